@@ -1,0 +1,5 @@
+#include "gump/desktop.h"
+
+bool IsContainerReopenFinished() { return true; }
+void ReopenSavedContainers() {}
+void SaveDesktop() {}

@@ -1,0 +1,7 @@
+// The desktop file: the saved window layout of a character.
+#pragma once
+
+// True once the saved containers of the desktop have all been reopened.
+bool IsContainerReopenFinished();
+void ReopenSavedContainers();
+void SaveDesktop();

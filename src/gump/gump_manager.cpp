@@ -1,0 +1,6 @@
+#include "gump/gump_manager.h"
+
+void InitGumpSystem() {}
+void ShutdownGumpSystem() {}
+void UpdateGumps() {}
+void RedrawWholeGumpLayer() {}

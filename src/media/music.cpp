@@ -1,0 +1,5 @@
+#include "media/music.h"
+
+void InitMusic() {}
+void ShutdownMusic() {}
+void TickMusic() {}

@@ -1,0 +1,6 @@
+#include "media/sound.h"
+
+void InitSoundGlobals() {}
+void ReleaseSoundChannels() {}
+void InitDirectSound() {}
+void UpdateSoundChannels() {}

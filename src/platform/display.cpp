@@ -1,0 +1,44 @@
+#include "platform/display.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+int g_bitsOverride = 0;
+
+}  // namespace
+
+bool EnsureVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+int DesktopBitsPerPixel() {
+  if (g_bitsOverride) return g_bitsOverride;
+  if (const char* forced = std::getenv("KZ_DESKTOP_BPP")) {
+    int bits = std::atoi(forced);
+    if (bits > 0) return bits;
+  }
+  SDL_DisplayMode mode;
+  if (!EnsureVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0) return 32;
+  int bits = SDL_BITSPERPIXEL(mode.format);
+  return bits > 0 ? bits : 32;
+}
+
+void OverrideDesktopBitsPerPixel(int bits) { g_bitsOverride = bits; }
+
+void DesktopSize(int& width, int& height) {
+  SDL_DisplayMode mode;
+  if (!EnsureVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+    width = 1024;
+    height = 768;
+    return;
+  }
+  width = mode.w;
+  height = mode.h;
+}
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+// The desktop: its colour depth and size.
+#pragma once
+
+namespace platform {
+
+// Bits per pixel of the desktop's display mode; 32 when SDL cannot tell. Tests may override it.
+int DesktopBitsPerPixel();
+void OverrideDesktopBitsPerPixel(int bits);  // 0 removes the override
+
+// Size of the desktop in pixels (1024x768 under the dummy driver).
+void DesktopSize(int& width, int& height);
+
+// Starts SDL's video subsystem once; false when it cannot start.
+bool EnsureVideo();
+
+}  // namespace platform

@@ -1,0 +1,10 @@
+// The platform layer: the only code that talks to SDL or POSIX. Everything else in the client calls
+// these functions, grouped by concern, so the subsystems read the same on any system underneath.
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/dialog.h"
+#include "platform/display.h"
+#include "platform/named_object.h"
+#include "platform/process.h"
+#include "platform/window.h"

@@ -1,0 +1,70 @@
+// The main window and its message queue. SDL events become window messages of our own kinds, queued
+// in order and taken by the main loop; the window procedure of the shell receives them. Video calls
+// are made from the main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace platform {
+
+enum class Msg : uint32_t {
+  None = 0,
+  Create,
+  Destroy,
+  Size,           // wParam: 0; x, y: new client width and height
+  Activate,       // wParam: 1 active, 0 inactive
+  Paint,
+  Close,
+  Quit,           // wParam: exit code
+  KeyDown,        // wParam: virtual key; lParam: repeat count, scan code, previous-state bit 30
+  KeyUp,
+  SysKeyDown,     // key pressed with Alt held
+  SysKeyUp,
+  Char,           // wParam: UTF-16 unit; lParam as for the key that produced it
+  MouseMove,      // x, y: client coordinates
+  LButtonDown,
+  LButtonUp,
+  RButtonDown,
+  RButtonUp,
+  MButtonDown,
+  MButtonUp,
+  MouseWheel,     // wParam: signed wheel delta (120 per notch)
+  Command,        // wParam: command id
+  WindowPosChanging,
+  User = 0x400,
+};
+
+struct WindowMessage {
+  Msg kind = Msg::None;
+  uint32_t wParam = 0;
+  int64_t lParam = 0;
+  int x = 0;  // pointer or size coordinates, when the kind has them
+  int y = 0;
+};
+
+// Adds a message to the end of the queue (any thread).
+void PostWindowMessage(const WindowMessage& message);
+// Posts Quit with the exit code.
+void PostQuitMessage(int exitCode);
+
+// Gathers pending SDL events into the queue and takes the oldest message; false when none is left.
+// A pending SIGINT or SIGTERM becomes a Close message (once per signal).
+bool PeekWindowMessage(WindowMessage& out);
+
+// Drops every queued message (tests).
+void ClearWindowMessages();
+
+// Creates the application window, hidden under SDL's dummy driver. The window holds the class marker
+// tested by WindowOfClassExists until it is destroyed. Returns false when SDL video fails.
+bool CreateAppWindow(const std::string& className, const std::string& title, int width, int height,
+                     bool resizable);
+void DestroyAppWindow();
+bool AppWindowExists();
+void SetAppWindowTitle(const std::string& title);
+
+// True while any process (this one included) holds a window of the class.
+bool WindowOfClassExists(const std::string& className);
+
+}  // namespace platform

@@ -1,0 +1,113 @@
+#include "shell/client_step.h"
+
+#include "gump/gump_manager.h"
+#include "media/sound.h"
+#include "media/music.h"
+#include "media/movie.h"
+#include "net/connection.h"
+#include "shell/main_window.h"
+#include "shell/options.h"
+#include "shell/tick.h"
+#include "text/macros.h"
+#include "text/speech_throttle.h"
+#include "view/frame.h"
+#include "view/weather.h"
+#include "windows/path_following.h"
+#include "world/movement.h"
+#include "world/object_manager.h"
+#include "world/property_lists.h"
+#include "world/update_range.h"
+#include "world/weapon_abilities.h"
+#include "gump/desktop.h"
+
+uint32_t g_clockMs = 0;
+int32_t g_clockSeconds = 0;
+GameClock g_gameClock = {0, 0, 0};
+int32_t g_armDisarmWait = 0;
+
+namespace {
+
+// Milliseconds between 1601-01-01 and 1970-01-01.
+constexpr uint64_t kMsFrom1601To1970 = 11644473600000ULL;
+
+uint32_t g_last33Group = 0;
+uint32_t g_lastSecond = 0;
+uint32_t g_last76Group = 0;
+
+void SampleClocks() {
+  uint64_t unixMs = g_getWallClockMs();
+  g_clockMs = static_cast<uint32_t>(unixMs + kMsFrom1601To1970);
+  g_clockSeconds = static_cast<int32_t>(unixMs / 1000);
+}
+
+void RefillSpeechCredit() {
+  uint32_t now = g_getTickCount();
+  uint32_t credit = (now - g_speechLastRefill) * static_cast<uint32_t>(g_optSpamLimit) / 1000u;
+  int32_t counter = g_speechByteCounter - static_cast<int32_t>(credit);
+  g_speechByteCounter = counter < 0 ? 0 : counter;
+  g_speechLastRefill = now;
+}
+
+void Run33Group() {
+  g_last33Group = g_clockMs;
+  bool secondPassed = false;
+  if (g_clockMs - g_lastSecond >= 1000) {
+    g_lastSecond = g_clockMs;
+    AdvanceGameClock(g_gameClock);
+    secondPassed = true;
+  }
+  UpdateHover();
+  UpdateGumps();
+  if (secondPassed) AgePendingOverheadTexts();
+}
+
+void Run76Group(int skipDraw) {
+  g_last76Group = g_clockMs;
+  RefillSpeechCredit();
+  DrainSpeechQueue();
+  StepPathFollowing();
+  TickMusic();
+  UpdateSoundChannels();
+  MovementTick();
+  UpdateWorldObjects();
+  UpdateWeather();
+  StepMacro();
+  AutoUpdateRange();
+  UpdateCurrentWeapon();
+  RequestPendingPropertyLists();
+  if (g_armDisarmWait > 0) --g_armDisarmWait;
+  if (!skipDraw) RenderFrame();
+  SendKeepAlive();
+  if (!IsContainerReopenFinished()) ReopenSavedContainers();
+}
+
+}  // namespace
+
+void AdvanceGameClock(GameClock& clock) {
+  if (++clock.second >= 20) {
+    clock.second = 0;
+    if (++clock.minute >= 60) {
+      clock.minute = 0;
+      if (++clock.hour >= 24) clock.hour = 0;
+    }
+  }
+}
+
+void ClientTick(int skipDraw) {
+  SampleClocks();
+  if (g_clockMs - g_last33Group >= 33) Run33Group();
+  if (g_clockMs - g_last76Group >= 76) {
+    Run76Group(skipDraw);
+  } else if (IsMoviePlaying()) {
+    RedrawWholeGumpLayer();
+  }
+}
+
+uint32_t GetClockMs() { return g_clockMs; }
+int32_t GetClockSeconds() { return g_clockSeconds; }
+
+void ResetClientStep() {
+  g_last33Group = 0;
+  g_lastSecond = 0;
+  g_last76Group = 0;
+}

@@ -1,0 +1,28 @@
+// The game step: the client's clocks, the game clock and every subsystem's periodic work, in a
+// 33 ms group (mouse and gumps) and a 76 ms group (everything else, including the frame).
+#pragma once
+
+#include <cstdint>
+
+struct GameClock {
+  int32_t hour;
+  int32_t minute;
+  int32_t second;
+};
+
+extern uint32_t g_clockMs;
+extern int32_t g_clockSeconds;
+extern GameClock g_gameClock;
+extern int32_t g_armDisarmWait;
+
+// One game step; a non-zero skipDraw leaves out the frame drawing and nothing else.
+void ClientTick(int skipDraw);
+
+uint32_t GetClockMs();
+int32_t GetClockSeconds();
+
+// Advances the game clock by one second (20 seconds to the minute).
+void AdvanceGameClock(GameClock& clock);
+
+// Zeroes the group times so the next step runs both groups (start-up and tests).
+void ResetClientStep();

@@ -1,0 +1,3 @@
+#include "shell/config_file.h"
+
+void WriteConfigValue(const char*, const char*) {}

@@ -1,0 +1,4 @@
+// The configuration file "kz.cfg".
+#pragma once
+
+void WriteConfigValue(const char* key, const char* value);

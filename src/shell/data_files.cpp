@@ -1,0 +1,5 @@
+#include "shell/data_files.h"
+
+void BuildCacheFileName() {}
+void OpenDataFiles() {}
+void CloseDataFiles() {}

@@ -1,0 +1,6 @@
+// The game data files, memory-mapped at start-up.
+#pragma once
+
+void BuildCacheFileName();
+void OpenDataFiles();
+void CloseDataFiles();

@@ -1,0 +1,4 @@
+#include "shell/def_tables.h"
+
+void LoadDefTables() {}
+void FreeDefTables() {}

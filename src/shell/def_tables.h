@@ -1,0 +1,5 @@
+// Substitution tables from the ".def" files.
+#pragma once
+
+void LoadDefTables();
+void FreeDefTables();

@@ -1,0 +1,3 @@
+#include "shell/hardware_survey.h"
+
+void StartHardwareSurvey() {}

@@ -1,0 +1,4 @@
+// The hardware survey.
+#pragma once
+
+void StartHardwareSurvey();

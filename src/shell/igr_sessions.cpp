@@ -1,0 +1,3 @@
+#include "shell/igr_sessions.h"
+
+void CreateIgrListMutex() {}

@@ -1,0 +1,3 @@
+#include "shell/name_rules.h"
+
+void LoadWordLists() {}

@@ -1,0 +1,4 @@
+// Name rules and word lists.
+#pragma once
+
+void LoadWordLists();

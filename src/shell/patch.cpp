@@ -1,0 +1,4 @@
+#include "shell/patch.h"
+
+bool PatchFileExists() { return false; }
+bool ApplyPatchCommands() { return false; }

@@ -1,0 +1,5 @@
+// The patch applier run before start-up.
+#pragma once
+
+bool PatchFileExists();
+bool ApplyPatchCommands();

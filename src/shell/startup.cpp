@@ -1,0 +1,281 @@
+#include "shell/startup.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <strings.h>
+
+#include "gump/gump_manager.h"
+#include "login/screens.h"
+#include "media/movie.h"
+#include "media/music.h"
+#include "media/sound.h"
+#include "net/connection.h"
+#include "platform/dialog.h"
+#include "platform/display.h"
+#include "platform/named_object.h"
+#include "platform/window.h"
+#include "shell/client_core.h"
+#include "shell/client_step.h"
+#include "shell/config_file.h"
+#include "shell/cursor.h"
+#include "shell/data_files.h"
+#include "shell/def_tables.h"
+#include "shell/exit_list.h"
+#include "shell/features.h"
+#include "shell/file_manager.h"
+#include "shell/hardware_survey.h"
+#include "shell/igr_sessions.h"
+#include "shell/main_window.h"
+#include "shell/name_rules.h"
+#include "shell/options.h"
+#include "shell/patch.h"
+#include "shell/report.h"
+#include "shell/server_config_files.h"
+#include "shell/tick.h"
+#include "shell/validity.h"
+#include "text/help.h"
+#include "text/journal.h"
+#include "text/language.h"
+#include "text/messenger.h"
+#include "text/speech_line.h"
+#include "text/translation.h"
+#include "view/fonts.h"
+#include "view/frame.h"
+#include "view/hues.h"
+#include "view/lights.h"
+#include "view/palette.h"
+#include "view/weather.h"
+#include "view/world_grid.h"
+#include "windows/skills.h"
+#include "world/anim_data.h"
+#include "world/body_conversion.h"
+#include "world/multi_preview.h"
+#include "world/object_manager.h"
+#include "world/pathfinding.h"
+#include "world/spells.h"
+#include "world/terrain.h"
+
+uint32_t g_gameStepMs = kDefaultGameStepMs;
+bool g_shuttingDown = false;
+
+namespace {
+
+constexpr uint32_t kPlayerSerialRefreshPasses = 100;
+
+const char* g_commandLine = "";
+
+// The initialisers in their fixed order, each followed by the teardown registered right after it.
+void RunInitialisers() {
+  InitFileManager(g_commandLine);
+  RegisterTeardown("FileManager::shutdown", ShutdownFileManager);
+  BuildSpellTable();
+  InitCursorState();
+  RegisterTeardown("ShutdownCursorState", ShutdownCursorState);
+  InitPalette();
+  RegisterTeardown("DeletePalette", DeletePalette);
+  ClearWorldGrid();
+  InitWorldView();
+  InitJournal();
+  RegisterTeardown("FreeJournal", FreeJournal);
+  InitTerrain();
+  CreateIgrListMutex();
+  LoadHues();
+  InitFonts();
+  RegisterTeardown("FreeAsciiFonts", FreeAsciiFonts);
+  BuildCacheFileName();
+  RegisterTeardown("CloseDataFiles", CloseDataFiles);
+  OpenDataFiles();
+  InitObjectManager();
+  RegisterTeardown("FreeTileDataTables", FreeTileDataTables);
+  LoadBodyConversion();
+  LoadEquipConv();
+  LoadDefTables();
+  RegisterTeardown("FreeDefTables", FreeDefTables);
+  InitGumpSystem();
+  RegisterTeardown("ShutdownGumpSystem", ShutdownGumpSystem);
+  RegisterTeardown("DestroyMainMenu", DestroyMainMenu);
+  g_cursorTimerId = 0;
+  g_screenModeSwitching = false;
+  InitClient();
+  RegisterTeardown("ShutdownClient", ShutdownClient);
+  InitSoundGlobals();
+  RegisterTeardown("ReleaseSoundChannels", ReleaseSoundChannels);
+  RegisterTeardown("ShutdownMusic", ShutdownMusic);
+  InitPathfinding();
+  RegisterTeardown("ShutdownPathfinding", ShutdownPathfinding);
+  RegisterTeardown("FreeUnicodeFonts", FreeUnicodeFonts);
+  InitWeather();
+  RegisterTeardown("DeleteWeatherGumps", DeleteWeatherGumps);
+  LoadAnimData();
+  RegisterTeardown("FreeAnimData", FreeAnimData);
+  LoadLightShapes();
+  RegisterTeardown("FreeLightShapes", FreeLightShapes);
+  LoadMobileTypeTable();
+  InitHelp();
+}
+
+// Second copies of the client: refuses to run beside another one. Returns the marker to keep.
+platform::NamedMarker GuardSingleInstance() {
+  platform::NamedMarker instance;
+  switch (instance.createExclusive("KzClientApp")) {
+    case platform::MarkerResult::Failed:
+      platform::ShowMessageBox("Another instance of KZ may already be running.", "ERROR", platform::BoxIcon::None);
+      ExitProcess(1);
+    case platform::MarkerResult::AlreadyExists:
+      platform::ShowMessageBox("Another instance of KZ is already running.", "ERROR", platform::BoxIcon::None);
+      ExitProcess(1);
+    case platform::MarkerResult::Created:
+      break;
+  }
+  if (platform::NamedMarkerExists("KzPatchApp")) {
+    platform::ShowMessageBox("An instance of KZ Patch is already running.", "ERROR", platform::BoxIcon::None);
+    ExitProcess(1);
+  }
+  return instance;
+}
+
+void GuardColourDepth() {
+  if (platform::DesktopBitsPerPixel() >= 16) return;
+  platform::ShowMessageBox(
+      "ERROR: Virelune requires that Windows be in 16-bit color mode in order to run.\n\nPlease go to the "
+      "Windows Display Settings in the Control Panel and change the color setting before attempting to run KZ.",
+      "Error: Color Mode", platform::BoxIcon::None);
+  ExitProcess(1);
+}
+
+void ApplyWindowSizeRule() {
+  int screenWidth = 0, screenHeight = 0;
+  platform::DesktopSize(screenWidth, screenHeight);
+  int playWidth = 0, playHeight = 0;
+  std::sscanf(g_optGamePlayWindowSize, "%dx%d", &playWidth, &playHeight);
+  if (screenWidth == 640 && screenHeight == 480) g_optAllowWindowResize = 0;
+  if (screenWidth == 800 && screenHeight == 600 && playWidth == 800 && playHeight == 600) g_optAllowWindowResize = 0;
+}
+
+std::unique_ptr<CWinsockInit> g_winsock;
+
+}  // namespace
+
+StepPlan PlanSteps(uint32_t now, uint32_t lastStep, uint32_t stepMs, bool frameSkipping) {
+  uint32_t late = now - lastStep;
+  if (late < stepMs) return StepPlan{0, false, lastStep};
+  if (late < 2 * stepMs) return StepPlan{1, false, lastStep + stepMs};
+  return frameSkipping ? StepPlan{2, true, now} : StepPlan{1, false, now};
+}
+
+int RunMainLoop(uint32_t lastStep) {
+  uint32_t passes = kPlayerSerialRefreshPasses;
+  for (;;) {
+    if (--passes == 0) {
+      passes = kPlayerSerialRefreshPasses;
+      if (PlayerObjectExists() && g_playerSerial != 0 && g_playerSerial != PlayerObjectSerial()) {
+        SetPlayerObjectSerial(g_playerSerial);
+      }
+    }
+    if (ServerConfigFiles::isEnabled() && g_inWorld) ServerConfigFiles::checkForUpload(0);
+
+    platform::WindowMessage message;
+    while (platform::PeekWindowMessage(message)) {
+      if (message.kind == platform::Msg::Quit) return static_cast<int>(message.wParam);
+      MainWndProc(message);
+      UpdateSoundChannels();
+      PollTranslations();
+    }
+
+    PollNetwork();
+    UpdateSoundChannels();
+
+    StepPlan plan = PlanSteps(g_getTickCount(), lastStep, g_gameStepMs, g_optFrameSkipping != 0);
+    for (int i = 0; i < plan.ticks; ++i) ClientTick(i == 0 && plan.firstSkipsDraw ? 1 : 0);
+    lastStep = plan.lastStep;
+  }
+}
+
+int ChooseSplashArt() {
+  if (strncasecmp(GetLanguageCode(), "jpn", 3) == 0) return 274;
+  int art = 271;
+  if (HasFeature(0x40)) art = 272;
+  if (HasFeature(0x80)) art = 273;
+  if (HasFeature(0x100)) art = 277;
+  return art;
+}
+
+void OnSplashDone() {
+  if (g_optShowIntroAnim || g_optClientFirstLaunch) {
+    OpenMovieScreen("intro.bik", 3, 1);
+  } else {
+    ShowMainMenu();
+  }
+  if (g_optClientFirstLaunch) WriteConfigValue("ClientFirstLaunch", "no");
+}
+
+void MarkShuttingDown() { g_shuttingDown = true; }
+
+int WinMain(const char* commandLine, int showCommand) {
+  g_commandLine = commandLine ? commandLine : "";
+  if (PatchFileExists() && ApplyPatchCommands()) return 0;
+
+  platform::SetMarkerDirectory(BaseDirectoryFromCommandLine(g_commandLine));
+  InitReportFacility();
+  RegisterTeardown("CloseReportFacility", CloseReportFacility);
+  if (platform::WindowOfClassExists(kMainWindowClass)) {
+    platform::ShowMessageBox("Another copy of KZ is already running!", "", platform::BoxIcon::Information);
+    ExitThroughRuntime(0);
+  }
+  CreateLiveObjectRegistry();
+  RegisterTeardown("ReleaseLiveObjectRegistry", ReleaseLiveObjectRegistry);
+  SetTextConsoleMode(2);
+
+  RunInitialisers();
+
+  platform::NamedMarker instance = GuardSingleInstance();
+  GuardColourDepth();
+
+  RegisterTeardown("StopCursorTimer", StopCursorTimer);
+  CreateMultiPreview();
+  LoadWordLists();
+  ApplyWindowSizeRule();
+  LoadCursors();
+  CreatePlayerMobile();
+  LoadSkillNames();
+  if (!CreateMainWindow(g_commandLine, showCommand)) {
+    ReportFatal("Could not create the main window.");
+  }
+  if (g_systemCursorShown) g_systemCursorShown = false;
+  EnableCursorDrawing(1);
+  InitDirectSound();
+  InitMusic();
+  g_winsock = std::make_unique<CWinsockInit>();
+  InitLanguage();
+  RegisterTeardown("ShutdownLanguage", ShutdownLanguage);
+  StartTranslationClient();
+  StartHardwareSurvey();
+  DestroyMessengerSocket();
+  CreateMessengerSocket();
+  CreateWorldViewGump();
+  CreateSpeechLine();
+  CreateGameConnection();
+  RegisterTeardown("DestroyConnectionAtExit", DestroyConnectionAtExit);
+
+  uint32_t lastStep = g_getTickCount();
+  RegisterTeardown("MarkShuttingDown", MarkShuttingDown);
+  LoadFeatureMask();
+  ShowSplash(ChooseSplashArt(), 5000, OnSplashDone);
+
+  int exitCode = RunMainLoop(lastStep);
+
+  StopCursorTimer();
+  DestroyMainMenu();
+  DestroyPlayerMobile();
+  DestroySpeechLine();
+  ShutdownConnections();
+  g_winsock.reset();
+  CloseMovie();
+  CloseJournalLog();
+  DestroyMultiPreview();
+  DestroyMessengerSocket();
+  platform::DestroyAppWindow();
+  instance.release();
+  return exitCode;
+}

@@ -1,0 +1,35 @@
+#include "shell/validity.h"
+
+LiveObjectRegistry* g_liveObjectRegistry = nullptr;
+
+TaggedObject::TaggedObject() : m_validityTag(kValidityTag) {
+  if (g_liveObjectRegistry) g_liveObjectRegistry->add(this);
+}
+
+TaggedObject::TaggedObject(const TaggedObject&) : TaggedObject() {}
+
+TaggedObject::~TaggedObject() {
+  m_validityTag = 0;
+  if (g_liveObjectRegistry) g_liveObjectRegistry->remove(this);
+}
+
+void CreateLiveObjectRegistry() {
+  if (!g_liveObjectRegistry) g_liveObjectRegistry = new LiveObjectRegistry();
+}
+
+void ReleaseLiveObjectRegistry() {
+  delete g_liveObjectRegistry;
+  g_liveObjectRegistry = nullptr;
+}
+
+bool IsLivePointer(const void* pointer) {
+  return pointer != nullptr && reinterpret_cast<uintptr_t>(pointer) != kFreedFill;
+}
+
+bool IsValidObject(const TaggedObject* object, const char* /*sourceFile*/, int /*sourceLine*/) {
+  if (!IsLivePointer(object)) return false;
+  // Objects made before the registry existed are not in it; they are read as the tag says only while
+  // no registry exists.
+  if (g_liveObjectRegistry && !g_liveObjectRegistry->contains(object)) return false;
+  return object->validityTag() == kValidityTag;
+}

@@ -1,0 +1,49 @@
+// The validity tag and the live-object registry. Gumps and world objects delete themselves and each
+// other from inside their own handlers, so stored pointers are checked before use. The registry knows
+// every live tagged object, which lets IsValidObject refuse a stale pointer without reading through it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_set>
+
+constexpr uint32_t kValidityTag = 0xFEEDBEEF;
+constexpr uintptr_t kFreedFill = 0xDDDDDDDD;
+
+// Base of every long-lived object whose pointer is stored elsewhere (gumps, world objects). The tag
+// is the first word after the virtual-table pointer; the destructor clears it.
+class TaggedObject {
+ public:
+  TaggedObject();
+  TaggedObject(const TaggedObject&);
+  TaggedObject& operator=(const TaggedObject&) { return *this; }
+  virtual ~TaggedObject();
+  uint32_t validityTag() const { return m_validityTag; }
+
+ private:
+  uint32_t m_validityTag;
+};
+
+class LiveObjectRegistry {
+ public:
+  void add(const TaggedObject* object) { m_live.insert(object); }
+  void remove(const TaggedObject* object) { m_live.erase(object); }
+  bool contains(const TaggedObject* object) const { return m_live.count(object) != 0; }
+  size_t size() const { return m_live.size(); }
+
+ private:
+  std::unordered_set<const TaggedObject*> m_live;
+};
+
+// Exists from the fourth start-up step until its exit-list release.
+extern LiveObjectRegistry* g_liveObjectRegistry;
+void CreateLiveObjectRegistry();
+void ReleaseLiveObjectRegistry();
+
+// True when the pointer is not null, not the freed fill, known to the registry (when it exists) and
+// tagged. Reports nothing; the caller decides what an invalid pointer means.
+bool IsValidObject(const TaggedObject* object, const char* sourceFile, int sourceLine);
+#define KZ_IS_VALID(object) IsValidObject((object), "", __LINE__)
+
+// True when the pointer is neither null nor the freed fill.
+bool IsLivePointer(const void* pointer);

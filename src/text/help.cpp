@@ -1,0 +1,3 @@
+#include "text/help.h"
+
+void InitHelp() {}

@@ -1,0 +1,4 @@
+// Help index and help window.
+#pragma once
+
+void InitHelp();

@@ -1,0 +1,5 @@
+#include "text/journal.h"
+
+void InitJournal() {}
+void FreeJournal() {}
+void CloseJournalLog() {}

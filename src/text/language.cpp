@@ -1,0 +1,5 @@
+#include "text/language.h"
+
+void InitLanguage() {}
+void ShutdownLanguage() {}
+const char* GetLanguageCode() { return "enu"; }

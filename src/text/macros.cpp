@@ -1,0 +1,3 @@
+#include "text/macros.h"
+
+void StepMacro() {}

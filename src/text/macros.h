@@ -1,0 +1,4 @@
+// Keyboard macros.
+#pragma once
+
+void StepMacro();

@@ -1,0 +1,4 @@
+#include "text/messenger.h"
+
+void CreateMessengerSocket() {}
+void DestroyMessengerSocket() {}

@@ -1,0 +1,5 @@
+// The messenger connection.
+#pragma once
+
+void CreateMessengerSocket();
+void DestroyMessengerSocket();

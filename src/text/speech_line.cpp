@@ -1,0 +1,4 @@
+#include "text/speech_line.h"
+
+void CreateSpeechLine() {}
+void DestroySpeechLine() {}

@@ -1,0 +1,5 @@
+// The speech entry line.
+#pragma once
+
+void CreateSpeechLine();
+void DestroySpeechLine();

@@ -1,0 +1,4 @@
+#include "text/translation.h"
+
+void StartTranslationClient() {}
+void PollTranslations() {}

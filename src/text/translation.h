@@ -1,0 +1,5 @@
+// The translation-server client.
+#pragma once
+
+void StartTranslationClient();
+void PollTranslations();

@@ -1,0 +1,5 @@
+#include "view/fonts.h"
+
+void InitFonts() {}
+void FreeAsciiFonts() {}
+void FreeUnicodeFonts() {}

@@ -1,0 +1,6 @@
+// ASCII and Unicode fonts.
+#pragma once
+
+void InitFonts();
+void FreeAsciiFonts();
+void FreeUnicodeFonts();

@@ -1,0 +1,3 @@
+#include "view/hues.h"
+
+void LoadHues() {}

@@ -1,0 +1,4 @@
+#include "view/lights.h"
+
+void LoadLightShapes() {}
+void FreeLightShapes() {}

@@ -1,0 +1,5 @@
+// Light shapes.
+#pragma once
+
+void LoadLightShapes();
+void FreeLightShapes();

@@ -1,0 +1,4 @@
+#include "view/palette.h"
+
+void InitPalette() {}
+void DeletePalette() {}

@@ -1,0 +1,5 @@
+#include "view/weather.h"
+
+void InitWeather() {}
+void UpdateWeather() {}
+void DeleteWeatherGumps() {}

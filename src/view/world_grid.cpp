@@ -1,0 +1,4 @@
+#include "view/world_grid.h"
+
+void ClearWorldGrid() {}
+void InitWorldView() {}

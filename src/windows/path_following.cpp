@@ -1,0 +1,3 @@
+#include "windows/path_following.h"
+
+void StepPathFollowing() {}

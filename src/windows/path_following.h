@@ -1,0 +1,4 @@
+// Walking along a found path.
+#pragma once
+
+void StepPathFollowing();

@@ -1,0 +1,3 @@
+#include "windows/skills.h"
+
+void LoadSkillNames() {}

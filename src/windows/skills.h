@@ -1,0 +1,4 @@
+// Skill names and the skill windows.
+#pragma once
+
+void LoadSkillNames();

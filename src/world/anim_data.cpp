@@ -1,0 +1,4 @@
+#include "world/anim_data.h"
+
+void LoadAnimData() {}
+void FreeAnimData() {}

@@ -1,0 +1,5 @@
+// Animation data.
+#pragma once
+
+void LoadAnimData();
+void FreeAnimData();

@@ -1,0 +1,5 @@
+#include "world/body_conversion.h"
+
+void LoadBodyConversion() {}
+void LoadEquipConv() {}
+void LoadMobileTypeTable() {}

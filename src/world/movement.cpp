@@ -1,0 +1,3 @@
+#include "world/movement.h"
+
+void MovementTick() {}

@@ -1,0 +1,4 @@
+// The player's walk.
+#pragma once
+
+void MovementTick();

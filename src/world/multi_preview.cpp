@@ -1,0 +1,4 @@
+#include "world/multi_preview.h"
+
+void CreateMultiPreview() {}
+void DestroyMultiPreview() {}

@@ -1,0 +1,5 @@
+// The placement preview.
+#pragma once
+
+void CreateMultiPreview();
+void DestroyMultiPreview();

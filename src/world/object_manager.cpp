@@ -1,0 +1,6 @@
+#include "world/object_manager.h"
+
+void InitObjectManager() {}
+void FreeTileDataTables() {}
+void UpdateWorldObjects() {}
+void AgePendingOverheadTexts() {}

@@ -1,0 +1,4 @@
+#include "world/pathfinding.h"
+
+void InitPathfinding() {}
+void ShutdownPathfinding() {}

@@ -1,0 +1,3 @@
+#include "world/property_lists.h"
+
+void RequestPendingPropertyLists() {}

@@ -1,0 +1,4 @@
+// Object property lists.
+#pragma once
+
+void RequestPendingPropertyLists();

@@ -1,0 +1,3 @@
+#include "world/spells.h"
+
+void BuildSpellTable() {}

@@ -1,0 +1,3 @@
+#include "world/terrain.h"
+
+void InitTerrain() {}

@@ -1,0 +1,4 @@
+// Facets and terrain.
+#pragma once
+
+void InitTerrain();

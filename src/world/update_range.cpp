@@ -1,0 +1,3 @@
+#include "world/update_range.h"
+
+void AutoUpdateRange() {}

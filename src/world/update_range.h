@@ -1,0 +1,4 @@
+// The update range.
+#pragma once
+
+void AutoUpdateRange();

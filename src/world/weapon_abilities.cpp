@@ -1,0 +1,3 @@
+#include "world/weapon_abilities.h"
+
+void UpdateCurrentWeapon() {}

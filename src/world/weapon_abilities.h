@@ -1,0 +1,4 @@
+// Weapon abilities.
+#pragma once
+
+void UpdateCurrentWeapon();

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs the kz binary headless on a generated data folder: it must step for a while and exit 0 on
+# SIGTERM with every teardown run; a second copy beside it must be refused; an 8-bit desktop too.
+set -u
+kz=$1
+datagen=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$datagen" "$work/data" || { echo "data set not written"; exit 1; }
+
+fail() { echo "FAIL: $*"; echo "--- stderr"; cat "$work"/*.err 2>/dev/null; exit 1; }
+
+KZ_TRACE_TEARDOWNS=1 "$kz" -r "$work/data" >"$work/first.out" 2>"$work/first.err" &
+pid=$!
+sleep 1.5
+kill -0 "$pid" 2>/dev/null || fail "kz ended early"
+
+"$kz" -r "$work/data" >"$work/second.out" 2>"$work/second.err"
+code=$?
+[ "$code" -eq 0 ] || fail "second copy exited with $code"
+grep -q "Another copy of KZ is already running!" "$work/second.err" || fail "second copy not refused"
+
+kill -TERM "$pid"
+wait "$pid"
+code=$?
+[ "$code" -eq 0 ] || fail "kz exited with $code after SIGTERM"
+grep -q "teardown: CloseReportFacility" "$work/first.err" || fail "teardowns did not all run"
+first=$(grep -m1 "teardown:" "$work/first.err")
+[ "$first" = "teardown: MarkShuttingDown" ] || fail "first teardown was '$first'"
+
+KZ_DESKTOP_BPP=8 "$kz" -r "$work/data" >"$work/colour.out" 2>"$work/colour.err"
+code=$?
+[ "$code" -eq 1 ] || fail "8-bit desktop exited with $code"
+grep -q "Error: Color Mode" "$work/colour.err" || fail "no colour-mode box"
+
+echo "kz end to end: ok"
