@@ -18,8 +18,9 @@ FileMapping MapFileReadOnly(const std::string& path) {
     return mapping;
   }
   struct stat info;
-  if (::fstat(fd, &info) != 0 || info.st_size <= 0) {
-    mapping.errorCode = errno ? errno : EINVAL;
+  bool statFailed = ::fstat(fd, &info) != 0;
+  if (statFailed || info.st_size <= 0) {
+    mapping.errorCode = statFailed ? errno : EINVAL;
     mapping.status = MapStatus::MapFailed;
     ::close(fd);
     return mapping;
