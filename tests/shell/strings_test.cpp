@@ -167,7 +167,7 @@ TEST(WideArrays, ParseWideInt) {
   } cases[] = {
       {u"--12", 12}, {u"-+7", -7}, {u"12ab", 12}, {u"1-2", -12}, {u"", 0},
       {u"2147483647", INT_MAX}, {u"-2147483648", INT_MIN}, {u"4294967296", 0},  // wraps, no overflow
-      {u"99999999999999999999", static_cast<int>(0x6BC75E2D630FFFFFull & 0xFFFFFFFFu)},
+      {u"99999999999999999999", 0x630FFFFF},  // 10^20 - 1 modulo 2^32
   };
   for (const Case& c : cases) EXPECT_EQ(ParseWideInt(c.text), c.expected) << std::string(c.text, c.text + GetWideLength(c.text));
   EXPECT_EQ(ParseWideInt(nullptr), 0);
