@@ -67,8 +67,9 @@ const char* g_commandLine = "";
 
 // The initialisers in their fixed order, each followed by the teardown registered right after it.
 void RunInitialisers() {
-  InitFileManager(g_commandLine);
-  RegisterTeardown("FileManager::shutdown", ShutdownFileManager);
+  FileManager::setCommandLine(g_commandLine);
+  FileManager::init();
+  RegisterTeardown("FileManager::shutdown", FileManager::shutdown);
   BuildSpellTable();
   InitCursorState();
   RegisterTeardown("ShutdownCursorState", ShutdownCursorState);
