@@ -1,6 +1,5 @@
 #include "shell/file_manager.h"
 
-#include <strings.h>
 
 #include <cstring>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "platform/key_store.h"
 #include "platform/process.h"
 #include "shell/report.h"
+#include "shell/strings.h"
 
 const char* const kProductRegistryKey = "SOFTWARE\\Corvane\\Virelune\\1.0\\";
 
@@ -63,7 +63,7 @@ bool ReopenRecorded(const char* name, const char* mode, FILE** stream) {
   bool found = false;
   *stream = nullptr;
   for (OpenFileRecord& record : g_files.records) {
-    if (::strcasecmp(record.name.c_str(), name) != 0) continue;
+    if (CompareBytesNoCase(record.name.c_str(), name) != 0) continue;
     found = true;
     if (record.open) FileManager::closeFile(record.stream);
     FILE* reopened = std::fopen(record.path.c_str(), mode);
@@ -277,7 +277,7 @@ int32_t FileManager::getFileSize(FILE* stream) {
 
 const OpenFileRecord* FileManager::findRecord(const char* name) {
   for (const OpenFileRecord& record : g_files.records)
-    if (::strcasecmp(record.name.c_str(), name) == 0) return &record;
+    if (CompareBytesNoCase(record.name.c_str(), name) == 0) return &record;
   return nullptr;
 }
 

@@ -429,6 +429,16 @@ int CompareWideNoCaseN(const char16_t* a, const char16_t* b, int n) {
   return n <= 0 ? 0 : CompareUnits(a, b, n, LowerAsciiOnly);
 }
 
+int CompareBytesNoCase(const char* a, const char* b, int n) {
+  for (int i = 0; n < 0 || i < n; ++i) {
+    int x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x += 32;
+    if (y >= 'A' && y <= 'Z') y += 32;
+    if (x != y || x == 0) return x - y;
+  }
+  return 0;
+}
+
 char16_t UpperWideChar(char16_t unit) {
   return (unit >= u'a' && unit <= u'z') ? static_cast<char16_t>(unit - 32) : unit;
 }

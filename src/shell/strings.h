@@ -105,6 +105,8 @@ char16_t WideCharLowByte(char16_t unit);
 int CompareWide(const char16_t* a, const char16_t* b);
 int CompareWideNoCase(const char16_t* a, const char16_t* b);
 int CompareWideNoCaseN(const char16_t* a, const char16_t* b, int n);
+// Byte texts compared without regard to ASCII case, over at most n bytes (n < 0: whole texts).
+int CompareBytesNoCase(const char* a, const char* b, int n = -1);
 char16_t UpperWideChar(char16_t unit);
 char16_t FoldWideChar(char16_t unit);
 bool IsWideSpace(char16_t unit);
