@@ -5,7 +5,9 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/clipboard.h"
 #include "platform/display.h"
+#include "platform/keys.h"
 #include "platform/named_object.h"
 #include "platform/process.h"
 
@@ -32,6 +34,46 @@ WindowMessage Pointer(Msg kind, int x, int y) {
   return m;
 }
 
+bool IsCharKind(Msg kind) { return kind == Msg::Char || kind == Msg::SysChar; }
+
+// Alt alone makes a key a system key (Ctrl+Alt does not); F10 is always one.
+bool IsSystemKey(uint32_t virtualKey, bool ctrl, bool alt) { return (alt && !ctrl) || virtualKey == 121; }
+
+// The control codes typed text never carries: Backspace, Tab, Enter, Escape and Ctrl+letter.
+uint32_t ControlCodeOf(uint32_t virtualKey, bool ctrl, bool alt) {
+  switch (virtualKey) {
+    case 8: case 9: case 13: case 27: return virtualKey;
+    default: break;
+  }
+  if (ctrl && !alt && virtualKey >= 'A' && virtualKey <= 'Z') return virtualKey - 'A' + 1;
+  return 0;
+}
+
+void TranslateKey(const SDL_KeyboardEvent& event) {
+  bool down = event.type == SDL_KEYDOWN;
+  KeyCode key = KeyCodeFromSdlScancode(event.keysym.scancode);
+  bool ctrl = (event.keysym.mod & KMOD_CTRL) != 0;
+  bool alt = (event.keysym.mod & KMOD_ALT) != 0;
+  bool system = IsSystemKey(key.virtualKey, ctrl, alt);
+  WindowMessage m;
+  m.kind = down ? (system ? Msg::SysKeyDown : Msg::KeyDown) : (system ? Msg::SysKeyUp : Msg::KeyUp);
+  m.wParam = key.virtualKey;
+  m.lParam = MakeKeyData(key, alt, event.repeat != 0, !down);
+  Push(m);
+  if (!down) return;
+  if (uint32_t code = ControlCodeOf(key.virtualKey, ctrl, alt)) {
+    Push(WindowMessage{system ? Msg::SysChar : Msg::Char, code, m.lParam});
+  }
+}
+
+void TranslateText(const SDL_TextInputEvent& event) {
+  SDL_Keymod mod = SDL_GetModState();
+  bool system = (mod & KMOD_ALT) != 0 && (mod & KMOD_CTRL) == 0;
+  for (char16_t unit : Utf8ToUtf16(event.text)) {
+    Push(WindowMessage{system ? Msg::SysChar : Msg::Char, unit, 1});
+  }
+}
+
 void TranslateEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
@@ -46,6 +88,13 @@ void TranslateEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_FOCUS_LOST: Push(WindowMessage{Msg::Activate, 0}); break;
         default: break;
       }
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      TranslateKey(event.key);
+      break;
+    case SDL_TEXTINPUT:
+      TranslateText(event.text);
       break;
     case SDL_MOUSEMOTION:
       Push(Pointer(Msg::MouseMove, event.motion.x, event.motion.y));
@@ -100,6 +149,24 @@ void ClearWindowMessages() {
   g_queue.clear();
 }
 
+bool RemoveNextCharMessage() {
+  PumpSdl();
+  std::lock_guard<std::mutex> lock(g_queueLock);
+  for (auto it = g_queue.begin(); it != g_queue.end(); ++it) {
+    if (it->kind == Msg::KeyDown || it->kind == Msg::SysKeyDown) return false;
+    if (IsCharKind(it->kind)) {
+      g_queue.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+size_t QueuedWindowMessageCount() {
+  std::lock_guard<std::mutex> lock(g_queueLock);
+  return g_queue.size();
+}
+
 bool CreateAppWindow(const std::string& className, const std::string& title, int width, int height,
                      bool resizable) {
   if (g_window) return true;
@@ -121,6 +188,42 @@ bool AppWindowExists() { return g_window != nullptr; }
 
 void SetAppWindowTitle(const std::string& title) {
   if (g_window) SDL_SetWindowTitle(g_window, title.c_str());
+}
+
+bool AppWindowHasFocus() {
+  return g_window && (SDL_GetWindowFlags(g_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+void SetAppWindowSizeLimits(int minWidth, int minHeight, int maxWidth, int maxHeight) {
+  if (!g_window) return;
+  SDL_SetWindowMinimumSize(g_window, minWidth, minHeight);
+  SDL_SetWindowMaximumSize(g_window, maxWidth, maxHeight);
+}
+
+void SetAppWindowResizable(bool resizable) {
+  if (g_window) SDL_SetWindowResizable(g_window, resizable ? SDL_TRUE : SDL_FALSE);
+}
+
+void SetAppWindowClientSize(int width, int height) {
+  if (g_window) SDL_SetWindowSize(g_window, width, height);
+}
+
+void SetAppWindowPosition(int x, int y) {
+  if (g_window) SDL_SetWindowPosition(g_window, x, y);
+}
+
+void GetAppWindowPosition(int& x, int& y) {
+  x = y = 0;
+  if (g_window) SDL_GetWindowPosition(g_window, &x, &y);
+}
+
+bool SetAppWindowFullScreen(bool on) {
+  if (!g_window) return false;
+  return SDL_SetWindowFullscreen(g_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+bool IsAppWindowFullScreen() {
+  return g_window && (SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 bool WindowOfClassExists(const std::string& className) { return NamedMarkerExists(ClassMarkerName(className)); }
