@@ -49,29 +49,31 @@ uint32_t ControlCodeOf(uint32_t virtualKey, bool ctrl, bool alt) {
   return 0;
 }
 
-void TranslateKey(const SDL_KeyboardEvent& event) {
-  bool down = event.type == SDL_KEYDOWN;
-  KeyCode key = KeyCodeFromSdlScancode(event.keysym.scancode);
-  bool ctrl = (event.keysym.mod & KMOD_CTRL) != 0;
-  bool alt = (event.keysym.mod & KMOD_ALT) != 0;
-  bool system = IsSystemKey(key.virtualKey, ctrl, alt);
+void TranslateKey(int scancode, bool down, bool repeat, const KeyModifiers& mods) {
+  KeyCode key = KeyCodeFromSdlScancode(scancode);
+  bool system = IsSystemKey(key.virtualKey, mods.ctrl, mods.alt);
   WindowMessage m;
   m.kind = down ? (system ? Msg::SysKeyDown : Msg::KeyDown) : (system ? Msg::SysKeyUp : Msg::KeyUp);
   m.wParam = key.virtualKey;
-  m.lParam = MakeKeyData(key, alt, event.repeat != 0, !down);
+  m.lParam = MakeKeyData(key, mods.alt, repeat, !down);
   Push(m);
   if (!down) return;
-  if (uint32_t code = ControlCodeOf(key.virtualKey, ctrl, alt)) {
+  if (uint32_t code = ControlCodeOf(key.virtualKey, mods.ctrl, mods.alt)) {
     Push(WindowMessage{system ? Msg::SysChar : Msg::Char, code, m.lParam});
   }
 }
 
-void TranslateText(const SDL_TextInputEvent& event) {
-  SDL_Keymod mod = SDL_GetModState();
-  bool system = (mod & KMOD_ALT) != 0 && (mod & KMOD_CTRL) == 0;
-  for (char16_t unit : Utf8ToUtf16(event.text)) {
-    Push(WindowMessage{system ? Msg::SysChar : Msg::Char, unit, 1});
-  }
+void TranslateText(const char* utf8, const KeyModifiers& mods) {
+  bool system = mods.alt && !mods.ctrl;
+  for (char16_t unit : Utf8ToUtf16(utf8)) Push(WindowMessage{system ? Msg::SysChar : Msg::Char, unit, 1});
+}
+
+KeyModifiers ModifiersOf(uint16_t mod) {
+  KeyModifiers m;
+  m.ctrl = (mod & KMOD_CTRL) != 0;
+  m.shift = (mod & KMOD_SHIFT) != 0;
+  m.alt = (mod & KMOD_ALT) != 0;
+  return m;
 }
 
 void TranslateEvent(const SDL_Event& event) {
@@ -91,10 +93,11 @@ void TranslateEvent(const SDL_Event& event) {
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      TranslateKey(event.key);
+      TranslateKey(event.key.keysym.scancode, event.type == SDL_KEYDOWN, event.key.repeat != 0,
+                   ModifiersOf(event.key.keysym.mod));
       break;
     case SDL_TEXTINPUT:
-      TranslateText(event.text);
+      TranslateText(event.text.text, ModifiersOf(static_cast<uint16_t>(SDL_GetModState())));
       break;
     case SDL_MOUSEMOTION:
       Push(Pointer(Msg::MouseMove, event.motion.x, event.motion.y));
@@ -148,6 +151,12 @@ void ClearWindowMessages() {
   std::lock_guard<std::mutex> lock(g_queueLock);
   g_queue.clear();
 }
+
+void PostKeyEvent(int sdlScancode, bool down, bool repeat, const KeyModifiers& modifiers) {
+  TranslateKey(sdlScancode, down, repeat, modifiers);
+}
+
+void PostTextInput(const std::string& utf8, const KeyModifiers& modifiers) { TranslateText(utf8.c_str(), modifiers); }
 
 bool RemoveNextCharMessage() {
   PumpSdl();

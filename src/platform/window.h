@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/keys.h"
+
 namespace platform {
 
 enum class Msg : uint32_t {
@@ -58,6 +60,13 @@ bool PeekWindowMessage(WindowMessage& out);
 
 // Drops every queued message (tests).
 void ClearWindowMessages();
+
+// Posts the messages the event pump makes of one key event (an SDL scancode) or of typed UTF-8 text:
+// key messages carry the virtual key and the key data; Backspace, Tab, Enter, Escape and Ctrl+letter
+// also make their character; text becomes one character per UTF-16 unit. Alt alone makes them
+// system messages.
+void PostKeyEvent(int sdlScancode, bool down, bool repeat, const KeyModifiers& modifiers);
+void PostTextInput(const std::string& utf8, const KeyModifiers& modifiers);
 
 // Takes the first character message (Char or SysChar) out of the queue, looking no further than the
 // next key press; other messages stay. True when one was removed.
