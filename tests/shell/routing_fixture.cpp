@@ -77,6 +77,8 @@ void RoutingTest::SetUp() {
   platform::ClearClipboard();
   platform::OverrideMouseClientPosition(nullptr);
   setModifiers(false, false, false);
+  speech.typed.clear();
+  speech.takesKeys = true;
   g_speechLine = &speech;
   g_pendingPrompt = false;
   g_inWorld = false;
