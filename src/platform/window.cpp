@@ -209,10 +209,6 @@ void SetAppWindowSizeLimits(int minWidth, int minHeight, int maxWidth, int maxHe
   SDL_SetWindowMaximumSize(g_window, maxWidth, maxHeight);
 }
 
-void SetAppWindowResizable(bool resizable) {
-  if (g_window) SDL_SetWindowResizable(g_window, resizable ? SDL_TRUE : SDL_FALSE);
-}
-
 void SetAppWindowClientSize(int width, int height) {
   if (g_window) SDL_SetWindowSize(g_window, width, height);
 }

@@ -85,7 +85,6 @@ void SetAppWindowTitle(const std::string& title);  // UTF-8
 bool AppWindowHasFocus();
 // Smallest client size the user can drag the window to, and the largest.
 void SetAppWindowSizeLimits(int minWidth, int minHeight, int maxWidth, int maxHeight);
-void SetAppWindowResizable(bool resizable);
 void SetAppWindowClientSize(int width, int height);
 void SetAppWindowPosition(int x, int y);
 // Top-left corner of the window; 0, 0 without a window.

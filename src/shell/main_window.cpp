@@ -72,6 +72,13 @@ void OnDestroy() {
   platform::PostQuitMessage(0);
 }
 
+// The window follows the sizes the client allows, as the system's resize veto would have kept it.
+void KeepWindowAt(int width, int height, int wantWidth, int wantHeight) {
+  if ((wantWidth != width || wantHeight != height) && !g_fullScreenMode) {
+    platform::SetAppWindowClientSize(wantWidth, wantHeight);
+  }
+}
+
 void OnSize(int width, int height) {
   if (width == 0 || height == 0) return;  // minimised
   int gameWidth = GetGameWindowWidth();
@@ -82,13 +89,11 @@ void OnSize(int width, int height) {
     g_gameAreaCorner.x = std::max(g_gameAreaCorner.x, 0);
     g_gameAreaCorner.y = std::max(g_gameAreaCorner.y, 0);
     g_backBufferSize = {wantWidth, wantHeight};
-    // The window itself follows the rounding, as the system's resize veto would have kept it.
-    if ((wantWidth != width || wantHeight != height) && !g_fullScreenMode) {
-      platform::SetAppWindowClientSize(wantWidth, wantHeight);
-    }
+    KeepWindowAt(width, height, wantWidth, wantHeight);
   } else {
     g_gameAreaCorner = {0, 0};
     g_backBufferSize = {gameWidth, gameHeight};
+    KeepWindowAt(width, height, gameWidth, gameHeight);
   }
   RecreateBackBuffer();
 }
@@ -173,17 +178,16 @@ bool CreateMainWindow(const char*, int) {
   platform::DesktopSize(screenWidth, screenHeight);
   int width = std::min(640, screenWidth);
   int height = std::min(480, screenHeight);
-  bool resizable = g_optAllowWindowResize != 0;
-  if (!platform::CreateAppWindow(kMainWindowClass, kMainWindowClass, width, height, resizable)) {
+  // Resizable always: "AllowWindowResize" may come on later, and while it is off the size handler
+  // puts the window back to the game window size.
+  if (!platform::CreateAppWindow(kMainWindowClass, kMainWindowClass, width, height, true)) {
     // The wide-character window failed: fall back to byte speech, as a byte window would have.
     g_optUnicodeSpeech = 0;
-    if (!platform::CreateAppWindow(kMainWindowClass, kMainWindowClass, width, height, resizable)) return false;
+    if (!platform::CreateAppWindow(kMainWindowClass, kMainWindowClass, width, height, true)) return false;
   }
   g_mainWindow = 1;
-  if (resizable) {
-    platform::SetAppWindowSizeLimits(GetGameWindowWidth(), GetGameWindowHeight(), std::max(screenWidth, width),
-                                     std::max(screenHeight, height));
-  }
+  platform::SetAppWindowSizeLimits(std::min(GetGameWindowWidth(), width), std::min(GetGameWindowHeight(), height),
+                                   std::max(screenWidth, width), std::max(screenHeight, height));
   MainWndProc(platform::WindowMessage{platform::Msg::Create});
   MainWndProc(platform::WindowMessage{platform::Msg::Size, 0, 0, width, height});
   if (g_optAcctID[0] && g_optAcctLastName[0]) {
