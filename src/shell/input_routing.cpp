@@ -97,7 +97,16 @@ void SendObjectHelpRequest(WorldObject* object) {
   if (length > 0 && length <= sizeof message) SendGameMessage(message, length);
 }
 
-void StepObjectHelpState(ObjectHelpState& s, WorldObject* object, ScreenPoint hot, uint32_t now) {
+}  // namespace
+
+void StepObjectHelpHover(WorldObject* object, int hotX, int hotY, uint32_t now) {
+  ObjectHelpState& s = g_objectHelpState;
+  ScreenPoint hot = {hotX, hotY};
+  // Only server items and mobiles have help; anything else makes the hover forget its object.
+  if (object && (!object->isObject() || !object->isDynamic())) {
+    s.object = nullptr;
+    object = nullptr;
+  }
   switch (s.state) {
     case 0:
       s.hoverStart = now;
@@ -134,9 +143,11 @@ void StepObjectHelpState(ObjectHelpState& s, WorldObject* object, ScreenPoint ho
       s.state = 0;
       break;
   }
+  if (Valid(g_popupGump)) {
+    bool keep = StrictlyInsidePopup(hot) || g_optPopupHelpSticky || CapturedIsPopupChild();
+    if (!keep) DestroyPopup();
+  }
 }
-
-}  // namespace
 
 void OnLeftButtonDown(int x, int y) {
   ScreenPoint hot = HotSpotFor(x, y);
@@ -259,17 +270,7 @@ void UpdateObjectHelpHover() {
   ScreenPoint hot = CurrentHotSpot();
   ScreenPoint local = Valid(g_worldViewGump) ? LocalPoint(g_worldViewGump, hot) : hot;
   WorldObject* object = PickObjectAt(local.x, local.y, 1);
-  if (!Valid(object)) object = nullptr;
-  ObjectHelpState& s = g_objectHelpState;
-  if (object && (!object->isObject() || !object->isDynamic())) {
-    s.object = nullptr;
-    object = nullptr;
-  }
-  StepObjectHelpState(s, object, hot, now);
-  if (Valid(g_popupGump)) {
-    bool keep = StrictlyInsidePopup(hot) || g_optPopupHelpSticky || CapturedIsPopupChild();
-    if (!keep) DestroyPopup();
-  }
+  StepObjectHelpHover(Valid(object) ? object : nullptr, hot.x, hot.y, now);
 }
 
 void GetMouseDownPosition(int& x, int& y) {

@@ -100,6 +100,8 @@ void OnRightButtonUp(int x, int y);
 // Per-step mouse work (33 ms group).
 void UpdateHover();
 void UpdateObjectHelpHover();
+// One step of the object-help hover with the world object under the hot spot (or null) and the time.
+void StepObjectHelpHover(WorldObject* object, int hotX, int hotY, uint32_t now);
 void GetMouseDownPosition(int& x, int& y);
 uint32_t GetMouseDownSerial();
 
