@@ -49,6 +49,9 @@ uint32_t ControlCodeOf(uint32_t virtualKey, bool ctrl, bool alt) {
   return 0;
 }
 
+// Key data of the key press that typed the next text, so typed characters carry its auto-repeat bit.
+int64_t g_typingKeyData = 1;
+
 void TranslateKey(int scancode, bool down, bool repeat, const KeyModifiers& mods) {
   KeyCode key = KeyCodeFromSdlScancode(scancode);
   bool system = IsSystemKey(key.virtualKey, mods.ctrl, mods.alt);
@@ -57,6 +60,7 @@ void TranslateKey(int scancode, bool down, bool repeat, const KeyModifiers& mods
   m.wParam = key.virtualKey;
   m.lParam = MakeKeyData(key, mods.alt, repeat, !down);
   Push(m);
+  g_typingKeyData = down ? m.lParam : 1;
   if (!down) return;
   if (uint32_t code = ControlCodeOf(key.virtualKey, mods.ctrl, mods.alt)) {
     Push(WindowMessage{system ? Msg::SysChar : Msg::Char, code, m.lParam});
@@ -65,7 +69,9 @@ void TranslateKey(int scancode, bool down, bool repeat, const KeyModifiers& mods
 
 void TranslateText(const char* utf8, const KeyModifiers& mods) {
   bool system = mods.alt && !mods.ctrl;
-  for (char16_t unit : Utf8ToUtf16(utf8)) Push(WindowMessage{system ? Msg::SysChar : Msg::Char, unit, 1});
+  for (char16_t unit : Utf8ToUtf16(utf8)) {
+    Push(WindowMessage{system ? Msg::SysChar : Msg::Char, unit, g_typingKeyData});
+  }
 }
 
 KeyModifiers ModifiersOf(uint16_t mod) {

@@ -8,6 +8,7 @@
 #include "platform/clipboard.h"
 #include "platform/keys.h"
 #include "shell/client_core.h"
+#include "shell/key_routing.h"
 #include "shell/main_window.h"
 #include "shell/options.h"
 #include "text/help.h"

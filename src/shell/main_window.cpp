@@ -17,6 +17,7 @@
 #include "shell/client_core.h"
 #include "shell/config_file.h"
 #include "shell/cursor.h"
+#include "shell/key_routing.h"
 #include "shell/options.h"
 #include "text/help.h"
 #include "text/system_text.h"
@@ -169,9 +170,6 @@ std::string Latin1ToUtf8(const std::string& text) {
 }
 
 }  // namespace
-
-intptr_t HandleKeyDownMessage(const platform::WindowMessage& message);
-intptr_t HandleKeyUpMessage(const platform::WindowMessage& message);
 
 bool CreateMainWindow(const char*, int) {
   int screenWidth = 0, screenHeight = 0;

@@ -123,6 +123,20 @@ TEST(TextInput, BecomesUtf16Characters) {
   EXPECT_EQ(got[0].kind, Msg::SysChar);
 }
 
+TEST(TextInput, CarriesTheKeyDataOfTheKeyThatTypedIt) {
+  platform::ClearWindowMessages();
+  platform::PostKeyEvent(kScanA, true, true, {});
+  platform::PostTextInput("a", {});
+  platform::PostKeyEvent(kScanA, false, false, {});
+  platform::PostTextInput("b", {});  // typed without a key (an input method)
+  std::vector<WindowMessage> got = Drain();
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[1].kind, Msg::Char);
+  EXPECT_EQ(got[1].lParam, got[0].lParam);
+  EXPECT_TRUE(static_cast<uint32_t>(got[1].lParam) & platform::kKeyDataRepeatBit);
+  EXPECT_EQ(got[3].lParam, 1);
+}
+
 TEST(Utf8ToUtf16, ReplacesMalformedSequences) {
   EXPECT_EQ(platform::Utf8ToUtf16("A\xFF" "B"), u"A\uFFFDB");
   EXPECT_EQ(platform::Utf8ToUtf16("\xE2\x82"), u"\uFFFD\uFFFD");  // cut short
