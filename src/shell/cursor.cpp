@@ -18,8 +18,15 @@ void LoadCursors() {}
 void EnableCursorDrawing(int) {}
 
 void StopCursorTimer() {
-  if (g_cursorTimerId) platform::StopPeriodicTimer(g_cursorTimerId);
-  g_cursorTimerId = 0;
+  uint32_t id = 0;
+  {
+    // The timer's callback answers only to the registered id, so clearing it under the lock is what
+    // stops the drawing; the thread is joined outside the lock, which the callback may be waiting for.
+    std::lock_guard<std::recursive_mutex> hold(g_presentLock);
+    id = g_cursorTimerId;
+    g_cursorTimerId = 0;
+  }
+  if (id) platform::StopPeriodicTimer(id);
 }
 
 void SetCursorKind(int kind) { g_cursorKind = kind; }

@@ -1,15 +1,15 @@
 // The software mouse cursor.
 #pragma once
 
+#include <cstdint>
+#include <mutex>
+
 void InitCursorState();
 void ShutdownCursorState();
 void LoadCursors();
 void EnableCursorDrawing(int enabled);
 // Stops the 25 ms cursor timer under the present lock when it runs.
 void StopCursorTimer();
-
-#include <cstdint>
-#include <mutex>
 
 // Held around frame presentation, screen-mode switches and the cursor timer's drawing.
 extern std::recursive_mutex g_presentLock;

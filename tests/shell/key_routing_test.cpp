@@ -9,6 +9,8 @@
 #include "shell/client_core.h"
 #include "shell/main_window.h"
 #include "shell/options.h"
+#include "shell/startup.h"
+#include "shell/tick.h"
 #include "text/help.h"
 #include "text/macros.h"
 #include "view/full_screen.h"
@@ -325,6 +327,18 @@ TEST_F(KeyRoutingTest, AcceleratorsBecomeCommandsAndEatTheirCharacter) {
     if (g_fullScreenMode) ShutdownDirectDraw();
     TearDown();
   }
+}
+
+TEST_F(KeyRoutingTest, TheMainLoopTranslatesAcceleratorsBeforeDispatch) {
+  setModifiers(true, true, false);
+  platform::PostWindowMessage({Msg::KeyDown, 'F', 1});
+  platform::PostWindowMessage({Msg::Char, 6, 1});
+  platform::PostWindowMessage({Msg::KeyDown, 'G', 1});
+  platform::PostQuitMessage(3);
+  EXPECT_EQ(RunMainLoop(g_getTickCount()), 3);
+  EXPECT_EQ(g_optFootsteps, 0);
+  EXPECT_EQ(g_log, (Log{"speech keydown 71"}));  // Ctrl+Shift+G is an ordinary key
+  EXPECT_TRUE(speech.typed.empty());             // and Ctrl+Shift+F typed nothing
 }
 
 TEST_F(KeyRoutingTest, FullScreenToggleSwitchesBackAndForth) {
