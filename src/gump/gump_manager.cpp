@@ -1,6 +1,15 @@
 #include "gump/gump_manager.h"
 
+#include "gump/gump.h"
+
 void InitGumpSystem() {}
-void ShutdownGumpSystem() {}
+void ShutdownGumpSystem() { DestroyAllGumps(); }
 void UpdateGumps() {}
 void RedrawWholeGumpLayer() {}
+
+bool g_namePlatesShown = false;
+
+void RecreateBackBuffer() {}
+void ShowNamePlates(bool on) { g_namePlatesShown = on; }
+Gump* OpenGumpByType(WorldObject*, int, Gump*, int) { return nullptr; }
+Gump* ShowMessageBox(const char*, Gump*, bool, bool, bool, bool) { return nullptr; }

@@ -7,3 +7,17 @@ void ShutdownGumpSystem();
 void UpdateGumps();
 // Redraws the gump layer over the whole back buffer and presents it (used while a movie plays).
 void RedrawWholeGumpLayer();
+
+class Gump;
+class WorldObject;
+
+// Rebuilds the back buffer for g_backBufferSize and moves the game area back inside it.
+void RecreateBackBuffer();
+// Name plates over the visible mobiles, or none.
+void ShowNamePlates(bool on);
+extern bool g_namePlatesShown;
+// Brings the owner's gump of the type to the front, or creates it; answers it or null.
+Gump* OpenGumpByType(WorldObject* owner, int type, Gump* parent, int containerFlag);
+// A centred message box made the modal gump; answers it.
+Gump* ShowMessageBox(const char* text, Gump* owner, bool withOk, bool logOutWhenDismissed, bool unicodeText,
+                     bool framed);

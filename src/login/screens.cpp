@@ -11,3 +11,4 @@ void ShowSplash(int gumpArt, unsigned, SplashDoneFn onDone) {
 }
 void ShowMainMenu() {}
 int GetShownSplashArt() { return g_splashArt; }
+void QuitGame() {}

@@ -7,3 +7,5 @@ void ShowSplash(int gumpArt, unsigned milliseconds, SplashDoneFn onDone);
 void ShowMainMenu();
 // Art number of the last splash shown (0 before any).
 int GetShownSplashArt();
+// Leaves the program from the world (window close): the logout sequence, then the window goes.
+void QuitGame();

@@ -6,3 +6,5 @@ void ReleaseSoundChannels();
 void InitDirectSound();
 // Advances channel fades and frees finished channels.
 void UpdateSoundChannels();
+// Switches sound effects on or off ("Sound").
+void EnableSound(bool on);

@@ -5,7 +5,9 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/clipboard.h"
 #include "platform/display.h"
+#include "platform/keys.h"
 #include "platform/named_object.h"
 #include "platform/process.h"
 
@@ -32,6 +34,54 @@ WindowMessage Pointer(Msg kind, int x, int y) {
   return m;
 }
 
+bool IsCharKind(Msg kind) { return kind == Msg::Char || kind == Msg::SysChar; }
+
+// Alt alone makes a key a system key (Ctrl+Alt does not); F10 is always one.
+bool IsSystemKey(uint32_t virtualKey, bool ctrl, bool alt) { return (alt && !ctrl) || virtualKey == 121; }
+
+// The control codes typed text never carries: Backspace, Tab, Enter, Escape and Ctrl+letter.
+uint32_t ControlCodeOf(uint32_t virtualKey, bool ctrl, bool alt) {
+  switch (virtualKey) {
+    case 8: case 9: case 13: case 27: return virtualKey;
+    default: break;
+  }
+  if (ctrl && !alt && virtualKey >= 'A' && virtualKey <= 'Z') return virtualKey - 'A' + 1;
+  return 0;
+}
+
+// Key data of the key press that typed the next text, so typed characters carry its auto-repeat bit.
+int64_t g_typingKeyData = 1;
+
+void TranslateKey(int scancode, bool down, bool repeat, const KeyModifiers& mods) {
+  KeyCode key = KeyCodeFromSdlScancode(scancode);
+  bool system = IsSystemKey(key.virtualKey, mods.ctrl, mods.alt);
+  WindowMessage m;
+  m.kind = down ? (system ? Msg::SysKeyDown : Msg::KeyDown) : (system ? Msg::SysKeyUp : Msg::KeyUp);
+  m.wParam = key.virtualKey;
+  m.lParam = MakeKeyData(key, mods.alt, repeat, !down);
+  Push(m);
+  g_typingKeyData = down ? m.lParam : 1;
+  if (!down) return;
+  if (uint32_t code = ControlCodeOf(key.virtualKey, mods.ctrl, mods.alt)) {
+    Push(WindowMessage{system ? Msg::SysChar : Msg::Char, code, m.lParam});
+  }
+}
+
+void TranslateText(const char* utf8, const KeyModifiers& mods) {
+  bool system = mods.alt && !mods.ctrl;
+  for (char16_t unit : Utf8ToUtf16(utf8)) {
+    Push(WindowMessage{system ? Msg::SysChar : Msg::Char, unit, g_typingKeyData});
+  }
+}
+
+KeyModifiers ModifiersOf(uint16_t mod) {
+  KeyModifiers m;
+  m.ctrl = (mod & KMOD_CTRL) != 0;
+  m.shift = (mod & KMOD_SHIFT) != 0;
+  m.alt = (mod & KMOD_ALT) != 0;
+  return m;
+}
+
 void TranslateEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
@@ -46,6 +96,14 @@ void TranslateEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_FOCUS_LOST: Push(WindowMessage{Msg::Activate, 0}); break;
         default: break;
       }
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      TranslateKey(event.key.keysym.scancode, event.type == SDL_KEYDOWN, event.key.repeat != 0,
+                   ModifiersOf(event.key.keysym.mod));
+      break;
+    case SDL_TEXTINPUT:
+      TranslateText(event.text.text, ModifiersOf(static_cast<uint16_t>(SDL_GetModState())));
       break;
     case SDL_MOUSEMOTION:
       Push(Pointer(Msg::MouseMove, event.motion.x, event.motion.y));
@@ -100,6 +158,30 @@ void ClearWindowMessages() {
   g_queue.clear();
 }
 
+void PostKeyEvent(int sdlScancode, bool down, bool repeat, const KeyModifiers& modifiers) {
+  TranslateKey(sdlScancode, down, repeat, modifiers);
+}
+
+void PostTextInput(const std::string& utf8, const KeyModifiers& modifiers) { TranslateText(utf8.c_str(), modifiers); }
+
+bool RemoveNextCharMessage() {
+  PumpSdl();
+  std::lock_guard<std::mutex> lock(g_queueLock);
+  for (auto it = g_queue.begin(); it != g_queue.end(); ++it) {
+    if (it->kind == Msg::KeyDown || it->kind == Msg::SysKeyDown) return false;
+    if (IsCharKind(it->kind)) {
+      g_queue.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+size_t QueuedWindowMessageCount() {
+  std::lock_guard<std::mutex> lock(g_queueLock);
+  return g_queue.size();
+}
+
 bool CreateAppWindow(const std::string& className, const std::string& title, int width, int height,
                      bool resizable) {
   if (g_window) return true;
@@ -121,6 +203,38 @@ bool AppWindowExists() { return g_window != nullptr; }
 
 void SetAppWindowTitle(const std::string& title) {
   if (g_window) SDL_SetWindowTitle(g_window, title.c_str());
+}
+
+bool AppWindowHasFocus() {
+  return g_window && (SDL_GetWindowFlags(g_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+void SetAppWindowSizeLimits(int minWidth, int minHeight, int maxWidth, int maxHeight) {
+  if (!g_window) return;
+  SDL_SetWindowMinimumSize(g_window, minWidth, minHeight);
+  SDL_SetWindowMaximumSize(g_window, maxWidth, maxHeight);
+}
+
+void SetAppWindowClientSize(int width, int height) {
+  if (g_window) SDL_SetWindowSize(g_window, width, height);
+}
+
+void SetAppWindowPosition(int x, int y) {
+  if (g_window) SDL_SetWindowPosition(g_window, x, y);
+}
+
+void GetAppWindowPosition(int& x, int& y) {
+  x = y = 0;
+  if (g_window) SDL_GetWindowPosition(g_window, &x, &y);
+}
+
+bool SetAppWindowFullScreen(bool on) {
+  if (!g_window) return false;
+  return SDL_SetWindowFullscreen(g_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+bool IsAppWindowFullScreen() {
+  return g_window && (SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 bool WindowOfClassExists(const std::string& className) { return NamedMarkerExists(ClassMarkerName(className)); }

@@ -3,9 +3,12 @@
 // are made from the main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+
+#include "platform/keys.h"
 
 namespace platform {
 
@@ -18,11 +21,12 @@ enum class Msg : uint32_t {
   Paint,
   Close,
   Quit,           // wParam: exit code
-  KeyDown,        // wParam: virtual key; lParam: repeat count, scan code, previous-state bit 30
+  KeyDown,        // wParam: virtual key; lParam: key data (platform/keys.h)
   KeyUp,
   SysKeyDown,     // key pressed with Alt held
   SysKeyUp,
   Char,           // wParam: UTF-16 unit; lParam as for the key that produced it
+  SysChar,        // a character typed with Alt held
   MouseMove,      // x, y: client coordinates
   LButtonDown,
   LButtonUp,
@@ -33,6 +37,7 @@ enum class Msg : uint32_t {
   MouseWheel,     // wParam: signed wheel delta (120 per notch)
   Command,        // wParam: command id
   WindowPosChanging,
+  MusicNotify,    // a music track reached its end
   User = 0x400,
 };
 
@@ -56,13 +61,37 @@ bool PeekWindowMessage(WindowMessage& out);
 // Drops every queued message (tests).
 void ClearWindowMessages();
 
+// Posts the messages the event pump makes of one key event (an SDL scancode) or of typed UTF-8 text:
+// key messages carry the virtual key and the key data; Backspace, Tab, Enter, Escape and Ctrl+letter
+// also make their character; text becomes one character per UTF-16 unit. Alt alone makes them
+// system messages.
+void PostKeyEvent(int sdlScancode, bool down, bool repeat, const KeyModifiers& modifiers);
+void PostTextInput(const std::string& utf8, const KeyModifiers& modifiers);
+
+// Takes the first character message (Char or SysChar) out of the queue, looking no further than the
+// next key press; other messages stay. True when one was removed.
+bool RemoveNextCharMessage();
+
+// Number of queued messages (tests).
+size_t QueuedWindowMessageCount();
+
 // Creates the application window, hidden under SDL's dummy driver. The window holds the class marker
 // tested by WindowOfClassExists until it is destroyed. Returns false when SDL video fails.
 bool CreateAppWindow(const std::string& className, const std::string& title, int width, int height,
                      bool resizable);
 void DestroyAppWindow();
 bool AppWindowExists();
-void SetAppWindowTitle(const std::string& title);
+void SetAppWindowTitle(const std::string& title);  // UTF-8
+bool AppWindowHasFocus();
+// Smallest client size the user can drag the window to, and the largest.
+void SetAppWindowSizeLimits(int minWidth, int minHeight, int maxWidth, int maxHeight);
+void SetAppWindowClientSize(int width, int height);
+void SetAppWindowPosition(int x, int y);
+// Top-left corner of the window; 0, 0 without a window.
+void GetAppWindowPosition(int& x, int& y);
+// Desktop full screen on or off; false when the window refuses.
+bool SetAppWindowFullScreen(bool on);
+bool IsAppWindowFullScreen();
 
 // True while any process (this one included) holds a window of the class.
 bool WindowOfClassExists(const std::string& className);

@@ -1,9 +1,45 @@
 #include "shell/cursor.h"
 
+#include "platform/timer.h"
 #include "shell/main_window.h"
+
+std::recursive_mutex g_presentLock;
+
+namespace {
+int g_cursorKind = 0;
+// No cursor picture is loaded yet, so the hot spot is the pointer position itself.
+int g_hotSpotX = 0;
+int g_hotSpotY = 0;
+}  // namespace
 
 void InitCursorState() {}
 void ShutdownCursorState() {}
 void LoadCursors() {}
 void EnableCursorDrawing(int) {}
-void StopCursorTimer() { g_cursorTimerId = 0; }
+
+void StopCursorTimer() {
+  uint32_t id = 0;
+  {
+    // The timer's callback answers only to the registered id, so clearing it under the lock is what
+    // stops the drawing; the thread is joined outside the lock, which the callback may be waiting for.
+    std::lock_guard<std::recursive_mutex> hold(g_presentLock);
+    id = g_cursorTimerId;
+    g_cursorTimerId = 0;
+  }
+  if (id) platform::StopPeriodicTimer(id);
+}
+
+void SetCursorKind(int kind) { g_cursorKind = kind; }
+int GetCursorKind() { return g_cursorKind; }
+
+void UpdateCursorPosition(int x, int y) {
+  g_hotSpotX = x;
+  g_hotSpotY = y;
+}
+
+void GetCursorPosition(int& x, int& y) {
+  x = g_hotSpotX;
+  y = g_hotSpotY;
+}
+
+void OnMouseTimer(uint32_t, uintptr_t) {}

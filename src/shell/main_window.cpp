@@ -1,15 +1,200 @@
 #include "shell/main_window.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+
 #include "gump/desktop.h"
+#include "gump/gump_manager.h"
+#include "login/screens.h"
+#include "media/music.h"
+#include "media/sound.h"
+#include "net/connection.h"
+#include "platform/browser.h"
+#include "platform/display.h"
+#include "platform/mouse.h"
+#include "platform/timer.h"
+#include "shell/client_core.h"
+#include "shell/config_file.h"
+#include "shell/cursor.h"
+#include "shell/key_routing.h"
+#include "shell/options.h"
+#include "text/help.h"
+#include "text/system_text.h"
+#include "view/full_screen.h"
+#include "view/game_window.h"
+#include "world/spells.h"
 
 uintptr_t g_mainWindow = 0;
 uint32_t g_cursorTimerId = 0;
 bool g_screenModeSwitching = false;
 bool g_systemCursorShown = true;
+ScreenPoint g_gameAreaCorner = {0, 0};
+
+namespace {
+
+constexpr size_t kTitleTextMax = 500;
+
+std::string g_title = kMainWindowClass;
+// Back-buffer size of the windowed mode, restored when full screen ends.
+BackBufferSize g_windowedSize = {640, 480};
+
+int RoundUpTo4(int value) { return (value + 3) & ~3; }
+
+// What the system does with a message the window leaves alone.
+intptr_t DefaultWindowProc(const platform::WindowMessage& message) {
+  if (message.kind == platform::Msg::Close) DestroyMainWindow();
+  return 0;
+}
+
+// The system cursor shows only outside the game's pixels or while another window has the focus.
+void UpdateSystemCursorVisibility() {
+  int x = 0, y = 0;
+  bool inside = platform::GetMouseClientPosition(x, y) && x >= 0 && x < g_backBufferSize.width && y >= 0 &&
+                y < g_backBufferSize.height;
+  bool hide = (g_fullScreenMode || inside) && platform::AppWindowHasFocus();
+  if (hide && g_systemCursorShown) {
+    platform::ShowSystemCursor(false);
+    g_systemCursorShown = false;
+  } else if (!hide && !g_systemCursorShown) {
+    platform::ShowSystemCursor(true);
+    g_systemCursorShown = true;
+  }
+}
+
+void OnCreate() {
+  if (g_optMouseThread) g_cursorTimerId = platform::StartPeriodicTimer(25, OnMouseTimer, 1);
+}
+
+void OnDestroy() {
+  if (g_screenModeSwitching) return;
+  SaveDesktop();
+  g_suppressConnectionLost = true;
+  platform::PostQuitMessage(0);
+}
+
+// The window follows the sizes the client allows, as the system's resize veto would have kept it.
+void KeepWindowAt(int width, int height, int wantWidth, int wantHeight) {
+  if ((wantWidth != width || wantHeight != height) && !g_fullScreenMode) {
+    platform::SetAppWindowClientSize(wantWidth, wantHeight);
+  }
+}
+
+void OnSize(int width, int height) {
+  if (width == 0 || height == 0) return;  // minimised
+  int gameWidth = GetGameWindowWidth();
+  int gameHeight = GetGameWindowHeight();
+  if (g_optAllowWindowResize) {
+    int wantWidth = RoundUpTo4(std::max(width, gameWidth));
+    int wantHeight = RoundUpTo4(std::max(height, gameHeight));
+    g_gameAreaCorner.x = std::max(g_gameAreaCorner.x, 0);
+    g_gameAreaCorner.y = std::max(g_gameAreaCorner.y, 0);
+    g_backBufferSize = {wantWidth, wantHeight};
+    KeepWindowAt(width, height, wantWidth, wantHeight);
+  } else {
+    g_gameAreaCorner = {0, 0};
+    g_backBufferSize = {gameWidth, gameHeight};
+    KeepWindowAt(width, height, gameWidth, gameHeight);
+  }
+  RecreateBackBuffer();
+}
+
+void OnActivate(const platform::WindowMessage& message) {
+  if (message.wParam != 0 && g_targeting) SetCursorKind(17);
+}
+
+void OnClose(const platform::WindowMessage& message) {
+  if (g_inWorld) {
+    QuitGame();
+    return;
+  }
+  DefaultWindowProc(message);
+}
+
+void ShowScreenModeLine(const char* format) {
+  if (!g_optRuntimeDebugMsg) return;
+  char line[96];
+  std::snprintf(line, sizeof line, format, g_backBufferSize.width, g_backBufferSize.height);
+  ShowSystemMessage(33, 3, line);
+}
+
+void ToggleScreenMode() {
+  g_screenModeSwitching = true;
+  if (g_fullScreenMode) {
+    SwitchToWindowed();
+  } else {
+    SwitchToFullScreen();
+  }
+  g_screenModeSwitching = false;
+}
+
+intptr_t OnCommand(const platform::WindowMessage& message) {
+  switch (message.wParam & 0xFFFF) {
+    case kCmdClose: MainWndProc(platform::WindowMessage{platform::Msg::Close}); return 0;
+    case kCmdOptions:
+    case kCmdOptionsToo:
+      if (g_inWorld) OpenGumpByType(nullptr, 5000, nullptr, 0);
+      return 0;
+    case kCmdScreenMode:
+    case kCmdToggleFullScreen: ToggleScreenMode(); return 0;
+    case kCmdMusic: EnableMusic(!g_optMusic); return 0;
+    case kCmdSound: EnableSound(!g_optSound); return 0;
+    case kCmdWarMode:
+      if (g_inWorld) RequestWarMode(-1);
+      return 0;
+    case kCmdSpellbook:
+      if (g_inWorld) RequestOpenSpellbook(1);
+      return 0;
+    case kCmdRadar:
+      if (g_inWorld) OpenGumpByType(nullptr, 5010, nullptr, 0);
+      return 0;
+    case kCmdObscenityFilter: g_optObscenityFilter = !g_optObscenityFilter; return 0;
+    case kCmdHelp: SendHelpRequest(); return 0;
+    case kCmdFootsteps: g_optFootsteps = !g_optFootsteps; return 0;
+    default: return DefaultWindowProc(message);
+  }
+}
+
+// Byte texts of the settings are Latin-1; the window wants UTF-8.
+std::string Latin1ToUtf8(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+}  // namespace
 
 bool CreateMainWindow(const char*, int) {
-  if (!platform::CreateAppWindow(kMainWindowClass, kMainWindowClass, 640, 480, true)) return false;
+  int screenWidth = 0, screenHeight = 0;
+  platform::DesktopSize(screenWidth, screenHeight);
+  int width = std::min(640, screenWidth);
+  int height = std::min(480, screenHeight);
+  // Resizable always: "AllowWindowResize" may come on later, and while it is off the size handler
+  // puts the window back to the game window size.
+  if (!platform::CreateAppWindow(kMainWindowClass, kMainWindowClass, width, height, true)) {
+    // The wide-character window failed: fall back to byte speech, as a byte window would have.
+    g_optUnicodeSpeech = 0;
+    if (!platform::CreateAppWindow(kMainWindowClass, kMainWindowClass, width, height, true)) return false;
+  }
   g_mainWindow = 1;
+  platform::SetAppWindowSizeLimits(std::min(GetGameWindowWidth(), width), std::min(GetGameWindowHeight(), height),
+                                   std::max(screenWidth, width), std::max(screenHeight, height));
+  MainWndProc(platform::WindowMessage{platform::Msg::Create});
+  MainWndProc(platform::WindowMessage{platform::Msg::Size, 0, 0, width, height});
+  if (g_optAcctID[0] && g_optAcctLastName[0]) {
+    std::string text = std::string(g_optAcctID) + " " + g_optAcctLastName;
+    SetMainWindowTitle(text.c_str());
+  } else {
+    SetMainWindowTitle(nullptr);
+  }
+  if (g_optFullScreen) MainWndProc(platform::WindowMessage{platform::Msg::Command, kCmdToggleFullScreen});
   return true;
 }
 
@@ -21,20 +206,98 @@ void DestroyMainWindow() {
 }
 
 intptr_t MainWndProc(const platform::WindowMessage& message) {
+  UpdateSystemCursorVisibility();
+  using platform::Msg;
   switch (message.kind) {
-    case platform::Msg::Close:
-      DestroyMainWindow();
+    case Msg::Create: OnCreate(); return 0;
+    case Msg::Destroy: OnDestroy(); return 0;
+    case Msg::Size: OnSize(message.x, message.y); return 0;
+    case Msg::Activate: OnActivate(message); return DefaultWindowProc(message);
+    case Msg::Paint: return 0;
+    case Msg::Close: OnClose(message); return 0;
+    case Msg::KeyDown:
+    case Msg::SysKeyDown: return HandleKeyDownMessage(message);
+    case Msg::KeyUp: return HandleKeyUpMessage(message);
+    case Msg::Char: HandleKeyChar(static_cast<int>(message.wParam & 0xFFFF)); return 0;
+    case Msg::Command: return OnCommand(message);
+    case Msg::LButtonDown:
+      platform::CaptureMouse(true);
+      OnLeftButtonDown(static_cast<int16_t>(message.x), static_cast<int16_t>(message.y));
       return 0;
-    case platform::Msg::Destroy:
-      if (g_screenModeSwitching) return 0;
-      SaveDesktop();
-      platform::PostQuitMessage(0);
+    case Msg::LButtonUp:
+      platform::CaptureMouse(false);
+      OnLeftButtonUp(static_cast<int16_t>(message.x), static_cast<int16_t>(message.y));
       return 0;
-    default:
+    case Msg::RButtonDown:
+      platform::CaptureMouse(true);
+      OnRightButtonDown(static_cast<int16_t>(message.x), static_cast<int16_t>(message.y));
       return 0;
+    case Msg::RButtonUp:
+      platform::CaptureMouse(false);
+      OnRightButtonUp(static_cast<int16_t>(message.x), static_cast<int16_t>(message.y));
+      return 0;
+    case Msg::MusicNotify: OnMusicTrackEnded(); return 0;
+    default: return DefaultWindowProc(message);
   }
 }
 
 void DestroyMainMenu() {}
 
-void UpdateHover() {}
+void SetMainWindowTitle(const char* text) {
+  g_title = kMainWindowClass;
+  if (text) {
+    std::string added = std::string(" - ") + text;
+    g_title += added.substr(0, kTitleTextMax - std::min(kTitleTextMax, g_title.size()));
+  }
+  platform::SetAppWindowTitle(Latin1ToUtf8(g_title));
+}
+
+std::string GetMainWindowTitle() { return g_title; }
+
+void PostScreenModeToggle() {
+  MainWndProc(platform::WindowMessage{platform::Msg::Command, kCmdToggleFullScreen});
+}
+
+void LeaveFullScreen() { SetFullScreen(false); }
+
+void SetFullScreen(bool wanted) {
+  if (wanted == g_fullScreenMode) return;
+  PostScreenModeToggle();
+  g_gameAreaCorner = {0, 0};
+  InvalidateScreen();
+}
+
+void SwitchToFullScreen() {
+  {
+    std::lock_guard<std::recursive_mutex> hold(g_presentLock);
+    g_windowedSize = g_backBufferSize;
+    InitDirectDrawFullScreen();
+  }
+  g_optFullScreen = 1;
+  WriteConfigValue("FullScreen", "on");
+  ShowScreenModeLine("Switching to Full Screen Mode %dx%d");
+}
+
+void SwitchToWindowed() {
+  {
+    std::lock_guard<std::recursive_mutex> hold(g_presentLock);
+    ShutdownDirectDraw();
+    platform::SetAppWindowClientSize(g_windowedSize.width, g_windowedSize.height);
+  }
+  g_optFullScreen = 0;
+  WriteConfigValue("FullScreen", "off");
+  ShowScreenModeLine("Switching to Windowed Mode %dx%d");
+}
+
+void PlaceMainWindow(int x, int y, int width, int height) {
+  platform::SetAppWindowPosition(x, y);
+  platform::SetAppWindowClientSize(width, height);
+}
+
+void GetMainWindowPosition(int& left, int& top) { platform::GetAppWindowPosition(left, top); }
+
+int OpenUrl(const char* url) {
+  if (platform::OpenUrlInBrowser(url ? url : "") == platform::BrowserResult::Opened) return 1;
+  ShowMessageBox("Web browser not found!", nullptr, true, false, false, false);
+  return 0;
+}

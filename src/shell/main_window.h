@@ -1,23 +1,112 @@
-// The main window: its creation and the window procedure that routes every window message.
+// The main window: its creation, sizes and screen modes, and the window procedure that routes every
+// window message: mouse buttons to the gump under the cursor, keys and characters to the focused gump
+// or the speech line, macro keys to the macro player, and the window commands.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "platform/keys.h"
 #include "platform/window.h"
 
-// Non-zero once the window exists (set by the first Size message).
+class WorldObject;
+
+struct ScreenPoint {
+  int x;
+  int y;
+};
+
+// The window's key data of the last key given to the options window's key-capture field.
+struct CapturedKey {
+  uint32_t virtualKey;
+  uint32_t keyData;
+};
+
+// The object-help hover: state 0-4, the remembered object and its times, the last hot spot.
+struct ObjectHelpState {
+  int state;
+  WorldObject* object;
+  uint32_t hoverStart;
+  uint32_t requestTime;
+  int lastX;
+  int lastY;
+};
+
+// Non-zero once the window exists.
 extern uintptr_t g_mainWindow;
 extern uint32_t g_cursorTimerId;
 extern bool g_screenModeSwitching;
 extern bool g_systemCursorShown;
+// Top-left corner of the game area inside the client area; kept non-negative.
+extern ScreenPoint g_gameAreaCorner;
+extern ScreenPoint g_mouseDownPosition;
+extern uint32_t g_mouseDownSerial;
+extern bool g_leftButtonDown;
+extern bool g_rightButtonDown;
+extern bool g_shiftAtLeftRelease;
+extern platform::KeyModifiers g_keyModifiers;
+extern CapturedKey g_capturedKey;
+extern ObjectHelpState g_objectHelpState;
 
-// The window class whose presence marks a running client.
+// The window class whose presence marks a running client, and the title.
 constexpr const char* kMainWindowClass = "Virelune";
+
+// Window commands (the accelerators send 40089 and 40143).
+enum MainWindowCommand : uint32_t {
+  kCmdClose = 40001,
+  kCmdOptions = 40004,
+  kCmdScreenMode = 40043,
+  kCmdMusic = 40073,
+  kCmdSound = 40074,
+  kCmdToggleFullScreen = 40089,
+  kCmdUndo = 40114,
+  kCmdWarMode = 40115,
+  kCmdSpellbook = 40116,
+  kCmdAltZ = 40117,
+  kCmdRadar = 40120,
+  kCmdObscenityFilter = 40124,
+  kCmdOptionsToo = 40125,
+  kCmdHelp = 40140,
+  kCmdFootsteps = 40143,
+};
 
 bool CreateMainWindow(const char* commandLine, int showCommand);
 // Handles one message; returns the message's result.
 intptr_t MainWndProc(const platform::WindowMessage& message);
+// Turns an accelerator key press into its command, sent to the window; true when it did.
+bool TranslateMainAccelerator(const platform::WindowMessage& message);
 void DestroyMainWindow();
 void DestroyMainMenu();
+
+// "Virelune", or "Virelune - " and the text.
+void SetMainWindowTitle(const char* text);
+std::string GetMainWindowTitle();
+void PostScreenModeToggle();
+void LeaveFullScreen();
+void SetFullScreen(bool wanted);
+void SwitchToFullScreen();
+void SwitchToWindowed();
+// Places the window so that its client area is width x height at x, y.
+void PlaceMainWindow(int x, int y, int width, int height);
+void GetMainWindowPosition(int& left, int& top);
+// Opens the address in the browser; 1 on success, else 0 (after telling the player).
+int OpenUrl(const char* url);
+
+// Mouse buttons, x and y in client coordinates.
+void OnLeftButtonDown(int x, int y);
+void OnLeftButtonUp(int x, int y);
+void OnRightButtonDown(int x, int y);
+void OnRightButtonUp(int x, int y);
 // Per-step mouse work (33 ms group).
 void UpdateHover();
+void UpdateObjectHelpHover();
+// One step of the object-help hover with the world object under the hot spot (or null) and the time.
+void StepObjectHelpHover(WorldObject* object, int hotX, int hotY, uint32_t now);
+void GetMouseDownPosition(int& x, int& y);
+uint32_t GetMouseDownSerial();
+
+// One typed character (0-65535) to the focused gump or the speech line.
+void HandleKeyChar(int code);
+void PasteClipboard();
+void PasteClipboardUnicode();
+void PasteClipboardAnsi();

@@ -179,7 +179,7 @@ int RunMainLoop(uint32_t lastStep) {
     platform::WindowMessage message;
     while (platform::PeekWindowMessage(message)) {
       if (message.kind == platform::Msg::Quit) return static_cast<int>(message.wParam);
-      MainWndProc(message);
+      if (!TranslateMainAccelerator(message)) MainWndProc(message);
       UpdateSoundChannels();
       PollTranslations();
     }

@@ -1,4 +1,26 @@
-// Help index and help window.
+// Help index, context help and the help request.
 #pragma once
 
+#include <string>
+
+#include "gump/gump.h"
+
 void InitHelp();
+
+// The context help window (F1).
+class ContextHelpGump : public Gump {
+ public:
+  ContextHelpGump();
+  ~ContextHelpGump() override;
+  bool isContextHelpGump() const override { return true; }
+  std::u16string htmlText;
+};
+
+// The open context help window, or null.
+extern ContextHelpGump* g_contextHelpGump;
+
+// The text of the current help page.
+void ShowCurrentHelpPage(std::u16string& text);
+void SetHtmlText(ContextHelpGump* gump, const std::u16string& text, int flag);
+// Window command: asks for help.
+void SendHelpRequest();

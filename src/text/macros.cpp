@@ -1,3 +1,7 @@
 #include "text/macros.h"
 
+MacroRecord* g_macroList = nullptr;
+int g_runningMacro = -1;
+
 void StepMacro() {}
+void StartMacro(int index) { g_runningMacro = index; }

@@ -4,3 +4,5 @@ void InitObjectManager() {}
 void FreeTileDataTables() {}
 void UpdateWorldObjects() {}
 void AgePendingOverheadTexts() {}
+WorldObject* FindObjectAtScreenPoint(int, int) { return nullptr; }
+WorldObject* FindObjectBySerial(uint32_t) { return nullptr; }

@@ -1,3 +1,4 @@
 #include "world/spells.h"
 
 void BuildSpellTable() {}
+void RequestOpenSpellbook(int) {}

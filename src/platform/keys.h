@@ -1,0 +1,62 @@
+// The keyboard: one fixed table from SDL's physical keys to our virtual-key codes and set-1 scan
+// codes, the modifier state, and the key data word carried by key and character messages.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// Virtual-key codes the shell routes by (letters and digits are their upper-case ASCII codes).
+enum VirtualKey : uint32_t {
+  kVkBack = 8,
+  kVkTab = 9,
+  kVkReturn = 13,
+  kVkShift = 16,
+  kVkControl = 17,
+  kVkMenu = 18,  // Alt
+  kVkPause = 19,
+  kVkCapital = 20,
+  kVkEscape = 27,
+  kVkSpace = 32,
+  kVkPrior = 33,  // Page Up
+  kVkNext = 34,   // Page Down
+  kVkEnd = 35,
+  kVkHome = 36,
+  kVkLeft = 37,
+  kVkUp = 38,
+  kVkRight = 39,
+  kVkDown = 40,
+  kVkInsert = 45,
+  kVkDelete = 46,
+  kVkF1 = 112,
+  kVkF10 = 121,
+};
+
+struct KeyCode {
+  uint32_t virtualKey;  // 0 for a key the table does not know
+  uint32_t scanCode;    // set-1 make code
+  bool extended;        // the E0-prefixed keys
+};
+
+// The table's entry for an SDL scancode (SDL_Scancode value); {0, 0, false} when unknown.
+KeyCode KeyCodeFromSdlScancode(int sdlScancode);
+
+// Key data word: repeat count in bits 0-15, scan code in 16-23, extended flag in 24, Alt in 29,
+// previous-state (auto-repeat) in 30, released in 31.
+constexpr uint32_t kKeyDataRepeatBit = 1u << 30;
+constexpr uint32_t kKeyDataAltBit = 1u << 29;
+constexpr uint32_t kKeyDataUpBit = 1u << 31;
+uint32_t MakeKeyData(const KeyCode& key, bool alt, bool repeat, bool released);
+
+struct KeyModifiers {
+  bool ctrl = false;
+  bool shift = false;
+  bool alt = false;
+};
+
+// The modifier keys as held now.
+KeyModifiers GetKeyModifiers();
+// Replaces the answer of GetKeyModifiers (tests); null restores the real state.
+void OverrideKeyModifiers(const KeyModifiers* modifiers);
+
+}  // namespace platform

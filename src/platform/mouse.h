@@ -1,0 +1,26 @@
+// The mouse: its position over the window, capture while a button is held, the system cursor's
+// visibility and the double-click time.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// Pointer position in client coordinates; false when there is no window to ask.
+bool GetMouseClientPosition(int& x, int& y);
+// Replaces the answer of GetMouseClientPosition (tests); null restores the real position.
+void OverrideMouseClientPosition(const int* xy);
+
+// Keeps mouse events coming to the window while a button is held outside it.
+void CaptureMouse(bool on);
+bool IsMouseCaptured();
+
+// Shows or hides the system cursor over the window.
+void ShowSystemCursor(bool show);
+bool IsSystemCursorVisible();
+
+// Longest interval between the presses of a double click, in milliseconds (500 unless set).
+uint32_t DoubleClickTimeMs();
+void SetDoubleClickTimeMs(uint32_t ms);
+
+}  // namespace platform

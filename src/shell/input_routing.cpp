@@ -1,0 +1,281 @@
+// Mouse buttons to the gump under the cursor, the per-step drag, hover and leave work, and the
+// object-help hover over the world.
+#include <cstdint>
+
+#include "gump/gump.h"
+#include "net/connection.h"
+#include "platform/keys.h"
+#include "platform/mouse.h"
+#include "shell/client_step.h"
+#include "shell/cursor.h"
+#include "shell/main_window.h"
+#include "shell/options.h"
+#include "view/picking.h"
+#include "view/world_object.h"
+#include "windows/container_gump.h"
+#include "windows/status_gump.h"
+#include "windows/world_view_gump.h"
+#include "world/context_menu.h"
+#include "world/object_manager.h"
+
+ScreenPoint g_mouseDownPosition = {0, 0};
+uint32_t g_mouseDownSerial = 0;
+bool g_leftButtonDown = false;
+bool g_rightButtonDown = false;
+bool g_shiftAtLeftRelease = false;
+ObjectHelpState g_objectHelpState = {0, nullptr, 0, 0, 0, 0};
+
+namespace {
+
+constexpr uint32_t kObjectHelpAnswerWaitMs = 1999;
+
+// Hot spot of the previous hover pass.
+ScreenPoint g_previousHotSpot = {0, 0};
+
+bool Valid(const TaggedObject* object) { return IsValidObject(object, __FILE__, __LINE__); }
+
+// The picture sits where the pointer is; the routing works with its hot spot.
+ScreenPoint HotSpotFor(int x, int y) {
+  UpdateCursorPosition(x, y);
+  ScreenPoint hot;
+  GetCursorPosition(hot.x, hot.y);
+  return hot;
+}
+
+ScreenPoint CurrentHotSpot() {
+  int x = 0, y = 0;
+  if (!platform::GetMouseClientPosition(x, y)) GetCursorPosition(x, y);
+  return HotSpotFor(x, y);
+}
+
+void CloseContextMenuOutside(ScreenPoint hot) {
+  if (IsContextMenuOpen() && !ContextMenuContainsPoint(hot.x, hot.y)) CloseContextMenu();
+}
+
+ScreenPoint LocalPoint(const Gump* gump, ScreenPoint hot) {
+  ToGumpLocalPosition(gump, hot.x, hot.y);
+  return hot;
+}
+
+// Strictly inside: the popup's own edge pixels do not count.
+bool StrictlyInsidePopup(ScreenPoint hot) {
+  int left = 0, top = 0;
+  GetGumpAbsolutePosition(g_popupGump, left, top);
+  return left < hot.x && hot.x < left + g_popupGump->width && top < hot.y && hot.y < top + g_popupGump->height;
+}
+
+bool CapturedIsPopupChild() {
+  return Valid(g_popupGump) && Valid(g_mouseCaptureGump) && g_mouseCaptureGump->parent == g_popupGump;
+}
+
+void DestroyPopup() {
+  delete g_popupGump;
+  g_popupGump = nullptr;
+}
+
+// The gump a right press goes to: never an overhead text over the world, except an item label.
+Gump* FindRightClickGump(ScreenPoint hot) {
+  if (g_modalGump) {
+    if (!Valid(g_modalGump)) return nullptr;
+    ScreenPoint local = LocalPoint(g_modalGump, hot);
+    return g_modalGump->hitTest(local.x, local.y) ? g_modalGump->childAt(local.x, local.y, nullptr) : nullptr;
+  }
+  for (Gump* gump = g_gumpListHead; gump; gump = gump->next) {
+    if (!Valid(gump)) return nullptr;
+    if (!gump->active) continue;
+    ScreenPoint local = LocalPoint(gump, hot);
+    if (!gump->hitTest(local.x, local.y)) continue;
+    if (gump->isBarkGump() && !gump->isItemLabelGump()) continue;
+    return gump->childAt(local.x, local.y, nullptr);
+  }
+  return nullptr;
+}
+
+void SendObjectHelpRequest(WorldObject* object) {
+  uint8_t message[9] = {};
+  size_t length = BuildObjectHelpRequest(message, object->serial, 0);
+  if (length > 0 && length <= sizeof message) SendGameMessage(message, length);
+}
+
+}  // namespace
+
+void StepObjectHelpHover(WorldObject* object, int hotX, int hotY, uint32_t now) {
+  ObjectHelpState& s = g_objectHelpState;
+  ScreenPoint hot = {hotX, hotY};
+  // Only server items and mobiles have help; anything else makes the hover forget its object.
+  if (object && (!object->isObject() || !object->isDynamic())) {
+    s.object = nullptr;
+    object = nullptr;
+  }
+  switch (s.state) {
+    case 0:
+      s.hoverStart = now;
+      if (object && object != s.object) {
+        s.object = object;
+        s.state = 1;
+      }
+      break;
+    case 1:
+      if (hot.x == s.lastX && hot.y == s.lastY && now - s.hoverStart >= static_cast<uint32_t>(g_optPopupHelpPreDelay)) {
+        s.state = 2;
+      }
+      s.lastX = hot.x;
+      s.lastY = hot.y;
+      break;
+    case 2:
+      if (s.object && g_optPopupHelpEnabled) {
+        if (Valid(s.object)) {
+          SendObjectHelpRequest(s.object);
+        } else {
+          s.object = nullptr;
+        }
+      }
+      s.requestTime = now;
+      s.state = 3;
+      break;
+    case 3:
+      if (Valid(g_popupGump) || now - s.requestTime > kObjectHelpAnswerWaitMs) s.state = 4;
+      break;
+    case 4:
+      if (!g_optPopupHelpPersistant || !Valid(g_popupGump)) s.state = 0;
+      break;
+    default:
+      s.state = 0;
+      break;
+  }
+  if (Valid(g_popupGump)) {
+    bool keep = StrictlyInsidePopup(hot) || g_optPopupHelpSticky || CapturedIsPopupChild();
+    if (!keep) DestroyPopup();
+  }
+}
+
+void OnLeftButtonDown(int x, int y) {
+  ScreenPoint hot = HotSpotFor(x, y);
+  CloseContextMenuOutside(hot);
+  g_mouseDownSerial = 0;
+  g_leftButtonDown = true;
+  if (!g_mouseCaptureGump) g_mouseCaptureGump = GumpUnderPoint(hot.x, hot.y, nullptr, true);
+  ScreenPoint local = hot;
+  if (Valid(g_mouseCaptureGump)) {
+    local = LocalPoint(g_mouseCaptureGump, hot);
+    g_mouseCaptureGump->onMouseDown(local.x, local.y);
+  } else {
+    g_mouseCaptureGump = nullptr;
+  }
+  g_mouseDownPosition = hot;
+  if (Valid(g_mouseCaptureGump)) {
+    if (g_mouseCaptureGump->isContainerGump()) {
+      WorldObject* item = static_cast<ContainerGump*>(g_mouseCaptureGump)->itemAt(local.x, local.y);
+      if (Valid(item)) g_mouseDownSerial = item->serial;
+    }
+  } else if (!g_mouseCaptureGump) {
+    WorldObject* object = FindObjectAtScreenPoint(hot.x, hot.y);
+    if (Valid(object) && object->isDynamic()) g_mouseDownSerial = object->serial;
+  }
+}
+
+void OnLeftButtonUp(int x, int y) {
+  ScreenPoint hot = HotSpotFor(x, y);
+  CloseContextMenuOutside(hot);
+  g_leftButtonDown = false;
+  g_shiftAtLeftRelease = platform::GetKeyModifiers().shift;
+  if (!g_mouseCaptureGump) return;
+  if (!Valid(g_mouseCaptureGump)) {
+    g_mouseCaptureGump = nullptr;
+  } else if (CapturedIsPopupChild()) {
+    g_mouseCaptureGump->onMouseUp(hot.x, hot.y);
+    g_mouseCaptureGump = nullptr;
+  } else {
+    // The gumps release the capture themselves when they are done with it.
+    ScreenPoint local = LocalPoint(g_mouseCaptureGump, hot);
+    g_mouseCaptureGump->onMouseUp(local.x, local.y);
+  }
+}
+
+void OnRightButtonDown(int x, int y) {
+  ScreenPoint hot = HotSpotFor(x, y);
+  CloseContextMenuOutside(hot);
+  g_rightButtonDown = true;
+  if (!g_mouseCaptureGump) {
+    g_mouseCaptureGump = FindRightClickGump(hot);
+    if (!g_mouseCaptureGump) return;
+  }
+  if (Valid(g_mouseCaptureGump)) {
+    ScreenPoint local = LocalPoint(g_mouseCaptureGump, hot);
+    g_mouseCaptureGump->onRightMouseDown(local.x, local.y);
+  } else {
+    g_mouseCaptureGump = nullptr;
+  }
+}
+
+void OnRightButtonUp(int x, int y) {
+  ScreenPoint hot = HotSpotFor(x, y);
+  CloseContextMenuOutside(hot);
+  g_rightButtonDown = false;
+  if (g_mouseCaptureGump) {
+    if (CapturedIsPopupChild()) {
+      g_mouseCaptureGump = nullptr;
+    } else if (Valid(g_mouseCaptureGump)) {
+      ScreenPoint local = LocalPoint(g_mouseCaptureGump, hot);
+      g_mouseCaptureGump->onRightMouseUp(local.x, local.y);
+    } else {
+      g_mouseCaptureGump = nullptr;
+    }
+  }
+  if (Valid(g_popupGump) && StrictlyInsidePopup(hot)) DestroyPopup();
+}
+
+void UpdateHover() {
+  UpdateObjectHelpHover();
+  ScreenPoint hot = CurrentHotSpot();
+  if (g_mouseCaptureGump) {
+    if (Valid(g_mouseCaptureGump)) {
+      ScreenPoint local = LocalPoint(g_mouseCaptureGump, hot);
+      g_mouseCaptureGump->onMouseDrag(local.x, local.y);
+    } else {
+      g_mouseCaptureGump = nullptr;
+    }
+  }
+  Gump* current = GumpUnderPoint(hot.x, hot.y, nullptr, false);
+  Gump* previous = GumpUnderPoint(g_previousHotSpot.x, g_previousHotSpot.y, nullptr, true);
+  if (previous && previous != current && previous->isGenericGump()) previous->onMouseOver(-1, -1);
+  g_previousHotSpot = hot;
+
+  if (g_playerStatusHighlightGump && g_playerStatusHighlightSerial && current != g_playerStatusHighlightGump) {
+    InvalidateObjectRect(FindObjectBySerial(g_playerStatusHighlightSerial));
+    g_playerStatusHighlightGump = nullptr;
+    g_playerStatusHighlightSerial = 0;
+  }
+
+  if (!Valid(current)) current = nullptr;
+  if (Valid(g_hoverGump) && g_hoverGump != current) g_hoverGump->onMouseLeave();
+  if (!Valid(current)) current = nullptr;  // the leave may have closed it
+  g_hoverGump = current;
+  if (current) {
+    ScreenPoint local = LocalPoint(current, hot);
+    current->onMouseOver(local.x, local.y);
+    if (Valid(current)) current->onMouseTick();
+  }
+  if (g_mouseCaptureGump) {
+    if (Valid(g_mouseCaptureGump)) {
+      g_mouseCaptureGump->onMouseTick();
+    } else {
+      g_mouseCaptureGump = nullptr;
+    }
+  }
+}
+
+void UpdateObjectHelpHover() {
+  uint32_t now = GetClockMs();
+  ScreenPoint hot = CurrentHotSpot();
+  ScreenPoint local = Valid(g_worldViewGump) ? LocalPoint(g_worldViewGump, hot) : hot;
+  WorldObject* object = PickObjectAt(local.x, local.y, 1);
+  StepObjectHelpHover(Valid(object) ? object : nullptr, hot.x, hot.y, now);
+}
+
+void GetMouseDownPosition(int& x, int& y) {
+  x = g_mouseDownPosition.x;
+  y = g_mouseDownPosition.y;
+}
+
+uint32_t GetMouseDownSerial() { return g_mouseDownSerial; }

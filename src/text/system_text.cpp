@@ -1,0 +1,3 @@
+#include "text/system_text.h"
+
+void ShowSystemMessage(int, int, const char*) {}

@@ -1,0 +1,4 @@
+#include "view/picking.h"
+
+WorldObject* PickObjectAt(int, int, int) { return nullptr; }
+void InvalidateObjectRect(WorldObject*) {}

@@ -1,0 +1,18 @@
+// The base of every object drawn in the world view, with what the input routing asks of it.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/validity.h"
+
+class WorldObject : public TaggedObject {
+ public:
+  ~WorldObject() override = default;
+  // An object of the world model (not land).
+  virtual bool isObject() const { return false; }
+  // Items and mobiles the server sent (not statics or land).
+  virtual bool isDynamic() const { return false; }
+
+  // The server object's serial; 0 for land and statics.
+  uint32_t serial = 0;
+};

@@ -1,0 +1,3 @@
+#include "windows/container_gump.h"
+
+WorldObject* ContainerGump::itemAt(int, int) { return nullptr; }

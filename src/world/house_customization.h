@@ -1,0 +1,16 @@
+// The house customization gump, as the key routing sees it.
+#pragma once
+
+#include "gump/gump.h"
+
+class HouseCustomizationGump : public Gump {
+ public:
+  HouseCustomizationGump(int x, int y, int width, int height);
+  ~HouseCustomizationGump() override;
+  bool isHouseCustomizationGump() const override { return true; }
+  // Drops the tool in hand; the gump stays open.
+  virtual void cancelTool() {}
+};
+
+// The open customization gump, or null.
+extern HouseCustomizationGump* g_houseCustomizationGump;

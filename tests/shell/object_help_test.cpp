@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "gump/gump.h"
+#include "routing_fixture.h"
+#include "shell/main_window.h"
+#include "shell/options.h"
+#include "view/world_object.h"
+
+namespace routing_test {
+namespace {
+
+class ServerItem : public WorldObject {
+ public:
+  bool isObject() const override { return true; }
+  bool isDynamic() const override { return true; }
+};
+
+class LandTile : public WorldObject {};
+
+class ObjectHelpTest : public RoutingTest {
+ protected:
+  void SetUp() override {
+    RoutingTest::SetUp();
+    g_objectHelpState = {0, nullptr, 0, 0, 0, 0};
+    g_optPopupHelpPreDelay = 1000;
+    g_optPopupHelpPersistant = 1;
+    g_optPopupHelpEnabled = 1;
+    // Made after the live-object registry exists, so that they count as live.
+    itemObject = std::make_unique<ServerItem>();
+    otherObject = std::make_unique<ServerItem>();
+    landObject = std::make_unique<LandTile>();
+    item = itemObject.get();
+    other = otherObject.get();
+    land = landObject.get();
+  }
+  int step(WorldObject* object, uint32_t now, int x = 10, int y = 10) {
+    StepObjectHelpHover(object, x, y, now);
+    return g_objectHelpState.state;
+  }
+  std::unique_ptr<ServerItem> itemObject, otherObject;
+  std::unique_ptr<LandTile> landObject;
+  WorldObject* item = nullptr;
+  WorldObject* other = nullptr;
+  WorldObject* land = nullptr;
+};
+
+TEST_F(ObjectHelpTest, AStillCursorOverAnObjectAsksForHelpAfterTheDelay) {
+  EXPECT_EQ(step(item, 0), 1);
+  EXPECT_EQ(step(item, 500), 1);      // the first look at the position
+  EXPECT_EQ(step(item, 999), 1);      // still too early
+  EXPECT_EQ(step(item, 1000), 2);
+  EXPECT_EQ(step(item, 1050), 3);     // the request goes out
+  EXPECT_EQ(g_objectHelpState.requestTime, 1050u);
+  EXPECT_EQ(step(item, 3049), 3);     // waiting for the answer
+  EXPECT_EQ(step(item, 3050), 4);     // gave up after 1999 ms
+  EXPECT_EQ(step(item, 3100), 0);     // no popup came
+  EXPECT_EQ(step(item, 3150), 0);     // the same object is not asked about twice
+  EXPECT_EQ(step(other, 3200), 1);
+  EXPECT_EQ(g_objectHelpState.object, other);
+}
+
+TEST_F(ObjectHelpTest, AnObjectGoneBeforeTheRequestIsForgotten) {
+  step(item, 0);
+  step(item, 1000);
+  step(item, 1000);
+  EXPECT_EQ(g_objectHelpState.state, 2);
+  itemObject.reset();
+  EXPECT_EQ(step(nullptr, 1050), 3);
+  EXPECT_EQ(g_objectHelpState.object, nullptr);
+}
+
+TEST_F(ObjectHelpTest, AMovingCursorKeepsWaiting) {
+  step(item, 0);
+  EXPECT_EQ(step(item, 2000, 11, 10), 1);
+  EXPECT_EQ(step(item, 2100, 12, 10), 1);
+  EXPECT_EQ(step(item, 2200, 12, 10), 2);  // still again, long after the start
+}
+
+TEST_F(ObjectHelpTest, LandIsNoObjectAndMakesTheHoverForget) {
+  EXPECT_EQ(step(land, 0), 0);
+  EXPECT_EQ(g_objectHelpState.object, nullptr);
+  step(item, 10);
+  step(land, 20);
+  EXPECT_EQ(g_objectHelpState.object, nullptr);
+}
+
+TEST_F(ObjectHelpTest, APersistentPopupHoldsTheStateUntilItCloses) {
+  g_optPopupHelpSticky = 1;
+  step(item, 0);
+  step(item, 1000);
+  step(item, 1000);
+  step(item, 1100);
+  EXPECT_EQ(g_objectHelpState.state, 3);
+  g_popupGump = new RecordingGump("P", 0, 0, 100, 100);
+  EXPECT_EQ(step(item, 1200), 4);          // the answer came
+  EXPECT_EQ(step(item, 5000), 4);          // kept while it shows
+  delete g_popupGump;
+  EXPECT_EQ(step(item, 5100), 0);
+  g_optPopupHelpPersistant = 0;
+  g_objectHelpState.state = 4;
+  g_popupGump = new RecordingGump("P", 0, 0, 100, 100);
+  EXPECT_EQ(step(item, 5200), 0);
+}
+
+TEST_F(ObjectHelpTest, ThePopupClosesWhenTheHotSpotLeavesIt) {
+  g_popupGump = new RecordingGump("P", 0, 0, 100, 100);
+  step(nullptr, 0, 50, 50);
+  EXPECT_NE(g_popupGump, nullptr);
+  step(nullptr, 0, 0, 50);  // its edge pixel counts as outside
+  EXPECT_EQ(g_popupGump, nullptr);
+}
+
+}  // namespace
+}  // namespace routing_test

@@ -1,0 +1,127 @@
+#include "routing_fixture.h"
+
+#include "gump/gump_manager.h"
+#include "platform/clipboard.h"
+#include "platform/mouse.h"
+#include "shell/client_core.h"
+#include "shell/client_step.h"
+#include "shell/main_window.h"
+#include "shell/options.h"
+#include "shell/tick.h"
+#include "shell/validity.h"
+#include "text/macros.h"
+#include "view/full_screen.h"
+#include "view/game_window.h"
+#include "world/context_menu.h"
+
+namespace routing_test {
+
+std::vector<std::string> g_log;
+
+namespace {
+std::string At(int x, int y) { return " " + std::to_string(x) + "," + std::to_string(y); }
+}  // namespace
+
+RecordingGump::RecordingGump(const char* n, int x, int y, int w, int h, Gump* parent) : Gump(x, y, w, h), name(n) {
+  AddGump(this, parent);
+}
+
+void RecordingGump::onMouseDown(int x, int y) {
+  g_log.push_back(name + " down" + At(x, y));
+  if (destroyOnDown) delete this;
+}
+
+void RecordingGump::onMouseUp(int x, int y) {
+  g_log.push_back(name + " up" + At(x, y));
+  if (releaseOnUp) SetCapturedGump(nullptr);
+}
+
+void RecordingGump::onRightMouseDown(int x, int y) { g_log.push_back(name + " rdown" + At(x, y)); }
+
+void RecordingGump::onRightMouseUp(int x, int y) {
+  g_log.push_back(name + " rup" + At(x, y));
+  if (releaseOnUp) SetCapturedGump(nullptr);
+}
+
+void RecordingGump::onMouseOver(int x, int y) { g_log.push_back(name + " over" + At(x, y)); }
+void RecordingGump::onMouseLeave() { g_log.push_back(name + " leave"); }
+void RecordingGump::onMouseDrag(int x, int y) { g_log.push_back(name + " drag" + At(x, y)); }
+
+void RecordingGump::onMouseTick() {
+  if (logTicks) g_log.push_back(name + " tick");
+}
+
+void RecordingGump::onKey(int code) { g_log.push_back(name + " key " + std::to_string(code)); }
+
+void RecordingGump::onChildChanged(Gump* child) {
+  g_log.push_back(name + " changed " + static_cast<RecordingGump*>(child)->name);
+}
+
+bool RecordingSpeechLine::handleKeyDown(uint32_t virtualKey, uint32_t) {
+  g_log.push_back("speech keydown " + std::to_string(virtualKey));
+  return takesKeys;
+}
+
+void RecordingSpeechLine::handleChar(int code) { typed.push_back(static_cast<char16_t>(code)); }
+
+void RecordingSpeechLine::sendPromptReply(int type, const std::u16string& text) {
+  g_log.push_back("speech prompt " + std::to_string(type) + (text.empty() ? " empty" : " text"));
+  g_pendingPrompt = false;
+}
+
+void RoutingTest::SetUp() {
+  CreateLiveObjectRegistry();
+  DestroyAllGumps();
+  g_log.clear();
+  platform::ClearWindowMessages();
+  platform::ClearClipboard();
+  platform::OverrideMouseClientPosition(nullptr);
+  setModifiers(false, false, false);
+  speech.typed.clear();
+  speech.takesKeys = true;
+  g_speechLine = &speech;
+  g_pendingPrompt = false;
+  g_inWorld = false;
+  g_targeting = false;
+  ApplyWarMode(0);
+  g_requestedWarMode = -1;
+  g_warModeRequestCount = 0;
+  g_macroList = nullptr;
+  g_runningMacro = -1;
+  g_mouseDownSerial = 0;
+  g_mouseDownPosition = {0, 0};
+  g_optHoldTabForCombat = 1;
+  g_optObjectHandles = 1;
+  g_optFootsteps = 1;
+  g_optFullScreen = 0;
+  g_optAllowWindowResize = 1;
+  g_optPopupHelpSticky = 0;
+  g_fullScreenMode = false;
+  g_backBufferSize = {640, 480};
+  g_gameAreaCorner = {0, 0};
+  g_contextMenu = nullptr;
+  g_contextMenuActive = false;
+  g_namePlatesShown = false;
+  SetGameWindowSize(640, 480);
+}
+
+void RoutingTest::TearDown() {
+  DestroyAllGumps();
+  g_contextMenu = nullptr;
+  g_speechLine = nullptr;
+  platform::OverrideKeyModifiers(nullptr);
+  platform::OverrideMouseClientPosition(nullptr);
+  platform::ClearWindowMessages();
+  InitTickSource();
+}
+
+intptr_t RoutingTest::send(platform::Msg kind, uint32_t wParam, int64_t lParam, int x, int y) {
+  return MainWndProc(platform::WindowMessage{kind, wParam, lParam, x, y});
+}
+
+void RoutingTest::setModifiers(bool ctrl, bool shift, bool alt) {
+  mods = platform::KeyModifiers{ctrl, shift, alt};
+  platform::OverrideKeyModifiers(&mods);
+}
+
+}  // namespace routing_test

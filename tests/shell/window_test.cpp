@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "platform/window.h"
+#include "routing_fixture.h"
+#include "shell/client_core.h"
+#include "shell/cursor.h"
+#include "shell/main_window.h"
+#include "shell/options.h"
+#include "view/game_window.h"
+
+namespace routing_test {
+namespace {
+
+using platform::Msg;
+
+class WindowTest : public RoutingTest {
+ protected:
+  void size(int w, int h) { send(Msg::Size, 0, 0, w, h); }
+};
+
+TEST_F(WindowTest, SizesBecomeTheBackBufferSize) {
+  struct Case {
+    const char* name;
+    bool resizable;
+    int gameW, gameH;
+    int w, h;
+    int wantW, wantH;
+  } cases[] = {
+      {"rounded up to multiples of 4", true, 640, 480, 1001, 703, 1004, 704},
+      {"never below the game window", true, 640, 480, 300, 200, 640, 480},
+      {"never below the larger game window", true, 800, 600, 700, 900, 800, 900},
+      {"not resizable: the game window size", false, 640, 480, 1001, 703, 640, 480},
+      {"minimised: unchanged", true, 640, 480, 0, 0, 720, 560},
+      {"zero width alone: unchanged", true, 640, 480, 0, 900, 720, 560},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    g_backBufferSize = {720, 560};
+    g_optAllowWindowResize = c.resizable ? 1 : 0;
+    SetGameWindowSize(c.gameW, c.gameH);
+    size(c.w, c.h);
+    EXPECT_EQ(g_backBufferSize.width, c.wantW) << c.name;
+    EXPECT_EQ(g_backBufferSize.height, c.wantH) << c.name;
+    TearDown();
+  }
+}
+
+TEST_F(WindowTest, TheGameAreaCornerStaysInside) {
+  g_gameAreaCorner = {-8, 12};
+  size(800, 600);
+  EXPECT_EQ(g_gameAreaCorner.x, 0);
+  EXPECT_EQ(g_gameAreaCorner.y, 12);
+  g_optAllowWindowResize = 0;
+  g_gameAreaCorner = {16, 12};
+  size(800, 600);
+  EXPECT_EQ(g_gameAreaCorner.x, 0);
+  EXPECT_EQ(g_gameAreaCorner.y, 0);
+}
+
+TEST_F(WindowTest, CloseInTheWorldLogsOutInsteadOfEndingTheProcess) {
+  g_inWorld = true;
+  g_mainWindow = 1;
+  EXPECT_EQ(send(Msg::Close), 0);
+  EXPECT_EQ(g_mainWindow, 1u);
+  EXPECT_EQ(platform::QueuedWindowMessageCount(), 0u);
+}
+
+TEST_F(WindowTest, CloseOutsideTheWorldDestroysTheWindowAndPostsQuit) {
+  g_mainWindow = 1;
+  send(Msg::Command, kCmdClose);
+  EXPECT_EQ(g_mainWindow, 0u);
+  platform::WindowMessage m;
+  ASSERT_TRUE(platform::PeekWindowMessage(m));
+  EXPECT_EQ(m.kind, Msg::Quit);
+  EXPECT_EQ(m.wParam, 0u);
+}
+
+TEST_F(WindowTest, DestroyDuringAScreenModeSwitchDoesNotQuit) {
+  g_screenModeSwitching = true;
+  send(Msg::Destroy);
+  g_screenModeSwitching = false;
+  EXPECT_EQ(platform::QueuedWindowMessageCount(), 0u);
+}
+
+TEST_F(WindowTest, ActivationRestoresThePointerWhileTargeting) {
+  BeginTargeting();
+  send(Msg::Activate, 1);
+  EXPECT_EQ(GetCursorKind(), 17);
+  g_targeting = false;
+  SetCursorKind(0);
+  send(Msg::Activate, 1);
+  EXPECT_EQ(GetCursorKind(), 0);
+}
+
+TEST_F(WindowTest, TitleNamesTheAccount) {
+  SetMainWindowTitle(nullptr);
+  EXPECT_EQ(GetMainWindowTitle(), "Virelune");
+  SetMainWindowTitle("anna smith");
+  EXPECT_EQ(GetMainWindowTitle(), "Virelune - anna smith");
+  SetMainWindowTitle(std::string(600, 'x').c_str());
+  EXPECT_EQ(GetMainWindowTitle().size(), 500u);
+}
+
+}  // namespace
+}  // namespace routing_test
