@@ -1,11 +1,17 @@
 // The list of format writers that make up the data set. Each format adds its writer here.
 #include "datagen/dataset.h"
+#include "datagen/entitled_def.h"
+#include "datagen/kz_cfg.h"
+#include "datagen/login_cfg.h"
 
 namespace datagen {
 
 bool WriteDataSet(const std::string& folder) {
   bool ok = true;
   ok &= WriteTextFile(folder, "README.txt", "Synthetic data set for the KZ client, made by kz-datagen.\n");
+  ok &= WriteConfigFile(folder);
+  ok &= WriteLoginServerFile(folder);
+  ok &= WriteFeatureMaskFile(folder, {0x08, 0x01});
   return ok;
 }
 
