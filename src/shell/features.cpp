@@ -1,10 +1,10 @@
 #include "shell/features.h"
 
 #include <cstdio>
-#include <filesystem>
 
-#include "shell/file_manager.h"
+#include "shell/data_files.h"
 #include "shell/server_config_files.h"
+#include "shell/strings.h"
 
 namespace {
 
@@ -13,9 +13,13 @@ constexpr const char* kFeatureFile = "entitled.def";
 uint32_t g_clientFeatures = 0;
 bool g_characterListFlags[10] = {};
 
+// Whether the data-file table found the file at start-up.
 bool DataFileExists(const char* name) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(std::string(GetBaseDirectory()) + name, error);
+  for (int row = 0; row < kDataFileRows; ++row) {
+    const DataFileRow* entry = GetDataFileRow(row);
+    if (entry && CompareBytesNoCase(entry->name, name) == 0) return entry->present;
+  }
+  return false;
 }
 
 }  // namespace
@@ -73,4 +77,4 @@ bool WriteFeatureMaskFile(const std::string& path, uint32_t mask) {
   return std::fclose(file) == 0 && ok;
 }
 
-void LoadFeatureMask() { SetClientFeatureFlags(ReadFeatureMaskFile(std::string(GetBaseDirectory()) + kFeatureFile)); }
+void LoadFeatureMask() { SetClientFeatureFlags(ReadFeatureMaskFile(GetDataFilePath(kFeatureFile))); }

@@ -190,37 +190,30 @@ constexpr const char* kSeparatorLine = ";------------------------------";
 constexpr const char* kItemPropsModes[] = {"At Icon", "Always Up", "Follow Mouse", "Single Click"};
 constexpr const char* kPasswordLinePrefixes[] = {"AcctPassword", "RememberAcctPW", "NumPassTries"};
 
-// The key begins the row's name, unit by unit (an empty key matches nothing).
-bool KeyBeginsName(std::u16string_view key, const char* name) {
-  if (key.empty()) return false;
-  size_t length = std::strlen(name);
-  if (key.size() > length) return false;
-  for (size_t i = 0; i < key.size(); ++i) {
-    if (key[i] != static_cast<unsigned char>(name[i])) return false;
-  }
-  return true;
-}
+// The key begins the row's name, unit by unit. An empty key would begin every name: it matches none.
+bool KeyBeginsName(const WideString& key, const char* name) { return !key.isEmpty() && key.isPrefixOfAscii(name); }
 
-bool KeyIs(std::u16string_view key, const char* name) {
-  return key.size() == std::strlen(name) && KeyBeginsName(key, name);
+bool KeyIs(const WideString& key, const char* name) {
+  return key.length() == static_cast<int32_t>(std::strlen(name)) && KeyBeginsName(key, name);
 }
 
 template <typename Row, size_t N>
-Row* FindRow(Row (&rows)[N], std::u16string_view key) {
+Row* FindRow(Row (&rows)[N], const WideString& key) {
   for (Row& row : rows) {
     if (KeyBeginsName(key, row.name)) return &row;
   }
   return nullptr;
 }
 
-NextStartOption* FindNextStart(std::u16string_view key) {
-  if (key.empty() || key.back() != u'$') return nullptr;
-  return FindRow(g_nextStartOptions, key.substr(0, key.size() - 1));
+// A key ending in '$' names a next-start row without it.
+NextStartOption* FindNextStart(const WideString& key) {
+  if (key.isEmpty() || key.c_str()[key.length() - 1] != u'$') return nullptr;
+  WideString name(key);
+  name.dropTrailingChar(u'$');
+  return FindRow(g_nextStartOptions, name);
 }
 
 uint8_t NextStartValue(const NextStartOption& row) { return row.pending ? row.pendingValue : *row.variable; }
-
-std::u16string Widen(std::string_view text) { return std::u16string(text.begin(), text.end()); }
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
@@ -324,23 +317,23 @@ void ApplyWindowSizeText(const char* text) {
 
 }  // namespace
 
-bool IsBooleanOptionKey(std::u16string_view key) {
+bool IsBooleanOptionKey(const WideString& key) {
   return FindRow(kBooleanOptions, key) != nullptr || FindNextStart(key) != nullptr;
 }
 
-uint8_t GetBooleanOption(std::u16string_view key) {
+uint8_t GetBooleanOption(const WideString& key) {
   if (const BooleanOption* row = FindRow(kBooleanOptions, key)) return *row->variable;
   if (const NextStartOption* row = FindNextStart(key)) return NextStartValue(*row);
   return 0;
 }
 
-uint8_t GetBooleanOptionDefault(std::u16string_view key) {
+uint8_t GetBooleanOptionDefault(const WideString& key) {
   if (const BooleanOption* row = FindRow(kBooleanOptions, key)) return row->defaultValue;
   if (const NextStartOption* row = FindNextStart(key)) return row->defaultValue;
   return 0;
 }
 
-void SetBooleanOption(std::u16string_view key, uint8_t value) {
+void SetBooleanOption(const WideString& key, uint8_t value) {
   const BooleanOption* row = FindRow(kBooleanOptions, key);
   if (row) {
     if (row->variable == &g_fullScreen) SetFullScreen(value);
@@ -359,12 +352,12 @@ void SetBooleanOption(std::u16string_view key, uint8_t value) {
   }
 }
 
-bool IsColorOptionKey(std::u16string_view key) {
+bool IsColorOptionKey(const WideString& key) {
   return FindRow(kColorOptions, key) != nullptr || KeyIs(key, "%SpeechHue") || KeyIs(key, "%EmoteHue") ||
          KeyIs(key, "%PartyMessageColor") || KeyIs(key, "%GuildChatColor") || KeyIs(key, "%AllianceChatColor");
 }
 
-int32_t GetColorOption(std::u16string_view key) {
+int32_t GetColorOption(const WideString& key) {
   if (const ColorOption* row = FindRow(kColorOptions, key)) return *row->variable;
   if (KeyIs(key, "%SpeechHue")) return g_speechHue;
   if (KeyIs(key, "%EmoteHue")) return g_emoteHue;
@@ -374,13 +367,13 @@ int32_t GetColorOption(std::u16string_view key) {
   return 0;
 }
 
-int32_t GetColorOptionDefault(std::u16string_view key) {
+int32_t GetColorOptionDefault(const WideString& key) {
   if (const ColorOption* row = FindRow(kColorOptions, key)) return row->defaultValue;
   if (KeyIs(key, "%SpeechHue") || KeyIs(key, "%EmoteHue")) return KzRand() % 1000 + 1;
   return 0;
 }
 
-void SetColorOption(std::u16string_view key, int32_t value) {
+void SetColorOption(const WideString& key, int32_t value) {
   const ColorOption* row = FindRow(kColorOptions, key);
   if (row && row->variable == &g_optPopupHelpTextColor) g_popupHelp.textColor = value;
   if (KeyIs(key, "%PartyMessageColor")) {
@@ -395,17 +388,17 @@ void SetColorOption(std::u16string_view key, int32_t value) {
   if (KeyIs(key, "%AllianceChatColor")) g_optAllianceChatColor = value;
 }
 
-int32_t GetIntOption(std::u16string_view key) {
+int32_t GetIntOption(const WideString& key) {
   const NumberOption* row = FindRow(kIntOptions, key);
   return row ? *row->variable : 0;
 }
 
-int32_t GetIntOptionDefault(std::u16string_view key) {
+int32_t GetIntOptionDefault(const WideString& key) {
   const NumberOption* row = FindRow(kIntOptions, key);
   return row ? row->defaultValue : 0;
 }
 
-void SetIntOption(std::u16string_view key, int32_t value) {
+void SetIntOption(const WideString& key, int32_t value) {
   const NumberOption* row = FindRow(kIntOptions, key);
   if (!row) return;
   if (row->variable == &g_circleTransRadius) TransparencyCircle::setRadius(value);
@@ -416,17 +409,17 @@ void SetIntOption(std::u16string_view key, int32_t value) {
   if (row->variable == &g_optHouseCacheSize) TrimMultiCache(value);
 }
 
-int32_t GetFontOption(std::u16string_view key) {
+int32_t GetFontOption(const WideString& key) {
   const NumberOption* row = FindRow(kFontOptions, key);
   return row ? *row->variable : 0;
 }
 
-int32_t GetFontOptionDefault(std::u16string_view key) {
+int32_t GetFontOptionDefault(const WideString& key) {
   const NumberOption* row = FindRow(kFontOptions, key);
   return row ? row->defaultValue : 0;
 }
 
-void SetFontOption(std::u16string_view key, int32_t value) {
+void SetFontOption(const WideString& key, int32_t value) {
   const NumberOption* row = FindRow(kFontOptions, key);
   if (!row) return;
   if (row->variable == &g_optPopupHelpTextFont) g_popupHelp.textFont = value;
@@ -434,12 +427,12 @@ void SetFontOption(std::u16string_view key, int32_t value) {
   *row->variable = value;
 }
 
-const char* GetStringOption(std::u16string_view key) {
+const char* GetStringOption(const WideString& key) {
   const TextOption* row = FindRow(kTextOptions, key);
   return row ? row->text : "";
 }
 
-const char* GetStringOptionDefault(std::u16string_view key) {
+const char* GetStringOptionDefault(const WideString& key) {
   const TextOption* row = FindRow(kTextOptions, key);
   return row ? row->defaultText : "";
 }
@@ -451,12 +444,14 @@ int SelectItemPropsMode(const char* value) {
   return -1;
 }
 
-void SetStringOption(std::u16string_view key, std::u16string_view value) {
+void SetStringOption(const WideString& key, const WideString& value) {
   const TextOption* row = FindRow(kTextOptions, key);
   if (!row) return;
+  // The row holds at most 511 bytes: a longer value is cut rather than written past it.
   char narrowed[kOptionTextSize];
-  size_t length = value.size() < kOptionTextSize - 1 ? value.size() : kOptionTextSize - 1;
-  for (size_t i = 0; i < length; ++i) narrowed[i] = static_cast<char>(value[i] & 0xFF);
+  size_t length = static_cast<size_t>(value.length()) < kOptionTextSize - 1 ? static_cast<size_t>(value.length())
+                                                                             : kOptionTextSize - 1;
+  for (size_t i = 0; i < length; ++i) narrowed[i] = static_cast<char>(value.c_str()[i] & 0xFF);
   narrowed[length] = '\0';
 
   bool resolutionChanged = false;
@@ -472,16 +467,19 @@ void SetStringOption(std::u16string_view key, std::u16string_view value) {
     SetFullScreen(1);
   }
   if (std::strcmp(g_optFullScreenRes, "640x480") == 0 && std::strcmp(g_optGamePlayWindowSize, "800x600") == 0) {
-    SetStringOption(u"FullScreenRes", u"800x600");
+    SetStringOption(WideString("FullScreenRes"), WideString("800x600"));
   }
 }
 
 bool IsOptionLine(std::string_view line) {
   if (line == kSeparatorLine) return true;
-  std::u16string key = Widen(SplitConfigLine(line).key);
-  if (key.empty()) return false;
-  return FindRow(kBooleanOptions, key) || IsColorOptionKey(key) || FindRow(kIntOptions, key) ||
-         FindRow(kFontOptions, key) || FindRow(kTextOptions, key) || FindNextStart(key + u'$');
+  WideString key(std::string(SplitConfigLine(line).key).c_str());
+  if (key.isEmpty()) return false;
+  if (FindRow(kBooleanOptions, key) || IsColorOptionKey(key) || FindRow(kIntOptions, key) ||
+      FindRow(kFontOptions, key) || FindRow(kTextOptions, key)) {
+    return true;
+  }
+  return FindNextStart(key.appendChar(u'$')) != nullptr;
 }
 
 void ResetConfigDefaults() {

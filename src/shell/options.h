@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/strings.h"
+
 // Boolean rows owned by the shell.
 extern uint8_t g_optAllowPathfind, g_optHoldTabForCombat, g_optOffsetGumps, g_optAutoArrangeMinimized;
 extern uint8_t g_optAssumePlayAsGhost, g_optScaleBarkTimes, g_optFrameSkipping, g_optNotorietyQuery;
@@ -57,29 +59,30 @@ extern bool g_popupHelpConfigured;  // a PopupHelpEnabled line was read
 // Set when a next-start boolean changes; the options window clears it and shows its notice.
 extern bool g_restartNoticeNeeded;
 
-// Keys are UTF-16 and match the first row whose name begins with them (exact case).
-bool IsBooleanOptionKey(std::u16string_view key);
-uint8_t GetBooleanOption(std::u16string_view key);
-uint8_t GetBooleanOptionDefault(std::u16string_view key);
-void SetBooleanOption(std::u16string_view key, uint8_t value);
+// Keys are UTF-16 and match the first row whose name begins with them (exact case); an empty key
+// matches nothing.
+bool IsBooleanOptionKey(const WideString& key);
+uint8_t GetBooleanOption(const WideString& key);
+uint8_t GetBooleanOptionDefault(const WideString& key);
+void SetBooleanOption(const WideString& key, uint8_t value);
 
-bool IsColorOptionKey(std::u16string_view key);
-int32_t GetColorOption(std::u16string_view key);
-int32_t GetColorOptionDefault(std::u16string_view key);
-void SetColorOption(std::u16string_view key, int32_t value);
+bool IsColorOptionKey(const WideString& key);
+int32_t GetColorOption(const WideString& key);
+int32_t GetColorOptionDefault(const WideString& key);
+void SetColorOption(const WideString& key, int32_t value);
 
-int32_t GetIntOption(std::u16string_view key);
-int32_t GetIntOptionDefault(std::u16string_view key);
-void SetIntOption(std::u16string_view key, int32_t value);
+int32_t GetIntOption(const WideString& key);
+int32_t GetIntOptionDefault(const WideString& key);
+void SetIntOption(const WideString& key, int32_t value);
 
-int32_t GetFontOption(std::u16string_view key);
-int32_t GetFontOptionDefault(std::u16string_view key);
-void SetFontOption(std::u16string_view key, int32_t value);
+int32_t GetFontOption(const WideString& key);
+int32_t GetFontOptionDefault(const WideString& key);
+void SetFontOption(const WideString& key, int32_t value);
 
-const char* GetStringOption(std::u16string_view key);
-const char* GetStringOptionDefault(std::u16string_view key);
+const char* GetStringOption(const WideString& key);
+const char* GetStringOptionDefault(const WideString& key);
 // Narrows the value (at most 511 units) into the row's text and applies it.
-void SetStringOption(std::u16string_view key, std::u16string_view value);
+void SetStringOption(const WideString& key, const WideString& value);
 
 // The item property mode a text selects ("At Icon", "Always Up", "Follow Mouse", "Single Click",
 // compared over their length, any case); -1 when none.

@@ -1,12 +1,14 @@
 #include "shell/random.h"
 
+#include <cstdint>
+
 namespace {
-uint32_t g_state = 1;
+uint32_t g_randomState = 1;
 }
 
-void KzSrand(uint32_t seed) { g_state = seed; }
+void KzSrand(unsigned seed) { g_randomState = seed; }
 
 int KzRand() {
-  g_state = g_state * 214013u + 2531011u;
-  return static_cast<int>((g_state >> 16) & 0x7FFF);
+  g_randomState = g_randomState * 214013u + 2531011u;
+  return static_cast<int>((g_randomState >> 16) & 0x7FFF);
 }

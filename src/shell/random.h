@@ -1,9 +1,8 @@
-// The one process-wide random generator, with the classic C library's sequence so that runs and
-// tests are reproducible.
+// The one process-wide random generator, with the classic C library's srand/rand sequence so that
+// every choice made from it is reproducible from its seed.
 #pragma once
 
-#include <cstdint>
-
-void KzSrand(uint32_t seed);
-// 0 to 0x7FFF.
+// Restarts the sequence from the seed (the generator starts as if seeded with 1).
+void KzSrand(unsigned seed);
+// The next value, 0 to 0x7FFF.
 int KzRand();

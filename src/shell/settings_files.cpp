@@ -2,42 +2,33 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <vector>
 
+#include "platform/files.h"
 #include "shell/file_manager.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Search paths added by the settings, tried after the base directory.
-std::vector<std::string> g_extraSearchPaths;
-
-std::vector<std::string> SearchPaths() {
-  std::vector<std::string> paths{GetBaseDirectory()};
-  paths.insert(paths.end(), g_extraSearchPaths.begin(), g_extraSearchPaths.end());
-  return paths;
-}
-
-std::string Join(const std::string& folder, const std::string& name) {
-  if (folder.empty() || folder.back() == '/') return folder + name;
-  return folder + "/" + name;
+std::string WithSeparator(std::string path) {
+  if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+  return path;
 }
 
 }  // namespace
 
 std::string FindSettingsFile(const std::string& name) {
-  for (const std::string& folder : SearchPaths()) {
-    std::string path = Join(folder, name);
+  for (int i = 0; i < FileManager::getSearchPathCount(); ++i) {
+    const char* found = FileManager::statInSearchPath(FileManager::getSearchPath(i), name.c_str());
     std::error_code error;
-    if (fs::is_regular_file(path, error)) return path;
+    if (found && fs::is_regular_file(found, error)) return found;
   }
   return {};
 }
 
 std::string PathForNewSettingsFile(const std::string& name) {
-  for (const std::string& folder : SearchPaths()) {
-    std::string path = Join(folder, name);
+  for (int i = 0; i < FileManager::getSearchPathCount(); ++i) {
+    std::string path = platform::ResolvePathNoCase(std::string(FileManager::getSearchPath(i)) + name);
     std::error_code error;
     if (fs::is_directory(fs::path(path).parent_path(), error)) return path;
   }
@@ -78,9 +69,11 @@ bool ReplaceSettingsFile(const std::string& path, const std::string& bytes) {
 
 bool AddSettingsSearchPath(const std::string& path) {
   if (path.empty()) return false;
-  for (const std::string& known : SearchPaths()) {
-    if (known == path) return true;
+  std::string folder = WithSeparator(path);
+  // Every read of the settings applies the key again; the path is added only the first time.
+  for (int i = 0; i < FileManager::getSearchPathCount(); ++i) {
+    if (folder == FileManager::getSearchPath(i)) return true;
   }
-  g_extraSearchPaths.push_back(path);
+  FileManager::addSearchPath(folder.c_str());
   return true;
 }

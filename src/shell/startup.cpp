@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <strings.h>
 
 #include "gump/gump_manager.h"
 #include "login/screens.h"
@@ -31,6 +30,7 @@
 #include "shell/options.h"
 #include "shell/patch.h"
 #include "shell/report.h"
+#include "shell/strings.h"
 #include "shell/server_config_files.h"
 #include "shell/tick.h"
 #include "shell/validity.h"
@@ -67,8 +67,9 @@ const char* g_commandLine = "";
 
 // The initialisers in their fixed order, each followed by the teardown registered right after it.
 void RunInitialisers() {
-  InitFileManager(g_commandLine);
-  RegisterTeardown("FileManager::shutdown", ShutdownFileManager);
+  FileManager::setCommandLine(g_commandLine);
+  FileManager::init();
+  RegisterTeardown("FileManager::shutdown", FileManager::shutdown);
   BuildSpellTable();
   InitCursorState();
   RegisterTeardown("ShutdownCursorState", ShutdownCursorState);
@@ -193,7 +194,7 @@ int RunMainLoop(uint32_t lastStep) {
 }
 
 int ChooseSplashArt() {
-  if (strncasecmp(GetLanguageCode(), "jpn", 3) == 0) return 274;
+  if (CompareBytesNoCase(GetLanguageCode(), "jpn", 3) == 0) return 274;
   int art = 271;
   if (HasFeature(0x40)) art = 272;
   if (HasFeature(0x80)) art = 273;

@@ -2,17 +2,20 @@
 
 #include "datagen/entitled_def.h"
 #include "datagen/dataset.h"
+#include "datagen/installation.h"
+#include "shell/data_files.h"
 #include "shell/features.h"
 #include "shell/file_manager.h"
 #include "shell/server_config_files.h"
 #include "shell/startup.h"
+#include "support/base_dir.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 class FeaturesTest : public ::testing::Test {
  protected:
-  void SetUp() override { InitFileManager(("kz -r " + m_dir.path()).c_str()); }
+  void SetUp() override { testsupport::UseBaseDirectory(m_dir.path()); }
   void TearDown() override {
     SetClientFeatureFlags(0);
     SetCharacterListFlags(0);
@@ -70,10 +73,14 @@ TEST_F(FeaturesTest, TheSplashArtFollowsTheHighestFeature) {
 
 TEST_F(FeaturesTest, ExpansionAnimationsNeedTheFeatureAndBothFiles) {
   SetClientFeatureFlags(0x08 | 0x10);
-  EXPECT_FALSE(IsExpansionAnimEnabled(1));
+  ASSERT_TRUE(datagen::WriteMinimalInstallation(m_dir.path()));
   ASSERT_TRUE(datagen::WriteFile(m_dir.path(), "anim2.idx", {0}));
-  EXPECT_FALSE(IsExpansionAnimEnabled(1));
-  ASSERT_TRUE(datagen::WriteFile(m_dir.path(), "anim2.mul", {0}));
+  testsupport::UseBaseDirectory(m_dir.path());
+  OpenDataFiles();
+  EXPECT_FALSE(IsExpansionAnimEnabled(1));  // "anim2.mul" is missing
+  CloseDataFiles();
+  ASSERT_TRUE(datagen::WriteFile(m_dir.path(), "Anim2.mul", {0}));
+  OpenDataFiles();
   EXPECT_TRUE(IsExpansionAnimEnabled(1));
   SetClientFeatureFlags(0x10);
   EXPECT_FALSE(IsExpansionAnimEnabled(1));
@@ -82,6 +89,7 @@ TEST_F(FeaturesTest, ExpansionAnimationsNeedTheFeatureAndBothFiles) {
   EXPECT_TRUE(IsExpansionAnimEnabled(4));
   EXPECT_FALSE(IsExpansionAnimEnabled(0));
   EXPECT_FALSE(IsExpansionAnimEnabled(5));
+  CloseDataFiles();
 }
 
 TEST_F(FeaturesTest, CharacterListFlagsGiveSlotsAndServerStoredSettings) {

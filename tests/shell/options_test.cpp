@@ -16,110 +16,110 @@ namespace {
 class OptionsTest : public SettingsTest {
  protected:
   void TearDown() override {
-    SetBooleanOption(u"Sound8Bit$", 0);
-    SetBooleanOption(u"MouseThread$", 1);
+    SetBooleanOption(WideString(u"Sound8Bit$"), 0);
+    SetBooleanOption(WideString(u"MouseThread$"), 1);
     SettingsTest::TearDown();
   }
 };
 
 TEST_F(OptionsTest, KeysMatchTheFirstRowTheyBegin) {
-  EXPECT_TRUE(IsBooleanOptionKey(u"Sound"));
-  EXPECT_TRUE(IsBooleanOptionKey(u"Soun"));  // a prefix of "Sound"
-  EXPECT_FALSE(IsBooleanOptionKey(u"Sound8Bit"));
-  EXPECT_TRUE(IsBooleanOptionKey(u"Sound8Bit$"));
-  EXPECT_FALSE(IsBooleanOptionKey(u"sound"));  // exact case
-  EXPECT_FALSE(IsBooleanOptionKey(u""));
+  EXPECT_TRUE(IsBooleanOptionKey(WideString(u"Sound")));
+  EXPECT_TRUE(IsBooleanOptionKey(WideString(u"Soun")));  // a prefix of "Sound"
+  EXPECT_FALSE(IsBooleanOptionKey(WideString(u"Sound8Bit")));
+  EXPECT_TRUE(IsBooleanOptionKey(WideString(u"Sound8Bit$")));
+  EXPECT_FALSE(IsBooleanOptionKey(WideString(u"sound")));  // exact case
+  EXPECT_FALSE(IsBooleanOptionKey(WideString(u"")));
   g_soundEnabled = 0;
-  EXPECT_EQ(GetBooleanOption(u"Soun"), 0);
-  SetBooleanOption(u"Sound", 1);
+  EXPECT_EQ(GetBooleanOption(WideString(u"Soun")), 0);
+  SetBooleanOption(WideString(u"Sound"), 1);
   EXPECT_EQ(g_soundEnabled, 1);
-  EXPECT_EQ(GetBooleanOptionDefault(u"AssumePlayAsGhost"), 0);
-  EXPECT_EQ(GetBooleanOption(u"NoSuchKey"), 0);
-  EXPECT_EQ(GetIntOption(u"SoundVol"), 255);
-  EXPECT_EQ(GetIntOption(u"Sound"), 255);  // "Sound" begins "SoundVol" in the integer table
-  EXPECT_EQ(GetFontOption(u"ChatFont"), 2);
-  EXPECT_STREQ(GetStringOption(u"Language"), "English");
-  EXPECT_STREQ(GetStringOption(u"Nothing"), "");
+  EXPECT_EQ(GetBooleanOptionDefault(WideString(u"AssumePlayAsGhost")), 0);
+  EXPECT_EQ(GetBooleanOption(WideString(u"NoSuchKey")), 0);
+  EXPECT_EQ(GetIntOption(WideString(u"SoundVol")), 255);
+  EXPECT_EQ(GetIntOption(WideString(u"Sound")), 255);  // "Sound" begins "SoundVol" in the integer table
+  EXPECT_EQ(GetFontOption(WideString(u"ChatFont")), 2);
+  EXPECT_STREQ(GetStringOption(WideString(u"Language")), "English");
+  EXPECT_STREQ(GetStringOption(WideString(u"Nothing")), "");
 }
 
 TEST_F(OptionsTest, NextStartBooleansArePendingUntilTheNextStart) {
-  EXPECT_EQ(GetBooleanOption(u"Sound8Bit$"), 0);
-  SetBooleanOption(u"Sound8Bit$", 1);
-  EXPECT_EQ(GetBooleanOption(u"Sound8Bit$"), 1);
+  EXPECT_EQ(GetBooleanOption(WideString(u"Sound8Bit$")), 0);
+  SetBooleanOption(WideString(u"Sound8Bit$"), 1);
+  EXPECT_EQ(GetBooleanOption(WideString(u"Sound8Bit$")), 1);
   EXPECT_EQ(g_sound8Bit, 0);
   EXPECT_TRUE(g_restartNoticeNeeded);
 
   g_restartNoticeNeeded = false;
-  SetBooleanOption(u"MouseThread$", 1);  // the value it already has
+  SetBooleanOption(WideString(u"MouseThread$"), 1);  // the value it already has
   EXPECT_FALSE(g_restartNoticeNeeded);
-  EXPECT_EQ(GetBooleanOptionDefault(u"MouseThread$"), 1);
+  EXPECT_EQ(GetBooleanOptionDefault(WideString(u"MouseThread$")), 1);
 }
 
 TEST_F(OptionsTest, SettersApplyTheirSideEffects) {
-  SetBooleanOption(u"FullScreen", 1);
+  SetBooleanOption(WideString(u"FullScreen"), 1);
   EXPECT_TRUE(IsFullScreen());
   EXPECT_EQ(g_fullScreen, 1);
-  SetBooleanOption(u"FullScreen", 0);
+  SetBooleanOption(WideString(u"FullScreen"), 0);
   EXPECT_FALSE(IsFullScreen());
-  SetBooleanOption(u"PopupHelpSticky", 1);
+  SetBooleanOption(WideString(u"PopupHelpSticky"), 1);
   EXPECT_EQ(g_popupHelp.sticky, 1);
-  SetIntOption(u"CircleTransRadius", 80);
+  SetIntOption(WideString(u"CircleTransRadius"), 80);
   EXPECT_EQ(g_circleTransRadius, 80);
-  SetIntOption(u"PopupHelpPreDelay", 300);
+  SetIntOption(WideString(u"PopupHelpPreDelay"), 300);
   EXPECT_EQ(g_popupHelp.preDelay, 300);
-  SetFontOption(u"ToolTipFont", 0);
+  SetFontOption(WideString(u"ToolTipFont"), 0);
   EXPECT_EQ(GetToolTipFont(), 0);
   EXPECT_EQ(g_optToolTipFont, 0);
-  SetColorOption(u"PopupHelpTextColor", 0x1234);
+  SetColorOption(WideString(u"PopupHelpTextColor"), 0x1234);
   EXPECT_EQ(g_popupHelp.textColor, 0x1234);
   g_popupHelp = PopupHelpSettings{};
 }
 
 TEST_F(OptionsTest, ThePercentKeysReachTheirOwnVariables) {
-  EXPECT_TRUE(IsColorOptionKey(u"%SpeechHue"));
-  EXPECT_TRUE(IsColorOptionKey(u"%AllianceChatColor"));
-  EXPECT_FALSE(IsColorOptionKey(u"%Speech"));
+  EXPECT_TRUE(IsColorOptionKey(WideString(u"%SpeechHue")));
+  EXPECT_TRUE(IsColorOptionKey(WideString(u"%AllianceChatColor")));
+  EXPECT_FALSE(IsColorOptionKey(WideString(u"%Speech")));
   g_defaultCharSlot = 2;
-  SetColorOption(u"%SpeechHue", 38);
+  SetColorOption(WideString(u"%SpeechHue"), 38);
   EXPECT_EQ(g_speechHue, 38);
   EXPECT_EQ(g_slotSpeechHues[2], 38);
-  EXPECT_EQ(GetColorOption(u"%SpeechHue"), 38);
-  SetColorOption(u"%EmoteHue", 40);
+  EXPECT_EQ(GetColorOption(WideString(u"%SpeechHue")), 38);
+  SetColorOption(WideString(u"%EmoteHue"), 40);
   EXPECT_EQ(g_slotEmoteHues[2], 40);
-  SetColorOption(u"%PartyMessageColor", 0x10005);
+  SetColorOption(WideString(u"%PartyMessageColor"), 0x10005);
   EXPECT_EQ(g_optPartyMessageColor, 0x10005);
   EXPECT_EQ(g_partyMessageHue, 5);
-  SetColorOption(u"%GuildChatColor", 12);
-  EXPECT_EQ(GetColorOption(u"GuildChatColor"), 12);
+  SetColorOption(WideString(u"%GuildChatColor"), 12);
+  EXPECT_EQ(GetColorOption(WideString(u"GuildChatColor")), 12);
   KzSrand(7);
   for (int i = 0; i < 200; ++i) {
-    int hue = GetColorOptionDefault(u"%SpeechHue");
+    int hue = GetColorOptionDefault(WideString(u"%SpeechHue"));
     EXPECT_GE(hue, 1);
     EXPECT_LE(hue, 1000);
   }
-  EXPECT_EQ(GetColorOptionDefault(u"%PartyMessageColor"), 0);
+  EXPECT_EQ(GetColorOptionDefault(WideString(u"%PartyMessageColor")), 0);
   g_defaultCharSlot = 0;
   g_speechHue = g_emoteHue = g_slotSpeechHues[2] = g_slotEmoteHues[2] = 995;
 }
 
 TEST_F(OptionsTest, TheGameWindowSizeNeverExceedsTheFullScreenResolution) {
-  SetStringOption(u"GamePlayWindowSize", u"800x600");
+  SetStringOption(WideString(u"GamePlayWindowSize"), WideString(u"800x600"));
   EXPECT_STREQ(g_optGamePlayWindowSize, "800x600");
   EXPECT_STREQ(g_optFullScreenRes, "800x600");
   EXPECT_EQ(g_gameWindowWidth, 800);
-  SetStringOption(u"GamePlayWindowSize", u"640x480");
+  SetStringOption(WideString(u"GamePlayWindowSize"), WideString(u"640x480"));
   EXPECT_EQ(g_gameWindowWidth, 640);
-  SetStringOption(u"ItemPropsMode", u"single click");
+  SetStringOption(WideString(u"ItemPropsMode"), WideString(u"single click"));
   EXPECT_EQ(g_itemPropsMode, 3);
   SetGameWindowSize(640, 480);
 }
 
 TEST_F(OptionsTest, SetStringOptionIsBoundedAndNarrowsToLowBytes) {
   std::u16string value(2000, u'\x4141');
-  SetStringOption(u"Language", value);
+  SetStringOption(WideString(u"Language"), WideString(value.c_str()));
   EXPECT_EQ(std::strlen(g_optLanguage), kOptionTextSize - 1);
   EXPECT_EQ(g_optLanguage[0], 'A');
-  SetStringOption(u"Language", u"English");
+  SetStringOption(WideString(u"Language"), WideString(u"English"));
 }
 
 TEST_F(OptionsTest, ResetPutsTablesButNotTextsOrPendingValuesBack) {
@@ -127,16 +127,16 @@ TEST_F(OptionsTest, ResetPutsTablesButNotTextsOrPendingValuesBack) {
   g_optChatColorInput = 1;
   g_optChatFontNumber = 9;
   g_optDarkNights = 1;
-  SetBooleanOption(u"Sound8Bit$", 1);
-  SetStringOption(u"Language", u"Deutsch");
+  SetBooleanOption(WideString(u"Sound8Bit$"), 1);
+  SetStringOption(WideString(u"Language"), WideString(u"Deutsch"));
   ResetConfigDefaults();
   EXPECT_EQ(g_soundVolume, 255);
   EXPECT_EQ(g_optChatColorInput, 0x7BDE);
   EXPECT_EQ(g_optChatFontNumber, 2);
   EXPECT_EQ(g_optDarkNights, 0);
-  EXPECT_EQ(GetBooleanOption(u"Sound8Bit$"), 1);
+  EXPECT_EQ(GetBooleanOption(WideString(u"Sound8Bit$")), 1);
   EXPECT_STREQ(g_optLanguage, "Deutsch");
-  SetStringOption(u"Language", u"English");
+  SetStringOption(WideString(u"Language"), WideString(u"English"));
 }
 
 TEST_F(OptionsTest, IsOptionLineKnowsTheSeparatorAndOptionKeys) {
@@ -166,7 +166,7 @@ TEST_F(OptionsTest, SaveOptionsKeepsOtherLinesAndWritesWhatDiffersFromDefaults) 
   g_optChatColorInput = 0x7C00;
   g_optHighlightColor[0] = 90;
   g_optChatFontNumber = 3;
-  SetBooleanOption(u"Sound8Bit$", 1);
+  SetBooleanOption(WideString(u"Sound8Bit$"), 1);
   ASSERT_TRUE(SaveOptions());
   std::string text = readFile("kz.cfg");
   EXPECT_EQ(text.rfind("; my settings\r\nMyNote=1\r\n;------------------------------\r\nSound=on\r\n", 0), 0u) << text;

@@ -10,18 +10,20 @@
 #include <string>
 
 #include "net/login_servers.h"
+#include "net/server_addresses.h"
 #include "shell/client_core.h"
 #include "shell/config_file.h"
 #include "shell/file_manager.h"
 #include "shell/options.h"
 #include "shell/server_config_files.h"
 #include "shell/text_field.h"
+#include "support/base_dir.h"
 #include "support/temp_dir.h"
 
 class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    InitFileManager(("kz -r " + m_dir.path()).c_str());
+    testsupport::UseBaseDirectory(m_dir.path());
     ResetSettings();
   }
   void TearDown() override { ResetSettings(); }
@@ -36,6 +38,10 @@ class SettingsTest : public ::testing::Test {
     CopyToField(g_characterName, sizeof g_characterName, "KZ Player");
     CopyToField(g_accountName, sizeof g_accountName, "");
     CopyToField(g_accountPassword, sizeof g_accountPassword, "");
+    CopyToField(g_cdRomDataPath, sizeof g_cdRomDataPath, "");
+    g_editServerAddress = 0;
+    g_editServerPort = 0;
+    g_nextLoginKey = 0;
     g_optClientLogin = 0;
     g_optMouseThread = 1;
     g_optAllowWindowResize = 1;

@@ -1,6 +1,8 @@
 // The list of format writers that make up the data set. Each format adds its writer here.
 #include "datagen/dataset.h"
+#include "datagen/def_files.h"
 #include "datagen/entitled_def.h"
+#include "datagen/installation.h"
 #include "datagen/kz_cfg.h"
 #include "datagen/login_cfg.h"
 
@@ -9,6 +11,8 @@ namespace datagen {
 bool WriteDataSet(const std::string& folder) {
   bool ok = true;
   ok &= WriteTextFile(folder, "README.txt", "Synthetic data set for the KZ client, made by kz-datagen.\n");
+  ok &= WriteMinimalInstallation(folder);
+  ok &= WriteDefFiles(folder);
   ok &= WriteConfigFile(folder);
   ok &= WriteLoginServerFile(folder);
   ok &= WriteFeatureMaskFile(folder, {0x08, 0x01});

@@ -1,0 +1,13 @@
+#include "support/base_dir.h"
+
+#include "shell/file_manager.h"
+
+namespace testsupport {
+
+void UseBaseDirectory(const std::string& folder) {
+  FileManager::shutdown();
+  FileManager::setCommandLine(("kz -r " + folder).c_str());
+  FileManager::init();
+}
+
+}  // namespace testsupport

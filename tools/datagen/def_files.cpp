@@ -1,0 +1,28 @@
+#include "datagen/def_files.h"
+
+#include "datagen/dataset.h"
+
+namespace datagen {
+
+bool WriteDefFile(const std::string& folder, const std::string& name, const std::vector<DefLine>& lines) {
+  std::string text = "# substitutions\r\n";
+  for (const DefLine& line : lines) {
+    text += std::to_string(line.id) + " {";
+    for (size_t i = 0; i < line.substitutes.size(); ++i) {
+      if (i) text += ", ";
+      text += std::to_string(line.substitutes[i]);
+    }
+    text += "} " + std::to_string(line.number) + "\r\n";
+  }
+  return WriteTextFile(folder, name, text);
+}
+
+bool WriteDefFiles(const std::string& folder) {
+  bool ok = true;
+  for (const char* name : {"sound.def", "gump.def", "anim1.def", "anim2.def", "anim3.def", "anim4.def", "art.def",
+                           "texterr.def", "body.def", "corpse.def"})
+    ok &= WriteDefFile(folder, name, {{900, {1}, 0}});
+  return ok;
+}
+
+}  // namespace datagen
