@@ -5,6 +5,7 @@
 #include "media/audio_settings.h"
 #include "net/server_addresses.h"
 #include "settings_fixture.h"
+#include "shell/report.h"
 #include "shell/settings_files.h"
 #include "text/journal_settings.h"
 #include "text/translation_settings.h"
@@ -138,6 +139,7 @@ TEST_F(ConfigWriteTest, AnUnwritableCopyLeavesBothFilesUnchanged) {
   std::filesystem::permissions(path(copy), std::filesystem::perms::owner_read, std::filesystem::perm_options::replace);
   ChooseCharacter("acct", "Shard", "Bob");
   EXPECT_FALSE(WriteConfigValue(kCfgSoundVol, "3"));
+  EXPECT_NE(std::string(GetLastReportText()).find("left unchanged"), std::string::npos);
   EXPECT_FALSE(WriteConfigValue(kCfgMusicVol, "3"));
   EXPECT_EQ(readFile("kz.cfg"), "SoundVol=1\r\n");
   EXPECT_EQ(readFile(copy), "SoundVol=2\r\n");

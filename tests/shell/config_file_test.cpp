@@ -7,6 +7,8 @@
 #include "login/account_login.h"
 #include "media/audio_settings.h"
 #include "net/server_addresses.h"
+#include "datagen/dataset.h"
+#include "datagen/login_cfg.h"
 #include "settings_fixture.h"
 #include "shell/settings_files.h"
 #include "text/journal_settings.h"
@@ -193,6 +195,24 @@ TEST_F(ConfigReadTest, AccountPasswordIsIgnoredWhileRememberingIsOff) {
   writeFile("kz.cfg", "AcctPassword=" + EncodePassword("secret") + "\r\n");
   ASSERT_TRUE(ReadConfigFile("kz.cfg", true));
   EXPECT_STREQ(g_accountPassword, "");
+}
+
+TEST_F(ConfigReadTest, InitClientReadsTheGeneratedSettingsAndLoginServer) {
+  ASSERT_TRUE(datagen::WriteDataSet(m_dir.path()));
+  InitClient();
+  EXPECT_EQ(g_soundVolume, 200);
+  EXPECT_EQ(g_musicEnabled, 0);
+  EXPECT_EQ(g_optEnableMessenger, 0);
+  EXPECT_EQ(g_optToolTipPreDelay, 500);
+  EXPECT_STREQ(g_accountName, "sample");
+  ASSERT_EQ(g_loginServers.count, 1);
+  EXPECT_EQ(g_loginServers.entries[0].address, 0x7F000001u);
+  EXPECT_EQ(g_loginServers.entries[0].port, datagen::kSampleLoginPort);
+  EXPECT_EQ(g_chosenLoginServer, 0);
+  g_musicEnabled = 1;
+  g_optEnableMessenger = 1;
+  g_optChatColorText = 0x7FE0;
+  g_optHighlightColor[0] = 89;
 }
 
 TEST(ConfigAddress, AddressWithPortNeedsFourGroupsAndFourOrFiveDigits) {
