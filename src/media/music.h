@@ -5,6 +5,5 @@ void InitMusic();
 void ShutdownMusic();
 void TickMusic();
 // Switches music on or off ("Music"); off stops everything.
-void EnableMusic(bool on);
 // The sequencer finished a track.
 void OnMusicTrackEnded();

@@ -6,4 +6,3 @@ void InitSoundGlobals() {}
 void ReleaseSoundChannels() {}
 void InitDirectSound() {}
 void UpdateSoundChannels() {}
-void EnableSound(bool on) { g_optSound = on ? 1 : 0; }

@@ -7,4 +7,3 @@ void InitDirectSound();
 // Advances channel fades and frees finished channels.
 void UpdateSoundChannels();
 // Switches sound effects on or off ("Sound").
-void EnableSound(bool on);

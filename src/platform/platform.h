@@ -5,6 +5,8 @@
 #include "platform/clock.h"
 #include "platform/dialog.h"
 #include "platform/display.h"
+#include "platform/name_lookup.h"
 #include "platform/named_object.h"
 #include "platform/process.h"
+#include "platform/spawn.h"
 #include "platform/window.h"

@@ -1,10 +1,27 @@
 #include "shell/client_core.h"
 
+#include <cstring>
+
+#include "net/login_servers.h"
+#include "shell/config_file.h"
 #include "shell/cursor.h"
 #include "shell/report.h"
+#include "shell/text_field.h"
 
 uint32_t g_playerSerial = 0;
 bool g_inWorld = false;
+char g_characterName[kNameFieldSize] = "KZ Player";
+char g_characterPassword[kNameFieldSize] = "";
+char g_accountName[kNameFieldSize] = "";
+char g_accountLastName[kNameFieldSize] = "";
+char g_accountPassword[kNameFieldSize] = "";
+char g_filterPassword[kNameFieldSize] = "";
+char g_cdRomDataPath[kDataPathSize] = "";
+int32_t g_defaultCharSlot = 0;
+uint16_t g_speechHue = 995;
+uint16_t g_emoteHue = 995;
+uint16_t g_slotSpeechHues[kCharacterSlots] = {995, 995, 995, 995, 995, 995};
+uint16_t g_slotEmoteHues[kCharacterSlots] = {995, 995, 995, 995, 995, 995};
 
 namespace {
 bool g_playerExists = false;
@@ -14,8 +31,15 @@ uint32_t g_playerObjectSerial = 0;
 uint32_t PlayerObjectSerial() { return g_playerObjectSerial; }
 void SetPlayerObjectSerial(uint32_t serial) { g_playerObjectSerial = serial; }
 bool PlayerObjectExists() { return g_playerExists; }
-void InitClient() { InstallOutOfMemoryHandler(); }
+
+void InitClient() {
+  InstallOutOfMemoryHandler();
+  ReadConfigFile("kz.cfg", true);
+  ReadConfigFile(g_loginServerFile.empty() ? "login.cfg" : g_loginServerFile.c_str(), false);
+}
+
 void ShutdownClient() {}
+void SaveCharacterData() {}
 void CreatePlayerMobile() { g_playerExists = true; }
 void DestroyPlayerMobile() {
   g_playerExists = false;

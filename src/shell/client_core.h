@@ -1,7 +1,27 @@
 // The client's core state: the player object and the world-entry flags.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+// Account and character texts the settings and the login screens fill; always terminated.
+constexpr size_t kNameFieldSize = 31;  // 30 characters
+constexpr size_t kDataPathSize = 260;
+extern char g_characterName[kNameFieldSize];      // "PlayerName"
+extern char g_characterPassword[kNameFieldSize];  // "Password"
+extern char g_accountName[kNameFieldSize];        // "AcctID"
+extern char g_accountLastName[kNameFieldSize];    // "AcctLastName"
+extern char g_accountPassword[kNameFieldSize];    // "AcctPassword"
+extern char g_filterPassword[kNameFieldSize];     // "FilterPassword"
+extern char g_cdRomDataPath[kDataPathSize];       // "CdRomDataPath"
+extern int32_t g_defaultCharSlot;                 // "DefaultChar", 0-5
+// The current character's text hues, and their copies per character slot.
+constexpr int kCharacterSlots = 6;
+extern uint16_t g_speechHue, g_emoteHue;
+extern uint16_t g_slotSpeechHues[kCharacterSlots], g_slotEmoteHues[kCharacterSlots];
+
+// Writes the per-character data file.
+void SaveCharacterData();
 
 extern uint32_t g_playerSerial;
 extern bool g_inWorld;

@@ -7,10 +7,10 @@
 #include "gump/desktop.h"
 #include "gump/gump_manager.h"
 #include "login/screens.h"
+#include "media/audio_settings.h"
 #include "media/music.h"
 #include "media/sound.h"
 #include "net/connection.h"
-#include "platform/browser.h"
 #include "platform/display.h"
 #include "platform/mouse.h"
 #include "platform/timer.h"
@@ -21,6 +21,7 @@
 #include "shell/options.h"
 #include "text/help.h"
 #include "text/system_text.h"
+#include "view/display_settings.h"
 #include "view/full_screen.h"
 #include "view/game_window.h"
 #include "world/spells.h"
@@ -137,8 +138,8 @@ intptr_t OnCommand(const platform::WindowMessage& message) {
       return 0;
     case kCmdScreenMode:
     case kCmdToggleFullScreen: ToggleScreenMode(); return 0;
-    case kCmdMusic: EnableMusic(!g_optMusic); return 0;
-    case kCmdSound: EnableSound(!g_optSound); return 0;
+    case kCmdMusic: SetBooleanOption(WideString("Music"), !g_musicEnabled); return 0;
+    case kCmdSound: SetBooleanOption(WideString("Sound"), !g_soundEnabled); return 0;
     case kCmdWarMode:
       if (g_inWorld) RequestWarMode(-1);
       return 0;
@@ -150,7 +151,7 @@ intptr_t OnCommand(const platform::WindowMessage& message) {
       return 0;
     case kCmdObscenityFilter: g_optObscenityFilter = !g_optObscenityFilter; return 0;
     case kCmdHelp: SendHelpRequest(); return 0;
-    case kCmdFootsteps: g_optFootsteps = !g_optFootsteps; return 0;
+    case kCmdFootsteps: g_footstepsEnabled = !g_footstepsEnabled; return 0;
     default: return DefaultWindowProc(message);
   }
 }
@@ -188,13 +189,13 @@ bool CreateMainWindow(const char*, int) {
                                    std::max(screenWidth, width), std::max(screenHeight, height));
   MainWndProc(platform::WindowMessage{platform::Msg::Create});
   MainWndProc(platform::WindowMessage{platform::Msg::Size, 0, 0, width, height});
-  if (g_optAcctID[0] && g_optAcctLastName[0]) {
-    std::string text = std::string(g_optAcctID) + " " + g_optAcctLastName;
+  if (g_accountName[0] && g_accountLastName[0]) {
+    std::string text = std::string(g_accountName) + " " + g_accountLastName;
     SetMainWindowTitle(text.c_str());
   } else {
     SetMainWindowTitle(nullptr);
   }
-  if (g_optFullScreen) MainWndProc(platform::WindowMessage{platform::Msg::Command, kCmdToggleFullScreen});
+  if (g_fullScreen) MainWndProc(platform::WindowMessage{platform::Msg::Command, kCmdToggleFullScreen});
   return true;
 }
 
@@ -273,8 +274,8 @@ void SwitchToFullScreen() {
     g_windowedSize = g_backBufferSize;
     InitDirectDrawFullScreen();
   }
-  g_optFullScreen = 1;
-  WriteConfigValue("FullScreen", "on");
+  g_fullScreen = 1;
+  SaveAllSettings();
   ShowScreenModeLine("Switching to Full Screen Mode %dx%d");
 }
 
@@ -284,8 +285,8 @@ void SwitchToWindowed() {
     ShutdownDirectDraw();
     platform::SetAppWindowClientSize(g_windowedSize.width, g_windowedSize.height);
   }
-  g_optFullScreen = 0;
-  WriteConfigValue("FullScreen", "off");
+  g_fullScreen = 0;
+  SaveAllSettings();
   ShowScreenModeLine("Switching to Windowed Mode %dx%d");
 }
 
@@ -296,8 +297,3 @@ void PlaceMainWindow(int x, int y, int width, int height) {
 
 void GetMainWindowPosition(int& left, int& top) { platform::GetAppWindowPosition(left, top); }
 
-int OpenUrl(const char* url) {
-  if (platform::OpenUrlInBrowser(url ? url : "") == platform::BrowserResult::Opened) return 1;
-  ShowMessageBox("Web browser not found!", nullptr, true, false, false, false);
-  return 0;
-}

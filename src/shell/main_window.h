@@ -89,8 +89,7 @@ void SwitchToWindowed();
 // Places the window so that its client area is width x height at x, y.
 void PlaceMainWindow(int x, int y, int width, int height);
 void GetMainWindowPosition(int& left, int& top);
-// Opens the address in the browser; 1 on success, else 0 (after telling the player).
-int OpenUrl(const char* url);
+// OpenUrl, which opens an address in the browser, is in shell/web_links.h.
 
 // Mouse buttons, x and y in client coordinates.
 void OnLeftButtonDown(int x, int y);

@@ -1,6 +1,10 @@
 #include "shell/server_config_files.h"
 
 namespace ServerConfigFiles {
-bool isEnabled() { return false; }
+namespace {
+bool g_enabled = false;
+}
+bool isEnabled() { return g_enabled; }
+void setEnabled(bool enabled) { g_enabled = enabled; }
 void checkForUpload(int) {}
 }  // namespace ServerConfigFiles

@@ -208,7 +208,7 @@ void OnSplashDone() {
   } else {
     ShowMainMenu();
   }
-  if (g_optClientFirstLaunch) WriteConfigValue("ClientFirstLaunch", "no");
+  if (g_optClientFirstLaunch) WriteConfigValue(kCfgClientFirstLaunch, "no");
 }
 
 void MarkShuttingDown() { g_shuttingDown = true; }

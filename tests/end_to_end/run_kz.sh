@@ -25,6 +25,7 @@ wait "$pid"
 code=$?
 [ "$code" -eq 0 ] || fail "kz exited with $code after SIGTERM"
 grep -q "teardown: CloseReportFacility" "$work/first.err" || fail "teardowns did not all run"
+grep -q "^ObscenityFilter=off" "$work/data/kz.cfg" || fail "settings not written back to kz.cfg"
 first=$(grep -m1 "teardown:" "$work/first.err")
 [ "$first" = "teardown: MarkShuttingDown" ] || fail "first teardown was '$first'"
 

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "media/audio_settings.h"
+#include "view/display_settings.h"
+#include "view/full_screen.h"
 #include "gump/gump_manager.h"
 #include "platform/clipboard.h"
 #include "platform/keys.h"
@@ -320,9 +323,9 @@ TEST_F(KeyRoutingTest, AcceleratorsBecomeCommandsAndEatTheirCharacter) {
     platform::PostWindowMessage({Msg::Char, 6});
     bool translated = TranslateMainAccelerator(platform::WindowMessage{c.kind, c.vk, 1});
     EXPECT_EQ(translated, c.translated) << c.name;
-    EXPECT_EQ(g_optFootsteps, c.footsteps) << c.name;
+    EXPECT_EQ(g_footstepsEnabled, c.footsteps) << c.name;
     EXPECT_EQ(g_fullScreenMode, c.fullScreen) << c.name;
-    EXPECT_EQ(g_optFullScreen, c.fullScreen ? 1 : 0) << c.name;
+    EXPECT_EQ(g_fullScreen, c.fullScreen ? 1 : 0) << c.name;
     EXPECT_EQ(platform::QueuedWindowMessageCount(), c.translated ? 0u : 1u) << c.name;
     if (g_fullScreenMode) ShutdownDirectDraw();
     TearDown();
@@ -336,7 +339,7 @@ TEST_F(KeyRoutingTest, TheMainLoopTranslatesAcceleratorsBeforeDispatch) {
   platform::PostWindowMessage({Msg::KeyDown, 'G', 1});
   platform::PostQuitMessage(3);
   EXPECT_EQ(RunMainLoop(g_getTickCount()), 3);
-  EXPECT_EQ(g_optFootsteps, 0);
+  EXPECT_EQ(g_footstepsEnabled, 0);
   EXPECT_EQ(g_log, (Log{"speech keydown 71"}));  // Ctrl+Shift+G is an ordinary key
   EXPECT_TRUE(speech.typed.empty());             // and Ctrl+Shift+F typed nothing
 }
@@ -344,11 +347,11 @@ TEST_F(KeyRoutingTest, TheMainLoopTranslatesAcceleratorsBeforeDispatch) {
 TEST_F(KeyRoutingTest, FullScreenToggleSwitchesBackAndForth) {
   send(Msg::Command, kCmdToggleFullScreen);
   EXPECT_TRUE(g_fullScreenMode);
-  EXPECT_EQ(g_optFullScreen, 1);
+  EXPECT_EQ(g_fullScreen, 1);
   EXPECT_FALSE(g_screenModeSwitching);
   send(Msg::Command, kCmdScreenMode);
   EXPECT_FALSE(g_fullScreenMode);
-  EXPECT_EQ(g_optFullScreen, 0);
+  EXPECT_EQ(g_fullScreen, 0);
   SetFullScreen(true);
   EXPECT_TRUE(g_fullScreenMode);
   SetFullScreen(true);
@@ -367,11 +370,11 @@ TEST_F(KeyRoutingTest, WindowCommands) {
   send(Msg::Command, kCmdObscenityFilter);
   EXPECT_EQ(g_optObscenityFilter, filter);
 
-  uint8_t music = g_optMusic, sound = g_optSound;
+  uint8_t music = g_musicEnabled, sound = g_soundEnabled;
   send(Msg::Command, kCmdMusic);
   send(Msg::Command, kCmdSound);
-  EXPECT_EQ(g_optMusic, music ? 0 : 1);
-  EXPECT_EQ(g_optSound, sound ? 0 : 1);
+  EXPECT_EQ(g_musicEnabled, music ? 0 : 1);
+  EXPECT_EQ(g_soundEnabled, sound ? 0 : 1);
   send(Msg::Command, kCmdMusic);
   send(Msg::Command, kCmdSound);
 
@@ -381,7 +384,7 @@ TEST_F(KeyRoutingTest, WindowCommands) {
   send(Msg::Command, kCmdWarMode);
   EXPECT_EQ(g_requestedWarMode, 1);
   send(Msg::Command, kCmdFootsteps);
-  EXPECT_EQ(g_optFootsteps, 0);
+  EXPECT_EQ(g_footstepsEnabled, 0);
 }
 
 }  // namespace

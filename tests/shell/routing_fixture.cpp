@@ -1,3 +1,6 @@
+#include "media/audio_settings.h"
+#include "view/display_settings.h"
+#include "view/full_screen.h"
 #include "routing_fixture.h"
 
 #include "gump/gump_manager.h"
@@ -92,8 +95,8 @@ void RoutingTest::SetUp() {
   g_mouseDownPosition = {0, 0};
   g_optHoldTabForCombat = 1;
   g_optObjectHandles = 1;
-  g_optFootsteps = 1;
-  g_optFullScreen = 0;
+  g_footstepsEnabled = 1;
+  g_fullScreen = 0;
   g_optAllowWindowResize = 1;
   g_optPopupHelpSticky = 0;
   g_fullScreenMode = false;

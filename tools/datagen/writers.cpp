@@ -1,7 +1,10 @@
 // The list of format writers that make up the data set. Each format adds its writer here.
 #include "datagen/dataset.h"
 #include "datagen/def_files.h"
+#include "datagen/entitled_def.h"
 #include "datagen/installation.h"
+#include "datagen/kz_cfg.h"
+#include "datagen/login_cfg.h"
 
 namespace datagen {
 
@@ -10,6 +13,9 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WriteTextFile(folder, "README.txt", "Synthetic data set for the KZ client, made by kz-datagen.\n");
   ok &= WriteMinimalInstallation(folder);
   ok &= WriteDefFiles(folder);
+  ok &= WriteConfigFile(folder);
+  ok &= WriteLoginServerFile(folder);
+  ok &= WriteFeatureMaskFile(folder, {0x08, 0x01});
   return ok;
 }
 

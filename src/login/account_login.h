@@ -1,0 +1,5 @@
+// The account login screen's state that the settings writer consults.
+#pragma once
+
+// Whether the screen's "remember password" switch is on; the password keys are not stored while off.
+bool AccountLoginRemembersPassword();

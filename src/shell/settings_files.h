@@ -1,0 +1,19 @@
+// Where the settings files live and how they are replaced. Settings are found along the file
+// layer's search paths; a rewrite goes to a temporary file beside the old one that is then renamed
+// over it, so a failed write never leaves a settings file half written.
+#pragma once
+
+#include <string>
+
+// The full path of an existing file found along the search paths; empty when none has it.
+std::string FindSettingsFile(const std::string& name);
+// Where a new file of this name would be made: the first search path whose folder for it exists.
+std::string PathForNewSettingsFile(const std::string& name);
+// The whole file read as bytes; false when it cannot be read.
+bool ReadSettingsFile(const std::string& path, std::string& bytes);
+// True when the file is absent or may be written (its owner-write permission is set).
+bool IsSettingsFileWritable(const std::string& path);
+// Writes the bytes into path + ".tmp" and renames it over path; false (and path untouched) on failure.
+bool ReplaceSettingsFile(const std::string& path, const std::string& bytes);
+// Adds a search path unless it is already one; false when the file layer refuses it.
+bool AddSettingsSearchPath(const std::string& path);

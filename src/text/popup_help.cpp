@@ -1,0 +1,3 @@
+#include "text/popup_help.h"
+
+PopupHelpSettings g_popupHelp;

@@ -1,0 +1,35 @@
+// The data set's "kz.cfg" and the line writer that the other settings files share.
+#include "datagen/dataset.h"
+#include "datagen/kz_cfg.h"
+
+namespace datagen {
+
+bool WriteSettingsLines(const std::string& folder, const std::string& name, const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return WriteTextFile(folder, name, text);
+}
+
+std::vector<std::string> SampleConfigLines() {
+  return {
+      "; Settings of the sample data set",
+      "Sound=on",
+      "SoundVol=200",
+      "Music=off",
+      "EnableMessenger=0",
+      "GamePlayWindowSize=640x480",
+      "FullScreenRes=640x480",
+      "ChatColorText=#ffff00",
+      "HighlightColorInnocent=90",
+      "ToolTipPreDelay=500",
+      "ShowIntroAnim=off",
+      "ClientFirstLaunch=off",
+      "AcctID=sample",
+      ";------------------------------",
+      "AlwaysRun=off",
+  };
+}
+
+bool WriteConfigFile(const std::string& folder) { return WriteSettingsLines(folder, "kz.cfg", SampleConfigLines()); }
+
+}  // namespace datagen
