@@ -6,5 +6,6 @@
 #include "platform/dialog.h"
 #include "platform/display.h"
 #include "platform/named_object.h"
+#include "platform/presenter.h"
 #include "platform/process.h"
 #include "platform/window.h"

@@ -8,6 +8,7 @@
 #include "platform/display.h"
 #include "platform/named_object.h"
 #include "platform/process.h"
+#include "platform/window_handle.h"
 
 namespace platform {
 namespace {
@@ -16,6 +17,7 @@ std::mutex g_queueLock;
 std::deque<WindowMessage> g_queue;
 SDL_Window* g_window = nullptr;
 NamedMarker g_classMarker;
+void (*g_destroyHook)() = nullptr;
 
 std::string ClassMarkerName(const std::string& className) { return "window-" + className; }
 
@@ -112,6 +114,7 @@ bool CreateAppWindow(const std::string& className, const std::string& title, int
 }
 
 void DestroyAppWindow() {
+  if (g_window && g_destroyHook) g_destroyHook();
   if (g_window) SDL_DestroyWindow(g_window);
   g_window = nullptr;
   g_classMarker.release();
@@ -122,6 +125,9 @@ bool AppWindowExists() { return g_window != nullptr; }
 void SetAppWindowTitle(const std::string& title) {
   if (g_window) SDL_SetWindowTitle(g_window, title.c_str());
 }
+
+SDL_Window* AppSdlWindow() { return g_window; }
+void SetAppWindowDestroyHook(void (*hook)()) { g_destroyHook = hook; }
 
 bool WindowOfClassExists(const std::string& className) { return NamedMarkerExists(ClassMarkerName(className)); }
 

@@ -1,0 +1,3 @@
+#include "windows/world_view_gump.h"
+
+WorldViewGump* g_worldViewGump = nullptr;

@@ -1,0 +1,13 @@
+// The world view gump: the gump that covers the game area and turns mouse actions in it into
+// world actions.
+#pragma once
+
+#include "gump/gump.h"
+
+class WorldViewGump : public Gump {
+ public:
+  WorldViewGump() = default;
+};
+
+// The single world view gump, null until the frame code creates it.
+extern WorldViewGump* g_worldViewGump;
