@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/display.h"
 #include "shell/client_core.h"
 #include "shell/cursor.h"
@@ -28,8 +32,27 @@ void CopyRow(uint16_t* destination, const uint16_t* source, int32_t count) {
   std::memcpy(destination, source, static_cast<size_t>(count) * 2);
 }
 
-void CopyRow565(uint16_t* destination, const uint16_t* source, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) destination[i] = Repack565(source[i]);
+// Red and green of every pixel move up one bit with one mask-and-shift per group of pixels.
+void CopyRow565(uint16_t* __restrict destination, const uint16_t* __restrict source, int32_t count) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i redGreen = _mm_set1_epi16(0x7FE0);
+  const __m128i blue = _mm_set1_epi16(0x001F);
+  for (; i + 8 <= count; i += 8) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+    v = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, redGreen), 1), _mm_and_si128(v, blue));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), v);
+  }
+#endif
+  constexpr uint64_t kRedGreen = 0x7FE07FE07FE07FE0ull;
+  constexpr uint64_t kBlue = 0x001F001F001F001Full;
+  for (; i + 4 <= count; i += 4) {
+    uint64_t v;
+    std::memcpy(&v, source + i, sizeof v);
+    v = ((v & kRedGreen) << 1) | (v & kBlue);
+    std::memcpy(destination + i, &v, sizeof v);
+  }
+  for (; i < count; ++i) destination[i] = static_cast<uint16_t>((source[i] & 0x001F) | ((source[i] & 0x7FE0) << 1));
 }
 
 // Walks the picture positions in chunks that end where a picture row ends.
