@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "shell/options.h"
 #include "view/back_buffer.h"
@@ -154,6 +155,17 @@ void ResetScreen() {
   InvalidateScreen();
 }
 
+std::optional<ptrdiff_t> RingOriginOfRect(const Rect& r) {
+  if (r.isEmpty() || !g_backBuffer) return std::nullopt;
+  const int64_t width = g_backBufferSize.width;
+  const int64_t size = RingSize();
+  const int64_t first = width * r.top + r.left;
+  const int64_t last = width * (r.bottom - 1) + r.right - 1;
+  const int64_t origin = first >= SeamPosition() ? g_backBufferScroll - size : g_backBufferScroll;
+  if (origin + first < 0 || origin + last >= size) return std::nullopt;
+  return static_cast<ptrdiff_t>(origin);
+}
+
 namespace {
 
 // Draws one listed rectangle from the ring start. The rectangle lies on one side of the seam, so
@@ -161,17 +173,13 @@ namespace {
 void RedrawRect(Rect r) {
   r = ClampToGameWindow(r);
   if (r.isEmpty()) return;
-  const int64_t width = g_backBufferSize.width;
-  const int64_t size = RingSize();
-  const int64_t first = width * r.top + r.left;
-  const int64_t last = width * (r.bottom - 1) + r.right - 1;
-  const int64_t origin = first >= SeamPosition() ? g_backBufferScroll - size : g_backBufferScroll;
-  if (origin + first < 0 || origin + last >= size) return;
-  DrawWorldRect(r, g_backBuffer, static_cast<ptrdiff_t>(origin));
+  std::optional<ptrdiff_t> origin = RingOriginOfRect(r);
+  if (!origin) return;
+  DrawWorldRect(r, g_backBuffer, *origin);
   if (g_optColoredLighting) {
-    RenderColoredLight(r, g_backBuffer, static_cast<ptrdiff_t>(origin));
+    RenderColoredLight(r, g_backBuffer, *origin);
   } else {
-    RenderLight(r, g_backBuffer, static_cast<ptrdiff_t>(origin));
+    RenderLight(r, g_backBuffer, *origin);
   }
 }
 

@@ -3,7 +3,9 @@
 // block of the back buffer. Scrolling moves the ring start and lists only the strips that come in.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "view/rect.h"
 
@@ -33,3 +35,8 @@ void InvalidateScreen();
 void ResetScreen();
 // Draws the world and the light pass into every listed rectangle, then empties the list.
 void RedrawDirtyRects();
+
+// Where a rectangle of the game window starts in the ring: game-window pixel (x, y) of it is
+// g_backBuffer[origin + y * W + x], every such index inside the buffer. None for an empty rectangle
+// or one that straddles the seam.
+std::optional<ptrdiff_t> RingOriginOfRect(const Rect& rect);

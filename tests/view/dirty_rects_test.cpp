@@ -212,3 +212,40 @@ TEST_F(ViewTest, ALargerBufferSplitsAtItsOwnSeam) {
 }
 
 }  // namespace
+
+namespace {
+
+using viewtest::ViewTest;
+
+TEST_F(ViewTest, EveryListedRectangleIsAPlainBlockOfTheBuffer) {
+  viewtest::ResetView({640, 480}, {644, 484});
+  uint32_t seed = 12345;
+  auto next = [&seed](int n) {
+    seed = seed * 214013u + 2531011u;
+    return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
+  };
+  for (int round = 0; round < 200; ++round) {
+    if (round % 10 == 0) RedrawDirtyRects();
+    ScrollScreenAndInvalidate(next(41) - 20, next(41) - 20);
+    int left = next(700) - 30, top = next(520) - 20;
+    Rect r{left, top, left + next(200) + 1, top + next(150) + 1};
+    AddDirtyRect(&r);
+    const int64_t size = RingSize();
+    for (const Rect& listed : viewtest::ListedRects()) {
+      Rect clipped{std::max(listed.left, 0), std::max(listed.top, 0), std::min(listed.right, 640),
+                   std::min(listed.bottom, 480)};
+      if (clipped.isEmpty()) continue;
+      std::optional<ptrdiff_t> origin = RingOriginOfRect(clipped);
+      ASSERT_TRUE(origin.has_value()) << clipped << " round " << round;
+      for (auto [x, y] : {std::pair{clipped.left, clipped.top}, std::pair{clipped.right - 1, clipped.top},
+                          std::pair{clipped.left, clipped.bottom - 1}, std::pair{clipped.right - 1, clipped.bottom - 1}}) {
+        const int64_t index = *origin + int64_t{y} * 644 + x;
+        ASSERT_GE(index, 0);
+        ASSERT_LT(index, size);
+        ASSERT_EQ(index, RingIndexOfGamePixel(x, y)) << clipped;
+      }
+    }
+  }
+}
+
+}  // namespace
