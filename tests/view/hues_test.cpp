@@ -11,7 +11,7 @@
 
 namespace {
 
-std::vector<uint8_t> Encode(const std::vector<datagen::HueSpec>& hues) { return datagen::EncodeHues(hues); }
+std::vector<uint8_t> Encode(const std::vector<datagen::HueRecord>& hues) { return datagen::EncodeHues(hues); }
 
 class HuesTest : public ::testing::Test {
  protected:
@@ -19,7 +19,7 @@ class HuesTest : public ::testing::Test {
 };
 
 TEST_F(HuesTest, OneBlockFillsEightEntriesAndTheRestAreColourOne) {
-  std::vector<datagen::HueSpec> hues;
+  std::vector<datagen::HueRecord> hues;
   for (int i = 0; i < 8; ++i) hues.push_back(datagen::RampHue(static_cast<uint16_t>(0x0400 * (i + 1) + 3), "h"));
   std::vector<uint8_t> file = Encode(hues);
   ASSERT_EQ(file.size(), kHueBlockBytes);
@@ -45,9 +45,9 @@ TEST_F(HuesTest, TheWholeWrittenFileFillsAllEntries) {
 }
 
 TEST_F(HuesTest, ZeroAndOutOfRangeRampColoursBecomeOne) {
-  datagen::HueSpec used = datagen::RampHue(0x7FFF, "used");
+  datagen::HueRecord used = datagen::RampHue(0x7FFF, "used");
   used.colors[5] = 0x8001;
-  datagen::HueSpec empty;  // both table colours zero
+  datagen::HueRecord empty;  // both table colours zero
   empty.colors[3] = 0x1234;
   LoadHuesFrom(Encode({used, empty}));
   EXPECT_EQ(g_hueTable[0].colors[0], 1);  // the ramp starts at black
@@ -68,7 +68,7 @@ TEST_F(HuesTest, AShortFileFillsTheFieldsItHolds) {
 }
 
 TEST_F(HuesTest, NearestHueComesFromEntriesOneToAThousand) {
-  std::vector<datagen::HueSpec> hues(1200);
+  std::vector<datagen::HueRecord> hues(1200);
   hues[0] = datagen::RampHue(0x7C00, "entry 0 never answers");
   hues[4] = datagen::RampHue(0x7C00 | 0x0003, "b3");
   hues[6] = datagen::RampHue(0x7C00 | 0x0001, "b1, one away");
@@ -118,7 +118,7 @@ TEST(LookupHue, MasksFlagsAndRefusesIndexesOutsideTheTable) {
 TEST_F(HuesTest, PendingHighlightColoursAreResolvedAndCleared) {
   int32_t saved[kNotorietyHueCount];
   std::memcpy(saved, g_notorietyHues, sizeof saved);
-  std::vector<datagen::HueSpec> hues(20);
+  std::vector<datagen::HueRecord> hues(20);
   hues[12] = datagen::RampHue(0x03E0, "green");
   g_pendingHighlightColors[2] = -89;
   g_pendingHighlightColors[3] = 0x03E1;

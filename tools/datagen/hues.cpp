@@ -6,7 +6,7 @@ namespace datagen {
 
 namespace {
 
-void PutEntry(std::vector<uint8_t>& out, const HueSpec& hue) {
+void PutEntry(std::vector<uint8_t>& out, const HueRecord& hue) {
   for (uint16_t color : hue.colors) PutU16(out, color);
   PutU16(out, hue.tableStart);
   PutU16(out, hue.tableEnd);
@@ -15,21 +15,21 @@ void PutEntry(std::vector<uint8_t>& out, const HueSpec& hue) {
 
 }  // namespace
 
-std::vector<uint8_t> EncodeHues(const std::vector<HueSpec>& hues) {
+std::vector<uint8_t> EncodeHues(const std::vector<HueRecord>& hues) {
   std::vector<uint8_t> out;
   size_t blocks = (hues.size() + 7) / 8;
   for (size_t block = 0; block < blocks; ++block) {
     PutU32(out, static_cast<uint32_t>(block));
     for (size_t k = 0; k < 8; ++k) {
       size_t i = block * 8 + k;
-      PutEntry(out, i < hues.size() ? hues[i] : HueSpec{});
+      PutEntry(out, i < hues.size() ? hues[i] : HueRecord{});
     }
   }
   return out;
 }
 
-HueSpec RampHue(uint16_t color, const std::string& name) {
-  HueSpec hue;
+HueRecord RampHue(uint16_t color, const std::string& name) {
+  HueRecord hue;
   int r = (color >> 10) & 31, g = (color >> 5) & 31, b = color & 31;
   for (int level = 0; level < 32; ++level) {
     hue.colors[level] = static_cast<uint16_t>((r * level / 31) << 10 | (g * level / 31) << 5 | (b * level / 31));
@@ -41,7 +41,7 @@ HueSpec RampHue(uint16_t color, const std::string& name) {
 }
 
 bool WriteHuesFile(const std::string& folder) {
-  std::vector<HueSpec> hues;
+  std::vector<HueRecord> hues;
   for (int i = 0; i < 3000; ++i) {
     uint16_t color = static_cast<uint16_t>((i * 2654435761u >> 7) & 0x7FFF) | 0x0421;
     hues.push_back(RampHue(color, "Hue " + std::to_string(i + 1)));

@@ -8,7 +8,7 @@
 
 namespace datagen {
 
-struct HueSpec {
+struct HueRecord {
   uint16_t colors[32] = {};
   uint16_t tableStart = 0;
   uint16_t tableEnd = 0;
@@ -16,9 +16,9 @@ struct HueSpec {
 };
 
 // The file's bytes for the entries in order (the last block padded with empty entries).
-std::vector<uint8_t> EncodeHues(const std::vector<HueSpec>& hues);
+std::vector<uint8_t> EncodeHues(const std::vector<HueRecord>& hues);
 // A ramp from black to the colour (555), as the data's hues run from dark to light.
-HueSpec RampHue(uint16_t color, const std::string& name);
+HueRecord RampHue(uint16_t color, const std::string& name);
 // The data set's "hues.mul": 3000 ramps of varied colours.
 bool WriteHuesFile(const std::string& folder);
 
