@@ -43,8 +43,9 @@ class CapturePresenter : public Presenter {
   bool beginFrame(int width, int height, PixelLayout layout, FrameSurface& out) override;
   void endFrame() override { ++m_frames; }
   bool setFullScreen(bool on) override {
+    if (on && !m_allowFullScreen) return false;
     m_fullScreen = on;
-    return m_allowFullScreen;
+    return true;
   }
   PixelLayout fullScreenLayout() const override { return m_fullScreenLayout; }
 

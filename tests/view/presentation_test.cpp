@@ -212,6 +212,7 @@ TEST_F(PresentTest, AWindowThatCannotGoFullScreenStaysWindowed) {
   capture->allowFullScreen(false);
   InitDirectDrawFullScreen();
   EXPECT_EQ(g_fullScreenActive, 0);
+  EXPECT_FALSE(capture->fullScreen());
   PresentFrame();
   EXPECT_EQ(capture->layout(), PixelLayout::Rgb555);
 }
