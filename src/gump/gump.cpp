@@ -1,7 +1,8 @@
 #include "gump/gump.h"
 
 #include "platform/mouse.h"
-#include "view/game_window.h"
+#include "view/back_buffer.h"
+#include "view/dirty_rects.h"
 
 Gump* g_gumpListHead = nullptr;
 Gump* g_gumpListTail = nullptr;

@@ -9,7 +9,6 @@ void RedrawWholeGumpLayer() {}
 
 bool g_namePlatesShown = false;
 
-void RecreateBackBuffer() {}
 void ShowNamePlates(bool on) { g_namePlatesShown = on; }
 Gump* OpenGumpByType(WorldObject*, int, Gump*, int) { return nullptr; }
 Gump* ShowMessageBox(const char*, Gump*, bool, bool, bool, bool) { return nullptr; }

@@ -11,8 +11,6 @@ void RedrawWholeGumpLayer();
 class Gump;
 class WorldObject;
 
-// Rebuilds the back buffer for g_backBufferSize and moves the game area back inside it.
-void RecreateBackBuffer();
 // Name plates over the visible mobiles, or none.
 void ShowNamePlates(bool on);
 extern bool g_namePlatesShown;

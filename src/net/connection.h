@@ -9,6 +9,8 @@ class CWinsockInit {
 };
 
 void CreateGameConnection();
+// True while the game connection object exists (from start-up until the connections shut down).
+bool GameConnectionExists();
 void DestroyConnectionAtExit();
 void ShutdownConnections();
 // Polls every connection once (called once per main-loop pass).

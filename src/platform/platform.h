@@ -7,6 +7,7 @@
 #include "platform/display.h"
 #include "platform/name_lookup.h"
 #include "platform/named_object.h"
+#include "platform/presenter.h"
 #include "platform/process.h"
 #include "platform/spawn.h"
 #include "platform/window.h"

@@ -10,6 +10,7 @@
 #include "platform/keys.h"
 #include "platform/named_object.h"
 #include "platform/process.h"
+#include "platform/window_handle.h"
 
 namespace platform {
 namespace {
@@ -18,6 +19,7 @@ std::mutex g_queueLock;
 std::deque<WindowMessage> g_queue;
 SDL_Window* g_window = nullptr;
 NamedMarker g_classMarker;
+void (*g_destroyHook)() = nullptr;
 
 std::string ClassMarkerName(const std::string& className) { return "window-" + className; }
 
@@ -194,6 +196,7 @@ bool CreateAppWindow(const std::string& className, const std::string& title, int
 }
 
 void DestroyAppWindow() {
+  if (g_window && g_destroyHook) g_destroyHook();
   if (g_window) SDL_DestroyWindow(g_window);
   g_window = nullptr;
   g_classMarker.release();
@@ -236,6 +239,9 @@ bool SetAppWindowFullScreen(bool on) {
 bool IsAppWindowFullScreen() {
   return g_window && (SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
+
+SDL_Window* AppSdlWindow() { return g_window; }
+void SetAppWindowDestroyHook(void (*hook)()) { g_destroyHook = hook; }
 
 bool WindowOfClassExists(const std::string& className) { return NamedMarkerExists(ClassMarkerName(className)); }
 

@@ -50,7 +50,7 @@ std::string PerCharacterSettingsName(const char* file);
 std::string EncodePassword(std::string_view text);
 std::string DecodePassword(std::string_view text);
 // '#rrggbb', a decimal 0xRRGGBB or a negative decimal (taken as is) to a 555 colour.
-int32_t ParseColor(std::string_view value);
+
 // Four groups of 1 to 3 digits separated by '.', then ',' and a port of 4 or 5 digits.
 bool IsAddressWithPort(std::string_view text);
 // "host" or "host,port": each call takes the next of the host's addresses. Unresolved: unchanged.

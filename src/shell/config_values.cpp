@@ -17,6 +17,7 @@
 #include "text/journal_settings.h"
 #include "text/translation_settings.h"
 #include "view/display_settings.h"
+#include "view/hues.h"
 #include "view/transparency_circle.h"
 #include "world/multi_cache.h"
 
@@ -150,7 +151,7 @@ bool ApplySimpleRule(int id, std::string_view value) {
       case Rule::OnOrYes: *row.flag = OnOrYes(value); break;
       case Rule::WideBoolean: *row.flag = WideTrue(value); break;
       case Rule::Integer: *row.number = Atoi(value); break;
-      case Rule::Colour: *row.number = ParseColor(value); break;
+      case Rule::Colour: *row.number = ParseColor(std::string(value).c_str()); break;
     }
     return true;
   }
@@ -193,10 +194,10 @@ void ApplyLoginServer(LoginServerList& list, std::string_view value) {
 void ApplyPageFlip(std::string_view value) {
   if (!g_gdiFullScreenRead) g_gdiFullScreen = 0;
   if (OnOrYes(value)) {
-    g_pageFlip = 1;
+    g_pageFlipSetting = 1;
     return;
   }
-  g_pageFlip = 0;
+  g_pageFlipSetting = 0;
   if (Is(value, "gdi") && !g_gdiFullScreenRead) g_gdiFullScreen = 1;
 }
 
@@ -329,7 +330,8 @@ void ApplySpecialRule(int id, std::string_view value, bool fromConfiguration) {
       if (id >= kCfgHighlightColorInnocent && id <= kCfgHighlightColorMurderer) {
         int index = id - kCfgHighlightColorInnocent;
         g_optHighlightColor[index] = Atoi(value);
-        g_optHighlightColorValue[index] = ParseColor(value) | 1;
+        // The colour waits for the hue table to be turned into its nearest hue.
+        g_pendingHighlightColors[index + 1] = ParseColor(std::string(value).c_str()) | 1;
       }
       break;  // the keys without effect when read
   }
@@ -344,23 +346,3 @@ void ApplyConfigValue(int keyId, std::string_view value, bool fromConfiguration)
 
 void ResetConfigValueState() { g_gdiFullScreenRead = false; }
 
-int32_t ParseColor(std::string_view value) {
-  uint32_t rgb = 0;
-  if (!value.empty() && value[0] == '#') {
-    if (value.size() < 7) return 0;
-    for (size_t i = 1; i < 7; ++i) {
-      int digit = std::isxdigit(static_cast<unsigned char>(value[i]))
-                      ? (std::isdigit(static_cast<unsigned char>(value[i])) ? value[i] - '0'
-                                                                             : std::tolower(value[i]) - 'a' + 10)
-                      : -1;
-      if (digit < 0) return 0;
-      rgb = rgb << 4 | static_cast<uint32_t>(digit);
-    }
-  } else {
-    int32_t number = Atoi(value);
-    if (number < 0) return number;
-    rgb = static_cast<uint32_t>(number);
-  }
-  uint32_t red = (rgb >> 16) & 0xFF, green = (rgb >> 8) & 0xFF, blue = rgb & 0xFF;
-  return static_cast<int32_t>((red >> 3) << 10 | (green >> 3) << 5 | (blue >> 3));
-}

@@ -43,3 +43,7 @@ void GetCursorPosition(int& x, int& y) {
 }
 
 void OnMouseTimer(uint32_t, uintptr_t) {}
+
+// The software cursor is not drawn yet: the system cursor shows instead.
+void BeginCursorPresent() {}
+void EndCursorPresent() {}

@@ -21,3 +21,7 @@ void UpdateCursorPosition(int x, int y);
 void GetCursorPosition(int& x, int& y);
 // The 25 ms cursor timer's callback.
 void OnMouseTimer(uint32_t timerId, uintptr_t userData);
+// Called with the present lock held around the copy of a frame: draws the cursor into the back
+// buffer, then puts back the pixels it covered.
+void BeginCursorPresent();
+void EndCursorPresent();

@@ -10,6 +10,11 @@ constexpr int kDataFileRows = 49;
 constexpr int kRequiredDataFileRows = 17;
 constexpr int kIndexEntrySize = 12;
 constexpr int kFacetCount = 5;
+// Rows of the art and gump art pairs.
+constexpr int kArtIndexRow = 3;
+constexpr int kArtDataRow = 4;
+constexpr int kGumpIndexRow = 11;
+constexpr int kGumpDataRow = 12;
 
 struct DataFileRow {
   int32_t recordSize;  // fixed record size, -1 for variable-length records

@@ -21,8 +21,6 @@ namespace {
 
 constexpr int kSoundRow = 7;
 constexpr int kSoundDataRow = 8;
-constexpr int kArtIndexRow = 3;
-constexpr int kArtDataRow = 4;
 constexpr uint32_t kMinPlayableSound = 40;
 constexpr int kItemCount = 16384;
 constexpr uint32_t kSubstitutedArtFlag = 0x40000;

@@ -22,8 +22,9 @@
 #include "text/help.h"
 #include "text/system_text.h"
 #include "view/display_settings.h"
-#include "view/full_screen.h"
-#include "view/game_window.h"
+#include "view/presentation.h"
+#include "view/back_buffer.h"
+#include "view/dirty_rects.h"
 #include "world/spells.h"
 
 uintptr_t g_mainWindow = 0;
@@ -38,7 +39,7 @@ constexpr size_t kTitleTextMax = 500;
 
 std::string g_title = kMainWindowClass;
 // Back-buffer size of the windowed mode, restored when full screen ends.
-BackBufferSize g_windowedSize = {640, 480};
+Extent g_windowedSize = {640, 480};
 
 int RoundUpTo4(int value) { return (value + 3) & ~3; }
 
@@ -53,7 +54,7 @@ void UpdateSystemCursorVisibility() {
   int x = 0, y = 0;
   bool inside = platform::GetMouseClientPosition(x, y) && x >= 0 && x < g_backBufferSize.width && y >= 0 &&
                 y < g_backBufferSize.height;
-  bool hide = (g_fullScreenMode || inside) && platform::AppWindowHasFocus();
+  bool hide = (g_fullScreenActive || inside) && platform::AppWindowHasFocus();
   if (hide && g_systemCursorShown) {
     platform::ShowSystemCursor(false);
     g_systemCursorShown = false;
@@ -76,7 +77,7 @@ void OnDestroy() {
 
 // The window follows the sizes the client allows, as the system's resize veto would have kept it.
 void KeepWindowAt(int width, int height, int wantWidth, int wantHeight) {
-  if ((wantWidth != width || wantHeight != height) && !g_fullScreenMode) {
+  if ((wantWidth != width || wantHeight != height) && !g_fullScreenActive) {
     platform::SetAppWindowClientSize(wantWidth, wantHeight);
   }
 }
@@ -121,7 +122,7 @@ void ShowScreenModeLine(const char* format) {
 
 void ToggleScreenMode() {
   g_screenModeSwitching = true;
-  if (g_fullScreenMode) {
+  if (g_fullScreenActive) {
     SwitchToWindowed();
   } else {
     SwitchToFullScreen();
@@ -262,7 +263,7 @@ void PostScreenModeToggle() {
 void LeaveFullScreen() { SetFullScreen(false); }
 
 void SetFullScreen(bool wanted) {
-  if (wanted == g_fullScreenMode) return;
+  if (wanted == g_fullScreenActive) return;
   PostScreenModeToggle();
   g_gameAreaCorner = {0, 0};
   InvalidateScreen();

@@ -20,7 +20,7 @@
 #include "text/popup_help.h"
 #include "text/translation_settings.h"
 #include "view/display_settings.h"
-#include "view/full_screen.h"
+#include "view/presentation.h"
 #include "view/transparency_circle.h"
 #include "world/multi_cache.h"
 
@@ -60,7 +60,6 @@ int32_t g_optCacheSize = 25, g_optLastTip = -1, g_optCurrentVer = -1, g_optAltKe
 int32_t g_optChatSpaceWidth = 6, g_optProfileColor1 = 0x0860, g_optProfileColor2 = 0x0860;
 int32_t g_optCensoredBloodColor = 0x03E0, g_optCombatHueColor = 0, g_optSpamLimit = 30;
 int32_t g_optClientLogin = 0, g_optLastServerID = 0;
-int32_t g_optHighlightColorValue[6] = {0, 0, 0, 0, 0, 0};
 uint8_t g_optHdUsage = 0, g_optUseVerData = 1, g_optShowTips = 1, g_optAllowWindowResize = 1;
 uint8_t g_optFrameCounter = 0, g_optAutoLogIn = 0, g_optChatAntiAlias = 0, g_optCensorFlesh = 0;
 uint8_t g_optCensorBlood = 0, g_optOmitBlood = 0, g_optFilterWeather = 0, g_optRuntimeDebugMsg = 0;
@@ -132,7 +131,7 @@ const BooleanOption kBooleanOptions[] = {
 NextStartOption g_nextStartOptions[] = {
     {"Sound8Bit", &g_sound8Bit, false, 0, 0}, {"ReverseSpeakers", &g_reverseSpeakers, false, 0, 0},
     {"UnicodeSpeech", &g_optUnicodeSpeech, false, 0, 0}, {"MouseThread", &g_optMouseThread, false, 0, 1},
-    {"PageFlip", &g_pageFlip, false, 0, 1}, {"GDIFullScreen", &g_gdiFullScreen, false, 0, 0},
+    {"PageFlip", &g_pageFlipSetting, false, 0, 1}, {"GDIFullScreen", &g_gdiFullScreen, false, 0, 0},
     {"Use565", &g_use565, false, 0, 0}, {"EnableMessenger", &g_optEnableMessenger, false, 0, 1},
     {"KZMessengerPing", &g_optKZMessengerPing, false, 0, 1},
 };
@@ -464,7 +463,7 @@ void SetStringOption(const WideString& key, const WideString& value) {
     if (mode >= 0) g_itemPropsMode = mode;
   }
   CopyToField(row->text, kOptionTextSize, narrowed);
-  if (resolutionChanged && g_fullScreenMode) {
+  if (resolutionChanged && g_fullScreenActive) {
     SetFullScreen(0);
     SetFullScreen(1);
   }

@@ -50,7 +50,6 @@ extern int32_t g_itemPropsMode;  // 0 at icon, 1 always up, 2 follow mouse, 3 si
 extern int32_t g_optCacheSize, g_optLastTip, g_optCurrentVer, g_optAltKeyModNum, g_optChatSpaceWidth;
 extern int32_t g_optProfileColor1, g_optProfileColor2, g_optCensoredBloodColor, g_optCombatHueColor;
 extern int32_t g_optSpamLimit, g_optClientLogin, g_optLastServerID;
-extern int32_t g_optHighlightColorValue[6];  // the highlight values as 555 colours with bit 0 set
 extern uint8_t g_optHdUsage, g_optUseVerData, g_optShowTips, g_optAllowWindowResize, g_optFrameCounter;
 extern uint8_t g_optAutoLogIn, g_optChatAntiAlias, g_optCensorFlesh, g_optCensorBlood, g_optOmitBlood;
 extern uint8_t g_optFilterWeather, g_optRuntimeDebugMsg, g_optClientFirstLaunch;

@@ -1,4 +1,5 @@
-// Finding the world object under a point of the world view, and asking for an object's redraw.
+// Picking: the world object under a point of the world view, the map cell under a point, and
+// asking for an object's redraw.
 #pragma once
 
 class WorldObject;
@@ -8,3 +9,6 @@ WorldObject* PickObjectAt(int x, int y, int ignoreLand);
 
 // Adds the object's screen rectangle to the dirty list; null is ignored.
 void InvalidateObjectRect(WorldObject* object);
+
+// Map x and y of the land object nearest to a game-window point; -1, -1 when there is none.
+void GetMapPositionAt(int x, int y, int& mapX, int& mapY);

@@ -2,3 +2,8 @@
 
 void ClearWorldGrid() {}
 void InitWorldView() {}
+
+// The grid holds no objects yet, so a rectangle keeps the cleared pixels.
+void DrawWorldRect(const Rect&, uint16_t*, ptrdiff_t) {}
+void InvalidateLandTilesWithGraphic(int32_t) {}
+void RefreshItemsWithGraphic(int32_t) {}

@@ -1,3 +1,3 @@
 #include "windows/world_view_gump.h"
 
-Gump* g_worldViewGump = nullptr;
+WorldViewGump* g_worldViewGump = nullptr;

@@ -1,7 +1,13 @@
-// The gump of the game world view.
+// The world view gump: the gump that covers the game area and turns mouse actions in it into
+// world actions.
 #pragma once
 
 #include "gump/gump.h"
 
-// The world view gump, or null before it is created.
-extern Gump* g_worldViewGump;
+class WorldViewGump : public Gump {
+ public:
+  WorldViewGump() : Gump(0, 0, 640, 480) {}
+};
+
+// The single world view gump, null until the frame code creates it.
+extern WorldViewGump* g_worldViewGump;

@@ -1,3 +1,6 @@
 #include "world/terrain.h"
 
+ViewOffset g_viewOffset = {0, 0};
+int32_t g_facetWidth = 0;
+
 void InitTerrain() {}

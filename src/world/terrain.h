@@ -1,4 +1,16 @@
 // Facets and terrain.
 #pragma once
 
+#include <cstdint>
+
 void InitTerrain();
+
+// The game window's top-left corner in world pixels; the player's step code moves it as the view
+// follows the player.
+struct ViewOffset {
+  int32_t x;
+  int32_t y;
+};
+extern ViewOffset g_viewOffset;
+// The current facet's width in cells.
+extern int32_t g_facetWidth;

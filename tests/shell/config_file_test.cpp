@@ -14,6 +14,7 @@
 #include "text/journal_settings.h"
 #include "text/translation_settings.h"
 #include "view/display_settings.h"
+#include "view/hues.h"
 #include "view/transparency_circle.h"
 
 namespace {
@@ -70,7 +71,7 @@ TEST_F(ConfigReadTest, ValueRulesFollowTheKeysParseKind) {
       {"DefaultChar=3", [] { return g_defaultCharSlot == 3; }},
       {"DefaultChar=3\r\nDefaultChar=5", [] { return g_defaultCharSlot == 3; }},
       {"GlobalQueue=yes\r\nGlobalQueue=off", [] { return g_optGlobalQueue == 1; }},
-      {"HighlightColorFriend=70", [] { return g_optHighlightColor[1] == 70 && (g_optHighlightColorValue[1] & 1); }},
+      {"HighlightColorFriend=70", [] { return g_optHighlightColor[1] == 70 && (g_pendingHighlightColors[2] & 1); }},
       {"EditServer=10.0.0.5,2593", [] { return g_editServerAddress == 0x0A000005u && g_editServerPort == 2593; }},
       {"EditServer=10.0.0.5,80", [] { return g_editServerAddress == 0x0A000005u && g_editServerPort == 80; }},
       {"UserCentral=1.2.3.4,5", [] { return g_userCentralAddress == 0x01020304u && g_userCentralPort == 5; }},
@@ -78,8 +79,8 @@ TEST_F(ConfigReadTest, ValueRulesFollowTheKeysParseKind) {
          return GetTranslationClientSettings().address == 0x7F000001u && GetTranslationClientSettings().port == 28888;
        }},
       {"JournalSaveFile=journal.txt", [] { return GetJournalSaveFile() == "journal.txt" && g_saveJournal == 1; }},
-      {"PageFlip=gdi", [] { return g_pageFlip == 0 && g_gdiFullScreen == 1; }},
-      {"GDIFullScreen=off\r\nPageFlip=gdi", [] { return g_pageFlip == 0 && g_gdiFullScreen == 0; }},
+      {"PageFlip=gdi", [] { return g_pageFlipSetting == 0 && g_gdiFullScreen == 1; }},
+      {"GDIFullScreen=off\r\nPageFlip=gdi", [] { return g_pageFlipSetting == 0 && g_gdiFullScreen == 0; }},
       {"; a comment\r\nUnknownKey=1\r\n\r\nsound=on", [] { return g_soundEnabled == 1; }},
   };
   for (const ValueCase& c : cases) {
@@ -92,7 +93,7 @@ TEST_F(ConfigReadTest, ValueRulesFollowTheKeysParseKind) {
     g_optGlobalQueue = 0;
     g_optPopupHelpEnabled = 1;
     g_popupHelpConfigured = false;
-    g_pageFlip = 1;
+    g_pageFlipSetting = 1;
     g_gdiFullScreen = 0;
     writeFile("kz.cfg", std::string(c.lines) + "\r\n");
     ASSERT_TRUE(ReadConfigFile("kz.cfg", true)) << c.lines;
@@ -242,7 +243,7 @@ TEST(ConfigColour, ColoursBecome555) {
   EXPECT_EQ(ParseColor("#ffffff"), 0x7FFF);
   EXPECT_EQ(ParseColor("#08f010"), (1 << 10) | (30 << 5) | 2);
   EXPECT_EQ(ParseColor("65280"), 0x03E0);
-  EXPECT_EQ(ParseColor("#12345"), 0);
+  EXPECT_EQ(ParseColor("#12345"), (2 << 10) | (6 << 5) | 10);  // a missing digit counts as 0
   EXPECT_EQ(ParseColor(""), 0);
 }
 

@@ -4,7 +4,7 @@
 
 #include "media/audio_settings.h"
 #include "view/display_settings.h"
-#include "view/full_screen.h"
+#include "view/presentation.h"
 #include "gump/gump_manager.h"
 #include "platform/clipboard.h"
 #include "platform/keys.h"
@@ -16,7 +16,7 @@
 #include "shell/tick.h"
 #include "text/help.h"
 #include "text/macros.h"
-#include "view/full_screen.h"
+#include "view/presentation.h"
 #include "windows/options_gump.h"
 #include "world/house_customization.h"
 
@@ -324,10 +324,10 @@ TEST_F(KeyRoutingTest, AcceleratorsBecomeCommandsAndEatTheirCharacter) {
     bool translated = TranslateMainAccelerator(platform::WindowMessage{c.kind, c.vk, 1});
     EXPECT_EQ(translated, c.translated) << c.name;
     EXPECT_EQ(g_footstepsEnabled, c.footsteps) << c.name;
-    EXPECT_EQ(g_fullScreenMode, c.fullScreen) << c.name;
+    EXPECT_EQ(g_fullScreenActive, c.fullScreen) << c.name;
     EXPECT_EQ(g_fullScreen, c.fullScreen ? 1 : 0) << c.name;
     EXPECT_EQ(platform::QueuedWindowMessageCount(), c.translated ? 0u : 1u) << c.name;
-    if (g_fullScreenMode) ShutdownDirectDraw();
+    if (g_fullScreenActive) ShutdownDirectDraw();
     TearDown();
   }
 }
@@ -346,19 +346,19 @@ TEST_F(KeyRoutingTest, TheMainLoopTranslatesAcceleratorsBeforeDispatch) {
 
 TEST_F(KeyRoutingTest, FullScreenToggleSwitchesBackAndForth) {
   send(Msg::Command, kCmdToggleFullScreen);
-  EXPECT_TRUE(g_fullScreenMode);
+  EXPECT_TRUE(g_fullScreenActive);
   EXPECT_EQ(g_fullScreen, 1);
   EXPECT_FALSE(g_screenModeSwitching);
   send(Msg::Command, kCmdScreenMode);
-  EXPECT_FALSE(g_fullScreenMode);
+  EXPECT_FALSE(g_fullScreenActive);
   EXPECT_EQ(g_fullScreen, 0);
   SetFullScreen(true);
-  EXPECT_TRUE(g_fullScreenMode);
+  EXPECT_TRUE(g_fullScreenActive);
   SetFullScreen(true);
-  EXPECT_TRUE(g_fullScreenMode);
+  EXPECT_TRUE(g_fullScreenActive);
   g_gameAreaCorner = {30, 40};
   LeaveFullScreen();
-  EXPECT_FALSE(g_fullScreenMode);
+  EXPECT_FALSE(g_fullScreenActive);
   EXPECT_EQ(g_gameAreaCorner.x, 0);
   EXPECT_EQ(g_gameAreaCorner.y, 0);
 }

@@ -5,7 +5,7 @@
 
 #include "media/audio_settings.h"
 #include "view/display_settings.h"
-#include "view/full_screen.h"
+#include "view/presentation.h"
 #include "gump/tooltip.h"
 #include "media/audio_settings.h"
 #include "settings_fixture.h"
@@ -18,9 +18,15 @@ namespace {
 
 class OptionsTest : public SettingsTest {
  protected:
+  void SetUp() override {
+    SettingsTest::SetUp();
+    SetPresenter(std::make_unique<platform::CapturePresenter>());
+  }
   void TearDown() override {
     SetBooleanOption(WideString(u"Sound8Bit$"), 0);
     SetBooleanOption(WideString(u"MouseThread$"), 1);
+    ShutdownDirectDraw();
+    SetPresenter(nullptr);
     SettingsTest::TearDown();
   }
 };
@@ -60,10 +66,10 @@ TEST_F(OptionsTest, NextStartBooleansArePendingUntilTheNextStart) {
 
 TEST_F(OptionsTest, SettersApplyTheirSideEffects) {
   SetBooleanOption(WideString(u"FullScreen"), 1);
-  EXPECT_TRUE(g_fullScreenMode);
+  EXPECT_TRUE(g_fullScreenActive);
   EXPECT_EQ(g_fullScreen, 1);
   SetBooleanOption(WideString(u"FullScreen"), 0);
-  EXPECT_FALSE(g_fullScreenMode);
+  EXPECT_FALSE(g_fullScreenActive);
   SetBooleanOption(WideString(u"PopupHelpSticky"), 1);
   EXPECT_EQ(g_popupHelp.sticky, 1);
   SetIntOption(WideString(u"CircleTransRadius"), 80);

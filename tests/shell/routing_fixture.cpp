@@ -1,6 +1,6 @@
 #include "media/audio_settings.h"
 #include "view/display_settings.h"
-#include "view/full_screen.h"
+#include "view/presentation.h"
 #include "routing_fixture.h"
 
 #include "gump/gump_manager.h"
@@ -13,8 +13,9 @@
 #include "shell/tick.h"
 #include "shell/validity.h"
 #include "text/macros.h"
-#include "view/full_screen.h"
-#include "view/game_window.h"
+#include "view/presentation.h"
+#include "view/back_buffer.h"
+#include "view/dirty_rects.h"
 #include "world/context_menu.h"
 
 namespace routing_test {
@@ -99,7 +100,9 @@ void RoutingTest::SetUp() {
   g_fullScreen = 0;
   g_optAllowWindowResize = 1;
   g_optPopupHelpSticky = 0;
-  g_fullScreenMode = false;
+  // Screen-mode switches need a presenter to go full screen on.
+  SetPresenter(std::make_unique<platform::CapturePresenter>());
+  g_fullScreenActive = false;
   g_backBufferSize = {640, 480};
   g_gameAreaCorner = {0, 0};
   g_contextMenu = nullptr;
@@ -109,6 +112,8 @@ void RoutingTest::SetUp() {
 }
 
 void RoutingTest::TearDown() {
+  ShutdownDirectDraw();
+  SetPresenter(nullptr);
   DestroyAllGumps();
   g_contextMenu = nullptr;
   g_speechLine = nullptr;

@@ -6,7 +6,8 @@
 #include "shell/cursor.h"
 #include "shell/main_window.h"
 #include "shell/options.h"
-#include "view/game_window.h"
+#include "view/back_buffer.h"
+#include "view/dirty_rects.h"
 
 namespace routing_test {
 namespace {

@@ -5,6 +5,10 @@
 #include "datagen/installation.h"
 #include "datagen/kz_cfg.h"
 #include "datagen/login_cfg.h"
+#include "datagen/animinfo.h"
+#include "datagen/art.h"
+#include "datagen/hues.h"
+#include "datagen/palette.h"
 
 namespace datagen {
 
@@ -16,6 +20,10 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WriteConfigFile(folder);
   ok &= WriteLoginServerFile(folder);
   ok &= WriteFeatureMaskFile(folder, {0x08, 0x01});
+  ok &= WriteHuesFile(folder);
+  ok &= WritePaletteFile(folder);
+  ok &= WriteAnimInfoFile(folder);
+  ok &= WriteSampleArt(folder);
   return ok;
 }
 

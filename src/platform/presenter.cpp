@@ -1,0 +1,139 @@
+#include "platform/presenter.h"
+
+#include <SDL.h>
+
+#include "platform/window_handle.h"
+
+namespace platform {
+
+bool CapturePresenter::beginFrame(int width, int height, PixelLayout layout, FrameSurface& out) {
+  if (width <= 0 || height <= 0) return false;
+  m_width = width;
+  m_height = height;
+  m_layout = layout;
+  m_pixels.assign(static_cast<size_t>(width) * height, 0);
+  out = FrameSurface{m_pixels.data(), width, width, height};
+  return true;
+}
+
+namespace {
+
+class SdlPresenter;
+SdlPresenter* g_liveSdlPresenter = nullptr;
+
+Uint32 SdlFormat(PixelLayout layout) {
+  return layout == PixelLayout::Rgb565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
+}
+
+class SdlPresenter : public Presenter {
+ public:
+  SdlPresenter() {
+    g_liveSdlPresenter = this;
+    SetAppWindowDestroyHook(&SdlPresenter::onWindowDestroyed);
+  }
+  ~SdlPresenter() override {
+    release();
+    if (g_liveSdlPresenter == this) {
+      g_liveSdlPresenter = nullptr;
+      SetAppWindowDestroyHook(nullptr);
+    }
+  }
+
+  bool beginFrame(int width, int height, PixelLayout layout, FrameSurface& out) override {
+    if (width <= 0 || height <= 0 || !ensureRenderer() || !ensureTexture(width, height, layout)) return false;
+    void* pixels = nullptr;
+    int pitchBytes = 0;
+    if (SDL_LockTexture(m_texture, nullptr, &pixels, &pitchBytes) != 0) return false;
+    out = FrameSurface{static_cast<uint16_t*>(pixels), pitchBytes / 2, width, height};
+    m_locked = true;
+    return true;
+  }
+
+  void endFrame() override {
+    if (!m_locked) return;
+    m_locked = false;
+    SDL_UnlockTexture(m_texture);
+    SDL_RenderClear(m_renderer);
+    if (m_fullScreen) {
+      SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
+    } else {
+      SDL_Rect place{0, 0, m_width, m_height};
+      SDL_RenderCopy(m_renderer, m_texture, nullptr, &place);
+    }
+    SDL_RenderPresent(m_renderer);
+  }
+
+  bool setFullScreen(bool on) override {
+    SDL_Window* window = AppSdlWindow();
+    if (!window) return false;
+    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+    m_fullScreen = on;
+    if (m_renderer) applyScaling();
+    return true;
+  }
+
+  PixelLayout fullScreenLayout() const override { return PixelLayout::Rgb565; }
+
+ private:
+  static void onWindowDestroyed() {
+    if (g_liveSdlPresenter) g_liveSdlPresenter->release();
+  }
+
+  void release() {
+    if (m_texture) SDL_DestroyTexture(m_texture);
+    if (m_renderer) SDL_DestroyRenderer(m_renderer);
+    m_texture = nullptr;
+    m_renderer = nullptr;
+    m_window = nullptr;
+    m_locked = false;
+  }
+
+  bool ensureRenderer() {
+    SDL_Window* window = AppSdlWindow();
+    if (window != m_window) release();
+    if (!window) return false;
+    if (!m_renderer) {
+      m_renderer = SDL_CreateRenderer(window, -1, 0);
+      if (!m_renderer) return false;
+      m_window = window;
+      applyScaling();
+    }
+    return true;
+  }
+
+  // Full screen shows the whole frame scaled to the display; a window shows it pixel for pixel.
+  void applyScaling() {
+    if (m_fullScreen) {
+      SDL_RenderSetLogicalSize(m_renderer, m_width, m_height);
+    } else {
+      SDL_RenderSetLogicalSize(m_renderer, 0, 0);
+    }
+  }
+
+  bool ensureTexture(int width, int height, PixelLayout layout) {
+    if (m_texture && width == m_width && height == m_height && layout == m_layout) return true;
+    if (m_texture) SDL_DestroyTexture(m_texture);
+    m_texture = SDL_CreateTexture(m_renderer, SdlFormat(layout), SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!m_texture) return false;
+    m_width = width;
+    m_height = height;
+    m_layout = layout;
+    applyScaling();
+    return true;
+  }
+
+  SDL_Window* m_window = nullptr;
+  SDL_Renderer* m_renderer = nullptr;
+  SDL_Texture* m_texture = nullptr;
+  int m_width = 0;
+  int m_height = 0;
+  PixelLayout m_layout = PixelLayout::Rgb555;
+  bool m_fullScreen = false;
+  bool m_locked = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Presenter> CreateWindowPresenter() { return std::make_unique<SdlPresenter>(); }
+
+}  // namespace platform

@@ -1,0 +1,73 @@
+// Presentation: shows a finished 16-bit frame in the main window, windowed or full screen. The SDL
+// presenter streams the frame into a texture of the frame's pixel layout (555 or 565) and lets the
+// renderer show it; full screen is SDL's desktop full screen with the frame scaled to the display.
+// The capture presenter keeps the last frame's pixels for tests.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+enum class PixelLayout { Rgb555, Rgb565 };
+
+// Where a frame's pixels are written between beginFrame and endFrame; pitch in pixels.
+struct FrameSurface {
+  uint16_t* pixels = nullptr;
+  int pitch = 0;
+  int width = 0;
+  int height = 0;
+};
+
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+  // Opens a width x height frame in the layout; false skips this frame (nothing to show on).
+  virtual bool beginFrame(int width, int height, PixelLayout layout, FrameSurface& out) = 0;
+  // Shows the frame opened by beginFrame.
+  virtual void endFrame() = 0;
+  // Switches the window between windowed and desktop full screen; false when it cannot.
+  virtual bool setFullScreen(bool on) = 0;
+  // The layout full-screen frames are presented in (the display's 16-bit layout).
+  virtual PixelLayout fullScreenLayout() const = 0;
+};
+
+// The presenter of the application window (CreateAppWindow); frames are skipped while it has none.
+std::unique_ptr<Presenter> CreateWindowPresenter();
+
+// Keeps every presented frame's pixels in memory.
+class CapturePresenter : public Presenter {
+ public:
+  explicit CapturePresenter(PixelLayout fullScreenLayout = PixelLayout::Rgb565) : m_fullScreenLayout(fullScreenLayout) {}
+  bool beginFrame(int width, int height, PixelLayout layout, FrameSurface& out) override;
+  void endFrame() override { ++m_frames; }
+  bool setFullScreen(bool on) override {
+    if (on && !m_allowFullScreen) return false;
+    m_fullScreen = on;
+    return true;
+  }
+  PixelLayout fullScreenLayout() const override { return m_fullScreenLayout; }
+
+  // The last frame: width * height pixels, row by row.
+  const std::vector<uint16_t>& pixels() const { return m_pixels; }
+  uint16_t pixel(int x, int y) const { return m_pixels[static_cast<size_t>(y) * m_width + x]; }
+  int width() const { return m_width; }
+  int height() const { return m_height; }
+  PixelLayout layout() const { return m_layout; }
+  int frames() const { return m_frames; }
+  bool fullScreen() const { return m_fullScreen; }
+  void allowFullScreen(bool allow) { m_allowFullScreen = allow; }
+
+ private:
+  std::vector<uint16_t> m_pixels;
+  int m_width = 0;
+  int m_height = 0;
+  PixelLayout m_layout = PixelLayout::Rgb555;
+  PixelLayout m_fullScreenLayout;
+  int m_frames = 0;
+  bool m_fullScreen = false;
+  bool m_allowFullScreen = true;
+};
+
+}  // namespace platform

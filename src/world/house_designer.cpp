@@ -1,0 +1,5 @@
+#include "world/house_designer.h"
+
+// No house is being designed yet.
+int HouseDesigner::getMode() { return -1; }
+int HouseDesigner::getFloorPixelOffset() { return 0; }

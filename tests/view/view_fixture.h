@@ -1,0 +1,63 @@
+// Shared set-up of the view tests: a fresh back buffer of a chosen size with the dirty list, the
+// fade and the presentation state back at their start values.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "view/back_buffer.h"
+#include "view/dirty_rects.h"
+#include "view/presentation.h"
+
+namespace viewtest {
+
+inline void ResetView(Extent gameWindow = {640, 480}, Extent buffer = {640, 480}) {
+  g_deathFadeStep = 0;
+  g_dirtyRectsRaisedCap = false;
+  g_use565 = 0;
+  g_fullScreenActive = 0;
+  g_gdiFullScreen = 0;
+  g_surfaceIs565 = 0;
+  g_gameWindowSize = gameWindow;
+  g_backBufferSize = buffer;
+  g_gameAreaPosition = {0, 0};
+  FreeBackBuffer();
+  RecreateBackBuffer();
+  g_fullRedrawPending = false;
+  g_dirtyRectCount = 0;
+  SetRingStart(0);
+}
+
+// Writes value(x, y) into every game-window pixel at its ring position.
+template <typename Fn>
+void PaintGameWindow(Fn value) {
+  for (int y = 0; y < g_gameWindowSize.height; ++y) {
+    for (int x = 0; x < g_gameWindowSize.width; ++x) g_backBuffer[RingIndexOfGamePixel(x, y)] = value(x, y);
+  }
+}
+
+inline uint16_t GamePixel(int x, int y) { return g_backBuffer[RingIndexOfGamePixel(x, y)]; }
+
+inline std::vector<Rect> ListedRects() { return std::vector<Rect>(g_dirtyRects, g_dirtyRects + g_dirtyRectCount); }
+
+inline std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class ViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetView(); }
+  void TearDown() override { ResetView(); }
+};
+
+}  // namespace viewtest
+
+inline std::ostream& operator<<(std::ostream& out, const Rect& r) {
+  return out << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
+}

@@ -1,0 +1,35 @@
+// "art.mul" and "artidx.mul": the art data and its index of 12-byte entries (offset, length, extra;
+// offset -1 for an absent entry). Land tiles are entries 0..0x3FFF (raw 44x44 diamonds of 2048
+// bytes), static art entries 0x4000 and up in the run-length format.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace datagen {
+
+// A picture drawn as text: one string per row, one character per pixel. '.' is a pixel no run
+// covers (transparent); every other character is looked up in the legend.
+struct AsciiArt {
+  std::vector<std::string> rows;
+  std::map<char, uint16_t> legend;
+};
+
+// The run-length record of the picture: flag, width, height, row starts, runs.
+std::vector<uint8_t> EncodeRleArt(const AsciiArt& art);
+// Pixels of the picture, row by row (0 where '.').
+std::vector<uint16_t> AsciiArtPixels(const AsciiArt& art);
+
+// Index entries by entry number; an entry with no bytes is written absent.
+struct ArtFiles {
+  std::map<uint32_t, std::vector<uint8_t>> records;
+  std::map<uint32_t, uint32_t> extras;
+};
+// Writes "artidx.mul" (entries 0 .. the highest listed) and "art.mul".
+bool WriteArtFiles(const std::string& folder, const ArtFiles& files);
+// The data set's art: a land tile and a few static pictures.
+bool WriteSampleArt(const std::string& folder);
+
+}  // namespace datagen

@@ -1,0 +1,52 @@
+#include "datagen/hues.h"
+
+#include "datagen/dataset.h"
+
+namespace datagen {
+
+namespace {
+
+void PutEntry(std::vector<uint8_t>& out, const HueRecord& hue) {
+  for (uint16_t color : hue.colors) PutU16(out, color);
+  PutU16(out, hue.tableStart);
+  PutU16(out, hue.tableEnd);
+  for (size_t i = 0; i < 20; ++i) PutU8(out, i < hue.name.size() ? static_cast<uint8_t>(hue.name[i]) : 0);
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeHues(const std::vector<HueRecord>& hues) {
+  std::vector<uint8_t> out;
+  size_t blocks = (hues.size() + 7) / 8;
+  for (size_t block = 0; block < blocks; ++block) {
+    PutU32(out, static_cast<uint32_t>(block));
+    for (size_t k = 0; k < 8; ++k) {
+      size_t i = block * 8 + k;
+      PutEntry(out, i < hues.size() ? hues[i] : HueRecord{});
+    }
+  }
+  return out;
+}
+
+HueRecord RampHue(uint16_t color, const std::string& name) {
+  HueRecord hue;
+  int r = (color >> 10) & 31, g = (color >> 5) & 31, b = color & 31;
+  for (int level = 0; level < 32; ++level) {
+    hue.colors[level] = static_cast<uint16_t>((r * level / 31) << 10 | (g * level / 31) << 5 | (b * level / 31));
+  }
+  hue.tableStart = hue.colors[0];
+  hue.tableEnd = color;
+  hue.name = name;
+  return hue;
+}
+
+bool WriteHuesFile(const std::string& folder) {
+  std::vector<HueRecord> hues;
+  for (int i = 0; i < 3000; ++i) {
+    uint16_t color = static_cast<uint16_t>((i * 2654435761u >> 7) & 0x7FFF) | 0x0421;
+    hues.push_back(RampHue(color, "Hue " + std::to_string(i + 1)));
+  }
+  return WriteFile(folder, "hues.mul", EncodeHues(hues));
+}
+
+}  // namespace datagen

@@ -1,0 +1,25 @@
+// "hues.mul": blocks of a 4-byte header and 8 hue entries (32 ramp colours, table start, table end,
+// 20 name bytes; little-endian).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace datagen {
+
+struct HueRecord {
+  uint16_t colors[32] = {};
+  uint16_t tableStart = 0;
+  uint16_t tableEnd = 0;
+  std::string name;  // at most 20 bytes are written
+};
+
+// The file's bytes for the entries in order (the last block padded with empty entries).
+std::vector<uint8_t> EncodeHues(const std::vector<HueRecord>& hues);
+// A ramp from black to the colour (555), as the data's hues run from dark to light.
+HueRecord RampHue(uint16_t color, const std::string& name);
+// The data set's "hues.mul": 3000 ramps of varied colours.
+bool WriteHuesFile(const std::string& folder);
+
+}  // namespace datagen
