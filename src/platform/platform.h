@@ -7,4 +7,5 @@
 #include "platform/display.h"
 #include "platform/named_object.h"
 #include "platform/process.h"
+#include "platform/socket.h"
 #include "platform/window.h"
