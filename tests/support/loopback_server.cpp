@@ -176,6 +176,7 @@ bool LoopbackServer::accept(Mode mode, bool relayed, int timeoutMs) {
   if (m_client < 0) return false;
   // Non-blocking, so that a send into a full window runs the client instead of waiting for it.
   platform::SocketSetNonBlocking(m_client, true);
+  if (mode == Mode::Plain) return true;
   uint8_t s[4];
   if (!readExact(s, 4, timeoutMs)) return false;
   m_seed = (uint32_t{s[0]} << 24) | (uint32_t{s[1]} << 16) | (uint32_t{s[2]} << 8) | s[3];
@@ -212,6 +213,7 @@ void LoopbackServer::nextKeyBlock() {
 }
 
 void LoopbackServer::decipher(uint8_t* bytes, size_t n) {
+  if (m_mode == Mode::Plain) return;
   for (size_t i = 0; i < n; ++i) {
     if (m_mode == Mode::Game) {
       if (m_blockUsed == sizeof m_block) {
@@ -262,7 +264,7 @@ Bytes LoopbackServer::receiveMessage(int timeoutMs) {
 }
 
 Bytes LoopbackServer::encodeForWire(const Bytes& message) {
-  if (m_mode == Mode::Login) return message;
+  if (m_mode != Mode::Game) return message;
   Bytes out = HuffmanEncode(message);
   for (uint8_t& b : out) b ^= m_mask[(m_maskUsed++) % 16];
   return out;

@@ -25,7 +25,8 @@ Bytes HuffmanEncode(const Bytes& message);
 
 class LoopbackServer {
  public:
-  enum class Mode { Login, Game };
+  // Plain: no seed and no cipher either way (a client configured for an edit server).
+  enum class Mode { Login, Game, Plain };
 
   LoopbackServer();
   ~LoopbackServer();

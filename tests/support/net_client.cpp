@@ -30,8 +30,10 @@ CGameSock* ConnectClient(LoopbackServer& server, bool gameMode, bool relayed) {
   if (g_gameSocket != nullptr && FindRecordBySocket(g_gameSocket) == nullptr) ScheduleSocketDelete(g_gameSocket);
   g_gameSocket = socket;
   AddConnectionRecord(socket);
-  bool ok = server.accept(gameMode ? LoopbackServer::Mode::Game : LoopbackServer::Mode::Login,
-                          gameMode && relayed);
+  LoopbackServer::Mode mode = g_editServerAddress != 0 ? LoopbackServer::Mode::Plain
+                             : gameMode                 ? LoopbackServer::Mode::Game
+                                                        : LoopbackServer::Mode::Login;
+  bool ok = server.accept(mode, gameMode && relayed);
   return ok ? socket : nullptr;
 }
 
