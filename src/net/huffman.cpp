@@ -1,5 +1,6 @@
 #include "net/huffman.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -88,18 +89,24 @@ struct ByteStep {
   uint8_t next;          // inner node reached at the end of the byte
 };
 
+// The inner node after each byte is kept apart in a small table: it is the one value each byte's
+// work waits for, so it has to come from the closest cache; the outputs are read off that chain.
 struct ByteDecoder {
   std::vector<const HuffmanNode*> inner;  // inner nodes by number; 0 is the root
   std::vector<ByteStep> steps;            // inner.size() x 256
+  std::vector<uint8_t> next;              // inner.size() x 256
 };
 
 const ByteDecoder* g_byteDecoder = nullptr;
 
-void NumberInnerNodes(const HuffmanNode* node, std::vector<const HuffmanNode*>& out) {
-  if (node == nullptr || node->value >= 0) return;
-  out.push_back(node);
-  NumberInnerNodes(node->child[0], out);
-  NumberInnerNodes(node->child[1], out);
+// Breadth first, so the shallow nodes where most bytes end share the first rows of the tables.
+void NumberInnerNodes(const HuffmanNode* root, std::vector<const HuffmanNode*>& out) {
+  out.push_back(root);
+  for (size_t i = 0; i < out.size(); ++i) {
+    for (const HuffmanNode* child : out[i]->child) {
+      if (child != nullptr && child->value < 0) out.push_back(child);
+    }
+  }
 }
 
 ByteStep DecodeOneByte(const ByteDecoder& d, const HuffmanNode* from, uint8_t byte) {
@@ -130,6 +137,8 @@ void BuildByteDecoder() {
   for (size_t n = 0; n < d->inner.size(); ++n) {
     for (int b = 0; b < 256; ++b) d->steps[n * 256 + b] = DecodeOneByte(*d, d->inner[n], static_cast<uint8_t>(b));
   }
+  d->next.resize(d->steps.size());
+  for (size_t i = 0; i < d->steps.size(); ++i) d->next[i] = d->steps[i].next;
   g_byteDecoder = d;
 }
 
@@ -197,10 +206,13 @@ HuffmanResult DecodeHuffman(const uint8_t* input, size_t size, uint8_t* output, 
     }
   }
   const ByteStep* steps = d.steps.data();
+  const uint8_t* nextNode = d.next.data();
   uint32_t length = state.decodedLength;
   uint32_t lastEnd = state.bitPosition;
-  for (; index < size; ++index) {
-    if (length + 4 > capacity) {
+  while (index < size) {
+    // Bytes that surely fit (each completes at most 4 codes) run without a room check.
+    size_t sure = (capacity - length) / 4;
+    if (sure == 0) {
       state.decodedLength = length;
       state.bitPosition = lastEnd;
       node = d.inner[current];
@@ -210,18 +222,24 @@ HuffmanResult DecodeHuffman(const uint8_t* input, size_t size, uint8_t* output, 
       for (size_t i = 0; i < d.inner.size(); ++i) {
         if (d.inner[i] == node) current = static_cast<uint32_t>(i);
       }
+      ++index;
       continue;
     }
-    const ByteStep& step = steps[current * 256 + input[index]];
-    std::memcpy(output + length, step.symbols, 4);
-    length += step.symbolCount;
-    if (step.endOfMessage) {
-      state.decodedLength = length;
-      state.bitPosition = static_cast<uint32_t>((index + 1) * 8);
-      return HuffmanResult::EndOfMessage;
+    size_t stop = std::min(size, index + sure);
+    for (; index < stop; ++index) {
+      uint32_t at = (current << 8) | input[index];
+      current = nextNode[at];
+      const ByteStep& step = steps[at];
+      std::memcpy(output + length, step.symbols, 4);
+      length += step.symbolCount;
+      if (step.endOfMessage) {
+        state.decodedLength = length;
+        state.bitPosition = static_cast<uint32_t>((index + 1) * 8);
+        return HuffmanResult::EndOfMessage;
+      }
+      uint32_t end = static_cast<uint32_t>(index * 8 + step.lastEndBit);
+      lastEnd = step.lastEndBit != 0 ? end : lastEnd;
     }
-    if (step.lastEndBit != 0) lastEnd = static_cast<uint32_t>(index * 8 + step.lastEndBit);
-    current = step.next;
   }
   state.decodedLength = length;
   state.bitPosition = lastEnd;
