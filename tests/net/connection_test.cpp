@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "net/connection.h"
+#include "net/dispatch.h"
 #include "net/login_relay.h"
 #include "net/message_codec.h"
 #include "platform/clock.h"
@@ -307,6 +308,48 @@ TEST_F(ConnectionTest, ConnectionLossCountdownClosesEveryThirteenthReport) {
   current->onConnectionLost("");
   EXPECT_FALSE(current->isOpen());
   EXPECT_EQ(g_connectionLostBoxCount, 1);
+}
+
+// The loss of one socket removes that socket's record, whichever record is being serviced.
+TEST_F(ConnectionTest, LossRemovesTheLostSocketsOwnRecord) {
+  LoopbackServer second;
+  CGameSock* first = ConnectClient(server);
+  CGameSock* extra = ConnectClient(second);
+  ASSERT_TRUE(first && extra);
+  g_gameSocket = first;
+  ConnectionRecord* firstRecord = FindRecordBySocket(first);
+  g_servicedConnection = firstRecord;
+  extra->close();
+  extra->onConnectionLost("");
+  ASSERT_EQ(g_connections.size(), 1u);
+  EXPECT_EQ(g_connections.front().get(), firstRecord);
+  EXPECT_EQ(g_servicedConnection, firstRecord);
+  EXPECT_TRUE(first->isOpen());
+}
+
+// A handler that removes another record (and so frees it) while the poll still holds it: the
+// walk skips it and goes on.
+ConnectionRecord* g_doomed = nullptr;
+void RemoveDoomedRecord(const uint8_t*) {
+  if (g_doomed != nullptr) RemoveConnectionRecord(g_doomed);
+  g_doomed = nullptr;
+}
+
+TEST_F(ConnectionTest, PollSurvivesAHandlerRemovingAnotherRecord) {
+  LoopbackServer second;
+  CGameSock* first = ConnectClient(server);
+  CGameSock* extra = ConnectClient(second);
+  ASSERT_TRUE(first && extra);
+  MessageHandler old = SetMessageHandler(0x53, RemoveDoomedRecord);
+  g_doomed = FindRecordBySocket(extra);
+  server.send({0x53, 0x01});
+  second.send({0x53, 0x02});
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  PollNetwork();
+  PollNetwork();
+  SetMessageHandler(0x53, old);
+  ASSERT_EQ(g_connections.size(), 1u);
+  EXPECT_EQ(g_connections.front()->socket, first);
 }
 
 }  // namespace

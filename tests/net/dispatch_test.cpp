@@ -10,6 +10,13 @@ namespace {
 
 using testsupport::g_handled;
 
+// A fixed-length message of the table's length, zero after the id.
+std::vector<uint8_t> Fixed(uint8_t id) {
+  std::vector<uint8_t> m(FixedPacketLength(id), 0);
+  m[0] = id;
+  return m;
+}
+
 uint32_t g_tick = 0;
 uint32_t FakeTick() { return g_tick; }
 
@@ -36,7 +43,7 @@ class DispatchTest : public ::testing::Test {
 };
 
 TEST_F(DispatchTest, HandlerRunsWithItsConnectionServiced) {
-  handle(other, {0x1B, 0, 0, 0, 1});
+  handle(other, Fixed(0x1B));
   ASSERT_EQ(g_handled.size(), 1u);
   EXPECT_EQ(g_handled[0].socket, other);
   EXPECT_EQ(g_servicedConnection, otherRecord);
@@ -49,7 +56,7 @@ TEST_F(DispatchTest, NonCurrentGameConnectionPassesOnlyItsAllowedIds) {
   handle(other, std::vector<uint8_t>(17, 0x77));  // mobile update: dropped
   uint8_t variable[] = {0xBF, 5, 0, 0, 1};
   std::vector<uint8_t> general(variable, variable + 5);
-  handle(other, {0x1B, 0, 0, 0, 1});
+  handle(other, Fixed(0x1B));
   handle(other, {0x8C, 127, 0, 0, 1, 0x0A, 0x21, 0, 0, 0, 7});
   handle(other, general);
   handle(other, {0xA9, 3, 0});
@@ -87,7 +94,7 @@ TEST_F(DispatchTest, IdWithoutHandlerIsCountedAndIgnored) {
 TEST_F(DispatchTest, MessageOfASocketWithoutRecordIsDropped) {
   CGameSock orphan;
   g_servicedConnection = nullptr;
-  std::vector<uint8_t> m{0x1B, 0, 0, 0, 1};
+  std::vector<uint8_t> m = Fixed(0x1B);
   orphan.handleMessage(m.data());
   EXPECT_TRUE(g_handled.empty());
   EXPECT_EQ(orphan.receivedTotals.count, 0u);
