@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 // Codes in symbol order: bytes 0x00-0xFF, then the end of a message.
@@ -85,16 +86,18 @@ struct ByteStep {
   uint8_t symbols[4];  // the shortest code has 2 bits, so a byte completes at most 4 codes
   uint8_t symbolCount;
   uint8_t endOfMessage;  // 1 when an end-of-message code completes in this byte (after the symbols)
-  uint8_t lastEndBit;    // bits of this byte up to the end of its last complete code (0: none)
   uint8_t next;          // inner node reached at the end of the byte
+  uint8_t unused = 0;    // keeps an entry 8 bytes
 };
 
 // The inner node after each byte is kept apart in a small table: it is the one value each byte's
 // work waits for, so it has to come from the closest cache; the outputs are read off that chain.
 struct ByteDecoder {
   std::vector<const HuffmanNode*> inner;  // inner nodes by number; 0 is the root
+  std::unordered_map<const HuffmanNode*, uint8_t> number;
   std::vector<ByteStep> steps;            // inner.size() x 256
   std::vector<uint8_t> next;              // inner.size() x 256
+  std::vector<uint8_t> depth;             // bits from the root to each inner node
 };
 
 const ByteDecoder* g_byteDecoder = nullptr;
@@ -115,7 +118,6 @@ ByteStep DecodeOneByte(const ByteDecoder& d, const HuffmanNode* from, uint8_t by
   for (int bit = 0; bit < 8; ++bit) {
     node = node->child[(byte >> (7 - bit)) & 1];
     if (node->value < 0) continue;
-    step.lastEndBit = static_cast<uint8_t>(bit + 1);
     if (node->value == kHuffmanEndOfMessage) {
       step.endOfMessage = 1;
       node = g_huffmanRoot;
@@ -124,18 +126,23 @@ ByteStep DecodeOneByte(const ByteDecoder& d, const HuffmanNode* from, uint8_t by
     step.symbols[step.symbolCount++] = static_cast<uint8_t>(node->value);
     node = g_huffmanRoot;
   }
-  for (size_t i = 0; i < d.inner.size(); ++i) {
-    if (d.inner[i] == node) step.next = static_cast<uint8_t>(i);
-  }
+  step.next = d.number.at(node);
   return step;
 }
 
 void BuildByteDecoder() {
   auto* d = new ByteDecoder;
   NumberInnerNodes(g_huffmanRoot, d->inner);
+  for (size_t n = 0; n < d->inner.size(); ++n) d->number[d->inner[n]] = static_cast<uint8_t>(n);
   d->steps.resize(d->inner.size() * 256);
   for (size_t n = 0; n < d->inner.size(); ++n) {
     for (int b = 0; b < 256; ++b) d->steps[n * 256 + b] = DecodeOneByte(*d, d->inner[n], static_cast<uint8_t>(b));
+  }
+  d->depth.assign(d->inner.size(), 0);
+  for (size_t n = 0; n < d->inner.size(); ++n) {
+    for (const HuffmanNode* child : d->inner[n]->child) {
+      if (child->value < 0) d->depth[d->number.at(child)] = static_cast<uint8_t>(d->depth[n] + 1);
+    }
   }
   d->next.resize(d->steps.size());
   for (size_t i = 0; i < d->steps.size(); ++i) d->next[i] = d->steps[i].next;
@@ -200,28 +207,23 @@ HuffmanResult DecodeHuffman(const uint8_t* input, size_t size, uint8_t* output, 
   }
   // Whole bytes through the step table; the inner node is found again by its number.
   uint32_t current = 0;
-  if (node != g_huffmanRoot) {
-    for (size_t i = 0; i < d.inner.size(); ++i) {
-      if (d.inner[i] == node) current = static_cast<uint32_t>(i);
-    }
-  }
+  if (node != g_huffmanRoot) current = d.number.at(node);
   const ByteStep* steps = d.steps.data();
   const uint8_t* nextNode = d.next.data();
   uint32_t length = state.decodedLength;
-  uint32_t lastEnd = state.bitPosition;
+  // The end of the last complete code is where the unfinished one began: the bits read so far
+  // less the depth of the node reached.
+  const uint8_t* depth = d.depth.data();
   while (index < size) {
     // Bytes that surely fit (each completes at most 4 codes) run without a room check.
     size_t sure = (capacity - length) / 4;
     if (sure == 0) {
       state.decodedLength = length;
-      state.bitPosition = lastEnd;
+      state.bitPosition = static_cast<uint32_t>(index * 8 - depth[current]);
       node = d.inner[current];
       if (DecodeBits(input, index, 0, node, output, capacity, state, result)) return result;
       length = state.decodedLength;
-      lastEnd = state.bitPosition;
-      for (size_t i = 0; i < d.inner.size(); ++i) {
-        if (d.inner[i] == node) current = static_cast<uint32_t>(i);
-      }
+      current = d.number.at(node);
       ++index;
       continue;
     }
@@ -237,11 +239,9 @@ HuffmanResult DecodeHuffman(const uint8_t* input, size_t size, uint8_t* output, 
         state.bitPosition = static_cast<uint32_t>((index + 1) * 8);
         return HuffmanResult::EndOfMessage;
       }
-      uint32_t end = static_cast<uint32_t>(index * 8 + step.lastEndBit);
-      lastEnd = step.lastEndBit != 0 ? end : lastEnd;
     }
   }
   state.decodedLength = length;
-  state.bitPosition = lastEnd;
+  state.bitPosition = static_cast<uint32_t>(size * 8 - depth[current]);
   return HuffmanResult::NeedInput;
 }
