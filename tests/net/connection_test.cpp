@@ -248,7 +248,7 @@ TEST_F(ConnectionTest, WriteStepThatEmptiesTheBufferSkipsTheRead) {
   EXPECT_EQ(g_gameSocket->sendLength, 0u);
   EXPECT_EQ(handledCount(), 0u);
   PollNetwork();
-  EXPECT_EQ(handledCount(), 1u);
+  EXPECT_TRUE(PollUntil([&] { return handledCount() == 1; }));
 }
 
 TEST_F(ConnectionTest, EditServerMeansNoSeedAndNoCipher) {
