@@ -110,17 +110,31 @@ void CPacketSock::frameGameMode() {
 }
 
 void CPacketSock::frameLoginMode() {
+  // Waiting for more input while held messages fill the whole receive buffer would wait forever:
+  // they go first, so the rest of the message can come in behind them.
+  auto waitForInput = [this] {
+    if (receiveLength() < kReceiveSize || heldOffsets.empty()) return true;
+    paused = 0;
+    releaseHeldMessages();
+    return !isOpen();
+  };
   for (;;) {
     if (!isOpen()) return;
     uint32_t available = receiveLength();
     // Two bytes, not one: a one-byte message at the very end waits for the next byte.
-    if (available < heldBytes + 2) return;
+    if (available < heldBytes + 2) {
+      if (waitForInput()) return;
+      continue;
+    }
     uint8_t* msg = receiveFront() + heldBytes;
     uint32_t rest = available - heldBytes;
     bool variable = IsVariablePacket(msg[0]);
     uint32_t length;
     if (variable) {
-      if (rest < 3) return;
+      if (rest < 3) {
+        if (waitForInput()) return;
+        continue;
+      }
       length = std::max<uint32_t>(3, ReadBE16(msg + 1));
     } else {
       length = std::max<uint32_t>(1, FixedPacketLength(msg[0]));

@@ -35,9 +35,10 @@ class FramingSock : public CPacketSock {
   void feed(const Bytes& bytes) {
     size_t at = 0;
     while (at < bytes.size()) {
-      at += appendReceived(bytes.data() + at, static_cast<uint32_t>(bytes.size() - at));
+      uint32_t taken = appendReceived(bytes.data() + at, static_cast<uint32_t>(bytes.size() - at));
       frameMessages();
-      if (!isOpen()) return;
+      if (!isOpen() || (taken == 0 && receiveLength() == kReceiveSize)) return;  // stuck
+      at += taken;
     }
   }
   void feedCoded(const std::vector<Bytes>& messages) {
@@ -168,6 +169,26 @@ TEST(LoginFraming, HeldMessagesBeyondTheReceiveBufferAreReleased) {
     ASSERT_EQ(s.delivered[1 + i][1] | (s.delivered[1 + i][2] << 8), i) << "out of order at " << i;
   }
   EXPECT_FALSE(s.paused);
+}
+
+// Held messages that fill the receive buffer up to a message header that has not come in whole are
+// released, or nothing could ever be read again.
+TEST(LoginFraming, HeldMessagesFillingTheBufferBeforeAHeaderAreReleased) {
+  for (uint32_t headerBytes : {1u, 2u}) {
+    FramingSock s(false);
+    Bytes input = kPause;
+    Bytes big(653, 0);
+    big[0] = 0x35;
+    for (int i = 0; i < 802; ++i) input.insert(input.end(), big.begin(), big.end());
+    uint32_t fill = CPacketSock::kReceiveSize - 802 * 653 - headerBytes;
+    Bytes last = VariableMessage(0x1C, Bytes(fill - 3, 'f'));
+    input.insert(input.end(), last.begin(), last.end());
+    input.insert(input.end(), kSpeech.begin(), kSpeech.end());
+    s.feed(input);
+    ASSERT_EQ(s.delivered.size(), 1u + 802 + 1 + 1) << headerBytes;
+    EXPECT_EQ(s.delivered.back(), kSpeech);
+    EXPECT_EQ(s.receiveLength(), 0u);
+  }
 }
 
 TEST(GameFraming, MessagesSplitAtEveryByteArriveWhole) {
