@@ -10,4 +10,5 @@
 #include "platform/presenter.h"
 #include "platform/process.h"
 #include "platform/spawn.h"
+#include "platform/socket.h"
 #include "platform/window.h"

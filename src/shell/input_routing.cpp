@@ -4,6 +4,7 @@
 
 #include "gump/gump.h"
 #include "net/connection.h"
+#include "net/message_builders.h"
 #include "platform/keys.h"
 #include "platform/mouse.h"
 #include "shell/client_step.h"
@@ -94,7 +95,7 @@ Gump* FindRightClickGump(ScreenPoint hot) {
 void SendObjectHelpRequest(WorldObject* object) {
   uint8_t message[9] = {};
   size_t length = BuildObjectHelpRequest(message, object->serial, 0);
-  if (length > 0 && length <= sizeof message) SendGameMessage(message, length);
+  if (length > 0 && length <= sizeof message) SendGameMessage(message);
 }
 
 }  // namespace

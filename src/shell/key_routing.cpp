@@ -15,6 +15,7 @@
 #include "text/macros.h"
 #include "text/speech_line.h"
 #include "net/connection.h"
+#include "net/message_builders.h"
 #include "windows/options_gump.h"
 #include "world/house_customization.h"
 

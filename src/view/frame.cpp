@@ -6,7 +6,8 @@
 
 #include "gump/gump_layer.h"
 #include "net/connection.h"
-#include "net/game_messages.h"
+#include "net/connection.h"
+#include "net/message_builders.h"
 #include "shell/frame_counter.h"
 #include "text/bark_gump.h"
 #include "view/back_buffer.h"
@@ -65,7 +66,7 @@ void RunDeathFadeStep() {
   if (g_deathFadeStep >= kDeathFadeEnd) {
     g_deathFadeStep = 0;
     InvalidateScreen();
-    std::vector<uint8_t> message;
+    uint8_t message[2];
     BuildDeathChoice(message, kDeathChoiceAfterFade);
     if (GameConnectionExists()) SendGameMessage(message);
   }

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "net/connection.h"
-#include "net/game_messages.h"
+#include "net/connection.h"
+#include "net/message_builders.h"
 #include "platform/presenter.h"
 #include "text/bark_gump.h"
 #include "view/frame.h"

@@ -1,0 +1,47 @@
+#include "net/connection.h"
+#include "net/dispatch.h"
+#include "net/login_relay.h"
+#include "platform/clock.h"
+#include "shell/client_core.h"
+#include "view/frame.h"
+
+namespace {
+constexpr uint8_t kPauseId = 0x33;
+constexpr uint32_t kLossReportPauseMs = 76;
+constexpr int32_t kReconnectEvery = 13;
+}  // namespace
+
+void CGameSock::onConnectionLost(const std::string&) {
+  // The lost socket's own record goes, whichever record the poll happens to be servicing.
+  if (ConnectionRecord* record = FindRecordBySocket(this)) {
+    RemoveConnectionRecord(record);
+    if (this != g_gameSocket) return;
+    if (!g_connections.empty()) {
+      ResetWorldForSwitch();
+      SwitchServer(g_connections.front().get());
+      return;
+    }
+  }
+  if (!g_reportConnectionLoss) return;
+  if (!g_waitingBoxOpen) ShowConnectionLostBox();
+  if (--g_reconnectCountdown <= 0) {
+    g_reconnectCountdown = kReconnectEvery;
+    if (!g_inWorld) CloseCurrentConnection();
+  }
+  RenderFrame();
+  platform::SleepMs(kLossReportPauseMs);
+}
+
+void CGameSock::handleMessage(uint8_t* message) {
+  ConnectionRecord* record = FindRecordBySocket(this);
+  if (record == nullptr) return;  // no connection to act on
+  g_servicedConnection = record;
+  uint8_t id = message[0];
+  if (this != g_gameSocket && gameMode && !IsAllowedFromOtherConnection(id)) return;
+  countReceivedMessage(message);
+  if (id == kPauseId) {
+    if (message[1] != 0) paused = 1;
+    return;
+  }
+  if (MessageHandler handler = FindMessageHandler(id)) handler(message);
+}
