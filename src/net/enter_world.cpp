@@ -1,0 +1,39 @@
+#include "net/enter_world.h"
+
+#include <cstdio>
+
+#include "media/audio_settings.h"
+#include "shell/client_core.h"
+#include "shell/config_file.h"
+#include "shell/main_window.h"
+#include "shell/options.h"
+#include "text/speech_line.h"
+#include "text/system_text.h"
+#include "view/back_buffer.h"
+#include "view/dirty_rects.h"
+#include "view/display_settings.h"
+#include "view/transparency_circle.h"
+#include "windows/world_view_gump.h"
+
+namespace {
+constexpr int kSystemFont = 3;
+constexpr int kDebugHue = 33;
+}  // namespace
+
+void EnterWorld() {
+  std::snprintf(g_optGamePlayWindowSize, sizeof g_optGamePlayWindowSize, "%s", "640x480");
+  ReadConfigFile("kz.cfg", true);
+  EnableMusic(g_musicEnabled);
+  EnableSound(g_soundEnabled);
+  if (g_soundEnabled) SetSoundVolume(g_soundVolume);
+  if (g_worldViewGump != nullptr) g_worldViewGump->active = true;
+  g_inWorld = true;
+  if (g_speechLine != nullptr) g_speechLine->refresh();
+  SetFullScreen(g_fullScreen != 0);
+  g_optAllowWindowResize = 1;
+  TransparencyCircle::setCentre(GetGameWindowWidth() / 2, GetGameWindowHeight() / 2 - 5);
+  if (g_optRuntimeDebugMsg) {
+    ShowSystemMessage(kDebugHue, kSystemFont, g_fullScreen ? "Using Full Screen Mode..." : "Using Windowed Mode...");
+  }
+  InvalidateScreen();
+}
