@@ -392,3 +392,14 @@ TEST(TimeZoneDistance, TakesTheShorterWayRoundTheClock) {
 }
 
 }  // namespace
+
+namespace {
+
+using LoginMessagesDeathTest = LoginMessagesTest;
+
+TEST_F(LoginMessagesDeathTest, AConfirmedDeletionWithoutACharacterListEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(Deliver({0x53, 1}), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
