@@ -192,8 +192,12 @@ TEST_F(LoginMessagesTest, OlderSlotListBeforeTheRelayListsServersAndShufflesLoca
     for (int i = 0; i < 5; ++i) {
       int index = g_startLocations.indices[i];
       EXPECT_EQ(g_startLocations.texts[i], locations[index].name + ": " + locations[index].area);
-      if (index == 0) EXPECT_EQ(g_startLocations.indices[i + 1], 1);
-      if (index == 3) EXPECT_EQ(g_startLocations.indices[i + 1], 4);
+      if (index == 0) {
+        EXPECT_EQ(g_startLocations.indices[i + 1], 1);
+      }
+      if (index == 3) {
+        EXPECT_EQ(g_startLocations.indices[i + 1], 4);
+      }
     }
   }
   EXPECT_EQ(orders.size(), 6u);  // the three groups in every order
