@@ -7,6 +7,7 @@
 
 #include "gump/message_box.h"
 #include "gump/waiting_gump.h"
+#include "login/login_screens.h"
 #include "login/new_character.h"
 #include "net/connection.h"
 #include "net/login_servers.h"
@@ -14,6 +15,7 @@
 #include "net/server_addresses.h"
 #include "shell/client_core.h"
 #include "shell/config_file.h"
+#include "shell/igr_sessions.h"
 #include "shell/main_window.h"
 #include "shell/map_files_mask.h"
 #include "shell/options.h"
@@ -44,10 +46,17 @@ constexpr const char16_t* kAttachFailedText =
 
 ConnectionMenuChooser g_connectionMenuChooser;
 
-// The account login on a socket: 0x80 (the room login 0xCF is sent only in a room session).
+// The account login on a socket: 0x80, or 0xCF with the room id during a room session.
 void QueueAccountLogin(CGameSock* socket, const char* account, const char* password, uint8_t key) {
-  uint8_t message[62];
-  BuildAccountLogin(message, account, password, key);
+  uint8_t message[78];
+  if (IsIgrMode()) {
+    uint8_t room[16] = {};
+    const std::string& id = CurrentIgrSession().roomId;
+    std::copy_n(id.begin(), std::min(id.size(), sizeof room), room);
+    BuildIgrAccountLogin(message, account, password, key, room);
+  } else {
+    BuildAccountLogin(message, account, password, key);
+  }
   if (socket == g_gameSocket) {
     SendGameMessage(message);
   } else if (socket != nullptr) {
