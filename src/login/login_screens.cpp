@@ -41,7 +41,7 @@ void CharacterSelectGump::removeCharacter(int slot) {
 
 void CharacterSelectGump::enter() {
   if (selected < 0 || selected >= characterCount()) return;
-  g_selectedCharacterSlot = rows[selected].slot;
+  g_selectedCharacterSlot = selected;
   BeginPlayCharacter(rows[selected].name.c_str(), static_cast<uint32_t>(rows[selected].slot));
 }
 
@@ -56,9 +56,12 @@ void SelectServer(uint16_t serverId) {
 }
 
 void DeleteCharacter() {
-  if (g_selectedCharacterSlot < 0 || g_selectedCharacterSlot >= kCharacterSlots) return;
+  if (!g_characterSelectGump) return;
+  const auto& rows = g_characterSelectGump->rows;
+  if (g_selectedCharacterSlot < 0 || g_selectedCharacterSlot >= static_cast<int>(rows.size())) return;
   uint8_t message[39];
-  BuildDeleteCharacter(message, g_characterPassword, static_cast<uint32_t>(g_selectedCharacterSlot), GetLocalIPv4());
+  uint32_t slot = static_cast<uint32_t>(rows[g_selectedCharacterSlot].slot);
+  BuildDeleteCharacter(message, g_characterPassword, slot, GetLocalIPv4());
   SendGameMessage(message);
 }
 

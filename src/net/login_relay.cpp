@@ -26,6 +26,7 @@
 #include "text/cliloc.h"
 #include "text/speech.h"
 #include "text/system_text.h"
+#include "view/unicode_text_style.h"
 #include "world/player_state.h"
 
 bool g_onGameServer = false;
@@ -252,6 +253,7 @@ void BeginPlayCharacter(const char* name, uint32_t slot) {
 
 void BeginCreateCharacter() {
   OpenWaitingBox(u"Creating character... ", false);
+  PushUnicodeTextStyle(0);
   ServerConfigFiles::setCharacterUsesServerFiles(1);
   ClientBlock block;
   BuildClientBlock(block, 1, g_newCharacterData.professionChoice);

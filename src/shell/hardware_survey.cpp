@@ -1,3 +1,4 @@
 #include "shell/hardware_survey.h"
 
 void StartHardwareSurvey() {}
+bool HasSurveyFlag(int) { return false; }

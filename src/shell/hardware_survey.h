@@ -2,3 +2,5 @@
 #pragma once
 
 void StartHardwareSurvey();
+// One of the survey's result flags.
+bool HasSurveyFlag(int flag);

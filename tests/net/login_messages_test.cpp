@@ -11,6 +11,8 @@
 #include "shell/random.h"
 #include "support/login_server.h"
 #include "text/cliloc.h"
+#include "view/unicode_text_style.h"
+#include "windows/item_prop_gump.h"
 
 namespace {
 
@@ -358,9 +360,30 @@ TEST_F(LoginMessagesTest, RelayKeepsTheKeyAndSchedulesTheRelay) {
 }
 
 TEST_F(LoginMessagesTest, LoginCompleteEntersTheWorld) {
+  g_optAllowWindowResize = 0;
+  SetUnicodeFont(0);
+  g_itemPropGump.reset();
   Deliver({0x55});
   EXPECT_TRUE(g_inWorld);
   EXPECT_EQ(g_optAllowWindowResize, 1);
+  EXPECT_STREQ(g_optGamePlayWindowSize, "640x480");
+  EXPECT_EQ(CurrentUnicodeFont(), 1);
+  ASSERT_NE(g_itemPropGump, nullptr);
+  EXPECT_EQ(g_itemPropGump->x, -1);
+  g_itemPropGump.reset();
+}
+
+TEST_F(LoginMessagesTest, DeletingSendsTheSelectedRowsSlot) {
+  captureSent();
+  Deliver(CharacterListMessage({"", "B", "", "D"}, {}, 0));
+  g_selectedCharacterSlot = 1;  // the second row: slot 3
+  CopyToField(g_characterPassword, sizeof g_characterPassword, "pw");
+  DeleteCharacter();
+  ASSERT_EQ(sent.size(), 1u);
+  Bytes expected = {0x83, 'p', 'w'};
+  expected.resize(31, 0);
+  expected.insert(expected.end(), {0, 0, 0, 3, 0x0A, 0, 0, 5});
+  EXPECT_EQ(sent[0], expected);
 }
 
 TEST_F(LoginMessagesTest, RoomSessionDataIsBoundedByTheMessage) {
