@@ -23,6 +23,7 @@
 #include "shell/client_core.h"
 #include "shell/config_file.h"
 #include "shell/features.h"
+#include "shell/hardware_survey.h"
 #include "shell/igr_sessions.h"
 #include "shell/main_window.h"
 #include "shell/map_files_mask.h"
@@ -30,6 +31,7 @@
 #include "shell/random.h"
 #include "shell/report.h"
 #include "text/cliloc.h"
+#include "text/messenger.h"
 #include "text/system_text.h"
 
 CharacterSlot g_characterSlots[kCharacterSlotCount];
@@ -290,6 +292,11 @@ void ReturnToMainMenu() {
   SetMainWindowTitle(nullptr);
   g_chosenShardName.clear();
   g_characterName[0] = '\0';
+  DestroyMessengerSocket();
+  CreateMessengerSocket();
+  FreeMailbox();
+  FreeAddressBook();
+  g_messengerUserId = -1;
   g_mainMenuGump = std::make_unique<MainMenuGump>();
 }
 
@@ -335,6 +342,7 @@ void HandleErrorNotice(const uint8_t* message) {
     case 1:
       if (!list) {
         platform::ShowMessageBoxWide(GetCliloc(3000009), u"Access Denied!", platform::BoxIcon::None);
+        StopIgrSessions();
         std::exit(0);
       }
       ShowMessageBox(GetCliloc(3000009), kCharacterList, false);
@@ -516,6 +524,7 @@ void HandleServerList(const uint8_t* message) {
     s.timeZone = static_cast<int8_t>(zone);
     servers.push_back(std::move(s));
   }
+  SendHardwareInfoIfDue();
   SetLoginWindowTitle();
   StoreNextLoginKey(key);
   if (count == 0) return ShowServersDown();

@@ -93,6 +93,7 @@ void RelayShardConnection(ConnectionRecord* record, uint32_t address, uint16_t p
   socket->shardConnection = 1;
   socket->gameMode = 1;
   record->socket = socket;
+  if (g_gameSocket == old) g_gameSocket = socket;  // the current connection stays current
   socket->connect(address, port);
   uint8_t message[65];
   BuildGameLoginMessage(message);

@@ -2,3 +2,4 @@
 
 void StartHardwareSurvey() {}
 bool HasSurveyFlag(int) { return false; }
+void SendHardwareInfoIfDue() {}

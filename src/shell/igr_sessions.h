@@ -18,5 +18,7 @@ struct IgrSessionDescription {
   std::string secondText;
 };
 void BeginIgrSession(const IgrSessionDescription& session);
+// Ends every running session (before the process ends).
+void StopIgrSessions();
 // The last session begun (none yet: empty account).
 const IgrSessionDescription& CurrentIgrSession();
