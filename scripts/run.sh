@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the client, writes the synthetic data set and runs the client on it. Without a display the
-# client runs headless (SDL's dummy drivers); stop it with Ctrl-C or by closing its window.
+# client runs headless (SDL's dummy drivers); stop it with Ctrl-C or by closing its window. A loopback
+# login and game server (kz-testserver) runs beside it on 127.0.0.1 until the client ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -10,4 +11,8 @@ build/tools/kz-datagen build/data
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 fi
-exec build/kz -r build/data "$@"
+# The loopback login and game server the generated login.cfg points at, stopped with the script.
+build/tests/kz-testserver 7775 &
+server_pid=$!
+trap 'kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true' EXIT
+build/kz -r build/data "$@"

@@ -3,3 +3,4 @@
 bool IsContainerReopenFinished() { return true; }
 void ReopenSavedContainers() {}
 void SaveDesktop() {}
+bool LoadDesktop() { return true; }

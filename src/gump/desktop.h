@@ -5,3 +5,6 @@
 bool IsContainerReopenFinished();
 void ReopenSavedContainers();
 void SaveDesktop();
+// Opens the character's saved windows; true when they were laid out afresh (no desktop file of its
+// own, or server-stored settings).
+bool LoadDesktop();

@@ -11,4 +11,5 @@ bool g_namePlatesShown = false;
 
 void ShowNamePlates(bool on) { g_namePlatesShown = on; }
 Gump* OpenGumpByType(WorldObject*, int, Gump*, int) { return nullptr; }
+void CloseAllGumps() {}
 Gump* ShowMessageBox(const char*, Gump*, bool, bool, bool, bool) { return nullptr; }

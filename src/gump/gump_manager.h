@@ -5,6 +5,8 @@ void InitGumpSystem();
 void ShutdownGumpSystem();
 // Per-step update of every gump (33 ms group).
 void UpdateGumps();
+// Closes every gump that a return to the world or the menu does not keep.
+void CloseAllGumps();
 // Redraws the gump layer over the whole back buffer and presents it (used while a movie plays).
 void RedrawWholeGumpLayer();
 

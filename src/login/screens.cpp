@@ -1,5 +1,7 @@
 #include "login/screens.h"
 
+#include "login/login_screens.h"
+
 namespace {
 int g_splashArt = 0;
 }
@@ -9,6 +11,9 @@ void ShowSplash(int gumpArt, unsigned, SplashDoneFn onDone) {
   g_splashArt = gumpArt;
   if (onDone) onDone();
 }
-void ShowMainMenu() {}
+void ShowMainMenu() {
+  if (!g_mainMenuGump) g_mainMenuGump = std::make_unique<MainMenuGump>();
+  g_mainMenuGump->focused = true;
+}
 int GetShownSplashArt() { return g_splashArt; }
 void QuitGame() {}

@@ -230,4 +230,5 @@ void SendKeepAlive() {
   SendGameMessage(ping);
 }
 
-uint32_t GetLocalIPv4() { return platform::LocalIPv4(); }
+uint32_t (*g_getLocalIPv4)() = platform::LocalIPv4;
+uint32_t GetLocalIPv4() { return g_getLocalIPv4(); }

@@ -25,6 +25,7 @@ class CWinsockInit {
 // One open server connection and the player's state on it.
 struct ConnectionRecord {
   std::string shardName;  // empty for the login connection
+  std::string characterName;  // the character played on it
   CGameSock* socket = nullptr;
   uint32_t playerSerial = 0xFFFFFFFF;
   int16_t x = 0, y = 0, z = 0;
@@ -78,7 +79,9 @@ void ScheduleRelay(uint32_t address, uint16_t port);
 void PollNetwork();
 // Sends the keep-alive when it is due (76 ms group).
 void SendKeepAlive();
+// The client's own IPv4 address (host order), from the injectable source (the host name's address).
 uint32_t GetLocalIPv4();
+extern uint32_t (*g_getLocalIPv4)();
 
 // Appends a new record for a socket to g_connections.
 ConnectionRecord* AddConnectionRecord(CGameSock* socket, const std::string& shardName = {});

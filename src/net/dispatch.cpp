@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "net/login_messages.h"
 #include "net/message_codec.h"
 
 namespace {
@@ -59,9 +60,9 @@ const MessageHandlerEntry g_messageHandlerTable[] = {
     {0x45, "read and dropped", nullptr},
     {0x4E, "personal light level", nullptr},
     {0x4F, "global light level", nullptr},
-    {0x53, "login or game error notice", nullptr},
+    {0x53, "login or game error notice", HandleErrorNotice},
     {0x54, "sound effect", nullptr},
-    {0x55, "login complete", nullptr},
+    {0x55, "login complete", HandleLoginComplete},
     {0x56, "map pin edits", nullptr},
     {0x57, "read and dropped", nullptr},
     {0x5B, "game time", nullptr},
@@ -83,14 +84,14 @@ const MessageHandlerEntry g_messageHandlerTable[] = {
     {0x78, "mobile incoming", nullptr},
     {0x7B, "effect sequence", nullptr},
     {0x7C, "item or text picker", nullptr},
-    {0x81, "character slots", nullptr},
-    {0x82, "login denied", nullptr},
-    {0x85, "character deletion refused", nullptr},
-    {0x86, "character list after a deletion", nullptr},
+    {0x81, "character slots", HandleCharacterSlots},
+    {0x82, "login denied", HandleLoginDenied},
+    {0x85, "character deletion refused", HandleDeleteCharacterError},
+    {0x86, "character list after a deletion", HandleCharacterListUpdate},
     {0x88, "open paperdoll", nullptr},
     {0x89, "corpse equipment", nullptr},
     {0x8B, "sign gump", nullptr},
-    {0x8C, "relay to a game server", nullptr},
+    {0x8C, "relay to a game server", HandleServerRelay},
     {0x90, "map item gump", nullptr},
     {0x92, "multi data patch", nullptr},
     {0x93, "book header", nullptr},
@@ -106,8 +107,8 @@ const MessageHandlerEntry g_messageHandlerTable[] = {
     {0xA3, "stamina of a mobile", nullptr},
     {0xA5, "open web page", nullptr},
     {0xA6, "tip or notice window", nullptr},
-    {0xA8, "server list", nullptr},
-    {0xA9, "character list", nullptr},
+    {0xA8, "server list", HandleServerList},
+    {0xA9, "character list", HandleCharacterList},
     {0xAA, "current combatant", nullptr},
     {0xAB, "text query window", nullptr},
     {0xAE, "Unicode speech", nullptr},
@@ -139,7 +140,7 @@ const MessageHandlerEntry g_messageHandlerTable[] = {
     {0xCB, "global queue count", nullptr},
     {0xCC, "localized message with an ASCII affix", nullptr},
     {0xCD, "ignored", HandleIgnored},
-    {0xCE, "internet-game-room session data", nullptr},
+    {0xCE, "internet-game-room session data", HandleIgrSession},
     {0xD0, "server-stored settings file", nullptr},
     {0xD1, "log-out confirmed", nullptr},
     {0xD2, "mobile moved or changed (extended)", nullptr},

@@ -58,7 +58,7 @@ int SocketListenLoopback(uint16_t& port) {
   if (handle == kNoSocket) return kNoSocket;
   int on = 1;
   ::setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in sa = MakeAddress(INADDR_LOOPBACK, 0);
+  sockaddr_in sa = MakeAddress(INADDR_LOOPBACK, port);
   socklen_t len = sizeof sa;
   if (::bind(handle, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(handle, 8) != 0 ||
       ::getsockname(handle, reinterpret_cast<sockaddr*>(&sa), &len) != 0) {

@@ -18,7 +18,8 @@ bool SocketSetNonBlocking(int handle, bool nonBlocking);
 // Connects in the socket's current mode; address and port in host order.
 bool SocketConnect(int handle, uint32_t address, uint16_t port);
 
-// A listening socket on 127.0.0.1 with a port chosen by the kernel (written to port), or kNoSocket.
+// A listening socket on 127.0.0.1 on port, or (port 0) on one the kernel chooses, written to port;
+// kNoSocket when it cannot listen.
 int SocketListenLoopback(uint16_t& port);
 // Accepts one connection, waiting at most timeoutMs; kNoSocket when none came.
 int SocketAccept(int listener, int timeoutMs);

@@ -1,3 +1,5 @@
 #include "shell/hardware_survey.h"
 
 void StartHardwareSurvey() {}
+bool HasSurveyFlag(int) { return false; }
+void SendHardwareInfoIfDue() {}

@@ -5,6 +5,7 @@
 #include "gump/gump.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
+#include "text/language.h"
 #include "platform/keys.h"
 #include "platform/mouse.h"
 #include "shell/client_step.h"
@@ -94,8 +95,8 @@ Gump* FindRightClickGump(ScreenPoint hot) {
 
 void SendObjectHelpRequest(WorldObject* object) {
   uint8_t message[9] = {};
-  size_t length = BuildObjectHelpRequest(message, object->serial, 0);
-  if (length > 0 && length <= sizeof message) SendGameMessage(message);
+  BuildObjectHelpRequest(message, object->serial, GetLanguageCode());
+  SendGameMessage(message);
 }
 
 }  // namespace

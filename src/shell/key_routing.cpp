@@ -16,6 +16,7 @@
 #include "text/speech_line.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
+#include "net/target_request.h"
 #include "windows/options_gump.h"
 #include "world/house_customization.h"
 

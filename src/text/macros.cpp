@@ -4,4 +4,5 @@ MacroRecord* g_macroList = nullptr;
 int g_runningMacro = -1;
 
 void StepMacro() {}
+void LoadMacros() {}
 void StartMacro(int index) { g_runningMacro = index; }

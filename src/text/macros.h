@@ -18,5 +18,7 @@ extern MacroRecord* g_macroList;
 extern int g_runningMacro;
 
 void StepMacro();
+// Reads the character's macros.
+void LoadMacros();
 // Starts the macro at the index of the list (from 0).
 void StartMacro(int index);

@@ -2,3 +2,6 @@
 
 void CreateMessengerSocket() {}
 void DestroyMessengerSocket() {}
+void FreeMailbox() {}
+void FreeAddressBook() {}
+int g_messengerUserId = -1;

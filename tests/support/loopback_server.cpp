@@ -126,6 +126,8 @@ Bytes HuffmanEncode(const Bytes& message) {
 
 LoopbackServer::LoopbackServer() { m_listener = platform::SocketListenLoopback(m_port); }
 
+LoopbackServer::LoopbackServer(uint16_t port) : m_port(port) { m_listener = platform::SocketListenLoopback(m_port); }
+
 LoopbackServer::~LoopbackServer() {
   closeClient();
   platform::SocketClose(m_listener);
@@ -172,7 +174,13 @@ bool LoopbackServer::accept(Mode mode, bool relayed, int timeoutMs) {
   m_plain.clear();
   m_peerClosed = false;
   m_mode = mode;
-  m_client = platform::SocketAccept(m_listener, timeoutMs);
+  // With a pump the client runs while the server waits (its connect may come from a later poll).
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  m_client = platform::SocketAccept(m_listener, m_pump ? 0 : timeoutMs);
+  while (m_client < 0 && m_pump && RemainingMs(deadline) > 0) {
+    m_pump();
+    m_client = platform::SocketAccept(m_listener, 5);
+  }
   if (m_client < 0) return false;
   // Non-blocking, so that a send into a full window runs the client instead of waiting for it.
   platform::SocketSetNonBlocking(m_client, true);

@@ -29,6 +29,8 @@ class LoopbackServer {
   enum class Mode { Login, Game, Plain };
 
   LoopbackServer();
+  // Listens on a given port of 127.0.0.1 (0: one the kernel picks).
+  explicit LoopbackServer(uint16_t port);
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;

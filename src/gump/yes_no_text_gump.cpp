@@ -1,0 +1,3 @@
+#include "gump/yes_no_text_gump.h"
+
+std::unique_ptr<YesNoTextGump> g_yesNoTextGump;

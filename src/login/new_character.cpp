@@ -1,0 +1,3 @@
+#include "login/new_character.h"
+
+NewCharacterData g_newCharacterData;

@@ -1,0 +1,5 @@
+#include "net/shard_pinger.h"
+
+ShardPinger g_shardPinger;
+
+void StartShardPinger() { g_shardPinger.targets.clear(); }

@@ -1,0 +1,15 @@
+#include "net/target_request.h"
+
+#include "net/connection.h"
+#include "net/message_builders.h"
+#include "shell/client_core.h"
+
+TargetRequest g_targetRequest;
+
+void SendTargetCancel() {
+  uint8_t message[19];
+  BuildTargetReply(message, 0, g_targetRequest.cursorId, g_targetRequest.cursorFlags, 0, 0xFFFF, 0xFFFF, 0, 0);
+  SendGameMessage(message);
+  CancelTargeting();
+  g_targetRequest.cursorFlags = 0;
+}

@@ -1,0 +1,3 @@
+#include "windows/item_prop_gump.h"
+
+std::unique_ptr<ItemPropGump> g_itemPropGump;

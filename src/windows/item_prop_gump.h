@@ -1,0 +1,12 @@
+// The item-properties window: the properties of the object under the cursor.
+#pragma once
+
+#include <memory>
+
+class ItemPropGump {
+ public:
+  ItemPropGump(int x, int y) : x(x), y(y) {}
+  int x, y;  // -1, -1: placed by its own rule
+};
+// The top-level item-properties window, or null.
+extern std::unique_ptr<ItemPropGump> g_itemPropGump;

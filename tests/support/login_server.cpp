@@ -1,0 +1,129 @@
+#include "support/login_server.h"
+
+#include <algorithm>
+
+namespace testsupport {
+
+namespace {
+
+void Put16(Bytes& b, uint16_t v) {
+  b.push_back(static_cast<uint8_t>(v >> 8));
+  b.push_back(static_cast<uint8_t>(v));
+}
+void Put32(Bytes& b, uint32_t v) {
+  for (int i = 3; i >= 0; --i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void PutText(Bytes& b, const std::string& text, size_t n) {
+  for (size_t i = 0; i < n; ++i) b.push_back(i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
+}
+void PutSlots(Bytes& b, const std::vector<std::string>& names, size_t carried) {
+  for (size_t i = 0; i < carried; ++i) {
+    PutText(b, i < names.size() ? names[i] : std::string(), 30);
+    PutText(b, "", 30);
+  }
+}
+void PutLocations(Bytes& b, const std::vector<StartLocation>& locations) {
+  b.push_back(static_cast<uint8_t>(locations.size()));
+  for (const StartLocation& l : locations) {
+    b.push_back(l.index);
+    PutText(b, l.name, 31);
+    PutText(b, l.area, 31);
+  }
+}
+size_t Carried(const std::vector<std::string>& names, int slotCount) {
+  size_t count = slotCount >= 0 ? static_cast<size_t>(slotCount) : names.size();
+  return std::max<size_t>(count, 5);
+}
+uint8_t CountByte(const std::vector<std::string>& names, int slotCount) {
+  return static_cast<uint8_t>(slotCount >= 0 ? slotCount : static_cast<int>(names.size()));
+}
+
+}  // namespace
+
+Bytes ServerListMessage(uint8_t nextLoginKey, const std::vector<ListedShard>& shards) {
+  Bytes p{nextLoginKey};
+  Put16(p, static_cast<uint16_t>(shards.size()));
+  for (const ListedShard& s : shards) {
+    Put16(p, s.id);
+    PutText(p, s.name, 32);
+    p.push_back(s.percentFull);
+    p.push_back(static_cast<uint8_t>(s.timeZone));
+    Put32(p, s.address);
+  }
+  return VariableMessage(0xA8, p);
+}
+
+Bytes RelayMessage(uint32_t address, uint16_t port, uint32_t key) {
+  Bytes m{0x8C};
+  Put32(m, address);
+  Put16(m, port);
+  Put32(m, key);
+  return m;
+}
+
+Bytes CharacterListMessage(const std::vector<std::string>& names, const std::vector<StartLocation>& locations,
+                           uint32_t flags, int slotCount) {
+  Bytes p{CountByte(names, slotCount)};
+  PutSlots(p, names, Carried(names, slotCount));
+  PutLocations(p, locations);
+  Put32(p, flags);
+  return VariableMessage(0xA9, p);
+}
+
+Bytes CharacterSlotsMessage(const std::vector<std::string>& names, uint8_t nextLoginKey,
+                            const std::vector<std::pair<uint8_t, std::string>>& servers,
+                            const std::vector<StartLocation>& locations, int slotCount) {
+  Bytes p{CountByte(names, slotCount), nextLoginKey};
+  PutSlots(p, names, Carried(names, slotCount));
+  p.push_back(static_cast<uint8_t>(servers.size()));
+  for (const auto& [id, name] : servers) {
+    p.push_back(id);
+    PutText(p, name, 16);
+  }
+  PutLocations(p, locations);
+  return VariableMessage(0x81, p);
+}
+
+Bytes CharacterListUpdateMessage(const std::vector<std::string>& names, int slotCount) {
+  Bytes p{CountByte(names, slotCount)};
+  PutSlots(p, names, Carried(names, slotCount));
+  return VariableMessage(0x86, p);
+}
+
+LoginFlowServer::LoginFlowServer(uint16_t loginPort)
+    : m_login(loginPort), m_game(loginPort != 0 ? static_cast<uint16_t>(loginPort + 1) : 0) {}
+
+bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
+  if (!m_login.accept(LoopbackServer::Mode::Login, false, acceptTimeoutMs)) return false;
+  Bytes login = m_login.receiveMessage(idleMs);
+  if (login.empty() || login[0] != 0x80) return false;
+  std::string account(reinterpret_cast<const char*>(login.data() + 1), 30);
+  log += "account login: " + std::string(account.c_str()) + "\n";
+  m_login.send(ServerListMessage(0x2A, {{1, "Loopback"}}));
+  Bytes select = m_login.receiveMessage(idleMs);
+  if (select.empty() || select[0] != 0xA0) return false;
+  m_login.send(RelayMessage(0x7F000001, m_game.port(), m_key));
+  log += "relayed to the game server\n";
+
+  if (!m_game.accept(LoopbackServer::Mode::Game, true, acceptTimeoutMs)) return false;
+  Bytes gameLogin = m_game.receiveMessage(idleMs);
+  if (gameLogin.empty() || gameLogin[0] != 0x91) return false;
+  m_game.send(CharacterListMessage({"Loopling"}, {{0, "Haven", "The docks"}}, 0));
+  log += "character list sent\n";
+  for (;;) {
+    Bytes m = m_game.receiveMessage(idleMs);
+    if (m.empty()) return true;  // closed or idle
+    if (m[0] == 0x5D || m[0] == 0x00) {
+      Bytes confirm(37, 0);
+      confirm[0] = 0x1B;
+      confirm[4] = 0x01;  // player serial 1
+      m_game.send(confirm);
+      m_game.send({0x55});
+      log += "entered the world\n";
+    } else if (m[0] == 0x73) {
+      m_game.send({0x73, m.size() > 1 ? m[1] : uint8_t{0}});
+    }
+  }
+}
+
+}  // namespace testsupport

@@ -1,0 +1,66 @@
+// The server side of the login sequence for tests and the kz-testserver program: the messages a
+// login server and a game server send, and a server that plays the whole sequence for one client.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/loopback_server.h"
+
+namespace testsupport {
+
+struct ListedShard {
+  uint16_t id;
+  std::string name;
+  uint8_t percentFull = 0;
+  int8_t timeZone = 0;
+  uint32_t address = 0x7F000001;
+};
+struct StartLocation {
+  uint8_t index;
+  std::string name, area;
+};
+
+// 0xA8: the next login key, then one 40-byte entry per server.
+Bytes ServerListMessage(uint8_t nextLoginKey, const std::vector<ListedShard>& shards);
+// 0x8C: address (host order), port and the key of the game connection.
+Bytes RelayMessage(uint32_t address, uint16_t port, uint32_t key);
+// 0xA9: the slot count, max(count, 5) slots (names; empty for none), start locations and flags.
+Bytes CharacterListMessage(const std::vector<std::string>& names, const std::vector<StartLocation>& locations,
+                           uint32_t flags, int slotCount = -1);
+// 0x81: the older character list, with its server entries and start locations.
+Bytes CharacterSlotsMessage(const std::vector<std::string>& names, uint8_t nextLoginKey,
+                            const std::vector<std::pair<uint8_t, std::string>>& servers,
+                            const std::vector<StartLocation>& locations, int slotCount = -1);
+// 0x86: the list after a deletion.
+Bytes CharacterListUpdateMessage(const std::vector<std::string>& names, int slotCount = -1);
+
+// One login server and one game server on two ports of 127.0.0.1, answering one client's login:
+// the server list, the relay with the key, the character list, and for play or create the login
+// confirmation and the login-complete message.
+class LoginFlowServer {
+ public:
+  // loginPort 0: ports chosen by the kernel. The game server listens on the next free port.
+  explicit LoginFlowServer(uint16_t loginPort = 0);
+  bool listening() const { return m_login.listening() && m_game.listening(); }
+  uint16_t loginPort() const { return m_login.port(); }
+  uint16_t gamePort() const { return m_game.port(); }
+  // Runs the client side while either server waits (tests that drive the client in this thread).
+  void setPump(const std::function<void()>& pump) {
+    m_login.setPump(pump);
+    m_game.setPump(pump);
+  }
+  // Serves one client from its account login to the world, then answers its pings until it closes
+  // or idleMs pass without a message. False when a step did not come as expected.
+  bool serveOneClient(int acceptTimeoutMs, int idleMs);
+  std::string log;  // one line per step, for the program's output
+
+ private:
+  LoopbackServer m_login;
+  LoopbackServer m_game;
+  uint32_t m_key = 0x1A2B3C4D;
+};
+
+}  // namespace testsupport
