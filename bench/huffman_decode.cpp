@@ -32,7 +32,11 @@ void AppendCoded(const Bytes& message, Bytes& out) {
 }
 
 Bytes Variable(uint8_t id, const Bytes& payload) {
-  Bytes m{id, static_cast<uint8_t>((payload.size() + 3) >> 8), static_cast<uint8_t>(payload.size() + 3)};
+  Bytes m;
+  m.reserve(payload.size() + 3);
+  m.push_back(id);
+  m.push_back(static_cast<uint8_t>((payload.size() + 3) >> 8));
+  m.push_back(static_cast<uint8_t>(payload.size() + 3));
   m.insert(m.end(), payload.begin(), payload.end());
   return m;
 }
