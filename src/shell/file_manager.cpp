@@ -39,9 +39,14 @@ std::string WithSeparator(std::string directory) {
 }
 
 // The text after "-r " on the command line, or "" when there is none (at least one character of
-// directory must follow the blank).
+// directory must follow the blank). The option starts a word: a "-r" inside the program's own path
+// (a folder named "wt-r2", say) is not the option.
 std::string RequestedBaseDir(const char* commandLine) {
-  const char* option = commandLine ? std::strstr(commandLine, "-r") : nullptr;
+  const char* option = commandLine;
+  while (option && (option = std::strstr(option, "-r")) != nullptr) {
+    if (option == commandLine || option[-1] == ' ') break;
+    option += 2;
+  }
   if (!option || option[2] == '\0' || option[3] == '\0') return "";
   return option + 3;
 }

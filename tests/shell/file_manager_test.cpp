@@ -171,3 +171,15 @@ TEST(FileManagerDeathTest, OpenFileTableLimit) {
   EXPECT_EXIT(FileManager::seekFile(reinterpret_cast<FILE*>(0x10), 0, SEEK_SET), ::testing::ExitedWithCode(0), "fatal");
   FileManager::shutdown();
 }
+
+TEST_F(FileManagerTest, ADashRInsideTheProgramPathIsNotTheOption) {
+  FileManager::shutdown();
+  FileManager::setCommandLine(("/work/wt-r2/build/kz -r " + dir.path()).c_str());
+  FileManager::init();
+  EXPECT_EQ(std::string(FileManager::getBaseDir()), dir.path() + "/");
+
+  FileManager::shutdown();
+  FileManager::setCommandLine("/work/wt-r2/build/kz");
+  FileManager::init();
+  EXPECT_EQ(std::string(FileManager::getBaseDir()), platform::ExecutableDirectory());
+}
