@@ -152,7 +152,14 @@ void StoreNextLoginKey(uint8_t key) {
   WriteConfigValue(kCfgNextLoginKey, std::to_string(key));
 }
 
-void SetLoginWindowTitle() { SetMainWindowTitle(g_accountName[0] ? g_accountName : nullptr); }
+// The account's first and last name, and on a game server the chosen shard's name after them.
+void SetLoginWindowTitle() {
+  std::string title(g_accountName, strnlen(g_accountName, sizeof g_accountName));
+  title += ' ';
+  title.append(g_accountLastName, strnlen(g_accountLastName, sizeof g_accountLastName));
+  if (g_onGameServer) title += " (" + g_chosenShardName + ")";
+  SetMainWindowTitle(title.c_str());
+}
 
 CGameSock* ServicedSocket() { return g_servicedConnection != nullptr ? g_servicedConnection->socket : nullptr; }
 

@@ -8,6 +8,7 @@
 #include "net/shard_pinger.h"
 #include "shell/features.h"
 #include "shell/igr_sessions.h"
+#include "shell/main_window.h"
 #include "shell/random.h"
 #include "support/login_server.h"
 #include "text/cliloc.h"
@@ -57,6 +58,18 @@ TEST_F(LoginMessagesTest, CharacterListStoresFilledSlotsAndKeepsTheServersLocati
   EXPECT_TRUE(HasCharacterListFlag(2));
   EXPECT_EQ(g_waitingBox, nullptr);
   EXPECT_FALSE(g_mainMenuGump->active);
+}
+
+TEST_F(LoginMessagesTest, TheWindowTitleNamesTheAccountAndOnAGameServerTheShard) {
+  CopyToField(g_accountLastName, sizeof g_accountLastName, "Last");
+  g_chosenShardName = "Shard";
+  Deliver(ServerListMessage(1, {{1, "One"}}));
+  EXPECT_EQ(GetMainWindowTitle(), std::string(kMainWindowClass) + " - acct Last");
+  g_onGameServer = true;
+  Deliver(CharacterListMessage({"Ann"}, {}, 0));
+  EXPECT_EQ(GetMainWindowTitle(), std::string(kMainWindowClass) + " - acct Last (Shard)");
+  g_chosenShardName.clear();
+  g_accountLastName[0] = '\0';
 }
 
 TEST_F(LoginMessagesTest, SlotCountsDecideHowManySlotsAreCarriedAndOnlySixAreKept) {
