@@ -315,7 +315,8 @@ uint8_t TimeZoneDistance(int t, int b) {
   return static_cast<uint8_t>(a) < w ? static_cast<uint8_t>(a) : static_cast<uint8_t>(w);
 }
 
-int GetTimeZoneBiasHours() { return platform::LocalUtcOffsetHours(); }
+// The bias counts west of UTC (UTC = local time + bias): the opposite sign of the offset east.
+int GetTimeZoneBiasHours() { return -platform::LocalUtcOffsetHours(); }
 
 void ClearLoginTables() {
   ClearCharacterSlots();

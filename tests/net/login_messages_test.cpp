@@ -1,5 +1,7 @@
 // The login-phase handlers driven by message bytes: what each stores, which screen it opens or
 // closes, the texts it shows, and that short or oversized messages never read or write out of bounds.
+#include <cstdlib>
+#include <ctime>
 #include <set>
 #include <string>
 
@@ -419,6 +421,22 @@ TEST_F(LoginMessagesTest, RoomSessionDataIsBoundedByTheMessage) {
   BeginIgrSession({});
   Deliver(Truncated(VariableMessage(0xCE, payload), 3 + 8 + 20));
   EXPECT_EQ(CurrentIgrSession().pingValue, 0u);
+}
+
+TEST(TimeZoneBias, CountsHoursWestOfUtc) {
+  const char* old = std::getenv("TZ");
+  std::string saved = old != nullptr ? old : "";
+  for (auto [zone, bias] : {std::pair{"UTC-3", -3}, std::pair{"UTC+5", 5}, std::pair{"UTC0", 0}}) {
+    setenv("TZ", zone, 1);
+    tzset();
+    EXPECT_EQ(GetTimeZoneBiasHours(), bias) << zone;
+  }
+  if (old != nullptr) {
+    setenv("TZ", saved.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
 }
 
 TEST(TimeZoneDistance, TakesTheShorterWayRoundTheClock) {
