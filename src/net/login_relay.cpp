@@ -355,6 +355,8 @@ void ResetWorldForSwitch() {
 }
 
 void ShowConnectionLostBox() {
+  DestroyWaitingBox();
+  g_waitingBox = new WaitingGump(u"Connection lost", true, false);
   g_waitingBoxOpen = true;
   ++g_connectionLostBoxCount;
 }
