@@ -376,7 +376,7 @@ void HandleErrorNotice(const uint8_t* message) {
       g_reportConnectionLoss = false;
       g_onGameServer = false;
       CloseServicedConnection();
-      ShowMessageBox(GetCliloc(code == 9 ? 1062848 : 3000611), "", true);
+      ShowMessageBox(GetCliloc(code == 9 ? 1062848 : 3000611), overList, true);
       break;
     default: ShowMessageBox(GetCliloc(3000014), list ? kCharacterList : kMainMenu, false); break;
   }

@@ -333,7 +333,8 @@ TEST_F(LoginMessagesTest, ErrorNoticeCodesShowTheirTextsOverTheirScreens) {
                  Case{5, true, 3000012, "MainMenuGump", false, true},
                  Case{6, true, 3000013, "CharacterSelectGump", false, false},
                  Case{7, true, 3000005, "CharacterSelectGump", false, false}, Case{9, false, 1062848, "", true, true},
-                 Case{10, false, 3000611, "", true, true}, Case{3, true, 3000014, "CharacterSelectGump", false, false},
+                 Case{10, false, 3000611, "", true, true}, Case{9, true, 1062848, "CharacterSelectGump", true, true},
+                 Case{10, true, 3000611, "CharacterSelectGump", true, true}, Case{3, true, 3000014, "CharacterSelectGump", false, false},
                  Case{3, false, 3000014, "MainMenuGump", false, false}}) {
     SCOPED_TRACE(c.code);
     ResetLogin();
