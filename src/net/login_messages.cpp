@@ -152,7 +152,14 @@ void StoreNextLoginKey(uint8_t key) {
   WriteConfigValue(kCfgNextLoginKey, std::to_string(key));
 }
 
-void SetLoginWindowTitle() { SetMainWindowTitle(g_accountName[0] ? g_accountName : nullptr); }
+// The account's first and last name, and on a game server the chosen shard's name after them.
+void SetLoginWindowTitle() {
+  std::string title(g_accountName, strnlen(g_accountName, sizeof g_accountName));
+  title += ' ';
+  title.append(g_accountLastName, strnlen(g_accountLastName, sizeof g_accountLastName));
+  if (g_onGameServer) title += " (" + g_chosenShardName + ")";
+  SetMainWindowTitle(title.c_str());
+}
 
 CGameSock* ServicedSocket() { return g_servicedConnection != nullptr ? g_servicedConnection->socket : nullptr; }
 
@@ -308,7 +315,8 @@ uint8_t TimeZoneDistance(int t, int b) {
   return static_cast<uint8_t>(a) < w ? static_cast<uint8_t>(a) : static_cast<uint8_t>(w);
 }
 
-int GetTimeZoneBiasHours() { return platform::LocalUtcOffsetHours(); }
+// The bias counts west of UTC (UTC = local time + bias): the opposite sign of the offset east.
+int GetTimeZoneBiasHours() { return -platform::LocalUtcOffsetHours(); }
 
 void ClearLoginTables() {
   ClearCharacterSlots();
@@ -368,7 +376,7 @@ void HandleErrorNotice(const uint8_t* message) {
       g_reportConnectionLoss = false;
       g_onGameServer = false;
       CloseServicedConnection();
-      ShowMessageBox(GetCliloc(code == 9 ? 1062848 : 3000611), "", true);
+      ShowMessageBox(GetCliloc(code == 9 ? 1062848 : 3000611), overList, true);
       break;
     default: ShowMessageBox(GetCliloc(3000014), list ? kCharacterList : kMainMenu, false); break;
   }

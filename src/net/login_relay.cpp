@@ -174,6 +174,8 @@ int ConnectLoginServer() {
     return 0;
   }
   g_chosenLoginServer = count > 0 ? KzRand() % count : -1;
+  // A configured login seed is the login connection's seed; the relay's key takes over after it.
+  if (g_configuredLoginSeed != 0) g_connectionSeed = static_cast<uint32_t>(g_configuredLoginSeed);
   if (g_gameSocket != nullptr && FindRecordBySocket(g_gameSocket) == nullptr) ScheduleSocketDelete(g_gameSocket);
   auto* socket = new CGameSock;
   g_gameSocket = socket;
@@ -355,6 +357,8 @@ void ResetWorldForSwitch() {
 }
 
 void ShowConnectionLostBox() {
+  DestroyWaitingBox();
+  g_waitingBox = new WaitingGump(u"Connection lost", true, false);
   g_waitingBoxOpen = true;
   ++g_connectionLostBoxCount;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <thread>
 
+#include "gump/waiting_gump.h"
 #include "net/connection.h"
 #include "net/dispatch.h"
 #include "net/login_relay.h"
@@ -164,6 +165,8 @@ TEST_F(ConnectionTest, PeerCloseIsReportedAsLoss) {
   ASSERT_EQ(handledCount(), 1u);
   EXPECT_EQ(g_connectionLostBoxCount, 1);
   EXPECT_TRUE(g_waitingBoxOpen);
+  ASSERT_NE(g_waitingBox, nullptr);
+  EXPECT_EQ(g_waitingBox->text, u"Connection lost");
   EXPECT_EQ(g_reconnectCountdown, 13);
   PollNetwork();  // the scheduled delete clears the current socket and a fresh one replaces it
   ASSERT_NE(g_gameSocket, nullptr);

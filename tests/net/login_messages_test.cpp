@@ -1,5 +1,7 @@
 // The login-phase handlers driven by message bytes: what each stores, which screen it opens or
 // closes, the texts it shows, and that short or oversized messages never read or write out of bounds.
+#include <cstdlib>
+#include <ctime>
 #include <set>
 #include <string>
 
@@ -8,6 +10,7 @@
 #include "net/shard_pinger.h"
 #include "shell/features.h"
 #include "shell/igr_sessions.h"
+#include "shell/main_window.h"
 #include "shell/random.h"
 #include "support/login_server.h"
 #include "text/cliloc.h"
@@ -57,6 +60,18 @@ TEST_F(LoginMessagesTest, CharacterListStoresFilledSlotsAndKeepsTheServersLocati
   EXPECT_TRUE(HasCharacterListFlag(2));
   EXPECT_EQ(g_waitingBox, nullptr);
   EXPECT_FALSE(g_mainMenuGump->active);
+}
+
+TEST_F(LoginMessagesTest, TheWindowTitleNamesTheAccountAndOnAGameServerTheShard) {
+  CopyToField(g_accountLastName, sizeof g_accountLastName, "Last");
+  g_chosenShardName = "Shard";
+  Deliver(ServerListMessage(1, {{1, "One"}}));
+  EXPECT_EQ(GetMainWindowTitle(), std::string(kMainWindowClass) + " - acct Last");
+  g_onGameServer = true;
+  Deliver(CharacterListMessage({"Ann"}, {}, 0));
+  EXPECT_EQ(GetMainWindowTitle(), std::string(kMainWindowClass) + " - acct Last (Shard)");
+  g_chosenShardName.clear();
+  g_accountLastName[0] = '\0';
 }
 
 TEST_F(LoginMessagesTest, SlotCountsDecideHowManySlotsAreCarriedAndOnlySixAreKept) {
@@ -318,7 +333,8 @@ TEST_F(LoginMessagesTest, ErrorNoticeCodesShowTheirTextsOverTheirScreens) {
                  Case{5, true, 3000012, "MainMenuGump", false, true},
                  Case{6, true, 3000013, "CharacterSelectGump", false, false},
                  Case{7, true, 3000005, "CharacterSelectGump", false, false}, Case{9, false, 1062848, "", true, true},
-                 Case{10, false, 3000611, "", true, true}, Case{3, true, 3000014, "CharacterSelectGump", false, false},
+                 Case{10, false, 3000611, "", true, true}, Case{9, true, 1062848, "CharacterSelectGump", true, true},
+                 Case{10, true, 3000611, "CharacterSelectGump", true, true}, Case{3, true, 3000014, "CharacterSelectGump", false, false},
                  Case{3, false, 3000014, "MainMenuGump", false, false}}) {
     SCOPED_TRACE(c.code);
     ResetLogin();
@@ -406,6 +422,22 @@ TEST_F(LoginMessagesTest, RoomSessionDataIsBoundedByTheMessage) {
   BeginIgrSession({});
   Deliver(Truncated(VariableMessage(0xCE, payload), 3 + 8 + 20));
   EXPECT_EQ(CurrentIgrSession().pingValue, 0u);
+}
+
+TEST(TimeZoneBias, CountsHoursWestOfUtc) {
+  const char* old = std::getenv("TZ");
+  std::string saved = old != nullptr ? old : "";
+  for (auto [zone, bias] : {std::pair{"UTC-3", -3}, std::pair{"UTC+5", 5}, std::pair{"UTC0", 0}}) {
+    setenv("TZ", zone, 1);
+    tzset();
+    EXPECT_EQ(GetTimeZoneBiasHours(), bias) << zone;
+  }
+  if (old != nullptr) {
+    setenv("TZ", saved.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
 }
 
 TEST(TimeZoneDistance, TakesTheShorterWayRoundTheClock) {

@@ -60,6 +60,21 @@ TEST_F(LoginRelayTest, EveryListedServerIsTriedFromARandomStart) {
   g_getTickCount = saved;
 }
 
+TEST_F(LoginRelayTest, AConfiguredLoginSeedIsTheLoginConnectionsSeed) {
+  LoopbackServer server;
+  LoginServerEntry e;
+  e.address = server.address();
+  e.port = server.port();
+  AddLoginServerEntry(g_loginServers, e);
+  g_configuredLoginSeed = 0x0BADF00D;
+  g_connectionSeed = 0x11223344;  // a former relay's key
+  EXPECT_EQ(ConnectLoginServer(), 1);
+  g_configuredLoginSeed = 0;
+  ASSERT_TRUE(server.accept(LoopbackServer::Mode::Login));
+  EXPECT_EQ(server.seed(), 0x0BADF00Du);
+  EXPECT_EQ(g_connectionSeed, 0x0BADF00Du);
+}
+
 TEST_F(LoginRelayTest, ClientBlockCarriesTheMaskTheChoiceAndTheGrowingCounter) {
   g_mapFilesMask = 0x0312;
   g_optClientLogin = 0x01020304;

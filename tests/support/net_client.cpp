@@ -47,7 +47,7 @@ void ResetNetwork() {
   g_reconnectCountdown = 0;
   g_loginConfirmed = false;
   g_lastPingSecond = 0;
-  g_waitingBoxOpen = false;
+  DestroyWaitingBox();
   g_connectionLostBoxCount = 0;
   g_onGameServer = false;
   g_handled.clear();
