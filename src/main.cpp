@@ -9,9 +9,11 @@
 int main(int argc, char** argv) {
   InitTickSource();
   platform::InstallQuitSignals();
+  // The arguments alone, without the program's path: the options are found by searching the text, and
+  // a path such as "/opt/x-run/kz" would otherwise read as the "-r" option.
   std::string commandLine;
-  for (int i = 0; i < argc; ++i) {
-    if (i) commandLine += ' ';
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) commandLine += ' ';
     commandLine += argv[i];
   }
   int code = WinMain(commandLine.c_str(), 1);

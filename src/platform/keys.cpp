@@ -92,6 +92,14 @@ uint32_t MakeKeyData(const KeyCode& key, bool alt, bool repeat, bool released) {
   return data;
 }
 
+KeyModifiers TextModifiersFromSdl(uint16_t sdlModState) {
+  KeyModifiers m;
+  m.ctrl = (sdlModState & KMOD_CTRL) != 0;
+  m.shift = (sdlModState & KMOD_SHIFT) != 0;
+  m.alt = (sdlModState & KMOD_LALT) != 0;
+  return m;
+}
+
 KeyModifiers GetKeyModifiers() {
   if (g_modifierOverride) return *g_modifierOverride;
   KeyModifiers m;

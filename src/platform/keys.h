@@ -54,6 +54,10 @@ struct KeyModifiers {
   bool alt = false;
 };
 
+// The modifiers that typed text carries, from SDL's modifier state bits: the right Alt is AltGr,
+// which types characters of its own, so only the left Alt counts as Alt.
+KeyModifiers TextModifiersFromSdl(uint16_t sdlModState);
+
 // The modifier keys as held now.
 KeyModifiers GetKeyModifiers();
 // Replaces the answer of GetKeyModifiers (tests); null restores the real state.

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -27,6 +28,18 @@ bool GetMouseClientPosition(int& x, int& y) {
   }
   if (!VideoUp() || !SDL_GetMouseFocus()) return false;
   SDL_GetMouseState(&x, &y);
+  // A frame scaled to the window (full screen) is addressed in its own pixels, as the button events
+  // already are: the state query answers window pixels and is converted the same way.
+  if (SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetMouseFocus())) {
+    int logicalWidth = 0, logicalHeight = 0;
+    SDL_RenderGetLogicalSize(renderer, &logicalWidth, &logicalHeight);
+    if (logicalWidth > 0 && logicalHeight > 0) {
+      float logicalX = 0, logicalY = 0;
+      SDL_RenderWindowToLogical(renderer, x, y, &logicalX, &logicalY);
+      x = static_cast<int>(std::floor(logicalX));
+      y = static_cast<int>(std::floor(logicalY));
+    }
+  }
   return true;
 }
 

@@ -105,7 +105,7 @@ void TranslateEvent(const SDL_Event& event) {
                    ModifiersOf(event.key.keysym.mod));
       break;
     case SDL_TEXTINPUT:
-      TranslateText(event.text.text, ModifiersOf(static_cast<uint16_t>(SDL_GetModState())));
+      TranslateText(event.text.text, TextModifiersFromSdl(static_cast<uint16_t>(SDL_GetModState())));
       break;
     case SDL_MOUSEMOTION:
       Push(Pointer(Msg::MouseMove, event.motion.x, event.motion.y));

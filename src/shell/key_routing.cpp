@@ -75,6 +75,8 @@ bool CaptureKeyForOptions(uint32_t vk, uint32_t keyData) {
 }
 
 bool StartMacroForKey(uint32_t vk, const KeyModifiers& mods) {
+  // A key the keyboard table does not know arrives as 0, the code of a macro with no key.
+  if (vk == 0) return false;
   int index = 0;
   for (MacroRecord* macro = g_macroList; macro; macro = macro->next, ++index) {
     if (macro->keyCode != vk || macro->ctrl != mods.ctrl || macro->alt != mods.alt || macro->shift != mods.shift) {

@@ -84,6 +84,8 @@ void KeepWindowAt(int width, int height, int wantWidth, int wantHeight) {
 
 void OnSize(int width, int height) {
   if (width == 0 || height == 0) return;  // minimised
+  // Full screen covers the display whatever the mode; the frame keeps the mode's size and is scaled.
+  if (g_fullScreenActive) return;
   int gameWidth = GetGameWindowWidth();
   int gameHeight = GetGameWindowHeight();
   if (g_optAllowWindowResize) {

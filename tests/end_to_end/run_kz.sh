@@ -6,6 +6,8 @@ kz=$1
 datagen=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Run from a folder whose name holds "-r": the program's path must not read as the "-r" option.
+mkdir -p "$work/bin-run" && cp "$kz" "$work/bin-run/kz" && kz="$work/bin-run/kz"
 "$datagen" "$work/data" || { echo "data set not written"; exit 1; }
 
 fail() { echo "FAIL: $*"; echo "--- stderr"; cat "$work"/*.err 2>/dev/null; exit 1; }

@@ -123,6 +123,20 @@ TEST(TextInput, BecomesUtf16Characters) {
   EXPECT_EQ(got[0].kind, Msg::SysChar);
 }
 
+TEST(TextInput, TextTypedWithAltGrIsAnOrdinaryCharacter) {
+  // SDL's modifier bits: left Alt 0x0100, right Alt (AltGr) 0x0200, left Ctrl 0x0040.
+  platform::ClearWindowMessages();
+  platform::PostTextInput("@", platform::TextModifiersFromSdl(0x0200));
+  platform::PostTextInput("q", platform::TextModifiersFromSdl(0x0100));
+  platform::PostTextInput("\xE2\x82\xAC", platform::TextModifiersFromSdl(0x0040 | 0x0100));
+  std::vector<WindowMessage> got = Drain();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].kind, Msg::Char);
+  EXPECT_EQ(got[0].wParam, static_cast<uint32_t>('@'));
+  EXPECT_EQ(got[1].kind, Msg::SysChar);
+  EXPECT_EQ(got[2].kind, Msg::Char);  // Ctrl+Alt types as AltGr does
+}
+
 TEST(TextInput, CarriesTheKeyDataOfTheKeyThatTypedIt) {
   platform::ClearWindowMessages();
   platform::PostKeyEvent(kScanA, true, true, {});

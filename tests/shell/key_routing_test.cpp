@@ -201,6 +201,14 @@ TEST_F(KeyRoutingTest, MacroKeysStartTheFirstMatchingMacro) {
   EXPECT_EQ(g_log, (Log{"speech keydown 77"}));
 }
 
+TEST_F(KeyRoutingTest, AKeyTheTableDoesNotKnowStartsNoMacro) {
+  MacroRecord keyless;  // a macro with no key assigned
+  g_macroList = &keyless;
+  // Keys outside the keyboard table (media keys, F13 and the like) arrive as virtual key 0.
+  keyDown(0);
+  EXPECT_EQ(g_runningMacro, -1);
+}
+
 TEST_F(KeyRoutingTest, AnAltMacroDropsOnlyItsCharacterNotAButtonRelease) {
   MacroRecord macro;
   macro.keyCode = 'A';

@@ -8,6 +8,7 @@
 #include "shell/options.h"
 #include "view/back_buffer.h"
 #include "view/dirty_rects.h"
+#include "view/presentation.h"
 
 namespace routing_test {
 namespace {
@@ -56,6 +57,20 @@ TEST_F(WindowTest, TheGameAreaCornerStaysInside) {
   size(800, 600);
   EXPECT_EQ(g_gameAreaCorner.x, 0);
   EXPECT_EQ(g_gameAreaCorner.y, 0);
+}
+
+TEST_F(WindowTest, FullScreenKeepsTheModeSizeWhenTheWindowCoversTheDisplay) {
+  send(Msg::Command, kCmdToggleFullScreen);
+  ASSERT_TRUE(g_fullScreenActive);
+  // Desktop full screen stretches the window over the whole display; the frame stays at the mode.
+  size(1920, 1080);
+  EXPECT_EQ(g_backBufferSize.width, 640);
+  EXPECT_EQ(g_backBufferSize.height, 480);
+  send(Msg::Command, kCmdToggleFullScreen);
+  ASSERT_FALSE(g_fullScreenActive);
+  size(800, 600);
+  EXPECT_EQ(g_backBufferSize.width, 800);
+  EXPECT_EQ(g_backBufferSize.height, 600);
 }
 
 TEST_F(WindowTest, CloseInTheWorldLogsOutInsteadOfEndingTheProcess) {
