@@ -9,9 +9,11 @@
 int main(int argc, char** argv) {
   InitTickSource();
   platform::InstallQuitSignals();
+  // The arguments only, as the entry point receives them: the program's own path could hold "-r"
+  // (a folder such as "my-release") and would then be taken for the base directory option.
   std::string commandLine;
-  for (int i = 0; i < argc; ++i) {
-    if (i) commandLine += ' ';
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) commandLine += ' ';
     commandLine += argv[i];
   }
   int code = WinMain(commandLine.c_str(), 1);
