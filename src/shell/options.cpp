@@ -230,9 +230,11 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && StartsWithIgnoringCase(a, b);
 }
 
+// Any case: the reader takes these keys in any case, so a line that escaped the filter by its case
+// would keep the password in the file.
 bool IsPasswordLine(std::string_view line) {
   for (const char* prefix : kPasswordLinePrefixes) {
-    if (line.substr(0, std::strlen(prefix)) == prefix) return true;
+    if (StartsWithIgnoringCase(line, prefix)) return true;
   }
   return false;
 }
