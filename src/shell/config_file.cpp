@@ -4,6 +4,7 @@
 
 #include "login/account_login.h"
 #include "net/login_servers.h"
+#include "platform/files.h"
 #include "platform/name_lookup.h"
 #include "shell/client_core.h"
 #include "shell/options.h"
@@ -82,7 +83,8 @@ bool RewriteKeyLine(const std::string& path, const std::string& text, LineSpan s
 
 bool AppendKeyLine(const std::string& path, int id, std::string_view value) {
   std::string text;
-  ReadSettingsFile(path, text);
+  // A file that is there but cannot be read is left alone: rewriting it would keep only this line.
+  if (!ReadSettingsFile(path, text) && platform::FileSizeOf(path) >= 0) return false;
   if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += "\r\n";
   return ReplaceSettingsFile(path, text + KeyLine(id, value));
 }

@@ -177,6 +177,19 @@ TEST_F(ConfigWriteTest, PasswordKeysAreDroppedWhileRememberingIsOffOrInACharacte
   g_optRememberAcctPW = 0;
 }
 
+TEST_F(ConfigWriteTest, AFileThatCannotBeReadIsNeverReplaced) {
+  namespace fs = std::filesystem;
+  writeFile("kz.cfg", "A=1\r\nB=2\r\n");
+  fs::permissions(path("kz.cfg"), fs::perms::owner_write, fs::perm_options::replace);
+  if (std::ifstream(path("kz.cfg")).is_open()) {
+    fs::permissions(path("kz.cfg"), fs::perms::owner_all, fs::perm_options::replace);
+    GTEST_SKIP() << "these rights read any file";
+  }
+  EXPECT_FALSE(WriteConfigValue(kCfgSoundVol, "7"));
+  fs::permissions(path("kz.cfg"), fs::perms::owner_all, fs::perm_options::replace);
+  EXPECT_EQ(readFile("kz.cfg"), "A=1\r\nB=2\r\n");
+}
+
 TEST_F(ConfigWriteTest, AValueChangedAtRunTimeSurvivesTheNextRead) {
   writeFile("kz.cfg", "; settings\r\nClientFirstLaunch=on\r\n");
   ASSERT_TRUE(ReadConfigFile("kz.cfg", true));
