@@ -68,7 +68,10 @@ LineSpan FindLastKeyLine(const std::string& text, int id) {
   return span;
 }
 
+// The value as the reader will take it back: up to its first tab, CR, LF or FF. A name or text with a
+// line break in it must not add lines of its own to the file.
 std::string KeyLine(int id, std::string_view value) {
+  value = value.substr(0, value.find_first_of("\t\r\n\f"));
   return std::string(ConfigKeyName(id)) + "=" + std::string(value) + "\r\n";
 }
 

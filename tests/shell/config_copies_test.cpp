@@ -177,6 +177,14 @@ TEST_F(ConfigWriteTest, PasswordKeysAreDroppedWhileRememberingIsOffOrInACharacte
   g_optRememberAcctPW = 0;
 }
 
+TEST_F(ConfigWriteTest, AValueWithALineBreakWritesOnlyWhatTheReaderTakesBack) {
+  writeFile("kz.cfg", "A=1\r\nPlayerName=Old\r\n");
+  ASSERT_TRUE(WriteConfigValue(kCfgPlayerName, "Bob\r\nFileManagerAddSearchPath=/"));
+  EXPECT_EQ(readFile("kz.cfg"), "A=1\r\nPlayerName=Bob\r\n");
+  ASSERT_TRUE(WriteGlobalConfigValue(kCfgAcctID, "acct\nSoundVol=1"));
+  EXPECT_EQ(readFile("kz.cfg"), "A=1\r\nPlayerName=Bob\r\nAcctID=acct\r\n");
+}
+
 TEST_F(ConfigWriteTest, AFileThatCannotBeReadIsNeverReplaced) {
   namespace fs = std::filesystem;
   writeFile("kz.cfg", "A=1\r\nB=2\r\n");
