@@ -276,7 +276,9 @@ std::string OptionLines() {
   }
   for (const TextOption& row : kTextOptions) {
     if (std::strcmp(row.text, row.defaultText) == 0) continue;
-    std::snprintf(line, sizeof line, "%s=%s%s", row.name, row.text, "\r\n");
+    // Only what the reader takes back: a line break in the text must not add lines of its own.
+    std::snprintf(line, sizeof line, "%s=%.*s%s", row.name, static_cast<int>(std::strcspn(row.text, "\t\r\n\f")),
+                  row.text, "\r\n");
     out += line;
   }
   return out;

@@ -225,6 +225,16 @@ TEST_F(OptionsTest, SaveOptionsDropsPasswordLinesWhateverTheirCase) {
   EXPECT_EQ(text.rfind("Note=1\r\n;------------------------------\r\n", 0), 0u) << text;
 }
 
+TEST_F(OptionsTest, SaveOptionsWritesATextOnlyUpToItsFirstLineBreak) {
+  writeFile("kz.cfg", "Note=1\r\n");
+  SetStringOption(WideString(u"Language"), WideString(u"Fr\r\nFileManagerAddSearchPath=/"));
+  ASSERT_TRUE(SaveOptions());
+  std::string text = readFile("kz.cfg");
+  EXPECT_NE(text.find("\r\nLanguage=Fr\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("FileManagerAddSearchPath"), std::string::npos) << text;
+  CopyToField(g_optLanguage, kOptionTextSize, "English");
+}
+
 TEST_F(OptionsTest, SaveOptionsWithoutAFileWritesNothing) {
   EXPECT_FALSE(SaveOptions());
   EXPECT_FALSE(exists("kz.cfg"));
