@@ -4,6 +4,7 @@
 
 #include "login/account_login.h"
 #include "net/login_servers.h"
+#include "platform/files.h"
 #include "platform/name_lookup.h"
 #include "shell/client_core.h"
 #include "shell/options.h"
@@ -67,7 +68,10 @@ LineSpan FindLastKeyLine(const std::string& text, int id) {
   return span;
 }
 
+// The value as the reader will take it back: up to its first tab, CR, LF or FF. A name or text with a
+// line break in it must not add lines of its own to the file.
 std::string KeyLine(int id, std::string_view value) {
+  value = value.substr(0, value.find_first_of("\t\r\n\f"));
   return std::string(ConfigKeyName(id)) + "=" + std::string(value) + "\r\n";
 }
 
@@ -82,7 +86,8 @@ bool RewriteKeyLine(const std::string& path, const std::string& text, LineSpan s
 
 bool AppendKeyLine(const std::string& path, int id, std::string_view value) {
   std::string text;
-  ReadSettingsFile(path, text);
+  // A file that is there but cannot be read is left alone: rewriting it would keep only this line.
+  if (!ReadSettingsFile(path, text) && platform::FileSizeOf(path) >= 0) return false;
   if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += "\r\n";
   return ReplaceSettingsFile(path, text + KeyLine(id, value));
 }

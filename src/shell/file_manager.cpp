@@ -103,6 +103,8 @@ void FileManager::init() {
   if (g_files.initialised || g_files.initialising) return;
   g_files.initialising = true;
   g_files.searchPaths.clear();
+  // Room for every path the limit allows, so the texts getSearchPath handed out never move.
+  g_files.searchPaths.reserve(kMaxSearchPaths);
   g_files.records.clear();
   initBaseDir();
   addSearchPath(getBaseDir());

@@ -230,9 +230,11 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && StartsWithIgnoringCase(a, b);
 }
 
+// Any case: the reader takes these keys in any case, so a line that escaped the filter by its case
+// would keep the password in the file.
 bool IsPasswordLine(std::string_view line) {
   for (const char* prefix : kPasswordLinePrefixes) {
-    if (line.substr(0, std::strlen(prefix)) == prefix) return true;
+    if (StartsWithIgnoringCase(line, prefix)) return true;
   }
   return false;
 }
@@ -274,7 +276,9 @@ std::string OptionLines() {
   }
   for (const TextOption& row : kTextOptions) {
     if (std::strcmp(row.text, row.defaultText) == 0) continue;
-    std::snprintf(line, sizeof line, "%s=%s%s", row.name, row.text, "\r\n");
+    // Only what the reader takes back: a line break in the text must not add lines of its own.
+    std::snprintf(line, sizeof line, "%s=%.*s%s", row.name, static_cast<int>(std::strcspn(row.text, "\t\r\n\f")),
+                  row.text, "\r\n");
     out += line;
   }
   return out;

@@ -149,6 +149,7 @@ void SetTextConsoleMode(int mode) {
 }
 
 void ConsolePutChar(char character) {
+  if (!g_console) InitTextConsole();  // a write before the facility opened makes the console first
   TextConsole& c = *g_console;
   if (character == '\n') {
     c.column = 0;

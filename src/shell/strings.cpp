@@ -289,15 +289,15 @@ void WideString::toTitleCase() {
 }
 
 void WideString::getTextAfter(char16_t separator, WideString& destination) const {
-  destination.assign(u"");
-  if (!m_buffer) return;
-  for (int32_t i = 0; i < m_length; ++i) {
+  // The destination may be this string itself: it is written only once the text is copied out.
+  for (int32_t i = 0; m_buffer && i < m_length; ++i) {
     if (m_buffer[i] == separator) {
       WideString rest(m_buffer + i + 1);
       destination.assign(rest.c_str());
       return;
     }
   }
+  destination.assign(u"");
 }
 
 void WideString::parseRange(int& first, int& second) const {

@@ -31,7 +31,9 @@ grep -q "^ObscenityFilter=off" "$work/data/kz.cfg" || fail "settings not written
 first=$(grep -m1 "teardown:" "$work/first.err")
 [ "$first" = "teardown: MarkShuttingDown" ] || fail "first teardown was '$first'"
 
-KZ_DESKTOP_BPP=8 "$kz" -r "$work/data" >"$work/colour.out" 2>"$work/colour.err"
+# Started from a folder whose name holds "-r": only the arguments name the base directory.
+mkdir -p "$work/pre-release" && ln -s "$kz" "$work/pre-release/kz"
+KZ_DESKTOP_BPP=8 "$work/pre-release/kz" -r "$work/data" >"$work/colour.out" 2>"$work/colour.err"
 code=$?
 [ "$code" -eq 1 ] || fail "8-bit desktop exited with $code"
 grep -q "Error: Color Mode" "$work/colour.err" || fail "no colour-mode box"

@@ -177,6 +177,27 @@ TEST_F(ConfigWriteTest, PasswordKeysAreDroppedWhileRememberingIsOffOrInACharacte
   g_optRememberAcctPW = 0;
 }
 
+TEST_F(ConfigWriteTest, AValueWithALineBreakWritesOnlyWhatTheReaderTakesBack) {
+  writeFile("kz.cfg", "A=1\r\nPlayerName=Old\r\n");
+  ASSERT_TRUE(WriteConfigValue(kCfgPlayerName, "Bob\r\nFileManagerAddSearchPath=/"));
+  EXPECT_EQ(readFile("kz.cfg"), "A=1\r\nPlayerName=Bob\r\n");
+  ASSERT_TRUE(WriteGlobalConfigValue(kCfgAcctID, "acct\nSoundVol=1"));
+  EXPECT_EQ(readFile("kz.cfg"), "A=1\r\nPlayerName=Bob\r\nAcctID=acct\r\n");
+}
+
+TEST_F(ConfigWriteTest, AFileThatCannotBeReadIsNeverReplaced) {
+  namespace fs = std::filesystem;
+  writeFile("kz.cfg", "A=1\r\nB=2\r\n");
+  fs::permissions(path("kz.cfg"), fs::perms::owner_write, fs::perm_options::replace);
+  if (std::ifstream(path("kz.cfg")).is_open()) {
+    fs::permissions(path("kz.cfg"), fs::perms::owner_all, fs::perm_options::replace);
+    GTEST_SKIP() << "these rights read any file";
+  }
+  EXPECT_FALSE(WriteConfigValue(kCfgSoundVol, "7"));
+  fs::permissions(path("kz.cfg"), fs::perms::owner_all, fs::perm_options::replace);
+  EXPECT_EQ(readFile("kz.cfg"), "A=1\r\nB=2\r\n");
+}
+
 TEST_F(ConfigWriteTest, AValueChangedAtRunTimeSurvivesTheNextRead) {
   writeFile("kz.cfg", "; settings\r\nClientFirstLaunch=on\r\n");
   ASSERT_TRUE(ReadConfigFile("kz.cfg", true));

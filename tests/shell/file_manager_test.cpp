@@ -150,6 +150,17 @@ TEST_F(FileManagerTest, StatInSearchPath) {
   EXPECT_EQ(FileManager::statInSearchPath(FileManager::getSearchPath(0), "lost.cfg"), nullptr);
 }
 
+TEST(FileManagerSearchPaths, AnswersStayValidWhilePathsAreAdded) {
+  FileManager::shutdown();
+  FileManager::setCommandLine("-r /d");
+  FileManager::init();
+  ASSERT_EQ(FileManager::getSearchPathCount(), 5);
+  const char* first = FileManager::getSearchPath(0);
+  for (int i = 0; i < 4; ++i) FileManager::addSearchPath("/e/");
+  EXPECT_STREQ(first, "/d/");
+  FileManager::shutdown();
+}
+
 TEST(FileManagerDeathTest, SearchPathLimit) {
   FileManager::shutdown();
   FileManager::setCommandLine("kz");

@@ -218,6 +218,23 @@ TEST_F(OptionsTest, SavedOptionsAreReadBack) {
   EXPECT_EQ(g_optDarkNights, 1);
 }
 
+TEST_F(OptionsTest, SaveOptionsDropsPasswordLinesWhateverTheirCase) {
+  writeFile("kz.cfg", "acctpassword=x\r\nNUMPASSTRIES=3\r\nNote=1\r\n");
+  ASSERT_TRUE(SaveOptions());
+  std::string text = readFile("kz.cfg");
+  EXPECT_EQ(text.rfind("Note=1\r\n;------------------------------\r\n", 0), 0u) << text;
+}
+
+TEST_F(OptionsTest, SaveOptionsWritesATextOnlyUpToItsFirstLineBreak) {
+  writeFile("kz.cfg", "Note=1\r\n");
+  SetStringOption(WideString(u"Language"), WideString(u"Fr\r\nFileManagerAddSearchPath=/"));
+  ASSERT_TRUE(SaveOptions());
+  std::string text = readFile("kz.cfg");
+  EXPECT_NE(text.find("\r\nLanguage=Fr\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("FileManagerAddSearchPath"), std::string::npos) << text;
+  CopyToField(g_optLanguage, kOptionTextSize, "English");
+}
+
 TEST_F(OptionsTest, SaveOptionsWithoutAFileWritesNothing) {
   EXPECT_FALSE(SaveOptions());
   EXPECT_FALSE(exists("kz.cfg"));

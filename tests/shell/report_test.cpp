@@ -62,6 +62,20 @@ TEST(MemFree, IgnoresNullAndTheFreedFill) {
   MemFree(block);
 }
 
+TEST(TextConsoleDeathTest, AWriteBeforeInitialisationMakesTheConsoleFirst) {
+  // A fresh process, so that no earlier test has made the console.
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        if (GetTextConsole()) std::exit(2);
+        ConsolePutChar('x');
+        std::exit(GetTextConsole() && GetTextConsole()->cells[0] == 'x' ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
+}
+
 TEST(TextConsole, WrapsAndScrolls) {
   InitTextConsole();
   const TextConsole* console = GetTextConsole();

@@ -114,6 +114,9 @@ TEST(WideString, EditingOperations) {
   EXPECT_EQ(Str(after.c_str()), u"world");
   s.getTextAfter(u'#', after);
   EXPECT_EQ(Str(after.c_str()), u"");
+  WideString pair(u"key:value");
+  pair.getTextAfter(u':', pair);  // into itself
+  EXPECT_EQ(Str(pair.c_str()), u"value");
   EXPECT_TRUE(s.dropTrailingChar(u'd'));
   EXPECT_FALSE(s.dropTrailingChar(u'x'));
   EXPECT_EQ(Str(s.c_str()), u"hello worl");
