@@ -6,6 +6,7 @@
 
 #include "gump/waiting_gump.h"
 #include "login_fixture.h"
+#include "support/bytes.h"
 #include "support/login_server.h"
 #include "shell/main_window.h"
 #include "text/cliloc.h"
@@ -15,19 +16,11 @@
 namespace {
 
 using testsupport::Bytes;
+using testsupport::Cat;
 using testsupport::LoopbackServer;
+using testsupport::Text;
 using testsupport::PollUntil;
 
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-Bytes Text(const std::string& text, size_t n) {
-  Bytes out(text.begin(), text.end());
-  out.resize(n, 0);
-  return out;
-}
 
 // 0xAD as the switch sends "=tp (...)": type 0, speech hue, font 3, language, big-endian UTF-16.
 Bytes TeleportSpeech(const std::string& text) {

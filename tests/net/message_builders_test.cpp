@@ -1,6 +1,8 @@
 // Every client message builder: the bytes a representative call puts on the wire, in full.
 #include <gtest/gtest.h>
 
+#include "support/bytes.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,20 +14,11 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using testsupport::Bytes;
+using testsupport::Cat;
+using testsupport::Text;
+using testsupport::Zeros;
 
-// Joins byte runs: literal bytes, a text padded with zeros to n bytes, or n zero bytes.
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-Bytes Text(const std::string& text, size_t n) {
-  Bytes out(text.begin(), text.end());
-  out.resize(n, 0);
-  return out;
-}
-Bytes Zeros(size_t n) { return Bytes(n, 0); }
 
 // Builds into a large buffer and sends through the capture sink: what the wire would carry.
 Bytes Sent(const std::function<void(std::span<uint8_t>)>& build) {
