@@ -16,7 +16,7 @@
 #include "net/login_relay.h"
 #include "net/message_codec.h"
 #include "net/packet_lengths.h"
-#include "shell/file_manager.h"
+#include "base/file_manager.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <string>
 
 #include "platform/process.h"
-#include "shell/exit_list.h"
+#include "base/exit_list.h"
 #include "shell/startup.h"
-#include "shell/tick.h"
+#include "base/tick.h"
 
 int main(int argc, char** argv) {
   InitTickSource();

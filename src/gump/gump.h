@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "shell/validity.h"
+#include "base/validity.h"
 
 class WorldObject;
 

@@ -1,6 +1,6 @@
 #include "net/traffic_stats.h"
 
-#include "shell/tick.h"
+#include "base/tick.h"
 
 void MessageStats::record(uint32_t id, uint32_t length) {
   Entry& e = m_entries[id];

@@ -5,8 +5,8 @@
 #include "net/login_servers.h"
 #include "shell/config_file.h"
 #include "shell/cursor.h"
-#include "shell/report.h"
-#include "shell/text_field.h"
+#include "base/report.h"
+#include "base/text_field.h"
 
 uint32_t g_playerSerial = 0;
 bool g_inWorld = false;

@@ -7,7 +7,7 @@
 #include "net/connection.h"
 #include "shell/main_window.h"
 #include "shell/options.h"
-#include "shell/tick.h"
+#include "base/tick.h"
 #include "text/macros.h"
 #include "text/speech_throttle.h"
 #include "view/frame.h"

@@ -8,10 +8,10 @@
 #include "platform/name_lookup.h"
 #include "shell/client_core.h"
 #include "shell/options.h"
-#include "shell/report.h"
+#include "base/report.h"
 #include "shell/server_config_files.h"
 #include "shell/settings_files.h"
-#include "shell/text_field.h"
+#include "base/text_field.h"
 
 void ResetConfigValueState();
 

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "shell/data_files.h"
+#include "base/data_files.h"
 #include "shell/server_config_files.h"
-#include "shell/strings.h"
+#include "base/strings.h"
 
 namespace {
 

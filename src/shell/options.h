@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/strings.h"
+#include "base/strings.h"
 
 // Boolean rows owned by the shell.
 extern uint8_t g_optAllowPathfind, g_optHoldTabForCombat, g_optOffsetGumps, g_optAutoArrangeMinimized;

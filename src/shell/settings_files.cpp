@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "platform/files.h"
-#include "shell/file_manager.h"
+#include "base/file_manager.h"
 
 namespace {
 

@@ -18,22 +18,22 @@
 #include "shell/client_step.h"
 #include "shell/config_file.h"
 #include "shell/cursor.h"
-#include "shell/data_files.h"
-#include "shell/def_tables.h"
-#include "shell/exit_list.h"
+#include "base/data_files.h"
+#include "base/def_tables.h"
+#include "base/exit_list.h"
 #include "shell/features.h"
-#include "shell/file_manager.h"
+#include "base/file_manager.h"
 #include "shell/hardware_survey.h"
 #include "shell/igr_sessions.h"
 #include "shell/main_window.h"
 #include "shell/name_rules.h"
 #include "shell/options.h"
 #include "shell/patch.h"
-#include "shell/report.h"
-#include "shell/strings.h"
+#include "base/report.h"
+#include "base/strings.h"
 #include "shell/server_config_files.h"
-#include "shell/tick.h"
-#include "shell/validity.h"
+#include "base/tick.h"
+#include "base/validity.h"
 #include "text/help.h"
 #include "text/journal.h"
 #include "text/language.h"
@@ -57,7 +57,6 @@
 #include "world/terrain.h"
 
 uint32_t g_gameStepMs = kDefaultGameStepMs;
-bool g_shuttingDown = false;
 
 namespace {
 

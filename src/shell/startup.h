@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
+#include "base/exit_list.h"  // g_shuttingDown
+
 constexpr uint32_t kDefaultGameStepMs = 50;
 extern uint32_t g_gameStepMs;
-// Set by the first teardown at exit; data-file reads and music then answer nothing.
-extern bool g_shuttingDown;
 
 // The process entry: returns the exit code. The caller runs the exit list afterwards.
 int WinMain(const char* commandLine, int showCommand);

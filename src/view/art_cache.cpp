@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "shell/data_files.h"
+#include "base/data_files.h"
 #include "view/rle_art.h"
 #include "view/world_grid.h"
 

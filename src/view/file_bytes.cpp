@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "shell/file_manager.h"
+#include "base/file_manager.h"
 
 std::optional<std::vector<uint8_t>> ReadFileBytes(const char* name) {
   std::FILE* file = FileManager::openFile(name, "rb");

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "shell/validity.h"
+#include "base/validity.h"
 
 class WorldObject : public TaggedObject {
  public:

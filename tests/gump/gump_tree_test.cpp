@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gump/gump.h"
-#include "shell/validity.h"
+#include "base/validity.h"
 
 namespace {
 

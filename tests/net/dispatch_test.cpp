@@ -3,7 +3,7 @@
 #include "net/connection.h"
 #include "net/dispatch.h"
 #include "net/packet_lengths.h"
-#include "shell/tick.h"
+#include "base/tick.h"
 #include "support/net_client.h"
 
 namespace {

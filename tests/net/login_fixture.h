@@ -20,7 +20,7 @@
 #include "shell/client_core.h"
 #include "shell/config_file.h"
 #include "shell/options.h"
-#include "shell/text_field.h"
+#include "base/text_field.h"
 #include "support/base_dir.h"
 #include "support/net_client.h"
 #include "support/temp_dir.h"

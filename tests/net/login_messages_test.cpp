@@ -11,7 +11,7 @@
 #include "shell/features.h"
 #include "shell/igr_sessions.h"
 #include "shell/main_window.h"
-#include "shell/random.h"
+#include "base/random.h"
 #include "support/login_server.h"
 #include "text/cliloc.h"
 #include "view/unicode_text_style.h"

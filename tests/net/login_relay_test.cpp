@@ -6,7 +6,7 @@
 #include "login/new_character.h"
 #include "login_fixture.h"
 #include "shell/map_files_mask.h"
-#include "shell/tick.h"
+#include "base/tick.h"
 #include "support/loopback_server.h"
 #include "text/cliloc.h"
 

@@ -5,7 +5,7 @@
 #include "media/audio_settings.h"
 #include "net/server_addresses.h"
 #include "settings_fixture.h"
-#include "shell/report.h"
+#include "base/report.h"
 #include "shell/settings_files.h"
 #include "text/journal_settings.h"
 #include "text/translation_settings.h"

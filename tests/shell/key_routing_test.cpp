@@ -13,7 +13,7 @@
 #include "shell/main_window.h"
 #include "shell/options.h"
 #include "shell/startup.h"
-#include "shell/tick.h"
+#include "base/tick.h"
 #include "text/help.h"
 #include "text/macros.h"
 #include "view/presentation.h"

@@ -2,7 +2,7 @@
 
 #include "platform/window.h"
 #include "shell/startup.h"
-#include "shell/tick.h"
+#include "base/tick.h"
 #include "view/frame.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "shell/client_step.h"
 #include "shell/main_window.h"
 #include "shell/options.h"
-#include "shell/tick.h"
+#include "base/tick.h"
 #include "view/world_object.h"
 #include "windows/container_gump.h"
 #include "world/context_menu.h"

@@ -9,7 +9,7 @@
 #include "gump/tooltip.h"
 #include "media/audio_settings.h"
 #include "settings_fixture.h"
-#include "shell/random.h"
+#include "base/random.h"
 #include "text/popup_help.h"
 #include "view/display_settings.h"
 #include "view/transparency_circle.h"

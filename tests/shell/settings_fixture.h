@@ -13,10 +13,10 @@
 #include "net/server_addresses.h"
 #include "shell/client_core.h"
 #include "shell/config_file.h"
-#include "shell/file_manager.h"
+#include "base/file_manager.h"
 #include "shell/options.h"
 #include "shell/server_config_files.h"
-#include "shell/text_field.h"
+#include "base/text_field.h"
 #include "support/base_dir.h"
 #include "support/temp_dir.h"
 

@@ -3,7 +3,7 @@
 #include "shell/client_step.h"
 #include "shell/options.h"
 #include "shell/startup.h"
-#include "shell/tick.h"
+#include "base/tick.h"
 #include "text/speech_throttle.h"
 #include "view/frame.h"
 

@@ -1,6 +1,6 @@
 #include "support/base_dir.h"
 
-#include "shell/file_manager.h"
+#include "base/file_manager.h"
 
 namespace testsupport {
 

@@ -1,9 +1,11 @@
-#include "shell/exit_list.h"
+#include "base/exit_list.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/process.h"
+
+bool g_shuttingDown = false;
 
 namespace {
 

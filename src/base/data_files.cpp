@@ -1,4 +1,4 @@
-#include "shell/data_files.h"
+#include "base/data_files.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "platform/files.h"
-#include "shell/file_manager.h"
-#include "shell/mapped_file.h"
-#include "shell/report.h"
-#include "shell/startup.h"
+#include "base/file_manager.h"
+#include "base/mapped_file.h"
+#include "base/report.h"
+#include "base/exit_list.h"
 
 namespace {
 

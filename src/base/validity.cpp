@@ -1,4 +1,4 @@
-#include "shell/validity.h"
+#include "base/validity.h"
 
 LiveObjectRegistry* g_liveObjectRegistry = nullptr;
 

@@ -1,12 +1,12 @@
-#include "shell/def_tables.h"
+#include "base/def_tables.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "shell/data_files.h"
-#include "shell/random.h"
+#include "base/data_files.h"
+#include "base/random.h"
 
 DefTableHooks g_defTableHooks;
 DefTable* g_soundDefs = nullptr;

@@ -7,6 +7,9 @@
 
 using TeardownFn = void (*)();
 
+// Set by the first teardown at exit; data-file reads and music then answer nothing.
+extern bool g_shuttingDown;
+
 // Adds a teardown; the name is for diagnostics and tests.
 void RegisterTeardown(const char* name, TeardownFn teardown);
 

@@ -1,4 +1,4 @@
-#include "shell/exit_list.h"
+#include "base/exit_list.h"
 
 #include <gtest/gtest.h>
 

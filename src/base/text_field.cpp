@@ -1,4 +1,4 @@
-#include "shell/text_field.h"
+#include "base/text_field.h"
 
 #include <cstring>
 

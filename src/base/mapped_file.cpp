@@ -1,9 +1,9 @@
-#include "shell/mapped_file.h"
+#include "base/mapped_file.h"
 
 #include <cstdio>
 
 #include "platform/memory_map.h"
-#include "shell/report.h"
+#include "base/report.h"
 
 MappedFile::MappedFile(const char* path) {
   if (!path) ReportFatal("MappedFile: no path\n");

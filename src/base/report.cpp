@@ -1,4 +1,4 @@
-#include "shell/report.h"
+#include "base/report.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,8 +8,8 @@
 
 #include "platform/dialog.h"
 #include "platform/named_object.h"
-#include "shell/exit_list.h"
-#include "shell/validity.h"
+#include "base/exit_list.h"
+#include "base/validity.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/file_manager.h"
+#include "base/file_manager.h"
 
 
 #include <cstring>
@@ -7,8 +7,8 @@
 #include "platform/files.h"
 #include "platform/key_store.h"
 #include "platform/process.h"
-#include "shell/report.h"
-#include "shell/strings.h"
+#include "base/report.h"
+#include "base/strings.h"
 
 const char* const kProductRegistryKey = "SOFTWARE\\Corvane\\Virelune\\1.0\\";
 

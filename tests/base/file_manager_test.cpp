@@ -1,4 +1,4 @@
-#include "shell/file_manager.h"
+#include "base/file_manager.h"
 
 #include <gtest/gtest.h>
 

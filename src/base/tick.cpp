@@ -1,4 +1,4 @@
-#include "shell/tick.h"
+#include "base/tick.h"
 
 #include "platform/clock.h"
 

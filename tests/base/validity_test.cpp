@@ -1,4 +1,4 @@
-#include "shell/validity.h"
+#include "base/validity.h"
 
 #include <gtest/gtest.h>
 

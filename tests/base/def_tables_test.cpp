@@ -1,4 +1,4 @@
-#include "shell/def_tables.h"
+#include "base/def_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include "datagen/def_files.h"
 #include "datagen/index_data.h"
 #include "datagen/installation.h"
-#include "shell/data_files.h"
-#include "shell/random.h"
+#include "base/data_files.h"
+#include "base/random.h"
 #include "support/base_dir.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "shell/data_files.h"
+#include "base/data_files.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "datagen/diff_lists.h"
 #include "datagen/index_data.h"
 #include "datagen/installation.h"
-#include "shell/startup.h"
+#include "base/exit_list.h"
 #include "support/base_dir.h"
 #include "support/temp_dir.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/dialog.h"
-#include "shell/exit_list.h"
-#include "shell/report.h"
+#include "base/exit_list.h"
+#include "base/report.h"
 
 namespace {
 
