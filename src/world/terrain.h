@@ -14,3 +14,6 @@ struct ViewOffset {
 extern ViewOffset g_viewOffset;
 // The current facet's width in cells.
 extern int32_t g_facetWidth;
+// The wrap-around size of the current facet in cells (facet 0's until the first facet change).
+extern int32_t g_wrapWidth;
+extern int32_t g_wrapHeight;
