@@ -672,3 +672,12 @@ void InitObjectManager() {
 }
 
 void FreeTileDataTables() { FreeTileData(); }
+
+void ResetObjectManagerState() {
+  g_dyingMobiles.clear();
+  for (PendingText& pending : g_pendingTexts) delete pending.text;
+  g_pendingTexts.clear();
+  g_liftedItem = LiftedItem{};
+  g_itemHeld = 0;
+  g_combatTargetSerial = 0;
+}
