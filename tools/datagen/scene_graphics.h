@@ -20,6 +20,7 @@ struct SceneGraphics {
   static constexpr uint16_t kBook = 0x0EFA;        // an old-style spellbook
   static constexpr uint16_t kMap = 0x14EB;         // a map
   static constexpr uint16_t kHeavy = 0x0B2C;       // a chest too heavy to lift
+  static constexpr uint16_t kVendorStock = 11000;   // a vendor's stock container
 };
 
 struct TileDataItemEntry {
