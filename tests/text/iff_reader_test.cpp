@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "datagen/iff.h"
@@ -48,7 +49,7 @@ std::vector<uint8_t> Cat(std::initializer_list<std::vector<uint8_t>> parts) {
 std::vector<uint32_t> Walk(const std::vector<uint8_t>& bytes) {
   // A copy of exactly the file's size, so reading one byte past it is caught by the sanitizer.
   std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size()]);
-  std::memcpy(exact.get(), bytes.data(), bytes.size());
+  if (!bytes.empty()) std::memcpy(exact.get(), bytes.data(), bytes.size());
   IffReader reader(exact.get(), bytes.size());
   std::vector<uint32_t> tags;
   if (!reader.enterForm(kTest)) return tags;
@@ -84,8 +85,7 @@ TEST(IffReader, Walks) {
       {"missing final pad byte", Form(Cat({Chunk("AAAA", odd, -1, false)})), {kAaaa}},
       {"form cut by the file's end", [&] {
          auto f = Form(Cat({Chunk("AAAA", {1, 2}), Chunk("BBBB", {})}));
-         f.resize(f.size() - 3);
-         return f;
+         return std::vector<uint8_t>(f.begin(), f.end() - 3);
        }(), {}},
       {"form size below its type", Form({}, 2), {}},
       {"empty file", {}, {}},
