@@ -7,7 +7,9 @@
 #include "datagen/login_cfg.h"
 #include "datagen/animinfo.h"
 #include "datagen/art.h"
+#include "datagen/cliloc.h"
 #include "datagen/hues.h"
+#include "datagen/iff.h"
 #include "datagen/palette.h"
 
 namespace datagen {
@@ -24,6 +26,8 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WritePaletteFile(folder);
   ok &= WriteAnimInfoFile(folder);
   ok &= WriteSampleArt(folder);
+  ok &= WriteSampleClilocFiles(folder);
+  ok &= WriteSampleLanguageFiles(folder);
   return ok;
 }
 
