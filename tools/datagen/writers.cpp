@@ -7,6 +7,7 @@
 #include "datagen/login_cfg.h"
 #include "datagen/animinfo.h"
 #include "datagen/art.h"
+#include "datagen/fonts.h"
 #include "datagen/hues.h"
 #include "datagen/palette.h"
 
@@ -24,6 +25,8 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WritePaletteFile(folder);
   ok &= WriteAnimInfoFile(folder);
   ok &= WriteSampleArt(folder);
+  ok &= WriteAsciiFontsFile(folder);
+  ok &= WriteUnicodeFontFiles(folder);
   return ok;
 }
 
