@@ -326,6 +326,16 @@ int DrawAsciiTextWrapped(int x, int y, int font, int hue, const char* text, int 
   return lastTop + lastAdvance;
 }
 
+std::vector<std::string> WrapAsciiText(int font, const char* text, int wrapWidth, int indent) {
+  std::vector<std::string> lines;
+  const AsciiFont* f = FontOf(font);
+  if (!f || !text) return lines;
+  LayOutWrapped(f, text, TextLength(text, kLayoutTextMax), wrapWidth, indent, [&](const WrapLine& line) {
+    lines.push_back(std::string(static_cast<size_t>(line.indent), ' ') + std::string(text + line.start, line.length));
+  });
+  return lines;
+}
+
 int MeasureAsciiText(int font, const char* text, int* width, int* height, int* baseline) {
   const AsciiFont* f = FontOf(font);
   if (!f) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "view/rect.h"
@@ -55,6 +56,9 @@ int DrawAsciiTextFromWide(int x, int y, int font, int hue, const char16_t* text,
 // Word-wrapped block with its top at y; returns the height used.
 int DrawAsciiTextWrapped(int x, int y, int font, int hue, const char* text, int wrapWidth, uint16_t* dest,
                          int pitch, const Rect& clip, int indent, int lineHeight, uint8_t centre);
+
+// The lines of the word wrap, each with its indent spaces, as the wrapped draw lays them out.
+std::vector<std::string> WrapAsciiText(int font, const char* text, int wrapWidth, int indent);
 
 int MeasureAsciiText(int font, const char* text, int* width, int* height, int* baseline);
 int MeasureAsciiTextWrapped(int font, const char* text, int wrapWidth, int* width, int* height, int* baseline,

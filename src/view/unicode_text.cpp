@@ -273,6 +273,13 @@ int FindUnicodeLineBreak(const char16_t* text, int width) {
   return FindBreak(text, Length(text), width, Style::now());
 }
 
+std::vector<UnicodeLineSpan> WrapUnicodeText(const char16_t* text, int wrapWidth) {
+  std::vector<UnicodeLineSpan> spans;
+  if (!text) return spans;
+  for (const Line& line : Lines(text, Length(text), wrapWidth, Style::now())) spans.push_back({line.start, line.length});
+  return spans;
+}
+
 void MeasureUnicodeTextWrapped(const char16_t* text, int wrapWidth, int* width, int* height, int* extra) {
   if (!text) return;
   const Style style = Style::now();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "view/rect.h"
 #include "view/unicode_fonts.h"
@@ -26,6 +27,12 @@ int CountUnicodeCharsFitting(const char16_t* text, int width);
 // Index of the last unit of the first line, -1 for a text that starts with a line break, -2 when the
 // whole text fits (or its first unit alone is wider than the width).
 int FindUnicodeLineBreak(const char16_t* text, int width);
+struct UnicodeLineSpan {
+  int start;   // index of the line's first unit in the whole text
+  int length;  // units on the line (the dropped separator after it not counted)
+};
+// The lines every wrapped operation uses (one empty line for an empty text; none for null).
+std::vector<UnicodeLineSpan> WrapUnicodeText(const char16_t* text, int wrapWidth);
 // A null text leaves the outputs as they were.
 void MeasureUnicodeTextWrapped(const char16_t* text, int wrapWidth, int* width, int* height, int* extra);
 // Caret position of a unit index in the wrapped layout (both 0 for an index on a dropped separator).
