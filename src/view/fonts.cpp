@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/file_manager.h"
 #include "base/report.h"
 #include "platform/dialog.h"
 #include "shell/options.h"
