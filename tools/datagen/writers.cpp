@@ -8,6 +8,7 @@
 #include "datagen/animinfo.h"
 #include "datagen/art.h"
 #include "datagen/cliloc.h"
+#include "datagen/fonts.h"
 #include "datagen/hues.h"
 #include "datagen/iff.h"
 #include "datagen/palette.h"
@@ -28,6 +29,8 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WriteSampleArt(folder);
   ok &= WriteSampleClilocFiles(folder);
   ok &= WriteSampleLanguageFiles(folder);
+  ok &= WriteAsciiFontsFile(folder);
+  ok &= WriteUnicodeFontFiles(folder);
   return ok;
 }
 
