@@ -276,7 +276,7 @@ void SetServerFlags(Item* object, uint8_t flags) {
     auto* mobile = static_cast<Mobile*>(object);
     if (!mobile->isPlayer() && (flags & 0x80) && !(mobile->serverFlags & 0x80)) {
       // A mobile that hides takes its windows with it.
-      mobile->clearGumpLinks();
+      mobile->deleteOwnedGumps();
     }
     mobile->warMode = (flags & 0x40) ? 1 : 0;
     if (mobile->isDead()) mobile->warMode = 0;

@@ -436,6 +436,13 @@ void Item::clearGumpLinks() {
   amountGump = nullptr;
 }
 
+void Item::deleteOwnedGumps() {
+  DeleteGump(detailGump);
+  DeleteGump(secondGump);
+  DeleteGump(namePlate);
+  DeleteGump(amountGump);
+}
+
 Item::~Item() {
   DeleteMultiComponentList(multiComponents);
   multiComponents = nullptr;
