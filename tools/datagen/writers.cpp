@@ -7,6 +7,8 @@
 #include "datagen/login_cfg.h"
 #include "datagen/animinfo.h"
 #include "datagen/art.h"
+#include "datagen/lights.h"
+#include "datagen/textures.h"
 #include "datagen/hues.h"
 #include "datagen/palette.h"
 
@@ -24,6 +26,8 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WritePaletteFile(folder);
   ok &= WriteAnimInfoFile(folder);
   ok &= WriteSampleArt(folder);
+  ok &= WriteSampleTextures(folder);
+  ok &= WriteSampleLights(folder);
   return ok;
 }
 
