@@ -94,6 +94,20 @@ int64_t RowStep(int64_t left, int64_t right, int64_t s, int64_t lastOffset, int6
   return step;
 }
 
+// The pixels of one row: each a texel, greyed or not, darkened by the interpolated darkness.
+template <bool grey>
+void TexelRun(uint16_t* out, int32_t count, const uint16_t* texels, int rowShift, int64_t u, int64_t v, int64_t d,
+              int64_t du, int64_t dv, int64_t dd) {
+  for (int32_t i = 0; i < count; ++i) {
+    uint16_t texel = texels[((v >> kFixedShift) << rowShift) + (u >> kFixedShift)];
+    if constexpr (grey) texel = g_greyTable[texel & 0x7FFF];
+    out[i] = DarkenPixel(texel, static_cast<int>(d >> kFixedShift));
+    u += du;
+    v += dv;
+    d += dd;
+  }
+}
+
 struct RowContext {
   const BlitTarget* destination;
   const uint16_t* texels;
@@ -119,15 +133,12 @@ void DrawRow(const RowContext& ctx, int64_t y, const Corner& left, const Corner&
   const int64_t dd = RowStep(left.d, right.d, s, lastOffset, (int64_t{kDarknessLevels} << kFixedShift) - 1);
   const int64_t skip = first - lx;
   int64_t u = left.u + skip * du, v = left.v + skip * dv, d = left.d + skip * dd;
-  const int rowShift = 6 + ctx.sizeClass;
   uint16_t* out = ctx.destination->pixelAt(static_cast<int>(first), static_cast<int>(y));
-  for (int64_t x = first; x <= lastDrawn; ++x) {
-    uint16_t texel = ctx.texels[((v >> kFixedShift) << rowShift) + (u >> kFixedShift)];
-    if (ctx.grey) texel = g_greyTable[texel & 0x7FFF];
-    *out++ = DarkenPixel(texel, static_cast<int>(d >> kFixedShift));
-    u += du;
-    v += dv;
-    d += dd;
+  const int32_t count = static_cast<int32_t>(lastDrawn - first + 1);
+  if (ctx.grey) {
+    TexelRun<true>(out, count, ctx.texels, 6 + ctx.sizeClass, u, v, d, du, dv, dd);
+  } else {
+    TexelRun<false>(out, count, ctx.texels, 6 + ctx.sizeClass, u, v, d, du, dv, dd);
   }
 }
 

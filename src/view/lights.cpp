@@ -169,12 +169,32 @@ struct PassTarget {
   uint16_t* row(int32_t x, int32_t y) const { return base + (origin + static_cast<ptrdiff_t>(y) * pitch + x); }
 };
 
+// Every 15-bit colour lit by one darkness, for the blocks no light touched; rebuilt when the
+// darkness or the output layout changes, which is rare within a frame.
+struct UniformTable {
+  int darkness = -1;
+  bool use565 = false;
+  uint16_t out[32768];
+};
+UniformTable g_uniform;
+
+const uint16_t* UniformTableFor(int k, bool use565) {
+  if (g_uniform.darkness != k || g_uniform.use565 != use565) {
+    for (uint32_t p = 0; p < 32768; ++p) g_uniform.out[p] = LitPixel(static_cast<uint16_t>(p), k, k, k, use565);
+    g_uniform.darkness = k;
+    g_uniform.use565 = use565;
+  }
+  return g_uniform.out;
+}
+
 // A block no light touched: one darkness for every pixel. Darkness 0 in 555 changes nothing.
 void WriteUniformBlock(const PassTarget& target, const Rect& block, int k, bool use565) {
   if (k == 0 && !use565) return;
+  const uint16_t* table = UniformTableFor(k, use565);
+  const int32_t width = block.right - block.left;
   for (int32_t y = block.top; y < block.bottom; ++y) {
     uint16_t* p = target.row(block.left, y);
-    for (int32_t x = block.left; x < block.right; ++x, ++p) *p = LitPixel(*p, k, k, k, use565);
+    for (int32_t i = 0; i < width; ++i) p[i] = table[p[i] & 0x7FFF];
   }
 }
 
