@@ -4,3 +4,9 @@
 ViewPlayer GetViewPlayer() { return {}; }
 LightLevels GetLightLevels() { return {}; }
 void CollectLightSources(std::vector<LightSourceView>& out) { out.clear(); }
+
+bool IsLightCover(int32_t sourceZ, const LightCoverCandidate& object) {
+  if (int64_t{object.z} <= int64_t{sourceZ} + 4) return false;
+  if (object.isMobile || object.isGumpAnchor || object.isHidden) return false;
+  return object.isLand || (object.tileFlags & 0x4) == 0;
+}

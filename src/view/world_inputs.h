@@ -45,5 +45,18 @@ struct LightSourceView {
   int32_t z = 0;
   int32_t stepX = 0, stepY = 0;       // mobiles and the player: offsets while stepping
 };
+// What the cover test reads of an object in the cell one step south-east of a light source.
+struct LightCoverCandidate {
+  int32_t z = 0;
+  bool isLand = false;
+  bool isMobile = false;
+  bool isGumpAnchor = false;  // a band object
+  bool isHidden = false;
+  uint32_t tileFlags = 0;     // 0x4: does not shade lights
+};
+// True when the object shades a light source at sourceZ: it lies more than 4 above the source and is
+// not a mobile, band object, hidden object or non-land object whose tile flags have 0x4.
+bool IsLightCover(int32_t sourceZ, const LightCoverCandidate& object);
+
 // The light sources that are placed in the grid and not hidden (for a held item: its holder).
 void CollectLightSources(std::vector<LightSourceView>& out);

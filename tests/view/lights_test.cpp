@@ -4,6 +4,11 @@
 #include <vector>
 
 #include "datagen/lights.h"
+#include "net/connection.h"
+#include "net/message_builders.h"
+#include "platform/presenter.h"
+#include "text/bark_gump.h"
+#include "view/frame.h"
 #include "platform/dialog.h"
 #include "shell/options.h"
 #include "support/temp_dir.h"
@@ -303,6 +308,25 @@ TEST_F(LightTest, ACoveredSourceCastsNoLight) {
   }
 }
 
+TEST(LightLevels, WhatCoversALightFromTheSouthEast) {
+  struct Case {
+    const char* what;
+    LightCoverCandidate object;
+    bool covers;
+  } cases[] = {
+      {"a floor 20 above", {30, false, false, false, false, 0}, true},
+      {"land 20 above", {30, true, false, false, false, 0x4}, true},
+      {"a floor 5 above", {15, false, false, false, false, 0}, true},
+      {"a floor 4 above", {14, false, false, false, false, 0}, false},
+      {"something below", {0, false, false, false, false, 0}, false},
+      {"a mobile above", {30, false, true, false, false, 0}, false},
+      {"a band object above", {30, false, false, true, false, 0}, false},
+      {"a hidden floor above", {30, false, false, false, true, 0}, false},
+      {"an item that does not shade", {30, false, false, false, false, 0x4}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsLightCover(10, c.object), c.covers) << c.what;
+}
+
 TEST_F(LightTest, OutputIs565WhenTheBufferIs) {
   const LightSourceView sources[] = {LightAt(7885, 2, 20, 20, 4, 4)};
   LightPassInputs inputs = Inputs(8, sources);
@@ -383,6 +407,46 @@ TEST_F(LightRingTest, InvalidatingALightListsItsBox) {
   InvalidateLightRect(LightAt(100, 100, 58, 42, 11, 7));
   EXPECT_EQ(viewtest::ListedRects(), (std::vector<Rect>{{58, 42, 69, 49}}));
   FreeLightShapes();
+}
+
+// The frame lights every redrawn rectangle with the world's levels (none yet: darkness 0), which
+// turns its pixels into the presentation layout.
+class LightFrameTest : public viewtest::ViewTest {
+ protected:
+  void SetUp() override {
+    viewtest::ViewTest::SetUp();
+    auto presenter = std::make_unique<platform::CapturePresenter>();
+    capture = presenter.get();
+    SetPresenter(std::move(presenter));
+    CreateWorldViewGump();
+    CreateGameConnection();
+    SetGameMessageSink([](std::span<const uint8_t>) {});
+  }
+  void TearDown() override {
+    g_optColoredLighting = 1;
+    SetGameMessageSink(nullptr);
+    ShutdownConnections();
+    DestroyBarkGumps();
+    SetPresenter(nullptr);
+    viewtest::ViewTest::TearDown();
+  }
+  platform::CapturePresenter* capture = nullptr;
+};
+
+TEST_F(LightFrameTest, RedrawnRectanglesLeaveThePassIn565) {
+  for (uint8_t coloured : {1, 0}) {
+    g_optColoredLighting = coloured;
+    g_use565 = 0;
+    RenderFrame();  // whatever is pending
+    SetRingStart(640 * 100 + 33);
+    viewtest::PaintGameWindow([](int, int) { return uint16_t{0x7FFF}; });
+    g_use565 = 1;
+    Rect r{600, 470, 640, 480};
+    AddDirtyRect(&r);
+    RenderFrame();
+    EXPECT_EQ(capture->pixel(620, 475), 0xFFDF) << "coloured " << int(coloured);
+    EXPECT_EQ(capture->pixel(599, 475), 0x7FFF) << "not redrawn";
+  }
 }
 
 }  // namespace
