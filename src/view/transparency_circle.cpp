@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 #include "view/back_buffer.h"
 #include "view/rle_art.h"
@@ -45,7 +46,8 @@ uint16_t DivisionBlend(uint16_t a, uint16_t b, int32_t s) {
 
 // The largest h with h * h <= value (value >= 0).
 int32_t SquareRootFloor(int32_t value) {
-  int32_t h = 0;
+  int32_t h = static_cast<int32_t>(std::sqrt(static_cast<double>(value)));
+  while (h > 0 && h * h > value) --h;
   while ((h + 1) * (h + 1) <= value) ++h;
   return h;
 }
