@@ -9,7 +9,10 @@
 #include "datagen/art.h"
 #include "datagen/lights.h"
 #include "datagen/textures.h"
+#include "datagen/cliloc.h"
+#include "datagen/fonts.h"
 #include "datagen/hues.h"
+#include "datagen/iff.h"
 #include "datagen/palette.h"
 
 namespace datagen {
@@ -28,6 +31,10 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WriteSampleArt(folder);
   ok &= WriteSampleTextures(folder);
   ok &= WriteSampleLights(folder);
+  ok &= WriteSampleClilocFiles(folder);
+  ok &= WriteSampleLanguageFiles(folder);
+  ok &= WriteAsciiFontsFile(folder);
+  ok &= WriteUnicodeFontFiles(folder);
   return ok;
 }
 
