@@ -1,4 +1,5 @@
 #include "net/connection.h"
+#include "gump/gump.h"
 #include "net/dispatch.h"
 #include "net/login_relay.h"
 #include "platform/clock.h"
@@ -44,4 +45,6 @@ void CGameSock::handleMessage(uint8_t* message) {
     return;
   }
   if (MessageHandler handler = FindMessageHandler(id)) handler(message);
+  // Gumps the handler destroyed are freed now that it has returned.
+  FreeDeadGumps();
 }

@@ -6,6 +6,7 @@
 
 #include "gump/desktop.h"
 #include "gump/gump_manager.h"
+#include "gump/gump.h"
 #include "login/screens.h"
 #include "media/audio_settings.h"
 #include "media/music.h"
@@ -209,7 +210,24 @@ void DestroyMainWindow() {
   g_mainWindow = 0;
 }
 
+namespace {
+
+intptr_t HandleWindowMessage(const platform::WindowMessage& message);
+int g_windowMessageDepth = 0;
+
+}  // namespace
+
 intptr_t MainWndProc(const platform::WindowMessage& message) {
+  ++g_windowMessageDepth;
+  const intptr_t result = HandleWindowMessage(message);
+  // Gumps destroyed by the handlers are freed once no handler of theirs can still be running.
+  if (--g_windowMessageDepth == 0) FreeDeadGumps();
+  return result;
+}
+
+namespace {
+
+intptr_t HandleWindowMessage(const platform::WindowMessage& message) {
   UpdateSystemCursorVisibility();
   using platform::Msg;
   switch (message.kind) {
@@ -244,6 +262,8 @@ intptr_t MainWndProc(const platform::WindowMessage& message) {
     default: return DefaultWindowProc(message);
   }
 }
+
+}  // namespace
 
 void DestroyMainMenu() {}
 
