@@ -34,6 +34,14 @@ Visible VisiblePart(int32_t w, int32_t h, int32_t x, int32_t y, const Rect& clip
 
 Rect WholeOf(int32_t width, int32_t height) { return Rect{0, 0, width, height}; }
 
+// Runs are short: two pixels per 32-bit store, then the odd last one.
+inline void FillPixels(uint16_t* out, int32_t count, uint16_t colour) {
+  const uint32_t pair = uint32_t{colour} << 16 | colour;
+  int32_t i = 0;
+  for (; i + 2 <= count; i += 2) std::memcpy(out + i, &pair, sizeof pair);
+  if (i < count) out[i] = colour;
+}
+
 // Expands the runs of one row into the buffer up to `limit` pixels (the record was checked, so the
 // runs lie inside it and reach the width).
 void ExpandRow(const GumpRecord& r, int32_t row, uint16_t* buffer, int32_t limit, uint16_t opaqueBit) {
@@ -46,7 +54,7 @@ void ExpandRow(const GumpRecord& r, int32_t row, uint16_t* buffer, int32_t limit
     uint16_t colour = static_cast<uint16_t>(run & 0xFFFF);
     if (colour) colour |= opaqueBit;
     const int32_t n = std::min(length, limit - column);
-    std::fill_n(buffer + column, n, colour);
+    FillPixels(buffer + column, n, colour);
     column += n;
   }
 }
@@ -108,6 +116,30 @@ bool RowOfRecordIsValid(const uint8_t* data, uint32_t length, int32_t width, int
   return true;
 }
 
+// Records that passed or failed the check, by gump number: the check walks every run, and windows
+// fetch their art several times a frame.
+struct CheckedRecord {
+  const uint8_t* data = nullptr;
+  uint32_t length = 0;
+  uint32_t extra = 0;
+  uint32_t generation = 0;
+  uint32_t gumpId = 0;
+  bool valid = false;
+};
+constexpr size_t kCheckedSlots = 1024;
+CheckedRecord g_checked[kCheckedSlots];
+
+bool IsCheckedValid(uint32_t gumpId, const ArtRecordHolder& holder, int32_t width, int32_t height) {
+  CheckedRecord& slot = g_checked[gumpId % kCheckedSlots];
+  const uint32_t generation = GetArtCache().generation();
+  if (slot.data != holder.data || slot.length != holder.length || slot.extra != holder.extra ||
+      slot.generation != generation || slot.gumpId != gumpId) {
+    slot = CheckedRecord{holder.data, holder.length, holder.extra, generation, gumpId,
+                         IsValidGumpRecord(holder.data, holder.length, width, height)};
+  }
+  return slot.valid;
+}
+
 }  // namespace
 
 bool IsValidGumpRecord(const uint8_t* data, uint32_t length, int32_t width, int32_t height) {
@@ -125,7 +157,7 @@ bool FetchGumpRecord(uint32_t gumpId, GumpRecord& record) {
   if (!holder || !holder->data || holder->length == 0) return false;
   const int32_t width = static_cast<int32_t>(holder->extra >> 16);
   const int32_t height = static_cast<int32_t>(holder->extra & 0xFFFF);
-  if (!IsValidGumpRecord(holder->data, holder->length, width, height)) return false;
+  if (!IsCheckedValid(gumpId, *holder, width, height)) return false;
   record = GumpRecord{holder->data, holder->length, width, height};
   return true;
 }
