@@ -29,6 +29,7 @@ GumpTarget g_gumpLayerTarget{nullptr, 0, 0, 0};
 namespace {
 
 std::vector<Gump*> g_deadGumps;
+int g_deadGumpScopeDepth = 0;
 
 bool Valid(const Gump* gump) { return IsValidObject(gump, __FILE__, __LINE__); }
 
@@ -162,7 +163,14 @@ void DestroyGump(Gump* gump) {
   if (Valid(gump)) gump->destroy();
 }
 
+DeadGumpScope::DeadGumpScope() { ++g_deadGumpScopeDepth; }
+
+DeadGumpScope::~DeadGumpScope() {
+  if (--g_deadGumpScopeDepth == 0) FreeDeadGumps();
+}
+
 void FreeDeadGumps() {
+  if (g_deadGumpScopeDepth > 0) return;
   // Freeing never runs gump code, so the list cannot grow while it is emptied.
   std::vector<Gump*> dead;
   dead.swap(g_deadGumps);

@@ -226,8 +226,18 @@ extern GumpTarget g_gumpLayerTarget;
 // Destroys a gump when it is still valid; a stale or null pointer is ignored.
 void DestroyGump(Gump* gump);
 // Frees the memory of every destroyed gump. Called only at safe points, where no handler of a
-// destroyed gump can still be running.
+// destroyed gump can still be running; inside a DeadGumpScope it waits for the outermost scope.
 void FreeDeadGumps();
+// A stretch of work that may run gump handlers (a window message, the gump update, a server
+// message, a gump layer pass): when the outermost one ends, destroyed gumps are freed. A pass run
+// from inside a handler so never frees the handler's own gump under it.
+class DeadGumpScope {
+ public:
+  DeadGumpScope();
+  ~DeadGumpScope();
+  DeadGumpScope(const DeadGumpScope&) = delete;
+  DeadGumpScope& operator=(const DeadGumpScope&) = delete;
+};
 // Gumps destroyed and not yet freed.
 size_t DeadGumpCount();
 

@@ -29,7 +29,6 @@ std::vector<SaveRecord> g_saveRecords;
 
 // The ring offset of the piece being drawn: screen index i lies at buffer index i + g_pieceShift.
 ptrdiff_t g_pieceShift = 0;
-int g_passDepth = 0;
 
 Gump* g_tooltipSourceGump = nullptr;
 uint32_t g_tooltipSince = 0;
@@ -193,10 +192,8 @@ void Gump::saveUnder(const Rect& clip) {
 }
 
 void RedrawGumpLayer(const Rect& rect, bool present) {
-  ++g_passDepth;
+  DeadGumpScope freeAfterPass;
   RedrawPass(rect, present);
-  --g_passDepth;
-  if (g_passDepth == 0 && present) FreeDeadGumps();
 }
 
 void PresentScreenRect(const Rect&) {

@@ -109,6 +109,7 @@ void ExpireTimedGumps() {
 }
 
 void UpdateGumps() {
+  DeadGumpScope freeAfterUpdate;
   ExpireTimedGumps();
   if (Valid(g_radarGump)) {
     g_radarGump->refreshIfDue();
@@ -126,7 +127,6 @@ void UpdateGumps() {
   }
   UpdateItemPropertiesHover();
   if (g_namePlatesShown && !NamePlateKeysHeld()) ShowNamePlates(false);
-  FreeDeadGumps();
 }
 
 void ReanchorWorldGumps() {

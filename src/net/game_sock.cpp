@@ -44,7 +44,7 @@ void CGameSock::handleMessage(uint8_t* message) {
     if (message[1] != 0) paused = 1;
     return;
   }
+  // Gumps the handler destroyed are freed once it has returned.
+  DeadGumpScope freeAfterMessage;
   if (MessageHandler handler = FindMessageHandler(id)) handler(message);
-  // Gumps the handler destroyed are freed now that it has returned.
-  FreeDeadGumps();
 }

@@ -213,16 +213,13 @@ void DestroyMainWindow() {
 namespace {
 
 intptr_t HandleWindowMessage(const platform::WindowMessage& message);
-int g_windowMessageDepth = 0;
 
 }  // namespace
 
 intptr_t MainWndProc(const platform::WindowMessage& message) {
-  ++g_windowMessageDepth;
-  const intptr_t result = HandleWindowMessage(message);
   // Gumps destroyed by the handlers are freed once no handler of theirs can still be running.
-  if (--g_windowMessageDepth == 0) FreeDeadGumps();
-  return result;
+  DeadGumpScope freeAfterMessage;
+  return HandleWindowMessage(message);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // CI, so any read of a freed gump fails the test program.
 #include <gtest/gtest.h>
 
+#include "gump/gump_layer.h"
 #include "gump/gump_manager.h"
 #include "gump_fixture.h"
 #include "platform/window.h"
@@ -99,6 +100,33 @@ TEST_F(LifetimeTest, DestroyingClearsEveryStandingPointerAndTheOwnersLinks) {
   for (Gump* standing : {g_mouseCaptureGump, g_hoverGump, g_modalGump, g_popupGump, g_gumpUpdateCursor}) {
     EXPECT_EQ(standing, nullptr);
   }
+}
+
+}  // namespace
+}  // namespace gumptest
+
+namespace gumptest {
+namespace {
+
+// A handler that closes its own window and then has the layer redrawn (as the login screens do)
+// keeps its gump's memory until the outer message ends.
+class RedrawingGump : public ScriptGump {
+ public:
+  using ScriptGump::ScriptGump;
+  void onMouseUp(int, int) override {
+    destroy();
+    RedrawGumpLayer(Rect{0, 0, 640, 480}, true);
+    g_log.push_back(name + " still readable after the pass");
+    SetCapturedGump(nullptr);
+  }
+};
+
+TEST_F(LifetimeTest, APassInsideAHandlerFreesNothingUnderIt) {
+  new RedrawingGump("R", 10, 10, 50, 50);
+  MainWndProc(platform::WindowMessage{platform::Msg::LButtonDown, 0, 0, 20, 20});
+  MainWndProc(platform::WindowMessage{platform::Msg::LButtonUp, 0, 0, 20, 20});
+  EXPECT_EQ(g_log, (Log{"R down", "R closed", "R still readable after the pass"}));
+  EXPECT_EQ(DeadGumpCount(), 0u);
 }
 
 }  // namespace
