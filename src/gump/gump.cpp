@@ -13,6 +13,7 @@
 #include "view/spans.h"
 #include "view/world_object.h"
 #include "windows/item_prop_gump.h"
+#include "windows/shop_gump.h"
 
 Gump* g_gumpListHead = nullptr;
 Gump* g_gumpListTail = nullptr;
@@ -200,6 +201,11 @@ void Gump::bringToFront(int keepFocus) {
     LinkFirst(this);
   }
   if (!isBarkGump()) RaiseAnchoredTexts(this);
+  // A shop's bill stays in front of it.
+  if (isShopGump()) {
+    Gump* bill = static_cast<ShopGump*>(this)->bill;
+    if (Valid(bill)) bill->bringToFront(0);
+  }
 }
 
 Gump* Gump::childAt(int localX, int localY, const Gump* excluded) {

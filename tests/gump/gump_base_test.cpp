@@ -284,3 +284,25 @@ TEST_F(GumpBaseTest, TooltipTextsComeFromTheGumpTexts) {
 
 }  // namespace
 }  // namespace gumptest
+
+namespace gumptest {
+namespace {
+
+TEST_F(GumpBaseTest, AShopBringsItsBillAlong) {
+  TestObject vendor(3, true);
+  auto* bill = new BillGump(0, 0);
+  AddGump(bill, nullptr);
+  auto* shop = new ShopGump(0, 0, &vendor);
+  AddGump(shop, nullptr);
+  shop->bill = bill;
+  new ScriptGump("front", 0, 0, 10, 10);
+  shop->bringToFront(0);
+  EXPECT_EQ(g_gumpListHead, bill);
+  EXPECT_EQ(bill->next, shop);
+  bill->destroy();
+  shop->bringToFront(0);  // a bill that is gone is not followed
+  EXPECT_EQ(g_gumpListHead, shop);
+}
+
+}  // namespace
+}  // namespace gumptest
