@@ -270,8 +270,8 @@ void Gump::onMouseLeave() {
 std::u16string Gump::getTooltipText(int, int) {
   const int number = tooltipTextId == -123 ? artId : tooltipTextId;
   if (number == -123 || number == -1) return {};
-  const std::u16string* text = GetGumpText(number);
-  return text ? *text : std::u16string();
+  const WideString* text = GetGumpText(number);
+  return text ? std::u16string(text->c_str(), static_cast<size_t>(text->length())) : std::u16string();
 }
 
 void AddGump(Gump* gump, Gump* parent) {

@@ -1,12 +1,15 @@
 #include "gump/gump_text.h"
 
+#include <array>
+
 #include "text/cliloc.h"
 #include "text/language.h"
+#include "text/string_file.h"
 
 namespace {
 
 GumpStringLookup g_lookup;
-std::u16string g_lastClilocText;
+WideString g_lastClilocText;
 
 struct TextRange {
   int32_t first;
@@ -14,31 +17,48 @@ struct TextRange {
 };
 
 // Tried from the top: a number past the end of one file goes on to the next lower one.
-constexpr TextRange kRanges[] = {
+constexpr std::array<TextRange, 8> kRanges = {{
     {5400, "gt_5400"}, {5000, "gt_5000"}, {4000, "gt_4000"}, {2400, "gt_2400"},
     {2310, "gt_2310"}, {2000, "gt_2000"}, {1010, "gt_1010"}, {0, "gt_0000"},
-};
+}};
+constexpr const char* kTooltipFile = "tooltips";
 constexpr int32_t kTooltipBase = 100000;
 constexpr int32_t kClilocBase = 500000;
 
-const std::u16string* Lookup(const char* file, uint32_t index) {
-  return g_lookup ? g_lookup(file, index) : LookupLanguageString(file, index);
+bool g_filesLoaded = false;
+
+// The nine files are loaded on the first lookup; later lookups only find loaded files, so a missing
+// file is not looked for again and a freed one is never read.
+const StringFile* FileNamed(const char* name) {
+  if (!g_filesLoaded) {
+    g_filesLoaded = true;
+    for (const TextRange& range : kRanges) GetStringFile(range.file, GetLanguageCode(), range.file);
+    GetStringFile(kTooltipFile, GetLanguageCode(), kTooltipFile);
+  }
+  return FindStringFile(name, GetLanguageCode(), name);
+}
+
+const WideString* Lookup(const char* file, int32_t index) {
+  if (g_lookup) return g_lookup(file, index);
+  const StringFile* strings = FileNamed(file);
+  if (!strings || !strings->isLoaded() || index >= strings->count()) return nullptr;
+  return strings->getString(index);
 }
 
 }  // namespace
 
 void SetGumpStringLookup(GumpStringLookup lookup) { g_lookup = std::move(lookup); }
 
-const std::u16string* GetGumpText(int32_t number) {
+const WideString* GetGumpText(int32_t number) {
   if (number < 0) return nullptr;
   for (const TextRange& range : kRanges) {
     if (number < range.first) continue;
-    if (const std::u16string* text = Lookup(range.file, static_cast<uint32_t>(number - range.first))) return text;
+    if (const WideString* text = Lookup(range.file, number - range.first)) return text;
   }
   if (number >= kTooltipBase) {
-    if (const std::u16string* text = Lookup("tooltips", static_cast<uint32_t>(number - kTooltipBase))) return text;
+    if (const WideString* text = Lookup(kTooltipFile, number - kTooltipBase)) return text;
   }
   if (number < kClilocBase) return nullptr;
-  g_lastClilocText = GetCliloc(static_cast<uint32_t>(number));
-  return g_lastClilocText.empty() ? nullptr : &g_lastClilocText;
+  GetCliloc(g_lastClilocText, number, true);
+  return g_lastClilocText.length() > 0 ? &g_lastClilocText : nullptr;
 }

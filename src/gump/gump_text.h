@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 
-// The text of a number, or null. The pointer stays valid until the next call.
-const std::u16string* GetGumpText(int32_t number);
+#include "base/strings.h"
 
-// Where the string files are read from (tests put their own tables here; null: the language files).
-using GumpStringLookup = std::function<const std::u16string*(const char* fileName, uint32_t index)>;
+// The text of a number, or null. A text of the localised table stays valid until the next call.
+const WideString* GetGumpText(int32_t number);
+
+// Where the strings are read from: string `index` of the named file, or null (tests put their own
+// tables here; null: the language string files, loaded on the first lookup).
+using GumpStringLookup = std::function<const WideString*(const char* fileName, int32_t index)>;
 void SetGumpStringLookup(GumpStringLookup lookup);

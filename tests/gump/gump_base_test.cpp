@@ -267,8 +267,8 @@ TEST_F(GumpBaseTest, HitTestsNeverReadAMissingPictureAndUseTheBitmapsOwnWidth) {
 }
 
 TEST_F(GumpBaseTest, TooltipTextsComeFromTheGumpTexts) {
-  std::u16string text = u"Close";
-  SetGumpStringLookup([&](const char* file, uint32_t index) -> const std::u16string* {
+  WideString text(u"Close");
+  SetGumpStringLookup([&](const char* file, int32_t index) -> const WideString* {
     return std::string(file) == "gt_0000" && index == 40 ? &text : nullptr;
   });
   auto* g = new ScriptGump("G", 0, 0, 10, 10);

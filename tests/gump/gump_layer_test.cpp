@@ -161,8 +161,8 @@ TEST_F(GumpLayerTest, TheMenuBarStaysInFrontUntilItIsDisabled) {
 TEST_F(GumpLayerTest, TooltipsWaitForTheirDelayAndStayOnTheScreen) {
   g_optUseToolTips = 1;
   g_optToolTipPreDelay = 1000;
-  std::u16string text = u"Backpack";
-  SetGumpStringLookup([&](const char* file, uint32_t index) -> const std::u16string* {
+  WideString text(u"Backpack");
+  SetGumpStringLookup([&](const char* file, int32_t index) -> const WideString* {
     return std::string(file) == "gt_0000" && index < 3 ? &text : nullptr;
   });
   auto* probe = new ProbeGump(0, 0, 640, 480);
@@ -192,7 +192,7 @@ TEST_F(GumpLayerTest, TooltipsWaitForTheirDelayAndStayOnTheScreen) {
   }
   // Another text under the cursor starts the delay again.
   probe->tooltipTextId = 2;
-  text = u"Pack";
+  text = WideString(u"Pack");
   probe->tips.clear();
   RedrawGumpLayer(Rect{0, 0, 640, 480}, true);
   s_now += 500;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "datagen/cliloc.h"
 #include "datagen/gump_art.h"
 #include "gump/gump_manager.h"
 #include "gump/gump_text.h"
@@ -7,6 +8,7 @@
 #include "gump_fixture.h"
 #include "platform/dialog.h"
 #include "shell/options.h"
+#include "text/cliloc.h"
 #include "view/gump_art_source.h"
 #include "windows/options_gump.h"
 #include "windows/radar_gump.h"
@@ -205,30 +207,36 @@ TEST_F(WindowsByTypeTest, AStatusGumpAskedForAgainIsRaisedNotLinkedTwice) {
 }
 
 TEST_F(WindowsByTypeTest, GumpTextsFallThroughTheirRanges) {
-  std::map<std::string, std::vector<std::u16string>> files = {
-      {"gt_5400", std::vector<std::u16string>(30, u"5400")},
-      {"gt_5000", std::vector<std::u16string>(500, u"5000")},
-      {"gt_0000", std::vector<std::u16string>(10, u"0000")},
-      {"tooltips", {u"t0", u"t1", u"t2", u"t3", u"t4", u"t5"}},
+  std::map<std::string, std::vector<WideString>> files = {
+      {"gt_5400", std::vector<WideString>(30, WideString(u"5400"))},
+      {"gt_5000", std::vector<WideString>(500, WideString(u"5000"))},
+      {"gt_0000", std::vector<WideString>(10, WideString(u"0000"))},
+      {"tooltips", std::vector<WideString>{WideString(u"t0"), WideString(u"t1"), WideString(u"t2"), WideString(u"t3"),
+                                           WideString(u"t4"), WideString(u"t5")}},
   };
-  SetGumpStringLookup([&](const char* file, uint32_t index) -> const std::u16string* {
+  SetGumpStringLookup([&](const char* file, int32_t index) -> const WideString* {
     auto found = files.find(file);
-    return found != files.end() && index < found->second.size() ? &found->second[index] : nullptr;
+    return found != files.end() && index >= 0 && size_t(index) < found->second.size() ? &found->second[size_t(index)]
+                                                                                        : nullptr;
   });
+  CreateMegaCliloc();
+  const std::vector<uint8_t> cliloc = datagen::ClilocBytes({{500000, "Localised"}});
+  GetMegaCliloc()->loadBytes(cliloc.data(), cliloc.size());
   struct Case {
     int32_t number;
     const char16_t* text;  // null: no text
   } cases[] = {{5405, u"5400"}, {5450, u"5000"}, {4999, nullptr}, {9, u"0000"}, {10, nullptr}, {-1, nullptr},
-               {100005, u"t5"}, {100006, nullptr}, {499999, nullptr}, {500000, u"500000"}};
+               {100005, u"t5"}, {100006, nullptr}, {499999, nullptr}, {500000, u"Localised"}, {500001, nullptr}};
   for (const Case& c : cases) {
-    const std::u16string* text = GetGumpText(c.number);
+    const WideString* text = GetGumpText(c.number);
     if (!c.text) {
       EXPECT_EQ(text, nullptr) << c.number;
     } else {
       ASSERT_NE(text, nullptr) << c.number;
-      EXPECT_EQ(*text, c.text) << c.number;
+      EXPECT_EQ(std::u16string(text->c_str()), c.text) << c.number;
     }
   }
+  DestroyMegaCliloc();
 }
 
 TEST_F(WindowsByTypeTest, ContainerTables) {

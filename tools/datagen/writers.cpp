@@ -7,8 +7,10 @@
 #include "datagen/login_cfg.h"
 #include "datagen/animinfo.h"
 #include "datagen/art.h"
+#include "datagen/cliloc.h"
 #include "datagen/gump_art.h"
 #include "datagen/hues.h"
+#include "datagen/iff.h"
 #include "datagen/palette.h"
 
 namespace datagen {
@@ -26,6 +28,8 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WriteAnimInfoFile(folder);
   ok &= WriteSampleArt(folder);
   ok &= WriteSampleGumpArt(folder);
+  ok &= WriteSampleClilocFiles(folder);
+  ok &= WriteSampleLanguageFiles(folder);
   return ok;
 }
 
