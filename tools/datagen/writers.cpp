@@ -11,6 +11,7 @@
 #include "datagen/textures.h"
 #include "datagen/cliloc.h"
 #include "datagen/fonts.h"
+#include "datagen/gump_art.h"
 #include "datagen/hues.h"
 #include "datagen/iff.h"
 #include "datagen/palette.h"
@@ -31,6 +32,7 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WriteSampleArt(folder);
   ok &= WriteSampleTextures(folder);
   ok &= WriteSampleLights(folder);
+  ok &= WriteSampleGumpArt(folder);
   ok &= WriteSampleClilocFiles(folder);
   ok &= WriteSampleLanguageFiles(folder);
   ok &= WriteAsciiFontsFile(folder);
