@@ -8,7 +8,10 @@
 #include "datagen/animinfo.h"
 #include "datagen/anim_data.h"
 #include "datagen/art.h"
+#include "datagen/cliloc.h"
+#include "datagen/fonts.h"
 #include "datagen/hues.h"
+#include "datagen/iff.h"
 #include "datagen/palette.h"
 
 namespace datagen {
@@ -26,6 +29,10 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WriteAnimInfoFile(folder);
   ok &= WriteSampleArt(folder);
   ok &= WriteAnimDataFile(folder);
+  ok &= WriteSampleClilocFiles(folder);
+  ok &= WriteSampleLanguageFiles(folder);
+  ok &= WriteAsciiFontsFile(folder);
+  ok &= WriteUnicodeFontFiles(folder);
   return ok;
 }
 
