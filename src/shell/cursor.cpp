@@ -192,8 +192,8 @@ int DirectionLocked(int anywhere) {
 // Main thread: publishes what the timer thread needs of the main thread's state.
 void RefreshCursorScene() {
   CursorScene scene;
-  scene.left = g_gameAreaCorner.x;
-  scene.top = g_gameAreaCorner.y;
+  scene.left = g_gameAreaPosition.x;
+  scene.top = g_gameAreaPosition.y;
   scene.width = GetGameWindowWidth();
   scene.height = GetGameWindowHeight();
   scene.peace = !PlayerObjectExists() || !PlayerInWarMode();

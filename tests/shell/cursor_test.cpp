@@ -86,7 +86,6 @@ class CursorTest : public ::testing::Test {
     g_suppressConnectionLost = false;
     g_gameWindowSize = {kW, kH};
     g_backBufferSize = {kW, kH};
-    g_gameAreaCorner = {0, 0};
     g_gameAreaPosition = {0, 0};
     g_fullScreenActive = 0;
     FreeBackBuffer();
@@ -234,7 +233,7 @@ TEST_F(CursorTest, DirectionSectorsOnAndBesideEveryBoundary) {
 TEST_F(CursorTest, OutsideTheGameAreaThereIsNoDirectionUnlessAskedForAnyway) {
   inWorld(true);
   SetCursorKind(0);
-  g_gameAreaCorner = {40, 30};  // the game area is x 40..679, y 30..509
+  g_gameAreaPosition = {40, 30};  // the game area is x 40..679, y 30..509
   struct Case {
     int x, y;
     bool inside;
@@ -278,7 +277,7 @@ TEST_F(CursorTest, PeacePicturesAboveTheCentre) {
   pointAt(kCentreX, kCentreY - 200);
   EXPECT_EQ(GetCursorPictureIndex(), 23);  // north, far
   // 500 pixels above lies outside any game area (half its height is at most 300): the pointer.
-  g_gameAreaCorner = {0, 0};
+  g_gameAreaPosition = {0, 0};
   pointAt(kCentreX, kCentreY - 500);
   EXPECT_EQ(GetCursorPictureIndex(), 17 + 23);
   // Without a player object the cursor is in peace.
