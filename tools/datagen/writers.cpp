@@ -8,6 +8,8 @@
 #include "datagen/animinfo.h"
 #include "datagen/anim_data.h"
 #include "datagen/art.h"
+#include "datagen/lights.h"
+#include "datagen/textures.h"
 #include "datagen/cliloc.h"
 #include "datagen/fonts.h"
 #include "datagen/hues.h"
@@ -29,6 +31,8 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WriteAnimInfoFile(folder);
   ok &= WriteSampleArt(folder);
   ok &= WriteAnimDataFile(folder);
+  ok &= WriteSampleTextures(folder);
+  ok &= WriteSampleLights(folder);
   ok &= WriteSampleClilocFiles(folder);
   ok &= WriteSampleLanguageFiles(folder);
   ok &= WriteAsciiFontsFile(folder);
