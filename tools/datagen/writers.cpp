@@ -9,6 +9,7 @@
 #include "datagen/art.h"
 #include "datagen/hues.h"
 #include "datagen/palette.h"
+#include "datagen/terrain_area.h"
 
 namespace datagen {
 
@@ -24,6 +25,7 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WritePaletteFile(folder);
   ok &= WriteAnimInfoFile(folder);
   ok &= WriteSampleArt(folder);
+  ok &= WriteTerrainArea(folder);
   return ok;
 }
 
