@@ -3,8 +3,20 @@
 #include <algorithm>
 #include <iterator>
 
+#include <vector>
+
+#include "gump/world_gumps.h"
+#include "view/back_buffer.h"
 #include "view/dirty_rects.h"
+#include "view/follow_view.h"
+#include "view/world_grid.h"
 #include "world/facets.h"
+#include "world/movement.h"
+#include "world/object_manager.h"
+#include "world/pools.h"
+#include "world/tile_data.h"
+#include "world/update_range.h"
+#include "world/world_objects.h"
 
 TerrainState g_terrain;
 int32_t g_wrapWidth = 5120, g_wrapHeight = 4096;
@@ -19,6 +31,117 @@ namespace {
 void UnloadWindow() {
   g_terrain.windowBlockX = g_terrain.windowBlockY = kNoWindow;
   std::fill(std::begin(g_terrain.loadedBlocks), std::end(g_terrain.loadedBlocks), -1);
+}
+
+int FloorDiv8(int v) { return v >= 0 ? v / 8 : -((7 - v) / 8); }
+
+int FoldOnce(int v, int size) {
+  if (v >= size) return v - size;
+  if (v < 0) return v + size;
+  return v;
+}
+
+bool InsideMap(int x, int y) { return x >= 0 && x < g_terrain.width && y >= 0 && y < g_terrain.height; }
+
+bool PlayerOutOfWorld() { return g_player != nullptr && g_player->outOfWorld; }
+
+constexpr uint16_t kBeyondWrapTile = 580;
+
+// The land object of cell (x, y), its map data read at (rx, ry); tile -1 reads the map's tile.
+void CreateLandCell(int x, int y, int rx, int ry, int tile) {
+  if (tile < 0) tile = GetLandTileIdAt(rx, ry);
+  const uint16_t graphic = static_cast<uint16_t>(tile & 0x7FFF);
+  int c[4] = {0, 0, 0, 0};
+  GetLandCornerZ(rx, ry, c);
+  bool stretched = false;
+  int z = c[0];
+  if (GetLandTileData(graphic).texture != 0) {
+    if (c[0] != c[1] || c[0] != c[2] || c[0] != c[3]) {
+      stretched = true;
+      z = (c[0] + c[1] + c[2] + c[3]) >> 2;
+    } else {
+      // Equal corners: stretched when the land around meets another height before the map's edge.
+      for (int sx = rx - 1; sx <= rx + 2 && !stretched; ++sx) {
+        bool edge = false;
+        for (int sy = ry - 1; sy <= ry + 2; ++sy) {
+          if (!InsideMap(sx, sy)) {
+            edge = true;
+            break;
+          }
+          if (GetMapBlock(GetBlockNumber(sx, sy)) == nullptr) continue;
+          if (GetLandZ(sx, sy) != c[0]) {
+            stretched = true;
+            break;
+          }
+        }
+        if (edge) break;
+      }
+    }
+  }
+  WorldObject* object;
+  if (stretched) {
+    const int8_t corners[4] = {static_cast<int8_t>(c[0]), static_cast<int8_t>(c[1]), static_cast<int8_t>(c[2]),
+                               static_cast<int8_t>(c[3])};
+    StretchedLandTile* land = AllocStretchedLandTile(graphic, x, y, corners);
+    land->z = static_cast<int16_t>(z);
+    object = land;
+  } else {
+    object = AllocLandTile(graphic, x, y, z);
+  }
+  object->addToCell();
+}
+
+bool BlockInWindow(int32_t block, int wx, int wy) {
+  const int bx = block / g_terrain.blocksDown, by = block % g_terrain.blocksDown;
+  return bx >= wx && bx < wx + 6 && by >= wy && by < wy + 6;
+}
+
+bool HasLandAt(int x, int y) {
+  for (const WorldObject* o = g_worldGrid.head(x, y); o != nullptr; o = o->cellNext)
+    if (o->isLand() && o->x == x && o->y == y) return true;
+  return false;
+}
+
+void LoadStaticsBlock(int32_t block, int bx, int by) {
+  uint32_t length = 0;
+  const uint8_t* records = GetStaticsBlock(block, &length, nullptr);
+  for (uint32_t offset = 0; records != nullptr && offset + kStaticRecordBytes <= length; offset += kStaticRecordBytes) {
+    const uint8_t* r = records + offset;
+    uint16_t graphic = static_cast<uint16_t>(r[0] | r[1] << 8);
+    if (graphic >= 0x4000) graphic = 1;
+    const uint16_t hue = static_cast<uint16_t>(r[5] | r[6] << 8);
+    StaticItem* item = AllocStaticItem(graphic);
+    const ItemTileData& tile = GetItemTileData(graphic);
+    if (tile.flags & kTileLightSource) item->direction = tile.quality;
+    item->hue = hue;
+    item->displayHue = DisplayHueOf(graphic, hue);
+    item->enterWorld(bx * 8 + static_cast<int8_t>(r[2]), by * 8 + static_cast<int8_t>(r[3]), static_cast<int8_t>(r[4]));
+  }
+}
+
+void UpdateUndergroundView() {
+  int landZ = 0;
+  for (const WorldObject* o = g_worldGrid.head(g_terrain.x, g_terrain.y); o != nullptr; o = o->cellNext) {
+    if (o->isLand()) {
+      landZ = o->z;
+      break;
+    }
+  }
+  const int cut = g_terrain.z + 16;
+  if (cut < landZ) {
+    if (!g_undergroundView) {
+      ClearGameWindowBuffer();
+      g_undergroundView = true;
+      g_undergroundCutZ = cut;
+      InvalidateScreen();
+    } else if (g_undergroundCutZ != cut) {
+      g_undergroundCutZ = cut;
+      InvalidateScreen();
+    }
+  } else if (g_undergroundView) {
+    g_undergroundView = false;
+    InvalidateScreen();
+  }
 }
 
 }  // namespace
@@ -45,9 +168,15 @@ void SetMapFacet(int facet) {
   g_facetWidth = g_terrain.width;
   g_facetHeight = g_terrain.height;
   UnloadWindow();
+  PurgeWorldGrid();
+  ClearMovementState();
+  ClearWorldObjects();
 }
 
-void ResetLoadedBlocks() { UnloadWindow(); }
+void ResetLoadedBlocks() {
+  UnloadWindow();
+  PurgeWorldGrid();
+}
 
 void SetMapPosition(int x, int y, int z) {
   InvalidateScreen();
@@ -55,6 +184,9 @@ void SetMapPosition(int x, int y, int z) {
   g_terrain.x = x;
   g_terrain.y = y;
   g_terrain.z = z;
+  if (PlayerOutOfWorld()) return;
+  UpdateLandAroundPlayer();
+  CloseMissileGumps();
 }
 
 void MoveMapPosition(int dx, int dy, int z) {
@@ -80,8 +212,72 @@ void MoveMapPosition(int dx, int dy, int z) {
     g_terrain.y += dy;
   }
   g_terrain.z = z;
+  if (PlayerOutOfWorld()) return;
+  UpdateLandAroundPlayer();
+  RefreshRangeColorAfterMove();
 }
 
-void ShiftWorldObjects(int, int) { InvalidateScreen(); }
-void UpdateLandAroundPlayer() {}
-void LoadStaticsAroundPlayer() {}
+void ShiftWorldObjects(int dx, int dy) {
+  InvalidateScreen();
+  // Gathered first: re-filing moves objects between cells, and each must move exactly once.
+  std::vector<WorldObject*> objects;
+  for (WorldObject* head : g_worldGrid.heads)
+    for (WorldObject* o = head; o != nullptr; o = o->cellNext) objects.push_back(o);
+  for (WorldObject* o : objects) {
+    o->removeFromCell();
+    o->x = static_cast<int16_t>(o->x + dx);
+    o->y = static_cast<int16_t>(o->y + dy);
+  }
+  for (WorldObject* o : objects) o->addToCell();
+}
+
+void LoadStaticsAroundPlayer() {
+  const int wx = FloorDiv8(g_terrain.x - 18), wy = FloorDiv8(g_terrain.y - 18);
+  if (wx == g_terrain.windowBlockX && wy == g_terrain.windowBlockY) return;
+  {
+    WorldWalkGuard guard;
+    for (StaticItem* item = g_worldList.head; item != nullptr;) {
+      StaticItem* next = item->worldNext;
+      if (!item->isDynamic() && !item->isMultiComponent() && !BlockInWindow(GetBlockNumber(item->x, item->y), wx, wy))
+        item->release();
+      item = next;
+    }
+  }
+  for (int32_t& slot : g_terrain.loadedBlocks)
+    if (slot != -1 && !BlockInWindow(slot, wx, wy)) slot = -1;
+  for (int by = wy; by < wy + 6; ++by) {
+    if (by < 0 || by >= g_terrain.blocksDown) continue;
+    for (int bx = wx; bx < wx + 6; ++bx) {
+      if (bx < 0 || bx >= g_terrain.blocksAcross) continue;
+      const int32_t block = bx * g_terrain.blocksDown + by;
+      if (std::find(std::begin(g_terrain.loadedBlocks), std::end(g_terrain.loadedBlocks), block) !=
+          std::end(g_terrain.loadedBlocks))
+        continue;
+      LoadStaticsBlock(block, bx, by);
+      auto empty = std::find(std::begin(g_terrain.loadedBlocks), std::end(g_terrain.loadedBlocks), -1);
+      if (empty != std::end(g_terrain.loadedBlocks)) *empty = block;
+    }
+  }
+  g_terrain.windowBlockX = wx;
+  g_terrain.windowBlockY = wy;
+}
+
+void UpdateLandAroundPlayer() {
+  ScrollWorldGrid(g_terrain.x, g_terrain.y);
+  LoadStaticsAroundPlayer();
+  const bool wrapped = g_terrain.x < g_wrapWidth;
+  for (int y = g_terrain.y - 18; y <= g_terrain.y + 18; ++y) {
+    for (int x = g_terrain.x - 18; x <= g_terrain.x + 18; ++x) {
+      if (HasLandAt(x, y)) continue;
+      if (wrapped) {
+        CreateLandCell(x, y, FoldOnce(x, g_wrapWidth), FoldOnce(y, g_wrapHeight), -1);
+      } else if (x >= g_wrapWidth && x < g_terrain.width && y >= 0 && y < g_wrapHeight) {
+        CreateLandCell(x, y, x, y, -1);
+      } else {
+        CreateLandCell(x, y, x, y, kBeyondWrapTile);
+      }
+    }
+  }
+  RefreshRadarMap();
+  UpdateUndergroundView();
+}

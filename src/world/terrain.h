@@ -21,6 +21,7 @@ struct TerrainState {
   int32_t facet;          // the facet whose sizes are loaded
 };
 extern TerrainState g_terrain;
+// The wrap-around size of the terrain facet in cells (facet 0's until the first facet change).
 extern int32_t g_wrapWidth, g_wrapHeight;
 
 // The game window's top-left corner in world pixels; the player's step code moves it as the view

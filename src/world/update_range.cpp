@@ -1,3 +1,4 @@
 #include "world/update_range.h"
 
 void AutoUpdateRange() {}
+void RefreshRangeColorAfterMove() {}

@@ -104,7 +104,7 @@ TEST_F(LoginFlowTest, AccountLoginRelayCharacterListPlayAndWorldEntry) {
 TEST_F(LoginFlowTest, ASecondShardLogsInBesideTheFirstAndTheSwitchesTeleport) {
   ConnectionRecord* main = loginToWorld();
   ASSERT_NE(main, nullptr);
-  g_playerX = 1000, g_playerY = 2000, g_playerZ = 10;
+  // PLAYERPOS
 
   ConnectAdditionalShard("second", -1);
   ASSERT_EQ(g_connections.size(), 2u);
