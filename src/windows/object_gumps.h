@@ -51,3 +51,6 @@ Gump* OpenAmountGump(uint32_t serial);
 void CloseTargetGumps(int kind);
 void RenderRadar();
 void CloseTransientGumps();
+// The container window of the bank box (the player's layer 29); the player update closes it.
+extern Gump* g_bankGump;
+void CloseBankGump();

@@ -14,6 +14,7 @@ enum ObjectListBit : uint16_t {
   kInServerList = 0x40,
   kInMobileList = 0x80,
   kInPreviewList = 0x100,
+  kInSerialIndex = 0x200,
 };
 
 // A doubly linked list threaded through the members Next and Prev of T; head is the newest end for

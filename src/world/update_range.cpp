@@ -2,3 +2,7 @@
 
 void AutoUpdateRange() {}
 void RefreshRangeColorAfterMove() {}
+
+#include "world/placeholder_calls.h"
+
+void ResetUpdateRange() { ++g_placeholderCalls.resetUpdateRange; }

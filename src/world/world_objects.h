@@ -434,4 +434,6 @@ extern int32_t g_personalLightLevel;
 // Puts a server item into g_serverObjectList (and the serial index beside it) and out again.
 void JoinServerObjectList(Item* item);
 void LeaveServerObjectList(Item* item);
+// Keeps an object of the list out of the serial index (the player, found before any lookup).
+void LeaveSerialIndex(Item* item);
 
