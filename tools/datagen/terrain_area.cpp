@@ -49,8 +49,8 @@ std::map<uint32_t, std::vector<StaticRecord>> AreaStatics() {
 
 }  // namespace
 
-const std::vector<LandTileData>& TerrainAreaLandTiles() {
-  static const std::vector<LandTileData> tiles = {
+const std::vector<AreaLandTile>& TerrainAreaLandTiles() {
+  static const std::vector<AreaLandTile> tiles = {
       {kGrass, 0x00000000, 3, "grass"},
       {kDirt, 0x00000000, 113, "dirt"},
       {kWater, 0x000000C0, 0, "water"},
@@ -58,8 +58,8 @@ const std::vector<LandTileData>& TerrainAreaLandTiles() {
   return tiles;
 }
 
-const std::vector<ItemTileData>& TerrainAreaItemTiles() {
-  static const std::vector<ItemTileData> tiles = {
+const std::vector<AreaItemTile>& TerrainAreaItemTiles() {
+  static const std::vector<AreaItemTile> tiles = {
       {kWall, 0x00000040, 20, "wall"},
       {kFloor, 0x00000200, 0, "floor"},
       {kStair, 0x00000600, 10, "stairs"},

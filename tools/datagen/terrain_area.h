@@ -45,21 +45,21 @@ constexpr uint32_t kDiffBlock = 125 * kBlocksDown + 122;
 constexpr int8_t kDiffZ = 5;
 }  // namespace area
 
-struct LandTileData {
+struct AreaLandTile {
   uint16_t id;
   uint32_t flags;
   uint16_t texture;
   const char* name;
 };
-struct ItemTileData {
+struct AreaItemTile {
   uint16_t graphic;
   uint32_t flags;
   uint8_t height;
   const char* name;
 };
 // The tile data entries the area's land and statics need.
-const std::vector<LandTileData>& TerrainAreaLandTiles();
-const std::vector<ItemTileData>& TerrainAreaItemTiles();
+const std::vector<AreaLandTile>& TerrainAreaLandTiles();
+const std::vector<AreaItemTile>& TerrainAreaItemTiles();
 
 // The land z of a cell of the area as written to the map file (the diff block aside).
 int8_t TerrainAreaLandZ(int x, int y);
