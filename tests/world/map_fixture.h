@@ -35,7 +35,9 @@ class MapFixture : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(datagen::WriteMinimalInstallation(dir.path())); }
   // Writes what the test put in the maps and opens the data files.
   void open() {
-    ASSERT_TRUE(datagen::WriteMapFile(dir.path(), "map0.mul", map));
+    if (!map.empty()) {
+      ASSERT_TRUE(datagen::WriteMapFile(dir.path(), "map0.mul", map));
+    }
     if (!statics.empty()) {
       ASSERT_TRUE(datagen::WriteStaticsFiles(dir.path(), "staidx0.mul", "statics0.mul", statics));
     }
