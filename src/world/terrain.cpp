@@ -1,6 +1,7 @@
 #include "world/terrain.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 #include <vector>
@@ -93,6 +94,12 @@ void CreateLandCell(int x, int y, int rx, int ry, int tile) {
 
 bool BlockInWindow(int32_t block, int wx, int wy) {
   const int bx = block / g_terrain.blocksDown, by = block % g_terrain.blocksDown;
+  return bx >= wx && bx < wx + 6 && by >= wy && by < wy + 6;
+}
+
+// By the cell's own block column and row: after a wrap shift a static may stand at a negative x.
+bool CellInWindow(int x, int y, int wx, int wy) {
+  const int bx = FloorDiv8(x), by = FloorDiv8(y);
   return bx >= wx && bx < wx + 6 && by >= wy && by < wy + 6;
 }
 
@@ -238,7 +245,7 @@ void LoadStaticsAroundPlayer() {
     WorldWalkGuard guard;
     for (StaticItem* item = g_worldList.head; item != nullptr;) {
       StaticItem* next = item->worldNext;
-      if (!item->isDynamic() && !item->isMultiComponent() && !BlockInWindow(GetBlockNumber(item->x, item->y), wx, wy))
+      if (!item->isDynamic() && !item->isMultiComponent() && !CellInWindow(item->x, item->y, wx, wy))
         item->release();
       item = next;
     }
@@ -280,4 +287,30 @@ void UpdateLandAroundPlayer() {
   }
   RefreshRadarMap();
   UpdateUndergroundView();
+}
+
+int WrapDistanceToPoint(const WorldObject* object, int x, int y) {
+  if (object == nullptr) return 9999;
+  return WrapDistance({object->x, object->y, object->z}, {x, y, 0});
+}
+
+bool HasLineOfSight(const MapPosition& from, const MapPosition& to, uint32_t flagMask) {
+  if (from.x == to.x && from.y == to.y && from.z == to.z) return true;
+  const int dx = to.x - from.x, dy = to.y - from.y, dz = to.z - from.z;
+  const int n = std::max(std::abs(dx), std::abs(dy));
+  if (n == 0) return true;
+  // 16.16 fixed point, in 64 bits so that no distance overflows.
+  const int64_t sx = static_cast<int64_t>(dx) * 65536 / n, sy = static_cast<int64_t>(dy) * 65536 / n,
+                sz = static_cast<int64_t>(dz) * 65536 / n;
+  int64_t x = static_cast<int64_t>(from.x) * 65536, y = static_cast<int64_t>(from.y) * 65536,
+          z = static_cast<int64_t>(from.z) * 65536;
+  for (int i = 1; i < n; ++i) {
+    x += sx;
+    y += sy;
+    z += sz;
+    const StaticItem* blocker = FindObjectAtCellZ(static_cast<int>(x >> 16), static_cast<int>(y >> 16),
+                                                  static_cast<int>(z >> 16));
+    if (blocker != nullptr && (blocker->getTileFlags() & flagMask)) return false;
+  }
+  return true;
 }

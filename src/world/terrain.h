@@ -12,6 +12,8 @@ constexpr int kStaticRecordBytes = 7;
 constexpr int kNoWindow = -9999;
 constexpr int32_t kNoLandTile = 0x8001;
 
+class WorldObject;
+
 struct TerrainState {
   int32_t loadedBlocks[kLoadedBlockSlots];  // -1: empty slot
   int32_t windowBlockX, windowBlockY;       // north-west block of the statics window; kNoWindow: none
@@ -73,6 +75,10 @@ int GetLandSlope(int x, int y, int threshold, int* roughness);
 
 // Distance in cells with the facet's wrap; 9999 across the wrap edge of facets 0 and 1.
 int WrapDistance(const MapPosition& a, const MapPosition& b);
+int WrapDistanceToPoint(const WorldObject* object, int x, int y);
+// True when no object on the cells strictly between the two positions, at the height of the line
+// there, has tile flags sharing a bit with the mask.
+bool HasLineOfSight(const MapPosition& from, const MapPosition& to, uint32_t flagMask);
 
 // The map-block digest check, switched on by the server and never off.
 extern bool g_mapBlockCheck;
