@@ -243,6 +243,8 @@ void ResetMovement(int mode, int x, int y, int z) {
   g_stepOffset = {0, 0};
   g_walkQueue.blocked = false;
   if (mode == -1) {
+    // Only the player update answers a resynchronisation: another one may now be asked for.
+    g_walkQueue.resyncSent = false;
     if (g_player) {
       g_player->x = static_cast<int16_t>(g_terrain.x);
       g_player->y = static_cast<int16_t>(g_terrain.y);

@@ -104,3 +104,6 @@ void PlaceMobileForStep(Mobile* mobile) {
   const int fallZ = (done <= 1 || frames <= 2) ? mobile->z + h : mobile->z + h - h * (done - 2) / (frames - 2);
   mobile->drawZ = DrawHeight(x, y, z, direction, phase, mobile->falling != 0, fallZ);
 }
+
+void Mobile::moveToward() { PlaceMobileForStep(this); }
+void PlayerMobile::moveToward() { PlacePlayerForStep(); }

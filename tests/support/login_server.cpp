@@ -163,6 +163,11 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
       Bytes confirm(37, 0);
       confirm[0] = 0x1B;
       confirm[4] = 0x01;  // player serial 1
+      // The player starts in the generated area of facet 0.
+      confirm[11] = datagen::area::kStartX >> 8;
+      confirm[12] = datagen::area::kStartX & 0xFF;
+      confirm[13] = datagen::area::kStartY >> 8;
+      confirm[14] = datagen::area::kStartY & 0xFF;
       m_game.send(confirm);
       m_game.send({0x55});
       log += "entered the world\n";
