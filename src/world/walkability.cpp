@@ -114,11 +114,13 @@ int CollectCellSurfaces(SurfaceEntry* entries, int x, int y, int mode) {
     if (AddItemEntry(entries[count], static_cast<const StaticItem*>(o), mode)) ++count;
   }
   if (g_currentFacet != 0 || mode == 1 || (g_player && (g_player->serverFlags & 0x10))) return count;
+  // A rested player walks through mobiles: in mode 0 none would give an entry.
+  const bool tired = g_player && g_player->stamina != g_player->staminaMax;
+  if (mode == 0 && !tired) return count;
   for (Mobile* m = g_mobileList.head; m != nullptr && count < kMaxCellSurfaces; m = m->mobileNext) {
-    if (m->isPlayer() || m->x != x || m->y != y) continue;
+    if (m->x != x || m->y != y || m->isPlayer()) continue;
     if (mode == 0) {
-      const bool tired = g_player && g_player->stamina != g_player->staminaMax;
-      if (!tired || m->isDead() || (m->serverFlags & 0x10)) continue;
+      if (m->isDead() || (m->serverFlags & 0x10)) continue;
       entries[count++] = {kSurfaceBlocks, m->z, Clamp16(m->z + 16), 16, nullptr};
     } else if (mode == 3) {
       entries[count++] = {0, m->z, Clamp16(m->z + 16), 16, nullptr};
@@ -153,7 +155,14 @@ void GetSourceCellRange(int& low, int& high, int x, int y, int z, int direction,
 }
 
 int ChooseStepHeight(SurfaceEntry* entries, int count, int z, int low, int high) {
-  std::stable_sort(entries, entries + count, EntryOrder);
+  // A cell holds a handful of entries: an insertion sort keeps equal ones in order without the
+  // buffer a library stable sort allocates.
+  for (int i = 1; i < count; ++i) {
+    const SurfaceEntry moving = entries[i];
+    int j = i;
+    for (; j > 0 && EntryOrder(moving, entries[j - 1]); --j) entries[j] = entries[j - 1];
+    entries[j] = moving;
+  }
   entries[count++] = {kSurfaceBlocks, 128, 128, 128, nullptr};
   const int zStart = std::max(z, low);
   int best = 1000000, result = kNoHeight, ceiling = low, floor = kNoHeight;

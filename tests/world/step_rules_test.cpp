@@ -6,6 +6,7 @@
 #include "world/movement.h"
 #include "world/step_placement.h"
 #include "world/walkability.h"
+#include "world/world_objects.h"
 
 namespace {
 
@@ -84,6 +85,43 @@ TEST(StepScrollOffset, Table) {
     EXPECT_EQ(g_stepOffset.x, c.x) << c.direction << "/" << c.frame;
     EXPECT_EQ(g_stepOffset.y, c.y) << c.direction << "/" << c.frame;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LandHeights, StretchedCellsTable) {
+  struct Case {
+    int8_t c[4];
+    int surface, lowest;
+    int edges[8];
+  };
+  const Case cases[] = {
+      // |c1 - c3| = 0 < |c0 - c2| = 10: split false, the c1-c3 diagonal.
+      {{0, 4, 10, 4}, 4, 0, {2, 4, 7, 10, 7, 4, 2, 0}},
+      // |c1 - c3| = 8 >= |c0 - c2| = 2: split true, the c0-c2 diagonal.
+      {{2, 8, 0, 0}, 1, 0, {5, 8, 4, 0, 0, 0, 1, 2}},
+      // Negative sums halve toward minus infinity.
+      {{-3, 0, 0, 0}, 0, -3, {-2, 0, 0, 0, 0, 0, -2, -3}},
+      {{-3, -4, 0, 0}, -2, -4, {-4, -4, -2, 0, 0, 0, -2, -3}},
+  };
+  for (const Case& c : cases) {
+    StretchedLandTile tile;
+    tile.initStretched(3, 5, 6, c.c);
+    EXPECT_EQ(tile.x, 5);
+    EXPECT_EQ(tile.getSurfaceZ(), c.surface) << int(c.c[0]) << " " << int(c.c[1]);
+    EXPECT_EQ(tile.getLowestZ(), c.lowest);
+    for (int d = 0; d < 8; ++d) EXPECT_EQ(tile.getEdgeZ(d), c.edges[d]) << "direction " << d;
+  }
+}
+
+TEST(LandHeights, FlatCellsAreTheirZEverywhere) {
+  LandTile tile;
+  tile.init(3, 1, 2, -7);
+  EXPECT_EQ(tile.getSurfaceZ(), -7);
+  EXPECT_EQ(tile.getLowestZ(), -7);
+  EXPECT_EQ(tile.getEdgeZ(3), -7);
 }
 
 }  // namespace
