@@ -21,6 +21,7 @@ struct SearchState {
   std::deque<PathNode> nodes;
   std::unordered_map<uint64_t, PathNode*> byCell;
   std::vector<PathNode*> recost;
+  StepSource source;
   PathNode* openHead = nullptr;
   PathNode* closedHead = nullptr;
   int expansions = 0;
@@ -113,17 +114,24 @@ void AddNeighbour(PathNode* n, int x, int y, int z, int tx, int ty, int tz) {
   AddChild(n, node);
 }
 
+// Each straight neighbour is tested once: a diagonal needs it again as one of its two sides. With
+// the walk's own test the node's cell is collected once for all eight directions.
 void Expand(PathNode* n, int tx, int ty, int tz) {
+  bool open[8];
+  int z[8];
+  StepSource* source = nullptr;
+  if (g_stepTest == CanStepTo) {
+    source = &g_search->source;
+    PrepareStepSource(*source, n->x, n->y, n->z);
+  }
+  auto test = [&](int d) {
+    return source ? CanStepFrom(*source, d, &z[d])
+                  : g_stepTest(n->x + kDirectionDx[d], n->y + kDirectionDy[d], n->z, d, &z[d]);
+  };
+  for (int d = 0; d < 8; d += 2) open[d] = test(d);
   for (int d = 0; d < 8; ++d) {
-    const int x = n->x + kDirectionDx[d], y = n->y + kDirectionDy[d];
-    int z = 0, side = 0;
-    if (!g_stepTest(x, y, n->z, d, &z)) continue;
-    if (d % 2 == 1) {
-      const int left = d - 1, right = (d + 1) % 8;
-      if (!g_stepTest(n->x + kDirectionDx[left], n->y + kDirectionDy[left], n->z, left, &side)) continue;
-      if (!g_stepTest(n->x + kDirectionDx[right], n->y + kDirectionDy[right], n->z, right, &side)) continue;
-    }
-    AddNeighbour(n, x, y, z, tx, ty, tz);
+    if (d % 2 == 1) open[d] = test(d) && open[d - 1] && open[(d + 1) % 8];
+    if (open[d]) AddNeighbour(n, n->x + kDirectionDx[d], n->y + kDirectionDy[d], z[d], tx, ty, tz);
   }
 }
 

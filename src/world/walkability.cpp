@@ -61,10 +61,12 @@ bool AddItemEntry(SurfaceEntry& e, const StaticItem* item, int mode) {
     kind &= static_cast<uint16_t>(~kSurfaceBlocks);
   if (serverItem && IsAlwaysPassableServerItem(item->graphic)) kind &= static_cast<uint16_t>(~kSurfaceBlocks);
   if (kind == 0) return false;
+  // The item's surface z, from the flags and height already at hand.
+  const int height = item->getHeight();
   e.kind = kind;
   e.lowZ = item->z;
-  e.highZ = Clamp16(item->getSurfaceZ());
-  e.height = Clamp16(item->getHeight());
+  e.highZ = Clamp16(item->z + ((flags & kTileBridge) ? height >> 1 : height));
+  e.height = Clamp16(height);
   e.object = item;
   return true;
 }
@@ -129,17 +131,16 @@ int CollectCellSurfaces(SurfaceEntry* entries, int x, int y, int mode) {
   return count;
 }
 
-void GetSourceCellRange(int& low, int& high, int x, int y, int z, int direction, int mode) {
-  const int d = direction & 7;
-  SurfaceEntry entries[kSurfaceArraySize];
-  const int count = CollectCellSurfaces(entries, x - kDirectionDx[d], y - kDirectionDy[d], mode);
+namespace {
+
+void SourceRange(const SurfaceEntry* entries, int count, int z, int direction, int& low, int& high) {
   low = kNoHeight;
   high = z;
   for (int i = 0; i < count; ++i) {
     const SurfaceEntry& e = entries[i];
     if (e.object && e.object->isLand()) {
       if (e.highZ <= z) {
-        const int edge = e.object->getEdgeZ(d);
+        const int edge = e.object->getEdgeZ(direction);
         low = std::max(low, edge);
         high = std::max(high, edge);
       }
@@ -152,6 +153,15 @@ void GetSourceCellRange(int& low, int& high, int x, int y, int z, int direction,
     }
   }
   high += 2;
+}
+
+}  // namespace
+
+void GetSourceCellRange(int& low, int& high, int x, int y, int z, int direction, int mode) {
+  const int d = direction & 7;
+  SurfaceEntry entries[kSurfaceArraySize];
+  const int count = CollectCellSurfaces(entries, x - kDirectionDx[d], y - kDirectionDy[d], mode);
+  SourceRange(entries, count, z, d, low, high);
 }
 
 int ChooseStepHeight(SurfaceEntry* entries, int count, int z, int low, int high) {
@@ -189,19 +199,38 @@ int ChooseStepHeight(SurfaceEntry* entries, int count, int z, int low, int high)
   return result;
 }
 
+void PrepareStepSource(StepSource& source, int x, int y, int z) {
+  source.mode = GetWalkMode();
+  source.x = x;
+  source.y = y;
+  source.z = z;
+  source.count = CollectCellSurfaces(source.entries, x, y, source.mode);
+}
+
+bool CanStepFrom(const StepSource& source, int direction, int* zOut) {
+  if (HouseDesigner::getMode() != -1) {
+    if (zOut) *zOut = source.z;
+    return true;
+  }
+  const int d = direction & 7;
+  int low = 0, high = 0;
+  SourceRange(source.entries, source.count, source.z, d, low, high);
+  SurfaceEntry entries[kSurfaceArraySize];
+  const int count = CollectCellSurfaces(entries, source.x + kDirectionDx[d], source.y + kDirectionDy[d], source.mode);
+  const int result = ChooseStepHeight(entries, count, source.z, low, high);
+  if (zOut) *zOut = result;
+  return result != kNoHeight;
+}
+
 bool CanStepTo(int x, int y, int z, int direction, int* zOut) {
   if (HouseDesigner::getMode() != -1) {
     if (zOut) *zOut = z;
     return true;
   }
-  const int mode = GetWalkMode();
-  int low = 0, high = 0;
-  GetSourceCellRange(low, high, x, y, z, direction, mode);
-  SurfaceEntry entries[kSurfaceArraySize];
-  const int count = CollectCellSurfaces(entries, x, y, mode);
-  const int result = ChooseStepHeight(entries, count, z, low, high);
-  if (zOut) *zOut = result;
-  return result != kNoHeight;
+  const int d = direction & 7;
+  StepSource source;
+  PrepareStepSource(source, x - kDirectionDx[d], y - kDirectionDy[d], z);
+  return CanStepFrom(source, d, zOut);
 }
 
 bool ResolveStep(int& direction, int& zOut, int move) {

@@ -28,6 +28,17 @@ int GetWalkMode();
 WorldObject* GetTopObjectInCell(int x, int y);
 
 int CollectCellSurfaces(SurfaceEntry* entries, int x, int y, int mode);
+
+// The cell a mover stands in, collected once for steps in several directions from it.
+struct StepSource {
+  SurfaceEntry entries[kSurfaceArraySize];
+  int count;
+  int mode;
+  int x, y, z;
+};
+void PrepareStepSource(StepSource& source, int x, int y, int z);
+// CanStepTo into the neighbour of the source cell in a direction.
+bool CanStepFrom(const StepSource& source, int direction, int* zOut);
 void GetSourceCellRange(int& low, int& high, int x, int y, int z, int direction, int mode);
 bool CanStepTo(int x, int y, int z, int direction, int* zOut);
 // The height chosen among a target cell's entries (sorted here, closing entry appended: the array
