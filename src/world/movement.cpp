@@ -17,6 +17,7 @@
 #include "view/dirty_rects.h"
 #include "view/follow_view.h"
 #include "view/palette.h"
+#include "windows/object_gumps.h"
 #include "world/step_placement.h"
 #include "world/terrain.h"
 #include "world/walkability.h"
@@ -84,6 +85,10 @@ void AcknowledgeEntry(uint8_t sequence) {
   }
   g_walkQueue.entries[index].acknowledged = 1;
 }
+
+// A step takes the player away from the bank box. (Container windows keep no item to measure the
+// reach to yet; they stay open.)
+void CloseGumpsOutOfReach() { CloseBankGump(); }
 
 bool PlayerAlive() { return g_player && !g_player->isDead(); }
 
@@ -196,6 +201,7 @@ void RequestStep(int directionCode, int run, int move) {
   SendGameMessage(message);
   ++g_stepRequestsPending;
   g_walkQueue.nextSequence = NextSequence(g_walkQueue.nextSequence);
+  CloseGumpsOutOfReach();
 }
 
 void WalkInDirection(int directionCode, uint32_t keyFlags) {
@@ -317,8 +323,12 @@ void MovementTick() {
       player->y = static_cast<int16_t>(player->y + kDirectionDy[entry.direction]);
       player->z = entry.z;
     }
-    if (entry.acknowledged) RemoveEntry(g_walkQueue.executed);
-    else ++g_walkQueue.executed;
+    if (entry.acknowledged) {
+      RemoveEntry(g_walkQueue.executed);
+      CloseGumpsOutOfReach();
+    } else {
+      ++g_walkQueue.executed;
+    }
   }
   const ViewOffset before = g_viewOffset;
   SetStepScrollOffset(entry.direction, g_stepFrame);
