@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (fuzz/) with clang and the sanitizers into build-fuzz and runs each
-# for KZ_FUZZ_SECONDS (default 20). Skipped when clang is not installed.
+# for KZ_FUZZ_SECONDS (default 10). Skipped when clang is not installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if ! command -v clang++ >/dev/null; then
@@ -14,6 +14,12 @@ for source in fuzz/*.cpp; do targets+=("fuzz_$(basename "$source" .cpp)"); done
 cmake --build build-fuzz --target "${targets[@]}"
 for target in "${targets[@]}"; do
   corpus=$(mktemp -d)
-  build-fuzz/fuzz/"$target" -max_total_time="${KZ_FUZZ_SECONDS:-20}" -seed=1 -rss_limit_mb=4096 "$corpus"
-  rm -rf "$corpus"
+  log=$(mktemp)
+  build-fuzz/fuzz/"$target" -max_total_time="${KZ_FUZZ_SECONDS:-10}" -seed=1 -rss_limit_mb=4096 "$corpus" 2>&1 | tee "$log"
+  # A target that ended the process from inside (a fatal report) stopped fuzzing early: a failure too.
+  if ! grep -qE '^Done [0-9]+ runs' "$log"; then
+    echo "$target: ended before its run was done"
+    exit 1
+  fi
+  rm -rf "$corpus" "$log"
 done

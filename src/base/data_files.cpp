@@ -203,20 +203,23 @@ bool WritePatch(int indexRow, int dataRow, int record, uint32_t extra, const voi
   int32_t oldLength = static_cast<int32_t>(ReadU32(entry + 4));
   if (oldLength < 0) oldLength = 0;
 
+  std::fseek(dataFile, 0, SEEK_END);
+  const long end = std::ftell(dataFile);
+  if (end < 0 || end > INT32_MAX) return FinishPatch(indexRow, dataRow, index, dataFile, false);
+  // The old place is reused only when it lies wholly inside the data file: a damaged index entry
+  // must not make the file grow to whatever offset it names.
+  const bool oldPlaceInside = oldOffset >= 0 && static_cast<int64_t>(oldOffset) + oldLength <= end;
+
   int32_t newOffset;
   bool writeData = true;
-  if (length > oldLength) {
-    std::fseek(dataFile, 0, SEEK_END);
-    long end = std::ftell(dataFile);
-    if (end < 0 || end > INT32_MAX) return FinishPatch(indexRow, dataRow, index, dataFile, false);
-    newOffset = static_cast<int32_t>(end);
-  } else if (length <= 0) {
+  if (length <= 0) {
     newOffset = -1;
     length = 0;
     writeData = false;
+  } else if (length > oldLength || !oldPlaceInside) {
+    newOffset = static_cast<int32_t>(end);
   } else {
     newOffset = oldOffset;
-    if (oldOffset < 0) return FinishPatch(indexRow, dataRow, index, dataFile, false);
   }
   bool ok = true;
   if (writeData) {

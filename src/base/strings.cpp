@@ -517,7 +517,10 @@ void FormatWideInt(int value, char16_t* dst, int base) {
     digits[count++] = u"0123456789abcdef"[magnitude % static_cast<uint32_t>(base)];
     magnitude /= static_cast<uint32_t>(base);
   } while (magnitude && count < 32);
-  while (count) *dst++ = digits[--count];
+  // At most ten digits, the most significant ones: callers size their buffers for a decimal int
+  // (sign, ten digits, terminator), whatever the base.
+  const int kept = count < 10 ? 0 : count - 10;
+  while (count > kept) *dst++ = digits[--count];
   *dst = 0;
 }
 

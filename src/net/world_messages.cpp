@@ -67,6 +67,10 @@ void Replace(WorldObject* object, Change change) {
 void ForceIntoWorld(Item* object) {
   object->valid = 1;
   if (object->parent != nullptr) return;
+  if (!WorldList::contains(object)) {
+    object->enterWorld(object->x, object->y, object->z);
+    return;
+  }
   object->outOfWorld = 0;
   object->addToCell();
 }

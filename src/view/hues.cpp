@@ -2,6 +2,7 @@
 #include "view/hues.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -52,9 +53,10 @@ void CleanRamp(HueEntry& entry) {
 void ResolvePendingHighlightColors() {
   for (int slot = 0; slot < kPendingHighlightSlots; ++slot) {
     int32_t pending = g_pendingHighlightColors[slot];
-    if (pending == 0) continue;
-    g_notorietyHues[slot] = pending < 0 ? -pending : FindNearestHue(pending & 0xFFFF);
     g_pendingHighlightColors[slot] = 0;
+    // The most negative value has no positive counterpart: it names no colour.
+    if (pending == 0 || pending == INT32_MIN) continue;
+    g_notorietyHues[slot] = pending < 0 ? -pending : FindNearestHue(pending & 0xFFFF);
   }
 }
 
@@ -125,7 +127,7 @@ int ParseColor(const char* text) {
     return Pack555(channel[0], channel[1], channel[2]);
   }
   long long number = std::strtoll(text, nullptr, 10);
-  if (text[0] == '-') return static_cast<int>(number);
+  if (text[0] == '-') return number < INT32_MIN ? INT32_MIN : static_cast<int>(number);
   uint32_t n = static_cast<uint32_t>(number);
   return Pack555((n >> 16) & 0xFF, (n >> 8) & 0xFF, n & 0xFF);
 }

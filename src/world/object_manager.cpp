@@ -436,7 +436,7 @@ void ClearWorldObjects() {
     if (s != g_player && !s->isDynamic() && !s->isMultiComponent() && !IsDesignPlaceholder(s)) s->release();
     s = next;
   }
-  ResetLoadedBlocks();
+  UnloadStaticsWindow();
   for (int row = 0; row < kWorldGridSize; ++row) {
     for (int column = 0; column < kWorldGridSize; ++column) ClearGridCell(column, row);
   }
@@ -673,3 +673,12 @@ void InitObjectManager() {
 }
 
 void FreeTileDataTables() { FreeTileData(); }
+
+void ResetObjectManagerState() {
+  g_dyingMobiles.clear();
+  for (PendingText& pending : g_pendingTexts) delete pending.text;
+  g_pendingTexts.clear();
+  g_liftedItem = LiftedItem{};
+  g_itemHeld = 0;
+  g_combatTargetSerial = 0;
+}

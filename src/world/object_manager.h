@@ -11,6 +11,8 @@
 class Gump;
 
 void InitObjectManager();
+// Forgets the dying mobiles, the kept texts and the lift state (a new session, tests).
+void ResetObjectManagerState();
 // The exit-list teardown: frees the tile data tables.
 void FreeTileDataTables();
 

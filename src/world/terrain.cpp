@@ -19,7 +19,10 @@
 #include "world/update_range.h"
 #include "world/world_objects.h"
 
-TerrainState g_terrain;
+// Facet 0's sizes with no window loaded, as InitTerrain sets them: usable before start-up runs.
+TerrainState g_terrain = {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                           -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+                          kNoWindow, kNoWindow, 7168 / 8, 4096 / 8, 7168, 4096, 0, 0, 0, 0};
 int32_t g_wrapWidth = 5120, g_wrapHeight = 4096;
 ViewOffset g_viewOffset = {0, 0};
 int32_t g_facetWidth = 7168;
@@ -179,6 +182,8 @@ void SetMapFacet(int facet) {
   ClearMovementState();
   ClearWorldObjects();
 }
+
+void UnloadStaticsWindow() { UnloadWindow(); }
 
 void ResetLoadedBlocks() {
   UnloadWindow();

@@ -47,7 +47,10 @@ struct MapPosition {
 
 void InitTerrain();
 void SetMapFacet(int facet);
+// Unloads the statics window and purges the world grid.
 void ResetLoadedBlocks();
+// Only forgets the loaded blocks, so that the next position streams every block again.
+void UnloadStaticsWindow();
 void SetMapPosition(int x, int y, int z);
 void MoveMapPosition(int dx, int dy, int z);
 void UpdateLandAroundPlayer();

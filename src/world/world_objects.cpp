@@ -526,6 +526,9 @@ void Item::addToContainer(ContainerItem* container, int cellX, int cellY, int ce
 
 void Item::equipOn(Mobile* mobile, int wornLayer) {
   if (wornLayer < 0 || wornLayer >= kMobileLayerCount) return;
+  // What was worn there comes off first, so that no item keeps a wearer that does not hold it.
+  Item* displaced = mobile->layers[wornLayer];
+  if (displaced != nullptr && displaced != this && KZ_IS_VALID(displaced)) displaced->leaveWorld();
   layer = static_cast<uint8_t>(wornLayer);
   mobile->layers[wornLayer] = this;
   parent = mobile;

@@ -174,6 +174,26 @@ TEST_F(DataFilesTest, WritePatchAppendsOverwritesAndRemoves) {
   EXPECT_EQ(fetch(kArtIndex, kArtData, 0), "ABCDEFGH");
 }
 
+// A damaged index entry names a place past the end of the data file (record 3 at INT32_MAX, record 2
+// one byte over): overwriting "in place" there would grow the file to that offset. Such a place is no
+// place, so the patch is appended.
+TEST_F(DataFilesTest, WritePatchAppendsWhenTheOldPlaceIsNotInsideTheDataFile) {
+  open();
+  struct Case {
+    int record;
+    const char* bytes;
+  } cases[] = {{2, "rs"}, {3, "q"}, {1, "t"}};
+  uint64_t size = GetDataFileSize(kArtData);
+  for (const Case& c : cases) {
+    const auto length = static_cast<int32_t>(std::strlen(c.bytes));
+    ASSERT_TRUE(WritePatch(kArtIndex, kArtData, c.record, 0, c.bytes, length)) << c.record;
+    EXPECT_EQ(GetDataFileSize(kArtData), size + length) << c.record;
+    EXPECT_EQ(fetch(kArtIndex, kArtData, c.record), c.bytes) << c.record;
+    size += length;
+  }
+  EXPECT_EQ(fetch(kArtIndex, kArtData, 0), "0123");
+}
+
 TEST_F(DataFilesTest, PointersAreFetchedAgainAfterAPatch) {
   open();
   // The contract: a patch remaps both rows, so what was fetched before is not used after it.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -188,6 +190,24 @@ TEST(WideArrays, FormatWideInt) {
     char16_t buffer[16];
     FormatWideInt(c.value, buffer, 10);
     EXPECT_EQ(Str(buffer), Str(c.expected)) << c.value;
+  }
+}
+
+// Callers hand FormatWideInt 12 units; a small base must not write past them.
+TEST(WideArrays, FormatWideIntWritesAtMostTenDigitsInAnyBase) {
+  struct Case {
+    int value;
+    int base;
+    const char16_t* expected;
+  } cases[] = {{-1, 2, u"-1"}, {INT_MIN, 2, u"-1000000000"}, {INT_MAX, 2, u"1111111111"},
+               {1023, 2, u"1111111111"}, {1024, 2, u"1000000000"}, {INT_MAX, 8, u"1777777777"},
+               {-8, 8, u"-10"}, {255, 16, u"ff"}};
+  for (const Case& c : cases) {
+    char16_t buffer[24];
+    std::fill(std::begin(buffer), std::end(buffer), u'#');
+    FormatWideInt(c.value, buffer, c.base);
+    EXPECT_EQ(Str(buffer), Str(c.expected)) << c.value << " base " << c.base;
+    EXPECT_EQ(buffer[12], u'#') << "wrote past the 12 units its callers provide";
   }
 }
 

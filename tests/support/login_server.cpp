@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "datagen/terrain_area.h"
+#include "support/world_messages.h"
 
 namespace testsupport {
 
@@ -93,7 +94,7 @@ Bytes CharacterListUpdateMessage(const std::vector<std::string>& names, int slot
 }
 
 LoginFlowServer::LoginFlowServer(uint16_t loginPort)
-    : walk{datagen::area::kStartX, datagen::area::kStartY, datagen::area::kStartZ, 0},
+    : walk{WorldScene::kX, WorldScene::kY, WorldScene::kZ, 2},
       m_login(loginPort),
       m_game(loginPort != 0 ? static_cast<uint16_t>(loginPort + 1) : 0) {}
 
@@ -160,16 +161,7 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
     Bytes m = m_game.receiveMessage(idleMs);
     if (m.empty()) return true;  // closed or idle
     if (m[0] == 0x5D || m[0] == 0x00) {
-      Bytes confirm(37, 0);
-      confirm[0] = 0x1B;
-      confirm[4] = 0x01;  // player serial 1
-      // The player starts in the generated area of facet 0.
-      confirm[11] = datagen::area::kStartX >> 8;
-      confirm[12] = datagen::area::kStartX & 0xFF;
-      confirm[13] = datagen::area::kStartY >> 8;
-      confirm[14] = datagen::area::kStartY & 0xFF;
-      m_game.send(confirm);
-      m_game.send({0x55});
+      for (const Bytes& message : WorldEntryScene()) m_game.send(message);
       log += "entered the world\n";
     } else if (m[0] == 0x02 && m.size() >= 7) {
       answerWalkRequest(m);

@@ -90,6 +90,8 @@ TEST(ParseColor, ReadsHexDecimalAndNegativeTexts) {
   } cases[] = {
       {"#FFFFFF", 0x7FFF}, {"#ff0000", 0x7C00}, {"#0000fg", 30}, {"#", 0}, {"#00ff", 0x03E0},
       {"16711680", 0x7C00}, {"  255", 0x001F}, {"-89", -89}, {"-12abc", -12}, {"abc", 0}, {"", 0},
+      // Negative texts beyond 32 bits clamp to the most negative value.
+      {"-2147483648", INT32_MIN}, {"-2147483649", INT32_MIN}, {"-99999999999999999999999", INT32_MIN},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseColor(c.text), c.want) << c.text;
 }
@@ -122,10 +124,12 @@ TEST_F(HuesTest, PendingHighlightColoursAreResolvedAndCleared) {
   hues[12] = datagen::RampHue(0x03E0, "green");
   g_pendingHighlightColors[2] = -89;
   g_pendingHighlightColors[3] = 0x03E1;
+  g_pendingHighlightColors[5] = INT32_MIN;  // cannot be negated: no colour
   LoadHuesFrom(Encode(hues));
   EXPECT_EQ(g_notorietyHues[2], 89);
   EXPECT_EQ(g_notorietyHues[3], 12);
   EXPECT_EQ(g_notorietyHues[4], saved[4]);  // nothing pending
+  EXPECT_EQ(g_notorietyHues[5], saved[5]);
   for (int32_t pending : g_pendingHighlightColors) EXPECT_EQ(pending, 0);
   std::memcpy(g_notorietyHues, saved, sizeof saved);
 }

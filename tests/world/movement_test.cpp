@@ -7,7 +7,7 @@
 #include "view/back_buffer.h"
 #include "view/palette.h"
 #include "world/overhead_text.h"
-#include "world/world_fixture.h"
+#include "world/walk_fixture.h"
 
 using namespace worldtest;
 using testsupport::Bytes;
@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kX = 100, kY = 100;
 
-class MovementTest : public WorldFixture {
+class MovementTest : public WalkWorldFixture {
  protected:
   void SetUp() override {
     MapFixture::SetUp();
@@ -28,7 +28,7 @@ class MovementTest : public WorldFixture {
   }
   void TearDown() override {
     g_optAlwaysRun = 0;
-    WorldFixture::TearDown();
+    WalkWorldFixture::TearDown();
   }
   // Direction codes count one ahead of directions.
   void request(int direction, int run = 0) { RequestStep(direction + 1, run, 1); }

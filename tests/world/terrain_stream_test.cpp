@@ -3,7 +3,7 @@
 
 #include "view/world_grid.h"
 #include "world/facets.h"
-#include "world/world_fixture.h"
+#include "world/walk_fixture.h"
 
 using namespace worldtest;
 
@@ -34,7 +34,7 @@ StaticItem* StaticAt(int x, int y) {
   return nullptr;
 }
 
-class TerrainStreamTest : public WorldFixture {
+class TerrainStreamTest : public WalkWorldFixture {
  protected:
   // Grass at z 0 on every block of columns and rows bx0..bx1, by0..by1.
   void grassBlocks(int bx0, int bx1, int by0, int by1) {

@@ -15,7 +15,7 @@
 #include "world/pathfinding.h"
 #include "world/terrain.h"
 #include "world/tile_data.h"
-#include "world/world_fixture.h"
+#include "world/walk_fixture.h"
 #include "world/world_objects.h"
 
 namespace {
@@ -33,11 +33,6 @@ class WalkEndToEndTest : public LoginTest {
   void SetUp() override {
     LoginTest::SetUp();
     ASSERT_TRUE(datagen::WriteDataSet(m_dir.path()));
-    std::vector<worldtest::LandEntry> lands;
-    for (const auto& l : datagen::TerrainAreaLandTiles()) lands.push_back({l.id, l.flags, l.texture});
-    std::vector<worldtest::ItemEntry> items;
-    for (const auto& i : datagen::TerrainAreaItemTiles()) items.push_back({i.graphic, i.flags, i.height});
-    ASSERT_TRUE(datagen::WriteFile(m_dir.path(), "tiledata.mul", worldtest::TileDataFile(lands, items)));
     BuildCacheFileName();
     OpenDataFiles();
     SetDiffCounts(0, 1, 1);
@@ -115,7 +110,9 @@ TEST_F(WalkEndToEndTest, ThroughTheDoorwayAndUpTheStair) {
   // stair and onto the landing.
   const struct Leg {
     int direction, x, y;
-  } legs[] = {{4, 1000, 1012}, {2, area::kDoorX, 1012}, {0, area::kLandingX, area::kLandingY}};
+  } legs[] = {{4, area::kStartX, area::kHouseSouth + 2},
+              {2, area::kDoorX, area::kHouseSouth + 2},
+              {0, area::kLandingX, area::kLandingY}};
   size_t leg = 0;
   int stairZ = -1;
   play([&] {
@@ -136,7 +133,7 @@ TEST_F(WalkEndToEndTest, ThroughTheDoorwayAndUpTheStair) {
 }
 
 TEST_F(WalkEndToEndTest, ARejectionPutsThePlayerBack) {
-  server.rejectWalkRequest = 3;  // turn east, one step, then the second step is refused
+  server.rejectWalkRequest = 3;  // facing east: two steps, then the third is refused
   int phase = 0;
   play([&] {
     if (phase == 0) {
@@ -147,8 +144,8 @@ TEST_F(WalkEndToEndTest, ARejectionPutsThePlayerBack) {
     // The rejection starts the sequence numbers again.
     return g_walkQueue.nextSequence == 0 && g_walkQueue.length == 0;
   });
-  EXPECT_EQ(g_player->x, area::kStartX + 1);
-  EXPECT_EQ(g_terrain.x, area::kStartX + 1);
+  EXPECT_EQ(g_player->x, area::kStartX + 2);
+  EXPECT_EQ(g_terrain.x, area::kStartX + 2);
   EXPECT_EQ(g_player->direction, 2);
   EXPECT_FALSE(g_walkQueue.blocked);
 }
@@ -185,11 +182,13 @@ TEST_F(WalkEndToEndTest, AResynchronisationBlocksUntilThePlayerUpdate) {
 }
 
 TEST_F(WalkEndToEndTest, TheFollowerWalksAFoundPath) {
+  // In front of the building's north wall, past the mobile the scene leaves at its corner.
+  constexpr int kGoalX = area::kStartX + 7, kGoalY = area::kHouseNorth - 1;
   bool started = false;
   play([&] {
     if (!started) {
       // Around the building's north-west corner to the cell in front of its north wall.
-      PathNode* goal = FindPath(g_terrain.x, g_terrain.y, g_terrain.z, 1007, 1001, 0, 500, 0);
+      PathNode* goal = FindPath(g_terrain.x, g_terrain.y, g_terrain.z, kGoalX, kGoalY, 0, 500, 0);
       if (goal == nullptr) return true;
       BeginPathFollowing(goal, g_player->direction & 7);
       started = true;
@@ -197,10 +196,10 @@ TEST_F(WalkEndToEndTest, TheFollowerWalksAFoundPath) {
     return !g_pathFollow.active && g_walkQueue.length == 0;
   });
   EXPECT_TRUE(started);
-  EXPECT_EQ(g_player->x, 1007);
-  EXPECT_EQ(g_player->y, 1001);
-  EXPECT_EQ(g_terrain.x, 1007);
-  EXPECT_EQ(server.walk.x, 1007);
+  EXPECT_EQ(g_player->x, kGoalX);
+  EXPECT_EQ(g_player->y, kGoalY);
+  EXPECT_EQ(g_terrain.x, kGoalX);
+  EXPECT_EQ(server.walk.x, kGoalX);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "world/world_fixture.h"
+#include "world/walk_fixture.h"
 
 using namespace worldtest;
 
@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kX = 100, kY = 100;
 
-class WalkabilityTest : public WorldFixture {
+class WalkabilityTest : public WalkWorldFixture {
  protected:
   void SetUp() override {
     MapFixture::SetUp();

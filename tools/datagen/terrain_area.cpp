@@ -78,7 +78,7 @@ int8_t TerrainAreaLandZ(int x, int y) {
 bool WriteTerrainArea(const std::string& folder) {
   std::map<uint32_t, MapBlock> blocks;
   for (int bx = kFirstBlockX; bx <= kLastBlockX; ++bx) {
-    for (int by = kFirstBlockX; by <= kLastBlockX; ++by) {
+    for (int by = kFirstBlockY; by <= kLastBlockY; ++by) {
       MapBlock& block = blocks[static_cast<uint32_t>(bx * kBlocksDown + by)];
       for (int x = bx * 8; x < bx * 8 + 8; ++x)
         for (int y = by * 8; y < by * 8 + 8; ++y) block.cells[CellOf(x, y)] = {LandTile(x, y), TerrainAreaLandZ(x, y)};

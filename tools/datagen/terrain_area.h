@@ -11,9 +11,12 @@
 namespace datagen {
 
 namespace area {
-constexpr int kStartX = 1000, kStartY = 1000, kStartZ = 0;
-constexpr int kFirstBlockX = 120, kLastBlockX = 130;  // blocks written, both axes
-constexpr int kBlocksDown = 512;                      // facet 0: 4096 / 8
+// Where the loopback server's world-entry scene puts the player (it stands at z 5 over land at 0).
+constexpr int kStartX = 1500, kStartY = 1600, kStartZ = 5;
+// Blocks written: 48 cells around the start each way.
+constexpr int kFirstBlockX = (kStartX - 48) / 8, kLastBlockX = (kStartX + 48) / 8;
+constexpr int kFirstBlockY = (kStartY - 48) / 8, kLastBlockY = (kStartY + 48) / 8;
+constexpr int kBlocksDown = 512;  // facet 0: 4096 / 8
 
 // Land tiles.
 constexpr uint16_t kGrass = 3;    // textured
@@ -30,18 +33,18 @@ constexpr uint16_t kTable = 0x0B34;    // surface, height 6
 constexpr uint16_t kRock = 0x1363;     // impassable, height 8: on the diff block only
 
 // The building: walls on its outline, floor inside.
-constexpr int kHouseWest = 1003, kHouseNorth = 1003, kHouseEast = 1010, kHouseSouth = 1010;
-constexpr int kDoorX = 1006;                        // the gap in the south wall
-constexpr int kStairX = 1006, kStairY = 1006;        // rises toward the north
-constexpr int kLandingX = 1006, kLandingY = 1005;    // z 0, height 10: its top is at 10
+constexpr int kHouseWest = kStartX + 3, kHouseNorth = kStartY + 3, kHouseEast = kStartX + 10, kHouseSouth = kStartY + 10;
+constexpr int kDoorX = kStartX + 6;                             // the gap in the south wall
+constexpr int kStairX = kStartX + 6, kStairY = kStartY + 6;     // rises toward the north
+constexpr int kLandingX = kStartX + 6, kLandingY = kStartY + 5; // z 0, height 10: its top is at 10
 constexpr int kStairTopZ = 5, kLandingTopZ = 10;   // where the player stands on them
-constexpr int kTableX = 1008, kTableY = 1007;
+constexpr int kTableX = kStartX + 8, kTableY = kStartY + 7;
 // The pool: land tiles of water.
-constexpr int kPoolWest = 990, kPoolNorth = 995, kPoolEast = 993, kPoolSouth = 998;
+constexpr int kPoolWest = kStartX - 10, kPoolNorth = kStartY - 5, kPoolEast = kStartX - 7, kPoolSouth = kStartY - 2;
 // The hills: a cone around this cell.
-constexpr int kHillX = 1014, kHillY = 990, kHillTop = 30;
-// The block replaced through the diff files (cells 1000..1007, 976..983).
-constexpr uint32_t kDiffBlock = 125 * kBlocksDown + 122;
+constexpr int kHillX = kStartX + 14, kHillY = kStartY - 10, kHillTop = 30;
+// The block replaced through the diff files: the block 24 cells north of the start's.
+constexpr uint32_t kDiffBlock = (kStartX / 8) * kBlocksDown + (kStartY - 24) / 8;
 constexpr int8_t kDiffZ = 5;
 }  // namespace area
 

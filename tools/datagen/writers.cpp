@@ -10,6 +10,7 @@
 #include "datagen/hues.h"
 #include "datagen/palette.h"
 #include "datagen/terrain_area.h"
+#include "datagen/tiledata.h"
 
 namespace datagen {
 
@@ -26,6 +27,7 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WriteAnimInfoFile(folder);
   ok &= WriteSampleArt(folder);
   ok &= WriteTerrainArea(folder);
+  ok &= WriteTileDataFile(folder);
   return ok;
 }
 
