@@ -10,7 +10,14 @@
 
 namespace {
 constexpr uint8_t kPauseId = 0x33;
+
+// The bytes a delivered message takes in the buffer in use. A variable message whose length bytes
+// say less than its 3-byte header (login mode delivers those) still takes the 3 bytes.
+uint32_t FramedLength(const uint8_t* message) {
+  uint32_t length = PacketLength(message);
+  return IsVariablePacket(message[0]) ? std::max<uint32_t>(3, length) : length;
 }
+}  // namespace
 
 uint8_t* CPacketSock::bufferInUse() { return decodesHuffman() ? decoded.data() : receiveFront(); }
 
@@ -130,12 +137,14 @@ void CPacketSock::frameLoginMode() {
     uint32_t rest = available - heldBytes;
     bool variable = IsVariablePacket(msg[0]);
     uint32_t length;
+    uint16_t received = 0;
     if (variable) {
       if (rest < 3) {
         if (waitForInput()) return;
         continue;
       }
-      length = std::max<uint32_t>(3, ReadBE16(msg + 1));
+      received = ReadBE16(msg + 1);
+      length = std::max<uint32_t>(3, received);
     } else {
       length = std::max<uint32_t>(1, FixedPacketLength(msg[0]));
     }
@@ -146,7 +155,9 @@ void CPacketSock::frameLoginMode() {
       continue;
     }
     if (rest < length) return;  // bytes 1-2 stay as received until the message is whole
-    if (variable) WriteLE16(msg + 1, static_cast<uint16_t>(length));
+    // A length of 0-2 is delivered as 3 bytes, but the message keeps the length it came with, so
+    // handlers read no fields past it and the statistics count what the server sent.
+    if (variable) WriteLE16(msg + 1, received);
     bool wasPaused = paused != 0;
     deliverMessage(msg);
     if (wasPaused) continue;
@@ -177,7 +188,7 @@ void CPacketSock::holdMessage(uint8_t* message) {
   if (heldOffsets.size() == heldOffsets.capacity()) heldOffsets.reserve(heldOffsets.size() + 16);
   paused = 1;
   heldOffsets.push_back(static_cast<uint32_t>(message - bufferInUse()));
-  heldBytes += PacketLength(message);
+  heldBytes += FramedLength(message);
 }
 
 void CPacketSock::releaseHeldMessages() {

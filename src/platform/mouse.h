@@ -6,7 +6,8 @@
 
 namespace platform {
 
-// Pointer position in client coordinates; false when there is no window to ask.
+// Pointer position in client coordinates; false when the pointer is not over the window (while no
+// button holds the mouse) or there is no window to ask.
 bool GetMouseClientPosition(int& x, int& y);
 // Replaces the answer of GetMouseClientPosition (tests); null restores the real position.
 void OverrideMouseClientPosition(const int* xy);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/window.h"
 #include "platform/window_handle.h"
 
 namespace platform {
@@ -64,9 +65,9 @@ class SdlPresenter : public Presenter {
   }
 
   bool setFullScreen(bool on) override {
-    SDL_Window* window = AppSdlWindow();
-    if (!window) return false;
-    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+    // The renderer comes first: making it may put a new system window behind the application
+    // window, which would stand where the windowed one stood instead of covering the display.
+    if (!ensureRenderer() || !SetAppWindowFullScreen(on)) return false;
     m_fullScreen = on;
     if (m_renderer) applyScaling();
     return true;

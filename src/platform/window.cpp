@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <mutex>
+#include <optional>
 
 #include "platform/clipboard.h"
 #include "platform/display.h"
@@ -18,6 +19,13 @@ namespace {
 std::mutex g_queueLock;
 std::deque<WindowMessage> g_queue;
 SDL_Window* g_window = nullptr;
+// Where and how the window stood before full screen, given back when full screen ends.
+struct WindowedPlace {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool bordered = true;
+};
+std::optional<WindowedPlace> g_windowedPlace;
+
 NamedMarker g_classMarker;
 void (*g_destroyHook)() = nullptr;
 
@@ -199,6 +207,7 @@ void DestroyAppWindow() {
   if (g_window && g_destroyHook) g_destroyHook();
   if (g_window) SDL_DestroyWindow(g_window);
   g_window = nullptr;
+  g_windowedPlace.reset();
   g_classMarker.release();
 }
 
@@ -231,9 +240,44 @@ void GetAppWindowPosition(int& x, int& y) {
   if (g_window) SDL_GetWindowPosition(g_window, &x, &y);
 }
 
+namespace {
+
+void RestoreWindowedPlace(const WindowedPlace& place) {
+  SDL_SetWindowBordered(g_window, place.bordered ? SDL_TRUE : SDL_FALSE);
+  SDL_SetWindowSize(g_window, place.width, place.height);
+  SDL_SetWindowPosition(g_window, place.x, place.y);
+}
+
+}  // namespace
+
 bool SetAppWindowFullScreen(bool on) {
   if (!g_window) return false;
-  return SDL_SetWindowFullscreen(g_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+  if (on == IsAppWindowFullScreen()) return true;
+  if (!on) {
+    if (SDL_SetWindowFullscreen(g_window, 0) != 0) return false;
+    if (g_windowedPlace) RestoreWindowedPlace(*g_windowedPlace);
+    g_windowedPlace.reset();
+    return true;
+  }
+  WindowedPlace place;
+  SDL_GetWindowPosition(g_window, &place.x, &place.y);
+  SDL_GetWindowSize(g_window, &place.width, &place.height);
+  place.bordered = (SDL_GetWindowFlags(g_window) & SDL_WINDOW_BORDERLESS) == 0;
+  // Without a window manager the system's full screen leaves the window where it stands, so the
+  // window covers its display first; a window manager's full screen then takes it from there.
+  SDL_Rect display{};
+  const int index = SDL_GetWindowDisplayIndex(g_window);
+  if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &display) == 0) {
+    SDL_SetWindowBordered(g_window, SDL_FALSE);
+    SDL_SetWindowPosition(g_window, display.x, display.y);
+    SDL_SetWindowSize(g_window, display.w, display.h);
+  }
+  if (SDL_SetWindowFullscreen(g_window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    RestoreWindowedPlace(place);
+    return false;
+  }
+  g_windowedPlace = place;
+  return true;
 }
 
 bool IsAppWindowFullScreen() {

@@ -32,8 +32,9 @@ namespace {
 
 constexpr uint32_t kObjectHelpAnswerWaitMs = 1999;
 
-// Hot spot of the previous hover pass.
+// Hot spot of the previous hover pass, and whether the pointer was over the window then.
 ScreenPoint g_previousHotSpot = {0, 0};
+bool g_previousOverWindow = false;
 
 bool Valid(const TaggedObject* object) { return IsValidObject(object, __FILE__, __LINE__); }
 
@@ -45,10 +46,14 @@ ScreenPoint HotSpotFor(int x, int y) {
   return hot;
 }
 
-ScreenPoint CurrentHotSpot() {
+// False when the pointer is off the window: a point outside the client area, under which there is
+// neither a gump nor a world object. The hot spot then stays where it was last seen.
+bool PointerHotSpot(ScreenPoint& hot) {
   int x = 0, y = 0;
-  if (!platform::GetMouseClientPosition(x, y)) GetCursorPosition(x, y);
-  return HotSpotFor(x, y);
+  const bool over = platform::GetMouseClientPosition(x, y);
+  if (!over) GetCursorPosition(x, y);
+  hot = HotSpotFor(x, y);
+  return over;
 }
 
 void CloseContextMenuOutside(ScreenPoint hot) {
@@ -230,7 +235,8 @@ void OnRightButtonUp(int x, int y) {
 
 void UpdateHover() {
   UpdateObjectHelpHover();
-  ScreenPoint hot = CurrentHotSpot();
+  ScreenPoint hot;
+  const bool over = PointerHotSpot(hot);
   if (g_mouseCaptureGump) {
     if (Valid(g_mouseCaptureGump)) {
       ScreenPoint local = LocalPoint(g_mouseCaptureGump, hot);
@@ -239,10 +245,12 @@ void UpdateHover() {
       g_mouseCaptureGump = nullptr;
     }
   }
-  Gump* current = GumpUnderPoint(hot.x, hot.y, nullptr, false);
-  Gump* previous = GumpUnderPoint(g_previousHotSpot.x, g_previousHotSpot.y, nullptr, true);
+  Gump* current = over ? GumpUnderPoint(hot.x, hot.y, nullptr, false) : nullptr;
+  Gump* previous =
+      g_previousOverWindow ? GumpUnderPoint(g_previousHotSpot.x, g_previousHotSpot.y, nullptr, true) : nullptr;
   if (previous && previous != current && previous->isGenericGump()) previous->onMouseOver(-1, -1);
   g_previousHotSpot = hot;
+  g_previousOverWindow = over;
 
   if (g_playerStatusHighlightGump && g_playerStatusHighlightSerial && current != g_playerStatusHighlightGump) {
     InvalidateObjectRect(FindObjectBySerial(g_playerStatusHighlightSerial));
@@ -270,9 +278,10 @@ void UpdateHover() {
 
 void UpdateObjectHelpHover() {
   uint32_t now = GetClockMs();
-  ScreenPoint hot = CurrentHotSpot();
+  ScreenPoint hot;
+  const bool over = PointerHotSpot(hot);
   ScreenPoint local = Valid(g_worldViewGump) ? LocalPoint(g_worldViewGump, hot) : hot;
-  WorldObject* object = PickObjectAt(local.x, local.y, 1);
+  WorldObject* object = over ? PickObjectAt(local.x, local.y, 1) : nullptr;
   StepObjectHelpHover(Valid(object) ? object : nullptr, hot.x, hot.y, now);
 }
 

@@ -31,7 +31,6 @@ uintptr_t g_mainWindow = 0;
 uint32_t g_cursorTimerId = 0;
 bool g_screenModeSwitching = false;
 bool g_systemCursorShown = true;
-ScreenPoint g_gameAreaCorner = {0, 0};
 
 namespace {
 
@@ -91,12 +90,12 @@ void OnSize(int width, int height) {
   if (g_optAllowWindowResize) {
     int wantWidth = RoundUpTo4(std::max(width, gameWidth));
     int wantHeight = RoundUpTo4(std::max(height, gameHeight));
-    g_gameAreaCorner.x = std::max(g_gameAreaCorner.x, 0);
-    g_gameAreaCorner.y = std::max(g_gameAreaCorner.y, 0);
+    g_gameAreaPosition.x = std::max(g_gameAreaPosition.x, 0);
+    g_gameAreaPosition.y = std::max(g_gameAreaPosition.y, 0);
     g_backBufferSize = {wantWidth, wantHeight};
     KeepWindowAt(width, height, wantWidth, wantHeight);
   } else {
-    g_gameAreaCorner = {0, 0};
+    g_gameAreaPosition = {0, 0};
     g_backBufferSize = {gameWidth, gameHeight};
     KeepWindowAt(width, height, gameWidth, gameHeight);
   }
@@ -188,6 +187,9 @@ bool CreateMainWindow(const char*, int) {
     if (!platform::CreateAppWindow(kMainWindowClass, kMainWindowClass, width, height, true)) return false;
   }
   g_mainWindow = 1;
+  // Frames and screen-mode switches go through the presenter, so it exists with the window: a
+  // full-screen start switches below, before the first frame.
+  if (!GetPresenter()) SetPresenter(platform::CreateWindowPresenter());
   platform::SetAppWindowSizeLimits(std::min(GetGameWindowWidth(), width), std::min(GetGameWindowHeight(), height),
                                    std::max(screenWidth, width), std::max(screenHeight, height));
   MainWndProc(platform::WindowMessage{platform::Msg::Create});
@@ -204,8 +206,9 @@ bool CreateMainWindow(const char*, int) {
 
 void DestroyMainWindow() {
   if (!g_mainWindow) return;
-  platform::DestroyAppWindow();
+  // The handler still reads the window (the desktop file keeps its place), so it goes afterwards.
   MainWndProc(platform::WindowMessage{platform::Msg::Destroy});
+  platform::DestroyAppWindow();
   g_mainWindow = 0;
 }
 
@@ -267,7 +270,7 @@ void LeaveFullScreen() { SetFullScreen(false); }
 void SetFullScreen(bool wanted) {
   if (wanted == g_fullScreenActive) return;
   PostScreenModeToggle();
-  g_gameAreaCorner = {0, 0};
+  g_gameAreaPosition = {0, 0};
   InvalidateScreen();
 }
 

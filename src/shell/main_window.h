@@ -37,8 +37,7 @@ extern uintptr_t g_mainWindow;
 extern uint32_t g_cursorTimerId;
 extern bool g_screenModeSwitching;
 extern bool g_systemCursorShown;
-// Top-left corner of the game area inside the client area; kept non-negative.
-extern ScreenPoint g_gameAreaCorner;
+// The game area's top-left corner is the view's g_gameAreaPosition (view/back_buffer.h).
 extern ScreenPoint g_mouseDownPosition;
 extern uint32_t g_mouseDownSerial;
 extern bool g_leftButtonDown;

@@ -2,3 +2,5 @@
 #pragma once
 
 void LoadWordLists();
+// Replaces every word of the obscenity list in the text, in place.
+void FilterObsceneWordsWide(char16_t* text);

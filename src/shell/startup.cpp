@@ -45,6 +45,7 @@
 #include "view/hues.h"
 #include "view/lights.h"
 #include "view/palette.h"
+#include "view/unicode_fonts.h"
 #include "view/weather.h"
 #include "view/world_grid.h"
 #include "windows/skills.h"
@@ -82,7 +83,7 @@ void RunInitialisers() {
   CreateIgrListMutex();
   LoadHues();
   InitFonts();
-  RegisterTeardown("FreeAsciiFonts", FreeAsciiFonts);
+  RegisterTeardown("FreeFonts", FreeFonts);
   BuildCacheFileName();
   RegisterTeardown("CloseDataFiles", CloseDataFiles);
   OpenDataFiles();

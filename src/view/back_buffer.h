@@ -34,7 +34,8 @@ extern bool g_gumpLayerSuspended;
 extern int32_t g_backBufferScroll;
 extern int32_t g_backBufferScrollColumn;
 extern int32_t g_backBufferScrollRow;
-// Top-left corner of the game area inside the back buffer.
+// Top-left corner of the game area inside the back buffer (the client area); never negative. The
+// view keeps it inside the buffer; the window's sizes and screen-mode switches reset it.
 extern Point g_gameAreaPosition;
 
 // The back buffer holds 565 pixels (the program's own colours stay 555).

@@ -183,13 +183,15 @@ void RedrawRect(Rect r) {
   }
 }
 
-// The preview's ghost objects follow the cursor's map cell while it lies over the world view.
+// The preview's ghost objects follow the cursor's map cell every frame. Only over the world view,
+// with the house designer placing, is the position taken relative to the game area and the
+// designer's floor; elsewhere the window position stands as it is.
 void PlaceMultiPreviewAtCursor() {
   int x = 0, y = 0;
   GetCursorPosition(x, y);
-  if (!g_worldViewGump || GumpUnderPoint(x, y, nullptr, true) != g_worldViewGump) return;
   const int mode = HouseDesigner::getMode();
-  if (mode == 0 || mode == 2 || mode == 3 || mode == 4) {
+  const bool overWorldView = g_worldViewGump && GumpUnderPoint(x, y, nullptr, true) == g_worldViewGump;
+  if (overWorldView && (mode == 0 || mode == 2 || mode == 3 || mode == 4)) {
     x -= g_gameAreaPosition.x;
     y -= g_gameAreaPosition.y - HouseDesigner::getFloorPixelOffset();
   }

@@ -14,7 +14,7 @@ extern uint8_t g_pageFlipSetting;   // "PageFlip", on by default
 extern uint8_t g_pageFlipping;      // full-screen frames are flipped in
 extern uint8_t g_surfaceIs565;      // the full-screen display takes 565 pixels
 
-// The presenter frames go to; CreateWorldViewGump makes the window's own unless one is installed.
+// The presenter frames go to; CreateMainWindow makes the window's own unless one is installed.
 void SetPresenter(std::unique_ptr<platform::Presenter> presenter);
 platform::Presenter* GetPresenter();
 

@@ -5,8 +5,9 @@ class MultiPreview {
  public:
   // Set while a multi is being placed.
   bool active = false;
+  virtual ~MultiPreview() = default;
   // Places the ghost objects at a map cell.
-  void draw(int mapX, int mapY);
+  virtual void draw(int mapX, int mapY);
 };
 
 // Exists from start-up to shutdown.

@@ -38,4 +38,11 @@ code=$?
 [ "$code" -eq 1 ] || fail "8-bit desktop exited with $code"
 grep -q "Error: Color Mode" "$work/colour.err" || fail "no colour-mode box"
 
+# Without "fonts.mul" start-up ends at once with the fatal report naming it.
+cp -r "$work/data" "$work/nofonts" && rm -f "$work/nofonts/fonts.mul"
+timeout 20 "$kz" -r "$work/nofonts" >"$work/nofonts.out" 2>"$work/nofonts.err"
+code=$?
+[ "$code" -ne 124 ] || fail "kz kept running without fonts.mul"
+grep -q "Cannot open 'fonts.mul'." "$work/nofonts.err" || fail "no report of the missing fonts.mul"
+
 echo "kz end to end: ok"

@@ -94,12 +94,23 @@ TEST(LoginFraming, IncompleteVariableMessageWaitsWithItsBytesUnchanged) {
   EXPECT_EQ(s.delivered, std::vector<Bytes>{kSpeech});
 }
 
-TEST(LoginFraming, VariableLengthBelowThreeIsTakenAsThree) {
-  FramingSock s(false);
-  s.feed({0x1C, 0x00, 0x01, 0x22, 0x05, 0x01});
-  ASSERT_EQ(s.delivered.size(), 2u);
-  EXPECT_EQ(s.lengths[0], 3u);
-  EXPECT_EQ(s.delivered[1], kMoveAck);
+// A variable length of 0-2 takes 3 bytes of the input, but the message still says what the server
+// sent, so handlers and the statistics read no fields from it; held and released the same way.
+TEST(LoginFraming, VariableLengthBelowThreeTakesThreeBytesAndKeepsItsLength) {
+  for (bool paused : {false, true}) {
+    for (uint8_t length : {0, 1, 2}) {
+      FramingSock s(false);
+      Bytes input = Concat({{0x1C, 0x00, length}, kMoveAck});
+      if (paused) input = Concat({kPause, input, kResume});
+      s.feed(input);
+      const size_t first = paused ? 1 : 0;
+      ASSERT_EQ(s.lengths.size(), first + 2) << int{length};
+      EXPECT_EQ(s.lengths[first], length);
+      EXPECT_EQ(s.delivered[first + 1], kMoveAck) << int{length};
+      EXPECT_EQ(s.receiveLength(), 0u);
+      EXPECT_EQ(s.heldBytes, 0u);
+    }
+  }
 }
 
 TEST(LoginFraming, HighIdIsOneByte) {

@@ -14,6 +14,7 @@
 #include "base/random.h"
 #include "support/login_server.h"
 #include "text/cliloc.h"
+#include "view/unicode_fonts.h"
 #include "view/unicode_text_style.h"
 #include "windows/item_prop_gump.h"
 
@@ -377,16 +378,20 @@ TEST_F(LoginMessagesTest, RelayKeepsTheKeyAndSchedulesTheRelay) {
 
 TEST_F(LoginMessagesTest, LoginCompleteEntersTheWorld) {
   g_optAllowWindowResize = 0;
+  // Font 1 must exist to be chosen: an empty glyph file stands for it.
+  std::vector<uint8_t> emptyFont(kUnicodeOffsetTableBytes);
+  UseUnicodeFontBytes(1, emptyFont.data(), emptyFont.size());
   SetUnicodeFont(0);
   g_itemPropGump.reset();
   Deliver({0x55});
   EXPECT_TRUE(g_inWorld);
   EXPECT_EQ(g_optAllowWindowResize, 1);
   EXPECT_STREQ(g_optGamePlayWindowSize, "640x480");
-  EXPECT_EQ(CurrentUnicodeFont(), 1);
+  EXPECT_EQ(GetUnicodeFont(), 1);
   ASSERT_NE(g_itemPropGump, nullptr);
   EXPECT_EQ(g_itemPropGump->x, -1);
   g_itemPropGump.reset();
+  FreeUnicodeFonts();
 }
 
 TEST_F(LoginMessagesTest, DeletingSendsTheSelectedRowsSlot) {

@@ -16,6 +16,7 @@
 #include "base/tick.h"
 #include "text/help.h"
 #include "text/macros.h"
+#include "view/back_buffer.h"
 #include "view/presentation.h"
 #include "windows/options_gump.h"
 #include "world/house_customization.h"
@@ -364,11 +365,11 @@ TEST_F(KeyRoutingTest, FullScreenToggleSwitchesBackAndForth) {
   EXPECT_TRUE(g_fullScreenActive);
   SetFullScreen(true);
   EXPECT_TRUE(g_fullScreenActive);
-  g_gameAreaCorner = {30, 40};
+  g_gameAreaPosition = {30, 40};
   LeaveFullScreen();
   EXPECT_FALSE(g_fullScreenActive);
-  EXPECT_EQ(g_gameAreaCorner.x, 0);
-  EXPECT_EQ(g_gameAreaCorner.y, 0);
+  EXPECT_EQ(g_gameAreaPosition.x, 0);
+  EXPECT_EQ(g_gameAreaPosition.y, 0);
 }
 
 TEST_F(KeyRoutingTest, WindowCommands) {

@@ -222,6 +222,23 @@ TEST_F(MouseRoutingTest, AGenericGumpLeftBehindHearsTheCursorGo) {
   EXPECT_EQ(g_log, (Log{"C over -1,-1", "C leave", "B over 5,10", "B tick"}));
 }
 
+// A pointer off the window is over no gump: the hovered one is left, and a generic gump left
+// behind hears it once, not on every step the pointer stays away.
+TEST_F(MouseRoutingTest, APointerOffTheWindowLeavesTheHoveredGump) {
+  a->generic = true;
+  hoverAt(15, 15);
+  EXPECT_EQ(g_hoverGump, a);
+  g_log.clear();
+  platform::OverrideMouseClientPosition(nullptr);  // no window under the pointer to ask
+  UpdateHover();
+  UpdateHover();
+  EXPECT_EQ(g_hoverGump, nullptr);
+  EXPECT_EQ(g_log, (Log{"A over -1,-1", "A leave"}));
+  g_log.clear();
+  hoverAt(15, 15);
+  EXPECT_EQ(g_log, (Log{"A over 5,5", "A tick"}));
+}
+
 TEST_F(MouseRoutingTest, AHoveredGumpThatIsDestroyedIsForgotten) {
   hoverAt(320, 20);
   delete c;

@@ -104,7 +104,7 @@ void RoutingTest::SetUp() {
   SetPresenter(std::make_unique<platform::CapturePresenter>());
   g_fullScreenActive = false;
   g_backBufferSize = {640, 480};
-  g_gameAreaCorner = {0, 0};
+  g_gameAreaPosition = {0, 0};
   g_contextMenu = nullptr;
   g_contextMenuActive = false;
   g_namePlatesShown = false;

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include "platform/named_object.h"
 #include "platform/window.h"
+#include "platform/window_handle.h"
 #include "routing_fixture.h"
 #include "shell/client_core.h"
 #include "shell/cursor.h"
 #include "shell/main_window.h"
 #include "shell/options.h"
 #include "view/back_buffer.h"
+#include "view/display_settings.h"
 #include "view/dirty_rects.h"
 #include "view/presentation.h"
+#include "support/temp_dir.h"
 
 namespace routing_test {
 namespace {
@@ -47,16 +51,17 @@ TEST_F(WindowTest, SizesBecomeTheBackBufferSize) {
   }
 }
 
+// The corner the view draws with is the one the window's sizes and mode switches keep.
 TEST_F(WindowTest, TheGameAreaCornerStaysInside) {
-  g_gameAreaCorner = {-8, 12};
+  g_gameAreaPosition = {-8, 12};
   size(800, 600);
-  EXPECT_EQ(g_gameAreaCorner.x, 0);
-  EXPECT_EQ(g_gameAreaCorner.y, 12);
+  EXPECT_EQ(g_gameAreaPosition.x, 0);
+  EXPECT_EQ(g_gameAreaPosition.y, 12);
   g_optAllowWindowResize = 0;
-  g_gameAreaCorner = {16, 12};
+  g_gameAreaPosition = {16, 12};
   size(800, 600);
-  EXPECT_EQ(g_gameAreaCorner.x, 0);
-  EXPECT_EQ(g_gameAreaCorner.y, 0);
+  EXPECT_EQ(g_gameAreaPosition.x, 0);
+  EXPECT_EQ(g_gameAreaPosition.y, 0);
 }
 
 TEST_F(WindowTest, FullScreenKeepsTheModeSizeWhenTheWindowCoversTheDisplay) {
@@ -96,6 +101,58 @@ TEST_F(WindowTest, DestroyDuringAScreenModeSwitchDoesNotQuit) {
   send(Msg::Destroy);
   g_screenModeSwitching = false;
   EXPECT_EQ(platform::QueuedWindowMessageCount(), 0u);
+}
+
+// A real window (hidden under the dummy video driver), made as start-up makes it: nothing has
+// installed a presenter yet.
+class RealWindowTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    platform::SetMarkerDirectory(dir.path());
+    SetPresenter(nullptr);
+  }
+  void TearDown() override {
+    StopCursorTimer();
+    DestroyMainWindow();
+    platform::DestroyAppWindow();
+    platform::SetAppWindowDestroyHook(nullptr);
+    WindowTest::TearDown();
+    platform::SetMarkerDirectory(".");
+  }
+  testsupport::TempDir dir;
+};
+
+TEST_F(RealWindowTest, FullScreenOnAtStartIsFullScreenFromCreation) {
+  g_fullScreen = 1;
+  ASSERT_TRUE(CreateMainWindow("", 1));
+  EXPECT_TRUE(g_fullScreenActive);
+  EXPECT_TRUE(platform::IsAppWindowFullScreen());
+  EXPECT_EQ(g_fullScreen, 1);
+  g_fullScreen = 0;
+}
+
+TEST_F(RealWindowTest, WindowedAtStartStaysWindowed) {
+  ASSERT_TRUE(CreateMainWindow("", 1));
+  EXPECT_FALSE(g_fullScreenActive);
+  EXPECT_FALSE(platform::IsAppWindowFullScreen());
+  EXPECT_NE(GetPresenter(), nullptr);
+}
+
+// What the Destroy handler reads of the window (the desktop file keeps its place) must still be
+// there: the quit it posts is already queued when the window itself goes.
+bool g_quitQueuedAtWindowEnd = false;
+
+TEST_F(RealWindowTest, DestroyIsHandledWhileTheWindowStillExists) {
+  SetPresenter(std::make_unique<platform::CapturePresenter>());  // leaves the destroy hook to the test
+  ASSERT_TRUE(CreateMainWindow("", 1));
+  platform::ClearWindowMessages();
+  g_quitQueuedAtWindowEnd = false;
+  platform::SetAppWindowDestroyHook([] { g_quitQueuedAtWindowEnd = platform::QueuedWindowMessageCount() > 0; });
+  DestroyMainWindow();
+  EXPECT_TRUE(g_quitQueuedAtWindowEnd);
+  EXPECT_FALSE(platform::AppWindowExists());
+  EXPECT_EQ(g_mainWindow, 0u);
 }
 
 TEST_F(WindowTest, ActivationRestoresThePointerWhileTargeting) {

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "gump/gump.h"
+#include "gump/gump_manager.h"
+#include "base/validity.h"
+#include "shell/cursor.h"
 #include "view_fixture.h"
+#include "world/multi_preview.h"
 
 namespace {
 
@@ -246,6 +251,36 @@ TEST_F(ViewTest, EveryListedRectangleIsAPlainBlockOfTheBuffer) {
       }
     }
   }
+}
+
+// Counts where the preview is asked to place its ghosts.
+class RecordingPreview : public MultiPreview {
+ public:
+  void draw(int mapX, int mapY) override { cells.push_back({mapX, mapY}); }
+  std::vector<std::pair<int, int>> cells;
+};
+
+// The ghosts follow the cursor every frame, wherever it is: only the conversion to the game area
+// waits for the world view to lie under the cursor.
+TEST_F(ViewTest, ThePlacementPreviewIsPlacedEveryFrame) {
+  CreateLiveObjectRegistry();
+  RecordingPreview preview;
+  preview.active = true;
+  MultiPreview* saved = g_multiPreview;
+  g_multiPreview = &preview;
+  Gump* window = new Gump(100, 100, 50, 50);
+  AddGump(window, nullptr);
+  UpdateCursorPosition(120, 120);  // over another window
+  RedrawDirtyRects();
+  UpdateCursorPosition(600, 400);  // over nothing
+  RedrawDirtyRects();
+  EXPECT_EQ(preview.cells.size(), 2u);
+  preview.active = false;
+  RedrawDirtyRects();
+  EXPECT_EQ(preview.cells.size(), 2u);
+  DestroyAllGumps();
+  g_multiPreview = saved;
+  UpdateCursorPosition(0, 0);
 }
 
 }  // namespace

@@ -7,7 +7,12 @@
 #include "datagen/login_cfg.h"
 #include "datagen/animinfo.h"
 #include "datagen/art.h"
+#include "datagen/lights.h"
+#include "datagen/textures.h"
+#include "datagen/cliloc.h"
+#include "datagen/fonts.h"
 #include "datagen/hues.h"
+#include "datagen/iff.h"
 #include "datagen/palette.h"
 #include "datagen/terrain_area.h"
 #include "datagen/tiledata.h"
@@ -28,6 +33,12 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WriteSampleArt(folder);
   ok &= WriteTerrainArea(folder);
   ok &= WriteTileDataFile(folder);
+  ok &= WriteSampleTextures(folder);
+  ok &= WriteSampleLights(folder);
+  ok &= WriteSampleClilocFiles(folder);
+  ok &= WriteSampleLanguageFiles(folder);
+  ok &= WriteAsciiFontsFile(folder);
+  ok &= WriteUnicodeFontFiles(folder);
   return ok;
 }
 

@@ -1,0 +1,72 @@
+// Cliloc files: little-endian, a header the client skips, then records of UTF-8 text.
+#include "datagen/cliloc.h"
+
+#include "datagen/dataset.h"
+
+namespace datagen {
+
+std::vector<uint8_t> ClilocBytes(const std::vector<ClilocRecord>& records) {
+  std::vector<uint8_t> out;
+  PutU32(out, 2);
+  PutU16(out, 1);
+  for (const ClilocRecord& record : records) {
+    PutU32(out, record.number);
+    PutU8(out, record.flag);
+    PutU16(out, static_cast<uint16_t>(record.text.size()));
+    out.insert(out.end(), record.text.begin(), record.text.end());
+  }
+  return out;
+}
+
+bool WriteClilocFile(const std::string& folder, const std::string& extension, const std::vector<ClilocRecord>& records) {
+  return WriteFile(folder, "cliloc." + extension, ClilocBytes(records));
+}
+
+const std::vector<ClilocRecord>& SampleEnglishTexts() {
+  static const std::vector<ClilocRecord> texts = {
+      // Error notices of the login phase.
+      {3000005, "That action is not possible right now."},
+      {3000006, "A character of that name already exists."},
+      {3000007, "This character could not be used. Please choose another."},
+      {3000008, "Your character list could not be read. You will be logged out."},
+      {3000009, "That character is not available."},
+      {3000012, "The server closed the session. Please log in again."},
+      {3000013, "Your character is still in the world. Please wait a moment and try again."},
+      {3000014, "The server refused the request."},
+      {3000015, "The shard you chose is not answering."},
+      {3000611, "Your session has ended. You will be logged out."},
+      {1062848, "Your account has been closed. You will be logged out."},
+      // Login refusals.
+      {3000033, "The account name or password is not correct."},
+      {3000034, "This account is already in use."},
+      {3000035, "This account is blocked."},
+      {3000036, "This account has no valid password."},
+      {3000037, "The login was refused. You will be logged out."},
+      {1043324, "The game room session has ended."},
+      {1043325, "The game room has no free seats."},
+      {1043326, "The game room could not confirm this account."},
+      {1062849, "This account has been suspended for a time."},
+      // World entry.
+      {1062552, "Some data files are missing; parts of the world may not show until they are installed."},
+      // Texts with placeholders and a reference, for trying the argument substitution.
+      {1042000, "~1_NAME_~ says hello to ~2_TARGET_~."},
+      {1042001, "You see: ~#1042002~"},
+      {1042002, "a sturdy wooden chest"},
+  };
+  return texts;
+}
+
+const std::vector<ClilocRecord>& SampleGermanTexts() {
+  static const std::vector<ClilocRecord> texts = {
+      {3000033, "Kontoname oder Passwort sind nicht richtig."},
+      {3000034, "Dieses Konto wird bereits benutzt."},
+      {1042002, "eine stabile Truhe mit Schl\xC3\xBCssel"},
+  };
+  return texts;
+}
+
+bool WriteSampleClilocFiles(const std::string& folder) {
+  return WriteClilocFile(folder, "enu", SampleEnglishTexts()) && WriteClilocFile(folder, "deu", SampleGermanTexts());
+}
+
+}  // namespace datagen

@@ -1,0 +1,52 @@
+// "fonts.mul" (the ASCII fonts: a presence byte per font number, then 224 glyph records of width,
+// height, descent and 16-bit pixels) and the one-bit Unicode font files "unifont.mul",
+// "unifont1.mul", "unifont2.mul" (65536 glyph offsets, then x offset, y offset, width, height and
+// rows of bits).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace datagen {
+
+struct AsciiGlyphRecord {
+  uint8_t width = 0;
+  uint8_t height = 0;
+  uint8_t descent = 0;
+  std::vector<uint16_t> pixels;  // width x height
+};
+
+// 224 glyphs, for codes 32..255.
+struct AsciiFontRecord {
+  std::vector<AsciiGlyphRecord> glyphs = std::vector<AsciiGlyphRecord>(224);
+  AsciiGlyphRecord& operator[](int code) { return glyphs.at(static_cast<size_t>(code - 32)); }
+};
+
+// A glyph from rows of text: '#' is the ink colour, '+' the second colour, anything else transparent.
+AsciiGlyphRecord AsciiGlyphFromRows(const std::vector<std::string>& rows, uint16_t ink, uint16_t second = 0,
+                                    uint8_t descent = 0);
+// Font numbers in order; an empty slot is written as absent (one 0 byte).
+std::vector<uint8_t> EncodeAsciiFonts(const std::vector<std::optional<AsciiFontRecord>>& fonts);
+// The sample pictures in one ink colour, with a 3-pixel space.
+AsciiFontRecord SampleAsciiFont(uint16_t ink);
+// The data set's "fonts.mul": fonts 0..9.
+bool WriteAsciiFontsFile(const std::string& folder);
+
+struct UnicodeGlyphRecord {
+  int8_t xOffset = 0;
+  int8_t yOffset = 0;
+  std::vector<std::string> rows;  // '#' ink
+};
+
+// The file's bytes: the offset table followed by the glyphs in unit order.
+std::vector<uint8_t> EncodeUnicodeFont(const std::map<char16_t, UnicodeGlyphRecord>& glyphs);
+// The sample pictures with their places on an 18-row line; font 1 sits one column further right,
+// font 2 carries no CJK characters.
+std::map<char16_t, UnicodeGlyphRecord> SampleUnicodeGlyphs(int font);
+// The data set's three Unicode font files.
+bool WriteUnicodeFontFiles(const std::string& folder);
+
+}  // namespace datagen

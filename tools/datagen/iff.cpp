@@ -1,0 +1,194 @@
+#include "datagen/iff.h"
+
+#include "datagen/dataset.h"
+
+namespace datagen {
+
+void IffWriter::putTag(const char* tag) {
+  for (int i = 0; i < 4; ++i) m_out.push_back(static_cast<uint8_t>(tag[i]));
+}
+
+void IffWriter::begin(size_t headerAt) {
+  m_open.push_back(headerAt);
+  for (int i = 0; i < 4; ++i) m_out.push_back(0);  // the size, filled in at the end
+}
+
+size_t IffWriter::end() {
+  size_t at = m_open.back();
+  m_open.pop_back();
+  size_t size = m_out.size() - at - 8;
+  for (int i = 0; i < 4; ++i) m_out[at + 4 + i] = static_cast<uint8_t>(size >> (24 - 8 * i));
+  return size;
+}
+
+void IffWriter::beginForm(const char* type) {
+  size_t at = m_out.size();
+  putTag("FORM");
+  begin(at);
+  putTag(type);
+}
+
+void IffWriter::endForm() { end(); }
+
+void IffWriter::beginChunk(const char* tag) {
+  size_t at = m_out.size();
+  putTag(tag);
+  begin(at);
+}
+
+void IffWriter::endChunk() {
+  if (end() & 1u) m_out.push_back(0);
+}
+
+void IffWriter::putBytes(const void* data, size_t size) {
+  const uint8_t* p = static_cast<const uint8_t*>(data);
+  m_out.insert(m_out.end(), p, p + size);
+}
+
+void IffWriter::putString(const std::string& text) { putBytes(text.c_str(), text.size() + 1); }
+
+void IffWriter::putInt32(int32_t value) { PutU32(m_out, static_cast<uint32_t>(value)); }
+
+std::vector<uint8_t> LangCodeBytes(const std::vector<LanguageEntry>& entries) {
+  IffWriter iff;
+  iff.beginForm("DATA");
+  iff.beginForm("LANG");
+  iff.beginForm("WIN3");
+  for (const LanguageEntry& entry : entries) {
+    iff.beginChunk("CODE");
+    iff.putString(entry.code);
+    iff.putInt32(entry.id);
+    iff.putString(entry.name);
+    iff.putString(entry.country);
+    iff.endChunk();
+  }
+  iff.endForm();
+  iff.endForm();
+  iff.endForm();
+  return iff.bytes();
+}
+
+std::vector<uint8_t> StringFileBytes(const StringFileSpec& spec) {
+  IffWriter iff;
+  iff.beginForm("DATA");
+  iff.beginForm("LANG");
+  iff.beginChunk("INFO");
+  iff.putString(spec.code);
+  iff.putInt32(spec.charSize);
+  iff.putInt32(0);
+  iff.putString(spec.internalName);
+  iff.putInt32(0);
+  iff.putInt32(spec.count.value_or(static_cast<int32_t>(spec.texts.size())));
+  iff.endChunk();
+  if (!spec.extraTag.empty()) {
+    iff.beginChunk(spec.extraTag.c_str());
+    iff.putBytes(std::vector<uint8_t>(spec.extraSize, 0x5A).data(), spec.extraSize);
+    iff.endChunk();
+  }
+  iff.beginChunk("TEXT");
+  for (const std::u16string& text : spec.texts) {
+    for (char16_t unit : text) {
+      iff.putBytes(&unit, 1);
+      if (spec.charSize == 2) {
+        uint8_t high = static_cast<uint8_t>(unit >> 8);
+        iff.putBytes(&high, 1);
+      }
+    }
+    const uint8_t zeros[2] = {0, 0};
+    iff.putBytes(zeros, spec.charSize == 2 ? 2 : 1);
+  }
+  iff.endChunk();
+  if (!spec.colours.empty()) {
+    iff.beginChunk("COLR");
+    for (int32_t colour : spec.colours) {
+      iff.putInt32((colour >> 16) & 0xFF);
+      iff.putInt32((colour >> 8) & 0xFF);
+      iff.putInt32(colour & 0xFF);
+    }
+    iff.endChunk();
+  }
+  if (!spec.fonts.empty()) {
+    iff.beginChunk("FONT");
+    for (int32_t font : spec.fonts) iff.putInt32(font);
+    iff.endChunk();
+  }
+  if (!spec.positions.empty()) {
+    iff.beginChunk("POSN");
+    for (auto [x, y] : spec.positions) {
+      iff.putInt32(x);
+      iff.putInt32(y);
+    }
+    iff.endChunk();
+  }
+  if (!spec.times.empty()) {
+    iff.beginChunk("TIME");
+    for (auto [start, end] : spec.times) {
+      iff.putInt32(start);
+      iff.putInt32(end);
+    }
+    iff.endChunk();
+  }
+  if (!spec.keyLists.empty()) {
+    iff.beginChunk("TKEY");
+    for (const auto& [index, keys] : spec.keyLists) {
+      iff.putInt32(index);
+      iff.putInt32(static_cast<int32_t>(keys.size()));
+      for (int32_t key : keys) iff.putInt32(key);
+    }
+    iff.endChunk();
+  }
+  iff.endForm();
+  iff.endForm();
+  return iff.bytes();
+}
+
+const std::vector<std::string>& StartupStringFileNames() {
+  static const std::vector<std::string> names = {"intro",   "gt_0000", "gt_1010", "gt_2000", "gt_2310",
+                                                 "gt_2400", "gt_5000", "gt_5400", "chat",    "optnedition03"};
+  return names;
+}
+
+namespace {
+
+StringFileSpec SampleStringFile(const std::string& name) {
+  StringFileSpec spec;
+  spec.internalName = name;
+  if (name == "intro") {
+    // Subtitles of the intro movie: texts by time range, placed and coloured.
+    spec.texts = {u"A land of many shores.", u"Its people wait for you.", u"Your story begins."};
+    spec.times = {{0, 2999}, {3000, 5999}, {6000, 8999}};
+    spec.positions = {{320, 420}, {320, 420}, {320, 440}};
+    spec.colours = {0xFFFFFF, 0xFFE080, 0x80C0FF};
+    spec.fonts = {1, 1, 2};
+  } else if (name == "chat") {
+    spec.charSize = 2;
+    spec.texts = {u"Chat", u"Channels", u"Join", u"Leave", u"Whisper", u"Ignore", u"Channel \u00AB%s\u00BB"};
+  } else if (name == "gt_5400") {
+    // Texts found by key: several keys may share one string.
+    spec.texts = {u"Accept", u"Cancel", u"Help"};
+    spec.keyLists = {{0, {100, 101}}, {1, {200}}, {2, {300, 301, 302}}};
+  } else if (name == "optnedition03") {
+    spec.charSize = 2;
+    spec.texts = {u"Options", u"Sound and music", u"Interface", u"Display", u"Macros", u"Filters"};
+    spec.fonts = {1, 0, 0, 0, 0, 0};
+  } else {
+    spec.texts = {u"Okay", u"Cancel", u"Apply", u"Back", u"Next"};
+    for (std::u16string& text : spec.texts) text += u" (" + std::u16string(name.begin(), name.end()) + u")";
+    if (name == "gt_0000") spec.extraTag = "NOTE", spec.extraSize = 3;
+  }
+  return spec;
+}
+
+}  // namespace
+
+bool WriteSampleLanguageFiles(const std::string& folder) {
+  bool ok = WriteFile(folder, "language/langcode.iff",
+                      LangCodeBytes({{"deu", 7, "German", "Germany"},
+                                     {"fra", 12, "French", "France"},
+                                     {"jpn", 17, "Japanese", "Japan"}}));
+  for (const std::string& name : StartupStringFileNames())
+    ok &= WriteFile(folder, "language/" + name + ".enu", StringFileBytes(SampleStringFile(name)));
+  return ok;
+}
+
+}  // namespace datagen
