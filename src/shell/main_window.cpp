@@ -6,6 +6,7 @@
 
 #include "gump/desktop.h"
 #include "gump/gump_manager.h"
+#include "gump/gump.h"
 #include "login/screens.h"
 #include "media/audio_settings.h"
 #include "media/music.h"
@@ -53,7 +54,8 @@ void UpdateSystemCursorVisibility() {
   int x = 0, y = 0;
   bool inside = platform::GetMouseClientPosition(x, y) && x >= 0 && x < g_backBufferSize.width && y >= 0 &&
                 y < g_backBufferSize.height;
-  bool hide = (g_fullScreenActive || inside) && platform::AppWindowHasFocus();
+  // Without cursor pictures (a data set without the cursor art) the system cursor is all there is.
+  bool hide = (g_fullScreenActive || inside) && platform::AppWindowHasFocus() && CursorPicturesLoaded();
   if (hide && g_systemCursorShown) {
     platform::ShowSystemCursor(false);
     g_systemCursorShown = false;
@@ -64,6 +66,8 @@ void UpdateSystemCursorVisibility() {
 }
 
 void OnCreate() {
+  // The timer reads its id under the present lock.
+  std::lock_guard<std::recursive_mutex> hold(g_presentLock);
   if (g_optMouseThread) g_cursorTimerId = platform::StartPeriodicTimer(25, OnMouseTimer, 1);
 }
 
@@ -212,7 +216,21 @@ void DestroyMainWindow() {
   g_mainWindow = 0;
 }
 
+namespace {
+
+intptr_t HandleWindowMessage(const platform::WindowMessage& message);
+
+}  // namespace
+
 intptr_t MainWndProc(const platform::WindowMessage& message) {
+  // Gumps destroyed by the handlers are freed once no handler of theirs can still be running.
+  DeadGumpScope freeAfterMessage;
+  return HandleWindowMessage(message);
+}
+
+namespace {
+
+intptr_t HandleWindowMessage(const platform::WindowMessage& message) {
   UpdateSystemCursorVisibility();
   using platform::Msg;
   switch (message.kind) {
@@ -247,6 +265,8 @@ intptr_t MainWndProc(const platform::WindowMessage& message) {
     default: return DefaultWindowProc(message);
   }
 }
+
+}  // namespace
 
 void DestroyMainMenu() {}
 

@@ -6,11 +6,13 @@
 #include "datagen/kz_cfg.h"
 #include "datagen/login_cfg.h"
 #include "datagen/animinfo.h"
+#include "datagen/anim_data.h"
 #include "datagen/art.h"
 #include "datagen/lights.h"
 #include "datagen/textures.h"
 #include "datagen/cliloc.h"
 #include "datagen/fonts.h"
+#include "datagen/gump_art.h"
 #include "datagen/hues.h"
 #include "datagen/iff.h"
 #include "datagen/palette.h"
@@ -35,6 +37,11 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WriteTileDataFile(folder);
   ok &= WriteSampleTextures(folder);
   ok &= WriteSampleLights(folder);
+  ok &= WriteTileDataFile(folder);
+  ok &= WriteAnimDataFile(folder);
+  ok &= WriteSampleTextures(folder);
+  ok &= WriteSampleLights(folder);
+  ok &= WriteSampleGumpArt(folder);
   ok &= WriteSampleClilocFiles(folder);
   ok &= WriteSampleLanguageFiles(folder);
   ok &= WriteAsciiFontsFile(folder);
