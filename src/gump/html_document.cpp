@@ -977,7 +977,8 @@ FirstRunLayout LayOutFirstRun(const HtmlDocument& doc, int width) {
     if (kinds[j] == kCellFeed && !single) {
       out.x[j] = x;
       out.line[j] = line;
-      ++line;
+      // As drawn: a line feed that is the document's first character opens no line.
+      if (j > 0) ++line;
       x = 0;
       continue;
     }
