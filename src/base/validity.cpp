@@ -13,6 +13,11 @@ TaggedObject::~TaggedObject() {
   if (g_liveObjectRegistry) g_liveObjectRegistry->remove(this);
 }
 
+void TaggedObject::retire() {
+  m_validityTag = 0;
+  if (g_liveObjectRegistry) g_liveObjectRegistry->remove(this);
+}
+
 void CreateLiveObjectRegistry() {
   if (!g_liveObjectRegistry) g_liveObjectRegistry = new LiveObjectRegistry();
 }

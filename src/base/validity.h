@@ -20,6 +20,11 @@ class TaggedObject {
   virtual ~TaggedObject();
   uint32_t validityTag() const { return m_validityTag; }
 
+ protected:
+  // Makes the object invalid before its memory is freed: the tag is cleared and the registry
+  // forgets it, so IsValidObject refuses it from now on.
+  void retire();
+
  private:
   uint32_t m_validityTag;
 };

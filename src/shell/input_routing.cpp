@@ -76,7 +76,7 @@ bool CapturedIsPopupChild() {
 }
 
 void DestroyPopup() {
-  delete g_popupGump;
+  DestroyGump(g_popupGump);
   g_popupGump = nullptr;
 }
 

@@ -5,6 +5,8 @@
 
 #include "base/validity.h"
 
+class Gump;
+
 class WorldObject : public TaggedObject {
  public:
   ~WorldObject() override = default;
@@ -12,6 +14,15 @@ class WorldObject : public TaggedObject {
   virtual bool isObject() const { return false; }
   // Items and mobiles the server sent (not statics or land).
   virtual bool isDynamic() const { return false; }
+  virtual bool isMobile() const { return false; }
+  virtual bool isPlayer() const { return false; }
+  virtual bool isContainer() const { return false; }
+  virtual bool isCorpse() const { return false; }
+
+  // Back-links to the windows that show the object; a gump clears those that point at it when it
+  // goes, so they are either null or live.
+  Gump* gump = nullptr;
+  Gump* containerGump = nullptr;
 
   // The server object's serial; 0 for land and statics.
   uint32_t serial = 0;

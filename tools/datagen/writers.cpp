@@ -9,6 +9,7 @@
 #include "datagen/art.h"
 #include "datagen/cliloc.h"
 #include "datagen/fonts.h"
+#include "datagen/gump_art.h"
 #include "datagen/hues.h"
 #include "datagen/iff.h"
 #include "datagen/palette.h"
@@ -27,6 +28,7 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WritePaletteFile(folder);
   ok &= WriteAnimInfoFile(folder);
   ok &= WriteSampleArt(folder);
+  ok &= WriteSampleGumpArt(folder);
   ok &= WriteSampleClilocFiles(folder);
   ok &= WriteSampleLanguageFiles(folder);
   ok &= WriteAsciiFontsFile(folder);
