@@ -37,6 +37,8 @@ class InputControl : public Gump {
   void onMouseTick() override;
   void onKey(int key) override;
   bool isInputControl() const override { return true; }
+  // Losing the focus hides the caret.
+  void commitOnFocusLoss() override { redraw(); }
   virtual void redraw();
 
   const std::string& text() const { return m_text; }
