@@ -276,6 +276,8 @@ std::u16string Gump::getTooltipText(int, int) {
 
 void AddGump(Gump* gump, Gump* parent) {
   if (!Valid(gump)) return;
+  // A gump is in one list only: linking it again moves it to the front of the new one.
+  if (IsLinked(gump)) Unlink(gump);
   gump->parent = Valid(parent) ? parent : nullptr;
   LinkFirst(gump);
 }

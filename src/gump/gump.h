@@ -160,7 +160,6 @@ class Gump : public TaggedObject {
   // Commits an edit when the keyboard focus leaves the gump (the focus-loss table of the manager).
   virtual void commitOnFocusLoss() {}
 
-  const char* m_typeName = "normal gump";
   int clickedButtonValue = 0;
   int buttonPressWord = 0;
   int currentLayer = 0;
@@ -196,6 +195,8 @@ class Gump : public TaggedObject {
   bool noHit = false;
 
  protected:
+  // Each class sets its own ("normal gump", "menubar", "tooltip gump"...).
+  const char* m_typeName = "normal gump";
   // Only FreeDeadGumps frees a gump.
   ~Gump() override;
   // The class's closing actions (replies, reports, cleared globals), run once by destroy() before

@@ -1,5 +1,7 @@
 #include "gump/tooltip.h"
 
+#include "gump/gump_manager.h"
+
 namespace {
 int32_t g_toolTipFont = 1;
 // Until the fonts measure text, every glyph counts as one fixed cell, with a margin around the text.
@@ -16,4 +18,8 @@ TooltipGump::TooltipGump(std::u16string text)
       m_text(std::move(text)) {
   m_typeName = "tooltip gump";
   AddGump(this, nullptr);
+}
+
+void TooltipGump::onDestroy() {
+  if (g_tooltipGump == this) g_tooltipGump = nullptr;
 }

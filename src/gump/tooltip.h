@@ -16,6 +16,9 @@ class TooltipGump : public Gump {
   bool isTooltipGump() const override { return true; }
   const std::u16string& text() const { return m_text; }
 
+ protected:
+  void onDestroy() override;
+
  private:
   std::u16string m_text;
 };

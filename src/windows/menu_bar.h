@@ -6,4 +6,7 @@
 class MenuBar : public Gump {
  public:
   MenuBar() : Gump(0, 0, 0, nullptr, 1, 610, 27) { m_typeName = "menubar"; }
+
+ protected:
+  void onDestroy() override;
 };

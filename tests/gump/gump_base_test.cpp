@@ -306,3 +306,24 @@ TEST_F(GumpBaseTest, AShopBringsItsBillAlong) {
 
 }  // namespace
 }  // namespace gumptest
+
+namespace gumptest {
+namespace {
+
+TEST_F(GumpBaseTest, LinkingAGumpAgainNeverPutsItInTwoLists) {
+  auto* back = new ScriptGump("back", 0, 0, 10, 10);
+  auto* window = new ScriptGump("W", 0, 0, 10, 10);
+  auto* moving = new ScriptGump("M", 0, 0, 10, 10);
+  AddGump(moving, nullptr);
+  EXPECT_EQ(g_gumpListHead, moving);
+  EXPECT_EQ(moving->next, window);
+  AddGump(moving, window);
+  EXPECT_EQ(g_gumpListHead, window);
+  EXPECT_EQ(window->next, back);
+  EXPECT_EQ(window->firstChild, moving);
+  EXPECT_EQ(moving->next, nullptr);
+  EXPECT_EQ(moving->parent, window);
+}
+
+}  // namespace
+}  // namespace gumptest

@@ -7,6 +7,8 @@
 #include "datagen/login_cfg.h"
 #include "datagen/animinfo.h"
 #include "datagen/art.h"
+#include "datagen/lights.h"
+#include "datagen/textures.h"
 #include "datagen/cliloc.h"
 #include "datagen/fonts.h"
 #include "datagen/gump_art.h"
@@ -28,6 +30,8 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WritePaletteFile(folder);
   ok &= WriteAnimInfoFile(folder);
   ok &= WriteSampleArt(folder);
+  ok &= WriteSampleTextures(folder);
+  ok &= WriteSampleLights(folder);
   ok &= WriteSampleGumpArt(folder);
   ok &= WriteSampleClilocFiles(folder);
   ok &= WriteSampleLanguageFiles(folder);
