@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "datagen/control_arts.h"
 #include "datagen/dataset.h"
 
 namespace datagen {
@@ -118,6 +119,7 @@ std::map<uint32_t, IndexedRecord> SampleGumpArt() {
   arts[kSampleZeroRunGump] = GumpWithZeroLengthRun(0x001F, 0x03E0);
   arts[kSampleBadRowTableGump] = GumpWithRowTablePastRecord();
   arts[kSampleWideGump] = GumpWiderThanRowBuffer();
+  AddControlGumpArt(arts);
   return arts;
 }
 
