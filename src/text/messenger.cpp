@@ -15,3 +15,7 @@ void SendGMChatCommandAscii(int command, const char* text) {
   for (const char* p = text; p && *p; ++p) wide.push_back(static_cast<unsigned char>(*p));
   SendGMChatCommand(command, wide);
 }
+
+int CountUnreadMessages() { return 0; }
+Gump* g_openComposeWindow = nullptr;
+Gump* g_openAddressPicker = nullptr;

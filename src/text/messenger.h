@@ -18,3 +18,10 @@ extern int g_messengerUserId;
 extern std::vector<std::pair<int, std::u16string>> g_gmChatCommandQueue;
 void SendGMChatCommand(int command, const std::u16string& text);
 void SendGMChatCommandAscii(int command, const char* text);
+
+class Gump;
+// Unread mailbox messages (the minimized framed window shows its "new mail" bar while any are held).
+int CountUnreadMessages();
+// The messenger's open compose window and address picker; null when none.
+extern Gump* g_openComposeWindow;
+extern Gump* g_openAddressPicker;
