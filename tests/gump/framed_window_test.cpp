@@ -16,6 +16,7 @@
 #include "gump_fixture.h"
 #include "shell/client_core.h"
 #include "text/messenger.h"
+#include "view/gump_art.h"
 #include "view/gump_art_source.h"
 #include "view/unicode_fonts.h"
 #include "view/unicode_text_style.h"
@@ -222,6 +223,44 @@ TEST_F(FramedWindowTest, TheBrowserBackButtonWalksTheHistory) {
   ASSERT_EQ(g_gmChatCommandQueue.size(), 2u);
   EXPECT_EQ(g_gmChatCommandQueue[1].first, 0);
   EXPECT_TRUE(g_gmChatCommandQueue[1].second == u"leaving");
+}
+
+}  // namespace
+
+namespace {
+
+// The data set's window pictures: a framed window of style 1 takes its frame width from them, and
+// the hue picker its size.
+TEST_F(FramedWindowTest, TheDataSetCarriesTheWindowArt) {
+  source.reset();  // its destructor clears the record source
+  source = std::make_unique<viewtest::GumpFilesSource>(datagen::SampleGumpArt());
+  class Styled : public FramedWindow {
+   public:
+    Styled() : FramedWindow(1) {
+      beginWindow(0, 0);
+      addFrameButton(2, 0);
+      finishWindow(nullptr, 400, 200);
+    }
+  };
+  auto* w = new Styled();
+  EXPECT_EQ(w->minimizedWidth, 60);
+  EXPECT_EQ(w->frameButtons[2]->x, 400 - 12 - 16);
+  const Bitmap16* frame = w->currentBitmap();
+  ASSERT_TRUE(frame);
+  EXPECT_NE(frame->pixels[0], 0);
+  EXPECT_NE(frame->pixels[static_cast<size_t>(199) * 400 + 399], 0);
+  for (uint32_t id : {3000u, 3500u, 5054u, 9200u, 2600u}) {
+    for (uint32_t piece = 0; piece < 9; ++piece) {
+      int pw = 0, ph = 0;
+      GetGumpSize(static_cast<int>(id + piece), pw, ph);
+      EXPECT_GT(pw * ph, 0) << id + piece;
+    }
+  }
+  for (uint32_t id : {4000u, 4031u, 2700u, 2703u, 2708u, 2711u, 241u, 249u, 210u, 211u, 252u, 2310u, 2313u, 2117u, 2118u}) {
+    int pw = 0, ph = 0;
+    GetGumpSize(static_cast<int>(id), pw, ph);
+    EXPECT_GT(pw * ph, 0) << id;
+  }
 }
 
 }  // namespace
