@@ -17,3 +17,6 @@ void CloseMahjongBoard() {
 
 bool IsMahjongBoardOpen() { return g_open; }
 uint32_t GetMahjongBoardSerial() { return g_open ? g_boardSerial : 0; }
+
+// The board window comes with the mahjong table; until then it holds no box to forget.
+void ForgetMahjongMessageBox(Gump*, Gump*) {}

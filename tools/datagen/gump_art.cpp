@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "datagen/control_arts.h"
 #include "datagen/dataset.h"
+#include "datagen/window_arts.h"
 
 namespace datagen {
 
@@ -118,6 +120,8 @@ std::map<uint32_t, IndexedRecord> SampleGumpArt() {
   arts[kSampleZeroRunGump] = GumpWithZeroLengthRun(0x001F, 0x03E0);
   arts[kSampleBadRowTableGump] = GumpWithRowTablePastRecord();
   arts[kSampleWideGump] = GumpWiderThanRowBuffer();
+  AddControlGumpArt(arts);
+  AddWindowGumpArt(arts);
   return arts;
 }
 
