@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "base/validity.h"
+#include "gump/gump.h"
 #include "gump/message_box.h"
 #include "login/login_screens.h"
 #include "net/connection.h"
@@ -30,6 +32,7 @@ inline uint32_t FakeLocalAddress() { return 0x0A000005; }  // 10.0.0.5
 class LoginTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    CreateLiveObjectRegistry();
     testsupport::UseBaseDirectory(m_dir.path());
     ResetConfigDefaults();
     ResetConfigReaderState();
@@ -53,8 +56,8 @@ class LoginTest : public ::testing::Test {
     ClearLoginTables();
     CloseLoginScreens();
     g_mainMenuGump.reset();
-    g_shownMessageBoxes.clear();
     DestroyWaitingBox();
+    DestroyAllGumps();
     g_onGameServer = false;
     g_nextLoginKey = 0;
     SetConnectionMenuChooser(nullptr);
