@@ -67,6 +67,18 @@ void AddControlGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   Put(arts, 2446, Block(140, 20, ControlArtColour(2446)));
   Put(arts, 2437, Block(8, 8, ControlArtColour(2437)));
   Put(arts, 5009, Block(7, 12, ControlArtColour(5009)));
+  // The slider: left end, middle (three times), right end making a 96-pixel track, and its thumb.
+  Put(arts, 213, Block(6, 12, ControlArtColour(213)));
+  Put(arts, 214, Block(28, 12, ControlArtColour(214)));
+  Put(arts, 215, Block(6, 12, ControlArtColour(215)));
+  Put(arts, 216, Block(8, 12, ControlArtColour(216)));
+  // The stack window, its thumb and hovered thumb, its OK button (normal, pressed, hovered).
+  Put(arts, 2140, Block(150, 64, ControlArtColour(2140)));
+  Put(arts, 2117, Block(12, 12, ControlArtColour(2117)));
+  Put(arts, 2118, Block(12, 12, ControlArtColour(2118)));
+  Put(arts, 2141, RoundedBlock(30, 20, ControlArtColour(2141)));
+  Put(arts, 2142, RoundedBlock(30, 20, ControlArtColour(2142)));
+  Put(arts, 2076, RoundedBlock(30, 20, ControlArtColour(2076)));
 }
 
 }  // namespace datagen
