@@ -67,6 +67,9 @@ void AddControlGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   Put(arts, 2446, Block(140, 20, ControlArtColour(2446)));
   Put(arts, 2437, Block(8, 8, ControlArtColour(2437)));
   Put(arts, 5009, Block(7, 12, ControlArtColour(5009)));
+  // Frame strips of panel windows: horizontal and vertical.
+  Put(arts, 2700, Block(30, 4, ControlArtColour(2700)));
+  Put(arts, 2701, Block(4, 30, ControlArtColour(2701)));
   // The slider: left end, middle (three times), right end making a 96-pixel track, and its thumb.
   Put(arts, 213, Block(6, 12, ControlArtColour(213)));
   Put(arts, 214, Block(28, 12, ControlArtColour(214)));
