@@ -361,6 +361,14 @@ void TextLogControl::onMouseDrag(int x_, int y_) {
   parent->onMouseDrag(x_, y_);
 }
 
+void TextLogControl::onRightMouseUp(int x_, int y_) {
+  SetCapturedGump(nullptr);
+  if (!Valid(parent)) return;
+  GetGumpAbsolutePosition(this, x_, y_);
+  ToGumpLocalPosition(parent, x_, y_);
+  parent->onRightMouseUp(x_, y_);
+}
+
 void TextLogControl::onKey(int key) {
   if (caret < 0 || m_entries.empty()) return;
   clampCaret();

@@ -53,6 +53,8 @@ class TextLogControl : public PanelGump {
   void onMouseOver(int x, int y) override;
   void onMouseLeave() override;
   void onMouseDrag(int x, int y) override;
+  // A right click on the log is one on its window.
+  void onRightMouseUp(int x, int y) override;
   void onKey(int key) override;
   void onFocusLost() override;
 
