@@ -67,6 +67,14 @@ void AddControlGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   Put(arts, 2446, Block(140, 20, ControlArtColour(2446)));
   Put(arts, 2437, Block(8, 8, ControlArtColour(2437)));
   Put(arts, 5009, Block(7, 12, ControlArtColour(5009)));
+  // A drop-down list's vertical frame (top, three middles, bottom), its scroll markers and the
+  // caps of its selection bar.
+  Put(arts, kListFrameArt, Block(90, 10, ControlArtColour(kListFrameArt)));
+  for (uint32_t i = 1; i <= 3; ++i) Put(arts, kListFrameArt + i, Block(80, 14, ControlArtColour(kListFrameArt + i)));
+  Put(arts, kListFrameArt + 4, Block(90, 10, ControlArtColour(kListFrameArt + 4)));
+  Put(arts, 2435, Block(8, 8, ControlArtColour(2435)));
+  Put(arts, 5109, RoundedBlock(4, 14, ControlArtColour(5109)));
+  Put(arts, 5110, RoundedBlock(4, 14, ControlArtColour(5110)));
   // Frame strips of panel windows: horizontal and vertical.
   Put(arts, 2700, Block(30, 4, ControlArtColour(2700)));
   Put(arts, 2701, Block(4, 30, ControlArtColour(2701)));
