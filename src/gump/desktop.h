@@ -8,3 +8,6 @@ void SaveDesktop();
 // Opens the character's saved windows; true when they were laid out afresh (no desktop file of its
 // own, or server-stored settings).
 bool LoadDesktop();
+
+// Opens the GM chat window (a parentless message box of result code 51 asks for it on OK).
+void OpenGMChatWindow();

@@ -6,3 +6,5 @@ void InitSoundGlobals() {}
 void ReleaseSoundChannels() {}
 void InitDirectSound() {}
 void UpdateSoundChannels() {}
+
+int PlaySoundEffect(int, int, int, int, int, int) { return 0; }

@@ -7,3 +7,7 @@ void InitDirectSound();
 // Advances channel fades and frees finished channels.
 void UpdateSoundChannels();
 // Switches sound effects on or off ("Sound").
+
+// Plays a sound effect (id, pan, attenuation, restart, pitch, duplicate flag); callers here pass the
+// id and zeros.
+int PlaySoundEffect(int soundId, int pan, int attenuation, int restart, int pitch, int duplicate);

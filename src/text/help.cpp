@@ -16,3 +16,5 @@ void ContextHelpGump::onDestroy() {
 void ShowCurrentHelpPage(std::u16string& text) { text.clear(); }
 void SetHtmlText(ContextHelpGump* gump, const std::u16string& text, int) { gump->htmlText = text; }
 void SendHelpRequest() {}
+void OnHelpLink(int, bool) {}
+void FollowHelpLink(ContextHelpGump*, const std::u16string&) {}

@@ -26,3 +26,7 @@ void ShowCurrentHelpPage(std::u16string& text);
 void SetHtmlText(ContextHelpGump* gump, const std::u16string& text, int flag);
 // Window command: asks for help.
 void SendHelpRequest();
+// A "?Topic" (force false) or "?ForceTopic" (force true) link of an HTML text.
+void OnHelpLink(int topic, bool force);
+// Any other "?" link, followed inside the open context help window.
+void FollowHelpLink(ContextHelpGump* window, const std::u16string& address);

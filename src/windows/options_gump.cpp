@@ -12,3 +12,6 @@ OptionsGump* OpenOptionsGump() {
   g_optionsGump = gump;
   return gump;
 }
+
+// The colour settings of the options page come with the game windows; until then nothing is stored.
+void ApplyPickedOptionColor(int) {}

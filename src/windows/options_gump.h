@@ -22,3 +22,7 @@ class OptionsGump : public Gump {
 extern OptionsGump* g_optionsGump;
 // Creates the options window (not linked) and makes it the open one.
 OptionsGump* OpenOptionsGump();
+
+// The hue picker opened for a colour setting closed: stores the picked hue (-1 when cancelled) in
+// the option control that opened it and redraws the options page.
+void ApplyPickedOptionColor(int hue);

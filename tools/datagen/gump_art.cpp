@@ -4,6 +4,7 @@
 
 #include "datagen/control_arts.h"
 #include "datagen/dataset.h"
+#include "datagen/window_arts.h"
 
 namespace datagen {
 
@@ -120,6 +121,7 @@ std::map<uint32_t, IndexedRecord> SampleGumpArt() {
   arts[kSampleBadRowTableGump] = GumpWithRowTablePastRecord();
   arts[kSampleWideGump] = GumpWiderThanRowBuffer();
   AddControlGumpArt(arts);
+  AddWindowGumpArt(arts);
   return arts;
 }
 

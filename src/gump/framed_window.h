@@ -1,0 +1,79 @@
+// Framed windows: movable, resizable windows with a nine-piece frame from gump art, a title, an
+// optional mail header (TO, FROM, DATE, SUBJECT), a body and up to fifteen frame buttons along their
+// edges; minimized to a small bar that a double click restores. Base of the web browser window, the
+// message boxes and the messenger windows. Texts keep at most 255 characters.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "gump/gump.h"
+
+class HtmlTextControl;
+class ButtonGump;
+
+constexpr int kFramedTextMax = 255;
+constexpr int kFrameButtonKinds = 15;
+
+class FramedWindow : public Gump {
+ public:
+  explicit FramedWindow(int style);
+
+  // Called at the start of every draw, before anything is copied; subclasses refresh there.
+  virtual void drawBody() {}
+
+  void addFrameButton(int kind, int placement);
+  void resizeWindow(int width, int height);
+  void redrawFrame();
+  void layoutButtons();
+
+  void resize(int width, int height, int) override { resizeWindow(width, height); }
+  void draw(const Rect& clip) override;
+  bool hitTest(int x, int y) override;
+  Gump* childAt(int x, int y, const Gump* excluded) override;
+  void onMouseDown(int x, int y) override;
+  void onMouseTick() override;
+  void onMouseDrag(int x, int y) override;
+  void onMouseUp(int x, int y) override;
+  void onRightMouseUp(int x, int y) override;
+  void onKey(int key) override;
+  bool onDialogResult(int, int, int) override { return true; }
+  bool drawsTransparent() const override { return false; }
+  bool isFramedWindow() const override { return true; }
+  bool isPanelGump() const override { return true; }
+
+  // Text setters keep the first 255 characters.
+  static void SetText(std::u16string& field, const std::u16string& text) { field = text.substr(0, kFramedTextMax); }
+
+  ButtonGump* frameButtons[kFrameButtonKinds] = {};
+  int buttonPlacements[kFrameButtonKinds] = {};
+  uint8_t titleCentred = 0;
+  uint8_t singleLineBody = 0;
+  std::u16string title;
+  std::u16string message;
+  uint8_t showTo = 0, showFrom = 0, showDate = 0, showSubject = 0;
+  std::u16string toText, fromText, dateText, subjectText;
+  std::u16string toggleLabel;
+  Gump* addressList = nullptr;
+  Gump* messageList = nullptr;
+  HtmlTextControl* toField = nullptr;
+  HtmlTextControl* subjectField = nullptr;
+  HtmlTextControl* bodyControl = nullptr;
+  HtmlTextControl* messageControl = nullptr;
+  int minimumWidth = 320, minimumHeight = 160;
+  int pressed = 0;
+  int clickState = 0;
+  uint32_t firstPressTime = 0;
+  int held = 0;
+  int style;
+
+ protected:
+  // Construction steps 1-2 of every subclass: position, two layers, the minimized bar.
+  void beginWindow(int x, int y);
+  // Steps 5-6: the size (non-positive keeps the current one) raised to the minimum, frame, layout,
+  // then linked to the parent or at the top level.
+  void finishWindow(Gump* parent, int width, int height);
+  int frameWidth() const;
+  int frameHeight() const;
+  int pieceBase() const;
+};

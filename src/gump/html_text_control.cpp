@@ -1,0 +1,450 @@
+#include "gump/html_text_control.h"
+
+#include <algorithm>
+
+#include "base/strings.h"
+#include "gump/frame_art.h"
+#include "gump/html_scroll_bar.h"
+#include "platform/keys.h"
+#include "shell/main_window.h"
+#include "shell/web_links.h"
+#include "text/gm_call_list.h"
+#include "text/messenger.h"
+#include "view/back_buffer.h"
+#include "view/gump_art.h"
+#include "view/unicode_fonts.h"
+#include "view/unicode_text_style.h"
+
+std::u16string g_htmlCutBuffer;
+
+namespace {
+
+constexpr int kScrollBarArt = 252;
+constexpr int kKeyEnd = 0xE023, kKeyHome = 0xE024, kKeyLeft = 0xE025, kKeyUp = 0xE026, kKeyRight = 0xE027,
+              kKeyDown = 0xE028, kKeyInsert = 0xE02D, kKeyDelete = 0xE02E;
+
+int ArtWidth(int art) {
+  int w = 0, h = 0;
+  GetGumpSize(art, w, h);
+  return w;
+}
+
+int ArtHeight(int art) {
+  int w = 0, h = 0;
+  GetGumpSize(art, w, h);
+  return h;
+}
+
+bool ShiftOnly() {
+  const platform::KeyModifiers mods = platform::GetKeyModifiers();
+  return mods.shift && !mods.ctrl && !mods.alt;
+}
+
+}  // namespace
+
+bool IsOpenableWebAddress(const std::string& address) {
+  const bool http =
+      CompareBytesNoCase(address.c_str(), "http://", 7) == 0 || CompareBytesNoCase(address.c_str(), "https://", 8) == 0;
+  if (!http) return false;
+  for (unsigned char c : address) {
+    if (c < 0x20 || c == 0x7F) return false;
+  }
+  return true;
+}
+
+HtmlTextControl::HtmlTextControl(Gump* parentGump, int number_, uint32_t flags_, int tabToParent_, int add)
+    : Gump(0, 0, 0, nullptr, 1, 1, 1), number(number_), tabToParent(tabToParent_), flags(flags_), m_owner(parentGump) {
+  m_typeName = "html gump";
+  layers[0].bitmap = std::make_unique<Bitmap16>(1, 1);
+  pitch = 1;
+  const int base = (flags & (kHtmlSingleLine | kHtmlSmallBackground)) ? 3000 : 3500;
+  for (int i = 0; i < 9; ++i) backgroundArt[i] = base + i;
+  if (add) AddGump(this, parentGump);
+  if (!(flags & kHtmlNoScrollBar)) scrollBar = MakeHtmlScrollBar(this);
+}
+
+HtmlTextControl::~HtmlTextControl() = default;
+
+std::u16string HtmlTextControl::text() const {
+  return m_document && !m_document->runs.empty() ? m_document->runs[0].text : std::u16string();
+}
+
+void HtmlTextControl::setBounds(int x_, int y_, int w, int h) {
+  x = x_;
+  y = y_;
+  width = std::max(w, 1);
+  height = std::max(h, 1);
+  pitch = width;
+  layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(std::min(width, 0xFFFF)),
+                                                static_cast<uint16_t>(std::min(height, 0xFFFF)));
+  if (flags & kHtmlNoFrame) {
+    m_textArea = Rect{0, 0, width, height};
+  } else {
+    const int insetX = ArtWidth(backgroundArt[3]), insetY = ArtHeight(backgroundArt[1]);
+    m_textArea = Rect{insetX, insetY, width - insetX, height - insetY};
+  }
+  if (!(flags & kHtmlNoScrollBar)) m_textArea.right -= ArtWidth(kScrollBarArt);
+  if (scrollBar && !m_textArea.isEmpty()) PlaceHtmlScrollBar(scrollBar, width - ArtWidth(kScrollBarArt), 0, height);
+  redraw();
+}
+
+void HtmlTextControl::redraw() {
+  Bitmap16* bitmap = layers[0].bitmap.get();
+  if (!bitmap || bitmap->pixels.empty()) return;
+  if (!(flags & kHtmlNoFrame)) {
+    const int frameWidth = scrollBar ? width - ArtWidth(kScrollBarArt) : width;
+    DrawNinePieceFrame(bitmap->pixels.data(), bitmap->width, bitmap->height, frameWidth, height, backgroundArt);
+  }
+  if (m_document) {
+    const int content = RenderHtml(m_document.get(), bitmap->pixels.data(), bitmap->width, bitmap->height, &m_textArea,
+                                   scrollPosition, selectionAnchor, selectionEnd, (flags & kHtmlNoFrame) != 0);
+    scrollRange = std::max(content - (m_textArea.bottom - m_textArea.top), 1);
+    setThumb();
+  }
+  if (highlighted) invertRect(m_textArea);
+}
+
+void HtmlTextControl::invertRect(const Rect& rect) {
+  Bitmap16* bitmap = layers[0].bitmap.get();
+  if (!bitmap) return;
+  const uint16_t mask = g_use565 ? 0xFFFF : 0x7FFF;
+  const int bottom = std::min<int>(rect.bottom, bitmap->height), right = std::min<int>(rect.right, bitmap->width);
+  for (int row = std::max(rect.top, 0); row < bottom; ++row) {
+    for (int col = std::max(rect.left, 0); col < right; ++col) {
+      uint16_t& v = bitmap->pixels[static_cast<size_t>(row) * bitmap->width + col];
+      v = v == 0 ? 1 : static_cast<uint16_t>(~v & mask);
+    }
+  }
+}
+
+void HtmlTextControl::setThumb() {
+  if (scrollBar) SetHtmlScrollBarThumb(scrollBar, scrollPosition, scrollRange);
+}
+
+void HtmlTextControl::clearInitialText() {
+  if (initialTextPending && m_document && !m_document->runs.empty()) {
+    m_document->runs[0].text.clear();
+    initialTextPending = 0;
+  }
+  selectionAnchor = selectionEnd = 0;
+  redraw();
+  takeFocus();
+}
+
+void HtmlTextControl::takeFocus() {
+  ReleaseKeyboardFocus();
+  SetKeyboardFocus(this);
+}
+
+bool HtmlTextControl::inTextArea(int px, int py) const {
+  return px >= m_textArea.left && px < m_textArea.right && py >= m_textArea.top && py < m_textArea.bottom;
+}
+
+void HtmlTextControl::onScrollBarMoved(int offset, int trackLength, Gump*) {
+  if (scrollRange > 0 && trackLength > 0) {
+    scrollPosition = std::clamp(static_cast<int>(static_cast<int64_t>(offset) * scrollRange / trackLength), 0, scrollRange);
+  }
+  setThumb();
+  redraw();
+}
+
+void HtmlTextControl::onScrollBarStep(int command, Gump*) {
+  const int next = std::clamp(scrollPosition + (command ? kHtmlLineHeight : -kHtmlLineHeight), 0, scrollRange);
+  if (next == scrollPosition) return;
+  scrollPosition = next;
+  setThumb();
+  redraw();
+}
+
+void HtmlTextControl::onMouseDown(int px, int py) {
+  pressX = px;
+  pressY = py;
+  if (shiftResizes && ShiftOnly()) {
+    resizing = 1;
+    return;
+  }
+  if (dragMoves) {
+    moving = 1;
+    return;
+  }
+  const bool inside = inTextArea(px, py);
+  if (!(flags & kHtmlReadOnly) && inside && m_document) {
+    if (initialTextPending && !m_document->runs.empty()) {
+      m_document->runs[0].text.clear();
+      initialTextPending = 0;
+    }
+    const int index = m_document->charIndexAt(px, py, m_textArea, scrollPosition);
+    if (index >= 0) selectionAnchor = selectionEnd = index;
+    redraw();
+    takeFocus();
+  }
+  Gump* target = reportTarget();
+  if ((flags & kHtmlPressReports) && inside && target && KZ_IS_VALID(target)) {
+    target->clickedButtonValue = number;
+    target->onCommand(number);
+  }
+  if (parent && KZ_IS_VALID(parent) && KZ_IS_VALID(this)) parent->onMouseDown(px + x, py + y);
+}
+
+void HtmlTextControl::onMouseDrag(int px, int py) {
+  const bool shift = ShiftOnly();
+  if (resizing && !shift) {
+    resizing = 0;
+    moving = 1;
+  } else if (moving && shift && shiftResizes) {
+    moving = 0;
+    resizing = 1;
+  }
+  if (moving) {
+    MoveGumpBy(this, px - pressX, py - pressY, 1, 1);
+    return;
+  }
+  if (resizing) {
+    const int w = width + px - pressX, h = height + py - pressY;
+    if (w < 30 || h < 30) return;
+    setBounds(x, y, w, h);
+    pressX = px;
+    pressY = py;
+    g_callListSize = CallListPoint{w, h};
+    return;
+  }
+  if (!(flags & kHtmlReadOnly) && inTextArea(px, py) && m_document) {
+    if (initialTextPending && !m_document->runs.empty()) {
+      m_document->runs[0].text.clear();
+      initialTextPending = 0;
+    }
+    if (selectionAnchor >= 0) {
+      const int index = m_document->charIndexAt(px, py, m_textArea, scrollPosition);
+      if (index >= 0) selectionEnd = index;
+    }
+    redraw();
+    takeFocus();
+  }
+  if (parent && KZ_IS_VALID(parent)) parent->onMouseDrag(px + x, py + y);
+}
+
+void HtmlTextControl::onMouseUp(int px, int py) {
+  SetCapturedGump(nullptr);
+  if (moving) g_callListPosition = CallListPoint{x, y};
+  moving = resizing = 0;
+  if (!(flags & (kHtmlPlainText | kHtmlNoLinks)) && m_document) {
+    followLink(px, py);
+    if (!KZ_IS_VALID(this)) return;
+  }
+  if (parent && KZ_IS_VALID(parent)) parent->onMouseUp(px + x, py + y);
+}
+
+void HtmlTextControl::followLink(int px, int py) {
+  std::u16string address;
+  const int result = HandleHelpLink(m_document.get(), px, py, address);
+  if (result < 0) return;
+  if (!address.empty()) {
+    selectionAnchor = selectionEnd = -1;
+    if (result == 1) {
+      SendGMChatCommand(1, address);
+    } else {
+      std::string narrow;
+      for (char16_t unit : address) narrow.push_back(static_cast<char>(unit & 0xFF));
+      // Only web pages reach the browser: a local path, a "file:" address or a desktop entry from a
+      // server text would otherwise open on the player's machine.
+      if (IsOpenableWebAddress(narrow)) {
+        LeaveFullScreen();
+        OpenUrl(narrow);
+      }
+    }
+  } else {
+    scrollPosition = std::clamp(result, 0, std::max(scrollRange, 0));
+    setThumb();
+  }
+  redraw();
+}
+
+void HtmlTextControl::onRightMouseDown(int px, int py) {
+  if (callListMode) ShowGMCallMenu(this, px, py);
+}
+
+void HtmlTextControl::onRightMouseUp(int px, int py) {
+  if (parent && KZ_IS_VALID(parent)) parent->onRightMouseUp(px + x, py + y);
+}
+
+void HtmlTextControl::onMouseTick() {
+  if (parent && KZ_IS_VALID(parent)) parent->onMouseTick();
+}
+
+void HtmlTextControl::clampSelection() {
+  const int length = static_cast<int>(text().size());
+  // No caret (after Escape, or focus given without a press) edits at the end.
+  if (selectionAnchor < 0) selectionAnchor = selectionEnd >= 0 ? selectionEnd : length;
+  if (selectionEnd < 0) selectionEnd = selectionAnchor;
+  selectionAnchor = std::clamp(selectionAnchor, 0, length);
+  selectionEnd = std::clamp(selectionEnd, 0, length);
+}
+
+bool HtmlTextControl::insertText(const std::u16string& inserted) {
+  if (!m_document || m_document->runs.empty()) return false;
+  HtmlRun& run = m_document->runs[0];
+  const size_t limit = (flags & kHtmlSingleLine) ? kHtmlSingleLineMax : kHtmlEditMax;
+  if (run.text.size() > limit) return false;
+  clampSelection();
+  run.text.insert(static_cast<size_t>(selectionAnchor), inserted);
+  selectionAnchor += static_cast<int>(inserted.size());
+  selectionEnd += static_cast<int>(inserted.size());
+  return true;
+}
+
+bool HtmlTextControl::deleteSelection(bool cut) {
+  if (!m_document || m_document->runs.empty()) return false;
+  if (selectionAnchor == selectionEnd || selectionAnchor < 0 || selectionEnd < 0) return false;
+  clampSelection();
+  const int from = std::min(selectionAnchor, selectionEnd), to = std::max(selectionAnchor, selectionEnd);
+  std::u16string& t = m_document->runs[0].text;
+  if (cut) g_htmlCutBuffer = t.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
+  t.erase(static_cast<size_t>(from), static_cast<size_t>(to - from));
+  selectionAnchor = selectionEnd = from;
+  return true;
+}
+
+void HtmlTextControl::deleteAtAnchor() {
+  if (!m_document || m_document->runs.empty()) return;
+  clampSelection();
+  std::u16string& t = m_document->runs[0].text;
+  if (selectionAnchor < static_cast<int>(t.size())) t.erase(static_cast<size_t>(selectionAnchor), 1);
+}
+
+void HtmlTextControl::moveVertically(int lines, bool shift) {
+  clampSelection();
+  int cx = 0, cy = 0;
+  const int from = shift ? selectionEnd : selectionAnchor;
+  if (!m_document->caretPosition(from, &cx, &cy, m_textArea, scrollPosition)) return;
+  const int index = m_document->charIndexAt(cx, cy + lines * kHtmlLineHeight, m_textArea, scrollPosition);
+  if (index < 0) return;
+  if (shift) {
+    selectionEnd = index;
+  } else {
+    selectionAnchor = selectionEnd = index;
+  }
+}
+
+bool HtmlTextControl::editKey(int key, bool shift) {
+  if (!m_document || m_document->runs.empty()) return false;
+  const bool single = (flags & kHtmlSingleLine) != 0;
+  const int length = static_cast<int>(text().size());
+  switch (key) {
+    case kKeyLeft:
+      clampSelection();
+      if (shift) {
+        selectionEnd = std::max(selectionEnd - 1, 0);
+      } else if (selectionAnchor > 0) {
+        selectionEnd = selectionAnchor = selectionAnchor - 1;
+      } else {
+        selectionEnd = selectionAnchor;
+      }
+      return true;
+    case kKeyRight:
+      clampSelection();
+      if (shift) {
+        selectionEnd = std::min(selectionEnd + 1, length);
+      } else {
+        selectionEnd = selectionAnchor = std::min(selectionAnchor + 1, length);
+      }
+      return true;
+    case kKeyUp:
+    case kKeyDown:
+      if (single) return false;
+      moveVertically(key == kKeyUp ? -1 : 1, shift);
+      return true;
+    case kKeyHome:
+      clampSelection();
+      selectionEnd = 0;
+      if (!shift) selectionAnchor = 0;
+      return true;
+    case kKeyEnd:
+      clampSelection();
+      selectionEnd = length;
+      if (!shift) selectionAnchor = length;
+      return true;
+    case kKeyDelete:
+      clampSelection();
+      if (shift) return deleteSelection(true);
+      if (!deleteSelection(false)) deleteAtAnchor();
+      return true;
+    case kKeyInsert:
+      if (!shift) return false;
+      clampSelection();
+      deleteSelection(false);
+      if (!g_htmlCutBuffer.empty()) insertText(g_htmlCutBuffer);
+      return true;
+    case 8:
+      clampSelection();
+      if (!deleteSelection(false) && selectionAnchor > 0) {
+        selectionEnd = selectionAnchor = selectionAnchor - 1;
+        deleteAtAnchor();
+      }
+      return true;
+    case 9:
+      clampSelection();
+      deleteSelection(false);
+      return insertText(u"    ");
+    case 13:
+      if (single) return false;
+      clampSelection();
+      deleteSelection(false);
+      return insertText(u"\n");
+    default:
+      break;
+  }
+  if (key < 0x20 || key > 0xFFFF || (key >= 0xE000 && key < 0xE100)) return false;
+  PushUnicodeTextStyle(m_document->runs[0].style);
+  const bool drawable = HasUnicodeGlyph(static_cast<char16_t>(key));
+  PopUnicodeTextStyle();
+  if (!drawable) return false;
+  clampSelection();
+  deleteSelection(false);
+  return insertText(std::u16string(1, static_cast<char16_t>(key)));
+}
+
+void HtmlTextControl::onKey(int key) {
+  const bool shift = ShiftOnly();
+  if (key == 9 && tabToParent) {
+    Gump* target = reportTarget();
+    if (target && KZ_IS_VALID(target)) target->onTab();
+    return;
+  }
+  if (key == 27) {
+    ReleaseKeyboardFocus();
+    selectionAnchor = selectionEnd = -1;
+    return;
+  }
+  if (flags & kHtmlReadOnly) return;
+  if (!editKey(key, shift)) return;
+  redraw();
+  scrollCaretIntoView();
+}
+
+void HtmlTextControl::scrollCaretIntoView() {
+  if (!m_document) return;
+  int cx = 0, cy = 0;
+  if (!m_document->caretPosition(selectionAnchor, &cx, &cy, m_textArea, scrollPosition)) return;
+  int position = scrollPosition;
+  const int top = m_textArea.top + m_document->topMargin;
+  const int bottom = m_textArea.bottom;
+  if (cy < top) {
+    position -= top - cy;
+  } else if (cy + kHtmlLineHeight + m_document->bottomMargin > bottom) {
+    position += cy + kHtmlLineHeight + m_document->bottomMargin - bottom;
+  }
+  position = std::clamp(position, 0, std::max(scrollRange, 0));
+  if (position == scrollPosition) return;
+  scrollPosition = position;
+  setThumb();
+  redraw();
+}
+
+void SetHtmlText(HtmlTextControl* control, const std::u16string& text, int textColour) {
+  if (!control) return;
+  control->m_document = std::make_unique<HtmlDocument>(text, control->flags, textColour);
+  control->scrollRange = 100;
+  control->scrollPosition = 0;
+  if (control->scrollBar) SetHtmlScrollBarThumb(control->scrollBar, 0, 100);
+  control->redraw();
+}

@@ -1,0 +1,90 @@
+// The HTML text control: an HtmlDocument shown in a rectangle of a window, inside an optional
+// nine-piece background with an optional scroll bar, with clickable links and, unless read-only, a
+// caret, a selection, keyboard editing and a cut buffer shared by every control. External links
+// open in the system browser only for http:// and https:// addresses.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "gump/gump.h"
+#include "gump/html_document.h"
+
+constexpr int kHtmlSingleLineMax = 100;
+constexpr int kHtmlEditMax = 30000;
+
+extern std::u16string g_htmlCutBuffer;
+
+class HtmlTextControl : public Gump {
+ public:
+  HtmlTextControl(Gump* parent, int number, uint32_t flags, int tabToParent, int add);
+  ~HtmlTextControl() override;
+
+  void setBounds(int x, int y, int width, int height);
+  void redraw();
+  void clearInitialText();
+  // Inverts a rectangle of the control's bitmap (the highlight).
+  void invertRect(const Rect& rect);
+
+  // From the scroll bar: a dragged thumb, and an arrow step (command 0 up, 1 down).
+  virtual void onScrollBarMoved(int offset, int trackLength, Gump* bar);
+  virtual void onScrollBarStep(int command, Gump* bar);
+
+  void onMouseDown(int x, int y) override;
+  void onMouseUp(int x, int y) override;
+  void onRightMouseDown(int x, int y) override;
+  void onRightMouseUp(int x, int y) override;
+  void onMouseDrag(int x, int y) override;
+  void onKey(int key) override;
+  void onMouseTick() override;
+  bool drawsTransparent() const override { return false; }
+  bool isPanelGump() const override { return true; }
+
+  HtmlDocument* document() const { return m_document.get(); }
+  const Rect& textArea() const { return m_textArea; }
+  // The first run's text: what an editable field holds.
+  std::u16string text() const;
+
+  int number;
+  int tabToParent;
+  uint8_t highlighted = 0;
+  uint8_t initialTextPending = 1;
+  uint8_t dragMoves = 0;
+  uint8_t shiftResizes = 0;
+  uint8_t resizing = 0;
+  uint8_t moving = 0;
+  uint8_t callListMode = 0;
+  int scrollRange = 0;
+  int scrollPosition = 0;
+  int selectionAnchor = -1;
+  int selectionEnd = -1;
+  int backgroundArt[9];
+  uint32_t flags;
+  Gump* scrollBar = nullptr;
+
+ private:
+  friend void SetHtmlText(HtmlTextControl* control, const std::u16string& text, int textColour);
+  Gump* reportTarget() const { return parent ? parent : m_owner; }
+  bool inTextArea(int x, int y) const;
+  void takeFocus();
+  void setThumb();
+  void scrollCaretIntoView();
+  void followLink(int x, int y);
+  bool editKey(int key, bool shift);
+  bool insertText(const std::u16string& text);
+  bool deleteSelection(bool cut);
+  void deleteAtAnchor();
+  void moveVertically(int lines, bool shift);
+  void clampSelection();
+
+  Rect m_textArea{0, 0, 1, 1};
+  std::unique_ptr<HtmlDocument> m_document;
+  Gump* m_owner;
+};
+
+// Replaces the control's text: a new document from the text, the control's flags and the colour;
+// scroll position 0, range 100, thumb at the top; redrawn.
+void SetHtmlText(HtmlTextControl* control, const std::u16string& text, int textColour);
+// Whether an address may be handed to the system browser: http:// or https:// and no control characters.
+bool IsOpenableWebAddress(const std::string& address);

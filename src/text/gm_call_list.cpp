@@ -1,0 +1,6 @@
+#include "text/gm_call_list.h"
+
+CallListPoint g_callListPosition{10, 10};
+CallListPoint g_callListSize{300, 170};
+
+void ShowGMCallMenu(Gump*, int, int) {}

@@ -1,0 +1,16 @@
+// The GM call list's hooks into HTML text controls: where its next window goes, and its right-button
+// menu.
+#pragma once
+
+class Gump;
+
+struct CallListPoint {
+  int x;
+  int y;
+};
+// Written by HTML text controls that were moved (position) or Shift-resized (size).
+extern CallListPoint g_callListPosition;  // starts (10, 10)
+extern CallListPoint g_callListSize;      // starts (300, 170)
+
+// The right-button menu of an HTML text control in call-list mode; nothing otherwise.
+void ShowGMCallMenu(Gump* control, int x, int y);

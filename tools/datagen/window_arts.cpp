@@ -1,0 +1,73 @@
+#include "datagen/window_arts.h"
+
+#include <string>
+#include <vector>
+
+#include "datagen/control_arts.h"
+#include "datagen/gump_art.h"
+
+namespace datagen {
+
+namespace {
+
+// A grid repeated to the size: the pattern's rows and columns wrap.
+AsciiArt Tiled(int width, int height, const std::vector<std::string>& pattern, uint16_t ink, uint16_t second) {
+  AsciiArt art;
+  art.legend['#'] = ink;
+  art.legend['+'] = second;
+  for (int y = 0; y < height; ++y) {
+    const std::string& row = pattern[static_cast<size_t>(y) % pattern.size()];
+    std::string line;
+    for (int x = 0; x < width; ++x) line.push_back(row[static_cast<size_t>(x) % row.size()]);
+    art.rows.push_back(line);
+  }
+  return art;
+}
+
+void Put(std::map<uint32_t, IndexedRecord>& arts, uint32_t id, int w, int h, const std::vector<std::string>& pattern) {
+  arts[id] = GumpArtRecord(Tiled(w, h, pattern, ControlArtColour(id), ControlArtColour(id + 7)));
+}
+
+const std::vector<std::string> kSolid = {"#"};
+const std::vector<std::string> kChecker = {"#+", "+#"};
+const std::vector<std::string> kButton = {
+    ".######.",
+    "#++++++#",
+    "#+####+#",
+    "#++++++#",
+    ".######.",
+};
+
+void FrameSet(std::map<uint32_t, IndexedRecord>& arts, uint32_t first) {
+  const int c = kWindowFrameCorner, edge = 24;
+  const int w[9] = {c, edge, c, c, edge, c, c, edge, c};
+  const int h[9] = {c, c, c, edge, edge, edge, c, c, c};
+  for (uint32_t i = 0; i < 9; ++i) Put(arts, first + i, w[i], h[i], i == 4 ? kSolid : kChecker);
+}
+
+}  // namespace
+
+void AddWindowGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
+  FrameSet(arts, 5054);
+  FrameSet(arts, 9200);
+  // The minimized bars (4000 with new mail, 4001) and the command buttons 4002..4031.
+  Put(arts, 4000, 60, 20, kChecker);
+  Put(arts, 4001, 60, 20, kSolid);
+  for (uint32_t id = 4002; id <= 4031; ++id) Put(arts, id, 40, 20, kButton);
+  // Frame strips, the resize grip, close (2708/2709) and minimize (2710/2711).
+  Put(arts, 2700, 30, 6, kChecker);
+  Put(arts, 2701, 6, 30, kChecker);
+  Put(arts, 2703, 12, 12, {"...#", "..##", ".###", "####"});
+  for (uint32_t id = 2708; id <= 2711; ++id) Put(arts, id, 12, 12, {"#..#", ".##.", ".##.", "#..#"});
+  // Cancel (241..243) and OK (247..249) of the framed styles, and the toggle (210 on, 211 off).
+  for (uint32_t id = 241; id <= 249; ++id) Put(arts, id, 40, 20, kButton);
+  Put(arts, 210, 14, 14, {"#+#", "+#+", "#+#"});
+  Put(arts, 211, 14, 14, {"#"});
+  // The hue picker: background, OK (normal, pressed, hover) and the slider knob with its hover art.
+  Put(arts, 2310, kHuePickerWidth, kHuePickerHeight, kSolid);
+  for (uint32_t id = 2311; id <= 2313; ++id) Put(arts, id, 40, 20, kButton);
+  Put(arts, 2117, 8, 14, kSolid);
+  Put(arts, 2118, 8, 14, kChecker);
+}
+
+}  // namespace datagen

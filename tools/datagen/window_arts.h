@@ -1,0 +1,20 @@
+// The pictures of framed windows, message boxes and the hue picker in the data set: the frame sets
+// of styles 1 and 2, the minimized bars and command buttons (4000..4031), strips, grip, close and
+// minimize buttons, OK and Cancel, the toggle, the hue picker's background, OK and slider knob.
+// Each is drawn from a small ASCII grid; '#' ink, '+' a second colour, '.' see-through.
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "datagen/index_data.h"
+
+namespace datagen {
+
+constexpr int kWindowFrameCorner = 16;  // 5054 and 9200 sets: the reference piece is 16 x 16
+constexpr int kHuePickerWidth = 260;    // 2310
+constexpr int kHuePickerHeight = 170;
+
+void AddWindowGumpArt(std::map<uint32_t, IndexedRecord>& arts);
+
+}  // namespace datagen
