@@ -56,7 +56,7 @@ TEST_F(PanelTest, AFrameStripsPressesDragsAndRightClicksActOnItsWindow) {
   auto* strip = new FrameStrip(window);
   strip->setArt(0, 2700, 0, 0, 200);
   EXPECT_EQ(strip->width, 200);
-  EXPECT_EQ(strip->height, 4);
+  EXPECT_EQ(strip->height, datagen::kStripThickness);
   press(150, 101);
   tickAt(170, 131);
   release(170, 131);
@@ -71,11 +71,11 @@ TEST_F(PanelTest, AVerticalStripCutsItsLastTile) {
   auto* window = new PanelWindow(0, 0, 50, 150);
   auto* strip = new FrameStrip(window);
   strip->setArt(1, 2701, 10, 5, 100);  // the art is 30 high: three whole tiles and 10 rows
-  EXPECT_EQ(strip->width, 4);
+  EXPECT_EQ(strip->width, datagen::kStripThickness);
   EXPECT_EQ(strip->height, 100);
   redraw();
-  for (int row = 0; row < 100; ++row) ASSERT_EQ(pixel(11, 5 + row), ControlArtColour(2701)) << row;
-  EXPECT_NE(pixel(11, 105), ControlArtColour(2701));
+  for (int row = 0; row < 100; ++row) ASSERT_EQ(pixel(11, 5 + row), GetGumpPixel(2701, 1, row % 30)) << row;
+  EXPECT_EQ(pixel(11, 105), 0);
   auto* none = new FrameStrip(window);
   none->setArt(1, 9999, 0, 0, 100);  // a missing art: no thickness, nothing tiled
   EXPECT_EQ(none->width, 0);

@@ -38,7 +38,7 @@ TEST_F(PopupListTest, TwentyEntriesShowElevenRowsAndAScrollBar) {
   auto* list = new PopupList(chat, Entries(20), 0x0421);
   chat->list = list;
   EXPECT_EQ(list->parent, chat);
-  EXPECT_EQ(list->height, 2 * (9 * 11 + 4));
+  EXPECT_EQ(list->height, 2 * (9 * 11 + datagen::kStripThickness));
   EXPECT_EQ(list->log->height / 18, 11);
   EXPECT_EQ(list->log->entries().size(), 20u);
   EXPECT_EQ(list->log->scrollPosition, 0);  // the first entries show
@@ -57,9 +57,10 @@ TEST_F(PopupListTest, TwentyEntriesShowElevenRowsAndAScrollBar) {
 TEST_F(PopupListTest, AShortListIsTallEnoughForTheBar) {
   auto* chat = new TestChat();
   auto* three = new PopupList(chat, Entries(3), 0);
-  EXPECT_EQ(three->height, 2 * (27 + 4));
+  EXPECT_EQ(three->height, 2 * (27 + datagen::kStripThickness));
   auto* one = new PopupList(chat, Entries(1), 0);
-  EXPECT_EQ(one->height, datagen::kScrollThumbHeight + 2 * datagen::kScrollArrowHeight + 2 * 4);
+  EXPECT_EQ(one->height,
+            datagen::kScrollThumbHeight + 2 * datagen::kScrollArrowHeight + 2 * datagen::kStripThickness);
 }
 
 TEST_F(PopupListTest, ARightClickOnTheListOrItsStripClosesIt) {
@@ -84,9 +85,9 @@ TEST_F(PopupListTest, TheListShrinksToItsWindow) {
   const int width = list->width;
   chat->resizeBitmap(width - 10, 80);
   list->relayout();
-  EXPECT_EQ(list->height, 80 - 4 - datagen::kScrollArrowHeight);
+  EXPECT_EQ(list->height, 80 - datagen::kStripThickness - datagen::kScrollArrowHeight);
   EXPECT_EQ(list->width, width - 10);
-  EXPECT_EQ(list->log->height, list->height - 8);
+  EXPECT_EQ(list->log->height, list->height - 2 * datagen::kStripThickness);
 }
 
 }  // namespace

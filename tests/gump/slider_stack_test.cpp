@@ -53,7 +53,7 @@ TEST_F(SliderStackTest, TheStackWindowTakesTypedAmounts) {
     EXPECT_EQ(stack->amountText, s.text) << "after " << s.key;
   }
   EXPECT_EQ(stack->amount, 25);
-  EXPECT_EQ(stack->thumb->x, 28 + (124 - 28 + 1) * 25 / 250);
+  EXPECT_EQ(stack->thumb->x, 28 + (stack->thumb->trackEndX - 28 + 1) * 25 / 250);
   type(13);
   EXPECT_FALSE(IsValidObject(stack, __FILE__, __LINE__));
   EXPECT_EQ(item.gump, nullptr);
@@ -86,22 +86,23 @@ TEST_F(SliderStackTest, AnItemThatWentIsNotLifted) {
 }
 
 TEST_F(SliderStackTest, TheOkButtonLiftsWhatTheThumbChose) {
-  Item item(0x40000013, 96);
+  Item item(0x40000013, 100);
   StackGump* stack = openStack(&item);
-  // The thumb (12 wide) runs 28 .. 124: drag it to the middle.
+  ASSERT_EQ(stack->thumb->trackLength(), 100);  // the thumb (8 wide) runs 28 .. 128
+  // Dragged 48 to the left from the right end.
   int tx = 0, ty = 0;
   GetGumpAbsolutePosition(stack->thumb, tx, ty);
   press(tx + 2, ty + 2);
   tickAt(tx + 2 - 48, ty + 2);
   release(tx + 2 - 48, ty + 2);
-  EXPECT_EQ(stack->amount, 48);
-  EXPECT_EQ(stack->amountText, "48");
+  EXPECT_EQ(stack->amount, 52);
+  EXPECT_EQ(stack->amountText, "52");
   stack->onThumbMove(5, 0, stack->thumb);  // a track of no length changes nothing
-  EXPECT_EQ(stack->amount, 48);
+  EXPECT_EQ(stack->amount, 52);
   int ax = 0, ay = 0;
   GetGumpAbsolutePosition(stack->okButton, ax, ay);
   click(ax + 10, ay + 10);
-  EXPECT_EQ(g_lastPickUpAmount, 48);
+  EXPECT_EQ(g_lastPickUpAmount, 52);
 }
 
 TEST_F(SliderStackTest, TheSliderValueFollowsItsThumb) {

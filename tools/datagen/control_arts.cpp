@@ -75,18 +75,15 @@ void AddControlGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   Put(arts, 2435, Block(8, 8, ControlArtColour(2435)));
   Put(arts, 5109, RoundedBlock(4, 14, ControlArtColour(5109)));
   Put(arts, 5110, RoundedBlock(4, 14, ControlArtColour(5110)));
-  // Frame strips of panel windows: horizontal and vertical.
-  Put(arts, 2700, Block(30, 4, ControlArtColour(2700)));
-  Put(arts, 2701, Block(4, 30, ControlArtColour(2701)));
+  // The tooltip's background, shown through a stipple.
+  Put(arts, 9274, Block(8, 8, ControlArtColour(9274)));
   // The slider: left end, middle (three times), right end making a 96-pixel track, and its thumb.
   Put(arts, 213, Block(6, 12, ControlArtColour(213)));
   Put(arts, 214, Block(28, 12, ControlArtColour(214)));
   Put(arts, 215, Block(6, 12, ControlArtColour(215)));
   Put(arts, 216, Block(8, 12, ControlArtColour(216)));
-  // The stack window, its thumb and hovered thumb, its OK button (normal, pressed, hovered).
+  // The stack window and its OK button (its thumbs 2117/2118 are among the window arts) (normal, pressed, hovered).
   Put(arts, 2140, Block(150, 64, ControlArtColour(2140)));
-  Put(arts, 2117, Block(12, 12, ControlArtColour(2117)));
-  Put(arts, 2118, Block(12, 12, ControlArtColour(2118)));
   Put(arts, 2141, RoundedBlock(30, 20, ControlArtColour(2141)));
   Put(arts, 2142, RoundedBlock(30, 20, ControlArtColour(2142)));
   Put(arts, 2076, RoundedBlock(30, 20, ControlArtColour(2076)));
