@@ -84,7 +84,7 @@ void ShowTooltipIfDue() {
   const uint32_t delay = static_cast<uint32_t>(std::max(g_optToolTipPreDelay, kLeastToolTipDelay));
   if (under == g_tooltipSourceGump && SameTextNoCase(text, g_tooltipText)) {
     if (now - g_tooltipSince > delay && !text.empty()) {
-      g_tooltipGump = new TooltipGump(text);
+      g_tooltipGump = new TooltipGump(0, 0, text);
       PlaceTooltip(g_tooltipGump, cx, cy, pw);
     }
     return;

@@ -48,6 +48,9 @@ class WorldObject : public TaggedObject {
   virtual bool inUpdateRange() const;
   virtual bool isReleasedWithCell() const { return true; }
   virtual bool isCorpse() const { return false; }
+  // An item of the world model, and the count of its stack (0 for anything else).
+  virtual bool isItem() const { return false; }
+  virtual int stackAmount() const { return 0; }
 
   // The cell offset of container-like objects (mobiles drawn wider than their cell); 0 otherwise.
   virtual int cellOffsetValue() const { return 0; }

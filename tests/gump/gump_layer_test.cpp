@@ -167,7 +167,9 @@ TEST_F(GumpLayerTest, TooltipsWaitForTheirDelayAndStayOnTheScreen) {
   });
   auto* probe = new ProbeGump(0, 0, 640, 480);
   probe->tooltipTextId = 1;
-  const int tipWidth = 8 * 8 + 8, tipHeight = 24;
+  auto* sample = new TooltipGump(0, 0, u"Backpack");
+  const int tipWidth = sample->width, tipHeight = sample->height;
+  sample->destroy();
   SetCursorPictureSize(20, 30);
   struct Step {
     uint32_t advance;

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "base/validity.h"
+#include "gump/gump.h"
 #include "gump/message_box.h"
 #include "login/login_screens.h"
 #include "net/connection.h"
@@ -56,8 +58,8 @@ class LoginTest : public ::testing::Test {
     ClearLoginTables();
     CloseLoginScreens();
     g_mainMenuGump.reset();
-    g_shownMessageBoxes.clear();
     DestroyWaitingBox();
+    DestroyAllGumps();
     g_onGameServer = false;
     g_nextLoginKey = 0;
     SetConnectionMenuChooser(nullptr);

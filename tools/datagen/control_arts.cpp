@@ -67,6 +67,26 @@ void AddControlGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   Put(arts, 2446, Block(140, 20, ControlArtColour(2446)));
   Put(arts, 2437, Block(8, 8, ControlArtColour(2437)));
   Put(arts, 5009, Block(7, 12, ControlArtColour(5009)));
+  // A drop-down list's vertical frame (top, three middles, bottom), its scroll markers and the
+  // caps of its selection bar.
+  Put(arts, kListFrameArt, Block(90, 10, ControlArtColour(kListFrameArt)));
+  for (uint32_t i = 1; i <= 3; ++i) Put(arts, kListFrameArt + i, Block(80, 14, ControlArtColour(kListFrameArt + i)));
+  Put(arts, kListFrameArt + 4, Block(90, 10, ControlArtColour(kListFrameArt + 4)));
+  Put(arts, 2435, Block(8, 8, ControlArtColour(2435)));
+  Put(arts, 5109, RoundedBlock(4, 14, ControlArtColour(5109)));
+  Put(arts, 5110, RoundedBlock(4, 14, ControlArtColour(5110)));
+  // The tooltip's background, shown through a stipple.
+  Put(arts, 9274, Block(8, 8, ControlArtColour(9274)));
+  // The slider: left end, middle (three times), right end making a 96-pixel track, and its thumb.
+  Put(arts, 213, Block(6, 12, ControlArtColour(213)));
+  Put(arts, 214, Block(28, 12, ControlArtColour(214)));
+  Put(arts, 215, Block(6, 12, ControlArtColour(215)));
+  Put(arts, 216, Block(8, 12, ControlArtColour(216)));
+  // The stack window and its OK button (its thumbs 2117/2118 are among the window arts) (normal, pressed, hovered).
+  Put(arts, 2140, Block(150, 64, ControlArtColour(2140)));
+  Put(arts, 2141, RoundedBlock(30, 20, ControlArtColour(2141)));
+  Put(arts, 2142, RoundedBlock(30, 20, ControlArtColour(2142)));
+  Put(arts, 2076, RoundedBlock(30, 20, ControlArtColour(2076)));
 }
 
 }  // namespace datagen
