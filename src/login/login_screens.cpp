@@ -10,7 +10,6 @@
 #include "shell/client_core.h"
 #include "shell/features.h"
 
-std::unique_ptr<MainMenuGump> g_mainMenuGump;
 std::unique_ptr<ServerListGump> g_serverListGump;
 std::unique_ptr<CharacterSelectGump> g_characterSelectGump;
 std::unique_ptr<ProfessionGump> g_professionGump;

@@ -8,11 +8,9 @@
 #include <string>
 #include <vector>
 
-class MainMenuGump {
- public:
-  bool active = true;
-  bool focused = false;
-};
+#include "login/account_login.h"
+#include "login/main_menu.h"
+
 
 class ServerListGump {
  public:
@@ -52,7 +50,6 @@ class ScrollChoiceGump {
   std::vector<std::string> entries;
 };
 
-extern std::unique_ptr<MainMenuGump> g_mainMenuGump;
 extern std::unique_ptr<ServerListGump> g_serverListGump;
 extern std::unique_ptr<CharacterSelectGump> g_characterSelectGump;
 extern std::unique_ptr<ProfessionGump> g_professionGump;

@@ -172,15 +172,16 @@ bool OnShardConnection() {
   return socket != nullptr && socket->shardConnection != 0;
 }
 
+// The main menu stays as the backdrop; only its log-in screen goes.
 void MakeMainMenuInactive() {
-  if (g_mainMenuGump) g_mainMenuGump->active = false;
+  if (g_acctLoginGump) g_acctLoginGump->active = false;
 }
 
 // No game server is up: the main menu stays with a notice and the connection goes.
 void ShowServersDown() {
   DestroyWaitingBox();
   if (g_mainMenuGump) {
-    g_mainMenuGump->active = false;
+    MakeMainMenuInactive();
     ShowMessageBox(kServersDownText, kMainMenu, false);
   }
   g_reportConnectionLoss = false;
@@ -304,7 +305,7 @@ void ReturnToMainMenu() {
   FreeMailbox();
   FreeAddressBook();
   g_messengerUserId = -1;
-  g_mainMenuGump = std::make_unique<MainMenuGump>();
+  OpenNewMainMenu();
 }
 
 }  // namespace

@@ -21,6 +21,8 @@
 #include "shell/config_file.h"
 #include "shell/options.h"
 #include "base/text_field.h"
+#include "base/validity.h"
+#include "gump/gump.h"
 #include "support/base_dir.h"
 #include "support/net_client.h"
 #include "support/temp_dir.h"
@@ -30,6 +32,8 @@ inline uint32_t FakeLocalAddress() { return 0x0A000005; }  // 10.0.0.5
 class LoginTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The login screens are gumps: their lifetime checks need the live-object registry.
+    CreateLiveObjectRegistry();
     testsupport::UseBaseDirectory(m_dir.path());
     ResetConfigDefaults();
     ResetConfigReaderState();
@@ -52,7 +56,8 @@ class LoginTest : public ::testing::Test {
   static void ResetLogin() {
     ClearLoginTables();
     CloseLoginScreens();
-    g_mainMenuGump.reset();
+    DestroyAllGumps();
+    g_mainMenuGump = nullptr;
     g_shownMessageBoxes.clear();
     DestroyWaitingBox();
     g_onGameServer = false;

@@ -32,7 +32,7 @@ class LoginMessagesTest : public LoginTest {
  protected:
   void SetUp() override {
     LoginTest::SetUp();
-    g_mainMenuGump = std::make_unique<MainMenuGump>();
+    OpenNewMainMenu();
     record = OfflineConnection();
   }
   std::vector<std::string> rowNames() const {
@@ -60,7 +60,7 @@ TEST_F(LoginMessagesTest, CharacterListStoresFilledSlotsAndKeepsTheServersLocati
   EXPECT_EQ(g_startLocations.texts[1], "Alpha: A");
   EXPECT_TRUE(HasCharacterListFlag(2));
   EXPECT_EQ(g_waitingBox, nullptr);
-  EXPECT_FALSE(g_mainMenuGump->active);
+  EXPECT_FALSE(g_acctLoginGump->active);
 }
 
 TEST_F(LoginMessagesTest, TheWindowTitleNamesTheAccountAndOnAGameServerTheShard) {
@@ -124,7 +124,7 @@ TEST_F(LoginMessagesTest, ShortMessagesAreDroppedWhole) {
     for (size_t n : {size_t{3}, size_t{4}, size_t{40}, m->size() / 2, m->size() - 1}) {
       SCOPED_TRACE(std::to_string((*m)[0]) + " cut to " + std::to_string(n));
       ResetLogin();
-      g_mainMenuGump = std::make_unique<MainMenuGump>();
+      OpenNewMainMenu();
       g_characterSelectGump = std::make_unique<CharacterSelectGump>();
       g_characterSelectGump->addCharacter("Old", 3);
       CopyToField(g_characterSlots[3].name, sizeof g_characterSlots[3].name, "Old");
@@ -134,7 +134,7 @@ TEST_F(LoginMessagesTest, ShortMessagesAreDroppedWhole) {
       EXPECT_EQ(g_serverListGump, nullptr);
       EXPECT_EQ(g_serverTable.count, 0);
       EXPECT_EQ(g_nextLoginKey, 0);
-      EXPECT_TRUE(g_mainMenuGump->active);
+      EXPECT_TRUE(g_acctLoginGump->active);
     }
   }
 }
@@ -168,7 +168,7 @@ TEST_F(LoginMessagesTest, AnEmptyServerListMeansTheServersAreDown) {
   EXPECT_EQ(g_shownMessageBoxes[0].text,
             u"The Virelune servers are currently down.  Please try again in a few moments.");
   EXPECT_EQ(g_shownMessageBoxes[0].owner, "MainMenuGump");
-  EXPECT_FALSE(g_mainMenuGump->active);
+  EXPECT_FALSE(g_acctLoginGump->active);
   EXPECT_FALSE(g_reportConnectionLoss);
   EXPECT_EQ(g_serverListGump, nullptr);
 }
@@ -339,7 +339,7 @@ TEST_F(LoginMessagesTest, ErrorNoticeCodesShowTheirTextsOverTheirScreens) {
                  Case{3, false, 3000014, "MainMenuGump", false, false}}) {
     SCOPED_TRACE(c.code);
     ResetLogin();
-    g_mainMenuGump = std::make_unique<MainMenuGump>();
+    OpenNewMainMenu();
     if (c.withList) g_characterSelectGump = std::make_unique<CharacterSelectGump>();
     g_serverListGump = std::make_unique<ServerListGump>();
     OpenWaitingBox(u"step", false);

@@ -1,4 +1,5 @@
 #include "datagen/gump_art.h"
+#include "datagen/screen_art.h"
 
 #include <algorithm>
 
@@ -118,6 +119,7 @@ std::map<uint32_t, IndexedRecord> SampleGumpArt() {
   arts[kSampleZeroRunGump] = GumpWithZeroLengthRun(0x001F, 0x03E0);
   arts[kSampleBadRowTableGump] = GumpWithRowTablePastRecord();
   arts[kSampleWideGump] = GumpWiderThanRowBuffer();
+  arts.merge(ScreenGumpArt());
   return arts;
 }
 
