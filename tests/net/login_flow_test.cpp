@@ -230,7 +230,7 @@ TEST_F(LoginFlowTest, TheTestServerProgramPlaysTheWholeLogin) {
     PollNetwork();
     if (g_serverListGump && !g_onGameServer && !played) {
       SelectServer(g_serverTable.ids[0]);
-      g_serverListGump.reset();
+      CloseServerList();
     }
     if (g_characterSelectGump && !played) {
       played = true;

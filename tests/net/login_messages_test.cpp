@@ -47,7 +47,7 @@ class LoginMessagesTest : public LoginTest {
 
 TEST_F(LoginMessagesTest, CharacterListStoresFilledSlotsAndKeepsTheServersLocationOrder) {
   OpenWaitingBox(u"Entering", false);
-  Deliver(CharacterListMessage({"Ann", "", "Cid"}, {{4, "Zeta", "Z"}, {1, "Alpha", "A"}}, 0x14));
+  Deliver(CharacterListMessage({"Ann", "", "Cid"}, {{4, "Zeta", "Z"}, {1, "Alpha", "A"}}, 0x04));  // one slot with bit 4; the list here needs three
   EXPECT_EQ(rowNames(), (std::vector<std::string>{"Ann/0", "Cid/2"}));
   EXPECT_TRUE(g_characterSelectGump->shown);
   EXPECT_EQ(g_characterCount, 3);
@@ -125,7 +125,7 @@ TEST_F(LoginMessagesTest, ShortMessagesAreDroppedWhole) {
       SCOPED_TRACE(std::to_string((*m)[0]) + " cut to " + std::to_string(n));
       ResetLogin();
       OpenNewMainMenu();
-      g_characterSelectGump = std::make_unique<CharacterSelectGump>();
+      ShowCharacterSelect(new CharacterSelectGump());
       g_characterSelectGump->addCharacter("Old", 3);
       CopyToField(g_characterSlots[3].name, sizeof g_characterSlots[3].name, "Old");
       Deliver(Truncated(*m, n));
@@ -278,7 +278,7 @@ TEST_F(LoginMessagesTest, LoginDeniedReasonsShowTheirTexts) {
 
 TEST_F(LoginMessagesTest, LoginDenied254ReturnsToAFreshMainMenuWithoutText) {
   g_mainMenuGump->active = false;
-  g_serverListGump = std::make_unique<ServerListGump>();
+  OpenServerList();
   g_chosenShardName = "Old";
   Deliver({0x82, 254});
   EXPECT_TRUE(g_shownMessageBoxes.empty());
@@ -292,7 +292,7 @@ TEST_F(LoginMessagesTest, LoginDenied254ReturnsToAFreshMainMenuWithoutText) {
 TEST_F(LoginMessagesTest, DeletionRefusalsNeedTheCharacterList) {
   Deliver({0x85, 1});
   EXPECT_TRUE(g_shownMessageBoxes.empty());
-  g_characterSelectGump = std::make_unique<CharacterSelectGump>();
+  ShowCharacterSelect(new CharacterSelectGump());
   const std::u16string texts[] = {
       u"That character password is invalid.",
       u"That character does not exist.",
@@ -340,8 +340,8 @@ TEST_F(LoginMessagesTest, ErrorNoticeCodesShowTheirTextsOverTheirScreens) {
     SCOPED_TRACE(c.code);
     ResetLogin();
     OpenNewMainMenu();
-    if (c.withList) g_characterSelectGump = std::make_unique<CharacterSelectGump>();
-    g_serverListGump = std::make_unique<ServerListGump>();
+    if (c.withList) ShowCharacterSelect(new CharacterSelectGump());
+    OpenServerList();
     OpenWaitingBox(u"step", false);
     g_reportConnectionLoss = g_onGameServer = g_loginConfirmed = true;
     Deliver({0x53, c.code});
