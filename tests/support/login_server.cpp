@@ -91,7 +91,7 @@ Bytes CharacterListUpdateMessage(const std::vector<std::string>& names, int slot
 }
 
 LoginFlowServer::LoginFlowServer(uint16_t loginPort)
-    : m_login(loginPort), m_game(loginPort != 0 ? static_cast<uint16_t>(loginPort + 1) : 0) {}
+    : m_login(loginPort), m_game(kGameServerAddress, loginPort != 0 ? static_cast<uint16_t>(loginPort + 1) : 0) {}
 
 bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
   if (!m_login.accept(LoopbackServer::Mode::Login, false, acceptTimeoutMs)) return false;
@@ -102,7 +102,7 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
   m_login.send(ServerListMessage(0x2A, {{1, "Loopback"}}));
   Bytes select = m_login.receiveMessage(idleMs);
   if (select.empty() || select[0] != 0xA0) return false;
-  m_login.send(RelayMessage(0x7F000001, m_game.port(), m_key));
+  m_login.send(RelayMessage(m_game.address(), m_game.port(), m_key));
   log += "relayed to the game server\n";
 
   if (!m_game.accept(LoopbackServer::Mode::Game, true, acceptTimeoutMs)) return false;

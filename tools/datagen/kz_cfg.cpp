@@ -36,9 +36,10 @@ std::vector<std::string> SampleConfigLines() {
       "ShowIntroAnim=off",
       "ClientFirstLaunch=off",
       "AcctID=sample",
-      // kz-testserver takes any account: the log-in screen opens filled.
-      "AcctPassword=" + EncodeSamplePassword("sample"),
+      // kz-testserver takes any account: the log-in screen opens filled. The reader takes the
+      // password only once it has read that it is remembered.
       "RememberAcctPW=yes",
+      "AcctPassword=" + EncodeSamplePassword("sample"),
       ";------------------------------",
       "AlwaysRun=off",
   };
