@@ -6,3 +6,6 @@
 void KzSrand(unsigned seed);
 // The next value, 0 to 0x7FFF.
 int KzRand();
+
+// A number 0 .. n-1 from the generator (rand() modulo n); 0 when n is not positive.
+int RandomBelow(int n);

@@ -1,13 +1,92 @@
-// The push button, as the framework sees it: the form (normal or minimized) of its window in which it
-// is shown and found by the mouse.
+// Push buttons of every window: a child drawn from up to four gump arts (normal, pressed, hover,
+// blink) or an invisible rectangle, that calls an operation of its parent when used. Three kinds:
+// push (calls on release), toggle (flips and calls on release) and auto-repeat (calls on press and
+// again while held). TextButtonGump renders its art and a centred caption into its own bitmap.
 #pragma once
+
+#include <functional>
+#include <string>
 
 #include "gump/gump.h"
 
+// An operation of the parent, called with the parent; a creator with several buttons and one
+// operation tells them apart by the parent's clickedButtonValue.
+using ButtonCallback = std::function<void(Gump& parent)>;
+
+enum ButtonKind { kPushButton = 0, kToggleButton = 1, kAutoRepeatButton = 2 };
+
+// Hue the disabled arts are tinted with.
+constexpr int kDisabledButtonHue = 960;
+
 class ButtonGump : public Gump {
  public:
-  using Gump::Gump;
+  // Sized by the normal art (or the pressed art when the normal art is 0); state 0 up, 1 down.
+  ButtonGump(int x, int y, int spare, int kind, int state, ButtonCallback callback, int normalArt, int pressedArt,
+             int minimizedView);
+  // An invisible hot spot over the parent's own picture; the width is made even.
+  ButtonGump(int left, int top, int right, int bottom, int spare, int kind, int state, ButtonCallback callback,
+             int minimizedView);
+
+  void draw(const Rect& clip) override;
+  bool hitTest(int x, int y) override;
+  void onMouseDown(int x, int y) override;
+  void onMouseUp(int x, int y) override;
+  void onRightMouseDown(int x, int y) override;
+  void onRightMouseUp(int x, int y) override;
+  void onMouseOver(int x, int y) override;
+  void onMouseLeave() override;
+  void onMouseTick() override;
+  void update() override;
   bool isButtonGump() const override { return true; }
-  // The window's `minimized` value under which the button is shown.
+
+  // The state: 0 up, 1 down.
+  int state() const { return currentLayer; }
+  void setState(int s) { currentLayer = s; }
+
+  int kind = kPushButton;
+  int repeatCountdown = 0;
+  int value = 0;
+  int pressedArt = 0;
+  int hoverArt = 0;
+  int blinkOffTicks = 10;
+  int blinkOnTicks = 1;
+  int blinkArt = 0;
+  int reportsValue = 0;
+  int disabled = 0;
   int minimizedView = 0;
+  int ownBitmaps = 0;
+  int hover = 0;
+  int pixelHitTest = 1;
+  ButtonCallback callback;
+  int pressed = 0;
+  int blinkLit = 0;
+  int blinkCounter = 0;
+
+ protected:
+  // Writes the value when asked and calls the parent's operation. False when the button or its
+  // parent went away during the call: the caller then stops.
+  bool report();
+  // The parent when it is still there.
+  Gump* liveParent() const;
+  // The rectangle form has no art: its hot spot is its whole rectangle.
+  bool m_rectangleForm = false;
+};
+
+class TextButtonGump : public ButtonGump {
+ public:
+  TextButtonGump(int x, int y, int spare, int kind, int state, ButtonCallback callback, int normalArt,
+                 int pressedArt, int minimizedView);
+  void setCaptionId(int number);
+  void setCaption(const std::u16string& text);
+  void draw(const Rect& clip) override;
+  void update() override;
+
+  int captionX = 0;
+  int captionY = 0;
+  int captionColour = 1;
+  std::u16string caption;
+  uint8_t renderedState = 0;
+
+ private:
+  void placeCaption();
 };

@@ -230,10 +230,9 @@ void CloseObjectGumps() {
   });
 }
 
-Gump* ShowMessageBox(const char* text, Gump* owner, bool withOk, bool logOutWhenDismissed, bool, bool) {
-  std::u16string wide;
-  for (const char* c = text; c && *c; ++c) wide.push_back(static_cast<unsigned char>(*c));
-  std::string ownerName = Valid(owner) ? owner->typeName() : "";
-  g_shownMessageBoxes.push_back(WaitingGump(std::move(wide), withOk, logOutWhenDismissed, std::move(ownerName)));
-  return nullptr;
+Gump* ShowMessageBox(const char* text, Gump* owner, bool large, bool logOutWhenDismissed, bool unicodeText,
+                     bool framed) {
+  std::u16string units;
+  for (const char* c = text; c && *c; ++c) units.push_back(static_cast<unsigned char>(*c));
+  return ShowWaitingMessageBox(units, owner, large, logOutWhenDismissed, unicodeText, framed);
 }

@@ -63,7 +63,7 @@ int GetContainerGumpForItem(uint16_t graphic);
 // The rectangle of a container art in which its items are laid out.
 void GetContainerItemArea(int gumpArt, Rect& area);
 
-// A centred message box made the modal gump; answers it. Until the waiting gump is built, the
-// boxes are recorded (see message_box.h) and null is answered.
-Gump* ShowMessageBox(const char* text, Gump* owner, bool withOk, bool logOutWhenDismissed, bool unicodeText,
+// A centred message box of byte text made the modal gump; answers it (message_box.h has the UTF-16
+// form).
+Gump* ShowMessageBox(const char* text, Gump* owner, bool large, bool logOutWhenDismissed, bool unicodeText,
                      bool framed);

@@ -1,7 +1,24 @@
 #include "gump/message_box.h"
 
-std::vector<WaitingGump> g_shownMessageBoxes;
+WaitingGump* ShowWaitingMessageBox(const std::u16string& text, Gump* opener, bool large, bool logOutOnDismiss,
+                                   bool unicodeText, bool framed) {
+  auto* box = new WaitingGump(-1, -1, text, opener, 0, large, logOutOnDismiss, unicodeText, framed);
+  box->messageBox = true;
+  g_modalGump = box;
+  AddGump(box, nullptr);
+  return box;
+}
 
-void ShowMessageBox(const std::u16string& text, const std::string& owner, bool logOutWhenDismissed) {
-  g_shownMessageBoxes.emplace_back(text, true, logOutWhenDismissed, owner);
+WaitingGump* ShowMessageBox(const std::u16string& text, const std::string& owner, bool logOutWhenDismissed) {
+  WaitingGump* box = ShowWaitingMessageBox(text, nullptr, true, logOutWhenDismissed, true, false);
+  box->ownerName = owner;
+  return box;
+}
+
+std::vector<WaitingGump*> LiveMessageBoxes() {
+  std::vector<WaitingGump*> boxes;
+  for (Gump* gump = g_gumpListTail; gump && IsValidObject(gump, __FILE__, __LINE__); gump = gump->prev) {
+    if (gump->isWaitingGump() && static_cast<WaitingGump*>(gump)->messageBox) boxes.push_back(static_cast<WaitingGump*>(gump));
+  }
+  return boxes;
 }

@@ -1,17 +1,92 @@
-// The modal box of a login step or notice: its text, whether it has an OK button, the screen it is
-// shown over, and whether dismissing it logs out to the main menu. Drawing and dismissal come with
-// the gump work; until then the box keeps what it shows.
+// Three small gumps many windows use: DumbGump, a picture that never takes the mouse; SignGump, the
+// readable sign the server opens; and WaitingGump, the client's modal message box (errors,
+// confirmations, the boxes shown while the login waits for the server), dismissed by its button or
+// Enter, after which the keyboard focus goes back where it was. Also two button callbacks shared by
+// many windows.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-class WaitingGump {
- public:
-  WaitingGump(std::u16string text, bool withButton, bool logOutWhenDismissed, std::string owner = {})
-      : text(std::move(text)), withButton(withButton), logOutWhenDismissed(logOutWhenDismissed), owner(std::move(owner)) {}
+#include "gump/gump.h"
 
-  std::u16string text;
-  bool withButton;
-  bool logOutWhenDismissed;
-  std::string owner;  // the screen it is shown over ("MainMenuGump", "CharacterSelectGump"), or empty
+class DumbGump : public Gump {
+ public:
+  // A bitmap of width x height, filled from the pixels when given, with the gump art drawn in when
+  // it is not -1.
+  DumbGump(int x, int y, int spare, int width, int height, int staticArt, const uint16_t* pixels, int gumpArt);
+  void draw(const Rect& clip) override;
+  bool hitTest(int, int) override { return false; }
+  bool isDisposable() const override { return false; }
+
+  int useStaticArt = 0;
+  int translucent = 0;
+  int staticArtId = 0;
 };
+
+class SignGump : public Gump {
+ public:
+  SignGump(int x, int y, int signArt, int spare, const std::string& text, WorldObject* owner);
+  void draw(const Rect& clip) override;
+  bool hitTest(int x, int y) override;
+  void onMouseDown(int x, int y) override;
+  void onMouseUp(int x, int y) override;
+  void onRightMouseUp(int x, int y) override;
+  void onMouseDrag(int x, int y) override;
+  bool isSignGump() const override { return true; }
+
+  int dragging = 0;
+};
+
+class WaitingGump : public Gump {
+ public:
+  // The text's units are UTF-16 with unicodeText set, else bytes (units up to 255). It is cut to
+  // the box's 1024-byte buffer: 511 UTF-16 units or 1023 bytes. x and y are not used: the box is
+  // centred.
+  WaitingGump(int x, int y, const std::u16string& text, Gump* opener, int okStyle, int large, int logOutOnDismiss,
+              int unicodeText, int framed);
+
+  void draw(const Rect& clip) override;
+  bool hitTest(int x, int y) override;
+  void onMouseDown(int x, int y) override;
+  void onMouseUp(int x, int y) override;
+  void onMouseDrag(int x, int y) override;
+  void onKey(int key) override;
+  bool isRelativeToGameArea() const override { return true; }
+  bool isDisposable() const override { return false; }
+  bool isWaitingGump() const override { return true; }
+
+  const std::u16string& text() const { return m_text; }
+
+  int dragging = 0;
+  int large = 0;
+  int logOutOnDismiss = 0;
+  Gump* opener = nullptr;
+  Gump* previousFocus = nullptr;
+  int waitCursorPushed = 0;
+  uint8_t unicodeText = 0;
+  // The login screen the box stands over, by name, while those screens are not gumps yet.
+  std::string ownerName;
+  // Made by ShowMessageBox (not a progress box of the log-in road).
+  bool messageBox = false;
+
+ protected:
+  void onDestroy() override;
+
+ private:
+  void renderText();
+  std::u16string m_text;
+};
+
+// The most UTF-16 units and bytes a box's text holds.
+constexpr size_t kWaitingTextUnits = 511;
+constexpr size_t kWaitingTextBytes = 1023;
+
+// The box's button and Enter: re-activates the opener, then logs out to the main menu or closes the
+// box.
+void DismissWaitingGump(Gump* box);
+// Button callbacks: close the window; pass the window's clickedButtonValue to its onCommand.
+void CloseGumpCallback(Gump& gump);
+void ForwardButtonClick(Gump& gump);
+// Called with a box that goes (the login road forgets it as its progress box).
+extern void (*g_waitingGumpGone)(WaitingGump* box);

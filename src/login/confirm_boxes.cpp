@@ -68,4 +68,4 @@ IGRSaveGump::IGRSaveGump(const std::u16string& text, Gump* owner) : ConfirmBox(k
   DrawUnicodeText(picture.pixels.data(), picture.width, text.c_str(), 33, 30, 1, clip);
 }
 
-void CloseGumpCallback(Gump* box) { DestroyGump(box); }
+void CloseBoxAction(Gump* box) { DestroyGump(box); }

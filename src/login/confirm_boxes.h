@@ -43,4 +43,4 @@ class IGRSaveGump : public ConfirmBox {
 };
 
 // The button action that closes the box it is on.
-void CloseGumpCallback(Gump* box);
+void CloseBoxAction(Gump* box);

@@ -129,20 +129,6 @@ void OpenRegistrationSite(Gump*) {
 void OpenSupportSite(Gump*) { OpenUrl(kWebPages.support); }
 void OpenRatingsSite(Gump*) { OpenUrl(kWebPages.ratings); }
 
-void LogOutToMainMenu() {
-  g_accountName[0] = '\0';
-  CloseCurrentConnection();
-  g_inWorld = false;
-  g_reportConnectionLoss = false;
-  g_onGameServer = false;
-  CloseAllGumps();
-  CloseLoginScreens();
-  SetMainWindowTitle(nullptr);
-  g_chosenShardName.clear();
-  g_characterName[0] = '\0';
-  OpenNewMainMenu();
-}
-
 void LogOutConfirmed() { LogOutToMainMenu(); }
 
 void QuitGame() {

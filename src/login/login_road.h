@@ -3,6 +3,8 @@
 // menu and the quit.
 #pragma once
 
+#include "login/log_out.h"
+
 class Gump;
 
 // The log-in arrow and Enter on the log-in screen.
@@ -19,8 +21,6 @@ void OpenAccountSite(Gump* screen);
 void OpenRegistrationSite(Gump* screen);
 void OpenSupportSite(Gump* screen);
 void OpenRatingsSite(Gump* screen);
-// Leaves the world for a new main menu.
-void LogOutToMainMenu();
 void LogOutConfirmed();
 
 // The addresses the web buttons open.

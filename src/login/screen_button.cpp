@@ -4,8 +4,11 @@
 
 ScreenButton::ScreenButton(Gump* host, int x, int y, int normal, int pressed, int hover, ScreenButtonAction act,
                            int tooltip)
-    : ButtonGump(x, y, 0, nullptr, 0, 0, 0), normalArt(normal), pressedArt(pressed), hoverArt(hover), action(act) {
-  m_typeName = "button gump";
+    : ButtonGump(x, y, 0, kPushButton, 0, nullptr, normal, pressed, 0), normalArt(normal), action(act) {
+  hoverArt = hover;
+  blinkArt = 0;
+  blinkOffTicks = 0;
+  blinkOnTicks = 0;
   artId = normal;
   tooltipTextId = tooltip;
   int32_t w = 0, h = 0;

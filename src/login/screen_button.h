@@ -18,11 +18,8 @@ class ScreenButton : public ButtonGump {
   void onMouseUp(int x, int y) override;
   void update() override;
 
-  // The picture the button blinks to (0: no blinking) and the ticks of each half of the blink.
-  int blinkArt = 0;
-  int blinkOffTicks = 0;
-  int blinkOnTicks = 0;
-  int normalArt, pressedArt, hoverArt;
+  // The blink picture and ticks are the base's blinkArt, blinkOffTicks and blinkOnTicks.
+  int normalArt;
   ScreenButtonAction action;
   // The art drawn now (tests).
   int shownArt() const;

@@ -24,7 +24,7 @@ void CGameSock::onConnectionLost(const std::string&) {
     }
   }
   if (!g_reportConnectionLoss) return;
-  if (!g_waitingBoxOpen) ShowConnectionLostBox();
+  if (!WaitingBoxOpen()) ShowConnectionLostBox();
   if (--g_reconnectCountdown <= 0) {
     g_reconnectCountdown = kReconnectEvery;
     if (!g_inWorld) CloseCurrentConnection();

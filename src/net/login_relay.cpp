@@ -30,7 +30,6 @@
 #include "world/player_state.h"
 
 bool g_onGameServer = false;
-bool g_waitingBoxOpen = false;
 WaitingGump* g_waitingBox = nullptr;
 int g_connectionLostBoxCount = 0;
 uint32_t g_resolvedServerAddress = 0;
@@ -119,16 +118,32 @@ bool ReconnectRelayed(uint32_t address, uint16_t port) {
 
 }  // namespace
 
-void OpenWaitingBox(const std::u16string& text, bool logOutWhenDismissed) {
+namespace {
+
+void ForgetWaitingBox(WaitingGump* box) {
+  if (g_waitingBox == box) g_waitingBox = nullptr;
+}
+
+// Every box of the log-in road is large; progress boxes hold the wait cursor, message boxes do not.
+void PutWaitingBox(const std::u16string& text, bool progress, bool logOutWhenDismissed) {
   DestroyWaitingBox();
-  g_waitingBox = new WaitingGump(text, false, logOutWhenDismissed);
-  g_waitingBoxOpen = true;
+  g_waitingGumpGone = ForgetWaitingBox;
+  g_waitingBox = new WaitingGump(-1, -1, text, nullptr, progress ? 1 : 0, 1, logOutWhenDismissed ? 1 : 0, 1, 0);
+  AddGump(g_waitingBox, nullptr);
+}
+
+}  // namespace
+
+bool WaitingBoxOpen() { return g_waitingBox && IsValidObject(g_waitingBox, __FILE__, __LINE__); }
+
+void OpenWaitingBox(const std::u16string& text, bool logOutWhenDismissed) {
+  PutWaitingBox(text, true, logOutWhenDismissed);
 }
 
 void DestroyWaitingBox() {
-  delete g_waitingBox;
+  WaitingGump* box = g_waitingBox;
   g_waitingBox = nullptr;
-  g_waitingBoxOpen = false;
+  DestroyGump(box);
 }
 
 bool ResolveLoginServer() {
@@ -357,8 +372,6 @@ void ResetWorldForSwitch() {
 }
 
 void ShowConnectionLostBox() {
-  DestroyWaitingBox();
-  g_waitingBox = new WaitingGump(u"Connection lost", true, false);
-  g_waitingBoxOpen = true;
+  PutWaitingBox(u"Connection lost", false, false);
   ++g_connectionLostBoxCount;
 }

@@ -15,9 +15,10 @@ class WaitingGump;
 
 // Set once the game login has been sent on the current connection.
 extern bool g_onGameServer;
-// The one modal box that shows the login step or a connection failure (g_waitingBox is open).
-extern bool g_waitingBoxOpen;
+// The one box that shows the login step or a connection failure; null when none is open (a box the
+// player dismissed is forgotten when it goes).
 extern WaitingGump* g_waitingBox;
+bool WaitingBoxOpen();
 // Times the "Connection lost" box was opened (for the loss report's tests).
 extern int g_connectionLostBoxCount;
 // Address (host order) and port of the last resolved login server; further shards connect there.

@@ -67,6 +67,10 @@ void ApplyWarMode(int state) {
 
 bool PlayerInWarMode() { return g_playerWarMode; }
 
+int g_targetType = 0;
+void (*g_targetResponse)(WorldObject* picked) = nullptr;
+uint32_t g_targetFlags = 0;
+
 void BeginTargeting() {
   g_targeting = true;
   SetCursorKind(19);

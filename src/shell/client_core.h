@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class WorldObject;
+
 // Account and character texts the settings and the login screens fill; always terminated.
 constexpr size_t kNameFieldSize = 31;  // 30 characters
 constexpr size_t kDataPathSize = 260;
@@ -48,3 +50,8 @@ bool PlayerInWarMode();
 extern bool g_targeting;
 void BeginTargeting();
 void CancelTargeting();
+// What the target cursor is for (2: a control picks a mobile), what answers the pick, and the
+// server's flags of the current target request.
+extern int g_targetType;
+extern void (*g_targetResponse)(WorldObject* picked);
+extern uint32_t g_targetFlags;

@@ -1,3 +1,4 @@
 #include "text/popup_help.h"
 
 PopupHelpSettings g_popupHelp;
+bool g_usePopupHelpFont = false;

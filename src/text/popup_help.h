@@ -12,3 +12,5 @@ struct PopupHelpSettings {
   int32_t textFont = 1;
 };
 extern PopupHelpSettings g_popupHelp;
+// While set, text logs draw in the popup-help font (the popup help window's log).
+extern bool g_usePopupHelpFont;

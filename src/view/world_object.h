@@ -18,6 +18,9 @@ class WorldObject : public TaggedObject {
   virtual bool isPlayer() const { return false; }
   virtual bool isContainer() const { return false; }
   virtual bool isCorpse() const { return false; }
+  // An item of the world model, and the count of its stack (0 for anything else).
+  virtual bool isItem() const { return false; }
+  virtual int stackAmount() const { return 0; }
 
   // Back-links to the windows that show the object; a gump clears those that point at it when it
   // goes, so they are either null or live.

@@ -50,7 +50,7 @@ TEST_F(GumpBaseTest, ChildAtSkipsOtherPagesInactiveChildrenAndButtonsOfTheOtherF
   other->page = 2;
   auto* inactive = new ScriptGump("off", 40, 10, 20, 20, window);
   inactive->active = false;
-  auto* button = new ButtonGump(70, 10, 20, 20);
+  auto* button = new ButtonGump(70, 10, 89, 29, 0, kPushButton, 0, nullptr, 0);
   AddGump(button, window);
   button->minimizedView = 1;
   auto* shown = new ScriptGump("page1", 100, 10, 20, 20, window);

@@ -55,7 +55,6 @@ void GumpTest::SetUp() {
   s_now = 1000;
   g_getTickCount = [] { return s_now; };
   g_log.clear();
-  g_shownMessageBoxes.clear();
   g_optDisableMenubar = 1;  // tests that want the menu bar switch it on
   g_optUseToolTips = 0;
   g_optToolTipPreDelay = 1000;

@@ -17,7 +17,7 @@ class BoxesTest : public ScreenTest {};
 
 TEST_F(BoxesTest, QuestionBoxIsCentredModalAndClosedOnlyByItsCallbacks) {
   g_okCount = 0;
-  auto* box = new YesNoGump("Quit?", CountOk, CloseGumpCallback, nullptr);
+  auto* box = new YesNoGump("Quit?", CountOk, CloseBoxAction, nullptr);
   AddGump(box, nullptr);
   EXPECT_EQ(g_modalGump, box);
   EXPECT_EQ(box->x, 320 - 90);
@@ -44,9 +44,9 @@ TEST_F(BoxesTest, QuestionBoxIsCentredModalAndClosedOnlyByItsCallbacks) {
 }
 
 TEST_F(BoxesTest, ASecondBoxTakesOverTheModalAndTheFirstLeavesItAlone) {
-  auto* first = new YesNoGump("One", CloseGumpCallback, CloseGumpCallback, nullptr);
+  auto* first = new YesNoGump("One", CloseBoxAction, CloseBoxAction, nullptr);
   AddGump(first, nullptr);
-  auto* second = new YesNoGump("Two", CloseGumpCallback, CloseGumpCallback, nullptr);
+  auto* second = new YesNoGump("Two", CloseBoxAction, CloseBoxAction, nullptr);
   AddGump(second, nullptr);
   EXPECT_EQ(g_modalGump, second);
   first->destroy();
@@ -54,7 +54,7 @@ TEST_F(BoxesTest, ASecondBoxTakesOverTheModalAndTheFirstLeavesItAlone) {
 }
 
 TEST_F(BoxesTest, DraggingMovesTheBox) {
-  auto* box = new YesNoGump("Drag", CloseGumpCallback, CloseGumpCallback, nullptr);
+  auto* box = new YesNoGump("Drag", CloseBoxAction, CloseBoxAction, nullptr);
   AddGump(box, nullptr);
   const int x0 = box->x, y0 = box->y;
   box->onMouseDown(10, 10);
@@ -67,7 +67,7 @@ TEST_F(BoxesTest, DraggingMovesTheBox) {
 TEST_F(BoxesTest, ALongQuestionIsClippedToItsBox) {
   std::string question;
   for (int i = 0; i < 40; ++i) question += "word ";
-  auto* box = new YesNoGump(question, CloseGumpCallback, CloseGumpCallback, nullptr);
+  auto* box = new YesNoGump(question, CloseBoxAction, CloseBoxAction, nullptr);
   AddGump(box, nullptr);
   const Bitmap16* picture = box->currentBitmap();
   ASSERT_NE(picture, nullptr);

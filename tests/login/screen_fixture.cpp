@@ -56,7 +56,6 @@ void ScreenTest::SetUp() {
   auto presenter = std::make_unique<platform::CapturePresenter>();
   m_capture = presenter.get();
   SetPresenter(std::move(presenter));
-  g_shownMessageBoxes.clear();
   ResetSplashForTests();
   SetProcessExitForTests([](int) {});
 }

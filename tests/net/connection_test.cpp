@@ -164,9 +164,9 @@ TEST_F(ConnectionTest, PeerCloseIsReportedAsLoss) {
   ASSERT_TRUE(PollUntil([] { return g_connections.empty(); }));
   ASSERT_EQ(handledCount(), 1u);
   EXPECT_EQ(g_connectionLostBoxCount, 1);
-  EXPECT_TRUE(g_waitingBoxOpen);
+  EXPECT_TRUE(WaitingBoxOpen());
   ASSERT_NE(g_waitingBox, nullptr);
-  EXPECT_EQ(g_waitingBox->text, u"Connection lost");
+  EXPECT_EQ(g_waitingBox->text(), u"Connection lost");
   EXPECT_EQ(g_reconnectCountdown, 13);
   PollNetwork();  // the scheduled delete clears the current socket and a fresh one replaces it
   ASSERT_NE(g_gameSocket, nullptr);

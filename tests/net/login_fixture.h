@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "base/validity.h"
+#include "gump/gump.h"
 #include "gump/message_box.h"
 #include "login/login_screens.h"
 #include "net/connection.h"
@@ -56,10 +58,9 @@ class LoginTest : public ::testing::Test {
   static void ResetLogin() {
     ClearLoginTables();
     CloseLoginScreens();
+    DestroyWaitingBox();
     DestroyAllGumps();
     g_mainMenuGump = nullptr;
-    g_shownMessageBoxes.clear();
-    DestroyWaitingBox();
     g_onGameServer = false;
     g_nextLoginKey = 0;
     SetConnectionMenuChooser(nullptr);

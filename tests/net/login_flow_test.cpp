@@ -53,7 +53,7 @@ class LoginFlowTest : public LoginTest {
     EXPECT_TRUE(login.accept(LoopbackServer::Mode::Login));
     EXPECT_EQ(login.seed(), FakeLocalAddress());
     BeginAccountLogin(g_accountName, g_accountPassword, 0x11);
-    EXPECT_EQ(g_waitingBox->text, u"Verifying Account... ");
+    EXPECT_EQ(g_waitingBox->text(), u"Verifying Account... ");
     EXPECT_EQ(login.receiveMessage(), Cat({{0x80}, Text("acct", 30), Text("secret", 30), {0x11}}));
 
     login.send(testsupport::ServerListMessage(0x2A, {{7, "Alpha"}, {9, "Second"}}));
@@ -80,7 +80,7 @@ class LoginFlowTest : public LoginTest {
     EXPECT_EQ(g_startLocations.texts[0], "Haven: The docks");
 
     BeginPlayCharacter("Mira", 0);
-    EXPECT_EQ(g_waitingBox->text, u"Entering Ostvane...");
+    EXPECT_EQ(g_waitingBox->text(), u"Entering Ostvane...");
     Bytes block(30, 0);
     block[13] = 1;  // the ClientLogin counter, now 1
     EXPECT_EQ(game1.receiveMessage(),
@@ -174,9 +174,9 @@ TEST_F(LoginFlowTest, ARefusedAccountLoginShowsItsTextAndCloses) {
   BeginAccountLogin(g_accountName, g_accountPassword, 0);
   ASSERT_FALSE(login.receiveMessage().empty());
   login.send({0x82, 0x03});
-  ASSERT_TRUE(PollUntil([] { return !g_shownMessageBoxes.empty(); }));
-  EXPECT_EQ(g_shownMessageBoxes[0].text, GetCliloc(3000036));
-  EXPECT_EQ(g_shownMessageBoxes[0].owner, "MainMenuGump");
+  ASSERT_TRUE(PollUntil([] { return !LiveMessageBoxes().empty(); }));
+  EXPECT_EQ(LiveMessageBoxes()[0]->text(), GetCliloc(3000036));
+  EXPECT_EQ(LiveMessageBoxes()[0]->ownerName, "MainMenuGump");
   EXPECT_EQ(g_waitingBox, nullptr);
   EXPECT_TRUE(login.clientClosed());
   EXPECT_FALSE(g_reportConnectionLoss);
@@ -193,8 +193,8 @@ TEST_F(LoginFlowTest, ThreeFailedRelayConnectsShowTheAttachFailure) {
     closedPort = gone.port();
   }
   login.send(testsupport::RelayMessage(login.address(), closedPort, 5));
-  ASSERT_TRUE(PollUntil([] { return !g_shownMessageBoxes.empty(); }));
-  EXPECT_EQ(g_shownMessageBoxes[0].text,
+  ASSERT_TRUE(PollUntil([] { return !LiveMessageBoxes().empty(); }));
+  EXPECT_EQ(LiveMessageBoxes()[0]->text(),
             u"The client could not attach to the game server. It must have been taken down, please wait a few "
             u"minutes and try again.");
   EXPECT_FALSE(g_onGameServer);

@@ -164,10 +164,10 @@ TEST_F(LoginMessagesTest, AnEmptyServerListMeansTheServersAreDown) {
   ASSERT_EQ(ConnectLoginServer(), 0);  // nothing listed: nothing connected
   g_reportConnectionLoss = true;
   Deliver(ServerListMessage(1, {}));
-  ASSERT_EQ(g_shownMessageBoxes.size(), 1u);
-  EXPECT_EQ(g_shownMessageBoxes[0].text,
+  ASSERT_EQ(LiveMessageBoxes().size(), 1u);
+  EXPECT_EQ(LiveMessageBoxes()[0]->text(),
             u"The Virelune servers are currently down.  Please try again in a few moments.");
-  EXPECT_EQ(g_shownMessageBoxes[0].owner, "MainMenuGump");
+  EXPECT_EQ(LiveMessageBoxes()[0]->ownerName, "MainMenuGump");
   EXPECT_FALSE(g_acctLoginGump->active);
   EXPECT_FALSE(g_reportConnectionLoss);
   EXPECT_EQ(g_serverListGump, nullptr);
@@ -237,8 +237,8 @@ TEST_F(LoginMessagesTest, OlderSlotListLocationIndicesOutsideTheTableAreDropped)
 TEST_F(LoginMessagesTest, OlderSlotListWithoutServersMeansTheServersAreDown) {
   g_reportConnectionLoss = true;
   Deliver(CharacterSlotsMessage({"Ann"}, 0, {}, {}));
-  ASSERT_EQ(g_shownMessageBoxes.size(), 1u);
-  EXPECT_EQ(g_shownMessageBoxes[0].owner, "MainMenuGump");
+  ASSERT_EQ(LiveMessageBoxes().size(), 1u);
+  EXPECT_EQ(LiveMessageBoxes()[0]->ownerName, "MainMenuGump");
   EXPECT_FALSE(g_reportConnectionLoss);
 }
 
@@ -262,14 +262,14 @@ TEST_F(LoginMessagesTest, LoginDeniedReasonsShowTheirTexts) {
                  Case{5, 1043324, false}, Case{6, 1043325, false}, Case{7, 1043326, false}, Case{9, 1062849, false},
                  Case{4, 3000037, true}, Case{200, 3000037, true}}) {
     SCOPED_TRACE(c.reason);
-    g_shownMessageBoxes.clear();
+    DestroyAllGumps();
     g_reportConnectionLoss = g_onGameServer = true;
     OpenWaitingBox(u"Verifying Account... ", true);
     Deliver({0x82, c.reason});
-    ASSERT_EQ(g_shownMessageBoxes.size(), 1u);
-    EXPECT_EQ(g_shownMessageBoxes[0].text, GetCliloc(c.cliloc));
-    EXPECT_EQ(g_shownMessageBoxes[0].logOutWhenDismissed, c.logOut);
-    EXPECT_EQ(g_shownMessageBoxes[0].owner, "MainMenuGump");
+    ASSERT_EQ(LiveMessageBoxes().size(), 1u);
+    EXPECT_EQ(LiveMessageBoxes()[0]->text(), GetCliloc(c.cliloc));
+    EXPECT_EQ((LiveMessageBoxes()[0]->logOutOnDismiss != 0), c.logOut);
+    EXPECT_EQ(LiveMessageBoxes()[0]->ownerName, "MainMenuGump");
     EXPECT_EQ(g_waitingBox, nullptr);
     EXPECT_FALSE(g_reportConnectionLoss);
     EXPECT_FALSE(g_onGameServer);
@@ -281,7 +281,7 @@ TEST_F(LoginMessagesTest, LoginDenied254ReturnsToAFreshMainMenuWithoutText) {
   OpenServerList();
   g_chosenShardName = "Old";
   Deliver({0x82, 254});
-  EXPECT_TRUE(g_shownMessageBoxes.empty());
+  EXPECT_TRUE(LiveMessageBoxes().empty());
   ASSERT_NE(g_mainMenuGump, nullptr);
   EXPECT_TRUE(g_mainMenuGump->active);
   EXPECT_TRUE(g_mainMenuGump->focused);
@@ -291,7 +291,7 @@ TEST_F(LoginMessagesTest, LoginDenied254ReturnsToAFreshMainMenuWithoutText) {
 
 TEST_F(LoginMessagesTest, DeletionRefusalsNeedTheCharacterList) {
   Deliver({0x85, 1});
-  EXPECT_TRUE(g_shownMessageBoxes.empty());
+  EXPECT_TRUE(LiveMessageBoxes().empty());
   ShowCharacterSelect(new CharacterSelectGump());
   const std::u16string texts[] = {
       u"That character password is invalid.",
@@ -303,9 +303,9 @@ TEST_F(LoginMessagesTest, DeletionRefusalsNeedTheCharacterList) {
   };
   for (uint8_t reason = 0; reason < 6; ++reason) {
     Deliver({0x85, reason});
-    ASSERT_EQ(g_shownMessageBoxes.size(), reason + 1u);
-    EXPECT_EQ(g_shownMessageBoxes.back().text, texts[reason]);
-    EXPECT_EQ(g_shownMessageBoxes.back().owner, "CharacterSelectGump");
+    ASSERT_EQ(LiveMessageBoxes().size(), reason + 1u);
+    EXPECT_EQ(LiveMessageBoxes().back()->text(), texts[reason]);
+    EXPECT_EQ(LiveMessageBoxes().back()->ownerName, "CharacterSelectGump");
   }
 }
 
@@ -345,10 +345,10 @@ TEST_F(LoginMessagesTest, ErrorNoticeCodesShowTheirTextsOverTheirScreens) {
     OpenWaitingBox(u"step", false);
     g_reportConnectionLoss = g_onGameServer = g_loginConfirmed = true;
     Deliver({0x53, c.code});
-    ASSERT_EQ(g_shownMessageBoxes.size(), 1u);
-    EXPECT_EQ(g_shownMessageBoxes[0].text, GetCliloc(c.cliloc));
-    EXPECT_EQ(g_shownMessageBoxes[0].owner, c.owner);
-    EXPECT_EQ(g_shownMessageBoxes[0].logOutWhenDismissed, c.logOut);
+    ASSERT_EQ(LiveMessageBoxes().size(), 1u);
+    EXPECT_EQ(LiveMessageBoxes()[0]->text(), GetCliloc(c.cliloc));
+    EXPECT_EQ(LiveMessageBoxes()[0]->ownerName, c.owner);
+    EXPECT_EQ((LiveMessageBoxes()[0]->logOutOnDismiss != 0), c.logOut);
     EXPECT_EQ(g_waitingBox == nullptr, c.code != 7);
     EXPECT_EQ(g_serverListGump == nullptr, c.code != 7);
     EXPECT_EQ(g_reportConnectionLoss, !c.closes);

@@ -102,8 +102,8 @@ TEST_F(LoginRelayTest, CreateCharacterSendsTheCreationChoices) {
   g_newCharacterData.professionChoice = 4;
   g_newCharacterData.characterSlot = 2;
   BeginCreateCharacter();
-  EXPECT_EQ(g_waitingBox->text, u"Creating character... ");
-  EXPECT_FALSE(g_waitingBox->logOutWhenDismissed);
+  EXPECT_EQ(g_waitingBox->text(), u"Creating character... ");
+  EXPECT_FALSE(g_waitingBox->logOutOnDismiss);
   ASSERT_EQ(sent.size(), 1u);
   Bytes m = sent[0];
   ASSERT_EQ(m.size(), 104u);
@@ -125,7 +125,7 @@ TEST_F(LoginRelayTest, ARelayToAddressZeroShowsTheNoticeAndCloses) {
   g_servicedConnection = g_connections[0].get();
   RelayToGameServer(0, 2593);
   ASSERT_NE(g_waitingBox, nullptr);
-  EXPECT_EQ(g_waitingBox->text, GetCliloc(3000015));
+  EXPECT_EQ(g_waitingBox->text(), GetCliloc(3000015));
   EXPECT_FALSE(g_gameSocket->isOpen());
 }
 

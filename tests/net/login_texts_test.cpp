@@ -34,11 +34,11 @@ TEST_F(LoginTextsTest, RefusalBoxesShowTheDataSetsTexts) {
                {6, 1043325}, {7, 1043326}, {9, 1062849}, {200, 3000037}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
-    g_shownMessageBoxes.clear();
+    DestroyAllGumps();
     OfflineConnection();
     Deliver({0x82, c.reason});
-    ASSERT_EQ(g_shownMessageBoxes.size(), 1u);
-    EXPECT_EQ(g_shownMessageBoxes[0].text, SampleText(c.cliloc));
+    ASSERT_EQ(LiveMessageBoxes().size(), 1u);
+    EXPECT_EQ(LiveMessageBoxes()[0]->text(), SampleText(c.cliloc));
     EXPECT_NE(SampleText(c.cliloc), u"<none>");
   }
   EXPECT_TRUE(IsLanguageInitialised());
@@ -51,11 +51,11 @@ TEST_F(LoginTextsTest, ErrorNoticesShowTheDataSetsTexts) {
   } cases[] = {{2, 3000006}, {5, 3000012}, {6, 3000013}, {7, 3000005}, {10, 3000611}, {42, 3000014}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    g_shownMessageBoxes.clear();
+    DestroyAllGumps();
     OfflineConnection();
     Deliver({0x53, c.code});
-    ASSERT_EQ(g_shownMessageBoxes.size(), 1u);
-    EXPECT_EQ(g_shownMessageBoxes[0].text, SampleText(c.cliloc));
+    ASSERT_EQ(LiveMessageBoxes().size(), 1u);
+    EXPECT_EQ(LiveMessageBoxes()[0]->text(), SampleText(c.cliloc));
   }
 }
 

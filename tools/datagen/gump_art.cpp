@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "datagen/control_arts.h"
 #include "datagen/dataset.h"
 
 namespace datagen {
@@ -119,6 +120,7 @@ std::map<uint32_t, IndexedRecord> SampleGumpArt() {
   arts[kSampleZeroRunGump] = GumpWithZeroLengthRun(0x001F, 0x03E0);
   arts[kSampleBadRowTableGump] = GumpWithRowTablePastRecord();
   arts[kSampleWideGump] = GumpWiderThanRowBuffer();
+  AddControlGumpArt(arts);
   arts.merge(ScreenGumpArt());
   return arts;
 }

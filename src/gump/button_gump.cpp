@@ -1,0 +1,264 @@
+#include "gump/button_gump.h"
+
+#include "shell/cursor.h"
+#include "text/cliloc.h"
+#include "view/spans.h"
+#include "view/unicode_text.h"
+#include "view/unicode_text_style.h"
+
+namespace {
+
+bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
+
+void ArtSize(int art, int& w, int& h) {
+  w = h = 0;
+  if (art != 0) GetGumpSize(art, w, h);
+}
+
+// Draws art at the absolute position through the span, clipped.
+void DrawArtAt(SpanFunc span, int art, const Rect& clip, int ax, int ay) {
+  if (!g_gumpLayerTarget.base) return;
+  DrawGumpInRect(span, art, clip, ax, ay, g_gumpLayerTarget);
+}
+
+// Restores the Unicode font chosen before a caption was measured or drawn.
+class FontScope {
+ public:
+  explicit FontScope(int font) : m_saved(GetUnicodeFont()) { SetUnicodeFont(font); }
+  ~FontScope() { SetUnicodeFont(m_saved); }
+  FontScope(const FontScope&) = delete;
+  FontScope& operator=(const FontScope&) = delete;
+
+ private:
+  int m_saved;
+};
+
+}  // namespace
+
+ButtonGump::ButtonGump(int x_, int y_, int, int kind_, int state_, ButtonCallback callback_, int normalArt,
+                       int pressedArt_, int minimizedView_)
+    : Gump(x_, y_, 0, nullptr, 2, 0, 0),
+      kind(kind_),
+      pressedArt(pressedArt_),
+      minimizedView(minimizedView_),
+      callback(std::move(callback_)) {
+  m_typeName = "Button gump";
+  artId = normalArt;
+  currentLayer = state_;
+  int w = 0, h = 0;
+  ArtSize(normalArt != 0 ? normalArt : pressedArt_, w, h);
+  width = w;
+  height = h;
+  pitch = (w + 7) & ~7;
+}
+
+ButtonGump::ButtonGump(int left, int top, int right, int bottom, int, int kind_, int state_, ButtonCallback callback_,
+                       int minimizedView_)
+    : Gump(left, top, 0, nullptr, 2, 0, 0), kind(kind_), minimizedView(minimizedView_), callback(std::move(callback_)) {
+  m_typeName = "Button gump";
+  artId = 0;
+  currentLayer = state_;
+  width = right - left + 1;
+  if (width & 1) ++width;
+  height = bottom - top + 1;
+  pitch = (width + 7) & ~7;
+  m_rectangleForm = true;
+}
+
+Gump* ButtonGump::liveParent() const { return Valid(parent) ? parent : nullptr; }
+
+bool ButtonGump::report() {
+  Gump* owner = liveParent();
+  if (!owner) return Valid(this);
+  if (reportsValue) owner->clickedButtonValue = value;
+  if (callback) {
+    // The callback may close the window (and so this button) or replace the callback itself.
+    ButtonCallback call = callback;
+    call(*owner);
+  }
+  return Valid(this) && Valid(owner);
+}
+
+void ButtonGump::onMouseDown(int, int) {
+  if (Gump* owner = liveParent()) {
+    if (!owner->isMahjongTextGump()) owner->bringToFront(0);
+    if (!Valid(this)) return;
+    owner->buttonPressWord = 0;
+  }
+  pressed = 1;
+  if (disabled) return;
+  if (kind == kPushButton) {
+    setState(1);
+  } else if (kind == kAutoRepeatButton) {
+    setState(1);
+    if (!report()) return;
+    repeatCountdown = 5;
+  }
+}
+
+void ButtonGump::onMouseUp(int, int) {
+  pressed = 0;
+  SetCapturedGump(nullptr);
+  if (Gump* owner = liveParent()) owner->buttonPressWord = 0;
+  if (disabled) return;
+  switch (kind) {
+    case kPushButton:
+      setState(0);
+      report();
+      break;
+    case kToggleButton: {
+      setState(state() == 0 ? 1 : 0);
+      if (!report()) return;
+      if (Gump* owner = liveParent()) owner->onChildChanged(this);
+      break;
+    }
+    default:
+      setState(0);
+      break;
+  }
+}
+
+void ButtonGump::onRightMouseDown(int x_, int y_) {
+  if (Gump* owner = liveParent()) owner->onRightMouseDown(x_, y_);
+}
+
+void ButtonGump::onRightMouseUp(int x_, int y_) {
+  if (Gump* owner = liveParent()) owner->onRightMouseUp(x_, y_);
+}
+
+void ButtonGump::onMouseOver(int, int) {
+  hover = 1;
+  ResetCursor(0);
+}
+
+void ButtonGump::onMouseLeave() { hover = 0; }
+
+void ButtonGump::onMouseTick() {
+  if (!pressed || kind != kAutoRepeatButton || disabled) return;
+  if (repeatCountdown > 0) {
+    --repeatCountdown;
+    return;
+  }
+  report();
+}
+
+bool ButtonGump::hitTest(int x_, int y_) {
+  if (!active || x_ < 0 || y_ < 0 || x_ >= width || y_ >= height) return false;
+  if (!pixelHitTest || ownBitmaps || m_rectangleForm) return true;
+  return GetGumpPixel(artId, x_, y_) != 0;
+}
+
+void ButtonGump::draw(const Rect& clip) {
+  if (!active) return;
+  const Gump* owner = liveParent();
+  if (owner && owner->minimized && !minimizedView) return;
+  int ax = 0, ay = 0;
+  GetGumpAbsolutePosition(this, ax, ay);
+  if (!RectsIntersect(Rect{ax, ay, ax + width, ay + height}, clip)) return;
+  if (ownBitmaps) {
+    const Bitmap16* bitmap = currentBitmap();
+    if (bitmap && g_gumpLayerTarget.base) {
+      BlitRect(CopySpanTransparent, bitmap->pixels.data(), clip, bitmap->width, bitmap->height, ax, ay,
+               g_gumpLayerTarget);
+    }
+    return;
+  }
+  const SpanFunc tinted = disabled ? HueSpanTransparent : CopySpanTransparent;
+  if (disabled) g_currentHue = kDisabledButtonHue;
+  if (state() == 1) {
+    if (pressedArt != 0) DrawArtAt(tinted, pressedArt, clip, ax, ay);
+  } else if (hover && hoverArt && !disabled) {
+    DrawArtAt(CopySpanTransparent, hoverArt, clip, ax, ay);
+  } else if (artId != 0) {
+    if (blinkLit && blinkArt) {
+      DrawArtAt(CopySpanTransparent, blinkArt, clip, ax, ay);
+    } else {
+      DrawArtAt(tinted, artId, clip, ax, ay);
+    }
+  }
+}
+
+void ButtonGump::update() {
+  ++blinkCounter;
+  blinkLit = 0;
+  if (blinkCounter > blinkOffTicks) {
+    blinkLit = 1;
+    if (blinkCounter > blinkOffTicks + blinkOnTicks) blinkCounter = 0;
+  }
+}
+
+TextButtonGump::TextButtonGump(int x_, int y_, int spare, int kind_, int state_, ButtonCallback callback_,
+                               int normalArt, int pressedArt_, int minimizedView_)
+    : ButtonGump(x_, y_, spare, kind_, state_, std::move(callback_), normalArt, pressedArt_, minimizedView_) {
+  int w = 0, h = 0;
+  ArtSize(normalArt, w, h);
+  layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(w), static_cast<uint16_t>(h));
+  pitch = width;
+  blinkOnTicks = 5;
+}
+
+void TextButtonGump::setCaptionId(int number) { setCaption(GetCliloc(static_cast<uint32_t>(number))); }
+
+void TextButtonGump::setCaption(const std::u16string& text) {
+  caption = text;
+  placeCaption();
+}
+
+void TextButtonGump::placeCaption() {
+  FontScope font(1);
+  const int w = MeasureUnicodeText(caption.c_str());
+  captionX = (width - w) / 2;
+  captionY = (height - 16) / 2 - 1;
+  if (captionX <= 0) captionX = 0;
+  if (captionY <= 0) captionY = 0;
+  // A changed caption is drawn anew.
+  renderedState = 0;
+}
+
+void TextButtonGump::draw(const Rect& clip) {
+  Bitmap16* bitmap = layers.empty() ? nullptr : layers[0].bitmap.get();
+  if (!active || !bitmap) return;
+  FontScope font(1);
+  update();
+  int ax = 0, ay = 0;
+  GetGumpAbsolutePosition(this, ax, ay);
+  if (!RectsIntersect(Rect{ax, ay, ax + width, ay + height}, clip)) return;
+  uint8_t wanted = 1;
+  if (state() == 1) {
+    wanted = 3;
+  } else if ((hover || blinkLit) && hoverArt) {
+    wanted = 2;
+  }
+  if (wanted != renderedState) {
+    renderedState = wanted;
+    const int art = wanted == 3 ? pressedArt : wanted == 2 ? hoverArt : artId;
+    if (art != 0) {
+      std::fill(bitmap->pixels.begin(), bitmap->pixels.end(), uint16_t{0});
+      const Rect whole{0, 0, bitmap->width, bitmap->height};
+      DrawGump(CopySpanTransparent, art, 0, 0, bitmap->pixels.data(), bitmap->width, bitmap->height);
+      const uint16_t colour = wanted == 1 ? static_cast<uint16_t>(captionColour) : uint16_t{0x7FE0};
+      const int cy = wanted == 3 ? captionY + 2 : captionY;
+      DrawUnicodeText(bitmap->pixels.data(), bitmap->width, caption.c_str(), captionX, cy, colour, whole);
+    }
+  }
+  if (g_gumpLayerTarget.base) {
+    BlitRect(CopySpanTransparent, bitmap->pixels.data(), clip, bitmap->width, bitmap->height, ax, ay,
+             g_gumpLayerTarget);
+  }
+}
+
+void TextButtonGump::update() {
+  if (blinkArt == 0) {
+    blinkLit = 0;
+    blinkCounter = blinkOffTicks;
+    return;
+  }
+  ++blinkCounter;
+  if (!blinkLit && blinkCounter > blinkOffTicks) {
+    blinkCounter = 0;
+    blinkLit = 1;
+  } else if (blinkLit && blinkCounter > blinkOnTicks) {
+    blinkCounter = 0;
+    blinkLit = 0;
+  }
+}

@@ -1,0 +1,255 @@
+#include "gump/panel_gump.h"
+
+#include <algorithm>
+
+#include "gump/button_gump.h"
+#include "gump/gump_text.h"
+#include "gump/thumb_gump.h"
+#include "gump/waiting_gump.h"
+#include "view/spans.h"
+#include "windows/options_gump.h"
+
+namespace {
+
+bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
+
+void ArtSize(int art, int& w, int& h) {
+  w = h = 0;
+  if (art > 0) GetGumpSize(art, w, h);
+}
+
+// The local point of `from` in `to`'s coordinates.
+void Convert(const Gump* from, const Gump* to, int& x, int& y) {
+  GetGumpAbsolutePosition(from, x, y);
+  ToGumpLocalPosition(to, x, y);
+}
+
+std::u16string TextOf(int number) {
+  if (number == -123 || number == -1) return {};
+  const WideString* text = GetGumpText(number);
+  return text ? std::u16string(text->c_str(), static_cast<size_t>(text->length())) : std::u16string();
+}
+
+void Tile(Bitmap16& b, int art, int x, int y, int length, bool vertical) {
+  int w = 0, h = 0;
+  ArtSize(art, w, h);
+  const int step = vertical ? h : w;
+  if (step <= 0 || length <= 0) return;
+  const Rect clip = vertical ? Rect{x, y, b.width, std::min<int>(y + length, b.height)}
+                             : Rect{x, y, std::min<int>(x + length, b.width), b.height};
+  for (int t = vertical ? y : x; t < (vertical ? y : x) + length; t += step) {
+    const int px = vertical ? x : t, py = vertical ? t : y;
+    DrawGumpInRect(CopySpan, art, clip, px, py, b.pixels.data(), b.width, b.height);
+  }
+}
+
+ButtonGump* Arrow(Gump* bar, int normal, int pressed, int value) {
+  auto* arrow = new ButtonGump(0, 0, 0, kAutoRepeatButton, 0, ForwardButtonClick, normal, pressed, 0);
+  arrow->value = value;
+  arrow->reportsValue = 1;
+  AddGump(arrow, bar);
+  return arrow;
+}
+
+void MakeParts(Gump* bar, ScrollBarParts& parts) {
+  parts.up = Arrow(bar, 250, 251, 0);
+  parts.down = Arrow(bar, 252, 253, 1);
+  parts.thumb = new ThumbGump(0, 0, 1, 0, bar, 254);
+  AddGump(parts.thumb, bar);
+}
+
+// The down arrow to the bottom and a new thumb over the track between the arrows.
+void PlaceParts(Gump* bar, ScrollBarParts& parts) {
+  if (Valid(parts.down)) parts.down->y = bar->height - parts.down->height;
+  if (Valid(parts.thumb)) parts.thumb->destroy();
+  const int upHeight = Valid(parts.up) ? parts.up->height : 0;
+  const int downHeight = Valid(parts.down) ? parts.down->height : 0;
+  parts.thumb = new ThumbGump(0, upHeight, 1, bar->height - downHeight, bar, 254);
+  AddGump(parts.thumb, bar);
+}
+
+// A press on the track acts as a press on the arrow on that side of the thumb.
+void TrackDown(Gump* bar, ScrollBarParts& parts, int x, int y) {
+  const int thumbTop = Valid(parts.thumb) ? parts.thumb->y : 0;
+  parts.pressedArrow = y < thumbTop ? parts.up : parts.down;
+  if (!Valid(parts.pressedArrow)) return;
+  int ax = x, ay = y;
+  Convert(bar, parts.pressedArrow, ax, ay);
+  parts.trackPressed = 1;
+  parts.pressedArrow->onMouseDown(ax, ay);
+}
+
+void TrackUp(Gump* bar, ScrollBarParts& parts, int x, int y) {
+  parts.trackPressed = 0;
+  SetCapturedGump(nullptr);
+  if (!Valid(parts.pressedArrow)) return;
+  int ax = x, ay = y;
+  Convert(bar, parts.pressedArrow, ax, ay);
+  parts.pressedArrow->onMouseUp(ax, ay);
+}
+
+void TrackTick(ScrollBarParts& parts) {
+  if (parts.trackPressed && Valid(parts.pressedArrow)) parts.pressedArrow->onMouseTick();
+}
+
+}  // namespace
+
+PanelGump::PanelGump(Gump* parent_) : Gump(0, 0, 0, nullptr, 1, 1, 1) {
+  pitch = 1;
+  layers[0].bitmap = std::make_unique<Bitmap16>(1, 1);
+  AddGump(this, parent_);
+}
+
+PanelGump* PanelParent(const Gump* gump) {
+  Gump* p = Valid(gump) ? gump->parent : nullptr;
+  return Valid(p) ? dynamic_cast<PanelGump*>(p) : nullptr;
+}
+
+void PanelGump::onChildEvent(const std::u16string& value, Gump*) {
+  if (PanelGump* p = PanelParent(this)) p->onChildEvent(value, this);
+}
+
+void PanelGump::onMouseTick() {
+  if (Valid(parent)) parent->onMouseTick();
+}
+
+std::u16string PanelGump::getTooltipText(int screenX, int screenY) {
+  if (tooltipTextId != -123 && tooltipTextId != -1) return TextOf(tooltipTextId);
+  if (Valid(parent)) return parent->getTooltipText(screenX, screenY);
+  return TextOf(artId);
+}
+
+Bitmap16& PanelGump::resizeBitmap(int w, int h) {
+  width = std::max(w, 0);
+  height = std::max(h, 0);
+  pitch = width;
+  if (layers.empty()) layers.resize(1);
+  layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+  return *layers[0].bitmap;
+}
+
+FrameStrip::FrameStrip(Gump* parent_) : PanelGump(parent_) {}
+
+void FrameStrip::setArt(int vertical, int art, int x_, int y_, int length) {
+  x = x_;
+  y = y_;
+  int w = 0, h = 0;
+  ArtSize(art, w, h);
+  Bitmap16& b = vertical ? resizeBitmap(w, length) : resizeBitmap(length, h);
+  if (vertical) {
+    TileArtVertically(b, art, 0, 0, length);
+  } else {
+    TileArtHorizontally(b, art, 0, 0, length);
+  }
+}
+
+void FrameStrip::onMouseDown(int x_, int y_) {
+  if (!Valid(parent)) return;
+  Convert(this, parent, x_, y_);
+  parent->onMouseDown(x_, y_);
+}
+
+void FrameStrip::onMouseUp(int x_, int y_) {
+  if (!Valid(parent)) return;
+  Convert(this, parent, x_, y_);
+  parent->onMouseUp(x_, y_);
+}
+
+void FrameStrip::onRightMouseUp(int x_, int y_) {
+  if (!Valid(parent)) return;
+  Convert(this, parent, x_, y_);
+  parent->onRightMouseUp(x_, y_);
+}
+
+void FrameStrip::onMouseDrag(int x_, int y_) {
+  if (!Valid(parent)) return;
+  Convert(this, parent, x_, y_);
+  parent->onMouseDrag(x_, y_);
+}
+
+void TileArtVertically(Bitmap16& bitmap, int art, int x, int y, int length) { Tile(bitmap, art, x, y, length, true); }
+
+void TileArtHorizontally(Bitmap16& bitmap, int art, int x, int y, int length) {
+  Tile(bitmap, art, x, y, length, false);
+}
+
+void SetScrollThumbPosition(ScrollBarParts& parts, int value, int count) {
+  if (Valid(parts.thumb)) SetThumbPosition(parts.thumb, value, count == 0 ? 1 : count);
+}
+
+ScrollBarControl::ScrollBarControl(Gump* parent_) : PanelGump(parent_) { MakeParts(this, parts); }
+
+void ScrollBarControl::setGeometry(int x_, int y_, int h) {
+  x = x_;
+  y = y_;
+  int w = 0, artH = 0;
+  ArtSize(256, w, artH);
+  Bitmap16& b = resizeBitmap(w, h);
+  TileArtVertically(b, 256, 0, 0, h);
+  PlaceParts(this, parts);
+}
+
+void ScrollBarControl::setThumbPosition(int value, int count) { SetScrollThumbPosition(parts, value, count); }
+
+void ScrollBarControl::onCommand(int code) {
+  if (PanelGump* p = PanelParent(this)) p->onScrollBarStep(code, this);
+}
+
+void ScrollBarControl::onThumbMove(int offset, int trackLength, Gump*) {
+  if (PanelGump* p = PanelParent(this)) p->onScrollBarMoved(offset, trackLength, this);
+}
+
+void ScrollBarControl::onMouseDown(int x_, int y_) { TrackDown(this, parts, x_, y_); }
+
+void ScrollBarControl::onMouseUp(int x_, int y_) { TrackUp(this, parts, x_, y_); }
+
+void ScrollBarControl::onMouseTick() { TrackTick(parts); }
+
+void ScrollBarControl::onMouseDrag(int x_, int y_) {
+  if (!Valid(parent)) return;
+  Convert(this, parent, x_, y_);
+  parent->onMouseDrag(x_, y_);
+}
+
+void ScrollBarControl::onRightMouseUp(int x_, int y_) {
+  if (!Valid(parent)) return;
+  Convert(this, parent, x_, y_);
+  parent->onRightMouseUp(x_, y_);
+}
+
+OptionsScrollPane::OptionsScrollPane(Gump* optionsWindow) : Gump(0, 0, 0, nullptr, 1, 0, 0) {
+  MakeParts(this, parts);
+  AddGump(this, optionsWindow);
+}
+
+void OptionsScrollPane::setGeometry(int x_, int y_, int h) {
+  x = x_;
+  y = y_;
+  int w = 0, topH = 0, midW = 0, midH = 0, bottomW = 0, bottomH = 0;
+  ArtSize(257, w, topH);
+  ArtSize(256, midW, midH);
+  ArtSize(255, bottomW, bottomH);
+  width = w;
+  height = std::max(h, 0);
+  pitch = width;
+  layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+  Bitmap16& b = *layers[0].bitmap;
+  DrawGump(CopySpan, 257, 0, 0, b.pixels.data(), b.width, b.height);
+  TileArtVertically(b, 256, 0, topH, height - bottomH - topH);
+  DrawGump(CopySpan, 255, 0, height - bottomH, b.pixels.data(), b.width, b.height);
+  PlaceParts(this, parts);
+}
+
+void OptionsScrollPane::onMouseDown(int x_, int y_) { TrackDown(this, parts, x_, y_); }
+
+void OptionsScrollPane::onMouseUp(int x_, int y_) { TrackUp(this, parts, x_, y_); }
+
+void OptionsScrollPane::onMouseTick() { TrackTick(parts); }
+
+void OptionsScrollPane::onThumbMove(int offset, int trackLength, Gump*) {
+  if (Valid(parent) && parent->isOptionsGump()) static_cast<OptionsGump*>(parent)->scrollTo(offset, trackLength, this);
+}
+
+void OptionsScrollPane::onCommand(int code) {
+  if (Valid(parent) && parent->isOptionsGump()) static_cast<OptionsGump*>(parent)->scrollStep(code, this);
+}

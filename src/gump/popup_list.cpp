@@ -1,0 +1,124 @@
+#include "gump/popup_list.h"
+
+#include <algorithm>
+
+#include "gump/text_log.h"
+#include "shell/options.h"
+#include "text/chat_window.h"
+#include "view/unicode_text.h"
+
+namespace {
+
+bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
+
+struct Size {
+  int w = 0, h = 0;
+};
+
+Size Art(int art) {
+  Size s;
+  GetGumpSize(art, s.w, s.h);
+  return s;
+}
+
+}  // namespace
+
+PopupList::PopupList(Gump* chatWindow, const std::vector<std::u16string>& entries, int background)
+    : PanelGump(nullptr) {
+  const Size strip = Art(2700), side = Art(2701), arrow = Art(252), thumbArt = Art(254);
+  const int parentW = Valid(chatWindow) ? chatWindow->width : 0;
+  const int parentH = Valid(chatWindow) ? chatWindow->height : 0;
+  int widest = 0;
+  for (const std::u16string& entry : entries) {
+    int w = 0, h = 0, extra = 0;
+    MeasureUnicodeTextLine(entry.c_str(), &w, &h, &extra);
+    widest = std::max(widest, w);
+  }
+  const int rows = std::min<int>(static_cast<int>(entries.size()), 11);
+  int h = std::max(2 * (9 * rows + strip.h), thumbArt.h + 2 * arrow.h + 2 * strip.h);
+  int w = widest + 2 * side.w + arrow.w + 4;
+  h = std::min(h, parentH - strip.h - arrow.h);
+  w = std::min(w, parentW);
+  resizeBitmap(w, h);
+  top = new FrameStrip(this);
+  bottom = new FrameStrip(this);
+  left = new FrameStrip(this);
+  right = new FrameStrip(this);
+  log = new TextLogControl(this, 0, 1, 2048, 0, background);
+  scrollBar = new ScrollBarControl(this);
+  for (const std::u16string& entry : entries) log->addLine(entry, g_optChatColorMenuOption, 0, -1, -1, nullptr);
+  layout();
+  if (Valid(chatWindow)) AddGump(this, chatWindow);
+}
+
+void PopupList::layout() {
+  const Size strip = Art(2700), side = Art(2701), arrow = Art(252);
+  const int W = width, H = height;
+  top->setArt(0, 2700, 0, 0, W);
+  bottom->setArt(0, 2700, 0, H - strip.h, W);
+  left->setArt(1, 2701, 0, strip.h, H - 2 * strip.h);
+  right->setArt(1, 2701, W - side.w, strip.h, H - 2 * strip.h);
+  scrollBar->setGeometry(side.w, strip.h, H - 2 * strip.h);
+  log->setGeometry(side.w + arrow.w, strip.h, W - 2 * side.w - arrow.w, H - 2 * strip.h);
+  log->scrollTo(0);
+}
+
+void PopupList::relayout() {
+  if (!Valid(parent)) return;
+  const Size strip = Art(2700), arrow = Art(252);
+  bool changed = false;
+  if (height > parent->height - strip.h - arrow.h) {
+    height = parent->height - strip.h - arrow.h;
+    changed = true;
+  }
+  if (width > parent->width) {
+    width = parent->width;
+    changed = true;
+  }
+  if (changed) {
+    resizeBitmap(width, height);
+    layout();
+  }
+}
+
+void PopupList::draw(const Rect& clip) {
+  if (!active) return;
+  for (Gump* child = lastChild; child; child = child->prev) {
+    if (!Valid(child)) break;
+    child->draw(clip);
+  }
+}
+
+bool PopupList::hitTest(int x_, int y_) {
+  int sx = x_, sy = y_;
+  GetGumpAbsolutePosition(this, sx, sy);
+  for (Gump* child = firstChild; child; child = child->next) {
+    if (!Valid(child)) return false;
+    int cx = sx, cy = sy;
+    ToGumpLocalPosition(child, cx, cy);
+    if (child->hitTest(cx, cy)) return true;
+  }
+  return false;
+}
+
+void PopupList::onRightMouseUp(int, int) {
+  SetCapturedGump(nullptr);
+  destroy();
+}
+
+void PopupList::onScrollExtent(int position, int range, int) {
+  if (Valid(scrollBar)) scrollBar->setThumbPosition(position, range);
+}
+
+void PopupList::onScrollBarMoved(int offset, int trackLength, ScrollBarControl*) {
+  if (Valid(log)) log->scrollProportional(offset, trackLength);
+}
+
+void PopupList::onScrollBarStep(int command, ScrollBarControl*) {
+  if (Valid(log)) log->scrollByLine(command);
+}
+
+void PopupList::onDestroy() {
+  if (!Valid(parent) || !parent->isChatWindow()) return;
+  if (auto* chat = dynamic_cast<ChatWindow*>(parent)) chat->forgetChild(this);
+}

@@ -1,0 +1,257 @@
+#include "gump/waiting_gump.h"
+
+#include <algorithm>
+
+#include "gump/button_gump.h"
+#include "gump/gump_art_composition.h"
+#include "gump/gump_manager.h"
+#include "gump/input_control.h"
+#include "login/log_out.h"
+#include "shell/client_core.h"
+#include "shell/cursor.h"
+#include "view/art_cache.h"
+#include "view/back_buffer.h"
+#include "view/fonts.h"
+#include "view/rle_art.h"
+#include "view/spans.h"
+#include "view/unicode_text.h"
+#include "view/unicode_text_style.h"
+
+void (*g_waitingGumpGone)(WaitingGump* box) = nullptr;
+
+namespace {
+
+bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
+
+void BlitLayer(const Bitmap16* b, const Rect& clip, int ax, int ay, SpanFunc span) {
+  if (!b || !g_gumpLayerTarget.base) return;
+  if (!RectsIntersect(Rect{ax, ay, ax + b->width, ay + b->height}, clip)) return;
+  BlitRect(span, b->pixels.data(), clip, b->width, b->height, ax, ay, g_gumpLayerTarget);
+}
+
+}  // namespace
+
+DumbGump::DumbGump(int x_, int y_, int, int w, int h, int staticArt, const uint16_t* pixels_, int gumpArt)
+    : Gump(x_, y_, 0, nullptr, 1, w, h), staticArtId(staticArt) {
+  m_typeName = "dumb gump";
+  artId = 0;
+  pitch = w;
+  layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(std::max(w, 0)), static_cast<uint16_t>(std::max(h, 0)));
+  Bitmap16& b = *layers[0].bitmap;
+  if (pixels_) std::copy(pixels_, pixels_ + b.pixels.size(), b.pixels.begin());
+  if (gumpArt != -1) DrawGump(CopySpan, gumpArt, 0, 0, b.pixels.data(), b.width, b.height);
+}
+
+void DumbGump::draw(const Rect& clip) {
+  if (!active) return;
+  int ax = 0, ay = 0;
+  GetGumpAbsolutePosition(this, ax, ay);
+  if (useStaticArt) {
+    const uint16_t* record = GetArtImage(static_cast<uint32_t>(staticArtId));
+    if (record && g_gumpLayerTarget.base) {
+      SetBlitTargetOrigin(g_gumpLayerTarget.base, g_gumpLayerTarget.origin, g_gumpLayerTarget.width);
+      BlitRleImageClipped(CopySpan, record, clip, ax, ay);
+    }
+    return;
+  }
+  BlitLayer(currentBitmap(), clip, ax, ay, translucent ? TranslucentSpanTransparent : CopySpanTransparent);
+}
+
+SignGump::SignGump(int x_, int y_, int signArt, int, const std::string& text, WorldObject* owner_)
+    : Gump(x_, y_, 0, owner_, 1, 0, 0) {
+  m_typeName = "sign gump";
+  artId = signArt;
+  int w = 0, h = 0;
+  GetGumpSize(signArt, w, h);
+  width = w;
+  height = h;
+  pitch = w;
+  layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(w), static_cast<uint16_t>(h));
+  Bitmap16& b = *layers[0].bitmap;
+  DrawGump(CopySpanTransparent, signArt, 0, 0, b.pixels.data(), b.width, b.height);
+  Rect area{0, 0, 0, 0};
+  GetContainerItemArea(signArt, area);
+  DrawAsciiTextWrapped(area.left, area.top, 1, 902, text.c_str(), area.right - area.left + 1, b.pixels.data(), b.width,
+                       area, 0, 0, 0);
+}
+
+void SignGump::draw(const Rect& clip) {
+  if (!active) return;
+  int ax = 0, ay = 0;
+  GetGumpAbsolutePosition(this, ax, ay);
+  BlitLayer(currentBitmap(), clip, ax, ay, CopySpanTransparent);
+}
+
+bool SignGump::hitTest(int x_, int y_) {
+  const Bitmap16* b = currentBitmap();
+  if (!b || x_ < 0 || y_ < 0 || x_ >= b->width || y_ >= b->height) return false;
+  return b->pixels[static_cast<size_t>(y_) * b->width + static_cast<size_t>(x_)] != 0;
+}
+
+void SignGump::onMouseDown(int x_, int y_) {
+  bringToFront(0);
+  dragging = 1;
+  pressX = x_;
+  pressY = y_;
+}
+
+void SignGump::onMouseUp(int, int) {
+  dragging = 0;
+  SetCapturedGump(nullptr);
+}
+
+void SignGump::onRightMouseUp(int, int) {
+  SetCapturedGump(nullptr);
+  destroy();
+}
+
+void SignGump::onMouseDrag(int x_, int y_) {
+  if (dragging) MoveGumpBy(this, x_ - pressX, y_ - pressY, 1, 1);
+}
+
+WaitingGump::WaitingGump(int, int, const std::u16string& text, Gump* opener_, int okStyle, int large_,
+                         int logOutOnDismiss_, int unicodeText_, int framed)
+    : Gump(0, 0, 0, nullptr, 2, 0, 0),
+      large(large_),
+      logOutOnDismiss(logOutOnDismiss_),
+      opener(Valid(opener_) ? opener_ : nullptr),
+      unicodeText(static_cast<uint8_t>(unicodeText_ != 0)) {
+  m_typeName = "waiting gump";
+  artId = 2600;
+  int aw = 0, ah = 0;
+  GetGumpSize(2600, aw, ah);
+  // The box's buffer is 1024 bytes with its terminator.
+  m_text = text.substr(0, unicodeText ? kWaitingTextUnits : kWaitingTextBytes);
+  if (!unicodeText) {
+    for (char16_t& unit : m_text) unit = static_cast<char16_t>(unit & 0xFF);
+  }
+  previousFocus = Valid(g_keyboardFocusGump) ? g_keyboardFocusGump : nullptr;
+  SetKeyboardFocus(this);
+  width = 2 * aw + (large ? 320 : 115);
+  height = 2 * ah + (large ? 200 : 33);
+  pitch = width;
+  if (g_inWorld) {
+    x = g_gameWindowSize.width / 2 - width / 2;
+    y = g_gameWindowSize.height / 2 - height / 2;
+  } else {
+    x = 320 - width / 2;
+    y = 240 - height / 2;
+  }
+  for (GumpLayer& layer : layers) {
+    layer.bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+  }
+  DrawPieceFrame(2600, *layers[1].bitmap, false);
+  if (framed) {
+    DrawNinePieceBackground(aw - 15, ah - 15, (large ? 320 : 115) + 30, (large ? 200 : 33) + 30, 3500,
+                            *layers[1].bitmap, false);
+  }
+  renderText();
+  int bw = 0, bh = 0;
+  GetGumpSize(1150, bw, bh);
+  const int normal = okStyle ? 1150 : 1153;
+  auto* button = new ButtonGump((width - bw) / 2, height - 2 * bh, 0, kPushButton, 0,
+                                [](Gump& box) { DismissWaitingGump(&box); }, normal, normal + 2, 0);
+  button->hoverArt = normal + 1;
+  AddGump(button, this);
+  if (large && okStyle) {
+    PushWaitCursor();
+    waitCursorPushed = 1;
+    SetCursorKind(17);
+  }
+}
+
+void WaitingGump::renderText() {
+  Bitmap16& target = *layers[0].bitmap;
+  target.pixels = layers[1].bitmap->pixels;
+  const Rect clip = large ? Rect{44, 44, 356, 244} : Rect{44, 44, 159, 77};
+  const int wrap = large ? 312 : 115;
+  if (unicodeText) {
+    const int font = GetUnicodeFont(), space = GetUnicodeSpaceWidth();
+    const uint8_t shading = GetUnicodeShading();
+    SetUnicodeFont(0);
+    SetUnicodeSpaceWidth(6);
+    SetUnicodeShading(0);
+    DrawUnicodeTextWrapped(target.pixels.data(), wrap, target.width, m_text.c_str(), 44, 44, 1, clip, 0);
+    SetUnicodeFont(font);
+    SetUnicodeSpaceWidth(space);
+    SetUnicodeShading(shading);
+  } else {
+    std::string bytes(m_text.begin(), m_text.end());
+    DrawAsciiTextWrapped(44, 44, large ? 2 : 1, 902, bytes.c_str(), wrap, target.pixels.data(), target.width, clip, 0,
+                         0, 0);
+  }
+}
+
+void WaitingGump::draw(const Rect& clip) {
+  if (!active) return;
+  int ax = 0, ay = 0;
+  GetGumpAbsolutePosition(this, ax, ay);
+  if (!layers.empty()) BlitLayer(layers[0].bitmap.get(), clip, ax, ay, CopySpanTransparent);
+  for (Gump* child = lastChild; child; child = child->prev) {
+    if (!Valid(child)) break;
+    child->draw(clip);
+  }
+}
+
+bool WaitingGump::hitTest(int x_, int y_) {
+  if (large) return true;
+  const Bitmap16* b = layers.empty() ? nullptr : layers[0].bitmap.get();
+  if (!b || x_ < 0 || y_ < 0 || x_ >= b->width || y_ >= b->height) return false;
+  return b->pixels[static_cast<size_t>(y_) * b->width + static_cast<size_t>(x_)] != 0;
+}
+
+void WaitingGump::onMouseDown(int x_, int y_) {
+  if (g_modalGump != this) {
+    bringToFront(0);
+    if (!Valid(this)) return;
+  }
+  dragging = 1;
+  pressX = x_;
+  pressY = y_;
+}
+
+void WaitingGump::onMouseUp(int, int) {
+  dragging = 0;
+  SetCapturedGump(nullptr);
+}
+
+void WaitingGump::onMouseDrag(int x_, int y_) {
+  if (dragging && !large) MoveGumpBy(this, x_ - pressX, y_ - pressY, 1, 1);
+}
+
+void WaitingGump::onKey(int key) {
+  if (key == 13) DismissWaitingGump(this);
+}
+
+void WaitingGump::onDestroy() {
+  if (waitCursorPushed) {
+    PopWaitCursor();
+    SetCursorKind(17);
+    waitCursorPushed = 0;
+  }
+  if (g_modalGump == this) g_modalGump = nullptr;
+  if (g_waitingGumpGone) g_waitingGumpGone(this);
+  Gump* back = Valid(previousFocus) ? previousFocus : nullptr;
+  ReleaseKeyboardFocus();
+  if (back) {
+    SetKeyboardFocus(back);
+    // A text field shows its caret again.
+    if (auto* field = dynamic_cast<InputControl*>(back)) field->redraw();
+  }
+}
+
+void DismissWaitingGump(Gump* gump) {
+  if (!Valid(gump) || !gump->isWaitingGump()) return;
+  auto* box = static_cast<WaitingGump*>(gump);
+  if (Valid(box->opener)) box->opener->active = true;
+  if (box->logOutOnDismiss) {
+    // Logging out closes every window, this box among them.
+    LogOutToMainMenu();
+    return;
+  }
+  box->destroy();
+}
+
+void CloseGumpCallback(Gump& gump) { gump.destroy(); }
+
+void ForwardButtonClick(Gump& gump) { gump.onCommand(gump.clickedButtonValue); }

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include "control_fixture.h"
+#include "datagen/control_arts.h"
+#include "gump/button_gump.h"
+#include "gump/gump_manager.h"
+#include "gump/input_control.h"
+#include "gump/message_box.h"
+#include "gump/waiting_gump.h"
+#include "login/main_menu.h"
+#include "login/log_out.h"
+#include "shell/client_core.h"
+#include "view/back_buffer.h"
+
+namespace gumptest {
+namespace {
+
+using datagen::ControlArtColour;
+
+class WaitingGumpTest : public ControlTest {
+ protected:
+  void TearDown() override {
+    g_inWorld = false;
+    ControlTest::TearDown();
+  }
+  static ButtonGump* okButton(WaitingGump* box) { return static_cast<ButtonGump*>(box->firstChild); }
+};
+
+TEST_F(WaitingGumpTest, BoxesAreCentredOnTheScreenOrOnTheGameWindow) {
+  struct Case {
+    bool inWorld;
+    bool large;
+    int x, y, w, h;
+  } cases[] = {
+      {false, false, 320 - 155 / 2, 240 - 73 / 2, 155, 73},
+      {false, true, 320 - 180, 240 - 120, 360, 240},
+      {true, false, 400 - 155 / 2, 300 - 73 / 2, 155, 73},
+      {true, true, 400 - 180, 300 - 120, 360, 240},
+  };
+  g_gameWindowSize = {800, 600};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.inWorld) + std::to_string(c.large));
+    g_inWorld = c.inWorld;
+    auto* box = static_cast<WaitingGump*>(ShowMessageBox("Hello", nullptr, c.large, false, false, false));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(g_modalGump, box);
+    EXPECT_EQ(g_gumpListHead, box);
+    EXPECT_EQ(box->x, c.x);
+    EXPECT_EQ(box->y, c.y);
+    EXPECT_EQ(box->width, c.w);
+    EXPECT_EQ(box->height, c.h);
+    EXPECT_TRUE(box->isRelativeToGameArea());
+    // The OK button centred one button height above the bottom.
+    ButtonGump* ok = okButton(box);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->x, (c.w - datagen::kOkButtonWidth) / 2);
+    EXPECT_EQ(ok->y, c.h - 2 * datagen::kOkButtonHeight);
+    box->destroy();
+    EXPECT_EQ(g_modalGump, nullptr);
+  }
+}
+
+TEST_F(WaitingGumpTest, EnterDismissesTheBoxAndGivesTheFocusBack) {
+  auto* window = new ParentGump(0, 0, 300, 100);
+  auto* field = new InputControl(InputControl::Sized{}, 10, 10, 0, 100, 20, kInputText, 30, 1, 0x7FFF, 1, 0, 0);
+  AddGump(field, window);
+  click(20, 15);
+  ASSERT_EQ(g_keyboardFocusGump, field);
+  WaitingGump* box = ShowMessageBox(u"Something went wrong.", "", false);
+  EXPECT_EQ(g_keyboardFocusGump, box);
+  type('x');  // keys go to the box, not the field
+  EXPECT_EQ(field->text(), "");
+  click(20, 15);  // the large box takes every click
+  EXPECT_EQ(g_keyboardFocusGump, box);
+  type(13);
+  EXPECT_FALSE(IsValidObject(box, __FILE__, __LINE__));
+  EXPECT_EQ(g_modalGump, nullptr);
+  EXPECT_EQ(g_keyboardFocusGump, field);
+  EXPECT_TRUE(LiveMessageBoxes().empty());
+  type('y');
+  EXPECT_EQ(field->text(), "y");
+}
+
+TEST_F(WaitingGumpTest, WithoutAPreviousFocusTheFocusIsReleased) {
+  auto* focused = new ParentGump(0, 0, 10, 10);
+  SetKeyboardFocus(focused);
+  WaitingGump* box = ShowMessageBox(u"A", "", false);
+  focused->destroy();  // the stored link goes stale while the box is up
+  type(13);
+  EXPECT_FALSE(IsValidObject(box, __FILE__, __LINE__));
+  EXPECT_EQ(g_keyboardFocusGump, nullptr);
+}
+
+TEST_F(WaitingGumpTest, TheOkButtonDismissesAndReactivatesTheOpener) {
+  auto* opener = new ParentGump(0, 0, 640, 480);
+  opener->active = false;
+  auto* box = static_cast<WaitingGump*>(ShowMessageBox("Hi", opener, false, false, false, false));
+  ButtonGump* ok = okButton(box);
+  int ax = 0, ay = 0;
+  GetGumpAbsolutePosition(ok, ax, ay);
+  click(ax + 20, ay + 10);
+  EXPECT_FALSE(IsValidObject(box, __FILE__, __LINE__));
+  EXPECT_TRUE(opener->active);
+}
+
+TEST_F(WaitingGumpTest, ABoxThatLogsOutClosesEverythingFromItsOwnButton) {
+  new ParentGump(0, 0, 50, 50);
+  const uint32_t before = g_logOutToMainMenuCount;
+  WaitingGump* box = ShowMessageBox(u"Logging out", "MainMenuGump", true);
+  ButtonGump* ok = okButton(box);
+  int ax = 0, ay = 0;
+  GetGumpAbsolutePosition(ok, ax, ay);
+  press(ax + 20, ay + 10);
+  release(ax + 20, ay + 10);  // the release runs on the button the log-out destroys
+  EXPECT_EQ(g_logOutToMainMenuCount, before + 1);
+  EXPECT_FALSE(IsValidObject(box, __FILE__, __LINE__));
+  EXPECT_FALSE(IsValidObject(ok, __FILE__, __LINE__));
+  // Every window went; only the new main menu the log-out opens is left.
+  ASSERT_NE(g_mainMenuGump, nullptr);
+  EXPECT_EQ(g_gumpListHead, g_mainMenuGump);
+  EXPECT_EQ(g_gumpListHead->next, nullptr);
+  EXPECT_EQ(g_mouseCaptureGump, nullptr);
+}
+
+TEST_F(WaitingGumpTest, LargeBoxesAreHitEverywhereAndNeverDragged) {
+  auto* behind = new ParentGump(0, 0, 640, 480);
+  (void)behind;
+  auto* large = static_cast<WaitingGump*>(ShowMessageBox("L", nullptr, true, false, false, false));
+  const int x0 = large->x, y0 = large->y;
+  EXPECT_EQ(GumpUnderPoint(2, 2, nullptr, true), large);
+  press(x0 + 30, y0 + 5);
+  tickAt(x0 + 80, y0 + 45);
+  release(x0 + 80, y0 + 45);
+  EXPECT_EQ(large->x, x0);
+  EXPECT_EQ(large->y, y0);
+  large->destroy();
+  auto* small = static_cast<WaitingGump*>(ShowMessageBox("S", nullptr, false, false, false, false));
+  const int sx = small->x, sy = small->y;
+  EXPECT_EQ(GumpUnderPoint(2, 2, nullptr, true), nullptr);  // modal: nothing else answers
+  press(sx + 30, sy + 5);
+  tickAt(sx + 80, sy + 45);
+  release(sx + 80, sy + 45);
+  EXPECT_EQ(small->x, sx + 50);
+  EXPECT_EQ(small->y, sy + 40);
+}
+
+TEST_F(WaitingGumpTest, TheFrameAndTheButtonAreDrawn) {
+  auto* box = static_cast<WaitingGump*>(ShowMessageBox("Hi", nullptr, false, false, false, true));
+  redraw();
+  EXPECT_EQ(pixel(box->x + 1, box->y + 1), ControlArtColour(2600));
+  EXPECT_EQ(pixel(box->x + box->width - 1, box->y + box->height - 1), ControlArtColour(2608));
+  ButtonGump* ok = okButton(box);
+  EXPECT_EQ(pixel(box->x + ok->x + 20, box->y + ok->y + 10), ControlArtColour(1153));
+  // The framed background's centre sits inside the frame.
+  EXPECT_EQ(pixel(box->x + 40, box->y + 30), ControlArtColour(3504));
+}
+
+TEST_F(WaitingGumpTest, LongTextsAreCutAtTheBuffer) {
+  WaitingGump* wide = ShowMessageBox(std::u16string(2000, u'a'), "", false);
+  EXPECT_EQ(wide->text().size(), kWaitingTextUnits);
+  auto* bytes = static_cast<WaitingGump*>(ShowMessageBox(std::string(2000, 'b').c_str(), nullptr, true, false, false, false));
+  EXPECT_EQ(bytes->text().size(), kWaitingTextBytes);
+}
+
+TEST_F(WaitingGumpTest, ADumbGumpIsNeverHit) {
+  auto* under = new ParentGump(0, 0, 100, 100);
+  auto* dumb = new DumbGump(0, 0, 0, 50, 50, 0, nullptr, 1150);
+  AddGump(dumb, nullptr);
+  EXPECT_EQ(g_gumpListHead, dumb);
+  EXPECT_EQ(GumpUnderPoint(10, 10, nullptr, true), under);
+  redraw();
+  EXPECT_EQ(pixel(10, 10), ControlArtColour(1150));
+  EXPECT_FALSE(dumb->isDisposable());
+}
+
+TEST_F(WaitingGumpTest, CommonButtonCallbacks) {
+  auto* window = new ParentGump(0, 0, 100, 100);
+  auto* forward = new ButtonGump(0, 0, 0, kPushButton, 0, ForwardButtonClick, 1150, 1152, 0);
+  forward->value = 42;
+  forward->reportsValue = 1;
+  AddGump(forward, window);
+  auto* close = new ButtonGump(50, 50, 0, kPushButton, 0, CloseGumpCallback, 1150, 1152, 0);
+  AddGump(close, window);
+  click(10, 10);
+  EXPECT_EQ(g_log, std::vector<std::string>{"command 42"});
+  click(60, 60);
+  EXPECT_FALSE(IsValidObject(window, __FILE__, __LINE__));
+}
+
+}  // namespace
+}  // namespace gumptest

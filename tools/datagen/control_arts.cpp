@@ -1,0 +1,87 @@
+#include "datagen/control_arts.h"
+
+#include <string>
+
+#include "datagen/gump_art.h"
+
+namespace datagen {
+
+namespace {
+
+AsciiArt Block(int width, int height, uint16_t colour) {
+  AsciiArt art;
+  art.legend['#'] = colour;
+  for (int y = 0; y < height; ++y) art.rows.push_back(std::string(static_cast<size_t>(width), '#'));
+  return art;
+}
+
+// A block whose corners are see-through, as the round ends of buttons are.
+AsciiArt RoundedBlock(int width, int height, uint16_t colour) {
+  AsciiArt art = Block(width, height, colour);
+  art.rows.front().front() = art.rows.front().back() = '.';
+  art.rows.back().front() = art.rows.back().back() = '.';
+  return art;
+}
+
+void Put(std::map<uint32_t, IndexedRecord>& arts, uint32_t id, const AsciiArt& art) { arts[id] = GumpArtRecord(art); }
+
+// A nine-piece set from `first`: corners c x c, edges c deep and `edge` long, a centre tile, and
+// (with decorations) ten more pieces: two unused, then pairs for the top, left, right and bottom.
+void NinePieceSet(std::map<uint32_t, IndexedRecord>& arts, uint32_t first, int c, int edge, bool decorations) {
+  const int w[9] = {c, edge, c, c, edge, c, c, edge, c};
+  const int h[9] = {c, c, c, edge, edge, edge, c, c, c};
+  for (uint32_t i = 0; i < 9; ++i) Put(arts, first + i, Block(w[i], h[i], ControlArtColour(first + i)));
+  if (!decorations) return;
+  for (uint32_t i = 9; i < 19; ++i) {
+    const bool vertical = i == 13 || i == 14 || i == 15 || i == 16;
+    Put(arts, first + i, Block(vertical ? 6 : 12, vertical ? 12 : 6, ControlArtColour(first + i)));
+  }
+}
+
+}  // namespace
+
+uint16_t ControlArtColour(uint32_t art) {
+  const uint32_t mixed = (art * 2654435761u) >> 17;
+  return static_cast<uint16_t>((mixed & 0x7FFF) | 0x0421);
+}
+
+void AddControlGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
+  // Scroll bars and lists: up arrow and pressed, down arrow and pressed, thumb, track bottom,
+  // middle and top.
+  for (uint32_t id = 250; id <= 253; ++id) Put(arts, id, Block(kScrollArtWidth, kScrollArrowHeight, ControlArtColour(id)));
+  Put(arts, 254, Block(kScrollArtWidth, kScrollThumbHeight, ControlArtColour(254)));
+  Put(arts, 255, Block(kScrollArtWidth, 8, ControlArtColour(255)));
+  Put(arts, 256, Block(kScrollArtWidth, 16, ControlArtColour(256)));
+  Put(arts, 257, Block(kScrollArtWidth, 8, ControlArtColour(257)));
+  // The message box frame with its decorations, the framed box's background, the number field's
+  // frame.
+  NinePieceSet(arts, 2600, kBoxCorner, 20, true);
+  NinePieceSet(arts, 3500, 10, 10, false);
+  NinePieceSet(arts, 3000, 4, 8, false);
+  // The OK buttons of message boxes: two styles of normal, hover and pressed.
+  for (uint32_t id = 1150; id <= 1155; ++id) Put(arts, id, RoundedBlock(kOkButtonWidth, kOkButtonHeight, ControlArtColour(id)));
+  // Text-field backgrounds (focused and unfocused entry bars, drop-down fields) and drop-down arrows.
+  Put(arts, 2443, Block(120, 20, ControlArtColour(2443)));
+  Put(arts, 2444, Block(120, 20, ControlArtColour(2444)));
+  Put(arts, 2445, Block(100, 20, ControlArtColour(2445)));
+  Put(arts, 2446, Block(140, 20, ControlArtColour(2446)));
+  Put(arts, 2437, Block(8, 8, ControlArtColour(2437)));
+  Put(arts, 5009, Block(7, 12, ControlArtColour(5009)));
+  // Frame strips of panel windows: horizontal and vertical.
+  Put(arts, 2700, Block(30, 4, ControlArtColour(2700)));
+  Put(arts, 2701, Block(4, 30, ControlArtColour(2701)));
+  // The slider: left end, middle (three times), right end making a 96-pixel track, and its thumb.
+  Put(arts, 213, Block(6, 12, ControlArtColour(213)));
+  Put(arts, 214, Block(28, 12, ControlArtColour(214)));
+  Put(arts, 215, Block(6, 12, ControlArtColour(215)));
+  Put(arts, 216, Block(8, 12, ControlArtColour(216)));
+  // The stack window, its thumb and hovered thumb, its OK button (normal, pressed, hovered).
+  Put(arts, 2140, Block(150, 64, ControlArtColour(2140)));
+  Put(arts, 2117, Block(12, 12, ControlArtColour(2117)));
+  Put(arts, 2118, Block(12, 12, ControlArtColour(2118)));
+  Put(arts, 2141, RoundedBlock(30, 20, ControlArtColour(2141)));
+  Put(arts, 2142, RoundedBlock(30, 20, ControlArtColour(2142)));
+  Put(arts, 2076, RoundedBlock(30, 20, ControlArtColour(2076)));
+}
+
+}  // namespace datagen
