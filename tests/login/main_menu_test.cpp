@@ -17,6 +17,7 @@
 #include "shell/config_file.h"
 #include "shell/options.h"
 #include "base/text_field.h"
+#include "gump/gump.h"
 
 namespace logintest {
 namespace {
@@ -177,6 +178,39 @@ TEST_F(MainMenuTest, RatingsButtonByLanguage) {
 TEST_F(MainMenuTest, TheSampleConfigPasswordIsStoredAsTheClientEncodesIt) {
   EXPECT_EQ(datagen::EncodeSamplePassword("sample"), EncodePassword("sample"));
   EXPECT_EQ(DecodePassword(datagen::EncodeSamplePassword("sample")), "sample");
+}
+
+}  // namespace
+}  // namespace logintest
+
+namespace logintest {
+namespace {
+
+TEST_F(MainMenuTest, EscapeOnTheLogInScreenReplacesTheMenuFromInsideItsOwnHandler) {
+  OpenNewMainMenu();
+  MainMenuGump* old = g_mainMenuGump;
+  AcctLoginGump* screen = g_acctLoginGump;
+  {
+    DeadGumpScope scope;
+    screen->passwordEntry->onKey(27);
+    EXPECT_FALSE(IsValidObject(screen, __FILE__, __LINE__));
+    EXPECT_FALSE(IsValidObject(old, __FILE__, __LINE__));
+  }
+  ASSERT_NE(g_mainMenuGump, nullptr);
+  EXPECT_NE(g_mainMenuGump, old);
+  ASSERT_NE(g_acctLoginGump, nullptr);
+  EXPECT_EQ(g_acctLoginGump->parent, g_mainMenuGump);
+  step();
+  EXPECT_EQ(pixel(300, 420), datagen::kLoginPanelColour);
+}
+
+TEST_F(MainMenuTest, TheServerListShowsOverTheMenusBackdrop) {
+  OpenNewMainMenu();
+  g_acctLoginGump->active = false;
+  step();
+  // The log-in panel is gone with its screen; the menu's art stays behind.
+  EXPECT_EQ(pixel(300, 420), datagen::kMenuArtColour);
+  EXPECT_EQ(pixel(5, 200), datagen::kMenuBackdropColour);
 }
 
 }  // namespace
