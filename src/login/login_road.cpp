@@ -8,6 +8,7 @@
 #include "gump/gump_layer.h"
 #include "gump/gump_manager.h"
 #include "gump/message_box.h"
+#include "login/credits.h"
 #include "login/login_entry.h"
 #include "login/login_screens.h"
 #include "login/main_menu.h"
@@ -120,7 +121,10 @@ void ReplayIntro(Gump*) {
   OpenMovieScreen("intro.bik", 3, 1);
 }
 
-void ShowCredits(Gump*) {}
+void ShowCredits(Gump*) {
+  CreditsScreen credits;
+  credits.run();
+}
 
 void OpenAccountSite(Gump*) { OpenUrl(kWebPages.account); }
 void OpenRegistrationSite(Gump*) {

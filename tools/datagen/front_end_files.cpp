@@ -12,13 +12,11 @@ std::string SampleVerInfo() {
 }
 
 std::string SampleCredits() {
-  return "#song 1\r\n"
-         "#song 4\r\n"
-         "#speed 30\r\n"
-         "#hue 53\r\n"
+  return "! song 1 song 4\r\n"
+         "! color #ffcc00 font 1\r\n"
          "The KZ client\r\n"
          "\r\n"
-         "#hue 902\r\n"
+         "! defaultcolor #c0c0c0\r\n"
          "Written for the synthetic data set\r\n"
          "Thank you for playing\r\n";
 }
