@@ -18,6 +18,13 @@ void TaggedObject::retire() {
   if (g_liveObjectRegistry) g_liveObjectRegistry->remove(this);
 }
 
+void TaggedObject::leaveLiveRegistry() { retire(); }
+
+void TaggedObject::rejoinLiveRegistry() {
+  m_validityTag = kValidityTag;
+  if (g_liveObjectRegistry) g_liveObjectRegistry->add(this);
+}
+
 void CreateLiveObjectRegistry() {
   if (!g_liveObjectRegistry) g_liveObjectRegistry = new LiveObjectRegistry();
 }

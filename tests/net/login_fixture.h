@@ -26,6 +26,7 @@
 #include "base/validity.h"
 #include "gump/gump.h"
 #include "support/base_dir.h"
+#include "base/validity.h"
 #include "support/net_client.h"
 #include "support/temp_dir.h"
 
@@ -34,7 +35,8 @@ inline uint32_t FakeLocalAddress() { return 0x0A000005; }  // 10.0.0.5
 class LoginTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The login screens are gumps: their lifetime checks need the live-object registry.
+    // The login screens and the world objects the login messages make are live objects, as in the
+    // program.
     CreateLiveObjectRegistry();
     testsupport::UseBaseDirectory(m_dir.path());
     ResetConfigDefaults();

@@ -17,6 +17,7 @@
 #include "datagen/hues.h"
 #include "datagen/iff.h"
 #include "datagen/palette.h"
+#include "datagen/tiledata.h"
 
 namespace datagen {
 
@@ -32,6 +33,7 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WritePaletteFile(folder);
   ok &= WriteAnimInfoFile(folder);
   ok &= WriteSampleArt(folder);
+  ok &= WriteTileDataFile(folder);
   ok &= WriteAnimDataFile(folder);
   ok &= WriteSampleTextures(folder);
   ok &= WriteSampleLights(folder);
