@@ -92,7 +92,6 @@ bool HostIsAcctLogin(const Gump* host) {
 
 }  // namespace
 
-const char* GetClientVersionString() { return "1.0.0"; }
 
 int ReadVerInfoPatch() {
   // Where one token begins another, the longer one comes first.

@@ -82,4 +82,3 @@ bool RatingsLanguagePasses();
 int ReadVerInfoPatch();
 // "KZ Version <version> (Patch N)" or "... (Patch Unknown)".
 std::string BuildVersionLine();
-const char* GetClientVersionString();
