@@ -1,5 +1,5 @@
-// Leaving the game or the log-in road for the main menu. The full sequence comes with the log-in
-// screens; until then it closes the windows and counts the requests.
+// Leaving the game or the log-in road for a new main menu: the connection closed, every window gone,
+// the shard and character forgotten (the account too). Each request is counted.
 #pragma once
 
 #include <cstdint>

@@ -1,58 +1,385 @@
 #include "login/login_screens.h"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "base/tick.h"
+#include "gump/gump_manager.h"
 #include "gump/message_box.h"
+#include "login/login_entry.h"
+#include "login/login_road.h"
+#include "login/screen_button.h"
+#include "login/screens.h"
 #include "net/connection.h"
 #include "net/login_messages.h"
 #include "net/login_relay.h"
+#include "net/login_servers.h"
 #include "net/message_builders.h"
+#include "net/sockets.h"
+#include "platform/clock.h"
 #include "shell/client_core.h"
+#include "shell/config_file.h"
 #include "shell/features.h"
+#include "shell/main_window.h"
+#include "shell/options.h"
+#include "view/back_buffer.h"
 
-std::unique_ptr<MainMenuGump> g_mainMenuGump;
-std::unique_ptr<ServerListGump> g_serverListGump;
-std::unique_ptr<CharacterSelectGump> g_characterSelectGump;
+ServerListGump* g_serverListGump = nullptr;
+CharacterSelectGump* g_characterSelectGump = nullptr;
 std::unique_ptr<ProfessionGump> g_professionGump;
 std::unique_ptr<CharCreationGump> g_charCreationGump;
 std::unique_ptr<StartLocationGump> g_startLocationGump;
 std::unique_ptr<ScrollChoiceGump> g_serverChoiceGump;
 
-void ServerListGump::buildSortOrder() {
-  order.clear();
-  for (int i = 0; i < g_serverTable.count; ++i) {
-    if (!g_serverTable.names[i].empty()) order.push_back(i);
-  }
-  std::stable_sort(order.begin(), order.end(), [](int a, int b) {
-    if (g_serverTable.distances[a] != g_serverTable.distances[b]) {
-      return g_serverTable.distances[a] < g_serverTable.distances[b];
+namespace {
+
+constexpr int kNeverForwardZone = 50;
+
+bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
+bool Inside(const Gump* gump, int x, int y) { return x >= 0 && y >= 0 && x < gump->width && y < gump->height; }
+
+// A row of a list: shows a text, reports presses and double clicks to the screen, never typed into.
+class ListRow : public LoginEntry {
+ public:
+  ListRow(Gump* host, int x, int y, int w, int h, int font, int hue)
+      : LoginEntry(host, x, y, w, h, 30, font, hue, false) {}
+  void onMouseDown(int, int) override {
+    if (!parent) return;
+    const uint32_t now = g_getTickCount ? g_getTickCount() : 0;
+    const bool twice = m_pressedOnce && now - m_lastPress <= GetDoubleClickTime();
+    m_lastPress = now;
+    m_pressedOnce = true;
+    Gump* host = parent;
+    if (twice) {
+      m_pressedOnce = false;
+      host->onChildDoubleClicked(this);
+    } else {
+      host->onChildPressed(this);
     }
-    return g_serverTable.names[a] < g_serverTable.names[b];
-  });
+  }
+
+ private:
+  bool m_pressedOnce = false;
+  uint32_t m_lastPress = 0;
+};
+
+int FindServerRow(uint16_t id) {
+  for (int i = 0; i < g_serverTable.count; ++i) {
+    if (g_serverTable.ids[i] == id && !g_serverTable.names[i].empty()) return i;
+  }
+  return -1;
 }
 
-void CharacterSelectGump::addCharacter(const std::string& name, int slot) {
-  if (characterCount() < kRows) rows.push_back({name, slot});
+std::string TrimTrailingBlanks(std::string name) {
+  while (name.size() > 1 && name.back() == ' ') name.pop_back();
+  return name;
 }
 
-void CharacterSelectGump::removeCharacter(int slot) {
-  std::erase_if(rows, [slot](const Row& r) { return r.slot == slot; });
+void ServerListForward(Gump*) {
+  if (!Valid(g_serverListGump)) return;
+  g_serverListGump->active = false;
+  if (!SelectServer(static_cast<uint16_t>(g_serverListGump->selectedId)) && Valid(g_serverListGump)) {
+    g_serverListGump->active = true;
+  }
 }
 
-void CharacterSelectGump::enter() {
-  if (selected < 0 || selected >= characterCount()) return;
-  g_selectedCharacterSlot = selected;
-  BeginPlayCharacter(rows[selected].name.c_str(), static_cast<uint32_t>(rows[selected].slot));
+void ServerListBack(Gump*) {
+  if (!Valid(g_serverListGump)) return;
+  CloseServerList();
+  CloseCurrentConnection();
+  g_reportConnectionLoss = false;
+  SetMainWindowTitle(nullptr);
+  OpenNewMainMenu();
 }
 
-void AddLoginScreenButtons(ServerListGump* screen) {
-  if (screen != nullptr) screen->hasLoginButtons = true;
+void PlaySelectedCharacter(Gump*) {
+  if (Valid(g_characterSelectGump)) g_characterSelectGump->enter();
 }
 
-void SelectServer(uint16_t serverId) {
+void StartNewCharacterAction(Gump*) { StartNewCharacter(); }
+
+// Pushes out what is queued on the current connection for at most limitMs; a peer that takes
+// nothing cannot hold the client longer (the connection is closed after it).
+void FlushCurrentConnection(uint32_t limitMs) {
+  CGameSock* socket = g_gameSocket;
+  if (!socket) return;
+  const uint32_t start = g_getTickCount();
+  while (socket->flush()) {
+    if (GetElapsedTicks(g_getTickCount(), start) >= limitMs) return;
+    platform::SleepMs(1);
+  }
+}
+
+}  // namespace
+
+std::vector<int> ServerDisplayOrder(ServerSortKey key) {
+  const int count = g_serverTable.count;
+  // A row the server sent without a name names no server: it is not shown.
+  std::vector<int> order;
+  for (int i = 0; i < count; ++i) {
+    if (!g_serverTable.names[size_t(i)].empty()) order.push_back(i);
+  }
+  const int shown = static_cast<int>(order.size());
+  auto keyOf = [key](int row) {
+    return key == ServerSortKey::Fullness ? g_serverTable.percentFull[size_t(row)] : g_serverTable.distances[size_t(row)];
+  };
+  for (int i = 0; i + 1 < shown; ++i) {
+    int best = -1;
+    for (int j = i; j < shown; ++j) {
+      if (g_serverTable.timeZones[size_t(order[size_t(j)])] == kNeverForwardZone) continue;
+      if (best < 0 || keyOf(order[size_t(j)]) < keyOf(order[size_t(best)])) best = j;
+    }
+    if (best >= 0) std::swap(order[size_t(i)], order[size_t(best)]);
+  }
+  return order;
+}
+
+ServerListGump::ServerListGump() : Gump(0, 0, 0, nullptr, 1, 640, 480) {
+  m_typeName = "normal gump";
+  layers[0].bitmap = std::make_unique<Bitmap16>(uint16_t{640}, uint16_t{480});
+  Bitmap16& picture = *layers[0].bitmap;
+  g_keyboardFocusGump = this;
+  // Pre-selection: the server chosen last time when it is listed with a name, else the first row.
+  const int last = FindServerRow(static_cast<uint16_t>(g_optLastServerID));
+  const int row = last >= 0 ? last : 0;
+  if (row < g_serverTable.count) {
+    preselectedId = g_serverTable.ids[size_t(row)];
+    preselectedName = g_serverTable.names[size_t(row)];
+  }
+  if (last >= 0) g_optLastServerID = static_cast<int32_t>(preselectedId);
+  selectedId = preselectedId;
+
+  // The list's panel, drawn into the picture; its rows are children.
+  int32_t cw = 0, ch = 0;
+  GetGumpSize(3500, cw, ch);
+  for (int y = 90; y < 406; y += std::max(ch, 1)) {
+    for (int x = 150; x < 550; x += std::max(cw, 1)) {
+      DrawGumpInRect(CopySpanTransparent, 3504, Rect{150, 90, 550, 406}, x, y, picture.pixels.data(), 640, 480);
+    }
+  }
+  buildSortOrder();
+  new ScreenButton(this, 150, 390, 1417, 1417, 1417, nullptr, -1);
+  new ScreenButton(this, 160, 400, 5608, 5610, 5609, ServerListForward, 100015);
+  auto* label = new LoginEntry(this, 240, 418, 160, 30, 16, 9, 1153, false);
+  label->setText(preselectedName);
+  new ScreenButton(this, 610, 435, 5540, 5542, 5541, ServerListForward, 100019);
+  new ScreenButton(this, 586, 435, 5537, 5539, 5538, ServerListBack, 100018);
+}
+
+void ServerListGump::buildSortOrder() {
+  order = ServerDisplayOrder(ServerSortKey::TimeZoneDistance);
+  refreshRows();
+}
+
+void ServerListGump::refreshRows() {
+  for (LoginEntry* row : rowGumps) DestroyGump(row);
+  rowGumps.clear();
+  // Without the shard pinger there is no latency or loss to show.
+  const size_t shown = std::min<size_t>(order.size(), 14);
+  for (size_t i = 0; i < shown; ++i) {
+    const int r = order[i];
+    char text[96];
+    std::snprintf(text, sizeof text, "%-16s %6s %6s", g_serverTable.names[size_t(r)].c_str(), "-", "-");
+    auto* row = new ListRow(this, 160, 100 + 20 * static_cast<int>(i), 380, 20, 1, 902);
+    row->setText(text);
+    row->tooltipTextId = -1;
+    rowGumps.push_back(row);
+  }
+}
+
+void ServerListGump::draw(const Rect& clip) { DrawScreenGump(this, clip); }
+bool ServerListGump::hitTest(int x, int y) { return active && x >= 0 && y >= 0 && x < 840 && y < 630; }
+void ServerListGump::onMouseUp(int, int) { ReleaseCapturedGump(this); }
+void ServerListGump::onKey(int code) {
+  if (code == 13) onEnter();
+}
+void ServerListGump::onEnter() { SelectServer(static_cast<uint16_t>(preselectedId)); }
+
+void ServerListGump::onChildPressed(Gump* child) {
+  for (size_t i = 0; i < rowGumps.size(); ++i) {
+    if (rowGumps[i] != child) continue;
+    const int r = order[i];
+    SelectServer(g_serverTable.ids[size_t(r)]);
+    return;
+  }
+}
+
+void ServerListGump::onDestroy() {
+  if (g_serverListGump == this) g_serverListGump = nullptr;
+  if (g_keyboardFocusGump == this) g_keyboardFocusGump = nullptr;
+}
+
+void OpenServerList() {
+  CloseServerList();
+  auto* list = new ServerListGump();
+  AddGump(list, nullptr);
+  g_serverListGump = list;
+  AddLoginScreenButtons(list);
+  list->hasLoginButtons = true;
+}
+
+void CloseServerList() {
+  DestroyGump(g_serverListGump);
+  g_serverListGump = nullptr;
+}
+
+bool SelectServer(uint16_t serverId) {
+  const int row = FindServerRow(serverId);
+  // An id the table does not hold names no server: nothing goes out and the list stays.
+  if (row < 0) return false;
+  const std::string& name = g_serverTable.names[size_t(row)];
+  char id[16];
+  std::snprintf(id, sizeof id, "%u", serverId);
+  WriteConfigValue(kCfgLastServerID, id);
   uint8_t message[3];
   BuildSelectServer(message, serverId);
   SendGameMessage(message);
+  g_optLastServerID = serverId;
+  g_chosenShardName = TrimTrailingBlanks(name);
+  if (Valid(g_serverListGump)) {
+    CloseServerList();
+    OpenWaitingBox(u"Connecting... ", false);
+  }
+  return true;
+}
+
+CharacterSelectGump::CharacterSelectGump() : Gump(0, 0, 0, nullptr, 1, 640, 480) {
+  m_typeName = "Login gump";
+  artId = 1100;
+  tooltipTextId = -1;
+  selected = std::clamp(g_defaultCharSlot, 0, kRows - 1);
+  layers[0].bitmap = std::make_unique<Bitmap16>(uint16_t{640}, uint16_t{480});
+  Bitmap16& picture = *layers[0].bitmap;
+  int32_t a = 0, b = 0;
+  GetGumpSize(2600, a, b);
+  const Rect panel{160, 70, 160 + 2 * a + 320, 70 + 2 * b + 300};
+  for (int y = panel.top; y < panel.bottom; y += std::max(b, 1)) {
+    for (int x = panel.left; x < panel.right; x += std::max(a, 1)) {
+      DrawGumpInRect(CopySpanTransparent, 2604, panel, x, y, picture.pixels.data(), 640, 480);
+    }
+  }
+  auto* title = new LoginEntry(this, a + 220, b + 60, 320, 30, 30, 2, 847, false);
+  title->setText("Character Selection");
+  for (int i = 0; i < kRows; ++i) {
+    auto* row = new ListRow(this, a + 180, 150 + 40 * i, 280, 30, 5, 902);
+    row->marginLeft = 22;
+    row->tooltipTextId = 100023;
+    row->active = false;
+    rowGumps[i] = row;
+  }
+  newButton = new ScreenButton(this, a + 180, 395, 5533, 5535, 5534, StartNewCharacterAction, 100025);
+  new ScreenButton(this, a + 398, 395, 5530, 5532, 5531, nullptr, 100024);
+  playButton = new ScreenButton(this, 610, 435, 5540, 5542, 5541, PlaySelectedCharacter, 100027);
+  backButton = new ScreenButton(this, 586, 435, 5537, 5539, 5538, ReturnToServerList, 100026);
+  AddLoginScreenButtons(this);
+}
+
+void CharacterSelectGump::showRow(int index) {
+  if (index < 0 || index >= kRows) return;
+  LoginEntry* row = rowGumps[index];
+  if (!Valid(row)) return;
+  const bool filled = index < characterCount();
+  row->setText(filled ? rows[size_t(index)].name : std::string());
+  row->active = filled;
+  row->highlighted = index == selected;
+  row->hue = index == selected ? 35 : 902;
+  row->tooltipTextId = filled ? 100022 : 100023;
+  row->redraw();
+}
+
+void CharacterSelectGump::addCharacter(const std::string& name, int slot) {
+  if (name.empty() || characterCount() >= std::min(GetCharacterSlotCount(), kRows)) return;
+  rows.push_back({name, slot});
+  showRow(characterCount() - 1);
+  if (characterCount() >= GetCharacterSlotCount() && Valid(newButton)) newButton->active = false;
+}
+
+void CharacterSelectGump::removeCharacter(int slot) {
+  auto it = std::find_if(rows.begin(), rows.end(), [slot](const Row& r) { return r.slot == slot; });
+  if (it == rows.end()) return;
+  rows.erase(it);
+  for (int i = 0; i < kRows; ++i) showRow(i);
+  if (characterCount() < GetCharacterSlotCount() && Valid(newButton)) newButton->active = true;
+}
+
+void CharacterSelectGump::enter() {
+  if (selected < 0 || selected >= characterCount()) {
+    ShowMessageBox(u"No character to login with.", "CharacterSelectGump", false);
+    return;
+  }
+  ReleaseKeyboardFocus();
+  const Row& row = rows[size_t(selected)];
+  g_selectedCharacterSlot = selected;
+  char index[16];
+  std::snprintf(index, sizeof index, "%d", selected);
+  WriteConfigValue(kCfgPlayerName, row.name);
+  WriteConfigValue(kCfgDefaultChar, index);
+  WriteGlobalConfigValue(kCfgPlayerName, row.name);
+  WriteGlobalConfigValue(kCfgDefaultChar, index);
+  const std::string name = row.name;
+  const int slot = row.slot;
+  active = false;
+  BeginPlayCharacter(name.c_str(), static_cast<uint32_t>(slot));
+}
+
+void CharacterSelectGump::draw(const Rect& clip) { DrawScreenGump(this, clip); }
+bool CharacterSelectGump::hitTest(int x, int y) { return active && Inside(this, x, y); }
+void CharacterSelectGump::onMouseUp(int, int) { ReleaseCapturedGump(this); }
+void CharacterSelectGump::onRightMouseUp(int, int) { ReleaseCapturedGump(this); }
+void CharacterSelectGump::onKey(int code) {
+  if (code == 13) onEnter();
+  if (code == 27) onEscape();
+}
+
+void CharacterSelectGump::onEscape() {
+  // The log-out notice goes out before the connection closes.
+  uint8_t notice[5];
+  BuildLogoutNotice(notice);
+  SendGameMessage(notice);
+  FlushCurrentConnection(1000);
+  CloseCharacterSelect();
+  OpenNewMainMenu();
+  g_reportConnectionLoss = false;
+  g_onGameServer = false;
+  CloseCurrentConnection();
+  SetMainWindowTitle(nullptr);
+}
+
+void CharacterSelectGump::onChildPressed(Gump* child) {
+  for (int i = 0; i < kRows; ++i) {
+    if (rowGumps[i] != child || i == selected) continue;
+    const int old = selected;
+    selected = i;
+    showRow(old);
+    showRow(i);
+    return;
+  }
+}
+
+void CharacterSelectGump::onChildDoubleClicked(Gump* child) {
+  onChildPressed(child);
+  if (selected < characterCount()) {
+    enter();
+  } else {
+    StartNewCharacter();
+  }
+}
+
+void CharacterSelectGump::onDestroy() {
+  if (g_characterSelectGump == this) g_characterSelectGump = nullptr;
+}
+
+void ShowCharacterSelect(CharacterSelectGump* list) {
+  if (g_characterSelectGump != list) CloseCharacterSelect();
+  list->shown = true;
+  AddGump(list, nullptr);
+  g_characterSelectGump = list;
+  SetKeyboardFocus(list);
+}
+
+void CloseCharacterSelect() {
+  DestroyGump(g_characterSelectGump);
+  g_characterSelectGump = nullptr;
 }
 
 void DeleteCharacter() {
@@ -60,7 +387,7 @@ void DeleteCharacter() {
   const auto& rows = g_characterSelectGump->rows;
   if (g_selectedCharacterSlot < 0 || g_selectedCharacterSlot >= static_cast<int>(rows.size())) return;
   uint8_t message[39];
-  uint32_t slot = static_cast<uint32_t>(rows[g_selectedCharacterSlot].slot);
+  uint32_t slot = static_cast<uint32_t>(rows[size_t(g_selectedCharacterSlot)].slot);
   BuildDeleteCharacter(message, g_characterPassword, slot, GetLocalIPv4());
   SendGameMessage(message);
 }
@@ -71,15 +398,15 @@ void StartNewCharacter() {
     ShowMessageBox(u"You already have the maximum number of characters.", "CharacterSelectGump", false);
     return;
   }
-  g_characterSelectGump.reset();
+  CloseCharacterSelect();
   g_professionGump = std::make_unique<ProfessionGump>();
 }
 
 bool IsIgrMode() { return false; }
 
 void CloseLoginScreens() {
-  g_serverListGump.reset();
-  g_characterSelectGump.reset();
+  CloseServerList();
+  CloseCharacterSelect();
   g_professionGump.reset();
   g_charCreationGump.reset();
   g_startLocationGump.reset();

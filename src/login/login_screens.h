@@ -1,6 +1,6 @@
 // The screens of the login flow as the login sequence and its message handlers reach them: the main
 // menu, the server list, the character list and the character creation screens. Each is open while
-// its global holds it; drawing and input come with the screens' own work.
+// its global holds it; each screen clears its global when it goes.
 #pragma once
 
 #include <cstdint>
@@ -8,38 +8,84 @@
 #include <string>
 #include <vector>
 
-class MainMenuGump {
- public:
-  bool active = true;
-  bool focused = false;
-};
+#include "gump/gump.h"
+#include "login/account_login.h"
+#include "login/main_menu.h"
 
-class ServerListGump {
+class LoginEntry;
+class ScreenButton;
+
+// The display order of the server table by a key (smaller first, the earliest of equal keys first);
+// rows whose time-zone byte is 50 are never moved forward, so they gather after the others.
+enum class ServerSortKey { TimeZoneDistance, Fullness };
+std::vector<int> ServerDisplayOrder(ServerSortKey key);
+
+class ServerListGump : public Gump {
  public:
-  // Rebuilds the display order: servers by time-zone distance, then by name.
+  // Built from the server table; the caller adds it at top level and stores it.
+  ServerListGump();
+  void draw(const Rect& clip) override;
+  bool hitTest(int x, int y) override;
+  void onMouseUp(int x, int y) override;
+  void onKey(int code) override;
+  void onEnter() override;
+  void onChildPressed(Gump* child) override;
+
+  // Rebuilds the display order by time-zone distance, then the rows.
   void buildSortOrder();
+  // The rows from the table in display order: name, latency and loss ("-" without the pinger).
+  void refreshRows();
   std::vector<int> order;  // positions in the server table
+  std::vector<LoginEntry*> rowGumps;
   bool hasLoginButtons = false;
+  uint32_t preselectedId = 0;
+  std::string preselectedName;
+  uint32_t selectedId = 0;
+
+ protected:
+  void onDestroy() override;
 };
 
-class CharacterSelectGump {
+class CharacterSelectGump : public Gump {
  public:
   static constexpr int kRows = 6;
   struct Row {
     std::string name;
     int slot;
   };
-  // Fills the next free row; ignored when all six are filled.
+  CharacterSelectGump();
+  void draw(const Rect& clip) override;
+  bool hitTest(int x, int y) override;
+  void onMouseUp(int x, int y) override;
+  void onRightMouseUp(int x, int y) override;
+  void onKey(int code) override;
+  void onEnter() override { enter(); }
+  void onEscape() override;
+  void onChildPressed(Gump* child) override;
+  void onChildDoubleClicked(Gump* child) override;
+  bool isRelativeToGameArea() const override { return true; }
+  bool isDisposable() const override { return false; }
+
+  // Fills the next free row; ignored for an empty name or when the slot count is reached.
   void addCharacter(const std::string& name, int slot);
   void removeCharacter(int slot);
   int characterCount() const { return static_cast<int>(rows.size()); }
   // Plays the selected character (its Enter operation).
   void enter();
 
-  std::vector<Row> rows;
+  std::vector<Row> rows;  // the filled rows, from the top
+  LoginEntry* rowGumps[kRows] = {};
+  ScreenButton* playButton = nullptr;
+  ScreenButton* backButton = nullptr;
+  ScreenButton* newButton = nullptr;
   int selected = 0;
-  bool active = true;
   bool shown = false;  // added at top level with the keyboard focus
+
+ protected:
+  void onDestroy() override;
+
+ private:
+  void showRow(int index);
 };
 
 class ProfessionGump {};
@@ -52,18 +98,22 @@ class ScrollChoiceGump {
   std::vector<std::string> entries;
 };
 
-extern std::unique_ptr<MainMenuGump> g_mainMenuGump;
-extern std::unique_ptr<ServerListGump> g_serverListGump;
-extern std::unique_ptr<CharacterSelectGump> g_characterSelectGump;
+extern ServerListGump* g_serverListGump;
+extern CharacterSelectGump* g_characterSelectGump;
 extern std::unique_ptr<ProfessionGump> g_professionGump;
 extern std::unique_ptr<CharCreationGump> g_charCreationGump;
 extern std::unique_ptr<StartLocationGump> g_startLocationGump;
 extern std::unique_ptr<ScrollChoiceGump> g_serverChoiceGump;
 
-// Adds the standard buttons of the login-flow screens.
-void AddLoginScreenButtons(ServerListGump* screen);
-// The server list's choice: sends 0xA0.
-void SelectServer(uint16_t serverId);
+// Opens the server list over the main menu from the server table, with the standard buttons.
+void OpenServerList();
+void CloseServerList();
+// Adds the filled list at top level with the keyboard focus and stores it.
+void ShowCharacterSelect(CharacterSelectGump* list);
+void CloseCharacterSelect();
+// The server list's choice: sends 0xA0 and closes the list. An id that is not in the table (or
+// names no server) sends nothing and leaves the list as it is; answers whether it was sent.
+bool SelectServer(uint16_t serverId);
 // The delete screen's confirmation: sends 0x83 for the selected row with the typed password.
 void DeleteCharacter();
 // Opens character creation in place of the character list, or tells the player the slots are full.

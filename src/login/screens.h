@@ -1,11 +1,41 @@
-// The front-end screens.
+// The front-end screens' common ground: the full-screen draw every 640x480 screen shares, the reset
+// of the display to a 640x480 game window, and the splash screen shown first after start-up.
 #pragma once
 
-using SplashDoneFn = void (*)();
-// Shows the splash art for the time, then calls the callback.
-void ShowSplash(int gumpArt, unsigned milliseconds, SplashDoneFn onDone);
-void ShowMainMenu();
-// Art number of the last splash shown (0 before any).
+#include "gump/gump.h"
+
+// Called with the splash's art number when its time is over (may be null).
+using SplashDoneFn = void (*)(int art);
+
+// The draw of the full-screen front-end gumps: while active, the part of the picture inside the
+// clip with colour 0 see-through, then the children.
+void DrawScreenGump(Gump* gump, const Rect& clip);
+// Leaves the world for a 640x480 game window at (0, 0), re-entering full screen at that size.
+void ResetDisplayForScreens();
+
+class SplashGump : public Gump {
+ public:
+  SplashGump(int art, uint32_t durationMs, SplashDoneFn onDone);
+  void draw(const Rect& clip) override { DrawScreenGump(this, clip); }
+  void update() override;
+
+  uint32_t duration;
+  uint32_t startTime;
+  int art;
+  SplashDoneFn onDone;
+};
+
+// Set by the first ShowSplash and never cleared: a run shows at most one splash.
+extern SplashGump* g_splashGump;
+
+// Shows the art full screen as the modal gump for the time, then calls the callback; a second call
+// in the same run does nothing.
+void ShowSplash(int gumpArt, uint32_t milliseconds, SplashDoneFn onDone);
+// Art number of the splash shown (0 before any).
 int GetShownSplashArt();
-// Leaves the program from the world (window close): the logout sequence, then the window goes.
+// Forgets the splash of this run (tests only).
+void ResetSplashForTests();
+// Replaces the main menu in g_mainMenuGump with a new one at top level.
+void ShowMainMenu();
+// Leaves the program from the world (window close): the logout sequence, then the process ends.
 void QuitGame();

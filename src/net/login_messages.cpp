@@ -172,15 +172,16 @@ bool OnShardConnection() {
   return socket != nullptr && socket->shardConnection != 0;
 }
 
+// The main menu stays as the backdrop; only its log-in screen goes.
 void MakeMainMenuInactive() {
-  if (g_mainMenuGump) g_mainMenuGump->active = false;
+  if (g_acctLoginGump) g_acctLoginGump->active = false;
 }
 
 // No game server is up: the main menu stays with a notice and the connection goes.
 void ShowServersDown() {
   DestroyWaitingBox();
   if (g_mainMenuGump) {
-    g_mainMenuGump->active = false;
+    MakeMainMenuInactive();
     ShowMessageBox(kServersDownText, kMainMenu, false);
   }
   g_reportConnectionLoss = false;
@@ -188,14 +189,14 @@ void ShowServersDown() {
 }
 
 // Shows the new character list, or goes to character creation when it has no row.
-void PresentCharacterList(std::unique_ptr<CharacterSelectGump> list) {
+void PresentCharacterList(CharacterSelectGump* list) {
   if (list->characterCount() == 0) {
-    g_characterSelectGump.reset();
+    list->destroy();
+    CloseCharacterSelect();
     StartNewCharacter();
     return;
   }
-  list->shown = true;
-  g_characterSelectGump = std::move(list);
+  ShowCharacterSelect(list);
 }
 
 // Start locations in runs of equal names, the runs put in random order, each run in its own order.
@@ -304,7 +305,7 @@ void ReturnToMainMenu() {
   FreeMailbox();
   FreeAddressBook();
   g_messengerUserId = -1;
-  g_mainMenuGump = std::make_unique<MainMenuGump>();
+  OpenNewMainMenu();
 }
 
 }  // namespace
@@ -334,7 +335,7 @@ void HandleErrorNotice(const uint8_t* message) {
     DestroyWaitingBox();
     g_professionGump.reset();
     g_startLocationGump.reset();
-    g_serverListGump.reset();
+    CloseServerList();
     g_charCreationGump.reset();
   }
   bool list = g_characterSelectGump != nullptr;
@@ -411,16 +412,19 @@ void HandleCharacterSlots(const uint8_t* message) {
   ClearCharacterSlots();
   g_characterCount = 0;
   SetLoginWindowTitle();
-  std::unique_ptr<CharacterSelectGump> list;
+  CharacterSelectGump* list = nullptr;
   if (characterList) {
-    list = std::make_unique<CharacterSelectGump>();
+    list = new CharacterSelectGump();
     g_characterCount = BoundedSlotCount(count);
   }
   if (!relayed) StoreNextLoginKey(key);
   if (characterList) {
     for (auto& [name, slot] : StoreSlots(slots)) list->addCharacter(name, slot);
   }
-  if (serversDown) return ShowServersDown();
+  if (serversDown) {
+    if (list) list->destroy();
+    return ShowServersDown();
+  }
   if (!relayed) {
     g_serverTable.reset(serverCount);
     for (size_t i = 0; i < servers.size(); ++i) {
@@ -431,15 +435,13 @@ void HandleCharacterSlots(const uint8_t* message) {
     StoreShuffledLocations(locations);
   }
   DestroyWaitingBox();
-  g_characterSelectGump.reset();
+  CloseCharacterSelect();
   MakeMainMenuInactive();
   if (!characterList) {
-    ServerListGump order;
-    order.buildSortOrder();
     g_serverChoiceGump = std::make_unique<ScrollChoiceGump>();
-    for (int i : order.order) g_serverChoiceGump->entries.push_back(g_serverTable.names[i]);
+    for (int i : ServerDisplayOrder(ServerSortKey::TimeZoneDistance)) g_serverChoiceGump->entries.push_back(g_serverTable.names[i]);
   } else {
-    PresentCharacterList(std::move(list));
+    PresentCharacterList(list);
   }
   if (g_optAutoLogIn && g_characterSelectGump) g_characterSelectGump->enter();
 }
@@ -516,6 +518,8 @@ void HandleServerList(const uint8_t* message) {
   uint8_t key;
   uint16_t count;
   if (!PacketReadU8(message, cursor, key) || !PacketReadU16(message, cursor, count)) return Dropped(message);
+  // Only the count's low byte counts: 0x0101 lists one server.
+  count &= 0xFF;
   if (count > kMaxListedServers) {
     ReportMessage("Server list of %u servers refused: at most %d are supported\n", count, kMaxListedServers);
     return;
@@ -550,13 +554,11 @@ void HandleServerList(const uint8_t* message) {
   }
   if (OnShardConnection()) return ChooseShardServer(servers);
   DestroyWaitingBox();
-  g_characterSelectGump.reset();
+  CloseCharacterSelect();
   MakeMainMenuInactive();
   int bias = GetTimeZoneBiasHours();
   for (int i = 0; i < count; ++i) g_serverTable.distances[i] = TimeZoneDistance(g_serverTable.timeZones[i], bias);
-  g_serverListGump = std::make_unique<ServerListGump>();
-  g_serverListGump->buildSortOrder();
-  AddLoginScreenButtons(g_serverListGump.get());
+  OpenServerList();
 }
 
 void HandleCharacterList(const uint8_t* message) {
@@ -578,11 +580,11 @@ void HandleCharacterList(const uint8_t* message) {
   if (shard) return PlayFirstCharacterOnShard(filled);
   StoreLocationsInOrder(locations);
   SetCharacterListFlags(flags);
-  auto list = std::make_unique<CharacterSelectGump>();
+  auto* list = new CharacterSelectGump();
   for (auto& [name, slot] : filled) list->addCharacter(name, slot);
   DestroyWaitingBox();
   MakeMainMenuInactive();
-  PresentCharacterList(std::move(list));
+  PresentCharacterList(list);
 }
 
 void HandleIgrSession(const uint8_t* message) {

@@ -53,12 +53,15 @@ bool SocketConnect(int handle, uint32_t address, uint16_t port) {
   return rc == 0;
 }
 
-int SocketListenLoopback(uint16_t& port) {
+int SocketListenLoopback(uint16_t& port) { return SocketListenLoopbackAt(INADDR_LOOPBACK, port); }
+
+int SocketListenLoopbackAt(uint32_t address, uint16_t& port) {
+  if ((address >> 24) != 127) return kNoSocket;
   int handle = SocketOpenTcp();
   if (handle == kNoSocket) return kNoSocket;
   int on = 1;
   ::setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in sa = MakeAddress(INADDR_LOOPBACK, port);
+  sockaddr_in sa = MakeAddress(address, port);
   socklen_t len = sizeof sa;
   if (::bind(handle, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(handle, 8) != 0 ||
       ::getsockname(handle, reinterpret_cast<sockaddr*>(&sa), &len) != 0) {

@@ -21,6 +21,8 @@ bool SocketConnect(int handle, uint32_t address, uint16_t port);
 // A listening socket on 127.0.0.1 on port, or (port 0) on one the kernel chooses, written to port;
 // kNoSocket when it cannot listen.
 int SocketListenLoopback(uint16_t& port);
+// The same on another address of the loopback network (127.x.y.z, host order).
+int SocketListenLoopbackAt(uint32_t address, uint16_t& port);
 // Accepts one connection, waiting at most timeoutMs; kNoSocket when none came.
 int SocketAccept(int listener, int timeoutMs);
 

@@ -204,7 +204,7 @@ int ChooseSplashArt() {
   return art;
 }
 
-void OnSplashDone() {
+void OnSplashDone(int) {
   if (g_optShowIntroAnim || g_optClientFirstLaunch) {
     OpenMovieScreen("intro.bik", 3, 1);
   } else {

@@ -24,5 +24,5 @@ int RunMainLoop(uint32_t lastStep);
 
 // Splash art chosen from the language and the feature mask.
 int ChooseSplashArt();
-void OnSplashDone();
+void OnSplashDone(int art);
 void MarkShuttingDown();

@@ -7,6 +7,7 @@
 #include "gump/input_control.h"
 #include "gump/message_box.h"
 #include "gump/waiting_gump.h"
+#include "login/main_menu.h"
 #include "login/log_out.h"
 #include "shell/client_core.h"
 #include "view/back_buffer.h"
@@ -114,7 +115,10 @@ TEST_F(WaitingGumpTest, ABoxThatLogsOutClosesEverythingFromItsOwnButton) {
   EXPECT_EQ(g_logOutToMainMenuCount, before + 1);
   EXPECT_FALSE(IsValidObject(box, __FILE__, __LINE__));
   EXPECT_FALSE(IsValidObject(ok, __FILE__, __LINE__));
-  EXPECT_EQ(g_gumpListHead, nullptr);
+  // Every window went; only the new main menu the log-out opens is left.
+  ASSERT_NE(g_mainMenuGump, nullptr);
+  EXPECT_EQ(g_gumpListHead, g_mainMenuGump);
+  EXPECT_EQ(g_gumpListHead->next, nullptr);
   EXPECT_EQ(g_mouseCaptureGump, nullptr);
 }
 

@@ -23,6 +23,8 @@
 #include "shell/config_file.h"
 #include "shell/options.h"
 #include "base/text_field.h"
+#include "base/validity.h"
+#include "gump/gump.h"
 #include "support/base_dir.h"
 #include "base/validity.h"
 #include "support/net_client.h"
@@ -33,7 +35,8 @@ inline uint32_t FakeLocalAddress() { return 0x0A000005; }  // 10.0.0.5
 class LoginTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // World objects the login messages make are live objects, as in the program.
+    // The login screens and the world objects the login messages make are live objects, as in the
+    // program.
     CreateLiveObjectRegistry();
     testsupport::UseBaseDirectory(m_dir.path());
     ResetConfigDefaults();
@@ -57,9 +60,9 @@ class LoginTest : public ::testing::Test {
   static void ResetLogin() {
     ClearLoginTables();
     CloseLoginScreens();
-    g_mainMenuGump.reset();
     DestroyWaitingBox();
     DestroyAllGumps();
+    g_mainMenuGump = nullptr;
     g_onGameServer = false;
     g_nextLoginKey = 0;
     SetConnectionMenuChooser(nullptr);

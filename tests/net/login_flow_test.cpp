@@ -45,7 +45,7 @@ class LoginFlowTest : public LoginTest {
     entry.address = login.address();
     entry.port = login.port();
     AddLoginServerEntry(g_loginServers, entry);
-    g_mainMenuGump = std::make_unique<MainMenuGump>();
+    OpenNewMainMenu();
   }
 
   // Account login through the relay to game1 and into the world; answers the main record.
@@ -61,7 +61,7 @@ class LoginFlowTest : public LoginTest {
     EXPECT_TRUE(PollUntil([] { return g_serverListGump != nullptr; }));
     EXPECT_EQ(g_nextLoginKey, 0x2A);
     EXPECT_EQ(g_serverTable.names[1], "Second");
-    EXPECT_FALSE(g_mainMenuGump->active);
+    EXPECT_FALSE(g_acctLoginGump->active);
     SelectServer(9);
     EXPECT_EQ(login.receiveMessage(), (Bytes{0xA0, 0, 9}));
 
@@ -232,7 +232,7 @@ TEST_F(LoginFlowTest, TheTestServerProgramPlaysTheWholeLogin) {
     PollNetwork();
     if (g_serverListGump && !g_onGameServer && !played) {
       SelectServer(g_serverTable.ids[0]);
-      g_serverListGump.reset();
+      CloseServerList();
     }
     if (g_characterSelectGump && !played) {
       played = true;

@@ -32,7 +32,7 @@ class LoginMessagesTest : public LoginTest {
  protected:
   void SetUp() override {
     LoginTest::SetUp();
-    g_mainMenuGump = std::make_unique<MainMenuGump>();
+    OpenNewMainMenu();
     record = OfflineConnection();
   }
   std::vector<std::string> rowNames() const {
@@ -47,7 +47,7 @@ class LoginMessagesTest : public LoginTest {
 
 TEST_F(LoginMessagesTest, CharacterListStoresFilledSlotsAndKeepsTheServersLocationOrder) {
   OpenWaitingBox(u"Entering", false);
-  Deliver(CharacterListMessage({"Ann", "", "Cid"}, {{4, "Zeta", "Z"}, {1, "Alpha", "A"}}, 0x14));
+  Deliver(CharacterListMessage({"Ann", "", "Cid"}, {{4, "Zeta", "Z"}, {1, "Alpha", "A"}}, 0x04));  // one slot with bit 4; the list here needs three
   EXPECT_EQ(rowNames(), (std::vector<std::string>{"Ann/0", "Cid/2"}));
   EXPECT_TRUE(g_characterSelectGump->shown);
   EXPECT_EQ(g_characterCount, 3);
@@ -60,7 +60,7 @@ TEST_F(LoginMessagesTest, CharacterListStoresFilledSlotsAndKeepsTheServersLocati
   EXPECT_EQ(g_startLocations.texts[1], "Alpha: A");
   EXPECT_TRUE(HasCharacterListFlag(2));
   EXPECT_EQ(g_waitingBox, nullptr);
-  EXPECT_FALSE(g_mainMenuGump->active);
+  EXPECT_FALSE(g_acctLoginGump->active);
 }
 
 TEST_F(LoginMessagesTest, TheWindowTitleNamesTheAccountAndOnAGameServerTheShard) {
@@ -124,8 +124,8 @@ TEST_F(LoginMessagesTest, ShortMessagesAreDroppedWhole) {
     for (size_t n : {size_t{3}, size_t{4}, size_t{40}, m->size() / 2, m->size() - 1}) {
       SCOPED_TRACE(std::to_string((*m)[0]) + " cut to " + std::to_string(n));
       ResetLogin();
-      g_mainMenuGump = std::make_unique<MainMenuGump>();
-      g_characterSelectGump = std::make_unique<CharacterSelectGump>();
+      OpenNewMainMenu();
+      ShowCharacterSelect(new CharacterSelectGump());
       g_characterSelectGump->addCharacter("Old", 3);
       CopyToField(g_characterSlots[3].name, sizeof g_characterSlots[3].name, "Old");
       Deliver(Truncated(*m, n));
@@ -134,7 +134,7 @@ TEST_F(LoginMessagesTest, ShortMessagesAreDroppedWhole) {
       EXPECT_EQ(g_serverListGump, nullptr);
       EXPECT_EQ(g_serverTable.count, 0);
       EXPECT_EQ(g_nextLoginKey, 0);
-      EXPECT_TRUE(g_mainMenuGump->active);
+      EXPECT_TRUE(g_acctLoginGump->active);
     }
   }
 }
@@ -168,7 +168,7 @@ TEST_F(LoginMessagesTest, AnEmptyServerListMeansTheServersAreDown) {
   EXPECT_EQ(LiveMessageBoxes()[0]->text(),
             u"The Virelune servers are currently down.  Please try again in a few moments.");
   EXPECT_EQ(LiveMessageBoxes()[0]->ownerName, "MainMenuGump");
-  EXPECT_FALSE(g_mainMenuGump->active);
+  EXPECT_FALSE(g_acctLoginGump->active);
   EXPECT_FALSE(g_reportConnectionLoss);
   EXPECT_EQ(g_serverListGump, nullptr);
 }
@@ -278,7 +278,7 @@ TEST_F(LoginMessagesTest, LoginDeniedReasonsShowTheirTexts) {
 
 TEST_F(LoginMessagesTest, LoginDenied254ReturnsToAFreshMainMenuWithoutText) {
   g_mainMenuGump->active = false;
-  g_serverListGump = std::make_unique<ServerListGump>();
+  OpenServerList();
   g_chosenShardName = "Old";
   Deliver({0x82, 254});
   EXPECT_TRUE(LiveMessageBoxes().empty());
@@ -292,7 +292,7 @@ TEST_F(LoginMessagesTest, LoginDenied254ReturnsToAFreshMainMenuWithoutText) {
 TEST_F(LoginMessagesTest, DeletionRefusalsNeedTheCharacterList) {
   Deliver({0x85, 1});
   EXPECT_TRUE(LiveMessageBoxes().empty());
-  g_characterSelectGump = std::make_unique<CharacterSelectGump>();
+  ShowCharacterSelect(new CharacterSelectGump());
   const std::u16string texts[] = {
       u"That character password is invalid.",
       u"That character does not exist.",
@@ -339,9 +339,9 @@ TEST_F(LoginMessagesTest, ErrorNoticeCodesShowTheirTextsOverTheirScreens) {
                  Case{3, false, 3000014, "MainMenuGump", false, false}}) {
     SCOPED_TRACE(c.code);
     ResetLogin();
-    g_mainMenuGump = std::make_unique<MainMenuGump>();
-    if (c.withList) g_characterSelectGump = std::make_unique<CharacterSelectGump>();
-    g_serverListGump = std::make_unique<ServerListGump>();
+    OpenNewMainMenu();
+    if (c.withList) ShowCharacterSelect(new CharacterSelectGump());
+    OpenServerList();
     OpenWaitingBox(u"step", false);
     g_reportConnectionLoss = g_onGameServer = g_loginConfirmed = true;
     Deliver({0x53, c.code});

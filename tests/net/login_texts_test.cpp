@@ -13,7 +13,7 @@ class LoginTextsTest : public LoginTest {
     LoginTest::SetUp();
     ShutdownLanguage();
     ASSERT_TRUE(datagen::WriteDataSet(m_dir.path()));
-    g_mainMenuGump = std::make_unique<MainMenuGump>();
+    OpenNewMainMenu();
   }
   void TearDown() override {
     ShutdownLanguage();

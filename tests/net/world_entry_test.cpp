@@ -46,7 +46,7 @@ TEST_F(WorldEntryTest, TheLoginFlowLeavesTheSceneInTheModel) {
     PollNetwork();
     if (g_serverListGump && !g_onGameServer && !played) {
       SelectServer(g_serverTable.ids[0]);
-      g_serverListGump.reset();
+      CloseServerList();
     }
     if (g_characterSelectGump && !played) {
       played = true;

@@ -96,7 +96,7 @@ Bytes CharacterListUpdateMessage(const std::vector<std::string>& names, int slot
 LoginFlowServer::LoginFlowServer(uint16_t loginPort)
     : walk{WorldScene::kX, WorldScene::kY, WorldScene::kZ, 2},
       m_login(loginPort),
-      m_game(loginPort != 0 ? static_cast<uint16_t>(loginPort + 1) : 0) {}
+      m_game(kGameServerAddress, loginPort != 0 ? static_cast<uint16_t>(loginPort + 1) : 0) {}
 
 Bytes LoginFlowServer::playerUpdateMessage() const {
   Bytes m{0x20, 0, 0, 0, 1};  // the player's serial 1
@@ -149,7 +149,7 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
   m_login.send(ServerListMessage(0x2A, {{1, "Loopback"}}));
   Bytes select = m_login.receiveMessage(idleMs);
   if (select.empty() || select[0] != 0xA0) return false;
-  m_login.send(RelayMessage(0x7F000001, m_game.port(), m_key));
+  m_login.send(RelayMessage(m_game.address(), m_game.port(), m_key));
   log += "relayed to the game server\n";
 
   if (!m_game.accept(LoopbackServer::Mode::Game, true, acceptTimeoutMs)) return false;

@@ -42,6 +42,10 @@ Bytes CharacterListUpdateMessage(const std::vector<std::string>& names, int slot
 // scene: the login confirmation, objects around the player and the login-complete message.
 class LoginFlowServer {
  public:
+  // The game server is on 127.0.0.2: where the host's name resolves to 127.0.0.1 (common in
+  // containers), a relay to 127.0.0.1 would read as the client's own address and keep the login
+  // connection instead of reconnecting.
+  static constexpr uint32_t kGameServerAddress = 0x7F000002;
   // loginPort 0: ports chosen by the kernel. The game server listens on the next free port.
   explicit LoginFlowServer(uint16_t loginPort = 0);
   bool listening() const { return m_login.listening() && m_game.listening(); }

@@ -128,6 +128,9 @@ Bytes HuffmanEncode(const Bytes& message) {
 LoopbackServer::LoopbackServer() { m_listener = platform::SocketListenLoopback(m_port); }
 
 LoopbackServer::LoopbackServer(uint16_t port) : m_port(port) { m_listener = platform::SocketListenLoopback(m_port); }
+LoopbackServer::LoopbackServer(uint32_t address, uint16_t port) : m_port(port), m_address(address) {
+  m_listener = platform::SocketListenLoopbackAt(address, m_port);
+}
 
 LoopbackServer::~LoopbackServer() {
   closeClient();

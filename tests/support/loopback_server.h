@@ -31,11 +31,13 @@ class LoopbackServer {
   LoopbackServer();
   // Listens on a given port of 127.0.0.1 (0: one the kernel picks).
   explicit LoopbackServer(uint16_t port);
+  // Listening on another loopback address (127.x.y.z, host order).
+  LoopbackServer(uint32_t address, uint16_t port);
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
-  uint32_t address() const { return 0x7F000001; }  // 127.0.0.1, host order
+  uint32_t address() const { return m_address; }  // 127.0.0.1 unless given, host order
   uint16_t port() const { return m_port; }
   bool listening() const { return m_listener >= 0; }
 
@@ -76,6 +78,7 @@ class LoopbackServer {
   int m_listener = -1;
   int m_client = -1;
   uint16_t m_port = 0;
+  uint32_t m_address = 0x7F000001;
   Mode m_mode = Mode::Login;
   uint32_t m_seed = 0;
   std::function<void()> m_pump;

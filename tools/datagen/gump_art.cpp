@@ -1,4 +1,5 @@
 #include "datagen/gump_art.h"
+#include "datagen/screen_art.h"
 
 #include <algorithm>
 
@@ -122,6 +123,7 @@ std::map<uint32_t, IndexedRecord> SampleGumpArt() {
   arts[kSampleWideGump] = GumpWiderThanRowBuffer();
   AddControlGumpArt(arts);
   AddWindowGumpArt(arts);
+  arts.merge(ScreenGumpArt());
   return arts;
 }
 

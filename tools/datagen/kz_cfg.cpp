@@ -10,6 +10,17 @@ bool WriteSettingsLines(const std::string& folder, const std::string& name, cons
   return WriteTextFile(folder, name, text);
 }
 
+std::string EncodeSamplePassword(const std::string& text) {
+  // The client's settings reader shifts each character back by 13 within the printable range.
+  std::string encoded(text);
+  for (char& c : encoded) {
+    int value = static_cast<unsigned char>(c) + 13;
+    if (value >= 128) value -= 95;
+    c = static_cast<char>(value);
+  }
+  return encoded;
+}
+
 std::vector<std::string> SampleConfigLines() {
   return {
       "; Settings of the sample data set",
@@ -25,6 +36,10 @@ std::vector<std::string> SampleConfigLines() {
       "ShowIntroAnim=off",
       "ClientFirstLaunch=off",
       "AcctID=sample",
+      // kz-testserver takes any account: the log-in screen opens filled. The reader takes the
+      // password only once it has read that it is remembered.
+      "RememberAcctPW=yes",
+      "AcctPassword=" + EncodeSamplePassword("sample"),
       ";------------------------------",
       "AlwaysRun=off",
   };

@@ -12,6 +12,7 @@
 #include "datagen/textures.h"
 #include "datagen/cliloc.h"
 #include "datagen/fonts.h"
+#include "datagen/front_end_files.h"
 #include "datagen/gump_art.h"
 #include "datagen/hues.h"
 #include "datagen/iff.h"
@@ -46,6 +47,7 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WriteSampleLanguageFiles(folder);
   ok &= WriteAsciiFontsFile(folder);
   ok &= WriteUnicodeFontFiles(folder);
+  ok &= WriteFrontEndFiles(folder);
   return ok;
 }
 

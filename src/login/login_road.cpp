@@ -1,0 +1,142 @@
+#include "login/login_road.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "base/exit_list.h"
+#include "gump/gump_layer.h"
+#include "gump/gump_manager.h"
+#include "gump/message_box.h"
+#include "login/credits.h"
+#include "login/login_entry.h"
+#include "login/login_screens.h"
+#include "login/main_menu.h"
+#include "login/screens.h"
+#include "media/movie.h"
+#include "net/connection.h"
+#include "net/login_relay.h"
+#include "net/login_servers.h"
+#include "shell/client_core.h"
+#include "shell/config_file.h"
+#include "shell/igr_sessions.h"
+#include "shell/main_window.h"
+#include "shell/options.h"
+#include "shell/web_links.h"
+#include "view/back_buffer.h"
+
+const WebPages kWebPages = {
+    "https://accounts.kz.example/",
+    "https://accounts.kz.example/register",
+    "https://support.kz.example/",
+    "https://ratings.kz.example/",
+};
+
+namespace {
+
+constexpr char16_t kConnectingText[] = u"Connecting... ";
+constexpr char16_t kConnectFailedText[] = u"Couldn't connect to Virelune.  Please try again in a few moments.";
+
+[[noreturn]] void DefaultExit(int code) { ExitThroughRuntime(code); }
+ProcessExit g_processExit = nullptr;
+
+bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
+
+void EndProcess(int code) {
+  if (g_processExit) {
+    g_processExit(code);
+    return;
+  }
+  DefaultExit(code);
+}
+
+void CopyField(char* out, const std::string& text) {
+  const size_t n = std::min<size_t>(text.size(), 16);
+  std::memcpy(out, text.data(), n);
+  out[n] = '\0';
+}
+
+// Connects to a login server under the "Connecting... " box; false (with the failure box over the
+// screen) when none answered.
+bool ConnectWithBox(Gump* screen, const char* opener) {
+  if (Valid(screen)) screen->active = false;
+  OpenWaitingBox(kConnectingText, false);
+  // The connect blocks: show the box before it starts.
+  RedrawGumpLayer(Rect{0, 0, g_gameWindowSize.width, g_gameWindowSize.height}, true);
+  const bool connected = ConnectLoginServer() != 0;
+  DestroyWaitingBox();
+  if (!connected) ShowMessageBox(kConnectFailedText, opener, false);
+  return connected;
+}
+
+}  // namespace
+
+void SetProcessExitForTests(ProcessExit exitFn) { g_processExit = exitFn; }
+
+void LogInPressed(Gump*) {
+  AcctLoginGump* screen = g_acctLoginGump;
+  if (!Valid(screen)) return;
+  g_accountLastName[0] = '\0';
+  CopyField(g_accountName, screen->accountEntry->text());
+  CopyField(g_accountPassword, screen->passwordEntry->text());
+  // This screen has no remember switch: the password is always forgotten after a log-in.
+  g_optRememberAcctPW = 0;
+  g_forgetAcctPassword = true;
+  g_optGlobalQueue = 0;
+  WriteConfigValue(kCfgGlobalQueue, "off");
+  if (!IsConnectionOpen() && !ConnectWithBox(screen, "AcctLoginGump")) return;
+  BeginAccountLogin(g_accountName, g_accountPassword, g_nextLoginKey);
+  if (!IsIgrMode()) WriteConfigValue(kCfgAcctID, g_accountName);
+  WriteConfigValue(kCfgRememberAcctPW, "no");
+  WriteConfigValue(kCfgAcctPassword, "");
+  if (Valid(g_acctLoginGump)) g_acctLoginGump->active = false;
+}
+
+void CancelAcctLogin(Gump*) {
+  DestroyGump(g_acctLoginGump);
+  g_acctLoginGump = nullptr;
+  OpenNewMainMenu();
+  g_reportConnectionLoss = false;
+  g_onGameServer = false;
+  CloseCurrentConnection();
+  SetMainWindowTitle(nullptr);
+}
+
+void ReturnToServerList(Gump* screen) {
+  CloseCurrentConnection();
+  if (!ConnectWithBox(screen, "CharacterSelectGump")) return;
+  BeginAccountLogin(g_accountName, g_accountPassword, g_nextLoginKey);
+}
+
+void ExitClient(Gump*) {
+  StopIgrSessions();
+  EndProcess(0);
+}
+
+void ReplayIntro(Gump*) {
+  CloseCurrentConnection();
+  g_inWorld = false;
+  g_reportConnectionLoss = false;
+  g_onGameServer = false;
+  OpenMovieScreen("intro.bik", 3, 1);
+}
+
+void ShowCredits(Gump*) {
+  CreditsScreen credits;
+  credits.run();
+}
+
+void OpenAccountSite(Gump*) { OpenUrl(kWebPages.account); }
+void OpenRegistrationSite(Gump*) {
+  if (!IsIgrMode()) OpenUrl(kWebPages.registration);
+}
+void OpenSupportSite(Gump*) { OpenUrl(kWebPages.support); }
+void OpenRatingsSite(Gump*) { OpenUrl(kWebPages.ratings); }
+
+void LogOutConfirmed() { LogOutToMainMenu(); }
+
+void QuitGame() {
+  StopIgrSessions();
+  CloseAllGumps();
+  EndProcess(0);
+}

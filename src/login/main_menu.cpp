@@ -1,0 +1,312 @@
+#include "login/main_menu.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "base/file_manager.h"
+#include "gump/gump_manager.h"
+#include "login/login_entry.h"
+#include "login/login_road.h"
+#include "login/login_screens.h"
+#include "login/screen_button.h"
+#include "login/screens.h"
+#include "platform/locale.h"
+#include "shell/client_core.h"
+#include "shell/config_file.h"
+#include "shell/cursor.h"
+#include "shell/options.h"
+#include "view/back_buffer.h"
+
+MainMenuGump* g_mainMenuGump = nullptr;
+AcctLoginGump* g_acctLoginGump = nullptr;
+
+namespace {
+
+constexpr int kMenuBackdropTile = 3604;
+constexpr int kMenuArt = 5500;
+constexpr int kMenuBanner = 5536;
+constexpr int kPanelArt = 5054;
+constexpr int kLogoArt = 1418;
+
+Bitmap16& NewPicture(Gump* gump) {
+  gump->layers[0].bitmap = std::make_unique<Bitmap16>(uint16_t{640}, uint16_t{480});
+  return *gump->layers[0].bitmap;
+}
+
+// Tiles the picture with the art, each tile clipped to the picture.
+void FillWithGumpArt(Bitmap16& picture, int art) {
+  int32_t w = 0, h = 0;
+  GetGumpSize(art, w, h);
+  if (w <= 0 || h <= 0) return;
+  for (int y = 0; y < picture.height; y += h) {
+    for (int x = 0; x < picture.width; x += w) {
+      DrawGump(CopySpanTransparent, art, x, y, picture.pixels.data(), picture.width, picture.height);
+    }
+  }
+}
+
+// A panel of nine pictures (art .. art + 8: corners, edges and a tiled centre) filling the rectangle.
+void DrawNinePieceBackground(Bitmap16& picture, int art, int x, int y, int w, int h) {
+  int32_t cw[9], ch[9];
+  for (int i = 0; i < 9; ++i) GetGumpSize(art + i, cw[i], ch[i]);
+  uint16_t* dst = picture.pixels.data();
+  const Rect whole{x, y, x + w, y + h};
+  auto tile = [&](int piece, int left, int top, int right, int bottom) {
+    if (cw[piece] <= 0 || ch[piece] <= 0) return;
+    Rect area{std::max(left, whole.left), std::max(top, whole.top), std::min(right, whole.right),
+              std::min(bottom, whole.bottom)};
+    if (area.right <= area.left || area.bottom <= area.top) return;
+    for (int ty = top; ty < bottom; ty += ch[piece]) {
+      for (int tx = left; tx < right; tx += cw[piece]) {
+        DrawGumpInRect(CopySpanTransparent, art + piece, area, tx, ty, dst, picture.width, picture.height);
+      }
+    }
+  };
+  const int l = cw[0], t = ch[0], r = cw[2], b = ch[6];
+  tile(0, x, y, x + l, y + t);
+  tile(1, x + l, y, x + w - r, y + t);
+  tile(2, x + w - r, y, x + w, y + t);
+  tile(3, x, y + t, x + l, y + h - b);
+  tile(4, x + l, y + t, x + w - r, y + h - b);
+  tile(5, x + w - r, y + t, x + w, y + h - b);
+  tile(6, x, y + h - b, x + l, y + h);
+  tile(7, x + l, y + h - b, x + w - r, y + h);
+  tile(8, x + w - r, y + h - b, x + w, y + h);
+}
+
+LoginEntry* AddLabel(Gump* host, const std::string& text, int x, int y, int w, int h, int font, int hue) {
+  auto* label = new LoginEntry(host, x, y, w, h, 127, font, hue, false);
+  label->tooltipTextId = -1;
+  label->setText(text);
+  return label;
+}
+
+bool InsidePicture(const Gump* gump, int x, int y) {
+  return x >= 0 && y >= 0 && x < gump->width && y < gump->height;
+}
+
+bool HostIsAcctLogin(const Gump* host) {
+  return std::strncmp(host->typeName(), "AcctLogin gump", 14) == 0;
+}
+
+}  // namespace
+
+
+int ReadVerInfoPatch() {
+  // Where one token begins another, the longer one comes first.
+  static const char* const kEditions[] = {"edition12", "edition11", "edition10", "edition09",
+                                          "edition08", "edition06", "edition07", "edition04",
+                                          "edition05", "edition03", "edition02", "edition01"};
+  FILE* file = FileManager::openFile("verinfo", "r");
+  if (!file) return -1;
+  int result = -1;
+  char line[128];
+  bool found = false;
+  while (!found && std::fgets(line, sizeof line, file)) {
+    if (std::strncmp(line, "Win32_", 6) != 0) continue;
+    for (const char* token : kEditions) {
+      const size_t n = std::strlen(token);
+      if (std::strncmp(line + 6, token, n) != 0) continue;
+      const char* rest = line + 6 + n;
+      int number = 0;
+      if (*rest == ' ' && std::sscanf(rest + 1, "%d", &number) == 1) result = number;
+      found = true;
+      break;
+    }
+  }
+  FileManager::closeFile(file);
+  return result;
+}
+
+std::string BuildVersionLine() {
+  std::string line = std::string("KZ Version ") + GetClientVersionString();
+  const int patch = ReadVerInfoPatch();
+  line += patch == -1 ? std::string(" (Patch Unknown)") : " (Patch " + std::to_string(patch) + ")";
+  return line;
+}
+
+bool RatingsLanguagePasses() {
+  char code[4] = {};
+  if (!platform::RegionalLanguageCode(code, sizeof code) || code[0] == '\0') return true;
+  for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return std::strncmp(code, "enu", 3) == 0;
+}
+
+void AddQuitButton(Gump* host) { new ScreenButton(host, 555, 4, 5513, 5515, 5514, ExitClient, 100011); }
+void AddAccountSiteButton(Gump* host) {
+  new ScreenButton(host, 14, 146, 5519, 5521, 5520, OpenAccountSite, 100000);
+}
+void AddRegistrationButton(Gump* host) {
+  new ScreenButton(host, 14, 205, 5522, 5524, 5523, OpenRegistrationSite, 100001);
+}
+void AddSupportButton(Gump* host) { new ScreenButton(host, 14, 354, 5525, 5527, 5526, OpenSupportSite, 100002); }
+void AddIntroButton(Gump* host) {
+  if (host->isAcctLoginGump()) new ScreenButton(host, 14, 306, 5510, 5512, 5511, ReplayIntro, 100005);
+}
+void AddCreditsButton(Gump* host) { new ScreenButton(host, 14, 330, 5507, 5509, 5508, ShowCredits, 100006); }
+void AddRatingsButton(Gump* host) {
+  if (RatingsLanguagePasses() && HostIsAcctLogin(host)) {
+    new ScreenButton(host, 50, 383, 9013, 9013, 9013, OpenRatingsSite, -1);
+  }
+}
+
+void AddLoginScreenButtons(Gump* host) {
+  if (!host) return;
+  AddAccountSiteButton(host);
+  AddQuitButton(host);
+  AddRegistrationButton(host);
+  AddSupportButton(host);
+  AddIntroButton(host);
+  AddCreditsButton(host);
+  AddRatingsButton(host);
+}
+
+void OpenNewMainMenu() {
+  DestroyGump(g_mainMenuGump);
+  g_mainMenuGump = nullptr;
+  auto* menu = new MainMenuGump();
+  AddGump(menu, nullptr);
+  g_mainMenuGump = menu;
+}
+
+MainMenuGump::MainMenuGump() : Gump(0, 0, 0, nullptr, 1, 640, 480) {
+  m_typeName = "MainMenu gump";
+  artId = kMenuArt;
+  if (IsIgrMode()) {
+    g_accountName[0] = '\0';
+    g_accountPassword[0] = '\0';
+  }
+  ResetDisplayForScreens();
+  ClearGameWindowBuffer();
+  Bitmap16& picture = NewPicture(this);
+  FillWithGumpArt(picture, kMenuBackdropTile);
+  DrawGump(CopySpanTransparent, kMenuArt, 0, 0, picture.pixels.data(), picture.width, picture.height);
+  DrawGump(CopySpanTransparent, kMenuBanner, 0, 4, picture.pixels.data(), picture.width, picture.height);
+
+  // The log-in screen is added first so the menu's own buttons lie in front of it.
+  auto* login = new AcctLoginGump();
+  g_acctLoginGump = login;
+  if (g_accountName[0] != '\0') login->accountEntry->setText(g_accountName);
+  if (g_optRememberAcctPW) login->passwordEntry->setText(g_accountPassword);
+  AddGump(login, this);
+  AddLoginScreenButtons(this);
+}
+
+void MainMenuGump::draw(const Rect& clip) { DrawScreenGump(this, clip); }
+bool MainMenuGump::hitTest(int x, int y) { return active && InsidePicture(this, x, y); }
+void MainMenuGump::onMouseDown(int, int) { bringToFront(0); }
+void MainMenuGump::onMouseUp(int, int) { ReleaseCapturedGump(this); }
+void MainMenuGump::onRightMouseUp(int, int) { ReleaseCapturedGump(this); }
+void MainMenuGump::onMouseOver(int, int) { SetCursorKind(17); }
+void MainMenuGump::onEnter() { LogInPressed(g_acctLoginGump); }
+void MainMenuGump::update() {
+  for (Gump* child = firstChild; child;) {
+    Gump* following = child->next;
+    if (!IsValidObject(child, __FILE__, __LINE__)) break;
+    child->update();
+    child = following;
+  }
+}
+void MainMenuGump::onDestroy() {
+  if (g_mainMenuGump == this) g_mainMenuGump = nullptr;
+}
+
+AcctLoginGump::AcctLoginGump() : Gump(0, 0, 0, nullptr, 1, 640, 480) {
+  m_typeName = "AcctLogin gump";
+  tooltipTextId = -1;
+  Bitmap16& picture = NewPicture(this);
+  DrawNinePieceBackground(picture, kPanelArt, 128, 288, 451, 157);
+  DrawGump(CopySpanTransparent, kLogoArt, 286, 45, picture.pixels.data(), picture.width, picture.height);
+
+  AddLabel(this, "Log in to Virelune", 250, 303, 320, 30, 2, 847);
+  AddLabel(this, "Synthetic data set: any account name and password are taken.", 200, 453, 360, 30, 6, 1153);
+  AddLabel(this, BuildVersionLine(), 200, 419, 360, 30, 2, 847);
+  AddLabel(this, "Account Name", 180, 343, 160, 30, 2, 847);
+  AddLabel(this, "Password", 180, 383, 140, 30, 2, 847);
+
+  accountEntry = new LoginEntry(this, 328, 343, 210, 30, 16, 5, 847, true);
+  accountEntry->marginLeft = 7;
+  accountEntry->tooltipTextId = 100009;
+  passwordEntry = new LoginEntry(this, 328, 383, 210, 30, 16, 5, 847, true);
+  passwordEntry->marginLeft = 7;
+  passwordEntry->marginTop = 2;
+  passwordEntry->password = true;
+  passwordEntry->tooltipTextId = 100010;
+
+  ReleaseKeyboardFocus();
+  SetKeyboardFocus(IsIgrMode() ? accountEntry : passwordEntry);
+
+  if (g_optRememberAcctPW) {
+    g_forgetAcctPassword = false;
+  } else {
+    g_forgetAcctPassword = true;
+    g_optRememberAcctPW = 0;
+    WriteGlobalConfigValue(kCfgRememberAcctPW, "no");
+    WriteGlobalConfigValue(kCfgAcctPassword, "");
+    WriteGlobalConfigValue(kCfgNumPassTries, "-1");
+  }
+
+  loginButton = new ScreenButton(this, 610, 435, 5540, 5542, 5541, LogInPressed, 100008);
+  loginButton->blinkOffTicks = 12;
+  loginButton->blinkOnTicks = 6;
+  AddLoginScreenButtons(this);
+}
+
+void AcctLoginGump::draw(const Rect& clip) { DrawScreenGump(this, clip); }
+bool AcctLoginGump::hitTest(int x, int y) { return active && InsidePicture(this, x, y); }
+void AcctLoginGump::onMouseDown(int, int) { bringToFront(0); }
+void AcctLoginGump::onMouseUp(int, int) { ReleaseCapturedGump(this); }
+void AcctLoginGump::onRightMouseUp(int, int) { ReleaseCapturedGump(this); }
+void AcctLoginGump::onEnter() { LogInPressed(this); }
+void AcctLoginGump::onEscape() { CancelAcctLogin(this); }
+
+void AcctLoginGump::onTab() {
+  Gump* focus = g_keyboardFocusGump;
+  bringToFront(0);
+  ReleaseKeyboardFocus();
+  LoginEntry* from = nullptr;
+  LoginEntry* to = nullptr;
+  if (focus == accountEntry) {
+    from = accountEntry;
+    to = passwordEntry;
+  } else if (focus == passwordEntry) {
+    from = passwordEntry;
+    to = accountEntry;
+  }
+  if (!to) return;
+  from->highlighted = false;
+  from->redraw();
+  to->highlighted = true;
+  SetKeyboardFocus(to);
+  to->redraw();
+}
+
+void AcctLoginGump::onChildPressed(Gump* child) {
+  if (!child || !child->isInputControl()) return;
+  auto* entry = static_cast<LoginEntry*>(child);
+  if (entry->highlighted) return;
+  const bool account = entry == accountEntry;
+  accountEntry->highlighted = account;
+  passwordEntry->highlighted = !account;
+  accountEntry->redraw();
+  passwordEntry->redraw();
+}
+
+void AcctLoginGump::update() {
+  if (loginButton && IsValidObject(loginButton, __FILE__, __LINE__)) {
+    const bool filled = !accountEntry->text().empty() && !passwordEntry->text().empty();
+    loginButton->blinkArt = filled ? 5541 : 0;
+  }
+  for (Gump* child = firstChild; child;) {
+    Gump* following = child->next;
+    if (!IsValidObject(child, __FILE__, __LINE__)) break;
+    child->update();
+    child = following;
+  }
+}
+
+void AcctLoginGump::onDestroy() {
+  if (g_acctLoginGump == this) g_acctLoginGump = nullptr;
+  if (rememberToggle) DestroyGump(rememberToggle);
+}

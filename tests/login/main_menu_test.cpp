@@ -1,0 +1,217 @@
+// The main menu and its account log-in screen: the version line's patch number, the filled entries,
+// focus and Tab, the log-in arrow's blink, the standard buttons and the ratings button's language.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "datagen/front_end_files.h"
+#include "datagen/kz_cfg.h"
+#include "datagen/screen_art.h"
+#include "login/account_login.h"
+#include "login/login_entry.h"
+#include "login/main_menu.h"
+#include "login/screen_button.h"
+#include "platform/locale.h"
+#include "screen_fixture.h"
+#include "shell/client_core.h"
+#include "shell/config_file.h"
+#include "shell/options.h"
+#include "base/text_field.h"
+#include "gump/gump.h"
+
+namespace logintest {
+namespace {
+
+class MainMenuTest : public ScreenTest {
+ protected:
+  void writeVerInfo(const char* text) {
+    FILE* f = std::fopen(m_dir.file("verinfo").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(text, f);
+    std::fclose(f);
+  }
+  static std::vector<const ScreenButton*> buttonsOf(const Gump* host) {
+    std::vector<const ScreenButton*> out;
+    for (Gump* c = host->firstChild; c; c = c->next) {
+      if (c->isButtonGump()) out.push_back(static_cast<const ScreenButton*>(c));
+    }
+    return out;
+  }
+  static bool hasButtonArt(const Gump* host, int art) {
+    for (const ScreenButton* b : buttonsOf(host)) {
+      if (b->normalArt == art) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(MainMenuTest, VerInfoPatchNumberByFirstEditionLine) {
+  struct Case {
+    const char* name;
+    const char* text;  // null: no file
+    int patch;
+  };
+  const Case cases[] = {
+      {"edition06 first", "Version 1\nWin32_edition06 12\nWin32_edition01 3\n", 12},
+      {"edition04 first", "Win32_edition04 9\n", 9},
+      {"longer token", "Win32_edition12 77\n", 77},
+      {"no number stops the search", "Win32_edition02 x\nWin32_edition01 5\n", -1},
+      {"no edition line", "Version 1\nLinux_edition01 5\n", -1},
+      {"missing file", nullptr, -1},
+  };
+  for (const Case& c : cases) {
+    std::remove(m_dir.file("verinfo").c_str());
+    if (c.text) writeVerInfo(c.text);
+    EXPECT_EQ(ReadVerInfoPatch(), c.patch) << c.name;
+  }
+  EXPECT_EQ(BuildVersionLine(), std::string("KZ Version ") + GetClientVersionString() + " (Patch Unknown)");
+  writeVerInfo(datagen::SampleVerInfo().c_str());
+  EXPECT_EQ(BuildVersionLine(), std::string("KZ Version ") + GetClientVersionString() + " (Patch " +
+                                    std::to_string(datagen::kSamplePatchNumber) + ")");
+}
+
+TEST_F(MainMenuTest, RememberedAccountFillsTheEntriesAndFocusStartsInThePassword) {
+  CopyToField(g_accountName, sizeof g_accountName, "sample");
+  CopyToField(g_accountPassword, sizeof g_accountPassword, "pw");
+  g_optRememberAcctPW = 1;
+  OpenNewMainMenu();
+  ASSERT_NE(g_acctLoginGump, nullptr);
+  EXPECT_EQ(g_acctLoginGump->accountEntry->text(), "sample");
+  EXPECT_EQ(g_acctLoginGump->passwordEntry->text(), "pw");
+  EXPECT_EQ(g_keyboardFocusGump, g_acctLoginGump->passwordEntry);
+}
+
+TEST_F(MainMenuTest, WithoutRememberingThePasswordStaysEmptyAndIsForgottenInTheGlobalFile) {
+  CopyToField(g_accountName, sizeof g_accountName, "sample");
+  CopyToField(g_accountPassword, sizeof g_accountPassword, "pw");
+  g_optRememberAcctPW = 0;
+  OpenNewMainMenu();
+  EXPECT_EQ(g_acctLoginGump->accountEntry->text(), "sample");
+  EXPECT_EQ(g_acctLoginGump->passwordEntry->text(), "");
+  EXPECT_TRUE(g_forgetAcctPassword);
+  const std::string cfg = ReadFile(m_dir.file("kz.cfg"));
+  // The settings writer drops the password keys while the password is forgotten.
+  EXPECT_EQ(cfg.find("RememberAcctPW=yes"), std::string::npos) << cfg;
+  EXPECT_EQ(cfg.find("AcctPassword=!"), std::string::npos) << cfg;
+  EXPECT_NE(cfg.find("AcctID=sample"), std::string::npos) << cfg;
+}
+
+TEST_F(MainMenuTest, TabMovesTheFocusBetweenTheEntries) {
+  OpenNewMainMenu();
+  LoginEntry* account = g_acctLoginGump->accountEntry;
+  LoginEntry* password = g_acctLoginGump->passwordEntry;
+  ASSERT_EQ(g_keyboardFocusGump, password);
+  password->onKey(9);
+  EXPECT_EQ(g_keyboardFocusGump, account);
+  EXPECT_TRUE(account->highlighted);
+  EXPECT_FALSE(password->highlighted);
+  account->onKey(9);
+  EXPECT_EQ(g_keyboardFocusGump, password);
+  ReleaseKeyboardFocus();
+  g_acctLoginGump->onTab();
+  EXPECT_EQ(g_keyboardFocusGump, nullptr);
+}
+
+TEST_F(MainMenuTest, TheArrowBlinksOnlyWhileBothEntriesHoldText) {
+  struct Case {
+    const char* account;
+    const char* password;
+    int blink;
+  };
+  const Case cases[] = {{"", "", 0}, {"a", "", 0}, {"", "b", 0}, {"a", "b", 5541}};
+  for (const Case& c : cases) {
+    OpenNewMainMenu();
+    g_acctLoginGump->accountEntry->setText(c.account);
+    g_acctLoginGump->passwordEntry->setText(c.password);
+    step();
+    EXPECT_EQ(g_acctLoginGump->loginButton->blinkArt, c.blink) << c.account << "/" << c.password;
+  }
+  // Lit after its 12 dark ticks (the first was the step above), for 6.
+  ScreenButton* arrow = g_acctLoginGump->loginButton;
+  for (int i = 0; i < 10; ++i) step(33);
+  EXPECT_EQ(arrow->shownArt(), 5540);
+  step(33);
+  EXPECT_EQ(arrow->shownArt(), 5541);
+}
+
+TEST_F(MainMenuTest, TypingFillsTheFocusedEntryUpToSixteenCharacters) {
+  OpenNewMainMenu();
+  type("abcdefghijklmnopqrstu");
+  EXPECT_EQ(g_acctLoginGump->passwordEntry->text(), "abcdefghijklmnop");
+  g_acctLoginGump->passwordEntry->onKey(8);
+  EXPECT_EQ(g_acctLoginGump->passwordEntry->text(), "abcdefghijklmno");
+}
+
+TEST_F(MainMenuTest, StandardButtonsOnTheMenuAndTheLogInScreen) {
+  platform::OverrideRegionalLanguageCode(nullptr);
+  OpenNewMainMenu();
+  // The menu carries five of them; intro and ratings only the log-in screen.
+  EXPECT_EQ(buttonsOf(g_mainMenuGump).size(), 5u);
+  EXPECT_FALSE(hasButtonArt(g_mainMenuGump, 5510));
+  EXPECT_FALSE(hasButtonArt(g_mainMenuGump, 9013));
+  EXPECT_TRUE(hasButtonArt(g_acctLoginGump, 5510));
+  EXPECT_TRUE(hasButtonArt(g_acctLoginGump, 9013));
+  EXPECT_TRUE(hasButtonArt(g_acctLoginGump, 5540));
+  // Quit at (555, 4) is in front: the menu's own copy.
+  Gump* quit = GumpUnderPoint(560, 8, nullptr, true);
+  ASSERT_NE(quit, nullptr);
+  EXPECT_EQ(quit->parent, g_mainMenuGump);
+  step();
+  EXPECT_EQ(pixel(620, 445), datagen::kLoginArrowColour);
+}
+
+TEST_F(MainMenuTest, RatingsButtonByLanguage) {
+  struct Case {
+    const char* code;
+    bool shown;
+  };
+  const Case cases[] = {{nullptr, true}, {"enu", true}, {"ENU", true}, {"eNu", true}, {"deu", false}, {"jpn", false}};
+  for (const Case& c : cases) {
+    platform::OverrideRegionalLanguageCode(c.code);
+    EXPECT_EQ(RatingsLanguagePasses(), c.shown) << (c.code ? c.code : "unset");
+    OpenNewMainMenu();
+    EXPECT_EQ(hasButtonArt(g_acctLoginGump, 9013), c.shown) << (c.code ? c.code : "unset");
+  }
+  platform::OverrideRegionalLanguageCode(nullptr);
+}
+
+TEST_F(MainMenuTest, TheSampleConfigPasswordIsStoredAsTheClientEncodesIt) {
+  EXPECT_EQ(datagen::EncodeSamplePassword("sample"), EncodePassword("sample"));
+  EXPECT_EQ(DecodePassword(datagen::EncodeSamplePassword("sample")), "sample");
+}
+
+}  // namespace
+}  // namespace logintest
+
+namespace logintest {
+namespace {
+
+TEST_F(MainMenuTest, EscapeOnTheLogInScreenReplacesTheMenuFromInsideItsOwnHandler) {
+  OpenNewMainMenu();
+  MainMenuGump* old = g_mainMenuGump;
+  AcctLoginGump* screen = g_acctLoginGump;
+  {
+    DeadGumpScope scope;
+    screen->passwordEntry->onKey(27);
+    EXPECT_FALSE(IsValidObject(screen, __FILE__, __LINE__));
+    EXPECT_FALSE(IsValidObject(old, __FILE__, __LINE__));
+  }
+  ASSERT_NE(g_mainMenuGump, nullptr);
+  EXPECT_NE(g_mainMenuGump, old);
+  ASSERT_NE(g_acctLoginGump, nullptr);
+  EXPECT_EQ(g_acctLoginGump->parent, g_mainMenuGump);
+  step();
+  EXPECT_EQ(pixel(300, 420), datagen::kLoginPanelColour);
+}
+
+TEST_F(MainMenuTest, TheServerListShowsOverTheMenusBackdrop) {
+  OpenNewMainMenu();
+  g_acctLoginGump->active = false;
+  step();
+  // The log-in panel is gone with its screen; the menu's art stays behind.
+  EXPECT_EQ(pixel(300, 420), datagen::kMenuArtColour);
+  EXPECT_EQ(pixel(5, 200), datagen::kMenuBackdropColour);
+}
+
+}  // namespace
+}  // namespace logintest

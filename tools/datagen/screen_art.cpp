@@ -1,0 +1,88 @@
+#include "datagen/screen_art.h"
+
+#include <string>
+
+#include "datagen/gump_art.h"
+
+namespace datagen {
+namespace {
+
+IndexedRecord Block(int width, int height, int border, uint16_t colour) {
+  AsciiArt art;
+  art.legend['#'] = colour;
+  for (int y = 0; y < height; ++y) {
+    std::string row(static_cast<size_t>(width), '#');
+    for (int x = 0; x < width; ++x) {
+      if (x < border || y < border || x >= width - border || y >= height - border) row[size_t(x)] = '.';
+    }
+    art.rows.push_back(row);
+  }
+  return GumpArtRecord(art);
+}
+
+// Corners and edges 8 pixels, the centre 16x16; the corners a shade lighter than the rest.
+void NinePiece(std::map<uint32_t, IndexedRecord>& arts, uint32_t first, uint16_t colour) {
+  const uint16_t corner = static_cast<uint16_t>(colour | 0x0421);
+  arts[first + 0] = Block(8, 8, 0, corner);
+  arts[first + 1] = Block(16, 8, 0, colour);
+  arts[first + 2] = Block(8, 8, 0, corner);
+  arts[first + 3] = Block(8, 16, 0, colour);
+  arts[first + 4] = Block(16, 16, 0, colour);
+  arts[first + 5] = Block(8, 16, 0, colour);
+  arts[first + 6] = Block(8, 8, 0, corner);
+  arts[first + 7] = Block(16, 8, 0, colour);
+  arts[first + 8] = Block(8, 8, 0, corner);
+}
+
+// A button's three pictures: normal, pressed (darker), hover (lighter).
+void Button(std::map<uint32_t, IndexedRecord>& arts, uint32_t normal, uint32_t pressed, uint32_t hover, int w, int h,
+            uint16_t colour) {
+  arts[normal] = Block(w, h, 0, colour);
+  arts[pressed] = Block(w, h, 0, static_cast<uint16_t>((colour >> 1) & 0x3DEF));
+  arts[hover] = Block(w, h, 0, static_cast<uint16_t>(colour | 0x4210));
+}
+
+}  // namespace
+
+std::map<uint32_t, IndexedRecord> ScreenGumpArt() {
+  std::map<uint32_t, IndexedRecord> arts;
+  for (uint32_t splash : {271u, 272u, 273u, 274u, 277u}) arts[splash] = Block(640, 480, 0, kSplashColour);
+  arts[3604] = Block(64, 64, 0, kMenuBackdropColour);
+  arts[5500] = Block(640, 480, 24, kMenuArtColour);
+  arts[5536] = Block(500, 36, 0, 0x4631);
+  arts[1418] = Block(68, 68, 0, 0x7FE0);
+  NinePiece(arts, 5054, kLoginPanelColour);
+  // The arrows: forward (log-in, play, next) and back.
+  Button(arts, 5540, 5542, 5541, 24, 24, kLoginArrowColour);
+  Button(arts, 5537, 5539, 5538, 24, 24, 0x7C00);
+  // The standard buttons down the left edge and the quit button.
+  Button(arts, 5513, 5515, 5514, 80, 24, 0x6000);
+  Button(arts, 5519, 5521, 5520, 110, 22, 0x0190);
+  Button(arts, 5522, 5524, 5523, 110, 22, 0x0194);
+  Button(arts, 5525, 5527, 5526, 110, 22, 0x0198);
+  Button(arts, 5510, 5512, 5511, 110, 22, 0x019C);
+  Button(arts, 5507, 5509, 5508, 110, 22, 0x0D00);
+  arts[9013] = Block(30, 40, 0, 0x7D40);
+  // Server list: its list panel, decoration, last-server button and sort marks.
+  NinePiece(arts, 3500, kListPanelColour);
+  arts[1417] = Block(340, 16, 0, 0x1111);
+  Button(arts, 5608, 5610, 5609, 70, 24, 0x0330);
+  for (uint32_t mark : {2360u, 2361u, 2362u}) arts[mark] = Block(12, 12, 0, 0x7E00);
+  // Character list: its panel and the new and delete buttons.
+  NinePiece(arts, 2600, 0x2529);
+  Button(arts, 5533, 5535, 5534, 90, 24, 0x0260);
+  Button(arts, 5530, 5532, 5531, 90, 24, 0x5000);
+  // The boxes: the question box with its OK and Cancel, the password box, the waiting boxes' buttons.
+  arts[2070] = Block(180, 110, 0, kBoxColour);
+  Button(arts, 2071, 2072, 2073, 40, 20, 0x6000);
+  Button(arts, 2074, 2075, 2076, 40, 20, 0x0260);
+  arts[1140] = Block(320, 240, 0, kBoxColour);
+  Button(arts, 1141, 1143, 1142, 200, 24, 0x1084);
+  Button(arts, 1144, 1145, 1146, 40, 20, 0x6000);
+  Button(arts, 1147, 1148, 1149, 40, 20, 0x0260);
+  Button(arts, 1150, 1152, 1151, 40, 20, 0x6000);
+  Button(arts, 1153, 1155, 1154, 40, 20, 0x0260);
+  return arts;
+}
+
+}  // namespace datagen
