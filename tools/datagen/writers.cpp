@@ -7,11 +7,13 @@
 #include "datagen/login_cfg.h"
 #include "datagen/animinfo.h"
 #include "datagen/art.h"
+#include "datagen/body_tables.h"
 #include "datagen/cliloc.h"
 #include "datagen/fonts.h"
 #include "datagen/hues.h"
 #include "datagen/iff.h"
 #include "datagen/palette.h"
+#include "datagen/word_lists.h"
 
 namespace datagen {
 
@@ -31,6 +33,8 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WriteSampleLanguageFiles(folder);
   ok &= WriteAsciiFontsFile(folder);
   ok &= WriteUnicodeFontFiles(folder);
+  ok &= WriteWordListFiles(folder);
+  ok &= WriteBodyTableFiles(folder);
   return ok;
 }
 
