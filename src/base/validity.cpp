@@ -13,6 +13,16 @@ TaggedObject::~TaggedObject() {
   if (g_liveObjectRegistry) g_liveObjectRegistry->remove(this);
 }
 
+void TaggedObject::leaveLiveRegistry() {
+  m_validityTag = 0;
+  if (g_liveObjectRegistry) g_liveObjectRegistry->remove(this);
+}
+
+void TaggedObject::rejoinLiveRegistry() {
+  m_validityTag = kValidityTag;
+  if (g_liveObjectRegistry) g_liveObjectRegistry->add(this);
+}
+
 void CreateLiveObjectRegistry() {
   if (!g_liveObjectRegistry) g_liveObjectRegistry = new LiveObjectRegistry();
 }

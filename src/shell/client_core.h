@@ -31,8 +31,14 @@ void SetPlayerObjectSerial(uint32_t serial);
 bool PlayerObjectExists();
 void InitClient();
 void ShutdownClient();
+// The player object lives from start-up to shutdown.
 void CreatePlayerMobile();
 void DestroyPlayerMobile();
+// Every world entry starts the world afresh; a logout also stops the game-room sessions.
+void ResetWorldState();
+void ResetWorldStateForLogout();
+// "5.0.1a", built once.
+const char* GetClientVersionString();
 
 // The war mode last requested and not yet confirmed: 0 peace, 1 war, -1 none.
 extern int32_t g_requestedWarMode;

@@ -14,6 +14,7 @@
 #include "datagen/iff.h"
 #include "datagen/palette.h"
 #include "datagen/word_lists.h"
+#include "datagen/tiledata.h"
 
 namespace datagen {
 
@@ -35,6 +36,7 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WriteUnicodeFontFiles(folder);
   ok &= WriteWordListFiles(folder);
   ok &= WriteBodyTableFiles(folder);
+  ok &= WriteTileDataFile(folder);
   return ok;
 }
 
