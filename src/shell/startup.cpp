@@ -91,6 +91,7 @@ void RunInitialisers() {
   RegisterTeardown("FreeTileDataTables", FreeTileDataTables);
   LoadBodyConversion();
   LoadEquipConv();
+  InstallDefTableHooks();
   LoadDefTables();
   RegisterTeardown("FreeDefTables", FreeDefTables);
   InitGumpSystem();

@@ -8,7 +8,10 @@
 #include <map>
 #include <string>
 
+#include "base/def_tables.h"
 #include "base/file_manager.h"
+#include "shell/features.h"
+#include "view/art_cache.h"
 
 MobileTypeTable g_mobileTypes;
 
@@ -77,6 +80,15 @@ const EquipConvEntry* FindEquipConv(int body, int animation) {
   auto found = bodyEntry->second.find(animation);
   return found == bodyEntry->second.end() ? nullptr : &found->second;
 }
+
+// A body some enabled expansion animation file draws under a number of its own.
+bool BodyFromEnabledExpansion(uint16_t body) {
+  for (int file = 0; file < kExpansionAnimFiles; ++file)
+    if (GetBodyConversion(body, file) != -1 && IsExpansionAnimEnabled(file + 1)) return true;
+  return false;
+}
+
+bool ArtExists(uint16_t id) { return GetArtImage(id) != nullptr; }
 
 struct FigurineRange {
   int firstBody;
@@ -271,4 +283,9 @@ int FigurineForBody(int body) {
   for (const FigurineRange& range : kFigurines)
     if (body >= range.firstBody && body <= range.lastBody) return range.graphic + (body - range.firstBody) * range.step;
   return 0;
+}
+
+void InstallDefTableHooks() {
+  g_defTableHooks.bodyFromExpansion = BodyFromEnabledExpansion;
+  g_defTableHooks.artExists = ArtExists;
 }
