@@ -8,6 +8,7 @@
 #include "datagen/animinfo.h"
 #include "datagen/art.h"
 #include "datagen/body_tables.h"
+#include "datagen/char_data.h"
 #include "datagen/cliloc.h"
 #include "datagen/fonts.h"
 #include "datagen/hues.h"
@@ -36,6 +37,7 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WriteUnicodeFontFiles(folder);
   ok &= WriteWordListFiles(folder);
   ok &= WriteBodyTableFiles(folder);
+  ok &= WriteCharDataFiles(folder);
   ok &= WriteTileDataFile(folder);
   return ok;
 }
