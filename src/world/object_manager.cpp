@@ -40,7 +40,11 @@ struct SerialIndexEntry {
   Item* newest = nullptr;
   uint32_t count = 0;
 };
-OpenHashTable<uint32_t, SerialIndexEntry> g_serialIndex;
+// Lives to the end of the process: objects may leave the server list while statics are torn down.
+OpenHashTable<uint32_t, SerialIndexEntry>& SerialIndex() {
+  static auto* index = new OpenHashTable<uint32_t, SerialIndexEntry>();
+  return *index;
+}
 
 struct DyingMobile {
   uint32_t corpseSerial;
@@ -198,7 +202,7 @@ void ReleaseOutOfRangeGroundObjects(bool stepMobiles) {
 void JoinServerObjectList(Item* item) {
   if (ServerObjectList::contains(item)) return;
   g_serverObjectList.pushFront(item);
-  SerialIndexEntry& entry = g_serialIndex.insert(item->serial);
+  SerialIndexEntry& entry = SerialIndex().insert(item->serial);
   entry.newest = item;
   ++entry.count;
   item->listBits |= kInSerialIndex;
@@ -207,10 +211,10 @@ void JoinServerObjectList(Item* item) {
 void LeaveSerialIndex(Item* item) {
   if (!(item->listBits & kInSerialIndex)) return;
   item->listBits &= static_cast<uint16_t>(~kInSerialIndex);
-  SerialIndexEntry* entry = g_serialIndex.find(item->serial);
+  SerialIndexEntry* entry = SerialIndex().find(item->serial);
   if (entry == nullptr) return;
   if (--entry->count == 0) {
-    g_serialIndex.erase(item->serial);
+    SerialIndex().erase(item->serial);
     return;
   }
   if (entry->newest != item) return;
@@ -235,7 +239,7 @@ WorldObject* FindObjectBySerial(uint32_t serial) { return FindItemBySerial(seria
 
 Item* FindItemBySerial(uint32_t serial) {
   if (g_player != nullptr && g_player->serial == serial) return g_player;
-  const SerialIndexEntry* entry = g_serialIndex.find(serial);
+  const SerialIndexEntry* entry = SerialIndex().find(serial);
   return entry != nullptr ? entry->newest : nullptr;
 }
 
@@ -272,7 +276,7 @@ void SetServerFlags(Item* object, uint8_t flags) {
     auto* mobile = static_cast<Mobile*>(object);
     if (!mobile->isPlayer() && (flags & 0x80) && !(mobile->serverFlags & 0x80)) {
       // A mobile that hides takes its windows with it.
-      mobile->clearGumpLinks();
+      mobile->deleteOwnedGumps();
     }
     mobile->warMode = (flags & 0x40) ? 1 : 0;
     if (mobile->isDead()) mobile->warMode = 0;

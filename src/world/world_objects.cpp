@@ -32,10 +32,17 @@ int32_t g_personalLightLevel = 0;
 
 namespace {
 
-ObjectPool<LandTile, 128> g_landTilePool;
-ObjectPool<StretchedLandTile, 128> g_stretchedLandTilePool;
-ObjectPool<StaticItem, 512> g_staticItemPool;
-ObjectPool<Item, 64> g_itemPool;
+// The pools live to the end of the process (their blocks are never given back), so they are never
+// destroyed either: objects may still be released while static objects are torn down.
+template <typename Pool>
+Pool& LastingPool() {
+  static Pool* pool = new Pool();
+  return *pool;
+}
+auto& LandTilePool() { return LastingPool<ObjectPool<LandTile, 128>>(); }
+auto& StretchedLandTilePool() { return LastingPool<ObjectPool<StretchedLandTile, 128>>(); }
+auto& StaticItemPool() { return LastingPool<ObjectPool<StaticItem, 512>>(); }
+auto& ItemPool() { return LastingPool<ObjectPool<Item, 64>>(); }
 
 bool IsLightSource(const StaticItem* object) {
   return (object->getTileFlags() & kTileLightSource) || IsLightGraphic(object->graphic);
@@ -427,6 +434,13 @@ void Item::clearGumpLinks() {
   secondGump = nullptr;
   namePlate = nullptr;
   amountGump = nullptr;
+}
+
+void Item::deleteOwnedGumps() {
+  DeleteGump(detailGump);
+  DeleteGump(secondGump);
+  DeleteGump(namePlate);
+  DeleteGump(amountGump);
 }
 
 Item::~Item() {
@@ -829,7 +843,7 @@ void PlayerMobile::setSerial(Serial playerSerial) { serial = playerSerial; }
 // ---- Pools ----
 
 StaticItem* AllocStaticItem(uint16_t staticGraphic) {
-  StaticItem* item = g_staticItemPool.take();
+  StaticItem* item = StaticItemPool().take();
   item->init();
   item->listBits = 0;
   item->graphic = staticGraphic & 0x3FFF;
@@ -842,7 +856,7 @@ StaticItem* AllocStaticItem(uint16_t staticGraphic) {
 }
 
 Item* AllocItem(Serial itemSerial, uint16_t itemGraphic, int8_t itemIncrement) {
-  Item* item = g_itemPool.take();
+  Item* item = ItemPool().take();
   item->init();
   item->listBits = 0;
   item->parent = nullptr;
@@ -860,23 +874,23 @@ Item* AllocItem(Serial itemSerial, uint16_t itemGraphic, int8_t itemIncrement) {
 }
 
 LandTile* AllocLandTile(uint16_t tileGraphic, int cellX, int cellY, int cellZ) {
-  LandTile* tile = g_landTilePool.take();
+  LandTile* tile = LandTilePool().take();
   tile->init(tileGraphic, cellX, cellY, cellZ);
   return tile;
 }
 
 StretchedLandTile* AllocStretchedLandTile(uint16_t tileGraphic, int cellX, int cellY, const int8_t corners[4]) {
-  StretchedLandTile* tile = g_stretchedLandTilePool.take();
+  StretchedLandTile* tile = StretchedLandTilePool().take();
   tile->initStretched(tileGraphic, cellX, cellY, corners);
   return tile;
 }
 
-bool GiveLandTileToPool(LandTile* tile) { return g_landTilePool.give(tile); }
-bool GiveStretchedLandTileToPool(StretchedLandTile* tile) { return g_stretchedLandTilePool.give(tile); }
-bool GiveStaticItemToPool(StaticItem* item) { return g_staticItemPool.give(item); }
-bool GiveItemToPool(Item* item) { return g_itemPool.give(item); }
+bool GiveLandTileToPool(LandTile* tile) { return LandTilePool().give(tile); }
+bool GiveStretchedLandTileToPool(StretchedLandTile* tile) { return StretchedLandTilePool().give(tile); }
+bool GiveStaticItemToPool(StaticItem* item) { return StaticItemPool().give(item); }
+bool GiveItemToPool(Item* item) { return ItemPool().give(item); }
 
-PoolCounts LandTilePoolCounts() { return {g_landTilePool.live, g_landTilePool.capacity}; }
-PoolCounts StretchedLandTilePoolCounts() { return {g_stretchedLandTilePool.live, g_stretchedLandTilePool.capacity}; }
-PoolCounts StaticItemPoolCounts() { return {g_staticItemPool.live, g_staticItemPool.capacity}; }
-PoolCounts ItemPoolCounts() { return {g_itemPool.live, g_itemPool.capacity}; }
+PoolCounts LandTilePoolCounts() { return {LandTilePool().live, LandTilePool().capacity}; }
+PoolCounts StretchedLandTilePoolCounts() { return {StretchedLandTilePool().live, StretchedLandTilePool().capacity}; }
+PoolCounts StaticItemPoolCounts() { return {StaticItemPool().live, StaticItemPool().capacity}; }
+PoolCounts ItemPoolCounts() { return {ItemPool().live, ItemPool().capacity}; }

@@ -213,6 +213,8 @@ class Item : public StaticItem {
   Item* outermostParent();
   // Any window still pointing here forgets this item.
   void clearGumpLinks();
+  // Deletes the windows attached to the item (detail, second, name plate, amount chooser).
+  void deleteOwnedGumps();
 
   Item* parent = nullptr;
   Item* serverNext = nullptr;
