@@ -18,6 +18,8 @@ void TaggedObject::leaveLiveRegistry() {
   if (g_liveObjectRegistry) g_liveObjectRegistry->remove(this);
 }
 
+void TaggedObject::retire() { leaveLiveRegistry(); }
+
 void TaggedObject::rejoinLiveRegistry() {
   m_validityTag = kValidityTag;
   if (g_liveObjectRegistry) g_liveObjectRegistry->add(this);

@@ -26,6 +26,9 @@ class TaggedObject {
   // becomes valid again when the pool hands it out.
   void leaveLiveRegistry();
   void rejoinLiveRegistry();
+  // Makes the object invalid before its memory is freed: the tag is cleared and the registry
+  // forgets it, so IsValidObject refuses it from now on.
+  void retire();
 
  private:
   uint32_t m_validityTag;

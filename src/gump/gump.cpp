@@ -1,8 +1,19 @@
 #include "gump/gump.h"
 
+#include <algorithm>
+
+#include "gump/button_gump.h"
+#include "gump/gump_text.h"
+#include "gump/minimize.h"
 #include "platform/mouse.h"
+#include "shell/client_core.h"
+#include "shell/cursor.h"
+#include "text/speech_line.h"
 #include "view/back_buffer.h"
-#include "view/dirty_rects.h"
+#include "view/spans.h"
+#include "view/world_object.h"
+#include "windows/item_prop_gump.h"
+#include "windows/shop_gump.h"
 
 Gump* g_gumpListHead = nullptr;
 Gump* g_gumpListTail = nullptr;
@@ -11,8 +22,15 @@ Gump* g_modalGump = nullptr;
 Gump* g_hoverGump = nullptr;
 Gump* g_popupGump = nullptr;
 Gump* g_mouseCaptureGump = nullptr;
+Gump* g_gumpUpdateCursor = nullptr;
+Gump* g_gumpWalkCursor = nullptr;
+bool g_gumpsClosing = false;
+GumpTarget g_gumpLayerTarget{nullptr, 0, 0, 0};
 
 namespace {
+
+std::vector<Gump*> g_deadGumps;
+int g_deadGumpScopeDepth = 0;
 
 bool Valid(const Gump* gump) { return IsValidObject(gump, __FILE__, __LINE__); }
 
@@ -37,26 +55,157 @@ void LinkFirst(Gump* gump) {
   if (!tail) tail = gump;
 }
 
+bool IsLinked(const Gump* gump) {
+  const Gump* head = gump->parent ? gump->parent->firstChild : g_gumpListHead;
+  return gump->prev || head == gump;
+}
+
+// Raises every top-level overhead text anchored to the gump, visiting the list from the back.
+void RaiseAnchoredTexts(Gump* gump) {
+  for (Gump* g = g_gumpListTail; g;) {
+    if (!Valid(g)) break;
+    Gump* towardsFront = g->prev;
+    if (g->isBarkGump() && g->anchorGump() == gump) g->bringToFront(0);
+    g = towardsFront;
+  }
+}
+
+void MoveAnchoredTexts(const Gump* gump, int dx, int dy) {
+  if (dx == 0 && dy == 0) return;
+  for (Gump* g = g_gumpListHead; g && Valid(g); g = g->next) {
+    if (g->isBarkGump() && g->anchorGump() == gump) {
+      g->x += dx;
+      g->y += dy;
+    }
+  }
+}
+
+// The size ClampGumpToScreen keeps on the screen, by kind.
+void ClampSize(const Gump* gump, int& w, int& h) {
+  if (gump->isOptionsGump() || gump->isPartyGump()) {
+    w = 500, h = 400;
+  } else if (gump->isHueGump()) {
+    w = 290, h = 170;
+  } else if (gump->isChatWindow()) {
+    w = 300, h = 200;
+  } else if (gump->isContextHelpGump()) {
+    w = 400, h = 300;
+  } else if (gump->isItemPropGump()) {
+    w = gump->width, h = gump->height;
+  } else {
+    GetGumpSize(gump->artId, w, h);
+  }
+}
+
 }  // namespace
 
-Gump::Gump(int x_, int y_, int width_, int height_) : x(x_), y(y_), width(width_), height(height_) {}
+Gump::Gump(int x_, int y_, int, WorldObject* owner_, int layerCount, int width_, int height_)
+    : pitch((width_ + 7) & ~7),
+      width(width_),
+      height(height_),
+      x(x_),
+      y(y_),
+      owner(owner_),
+      layers(static_cast<size_t>(std::max(layerCount, 0))),
+      normalX(x_),
+      normalY(y_),
+      minimizedX(x_),
+      minimizedY(y_) {
+  if (owner && IsValidObject(owner, __FILE__, __LINE__) && owner->isPlayer()) artId = 0;
+}
 
-Gump::~Gump() {
+Gump::Gump(int x_, int y_, int width_, int height_) : Gump(x_, y_, 0, nullptr, 0, width_, height_) {}
+
+Gump::~Gump() = default;
+
+void Gump::destroy() {
+  if (m_dying || !Valid(this)) return;
+  m_dying = true;
+  onDestroy();
   ForgetHoveredGump(this);
+  if (holdsGridSlot) {
+    ReleaseMinimizedSlot(gridSlotX, gridSlotY);
+    holdsGridSlot = false;
+  }
+  if (g_gumpUpdateCursor == this) g_gumpUpdateCursor = next;
+  if (g_gumpWalkCursor == this) g_gumpWalkCursor = next;
   ReleaseCapturedGump(this);
-  if (g_keyboardFocusGump == this) ReleaseKeyboardFocus();
+  if (g_keyboardFocusGump == this) {
+    // A gump that goes commits nothing: its edit goes with it.
+    const bool wasClosing = g_gumpsClosing;
+    g_gumpsClosing = true;
+    ReleaseKeyboardFocus();
+    g_gumpsClosing = wasClosing;
+  }
   if (g_modalGump == this) g_modalGump = nullptr;
   if (g_popupGump == this) g_popupGump = nullptr;
-  while (firstChild) delete firstChild;
-  Unlink(this);
+  if (owner && IsValidObject(owner, __FILE__, __LINE__)) {
+    if (owner->gump == this) owner->gump = nullptr;
+    if (owner->containerGump == this) owner->containerGump = nullptr;
+  }
+  const bool wasClosing = g_gumpsClosing;
+  Gump* const outerCursor = g_gumpWalkCursor;
+  g_gumpsClosing = true;
+  for (Gump* child = firstChild; child && Valid(child);) {
+    g_gumpWalkCursor = child->next;
+    child->destroy();
+    child = g_gumpWalkCursor;
+  }
+  g_gumpWalkCursor = outerCursor;
+  g_gumpsClosing = wasClosing;
+  // A cursor may have been moved onto this gump's child list's end meanwhile; it never points here.
+  if (IsLinked(this)) Unlink(this);
+  parent = nullptr;
+  retire();
+  g_deadGumps.push_back(this);
+}
+
+void DestroyGump(Gump* gump) {
+  if (Valid(gump)) gump->destroy();
+}
+
+DeadGumpScope::DeadGumpScope() { ++g_deadGumpScopeDepth; }
+
+DeadGumpScope::~DeadGumpScope() {
+  if (--g_deadGumpScopeDepth == 0) FreeDeadGumps();
+}
+
+void FreeDeadGumps() {
+  if (g_deadGumpScopeDepth > 0) return;
+  // Freeing never runs gump code, so the list cannot grow while it is emptied.
+  std::vector<Gump*> dead;
+  dead.swap(g_deadGumps);
+  for (Gump* gump : dead) delete gump;
+}
+
+size_t DeadGumpCount() { return g_deadGumps.size(); }
+
+Bitmap16* Gump::currentBitmap() const {
+  if (currentLayer < 0 || currentLayer >= layerCount()) return nullptr;
+  Bitmap16* bitmap = layers[static_cast<size_t>(currentLayer)].bitmap.get();
+  if (!bitmap || bitmap->pixels.size() < size_t{bitmap->width} * bitmap->height) return nullptr;
+  return bitmap;
+}
+
+uint16_t* Gump::pixels() {
+  if (layers.empty() || !layers[0].bitmap) return nullptr;
+  return layers[0].bitmap->pixels.data();
 }
 
 void Gump::bringToFront(int keepFocus) {
+  if (isCharCreationGump()) return;
   if (!keepFocus && g_keyboardFocusGump && g_keyboardFocusGump->parent != this) ReleaseKeyboardFocus();
-  Gump* head = parent ? parent->firstChild : g_gumpListHead;
-  if (head == this) return;
-  Unlink(this);
-  LinkFirst(this);
+  const Gump* head = parent ? parent->firstChild : g_gumpListHead;
+  if (head != this) {
+    Unlink(this);
+    LinkFirst(this);
+  }
+  if (!isBarkGump()) RaiseAnchoredTexts(this);
+  // A shop's bill stays in front of it.
+  if (isShopGump()) {
+    Gump* bill = static_cast<ShopGump*>(this)->bill;
+    if (Valid(bill)) bill->bringToFront(0);
+  }
 }
 
 Gump* Gump::childAt(int localX, int localY, const Gump* excluded) {
@@ -65,7 +214,10 @@ Gump* Gump::childAt(int localX, int localY, const Gump* excluded) {
   GetGumpAbsolutePosition(this, screenX, screenY);
   for (Gump* child = firstChild; child; child = child->next) {
     if (!Valid(child)) return nullptr;
-    if (!child->active || child == excluded) continue;
+    if (!child->active) continue;
+    if (child->isButtonGump() && static_cast<ButtonGump*>(child)->minimizedView != minimized) continue;
+    if (child->page != 0 && child->page != page) continue;
+    if (child == excluded) continue;
     int cx = screenX, cy = screenY;
     ToGumpLocalPosition(child, cx, cy);
     if (child->hitTest(cx, cy)) return child->childAt(cx, cy, nullptr);
@@ -75,12 +227,66 @@ Gump* Gump::childAt(int localX, int localY, const Gump* excluded) {
 
 bool Gump::hitTest(int localX, int localY) {
   if (noHit) return false;
-  return localX >= 0 && localX < width && localY >= 0 && localY < height;
+  if (artId >= 0) {
+    int w = 0, h = 0;
+    GetGumpSize(artId, w, h);
+    if (localX < 0 || localY < 0 || localX >= w || localY >= h) return false;
+    return GetGumpPixel(artId, localX, localY) != 0;
+  }
+  if (localX < 0 || localY < 0 || localX >= width || localY >= height) return false;
+  if (!drawsTransparent()) return true;
+  // A gump without pictures draws itself by its own operations: its rectangle is what it shows.
+  if (layers.empty()) return true;
+  const Bitmap16* bitmap = currentBitmap();
+  if (!bitmap || localX >= bitmap->width || localY >= bitmap->height) return false;
+  return bitmap->pixels[static_cast<size_t>(localY) * bitmap->width + static_cast<size_t>(localX)] != 0;
+}
+
+void Gump::draw(const Rect& clip) {
+  if (!active) return;
+  int ax = 0, ay = 0;
+  GetGumpAbsolutePosition(this, ax, ay);
+  const Rect screen{ax, ay, ax + width, ay + height};
+  const Bitmap16* bitmap = currentBitmap();
+  if (bitmap && g_gumpLayerTarget.base && RectsIntersect(screen, clip)) {
+    Rect overlap;
+    IntersectRects(screen, clip, overlap);
+    BlitRect(drawsTransparent() ? CopySpanTransparent : CopySpan, bitmap->pixels.data(), overlap, bitmap->width,
+             bitmap->height, ax, ay, g_gumpLayerTarget);
+  }
+  for (Gump* child = lastChild; child; child = child->prev) {
+    if (!Valid(child)) break;
+    child->draw(clip);
+  }
+}
+
+void Gump::onMouseOver(int, int) { ResetCursor(0); }
+
+void Gump::onMouseLeave() {
+  SetCursorKind(0);
+  HideItemProperties();
+}
+
+std::u16string Gump::getTooltipText(int, int) {
+  const int number = tooltipTextId == -123 ? artId : tooltipTextId;
+  if (number == -123 || number == -1) return {};
+  const WideString* text = GetGumpText(number);
+  return text ? std::u16string(text->c_str(), static_cast<size_t>(text->length())) : std::u16string();
 }
 
 void AddGump(Gump* gump, Gump* parent) {
-  gump->parent = parent;
+  if (!Valid(gump)) return;
+  // A gump is in one list only: linking it again moves it to the front of the new one.
+  if (IsLinked(gump)) Unlink(gump);
+  gump->parent = Valid(parent) ? parent : nullptr;
   LinkFirst(gump);
+}
+
+bool IsBarkGumpClickable(const Gump* text) {
+  if (!Valid(text)) return false;
+  if (text->isItemLabelGump()) return true;
+  const WorldObject* object = text->owner;
+  return object && IsValidObject(object, __FILE__, __LINE__) && (object->isMobile() || object->isCorpse());
 }
 
 Gump* GumpUnderPoint(int x, int y, const Gump* excluded, bool forMouse) {
@@ -97,17 +303,23 @@ Gump* GumpUnderPoint(int x, int y, const Gump* excluded, bool forMouse) {
     int lx = x, ly = y;
     ToGumpLocalPosition(gump, lx, ly);
     if (!gump->hitTest(lx, ly)) continue;
-    // Overhead texts do not stop the mouse unless they are item labels.
-    if (forMouse && gump->isBarkGump() && !gump->isItemLabelGump()) continue;
+    // Texts over the world do not block clicks unless they stand for something one can click.
+    if (forMouse && gump->isBarkGump() && !IsBarkGumpClickable(gump)) continue;
     return gump->childAt(lx, ly, excluded);
   }
   return nullptr;
 }
 
 void GetGumpAbsolutePosition(const Gump* gump, int& x, int& y) {
+  bool relative = false;
   for (const Gump* g = gump; g && Valid(g); g = g->parent) {
     x += g->x;
     y += g->y;
+    relative = relative || g->isRelativeToGameArea();
+  }
+  if (relative) {
+    x += g_gameAreaPosition.x;
+    y += g_gameAreaPosition.y;
   }
 }
 
@@ -118,13 +330,149 @@ void ToGumpLocalPosition(const Gump* gump, int& x, int& y) {
   y -= ay;
 }
 
+void MoveGumpTo(Gump* gump, int x, int y, int isRoot, int keepOnScreen) {
+  if (!Valid(gump)) return;
+  MoveGumpBy(gump, x - gump->x, y - gump->y, isRoot, keepOnScreen);
+}
+
+void MoveGumpBy(Gump* gump, int dx, int dy, int isRoot, int keepOnScreen) {
+  if (!Valid(gump) || !isRoot) return;
+  const int w = gump->minimized ? gump->minimizedWidth : gump->width;
+  const int h = gump->minimized ? gump->minimizedHeight : gump->height;
+  const int oldX = gump->x, oldY = gump->y;
+  int nx = gump->x + dx, ny = gump->y + dy;
+  if (keepOnScreen) {
+    const int mw = std::min(w, 50), mh = std::min(h, 50);
+    nx = std::max(std::min(nx, g_backBufferSize.width - mw), mw - w);
+    ny = std::max(std::min(ny, g_backBufferSize.height - mh), mh - h);
+  }
+  gump->x = nx;
+  gump->y = ny;
+  MoveAnchoredTexts(gump, nx - oldX, ny - oldY);
+}
+
+bool RectsIntersect(const Rect& a, const Rect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+void IntersectRects(const Rect& a, const Rect& b, Rect& out) {
+  out.left = (b.left <= a.left && a.left < b.right) ? a.left : b.left;
+  out.right = (b.left < a.right && a.right <= b.right) ? a.right : b.right;
+  out.top = (b.top <= a.top && a.top < b.bottom) ? a.top : b.top;
+  out.bottom = (b.top < a.bottom && a.bottom <= b.bottom) ? a.bottom : b.bottom;
+}
+
+void KeepGumpInsideParent(Gump* gump) {
+  if (!Valid(gump) || !Valid(gump->parent)) return;
+  if (gump->x + gump->width > gump->parent->width) gump->x = gump->parent->width - gump->width;
+  if (gump->y + gump->height > gump->parent->height) gump->y = gump->parent->height - gump->height;
+  gump->x = std::max(gump->x, 0);
+  gump->y = std::max(gump->y, 0);
+}
+
+void ClampGumpToScreen(Gump* gump) {
+  if (!Valid(gump)) return;
+  int w = 0, h = 0;
+  ClampSize(gump, w, h);
+  if (gump->x < 0) {
+    gump->x = 0;
+  } else if (gump->x + w > g_backBufferSize.width) {
+    gump->x = g_backBufferSize.width - w;
+  }
+  if (gump->y < 0) {
+    gump->y = 20;
+  } else if (gump->y + h > g_backBufferSize.height) {
+    gump->y = g_backBufferSize.height - h;
+  }
+}
+
+void MoveGumpOutsideGameArea(Gump* gump) {
+  if (!Valid(gump)) return;
+  int w = 0, h = 0;
+  GetGumpSize(gump->artId, w, h);
+  const int gx = g_gameWindowSize.width + 5, gy = g_gameWindowSize.height + 5;
+  if (gx - w / 2 - gump->x > gy - h / 2 - gump->y) {
+    gump->y = gy;
+  } else {
+    gump->x = gx;
+  }
+  ClampGumpToScreen(gump);
+}
+
+void CopyRowsTransparent(int rows, int width, uint16_t* destination, const uint16_t* source, int destinationPitch,
+                         int sourcePitch) {
+  for (int row = 0; row < rows; ++row) {
+    CopySpanTransparent(destination, source, width);
+    destination += destinationPitch;
+    source += sourcePitch;
+  }
+}
+
+namespace {
+
+// Tiles one piece of a frame from (x, y) in steps of its size, clipped to `clip`.
+void TilePiece(SpanFunc span, int art, int x, int y, int toRight, int toBottom, bool alongX, bool alongY,
+               const Rect& clip, Bitmap16& b) {
+  if (art == 0 || clip.isEmpty()) return;
+  int w = 0, h = 0;
+  GetGumpSize(art, w, h);
+  if (w <= 0 || h <= 0) return;
+  for (int ty = y; ty < (alongY ? toBottom : y + 1); ty += h) {
+    for (int tx = x; tx < (alongX ? toRight : x + 1); tx += w) {
+      DrawGumpInRect(span, art, clip, tx, ty, b.pixels.data(), b.width, b.height);
+    }
+  }
+}
+
+}  // namespace
+
+void DrawGumpFrame(Gump* gump, int x, int y, int w, int h, const int arts[9], bool transparent, int hue,
+                   int partialHue) {
+  if (!Valid(gump) || w == 0 || h == 0 || gump->layers.empty() || !gump->layers[0].bitmap) return;
+  Bitmap16& b = *gump->layers[0].bitmap;
+  SpanFunc span = transparent ? CopySpanTransparent : CopySpan;
+  if (partialHue) {
+    g_currentHue = partialHue;
+    span = transparent ? PartialHueSpanTransparent : PartialHueSpan;
+  } else if (hue) {
+    g_currentHue = hue;
+    span = transparent ? HueSpanTransparent : HueSpan;
+  }
+  int size[9][2] = {};
+  for (int i = 0; i < 9; ++i) GetGumpSize(arts[i], size[i][0], size[i][1]);
+  const Rect outer{x, y, x + w, y + h};
+  const int tlw = size[0][0], tlh = size[0][1], brw = size[8][0], brh = size[8][1];
+  const Rect centre{x + tlw, y + tlh, x + w - brw, y + h - brh};
+  TilePiece(span, arts[4], x, y, x + w, y + h, true, true, centre, b);
+  const Rect horizontal{x + tlw, y, x + w - brw, y + h};
+  TilePiece(span, arts[1], x, y, x + w, 0, true, false, horizontal, b);
+  TilePiece(span, arts[7], x, y + h - size[7][1], x + w, 0, true, false, horizontal, b);
+  const Rect vertical{x, y + tlh, x + w, y + h - brh};
+  TilePiece(span, arts[3], x, y, 0, y + h, false, true, vertical, b);
+  TilePiece(span, arts[5], x + w - size[5][0], y, 0, y + h, false, true, vertical, b);
+  TilePiece(span, arts[0], x, y, 0, 0, false, false, outer, b);
+  TilePiece(span, arts[2], x + w - size[2][0], y, 0, 0, false, false, outer, b);
+  TilePiece(span, arts[6], x, y + h - size[6][1], 0, 0, false, false, outer, b);
+  TilePiece(span, arts[8], x + w - brw, y + h - brh, 0, 0, false, false, outer, b);
+}
+
 void SetKeyboardFocus(Gump* gump) {
   if (g_keyboardFocusGump == gump) return;
   ReleaseKeyboardFocus();
   g_keyboardFocusGump = gump;
+  if (g_speechLine) g_speechLine->refresh();
 }
 
-void ReleaseKeyboardFocus() { g_keyboardFocusGump = nullptr; }
+void ReleaseKeyboardFocus() {
+  Gump* old = g_keyboardFocusGump;
+  g_keyboardFocusGump = nullptr;
+  if (!g_gumpsClosing && Valid(old)) {
+    // The text fields show their caret art while they hold the focus.
+    if ((old->isInputControl() || old->isUnicodeInputControl()) && old->artId == 2444) old->artId = 2443;
+    old->commitOnFocusLoss();
+  }
+  if (g_inWorld && g_speechLine) g_speechLine->refresh();
+}
 
 void SetCapturedGump(Gump* gump) { g_mouseCaptureGump = Valid(gump) ? gump : nullptr; }
 
@@ -136,23 +484,19 @@ void ForgetHoveredGump(const Gump* gump) {
   if (g_hoverGump == gump) g_hoverGump = nullptr;
 }
 
-void ClampGumpToScreen(Gump* gump) {
-  if (!Valid(gump)) return;
-  if (gump->x < 0) {
-    gump->x = 0;
-  } else if (gump->x + gump->width > g_backBufferSize.width) {
-    gump->x = g_backBufferSize.width - gump->width;
-  }
-  if (gump->y < 0) {
-    gump->y = 20;
-  } else if (gump->y + gump->height > g_backBufferSize.height) {
-    gump->y = g_backBufferSize.height - gump->height;
-  }
-}
-
 void DestroyAllGumps() {
-  while (g_gumpListHead) delete g_gumpListHead;
+  while (g_gumpListHead) {
+    Gump* front = g_gumpListHead;
+    if (!Valid(front)) {
+      // Never follow a stale link: drop the list rather than read freed memory.
+      g_gumpListHead = g_gumpListTail = nullptr;
+      break;
+    }
+    front->destroy();
+  }
+  FreeDeadGumps();
   g_keyboardFocusGump = g_modalGump = g_hoverGump = g_popupGump = g_mouseCaptureGump = nullptr;
+  g_gumpUpdateCursor = g_gumpWalkCursor = nullptr;
 }
 
 uint32_t GetDoubleClickTime() { return platform::DoubleClickTimeMs(); }

@@ -1,59 +1,211 @@
-// The gump base: every window and control of the client is a node of one tree of gumps. This holds
-// what the input routing needs of it (links, position, size, the active flag, the hit test, the mouse
-// and key operations and the kind predicates) and the manager's globals and tree operations.
+// The gump base: every window and control of the client is a node of one tree of gumps, with its own
+// 16-bit pictures (layers), a position relative to its parent and the operations through which the
+// framework asks it to draw, take input, react to its children and say what kind of gump it is.
+//
+// Lifetime: a gump is destroyed with destroy() (or DestroyGump). That runs the class's closing
+// actions (onDestroy) and the base's unlink steps at once; from then on IsValidObject answers false
+// for it, but its memory stays on a dead list until the next safe point (FreeDeadGumps), so a handler
+// that destroys its own gump, a sibling or its window can still return through its callers.
+// Destroying twice does nothing. The C++ destructor only frees memory.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "base/validity.h"
+#include "view/bitmap16.h"
+#include "view/gump_art.h"
+#include "view/rect.h"
 
 class WorldObject;
 
+// One picture of a gump (buttons: 0 normal, 1 pressed).
+struct GumpLayer {
+  uint32_t unused = 0;
+  std::unique_ptr<Bitmap16> bitmap;
+};
+
 class Gump : public TaggedObject {
  public:
+  // The full constructor: x, y, an argument the base ignores, owner, layer count, width, height.
+  Gump(int x, int y, int unused, WorldObject* owner, int layerCount, int width, int height);
+  // No owner and no layers.
   Gump(int x, int y, int width, int height);
-  ~Gump() override;
   Gump(const Gump&) = delete;
   Gump& operator=(const Gump&) = delete;
 
-  // Moves the gump first among its siblings; keepFocus 0 releases a focus held outside it.
+  // Closing actions of the class, then the base's unlink steps; the memory is freed at the next
+  // safe point. A second call does nothing.
+  void destroy();
+  const char* typeName() const { return m_typeName; }
+  int layerCount() const { return static_cast<int>(layers.size()); }
+  // The bitmap of the current layer, or null when the layer or its bitmap is missing.
+  Bitmap16* currentBitmap() const;
+
   virtual void bringToFront(int keepFocus);
   // The deepest gump under a local point (this gump when no child takes it), or null.
   virtual Gump* childAt(int localX, int localY, const Gump* excluded);
+  // The pixels of layer 0, or null when it has none.
+  virtual uint16_t* pixels();
+  virtual void saveUnder(const Rect& clip);
+  virtual void draw(const Rect& clip);
   virtual bool hitTest(int localX, int localY);
   virtual void onMouseDown(int, int) {}
   virtual void onMouseUp(int, int) {}
   virtual void onRightMouseDown(int, int) {}
   virtual void onRightMouseUp(int, int) {}
-  virtual void onMouseOver(int, int) {}
-  virtual void onMouseLeave() {}
+  virtual void onMouseOver(int x, int y);
+  virtual void onMouseLeave();
   virtual void onMouseDrag(int, int) {}
   virtual void onMouseTick() {}
+  virtual void onThumbMove(int, int, Gump*) {}
+  virtual void onThumbRelease(int, int, Gump*) {}
+  virtual void resize(int, int, int) {}
+  virtual WorldObject* objectAt(int, int) { return nullptr; }
   // Characters as typed; navigation keys as 0xE000 plus the virtual-key code.
   virtual void onKey(int) {}
+  virtual void spareHook(int) {}
   virtual void onChildChanged(Gump*) {}
+  virtual void onTab() {}
+  virtual void onEnter() {}
+  virtual void onEscape() {}
+  virtual void onChildPressed(Gump*) {}
+  virtual void onChildDoubleClicked(Gump*) {}
+  virtual void update() {}
+  virtual void onChoiceListClosed() {}
+  virtual bool onDialogResult(int, int, int) { return true; }
+  virtual void onDropDown(Gump*) {}
+  virtual std::u16string getTooltipText(int screenX, int screenY);
+  virtual void onCommand(int) {}
+  virtual bool acceptsDrop() { return false; }
+  virtual bool isRelativeToGameArea() const { return false; }
 
   virtual bool isGenericGump() const { return false; }
+  virtual bool isWorldViewGump() const { return false; }
+  virtual bool isGameAreaEdgeGump() const { return false; }
+  virtual bool isSpeechLineGump() const { return false; }
+  virtual bool isPaperdollGump() const { return false; }
+  virtual bool isPartyGump() const { return false; }
+  virtual bool isContextHelpGump() const { return false; }
+  virtual bool drawsTransparent() const { return true; }
+  virtual bool isDisposable() const { return true; }
   virtual bool isBarkGump() const { return false; }
-  virtual bool isItemLabelGump() const { return false; }
+  virtual bool isDamageNumbersGump() const { return false; }
+  virtual bool isItemArtGump() const { return false; }
+  virtual bool isDragGump() const { return false; }
+  virtual bool isChatWindow() const { return false; }
+  virtual bool isGMChatWindow() const { return false; }
+  virtual bool isGMChatPart() const { return false; }
+  virtual bool isFramedWindow() const { return false; }
+  virtual bool isMessengerListGump() const { return false; }
+  virtual bool isPanelGump() const { return false; }
   virtual bool isContainerGump() const { return false; }
+  virtual bool isJournalGump() const { return false; }
+  virtual bool isThumbGump() const { return false; }
+  virtual bool isStackGump() const { return false; }
+  virtual bool isShopGump() const { return false; }
+  virtual bool isBillGump() const { return false; }
+  virtual bool isButtonGump() const { return false; }
+  virtual bool isStatusGump() const { return false; }
+  virtual bool isTargetGump() const { return false; }
+  virtual bool isSkillGump() const { return false; }
+  virtual bool isCourseGump() const { return false; }
+  virtual bool isCharCreationGump() const { return false; }
+  virtual bool isRaceChangeGump() const { return false; }
   virtual bool isOptionsGump() const { return false; }
+  virtual bool isToggleControl() const { return false; }
   virtual bool isInputControl() const { return false; }
   virtual bool isUnicodeInputControl() const { return false; }
-  virtual bool isContextHelpGump() const { return false; }
+  virtual bool isBookGump() const { return false; }
+  virtual bool isSpellbookGump() const { return false; }
+  virtual bool isCombatAbilityBookGump() const { return false; }
+  virtual bool isMacroCmdGump() const { return false; }
+  virtual bool isBulletinBoardGump() const { return false; }
+  virtual bool isBBLineGump() const { return false; }
+  virtual bool isBBMsgGump() const { return false; }
+  virtual bool isFightingStyleGump() const { return false; }
+  virtual bool isMissileGump() const { return false; }
+  virtual bool isSignGump() const { return false; }
+  virtual bool isHueGump() const { return false; }
+  virtual bool isEditListGump() const { return false; }
+  virtual bool isUnicodeEditListGump() const { return false; }
+  virtual bool isSpellIconGump() const { return false; }
+  virtual bool isSkillIconGump() const { return false; }
+  virtual bool isAbilityIconGump() const { return false; }
+  virtual bool isWaitingGump() const { return false; }
+  virtual bool isRadarGump() const { return false; }
+  virtual bool isTradeGump() const { return false; }
+  virtual bool isTooltipGump() const { return false; }
+  virtual bool isProfileGump() const { return false; }
+  virtual bool isEscalateGump() const { return false; }
+  virtual bool isPointerGump() const { return false; }
+  virtual bool isSkillLockButton() const { return false; }
+  virtual bool isItemLabelGump() const { return false; }
   virtual bool isHouseCustomizationGump() const { return false; }
+  virtual bool isItemPropGump() const { return false; }
+  virtual bool isListBoxControl() const { return false; }
+  virtual bool isMahjongBoardGump() const { return false; }
+  virtual bool isMahjongTextGump() const { return false; }
+  virtual bool isNamePlateGump() const { return false; }
+  virtual bool isAcctLoginGump() const { return false; }
 
-  int x;  // relative to the parent; a top-level gump's relative to the screen
-  int y;
+  // The gump an overhead text is anchored to (it moves and rises with it), or null.
+  virtual Gump* anchorGump() const { return nullptr; }
+  // A timed text whose life is over (the expiry walk destroys it).
+  virtual bool lifetimeOver(uint32_t) const { return false; }
+  // Texts over the world, damage numbers and name plates re-place themselves after the view scrolled.
+  virtual void reanchor() {}
+  // Commits an edit when the keyboard focus leaves the gump (the focus-loss table of the manager).
+  virtual void commitOnFocusLoss() {}
+
+  int clickedButtonValue = 0;
+  int buttonPressWord = 0;
+  int currentLayer = 0;
+  int pitch = 0;
   int width;
   int height;
-  bool active = true;
-  bool noHit = false;
-  Gump* parent = nullptr;
+  int minimizedWidth = 0;
+  int minimizedHeight = 0;
+  int x;  // relative to the parent; a top-level gump's relative to the screen (or the game area)
+  int y;
+  int minWidth = -1, minHeight = -1, maxWidth = -1, maxHeight = -1;
+  WorldObject* owner = nullptr;
+  uint32_t ownerSerial = 0;
+  std::vector<GumpLayer> layers;
   Gump* next = nullptr;  // towards the back
   Gump* prev = nullptr;  // towards the front
   Gump* firstChild = nullptr;
+  Gump* parent = nullptr;
   Gump* lastChild = nullptr;
+  int artId = -1;
+  uint8_t page = 0;
+  void* extraBuffer = nullptr;
+  int drawn = 0;
+  int minimized = 0;
+  bool active = true;
+  int pressX = 0, pressY = 0;
+  int normalX, normalY;
+  int minimizedX, minimizedY;
+  int gridSlotX = 0, gridSlotY = 0;
+  // The grid point is taken from the shared list and not yet given back.
+  bool holdsGridSlot = false;
+  int tooltipTextId = -123;
+  bool noHit = false;
+
+ protected:
+  // Each class sets its own ("normal gump", "menubar", "tooltip gump"...).
+  const char* m_typeName = "normal gump";
+  // Only FreeDeadGumps frees a gump.
+  ~Gump() override;
+  // The class's closing actions (replies, reports, cleared globals), run once by destroy() before
+  // the base unlinks the gump.
+  virtual void onDestroy() {}
+
+ private:
+  friend void FreeDeadGumps();
+  bool m_dying = false;
 };
 
 extern Gump* g_gumpListHead;  // frontmost top-level gump
@@ -63,15 +215,57 @@ extern Gump* g_modalGump;
 extern Gump* g_hoverGump;
 extern Gump* g_popupGump;
 extern Gump* g_mouseCaptureGump;
+// Walks that may destroy gumps keep the next gump here; destroying that gump moves them on.
+extern Gump* g_gumpUpdateCursor;
+extern Gump* g_gumpWalkCursor;
+// Set while gumps are destroyed in bulk: losing the keyboard focus then commits nothing.
+extern bool g_gumpsClosing;
+// Where Gump::draw and saveUnder write: the back buffer addressed by screen position during a gump
+// layer pass (no base outside a pass).
+extern GumpTarget g_gumpLayerTarget;
+
+// Destroys a gump when it is still valid; a stale or null pointer is ignored.
+void DestroyGump(Gump* gump);
+// Frees the memory of every destroyed gump. Called only at safe points, where no handler of a
+// destroyed gump can still be running; inside a DeadGumpScope it waits for the outermost scope.
+void FreeDeadGumps();
+// A stretch of work that may run gump handlers (a window message, the gump update, a server
+// message, a gump layer pass): when the outermost one ends, destroyed gumps are freed. A pass run
+// from inside a handler so never frees the handler's own gump under it.
+class DeadGumpScope {
+ public:
+  DeadGumpScope();
+  ~DeadGumpScope();
+  DeadGumpScope(const DeadGumpScope&) = delete;
+  DeadGumpScope& operator=(const DeadGumpScope&) = delete;
+};
+// Gumps destroyed and not yet freed.
+size_t DeadGumpCount();
 
 // Links the gump at the front of the parent's children, or of the top-level list without a parent.
 void AddGump(Gump* gump, Gump* parent);
 
 // The deepest gump under a screen point (only the modal gump and its children while one is set).
 Gump* GumpUnderPoint(int x, int y, const Gump* excluded, bool forMouse);
+// Overhead texts over mobiles and corpses, and item labels, take clicks; others let them through.
+bool IsBarkGumpClickable(const Gump* text);
 
 void GetGumpAbsolutePosition(const Gump* gump, int& x, int& y);
 void ToGumpLocalPosition(const Gump* gump, int& x, int& y);
+void MoveGumpTo(Gump* gump, int x, int y, int isRoot, int keepOnScreen);
+void MoveGumpBy(Gump* gump, int dx, int dy, int isRoot, int keepOnScreen);
+bool RectsIntersect(const Rect& a, const Rect& b);
+void IntersectRects(const Rect& a, const Rect& b, Rect& out);
+void KeepGumpInsideParent(Gump* gump);
+// Keeps a top-level gump inside the back buffer, with a size chosen by its kind.
+void ClampGumpToScreen(Gump* gump);
+void MoveGumpOutsideGameArea(Gump* gump);
+// Fills layer 0 of the gump's bitmap with a nine-piece frame; arts in the order top-left, top,
+// top-right, left, centre, right, bottom-left, bottom, bottom-right.
+void DrawGumpFrame(Gump* gump, int x, int y, int w, int h, const int arts[9], bool transparent, int hue,
+                   int partialHue);
+void CopyRowsTransparent(int rows, int width, uint16_t* destination, const uint16_t* source, int destinationPitch,
+                         int sourcePitch);
 
 void SetKeyboardFocus(Gump* gump);
 void ReleaseKeyboardFocus();
@@ -81,10 +275,7 @@ void SetCapturedGump(Gump* gump);
 void ReleaseCapturedGump(const Gump* gump);
 void ForgetHoveredGump(const Gump* gump);
 
-// Keeps a top-level gump inside the back buffer.
-void ClampGumpToScreen(Gump* gump);
-
-// Destroys every top-level gump (start-up and shutdown of the gump system, tests).
+// Destroys every top-level gump and frees them (start-up and shutdown of the gump system, tests).
 void DestroyAllGumps();
 
 // Longest interval between the presses of a double click (the platform's double-click time).

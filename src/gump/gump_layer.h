@@ -1,8 +1,20 @@
-// The gump layer: every top-level gump drawn over the world view, the frame presented, and the
-// world pixels under the gumps put back.
+// The gump layer: each frame every top-level gump saves the world pixels under it and draws itself
+// over the world view; the frame is presented and the world pixels are put back, so the back buffer
+// always holds the world view alone. The pass also keeps the menu bar in front and shows the hover
+// tooltip after its delay.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
 
 #include "view/rect.h"
 
-// Draws the gump layer over the back-buffer rectangle and, when asked, presents the frame.
+// Draws the gump layer over the rectangle (screen coordinates); with present set it also presents the
+// frame and restores the world pixels. Destroyed gumps are freed after each outermost pass.
 void RedrawGumpLayer(const Rect& rect, bool present);
+// Unless the layer is suspended: status gumps refresh, and the frame is presented.
+void PresentScreenRect(const Rect& rect);
+// Forgets the save records and the tooltip state (start-up of the gump system).
+void ResetGumpLayer();
+// Save records waiting for the presenting piece (tests).
+size_t GumpSaveRecordCount();

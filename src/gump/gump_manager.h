@@ -1,23 +1,69 @@
-// The gump manager: the tree of top-level gumps and its per-step work.
+// The gump manager: the tree of top-level gumps and its per-step work: the update walk, expiry of
+// timed texts, name plates, walks that close gumps by kind, lookup by owner, opening by type.
 #pragma once
 
-void InitGumpSystem();
-void ShutdownGumpSystem();
-// Per-step update of every gump (33 ms group).
-void UpdateGumps();
-// Closes every gump that a return to the world or the menu does not keep.
-void CloseAllGumps();
-// Redraws the gump layer over the whole back buffer and presents it (used while a movie plays).
-void RedrawWholeGumpLayer();
+#include <cstdint>
+#include <functional>
+#include <map>
+
+#include "view/rect.h"
 
 class Gump;
 class WorldObject;
+class MenuBar;
+class NamePlateGump;
 
-// Name plates over the visible mobiles, or none.
-void ShowNamePlates(bool on);
+void InitGumpSystem();
+void ShutdownGumpSystem();
+// Per-step update of every gump (33 ms group); destroyed gumps are freed after it.
+void UpdateGumps();
+// Destroys the overhead texts whose time is over.
+void ExpireTimedGumps();
+// Texts over the world, damage numbers and name plates follow the view after it scrolled.
+void ReanchorWorldGumps();
+// Redraws the gump layer over the whole back buffer and presents it (used while a movie plays).
+void RedrawWholeGumpLayer();
+
+extern MenuBar* g_menuBar;
+extern Gump* g_tooltipGump;
 extern bool g_namePlatesShown;
-// Brings the owner's gump of the type to the front, or creates it; answers it or null.
-Gump* OpenGumpByType(WorldObject* owner, int type, Gump* parent, int containerFlag);
-// A centred message box made the modal gump; answers it.
+extern std::map<uint32_t, NamePlateGump*> g_namePlates;
+struct CascadePoint {
+  int x, y;
+};
+extern CascadePoint g_gumpCascadeNext;
+
+// Name plates over the visible objects (at most 100), or none.
+void ShowNamePlates(bool on);
+void UnregisterNamePlate(uint32_t serial, const Gump* plate);
+NamePlateGump* FindNamePlate(uint32_t serial);
+// Where the plates come from: each object that takes a plate with its screen rectangle in world
+// pixels, until the visitor answers false. Tests put their own objects here; null: the world's.
+using NamePlateVisitor = std::function<bool(WorldObject* object, const Rect& screen)>;
+using NamePlateSource = std::function<void(const NamePlateVisitor& visit)>;
+void SetNamePlateSource(NamePlateSource source);
+
+// The gump of an object in the list starting at `list` or below it, or null.
+Gump* FindGumpForObject(WorldObject* object, bool wantPaperdoll, bool wantShop, Gump* list, bool wantStatus);
+
+void MoveMissileGumpsBy(int dx, int dy);
+void CloseMissileGumps();
+// Every top-level gump but the world view, the speech line, the game-area edges and the pointer.
+void CloseAllGumps();
+void CloseDisposableGumps();
+void CloseTransientGumps();
+void CloseObjectGumps();
+
+// Opens, raises or toggles a window by type number (journal 7, status 8, paperdoll 10, shop 48,
+// stack amount 49, options 5000, radar 5010/5011, combat ability book 11010, else a container view
+// or a plain gump on that art); answers the gump shown or null.
+Gump* OpenGumpByType(WorldObject* owner, int type, Gump* parent, int asContainer, bool wantStatus = false);
+// The container gump art of a container item graphic (9 for any graphic not listed).
+int GetContainerGumpForItem(uint16_t graphic);
+// The rectangle of a container art in which its items are laid out.
+void GetContainerItemArea(int gumpArt, Rect& area);
+
+// A centred message box made the modal gump; answers it. Until the waiting gump is built, the
+// boxes are recorded (see message_box.h) and null is answered.
 Gump* ShowMessageBox(const char* text, Gump* owner, bool withOk, bool logOutWhenDismissed, bool unicodeText,
                      bool framed);

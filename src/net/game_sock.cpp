@@ -1,4 +1,5 @@
 #include "net/connection.h"
+#include "gump/gump.h"
 #include "net/dispatch.h"
 #include "net/login_relay.h"
 #include "platform/clock.h"
@@ -43,5 +44,7 @@ void CGameSock::handleMessage(uint8_t* message) {
     if (message[1] != 0) paused = 1;
     return;
   }
+  // Gumps the handler destroyed are freed once it has returned.
+  DeadGumpScope freeAfterMessage;
   if (MessageHandler handler = FindMessageHandler(id)) handler(message);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gump/gump.h"
+#include "gump/gump_manager.h"
 #include "login/login_screens.h"
 #include "media/music.h"
 #include "net/connection.h"
@@ -238,11 +239,11 @@ void HandleDeathScreen(const uint8_t* message) {
   uint8_t state = f.u8();
   CloseTransientGumps();
   if (state == 1) {
-    if (KZ_IS_VALID(g_modalGump)) delete g_modalGump;
+    if (KZ_IS_VALID(g_modalGump)) DestroyGump(g_modalGump);
     return;
   }
   DestroyDragGump(g_liftedItem.dragGump);
-  if (KZ_IS_VALID(g_modalGump)) delete g_modalGump;
+  if (KZ_IS_VALID(g_modalGump)) DestroyGump(g_modalGump);
   g_deathFade = 1;
   for (StaticItem* s = g_worldList.head; s != nullptr; s = s->worldNext) s->deleteOverheadTexts();
   PlayMusic(42, 1, 1);

@@ -10,6 +10,11 @@ int g_cursorKind = 0;
 // No cursor picture is loaded yet, so the hot spot is the pointer position itself.
 int g_hotSpotX = 0;
 int g_hotSpotY = 0;
+int g_waitCursorCount = 0;
+constexpr int kNormalCursorKind = 17;
+// Until the cursor pictures are loaded, the size of the normal arrow.
+int g_pictureWidth = 0;
+int g_pictureHeight = 0;
 }  // namespace
 
 void InitCursorState() {}
@@ -31,6 +36,22 @@ void StopCursorTimer() {
 
 void SetCursorKind(int kind) { g_cursorKind = kind; }
 int GetCursorKind() { return g_cursorKind; }
+void ResetCursor(int pointerMode) {
+  if (pointerMode == 0) SetCursorKind(kNormalCursorKind);
+}
+void PushWaitCursor() { ++g_waitCursorCount; }
+void PopWaitCursor() {
+  if (g_waitCursorCount > 0) --g_waitCursorCount;
+}
+int GetWaitCursorCount() { return g_waitCursorCount; }
+void GetCursorPictureSize(int& width, int& height) {
+  width = g_pictureWidth;
+  height = g_pictureHeight;
+}
+void SetCursorPictureSize(int width, int height) {
+  g_pictureWidth = width;
+  g_pictureHeight = height;
+}
 
 void UpdateCursorPosition(int x, int y) {
   g_hotSpotX = x;

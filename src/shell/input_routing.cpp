@@ -77,7 +77,7 @@ bool CapturedIsPopupChild() {
 }
 
 void DestroyPopup() {
-  delete g_popupGump;
+  DestroyGump(g_popupGump);
   g_popupGump = nullptr;
 }
 

@@ -6,6 +6,7 @@
 
 #include "gump/desktop.h"
 #include "gump/gump_manager.h"
+#include "gump/gump.h"
 #include "login/screens.h"
 #include "media/audio_settings.h"
 #include "media/music.h"
@@ -212,7 +213,21 @@ void DestroyMainWindow() {
   g_mainWindow = 0;
 }
 
+namespace {
+
+intptr_t HandleWindowMessage(const platform::WindowMessage& message);
+
+}  // namespace
+
 intptr_t MainWndProc(const platform::WindowMessage& message) {
+  // Gumps destroyed by the handlers are freed once no handler of theirs can still be running.
+  DeadGumpScope freeAfterMessage;
+  return HandleWindowMessage(message);
+}
+
+namespace {
+
+intptr_t HandleWindowMessage(const platform::WindowMessage& message) {
   UpdateSystemCursorVisibility();
   using platform::Msg;
   switch (message.kind) {
@@ -247,6 +262,8 @@ intptr_t MainWndProc(const platform::WindowMessage& message) {
     default: return DefaultWindowProc(message);
   }
 }
+
+}  // namespace
 
 void DestroyMainMenu() {}
 

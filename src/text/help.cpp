@@ -9,7 +9,7 @@ ContextHelpGump::ContextHelpGump() : Gump(0, 0, 400, 300) {
   AddGump(this, nullptr);
 }
 
-ContextHelpGump::~ContextHelpGump() {
+void ContextHelpGump::onDestroy() {
   if (g_contextHelpGump == this) g_contextHelpGump = nullptr;
 }
 

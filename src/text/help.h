@@ -11,9 +11,11 @@ void InitHelp();
 class ContextHelpGump : public Gump {
  public:
   ContextHelpGump();
-  ~ContextHelpGump() override;
   bool isContextHelpGump() const override { return true; }
   std::u16string htmlText;
+
+ protected:
+  void onDestroy() override;
 };
 
 // The open context help window, or null.

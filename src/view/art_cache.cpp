@@ -73,6 +73,7 @@ const ArtRecordHolder* ArtCache::fetchStatic(uint32_t graphic) {
 const ArtRecordHolder* ArtCache::fetchGump(uint32_t gumpId) { return Fill(m_gump, ArtFile::Gump, gumpId); }
 
 void ArtCache::clear() {
+  ++m_generation;
   m_land = ArtRecordHolder{};
   m_static = ArtRecordHolder{};
   m_gump = ArtRecordHolder{};

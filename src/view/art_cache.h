@@ -24,11 +24,14 @@ class ArtCache {
   const ArtRecordHolder* fetchGump(uint32_t gumpId);
   // Empties every holder (their data may have moved, as after an art patch).
   void clear();
+  // Counts the clears: what was learnt about a record's bytes holds only within one generation.
+  uint32_t generation() const { return m_generation; }
 
  private:
   ArtRecordHolder m_land;
   ArtRecordHolder m_static;
   ArtRecordHolder m_gump;
+  uint32_t m_generation = 0;
 };
 
 ArtCache& GetArtCache();

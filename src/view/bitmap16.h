@@ -2,6 +2,7 @@
 // drawing surfaces in these.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -23,8 +23,6 @@ constexpr int32_t kDeathTextStep = 16;
 constexpr int32_t kDeathFadeEnd = 32;
 constexpr uint8_t kDeathChoiceAfterFade = 2;
 
-std::unique_ptr<WorldViewGump> g_worldViewGumpObject;
-
 inline uint16_t Darken555(uint16_t p) {
   int r = (p >> 10) & 31, g = (p >> 5) & 31, b = p & 31;
   r -= r > 0;
@@ -83,8 +81,10 @@ void DarkenRow(uint16_t* pixels, int32_t count) {
 }
 
 void CreateWorldViewGump() {
-  g_worldViewGumpObject = std::make_unique<WorldViewGump>();
-  g_worldViewGump = g_worldViewGumpObject.get();
+  // The tree owns the world view like every other gump; a second call replaces the first.
+  DestroyGump(g_worldViewGump);
+  g_worldViewGump = new WorldViewGump();
+  AddGump(g_worldViewGump, nullptr);
   g_worldViewGump->active = 0;
   if (!GetPresenter()) SetPresenter(platform::CreateWindowPresenter());
   RecreateBackBuffer();

@@ -9,11 +9,6 @@ namespace {
 
 constexpr size_t kHeaderWords = 4;
 
-struct BlitTarget {
-  uint16_t* base = nullptr;
-  ptrdiff_t origin = 0;
-  int32_t pitch = 0;
-};
 BlitTarget g_target;
 
 inline uint16_t WordAt(const uint8_t* data, size_t word) {
@@ -77,6 +72,8 @@ void SetBlitTarget(uint16_t* pixels, int32_t pitch) { g_target = BlitTarget{pixe
 
 void SetBlitTargetOrigin(uint16_t* base, ptrdiff_t origin, int32_t pitch) { g_target = BlitTarget{base, origin, pitch}; }
 
+const BlitTarget& GetBlitTarget() { return g_target; }
+
 void BlitRleImage(SpanFunc span, const uint16_t* record, int x, int y) {
   if (!record) return;
   int height = RleArtHeight(record);
@@ -95,26 +92,7 @@ void BlitRleImage(SpanFunc span, const uint16_t* record, int x, int y) {
 }
 
 void BlitRleImageClipped(SpanFunc span, const uint16_t* record, const Rect& clip, int x, int y) {
-  if (!record) return;
-  const int left = std::max(0, clip.left - x);
-  const int right = std::min<int>(RleArtWidth(record), clip.right - x);
-  const int top = std::max(0, clip.top - y);
-  const int bottom = std::min<int>(RleArtHeight(record), clip.bottom - y);
-  if (left >= right || top >= bottom) return;
-  for (int row = top; row < bottom; ++row) {
-    const uint16_t* run = RowRuns(record, row);
-    int column = 0;
-    for (;;) {
-      int count = run[1];
-      if (count == 0) break;
-      column += run[0];
-      const uint16_t* pixels = run + 2;
-      int start = std::max(column, left);
-      int end = std::min(column + count, right);
-      if (end > start) span(g_target.base + TargetIndex(x + start, y + row), pixels + (start - column), end - start);
-      column += count;
-      if (column >= right) break;
-      run += 2 + count;
-    }
-  }
+  ForEachClippedRun(record, clip, x, y, [span](int column, int row, const uint16_t* pixels, int32_t count) {
+    span(g_target.base + TargetIndex(column, row), pixels, count);
+  });
 }

@@ -38,7 +38,19 @@ int32_t CopySpan(uint16_t* d, const uint16_t* s, int32_t count) {
 }
 
 int32_t CopySpanTransparent(uint16_t* d, const uint16_t* s, int32_t count) {
-  for (int32_t i = count - 1; i >= 0; --i) {
+  // Eight pixels at a time: a mask of the opaque source pixels selects between source and
+  // destination (window pictures are drawn with this span every frame).
+  using Pixels = int16_t __attribute__((vector_size(16)));
+  int32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    Pixels source, destination;
+    std::memcpy(&source, s + i, sizeof source);
+    std::memcpy(&destination, d + i, sizeof destination);
+    const Pixels opaque = source != 0;
+    destination = (source & opaque) | (destination & ~opaque);
+    std::memcpy(d + i, &destination, sizeof destination);
+  }
+  for (; i < count; ++i) {
     if (s[i]) d[i] = s[i];
   }
   return 0;

@@ -10,3 +10,8 @@ class ItemPropGump {
 };
 // The top-level item-properties window, or null.
 extern std::unique_ptr<ItemPropGump> g_itemPropGump;
+
+// Hides the item-property popup.
+void HideItemProperties();
+// Per-step hover timing of that popup.
+void UpdateItemPropertiesHover();

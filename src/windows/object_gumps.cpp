@@ -31,7 +31,7 @@ void DestroyDragGump(Gump*& drag) {
   if (drag != nullptr || g_objectGumpCalls.dragGumpsCreated > g_objectGumpCalls.dragGumpsDestroyed) {
     ++g_objectGumpCalls.dragGumpsDestroyed;
   }
-  if (KZ_IS_VALID(drag)) delete drag;
+  DestroyGump(drag);
   drag = nullptr;
 }
 
@@ -47,11 +47,10 @@ void CloseTargetGumps(int kind) {
 }
 
 void RenderRadar() { ++g_objectGumpCalls.radarRenders; }
-void CloseTransientGumps() { ++g_objectGumpCalls.transientCloses; }
 
 Gump* g_bankGump = nullptr;
 
 void CloseBankGump() {
-  if (KZ_IS_VALID(g_bankGump)) delete g_bankGump;
+  DestroyGump(g_bankGump);
   g_bankGump = nullptr;
 }

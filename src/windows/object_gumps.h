@@ -27,7 +27,6 @@ struct ObjectGumpCalls {
   int musicPlays = 0;
   int lastMusic = -1;
   int radarRenders = 0;
-  int transientCloses = 0;
 };
 extern ObjectGumpCalls g_objectGumpCalls;
 
@@ -50,7 +49,6 @@ Gump* OpenAmountGump(uint32_t serial);
 // Closes the target bars of a kind (1, 2, 3).
 void CloseTargetGumps(int kind);
 void RenderRadar();
-void CloseTransientGumps();
 // The container window of the bank box (the player's layer 29); the player update closes it.
 extern Gump* g_bankGump;
 void CloseBankGump();

@@ -6,7 +6,12 @@
 
 class WorldViewGump : public Gump {
  public:
-  WorldViewGump() : Gump(0, 0, 640, 480) {}
+  WorldViewGump() : Gump(0, 0, 640, 480) { m_typeName = "world view gump"; }
+  bool isWorldViewGump() const override { return true; }
+  bool isDisposable() const override { return false; }
+
+ protected:
+  void onDestroy() override;
 };
 
 // The single world view gump, null until the frame code creates it.

@@ -15,6 +15,6 @@ bool ContextMenuContainsPoint(int x, int y) {
 
 void CloseContextMenu() {
   g_contextMenuActive = false;
-  if (IsValidObject(g_contextMenu, __FILE__, __LINE__)) delete g_contextMenu;
+  DestroyGump(g_contextMenu);
   g_contextMenu = nullptr;
 }

@@ -6,6 +6,6 @@ HouseCustomizationGump::HouseCustomizationGump(int x, int y, int width, int heig
   g_houseCustomizationGump = this;
 }
 
-HouseCustomizationGump::~HouseCustomizationGump() {
+void HouseCustomizationGump::onDestroy() {
   if (g_houseCustomizationGump == this) g_houseCustomizationGump = nullptr;
 }

@@ -6,10 +6,12 @@
 class HouseCustomizationGump : public Gump {
  public:
   HouseCustomizationGump(int x, int y, int width, int height);
-  ~HouseCustomizationGump() override;
   bool isHouseCustomizationGump() const override { return true; }
   // Drops the tool in hand; the gump stays open.
   virtual void cancelTool() {}
+
+ protected:
+  void onDestroy() override;
 };
 
 // The open customization gump, or null.

@@ -49,7 +49,7 @@ bool IsLightSource(const StaticItem* object) {
 }
 
 void DeleteGump(Gump*& gump) {
-  if (KZ_IS_VALID(gump)) delete gump;
+  DestroyGump(gump);
   gump = nullptr;
 }
 

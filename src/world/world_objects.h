@@ -102,7 +102,7 @@ class StaticItem : public WorldObject {
 
   virtual void enterWorld(int x, int y, int z);
   virtual void moveTo(int x, int y, int z);
-  virtual bool isCorpse() const { return false; }
+  bool isCorpse() const override { return false; }
   virtual bool isEquipped() const { return false; }
   virtual bool isMovable() const { return false; }
   virtual bool isSpellbook() const { return false; }

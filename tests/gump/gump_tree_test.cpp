@@ -42,7 +42,7 @@ TEST_F(GumpTreeTest, DestructionUnlinksAndClearsEveryStandingPointer) {
   g_mouseCaptureGump = child;
   g_hoverGump = child;
   g_modalGump = parent;
-  delete parent;
+  parent->destroy();
   EXPECT_EQ(g_gumpListHead, back);
   EXPECT_EQ(g_gumpListTail, back);
   EXPECT_EQ(back->prev, nullptr);

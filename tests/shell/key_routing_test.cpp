@@ -99,7 +99,7 @@ TEST_F(KeyRoutingTest, EscapeAlsoDropsTheHouseToolButLeavesTheGumpOpen) {
   typeChar('a');
   EXPECT_EQ(house->cancels, 1);
   EXPECT_EQ(g_houseCustomizationGump, house);
-  delete house;
+  house->destroy();
   EXPECT_EQ(g_houseCustomizationGump, nullptr);
   typeChar(27);  // nothing left to cancel
 }
@@ -249,7 +249,7 @@ TEST_F(KeyRoutingTest, F1OpensContextHelpOnceThenBringsItForward) {
   EXPECT_EQ(help->next, other);
   EXPECT_EQ(other->next, nullptr);
   // With a modifier F1 is an ordinary key.
-  delete help;
+  help->destroy();
   setModifiers(false, true, false);
   keyDown(platform::kVkF1);
   EXPECT_EQ(g_contextHelpGump, nullptr);

@@ -179,7 +179,7 @@ TEST_F(MouseRoutingTest, ARightReleaseStrictlyInsideThePopupClosesIt) {
     press(Msg::RButtonDown, k.x, k.y);
     press(Msg::RButtonUp, k.x, k.y);
     EXPECT_EQ(g_popupGump == nullptr, k.closes) << k.x << "," << k.y;
-    delete g_popupGump;
+    DestroyGump(g_popupGump);
     SetCapturedGump(nullptr);
   }
 }
@@ -241,7 +241,7 @@ TEST_F(MouseRoutingTest, APointerOffTheWindowLeavesTheHoveredGump) {
 
 TEST_F(MouseRoutingTest, AHoveredGumpThatIsDestroyedIsForgotten) {
   hoverAt(320, 20);
-  delete c;
+  c->destroy();
   EXPECT_EQ(g_hoverGump, nullptr);
   g_log.clear();
   hoverAt(35, 40);

@@ -96,7 +96,7 @@ TEST_F(ObjectHelpTest, APersistentPopupHoldsTheStateUntilItCloses) {
   g_popupGump = new RecordingGump("P", 0, 0, 100, 100);
   EXPECT_EQ(step(item, 1200), 4);          // the answer came
   EXPECT_EQ(step(item, 5000), 4);          // kept while it shows
-  delete g_popupGump;
+  DestroyGump(g_popupGump);
   EXPECT_EQ(step(item, 5100), 0);
   g_optPopupHelpPersistant = 0;
   g_objectHelpState.state = 4;

@@ -32,7 +32,7 @@ RecordingGump::RecordingGump(const char* n, int x, int y, int w, int h, Gump* pa
 
 void RecordingGump::onMouseDown(int x, int y) {
   g_log.push_back(name + " down" + At(x, y));
-  if (destroyOnDown) delete this;
+  if (destroyOnDown) destroy();
 }
 
 void RecordingGump::onMouseUp(int x, int y) {

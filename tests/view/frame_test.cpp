@@ -26,6 +26,8 @@ class FrameTest : public viewtest::ViewTest {
     SetGameMessageSink(nullptr);
     ShutdownConnections();
     DestroyBarkGumps();
+    // The gump tree owns the texts and the world view: free them all.
+    DestroyAllGumps();
     SetPresenter(nullptr);
     viewtest::ViewTest::TearDown();
   }

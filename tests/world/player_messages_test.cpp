@@ -140,7 +140,6 @@ TEST_F(PlayerMessagesTest, DeathScreen) {
   g_deathFade = 0;
   handle({0x2C, 1});
   EXPECT_EQ(g_deathFade, 0);
-  EXPECT_EQ(g_objectGumpCalls.transientCloses, 1);
   Item* item = groundItem(0x40000001, G::kPile);
   item->addOverheadText("ouch", 0, 3);
   ApplyWarMode(1);

@@ -70,6 +70,20 @@ std::vector<uint16_t> AsciiArtPixels(const AsciiArt& art) {
   return pixels;
 }
 
+std::vector<uint8_t> EncodeLandArt(const AsciiArt& art) {
+  std::vector<uint8_t> out;
+  for (int r = 0; r < 44; ++r) {
+    const int first = r <= 21 ? 21 - r : r - 22;
+    const int width = r <= 21 ? 2 * r + 2 : 88 - 2 * r;
+    const std::string row = r < static_cast<int>(art.rows.size()) ? art.rows[r] : std::string();
+    for (int column = first; column < first + width; ++column) {
+      PutU16(out, column < static_cast<int>(row.size()) ? PixelOf(art, row[column]) : 0);
+    }
+  }
+  out.resize(2048, 0);
+  return out;
+}
+
 bool WriteArtFiles(const std::string& folder, const ArtFiles& files) {
   std::vector<uint8_t> index, data;
   uint32_t count = files.records.empty() ? 0 : files.records.rbegin()->first + 1;
@@ -95,6 +109,14 @@ bool WriteSampleArt(const std::string& folder) {
   std::vector<uint8_t> land;
   for (int i = 0; i < 1024; ++i) PutU16(land, 0x2A0A);
   files.records[0] = land;
+  // A grass diamond with a darker rim: every drawn edge of the tile shows.
+  AsciiArt grass{{}, {{'g', 0x0280}, {'r', 0x0140}}};
+  for (int y = 0; y < 44; ++y) {
+    std::string row;
+    for (int x = 0; x < 44; ++x) row += (x == 0 || y == 0 || x == 43 || y == 43 || (x + y) % 11 == 0) ? 'r' : 'g';
+    grass.rows.push_back(row);
+  }
+  files.records[3] = EncodeLandArt(grass);
   AsciiArt tree{{"..gg..", ".gggg.", "gggggg", "..bb..", "..bb.."}, {{'g', 0x0300}, {'b', 0x2885}}};
   AsciiArt rock{{".##.", "####", "#..#"}, {{'#', 0x4210}}};
   files.records[0x4000] = EncodeRleArt(rock);

@@ -22,6 +22,11 @@ std::vector<uint8_t> EncodeRleArt(const AsciiArt& art);
 // Pixels of the picture, row by row (0 where '.').
 std::vector<uint16_t> AsciiArtPixels(const AsciiArt& art);
 
+// A land tile's record from a 44x44 picture: only the diamond's pixels are stored (rows 0..21 hold
+// 2r + 2 pixels from column 21 - r, rows 22..43 hold 88 - 2r from column r - 22), padded to 2048
+// bytes. Characters outside the diamond are not used; '.' inside it is black.
+std::vector<uint8_t> EncodeLandArt(const AsciiArt& art);
+
 // Index entries by entry number; an entry with no bytes is written absent.
 struct ArtFiles {
   std::map<uint32_t, std::vector<uint8_t>> records;
@@ -29,7 +34,8 @@ struct ArtFiles {
 };
 // Writes "artidx.mul" (entries 0 .. the highest listed) and "art.mul".
 bool WriteArtFiles(const std::string& folder, const ArtFiles& files);
-// The data set's art: a land tile and a few static pictures.
+// The data set's art: land tiles (0 plain, 3 a bordered diamond drawn as a picture) and a few static
+// pictures.
 bool WriteSampleArt(const std::string& folder);
 
 }  // namespace datagen

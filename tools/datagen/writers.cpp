@@ -9,8 +9,11 @@
 #include "datagen/art.h"
 #include "datagen/body_tables.h"
 #include "datagen/char_data.h"
+#include "datagen/lights.h"
+#include "datagen/textures.h"
 #include "datagen/cliloc.h"
 #include "datagen/fonts.h"
+#include "datagen/gump_art.h"
 #include "datagen/hues.h"
 #include "datagen/iff.h"
 #include "datagen/palette.h"
@@ -31,6 +34,9 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WritePaletteFile(folder);
   ok &= WriteAnimInfoFile(folder);
   ok &= WriteSampleArt(folder);
+  ok &= WriteSampleTextures(folder);
+  ok &= WriteSampleLights(folder);
+  ok &= WriteSampleGumpArt(folder);
   ok &= WriteSampleClilocFiles(folder);
   ok &= WriteSampleLanguageFiles(folder);
   ok &= WriteAsciiFontsFile(folder);

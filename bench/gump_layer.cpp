@@ -1,0 +1,83 @@
+// One whole gump layer pass on an 800x600 buffer: 30 overlapping top-level windows of 200x150, each
+// drawing gump art (about a quarter of it see-through) through DrawGumpInRect; the pass saves the
+// world under them, draws them, presents to a copying capture presenter and restores the world.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/validity.h"
+#include "datagen/gump_art.h"
+#include "gump/gump.h"
+#include "gump/gump_layer.h"
+#include "gump/gump_manager.h"
+#include "platform/presenter.h"
+#include "shell/options.h"
+#include "view/art_cache.h"
+#include "view/back_buffer.h"
+#include "view/presentation.h"
+
+namespace {
+
+constexpr int kScreenW = 800, kScreenH = 600, kGumpW = 200, kGumpH = 150, kGumps = 30;
+constexpr uint32_t kArt = 1;
+
+// Runs of ten pixels in three colours; a quarter of the runs are see-through.
+datagen::AsciiArt WindowArt() {
+  datagen::AsciiArt art;
+  art.legend = {{'a', 0x1234}, {'b', 0x4321}, {'c', 0x7FFF}};
+  for (int y = 0; y < kGumpH; ++y) {
+    std::string row(kGumpW, '.');
+    for (int x = 0; x < kGumpW; ++x) {
+      if ((x / 10 + y / 10) % 4 != 0) row[size_t(x)] = static_cast<char>('a' + (x / 10) % 3);
+    }
+    art.rows.push_back(row);
+  }
+  return art;
+}
+
+class ArtWindow : public Gump {
+ public:
+  ArtWindow(int x, int y) : Gump(x, y, 0, nullptr, 0, kGumpW, kGumpH) {
+    artId = static_cast<int>(kArt);
+    AddGump(this, nullptr);
+  }
+  void draw(const Rect& clip) override {
+    int ax = 0, ay = 0;
+    GetGumpAbsolutePosition(this, ax, ay);
+    DrawGumpInRect(CopySpanTransparent, artId, clip, ax, ay, g_gumpLayerTarget);
+  }
+};
+
+void BM_GumpLayerPass(benchmark::State& state) {
+  CreateLiveObjectRegistry();
+  const datagen::IndexedRecord record = datagen::GumpArtRecord(WindowArt());
+  SetArtRecordSource([&record](ArtFile file, uint32_t entry, uint32_t& length, uint32_t& extra) -> const uint8_t* {
+    if (file != ArtFile::Gump || entry != kArt) return nullptr;
+    length = static_cast<uint32_t>(record.bytes->size());
+    extra = record.extra;
+    return record.bytes->data();
+  });
+  g_gameWindowSize = {kScreenW, kScreenH};
+  g_backBufferSize = {kScreenW, kScreenH};
+  RecreateBackBuffer();
+  SetRingStart(kScreenW * 217 + 333);  // a scrolled view: the pass cuts at the seam
+  for (int i = 0; i < kScreenW * kScreenH; ++i) g_backBuffer[i] = static_cast<uint16_t>(i * 7);
+  SetPresenter(std::make_unique<platform::CapturePresenter>());
+  g_optDisableMenubar = 1;
+  g_optUseToolTips = 0;
+  InitGumpSystem();
+  g_gumpLayerSuspended = false;
+  for (int i = 0; i < kGumps; ++i) new ArtWindow((i * 97) % (kScreenW - kGumpW), (i * 61) % (kScreenH - kGumpH));
+  const Rect screen{0, 0, kScreenW, kScreenH};
+  for (auto _ : state) RedrawGumpLayer(screen, true);
+  const double pixels = double(kGumps) * kGumpW * kGumpH * 0.75;
+  state.counters["pixels_per_second"] = benchmark::Counter(pixels * double(state.iterations()), benchmark::Counter::kIsRate);
+  ShutdownGumpSystem();
+  SetPresenter(nullptr);
+  SetArtRecordSource(nullptr);
+}
+BENCHMARK(BM_GumpLayerPass)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,12 @@
+// The paperdoll of a mobile, as the gump framework opens it.
+#pragma once
+
+#include "gump/gump.h"
+
+class PaperdollGump : public Gump {
+ public:
+  PaperdollGump(int x, int y, WorldObject* owner, int width, int height) : Gump(x, y, 0, owner, 1, width, height) {
+    m_typeName = "paperdoll gump";
+  }
+  bool isPaperdollGump() const override { return true; }
+};
