@@ -5,6 +5,8 @@
 #include "datagen/body_tables.h"
 #include "datagen/dataset.h"
 #include "support/base_dir.h"
+#include "support/world_model.h"
+#include "world/world_objects.h"
 #include "support/temp_dir.h"
 #include "world/body_conversion.h"
 
@@ -153,6 +155,15 @@ TEST(Figurines, Ranges) {
                         {267, 11661},  {268, 0},      {269, 11662},  {279, 11672}, {280, 0},    {300, 9760},
                         {319, 9779},   {808, 9730},   {809, 0},      {-5, 0},      {400, 8454}, {107, 8407}};
   for (const Case& c : cases) EXPECT_EQ(FigurineForBody(c.body), c.graphic) << c.body;
+}
+
+TEST(Figurines, AMobilesIconIsItsFigurineArt) {
+  testsupport::ResetWorldModel();
+  g_player->graphic = 269;
+  EXPECT_EQ(g_player->getIconArt(), 11662 + 0x4000);
+  g_player->graphic = 268;
+  EXPECT_EQ(g_player->getIconArt(), -1);
+  testsupport::ClearWorldModel();
 }
 
 }  // namespace
