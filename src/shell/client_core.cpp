@@ -23,7 +23,9 @@
 #include "net/message_builders.h"
 #include "shell/char_data.h"
 #include "shell/map_files_mask.h"
+#include "shell/options.h"
 #include "shell/speech_keywords.h"
+#include "text/speech_line.h"
 #include "world/multi_preview.h"
 
 uint32_t g_playerSerial = 0;
@@ -221,4 +223,9 @@ void SendTargetedTextCommand(WorldObject* target) {
   }
   if (send) SendTextCommand(byNumber ? kNumberCommand : kNameCommand, text);
   if (c.mode != 0) CancelTargeting();
+}
+
+void RefreshSpeechLineText() {
+  // The line's frames-per-second prefix is only current when its text is set again.
+  if (g_optFrameCounter && g_speechLine) g_speechLine->refresh();
 }

@@ -67,3 +67,6 @@ void CancelTargeting();
 void SendTextCommand(int type, const char* text);
 void StartTextCommand(const char* name, int mode, int number);
 void SendTargetedTextCommand(WorldObject* target);
+
+// After each frame: with the frame counter on, the speech line shows its text again.
+void RefreshSpeechLineText();

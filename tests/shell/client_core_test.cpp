@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/data_files.h"
+#include "base/file_manager.h"
 #include "base/random.h"
 #include "datagen/char_data.h"
 #include "datagen/dataset.h"
@@ -152,6 +154,13 @@ TEST(ReadTextLine, Lines) {
     std::fclose(stream);
   }
   EXPECT_STREQ(ReadTextLine(nullptr), "");
+}
+
+TEST_F(ClientCoreTest, ClientDirectoryPaths) {
+  const std::string path = GetClientDirFilePath("verdata.mul");
+  const std::string directory = FileManager::getClientDir();
+  EXPECT_EQ(path.substr(0, directory.size()), directory);
+  EXPECT_EQ(path.substr(path.size() - 12), "/verdata.mul");
 }
 
 TEST(RandomBelow, ZeroAndNegativeGiveZero) {
