@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -12,11 +13,24 @@ namespace {
 constexpr uint32_t kDefaultDoubleClickMs = 500;
 
 std::optional<std::pair<int, int>> g_positionOverride;
+// Both positions packed into one word (x high, y low) so a reader on another thread never sees half
+// of a move.
+std::atomic<uint64_t> g_latestPointer{0};
+std::atomic<bool> g_latestPointerSeen{false};
+std::atomic<uint64_t> g_overridePointer{0};
+std::atomic<bool> g_overrideSet{false};
 bool g_captured = false;
 bool g_cursorVisible = true;
 uint32_t g_doubleClickMs = kDefaultDoubleClickMs;
 
 bool VideoUp() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+
+uint64_t Pack(int x, int y) { return static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32 | static_cast<uint32_t>(y); }
+
+void Unpack(uint64_t packed, int& x, int& y) {
+  x = static_cast<int32_t>(static_cast<uint32_t>(packed >> 32));
+  y = static_cast<int32_t>(static_cast<uint32_t>(packed));
+}
 
 }  // namespace
 
@@ -46,9 +60,27 @@ bool GetMouseClientPosition(int& x, int& y) {
 void OverrideMouseClientPosition(const int* xy) {
   if (xy) {
     g_positionOverride = std::make_pair(xy[0], xy[1]);
+    g_overridePointer.store(Pack(xy[0], xy[1]));
+    g_overrideSet.store(true);
   } else {
     g_positionOverride.reset();
+    g_overrideSet.store(false);
   }
+}
+
+bool GetLatestPointerPosition(int& x, int& y) {
+  if (g_overrideSet.load()) {
+    Unpack(g_overridePointer.load(), x, y);
+    return true;
+  }
+  if (!g_latestPointerSeen.load()) return false;
+  Unpack(g_latestPointer.load(), x, y);
+  return true;
+}
+
+void RecordPointerMotion(int x, int y) {
+  g_latestPointer.store(Pack(x, y));
+  g_latestPointerSeen.store(true);
 }
 
 void CaptureMouse(bool on) {

@@ -9,8 +9,14 @@ namespace platform {
 // Pointer position in client coordinates; false when the pointer is not over the window (while no
 // button holds the mouse) or there is no window to ask.
 bool GetMouseClientPosition(int& x, int& y);
-// Replaces the answer of GetMouseClientPosition (tests); null restores the real position.
+// Replaces the answer of GetMouseClientPosition and GetLatestPointerPosition (tests); null restores
+// the real position.
 void OverrideMouseClientPosition(const int* xy);
+// The pointer position of the last motion event over the window, in the frame's pixels; false before
+// the first one. Safe from any thread: timer threads may not ask the video layer themselves.
+bool GetLatestPointerPosition(int& x, int& y);
+// Kept by the event translation for every motion event.
+void RecordPointerMotion(int x, int y);
 
 // Keeps mouse events coming to the window while a button is held outside it.
 void CaptureMouse(bool on);

@@ -17,6 +17,13 @@ bool CapturePresenter::beginFrame(int width, int height, PixelLayout layout, Fra
   return true;
 }
 
+bool CapturePresenter::lastFrame(FrameSurface& out, PixelLayout& layout) {
+  if (m_frames == 0 || m_pixels.empty()) return false;
+  out = FrameSurface{m_pixels.data(), m_width, m_width, m_height};
+  layout = m_layout;
+  return true;
+}
+
 namespace {
 
 class SdlPresenter;
@@ -40,12 +47,13 @@ class SdlPresenter : public Presenter {
     }
   }
 
+  // The frame is kept in memory as well as in the texture, so that the cursor can be composed over
+  // it between frames.
   bool beginFrame(int width, int height, PixelLayout layout, FrameSurface& out) override {
+    m_shown = false;
     if (width <= 0 || height <= 0 || !ensureRenderer() || !ensureTexture(width, height, layout)) return false;
-    void* pixels = nullptr;
-    int pitchBytes = 0;
-    if (SDL_LockTexture(m_texture, nullptr, &pixels, &pitchBytes) != 0) return false;
-    out = FrameSurface{static_cast<uint16_t*>(pixels), pitchBytes / 2, width, height};
+    m_frame.resize(static_cast<size_t>(width) * height);
+    out = FrameSurface{m_frame.data(), width, width, height};
     m_locked = true;
     return true;
   }
@@ -53,7 +61,33 @@ class SdlPresenter : public Presenter {
   void endFrame() override {
     if (!m_locked) return;
     m_locked = false;
-    SDL_UnlockTexture(m_texture);
+    SDL_UpdateTexture(m_texture, nullptr, m_frame.data(), m_width * 2);
+    m_shown = true;
+    show();
+  }
+
+  bool lastFrame(FrameSurface& out, PixelLayout& layout) override {
+    if (!m_shown || !m_texture) return false;
+    out = FrameSurface{m_frame.data(), m_width, m_width, m_height};
+    layout = m_layout;
+    return true;
+  }
+
+  void reshowFrame(const FrameRect* rects, int count) override {
+    if (!m_shown || !m_texture) return;
+    for (int i = 0; i < count; ++i) {
+      const FrameRect& r = rects[i];
+      if (r.width <= 0 || r.height <= 0 || r.x < 0 || r.y < 0 || r.x + r.width > m_width || r.y + r.height > m_height) {
+        continue;
+      }
+      SDL_Rect area{r.x, r.y, r.width, r.height};
+      SDL_UpdateTexture(m_texture, &area, m_frame.data() + static_cast<size_t>(r.y) * m_width + r.x, m_width * 2);
+    }
+    show();
+  }
+
+ private:
+  void show() {
     SDL_RenderClear(m_renderer);
     if (m_fullScreen) {
       SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
@@ -64,6 +98,7 @@ class SdlPresenter : public Presenter {
     SDL_RenderPresent(m_renderer);
   }
 
+ public:
   bool setFullScreen(bool on) override {
     // The renderer comes first: making it may put a new system window behind the application
     // window, which would stand where the windowed one stood instead of covering the display.
@@ -87,6 +122,7 @@ class SdlPresenter : public Presenter {
     m_renderer = nullptr;
     m_window = nullptr;
     m_locked = false;
+    m_shown = false;
   }
 
   bool ensureRenderer() {
@@ -131,6 +167,8 @@ class SdlPresenter : public Presenter {
   PixelLayout m_layout = PixelLayout::Rgb555;
   bool m_fullScreen = false;
   bool m_locked = false;
+  bool m_shown = false;
+  std::vector<uint16_t> m_frame;
 };
 
 }  // namespace

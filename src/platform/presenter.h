@@ -20,6 +20,14 @@ struct FrameSurface {
   int height = 0;
 };
 
+// A rectangle of a frame in its pixels.
+struct FrameRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
 class Presenter {
  public:
   virtual ~Presenter() = default;
@@ -31,6 +39,13 @@ class Presenter {
   virtual bool setFullScreen(bool on) = 0;
   // The layout full-screen frames are presented in (the display's 16-bit layout).
   virtual PixelLayout fullScreenLayout() const = 0;
+  // The pixels of the frame shown last, which stay readable and writable until the next beginFrame;
+  // false while none was shown (and for presenters that keep none). What is written there shows with
+  // reshowFrame.
+  virtual bool lastFrame(FrameSurface&, PixelLayout&) { return false; }
+  // Shows the last frame again after writes inside the rectangles (the software cursor's moves
+  // between frames).
+  virtual void reshowFrame(const FrameRect*, int) {}
 };
 
 // The presenter of the application window (CreateAppWindow); frames are skipped while it has none.
@@ -48,6 +63,8 @@ class CapturePresenter : public Presenter {
     return true;
   }
   PixelLayout fullScreenLayout() const override { return m_fullScreenLayout; }
+  bool lastFrame(FrameSurface& out, PixelLayout& layout) override;
+  void reshowFrame(const FrameRect*, int) override { ++m_reshows; }
 
   // The last frame: width * height pixels, row by row.
   const std::vector<uint16_t>& pixels() const { return m_pixels; }
@@ -56,6 +73,8 @@ class CapturePresenter : public Presenter {
   int height() const { return m_height; }
   PixelLayout layout() const { return m_layout; }
   int frames() const { return m_frames; }
+  // Times the last frame was shown again.
+  int reshows() const { return m_reshows; }
   bool fullScreen() const { return m_fullScreen; }
   void allowFullScreen(bool allow) { m_allowFullScreen = allow; }
 
@@ -66,6 +85,7 @@ class CapturePresenter : public Presenter {
   PixelLayout m_layout = PixelLayout::Rgb555;
   PixelLayout m_fullScreenLayout;
   int m_frames = 0;
+  int m_reshows = 0;
   bool m_fullScreen = false;
   bool m_allowFullScreen = true;
 };

@@ -9,6 +9,7 @@
 #include "platform/clipboard.h"
 #include "platform/display.h"
 #include "platform/keys.h"
+#include "platform/mouse.h"
 #include "platform/named_object.h"
 #include "platform/process.h"
 #include "platform/window_handle.h"
@@ -116,6 +117,8 @@ void TranslateEvent(const SDL_Event& event) {
       TranslateText(event.text.text, TextModifiersFromSdl(static_cast<uint16_t>(SDL_GetModState())));
       break;
     case SDL_MOUSEMOTION:
+      // The renderer has already turned the position into frame pixels (full screen is scaled).
+      RecordPointerMotion(event.motion.x, event.motion.y);
       Push(Pointer(Msg::MouseMove, event.motion.x, event.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:

@@ -54,7 +54,8 @@ void UpdateSystemCursorVisibility() {
   int x = 0, y = 0;
   bool inside = platform::GetMouseClientPosition(x, y) && x >= 0 && x < g_backBufferSize.width && y >= 0 &&
                 y < g_backBufferSize.height;
-  bool hide = (g_fullScreenActive || inside) && platform::AppWindowHasFocus();
+  // Without cursor pictures (a data set without the cursor art) the system cursor is all there is.
+  bool hide = (g_fullScreenActive || inside) && platform::AppWindowHasFocus() && CursorPicturesLoaded();
   if (hide && g_systemCursorShown) {
     platform::ShowSystemCursor(false);
     g_systemCursorShown = false;
@@ -65,6 +66,8 @@ void UpdateSystemCursorVisibility() {
 }
 
 void OnCreate() {
+  // The timer reads its id under the present lock.
+  std::lock_guard<std::recursive_mutex> hold(g_presentLock);
   if (g_optMouseThread) g_cursorTimerId = platform::StartPeriodicTimer(25, OnMouseTimer, 1);
 }
 

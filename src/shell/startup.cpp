@@ -12,6 +12,7 @@
 #include "net/connection.h"
 #include "platform/dialog.h"
 #include "platform/display.h"
+#include "platform/mouse.h"
 #include "platform/named_object.h"
 #include "platform/window.h"
 #include "shell/client_core.h"
@@ -185,6 +186,7 @@ int RunMainLoop(uint32_t lastStep) {
       PollTranslations();
     }
 
+    PresentPendingCursor();
     PollNetwork();
     UpdateSoundChannels();
 
@@ -244,7 +246,10 @@ int WinMain(const char* commandLine, int showCommand) {
   if (!CreateMainWindow(g_commandLine, showCommand)) {
     ReportFatal("Could not create the main window.");
   }
-  if (g_systemCursorShown) g_systemCursorShown = false;
+  if (g_systemCursorShown && CursorPicturesLoaded()) {
+    g_systemCursorShown = false;
+    platform::ShowSystemCursor(false);
+  }
   EnableCursorDrawing(1);
   InitDirectSound();
   InitMusic();

@@ -156,6 +156,7 @@ TEST_F(RealWindowTest, DestroyIsHandledWhileTheWindowStillExists) {
 }
 
 TEST_F(WindowTest, ActivationRestoresThePointerWhileTargeting) {
+  g_inWorld = true;  // outside the world every kind is the pointer anyway
   BeginTargeting();
   send(Msg::Activate, 1);
   EXPECT_EQ(GetCursorKind(), 17);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "datagen/cursor_art.h"
 #include "datagen/dataset.h"
 
 namespace datagen {
@@ -121,6 +122,7 @@ bool WriteSampleArt(const std::string& folder) {
   AsciiArt rock{{".##.", "####", "#..#"}, {{'#', 0x4210}}};
   files.records[0x4000] = EncodeRleArt(rock);
   files.records[0x4001] = EncodeRleArt(tree);
+  AddCursorArt(files);
   return WriteArtFiles(folder, files);
 }
 

@@ -6,6 +6,7 @@
 #include "datagen/kz_cfg.h"
 #include "datagen/login_cfg.h"
 #include "datagen/animinfo.h"
+#include "datagen/anim_data.h"
 #include "datagen/art.h"
 #include "datagen/body_tables.h"
 #include "datagen/char_data.h"
@@ -34,6 +35,7 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WritePaletteFile(folder);
   ok &= WriteAnimInfoFile(folder);
   ok &= WriteSampleArt(folder);
+  ok &= WriteAnimDataFile(folder);
   ok &= WriteSampleTextures(folder);
   ok &= WriteSampleLights(folder);
   ok &= WriteSampleGumpArt(folder);

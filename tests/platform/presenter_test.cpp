@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/named_object.h"
+#include "platform/presenter.h"
+#include "platform/window.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using platform::FrameRect;
+using platform::FrameSurface;
+using platform::PixelLayout;
+
+// The window's frame stays readable after it is shown, so the cursor can be composed over it.
+TEST(WindowPresenterLastFrame, KeepsTheShownPixelsAndShowsThemAgain) {
+  testsupport::TempDir dir;
+  platform::SetMarkerDirectory(dir.path());
+  std::unique_ptr<platform::Presenter> presenter = platform::CreateWindowPresenter();
+  FrameSurface last;
+  PixelLayout layout = PixelLayout::Rgb555;
+  ASSERT_TRUE(platform::CreateAppWindow("LastFrameTest", "last frame test", 64, 48, false));
+  EXPECT_FALSE(presenter->lastFrame(last, layout));  // nothing shown yet
+  FrameSurface surface;
+  ASSERT_TRUE(presenter->beginFrame(64, 48, PixelLayout::Rgb565, surface));
+  for (int y = 0; y < 48; ++y) std::fill_n(surface.pixels + y * surface.pitch, 64, static_cast<uint16_t>(y + 1));
+  EXPECT_FALSE(presenter->lastFrame(last, layout));  // not while a frame is open
+  presenter->endFrame();
+  ASSERT_TRUE(presenter->lastFrame(last, layout));
+  EXPECT_EQ(layout, PixelLayout::Rgb565);
+  EXPECT_EQ(last.width, 64);
+  EXPECT_EQ(last.height, 48);
+  EXPECT_EQ(last.pixels[5 * last.pitch + 7], 6);
+  last.pixels[5 * last.pitch + 7] = 0x1234;
+  const FrameRect rects[] = {{7, 5, 1, 1}, {60, 40, 10, 10}, {-1, 0, 4, 4}};  // the last two are refused
+  presenter->reshowFrame(rects, 3);
+  ASSERT_TRUE(presenter->lastFrame(last, layout));
+  EXPECT_EQ(last.pixels[5 * last.pitch + 7], 0x1234);
+  platform::DestroyAppWindow();
+  EXPECT_FALSE(presenter->lastFrame(last, layout));
+  presenter->reshowFrame(rects, 1);  // nothing to show on: ignored
+  presenter.reset();
+  platform::SetMarkerDirectory(".");
+}
+
+TEST(CapturePresenterLastFrame, IsTheCapturedFrame) {
+  platform::CapturePresenter capture;
+  FrameSurface last;
+  PixelLayout layout = PixelLayout::Rgb555;
+  EXPECT_FALSE(capture.lastFrame(last, layout));
+  FrameSurface surface;
+  ASSERT_TRUE(capture.beginFrame(8, 4, PixelLayout::Rgb555, surface));
+  surface.pixels[9] = 77;
+  capture.endFrame();
+  ASSERT_TRUE(capture.lastFrame(last, layout));
+  EXPECT_EQ(last.pixels[9], 77);
+  last.pixels[9] = 78;
+  capture.reshowFrame(nullptr, 0);
+  EXPECT_EQ(capture.pixel(1, 1), 78);
+  EXPECT_EQ(capture.reshows(), 1);
+}
+
+}  // namespace
