@@ -1,5 +1,7 @@
 #include "world/object_manager.h"
 
+#include "windows/path_following.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -84,14 +86,13 @@ bool FollowMobile(Mobile* mobile) {
     ty = newest.y;
     tz = newest.z;
   }
-  if (g_pathWalkActive) FreePathNodes();
-  if (!FindPath(g_player->x, g_player->y, g_player->z, tx, ty, tz, 100, 1)) {
+  PathNode* goal = FindPath(g_player->x, g_player->y, g_player->z, tx, ty, tz, 100, 1);
+  if (goal == nullptr) {
     ShowSystemMessage(0, kSystemFont, "Can't get there (follow)");
-    g_pathWalkActive = false;
+    EndPathFollowing();
     return false;
   }
-  g_pathWalkActive = true;
-  LinkPathNodes();
+  BeginPathFollowing(goal, g_player->direction & 7);
   return true;
 }
 
@@ -439,7 +440,7 @@ void ClearWorldObjects() {
     if (s != g_player && !s->isDynamic() && !s->isMultiComponent() && !IsDesignPlaceholder(s)) s->release();
     s = next;
   }
-  ResetLoadedBlocks();
+  UnloadStaticsWindow();
   for (int row = 0; row < kWorldGridSize; ++row) {
     for (int column = 0; column < kWorldGridSize; ++column) ClearGridCell(column, row);
   }

@@ -1,6 +1,7 @@
 #include "world/update_range.h"
 
 void AutoUpdateRange() {}
+void RefreshRangeColorAfterMove() {}
 
 #include "world/placeholder_calls.h"
 

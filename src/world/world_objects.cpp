@@ -122,13 +122,6 @@ void LandTile::addToCell() {
   InsertIntoCellAt(this, x, y);
 }
 
-void LandTile::init(uint16_t tileGraphic, int cellX, int cellY, int cellZ) {
-  graphic = tileGraphic;
-  x = static_cast<int16_t>(cellX);
-  y = static_cast<int16_t>(cellY);
-  z = static_cast<int16_t>(cellZ);
-}
-
 void StretchedLandTile::release() {
   if (poolState == PoolState::NotPooled) {
     WorldObject::release();
@@ -144,22 +137,8 @@ void StretchedLandTile::addToCell() {
   InsertIntoCellAt(this, x, y);
 }
 
-int StretchedLandTile::getSurfaceZ() const {
-  // The cell is split along the diagonal with the larger height difference across it.
-  if (std::abs(corners[1] - corners[3]) >= std::abs(corners[0] - corners[2])) return (corners[1] + corners[3]) / 2;
-  return (corners[0] + corners[2]) / 2;
-}
-
-int StretchedLandTile::getLowestZ() const { return *std::min_element(corners, corners + 4); }
-
-int StretchedLandTile::getEdgeZ(int) const { return getSurfaceZ(); }
-
-void StretchedLandTile::initStretched(uint16_t tileGraphic, int cellX, int cellY, const int8_t cornerZ[4]) {
-  std::copy(cornerZ, cornerZ + 4, corners);
-  init(tileGraphic, cellX, cellY, cornerZ[0]);
-}
-
 // ---- Static items ----
+// (The land objects' initialisation and the heights the walk reads are in land_objects.cpp.)
 
 StaticItem::StaticItem() { init(); }
 
@@ -214,11 +193,6 @@ uint32_t StaticItem::getTileFlags() const { return GetItemTileFlags(graphic + in
 int StaticItem::getHeight() const { return GetItemTileData(graphic + increment).height; }
 
 int StaticItem::getLightId() const { return GetItemTileData(graphic + increment).light; }
-
-int StaticItem::getSurfaceZ() const {
-  int height = getHeight();
-  return (getTileFlags() & kTileBridge) ? z + height / 2 : z + height;
-}
 
 bool StaticItem::isFlatMultiPart() const {
   return isMultiComponent() && GetItemTileData(graphic).height <= 1;

@@ -324,7 +324,8 @@ class Mobile : public ContainerItem {
   virtual void computeFrameLayout() {}
   virtual bool hitTest(int, int) { return false; }
   virtual int getActionFrame() const { return actionPlaying ? actionFrame : -1; }
-  virtual void moveToward() {}
+  // The step placement: the draw height (and for the player the view offset) inside a step.
+  virtual void moveToward();
   virtual bool isDead() const;
   virtual void playFootsteps() {}
   virtual void setNotoriety(int value);
@@ -383,6 +384,7 @@ class PlayerMobile : public Mobile {
   ~PlayerMobile() override;
 
   bool isPlayer() const override { return true; }
+  void moveToward() override;
   void setNotoriety(int value) override;
   bool notorietyAllowsHarm() const override { return true; }
   bool notorietyAllowsHelp() const override { return true; }

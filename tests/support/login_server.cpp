@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "datagen/terrain_area.h"
 #include "support/world_messages.h"
 
 namespace testsupport {
@@ -93,7 +94,51 @@ Bytes CharacterListUpdateMessage(const std::vector<std::string>& names, int slot
 }
 
 LoginFlowServer::LoginFlowServer(uint16_t loginPort)
-    : m_login(loginPort), m_game(loginPort != 0 ? static_cast<uint16_t>(loginPort + 1) : 0) {}
+    : walk{WorldScene::kX, WorldScene::kY, WorldScene::kZ, 2},
+      m_login(loginPort),
+      m_game(loginPort != 0 ? static_cast<uint16_t>(loginPort + 1) : 0) {}
+
+Bytes LoginFlowServer::playerUpdateMessage() const {
+  Bytes m{0x20, 0, 0, 0, 1};  // the player's serial 1
+  Put16(m, 0x190);               // body
+  m.push_back(0);
+  Put16(m, 0);  // hue
+  m.push_back(0);
+  Put16(m, static_cast<uint16_t>(walk.x));
+  Put16(m, static_cast<uint16_t>(walk.y));
+  Put16(m, 0);
+  m.push_back(walk.direction);
+  m.push_back(static_cast<uint8_t>(walk.z));
+  return m;
+}
+
+void LoginFlowServer::answerWalkRequest(const Bytes& request) {
+  ++walkRequests;
+  const uint8_t direction = request[1] & 7, sequence = request[2];
+  if (walkRequests == rejectWalkRequest) {
+    m_heldAcks.clear();
+    m_game.send({0x21, sequence, static_cast<uint8_t>(walk.x >> 8), static_cast<uint8_t>(walk.x),
+                 static_cast<uint8_t>(walk.y >> 8), static_cast<uint8_t>(walk.y), walk.direction,
+                 static_cast<uint8_t>(walk.z)});
+    log += "walk request rejected\n";
+    return;
+  }
+  if (direction == walk.direction) {
+    static constexpr int kDx[8] = {0, 1, 1, 1, 0, -1, -1, -1}, kDy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+    walk.x += kDx[direction];
+    walk.y += kDy[direction];
+    walk.z = datagen::TerrainAreaLandZ(walk.x, walk.y);
+  }
+  walk.direction = direction;
+  m_heldAcks.push_back({0x22, sequence, 1});
+  if (!holdWalkAcks) releaseWalkAcks();
+}
+
+void LoginFlowServer::releaseWalkAcks(bool reversed) {
+  if (reversed) std::reverse(m_heldAcks.begin(), m_heldAcks.end());
+  for (const Bytes& ack : m_heldAcks) m_game.send(ack);
+  m_heldAcks.clear();
+}
 
 bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
   if (!m_login.accept(LoopbackServer::Mode::Login, false, acceptTimeoutMs)) return false;
@@ -118,6 +163,13 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
     if (m[0] == 0x5D || m[0] == 0x00) {
       for (const Bytes& message : WorldEntryScene()) m_game.send(message);
       log += "entered the world\n";
+    } else if (m[0] == 0x02 && m.size() >= 7) {
+      answerWalkRequest(m);
+    } else if (m[0] == 0x22) {
+      ++resyncRequests;
+      m_heldAcks.clear();
+      m_game.send(playerUpdateMessage());
+      log += "resynchronised\n";
     } else if (m[0] == 0x73) {
       m_game.send({0x73, m.size() > 1 ? m[1] : uint8_t{0}});
     }

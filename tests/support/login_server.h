@@ -57,7 +57,29 @@ class LoginFlowServer {
   bool serveOneClient(int acceptTimeoutMs, int idleMs);
   std::string log;  // one line per step, for the program's output
 
+  // The walk: each walk request 0x02 is answered with 0x22 (sequence, notoriety 1) and moves the
+  // player's cell kept here (a request in a new direction only turns it); the request numbered
+  // rejectWalkRequest (counting from 1) is answered with 0x21 and the kept position instead. While
+  // holdWalkAcks is set the acknowledgements wait until releaseWalkAcks. A resynchronisation
+  // request 0x22 is answered with the player update 0x20.
+  struct WalkPosition {
+    int x, y, z;
+    uint8_t direction;
+  };
+  WalkPosition walk;
+  int walkRequests = 0;
+  int rejectWalkRequest = 0;
+  bool holdWalkAcks = false;
+  int resyncRequests = 0;
+  // Sends the held acknowledgements, oldest first or in reverse order.
+  void releaseWalkAcks(bool reversed = false);
+  // The player update 0x20 for the kept position.
+  Bytes playerUpdateMessage() const;
+
  private:
+  void answerWalkRequest(const Bytes& request);
+  std::vector<Bytes> m_heldAcks;
+
   LoopbackServer m_login;
   LoopbackServer m_game;
   uint32_t m_key = 0x1A2B3C4D;

@@ -84,6 +84,7 @@ int FixedClientLength(uint8_t id) {
     case 0x83: return 39;
     case 0x91: return 65;
     case 0xA0: return 3;
+    case 0xA7: return 4;  // the tip request among the first requests after the login confirmation
     case 0xC8: return 2;
     case 0xD1: return 2;
     case 0xD9: return 268;

@@ -403,8 +403,12 @@ TEST_F(LightRingTest, InvalidatingALightListsItsBox) {
   testsupport::TempDir dir;
   ASSERT_TRUE(datagen::WriteLightFiles(dir.path(), {{1, Varied()}}));
   LoadLightShapeFiles(dir.file("lightidx.mul"), dir.file("light.mul"));
+  // The anchor counts the facet's width in; the light sits at x - y = -width, where the view starts.
+  const int32_t facetWidth = g_facetWidth;
+  g_facetWidth = 0;
   InvalidateLightRect(LightAt(100, 1, 58, 42, 11, 7));
   InvalidateLightRect(LightAt(100, 100, 58, 42, 11, 7));
+  g_facetWidth = facetWidth;
   EXPECT_EQ(viewtest::ListedRects(), (std::vector<Rect>{{58, 42, 69, 49}}));
   FreeLightShapes();
 }

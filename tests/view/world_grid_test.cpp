@@ -5,6 +5,7 @@
 
 #include "base/validity.h"
 #include "view/world_grid.h"
+#include "world/terrain.h"
 #include "view/world_object.h"
 
 namespace {
@@ -101,7 +102,7 @@ TEST_F(WorldGridTest, ABandObjectTakesTheKeyOfTheLandItMeets) {
 TEST_F(WorldGridTest, KeysOfAnInsertedObject) {
   TestObject* o = Add("o", 10, 3, 0);
   EXPECT_EQ(o->rowKey, 13);
-  EXPECT_EQ(o->columnKey, 7);
+  EXPECT_EQ(o->columnKey, 7 + g_facetWidth);  // x - y plus the facet's width
   EXPECT_TRUE(o->inCell);
   EXPECT_FALSE(o->screenRect.isEmpty());
 }

@@ -4,6 +4,7 @@
 #include "shell/main_window.h"
 #include "text/system_text.h"
 #include "windows/object_gumps.h"
+#include "windows/path_following.h"
 #include "world/multi_components.h"
 #include "world/overhead_text.h"
 #include "world/pathfinding.h"
@@ -128,12 +129,11 @@ TEST_F(ObjectManagerTest, FollowingWithoutAPathSaysSoAndStops) {
   update(0x300, kPlayerX + 2, kPlayerY);
   g_player->following = 1;
   g_player->followedSerial = 0x300;
-  g_pathWalkActive = true;
-  update(0x300, kPlayerX + 3, kPlayerY);  // still within 3 cells
-  EXPECT_EQ(g_placeholderCalls.findPath, 0);
-  update(0x300, kPlayerX + 5, kPlayerY);
-  EXPECT_EQ(g_placeholderCalls.findPath, 1);
-  EXPECT_FALSE(g_pathWalkActive);
+  g_pathFollow.active = true;
+  update(0x300, kPlayerX + 3, kPlayerY);  // still within 3 cells: no search
+  EXPECT_TRUE(g_pathFollow.active);
+  update(0x300, kPlayerX + 5, kPlayerY);  // no land around: the search fails
+  EXPECT_FALSE(g_pathFollow.active);
 }
 
 TEST_F(ObjectManagerTest, LookupFindsThePlayerFirstAndThenTheNewest) {

@@ -5,7 +5,9 @@
 #include "shell/map_files_mask.h"
 #include "shell/options.h"
 #include "windows/object_gumps.h"
+#include "world/movement.h"
 #include "world/placeholder_calls.h"
+#include "world/terrain.h"
 #include "world/pools.h"
 #include "world_fixture.h"
 
@@ -44,6 +46,7 @@ const Bytes kMapFiles = {0xBF, 0, 10, 0, 0x0F, 10, 0, 0, 0, 0x11};
 
 TEST_F(PlayerMessagesTest, LoginConfirmationPlacesThePlayerAndSendsTheFirstRequests) {
   groundItem(0x40000001, G::kPile);
+  g_walkQueue.length = 2;
   handle(confirm());
   EXPECT_EQ(g_playerSerial, 0x00ABCDEFu);
   EXPECT_EQ(g_player->serial, 0x00ABCDEFu);
@@ -58,11 +61,12 @@ TEST_F(PlayerMessagesTest, LoginConfirmationPlacesThePlayerAndSendsTheFirstReque
   EXPECT_EQ(record->playerSerial, 0x00ABCDEFu);
   EXPECT_EQ(socket->inGame, 1);
   EXPECT_TRUE(g_loginConfirmed);
-  EXPECT_EQ(g_placeholderCalls.setMapPosition, 1);
-  EXPECT_EQ(g_placeholderCalls.mapX, 1400);
+  EXPECT_EQ(g_terrain.x, 1400);  // the map position, and the terrain streamed around it
+  EXPECT_EQ(g_terrain.y, 1500);
+  EXPECT_EQ(g_terrain.z, -20);
   EXPECT_EQ(g_placeholderCalls.resetUpdateRange, 1);
   EXPECT_EQ(g_placeholderCalls.resetPropertyLists, 1);
-  EXPECT_EQ(g_placeholderCalls.clearMovementState, 1);
+  EXPECT_EQ(g_walkQueue.length, 0);  // the walk starts afresh
   EXPECT_EQ(sent, (std::vector<Bytes>{kStatusRequest, kVersion, kWindowSize, kLanguage, kMapFiles}));
   EXPECT_EQ(g_mapArea[2], 7168);
 }
@@ -88,6 +92,7 @@ TEST_F(PlayerMessagesTest, AConfirmationOnAConnectionThatIsNotCurrentOnlyStoresI
 
 TEST_F(PlayerMessagesTest, PlayerUpdate) {
   Bytes m = {0x20, 0, 0, 0, 1, 0x01, 0x91, 0, 0x00, 0x21, 0x40, 0x03, 0xE9, 0x03, 0xEA, 0, 0, 6, 0xFB};
+  g_walkQueue.blocked = true;  // a resynchronisation waits for this update
   handle(m);
   EXPECT_EQ(g_player->x, 1001);
   EXPECT_EQ(g_player->y, 1002);
@@ -96,34 +101,45 @@ TEST_F(PlayerMessagesTest, PlayerUpdate) {
   EXPECT_EQ(g_player->hue, 0x21);
   EXPECT_EQ(g_player->direction, 6);
   EXPECT_EQ(g_player->serverFlags, 0x40);
-  EXPECT_EQ(g_placeholderCalls.resetMovement, 1);
-  EXPECT_EQ(g_placeholderCalls.resetSequence, -1);
-  EXPECT_EQ(g_placeholderCalls.mapX, 1001);
+  EXPECT_FALSE(g_walkQueue.blocked);
+  EXPECT_EQ(g_terrain.x, 1001);
   EXPECT_EQ(g_objectGumpCalls.statusRefreshes, 1);
   // Another serial changes nothing.
   m[4] = 2;
   m[12] = 0x00;
+  g_walkQueue.blocked = true;
   handle(m);
   EXPECT_EQ(g_player->x, 1001);
-  EXPECT_EQ(g_placeholderCalls.resetMovement, 1);
+  EXPECT_TRUE(g_walkQueue.blocked);
+  g_walkQueue.blocked = false;
 }
 
 TEST_F(PlayerMessagesTest, WalkAnswers) {
+  g_walkQueue.length = 1;
   handle({0x21, 7, 0x03, 0xE8, 0x03, 0xE9, 4, 0xFE});
-  EXPECT_EQ(g_placeholderCalls.resetSequence, 7);
-  EXPECT_EQ(g_placeholderCalls.resetY, 1001);
-  EXPECT_EQ(g_placeholderCalls.resetZ, -2);
+  EXPECT_EQ(g_walkQueue.length, 0);
+  EXPECT_EQ(g_terrain.x, 1000);
+  EXPECT_EQ(g_terrain.y, 1001);
+  EXPECT_EQ(g_terrain.z, -2);
+  EXPECT_EQ(g_player->y, 1001);
+  EXPECT_EQ(g_player->z, -2);
   EXPECT_EQ(g_player->direction, 4);
+  // A step east carrying sequence 9 is waiting for its answer.
+  g_walkQueue.entries[0] = {2, 2, 9, 0, 0, 0, -2};
+  g_walkQueue.length = 1;
   handle({0x22, 9, 2});
-  EXPECT_EQ(g_placeholderCalls.lastAckSequence, 9);
+  EXPECT_EQ(g_walkQueue.entries[0].acknowledged, 1);
+  EXPECT_EQ(g_terrain.x, 1001);
   EXPECT_EQ(g_player->notoriety, 2);
+  ClearMovementState();
 }
 
 TEST_F(PlayerMessagesTest, MapBounds) {
+  const int mapX = g_terrain.x;
   handle({0x76, 0, 1, 0, 2, 0, 3, 0, 0, 10, 0, 20, 0x01, 0x00, 0x02, 0x00});
   EXPECT_EQ(g_mapArea[0], 10);
   EXPECT_EQ(g_mapArea[3], 0x200);
-  EXPECT_EQ(g_placeholderCalls.mapX, -1);
+  EXPECT_EQ(g_terrain.x, mapX);  // the map position stays
   EXPECT_TRUE(g_loginConfirmed);
 }
 

@@ -1,5 +1,9 @@
 #include "datagen/tiledata.h"
 
+#include <algorithm>
+
+#include "datagen/terrain_area.h"
+
 #include "datagen/dataset.h"
 
 namespace datagen {
@@ -113,6 +117,15 @@ bool WriteTileDataFile(const std::string& folder) {
   TileDataFile file;
   for (const TileDataItemEntry& e : SceneItemTiles()) file.setItem(e);
   for (const TileDataLandEntry& e : SceneLandTiles()) file.setLand(e);
+  // The terrain area's land and statics, where the scene does not name the tile already.
+  for (const AreaItemTile& t : TerrainAreaItemTiles()) {
+    if (std::none_of(SceneItemTiles().begin(), SceneItemTiles().end(), [&](const auto& e) { return e.graphic == t.graphic; }))
+      file.setItem({t.graphic, t.flags, 255, 0, 0, 0, 0, 0, t.height, t.name});
+  }
+  for (const AreaLandTile& t : TerrainAreaLandTiles()) {
+    if (std::none_of(SceneLandTiles().begin(), SceneLandTiles().end(), [&](const auto& e) { return e.tile == t.id; }))
+      file.setLand({t.id, t.flags, t.texture, t.name});
+  }
   // Headers are kept as they stand in the data; these mark the groups the scene uses.
   for (const TileDataItemEntry& e : SceneItemTiles()) file.setGroupHeader(512 + e.graphic / 32, 0xC0DE0000u | e.graphic / 32);
   return WriteFile(folder, "tiledata.mul", file.encode());

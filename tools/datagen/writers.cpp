@@ -19,6 +19,7 @@
 #include "datagen/iff.h"
 #include "datagen/palette.h"
 #include "datagen/word_lists.h"
+#include "datagen/terrain_area.h"
 #include "datagen/tiledata.h"
 
 namespace datagen {
@@ -35,6 +36,11 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WritePaletteFile(folder);
   ok &= WriteAnimInfoFile(folder);
   ok &= WriteSampleArt(folder);
+  ok &= WriteTerrainArea(folder);
+  ok &= WriteTileDataFile(folder);
+  ok &= WriteSampleTextures(folder);
+  ok &= WriteSampleLights(folder);
+  ok &= WriteTileDataFile(folder);
   ok &= WriteAnimDataFile(folder);
   ok &= WriteSampleTextures(folder);
   ok &= WriteSampleLights(folder);

@@ -1,0 +1,4 @@
+#include "media/sound_effects.h"
+
+// The effect channels do not play yet.
+void PlaySoundSimple(int) {}

@@ -1,0 +1,4 @@
+// Playing one sound effect by number.
+#pragma once
+
+void PlaySoundSimple(int sound);

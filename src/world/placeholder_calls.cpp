@@ -1,0 +1,3 @@
+#include "world/placeholder_calls.h"
+
+PlaceholderCalls g_placeholderCalls;
