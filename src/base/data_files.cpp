@@ -85,6 +85,13 @@ std::string GetDataFilePath(const char* name) {
   return platform::ResolvePathNoCase(base + name);
 }
 
+std::string GetClientDirFilePath(const char* name) {
+  std::string directory = FileManager::getClientDir() ? FileManager::getClientDir() : "";
+  if (directory.empty()) ReportFatal("No support for this hardware version of the client.\n");
+  if (directory.back() != '/' && directory.back() != '\\') directory += '/';
+  return platform::ResolvePathNoCase(directory + name);
+}
+
 std::string GetDataFilePath(int row) { return ValidRow(row) ? GetDataFilePath(g_rows[row].name) : std::string(); }
 
 void BuildCacheFileName() {

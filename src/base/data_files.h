@@ -29,6 +29,8 @@ const DataFileRow* GetDataFileRow(int row);
 std::string GetDataFilePath(int row);
 // A name relative to the base directory ("./name" when there is none).
 std::string GetDataFilePath(const char* name);
+// A name in the client directory; the process ends when no client directory is known.
+std::string GetClientDirFilePath(const char* name);
 
 void BuildCacheFileName();
 const char* GetCacheFileName();

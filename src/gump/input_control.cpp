@@ -5,7 +5,7 @@
 
 #include "base/tick.h"
 #include "gump/gump_art_composition.h"
-#include "login/name_chars.h"
+#include "shell/name_rules.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
 #include "shell/client_core.h"

@@ -24,7 +24,7 @@ class SimpleButton : public Gump {
   bool hitTest(int x, int y) override;
   void onMouseDown(int x, int y) override;
   void onMouseUp(int x, int y) override;
-  void onMouseOver(int x, int y) override { hover = 1; }
+  void onMouseOver(int, int) override { hover = 1; }
   void onMouseLeave() override { hover = 0; }
   bool isDisposable() const override { return false; }
   void redraw();

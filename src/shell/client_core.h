@@ -52,12 +52,28 @@ void RequestWarMode(int wanted);
 void ApplyWarMode(int state);
 bool PlayerInWarMode();
 
+// The bytes sent after the wanted state in every war-mode request.
+extern uint8_t g_warModeBytes[3];
+
 // Set while the target cursor is up.
 extern bool g_targeting;
+class WorldObject;
+// Called by the world view with the object a target click chose.
+using TargetCallback = void (*)(WorldObject* target);
+extern TargetCallback g_targetCallback;
 void BeginTargeting();
+// Ends targeting and a running placement preview (or releases the preview's objects).
 void CancelTargeting();
 // What the target cursor is for (2: a control picks a mobile), what answers the pick, and the
 // server's flags of the current target request.
 extern int g_targetType;
 extern void (*g_targetResponse)(WorldObject* picked);
 extern uint32_t g_targetFlags;
+
+// Text commands (0x12): sent at once, or once a location (mode 1) or a mobile (mode 2) is chosen.
+void SendTextCommand(int type, const char* text);
+void StartTextCommand(const char* name, int mode, int number);
+void SendTargetedTextCommand(WorldObject* target);
+
+// After each frame: with the frame counter on, the speech line shows its text again.
+void RefreshSpeechLineText();

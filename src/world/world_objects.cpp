@@ -6,6 +6,7 @@
 #include "base/def_tables.h"
 #include "base/tick.h"
 #include "gump/gump.h"
+#include "world/body_conversion.h"
 #include "mahjong/mahjong_board.h"
 #include "shell/options.h"
 #include "view/dirty_rects.h"
@@ -730,6 +731,11 @@ void Mobile::addToCell() {
 void Mobile::removeFromCell() {
   if (!inCell) return;
   WorldObject::removeFromCell();
+}
+
+int Mobile::getIconArt() const {
+  const int figurine = FigurineForBody(graphic);
+  return figurine ? figurine + 0x4000 : -1;
 }
 
 bool Mobile::isDead() const {

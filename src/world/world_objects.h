@@ -318,7 +318,8 @@ class Mobile : public ContainerItem {
   bool isMovable() const override { return false; }
   int getHeight() const override { return 15; }
   int getLightId() const override { return 1; }
-  int getIconArt() const override { return -1; }
+  // The figurine of the body, or none (-1).
+  int getIconArt() const override;
 
   virtual void computeFrameLayout() {}
   virtual bool hitTest(int, int) { return false; }

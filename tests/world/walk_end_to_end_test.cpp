@@ -75,7 +75,7 @@ class WalkEndToEndTest : public LoginTest {
       PollNetwork();
       if (g_serverListGump && !g_onGameServer && !played) {
         SelectServer(g_serverTable.ids[0]);
-        g_serverListGump.reset();
+        CloseServerList();
       }
       if (g_characterSelectGump && !played) {
         played = true;

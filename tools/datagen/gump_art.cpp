@@ -123,7 +123,10 @@ std::map<uint32_t, IndexedRecord> SampleGumpArt() {
   arts[kSampleWideGump] = GumpWiderThanRowBuffer();
   AddControlGumpArt(arts);
   AddWindowGumpArt(arts);
-  arts.merge(ScreenGumpArt());
+  // The front-end screens' pictures join the rest; the log-in panel's frame set 5054 is theirs.
+  std::map<uint32_t, IndexedRecord> screens = ScreenGumpArt();
+  for (uint32_t id = 5054; id < 5063; ++id) arts.insert_or_assign(id, std::move(screens[id]));
+  arts.merge(screens);
   return arts;
 }
 

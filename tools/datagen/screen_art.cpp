@@ -20,18 +20,17 @@ IndexedRecord Block(int width, int height, int border, uint16_t colour) {
   return GumpArtRecord(art);
 }
 
-// Corners and edges 8 pixels, the centre 16x16; the corners a shade lighter than the rest.
-void NinePiece(std::map<uint32_t, IndexedRecord>& arts, uint32_t first, uint16_t colour) {
-  const uint16_t corner = static_cast<uint16_t>(colour | 0x0421);
-  arts[first + 0] = Block(8, 8, 0, corner);
-  arts[first + 1] = Block(16, 8, 0, colour);
-  arts[first + 2] = Block(8, 8, 0, corner);
-  arts[first + 3] = Block(8, 16, 0, colour);
-  arts[first + 4] = Block(16, 16, 0, colour);
-  arts[first + 5] = Block(8, 16, 0, colour);
-  arts[first + 6] = Block(8, 8, 0, corner);
-  arts[first + 7] = Block(16, 8, 0, colour);
-  arts[first + 8] = Block(8, 8, 0, corner);
+// Corners of `corner` pixels, edges `edge` long, the centre edge x edge; the corners a shade lighter
+// than the rest.
+void NinePiece(std::map<uint32_t, IndexedRecord>& arts, uint32_t first, uint16_t colour, int corner = 8,
+               int edge = 16) {
+  const uint16_t light = static_cast<uint16_t>(colour | 0x0421);
+  const int w[9] = {corner, edge, corner, corner, edge, corner, corner, edge, corner};
+  const int h[9] = {corner, corner, corner, edge, edge, edge, corner, corner, corner};
+  for (uint32_t i = 0; i < 9; ++i) {
+    const bool isCorner = i == 0 || i == 2 || i == 6 || i == 8;
+    arts[first + i] = Block(w[i], h[i], 0, isCorner ? light : colour);
+  }
 }
 
 // A button's three pictures: normal, pressed (darker), hover (lighter).
@@ -51,7 +50,8 @@ std::map<uint32_t, IndexedRecord> ScreenGumpArt() {
   arts[5500] = Block(640, 480, 24, kMenuArtColour);
   arts[5536] = Block(500, 36, 0, 0x4631);
   arts[1418] = Block(68, 68, 0, 0x7FE0);
-  NinePiece(arts, 5054, kLoginPanelColour);
+  // The framed windows share this set: its pieces keep their sizes (16 corners, 24 edges).
+  NinePiece(arts, 5054, kLoginPanelColour, 16, 24);
   // The arrows: forward (log-in, play, next) and back.
   Button(arts, 5540, 5542, 5541, 24, 24, kLoginArrowColour);
   Button(arts, 5537, 5539, 5538, 24, 24, 0x7C00);

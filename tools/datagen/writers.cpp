@@ -8,6 +8,8 @@
 #include "datagen/animinfo.h"
 #include "datagen/anim_data.h"
 #include "datagen/art.h"
+#include "datagen/body_tables.h"
+#include "datagen/char_data.h"
 #include "datagen/lights.h"
 #include "datagen/textures.h"
 #include "datagen/cliloc.h"
@@ -17,6 +19,7 @@
 #include "datagen/hues.h"
 #include "datagen/iff.h"
 #include "datagen/palette.h"
+#include "datagen/word_lists.h"
 #include "datagen/terrain_area.h"
 #include "datagen/tiledata.h"
 
@@ -48,6 +51,10 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WriteAsciiFontsFile(folder);
   ok &= WriteUnicodeFontFiles(folder);
   ok &= WriteFrontEndFiles(folder);
+  ok &= WriteWordListFiles(folder);
+  ok &= WriteBodyTableFiles(folder);
+  ok &= WriteCharDataFiles(folder);
+  ok &= WriteTileDataFile(folder);
   return ok;
 }
 
