@@ -6,3 +6,5 @@
 void KzSrand(unsigned seed);
 // The next value, 0 to 0x7FFF.
 int KzRand();
+// The next value modulo n; 0 for n of 0 or less.
+int RandomBelow(int n);

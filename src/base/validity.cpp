@@ -13,9 +13,16 @@ TaggedObject::~TaggedObject() {
   if (g_liveObjectRegistry) g_liveObjectRegistry->remove(this);
 }
 
-void TaggedObject::retire() {
+void TaggedObject::leaveLiveRegistry() {
   m_validityTag = 0;
   if (g_liveObjectRegistry) g_liveObjectRegistry->remove(this);
+}
+
+void TaggedObject::retire() { leaveLiveRegistry(); }
+
+void TaggedObject::rejoinLiveRegistry() {
+  m_validityTag = kValidityTag;
+  if (g_liveObjectRegistry) g_liveObjectRegistry->add(this);
 }
 
 void CreateLiveObjectRegistry() {

@@ -5,7 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_set>
+
+#include "base/open_hash.h"
 
 constexpr uint32_t kValidityTag = 0xFEEDBEEF;
 constexpr uintptr_t kFreedFill = 0xDDDDDDDD;
@@ -21,6 +22,10 @@ class TaggedObject {
   uint32_t validityTag() const { return m_validityTag; }
 
  protected:
+  // A pooled object that goes back to its pool stops being valid without being destroyed, and
+  // becomes valid again when the pool hands it out.
+  void leaveLiveRegistry();
+  void rejoinLiveRegistry();
   // Makes the object invalid before its memory is freed: the tag is cleared and the registry
   // forgets it, so IsValidObject refuses it from now on.
   void retire();
@@ -29,15 +34,18 @@ class TaggedObject {
   uint32_t m_validityTag;
 };
 
+// Allocates only when it grows: objects that come and go in a steady number cost no allocation.
 class LiveObjectRegistry {
  public:
-  void add(const TaggedObject* object) { m_live.insert(object); }
-  void remove(const TaggedObject* object) { m_live.erase(object); }
-  bool contains(const TaggedObject* object) const { return m_live.count(object) != 0; }
+  void add(const TaggedObject* object) { m_live.insert(reinterpret_cast<uintptr_t>(object)); }
+  void remove(const TaggedObject* object) { m_live.erase(reinterpret_cast<uintptr_t>(object)); }
+  bool contains(const TaggedObject* object) const {
+    return m_live.find(reinterpret_cast<uintptr_t>(object)) != nullptr;
+  }
   size_t size() const { return m_live.size(); }
 
  private:
-  std::unordered_set<const TaggedObject*> m_live;
+  OpenHashTable<uintptr_t, uint8_t> m_live;
 };
 
 // Exists from the fourth start-up step until its exit-list release.

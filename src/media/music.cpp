@@ -6,3 +6,10 @@ void InitMusic() {}
 void ShutdownMusic() {}
 void TickMusic() {}
 void OnMusicTrackEnded() {}
+
+#include "windows/object_gumps.h"
+
+void PlayMusic(int music, int, int) {
+  ++g_objectGumpCalls.musicPlays;
+  g_objectGumpCalls.lastMusic = music;
+}

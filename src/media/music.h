@@ -7,3 +7,5 @@ void TickMusic();
 // Switches music on or off ("Music"); off stops everything.
 // The sequencer finished a track.
 void OnMusicTrackEnded();
+// Plays a music number (the region or combat music stack decides how it joins).
+void PlayMusic(int music, int a, int b);

@@ -32,6 +32,7 @@ struct ConnectionRecord {
   uint16_t currentFacet = 0;
   int32_t season = 0;
   uint8_t direction = 0;
+  uint8_t mapKey = 0;  // kept from the login confirmation
   uint32_t walkKeys[5] = {};
   uint8_t updateRange = 18;
   std::set<uint32_t> serials;

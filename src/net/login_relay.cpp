@@ -28,6 +28,7 @@
 #include "text/system_text.h"
 #include "view/unicode_text_style.h"
 #include "world/player_state.h"
+#include "world/world_objects.h"
 
 bool g_onGameServer = false;
 bool g_waitingBoxOpen = false;
@@ -322,14 +323,16 @@ void CloseConnectionFromMenu() {
 void SaveConnectionState() {
   ConnectionRecord* record = FindRecordBySocket(g_gameSocket);
   if (record == nullptr) return;
-  record->x = g_playerX;
-  record->y = g_playerY;
-  record->z = g_playerZ;
-  record->direction = g_playerDirection;
-  record->updateRange = g_updateRange;
+  if (g_player != nullptr) {
+    record->x = g_player->x;
+    record->y = g_player->y;
+    record->z = g_player->z;
+    record->direction = g_player->direction;
+    record->updateRange = g_player->updateRange;
+    std::copy(std::begin(g_player->walkKeys), std::end(g_player->walkKeys), record->walkKeys);
+  }
   record->currentFacet = g_currentFacet;
   record->season = g_season;
-  std::copy(std::begin(g_walkKeys), std::end(g_walkKeys), record->walkKeys);
 }
 
 void SwitchServer(ConnectionRecord* record) {
@@ -338,8 +341,10 @@ void SwitchServer(ConnectionRecord* record) {
   g_gameSocket = record->socket;
   g_playerSerial = record->playerSerial;
   SetPlayerObjectSerial(record->playerSerial);
-  g_updateRange = record->updateRange;
-  std::copy(std::begin(record->walkKeys), std::end(record->walkKeys), g_walkKeys);
+  if (g_player != nullptr) {
+    g_player->updateRange = record->updateRange;
+    std::copy(std::begin(record->walkKeys), std::end(record->walkKeys), g_player->walkKeys);
+  }
   g_season = record->season;
   g_currentFacet = record->currentFacet;
   char text[64];
@@ -352,8 +357,10 @@ void SwitchServer(ConnectionRecord* record) {
 
 // The world model is not kept per connection: a switch starts the player's surroundings afresh.
 void ResetWorldForSwitch() {
-  g_playerX = g_playerY = g_playerZ = 0;
-  g_playerDirection = 0;
+  if (g_player == nullptr) return;
+  if (!g_player->outOfWorld) g_player->leaveWorld();
+  g_player->x = g_player->y = g_player->z = 0;
+  g_player->direction = 0;
 }
 
 void ShowConnectionLostBox() {

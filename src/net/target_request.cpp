@@ -5,6 +5,7 @@
 #include "shell/client_core.h"
 
 TargetRequest g_targetRequest;
+LastTargetRecord g_lastTarget;
 
 void SendTargetCancel() {
   uint8_t message[19];

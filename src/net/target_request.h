@@ -12,3 +12,12 @@ extern TargetRequest g_targetRequest;
 // Answers the pending request with "no target" (0x6C type 0, serial 0, x and y 0xFFFF) and ends
 // targeting.
 void SendTargetCancel();
+
+// The last target the player chose through a server request: kind 0 object, 1 land, 2 static.
+struct LastTargetRecord {
+  int kind = 0;
+  uint32_t serial = 0;
+  int16_t x = 0, y = 0, z = 0;
+  uint16_t graphic = 0;
+};
+extern LastTargetRecord g_lastTarget;

@@ -31,8 +31,14 @@ void SetPlayerObjectSerial(uint32_t serial);
 bool PlayerObjectExists();
 void InitClient();
 void ShutdownClient();
+// The player object lives from start-up to shutdown.
 void CreatePlayerMobile();
 void DestroyPlayerMobile();
+// Every world entry starts the world afresh; a logout also stops the game-room sessions.
+void ResetWorldState();
+void ResetWorldStateForLogout();
+// "5.0.1a", built once.
+const char* GetClientVersionString();
 
 // The war mode last requested and not yet confirmed: 0 peace, 1 war, -1 none.
 extern int32_t g_requestedWarMode;
@@ -44,7 +50,20 @@ void RequestWarMode(int wanted);
 void ApplyWarMode(int state);
 bool PlayerInWarMode();
 
+// The bytes sent after the wanted state in every war-mode request.
+extern uint8_t g_warModeBytes[3];
+
 // Set while the target cursor is up.
 extern bool g_targeting;
+class WorldObject;
+// Called by the world view with the object a target click chose.
+using TargetCallback = void (*)(WorldObject* target);
+extern TargetCallback g_targetCallback;
 void BeginTargeting();
+// Ends targeting and a running placement preview (or releases the preview's objects).
 void CancelTargeting();
+
+// Text commands (0x12): sent at once, or once a location (mode 1) or a mobile (mode 2) is chosen.
+void SendTextCommand(int type, const char* text);
+void StartTextCommand(const char* name, int mode, int number);
+void SendTargetedTextCommand(WorldObject* target);

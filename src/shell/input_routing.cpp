@@ -12,6 +12,7 @@
 #include "shell/cursor.h"
 #include "shell/main_window.h"
 #include "shell/options.h"
+#include "view/world_grid.h"
 #include "view/picking.h"
 #include "view/world_object.h"
 #include "windows/container_gump.h"

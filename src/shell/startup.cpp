@@ -92,6 +92,7 @@ void RunInitialisers() {
   RegisterTeardown("FreeTileDataTables", FreeTileDataTables);
   LoadBodyConversion();
   LoadEquipConv();
+  InstallDefTableHooks();
   LoadDefTables();
   RegisterTeardown("FreeDefTables", FreeDefTables);
   InitGumpSystem();

@@ -1,7 +1,6 @@
 #include "view/picking.h"
 
 WorldObject* PickObjectAt(int, int, int) { return nullptr; }
-void InvalidateObjectRect(WorldObject*) {}
 // The world grid holds no land objects yet.
 void GetMapPositionAt(int, int, int& mapX, int& mapY) {
   mapX = -1;

@@ -7,8 +7,6 @@ class WorldObject;
 // The front-most world object with an opaque pixel at a world-view point, or null.
 WorldObject* PickObjectAt(int x, int y, int ignoreLand);
 
-// Adds the object's screen rectangle to the dirty list; null is ignored.
-void InvalidateObjectRect(WorldObject* object);
 
 // Map x and y of the land object nearest to a game-window point; -1, -1 when there is none.
 void GetMapPositionAt(int x, int y, int& mapX, int& mapY);

@@ -1,5 +1,6 @@
-// The grid of cell lists of drawable objects around the view, and the drawing of the world into a
-// rectangle of the game window.
+// The grid of 64 x 64 cell lists of drawable objects around the view: each cell's list is ordered
+// back to front by sort key, objects enter and leave cells as they move, and cells that scroll out
+// of the grid are purged. Also the drawing of the world into a rectangle of the game window.
 #pragma once
 
 #include <cstddef>
@@ -7,12 +8,53 @@
 
 #include "view/rect.h"
 
+class WorldObject;
+
+constexpr int kWorldGridSize = 64;
+constexpr int kWorldGridCells = kWorldGridSize * kWorldGridSize;
+
+class WorldGrid {
+ public:
+  WorldObject* heads[kWorldGridCells] = {};
+  int32_t cornerX = -128;
+  int32_t cornerY = -128;
+  int32_t cornerModX = 0;
+  int32_t cornerModY = 0;
+
+  static int indexOf(int cellX, int cellY) { return (cellY & 63) * kWorldGridSize + (cellX & 63); }
+  WorldObject*& head(int cellX, int cellY) { return heads[indexOf(cellX, cellY)]; }
+};
+
+extern WorldGrid g_worldGrid;
+
+// Start-up: every cell empty, the corner at -128, -128.
 void ClearWorldGrid();
 void InitWorldView();
+// Moves the corner to the centre cell minus 32 on each axis, purging what leaves the grid. The
+// terrain passes the cell it centres on.
+void ScrollWorldGrid(int centreX, int centreY);
+// Unlinks every land and dynamic object of one grid cell (releasing them unless they say not);
+// static items stay and the player is put back.
+void PurgeWorldCell(int gridX, int gridY);
+void PurgeWorldGrid();
+// Releases every land object of one grid cell.
+void ClearGridCell(int gridX, int gridY);
+
+// Lists the object's rectangle as dirty while it sits in a cell.
+void InvalidateObjectRect(const WorldObject* object);
+// Dirties the objects whose in-range state differs between two centres (and, when asked, every
+// object out of the second range).
+void InvalidateRangeChanges(int x1, int y1, int range1, int x2, int y2, int range2, bool outOfRangeToo);
+// Redraw every land object of the tile number / every item showing the graphic.
+void InvalidateLandTilesWithGraphic(int32_t tileId);
+void RefreshItemsWithGraphic(int32_t graphic);
+
+// The insertion of corpses, mobiles and the player: after every listed object whose key is not
+// larger. The column and row come back with the cell offset applied.
+void InsertIntoCellSorted(WorldObject* object, int& column, int& row);
+// The general insertion into a given cell.
+void InsertIntoCellAt(WorldObject* object, int column, int row);
 
 // Draws the world into the game-window rectangle; game-window pixel (x, y) of it is
 // base[origin + y * W + x] with W the back buffer's width.
 void DrawWorldRect(const Rect& rect, uint16_t* base, ptrdiff_t origin);
-// Redraw every land object of the tile number / every item showing the graphic.
-void InvalidateLandTilesWithGraphic(int32_t tileId);
-void RefreshItemsWithGraphic(int32_t graphic);

@@ -1,8 +1,687 @@
 #include "world/object_manager.h"
 
-void InitObjectManager() {}
-void FreeTileDataTables() {}
-void UpdateWorldObjects() {}
-void AgePendingOverheadTexts() {}
-WorldObject* FindObjectAtScreenPoint(int, int) { return nullptr; }
-WorldObject* FindObjectBySerial(uint32_t) { return nullptr; }
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+#include "base/open_hash.h"
+#include "base/tick.h"
+#include "net/connection.h"
+#include "net/message_builders.h"
+#include "shell/client_core.h"
+#include "shell/client_step.h"
+#include "shell/main_window.h"
+#include "text/system_text.h"
+#include "view/back_buffer.h"
+#include "view/picking.h"
+#include "view/world_grid.h"
+#include "windows/object_gumps.h"
+#include "world/movement.h"
+#include "world/multi_components.h"
+#include "world/overhead_text.h"
+#include "world/pathfinding.h"
+#include "world/placeholder_calls.h"
+#include "world/pools.h"
+#include "world/terrain.h"
+#include "world/tile_data.h"
+
+LiftedItem g_liftedItem;
+int32_t g_itemHeld = 0;
+uint32_t g_combatTargetSerial = 0;
+ActionPlaceholderCalls g_actionPlaceholderCalls;
+
+namespace {
+
+constexpr int kSystemFont = 3;
+
+// The newest object of the server list bearing a serial, and how many bear it.
+struct SerialIndexEntry {
+  Item* newest = nullptr;
+  uint32_t count = 0;
+};
+// Lives to the end of the process: objects may leave the server list while statics are torn down.
+OpenHashTable<uint32_t, SerialIndexEntry>& SerialIndex() {
+  static auto* index = new OpenHashTable<uint32_t, SerialIndexEntry>();
+  return *index;
+}
+
+struct DyingMobile {
+  uint32_t corpseSerial;
+  uint32_t mobileSerial;
+  int direction;
+  int fallKind;
+};
+std::vector<DyingMobile> g_dyingMobiles;
+
+struct PendingText {
+  uint32_t serial;
+  OverheadText* text;
+  uint8_t age;
+};
+// Oldest first.
+std::vector<PendingText> g_pendingTexts;
+
+Item* AsItem(WorldObject* object) {
+  return object != nullptr && object->isObject() && object->isDynamic() ? static_cast<Item*>(object) : nullptr;
+}
+
+bool SameMove(const MoveRecord& a, const MoveRecord& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z && a.direction == b.direction && a.graphic == b.graphic &&
+         a.hue == b.hue && a.flags == b.flags;
+}
+
+// Follows the mobile the player follows when it moved away; false when no path was found.
+bool FollowMobile(Mobile* mobile) {
+  if (g_player == nullptr || !g_player->following || mobile->serial != g_player->followedSerial ||
+      mobile->nearPlayer(3)) {
+    return true;
+  }
+  int tx = mobile->x, ty = mobile->y, tz = mobile->z;
+  if (mobile->moveQueueCount > 0) {
+    const MoveRecord& newest = mobile->moveQueue[mobile->moveQueueCount - 1];
+    tx = newest.x;
+    ty = newest.y;
+    tz = newest.z;
+  }
+  if (g_pathWalkActive) FreePathNodes();
+  if (!FindPath(g_player->x, g_player->y, g_player->z, tx, ty, tz, 100, 1)) {
+    ShowSystemMessage(0, kSystemFont, "Can't get there (follow)");
+    g_pathWalkActive = false;
+    return false;
+  }
+  g_pathWalkActive = true;
+  LinkPathNodes();
+  return true;
+}
+
+void UpdateMobileFromMessage(Mobile* mobile, int x, int y, int z, uint32_t graphic, uint8_t direction,
+                             uint16_t hue, uint8_t flags) {
+  mobile->lastMoveTime = g_getTickCount ? g_getTickCount() : 0;
+  if (mobile->moveQueueCount >= 4) {
+    bool wasInCell = mobile->inCell != 0;
+    if (wasInCell) mobile->removeFromCell();
+    mobile->x = static_cast<int16_t>(x);
+    mobile->y = static_cast<int16_t>(y);
+    mobile->z = static_cast<int16_t>(z);
+    mobile->direction = direction & 0x7F;
+    mobile->stepFramesLeft = 1;
+    mobile->graphic = static_cast<uint16_t>(graphic & 0x3FFF);
+    mobile->hue = NormalizeHue(hue);
+    mobile->moveQueueCount = 0;
+    mobile->displayGraphic = DisplayGraphicOf(mobile->graphic);
+    mobile->displayHue = DisplayHueOf(mobile->graphic, hue);
+    SetServerFlags(mobile, flags);
+    mobile->standing = 0;
+    if (wasInCell) mobile->addToCell();
+    return;
+  }
+  if (mobile->standing) {
+    mobile->standing = 0;
+    if (mobile->inCell) {
+      mobile->removeFromCell();
+      mobile->addToCell();
+    }
+  }
+  MoveRecord move = {static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(z),
+                     static_cast<uint16_t>(graphic), direction, flags, hue};
+  bool same;
+  if (mobile->moveQueueCount > 0) {
+    same = SameMove(move, mobile->moveQueue[mobile->moveQueueCount - 1]);
+  } else {
+    same = mobile->x == move.x && mobile->y == move.y && mobile->z == move.z &&
+           mobile->direction == (direction & 0x7F) && mobile->running == (direction >> 7) &&
+           mobile->graphic == move.graphic && mobile->hue == NormalizeHue(hue) && mobile->serverFlags == flags;
+  }
+  if (!same) mobile->moveQueue[mobile->moveQueueCount++] = move;
+}
+
+// The item classes of the class rule that keep themselves in the server list.
+Item* NewItemOfClass(uint32_t serial, uint16_t graphic, int8_t increment, bool equipment) {
+  if (!equipment && graphic == 0x2006) return new Corpse(serial, graphic);
+  if (!equipment && IsMapGraphic(graphic)) return new MapItem(serial, graphic, increment, 1);
+  if (IsSpellbookGraphic(graphic)) return new SpellbookItem(serial, graphic, increment, 1);
+  if (IsContainerGraphic(graphic)) return new ContainerItem(serial, graphic, increment, 1);
+  return AllocItem(serial, graphic, increment);
+}
+
+// A multi's item: its component list is built by the multi data (later); the item itself stands at
+// its place with the list marking it as a multi.
+void PlaceMulti(Item* item, int multiNumber, int x, int y, int z) {
+  if (item->multiComponents == nullptr) item->multiComponents = new MultiComponentList();
+  item->multiComponents->multiNumber = multiNumber;
+  item->moveTo(x, y, z);
+}
+
+bool IsPlayerSerial(uint32_t serial) {
+  return (g_player != nullptr && serial == g_player->serial) || (g_playerSerial != 0 && serial == g_playerSerial);
+}
+
+// Releases a ground object met by a walk over the server list, first moving the kept next object past
+// every object with a parent (which may go with it).
+void ReleaseGroundObjectInWalk(Item* object, Item*& next) {
+  while (next != nullptr && next->parent != nullptr) next = next->serverNext;
+  object->release();
+}
+
+// Shows multi components near the player and hides those farther away.
+void UpdateMultiComponents() {
+  for (StaticItem* s = g_multiComponentList.head; s != nullptr;) {
+    if (!KZ_IS_VALID(s)) break;
+    StaticItem* next = s->multiComponentNext;
+    bool near = s->nearPlayer(18);
+    if (near && s->outOfWorld) s->enterWorld(s->x, s->y, s->z);
+    else if (!near && !s->outOfWorld) s->leaveWorld();
+    s = next;
+  }
+}
+
+void ReleaseOutOfRangeGroundObjects(bool stepMobiles) {
+  Item* object = g_serverObjectList.head;
+  while (object != nullptr) {
+    if (!KZ_IS_VALID(object)) break;
+    Item* next = object->serverNext;
+    if (!object->valid) {
+      object = next;
+      continue;
+    }
+    if (object->parent == nullptr && !object->isPlayer() && !object->inUpdateRange()) {
+      ReleaseGroundObjectInWalk(object, next);
+    } else if (stepMobiles && object->isPlayer() && !object->outOfWorld) {
+      auto* player = static_cast<PlayerMobile*>(object);
+      if (player->standing && player->warMode) FaceCombatTarget();
+    }
+    object = next;
+  }
+}
+
+}  // namespace
+
+// ---- Serial index ----
+
+void JoinServerObjectList(Item* item) {
+  if (ServerObjectList::contains(item)) return;
+  g_serverObjectList.pushFront(item);
+  SerialIndexEntry& entry = SerialIndex().insert(item->serial);
+  entry.newest = item;
+  ++entry.count;
+  item->listBits |= kInSerialIndex;
+}
+
+void LeaveSerialIndex(Item* item) {
+  if (!(item->listBits & kInSerialIndex)) return;
+  item->listBits &= static_cast<uint16_t>(~kInSerialIndex);
+  SerialIndexEntry* entry = SerialIndex().find(item->serial);
+  if (entry == nullptr) return;
+  if (--entry->count == 0) {
+    SerialIndex().erase(item->serial);
+    return;
+  }
+  if (entry->newest != item) return;
+  // Another object bears the serial: the next one the newest-first walk would meet.
+  entry->newest = nullptr;
+  for (Item* s = item->serverNext; s != nullptr; s = s->serverNext) {
+    if (s->serial == item->serial && (s->listBits & kInSerialIndex)) {
+      entry->newest = s;
+      break;
+    }
+  }
+}
+
+void LeaveServerObjectList(Item* item) {
+  LeaveSerialIndex(item);
+  g_serverObjectList.unlink(item);
+}
+
+// ---- Lookup ----
+
+WorldObject* FindObjectBySerial(uint32_t serial) { return FindItemBySerial(serial); }
+
+Item* FindItemBySerial(uint32_t serial) {
+  if (g_player != nullptr && g_player->serial == serial) return g_player;
+  const SerialIndexEntry* entry = SerialIndex().find(serial);
+  return entry != nullptr ? entry->newest : nullptr;
+}
+
+WorldObject* FindObjectAtScreenPoint(int x, int y) {
+  WorldObject* object = PickObjectAt(x, y, 1);
+  if (!KZ_IS_VALID(object) || !object->isDynamic()) return nullptr;
+  return object;
+}
+
+StaticItem* FindObjectAtCellZ(int x, int y, int z) {
+  for (StaticItem* s = g_worldList.tail; s != nullptr; s = s->worldPrev) {
+    if (s->x == x && s->y == y && z >= s->z && z <= s->z + s->getHeight() - 1) return s;
+  }
+  return nullptr;
+}
+
+int GetTileAnimId(const StaticItem* object) {
+  return object == nullptr ? -1 : GetItemTileData(object->graphic).animation;
+}
+
+// ---- Creation and update ----
+
+Item* CreateItemByClassRule(uint32_t serial, uint16_t graphic, int8_t increment, bool equipment) {
+  return NewItemOfClass(serial, graphic, increment, equipment);
+}
+
+void ApplyDisplayHue(StaticItem* object, uint16_t hue) {
+  object->hue = NormalizeHue(hue);
+  object->displayHue = DisplayHueOf(object->graphic, hue);
+}
+
+void SetServerFlags(Item* object, uint8_t flags) {
+  if (object->isMobile()) {
+    auto* mobile = static_cast<Mobile*>(object);
+    if (!mobile->isPlayer() && (flags & 0x80) && !(mobile->serverFlags & 0x80)) {
+      // A mobile that hides takes its windows with it.
+      mobile->deleteOwnedGumps();
+    }
+    mobile->warMode = (flags & 0x40) ? 1 : 0;
+    if (mobile->isDead()) mobile->warMode = 0;
+  }
+  object->serverFlags = flags;
+}
+
+void CreateOrUpdateObject(uint32_t serial, uint32_t graphic, uint32_t increment, uint32_t amount, uint32_t x,
+                          uint32_t y, uint32_t z, uint32_t direction, uint32_t hue, uint32_t flags) {
+  WorldWalkGuard guard;
+  int ox = static_cast<int>(x & 0xFFFF);
+  int oy = static_cast<int>(y & 0xFFFF);
+  int oz = static_cast<int8_t>(z);
+  if (g_player != nullptr && g_player->x < g_wrapWidth) {
+    int px = g_player->x, py = g_player->y;
+    if (px < 18 && ox > g_wrapWidth - 18) ox -= g_wrapWidth;
+    else if (px >= g_wrapWidth - 18 && ox <= 18) ox += g_wrapWidth;
+    if (py < 18 && oy > g_wrapHeight - 18) oy -= g_wrapHeight;
+    else if (py >= g_wrapHeight - 18 && oy <= 18) oy += g_wrapHeight;
+  }
+  int multiNumber = -1;
+  if (graphic >= 0x4000) {
+    multiNumber = static_cast<int>(graphic - 0x4000);
+    graphic = 1;
+  }
+  uint8_t directionByte = static_cast<uint8_t>(direction);
+  uint16_t hueWord = static_cast<uint16_t>(hue);
+  uint8_t flagsByte = static_cast<uint8_t>(flags);
+  bool isNew = false;
+  Item* object = FindItemBySerial(serial);
+  if (object != nullptr) {
+    if (!KZ_IS_VALID(object)) return;
+    if (!object->isMobile() && object->multiComponents == nullptr) object->leaveWorld();
+  } else if (serial & kItemSerialBit) {
+    object = CreateItemByClassRule(serial, static_cast<uint16_t>(graphic), static_cast<int8_t>(increment), false);
+    object->direction = directionByte;
+    ApplyDisplayHue(object, hueWord);
+    object->amount = static_cast<uint16_t>(amount);
+    SetServerFlags(object, flagsByte);
+    isNew = true;
+  } else {
+    auto* mobile = new Mobile(serial, static_cast<uint16_t>(graphic), static_cast<int8_t>(increment));
+    mobile->direction = directionByte & 0x7F;
+    mobile->running = directionByte >> 7;
+    ApplyDisplayHue(mobile, hueWord);
+    mobile->drawZ = oz;
+    mobile->enterWorld(ox, oy, oz);
+    SetServerFlags(mobile, flagsByte);
+    mobile->standing = 0;
+    object = mobile;
+  }
+  if (!KZ_IS_VALID(object)) return;
+  if (!object->isMobile()) {
+    object->increment = static_cast<int8_t>(increment);
+    object->direction = directionByte;
+    object->amount = static_cast<uint16_t>(amount);
+    SetServerFlags(object, flagsByte);
+    object->hue = NormalizeHue(hueWord);
+    if (multiNumber < 0) {
+      object->graphic = static_cast<uint16_t>(graphic & 0x3FFF);
+      object->displayGraphic = DisplayGraphicOf(object->graphic);
+      object->enterWorld(ox, oy, oz);
+    } else {
+      object->graphic = 1;
+      object->displayGraphic = DisplayGraphicOf(1);
+      PlaceMulti(object, multiNumber, ox, oy, oz);
+    }
+    object->displayHue = DisplayHueOf(object->graphic, hueWord);
+  } else {
+    auto* mobile = static_cast<Mobile*>(object);
+    UpdateMobileFromMessage(mobile, ox, oy, oz, graphic, directionByte, hueWord, flagsByte);
+    if (!FollowMobile(mobile)) return;
+  }
+  if (isNew) RestorePendingOverheadTexts(object);
+  if (!object->inUpdateRange() && !object->isMultiComponent() && !object->isPlayer()) object->release();
+}
+
+void AddItemToContainer(uint32_t serial, uint32_t graphic, uint32_t increment, uint32_t amount, uint32_t x,
+                        uint32_t y, uint32_t containerSerial, uint32_t hue) {
+  WorldWalkGuard guard;
+  Item* container = IsPlayerSerial(containerSerial) ? g_player : FindItemBySerial(containerSerial);
+  if (container == nullptr || !container->isContainer()) return;
+  // The player is never put into a container, nor is a container put into itself or what it holds.
+  if (IsPlayerSerial(serial) || serial == container->serial) return;
+  if (Item* existing = FindItemBySerial(serial)) {
+    if (container->isInside(existing)) return;
+    existing->release();
+  }
+  Item* item;
+  if (serial & kItemSerialBit) {
+    item = CreateItemByClassRule(serial, static_cast<uint16_t>(graphic), static_cast<int8_t>(increment), false);
+  } else {
+    item = new Mobile(serial, static_cast<uint16_t>(graphic), static_cast<int8_t>(increment));
+  }
+  ApplyDisplayHue(item, static_cast<uint16_t>(hue));
+  item->amount = static_cast<uint16_t>(amount);
+  item->addToContainer(static_cast<ContainerItem*>(container), static_cast<int>(x & 0xFFFF),
+                       static_cast<int>(y & 0xFFFF), 0);
+}
+
+// ---- Releases ----
+
+void ReleaseContainerContents(ContainerItem* container) {
+  WorldWalkGuard guard;
+  while (Item* item = container->contents) {
+    item->release();
+    if (container->contents == item) container->unlinkContent(item);
+  }
+}
+
+int CountContainerContents(const ContainerItem* container) {
+  int n = 0;
+  for (const StaticItem* s = container->contents; s != nullptr; s = s->worldNext) ++n;
+  return n;
+}
+
+namespace {
+bool IsDesignPlaceholder(const StaticItem* s) { return dynamic_cast<const DesignPreviewObject*>(s) != nullptr; }
+}  // namespace
+
+void ReleaseAllWorldObjects() {
+  WorldWalkGuard guard;
+  if (g_player != nullptr) {
+    if (!g_player->outOfWorld) g_player->leaveWorld();
+    for (int layer = 0; layer <= kMountLayer; ++layer) {
+      Item* worn = g_player->layers[layer];
+      if (KZ_IS_VALID(worn)) worn->release();
+      g_player->layers[layer] = nullptr;
+    }
+  }
+  for (StaticItem* s = g_worldList.head; s != nullptr;) {
+    StaticItem* next = s->worldNext;
+    if (s != g_player && !IsDesignPlaceholder(s)) {
+      if (s->isDynamic() && static_cast<Item*>(s)->multiComponents != nullptr) {
+        static_cast<Item*>(s)->multiComponents->leaveComponents = true;
+      }
+      s->release();
+    }
+    s = next;
+  }
+  // Components hidden out of the world are in no world list; their multis are gone.
+  while (StaticItem* s = g_multiComponentList.head) {
+    g_multiComponentList.unlink(s);
+    s->release();
+  }
+}
+
+void ClearWorldObjects() {
+  WorldWalkGuard guard;
+  g_backBufferScroll = 0;
+  g_backBufferScrollColumn = 0;
+  g_backBufferScrollRow = 0;
+  g_personalLightLevel = 0;
+  if (g_player != nullptr) {
+    g_player->personalLight = 0;
+    if (!g_player->outOfWorld) g_player->leaveWorld();
+  }
+  for (StaticItem* s = g_worldList.head; s != nullptr;) {
+    StaticItem* next = s->worldNext;
+    if (s != g_player && !s->isDynamic() && !s->isMultiComponent() && !IsDesignPlaceholder(s)) s->release();
+    s = next;
+  }
+  ResetLoadedBlocks();
+  for (int row = 0; row < kWorldGridSize; ++row) {
+    for (int column = 0; column < kWorldGridSize; ++column) ClearGridCell(column, row);
+  }
+  ClearMovementState();
+}
+
+void ApplyUpdateRange() {
+  WorldWalkGuard guard;
+  UpdateMultiComponents();
+  ReleaseOutOfRangeGroundObjects(false);
+}
+
+void UpdateWorldObjects() {
+  WorldWalkGuard guard;
+  UpdateMultiComponents();
+  ReleaseOutOfRangeGroundObjects(true);
+}
+
+void FaceCombatTarget() {
+  if (g_player == nullptr) return;
+  Item* target = FindItemBySerial(g_combatTargetSerial);
+  if (target == nullptr || !target->isMobile() || target == g_player) return;
+  int sx = (target->x > g_player->x) - (target->x < g_player->x);
+  int sy = (target->y > g_player->y) - (target->y < g_player->y);
+  static const int kSteps[7][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}};
+  int facing = 7;
+  for (int d = 0; d < 7; ++d) {
+    if (kSteps[d][0] == sx && kSteps[d][1] == sy) {
+      facing = d;
+      break;
+    }
+  }
+  if (facing != (g_player->direction & 7)) {
+    ++g_actionPlaceholderCalls.turnRequests;
+    g_actionPlaceholderCalls.lastTurnDirection = facing;
+  }
+}
+
+// ---- Dying mobiles ----
+
+int AddDyingMobile(uint32_t corpseSerial, uint32_t mobileSerial, int direction, int fallKind) {
+  for (size_t i = 0; i < g_dyingMobiles.size(); ++i) {
+    if (g_dyingMobiles[i].corpseSerial == corpseSerial) return static_cast<int>(i);
+  }
+  g_dyingMobiles.push_back({corpseSerial, mobileSerial, direction, fallKind});
+  return static_cast<int>(g_dyingMobiles.size());
+}
+
+WorldObject* FindCorpseOfDyingMobile(uint32_t mobileSerial) {
+  for (const DyingMobile& entry : g_dyingMobiles) {
+    if (entry.mobileSerial == mobileSerial) return FindItemBySerial(entry.corpseSerial);
+  }
+  return nullptr;
+}
+
+bool IsInDyingMobileTable(uint32_t corpseSerial, uint32_t mobileSerial) {
+  for (const DyingMobile& entry : g_dyingMobiles) {
+    if (entry.corpseSerial == corpseSerial || entry.mobileSerial == mobileSerial) return true;
+  }
+  return false;
+}
+
+int DyingMobileCount() { return static_cast<int>(g_dyingMobiles.size()); }
+
+void RemoveDyingMobile(uint32_t corpseSerial, uint32_t mobileSerial, int keepMobile) {
+  WorldWalkGuard guard;
+  uint32_t matchedMobile = mobileSerial;
+  for (size_t i = 0; i < g_dyingMobiles.size();) {
+    DyingMobile entry = g_dyingMobiles[i];
+    if (entry.corpseSerial != corpseSerial && entry.mobileSerial != mobileSerial) {
+      ++i;
+      continue;
+    }
+    g_dyingMobiles.erase(g_dyingMobiles.begin() + static_cast<long>(i));
+    matchedMobile = entry.mobileSerial;
+    Item* corpse = FindItemBySerial(entry.corpseSerial);
+    if (corpse != nullptr && corpse->isCorpse()) {
+      corpse->direction = static_cast<uint8_t>((entry.direction & 7) | (entry.fallKind == 0 ? 0x80 : 0));
+      if (corpse->inCell) {
+        corpse->removeFromCell();
+        corpse->addToCell();
+      }
+    }
+  }
+  if (!keepMobile) {
+    Item* mobile = FindItemBySerial(matchedMobile);
+    // The player stays whatever the table says.
+    if (mobile != nullptr && mobile != g_player) mobile->release();
+  }
+}
+
+// ---- Kept overhead texts ----
+
+void KeepOverheadTexts(StaticItem* object) {
+  uint32_t serial = object->isDynamic() ? object->serial : 0;
+  // The object's chain holds the newest first; the pending list keeps the oldest first.
+  std::vector<OverheadText*> texts;
+  for (OverheadText* t = object->takeOverheadTexts(); t != nullptr;) {
+    OverheadText* next = t->next;
+    t->next = nullptr;
+    texts.push_back(t);
+    t = next;
+  }
+  for (auto it = texts.rbegin(); it != texts.rend(); ++it) g_pendingTexts.push_back({serial, *it, 0});
+}
+
+void RestorePendingOverheadTexts(StaticItem* object) {
+  uint32_t serial = object->serial;
+  for (size_t i = g_pendingTexts.size(); i-- > 0;) {
+    if (g_pendingTexts[i].serial != serial) continue;
+    OverheadText* kept = g_pendingTexts[i].text;
+    g_pendingTexts.erase(g_pendingTexts.begin() + static_cast<long>(i));
+    object->pruneOverheadTexts();
+    // Restored from newest to oldest, each below those already back, so the order stays.
+    OverheadText** tail = &object->overheadTexts;
+    while (*tail != nullptr) tail = &(*tail)->next;
+    kept->next = nullptr;
+    *tail = kept;
+  }
+}
+
+void AgePendingOverheadTexts() {
+  for (size_t i = 0; i < g_pendingTexts.size();) {
+    if (++g_pendingTexts[i].age > 4) {
+      delete g_pendingTexts[i].text;
+      g_pendingTexts.erase(g_pendingTexts.begin() + static_cast<long>(i));
+    } else {
+      ++i;
+    }
+  }
+}
+
+int PendingOverheadTextCount() { return static_cast<int>(g_pendingTexts.size()); }
+
+// ---- Player actions ----
+
+void PickUpItem(Item* item, int amount) {
+  if (!KZ_IS_VALID(item) || item == g_player) return;
+  WorldWalkGuard guard;
+  Item* outer = item->outermostParent();
+  if (!outer->nearPlayer(3)) return;
+  if (amount == 0 && item->amount > 1 && (item->getTileFlags() & kTileStackable)) {
+    if (!g_keyModifiers.shift) {
+      item->amountGump = OpenAmountGump(item->serial);
+      return;
+    }
+  }
+  LiftedItem& lifted = g_liftedItem;
+  DestroyDragGump(lifted.dragGump);
+  lifted = LiftedItem{};
+  lifted.x = item->x;
+  lifted.y = item->y;
+  lifted.z = item->z;
+  lifted.graphic = item->graphic;
+  lifted.displayGraphic = item->displayGraphic;
+  lifted.increment = item->increment;
+  lifted.serial = item->serial;
+  lifted.hue = NormalizeHue(item->hue);
+  lifted.displayHue = NormalizeHue(item->displayHue);
+  lifted.amount = static_cast<uint16_t>(amount != 0 ? amount : item->amount);
+  lifted.serverFlags = item->serverFlags;
+  lifted.tileFlags = item->getTileFlags();
+  if (item->parent != nullptr && item->parent->isMobile()) {
+    auto* wearer = static_cast<Mobile*>(item->parent);
+    for (int layer = 1; layer < kMobileLayerCount; ++layer) {
+      if (wearer->layers[layer] == item) {
+        lifted.wearerSerial = wearer->serial;
+        lifted.layer = layer;
+      }
+    }
+  } else if (item->parent != nullptr && item->parent->isContainer()) {
+    lifted.containerSerial = item->parent->serial;
+  }
+  item->release();
+  g_itemHeld = 1;
+  uint8_t message[16];
+  BuildLiftRequest(message, lifted.serial, lifted.amount);
+  SendGameMessage(message);
+  lifted.dragGump = CreateDragGump(lifted.serial, lifted.graphic, lifted.hue);
+}
+
+void UseObject(WorldObject* object) {
+  Item* item = AsItem(object);
+  if (item == nullptr || !KZ_IS_VALID(item)) return;
+  uint8_t message[16];
+  if (item->isMap()) {
+    if (static_cast<MapItem*>(item)->mapGump != nullptr) return;
+    BuildUseRequest(message, item->serial);
+    SendGameMessage(message);
+    return;
+  }
+  int mode = -1;
+  switch (item->graphic) {
+    case 899:
+    case 3831:
+    case 3832: mode = 2; break;
+    case 3827:
+    case 3828: mode = 1; break;
+    case 3829:
+    case 3830:
+    case 3833: mode = 0; break;
+    default: break;
+  }
+  if (mode >= 0) {
+    ++g_actionPlaceholderCalls.textCommands;
+    g_actionPlaceholderCalls.lastTextCommandMode = mode;
+    return;
+  }
+  BuildUseRequest(message, item->serial);
+  SendGameMessage(message);
+}
+
+void ShowStaticName(WorldObject* object) {
+  if (object == nullptr || !object->isObject() || object->isDynamic()) return;
+  auto* item = static_cast<StaticItem*>(object);
+  if (item->overheadTexts != nullptr) return;
+  item->addOverheadText(FormatTileName(item->graphic + item->increment, false), 995, 3);
+}
+
+// ---- Start and end ----
+
+void InitObjectManager() {
+  g_worldList.reset();
+  g_mobileList.reset();
+  g_lightSourceList.reset();
+  g_canopyList.reset();
+  g_multiComponentList.reset();
+  g_animatedObjectList.reset();
+  g_previewObjectList.reset();
+  g_liftedItem.dragGump = nullptr;
+  LoadTileData();
+  g_itemHeld = 0;
+  g_mobileCount = 0;
+}
+
+void FreeTileDataTables() { FreeTileData(); }
+
+void ResetObjectManagerState() {
+  g_dyingMobiles.clear();
+  for (PendingText& pending : g_pendingTexts) delete pending.text;
+  g_pendingTexts.clear();
+  g_liftedItem = LiftedItem{};
+  g_itemHeld = 0;
+  g_combatTargetSerial = 0;
+}

@@ -1,16 +1,89 @@
-// The object manager: every world object by serial, and its per-step work.
+// The object manager: every world object by serial, the creation, update and release of objects as
+// the server's messages say, the dying mobiles, the texts kept from deleted objects, lifting and
+// using objects, and the world objects' per-step work.
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "world/world_objects.h"
+
+class Gump;
 
 void InitObjectManager();
+// Forgets the dying mobiles, the kept texts and the lift state (a new session, tests).
+void ResetObjectManagerState();
+// The exit-list teardown: frees the tile data tables.
 void FreeTileDataTables();
-void UpdateWorldObjects();
-// Ages the overhead texts kept from deleted objects (once a second).
-void AgePendingOverheadTexts();
 
-class WorldObject;
+// Lookup. The player first, then the server objects newest first (an index by serial answers as
+// that walk would).
+WorldObject* FindObjectBySerial(uint32_t serial);
+Item* FindItemBySerial(uint32_t serial);
 // The dynamic world object under a screen point, or null.
 WorldObject* FindObjectAtScreenPoint(int x, int y);
-// The world object of a serial, or null.
-WorldObject* FindObjectBySerial(uint32_t serial);
+// The newest object of the world list at a cell whose height range holds z.
+StaticItem* FindObjectAtCellZ(int x, int y, int z);
+int GetTileAnimId(const StaticItem* object);
+
+// Creation and update from the object messages. Arguments carry the message's fields.
+void CreateOrUpdateObject(uint32_t serial, uint32_t graphic, uint32_t increment, uint32_t amount, uint32_t x,
+                          uint32_t y, uint32_t z, uint32_t direction, uint32_t hue, uint32_t flags);
+void AddItemToContainer(uint32_t serial, uint32_t graphic, uint32_t increment, uint32_t amount, uint32_t x,
+                        uint32_t y, uint32_t containerSerial, uint32_t hue);
+// The item class rule; the equipment messages leave out the corpse and map tests.
+Item* CreateItemByClassRule(uint32_t serial, uint16_t graphic, int8_t increment, bool equipment);
+void SetServerFlags(Item* object, uint8_t flags);
+// Sets hue and display hue of an object by the display rule.
+void ApplyDisplayHue(StaticItem* object, uint16_t hue);
+
+// Releases.
+void ReleaseContainerContents(ContainerItem* container);
+int CountContainerContents(const ContainerItem* container);
+void ReleaseAllWorldObjects();
+void ClearWorldObjects();
+void ApplyUpdateRange();
+
+// Dying mobiles.
+int AddDyingMobile(uint32_t corpseSerial, uint32_t mobileSerial, int direction, int fallKind);
+WorldObject* FindCorpseOfDyingMobile(uint32_t mobileSerial);
+bool IsInDyingMobileTable(uint32_t corpseSerial, uint32_t mobileSerial);
+void RemoveDyingMobile(uint32_t corpseSerial, uint32_t mobileSerial, int keepMobile);
+int DyingMobileCount();
+
+// Overhead texts of deleted objects, kept for four to five seconds.
+void KeepOverheadTexts(StaticItem* object);
+void RestorePendingOverheadTexts(StaticItem* object);
+void AgePendingOverheadTexts();
+int PendingOverheadTextCount();
+
+// Player actions.
+void PickUpItem(Item* item, int amount);
+void UseObject(WorldObject* object);
+void ShowStaticName(WorldObject* object);
+
+// The 76 ms group's world update.
+void UpdateWorldObjects();
+void FaceCombatTarget();
+
+// What a lift removed from the world, so that a refused lift can put it back.
+struct LiftedItem {
+  int16_t x = 0, y = 0, z = 0;
+  uint16_t graphic = 0;
+  uint16_t displayGraphic = 0;
+  int8_t increment = 0;
+  Serial serial = 0;
+  uint16_t hue = 0;
+  uint16_t displayHue = 0;
+  uint16_t amount = 0;
+  uint8_t serverFlags = 0;
+  uint32_t tileFlags = 0;
+  Serial containerSerial = 0;  // 0 when worn or on the ground
+  Serial wearerSerial = 0;     // 0 unless worn
+  int layer = 0;
+  Gump* dragGump = nullptr;
+};
+extern LiftedItem g_liftedItem;
+extern int32_t g_itemHeld;
+// The serial kept from the combat notice.
+extern uint32_t g_combatTargetSerial;

@@ -2,3 +2,5 @@
 #pragma once
 
 void RequestPendingPropertyLists();
+// Empties the request queue and purges the cached lists.
+void ResetPropertyLists();

@@ -14,3 +14,12 @@ struct ViewOffset {
 extern ViewOffset g_viewOffset;
 // The current facet's width in cells.
 extern int32_t g_facetWidth;
+// The wrap-around size of the current facet in cells (facet 0's until the first facet change).
+extern int32_t g_wrapWidth;
+extern int32_t g_wrapHeight;
+// Moves the terrain to the player's position (-1, -1, -1 keeps it and redraws).
+void SetMapPosition(int x, int y, int z);
+// Switches the terrain to a facet.
+void SetMapFacet(int facet);
+// Marks every loaded map block as not loaded.
+void ResetLoadedBlocks();

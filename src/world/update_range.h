@@ -2,3 +2,5 @@
 #pragma once
 
 void AutoUpdateRange();
+// Back to the default range of 18.
+void ResetUpdateRange();

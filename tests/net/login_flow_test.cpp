@@ -12,6 +12,7 @@
 #include "text/cliloc.h"
 #include "text/language.h"
 #include "world/player_state.h"
+#include "world/world_objects.h"
 
 namespace {
 
@@ -104,7 +105,8 @@ TEST_F(LoginFlowTest, AccountLoginRelayCharacterListPlayAndWorldEntry) {
 TEST_F(LoginFlowTest, ASecondShardLogsInBesideTheFirstAndTheSwitchesTeleport) {
   ConnectionRecord* main = loginToWorld();
   ASSERT_NE(main, nullptr);
-  g_playerX = 1000, g_playerY = 2000, g_playerZ = 10;
+  if (g_player == nullptr) CreatePlayerMobile();
+  g_player->x = 1000, g_player->y = 2000, g_player->z = 10;
 
   ConnectAdditionalShard("second", -1);
   ASSERT_EQ(g_connections.size(), 2u);

@@ -11,6 +11,7 @@
 #include "datagen/login_cfg.h"
 #include "settings_fixture.h"
 #include "shell/settings_files.h"
+#include "shell/speech_keywords.h"
 #include "text/journal_settings.h"
 #include "text/translation_settings.h"
 #include "view/display_settings.h"
@@ -201,6 +202,12 @@ TEST_F(ConfigReadTest, AccountPasswordIsIgnoredWhileRememberingIsOff) {
 TEST_F(ConfigReadTest, InitClientReadsTheGeneratedSettingsAndLoginServer) {
   ASSERT_TRUE(datagen::WriteDataSet(m_dir.path()));
   InitClient();
+  // The core's own files of the data set: the shared text hues and the speech keywords.
+  EXPECT_EQ(g_speechHue, 90);
+  EXPECT_EQ(g_emoteHue, 40);
+  EXPECT_EQ(GetSpeechKeywords().size(), 5u);
+  ShutdownClient();
+  EXPECT_TRUE(GetSpeechKeywords().empty());
   EXPECT_EQ(g_soundVolume, 200);
   EXPECT_EQ(g_musicEnabled, 0);
   EXPECT_EQ(g_optEnableMessenger, 0);

@@ -87,6 +87,7 @@ void RoutingTest::SetUp() {
   g_pendingPrompt = false;
   g_inWorld = false;
   g_targeting = false;
+  CreatePlayerMobile();  // the war mode is the player's
   ApplyWarMode(0);
   g_requestedWarMode = -1;
   g_warModeRequestCount = 0;
@@ -112,6 +113,7 @@ void RoutingTest::SetUp() {
 }
 
 void RoutingTest::TearDown() {
+  DestroyPlayerMobile();
   ShutdownDirectDraw();
   SetPresenter(nullptr);
   DestroyAllGumps();

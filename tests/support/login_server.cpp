@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "support/world_messages.h"
+
 namespace testsupport {
 
 namespace {
@@ -114,11 +116,7 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
     Bytes m = m_game.receiveMessage(idleMs);
     if (m.empty()) return true;  // closed or idle
     if (m[0] == 0x5D || m[0] == 0x00) {
-      Bytes confirm(37, 0);
-      confirm[0] = 0x1B;
-      confirm[4] = 0x01;  // player serial 1
-      m_game.send(confirm);
-      m_game.send({0x55});
+      for (const Bytes& message : WorldEntryScene()) m_game.send(message);
       log += "entered the world\n";
     } else if (m[0] == 0x73) {
       m_game.send({0x73, m.size() > 1 ? m[1] : uint8_t{0}});

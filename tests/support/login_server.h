@@ -38,8 +38,8 @@ Bytes CharacterSlotsMessage(const std::vector<std::string>& names, uint8_t nextL
 Bytes CharacterListUpdateMessage(const std::vector<std::string>& names, int slotCount = -1);
 
 // One login server and one game server on two ports of 127.0.0.1, answering one client's login:
-// the server list, the relay with the key, the character list, and for play or create the login
-// confirmation and the login-complete message.
+// the server list, the relay with the key, the character list, and for play or create the world-entry
+// scene: the login confirmation, objects around the player and the login-complete message.
 class LoginFlowServer {
  public:
   // loginPort 0: ports chosen by the kernel. The game server listens on the next free port.

@@ -8,6 +8,8 @@
 #include "datagen/animinfo.h"
 #include "datagen/anim_data.h"
 #include "datagen/art.h"
+#include "datagen/body_tables.h"
+#include "datagen/char_data.h"
 #include "datagen/lights.h"
 #include "datagen/textures.h"
 #include "datagen/cliloc.h"
@@ -16,6 +18,8 @@
 #include "datagen/hues.h"
 #include "datagen/iff.h"
 #include "datagen/palette.h"
+#include "datagen/word_lists.h"
+#include "datagen/tiledata.h"
 
 namespace datagen {
 
@@ -39,6 +43,10 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WriteSampleLanguageFiles(folder);
   ok &= WriteAsciiFontsFile(folder);
   ok &= WriteUnicodeFontFiles(folder);
+  ok &= WriteWordListFiles(folder);
+  ok &= WriteBodyTableFiles(folder);
+  ok &= WriteCharDataFiles(folder);
+  ok &= WriteTileDataFile(folder);
   return ok;
 }
 

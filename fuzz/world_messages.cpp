@@ -1,0 +1,127 @@
+// Arbitrary world object and player messages over a small seeded world: each input is a run of
+// messages (a selector byte picks the id; fixed messages take their length from the input, padded
+// with zeros; variable ones take a length byte and that many bytes), handled in order, followed by
+// a world update. After each input the model's links are checked.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/file_manager.h"
+#include "base/validity.h"
+#include "datagen/scene_graphics.h"
+#include "datagen/tiledata.h"
+#include "net/connection.h"
+#include "net/dispatch.h"
+#include "net/packet_lengths.h"
+#include "net/sockets.h"
+#include "shell/client_core.h"
+#include "view/world_grid.h"
+#include "world/object_manager.h"
+#include "world/tile_data.h"
+#include "world/world_objects.h"
+
+namespace {
+
+using G = datagen::SceneGraphics;
+
+const uint8_t kIds[] = {0x1A, 0x1B, 0x1D, 0x20, 0x21, 0x22, 0x24, 0x25, 0x27, 0x28, 0x29, 0x2C,
+                        0x2E, 0x2F, 0x3C, 0x4F, 0x76, 0x77, 0x78, 0x89, 0xC4, 0xD2, 0xD3};
+constexpr int kX = 1000, kY = 1000;
+
+void Setup() {
+  std::string folder = (std::filesystem::temp_directory_path() / "kz-fuzz-world").string();
+  std::filesystem::create_directories(folder);
+  datagen::WriteTileDataFile(folder);
+  FileManager::setCommandLine(("kz -r " + folder).c_str());
+  FileManager::init();
+  CreateLiveObjectRegistry();
+  InitObjectManager();
+  ClearWorldGrid();
+  SetGameMessageSink([](std::span<const uint8_t>) {});
+  auto* socket = new CGameSock;
+  ConnectionRecord* record = AddConnectionRecord(socket, "Fuzz");
+  g_gameSocket = socket;
+  g_servicedConnection = record;
+}
+
+// Small serials so that the messages meet the seeded objects often.
+void Seed() {
+  g_playerSerial = 1;
+  if (g_player == nullptr) CreatePlayerMobile();
+  g_player->setSerial(1);
+  if (!g_player->outOfWorld) g_player->leaveWorld();
+  g_player->enterWorld(kX, kY, 0);
+  CreateOrUpdateObject(0x40000001, G::kContainer, 0, 1, kX + 1, kY, 0, 0, 0, 0);
+  AddItemToContainer(0x40000002, G::kPile, 0, 5, 10, 10, 0x40000001, 0);
+  AddItemToContainer(0x40000003, G::kContainer, 0, 1, 10, 10, 0x40000001, 0);
+  AddItemToContainer(0x40000004, G::kBook, 0, 1, 10, 10, 0x40000003, 0);
+  CreateOrUpdateObject(0x00000002, 0x190, 0, 0, kX - 1, kY, 0, 0, 0, 0);
+  CreateOrUpdateObject(0x00000003, 0x190, 0, 0, kX - 1, kY + 1, 0, 0, 0, 0);
+  CreateOrUpdateObject(0x40000005, 0x2006, 0, 0x190, kX, kY + 2, 0, 0, 0, 0);
+  CreateOrUpdateObject(0x40000006, G::kMap, 0, 1, kX + 2, kY + 2, 0, 0, 0, 0);
+  CreateOrUpdateObject(0x40000007, 0x4001, 0, 1, kX + 3, kY + 3, 0, 0, 0, 0);
+}
+
+void Clear() {
+  ReleaseAllWorldObjects();
+  while (Item* item = g_serverObjectList.head) {
+    if (item == g_player) {
+      g_serverObjectList.unlink(item);
+      continue;
+    }
+    item->release();
+    if (g_serverObjectList.head == item) LeaveServerObjectList(item);
+  }
+  // The player was unlinked above only to get past it.
+  if (g_player != nullptr && !ServerObjectList::contains(g_player)) g_serverObjectList.pushFront(g_player);
+  ResetObjectManagerState();
+}
+
+// Every server object is live, and its parent (when any) is live and reached without a loop.
+void CheckLinks() {
+  int count = 0;
+  for (Item* item = g_serverObjectList.head; item != nullptr; item = item->serverNext) {
+    if (!KZ_IS_VALID(item) || ++count > 100000) std::abort();
+    int depth = 0;
+    for (Item* p = item->parent; p != nullptr; p = p->parent) {
+      if (!KZ_IS_VALID(p) || ++depth > 64) std::abort();
+    }
+  }
+  if (g_player == nullptr || !KZ_IS_VALID(g_player)) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool ready = [] {
+    Setup();
+    return true;
+  }();
+  (void)ready;
+  Seed();
+  std::vector<uint8_t> message;
+  size_t at = 0;
+  while (at < size) {
+    uint8_t id = kIds[data[at++] % sizeof kIds];
+    message.assign(1, id);
+    uint16_t fixed = FixedPacketLength(id);
+    if (fixed != 0) {
+      for (size_t k = 1; k < fixed; ++k) message.push_back(at < size ? data[at++] : 0);
+    } else {
+      size_t n = at < size ? data[at++] : 0;
+      message.push_back(0);
+      message.push_back(0);
+      for (size_t k = 0; k < n && at < size; ++k) message.push_back(data[at++]);
+      message[1] = static_cast<uint8_t>(message.size());
+      message[2] = static_cast<uint8_t>(message.size() >> 8);
+    }
+    FindMessageHandler(id)(message.data());
+  }
+  UpdateWorldObjects();
+  CheckLinks();
+  Clear();
+  return 0;
+}

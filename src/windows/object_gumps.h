@@ -1,0 +1,54 @@
+// What the world model asks of the windows that show world objects: status bars, paperdolls, vendor
+// lists, spellbooks, the dragged item, the amount chooser and the target bars. Until those windows
+// exist each call is counted (with its last arguments) so that callers can be checked.
+#pragma once
+
+#include <cstdint>
+
+class Gump;
+
+struct ObjectGumpCalls {
+  int statusRefreshes = 0;
+  uint32_t lastStatusSerial = 0;
+  int paperdollRefreshes = 0;
+  uint32_t lastPaperdollSerial = 0;
+  int shopGumpsClosed = 0;
+  int shopItemChanges = 0;
+  int spellbookOpens = 0;
+  int spellbookRebuilds = 0;
+  int containerRedraws = 0;
+  int dragGumpsCreated = 0;
+  int dragGumpsDestroyed = 0;
+  uint32_t lastDragSerial = 0;
+  int amountGumpsOpened = 0;
+  uint32_t lastAmountSerial = 0;
+  int targetGumpCloses = 0;
+  int lastTargetGumpKind = 0;
+  int musicPlays = 0;
+  int lastMusic = -1;
+  int radarRenders = 0;
+};
+extern ObjectGumpCalls g_objectGumpCalls;
+
+// Redraws every status window owned by the object.
+void RefreshStatusGumps(uint32_t serial);
+// True when a status window of the object is open.
+bool HasStatusGump(uint32_t serial);
+void RefreshPaperdolls(uint32_t serial);
+// Closes the vendor list of the vendor (a mobile) when one is open.
+void CloseShopGumpOf(uint32_t vendorSerial);
+void NotifyShopItemChanged(uint32_t vendorSerial);
+// Opens the spellbook window of a book, or rebuilds its pages when open.
+void OpenSpellbookGump(uint32_t serial);
+void RedrawContainerGump(uint32_t serial);
+// The window of the item following the cursor after a lift.
+Gump* CreateDragGump(uint32_t serial, uint16_t graphic, uint16_t hue);
+void DestroyDragGump(Gump*& drag);
+// The amount chooser of a stack.
+Gump* OpenAmountGump(uint32_t serial);
+// Closes the target bars of a kind (1, 2, 3).
+void CloseTargetGumps(int kind);
+void RenderRadar();
+// The container window of the bank box (the player's layer 29); the player update closes it.
+extern Gump* g_bankGump;
+void CloseBankGump();

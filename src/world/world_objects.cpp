@@ -1,0 +1,896 @@
+#include "world/world_objects.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "base/def_tables.h"
+#include "base/tick.h"
+#include "gump/gump.h"
+#include "mahjong/mahjong_board.h"
+#include "shell/options.h"
+#include "view/dirty_rects.h"
+#include "view/world_grid.h"
+#include "windows/object_gumps.h"
+#include "world/multi_components.h"
+#include "world/object_manager.h"
+#include "world/overhead_text.h"
+#include "world/player_state.h"
+#include "world/pools.h"
+#include "world/tile_data.h"
+
+WorldList g_worldList;
+LightList g_lightSourceList;
+AnimatedList g_animatedObjectList;
+CanopyList g_canopyList;
+MultiComponentObjectList g_multiComponentList;
+ServerObjectList g_serverObjectList;
+MobileList g_mobileList;
+PreviewList g_previewObjectList;
+PlayerMobile* g_player = nullptr;
+int32_t g_mobileCount = 0;
+int32_t g_personalLightLevel = 0;
+
+namespace {
+
+// The pools live to the end of the process (their blocks are never given back), so they are never
+// destroyed either: objects may still be released while static objects are torn down.
+template <typename Pool>
+Pool& LastingPool() {
+  static Pool* pool = new Pool();
+  return *pool;
+}
+auto& LandTilePool() { return LastingPool<ObjectPool<LandTile, 128>>(); }
+auto& StretchedLandTilePool() { return LastingPool<ObjectPool<StretchedLandTile, 128>>(); }
+auto& StaticItemPool() { return LastingPool<ObjectPool<StaticItem, 512>>(); }
+auto& ItemPool() { return LastingPool<ObjectPool<Item, 64>>(); }
+
+bool IsLightSource(const StaticItem* object) {
+  return (object->getTileFlags() & kTileLightSource) || IsLightGraphic(object->graphic);
+}
+
+void DeleteGump(Gump*& gump) {
+  DestroyGump(gump);
+  gump = nullptr;
+}
+
+void ChangePersonalLight(int delta) {
+  g_personalLightLevel = std::clamp(g_personalLightLevel + delta, 0, 31);
+  RenderRadar();
+  InvalidateScreen();
+}
+
+// What the world model reads of the effective season: season 4 counts as 1 far east.
+int EffectiveSeason() {
+  if (g_season == 4 && g_player != nullptr && g_player->x >= 6144) return 1;
+  return g_season;
+}
+
+}  // namespace
+
+void DeleteMultiComponentList(MultiComponentList* list) {
+  if (list == nullptr) return;
+  if (!list->leaveComponents) {
+    for (StaticItem* component : list->components) {
+      if (KZ_IS_VALID(component)) component->release();
+    }
+  }
+  delete list;
+}
+
+uint16_t NormalizeHue(uint16_t hue) {
+  uint16_t index = hue & 0x3FFF;
+  if (index == 0) return hue & 0x8000;
+  if (index >= 3000) return static_cast<uint16_t>((hue & 0xC000) | 1);
+  return hue;
+}
+
+uint16_t DisplayGraphicOf(uint16_t graphic) {
+  uint16_t id = static_cast<uint16_t>((graphic & 0x3FFF) + 0x4000);
+  if (g_artDefs == nullptr || !g_artDefs->contains(id)) return graphic;
+  return static_cast<uint16_t>(g_artDefs->translate(id, 0) & 0x3FFF);
+}
+
+uint16_t DisplayHueOf(uint16_t graphic, uint16_t hue) {
+  uint16_t id = static_cast<uint16_t>((graphic & 0x3FFF) + 0x4000);
+  if (hue == 0 && g_artDefs != nullptr && g_artDefs->contains(id)) {
+    if (const DefEntry* entry = g_artDefs->find(id)) return static_cast<uint16_t>(entry->number);
+  }
+  return NormalizeHue(hue);
+}
+
+bool IsLightGraphic(uint16_t graphic) {
+  return (graphic >= 15874 && graphic <= 15883) || (graphic >= 14612 && graphic <= 14633);
+}
+
+// ---- Land ----
+
+void LandTile::release() {
+  if (poolState == PoolState::NotPooled) {
+    WorldObject::release();
+    return;
+  }
+  if (inCell) removeFromCell();
+  GiveLandTileToPool(this);
+}
+
+void LandTile::computeScreenRect() { screenRect = CellBoxRect(*this); }
+
+void LandTile::addToCell() {
+  if (inCell) removeFromCell();
+  sortZ = z - 1;
+  InsertIntoCellAt(this, x, y);
+}
+
+void LandTile::init(uint16_t tileGraphic, int cellX, int cellY, int cellZ) {
+  graphic = tileGraphic;
+  x = static_cast<int16_t>(cellX);
+  y = static_cast<int16_t>(cellY);
+  z = static_cast<int16_t>(cellZ);
+}
+
+void StretchedLandTile::release() {
+  if (poolState == PoolState::NotPooled) {
+    WorldObject::release();
+    return;
+  }
+  if (inCell) removeFromCell();
+  GiveStretchedLandTileToPool(this);
+}
+
+void StretchedLandTile::addToCell() {
+  if (inCell) removeFromCell();
+  sortZ = getSurfaceZ() - 1;
+  InsertIntoCellAt(this, x, y);
+}
+
+int StretchedLandTile::getSurfaceZ() const {
+  // The cell is split along the diagonal with the larger height difference across it.
+  if (std::abs(corners[1] - corners[3]) >= std::abs(corners[0] - corners[2])) return (corners[1] + corners[3]) / 2;
+  return (corners[0] + corners[2]) / 2;
+}
+
+int StretchedLandTile::getLowestZ() const { return *std::min_element(corners, corners + 4); }
+
+int StretchedLandTile::getEdgeZ(int) const { return getSurfaceZ(); }
+
+void StretchedLandTile::initStretched(uint16_t tileGraphic, int cellX, int cellY, const int8_t cornerZ[4]) {
+  std::copy(cornerZ, cornerZ + 4, corners);
+  init(tileGraphic, cellX, cellY, cornerZ[0]);
+}
+
+// ---- Static items ----
+
+StaticItem::StaticItem() { init(); }
+
+StaticItem::StaticItem(PoolConstruction) {}
+
+void StaticItem::init() {
+  x = -1;
+  y = -1;
+  z = 0;
+  outOfWorld = 1;
+  inLightList = 0;
+  direction = 0;
+  valid = 1;
+  hiddenByRoof = 0;
+  multiFlags = 0;
+  extraDrawFlags = 0;
+  increment = 0;
+  overheadTexts = nullptr;
+}
+
+StaticItem::~StaticItem() {
+  if (!outOfWorld) StaticItem::leaveWorld();
+  deleteOverheadTexts();
+  g_multiComponentList.unlink(this);
+}
+
+void StaticItem::release() {
+  if (poolState != PoolState::InUse) {
+    // Constructed statics (a multi's components) and preview objects are not the pool's.
+    if (poolState == PoolState::NotPooled) WorldObject::release();
+    return;
+  }
+  if (!outOfWorld) leaveWorld();
+  deleteOverheadTexts();
+  g_multiComponentList.unlink(this);
+  GiveStaticItemToPool(this);
+}
+
+void StaticItem::computeScreenRect() { screenRect = CellBoxRect(*this); }
+
+void StaticItem::addToCell() {
+  if (!valid) return;
+  if (inCell) removeFromCell();
+  sortZ = z;
+  if (getTileFlags() & kTileBackground) --sortZ;
+  if (getHeight() > 0) ++sortZ;
+  InsertIntoCellAt(this, x, y);
+}
+
+uint32_t StaticItem::getTileFlags() const { return GetItemTileFlags(graphic + increment); }
+
+int StaticItem::getHeight() const { return GetItemTileData(graphic + increment).height; }
+
+int StaticItem::getLightId() const { return GetItemTileData(graphic + increment).light; }
+
+int StaticItem::getSurfaceZ() const {
+  int height = getHeight();
+  return (getTileFlags() & kTileBridge) ? z + height / 2 : z + height;
+}
+
+bool StaticItem::isFlatMultiPart() const {
+  return isMultiComponent() && GetItemTileData(graphic).height <= 1;
+}
+
+bool StaticItem::hasAmountArt() const { return HasAmountArtGraphic(graphic); }
+
+bool StaticItem::showsAsPile() const {
+  return (getTileFlags() & kTileStackable) && !hasAmountArt() && amount > 1;
+}
+
+int StaticItem::getIconArt() const {
+  if (displayGraphic > 0x4000) return -1;
+  if (hasAmountArt()) {
+    int step = amount <= 1 ? 0 : (amount <= 5 ? 1 : 2);
+    return displayGraphic + 0x4000 + step;
+  }
+  return displayGraphic + increment + 0x4000;
+}
+
+void StaticItem::joinTileLists() {
+  if (GetItemTileFlags(graphic) & kTileAnimated) g_animatedObjectList.pushFront(this);
+  if (getTileFlags() & kTileCanopy) {
+    g_canopyList.pushFront(this);
+    int season = EffectiveSeason();
+    bool keptCanopy = graphic == 1 || (graphic >= 15935 && graphic <= 16108);
+    if ((season == 3 || season == 4) && !g_optTreeCanopies && !keptCanopy) removeFromCell();
+  }
+  if (IsLightSource(this) && !inLightList) {
+    g_lightSourceList.pushFront(this);
+    inLightList = 1;
+    InvalidateObjectRect(this);
+  }
+}
+
+void StaticItem::leaveTileLists() {
+  g_animatedObjectList.unlink(this);
+  if (inLightList) {
+    g_lightSourceList.unlink(this);
+    inLightList = 0;
+    InvalidateObjectRect(this);
+  }
+  g_canopyList.unlink(this);
+}
+
+void StaticItem::enterWorld(int cellX, int cellY, int cellZ) {
+  g_worldList.pushBack(this);
+  x = static_cast<int16_t>(cellX);
+  y = static_cast<int16_t>(cellY);
+  z = static_cast<int16_t>(cellZ);
+  outOfWorld = 0;
+  addToCell();
+  joinTileLists();
+  if (isPlayer() && static_cast<Item*>(this)->personalLight != 0) {
+    ChangePersonalLight(static_cast<Item*>(this)->personalLight);
+  }
+}
+
+void StaticItem::leaveWorld() {
+  if (inCell) removeFromCell();
+  leaveTileLists();
+  g_worldList.unlink(this);
+  outOfWorld = 1;
+}
+
+void StaticItem::moveTo(int cellX, int cellY, int cellZ) {
+  if (!outOfWorld) leaveWorld();
+  enterWorld(cellX, cellY, cellZ);
+}
+
+bool StaticItem::isInside(const StaticItem* ancestor) const {
+  if (!isDynamic()) return false;
+  const Item* p = static_cast<const Item*>(this)->parent;
+  for (int depth = 0; p != nullptr && depth < 256; ++depth, p = p->parent) {
+    if (p == ancestor) return true;
+  }
+  return false;
+}
+
+void StaticItem::getDistance(int cellX, int cellY, int& dx, int& dy) const {
+  int ex = x, ey = y;
+  if (isPlayer()) {
+    dx = dy = 0;
+    return;
+  }
+  if (isMobile()) {
+    auto* mobile = static_cast<const Mobile*>(this);
+    if (mobile->moveQueueCount > 0) {
+      ex = mobile->moveQueue[mobile->moveQueueCount - 1].x;
+      ey = mobile->moveQueue[mobile->moveQueueCount - 1].y;
+    }
+  } else if (isDynamic()) {
+    const Item* outer = const_cast<Item*>(static_cast<const Item*>(this))->outermostParent();
+    ex = outer->x;
+    ey = outer->y;
+  }
+  dx = std::abs(ex - cellX);
+  dy = std::abs(ey - cellY);
+}
+
+bool StaticItem::withinRange(int range, int cellX, int cellY) const {
+  if (isPlayer()) return true;
+  if (isDynamic()) {
+    auto* multi = static_cast<const Item*>(this)->multiComponents;
+    if (multi != nullptr) range += multi->extent;
+  }
+  int dx, dy;
+  getDistance(cellX, cellY, dx, dy);
+  return dx <= range && dy <= range;
+}
+
+bool StaticItem::isFleshGraphic() const {
+  int g = graphic + increment;
+  return g == 6941 || g == 6942 || (g >= 7389 && g <= 7408) || (g >= 7583 && g <= 7588) || (g >= 7597 && g <= 7602);
+}
+
+bool StaticItem::isBloodGraphic() const {
+  static const int kRanges[][2] = {{3616, 3616}, {3618, 3619}, {4379, 4385}, {4622, 4630}, {4650, 4656},
+                                   {4677, 4685}, {4702, 4705}, {4719, 4722}, {4728, 4731}, {7367, 7388},
+                                   {7409, 7442}, {7570, 7582}};
+  int g = graphic + increment;
+  for (const auto& r : kRanges) {
+    if (g >= r[0] && g <= r[1]) return true;
+  }
+  return false;
+}
+
+int StaticItem::overheadTextCount() const {
+  int n = 0;
+  for (OverheadText* t = overheadTexts; t != nullptr; t = t->next) ++n;
+  return n;
+}
+
+void StaticItem::pruneOverheadTexts() {
+  while (overheadTextCount() >= 3) {
+    // The oldest text not shown inside a window goes; the chain holds the newest first.
+    OverheadText** oldest = nullptr;
+    for (OverheadText** link = &overheadTexts; *link != nullptr; link = &(*link)->next) {
+      if (!(*link)->inWindow) oldest = link;
+    }
+    if (oldest == nullptr) return;
+    OverheadText* gone = *oldest;
+    *oldest = gone->next;
+    delete gone;
+  }
+}
+
+void StaticItem::addOverheadText(const std::string& text, uint16_t textHue, uint16_t font) {
+  pruneOverheadTexts();
+  auto* t = new OverheadText();
+  t->text = text;
+  t->hue = textHue;
+  t->font = font;
+  t->startTime = g_getTickCount ? g_getTickCount() : 0;
+  t->next = overheadTexts;
+  overheadTexts = t;
+}
+
+void StaticItem::replaceOverheadText(const std::string& text, uint16_t textHue, uint16_t font) {
+  for (OverheadText** link = &overheadTexts; *link != nullptr;) {
+    if ((*link)->inWindow) {
+      link = &(*link)->next;
+      continue;
+    }
+    OverheadText* gone = *link;
+    *link = gone->next;
+    delete gone;
+  }
+  addOverheadText(text, textHue, font);
+}
+
+void StaticItem::deleteOverheadTexts() {
+  while (OverheadText* t = overheadTexts) {
+    overheadTexts = t->next;
+    delete t;
+  }
+}
+
+OverheadText* StaticItem::takeOverheadTexts() {
+  OverheadText* texts = overheadTexts;
+  overheadTexts = nullptr;
+  return texts;
+}
+
+PreviewStaticItem::PreviewStaticItem(uint16_t previewGraphic, int cellX, int cellY, uint16_t previewHue,
+                                     int translucentFlag)
+    : translucent(translucentFlag) {
+  graphic = previewGraphic & 0x3FFF;
+  displayGraphic = DisplayGraphicOf(graphic);
+  hue = NormalizeHue(previewHue);
+  displayHue = DisplayHueOf(graphic, previewHue);
+  x = static_cast<int16_t>(cellX);
+  y = static_cast<int16_t>(cellY);
+  g_previewObjectList.pushFront(this);
+}
+
+PreviewStaticItem::~PreviewStaticItem() { g_previewObjectList.unlink(this); }
+
+// ---- Items ----
+
+Item::Item() = default;
+
+Item::Item(PoolConstruction) : StaticItem(PoolConstruction{}) {}
+
+void Item::initServerItem(Serial itemSerial, uint16_t itemGraphic, int8_t itemIncrement) {
+  serial = itemSerial;
+  graphic = itemGraphic & 0x3FFF;
+  increment = itemIncrement;
+  displayGraphic = DisplayGraphicOf(graphic);
+}
+
+void Item::clearGumpLinks() {
+  detailGump = nullptr;
+  secondGump = nullptr;
+  namePlate = nullptr;
+  amountGump = nullptr;
+}
+
+void Item::deleteOwnedGumps() {
+  DeleteGump(detailGump);
+  DeleteGump(secondGump);
+  DeleteGump(namePlate);
+  DeleteGump(amountGump);
+}
+
+Item::~Item() {
+  DeleteMultiComponentList(multiComponents);
+  multiComponents = nullptr;
+  if (!outOfWorld) Item::leaveWorld();
+  LeaveServerObjectList(this);
+  deleteOverheadTexts();
+  DeleteGump(secondGump);
+  DeleteGump(amountGump);
+  clearGumpLinks();
+}
+
+void Item::release() {
+  if (poolState != PoolState::InUse) {
+    if (poolState == PoolState::NotPooled) WorldObject::release();
+    return;
+  }
+  vendorName.clear();
+  DeleteMultiComponentList(multiComponents);
+  multiComponents = nullptr;
+  if (!outOfWorld) leaveWorld();
+  g_multiComponentList.unlink(this);
+  LeaveServerObjectList(this);
+  deleteOverheadTexts();
+  clearGumpLinks();
+  statusFlags.clear();
+  GiveItemToPool(this);
+}
+
+bool Item::isEquipped() const {
+  if (parent == nullptr || !parent->isMobile()) return false;
+  const Mobile* mobile = static_cast<const Mobile*>(parent);
+  return std::find(std::begin(mobile->layers), std::end(mobile->layers), this) != std::end(mobile->layers);
+}
+
+bool Item::isMovable() const {
+  return (serverFlags & 0x20) || GetItemTileData(graphic + increment).weight <= 90;
+}
+
+void Item::getOverheadAnchor(int& screenX, int& screenY) const {
+  screenX = (screenRect.left + screenRect.right) / 2;
+  screenY = screenRect.top;
+}
+
+Item* Item::outermostParent() {
+  Item* outer = this;
+  for (int depth = 0; outer->parent != nullptr && depth < 256; ++depth) outer = outer->parent;
+  return outer;
+}
+
+void Item::leaveWorld() {
+  if (!valid) return;
+  if (parent != nullptr && parent->isMobile()) InvalidateObjectRect(parent);
+  if (parent == nullptr && inCell) removeFromCell();
+  leaveTileLists();
+  Item* formerParent = parent;
+  if (parent != nullptr) {
+    if (parent->isCorpse()) InvalidateObjectRect(parent);
+    if (parent->isMobile()) {
+      auto* mobile = static_cast<Mobile*>(parent);
+      for (Item*& worn : mobile->layers) {
+        if (worn == this) worn = nullptr;
+      }
+      RefreshPaperdolls(mobile->serial);
+    }
+    if (parent->isContainer()) static_cast<ContainerItem*>(parent)->unlinkContent(this);
+    parent = nullptr;
+  } else if (personalLight != 0) {
+    ChangePersonalLight(-personalLight);
+  }
+  g_worldList.unlink(this);
+  outOfWorld = 1;
+  if (serial != 0 && serial == GetMahjongBoardSerial()) CloseMahjongBoard();
+  if (formerParent != nullptr && formerParent->isContainer() && !formerParent->isMobile()) {
+    RedrawContainerGump(formerParent->serial);
+    if (formerParent->graphic == 11000 && formerParent->parent != nullptr) {
+      NotifyShopItemChanged(formerParent->parent->serial);
+    }
+  }
+  // A status bar of a party member or of the player stays open; every other window goes.
+  bool keepDetail = detailGump != nullptr && g_player != nullptr && serial == g_player->serial;
+  if (!keepDetail) DeleteGump(detailGump);
+  DeleteGump(secondGump);
+  DeleteGump(amountGump);
+}
+
+void Item::addToContainer(ContainerItem* container, int cellX, int cellY, int cellZ) {
+  parent = container;
+  x = static_cast<int16_t>(cellX);
+  y = static_cast<int16_t>(cellY);
+  z = static_cast<int16_t>(cellZ);
+  outOfWorld = 0;
+  Item* before = nullptr;
+  if (container->graphic == 11000) {
+    for (before = container->contents; before != nullptr && before->x < x;) before = static_cast<Item*>(before->worldNext);
+    container->linkContent(this, before);
+    RedrawContainerGump(container->serial);
+    if (container->parent != nullptr) NotifyShopItemChanged(container->parent->serial);
+    return;
+  }
+  if (container->graphic == 4006) {
+    for (before = container->contents; before != nullptr && before->y > y;) before = static_cast<Item*>(before->worldNext);
+    container->linkContent(this, before);
+    RedrawContainerGump(container->serial);
+    return;
+  }
+  if (container->hasBookGraphic()) {
+    for (before = container->contents; before != nullptr && before->amount < amount;) {
+      before = static_cast<Item*>(before->worldNext);
+    }
+    container->linkContent(this, before);
+    RedrawContainerGump(container->serial);
+    return;
+  }
+  container->linkContent(this, container->contents);
+  RedrawContainerGump(container->serial);
+  if (container->isCorpse() && container->parent == nullptr && container->inCell) {
+    container->removeFromCell();
+    container->addToCell();
+  }
+}
+
+void Item::equipOn(Mobile* mobile, int wornLayer) {
+  if (wornLayer < 0 || wornLayer >= kMobileLayerCount) return;
+  // What was worn there comes off first, so that no item keeps a wearer that does not hold it.
+  Item* displaced = mobile->layers[wornLayer];
+  if (displaced != nullptr && displaced != this && KZ_IS_VALID(displaced)) displaced->leaveWorld();
+  layer = static_cast<uint8_t>(wornLayer);
+  mobile->layers[wornLayer] = this;
+  parent = mobile;
+  worldNext = worldPrev = nullptr;
+  outOfWorld = 0;
+  if (wornLayer == 1 || wornLayer == 2) mobile->holdsInHands = 1;
+  if (wornLayer == kMountLayer) {
+    mobile->mounted = 1;
+    if (isMobile()) static_cast<Mobile*>(this)->actionPlaying = 0;
+  }
+  if (wornLayer == 0) return;
+  if (IsLightSource(this) && !inLightList) {
+    g_lightSourceList.pushFront(this);
+    inLightList = 1;
+    InvalidateObjectRect(this);
+  }
+  RefreshPaperdolls(mobile->serial);
+}
+
+// ---- Containers ----
+
+ContainerItem::ContainerItem(Serial itemSerial, uint16_t itemGraphic, int8_t itemIncrement, int keepInList) {
+  initServerItem(itemSerial, itemGraphic, itemIncrement);
+  if (keepInList) JoinServerObjectList(this);
+}
+
+ContainerItem::~ContainerItem() {
+  if (!outOfWorld) Item::leaveWorld();
+  if (KZ_IS_VALID(attachment)) attachment->release();
+  attachment = nullptr;
+  DeleteGump(contentGump);
+  while (Item* item = contents) {
+    item->release();
+    // An item whose release did not take it out (never expected) is dropped from the chain here.
+    if (contents == item) unlinkContent(item);
+  }
+}
+
+bool ContainerItem::hasBookGraphic() const { return graphic == 3834 || graphic == 3643; }
+
+void ContainerItem::linkContent(Item* item, Item* before) {
+  if (item->listBits & kInContents) return;
+  if (before == nullptr || !holds(before)) {
+    // Append at the end.
+    Item* last = contents;
+    while (last != nullptr && last->worldNext != nullptr) last = static_cast<Item*>(last->worldNext);
+    item->worldPrev = last;
+    item->worldNext = nullptr;
+    if (last) last->worldNext = item;
+    else contents = item;
+  } else {
+    item->worldNext = before;
+    item->worldPrev = before->worldPrev;
+    if (before->worldPrev) before->worldPrev->worldNext = item;
+    else contents = item;
+    before->worldPrev = item;
+  }
+  item->listBits |= kInContents;
+}
+
+void ContainerItem::unlinkContent(Item* item) {
+  if (!holds(item)) return;
+  if (item->worldPrev) item->worldPrev->worldNext = item->worldNext;
+  else contents = static_cast<Item*>(item->worldNext);
+  if (item->worldNext) item->worldNext->worldPrev = item->worldPrev;
+  item->worldNext = item->worldPrev = nullptr;
+  item->listBits &= static_cast<uint16_t>(~kInContents);
+}
+
+// ---- Maps ----
+
+MapItem::MapItem(Serial itemSerial, uint16_t itemGraphic, int8_t itemIncrement, int keepInList) {
+  initServerItem(itemSerial, itemGraphic, itemIncrement);
+  if (keepInList) JoinServerObjectList(this);
+}
+
+MapItem::~MapItem() {
+  if (!outOfWorld) Item::leaveWorld();
+  DeleteGump(mapGump);
+  // Unlinked one by one so a long list does not recurse.
+  while (pins) pins = std::move(pins->next);
+}
+
+void MapItem::editPins(int operation, int index, int pinX, int pinY) {
+  auto at = [&](int i) -> std::unique_ptr<MapPin>* {
+    std::unique_ptr<MapPin>* link = &pins;
+    for (int k = 0; k < i && *link; ++k) link = &(*link)->next;
+    return link;
+  };
+  auto make = [&] {
+    auto pin = std::make_unique<MapPin>();
+    pin->x = static_cast<uint16_t>(pinX);
+    pin->y = static_cast<uint16_t>(pinY);
+    return pin;
+  };
+  switch (operation) {
+    case 1: {
+      std::unique_ptr<MapPin>* end = at(pinCount);
+      *end = make();
+      ++pinCount;
+      break;
+    }
+    case 2: {
+      if (index < 0 || index > pinCount || (index == pinCount && index != 0)) return;
+      std::unique_ptr<MapPin>* link = at(index);
+      auto pin = make();
+      pin->next = std::move(*link);
+      *link = std::move(pin);
+      ++pinCount;
+      break;
+    }
+    case 3: {
+      if (index < 0 || index >= pinCount) return;
+      MapPin* pin = at(index)->get();
+      pin->x = static_cast<uint16_t>(pinX);
+      pin->y = static_cast<uint16_t>(pinY);
+      break;
+    }
+    case 4: {
+      if (index < 0 || index >= pinCount) return;
+      std::unique_ptr<MapPin>* link = at(index);
+      *link = std::move((*link)->next);
+      --pinCount;
+      break;
+    }
+    case 5:
+      while (pins) pins = std::move(pins->next);
+      pinCount = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- Corpses and spellbooks ----
+
+Corpse::Corpse(Serial itemSerial, uint16_t itemGraphic) : ContainerItem(itemSerial, itemGraphic, 0, 1) {
+  direction = 0;
+}
+
+void Corpse::removeFromCell() {
+  if (KZ_IS_VALID(attachment)) {
+    attachment->release();
+    attachment = nullptr;
+  }
+  WorldObject::removeFromCell();
+}
+
+SpellbookItem::SpellbookItem(Serial itemSerial, uint16_t itemGraphic, int8_t itemIncrement, int keepInList)
+    : ContainerItem(itemSerial, itemGraphic, itemIncrement, keepInList) {}
+
+// ---- Mobiles ----
+
+Mobile::Mobile(Serial mobileSerial, uint16_t body, int8_t bodyIncrement)
+    : ContainerItem(mobileSerial, body, bodyIncrement, 1) {
+  g_mobileList.pushFront(this);
+  lastMoveTime = g_getTickCount ? g_getTickCount() : 0;
+  ++g_mobileCount;
+}
+
+Mobile::~Mobile() {
+  RemoveDyingMobile(0, serial, 1);
+  if (inCell) Mobile::removeFromCell();
+  if (g_player != nullptr && g_player != this && g_player->following && g_player->followedSerial == serial) {
+    g_player->following = 0;
+  }
+  if (!outOfWorld) Item::leaveWorld();
+  for (Item*& worn : layers) {
+    Item* item = worn;
+    worn = nullptr;
+    if (KZ_IS_VALID(item)) item->release();
+  }
+  g_mobileList.unlink(this);
+  --g_mobileCount;
+  DeleteGump(tradeGump);
+}
+
+void Mobile::addToCell() {
+  if (inCell) removeFromCell();
+  sortZ = z + (getHeight() > 0 ? 1 : 0);
+  int column = x, row = y;
+  InsertIntoCellSorted(this, column, row);
+}
+
+void Mobile::removeFromCell() {
+  if (!inCell) return;
+  WorldObject::removeFromCell();
+}
+
+bool Mobile::isDead() const {
+  int body = graphic;
+  return body == 402 || body == 403 || body == 607 || body == 608 || dead;
+}
+
+void Mobile::setNotoriety(int value) {
+  notoriety = value;
+  InvalidateObjectRect(this);
+}
+
+int Mobile::getNotoriety() const { return notoriety % 100; }
+bool Mobile::notorietyAllowsHarm() const { return notoriety % 100 != 1; }
+bool Mobile::notorietyAllowsHelp() const {
+  int n = notoriety % 100;
+  return n < 4 || n > 6;
+}
+
+void Mobile::setDead(bool flag) {
+  dead = flag ? 1 : 0;
+  InvalidateObjectRect(this);
+}
+
+void Mobile::refreshStatusBars(int kind) {
+  if (kind == 1 || kind == 2) RefreshStatusGumps(serial);
+}
+
+PlayerMobile::PlayerMobile(Serial playerSerial, uint16_t body, int8_t bodyIncrement)
+    : Mobile(playerSerial, body, bodyIncrement) {
+  // The player is found before any walk, so it keeps out of the serial index.
+  LeaveSerialIndex(this);
+  updateRange = kDefaultUpdateRange;
+  warMode = 0;
+}
+
+PlayerMobile::~PlayerMobile() {
+  if (g_player == this) g_player = nullptr;
+}
+
+void PlayerMobile::setNotoriety(int value) {
+  notoriety = value;
+  for (Mobile* m = g_mobileList.head; m != nullptr; m = m->mobileNext) InvalidateObjectRect(m);
+}
+
+void PlayerMobile::setPersonalLight(int level) {
+  if (level != personalLight) {
+    g_personalLightLevel = std::clamp(g_personalLightLevel + level - personalLight, 0, 31);
+    if (!outOfWorld) {
+      RenderRadar();
+      InvalidateScreen();
+    }
+  }
+  personalLight = level;
+}
+
+int PlayerMobile::setWalkKey(uint32_t key, int slot) {
+  if (slot >= 0 && slot < 5) walkKeys[slot] = key;
+  return slot;
+}
+
+int PlayerMobile::addWalkKey(uint32_t key) {
+  for (int i = 0; i < 5; ++i) {
+    if (walkKeys[i] == 0) {
+      walkKeys[i] = key;
+      return i;
+    }
+  }
+  return 5;
+}
+
+uint32_t PlayerMobile::takeWalkKey() {
+  for (uint32_t& key : walkKeys) {
+    if (key != 0) {
+      uint32_t taken = key;
+      key = 0;
+      return taken;
+    }
+  }
+  return 0;
+}
+
+void PlayerMobile::setSerial(Serial playerSerial) { serial = playerSerial; }
+
+// ---- Pools ----
+
+StaticItem* AllocStaticItem(uint16_t staticGraphic) {
+  StaticItem* item = StaticItemPool().take();
+  item->init();
+  item->listBits = 0;
+  item->graphic = staticGraphic & 0x3FFF;
+  const ItemTileData& tile = GetItemTileData(item->graphic);
+  item->amount = static_cast<uint16_t>(tile.quantity);
+  item->hue = tile.hue;
+  item->displayGraphic = DisplayGraphicOf(item->graphic);
+  item->displayHue = DisplayHueOf(item->graphic, item->hue);
+  return item;
+}
+
+Item* AllocItem(Serial itemSerial, uint16_t itemGraphic, int8_t itemIncrement) {
+  Item* item = ItemPool().take();
+  item->init();
+  item->listBits = 0;
+  item->parent = nullptr;
+  item->multiComponentNext = item->multiComponentPrev = nullptr;
+  item->clearGumpLinks();
+  item->multiComponents = nullptr;
+  item->serverFlags = 0;
+  item->personalLight = 0;
+  item->vendorName.clear();
+  item->vendorPrice = 0;
+  item->layer = 0;
+  item->initServerItem(itemSerial, itemGraphic, itemIncrement);
+  JoinServerObjectList(item);
+  return item;
+}
+
+LandTile* AllocLandTile(uint16_t tileGraphic, int cellX, int cellY, int cellZ) {
+  LandTile* tile = LandTilePool().take();
+  tile->init(tileGraphic, cellX, cellY, cellZ);
+  return tile;
+}
+
+StretchedLandTile* AllocStretchedLandTile(uint16_t tileGraphic, int cellX, int cellY, const int8_t corners[4]) {
+  StretchedLandTile* tile = StretchedLandTilePool().take();
+  tile->initStretched(tileGraphic, cellX, cellY, corners);
+  return tile;
+}
+
+bool GiveLandTileToPool(LandTile* tile) { return LandTilePool().give(tile); }
+bool GiveStretchedLandTileToPool(StretchedLandTile* tile) { return StretchedLandTilePool().give(tile); }
+bool GiveStaticItemToPool(StaticItem* item) { return StaticItemPool().give(item); }
+bool GiveItemToPool(Item* item) { return ItemPool().give(item); }
+
+PoolCounts LandTilePoolCounts() { return {LandTilePool().live, LandTilePool().capacity}; }
+PoolCounts StretchedLandTilePoolCounts() { return {StretchedLandTilePool().live, StretchedLandTilePool().capacity}; }
+PoolCounts StaticItemPoolCounts() { return {StaticItemPool().live, StaticItemPool().capacity}; }
+PoolCounts ItemPoolCounts() { return {ItemPool().live, ItemPool().capacity}; }

@@ -1,0 +1,441 @@
+// The world model's objects: land cells, static items, server items, containers, maps, corpses,
+// spellbooks, mobiles and the player, the global lists they keep themselves in, and the operations
+// that put an object into the world, into a container or onto a mobile and take it out again.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "view/world_object.h"
+#include "world/object_lists.h"
+
+class Gump;
+class StaticItem;
+class Item;
+class ContainerItem;
+class Mobile;
+class PlayerMobile;
+class PreviewStaticItem;
+struct OverheadText;
+struct MultiComponentList;
+
+using Serial = uint32_t;
+
+constexpr int kMobileLayerCount = 30;
+constexpr int kCorpseLayerCount = 26;
+constexpr int kMountLayer = 25;
+constexpr int kDefaultUpdateRange = 18;
+constexpr uint32_t kItemSerialBit = 0x40000000;
+
+// Tile flags the world model tests.
+constexpr uint32_t kTileBackground = 0x1;
+constexpr uint32_t kTileBridge = 0x400;
+constexpr uint32_t kTileStackable = 0x800;
+constexpr uint32_t kTileCanopy = 0x20000;
+constexpr uint32_t kTileMap = 0x100000;
+constexpr uint32_t kTileContainer = 0x200000;
+constexpr uint32_t kTileLightSource = 0x800000;
+constexpr uint32_t kTileAnimated = 0x1000000;
+
+// Where a pooled object stands: plain objects are never given to a pool.
+enum class PoolState : uint8_t { NotPooled, InUse, Free };
+
+// A hue whose index is 0 keeps only bit 15; an index of 3000 or more becomes (hue & 0xC000) | 1.
+uint16_t NormalizeHue(uint16_t hue);
+// The display graphic and hue of a server object under the "art.def" substitution.
+uint16_t DisplayGraphicOf(uint16_t graphic);
+uint16_t DisplayHueOf(uint16_t graphic, uint16_t hue);
+// True for graphics that give light whatever their tile flags.
+bool IsLightGraphic(uint16_t graphic);
+
+class LandTile : public WorldObject {
+ public:
+  LandTile() = default;
+  struct PoolConstruction {};
+  explicit LandTile(PoolConstruction) {}
+  void release() override;
+  void draw(const Rect&) override {}
+  void computeScreenRect() override;
+  void addToCell() override;
+  bool isLand() const override { return true; }
+  void init(uint16_t graphic, int x, int y, int z);
+
+  uint16_t graphic = 0;
+  PoolState poolState = PoolState::NotPooled;
+  LandTile* poolNext = nullptr;
+};
+
+class StretchedLandTile : public LandTile {
+ public:
+  StretchedLandTile() = default;
+  explicit StretchedLandTile(PoolConstruction) {}
+  void release() override;
+  void addToCell() override;
+  bool isStretchedLand() const override { return true; }
+  int getSurfaceZ() const override;
+  int getLowestZ() const override;
+  int getEdgeZ(int direction) const override;
+  void initStretched(uint16_t graphic, int x, int y, const int8_t corners[4]);
+
+  int8_t corners[4] = {};
+};
+
+class StaticItem : public WorldObject {
+ public:
+  StaticItem();
+  ~StaticItem() override;
+
+  void release() override;
+  void draw(const Rect&) override {}
+  void computeScreenRect() override;
+  void addToCell() override;
+  bool isObject() const override { return true; }
+  bool isDynamic() const override { return false; }
+  uint32_t getTileFlags() const override;
+  int getSurfaceZ() const override;
+  void leaveWorld() override;
+  bool withinRange(int range, int cellX, int cellY) const override;
+  bool isFlatMultiPart() const override;
+
+  virtual void enterWorld(int x, int y, int z);
+  virtual void moveTo(int x, int y, int z);
+  bool isCorpse() const override { return false; }
+  virtual bool isEquipped() const { return false; }
+  virtual bool isMovable() const { return false; }
+  virtual bool isSpellbook() const { return false; }
+  virtual bool isMap() const { return false; }
+  virtual bool hasBookGraphic() const { return false; }
+  virtual bool reservedTest() const { return false; }
+  virtual bool isMultiComponent() const { return (multiFlags & 1) != 0; }
+  virtual bool isPreview() const { return false; }
+  virtual void markMultiComponent() { multiFlags |= 1; }
+  virtual int getHeight() const;
+  virtual int getLightId() const;
+  // The art id of the object's icon (0x4000 plus a graphic), or -1 for none.
+  virtual int getIconArt() const;
+  virtual bool showsAsPile() const;
+  virtual bool hasAmountArt() const;
+
+  // Resets the members an allocation sets (position -1, -1, 0; out of the world).
+  void init();
+  bool isInside(const StaticItem* ancestor) const;
+  // The distances along x and y from a cell to the object's effective cell.
+  void getDistance(int cellX, int cellY, int& dx, int& dy) const;
+  bool isFleshGraphic() const;
+  bool isBloodGraphic() const;
+  // Overhead texts: at most three stand over an object in the world.
+  void addOverheadText(const std::string& text, uint16_t hue, uint16_t font);
+  void replaceOverheadText(const std::string& text, uint16_t hue, uint16_t font);
+  void pruneOverheadTexts();
+  void deleteOverheadTexts();
+  int overheadTextCount() const;
+  // Hands every overhead text over to the caller (the kept texts of a deleted object).
+  OverheadText* takeOverheadTexts();
+
+  uint16_t graphic = 0;
+  uint16_t displayGraphic = 0;
+  int8_t increment = 0;
+  uint16_t amount = 0;
+  uint16_t hue = 0;
+  uint16_t displayHue = 0;
+  StaticItem* worldNext = nullptr;
+  StaticItem* worldPrev = nullptr;
+  StaticItem* lightNext = nullptr;
+  StaticItem* lightPrev = nullptr;
+  StaticItem* animatedNext = nullptr;
+  StaticItem* animatedPrev = nullptr;
+  StaticItem* canopyNext = nullptr;
+  StaticItem* canopyPrev = nullptr;
+  StaticItem* multiComponentNext = nullptr;
+  StaticItem* multiComponentPrev = nullptr;
+  OverheadText* overheadTexts = nullptr;  // newest first
+  uint8_t outOfWorld = 1;
+  uint8_t inLightList = 0;
+  uint8_t direction = 0;
+  uint8_t valid = 1;
+  uint32_t hiddenByRoof = 0;
+  uint8_t multiFlags = 0;
+  uint32_t extraDrawFlags = 0;
+  uint16_t listBits = 0;
+  PoolState poolState = PoolState::NotPooled;
+
+ protected:
+  // The tile-data-driven list memberships of StaticItem::enterWorld, steps 2 to 4.
+  void joinTileLists();
+  void leaveTileLists();
+  // Pooled objects are constructed in place when their pool grows; the pool prepares them itself.
+  struct PoolConstruction {};
+  explicit StaticItem(PoolConstruction);
+  template <typename T, int N>
+  friend class ObjectPool;
+};
+
+class PreviewStaticItem : public StaticItem {
+ public:
+  PreviewStaticItem(uint16_t graphic, int x, int y, uint16_t hue, int translucent);
+  ~PreviewStaticItem() override;
+  void release() override { WorldObject::release(); }
+  bool isPreview() const override { return true; }
+
+  PreviewStaticItem* previewNext = nullptr;
+  PreviewStaticItem* previewPrev = nullptr;
+  int translucent = 0;
+};
+
+// A placeholder of the house designer: owned and deleted by the designer.
+class DesignPreviewObject : public StaticItem {
+ public:
+  void release() override { WorldObject::release(); }
+};
+
+class Item : public StaticItem {
+ public:
+  Item();
+  ~Item() override;
+
+  void release() override;
+  bool isDynamic() const override { return true; }
+  void leaveWorld() override;
+  bool isReleasedWithCell() const override { return multiComponents == nullptr; }
+  bool isEquipped() const override;
+  bool isMovable() const override;
+  virtual bool isPickable() const { return multiComponents == nullptr; }
+  virtual void getOverheadAnchor(int& screenX, int& screenY) const;
+
+  // Sets serial, graphic, increment and the display graphic (constructors and AllocItem).
+  void initServerItem(Serial serial, uint16_t graphic, int8_t increment);
+  void addToContainer(ContainerItem* container, int x, int y, int z);
+  void equipOn(Mobile* mobile, int layer);
+  // The outermost container or wearer (itself when it has no parent).
+  Item* outermostParent();
+  // Any window still pointing here forgets this item.
+  void clearGumpLinks();
+  // Deletes the windows attached to the item (detail, second, name plate, amount chooser).
+  void deleteOwnedGumps();
+
+  Item* parent = nullptr;
+  Item* serverNext = nullptr;
+  Item* serverPrev = nullptr;
+  Gump* detailGump = nullptr;
+  Gump* secondGump = nullptr;
+  Gump* namePlate = nullptr;
+  Gump* amountGump = nullptr;
+  MultiComponentList* multiComponents = nullptr;
+  uint8_t serverFlags = 0;
+  uint8_t layer = 0;
+  int personalLight = 0;
+  std::string vendorName;
+  uint32_t vendorPrice = 0;
+  std::map<uint16_t, uint8_t> statusFlags;
+
+ protected:
+  explicit Item(PoolConstruction);
+  template <typename T, int N>
+  friend class ObjectPool;
+  Item* poolNext = nullptr;
+};
+
+class ContainerItem : public Item {
+ public:
+  ContainerItem(Serial serial, uint16_t graphic, int8_t increment, int keepInList);
+  ~ContainerItem() override;
+
+  void release() override { WorldObject::release(); }
+  bool isContainer() const override { return true; }
+  bool hasBookGraphic() const override;
+  int cellOffsetValue() const override { return cellOffset; }
+
+  // Links an item into the contents before another (at the end with none).
+  void linkContent(Item* item, Item* before);
+  void unlinkContent(Item* item);
+  bool holds(const Item* item) const { return item->parent == this && (item->listBits & kInContents); }
+
+  Item* contents = nullptr;
+  Gump* contentGump = nullptr;
+  WorldObject* attachment = nullptr;
+  int cellOffset = 0;
+};
+
+struct MapPin {
+  uint16_t x;
+  uint16_t y;
+  std::unique_ptr<MapPin> next;
+};
+
+class MapItem : public Item {
+ public:
+  MapItem(Serial serial, uint16_t graphic, int8_t increment, int keepInList);
+  ~MapItem() override;
+  void release() override { WorldObject::release(); }
+  bool isMap() const override { return true; }
+  // 1 append, 2 insert before index, 3 set, 4 remove, 5 clear; bad indices change nothing.
+  void editPins(int operation, int index, int x, int y);
+
+  std::unique_ptr<MapPin> pins;
+  int pinCount = 0;
+  Gump* mapGump = nullptr;
+};
+
+class Corpse : public ContainerItem {
+ public:
+  Corpse(Serial serial, uint16_t graphic);
+  void removeFromCell() override;
+  uint32_t getTileFlags() const override { return 0; }
+  bool isCorpse() const override { return true; }
+  int getHeight() const override { return 6; }
+
+  Serial layerSerials[kCorpseLayerCount] = {};
+};
+
+class SpellbookItem : public ContainerItem {
+ public:
+  SpellbookItem(Serial serial, uint16_t graphic, int8_t increment, int keepInList);
+  bool isSpellbook() const override { return true; }
+
+  std::vector<uint16_t> spells;
+};
+
+struct MoveRecord {
+  int16_t x, y, z;
+  uint16_t graphic;
+  uint8_t direction;  // bit 7 running
+  uint8_t flags;
+  uint16_t hue;  // as received
+};
+
+class Mobile : public ContainerItem {
+ public:
+  Mobile(Serial serial, uint16_t body, int8_t increment);
+  ~Mobile() override;
+
+  void addToCell() override;
+  void removeFromCell() override;
+  bool isMobile() const override { return true; }
+  uint32_t getTileFlags() const override { return 0; }
+  bool isMovable() const override { return false; }
+  int getHeight() const override { return 15; }
+  int getLightId() const override { return 1; }
+  int getIconArt() const override { return -1; }
+
+  virtual void computeFrameLayout() {}
+  virtual bool hitTest(int, int) { return false; }
+  virtual int getActionFrame() const { return actionPlaying ? actionFrame : -1; }
+  virtual void moveToward() {}
+  virtual bool isDead() const;
+  virtual void playFootsteps() {}
+  virtual void setNotoriety(int value);
+  virtual bool notorietyAllowsHarm() const;
+  virtual bool notorietyAllowsHelp() const;
+  virtual Rect getMountBox() const { return screenRect; }
+
+  bool isMounted() const { return mounted != 0; }
+  int getNotoriety() const;
+  void setDead(bool flag);
+  // Redraws the status windows the mobile owns (kinds 1 and 2).
+  void refreshStatusBars(int kind);
+  void clearForcedAction() { actionPlaying = 0; }
+
+  Mobile* mobileNext = nullptr;
+  Mobile* mobilePrev = nullptr;
+  Item* layers[kMobileLayerCount] = {};
+  int stepFramesLeft = 0;
+  int stepCounter = 0;
+  int running = 0;
+  int standing = 0;
+  uint32_t lastMoveTime = 0;
+  int warMode = 0;
+  MoveRecord moveQueue[4] = {};
+  int16_t previousX = 0, previousY = 0, previousZ = 0;
+  int moveQueueCount = 0;
+  int pixelOffsetX = 0, pixelOffsetY = 0;
+  int drawZ = 0;
+  int mounted = 0;
+  int falling = 0;
+  int fallDistance = 0;
+  uint8_t holdsInHands = 0;
+  int actionPlaying = 0;
+  uint16_t actionFrame = 0;
+  uint16_t actionFrameCount = 0;
+  uint16_t action = 0;
+  uint16_t actionDelayCounter = 0;
+  uint16_t actionDelay = 0;
+  uint16_t actionBackwards = 0;
+  uint16_t actionRepeat = 0;
+  uint16_t actionRepeatCount = 0;
+  uint16_t actionRepeatIndex = 0;
+  int abilityTargetMark = 0;
+  void* attachedEffects = nullptr;
+  int animatedMark = -1;
+  Gump* tradeGump = nullptr;
+  int notoriety = 0;
+  int deathStarted = 0;
+  int hits = 0, hitsMax = 0, mana = 0, manaMax = 0, stamina = 10, staminaMax = 0;
+  uint8_t dead = 0;
+};
+
+class PlayerMobile : public Mobile {
+ public:
+  PlayerMobile(Serial serial, uint16_t body, int8_t increment);
+  ~PlayerMobile() override;
+
+  bool isPlayer() const override { return true; }
+  void setNotoriety(int value) override;
+  bool notorietyAllowsHarm() const override { return true; }
+  bool notorietyAllowsHelp() const override { return true; }
+
+  int getUpdateRange() const { return updateRange; }
+  void setUpdateRange(int range) { updateRange = static_cast<uint8_t>(range); }
+  void resetUpdateRange() { updateRange = kDefaultUpdateRange; }
+  void setPersonalLight(int level);
+  // Walk keys: the slot stored into, 5 when all five hold keys; the first key taken, 0 for none.
+  int setWalkKey(uint32_t key, int slot);
+  int addWalkKey(uint32_t key);
+  uint32_t takeWalkKey();
+  void setSerial(Serial serial);
+
+  int lastStrength = -1, lastDexterity = -1, lastIntelligence = -1, lastStatusExtra = -1;
+  int following = 0;
+  Serial followedSerial = 0;
+  uint32_t walkKeys[5] = {};
+  uint8_t updateRange = kDefaultUpdateRange;
+  uint8_t playerFlags = 0;
+  uint8_t movementMode = 0;
+};
+
+// The global lists.
+using WorldList = ObjectList<StaticItem, &StaticItem::worldNext, &StaticItem::worldPrev, kInWorldList>;
+using LightList = ObjectList<StaticItem, &StaticItem::lightNext, &StaticItem::lightPrev, kInLightList>;
+using AnimatedList = ObjectList<StaticItem, &StaticItem::animatedNext, &StaticItem::animatedPrev, kInAnimatedList>;
+using CanopyList = ObjectList<StaticItem, &StaticItem::canopyNext, &StaticItem::canopyPrev, kInCanopyList>;
+using MultiComponentObjectList =
+    ObjectList<StaticItem, &StaticItem::multiComponentNext, &StaticItem::multiComponentPrev, kInMultiComponentList>;
+using ServerObjectList = ObjectList<Item, &Item::serverNext, &Item::serverPrev, kInServerList>;
+using MobileList = ObjectList<Mobile, &Mobile::mobileNext, &Mobile::mobilePrev, kInMobileList>;
+using PreviewList =
+    ObjectList<PreviewStaticItem, &PreviewStaticItem::previewNext, &PreviewStaticItem::previewPrev, kInPreviewList>;
+
+extern WorldList g_worldList;
+extern LightList g_lightSourceList;
+extern AnimatedList g_animatedObjectList;
+extern CanopyList g_canopyList;
+extern MultiComponentObjectList g_multiComponentList;
+extern ServerObjectList g_serverObjectList;
+extern MobileList g_mobileList;
+extern PreviewList g_previewObjectList;
+
+// The player, from CreatePlayerMobile at start-up to shutdown.
+extern PlayerMobile* g_player;
+// Mobiles alive, the player included.
+extern int32_t g_mobileCount;
+// The personal light level of the view (0..31).
+extern int32_t g_personalLightLevel;
+
+// Puts a server item into g_serverObjectList (and the serial index beside it) and out again.
+void JoinServerObjectList(Item* item);
+void LeaveServerObjectList(Item* item);
+// Keeps an object of the list out of the serial index (the player, found before any lookup).
+void LeaveSerialIndex(Item* item);
+

@@ -1,0 +1,159 @@
+#include "support/world_messages.h"
+
+#include "datagen/scene_graphics.h"
+#include "net/packet_lengths.h"
+#include "support/loopback_server.h"
+
+namespace testsupport {
+
+namespace {
+
+void Put8(Bytes& b, uint8_t v) { b.push_back(v); }
+void Put16(Bytes& b, uint16_t v) {
+  b.push_back(static_cast<uint8_t>(v >> 8));
+  b.push_back(static_cast<uint8_t>(v));
+}
+void Put32(Bytes& b, uint32_t v) {
+  for (int i = 3; i >= 0; --i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+void PutMobile(Bytes& b, const MobileFields& f) {
+  Put32(b, f.serial);
+  Put16(b, f.body);
+  Put16(b, f.x);
+  Put16(b, f.y);
+  Put8(b, static_cast<uint8_t>(f.z));
+  Put8(b, f.direction);
+  Put16(b, f.hue);
+  Put8(b, f.flags);
+  Put8(b, f.notoriety);
+}
+
+void PutContained(Bytes& b, const ContainedItem& i) {
+  Put32(b, i.serial);
+  Put16(b, i.graphic);
+  Put8(b, i.increment);
+  Put16(b, i.amount);
+  Put16(b, i.x);
+  Put16(b, i.y);
+  Put32(b, i.container);
+  Put16(b, i.hue);
+}
+
+}  // namespace
+
+Bytes WorldItemMessage(const WorldItemFields& f) {
+  Bytes p;
+  Put32(p, f.serial | (f.amount ? 0x80000000u : 0));
+  Put16(p, static_cast<uint16_t>(f.graphic | (f.increment ? 0x8000 : 0)));
+  if (f.increment) Put8(p, *f.increment);
+  if (f.amount) Put16(p, *f.amount);
+  Put16(p, static_cast<uint16_t>(f.x | (f.direction ? 0x8000 : 0)));
+  Put16(p, static_cast<uint16_t>(f.y | (f.hue ? 0x8000 : 0) | (f.flags ? 0x4000 : 0)));
+  if (f.direction) Put8(p, *f.direction);
+  Put8(p, static_cast<uint8_t>(f.z));
+  if (f.hue) Put16(p, *f.hue);
+  if (f.flags) Put8(p, *f.flags);
+  return VariableMessage(0x1A, p);
+}
+
+Bytes DeleteObjectMessage(uint32_t serial) {
+  Bytes b{0x1D};
+  Put32(b, serial);
+  return b;
+}
+
+Bytes MobileUpdateMessage(const MobileFields& f) {
+  Bytes b{0x77};
+  PutMobile(b, f);
+  return b;
+}
+
+Bytes MobileIncomingMessage(const MobileFields& f, const std::vector<WornItem>& worn) {
+  Bytes p;
+  PutMobile(p, f);
+  for (const WornItem& w : worn) {
+    Put32(p, w.serial);
+    Put16(p, static_cast<uint16_t>(w.graphic | (w.hue ? 0x8000 : 0)));
+    Put8(p, w.layer);
+    if (w.hue) Put16(p, *w.hue);
+  }
+  Put32(p, 0);
+  return VariableMessage(0x78, p);
+}
+
+Bytes EquipItemMessage(uint32_t item, uint16_t graphic, uint8_t increment, uint8_t layer, uint32_t wearer,
+                       uint16_t hue) {
+  Bytes b{0x2E};
+  Put32(b, item);
+  Put16(b, graphic);
+  Put8(b, increment);
+  Put8(b, layer);
+  Put32(b, wearer);
+  Put16(b, hue);
+  return b;
+}
+
+Bytes ContainerItemMessage(const ContainedItem& item) {
+  Bytes b{0x25};
+  PutContained(b, item);
+  return b;
+}
+
+Bytes ContainerContentMessage(const std::vector<ContainedItem>& items, int count) {
+  Bytes p;
+  Put16(p, static_cast<uint16_t>(count >= 0 ? count : static_cast<int>(items.size())));
+  for (const ContainedItem& i : items) PutContained(p, i);
+  return VariableMessage(0x3C, p);
+}
+
+Bytes LoginConfirmMessage(uint32_t serial, uint16_t body, uint16_t x, uint16_t y, int16_t z, uint8_t direction) {
+  Bytes b{0x1B};
+  Put32(b, serial);
+  Put32(b, 0);
+  Put16(b, body);
+  Put16(b, x);
+  Put16(b, y);
+  Put16(b, static_cast<uint16_t>(z));
+  Put8(b, direction);
+  Put8(b, 0);
+  Put32(b, 0xFFFFFFFF);
+  Put16(b, 0);
+  Put16(b, 0);
+  Put16(b, 7168);
+  Put16(b, 4096);
+  b.resize(37, 0);
+  return b;
+}
+
+Bytes GlobalLightMessage(uint8_t level) { return {0x4F, level}; }
+
+Bytes HandlerForm(Bytes wire) {
+  if (wire.size() >= 3 && FixedPacketLength(wire[0]) == 0) std::swap(wire[1], wire[2]);
+  return wire;
+}
+
+std::vector<Bytes> WorldEntryScene() {
+  using G = datagen::SceneGraphics;
+  using S = WorldScene;
+  std::vector<Bytes> scene;
+  scene.push_back(LoginConfirmMessage(S::kPlayer, S::kPlayerBody, S::kX, S::kY, S::kZ, 2));
+  scene.push_back(WorldItemMessage({S::kCandle, G::kLight, uint8_t{0}, uint16_t{1}, S::kX + 1, S::kY, uint8_t{3},
+                                    S::kZ, uint16_t{0x0035}, uint8_t{0x20}}));
+  scene.push_back(WorldItemMessage({S::kPile, G::kPile, {}, uint16_t{12}, S::kX + 2, S::kY, {}, S::kZ, {}, {}}));
+  scene.push_back(WorldItemMessage({S::kFountain, G::kAnimated, {}, {}, S::kX - 2, S::kY, {}, S::kZ, {}, {}}));
+  scene.push_back(WorldItemMessage({S::kChest, G::kContainer, {}, {}, S::kX, S::kY + 1, {}, S::kZ, {}, {}}));
+  scene.push_back(ContainerContentMessage({{S::kChestItemA, G::kPile, 0, 5, 40, 60, S::kChest, 0},
+                                           {S::kChestItemB, G::kShirt, 0, 1, 70, 80, S::kChest, 0x0022}}));
+  scene.push_back(MobileIncomingMessage({S::kMobile, 0x190, S::kX - 1, S::kY - 1, S::kZ, 4, 0x83EA, 0, 1},
+                                        {{S::kMobileShirt, G::kShirt, 5, {}},
+                                         {S::kMobileHelm, G::kHelm, 6, uint16_t{S::kHelmHue}}}));
+  scene.push_back(EquipItemMessage(S::kBackpack, G::kContainer, 0, 21, S::kPlayer, 0));
+  scene.push_back(MobileUpdateMessage({S::kMobile, 0x190, S::kMovedX, S::kMovedY, S::kZ, 2, 0x83EA, 0, 1}));
+  scene.push_back(DeleteObjectMessage(S::kFountain));
+  scene.push_back(GlobalLightMessage(S::kLight));
+  scene.push_back({0x55});
+  return scene;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,88 @@
+// The world messages a game server sends, in wire form (big-endian, variable lengths in bytes 1-2),
+// and the world-entry scene the loopback server plays after "play".
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "support/bytes.h"
+
+namespace testsupport {
+
+struct WorldItemFields {
+  uint32_t serial;
+  uint16_t graphic;
+  std::optional<uint8_t> increment;
+  std::optional<uint16_t> amount;
+  uint16_t x, y;
+  std::optional<uint8_t> direction;
+  int8_t z;
+  std::optional<uint16_t> hue;
+  std::optional<uint8_t> flags;
+};
+struct WornItem {
+  uint32_t serial;
+  uint16_t graphic;
+  uint8_t layer;
+  std::optional<uint16_t> hue;
+};
+struct ContainedItem {
+  uint32_t serial;
+  uint16_t graphic;
+  uint8_t increment;
+  uint16_t amount;
+  uint16_t x, y;
+  uint32_t container;
+  uint16_t hue;
+};
+struct MobileFields {
+  uint32_t serial;
+  uint16_t body;
+  uint16_t x, y;
+  int8_t z;
+  uint8_t direction;
+  uint16_t hue;
+  uint8_t flags;
+  uint8_t notoriety;
+};
+
+Bytes WorldItemMessage(const WorldItemFields& f);                                // 0x1A
+Bytes DeleteObjectMessage(uint32_t serial);                                      // 0x1D
+Bytes MobileUpdateMessage(const MobileFields& f);                                // 0x77
+Bytes MobileIncomingMessage(const MobileFields& f, const std::vector<WornItem>& worn);  // 0x78
+Bytes EquipItemMessage(uint32_t item, uint16_t graphic, uint8_t increment, uint8_t layer, uint32_t wearer,
+                       uint16_t hue);                                            // 0x2E
+Bytes ContainerItemMessage(const ContainedItem& item);                           // 0x25
+// count as given (the records may be fewer).
+Bytes ContainerContentMessage(const std::vector<ContainedItem>& items, int count = -1);  // 0x3C
+Bytes LoginConfirmMessage(uint32_t serial, uint16_t body, uint16_t x, uint16_t y, int16_t z, uint8_t direction);
+Bytes GlobalLightMessage(uint8_t level);                                         // 0x4F
+
+// A message as a handler receives it: the framer has put a variable length in client order.
+Bytes HandlerForm(Bytes wire);
+
+// The world-entry scene around the player.
+struct WorldScene {
+  static constexpr uint32_t kPlayer = 0x00000001;
+  static constexpr uint16_t kPlayerBody = 0x190;
+  static constexpr uint16_t kX = 1500, kY = 1600;
+  static constexpr int8_t kZ = 5;
+  static constexpr uint32_t kCandle = 0x40000010;     // every optional field
+  static constexpr uint32_t kPile = 0x40000011;       // a stack of 12
+  static constexpr uint32_t kFountain = 0x40000012;   // deleted again by the scene
+  static constexpr uint32_t kChest = 0x40000020;      // a container on the ground
+  static constexpr uint32_t kChestItemA = 0x40000021;
+  static constexpr uint32_t kChestItemB = 0x40000022;
+  static constexpr uint32_t kMobile = 0x00000100;
+  static constexpr uint32_t kMobileShirt = 0x40000101;
+  static constexpr uint32_t kMobileHelm = 0x40000102;  // hued
+  static constexpr uint16_t kHelmHue = 0x0021;
+  static constexpr uint32_t kBackpack = 0x40000200;   // the player's, layer 21
+  static constexpr uint16_t kMovedX = kX + 3, kMovedY = kY + 2;
+  static constexpr uint8_t kLight = 12;
+};
+// The messages after play, from 0x1B to 0x55, in order (wire form).
+std::vector<Bytes> WorldEntryScene();
+
+}  // namespace testsupport

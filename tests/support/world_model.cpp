@@ -1,0 +1,59 @@
+#include "support/world_model.h"
+
+#include "base/validity.h"
+#include "datagen/tiledata.h"
+#include "shell/client_core.h"
+#include "support/base_dir.h"
+#include "view/world_grid.h"
+#include "view/world_object.h"
+#include "windows/object_gumps.h"
+#include "world/object_manager.h"
+#include "world/placeholder_calls.h"
+#include "world/tile_data.h"
+#include "world/world_objects.h"
+
+namespace testsupport {
+
+void ClearWorldModel() {
+  CreateLiveObjectRegistry();
+  {
+    WorldWalkGuard guard;
+    ReleaseAllWorldObjects();
+    DestroyPlayerMobile();
+    // Objects out of the world (contents of released containers go with them).
+    while (Item* item = g_serverObjectList.head) {
+      if (item->poolState == PoolState::Free) {
+        g_serverObjectList.unlink(item);
+        continue;
+      }
+      item->release();
+      if (g_serverObjectList.head == item) LeaveServerObjectList(item);
+    }
+    while (StaticItem* s = g_worldList.head) s->release();
+    for (int row = 0; row < kWorldGridSize; ++row) {
+      for (int column = 0; column < kWorldGridSize; ++column) ClearGridCell(column, row);
+    }
+  }
+  FreeDeferredWorldObjects();
+  ClearWorldGrid();
+  ResetObjectManagerState();
+  g_objectGumpCalls = {};
+  g_placeholderCalls = {};
+  g_actionPlaceholderCalls = {};
+  g_personalLightLevel = 0;
+  g_playerSerial = 0;
+}
+
+void ResetWorldModel() {
+  ClearWorldModel();
+  g_playerSerial = kTestPlayerSerial;
+  CreatePlayerMobile();
+}
+
+void LoadSceneTileData(const std::string& folder) {
+  datagen::WriteTileDataFile(folder);
+  UseBaseDirectory(folder);
+  LoadTileData();
+}
+
+}  // namespace testsupport

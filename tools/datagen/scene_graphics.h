@@ -1,0 +1,50 @@
+// The item graphics of the world-entry scene, with the tile data entries that give them their kind.
+// One table: the "tiledata.mul" writer writes these entries and the loopback server's scene uses the
+// same graphics.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace datagen {
+
+struct SceneGraphics {
+  static constexpr uint16_t kContainer = 0x0E75;   // a backpack
+  static constexpr uint16_t kPile = 0x0F7A;        // a stackable reagent
+  static constexpr uint16_t kLight = 0x0A0F;       // a lit candle
+  static constexpr uint16_t kAnimated = 0x1A5A;    // an animated fountain piece
+  static constexpr uint16_t kCanopy = 0x0CE0;      // a tree's leaves
+  static constexpr uint16_t kShirt = 0x1517;       // wearable, layer 5
+  static constexpr uint16_t kHelm = 0x140A;        // wearable, layer 6
+  static constexpr uint16_t kBook = 0x0EFA;        // an old-style spellbook
+  static constexpr uint16_t kMap = 0x14EB;         // a map
+  static constexpr uint16_t kHeavy = 0x0B2C;       // a chest too heavy to lift
+  static constexpr uint16_t kVendorStock = 11000;   // a vendor's stock container
+};
+
+struct TileDataItemEntry {
+  uint16_t graphic;
+  uint32_t flags;
+  uint8_t weight;
+  uint8_t quality;  // the layer of a wearable
+  uint32_t quantity;
+  uint16_t animation;
+  uint16_t hue;
+  uint16_t light;
+  uint8_t height;
+  std::string name;  // at most 20 bytes are written
+};
+
+struct TileDataLandEntry {
+  uint16_t tile;
+  uint32_t flags;
+  uint16_t texture;
+  std::string name;
+};
+
+// The scene's entries.
+const std::vector<TileDataItemEntry>& SceneItemTiles();
+const std::vector<TileDataLandEntry>& SceneLandTiles();
+
+}  // namespace datagen

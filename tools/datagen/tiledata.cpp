@@ -1,0 +1,121 @@
+#include "datagen/tiledata.h"
+
+#include "datagen/dataset.h"
+
+namespace datagen {
+
+namespace {
+
+constexpr int kGroups = 512;
+constexpr int kRecords = 32;
+
+void PutName(std::vector<uint8_t>& out, const std::string& name) {
+  for (size_t i = 0; i < 20; ++i) PutU8(out, i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
+}
+
+void PutItem(std::vector<uint8_t>& out, const TileDataItemEntry& e) {
+  PutU32(out, e.flags);
+  PutU8(out, e.weight);
+  PutU8(out, e.quality);
+  PutU32(out, e.quantity);
+  PutU16(out, e.animation);
+  PutU16(out, e.hue);
+  PutU16(out, e.light);
+  PutU8(out, e.height);
+  PutName(out, e.name);
+}
+
+void PutLand(std::vector<uint8_t>& out, const TileDataLandEntry& e) {
+  PutU32(out, e.flags);
+  PutU16(out, e.texture);
+  PutName(out, e.name);
+}
+
+}  // namespace
+
+std::vector<uint8_t> TileDataFile::encode() const {
+  std::vector<uint8_t> out;
+  out.reserve(kGroups * (836 + 1188));
+  auto header = [&](int group) {
+    auto it = m_headers.find(group);
+    return it == m_headers.end() ? 0u : it->second;
+  };
+  for (int g = 0; g < kGroups; ++g) {
+    PutU32(out, header(g));
+    for (int r = 0; r < kRecords; ++r) {
+      auto it = m_land.find(static_cast<uint16_t>(g * kRecords + r));
+      PutLand(out, it == m_land.end() ? TileDataLandEntry{} : it->second);
+    }
+  }
+  for (int g = 0; g < kGroups; ++g) {
+    PutU32(out, header(kGroups + g));
+    for (int r = 0; r < kRecords; ++r) {
+      auto it = m_items.find(static_cast<uint16_t>(g * kRecords + r));
+      PutItem(out, it == m_items.end() ? TileDataItemEntry{} : it->second);
+    }
+  }
+  return out;
+}
+
+std::vector<uint8_t> EncodeItemGroup(uint32_t header, const std::vector<TileDataItemEntry>& records, int group) {
+  std::vector<uint8_t> out;
+  PutU32(out, header);
+  for (int r = 0; r < kRecords; ++r) {
+    TileDataItemEntry entry{};
+    for (const TileDataItemEntry& e : records) {
+      if (e.graphic == group * kRecords + r) entry = e;
+    }
+    PutItem(out, entry);
+  }
+  return out;
+}
+
+std::vector<uint8_t> EncodeLandGroup(uint32_t header, const std::vector<TileDataLandEntry>& records, int group) {
+  std::vector<uint8_t> out;
+  PutU32(out, header);
+  for (int r = 0; r < kRecords; ++r) {
+    TileDataLandEntry entry{};
+    for (const TileDataLandEntry& e : records) {
+      if (e.tile == group * kRecords + r) entry = e;
+    }
+    PutLand(out, entry);
+  }
+  return out;
+}
+
+const std::vector<TileDataItemEntry>& SceneItemTiles() {
+  using G = SceneGraphics;
+  static const std::vector<TileDataItemEntry> entries = {
+      {G::kContainer, 0x00200000 | 0x00400000 | 0x4000, 3, 21, 0, 0x3CA, 0, 0, 4, "backpack"},
+      {G::kPile, 0x00000800 | 0x4000, 1, 0, 1, 0, 0, 0, 1, "black pearl%s%"},
+      {G::kLight, 0x00800000 | 0x4000, 1, 0, 0, 0, 0, 1, 2, "candle"},
+      {G::kAnimated, 0x01000000 | 0x40, 255, 0, 0, 0, 0, 0, 10, "fountain"},
+      {G::kCanopy, 0x00020000 | 0x40, 255, 0, 0, 0, 0, 0, 20, "leaves"},
+      {G::kShirt, 0x00400000 | 0x4000, 1, 5, 0, 0x1CF, 0, 0, 1, "shirt"},
+      {G::kHelm, 0x00400000 | 0x4000, 3, 6, 0, 0x1DB, 0, 0, 1, "helm"},
+      {G::kBook, 0x00200000 | 0x4000, 1, 0, 0, 0, 0, 0, 1, "spellbook"},
+      {G::kMap, 0x00100000 | 0x4000, 1, 0, 0, 0, 0, 0, 1, "map"},
+      {G::kHeavy, 0x00200000 | 0x4000, 100, 0, 0, 0, 0, 0, 5, "heavy chest"},
+      {G::kVendorStock, 0x00200000, 255, 26, 0, 0, 0, 0, 0, "vendor stock"},
+  };
+  return entries;
+}
+
+const std::vector<TileDataLandEntry>& SceneLandTiles() {
+  static const std::vector<TileDataLandEntry> entries = {
+      {3, 0, 3, "grass"},
+      {168, 0x80 | 0x40, 2, "water"},
+  };
+  return entries;
+}
+
+bool WriteTileDataFile(const std::string& folder) {
+  TileDataFile file;
+  for (const TileDataItemEntry& e : SceneItemTiles()) file.setItem(e);
+  for (const TileDataLandEntry& e : SceneLandTiles()) file.setLand(e);
+  // Headers are kept as they stand in the data; these mark the groups the scene uses.
+  for (const TileDataItemEntry& e : SceneItemTiles()) file.setGroupHeader(512 + e.graphic / 32, 0xC0DE0000u | e.graphic / 32);
+  return WriteFile(folder, "tiledata.mul", file.encode());
+}
+
+}  // namespace datagen
