@@ -13,6 +13,7 @@
 #include "datagen/lights.h"
 #include "datagen/textures.h"
 #include "datagen/cliloc.h"
+#include "datagen/character_creation.h"
 #include "datagen/fonts.h"
 #include "datagen/gump_art.h"
 #include "datagen/hues.h"
@@ -43,6 +44,7 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WriteSampleLanguageFiles(folder);
   ok &= WriteAsciiFontsFile(folder);
   ok &= WriteUnicodeFontFiles(folder);
+  ok &= WriteCharacterCreationData(folder);
   ok &= WriteWordListFiles(folder);
   ok &= WriteBodyTableFiles(folder);
   ok &= WriteCharDataFiles(folder);
