@@ -1,6 +1,7 @@
 #include "login/race_change.h"
 
 #include "base/validity.h"
+#include "login/appearance_styles.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
 #include "net/message_codec.h"
@@ -27,6 +28,8 @@ RaceChangeGump::RaceChangeGump(int femaleFlag, int elfFlag)
       female(femaleFlag), elf(elfFlag) {
   m_typeName = "RaceChange gump";
   artId = 1260;
+  hairIndex = elf != 0 ? 2 : 1;
+  hairStyle = HairTable(elf != 0)[hairIndex].item;
 }
 
 void RaceChangeGump::replyValues(uint16_t out[5]) const {

@@ -52,6 +52,7 @@ TEST_F(RaceChangeTest, RaceBytesOpenOneMeaningOfElf) {
     ASSERT_EQ(g_raceChangeGump != nullptr, c.opens) << int(c.race);
     if (c.opens) {
       EXPECT_EQ(g_raceChangeGump->elf, c.elf) << int(c.race);
+      EXPECT_EQ(g_raceChangeGump->hairStyle, c.elf ? 12224 : 8251) << "the hair table agrees with the flag";
       EXPECT_EQ(g_raceChangeGump->female, 0);
       EXPECT_EQ(g_gumpListHead, g_raceChangeGump);
     }

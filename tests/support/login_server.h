@@ -56,6 +56,10 @@ class LoginFlowServer {
   // or idleMs pass without a message. False when a step did not come as expected.
   bool serveOneClient(int acceptTimeoutMs, int idleMs);
   std::string log;  // one line per step, for the program's output
+  // The characters the list offers (empty: the client goes straight to character creation).
+  std::vector<std::string> characters = {"Loopling"};
+  // Every client message received, deciphered, in order (tests read what the client sent).
+  std::vector<Bytes> received;
 
  private:
   LoopbackServer m_login;
