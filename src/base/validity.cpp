@@ -13,12 +13,12 @@ TaggedObject::~TaggedObject() {
   if (g_liveObjectRegistry) g_liveObjectRegistry->remove(this);
 }
 
-void TaggedObject::leaveLiveRegistry() {
+void TaggedObject::retire() {
   m_validityTag = 0;
   if (g_liveObjectRegistry) g_liveObjectRegistry->remove(this);
 }
 
-void TaggedObject::retire() { leaveLiveRegistry(); }
+void TaggedObject::leaveLiveRegistry() { retire(); }
 
 void TaggedObject::rejoinLiveRegistry() {
   m_validityTag = kValidityTag;

@@ -22,13 +22,13 @@ class TaggedObject {
   uint32_t validityTag() const { return m_validityTag; }
 
  protected:
+  // Makes the object invalid before its memory is freed: the tag is cleared and the registry
+  // forgets it, so IsValidObject refuses it from now on.
+  void retire();
   // A pooled object that goes back to its pool stops being valid without being destroyed, and
   // becomes valid again when the pool hands it out.
   void leaveLiveRegistry();
   void rejoinLiveRegistry();
-  // Makes the object invalid before its memory is freed: the tag is cleared and the registry
-  // forgets it, so IsValidObject refuses it from now on.
-  void retire();
 
  private:
   uint32_t m_validityTag;

@@ -8,10 +8,9 @@
 #include "base/validity.h"
 #include "view/rect.h"
 
+class Gump;
 class WorldObject;
 void DestroyWorldObjectDeferred(WorldObject* object);
-
-class Gump;
 
 class WorldObject : public TaggedObject {
  public:
@@ -55,6 +54,7 @@ class WorldObject : public TaggedObject {
   virtual bool nearPlayer(int range) const;
   virtual bool inUpdateRange() const;
   virtual bool isReleasedWithCell() const { return true; }
+  virtual bool isCorpse() const { return false; }
 
   // The cell offset of container-like objects (mobiles drawn wider than their cell); 0 otherwise.
   virtual int cellOffsetValue() const { return 0; }
@@ -76,6 +76,11 @@ class WorldObject : public TaggedObject {
   int32_t sortZ = 0;
   // The server object's serial; 0 for land and statics.
   uint32_t serial = 0;
+
+  // Back-links to the windows that show the object; a gump clears those that point at it when it
+  // goes, so they are either null or live.
+  Gump* gump = nullptr;
+  Gump* containerGump = nullptr;
 
  protected:
   // The cell the object is linked into; mobiles stepping between cells override it.

@@ -31,7 +31,7 @@ void DestroyDragGump(Gump*& drag) {
   if (drag != nullptr || g_objectGumpCalls.dragGumpsCreated > g_objectGumpCalls.dragGumpsDestroyed) {
     ++g_objectGumpCalls.dragGumpsDestroyed;
   }
-  DestroyGump(drag);
+  if (KZ_IS_VALID(drag)) DestroyGump(drag);
   drag = nullptr;
 }
 
@@ -51,6 +51,6 @@ void RenderRadar() { ++g_objectGumpCalls.radarRenders; }
 Gump* g_bankGump = nullptr;
 
 void CloseBankGump() {
-  DestroyGump(g_bankGump);
+  if (KZ_IS_VALID(g_bankGump)) DestroyGump(g_bankGump);
   g_bankGump = nullptr;
 }

@@ -49,7 +49,7 @@ bool IsLightSource(const StaticItem* object) {
 }
 
 void DeleteGump(Gump*& gump) {
-  DestroyGump(gump);
+  if (KZ_IS_VALID(gump)) DestroyGump(gump);
   gump = nullptr;
 }
 

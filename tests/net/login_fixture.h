@@ -22,6 +22,7 @@
 #include "shell/options.h"
 #include "base/text_field.h"
 #include "support/base_dir.h"
+#include "base/validity.h"
 #include "support/net_client.h"
 #include "support/temp_dir.h"
 
@@ -30,6 +31,8 @@ inline uint32_t FakeLocalAddress() { return 0x0A000005; }  // 10.0.0.5
 class LoginTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // World objects the login messages make are live objects, as in the program.
+    CreateLiveObjectRegistry();
     testsupport::UseBaseDirectory(m_dir.path());
     ResetConfigDefaults();
     ResetConfigReaderState();
