@@ -19,13 +19,6 @@ class WorldObject : public TaggedObject {
   WorldObject& operator=(const WorldObject&) = delete;
   // Takes the object out of its cell (its rectangle is dirtied) and clears the links.
   ~WorldObject() override;
-  // A corpse (an object of the world model that holds the remains of a mobile).
-  virtual bool isCorpse() const { return false; }
-
-  // Back-links to the windows that show the object; a gump clears those that point at it when it
-  // goes, so they are either null or live.
-  Gump* gump = nullptr;
-  Gump* containerGump = nullptr;
 
   // Destroys the object, or gives it back to the pool it came from.
   virtual void release() { DestroyWorldObjectDeferred(this); }
