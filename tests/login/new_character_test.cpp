@@ -6,6 +6,7 @@
 
 #include "base/random.h"
 #include "login/new_character.h"
+#include "shell/server_config_files.h"
 #include "net/login_fixture.h"
 #include "shell/config_keys.h"
 #include "shell/client_core.h"
@@ -149,6 +150,11 @@ class CommitTest : public LoginTest {
     a.shirtEntry = 0x383;
     a.pantsEntry = 0x1BA;
     return a;
+  }
+  void TearDown() override {
+    ServerConfigFiles::setCharacterUsesServerFiles(0);  // the create step turns it on
+    g_newCharacterData = NewCharacterData{};
+    LoginTest::TearDown();
   }
   const std::vector<uint8_t>& lastSent() const { return sent.back(); }
 };

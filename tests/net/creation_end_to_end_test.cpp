@@ -4,6 +4,7 @@
 
 #include "datagen/scene_graphics.h"
 #include "login/new_character.h"
+#include "shell/server_config_files.h"
 #include "login_fixture.h"
 #include "shell/map_files_mask.h"
 #include "support/bytes.h"
@@ -33,6 +34,7 @@ class CreationEndToEndTest : public LoginTest {
   void TearDown() override {
     testsupport::ClearWorldModel();
     g_newCharacterData = NewCharacterData{};
+    ServerConfigFiles::setCharacterUsesServerFiles(0);  // the create step turns it on
     LoginTest::TearDown();
   }
   // Logs in against the server with an empty list; at the creation road's start, runs create().
