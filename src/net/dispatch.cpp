@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "login/race_change.h"
 #include "net/login_messages.h"
 #include "net/message_codec.h"
 #include "net/player_messages.h"
@@ -128,7 +129,7 @@ const MessageHandlerEntry g_messageHandlerTable[] = {
     {0xBC, "season", nullptr},
     {0xBD, "client version request", nullptr},
     {0xBE, "version query", nullptr},
-    {0xBF, "general information", nullptr},
+    {0xBF, "general information", HandleGeneralInfo},
     {0xC0, "hued graphic effect", nullptr},
     {0xC1, "localized message", nullptr},
     {0xC2, "Unicode text prompt", nullptr},

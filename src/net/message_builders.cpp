@@ -68,6 +68,17 @@ void BuildCreateCharacter(std::span<uint8_t> buffer, const NewCharacterData& d, 
   PacketWriteU16(buffer, d.pantsHue);
 }
 
+void BuildGeneralCommand(std::span<uint8_t> buffer, uint16_t subcommand) {
+  PacketBegin(buffer, 0xBF);
+  PacketWriteU16(buffer, subcommand);
+}
+
+void BuildRaceChangeReply(std::span<uint8_t> buffer, const uint16_t* values) {
+  BuildGeneralCommand(buffer, 0x2A);
+  if (values == nullptr) return;
+  for (int i = 0; i < 5; ++i) PacketWriteU16(buffer, values[i]);
+}
+
 void BuildLogoutNotice(std::span<uint8_t> buffer) { BuildSerialOnly(buffer, 0x01, 0xFFFFFFFF); }
 
 void BuildMoveRequest(std::span<uint8_t> buffer, uint8_t direction, uint8_t sequence, uint32_t walkKey) {

@@ -24,6 +24,11 @@ void PacketWriteFixedText(std::span<uint8_t> buffer, const char* text, size_t n)
 void BuildCreateCharacter(std::span<uint8_t> buffer, const NewCharacterData& data, const ClientBlock clientBlock,
                           uint32_t localAddress);
 void BuildLogoutNotice(std::span<uint8_t> buffer);
+// 0xBF: starts a general command with its 16-bit subcommand; the caller appends the fields.
+void BuildGeneralCommand(std::span<uint8_t> buffer, uint16_t subcommand);
+// 0xBF 0x2A: the race change editor's answer, skin hue, hair graphic, hair hue, facial-hair graphic
+// and facial-hair hue; null (a cancel) sends the subcommand alone.
+void BuildRaceChangeReply(std::span<uint8_t> buffer, const uint16_t* values);
 void BuildMoveRequest(std::span<uint8_t> buffer, uint8_t direction, uint8_t sequence, uint32_t walkKey);
 void BuildAttackRequest(std::span<uint8_t> buffer, uint32_t serial);
 void BuildUseRequest(std::span<uint8_t> buffer, uint32_t serial);

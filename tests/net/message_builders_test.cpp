@@ -133,6 +133,13 @@ std::vector<BuilderCase> Cases() {
       {"0x9B help", [](auto b) { BuildHelpRequest(b); }, Cat({{0x9B, 0}, Zeros(256)})},
       {"0x9F sell", [sell](auto b) { BuildSellReply(b, 0x99, sell); },
        {0x9F, 0, 15, 0, 0, 0, 0x99, 0, 1, 0x40, 0, 0, 0x20, 0, 2}},
+      {"0xBF general command", [](auto b) { BuildGeneralCommand(b, 0x0013); }, {0xBF, 0, 5, 0, 0x13}},
+      {"0xBF 0x2A race change", [](auto b) {
+         const uint16_t values[5] = {0x03EA, 0x203B, 0x044E, 0x2040, 0x0451};
+         BuildRaceChangeReply(b, values);
+       },
+       {0xBF, 0, 15, 0, 0x2A, 0x03, 0xEA, 0x20, 0x3B, 0x04, 0x4E, 0x20, 0x40, 0x04, 0x51}},
+      {"0xBF 0x2A race change cancelled", [](auto b) { BuildRaceChangeReply(b, nullptr); }, {0xBF, 0, 5, 0, 0x2A}},
       {"0xA0 select server", [](auto b) { BuildSelectServer(b, 0x0102); }, {0xA0, 0x01, 0x02}},
       {"0xA7 tip", [](auto b) { BuildTipRequest(b, 5, 1); }, {0xA7, 0, 5, 1}},
       {"0xAC text entry", [](auto b) { BuildTextEntryReply(b, 0x42, 3, 1, "ok"); },

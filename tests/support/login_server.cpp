@@ -143,26 +143,30 @@ void LoginFlowServer::releaseWalkAcks(bool reversed) {
 bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
   if (!m_login.accept(LoopbackServer::Mode::Login, false, acceptTimeoutMs)) return false;
   Bytes login = m_login.receiveMessage(idleMs);
+  if (!login.empty()) received.push_back(login);
   if (login.empty() || login[0] != 0x80) return false;
   std::string account(reinterpret_cast<const char*>(login.data() + 1), 30);
   log += "account login: " + std::string(account.c_str()) + "\n";
   m_login.send(ServerListMessage(0x2A, {{1, "Loopback"}}));
   Bytes select = m_login.receiveMessage(idleMs);
+  if (!select.empty()) received.push_back(select);
   if (select.empty() || select[0] != 0xA0) return false;
   m_login.send(RelayMessage(m_game.address(), m_game.port(), m_key));
   log += "relayed to the game server\n";
 
   if (!m_game.accept(LoopbackServer::Mode::Game, true, acceptTimeoutMs)) return false;
   Bytes gameLogin = m_game.receiveMessage(idleMs);
+  if (!gameLogin.empty()) received.push_back(gameLogin);
   if (gameLogin.empty() || gameLogin[0] != 0x91) return false;
-  m_game.send(CharacterListMessage({"Loopling"}, {{0, "Haven", "The docks"}}, 0));
-  log += "character list sent\n";
+  m_game.send(CharacterListMessage(characters, {{0, "Haven", "The docks"}}, 0));
+  log += characters.empty() ? "empty character list sent\n" : "character list sent\n";
   for (;;) {
     Bytes m = m_game.receiveMessage(idleMs);
     if (m.empty()) return true;  // closed or idle
+    received.push_back(m);
     if (m[0] == 0x5D || m[0] == 0x00) {
       for (const Bytes& message : WorldEntryScene()) m_game.send(message);
-      log += "entered the world\n";
+      log += m[0] == 0x00 ? "character created, entered the world\n" : "entered the world\n";
     } else if (m[0] == 0x02 && m.size() >= 7) {
       answerWalkRequest(m);
     } else if (m[0] == 0x22) {

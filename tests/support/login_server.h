@@ -60,6 +60,10 @@ class LoginFlowServer {
   // or idleMs pass without a message. False when a step did not come as expected.
   bool serveOneClient(int acceptTimeoutMs, int idleMs);
   std::string log;  // one line per step, for the program's output
+  // The characters the list offers (empty: the client goes straight to character creation).
+  std::vector<std::string> characters = {"Loopling"};
+  // Every client message received, deciphered, in order (tests read what the client sent).
+  std::vector<Bytes> received;
 
   // The walk: each walk request 0x02 is answered with 0x22 (sequence, notoriety 1) and moves the
   // player's cell kept here (a request in a new direction only turns it); the request numbered

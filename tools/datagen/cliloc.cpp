@@ -1,6 +1,8 @@
 // Cliloc files: little-endian, a header the client skips, then records of UTF-8 text.
 #include "datagen/cliloc.h"
 
+#include "datagen/character_creation.h"
+
 #include "datagen/dataset.h"
 
 namespace datagen {
@@ -66,7 +68,10 @@ const std::vector<ClilocRecord>& SampleGermanTexts() {
 }
 
 bool WriteSampleClilocFiles(const std::string& folder) {
-  return WriteClilocFile(folder, "enu", SampleEnglishTexts()) && WriteClilocFile(folder, "deu", SampleGermanTexts());
+  std::vector<ClilocRecord> english = SampleEnglishTexts();
+  const std::vector<ClilocRecord>& creation = CharacterCreationTexts();
+  english.insert(english.end(), creation.begin(), creation.end());
+  return WriteClilocFile(folder, "enu", english) && WriteClilocFile(folder, "deu", SampleGermanTexts());
 }
 
 }  // namespace datagen

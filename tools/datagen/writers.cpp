@@ -13,6 +13,7 @@
 #include "datagen/lights.h"
 #include "datagen/textures.h"
 #include "datagen/cliloc.h"
+#include "datagen/character_creation.h"
 #include "datagen/fonts.h"
 #include "datagen/front_end_files.h"
 #include "datagen/gump_art.h"
@@ -51,6 +52,7 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WriteAsciiFontsFile(folder);
   ok &= WriteUnicodeFontFiles(folder);
   ok &= WriteFrontEndFiles(folder);
+  ok &= WriteCharacterCreationData(folder);
   ok &= WriteWordListFiles(folder);
   ok &= WriteBodyTableFiles(folder);
   ok &= WriteCharDataFiles(folder);
