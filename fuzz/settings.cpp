@@ -1,6 +1,7 @@
 // Arbitrary bytes as the settings the client reads: a whole "kz.cfg" read and saved again (its
 // option lines rewritten), one value handed to a key's rule, and option keys and values set by name.
 // The first byte picks the way in, the rest is the text.
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -28,6 +29,14 @@ void UseScratchBaseDirectory() {
 
 WideString Widen(std::string_view text) { return WideString(std::string(text).c_str()); }
 
+// Search paths end the process by design once there are too many or one is too long: such lines
+// are left out of the inputs.
+bool NamesSearchPaths(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("searchpath") != std::string::npos;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -40,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
   switch (data[0] % 4) {
     case 0: {
+      if (NamesSearchPaths(text)) break;
       // A whole file, read and then saved with its option lines rewritten.
       const std::string path = g_folder + "/kz.cfg";
       if (FILE* file = std::fopen(path.c_str(), "wb")) {
@@ -53,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
     case 1:
+      if (data[1] % kConfigKeyCount == kCfgFileManagerAddSearchPath) break;
       ApplyConfigValue(data[1] % kConfigKeyCount, text, (data[1] & 0x80) != 0);
       break;
     case 2: {
