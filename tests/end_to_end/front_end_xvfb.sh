@@ -17,15 +17,23 @@ printf 'LoginServer=127.0.0.1,%d\r\n' "$port" > "$work/data/login.cfg"
 server_pid=$!
 sleep 0.5
 
+# Leaks inside the system's X11 and D-Bus libraries are theirs, not the client's.
+printf 'leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libSDL2\n' > "$work/lsan.supp"
+
 cat > "$work/session.sh" <<SESSION
 #!/usr/bin/env bash
+export LSAN_OPTIONS=suppressions=$work/lsan.supp
 "$kz" -r "$work/data" > "$work/kz.out" 2> "$work/kz.err" &
 pid=\$!
-sleep 7                               # the splash lasts 5 s
-xdotool key Return; sleep 3           # log in with the filled entries
-xdotool mousemove 200 103 click 1     # the first server row
-sleep 4
-xdotool key Return; sleep 3           # play the selected character
+# Every step waits generously: under the sanitizers on a busy machine the client is slow.
+win=\$(timeout 30 xdotool search --sync --name Virelune | head -n 1)
+[ -n "\$win" ] || { kill -TERM \$pid; echo "kz exit no-window" > "$work/kz.code"; exit 0; }
+sleep 9                                               # the splash lasts 5 s
+xdotool windowfocus \$win 2>/dev/null
+xdotool key --window \$win Return; sleep 6           # log in with the filled entries
+xdotool mousemove --window \$win 200 103 click 1     # the first server row
+sleep 6
+xdotool key --window \$win Return; sleep 6           # play the selected character
 kill -TERM \$pid
 wait \$pid
 echo "kz exit \$?" > "$work/kz.code"

@@ -4,6 +4,7 @@
 #include <array>
 #include <thread>
 
+#include "gump/gump.h"
 #include "gump/waiting_gump.h"
 #include "net/connection.h"
 #include "net/dispatch.h"
@@ -37,6 +38,7 @@ class ConnectionTest : public ::testing::Test {
     testsupport::RestoreHandlers();
     testsupport::ResetNetwork();
     g_inWorld = false;
+    DestroyAllGumps();  // the "Connection lost" boxes the losses opened
   }
   // Builds and queues a variable message on the current connection.
   static Bytes Queue(uint8_t id, const Bytes& payload) {
