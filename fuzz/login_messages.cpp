@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gump/gump.h"
 #include "gump/message_box.h"
 #include "login/login_screens.h"
 #include "net/connection.h"
@@ -54,9 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_servicedConnection = record;
   g_onGameServer = relayed;
   CloseLoginScreens();
-  g_shownMessageBoxes.clear();
+  DestroyAllGumps();  // the boxes the last input opened
   // With the list open the deletion notice removes a row; without it, it would end the process.
-  if (withList || id == 0x53) g_characterSelectGump = std::make_unique<CharacterSelectGump>();
+  if (withList || id == 0x53) ShowCharacterSelect(new CharacterSelectGump());
 
   std::vector<uint8_t> message;
   if (IsVariablePacket(id)) {
