@@ -7,6 +7,7 @@ set -u
 kz=$1
 datagen=$2
 server=$3
+[ "${KZ_SKIP_XVFB_RUN:-0}" = 1 ] && { echo "sanitizer build: the plain build runs this"; exit 77; }
 command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || { echo "xvfb-run or xdotool missing: skipped"; exit 77; }
 work=$(mktemp -d)
 trap 'kill "$server_pid" 2>/dev/null; rm -rf "$work"' EXIT
