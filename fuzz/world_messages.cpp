@@ -11,6 +11,7 @@
 
 #include "base/file_manager.h"
 #include "base/validity.h"
+#include "gump/gump.h"
 #include "datagen/scene_graphics.h"
 #include "datagen/tiledata.h"
 #include "net/connection.h"
@@ -122,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   UpdateWorldObjects();
   CheckLinks();
+  DestroyAllGumps();  // the windows the messages opened
   Clear();
   return 0;
 }
