@@ -95,7 +95,7 @@ TEST_F(LanguageTest, InitLanguageLoadsTheTablesOnce) {
   Write("cliloc.enu", datagen::ClilocBytes({{1000001, "one"}, {1000002, "two"}}));
   Write("cliloc.deu", datagen::ClilocBytes({{1000002, "zwei"}}));
   Write("cliloc.fra", datagen::ClilocBytes({{1000001, "un"}}));
-  datagen::StringFileSpec chat;
+  datagen::StringFileContents chat;
   chat.internalName = "chat";
   chat.texts = {u"chat"};
   Write("language/chat.enu", datagen::StringFileBytes(chat));
@@ -137,7 +137,7 @@ TEST_F(LanguageTest, EarlyLookupInitialisesTheLanguage) {
 
 TEST_F(LanguageTest, ShutdownFreesEverything) {
   Write("cliloc.enu", datagen::ClilocBytes({{1, "x"}}));
-  datagen::StringFileSpec chat;
+  datagen::StringFileContents chat;
   chat.internalName = "chat";
   chat.texts = {u"chat"};
   Write("chat.enu", datagen::StringFileBytes(chat));

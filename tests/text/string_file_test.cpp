@@ -5,7 +5,7 @@
 #include "text/string_file.h"
 
 using datagen::StringFileBytes;
-using datagen::StringFileSpec;
+using datagen::StringFileContents;
 
 namespace {
 
@@ -16,17 +16,17 @@ class StringFileTest : public LanguageTest {
     EXPECT_TRUE(file.parse(bytes.data(), bytes.size()));
     return file;
   }
-  static StringFileSpec Spec(std::vector<std::u16string> texts, int32_t charSize = 1) {
-    StringFileSpec spec;
-    spec.internalName = "test";
-    spec.charSize = charSize;
-    spec.texts = std::move(texts);
-    return spec;
+  static StringFileContents Contents(std::vector<std::u16string> texts, int32_t charSize = 1) {
+    StringFileContents contents;
+    contents.internalName = "test";
+    contents.charSize = charSize;
+    contents.texts = std::move(texts);
+    return contents;
   }
 };
 
 TEST_F(StringFileTest, EightBitTextGivesOneCharacterPerByte) {
-  std::vector<uint8_t> bytes = StringFileBytes(Spec({u"plain", u"caf\u00E9", u""}));
+  std::vector<uint8_t> bytes = StringFileBytes(Contents({u"plain", u"caf\u00E9", u""}));
   StringFile file = Parse(bytes);
   EXPECT_EQ(file.count(), 3);
   EXPECT_EQ(file.charSize(), 1);
@@ -40,20 +40,20 @@ TEST_F(StringFileTest, EightBitTextGivesOneCharacterPerByte) {
 }
 
 TEST_F(StringFileTest, Utf16TextKeepsEveryUnit) {
-  StringFile file = Parse(StringFileBytes(Spec({u"\u65E5\u672C", u"\u0100x"}, 2)));
+  StringFile file = Parse(StringFileBytes(Contents({u"\u65E5\u672C", u"\u0100x"}, 2)));
   EXPECT_EQ(Str(file.getString(0)), u"\u65E5\u672C");
   EXPECT_EQ(Str(file.getString(1)), u"\u0100x");
 }
 
 TEST_F(StringFileTest, OptionalArraysAndPadBytes) {
-  StringFileSpec spec = Spec({u"a", u"b"});
-  spec.colours = {0x102030, 0xFFFFFF};
-  spec.fonts = {3, 1};
-  spec.positions = {{10, 20}, {-5, 7}};
+  StringFileContents contents = Contents({u"a", u"b"});
+  contents.colours = {0x102030, 0xFFFFFF};
+  contents.fonts = {3, 1};
+  contents.positions = {{10, 20}, {-5, 7}};
   // An odd chunk before TEXT: its pad byte must be skipped to find TEXT.
-  spec.extraTag = "NOTE";
-  spec.extraSize = 5;
-  StringFile file = Parse(StringFileBytes(spec));
+  contents.extraTag = "NOTE";
+  contents.extraSize = 5;
+  StringFile file = Parse(StringFileBytes(contents));
   ASSERT_NE(file.colours(), nullptr);
   EXPECT_EQ(*file.colours(), (std::vector<int32_t>{0x102030, 0xFFFFFF}));
   EXPECT_EQ(*file.fonts(), (std::vector<int32_t>{3, 1}));
@@ -65,9 +65,9 @@ TEST_F(StringFileTest, OptionalArraysAndPadBytes) {
 }
 
 TEST_F(StringFileTest, KeyListsFindStringsByKey) {
-  StringFileSpec spec = Spec({u"zero", u"one", u"two"});
-  spec.keyLists = {{2, {7, 8}}, {0, {1}}, {1, {8}}, {9, {4}}, {-1, {5}}};
-  StringFile file = Parse(StringFileBytes(spec));
+  StringFileContents contents = Contents({u"zero", u"one", u"two"});
+  contents.keyLists = {{2, {7, 8}}, {0, {1}}, {1, {8}}, {9, {4}}, {-1, {5}}};
+  StringFile file = Parse(StringFileBytes(contents));
   struct Case {
     int32_t key;
     std::u16string expected;
@@ -81,9 +81,9 @@ TEST_F(StringFileTest, KeyListsFindStringsByKey) {
 }
 
 TEST_F(StringFileTest, FindInRangeAtTheEnds) {
-  StringFileSpec spec = Spec({u"first", u"second"});
-  spec.times = {{100, 200}, {201, 300}};
-  StringFile file = Parse(StringFileBytes(spec));
+  StringFileContents contents = Contents({u"first", u"second"});
+  contents.times = {{100, 200}, {201, 300}};
+  StringFile file = Parse(StringFileBytes(contents));
   struct Case {
     int32_t value;
     int32_t index;
@@ -95,7 +95,7 @@ TEST_F(StringFileTest, FindInRangeAtTheEnds) {
     EXPECT_EQ(text != nullptr, c.index >= 0) << c.value;
   }
   int32_t index = 42;
-  StringFile plain = Parse(StringFileBytes(Spec({u"x"})));
+  StringFile plain = Parse(StringFileBytes(Contents({u"x"})));
   EXPECT_EQ(plain.findInRange(0, index), nullptr);
   EXPECT_EQ(index, -1);
 }
@@ -119,13 +119,13 @@ TEST_F(StringFileTest, HostileCounts) {
       {"character size 0", 2, 0, 2, u"", u"<null>"},
   };
   for (const Case& c : cases) {
-    StringFileSpec spec = Spec({u"a", u"b"});
-    spec.count = c.count;
-    spec.charSize = c.charSize;
-    spec.fonts = {1, 2};
-    spec.times = {{0, 10}, {11, 20}};
-    spec.keyLists = {};
-    StringFile file = Parse(StringFileBytes(spec));
+    StringFileContents contents = Contents({u"a", u"b"});
+    contents.count = c.count;
+    contents.charSize = c.charSize;
+    contents.fonts = {1, 2};
+    contents.times = {{0, 10}, {11, 20}};
+    contents.keyLists = {};
+    StringFile file = Parse(StringFileBytes(contents));
     EXPECT_EQ(file.count(), c.expectedCount) << c.name;
     EXPECT_EQ(Str(file.getString(0)), c.string0) << c.name;
     EXPECT_EQ(Str(file.getString(2)), c.string2) << c.name;
@@ -176,7 +176,7 @@ TEST_F(StringFileTest, HostileKeyLists) {
 }
 
 TEST_F(StringFileTest, NotAStringFile) {
-  std::vector<uint8_t> good = StringFileBytes(Spec({u"a"}));
+  std::vector<uint8_t> good = StringFileBytes(Contents({u"a"}));
   StringFile file;
   EXPECT_FALSE(file.parse(good.data(), 11));  // cut inside the outer FORM's header
   std::vector<uint8_t> cut(good.begin(), good.end() - 1);
@@ -209,12 +209,12 @@ TEST_F(StringFileTest, TextChunkCutInsideAString) {
 }
 
 TEST_F(StringFileTest, LanguageFallBacksAndFolders) {
-  StringFileSpec english = Spec({u"english"});
+  StringFileContents english = Contents({u"english"});
   english.internalName = "chat";
-  StringFileSpec german = english;
+  StringFileContents german = english;
   german.code = "deu";
   german.texts = {u"deutsch"};
-  StringFileSpec french = english;
+  StringFileContents french = english;
   french.code = "fra";
   french.texts = {u"fran\u00E7ais"};
   Write("language/chat.enu", StringFileBytes(english));
@@ -241,7 +241,7 @@ TEST_F(StringFileTest, LanguageFallBacksAndFolders) {
 }
 
 TEST_F(StringFileTest, FilePresentOnlyInEnglishServesEveryLanguage) {
-  StringFileSpec english = Spec({u"only english"});
+  StringFileContents english = Contents({u"only english"});
   english.internalName = "intro";
   Write("language/intro.enu", StringFileBytes(english));
   for (const char* code : {"deu", "jpn", "enu", "xyz"}) {

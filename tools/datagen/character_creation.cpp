@@ -138,7 +138,7 @@ bool WriteCharacterCreationData(const std::string& folder) {
     skills.push_back({record, 0});
   }
   ok &= WriteIndexedPair(folder, "skills.idx", "skills.mul", skills);
-  StringFileSpec professn;
+  StringFileContents professn;
   professn.internalName = "professn";
   professn.texts = {u"Custom", u"Advanced"};
   ok &= WriteFile(folder, "language/professn.enu", StringFileBytes(professn));

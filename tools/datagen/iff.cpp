@@ -68,69 +68,69 @@ std::vector<uint8_t> LangCodeBytes(const std::vector<LanguageEntry>& entries) {
   return iff.bytes();
 }
 
-std::vector<uint8_t> StringFileBytes(const StringFileSpec& spec) {
+std::vector<uint8_t> StringFileBytes(const StringFileContents& contents) {
   IffWriter iff;
   iff.beginForm("DATA");
   iff.beginForm("LANG");
   iff.beginChunk("INFO");
-  iff.putString(spec.code);
-  iff.putInt32(spec.charSize);
+  iff.putString(contents.code);
+  iff.putInt32(contents.charSize);
   iff.putInt32(0);
-  iff.putString(spec.internalName);
+  iff.putString(contents.internalName);
   iff.putInt32(0);
-  iff.putInt32(spec.count.value_or(static_cast<int32_t>(spec.texts.size())));
+  iff.putInt32(contents.count.value_or(static_cast<int32_t>(contents.texts.size())));
   iff.endChunk();
-  if (!spec.extraTag.empty()) {
-    iff.beginChunk(spec.extraTag.c_str());
-    iff.putBytes(std::vector<uint8_t>(spec.extraSize, 0x5A).data(), spec.extraSize);
+  if (!contents.extraTag.empty()) {
+    iff.beginChunk(contents.extraTag.c_str());
+    iff.putBytes(std::vector<uint8_t>(contents.extraSize, 0x5A).data(), contents.extraSize);
     iff.endChunk();
   }
   iff.beginChunk("TEXT");
-  for (const std::u16string& text : spec.texts) {
+  for (const std::u16string& text : contents.texts) {
     for (char16_t unit : text) {
       iff.putBytes(&unit, 1);
-      if (spec.charSize == 2) {
+      if (contents.charSize == 2) {
         uint8_t high = static_cast<uint8_t>(unit >> 8);
         iff.putBytes(&high, 1);
       }
     }
     const uint8_t zeros[2] = {0, 0};
-    iff.putBytes(zeros, spec.charSize == 2 ? 2 : 1);
+    iff.putBytes(zeros, contents.charSize == 2 ? 2 : 1);
   }
   iff.endChunk();
-  if (!spec.colours.empty()) {
+  if (!contents.colours.empty()) {
     iff.beginChunk("COLR");
-    for (int32_t colour : spec.colours) {
+    for (int32_t colour : contents.colours) {
       iff.putInt32((colour >> 16) & 0xFF);
       iff.putInt32((colour >> 8) & 0xFF);
       iff.putInt32(colour & 0xFF);
     }
     iff.endChunk();
   }
-  if (!spec.fonts.empty()) {
+  if (!contents.fonts.empty()) {
     iff.beginChunk("FONT");
-    for (int32_t font : spec.fonts) iff.putInt32(font);
+    for (int32_t font : contents.fonts) iff.putInt32(font);
     iff.endChunk();
   }
-  if (!spec.positions.empty()) {
+  if (!contents.positions.empty()) {
     iff.beginChunk("POSN");
-    for (auto [x, y] : spec.positions) {
+    for (auto [x, y] : contents.positions) {
       iff.putInt32(x);
       iff.putInt32(y);
     }
     iff.endChunk();
   }
-  if (!spec.times.empty()) {
+  if (!contents.times.empty()) {
     iff.beginChunk("TIME");
-    for (auto [start, end] : spec.times) {
+    for (auto [start, end] : contents.times) {
       iff.putInt32(start);
       iff.putInt32(end);
     }
     iff.endChunk();
   }
-  if (!spec.keyLists.empty()) {
+  if (!contents.keyLists.empty()) {
     iff.beginChunk("TKEY");
-    for (const auto& [index, keys] : spec.keyLists) {
+    for (const auto& [index, keys] : contents.keyLists) {
       iff.putInt32(index);
       iff.putInt32(static_cast<int32_t>(keys.size()));
       for (int32_t key : keys) iff.putInt32(key);
@@ -150,33 +150,33 @@ const std::vector<std::string>& StartupStringFileNames() {
 
 namespace {
 
-StringFileSpec SampleStringFile(const std::string& name) {
-  StringFileSpec spec;
-  spec.internalName = name;
+StringFileContents SampleStringFile(const std::string& name) {
+  StringFileContents contents;
+  contents.internalName = name;
   if (name == "intro") {
     // Subtitles of the intro movie: texts by time range, placed and coloured.
-    spec.texts = {u"A land of many shores.", u"Its people wait for you.", u"Your story begins."};
-    spec.times = {{0, 2999}, {3000, 5999}, {6000, 8999}};
-    spec.positions = {{320, 420}, {320, 420}, {320, 440}};
-    spec.colours = {0xFFFFFF, 0xFFE080, 0x80C0FF};
-    spec.fonts = {1, 1, 2};
+    contents.texts = {u"A land of many shores.", u"Its people wait for you.", u"Your story begins."};
+    contents.times = {{0, 2999}, {3000, 5999}, {6000, 8999}};
+    contents.positions = {{320, 420}, {320, 420}, {320, 440}};
+    contents.colours = {0xFFFFFF, 0xFFE080, 0x80C0FF};
+    contents.fonts = {1, 1, 2};
   } else if (name == "chat") {
-    spec.charSize = 2;
-    spec.texts = {u"Chat", u"Channels", u"Join", u"Leave", u"Whisper", u"Ignore", u"Channel \u00AB%s\u00BB"};
+    contents.charSize = 2;
+    contents.texts = {u"Chat", u"Channels", u"Join", u"Leave", u"Whisper", u"Ignore", u"Channel \u00AB%s\u00BB"};
   } else if (name == "gt_5400") {
     // Texts found by key: several keys may share one string.
-    spec.texts = {u"Accept", u"Cancel", u"Help"};
-    spec.keyLists = {{0, {100, 101}}, {1, {200}}, {2, {300, 301, 302}}};
+    contents.texts = {u"Accept", u"Cancel", u"Help"};
+    contents.keyLists = {{0, {100, 101}}, {1, {200}}, {2, {300, 301, 302}}};
   } else if (name == "optnedition03") {
-    spec.charSize = 2;
-    spec.texts = {u"Options", u"Sound and music", u"Interface", u"Display", u"Macros", u"Filters"};
-    spec.fonts = {1, 0, 0, 0, 0, 0};
+    contents.charSize = 2;
+    contents.texts = {u"Options", u"Sound and music", u"Interface", u"Display", u"Macros", u"Filters"};
+    contents.fonts = {1, 0, 0, 0, 0, 0};
   } else {
-    spec.texts = {u"Okay", u"Cancel", u"Apply", u"Back", u"Next"};
-    for (std::u16string& text : spec.texts) text += u" (" + std::u16string(name.begin(), name.end()) + u")";
-    if (name == "gt_0000") spec.extraTag = "NOTE", spec.extraSize = 3;
+    contents.texts = {u"Okay", u"Cancel", u"Apply", u"Back", u"Next"};
+    for (std::u16string& text : contents.texts) text += u" (" + std::u16string(name.begin(), name.end()) + u")";
+    if (name == "gt_0000") contents.extraTag = "NOTE", contents.extraSize = 3;
   }
-  return spec;
+  return contents;
 }
 
 }  // namespace

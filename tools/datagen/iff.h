@@ -40,7 +40,7 @@ struct LanguageEntry {
 // FORM DATA / FORM LANG / FORM WIN3 with one CODE chunk per entry.
 std::vector<uint8_t> LangCodeBytes(const std::vector<LanguageEntry>& entries);
 
-struct StringFileSpec {
+struct StringFileContents {
   std::string code = "enu";
   int32_t charSize = 1;  // 1: 8-bit TEXT, 2: UTF-16
   std::string internalName;
@@ -56,7 +56,7 @@ struct StringFileSpec {
   std::string extraTag;
   size_t extraSize = 0;
 };
-std::vector<uint8_t> StringFileBytes(const StringFileSpec& spec);
+std::vector<uint8_t> StringFileBytes(const StringFileContents& contents);
 
 // "language/langcode.iff" and the ten string files read at start-up, in English.
 bool WriteSampleLanguageFiles(const std::string& folder);
