@@ -3,7 +3,9 @@
 // A code unit is one character: there is no surrogate handling anywhere.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class ByteString {
  public:
@@ -119,3 +121,28 @@ char16_t* DecodeUtf8(char16_t* dst, const char* src, int n);
 int EncodeUtf8(char* dst, const char16_t* src, int n);
 bool CanBreakBetween(char16_t previous, char16_t next);
 int FindTextNoCase(const char16_t* word, const char16_t* text);
+
+// The good-suffix shift of each position of a Boyer-Moore pattern (already case-folded), for the
+// searches of wide and byte texts alike.
+template <typename Unit>
+std::vector<int> GoodSuffixShifts(const Unit* x, int m) {
+  std::vector<int> suff(static_cast<size_t>(m)), goodSuffix(static_cast<size_t>(m), m);
+  suff[m - 1] = m;
+  int g = m - 1, f = m - 1;
+  for (int i = m - 2; i >= 0; --i) {
+    if (i > g && suff[i + m - 1 - f] < i - g) {
+      suff[i] = suff[i + m - 1 - f];
+    } else {
+      if (i < g) g = i;
+      f = i;
+      while (g >= 0 && x[g] == x[g + m - 1 - f]) --g;
+      suff[i] = f - g;
+    }
+  }
+  for (int i = m - 1, j = 0; i >= 0; --i)
+    if (suff[i] == i + 1)
+      for (; j < m - 1 - i; ++j)
+        if (goodSuffix[j] == m) goodSuffix[j] = m - 1 - i;
+  for (int i = 0; i <= m - 2; ++i) goodSuffix[m - 1 - suff[i]] = m - 1 - i;
+  return goodSuffix;
+}

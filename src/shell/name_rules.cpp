@@ -198,24 +198,7 @@ int FindSubstringNoCase(const char* pattern, const char* text) {
   for (int& shift : badChar) shift = m;
   for (int i = 0; i < m - 1; ++i) badChar[x[i]] = m - 1 - i;
 
-  std::vector<int> suff(static_cast<size_t>(m)), goodSuffix(static_cast<size_t>(m), m);
-  suff[m - 1] = m;
-  int g = m - 1, f = m - 1;
-  for (int i = m - 2; i >= 0; --i) {
-    if (i > g && suff[i + m - 1 - f] < i - g) {
-      suff[i] = suff[i + m - 1 - f];
-    } else {
-      if (i < g) g = i;
-      f = i;
-      while (g >= 0 && x[g] == x[g + m - 1 - f]) --g;
-      suff[i] = f - g;
-    }
-  }
-  for (int i = m - 1, j = 0; i >= 0; --i)
-    if (suff[i] == i + 1)
-      for (; j < m - 1 - i; ++j)
-        if (goodSuffix[j] == m) goodSuffix[j] = m - 1 - i;
-  for (int i = 0; i <= m - 2; ++i) goodSuffix[m - 1 - suff[i]] = m - 1 - i;
+  const std::vector<int> goodSuffix = GoodSuffixShifts(x.data(), m);
 
   for (int j = 0; j <= n - m;) {
     int i = m - 1;
