@@ -154,6 +154,7 @@ bool PlayerInWarMode() { return g_player && g_player->warMode != 0; }
 int g_targetType = 0;
 void (*g_targetResponse)(WorldObject* picked) = nullptr;
 uint32_t g_targetFlags = 0;
+bool g_targetSuspended = false;
 
 void BeginTargeting() {
   g_targeting = true;
