@@ -12,6 +12,7 @@
 #include "gump/html_text_control.h"
 #include "gump/panel_gump.h"
 #include "gump/thumb_gump.h"
+#include "gump/waiting_gump.h"
 #include "gump/web_browser_window.h"
 #include "gump/web_history.h"
 #include "gump/yes_no_text_gump.h"
@@ -70,6 +71,7 @@ class HtmlScrollTest : public ControlTest {
     return firstInkRow(ax + area.left, ax + area.right, ay + area.top, ay + area.bottom);
   }
   void centreOf(const Gump* g, int& x, int& y) {
+    x = y = 0;
     GetGumpAbsolutePosition(g, x, y);
     x += g->width / 2;
     y += g->height / 2;
@@ -150,6 +152,20 @@ TEST_F(HtmlScrollTest, TheRangeFollowsTheDocumentAndANewTextStartsAtTheTop) {
   // A thumb reporting an empty track changes nothing.
   c->onScrollBarMoved(5, 0, c->scrollBar);
   EXPECT_EQ(c->scrollPosition, 0);
+}
+
+TEST_F(HtmlScrollTest, AControlLinksItselfOnlyWhenAsked) {
+  window = new ParentGump(0, 0, 200, 200);
+  auto* loose = new HtmlTextControl(window, 0, 0, 0, 0);
+  EXPECT_EQ(loose->parent, nullptr);
+  EXPECT_EQ(window->firstChild, nullptr);
+  for (Gump* g = g_gumpListHead; g; g = g->next) EXPECT_NE(g, loose);
+  // Its bar is its own child all the same, and goes with it.
+  ASSERT_NE(loose->scrollBar, nullptr);
+  EXPECT_EQ(loose->scrollBar->parent, loose);
+  ScrollBarControl* bar = loose->scrollBar;
+  loose->destroy();
+  EXPECT_FALSE(IsValidObject(bar, __FILE__, __LINE__));
 }
 
 TEST_F(HtmlScrollTest, TheWheelStepsOnlyAWindowWithABar) {
@@ -311,6 +327,13 @@ TEST_F(NoticeBoxTest, TheNoticeBoxIsCentredWithAScrollingTextAndOneButton) {
   centreOf(box->button, cx, cy);
   click(cx, cy);
   EXPECT_EQ(s_pressed, 1);
+  EXPECT_TRUE(IsValidObject(box, __FILE__, __LINE__));
+  // With the closing callback the button takes the box away.
+  auto* closing = new YesNoTextGump(u"notice", CloseGumpCallback, nullptr);
+  AddGump(closing, nullptr);
+  centreOf(closing->button, cx, cy);
+  click(cx, cy);
+  EXPECT_FALSE(IsValidObject(closing, __FILE__, __LINE__));
 }
 
 }  // namespace
