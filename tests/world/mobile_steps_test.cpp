@@ -13,6 +13,7 @@
 #include "world/anim_data.h"
 #include "world/body_conversion.h"
 #include "world/mobile_steps.h"
+#include "world/movement.h"
 #include "world_fixture.h"
 
 namespace {
@@ -390,6 +391,47 @@ TEST_F(MobileStepsTest, AMountedHumanGallops) {
   std::vector<int> sounds;
   for (auto& [sound, serial] : g_footsteps) sounds.push_back(sound);
   EXPECT_EQ(sounds, (std::vector<int>{297, 298, 297, 298}));
+}
+
+TEST_F(MobileStepsTest, ThePlayersFootstepsFollowItsOwnStepCounter) {
+  g_player->graphic = kHuman;
+  struct Case {
+    int counter;
+    bool ran;
+    int sound;
+  };
+  const Case cases[] = {{1, false, 299}, {6, false, 300}, {10, true, 299}, {2, false, 0}};
+  for (const Case& c : cases) {
+    g_footsteps.clear();
+    g_stepAnimCounter = c.counter;
+    g_lastStepRan = c.ran;
+    g_player->addToCell();
+    const std::vector<std::pair<int, Serial>> want =
+        c.sound ? std::vector<std::pair<int, Serial>>{{c.sound, g_player->serial}} : std::vector<std::pair<int, Serial>>{};
+    EXPECT_EQ(g_footsteps, want) << c.counter;
+  }
+  g_footsteps.clear();
+  g_player->serverFlags = 0x80;  // hidden: silent
+  g_stepAnimCounter = 1;
+  g_player->addToCell();
+  EXPECT_TRUE(g_footsteps.empty());
+}
+
+TEST_F(MobileStepsTest, AReleasedMobileLeavesTheAnimationList) {
+  Mobile* m = spawn(0x100);
+  m->playAction(9, 5, 0, 1, 0, 0);
+  ASSERT_EQ(AnimatedMobileCount(), 1);
+  m->release();
+  EXPECT_EQ(AnimatedMobileCount(), 0);
+  for (int i = 0; i < 20; ++i) TickAnimations();  // nothing left to step (and nothing freed read)
+}
+
+TEST_F(MobileStepsTest, AMovesHueIsKeptAndDrawnThroughTheDisplayRule) {
+  Mobile* m = spawn(0x100);
+  CreateOrUpdateObject(m->serial, kHuman, 0, 0, m->x, m->y - 1, 0, 0, 5000, 0);
+  UpdateMobileStep(m);
+  EXPECT_EQ(m->hue, 5000);        // as sent
+  EXPECT_EQ(m->displayHue, 1);    // an index past the table draws as hue 1
 }
 
 TEST_F(MobileStepsTest, TheWorldUpdateAdvancesAnimatedItems) {
