@@ -197,22 +197,6 @@ void TileArtHorizontally(Bitmap16& bitmap, int art, int x, int y, int length) {
   Tile(bitmap, art, x, y, length, false);
 }
 
-void ScrollPanelByWheel(Gump* under, int delta) {
-  constexpr int kStepsPerNotch = 3, kNotch = 120;
-  if (delta == 0) return;
-  for (Gump* gump = under; Valid(gump); gump = gump->parent) {
-    if (!gump->isPanelGump()) continue;
-    ScrollBarControl* bar = nullptr;
-    for (Gump* child = gump->firstChild; child && Valid(child) && !bar; child = child->next) {
-      bar = dynamic_cast<ScrollBarControl*>(child);
-    }
-    if (!bar) continue;
-    const int notches = std::max(std::abs(delta) / kNotch, 1);
-    for (int step = 0; step < notches * kStepsPerNotch && Valid(bar); ++step) bar->onCommand(delta > 0 ? 0 : 1);
-    return;
-  }
-}
-
 void SetScrollThumbPosition(ScrollBarParts& parts, int value, int count) {
   if (Valid(parts.thumb)) SetThumbPosition(parts.thumb, value, count == 0 ? 1 : count);
 }

@@ -102,9 +102,5 @@ class OptionsScrollPane : public Gump {
 // meets the clip, then the children back to front.
 void DrawTransparentWithChildren(Gump* gump, const Rect& clip);
 
-// The mouse wheel over a gump: the nearest panel window around it that holds a scroll bar is stepped
-// as by that bar's arrows, three steps per notch of 120 (a positive delta scrolls up).
-void ScrollPanelByWheel(Gump* under, int delta);
-
 // Places the thumb of either scroll bar at value / count of its track (a count of 0 taken as 1).
 void SetScrollThumbPosition(ScrollBarParts& parts, int value, int count);

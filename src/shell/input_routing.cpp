@@ -183,13 +183,6 @@ void OnLeftButtonDown(int x, int y) {
   }
 }
 
-void OnMouseWheel(int delta) {
-  int mx = 0, my = 0;
-  if (!platform::GetMouseClientPosition(mx, my)) return;
-  const ScreenPoint hot = HotSpotFor(mx, my);
-  ScrollPanelByWheel(GumpUnderPoint(hot.x, hot.y, nullptr, true), delta);
-}
-
 void OnLeftButtonUp(int x, int y) {
   ScreenPoint hot = HotSpotFor(x, y);
   CloseContextMenuOutside(hot);

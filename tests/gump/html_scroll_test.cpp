@@ -1,5 +1,5 @@
-// HTML text controls inside their windows: the scroll bar's arrows, thumb and the mouse wheel scroll
-// a long document and the presented picture follows; framed windows and the notice box carry them.
+// HTML text controls inside their windows: the scroll bar's arrows and thumb scroll a
+// long document and the presented picture follows; framed windows and the notice box carry them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -76,14 +76,10 @@ class HtmlScrollTest : public ControlTest {
     x += g->width / 2;
     y += g->height / 2;
   }
-  void wheel(int x, int y, int delta) {
-    tickAt(x, y);
-    send(platform::Msg::MouseWheel, static_cast<uint32_t>(delta));
-  }
   ParentGump* window = nullptr;
 };
 
-TEST_F(HtmlScrollTest, TheBarsArrowsThumbAndTheWheelScrollTheShownText) {
+TEST_F(HtmlScrollTest, TheBarsArrowsAndThumbScrollTheShownText) {
   HtmlTextControl* c = framedControl(Page(60, 3));
   ASSERT_NE(c->scrollBar, nullptr);
   EXPECT_EQ(c->scrollBar->parent, c);
@@ -101,13 +97,12 @@ TEST_F(HtmlScrollTest, TheBarsArrowsThumbAndTheWheelScrollTheShownText) {
   EXPECT_GT(c->scrollBar->parts.thumb->y, trackTop);
   EXPECT_EQ(inkRowIn(c), mark - 18);
 
-  // One notch towards the player scrolls three lines down, over the text and over the bar alike.
-  wheel(150, 100, -120);
+  for (int i = 0; i < 3; ++i) click(dx, dy);
   EXPECT_EQ(c->scrollPosition, 18 + 54);
   EXPECT_EQ(inkRowIn(c), -1);  // the mark on line 3 has left the area
-  wheel(dx, dy, -120);
-  EXPECT_EQ(c->scrollPosition, 18 + 108);
-  wheel(150, 100, 3 * 120);  // nine steps up, held at the top
+  int up = 0, upY = 0;
+  centreOf(c->scrollBar->parts.up, up, upY);
+  for (int i = 0; i < 9; ++i) click(up, upY);  // held at the top
   EXPECT_EQ(c->scrollPosition, 0);
   EXPECT_EQ(c->scrollBar->parts.thumb->y, trackTop);
   EXPECT_EQ(inkRowIn(c), mark);
@@ -126,9 +121,8 @@ TEST_F(HtmlScrollTest, TheBarsArrowsThumbAndTheWheelScrollTheShownText) {
   EXPECT_GE(last, 60 + 140 - 18);
   EXPECT_LT(last, 60 + 140);
   // Further steps down change nothing.
-  int up = 0, upY = 0;
-  centreOf(c->scrollBar->parts.up, up, upY);
-  wheel(150, 100, -120);
+  centreOf(c->scrollBar->parts.down, dx, dy);
+  click(dx, dy);
   EXPECT_EQ(c->scrollPosition, c->scrollRange);
   click(up, upY);
   EXPECT_EQ(c->scrollPosition, c->scrollRange - 18);
@@ -166,18 +160,6 @@ TEST_F(HtmlScrollTest, AControlLinksItselfOnlyWhenAsked) {
   ScrollBarControl* bar = loose->scrollBar;
   loose->destroy();
   EXPECT_FALSE(IsValidObject(bar, __FILE__, __LINE__));
-}
-
-TEST_F(HtmlScrollTest, TheWheelStepsOnlyAWindowWithABar) {
-  // A control without a bar inside a plain window: nothing to scroll, nothing happens.
-  window = new ParentGump(0, 0, 200, 200);
-  auto* bare = new HtmlTextControl(window, 0, kHtmlReadOnly | kHtmlNoScrollBar, 0, 1);
-  bare->setBounds(0, 0, 100, 60);
-  SetHtmlText(bare, Page(40, 0), kInk);
-  wheel(20, 20, -120);
-  EXPECT_EQ(bare->scrollPosition, 0);
-  wheel(500, 400, -120);  // over no gump at all
-  EXPECT_EQ(bare->scrollPosition, 0);
 }
 
 TEST_F(HtmlScrollTest, TheWebBrowsersBodyScrollsByItsBar) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "login/login_road.h"
 #include "platform/named_object.h"
 #include "platform/window.h"
 #include "platform/window_handle.h"
@@ -78,10 +79,16 @@ TEST_F(WindowTest, FullScreenKeepsTheModeSizeWhenTheWindowCoversTheDisplay) {
   EXPECT_EQ(g_backBufferSize.height, 600);
 }
 
-TEST_F(WindowTest, CloseInTheWorldLogsOutInsteadOfEndingTheProcess) {
+TEST_F(WindowTest, CloseInTheWorldRunsTheQuitSequenceInsteadOfDestroyingTheWindow) {
+  static int exitCode;
+  exitCode = -1;
+  SetProcessExitForTests([](int code) { exitCode = code; });
   g_inWorld = true;
   g_mainWindow = 1;
   EXPECT_EQ(send(Msg::Close), 0);
+  SetProcessExitForTests(nullptr);
+  g_inWorld = false;
+  EXPECT_EQ(exitCode, 0);
   EXPECT_EQ(g_mainWindow, 1u);
   EXPECT_EQ(platform::QueuedWindowMessageCount(), 0u);
 }
