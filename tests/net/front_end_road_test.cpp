@@ -4,8 +4,8 @@
 // a peer that never drains the log-out notice).
 #include <string>
 
+#include "gump/input_control.h"
 #include "gump/message_box.h"
-#include "login/login_entry.h"
 #include "login/login_road.h"
 #include "login/screen_button.h"
 #include "login/main_menu.h"
