@@ -273,6 +273,9 @@ TEST_F(FrontEndRoadTest, DeleteAsksSendsTheRequestAndTheNewListRebuildsTheRows) 
   EXPECT_FALSE(g_waitingBox->firstChild->active);  // only the answer ends this wait
   EXPECT_FALSE(list->active);
   EXPECT_EQ(g_selectedCharacterSlot, 1);
+  // While the list waits inactive, Enter on it plays nothing.
+  list->onKey(13);
+  EXPECT_TRUE(login.receiveMessage(100).empty());
 
   login.send(CharacterListUpdateMessage({"Ann", "", "Cid"}));
   ASSERT_TRUE(PollUntil([list] { return list->active; }));
