@@ -41,7 +41,8 @@ std::pair<std::string, int> SelectedRow() {
 
 // A large message box of the road; dismissing it re-activates the opener.
 void ShowBox(const std::u16string& text, Gump* opener) {
-  WaitingGump* box = ShowMessageBox(text, opener ? opener->typeName() : "", false);
+  const bool overList = opener && opener == g_characterSelectGump;
+  WaitingGump* box = ShowMessageBox(text, overList ? "CharacterSelectGump" : "", false);
   box->opener = Valid(opener) ? opener : nullptr;
 }
 

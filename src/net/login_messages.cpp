@@ -541,6 +541,8 @@ void HandleServerList(const uint8_t* message) {
   SetLoginWindowTitle();
   StoreNextLoginKey(key);
   if (count == 0) return ShowServersDown();
+  // A list still open from before goes first: its going stops the pinger the new list uses.
+  if (!OnShardConnection()) CloseServerList();
   g_serverTable.reset(count);
   StartShardPinger();
   for (int i = 0; i < count; ++i) {

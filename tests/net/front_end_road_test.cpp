@@ -10,6 +10,7 @@
 #include "login/login_road.h"
 #include "login/screen_button.h"
 #include "login/main_menu.h"
+#include "net/shard_pinger.h"
 #include "login_fixture.h"
 #include "support/bytes.h"
 #include "support/login_server.h"
@@ -381,6 +382,19 @@ TEST_F(FrontEndRoadTest, AStoredSlotPasswordIsAskedBeforePlay) {
   EXPECT_EQ(g_waitingBox->text(), u"Entering Ostvane...");
   EXPECT_FALSE(list->active);
   EXPECT_NE(cfg(m_dir.path()).find("PlayerName=Bob"), std::string::npos);
+}
+
+TEST_F(FrontEndRoadTest, ASecondServerListReplacesTheFirstAndKeepsThePinger) {
+  LogInPressed(g_acctLoginGump);
+  ASSERT_TRUE(login.accept(LoopbackServer::Mode::Login));
+  login.receiveMessage();
+  login.send(ServerListMessage(0x2A, {{7, "Alpha"}}));
+  ASSERT_TRUE(PollUntil([] { return g_serverListGump != nullptr; }));
+  login.send(ServerListMessage(0x2B, {{8, "Beta"}}));
+  ASSERT_TRUE(PollUntil([] { return g_serverListGump && g_serverListGump->preselectedName == "Beta"; }));
+  // The old list's going did not stop the probes of the new one.
+  ASSERT_NE(GetShardPinger(), nullptr);
+  EXPECT_NE(g_shardPinger.getTarget(0), nullptr);
 }
 
 }  // namespace
