@@ -113,9 +113,7 @@ PlayCharGump::PlayCharGump(const std::string& who, const std::string& password)
   Bitmap16& picture = *layers[0].bitmap;
   DrawGump(CopySpanTransparent, kPlayBoxArt, 0, 0, picture.pixels.data(), picture.width, picture.height);
   const Rect all{0, 0, picture.width, picture.height};
-  int mw = 0, mh = 0, baseline = 0;
-  MeasureAsciiText(2, "A", &mw, &mh, &baseline);
-  DrawAsciiText(60, 125 - baseline, 2, kTextHue, "Password", picture.pixels.data(), picture.width, all);
+  DrawAsciiText(60, 125, 2, kTextHue, "Password", picture.pixels.data(), picture.width, all);
   char question[80];
   std::snprintf(question, sizeof question, "Play as %s?", who.c_str());
   DrawAsciiTextWrapped(60, 50, 2, kTextHue, question, width - 120, picture.pixels.data(), picture.width, all, 0, 0, 0);
