@@ -1,12 +1,14 @@
 #include "login/login_screens.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 #include "base/tick.h"
 #include "gump/gump_manager.h"
 #include "gump/message_box.h"
-#include "login/login_entry.h"
+#include "gump/input_control.h"
+#include "login/character_boxes.h"
 #include "login/login_road.h"
 #include "login/screen_button.h"
 #include "login/screens.h"
@@ -15,6 +17,7 @@
 #include "net/login_relay.h"
 #include "net/login_servers.h"
 #include "net/message_builders.h"
+#include "net/shard_pinger.h"
 #include "net/sockets.h"
 #include "platform/clock.h"
 #include "shell/client_core.h"
@@ -33,35 +36,21 @@ std::unique_ptr<ScrollChoiceGump> g_serverChoiceGump;
 
 namespace {
 
-constexpr int kNeverForwardZone = 50;
+// Raised by the pinger's thread; outside the screen so that a screen going away is never written.
+std::atomic<bool> g_serverRowsStale{false};
 
 bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
 bool Inside(const Gump* gump, int x, int y) { return x >= 0 && y >= 0 && x < gump->width && y < gump->height; }
 
-// A row of a list: shows a text, reports presses and double clicks to the screen, never typed into.
-class ListRow : public LoginEntry {
- public:
-  ListRow(Gump* host, int x, int y, int w, int h, int font, int hue)
-      : LoginEntry(host, x, y, w, h, 30, font, hue, false) {}
-  void onMouseDown(int, int) override {
-    if (!parent) return;
-    const uint32_t now = g_getTickCount ? g_getTickCount() : 0;
-    const bool twice = m_pressedOnce && now - m_lastPress <= GetDoubleClickTime();
-    m_lastPress = now;
-    m_pressedOnce = true;
-    Gump* host = parent;
-    if (twice) {
-      m_pressedOnce = false;
-      host->onChildDoubleClicked(this);
-    } else {
-      host->onChildPressed(this);
-    }
-  }
-
- private:
-  bool m_pressedOnce = false;
-  uint32_t m_lastPress = 0;
-};
+// A label of the screens: a sized input control in the drop-down mode that nobody types into.
+InputControl* AddLabel(Gump* host, int x, int y, int w, int h, int font, int hue, const std::string& text) {
+  auto* label = new InputControl(InputControl::Sized{}, x, y, 0, w, h, kInputDropDown, 16, font, hue, 0, 0, 0);
+  label->tooltipTextId = -1;
+  label->setText(text);
+  label->redraw();
+  AddGump(label, host);
+  return label;
+}
 
 int FindServerRow(uint16_t id) {
   for (int i = 0; i < g_serverTable.count; ++i) {
@@ -112,32 +101,12 @@ void FlushCurrentConnection(uint32_t limitMs) {
 
 }  // namespace
 
-std::vector<int> ServerDisplayOrder(ServerSortKey key) {
-  const int count = g_serverTable.count;
-  // A row the server sent without a name names no server: it is not shown.
-  std::vector<int> order;
-  for (int i = 0; i < count; ++i) {
-    if (!g_serverTable.names[size_t(i)].empty()) order.push_back(i);
-  }
-  const int shown = static_cast<int>(order.size());
-  auto keyOf = [key](int row) {
-    return key == ServerSortKey::Fullness ? g_serverTable.percentFull[size_t(row)] : g_serverTable.distances[size_t(row)];
-  };
-  for (int i = 0; i + 1 < shown; ++i) {
-    int best = -1;
-    for (int j = i; j < shown; ++j) {
-      if (g_serverTable.timeZones[size_t(order[size_t(j)])] == kNeverForwardZone) continue;
-      if (best < 0 || keyOf(order[size_t(j)]) < keyOf(order[size_t(best)])) best = j;
-    }
-    if (best >= 0) std::swap(order[size_t(i)], order[size_t(best)]);
-  }
-  return order;
-}
-
 ServerListGump::ServerListGump() : Gump(0, 0, 0, nullptr, 1, 640, 480) {
   m_typeName = "normal gump";
   layers[0].bitmap = std::make_unique<Bitmap16>(uint16_t{640}, uint16_t{480});
   Bitmap16& picture = *layers[0].bitmap;
+  if (ShardPinger* pinger = GetShardPinger()) pinger->setCallback(OnShardPingUpdate);
+  g_serverRowsStale = false;
   g_keyboardFocusGump = this;
   // Pre-selection: the server chosen last time when it is listed with a name, else the first row.
   const int last = FindServerRow(static_cast<uint16_t>(g_optLastServerID));
@@ -160,34 +129,48 @@ ServerListGump::ServerListGump() : Gump(0, 0, 0, nullptr, 1, 640, 480) {
   buildSortOrder();
   new ScreenButton(this, 150, 390, 1417, 1417, 1417, nullptr, -1);
   new ScreenButton(this, 160, 400, 5608, 5610, 5609, ServerListForward, 100015);
-  auto* label = new LoginEntry(this, 240, 418, 160, 30, 16, 9, 1153, false);
-  label->setText(preselectedName);
+  AddLabel(this, 240, 418, 160, 30, 9, 1153, preselectedName);
   new ScreenButton(this, 610, 435, 5540, 5542, 5541, ServerListForward, 100019);
   new ScreenButton(this, 586, 435, 5537, 5539, 5538, ServerListBack, 100018);
+  AddServerListHeaders(this);
 }
 
-void ServerListGump::buildSortOrder() {
-  order = ServerDisplayOrder(ServerSortKey::TimeZoneDistance);
+void ServerListGump::sortBy(ServerSortKey key, int marked) {
+  order = ServerDisplayOrder(key);
   refreshRows();
+  markedIds[marked] = entries.empty() ? -1 : int64_t{entries.front().id};
 }
+
+void ServerListGump::buildSortOrder() { sortBy(ServerSortKey::TimeZoneDistance, 0); }
+void ServerListGump::sortByFullness() { sortBy(ServerSortKey::Fullness, 1); }
+void ServerListGump::sortByLatency() { sortBy(ServerSortKey::Latency, 2); }
 
 void ServerListGump::refreshRows() {
-  for (LoginEntry* row : rowGumps) DestroyGump(row);
+  for (InputControl* row : rowGumps) DestroyGump(row);
   rowGumps.clear();
-  // Without the shard pinger there is no latency or loss to show.
-  const size_t shown = std::min<size_t>(order.size(), 14);
+  entries.clear();
+  for (int r : order) entries.push_back(MakeServerListEntry(r));
+  const size_t shown = std::min<size_t>(entries.size(), 14);
   for (size_t i = 0; i < shown; ++i) {
-    const int r = order[i];
+    const ServerListEntry& entry = entries[i];
     char text[96];
-    std::snprintf(text, sizeof text, "%-16s %6s %6s", g_serverTable.names[size_t(r)].c_str(), "-", "-");
-    auto* row = new ListRow(this, 160, 100 + 20 * static_cast<int>(i), 380, 20, 1, 902);
-    row->setText(text);
+    std::snprintf(text, sizeof text, "%-16s %6s %6s", entry.name.c_str(), entry.latency.c_str(), entry.loss.c_str());
+    auto* row = new InputControl(InputControl::Sized{}, 160, 100 + 20 * static_cast<int>(i), 0, 380, 20, kInputText,
+                                 96, 1, 902, 0, 0, 0);
     row->tooltipTextId = -1;
+    row->setText(text);
+    row->redraw();
+    AddGump(row, this);
     rowGumps.push_back(row);
   }
 }
 
-void ServerListGump::draw(const Rect& clip) { DrawScreenGump(this, clip); }
+void OnShardPingUpdate() { g_serverRowsStale = true; }
+
+void ServerListGump::draw(const Rect& clip) {
+  if (g_serverRowsStale.exchange(false)) refreshRows();
+  DrawScreenGump(this, clip);
+}
 bool ServerListGump::hitTest(int x, int y) { return active && x >= 0 && y >= 0 && x < 840 && y < 630; }
 void ServerListGump::onMouseUp(int, int) { ReleaseCapturedGump(this); }
 void ServerListGump::onKey(int code) {
@@ -205,6 +188,7 @@ void ServerListGump::onChildPressed(Gump* child) {
 }
 
 void ServerListGump::onDestroy() {
+  StopShardPinger();
   if (g_serverListGump == this) g_serverListGump = nullptr;
   if (g_keyboardFocusGump == this) g_keyboardFocusGump = nullptr;
 }
@@ -231,6 +215,9 @@ bool SelectServer(uint16_t serverId) {
   char id[16];
   std::snprintf(id, sizeof id, "%u", serverId);
   WriteConfigValue(kCfgLastServerID, id);
+  // The log-in connection keeps the name as it came; the title and the paths get it without its
+  // trailing blanks.
+  if (!g_connections.empty() && g_connections.front()) g_connections.front()->shardName = name;
   uint8_t message[3];
   BuildSelectServer(message, serverId);
   SendGameMessage(message);
@@ -258,17 +245,23 @@ CharacterSelectGump::CharacterSelectGump() : Gump(0, 0, 0, nullptr, 1, 640, 480)
       DrawGumpInRect(CopySpanTransparent, 2604, panel, x, y, picture.pixels.data(), 640, 480);
     }
   }
-  auto* title = new LoginEntry(this, a + 220, b + 60, 320, 30, 30, 2, 847, false);
-  title->setText("Character Selection");
+  AddLabel(this, a + 220, b + 60, 320, 30, 2, 847, "Character Selection");
   for (int i = 0; i < kRows; ++i) {
-    auto* row = new ListRow(this, a + 180, 150 + 40 * i, 280, 30, 5, 902);
+    // Rows take no focus and no typing; their presses and double clicks reach the screen.
+    auto* row = new NumberInputControl(a + 180, 150 + 40 * i, 0, 280, 30, kInputText, 30, 5, 902, 1, 0, 0);
+    row->centred = 1;
+    row->highlightColour = 35;
+    row->hoverColour = 696;
     row->marginLeft = 22;
+    row->marginTop = 0;
+    row->disabled = 1;
     row->tooltipTextId = 100023;
     row->active = false;
+    AddGump(row, this);
     rowGumps[i] = row;
   }
   newButton = new ScreenButton(this, a + 180, 395, 5533, 5535, 5534, StartNewCharacterAction, 100025);
-  new ScreenButton(this, a + 398, 395, 5530, 5532, 5531, nullptr, 100024);
+  new ScreenButton(this, a + 398, 395, 5530, 5532, 5531, AskDeleteCharacter, 100024);
   playButton = new ScreenButton(this, 610, 435, 5540, 5542, 5541, PlaySelectedCharacter, 100027);
   backButton = new ScreenButton(this, 586, 435, 5537, 5539, 5538, ReturnToServerList, 100026);
   AddLoginScreenButtons(this);
@@ -276,13 +269,12 @@ CharacterSelectGump::CharacterSelectGump() : Gump(0, 0, 0, nullptr, 1, 640, 480)
 
 void CharacterSelectGump::showRow(int index) {
   if (index < 0 || index >= kRows) return;
-  LoginEntry* row = rowGumps[index];
+  NumberInputControl* row = rowGumps[index];
   if (!Valid(row)) return;
   const bool filled = index < characterCount();
   row->setText(filled ? rows[size_t(index)].name : std::string());
   row->active = filled;
   row->highlighted = index == selected;
-  row->hue = index == selected ? 35 : 902;
   row->tooltipTextId = filled ? 100022 : 100023;
   row->redraw();
 }
@@ -303,23 +295,23 @@ void CharacterSelectGump::removeCharacter(int slot) {
 }
 
 void CharacterSelectGump::enter() {
+  ReleaseKeyboardFocus();
   if (selected < 0 || selected >= characterCount()) {
-    ShowMessageBox(u"No character to login with.", "CharacterSelectGump", false);
+    active = false;
+    WaitingGump* box = ShowMessageBox(u"No character to login with.", "CharacterSelectGump", false);
+    box->opener = this;
     return;
   }
-  ReleaseKeyboardFocus();
   const Row& row = rows[size_t(selected)];
-  g_selectedCharacterSlot = selected;
-  char index[16];
-  std::snprintf(index, sizeof index, "%d", selected);
-  WriteConfigValue(kCfgPlayerName, row.name);
-  WriteConfigValue(kCfgDefaultChar, index);
-  WriteGlobalConfigValue(kCfgPlayerName, row.name);
-  WriteGlobalConfigValue(kCfgDefaultChar, index);
   const std::string name = row.name;
   const int slot = row.slot;
+  if (!StoredSlotPassword(slot).empty()) {
+    auto* box = new PlayCharGump(name, std::string());
+    AddGump(box, nullptr);
+  } else {
+    PlayCharacterRow(name, selected, slot, "");
+  }
   active = false;
-  BeginPlayCharacter(name.c_str(), static_cast<uint32_t>(slot));
 }
 
 void CharacterSelectGump::draw(const Rect& clip) { DrawScreenGump(this, clip); }
@@ -327,6 +319,8 @@ bool CharacterSelectGump::hitTest(int x, int y) { return active && Inside(this, 
 void CharacterSelectGump::onMouseUp(int, int) { ReleaseCapturedGump(this); }
 void CharacterSelectGump::onRightMouseUp(int, int) { ReleaseCapturedGump(this); }
 void CharacterSelectGump::onKey(int code) {
+  // Under a box the list keeps the keys only to give them back: it acts on none of them.
+  if (!active) return;
   if (code == 13) onEnter();
   if (code == 27) onEscape();
 }
@@ -380,16 +374,6 @@ void ShowCharacterSelect(CharacterSelectGump* list) {
 void CloseCharacterSelect() {
   DestroyGump(g_characterSelectGump);
   g_characterSelectGump = nullptr;
-}
-
-void DeleteCharacter() {
-  if (!g_characterSelectGump) return;
-  const auto& rows = g_characterSelectGump->rows;
-  if (g_selectedCharacterSlot < 0 || g_selectedCharacterSlot >= static_cast<int>(rows.size())) return;
-  uint8_t message[39];
-  uint32_t slot = static_cast<uint32_t>(rows[size_t(g_selectedCharacterSlot)].slot);
-  BuildDeleteCharacter(message, g_characterPassword, slot, GetLocalIPv4());
-  SendGameMessage(message);
 }
 
 void StartNewCharacter() {

@@ -11,14 +11,11 @@
 #include "gump/gump.h"
 #include "login/account_login.h"
 #include "login/main_menu.h"
+#include "login/server_list_columns.h"
 
-class LoginEntry;
+class InputControl;
+class NumberInputControl;
 class ScreenButton;
-
-// The display order of the server table by a key (smaller first, the earliest of equal keys first);
-// rows whose time-zone byte is 50 are never moved forward, so they gather after the others.
-enum class ServerSortKey { TimeZoneDistance, Fullness };
-std::vector<int> ServerDisplayOrder(ServerSortKey key);
 
 class ServerListGump : public Gump {
  public:
@@ -31,12 +28,18 @@ class ServerListGump : public Gump {
   void onEnter() override;
   void onChildPressed(Gump* child) override;
 
-  // Rebuilds the display order by time-zone distance, then the rows.
+  // Rebuild the display order by time-zone distance, fullness or latency, then the rows; the first
+  // row's id becomes the order's marked id.
   void buildSortOrder();
+  void sortByFullness();
+  void sortByLatency();
   // The rows from the table in display order: name, latency and loss ("-" without the pinger).
   void refreshRows();
   std::vector<int> order;  // positions in the server table
-  std::vector<LoginEntry*> rowGumps;
+  std::vector<ServerListEntry> entries;  // the rows shown, in display order
+  // The first row's id after each order (time zone, fullness, latency); -1 before that order ran.
+  int64_t markedIds[3] = {-1, -1, -1};
+  std::vector<InputControl*> rowGumps;
   bool hasLoginButtons = false;
   uint32_t preselectedId = 0;
   std::string preselectedName;
@@ -44,7 +47,14 @@ class ServerListGump : public Gump {
 
  protected:
   void onDestroy() override;
+
+ private:
+  void sortBy(ServerSortKey key, int marked);
 };
+
+// The pinger's report that new probe results are in: runs on its thread and only raises a flag,
+// which the server list reads when it is drawn.
+void OnShardPingUpdate();
 
 class CharacterSelectGump : public Gump {
  public:
@@ -74,7 +84,7 @@ class CharacterSelectGump : public Gump {
   void enter();
 
   std::vector<Row> rows;  // the filled rows, from the top
-  LoginEntry* rowGumps[kRows] = {};
+  NumberInputControl* rowGumps[kRows] = {};
   ScreenButton* playButton = nullptr;
   ScreenButton* backButton = nullptr;
   ScreenButton* newButton = nullptr;
@@ -114,8 +124,6 @@ void CloseCharacterSelect();
 // The server list's choice: sends 0xA0 and closes the list. An id that is not in the table (or
 // names no server) sends nothing and leaves the list as it is; answers whether it was sent.
 bool SelectServer(uint16_t serverId);
-// The delete screen's confirmation: sends 0x83 for the selected row with the typed password.
-void DeleteCharacter();
 // Opens character creation in place of the character list, or tells the player the slots are full.
 void StartNewCharacter();
 // Whether the client runs an internet-game-room login.

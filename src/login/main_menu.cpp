@@ -6,7 +6,7 @@
 
 #include "base/file_manager.h"
 #include "gump/gump_manager.h"
-#include "login/login_entry.h"
+#include "gump/input_control.h"
 #include "login/login_road.h"
 #include "login/login_screens.h"
 #include "login/screen_button.h"
@@ -75,11 +75,30 @@ void DrawNinePieceBackground(Bitmap16& picture, int art, int x, int y, int w, in
   tile(8, x + w - r, y + h - b, x + w, y + h);
 }
 
-LoginEntry* AddLabel(Gump* host, const std::string& text, int x, int y, int w, int h, int font, int hue) {
-  auto* label = new LoginEntry(host, x, y, w, h, 127, font, hue, false);
+// A text label: a sized input control in the drop-down mode that nobody types into.
+InputControl* AddLabel(Gump* host, const std::string& text, int x, int y, int w, int h, int font, int hue) {
+  auto* label = new InputControl(InputControl::Sized{}, x, y, 0, w, h, kInputDropDown, 16, font, hue, 0, 0, 0);
   label->tooltipTextId = -1;
   label->setText(text);
+  label->redraw();
+  AddGump(label, host);
   return label;
+}
+
+// An entry of the log-in screen: sized, 16 characters of font 5 in colour 847, typed into.
+InputControl* AddEntry(Gump* host, int y, int marginTop, int tooltip) {
+  auto* entry = new InputControl(InputControl::Sized{}, 328, y, 0, 210, 30, kInputText, 16, 5, 847, 1, 0, 0);
+  entry->marginLeft = 7;
+  entry->marginTop = static_cast<uint8_t>(marginTop);
+  entry->tooltipTextId = tooltip;
+  AddGump(entry, host);
+  return entry;
+}
+
+// Copies a fixed text buffer into an entry, cut at the entry's most characters.
+void FillEntry(InputControl* entry, const char* text, size_t size) {
+  entry->setText(std::string(text, strnlen(text, size)).substr(0, static_cast<size_t>(entry->maxLength())));
+  entry->redraw();
 }
 
 bool InsidePicture(const Gump* gump, int x, int y) {
@@ -187,8 +206,8 @@ MainMenuGump::MainMenuGump() : Gump(0, 0, 0, nullptr, 1, 640, 480) {
   // The log-in screen is added first so the menu's own buttons lie in front of it.
   auto* login = new AcctLoginGump();
   g_acctLoginGump = login;
-  if (g_accountName[0] != '\0') login->accountEntry->setText(g_accountName);
-  if (g_optRememberAcctPW) login->passwordEntry->setText(g_accountPassword);
+  if (g_accountName[0] != '\0') FillEntry(login->accountEntry, g_accountName, sizeof g_accountName);
+  if (g_optRememberAcctPW) FillEntry(login->passwordEntry, g_accountPassword, sizeof g_accountPassword);
   AddGump(login, this);
   AddLoginScreenButtons(this);
 }
@@ -225,17 +244,14 @@ AcctLoginGump::AcctLoginGump() : Gump(0, 0, 0, nullptr, 1, 640, 480) {
   AddLabel(this, "Account Name", 180, 343, 160, 30, 2, 847);
   AddLabel(this, "Password", 180, 383, 140, 30, 2, 847);
 
-  accountEntry = new LoginEntry(this, 328, 343, 210, 30, 16, 5, 847, true);
-  accountEntry->marginLeft = 7;
-  accountEntry->tooltipTextId = 100009;
-  passwordEntry = new LoginEntry(this, 328, 383, 210, 30, 16, 5, 847, true);
-  passwordEntry->marginLeft = 7;
-  passwordEntry->marginTop = 2;
-  passwordEntry->password = true;
-  passwordEntry->tooltipTextId = 100010;
+  accountEntry = AddEntry(this, 343, 0, 100009);
+  passwordEntry = AddEntry(this, 383, 2, 100010);
+  passwordEntry->password = 1;
 
   ReleaseKeyboardFocus();
   SetKeyboardFocus(IsIgrMode() ? accountEntry : passwordEntry);
+  accountEntry->redraw();
+  passwordEntry->redraw();
 
   if (g_optRememberAcctPW) {
     g_forgetAcctPassword = false;
@@ -265,8 +281,8 @@ void AcctLoginGump::onTab() {
   Gump* focus = g_keyboardFocusGump;
   bringToFront(0);
   ReleaseKeyboardFocus();
-  LoginEntry* from = nullptr;
-  LoginEntry* to = nullptr;
+  InputControl* from = nullptr;
+  InputControl* to = nullptr;
   if (focus == accountEntry) {
     from = accountEntry;
     to = passwordEntry;
@@ -275,16 +291,16 @@ void AcctLoginGump::onTab() {
     to = accountEntry;
   }
   if (!to) return;
-  from->highlighted = false;
+  from->highlighted = 0;
   from->redraw();
-  to->highlighted = true;
+  to->highlighted = 1;
   SetKeyboardFocus(to);
   to->redraw();
 }
 
 void AcctLoginGump::onChildPressed(Gump* child) {
   if (!child || !child->isInputControl()) return;
-  auto* entry = static_cast<LoginEntry*>(child);
+  auto* entry = static_cast<InputControl*>(child);
   if (entry->highlighted) return;
   const bool account = entry == accountEntry;
   accountEntry->highlighted = account;

@@ -7,7 +7,7 @@
 
 #include "gump/gump.h"
 
-class LoginEntry;
+class InputControl;
 class ScreenButton;
 
 class MainMenuGump : public Gump {
@@ -50,8 +50,8 @@ class AcctLoginGump : public Gump {
   bool isDisposable() const override { return false; }
   bool isAcctLoginGump() const override { return true; }
 
-  LoginEntry* accountEntry = nullptr;
-  LoginEntry* passwordEntry = nullptr;
+  InputControl* accountEntry = nullptr;
+  InputControl* passwordEntry = nullptr;
   ScreenButton* loginButton = nullptr;
   // This screen never creates the remember-password toggle; the member stays empty.
   Gump* rememberToggle = nullptr;

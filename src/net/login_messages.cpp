@@ -484,7 +484,8 @@ void HandleDeleteCharacterError(const uint8_t* message) {
   };
   const char16_t* text = reason < std::size(kReasons) ? kReasons[reason] : u"Couldn't carry out your request.";
   DestroyWaitingBox();
-  ShowMessageBox(text, kCharacterList, false);
+  // The list waits inactive under the refusal; dismissing it gives the list back.
+  ShowMessageBox(text, kCharacterList, false)->opener = g_characterSelectGump;
 }
 
 void HandleCharacterListUpdate(const uint8_t* message) {
@@ -540,6 +541,8 @@ void HandleServerList(const uint8_t* message) {
   SetLoginWindowTitle();
   StoreNextLoginKey(key);
   if (count == 0) return ShowServersDown();
+  // A list still open from before goes first: its going stops the pinger the new list uses.
+  if (!OnShardConnection()) CloseServerList();
   g_serverTable.reset(count);
   StartShardPinger();
   for (int i = 0; i < count; ++i) {
@@ -550,7 +553,7 @@ void HandleServerList(const uint8_t* message) {
     g_serverTable.timeZones[i] = s.timeZone;
     g_serverTable.addresses[i] = s.address;
     g_serverTable.names[i] = s.name;
-    g_shardPinger.addTarget(s.address);
+    g_shardPinger.addTarget(s.address, i);
   }
   if (OnShardConnection()) return ChooseShardServer(servers);
   DestroyWaitingBox();

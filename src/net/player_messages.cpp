@@ -109,9 +109,12 @@ void SendFirstRequests() {
 
 void HandleLoginConfirm(const uint8_t* message) {
   ConnectionRecord* record = g_servicedConnection;
-  const char* shard = record != nullptr ? record->shardName.c_str() : "";
+  // The record keeps the shard's name as the server listed it; the title shows it without the
+  // trailing blanks (the first character always stays).
+  std::string shard = record != nullptr ? record->shardName : std::string();
+  while (shard.size() > 1 && shard.back() == ' ') shard.pop_back();
   char title[128];
-  std::snprintf(title, sizeof title, "%s (%s)", g_characterName, shard);
+  std::snprintf(title, sizeof title, "%s (%s)", g_characterName, shard.c_str());
   SetMainWindowTitle(title);
   Fields f{message};
   uint32_t serial = f.u32();
@@ -126,7 +129,7 @@ void HandleLoginConfirm(const uint8_t* message) {
   uint16_t area[4];
   for (uint16_t& v : area) v = f.u16();
   char line[96];
-  std::snprintf(line, sizeof line, "Login confirm on %s", shard);
+  std::snprintf(line, sizeof line, "Login confirm on %s", record != nullptr ? record->shardName.c_str() : "");
   ShowSystemMessage(55, kSystemFont, line);
   if (record == nullptr) return;
   record->playerSerial = serial;

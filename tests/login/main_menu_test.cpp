@@ -7,8 +7,8 @@
 #include "datagen/front_end_files.h"
 #include "datagen/kz_cfg.h"
 #include "datagen/screen_art.h"
+#include "gump/input_control.h"
 #include "login/account_login.h"
-#include "login/login_entry.h"
 #include "login/main_menu.h"
 #include "login/screen_button.h"
 #include "platform/locale.h"
@@ -98,8 +98,8 @@ TEST_F(MainMenuTest, WithoutRememberingThePasswordStaysEmptyAndIsForgottenInTheG
 
 TEST_F(MainMenuTest, TabMovesTheFocusBetweenTheEntries) {
   OpenNewMainMenu();
-  LoginEntry* account = g_acctLoginGump->accountEntry;
-  LoginEntry* password = g_acctLoginGump->passwordEntry;
+  InputControl* account = g_acctLoginGump->accountEntry;
+  InputControl* password = g_acctLoginGump->passwordEntry;
   ASSERT_EQ(g_keyboardFocusGump, password);
   password->onKey(9);
   EXPECT_EQ(g_keyboardFocusGump, account);

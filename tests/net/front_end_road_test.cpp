@@ -4,19 +4,24 @@
 // a peer that never drains the log-out notice).
 #include <string>
 
+#include "gump/input_control.h"
 #include "gump/message_box.h"
-#include "login/login_entry.h"
+#include "login/character_boxes.h"
 #include "login/login_road.h"
 #include "login/screen_button.h"
 #include "login/main_menu.h"
+#include "net/shard_pinger.h"
 #include "login_fixture.h"
 #include "support/bytes.h"
 #include "support/login_server.h"
+#include "base/text_field.h"
 
 namespace {
 
 using testsupport::Bytes;
 using testsupport::Cat;
+using testsupport::CharacterListMessage;
+using testsupport::CharacterListUpdateMessage;
 using testsupport::LoopbackServer;
 using testsupport::PollUntil;
 using testsupport::ServerListMessage;
@@ -46,6 +51,34 @@ class FrontEndRoadTest : public LoginTest {
       std::fclose(f);
     }
     return text;
+  }
+  // Logs in over the loopback server and has it send a character list of these names.
+  CharacterSelectGump* reachCharacterList(const std::vector<std::string>& names) {
+    LogInPressed(g_acctLoginGump);
+    if (!login.accept(LoopbackServer::Mode::Login)) return nullptr;
+    login.receiveMessage();
+    login.send(CharacterListMessage(names, {}, 0));
+    if (!PollUntil([] { return g_characterSelectGump != nullptr; })) return nullptr;
+    return g_characterSelectGump;
+  }
+  static Gump* topLevel(const char* type) {
+    for (Gump* g = g_gumpListHead; g; g = g->next) {
+      if (IsValidObject(g, __FILE__, __LINE__) && std::string(g->typeName()) == type) return g;
+    }
+    return nullptr;
+  }
+  static ScreenButton* buttonOf(Gump* host, int normalArt) {
+    for (Gump* c = host->firstChild; c; c = c->next) {
+      if (c->isButtonGump() && static_cast<ScreenButton*>(c)->normalArt == normalArt) return static_cast<ScreenButton*>(c);
+    }
+    return nullptr;
+  }
+  static std::vector<std::string> shownRows(const CharacterSelectGump* list) {
+    std::vector<std::string> names;
+    for (const auto* row : list->rowGumps) {
+      if (row->active) names.push_back(row->text());
+    }
+    return names;
   }
   LoopbackServer login;
 };
@@ -102,6 +135,9 @@ TEST_F(FrontEndRoadTest, ServerListPicksBackAndTheUnknownId) {
   EXPECT_EQ(sent[0], (Bytes{0xA0, 0, 7}));
   EXPECT_EQ(g_serverListGump, nullptr);
   EXPECT_EQ(g_chosenShardName, "Alpha");
+  // The log-in connection keeps the name as listed, blanks and all.
+  ASSERT_FALSE(g_connections.empty());
+  EXPECT_EQ(g_connections.front()->shardName, "Alpha  ");
   ASSERT_NE(g_waitingBox, nullptr);
   EXPECT_EQ(g_waitingBox->text(), u"Connecting... ");
   EXPECT_NE(cfg(m_dir.path()).find("LastServerID=7"), std::string::npos);
@@ -213,6 +249,152 @@ TEST_F(FrontEndRoadTest, PlayWritesTheCharacterAndSendsThePlayRequest) {
   const std::string text = cfg(m_dir.path());
   EXPECT_NE(text.find("PlayerName=Bob"), std::string::npos) << text;
   EXPECT_NE(text.find("DefaultChar=1"), std::string::npos) << text;
+}
+
+TEST_F(FrontEndRoadTest, DeleteAsksSendsTheRequestAndTheNewListRebuildsTheRows) {
+  CharacterSelectGump* list = reachCharacterList({"Ann", "Bob", "Cid"});
+  ASSERT_NE(list, nullptr);
+  CopyToField(g_characterSlots[1].password, sizeof g_characterSlots[1].password, "bpw");
+  list->onChildPressed(list->rowGumps[1]);
+  ScreenButton* remove = buttonOf(list, 5530);
+  ASSERT_NE(remove, nullptr);
+  remove->action(list);
+  Gump* box = topLevel("DeleteChar gump");
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(list->active);
+  EXPECT_EQ(g_keyboardFocusGump, box);
+  // Nothing goes out before the confirmation.
+  EXPECT_TRUE(login.receiveMessage(100).empty());
+  box->onKey(13);
+  EXPECT_EQ(login.receiveMessage(), Cat({{0x83}, Text("bpw", 30), {0, 0, 0, 1, 0x0A, 0, 0, 5}}));
+  EXPECT_FALSE(IsValidObject(box, __FILE__, __LINE__));
+  ASSERT_NE(g_waitingBox, nullptr);
+  EXPECT_EQ(g_waitingBox->text(), u"Deleting character... ");
+  ASSERT_NE(g_waitingBox->firstChild, nullptr);
+  EXPECT_FALSE(g_waitingBox->firstChild->active);  // only the answer ends this wait
+  EXPECT_FALSE(list->active);
+  EXPECT_EQ(g_selectedCharacterSlot, 1);
+  // While the list waits inactive, Enter on it plays nothing.
+  list->onKey(13);
+  EXPECT_TRUE(login.receiveMessage(100).empty());
+
+  login.send(CharacterListUpdateMessage({"Ann", "", "Cid"}));
+  ASSERT_TRUE(PollUntil([list] { return list->active; }));
+  EXPECT_EQ(shownRows(list), (std::vector<std::string>{"Ann", "Cid"}));
+  EXPECT_EQ(g_waitingBox, nullptr);
+  // The rows left are the server's slots: deleting "Cid" now asks for slot 2.
+  list->onChildPressed(list->rowGumps[1]);
+  AskDeleteCharacter(list);
+  DeleteCharacter(topLevel("DeleteChar gump"));
+  const Bytes again = login.receiveMessage();
+  ASSERT_EQ(again.size(), 39u);
+  EXPECT_EQ(Bytes(again.begin() + 31, again.begin() + 35), (Bytes{0, 0, 0, 2}));
+}
+
+TEST_F(FrontEndRoadTest, ARefusedDeletionShowsItsReasonAndGivesTheListBack) {
+  CharacterSelectGump* list = reachCharacterList({"Ann", "Bob"});
+  ASSERT_NE(list, nullptr);
+  AskDeleteCharacter(list);
+  DeleteCharacter(topLevel("DeleteChar gump"));
+  ASSERT_EQ(login.receiveMessage()[0], 0x83);
+  login.send({0x85, 2});
+  ASSERT_TRUE(PollUntil([] { return !LiveMessageBoxes().empty(); }));
+  WaitingGump* refusal = LiveMessageBoxes()[0];
+  EXPECT_EQ(refusal->text(), u"That character is being played right now.");
+  EXPECT_EQ(g_waitingBox, nullptr);
+  EXPECT_FALSE(list->active);
+  DismissWaitingGump(refusal);
+  EXPECT_TRUE(list->active);
+  EXPECT_EQ(shownRows(list), (std::vector<std::string>{"Ann", "Bob"}));
+}
+
+TEST_F(FrontEndRoadTest, TheCharacterBoxesCloseWithoutARequestAndGiveTheListBack) {
+  CharacterSelectGump* list = reachCharacterList({"Ann", "Bob"});
+  ASSERT_NE(list, nullptr);
+  CopyToField(g_characterSlots[0].password, sizeof g_characterSlots[0].password, "apw");
+  enum class Way { Cancel, RightClick, Escape };
+  struct Case {
+    const char* type;
+    Way way;
+  };
+  const Case cases[] = {{"DeleteChar gump", Way::Cancel},  {"DeleteChar gump", Way::RightClick},
+                        {"DeleteChar gump", Way::Escape},  {"PlayChar gump", Way::Cancel},
+                        {"PlayChar gump", Way::RightClick}, {"PlayChar gump", Way::Escape}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + std::to_string(static_cast<int>(c.way)));
+    const bool play = std::string(c.type) == "PlayChar gump";
+    if (play) {
+      list->onKey(13);  // row 0 has a stored password: the box asks for it
+    } else {
+      AskDeleteCharacter(list);
+    }
+    Gump* box = topLevel(c.type);
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(list->active);
+    switch (c.way) {
+      case Way::Cancel: buttonOf(box, play ? 1144 : 1150)->action(box); break;
+      case Way::RightClick: box->onRightMouseUp(5, 5); break;
+      case Way::Escape: g_keyboardFocusGump->onKey(27); break;
+    }
+    EXPECT_FALSE(IsValidObject(box, __FILE__, __LINE__));
+    EXPECT_TRUE(list->active);
+    EXPECT_EQ(g_keyboardFocusGump, list);
+  }
+  EXPECT_TRUE(login.receiveMessage(100).empty());
+}
+
+TEST_F(FrontEndRoadTest, NothingToDeleteOnAnEmptyRow) {
+  CharacterSelectGump* list = reachCharacterList({"Ann"});
+  ASSERT_NE(list, nullptr);
+  list->selected = 3;  // as a stored default slot can leave it
+  AskDeleteCharacter(list);
+  EXPECT_EQ(topLevel("DeleteChar gump"), nullptr);
+  ASSERT_EQ(LiveMessageBoxes().size(), 1u);
+  EXPECT_EQ(LiveMessageBoxes()[0]->text(), u"No character to delete.");
+  EXPECT_FALSE(list->active);
+  DismissWaitingGump(LiveMessageBoxes()[0]);
+  EXPECT_TRUE(list->active);
+  EXPECT_TRUE(login.receiveMessage(100).empty());
+}
+
+TEST_F(FrontEndRoadTest, AStoredSlotPasswordIsAskedBeforePlay) {
+  CharacterSelectGump* list = reachCharacterList({"Ann", "Bob"});
+  ASSERT_NE(list, nullptr);
+  CopyToField(g_characterSlots[1].password, sizeof g_characterSlots[1].password, "stored");
+  list->onChildPressed(list->rowGumps[1]);
+  list->onKey(13);
+  auto* box = static_cast<PlayCharGump*>(topLevel("PlayChar gump"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(list->active);
+  ASSERT_EQ(g_keyboardFocusGump, box->passwordEntry);
+  EXPECT_TRUE(login.receiveMessage(100).empty());  // nothing before the password
+  box->passwordEntry->setText("typed");  // no font is loaded here to type with
+  g_keyboardFocusGump->onKey(13);
+  const Bytes play = login.receiveMessage();
+  ASSERT_EQ(play.size(), 73u);
+  EXPECT_EQ(play[0], 0x5D);
+  EXPECT_EQ(Bytes(play.begin() + 5, play.begin() + 35), Text("Bob", 30));
+  EXPECT_EQ(Bytes(play.begin() + 65, play.begin() + 69), (Bytes{0, 0, 0, 1}));
+  EXPECT_STREQ(g_characterPassword, "typed");
+  EXPECT_STREQ(g_characterName, "Bob");
+  EXPECT_FALSE(IsValidObject(box, __FILE__, __LINE__));
+  ASSERT_NE(g_waitingBox, nullptr);
+  EXPECT_EQ(g_waitingBox->text(), u"Entering Ostvane...");
+  EXPECT_FALSE(list->active);
+  EXPECT_NE(cfg(m_dir.path()).find("PlayerName=Bob"), std::string::npos);
+}
+
+TEST_F(FrontEndRoadTest, ASecondServerListReplacesTheFirstAndKeepsThePinger) {
+  LogInPressed(g_acctLoginGump);
+  ASSERT_TRUE(login.accept(LoopbackServer::Mode::Login));
+  login.receiveMessage();
+  login.send(ServerListMessage(0x2A, {{7, "Alpha"}}));
+  ASSERT_TRUE(PollUntil([] { return g_serverListGump != nullptr; }));
+  login.send(ServerListMessage(0x2B, {{8, "Beta"}}));
+  ASSERT_TRUE(PollUntil([] { return g_serverListGump && g_serverListGump->preselectedName == "Beta"; }));
+  // The old list's going did not stop the probes of the new one.
+  ASSERT_NE(GetShardPinger(), nullptr);
+  EXPECT_NE(g_shardPinger.getTarget(0), nullptr);
 }
 
 }  // namespace

@@ -62,8 +62,8 @@ class LoginFlowTest : public LoginTest {
     EXPECT_EQ(g_nextLoginKey, 0x2A);
     EXPECT_EQ(g_serverTable.names[1], "Second");
     EXPECT_FALSE(g_acctLoginGump->active);
-    SelectServer(9);
-    EXPECT_EQ(login.receiveMessage(), (Bytes{0xA0, 0, 9}));
+    SelectServer(7);  // the log-in connection now carries "Alpha"
+    EXPECT_EQ(login.receiveMessage(), (Bytes{0xA0, 0, 7}));
 
     login.send(testsupport::RelayMessage(login.address(), game1.port(), 0xCAFEF00D));
     EXPECT_TRUE(PollUntil([] { return g_onGameServer; }));  // the relay runs at a poll
@@ -145,7 +145,8 @@ TEST_F(LoginFlowTest, ASecondShardLogsInBesideTheFirstAndTheSwitchesTeleport) {
   });
   SelectConnection(-1);
   ASSERT_EQ(shown.size(), 2u);
-  EXPECT_EQ(shown[0].text, "(login)");
+  // The main connection carries the name of the server chosen in the list.
+  EXPECT_EQ(shown[0].text, "Alpha");
   EXPECT_TRUE(shown[0].greyed);
   EXPECT_EQ(shown[1].text, "second");
   EXPECT_FALSE(shown[1].greyed);

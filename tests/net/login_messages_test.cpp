@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "login/character_boxes.h"
 #include "gump/waiting_gump.h"
 #include "login_fixture.h"
 #include "net/shard_pinger.h"
@@ -397,9 +398,11 @@ TEST_F(LoginMessagesTest, LoginCompleteEntersTheWorld) {
 TEST_F(LoginMessagesTest, DeletingSendsTheSelectedRowsSlot) {
   captureSent();
   Deliver(CharacterListMessage({"", "B", "", "D"}, {}, 0));
-  g_selectedCharacterSlot = 1;  // the second row: slot 3
-  CopyToField(g_characterPassword, sizeof g_characterPassword, "pw");
-  DeleteCharacter();
+  g_characterSelectGump->selected = 1;  // the second row: slot 3
+  // The request carries the password the list stored with the slot.
+  CopyToField(g_characterSlots[3].password, sizeof g_characterSlots[3].password, "pw");
+  DeleteCharacter(nullptr);
+  EXPECT_EQ(g_selectedCharacterSlot, 1);
   ASSERT_EQ(sent.size(), 1u);
   Bytes expected = {0x83, 'p', 'w'};
   expected.resize(31, 0);

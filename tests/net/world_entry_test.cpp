@@ -8,6 +8,7 @@
 #include "support/world_messages.h"
 #include "support/world_model.h"
 #include "net/player_messages.h"
+#include "shell/main_window.h"
 #include "world/object_manager.h"
 #include "world/world_objects.h"
 
@@ -60,6 +61,8 @@ TEST_F(WorldEntryTest, TheLoginFlowLeavesTheSceneInTheModel) {
   server.setPump(pump);
   ASSERT_TRUE(server.serveOneClient(2000, 2000));
   ASSERT_TRUE(g_inWorld);
+  // The title names the character played and the server chosen in the list.
+  EXPECT_EQ(GetMainWindowTitle(), std::string(kMainWindowClass) + " - Loopling (Loopback)");
 
   // The player stands where the confirmation put it, wearing its backpack.
   ASSERT_NE(g_player, nullptr);
