@@ -10,6 +10,7 @@
 
 #include "gump/gump.h"
 #include "login/account_login.h"
+#include "login/creation_road.h"
 #include "login/main_menu.h"
 
 class LoginEntry;
@@ -88,10 +89,6 @@ class CharacterSelectGump : public Gump {
   void showRow(int index);
 };
 
-class ProfessionGump {};
-class CharCreationGump {};
-class StartLocationGump {};
-
 // The server chooser of the older character-slot message: server names in display order.
 class ScrollChoiceGump {
  public:
@@ -100,9 +97,6 @@ class ScrollChoiceGump {
 
 extern ServerListGump* g_serverListGump;
 extern CharacterSelectGump* g_characterSelectGump;
-extern std::unique_ptr<ProfessionGump> g_professionGump;
-extern std::unique_ptr<CharCreationGump> g_charCreationGump;
-extern std::unique_ptr<StartLocationGump> g_startLocationGump;
 extern std::unique_ptr<ScrollChoiceGump> g_serverChoiceGump;
 
 // Opens the server list over the main menu from the server table, with the standard buttons.

@@ -333,10 +333,8 @@ void HandleErrorNotice(const uint8_t* message) {
   if (!PacketReadU8(message, cursor, code)) return Dropped(message);
   if (code != 7) {
     DestroyWaitingBox();
-    g_professionGump.reset();
-    g_startLocationGump.reset();
+    CloseCreationScreens();
     CloseServerList();
-    g_charCreationGump.reset();
   }
   bool list = g_characterSelectGump != nullptr;
   const char* overList = list ? kCharacterList : "";
