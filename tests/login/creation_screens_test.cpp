@@ -12,6 +12,7 @@
 #include "gump/gump_manager.h"
 #include "gump/html_text_control.h"
 #include "gump/input_control.h"
+#include "gump/list_box.h"
 #include "gump/message_box.h"
 #include "gump/waiting_gump.h"
 #include "login/appearance_styles.h"
@@ -324,6 +325,42 @@ TEST_F(CreationScreensTest, AListedProfessionCommitsARandomTownWithoutShowingThe
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0][0], 0x00);
   EXPECT_STREQ(g_newCharacterData.name, "Ilsa");
+}
+
+TEST_F(CreationScreensTest, TheHairDropDownOffersOnlyTheSexsStylesAndPicksAmongThem) {
+  CharCreationGump* screen = Appearance();
+  ASSERT_NE(screen, nullptr);
+  screen->chooseFemale();
+  screen->onDropDown(screen->hairList);
+  ASSERT_TRUE(g_gumpListHead && g_gumpListHead->isListBoxControl());
+  auto* popup = static_cast<PlainListBoxControl*>(g_gumpListHead);
+  EXPECT_EQ(popup->itemCount, 10) << "\"Receding\" is not offered to a female";
+  EXPECT_EQ(popup->itemNames[9], "Buns");
+  popup->selected = 9;
+  popup->onMouseDown(5, 5);
+  EXPECT_EQ(screen->hairIndex, 10);
+  EXPECT_EQ(screen->hairStyle, 8262);
+  EXPECT_FALSE(KZ_IS_VALID(popup)) << "the pick closes the list";
+  // A female has no facial-hair list to open.
+  screen->onDropDown(screen->beardList);
+  EXPECT_FALSE(g_gumpListHead->isListBoxControl());
+}
+
+TEST_F(CreationScreensTest, AProfessionWithTooFewOrUnknownSkillsIsRefusedOnTheScreen) {
+  LoadProfessionsFromText(
+      "Begin\nName Short\nDesc 1\nTopLevel true\nSkill Alchemy 50\nSkill Mining 50\nStat Str 60\nEnd\n"
+      "Begin\nName Odd\nDesc 2\nTopLevel true\nSkill Alchemy 50\nSkill Juggling 30\nSkill Mining 20\nEnd\n");
+  for (int32_t desc : {1, 2}) {
+    OpenProfessionScreen();
+    ProfessionGump* screen = g_professionGump;
+    Click(ButtonFor(desc));
+    EXPECT_EQ(g_charCreationGump, nullptr) << desc;
+    ASSERT_EQ(Boxes().size(), 1u) << desc;
+    EXPECT_EQ(BoxText(Boxes()[0]), u"You must have three unique skills chosen!");
+    EXPECT_EQ(screen->skillSliders[2]->value, desc == 1 ? 0 : 20) << "nothing read past the list";
+    DismissWaitingGump(Boxes()[0]);
+    CloseCreationScreens();
+  }
 }
 
 class StartMapTest : public CreationScreensTest {
