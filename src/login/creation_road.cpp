@@ -61,6 +61,7 @@ void ProfessionBack() {
   }
   if (Valid(g_characterSelectGump) && g_characterSelectGump->characterCount() > 0) {
     g_characterSelectGump->active = true;
+    SetKeyboardFocus(g_characterSelectGump);
   } else {
     ReturnToServerList(screen);
   }

@@ -334,6 +334,8 @@ void HandleErrorNotice(const uint8_t* message) {
   if (code != 7) {
     DestroyWaitingBox();
     CloseCreationScreens();
+    // The list creation left waiting behind it comes back with the refusal.
+    if (g_characterSelectGump) g_characterSelectGump->active = true;
     CloseServerList();
   }
   bool list = g_characterSelectGump != nullptr;
