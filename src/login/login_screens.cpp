@@ -29,9 +29,6 @@
 
 ServerListGump* g_serverListGump = nullptr;
 CharacterSelectGump* g_characterSelectGump = nullptr;
-std::unique_ptr<ProfessionGump> g_professionGump;
-std::unique_ptr<CharCreationGump> g_charCreationGump;
-std::unique_ptr<StartLocationGump> g_startLocationGump;
 std::unique_ptr<ScrollChoiceGump> g_serverChoiceGump;
 
 namespace {
@@ -382,8 +379,12 @@ void StartNewCharacter() {
     ShowMessageBox(u"You already have the maximum number of characters.", "CharacterSelectGump", false);
     return;
   }
-  CloseCharacterSelect();
-  g_professionGump = std::make_unique<ProfessionGump>();
+  // The list waits behind creation: Back returns to it when it holds characters.
+  if (g_characterSelectGump) {
+    g_characterSelectGump->active = false;
+    if (g_keyboardFocusGump == g_characterSelectGump) ReleaseKeyboardFocus();
+  }
+  OpenProfessionScreen();
 }
 
 bool IsIgrMode() { return false; }
@@ -391,8 +392,6 @@ bool IsIgrMode() { return false; }
 void CloseLoginScreens() {
   CloseServerList();
   CloseCharacterSelect();
-  g_professionGump.reset();
-  g_charCreationGump.reset();
-  g_startLocationGump.reset();
+  CloseCreationScreens();
   g_serverChoiceGump.reset();
 }

@@ -10,6 +10,7 @@
 
 #include "gump/gump.h"
 #include "login/account_login.h"
+#include "login/creation_road.h"
 #include "login/main_menu.h"
 #include "login/server_list_columns.h"
 
@@ -98,10 +99,6 @@ class CharacterSelectGump : public Gump {
   void showRow(int index);
 };
 
-class ProfessionGump {};
-class CharCreationGump {};
-class StartLocationGump {};
-
 // The server chooser of the older character-slot message: server names in display order.
 class ScrollChoiceGump {
  public:
@@ -110,9 +107,6 @@ class ScrollChoiceGump {
 
 extern ServerListGump* g_serverListGump;
 extern CharacterSelectGump* g_characterSelectGump;
-extern std::unique_ptr<ProfessionGump> g_professionGump;
-extern std::unique_ptr<CharCreationGump> g_charCreationGump;
-extern std::unique_ptr<StartLocationGump> g_startLocationGump;
 extern std::unique_ptr<ScrollChoiceGump> g_serverChoiceGump;
 
 // Opens the server list over the main menu from the server table, with the standard buttons.

@@ -6,9 +6,24 @@
 
 #include "gump/gump.h"
 
+class ButtonGump;
+class CPanelChoiceGump;
+class HueControlGump;
+class InputControl;
+class NumberInputControl;
+
 class RaceChangeGump : public Gump {
  public:
   RaceChangeGump(int female, int elf);
+  void draw(const Rect& clip) override;
+  bool hitTest(int x, int y) override { return x >= 0 && y >= 0 && x < width && y < height; }
+  void onMouseDown(int x, int y) override;
+  void onMouseUp(int x, int y) override;
+  void onMouseDrag(int x, int y) override;
+  void onChildChanged(Gump* child) override;
+  void onChoiceListClosed() override {}
+  void onDropDown(Gump* list) override;
+  std::u16string getTooltipText(int, int) override { return {}; }
   bool isRaceChangeGump() const override { return true; }
   bool isRelativeToGameArea() const override { return true; }
   bool isDisposable() const override { return false; }
@@ -31,6 +46,25 @@ class RaceChangeGump : public Gump {
   int beardStyle = 0;
   int previewX = 183;
   int previewY = 18;
+  int dragging = 0;
+
+  // Renders the bitmap: the figure with its hair and facial hair, the swatches and the list texts.
+  void redraw();
+
+  NumberInputControl* hairList = nullptr;
+  NumberInputControl* beardList = nullptr;
+  InputControl* hairLabel = nullptr;
+  InputControl* beardLabel = nullptr;
+  ButtonGump* marks[4] = {};  // male, female, human, elf
+  ButtonGump* okButton = nullptr;
+  HueControlGump* humanSkinControl = nullptr;
+  HueControlGump* elfSkinControl = nullptr;
+  HueControlGump* humanHairControl = nullptr;
+  HueControlGump* elfHairControl = nullptr;
+  HueControlGump* beardHueControl = nullptr;
+  CPanelChoiceGump* hairColorPanel = nullptr;
+  CPanelChoiceGump* beardColorPanel = nullptr;
+  CPanelChoiceGump* skinPanel = nullptr;
 
  protected:
   void onDestroy() override;

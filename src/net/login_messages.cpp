@@ -333,10 +333,10 @@ void HandleErrorNotice(const uint8_t* message) {
   if (!PacketReadU8(message, cursor, code)) return Dropped(message);
   if (code != 7) {
     DestroyWaitingBox();
-    g_professionGump.reset();
-    g_startLocationGump.reset();
+    CloseCreationScreens();
+    // The list creation left waiting behind it comes back with the refusal.
+    if (g_characterSelectGump) g_characterSelectGump->active = true;
     CloseServerList();
-    g_charCreationGump.reset();
   }
   bool list = g_characterSelectGump != nullptr;
   const char* overList = list ? kCharacterList : "";

@@ -153,9 +153,7 @@ void HandleLoginConfirm(const uint8_t* message) {
   player->direction = direction;
   player->enterWorld(x, y, z);
   SetMapPosition(x, y, z);
-  g_professionGump.reset();
-  g_charCreationGump.reset();
-  g_startLocationGump.reset();
+  CloseCreationScreens();
   g_serverChoiceGump.reset();
   ShowSystemMessage(0, kSystemFont, "Welcome to Virelune!");
   ClearFrameBuffer();

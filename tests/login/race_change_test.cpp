@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "gump/gump.h"
+#include "gump/choice_lists.h"
+#include "gump/input_control.h"
 #include "login/race_change.h"
+#include "view/hue_picker.h"
 #include "net/connection.h"
 #include "net/dispatch.h"
 #include "net/message_codec.h"
@@ -57,6 +60,30 @@ TEST_F(RaceChangeTest, RaceBytesOpenOneMeaningOfElf) {
       EXPECT_EQ(g_gumpListHead, g_raceChangeGump);
     }
     FreeDeadGumps();
+  }
+  EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(RaceChangeTest, OnlyAHumanMaleIsOfferedFacialHairAndPanelsOpenTheRacesControls) {
+  struct Case {
+    uint8_t sex;
+    uint8_t race;
+    bool facialHair;
+  };
+  for (const Case& c : {Case{0, 1, true}, Case{1, 1, false}, Case{0, 2, false}}) {
+    Deliver(RaceChange(c.sex, c.race));
+    RaceChangeGump* editor = g_raceChangeGump;
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->beardList->active, c.facialHair);
+    EXPECT_EQ(editor->beardLabel->active, c.facialHair);
+    EXPECT_EQ(editor->beardColorPanel->active, c.facialHair);
+    editor->onChildChanged(editor->hairColorPanel);
+    HueControlGump* hair = c.race == 2 ? editor->elfHairControl : editor->humanHairControl;
+    EXPECT_TRUE(hair->active);
+    // Enter and Escape leave the editor open; nothing is answered.
+    editor->onEnter();
+    editor->onEscape();
+    EXPECT_EQ(g_raceChangeGump, editor);
   }
   EXPECT_TRUE(sent.empty());
 }

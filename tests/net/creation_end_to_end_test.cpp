@@ -1,6 +1,25 @@
 // Character creation end to end: the loopback servers send an empty character list, the client goes
 // to creation at once, commits a character and enters the world with it.
+#include <algorithm>
 #include <functional>
+
+#include "base/random.h"
+#include "datagen/dataset.h"
+#include "datagen/gump_art.h"
+#include "view/art_cache.h"
+#include "gump/button_gump.h"
+#include "gump/choice_lists.h"
+#include "gump/input_control.h"
+#include "gump/list_box.h"
+#include "login/char_creation_gump.h"
+#include "login/creation_road.h"
+#include "login/profession_gump.h"
+#include "login/professions.h"
+#include "login/start_location_gump.h"
+#include "login/start_locations.h"
+#include "view/fonts.h"
+#include "view/hue_picker.h"
+#include "windows/skills.h"
 
 #include "datagen/scene_graphics.h"
 #include "login/new_character.h"
@@ -29,9 +48,25 @@ class CreationEndToEndTest : public LoginTest {
     g_playerSerial = 0;
     g_player->setSerial(0);
     testsupport::LoadSceneTileData(m_dir.path());
+    // The creation screens read the professions, skill names, texts and fonts of the data set.
+    ASSERT_TRUE(datagen::WriteDataSet(m_dir.path()));
+    LoadFonts();
+    LoadSkillNames();
+    m_arts = datagen::SampleGumpArt();
+    SetArtRecordSource([this](ArtFile file, uint32_t entry, uint32_t& length, uint32_t& extra) -> const uint8_t* {
+      auto it = m_arts.find(entry);
+      if (file != ArtFile::Gump || it == m_arts.end() || !it->second.bytes) return nullptr;
+      length = static_cast<uint32_t>(it->second.bytes->size());
+      extra = it->second.extra;
+      return it->second.bytes->data();
+    });
+    ClearProfessions();
     g_newCharacterData = NewCharacterData{};
   }
   void TearDown() override {
+    CloseCreationScreens();
+    ClearProfessions();
+    SetArtRecordSource(nullptr);
     testsupport::ClearWorldModel();
     g_newCharacterData = NewCharacterData{};
     ServerConfigFiles::setCharacterUsesServerFiles(0);  // the create step turns it on
@@ -67,6 +102,26 @@ class CreationEndToEndTest : public LoginTest {
     ASSERT_TRUE(server.serveOneClient(2000, 2000));
     EXPECT_TRUE(created) << "an empty list opens creation at once";
   }
+  std::map<uint32_t, datagen::IndexedRecord> m_arts;
+  static void Click(Gump* gump) {
+    ASSERT_TRUE(gump && KZ_IS_VALID(gump));
+    gump->onMouseDown(1, 1);
+    if (KZ_IS_VALID(gump)) gump->onMouseUp(1, 1);
+  }
+  static ProfessionButton* ButtonFor(int32_t desc) {
+    for (ProfessionButton* b : g_professionGump->buttons) {
+      if (desc == 0 ? b->profession == nullptr : (b->profession && b->profession->desc == desc)) return b;
+    }
+    return nullptr;
+  }
+  // Opens a colour panel's control and picks its first cell.
+  static void PickFirstHue(CharCreationGump* screen, Gump* panel, HueControlGump* control) {
+    Click(panel);
+    ASSERT_TRUE(control->active);
+    control->onMouseDown(control->marginX + 1, control->marginY + 1);
+    EXPECT_FALSE(control->active);
+    (void)screen;
+  }
   static const Bytes* Find(const testsupport::LoginFlowServer& server, uint8_t id) {
     for (const Bytes& m : server.received) {
       if (!m.empty() && m[0] == id) return &m;
@@ -86,19 +141,18 @@ TEST_F(CreationEndToEndTest, AListedProfessionCommitsFromTheAppearanceScreen) {
   ASSERT_TRUE(server.listening());
   server.characters.clear();
   run(server, [] {
-    // The listed "Ranger": its stats and skills, a random town, a female elf.
-    NewCharacterData& d = g_newCharacterData;
-    std::snprintf(d.name, sizeof d.name, "%s", "Ilsa");
-    d.strength = 35, d.dexterity = 35, d.intelligence = 10;
-    d.skills[0] = 31, d.skills[1] = 38, d.skills[2] = 10;
-    d.skillValues[0] = 30, d.skillValues[1] = 30, d.skillValues[2] = 40;
-    d.professionChoice = 1;
-    AppearanceChoices a;
-    a.female = true;
-    a.elf = true;
-    a.skinEntry = 0x0100, a.hairGraphic = 12225, a.hairEntry = 0x0200, a.facialHairGraphic = 8256,
-    a.facialHairEntry = 5, a.shirtEntry = 0x0300, a.pantsEntry = 0x0400;
-    CommitNewCharacter(a, 7);
+    // The listed "Ranger" moves on to the appearance screen at once.
+    Click(ButtonFor(1));
+    CharCreationGump* screen = g_charCreationGump;
+    ASSERT_NE(screen, nullptr);
+    Click(screen->femaleLabel);
+    screen->nameEntry->setText("Ilsa");
+    PickFirstHue(screen, screen->shirtPanel, screen->shirtHueControl);
+    PickFirstHue(screen, screen->pantsPanel, screen->pantsHueControl);
+    KzSrand(1);  // the random town: rand() 41, town 5
+    Click(screen->nextButton);
+    ASSERT_NE(g_startLocationGump, nullptr);
+    EXPECT_EQ(g_startLocationGump->committedSelection, 5);
   });
   ASSERT_TRUE(g_inWorld);
   const Bytes* create = Find(server, 0x00);
@@ -106,16 +160,21 @@ TEST_F(CreationEndToEndTest, AListedProfessionCommitsFromTheAppearanceScreen) {
   const Bytes expected = Cat({{0x00, 0xED, 0xED, 0xED, 0xED, 0xFF, 0xFF, 0xFF, 0xFF, 0x00},
                               Text("Ilsa", 30),
                               ExpectedBlock(1),
-                              {0x03,  // female | elf << 1
+                              {0x01,  // female | human << 1
                                35, 35, 10, 31, 30, 38, 30, 10, 40,
-                               0x01, 0x01, 0x2F, 0xC1, 0x02, 0x01, 0x00, 0x00, 0x00, 0x00,  // no facial hair
+                               0x03, 0xEA,              // skin: the human skin control's first cell + 1
+                               0x20, 0x3B, 0x04, 0x4E,  // "Short", the hair control's first cell + 1
+                               0x00, 0x00, 0x00, 0x00,  // no facial hair on a female
                                0x01,                    // the server id's low byte
-                               0xFF,                    // town 7 lies beyond the server's one location
+                               0xFF,                    // town 5 lies beyond the server's one location
                                0, 0, 0, 0,              // slot
                                0x0A, 0x00, 0x00, 0x05,  // local address
-                               0x03, 0x01, 0x04, 0x01}});
+                               0x00, 0xCA, 0x00, 0xCA}});
   EXPECT_EQ(*create, expected);
   EXPECT_EQ(g_player->serial, testsupport::WorldScene::kPlayer);
+  EXPECT_EQ(g_professionGump, nullptr);
+  EXPECT_EQ(g_charCreationGump, nullptr);
+  EXPECT_EQ(g_startLocationGump, nullptr);
 }
 
 TEST_F(CreationEndToEndTest, TheCustomProfessionCommitsTheMapsTown) {
@@ -123,15 +182,48 @@ TEST_F(CreationEndToEndTest, TheCustomProfessionCommitsTheMapsTown) {
   ASSERT_TRUE(server.listening());
   server.characters.clear();
   run(server, [] {
-    NewCharacterData& d = g_newCharacterData;
-    std::snprintf(d.name, sizeof d.name, "%s", "Bram Oak");
-    d.strength = 60, d.dexterity = 10, d.intelligence = 10;
-    d.skills[0] = 25, d.skills[1] = 46, d.skills[2] = 0;
-    d.skillValues[0] = 50, d.skillValues[1] = 50, d.skillValues[2] = 0;
-    AppearanceChoices a;
-    a.skinEntry = 0x03E9, a.hairGraphic = 8251, a.hairEntry = 0x044D, a.facialHairGraphic = 8256,
-    a.facialHairEntry = 0x044D, a.shirtEntry = 0x0383, a.pantsEntry = 0x01BA;
-    CommitNewCharacter(a, 0);  // the map's first town, the server's location 0
+    ProfessionGump* professions = g_professionGump;
+    Click(ButtonFor(0));
+    // Three skills from the list: Magery, Mining and Alchemy.
+    const int skills[3] = {25, 45, 0};
+    for (int i = 0; i < 3; ++i) {
+      Click(professions->skillLabels[i]);
+      ScrollChoiceList* list = professions->skillList;
+      const auto row = std::find(list->ids.begin(), list->ids.end(), skills[i]);
+      ASSERT_NE(row, list->ids.end());
+      list->firstRow = static_cast<int>(row - list->ids.begin());
+      list->redraw();
+      list->onMouseDown(25, list->listRect.top + 1);
+      list->onMouseTick();
+      list->onMouseUp(25, list->listRect.top + 1);
+    }
+    // The third skill's thumb dragged to 20: the other two give 10 each.
+    SliderThumb* thumb = professions->skillSliders[2]->thumb;
+    thumb->onMouseDown(0, 0);
+    thumb->onMouseDrag(36, 0);
+    thumb->onMouseUp(36, 0);
+    Click(professions->nextButton);
+    CharCreationGump* screen = g_charCreationGump;
+    ASSERT_NE(screen, nullptr);
+    screen->nameEntry->setText("Bram Oak");
+    // The facial hair from its drop-down: "Goatee".
+    screen->onDropDown(screen->beardList);
+    auto* popup = static_cast<PlainListBoxControl*>(g_gumpListHead);
+    ASSERT_TRUE(popup->isListBoxControl());
+    popup->selected = 1;
+    popup->onMouseDown(5, 20);
+    PickFirstHue(screen, screen->shirtPanel, screen->shirtHueControl);
+    PickFirstHue(screen, screen->pantsPanel, screen->pantsHueControl);
+    Click(screen->nextButton);
+    StartLocationGump* map = g_startLocationGump;
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(g_gumpListHead, map) << "the map is shown for the custom profession";
+    // A double click on the first town's name.
+    const int x = kStartTowns[0].x + 2, y = kStartTowns[0].y;
+    map->onMouseDown(x, y);
+    map->onMouseUp(x, y);
+    map->onMouseDown(x, y);
+    map->onMouseUp(x, y);
   });
   ASSERT_TRUE(g_inWorld);
   const Bytes* create = Find(server, 0x00);
@@ -139,9 +231,12 @@ TEST_F(CreationEndToEndTest, TheCustomProfessionCommitsTheMapsTown) {
   const Bytes expected = Cat({{0x00, 0xED, 0xED, 0xED, 0xED, 0xFF, 0xFF, 0xFF, 0xFF, 0x00},
                               Text("Bram Oak", 30),
                               ExpectedBlock(0),
-                              {0x00, 60, 10, 10, 25, 50, 46, 50, 0, 0,
-                               0x03, 0xEA, 0x20, 0x3B, 0x04, 0x4E, 0x20, 0x40, 0x04, 0x4E,
-                               0x01, 0x00, 0, 0, 0, 0, 0x0A, 0x00, 0x00, 0x05, 0x03, 0x84, 0x01, 0xBB}});
+                              {0x00,  // male human
+                               60, 10, 10, 25, 40, 45, 40, 0, 20,
+                               0x03, 0xEA, 0x20, 0x3B, 0x04, 0x4E,
+                               0x20, 0x40, 0x04, 0x4E,  // the goatee in the facial-hair control's first cell + 1
+                               0x01, 0x00,              // the map's first town, the server's location 0
+                               0, 0, 0, 0, 0x0A, 0x00, 0x00, 0x05, 0x00, 0xCA, 0x00, 0xCA}});
   EXPECT_EQ(*create, expected);
 }
 

@@ -116,6 +116,29 @@ TEST_F(LoginMessagesTest, ACharacterListWithoutCharactersGoesToCreation) {
   EXPECT_NE(g_professionGump, nullptr);
 }
 
+TEST_F(LoginMessagesTest, ARefusedCreationBringsTheWaitingCharacterListBack) {
+  Deliver(CharacterListMessage({"Ann"}, {{0, "Haven", "Docks"}}, 0));
+  ASSERT_NE(g_characterSelectGump, nullptr);
+  StartNewCharacter();
+  ASSERT_NE(g_professionGump, nullptr);
+  EXPECT_FALSE(g_characterSelectGump->active) << "the list waits behind creation";
+  Deliver({0x53, 3});
+  EXPECT_EQ(g_professionGump, nullptr);
+  ASSERT_NE(g_characterSelectGump, nullptr);
+  EXPECT_TRUE(g_characterSelectGump->active);
+}
+
+TEST_F(LoginMessagesTest, BackFromAListedProfessionChoiceReturnsToTheCharacterList) {
+  Deliver(CharacterListMessage({"Ann"}, {{0, "Haven", "Docks"}}, 0));
+  ASSERT_NE(g_characterSelectGump, nullptr);
+  StartNewCharacter();
+  EXPECT_NE(g_keyboardFocusGump, g_characterSelectGump) << "keys do not reach the waiting list";
+  ProfessionBack();
+  EXPECT_EQ(g_professionGump, nullptr);
+  EXPECT_TRUE(g_characterSelectGump->active);
+  EXPECT_EQ(g_keyboardFocusGump, g_characterSelectGump);
+}
+
 TEST_F(LoginMessagesTest, ShortMessagesAreDroppedWhole) {
   Bytes list = CharacterListMessage({"Ann"}, {{0, "Haven", "Docks"}}, 0);
   Bytes servers = ServerListMessage(7, {{1, "One"}, {2, "Two"}});

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "datagen/control_arts.h"
+#include "datagen/creation_art.h"
 #include "datagen/dataset.h"
 #include "datagen/window_arts.h"
 
@@ -127,6 +128,7 @@ std::map<uint32_t, IndexedRecord> SampleGumpArt() {
   std::map<uint32_t, IndexedRecord> screens = ScreenGumpArt();
   for (uint32_t id = 5054; id < 5063; ++id) arts.insert_or_assign(id, std::move(screens[id]));
   arts.merge(screens);
+  arts.merge(CreationGumpArt());
   return arts;
 }
 

@@ -1,0 +1,78 @@
+#include "datagen/creation_art.h"
+
+#include <string>
+
+#include "datagen/gump_art.h"
+
+namespace datagen {
+namespace {
+
+// A rectangle of colour at (x, y) inside a w x h picture; the rest transparent.
+IndexedRecord Region(int w, int h, int x, int y, int rw, int rh, uint16_t colour) {
+  AsciiArt art;
+  art.legend['#'] = colour;
+  for (int row = 0; row < h; ++row) {
+    std::string line(static_cast<size_t>(w), '.');
+    for (int col = 0; col < w; ++col) {
+      if (col >= x && col < x + rw && row >= y && row < y + rh) line[size_t(col)] = '#';
+    }
+    art.rows.push_back(line);
+  }
+  return GumpArtRecord(art);
+}
+
+IndexedRecord Block(int w, int h, uint16_t colour) { return Region(w, h, 0, 0, w, h, colour); }
+
+void Button(std::map<uint32_t, IndexedRecord>& arts, uint32_t first, int w, int h, uint16_t colour) {
+  arts[first] = Block(w, h, colour);
+  arts[first + 1] = Block(w, h, static_cast<uint16_t>(colour | 0x4210));
+  arts[first + 2] = Block(w, h, static_cast<uint16_t>((colour >> 1) & 0x3DEF));
+}
+
+}  // namespace
+
+std::map<uint32_t, IndexedRecord> CreationGumpArt() {
+  std::map<uint32_t, IndexedRecord> arts;
+  arts[1260] = Block(8, 8, 0x0C63);
+  // The map of start towns, its markers (plain and chosen) and the title art of the screens.
+  arts[5528] = Block(kStartMapWidth, kStartMapHeight, kStartMapColour);
+  arts[1209] = Block(8, 8, 0x6318);
+  arts[1210] = Block(8, 8, 0x7C00);
+  arts[1419] = Block(214, 40, 0x2D6B);
+  arts[5545] = Block(178, 30, 0x1234);
+  arts[5546] = Block(160, 20, 0x3333);
+  // The profession buttons' pictures: custom (5504, pressed 5505 and 5506) and a category's.
+  arts[5504] = Block(60, 60, 0x0270);
+  arts[5505] = Block(60, 60, 0x0138);
+  arts[5506] = Block(60, 60, 0x0138);
+  arts[5571] = Block(60, 60, 0x4E00);
+  arts[5572] = Block(60, 60, 0x2700);
+  // The frames of the appearance screen and the editor (a nine-piece set).
+  const int w[9] = {6, 12, 6, 6, 12, 6, 6, 12, 6};
+  const int h[9] = {6, 6, 6, 12, 12, 12, 6, 6, 6};
+  for (uint32_t i = 0; i < 9; ++i) arts[3600 + i] = Block(w[i], h[i], static_cast<uint16_t>(0x18C6 + i));
+  // Labels and marks of sex and race; the radio marks chosen (1895) and not (1896).
+  Button(arts, 1794, 60, 16, 0x0210);  // human
+  Button(arts, 1797, 60, 16, 0x0218);  // elf
+  Button(arts, 1805, 60, 16, 0x4008);  // female
+  Button(arts, 1808, 60, 16, 0x0808);  // male
+  arts[1895] = Block(14, 14, 0x7FE0);
+  arts[1896] = Block(14, 14, 0x294A);
+  // Decorations of the preview.
+  arts[1800] = Block(4, 4, 0x1111);
+  for (uint32_t id : {1801u, 1802u, 1803u, 1804u, 1897u}) arts[id] = Block(12, 6, 0x2222);
+  // The figures (human and elf, male and female) and the parts drawn over them: underwear, clothes,
+  // hair and facial hair, each grey in its own region.
+  for (uint32_t id : {1888u, 1889u, 1893u, 1894u}) arts[id] = Region(kFigureWidth, kFigureHeight, 0, 0, 60, 200, kFigureGrey);
+  arts[1890] = Region(kFigureWidth, kFigureHeight, 15, 110, 30, 10, kFigureGrey);
+  arts[1891] = Region(kFigureWidth, kFigureHeight, 15, 110, 30, 10, kFigureGrey);
+  for (uint32_t id : {1848u, 1892u}) arts[id] = Region(kFigureWidth, kFigureHeight, 10, 120, 40, 70, kFigureGrey);
+  for (uint32_t id : {1812u, 1849u}) arts[id] = Region(kFigureWidth, kFigureHeight, 5, 65, 50, 45, kFigureGrey);
+  for (uint32_t id = 1774; id <= 1793; ++id) arts[id] = Region(kFigureWidth, kFigureHeight, 20, 0, 20, 15, kFigureGrey);
+  for (uint32_t id = 1836; id <= 1847; ++id) arts[id] = Region(kFigureWidth, kFigureHeight, 20, 0, 20, 15, kFigureGrey);
+  for (uint32_t id = 1870; id <= 1880; ++id) arts[id] = Region(kFigureWidth, kFigureHeight, 20, 0, 20, 15, kFigureGrey);
+  for (uint32_t id = 1881; id <= 1887; ++id) arts[id] = Region(kFigureWidth, kFigureHeight, 22, 50, 16, 10, kFigureGrey);
+  return arts;
+}
+
+}  // namespace datagen

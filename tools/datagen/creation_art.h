@@ -1,0 +1,31 @@
+// The pictures of the character creation screens and the race change editor: frames, arrows and
+// labels, the map of start towns with its markers, and the preview figure's parts. The figure and
+// its hair, facial hair and clothes are grey so that a hue recolours them; each part covers a region
+// of its own so that a probe pixel tells which part is drawn there.
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "datagen/index_data.h"
+
+namespace datagen {
+
+// The grey of the figure parts (a hue maps it onto the ramp).
+constexpr uint16_t kFigureGrey = 0x4210;
+// Where the parts stand inside the figure's picture (figure art 60x200).
+constexpr int kFigureWidth = 60;
+constexpr int kFigureHeight = 200;
+// A point of the figure that no hair, clothing or facial hair covers (the forehead's side).
+constexpr int kFigureBareX = 10, kFigureBareY = 45;
+// A point of the facial hair (the chin).
+constexpr int kFigureChinX = 30, kFigureChinY = 55;
+// A point of the hair (the crown).
+constexpr int kFigureHairX = 30, kFigureHairY = 5;
+// The map of start towns and its size.
+constexpr uint16_t kStartMapColour = 0x1A4C;
+constexpr int kStartMapWidth = 390, kStartMapHeight = 400;
+
+std::map<uint32_t, IndexedRecord> CreationGumpArt();
+
+}  // namespace datagen
