@@ -12,9 +12,8 @@ WorldGrid g_worldGrid;
 
 namespace {
 
-bool IsFreedFill(const WorldObject* object) {
-  return reinterpret_cast<uintptr_t>(object) == 0xFEEEFEEE || !IsLivePointer(object);
-}
+// A pointer to an object that is gone is refused by the live-object registry, never read through.
+bool IsGone(const WorldObject* object) { return !KZ_IS_VALID(object); }
 
 void DirtyRect(const WorldObject* object) {
   Rect r = {object->screenRect.left - g_viewOffset.x, object->screenRect.top - g_viewOffset.y,
@@ -56,10 +55,13 @@ void ClearWorldGrid() {
   g_worldGrid.cornerModX = g_worldGrid.cornerModY = 0;
 }
 
-void InitWorldView() { ClearWorldGrid(); }
+void InitWorldView() {
+  ClearWorldGrid();
+  g_undergroundView = false;
+}
 
 void InvalidateObjectRect(const WorldObject* object) {
-  if (IsFreedFill(object) || !object->inCell) return;
+  if (IsGone(object) || !object->inCell) return;
   DirtyRect(object);
 }
 

@@ -9,7 +9,9 @@
 #include "world/body_conversion.h"
 #include "mahjong/mahjong_board.h"
 #include "shell/options.h"
+#include "view/band_objects.h"
 #include "view/dirty_rects.h"
+#include "view/roof_cutoff.h"
 #include "view/world_grid.h"
 #include "windows/object_gumps.h"
 #include "world/multi_components.h"
@@ -572,8 +574,8 @@ ContainerItem::ContainerItem(Serial itemSerial, uint16_t itemGraphic, int8_t ite
 
 ContainerItem::~ContainerItem() {
   if (!outOfWorld) Item::leaveWorld();
-  if (KZ_IS_VALID(attachment)) attachment->release();
-  attachment = nullptr;
+  // Bands never outlive their owner: they go before it does.
+  ReleaseBandObjects(this);
   DeleteGump(contentGump);
   while (Item* item = contents) {
     item->release();
@@ -684,13 +686,39 @@ Corpse::Corpse(Serial itemSerial, uint16_t itemGraphic) : ContainerItem(itemSeri
   direction = 0;
 }
 
+// Figures are not drawn from their frames yet: the cell box stands for the picture and its bottom
+// for the base line, so no band is made until a frame reaches below it.
+void Corpse::computeScreenRect() {
+  screenRect = CellBoxRect(*this);
+  baseLine = screenRect.bottom;
+}
+
+void Mobile::computeScreenRect() {
+  screenRect = CellBoxRect(*this);
+  baseLine = screenRect.bottom;
+}
+
+void Corpse::addToCell() {
+  // A corpse taken out of its cell by a purge still holds its bands.
+  ReleaseBandObjects(this);
+  if (inCell) removeFromCell();
+  sortZ = z + 1;
+  int column = x, row = y;
+  InsertIntoCellSorted(this, column, row);
+  int cellX, cellY;
+  homeCell(cellX, cellY);
+  PlaceBandObjects(this, cellX, cellY);
+}
+
 void Corpse::removeFromCell() {
-  if (KZ_IS_VALID(attachment)) {
-    attachment->release();
-    attachment = nullptr;
-  }
+  ReleaseBandObjects(this);
   WorldObject::removeFromCell();
 }
+
+bool LandTile::isHidden() const { return IsLandHidden(*this); }
+bool StretchedLandTile::isHidden() const { return IsStretchedLandHidden(*this); }
+bool StaticItem::isHidden() const { return IsItemHidden(*this); }
+bool Mobile::isHidden() const { return IsMobileHidden(*this); }
 
 SpellbookItem::SpellbookItem(Serial itemSerial, uint16_t itemGraphic, int8_t itemIncrement, int keepInList)
     : ContainerItem(itemSerial, itemGraphic, itemIncrement, keepInList) {}
@@ -722,14 +750,22 @@ Mobile::~Mobile() {
 }
 
 void Mobile::addToCell() {
+  // A mobile taken out of its cell by a purge (the player) still holds its bands.
+  ReleaseBandObjects(this);
   if (inCell) removeFromCell();
   sortZ = z + (getHeight() > 0 ? 1 : 0);
   int column = x, row = y;
   InsertIntoCellSorted(this, column, row);
+  if (MobileHasBands(*this)) {
+    int cellX, cellY;
+    homeCell(cellX, cellY);
+    PlaceBandObjects(this, cellX, cellY);
+  }
 }
 
 void Mobile::removeFromCell() {
   if (!inCell) return;
+  ReleaseBandObjects(this);
   WorldObject::removeFromCell();
 }
 

@@ -13,6 +13,7 @@
 #include "world/object_lists.h"
 
 class Gump;
+class GumpWorldObject;
 class StaticItem;
 class Item;
 class ContainerItem;
@@ -61,6 +62,7 @@ class LandTile : public WorldObject {
   void computeScreenRect() override;
   void addToCell() override;
   bool isLand() const override { return true; }
+  bool isHidden() const override;
   void init(uint16_t graphic, int x, int y, int z);
 
   uint16_t graphic = 0;
@@ -75,6 +77,7 @@ class StretchedLandTile : public LandTile {
   void release() override;
   void addToCell() override;
   bool isStretchedLand() const override { return true; }
+  bool isHidden() const override;
   int getSurfaceZ() const override;
   int getLowestZ() const override;
   int getEdgeZ(int direction) const override;
@@ -94,6 +97,7 @@ class StaticItem : public WorldObject {
   void addToCell() override;
   bool isObject() const override { return true; }
   bool isDynamic() const override { return false; }
+  bool isHidden() const override;
   uint32_t getTileFlags() const override;
   int getSurfaceZ() const override;
   void leaveWorld() override;
@@ -156,7 +160,8 @@ class StaticItem : public WorldObject {
   uint8_t inLightList = 0;
   uint8_t direction = 0;
   uint8_t valid = 1;
-  uint32_t hiddenByRoof = 0;
+  // The in-front state of an item with tile flag 0x20000, recomputed when the roof cut-off is.
+  mutable uint32_t hiddenByRoof = 0;
   uint8_t multiFlags = 0;
   uint32_t extraDrawFlags = 0;
   uint16_t listBits = 0;
@@ -255,7 +260,10 @@ class ContainerItem : public Item {
 
   Item* contents = nullptr;
   Gump* contentGump = nullptr;
-  WorldObject* attachment = nullptr;
+  // Mobiles and corpses: the band objects that redraw the figure's lower part further down the
+  // screen (newest first), and the screen row of the tile's reference point they start from.
+  GumpWorldObject* bands = nullptr;
+  int32_t baseLine = 0;
   int cellOffset = 0;
 };
 
@@ -282,6 +290,8 @@ class MapItem : public Item {
 class Corpse : public ContainerItem {
  public:
   Corpse(Serial serial, uint16_t graphic);
+  void computeScreenRect() override;
+  void addToCell() override;
   void removeFromCell() override;
   uint32_t getTileFlags() const override { return 0; }
   bool isCorpse() const override { return true; }
@@ -314,6 +324,8 @@ class Mobile : public ContainerItem {
   void addToCell() override;
   void removeFromCell() override;
   bool isMobile() const override { return true; }
+  bool isHidden() const override;
+  void computeScreenRect() override;
   uint32_t getTileFlags() const override { return 0; }
   bool isMovable() const override { return false; }
   int getHeight() const override { return 15; }
