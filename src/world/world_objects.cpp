@@ -114,8 +114,6 @@ void LandTile::release() {
   GiveLandTileToPool(this);
 }
 
-void LandTile::computeScreenRect() { screenRect = CellBoxRect(*this); }
-
 void LandTile::addToCell() {
   if (inCell) removeFromCell();
   sortZ = z - 1;
@@ -176,8 +174,6 @@ void StaticItem::release() {
   g_multiComponentList.unlink(this);
   GiveStaticItemToPool(this);
 }
-
-void StaticItem::computeScreenRect() { screenRect = CellBoxRect(*this); }
 
 void StaticItem::addToCell() {
   if (!valid) return;
@@ -456,11 +452,6 @@ bool Item::isMovable() const {
   return (serverFlags & 0x20) || GetItemTileData(graphic + increment).weight <= 90;
 }
 
-void Item::getOverheadAnchor(int& screenX, int& screenY) const {
-  screenX = (screenRect.left + screenRect.right) / 2;
-  screenY = screenRect.top;
-}
-
 Item* Item::outermostParent() {
   Item* outer = this;
   for (int depth = 0; outer->parent != nullptr && depth < 256; ++depth) outer = outer->parent;
@@ -684,11 +675,17 @@ Corpse::Corpse(Serial itemSerial, uint16_t itemGraphic) : ContainerItem(itemSeri
   direction = 0;
 }
 
+void Corpse::addToCell() {
+  if (inCell) removeFromCell();
+  sortZ = z + 1;
+  int column = x, row = y;
+  InsertIntoCellSorted(this, column, row);
+  AttachBandObjects(this, column, row);
+}
+
 void Corpse::removeFromCell() {
-  if (KZ_IS_VALID(attachment)) {
-    attachment->release();
-    attachment = nullptr;
-  }
+  if (!inCell) return;
+  ReleaseBandObjects(this);
   WorldObject::removeFromCell();
 }
 
@@ -725,11 +722,14 @@ void Mobile::addToCell() {
   if (inCell) removeFromCell();
   sortZ = z + (getHeight() > 0 ? 1 : 0);
   int column = x, row = y;
+  steppingCell(column, row);
   InsertIntoCellSorted(this, column, row);
+  AttachBandObjects(this, column, row);
 }
 
 void Mobile::removeFromCell() {
   if (!inCell) return;
+  ReleaseBandObjects(this);
   WorldObject::removeFromCell();
 }
 
