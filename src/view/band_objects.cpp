@@ -103,8 +103,17 @@ bool MobileHasBands(const Mobile& mobile) {
   return mount != nullptr && g_mobileTypes.isCreature(GetMountBody(mount->graphic));
 }
 
-void PlaceBandObjects(ContainerItem* owner, int cellX, int cellY) {
+void AttachBandObjects(ContainerItem* owner, int, int) {
   if (!KZ_IS_VALID(owner)) return;
+  if (owner->isMobile() && !MobileHasBands(*static_cast<const Mobile*>(owner))) return;
+  int cellX, cellY;
+  owner->currentCell(cellX, cellY);
+  PlaceBandObjects(owner, cellX, cellY);
+}
+
+void PlaceBandObjects(ContainerItem* owner, int cellX, int cellY) {
+  // Until a figure is laid out from its frames its picture is unknown: nothing to cut.
+  if (!KZ_IS_VALID(owner) || owner->layoutRect.isEmpty()) return;
   const int64_t base = owner->baseLine;
   const int64_t bottom = owner->screenRect.bottom;
   if (owner->isMobile()) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "view/world_grid.h"
 #include "view/world_object.h"
 
 class ContainerItem;
@@ -50,11 +51,13 @@ class GumpWorldObject : public WorldObject {
 
 // True for a mobile whose body, or whose mount's body, is a creature: such figures get bands.
 bool MobileHasBands(const Mobile& mobile);
-// Makes the owner's bands from its base line and rectangle, the owner standing in map cell
+// Makes the owner's bands from its base line and laid-out rectangle, the owner standing in map cell
 // (cellX, cellY) (its shifted cell). Each band is inserted into its cell and dirtied when visible.
+// A figure not laid out yet gets none.
 void PlaceBandObjects(ContainerItem* owner, int cellX, int cellY);
-// Releases every band of the owner (each removal dirties the band when visible).
-void ReleaseBandObjects(ContainerItem* owner);
+// The owner's cell insertion (world_grid.h): bands for corpses and for mobiles that get them, from
+// the cell the owner was filed in. ReleaseBandObjects releases every band of the owner (each
+// removal dirties the band when visible).
 
 // The body a mount item's graphic stands for (200 for graphics that are no mount).
 int GetMountBody(int mountGraphic);

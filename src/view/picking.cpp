@@ -1,7 +1,6 @@
 #include "view/picking.h"
 
 #include <cstdlib>
-#include <vector>
 
 #include "shell/options.h"
 #include "view/art_cache.h"
@@ -17,29 +16,6 @@ namespace {
 
 constexpr uint32_t kDrawFlagsNotPicked = 0x4 | 0x8;  // not drawn, or drawn translucent
 constexpr int kCensoredFleshArt = 8487;
-
-// The grid positions of the drawing walk, back to front: by column + row, then by column, inside
-// the diamond the game window can show.
-const std::vector<int>& DrawOrder() {
-  static const std::vector<int> order = [] {
-    std::vector<int> positions;
-    for (int sum = 0; sum <= 2 * (kWorldGridSize - 1); ++sum) {
-      for (int column = 0; column < kWorldGridSize; ++column) {
-        const int row = sum - column;
-        if (row < 0 || row >= kWorldGridSize) continue;
-        if (std::abs(column - row) > 29 || sum < 31 || sum > 97) continue;
-        positions.push_back(row * kWorldGridSize + column);
-      }
-    }
-    return positions;
-  }();
-  return order;
-}
-
-WorldObject* CellAt(int position) {
-  const int column = position % kWorldGridSize, row = position / kWorldGridSize;
-  return g_worldGrid.head(g_worldGrid.cornerX + column, g_worldGrid.cornerY + row);
-}
 
 WorldObject* Tail(WorldObject* head) {
   WorldObject* tail = head;
@@ -103,9 +79,8 @@ bool Hits(WorldObject* s, int worldX, int worldY, int ignoreLand) {
 
 WorldObject* PickObjectAt(int x, int y, int ignoreLand) {
   const int worldX = x + g_viewOffset.x, worldY = y + g_viewOffset.y;
-  const std::vector<int>& order = DrawOrder();
-  for (auto position = order.rbegin(); position != order.rend(); ++position) {
-    for (WorldObject* s = Tail(CellAt(*position)); s != nullptr; s = s->cellPrev) {
+  for (int i = kDrawOrderCount - 1; i >= 0; --i) {
+    for (WorldObject* s = Tail(DrawOrderCellHead(i)); s != nullptr; s = s->cellPrev) {
       if (Hits(s, worldX, worldY, ignoreLand)) return s;
     }
   }
@@ -116,9 +91,8 @@ WorldObject* PickNearestObject(int x, int y) {
   const int64_t worldX = int64_t{x} + g_viewOffset.x, worldY = int64_t{y} + g_viewOffset.y;
   WorldObject* nearest = nullptr;
   int64_t best = 0;
-  const std::vector<int>& order = DrawOrder();
-  for (auto position = order.rbegin(); position != order.rend(); ++position) {
-    for (WorldObject* s = Tail(CellAt(*position)); s != nullptr; s = s->cellPrev) {
+  for (int i = kDrawOrderCount - 1; i >= 0; --i) {
+    for (WorldObject* s = Tail(DrawOrderCellHead(i)); s != nullptr; s = s->cellPrev) {
       if (!s->isLand()) continue;
       const Rect& r = s->screenRect;
       if (worldX < r.left || worldX >= r.right || worldY < r.top || worldY >= r.bottom) continue;

@@ -14,3 +14,4 @@ bool HouseDesigner::isDesignerRoofGraphic(int graphic) {
       return false;
   }
 }
+int HouseDesigner::getHueOverride(const WorldObject*) { return -1; }

@@ -16,4 +16,6 @@ class HouseDesigner {
   static bool hidesObject(const WorldObject* object);
   // The designer's roof pieces, cut away sooner than other roofs.
   static bool isDesignerRoofGraphic(int graphic);
+  // The hue the designer gives a component it shows, -1 for none.
+  static int getHueOverride(const WorldObject* object);
 };

@@ -116,8 +116,6 @@ void LandTile::release() {
   GiveLandTileToPool(this);
 }
 
-void LandTile::computeScreenRect() { screenRect = CellBoxRect(*this); }
-
 void LandTile::addToCell() {
   if (inCell) removeFromCell();
   sortZ = z - 1;
@@ -178,8 +176,6 @@ void StaticItem::release() {
   g_multiComponentList.unlink(this);
   GiveStaticItemToPool(this);
 }
-
-void StaticItem::computeScreenRect() { screenRect = CellBoxRect(*this); }
 
 void StaticItem::addToCell() {
   if (!valid) return;
@@ -458,11 +454,6 @@ bool Item::isMovable() const {
   return (serverFlags & 0x20) || GetItemTileData(graphic + increment).weight <= 90;
 }
 
-void Item::getOverheadAnchor(int& screenX, int& screenY) const {
-  screenX = (screenRect.left + screenRect.right) / 2;
-  screenY = screenRect.top;
-}
-
 Item* Item::outermostParent() {
   Item* outer = this;
   for (int depth = 0; outer->parent != nullptr && depth < 256; ++depth) outer = outer->parent;
@@ -686,18 +677,6 @@ Corpse::Corpse(Serial itemSerial, uint16_t itemGraphic) : ContainerItem(itemSeri
   direction = 0;
 }
 
-// Figures are not drawn from their frames yet: the cell box stands for the picture and its bottom
-// for the base line, so no band is made until a frame reaches below it.
-void Corpse::computeScreenRect() {
-  screenRect = CellBoxRect(*this);
-  baseLine = screenRect.bottom;
-}
-
-void Mobile::computeScreenRect() {
-  screenRect = CellBoxRect(*this);
-  baseLine = screenRect.bottom;
-}
-
 void Corpse::addToCell() {
   // A corpse taken out of its cell by a purge still holds its bands.
   ReleaseBandObjects(this);
@@ -705,12 +684,11 @@ void Corpse::addToCell() {
   sortZ = z + 1;
   int column = x, row = y;
   InsertIntoCellSorted(this, column, row);
-  int cellX, cellY;
-  homeCell(cellX, cellY);
-  PlaceBandObjects(this, cellX, cellY);
+  AttachBandObjects(this, column, row);
 }
 
 void Corpse::removeFromCell() {
+  if (!inCell) return;
   ReleaseBandObjects(this);
   WorldObject::removeFromCell();
 }
@@ -755,12 +733,9 @@ void Mobile::addToCell() {
   if (inCell) removeFromCell();
   sortZ = z + (getHeight() > 0 ? 1 : 0);
   int column = x, row = y;
+  steppingCell(column, row);
   InsertIntoCellSorted(this, column, row);
-  if (MobileHasBands(*this)) {
-    int cellX, cellY;
-    homeCell(cellX, cellY);
-    PlaceBandObjects(this, cellX, cellY);
-  }
+  AttachBandObjects(this, column, row);
 }
 
 void Mobile::removeFromCell() {

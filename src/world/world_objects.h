@@ -58,7 +58,7 @@ class LandTile : public WorldObject {
   struct PoolConstruction {};
   explicit LandTile(PoolConstruction) {}
   void release() override;
-  void draw(const Rect&) override {}
+  void draw(const Rect& clip) override;
   void computeScreenRect() override;
   void addToCell() override;
   bool isLand() const override { return true; }
@@ -82,8 +82,16 @@ class StretchedLandTile : public LandTile {
   int getLowestZ() const override;
   int getEdgeZ(int direction) const override;
   void initStretched(uint16_t graphic, int x, int y, const int8_t corners[4]);
+  void draw(const Rect& clip) override;
+  void computeScreenRect() override;
+  // The corner light levels from the slopes of the nine cells around, and the two triangles.
+  void computeShading();
 
-  int8_t corners[4] = {};
+  int8_t corners[4] = {};  // heights of the corners top, right, bottom, left
+  int32_t cornerLight[4] = {};
+  int8_t triangles[2][3] = {};  // corner indices, 0 top .. 3 left
+  int8_t highestCorner[2] = {};
+  uint8_t steep = 0;
 };
 
 class StaticItem : public WorldObject {
@@ -92,7 +100,7 @@ class StaticItem : public WorldObject {
   ~StaticItem() override;
 
   void release() override;
-  void draw(const Rect&) override {}
+  void draw(const Rect& clip) override;
   void computeScreenRect() override;
   void addToCell() override;
   bool isObject() const override { return true; }
@@ -184,6 +192,7 @@ class PreviewStaticItem : public StaticItem {
   ~PreviewStaticItem() override;
   void release() override { WorldObject::release(); }
   bool isPreview() const override { return true; }
+  void draw(const Rect& clip) override;
 
   PreviewStaticItem* previewNext = nullptr;
   PreviewStaticItem* previewPrev = nullptr;
@@ -261,10 +270,13 @@ class ContainerItem : public Item {
   Item* contents = nullptr;
   Gump* contentGump = nullptr;
   // Mobiles and corpses: the band objects that redraw the figure's lower part further down the
-  // screen (newest first), and the screen row of the tile's reference point they start from.
+  // screen (newest first).
   GumpWorldObject* bands = nullptr;
-  int32_t baseLine = 0;
   int cellOffset = 0;
+  // What the figure drawing lays out: the screen row of the tile's base line and the rectangle of
+  // the picture (world pixels; empty until laid out).
+  int32_t baseLine = 0;
+  Rect layoutRect{0, 0, 0, 0};
 };
 
 struct MapPin {
@@ -321,11 +333,11 @@ class Mobile : public ContainerItem {
   Mobile(Serial serial, uint16_t body, int8_t increment);
   ~Mobile() override;
 
+  void computeScreenRect() override;
   void addToCell() override;
   void removeFromCell() override;
   bool isMobile() const override { return true; }
   bool isHidden() const override;
-  void computeScreenRect() override;
   uint32_t getTileFlags() const override { return 0; }
   bool isMovable() const override { return false; }
   int getHeight() const override { return 15; }
@@ -388,6 +400,12 @@ class Mobile : public ContainerItem {
   int deathStarted = 0;
   int hits = 0, hitsMax = 0, mana = 0, manaMax = 0, stamina = 10, staminaMax = 0;
   uint8_t dead = 0;
+
+  // The cell the mobile is linked into before the cell offset: one cell on while a step is drawn.
+  virtual void steppingCell(int& cellX, int& cellY) const;
+
+ protected:
+  void homeCell(int& cellX, int& cellY) const override;
 };
 
 class PlayerMobile : public Mobile {
@@ -397,6 +415,7 @@ class PlayerMobile : public Mobile {
 
   bool isPlayer() const override { return true; }
   void moveToward() override;
+  void steppingCell(int& cellX, int& cellY) const override;
   void setNotoriety(int value) override;
   bool notorietyAllowsHarm() const override { return true; }
   bool notorietyAllowsHelp() const override { return true; }
@@ -416,6 +435,7 @@ class PlayerMobile : public Mobile {
   Serial followedSerial = 0;
   uint32_t walkKeys[5] = {};
   uint8_t updateRange = kDefaultUpdateRange;
+  Serial hoveredSerial = 0;  // the dynamic item the player shows as hovered
   uint8_t playerFlags = 0;
   uint8_t movementMode = 0;
 };

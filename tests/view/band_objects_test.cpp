@@ -13,14 +13,14 @@ namespace {
 
 constexpr int32_t kBase = 24000;  // the figure's base line in world pixel rows
 
-// A figure whose picture the test chooses, as the frame code will one day compute it; it records
-// how it was drawn.
+// A figure laid out as the test chooses, as the frame code will one day lay it out; it records how
+// it was drawn.
 template <typename Base>
 class Tall : public Base {
  public:
   using Base::Base;
-  void computeScreenRect() override {
-    this->screenRect = {100, top, 140, bottom};
+  void layOut(int32_t bottom) {
+    this->layoutRect = {100, kBase - 80, 140, bottom};
     this->baseLine = kBase;
   }
   void draw(const Rect& clip) override { draws.push_back({clip, g_drawingThroughAnchor}); }
@@ -28,8 +28,6 @@ class Tall : public Base {
     Rect clip;
     bool throughAnchor;
   };
-  int32_t top = kBase - 80;
-  int32_t bottom = kBase;
   std::vector<Draw> draws;
 };
 using TallMobile = Tall<Mobile>;
@@ -82,7 +80,7 @@ class BandObjectsTest : public TinyWorldTest {
   }
   TallMobile* mobile(uint16_t body, int32_t bottom, int dx = 0, int dy = 0) {
     auto* m = new TallMobile(m_nextSerial++, body, 0);
-    m->bottom = bottom;
+    m->layOut(bottom);
     m->enterWorld(kPlayerX + dx, kPlayerY + dy, 0);
     return m;
   }
@@ -132,9 +130,12 @@ TEST_F(BandObjectsTest, TheFigureBelowItsBaseLineIsCutIntoBandsOf44Rows) {
 TEST_F(BandObjectsTest, WhoGetsBands) {
   EXPECT_TRUE(Placed(mobile(kHuman, kBase + 50)).empty());  // a human on foot stays in its cell
   EXPECT_EQ(Placed(mobile(kCreature, kBase + 50, 3, 0)).size(), 2u);
+  auto* notLaidOut = new TallMobile(m_nextSerial++, kCreature, 0);  // its picture is not known yet
+  notLaidOut->enterWorld(kPlayerX + 30, kPlayerY, 0);
+  EXPECT_TRUE(Placed(notLaidOut).empty());
 
   auto* corpse = new TallCorpse(0x40000700, 0x2006);
-  corpse->bottom = kBase + 50;
+  corpse->layOut(kBase + 50);
   corpse->enterWorld(kPlayerX + 6, kPlayerY, 0);
   EXPECT_EQ(Placed(corpse).size(), 2u);
   EXPECT_EQ(corpse->sortZ, 1);
@@ -149,7 +150,7 @@ TEST_F(BandObjectsTest, WhoGetsBands) {
   int column = 10;
   for (const Mount& mt : mounts) {
     auto* rider = new TallMobile(m_nextSerial++, kHuman, 0);
-    rider->bottom = kBase + 50;
+    rider->layOut(kBase + 50);
     auto* mount = new Item();
     mount->graphic = mt.graphic;
     rider->layers[kMountLayer] = mount;
@@ -169,7 +170,7 @@ TEST_F(BandObjectsTest, WhoGetsBands) {
 
 TEST_F(BandObjectsTest, ACellOffsetMovesTheBandsWithTheFigure) {
   auto* m = new TallMobile(m_nextSerial++, kCreature, 0);
-  m->bottom = kBase + 10;
+  m->layOut(kBase + 10);
   m->cellOffset = 2;
   m->enterWorld(kPlayerX, kPlayerY, 0);
   const std::vector<BandView> placed = Placed(m);
@@ -253,7 +254,7 @@ TEST_F(BandObjectsTest, BandsGoBeforeTheirOwner) {
     // Inside a walk the owner's memory waits, and so do its bands'.
     WorldWalkGuard guard;
     auto* corpse = new TallCorpse(0x40000800, 0x2006);
-    corpse->bottom = kBase + 60;
+    corpse->layOut(kBase + 60);
     corpse->enterWorld(kPlayerX + 8, kPlayerY, 0);
     std::vector<GumpWorldObject*> bands = Bands(corpse);
     ASSERT_EQ(bands.size(), 2u);
