@@ -1,6 +1,7 @@
 // A busy 800x600 world view drawn in full: land in every cell (about a third of it sloped and
 // textured), about 2,000 statics and items of mixed art from small items to tall trees, a few light
-// sources, then the coloured light pass over the whole window.
+// sources, then the coloured light pass over the whole window. The art mix: 40% small items of 8x8,
+// 25% of 14x12, 20% furniture of 24x30, 10% walls of 44x60 and 5% trees of 44x120.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -117,7 +118,9 @@ struct World {
     // Objects over the cells the window shows.
     for (int i = 0; i < 2000; ++i) {
       const int x = kCentreX - 14 + RandomBelow(29), y = kCentreY - 14 + RandomBelow(29);
-      const ArtSize& a = kArts[RandomBelow(5)];
+      // Mostly small things, some furniture and walls, a few tall trees.
+      const int pick = RandomBelow(20);
+      const ArtSize& a = kArts[pick < 8 ? 0 : pick < 13 ? 1 : pick < 17 ? 2 : pick < 19 ? 3 : 4];
       if (i % 2 == 0) {
         AllocStaticItem(a.graphic)->enterWorld(x, y, RandomBelow(3) * 5);
       } else {
