@@ -302,6 +302,8 @@ class MapItem : public Item {
 class Corpse : public ContainerItem {
  public:
   Corpse(Serial serial, uint16_t graphic);
+  // Figures are drawn by the animation code; until then a corpse shows nothing.
+  void draw(const Rect&) override {}
   void computeScreenRect() override;
   void addToCell() override;
   void removeFromCell() override;
@@ -333,6 +335,8 @@ class Mobile : public ContainerItem {
   Mobile(Serial serial, uint16_t body, int8_t increment);
   ~Mobile() override;
 
+  // Figures are drawn by the animation code; until then a mobile shows nothing.
+  void draw(const Rect&) override {}
   void computeScreenRect() override;
   void addToCell() override;
   void removeFromCell() override;

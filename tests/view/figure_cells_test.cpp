@@ -7,9 +7,14 @@
 #include "datagen/tiledata.h"
 #include "support/temp_dir.h"
 #include "support/world_model.h"
+#include "view/dirty_rects.h"
+#include "view/transparency_circle.h"
 #include "view/world_grid.h"
+#include "view/world_inputs.h"
+#include "view_fixture.h"
 #include "world/movement.h"
 #include "world/pools.h"
+#include "world/terrain.h"
 #include "world/tile_data.h"
 #include "world/world_objects.h"
 
@@ -171,6 +176,82 @@ TEST_F(FigureCellsTest, AFigureKeepsTheRectangleItsDrawingLaidOut) {
   EXPECT_EQ(mobile->screenRect.left, 100);
   EXPECT_EQ(mobile->screenRect.bottom, 290);
   mobile->release();
+}
+
+TEST_F(FigureCellsTest, RefreshingAGraphicReplacesEachMatchOnce) {
+  // Two items of one graphic and one key: re-placing one puts it after the other, so a walk that
+  // met re-placed items again would never end.
+  StaticItem* first = AllocStaticItem(kPlain);
+  first->enterWorld(40, 40, 0);
+  StaticItem* second = AllocStaticItem(kPlain);
+  second->enterWorld(40, 40, 0);
+  StaticItem* other = AllocStaticItem(kTall);
+  other->enterWorld(40, 40, 0);
+  RefreshItemsWithGraphic(kPlain);
+  int seen = 0;
+  for (WorldObject* o = g_worldGrid.head(40, 40); o != nullptr; o = o->cellNext) ++seen;
+  EXPECT_EQ(seen, 3);
+  EXPECT_TRUE(CellHolds(40, 40, first));
+  EXPECT_TRUE(CellHolds(40, 40, second));
+  first->release();
+  second->release();
+  other->release();
+}
+
+TEST_F(FigureCellsTest, WithoutAPlayerNothingIsGreyAndNothingGoesThroughTheCircle) {
+  testsupport::ClearWorldModel();
+  ASSERT_EQ(g_player, nullptr);
+  EXPECT_FALSE(GetViewPlayer().exists);
+  EXPECT_FALSE(IsPlayerDead());
+  CircleTestObject wall;
+  wall.z = 100;
+  wall.height = 20;
+  EXPECT_FALSE(IsInTransparencyCircle(wall));
+  testsupport::ResetWorldModel();
+  g_player->setDead(true);
+  EXPECT_TRUE(IsPlayerDead());
+}
+
+TEST_F(FigureCellsTest, StaleObjectPointersAreNeverDirtiedOrRead) {
+  viewtest::ResetView();
+  g_dirtyRectCount = 0;
+  InvalidateObjectRect(nullptr);
+  InvalidateObjectRect(reinterpret_cast<const WorldObject*>(uintptr_t{0xFEEEFEEE}));
+  StaticItem* gone = AllocStaticItem(kPlain);
+  gone->enterWorld(40, 40, 0);
+  gone->release();  // back in its pool: no longer a live object
+  g_dirtyRectCount = 0;
+  InvalidateObjectRect(gone);
+  DirtyObjectRect(gone);
+  EXPECT_EQ(g_dirtyRectCount, 0);
+}
+
+TEST_F(FigureCellsTest, RangeChangesDirtyWhatChangesSidesInTheWindow) {
+  viewtest::ResetView();
+  ScrollWorldGrid(100, 100);
+  StaticItem* nearFirst = AllocStaticItem(kPlain);  // within 5 of (100, 100) only
+  nearFirst->enterWorld(100, 100, 0);
+  StaticItem* both = AllocStaticItem(kPlain);  // within 5 of both centres, 3 from the first
+  both->enterWorld(103, 103, 0);
+  g_viewOffset = {nearFirst->screenRect.left - 200, nearFirst->screenRect.top - 100};
+  g_dirtyRectCount = 0;
+  InvalidateRangeChanges(100, 100, 5, 107, 107, 5, false);
+  ASSERT_EQ(g_dirtyRectCount, 1);
+  EXPECT_EQ(g_dirtyRects[0].left, 200);
+  // Asked to, everything out of the second range is dirtied too.
+  g_dirtyRectCount = 0;
+  InvalidateRangeChanges(100, 100, 2, 100, 100, 2, true);
+  ASSERT_EQ(g_dirtyRectCount, 1);
+  EXPECT_EQ(g_dirtyRects[0].top, 100 + 6 * 22);
+  // Outside the game window nothing is.
+  g_viewOffset.x += 5000;
+  g_dirtyRectCount = 0;
+  InvalidateRangeChanges(100, 100, 5, 107, 107, 5, true);
+  EXPECT_EQ(g_dirtyRectCount, 0);
+  g_viewOffset = {0, 0};
+  nearFirst->release();
+  both->release();
+  viewtest::ResetView();
 }
 
 }  // namespace
