@@ -21,6 +21,7 @@
 #include "text/system_text.h"
 #include "view/back_buffer.h"
 #include "view/dirty_rects.h"
+#include "view/follow_view.h"
 #include "windows/object_gumps.h"
 #include "windows/skills.h"
 #include "world/movement.h"
@@ -158,6 +159,7 @@ void HandleLoginConfirm(const uint8_t* message) {
   ShowSystemMessage(0, kSystemFont, "Welcome to Virelune!");
   ClearFrameBuffer();
   g_loginConfirmed = true;
+  UpdateRoofCutoff();
   SendFirstRequests();
   ResetPropertyLists();
 }

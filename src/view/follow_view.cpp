@@ -1,6 +1,5 @@
 #include "view/follow_view.h"
 
-// Nothing is hidden by roofs, no weather falls and no radar window opens yet.
-void UpdateRoofCutoff() {}
+// No weather falls and no radar window opens yet (the roof cut-off is in roof_cutoff.cpp).
 void ScrollWeatherParticles(int, int) {}
 void RefreshRadarMap() {}

@@ -1,25 +1,36 @@
 #include "view/world_grid.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
+#include "view/back_buffer.h"
 #include "view/dirty_rects.h"
 #include "world/terrain.h"
 #include "world/tile_data.h"
 #include "world/world_objects.h"
 
 WorldGrid g_worldGrid;
+uint16_t g_drawOrderTable[kDrawOrderCount];
 
 namespace {
 
-bool IsFreedFill(const WorldObject* object) {
-  return reinterpret_cast<uintptr_t>(object) == 0xFEEEFEEE || !IsLivePointer(object);
-}
+// Stored pointers may be stale: they are checked against the live-object registry, never read
+// through first.
+bool IsFreedFill(const WorldObject* object) { return !KZ_IS_VALID(object); }
 
 void DirtyRect(const WorldObject* object) {
   Rect r = {object->screenRect.left - g_viewOffset.x, object->screenRect.top - g_viewOffset.y,
             object->screenRect.right - g_viewOffset.x, object->screenRect.bottom - g_viewOffset.y};
   AddDirtyRect(&r);
+}
+
+// Edges included: an object touching the window's edge counts as meeting it.
+bool MeetsGameWindow(const Rect& worldRect) {
+  const int64_t left = int64_t{worldRect.left} - g_viewOffset.x, top = int64_t{worldRect.top} - g_viewOffset.y;
+  const int64_t right = int64_t{worldRect.right} - g_viewOffset.x;
+  const int64_t bottom = int64_t{worldRect.bottom} - g_viewOffset.y;
+  return right >= 0 && bottom >= 0 && left <= g_gameWindowSize.width && top <= g_gameWindowSize.height;
 }
 
 // A static a multi is built from lies flat when its tile is at most one unit high.
@@ -50,13 +61,47 @@ void UnlinkQuietly(WorldObject* object, WorldObject*& head) {
 
 }  // namespace
 
+void BuildDrawOrderTable() {
+  struct Position {
+    int column, row;
+  };
+  std::vector<Position> positions;
+  for (int row = 0; row < kWorldGridSize; ++row) {
+    for (int column = 0; column < kWorldGridSize; ++column) {
+      const int diagonal = column - row, depth = column + row;
+      if (diagonal >= -29 && diagonal <= 29 && depth >= 31 && depth <= 97) positions.push_back({column, row});
+    }
+  }
+  std::sort(positions.begin(), positions.end(), [](const Position& a, const Position& b) {
+    if (a.column + a.row != b.column + b.row) return a.column + a.row < b.column + b.row;
+    return a.column < b.column;
+  });
+  for (size_t i = 0; i < positions.size() && i < kDrawOrderCount; ++i) {
+    g_drawOrderTable[i] = static_cast<uint16_t>(positions[i].row * kWorldGridSize + positions[i].column);
+  }
+}
+
+WorldObject* DrawOrderCellHead(int orderIndex) {
+  const int position = g_drawOrderTable[orderIndex];
+  return g_worldGrid.head(g_worldGrid.cornerX + (position & 63), g_worldGrid.cornerY + (position >> 6));
+}
+
+void DirtyObjectRect(const WorldObject* object) {
+  if (IsFreedFill(object)) return;
+  DirtyRect(object);
+}
+
 void ClearWorldGrid() {
+  BuildDrawOrderTable();
   for (WorldObject*& head : g_worldGrid.heads) head = nullptr;
   g_worldGrid.cornerX = g_worldGrid.cornerY = -128;
   g_worldGrid.cornerModX = g_worldGrid.cornerModY = 0;
 }
 
-void InitWorldView() { ClearWorldGrid(); }
+void InitWorldView() {
+  ClearWorldGrid();
+  g_undergroundView = false;
+}
 
 void InvalidateObjectRect(const WorldObject* object) {
   if (IsFreedFill(object) || !object->inCell) return;
@@ -175,8 +220,9 @@ void ScrollWorldGrid(int centreX, int centreY) {
 }
 
 void InvalidateRangeChanges(int x1, int y1, int range1, int x2, int y2, int range2, bool outOfRangeToo) {
-  for (WorldObject* head : g_worldGrid.heads) {
-    for (WorldObject* s = head; s != nullptr; s = s->cellNext) {
+  for (int i = 0; i < kDrawOrderCount; ++i) {
+    for (WorldObject* s = DrawOrderCellHead(i); s != nullptr; s = s->cellNext) {
+      if (!MeetsGameWindow(s->screenRect)) continue;
       bool shown = !s->isHidden() || (s->isObject() && (s->getTileFlags() & kTileCanopy));
       if (!shown) continue;
       bool a = s->withinRange(range1, x1, y1);
@@ -206,6 +252,3 @@ void RefreshItemsWithGraphic(int32_t graphic) {
   }
   for (WorldObject* s : found) s->addToCell();
 }
-
-// The world is not drawn yet: a rectangle keeps the cleared pixels.
-void DrawWorldRect(const Rect&, uint16_t*, ptrdiff_t) {}

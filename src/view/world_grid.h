@@ -27,6 +27,15 @@ class WorldGrid {
 
 extern WorldGrid g_worldGrid;
 
+// The cells the drawing walk visits, back to front: grid positions (column c, row r, relative to the
+// corner) with -29 <= c - r <= 29 and 31 <= c + r <= 97, by c + r and then by c, each as r * 64 + c.
+constexpr int kDrawOrderCount = 1977;
+extern uint16_t g_drawOrderTable[kDrawOrderCount];
+// Start-up, once: fills g_drawOrderTable.
+void BuildDrawOrderTable();
+// The head of the cell at a position of the draw order table.
+WorldObject* DrawOrderCellHead(int orderIndex);
+
 // Start-up: every cell empty, the corner at -128, -128.
 void ClearWorldGrid();
 void InitWorldView();
@@ -54,6 +63,16 @@ void RefreshItemsWithGraphic(int32_t graphic);
 void InsertIntoCellSorted(WorldObject* object, int& column, int& row);
 // The general insertion into a given cell.
 void InsertIntoCellAt(WorldObject* object, int column, int row);
+
+// Lists an object's rectangle (world pixels) as dirty in game-window pixels; nothing for a null
+// object or one that is no longer live.
+void DirtyObjectRect(const WorldObject* object);
+
+// The band objects of tall corpses and mobiles: after the owner's sorted insertion into its cell
+// (column, row, offset applied), and before the owner leaves its cell.
+class ContainerItem;
+void AttachBandObjects(ContainerItem* owner, int column, int row);
+void ReleaseBandObjects(ContainerItem* owner);
 
 // Draws the world into the game-window rectangle; game-window pixel (x, y) of it is
 // base[origin + y * W + x] with W the back buffer's width.

@@ -1,6 +1,6 @@
 // What the drawing reads of the world model: the player, the light levels and the light-giving
-// objects. The world model answers these; until its objects exist there is no player, both light
-// levels are 0 and nothing gives light.
+// objects, answered from the world model's state. Before the player object exists there is no
+// player: nothing is grey and nothing goes through the circle.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "view/world_grid.h"
+#include "world/terrain.h"
 #include "world/world_objects.h"
 
 namespace {
@@ -94,8 +95,9 @@ bool WorldObject::inUpdateRange() const {
 }
 
 Rect CellBoxRect(const WorldObject& object) {
-  // One unit of x - y moves 22 pixels right, one of x + y 22 down, one of z 4 up.
-  int32_t left = (object.x - object.y) * 22 - 22;
-  int32_t top = (object.x + object.y) * 22 - object.z * 4 - 22;
+  // One unit of x - y moves 22 pixels right, one of x + y 22 down, one of z 4 up; the keys are the
+  // ones the view offset is measured in.
+  int32_t left = (object.x - object.y + g_facetWidth) * 22 - 22;
+  int32_t top = (object.x + object.y) * 22 - object.z * 4;
   return {left, top, left + 44, top + 44};
 }

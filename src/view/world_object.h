@@ -60,6 +60,8 @@ class WorldObject : public TaggedObject {
   // A pooled object going back to its pool stops being valid (IsValidObject refuses stored
   // pointers to it) and becomes valid again when handed out.
   void leavePoolUse() { leaveLiveRegistry(); }
+  // The map cell the object is filed in (its own, or shifted for wide or stepping figures).
+  void currentCell(int& cellX, int& cellY) const { homeCell(cellX, cellY); }
   void enterPoolUse() { rejoinLiveRegistry(); }
 
   Rect screenRect{0, 0, 0, 0};

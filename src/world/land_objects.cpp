@@ -15,6 +15,7 @@ void LandTile::init(uint16_t tile, int cellX, int cellY, int height) {
 void StretchedLandTile::initStretched(uint16_t tile, int cellX, int cellY, const int8_t heights[4]) {
   std::copy(heights, heights + 4, corners);
   init(tile, cellX, cellY, (heights[0] + heights[1] + heights[2] + heights[3]) >> 2);
+  computeShading();
 }
 
 int StretchedLandTile::getSurfaceZ() const {

@@ -115,6 +115,10 @@ const LandTileData& GetLandTileData(int index) {
 
 uint32_t GetItemTileFlags(int index) { return GetItemTileData(index).flags; }
 
+void SetItemTileFlags(int index, uint32_t flags) {
+  if (g_itemTiles && index >= 0 && index < kTileDataEntries) g_itemTiles[index].flags = flags;
+}
+
 bool PatchTileData(uint32_t group, const uint8_t* data, size_t length) {
   if (!g_itemTiles || group < 512 || group > 1023 || data == nullptr || length < kItemPatchSize) return false;
   uint32_t itemGroup = group - 512;

@@ -43,6 +43,9 @@ bool TileDataLoaded();
 const ItemTileData& GetItemTileData(int index);
 const LandTileData& GetLandTileData(int index);
 uint32_t GetItemTileFlags(int index);
+// Replaces the flags of an item entry (drawing swaps them for the length of one draw); nothing for
+// an index outside 0..16383 or before the tables exist.
+void SetItemTileFlags(int index, uint32_t flags);
 
 // Patch groups continue across the sections: 0..511 land, 512..1023 items. data holds the group's
 // header and its 32 records in the file's layout and length bytes. The file is written first; a

@@ -10,7 +10,9 @@
 #include "mahjong/mahjong_board.h"
 #include "shell/options.h"
 #include "view/animated_mobiles.h"
+#include "view/band_objects.h"
 #include "view/dirty_rects.h"
+#include "view/roof_cutoff.h"
 #include "view/world_grid.h"
 #include "windows/object_gumps.h"
 #include "world/multi_components.h"
@@ -115,8 +117,6 @@ void LandTile::release() {
   GiveLandTileToPool(this);
 }
 
-void LandTile::computeScreenRect() { screenRect = CellBoxRect(*this); }
-
 void LandTile::addToCell() {
   if (inCell) removeFromCell();
   sortZ = z - 1;
@@ -177,8 +177,6 @@ void StaticItem::release() {
   g_multiComponentList.unlink(this);
   GiveStaticItemToPool(this);
 }
-
-void StaticItem::computeScreenRect() { screenRect = CellBoxRect(*this); }
 
 void StaticItem::addToCell() {
   if (!valid) return;
@@ -457,11 +455,6 @@ bool Item::isMovable() const {
   return (serverFlags & 0x20) || GetItemTileData(graphic + increment).weight <= 90;
 }
 
-void Item::getOverheadAnchor(int& screenX, int& screenY) const {
-  screenX = (screenRect.left + screenRect.right) / 2;
-  screenY = screenRect.top;
-}
-
 Item* Item::outermostParent() {
   Item* outer = this;
   for (int depth = 0; outer->parent != nullptr && depth < 256; ++depth) outer = outer->parent;
@@ -574,8 +567,8 @@ ContainerItem::ContainerItem(Serial itemSerial, uint16_t itemGraphic, int8_t ite
 
 ContainerItem::~ContainerItem() {
   if (!outOfWorld) Item::leaveWorld();
-  if (KZ_IS_VALID(attachment)) attachment->release();
-  attachment = nullptr;
+  // Bands never outlive their owner: they go before it does.
+  ReleaseBandObjects(this);
   DeleteGump(contentGump);
   while (Item* item = contents) {
     item->release();
@@ -686,13 +679,26 @@ Corpse::Corpse(Serial itemSerial, uint16_t itemGraphic) : ContainerItem(itemSeri
   direction = 0;
 }
 
+void Corpse::addToCell() {
+  // A corpse taken out of its cell by a purge still holds its bands.
+  ReleaseBandObjects(this);
+  if (inCell) removeFromCell();
+  sortZ = z + 1;
+  int column = x, row = y;
+  InsertIntoCellSorted(this, column, row);
+  AttachBandObjects(this, column, row);
+}
+
 void Corpse::removeFromCell() {
-  if (KZ_IS_VALID(attachment)) {
-    attachment->release();
-    attachment = nullptr;
-  }
+  if (!inCell) return;
+  ReleaseBandObjects(this);
   WorldObject::removeFromCell();
 }
+
+bool LandTile::isHidden() const { return IsLandHidden(*this); }
+bool StretchedLandTile::isHidden() const { return IsStretchedLandHidden(*this); }
+bool StaticItem::isHidden() const { return IsItemHidden(*this); }
+bool Mobile::isHidden() const { return IsMobileHidden(*this); }
 
 SpellbookItem::SpellbookItem(Serial itemSerial, uint16_t itemGraphic, int8_t itemIncrement, int keepInList)
     : ContainerItem(itemSerial, itemGraphic, itemIncrement, keepInList) {}
@@ -725,15 +731,20 @@ Mobile::~Mobile() {
 }
 
 void Mobile::addToCell() {
+  // A mobile taken out of its cell by a purge (the player) still holds its bands.
+  ReleaseBandObjects(this);
   if (inCell) removeFromCell();
   sortZ = z + (getHeight() > 0 ? 1 : 0);
   int column = x, row = y;
+  steppingCell(column, row);
   InsertIntoCellSorted(this, column, row);
+  AttachBandObjects(this, column, row);
   playFootsteps();
 }
 
 void Mobile::removeFromCell() {
   if (!inCell) return;
+  ReleaseBandObjects(this);
   WorldObject::removeFromCell();
 }
 

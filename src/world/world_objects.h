@@ -13,6 +13,7 @@
 #include "world/object_lists.h"
 
 class Gump;
+class GumpWorldObject;
 class StaticItem;
 class Item;
 class ContainerItem;
@@ -57,10 +58,11 @@ class LandTile : public WorldObject {
   struct PoolConstruction {};
   explicit LandTile(PoolConstruction) {}
   void release() override;
-  void draw(const Rect&) override {}
+  void draw(const Rect& clip) override;
   void computeScreenRect() override;
   void addToCell() override;
   bool isLand() const override { return true; }
+  bool isHidden() const override;
   void init(uint16_t graphic, int x, int y, int z);
 
   uint16_t graphic = 0;
@@ -75,12 +77,21 @@ class StretchedLandTile : public LandTile {
   void release() override;
   void addToCell() override;
   bool isStretchedLand() const override { return true; }
+  bool isHidden() const override;
   int getSurfaceZ() const override;
   int getLowestZ() const override;
   int getEdgeZ(int direction) const override;
   void initStretched(uint16_t graphic, int x, int y, const int8_t corners[4]);
+  void draw(const Rect& clip) override;
+  void computeScreenRect() override;
+  // The corner light levels from the slopes of the nine cells around, and the two triangles.
+  void computeShading();
 
-  int8_t corners[4] = {};
+  int8_t corners[4] = {};  // heights of the corners top, right, bottom, left
+  int32_t cornerLight[4] = {};
+  int8_t triangles[2][3] = {};  // corner indices, 0 top .. 3 left
+  int8_t highestCorner[2] = {};
+  uint8_t steep = 0;
 };
 
 class StaticItem : public WorldObject {
@@ -89,11 +100,12 @@ class StaticItem : public WorldObject {
   ~StaticItem() override;
 
   void release() override;
-  void draw(const Rect&) override {}
+  void draw(const Rect& clip) override;
   void computeScreenRect() override;
   void addToCell() override;
   bool isObject() const override { return true; }
   bool isDynamic() const override { return false; }
+  bool isHidden() const override;
   uint32_t getTileFlags() const override;
   int getSurfaceZ() const override;
   void leaveWorld() override;
@@ -156,7 +168,8 @@ class StaticItem : public WorldObject {
   uint8_t inLightList = 0;
   uint8_t direction = 0;
   uint8_t valid = 1;
-  uint32_t hiddenByRoof = 0;
+  // The in-front state of an item with tile flag 0x20000, recomputed when the roof cut-off is.
+  mutable uint32_t hiddenByRoof = 0;
   uint8_t multiFlags = 0;
   uint32_t extraDrawFlags = 0;
   uint16_t listBits = 0;
@@ -179,6 +192,7 @@ class PreviewStaticItem : public StaticItem {
   ~PreviewStaticItem() override;
   void release() override { WorldObject::release(); }
   bool isPreview() const override { return true; }
+  void draw(const Rect& clip) override;
 
   PreviewStaticItem* previewNext = nullptr;
   PreviewStaticItem* previewPrev = nullptr;
@@ -255,8 +269,14 @@ class ContainerItem : public Item {
 
   Item* contents = nullptr;
   Gump* contentGump = nullptr;
-  WorldObject* attachment = nullptr;
+  // Mobiles and corpses: the band objects that redraw the figure's lower part further down the
+  // screen (newest first).
+  GumpWorldObject* bands = nullptr;
   int cellOffset = 0;
+  // What the figure drawing lays out: the screen row of the tile's base line and the rectangle of
+  // the picture (world pixels; empty until laid out).
+  int32_t baseLine = 0;
+  Rect layoutRect{0, 0, 0, 0};
 };
 
 struct MapPin {
@@ -282,6 +302,10 @@ class MapItem : public Item {
 class Corpse : public ContainerItem {
  public:
   Corpse(Serial serial, uint16_t graphic);
+  // Figures are drawn by the animation code; until then a corpse shows nothing.
+  void draw(const Rect&) override {}
+  void computeScreenRect() override;
+  void addToCell() override;
   void removeFromCell() override;
   uint32_t getTileFlags() const override { return 0; }
   bool isCorpse() const override { return true; }
@@ -311,9 +335,13 @@ class Mobile : public ContainerItem {
   Mobile(Serial serial, uint16_t body, int8_t increment);
   ~Mobile() override;
 
+  // Figures are drawn by the animation code; until then a mobile shows nothing.
+  void draw(const Rect&) override {}
+  void computeScreenRect() override;
   void addToCell() override;
   void removeFromCell() override;
   bool isMobile() const override { return true; }
+  bool isHidden() const override;
   uint32_t getTileFlags() const override { return 0; }
   bool isMovable() const override { return false; }
   int getHeight() const override { return 15; }
@@ -386,6 +414,12 @@ class Mobile : public ContainerItem {
   int deathStarted = 0;
   int hits = 0, hitsMax = 0, mana = 0, manaMax = 0, stamina = 10, staminaMax = 0;
   uint8_t dead = 0;
+
+  // The cell the mobile is linked into before the cell offset: one cell on while a step is drawn.
+  virtual void steppingCell(int& cellX, int& cellY) const;
+
+ protected:
+  void homeCell(int& cellX, int& cellY) const override;
 };
 
 class PlayerMobile : public Mobile {
@@ -395,6 +429,7 @@ class PlayerMobile : public Mobile {
 
   bool isPlayer() const override { return true; }
   void moveToward() override;
+  void steppingCell(int& cellX, int& cellY) const override;
   void setNotoriety(int value) override;
   bool notorietyAllowsHarm() const override { return true; }
   bool notorietyAllowsHelp() const override { return true; }
@@ -414,6 +449,7 @@ class PlayerMobile : public Mobile {
   Serial followedSerial = 0;
   uint32_t walkKeys[5] = {};
   uint8_t updateRange = kDefaultUpdateRange;
+  Serial hoveredSerial = 0;  // the dynamic item the player shows as hovered
   uint8_t playerFlags = 0;
   uint8_t movementMode = 0;
 };

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "base/validity.h"
+#include "view/dirty_rects.h"
+#include "view_fixture.h"
 #include "view/world_grid.h"
 #include "world/terrain.h"
 #include "view/world_object.h"
@@ -163,6 +165,58 @@ TEST_F(WorldGridTest, ClearingACellReleasesItsLandOnly) {
   ClearGridCell(30, 30);
   EXPECT_TRUE(Same(released, {"land"}));
   EXPECT_TRUE(Same(Cell(30, 30), {"item"}));
+}
+
+TEST_F(WorldGridTest, TheDrawOrderVisitsTheViewDiamondBackToFront) {
+  BuildDrawOrderTable();
+  auto indexOf = [](int column, int row) {
+    for (int i = 0; i < kDrawOrderCount; ++i) {
+      if (g_drawOrderTable[i] == row * 64 + column) return i;
+    }
+    return -1;
+  };
+  // The first cell is the far end of the first diagonal, the last the near end of the last one.
+  EXPECT_EQ(g_drawOrderTable[0], 30 * 64 + 1);
+  EXPECT_EQ(g_drawOrderTable[kDrawOrderCount - 1], 34 * 64 + 63);
+  // Behind before in front: a lower column + row first, then on one diagonal the lower column.
+  EXPECT_LT(indexOf(32, 31), indexOf(31, 33));
+  EXPECT_LT(indexOf(31, 33), indexOf(32, 32));
+  EXPECT_LT(indexOf(32, 32), indexOf(33, 32));
+  struct Outside {
+    int column, row;
+  };
+  // Outside the diamond: too far back, too far in front, too far left or right.
+  for (const Outside& o : {Outside{15, 15}, Outside{49, 49}, Outside{10, 40}, Outside{50, 20}}) {
+    EXPECT_EQ(indexOf(o.column, o.row), -1) << o.column << "," << o.row;
+  }
+  for (const Outside& o : {Outside{1, 30}, Outside{30, 1}, Outside{63, 34}, Outside{34, 63}}) {
+    EXPECT_NE(indexOf(o.column, o.row), -1) << o.column << "," << o.row;
+  }
+}
+
+TEST_F(WorldGridTest, TheDrawOrderCellsFollowTheGridCorner) {
+  BuildDrawOrderTable();
+  ScrollWorldGrid(1000 + 32, 2000 + 32);  // corner 1000, 2000
+  TestObject* o = Add("o", 1000 + 1, 2000 + 30, 0);
+  EXPECT_EQ(DrawOrderCellHead(0), o);
+}
+
+TEST_F(WorldGridTest, PlacingAndRemovingDirtiesTheRectangleInGameWindowPixels) {
+  viewtest::ResetView();
+  TestObject* o = Add("o", 5, 5, 0);
+  o->removeFromCell();
+  g_viewOffset = {o->screenRect.left - 100, o->screenRect.top - 50};
+  g_dirtyRectCount = 0;
+  o->addToCell();
+  const Rect expected{100, 50, 100 + 44, 50 + 44};
+  ASSERT_EQ(g_dirtyRectCount, 1);
+  EXPECT_EQ(g_dirtyRects[0], expected);
+  g_dirtyRectCount = 0;
+  o->removeFromCell();
+  ASSERT_EQ(g_dirtyRectCount, 1);
+  EXPECT_EQ(g_dirtyRects[0], expected);
+  g_viewOffset = {0, 0};
+  viewtest::ResetView();
 }
 
 }  // namespace

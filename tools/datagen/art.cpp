@@ -4,6 +4,7 @@
 
 #include "datagen/cursor_art.h"
 #include "datagen/dataset.h"
+#include "datagen/world_art.h"
 
 namespace datagen {
 
@@ -123,6 +124,7 @@ bool WriteSampleArt(const std::string& folder) {
   files.records[0x4000] = EncodeRleArt(rock);
   files.records[0x4001] = EncodeRleArt(tree);
   AddCursorArt(files);
+  AddWorldArt(files);
   return WriteArtFiles(folder, files);
 }
 

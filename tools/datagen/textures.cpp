@@ -35,6 +35,9 @@ bool WriteSampleTextures(const std::string& folder) {
     int level = 12 + ((u / 16 + v / 16) & 1) * 6 + (u + v) % 3;
     return static_cast<uint16_t>(level << 10 | level << 5 | (level - 2));
   });
+  // The textures the area's land names: its grass (3) and the dirt of its diff block (113).
+  textures[3] = MakeTexture(0, [](int u, int v) { return static_cast<uint16_t>(((u / 4 + v / 4) % 3) ? 0x0220 : 0x01A0); });
+  textures[113] = MakeTexture(0, [](int u, int v) { return static_cast<uint16_t>(((u + 2 * v) % 7) ? 0x3DA8 : 0x3165); });
   return WriteTextureFiles(folder, textures);
 }
 

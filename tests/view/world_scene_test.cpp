@@ -1,0 +1,402 @@
+// A small world drawn by the frame: land, a sloped cell, statics and items placed through the world
+// model's classes, data from generated files, pixels read back from the captured frame.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "base/data_files.h"
+#include "datagen/art.h"
+#include "datagen/hues.h"
+#include "datagen/installation.h"
+#include "datagen/textures.h"
+#include "datagen/tiledata.h"
+#include "net/connection.h"
+#include "net/player_messages.h"
+#include "platform/presenter.h"
+#include "shell/options.h"
+#include "support/base_dir.h"
+#include "support/temp_dir.h"
+#include "support/world_model.h"
+#include "text/bark_gump.h"
+#include "view/frame.h"
+#include "view/hues.h"
+#include "view/item_drawing.h"
+#include "view/spans.h"
+#include "view/transparency_circle.h"
+#include "view/world_grid.h"
+#include "view_fixture.h"
+#include "windows/world_view_gump.h"
+#include "world/pools.h"
+#include "world/terrain.h"
+#include "world/tile_data.h"
+#include "world/world_objects.h"
+
+namespace {
+
+constexpr uint16_t kMarker = 0x1234;      // pixels nothing drew over
+constexpr uint16_t kGrass = 0x0200;       // land art 3
+constexpr uint16_t kSand = 0x6300;        // land art 0, shown for items without art
+constexpr uint16_t kRockColour = 0x7C00;  // static 0x100
+constexpr uint16_t kGreyPixel = 0x4210;   // item 0x101: grey pixels a hue recolours
+constexpr uint16_t kHueColour = 0x001F;   // every colour of hue 1
+constexpr uint16_t kGreyHueColour = 0x5294;  // every colour of hue 995
+constexpr uint16_t kTexel = 0x7FFF;       // texture 1
+
+constexpr uint16_t kBloodColour = 0x7C21;  // red enough for the blood tint
+constexpr uint16_t kCoverColour = 0x0E0E;
+constexpr uint16_t kHoverColour = 0x03FF;  // every colour of hue 54
+constexpr uint16_t kBlood = 3616, kFlesh = 6941, kFleshCover = 8487;
+constexpr uint16_t kRock = 0x100, kCoin = 0x101, kNoDraw = 0x102, kWater = 0x103;
+constexpr uint16_t kSlopeLand = 4;
+constexpr int kPx = 1500, kPy = 1600;
+
+datagen::AsciiArt Solid(int w, int h, uint16_t colour) {
+  datagen::AsciiArt art;
+  art.rows.assign(static_cast<size_t>(h), std::string(static_cast<size_t>(w), 'x'));
+  art.legend['x'] = colour;
+  return art;
+}
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A channel darkened by the land's shading level k: c * (32 - k) / 32.
+uint16_t Darkened(uint16_t pixel, int k) {
+  auto channel = [&](int shift) { return static_cast<uint16_t>((((pixel >> shift) & 31) * (32 - k) / 32) << shift); };
+  return static_cast<uint16_t>(channel(10) | channel(5) | channel(0));
+}
+
+class WorldSceneTest : public viewtest::ViewTest {
+ protected:
+  void SetUp() override {
+    viewtest::ViewTest::SetUp();
+    ASSERT_TRUE(datagen::WriteMinimalInstallation(dir.path()));
+    datagen::ArtFiles art;
+    art.records[0] = datagen::EncodeLandArt(Solid(44, 44, kSand));
+    art.records[3] = datagen::EncodeLandArt(Solid(44, 44, kGrass));
+    art.records[0x4000 + kRock] = datagen::EncodeRleArt(Solid(10, 20, kRockColour));
+    art.records[0x4000 + kCoin] = datagen::EncodeRleArt(Solid(6, 6, kGreyPixel));
+    art.records[0x4000 + kNoDraw] = datagen::EncodeRleArt(Solid(6, 6, kRockColour));
+    art.records[0x4000 + kBlood] = datagen::EncodeRleArt(Solid(6, 6, kBloodColour));
+    art.records[0x4000 + kFlesh] = datagen::EncodeRleArt(Solid(6, 6, kRockColour));
+    art.records[0x4000 + kFleshCover] = datagen::EncodeRleArt(Solid(6, 6, kCoverColour));
+    ASSERT_TRUE(datagen::WriteArtFiles(dir.path(), art));
+    std::map<uint32_t, datagen::TextureRecord> textures;
+    textures[1] = datagen::MakeTexture(0, [](int, int) { return kTexel; });
+    ASSERT_TRUE(datagen::WriteTextureFiles(dir.path(), textures));
+    datagen::TileDataFile tiles;
+    tiles.setItem({kRock, 0, 0, 0, 0, 0, 0, 0, 5, "rock"});
+    tiles.setItem({kCoin, 0, 0, 0, 0, 0, 0, 0, 0, "coin"});
+    tiles.setItem({kNoDraw, 0x10000, 0, 0, 0, 0, 0, 0, 0, "marker"});
+    tiles.setItem({kWater, 0x8, 0, 0, 0, 0, 0, 0, 0, "water"});
+    tiles.setLand({kSlopeLand, 0, 1, "slope"});
+    WriteFile(dir.file("tiledata.mul"), tiles.encode());
+    std::vector<datagen::HueRecord> hues(995);
+    for (uint16_t& c : hues[0].colors) c = kHueColour;
+    for (uint16_t& c : hues[994].colors) c = kGreyHueColour;
+    for (uint16_t& c : hues[53].colors) c = kHoverColour;
+    LoadHuesFrom(datagen::EncodeHues(hues));
+
+    testsupport::UseBaseDirectory(dir.path());
+    BuildCacheFileName();
+    OpenDataFiles();
+    LoadTileData();
+    testsupport::ResetWorldModel();
+    g_useCircleTrans = 0;
+    g_optColorOutOfRange = 0;
+    g_optColoredLighting = 0;
+    g_globalLightLevel = 0;
+
+    auto presenter = std::make_unique<platform::CapturePresenter>();
+    capture = presenter.get();
+    SetPresenter(std::move(presenter));
+    CreateWorldViewGump();
+    CreateGameConnection();
+
+    ScrollWorldGrid(kPx, kPy);
+    // Cell (kPx, kPy) of the land has its left corner at game-window (298, 240).
+    g_viewOffset = {(kPx - kPy + g_facetWidth) * 22 - 320, (kPx + kPy) * 22 - 240};
+  }
+  void TearDown() override {
+    g_hoveredWorldObject = nullptr;
+    g_optCensorFlesh = g_optCensorBlood = g_optOmitBlood = 0;
+    testsupport::ClearWorldModel();
+    ShutdownConnections();
+    DestroyBarkGumps();
+    DestroyAllGumps();
+    SetPresenter(nullptr);
+    CloseDataFiles();
+    LoadHuesFrom({});
+    g_viewOffset = {0, 0};
+    viewtest::ViewTest::TearDown();
+  }
+  // A full redraw over a marked window: what nothing draws over keeps the mark.
+  void render() {
+    InvalidateScreen();
+    viewtest::PaintGameWindow([](int, int) { return kMarker; });
+    RenderFrame();
+  }
+  uint16_t at(int x, int y) const { return capture->pixel(x, y); }
+
+  testsupport::TempDir dir;
+  platform::CapturePresenter* capture = nullptr;
+};
+
+TEST_F(WorldSceneTest, LandStaticsAndAHuedItemLandAtTheirPixels) {
+  LandTile* grass = AllocLandTile(3, kPx, kPy, 0);
+  grass->addToCell();
+  const int8_t slope[4] = {0, 0, 4, 0};
+  StretchedLandTile* hill = AllocStretchedLandTile(kSlopeLand, kPx + 1, kPy, slope);
+  hill->addToCell();
+  StaticItem* rock = AllocStaticItem(kRock);
+  rock->enterWorld(kPx, kPy, 0);
+  Item* coin = AllocItem(0x40000010, kCoin, 0);
+  coin->displayHue = 1;
+  coin->enterWorld(kPx + 1, kPy + 1, 0);
+  render();
+
+  // The grass diamond: its middle row spans columns 299..340, the corners stay untouched.
+  EXPECT_EQ(at(320, 250), kGrass);
+  EXPECT_EQ(at(299, 262), kGrass);
+  EXPECT_EQ(at(330, 262), kGrass);
+  EXPECT_EQ(at(298, 262), kMarker);
+  EXPECT_EQ(at(300, 242), kMarker);
+  // The rock (10 x 20) stands on the grass of its own cell, centred on the cell's column: columns
+  // 315..324, rows 263..282.
+  EXPECT_EQ(at(315, 270), kRockColour);
+  EXPECT_EQ(at(318, 282), kRockColour);
+  EXPECT_EQ(at(314, 270), kGrass);
+  EXPECT_EQ(at(320, 263), kRockColour);
+  EXPECT_EQ(at(320, 262), kGrass);
+  // The sloped cell to the right, drawn after the rock where they meet: its texture shaded at
+  // level 5 (flat land around it).
+  EXPECT_EQ(at(355, 284), Darkened(kTexel, 5));
+  EXPECT_EQ(at(330, 280), Darkened(kTexel, 5));
+  EXPECT_EQ(at(324, 282), Darkened(kTexel, 5));
+  // The coin two rows down, its grey pixels in the hue's colour.
+  EXPECT_EQ(at(318, 322), kHueColour);
+  EXPECT_EQ(at(322, 326), kHueColour);
+  EXPECT_EQ(at(316, 322), kMarker);
+}
+
+TEST_F(WorldSceneTest, TileFlagsAndGraphicsThatDrawNothingOrTranslucent) {
+  LandTile* grass = AllocLandTile(3, kPx, kPy, 0);
+  grass->addToCell();
+  // Tile flag 0x10000: never drawn.
+  StaticItem* hiddenArt = AllocStaticItem(kNoDraw);
+  hiddenArt->enterWorld(kPx, kPy, 0);
+  // A graphic without art shows land art 0 at its cell box.
+  Item* artless = AllocItem(0x40000011, 0x2000, 0);
+  artless->enterWorld(kPx + 2, kPy + 2, 0);
+  render();
+  EXPECT_EQ(at(320, 280), kGrass);  // under where the marker's art would be
+  EXPECT_EQ(at(342, 350), kSand);
+}
+
+TEST_F(WorldSceneTest, ADeadPlayerSeesTheWorldGrey) {
+  g_player->dead = 1;
+  LandTile* grass = AllocLandTile(3, kPx, kPy, 0);
+  grass->addToCell();
+  Item* coin = AllocItem(0x40000010, kCoin, 0);
+  coin->displayHue = 1;
+  coin->enterWorld(kPx + 1, kPy + 1, 0);
+  render();
+  EXPECT_NE(at(320, 250), kGrass);
+  EXPECT_NE(at(320, 250), kMarker);
+  // The coin loses its own hue for the grey hue 995.
+  EXPECT_EQ(at(318, 322), kGreyHueColour);
+}
+
+// What one pixel of an item becomes over the marker through a span, the hue index set as the
+// drawing sets it.
+uint16_t Through(SpanFunc span, uint16_t source, int32_t hueIndex) {
+  g_currentHue = hueIndex;
+  uint16_t destination = kMarker;
+  span(&destination, &source, 1);
+  return destination;
+}
+
+TEST_F(WorldSceneTest, AnItemsSpanFollowsItsTileFlagsHueDrawFlagsAndBloodOptions) {
+  struct Case {
+    const char* name;
+    uint16_t graphic;
+    uint32_t tileFlags;
+    uint16_t hue;
+    uint32_t drawFlags;
+    uint8_t omitBlood, censorBlood;
+    SpanFunc span;  // null: nothing drawn
+    int32_t hueIndex;
+    uint16_t source;
+  };
+  const Case cases[] = {
+      {"plain", kCoin, 0, 0, 0, 0, 0, CopySpan, -1, kGreyPixel},
+      {"hued", kCoin, 0, 1, 0, 0, 0, HueSpan, 0, kGreyPixel},
+      {"translucent tile", kCoin, 0x8, 0, 0, 0, 0, TranslucentSpan, -1, kGreyPixel},
+      {"translucent and hued", kCoin, 0x8, 1, 0, 0, 0, HueTranslucentSpan, 0, kGreyPixel},
+      {"partial hue", kCoin, 0x40000, 1, 0, 0, 0, PartialHueSpan, 0, kGreyPixel},
+      {"partial hue, translucent", kCoin, 0x40008, 1, 0, 0, 0, PartialHueTranslucentSpan, 0, kGreyPixel},
+      {"splashed translucent", kCoin, 0x20008, 0, 0, 0, 0, FaintSpan, -1, kGreyPixel},
+      {"draw flag 8", kCoin, 0, 0, 0x8, 0, 0, TranslucentSpan, -1, kGreyPixel},
+      {"draw flag 4", kCoin, 0, 1, 0x4, 0, 0, nullptr, 0, kGreyPixel},
+      {"blood censored", kBlood, 0, 0, 0, 0, 1, TintSpan, -1, kBloodColour},
+      {"blood omitted", kBlood, 0, 0, 0, 1, 1, nullptr, -1, kBloodColour},
+      {"hued blood is not censored", kBlood, 0, 1, 0, 1, 1, HueSpan, 0, kBloodColour},
+  };
+  for (const Case& c : cases) {
+    const uint32_t saved = GetItemTileFlags(c.graphic);
+    SetItemTileFlags(c.graphic, c.tileFlags);
+    g_optOmitBlood = c.omitBlood;
+    g_optCensorBlood = c.censorBlood;
+    Item* item = AllocItem(0x40000020, c.graphic, 0);
+    item->displayHue = c.hue;
+    item->serverFlags = 0;
+    item->extraDrawFlags = c.drawFlags;
+    item->enterWorld(kPx, kPy, 0);  // its 6 x 6 art covers columns 317..322, rows 277..282
+    render();
+    const uint16_t expected = c.span ? Through(c.span, c.source, c.hueIndex) : kMarker;
+    EXPECT_EQ(at(319, 280), expected) << c.name;
+    item->release();
+    SetItemTileFlags(c.graphic, saved);
+  }
+}
+
+TEST_F(WorldSceneTest, HoverOutOfRangeAndGreyHues) {
+  g_player->x = kPx;
+  g_player->y = kPy;
+  Item* hovered = AllocItem(0x40000030, kCoin, 0);
+  hovered->displayHue = 0;
+  hovered->enterWorld(kPx, kPy, 0);
+  g_hoveredWorldObject = hovered;
+  Item* far = AllocItem(0x40000031, kCoin, 0);
+  far->displayHue = 1;
+  far->enterWorld(kPx + 19, kPy, 0);  // 19 cells away: out of the update range of 18
+  g_viewOffset.x += 19 * 22;          // bring its cell to where the player's was
+  g_viewOffset.y += 19 * 22;
+  g_optColorOutOfRange = 1;
+  render();
+  EXPECT_EQ(at(319, 280), kGreyHueColour);
+  g_viewOffset.x -= 19 * 22;
+  g_viewOffset.y -= 19 * 22;
+  render();
+  // A hovered item with hue 0 takes the hover hue 54 (index 53).
+  EXPECT_EQ(at(319, 280), kHoverColour);
+  // A server item flagged 0x80 is drawn grey.
+  hovered->serverFlags = 0x80;
+  g_hoveredWorldObject = nullptr;
+  render();
+  EXPECT_EQ(at(319, 280), kGreyHueColour);
+}
+
+TEST_F(WorldSceneTest, CensoredFleshShowsItsCover) {
+  StaticItem* flesh = AllocStaticItem(kFlesh);
+  flesh->enterWorld(kPx, kPy, 0);
+  render();
+  EXPECT_EQ(at(319, 280), kRockColour);
+  g_optCensorFlesh = 1;
+  flesh->addToCell();  // its rectangle is the cover's now
+  render();
+  EXPECT_EQ(at(319, 280), kCoverColour);
+}
+
+TEST_F(WorldSceneTest, APileIsDrawnTwiceInARectangleGrownByFive) {
+  SetItemTileFlags(kRock, 0x800);  // stackable
+  Item* pile = AllocItem(0x40000040, kRock, 0);
+  pile->displayHue = 0;
+  pile->amount = 3;
+  pile->enterWorld(50, 50, 0);
+  const int32_t column = (50 - 50 + g_facetWidth) * 22;
+  EXPECT_EQ(pile->screenRect, (Rect{column - 7, 2218, column + 8, 2243}));
+  pile->release();
+
+  Item* near = AllocItem(0x40000041, kRock, 0);
+  near->displayHue = 0;
+  near->amount = 3;
+  near->enterWorld(kPx, kPy, 0);  // 15 x 25: columns 313..327, rows 258..282
+  render();
+  EXPECT_EQ(at(313, 258), kRockColour);  // the first copy's top-left
+  EXPECT_EQ(at(327, 282), kRockColour);  // the second copy's bottom-right
+  EXPECT_EQ(at(327, 258), kMarker);      // beside the first copy, above the second
+  // A single one is not a pile.
+  near->amount = 1;
+  near->addToCell();
+  EXPECT_EQ(near->screenRect.right - near->screenRect.left, 10);
+}
+
+// A splashed item the roof or hiding rules hide: it is still drawn, faintly.
+class HiddenItem : public StaticItem {
+ public:
+  bool isHidden() const override { return true; }
+};
+
+TEST_F(WorldSceneTest, AHiddenSplashedItemIsDrawnTranslucentAndOthersNotAtAll) {
+  const uint32_t saved = GetItemTileFlags(kCoin);
+  SetItemTileFlags(kCoin, kTileCanopy);
+  auto* canopy = new HiddenItem();
+  canopy->graphic = canopy->displayGraphic = kCoin;
+  canopy->enterWorld(kPx, kPy, 0);
+  auto* hidden = new HiddenItem();
+  hidden->graphic = hidden->displayGraphic = kRock;
+  hidden->enterWorld(kPx + 1, kPy + 1, 0);
+  render();
+  EXPECT_EQ(at(319, 280), Through(FaintSpan, kGreyPixel, -1));
+  EXPECT_EQ(GetItemTileFlags(kCoin), kTileCanopy);  // the translucency lasted the draw only
+  EXPECT_EQ(at(320, 310), kMarker);
+  canopy->release();
+  hidden->release();
+  SetItemTileFlags(kCoin, saved);
+}
+
+TEST_F(WorldSceneTest, GraphicNumbersPastTheArtShowTheEmptyBox) {
+  struct Case {
+    uint16_t graphic;
+    int8_t increment;
+  };
+  for (const Case& c : {Case{0x3FFF, 1}, Case{0, -1}, Case{5, -20}}) {
+    Item* item = AllocItem(0x40000050, c.graphic, c.increment);
+    item->enterWorld(kPx + 2, kPy + 2, 0);
+    EXPECT_EQ(item->screenRect.right - item->screenRect.left, 44) << c.graphic;
+    render();
+    EXPECT_EQ(at(342, 350), kSand) << c.graphic;
+    item->release();
+  }
+}
+
+TEST_F(WorldSceneTest, SteepSlopesFaceAwayAndAreNotDrawn) {
+  struct Case {
+    int8_t bottom;
+    bool drawn;
+  };
+  for (const Case& c : {Case{12, false}, Case{11, false}, Case{10, true}}) {
+    const int8_t corners[4] = {0, 0, c.bottom, 0};
+    StretchedLandTile* tile = AllocStretchedLandTile(kSlopeLand, kPx, kPy, corners);
+    tile->addToCell();
+    render();
+    EXPECT_EQ(at(320, 262) != kMarker, c.drawn) << int(c.bottom);
+    tile->release();
+  }
+}
+
+TEST_F(WorldSceneTest, TheLandAroundShadesASlopesCorners) {
+  // Flat land all round: level 5 at every corner.
+  const int8_t flat[4] = {0, 0, 0, 0};
+  StretchedLandTile* tile = AllocStretchedLandTile(kSlopeLand, kPx, kPy, flat);
+  for (int32_t level : tile->cornerLight) EXPECT_EQ(level, 5);
+  tile->release();
+}
+
+TEST(ItemOverheadAnchor, TheCentreOfTheRectangleRoundedDown) {
+  Item item;
+  item.screenRect = {10, 20, 15, 27};
+  int x = 0, y = 0;
+  item.getOverheadAnchor(x, y);
+  EXPECT_EQ(x, 12);
+  EXPECT_EQ(y, 23);
+  item.screenRect = {-10, -10, -5, -3};
+  item.getOverheadAnchor(x, y);
+  EXPECT_EQ(x, -8);
+  EXPECT_EQ(y, -7);
+}
+
+}  // namespace

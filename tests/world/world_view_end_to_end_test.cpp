@@ -1,0 +1,142 @@
+// The world view end to end: the client logs in to the loopback server, enters the world in the
+// generated area, and the frame it presents shows the land, the statics and the items around the
+// player where the view puts them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "base/data_files.h"
+#include "shell/client_core.h"
+#include "datagen/dataset.h"
+#include "datagen/terrain_area.h"
+#include "net/login_fixture.h"
+#include "platform/presenter.h"
+#include "support/login_server.h"
+#include "view/frame.h"
+#include "view/hues.h"
+#include "view/lights.h"
+#include "view/palette.h"
+#include "view/view_fixture.h"
+#include "view/world_grid.h"
+#include "windows/world_view_gump.h"
+#include "world/movement.h"
+#include "world/object_manager.h"
+#include "world/pathfinding.h"
+#include "world/terrain.h"
+#include "world/tile_data.h"
+#include "world/world_objects.h"
+
+namespace {
+
+namespace area = datagen::area;
+
+struct Colour {
+  int r, g, b;
+};
+Colour Split(uint16_t p) { return {p >> 10 & 31, p >> 5 & 31, p & 31}; }
+
+class WorldViewEndToEndTest : public LoginTest {
+ protected:
+  void SetUp() override {
+    LoginTest::SetUp();
+    ASSERT_TRUE(datagen::WriteDataSet(m_dir.path()));
+    BuildCacheFileName();
+    OpenDataFiles();
+    SetDiffCounts(0, 1, 1);
+    LoadDiffLists();
+    LoadTileData();
+    LoadHues();
+    LoadLightShapes();
+    BuildGreyTable();
+    ClearWorldGrid();
+    InitTerrain();
+    InitPathfinding();
+    g_playerSerial = 1;
+    CreatePlayerMobile();
+    viewtest::ResetView();
+    auto presenter = std::make_unique<platform::CapturePresenter>();
+    capture = presenter.get();
+    SetPresenter(std::move(presenter));
+    CreateWorldViewGump();
+    ASSERT_TRUE(server.listening());
+    ClearLoginServerLists();
+    LoginServerEntry entry;
+    entry.address = 0x7F000001;
+    entry.port = server.loginPort();
+    AddLoginServerEntry(g_loginServers, entry);
+  }
+  void TearDown() override {
+    FreePathNodes();
+    ClearMovementState();
+    ReleaseAllWorldObjects();
+    PurgeWorldGrid();
+    DestroyPlayerMobile();
+    FreeTileData();
+    ClearWorldGrid();
+    FreeLightShapes();
+    SetDiffCounts(0, 0, 0);
+    LoadDiffLists();
+    CloseDataFiles();
+    LoginTest::TearDown();
+    SetPresenter(nullptr);
+    g_viewOffset = {0, 0};
+    viewtest::ResetView();
+  }
+
+  // Logs in and, once the view is placed on the player in the world, draws one full frame.
+  void enterAndDraw() {
+    ASSERT_EQ(ConnectLoginServer(), 1);
+    BeginAccountLogin(g_accountName, g_accountPassword, 0);
+    bool played = false, drawn = false;
+    server.setPump([&] {
+      PollNetwork();
+      if (g_serverListGump && !g_onGameServer && !played) {
+        SelectServer(g_serverTable.ids[0]);
+        CloseServerList();
+      }
+      if (g_characterSelectGump && !played) {
+        played = true;
+        g_characterSelectGump->enter();
+      }
+      // The player's update, the last of the world entry, places the view.
+      if (!g_inWorld || drawn || g_viewOffset.x == 0) return;
+      InvalidateScreen();
+      RenderFrame();
+      drawn = true;
+      g_reportConnectionLoss = false;
+      CloseCurrentConnection();
+    });
+    EXPECT_TRUE(server.serveOneClient(5000, 5000));
+    ASSERT_TRUE(drawn);
+  }
+  Colour at(int x, int y) const { return Split(capture->pixel(x, y)); }
+
+  testsupport::LoginFlowServer server;
+  platform::CapturePresenter* capture = nullptr;
+};
+
+TEST_F(WorldViewEndToEndTest, TheFrameShowsTheLandStaticsAndItemsAroundThePlayer) {
+  enterAndDraw();
+  // The player stands at z 5 in the middle of the 640 x 480 window: the grass of its cell has its
+  // left corner at (297, 237).
+  const Colour grass = at(319, 258);
+  EXPECT_GT(grass.g, grass.r);
+  EXPECT_GT(grass.g, grass.b);
+  // The pool's water, eight cells west and three north: its diamond's middle at (209, 17).
+  const Colour water = at(209, 17);
+  EXPECT_GT(water.b, water.g);
+  EXPECT_GT(water.g, water.r);
+  // The backpack on the ground one cell south: a brown block over columns 287..306, rows 260..281.
+  const Colour bag = at(292, 272);
+  EXPECT_GT(bag.r, bag.g);
+  EXPECT_GT(bag.g, bag.b);
+  // The building's north-west corner wall, three cells south-east: grey stone.
+  const Colour wall = at(305, 340);
+  EXPECT_GT(wall.r, 4);
+  EXPECT_LE(std::abs(wall.r - wall.g), 1);
+  EXPECT_LE(std::abs(wall.g - wall.b), 1);
+  // Nothing is left unlit black in the middle of the view.
+  EXPECT_NE(capture->pixel(320, 240), 0);
+}
+
+}  // namespace
