@@ -6,6 +6,7 @@
 
 #include "view/back_buffer.h"
 #include "view/dirty_rects.h"
+#include "world/body_conversion.h"
 #include "world/terrain.h"
 #include "world/tile_data.h"
 #include "world/world_objects.h"
@@ -90,6 +91,8 @@ void DirtyObjectRect(const WorldObject* object) {
   if (IsFreedFill(object)) return;
   DirtyRect(object);
 }
+
+MobileTypeTable& GetMobileTypeTable() { return g_mobileTypes; }
 
 void ClearWorldGrid() {
   BuildDrawOrderTable();

@@ -71,6 +71,9 @@ void DirtyObjectRect(const WorldObject* object);
 // The band objects of tall corpses and mobiles: after the owner's sorted insertion into its cell
 // (column, row, offset applied), and before the owner leaves its cell.
 class ContainerItem;
+class MobileTypeTable;
+// The mobile type table the band placement asks whether a body is a creature.
+MobileTypeTable& GetMobileTypeTable();
 void AttachBandObjects(ContainerItem* owner, int column, int row);
 void ReleaseBandObjects(ContainerItem* owner);
 

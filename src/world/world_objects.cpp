@@ -205,11 +205,11 @@ bool StaticItem::showsAsPile() const {
 
 int StaticItem::getIconArt() const {
   if (displayGraphic > 0x4000) return -1;
-  if (hasAmountArt()) {
-    int step = amount <= 1 ? 0 : (amount <= 5 ? 1 : 2);
-    return displayGraphic + 0x4000 + step;
-  }
-  return displayGraphic + increment + 0x4000;
+  int graphic = displayGraphic + increment;
+  if (hasAmountArt()) graphic = displayGraphic + (amount <= 1 ? 0 : (amount <= 5 ? 1 : 2));
+  // An increment or amount form can leave the static art: such a number has no art.
+  if (graphic < 0 || graphic >= 0x4000) return -1;
+  return graphic + 0x4000;
 }
 
 void StaticItem::joinTileLists() {

@@ -178,6 +178,19 @@ TEST_F(FigureCellsTest, AFigureKeepsTheRectangleItsDrawingLaidOut) {
   mobile->release();
 }
 
+TEST_F(FigureCellsTest, IconArtOfGraphicNumbersPastTheArtIsNone) {
+  struct Case {
+    uint16_t graphic;
+    int8_t increment;
+    int icon;
+  };
+  for (const Case& c : {Case{5, 1, 0x4006}, Case{0x3FFF, 1, -1}, Case{0, -1, -1}, Case{0x3FFF, 0, 0x7FFF}}) {
+    Item* item = AllocItem(0x40000060, c.graphic, c.increment);
+    EXPECT_EQ(item->getIconArt(), c.icon) << c.graphic << " " << int(c.increment);
+    item->release();
+  }
+}
+
 TEST_F(FigureCellsTest, RefreshingAGraphicReplacesEachMatchOnce) {
   // Two items of one graphic and one key: re-placing one puts it after the other, so a walk that
   // met re-placed items again would never end.
