@@ -145,6 +145,9 @@ void QuitGame() {
     SaveDesktop();
   }
   ResetWorldStateForLogout();
+  // The world is left: the window's destruction on the way out must not save the emptied layout
+  // over the one just written.
+  g_inWorld = false;
   CloseAllGumps();
   StopIgrSessions();
   EndProcess(0);

@@ -53,4 +53,6 @@ grep -q "kz exit 0" "$work/kz.code" || fail "kz did not exit 0"
 layout="$work/data/Desktop/sample/Loopback/Loopling/desktop.kzs"
 [ -f "$layout" ] || { ls -R "$work/data/Desktop" 2>/dev/null; fail "no desktop.kzs for the character"; }
 [ "$(head -c 4 "$layout" | od -An -tx1 | tr -d ' \n')" = 01000000 ] || fail "desktop.kzs does not start with the player's serial"
+# The default layout's status window is the front window: its record follows the serial.
+[ "$(head -c 5 "$layout" | tail -c 1 | od -An -tx1 | tr -d ' \n')" = 01 ] || fail "desktop.kzs lost the status window"
 echo "front end under Xvfb: ok"

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "gump/desktop.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "login/confirm_boxes.h"
@@ -22,6 +23,8 @@
 #include "support/loopback_server.h"
 #include "support/net_client.h"
 #include "support/world_model.h"
+#include "windows/status_gump.h"
+#include "world/world_objects.h"
 
 namespace logintest {
 namespace {
@@ -84,10 +87,17 @@ class LogOutTest : public ScreenTest {
 };
 
 TEST_F(LogOutTest, QuitWithTheSettingsKeptHereSavesTheLayoutAndEnds) {
+  auto* status = new StatusGump(g_player, false);
+  AddGump(status, nullptr);
   QuitGame();
   EXPECT_EQ(g_exits, std::vector<int>{0});
   EXPECT_EQ(sentCount(0xD1), 0);
-  EXPECT_TRUE(std::filesystem::exists(desktopFile()));
+  const std::string saved = ReadFile(desktopFile());
+  ASSERT_GT(saved.size(), 4u);
+  EXPECT_EQ(saved[4], 1) << "the status window's record first";
+  // The main window is destroyed on the way out and saves again: the layout written by the quit stays.
+  SaveDesktop();
+  EXPECT_EQ(ReadFile(desktopFile()), saved);
 }
 
 TEST_F(LogOutTest, QuitWithServerStoredSettingsWaitsForTheServer) {
