@@ -795,8 +795,7 @@ void OpenWebBrowser() {
   const KeptWindowGeometry& kept = g_desktopKept.webBrowser;
   const bool keptOne = kept.x != -1;
   auto* window = new WebBrowserWindow(keptOne ? kept.x : 0, keptOne ? kept.y : 0, keptOne ? kept.width : 640,
-                                      keptOne ? kept.height : 480);
-  AddGump(window, nullptr);
+                                      keptOne ? kept.height : 480);  // links itself
   if (keptOne && kept.minimized) MinimizeGump(window);
   SendGMChatCommand(1, kWebBrowserStartPage);
 }

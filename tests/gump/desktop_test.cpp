@@ -14,6 +14,9 @@
 #include "datagen/scene_graphics.h"
 #include "gump/desktop.h"
 #include "gump/gump_manager.h"
+#include "gump/web_browser_window.h"
+#include "net/world_messages.h"
+#include "support/world_messages.h"
 #include "gump_fixture.h"
 #include "net/connection.h"
 #include "net/login_servers.h"
@@ -401,6 +404,44 @@ TEST_F(DesktopTest, ContainersAreAskedForOneEveryThreeSecondsParentsFirst) {
   Gump* later = ContainerWindow(kBag, 7, 7);
   ApplySavedGumpPosition(kBag, nullptr, later);
   EXPECT_EQ(later->x, 7);
+}
+
+TEST_F(DesktopTest, TheServerOpeningAQueuedContainerPutsItWhereItWas) {
+  EquipBackpackAndBag();
+  DesktopFileWriter layout(kPlayer);
+  layout.container(333, 44, kBag, 0);
+  ApplyDesktopBytes(layout.text());
+  const testsupport::Bytes open = testsupport::HandlerForm({0x24, 0x40, 0x00, 0x02, 0x01, 0x00, 0x3C});
+  HandleOpenContainer(open.data());
+  auto* window = FirstTopLevel<ContainerGump>();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->x, 333);
+  EXPECT_EQ(window->y, 44);
+  EXPECT_TRUE(IsContainerReopenFinished());
+}
+
+TEST_F(DesktopTest, TheBrowserOpensAtItsKeptPlaceOnce) {
+  g_gmChatCommandQueue.clear();
+  const int32_t kept[6] = {40, 50, 500, 400, 0, 1};
+  DesktopFileWriter layout(kPlayer);
+  layout.keptWindow(13, kept);
+  ApplyDesktopBytes(layout.text());
+  EXPECT_EQ(g_webBrowserWindow, nullptr);  // no messenger connection: only kept
+  OpenWebBrowser();
+  ASSERT_NE(g_webBrowserWindow, nullptr);
+  EXPECT_EQ(g_webBrowserWindow->x, 40);
+  EXPECT_EQ(g_webBrowserWindow->y, 50);
+  OpenWebBrowser();
+  EXPECT_EQ(CountTopLevel<WebBrowserWindow>(), 1);
+  ASSERT_EQ(g_gmChatCommandQueue.size(), 1u);
+  EXPECT_EQ(g_gmChatCommandQueue[0].first, 1);
+  // Saved with the window open, the kept place goes back to the file.
+  g_webBrowserWindow->x = 60;
+  SaveDesktop();
+  const std::vector<int> types = RecordTypes(ReadAll(desktopPath()));
+  EXPECT_EQ(std::count(types.begin(), types.end(), 13), 1);
+  EXPECT_EQ(g_desktopKept.webBrowser.x, 60);
+  g_gmChatCommandQueue.clear();
 }
 
 TEST_F(DesktopTest, LeavingTheWorldDropsTheQueue) {
