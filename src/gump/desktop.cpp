@@ -186,8 +186,7 @@ void QueueForReopen(uint32_t serial) {
   g_reopenQueue.drained = false;
 }
 
-// A container or spellbook record: its place is kept and its window asked for again. False when the
-// record names nothing to reopen.
+// A container or spellbook record: its place is kept and its window asked for again.
 void RestoreContainer(uint8_t type, uint32_t serial, int32_t x, int32_t y, uint8_t min, uint8_t page, uint16_t width,
                       uint16_t height) {
   if (g_newbieLayout && type != kSpellbook) {
