@@ -5,6 +5,7 @@
 #include "base/tick.h"
 #include "gump/button_gump.h"
 #include "gump/frame_art.h"
+#include "gump/gump_layer.h"
 #include "gump/html_text_control.h"
 #include "gump/minimize.h"
 #include "media/sound.h"
@@ -48,7 +49,7 @@ bool Live(const Gump* gump) { return gump && KZ_IS_VALID(gump); }
 
 }  // namespace
 
-FramedWindow::FramedWindow(int style_) : Gump(0, 0, 0, nullptr, 0, 1, 1), style(style_) { m_typeName = "framed window"; }
+FramedWindow::FramedWindow(int style_) : PanelGump(Unlinked{}), style(style_) { m_typeName = "framed window"; }
 
 int FramedWindow::pieceBase() const {
   switch (style) {
@@ -333,6 +334,8 @@ void FramedWindow::onMouseUp(int, int) {
   }
   SetCapturedGump(nullptr);
 }
+
+void FramedWindow::saveUnder(const Rect& clip) { SaveUnderWithChildren(this, clip); }
 
 void FramedWindow::onRightMouseUp(int, int) { destroy(); }
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "gump/gump.h"
+#include "gump/panel_gump.h"
 
 class HtmlTextControl;
 class ButtonGump;
@@ -15,7 +15,7 @@ class ButtonGump;
 constexpr int kFramedTextMax = 255;
 constexpr int kFrameButtonKinds = 15;
 
-class FramedWindow : public Gump {
+class FramedWindow : public PanelGump {
  public:
   explicit FramedWindow(int style);
 
@@ -37,10 +37,11 @@ class FramedWindow : public Gump {
   void onMouseUp(int x, int y) override;
   void onRightMouseUp(int x, int y) override;
   void onKey(int key) override;
+  void saveUnder(const Rect& clip) override;
+  // A window keeps its children's choices to itself.
+  void onChildEvent(const std::u16string&, Gump*) override {}
   bool onDialogResult(int, int, int) override { return true; }
-  bool drawsTransparent() const override { return false; }
   bool isFramedWindow() const override { return true; }
-  bool isPanelGump() const override { return true; }
 
   // Text setters keep the first 255 characters.
   static void SetText(std::u16string& field, const std::u16string& text) { field = text.substr(0, kFramedTextMax); }

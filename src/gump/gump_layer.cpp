@@ -12,6 +12,7 @@
 #include "gump/tooltip.h"
 #include "shell/cursor.h"
 #include "shell/options.h"
+#include "view/animated_mobiles.h"
 #include "view/back_buffer.h"
 #include "view/presentation.h"
 #include "windows/menu_bar.h"
@@ -171,16 +172,16 @@ void RedrawPass(const Rect& rect, bool present) {
 
 }  // namespace
 
-void Gump::saveUnder(const Rect& clip) {
-  if (!active || !g_backBuffer) return;
-  int ax = 0, ay = 0;
-  GetGumpAbsolutePosition(this, ax, ay);
-  const Rect screen{std::max(ax, 0), std::max(ay, 0), std::min(ax + width, BufferWidth()),
-                    std::min(ay + height, BufferHeight())};
+namespace {
+
+// Saves the back-buffer rows under a screen rectangle, clipped to the buffer and the pass's clip.
+void SaveScreenRect(Gump* gump, const Rect& screenRect, const Rect& clip) {
+  const Rect screen{std::max(screenRect.left, 0), std::max(screenRect.top, 0),
+                    std::min(screenRect.right, BufferWidth()), std::min(screenRect.bottom, BufferHeight())};
   if (screen.isEmpty() || !RectsIntersect(screen, clip)) return;
   Rect o;
   IntersectRects(screen, clip, o);
-  drawn = 1;
+  gump->drawn = 1;
   const int32_t w = BufferWidth();
   const ptrdiff_t start = g_pieceShift + static_cast<ptrdiff_t>(o.top) * w + o.left;
   g_saveRecords.push_back({static_cast<int32_t>(start), o});
@@ -191,6 +192,45 @@ void Gump::saveUnder(const Rect& clip) {
   }
 }
 
+// Grows the rectangle by the screen rectangles of every descendant of the gump.
+void UniteChildRects(const Gump* gump, Rect& united) {
+  for (Gump* child = gump->firstChild; child; child = child->next) {
+    if (!Valid(child)) break;
+    int ax = 0, ay = 0;
+    GetGumpAbsolutePosition(child, ax, ay);
+    if (child->width > 0 && child->height > 0) {
+      united.left = std::min(united.left, ax);
+      united.top = std::min(united.top, ay);
+      united.right = std::max(united.right, ax + child->width);
+      united.bottom = std::max(united.bottom, ay + child->height);
+    }
+    UniteChildRects(child, united);
+  }
+}
+
+}  // namespace
+
+void Gump::saveUnder(const Rect& clip) {
+  if (!active || !g_backBuffer) return;
+  int ax = 0, ay = 0;
+  GetGumpAbsolutePosition(this, ax, ay);
+  SaveScreenRect(this, Rect{ax, ay, ax + width, ay + height}, clip);
+}
+
+void SaveUnderWithChildren(Gump* gump, const Rect& clip) {
+  if (!Valid(gump) || !gump->active || !g_backBuffer) return;
+  int ax = 0, ay = 0;
+  GetGumpAbsolutePosition(gump, ax, ay);
+  if (gump->minimized) {
+    const Bitmap16* bar = gump->layers.size() > 1 ? gump->layers[1].bitmap.get() : nullptr;
+    if (bar) SaveScreenRect(gump, Rect{ax, ay, ax + bar->width, ay + bar->height}, clip);
+    return;
+  }
+  Rect united{ax, ay, ax + gump->width, ay + gump->height};
+  UniteChildRects(gump, united);
+  SaveScreenRect(gump, united, clip);
+}
+
 void RedrawGumpLayer(const Rect& rect, bool present) {
   DeadGumpScope freeAfterPass;
   RedrawPass(rect, present);
@@ -198,6 +238,7 @@ void RedrawGumpLayer(const Rect& rect, bool present) {
 
 void PresentScreenRect(const Rect&) {
   if (g_gumpLayerSuspended) return;
+  TickAnimations();
   for (Gump* gump = g_gumpListHead; gump && Valid(gump); gump = gump->next) {
     if (gump->isStatusGump()) static_cast<StatusGump*>(gump)->refresh(true, true, true, true);
   }

@@ -9,6 +9,12 @@
 
 #include "view/rect.h"
 
+class Gump;
+
+// The save-under of windows whose children reach outside them (framed windows, chat windows): the
+// rows under the union of the window's and all its children's screen rectangles (the minimized bar
+// alone when minimized), clipped to the back buffer. Every saved row is put back after the frame.
+void SaveUnderWithChildren(Gump* window, const Rect& clip);
 // Draws the gump layer over the rectangle (screen coordinates); with present set it also presents the
 // frame and restores the world pixels. Destroyed gumps are freed after each outermost pass.
 void RedrawGumpLayer(const Rect& rect, bool present);

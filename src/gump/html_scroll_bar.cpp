@@ -1,6 +1,13 @@
 #include "gump/html_scroll_bar.h"
 
-// The scroll bar control comes with the common controls; until then a control shows no bar.
-Gump* MakeHtmlScrollBar(Gump*) { return nullptr; }
-void PlaceHtmlScrollBar(Gump*, int, int, int) {}
-void SetHtmlScrollBarThumb(Gump*, int, int) {}
+#include "gump/panel_gump.h"
+
+ScrollBarControl* MakeHtmlScrollBar(Gump* control) { return new ScrollBarControl(control); }
+
+void PlaceHtmlScrollBar(ScrollBarControl* bar, int x, int y, int height) {
+  if (bar && KZ_IS_VALID(bar)) bar->setGeometry(x, y, height);
+}
+
+void SetHtmlScrollBarThumb(ScrollBarControl* bar, int value, int count) {
+  if (bar && KZ_IS_VALID(bar)) bar->setThumbPosition(value, count);
+}

@@ -6,6 +6,7 @@
 #include "gump/frame_art.h"
 #include "gump/html_scroll_bar.h"
 #include "platform/keys.h"
+#include "shell/client_core.h"
 #include "shell/main_window.h"
 #include "shell/web_links.h"
 #include "text/gm_call_list.h"
@@ -14,6 +15,7 @@
 #include "view/gump_art.h"
 #include "view/unicode_fonts.h"
 #include "view/unicode_text_style.h"
+#include "world/object_manager.h"
 
 std::u16string g_htmlCutBuffer;
 
@@ -53,14 +55,12 @@ bool IsOpenableWebAddress(const std::string& address) {
 }
 
 HtmlTextControl::HtmlTextControl(Gump* parentGump, int number_, uint32_t flags_, int tabToParent_, int add)
-    : Gump(0, 0, 0, nullptr, 1, 1, 1), number(number_), tabToParent(tabToParent_), flags(flags_), m_owner(parentGump) {
+    : PanelGump(Unlinked{}), number(number_), tabToParent(tabToParent_), flags(flags_), m_owner(parentGump) {
   m_typeName = "html gump";
-  layers[0].bitmap = std::make_unique<Bitmap16>(1, 1);
-  pitch = 1;
+  if (!(flags & kHtmlNoScrollBar)) scrollBar = MakeHtmlScrollBar(this);
   const int base = (flags & (kHtmlSingleLine | kHtmlSmallBackground)) ? 3000 : 3500;
   for (int i = 0; i < 9; ++i) backgroundArt[i] = base + i;
   if (add) AddGump(this, parentGump);
-  if (!(flags & kHtmlNoScrollBar)) scrollBar = MakeHtmlScrollBar(this);
 }
 
 HtmlTextControl::~HtmlTextControl() = default;
@@ -84,7 +84,9 @@ void HtmlTextControl::setBounds(int x_, int y_, int w, int h) {
     m_textArea = Rect{insetX, insetY, width - insetX, height - insetY};
   }
   if (!(flags & kHtmlNoScrollBar)) m_textArea.right -= ArtWidth(kScrollBarArt);
-  if (scrollBar && !m_textArea.isEmpty()) PlaceHtmlScrollBar(scrollBar, width - ArtWidth(kScrollBarArt), 0, height);
+  if (liveScrollBar() && !m_textArea.isEmpty()) {
+    PlaceHtmlScrollBar(scrollBar, width - ArtWidth(kScrollBarArt), 0, height);
+  }
   redraw();
 }
 
@@ -92,7 +94,7 @@ void HtmlTextControl::redraw() {
   Bitmap16* bitmap = layers[0].bitmap.get();
   if (!bitmap || bitmap->pixels.empty()) return;
   if (!(flags & kHtmlNoFrame)) {
-    const int frameWidth = scrollBar ? width - ArtWidth(kScrollBarArt) : width;
+    const int frameWidth = liveScrollBar() ? width - ArtWidth(kScrollBarArt) : width;
     DrawNinePieceFrame(bitmap->pixels.data(), bitmap->width, bitmap->height, frameWidth, height, backgroundArt);
   }
   if (m_document) {
@@ -118,7 +120,7 @@ void HtmlTextControl::invertRect(const Rect& rect) {
 }
 
 void HtmlTextControl::setThumb() {
-  if (scrollBar) SetHtmlScrollBarThumb(scrollBar, scrollPosition, scrollRange);
+  if (liveScrollBar()) SetHtmlScrollBarThumb(scrollBar, scrollPosition, scrollRange);
 }
 
 void HtmlTextControl::clearInitialText() {
@@ -140,7 +142,11 @@ bool HtmlTextControl::inTextArea(int px, int py) const {
   return px >= m_textArea.left && px < m_textArea.right && py >= m_textArea.top && py < m_textArea.bottom;
 }
 
-void HtmlTextControl::onScrollBarMoved(int offset, int trackLength, Gump*) {
+ScrollBarControl* HtmlTextControl::liveScrollBar() const {
+  return scrollBar && KZ_IS_VALID(scrollBar) ? scrollBar : nullptr;
+}
+
+void HtmlTextControl::onScrollBarMoved(int offset, int trackLength, ScrollBarControl*) {
   if (scrollRange > 0 && trackLength > 0) {
     scrollPosition = std::clamp(static_cast<int>(static_cast<int64_t>(offset) * scrollRange / trackLength), 0, scrollRange);
   }
@@ -148,7 +154,7 @@ void HtmlTextControl::onScrollBarMoved(int offset, int trackLength, Gump*) {
   redraw();
 }
 
-void HtmlTextControl::onScrollBarStep(int command, Gump*) {
+void HtmlTextControl::onScrollBarStep(int command, ScrollBarControl*) {
   const int next = std::clamp(scrollPosition + (command ? kHtmlLineHeight : -kHtmlLineHeight), 0, scrollRange);
   if (next == scrollPosition) return;
   scrollPosition = next;
@@ -162,6 +168,13 @@ void HtmlTextControl::onMouseDown(int px, int py) {
   if (shiftResizes && ShiftOnly()) {
     resizing = 1;
     return;
+  }
+  if (g_targeting && g_targetResponse && !g_targetSuspended) {
+    // A GM pressing the call text with a target cursor up targets the caller.
+    if (WorldObject* caller = FindObjectBySerial(g_currentHelpCall.playerSerial)) {
+      g_targetResponse(caller);
+      if (!KZ_IS_VALID(this)) return;
+    }
   }
   if (dragMoves) {
     moving = 1;
@@ -265,10 +278,6 @@ void HtmlTextControl::onRightMouseDown(int px, int py) {
 
 void HtmlTextControl::onRightMouseUp(int px, int py) {
   if (parent && KZ_IS_VALID(parent)) parent->onRightMouseUp(px + x, py + y);
-}
-
-void HtmlTextControl::onMouseTick() {
-  if (parent && KZ_IS_VALID(parent)) parent->onMouseTick();
 }
 
 void HtmlTextControl::clampSelection() {
@@ -445,6 +454,6 @@ void SetHtmlText(HtmlTextControl* control, const std::u16string& text, int textC
   control->m_document = std::make_unique<HtmlDocument>(text, control->flags, textColour);
   control->scrollRange = 100;
   control->scrollPosition = 0;
-  if (control->scrollBar) SetHtmlScrollBarThumb(control->scrollBar, 0, 100);
+  if (ScrollBarControl* bar = control->liveScrollBar()) SetHtmlScrollBarThumb(bar, 0, 100);
   control->redraw();
 }

@@ -8,15 +8,15 @@
 #include <memory>
 #include <string>
 
-#include "gump/gump.h"
 #include "gump/html_document.h"
+#include "gump/panel_gump.h"
 
 constexpr int kHtmlSingleLineMax = 100;
 constexpr int kHtmlEditMax = 30000;
 
 extern std::u16string g_htmlCutBuffer;
 
-class HtmlTextControl : public Gump {
+class HtmlTextControl : public PanelGump {
  public:
   HtmlTextControl(Gump* parent, int number, uint32_t flags, int tabToParent, int add);
   ~HtmlTextControl() override;
@@ -28,18 +28,16 @@ class HtmlTextControl : public Gump {
   void invertRect(const Rect& rect);
 
   // From the scroll bar: a dragged thumb, and an arrow step (command 0 up, 1 down).
-  virtual void onScrollBarMoved(int offset, int trackLength, Gump* bar);
-  virtual void onScrollBarStep(int command, Gump* bar);
+  void onScrollBarMoved(int offset, int trackLength, ScrollBarControl* bar) override;
+  void onScrollBarStep(int command, ScrollBarControl* bar) override;
 
+  void draw(const Rect& clip) override { DrawTransparentWithChildren(this, clip); }
   void onMouseDown(int x, int y) override;
   void onMouseUp(int x, int y) override;
   void onRightMouseDown(int x, int y) override;
   void onRightMouseUp(int x, int y) override;
   void onMouseDrag(int x, int y) override;
   void onKey(int key) override;
-  void onMouseTick() override;
-  bool drawsTransparent() const override { return false; }
-  bool isPanelGump() const override { return true; }
 
   HtmlDocument* document() const { return m_document.get(); }
   const Rect& textArea() const { return m_textArea; }
@@ -61,11 +59,13 @@ class HtmlTextControl : public Gump {
   int selectionEnd = -1;
   int backgroundArt[9];
   uint32_t flags;
-  Gump* scrollBar = nullptr;
+  // A child; null with flag 0x4.
+  ScrollBarControl* scrollBar = nullptr;
 
  private:
   friend void SetHtmlText(HtmlTextControl* control, const std::u16string& text, int textColour);
   Gump* reportTarget() const { return parent ? parent : m_owner; }
+  ScrollBarControl* liveScrollBar() const;
   bool inTextArea(int x, int y) const;
   void takeFocus();
   void setThumb();

@@ -1,6 +1,7 @@
 #include "gump/panel_gump.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "gump/button_gump.h"
 #include "gump/gump_text.h"
@@ -100,6 +101,29 @@ PanelGump::PanelGump(Gump* parent_) : Gump(0, 0, 0, nullptr, 1, 1, 1) {
   AddGump(this, parent_);
 }
 
+PanelGump::PanelGump(Unlinked) : Gump(0, 0, 0, nullptr, 1, 1, 1) {
+  pitch = 1;
+  layers[0].bitmap = std::make_unique<Bitmap16>(1, 1);
+}
+
+void DrawTransparentWithChildren(Gump* gump, const Rect& clip) {
+  if (!Valid(gump) || !gump->active) return;
+  int ax = 0, ay = 0;
+  GetGumpAbsolutePosition(gump, ax, ay);
+  const Bitmap16* bitmap = gump->currentBitmap();
+  const Rect screen{ax, ay, ax + gump->width, ay + gump->height};
+  if (bitmap && g_gumpLayerTarget.base && RectsIntersect(screen, clip)) {
+    Rect overlap;
+    IntersectRects(screen, clip, overlap);
+    BlitRect(CopySpanTransparent, bitmap->pixels.data(), overlap, bitmap->width, bitmap->height, ax, ay,
+             g_gumpLayerTarget);
+  }
+  for (Gump* child = gump->lastChild; child; child = child->prev) {
+    if (!Valid(child)) break;
+    child->draw(clip);
+  }
+}
+
 PanelGump* PanelParent(const Gump* gump) {
   Gump* p = Valid(gump) ? gump->parent : nullptr;
   return Valid(p) ? dynamic_cast<PanelGump*>(p) : nullptr;
@@ -171,6 +195,22 @@ void TileArtVertically(Bitmap16& bitmap, int art, int x, int y, int length) { Ti
 
 void TileArtHorizontally(Bitmap16& bitmap, int art, int x, int y, int length) {
   Tile(bitmap, art, x, y, length, false);
+}
+
+void ScrollPanelByWheel(Gump* under, int delta) {
+  constexpr int kStepsPerNotch = 3, kNotch = 120;
+  if (delta == 0) return;
+  for (Gump* gump = under; Valid(gump); gump = gump->parent) {
+    if (!gump->isPanelGump()) continue;
+    ScrollBarControl* bar = nullptr;
+    for (Gump* child = gump->firstChild; child && Valid(child) && !bar; child = child->next) {
+      bar = dynamic_cast<ScrollBarControl*>(child);
+    }
+    if (!bar) continue;
+    const int notches = std::max(std::abs(delta) / kNotch, 1);
+    for (int step = 0; step < notches * kStepsPerNotch && Valid(bar); ++step) bar->onCommand(delta > 0 ? 0 : 1);
+    return;
+  }
 }
 
 void SetScrollThumbPosition(ScrollBarParts& parts, int value, int count) {

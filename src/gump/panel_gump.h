@@ -35,6 +35,11 @@ class PanelGump : public Gump {
 
   // Replaces the bitmap with a zeroed one of the size (the gump takes that size).
   Bitmap16& resizeBitmap(int w, int h);
+
+ protected:
+  // A 1 x 1 member with a zeroed bitmap that its own constructor links (or never links).
+  struct Unlinked {};
+  explicit PanelGump(Unlinked);
 };
 
 // The parent as a panel, or null.
@@ -92,6 +97,14 @@ class OptionsScrollPane : public Gump {
 
   ScrollBarParts parts;
 };
+
+// The draw of HTML text controls: while active, the current layer with colour 0 see-through where it
+// meets the clip, then the children back to front.
+void DrawTransparentWithChildren(Gump* gump, const Rect& clip);
+
+// The mouse wheel over a gump: the nearest panel window around it that holds a scroll bar is stepped
+// as by that bar's arrows, three steps per notch of 120 (a positive delta scrolls up).
+void ScrollPanelByWheel(Gump* under, int delta);
 
 // Places the thumb of either scroll bar at value / count of its track (a count of 0 taken as 1).
 void SetScrollThumbPosition(ScrollBarParts& parts, int value, int count);

@@ -6,6 +6,7 @@
 #include "gump/desktop.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
+#include "gump/waiting_gump.h"
 #include "gump/yes_no_text_gump.h"
 #include "media/audio_settings.h"
 #include "shell/client_core.h"
@@ -59,6 +60,6 @@ void EnterWorld() {
     ShowSystemMessage(kDebugHue, kSystemFont, g_fullScreen ? "Using Full Screen Mode..." : "Using Windowed Mode...");
   }
   InvalidateScreen();
-  if (HasSurveyFlag(1)) g_yesNoTextGump = std::make_unique<YesNoTextGump>(GetCliloc(kSurveyNoticeText));
+  if (HasSurveyFlag(1)) AddGump(new YesNoTextGump(GetCliloc(kSurveyNoticeText), CloseGumpCallback, nullptr), nullptr);
   if (!g_itemPropGump) g_itemPropGump = std::make_unique<ItemPropGump>(-1, -1);
 }

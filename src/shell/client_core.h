@@ -69,6 +69,8 @@ void CancelTargeting();
 extern int g_targetType;
 extern void (*g_targetResponse)(WorldObject* picked);
 extern uint32_t g_targetFlags;
+// Set while a pending target takes no answers.
+extern bool g_targetSuspended;
 
 // Text commands (0x12): sent at once, or once a location (mode 1) or a mobile (mode 2) is chosen.
 void SendTextCommand(int type, const char* text);

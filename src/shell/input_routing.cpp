@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "gump/gump.h"
+#include "gump/panel_gump.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
 #include "text/language.h"
@@ -180,6 +181,13 @@ void OnLeftButtonDown(int x, int y) {
     WorldObject* object = FindObjectAtScreenPoint(hot.x, hot.y);
     if (Valid(object) && object->isDynamic()) g_mouseDownSerial = object->serial;
   }
+}
+
+void OnMouseWheel(int delta) {
+  int mx = 0, my = 0;
+  if (!platform::GetMouseClientPosition(mx, my)) return;
+  const ScreenPoint hot = HotSpotFor(mx, my);
+  ScrollPanelByWheel(GumpUnderPoint(hot.x, hot.y, nullptr, true), delta);
 }
 
 void OnLeftButtonUp(int x, int y) {

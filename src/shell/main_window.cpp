@@ -261,6 +261,7 @@ intptr_t HandleWindowMessage(const platform::WindowMessage& message) {
       platform::CaptureMouse(false);
       OnRightButtonUp(static_cast<int16_t>(message.x), static_cast<int16_t>(message.y));
       return 0;
+    case Msg::MouseWheel: OnMouseWheel(static_cast<int32_t>(message.wParam)); return 0;
     case Msg::MusicNotify: OnMusicTrackEnded(); return 0;
     default: return DefaultWindowProc(message);
   }

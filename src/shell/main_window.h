@@ -97,6 +97,8 @@ void OnLeftButtonDown(int x, int y);
 void OnLeftButtonUp(int x, int y);
 void OnRightButtonDown(int x, int y);
 void OnRightButtonUp(int x, int y);
+// A wheel turn (120 per notch, positive away from the player) over the gump under the cursor.
+void OnMouseWheel(int delta);
 // Per-step mouse work (33 ms group).
 void UpdateHover();
 void UpdateObjectHelpHover();

@@ -2,7 +2,15 @@
 // menu.
 #pragma once
 
+#include <cstdint>
+
 class Gump;
+
+// The help-queue call the list shows: an HTML text control answers a pending target with its player.
+struct HelpCallRecord {
+  uint32_t playerSerial = 0;
+};
+extern HelpCallRecord g_currentHelpCall;
 
 struct CallListPoint {
   int x;
