@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/exit_list.h"
+#include "gump/desktop.h"
 #include "gump/gump_layer.h"
 #include "gump/gump_manager.h"
 #include "gump/message_box.h"
@@ -22,6 +23,7 @@
 #include "shell/igr_sessions.h"
 #include "shell/main_window.h"
 #include "shell/options.h"
+#include "shell/server_config_files.h"
 #include "shell/web_links.h"
 #include "view/back_buffer.h"
 
@@ -136,7 +138,17 @@ void OpenRatingsSite(Gump*) { OpenUrl(kWebPages.ratings); }
 void LogOutConfirmed() { LogOutToMainMenu(); }
 
 void QuitGame() {
-  StopIgrSessions();
+  if (ServerConfigFiles::isEnabled()) {
+    if (AwaitServerSettingsLogOut(true)) return;
+    g_accountName[0] = '\0';
+  } else {
+    SaveDesktop();
+  }
+  ResetWorldStateForLogout();
+  // The world is left: the window's destruction on the way out must not save the emptied layout
+  // over the one just written.
+  g_inWorld = false;
   CloseAllGumps();
+  StopIgrSessions();
   EndProcess(0);
 }

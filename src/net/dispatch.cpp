@@ -5,6 +5,7 @@
 #include "login/race_change.h"
 #include "net/fight_messages.h"
 #include "net/login_messages.h"
+#include "net/logout_reply.h"
 #include "net/message_codec.h"
 #include "net/player_messages.h"
 #include "net/range_message.h"
@@ -147,7 +148,7 @@ const MessageHandlerEntry g_messageHandlerTable[] = {
     {0xCD, "ignored", HandleIgnored},
     {0xCE, "internet-game-room session data", HandleIgrSession},
     {0xD0, "server-stored settings file", nullptr},
-    {0xD1, "log-out confirmed", nullptr},
+    {0xD1, "log-out confirmed", HandleLogoutOk},
     {0xD2, "mobile moved or changed (extended)", HandleMobileUpdateEx},
     {0xD3, "mobile incoming (extended)", HandleMobileIncomingEx},
     {0xD4, "book header (length-prefixed)", nullptr},

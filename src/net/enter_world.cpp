@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "gump/desktop.h"
+#include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "gump/waiting_gump.h"
 #include "gump/yes_no_text_gump.h"
@@ -20,6 +21,7 @@
 #include "view/back_buffer.h"
 #include "view/dirty_rects.h"
 #include "view/display_settings.h"
+#include "view/presentation.h"
 #include "view/transparency_circle.h"
 #include "view/unicode_text_style.h"
 #include "windows/item_prop_gump.h"
@@ -47,6 +49,11 @@ void EnterWorld() {
   SetFullScreen(g_fullScreen != 0);
   CloseAllGumps();
   LoadDesktop();
+  if (g_newbieLayout && !g_fullScreenActive) {
+    for (Gump* gump : {g_layoutRadarGump, g_layoutStatusGump}) {
+      if (gump != nullptr && IsValidObject(gump, __FILE__, __LINE__)) MoveGumpOutsideGameArea(gump);
+    }
+  }
   g_optAllowWindowResize = 1;
   TransparencyCircle::setCentre(GetGameWindowWidth() / 2, GetGameWindowHeight() / 2 - 5);
   if (g_optRuntimeDebugMsg) {

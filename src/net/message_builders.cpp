@@ -377,6 +377,12 @@ void BuildLogoutRequest(std::span<uint8_t> buffer) {
   PacketWriteU8(buffer, 1);
 }
 
+void BuildChatOpenRequest(std::span<uint8_t> buffer) {
+  PacketBegin(buffer, 0xB5);
+  const uint8_t name[63] = {};
+  PacketWriteBytes(buffer, name, sizeof name);
+}
+
 void BuildBookHeaderEx(std::span<uint8_t> buffer, uint32_t book, const std::string& title, const std::string& author) {
   BuildSerialOnly(buffer, 0xD4, book);
   PacketWriteU8(buffer, 0);

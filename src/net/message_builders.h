@@ -97,4 +97,6 @@ void BuildIgrAccountLogin(std::span<uint8_t> buffer, const char* account, const 
                           const uint8_t roomId[16]);
 void BuildConfigFileChunk(std::span<uint8_t> buffer, uint8_t fileNumber, std::span<const uint8_t> bytes);
 void BuildLogoutRequest(std::span<uint8_t> buffer);
+// 0xB5 with an empty name: opens the chat.
+void BuildChatOpenRequest(std::span<uint8_t> buffer);
 void BuildBookHeaderEx(std::span<uint8_t> buffer, uint32_t book, const std::string& title, const std::string& author);

@@ -1,5 +1,6 @@
 #include "net/world_messages.h"
 
+#include "gump/desktop.h"
 #include "gump/gump_manager.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
@@ -14,7 +15,6 @@
 #include "world/tile_data.h"
 
 int32_t g_containerRedrawDeferred = 0;
-uint8_t g_reopenQueueDone = 1;
 
 namespace {
 
@@ -356,11 +356,14 @@ void HandleOpenContainer(const uint8_t* message) {
   // A window for an object the client does not know opens nothing.
   if (owner == nullptr) return;
   if (gump == 0xFFFF) {
-    if (owner->isContainer()) OpenSpellbookGump(owner->serial);
+    if (!owner->isContainer()) return;
+    OpenSpellbookGump(owner->serial);
+    if (!IsContainerReopenFinished()) ApplySavedGumpPosition(owner->serial, nullptr, nullptr);
     return;
   }
   if (gump == 10 || gump == 48 || gump == 500 || gump == 501 || owner->isContainer()) {
-    OpenGumpByType(owner, gump, nullptr, owner->isContainer() ? 1 : 0);
+    Gump* window = OpenGumpByType(owner, gump, nullptr, owner->isContainer() ? 1 : 0);
+    if (owner->isContainer() && !IsContainerReopenFinished()) ApplySavedGumpPosition(owner->serial, nullptr, window);
   }
 }
 

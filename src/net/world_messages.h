@@ -21,5 +21,3 @@ void HandleMarkedObjects(const uint8_t* message);      // 0xC4
 
 // While set, an item arriving in a container is placed without redrawing the container window.
 extern int32_t g_containerRedrawDeferred;
-// Clear while containers saved in the desktop file are still being reopened.
-extern uint8_t g_reopenQueueDone;

@@ -243,6 +243,12 @@ void GetAppWindowPosition(int& x, int& y) {
   if (g_window) SDL_GetWindowPosition(g_window, &x, &y);
 }
 
+void MaximizeAppWindow() {
+  if (g_window) SDL_MaximizeWindow(g_window);
+}
+
+bool IsAppWindowMaximized() { return g_window && (SDL_GetWindowFlags(g_window) & SDL_WINDOW_MAXIMIZED) != 0; }
+
 namespace {
 
 void RestoreWindowedPlace(const WindowedPlace& place) {

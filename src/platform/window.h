@@ -89,6 +89,9 @@ void SetAppWindowClientSize(int width, int height);
 void SetAppWindowPosition(int x, int y);
 // Top-left corner of the window; 0, 0 without a window.
 void GetAppWindowPosition(int& x, int& y);
+// Maximizes the window (a saved layout asks for it); whether it is maximized now.
+void MaximizeAppWindow();
+bool IsAppWindowMaximized();
 // Desktop full screen on or off; false when the window refuses.
 bool SetAppWindowFullScreen(bool on);
 bool IsAppWindowFullScreen();

@@ -322,4 +322,6 @@ void PlaceMainWindow(int x, int y, int width, int height) {
 }
 
 void GetMainWindowPosition(int& left, int& top) { platform::GetAppWindowPosition(left, top); }
+void MaximizeMainWindow() { platform::MaximizeAppWindow(); }
+bool IsMainWindowMaximized() { return platform::IsAppWindowMaximized(); }
 

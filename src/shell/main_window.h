@@ -88,6 +88,8 @@ void SwitchToWindowed();
 // Places the window so that its client area is width x height at x, y.
 void PlaceMainWindow(int x, int y, int width, int height);
 void GetMainWindowPosition(int& left, int& top);
+void MaximizeMainWindow();
+bool IsMainWindowMaximized();
 // OpenUrl, which opens an address in the browser, is in shell/web_links.h.
 
 // Mouse buttons, x and y in client coordinates.

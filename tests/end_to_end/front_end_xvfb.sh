@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The client as a user meets it, in a real window under Xvfb: the splash, the main menu with the
 # log-in screen filled from the generated settings, Enter to log in, a click on the listed server,
-# Enter on the character; kz-testserver must see the world entered. Skipped (77) without Xvfb and
-# xdotool.
+# Enter on the character; kz-testserver must see the world entered and the saved layout's requests
+# (the default layout: the paperdoll and the status), and closing the window must leave the
+# character's layout file. Skipped (77) without Xvfb and xdotool.
 set -u
 kz=$1
 datagen=$2
@@ -35,7 +36,7 @@ xdotool key --window \$win Return; sleep 6           # log in with the filled en
 xdotool mousemove --window \$win 200 103 click 1     # the first server row
 sleep 6
 xdotool key --window \$win Return; sleep 6           # play the selected character
-kill -TERM \$pid
+kill -TERM \$pid                                      # SDL turns it into the window's close request
 wait \$pid
 echo "kz exit \$?" > "$work/kz.code"
 SESSION
@@ -46,5 +47,12 @@ fail() { echo "FAIL: $*"; echo "--- server"; cat "$work/server.log"; echo "--- k
 grep -q "account login: sample" "$work/server.log" || fail "no account log-in"
 grep -q "relayed to the game server" "$work/server.log" || fail "no server choice"
 grep -q "entered the world" "$work/server.log" || fail "the character did not enter the world"
+grep -q "received 0x06 use 0x80000001" "$work/server.log" || fail "the layout did not ask for the paperdoll"
+grep -q "received 0x34 status request kind 4 for 0x00000001" "$work/server.log" || fail "the layout did not ask for the status"
 grep -q "kz exit 0" "$work/kz.code" || fail "kz did not exit 0"
+layout="$work/data/Desktop/sample/Loopback/Loopling/desktop.kzs"
+[ -f "$layout" ] || { ls -R "$work/data/Desktop" 2>/dev/null; fail "no desktop.kzs for the character"; }
+[ "$(head -c 4 "$layout" | od -An -tx1 | tr -d ' \n')" = 01000000 ] || fail "desktop.kzs does not start with the player's serial"
+# The default layout's status window is the front window: its record follows the serial.
+[ "$(head -c 5 "$layout" | tail -c 1 | od -An -tx1 | tr -d ' \n')" = 01 ] || fail "desktop.kzs lost the status window"
 echo "front end under Xvfb: ok"

@@ -1,6 +1,7 @@
 #include "support/login_server.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "datagen/terrain_area.h"
 #include "support/world_messages.h"
@@ -37,6 +38,25 @@ size_t Carried(const std::vector<std::string>& names, int slotCount) {
   size_t count = slotCount >= 0 ? static_cast<size_t>(slotCount) : names.size();
   return std::max<size_t>(count, 5);
 }
+// One log line per message received: its id, and what the world-entry checks look for.
+std::string DescribeReceived(const Bytes& m) {
+  char line[80];
+  std::snprintf(line, sizeof line, "received 0x%02X", m.empty() ? 0 : m[0]);
+  std::string text = line;
+  auto u32At = [&](size_t at) {
+    return static_cast<uint32_t>(m[at]) << 24 | static_cast<uint32_t>(m[at + 1]) << 16 |
+           static_cast<uint32_t>(m[at + 2]) << 8 | m[at + 3];
+  };
+  if (m.size() >= 5 && m[0] == 0x06) {
+    std::snprintf(line, sizeof line, " use 0x%08X", u32At(1));
+    text += line;
+  } else if (m.size() >= 10 && m[0] == 0x34) {
+    std::snprintf(line, sizeof line, " status request kind %u for 0x%08X", m[5], u32At(6));
+    text += line;
+  }
+  return text + "\n";
+}
+
 uint8_t CountByte(const std::vector<std::string>& names, int slotCount) {
   return static_cast<uint8_t>(slotCount >= 0 ? slotCount : static_cast<int>(names.size()));
 }
@@ -143,20 +163,29 @@ void LoginFlowServer::releaseWalkAcks(bool reversed) {
 bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
   if (!m_login.accept(LoopbackServer::Mode::Login, false, acceptTimeoutMs)) return false;
   Bytes login = m_login.receiveMessage(idleMs);
-  if (!login.empty()) received.push_back(login);
+  if (!login.empty()) {
+    received.push_back(login);
+    log += DescribeReceived(login);
+  }
   if (login.empty() || login[0] != 0x80) return false;
   std::string account(reinterpret_cast<const char*>(login.data() + 1), 30);
   log += "account login: " + std::string(account.c_str()) + "\n";
   m_login.send(ServerListMessage(0x2A, {{1, "Loopback"}}));
   Bytes select = m_login.receiveMessage(idleMs);
-  if (!select.empty()) received.push_back(select);
+  if (!select.empty()) {
+    received.push_back(select);
+    log += DescribeReceived(select);
+  }
   if (select.empty() || select[0] != 0xA0) return false;
   m_login.send(RelayMessage(m_game.address(), m_game.port(), m_key));
   log += "relayed to the game server\n";
 
   if (!m_game.accept(LoopbackServer::Mode::Game, true, acceptTimeoutMs)) return false;
   Bytes gameLogin = m_game.receiveMessage(idleMs);
-  if (!gameLogin.empty()) received.push_back(gameLogin);
+  if (!gameLogin.empty()) {
+    received.push_back(gameLogin);
+    log += DescribeReceived(gameLogin);
+  }
   if (gameLogin.empty() || gameLogin[0] != 0x91) return false;
   m_game.send(CharacterListMessage(characters, {{0, "Haven", "The docks"}}, 0));
   log += characters.empty() ? "empty character list sent\n" : "character list sent\n";
@@ -164,6 +193,7 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
     Bytes m = m_game.receiveMessage(idleMs);
     if (m.empty()) return true;  // closed or idle
     received.push_back(m);
+    log += DescribeReceived(m);
     if (m[0] == 0x5D || m[0] == 0x00) {
       for (const Bytes& message : WorldEntryScene()) m_game.send(message);
       // As game servers do, the player's own update follows: it places the view on the player.

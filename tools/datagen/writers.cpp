@@ -1,6 +1,7 @@
 // The list of format writers that make up the data set. Each format adds its writer here.
 #include "datagen/dataset.h"
 #include "datagen/def_files.h"
+#include "datagen/desktop_file.h"
 #include "datagen/entitled_def.h"
 #include "datagen/installation.h"
 #include "datagen/kz_cfg.h"
@@ -56,6 +57,7 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WriteWordListFiles(folder);
   ok &= WriteBodyTableFiles(folder);
   ok &= WriteCharDataFiles(folder);
+  ok &= WriteDefaultDesktopFile(folder);
   ok &= WriteTileDataFile(folder);
   return ok;
 }

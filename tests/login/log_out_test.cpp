@@ -1,0 +1,171 @@
+// Leaving the world: the quit and the log-out, with the settings kept by the client (the layout saved,
+// done at once) and stored on the server (0xD1 asked, the wait notice shown, done when 0xD1 answers).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <span>
+#include <vector>
+
+#include "gump/desktop.h"
+#include "gump/gump.h"
+#include "gump/gump_manager.h"
+#include "login/confirm_boxes.h"
+#include "login/log_out.h"
+#include "login/login_road.h"
+#include "login/login_screens.h"
+#include "login/screens.h"
+#include "net/connection.h"
+#include "net/dispatch.h"
+#include "net/login_servers.h"
+#include "screen_fixture.h"
+#include "shell/client_core.h"
+#include "shell/server_config_files.h"
+#include "support/loopback_server.h"
+#include "support/net_client.h"
+#include "support/world_model.h"
+#include "windows/status_gump.h"
+#include "world/world_objects.h"
+
+namespace logintest {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::vector<int> g_exits;
+
+class LogOutTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    testsupport::ResetNetwork();
+    testsupport::ResetWorldModel();
+    g_exits.clear();
+    SetProcessExitForTests([](int code) { g_exits.push_back(code); });
+    ASSERT_NE(testsupport::ConnectClient(m_server, true), nullptr);
+    SetGameMessageSink([this](std::span<const uint8_t> m) { sent.emplace_back(m.begin(), m.end()); });
+    g_loginConfirmed = true;
+    g_inWorld = true;
+    std::snprintf(g_accountName, sizeof g_accountName, "%s", "acct");
+    std::snprintf(g_characterName, sizeof g_characterName, "%s", "Hero");
+    g_chosenShardName = "Shard";
+    ServerConfigFiles::setEnabled(false);
+    ServerConfigFiles::setLogOutPending(false);
+    ServerConfigFiles::setQuitAfterLogOut(false);
+  }
+  void TearDown() override {
+    SetGameMessageSink(nullptr);
+    ServerConfigFiles::setEnabled(false);
+    ServerConfigFiles::setLogOutPending(false);
+    ServerConfigFiles::setQuitAfterLogOut(false);
+    testsupport::ClearWorldModel();
+    testsupport::ResetNetwork();
+    g_inWorld = false;
+    g_loginConfirmed = false;
+    g_chosenShardName.clear();
+    g_characterName[0] = '\0';
+    ScreenTest::TearDown();
+  }
+  int sentCount(uint8_t id) const {
+    int n = 0;
+    for (const Bytes& m : sent) n += !m.empty() && m[0] == id;
+    return n;
+  }
+  static void ServerAnswersLogOut() {
+    uint8_t reply[] = {0xD1, 0x01};
+    FindMessageHandler(0xD1)(reply);
+  }
+  static bool SavingNoticeShown() {
+    for (Gump* g = g_gumpListHead; g; g = g->next) {
+      if (dynamic_cast<IGRSaveGump*>(g)) return true;
+    }
+    return false;
+  }
+  std::string desktopFile() const { return m_dir.file("Desktop/acct/Shard/Hero/desktop.kzs"); }
+
+  testsupport::LoopbackServer m_server;
+  std::vector<Bytes> sent;
+};
+
+TEST_F(LogOutTest, QuitWithTheSettingsKeptHereSavesTheLayoutAndEnds) {
+  auto* status = new StatusGump(g_player, false);
+  AddGump(status, nullptr);
+  QuitGame();
+  EXPECT_EQ(g_exits, std::vector<int>{0});
+  EXPECT_EQ(sentCount(0xD1), 0);
+  const std::string saved = ReadFile(desktopFile());
+  ASSERT_GT(saved.size(), 4u);
+  EXPECT_EQ(saved[4], 1) << "the status window's record first";
+  // The main window is destroyed on the way out and saves again: the layout written by the quit stays.
+  SaveDesktop();
+  EXPECT_EQ(ReadFile(desktopFile()), saved);
+}
+
+TEST_F(LogOutTest, QuitWithServerStoredSettingsWaitsForTheServer) {
+  ServerConfigFiles::setEnabled(true);
+  QuitGame();
+  EXPECT_TRUE(g_exits.empty());
+  EXPECT_EQ(sent, std::vector<Bytes>{(Bytes{0xD1, 0x01})});
+  EXPECT_TRUE(SavingNoticeShown());
+  ServerAnswersLogOut();
+  EXPECT_EQ(g_exits, std::vector<int>{0});
+  EXPECT_EQ(sentCount(0xD1), 1);
+  EXPECT_FALSE(ServerConfigFiles::isEnabled());
+  EXPECT_FALSE(ServerConfigFiles::isLogOutPending());
+}
+
+TEST_F(LogOutTest, ClosingTheWindowAgainWhileWaitingEndsWithoutAskingTwice) {
+  ServerConfigFiles::setEnabled(true);
+  QuitGame();
+  QuitGame();
+  EXPECT_EQ(g_exits, std::vector<int>{0});
+  EXPECT_EQ(sentCount(0xD1), 1);
+}
+
+TEST_F(LogOutTest, LogOutWithServerStoredSettingsReturnsToTheMenuWhenTheServerAnswers) {
+  ServerConfigFiles::setEnabled(true);
+  const uint32_t before = g_logOutToMainMenuCount;
+  LogOutConfirmed();
+  EXPECT_EQ(sent, std::vector<Bytes>{(Bytes{0xD1, 0x01})});
+  EXPECT_TRUE(SavingNoticeShown());
+  EXPECT_EQ(g_mainMenuGump, nullptr);
+  EXPECT_TRUE(g_inWorld);
+
+  ServerAnswersLogOut();
+  EXPECT_TRUE(g_exits.empty());
+  EXPECT_EQ(g_logOutToMainMenuCount, before + 2);
+  EXPECT_NE(g_mainMenuGump, nullptr);
+  EXPECT_FALSE(SavingNoticeShown());
+  EXPECT_FALSE(g_inWorld);
+  EXPECT_EQ(g_accountName[0], '\0');
+  EXPECT_EQ(sentCount(0xD1), 1);
+  // The layout is the server's to keep: nothing was written here.
+  EXPECT_FALSE(std::filesystem::exists(desktopFile()));
+  EXPECT_FALSE(std::filesystem::exists(m_dir.file("Desktop/common/desktop.kzs")));
+}
+
+TEST_F(LogOutTest, LogOutWithTheSettingsKeptHereSavesTheLayout) {
+  LogOutConfirmed();
+  EXPECT_EQ(sentCount(0xD1), 0);
+  EXPECT_TRUE(std::filesystem::exists(desktopFile()));
+  EXPECT_NE(g_mainMenuGump, nullptr);
+  EXPECT_FALSE(g_inWorld);
+  EXPECT_TRUE(g_exits.empty());
+}
+
+TEST_F(LogOutTest, AnUnaskedLogOutReplyChangesNothing) {
+  ServerAnswersLogOut();
+  EXPECT_TRUE(g_exits.empty());
+  EXPECT_TRUE(g_inWorld);
+  EXPECT_EQ(g_mainMenuGump, nullptr);
+}
+
+TEST_F(LogOutTest, OutsideTheWorldServerStoredSettingsDoNotHoldTheQuit) {
+  ServerConfigFiles::setEnabled(true);
+  g_inWorld = false;
+  QuitGame();
+  EXPECT_EQ(g_exits, std::vector<int>{0});
+  EXPECT_EQ(sentCount(0xD1), 0);
+}
+
+}  // namespace
+}  // namespace logintest
