@@ -29,7 +29,7 @@ CharacterSelectGump* g_characterSelectGump = nullptr;
 std::unique_ptr<ProfessionGump> g_professionGump;
 std::unique_ptr<CharCreationGump> g_charCreationGump;
 std::unique_ptr<StartLocationGump> g_startLocationGump;
-std::unique_ptr<ScrollChoiceGump> g_serverChoiceGump;
+ScrollChoiceGump* g_serverChoiceGump = nullptr;
 
 namespace {
 
@@ -149,15 +149,13 @@ ServerListGump::ServerListGump() : Gump(0, 0, 0, nullptr, 1, 640, 480) {
   if (last >= 0) g_optLastServerID = static_cast<int32_t>(preselectedId);
   selectedId = preselectedId;
 
-  // The list's panel, drawn into the picture; its rows are children.
-  int32_t cw = 0, ch = 0;
-  GetGumpSize(3500, cw, ch);
-  for (int y = 90; y < 406; y += std::max(ch, 1)) {
-    for (int x = 150; x < 550; x += std::max(cw, 1)) {
-      DrawGumpInRect(CopySpanTransparent, 3504, Rect{150, 90, 550, 406}, x, y, picture.pixels.data(), 640, 480);
-    }
-  }
+  (void)picture;
+  list = new ScrollChoiceGump(this, 3500, 150, 90, 400, 316, nullptr, true, false);
+  list->sortAction = [this](int key) {
+    if (key == 0) buildSortOrder();
+  };
   buildSortOrder();
+  AddGump(list, this);
   new ScreenButton(this, 150, 390, 1417, 1417, 1417, nullptr, -1);
   new ScreenButton(this, 160, 400, 5608, 5610, 5609, ServerListForward, 100015);
   auto* label = new LoginEntry(this, 240, 418, 160, 30, 16, 9, 1153, false);
@@ -172,19 +170,11 @@ void ServerListGump::buildSortOrder() {
 }
 
 void ServerListGump::refreshRows() {
-  for (LoginEntry* row : rowGumps) DestroyGump(row);
-  rowGumps.clear();
+  if (!Valid(list)) return;
+  list->clearEntries();
   // Without the shard pinger there is no latency or loss to show.
-  const size_t shown = std::min<size_t>(order.size(), 14);
-  for (size_t i = 0; i < shown; ++i) {
-    const int r = order[i];
-    char text[96];
-    std::snprintf(text, sizeof text, "%-16s %6s %6s", g_serverTable.names[size_t(r)].c_str(), "-", "-");
-    auto* row = new ListRow(this, 160, 100 + 20 * static_cast<int>(i), 380, 20, 1, 902);
-    row->setText(text);
-    row->tooltipTextId = -1;
-    rowGumps.push_back(row);
-  }
+  for (int r : order) list->addEntry(g_serverTable.ids[size_t(r)], g_serverTable.names[size_t(r)], 0, "-", "-");
+  list->redraw();
 }
 
 void ServerListGump::draw(const Rect& clip) { DrawScreenGump(this, clip); }
@@ -209,8 +199,14 @@ void ServerListGump::onDestroy() {
   if (g_keyboardFocusGump == this) g_keyboardFocusGump = nullptr;
 }
 
-void OpenServerList() {
+// Closes the screen for a caller that sees to the connection and the main menu itself.
+static void CloseServerListQuietly() {
+  if (Valid(g_serverListGump) && Valid(g_serverListGump->list)) g_serverListGump->list->serverMode = false;
   CloseServerList();
+}
+
+void OpenServerList() {
+  CloseServerListQuietly();
   auto* list = new ServerListGump();
   AddGump(list, nullptr);
   g_serverListGump = list;
@@ -237,8 +233,10 @@ bool SelectServer(uint16_t serverId) {
   g_optLastServerID = serverId;
   g_chosenShardName = TrimTrailingBlanks(name);
   if (Valid(g_serverListGump)) {
+    // A server is chosen: the list's closing shows "Connecting... ".
+    if (Valid(g_serverListGump->list)) g_serverListGump->list->cancelled = 0;
     CloseServerList();
-    OpenWaitingBox(u"Connecting... ", false);
+    if (!WaitingBoxOpen()) OpenWaitingBox(u"Connecting... ", false);
   }
   return true;
 }
@@ -405,10 +403,15 @@ void StartNewCharacter() {
 bool IsIgrMode() { return false; }
 
 void CloseLoginScreens() {
-  CloseServerList();
+  CloseServerListQuietly();
   CloseCharacterSelect();
   g_professionGump.reset();
   g_charCreationGump.reset();
   g_startLocationGump.reset();
-  g_serverChoiceGump.reset();
+  CloseServerChoice();
+}
+
+void CloseServerChoice() {
+  DestroyGump(g_serverChoiceGump);
+  g_serverChoiceGump = nullptr;
 }

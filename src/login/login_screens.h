@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gump/choice_list.h"
 #include "gump/gump.h"
 #include "login/account_login.h"
 #include "login/main_menu.h"
@@ -37,6 +38,8 @@ class ServerListGump : public Gump {
   void refreshRows();
   std::vector<int> order;  // positions in the server table
   std::vector<LoginEntry*> rowGumps;
+  // The servers in display order; choosing one selects it.
+  ScrollChoiceGump* list = nullptr;
   bool hasLoginButtons = false;
   uint32_t preselectedId = 0;
   std::string preselectedName;
@@ -92,18 +95,14 @@ class ProfessionGump {};
 class CharCreationGump {};
 class StartLocationGump {};
 
-// The server chooser of the older character-slot message: server names in display order.
-class ScrollChoiceGump {
- public:
-  std::vector<std::string> entries;
-};
 
 extern ServerListGump* g_serverListGump;
 extern CharacterSelectGump* g_characterSelectGump;
 extern std::unique_ptr<ProfessionGump> g_professionGump;
 extern std::unique_ptr<CharCreationGump> g_charCreationGump;
 extern std::unique_ptr<StartLocationGump> g_startLocationGump;
-extern std::unique_ptr<ScrollChoiceGump> g_serverChoiceGump;
+// The modal server chooser of the older character-slot message, while it is open.
+extern ScrollChoiceGump* g_serverChoiceGump;
 
 // Opens the server list over the main menu from the server table, with the standard buttons.
 void OpenServerList();
@@ -120,5 +119,7 @@ void DeleteCharacter();
 void StartNewCharacter();
 // Whether the client runs an internet-game-room login.
 bool IsIgrMode();
+// Closes the server chooser of the older character-slot message.
+void CloseServerChoice();
 // Closes every login-flow screen (tests and the return to the main menu).
 void CloseLoginScreens();

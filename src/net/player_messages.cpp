@@ -153,7 +153,7 @@ void HandleLoginConfirm(const uint8_t* message) {
   g_professionGump.reset();
   g_charCreationGump.reset();
   g_startLocationGump.reset();
-  g_serverChoiceGump.reset();
+  CloseServerChoice();
   ShowSystemMessage(0, kSystemFont, "Welcome to Virelune!");
   ClearFrameBuffer();
   g_loginConfirmed = true;

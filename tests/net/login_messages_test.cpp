@@ -221,7 +221,11 @@ TEST_F(LoginMessagesTest, OlderSlotListBeforeTheRelayListsServersAndShufflesLoca
   EXPECT_EQ(orders.size(), 6u);  // the three groups in every order
   EXPECT_EQ(g_nextLoginKey, 9);
   ASSERT_NE(g_serverChoiceGump, nullptr);
-  EXPECT_EQ(g_serverChoiceGump->entries, (std::vector<std::string>{"One", "Two"}));
+  ASSERT_EQ(g_serverChoiceGump->entryCount, 2);
+  EXPECT_EQ(g_serverChoiceGump->texts[0], "One");
+  EXPECT_EQ(g_serverChoiceGump->texts[1], "Two");
+  EXPECT_EQ(g_serverChoiceGump->ids[1], 2);
+  EXPECT_EQ(g_modalGump, g_serverChoiceGump);
   EXPECT_EQ(g_characterSelectGump, nullptr);
   EXPECT_EQ(g_characterSlots[0].slotId, -1);  // before the relay the slots are read and dropped
 }
