@@ -195,18 +195,15 @@ void ServerListGump::onChildPressed(Gump* child) {
 }
 
 void ServerListGump::onDestroy() {
+  // Whoever closes the screen without a server chosen sees to the connection and the main menu
+  // itself; only a chosen server is left to the list's closing ("Connecting... ").
+  if (Valid(list) && list->cancelled) list->serverMode = false;
   if (g_serverListGump == this) g_serverListGump = nullptr;
   if (g_keyboardFocusGump == this) g_keyboardFocusGump = nullptr;
 }
 
-// Closes the screen for a caller that sees to the connection and the main menu itself.
-static void CloseServerListQuietly() {
-  if (Valid(g_serverListGump) && Valid(g_serverListGump->list)) g_serverListGump->list->serverMode = false;
-  CloseServerList();
-}
-
 void OpenServerList() {
-  CloseServerListQuietly();
+  CloseServerList();
   auto* list = new ServerListGump();
   AddGump(list, nullptr);
   g_serverListGump = list;
@@ -403,7 +400,7 @@ void StartNewCharacter() {
 bool IsIgrMode() { return false; }
 
 void CloseLoginScreens() {
-  CloseServerListQuietly();
+  CloseServerList();
   CloseCharacterSelect();
   g_professionGump.reset();
   g_charCreationGump.reset();
