@@ -357,9 +357,11 @@ void ScrollChoiceGump::pickRow(int x_, int y_) {
     if (Valid(this)) destroy();
     return;
   }
-  cancelled = 0;
   // Choosing the server closes the server list and this list with it: nothing of it is used after.
-  SelectServer(static_cast<uint16_t>(ids[e]));
+  // An id that names no server sends nothing: the list then stays as it was.
+  const int wasCancelled = cancelled;
+  cancelled = 0;
+  if (!SelectServer(static_cast<uint16_t>(ids[e])) && Valid(this)) cancelled = wasCancelled;
 }
 
 void ScrollChoiceGump::onDestroy() {

@@ -1,11 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "control_fixture.h"
 #include "datagen/control_arts.h"
 #include "gump/choice_list.h"
 #include "gump/input_control.h"
 #include "gump/slider_gump.h"
 #include "gump/thumb_gump.h"
+#include "gump/unicode_input_control.h"
+#include "gump/waiting_gump.h"
+#include "login/login_screens.h"
+#include "login/main_menu.h"
+#include "net/login_servers.h"
+#include "shell/options.h"
+#include "support/base_dir.h"
+#include "support/temp_dir.h"
+#include "net/connection.h"
+#include "net/login_messages.h"
+#include "net/login_relay.h"
+#include "text/cliloc.h"
 #include "view/fonts.h"
 
 namespace gumptest {
@@ -289,6 +304,120 @@ TEST_F(ChoiceListTest, APanelReportsEveryPressAndFillsItsField) {
   EXPECT_TRUE(IsValidObject(panel, __FILE__, __LINE__));
   tickAt(500, 450);
   EXPECT_EQ(panel->panelHover, 0);
+}
+
+}  // namespace
+}  // namespace gumptest
+
+namespace gumptest {
+namespace {
+
+// The server list's look: a list with no linked field, whose closing leads on or back.
+class ServerModeTest : public ChoiceListTest {
+ protected:
+  void SetUp() override {
+    ChoiceListTest::SetUp();
+    // Choosing a server writes the settings file: into a folder of the test's own.
+    testsupport::UseBaseDirectory(m_dir.path());
+    ResetLogin();
+  }
+  void TearDown() override {
+    DestroyWaitingBox();
+    ChoiceListTest::TearDown();
+    ResetLogin();
+  }
+  static void ResetLogin() {
+    g_serverTable.reset(0);
+    g_mainMenuGump = nullptr;
+    g_reportConnectionLoss = true;
+  }
+  testsupport::TempDir m_dir;
+  ScrollChoiceGump* openServers() {
+    auto* list = new ScrollChoiceGump(nullptr, 3500, 150, 90, 400, 316, nullptr, true, false);
+    list->addEntry(7, "Alpha", 0, "12ms", "0%");
+    list->addEntry(9, "Second", 0, "-", "-");
+    list->redraw();
+    AddGump(list, nullptr);
+    return list;
+  }
+};
+
+TEST_F(ServerModeTest, ClosingWithoutAChoiceGoesBackToTheMainMenu) {
+  ScrollChoiceGump* list = openServers();
+  ASSERT_NE(list->caption, nullptr);
+  EXPECT_EQ(list->caption->text(), GetCliloc(1044580));
+  list->closable = true;
+  send(platform::Msg::RButtonDown, 0, 0, 300, 120);
+  send(platform::Msg::RButtonUp, 0, 0, 300, 120);
+  EXPECT_FALSE(IsValidObject(list, __FILE__, __LINE__));
+  ASSERT_NE(g_mainMenuGump, nullptr);
+  EXPECT_TRUE(IsValidObject(g_mainMenuGump, __FILE__, __LINE__));
+  EXPECT_FALSE(g_reportConnectionLoss);
+  EXPECT_FALSE(WaitingBoxOpen());
+}
+
+TEST_F(ServerModeTest, ClosingAfterAChoiceShowsConnecting) {
+  ScrollChoiceGump* list = openServers();
+  list->cancelled = 0;
+  list->destroy();
+  ASSERT_TRUE(WaitingBoxOpen());
+  EXPECT_EQ(g_waitingBox->text(), u"Connecting... ");
+  ASSERT_NE(g_waitingBox->firstChild, nullptr);
+  EXPECT_FALSE(g_waitingBox->firstChild->active);
+  EXPECT_EQ(g_mainMenuGump, nullptr);
+  EXPECT_TRUE(g_reportConnectionLoss);
+}
+
+TEST_F(ServerModeTest, APickOfAnIdThatNamesNoServerLeavesTheListCancelled) {
+  ScrollChoiceGump* list = openServers();
+  // Rows start at (150 + 74, 90 + 10).
+  pickAt(150 + 80, 100 + rowHeight / 2);
+  ASSERT_TRUE(IsValidObject(list, __FILE__, __LINE__));
+  EXPECT_EQ(list->cancelled, 1);
+}
+
+TEST_F(ServerModeTest, TheSortButtonsRunTheListsSortAndHoverReachesTheColumns) {
+  ScrollChoiceGump* list = openServers();
+  std::vector<int> keys;
+  list->sortAction = [&keys](int key) { keys.push_back(key); };
+  for (int x : {80, 188, 296}) click(150 + x + 5, 90 + 316 - 40 + 5);
+  EXPECT_EQ(keys, (std::vector<int>{0, 1, 2}));
+  // The second extra column ends 30 left of the scroll column: hovering there still marks the row.
+  tickAt(150 + 400 - 35, 100 + rowHeight + 2);
+  EXPECT_EQ(list->hoverRow, 1);
+  list->markedIds = {9, -1, -1};
+  list->redraw();
+  redraw();
+  // The marker of the sort stands beside the marked row, at x 26, 10 below the row's top.
+  EXPECT_NE(pixel(150 + 26 + 3, 100 + rowHeight + 10 + 3), 0);
+  EXPECT_EQ(pixel(150 + 26 + 3, 100 + 10 + 3), pixel(150 + 60, 100 + 10 + 3));
+}
+
+TEST_F(ServerModeTest, PickingARowOfTheServerListChoosesThatServer) {
+  g_serverTable.reset(2);
+  g_serverTable.ids = {7, 9};
+  g_serverTable.names = {"Alpha", "Second  "};
+  OpenServerList();
+  ASSERT_NE(g_serverListGump, nullptr);
+  ScrollChoiceGump* list = g_serverListGump->list;
+  ASSERT_TRUE(IsValidObject(list, __FILE__, __LINE__));
+  ASSERT_EQ(list->entryCount, 2);
+  EXPECT_EQ(list->texts3[1], "-");
+  pickAt(150 + 80, 100 + rowHeight + 2);
+  EXPECT_EQ(g_serverListGump, nullptr);
+  EXPECT_FALSE(IsValidObject(list, __FILE__, __LINE__));
+  EXPECT_EQ(g_optLastServerID, 9);
+  std::ifstream cfg(m_dir.file("kz.cfg"));
+  const std::string settings((std::istreambuf_iterator<char>(cfg)), std::istreambuf_iterator<char>());
+  EXPECT_NE(settings.find("LastServerID=9"), std::string::npos);
+  EXPECT_EQ(g_chosenShardName, "Second");
+  ASSERT_TRUE(WaitingBoxOpen());
+  EXPECT_EQ(g_waitingBox->text(), u"Connecting... ");
+  // Only one box: the screen leaves "Connecting... " to the list's closing.
+  int boxes = 0;
+  for (Gump* g = g_gumpListHead; g; g = g->next) boxes += g->isWaitingGump();
+  EXPECT_EQ(boxes, 1);
+  EXPECT_TRUE(g_reportConnectionLoss);
 }
 
 }  // namespace
