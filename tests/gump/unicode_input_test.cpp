@@ -4,6 +4,7 @@
 #include "gump/button_gump.h"
 #include "gump/unicode_edit_list.h"
 #include "gump/unicode_input_control.h"
+#include "gump/waiting_gump.h"
 #include "view/unicode_text.h"
 #include "view/unicode_text_style.h"
 
@@ -143,6 +144,21 @@ TEST_F(UnicodeFieldTest, TheFontInUseIsPutBack) {
   type('a');
   EXPECT_EQ(GetUnicodeFont(), 2);
   EXPECT_EQ(f->text(), u"a");
+}
+
+TEST_F(UnicodeFieldTest, ABoxOverTheFieldHidesItsCaretAndGivesItBack) {
+  UnicodeInputControl* f = field(kInputText, 30);
+  focus(f);
+  type('a');
+  const std::vector<uint16_t> withCaret = f->layers[0].bitmap->pixels;
+  auto* box = new WaitingGump(-1, -1, u"Wait", nullptr, 0, 0, 0, 1, 0);
+  AddGump(box, nullptr);
+  ASSERT_EQ(g_keyboardFocusGump, box);
+  EXPECT_NE(f->layers[0].bitmap->pixels, withCaret);
+  type(13);
+  EXPECT_FALSE(IsValidObject(box, __FILE__, __LINE__));
+  EXPECT_EQ(g_keyboardFocusGump, f);
+  EXPECT_EQ(f->layers[0].bitmap->pixels, withCaret);
 }
 
 // The word list at (50, 50) of a window at (0, 0): 170 x 150, lines of 29 pixels from y 7, four shown.
