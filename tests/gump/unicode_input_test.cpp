@@ -146,6 +146,39 @@ TEST_F(UnicodeFieldTest, TheFontInUseIsPutBack) {
   EXPECT_EQ(f->text(), u"a");
 }
 
+TEST_F(UnicodeFieldTest, AWrappedFieldTakesBackTheCharacterThatOverflowsIt) {
+  UnicodeInputControl* f = field(kInputText, 180, 40);
+  f->multiLine = 1;
+  focus(f);
+  for (int i = 0; i < 60; ++i) type('M');
+  const int saved = GetUnicodeFont();
+  SetUnicodeFont(1);
+  int w = 0, h = 0, e = 0;
+  MeasureUnicodeTextWrapped((f->text() + u"_").c_str(), 34, &w, &h, &e);
+  EXPECT_LT(h, f->height);
+  MeasureUnicodeTextWrapped((f->text() + u"M_").c_str(), 34, &w, &h, &e);
+  EXPECT_GE(h, f->height);
+  SetUnicodeFont(saved);
+}
+
+TEST_F(UnicodeFieldTest, ClicksReachTheWindow) {
+  UnicodeInputControl* f = field(kInputDropDown, 30);
+  f->editable = 0;
+  click(115, 115);
+  click(115, 115);
+  EXPECT_EQ(g_log, (Log{"pressed", "dropdown", "pressed", "dropdown", "double"}));
+  g_log.clear();
+  s_now += 1000;
+  // A press held past the double-click time is a drag: its release is no click.
+  press(115, 115);
+  s_now += 600;
+  tickAt(115, 115);
+  release(115, 115);
+  EXPECT_EQ(f->dragging, 0);
+  EXPECT_EQ(f->clickCount, 0);
+  EXPECT_EQ(g_log, (Log{"pressed", "dropdown"}));
+}
+
 TEST_F(UnicodeFieldTest, ABoxOverTheFieldHidesItsCaretAndGivesItBack) {
   UnicodeInputControl* f = field(kInputText, 30);
   focus(f);
