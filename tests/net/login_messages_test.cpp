@@ -256,6 +256,20 @@ TEST_F(LoginMessagesTest, OlderSlotListAfterTheRelayIsTheCharacterList) {
   EXPECT_EQ(g_startLocations.count, 0);
 }
 
+TEST_F(LoginMessagesTest, TheModalServerChooserGivesWayToTheCharacterList) {
+  Deliver(CharacterSlotsMessage({}, 9, {{1, "One"}}, {{0, "a", "x"}}));
+  ScrollChoiceGump* chooser = g_serverChoiceGump;
+  ASSERT_NE(chooser, nullptr);
+  ASSERT_EQ(g_modalGump, chooser);
+  // After the relay the same message lists the characters: the chooser must not stay modal over them.
+  g_onGameServer = true;
+  Deliver(CharacterSlotsMessage({"Ann"}, 9, {{1, "One"}}, {{0, "a", "x"}}));
+  EXPECT_FALSE(IsValidObject(chooser, __FILE__, __LINE__));
+  EXPECT_EQ(g_serverChoiceGump, nullptr);
+  EXPECT_EQ(g_modalGump, nullptr);
+  ASSERT_NE(g_characterSelectGump, nullptr);
+}
+
 TEST_F(LoginMessagesTest, LoginDeniedReasonsShowTheirTexts) {
   struct Case {
     uint8_t reason;
