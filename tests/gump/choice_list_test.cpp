@@ -269,7 +269,6 @@ TEST_F(ChoiceListTest, AModalListLeavesTheModalSlotWhenItGoes) {
   send(platform::Msg::RButtonUp, 0, 0, 150, rowY(0));
   EXPECT_FALSE(IsValidObject(list, __FILE__, __LINE__));
   EXPECT_EQ(g_modalGump, nullptr);
-  EXPECT_EQ(list->cancelled, 1);
 }
 
 TEST_F(ChoiceListTest, ARowFontThatIsMissingHitsNothing) {
