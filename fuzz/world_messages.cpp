@@ -19,6 +19,7 @@
 #include "net/packet_lengths.h"
 #include "net/sockets.h"
 #include "shell/client_core.h"
+#include "view/animated_mobiles.h"
 #include "view/world_grid.h"
 #include "world/object_manager.h"
 #include "world/tile_data.h"
@@ -29,7 +30,8 @@ namespace {
 using G = datagen::SceneGraphics;
 
 const uint8_t kIds[] = {0x1A, 0x1B, 0x1D, 0x20, 0x21, 0x22, 0x24, 0x25, 0x27, 0x28, 0x29, 0x2C,
-                        0x2E, 0x2F, 0x3C, 0x4F, 0x76, 0x77, 0x78, 0x89, 0xC4, 0xD2, 0xD3};
+                        0x2E, 0x2F, 0x3C, 0x4F, 0x76, 0x77, 0x78, 0x89, 0xC4, 0xD2, 0xD3,
+                        0x72, 0xAF, 0xC8};
 constexpr int kX = 1000, kY = 1000;
 
 void Setup() {
@@ -121,7 +123,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FindMessageHandler(id)(message.data());
   }
-  UpdateWorldObjects();
+  // A few world updates with the actions ticking, so that queued steps play and deaths end.
+  for (int update = 0; update < 4; ++update) {
+    UpdateWorldObjects();
+    for (int tick = 0; tick < 6; ++tick) TickAnimations();
+  }
   CheckLinks();
   DestroyAllGumps();  // the windows the messages opened
   Clear();

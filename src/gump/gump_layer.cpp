@@ -12,6 +12,7 @@
 #include "gump/tooltip.h"
 #include "shell/cursor.h"
 #include "shell/options.h"
+#include "view/animated_mobiles.h"
 #include "view/back_buffer.h"
 #include "view/presentation.h"
 #include "windows/menu_bar.h"
@@ -198,6 +199,7 @@ void RedrawGumpLayer(const Rect& rect, bool present) {
 
 void PresentScreenRect(const Rect&) {
   if (g_gumpLayerSuspended) return;
+  TickAnimations();
   for (Gump* gump = g_gumpListHead; gump && Valid(gump); gump = gump->next) {
     if (gump->isStatusGump()) static_cast<StatusGump*>(gump)->refresh(true, true, true, true);
   }

@@ -8,3 +8,4 @@ void InitDirectSound() {}
 void UpdateSoundChannels() {}
 
 int PlaySoundEffect(int, int, int, int, int, int) { return 0; }
+int PlaySoundAt(int, int, int, int, float, int, int, int) { return 0; }

@@ -11,3 +11,6 @@ void UpdateSoundChannels();
 // Plays a sound effect (id, pan, attenuation, restart, pitch, duplicate flag); callers here pass the
 // id and zeros.
 int PlaySoundEffect(int soundId, int pan, int attenuation, int restart, int pitch, int duplicate);
+// Plays a sound effect at a map position, panned and attenuated by its place relative to the player
+// (volume factor, loop, pitch variation, duplicate flag).
+int PlaySoundAt(int soundId, int x, int y, int z, float factor, int loop, int pitch, int duplicate);

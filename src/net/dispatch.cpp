@@ -3,9 +3,11 @@
 #include <array>
 
 #include "login/race_change.h"
+#include "net/fight_messages.h"
 #include "net/login_messages.h"
 #include "net/message_codec.h"
 #include "net/player_messages.h"
+#include "net/range_message.h"
 #include "net/world_messages.h"
 
 namespace {
@@ -79,7 +81,7 @@ const MessageHandlerEntry g_messageHandlerTable[] = {
     {0x6F, "secure trade", nullptr},
     {0x70, "graphic effect", nullptr},
     {0x71, "bulletin board", nullptr},
-    {0x72, "war mode", nullptr},
+    {0x72, "war mode", HandleWarMode},
     {0x73, "ping", HandlePing},
     {0x74, "vendor buy list", nullptr},
     {0x76, "map bounds", HandleMapBounds},
@@ -115,7 +117,7 @@ const MessageHandlerEntry g_messageHandlerTable[] = {
     {0xAA, "current combatant", nullptr},
     {0xAB, "text query window", nullptr},
     {0xAE, "Unicode speech", nullptr},
-    {0xAF, "mobile death", nullptr},
+    {0xAF, "mobile death", HandleMobileDeath},
     {0xB0, "server-described gump", nullptr},
     {0xB2, "chat command", nullptr},
     {0xB3, "chat text", nullptr},
@@ -137,7 +139,7 @@ const MessageHandlerEntry g_messageHandlerTable[] = {
     {0xC4, "mark or unmark a mobile", HandleMarkedObjects},
     {0xC6, "enable the map block check", nullptr},
     {0xC7, "particle graphic effect", nullptr},
-    {0xC8, "update range", nullptr},
+    {0xC8, "update range", HandleUpdateRange},
     {0xC9, "read and dropped", nullptr},
     {0xCA, "read and dropped", nullptr},
     {0xCB, "global queue count", nullptr},

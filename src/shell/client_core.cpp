@@ -13,6 +13,7 @@
 #include "net/player_messages.h"
 #include "shell/igr_sessions.h"
 #include "view/back_buffer.h"
+#include "windows/object_gumps.h"
 #include "world/movement.h"
 #include "world/object_manager.h"
 #include "world/player_state.h"
@@ -147,6 +148,9 @@ void ApplyWarMode(int state) {
   if (linked) g_player->removeFromCell();
   g_player->warMode = state;
   if (linked) g_player->addToCell();
+  // The status bars and the paperdoll's war button show the new state.
+  RefreshStatusGumps(g_player->serial);
+  RefreshPaperdolls(g_player->serial);
 }
 
 bool PlayerInWarMode() { return g_player && g_player->warMode != 0; }

@@ -19,6 +19,8 @@
 #include "view/picking.h"
 #include "view/world_grid.h"
 #include "windows/object_gumps.h"
+#include "world/anim_data.h"
+#include "world/mobile_steps.h"
 #include "world/movement.h"
 #include "world/multi_components.h"
 #include "world/overhead_text.h"
@@ -177,6 +179,29 @@ void UpdateMultiComponents() {
   }
 }
 
+// The player's part of the world update: a standing player whose body keeps animating shows its next
+// frame; standing, it faces its combat target in war, else may play an idle action.
+void UpdateStandingPlayer(PlayerMobile* player) {
+  if (!player->standing) return;
+  if (KeepsAnimatingWhileStanding(player)) {
+    const bool wasInCell = player->inCell != 0;
+    if (wasInCell) player->removeFromCell();
+    ++g_stepAnimCounter;
+    if (wasInCell) player->addToCell();
+  }
+  if (player->warMode) {
+    FaceCombatTarget();
+  } else if (!player->actionPlaying) {
+    MaybePlayIdleAction(player);
+  }
+}
+
+struct AnimatedObjectAccess {
+  StaticItem* next(StaticItem* object) const { return object->animatedNext; }
+  uint32_t graphic(StaticItem* object) const { return object->graphic; }
+  void setIncrement(StaticItem* object, int8_t offset) const { object->increment = offset; }
+};
+
 void ReleaseOutOfRangeGroundObjects(bool stepMobiles) {
   Item* object = g_serverObjectList.head;
   while (object != nullptr) {
@@ -188,9 +213,15 @@ void ReleaseOutOfRangeGroundObjects(bool stepMobiles) {
     }
     if (object->parent == nullptr && !object->isPlayer() && !object->inUpdateRange()) {
       ReleaseGroundObjectInWalk(object, next);
-    } else if (stepMobiles && object->isPlayer() && !object->outOfWorld) {
-      auto* player = static_cast<PlayerMobile*>(object);
-      if (player->standing && player->warMode) FaceCombatTarget();
+    } else if (stepMobiles && object->isPlayer()) {
+      if (!object->outOfWorld) UpdateStandingPlayer(static_cast<PlayerMobile*>(object));
+    } else if (stepMobiles && object->isMobile()) {
+      auto* mobile = static_cast<Mobile*>(object);
+      // A step that ends a death releases the mobile and what it carries: keep the walk off those.
+      if (MobileStepMayRelease(mobile)) {
+        while (next != nullptr && next->parent != nullptr) next = next->serverNext;
+      }
+      UpdateMobileStep(mobile);
     }
     object = next;
   }
@@ -270,6 +301,27 @@ Item* CreateItemByClassRule(uint32_t serial, uint16_t graphic, int8_t increment,
 void ApplyDisplayHue(StaticItem* object, uint16_t hue) {
   object->hue = NormalizeHue(hue);
   object->displayHue = DisplayHueOf(object->graphic, hue);
+}
+
+void ChangeObjectSerial(Item* object, Serial serial) {
+  const bool indexed = (object->listBits & kInSerialIndex) != 0;
+  if (indexed) LeaveSerialIndex(object);
+  object->serial = serial;
+  if (!indexed) return;
+  SerialIndexEntry& entry = SerialIndex().insert(serial);
+  ++entry.count;
+  object->listBits |= kInSerialIndex;
+  // The newest-first walk meets the newest object of a serial first: keep whichever is nearer the head.
+  if (entry.newest == nullptr) {
+    entry.newest = object;
+    return;
+  }
+  for (Item* s = g_serverObjectList.head; s != nullptr; s = s->serverNext) {
+    if (s == object || s == entry.newest) {
+      entry.newest = s;
+      return;
+    }
+  }
 }
 
 void SetServerFlags(Item* object, uint8_t flags) {
@@ -457,6 +509,11 @@ void UpdateWorldObjects() {
   WorldWalkGuard guard;
   UpdateMultiComponents();
   ReleaseOutOfRangeGroundObjects(true);
+  StepTileAnimations();
+}
+
+void StepTileAnimations() {
+  StepAnimatedObjects(g_animatedObjectList.head, NextTileAnimationTick(), AnimatedObjectAccess{});
 }
 
 void FaceCombatTarget() {

@@ -34,6 +34,8 @@ void AddItemToContainer(uint32_t serial, uint32_t graphic, uint32_t increment, u
 // The item class rule; the equipment messages leave out the corpse and map tests.
 Item* CreateItemByClassRule(uint32_t serial, uint16_t graphic, int8_t increment, bool equipment);
 void SetServerFlags(Item* object, uint8_t flags);
+// Gives an object a new serial, found under it from now on (a dying mobile's marked serial).
+void ChangeObjectSerial(Item* object, Serial serial);
 // Sets hue and display hue of an object by the display rule.
 void ApplyDisplayHue(StaticItem* object, uint16_t hue);
 
@@ -64,6 +66,8 @@ void ShowStaticName(WorldObject* object);
 
 // The 76 ms group's world update.
 void UpdateWorldObjects();
+// Advances the animated items' frames (the end of each world update).
+void StepTileAnimations();
 void FaceCombatTarget();
 
 // What a lift removed from the world, so that a refused lift can put it back.

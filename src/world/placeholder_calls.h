@@ -14,7 +14,6 @@ struct PlaceholderCalls {
   int lastAckSequence = -1;
   int clearMovementState = 0;
   int findPath = 0;
-  int resetUpdateRange = 0;
   int resetPropertyLists = 0;
   int resetLoadedBlocks = 0;
   int setMapFacet = 0;

@@ -9,6 +9,7 @@
 #include "world/body_conversion.h"
 #include "mahjong/mahjong_board.h"
 #include "shell/options.h"
+#include "view/animated_mobiles.h"
 #include "view/dirty_rects.h"
 #include "view/world_grid.h"
 #include "windows/object_gumps.h"
@@ -552,7 +553,8 @@ void Item::equipOn(Mobile* mobile, int wornLayer) {
   if (wornLayer == 1 || wornLayer == 2) mobile->holdsInHands = 1;
   if (wornLayer == kMountLayer) {
     mobile->mounted = 1;
-    if (isMobile()) static_cast<Mobile*>(this)->actionPlaying = 0;
+    auto* mount = isMobile() ? static_cast<Mobile*>(this) : nullptr;
+    if (mount != nullptr && mount->actionPlaying) RemoveAnimatedObject(mount, 1);
   }
   if (wornLayer == 0) return;
   if (IsLightSource(this) && !inLightList) {
@@ -706,6 +708,7 @@ Mobile::Mobile(Serial mobileSerial, uint16_t body, int8_t bodyIncrement)
 
 Mobile::~Mobile() {
   RemoveDyingMobile(0, serial, 1);
+  ForgetAnimatedMobile(this);
   if (inCell) Mobile::removeFromCell();
   if (g_player != nullptr && g_player != this && g_player->following && g_player->followedSerial == serial) {
     g_player->following = 0;
@@ -726,6 +729,7 @@ void Mobile::addToCell() {
   sortZ = z + (getHeight() > 0 ? 1 : 0);
   int column = x, row = y;
   InsertIntoCellSorted(this, column, row);
+  playFootsteps();
 }
 
 void Mobile::removeFromCell() {

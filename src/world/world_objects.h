@@ -327,7 +327,8 @@ class Mobile : public ContainerItem {
   // The step placement: the draw height (and for the player the view offset) inside a step.
   virtual void moveToward();
   virtual bool isDead() const;
-  virtual void playFootsteps() {}
+  // Plays the footstep sound of the walk frame the mobile is placed with; called by addToCell.
+  virtual void playFootsteps();
   virtual void setNotoriety(int value);
   virtual bool notorietyAllowsHarm() const;
   virtual bool notorietyAllowsHelp() const;
@@ -338,7 +339,16 @@ class Mobile : public ContainerItem {
   void setDead(bool flag);
   // Redraws the status windows the mobile owns (kinds 1 and 2).
   void refreshStatusBars(int kind);
-  void clearForcedAction() { actionPlaying = 0; }
+  // Ends a playing action; returns whether that finished (and released) a dying mobile.
+  int clearForcedAction();
+  // Starts an action (frames counted from the end when backwards; repeat: run back once after).
+  void playAction(int actionNumber, int frameCount, int delay, int repeatCount, int backwards, int repeat);
+  // Marks the serial dead, lists the corpse to show when the death action ends, plays that action.
+  void startDeath(Serial corpseSerial, int fallKind);
+  // World updates per step: walking, running or falling; a body of 1000 or more becomes 50 here.
+  int getStepLength();
+  // Dirties the light of the mobile's lit equipment and, for the player, the transparency circle.
+  void invalidateLightAndCircle();
 
   Mobile* mobileNext = nullptr;
   Mobile* mobilePrev = nullptr;

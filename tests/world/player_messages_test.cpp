@@ -8,6 +8,7 @@
 #include "world/movement.h"
 #include "world/placeholder_calls.h"
 #include "world/terrain.h"
+#include "world/update_range.h"
 #include "world/pools.h"
 #include "world_fixture.h"
 
@@ -47,6 +48,8 @@ const Bytes kMapFiles = {0xBF, 0, 10, 0, 0x0F, 10, 0, 0, 0, 0x11};
 TEST_F(PlayerMessagesTest, LoginConfirmationPlacesThePlayerAndSendsTheFirstRequests) {
   groundItem(0x40000001, G::kPile);
   g_walkQueue.length = 2;
+  g_player->setUpdateRange(9);  // the last session's range and the player's own choice
+  SetMinUpdateRange();
   handle(confirm());
   EXPECT_EQ(g_playerSerial, 0x00ABCDEFu);
   EXPECT_EQ(g_player->serial, 0x00ABCDEFu);
@@ -64,7 +67,9 @@ TEST_F(PlayerMessagesTest, LoginConfirmationPlacesThePlayerAndSendsTheFirstReque
   EXPECT_EQ(g_terrain.x, 1400);  // the map position, and the terrain streamed around it
   EXPECT_EQ(g_terrain.y, 1500);
   EXPECT_EQ(g_terrain.z, -20);
-  EXPECT_EQ(g_placeholderCalls.resetUpdateRange, 1);
+  EXPECT_EQ(g_player->getUpdateRange(), 18);  // the update range starts afresh
+  EXPECT_EQ(GetDesiredUpdateRange(), 18);
+  EXPECT_TRUE(IsUpdateRangeAutomatic());
   EXPECT_EQ(g_placeholderCalls.resetPropertyLists, 1);
   EXPECT_EQ(g_walkQueue.length, 0);  // the walk starts afresh
   EXPECT_EQ(sent, (std::vector<Bytes>{kStatusRequest, kVersion, kWindowSize, kLanguage, kMapFiles}));

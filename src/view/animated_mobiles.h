@@ -1,0 +1,19 @@
+// Mobiles playing an action (a server-sent animation, an idle action, a death): the list the
+// animation ticker walks once per presented frame, advancing each mobile's action frame by its delay,
+// repeats and direction, and ending the action when its frames are done.
+#pragma once
+
+class Mobile;
+
+// Lists a mobile that starts an action (once).
+void AddAnimatedMobile(Mobile* mobile);
+// Ends the mobile's action and unlists it. A mobile whose death action this ends (not the player) is
+// released unless keepMobile is set; returns 1 when the death was finished that way, else 0.
+int RemoveAnimatedObject(Mobile* mobile, int keepMobile);
+// Unlists a mobile that is being destroyed: nothing else is done to it.
+void ForgetAnimatedMobile(Mobile* mobile);
+// One step of a mobile's action: the next frame, the next repeat, the turn back, or the end.
+void StepMobileAnimation(Mobile* mobile);
+// The per-frame tick over every listed mobile.
+void TickAnimations();
+int AnimatedMobileCount();
