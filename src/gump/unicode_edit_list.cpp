@@ -131,7 +131,8 @@ void UnicodeEditListGump::addLine(const std::u16string& text, int id) {
 
 void UnicodeEditListGump::addLineAscii(const std::string& text, int id) {
   std::u16string wide;
-  const size_t length = std::min<size_t>(text.find('\0'), 1023);
+  // Up to the first NUL, at most 1023 bytes, never past the text's end.
+  const size_t length = std::min({text.find('\0'), text.size(), size_t{1023}});
   wide.reserve(length);
   for (size_t i = 0; i < length; ++i) {
     wide.push_back(static_cast<char16_t>(static_cast<int16_t>(static_cast<int8_t>(text[i]))));
