@@ -6,6 +6,7 @@
 #include "gump/gump_art_composition.h"
 #include "gump/gump_manager.h"
 #include "gump/input_control.h"
+#include "gump/unicode_input_control.h"
 #include "login/log_out.h"
 #include "shell/client_core.h"
 #include "shell/cursor.h"
@@ -237,6 +238,7 @@ void WaitingGump::onDestroy() {
     SetKeyboardFocus(back);
     // A text field shows its caret again.
     if (auto* field = dynamic_cast<InputControl*>(back)) field->redraw();
+    if (auto* wide = dynamic_cast<UnicodeInputControl*>(back)) wide->redraw();
   }
 }
 

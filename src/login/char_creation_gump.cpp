@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "gump/button_gump.h"
-#include "gump/choice_lists.h"
+#include "gump/choice_list.h"
 #include "gump/gump_art_composition.h"
 #include "gump/input_control.h"
 #include "gump/list_box.h"
@@ -53,7 +53,7 @@ HueControlGump* HueControl(Gump* screen, int kind, bool randomStart, int tooltip
 }
 
 CPanelChoiceGump* Panel(Gump* screen, int x, int y, const char* text, int tooltip) {
-  auto* panel = new CPanelChoiceGump(x, y, 130, 40, screen, nullptr, 3500);
+  auto* panel = new CPanelChoiceGump(x, y, 130, 40, screen, nullptr, 3500, false);
   panel->addChoice(1, text, kPanelTextColour);
   panel->redraw();
   panel->tooltipTextId = tooltip;

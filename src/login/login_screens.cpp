@@ -29,7 +29,7 @@
 
 ServerListGump* g_serverListGump = nullptr;
 CharacterSelectGump* g_characterSelectGump = nullptr;
-std::unique_ptr<ScrollChoiceGump> g_serverChoiceGump;
+ScrollChoiceGump* g_serverChoiceGump = nullptr;
 
 namespace {
 
@@ -101,7 +101,6 @@ void FlushCurrentConnection(uint32_t limitMs) {
 ServerListGump::ServerListGump() : Gump(0, 0, 0, nullptr, 1, 640, 480) {
   m_typeName = "normal gump";
   layers[0].bitmap = std::make_unique<Bitmap16>(uint16_t{640}, uint16_t{480});
-  Bitmap16& picture = *layers[0].bitmap;
   if (ShardPinger* pinger = GetShardPinger()) pinger->setCallback(OnShardPingUpdate);
   g_serverRowsStale = false;
   g_keyboardFocusGump = this;
@@ -115,15 +114,14 @@ ServerListGump::ServerListGump() : Gump(0, 0, 0, nullptr, 1, 640, 480) {
   if (last >= 0) g_optLastServerID = static_cast<int32_t>(preselectedId);
   selectedId = preselectedId;
 
-  // The list's panel, drawn into the picture; its rows are children.
-  int32_t cw = 0, ch = 0;
-  GetGumpSize(3500, cw, ch);
-  for (int y = 90; y < 406; y += std::max(ch, 1)) {
-    for (int x = 150; x < 550; x += std::max(cw, 1)) {
-      DrawGumpInRect(CopySpanTransparent, 3504, Rect{150, 90, 550, 406}, x, y, picture.pixels.data(), 640, 480);
-    }
-  }
+  list = new ScrollChoiceGump(this, 3500, 150, 90, 400, 316, nullptr, true, false);
+  list->sortAction = [this](int key) {
+    if (key == 0) buildSortOrder();
+    if (key == 1) sortByFullness();
+    if (key == 2) sortByLatency();
+  };
   buildSortOrder();
+  AddGump(list, this);
   new ScreenButton(this, 150, 390, 1417, 1417, 1417, nullptr, -1);
   new ScreenButton(this, 160, 400, 5608, 5610, 5609, ServerListForward, 100015);
   AddLabel(this, 240, 418, 160, 30, 9, 1153, preselectedName);
@@ -134,8 +132,8 @@ ServerListGump::ServerListGump() : Gump(0, 0, 0, nullptr, 1, 640, 480) {
 
 void ServerListGump::sortBy(ServerSortKey key, int marked) {
   order = ServerDisplayOrder(key);
+  markedIds[marked] = order.empty() ? -1 : int64_t{MakeServerListEntry(order.front()).id};
   refreshRows();
-  markedIds[marked] = entries.empty() ? -1 : int64_t{entries.front().id};
 }
 
 void ServerListGump::buildSortOrder() { sortBy(ServerSortKey::TimeZoneDistance, 0); }
@@ -143,23 +141,15 @@ void ServerListGump::sortByFullness() { sortBy(ServerSortKey::Fullness, 1); }
 void ServerListGump::sortByLatency() { sortBy(ServerSortKey::Latency, 2); }
 
 void ServerListGump::refreshRows() {
-  for (InputControl* row : rowGumps) DestroyGump(row);
-  rowGumps.clear();
   entries.clear();
   for (int r : order) entries.push_back(MakeServerListEntry(r));
-  const size_t shown = std::min<size_t>(entries.size(), 14);
-  for (size_t i = 0; i < shown; ++i) {
-    const ServerListEntry& entry = entries[i];
-    char text[96];
-    std::snprintf(text, sizeof text, "%-16s %6s %6s", entry.name.c_str(), entry.latency.c_str(), entry.loss.c_str());
-    auto* row = new InputControl(InputControl::Sized{}, 160, 100 + 20 * static_cast<int>(i), 0, 380, 20, kInputText,
-                                 96, 1, 902, 0, 0, 0);
-    row->tooltipTextId = -1;
-    row->setText(text);
-    row->redraw();
-    AddGump(row, this);
-    rowGumps.push_back(row);
+  if (!Valid(list)) return;
+  list->clearEntries();
+  for (const ServerListEntry& entry : entries) {
+    list->addEntry(static_cast<int>(entry.id), entry.name, 0, entry.latency, entry.loss);
   }
+  for (size_t k = 0; k < 3; ++k) list->markedIds[k] = static_cast<int>(markedIds[k]);
+  list->redraw();
 }
 
 void OnShardPingUpdate() { g_serverRowsStale = true; }
@@ -175,17 +165,11 @@ void ServerListGump::onKey(int code) {
 }
 void ServerListGump::onEnter() { SelectServer(static_cast<uint16_t>(preselectedId)); }
 
-void ServerListGump::onChildPressed(Gump* child) {
-  for (size_t i = 0; i < rowGumps.size(); ++i) {
-    if (rowGumps[i] != child) continue;
-    const int r = order[i];
-    SelectServer(g_serverTable.ids[size_t(r)]);
-    return;
-  }
-}
-
 void ServerListGump::onDestroy() {
   StopShardPinger();
+  // Whoever closes the screen without a server chosen sees to the connection and the main menu
+  // itself; only a chosen server is left to the list's closing ("Connecting... ").
+  if (Valid(list) && list->cancelled) list->serverMode = false;
   if (g_serverListGump == this) g_serverListGump = nullptr;
   if (g_keyboardFocusGump == this) g_keyboardFocusGump = nullptr;
 }
@@ -221,8 +205,10 @@ bool SelectServer(uint16_t serverId) {
   g_optLastServerID = serverId;
   g_chosenShardName = TrimTrailingBlanks(name);
   if (Valid(g_serverListGump)) {
+    // A server is chosen: the list's closing shows "Connecting... ".
+    if (Valid(g_serverListGump->list)) g_serverListGump->list->cancelled = 0;
     CloseServerList();
-    OpenWaitingBox(u"Connecting... ", false);
+    if (!WaitingBoxOpen()) OpenWaitingBox(u"Connecting... ", false);
   }
   return true;
 }
@@ -393,5 +379,10 @@ void CloseLoginScreens() {
   CloseServerList();
   CloseCharacterSelect();
   CloseCreationScreens();
-  g_serverChoiceGump.reset();
+  CloseServerChoice();
+}
+
+void CloseServerChoice() {
+  DestroyGump(g_serverChoiceGump);
+  g_serverChoiceGump = nullptr;
 }

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "gump/choice_list.h"
 #include "gump/gump.h"
 #include "login/account_login.h"
 #include "login/creation_road.h"
 #include "login/main_menu.h"
 #include "login/server_list_columns.h"
 
-class InputControl;
 class NumberInputControl;
 class ScreenButton;
 
@@ -27,7 +27,6 @@ class ServerListGump : public Gump {
   void onMouseUp(int x, int y) override;
   void onKey(int code) override;
   void onEnter() override;
-  void onChildPressed(Gump* child) override;
 
   // Rebuild the display order by time-zone distance, fullness or latency, then the rows; the first
   // row's id becomes the order's marked id.
@@ -40,7 +39,8 @@ class ServerListGump : public Gump {
   std::vector<ServerListEntry> entries;  // the rows shown, in display order
   // The first row's id after each order (time zone, fullness, latency); -1 before that order ran.
   int64_t markedIds[3] = {-1, -1, -1};
-  std::vector<InputControl*> rowGumps;
+  // The servers in display order; choosing one selects it.
+  ScrollChoiceGump* list = nullptr;
   bool hasLoginButtons = false;
   uint32_t preselectedId = 0;
   std::string preselectedName;
@@ -99,15 +99,10 @@ class CharacterSelectGump : public Gump {
   void showRow(int index);
 };
 
-// The server chooser of the older character-slot message: server names in display order.
-class ScrollChoiceGump {
- public:
-  std::vector<std::string> entries;
-};
-
 extern ServerListGump* g_serverListGump;
 extern CharacterSelectGump* g_characterSelectGump;
-extern std::unique_ptr<ScrollChoiceGump> g_serverChoiceGump;
+// The modal server chooser of the older character-slot message, while it is open.
+extern ScrollChoiceGump* g_serverChoiceGump;
 
 // Opens the server list over the main menu from the server table, with the standard buttons.
 void OpenServerList();
@@ -122,5 +117,7 @@ bool SelectServer(uint16_t serverId);
 void StartNewCharacter();
 // Whether the client runs an internet-game-room login.
 bool IsIgrMode();
+// Closes the server chooser of the older character-slot message.
+void CloseServerChoice();
 // Closes every login-flow screen (tests and the return to the main menu).
 void CloseLoginScreens();

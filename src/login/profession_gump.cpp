@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "base/report.h"
-#include "gump/choice_lists.h"
+#include "gump/choice_list.h"
 #include "gump/gump_art_composition.h"
 #include "gump/gump_manager.h"
 #include "login/creation_road.h"
@@ -167,11 +167,12 @@ ProfessionGump::ProfessionGump()
   skillList->y = 168;
   skillList->rowFont = 9;
   skillList->listener = this;
-  skillList->listenerGump = this;
   skillList->listenerCode = kSkillListCode;
+  // A right click hides the list without a pick.
+  skillList->closable = true;
   for (int i = 0; i < kSkillCount; ++i) {
     const int skill = g_skillTable.nameOrder[i];
-    if (IsSkillSelectable(skill)) skillList->addEntry(skill, g_skillTable.skills[skill].name);
+    if (IsSkillSelectable(skill)) skillList->addEntry(skill, g_skillTable.skills[skill].name, 0);
   }
   skillList->redraw();
   skillList->active = false;
@@ -333,7 +334,7 @@ void ProfessionGump::notify(int32_t code) {
     skillList->bringToFront(0);
   } else if (code == kSkillListCode) {
     const int row = skillList->pickedIndex;
-    if (row >= 0 && row < skillList->entryCount()) {
+    if (row >= 0 && row < skillList->entryCount) {
       const int skill = skillList->ids[size_t(row)];
       chosenSkills[activePick] = skill;
       skillLabels[activePick]->setText(g_skillTable.skills[skill].name);

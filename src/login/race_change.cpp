@@ -4,7 +4,7 @@
 
 #include "base/validity.h"
 #include "gump/button_gump.h"
-#include "gump/choice_lists.h"
+#include "gump/choice_list.h"
 #include "gump/gump_art_composition.h"
 #include "gump/input_control.h"
 #include "gump/list_box.h"
@@ -36,7 +36,7 @@ HueControlGump* HueControl(Gump* editor, int kind, int tooltip) {
 }
 
 CPanelChoiceGump* Panel(Gump* editor, int x, int y, const char* text, int tooltip) {
-  auto* panel = new CPanelChoiceGump(x, y, 130, 40, editor, nullptr, 3500);
+  auto* panel = new CPanelChoiceGump(x, y, 130, 40, editor, nullptr, 3500, false);
   panel->addChoice(1, text, 1153);
   panel->redraw();
   panel->tooltipTextId = tooltip;

@@ -437,9 +437,17 @@ void HandleCharacterSlots(const uint8_t* message) {
   DestroyWaitingBox();
   CloseCharacterSelect();
   MakeMainMenuInactive();
+  // The chooser is modal: it goes once the character list takes over.
+  CloseServerChoice();
   if (!characterList) {
-    g_serverChoiceGump = std::make_unique<ScrollChoiceGump>();
-    for (int i : ServerDisplayOrder(ServerSortKey::TimeZoneDistance)) g_serverChoiceGump->entries.push_back(g_serverTable.names[i]);
+    auto* chooser = new ScrollChoiceGump(g_mainMenuGump, 3500, 100, 100, 400, 316, nullptr, false, false);
+    for (int i : ServerDisplayOrder(ServerSortKey::TimeZoneDistance)) {
+      chooser->addEntry(g_serverTable.ids[size_t(i)], g_serverTable.names[size_t(i)], 0);
+    }
+    chooser->redraw();
+    AddGump(chooser, nullptr);
+    g_serverChoiceGump = chooser;
+    g_modalGump = chooser;
   } else {
     PresentCharacterList(list);
   }

@@ -155,7 +155,7 @@ void HandleLoginConfirm(const uint8_t* message) {
   player->enterWorld(x, y, z);
   SetMapPosition(x, y, z);
   CloseCreationScreens();
-  g_serverChoiceGump.reset();
+  CloseServerChoice();
   ShowSystemMessage(0, kSystemFont, "Welcome to Virelune!");
   ClearFrameBuffer();
   g_loginConfirmed = true;

@@ -33,7 +33,8 @@ win=\$(timeout 30 xdotool search --sync --name Virelune | head -n 1)
 sleep 9                                               # the splash lasts 5 s
 xdotool windowfocus \$win 2>/dev/null
 xdotool key --window \$win Return; sleep 6           # log in with the filled entries
-xdotool mousemove --window \$win 200 103 click 1     # the first server row
+# The first server row; the list picks while the button is held at a mouse tick, as a hand holds it.
+xdotool mousemove --window \$win 260 103 mousedown 1; sleep 0.4; xdotool mouseup 1
 sleep 6
 xdotool key --window \$win Return; sleep 6           # play the selected character
 kill -TERM \$pid                                      # SDL turns it into the window's close request

@@ -7,7 +7,7 @@
 
 #include "base/random.h"
 #include "datagen/creation_art.h"
-#include "gump/choice_lists.h"
+#include "gump/choice_list.h"
 #include "gump/button_gump.h"
 #include "gump/gump_manager.h"
 #include "gump/html_text_control.h"
@@ -157,7 +157,8 @@ TEST_F(CreationScreensTest, TheCustomProfessionPicksSkillsFromTheListAndKeepsThe
   list->onMouseUp(25, rowY);
 
   // Stealth is never offered; the list follows the name order.
-  for (int id : list->ids) EXPECT_STRNE(g_skillTable.skills[id].name, "Stealth");
+  ASSERT_GT(list->entryCount, 0);
+  for (int i = 0; i < list->entryCount; ++i) EXPECT_STRNE(g_skillTable.skills[list->ids[size_t(i)]].name, "Stealth");
 
   // Moving strength from 60 to 20 gives dexterity and intelligence 30 each; the record follows.
   SliderGump* strength = screen->statSliders[0];
@@ -168,6 +169,23 @@ TEST_F(CreationScreensTest, TheCustomProfessionPicksSkillsFromTheListAndKeepsThe
   EXPECT_EQ(g_newCharacterData.strength, 20);
   EXPECT_EQ(g_newCharacterData.intelligence, 30);
   EXPECT_EQ(screen->statSliders[2]->thumb->x, SliderThumbX(30, 60, screen->statSliders[2]->thumbWidth));
+}
+
+TEST_F(CreationScreensTest, ARightClickHidesTheSkillListWithoutAPick) {
+  OpenProfessionScreen();
+  ProfessionGump* screen = g_professionGump;
+  Click(ButtonFor(0));
+  Click(screen->skillLabels[0]);
+  ScrollChoiceList* list = screen->skillList;
+  ASSERT_TRUE(list->active);
+  list->onRightMouseUp(25, list->listRect.top + 1);
+  EXPECT_FALSE(list->active);
+  EXPECT_TRUE(KZ_IS_VALID(list)) << "the list is hidden, not destroyed";
+  EXPECT_EQ(screen->chosenSkills[0], 0);
+  EXPECT_EQ(screen->skillLabels[0]->text(), "Click here");
+  // The label opens it again.
+  Click(screen->skillLabels[0]);
+  EXPECT_TRUE(list->active);
 }
 
 TEST_F(CreationScreensTest, BackFromTheAppearanceScreenKeepsACustomChoiceAndRenewsAListedOne) {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "gump/gump.h"
-#include "gump/choice_lists.h"
+#include "gump/choice_list.h"
 #include "gump/input_control.h"
 #include "login/race_change.h"
 #include "view/hue_picker.h"

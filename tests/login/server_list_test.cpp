@@ -84,12 +84,43 @@ TEST_F(ServerListTest, TheThreeOrdersAndTheirMarkedIds) {
     (list->*c.sort)();
     EXPECT_EQ(ids(list->entries), c.order) << c.marked;
     EXPECT_EQ(list->markedIds[c.marked], int64_t{c.order.front()}) << c.marked;
-    EXPECT_EQ(list->rowGumps.size(), c.order.size());
+    // The list shows the order and marks its first row.
+    ASSERT_NE(list->list, nullptr);
+    ASSERT_EQ(list->list->entryCount, static_cast<int>(c.order.size()));
+    for (size_t i = 0; i < c.order.size(); ++i) EXPECT_EQ(list->list->ids[i], static_cast<int>(c.order[i])) << i;
+    EXPECT_EQ(list->list->markedIds[size_t(c.marked)], static_cast<int>(c.order.front())) << c.marked;
   }
   // Without a pinger the latency order is the table's.
   StopShardPinger();
   list->sortByLatency();
   EXPECT_EQ(ids(list->entries), (std::vector<uint32_t>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(ServerListTest, TheListsSortButtonsRunTheThreeOrders) {
+  fill(kServers);
+  OpenServerList();
+  ServerListGump* screen = g_serverListGump;
+  ASSERT_NE(screen, nullptr);
+  ScrollChoiceGump* list = screen->list;
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->sortAction);
+  struct Case {
+    int key;
+    std::vector<uint32_t> order;
+  };
+  // Fullness first, so that a button that only re-ran the time-zone order would show.
+  const Case cases[] = {{1, {5, 3, 4, 1, 2}}, {2, {5, 1, 3, 4, 2}}, {0, {3, 4, 5, 1, 2}}};
+  for (const Case& c : cases) {
+    list->sortAction(c.key);
+    EXPECT_EQ(ids(screen->entries), c.order) << c.key;
+    EXPECT_EQ(screen->markedIds[c.key], int64_t{c.order.front()}) << c.key;
+    ASSERT_EQ(list->entryCount, static_cast<int>(c.order.size())) << c.key;
+    EXPECT_EQ(list->ids[0], static_cast<int>(c.order.front())) << c.key;
+  }
+  // Every order ran once: the list marks each order's first server.
+  EXPECT_EQ(list->markedIds[0], 3);
+  EXPECT_EQ(list->markedIds[1], 5);
+  EXPECT_EQ(list->markedIds[2], 5);
 }
 
 TEST_F(ServerListTest, LatencyAndLossTexts) {
@@ -131,7 +162,8 @@ TEST_F(ServerListTest, APingRoundReachesTheRowsAtTheNextDrawAndNothingAfterTheLi
   g_shardPinger.notifyRound();
   step();
   EXPECT_EQ(list->entries.at(0).latency, "  7ms");
-  EXPECT_NE(list->rowGumps.at(0)->text().find("7ms"), std::string::npos);
+  ASSERT_GE(list->list->entryCount, 1);
+  EXPECT_EQ(list->list->texts2[0], "  7ms");
   CloseServerList();
   EXPECT_EQ(GetShardPinger(), nullptr);
   g_shardPinger.notifyRound();  // a late round after the screen went reaches nothing

@@ -8,7 +8,7 @@
 #include "datagen/gump_art.h"
 #include "view/art_cache.h"
 #include "gump/button_gump.h"
-#include "gump/choice_lists.h"
+#include "gump/choice_list.h"
 #include "gump/input_control.h"
 #include "gump/list_box.h"
 #include "login/char_creation_gump.h"
@@ -189,8 +189,9 @@ TEST_F(CreationEndToEndTest, TheCustomProfessionCommitsTheMapsTown) {
     for (int i = 0; i < 3; ++i) {
       Click(professions->skillLabels[i]);
       ScrollChoiceList* list = professions->skillList;
-      const auto row = std::find(list->ids.begin(), list->ids.end(), skills[i]);
-      ASSERT_NE(row, list->ids.end());
+      const auto shown = list->ids.begin() + list->entryCount;
+      const auto row = std::find(list->ids.begin(), shown, skills[i]);
+      ASSERT_NE(row, shown);
       list->firstRow = static_cast<int>(row - list->ids.begin());
       list->redraw();
       list->onMouseDown(25, list->listRect.top + 1);

@@ -245,7 +245,11 @@ TEST_F(LoginMessagesTest, OlderSlotListBeforeTheRelayListsServersAndShufflesLoca
   EXPECT_EQ(orders.size(), 6u);  // the three groups in every order
   EXPECT_EQ(g_nextLoginKey, 9);
   ASSERT_NE(g_serverChoiceGump, nullptr);
-  EXPECT_EQ(g_serverChoiceGump->entries, (std::vector<std::string>{"One", "Two"}));
+  ASSERT_EQ(g_serverChoiceGump->entryCount, 2);
+  EXPECT_EQ(g_serverChoiceGump->texts[0], "One");
+  EXPECT_EQ(g_serverChoiceGump->texts[1], "Two");
+  EXPECT_EQ(g_serverChoiceGump->ids[1], 2);
+  EXPECT_EQ(g_modalGump, g_serverChoiceGump);
   EXPECT_EQ(g_characterSelectGump, nullptr);
   EXPECT_EQ(g_characterSlots[0].slotId, -1);  // before the relay the slots are read and dropped
 }
@@ -274,6 +278,20 @@ TEST_F(LoginMessagesTest, OlderSlotListAfterTheRelayIsTheCharacterList) {
   EXPECT_EQ(g_nextLoginKey, 4);
   EXPECT_EQ(g_serverTable.count, 0);
   EXPECT_EQ(g_startLocations.count, 0);
+}
+
+TEST_F(LoginMessagesTest, TheModalServerChooserGivesWayToTheCharacterList) {
+  Deliver(CharacterSlotsMessage({}, 9, {{1, "One"}}, {{0, "a", "x"}}));
+  ScrollChoiceGump* chooser = g_serverChoiceGump;
+  ASSERT_NE(chooser, nullptr);
+  ASSERT_EQ(g_modalGump, chooser);
+  // After the relay the same message lists the characters: the chooser must not stay modal over them.
+  g_onGameServer = true;
+  Deliver(CharacterSlotsMessage({"Ann"}, 9, {{1, "One"}}, {{0, "a", "x"}}));
+  EXPECT_FALSE(IsValidObject(chooser, __FILE__, __LINE__));
+  EXPECT_EQ(g_serverChoiceGump, nullptr);
+  EXPECT_EQ(g_modalGump, nullptr);
+  ASSERT_NE(g_characterSelectGump, nullptr);
 }
 
 TEST_F(LoginMessagesTest, LoginDeniedReasonsShowTheirTexts) {

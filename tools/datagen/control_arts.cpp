@@ -73,6 +73,14 @@ void AddControlGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   for (uint32_t i = 1; i <= 3; ++i) Put(arts, kListFrameArt + i, Block(80, 14, ControlArtColour(kListFrameArt + i)));
   Put(arts, kListFrameArt + 4, Block(90, 10, ControlArtColour(kListFrameArt + 4)));
   Put(arts, 2435, Block(8, 8, ControlArtColour(2435)));
+  // The word list: its background and the band behind its lines, the hover arrows, the line art.
+  Put(arts, kEditListArt, Block(170, 150, ControlArtColour(kEditListArt)));
+  Put(arts, kEditListArt - 1, Block(170, 150, ControlArtColour(kEditListArt - 1)));
+  Put(arts, 2436, Block(8, 8, ControlArtColour(2436)));
+  Put(arts, 2438, Block(8, 8, ControlArtColour(2438)));
+  Put(arts, 5031, Block(136, 28, ControlArtColour(5031)));
+  // The server list's three sort buttons: normal, pressed, hover each.
+  for (uint32_t id = 2363; id <= 2371; ++id) Put(arts, id, Block(100, 20, ControlArtColour(id)));
   Put(arts, 5109, RoundedBlock(4, 14, ControlArtColour(5109)));
   Put(arts, 5110, RoundedBlock(4, 14, ControlArtColour(5110)));
   // The tooltip's background, shown through a stipple.

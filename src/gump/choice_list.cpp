@@ -1,0 +1,513 @@
+#include "gump/choice_list.h"
+
+#include <algorithm>
+
+#include "base/tick.h"
+#include "gump/button_gump.h"
+#include "gump/gump_art_composition.h"
+#include "gump/input_control.h"
+#include "gump/slider_gump.h"
+#include "gump/thumb_gump.h"
+#include "gump/unicode_input_control.h"
+#include "gump/waiting_gump.h"
+#include "login/login_screens.h"
+#include "login/main_menu.h"
+#include "net/connection.h"
+#include "net/login_relay.h"
+#include "shell/cursor.h"
+#include "shell/main_window.h"
+#include "text/cliloc.h"
+#include "view/back_buffer.h"
+#include "view/fonts.h"
+#include "view/spans.h"
+
+namespace {
+
+bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
+
+struct Metrics {
+  int height = 0;
+  int baseline = 0;
+};
+
+Metrics RowMetrics(int font) {
+  int w = 0, h = 0, b = 0;
+  MeasureAsciiText(font, "Aq", &w, &h, &b);
+  return {h, b};
+}
+
+Rect Within(const Rect& r, const Bitmap16& b) {
+  return Rect{std::clamp(r.left, 0, static_cast<int>(b.width)), std::clamp(r.top, 0, static_cast<int>(b.height)),
+              std::clamp(r.right, 0, static_cast<int>(b.width)), std::clamp(r.bottom, 0, static_cast<int>(b.height))};
+}
+
+std::string Cut(const std::string& text) { return text.substr(0, std::min<size_t>(text.find('\0'), kChoiceTextLength)); }
+
+constexpr int kStatusFont = 6;
+
+void DrawStatus(const std::string& status, Bitmap16& b, int w, int h) {
+  if (status.empty()) return;
+  DrawAsciiTextWrapped(28, h - 88, kStatusFont, 0, status.c_str(), w - 40, b.pixels.data(), b.width,
+                       Within(Rect{0, 0, w, h}, b), 0, 14, 0);
+}
+
+}  // namespace
+
+// ---- shared ----
+
+ChoiceListBase::ChoiceListBase(int x_, int y_, int width_, int height_, Gump* owner_, InputControl* linkedInput_,
+                               bool wideMode_)
+    : Gump(x_, y_, 0, nullptr, 1, std::max(width_, 0), std::max(height_, 0)),
+      owner(owner_),
+      linkedInput(linkedInput_),
+      wideMode(wideMode_) {
+  pitch = width;
+  layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+}
+
+bool ChoiceListBase::hitTest(int x_, int y_) {
+  const Bitmap16* b = currentBitmap();
+  return b && x_ >= 0 && y_ >= 0 && x_ < b->width && y_ < b->height;
+}
+
+void ChoiceListBase::onMouseDrag(int, int) { ResetCursor(0); }
+
+void ChoiceListBase::clearTexts() {
+  for (int i = 0; i < kChoiceCapacity; ++i) {
+    texts[size_t(i)].clear();
+    wideTexts[size_t(i)].clear();
+    texts2[size_t(i)].clear();
+    texts3[size_t(i)].clear();
+  }
+}
+
+void ChoiceListBase::addEntry(int id, const std::string& text, uint16_t colour, const std::string& text2,
+                              const std::string& text3) {
+  if (entryCount >= kChoiceCapacity) return;
+  const size_t i = static_cast<size_t>(entryCount);
+  ids[i] = id;
+  colours[i] = colour;
+  texts[i] = Cut(text);
+  texts2[i] = Cut(text2);
+  texts3[i] = Cut(text3);
+  ++entryCount;
+}
+
+void ChoiceListBase::setWideText(int index, const std::u16string& text) {
+  if (index < 0 || index >= kChoiceCapacity) return;
+  wideTexts[size_t(index)] = text.substr(0, std::min<size_t>(text.find(u'\0'), kChoiceTextLength));
+}
+
+void ChoiceListBase::setStatusText(const std::string& text) { m_statusText = Cut(text); }
+
+int ChoiceListBase::rowAt(int x_, int y_, int font, int right) const {
+  if (x_ < listRect.left || x_ >= right || y_ < listRect.top || y_ >= listRect.bottom) return -1;
+  // A font that is not there has no row height: nothing is under the point.
+  const int rowHeight = RowMetrics(font).height;
+  if (rowHeight <= 0) return -1;
+  const int row = firstRow + (y_ - listRect.top) / rowHeight;
+  return row >= 0 && row < entryCount ? row : -1;
+}
+
+void ChoiceListBase::countPress() {
+  if (clickCount == 1) {
+    clickCount = 2;
+  } else {
+    clickCount = 1;
+    firstPressTime = g_getTickCount();
+  }
+}
+
+bool ChoiceListBase::tickPress() {
+  if (clickCount == 1 && g_getTickCount() - firstPressTime > GetDoubleClickTime()) {
+    clickCount = 0;
+    if (pressed) dragging = 1;
+  }
+  if (!pressed) return false;
+  if (++pickCounter < 2) return false;
+  pickCounter = 0;
+  return true;
+}
+
+void ChoiceListBase::endPress() {
+  pressed = 0;
+  if (dragging) {
+    dragging = 0;
+    clickCount = 0;
+  } else if (clickCount == 2) {
+    clickCount = 0;
+  }
+  ReleaseCapturedGump(this);
+}
+
+InputControl* ChoiceListBase::liveInput() const { return Valid(linkedInput) ? linkedInput : nullptr; }
+Gump* ChoiceListBase::liveOwner() const { return Valid(owner) ? owner : nullptr; }
+
+// ---- ScrollChoiceGump ----
+
+ScrollChoiceGump::ScrollChoiceGump(Gump* owner_, int art, int x_, int y_, int w, int h, InputControl* linkedInput_,
+                                   bool serverMode_, bool wideMode_)
+    : ChoiceListBase(x_, y_, w, h, owner_, linkedInput_, wideMode_), serverMode(serverMode_) {
+  m_typeName = "scrollchoice gump";
+  artId = art;
+  w = width;
+  h = height;
+  if (serverMode) {
+    listRect = Rect{74, 10, w - 150, h - 67};
+    extraColumns[0] = Rect{w - 140, listRect.top, w - 90, listRect.bottom};
+    extraColumns[1] = Rect{w - 80, listRect.top, w - 30, listRect.bottom};
+  } else {
+    listRect = Rect{20, 10, w - 20, h - 30};
+  }
+  arrowX = w - 19;
+  upArrowY = 1;
+  downArrowY = serverMode ? h - 68 : h - 20;
+  addScrollControls();
+  if (serverMode) {
+    caption = new UnicodeInputControl(UnicodeInputControl::Sized{}, 0, h - 40, 0, 160, 30, kInputText,
+                                      kUnicodeInputCapacity, 9, 902, 0, 0, 0);
+    caption->setText(GetCliloc(1044580));
+    caption->colour = g_use565 ? 0xFFFF : 0x7FFF;
+    caption->redraw();
+    AddGump(caption, this);
+    struct Sort {
+      int x, normal, pressed, hover, tooltip;
+    };
+    static constexpr Sort kSorts[3] = {{80, 2363, 2364, 2365, 100060},
+                                       {188, 2366, 2367, 2368, 100059},
+                                       {296, 2369, 2370, 2371, 100058}};
+    for (int key = 0; key < 3; ++key) {
+      const Sort& s = kSorts[key];
+      auto* button = new ButtonGump(
+          s.x, h - 40, 0, kAutoRepeatButton, 0,
+          [key](Gump& list) {
+            auto& self = static_cast<ScrollChoiceGump&>(list);
+            if (self.sortAction) self.sortAction(key);
+          },
+          s.normal, s.pressed, 0);
+      button->hoverArt = s.hover;
+      button->tooltipTextId = s.tooltip;
+      AddGump(button, this);
+    }
+  }
+  redraw();
+}
+
+ScrollChoiceGump::ScrollChoiceGump(ListGeometry, Gump* owner_, int art, int w, int h)
+    : ChoiceListBase(0, 0, w, h, owner_, nullptr, false) {
+  m_typeName = "scrollchoice gump";
+  artId = art;
+  w = width;
+  h = height;
+  listRect = Rect{20, 10, w - 20, h - 25};
+  arrowX = w - 19;
+  upArrowY = 0;
+  downArrowY = h - 21;
+  addScrollControls();
+}
+
+void ScrollChoiceGump::addScrollControls() {
+  thumb = new ThumbGump(arrowX - 1, upArrowY + 21, 1, downArrowY, this, 254);
+  AddGump(thumb, this);
+  auto* up = new ButtonGump(arrowX - 1, upArrowY, 0, kAutoRepeatButton, 0,
+                            [](Gump& list) { static_cast<ScrollChoiceGump&>(list).scrollUp(); }, 250, 251, 0);
+  up->hoverArt = 250;
+  AddGump(up, this);
+  auto* down = new ButtonGump(arrowX - 1, downArrowY, 0, kAutoRepeatButton, 0,
+                              [](Gump& list) { static_cast<ScrollChoiceGump&>(list).scrollDown(); }, 252, 253, 0);
+  down->hoverArt = 252;
+  AddGump(down, this);
+}
+
+void ScrollChoiceGump::draw(const Rect& clip) { BlitOwnBitmap(this, clip); }
+
+void ScrollChoiceGump::drawTrack(Bitmap16& b) {
+  const int x_ = arrowX - 1;
+  int w = 0, arrowH = 0, topW = 0, topH = 0, midW = 0, midH = 0, bottomW = 0, bottomH = 0;
+  GetGumpSize(250, w, arrowH);
+  GetGumpSize(257, topW, topH);
+  GetGumpSize(256, midW, midH);
+  GetGumpSize(255, bottomW, bottomH);
+  const int bottomTop = downArrowY - bottomH + 1;
+  DrawGump(CopySpanTransparent, 257, x_, arrowH, b.pixels.data(), b.width, b.height);
+  // A middle piece without height would never step down the track: then there is no middle.
+  if (midH > 0) {
+    const Rect column = Within(Rect{x_, arrowH + topH, x_ + midW, bottomTop}, b);
+    for (int y_ = arrowH + topH; y_ < bottomTop; y_ += midH) {
+      DrawGumpInRect(CopySpanTransparent, 256, column, x_, y_, b.pixels.data(), b.width, b.height);
+    }
+  }
+  DrawGump(CopySpanTransparent, 255, x_, bottomTop, b.pixels.data(), b.width, b.height);
+}
+
+void ScrollChoiceGump::redraw() {
+  Bitmap16* b = layers.empty() ? nullptr : layers[0].bitmap.get();
+  if (!b) return;
+  const int w = width, h = height;
+  std::fill(b->pixels.begin(), b->pixels.end(), uint16_t{0});
+  DrawNinePieceBackground(0, 0, w - 20, serverMode ? h - 45 : h, artId, *b, false);
+  drawTrack(*b);
+  DrawStatus(statusText(), *b, w, h);
+  const Metrics m = RowMetrics(rowFont);
+  if (m.height <= 0) return;
+  uint16_t* dest = b->pixels.data();
+  const Rect clip = Within(Rect{0, listRect.top, listRect.right, listRect.bottom}, *b);
+  for (int i = std::max(firstRow, 0), top = listRect.top; i < entryCount && top < listRect.bottom;
+       ++i, top += m.height) {
+    const size_t e = static_cast<size_t>(i);
+    const bool hovered = i == hoverRow;
+    if (serverMode) {
+      for (int k = 0; k < 3; ++k) {
+        if (ids[e] == markedIds[size_t(k)]) {
+          DrawGumpInRect(CopySpanTransparent, 2360 + k, clip, 26 + 14 * k, top + 10, dest, b->width, b->height);
+        }
+      }
+    }
+    const int colour = hovered ? (serverMode ? 33 : 53) : (colours[e] ? colours[e] : 902);
+    if (wideMode) {
+      DrawAsciiTextFromWide(listRect.left, top + m.baseline, rowFont, colour, wideTexts[e].c_str(), dest, b->width,
+                            clip);
+    } else {
+      DrawAsciiTextEllipsis(listRect.left, top + m.baseline, rowFont, colour, texts[e].c_str(), dest, b->width, clip);
+    }
+    if (serverMode && (hovered || colours[e] == 0)) {
+      const int extra = hovered ? 33 : 902;
+      const std::string* columns[2] = {&texts2[e], &texts3[e]};
+      for (int c = 0; c < 2; ++c) {
+        const Rect column = Within(extraColumns[size_t(c)], *b);
+        DrawAsciiText(extraColumns[size_t(c)].left, top + m.baseline, rowFont, extra, columns[c]->c_str(), dest,
+                      b->width, column);
+      }
+    }
+  }
+}
+
+void ScrollChoiceGump::onMouseDown(int x_, int y_) {
+  pressX = x_;
+  pressY = y_;
+  pressed = 1;
+  pickCounter = 1;
+  bringToFront(0);
+  if (!Valid(this)) return;
+  countPress();
+}
+
+void ScrollChoiceGump::onMouseTick() {
+  if (tickPress()) pickRow(pressX, pressY);
+}
+
+void ScrollChoiceGump::onMouseUp(int, int) { endPress(); }
+
+void ScrollChoiceGump::onRightMouseUp(int, int) {
+  ReleaseCapturedGump(this);
+  if (!closable) return;
+  cancelled = 1;
+  destroy();
+}
+
+void ScrollChoiceGump::onMouseOver(int x_, int y_) {
+  ResetCursor(0);
+  const int row = rowAt(x_, y_, rowFont, serverMode ? extraColumns[1].right : listRect.right);
+  if (row == hoverRow) return;
+  hoverRow = row;
+  redraw();
+}
+
+void ScrollChoiceGump::onMouseLeave() {
+  clickCount = 0;
+  if (hoverRow == -1) return;
+  hoverRow = -1;
+  redraw();
+}
+
+void ScrollChoiceGump::onThumbMove(int offset, int trackLength, Gump*) {
+  // A track without length places nothing.
+  if (trackLength <= 0) return;
+  const int64_t row = int64_t{offset} * entryCount / trackLength;
+  firstRow = static_cast<int>(std::clamp<int64_t>(row, 0, std::max(entryCount - 1, 0)));
+  redraw();
+}
+
+void ScrollChoiceGump::scrollUp() {
+  if (firstRow <= 0) return;
+  --firstRow;
+  redraw();
+  SetThumbPosition(thumb, firstRow, entryCount);
+}
+
+void ScrollChoiceGump::scrollDown() {
+  if (firstRow >= entryCount - 1) return;
+  ++firstRow;
+  redraw();
+  SetThumbPosition(thumb, firstRow, entryCount);
+}
+
+void ScrollChoiceGump::pickRow(int x_, int y_) {
+  const int row = rowAt(x_, y_, rowFont, listRect.right);
+  if (row < 0) return;
+  const size_t e = static_cast<size_t>(row);
+  if (linkedInput) {
+    // The field or its window may have gone while the list was open: then the list only closes.
+    if (InputControl* input = liveInput()) {
+      input->number = ids[e];
+      input->setText(texts[e]);
+      input->redraw();
+      if (Gump* o = liveOwner()) o->onChildChanged(input);
+    }
+    if (Valid(this)) destroy();
+    return;
+  }
+  // Choosing the server closes the server list and this list with it: nothing of it is used after.
+  // An id that names no server sends nothing: the list then stays as it was.
+  const int wasCancelled = cancelled;
+  cancelled = 0;
+  if (!SelectServer(static_cast<uint16_t>(ids[e])) && Valid(this)) cancelled = wasCancelled;
+}
+
+void ScrollChoiceGump::onDestroy() {
+  if (g_modalGump == this) g_modalGump = nullptr;
+  if (g_serverChoiceGump == this) g_serverChoiceGump = nullptr;
+  layers[0].bitmap.reset();
+  if (linkedInput) {
+    if (Gump* o = liveOwner()) o->onChoiceListClosed();
+  }
+  if (!serverMode) return;
+  if (cancelled) {
+    if (!g_mainMenuGump) {
+      auto* menu = new MainMenuGump();
+      AddGump(menu, nullptr);
+      g_mainMenuGump = menu;
+    }
+    CloseCurrentConnection();
+    g_reportConnectionLoss = false;
+    SetMainWindowTitle(nullptr);
+  } else {
+    OpenWaitingBox(u"Connecting... ", false);
+    if (WaitingBoxOpen() && Valid(g_waitingBox->firstChild)) g_waitingBox->firstChild->active = false;
+  }
+}
+
+// ---- ScrollChoiceList ----
+
+ScrollChoiceList::ScrollChoiceList(Gump* owner_, int art, int w, int h)
+    : ScrollChoiceGump(ListGeometry{}, owner_, art, w, h) {}
+
+void ScrollChoiceList::draw(const Rect& clip) {
+  if (active) ScrollChoiceGump::draw(clip);
+}
+
+void ScrollChoiceList::onRightMouseUp(int, int) {
+  ReleaseCapturedGump(this);
+  if (closable) active = false;
+}
+
+void ScrollChoiceList::pickRow(int x_, int y_) {
+  const int row = rowAt(x_, y_, rowFont, listRect.right);
+  if (row < 0) return;
+  active = false;
+  if (!listener) return;
+  pickedIndex = row;
+  listener->notify(listenerCode);
+}
+
+// ---- CPanelChoiceGump ----
+
+CPanelChoiceGump::CPanelChoiceGump(int x_, int y_, int w, int h, Gump* owner_, InputControl* linkedInput_, int art,
+                                   bool wideMode_)
+    : ChoiceListBase(x_, y_, w, h, owner_, linkedInput_, wideMode_) {
+  m_typeName = "CPanelChoiceGump";
+  artId = art;
+  listRect = Rect{0, 0, width, height};
+  redraw();
+}
+
+void CPanelChoiceGump::draw(const Rect& clip) { BlitOwnBitmap(this, clip); }
+
+void CPanelChoiceGump::redraw() {
+  Bitmap16* b = layers.empty() ? nullptr : layers[0].bitmap.get();
+  if (!b) return;
+  std::fill(b->pixels.begin(), b->pixels.end(), uint16_t{0});
+  DrawStatus(statusText(), *b, width, height);
+  const Metrics m = RowMetrics(kPanelRowFont);
+  if (m.height <= 0) return;
+  uint16_t* dest = b->pixels.data();
+  const Rect clip = Within(listRect, *b);
+  for (int i = std::max(firstRow, 0), top = listRect.top; i < entryCount && top < listRect.bottom;
+       ++i, top += m.height) {
+    const size_t e = static_cast<size_t>(i);
+    for (int k = 0; k < 3; ++k) {
+      if (ids[e] == markedIds[size_t(k)]) {
+        DrawGumpInRect(CopySpanTransparent, 2360 + k, clip, 26 + 14 * k, top + 10, dest, b->width, b->height);
+      }
+    }
+    const int colour = panelHover || i == hoverRow ? 33 : (colours[e] ? colours[e] : 902);
+    if (wideMode) {
+      DrawAsciiTextFromWide(listRect.left, top + m.baseline, kPanelRowFont, colour, wideTexts[e].c_str(), dest,
+                            b->width, clip);
+    } else {
+      DrawAsciiTextEllipsis(listRect.left, top + m.baseline, kPanelRowFont, colour, texts[e].c_str(), dest, b->width,
+                            clip);
+    }
+  }
+}
+
+void CPanelChoiceGump::onMouseDown(int x_, int y_) {
+  pressX = x_;
+  pressY = y_;
+  pressed = 1;
+  pickCounter = 1;
+  bringToFront(0);
+  if (!Valid(this)) return;
+  countPress();
+  if (Gump* o = liveOwner()) o->onChildChanged(this);
+}
+
+void CPanelChoiceGump::onMouseTick() {
+  if (tickPress()) pick(pressX, pressY);
+}
+
+void CPanelChoiceGump::onMouseUp(int, int) { endPress(); }
+
+void CPanelChoiceGump::onRightMouseUp(int, int) {
+  ReleaseCapturedGump(this);
+  cancelled = 1;
+}
+
+void CPanelChoiceGump::pick(int x_, int y_) {
+  const int row = rowAt(x_, y_, kPanelRowFont, listRect.right);
+  if (row < 0) return;
+  const size_t e = static_cast<size_t>(row);
+  if (InputControl* input = liveInput()) {
+    input->number = ids[e];
+    input->setText(texts[e]);
+    input->redraw();
+    if (Gump* o = liveOwner()) o->onChildChanged(input);
+    if (!Valid(this)) return;
+  }
+  if (Gump* o = liveOwner()) o->onChildChanged(this);
+}
+
+void CPanelChoiceGump::onMouseOver(int x_, int y_) {
+  ResetCursor(0);
+  const int row = rowAt(x_, y_, kPanelRowFont, listRect.right);
+  const bool wasOver = panelHover != 0;
+  panelHover = 1;
+  if (row == hoverRow && wasOver) return;
+  hoverRow = row;
+  redraw();
+}
+
+void CPanelChoiceGump::onMouseLeave() {
+  clickCount = 0;
+  if (hoverRow == -1 && !panelHover) return;
+  hoverRow = -1;
+  panelHover = 0;
+  redraw();
+}
+
+void CPanelChoiceGump::onDestroy() {
+  if (g_modalGump == this) g_modalGump = nullptr;
+  if (linkedInput) {
+    if (Gump* o = liveOwner()) o->onChoiceListClosed();
+  }
+}

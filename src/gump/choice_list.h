@@ -1,0 +1,162 @@
+// The choice lists: up to 100 text entries of which the player picks one.
+// - ScrollChoiceGump: a list window with a scroll bar whose pick fills a linked drop-down field and
+//   closes the list, or, with no linked field, chooses a game server; in server mode it shows two
+//   more columns, sort markers and sort buttons, and its closing leads back to the main menu (no
+//   server picked) or on to "Connecting... ".
+// - ScrollChoiceList: the same list embedded in a window; a pick hides it and tells a listener.
+// - CPanelChoiceGump: a fixed panel without scroll bar that fills a linked field and tells its owner.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "gump/gump.h"
+#include "view/rect.h"
+
+class ButtonGump;
+class GumpListener;
+class InputControl;
+class ThumbGump;
+class UnicodeInputControl;
+
+constexpr int kChoiceCapacity = 100;
+// Longest entry or status text kept (longer ones are cut).
+constexpr int kChoiceTextLength = 79;
+
+// What the three lists share: the entries, the click tracking and the row geometry.
+class ChoiceListBase : public Gump {
+ public:
+  ChoiceListBase(int x, int y, int width, int height, Gump* owner, InputControl* linkedInput, bool wideMode);
+
+  bool hitTest(int x, int y) override;
+  void onMouseDrag(int x, int y) override;
+  bool isRelativeToGameArea() const override { return true; }
+
+  void clearEntries() { entryCount = 0; }
+  void clearTexts();
+  // Ignored once the list holds 100 entries; texts are cut at 79 characters.
+  void addEntry(int id, const std::string& text, uint16_t colour, const std::string& text2 = {},
+                const std::string& text3 = {});
+  void setWideText(int index, const std::u16string& text);
+  void setStatusText(const std::string& text);
+  const std::string& statusText() const { return m_statusText; }
+
+  // The entry under a local point of the rows area, or -1 (also for a font without height).
+  int rowAt(int x, int y, int font, int right) const;
+
+  int hoverRow = -1;
+  int dragging = 0;
+  int pressed = 0;
+  uint32_t firstPressTime = 0;
+  int clickCount = 0;
+  Rect listRect{0, 0, 0, 0};
+  int firstRow = 0;
+  int entryCount = 0;
+  int pickCounter = 0;
+  std::array<int, 3> markedIds{-1, -1, -1};
+  std::array<int, kChoiceCapacity> ids{};
+  std::array<uint16_t, kChoiceCapacity> colours{};
+  std::array<std::string, kChoiceCapacity> texts;
+  std::array<std::u16string, kChoiceCapacity> wideTexts;
+  std::array<std::string, kChoiceCapacity> texts2;
+  std::array<std::string, kChoiceCapacity> texts3;
+  Gump* owner = nullptr;
+  InputControl* linkedInput = nullptr;
+  int cancelled = 1;
+  bool wideMode = false;
+
+ protected:
+  // The press as InputControl counts it: a second press within the double-click time is a double.
+  void countPress();
+  // The double-click timeout; answers whether the repeated pick is due at this call.
+  bool tickPress();
+  void endPress();
+  // The linked field when it is still there.
+  InputControl* liveInput() const;
+  Gump* liveOwner() const;
+
+ private:
+  std::string m_statusText;
+};
+
+class ScrollChoiceGump : public ChoiceListBase {
+ public:
+  ScrollChoiceGump(Gump* owner, int art, int x, int y, int width, int height, InputControl* linkedInput,
+                   bool serverMode, bool wideMode);
+
+  void draw(const Rect& clip) override;
+  void onMouseDown(int x, int y) override;
+  void onMouseUp(int x, int y) override;
+  void onRightMouseUp(int x, int y) override;
+  void onMouseOver(int x, int y) override;
+  void onMouseLeave() override;
+  void onMouseTick() override;
+  void onThumbMove(int offset, int trackLength, Gump* thumb) override;
+  virtual void pickRow(int x, int y);
+  virtual void redraw();
+
+  void scrollUp();
+  void scrollDown();
+
+  ThumbGump* thumb = nullptr;
+  int arrowX = 0;
+  int upArrowY = 0;
+  int downArrowY = 0;
+  int rowFont = 5;
+  bool serverMode = false;
+  std::array<Rect, 2> extraColumns{};
+  bool closable = false;
+  UnicodeInputControl* caption = nullptr;
+  // The server list's three sort buttons (0 time zone, 1 fullness, 2 latency) run this.
+  std::function<void(int sortKey)> sortAction;
+
+ protected:
+  struct ListGeometry {};
+  // The embedded list's geometry: rows (20, 10) to (w - 20, h - 25), arrows 0 and h - 21.
+  ScrollChoiceGump(ListGeometry, Gump* owner, int art, int width, int height);
+  void onDestroy() override;
+  void addScrollControls();
+
+ private:
+  void drawTrack(Bitmap16& bitmap);
+};
+
+class ScrollChoiceList : public ScrollChoiceGump {
+ public:
+  ScrollChoiceList(Gump* owner, int art, int width, int height);
+  void draw(const Rect& clip) override;
+  void onRightMouseUp(int x, int y) override;
+  void pickRow(int x, int y) override;
+
+  GumpListener* listener = nullptr;
+  int listenerCode = 0;
+  int pickedIndex = -1;
+};
+
+class CPanelChoiceGump : public ChoiceListBase {
+ public:
+  CPanelChoiceGump(int x, int y, int width, int height, Gump* owner, InputControl* linkedInput, int art,
+                   bool wideMode);
+
+  void draw(const Rect& clip) override;
+  void onMouseDown(int x, int y) override;
+  void onMouseUp(int x, int y) override;
+  void onRightMouseUp(int x, int y) override;
+  void onMouseOver(int x, int y) override;
+  void onMouseLeave() override;
+  void onMouseTick() override;
+  bool isDisposable() const override { return false; }
+  void addChoice(int id, const std::string& text, uint16_t colour) { addEntry(id, text, colour); }
+  void pick(int x, int y);
+  void redraw();
+
+  int panelHover = 0;
+
+ protected:
+  void onDestroy() override;
+};
+
+// The font the panel rows are drawn and hit in.
+constexpr int kPanelRowFont = 9;
