@@ -9,7 +9,7 @@ kz=$1
 datagen=$2
 server=$3
 [ "${KZ_SKIP_XVFB_RUN:-0}" = 1 ] && { echo "sanitizer build: the plain build runs this"; exit 77; }
-command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || { echo "xvfb-run or xdotool missing: skipped"; exit 77; }
+command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null || { echo "xvfb-run, xdotool or import missing: skipped"; exit 77; }
 work=$(mktemp -d)
 trap 'kill "$server_pid" 2>/dev/null; rm -rf "$work"' EXIT
 "$datagen" "$work/data" >/dev/null || { echo "data set not written"; exit 1; }
@@ -37,6 +37,7 @@ xdotool key --window \$win Return; sleep 6           # log in with the filled en
 xdotool mousemove --window \$win 260 103 mousedown 1; sleep 0.4; xdotool mouseup 1
 sleep 6
 xdotool key --window \$win Return; sleep 6           # play the selected character
+import -window \$win "$work/world.png" 2>/dev/null    # the world as the player sees it
 kill -TERM \$pid                                      # SDL turns it into the window's close request
 wait \$pid
 echo "kz exit \$?" > "$work/kz.code"
@@ -56,4 +57,11 @@ layout="$work/data/Desktop/sample/Loopback/Loopling/desktop.kzs"
 [ "$(head -c 4 "$layout" | od -An -tx1 | tr -d ' \n')" = 01000000 ] || fail "desktop.kzs does not start with the player's serial"
 # The default layout's status window is the front window: its record follows the serial.
 [ "$(head -c 5 "$layout" | tail -c 1 | od -An -tx1 | tr -d ' \n')" = 01 ] || fail "desktop.kzs lost the status window"
+# The captured frame: the world around the player, the pool to the north-west and grass east of it.
+pixel() { convert "$work/world.png" -crop "1x1+$1+$2" -depth 8 txt:- | tail -n 1 | sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p'; }
+[ -f "$work/world.png" ] || fail "no frame captured in the world"
+read -r r g b <<< "$(pixel 200 20)"
+[ -n "$b" ] && [ "$b" -gt "$r" ] && [ "$b" -gt "$g" ] || fail "no water at (200, 20): $r $g $b"
+read -r r g b <<< "$(pixel 500 100)"
+[ -n "$g" ] && [ "$g" -gt "$r" ] && [ "$g" -gt "$b" ] || fail "no grass at (500, 100): $r $g $b"
 echo "front end under Xvfb: ok"
