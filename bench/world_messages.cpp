@@ -17,7 +17,7 @@
 #include "datagen/tiledata.h"
 #include "net/dispatch.h"
 #include "net/packet_lengths.h"
-#include "shell/client_core.h"
+#include "settings/client_core.h"
 #include "world/object_manager.h"
 #include "world/tile_data.h"
 #include "world/world_objects.h"

@@ -9,12 +9,12 @@
 #include "gump/html_text_control.h"
 #include "gump/minimize.h"
 #include "media/sound.h"
-#include "shell/options.h"
+#include "settings/options.h"
 #include "text/messenger.h"
-#include "view/gump_art.h"
-#include "view/spans.h"
-#include "view/unicode_text.h"
-#include "view/unicode_text_style.h"
+#include "graphics/gump_art.h"
+#include "graphics/spans.h"
+#include "graphics/unicode_text.h"
+#include "graphics/unicode_text_style.h"
 #include "windows/resize_gump.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <map>
 
-#include "view/rect.h"
+#include "graphics/rect.h"
 
 class Gump;
 class WorldObject;

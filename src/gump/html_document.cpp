@@ -6,10 +6,10 @@
 #include "base/strings.h"
 #include "gump/web_history.h"
 #include "text/help.h"
-#include "view/back_buffer.h"
-#include "view/html_colors.h"
-#include "view/unicode_fonts.h"
-#include "view/unicode_text_style.h"
+#include "graphics/back_buffer.h"
+#include "graphics/html_colors.h"
+#include "graphics/unicode_fonts.h"
+#include "graphics/unicode_text_style.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "gump/message_boxes.h"
 
-#include "gump/desktop.h"
+#include "windows/desktop.h"
 #include "gump/html_text_control.h"
 #include "mahjong/mahjong_board.h"
 

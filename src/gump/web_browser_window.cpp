@@ -3,7 +3,7 @@
 #include "gump/button_gump.h"
 #include "gump/html_text_control.h"
 #include "gump/web_history.h"
-#include "shell/client_core.h"
+#include "settings/client_core.h"
 #include "text/messenger.h"
 
 WebBrowserWindow* g_webBrowserWindow = nullptr;

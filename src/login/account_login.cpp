@@ -1,6 +1,6 @@
 #include "login/account_login.h"
 
-#include "shell/options.h"
+#include "settings/options.h"
 
 // The screen starts from the RememberAcctPW option and does not exist yet to change it.
 bool AccountLoginRemembersPassword() { return g_optRememberAcctPW != 0; }

@@ -1,6 +1,6 @@
 #include "media/music.h"
 
-#include "shell/options.h"
+#include "settings/options.h"
 
 void InitMusic() {}
 void ShutdownMusic() {}

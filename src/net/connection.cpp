@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "net/login_relay.h"
+#include "login/login_relay.h"
 #include "net/message_builders.h"
 #include "net/message_codec.h"
 #include "net/packet_lengths.h"

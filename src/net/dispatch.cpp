@@ -3,13 +3,13 @@
 #include <array>
 
 #include "login/race_change.h"
-#include "net/fight_messages.h"
-#include "net/login_messages.h"
-#include "net/logout_reply.h"
+#include "messages/fight_messages.h"
+#include "login/login_messages.h"
+#include "login/logout_reply.h"
 #include "net/message_codec.h"
-#include "net/player_messages.h"
-#include "net/range_message.h"
-#include "net/world_messages.h"
+#include "messages/player_messages.h"
+#include "messages/range_message.h"
+#include "messages/world_messages.h"
 
 namespace {
 

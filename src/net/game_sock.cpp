@@ -1,10 +1,10 @@
 #include "net/connection.h"
 #include "gump/gump.h"
 #include "net/dispatch.h"
-#include "net/login_relay.h"
+#include "login/login_relay.h"
 #include "platform/clock.h"
-#include "shell/client_core.h"
-#include "view/frame.h"
+#include "settings/client_core.h"
+#include "shell/frame.h"
 
 namespace {
 constexpr uint8_t kPauseId = 0x33;

@@ -6,11 +6,11 @@
 #include "media/movie.h"
 #include "net/connection.h"
 #include "shell/main_window.h"
-#include "shell/options.h"
+#include "settings/options.h"
 #include "base/tick.h"
 #include "text/macros.h"
 #include "text/speech_throttle.h"
-#include "view/frame.h"
+#include "shell/frame.h"
 #include "view/weather.h"
 #include "windows/path_following.h"
 #include "world/movement.h"
@@ -18,7 +18,7 @@
 #include "world/property_lists.h"
 #include "world/update_range.h"
 #include "world/weapon_abilities.h"
-#include "gump/desktop.h"
+#include "windows/desktop.h"
 
 uint32_t g_clockMs = 0;
 int32_t g_clockSeconds = 0;

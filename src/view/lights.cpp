@@ -6,10 +6,10 @@
 
 #include "base/data_files.h"
 #include "base/mapped_file.h"
-#include "shell/options.h"
-#include "view/back_buffer.h"
-#include "view/dirty_rects.h"
-#include "view/light_tables.h"
+#include "settings/options.h"
+#include "graphics/back_buffer.h"
+#include "graphics/dirty_rects.h"
+#include "graphics/light_tables.h"
 #include "world/terrain.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "view/rect.h"
+#include "graphics/rect.h"
 #include "view/world_inputs.h"
 
 constexpr int kLightBlockWidth = 64;

@@ -2,12 +2,12 @@
 
 #include <cstdlib>
 
-#include "shell/options.h"
-#include "view/art_cache.h"
-#include "view/rle_art.h"
-#include "view/roof_cutoff.h"
+#include "settings/options.h"
+#include "graphics/art_cache.h"
+#include "graphics/rle_art.h"
+#include "world/roof_cutoff.h"
 #include "view/transparency_circle.h"
-#include "view/world_grid.h"
+#include "world/world_grid.h"
 #include "world/house_designer.h"
 #include "world/terrain.h"
 #include "world/world_objects.h"

@@ -4,8 +4,8 @@
 #include <bit>
 #include <cmath>
 
-#include "view/back_buffer.h"
-#include "view/rle_art.h"
+#include "graphics/back_buffer.h"
+#include "graphics/rle_art.h"
 #include "world/terrain.h"
 
 uint8_t g_useCircleTrans = 0;

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "view/rect.h"
-#include "view/spans.h"
+#include "graphics/rect.h"
+#include "graphics/spans.h"
 #include "view/world_inputs.h"
 
 extern uint8_t g_useCircleTrans;     // "UseCircleTrans"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "gump/world_gumps.h"
-#include "view/back_buffer.h"
-#include "view/dirty_rects.h"
+#include "graphics/back_buffer.h"
+#include "graphics/dirty_rects.h"
 #include "view/follow_view.h"
-#include "view/world_grid.h"
+#include "world/world_grid.h"
 #include "world/facets.h"
 #include "world/movement.h"
 #include "world/object_manager.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "view/world_object.h"
+#include "world/world_object.h"
 #include "world/object_lists.h"
 
 class Gump;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "control_fixture.h"
+#include "gump/control_fixture.h"
 #include "datagen/control_arts.h"
 #include "gump/button_gump.h"
 #include "gump/framed_window.h"
@@ -16,9 +16,9 @@
 #include "gump/web_browser_window.h"
 #include "gump/web_history.h"
 #include "gump/yes_no_text_gump.h"
-#include "shell/client_core.h"
+#include "settings/client_core.h"
 #include "text/gm_call_list.h"
-#include "view/back_buffer.h"
+#include "graphics/back_buffer.h"
 #include "world/world_objects.h"
 
 namespace gumptest {

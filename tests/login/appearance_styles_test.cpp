@@ -6,7 +6,7 @@
 #include "login/appearance_styles.h"
 #include "login/start_locations.h"
 #include "net/server_addresses.h"
-#include "shell/features.h"
+#include "settings/features.h"
 
 namespace {
 

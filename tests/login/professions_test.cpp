@@ -5,7 +5,7 @@
 #include "login/new_character.h"
 #include "login/professions.h"
 #include "net/server_addresses.h"
-#include "shell/features.h"
+#include "settings/features.h"
 
 namespace {
 

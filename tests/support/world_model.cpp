@@ -2,10 +2,10 @@
 
 #include "base/validity.h"
 #include "datagen/tiledata.h"
-#include "shell/client_core.h"
+#include "settings/client_core.h"
 #include "support/base_dir.h"
-#include "view/world_grid.h"
-#include "view/world_object.h"
+#include "world/world_grid.h"
+#include "world/world_object.h"
 #include "windows/object_gumps.h"
 #include "world/object_manager.h"
 #include "world/placeholder_calls.h"

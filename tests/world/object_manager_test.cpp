@@ -11,7 +11,7 @@
 #include "world/placeholder_calls.h"
 #include "world/pools.h"
 #include "world/terrain.h"
-#include "world_fixture.h"
+#include "world/world_fixture.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "datagen/dataset.h"
 #include "net/connection.h"
-#include "shell/client_core.h"
-#include "view/world_grid.h"
+#include "settings/client_core.h"
+#include "world/world_grid.h"
 #include "world/map_fixture.h"
 #include "world/movement.h"
 #include "world/object_manager.h"
