@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "world/player_mobile.h"
 #include "datagen/art.h"
 #include "datagen/cursor_art.h"
 #include "platform/mouse.h"

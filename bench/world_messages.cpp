@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "world/player_mobile.h"
 #include "base/file_manager.h"
 #include "base/validity.h"
 #include "datagen/dataset.h"

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "world/player_mobile.h"
 #include "base/file_manager.h"
 #include "base/validity.h"
 #include "datagen/scene_graphics.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "world/player_mobile.h"
 #include "base/file_manager.h"
 #include "base/validity.h"
 #include "gump/gump.h"

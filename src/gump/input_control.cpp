@@ -1,3 +1,4 @@
+#include "view/targeting.h"
 #include "gump/input_control.h"
 
 #include <algorithm>

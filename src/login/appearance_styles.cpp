@@ -1,6 +1,6 @@
 #include "login/appearance_styles.h"
 
-#include "net/server_addresses.h"
+#include "settings/server_addresses.h"
 #include "settings/features.h"
 
 const HairStyle kHumanHair[kHairStyleCount] = {

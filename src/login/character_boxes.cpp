@@ -13,7 +13,7 @@
 #include "login/login_messages.h"
 #include "login/login_relay.h"
 #include "net/message_builders.h"
-#include "net/server_addresses.h"
+#include "settings/server_addresses.h"
 #include "settings/client_core.h"
 #include "settings/config_file.h"
 #include "graphics/back_buffer.h"

@@ -9,7 +9,7 @@
 #include "login/main_menu.h"
 #include "net/connection.h"
 #include "login/login_relay.h"
-#include "net/login_servers.h"
+#include "settings/login_servers.h"
 #include "net/message_builders.h"
 #include "settings/client_core.h"
 #include "shell/main_window.h"

@@ -1,3 +1,4 @@
+#include "world/player_mobile.h"
 #include "login/login_relay.h"
 
 #include <algorithm>
@@ -10,9 +11,9 @@
 #include "login/login_screens.h"
 #include "login/new_character.h"
 #include "net/connection.h"
-#include "net/login_servers.h"
+#include "settings/login_servers.h"
 #include "net/message_builders.h"
-#include "net/server_addresses.h"
+#include "settings/server_addresses.h"
 #include "settings/client_core.h"
 #include "settings/config_file.h"
 #include "login/igr_sessions.h"

@@ -1,3 +1,4 @@
+#include "messages/client_actions.h"
 #include "login/login_road.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@
 #include "media/movie.h"
 #include "net/connection.h"
 #include "login/login_relay.h"
-#include "net/login_servers.h"
+#include "settings/login_servers.h"
 #include "settings/client_core.h"
 #include "settings/config_file.h"
 #include "login/igr_sessions.h"

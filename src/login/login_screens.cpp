@@ -15,7 +15,7 @@
 #include "net/connection.h"
 #include "login/login_messages.h"
 #include "login/login_relay.h"
-#include "net/login_servers.h"
+#include "settings/login_servers.h"
 #include "net/message_builders.h"
 #include "net/shard_pinger.h"
 #include "net/sockets.h"

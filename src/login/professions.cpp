@@ -7,7 +7,7 @@
 
 #include "base/file_manager.h"
 #include "base/strings.h"
-#include "net/server_addresses.h"
+#include "settings/server_addresses.h"
 #include "settings/features.h"
 #include "l10n/cliloc.h"
 

@@ -1,3 +1,4 @@
+#include "messages/client_actions.h"
 #include "messages/fight_messages.h"
 
 #include "net/message_codec.h"

@@ -1,3 +1,5 @@
+#include "messages/client_actions.h"
+#include "world/player_mobile.h"
 #include "messages/player_messages.h"
 
 #include <cstdio>
@@ -30,7 +32,6 @@
 #include "world/property_lists.h"
 #include "world/terrain.h"
 
-int32_t g_globalLightLevel = 0;
 int32_t g_deathFade = 0;
 uint16_t g_mapArea[4] = {};
 

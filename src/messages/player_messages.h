@@ -12,8 +12,6 @@ void HandleGlobalLight(const uint8_t* message);    // 0x4F
 void HandleDeathScreen(const uint8_t* message);    // 0x2C
 void HandleCombatNotice(const uint8_t* message);   // 0x2F
 
-// 0..255, from 0x4F.
-extern int32_t g_globalLightLevel;
 // Set by 0x2C; the frame then runs the death fade.
 extern int32_t g_deathFade;
 // The map area of 0x1B and 0x76: x, y, width, height.

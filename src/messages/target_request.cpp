@@ -1,3 +1,4 @@
+#include "view/targeting.h"
 #include "messages/target_request.h"
 
 #include "net/connection.h"

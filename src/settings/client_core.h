@@ -27,18 +27,12 @@ void SaveCharacterData();
 
 extern uint32_t g_playerSerial;
 extern bool g_inWorld;
-// Serial of the player object, 0 when there is none.
-uint32_t PlayerObjectSerial();
-void SetPlayerObjectSerial(uint32_t serial);
-bool PlayerObjectExists();
+
+// Whole seconds of the system clock, read once per game step.
+extern int32_t g_clockSeconds;
+int32_t GetClockSeconds();
 void InitClient();
 void ShutdownClient();
-// The player object lives from start-up to shutdown.
-void CreatePlayerMobile();
-void DestroyPlayerMobile();
-// Every world entry starts the world afresh; a logout also stops the game-room sessions.
-void ResetWorldState();
-void ResetWorldStateForLogout();
 // "5.0.1a", built once.
 const char* GetClientVersionString();
 
@@ -46,11 +40,6 @@ const char* GetClientVersionString();
 extern int32_t g_requestedWarMode;
 // War-mode requests sent so far.
 extern uint32_t g_warModeRequestCount;
-// Asks the server for war (1), peace (0) or the opposite of the current mode (-1).
-void RequestWarMode(int wanted);
-// The server's war-mode state for the player.
-void ApplyWarMode(int state);
-bool PlayerInWarMode();
 
 // The bytes sent after the wanted state in every war-mode request.
 extern uint8_t g_warModeBytes[3];
@@ -61,9 +50,6 @@ class WorldObject;
 // Called by the world view with the object a target click chose.
 using TargetCallback = void (*)(WorldObject* target);
 extern TargetCallback g_targetCallback;
-void BeginTargeting();
-// Ends targeting and a running placement preview (or releases the preview's objects).
-void CancelTargeting();
 // What the target cursor is for (2: a control picks a mobile), what answers the pick, and the
 // server's flags of the current target request.
 extern int g_targetType;
@@ -72,10 +58,4 @@ extern uint32_t g_targetFlags;
 // Set while a pending target takes no answers.
 extern bool g_targetSuspended;
 
-// Text commands (0x12): sent at once, or once a location (mode 1) or a mobile (mode 2) is chosen.
-void SendTextCommand(int type, const char* text);
-void StartTextCommand(const char* name, int mode, int number);
-void SendTargetedTextCommand(WorldObject* target);
 
-// After each frame: with the frame counter on, the speech line shows its text again.
-void RefreshSpeechLineText();

@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "login/account_login.h"
-#include "net/login_servers.h"
+#include "settings/login_servers.h"
 #include "platform/files.h"
 #include "platform/name_lookup.h"
 #include "settings/client_core.h"

@@ -6,8 +6,8 @@
 
 #include "login/account_login.h"
 #include "settings/audio_settings.h"
-#include "net/login_servers.h"
-#include "net/server_addresses.h"
+#include "settings/login_servers.h"
+#include "settings/server_addresses.h"
 #include "settings/client_core.h"
 #include "settings/config_file.h"
 #include "settings/options.h"

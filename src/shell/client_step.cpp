@@ -21,7 +21,6 @@
 #include "windows/desktop.h"
 
 uint32_t g_clockMs = 0;
-int32_t g_clockSeconds = 0;
 GameClock g_gameClock = {0, 0, 0};
 int32_t g_armDisarmWait = 0;
 
@@ -104,7 +103,6 @@ void ClientTick(int skipDraw) {
 }
 
 uint32_t GetClockMs() { return g_clockMs; }
-int32_t GetClockSeconds() { return g_clockSeconds; }
 
 void ResetClientStep() {
   g_last33Group = 0;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "settings/client_core.h"
+
 struct GameClock {
   int32_t hour;
   int32_t minute;
@@ -11,7 +13,6 @@ struct GameClock {
 };
 
 extern uint32_t g_clockMs;
-extern int32_t g_clockSeconds;
 extern GameClock g_gameClock;
 extern int32_t g_armDisarmWait;
 
@@ -19,7 +20,6 @@ extern int32_t g_armDisarmWait;
 void ClientTick(int skipDraw);
 
 uint32_t GetClockMs();
-int32_t GetClockSeconds();
 
 // Advances the game clock by one second (20 seconds to the minute).
 void AdvanceGameClock(GameClock& clock);

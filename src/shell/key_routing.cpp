@@ -3,6 +3,8 @@
 #include <string>
 #include <type_traits>
 
+#include "messages/client_actions.h"
+#include "world/player_mobile.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "platform/clipboard.h"

@@ -1,3 +1,4 @@
+#include "messages/client_actions.h"
 #include "shell/main_window.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+#include "world/player_mobile.h"
 #include "shell/startup.h"
 
 #include <cstdio>

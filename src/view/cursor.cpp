@@ -1,3 +1,4 @@
+#include "world/player_mobile.h"
 #include "view/cursor.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "view/world_inputs.h"
 
-#include "messages/player_messages.h"
+#include "world/world_objects.h"
 #include "world/world_grid.h"
 #include "world/movement.h"
 #include "world/tile_data.h"

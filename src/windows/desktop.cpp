@@ -12,7 +12,7 @@
 #include "gump/minimize.h"
 #include "gump/web_browser_window.h"
 #include "net/connection.h"
-#include "net/login_servers.h"
+#include "settings/login_servers.h"
 #include "net/message_builders.h"
 #include "settings/char_data.h"
 #include "settings/client_core.h"

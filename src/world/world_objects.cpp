@@ -33,6 +33,7 @@ PreviewList g_previewObjectList;
 PlayerMobile* g_player = nullptr;
 int32_t g_mobileCount = 0;
 int32_t g_personalLightLevel = 0;
+int32_t g_globalLightLevel = 0;
 
 namespace {
 

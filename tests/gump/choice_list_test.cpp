@@ -13,7 +13,7 @@
 #include "gump/waiting_gump.h"
 #include "login/login_screens.h"
 #include "login/main_menu.h"
-#include "net/login_servers.h"
+#include "settings/login_servers.h"
 #include "settings/options.h"
 #include "support/base_dir.h"
 #include "support/temp_dir.h"

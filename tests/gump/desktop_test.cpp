@@ -19,7 +19,7 @@
 #include "support/world_messages.h"
 #include "gump/gump_fixture.h"
 #include "net/connection.h"
-#include "net/login_servers.h"
+#include "settings/login_servers.h"
 #include "settings/client_core.h"
 #include "settings/server_config_files.h"
 #include "support/net_client.h"

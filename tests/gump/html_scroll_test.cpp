@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "world/player_mobile.h"
 #include "gump/control_fixture.h"
 #include "datagen/control_arts.h"
 #include "gump/button_gump.h"

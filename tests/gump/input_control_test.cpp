@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "view/targeting.h"
 #include "gump/control_fixture.h"
 #include "gump/input_control.h"
 #include "net/connection.h"

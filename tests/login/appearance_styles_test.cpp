@@ -5,7 +5,7 @@
 
 #include "login/appearance_styles.h"
 #include "login/start_locations.h"
-#include "net/server_addresses.h"
+#include "settings/server_addresses.h"
 #include "settings/features.h"
 
 namespace {

@@ -28,7 +28,7 @@
 #include "login/screen_fixture.h"
 #include "settings/client_core.h"
 #include "settings/features.h"
-#include "net/server_addresses.h"
+#include "settings/server_addresses.h"
 #include "settings/server_config_files.h"
 #include "graphics/fonts.h"
 #include "gump/hue_picker.h"

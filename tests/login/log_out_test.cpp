@@ -16,7 +16,7 @@
 #include "login/screens.h"
 #include "net/connection.h"
 #include "net/dispatch.h"
-#include "net/login_servers.h"
+#include "settings/login_servers.h"
 #include "login/screen_fixture.h"
 #include "settings/client_core.h"
 #include "settings/server_config_files.h"

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "world/player_mobile.h"
 #include "gump/waiting_gump.h"
 #include "login/login_fixture.h"
 #include "support/bytes.h"

@@ -4,7 +4,7 @@
 
 #include "login/new_character.h"
 #include "login/professions.h"
-#include "net/server_addresses.h"
+#include "settings/server_addresses.h"
 #include "settings/features.h"
 
 namespace {

@@ -1,4 +1,5 @@
 // The war-mode message: the fighting style kept, the war state applied and the request answered.
+#include "messages/client_actions.h"
 #include "world/world_fixture.h"
 
 namespace {

@@ -1,4 +1,5 @@
 // The login confirmation and the player's own messages.
+#include "messages/client_actions.h"
 #include "datagen/scene_graphics.h"
 #include "media/music.h"
 #include "messages/player_messages.h"

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "messages/client_actions.h"
+#include "view/targeting.h"
+#include "world/player_mobile.h"
 #include "base/data_files.h"
 #include "base/file_manager.h"
 #include "base/random.h"

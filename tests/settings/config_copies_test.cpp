@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "settings/audio_settings.h"
-#include "net/server_addresses.h"
+#include "settings/server_addresses.h"
 #include "settings/settings_fixture.h"
 #include "base/report.h"
 #include "settings/settings_files.h"

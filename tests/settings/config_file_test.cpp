@@ -6,7 +6,7 @@
 
 #include "login/account_login.h"
 #include "settings/audio_settings.h"
-#include "net/server_addresses.h"
+#include "settings/server_addresses.h"
 #include "datagen/dataset.h"
 #include "datagen/login_cfg.h"
 #include "settings/settings_fixture.h"

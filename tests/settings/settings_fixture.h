@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "net/login_servers.h"
-#include "net/server_addresses.h"
+#include "settings/login_servers.h"
+#include "settings/server_addresses.h"
 #include "settings/client_core.h"
 #include "settings/config_file.h"
 #include "base/file_manager.h"

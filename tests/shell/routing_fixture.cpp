@@ -1,3 +1,5 @@
+#include "messages/client_actions.h"
+#include "world/player_mobile.h"
 #include "settings/audio_settings.h"
 #include "settings/display_settings.h"
 #include "graphics/presentation.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "view/targeting.h"
 #include "login/login_road.h"
 #include "platform/named_object.h"
 #include "platform/window.h"

@@ -1,3 +1,4 @@
+#include "world/player_mobile.h"
 #include "support/world_model.h"
 
 #include "base/validity.h"

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "messages/client_actions.h"
+#include "world/player_mobile.h"
 #include "datagen/art.h"
 #include "datagen/cursor_art.h"
 #include "net/connection.h"

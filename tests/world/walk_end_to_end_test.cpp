@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "world/player_mobile.h"
 #include "base/data_files.h"
 #include "datagen/dataset.h"
 #include "datagen/terrain_area.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "world/player_mobile.h"
 #include "datagen/dataset.h"
 #include "net/connection.h"
 #include "settings/client_core.h"

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "world/player_mobile.h"
 #include "base/data_files.h"
 #include "settings/client_core.h"
 #include "datagen/dataset.h"

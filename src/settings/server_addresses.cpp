@@ -1,4 +1,4 @@
-#include "net/server_addresses.h"
+#include "settings/server_addresses.h"
 
 uint32_t g_editServerAddress = 0;
 uint16_t g_editServerPort = 0;

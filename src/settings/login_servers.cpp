@@ -1,4 +1,4 @@
-#include "net/login_servers.h"
+#include "settings/login_servers.h"
 
 LoginServerList g_loginServers;
 LoginServerList g_backupLoginServers;
