@@ -17,7 +17,6 @@ int32_t g_backBufferScrollColumn = 0;
 int32_t g_backBufferScrollRow = 0;
 Point g_gameAreaPosition = {0, 0};
 
-uint8_t g_use565 = 0;
 int32_t g_redShift = 10;
 int32_t g_greenShift = 5;
 uint16_t g_halfMask = 0x7BDE;
@@ -134,3 +133,5 @@ void TileToScreen(int mapX, int mapY, int& screenX, int& screenY) {
   screenX = (mapX - mapY + g_facetWidth) * 22 - g_viewOffset.x;
   screenY = (mapX + mapY) * 22 - g_viewOffset.y + 20;
 }
+
+void LayOutGameArea() {}

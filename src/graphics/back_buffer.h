@@ -7,6 +7,8 @@
 // pointer only for pixels that lie inside the array.
 #pragma once
 
+#include "settings/display_settings.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -39,7 +41,6 @@ extern int32_t g_backBufferScrollRow;
 extern Point g_gameAreaPosition;
 
 // The back buffer holds 565 pixels (the program's own colours stay 555).
-extern uint8_t g_use565;
 extern int32_t g_redShift;         // 10
 extern int32_t g_greenShift;       // 5
 extern uint16_t g_halfMask;        // 0x7BDE
@@ -52,6 +53,8 @@ int GetGameWindowHalfWidth();
 int GetGameWindowHalfHeight();
 // Exactly 800x600 selects 800x600, anything else 640x480; then rebuilds the back buffer.
 void SetGameWindowSize(int width, int height);
+// Lays the game-area edges out again and tells the world view of the game window's size.
+void LayOutGameArea();
 
 // Grows the buffer to at least the game window, allocates the save buffer, invalidates the screen.
 void ResizeBackBuffer();

@@ -3,6 +3,8 @@
 // number or index from the server or a file can never reach past the table.
 #pragma once
 
+#include "settings/color_text.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -43,5 +45,3 @@ std::optional<std::vector<uint8_t>> ReadHuesFile();
 
 // Entry index 1..1000 whose tableEnd colour is nearest to the 555 colour; 0 when none is used.
 int FindNearestHue(int color);
-// "#rrggbb", a decimal 0xRRGGBB value (both give a 555 colour) or a negative decimal (unchanged).
-int ParseColor(const char* text);

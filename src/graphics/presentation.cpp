@@ -14,9 +14,6 @@
 #include "settings/options.h"
 #include "graphics/back_buffer.h"
 
-uint8_t g_fullScreenActive = 0;
-uint8_t g_gdiFullScreen = 0;
-uint8_t g_pageFlipSetting = 1;
 uint8_t g_pageFlipping = 0;
 uint8_t g_surfaceIs565 = 0;
 

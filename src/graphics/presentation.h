@@ -3,14 +3,13 @@
 // rectangles; full screen, in two linear runs, repacked to 565 when the display needs it.
 #pragma once
 
+#include "settings/display_settings.h"
+
 #include <cstdint>
 #include <memory>
 
 #include "platform/presenter.h"
 
-extern uint8_t g_fullScreenActive;  // full screen is set up; selects the full-screen paths
-extern uint8_t g_gdiFullScreen;     // "GDIFullScreen": full screen copies rectangles as windowed
-extern uint8_t g_pageFlipSetting;   // "PageFlip", on by default
 extern uint8_t g_pageFlipping;      // full-screen frames are flipped in
 extern uint8_t g_surfaceIs565;      // the full-screen display takes 565 pixels
 

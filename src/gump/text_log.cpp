@@ -4,7 +4,7 @@
 
 #include "view/cursor.h"
 #include "settings/options.h"
-#include "text/popup_help.h"
+#include "settings/popup_help.h"
 #include "graphics/back_buffer.h"
 #include "graphics/spans.h"
 #include "graphics/unicode_fonts.h"

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "login/account_login.h"
+#include "settings/account_login.h"
 #include "settings/login_servers.h"
 #include "platform/files.h"
 #include "platform/name_lookup.h"

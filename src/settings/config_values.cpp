@@ -1,10 +1,14 @@
 // The value rules of the settings keys: how each key's text becomes the variable that owns it.
+
+#include "settings/display_settings.h"
+#include "settings/settings_hooks.h"
+#include "settings/color_text.h"
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <string>
 
-#include "login/account_login.h"
+#include "settings/account_login.h"
 #include "settings/audio_settings.h"
 #include "settings/login_servers.h"
 #include "settings/server_addresses.h"
@@ -16,10 +20,6 @@
 #include "base/text_field.h"
 #include "settings/journal_settings.h"
 #include "settings/translation_settings.h"
-#include "settings/display_settings.h"
-#include "graphics/hues.h"
-#include "view/transparency_circle.h"
-#include "world/multi_cache.h"
 
 namespace {
 
@@ -205,7 +205,7 @@ void ApplyGamePlayWindowSize(std::string_view value) {
   CopyToField(g_optGamePlayWindowSize, sizeof g_optGamePlayWindowSize, value);
   int width = 0, height = 0;
   std::sscanf(g_optGamePlayWindowSize, "%dx%d", &width, &height);
-  SetGameWindowSize(width, height);
+  if (g_settingsHooks.gameWindowSizeChosen) g_settingsHooks.gameWindowSizeChosen(width, height);
 }
 
 void ApplyOrderCache(std::string_view value) {
@@ -236,7 +236,7 @@ void ApplyCircleCentre(std::string_view value) {
   std::string text(value);
   int x = 0, y = 0;
   std::sscanf(text.c_str(), "%d,%d", &x, &y);
-  TransparencyCircle::setCentre(x, y);
+  if (g_settingsHooks.circleCentreChosen) g_settingsHooks.circleCentreChosen(x, y);
 }
 
 int32_t Clamp(int32_t value, int32_t low, int32_t high) { return value < low ? low : value > high ? high : value; }
@@ -290,7 +290,7 @@ void ApplySpecialRule(int id, std::string_view value, bool fromConfiguration) {
       if (Is(value, "fast")) g_optMouseThread = 1;
       break;
     case kCfgJournalSaveFile: SetJournalSaveFile(std::string(value)); break;
-    case kCfgCircleTransRadius: TransparencyCircle::setRadius(Atoi(value)); break;
+    case kCfgCircleTransRadius: NotifyOptionChanged(&g_circleTransRadius, Atoi(value)); break;
     case kCfgCircleTransPos: ApplyCircleCentre(value); break;
     case kCfgToolTipFont: g_optToolTipFont = Clamp(Atoi(value), 0, 2); break;
     case kCfgPopupHelpTextFont: g_optPopupHelpTextFont = Clamp(Atoi(value), 0, 2); break;
@@ -324,14 +324,14 @@ void ApplySpecialRule(int id, std::string_view value, bool fromConfiguration) {
     }
     case kCfgHouseCacheSize:
       g_optHouseCacheSize = Atoi(value);
-      TrimMultiCache(g_optHouseCacheSize);
+      NotifyOptionChanged(&g_optHouseCacheSize, g_optHouseCacheSize);
       break;
     default:
       if (id >= kCfgHighlightColorInnocent && id <= kCfgHighlightColorMurderer) {
         int index = id - kCfgHighlightColorInnocent;
         g_optHighlightColor[index] = Atoi(value);
         // The colour waits for the hue table to be turned into its nearest hue.
-        g_pendingHighlightColors[index + 1] = ParseColor(std::string(value).c_str()) | 1;
+        if (g_settingsHooks.highlightColorRead) g_settingsHooks.highlightColorRead(index + 1, std::string(value).c_str());
       }
       break;  // the keys without effect when read
   }

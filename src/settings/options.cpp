@@ -1,28 +1,25 @@
 #include "settings/options.h"
 
+#include "settings/display_settings.h"
+#include "settings/settings_hooks.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "gump/tooltip.h"
-#include "login/account_login.h"
+#include "settings/account_login.h"
 #include "settings/audio_settings.h"
 #include "settings/client_core.h"
 #include "settings/config_file.h"
 #include "base/random.h"
-#include "shell/main_window.h"
 #include "base/report.h"
 #include "settings/settings_files.h"
 #include "base/text_field.h"
 #include "settings/journal_settings.h"
-#include "text/popup_help.h"
+#include "settings/popup_help.h"
 #include "settings/translation_settings.h"
-#include "settings/display_settings.h"
-#include "graphics/presentation.h"
-#include "view/transparency_circle.h"
-#include "world/multi_cache.h"
 
 uint8_t g_optAllowPathfind = 1, g_optHoldTabForCombat = 1, g_optOffsetGumps = 1, g_optAutoArrangeMinimized = 1;
 uint8_t g_optAssumePlayAsGhost = 1, g_optScaleBarkTimes = 1, g_optFrameSkipping = 0, g_optNotorietyQuery = 1;
@@ -66,6 +63,8 @@ uint8_t g_optCensorBlood = 0, g_optOmitBlood = 0, g_optFilterWeather = 0, g_optR
 uint8_t g_optClientFirstLaunch = 0;
 bool g_popupHelpConfigured = false;
 bool g_restartNoticeNeeded = false;
+
+SettingsHooks g_settingsHooks;
 
 namespace {
 
@@ -316,8 +315,7 @@ bool RewriteSettingsAt(const std::string& path, bool dropPasswords) {
 void ApplyWindowSizeText(const char* text) {
   int width = 0, height = 0;
   std::sscanf(text, "%dx%d", &width, &height);
-  SetGameWindowSize(width, height);
-  LayOutGameArea();
+  if (g_settingsHooks.gameWindowSizeChosen) g_settingsHooks.gameWindowSizeChosen(width, height);
 }
 
 }  // namespace
@@ -341,13 +339,13 @@ uint8_t GetBooleanOptionDefault(const WideString& key) {
 void SetBooleanOption(const WideString& key, uint8_t value) {
   const BooleanOption* row = FindRow(kBooleanOptions, key);
   if (row) {
-    if (row->variable == &g_fullScreen) SetFullScreen(value);
     if (row->variable == &g_soundEnabled) EnableSound(value);
     if (row->variable == &g_musicEnabled) EnableMusic(value);
     if (row->variable == &g_optPopupHelpEnabled) g_popupHelp.enabled = value;
     if (row->variable == &g_optPopupHelpSticky) g_popupHelp.sticky = value;
     if (row->variable == &g_optPopupHelpPersistant) g_popupHelp.persistent = value;
     *row->variable = value;
+    NotifyOptionChanged(row->variable, value);
     return;
   }
   if (NextStartOption* next = FindNextStart(key)) {
@@ -406,12 +404,11 @@ int32_t GetIntOptionDefault(const WideString& key) {
 void SetIntOption(const WideString& key, int32_t value) {
   const NumberOption* row = FindRow(kIntOptions, key);
   if (!row) return;
-  if (row->variable == &g_circleTransRadius) TransparencyCircle::setRadius(value);
   if (row->variable == &g_optPopupHelpPreDelay) g_popupHelp.preDelay = value;
   if (row->variable == &g_soundVolume) SetSoundVolume(value);
   if (row->variable == &g_musicVolume) SetMusicVolume(value);
   *row->variable = value;
-  if (row->variable == &g_optHouseCacheSize) TrimMultiCache(value);
+  NotifyOptionChanged(row->variable, value);
 }
 
 int32_t GetFontOption(const WideString& key) {
@@ -428,8 +425,8 @@ void SetFontOption(const WideString& key, int32_t value) {
   const NumberOption* row = FindRow(kFontOptions, key);
   if (!row) return;
   if (row->variable == &g_optPopupHelpTextFont) g_popupHelp.textFont = value;
-  if (row->variable == &g_optToolTipFont) SetToolTipFont(value);
   *row->variable = value;
+  NotifyOptionChanged(row->variable, value);
 }
 
 const char* GetStringOption(const WideString& key) {
@@ -467,9 +464,8 @@ void SetStringOption(const WideString& key, const WideString& value) {
     if (mode >= 0) g_itemPropsMode = mode;
   }
   CopyToField(row->text, kOptionTextSize, narrowed);
-  if (resolutionChanged && g_fullScreenActive) {
-    SetFullScreen(0);
-    SetFullScreen(1);
+  if (resolutionChanged && g_fullScreenActive && g_settingsHooks.fullScreenResolutionChanged) {
+    g_settingsHooks.fullScreenResolutionChanged();
   }
   if (std::strcmp(g_optFullScreenRes, "640x480") == 0 && std::strcmp(g_optGamePlayWindowSize, "800x600") == 0) {
     SetStringOption(WideString("FullScreenRes"), WideString("800x600"));

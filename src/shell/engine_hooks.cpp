@@ -1,10 +1,19 @@
 #include "shell/engine_hooks.h"
 
+#include "graphics/back_buffer.h"
+#include "graphics/hues.h"
 #include "gump/gump.h"
+#include "gump/tooltip.h"
 #include "login/login_relay.h"
 #include "messages/message_handlers.h"
 #include "net/net_hooks.h"
+#include "settings/display_settings.h"
+#include "settings/options.h"
+#include "settings/settings_hooks.h"
 #include "shell/frame.h"
+#include "shell/main_window.h"
+#include "view/transparency_circle.h"
+#include "world/multi_cache.h"
 
 namespace {
 
@@ -31,9 +40,37 @@ void InstallNetHooks() {
   g_netHooks.runHandler = RunHandler;
 }
 
+void OptionChanged(const void* variable, int32_t value) {
+  if (variable == &g_fullScreen) SetFullScreen(value != 0);
+  if (variable == &g_circleTransRadius) TransparencyCircle::setRadius(value);
+  if (variable == &g_optHouseCacheSize) TrimMultiCache(value);
+  if (variable == &g_optToolTipFont) SetToolTipFont(value);
+}
+
+void RestartFullScreen() {
+  SetFullScreen(false);
+  SetFullScreen(true);
+}
+
+void ChooseGameWindowSize(int width, int height) {
+  SetGameWindowSize(width, height);
+  LayOutGameArea();
+}
+
+void ReadHighlightColor(int slot, const char* text) { g_pendingHighlightColors[slot] = ParseColor(text) | 1; }
+
+void InstallSettingsHooks() {
+  g_settingsHooks.optionChanged = OptionChanged;
+  g_settingsHooks.fullScreenResolutionChanged = RestartFullScreen;
+  g_settingsHooks.gameWindowSizeChosen = ChooseGameWindowSize;
+  g_settingsHooks.circleCentreChosen = TransparencyCircle::setCentre;
+  g_settingsHooks.highlightColorRead = ReadHighlightColor;
+}
+
 }  // namespace
 
 void InstallEngineHooks() {
+  InstallSettingsHooks();
   InstallNetHooks();
   RegisterMessageHandlers();
 }

@@ -8,8 +8,6 @@
 #include "graphics/rle_art.h"
 #include "world/terrain.h"
 
-uint8_t g_useCircleTrans = 0;
-int32_t g_circleTransRadius = 64;
 
 namespace {
 

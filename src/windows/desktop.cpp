@@ -22,7 +22,7 @@
 #include "settings/options.h"
 #include "settings/server_config_files.h"
 #include "settings/settings_files.h"
-#include "login/account_login.h"
+#include "settings/account_login.h"
 #include "text/messenger.h"
 #include "graphics/back_buffer.h"
 #include "graphics/dirty_rects.h"

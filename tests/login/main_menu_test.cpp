@@ -8,7 +8,7 @@
 #include "datagen/kz_cfg.h"
 #include "datagen/screen_art.h"
 #include "gump/input_control.h"
-#include "login/account_login.h"
+#include "settings/account_login.h"
 #include "login/main_menu.h"
 #include "login/screen_button.h"
 #include "platform/locale.h"

@@ -4,7 +4,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "login/account_login.h"
+#include "graphics/back_buffer.h"
+#include "settings/account_login.h"
 #include "settings/audio_settings.h"
 #include "settings/server_addresses.h"
 #include "datagen/dataset.h"

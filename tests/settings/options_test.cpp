@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "graphics/back_buffer.h"
 #include "settings/audio_settings.h"
 #include "settings/display_settings.h"
 #include "graphics/presentation.h"
@@ -10,7 +11,7 @@
 #include "settings/audio_settings.h"
 #include "settings/settings_fixture.h"
 #include "base/random.h"
-#include "text/popup_help.h"
+#include "settings/popup_help.h"
 #include "settings/display_settings.h"
 #include "view/transparency_circle.h"
 

@@ -1,4 +1,4 @@
-#include "login/account_login.h"
+#include "settings/account_login.h"
 
 #include "settings/options.h"
 

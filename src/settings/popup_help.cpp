@@ -1,4 +1,4 @@
-#include "text/popup_help.h"
+#include "settings/popup_help.h"
 
 PopupHelpSettings g_popupHelp;
 bool g_usePopupHelpFont = false;
