@@ -4,7 +4,6 @@
 
 #include "base/data_files.h"
 #include "graphics/rle_art.h"
-#include "world/world_grid.h"
 
 namespace {
 
@@ -118,10 +117,5 @@ int ApplyArtPatch(const uint8_t* record, size_t received, int32_t tileId, int32_
   }
   // The files were rewritten and remapped: nothing fetched before may be used.
   GetArtCache().clear();
-  if (land) {
-    InvalidateLandTilesWithGraphic(tileId);
-  } else {
-    RefreshItemsWithGraphic(tileId - static_cast<int32_t>(kStaticArtBase));
-  }
   return 1;
 }

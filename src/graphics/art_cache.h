@@ -50,7 +50,8 @@ void SetArtRecordSource(ArtRecordSource source);
 
 // Writes a server art patch (edit servers only): ids 0..0x3FFF land art of 2048 bytes, the others
 // static art whose length the record's header gives; a length of -1 writes an empty entry. The
-// record must hold that many bytes of the received ones, else nothing is written. 1 when written.
+// record must hold that many bytes of the received ones, else nothing is written. 1 when written;
+// the caller then has the world's land cells and items of that graphic drawn again.
 int ApplyArtPatch(const uint8_t* record, size_t received, int32_t tileId, int32_t length, uint32_t extra);
 // Where a patch record goes: the art files' patch writer. Until the data files are reached it
 // writes nothing (unless a test installs a sink).

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "graphics/dirty_rects.h"
-#include "world/terrain.h"
 
 Extent g_gameWindowSize = {640, 480};
 Extent g_backBufferSize = {640, 480};
@@ -129,9 +128,5 @@ uint16_t PackColor(int red, int green, int blue) {
   return static_cast<uint16_t>((((red & 0xFF) >> 3) << 10) | (((green & 0xFF) >> 3) << 5) | ((blue & 0xFF) >> 3));
 }
 
-void TileToScreen(int mapX, int mapY, int& screenX, int& screenY) {
-  screenX = (mapX - mapY + g_facetWidth) * 22 - g_viewOffset.x;
-  screenY = (mapX + mapY) * 22 - g_viewOffset.y + 20;
-}
 
 void LayOutGameArea() {}

@@ -72,8 +72,6 @@ uint16_t PackColor(int red, int green, int blue);
 // 555 to 565: red and green move up one bit, the new lowest green bit is 0.
 inline uint16_t Repack565(uint16_t p) { return static_cast<uint16_t>(((p & 0xFFE0) << 1) | (p & 0x1F)); }
 
-// Map cell to game-window pixel (z not counted).
-void TileToScreen(int mapX, int mapY, int& screenX, int& screenY);
 
 // W*H, 0 while there is no buffer.
 int32_t RingSize();

@@ -6,13 +6,6 @@
 
 #include "settings/options.h"
 #include "graphics/back_buffer.h"
-#include "view/lights.h"
-#include "view/cursor.h"
-#include "view/picking.h"
-#include "windows/world_view_gump.h"
-#include "world/house_designer.h"
-#include "world/multi_preview.h"
-#include "world/world_grid.h"
 
 Rect g_dirtyRects[kDirtyRectRaisedCapacity] = {};
 int g_dirtyRectCount = 0;
@@ -28,13 +21,6 @@ bool MissesGameWindow(const Rect& r) {
   return r.left >= g_gameWindowSize.width || r.right <= 0 || r.top >= g_gameWindowSize.height || r.bottom <= 0;
 }
 
-Rect ClampToGameWindow(Rect r) {
-  r.left = std::max(r.left, 0);
-  r.top = std::max(r.top, 0);
-  r.right = std::min(r.right, g_gameWindowSize.width);
-  r.bottom = std::min(r.bottom, g_gameWindowSize.height);
-  return r;
-}
 
 // Game-window linear position of the seam: positions at or above it lie before the ring start.
 int64_t SeamPosition() { return static_cast<int64_t>(RingSize()) - g_backBufferScroll; }
@@ -56,6 +42,14 @@ void ZeroGameRows(int32_t x, int32_t y, int32_t width, int32_t rows) {
 }
 
 }  // namespace
+
+Rect ClampToGameWindow(Rect r) {
+  r.left = std::max(r.left, 0);
+  r.top = std::max(r.top, 0);
+  r.right = std::min(r.right, g_gameWindowSize.width);
+  r.bottom = std::min(r.bottom, g_gameWindowSize.height);
+  return r;
+}
 
 void AddDirtyRect(const Rect* rect) {
   if (!rect || g_fullRedrawPending || g_deathFadeStep != 0 || MissesGameWindow(*rect)) return;
@@ -164,55 +158,4 @@ std::optional<ptrdiff_t> RingOriginOfRect(const Rect& r) {
   const int64_t origin = first >= SeamPosition() ? g_backBufferScroll - size : g_backBufferScroll;
   if (origin + first < 0 || origin + last >= size) return std::nullopt;
   return static_cast<ptrdiff_t>(origin);
-}
-
-namespace {
-
-// Draws one listed rectangle from the ring start. The rectangle lies on one side of the seam, so
-// origin + y*W + x stays inside the buffer for every pixel of it.
-void RedrawRect(Rect r) {
-  r = ClampToGameWindow(r);
-  if (r.isEmpty()) return;
-  std::optional<ptrdiff_t> origin = RingOriginOfRect(r);
-  if (!origin) return;
-  DrawWorldRect(r, g_backBuffer, *origin);
-  if (g_optColoredLighting) {
-    RenderColoredLight(r, g_backBuffer, *origin);
-  } else {
-    RenderLight(r, g_backBuffer, *origin);
-  }
-}
-
-// The preview's ghost objects follow the cursor's map cell every frame. Only over the world view,
-// with the house designer placing, is the position taken relative to the game area and the
-// designer's floor; elsewhere the window position stands as it is.
-void PlaceMultiPreviewAtCursor() {
-  int x = 0, y = 0;
-  GetCursorPosition(x, y);
-  const int mode = HouseDesigner::getMode();
-  const bool overWorldView = g_worldViewGump && GumpUnderPoint(x, y, nullptr, true) == g_worldViewGump;
-  if (overWorldView && (mode == 0 || mode == 2 || mode == 3 || mode == 4)) {
-    x -= g_gameAreaPosition.x;
-    y -= g_gameAreaPosition.y - HouseDesigner::getFloorPixelOffset();
-  }
-  int mapX = -1, mapY = -1;
-  GetMapPositionAt(x, y, mapX, mapY);
-  g_multiPreview->draw(mapX, mapY);
-}
-
-}  // namespace
-
-void RedrawDirtyRects() {
-  const bool preview = IsMultiPreviewActive();
-  if (preview) PlaceMultiPreviewAtCursor();
-  if (g_backBuffer) {
-    for (int i = 0; i < g_dirtyRectCount; ++i) RedrawRect(g_dirtyRects[i]);
-  }
-  g_fullRedrawPending = false;
-  g_dirtyRectCount = 0;
-  if (preview) {
-    g_dirtyRectsRaisedCap = true;
-    ReleasePreviewObjects();
-    g_dirtyRectsRaisedCap = false;
-  }
 }

@@ -21,6 +21,8 @@ extern bool g_fullRedrawPending;
 // 0 normally, 1..31 while the death fade runs.
 extern int32_t g_deathFadeStep;
 
+// A rectangle cut to the game window.
+Rect ClampToGameWindow(Rect r);
 // The entry point of invalidation (game-window coordinates); splits at the ring seam.
 void AddDirtyRect(const Rect* rect);
 // Adds a rectangle without overlapping those listed; a full list turns into a full redraw.
@@ -33,8 +35,6 @@ void ScrollScreenAndInvalidate(int dx, int dy);
 void InvalidateScreen();
 // As InvalidateScreen, even while a full redraw is pending.
 void ResetScreen();
-// Draws the world and the light pass into every listed rectangle, then empties the list.
-void RedrawDirtyRects();
 
 // Where a rectangle of the game window starts in the ring: game-window pixel (x, y) of it is
 // g_backBuffer[origin + y * W + x], every such index inside the buffer. None for an empty rectangle

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "platform/dialog.h"
-#include "windows/world_view_gump.h"
 
 uint8_t g_paletteTable[768] = {};
 uint16_t g_greyTable[32768] = {};
@@ -81,7 +80,6 @@ void InitPalette() {
   std::optional<std::vector<uint8_t>> palette = ReadPaletteFile();
   LoadPaletteFrom(palette ? std::optional<std::span<const uint8_t>>(AsSpan(palette)) : std::nullopt);
   BuildGreyTable();
-  g_worldViewGump = nullptr;
   LoadAnimInfo();
 }
 

@@ -10,7 +10,6 @@
 
 #include "platform/display.h"
 #include "settings/client_core.h"
-#include "view/cursor.h"
 #include "settings/options.h"
 #include "graphics/back_buffer.h"
 
@@ -158,9 +157,12 @@ int32_t WindowRingIndex() {
   return static_cast<int32_t>(d < 0 ? d + size : d);
 }
 
+std::recursive_mutex g_presentLock;
+PresentOverlay g_presentOverlay;
+
 void PresentFrame() {
   std::lock_guard<std::recursive_mutex> lock(g_presentLock);
-  BeginCursorPresent();
+  if (g_presentOverlay.begin) g_presentOverlay.begin();
   if (g_backBuffer && g_presenter) {
     const int32_t d = WindowRingIndex();
     if (!g_fullScreenActive || g_gdiFullScreen) {
@@ -169,7 +171,7 @@ void PresentFrame() {
       PresentLinear(d);
     }
   }
-  EndCursorPresent();
+  if (g_presentOverlay.end) g_presentOverlay.end();
 }
 
 void InitDirectDrawFullScreen() {

@@ -3,6 +3,8 @@
 // rectangles; full screen, in two linear runs, repacked to 565 when the display needs it.
 #pragma once
 
+#include <mutex>
+
 #include "settings/display_settings.h"
 
 #include <cstdint>
@@ -16,6 +18,17 @@ extern uint8_t g_surfaceIs565;      // the full-screen display takes 565 pixels
 // The presenter frames go to; CreateMainWindow makes the window's own unless one is installed.
 void SetPresenter(std::unique_ptr<platform::Presenter> presenter);
 platform::Presenter* GetPresenter();
+
+// Held around frame presentation, screen-mode switches and the cursor drawing.
+extern std::recursive_mutex g_presentLock;
+
+// What is drawn over each presented frame and taken off after it (the mouse cursor), called with the
+// present lock held around the copy; the shell sets it at start-up.
+struct PresentOverlay {
+  void (*begin)() = nullptr;
+  void (*end)() = nullptr;
+};
+extern PresentOverlay g_presentOverlay;
 
 // Presents the back buffer under the present lock, with the software cursor drawn into it.
 void PresentFrame();

@@ -2,6 +2,7 @@
 
 #include "graphics/back_buffer.h"
 #include "graphics/hues.h"
+#include "graphics/presentation.h"
 #include "gump/gump.h"
 #include "gump/tooltip.h"
 #include "login/login_relay.h"
@@ -12,6 +13,7 @@
 #include "settings/settings_hooks.h"
 #include "shell/frame.h"
 #include "shell/main_window.h"
+#include "view/cursor.h"
 #include "view/transparency_circle.h"
 #include "world/multi_cache.h"
 
@@ -70,6 +72,7 @@ void InstallSettingsHooks() {
 }  // namespace
 
 void InstallEngineHooks() {
+  g_presentOverlay = {BeginCursorPresent, EndCursorPresent};
   InstallSettingsHooks();
   InstallNetHooks();
   RegisterMessageHandlers();

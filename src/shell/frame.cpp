@@ -12,6 +12,7 @@
 #include "text/bark_gump.h"
 #include "graphics/back_buffer.h"
 #include "graphics/dirty_rects.h"
+#include "view/redraw.h"
 #include "graphics/presentation.h"
 #include "windows/world_view_gump.h"
 

@@ -1,5 +1,6 @@
 #include "world/player_mobile.h"
 #include "shell/startup.h"
+#include "windows/world_view_gump.h"
 
 #include <cstdio>
 #include <cstring>
@@ -76,6 +77,7 @@ void RunInitialisers() {
   InitCursorState();
   RegisterTeardown("ShutdownCursorState", ShutdownCursorState);
   InitPalette();
+  g_worldViewGump = nullptr;
   RegisterTeardown("DeletePalette", DeletePalette);
   ClearWorldGrid();
   InitWorldView();

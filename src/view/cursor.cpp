@@ -23,7 +23,6 @@
 #include "graphics/spans.h"
 #include "world/player_state.h"
 
-std::recursive_mutex g_presentLock;
 CursorEntry CursorTable[kCursorEntryCount];
 int32_t g_waitCursorCount = 0;
 

@@ -14,6 +14,8 @@
 // published picture size). The kind and the changed flag are atomic.
 #pragma once
 
+#include "graphics/presentation.h"
+
 #include <cstdint>
 #include <mutex>
 
@@ -49,8 +51,6 @@ void EnableCursorDrawing(int enabled);
 // Stops the 25 ms cursor timer under the present lock when it runs.
 void StopCursorTimer();
 
-// Held around frame presentation, screen-mode switches and the cursor drawing.
-extern std::recursive_mutex g_presentLock;
 
 // Outside the world every kind becomes 17 (pointer); 20 (wait) holds while the wait count is above 0.
 void SetCursorKind(int kind);

@@ -319,3 +319,8 @@ bool HasLineOfSight(const MapPosition& from, const MapPosition& to, uint32_t fla
   }
   return true;
 }
+
+void TileToScreen(int mapX, int mapY, int& screenX, int& screenY) {
+  screenX = (mapX - mapY + g_facetWidth) * 22 - g_viewOffset.x;
+  screenY = (mapX + mapY) * 22 - g_viewOffset.y + 20;
+}

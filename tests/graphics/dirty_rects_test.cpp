@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "view/redraw.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "base/validity.h"
