@@ -32,7 +32,7 @@
 #include "base/report.h"
 #include "l10n/cliloc.h"
 #include "text/messenger.h"
-#include "text/system_text.h"
+#include "world/system_text.h"
 
 CharacterSlot g_characterSlots[kCharacterSlotCount];
 int32_t g_characterCount = 0;

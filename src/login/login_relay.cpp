@@ -26,7 +26,7 @@
 #include "base/tick.h"
 #include "l10n/cliloc.h"
 #include "text/speech.h"
-#include "text/system_text.h"
+#include "world/system_text.h"
 #include "graphics/unicode_text_style.h"
 #include "world/player_state.h"
 #include "world/world_objects.h"

@@ -7,7 +7,7 @@ void ShutdownMusic() {}
 void TickMusic() {}
 void OnMusicTrackEnded() {}
 
-#include "windows/object_gumps.h"
+#include "world/object_gumps.h"
 
 void PlayMusic(int music, int, int) {
   ++g_objectGumpCalls.musicPlays;

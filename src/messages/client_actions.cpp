@@ -14,7 +14,7 @@
 #include "text/speech_line.h"
 #include "view/cursor.h"
 #include "view/targeting.h"
-#include "windows/object_gumps.h"
+#include "world/object_gumps.h"
 #include "world/movement.h"
 #include "world/object_manager.h"
 #include "world/player_mobile.h"

@@ -17,7 +17,7 @@
 #include "l10n/cliloc.h"
 #include "text/macros.h"
 #include "text/speech_line.h"
-#include "text/system_text.h"
+#include "world/system_text.h"
 #include "graphics/back_buffer.h"
 #include "graphics/dirty_rects.h"
 #include "settings/display_settings.h"

@@ -8,9 +8,9 @@
 #include "messages/target_request.h"
 #include "settings/client_core.h"
 #include "settings/options.h"
-#include "text/system_text.h"
+#include "world/system_text.h"
 #include "world/world_grid.h"
-#include "windows/object_gumps.h"
+#include "world/object_gumps.h"
 #include "world/object_manager.h"
 #include "world/tile_data.h"
 

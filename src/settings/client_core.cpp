@@ -58,7 +58,9 @@ const char* GetClientVersionString() {
   return text;
 }
 
+uint32_t g_clockMs = 0;
 int32_t g_clockSeconds = 0;
+uint32_t GetClockMs() { return g_clockMs; }
 int32_t GetClockSeconds() { return g_clockSeconds; }
 
 int32_t g_requestedWarMode = -1;

@@ -28,8 +28,10 @@ void SaveCharacterData();
 extern uint32_t g_playerSerial;
 extern bool g_inWorld;
 
-// Whole seconds of the system clock, read once per game step.
+// The system clock in milliseconds and in whole seconds, read once per game step.
+extern uint32_t g_clockMs;
 extern int32_t g_clockSeconds;
+uint32_t GetClockMs();
 int32_t GetClockSeconds();
 void InitClient();
 void ShutdownClient();

@@ -12,7 +12,7 @@
 #include "text/speech_throttle.h"
 #include "shell/frame.h"
 #include "view/weather.h"
-#include "windows/path_following.h"
+#include "world/path_following.h"
 #include "world/movement.h"
 #include "world/object_manager.h"
 #include "world/property_lists.h"
@@ -20,7 +20,6 @@
 #include "world/weapon_abilities.h"
 #include "windows/desktop.h"
 
-uint32_t g_clockMs = 0;
 GameClock g_gameClock = {0, 0, 0};
 int32_t g_armDisarmWait = 0;
 
@@ -102,7 +101,6 @@ void ClientTick(int skipDraw) {
   }
 }
 
-uint32_t GetClockMs() { return g_clockMs; }
 
 void ResetClientStep() {
   g_last33Group = 0;

@@ -12,14 +12,12 @@ struct GameClock {
   int32_t second;
 };
 
-extern uint32_t g_clockMs;
 extern GameClock g_gameClock;
 extern int32_t g_armDisarmWait;
 
 // One game step; a non-zero skipDraw leaves out the frame drawing and nothing else.
 void ClientTick(int skipDraw);
 
-uint32_t GetClockMs();
 
 // Advances the game clock by one second (20 seconds to the minute).
 void AdvanceGameClock(GameClock& clock);

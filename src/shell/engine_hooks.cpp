@@ -3,8 +3,13 @@
 #include "graphics/back_buffer.h"
 #include "graphics/hues.h"
 #include "graphics/presentation.h"
+#include "base/validity.h"
 #include "gump/gump.h"
 #include "gump/tooltip.h"
+#include "gump/world_gumps.h"
+#include "mahjong/mahjong_board.h"
+#include "media/sound.h"
+#include "media/sound_effects.h"
 #include "login/login_relay.h"
 #include "messages/message_handlers.h"
 #include "net/net_hooks.h"
@@ -14,8 +19,10 @@
 #include "shell/frame.h"
 #include "shell/main_window.h"
 #include "view/cursor.h"
+#include "view/lights.h"
 #include "view/transparency_circle.h"
 #include "world/multi_cache.h"
+#include "world/world_hooks.h"
 
 namespace {
 
@@ -69,11 +76,32 @@ void InstallSettingsHooks() {
   g_settingsHooks.highlightColorRead = ReadHighlightColor;
 }
 
+void DestroyLiveGump(Gump* gump) {
+  if (KZ_IS_VALID(gump)) DestroyGump(gump);
+}
+
+void CloseMahjongBoardOfTable(uint32_t serial) {
+  if (serial == GetMahjongBoardSerial()) CloseMahjongBoard();
+}
+
+void InstallWorldHooks() {
+  g_worldHooks.destroyGump = DestroyLiveGump;
+  g_worldHooks.objectLeftWorld = CloseMahjongBoardOfTable;
+  g_worldHooks.playSoundEffect = PlaySoundEffect;
+  g_worldHooks.playSoundAt = PlaySoundAt;
+  g_worldHooks.playSoundSimple = PlaySoundSimple;
+  g_worldHooks.invalidateMobileLight = InvalidateMobileLight;
+  g_worldHooks.closeMissileGumps = CloseMissileGumps;
+  g_worldHooks.moveMissileGumpsBy = MoveMissileGumpsBy;
+  g_worldHooks.reanchorWorldGumps = ReanchorWorldGumps;
+}
+
 }  // namespace
 
 void InstallEngineHooks() {
   g_presentOverlay = {BeginCursorPresent, EndCursorPresent};
   InstallSettingsHooks();
   InstallNetHooks();
+  InstallWorldHooks();
   RegisterMessageHandlers();
 }

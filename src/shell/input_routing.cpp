@@ -22,11 +22,6 @@
 #include "windows/context_menu.h"
 #include "world/object_manager.h"
 
-ScreenPoint g_mouseDownPosition = {0, 0};
-uint32_t g_mouseDownSerial = 0;
-bool g_leftButtonDown = false;
-bool g_rightButtonDown = false;
-bool g_shiftAtLeftRelease = false;
 ObjectHelpState g_objectHelpState = {0, nullptr, 0, 0, 0, 0};
 
 namespace {

@@ -22,8 +22,6 @@
 #include "windows/options_gump.h"
 #include "windows/house_customization.h"
 
-platform::KeyModifiers g_keyModifiers;
-CapturedKey g_capturedKey = {0, 0};
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "shell/key_routing.h"
 #include "settings/options.h"
 #include "text/help.h"
-#include "text/system_text.h"
+#include "world/system_text.h"
 #include "settings/display_settings.h"
 #include "graphics/presentation.h"
 #include "graphics/back_buffer.h"
@@ -30,7 +30,6 @@
 #include "world/spells.h"
 
 uintptr_t g_mainWindow = 0;
-uint32_t g_cursorTimerId = 0;
 bool g_screenModeSwitching = false;
 bool g_systemCursorShown = true;
 

@@ -3,6 +3,8 @@
 // or the speech line, macro keys to the macro player, and the window commands.
 #pragma once
 
+#include "settings/input_state.h"
+
 #include <cstdint>
 #include <string>
 
@@ -11,16 +13,8 @@
 
 class WorldObject;
 
-struct ScreenPoint {
-  int x;
-  int y;
-};
 
 // The window's key data of the last key given to the options window's key-capture field.
-struct CapturedKey {
-  uint32_t virtualKey;
-  uint32_t keyData;
-};
 
 // The object-help hover: state 0-4, the remembered object and its times, the last hot spot.
 struct ObjectHelpState {
@@ -34,17 +28,9 @@ struct ObjectHelpState {
 
 // Non-zero once the window exists.
 extern uintptr_t g_mainWindow;
-extern uint32_t g_cursorTimerId;
 extern bool g_screenModeSwitching;
 extern bool g_systemCursorShown;
 // The game area's top-left corner is the view's g_gameAreaPosition (view/back_buffer.h).
-extern ScreenPoint g_mouseDownPosition;
-extern uint32_t g_mouseDownSerial;
-extern bool g_leftButtonDown;
-extern bool g_rightButtonDown;
-extern bool g_shiftAtLeftRelease;
-extern platform::KeyModifiers g_keyModifiers;
-extern CapturedKey g_capturedKey;
 extern ObjectHelpState g_objectHelpState;
 
 // The window class whose presence marks a running client, and the title.

@@ -13,7 +13,7 @@
 #include "platform/presenter.h"
 #include "platform/timer.h"
 #include "settings/client_core.h"
-#include "shell/main_window.h"
+#include "settings/input_state.h"
 #include "settings/options.h"
 #include "graphics/art_cache.h"
 #include "graphics/back_buffer.h"

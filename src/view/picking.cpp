@@ -1,5 +1,7 @@
 #include "view/picking.h"
 
+#include "base/validity.h"
+
 #include <cstdlib>
 
 #include "settings/options.h"
@@ -111,4 +113,10 @@ void GetMapPositionAt(int x, int y, int& mapX, int& mapY) {
   const WorldObject* land = PickNearestObject(x, y);
   mapX = land ? land->x : -1;
   mapY = land ? land->y : -1;
+}
+
+WorldObject* FindObjectAtScreenPoint(int x, int y) {
+  WorldObject* object = PickObjectAt(x, y, 1);
+  if (!KZ_IS_VALID(object) || !object->isDynamic()) return nullptr;
+  return object;
 }

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "graphics/dirty_rects.h"
-#include "view/follow_view.h"
+#include "world/follow_view.h"
 #include "graphics/land_tiles.h"
 #include "world/world_grid.h"
 #include "world/house_designer.h"

@@ -1,4 +1,5 @@
 #include "world/terrain.h"
+#include "world/world_hooks.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,10 +7,9 @@
 
 #include <vector>
 
-#include "gump/world_gumps.h"
 #include "graphics/back_buffer.h"
 #include "graphics/dirty_rects.h"
-#include "view/follow_view.h"
+#include "world/follow_view.h"
 #include "world/world_grid.h"
 #include "world/facets.h"
 #include "world/movement.h"
@@ -198,7 +198,7 @@ void SetMapPosition(int x, int y, int z) {
   g_terrain.z = z;
   if (PlayerOutOfWorld()) return;
   UpdateLandAroundPlayer();
-  CloseMissileGumps();
+  if (g_worldHooks.closeMissileGumps) g_worldHooks.closeMissileGumps();
 }
 
 void MoveMapPosition(int dx, int dy, int z) {

@@ -5,7 +5,7 @@
 #include "messages/player_messages.h"
 #include "settings/map_files_mask.h"
 #include "settings/options.h"
-#include "windows/object_gumps.h"
+#include "world/object_gumps.h"
 #include "world/movement.h"
 #include "world/placeholder_calls.h"
 #include "world/terrain.h"

@@ -4,7 +4,7 @@
 #include "messages/target_request.h"
 #include "messages/world_messages.h"
 #include "settings/options.h"
-#include "windows/object_gumps.h"
+#include "world/object_gumps.h"
 #include "world/pools.h"
 #include "world/world_fixture.h"
 

@@ -7,7 +7,7 @@
 #include "support/base_dir.h"
 #include "world/world_grid.h"
 #include "world/world_object.h"
-#include "windows/object_gumps.h"
+#include "world/object_gumps.h"
 #include "world/object_manager.h"
 #include "world/placeholder_calls.h"
 #include "world/tile_data.h"

@@ -2,9 +2,9 @@
 // the per-step world update.
 #include "datagen/scene_graphics.h"
 #include "shell/main_window.h"
-#include "text/system_text.h"
-#include "windows/object_gumps.h"
-#include "windows/path_following.h"
+#include "world/system_text.h"
+#include "world/object_gumps.h"
+#include "world/path_following.h"
 #include "world/multi_components.h"
 #include "world/overhead_text.h"
 #include "world/pathfinding.h"

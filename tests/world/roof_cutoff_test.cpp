@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "view/tiny_world.h"
-#include "view/follow_view.h"
+#include "world/follow_view.h"
 #include "world/roof_cutoff.h"
 
 namespace viewtest {

@@ -11,7 +11,7 @@
 #include "login/login_fixture.h"
 #include "support/login_server.h"
 #include "world/world_grid.h"
-#include "windows/path_following.h"
+#include "world/path_following.h"
 #include "world/movement.h"
 #include "world/pathfinding.h"
 #include "world/terrain.h"

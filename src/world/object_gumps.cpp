@@ -1,6 +1,7 @@
-#include "windows/object_gumps.h"
+#include "world/object_gumps.h"
+#include "base/validity.h"
+#include "world/world_hooks.h"
 
-#include "gump/gump.h"
 
 ObjectGumpCalls g_objectGumpCalls;
 
@@ -31,7 +32,7 @@ void DestroyDragGump(Gump*& drag) {
   if (drag != nullptr || g_objectGumpCalls.dragGumpsCreated > g_objectGumpCalls.dragGumpsDestroyed) {
     ++g_objectGumpCalls.dragGumpsDestroyed;
   }
-  if (KZ_IS_VALID(drag)) DestroyGump(drag);
+  if (g_worldHooks.destroyGump) g_worldHooks.destroyGump(drag);
   drag = nullptr;
 }
 
@@ -51,6 +52,6 @@ void RenderRadar() { ++g_objectGumpCalls.radarRenders; }
 Gump* g_bankGump = nullptr;
 
 void CloseBankGump() {
-  if (KZ_IS_VALID(g_bankGump)) DestroyGump(g_bankGump);
+  if (g_worldHooks.destroyGump) g_worldHooks.destroyGump(g_bankGump);
   g_bankGump = nullptr;
 }

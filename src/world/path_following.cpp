@@ -1,4 +1,4 @@
-#include "windows/path_following.h"
+#include "world/path_following.h"
 
 #include "world/movement.h"
 #include "world/pathfinding.h"

@@ -1,3 +1,3 @@
-#include "text/system_text.h"
+#include "world/system_text.h"
 
 void ShowSystemMessage(int, int, const char*) {}
