@@ -15,7 +15,7 @@
 #include "net/connection.h"
 #include "login/login_relay.h"
 #include "view/cursor.h"
-#include "shell/main_window.h"
+#include "graphics/app_window.h"
 #include "l10n/cliloc.h"
 #include "graphics/back_buffer.h"
 #include "graphics/fonts.h"

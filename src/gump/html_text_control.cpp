@@ -7,7 +7,7 @@
 #include "gump/html_scroll_bar.h"
 #include "platform/keys.h"
 #include "settings/client_core.h"
-#include "shell/main_window.h"
+#include "graphics/app_window.h"
 #include "settings/web_links.h"
 #include "text/gm_call_list.h"
 #include "text/messenger.h"

@@ -11,7 +11,7 @@
 #include "net/message_builders.h"
 #include "settings/client_core.h"
 #include "view/cursor.h"
-#include "world/system_text.h"
+#include "graphics/system_text.h"
 #include "graphics/fonts.h"
 #include "graphics/spans.h"
 #include "world/world_object.h"

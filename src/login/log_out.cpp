@@ -12,7 +12,7 @@
 #include "settings/login_servers.h"
 #include "net/message_builders.h"
 #include "settings/client_core.h"
-#include "shell/main_window.h"
+#include "graphics/app_window.h"
 #include "settings/server_config_files.h"
 #include "l10n/cliloc.h"
 

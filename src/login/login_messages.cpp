@@ -25,14 +25,14 @@
 #include "settings/features.h"
 #include "login/hardware_survey.h"
 #include "login/igr_sessions.h"
-#include "shell/main_window.h"
+#include "graphics/app_window.h"
 #include "settings/map_files_mask.h"
 #include "settings/options.h"
 #include "base/random.h"
 #include "base/report.h"
 #include "l10n/cliloc.h"
 #include "text/messenger.h"
-#include "world/system_text.h"
+#include "graphics/system_text.h"
 
 CharacterSlot g_characterSlots[kCharacterSlotCount];
 int32_t g_characterCount = 0;

@@ -22,7 +22,7 @@
 #include "settings/client_core.h"
 #include "settings/config_file.h"
 #include "login/igr_sessions.h"
-#include "shell/main_window.h"
+#include "graphics/app_window.h"
 #include "settings/options.h"
 #include "settings/server_config_files.h"
 #include "settings/web_links.h"

@@ -23,7 +23,7 @@
 #include "settings/client_core.h"
 #include "settings/config_file.h"
 #include "settings/features.h"
-#include "shell/main_window.h"
+#include "graphics/app_window.h"
 #include "settings/options.h"
 #include "graphics/back_buffer.h"
 

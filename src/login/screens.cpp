@@ -5,7 +5,7 @@
 #include "base/tick.h"
 #include "login/main_menu.h"
 #include "settings/client_core.h"
-#include "shell/main_window.h"
+#include "graphics/app_window.h"
 #include "settings/options.h"
 #include "graphics/back_buffer.h"
 #include "graphics/dirty_rects.h"

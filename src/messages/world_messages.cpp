@@ -8,7 +8,7 @@
 #include "messages/target_request.h"
 #include "settings/client_core.h"
 #include "settings/options.h"
-#include "world/system_text.h"
+#include "graphics/system_text.h"
 #include "world/world_grid.h"
 #include "world/object_gumps.h"
 #include "world/object_manager.h"

@@ -17,9 +17,12 @@
 #include "settings/options.h"
 #include "settings/settings_hooks.h"
 #include "shell/frame.h"
+#include "graphics/app_window.h"
 #include "shell/main_window.h"
 #include "view/cursor.h"
 #include "view/lights.h"
+#include "view/view_hooks.h"
+#include "windows/world_view_gump.h"
 #include "view/transparency_circle.h"
 #include "world/multi_cache.h"
 #include "world/world_hooks.h"
@@ -96,6 +99,10 @@ void InstallWorldHooks() {
   g_worldHooks.reanchorWorldGumps = ReanchorWorldGumps;
 }
 
+bool WorldViewUnderPoint(int x, int y) {
+  return g_worldViewGump && GumpUnderPoint(x, y, nullptr, true) == g_worldViewGump;
+}
+
 }  // namespace
 
 void InstallEngineHooks() {
@@ -103,5 +110,6 @@ void InstallEngineHooks() {
   InstallSettingsHooks();
   InstallNetHooks();
   InstallWorldHooks();
+  g_viewHooks.worldViewUnderPoint = WorldViewUnderPoint;
   RegisterMessageHandlers();
 }

@@ -1,5 +1,6 @@
 #include "world/player_mobile.h"
 #include "shell/startup.h"
+#include "gump/gump.h"
 #include "windows/world_view_gump.h"
 
 #include <cstdio>
@@ -28,6 +29,7 @@
 #include "base/file_manager.h"
 #include "login/hardware_survey.h"
 #include "login/igr_sessions.h"
+#include "graphics/app_window.h"
 #include "shell/main_window.h"
 #include "settings/name_rules.h"
 #include "settings/options.h"
@@ -75,6 +77,7 @@ void RunInitialisers() {
   RegisterTeardown("FileManager::shutdown", FileManager::shutdown);
   BuildSpellTable();
   InitCursorState();
+  g_mouseCaptureGump = nullptr;
   RegisterTeardown("ShutdownCursorState", ShutdownCursorState);
   InitPalette();
   g_worldViewGump = nullptr;

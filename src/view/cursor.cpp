@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "gump/gump.h"
 #include "net/connection.h"
 #include "platform/clock.h"
 #include "platform/mouse.h"
@@ -494,7 +493,6 @@ void InitCursorState() {
   g_waitCursorCount = 0;
   g_drawingEnabled.store(false);
   g_redrawPending.store(false);
-  g_mouseCaptureGump = nullptr;
   {
     std::lock_guard<std::recursive_mutex> position(g_positionLock);
     std::lock_guard<std::recursive_mutex> state(g_stateLock);

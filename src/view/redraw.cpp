@@ -1,5 +1,7 @@
 #include "view/redraw.h"
 
+#include "view/view_hooks.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -8,11 +10,12 @@
 #include "view/lights.h"
 #include "view/cursor.h"
 #include "view/picking.h"
-#include "windows/world_view_gump.h"
 #include "world/house_designer.h"
 #include "world/multi_preview.h"
 #include "world/world_grid.h"
 #include "graphics/dirty_rects.h"
+
+ViewHooks g_viewHooks;
 
 namespace {
 
@@ -38,7 +41,7 @@ void PlaceMultiPreviewAtCursor() {
   int x = 0, y = 0;
   GetCursorPosition(x, y);
   const int mode = HouseDesigner::getMode();
-  const bool overWorldView = g_worldViewGump && GumpUnderPoint(x, y, nullptr, true) == g_worldViewGump;
+  const bool overWorldView = g_viewHooks.worldViewUnderPoint && g_viewHooks.worldViewUnderPoint(x, y);
   if (overWorldView && (mode == 0 || mode == 2 || mode == 3 || mode == 4)) {
     x -= g_gameAreaPosition.x;
     y -= g_gameAreaPosition.y - HouseDesigner::getFloorPixelOffset();

@@ -14,7 +14,7 @@
 #include "settings/client_core.h"
 #include "settings/client_core.h"
 #include "settings/input_state.h"
-#include "world/system_text.h"
+#include "graphics/system_text.h"
 #include "graphics/back_buffer.h"
 #include "world/world_grid.h"
 #include "world/object_gumps.h"

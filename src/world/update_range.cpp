@@ -10,7 +10,7 @@
 #include "net/message_builders.h"
 #include "settings/client_core.h"
 #include "settings/options.h"
-#include "world/system_text.h"
+#include "graphics/system_text.h"
 #include "graphics/back_buffer.h"
 #include "world/world_grid.h"
 #include "world/object_manager.h"

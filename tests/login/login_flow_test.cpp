@@ -9,6 +9,7 @@
 #include "login/login_fixture.h"
 #include "support/bytes.h"
 #include "support/login_server.h"
+#include "graphics/app_window.h"
 #include "shell/main_window.h"
 #include "l10n/cliloc.h"
 #include "l10n/language.h"

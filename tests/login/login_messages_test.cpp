@@ -11,6 +11,7 @@
 #include "net/shard_pinger.h"
 #include "settings/features.h"
 #include "login/igr_sessions.h"
+#include "graphics/app_window.h"
 #include "shell/main_window.h"
 #include "base/random.h"
 #include "support/login_server.h"

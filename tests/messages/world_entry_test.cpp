@@ -8,6 +8,7 @@
 #include "support/world_messages.h"
 #include "support/world_model.h"
 #include "messages/player_messages.h"
+#include "graphics/app_window.h"
 #include "shell/main_window.h"
 #include "world/object_manager.h"
 #include "world/world_objects.h"

@@ -11,6 +11,7 @@
 #include "platform/keys.h"
 #include "shell/routing_fixture.h"
 #include "settings/client_core.h"
+#include "graphics/app_window.h"
 #include "shell/main_window.h"
 #include "settings/options.h"
 #include "shell/startup.h"

@@ -8,6 +8,7 @@
 #include "shell/routing_fixture.h"
 #include "settings/client_core.h"
 #include "view/cursor.h"
+#include "graphics/app_window.h"
 #include "shell/main_window.h"
 #include "settings/options.h"
 #include "graphics/back_buffer.h"

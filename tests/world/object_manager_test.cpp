@@ -2,7 +2,7 @@
 // the per-step world update.
 #include "datagen/scene_graphics.h"
 #include "shell/main_window.h"
-#include "world/system_text.h"
+#include "graphics/system_text.h"
 #include "world/object_gumps.h"
 #include "world/path_following.h"
 #include "world/multi_components.h"

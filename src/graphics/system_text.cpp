@@ -1,3 +1,3 @@
-#include "world/system_text.h"
+#include "graphics/system_text.h"
 
 void ShowSystemMessage(int, int, const char*) {}
