@@ -1,4 +1,5 @@
 #include "gump/html_text_control.h"
+#include "gump/gump_hooks.h"
 
 #include <algorithm>
 
@@ -9,8 +10,7 @@
 #include "settings/client_core.h"
 #include "graphics/app_window.h"
 #include "settings/web_links.h"
-#include "text/gm_call_list.h"
-#include "text/messenger.h"
+#include "gump/gm_call_list.h"
 #include "graphics/back_buffer.h"
 #include "graphics/gump_art.h"
 #include "graphics/unicode_fonts.h"
@@ -254,7 +254,7 @@ void HtmlTextControl::followLink(int px, int py) {
   if (!address.empty()) {
     selectionAnchor = selectionEnd = -1;
     if (result == 1) {
-      SendGMChatCommand(1, address);
+      if (g_gumpHooks.sendGMChatCommand) g_gumpHooks.sendGMChatCommand(1, address);
     } else {
       std::string narrow;
       for (char16_t unit : address) narrow.push_back(static_cast<char>(unit & 0xFF));

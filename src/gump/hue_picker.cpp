@@ -1,4 +1,5 @@
 #include "gump/hue_picker.h"
+#include "gump/gump_hooks.h"
 
 #include <algorithm>
 #include <array>
@@ -17,7 +18,6 @@
 #include "graphics/hues.h"
 #include "graphics/rle_art.h"
 #include "graphics/spans.h"
-#include "windows/options_gump.h"
 #include "world/tile_flags.h"
 
 int32_t g_huePickerCancelled = 0;
@@ -344,6 +344,6 @@ void HuePickerGump::onDestroy() {
     BuildHueReply(message, serial, requestId, hue);
     SendGameMessage(message.data());
   }
-  if (reportsOption) ApplyPickedOptionColor(g_huePickerCancelled ? -1 : hue);
+  if (reportsOption && g_gumpHooks.applyPickedOptionColor) g_gumpHooks.applyPickedOptionColor(g_huePickerCancelled ? -1 : hue);
   g_huePickerCancelled = 0;
 }

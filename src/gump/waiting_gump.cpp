@@ -1,4 +1,5 @@
 #include "gump/waiting_gump.h"
+#include "gump/gump_hooks.h"
 
 #include <algorithm>
 
@@ -7,7 +8,6 @@
 #include "gump/gump_manager.h"
 #include "gump/input_control.h"
 #include "gump/unicode_input_control.h"
-#include "login/log_out.h"
 #include "settings/client_core.h"
 #include "view/cursor.h"
 #include "graphics/art_cache.h"
@@ -248,7 +248,7 @@ void DismissWaitingGump(Gump* gump) {
   if (Valid(box->opener)) box->opener->active = true;
   if (box->logOutOnDismiss) {
     // Logging out closes every window, this box among them.
-    LogOutToMainMenu();
+    if (g_gumpHooks.logOutToMainMenu) g_gumpHooks.logOutToMainMenu();
     return;
   }
   box->destroy();

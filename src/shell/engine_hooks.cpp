@@ -5,6 +5,21 @@
 #include "graphics/presentation.h"
 #include "base/validity.h"
 #include "gump/gump.h"
+#include "gump/gump_hooks.h"
+#include "gump/gump_manager.h"
+#include "login/log_out.h"
+#include "text/help.h"
+#include "text/messenger.h"
+#include "text/speech_line.h"
+#include "windows/desktop.h"
+#include "windows/item_prop_gump.h"
+#include "windows/menu_bar.h"
+#include "windows/name_plate_gump.h"
+#include "windows/options_gump.h"
+#include "windows/radar_gump.h"
+#include "windows/resize_gump.h"
+#include "windows/shop_gump.h"
+#include "windows/status_gump.h"
 #include "gump/tooltip.h"
 #include "gump/world_gumps.h"
 #include "mahjong/mahjong_board.h"
@@ -103,6 +118,71 @@ bool WorldViewUnderPoint(int x, int y) {
   return g_worldViewGump && GumpUnderPoint(x, y, nullptr, true) == g_worldViewGump;
 }
 
+void RefreshStatusWindows() {
+  for (Gump* gump = g_gumpListHead; gump && KZ_IS_VALID(gump); gump = gump->next) {
+    if (gump->isStatusGump()) static_cast<StatusGump*>(gump)->refresh(true, true, true, true);
+  }
+}
+
+void StepRadar() {
+  if (!KZ_IS_VALID(g_radarGump)) return;
+  g_radarGump->refreshIfDue();
+  g_radarGump->blinkPlayerDot();
+}
+
+void StepHoverWindows() {
+  UpdateItemPropertiesHover();
+  if (g_namePlatesShown && !NamePlateKeysHeld()) ShowNamePlates(false);
+}
+
+void ForgetGameWindows() {
+  g_menuBar = nullptr;
+  g_optionsGump = nullptr;
+  g_radarGump = nullptr;
+  g_namePlatesShown = false;
+  g_namePlates.clear();
+}
+
+void KeepBillInFront(Gump* gump) {
+  // A shop's bill stays in front of it.
+  if (!gump->isShopGump()) return;
+  Gump* bill = static_cast<ShopGump*>(gump)->bill;
+  if (KZ_IS_VALID(bill)) bill->bringToFront(0);
+}
+
+void KeepAddressPickerInFront(Gump* window) {
+  if (g_openComposeWindow == window && KZ_IS_VALID(g_openAddressPicker)) g_openAddressPicker->bringToFront(0);
+}
+
+void RefreshSpeechLine() {
+  if (g_speechLine) g_speechLine->refresh();
+}
+
+void ForgetBoardMessageBox(Gump* parent, Gump* box) {
+  if (parent->isMahjongBoardGump()) ForgetMahjongMessageBox(parent, box);
+}
+
+void InstallGumpHooks() {
+  g_gumpHooks.keepMenuBarInFront = KeepMenuBarInFront;
+  g_gumpHooks.beforePresent = RefreshStatusWindows;
+  g_gumpHooks.beforeGumpUpdate = StepRadar;
+  g_gumpHooks.afterGumpUpdate = StepHoverWindows;
+  g_gumpHooks.gumpSystemReset = ForgetGameWindows;
+  g_gumpHooks.broughtToFront = KeepBillInFront;
+  g_gumpHooks.framedWindowPressed = KeepAddressPickerInFront;
+  g_gumpHooks.mouseLeftGump = HideItemProperties;
+  g_gumpHooks.keyboardFocusMoved = RefreshSpeechLine;
+  g_gumpHooks.messageBoxClosed = ForgetBoardMessageBox;
+  g_gumpHooks.openGMChatWindow = OpenGMChatWindow;
+  g_gumpHooks.logOutToMainMenu = LogOutToMainMenu;
+  g_gumpHooks.openResizeGump = [](Gump& window) { OpenFramedWindowResizeGump(&window); };
+  g_gumpHooks.hasUnreadMail = [] { return CountUnreadMessages() != 0; };
+  g_gumpHooks.playInterfaceSound = [](int soundId) { PlaySoundEffect(soundId, 0, 0, 0, 0, 0); };
+  g_gumpHooks.followHelpLink = FollowHelpAddress;
+  g_gumpHooks.applyPickedOptionColor = ApplyPickedOptionColor;
+  g_gumpHooks.sendGMChatCommand = SendGMChatCommand;
+}
+
 }  // namespace
 
 void InstallEngineHooks() {
@@ -110,6 +190,7 @@ void InstallEngineHooks() {
   InstallSettingsHooks();
   InstallNetHooks();
   InstallWorldHooks();
+  InstallGumpHooks();
   g_viewHooks.worldViewUnderPoint = WorldViewUnderPoint;
   RegisterMessageHandlers();
 }

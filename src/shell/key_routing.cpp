@@ -19,6 +19,7 @@
 #include "net/connection.h"
 #include "net/message_builders.h"
 #include "messages/target_request.h"
+#include "windows/name_plate_gump.h"
 #include "windows/options_gump.h"
 #include "windows/house_customization.h"
 

@@ -10,7 +10,7 @@
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "gump/minimize.h"
-#include "gump/web_browser_window.h"
+#include "windows/web_browser_window.h"
 #include "net/connection.h"
 #include "settings/login_servers.h"
 #include "net/message_builders.h"

@@ -14,7 +14,7 @@
 #include "datagen/scene_graphics.h"
 #include "windows/desktop.h"
 #include "gump/gump_manager.h"
-#include "gump/web_browser_window.h"
+#include "windows/web_browser_window.h"
 #include "messages/world_messages.h"
 #include "support/world_messages.h"
 #include "gump/gump_fixture.h"

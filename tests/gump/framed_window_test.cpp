@@ -11,7 +11,7 @@
 #include "gump/html_text_control.h"
 #include "gump/message_boxes.h"
 #include "gump/minimize.h"
-#include "gump/web_browser_window.h"
+#include "windows/web_browser_window.h"
 #include "gump/web_history.h"
 #include "gump/gump_fixture.h"
 #include "settings/client_core.h"

@@ -1,3 +1,4 @@
+#include "windows/name_plate_gump.h"
 #include "gump/gump_fixture.h"
 
 #include "base/tick.h"

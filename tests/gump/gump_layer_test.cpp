@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "windows/menu_bar.h"
 #include "gump/gump_layer.h"
 #include "gump/gump_manager.h"
 #include "gump/gump_text.h"

@@ -14,11 +14,11 @@
 #include "gump/panel_gump.h"
 #include "gump/thumb_gump.h"
 #include "gump/waiting_gump.h"
-#include "gump/web_browser_window.h"
+#include "windows/web_browser_window.h"
 #include "gump/web_history.h"
 #include "gump/yes_no_text_gump.h"
 #include "settings/client_core.h"
-#include "text/gm_call_list.h"
+#include "gump/gm_call_list.h"
 #include "graphics/back_buffer.h"
 #include "world/world_objects.h"
 

@@ -12,7 +12,7 @@
 #include "gump/gump_fixture.h"
 #include "platform/keys.h"
 #include "platform/spawn.h"
-#include "text/gm_call_list.h"
+#include "gump/gm_call_list.h"
 #include "text/messenger.h"
 #include "view/gump_art_source.h"
 #include "graphics/unicode_fonts.h"

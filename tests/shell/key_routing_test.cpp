@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "windows/name_plate_gump.h"
 #include "messages/client_actions.h"
 #include "settings/audio_settings.h"
 #include "settings/display_settings.h"

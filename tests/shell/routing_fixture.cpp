@@ -1,3 +1,4 @@
+#include "windows/name_plate_gump.h"
 #include "messages/client_actions.h"
 #include "world/player_mobile.h"
 #include "settings/audio_settings.h"

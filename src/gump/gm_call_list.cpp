@@ -1,4 +1,4 @@
-#include "text/gm_call_list.h"
+#include "gump/gm_call_list.h"
 
 CallListPoint g_callListPosition{10, 10};
 CallListPoint g_callListSize{300, 170};

@@ -1,4 +1,4 @@
-#include "gump/web_browser_window.h"
+#include "windows/web_browser_window.h"
 
 #include "gump/button_gump.h"
 #include "gump/html_text_control.h"
