@@ -10,12 +10,7 @@
 #include "gump/thumb_gump.h"
 #include "gump/unicode_input_control.h"
 #include "gump/waiting_gump.h"
-#include "login/login_screens.h"
-#include "login/main_menu.h"
-#include "net/connection.h"
-#include "login/login_relay.h"
 #include "view/cursor.h"
-#include "graphics/app_window.h"
 #include "l10n/cliloc.h"
 #include "graphics/back_buffer.h"
 #include "graphics/fonts.h"
@@ -357,34 +352,20 @@ void ScrollChoiceGump::pickRow(int x_, int y_) {
     if (Valid(this)) destroy();
     return;
   }
-  // Choosing the server closes the server list and this list with it: nothing of it is used after.
-  // An id that names no server sends nothing: the list then stays as it was.
+  // A choice may close this list (the server list closes with the chosen server): nothing of it is
+  // used after. An id that is not taken leaves the list as it was.
   const int wasCancelled = cancelled;
   cancelled = 0;
-  if (!SelectServer(static_cast<uint16_t>(ids[e])) && Valid(this)) cancelled = wasCancelled;
+  if (!chooseId(static_cast<uint16_t>(ids[e])) && Valid(this)) cancelled = wasCancelled;
 }
 
 void ScrollChoiceGump::onDestroy() {
   if (g_modalGump == this) g_modalGump = nullptr;
-  if (g_serverChoiceGump == this) g_serverChoiceGump = nullptr;
   layers[0].bitmap.reset();
   if (linkedInput) {
     if (Gump* o = liveOwner()) o->onChoiceListClosed();
   }
-  if (!serverMode) return;
-  if (cancelled) {
-    if (!g_mainMenuGump) {
-      auto* menu = new MainMenuGump();
-      AddGump(menu, nullptr);
-      g_mainMenuGump = menu;
-    }
-    CloseCurrentConnection();
-    g_reportConnectionLoss = false;
-    SetMainWindowTitle(nullptr);
-  } else {
-    OpenWaitingBox(u"Connecting... ", false);
-    if (WaitingBoxOpen() && Valid(g_waitingBox->firstChild)) g_waitingBox->firstChild->active = false;
-  }
+  onListClosed();
 }
 
 // ---- ScrollChoiceList ----

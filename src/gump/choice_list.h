@@ -1,8 +1,8 @@
 // The choice lists: up to 100 text entries of which the player picks one.
 // - ScrollChoiceGump: a list window with a scroll bar whose pick fills a linked drop-down field and
-//   closes the list, or, with no linked field, chooses a game server; in server mode it shows two
-//   more columns, sort markers and sort buttons, and its closing leads back to the main menu (no
-//   server picked) or on to "Connecting... ".
+//   closes the list, or, with no linked field, hands the chosen id to its subclass (the server list
+//   of the login screens, login/server_choice_gump.h); in server mode it shows two more columns, sort
+//   markers and sort buttons.
 // - ScrollChoiceList: the same list embedded in a window; a pick hides it and tells a listener.
 // - CPanelChoiceGump: a fixed panel without scroll bar that fills a linked field and tells its owner.
 #pragma once
@@ -95,6 +95,11 @@ class ScrollChoiceGump : public ChoiceListBase {
   void onMouseTick() override;
   void onThumbMove(int offset, int trackLength, Gump* thumb) override;
   virtual void pickRow(int x, int y);
+  // A row chosen with no linked field hands its id here; true when it was taken (the server list
+  // chooses that game server).
+  virtual bool chooseId(uint16_t /*id*/) { return false; }
+  // Runs last as the list goes.
+  virtual void onListClosed() {}
   virtual void redraw();
 
   void scrollUp();

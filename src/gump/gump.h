@@ -61,6 +61,12 @@ class Gump : public TaggedObject {
   virtual void onMouseDrag(int, int) {}
   virtual void onMouseTick() {}
   virtual void onThumbMove(int, int, Gump*) {}
+  // A scrolling panel inside this window moved its thumb to an offset of its track, or stepped by a
+  // scroll code: a window that scrolls a page of panels follows.
+  virtual void scrollTo(int /*offset*/, int /*trackLength*/, Gump* /*panel*/) {}
+  virtual void scrollStep(int /*code*/, Gump* /*panel*/) {}
+  // A popup opened by this window is going.
+  virtual void forgetChild(Gump* /*child*/) {}
   virtual void onThumbRelease(int, int, Gump*) {}
   virtual void resize(int, int, int) {}
   virtual WorldObject* objectAt(int, int) { return nullptr; }

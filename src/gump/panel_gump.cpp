@@ -8,7 +8,6 @@
 #include "gump/thumb_gump.h"
 #include "gump/waiting_gump.h"
 #include "graphics/spans.h"
-#include "windows/options_gump.h"
 
 namespace {
 
@@ -271,9 +270,9 @@ void OptionsScrollPane::onMouseUp(int x_, int y_) { TrackUp(this, parts, x_, y_)
 void OptionsScrollPane::onMouseTick() { TrackTick(parts); }
 
 void OptionsScrollPane::onThumbMove(int offset, int trackLength, Gump*) {
-  if (Valid(parent) && parent->isOptionsGump()) static_cast<OptionsGump*>(parent)->scrollTo(offset, trackLength, this);
+  if (Valid(parent) && parent->isOptionsGump()) parent->scrollTo(offset, trackLength, this);
 }
 
 void OptionsScrollPane::onCommand(int code) {
-  if (Valid(parent) && parent->isOptionsGump()) static_cast<OptionsGump*>(parent)->scrollStep(code, this);
+  if (Valid(parent) && parent->isOptionsGump()) parent->scrollStep(code, this);
 }

@@ -4,7 +4,6 @@
 
 #include "gump/text_log.h"
 #include "settings/options.h"
-#include "text/chat_window.h"
 #include "graphics/unicode_text.h"
 
 namespace {
@@ -120,5 +119,5 @@ void PopupList::onScrollBarStep(int command, ScrollBarControl*) {
 
 void PopupList::onDestroy() {
   if (!Valid(parent) || !parent->isChatWindow()) return;
-  if (auto* chat = dynamic_cast<ChatWindow*>(parent)) chat->forgetChild(this);
+  parent->forgetChild(this);
 }

@@ -33,6 +33,7 @@ class TextLogControl : public PanelGump {
                   const char* language);
   void removeLine(const std::u16string& text);
   void clear();
+  using Gump::scrollTo;
   void scrollTo(int position);
   void scrollProportional(int value, int callerRange);
   void scrollByLine(int down);

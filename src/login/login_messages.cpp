@@ -1,3 +1,4 @@
+#include "login/server_choice_gump.h"
 #include "login/login_messages.h"
 
 #include <algorithm>
@@ -440,7 +441,7 @@ void HandleCharacterSlots(const uint8_t* message) {
   // The chooser is modal: it goes once the character list takes over.
   CloseServerChoice();
   if (!characterList) {
-    auto* chooser = new ScrollChoiceGump(g_mainMenuGump, 3500, 100, 100, 400, 316, nullptr, false, false);
+    auto* chooser = new ServerChoiceGump(g_mainMenuGump, 100, 100, false);
     for (int i : ServerDisplayOrder(ServerSortKey::TimeZoneDistance)) {
       chooser->addEntry(g_serverTable.ids[size_t(i)], g_serverTable.names[size_t(i)], 0);
     }

@@ -1,3 +1,4 @@
+#include "login/server_choice_gump.h"
 #include "login/login_screens.h"
 
 #include <algorithm>
@@ -114,7 +115,7 @@ ServerListGump::ServerListGump() : Gump(0, 0, 0, nullptr, 1, 640, 480) {
   if (last >= 0) g_optLastServerID = static_cast<int32_t>(preselectedId);
   selectedId = preselectedId;
 
-  list = new ScrollChoiceGump(this, 3500, 150, 90, 400, 316, nullptr, true, false);
+  list = new ServerChoiceGump(this, 150, 90, true);
   list->sortAction = [this](int key) {
     if (key == 0) buildSortOrder();
     if (key == 1) sortByFullness();

@@ -8,5 +8,4 @@ class ChatWindow : public PanelGump {
  public:
   using PanelGump::PanelGump;
   bool isChatWindow() const override { return true; }
-  virtual void forgetChild(Gump*) {}
 };

@@ -11,8 +11,6 @@ class OptionsGump : public Gump {
   // The field that takes the next key press, or null.
   Gump* keyCaptureField = nullptr;
   // The scroll pane's arrows (0 up, 1 down) and thumb; the pages scroll with the options pages.
-  virtual void scrollStep(int, Gump*) {}
-  virtual void scrollTo(int, int, Gump*) {}
 
  protected:
   void onDestroy() override;

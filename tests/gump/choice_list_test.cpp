@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "login/server_choice_gump.h"
 #include "gump/control_fixture.h"
 #include "datagen/control_arts.h"
 #include "gump/choice_list.h"
@@ -332,7 +333,7 @@ class ServerModeTest : public ChoiceListTest {
   }
   testsupport::TempDir m_dir;
   ScrollChoiceGump* openServers() {
-    auto* list = new ScrollChoiceGump(nullptr, 3500, 150, 90, 400, 316, nullptr, true, false);
+    auto* list = new ServerChoiceGump(nullptr, 150, 90, true);
     list->addEntry(7, "Alpha", 0, "12ms", "0%");
     list->addEntry(9, "Second", 0, "-", "-");
     list->redraw();
