@@ -9,6 +9,13 @@ function(kz_library folder)
   target_include_directories(kz_${folder} PUBLIC ${PROJECT_SOURCE_DIR}/src)
 endfunction()
 
+# kz_link_alone(folder): a program of every object of kz_<folder> and the libraries it links, nothing
+# more. An engine library that calls up into the game fails to link here, and so fails the build.
+function(kz_link_alone folder)
+  add_executable(kz_${folder}_links_alone ${PROJECT_SOURCE_DIR}/cmake/link_alone_main.cpp)
+  target_link_libraries(kz_${folder}_links_alone PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,kz_${folder}>")
+endfunction()
+
 # kz_test(folder): one GoogleTest program of every source below tests/<folder>.
 function(kz_test folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)

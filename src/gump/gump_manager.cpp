@@ -175,3 +175,28 @@ Gump* ShowMessageBox(const char* text, Gump* owner, bool large, bool logOutWhenD
   for (const char* c = text; c && *c; ++c) units.push_back(static_cast<unsigned char>(*c));
   return ShowWaitingMessageBox(units, owner, large, logOutWhenDismissed, unicodeText, framed);
 }
+
+void GetContainerItemArea(int gumpArt, Rect& area) {
+  struct Entry {
+    int first, last;
+    Rect area;
+  };
+  static constexpr Entry kTable[] = {
+      {7, 7, {30, 30, 270, 170}},        {9, 9, {20, 85, 124, 196}},        {60, 60, {44, 65, 186, 159}},
+      {61, 61, {29, 34, 137, 128}},      {62, 62, {33, 36, 142, 148}},      {63, 63, {19, 47, 182, 123}},
+      {64, 64, {16, 38, 152, 125}},      {65, 65, {35, 38, 145, 116}},      {66, 66, {18, 105, 162, 178}},
+      {73, 74, {18, 105, 162, 178}},     {67, 67, {16, 51, 184, 124}},      {75, 75, {16, 51, 184, 124}},
+      {68, 68, {20, 10, 170, 100}},      {71, 71, {16, 10, 148, 138}},      {72, 72, {16, 10, 154, 94}},
+      {81, 81, {16, 10, 154, 94}},       {76, 76, {46, 74, 196, 184}},      {77, 77, {76, 12, 140, 68}},
+      {78, 79, {24, 96, 196, 152}},      {82, 82, {0, 0, 110, 62}},         {258, 258, {35, 10, 190, 95}},
+      {260, 270, {10, 10, 160, 105}},    {2330, 2330, {0, 0, 282, 230}},    {2350, 2350, {0, 0, 282, 210}},
+      {10851, 10851, {60, 33, 460, 348}},
+  };
+  for (const Entry& entry : kTable) {
+    if (gumpArt >= entry.first && gumpArt <= entry.last) {
+      area = entry.area;
+      return;
+    }
+  }
+  area = Rect{0, 0, 200, 200};
+}

@@ -22,7 +22,7 @@
 #include "graphics/dirty_rects.h"
 #include "settings/display_settings.h"
 #include "graphics/presentation.h"
-#include "view/transparency_circle.h"
+#include "world/transparency_circle.h"
 #include "graphics/unicode_text_style.h"
 #include "windows/item_prop_gump.h"
 #include "windows/world_view_gump.h"

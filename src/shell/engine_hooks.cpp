@@ -21,7 +21,6 @@
 #include "windows/shop_gump.h"
 #include "windows/status_gump.h"
 #include "gump/tooltip.h"
-#include "gump/world_gumps.h"
 #include "mahjong/mahjong_board.h"
 #include "media/sound.h"
 #include "media/sound_effects.h"
@@ -38,7 +37,7 @@
 #include "view/lights.h"
 #include "view/view_hooks.h"
 #include "windows/world_view_gump.h"
-#include "view/transparency_circle.h"
+#include "world/transparency_circle.h"
 #include "world/multi_cache.h"
 #include "world/world_hooks.h"
 

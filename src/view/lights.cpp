@@ -11,7 +11,7 @@
 #include "graphics/dirty_rects.h"
 #include "graphics/light_tables.h"
 #include "base/validity.h"
-#include "view/transparency_circle.h"
+#include "world/transparency_circle.h"
 #include "world/terrain.h"
 #include "world/tile_data.h"
 #include "world/movement.h"

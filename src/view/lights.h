@@ -12,7 +12,7 @@ class Mobile;
 #include <string>
 
 #include "graphics/rect.h"
-#include "view/world_inputs.h"
+#include "world/world_inputs.h"
 
 constexpr int kLightBlockWidth = 64;
 constexpr int kLightBlockHeight = 48;

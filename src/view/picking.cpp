@@ -8,7 +8,7 @@
 #include "graphics/art_cache.h"
 #include "graphics/rle_art.h"
 #include "world/roof_cutoff.h"
-#include "view/transparency_circle.h"
+#include "world/transparency_circle.h"
 #include "world/world_grid.h"
 #include "world/house_designer.h"
 #include "world/terrain.h"

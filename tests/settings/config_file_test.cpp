@@ -17,7 +17,7 @@
 #include "settings/translation_settings.h"
 #include "settings/display_settings.h"
 #include "graphics/hues.h"
-#include "view/transparency_circle.h"
+#include "world/transparency_circle.h"
 
 namespace {
 

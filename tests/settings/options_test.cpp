@@ -13,7 +13,7 @@
 #include "base/random.h"
 #include "settings/popup_help.h"
 #include "settings/display_settings.h"
-#include "view/transparency_circle.h"
+#include "world/transparency_circle.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "support/temp_dir.h"
 #include "support/world_model.h"
 #include "world/roof_cutoff.h"
-#include "view/transparency_circle.h"
+#include "world/transparency_circle.h"
 #include "view/view_fixture.h"
 #include "world/world_grid.h"
 #include "world/terrain.h"

@@ -1,4 +1,4 @@
-#include "view/world_inputs.h"
+#include "world/world_inputs.h"
 
 #include "world/world_objects.h"
 #include "world/world_grid.h"

@@ -9,7 +9,7 @@
 
 #include "graphics/rect.h"
 #include "graphics/spans.h"
-#include "view/world_inputs.h"
+#include "world/world_inputs.h"
 
 
 class TransparencyCircle {

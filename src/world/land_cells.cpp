@@ -6,7 +6,7 @@
 #include "base/def_tables.h"
 #include "settings/options.h"
 #include "graphics/land_tiles.h"
-#include "view/world_inputs.h"
+#include "world/world_inputs.h"
 #include "world/terrain.h"
 #include "world/tile_data.h"
 #include "world/world_objects.h"

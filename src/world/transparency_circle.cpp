@@ -1,4 +1,4 @@
-#include "view/transparency_circle.h"
+#include "world/transparency_circle.h"
 
 #include <algorithm>
 #include <bit>

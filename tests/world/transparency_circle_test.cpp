@@ -7,7 +7,7 @@
 #include "datagen/art.h"
 #include "graphics/rle_art.h"
 #include "graphics/spans.h"
-#include "view/transparency_circle.h"
+#include "world/transparency_circle.h"
 #include "view/view_fixture.h"
 #include "world/terrain.h"
 

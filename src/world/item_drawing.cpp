@@ -1,15 +1,15 @@
 // Drawing statics and items: where an item's art lies on the screen and through which span its
 // pixels land (hue, translucency, censoring), piles drawn twice, and the art faded through the
 // circle of transparency.
-#include "view/item_drawing.h"
+#include "world/item_drawing.h"
 
 #include "settings/options.h"
 #include "graphics/art_cache.h"
 #include "graphics/land_tiles.h"
 #include "graphics/rle_art.h"
 #include "graphics/spans.h"
-#include "view/transparency_circle.h"
-#include "view/world_inputs.h"
+#include "world/transparency_circle.h"
+#include "world/world_inputs.h"
 #include "world/house_designer.h"
 #include "world/terrain.h"
 #include "world/tile_data.h"
