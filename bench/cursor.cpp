@@ -6,16 +6,16 @@
 #include <memory>
 #include <vector>
 
-#include "world/player_mobile.h"
 #include "datagen/art.h"
 #include "datagen/cursor_art.h"
+#include "graphics/art_cache.h"
+#include "graphics/back_buffer.h"
+#include "graphics/presentation.h"
 #include "platform/mouse.h"
 #include "platform/presenter.h"
 #include "settings/client_core.h"
 #include "view/cursor.h"
-#include "graphics/art_cache.h"
-#include "graphics/back_buffer.h"
-#include "graphics/presentation.h"
+#include "world/player_mobile.h"
 
 namespace {
 

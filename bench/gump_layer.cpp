@@ -9,14 +9,14 @@
 
 #include "base/validity.h"
 #include "datagen/gump_art.h"
+#include "graphics/art_cache.h"
+#include "graphics/back_buffer.h"
+#include "graphics/presentation.h"
 #include "gump/gump.h"
 #include "gump/gump_layer.h"
 #include "gump/gump_manager.h"
 #include "platform/presenter.h"
 #include "settings/options.h"
-#include "graphics/art_cache.h"
-#include "graphics/back_buffer.h"
-#include "graphics/presentation.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "datagen/fonts.h"
-#include "gump/html_document.h"
 #include "graphics/unicode_fonts.h"
+#include "gump/html_document.h"
 
 namespace {
 

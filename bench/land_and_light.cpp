@@ -11,8 +11,8 @@
 #include "datagen/lights.h"
 #include "datagen/textures.h"
 #include "graphics/land_tiles.h"
-#include "view/lights.h"
 #include "graphics/palette.h"
+#include "view/lights.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "datagen/art.h"
-#include "platform/presenter.h"
-#include "settings/client_core.h"
-#include "settings/options.h"
 #include "graphics/back_buffer.h"
 #include "graphics/dirty_rects.h"
 #include "graphics/presentation.h"
 #include "graphics/rle_art.h"
 #include "graphics/spans.h"
+#include "platform/presenter.h"
+#include "settings/client_core.h"
+#include "settings/options.h"
 
 namespace {
 

@@ -9,22 +9,22 @@
 #include <string>
 #include <vector>
 
-#include "world/player_mobile.h"
 #include "base/data_files.h"
 #include "base/file_manager.h"
 #include "datagen/dataset.h"
 #include "datagen/installation.h"
 #include "datagen/map_files.h"
 #include "settings/client_core.h"
-#include "world/world_grid.h"
 #include "world/movement.h"
 #include "world/object_manager.h"
 #include "world/pathfinding.h"
+#include "world/player_mobile.h"
 #include "world/player_state.h"
 #include "world/pools.h"
 #include "world/terrain.h"
 #include "world/tile_data.h"
 #include "world/walkability.h"
+#include "world/world_grid.h"
 #include "world/world_objects.h"
 
 namespace {

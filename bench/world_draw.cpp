@@ -18,14 +18,14 @@
 #include "datagen/lights.h"
 #include "datagen/textures.h"
 #include "datagen/tiledata.h"
-#include "messages/player_messages.h"
 #include "graphics/back_buffer.h"
-#include "view/lights.h"
 #include "graphics/palette.h"
-#include "world/world_grid.h"
+#include "messages/player_messages.h"
+#include "view/lights.h"
 #include "world/pools.h"
 #include "world/terrain.h"
 #include "world/tile_data.h"
+#include "world/world_grid.h"
 #include "world/world_objects.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include <new>
 #include <vector>
 
-#include "world/player_mobile.h"
 #include "base/file_manager.h"
 #include "base/validity.h"
 #include "datagen/dataset.h"
@@ -20,6 +19,7 @@
 #include "net/packet_lengths.h"
 #include "settings/client_core.h"
 #include "world/object_manager.h"
+#include "world/player_mobile.h"
 #include "world/tile_data.h"
 #include "world/world_objects.h"
 

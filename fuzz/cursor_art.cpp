@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/art_cache.h"
+#include "graphics/back_buffer.h"
 #include "platform/mouse.h"
 #include "settings/client_core.h"
 #include "view/cursor.h"
-#include "graphics/art_cache.h"
-#include "graphics/back_buffer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "datagen/fonts.h"
+#include "graphics/unicode_fonts.h"
 #include "gump/html_document.h"
 #include "gump/web_history.h"
-#include "graphics/unicode_fonts.h"
 
 namespace {
 

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "base/file_manager.h"
 #include "gump/gump.h"
 #include "gump/message_box.h"
+#include "login/login_messages.h"
+#include "login/login_relay.h"
 #include "login/login_screens.h"
 #include "net/connection.h"
 #include "net/dispatch.h"
-#include "login/login_messages.h"
-#include "login/login_relay.h"
 #include "net/message_codec.h"
 #include "net/packet_lengths.h"
-#include "base/file_manager.h"
 
 namespace {
 

@@ -9,21 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "world/player_mobile.h"
 #include "base/file_manager.h"
 #include "base/validity.h"
-#include "gump/gump.h"
 #include "datagen/scene_graphics.h"
 #include "datagen/tiledata.h"
+#include "gump/gump.h"
 #include "net/connection.h"
 #include "net/dispatch.h"
 #include "net/packet_lengths.h"
 #include "net/sockets.h"
 #include "settings/client_core.h"
 #include "world/animated_mobiles.h"
-#include "world/world_grid.h"
 #include "world/object_manager.h"
+#include "world/player_mobile.h"
 #include "world/tile_data.h"
+#include "world/world_grid.h"
 #include "world/world_objects.h"
 
 namespace {

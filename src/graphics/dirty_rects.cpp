@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "settings/options.h"
 #include "graphics/back_buffer.h"
+#include "settings/options.h"
 
 Rect g_dirtyRects[kDirtyRectRaisedCapacity] = {};
 int g_dirtyRectCount = 0;

@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "base/report.h"
-#include "platform/dialog.h"
-#include "settings/options.h"
 #include "graphics/back_buffer.h"
 #include "graphics/file_bytes.h"
 #include "graphics/hues.h"
 #include "graphics/spans.h"
+#include "platform/dialog.h"
+#include "settings/options.h"
 
 std::unique_ptr<AsciiFont> g_asciiFonts[kAsciiFontCount];
 

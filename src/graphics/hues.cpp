@@ -1,13 +1,14 @@
-#include "graphics/file_bytes.h"
 #include "graphics/hues.h"
+
+#include "graphics/file_bytes.h"
 
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "settings/options.h"
 #include "graphics/notoriety.h"
+#include "settings/options.h"
 
 HueEntry g_hueTable[kHueCount] = {};
 int32_t g_pendingHighlightColors[kPendingHighlightSlots] = {};

@@ -1,5 +1,6 @@
-#include "graphics/file_bytes.h"
 #include "graphics/palette.h"
+
+#include "graphics/file_bytes.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,10 +8,10 @@
 #include <emmintrin.h>
 #endif
 
+#include "graphics/back_buffer.h"
 #include "platform/display.h"
 #include "settings/client_core.h"
 #include "settings/options.h"
-#include "graphics/back_buffer.h"
 
 uint8_t g_pageFlipping = 0;
 uint8_t g_surfaceIs565 = 0;

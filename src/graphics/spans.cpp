@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "settings/options.h"
 #include "graphics/blend_tables.h"
 #include "graphics/hues.h"
+#include "settings/options.h"
 
 int32_t g_currentHue = 0;
 const uint16_t* g_blendTable = g_translucencyTables[0];

@@ -1,7 +1,7 @@
 #include "graphics/unicode_text_style.h"
 
-#include "platform/dialog.h"
 #include "graphics/unicode_fonts.h"
+#include "platform/dialog.h"
 
 uint8_t g_unicodeShading = 0;
 int g_unicodeSpaceWidth = 8;

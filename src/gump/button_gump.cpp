@@ -1,10 +1,10 @@
 #include "gump/button_gump.h"
 
-#include "view/cursor.h"
-#include "l10n/cliloc.h"
 #include "graphics/spans.h"
 #include "graphics/unicode_text.h"
 #include "graphics/unicode_text_style.h"
+#include "l10n/cliloc.h"
+#include "view/cursor.h"
 
 namespace {
 

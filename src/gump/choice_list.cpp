@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "base/tick.h"
+#include "graphics/back_buffer.h"
+#include "graphics/fonts.h"
+#include "graphics/spans.h"
 #include "gump/button_gump.h"
 #include "gump/gump_art_composition.h"
 #include "gump/input_control.h"
@@ -10,11 +13,8 @@
 #include "gump/thumb_gump.h"
 #include "gump/unicode_input_control.h"
 #include "gump/waiting_gump.h"
-#include "view/cursor.h"
 #include "l10n/cliloc.h"
-#include "graphics/back_buffer.h"
-#include "graphics/fonts.h"
-#include "graphics/spans.h"
+#include "view/cursor.h"
 
 namespace {
 

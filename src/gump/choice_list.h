@@ -12,8 +12,8 @@
 #include <functional>
 #include <string>
 
-#include "gump/gump.h"
 #include "graphics/rect.h"
+#include "gump/gump.h"
 
 class ButtonGump;
 class GumpListener;

@@ -4,16 +4,16 @@
 #include <algorithm>
 
 #include "base/tick.h"
+#include "graphics/gump_art.h"
+#include "graphics/spans.h"
+#include "graphics/unicode_text.h"
+#include "graphics/unicode_text_style.h"
 #include "gump/button_gump.h"
 #include "gump/frame_art.h"
 #include "gump/gump_layer.h"
 #include "gump/html_text_control.h"
 #include "gump/minimize.h"
 #include "settings/options.h"
-#include "graphics/gump_art.h"
-#include "graphics/spans.h"
-#include "graphics/unicode_text.h"
-#include "graphics/unicode_text_style.h"
 
 namespace {
 

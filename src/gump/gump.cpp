@@ -3,14 +3,14 @@
 
 #include <algorithm>
 
+#include "graphics/back_buffer.h"
+#include "graphics/spans.h"
 #include "gump/button_gump.h"
 #include "gump/gump_text.h"
 #include "gump/minimize.h"
 #include "platform/mouse.h"
 #include "settings/client_core.h"
 #include "view/cursor.h"
-#include "graphics/back_buffer.h"
-#include "graphics/spans.h"
 #include "world/world_object.h"
 
 Gump* g_gumpListHead = nullptr;

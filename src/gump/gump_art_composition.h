@@ -4,8 +4,8 @@
 // what it would tile is left out.
 #pragma once
 
-#include "gump/gump.h"
 #include "graphics/bitmap16.h"
+#include "gump/gump.h"
 
 void FillWithGumpArt(int art, Bitmap16& bitmap);
 void TileGumpArt(int x, int y, int width, int height, int art, Bitmap16& bitmap, bool stippled);

@@ -8,14 +8,14 @@
 
 #include "base/strings.h"
 #include "base/tick.h"
+#include "graphics/back_buffer.h"
+#include "graphics/presentation.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "gump/tooltip.h"
-#include "view/cursor.h"
 #include "settings/options.h"
+#include "view/cursor.h"
 #include "world/animated_mobiles.h"
-#include "graphics/back_buffer.h"
-#include "graphics/presentation.h"
 
 namespace {
 

@@ -3,16 +3,16 @@
 #include <vector>
 
 #include "base/tick.h"
+#include "graphics/back_buffer.h"
+#include "graphics/dirty_rects.h"
 #include "gump/gump.h"
 #include "gump/gump_hooks.h"
 #include "gump/gump_layer.h"
 #include "gump/message_box.h"
 #include "gump/minimize.h"
 #include "gump/tooltip.h"
-#include "graphics/back_buffer.h"
-#include "graphics/dirty_rects.h"
-#include "world/world_object.h"
 #include "world/terrain.h"
+#include "world/world_object.h"
 
 Gump* g_tooltipGump = nullptr;
 CascadePoint g_gumpCascadeNext{16, 16};

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "base/strings.h"
-#include "gump/web_history.h"
 #include "graphics/back_buffer.h"
 #include "graphics/html_colors.h"
 #include "graphics/unicode_fonts.h"
 #include "graphics/unicode_text_style.h"
+#include "gump/web_history.h"
 
 namespace {
 

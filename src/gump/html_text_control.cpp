@@ -4,17 +4,17 @@
 #include <algorithm>
 
 #include "base/strings.h"
-#include "gump/frame_art.h"
-#include "gump/html_scroll_bar.h"
-#include "platform/keys.h"
-#include "settings/client_core.h"
 #include "graphics/app_window.h"
-#include "settings/web_links.h"
-#include "gump/gm_call_list.h"
 #include "graphics/back_buffer.h"
 #include "graphics/gump_art.h"
 #include "graphics/unicode_fonts.h"
 #include "graphics/unicode_text_style.h"
+#include "gump/frame_art.h"
+#include "gump/gm_call_list.h"
+#include "gump/html_scroll_bar.h"
+#include "platform/keys.h"
+#include "settings/client_core.h"
+#include "settings/web_links.h"
 #include "world/object_manager.h"
 
 std::u16string g_htmlCutBuffer;

@@ -6,18 +6,18 @@
 #include <vector>
 
 #include "base/random.h"
-#include "gump/button_gump.h"
-#include "gump/gump_art_composition.h"
-#include "gump/thumb_gump.h"
-#include "net/connection.h"
-#include "net/message_builders.h"
-#include "view/cursor.h"
 #include "graphics/art_cache.h"
 #include "graphics/back_buffer.h"
 #include "graphics/gump_art.h"
 #include "graphics/hues.h"
 #include "graphics/rle_art.h"
 #include "graphics/spans.h"
+#include "gump/button_gump.h"
+#include "gump/gump_art_composition.h"
+#include "gump/thumb_gump.h"
+#include "net/connection.h"
+#include "net/message_builders.h"
+#include "view/cursor.h"
 #include "world/tile_flags.h"
 
 int32_t g_huePickerCancelled = 0;

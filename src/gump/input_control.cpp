@@ -1,19 +1,20 @@
-#include "view/targeting.h"
 #include "gump/input_control.h"
+
+#include "view/targeting.h"
 
 #include <algorithm>
 #include <array>
 
 #include "base/tick.h"
+#include "graphics/fonts.h"
+#include "graphics/spans.h"
+#include "graphics/system_text.h"
 #include "gump/gump_art_composition.h"
-#include "settings/name_rules.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
 #include "settings/client_core.h"
+#include "settings/name_rules.h"
 #include "view/cursor.h"
-#include "graphics/system_text.h"
-#include "graphics/fonts.h"
-#include "graphics/spans.h"
 #include "world/world_object.h"
 
 InputControl* g_pickPlayerControl = nullptr;

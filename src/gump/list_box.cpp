@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "graphics/fonts.h"
+#include "graphics/spans.h"
 #include "gump/gump_art_composition.h"
 #include "gump/input_control.h"
 #include "view/cursor.h"
-#include "graphics/fonts.h"
-#include "graphics/spans.h"
 
 namespace {
 

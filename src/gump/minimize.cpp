@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "graphics/back_buffer.h"
 #include "gump/gump.h"
 #include "settings/options.h"
-#include "graphics/back_buffer.h"
 
 namespace {
 

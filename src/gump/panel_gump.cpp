@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "graphics/spans.h"
 #include "gump/button_gump.h"
 #include "gump/gump_text.h"
 #include "gump/thumb_gump.h"
 #include "gump/waiting_gump.h"
-#include "graphics/spans.h"
 
 namespace {
 

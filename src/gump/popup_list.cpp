@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "graphics/unicode_text.h"
 #include "gump/text_log.h"
 #include "settings/options.h"
-#include "graphics/unicode_text.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "graphics/fonts.h"
+#include "graphics/spans.h"
 #include "gump/button_gump.h"
 #include "gump/input_control.h"
 #include "gump/thumb_gump.h"
-#include "graphics/fonts.h"
-#include "graphics/spans.h"
-#include "world/world_object.h"
 #include "world/object_manager.h"
 #include "world/pick_up.h"
+#include "world/world_object.h"
 
 namespace {
 

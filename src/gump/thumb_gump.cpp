@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "view/cursor.h"
 #include "graphics/bitmap_primitives.h"
 #include "graphics/fonts.h"
 #include "graphics/spans.h"
+#include "view/cursor.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "graphics/back_buffer.h"
+#include "graphics/spans.h"
 #include "gump/gump_manager.h"
 #include "gump/html_document.h"
 #include "gump/html_text_control.h"
 #include "settings/options.h"
-#include "graphics/back_buffer.h"
-#include "graphics/spans.h"
 
 namespace {
 

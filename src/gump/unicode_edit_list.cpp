@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "base/tick.h"
+#include "graphics/spans.h"
 #include "gump/button_gump.h"
 #include "gump/gump_art_composition.h"
 #include "gump/unicode_input_control.h"
-#include "graphics/spans.h"
 
 namespace {
 

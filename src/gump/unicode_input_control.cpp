@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "base/tick.h"
-#include "gump/gump_art_composition.h"
-#include "view/cursor.h"
 #include "graphics/back_buffer.h"
 #include "graphics/fonts.h"
 #include "graphics/hues.h"
 #include "graphics/spans.h"
 #include "graphics/unicode_text.h"
+#include "gump/gump_art_composition.h"
+#include "view/cursor.h"
 
 namespace {
 

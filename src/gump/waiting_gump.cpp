@@ -3,13 +3,6 @@
 
 #include <algorithm>
 
-#include "gump/button_gump.h"
-#include "gump/gump_art_composition.h"
-#include "gump/gump_manager.h"
-#include "gump/input_control.h"
-#include "gump/unicode_input_control.h"
-#include "settings/client_core.h"
-#include "view/cursor.h"
 #include "graphics/art_cache.h"
 #include "graphics/back_buffer.h"
 #include "graphics/fonts.h"
@@ -17,6 +10,13 @@
 #include "graphics/spans.h"
 #include "graphics/unicode_text.h"
 #include "graphics/unicode_text_style.h"
+#include "gump/button_gump.h"
+#include "gump/gump_art_composition.h"
+#include "gump/gump_manager.h"
+#include "gump/input_control.h"
+#include "gump/unicode_input_control.h"
+#include "settings/client_core.h"
+#include "view/cursor.h"
 
 void (*g_waitingGumpGone)(WaitingGump* box) = nullptr;
 

@@ -1,8 +1,8 @@
 #include "gump/yes_no_text_gump.h"
 
+#include "graphics/back_buffer.h"
 #include "gump/gump_art_composition.h"
 #include "gump/html_text_control.h"
-#include "graphics/back_buffer.h"
 
 namespace {
 constexpr int kWidth = 400, kHeight = 300;

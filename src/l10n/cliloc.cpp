@@ -7,8 +7,8 @@
 
 #include "base/file_manager.h"
 #include "base/report.h"
-#include "settings/name_rules.h"
 #include "l10n/language.h"
+#include "settings/name_rules.h"
 
 namespace {
 

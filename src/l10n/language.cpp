@@ -6,12 +6,12 @@
 
 #include "base/file_manager.h"
 #include "base/strings.h"
-#include "platform/locale.h"
-#include "settings/config_file.h"
-#include "settings/config_keys.h"
 #include "l10n/cliloc.h"
 #include "l10n/iff_reader.h"
 #include "l10n/string_file.h"
+#include "platform/locale.h"
+#include "settings/config_file.h"
+#include "settings/config_keys.h"
 
 namespace {
 

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "graphics/gump_art.h"
+#include "graphics/hues.h"
+#include "graphics/spans.h"
 #include "gump/button_gump.h"
 #include "gump/choice_list.h"
 #include "gump/gump_art_composition.h"
+#include "gump/hue_picker.h"
 #include "gump/input_control.h"
 #include "gump/list_box.h"
 #include "login/appearance_styles.h"
@@ -12,10 +16,6 @@
 #include "login/main_menu.h"
 #include "login/screens.h"
 #include "view/cursor.h"
-#include "graphics/gump_art.h"
-#include "gump/hue_picker.h"
-#include "graphics/hues.h"
-#include "graphics/spans.h"
 
 namespace {
 

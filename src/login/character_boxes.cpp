@@ -3,21 +3,21 @@
 #include <cstdio>
 #include <cstring>
 
+#include "graphics/back_buffer.h"
+#include "graphics/fonts.h"
 #include "gump/gump_art_composition.h"
 #include "gump/input_control.h"
 #include "gump/message_box.h"
+#include "login/login_messages.h"
+#include "login/login_relay.h"
 #include "login/login_screens.h"
 #include "login/screen_button.h"
 #include "login/screens.h"
 #include "net/connection.h"
-#include "login/login_messages.h"
-#include "login/login_relay.h"
 #include "net/message_builders.h"
-#include "settings/server_addresses.h"
 #include "settings/client_core.h"
 #include "settings/config_file.h"
-#include "graphics/back_buffer.h"
-#include "graphics/fonts.h"
+#include "settings/server_addresses.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "login/confirm_boxes.h"
 
-#include "login/screens.h"
 #include "graphics/back_buffer.h"
 #include "graphics/fonts.h"
 #include "graphics/unicode_text.h"
+#include "login/screens.h"
 
 namespace {
 constexpr int kBoxArt = 2070;

@@ -7,14 +7,14 @@
 #include "base/exit_list.h"
 #include "base/file_manager.h"
 #include "base/tick.h"
-#include "platform/clock.h"
-#include "platform/window.h"
 #include "graphics/back_buffer.h"
 #include "graphics/gump_art.h"
 #include "graphics/hues.h"
 #include "graphics/presentation.h"
 #include "graphics/unicode_text.h"
 #include "graphics/unicode_text_style.h"
+#include "platform/clock.h"
+#include "platform/window.h"
 
 namespace {
 

@@ -2,19 +2,19 @@
 
 #include <array>
 
-#include "windows/desktop.h"
+#include "graphics/app_window.h"
 #include "gump/gump_manager.h"
+#include "l10n/cliloc.h"
 #include "login/confirm_boxes.h"
+#include "login/login_relay.h"
 #include "login/login_screens.h"
 #include "login/main_menu.h"
 #include "net/connection.h"
-#include "login/login_relay.h"
-#include "settings/login_servers.h"
 #include "net/message_builders.h"
 #include "settings/client_core.h"
-#include "graphics/app_window.h"
+#include "settings/login_servers.h"
 #include "settings/server_config_files.h"
-#include "l10n/cliloc.h"
+#include "windows/desktop.h"
 
 uint32_t g_logOutToMainMenuCount = 0;
 

@@ -1,5 +1,6 @@
-#include "login/server_choice_gump.h"
 #include "login/login_messages.h"
+
+#include "login/server_choice_gump.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,32 +9,32 @@
 #include <memory>
 #include <optional>
 
-#include "windows/desktop.h"
+#include "base/random.h"
+#include "base/report.h"
+#include "graphics/app_window.h"
+#include "graphics/system_text.h"
 #include "gump/message_box.h"
-#include "login/login_screens.h"
-#include "net/connection.h"
-#include "messages/enter_world.h"
+#include "l10n/cliloc.h"
+#include "login/hardware_survey.h"
+#include "login/igr_sessions.h"
 #include "login/login_relay.h"
-#include "settings/login_servers.h"
+#include "login/login_screens.h"
+#include "messages/enter_world.h"
+#include "net/connection.h"
 #include "net/message_builders.h"
 #include "net/message_codec.h"
-#include "settings/server_addresses.h"
 #include "net/shard_pinger.h"
 #include "platform/dialog.h"
 #include "platform/time_zone.h"
 #include "settings/client_core.h"
 #include "settings/config_file.h"
 #include "settings/features.h"
-#include "login/hardware_survey.h"
-#include "login/igr_sessions.h"
-#include "graphics/app_window.h"
+#include "settings/login_servers.h"
 #include "settings/map_files_mask.h"
 #include "settings/options.h"
-#include "base/random.h"
-#include "base/report.h"
-#include "l10n/cliloc.h"
+#include "settings/server_addresses.h"
 #include "text/messenger.h"
-#include "graphics/system_text.h"
+#include "windows/desktop.h"
 
 CharacterSlot g_characterSlots[kCharacterSlotCount];
 int32_t g_characterCount = 0;

@@ -1,33 +1,34 @@
-#include "world/player_mobile.h"
 #include "login/login_relay.h"
+
+#include "world/player_mobile.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "base/random.h"
+#include "base/report.h"
+#include "base/tick.h"
+#include "graphics/app_window.h"
+#include "graphics/system_text.h"
+#include "graphics/unicode_text_style.h"
 #include "gump/message_box.h"
 #include "gump/waiting_gump.h"
+#include "l10n/cliloc.h"
+#include "login/igr_sessions.h"
 #include "login/login_screens.h"
 #include "login/new_character.h"
 #include "net/connection.h"
-#include "settings/login_servers.h"
 #include "net/message_builders.h"
-#include "settings/server_addresses.h"
 #include "settings/client_core.h"
 #include "settings/config_file.h"
-#include "login/igr_sessions.h"
-#include "graphics/app_window.h"
+#include "settings/login_servers.h"
 #include "settings/map_files_mask.h"
 #include "settings/options.h"
-#include "base/random.h"
-#include "base/report.h"
+#include "settings/server_addresses.h"
 #include "settings/server_config_files.h"
-#include "base/tick.h"
-#include "l10n/cliloc.h"
 #include "text/speech.h"
-#include "graphics/system_text.h"
-#include "graphics/unicode_text_style.h"
 #include "world/player_state.h"
 #include "world/world_objects.h"
 

@@ -1,32 +1,33 @@
-#include "messages/client_actions.h"
 #include "login/login_road.h"
+
+#include "messages/client_actions.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "base/exit_list.h"
-#include "windows/desktop.h"
+#include "graphics/app_window.h"
+#include "graphics/back_buffer.h"
 #include "gump/gump_layer.h"
 #include "gump/gump_manager.h"
-#include "gump/message_box.h"
 #include "gump/input_control.h"
+#include "gump/message_box.h"
 #include "login/credits.h"
+#include "login/igr_sessions.h"
+#include "login/login_relay.h"
 #include "login/login_screens.h"
 #include "login/main_menu.h"
 #include "login/screens.h"
 #include "media/movie.h"
 #include "net/connection.h"
-#include "login/login_relay.h"
-#include "settings/login_servers.h"
 #include "settings/client_core.h"
 #include "settings/config_file.h"
-#include "login/igr_sessions.h"
-#include "graphics/app_window.h"
+#include "settings/login_servers.h"
 #include "settings/options.h"
 #include "settings/server_config_files.h"
 #include "settings/web_links.h"
-#include "graphics/back_buffer.h"
+#include "windows/desktop.h"
 
 const WebPages kWebPages = {
     "https://accounts.kz.example/",

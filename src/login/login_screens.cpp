@@ -1,22 +1,24 @@
-#include "login/server_choice_gump.h"
 #include "login/login_screens.h"
+
+#include "login/server_choice_gump.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 
 #include "base/tick.h"
+#include "graphics/app_window.h"
+#include "graphics/back_buffer.h"
 #include "gump/gump_manager.h"
-#include "gump/message_box.h"
 #include "gump/input_control.h"
+#include "gump/message_box.h"
 #include "login/character_boxes.h"
+#include "login/login_messages.h"
+#include "login/login_relay.h"
 #include "login/login_road.h"
 #include "login/screen_button.h"
 #include "login/screens.h"
 #include "net/connection.h"
-#include "login/login_messages.h"
-#include "login/login_relay.h"
-#include "settings/login_servers.h"
 #include "net/message_builders.h"
 #include "net/shard_pinger.h"
 #include "net/sockets.h"
@@ -24,9 +26,8 @@
 #include "settings/client_core.h"
 #include "settings/config_file.h"
 #include "settings/features.h"
-#include "graphics/app_window.h"
+#include "settings/login_servers.h"
 #include "settings/options.h"
-#include "graphics/back_buffer.h"
 
 ServerListGump* g_serverListGump = nullptr;
 CharacterSelectGump* g_characterSelectGump = nullptr;

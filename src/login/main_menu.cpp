@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/file_manager.h"
+#include "graphics/back_buffer.h"
 #include "gump/gump_manager.h"
 #include "gump/input_control.h"
 #include "login/login_road.h"
@@ -14,9 +15,8 @@
 #include "platform/locale.h"
 #include "settings/client_core.h"
 #include "settings/config_file.h"
-#include "view/cursor.h"
 #include "settings/options.h"
-#include "graphics/back_buffer.h"
+#include "view/cursor.h"
 
 MainMenuGump* g_mainMenuGump = nullptr;
 AcctLoginGump* g_acctLoginGump = nullptr;

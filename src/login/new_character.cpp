@@ -8,15 +8,15 @@
 #include "base/random.h"
 #include "base/strings.h"
 #include "base/text_field.h"
-#include "login/login_screens.h"
 #include "login/login_messages.h"
 #include "login/login_relay.h"
-#include "settings/server_addresses.h"
+#include "login/login_screens.h"
 #include "settings/client_core.h"
 #include "settings/config_file.h"
 #include "settings/config_keys.h"
 #include "settings/features.h"
 #include "settings/name_rules.h"
+#include "settings/server_addresses.h"
 #include "windows/skills.h"
 
 NewCharacterData g_newCharacterData;

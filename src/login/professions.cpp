@@ -7,9 +7,9 @@
 
 #include "base/file_manager.h"
 #include "base/strings.h"
-#include "settings/server_addresses.h"
-#include "settings/features.h"
 #include "l10n/cliloc.h"
+#include "settings/features.h"
+#include "settings/server_addresses.h"
 
 std::vector<Profession*> g_professions;
 

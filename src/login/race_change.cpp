@@ -3,21 +3,21 @@
 #include <algorithm>
 
 #include "base/validity.h"
+#include "graphics/back_buffer.h"
+#include "graphics/gump_art.h"
 #include "gump/button_gump.h"
 #include "gump/choice_list.h"
 #include "gump/gump_art_composition.h"
+#include "gump/hue_picker.h"
 #include "gump/input_control.h"
 #include "gump/list_box.h"
 #include "login/appearance_styles.h"
 #include "login/char_creation_gump.h"
 #include "login/screens.h"
-#include "view/cursor.h"
-#include "graphics/gump_art.h"
-#include "gump/hue_picker.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
 #include "net/message_codec.h"
-#include "graphics/back_buffer.h"
+#include "view/cursor.h"
 
 RaceChangeGump* g_raceChangeGump = nullptr;
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "base/tick.h"
-#include "login/main_menu.h"
-#include "settings/client_core.h"
 #include "graphics/app_window.h"
-#include "settings/options.h"
 #include "graphics/back_buffer.h"
 #include "graphics/dirty_rects.h"
+#include "login/main_menu.h"
+#include "settings/client_core.h"
 #include "settings/display_settings.h"
+#include "settings/options.h"
 
 SplashGump* g_splashGump = nullptr;
 namespace {

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "login/screens.h"
-#include "login/login_messages.h"
-#include "net/shard_pinger.h"
-#include "l10n/cliloc.h"
 #include "graphics/hues.h"
 #include "graphics/unicode_text.h"
 #include "graphics/unicode_text_style.h"
+#include "l10n/cliloc.h"
+#include "login/login_messages.h"
+#include "login/screens.h"
+#include "net/shard_pinger.h"
 
 namespace {
 

@@ -3,17 +3,17 @@
 #include <algorithm>
 
 #include "base/tick.h"
+#include "graphics/fonts.h"
+#include "graphics/gump_art.h"
 #include "gump/gump_manager.h"
 #include "gump/html_text_control.h"
+#include "gump/hue_picker.h"
 #include "login/char_creation_gump.h"
 #include "login/creation_road.h"
 #include "login/new_character.h"
 #include "login/screen_button.h"
 #include "login/start_locations.h"
 #include "view/cursor.h"
-#include "graphics/fonts.h"
-#include "graphics/gump_art.h"
-#include "gump/hue_picker.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
-#include "messages/client_actions.h"
 #include "messages/fight_messages.h"
+
+#include "messages/client_actions.h"
 
 #include "net/message_codec.h"
 #include "settings/client_core.h"

@@ -1,5 +1,6 @@
-#include "view/targeting.h"
 #include "messages/target_request.h"
+
+#include "view/targeting.h"
 
 #include "net/connection.h"
 #include "net/message_builders.h"

@@ -1,18 +1,18 @@
 #include "messages/world_messages.h"
 
-#include "windows/desktop.h"
+#include "graphics/system_text.h"
 #include "gump/gump_manager.h"
+#include "messages/target_request.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
 #include "net/message_codec.h"
-#include "messages/target_request.h"
 #include "settings/client_core.h"
 #include "settings/options.h"
-#include "graphics/system_text.h"
-#include "world/world_grid.h"
+#include "windows/desktop.h"
 #include "world/object_gumps.h"
 #include "world/object_manager.h"
 #include "world/tile_data.h"
+#include "world/world_grid.h"
 
 int32_t g_containerRedrawDeferred = 0;
 

@@ -4,9 +4,9 @@
 
 #include "net/message_builders.h"
 #include "net/message_codec.h"
+#include "net/net_hooks.h"
 #include "net/packet_lengths.h"
 #include "platform/socket.h"
-#include "net/net_hooks.h"
 #include "settings/client_core.h"
 
 NetHooks g_netHooks;

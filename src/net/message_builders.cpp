@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "net/new_character_data.h"
 #include "net/message_codec.h"
+#include "net/new_character_data.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "settings/login_servers.h"
-#include "settings/config_file.h"
 #include "base/report.h"
 #include "settings/char_data.h"
+#include "settings/config_file.h"
+#include "settings/login_servers.h"
 #include "settings/map_files_mask.h"
 #include "settings/speech_keywords.h"
 

@@ -2,16 +2,16 @@
 
 #include <cctype>
 
-#include "settings/account_login.h"
-#include "settings/login_servers.h"
+#include "base/report.h"
+#include "base/text_field.h"
 #include "platform/files.h"
 #include "platform/name_lookup.h"
+#include "settings/account_login.h"
 #include "settings/client_core.h"
+#include "settings/login_servers.h"
 #include "settings/options.h"
-#include "base/report.h"
 #include "settings/server_config_files.h"
 #include "settings/settings_files.h"
-#include "base/text_field.h"
 
 void ResetConfigValueState();
 

@@ -1,24 +1,24 @@
 // The value rules of the settings keys: how each key's text becomes the variable that owns it.
 
+#include "settings/color_text.h"
 #include "settings/display_settings.h"
 #include "settings/settings_hooks.h"
-#include "settings/color_text.h"
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <string>
 
+#include "base/report.h"
+#include "base/text_field.h"
 #include "settings/account_login.h"
 #include "settings/audio_settings.h"
-#include "settings/login_servers.h"
-#include "settings/server_addresses.h"
 #include "settings/client_core.h"
 #include "settings/config_file.h"
-#include "settings/options.h"
-#include "base/report.h"
-#include "settings/settings_files.h"
-#include "base/text_field.h"
 #include "settings/journal_settings.h"
+#include "settings/login_servers.h"
+#include "settings/options.h"
+#include "settings/server_addresses.h"
+#include "settings/settings_files.h"
 #include "settings/translation_settings.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "base/data_files.h"
-#include "settings/server_config_files.h"
 #include "base/strings.h"
+#include "settings/server_config_files.h"
 
 namespace {
 

@@ -9,16 +9,16 @@
 #include <cstring>
 #include <vector>
 
+#include "base/random.h"
+#include "base/report.h"
+#include "base/text_field.h"
 #include "settings/account_login.h"
 #include "settings/audio_settings.h"
 #include "settings/client_core.h"
 #include "settings/config_file.h"
-#include "base/random.h"
-#include "base/report.h"
-#include "settings/settings_files.h"
-#include "base/text_field.h"
 #include "settings/journal_settings.h"
 #include "settings/popup_help.h"
+#include "settings/settings_files.h"
 #include "settings/translation_settings.h"
 
 uint8_t g_optAllowPathfind = 1, g_optHoldTabForCombat = 1, g_optOffsetGumps = 1, g_optAutoArrangeMinimized = 1;

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/files.h"
 #include "base/file_manager.h"
+#include "platform/files.h"
 
 namespace {
 

@@ -4,16 +4,15 @@
 #include <memory>
 #include <vector>
 
-#include "gump/gump_layer.h"
-#include "net/connection.h"
-#include "net/connection.h"
-#include "net/message_builders.h"
-#include "graphics/frame_counter.h"
-#include "text/bark_gump.h"
 #include "graphics/back_buffer.h"
 #include "graphics/dirty_rects.h"
-#include "view/redraw.h"
+#include "graphics/frame_counter.h"
 #include "graphics/presentation.h"
+#include "gump/gump_layer.h"
+#include "net/connection.h"
+#include "net/message_builders.h"
+#include "text/bark_gump.h"
+#include "view/redraw.h"
 #include "windows/world_view_gump.h"
 
 uint32_t g_frameCount = 0;

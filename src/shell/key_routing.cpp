@@ -1,27 +1,28 @@
 // Keys and characters: war mode on Tab, name plates on Ctrl and Shift, the options window's key
 // capture, macro keys, F1, paste, and the rest to the focused gump or the speech line.
+#include "shell/key_routing.h"
+
 #include <string>
 #include <type_traits>
 
-#include "messages/client_actions.h"
-#include "world/player_mobile.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
+#include "messages/client_actions.h"
+#include "messages/target_request.h"
+#include "net/connection.h"
+#include "net/message_builders.h"
 #include "platform/clipboard.h"
 #include "platform/keys.h"
 #include "settings/client_core.h"
-#include "shell/key_routing.h"
-#include "shell/main_window.h"
 #include "settings/options.h"
+#include "shell/main_window.h"
 #include "text/help.h"
 #include "text/macros.h"
 #include "text/speech_line.h"
-#include "net/connection.h"
-#include "net/message_builders.h"
-#include "messages/target_request.h"
+#include "windows/house_customization.h"
 #include "windows/name_plate_gump.h"
 #include "windows/options_gump.h"
-#include "windows/house_customization.h"
+#include "world/player_mobile.h"
 
 
 namespace {

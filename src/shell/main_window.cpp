@@ -1,33 +1,34 @@
-#include "messages/client_actions.h"
-#include "graphics/app_window.h"
 #include "shell/main_window.h"
+
+#include "graphics/app_window.h"
+#include "messages/client_actions.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
 
-#include "windows/desktop.h"
-#include "gump/gump_manager.h"
+#include "graphics/back_buffer.h"
+#include "graphics/dirty_rects.h"
+#include "graphics/presentation.h"
+#include "graphics/system_text.h"
 #include "gump/gump.h"
+#include "gump/gump_manager.h"
 #include "login/screens.h"
-#include "settings/audio_settings.h"
 #include "media/music.h"
 #include "media/sound.h"
 #include "net/connection.h"
 #include "platform/display.h"
 #include "platform/mouse.h"
 #include "platform/timer.h"
+#include "settings/audio_settings.h"
 #include "settings/client_core.h"
 #include "settings/config_file.h"
-#include "view/cursor.h"
-#include "shell/key_routing.h"
-#include "settings/options.h"
-#include "text/help.h"
-#include "graphics/system_text.h"
 #include "settings/display_settings.h"
-#include "graphics/presentation.h"
-#include "graphics/back_buffer.h"
-#include "graphics/dirty_rects.h"
+#include "settings/options.h"
+#include "shell/key_routing.h"
+#include "text/help.h"
+#include "view/cursor.h"
+#include "windows/desktop.h"
 #include "world/spells.h"
 
 uintptr_t g_mainWindow = 0;

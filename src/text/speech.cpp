@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "l10n/language.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
 #include "net/message_codec.h"
 #include "settings/client_core.h"
-#include "l10n/language.h"
 
 namespace {
 constexpr int kSpeechFont = 3;

@@ -1,11 +1,18 @@
-#include "world/player_mobile.h"
 #include "view/cursor.h"
+
+#include "world/player_mobile.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <vector>
 
+#include "graphics/art_cache.h"
+#include "graphics/back_buffer.h"
+#include "graphics/hues.h"
+#include "graphics/presentation.h"
+#include "graphics/rle_art.h"
+#include "graphics/spans.h"
 #include "net/connection.h"
 #include "platform/clock.h"
 #include "platform/mouse.h"
@@ -14,12 +21,6 @@
 #include "settings/client_core.h"
 #include "settings/input_state.h"
 #include "settings/options.h"
-#include "graphics/art_cache.h"
-#include "graphics/back_buffer.h"
-#include "graphics/hues.h"
-#include "graphics/presentation.h"
-#include "graphics/rle_art.h"
-#include "graphics/spans.h"
 #include "world/player_state.h"
 
 CursorEntry CursorTable[kCursorEntryCount];

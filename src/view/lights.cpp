@@ -6,15 +6,15 @@
 
 #include "base/data_files.h"
 #include "base/mapped_file.h"
-#include "settings/options.h"
+#include "base/validity.h"
 #include "graphics/back_buffer.h"
 #include "graphics/dirty_rects.h"
 #include "graphics/light_tables.h"
-#include "base/validity.h"
-#include "world/transparency_circle.h"
+#include "settings/options.h"
+#include "world/movement.h"
 #include "world/terrain.h"
 #include "world/tile_data.h"
-#include "world/movement.h"
+#include "world/transparency_circle.h"
 #include "world/world_objects.h"
 
 namespace {

@@ -4,14 +4,14 @@
 
 #include <cstdlib>
 
-#include "settings/options.h"
 #include "graphics/art_cache.h"
 #include "graphics/rle_art.h"
+#include "settings/options.h"
+#include "world/house_designer.h"
 #include "world/roof_cutoff.h"
+#include "world/terrain.h"
 #include "world/transparency_circle.h"
 #include "world/world_grid.h"
-#include "world/house_designer.h"
-#include "world/terrain.h"
 #include "world/world_objects.h"
 
 namespace {

@@ -5,15 +5,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
-#include "settings/options.h"
 #include "graphics/back_buffer.h"
-#include "view/lights.h"
+#include "graphics/dirty_rects.h"
+#include "settings/options.h"
 #include "view/cursor.h"
+#include "view/lights.h"
 #include "view/picking.h"
 #include "world/house_designer.h"
 #include "world/multi_preview.h"
 #include "world/world_grid.h"
-#include "graphics/dirty_rects.h"
 
 ViewHooks g_viewHooks;
 

@@ -4,10 +4,10 @@
 
 #include "graphics/back_buffer.h"
 #include "graphics/rle_art.h"
-#include "world/world_grid.h"
-#include "world/world_object.h"
 #include "world/terrain.h"
 #include "world/tile_data.h"
+#include "world/world_grid.h"
+#include "world/world_object.h"
 #include "world/world_objects.h"
 
 namespace {

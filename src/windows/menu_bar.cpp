@@ -1,5 +1,4 @@
 #include "windows/menu_bar.h"
-#include "windows/menu_bar.h"
 
 #include "base/validity.h"
 #include "gump/gump_manager.h"

@@ -1,8 +1,8 @@
 // The menu bar along the top of the screen, kept in front by the gump layer.
 #pragma once
 
-#include "windows/menu_bar.h"
 #include "gump/gump.h"
+#include "windows/menu_bar.h"
 
 class MenuBar : public Gump {
  public:

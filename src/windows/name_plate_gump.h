@@ -5,9 +5,9 @@
 #include <functional>
 #include <map>
 
-#include "windows/name_plate_gump.h"
 #include "graphics/rect.h"
 #include "gump/gump.h"
+#include "windows/name_plate_gump.h"
 
 class NamePlateGump : public Gump {
  public:

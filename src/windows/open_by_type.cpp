@@ -2,14 +2,13 @@
 #include <algorithm>
 
 #include "base/report.h"
+#include "graphics/back_buffer.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "gump/minimize.h"
-#include "view/cursor.h"
 #include "settings/options.h"
 #include "text/journal_gump.h"
-#include "graphics/back_buffer.h"
-#include "world/world_object.h"
+#include "view/cursor.h"
 #include "windows/combat_ability_book_gump.h"
 #include "windows/container_gump.h"
 #include "windows/options_gump.h"
@@ -18,6 +17,7 @@
 #include "windows/shop_gump.h"
 #include "windows/stack_gump.h"
 #include "windows/status_gump.h"
+#include "world/world_object.h"
 
 namespace {
 

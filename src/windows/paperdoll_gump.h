@@ -1,8 +1,8 @@
 // The paperdoll of a mobile, as the gump framework opens it.
 #pragma once
 
-#include "windows/desktop.h"
 #include "gump/gump.h"
+#include "windows/desktop.h"
 #include "world/world_object.h"
 
 class PaperdollGump : public Gump {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "base/report.h"
-#include "world/world_grid.h"
 #include "world/body_conversion.h"
 #include "world/terrain.h"
+#include "world/world_grid.h"
 #include "world/world_objects.h"
 
 bool g_drawingThroughAnchor = false;

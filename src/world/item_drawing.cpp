@@ -3,16 +3,16 @@
 // circle of transparency.
 #include "world/item_drawing.h"
 
-#include "settings/options.h"
 #include "graphics/art_cache.h"
 #include "graphics/land_tiles.h"
 #include "graphics/rle_art.h"
 #include "graphics/spans.h"
-#include "world/transparency_circle.h"
-#include "world/world_inputs.h"
+#include "settings/options.h"
 #include "world/house_designer.h"
 #include "world/terrain.h"
 #include "world/tile_data.h"
+#include "world/transparency_circle.h"
+#include "world/world_inputs.h"
 #include "world/world_objects.h"
 
 WorldObject* g_hoveredWorldObject = nullptr;

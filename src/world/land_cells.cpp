@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "base/def_tables.h"
-#include "settings/options.h"
 #include "graphics/land_tiles.h"
-#include "world/world_inputs.h"
+#include "settings/options.h"
 #include "world/terrain.h"
 #include "world/tile_data.h"
+#include "world/world_inputs.h"
 #include "world/world_objects.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <set>
 
 #include "base/data_files.h"
+#include "graphics/land_ids.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
-#include "graphics/land_ids.h"
 #include "world/facets.h"
 #include "world/terrain.h"
 

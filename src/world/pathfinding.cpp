@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "world/path_following.h"
 #include "world/movement.h"
+#include "world/path_following.h"
 #include "world/walkability.h"
 #include "world/world_objects.h"
 

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "graphics/dirty_rects.h"
-#include "world/follow_view.h"
 #include "graphics/land_tiles.h"
-#include "world/world_grid.h"
+#include "world/follow_view.h"
 #include "world/house_designer.h"
 #include "world/terrain.h"
+#include "world/world_grid.h"
 #include "world/world_objects.h"
 
 int32_t g_roofCutoff = kNoRoofCut;

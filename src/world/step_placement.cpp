@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "graphics/back_buffer.h"
-#include "world/world_grid.h"
 #include "world/movement.h"
 #include "world/terrain.h"
+#include "world/world_grid.h"
 #include "world/world_objects.h"
 
 namespace {

@@ -9,14 +9,14 @@
 
 #include "graphics/back_buffer.h"
 #include "graphics/dirty_rects.h"
-#include "world/follow_view.h"
-#include "world/world_grid.h"
 #include "world/facets.h"
+#include "world/follow_view.h"
 #include "world/movement.h"
 #include "world/object_manager.h"
 #include "world/pools.h"
 #include "world/tile_data.h"
 #include "world/update_range.h"
+#include "world/world_grid.h"
 #include "world/world_objects.h"
 
 // Facet 0's sizes with no window loaded, as InitTerrain sets them: usable before start-up runs.

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "base/tick.h"
+#include "graphics/back_buffer.h"
+#include "graphics/system_text.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
 #include "settings/client_core.h"
 #include "settings/options.h"
-#include "graphics/system_text.h"
-#include "graphics/back_buffer.h"
-#include "world/world_grid.h"
 #include "world/object_manager.h"
+#include "world/world_grid.h"
 #include "world/world_objects.h"
 
 RangeInvalidator g_invalidateRangeChanges = InvalidateRangeChanges;

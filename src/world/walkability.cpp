@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "world/world_grid.h"
 #include "world/house_designer.h"
 #include "world/movement.h"
 #include "world/player_state.h"
 #include "world/terrain.h"
 #include "world/tile_data.h"
+#include "world/world_grid.h"
 #include "world/world_objects.h"
 
 namespace {

@@ -1,9 +1,8 @@
 #include "world/world_inputs.h"
 
-#include "world/world_objects.h"
-#include "world/world_grid.h"
 #include "world/movement.h"
 #include "world/tile_data.h"
+#include "world/world_grid.h"
 #include "world/world_objects.h"
 
 ViewPlayer GetViewPlayer() {

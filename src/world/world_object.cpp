@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "world/world_grid.h"
 #include "world/terrain.h"
+#include "world/world_grid.h"
 #include "world/world_objects.h"
 
 namespace {

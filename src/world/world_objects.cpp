@@ -6,20 +6,20 @@
 
 #include "base/def_tables.h"
 #include "base/tick.h"
-#include "world/body_conversion.h"
+#include "graphics/dirty_rects.h"
 #include "settings/options.h"
 #include "world/animated_mobiles.h"
 #include "world/band_objects.h"
-#include "graphics/dirty_rects.h"
-#include "world/roof_cutoff.h"
-#include "world/world_grid.h"
-#include "world/object_gumps.h"
+#include "world/body_conversion.h"
 #include "world/multi_components.h"
+#include "world/object_gumps.h"
 #include "world/object_manager.h"
 #include "world/overhead_text.h"
 #include "world/player_state.h"
 #include "world/pools.h"
+#include "world/roof_cutoff.h"
 #include "world/tile_data.h"
+#include "world/world_grid.h"
 
 WorldHooks g_worldHooks;
 

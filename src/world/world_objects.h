@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "world/object_lists.h"
 #include "world/player_mobile.h"
 #include "world/world_object.h"
-#include "world/object_lists.h"
 
 class Gump;
 class GumpWorldObject;

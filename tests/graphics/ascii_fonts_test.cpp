@@ -8,13 +8,13 @@
 #include "datagen/dataset.h"
 #include "datagen/fonts.h"
 #include "datagen/hues.h"
+#include "graphics/back_buffer.h"
+#include "graphics/fonts.h"
+#include "graphics/hues.h"
 #include "platform/dialog.h"
 #include "settings/options.h"
 #include "support/base_dir.h"
 #include "support/temp_dir.h"
-#include "graphics/back_buffer.h"
-#include "graphics/fonts.h"
-#include "graphics/hues.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "datagen/animinfo.h"
 #include "datagen/palette.h"
+#include "graphics/palette.h"
 #include "platform/dialog.h"
 #include "support/temp_dir.h"
-#include "graphics/palette.h"
 #include "view/view_fixture.h"
 #include "world/terrain.h"
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "view/redraw.h"
+#include "base/validity.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
-#include "base/validity.h"
 #include "view/cursor.h"
+#include "view/redraw.h"
 #include "view/view_fixture.h"
 #include "world/multi_preview.h"
 

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "datagen/gump_art.h"
-#include "view/gump_art_source.h"
 #include "graphics/back_buffer.h"
 #include "graphics/gump_art.h"
+#include "view/gump_art_source.h"
 
 namespace {
 

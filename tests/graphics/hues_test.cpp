@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "datagen/hues.h"
-#include "settings/options.h"
-#include "support/temp_dir.h"
 #include "graphics/hues.h"
 #include "graphics/notoriety.h"
+#include "settings/options.h"
+#include "support/temp_dir.h"
 #include "view/view_fixture.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <optional>
 #include <vector>
 
-#include "view/art_source.h"
 #include "datagen/art.h"
-#include "support/temp_dir.h"
 #include "graphics/land_tiles.h"
 #include "graphics/palette.h"
 #include "graphics/rle_art.h"
+#include "support/temp_dir.h"
+#include "view/art_source.h"
 #include "view/view_fixture.h"
 
 namespace {

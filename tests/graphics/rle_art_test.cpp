@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "view/art_source.h"
 #include "datagen/art.h"
 #include "datagen/dataset.h"
-#include "support/temp_dir.h"
 #include "graphics/rle_art.h"
+#include "support/temp_dir.h"
+#include "view/art_source.h"
 
 namespace {
 

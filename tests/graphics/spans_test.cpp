@@ -3,11 +3,11 @@
 #include <cstring>
 #include <vector>
 
-#include "settings/options.h"
 #include "graphics/back_buffer.h"
 #include "graphics/blend_tables.h"
 #include "graphics/hues.h"
 #include "graphics/spans.h"
+#include "settings/options.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 
 #include "datagen/fonts.h"
 #include "datagen/hues.h"
+#include "graphics/back_buffer.h"
+#include "graphics/html_colors.h"
+#include "graphics/hues.h"
+#include "graphics/unicode_text.h"
 #include "platform/dialog.h"
 #include "support/base_dir.h"
 #include "support/temp_dir.h"
-#include "graphics/back_buffer.h"
-#include "graphics/hues.h"
-#include "graphics/html_colors.h"
-#include "graphics/unicode_text.h"
 
 namespace {
 

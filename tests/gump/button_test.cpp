@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "gump/control_fixture.h"
 #include "datagen/control_arts.h"
-#include "gump/button_gump.h"
 #include "graphics/unicode_text.h"
 #include "graphics/unicode_text_style.h"
+#include "gump/button_gump.h"
+#include "gump/control_fixture.h"
 
 namespace gumptest {
 namespace {

@@ -3,26 +3,26 @@
 #include <fstream>
 #include <iterator>
 
-#include "login/server_choice_gump.h"
-#include "gump/control_fixture.h"
 #include "datagen/control_arts.h"
+#include "graphics/fonts.h"
 #include "gump/choice_list.h"
+#include "gump/control_fixture.h"
 #include "gump/input_control.h"
 #include "gump/slider_gump.h"
 #include "gump/thumb_gump.h"
 #include "gump/unicode_input_control.h"
 #include "gump/waiting_gump.h"
+#include "l10n/cliloc.h"
+#include "login/login_messages.h"
+#include "login/login_relay.h"
 #include "login/login_screens.h"
 #include "login/main_menu.h"
+#include "login/server_choice_gump.h"
+#include "net/connection.h"
 #include "settings/login_servers.h"
 #include "settings/options.h"
 #include "support/base_dir.h"
 #include "support/temp_dir.h"
-#include "net/connection.h"
-#include "login/login_messages.h"
-#include "login/login_relay.h"
-#include "l10n/cliloc.h"
-#include "graphics/fonts.h"
 
 namespace gumptest {
 namespace {

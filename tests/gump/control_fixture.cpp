@@ -3,15 +3,15 @@
 #include "datagen/fonts.h"
 #include "datagen/gump_art.h"
 #include "datagen/hues.h"
-#include "gump/gump_layer.h"
-#include "platform/mouse.h"
-#include "shell/main_window.h"
 #include "graphics/back_buffer.h"
 #include "graphics/fonts.h"
 #include "graphics/hues.h"
-#include "view/gump_art_source.h"
 #include "graphics/presentation.h"
 #include "graphics/unicode_fonts.h"
+#include "gump/gump_layer.h"
+#include "platform/mouse.h"
+#include "shell/main_window.h"
+#include "view/gump_art_source.h"
 
 namespace gumptest {
 

@@ -6,20 +6,20 @@
 
 #include "datagen/fonts.h"
 #include "datagen/gump_art.h"
+#include "graphics/gump_art.h"
+#include "graphics/unicode_fonts.h"
+#include "graphics/unicode_text_style.h"
 #include "gump/button_gump.h"
 #include "gump/framed_window.h"
+#include "gump/gump_fixture.h"
 #include "gump/html_text_control.h"
 #include "gump/message_boxes.h"
 #include "gump/minimize.h"
-#include "windows/web_browser_window.h"
 #include "gump/web_history.h"
-#include "gump/gump_fixture.h"
 #include "settings/client_core.h"
 #include "text/messenger.h"
-#include "graphics/gump_art.h"
 #include "view/gump_art_source.h"
-#include "graphics/unicode_fonts.h"
-#include "graphics/unicode_text_style.h"
+#include "windows/web_browser_window.h"
 
 namespace {
 

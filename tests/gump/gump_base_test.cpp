@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
+#include "graphics/back_buffer.h"
 #include "gump/button_gump.h"
+#include "gump/gump_fixture.h"
 #include "gump/gump_manager.h"
 #include "gump/gump_text.h"
 #include "platform/keys.h"
-#include "gump/gump_fixture.h"
 #include "text/bark_gump.h"
-#include "graphics/back_buffer.h"
+#include "windows/container_gump.h"
 #include "windows/name_plate_gump.h"
 #include "windows/options_gump.h"
 #include "windows/paperdoll_gump.h"
 #include "windows/shop_gump.h"
 #include "windows/status_gump.h"
-#include "windows/container_gump.h"
 
 namespace gumptest {
 namespace {

@@ -1,17 +1,17 @@
-#include "windows/name_plate_gump.h"
 #include "gump/gump_fixture.h"
+#include "windows/name_plate_gump.h"
 
 #include "base/tick.h"
+#include "graphics/art_cache.h"
+#include "graphics/back_buffer.h"
+#include "graphics/presentation.h"
 #include "gump/gump_layer.h"
 #include "gump/gump_manager.h"
 #include "gump/gump_text.h"
 #include "gump/message_box.h"
 #include "platform/keys.h"
-#include "view/cursor.h"
 #include "settings/options.h"
-#include "graphics/art_cache.h"
-#include "graphics/back_buffer.h"
-#include "graphics/presentation.h"
+#include "view/cursor.h"
 
 namespace gumptest {
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "datagen/fonts.h"
-#include "gump/html_document.h"
-#include "gump/web_history.h"
 #include "graphics/back_buffer.h"
 #include "graphics/unicode_fonts.h"
 #include "graphics/unicode_text_style.h"
+#include "gump/html_document.h"
+#include "gump/web_history.h"
 
 namespace {
 

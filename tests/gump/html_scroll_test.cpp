@@ -4,22 +4,22 @@
 
 #include <string>
 
-#include "world/player_mobile.h"
-#include "gump/control_fixture.h"
 #include "datagen/control_arts.h"
+#include "graphics/back_buffer.h"
 #include "gump/button_gump.h"
+#include "gump/control_fixture.h"
 #include "gump/framed_window.h"
+#include "gump/gm_call_list.h"
 #include "gump/gump_layer.h"
 #include "gump/html_text_control.h"
 #include "gump/panel_gump.h"
 #include "gump/thumb_gump.h"
 #include "gump/waiting_gump.h"
-#include "windows/web_browser_window.h"
 #include "gump/web_history.h"
 #include "gump/yes_no_text_gump.h"
 #include "settings/client_core.h"
-#include "gump/gm_call_list.h"
-#include "graphics/back_buffer.h"
+#include "windows/web_browser_window.h"
+#include "world/player_mobile.h"
 #include "world/world_objects.h"
 
 namespace gumptest {

@@ -6,12 +6,12 @@
 
 #include "datagen/gump_art.h"
 #include "datagen/hues.h"
-#include "gump/thumb_gump.h"
+#include "graphics/hues.h"
 #include "gump/gump_fixture.h"
+#include "gump/hue_picker.h"
+#include "gump/thumb_gump.h"
 #include "net/connection.h"
 #include "view/gump_art_source.h"
-#include "gump/hue_picker.h"
-#include "graphics/hues.h"
 
 namespace {
 

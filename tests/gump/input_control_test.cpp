@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "view/targeting.h"
+#include "graphics/fonts.h"
 #include "gump/control_fixture.h"
 #include "gump/input_control.h"
 #include "net/connection.h"
 #include "settings/client_core.h"
-#include "graphics/fonts.h"
+#include "view/targeting.h"
 
 namespace gumptest {
 namespace {

@@ -2,9 +2,9 @@
 // CI, so any read of a freed gump fails the test program.
 #include <gtest/gtest.h>
 
+#include "gump/gump_fixture.h"
 #include "gump/gump_layer.h"
 #include "gump/gump_manager.h"
-#include "gump/gump_fixture.h"
 #include "platform/window.h"
 #include "shell/main_window.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "base/strings.h"
-#include "gump/control_fixture.h"
 #include "datagen/control_arts.h"
 #include "gump/button_gump.h"
+#include "gump/control_fixture.h"
 #include "gump/gump_text.h"
 #include "gump/panel_gump.h"
 #include "gump/thumb_gump.h"

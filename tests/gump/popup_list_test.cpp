@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "gump/control_fixture.h"
 #include "datagen/control_arts.h"
 #include "gump/button_gump.h"
+#include "gump/control_fixture.h"
 #include "gump/popup_list.h"
 #include "gump/text_log.h"
 #include "text/chat_window.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "gump/control_fixture.h"
 #include "gump/button_gump.h"
+#include "gump/control_fixture.h"
 #include "gump/slider_gump.h"
 #include "gump/thumb_gump.h"
 #include "world/pick_up.h"

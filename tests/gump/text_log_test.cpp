@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "graphics/unicode_text.h"
 #include "gump/control_fixture.h"
 #include "gump/text_log.h"
-#include "view/cursor.h"
 #include "settings/options.h"
-#include "graphics/unicode_text.h"
+#include "view/cursor.h"
 
 namespace gumptest {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "gump/control_fixture.h"
 #include "datagen/control_arts.h"
-#include "gump/thumb_gump.h"
 #include "graphics/fonts.h"
+#include "gump/control_fixture.h"
+#include "gump/thumb_gump.h"
 
 namespace gumptest {
 namespace {

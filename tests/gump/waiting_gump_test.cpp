@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "gump/control_fixture.h"
 #include "datagen/control_arts.h"
+#include "graphics/back_buffer.h"
 #include "gump/button_gump.h"
+#include "gump/control_fixture.h"
 #include "gump/gump_manager.h"
 #include "gump/input_control.h"
 #include "gump/message_box.h"
 #include "gump/waiting_gump.h"
-#include "login/main_menu.h"
 #include "login/log_out.h"
+#include "login/main_menu.h"
 #include "settings/client_core.h"
-#include "graphics/back_buffer.h"
 
 namespace gumptest {
 namespace {

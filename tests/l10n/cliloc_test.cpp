@@ -4,8 +4,8 @@
 
 #include "base/report.h"
 #include "datagen/cliloc.h"
-#include "l10n/language_fixture.h"
 #include "l10n/cliloc.h"
+#include "l10n/language_fixture.h"
 
 namespace {
 

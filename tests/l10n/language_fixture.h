@@ -10,11 +10,11 @@
 
 #include "base/strings.h"
 #include "datagen/dataset.h"
+#include "l10n/language.h"
 #include "platform/locale.h"
 #include "settings/config_file.h"
 #include "support/base_dir.h"
 #include "support/temp_dir.h"
-#include "l10n/language.h"
 
 class LanguageTest : public ::testing::Test {
  protected:

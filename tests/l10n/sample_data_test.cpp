@@ -4,8 +4,8 @@
 
 #include "datagen/cliloc.h"
 #include "datagen/iff.h"
-#include "l10n/language_fixture.h"
 #include "l10n/cliloc.h"
+#include "l10n/language_fixture.h"
 #include "l10n/string_file.h"
 
 namespace {

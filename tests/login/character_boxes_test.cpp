@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "base/text_field.h"
 #include "datagen/screen_art.h"
 #include "gump/gump.h"
 #include "gump/input_control.h"
 #include "login/character_boxes.h"
-#include "login/login_screens.h"
-#include "net/connection.h"
 #include "login/login_messages.h"
+#include "login/login_screens.h"
 #include "login/screen_fixture.h"
+#include "net/connection.h"
 #include "settings/client_core.h"
-#include "base/text_field.h"
 
 namespace logintest {
 namespace {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "base/tick.h"
-#include "login/credits.h"
-#include "platform/window.h"
-#include "login/screen_fixture.h"
 #include "graphics/hues.h"
+#include "login/credits.h"
+#include "login/screen_fixture.h"
+#include "platform/window.h"
 
 namespace logintest {
 namespace {

@@ -4,17 +4,17 @@
 // a peer that never drains the log-out notice).
 #include <string>
 
+#include "base/text_field.h"
 #include "gump/input_control.h"
 #include "gump/message_box.h"
 #include "login/character_boxes.h"
-#include "login/login_road.h"
-#include "login/screen_button.h"
-#include "login/main_menu.h"
-#include "net/shard_pinger.h"
 #include "login/login_fixture.h"
+#include "login/login_road.h"
+#include "login/main_menu.h"
+#include "login/screen_button.h"
+#include "net/shard_pinger.h"
 #include "support/bytes.h"
 #include "support/login_server.h"
-#include "base/text_field.h"
 
 namespace {
 

@@ -6,23 +6,23 @@
 #include <span>
 #include <vector>
 
-#include "windows/desktop.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "login/confirm_boxes.h"
 #include "login/log_out.h"
 #include "login/login_road.h"
 #include "login/login_screens.h"
+#include "login/screen_fixture.h"
 #include "login/screens.h"
 #include "net/connection.h"
 #include "net/dispatch.h"
-#include "settings/login_servers.h"
-#include "login/screen_fixture.h"
 #include "settings/client_core.h"
+#include "settings/login_servers.h"
 #include "settings/server_config_files.h"
 #include "support/loopback_server.h"
 #include "support/net_client.h"
 #include "support/world_model.h"
+#include "windows/desktop.h"
 #include "windows/status_gump.h"
 #include "world/world_objects.h"
 

@@ -4,15 +4,15 @@
 #include <functional>
 #include <string>
 
-#include "world/player_mobile.h"
-#include "gump/waiting_gump.h"
-#include "login/login_fixture.h"
-#include "support/bytes.h"
-#include "support/login_server.h"
 #include "graphics/app_window.h"
-#include "shell/main_window.h"
+#include "gump/waiting_gump.h"
 #include "l10n/cliloc.h"
 #include "l10n/language.h"
+#include "login/login_fixture.h"
+#include "shell/main_window.h"
+#include "support/bytes.h"
+#include "support/login_server.h"
+#include "world/player_mobile.h"
 #include "world/player_state.h"
 #include "world/world_objects.h"
 

@@ -5,19 +5,19 @@
 #include <set>
 #include <string>
 
-#include "login/character_boxes.h"
+#include "base/random.h"
+#include "graphics/app_window.h"
+#include "graphics/unicode_fonts.h"
+#include "graphics/unicode_text_style.h"
 #include "gump/waiting_gump.h"
+#include "l10n/cliloc.h"
+#include "login/character_boxes.h"
+#include "login/igr_sessions.h"
 #include "login/login_fixture.h"
 #include "net/shard_pinger.h"
 #include "settings/features.h"
-#include "login/igr_sessions.h"
-#include "graphics/app_window.h"
 #include "shell/main_window.h"
-#include "base/random.h"
 #include "support/login_server.h"
-#include "l10n/cliloc.h"
-#include "graphics/unicode_fonts.h"
-#include "graphics/unicode_text_style.h"
 #include "windows/item_prop_gump.h"
 
 namespace {

@@ -2,13 +2,13 @@
 // the create request, the relay's failure cases and the connection menu.
 #include <string>
 
-#include "gump/waiting_gump.h"
-#include "login/new_character.h"
-#include "login/login_fixture.h"
-#include "settings/map_files_mask.h"
 #include "base/tick.h"
-#include "support/loopback_server.h"
+#include "gump/waiting_gump.h"
 #include "l10n/cliloc.h"
+#include "login/login_fixture.h"
+#include "login/new_character.h"
+#include "settings/map_files_mask.h"
+#include "support/loopback_server.h"
 
 namespace {
 

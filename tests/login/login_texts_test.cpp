@@ -2,8 +2,8 @@
 // the refusal arrives (the language is initialised then if start-up has not done it yet).
 #include "datagen/cliloc.h"
 #include "datagen/dataset.h"
-#include "login/login_fixture.h"
 #include "l10n/language.h"
+#include "login/login_fixture.h"
 
 namespace {
 

@@ -4,20 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "base/text_field.h"
 #include "datagen/front_end_files.h"
 #include "datagen/kz_cfg.h"
 #include "datagen/screen_art.h"
+#include "gump/gump.h"
 #include "gump/input_control.h"
-#include "settings/account_login.h"
 #include "login/main_menu.h"
 #include "login/screen_button.h"
-#include "platform/locale.h"
 #include "login/screen_fixture.h"
+#include "platform/locale.h"
+#include "settings/account_login.h"
 #include "settings/client_core.h"
 #include "settings/config_file.h"
 #include "settings/options.h"
-#include "base/text_field.h"
-#include "gump/gump.h"
 
 namespace logintest {
 namespace {

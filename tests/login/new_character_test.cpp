@@ -5,14 +5,14 @@
 #include <cstring>
 
 #include "base/random.h"
-#include "login/new_character.h"
-#include "settings/server_config_files.h"
 #include "login/login_fixture.h"
-#include "settings/config_keys.h"
+#include "login/new_character.h"
 #include "settings/client_core.h"
+#include "settings/config_keys.h"
 #include "settings/features.h"
 #include "settings/map_files_mask.h"
 #include "settings/name_rules.h"
+#include "settings/server_config_files.h"
 #include "support/bytes.h"
 #include "windows/skills.h"
 

@@ -4,8 +4,8 @@
 
 #include "login/new_character.h"
 #include "login/professions.h"
-#include "settings/server_addresses.h"
 #include "settings/features.h"
+#include "settings/server_addresses.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The race change editor's message: which editor each race byte opens, and the two replies.
 #include <gtest/gtest.h>
 
-#include "gump/gump.h"
 #include "gump/choice_list.h"
+#include "gump/gump.h"
+#include "gump/hue_picker.h"
 #include "gump/input_control.h"
 #include "login/race_change.h"
-#include "gump/hue_picker.h"
 #include "net/connection.h"
 #include "net/dispatch.h"
 #include "net/message_codec.h"

@@ -6,6 +6,10 @@
 #include "base/validity.h"
 #include "datagen/dataset.h"
 #include "datagen/gump_art.h"
+#include "graphics/art_cache.h"
+#include "graphics/back_buffer.h"
+#include "graphics/fonts.h"
+#include "graphics/presentation.h"
 #include "gump/gump.h"
 #include "gump/gump_layer.h"
 #include "gump/gump_manager.h"
@@ -16,10 +20,6 @@
 #include "settings/config_file.h"
 #include "settings/options.h"
 #include "support/base_dir.h"
-#include "graphics/art_cache.h"
-#include "graphics/back_buffer.h"
-#include "graphics/fonts.h"
-#include "graphics/presentation.h"
 
 namespace logintest {
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "gump/input_control.h"
-#include "login/login_screens.h"
-#include "login/server_list_columns.h"
 #include "login/login_messages.h"
-#include "net/shard_pinger.h"
+#include "login/login_screens.h"
 #include "login/screen_fixture.h"
+#include "login/server_list_columns.h"
+#include "net/shard_pinger.h"
 
 namespace logintest {
 namespace {

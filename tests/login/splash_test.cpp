@@ -6,8 +6,8 @@
 #include "datagen/screen_art.h"
 #include "gump/gump.h"
 #include "login/main_menu.h"
-#include "login/screens.h"
 #include "login/screen_fixture.h"
+#include "login/screens.h"
 
 namespace logintest {
 namespace {

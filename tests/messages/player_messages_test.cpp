@@ -1,16 +1,16 @@
 // The login confirmation and the player's own messages.
-#include "messages/client_actions.h"
 #include "datagen/scene_graphics.h"
 #include "media/music.h"
+#include "messages/client_actions.h"
 #include "messages/player_messages.h"
 #include "settings/map_files_mask.h"
 #include "settings/options.h"
-#include "world/object_gumps.h"
 #include "world/movement.h"
+#include "world/object_gumps.h"
 #include "world/placeholder_calls.h"
+#include "world/pools.h"
 #include "world/terrain.h"
 #include "world/update_range.h"
-#include "world/pools.h"
 #include "world/world_fixture.h"
 
 namespace {

@@ -3,13 +3,13 @@
 #include <functional>
 
 #include "datagen/scene_graphics.h"
+#include "graphics/app_window.h"
 #include "login/login_fixture.h"
+#include "messages/player_messages.h"
+#include "shell/main_window.h"
 #include "support/login_server.h"
 #include "support/world_messages.h"
 #include "support/world_model.h"
-#include "messages/player_messages.h"
-#include "graphics/app_window.h"
-#include "shell/main_window.h"
 #include "world/object_manager.h"
 #include "world/world_objects.h"
 

@@ -6,9 +6,9 @@
 
 #include "gump/gump.h"
 #include "gump/waiting_gump.h"
+#include "login/login_relay.h"
 #include "net/connection.h"
 #include "net/dispatch.h"
-#include "login/login_relay.h"
 #include "net/message_codec.h"
 #include "platform/clock.h"
 #include "settings/client_core.h"

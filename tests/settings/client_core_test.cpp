@@ -4,23 +4,23 @@
 #include <string>
 #include <vector>
 
-#include "messages/client_actions.h"
-#include "view/targeting.h"
-#include "world/player_mobile.h"
 #include "base/data_files.h"
 #include "base/file_manager.h"
 #include "base/random.h"
 #include "datagen/char_data.h"
 #include "datagen/dataset.h"
+#include "messages/client_actions.h"
 #include "net/connection.h"
-#include "settings/settings_fixture.h"
 #include "settings/char_data.h"
 #include "settings/map_files_mask.h"
 #include "settings/settings_files.h"
+#include "settings/settings_fixture.h"
 #include "settings/speech_keywords.h"
 #include "settings/text_line.h"
 #include "support/world_model.h"
+#include "view/targeting.h"
 #include "world/object_manager.h"
+#include "world/player_mobile.h"
 #include "world/world_objects.h"
 
 namespace {

@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#include "settings/audio_settings.h"
-#include "settings/server_addresses.h"
-#include "settings/settings_fixture.h"
 #include "base/report.h"
-#include "settings/settings_files.h"
-#include "settings/journal_settings.h"
-#include "settings/translation_settings.h"
+#include "settings/audio_settings.h"
 #include "settings/display_settings.h"
+#include "settings/journal_settings.h"
+#include "settings/server_addresses.h"
+#include "settings/settings_files.h"
+#include "settings/settings_fixture.h"
+#include "settings/translation_settings.h"
 
 namespace {
 

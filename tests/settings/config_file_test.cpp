@@ -4,19 +4,19 @@
 #include <filesystem>
 #include <functional>
 
-#include "graphics/back_buffer.h"
-#include "settings/account_login.h"
-#include "settings/audio_settings.h"
-#include "settings/server_addresses.h"
 #include "datagen/dataset.h"
 #include "datagen/login_cfg.h"
-#include "settings/settings_fixture.h"
-#include "settings/settings_files.h"
-#include "settings/speech_keywords.h"
-#include "settings/journal_settings.h"
-#include "settings/translation_settings.h"
-#include "settings/display_settings.h"
+#include "graphics/back_buffer.h"
 #include "graphics/hues.h"
+#include "settings/account_login.h"
+#include "settings/audio_settings.h"
+#include "settings/display_settings.h"
+#include "settings/journal_settings.h"
+#include "settings/server_addresses.h"
+#include "settings/settings_files.h"
+#include "settings/settings_fixture.h"
+#include "settings/speech_keywords.h"
+#include "settings/translation_settings.h"
 #include "world/transparency_circle.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "datagen/entitled_def.h"
-#include "datagen/dataset.h"
-#include "datagen/installation.h"
 #include "base/data_files.h"
-#include "settings/features.h"
 #include "base/file_manager.h"
+#include "datagen/dataset.h"
+#include "datagen/entitled_def.h"
+#include "datagen/installation.h"
+#include "settings/features.h"
 #include "settings/server_config_files.h"
 #include "shell/startup.h"
 #include "support/base_dir.h"

@@ -3,16 +3,14 @@
 #include <cstring>
 #include <string>
 
+#include "base/random.h"
 #include "graphics/back_buffer.h"
-#include "settings/audio_settings.h"
-#include "settings/display_settings.h"
 #include "graphics/presentation.h"
 #include "gump/tooltip.h"
 #include "settings/audio_settings.h"
-#include "settings/settings_fixture.h"
-#include "base/random.h"
-#include "settings/popup_help.h"
 #include "settings/display_settings.h"
+#include "settings/popup_help.h"
+#include "settings/settings_fixture.h"
 #include "world/transparency_circle.h"
 
 namespace {

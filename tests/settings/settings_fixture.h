@@ -9,14 +9,14 @@
 #include <sstream>
 #include <string>
 
-#include "settings/login_servers.h"
-#include "settings/server_addresses.h"
+#include "base/file_manager.h"
+#include "base/text_field.h"
 #include "settings/client_core.h"
 #include "settings/config_file.h"
-#include "base/file_manager.h"
+#include "settings/login_servers.h"
 #include "settings/options.h"
+#include "settings/server_addresses.h"
 #include "settings/server_config_files.h"
-#include "base/text_field.h"
 #include "support/base_dir.h"
 #include "support/temp_dir.h"
 

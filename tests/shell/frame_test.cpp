@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "net/connection.h"
-#include "net/connection.h"
 #include "net/message_builders.h"
 #include "platform/presenter.h"
-#include "text/bark_gump.h"
 #include "shell/frame.h"
+#include "text/bark_gump.h"
 #include "view/view_fixture.h"
 #include "windows/world_view_gump.h"
 

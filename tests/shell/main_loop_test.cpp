@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/window.h"
-#include "shell/startup.h"
 #include "base/tick.h"
+#include "platform/window.h"
 #include "shell/frame.h"
+#include "shell/startup.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "base/tick.h"
 #include "gump/gump.h"
 #include "platform/mouse.h"
-#include "shell/routing_fixture.h"
+#include "settings/options.h"
 #include "shell/client_step.h"
 #include "shell/main_window.h"
-#include "settings/options.h"
-#include "base/tick.h"
-#include "world/world_object.h"
+#include "shell/routing_fixture.h"
 #include "windows/container_gump.h"
 #include "windows/context_menu.h"
+#include "world/world_object.h"
 
 namespace routing_test {
 namespace {

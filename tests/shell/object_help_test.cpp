@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "gump/gump.h"
-#include "shell/routing_fixture.h"
-#include "shell/main_window.h"
 #include "settings/options.h"
+#include "shell/main_window.h"
+#include "shell/routing_fixture.h"
 #include "world/world_object.h"
 
 namespace routing_test {

@@ -1,21 +1,21 @@
 #include <gtest/gtest.h>
 
-#include "view/targeting.h"
+#include "graphics/app_window.h"
+#include "graphics/back_buffer.h"
+#include "graphics/dirty_rects.h"
+#include "graphics/presentation.h"
 #include "login/login_road.h"
 #include "platform/named_object.h"
 #include "platform/window.h"
 #include "platform/window_handle.h"
-#include "shell/routing_fixture.h"
 #include "settings/client_core.h"
-#include "view/cursor.h"
-#include "graphics/app_window.h"
-#include "shell/main_window.h"
-#include "settings/options.h"
-#include "graphics/back_buffer.h"
 #include "settings/display_settings.h"
-#include "graphics/dirty_rects.h"
-#include "graphics/presentation.h"
+#include "settings/options.h"
+#include "shell/main_window.h"
+#include "shell/routing_fixture.h"
 #include "support/temp_dir.h"
+#include "view/cursor.h"
+#include "view/targeting.h"
 
 namespace routing_test {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "net/dispatch.h"
 #include "login/login_relay.h"
+#include "net/dispatch.h"
 #include "net/message_codec.h"
 
 namespace testsupport {

@@ -1,16 +1,16 @@
-#include "world/player_mobile.h"
 #include "support/world_model.h"
+#include "world/player_mobile.h"
 
 #include "base/validity.h"
 #include "datagen/tiledata.h"
 #include "settings/client_core.h"
 #include "support/base_dir.h"
-#include "world/world_grid.h"
-#include "world/world_object.h"
 #include "world/object_gumps.h"
 #include "world/object_manager.h"
 #include "world/placeholder_calls.h"
 #include "world/tile_data.h"
+#include "world/world_grid.h"
+#include "world/world_object.h"
 #include "world/world_objects.h"
 
 namespace testsupport {

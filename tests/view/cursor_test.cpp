@@ -10,22 +10,22 @@
 #include <utility>
 #include <vector>
 
-#include "messages/client_actions.h"
-#include "world/player_mobile.h"
 #include "datagen/art.h"
 #include "datagen/cursor_art.h"
+#include "graphics/art_cache.h"
+#include "graphics/back_buffer.h"
+#include "graphics/hues.h"
+#include "graphics/presentation.h"
+#include "messages/client_actions.h"
 #include "net/connection.h"
 #include "platform/mouse.h"
 #include "platform/presenter.h"
 #include "platform/timer.h"
 #include "settings/client_core.h"
-#include "view/cursor.h"
-#include "shell/main_window.h"
 #include "settings/options.h"
-#include "graphics/art_cache.h"
-#include "graphics/back_buffer.h"
-#include "graphics/hues.h"
-#include "graphics/presentation.h"
+#include "shell/main_window.h"
+#include "view/cursor.h"
+#include "world/player_mobile.h"
 #include "world/player_state.h"
 
 namespace {

@@ -5,17 +5,17 @@
 #include <fstream>
 
 #include "datagen/tiledata.h"
+#include "graphics/dirty_rects.h"
 #include "support/temp_dir.h"
 #include "support/world_model.h"
-#include "graphics/dirty_rects.h"
-#include "world/transparency_circle.h"
-#include "world/world_grid.h"
-#include "world/world_inputs.h"
 #include "view/view_fixture.h"
 #include "world/movement.h"
 #include "world/pools.h"
 #include "world/terrain.h"
 #include "world/tile_data.h"
+#include "world/transparency_circle.h"
+#include "world/world_grid.h"
+#include "world/world_inputs.h"
 #include "world/world_objects.h"
 
 namespace {

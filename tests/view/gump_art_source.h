@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "datagen/gump_art.h"
-#include "support/temp_dir.h"
 #include "graphics/art_cache.h"
+#include "support/temp_dir.h"
 #include "view/view_fixture.h"
 
 namespace viewtest {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "datagen/art.h"
-#include "settings/options.h"
-#include "view/tiny_world.h"
 #include "graphics/art_cache.h"
-#include "world/band_objects.h"
+#include "settings/options.h"
 #include "view/picking.h"
+#include "view/tiny_world.h"
+#include "world/band_objects.h"
 #include "world/walkability.h"
 
 namespace viewtest {

@@ -12,12 +12,12 @@
 #include "support/base_dir.h"
 #include "support/temp_dir.h"
 #include "support/world_model.h"
-#include "world/roof_cutoff.h"
-#include "world/transparency_circle.h"
 #include "view/view_fixture.h"
-#include "world/world_grid.h"
+#include "world/roof_cutoff.h"
 #include "world/terrain.h"
 #include "world/tile_data.h"
+#include "world/transparency_circle.h"
+#include "world/world_grid.h"
 #include "world/world_objects.h"
 
 namespace viewtest {

@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "view/picking.h"
 #include "view/tiny_world.h"
 #include "world/band_objects.h"
-#include "view/picking.h"
 
 namespace viewtest {
 namespace {

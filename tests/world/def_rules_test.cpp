@@ -7,9 +7,9 @@
 #include "datagen/dataset.h"
 #include "datagen/installation.h"
 #include "datagen/tiledata.h"
+#include "graphics/art_cache.h"
 #include "support/base_dir.h"
 #include "support/temp_dir.h"
-#include "graphics/art_cache.h"
 #include "world/body_conversion.h"
 #include "world/tile_data.h"
 

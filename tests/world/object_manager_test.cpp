@@ -1,12 +1,12 @@
 // The object manager: creation and update, lookups, dying mobiles, kept texts, lifting, using and
 // the per-step world update.
 #include "datagen/scene_graphics.h"
-#include "shell/main_window.h"
 #include "graphics/system_text.h"
-#include "world/object_gumps.h"
-#include "world/path_following.h"
+#include "shell/main_window.h"
 #include "world/multi_components.h"
+#include "world/object_gumps.h"
 #include "world/overhead_text.h"
+#include "world/path_following.h"
 #include "world/pathfinding.h"
 #include "world/placeholder_calls.h"
 #include "world/pools.h"

@@ -1,9 +1,9 @@
 // Streaming land and statics into the world grid around the map position.
 #include <gtest/gtest.h>
 
-#include "world/world_grid.h"
 #include "world/facets.h"
 #include "world/walk_fixture.h"
+#include "world/world_grid.h"
 
 using namespace worldtest;
 

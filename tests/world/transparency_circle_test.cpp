@@ -7,9 +7,9 @@
 #include "datagen/art.h"
 #include "graphics/rle_art.h"
 #include "graphics/spans.h"
-#include "world/transparency_circle.h"
 #include "view/view_fixture.h"
 #include "world/terrain.h"
+#include "world/transparency_circle.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "datagen/scene_graphics.h"
 #include "settings/options.h"
-#include "world/world_grid.h"
 #include "world/update_range.h"
 #include "world/world_fixture.h"
+#include "world/world_grid.h"
 
 namespace {
 

@@ -4,19 +4,19 @@
 
 #include <functional>
 
-#include "world/player_mobile.h"
 #include "base/data_files.h"
 #include "datagen/dataset.h"
 #include "datagen/terrain_area.h"
 #include "login/login_fixture.h"
 #include "support/login_server.h"
-#include "world/world_grid.h"
-#include "world/path_following.h"
 #include "world/movement.h"
+#include "world/path_following.h"
 #include "world/pathfinding.h"
+#include "world/player_mobile.h"
 #include "world/terrain.h"
 #include "world/tile_data.h"
 #include "world/walk_fixture.h"
+#include "world/world_grid.h"
 #include "world/world_objects.h"
 
 namespace {

@@ -5,18 +5,18 @@
 #include <cstring>
 #include <vector>
 
-#include "world/player_mobile.h"
 #include "datagen/dataset.h"
 #include "net/connection.h"
 #include "settings/client_core.h"
-#include "world/world_grid.h"
 #include "world/map_fixture.h"
 #include "world/movement.h"
 #include "world/object_manager.h"
 #include "world/pathfinding.h"
+#include "world/player_mobile.h"
 #include "world/player_state.h"
 #include "world/pools.h"
 #include "world/tile_data.h"
+#include "world/world_grid.h"
 #include "world/world_objects.h"
 
 namespace worldtest {

@@ -6,8 +6,8 @@
 #include "base/validity.h"
 #include "graphics/dirty_rects.h"
 #include "view/view_fixture.h"
-#include "world/world_grid.h"
 #include "world/terrain.h"
+#include "world/world_grid.h"
 #include "world/world_object.h"
 
 namespace {

@@ -5,26 +5,26 @@
 
 #include <cstdlib>
 
-#include "world/player_mobile.h"
 #include "base/data_files.h"
-#include "settings/client_core.h"
 #include "datagen/dataset.h"
 #include "datagen/terrain_area.h"
+#include "graphics/hues.h"
+#include "graphics/palette.h"
 #include "login/login_fixture.h"
 #include "platform/presenter.h"
-#include "support/login_server.h"
+#include "settings/client_core.h"
 #include "shell/frame.h"
-#include "graphics/hues.h"
+#include "support/login_server.h"
 #include "view/lights.h"
-#include "graphics/palette.h"
 #include "view/view_fixture.h"
-#include "world/world_grid.h"
 #include "windows/world_view_gump.h"
 #include "world/movement.h"
 #include "world/object_manager.h"
 #include "world/pathfinding.h"
+#include "world/player_mobile.h"
 #include "world/terrain.h"
 #include "world/tile_data.h"
+#include "world/world_grid.h"
 #include "world/world_objects.h"
 
 namespace {
