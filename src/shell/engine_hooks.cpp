@@ -111,6 +111,7 @@ void InstallWorldHooks() {
   g_worldHooks.closeMissileGumps = CloseMissileGumps;
   g_worldHooks.moveMissileGumpsBy = MoveMissileGumpsBy;
   g_worldHooks.reanchorWorldGumps = ReanchorWorldGumps;
+  g_worldHooks.isCursorNearPlayer = IsCursorNearPlayer;
 }
 
 bool WorldViewUnderPoint(int x, int y) {

@@ -13,7 +13,6 @@
 #include "settings/client_core.h"
 #include "settings/input_state.h"
 #include "settings/options.h"
-#include "world/cursor_player.h"
 #include "world/follow_view.h"
 #include "world/object_gumps.h"
 #include "world/step_placement.h"
@@ -36,6 +35,9 @@ FallRecord g_fall = {};
 StepOffset g_stepOffset = {0, 0};
 
 namespace {
+
+// Mouse steps run while the cursor is far from the player; without a view to ask, they walk.
+bool CursorNearPlayer() { return !g_worldHooks.isCursorNearPlayer || g_worldHooks.isCursorNearPlayer(); }
 
 bool g_playerSettled = false;
 
@@ -188,7 +190,7 @@ void RequestStep(int directionCode, int run, int move) {
   int direction = ((directionCode - 1) % 8 + 8) % 8;
   int z = 0;
   if (!ResolveStep(direction, z, move)) return;
-  bool running = g_optAlwaysRun ? true : (run == -1 ? !IsCursorNearPlayer() : run != 0);
+  bool running = g_optAlwaysRun ? true : (run == -1 ? !CursorNearPlayer() : run != 0);
   if (g_player->movementMode & 0x02) running = false;
   if (PlayerAlive() && g_player->stamina <= 1) running = false;
   if (!QueueEntry(direction, z, running)) return;
@@ -231,7 +233,7 @@ void HandleServerStep(uint8_t directionByte) {
   int direction = directionByte & 7;
   int z = 0;
   if (!ResolveStep(direction, z, 1)) return;
-  if (!QueueEntry(direction, z, !IsCursorNearPlayer())) return;
+  if (!QueueEntry(direction, z, !CursorNearPlayer())) return;
   const uint8_t sequence = g_walkQueue.nextSequence;
   g_walkQueue.nextSequence = NextSequence(sequence);
   AcknowledgeEntry(sequence);

@@ -19,6 +19,8 @@ struct WorldHooks {
   void (*playSoundSimple)(int sound) = nullptr;
   // A mobile's light and, for the player, the transparency circle are drawn again where they are.
   void (*invalidateMobileLight)(const Mobile& mobile) = nullptr;
+  // Whether the mouse cursor stands near the player (mouse steps walk then, else run).
+  bool (*isCursorNearPlayer)() = nullptr;
   // The windows anchored to world positions and the missiles follow the view.
   void (*closeMissileGumps)() = nullptr;
   void (*moveMissileGumpsBy)(int dx, int dy) = nullptr;
