@@ -1,0 +1,154 @@
+// Polyphase synthesis: 32 subband samples per channel become 32 PCM sample frames. The history keeps
+// the 32 matrixing values Y of the last 16 blocks; the 64 values V of the standard's filter follow
+// from them (V[i] = Y[16 + i], V[16] = 0, V[i] = -Y[48 - i], V[i] = -Y[i - 48]).
+#include <cmath>
+#include <cstring>
+
+#include "media/mpeg/mp3_decoder.h"
+#include "media/mpeg/mp3_tables.h"
+
+namespace kz::mpeg {
+
+namespace {
+
+struct SynthesisTables {
+    int16_t cos16[32][16];   // Q14 matrixing coefficients
+    int16_t window16[512];   // D[i] in Q14, truncated
+    float windowFloat[512];  // D[i] times 32768
+    float cosFloat[32][32];
+    // For output sample j: the Y index and sign read from the even and the odd history blocks.
+    int8_t evenIndex[32], evenSign[32], oddIndex[32], oddSign[32];
+
+    SynthesisTables() {
+        for (int m = 0; m < 32; ++m)
+            for (int k = 0; k < 16; ++k)
+                cos16[m][k] = static_cast<int16_t>(
+                    std::trunc(16384.0 * std::cos(m * (2 * k + 1) * M_PI / 64.0) + 0.5));
+        for (int m = 0; m < 32; ++m)
+            for (int k = 0; k < 32; ++k)
+                cosFloat[m][k] = static_cast<float>(std::cos(m * (2 * k + 1) * M_PI / 64.0));
+        for (int n = 0; n < 512; ++n) {
+            const int32_t d = window(n);
+            window16[n] = static_cast<int16_t>(d / 4);
+            windowFloat[n] = static_cast<float>(d) * 0.5f;
+        }
+        for (int j = 0; j < 32; ++j) {
+            // V[j] from the even blocks, V[32 + j] from the odd ones.
+            if (j < 16) { evenIndex[j] = int8_t(16 + j); evenSign[j] = 1; }
+            else if (j == 16) { evenIndex[j] = 0; evenSign[j] = 0; }
+            else { evenIndex[j] = int8_t(48 - j); evenSign[j] = -1; }
+            const int v = 32 + j;
+            if (v < 48) { oddIndex[j] = int8_t(48 - v); oddSign[j] = -1; }
+            else { oddIndex[j] = int8_t(v - 48); oddSign[j] = -1; }
+        }
+    }
+
+    static int32_t window(int n) {
+        if (n <= 256) return tables::kSynthesisWindowHalf[n];
+        const int m = 512 - n;
+        const int sign = (((m / 64) + (n / 64)) & 1) ? -1 : 1;
+        return tables::kSynthesisWindowHalf[m] * sign;
+    }
+};
+
+const SynthesisTables& Tables() {
+    static const SynthesisTables t;
+    return t;
+}
+
+inline int16_t Saturate(int32_t v) {
+    return static_cast<int16_t>(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
+}
+
+}  // namespace
+
+void Mp3Decoder::synthesize16(int16_t* out, const int16_t block[2][32]) {
+    const SynthesisTables& t = Tables();
+    const int channels = static_cast<int>(channels_);
+    blockCounter_ = (blockCounter_ - 1) & 15;
+    for (int ch = 0; ch < channels; ++ch) {
+        const int16_t* s = block[ch];
+        int16_t* y = hist16_[ch][blockCounter_];
+        int16_t sum[16], diff[16];
+        for (int k = 0; k < 16; ++k) {
+            sum[k] = static_cast<int16_t>(s[k] + s[31 - k]);
+            diff[k] = static_cast<int16_t>(s[k] - s[31 - k]);
+        }
+        for (int m = 0; m < 32; ++m) {
+            const int16_t* u = (m & 1) ? diff : sum;
+            uint32_t acc = 0;
+            for (int k = 0; k < 16; ++k)
+                acc += static_cast<uint32_t>(int32_t(t.cos16[m][k]) * int32_t(u[k]));
+            y[m] = static_cast<int16_t>(static_cast<int32_t>(acc) >> 14);
+        }
+    }
+    if (!out) return;
+    const bool half = GetMp3HalfRate();
+    const int step = half ? 2 : 1;
+    for (int ch = 0; ch < channels; ++ch) {
+        int16_t* dst = out + ch;
+        for (int j = 0; j < 32; j += step) {
+            uint32_t acc = 0;
+            for (int m = 0; m < 8; ++m) {
+                const int16_t* even = hist16_[ch][(blockCounter_ + 2 * m) & 15];
+                const int16_t* odd = hist16_[ch][(blockCounter_ + 2 * m + 1) & 15];
+                const int32_t ve = t.evenSign[j] * int32_t(even[t.evenIndex[j]]);
+                const int32_t vo = t.oddSign[j] * int32_t(odd[t.oddIndex[j]]);
+                acc += static_cast<uint32_t>(ve * t.window16[j + 64 * m]);
+                acc += static_cast<uint32_t>(vo * t.window16[j + 64 * m + 32]);
+            }
+            *dst = Saturate(static_cast<int32_t>(acc) >> 13);
+            dst += channels;
+        }
+    }
+}
+
+void Mp3Decoder::synthesisOutputFloat(int16_t* out, int channels, bool round) {
+    const SynthesisTables& t = Tables();
+    const int step = GetMp3HalfRate() ? 2 : 1;
+    for (int ch = 0; ch < channels; ++ch) {
+        int16_t* dst = out + ch;
+        for (int j = 0; j < 32; j += step) {
+            float acc = 0.0f;
+            for (int m = 0; m < 8; ++m) {
+                const float* even = histFloat_[ch][(blockCounter_ + 2 * m) & 15];
+                const float* odd = histFloat_[ch][(blockCounter_ + 2 * m + 1) & 15];
+                acc += even[j] * t.windowFloat[j + 64 * m];
+                acc += odd[32 + j] * t.windowFloat[j + 64 * m + 32];
+            }
+            float v = round ? std::nearbyint(acc) : std::trunc(acc);
+            *dst = v >= 32767.0f ? 32767 : v <= -32768.0f ? -32768 : static_cast<int16_t>(v);
+            dst += channels;
+        }
+    }
+}
+
+static void MatrixFloat(const float* s, float* v) {
+    const auto& t = Tables();
+    float y[32];
+    for (int m = 0; m < 32; ++m) {
+        float acc = 0.0f;
+        for (int k = 0; k < 32; ++k) acc += t.cosFloat[m][k] * s[k];
+        y[m] = acc;
+    }
+    for (int i = 0; i < 16; ++i) v[i] = y[16 + i];
+    v[16] = 0.0f;
+    for (int i = 17; i < 48; ++i) v[i] = -y[48 - i];
+    for (int i = 48; i < 64; ++i) v[i] = -y[i - 48];
+}
+
+void Mp3Decoder::synthesizeFloat(int16_t* out, const float block[2][32]) {
+    blockCounter_ = (blockCounter_ - 1) & 15;
+    const int channels = static_cast<int>(channels_);
+    for (int ch = 0; ch < channels; ++ch) MatrixFloat(block[ch], histFloat_[ch][blockCounter_]);
+    if (out) synthesisOutputFloat(out, channels, false);
+}
+
+void Mp3Decoder::synthesizeFloatLayer3(int16_t* out, const float block[2][32]) {
+    blockCounter_ = (blockCounter_ - 1) & 15;
+    const int channels = static_cast<int>(channels_);
+    for (int ch = 0; ch < channels; ++ch) MatrixFloat(block[ch], histFloat_[ch][blockCounter_]);
+    if (out) synthesisOutputFloat(out, channels, true);
+}
+
+}  // namespace kz::mpeg
