@@ -125,6 +125,7 @@ int32_t Mp3Decoder::open(const uint8_t* data, size_t size) {
     ended_ = false;
     if (readFirstHeader() != 0) return -1;
     std::memset(hist16_, 0, sizeof(hist16_));
+    std::memset(hist16Odd_, 0, sizeof(hist16Odd_));
     std::memset(histFloat_, 0, sizeof(histFloat_));
     started_ = false;
     setStreamConstants();
@@ -149,6 +150,7 @@ int32_t Mp3Decoder::openFromHeaderWord(uint32_t header, int32_t) {
     ended_ = false;
     if (parseHeader(header) != 0) return -1;
     std::memset(hist16_, 0, sizeof(hist16_));
+    std::memset(hist16Odd_, 0, sizeof(hist16Odd_));
     std::memset(histFloat_, 0, sizeof(histFloat_));
     started_ = false;
     setStreamConstants();

@@ -50,7 +50,9 @@ struct Layer3Tables {
     float tanRatio[16];
     float lsfIntensity[2][32];
     float cs[8], ca[8];
-    float imdctLong[4][36][18];
+    float imdctWindow[4][36];
+    // cos(pi/72 (2i + 19)(2k + 1)) for i = 0 to 8 and 18 to 26; the other outputs mirror them.
+    float imdctCos[18][18];
     float imdctShort[12][6];
 
     Layer3Tables() {
@@ -105,10 +107,12 @@ struct Layer3Tables {
             window[2][i] = window[0][i];
         }
         for (int bt = 0; bt < 4; ++bt)
-            for (int i = 0; i < 36; ++i)
-                for (int k = 0; k < 18; ++k)
-                    imdctLong[bt][i][k] = static_cast<float>(
-                        window[bt][i] * std::cos(M_PI / 72 * (2 * i + 1 + 18) * (2 * k + 1)));
+            for (int i = 0; i < 36; ++i) imdctWindow[bt][i] = static_cast<float>(window[bt][i]);
+        for (int r = 0; r < 18; ++r) {
+            const int i = r < 9 ? r : r + 9;
+            for (int k = 0; k < 18; ++k)
+                imdctCos[r][k] = static_cast<float>(std::cos(M_PI / 72 * (2 * i + 1 + 18) * (2 * k + 1)));
+        }
         for (int i = 0; i < 12; ++i)
             for (int k = 0; k < 6; ++k)
                 imdctShort[i][k] = static_cast<float>(std::sin(M_PI / 12 * (i + 0.5)) *
@@ -529,11 +533,20 @@ void Mp3Decoder::hybridSynthesis(int gr, int ch, const float* lines, float* hybr
                 }
         } else {
             const int type = shortBlocks ? 0 : static_cast<int>(g.blockType & 3);
-            for (int i = 0; i < 36; ++i) {
+            float raw[18];
+            for (int r = 0; r < 18; ++r) {
                 float acc = 0.0f;
-                for (int k = 0; k < 18; ++k) acc += t.imdctLong[type][i][k] * in[k];
-                x[i] = acc;
+                for (int k = 0; k < 18; ++k) acc += t.imdctCos[r][k] * in[k];
+                raw[r] = acc;
             }
+            for (int i = 0; i < 9; ++i) {
+                x[i] = raw[i];
+                x[17 - i] = -raw[i];
+                x[18 + i] = raw[9 + i];
+                x[35 - i] = raw[9 + i];
+            }
+            const float* window = t.imdctWindow[type];
+            for (int i = 0; i < 36; ++i) x[i] *= window[i];
         }
         for (int i = 0; i < 18; ++i) {
             dst[i] = x[i] + prev[i];

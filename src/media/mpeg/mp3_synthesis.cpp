@@ -18,6 +18,8 @@ struct SynthesisTables {
     float cosFloat[32][32];
     // For output sample j: the Y index and sign read from the even and the odd history blocks.
     int8_t evenIndex[32], evenSign[32], oddIndex[32], oddSign[32];
+    // The Q14 window with the signs of V folded in, by block pair m and output sample j.
+    alignas(32) int16_t evenWindow[8][32], oddWindow[8][32];
 
     SynthesisTables() {
         for (int m = 0; m < 32; ++m)
@@ -41,6 +43,11 @@ struct SynthesisTables {
             if (v < 48) { oddIndex[j] = int8_t(48 - v); oddSign[j] = -1; }
             else { oddIndex[j] = int8_t(v - 48); oddSign[j] = -1; }
         }
+        for (int m = 0; m < 8; ++m)
+            for (int j = 0; j < 32; ++j) {
+                evenWindow[m][j] = static_cast<int16_t>(evenSign[j] * window16[j + 64 * m]);
+                oddWindow[m][j] = static_cast<int16_t>(oddSign[j] * window16[j + 64 * m + 32]);
+            }
     }
 
     static int32_t window(int n) {
@@ -68,12 +75,12 @@ void Mp3Decoder::synthesize16(int16_t* out, const int16_t block[2][32]) {
     blockCounter_ = (blockCounter_ - 1) & 15;
     for (int ch = 0; ch < channels; ++ch) {
         const int16_t* s = block[ch];
-        int16_t* y = hist16_[ch][blockCounter_];
         int16_t sum[16], diff[16];
         for (int k = 0; k < 16; ++k) {
             sum[k] = static_cast<int16_t>(s[k] + s[31 - k]);
             diff[k] = static_cast<int16_t>(s[k] - s[31 - k]);
         }
+        int16_t y[32];
         for (int m = 0; m < 32; ++m) {
             const int16_t* u = (m & 1) ? diff : sum;
             uint32_t acc = 0;
@@ -81,23 +88,30 @@ void Mp3Decoder::synthesize16(int16_t* out, const int16_t block[2][32]) {
                 acc += static_cast<uint32_t>(int32_t(t.cos16[m][k]) * int32_t(u[k]));
             y[m] = static_cast<int16_t>(static_cast<int32_t>(acc) >> 14);
         }
+        // Kept in the two orders the window reads them in: V[j] and V[32 + j] up to their signs.
+        int16_t* even = hist16_[ch][blockCounter_];
+        int16_t* odd = hist16Odd_[ch][blockCounter_];
+        for (int j = 0; j < 32; ++j) {
+            even[j] = y[t.evenIndex[j]];
+            odd[j] = y[t.oddIndex[j]];
+        }
     }
     if (!out) return;
-    const bool half = GetMp3HalfRate();
-    const int step = half ? 2 : 1;
+    const int step = GetMp3HalfRate() ? 2 : 1;
     for (int ch = 0; ch < channels; ++ch) {
+        uint32_t acc[32] = {};
+        for (int m = 0; m < 8; ++m) {
+            const int16_t* even = hist16_[ch][(blockCounter_ + 2 * m) & 15];
+            const int16_t* odd = hist16Odd_[ch][(blockCounter_ + 2 * m + 1) & 15];
+            const int16_t* we = t.evenWindow[m];
+            const int16_t* wo = t.oddWindow[m];
+            for (int j = 0; j < 32; ++j)
+                acc[j] += static_cast<uint32_t>(int32_t(even[j]) * we[j]) +
+                          static_cast<uint32_t>(int32_t(odd[j]) * wo[j]);
+        }
         int16_t* dst = out + ch;
         for (int j = 0; j < 32; j += step) {
-            uint32_t acc = 0;
-            for (int m = 0; m < 8; ++m) {
-                const int16_t* even = hist16_[ch][(blockCounter_ + 2 * m) & 15];
-                const int16_t* odd = hist16_[ch][(blockCounter_ + 2 * m + 1) & 15];
-                const int32_t ve = t.evenSign[j] * int32_t(even[t.evenIndex[j]]);
-                const int32_t vo = t.oddSign[j] * int32_t(odd[t.oddIndex[j]]);
-                acc += static_cast<uint32_t>(ve * t.window16[j + 64 * m]);
-                acc += static_cast<uint32_t>(vo * t.window16[j + 64 * m + 32]);
-            }
-            *dst = Saturate(static_cast<int32_t>(acc) >> 13);
+            *dst = Saturate(static_cast<int32_t>(acc[j]) >> 13);
             dst += channels;
         }
     }
