@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "media/mpeg/mp3_decoder.h"
 #include "media/mpeg/mp3_tables.h"
 
@@ -15,8 +19,28 @@ namespace {
 struct HuffmanTree {
     // Node pairs; a child below 0 is a leaf holding -(value + 1), 0 a missing branch.
     std::vector<int16_t> nodes;
+    // By the next 8 bits: a leaf (value << 8 | length, bit 31 clear) or the node reached after all 8
+    // (bit 31 set); -1 sends the walk bit by bit from the root.
+    int32_t first[256];
     int linbits = 0;
     bool empty = true;
+
+    void buildFirst() {
+        for (int index = 0; index < 256; ++index) {
+            int node = 0;
+            first[index] = -1;
+            for (int depth = 0; depth < 8; ++depth) {
+                const int next = nodes[node * 2 + ((index >> (7 - depth)) & 1)];
+                if (next < 0) {
+                    first[index] = ((-next - 1) << 8) | (depth + 1);
+                    break;
+                }
+                if (next == 0) break;
+                node = next;
+                if (depth == 7) first[index] = static_cast<int32_t>(0x80000000u | static_cast<uint32_t>(node));
+            }
+        }
+    }
 
     void build(const uint32_t* codes, int count) {
         nodes.assign(2, 0);
@@ -51,8 +75,8 @@ struct Layer3Tables {
     float lsfIntensity[2][32];
     float cs[8], ca[8];
     float imdctWindow[4][36];
-    // cos(pi/72 (2i + 19)(2k + 1)) for i = 0 to 8 and 18 to 26; the other outputs mirror them.
-    float imdctCos[18][18];
+    // By input k: cos(pi/72 (2i + 19)(2k + 1)) for i = 0 to 8 and 18 to 26; the other outputs mirror them.
+    alignas(16) float imdctCos[18][20];  // rows padded to whole groups of four
     float imdctShort[12][6];
 
     Layer3Tables() {
@@ -79,6 +103,7 @@ struct Layer3Tables {
             if (!sources[t].codes) continue;
             const int count = t >= 32 ? 16 : sources[t].size * sources[t].size;
             pairs[t].build(sources[t].codes, count);
+            pairs[t].buildFirst();
         }
         for (int i = 0; i < 8207; ++i) pow43[i] = static_cast<float>(std::pow(double(i), 4.0 / 3.0));
         for (int k = 0; k < 128; ++k) gain[k] = static_cast<float>(std::pow(2.0, -k / 2.0));
@@ -108,10 +133,11 @@ struct Layer3Tables {
         }
         for (int bt = 0; bt < 4; ++bt)
             for (int i = 0; i < 36; ++i) imdctWindow[bt][i] = static_cast<float>(window[bt][i]);
+        std::memset(imdctCos, 0, sizeof(imdctCos));
         for (int r = 0; r < 18; ++r) {
             const int i = r < 9 ? r : r + 9;
             for (int k = 0; k < 18; ++k)
-                imdctCos[r][k] = static_cast<float>(std::cos(M_PI / 72 * (2 * i + 1 + 18) * (2 * k + 1)));
+                imdctCos[k][r] = static_cast<float>(std::cos(M_PI / 72 * (2 * i + 1 + 18) * (2 * k + 1)));
         }
         for (int i = 0; i < 12; ++i)
             for (int k = 0; k < 6; ++k)
@@ -123,6 +149,15 @@ struct Layer3Tables {
 const Layer3Tables& Tables() {
     static const Layer3Tables t;
     return t;
+}
+
+// Q14 with ties to even (adding and taking away 1.5 * 2^23 rounds in the default mode); out of
+// range gives -32768.
+inline int16_t ToSubbandSample(float v) {
+    const float scaled = v * 16384.0f;
+    if (!(scaled > -32768.5f && scaled < 32767.5f)) return -32768;
+    const float rounded = scaled + 12582912.0f;
+    return static_cast<int16_t>(rounded - 12582912.0f);
 }
 
 bool IsShort(uint32_t windowSwitching, uint32_t blockType) { return windowSwitching && blockType == 2; }
@@ -279,7 +314,30 @@ bool Mp3Decoder::decodePair(int table, int& x, int& y) {
         return true;
     }
     int node = 0;
-    for (int bits = 0; bits < 32; ++bits) {
+    int bits = 0;
+    const uint32_t at = static_cast<uint32_t>(resBits_ >> 3) & 4095;
+    const uint8_t* p = reservoir_ + at;
+    const uint32_t word = ((uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3])
+                          << (resBits_ & 7);
+    const int32_t entry = tree.first[word >> 24];
+    if (entry >= 0) {
+        resBits_ += entry & 0xFF;
+        const int value = entry >> 8;
+        if (table >= 32) {
+            x = value;
+            y = 0;
+        } else {
+            x = value / Tables().pairSize[table];
+            y = value % Tables().pairSize[table];
+        }
+        return true;
+    }
+    if (entry != -1) {
+        resBits_ += 8;
+        bits = 8;
+        node = static_cast<int>(static_cast<uint32_t>(entry) & 0x7FFFFFFF);
+    }
+    for (; bits < 32; ++bits) {
         const int next = tree.nodes[node * 2 + reservoirBit()];
         if (next < 0) {
             const int value = -next - 1;
@@ -533,12 +591,21 @@ void Mp3Decoder::hybridSynthesis(int gr, int ch, const float* lines, float* hybr
                 }
         } else {
             const int type = shortBlocks ? 0 : static_cast<int>(g.blockType & 3);
-            float raw[18];
-            for (int r = 0; r < 18; ++r) {
-                float acc = 0.0f;
-                for (int k = 0; k < 18; ++k) acc += t.imdctCos[r][k] * in[k];
-                raw[r] = acc;
+            alignas(16) float raw[20];
+#ifdef __SSE2__
+            __m128 acc[5];
+            for (auto& a : acc) a = _mm_setzero_ps();
+            for (int k = 0; k < 18; ++k) {
+                const __m128 v = _mm_set1_ps(in[k]);
+                const float* row = t.imdctCos[k];
+                for (int q = 0; q < 5; ++q) acc[q] = _mm_add_ps(acc[q], _mm_mul_ps(_mm_load_ps(row + 4 * q), v));
             }
+            for (int q = 0; q < 5; ++q) _mm_store_ps(raw + 4 * q, acc[q]);
+#else
+            std::fill(raw, raw + 20, 0.0f);
+            for (int k = 0; k < 18; ++k)
+                for (int r = 0; r < 20; ++r) raw[r] += t.imdctCos[k][r] * in[k];
+#endif
             for (int i = 0; i < 9; ++i) {
                 x[i] = raw[i];
                 x[17 - i] = -raw[i];
@@ -607,8 +674,7 @@ int32_t Mp3Decoder::decodeLayer3(int16_t* out) {
                 int16_t block[2][32];
                 for (int ch = 0; ch < channels; ++ch)
                     for (int sb = 0; sb < 32; ++sb) {
-                        const float v = std::nearbyint(hybrid[ch][18 * sb + s] * 16384.0f);
-                        block[ch][sb] = (v > 32767.0f || v < -32768.0f) ? int16_t(-32768) : static_cast<int16_t>(v);
+                        block[ch][sb] = ToSubbandSample(hybrid[ch][18 * sb + s]);
                     }
                 synthesize16(out, block);
             }

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "media/mpeg/mp3_decoder.h"
 #include "media/mpeg/mp3_tables.h"
 
@@ -20,6 +24,8 @@ struct SynthesisTables {
     int8_t evenIndex[32], evenSign[32], oddIndex[32], oddSign[32];
     // The Q14 window with the signs of V folded in, by block pair m and output sample j.
     alignas(32) int16_t evenWindow[8][32], oddWindow[8][32];
+    // The same as pairs (even, odd) by sample, for the packed multiply-add.
+    alignas(16) int16_t pairedWindow[8][64];
 
     SynthesisTables() {
         for (int m = 0; m < 32; ++m)
@@ -47,6 +53,8 @@ struct SynthesisTables {
             for (int j = 0; j < 32; ++j) {
                 evenWindow[m][j] = static_cast<int16_t>(evenSign[j] * window16[j + 64 * m]);
                 oddWindow[m][j] = static_cast<int16_t>(oddSign[j] * window16[j + 64 * m + 32]);
+                pairedWindow[m][2 * j] = evenWindow[m][j];
+                pairedWindow[m][2 * j + 1] = oddWindow[m][j];
             }
     }
 
@@ -81,6 +89,30 @@ void Mp3Decoder::synthesize16(int16_t* out, const int16_t block[2][32]) {
             diff[k] = static_cast<int16_t>(s[k] - s[31 - k]);
         }
         int16_t y[32];
+        // Sums of 16 products in 32-bit two's complement; the packed form wraps the same way.
+#ifdef __SSE2__
+        const __m128i sumLo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sum));
+        const __m128i sumHi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sum + 8));
+        const __m128i diffLo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(diff));
+        const __m128i diffHi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(diff + 8));
+        for (int m = 0; m < 32; m += 4) {
+            __m128i acc[4];
+            for (int q = 0; q < 4; ++q) {
+                const __m128i lo = ((m + q) & 1) ? diffLo : sumLo;
+                const __m128i hi = ((m + q) & 1) ? diffHi : sumHi;
+                const __m128i* c = reinterpret_cast<const __m128i*>(t.cos16[m + q]);
+                acc[q] = _mm_add_epi32(_mm_madd_epi16(_mm_loadu_si128(c), lo),
+                                       _mm_madd_epi16(_mm_loadu_si128(c + 1), hi));
+            }
+            // Transpose-add the four accumulators into four sums.
+            const __m128i t0 = _mm_add_epi32(_mm_unpacklo_epi32(acc[0], acc[1]), _mm_unpackhi_epi32(acc[0], acc[1]));
+            const __m128i t1 = _mm_add_epi32(_mm_unpacklo_epi32(acc[2], acc[3]), _mm_unpackhi_epi32(acc[2], acc[3]));
+            const __m128i sums = _mm_add_epi32(_mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1));
+            alignas(16) int32_t lanes[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanes), _mm_srai_epi32(sums, 14));
+            for (int q = 0; q < 4; ++q) y[m + q] = static_cast<int16_t>(lanes[q]);
+        }
+#else
         for (int m = 0; m < 32; ++m) {
             const int16_t* u = (m & 1) ? diff : sum;
             uint32_t acc = 0;
@@ -88,6 +120,7 @@ void Mp3Decoder::synthesize16(int16_t* out, const int16_t block[2][32]) {
                 acc += static_cast<uint32_t>(int32_t(t.cos16[m][k]) * int32_t(u[k]));
             y[m] = static_cast<int16_t>(static_cast<int32_t>(acc) >> 14);
         }
+#endif
         // Kept in the two orders the window reads them in: V[j] and V[32 + j] up to their signs.
         int16_t* even = hist16_[ch][blockCounter_];
         int16_t* odd = hist16Odd_[ch][blockCounter_];
@@ -99,7 +132,24 @@ void Mp3Decoder::synthesize16(int16_t* out, const int16_t block[2][32]) {
     if (!out) return;
     const int step = GetMp3HalfRate() ? 2 : 1;
     for (int ch = 0; ch < channels; ++ch) {
-        uint32_t acc[32] = {};
+        alignas(16) uint32_t acc[32] = {};
+#ifdef __SSE2__
+        __m128i sums[8];
+        for (auto& v : sums) v = _mm_setzero_si128();
+        for (int m = 0; m < 8; ++m) {
+            const __m128i* even = reinterpret_cast<const __m128i*>(hist16_[ch][(blockCounter_ + 2 * m) & 15]);
+            const __m128i* odd = reinterpret_cast<const __m128i*>(hist16Odd_[ch][(blockCounter_ + 2 * m + 1) & 15]);
+            const __m128i* window = reinterpret_cast<const __m128i*>(t.pairedWindow[m]);
+            for (int q = 0; q < 4; ++q) {
+                const __m128i e = _mm_loadu_si128(even + q), o = _mm_loadu_si128(odd + q);
+                sums[2 * q] = _mm_add_epi32(sums[2 * q],
+                                            _mm_madd_epi16(_mm_unpacklo_epi16(e, o), _mm_load_si128(window + 2 * q)));
+                sums[2 * q + 1] = _mm_add_epi32(
+                    sums[2 * q + 1], _mm_madd_epi16(_mm_unpackhi_epi16(e, o), _mm_load_si128(window + 2 * q + 1)));
+            }
+        }
+        for (int q = 0; q < 8; ++q) _mm_store_si128(reinterpret_cast<__m128i*>(acc + 4 * q), sums[q]);
+#else
         for (int m = 0; m < 8; ++m) {
             const int16_t* even = hist16_[ch][(blockCounter_ + 2 * m) & 15];
             const int16_t* odd = hist16Odd_[ch][(blockCounter_ + 2 * m + 1) & 15];
@@ -109,6 +159,7 @@ void Mp3Decoder::synthesize16(int16_t* out, const int16_t block[2][32]) {
                 acc[j] += static_cast<uint32_t>(int32_t(even[j]) * we[j]) +
                           static_cast<uint32_t>(int32_t(odd[j]) * wo[j]);
         }
+#endif
         int16_t* dst = out + ch;
         for (int j = 0; j < 32; j += step) {
             *dst = Saturate(static_cast<int32_t>(acc[j]) >> 13);
