@@ -42,7 +42,8 @@ struct HuffmanTree {
         }
     }
 
-    void build(const uint32_t* codes, int count) {
+    // Leaves hold x * 16 + y (a quadruple's four bits for the count1 tables).
+    void build(const uint32_t* codes, int count, int size) {
         nodes.assign(2, 0);
         empty = false;
         for (int value = 0; value < count; ++value) {
@@ -52,7 +53,8 @@ struct HuffmanTree {
             for (int bit = length - 1; bit >= 0; --bit) {
                 const int b = (code >> bit) & 1;
                 if (bit == 0) {
-                    nodes[node * 2 + b] = static_cast<int16_t>(-(value + 1));
+                    const int payload = size ? (value / size) * 16 + value % size : value;
+                    nodes[node * 2 + b] = static_cast<int16_t>(-(payload + 1));
                 } else {
                     if (nodes[node * 2 + b] <= 0) {
                         nodes[node * 2 + b] = static_cast<int16_t>(nodes.size() / 2);
@@ -102,7 +104,7 @@ struct Layer3Tables {
             pairs[t].linbits = linbits[t];
             if (!sources[t].codes) continue;
             const int count = t >= 32 ? 16 : sources[t].size * sources[t].size;
-            pairs[t].build(sources[t].codes, count);
+            pairs[t].build(sources[t].codes, count, sources[t].size);
             pairs[t].buildFirst();
         }
         for (int i = 0; i < 8207; ++i) pow43[i] = static_cast<float>(std::pow(double(i), 4.0 / 3.0));
@@ -322,14 +324,8 @@ bool Mp3Decoder::decodePair(int table, int& x, int& y) {
     const int32_t entry = tree.first[word >> 24];
     if (entry >= 0) {
         resBits_ += entry & 0xFF;
-        const int value = entry >> 8;
-        if (table >= 32) {
-            x = value;
-            y = 0;
-        } else {
-            x = value / Tables().pairSize[table];
-            y = value % Tables().pairSize[table];
-        }
+        x = entry >> 12;
+        y = (entry >> 8) & 15;
         return true;
     }
     if (entry != -1) {
@@ -340,14 +336,9 @@ bool Mp3Decoder::decodePair(int table, int& x, int& y) {
     for (; bits < 32; ++bits) {
         const int next = tree.nodes[node * 2 + reservoirBit()];
         if (next < 0) {
-            const int value = -next - 1;
-            if (table >= 32) {
-                x = value;
-                y = 0;
-            } else {
-                x = value / Tables().pairSize[table];
-                y = value % Tables().pairSize[table];
-            }
+            const int payload = -next - 1;
+            x = payload >> 4;
+            y = payload & 15;
             return true;
         }
         if (next == 0) return false;
@@ -387,6 +378,7 @@ void Mp3Decoder::decodeHuffman(int gr, int ch, uint32_t part2Start) {
     int q = 0, dummy = 0;
     while (resBits_ < end && lines + 4 <= 576) {
         decodePair(quadTable, q, dummy);
+        q = (q << 4) | dummy;  // the quadruple's four bits
         for (int n = 0; n < 4; ++n) {
             int v = (q >> (3 - n)) & 1;
             if (v && reservoirBit()) v = -v;
@@ -417,6 +409,7 @@ void Mp3Decoder::requantize(int gr, int ch) {
     std::fill(xr, xr + 576, 0.0f);
     auto value = [&](int i, int k) {
         const int q = quant_[i];
+        if (q == 0) return;
         const int magnitude = std::min(q < 0 ? -q : q, 8206);
         const float v = globalGain * t.pow43[magnitude] * t.gain[std::min(k, 127)];
         xr[i] = q < 0 ? -v : v;
