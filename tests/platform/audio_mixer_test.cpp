@@ -210,6 +210,7 @@ namespace {
 
 // The real device on SDL's dummy driver: its callback takes samples, so a playing ring's cursor moves.
 TEST(AudioDevice, OpensAndItsCallbackMovesTheCursors) {
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);  // headless, unless the run chose a driver
   if (!OpenAudioDevice()) GTEST_SKIP() << "no SDL audio driver";
   AudioMixer* mixer = SystemAudioMixer();
   ASSERT_NE(mixer, nullptr);
