@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WrittenLayer3Faults, OversizedFieldsStayInsideTheGranule) {
     std::mt19937 random(5);
     std::vector<uint8_t> stream;
-    const uint32_t bigValues[] = {289, 511, 288, 400};
+    const uint32_t bigValues[] = {289, 511, 288, 287, 400};
     for (uint32_t big : bigValues) {
         FrameSpec spec;
         spec.modeExt = 3;
@@ -184,7 +184,7 @@ TEST(WrittenLayer3Faults, OversizedFieldsStayInsideTheGranule) {
         stream.insert(stream.end(), frame.begin(), frame.end());
     }
     const auto ours = DecodeAll(stream, 3);
-    EXPECT_GE(ours.size(), 4u * 1152 * 2 - 1105 * 2);
+    EXPECT_GE(ours.size(), 5u * 1152 * 2 - 1105 * 2);
 }
 
 }  // namespace

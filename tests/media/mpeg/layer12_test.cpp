@@ -129,3 +129,43 @@ TEST(Layer1, MonoFrameGivesThreeHundredEightyFourSamples) {
 
 }  // namespace
 }  // namespace kz::mpeg
+
+namespace kz::mpeg {
+namespace {
+
+// A mono 64 kbit/s 44.1 kHz Layer II frame whose subband 0 uses the 3-level class: every codeword of
+// its twelve granules is `codeword` (five bits, of which 27 to 31 lie beyond the three levels).
+std::vector<uint8_t> GroupedFrame(uint32_t codeword) {
+    test::BitWriter w;
+    w.put(0xFFFD40C0, 32);
+    w.put(1, 4);                                      // subband 0: allocation 1, three levels
+    for (int sb = 1; sb < 27; ++sb) w.put(0, sb < 11 ? 4 : sb < 23 ? 3 : 2);
+    w.put(2, 2);                                      // one scale factor for the frame
+    w.put(8, 6);
+    for (int granule = 0; granule < 12; ++granule) w.put(codeword, 5);
+    auto bytes = w.bytes();
+    bytes.resize(208, 0);
+    return bytes;
+}
+
+TEST(Layer2, CodewordsBeyondTheLevelsClampTheirDigits) {
+    // 31 splits into the digits 1, 1, 3: the last clamps to 2, as codeword 1 + 3 + 18 = 22 gives.
+    const struct { uint32_t beyond, within; } cases[] = {{31, 22}, {27, 18}, {29, 20}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> a, b;
+        for (int f = 0; f < 4; ++f) {
+            const auto fa = GroupedFrame(c.beyond), fb = GroupedFrame(c.within);
+            a.insert(a.end(), fa.begin(), fa.end());
+            b.insert(b.end(), fb.begin(), fb.end());
+        }
+        const auto pcmA = DecodeAll(a), pcmB = DecodeAll(b);
+        ASSERT_FALSE(pcmA.empty());
+        EXPECT_EQ(pcmA, pcmB) << c.beyond;
+        int peak = 0;
+        for (int16_t v : pcmB) peak = std::max(peak, std::abs(int(v)));
+        EXPECT_GT(peak, 100);
+    }
+}
+
+}  // namespace
+}  // namespace kz::mpeg
