@@ -407,27 +407,29 @@ void Mp3Decoder::requantize(int gr, int ch) {
     float* xr = xr_[ch];
     const int nonzero = nonzero_[ch];
     std::fill(xr, xr + 576, 0.0f);
-    auto value = [&](int i, int k) {
-        const int q = quant_[i];
-        if (q == 0) return;
-        const int magnitude = std::min(q < 0 ? -q : q, 8206);
-        const float v = globalGain * t.pow43[magnitude] * t.gain[std::min(k, 127)];
-        xr[i] = q < 0 ? -v : v;
+    // Lines [start, stop) of one band and window share one factor: the global gain times 2^(-k/2).
+    auto band = [&](int start, int stop, int k) {
+        const float factor = globalGain * t.gain[std::min(k, 127)];
+        for (int i = start; i < stop; ++i) {
+            const int q = quant_[i];
+            if (q == 0) continue;
+            const float v = factor * t.pow43[std::min(q < 0 ? -q : q, 8206)];
+            xr[i] = q < 0 ? -v : v;
+        }
     };
     const bool shortBlocks = IsShort(g.windowSwitching, g.blockType);
     const int longEnd = !shortBlocks ? 576 : g.mixedBlock ? 36 : 0;
-    for (int band = 0; band < 22 && longBands[band] < longEnd; ++band) {
-        const int k = (sf.l[band] + (g.preflag ? tables::kPretab[band] : 0)) << g.scalefacScale;
-        const int stop = std::min<int>(std::min<int>(longBands[band + 1], longEnd), nonzero);
-        for (int i = longBands[band]; i < stop; ++i) value(i, k);
+    for (int b = 0; b < 22 && longBands[b] < longEnd && longBands[b] < nonzero; ++b) {
+        const int k = (sf.l[b] + (g.preflag ? tables::kPretab[b] : 0)) << g.scalefacScale;
+        band(longBands[b], std::min<int>(std::min<int>(longBands[b + 1], longEnd), nonzero), k);
     }
     if (!shortBlocks) return;
-    for (int band = g.mixedBlock ? 3 : 0; band < 13; ++band) {
-        const int width = shortBands[band + 1] - shortBands[band];
+    for (int b = g.mixedBlock ? 3 : 0; b < 13; ++b) {
+        const int width = shortBands[b + 1] - shortBands[b];
         for (int w = 0; w < 3; ++w) {
-            const int k = 4 * static_cast<int>(g.subblockGain[w]) + (sf.s[w][band] << g.scalefacScale);
-            const int start = 3 * shortBands[band] + w * width;
-            for (int f = 0; f < width && start + f < nonzero; ++f) value(start + f, k);
+            const int k = 4 * static_cast<int>(g.subblockGain[w]) + (sf.s[w][b] << g.scalefacScale);
+            const int start = 3 * shortBands[b] + w * width;
+            band(start, std::min(start + width, nonzero), k);
         }
     }
 }
