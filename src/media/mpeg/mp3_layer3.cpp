@@ -162,6 +162,15 @@ inline int16_t ToSubbandSample(float v) {
     return static_cast<int16_t>(rounded - 12582912.0f);
 }
 
+void RequantizeBand(const int32_t* quant, float* xr, int start, int stop, float factor, const float* pow43) {
+    for (int i = start; i < stop; ++i) {
+        const int q = quant[i];
+        if (q == 0) continue;
+        const float v = factor * pow43[std::min(q < 0 ? -q : q, 8206)];
+        xr[i] = q < 0 ? -v : v;
+    }
+}
+
 bool IsShort(uint32_t windowSwitching, uint32_t blockType) { return windowSwitching && blockType == 2; }
 
 }  // namespace
@@ -408,26 +417,25 @@ void Mp3Decoder::requantize(int gr, int ch) {
     const int nonzero = nonzero_[ch];
     std::fill(xr, xr + 576, 0.0f);
     // Lines [start, stop) of one band and window share one factor: the global gain times 2^(-k/2).
-    auto band = [&](int start, int stop, int k) {
-        const float factor = globalGain * t.gain[std::min(k, 127)];
-        for (int i = start; i < stop; ++i) {
-            const int q = quant_[i];
-            if (q == 0) continue;
-            const float v = factor * t.pow43[std::min(q < 0 ? -q : q, 8206)];
-            xr[i] = q < 0 ? -v : v;
-        }
+    auto band = [this, xr, globalGain, &t](int start, int stop, int k) {
+        RequantizeBand(quant_, xr, start, stop, globalGain * t.gain[std::min(k, 127)], t.pow43);
     };
     const bool shortBlocks = IsShort(g.windowSwitching, g.blockType);
     const int longEnd = !shortBlocks ? 576 : g.mixedBlock ? 36 : 0;
-    for (int b = 0; b < 22 && longBands[b] < longEnd && longBands[b] < nonzero; ++b) {
-        const int k = (sf.l[b] + (g.preflag ? tables::kPretab[b] : 0)) << g.scalefacScale;
-        band(longBands[b], std::min<int>(std::min<int>(longBands[b + 1], longEnd), nonzero), k);
+    const int longStop = std::min(longEnd, nonzero);
+    // scalefac_scale doubles the scale factors (a multiplication: GCC's sanitizers miscompile the shift).
+    const int scaleStep = g.scalefacScale ? 2 : 1;
+    for (int sfb = 0; sfb < 22; ++sfb) {
+        const int start = longBands[sfb];
+        if (start >= longStop) break;
+        const int k = (sf.l[sfb] + (g.preflag ? tables::kPretab[sfb] : 0)) * scaleStep;
+        band(start, std::min<int>(longBands[sfb + 1], longStop), k);
     }
     if (!shortBlocks) return;
     for (int b = g.mixedBlock ? 3 : 0; b < 13; ++b) {
         const int width = shortBands[b + 1] - shortBands[b];
         for (int w = 0; w < 3; ++w) {
-            const int k = 4 * static_cast<int>(g.subblockGain[w]) + (sf.s[w][b] << g.scalefacScale);
+            const int k = 4 * static_cast<int>(g.subblockGain[w]) + sf.s[w][b] * scaleStep;
             const int start = 3 * shortBands[b] + w * width;
             band(start, std::min(start + width, nonzero), k);
         }
