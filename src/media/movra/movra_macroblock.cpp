@@ -283,7 +283,7 @@ void DecodeVlcBlock(int component, int32_t& predictor, int32_t* out, int outPitc
     int position = 0, run = 0, level = 0;
     while (VlcCoefficient(run, level)) {
         position += run + 1;
-        if (position > 63) break;  // more than the block holds
+        if (position > 63) continue;  // past the block: dropped, read on to its end of block
         const int at = Order(position);
         c[at] = level * t.dequant[at];
     }

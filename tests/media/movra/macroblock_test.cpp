@@ -284,6 +284,33 @@ TEST(MovraVlc, MacroblocksGiveTheirPixelsAndKeepThePredictors) {
     EXPECT_EQ(dc[2], blocks.back().levels[5][0]);
 }
 
+// A block coding more coefficients than it holds: those past it are dropped, and the macroblock after
+// it still decodes in step.
+TEST(MovraVlc, CoefficientsPastTheBlockAreDropped) {
+    SetDequant();
+    SetSevenBitTables();
+    WordWriter w;
+    for (int b = 0; b < 6; ++b) {
+        PutDc(w, b < 4 ? kLumaDc : kChromaDc, b == 0 ? 60 : b == 4 ? 30 : 0);
+        if (b == 1)
+            for (int n = 0; n < 80; ++n) PutCoefficient(w, n < 63 ? 0 : 5, 0 == n % 2 ? 1 : -1);
+        w.put(0b10, 2);
+    }
+    Macroblock next{};
+    for (int b = 0; b < 6; ++b) {
+        next.levels[b][0] = b < 4 ? 70 : b == 4 ? 35 : 0;
+        PutDc(w, b < 4 ? kLumaDc : kChromaDc, b == 0 ? 10 : b == 4 ? 5 : 0);
+        w.put(0b10, 2);
+    }
+    const auto stream = w.bytes();
+    MovraSetBitstream(stream.data(), stream.size());
+    int32_t dc[3] = {0, 0, 0};
+    std::vector<uint8_t> pixels(64 * 16);
+    ASSERT_TRUE(MovraDecodeMacroblockVlc32(pixels.data(), pixels.size(), 64, dc));
+    ASSERT_TRUE(MovraDecodeMacroblockVlc32(pixels.data(), pixels.size(), 64, dc));
+    ExpectPixels(next, pixels, 64, 4);
+}
+
 TEST(MovraVlc, FullRangeTablesAndParameterPairs) {
     SetDequant();
     auto& t = MovraUserTables();
