@@ -28,7 +28,7 @@ std::vector<int16_t> DecodeAll(const std::vector<uint8_t>& stream, size_t extraF
     return out;
 }
 
-struct GranuleSpec {
+struct GranuleLayout {
     bool windowSwitching = false;
     int blockType = 0;
     bool mixed = false;
@@ -40,19 +40,19 @@ struct GranuleSpec {
     uint32_t tableSelect[3] = {};
 };
 
-struct FrameSpec {
+struct FrameLayout {
     int mode = 1, modeExt = 0;
-    GranuleSpec granule[2][2];
+    GranuleLayout granule[2][2];
 };
 
 // One MPEG-1 Layer III frame at 44.1 kHz and 320 kbit/s (1044 bytes, main data from this frame).
-std::vector<uint8_t> Layer3Frame(const FrameSpec& spec, std::mt19937& random) {
-    const int channels = spec.mode == 3 ? 1 : 2;
+std::vector<uint8_t> Layer3Frame(const FrameLayout& layout, std::mt19937& random) {
+    const int channels = layout.mode == 3 ? 1 : 2;
     test::BitWriter main;
     uint32_t part23[2][2] = {};
     for (int gr = 0; gr < 2; ++gr)
         for (int ch = 0; ch < channels; ++ch) {
-            const GranuleSpec& g = spec.granule[gr][ch];
+            const GranuleLayout& g = layout.granule[gr][ch];
             const size_t start = main.bitCount();
             const int slen1 = 4, slen2 = 3;  // scalefac_compress 15
             const bool isShort = g.windowSwitching && g.blockType == 2;
@@ -76,13 +76,13 @@ std::vector<uint8_t> Layer3Frame(const FrameSpec& spec, std::mt19937& random) {
 
     test::BitWriter w;
     w.put(0xFFF, 12); w.put(1, 1); w.put(1, 2); w.put(1, 1);
-    w.put(14, 4); w.put(0, 2); w.put(0, 1); w.put(0, 1); w.put(spec.mode, 2); w.put(spec.modeExt, 2); w.put(0, 4);
+    w.put(14, 4); w.put(0, 2); w.put(0, 1); w.put(0, 1); w.put(layout.mode, 2); w.put(layout.modeExt, 2); w.put(0, 4);
     w.put(0, 9);
     w.put(0, channels == 1 ? 5 : 3);
     for (int ch = 0; ch < channels; ++ch) w.put(0, 4);
     for (int gr = 0; gr < 2; ++gr)
         for (int ch = 0; ch < channels; ++ch) {
-            const GranuleSpec& g = spec.granule[gr][ch];
+            const GranuleLayout& g = layout.granule[gr][ch];
             w.put(part23[gr][ch] & 0xFFF, 12);
             w.put(g.bigValues, 9);
             w.put(g.globalGain, 8);
@@ -121,11 +121,11 @@ TEST_P(WrittenLayer3, MatchesReference) {
     std::mt19937 random(99);
     std::vector<uint8_t> stream;
     for (int f = 0; f < 12; ++f) {
-        FrameSpec spec;
-        spec.modeExt = c.modeExt;
+        FrameLayout layout;
+        layout.modeExt = c.modeExt;
         for (int gr = 0; gr < 2; ++gr)
             for (int ch = 0; ch < 2; ++ch) {
-                GranuleSpec& g = spec.granule[gr][ch];
+                GranuleLayout& g = layout.granule[gr][ch];
                 // Block switching needs start and stop blocks around short ones to be a valid stream.
                 g.windowSwitching = c.windowSwitching;
                 g.blockType = c.blockType;
@@ -133,7 +133,7 @@ TEST_P(WrittenLayer3, MatchesReference) {
                 g.lines = ch ? c.rightLines : c.leftLines;
                 g.globalGain = 178 + static_cast<int>(random() % 14);
             }
-        const auto frame = Layer3Frame(spec, random);
+        const auto frame = Layer3Frame(layout, random);
         stream.insert(stream.end(), frame.begin(), frame.end());
     }
     const auto reference = test::ReferenceDecode(stream);
@@ -169,16 +169,16 @@ TEST(WrittenLayer3Faults, OversizedFieldsStayInsideTheGranule) {
     std::vector<uint8_t> stream;
     const uint32_t bigValues[] = {289, 511, 288, 287, 400};
     for (uint32_t big : bigValues) {
-        FrameSpec spec;
-        spec.modeExt = 3;
-        for (auto& gr : spec.granule)
+        FrameLayout layout;
+        layout.modeExt = 3;
+        for (auto& gr : layout.granule)
             for (auto& g : gr) {
                 g.bigValues = big;
                 g.lines = 16;
                 g.part23Extra = 3000;
                 for (uint32_t& t : g.tableSelect) t = random() % 32;
             }
-        auto frame = Layer3Frame(spec, random);
+        auto frame = Layer3Frame(layout, random);
         // Random main data so the pair tables see every kind of code.
         for (size_t i = 40; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(random());
         stream.insert(stream.end(), frame.begin(), frame.end());
