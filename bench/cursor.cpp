@@ -6,15 +6,16 @@
 #include <memory>
 #include <vector>
 
+#include "world/player_mobile.h"
 #include "datagen/art.h"
 #include "datagen/cursor_art.h"
 #include "platform/mouse.h"
 #include "platform/presenter.h"
-#include "shell/client_core.h"
-#include "shell/cursor.h"
-#include "view/art_cache.h"
-#include "view/back_buffer.h"
-#include "view/presentation.h"
+#include "settings/client_core.h"
+#include "view/cursor.h"
+#include "graphics/art_cache.h"
+#include "graphics/back_buffer.h"
+#include "graphics/presentation.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "gump/gump_layer.h"
 #include "gump/gump_manager.h"
 #include "platform/presenter.h"
-#include "shell/options.h"
-#include "view/art_cache.h"
-#include "view/back_buffer.h"
-#include "view/presentation.h"
+#include "settings/options.h"
+#include "graphics/art_cache.h"
+#include "graphics/back_buffer.h"
+#include "graphics/presentation.h"
 
 namespace {
 

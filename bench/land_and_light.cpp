@@ -10,9 +10,9 @@
 
 #include "datagen/lights.h"
 #include "datagen/textures.h"
-#include "view/land_tiles.h"
+#include "graphics/land_tiles.h"
 #include "view/lights.h"
-#include "view/palette.h"
+#include "graphics/palette.h"
 
 namespace {
 

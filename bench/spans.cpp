@@ -8,13 +8,13 @@
 
 #include "datagen/art.h"
 #include "platform/presenter.h"
-#include "shell/client_core.h"
-#include "shell/options.h"
-#include "view/back_buffer.h"
-#include "view/dirty_rects.h"
-#include "view/presentation.h"
-#include "view/rle_art.h"
-#include "view/spans.h"
+#include "settings/client_core.h"
+#include "settings/options.h"
+#include "graphics/back_buffer.h"
+#include "graphics/dirty_rects.h"
+#include "graphics/presentation.h"
+#include "graphics/rle_art.h"
+#include "graphics/spans.h"
 
 namespace {
 

@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "world/player_mobile.h"
 #include "base/data_files.h"
 #include "base/file_manager.h"
 #include "datagen/dataset.h"
 #include "datagen/installation.h"
 #include "datagen/map_files.h"
-#include "shell/client_core.h"
-#include "view/world_grid.h"
+#include "settings/client_core.h"
+#include "world/world_grid.h"
 #include "world/movement.h"
 #include "world/object_manager.h"
 #include "world/pathfinding.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "datagen/fonts.h"
-#include "view/unicode_text.h"
+#include "graphics/unicode_text.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "world/player_mobile.h"
 #include "base/file_manager.h"
 #include "base/validity.h"
 #include "datagen/dataset.h"
@@ -17,7 +18,7 @@
 #include "datagen/tiledata.h"
 #include "net/dispatch.h"
 #include "net/packet_lengths.h"
-#include "shell/client_core.h"
+#include "settings/client_core.h"
 #include "world/object_manager.h"
 #include "world/tile_data.h"
 #include "world/world_objects.h"

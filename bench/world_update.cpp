@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "world/player_mobile.h"
 #include "base/file_manager.h"
 #include "base/validity.h"
 #include "datagen/anim_data.h"
 #include "datagen/dataset.h"
 #include "datagen/scene_graphics.h"
 #include "datagen/tiledata.h"
-#include "shell/client_core.h"
-#include "view/dirty_rects.h"
+#include "settings/client_core.h"
+#include "graphics/dirty_rects.h"
 #include "world/anim_data.h"
 #include "world/object_manager.h"
 #include "world/world_objects.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "text/cliloc.h"
+#include "l10n/cliloc.h"
 
 namespace {
 

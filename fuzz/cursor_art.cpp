@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/mouse.h"
-#include "shell/client_core.h"
-#include "shell/cursor.h"
-#include "view/art_cache.h"
-#include "view/back_buffer.h"
+#include "settings/client_core.h"
+#include "view/cursor.h"
+#include "graphics/art_cache.h"
+#include "graphics/back_buffer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

@@ -6,17 +6,18 @@
 #include <filesystem>
 #include <string>
 
+#include "world/player_mobile.h"
 #include "base/file_manager.h"
 #include "base/validity.h"
 #include "datagen/scene_graphics.h"
 #include "datagen/tiledata.h"
-#include "gump/desktop.h"
+#include "windows/desktop.h"
 #include "gump/gump.h"
 #include "net/connection.h"
 #include "net/sockets.h"
-#include "shell/client_core.h"
-#include "view/back_buffer.h"
-#include "view/world_grid.h"
+#include "settings/client_core.h"
+#include "graphics/back_buffer.h"
+#include "world/world_grid.h"
 #include "world/object_manager.h"
 #include "world/tile_data.h"
 #include "world/world_objects.h"

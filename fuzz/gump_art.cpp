@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "view/art_cache.h"
-#include "view/gump_art.h"
-#include "view/rect.h"
-#include "view/spans.h"
+#include "graphics/art_cache.h"
+#include "graphics/gump_art.h"
+#include "graphics/rect.h"
+#include "graphics/spans.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 6) return 0;

@@ -8,7 +8,7 @@
 #include "datagen/fonts.h"
 #include "gump/html_document.h"
 #include "gump/web_history.h"
-#include "view/unicode_fonts.h"
+#include "graphics/unicode_fonts.h"
 
 namespace {
 

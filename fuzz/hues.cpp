@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "view/hues.h"
+#include "graphics/hues.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LoadHuesFrom(std::span<const uint8_t>(data, size));

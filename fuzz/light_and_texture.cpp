@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "view/land_tiles.h"
+#include "graphics/land_tiles.h"
 #include "view/lights.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

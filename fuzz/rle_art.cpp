@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "view/rect.h"
-#include "view/rle_art.h"
-#include "view/spans.h"
+#include "graphics/rect.h"
+#include "graphics/rle_art.h"
+#include "graphics/spans.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;

@@ -11,8 +11,8 @@
 #include "base/file_manager.h"
 #include "base/strings.h"
 #include "platform/name_lookup.h"
-#include "shell/config_file.h"
-#include "shell/options.h"
+#include "settings/config_file.h"
+#include "settings/options.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <memory>
 
-#include "text/iff_reader.h"
-#include "text/string_file.h"
+#include "l10n/iff_reader.h"
+#include "l10n/string_file.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "view/unicode_text.h"
+#include "graphics/unicode_text.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "world/player_mobile.h"
 #include "base/file_manager.h"
 #include "base/validity.h"
 #include "gump/gump.h"
@@ -18,9 +19,9 @@
 #include "net/dispatch.h"
 #include "net/packet_lengths.h"
 #include "net/sockets.h"
-#include "shell/client_core.h"
-#include "view/animated_mobiles.h"
-#include "view/world_grid.h"
+#include "settings/client_core.h"
+#include "world/animated_mobiles.h"
+#include "world/world_grid.h"
 #include "world/object_manager.h"
 #include "world/tile_data.h"
 #include "world/world_objects.h"

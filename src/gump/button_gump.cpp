@@ -1,10 +1,10 @@
 #include "gump/button_gump.h"
 
-#include "shell/cursor.h"
-#include "text/cliloc.h"
-#include "view/spans.h"
-#include "view/unicode_text.h"
-#include "view/unicode_text_style.h"
+#include "view/cursor.h"
+#include "l10n/cliloc.h"
+#include "graphics/spans.h"
+#include "graphics/unicode_text.h"
+#include "graphics/unicode_text_style.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include "login/login_screens.h"
 #include "login/main_menu.h"
 #include "net/connection.h"
-#include "net/login_relay.h"
-#include "shell/cursor.h"
-#include "shell/main_window.h"
-#include "text/cliloc.h"
-#include "view/back_buffer.h"
-#include "view/fonts.h"
-#include "view/spans.h"
+#include "login/login_relay.h"
+#include "view/cursor.h"
+#include "graphics/app_window.h"
+#include "l10n/cliloc.h"
+#include "graphics/back_buffer.h"
+#include "graphics/fonts.h"
+#include "graphics/spans.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "gump/gump.h"
-#include "view/rect.h"
+#include "graphics/rect.h"
 
 class ButtonGump;
 class GumpListener;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "view/gump_art.h"
-#include "view/spans.h"
+#include "graphics/gump_art.h"
+#include "graphics/spans.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "gump/framed_window.h"
+#include "gump/gump_hooks.h"
 
 #include <algorithm>
 
@@ -8,14 +9,11 @@
 #include "gump/gump_layer.h"
 #include "gump/html_text_control.h"
 #include "gump/minimize.h"
-#include "media/sound.h"
-#include "shell/options.h"
-#include "text/messenger.h"
-#include "view/gump_art.h"
-#include "view/spans.h"
-#include "view/unicode_text.h"
-#include "view/unicode_text_style.h"
-#include "windows/resize_gump.h"
+#include "settings/options.h"
+#include "graphics/gump_art.h"
+#include "graphics/spans.h"
+#include "graphics/unicode_text.h"
+#include "graphics/unicode_text_style.h"
 
 namespace {
 
@@ -88,7 +86,9 @@ void FramedWindow::addFrameButton(int kind, int placement) {
   ButtonCallback callback;
   int buttonKind = kPushButton;
   if (kind == 0) {
-    callback = [](Gump& window) { OpenFramedWindowResizeGump(&window); };
+    callback = [](Gump& window) {
+      if (g_gumpHooks.openResizeGump) g_gumpHooks.openResizeGump(window);
+    };
   } else if (kind == 1) {
     callback = [](Gump& window) { MinimizeGump(&window); };
   } else if (kind == 2) {
@@ -241,7 +241,7 @@ void FramedWindow::draw(const Rect& clip) {
   if (minimized) {
     Bitmap16* bar = layers.size() > 1 ? layers[1].bitmap.get() : nullptr;
     if (!bar) return;
-    DrawGump(CopySpanTransparent, CountUnreadMessages() ? 4000 : 4001, 0, 0, bar->pixels.data(), bar->width, bar->height);
+    DrawGump(CopySpanTransparent, g_gumpHooks.hasUnreadMail && g_gumpHooks.hasUnreadMail() ? 4000 : 4001, 0, 0, bar->pixels.data(), bar->width, bar->height);
     const Rect screen{ax, ay, ax + bar->width, ay + bar->height};
     if (g_gumpLayerTarget.base && RectsIntersect(screen, clip)) {
       Rect overlap;
@@ -302,7 +302,7 @@ void FramedWindow::onMouseDown(int px, int py) {
       firstPressTime = g_getTickCount();
     }
   }
-  if (g_openComposeWindow == this && Live(g_openAddressPicker)) g_openAddressPicker->bringToFront(0);
+  if (g_gumpHooks.framedWindowPressed) g_gumpHooks.framedWindowPressed(this);
 }
 
 void FramedWindow::onMouseTick() {
@@ -325,7 +325,7 @@ void FramedWindow::onMouseUp(int, int) {
     clickState = 0;
     if (minimized) {
       RestoreMinimizedGump(this);
-      PlaySoundEffect(81, 0, 0, 0, 0, 0);
+      if (g_gumpHooks.playInterfaceSound) g_gumpHooks.playInterfaceSound(81);
       if (layers.size() > 1 && layers[1].bitmap) {
         Bitmap16& bar = *layers[1].bitmap;
         DrawGump(CopySpanTransparent, 4001, 0, 0, bar.pixels.data(), bar.width, bar.height);

@@ -1,4 +1,5 @@
 #include "gump/gump.h"
+#include "gump/gump_hooks.h"
 
 #include <algorithm>
 
@@ -6,14 +7,11 @@
 #include "gump/gump_text.h"
 #include "gump/minimize.h"
 #include "platform/mouse.h"
-#include "shell/client_core.h"
-#include "shell/cursor.h"
-#include "text/speech_line.h"
-#include "view/back_buffer.h"
-#include "view/spans.h"
-#include "view/world_object.h"
-#include "windows/item_prop_gump.h"
-#include "windows/shop_gump.h"
+#include "settings/client_core.h"
+#include "view/cursor.h"
+#include "graphics/back_buffer.h"
+#include "graphics/spans.h"
+#include "world/world_object.h"
 
 Gump* g_gumpListHead = nullptr;
 Gump* g_gumpListTail = nullptr;
@@ -201,11 +199,7 @@ void Gump::bringToFront(int keepFocus) {
     LinkFirst(this);
   }
   if (!isBarkGump()) RaiseAnchoredTexts(this);
-  // A shop's bill stays in front of it.
-  if (isShopGump()) {
-    Gump* bill = static_cast<ShopGump*>(this)->bill;
-    if (Valid(bill)) bill->bringToFront(0);
-  }
+  if (g_gumpHooks.broughtToFront) g_gumpHooks.broughtToFront(this);
 }
 
 Gump* Gump::childAt(int localX, int localY, const Gump* excluded) {
@@ -264,7 +258,7 @@ void Gump::onMouseOver(int, int) { ResetCursor(0); }
 
 void Gump::onMouseLeave() {
   SetCursorKind(0);
-  HideItemProperties();
+  if (g_gumpHooks.mouseLeftGump) g_gumpHooks.mouseLeftGump();
 }
 
 std::u16string Gump::getTooltipText(int, int) {
@@ -460,7 +454,7 @@ void SetKeyboardFocus(Gump* gump) {
   if (g_keyboardFocusGump == gump) return;
   ReleaseKeyboardFocus();
   g_keyboardFocusGump = gump;
-  if (g_speechLine) g_speechLine->refresh();
+  if (g_gumpHooks.keyboardFocusMoved) g_gumpHooks.keyboardFocusMoved();
 }
 
 void ReleaseKeyboardFocus() {
@@ -471,7 +465,7 @@ void ReleaseKeyboardFocus() {
     if ((old->isInputControl() || old->isUnicodeInputControl()) && old->artId == 2444) old->artId = 2443;
     old->commitOnFocusLoss();
   }
-  if (g_inWorld && g_speechLine) g_speechLine->refresh();
+  if (g_inWorld && g_gumpHooks.keyboardFocusMoved) g_gumpHooks.keyboardFocusMoved();
 }
 
 void SetCapturedGump(Gump* gump) { g_mouseCaptureGump = Valid(gump) ? gump : nullptr; }

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "base/validity.h"
-#include "view/bitmap16.h"
-#include "view/gump_art.h"
-#include "view/rect.h"
+#include "graphics/bitmap16.h"
+#include "graphics/gump_art.h"
+#include "graphics/rect.h"
 
 class WorldObject;
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "base/random.h"
-#include "view/spans.h"
+#include "graphics/spans.h"
 
 namespace {
 

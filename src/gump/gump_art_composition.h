@@ -5,7 +5,7 @@
 #pragma once
 
 #include "gump/gump.h"
-#include "view/bitmap16.h"
+#include "graphics/bitmap16.h"
 
 void FillWithGumpArt(int art, Bitmap16& bitmap);
 void TileGumpArt(int x, int y, int width, int height, int art, Bitmap16& bitmap, bool stippled);

@@ -1,4 +1,5 @@
 #include "gump/gump_layer.h"
+#include "gump/gump_hooks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,13 +11,11 @@
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "gump/tooltip.h"
-#include "shell/cursor.h"
-#include "shell/options.h"
-#include "view/animated_mobiles.h"
-#include "view/back_buffer.h"
-#include "view/presentation.h"
-#include "windows/menu_bar.h"
-#include "windows/status_gump.h"
+#include "view/cursor.h"
+#include "settings/options.h"
+#include "world/animated_mobiles.h"
+#include "graphics/back_buffer.h"
+#include "graphics/presentation.h"
 
 namespace {
 
@@ -42,20 +41,6 @@ bool Valid(const Gump* gump) { return IsValidObject(gump, __FILE__, __LINE__); }
 int32_t BufferWidth() { return g_backBufferSize.width; }
 int32_t BufferHeight() { return g_backBufferSize.height; }
 
-void KeepMenuBarInFront() {
-  if (!Valid(g_menuBar)) g_menuBar = nullptr;
-  if (!g_menuBar) {
-    if (g_optDisableMenubar) return;
-    g_menuBar = new MenuBar();
-    AddGump(g_menuBar, nullptr);
-    g_menuBar->bringToFront(1);
-  } else if (g_optDisableMenubar) {
-    g_menuBar->destroy();
-    g_menuBar = nullptr;
-  } else {
-    g_menuBar->bringToFront(1);
-  }
-}
 
 bool SameTextNoCase(const std::u16string& a, const std::u16string& b) {
   return a.size() == b.size() && CompareWideNoCase(a.c_str(), b.c_str()) == 0;
@@ -146,7 +131,7 @@ int CutAtSeam(const Rect& r, int64_t seam, Rect pieces[4]) {
 }
 
 void RedrawPass(const Rect& rect, bool present) {
-  KeepMenuBarInFront();
+  if (g_gumpHooks.keepMenuBarInFront) g_gumpHooks.keepMenuBarInFront();
   const bool drawable = !rect.isEmpty() && g_backBuffer && RingSize() > 0 &&
                         g_gumpSaveBuffer.size() >= static_cast<size_t>(RingSize());
   if (drawable) {
@@ -239,9 +224,7 @@ void RedrawGumpLayer(const Rect& rect, bool present) {
 void PresentScreenRect(const Rect&) {
   if (g_gumpLayerSuspended) return;
   TickAnimations();
-  for (Gump* gump = g_gumpListHead; gump && Valid(gump); gump = gump->next) {
-    if (gump->isStatusGump()) static_cast<StatusGump*>(gump)->refresh(true, true, true, true);
-  }
+  if (g_gumpHooks.beforePresent) g_gumpHooks.beforePresent();
   PresentFrame();
 }
 

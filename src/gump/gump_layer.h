@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "view/rect.h"
+#include "graphics/rect.h"
 
 class Gump;
 

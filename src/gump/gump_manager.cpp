@@ -4,31 +4,23 @@
 
 #include "base/tick.h"
 #include "gump/gump.h"
+#include "gump/gump_hooks.h"
 #include "gump/gump_layer.h"
 #include "gump/message_box.h"
 #include "gump/minimize.h"
 #include "gump/tooltip.h"
-#include "platform/keys.h"
-#include "view/back_buffer.h"
-#include "view/dirty_rects.h"
-#include "view/world_object.h"
-#include "windows/item_prop_gump.h"
-#include "windows/name_plate_gump.h"
-#include "windows/options_gump.h"
-#include "windows/radar_gump.h"
-#include "windows/world_view_gump.h"
+#include "graphics/back_buffer.h"
+#include "graphics/dirty_rects.h"
+#include "world/world_object.h"
 #include "world/terrain.h"
 
-MenuBar* g_menuBar = nullptr;
 Gump* g_tooltipGump = nullptr;
-bool g_namePlatesShown = false;
-std::map<uint32_t, NamePlateGump*> g_namePlates;
 CascadePoint g_gumpCascadeNext{16, 16};
+
+GumpHooks g_gumpHooks;
 
 namespace {
 
-constexpr int kMostNamePlates = 100;
-NamePlateSource g_namePlateSource;
 
 bool Valid(const Gump* gump) { return IsValidObject(gump, __FILE__, __LINE__); }
 
@@ -52,10 +44,6 @@ void CloseTopLevelWhere(Predicate closes) {
   });
 }
 
-bool NamePlateKeysHeld() {
-  const platform::KeyModifiers mods = platform::GetKeyModifiers();
-  return mods.ctrl && mods.shift;
-}
 
 bool OwnerMatches(const Gump* gump, WorldObject* object, bool wantPaperdoll, bool wantShop, bool wantStatus) {
   if (gump->owner == object) {
@@ -78,12 +66,8 @@ bool OwnerMatches(const Gump* gump, WorldObject* object, bool wantPaperdoll, boo
 
 void InitGumpSystem() {
   DestroyAllGumps();
-  g_menuBar = nullptr;
   g_tooltipGump = nullptr;
-  g_optionsGump = nullptr;
-  g_radarGump = nullptr;
-  g_namePlatesShown = false;
-  g_namePlates.clear();
+  if (g_gumpHooks.gumpSystemReset) g_gumpHooks.gumpSystemReset();
   g_gumpsClosing = false;
   ClearMinimizedGrid();
   g_gumpCascadeNext = {16, 16};
@@ -94,10 +78,8 @@ void InitGumpSystem() {
 void ShutdownGumpSystem() {
   DestroyAllGumps();
   g_tooltipGump = nullptr;
-  g_menuBar = nullptr;
   g_popupGump = nullptr;
-  g_namePlates.clear();
-  g_namePlatesShown = false;
+  if (g_gumpHooks.gumpSystemReset) g_gumpHooks.gumpSystemReset();
   FreeDeadGumps();
 }
 
@@ -111,10 +93,7 @@ void ExpireTimedGumps() {
 void UpdateGumps() {
   DeadGumpScope freeAfterUpdate;
   ExpireTimedGumps();
-  if (Valid(g_radarGump)) {
-    g_radarGump->refreshIfDue();
-    g_radarGump->blinkPlayerDot();
-  }
+  if (g_gumpHooks.beforeGumpUpdate) g_gumpHooks.beforeGumpUpdate();
   Gump* const outer = g_gumpUpdateCursor;
   for (Gump* gump = g_gumpListHead; gump && Valid(gump);) {
     g_gumpUpdateCursor = gump->next;
@@ -125,8 +104,7 @@ void UpdateGumps() {
   for (Gump* gump = g_gumpListTail; gump && Valid(gump); gump = gump->prev) {
     if (gump->isDamageNumbersGump()) gump->reanchor();
   }
-  UpdateItemPropertiesHover();
-  if (g_namePlatesShown && !NamePlateKeysHeld()) ShowNamePlates(false);
+  if (g_gumpHooks.afterGumpUpdate) g_gumpHooks.afterGumpUpdate();
 }
 
 void ReanchorWorldGumps() {
@@ -138,48 +116,9 @@ void ReanchorWorldGumps() {
 
 void RedrawWholeGumpLayer() { RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, true); }
 
-void SetNamePlateSource(NamePlateSource source) { g_namePlateSource = std::move(source); }
 
-void ShowNamePlates(bool on) {
-  if (on == g_namePlatesShown) return;
-  g_namePlatesShown = on;
-  if (!on) {
-    std::map<uint32_t, NamePlateGump*> plates;
-    plates.swap(g_namePlates);
-    for (auto& [serial, plate] : plates) DestroyGump(plate);
-    return;
-  }
-  if (!g_namePlateSource) return;  // the world's objects come with the world model
-  int made = 0;
-  int baseX = 0, baseY = 0;
-  if (Valid(g_worldViewGump)) GetGumpAbsolutePosition(g_worldViewGump, baseX, baseY);
-  g_namePlateSource([&](WorldObject* object, const Rect& r) {
-    if (made >= kMostNamePlates) return false;
-    const int viewX = g_viewOffset.x, viewY = g_viewOffset.y;
-    if (r.right < viewX || r.left > viewX + g_gameWindowSize.width || r.bottom < viewY ||
-        r.top > viewY + g_gameWindowSize.height) {
-      return true;
-    }
-    auto* plate = new NamePlateGump(object);
-    plate->x = (r.left + r.right) / 2 - plate->width / 2 - viewX + baseX;
-    plate->y = r.top - plate->height - viewY + baseY;
-    AddGump(plate, nullptr);
-    DestroyGump(g_namePlates[object->serial]);
-    g_namePlates[object->serial] = plate;
-    ++made;
-    return true;
-  });
-}
 
-void UnregisterNamePlate(uint32_t serial, const Gump* plate) {
-  auto found = g_namePlates.find(serial);
-  if (found != g_namePlates.end() && found->second == plate) g_namePlates.erase(found);
-}
 
-NamePlateGump* FindNamePlate(uint32_t serial) {
-  auto found = g_namePlates.find(serial);
-  return found != g_namePlates.end() && Valid(found->second) ? found->second : nullptr;
-}
 
 Gump* FindGumpForObject(WorldObject* object, bool wantPaperdoll, bool wantShop, Gump* list, bool wantStatus) {
   if (!object || !IsValidObject(object, __FILE__, __LINE__)) return nullptr;
@@ -204,7 +143,7 @@ void CloseMissileGumps() {
 
 void CloseAllGumps() {
   CloseTopLevelWhere([](const Gump* gump) {
-    return !gump->isWorldViewGump() && gump != g_worldViewGump && !gump->isSpeechLineGump() &&
+    return !gump->isWorldViewGump() && !gump->isSpeechLineGump() &&
            !gump->isGameAreaEdgeGump() && !gump->isPointerGump();
   });
   InvalidateScreen();

@@ -1,17 +1,15 @@
 // The gump manager: the tree of top-level gumps and its per-step work: the update walk, expiry of
-// timed texts, name plates, walks that close gumps by kind, lookup by owner, opening by type.
+// timed texts, walks that close gumps by kind, lookup by owner, opening by type.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
 
-#include "view/rect.h"
+#include "graphics/rect.h"
 
 class Gump;
 class WorldObject;
-class MenuBar;
-class NamePlateGump;
 
 void InitGumpSystem();
 void ShutdownGumpSystem();
@@ -24,24 +22,12 @@ void ReanchorWorldGumps();
 // Redraws the gump layer over the whole back buffer and presents it (used while a movie plays).
 void RedrawWholeGumpLayer();
 
-extern MenuBar* g_menuBar;
 extern Gump* g_tooltipGump;
-extern bool g_namePlatesShown;
-extern std::map<uint32_t, NamePlateGump*> g_namePlates;
 struct CascadePoint {
   int x, y;
 };
 extern CascadePoint g_gumpCascadeNext;
 
-// Name plates over the visible objects (at most 100), or none.
-void ShowNamePlates(bool on);
-void UnregisterNamePlate(uint32_t serial, const Gump* plate);
-NamePlateGump* FindNamePlate(uint32_t serial);
-// Where the plates come from: each object that takes a plate with its screen rectangle in world
-// pixels, until the visitor answers false. Tests put their own objects here; null: the world's.
-using NamePlateVisitor = std::function<bool(WorldObject* object, const Rect& screen)>;
-using NamePlateSource = std::function<void(const NamePlateVisitor& visit)>;
-void SetNamePlateSource(NamePlateSource source);
 
 // The gump of an object in the list starting at `list` or below it, or null.
 Gump* FindGumpForObject(WorldObject* object, bool wantPaperdoll, bool wantShop, Gump* list, bool wantStatus);

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "text/cliloc.h"
-#include "text/language.h"
-#include "text/string_file.h"
+#include "l10n/cliloc.h"
+#include "l10n/language.h"
+#include "l10n/string_file.h"
 
 namespace {
 

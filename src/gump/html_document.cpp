@@ -1,15 +1,15 @@
 #include "gump/html_document.h"
+#include "gump/gump_hooks.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "base/strings.h"
 #include "gump/web_history.h"
-#include "text/help.h"
-#include "view/back_buffer.h"
-#include "view/html_colors.h"
-#include "view/unicode_fonts.h"
-#include "view/unicode_text_style.h"
+#include "graphics/back_buffer.h"
+#include "graphics/html_colors.h"
+#include "graphics/unicode_fonts.h"
+#include "graphics/unicode_text_style.h"
 
 namespace {
 
@@ -930,13 +930,7 @@ int HandleHelpLink(HtmlDocument* doc, int x, int y, std::u16string& outAddress) 
     AddWebHistory(address);
     return hit->internal ? 1 : 0;
   }
-  if (Starts(address.c_str(), "?TOPIC")) {
-    OnHelpLink(ParseWideInt(address.c_str() + 6), false);
-  } else if (Starts(address.c_str(), "?FORCETOPIC")) {
-    OnHelpLink(ParseWideInt(address.c_str() + 11), true);
-  } else if (g_contextHelpGump) {
-    FollowHelpLink(g_contextHelpGump, address);
-  }
+  if (g_gumpHooks.followHelpLink) g_gumpHooks.followHelpLink(address);
   return -1;
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "view/rect.h"
+#include "graphics/rect.h"
 
 constexpr int kHtmlLineHeight = 18;
 constexpr int kHtmlTitleMax = 255;

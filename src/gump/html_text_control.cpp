@@ -1,4 +1,5 @@
 #include "gump/html_text_control.h"
+#include "gump/gump_hooks.h"
 
 #include <algorithm>
 
@@ -6,15 +7,14 @@
 #include "gump/frame_art.h"
 #include "gump/html_scroll_bar.h"
 #include "platform/keys.h"
-#include "shell/client_core.h"
-#include "shell/main_window.h"
-#include "shell/web_links.h"
-#include "text/gm_call_list.h"
-#include "text/messenger.h"
-#include "view/back_buffer.h"
-#include "view/gump_art.h"
-#include "view/unicode_fonts.h"
-#include "view/unicode_text_style.h"
+#include "settings/client_core.h"
+#include "graphics/app_window.h"
+#include "settings/web_links.h"
+#include "gump/gm_call_list.h"
+#include "graphics/back_buffer.h"
+#include "graphics/gump_art.h"
+#include "graphics/unicode_fonts.h"
+#include "graphics/unicode_text_style.h"
 #include "world/object_manager.h"
 
 std::u16string g_htmlCutBuffer;
@@ -254,7 +254,7 @@ void HtmlTextControl::followLink(int px, int py) {
   if (!address.empty()) {
     selectionAnchor = selectionEnd = -1;
     if (result == 1) {
-      SendGMChatCommand(1, address);
+      if (g_gumpHooks.sendGMChatCommand) g_gumpHooks.sendGMChatCommand(1, address);
     } else {
       std::string narrow;
       for (char16_t unit : address) narrow.push_back(static_cast<char>(unit & 0xFF));

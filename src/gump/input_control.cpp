@@ -1,3 +1,4 @@
+#include "view/targeting.h"
 #include "gump/input_control.h"
 
 #include <algorithm>
@@ -5,15 +6,15 @@
 
 #include "base/tick.h"
 #include "gump/gump_art_composition.h"
-#include "shell/name_rules.h"
+#include "settings/name_rules.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
-#include "shell/client_core.h"
-#include "shell/cursor.h"
-#include "text/system_text.h"
-#include "view/fonts.h"
-#include "view/spans.h"
-#include "view/world_object.h"
+#include "settings/client_core.h"
+#include "view/cursor.h"
+#include "graphics/system_text.h"
+#include "graphics/fonts.h"
+#include "graphics/spans.h"
+#include "world/world_object.h"
 
 InputControl* g_pickPlayerControl = nullptr;
 

@@ -4,9 +4,9 @@
 
 #include "gump/gump_art_composition.h"
 #include "gump/input_control.h"
-#include "shell/cursor.h"
-#include "view/fonts.h"
-#include "view/spans.h"
+#include "view/cursor.h"
+#include "graphics/fonts.h"
+#include "graphics/spans.h"
 
 namespace {
 

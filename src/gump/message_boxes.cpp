@@ -1,8 +1,7 @@
 #include "gump/message_boxes.h"
+#include "gump/gump_hooks.h"
 
-#include "gump/desktop.h"
 #include "gump/html_text_control.h"
-#include "mahjong/mahjong_board.h"
 
 std::u16string g_dialogResultText;
 
@@ -17,7 +16,7 @@ void ConfirmToParent(FramedWindow& box, int resultCode, bool gmChatWithoutParent
     if (owner->onDialogResult(resultCode, 0, 0) && Live(&box)) box.destroy();
     return;
   }
-  if (gmChatWithoutParent && resultCode == 51) OpenGMChatWindow();
+  if (gmChatWithoutParent && resultCode == 51 && g_gumpHooks.openGMChatWindow) g_gumpHooks.openGMChatWindow();
   box.destroy();
 }
 
@@ -50,7 +49,7 @@ void HtmlMessageBox::onCommand(int code) {
 }
 
 void HtmlMessageBox::onDestroy() {
-  if (Live(parent) && parent->isMahjongBoardGump()) ForgetMahjongMessageBox(parent, this);
+  if (Live(parent) && g_gumpHooks.messageBoxClosed) g_gumpHooks.messageBoxClosed(parent, this);
 }
 
 MessageBoxWindow::MessageBoxWindow(Gump* parentGump, int x_, int y_, int w, int h, int code, const std::u16string& text)

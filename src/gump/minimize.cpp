@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "gump/gump.h"
-#include "shell/options.h"
-#include "view/back_buffer.h"
+#include "settings/options.h"
+#include "graphics/back_buffer.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "gump/gump_text.h"
 #include "gump/thumb_gump.h"
 #include "gump/waiting_gump.h"
-#include "view/spans.h"
+#include "graphics/spans.h"
 #include "windows/options_gump.h"
 
 namespace {

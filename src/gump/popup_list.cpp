@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "gump/text_log.h"
-#include "shell/options.h"
+#include "settings/options.h"
 #include "text/chat_window.h"
-#include "view/unicode_text.h"
+#include "graphics/unicode_text.h"
 
 namespace {
 

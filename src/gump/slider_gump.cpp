@@ -5,9 +5,9 @@
 #include "gump/button_gump.h"
 #include "gump/input_control.h"
 #include "gump/thumb_gump.h"
-#include "view/fonts.h"
-#include "view/spans.h"
-#include "view/world_object.h"
+#include "graphics/fonts.h"
+#include "graphics/spans.h"
+#include "world/world_object.h"
 #include "world/object_manager.h"
 #include "world/pick_up.h"
 

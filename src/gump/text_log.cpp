@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "shell/cursor.h"
-#include "shell/options.h"
-#include "text/popup_help.h"
-#include "view/back_buffer.h"
-#include "view/spans.h"
-#include "view/unicode_fonts.h"
-#include "view/unicode_text.h"
-#include "view/unicode_text_style.h"
+#include "view/cursor.h"
+#include "settings/options.h"
+#include "settings/popup_help.h"
+#include "graphics/back_buffer.h"
+#include "graphics/spans.h"
+#include "graphics/unicode_fonts.h"
+#include "graphics/unicode_text.h"
+#include "graphics/unicode_text_style.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "shell/cursor.h"
-#include "view/bitmap_primitives.h"
-#include "view/fonts.h"
-#include "view/spans.h"
+#include "view/cursor.h"
+#include "graphics/bitmap_primitives.h"
+#include "graphics/fonts.h"
+#include "graphics/spans.h"
 
 namespace {
 

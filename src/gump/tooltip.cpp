@@ -5,9 +5,9 @@
 #include "gump/gump_manager.h"
 #include "gump/html_document.h"
 #include "gump/html_text_control.h"
-#include "shell/options.h"
-#include "view/back_buffer.h"
-#include "view/spans.h"
+#include "settings/options.h"
+#include "graphics/back_buffer.h"
+#include "graphics/spans.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "gump/button_gump.h"
 #include "gump/gump_art_composition.h"
 #include "gump/unicode_input_control.h"
-#include "view/spans.h"
+#include "graphics/spans.h"
 
 namespace {
 

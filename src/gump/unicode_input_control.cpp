@@ -4,12 +4,12 @@
 
 #include "base/tick.h"
 #include "gump/gump_art_composition.h"
-#include "shell/cursor.h"
-#include "view/back_buffer.h"
-#include "view/fonts.h"
-#include "view/hues.h"
-#include "view/spans.h"
-#include "view/unicode_text.h"
+#include "view/cursor.h"
+#include "graphics/back_buffer.h"
+#include "graphics/fonts.h"
+#include "graphics/hues.h"
+#include "graphics/spans.h"
+#include "graphics/unicode_text.h"
 
 namespace {
 

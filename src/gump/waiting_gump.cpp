@@ -1,4 +1,5 @@
 #include "gump/waiting_gump.h"
+#include "gump/gump_hooks.h"
 
 #include <algorithm>
 
@@ -7,16 +8,15 @@
 #include "gump/gump_manager.h"
 #include "gump/input_control.h"
 #include "gump/unicode_input_control.h"
-#include "login/log_out.h"
-#include "shell/client_core.h"
-#include "shell/cursor.h"
-#include "view/art_cache.h"
-#include "view/back_buffer.h"
-#include "view/fonts.h"
-#include "view/rle_art.h"
-#include "view/spans.h"
-#include "view/unicode_text.h"
-#include "view/unicode_text_style.h"
+#include "settings/client_core.h"
+#include "view/cursor.h"
+#include "graphics/art_cache.h"
+#include "graphics/back_buffer.h"
+#include "graphics/fonts.h"
+#include "graphics/rle_art.h"
+#include "graphics/spans.h"
+#include "graphics/unicode_text.h"
+#include "graphics/unicode_text_style.h"
 
 void (*g_waitingGumpGone)(WaitingGump* box) = nullptr;
 
@@ -248,7 +248,7 @@ void DismissWaitingGump(Gump* gump) {
   if (Valid(box->opener)) box->opener->active = true;
   if (box->logOutOnDismiss) {
     // Logging out closes every window, this box among them.
-    LogOutToMainMenu();
+    if (g_gumpHooks.logOutToMainMenu) g_gumpHooks.logOutToMainMenu();
     return;
   }
   box->destroy();

@@ -2,7 +2,7 @@
 
 #include "gump/gump_art_composition.h"
 #include "gump/html_text_control.h"
-#include "view/back_buffer.h"
+#include "graphics/back_buffer.h"
 
 namespace {
 constexpr int kWidth = 400, kHeight = 300;

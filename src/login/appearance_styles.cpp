@@ -1,7 +1,7 @@
 #include "login/appearance_styles.h"
 
-#include "net/server_addresses.h"
-#include "shell/features.h"
+#include "settings/server_addresses.h"
+#include "settings/features.h"
 
 const HairStyle kHumanHair[kHairStyleCount] = {
     {"NONE", 0, 0, 0, 1, 1},          {"Short", 8251, 1875, 1847, 1, 1},    {"Long", 8252, 1876, 1842, 1, 1},

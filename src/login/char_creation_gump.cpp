@@ -11,11 +11,11 @@
 #include "login/creation_road.h"
 #include "login/main_menu.h"
 #include "login/screens.h"
-#include "shell/cursor.h"
-#include "view/gump_art.h"
-#include "view/hue_picker.h"
-#include "view/hues.h"
-#include "view/spans.h"
+#include "view/cursor.h"
+#include "graphics/gump_art.h"
+#include "gump/hue_picker.h"
+#include "graphics/hues.h"
+#include "graphics/spans.h"
 
 namespace {
 

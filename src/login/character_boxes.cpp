@@ -10,14 +10,14 @@
 #include "login/screen_button.h"
 #include "login/screens.h"
 #include "net/connection.h"
-#include "net/login_messages.h"
-#include "net/login_relay.h"
+#include "login/login_messages.h"
+#include "login/login_relay.h"
 #include "net/message_builders.h"
-#include "net/server_addresses.h"
-#include "shell/client_core.h"
-#include "shell/config_file.h"
-#include "view/back_buffer.h"
-#include "view/fonts.h"
+#include "settings/server_addresses.h"
+#include "settings/client_core.h"
+#include "settings/config_file.h"
+#include "graphics/back_buffer.h"
+#include "graphics/fonts.h"
 
 namespace {
 

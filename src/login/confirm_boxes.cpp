@@ -1,9 +1,9 @@
 #include "login/confirm_boxes.h"
 
 #include "login/screens.h"
-#include "view/back_buffer.h"
-#include "view/fonts.h"
-#include "view/unicode_text.h"
+#include "graphics/back_buffer.h"
+#include "graphics/fonts.h"
+#include "graphics/unicode_text.h"
 
 namespace {
 constexpr int kBoxArt = 2070;

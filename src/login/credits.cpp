@@ -9,12 +9,12 @@
 #include "base/tick.h"
 #include "platform/clock.h"
 #include "platform/window.h"
-#include "view/back_buffer.h"
-#include "view/gump_art.h"
-#include "view/hues.h"
-#include "view/presentation.h"
-#include "view/unicode_text.h"
-#include "view/unicode_text_style.h"
+#include "graphics/back_buffer.h"
+#include "graphics/gump_art.h"
+#include "graphics/hues.h"
+#include "graphics/presentation.h"
+#include "graphics/unicode_text.h"
+#include "graphics/unicode_text_style.h"
 
 namespace {
 

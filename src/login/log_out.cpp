@@ -2,19 +2,19 @@
 
 #include <array>
 
-#include "gump/desktop.h"
+#include "windows/desktop.h"
 #include "gump/gump_manager.h"
 #include "login/confirm_boxes.h"
 #include "login/login_screens.h"
 #include "login/main_menu.h"
 #include "net/connection.h"
-#include "net/login_relay.h"
-#include "net/login_servers.h"
+#include "login/login_relay.h"
+#include "settings/login_servers.h"
 #include "net/message_builders.h"
-#include "shell/client_core.h"
-#include "shell/main_window.h"
-#include "shell/server_config_files.h"
-#include "text/cliloc.h"
+#include "settings/client_core.h"
+#include "graphics/app_window.h"
+#include "settings/server_config_files.h"
+#include "l10n/cliloc.h"
 
 uint32_t g_logOutToMainMenuCount = 0;
 

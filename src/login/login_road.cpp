@@ -1,3 +1,4 @@
+#include "messages/client_actions.h"
 #include "login/login_road.h"
 
 #include <algorithm>
@@ -5,7 +6,7 @@
 #include <string>
 
 #include "base/exit_list.h"
-#include "gump/desktop.h"
+#include "windows/desktop.h"
 #include "gump/gump_layer.h"
 #include "gump/gump_manager.h"
 #include "gump/message_box.h"
@@ -16,16 +17,16 @@
 #include "login/screens.h"
 #include "media/movie.h"
 #include "net/connection.h"
-#include "net/login_relay.h"
-#include "net/login_servers.h"
-#include "shell/client_core.h"
-#include "shell/config_file.h"
-#include "shell/igr_sessions.h"
-#include "shell/main_window.h"
-#include "shell/options.h"
-#include "shell/server_config_files.h"
-#include "shell/web_links.h"
-#include "view/back_buffer.h"
+#include "login/login_relay.h"
+#include "settings/login_servers.h"
+#include "settings/client_core.h"
+#include "settings/config_file.h"
+#include "login/igr_sessions.h"
+#include "graphics/app_window.h"
+#include "settings/options.h"
+#include "settings/server_config_files.h"
+#include "settings/web_links.h"
+#include "graphics/back_buffer.h"
 
 const WebPages kWebPages = {
     "https://accounts.kz.example/",

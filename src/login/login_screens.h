@@ -10,7 +10,7 @@
 
 #include "gump/choice_list.h"
 #include "gump/gump.h"
-#include "login/account_login.h"
+#include "settings/account_login.h"
 #include "login/creation_road.h"
 #include "login/main_menu.h"
 #include "login/server_list_columns.h"

@@ -12,11 +12,11 @@
 #include "login/screen_button.h"
 #include "login/screens.h"
 #include "platform/locale.h"
-#include "shell/client_core.h"
-#include "shell/config_file.h"
-#include "shell/cursor.h"
-#include "shell/options.h"
-#include "view/back_buffer.h"
+#include "settings/client_core.h"
+#include "settings/config_file.h"
+#include "view/cursor.h"
+#include "settings/options.h"
+#include "graphics/back_buffer.h"
 
 MainMenuGump* g_mainMenuGump = nullptr;
 AcctLoginGump* g_acctLoginGump = nullptr;

@@ -7,9 +7,9 @@
 
 #include "base/file_manager.h"
 #include "base/strings.h"
-#include "net/server_addresses.h"
-#include "shell/features.h"
-#include "text/cliloc.h"
+#include "settings/server_addresses.h"
+#include "settings/features.h"
+#include "l10n/cliloc.h"
 
 std::vector<Profession*> g_professions;
 

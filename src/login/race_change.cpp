@@ -11,13 +11,13 @@
 #include "login/appearance_styles.h"
 #include "login/char_creation_gump.h"
 #include "login/screens.h"
-#include "shell/cursor.h"
-#include "view/gump_art.h"
-#include "view/hue_picker.h"
+#include "view/cursor.h"
+#include "graphics/gump_art.h"
+#include "gump/hue_picker.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
 #include "net/message_codec.h"
-#include "view/back_buffer.h"
+#include "graphics/back_buffer.h"
 
 RaceChangeGump* g_raceChangeGump = nullptr;
 

@@ -4,12 +4,12 @@
 
 #include "base/tick.h"
 #include "login/main_menu.h"
-#include "shell/client_core.h"
-#include "shell/main_window.h"
-#include "shell/options.h"
-#include "view/back_buffer.h"
-#include "view/dirty_rects.h"
-#include "view/display_settings.h"
+#include "settings/client_core.h"
+#include "graphics/app_window.h"
+#include "settings/options.h"
+#include "graphics/back_buffer.h"
+#include "graphics/dirty_rects.h"
+#include "settings/display_settings.h"
 
 SplashGump* g_splashGump = nullptr;
 namespace {

@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "login/screens.h"
-#include "net/login_messages.h"
+#include "login/login_messages.h"
 #include "net/shard_pinger.h"
-#include "text/cliloc.h"
-#include "view/hues.h"
-#include "view/unicode_text.h"
-#include "view/unicode_text_style.h"
+#include "l10n/cliloc.h"
+#include "graphics/hues.h"
+#include "graphics/unicode_text.h"
+#include "graphics/unicode_text_style.h"
 
 namespace {
 

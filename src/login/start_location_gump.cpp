@@ -10,10 +10,10 @@
 #include "login/new_character.h"
 #include "login/screen_button.h"
 #include "login/start_locations.h"
-#include "shell/cursor.h"
-#include "view/fonts.h"
-#include "view/gump_art.h"
-#include "view/hue_picker.h"
+#include "view/cursor.h"
+#include "graphics/fonts.h"
+#include "graphics/gump_art.h"
+#include "gump/hue_picker.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "login/start_locations.h"
 
-#include "text/cliloc.h"
+#include "l10n/cliloc.h"
 
 const StartTown kStartTowns[kStartTownCount] = {
     {"Thornwick", 101, 143}, {"Saltmere", 247, 96},  {"Brackenford", 173, 203},

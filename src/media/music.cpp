@@ -1,13 +1,13 @@
 #include "media/music.h"
 
-#include "shell/options.h"
+#include "settings/options.h"
 
 void InitMusic() {}
 void ShutdownMusic() {}
 void TickMusic() {}
 void OnMusicTrackEnded() {}
 
-#include "windows/object_gumps.h"
+#include "world/object_gumps.h"
 
 void PlayMusic(int music, int, int) {
   ++g_objectGumpCalls.musicPlays;

@@ -1,6 +1,6 @@
 #include "media/sound.h"
 
-#include "shell/options.h"
+#include "settings/options.h"
 
 void InitSoundGlobals() {}
 void ReleaseSoundChannels() {}

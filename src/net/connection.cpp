@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
-#include "net/login_relay.h"
 #include "net/message_builders.h"
 #include "net/message_codec.h"
 #include "net/packet_lengths.h"
 #include "platform/socket.h"
-#include "shell/client_step.h"
+#include "net/net_hooks.h"
+#include "settings/client_core.h"
+
+NetHooks g_netHooks;
 
 CGameSock* g_gameSocket = nullptr;
 std::vector<std::unique_ptr<ConnectionRecord>> g_connections;
@@ -61,7 +63,7 @@ void CollectSockets(std::vector<Polled>& polled, std::vector<platform::PollEntry
     if (record->closeRequest && record->socket != nullptr) record->socket->close();
     if (record->relayPending) {
       record->relayPending = 0;
-      RelayToGameServer(record->relayAddress, record->relayPort);
+      if (g_netHooks.relayToGameServer) g_netHooks.relayToGameServer(record->relayAddress, record->relayPort);
       record = FindRecordByNumber(number);
       if (record == nullptr) continue;
     }

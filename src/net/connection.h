@@ -2,7 +2,7 @@
 // each main-loop pass, connecting, the loss report and the keep-alive.
 #pragma once
 
-#include "net/server_addresses.h"
+#include "settings/server_addresses.h"
 
 #include <functional>
 #include <span>

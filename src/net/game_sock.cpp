@@ -1,10 +1,8 @@
 #include "net/connection.h"
-#include "gump/gump.h"
 #include "net/dispatch.h"
-#include "net/login_relay.h"
+#include "net/net_hooks.h"
 #include "platform/clock.h"
-#include "shell/client_core.h"
-#include "view/frame.h"
+#include "settings/client_core.h"
 
 namespace {
 constexpr uint8_t kPauseId = 0x33;
@@ -18,18 +16,17 @@ void CGameSock::onConnectionLost(const std::string&) {
     RemoveConnectionRecord(record);
     if (this != g_gameSocket) return;
     if (!g_connections.empty()) {
-      ResetWorldForSwitch();
-      SwitchServer(g_connections.front().get());
+      if (g_netHooks.switchToConnection) g_netHooks.switchToConnection(g_connections.front().get());
       return;
     }
   }
   if (!g_reportConnectionLoss) return;
-  if (!WaitingBoxOpen()) ShowConnectionLostBox();
+  if (g_netHooks.reportConnectionLost) g_netHooks.reportConnectionLost();
   if (--g_reconnectCountdown <= 0) {
     g_reconnectCountdown = kReconnectEvery;
     if (!g_inWorld) CloseCurrentConnection();
   }
-  RenderFrame();
+  if (g_netHooks.renderFrame) g_netHooks.renderFrame();
   platform::SleepMs(kLossReportPauseMs);
 }
 
@@ -44,7 +41,8 @@ void CGameSock::handleMessage(uint8_t* message) {
     if (message[1] != 0) paused = 1;
     return;
   }
-  // Gumps the handler destroyed are freed once it has returned.
-  DeadGumpScope freeAfterMessage;
-  if (MessageHandler handler = FindMessageHandler(id)) handler(message);
+  MessageHandler handler = FindMessageHandler(id);
+  if (handler == nullptr) return;
+  if (g_netHooks.runHandler) g_netHooks.runHandler(handler, message);
+  else handler(message);
 }

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "login/new_character.h"
+#include "net/new_character_data.h"
 #include "net/message_codec.h"
 
 namespace {

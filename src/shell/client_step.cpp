@@ -6,22 +6,20 @@
 #include "media/movie.h"
 #include "net/connection.h"
 #include "shell/main_window.h"
-#include "shell/options.h"
+#include "settings/options.h"
 #include "base/tick.h"
 #include "text/macros.h"
 #include "text/speech_throttle.h"
-#include "view/frame.h"
+#include "shell/frame.h"
 #include "view/weather.h"
-#include "windows/path_following.h"
+#include "world/path_following.h"
 #include "world/movement.h"
 #include "world/object_manager.h"
 #include "world/property_lists.h"
 #include "world/update_range.h"
 #include "world/weapon_abilities.h"
-#include "gump/desktop.h"
+#include "windows/desktop.h"
 
-uint32_t g_clockMs = 0;
-int32_t g_clockSeconds = 0;
 GameClock g_gameClock = {0, 0, 0};
 int32_t g_armDisarmWait = 0;
 
@@ -103,8 +101,6 @@ void ClientTick(int skipDraw) {
   }
 }
 
-uint32_t GetClockMs() { return g_clockMs; }
-int32_t GetClockSeconds() { return g_clockSeconds; }
 
 void ResetClientStep() {
   g_last33Group = 0;

@@ -4,22 +4,20 @@
 
 #include <cstdint>
 
+#include "settings/client_core.h"
+
 struct GameClock {
   int32_t hour;
   int32_t minute;
   int32_t second;
 };
 
-extern uint32_t g_clockMs;
-extern int32_t g_clockSeconds;
 extern GameClock g_gameClock;
 extern int32_t g_armDisarmWait;
 
 // One game step; a non-zero skipDraw leaves out the frame drawing and nothing else.
 void ClientTick(int skipDraw);
 
-uint32_t GetClockMs();
-int32_t GetClockSeconds();
 
 // Advances the game clock by one second (20 seconds to the minute).
 void AdvanceGameClock(GameClock& clock);

@@ -6,27 +6,22 @@
 #include "gump/panel_gump.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
-#include "text/language.h"
+#include "l10n/language.h"
 #include "platform/keys.h"
 #include "platform/mouse.h"
 #include "shell/client_step.h"
-#include "shell/cursor.h"
+#include "view/cursor.h"
 #include "shell/main_window.h"
-#include "shell/options.h"
-#include "view/world_grid.h"
+#include "settings/options.h"
+#include "world/world_grid.h"
 #include "view/picking.h"
-#include "view/world_object.h"
+#include "world/world_object.h"
 #include "windows/container_gump.h"
 #include "windows/status_gump.h"
 #include "windows/world_view_gump.h"
-#include "world/context_menu.h"
+#include "windows/context_menu.h"
 #include "world/object_manager.h"
 
-ScreenPoint g_mouseDownPosition = {0, 0};
-uint32_t g_mouseDownSerial = 0;
-bool g_leftButtonDown = false;
-bool g_rightButtonDown = false;
-bool g_shiftAtLeftRelease = false;
 ObjectHelpState g_objectHelpState = {0, nullptr, 0, 0, 0, 0};
 
 namespace {

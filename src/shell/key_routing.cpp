@@ -3,25 +3,26 @@
 #include <string>
 #include <type_traits>
 
+#include "messages/client_actions.h"
+#include "world/player_mobile.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "platform/clipboard.h"
 #include "platform/keys.h"
-#include "shell/client_core.h"
+#include "settings/client_core.h"
 #include "shell/key_routing.h"
 #include "shell/main_window.h"
-#include "shell/options.h"
+#include "settings/options.h"
 #include "text/help.h"
 #include "text/macros.h"
 #include "text/speech_line.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
-#include "net/target_request.h"
+#include "messages/target_request.h"
+#include "windows/name_plate_gump.h"
 #include "windows/options_gump.h"
-#include "world/house_customization.h"
+#include "windows/house_customization.h"
 
-platform::KeyModifiers g_keyModifiers;
-CapturedKey g_capturedKey = {0, 0};
 
 namespace {
 

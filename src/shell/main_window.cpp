@@ -1,45 +1,41 @@
+#include "messages/client_actions.h"
+#include "graphics/app_window.h"
 #include "shell/main_window.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
 
-#include "gump/desktop.h"
+#include "windows/desktop.h"
 #include "gump/gump_manager.h"
 #include "gump/gump.h"
 #include "login/screens.h"
-#include "media/audio_settings.h"
+#include "settings/audio_settings.h"
 #include "media/music.h"
 #include "media/sound.h"
 #include "net/connection.h"
 #include "platform/display.h"
 #include "platform/mouse.h"
 #include "platform/timer.h"
-#include "shell/client_core.h"
-#include "shell/config_file.h"
-#include "shell/cursor.h"
+#include "settings/client_core.h"
+#include "settings/config_file.h"
+#include "view/cursor.h"
 #include "shell/key_routing.h"
-#include "shell/options.h"
+#include "settings/options.h"
 #include "text/help.h"
-#include "text/system_text.h"
-#include "view/display_settings.h"
-#include "view/presentation.h"
-#include "view/back_buffer.h"
-#include "view/dirty_rects.h"
+#include "graphics/system_text.h"
+#include "settings/display_settings.h"
+#include "graphics/presentation.h"
+#include "graphics/back_buffer.h"
+#include "graphics/dirty_rects.h"
 #include "world/spells.h"
 
 uintptr_t g_mainWindow = 0;
-uint32_t g_cursorTimerId = 0;
-bool g_screenModeSwitching = false;
 bool g_systemCursorShown = true;
 
 namespace {
 
-constexpr size_t kTitleTextMax = 500;
 
-std::string g_title = kMainWindowClass;
-// Back-buffer size of the windowed mode, restored when full screen ends.
-Extent g_windowedSize = {640, 480};
 
 int RoundUpTo4(int value) { return (value + 3) & ~3; }
 
@@ -118,22 +114,7 @@ void OnClose(const platform::WindowMessage& message) {
   DefaultWindowProc(message);
 }
 
-void ShowScreenModeLine(const char* format) {
-  if (!g_optRuntimeDebugMsg) return;
-  char line[96];
-  std::snprintf(line, sizeof line, format, g_backBufferSize.width, g_backBufferSize.height);
-  ShowSystemMessage(33, 3, line);
-}
 
-void ToggleScreenMode() {
-  g_screenModeSwitching = true;
-  if (g_fullScreenActive) {
-    SwitchToWindowed();
-  } else {
-    SwitchToFullScreen();
-  }
-  g_screenModeSwitching = false;
-}
 
 intptr_t OnCommand(const platform::WindowMessage& message) {
   switch (message.wParam & 0xFFFF) {
@@ -143,7 +124,7 @@ intptr_t OnCommand(const platform::WindowMessage& message) {
       if (g_inWorld) OpenGumpByType(nullptr, 5000, nullptr, 0);
       return 0;
     case kCmdScreenMode:
-    case kCmdToggleFullScreen: ToggleScreenMode(); return 0;
+    case kCmdToggleFullScreen: PostScreenModeToggle(); return 0;
     case kCmdMusic: SetBooleanOption(WideString("Music"), !g_musicEnabled); return 0;
     case kCmdSound: SetBooleanOption(WideString("Sound"), !g_soundEnabled); return 0;
     case kCmdWarMode:
@@ -162,19 +143,6 @@ intptr_t OnCommand(const platform::WindowMessage& message) {
   }
 }
 
-// Byte texts of the settings are Latin-1; the window wants UTF-8.
-std::string Latin1ToUtf8(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -270,58 +238,12 @@ intptr_t HandleWindowMessage(const platform::WindowMessage& message) {
 
 void DestroyMainMenu() {}
 
-void SetMainWindowTitle(const char* text) {
-  g_title = kMainWindowClass;
-  if (text) {
-    std::string added = std::string(" - ") + text;
-    g_title += added.substr(0, kTitleTextMax - std::min(kTitleTextMax, g_title.size()));
-  }
-  platform::SetAppWindowTitle(Latin1ToUtf8(g_title));
-}
 
-std::string GetMainWindowTitle() { return g_title; }
 
-void PostScreenModeToggle() {
-  MainWndProc(platform::WindowMessage{platform::Msg::Command, kCmdToggleFullScreen});
-}
 
-void LeaveFullScreen() { SetFullScreen(false); }
 
-void SetFullScreen(bool wanted) {
-  if (wanted == g_fullScreenActive) return;
-  PostScreenModeToggle();
-  g_gameAreaPosition = {0, 0};
-  InvalidateScreen();
-}
 
-void SwitchToFullScreen() {
-  {
-    std::lock_guard<std::recursive_mutex> hold(g_presentLock);
-    g_windowedSize = g_backBufferSize;
-    InitDirectDrawFullScreen();
-  }
-  g_fullScreen = 1;
-  SaveAllSettings();
-  ShowScreenModeLine("Switching to Full Screen Mode %dx%d");
-}
 
-void SwitchToWindowed() {
-  {
-    std::lock_guard<std::recursive_mutex> hold(g_presentLock);
-    ShutdownDirectDraw();
-    platform::SetAppWindowClientSize(g_windowedSize.width, g_windowedSize.height);
-  }
-  g_fullScreen = 0;
-  SaveAllSettings();
-  ShowScreenModeLine("Switching to Windowed Mode %dx%d");
-}
 
-void PlaceMainWindow(int x, int y, int width, int height) {
-  platform::SetAppWindowPosition(x, y);
-  platform::SetAppWindowClientSize(width, height);
-}
 
-void GetMainWindowPosition(int& left, int& top) { platform::GetAppWindowPosition(left, top); }
-void MaximizeMainWindow() { platform::MaximizeAppWindow(); }
-bool IsMainWindowMaximized() { return platform::IsAppWindowMaximized(); }
 

@@ -3,6 +3,9 @@
 // or the speech line, macro keys to the macro player, and the window commands.
 #pragma once
 
+#include "graphics/app_window.h"
+#include "settings/input_state.h"
+
 #include <cstdint>
 #include <string>
 
@@ -11,16 +14,8 @@
 
 class WorldObject;
 
-struct ScreenPoint {
-  int x;
-  int y;
-};
 
 // The window's key data of the last key given to the options window's key-capture field.
-struct CapturedKey {
-  uint32_t virtualKey;
-  uint32_t keyData;
-};
 
 // The object-help hover: state 0-4, the remembered object and its times, the last hot spot.
 struct ObjectHelpState {
@@ -34,21 +29,11 @@ struct ObjectHelpState {
 
 // Non-zero once the window exists.
 extern uintptr_t g_mainWindow;
-extern uint32_t g_cursorTimerId;
-extern bool g_screenModeSwitching;
 extern bool g_systemCursorShown;
 // The game area's top-left corner is the view's g_gameAreaPosition (view/back_buffer.h).
-extern ScreenPoint g_mouseDownPosition;
-extern uint32_t g_mouseDownSerial;
-extern bool g_leftButtonDown;
-extern bool g_rightButtonDown;
-extern bool g_shiftAtLeftRelease;
-extern platform::KeyModifiers g_keyModifiers;
-extern CapturedKey g_capturedKey;
 extern ObjectHelpState g_objectHelpState;
 
 // The window class whose presence marks a running client, and the title.
-constexpr const char* kMainWindowClass = "Virelune";
 
 // Window commands (the accelerators send 40089 and 40143).
 enum MainWindowCommand : uint32_t {
@@ -77,19 +62,6 @@ bool TranslateMainAccelerator(const platform::WindowMessage& message);
 void DestroyMainWindow();
 void DestroyMainMenu();
 
-// "Virelune", or "Virelune - " and the text.
-void SetMainWindowTitle(const char* text);
-std::string GetMainWindowTitle();
-void PostScreenModeToggle();
-void LeaveFullScreen();
-void SetFullScreen(bool wanted);
-void SwitchToFullScreen();
-void SwitchToWindowed();
-// Places the window so that its client area is width x height at x, y.
-void PlaceMainWindow(int x, int y, int width, int height);
-void GetMainWindowPosition(int& left, int& top);
-void MaximizeMainWindow();
-bool IsMainWindowMaximized();
 // OpenUrl, which opens an address in the browser, is in shell/web_links.h.
 
 // Mouse buttons, x and y in client coordinates.

@@ -1,4 +1,7 @@
+#include "world/player_mobile.h"
 #include "shell/startup.h"
+#include "gump/gump.h"
+#include "windows/world_view_gump.h"
 
 #include <cstdio>
 #include <cstring>
@@ -15,40 +18,41 @@
 #include "platform/mouse.h"
 #include "platform/named_object.h"
 #include "platform/window.h"
-#include "shell/client_core.h"
+#include "settings/client_core.h"
 #include "shell/client_step.h"
-#include "shell/config_file.h"
-#include "shell/cursor.h"
+#include "settings/config_file.h"
+#include "view/cursor.h"
 #include "base/data_files.h"
 #include "base/def_tables.h"
 #include "base/exit_list.h"
-#include "shell/features.h"
+#include "settings/features.h"
 #include "base/file_manager.h"
-#include "shell/hardware_survey.h"
-#include "shell/igr_sessions.h"
+#include "login/hardware_survey.h"
+#include "login/igr_sessions.h"
+#include "graphics/app_window.h"
 #include "shell/main_window.h"
-#include "shell/name_rules.h"
-#include "shell/options.h"
+#include "settings/name_rules.h"
+#include "settings/options.h"
 #include "shell/patch.h"
 #include "base/report.h"
 #include "base/strings.h"
-#include "shell/server_config_files.h"
+#include "settings/server_config_files.h"
 #include "base/tick.h"
 #include "base/validity.h"
 #include "text/help.h"
 #include "text/journal.h"
-#include "text/language.h"
+#include "l10n/language.h"
 #include "text/messenger.h"
 #include "text/speech_line.h"
 #include "text/translation.h"
-#include "view/fonts.h"
-#include "view/frame.h"
-#include "view/hues.h"
+#include "graphics/fonts.h"
+#include "shell/frame.h"
+#include "graphics/hues.h"
 #include "view/lights.h"
-#include "view/palette.h"
-#include "view/unicode_fonts.h"
+#include "graphics/palette.h"
+#include "graphics/unicode_fonts.h"
 #include "view/weather.h"
-#include "view/world_grid.h"
+#include "world/world_grid.h"
 #include "windows/skills.h"
 #include "world/anim_data.h"
 #include "world/body_conversion.h"
@@ -73,8 +77,10 @@ void RunInitialisers() {
   RegisterTeardown("FileManager::shutdown", FileManager::shutdown);
   BuildSpellTable();
   InitCursorState();
+  g_mouseCaptureGump = nullptr;
   RegisterTeardown("ShutdownCursorState", ShutdownCursorState);
   InitPalette();
+  g_worldViewGump = nullptr;
   RegisterTeardown("DeletePalette", DeletePalette);
   ClearWorldGrid();
   InitWorldView();

@@ -30,3 +30,5 @@ void SendHelpRequest();
 void OnHelpLink(int topic, bool force);
 // Any other "?" link, followed inside the open context help window.
 void FollowHelpLink(ContextHelpGump* window, const std::u16string& address);
+// A "?" link of an HTML text, whichever of the above it is.
+void FollowHelpAddress(const std::u16string& address);

@@ -5,8 +5,8 @@
 #include "net/connection.h"
 #include "net/message_builders.h"
 #include "net/message_codec.h"
-#include "shell/client_core.h"
-#include "text/language.h"
+#include "settings/client_core.h"
+#include "l10n/language.h"
 
 namespace {
 constexpr int kSpeechFont = 3;

@@ -3,11 +3,11 @@
 // circle of transparency.
 #include "view/item_drawing.h"
 
-#include "shell/options.h"
-#include "view/art_cache.h"
-#include "view/land_tiles.h"
-#include "view/rle_art.h"
-#include "view/spans.h"
+#include "settings/options.h"
+#include "graphics/art_cache.h"
+#include "graphics/land_tiles.h"
+#include "graphics/rle_art.h"
+#include "graphics/spans.h"
 #include "view/transparency_circle.h"
 #include "view/world_inputs.h"
 #include "world/house_designer.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "base/def_tables.h"
-#include "shell/options.h"
-#include "view/land_tiles.h"
+#include "settings/options.h"
+#include "graphics/land_tiles.h"
 #include "view/world_inputs.h"
 #include "world/terrain.h"
 #include "world/tile_data.h"

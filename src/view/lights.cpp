@@ -6,11 +6,16 @@
 
 #include "base/data_files.h"
 #include "base/mapped_file.h"
-#include "shell/options.h"
-#include "view/back_buffer.h"
-#include "view/dirty_rects.h"
-#include "view/light_tables.h"
+#include "settings/options.h"
+#include "graphics/back_buffer.h"
+#include "graphics/dirty_rects.h"
+#include "graphics/light_tables.h"
+#include "base/validity.h"
+#include "view/transparency_circle.h"
 #include "world/terrain.h"
+#include "world/tile_data.h"
+#include "world/movement.h"
+#include "world/world_objects.h"
 
 namespace {
 
@@ -374,3 +379,35 @@ void RenderWithWorld(const Rect& rect, uint16_t* base, ptrdiff_t origin, bool co
 
 void RenderColoredLight(const Rect& rect, uint16_t* base, ptrdiff_t origin) { RenderWithWorld(rect, base, origin, true); }
 void RenderLight(const Rect& rect, uint16_t* base, ptrdiff_t origin) { RenderWithWorld(rect, base, origin, false); }
+
+namespace {
+
+bool GivesLight(const Item* item) {
+  return KZ_IS_VALID(item) && ((item->getTileFlags() & kTileLightSource) || IsLightGraphic(item->graphic));
+}
+
+}  // namespace
+
+void InvalidateMobileLight(const Mobile& mobile) {
+  for (int layer = 0; layer < kMobileLayerCount; ++layer) {
+    const Item* item = mobile.layers[layer];
+    if (!GivesLight(item)) continue;
+    const ItemTileData& tile = GetItemTileData(item->graphic);
+    LightSourceView light;
+    light.graphic = item->graphic;
+    light.lightWord = tile.light;
+    light.tileFlags = tile.flags;
+    light.quality = tile.quality;
+    light.kind = mobile.isPlayer() ? LightAnchorKind::Player : LightAnchorKind::Mobile;
+    light.x = mobile.x;
+    light.y = mobile.y;
+    light.z = mobile.z;
+    light.stepX = mobile.isPlayer() ? g_stepOffset.x : mobile.pixelOffsetX;
+    light.stepY = mobile.isPlayer() ? g_stepOffset.y : mobile.pixelOffsetY;
+    InvalidateLightRect(light);
+  }
+  if (mobile.isPlayer() && g_useCircleTrans) {
+    const Rect circle = TransparencyCircle::bounds();
+    AddDirtyRect(&circle);
+  }
+}

@@ -4,12 +4,14 @@
 // passes are also where the world's 555 pixels become 565 when the back buffer is presented so.
 #pragma once
 
+class Mobile;
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 
-#include "view/rect.h"
+#include "graphics/rect.h"
 #include "view/world_inputs.h"
 
 constexpr int kLightBlockWidth = 64;
@@ -71,3 +73,7 @@ void InvalidateLightRect(const LightSourceView& source);
 // being the back buffer's width.
 void RenderColoredLight(const Rect& rect, uint16_t* base, ptrdiff_t origin);
 void RenderLight(const Rect& rect, uint16_t* base, ptrdiff_t origin);
+
+// Lists the light boxes of what a mobile wears and, for the player, the transparency circle, so that
+// they are drawn again where the mobile now stands.
+void InvalidateMobileLight(const Mobile& mobile);

@@ -1,13 +1,15 @@
 #include "view/picking.h"
 
+#include "base/validity.h"
+
 #include <cstdlib>
 
-#include "shell/options.h"
-#include "view/art_cache.h"
-#include "view/rle_art.h"
-#include "view/roof_cutoff.h"
+#include "settings/options.h"
+#include "graphics/art_cache.h"
+#include "graphics/rle_art.h"
+#include "world/roof_cutoff.h"
 #include "view/transparency_circle.h"
-#include "view/world_grid.h"
+#include "world/world_grid.h"
 #include "world/house_designer.h"
 #include "world/terrain.h"
 #include "world/world_objects.h"
@@ -111,4 +113,10 @@ void GetMapPositionAt(int x, int y, int& mapX, int& mapY) {
   const WorldObject* land = PickNearestObject(x, y);
   mapX = land ? land->x : -1;
   mapY = land ? land->y : -1;
+}
+
+WorldObject* FindObjectAtScreenPoint(int x, int y) {
+  WorldObject* object = PickObjectAt(x, y, 1);
+  if (!KZ_IS_VALID(object) || !object->isDynamic()) return nullptr;
+  return object;
 }

@@ -13,3 +13,6 @@ WorldObject* PickNearestObject(int x, int y);
 
 // Map x and y of the land object nearest to a game-window point; -1, -1 when there is none.
 void GetMapPositionAt(int x, int y, int& mapX, int& mapY);
+
+// The dynamic world object under a screen point, or null.
+WorldObject* FindObjectAtScreenPoint(int x, int y);

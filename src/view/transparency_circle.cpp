@@ -4,12 +4,10 @@
 #include <bit>
 #include <cmath>
 
-#include "view/back_buffer.h"
-#include "view/rle_art.h"
+#include "graphics/back_buffer.h"
+#include "graphics/rle_art.h"
 #include "world/terrain.h"
 
-uint8_t g_useCircleTrans = 0;
-int32_t g_circleTransRadius = 64;
 
 namespace {
 

@@ -3,14 +3,14 @@
 // hide the player's character.
 #pragma once
 
+#include "settings/display_settings.h"
+
 #include <cstdint>
 
-#include "view/rect.h"
-#include "view/spans.h"
+#include "graphics/rect.h"
+#include "graphics/spans.h"
 #include "view/world_inputs.h"
 
-extern uint8_t g_useCircleTrans;     // "UseCircleTrans"
-extern int32_t g_circleTransRadius;  // "CircleTransRadius": the radius in use
 
 class TransparencyCircle {
  public:

@@ -2,10 +2,10 @@
 // each clipped to the rectangle.
 #include <algorithm>
 
-#include "view/back_buffer.h"
-#include "view/rle_art.h"
-#include "view/world_grid.h"
-#include "view/world_object.h"
+#include "graphics/back_buffer.h"
+#include "graphics/rle_art.h"
+#include "world/world_grid.h"
+#include "world/world_object.h"
 #include "world/terrain.h"
 #include "world/tile_data.h"
 #include "world/world_objects.h"

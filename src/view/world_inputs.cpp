@@ -1,7 +1,7 @@
 #include "view/world_inputs.h"
 
-#include "net/player_messages.h"
-#include "view/world_grid.h"
+#include "world/world_objects.h"
+#include "world/world_grid.h"
 #include "world/movement.h"
 #include "world/tile_data.h"
 #include "world/world_objects.h"

@@ -1,6 +1,6 @@
 #include "windows/container_gump.h"
 
-#include "view/world_object.h"
+#include "world/world_object.h"
 
 ContainerGump::ContainerGump(int x, int y, Gump*, WorldObject* owner, int layerCount, int width, int height, int art)
     : Gump(x, y, 0, owner, layerCount, width, height) {

@@ -1,7 +1,31 @@
 #include "windows/menu_bar.h"
+#include "windows/menu_bar.h"
 
+#include "base/validity.h"
 #include "gump/gump_manager.h"
+#include "settings/options.h"
 
 void MenuBar::onDestroy() {
   if (g_menuBar == this) g_menuBar = nullptr;
+}
+
+MenuBar* g_menuBar = nullptr;
+
+namespace {
+bool Valid(const Gump* gump) { return IsValidObject(gump, __FILE__, __LINE__); }
+}  // namespace
+
+void KeepMenuBarInFront() {
+  if (!Valid(g_menuBar)) g_menuBar = nullptr;
+  if (!g_menuBar) {
+    if (g_optDisableMenubar) return;
+    g_menuBar = new MenuBar();
+    AddGump(g_menuBar, nullptr);
+    g_menuBar->bringToFront(1);
+  } else if (g_optDisableMenubar) {
+    g_menuBar->destroy();
+    g_menuBar = nullptr;
+  } else {
+    g_menuBar->bringToFront(1);
+  }
 }

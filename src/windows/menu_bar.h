@@ -1,6 +1,7 @@
 // The menu bar along the top of the screen, kept in front by the gump layer.
 #pragma once
 
+#include "windows/menu_bar.h"
 #include "gump/gump.h"
 
 class MenuBar : public Gump {
@@ -10,3 +11,7 @@ class MenuBar : public Gump {
  protected:
   void onDestroy() override;
 };
+
+extern MenuBar* g_menuBar;
+// The gump layer's frame keeps the menubar in front, or takes it away while "DisableMenubar" is on.
+void KeepMenuBarInFront();

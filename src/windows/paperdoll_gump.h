@@ -1,9 +1,9 @@
 // The paperdoll of a mobile, as the gump framework opens it.
 #pragma once
 
-#include "gump/desktop.h"
+#include "windows/desktop.h"
 #include "gump/gump.h"
-#include "view/world_object.h"
+#include "world/world_object.h"
 
 class PaperdollGump : public Gump {
  public:

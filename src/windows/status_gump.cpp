@@ -1,6 +1,6 @@
 #include "windows/status_gump.h"
 
-#include "view/world_object.h"
+#include "world/world_object.h"
 
 Gump* g_playerStatusHighlightGump = nullptr;
 uint32_t g_playerStatusHighlightSerial = 0;

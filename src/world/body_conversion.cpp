@@ -10,8 +10,8 @@
 
 #include "base/def_tables.h"
 #include "base/file_manager.h"
-#include "shell/features.h"
-#include "view/art_cache.h"
+#include "settings/features.h"
+#include "graphics/art_cache.h"
 
 MobileTypeTable g_mobileTypes;
 

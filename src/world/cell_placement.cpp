@@ -1,6 +1,6 @@
 // Where corpses, mobiles and the player sit in the world grid: a figure still being drawn between
 // two cells is filed in the cell it is drawn over most, so that it is drawn after what it overlaps.
-#include "view/world_grid.h"
+#include "world/world_grid.h"
 #include "world/movement.h"
 #include "world/world_objects.h"
 

@@ -4,7 +4,7 @@
 
 #include "base/data_files.h"
 #include "base/report.h"
-#include "shell/features.h"
+#include "settings/features.h"
 #include "world/player_state.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // statics.
 #include <algorithm>
 
-#include "view/land_tiles.h"
+#include "graphics/land_tiles.h"
 #include "world/world_objects.h"
 
 void LandTile::init(uint16_t tile, int cellX, int cellY, int height) {

@@ -9,7 +9,7 @@
 #include "base/data_files.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
-#include "view/land_ids.h"
+#include "graphics/land_ids.h"
 #include "world/facets.h"
 #include "world/terrain.h"
 

@@ -1,16 +1,14 @@
 #include "world/mobile_steps.h"
+#include "world/world_hooks.h"
 
 #include <algorithm>
 
 #include "base/def_tables.h"
 #include "base/random.h"
 #include "base/tick.h"
-#include "media/audio_settings.h"
-#include "media/sound.h"
-#include "view/animated_mobiles.h"
-#include "view/dirty_rects.h"
-#include "view/lights.h"
-#include "view/transparency_circle.h"
+#include "settings/audio_settings.h"
+#include "world/animated_mobiles.h"
+#include "graphics/dirty_rects.h"
 #include "world/body_conversion.h"
 #include "world/movement.h"
 #include "world/multi_preview.h"
@@ -29,10 +27,6 @@ constexpr int kFallUnit = 11;
 constexpr int kFallingDrop = 22;
 
 uint32_t Now() { return g_getTickCount ? g_getTickCount() : 0; }
-
-bool GivesLight(const Item* item) {
-  return KZ_IS_VALID(item) && ((item->getTileFlags() & kTileLightSource) || IsLightGraphic(item->graphic));
-}
 
 bool LitByTileFlag(const Item* item) { return KZ_IS_VALID(item) && (item->getTileFlags() & kTileLightSource); }
 
@@ -107,9 +101,9 @@ IdleAction ChooseIdleAction(int body, int chance) {
 void PlayFootstepSound(int sound, const Mobile* mobile) {
   if (g_footstepSoundHook) return g_footstepSoundHook(sound, mobile);
   if (mobile->isPlayer()) {
-    PlaySoundEffect(sound, 0, -1000, 0, 14, 1);
+    if (g_worldHooks.playSoundEffect) g_worldHooks.playSoundEffect(sound, 0, -1000, 0, 14, 1);
   } else {
-    PlaySoundAt(sound, mobile->x, mobile->y, mobile->z, 1.0f, 0, 14, 1);
+    if (g_worldHooks.playSoundAt) g_worldHooks.playSoundAt(sound, mobile->x, mobile->y, mobile->z, 1.0f, 0, 14, 1);
   }
 }
 
@@ -265,25 +259,5 @@ int Mobile::getStepLength() {
 }
 
 void Mobile::invalidateLightAndCircle() {
-  for (int layer = 0; layer < kMobileLayerCount; ++layer) {
-    const Item* item = layers[layer];
-    if (!GivesLight(item)) continue;
-    const ItemTileData& tile = GetItemTileData(item->graphic);
-    LightSourceView light;
-    light.graphic = item->graphic;
-    light.lightWord = tile.light;
-    light.tileFlags = tile.flags;
-    light.quality = tile.quality;
-    light.kind = isPlayer() ? LightAnchorKind::Player : LightAnchorKind::Mobile;
-    light.x = x;
-    light.y = y;
-    light.z = z;
-    light.stepX = isPlayer() ? g_stepOffset.x : pixelOffsetX;
-    light.stepY = isPlayer() ? g_stepOffset.y : pixelOffsetY;
-    InvalidateLightRect(light);
-  }
-  if (isPlayer() && g_useCircleTrans) {
-    const Rect circle = TransparencyCircle::bounds();
-    AddDirtyRect(&circle);
-  }
+  if (g_worldHooks.invalidateMobileLight) g_worldHooks.invalidateMobileLight(*this);
 }

@@ -1,23 +1,22 @@
 #include "world/movement.h"
+#include "world/world_hooks.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "base/random.h"
-#include "gump/world_gumps.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
-#include "shell/main_window.h"
-#include "media/sound_effects.h"
-#include "shell/client_core.h"
-#include "shell/client_step.h"
-#include "shell/cursor_player.h"
-#include "shell/options.h"
-#include "view/back_buffer.h"
-#include "view/dirty_rects.h"
-#include "view/follow_view.h"
-#include "view/palette.h"
-#include "windows/object_gumps.h"
+#include "settings/input_state.h"
+#include "settings/client_core.h"
+#include "settings/client_core.h"
+#include "world/cursor_player.h"
+#include "settings/options.h"
+#include "graphics/back_buffer.h"
+#include "graphics/dirty_rects.h"
+#include "world/follow_view.h"
+#include "graphics/palette.h"
+#include "world/object_gumps.h"
 #include "world/step_placement.h"
 #include "world/terrain.h"
 #include "world/walkability.h"
@@ -120,7 +119,7 @@ void FinishFall() {
     g_player->addOverheadText("ouch!", g_speechHue, 3);
     const int body = g_player->graphic;
     const int first = (body == 401 || body == 606) ? 331 : 340;
-    PlaySoundSimple(first + KzRand() % 5);
+    if (g_worldHooks.playSoundSimple) g_worldHooks.playSoundSimple(first + KzRand() % 5);
   }
   g_fall.active = false;
 }
@@ -142,13 +141,13 @@ int StepFramesFor(bool falling) {
 void FollowViewChange(const ViewOffset& before) {
   const int dx = before.x - g_viewOffset.x, dy = before.y - g_viewOffset.y;
   ScrollWeatherParticles(dx, dy);
-  MoveMissileGumpsBy(dx, dy);
+  if (g_worldHooks.moveMissileGumpsBy) g_worldHooks.moveMissileGumpsBy(dx, dy);
   if (dx == 0 && dy == 0) return;
   if (std::abs(dx) < g_backBufferSize.width && std::abs(dy) < g_backBufferSize.height / 2)
     ScrollScreenAndInvalidate(dx, dy);
   else
     InvalidateScreen();
-  ReanchorWorldGumps();
+  if (g_worldHooks.reanchorWorldGumps) g_worldHooks.reanchorWorldGumps();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "world/object_manager.h"
 
-#include "windows/path_following.h"
+#include "world/path_following.h"
 
 #include <algorithm>
 #include <array>
@@ -11,14 +11,13 @@
 #include "base/tick.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
-#include "shell/client_core.h"
-#include "shell/client_step.h"
-#include "shell/main_window.h"
-#include "text/system_text.h"
-#include "view/back_buffer.h"
-#include "view/picking.h"
-#include "view/world_grid.h"
-#include "windows/object_gumps.h"
+#include "settings/client_core.h"
+#include "settings/client_core.h"
+#include "settings/input_state.h"
+#include "graphics/system_text.h"
+#include "graphics/back_buffer.h"
+#include "world/world_grid.h"
+#include "world/object_gumps.h"
 #include "world/anim_data.h"
 #include "world/mobile_steps.h"
 #include "world/movement.h"
@@ -273,12 +272,6 @@ Item* FindItemBySerial(uint32_t serial) {
   if (g_player != nullptr && g_player->serial == serial) return g_player;
   const SerialIndexEntry* entry = SerialIndex().find(serial);
   return entry != nullptr ? entry->newest : nullptr;
-}
-
-WorldObject* FindObjectAtScreenPoint(int x, int y) {
-  WorldObject* object = PickObjectAt(x, y, 1);
-  if (!KZ_IS_VALID(object) || !object->isDynamic()) return nullptr;
-  return object;
 }
 
 StaticItem* FindObjectAtCellZ(int x, int y, int z) {

@@ -20,8 +20,6 @@ void FreeTileDataTables();
 // that walk would).
 WorldObject* FindObjectBySerial(uint32_t serial);
 Item* FindItemBySerial(uint32_t serial);
-// The dynamic world object under a screen point, or null.
-WorldObject* FindObjectAtScreenPoint(int x, int y);
 // The newest object of the world list at a cell whose height range holds z.
 StaticItem* FindObjectAtCellZ(int x, int y, int z);
 int GetTileAnimId(const StaticItem* object);

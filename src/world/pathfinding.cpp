@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "windows/path_following.h"
+#include "world/path_following.h"
 #include "world/movement.h"
 #include "world/walkability.h"
 #include "world/world_objects.h"

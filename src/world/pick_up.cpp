@@ -1,6 +1,6 @@
 #include "world/pick_up.h"
 
-#include "view/world_object.h"
+#include "world/world_object.h"
 
 uint32_t g_lastPickUpSerial = 0;
 int g_lastPickUpAmount = 0;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "view/back_buffer.h"
-#include "view/world_grid.h"
+#include "graphics/back_buffer.h"
+#include "world/world_grid.h"
 #include "world/movement.h"
 #include "world/terrain.h"
 #include "world/world_objects.h"

@@ -1,4 +1,5 @@
 #include "world/terrain.h"
+#include "world/world_hooks.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,11 +7,10 @@
 
 #include <vector>
 
-#include "gump/world_gumps.h"
-#include "view/back_buffer.h"
-#include "view/dirty_rects.h"
-#include "view/follow_view.h"
-#include "view/world_grid.h"
+#include "graphics/back_buffer.h"
+#include "graphics/dirty_rects.h"
+#include "world/follow_view.h"
+#include "world/world_grid.h"
 #include "world/facets.h"
 #include "world/movement.h"
 #include "world/object_manager.h"
@@ -198,7 +198,7 @@ void SetMapPosition(int x, int y, int z) {
   g_terrain.z = z;
   if (PlayerOutOfWorld()) return;
   UpdateLandAroundPlayer();
-  CloseMissileGumps();
+  if (g_worldHooks.closeMissileGumps) g_worldHooks.closeMissileGumps();
 }
 
 void MoveMapPosition(int dx, int dy, int z) {
@@ -318,4 +318,9 @@ bool HasLineOfSight(const MapPosition& from, const MapPosition& to, uint32_t fla
     if (blocker != nullptr && (blocker->getTileFlags() & flagMask)) return false;
   }
   return true;
+}
+
+void TileToScreen(int mapX, int mapY, int& screenX, int& screenY) {
+  screenX = (mapX - mapY + g_facetWidth) * 22 - g_viewOffset.x;
+  screenY = (mapX + mapY) * 22 - g_viewOffset.y + 20;
 }

@@ -91,3 +91,6 @@ extern bool g_mapBlockCheck;
 void SetMapBlockDigestTable(const uint8_t* table, size_t bytes);
 // Forgets which blocks were digested (exit, tests).
 void ClearDigestedMapBlocks();
+
+// Map cell to game-window pixel (z not counted).
+void TileToScreen(int mapX, int mapY, int& screenX, int& screenY);

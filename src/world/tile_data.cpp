@@ -6,7 +6,7 @@
 
 #include "base/def_tables.h"
 #include "base/file_manager.h"
-#include "view/world_grid.h"
+#include "world/world_grid.h"
 #include "world/spells.h"
 #include "world/world_objects.h"
 

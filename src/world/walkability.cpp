@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "view/world_grid.h"
+#include "world/world_grid.h"
 #include "world/house_designer.h"
 #include "world/movement.h"
 #include "world/player_state.h"

@@ -1,26 +1,27 @@
 #include "world/world_objects.h"
+#include "world/world_hooks.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "base/def_tables.h"
 #include "base/tick.h"
-#include "gump/gump.h"
 #include "world/body_conversion.h"
-#include "mahjong/mahjong_board.h"
-#include "shell/options.h"
-#include "view/animated_mobiles.h"
-#include "view/band_objects.h"
-#include "view/dirty_rects.h"
-#include "view/roof_cutoff.h"
-#include "view/world_grid.h"
-#include "windows/object_gumps.h"
+#include "settings/options.h"
+#include "world/animated_mobiles.h"
+#include "world/band_objects.h"
+#include "graphics/dirty_rects.h"
+#include "world/roof_cutoff.h"
+#include "world/world_grid.h"
+#include "world/object_gumps.h"
 #include "world/multi_components.h"
 #include "world/object_manager.h"
 #include "world/overhead_text.h"
 #include "world/player_state.h"
 #include "world/pools.h"
 #include "world/tile_data.h"
+
+WorldHooks g_worldHooks;
 
 WorldList g_worldList;
 LightList g_lightSourceList;
@@ -33,6 +34,7 @@ PreviewList g_previewObjectList;
 PlayerMobile* g_player = nullptr;
 int32_t g_mobileCount = 0;
 int32_t g_personalLightLevel = 0;
+int32_t g_globalLightLevel = 0;
 
 namespace {
 
@@ -53,7 +55,7 @@ bool IsLightSource(const StaticItem* object) {
 }
 
 void DeleteGump(Gump*& gump) {
-  if (KZ_IS_VALID(gump)) DestroyGump(gump);
+  if (g_worldHooks.destroyGump) g_worldHooks.destroyGump(gump);
   gump = nullptr;
 }
 
@@ -483,7 +485,7 @@ void Item::leaveWorld() {
   }
   g_worldList.unlink(this);
   outOfWorld = 1;
-  if (serial != 0 && serial == GetMahjongBoardSerial()) CloseMahjongBoard();
+  if (serial != 0 && g_worldHooks.objectLeftWorld) g_worldHooks.objectLeftWorld(serial);
   if (formerParent != nullptr && formerParent->isContainer() && !formerParent->isMobile()) {
     RedrawContainerGump(formerParent->serial);
     if (formerParent->graphic == 11000 && formerParent->parent != nullptr) {

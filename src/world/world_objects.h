@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "view/world_object.h"
+#include "world/player_mobile.h"
+#include "world/world_object.h"
 #include "world/object_lists.h"
 
 class Gump;
@@ -481,6 +482,8 @@ extern PlayerMobile* g_player;
 extern int32_t g_mobileCount;
 // The personal light level of the view (0..31).
 extern int32_t g_personalLightLevel;
+// The light level of the whole world, 0..255, from the server (0x4F).
+extern int32_t g_globalLightLevel;
 
 // Puts a server item into g_serverObjectList (and the serial index beside it) and out again.
 void JoinServerObjectList(Item* item);

@@ -6,7 +6,7 @@
 #include "base/random.h"
 #include "datagen/gump_art.h"
 #include "gump/gump_art_composition.h"
-#include "gump_fixture.h"
+#include "gump/gump_fixture.h"
 #include "view/gump_art_source.h"
 
 namespace gumptest {

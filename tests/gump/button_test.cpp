@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "control_fixture.h"
+#include "gump/control_fixture.h"
 #include "datagen/control_arts.h"
 #include "gump/button_gump.h"
-#include "view/unicode_text.h"
-#include "view/unicode_text_style.h"
+#include "graphics/unicode_text.h"
+#include "graphics/unicode_text_style.h"
 
 namespace gumptest {
 namespace {

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "control_fixture.h"
+#include "gump/control_fixture.h"
 #include "datagen/control_arts.h"
 #include "gump/choice_list.h"
 #include "gump/input_control.h"
@@ -13,15 +13,15 @@
 #include "gump/waiting_gump.h"
 #include "login/login_screens.h"
 #include "login/main_menu.h"
-#include "net/login_servers.h"
-#include "shell/options.h"
+#include "settings/login_servers.h"
+#include "settings/options.h"
 #include "support/base_dir.h"
 #include "support/temp_dir.h"
 #include "net/connection.h"
-#include "net/login_messages.h"
-#include "net/login_relay.h"
-#include "text/cliloc.h"
-#include "view/fonts.h"
+#include "login/login_messages.h"
+#include "login/login_relay.h"
+#include "l10n/cliloc.h"
+#include "graphics/fonts.h"
 
 namespace gumptest {
 namespace {

@@ -1,4 +1,4 @@
-#include "control_fixture.h"
+#include "gump/control_fixture.h"
 
 #include "datagen/fonts.h"
 #include "datagen/gump_art.h"
@@ -6,12 +6,12 @@
 #include "gump/gump_layer.h"
 #include "platform/mouse.h"
 #include "shell/main_window.h"
-#include "view/back_buffer.h"
-#include "view/fonts.h"
-#include "view/hues.h"
+#include "graphics/back_buffer.h"
+#include "graphics/fonts.h"
+#include "graphics/hues.h"
 #include "view/gump_art_source.h"
-#include "view/presentation.h"
-#include "view/unicode_fonts.h"
+#include "graphics/presentation.h"
+#include "graphics/unicode_fonts.h"
 
 namespace gumptest {
 

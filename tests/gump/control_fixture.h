@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gump/gump.h"
-#include "gump_fixture.h"
+#include "gump/gump_fixture.h"
 #include "platform/presenter.h"
 #include "platform/window.h"
 

@@ -11,15 +11,15 @@
 #include "gump/html_text_control.h"
 #include "gump/message_boxes.h"
 #include "gump/minimize.h"
-#include "gump/web_browser_window.h"
+#include "windows/web_browser_window.h"
 #include "gump/web_history.h"
-#include "gump_fixture.h"
-#include "shell/client_core.h"
+#include "gump/gump_fixture.h"
+#include "settings/client_core.h"
 #include "text/messenger.h"
-#include "view/gump_art.h"
+#include "graphics/gump_art.h"
 #include "view/gump_art_source.h"
-#include "view/unicode_fonts.h"
-#include "view/unicode_text_style.h"
+#include "graphics/unicode_fonts.h"
+#include "graphics/unicode_text_style.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-#include "gump_fixture.h"
+#include "windows/name_plate_gump.h"
+#include "gump/gump_fixture.h"
 
 #include "base/tick.h"
 #include "gump/gump_layer.h"
@@ -6,11 +7,11 @@
 #include "gump/gump_text.h"
 #include "gump/message_box.h"
 #include "platform/keys.h"
-#include "shell/cursor.h"
-#include "shell/options.h"
-#include "view/art_cache.h"
-#include "view/back_buffer.h"
-#include "view/presentation.h"
+#include "view/cursor.h"
+#include "settings/options.h"
+#include "graphics/art_cache.h"
+#include "graphics/back_buffer.h"
+#include "graphics/presentation.h"
 
 namespace gumptest {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gump/gump.h"
-#include "view/world_object.h"
+#include "world/world_object.h"
 
 namespace gumptest {
 

@@ -2,18 +2,19 @@
 
 #include <cstring>
 
+#include "windows/menu_bar.h"
 #include "gump/gump_layer.h"
 #include "gump/gump_manager.h"
 #include "gump/gump_text.h"
 #include "gump/tooltip.h"
-#include "gump_fixture.h"
+#include "gump/gump_fixture.h"
 #include "net/connection.h"
 #include "platform/presenter.h"
-#include "shell/cursor.h"
-#include "shell/options.h"
-#include "view/back_buffer.h"
-#include "view/frame.h"
-#include "view/presentation.h"
+#include "view/cursor.h"
+#include "settings/options.h"
+#include "graphics/back_buffer.h"
+#include "shell/frame.h"
+#include "graphics/presentation.h"
 #include "windows/menu_bar.h"
 
 namespace gumptest {

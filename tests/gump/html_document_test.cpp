@@ -9,9 +9,9 @@
 #include "datagen/fonts.h"
 #include "gump/html_document.h"
 #include "gump/web_history.h"
-#include "view/back_buffer.h"
-#include "view/unicode_fonts.h"
-#include "view/unicode_text_style.h"
+#include "graphics/back_buffer.h"
+#include "graphics/unicode_fonts.h"
+#include "graphics/unicode_text_style.h"
 
 namespace {
 

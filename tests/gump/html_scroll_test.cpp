@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "control_fixture.h"
+#include "world/player_mobile.h"
+#include "gump/control_fixture.h"
 #include "datagen/control_arts.h"
 #include "gump/button_gump.h"
 #include "gump/framed_window.h"
@@ -13,12 +14,12 @@
 #include "gump/panel_gump.h"
 #include "gump/thumb_gump.h"
 #include "gump/waiting_gump.h"
-#include "gump/web_browser_window.h"
+#include "windows/web_browser_window.h"
 #include "gump/web_history.h"
 #include "gump/yes_no_text_gump.h"
-#include "shell/client_core.h"
-#include "text/gm_call_list.h"
-#include "view/back_buffer.h"
+#include "settings/client_core.h"
+#include "gump/gm_call_list.h"
+#include "graphics/back_buffer.h"
 #include "world/world_objects.h"
 
 namespace gumptest {

@@ -9,14 +9,14 @@
 #include "gump/gump_manager.h"
 #include "gump/html_text_control.h"
 #include "gump/web_history.h"
-#include "gump_fixture.h"
+#include "gump/gump_fixture.h"
 #include "platform/keys.h"
 #include "platform/spawn.h"
-#include "text/gm_call_list.h"
+#include "gump/gm_call_list.h"
 #include "text/messenger.h"
 #include "view/gump_art_source.h"
-#include "view/unicode_fonts.h"
-#include "view/unicode_text_style.h"
+#include "graphics/unicode_fonts.h"
+#include "graphics/unicode_text_style.h"
 
 namespace {
 

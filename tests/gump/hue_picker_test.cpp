@@ -7,11 +7,11 @@
 #include "datagen/gump_art.h"
 #include "datagen/hues.h"
 #include "gump/thumb_gump.h"
-#include "gump_fixture.h"
+#include "gump/gump_fixture.h"
 #include "net/connection.h"
 #include "view/gump_art_source.h"
-#include "view/hue_picker.h"
-#include "view/hues.h"
+#include "gump/hue_picker.h"
+#include "graphics/hues.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "control_fixture.h"
+#include "view/targeting.h"
+#include "gump/control_fixture.h"
 #include "gump/input_control.h"
 #include "net/connection.h"
-#include "shell/client_core.h"
-#include "view/fonts.h"
+#include "settings/client_core.h"
+#include "graphics/fonts.h"
 
 namespace gumptest {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "gump/gump_layer.h"
 #include "gump/gump_manager.h"
-#include "gump_fixture.h"
+#include "gump/gump_fixture.h"
 #include "platform/window.h"
 #include "shell/main_window.h"
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "control_fixture.h"
+#include "gump/control_fixture.h"
 #include "datagen/control_arts.h"
 #include "gump/input_control.h"
 #include "gump/list_box.h"
-#include "view/fonts.h"
+#include "graphics/fonts.h"
 
 namespace gumptest {
 namespace {

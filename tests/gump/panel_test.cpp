@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/strings.h"
-#include "control_fixture.h"
+#include "gump/control_fixture.h"
 #include "datagen/control_arts.h"
 #include "gump/button_gump.h"
 #include "gump/gump_text.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "control_fixture.h"
+#include "gump/control_fixture.h"
 #include "gump/button_gump.h"
 #include "gump/slider_gump.h"
 #include "gump/thumb_gump.h"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "control_fixture.h"
+#include "gump/control_fixture.h"
 #include "gump/text_log.h"
-#include "shell/cursor.h"
-#include "shell/options.h"
-#include "view/unicode_text.h"
+#include "view/cursor.h"
+#include "settings/options.h"
+#include "graphics/unicode_text.h"
 
 namespace gumptest {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "control_fixture.h"
+#include "gump/control_fixture.h"
 #include "datagen/control_arts.h"
 #include "gump/thumb_gump.h"
-#include "view/fonts.h"
+#include "graphics/fonts.h"
 
 namespace gumptest {
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "control_fixture.h"
+#include "gump/control_fixture.h"
 #include "gump/html_document.h"
 #include "gump/html_text_control.h"
 #include "gump/tooltip.h"
-#include "shell/options.h"
-#include "view/back_buffer.h"
+#include "settings/options.h"
+#include "graphics/back_buffer.h"
 
 namespace gumptest {
 namespace {

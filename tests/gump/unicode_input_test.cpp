@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "control_fixture.h"
+#include "gump/control_fixture.h"
 #include "gump/button_gump.h"
 #include "gump/unicode_edit_list.h"
 #include "gump/unicode_input_control.h"
 #include "gump/waiting_gump.h"
-#include "view/unicode_text.h"
-#include "view/unicode_text_style.h"
+#include "graphics/unicode_text.h"
+#include "graphics/unicode_text_style.h"
 
 namespace gumptest {
 namespace {

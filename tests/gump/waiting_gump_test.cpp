@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "control_fixture.h"
+#include "gump/control_fixture.h"
 #include "datagen/control_arts.h"
 #include "gump/button_gump.h"
 #include "gump/gump_manager.h"
@@ -9,8 +9,8 @@
 #include "gump/waiting_gump.h"
 #include "login/main_menu.h"
 #include "login/log_out.h"
-#include "shell/client_core.h"
-#include "view/back_buffer.h"
+#include "settings/client_core.h"
+#include "graphics/back_buffer.h"
 
 namespace gumptest {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "login/appearance_styles.h"
 #include "login/start_locations.h"
-#include "net/server_addresses.h"
-#include "shell/features.h"
+#include "settings/server_addresses.h"
+#include "settings/features.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "datagen/screen_art.h"
 #include "gump/gump.h"
 #include "login/confirm_boxes.h"
-#include "screen_fixture.h"
+#include "login/screen_fixture.h"
 
 namespace logintest {
 namespace {

@@ -10,9 +10,9 @@
 #include "login/character_boxes.h"
 #include "login/login_screens.h"
 #include "net/connection.h"
-#include "net/login_messages.h"
-#include "screen_fixture.h"
-#include "shell/client_core.h"
+#include "login/login_messages.h"
+#include "login/screen_fixture.h"
+#include "settings/client_core.h"
 #include "base/text_field.h"
 
 namespace logintest {

@@ -7,8 +7,8 @@
 #include "base/tick.h"
 #include "login/credits.h"
 #include "platform/window.h"
-#include "screen_fixture.h"
-#include "view/hues.h"
+#include "login/screen_fixture.h"
+#include "graphics/hues.h"
 
 namespace logintest {
 namespace {

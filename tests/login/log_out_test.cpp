@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "gump/desktop.h"
+#include "windows/desktop.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "login/confirm_boxes.h"
@@ -16,10 +16,10 @@
 #include "login/screens.h"
 #include "net/connection.h"
 #include "net/dispatch.h"
-#include "net/login_servers.h"
-#include "screen_fixture.h"
-#include "shell/client_core.h"
-#include "shell/server_config_files.h"
+#include "settings/login_servers.h"
+#include "login/screen_fixture.h"
+#include "settings/client_core.h"
+#include "settings/server_config_files.h"
 #include "support/loopback_server.h"
 #include "support/net_client.h"
 #include "support/world_model.h"

@@ -4,8 +4,8 @@
 
 #include "login/new_character.h"
 #include "login/professions.h"
-#include "net/server_addresses.h"
-#include "shell/features.h"
+#include "settings/server_addresses.h"
+#include "settings/features.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "gump/choice_list.h"
 #include "gump/input_control.h"
 #include "login/race_change.h"
-#include "view/hue_picker.h"
+#include "gump/hue_picker.h"
 #include "net/connection.h"
 #include "net/dispatch.h"
 #include "net/message_codec.h"

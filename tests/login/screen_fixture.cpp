@@ -1,4 +1,4 @@
-#include "screen_fixture.h"
+#include "login/screen_fixture.h"
 
 #include <cstdio>
 
@@ -13,13 +13,13 @@
 #include "login/login_road.h"
 #include "login/login_screens.h"
 #include "login/screens.h"
-#include "shell/config_file.h"
-#include "shell/options.h"
+#include "settings/config_file.h"
+#include "settings/options.h"
 #include "support/base_dir.h"
-#include "view/art_cache.h"
-#include "view/back_buffer.h"
-#include "view/fonts.h"
-#include "view/presentation.h"
+#include "graphics/art_cache.h"
+#include "graphics/back_buffer.h"
+#include "graphics/fonts.h"
+#include "graphics/presentation.h"
 
 namespace logintest {
 

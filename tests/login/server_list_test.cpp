@@ -7,9 +7,9 @@
 #include "gump/input_control.h"
 #include "login/login_screens.h"
 #include "login/server_list_columns.h"
-#include "net/login_messages.h"
+#include "login/login_messages.h"
 #include "net/shard_pinger.h"
-#include "screen_fixture.h"
+#include "login/screen_fixture.h"
 
 namespace logintest {
 namespace {

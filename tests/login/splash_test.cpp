@@ -7,7 +7,7 @@
 #include "gump/gump.h"
 #include "login/main_menu.h"
 #include "login/screens.h"
-#include "screen_fixture.h"
+#include "login/screen_fixture.h"
 
 namespace logintest {
 namespace {

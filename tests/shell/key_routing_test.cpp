@@ -2,24 +2,27 @@
 
 #include <string>
 
-#include "media/audio_settings.h"
-#include "view/display_settings.h"
-#include "view/presentation.h"
+#include "windows/name_plate_gump.h"
+#include "messages/client_actions.h"
+#include "settings/audio_settings.h"
+#include "settings/display_settings.h"
+#include "graphics/presentation.h"
 #include "gump/gump_manager.h"
 #include "platform/clipboard.h"
 #include "platform/keys.h"
-#include "routing_fixture.h"
-#include "shell/client_core.h"
+#include "shell/routing_fixture.h"
+#include "settings/client_core.h"
+#include "graphics/app_window.h"
 #include "shell/main_window.h"
-#include "shell/options.h"
+#include "settings/options.h"
 #include "shell/startup.h"
 #include "base/tick.h"
 #include "text/help.h"
 #include "text/macros.h"
-#include "view/back_buffer.h"
-#include "view/presentation.h"
+#include "graphics/back_buffer.h"
+#include "graphics/presentation.h"
 #include "windows/options_gump.h"
-#include "world/house_customization.h"
+#include "windows/house_customization.h"
 
 namespace routing_test {
 namespace {

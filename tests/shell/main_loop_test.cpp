@@ -3,7 +3,7 @@
 #include "platform/window.h"
 #include "shell/startup.h"
 #include "base/tick.h"
-#include "view/frame.h"
+#include "shell/frame.h"
 
 namespace {
 

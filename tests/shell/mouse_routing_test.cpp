@@ -2,14 +2,14 @@
 
 #include "gump/gump.h"
 #include "platform/mouse.h"
-#include "routing_fixture.h"
+#include "shell/routing_fixture.h"
 #include "shell/client_step.h"
 #include "shell/main_window.h"
-#include "shell/options.h"
+#include "settings/options.h"
 #include "base/tick.h"
-#include "view/world_object.h"
+#include "world/world_object.h"
 #include "windows/container_gump.h"
-#include "world/context_menu.h"
+#include "windows/context_menu.h"
 
 namespace routing_test {
 namespace {

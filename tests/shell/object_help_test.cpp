@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "gump/gump.h"
-#include "routing_fixture.h"
+#include "shell/routing_fixture.h"
 #include "shell/main_window.h"
-#include "shell/options.h"
-#include "view/world_object.h"
+#include "settings/options.h"
+#include "world/world_object.h"
 
 namespace routing_test {
 namespace {

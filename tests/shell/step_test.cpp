@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "shell/client_step.h"
-#include "shell/options.h"
+#include "settings/options.h"
 #include "shell/startup.h"
 #include "base/tick.h"
 #include "text/speech_throttle.h"
-#include "view/frame.h"
+#include "shell/frame.h"
 
 namespace {
 

@@ -1,18 +1,20 @@
 #include <gtest/gtest.h>
 
+#include "view/targeting.h"
 #include "login/login_road.h"
 #include "platform/named_object.h"
 #include "platform/window.h"
 #include "platform/window_handle.h"
-#include "routing_fixture.h"
-#include "shell/client_core.h"
-#include "shell/cursor.h"
+#include "shell/routing_fixture.h"
+#include "settings/client_core.h"
+#include "view/cursor.h"
+#include "graphics/app_window.h"
 #include "shell/main_window.h"
-#include "shell/options.h"
-#include "view/back_buffer.h"
-#include "view/display_settings.h"
-#include "view/dirty_rects.h"
-#include "view/presentation.h"
+#include "settings/options.h"
+#include "graphics/back_buffer.h"
+#include "settings/display_settings.h"
+#include "graphics/dirty_rects.h"
+#include "graphics/presentation.h"
 #include "support/temp_dir.h"
 
 namespace routing_test {

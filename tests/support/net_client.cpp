@@ -3,7 +3,7 @@
 #include <map>
 
 #include "net/dispatch.h"
-#include "net/login_relay.h"
+#include "login/login_relay.h"
 #include "net/message_codec.h"
 
 namespace testsupport {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "view/art_cache.h"
-#include "view_fixture.h"
+#include "graphics/art_cache.h"
+#include "view/view_fixture.h"
 
 namespace viewtest {
 

@@ -10,8 +10,8 @@
 
 #include "datagen/gump_art.h"
 #include "support/temp_dir.h"
-#include "view/art_cache.h"
-#include "view_fixture.h"
+#include "graphics/art_cache.h"
+#include "view/view_fixture.h"
 
 namespace viewtest {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "datagen/art.h"
-#include "shell/options.h"
-#include "tiny_world.h"
-#include "view/art_cache.h"
-#include "view/band_objects.h"
+#include "settings/options.h"
+#include "view/tiny_world.h"
+#include "graphics/art_cache.h"
+#include "world/band_objects.h"
 #include "view/picking.h"
 #include "world/walkability.h"
 

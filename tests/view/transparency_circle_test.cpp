@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "datagen/art.h"
-#include "view/rle_art.h"
-#include "view/spans.h"
+#include "graphics/rle_art.h"
+#include "graphics/spans.h"
 #include "view/transparency_circle.h"
-#include "view_fixture.h"
+#include "view/view_fixture.h"
 #include "world/terrain.h"
 
 namespace {

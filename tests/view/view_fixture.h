@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "view/back_buffer.h"
-#include "view/dirty_rects.h"
-#include "view/presentation.h"
+#include "graphics/back_buffer.h"
+#include "graphics/dirty_rects.h"
+#include "graphics/presentation.h"
 
 namespace viewtest {
 

@@ -9,7 +9,7 @@
 #include "datagen/tiledata.h"
 #include "support/base_dir.h"
 #include "support/temp_dir.h"
-#include "view/art_cache.h"
+#include "graphics/art_cache.h"
 #include "world/body_conversion.h"
 #include "world/tile_data.h"
 

@@ -2,7 +2,7 @@
 // memory, and stored pointers to released objects are refused. Meant to run under the sanitizers.
 #include "datagen/scene_graphics.h"
 #include "world/pools.h"
-#include "world_fixture.h"
+#include "world/world_fixture.h"
 
 namespace {
 

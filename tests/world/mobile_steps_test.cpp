@@ -8,13 +8,13 @@
 #include "datagen/anim_data.h"
 #include "datagen/dataset.h"
 #include "datagen/scene_graphics.h"
-#include "media/audio_settings.h"
-#include "view/animated_mobiles.h"
+#include "settings/audio_settings.h"
+#include "world/animated_mobiles.h"
 #include "world/anim_data.h"
 #include "world/body_conversion.h"
 #include "world/mobile_steps.h"
 #include "world/movement.h"
-#include "world_fixture.h"
+#include "world/world_fixture.h"
 
 namespace {
 

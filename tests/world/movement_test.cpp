@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/options.h"
+#include "settings/options.h"
 #include "support/bytes.h"
-#include "view/back_buffer.h"
-#include "view/palette.h"
+#include "graphics/back_buffer.h"
+#include "graphics/palette.h"
 #include "world/overhead_text.h"
 #include "world/walk_fixture.h"
 

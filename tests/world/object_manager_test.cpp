@@ -2,16 +2,16 @@
 // the per-step world update.
 #include "datagen/scene_graphics.h"
 #include "shell/main_window.h"
-#include "text/system_text.h"
-#include "windows/object_gumps.h"
-#include "windows/path_following.h"
+#include "graphics/system_text.h"
+#include "world/object_gumps.h"
+#include "world/path_following.h"
 #include "world/multi_components.h"
 #include "world/overhead_text.h"
 #include "world/pathfinding.h"
 #include "world/placeholder_calls.h"
 #include "world/pools.h"
 #include "world/terrain.h"
-#include "world_fixture.h"
+#include "world/world_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "windows/path_following.h"
+#include "world/path_following.h"
 #include "world/terrain.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Streaming land and statics into the world grid around the map position.
 #include <gtest/gtest.h>
 
-#include "view/world_grid.h"
+#include "world/world_grid.h"
 #include "world/facets.h"
 #include "world/walk_fixture.h"
 

@@ -10,7 +10,7 @@
 #include "support/base_dir.h"
 #include "support/temp_dir.h"
 #include "world/tile_data.h"
-#include "world_fixture.h"
+#include "world/world_fixture.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "datagen/scene_graphics.h"
-#include "shell/options.h"
-#include "view/world_grid.h"
+#include "settings/options.h"
+#include "world/world_grid.h"
 #include "world/update_range.h"
-#include "world_fixture.h"
+#include "world/world_fixture.h"
 
 namespace {
 

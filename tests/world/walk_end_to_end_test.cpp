@@ -4,13 +4,14 @@
 
 #include <functional>
 
+#include "world/player_mobile.h"
 #include "base/data_files.h"
 #include "datagen/dataset.h"
 #include "datagen/terrain_area.h"
-#include "net/login_fixture.h"
+#include "login/login_fixture.h"
 #include "support/login_server.h"
-#include "view/world_grid.h"
-#include "windows/path_following.h"
+#include "world/world_grid.h"
+#include "world/path_following.h"
 #include "world/movement.h"
 #include "world/pathfinding.h"
 #include "world/terrain.h"

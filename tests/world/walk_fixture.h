@@ -5,10 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "world/player_mobile.h"
 #include "datagen/dataset.h"
 #include "net/connection.h"
-#include "shell/client_core.h"
-#include "view/world_grid.h"
+#include "settings/client_core.h"
+#include "world/world_grid.h"
 #include "world/map_fixture.h"
 #include "world/movement.h"
 #include "world/object_manager.h"

@@ -11,7 +11,7 @@
 #include "net/connection.h"
 #include "net/dispatch.h"
 #include "net/sockets.h"
-#include "shell/client_core.h"
+#include "settings/client_core.h"
 #include "support/bytes.h"
 #include "support/net_client.h"
 #include "support/temp_dir.h"

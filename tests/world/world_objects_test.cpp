@@ -5,7 +5,7 @@
 #include "datagen/scene_graphics.h"
 #include "world/pools.h"
 #include "world/tile_data.h"
-#include "world_fixture.h"
+#include "world/world_fixture.h"
 
 namespace {
 

@@ -1,0 +1,193 @@
+#include "graphics/presentation.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/display.h"
+#include "settings/client_core.h"
+#include "settings/options.h"
+#include "graphics/back_buffer.h"
+
+uint8_t g_pageFlipping = 0;
+uint8_t g_surfaceIs565 = 0;
+
+namespace {
+
+std::unique_ptr<platform::Presenter> g_presenter;
+
+constexpr Extent kFrontEndMode = {640, 480};
+
+using RowCopy = void (*)(uint16_t* destination, const uint16_t* source, int32_t count);
+
+void CopyRow(uint16_t* destination, const uint16_t* source, int32_t count) {
+  std::memcpy(destination, source, static_cast<size_t>(count) * 2);
+}
+
+// Red and green of every pixel move up one bit with one mask-and-shift per group of pixels.
+void CopyRow565(uint16_t* __restrict destination, const uint16_t* __restrict source, int32_t count) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i redGreen = _mm_set1_epi16(0x7FE0);
+  const __m128i blue = _mm_set1_epi16(0x001F);
+  for (; i + 8 <= count; i += 8) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+    v = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, redGreen), 1), _mm_and_si128(v, blue));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), v);
+  }
+#endif
+  constexpr uint64_t kRedGreen = 0x7FE07FE07FE07FE0ull;
+  constexpr uint64_t kBlue = 0x001F001F001F001Full;
+  for (; i + 4 <= count; i += 4) {
+    uint64_t v;
+    std::memcpy(&v, source + i, sizeof v);
+    v = ((v & kRedGreen) << 1) | (v & kBlue);
+    std::memcpy(destination + i, &v, sizeof v);
+  }
+  for (; i < count; ++i) destination[i] = static_cast<uint16_t>((source[i] & 0x001F) | ((source[i] & 0x7FE0) << 1));
+}
+
+// Walks the picture positions in chunks that end where a picture row ends.
+void CopyRingLinear(RowCopy copy, uint16_t* surface, const uint16_t* ring, int32_t width, int32_t position,
+                    int32_t ringIndex, int32_t pitch, int32_t count) {
+  while (count > 0) {
+    const int32_t row = position / width, column = position % width;
+    const int32_t chunk = std::min(width - column, count);
+    copy(surface + column + static_cast<ptrdiff_t>(pitch) * row, ring + ringIndex, chunk);
+    position += chunk;
+    ringIndex += chunk;
+    count -= chunk;
+  }
+}
+
+bool ParseMode(const char* text, Extent& mode) {
+  int width = 0, height = 0;
+  if (std::sscanf(text, "%dx%d", &width, &height) != 2) return false;
+  mode = Extent{width, height};
+  return true;
+}
+
+// Desktop full screen scales any frame to the display; a mode is refused when it is below the
+// front-end size or beyond the desktop.
+bool IsUsableMode(const Extent& mode) {
+  int desktopWidth = 0, desktopHeight = 0;
+  platform::DesktopSize(desktopWidth, desktopHeight);
+  return mode.width >= kFrontEndMode.width && mode.height >= kFrontEndMode.height && mode.width <= desktopWidth &&
+         mode.height <= desktopHeight;
+}
+
+Extent ChooseFullScreenMode() {
+  if (!g_inWorld) return kFrontEndMode;
+  Extent mode = kFrontEndMode;
+  if (!ParseMode(g_optFullScreenRes, mode)) mode = kFrontEndMode;
+  return IsUsableMode(mode) ? mode : kFrontEndMode;
+}
+
+void PresentRectangles(platform::PixelLayout layout, int32_t d) {
+  const int32_t width = g_backBufferSize.width, height = g_backBufferSize.height;
+  platform::FrameSurface surface;
+  if (!g_presenter->beginFrame(width, height, layout, surface)) return;
+  RingPiece pieces[4];
+  int count = ComputeRingPieces(d, width, height, pieces);
+  CopyRingPieces(surface.pixels, surface.pitch, g_backBuffer, width, pieces, count);
+  g_presenter->endFrame();
+}
+
+void PresentLinear(int32_t d) {
+  const int32_t width = g_backBufferSize.width, height = g_backBufferSize.height, size = width * height;
+  const platform::PixelLayout layout = g_surfaceIs565 ? platform::PixelLayout::Rgb565 : platform::PixelLayout::Rgb555;
+  platform::FrameSurface surface;
+  if (!g_presenter->beginFrame(width, height, layout, surface)) return;
+  auto copy = (g_surfaceIs565 && !g_use565) ? CopyRingToSurface565 : CopyRingToSurface;
+  copy(surface.pixels, g_backBuffer, width, 0, d, surface.pitch, size - d);
+  if (d != 0) copy(surface.pixels, g_backBuffer, width, size - d, 0, surface.pitch, d);
+  g_presenter->endFrame();
+}
+
+}  // namespace
+
+void SetPresenter(std::unique_ptr<platform::Presenter> presenter) { g_presenter = std::move(presenter); }
+platform::Presenter* GetPresenter() { return g_presenter.get(); }
+
+int ComputeRingPieces(int32_t d, int32_t width, int32_t height, RingPiece pieces[4]) {
+  const int32_t x0 = d % width, y0 = d / width;
+  if (d == 0) {
+    pieces[0] = RingPiece{0, 0, width, height, 0, 0};
+    return 1;
+  }
+  int count = 0;
+  pieces[count++] = RingPiece{0, 0, width - x0, height - y0, x0, y0};
+  if (x0 != 0) pieces[count++] = RingPiece{width - x0, 0, x0, height - y0 - 1, 0, y0 + 1};
+  if (y0 != 0) pieces[count++] = RingPiece{0, height - y0, width - x0, y0, x0, 0};
+  if (x0 != 0) pieces[count++] = RingPiece{width - x0, height - y0 - 1, x0, y0 + 1, 0, 0};
+  return count;
+}
+
+void CopyRingPieces(uint16_t* surface, int32_t pitch, const uint16_t* ring, int32_t width, const RingPiece* pieces,
+                    int count) {
+  for (int i = 0; i < count; ++i) {
+    const RingPiece& piece = pieces[i];
+    for (int32_t row = 0; row < piece.height; ++row) {
+      CopyRow(surface + static_cast<ptrdiff_t>(piece.dstY + row) * pitch + piece.dstX,
+              ring + static_cast<ptrdiff_t>(piece.srcY + row) * width + piece.srcX, piece.width);
+    }
+  }
+}
+
+void CopyRingToSurface(uint16_t* surface, const uint16_t* ring, int32_t width, int32_t position, int32_t ringIndex,
+                       int32_t pitch, int32_t count) {
+  CopyRingLinear(CopyRow, surface, ring, width, position, ringIndex, pitch, count);
+}
+
+void CopyRingToSurface565(uint16_t* surface, const uint16_t* ring, int32_t width, int32_t position,
+                          int32_t ringIndex, int32_t pitch, int32_t count) {
+  CopyRingLinear(CopyRow565, surface, ring, width, position, ringIndex, pitch, count);
+}
+
+int32_t WindowRingIndex() {
+  const int64_t size = RingSize();
+  if (size == 0) return 0;
+  int64_t d = static_cast<int64_t>(g_backBufferScroll) - static_cast<int64_t>(g_gameAreaPosition.y) * g_backBufferSize.width -
+              g_gameAreaPosition.x;
+  d %= size;
+  return static_cast<int32_t>(d < 0 ? d + size : d);
+}
+
+std::recursive_mutex g_presentLock;
+PresentOverlay g_presentOverlay;
+
+void PresentFrame() {
+  std::lock_guard<std::recursive_mutex> lock(g_presentLock);
+  if (g_presentOverlay.begin) g_presentOverlay.begin();
+  if (g_backBuffer && g_presenter) {
+    const int32_t d = WindowRingIndex();
+    if (!g_fullScreenActive || g_gdiFullScreen) {
+      PresentRectangles(g_use565 ? platform::PixelLayout::Rgb565 : platform::PixelLayout::Rgb555, d);
+    } else {
+      PresentLinear(d);
+    }
+  }
+  if (g_presentOverlay.end) g_presentOverlay.end();
+}
+
+void InitDirectDrawFullScreen() {
+  if (!g_presenter) return;
+  const Extent mode = ChooseFullScreenMode();
+  if (!g_presenter->setFullScreen(true)) return;
+  g_backBufferSize = mode;
+  g_gameAreaPosition = Point{0, 0};
+  RecreateBackBuffer();
+  g_pageFlipping = g_pageFlipSetting;
+  g_surfaceIs565 = g_presenter->fullScreenLayout() == platform::PixelLayout::Rgb565;
+  g_fullScreenActive = 1;
+}
+
+void ShutdownDirectDraw() {
+  if (g_fullScreenActive && g_presenter) g_presenter->setFullScreen(false);
+  g_pageFlipping = 0;
+  g_fullScreenActive = 0;
+}

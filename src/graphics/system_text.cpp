@@ -1,0 +1,3 @@
+#include "graphics/system_text.h"
+
+void ShowSystemMessage(int, int, const char*) {}

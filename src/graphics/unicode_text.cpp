@@ -1,0 +1,392 @@
+#include "graphics/unicode_text.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "base/strings.h"
+#include "graphics/back_buffer.h"
+#include "graphics/hues.h"
+
+namespace {
+
+constexpr int kUnderlineRow = 14;
+
+// The style as one draw or measure sees it.
+struct Style {
+  bool italic;
+  bool bold;
+  bool underline;
+  bool shading;
+  int extras;  // added to x offset + width + 1 of a unit with a glyph
+
+  static Style now() {
+    Style s{IsUnicodeTextItalic(), IsUnicodeTextBold(), IsUnicodeTextUnderlined(), g_unicodeShading != 0, 0};
+    s.extras = (s.italic ? 1 : 0) + (s.bold ? 1 : 0) - (s.shading ? 1 : 0);
+    return s;
+  }
+};
+
+int Length(const char16_t* text) {
+  int n = 0;
+  if (text) {
+    while (text[n]) ++n;
+  }
+  return n;
+}
+
+int Nominal(char16_t unit, const Style& style) {
+  if (unit == u' ') return g_unicodeSpaceWidth;
+  UnicodeGlyph glyph;
+  if (FindUnicodeGlyph(unit, glyph)) return glyph.xOffset + glyph.width + 1 + style.extras;
+  return 1 + style.extras;
+}
+
+int Drawn(char16_t unit, const Style& style) {
+  if (unit == u' ') return g_unicodeSpaceWidth;
+  UnicodeGlyph glyph;
+  if (FindUnicodeGlyph(unit, glyph)) return glyph.xOffset + glyph.width + 1 + style.extras;
+  return 0;
+}
+
+int DrawnWidth(const char16_t* text, int n, const Style& style) {
+  int width = 0;
+  for (int i = 0; i < n; ++i) width += Drawn(text[i], style);
+  return width;
+}
+
+int NominalWidth(const char16_t* text, int n, const Style& style) {
+  int width = 0;
+  for (int i = 0; i < n; ++i) width += Nominal(text[i], style);
+  return width;
+}
+
+bool IsLineBreak(char16_t unit) { return unit == 0x0A || unit == 0x0D; }
+
+int FindBreak(const char16_t* text, int n, int wrapWidth, const Style& style) {
+  int width = 0, candidate = -1;
+  for (int i = 0; i < n; ++i) {
+    const char16_t unit = text[i];
+    if (IsLineBreak(unit)) return i - 1;
+    if (i >= 2 && (unit == u' ' || CanBreakBetween(text[i - 1], unit))) candidate = i - 1;
+    width += Nominal(unit, style);
+    if (width > wrapWidth) {
+      if (candidate >= 0) return candidate;
+      return i == 0 ? -2 : i - 1;
+    }
+  }
+  return -2;
+}
+
+struct Line {
+  int start;
+  int length;
+};
+
+// The shared line-break step of every wrapped operation. A line longer than the line buffer of
+// kUnicodeLineUnitsMax units is broken there, nothing dropped, so no line is ever cut differently
+// by the draw, the measure and the caret.
+template <typename Fn>
+void LayOut(const char16_t* text, int n, int wrapWidth, const Style& style, Fn&& onLine) {
+  int pos = 0;
+  for (;;) {
+    const int left = n - pos;
+    const int b = FindBreak(text + pos, left, wrapWidth, style);
+    int length = b == -2 ? left : b + 1;
+    const bool capped = length > kUnicodeLineUnitsMax;
+    if (capped) length = kUnicodeLineUnitsMax;
+    const bool last = b == -2 && !capped;
+    onLine(Line{pos, length}, last);
+    if (last) return;
+    pos += length;
+    if (!capped && pos < n && (text[pos] == u' ' || IsLineBreak(text[pos]))) ++pos;
+  }
+}
+
+std::vector<Line> Lines(const char16_t* text, int n, int wrapWidth, const Style& style) {
+  std::vector<Line> lines;
+  LayOut(text, n, wrapWidth, style, [&](const Line& line, bool) { lines.push_back(line); });
+  return lines;
+}
+
+// Caret of an index over laid-out lines; false when it falls on a dropped separator.
+bool CaretOf(const std::vector<Line>& lines, const char16_t* text, int index, const Style& style, int& x, int& y) {
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const Line& line = lines[k];
+    const bool last = k + 1 == lines.size();
+    if (index < line.start) continue;
+    if (!last && index >= line.start + line.length) continue;
+    x = NominalWidth(text + line.start, std::min(index - line.start, line.length), style);
+    y = kUnicodeLineHeight * static_cast<int>(k);
+    return true;
+  }
+  return false;
+}
+
+class Painter {
+ public:
+  Painter(uint16_t* dest, int pitch, const Rect& clip, const Style& style)
+      : m_dest(dest), m_pitch(pitch), m_clip(clip), m_style(style) {}
+
+  void glyph(const UnicodeGlyph& g, int pen, int top, uint16_t colour, bool shading) const {
+    const int x0 = pen + g.xOffset, y0 = top + g.yOffset;
+    const int firstColumn = std::max(0, m_clip.left - x0);
+    const int endColumn = std::min(g.width, m_clip.right - x0);
+    if (firstColumn >= endColumn) return;
+    const uint16_t dark = static_cast<uint16_t>((colour >> 1) & 0x3DEF);
+    for (int r = 0; r < g.height; ++r) {
+      const int row = y0 + r;
+      if (row < m_clip.top || row >= m_clip.bottom) continue;
+      const uint8_t* bits = g.rows + static_cast<size_t>(r) * g.stride;
+      uint16_t* out = m_dest + static_cast<ptrdiff_t>(row) * m_pitch;
+      const int shift = m_style.italic ? (g.height - r - 1) / 2 : 0;
+      bool firstInk = shading;
+      for (int c = firstColumn; c < endColumn; ++c) {
+        if (!(bits[c >> 3] & (0x80 >> (c & 7)))) continue;
+        uint16_t ink = colour;
+        if (firstInk) {
+          ink = dark;
+          firstInk = false;
+        }
+        const int px = x0 + c + shift;
+        if (px < m_clip.right) out[px] = ink;
+        if (m_style.bold && px + 1 < m_clip.right) out[px + 1] = ink;
+      }
+    }
+  }
+
+  void underline(int from, int to, int top, uint16_t colour) const {
+    if (!m_style.underline) return;
+    const int row = top + kUnderlineRow;
+    if (row < m_clip.top || row >= m_clip.bottom) return;
+    uint16_t* out = m_dest + static_cast<ptrdiff_t>(row) * m_pitch;
+    for (int px = std::max(from, m_clip.left); px < std::min(to, m_clip.right); ++px) out[px] = colour;
+  }
+
+ private:
+  uint16_t* m_dest;
+  int m_pitch;
+  Rect m_clip;
+  Style m_style;
+};
+
+uint16_t CodeColour(char16_t code, uint16_t current) {
+  const bool wide = g_use565 != 0;
+  switch (code) {
+    case u'F': return wide ? 0x633B : 0x319B;
+    case u'L': return wide ? 0xFFE0 : 0x7FE0;
+    case u'M': return wide ? 0xF800 : 0x7C00;
+    case u'R': return wide ? 0x94B2 : 0x4A52;
+    default: return current;
+  }
+}
+
+// The colour the F, L, M and R codes leave alone.
+uint16_t CodeProofColour() {
+  const HueEntry* hue = LookupHueNumber(54);
+  return hue ? hue->colors[30] : 0;
+}
+
+struct Selection {
+  bool on;
+  uint16_t colour;
+  int first;
+  int last;
+};
+
+// One line of n units from pen x; colour codes only without a selection.
+void DrawRun(uint16_t* dest, int pitch, const char16_t* text, int n, int x, int y, uint16_t colour,
+             const Rect& clip, const Selection& selection) {
+  const Style style = Style::now();
+  const Painter painter(dest, pitch, clip, style);
+  const bool codes = g_unicodeColorCodes != 0 && !selection.on;
+  uint16_t inForce = colour;
+  int pen = x;
+  for (int i = 0; i < n; ++i) {
+    const char16_t unit = text[i];
+    if (codes && unit == u'^') {
+      if (i + 1 >= n) {
+        if (inForce != colour) break;
+      } else {
+        const char16_t code = WideCharLowByte(text[i + 1]);
+        if (code == u'n') {
+          inForce = colour;
+          ++i;
+          continue;
+        }
+        if (inForce != CodeProofColour()) inForce = CodeColour(code, inForce);
+        if (inForce != colour) {
+          ++i;
+          continue;
+        }
+      }
+    }
+    const uint16_t ink = selection.on && i >= selection.first && i <= selection.last ? selection.colour : inForce;
+    if (unit == u' ') {
+      painter.underline(pen, pen + g_unicodeSpaceWidth, y, ink);
+      pen += g_unicodeSpaceWidth;
+      continue;
+    }
+    UnicodeGlyph glyph;
+    if (!FindUnicodeGlyph(unit, glyph)) continue;
+    painter.glyph(glyph, pen, y, ink, style.shading);
+    const int advance = glyph.xOffset + glyph.width + 1 + style.extras;
+    painter.underline(pen, pen + advance, y, ink);
+    pen += advance;
+  }
+}
+
+constexpr Selection kNoSelection{false, 0, 0, -1};
+
+}  // namespace
+
+int UnicodeCharAdvance(char16_t unit) { return Nominal(unit, Style::now()); }
+
+int MeasureUnicodeText(const char16_t* text) { return NominalWidth(text, Length(text), Style::now()); }
+
+void MeasureUnicodeTextLine(const char16_t* text, int* width, int* height, int* extra) {
+  if (width) *width = DrawnWidth(text, Length(text), Style::now());
+  if (height) *height = kUnicodeLineHeight;
+  if (extra) *extra = 0;
+}
+
+int MeasureUnicodePrefix(int count, const char16_t* text) {
+  if (count <= 0 || !text) return 0;
+  const Style style = Style::now();
+  int width = 0;
+  for (int i = 0; i < count && text[i]; ++i) width += Nominal(text[i], style);
+  return width;
+}
+
+int CountUnicodeCharsFitting(const char16_t* text, int width) {
+  if (!text) return 0;
+  const Style style = Style::now();
+  int n = 0, sum = 0;
+  while (text[n]) {
+    sum += Nominal(text[n], style);
+    if (sum >= width) break;
+    ++n;
+  }
+  return n;
+}
+
+int FindUnicodeLineBreak(const char16_t* text, int width) {
+  return FindBreak(text, Length(text), width, Style::now());
+}
+
+std::vector<UnicodeLineSpan> WrapUnicodeText(const char16_t* text, int wrapWidth) {
+  std::vector<UnicodeLineSpan> spans;
+  if (!text) return spans;
+  for (const Line& line : Lines(text, Length(text), wrapWidth, Style::now())) spans.push_back({line.start, line.length});
+  return spans;
+}
+
+void MeasureUnicodeTextWrapped(const char16_t* text, int wrapWidth, int* width, int* height, int* extra) {
+  if (!text) return;
+  const Style style = Style::now();
+  int widest = 0, lines = 0;
+  LayOut(text, Length(text), wrapWidth, style, [&](const Line& line, bool) {
+    widest = std::max(widest, DrawnWidth(text + line.start, line.length, style));
+    ++lines;
+  });
+  if (width) *width = widest;
+  if (height) *height = kUnicodeLineHeight * lines;
+  if (extra) *extra = 0;
+}
+
+void MeasureUnicodePrefixWrapped(int index, const char16_t* text, int wrapWidth, int* x, int* y) {
+  int outX = 0, outY = 0;
+  if (text) {
+    const Style style = Style::now();
+    if (!CaretOf(Lines(text, Length(text), wrapWidth, style), text, index, style, outX, outY)) outX = outY = 0;
+  }
+  if (x) *x = outX;
+  if (y) *y = outY;
+}
+
+int FitUnicodeTextInBox(const char16_t* text, int wrapWidth, int boxWidth, int boxHeight) {
+  int n = Length(text);
+  if (n == 0) return 0;
+  const Style style = Style::now();
+  const std::vector<Line> lines = Lines(text, n, wrapWidth, style);
+  for (; n > 0; --n) {
+    int x = 0, y = 0;
+    if (!CaretOf(lines, text, n, style, x, y)) x = y = 0;
+    if (x <= boxWidth && y <= boxHeight) break;
+  }
+  return n;
+}
+
+void DrawUnicodeText(uint16_t* dest, int pitch, const char16_t* text, int x, int y, uint16_t colour,
+                     const Rect& clip) {
+  if (!text) return;
+  DrawRun(dest, pitch, text, Length(text), x, y, colour, clip, kNoSelection);
+}
+
+void DrawUnicodeTextSelected(uint16_t* dest, int pitch, const char16_t* text, int x, int y, uint16_t colour,
+                             const Rect& clip, uint16_t selectionColour, int first, int last) {
+  if (!text) return;
+  DrawRun(dest, pitch, text, Length(text), x, y, colour, clip, Selection{true, selectionColour, first, last});
+}
+
+void DrawUnicodeTextEllipsis(uint16_t* dest, int pitch, const char16_t* text, int x, int y, uint16_t colour,
+                             const Rect& clip) {
+  if (!text) return;
+  const int n = Length(text);
+  const Style style = Style::now();
+  if (clip.right - x >= NominalWidth(text, n, style)) {
+    DrawUnicodeText(dest, pitch, text, x, y, colour, clip);
+    return;
+  }
+  const int dots = 3 * Nominal(u'.', style);
+  const int extras = (style.italic ? 1 : 0) + (style.bold ? 1 : 0);
+  const Painter painter(dest, pitch, clip, style);
+  UnicodeGlyph dot{0, 0, 0, 0, 0, nullptr};
+  const bool haveDot = FindUnicodeGlyph(u'.', dot);
+  int pen = x, dotsDrawn = 0;
+  for (int i = 0; i < n && dotsDrawn < 3; ++i) {
+    UnicodeGlyph glyph{0, 0, 0, 0, 0, nullptr};
+    bool found = false;
+    if (text[i] == u' ') {
+      glyph.width = g_unicodeSpaceWidth;
+    } else {
+      found = FindUnicodeGlyph(text[i], glyph);
+    }
+    int advance;
+    if (dotsDrawn == 0 && pen + glyph.xOffset + glyph.width + dots <= clip.right) {
+      if (found) painter.glyph(glyph, pen, y, colour, false);
+      advance = glyph.xOffset + glyph.width + 1 + extras;
+    } else {
+      if (haveDot) painter.glyph(dot, pen, y, colour, false);
+      advance = dot.xOffset + dot.width + 1 + extras;
+      ++dotsDrawn;
+    }
+    painter.underline(pen, pen + advance, y, colour);
+    pen += advance;
+  }
+}
+
+void DrawUnicodeTextWrapped(uint16_t* dest, int wrapWidth, int pitch, const char16_t* text, int x, int y,
+                            uint16_t colour, const Rect& clip, uint8_t centre) {
+  if (!text) return;
+  const Style style = Style::now();
+  int top = y;
+  LayOut(text, Length(text), wrapWidth, style, [&](const Line& line, bool) {
+    int left = x;
+    if (centre) left += (wrapWidth - DrawnWidth(text + line.start, line.length, style)) / 2;
+    DrawRun(dest, pitch, text + line.start, line.length, left, top, colour, clip, kNoSelection);
+    top += kUnicodeLineHeight;
+  });
+}
+
+void DrawUnicodeTextWrappedSelected(uint16_t* dest, int wrapWidth, int pitch, const char16_t* text, int x, int y,
+                                    uint16_t colour, const Rect& clip, uint16_t selectionColour, int first,
+                                    int last) {
+  if (!text) return;
+  const Style style = Style::now();
+  int top = y;
+  LayOut(text, Length(text), wrapWidth, style, [&](const Line& line, bool) {
+    Selection selection{true, selectionColour, first - line.start, last - line.start};
+    DrawRun(dest, pitch, text + line.start, line.length, x, top, colour, clip, selection);
+    top += kUnicodeLineHeight;
+  });
+}

@@ -1,8 +1,0 @@
-#include "login/account_login.h"
-
-#include "shell/options.h"
-
-// The screen starts from the RememberAcctPW option and does not exist yet to change it.
-bool AccountLoginRemembersPassword() { return g_optRememberAcctPW != 0; }
-
-bool g_forgetAcctPassword = true;

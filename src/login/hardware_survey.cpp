@@ -1,0 +1,5 @@
+#include "login/hardware_survey.h"
+
+void StartHardwareSurvey() {}
+bool HasSurveyFlag(int) { return false; }
+void SendHardwareInfoIfDue() {}

@@ -1,0 +1,138 @@
+#include "messages/client_actions.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "base/text_field.h"
+#include "graphics/back_buffer.h"
+#include "login/igr_sessions.h"
+#include "net/connection.h"
+#include "net/message_builders.h"
+#include "settings/client_core.h"
+#include "settings/options.h"
+#include "text/speech_line.h"
+#include "view/cursor.h"
+#include "view/targeting.h"
+#include "world/object_gumps.h"
+#include "world/movement.h"
+#include "world/object_manager.h"
+#include "world/player_mobile.h"
+#include "world/player_state.h"
+#include "world/terrain.h"
+#include "world/update_range.h"
+#include "world/world_objects.h"
+
+namespace {
+
+void SendMessage(std::vector<uint8_t>& message) { SendGameMessage(message.data()); }
+
+}  // namespace
+
+namespace {
+
+struct TextCommand {
+  char name[kNameFieldSize] = "";
+  int mode = 0;
+  int number = 0;
+};
+TextCommand g_textCommand;
+
+}  // namespace
+
+void ResetWorldState() {
+  g_globalLightLevel = 0;
+  g_personalLightLevel = 0;
+  g_currentFacet = 0;
+  SetMapFacet(0);
+  if (g_player != nullptr) g_player->personalLight = 0;
+  g_backBufferScroll = 0;
+  g_backBufferScrollColumn = 0;
+  g_backBufferScrollRow = 0;
+  ReleaseAllWorldObjects();
+  ResetLoadedBlocks();
+  ClearMovementState();
+  ResetUpdateRange();
+}
+
+void ResetWorldStateForLogout() {
+  ResetWorldState();
+  StopIgrSessions();
+}
+
+void RequestWarMode(int wanted) {
+  if (g_player && g_player->isDead()) {
+    std::vector<uint8_t> choice(2);
+    BuildDeathChoice(choice, 0);
+    SendMessage(choice);
+  }
+  if (wanted == -1) wanted = PlayerInWarMode() ? 0 : 1;
+  g_requestedWarMode = wanted;
+  ++g_warModeRequestCount;
+  std::vector<uint8_t> request(5);
+  BuildWarModeRequest(request, static_cast<uint8_t>(wanted), g_warModeBytes[0], g_warModeBytes[1], g_warModeBytes[2]);
+  SendMessage(request);
+}
+
+void ApplyWarMode(int state) {
+  if (state == g_requestedWarMode) g_requestedWarMode = -1;
+  if (!g_player) return;
+  // The war mode decides the player's place in its cell's draw order.
+  const bool linked = g_player->inCell;
+  if (linked) g_player->removeFromCell();
+  g_player->warMode = state;
+  if (linked) g_player->addToCell();
+  // The status bars and the paperdoll's war button show the new state.
+  RefreshStatusGumps(g_player->serial);
+  RefreshPaperdolls(g_player->serial);
+}
+
+void SendTextCommand(int type, const char* text) {
+  if (!text) text = "";
+  std::vector<uint8_t> message(4 + std::strlen(text) + 1);
+  BuildTextCommand(message, static_cast<uint8_t>(type), text);
+  SendMessage(message);
+}
+
+void StartTextCommand(const char* name, int mode, int number) {
+  CopyToField(g_textCommand.name, sizeof g_textCommand.name, name ? name : "");
+  g_textCommand.mode = mode;
+  g_textCommand.number = number;
+  if (mode == 0) {
+    SendTargetedTextCommand(nullptr);
+    return;
+  }
+  if (mode != 1 && mode != 2) return;
+  g_targeting = true;
+  SetCursorKind(19);
+  g_targetCallback = SendTargetedTextCommand;
+}
+
+void SendTargetedTextCommand(WorldObject* target) {
+  constexpr int kNumberCommand = 47, kNameCommand = 39;
+  const TextCommand& c = g_textCommand;
+  const bool byNumber = c.number != 0;
+  char text[96] = "";
+  bool send = false;
+  if (c.mode == 0) {
+    if (byNumber) std::snprintf(text, sizeof text, "%d", c.number);
+    else std::snprintf(text, sizeof text, "%s", c.name);
+    send = true;
+  } else if (c.mode == 1 && target) {
+    if (byNumber) std::snprintf(text, sizeof text, "%d %d %d %d", c.number, target->x, target->y, target->z);
+    else std::snprintf(text, sizeof text, "%s %d %d %d", c.name, target->x, target->y, target->z);
+    send = true;
+  } else if (c.mode == 2 && target && target->isMobile()) {
+    const int serial = static_cast<int>(static_cast<Mobile*>(target)->serial);
+    if (byNumber) std::snprintf(text, sizeof text, "%d %d", c.number, serial);
+    else std::snprintf(text, sizeof text, "%s %d", c.name, serial);
+    send = true;
+  }
+  if (send) SendTextCommand(byNumber ? kNumberCommand : kNameCommand, text);
+  if (c.mode != 0) CancelTargeting();
+}
+
+void RefreshSpeechLineText() {
+  // The line's frames-per-second prefix is only current when its text is set again.
+  if (g_optFrameCounter && g_speechLine) g_speechLine->refresh();
+}

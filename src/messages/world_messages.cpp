@@ -1,0 +1,425 @@
+#include "messages/world_messages.h"
+
+#include "windows/desktop.h"
+#include "gump/gump_manager.h"
+#include "net/connection.h"
+#include "net/message_builders.h"
+#include "net/message_codec.h"
+#include "messages/target_request.h"
+#include "settings/client_core.h"
+#include "settings/options.h"
+#include "graphics/system_text.h"
+#include "world/world_grid.h"
+#include "world/object_gumps.h"
+#include "world/object_manager.h"
+#include "world/tile_data.h"
+
+int32_t g_containerRedrawDeferred = 0;
+
+namespace {
+
+constexpr int kSystemFont = 3;
+
+// Reads fields in order; a field past the end of the message reads as 0.
+struct FieldReader {
+  const uint8_t* message;
+  int32_t cursor = 0;
+  bool complete = true;
+  uint8_t u8() {
+    uint8_t v = 0;
+    complete = PacketReadU8(message, cursor, v) && complete;
+    return v;
+  }
+  uint16_t u16() {
+    uint16_t v = 0;
+    complete = PacketReadU16(message, cursor, v) && complete;
+    return v;
+  }
+  uint32_t u32() {
+    uint32_t v = 0;
+    complete = PacketReadU32(message, cursor, v) && complete;
+    return v;
+  }
+  // True while n more bytes remain.
+  bool has(uint32_t n) const {
+    int32_t probe = cursor;
+    return PacketReadSpan(message, probe, n) != nullptr;
+  }
+};
+
+bool IsPlayerSerial(uint32_t serial) {
+  return (g_playerSerial != 0 && serial == g_playerSerial) || (g_player != nullptr && serial == g_player->serial);
+}
+
+Mobile* AsMobile(Item* object) { return object != nullptr && object->isMobile() ? static_cast<Mobile*>(object) : nullptr; }
+
+// Takes an object out of its cell around a change and puts it back.
+template <typename Change>
+void Replace(WorldObject* object, Change change) {
+  bool wasInCell = object->inCell != 0;
+  if (wasInCell) object->removeFromCell();
+  change();
+  if (wasInCell) object->addToCell();
+}
+
+// Puts an object back into the world's lists after a handler forced it "in the world": only when it
+// is not held by a container or a rider (those links would be cut otherwise).
+void ForceIntoWorld(Item* object) {
+  object->valid = 1;
+  if (object->parent != nullptr) return;
+  if (!WorldList::contains(object)) {
+    object->enterWorld(object->x, object->y, object->z);
+    return;
+  }
+  object->outOfWorld = 0;
+  object->addToCell();
+}
+
+// The item an equipment entry names, created by the class rule or taken out of where it was; null
+// when it may not be worn by the wearer (itself, the player, or an ancestor of the wearer).
+Item* TakeItemToWear(uint32_t serial, uint16_t graphic, int8_t increment, Mobile* wearer, bool& created) {
+  created = false;
+  if (serial == wearer->serial || IsPlayerSerial(serial)) return nullptr;
+  Item* item = FindItemBySerial(serial);
+  if (item == nullptr) {
+    created = true;
+    return CreateItemByClassRule(serial, graphic, increment, true);
+  }
+  if (wearer->isInside(item)) return nullptr;
+  item->leaveWorld();
+  return item;
+}
+
+void RefreshPlayerStatusWhenFlagsChanged(uint8_t oldFlags) {
+  if (g_player != nullptr && g_player->serverFlags != oldFlags) RefreshStatusGumps(g_player->serial);
+}
+
+void HandleMobileUpdateCommon(const uint8_t* message, bool extended) {
+  WorldWalkGuard guard;
+  FieldReader r{message};
+  uint32_t serial = r.u32();
+  uint16_t graphic = r.u16();
+  uint16_t x = r.u16();
+  uint16_t y = r.u16();
+  int8_t z = static_cast<int8_t>(r.u8());
+  uint8_t direction = r.u8();
+  uint16_t hue = r.u16();
+  uint8_t flags = r.u8();
+  uint8_t notoriety = r.u8();
+  if (extended) {
+    r.u16();
+    r.u16();
+    r.u16();
+  }
+  Item* object = FindItemBySerial(serial);
+  if (object == nullptr) return;
+  if (Mobile* mobile = AsMobile(object)) mobile->setNotoriety(notoriety);
+  if (!IsPlayerSerial(serial)) {
+    ForceIntoWorld(object);
+    CreateOrUpdateObject(serial, graphic, 0, 0, x, y, static_cast<uint32_t>(z), direction, hue, flags);
+    return;
+  }
+  PlayerMobile* player = g_player;
+  if (player == nullptr) return;
+  uint8_t oldFlags = player->serverFlags;
+  Replace(player, [&] {
+    player->serverFlags = flags;
+    if (!extended) {
+      player->graphic = graphic;
+      player->increment = 0;
+      ApplyDisplayHue(player, hue);
+    }
+  });
+  RefreshPlayerStatusWhenFlagsChanged(oldFlags);
+}
+
+void HandleMobileIncomingCommon(const uint8_t* message, bool extended) {
+  WorldWalkGuard guard;
+  FieldReader r{message};
+  uint32_t serial = r.u32();
+  uint16_t graphic = r.u16();
+  uint16_t x = r.u16();
+  uint16_t y = r.u16();
+  int8_t z = static_cast<int8_t>(r.u8());
+  uint8_t direction = r.u8();
+  uint16_t hue = r.u16();
+  uint8_t flags = r.u8();
+  uint8_t notoriety = r.u8();
+  if (extended) {
+    r.u16();
+    r.u16();
+    r.u16();
+  }
+  bool knownBefore = FindItemBySerial(serial) != nullptr;
+  bool isPlayer = IsPlayerSerial(serial) && g_player != nullptr;
+  if (isPlayer) {
+    PlayerMobile* player = g_player;
+    uint8_t oldFlags = player->serverFlags;
+    Replace(player, [&] {
+      player->serverFlags = flags;
+      if (!extended) {
+        player->graphic = graphic;
+        player->increment = 0;
+        ApplyDisplayHue(player, hue);
+      }
+    });
+    RefreshPlayerStatusWhenFlagsChanged(oldFlags);
+  } else {
+    CreateOrUpdateObject(serial, graphic, 0, 0, x, y, static_cast<uint32_t>(z), direction, hue, flags);
+  }
+  Mobile* mobile = AsMobile(FindItemBySerial(serial));
+  if (mobile != nullptr) {
+    mobile->clearForcedAction();
+    if (mobile->inCell) mobile->removeFromCell();
+    mobile->setNotoriety(notoriety);
+    // The equipment messages rebuild what the mobile wears.
+    mobile->mounted = 0;
+  }
+  while (true) {
+    uint32_t itemSerial = r.u32();
+    if (itemSerial == 0) break;
+    uint16_t itemGraphic = r.u16();
+    uint8_t layer = r.u8();
+    uint16_t itemHue = (itemGraphic & 0x8000) ? r.u16() : 0;
+    itemGraphic &= 0x7FFF;
+    if (mobile == nullptr || !KZ_IS_VALID(mobile)) continue;
+    if (layer >= kMobileLayerCount) continue;
+    bool created;
+    Item* item = TakeItemToWear(itemSerial, itemGraphic, 0, mobile, created);
+    if (item == nullptr) continue;
+    ApplyDisplayHue(item, itemHue);
+    item->equipOn(mobile, layer);
+  }
+  if (mobile == nullptr || !KZ_IS_VALID(mobile)) return;
+  mobile->valid = 1;
+  if (mobile->parent == nullptr || mobile->isPlayer()) {
+    mobile->outOfWorld = 0;
+    mobile->addToCell();
+  }
+  if (mobile->parent != nullptr && mobile->layers[kMountLayer] == nullptr) {
+    // It was ridden: back into the world at its own place.
+    if (Mobile* rider = AsMobile(mobile->parent)) rider->mounted = 0;
+    mobile->leaveWorld();
+    mobile->enterWorld(mobile->x, mobile->y, mobile->z);
+  }
+  if (HasStatusGump(mobile->serial)) {
+    uint8_t request[16];
+    BuildStatusRequest(request, 4, mobile->serial);
+    SendGameMessage(request);
+  }
+  if (g_player != nullptr && g_player->layers[kMountLayer] == nullptr) g_player->mounted = 0;
+  if (g_optShowIncomingNames && !knownBefore && !(flags & 0x80) && graphic != 0 && !mobile->isPlayer()) {
+    uint8_t look[16];
+    BuildLookRequest(look, mobile->serial);
+    SendGameMessage(look);
+  }
+}
+
+}  // namespace
+
+void HandleWorldItem(const uint8_t* message) {
+  FieldReader r{message};
+  uint32_t serial = r.u32();
+  uint16_t graphic = r.u16();
+  uint8_t increment = (graphic & 0x8000) ? r.u8() : 0;
+  uint16_t amount = (serial & 0x80000000) ? r.u16() : 1;
+  uint16_t x = r.u16();
+  uint16_t y = r.u16();
+  uint8_t direction = (x & 0x8000) ? r.u8() : 0;
+  int8_t z = static_cast<int8_t>(r.u8());
+  uint16_t hue = (y & 0x8000) ? r.u16() : 0;
+  uint8_t flags = (y & 0x4000) ? r.u8() : 0;
+  serial &= 0x7FFFFFFF;
+  if (IsPlayerSerial(serial)) return;
+  CreateOrUpdateObject(serial, graphic & 0x7FFF, increment, amount, x & 0x7FFF, y & 0x3FFF, static_cast<uint32_t>(z),
+                       direction, hue, flags);
+}
+
+void HandleDeleteObject(const uint8_t* message) {
+  WorldWalkGuard guard;
+  FieldReader r{message};
+  uint32_t serial = r.u32();
+  Item* object = FindItemBySerial(serial);
+  if (object == nullptr || object == g_player) return;
+  if (object->isMobile() && IsInDyingMobileTable(0, serial)) return;
+  if (g_player != nullptr && g_player->layers[0] == object) g_itemHeld = 0;
+  if (g_lastTarget.serial != 0 && serial == g_lastTarget.serial) {
+    CloseTargetGumps(1);
+    CloseTargetGumps(2);
+    CloseTargetGumps(3);
+  }
+  KeepOverheadTexts(object);
+  object->release();
+}
+
+void HandleMobileUpdate(const uint8_t* message) { HandleMobileUpdateCommon(message, false); }
+void HandleMobileUpdateEx(const uint8_t* message) { HandleMobileUpdateCommon(message, true); }
+void HandleMobileIncoming(const uint8_t* message) { HandleMobileIncomingCommon(message, false); }
+void HandleMobileIncomingEx(const uint8_t* message) { HandleMobileIncomingCommon(message, true); }
+
+void HandleEquipItem(const uint8_t* message) {
+  WorldWalkGuard guard;
+  FieldReader r{message};
+  uint32_t serial = r.u32();
+  uint16_t graphic = r.u16();
+  int8_t increment = static_cast<int8_t>(r.u8());
+  uint8_t layer = r.u8();
+  uint32_t wearerSerial = r.u32();
+  uint16_t hue = r.u16();
+  Mobile* wearer = AsMobile(IsPlayerSerial(wearerSerial) ? g_player : FindItemBySerial(wearerSerial));
+  if (wearer == nullptr || layer >= kMobileLayerCount) return;
+  bool created;
+  Item* item = TakeItemToWear(serial, graphic, increment, wearer, created);
+  if (item == nullptr) return;
+  if (wearer->isPlayer() && !created) {
+    item->graphic = graphic & 0x3FFF;
+    item->increment = increment;
+    item->displayGraphic = DisplayGraphicOf(item->graphic);
+  }
+  ApplyDisplayHue(item, hue);
+  Replace(wearer, [&] { item->equipOn(wearer, layer); });
+}
+
+void HandleCorpseEquipment(const uint8_t* message) {
+  FieldReader r{message};
+  uint32_t serial = r.u32();
+  Item* object = FindItemBySerial(serial);
+  Corpse* corpse = object != nullptr && object->isCorpse() ? static_cast<Corpse*>(object) : nullptr;
+  for (int i = 0; i < 40; ++i) {
+    uint8_t layer = r.u8();
+    if (layer == 0) break;
+    uint32_t itemSerial = r.u32();
+    if (corpse != nullptr && layer < kCorpseLayerCount) corpse->layerSerials[layer] = itemSerial;
+  }
+}
+
+void HandleContainerItem(const uint8_t* message) {
+  FieldReader r{message};
+  uint32_t serial = r.u32();
+  uint16_t graphic = r.u16();
+  uint8_t increment = r.u8();
+  uint16_t amount = r.u16();
+  uint16_t x = r.u16();
+  uint16_t y = r.u16();
+  uint32_t container = r.u32();
+  uint16_t hue = r.u16();
+  g_containerRedrawDeferred = 0;
+  AddItemToContainer(serial, graphic, increment, amount, x, y, container, hue);
+}
+
+void HandleContainerContent(const uint8_t* message) {
+  WorldWalkGuard guard;
+  FieldReader r{message};
+  uint16_t count = r.u16();
+  g_containerRedrawDeferred = 1;
+  uint32_t lastContainer = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    // A count beyond the records the message carries stops at its end.
+    if (!r.has(19)) break;
+    uint32_t serial = r.u32();
+    uint16_t graphic = r.u16();
+    uint8_t increment = r.u8();
+    uint16_t amount = r.u16();
+    uint16_t x = r.u16();
+    uint16_t y = r.u16();
+    uint32_t container = r.u32();
+    uint16_t hue = r.u16();
+    if (i == 0) {
+      Item* box = FindItemBySerial(container);
+      if (box != nullptr && box->isContainer()) {
+        if (box->parent != nullptr && box->parent->isMobile()) CloseShopGumpOf(box->parent->serial);
+        ReleaseContainerContents(static_cast<ContainerItem*>(box));
+      }
+    }
+    AddItemToContainer(serial, graphic, increment, amount, x, y, container, hue);
+    lastContainer = container;
+  }
+  g_containerRedrawDeferred = 0;
+  if (count == 0) return;
+  Item* box = FindItemBySerial(lastContainer);
+  if (box != nullptr && box->isContainer()) RedrawContainerGump(box->serial);
+}
+
+void HandleOpenContainer(const uint8_t* message) {
+  FieldReader r{message};
+  uint32_t serial = r.u32();
+  uint16_t gump = r.u16();
+  if (serial == 0xFFFFFFFF) {
+    OpenGumpByType(nullptr, gump, nullptr, 0);
+    return;
+  }
+  if (gump == 5010 || gump == 5011) {
+    if (serial == 1) OpenGumpByType(nullptr, gump, nullptr, 0);
+    return;
+  }
+  Item* owner = IsPlayerSerial(serial) ? g_player : FindItemBySerial(serial);
+  // A window for an object the client does not know opens nothing.
+  if (owner == nullptr) return;
+  if (gump == 0xFFFF) {
+    if (!owner->isContainer()) return;
+    OpenSpellbookGump(owner->serial);
+    if (!IsContainerReopenFinished()) ApplySavedGumpPosition(owner->serial, nullptr, nullptr);
+    return;
+  }
+  if (gump == 10 || gump == 48 || gump == 500 || gump == 501 || owner->isContainer()) {
+    Gump* window = OpenGumpByType(owner, gump, nullptr, owner->isContainer() ? 1 : 0);
+    if (owner->isContainer() && !IsContainerReopenFinished()) ApplySavedGumpPosition(owner->serial, nullptr, window);
+  }
+}
+
+void HandleLiftRejected(const uint8_t* message) {
+  WorldWalkGuard guard;
+  FieldReader r{message};
+  uint8_t reason = r.u8();
+  LiftedItem& lifted = g_liftedItem;
+  // Only a pending lift is restored, and never over an object that exists again meanwhile.
+  if (reason != 5 && g_itemHeld && lifted.serial != 0 && FindItemBySerial(lifted.serial) == nullptr) {
+    Item* item = CreateItemByClassRule(lifted.serial, lifted.graphic, lifted.increment, false);
+    item->hue = NormalizeHue(lifted.hue);
+    item->displayHue = NormalizeHue(lifted.displayHue);
+    item->serverFlags = lifted.serverFlags;
+    item->amount = lifted.amount;
+    Mobile* wearer = lifted.wearerSerial != 0 ? AsMobile(FindItemBySerial(lifted.wearerSerial)) : nullptr;
+    Item* container = lifted.containerSerial != 0 ? FindItemBySerial(lifted.containerSerial) : nullptr;
+    if (wearer != nullptr && lifted.layer > 0 && lifted.layer < kMobileLayerCount) {
+      Replace(wearer, [&] { item->equipOn(wearer, lifted.layer); });
+    } else if (container != nullptr && container->isContainer() && !container->isInside(item)) {
+      item->addToContainer(static_cast<ContainerItem*>(container), lifted.x, lifted.y, lifted.z);
+    } else {
+      item->enterWorld(lifted.x, lifted.y, lifted.z);
+    }
+  }
+  DestroyDragGump(lifted.dragGump);
+  g_itemHeld = 0;
+  static const char* const kReasons[5] = {
+      "You can not pick that up.", "That is too far away.", "That is out of sight.",
+      "That item does not belong to you.  You'll have to steal it.", "You are already holding an item."};
+  if (reason < 5) ShowSystemMessage(0, kSystemFont, kReasons[reason]);
+}
+
+void HandleHeldItemReset(const uint8_t* message) {
+  FieldReader r{message};
+  r.u16();
+  r.u16();
+  g_itemHeld = 0;
+}
+
+void HandleHeldItemDone(const uint8_t*) { g_itemHeld = 0; }
+
+void HandleMarkedObjects(const uint8_t* message) {
+  FieldReader r{message};
+  uint32_t serial = r.u32();
+  uint8_t on = r.u8();
+  ConnectionRecord* record = g_servicedConnection;
+  if (record == nullptr) return;
+  if (serial == 0xFFFFFFFF) {
+    for (uint32_t marked : record->serials) InvalidateObjectRect(FindItemBySerial(marked));
+    record->serials.clear();
+    return;
+  }
+  Item* object = FindItemBySerial(serial);
+  if (object == nullptr) return;
+  if (on) record->serials.insert(serial);
+  else record->serials.erase(serial);
+  InvalidateObjectRect(object);
+}

@@ -1,0 +1,79 @@
+#include "settings/settings_files.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/files.h"
+#include "base/file_manager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string WithSeparator(std::string path) {
+  if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+  return path;
+}
+
+}  // namespace
+
+std::string FindSettingsFile(const std::string& name) {
+  for (int i = 0; i < FileManager::getSearchPathCount(); ++i) {
+    const char* found = FileManager::statInSearchPath(FileManager::getSearchPath(i), name.c_str());
+    std::error_code error;
+    if (found && fs::is_regular_file(found, error)) return found;
+  }
+  return {};
+}
+
+std::string PathForNewSettingsFile(const std::string& name) {
+  for (int i = 0; i < FileManager::getSearchPathCount(); ++i) {
+    std::string path = platform::ResolvePathNoCase(std::string(FileManager::getSearchPath(i)) + name);
+    std::error_code error;
+    if (fs::is_directory(fs::path(path).parent_path(), error)) return path;
+  }
+  return {};
+}
+
+bool ReadSettingsFile(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  char buffer[4096];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+  bool ok = !std::ferror(file);
+  std::fclose(file);
+  return ok;
+}
+
+bool IsSettingsFileWritable(const std::string& path) {
+  std::error_code error;
+  fs::file_status status = fs::status(path, error);
+  if (!fs::exists(status)) return true;
+  return fs::is_regular_file(status) && (status.permissions() & fs::perms::owner_write) != fs::perms::none;
+}
+
+bool ReplaceSettingsFile(const std::string& path, const std::string& bytes) {
+  if (!IsSettingsFileWritable(path)) return false;
+  std::string temporary = path + ".tmp";
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (!file) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  ok &= std::fflush(file) == 0;
+  ok &= std::fclose(file) == 0;
+  if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  std::remove(temporary.c_str());
+  return false;
+}
+
+bool AddSettingsSearchPath(const std::string& path) {
+  if (path.empty()) return false;
+  std::string folder = WithSeparator(path);
+  // Every read of the settings applies the key again; the path is added only the first time.
+  for (int i = 0; i < FileManager::getSearchPathCount(); ++i) {
+    if (folder == FileManager::getSearchPath(i)) return true;
+  }
+  FileManager::addSearchPath(folder.c_str());
+  return true;
+}

@@ -1,0 +1,196 @@
+#include "shell/engine_hooks.h"
+
+#include "graphics/back_buffer.h"
+#include "graphics/hues.h"
+#include "graphics/presentation.h"
+#include "base/validity.h"
+#include "gump/gump.h"
+#include "gump/gump_hooks.h"
+#include "gump/gump_manager.h"
+#include "login/log_out.h"
+#include "text/help.h"
+#include "text/messenger.h"
+#include "text/speech_line.h"
+#include "windows/desktop.h"
+#include "windows/item_prop_gump.h"
+#include "windows/menu_bar.h"
+#include "windows/name_plate_gump.h"
+#include "windows/options_gump.h"
+#include "windows/radar_gump.h"
+#include "windows/resize_gump.h"
+#include "windows/shop_gump.h"
+#include "windows/status_gump.h"
+#include "gump/tooltip.h"
+#include "gump/world_gumps.h"
+#include "mahjong/mahjong_board.h"
+#include "media/sound.h"
+#include "media/sound_effects.h"
+#include "login/login_relay.h"
+#include "messages/message_handlers.h"
+#include "net/net_hooks.h"
+#include "settings/display_settings.h"
+#include "settings/options.h"
+#include "settings/settings_hooks.h"
+#include "shell/frame.h"
+#include "graphics/app_window.h"
+#include "shell/main_window.h"
+#include "view/cursor.h"
+#include "view/lights.h"
+#include "view/view_hooks.h"
+#include "windows/world_view_gump.h"
+#include "view/transparency_circle.h"
+#include "world/multi_cache.h"
+#include "world/world_hooks.h"
+
+namespace {
+
+void SwitchToConnection(ConnectionRecord* record) {
+  ResetWorldForSwitch();
+  SwitchServer(record);
+}
+
+void ReportConnectionLost() {
+  if (!WaitingBoxOpen()) ShowConnectionLostBox();
+}
+
+void RunHandler(MessageHandler handler, const uint8_t* message) {
+  // Gumps the handler destroyed are freed once it has returned.
+  DeadGumpScope freeAfterMessage;
+  handler(message);
+}
+
+void InstallNetHooks() {
+  g_netHooks.relayToGameServer = RelayToGameServer;
+  g_netHooks.switchToConnection = SwitchToConnection;
+  g_netHooks.reportConnectionLost = ReportConnectionLost;
+  g_netHooks.renderFrame = RenderFrame;
+  g_netHooks.runHandler = RunHandler;
+}
+
+void OptionChanged(const void* variable, int32_t value) {
+  if (variable == &g_fullScreen) SetFullScreen(value != 0);
+  if (variable == &g_circleTransRadius) TransparencyCircle::setRadius(value);
+  if (variable == &g_optHouseCacheSize) TrimMultiCache(value);
+  if (variable == &g_optToolTipFont) SetToolTipFont(value);
+}
+
+void RestartFullScreen() {
+  SetFullScreen(false);
+  SetFullScreen(true);
+}
+
+void ChooseGameWindowSize(int width, int height) {
+  SetGameWindowSize(width, height);
+  LayOutGameArea();
+}
+
+void ReadHighlightColor(int slot, const char* text) { g_pendingHighlightColors[slot] = ParseColor(text) | 1; }
+
+void InstallSettingsHooks() {
+  g_settingsHooks.optionChanged = OptionChanged;
+  g_settingsHooks.fullScreenResolutionChanged = RestartFullScreen;
+  g_settingsHooks.gameWindowSizeChosen = ChooseGameWindowSize;
+  g_settingsHooks.circleCentreChosen = TransparencyCircle::setCentre;
+  g_settingsHooks.highlightColorRead = ReadHighlightColor;
+}
+
+void DestroyLiveGump(Gump* gump) {
+  if (KZ_IS_VALID(gump)) DestroyGump(gump);
+}
+
+void CloseMahjongBoardOfTable(uint32_t serial) {
+  if (serial == GetMahjongBoardSerial()) CloseMahjongBoard();
+}
+
+void InstallWorldHooks() {
+  g_worldHooks.destroyGump = DestroyLiveGump;
+  g_worldHooks.objectLeftWorld = CloseMahjongBoardOfTable;
+  g_worldHooks.playSoundEffect = PlaySoundEffect;
+  g_worldHooks.playSoundAt = PlaySoundAt;
+  g_worldHooks.playSoundSimple = PlaySoundSimple;
+  g_worldHooks.invalidateMobileLight = InvalidateMobileLight;
+  g_worldHooks.closeMissileGumps = CloseMissileGumps;
+  g_worldHooks.moveMissileGumpsBy = MoveMissileGumpsBy;
+  g_worldHooks.reanchorWorldGumps = ReanchorWorldGumps;
+}
+
+bool WorldViewUnderPoint(int x, int y) {
+  return g_worldViewGump && GumpUnderPoint(x, y, nullptr, true) == g_worldViewGump;
+}
+
+void RefreshStatusWindows() {
+  for (Gump* gump = g_gumpListHead; gump && KZ_IS_VALID(gump); gump = gump->next) {
+    if (gump->isStatusGump()) static_cast<StatusGump*>(gump)->refresh(true, true, true, true);
+  }
+}
+
+void StepRadar() {
+  if (!KZ_IS_VALID(g_radarGump)) return;
+  g_radarGump->refreshIfDue();
+  g_radarGump->blinkPlayerDot();
+}
+
+void StepHoverWindows() {
+  UpdateItemPropertiesHover();
+  if (g_namePlatesShown && !NamePlateKeysHeld()) ShowNamePlates(false);
+}
+
+void ForgetGameWindows() {
+  g_menuBar = nullptr;
+  g_optionsGump = nullptr;
+  g_radarGump = nullptr;
+  g_namePlatesShown = false;
+  g_namePlates.clear();
+}
+
+void KeepBillInFront(Gump* gump) {
+  // A shop's bill stays in front of it.
+  if (!gump->isShopGump()) return;
+  Gump* bill = static_cast<ShopGump*>(gump)->bill;
+  if (KZ_IS_VALID(bill)) bill->bringToFront(0);
+}
+
+void KeepAddressPickerInFront(Gump* window) {
+  if (g_openComposeWindow == window && KZ_IS_VALID(g_openAddressPicker)) g_openAddressPicker->bringToFront(0);
+}
+
+void RefreshSpeechLine() {
+  if (g_speechLine) g_speechLine->refresh();
+}
+
+void ForgetBoardMessageBox(Gump* parent, Gump* box) {
+  if (parent->isMahjongBoardGump()) ForgetMahjongMessageBox(parent, box);
+}
+
+void InstallGumpHooks() {
+  g_gumpHooks.keepMenuBarInFront = KeepMenuBarInFront;
+  g_gumpHooks.beforePresent = RefreshStatusWindows;
+  g_gumpHooks.beforeGumpUpdate = StepRadar;
+  g_gumpHooks.afterGumpUpdate = StepHoverWindows;
+  g_gumpHooks.gumpSystemReset = ForgetGameWindows;
+  g_gumpHooks.broughtToFront = KeepBillInFront;
+  g_gumpHooks.framedWindowPressed = KeepAddressPickerInFront;
+  g_gumpHooks.mouseLeftGump = HideItemProperties;
+  g_gumpHooks.keyboardFocusMoved = RefreshSpeechLine;
+  g_gumpHooks.messageBoxClosed = ForgetBoardMessageBox;
+  g_gumpHooks.openGMChatWindow = OpenGMChatWindow;
+  g_gumpHooks.logOutToMainMenu = LogOutToMainMenu;
+  g_gumpHooks.openResizeGump = [](Gump& window) { OpenFramedWindowResizeGump(&window); };
+  g_gumpHooks.hasUnreadMail = [] { return CountUnreadMessages() != 0; };
+  g_gumpHooks.playInterfaceSound = [](int soundId) { PlaySoundEffect(soundId, 0, 0, 0, 0, 0); };
+  g_gumpHooks.followHelpLink = FollowHelpAddress;
+  g_gumpHooks.applyPickedOptionColor = ApplyPickedOptionColor;
+  g_gumpHooks.sendGMChatCommand = SendGMChatCommand;
+}
+
+}  // namespace
+
+void InstallEngineHooks() {
+  g_presentOverlay = {BeginCursorPresent, EndCursorPresent};
+  InstallSettingsHooks();
+  InstallNetHooks();
+  InstallWorldHooks();
+  InstallGumpHooks();
+  g_viewHooks.worldViewUnderPoint = WorldViewUnderPoint;
+  RegisterMessageHandlers();
+}

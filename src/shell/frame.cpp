@@ -1,0 +1,104 @@
+#include "shell/frame.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "gump/gump_layer.h"
+#include "net/connection.h"
+#include "net/connection.h"
+#include "net/message_builders.h"
+#include "graphics/frame_counter.h"
+#include "text/bark_gump.h"
+#include "graphics/back_buffer.h"
+#include "graphics/dirty_rects.h"
+#include "view/redraw.h"
+#include "graphics/presentation.h"
+#include "windows/world_view_gump.h"
+
+uint32_t g_frameCount = 0;
+
+namespace {
+
+constexpr int32_t kDeathTextStep = 16;
+constexpr int32_t kDeathFadeEnd = 32;
+constexpr uint8_t kDeathChoiceAfterFade = 2;
+
+inline uint16_t Darken555(uint16_t p) {
+  int r = (p >> 10) & 31, g = (p >> 5) & 31, b = p & 31;
+  r -= r > 0;
+  g -= g > 0;
+  b -= b > 0;
+  return static_cast<uint16_t>(r << 10 | g << 5 | b);
+}
+
+// 565: the top five bits of green step down; its lowest bit becomes 0.
+inline uint16_t Darken565(uint16_t p) {
+  int r = (p >> 11) & 31, g = (p >> 6) & 31, b = p & 31;
+  r -= r > 0;
+  g -= g > 0;
+  b -= b > 0;
+  return static_cast<uint16_t>(r << 11 | g << 6 | b);
+}
+
+void DarkenGameWindow() {
+  const int32_t size = RingSize();
+  const int32_t width = g_gameWindowSize.width;
+  for (int32_t y = 0; y < g_gameWindowSize.height; ++y) {
+    const int32_t start = RingIndexOfGamePixel(0, y);
+    const int32_t first = std::min(width, size - start);
+    DarkenRow(g_backBuffer + start, first);
+    DarkenRow(g_backBuffer, width - first);
+  }
+}
+
+void ShowDeathText() {
+  BarkGump* bark = BarkGump::create(nullptr, "You are dead.", 0, 3, 0, 0);
+  bark->x = g_gameWindowSize.width / 2 - bark->width / 2;
+  bark->y = g_gameWindowSize.height / 2 - bark->height / 2;
+}
+
+void RunDeathFadeStep() {
+  if (g_backBuffer) DarkenGameWindow();
+  ++g_deathFadeStep;
+  if (g_deathFadeStep == kDeathTextStep) ShowDeathText();
+  if (g_deathFadeStep >= kDeathFadeEnd) {
+    g_deathFadeStep = 0;
+    InvalidateScreen();
+    uint8_t message[2];
+    BuildDeathChoice(message, kDeathChoiceAfterFade);
+    if (GameConnectionExists()) SendGameMessage(message);
+  }
+}
+
+}  // namespace
+
+void DarkenRow(uint16_t* pixels, int32_t count) {
+  if (g_use565) {
+    for (int32_t i = 0; i < count; ++i) pixels[i] = Darken565(pixels[i]);
+  } else {
+    for (int32_t i = 0; i < count; ++i) pixels[i] = Darken555(pixels[i]);
+  }
+}
+
+void CreateWorldViewGump() {
+  // The tree owns the world view like every other gump; a second call replaces the first.
+  DestroyGump(g_worldViewGump);
+  g_worldViewGump = new WorldViewGump();
+  AddGump(g_worldViewGump, nullptr);
+  g_worldViewGump->active = 0;
+  if (!GetPresenter()) SetPresenter(platform::CreateWindowPresenter());
+  RecreateBackBuffer();
+}
+
+void RenderFrame() {
+  ++g_frameCount;
+  if (!GameConnectionExists()) return;
+  if (g_deathFadeStep == 0) {
+    RedrawDirtyRects();
+  } else {
+    RunDeathFadeStep();
+  }
+  RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, true);
+  ShowFrameCounter();
+}

@@ -1,5 +1,0 @@
-#include "shell/hardware_survey.h"
-
-void StartHardwareSurvey() {}
-bool HasSurveyFlag(int) { return false; }
-void SendHardwareInfoIfDue() {}

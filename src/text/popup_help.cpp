@@ -1,4 +1,0 @@
-#include "text/popup_help.h"
-
-PopupHelpSettings g_popupHelp;
-bool g_usePopupHelpFont = false;

@@ -1,3 +1,0 @@
-#include "text/system_text.h"
-
-void ShowSystemMessage(int, int, const char*) {}

@@ -1,3 +1,0 @@
-#include "view/blend_tables.h"
-
-uint16_t g_translucencyTables[kBlendTableCount][1024] = {};

@@ -1,5 +1,0 @@
-#include "view/display_settings.h"
-
-uint8_t g_fullScreen = 0;
-
-void LayOutGameArea() {}

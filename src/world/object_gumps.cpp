@@ -1,0 +1,57 @@
+#include "world/object_gumps.h"
+#include "base/validity.h"
+#include "world/world_hooks.h"
+
+
+ObjectGumpCalls g_objectGumpCalls;
+
+void RefreshStatusGumps(uint32_t serial) {
+  ++g_objectGumpCalls.statusRefreshes;
+  g_objectGumpCalls.lastStatusSerial = serial;
+}
+
+bool HasStatusGump(uint32_t) { return false; }
+
+void RefreshPaperdolls(uint32_t serial) {
+  ++g_objectGumpCalls.paperdollRefreshes;
+  g_objectGumpCalls.lastPaperdollSerial = serial;
+}
+
+void CloseShopGumpOf(uint32_t) { ++g_objectGumpCalls.shopGumpsClosed; }
+void NotifyShopItemChanged(uint32_t) { ++g_objectGumpCalls.shopItemChanges; }
+void OpenSpellbookGump(uint32_t) { ++g_objectGumpCalls.spellbookOpens; }
+void RedrawContainerGump(uint32_t) { ++g_objectGumpCalls.containerRedraws; }
+
+Gump* CreateDragGump(uint32_t serial, uint16_t, uint16_t) {
+  ++g_objectGumpCalls.dragGumpsCreated;
+  g_objectGumpCalls.lastDragSerial = serial;
+  return nullptr;
+}
+
+void DestroyDragGump(Gump*& drag) {
+  if (drag != nullptr || g_objectGumpCalls.dragGumpsCreated > g_objectGumpCalls.dragGumpsDestroyed) {
+    ++g_objectGumpCalls.dragGumpsDestroyed;
+  }
+  if (g_worldHooks.destroyGump) g_worldHooks.destroyGump(drag);
+  drag = nullptr;
+}
+
+Gump* OpenAmountGump(uint32_t serial) {
+  ++g_objectGumpCalls.amountGumpsOpened;
+  g_objectGumpCalls.lastAmountSerial = serial;
+  return nullptr;
+}
+
+void CloseTargetGumps(int kind) {
+  ++g_objectGumpCalls.targetGumpCloses;
+  g_objectGumpCalls.lastTargetGumpKind = kind;
+}
+
+void RenderRadar() { ++g_objectGumpCalls.radarRenders; }
+
+Gump* g_bankGump = nullptr;
+
+void CloseBankGump() {
+  if (g_worldHooks.destroyGump) g_worldHooks.destroyGump(g_bankGump);
+  g_bankGump = nullptr;
+}

@@ -1,0 +1,28 @@
+// What the world model asks of the view, the windows and the sound above it. The shell fills these
+// once at start-up (shell/engine_hooks.cpp); an empty hook does nothing.
+#pragma once
+
+#include <cstdint>
+
+class Gump;
+class Mobile;
+
+struct WorldHooks {
+  // Windows the world model holds (an object's drag or amount window, the bank box) close; the
+  // pointer may be stale, and the hook destroys only a live window.
+  void (*destroyGump)(Gump* gump) = nullptr;
+  // An object with a serial left the world: windows of its own (the mahjong board of a table) go.
+  void (*objectLeftWorld)(uint32_t serial) = nullptr;
+  // Sounds of the world: at the listener, at a map position, or a plain interface sound.
+  int (*playSoundEffect)(int soundId, int pan, int attenuation, int restart, int pitch, int duplicate) = nullptr;
+  int (*playSoundAt)(int soundId, int x, int y, int z, float factor, int loop, int pitch, int duplicate) = nullptr;
+  void (*playSoundSimple)(int sound) = nullptr;
+  // A mobile's light and, for the player, the transparency circle are drawn again where they are.
+  void (*invalidateMobileLight)(const Mobile& mobile) = nullptr;
+  // The windows anchored to world positions and the missiles follow the view.
+  void (*closeMissileGumps)() = nullptr;
+  void (*moveMissileGumpsBy)(int dx, int dy) = nullptr;
+  void (*reanchorWorldGumps)() = nullptr;
+};
+
+extern WorldHooks g_worldHooks;

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "datagen/gump_art.h"
+#include "view/gump_art_source.h"
+#include "graphics/back_buffer.h"
+#include "graphics/gump_art.h"
+
+namespace {
+
+using datagen::AsciiArt;
+
+constexpr int kCanvasW = 20, kCanvasH = 12;
+constexpr uint16_t kBackground = 0x5555;
+constexpr uint32_t kPicture = 7, kStripe = 8, kTiny = 9, kZeroRun = 10, kBadRows = 11, kWide = 12, kEmpty = 13;
+
+// Runs of several lengths, transparent gaps, a transparent row and a black ('0') run.
+AsciiArt Picture() {
+  return AsciiArt{{"..ab..c", "0000...", ".......", "a.b.c.d", "abcdefg"},
+                  {{'a', 0x7C00}, {'b', 0x03E0}, {'c', 0x001F}, {'d', 0x4210}, {'e', 0x1234}, {'f', 0x2345},
+                   {'g', 0x3456}, {'0', 0}}};
+}
+
+// One row of 30 pixels: wider than the canvas.
+AsciiArt Stripe() {
+  AsciiArt art{{std::string(30, 'x')}, {{'x', 0x0421}}};
+  for (int i = 0; i < 30; ++i) art.rows[0][size_t(i)] = static_cast<char>('A' + i % 20);
+  for (int i = 0; i < 20; ++i) art.legend[static_cast<char>('A' + i)] = static_cast<uint16_t>(0x100 + i);
+  return art;
+}
+
+// 3x2: A B C / D E F.
+AsciiArt Tiny() {
+  return AsciiArt{{"ABC", "DEF"}, {{'A', 1}, {'B', 2}, {'C', 3}, {'D', 4}, {'E', 5}, {'F', 6}}};
+}
+
+class GumpArtTest : public viewtest::ViewTest {
+ protected:
+  GumpArtTest()
+      : m_source({{kPicture, datagen::GumpArtRecord(Picture())},
+                  {kStripe, datagen::GumpArtRecord(Stripe())},
+                  {kTiny, datagen::GumpArtRecord(Tiny())},
+                  {kZeroRun, datagen::GumpWithZeroLengthRun(0x001F, 0x03E0)},
+                  {kBadRows, datagen::GumpWithRowTablePastRecord()},
+                  {kWide, datagen::GumpWiderThanRowBuffer()},
+                  {kEmpty, datagen::IndexedRecord{std::vector<uint8_t>{}, datagen::GumpSizeExtra(4, 4)}}}) {}
+  std::vector<uint16_t> canvas = std::vector<uint16_t>(kCanvasW * kCanvasH, kBackground);
+
+ private:
+  viewtest::GumpFilesSource m_source;
+};
+
+// What a transparent draw of the art at (x, y) clipped to the rectangle leaves on the canvas.
+std::vector<uint16_t> Expected(const AsciiArt& art, int x, int y, const Rect& clip) {
+  std::vector<uint16_t> out(kCanvasW * kCanvasH, kBackground);
+  std::vector<uint16_t> pixels = datagen::AsciiArtPixels(art);
+  const int width = static_cast<int>(pixels.size() / art.rows.size());
+  for (int row = 0; row < static_cast<int>(art.rows.size()); ++row) {
+    for (int col = 0; col < width; ++col) {
+      int cx = x + col, cy = y + row;
+      bool inside = cx >= clip.left && cx < clip.right && cy >= clip.top && cy < clip.bottom && cx >= 0 &&
+                    cy >= 0 && cx < kCanvasW && cy < kCanvasH;
+      if (inside && pixels[size_t(row * width + col)] != 0) out[size_t(cy * kCanvasW + cx)] = pixels[size_t(row * width + col)];
+    }
+  }
+  return out;
+}
+
+TEST_F(GumpArtTest, SizesComeFromTheIndexAndMissingArtHasNone) {
+  struct Case {
+    int32_t id;
+    int w, h;
+  } cases[] = {{int32_t(kPicture), 7, 5}, {int32_t(kTiny), 3, 2}, {int32_t(kEmpty), 0, 0}, {4, 0, 0},
+               {5000, 0, 0}, {-1, 0, 0}};
+  for (const Case& c : cases) {
+    int w = -1, h = -1;
+    GetGumpSize(c.id, w, h);
+    EXPECT_EQ(w, c.w) << c.id;
+    EXPECT_EQ(h, c.h) << c.id;
+  }
+}
+
+TEST_F(GumpArtTest, DrawingInARectangleMatchesThePictureAtEveryPlacement) {
+  const AsciiArt art = Picture();
+  // The third clip reaches past every edge of the canvas: the canvas's own edges must cut.
+  for (const Rect& clip : {Rect{4, 3, 15, 9}, Rect{0, 0, kCanvasW, kCanvasH}, Rect{-8, -8, 40, 40}}) {
+    for (int y = -7; y <= 14; ++y) {
+      for (int x = -9; x <= 22; ++x) {
+        std::fill(canvas.begin(), canvas.end(), kBackground);
+        DrawGumpInRect(CopySpanTransparent, kPicture, clip, x, y, canvas.data(), kCanvasW, kCanvasH);
+        ASSERT_EQ(canvas, Expected(art, x, y, clip)) << x << "," << y << " clip " << clip;
+      }
+    }
+  }
+}
+
+TEST_F(GumpArtTest, DrawGumpClipsToTheDestination) {
+  struct Case {
+    int x, y;
+    bool draws;
+  } cases[] = {{-6, -4, true}, {14, 11, true}, {kCanvasW, 0, false}, {0, kCanvasH, false}, {-7, 0, false},
+               {0, -5, false}, {3, 2, true}};
+  for (const Case& c : cases) {
+    std::fill(canvas.begin(), canvas.end(), kBackground);
+    DrawGump(CopySpanTransparent, kPicture, c.x, c.y, canvas.data(), kCanvasW, kCanvasH);
+    EXPECT_EQ(canvas, Expected(Picture(), c.x, c.y, Rect{0, 0, kCanvasW, kCanvasH})) << c.x << "," << c.y;
+    EXPECT_EQ(canvas != std::vector<uint16_t>(canvas.size(), kBackground), c.draws) << c.x << "," << c.y;
+  }
+}
+
+TEST_F(GumpArtTest, AnImageOverBothSidesCoversTheWholeWidthOnly) {
+  DrawGump(CopySpan, kStripe, -5, 4, canvas.data(), kCanvasW, kCanvasH);
+  for (int x = 0; x < kCanvasW; ++x) EXPECT_EQ(canvas[size_t(4 * kCanvasW + x)], 0x100 + (x + 5) % 20) << x;
+  EXPECT_EQ(canvas[size_t(3 * kCanvasW + kCanvasW - 1)], kBackground);
+  EXPECT_EQ(canvas[size_t(5 * kCanvasW)], kBackground);
+}
+
+TEST_F(GumpArtTest, ARightEdgeOnTheClipsLeftDrawsNothing) {
+  DrawGumpInRect(CopySpan, kPicture, Rect{10, 0, 20, 12}, 3, 2, canvas.data(), kCanvasW, kCanvasH);
+  EXPECT_EQ(canvas, std::vector<uint16_t>(canvas.size(), kBackground));
+}
+
+TEST_F(GumpArtTest, PixelQueryFollowsTheRuns) {
+  struct Case {
+    uint32_t id;
+    int column, row;
+    uint16_t colour;
+  } cases[] = {
+      {kPicture, 2, 0, 0x7C00}, {kPicture, 3, 0, 0x03E0}, {kPicture, 4, 0, 0},   {kPicture, 6, 0, 0x001F},
+      {kPicture, 7, 0, 0},      {kPicture, 0, 5, 0},      {kPicture, -1, 0, 0},   {kPicture, 0, -1, 0},
+      {kPicture, 0, 4, 0x7C00}, {kPicture, 6, 4, 0x3456}, {kZeroRun, 1, 0, 0x001F}, {kZeroRun, 2, 0, 0x03E0},
+      {kZeroRun, 3, 0, 0x03E0}, {kStripe, 29, 0, 0x100 + 9}, {kBadRows, 0, 0, 0},  {kWide, 0, 0, 0},
+      {kEmpty, 0, 0, 0},        {4, 0, 0, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GetGumpPixel(int32_t(c.id), c.column, c.row), c.colour) << c.id << " " << c.column;
+}
+
+TEST_F(GumpArtTest, AZeroLengthRunMidRowAdvancesNothing) {
+  DrawGump(CopySpan, kZeroRun, 0, 0, canvas.data(), kCanvasW, kCanvasH);
+  EXPECT_EQ(std::vector<uint16_t>(canvas.begin(), canvas.begin() + 5),
+            (std::vector<uint16_t>{0x001F, 0x001F, 0x03E0, 0x03E0, kBackground}));
+}
+
+TEST_F(GumpArtTest, BadRecordsAreMissing) {
+  for (uint32_t id : {kBadRows, kWide, kEmpty}) {
+    int w = -1, h = -1;
+    GetGumpSize(int32_t(id), w, h);
+    EXPECT_EQ(w, 0) << id;
+    DrawGump(CopySpan, int32_t(id), 0, 0, canvas.data(), kCanvasW, kCanvasH);
+    DrawGumpRotated(CopySpan, int32_t(id), Rect{0, 0, kCanvasW, kCanvasH}, 0, 0, canvas.data(), kCanvasW, kCanvasH, 1);
+    EXPECT_EQ(canvas, std::vector<uint16_t>(canvas.size(), kBackground)) << id;
+  }
+}
+
+TEST_F(GumpArtTest, RepackingTo565TouchesOnlyPixelsUnderOpaqueSource) {
+  g_use565 = 1;
+  // The span leaves the destination as it is, so only the repacking changes it.
+  DrawGump(NoOperation, kPicture, 0, 0, canvas.data(), kCanvasW, kCanvasH);
+  EXPECT_EQ(canvas[2], Repack565(kBackground));   // under 'a'
+  EXPECT_EQ(canvas[0], kBackground);              // under a transparent pixel
+  EXPECT_EQ(canvas[kCanvasW], kBackground);       // under a black (0) run
+  EXPECT_EQ(GetGumpPixel(kPicture, 2, 0), Repack565(0x7C00));
+  // The turned drawing never repacks.
+  std::fill(canvas.begin(), canvas.end(), kBackground);
+  DrawGumpRotated(NoOperation, kPicture, Rect{0, 0, kCanvasW, kCanvasH}, 0, 0, canvas.data(), kCanvasW, kCanvasH, 0);
+  EXPECT_EQ(canvas[2], kBackground);
+}
+
+// The turned picture as drawn with a copy span, read back as rows of pixels (bit 15 dropped).
+std::vector<std::vector<uint16_t>> Turned(std::vector<uint16_t>& canvas, int w, int h) {
+  std::vector<std::vector<uint16_t>> rows(static_cast<size_t>(h), std::vector<uint16_t>(static_cast<size_t>(w)));
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) rows[size_t(y)][size_t(x)] = canvas[size_t((y + 1) * kCanvasW + x + 1)] & 0x7FFF;
+  }
+  return rows;
+}
+
+TEST_F(GumpArtTest, TurnsMatchHandTurnedGrids) {
+  struct Case {
+    int turn;
+    std::vector<std::vector<uint16_t>> grid;
+  } cases[] = {
+      {0, {{1, 2, 3}, {4, 5, 6}}},
+      {1, {{3, 6}, {2, 5}, {1, 4}}},  // a quarter turn counter-clockwise
+      {2, {{6, 5, 4}, {3, 2, 1}}},
+      {3, {{4, 1}, {5, 2}, {6, 3}}},  // a quarter turn clockwise
+  };
+  const std::vector<uint16_t> tiny = datagen::AsciiArtPixels(Tiny());
+  for (const Case& c : cases) {
+    const int w = int(c.grid[0].size()), h = int(c.grid.size());
+    std::fill(canvas.begin(), canvas.end(), 0);
+    DrawGumpRotated(CopySpan, kTiny, Rect{0, 0, kCanvasW, kCanvasH}, 1, 1, canvas.data(), kCanvasW, kCanvasH, c.turn);
+    EXPECT_EQ(Turned(canvas, w, h), c.grid) << "gump turn " << c.turn;
+    EXPECT_EQ(canvas[size_t(kCanvasW + 1)] & 0x8000, 0x8000) << "opaque pixels carry bit 15";
+    std::fill(canvas.begin(), canvas.end(), 0);
+    BlitRawRotated(CopySpan, tiny.data(), Rect{0, 0, kCanvasW, kCanvasH}, 3, 2, 1, 1, canvas.data(), kCanvasW,
+                   kCanvasH, c.turn);
+    EXPECT_EQ(Turned(canvas, w, h), c.grid) << "raw turn " << c.turn;
+  }
+}
+
+TEST_F(GumpArtTest, TurnedDrawingIsClippedOnTheDisplayedRectangle) {
+  // Turn 1 at (-1, -1): displayed 2x3, only displayed (1, 1) and (1, 2) remain inside.
+  std::fill(canvas.begin(), canvas.end(), 0);
+  DrawGumpRotated(CopySpan, kTiny, Rect{0, 0, kCanvasW, kCanvasH}, -1, -1, canvas.data(), kCanvasW, kCanvasH, 1);
+  EXPECT_EQ(canvas[0] & 0x7FFF, 5);
+  EXPECT_EQ(canvas[size_t(kCanvasW)] & 0x7FFF, 4);
+  EXPECT_EQ(canvas[1], 0);
+  // Gump number 0 draws nothing.
+  std::fill(canvas.begin(), canvas.end(), 0);
+  DrawGumpRotated(CopySpan, 0, Rect{0, 0, kCanvasW, kCanvasH}, 0, 0, canvas.data(), kCanvasW, kCanvasH, 0);
+  EXPECT_EQ(canvas, std::vector<uint16_t>(canvas.size(), 0));
+}
+
+TEST_F(GumpArtTest, RawCopiesAreClippedAtAllFourEdges) {
+  const std::vector<uint16_t> tiny = datagen::AsciiArtPixels(Tiny());
+  struct Case {
+    int x, y;
+    Rect clip;
+  } cases[] = {{-1, -1, {0, 0, kCanvasW, kCanvasH}}, {kCanvasW - 2, kCanvasH - 1, {0, 0, kCanvasW, kCanvasH}},
+               {-3, 0, {0, 0, kCanvasW, kCanvasH}},  {5, 5, {6, 0, 7, 12}},
+               {-2, -1, {-10, -10, 50, 50}}};
+  for (const Case& c : cases) {
+    std::fill(canvas.begin(), canvas.end(), kBackground);
+    BlitRect(CopySpan, tiny.data(), c.clip, 3, 2, c.x, c.y, canvas.data(), kCanvasW, kCanvasH);
+    EXPECT_EQ(canvas, Expected(Tiny(), c.x, c.y, c.clip)) << c.x << "," << c.y;
+    if (c.clip == Rect{0, 0, kCanvasW, kCanvasH}) {
+      std::fill(canvas.begin(), canvas.end(), kBackground);
+      BlitRaw(CopySpan, tiny.data(), 3, 2, c.x, c.y, canvas.data(), kCanvasW, kCanvasH);
+      EXPECT_EQ(canvas, Expected(Tiny(), c.x, c.y, c.clip)) << "raw " << c.x << "," << c.y;
+    }
+  }
+}
+
+TEST_F(GumpArtTest, TheRotatedDrawingLeavesTheGumpHolderAlone) {
+  const ArtRecordHolder* before = GetArtCache().fetchGump(kPicture);
+  ASSERT_NE(before, nullptr);
+  const uint8_t* data = before->data;
+  DrawGumpRotated(CopySpan, kTiny, Rect{0, 0, kCanvasW, kCanvasH}, 0, 0, canvas.data(), kCanvasW, kCanvasH, 2);
+  EXPECT_EQ(before->data, data);
+}
+
+}  // namespace

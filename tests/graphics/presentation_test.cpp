@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include "platform/named_object.h"
+#include "platform/presenter.h"
+#include "platform/window.h"
+#include "settings/client_core.h"
+#include "settings/options.h"
+#include "support/temp_dir.h"
+#include "view/view_fixture.h"
+
+namespace {
+
+using platform::CapturePresenter;
+using platform::PixelLayout;
+
+constexpr int32_t kW = 640, kH = 480, kSize = kW * kH;
+
+// A unique 555 value per buffer index.
+uint16_t RingValue(int32_t index) { return static_cast<uint16_t>((index * 40503u >> 3) & 0x7FFF); }
+
+void FillRingWithIndexValues() {
+  for (int32_t i = 0; i < RingSize(); ++i) g_backBuffer[i] = RingValue(i);
+}
+
+// Window pixel (x, y) lies at ring index (d + y*W + x) mod W*H.
+uint16_t WindowPixel(int32_t d, int32_t width, int32_t size, int x, int y) {
+  return RingValue(static_cast<int32_t>((int64_t{d} + int64_t{y} * width + x) % size));
+}
+
+TEST(RingPieces, DependOnTheWindowStart) {
+  RingPiece pieces[4];
+  ASSERT_EQ(ComputeRingPieces(0, kW, kH, pieces), 1);
+  EXPECT_EQ(pieces[0], (RingPiece{0, 0, kW, kH, 0, 0}));
+
+  ASSERT_EQ(ComputeRingPieces(3, kW, kH, pieces), 3);  // pieces 1, 2 and 4
+  EXPECT_EQ(pieces[0], (RingPiece{0, 0, kW - 3, kH, 3, 0}));
+  EXPECT_EQ(pieces[1], (RingPiece{kW - 3, 0, 3, kH - 1, 0, 1}));
+  EXPECT_EQ(pieces[2], (RingPiece{kW - 3, kH - 1, 3, 1, 0, 0}));  // last row ends with buffer row 0
+
+  ASSERT_EQ(ComputeRingPieces(kW, kW, kH, pieces), 2);  // pieces 1 and 3
+  EXPECT_EQ(pieces[0], (RingPiece{0, 0, kW, kH - 1, 0, 1}));
+  EXPECT_EQ(pieces[1], (RingPiece{0, kH - 1, kW, 1, 0, 0}));
+
+  EXPECT_EQ(ComputeRingPieces(kW * 5 + 7, kW, kH, pieces), 4);
+}
+
+TEST(RingPieces, PiecesAndLinearCopiesShowTheSamePicture) {
+  const int32_t width = 64, height = 40, size = width * height, pitch = width + 9;
+  std::vector<uint16_t> ring(size);
+  for (int32_t i = 0; i < size; ++i) ring[i] = RingValue(i);
+  for (int32_t d : {0, 1, 3, width, width + 5, size / 2 + 13, size - width, size - 1}) {
+    std::vector<uint16_t> bySpans(static_cast<size_t>(pitch) * height, 0xFFFF);
+    std::vector<uint16_t> linear(bySpans);
+    RingPiece pieces[4];
+    int count = ComputeRingPieces(d, width, height, pieces);
+    CopyRingPieces(bySpans.data(), pitch, ring.data(), width, pieces, count);
+    CopyRingToSurface(linear.data(), ring.data(), width, 0, d, pitch, size - d);
+    CopyRingToSurface(linear.data(), ring.data(), width, size - d, 0, pitch, d);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const uint16_t want = WindowPixel(d, width, size, x, y);
+        ASSERT_EQ(bySpans[y * pitch + x], want) << "d " << d << " at " << x << "," << y;
+        ASSERT_EQ(linear[y * pitch + x], want) << "d " << d << " at " << x << "," << y;
+      }
+      ASSERT_EQ(bySpans[y * pitch + width], 0xFFFF) << "pitch padding written";
+    }
+  }
+}
+
+TEST(RingPieces, TheLinearCopyRepacksTo565) {
+  const std::vector<uint16_t> ring = {0x7FFF, 0x001F, 0x03E0, 0x7C00, 0x0001, 0x0421};
+  std::vector<uint16_t> surface(6, 0);
+  CopyRingToSurface565(surface.data(), ring.data(), 3, 0, 0, 3, 6);
+  EXPECT_EQ(surface, (std::vector<uint16_t>{0xFFDF, 0x001F, 0x07C0, 0xF800, 0x0001, 0x0841}));
+  std::vector<uint16_t> none = {5};
+  CopyRingToSurface565(none.data(), ring.data(), 3, 0, 0, 3, 0);
+  EXPECT_EQ(none[0], 5);
+}
+
+class PresentTest : public viewtest::ViewTest {
+ protected:
+  void SetUp() override {
+    viewtest::ViewTest::SetUp();
+    auto presenter = std::make_unique<CapturePresenter>();
+    capture = presenter.get();
+    SetPresenter(std::move(presenter));
+  }
+  void TearDown() override {
+    SetPresenter(nullptr);
+    g_inWorld = false;
+    std::snprintf(g_optFullScreenRes, sizeof g_optFullScreenRes, "640x480");
+    viewtest::ViewTest::TearDown();
+  }
+  void ExpectCapturedWindow(bool repacked) {
+    const int32_t width = g_backBufferSize.width, size = RingSize(), d = WindowRingIndex();
+    ASSERT_EQ(capture->width(), width);
+    ASSERT_EQ(capture->height(), g_backBufferSize.height);
+    for (int y = 0; y < capture->height(); ++y) {
+      for (int x = 0; x < width; ++x) {
+        uint16_t want = WindowPixel(d, width, size, x, y);
+        ASSERT_EQ(capture->pixel(x, y), repacked ? Repack565(want) : want) << x << "," << y;
+      }
+    }
+  }
+  CapturePresenter* capture = nullptr;
+};
+
+TEST_F(PresentTest, WindowedShowsTheUnrolledRing) {
+  viewtest::ResetView({640, 480}, {700, 500});
+  g_gameAreaPosition = {30, 10};
+  SetRingStart(12345);
+  FillRingWithIndexValues();
+  PresentFrame();
+  EXPECT_EQ(capture->frames(), 1);
+  EXPECT_EQ(capture->layout(), PixelLayout::Rgb555);
+  EXPECT_EQ(WindowRingIndex(), 12345 - 10 * 700 - 30);
+  ExpectCapturedWindow(false);
+  // The game window's top-left pixel is the window's pixel at the game area position.
+  EXPECT_EQ(capture->pixel(30, 10), g_backBuffer[RingIndexOfGamePixel(0, 0)]);
+}
+
+TEST_F(PresentTest, WindowStartWrapsBelowZero) {
+  viewtest::ResetView({640, 480}, {700, 500});
+  g_gameAreaPosition = {30, 10};
+  SetRingStart(5);
+  FillRingWithIndexValues();
+  PresentFrame();
+  EXPECT_EQ(WindowRingIndex(), 700 * 500 + 5 - 10 * 700 - 30);
+  ExpectCapturedWindow(false);
+}
+
+TEST_F(PresentTest, Use565PresentsIn565Unchanged) {
+  g_use565 = 1;
+  SetRingStart(kW * 3 + 1);
+  FillRingWithIndexValues();
+  PresentFrame();
+  EXPECT_EQ(capture->layout(), PixelLayout::Rgb565);
+  ExpectCapturedWindow(false);
+}
+
+TEST_F(PresentTest, NoBackBufferPresentsNothing) {
+  FreeBackBuffer();
+  PresentFrame();
+  EXPECT_EQ(capture->frames(), 0);
+  SetPresenter(nullptr);
+  RecreateBackBuffer();
+  PresentFrame();  // no presenter: nothing, no crash
+}
+
+TEST_F(PresentTest, FullScreenTakesTheResolutionOnlyInTheWorld) {
+  std::snprintf(g_optFullScreenRes, sizeof g_optFullScreenRes, "1024x768");
+  g_gameAreaPosition = {4, 4};
+  g_inWorld = false;
+  InitDirectDrawFullScreen();
+  EXPECT_TRUE(capture->fullScreen());
+  EXPECT_EQ(g_fullScreenActive, 1);
+  EXPECT_EQ(g_backBufferSize.width, 640);
+  EXPECT_EQ(g_backBufferSize.height, 480);
+  ShutdownDirectDraw();
+  EXPECT_FALSE(capture->fullScreen());
+  EXPECT_EQ(g_fullScreenActive, 0);
+
+  g_inWorld = true;
+  InitDirectDrawFullScreen();
+  EXPECT_EQ(g_backBufferSize.width, 1024);
+  EXPECT_EQ(g_backBufferSize.height, 768);
+  EXPECT_EQ(g_gameAreaPosition.x, 0);
+  EXPECT_EQ(g_gameAreaPosition.y, 0);
+  EXPECT_EQ(g_surfaceIs565, 1);
+  ShutdownDirectDraw();
+
+  std::snprintf(g_optFullScreenRes, sizeof g_optFullScreenRes, "huge");
+  InitDirectDrawFullScreen();
+  EXPECT_EQ(g_backBufferSize.width, 640);
+  ShutdownDirectDraw();
+}
+
+TEST_F(PresentTest, FullScreenRepacksOnlyWhenTheDisplayNeedsIt) {
+  InitDirectDrawFullScreen();
+  ASSERT_EQ(g_fullScreenActive, 1);
+  SetRingStart(kSize - 17);
+  FillRingWithIndexValues();
+  PresentFrame();
+  EXPECT_EQ(capture->layout(), PixelLayout::Rgb565);
+  ExpectCapturedWindow(true);
+
+  g_use565 = 1;  // the buffer already holds 565
+  PresentFrame();
+  ExpectCapturedWindow(false);
+
+  g_use565 = 0;
+  g_gdiFullScreen = 1;  // rectangles, as windowed
+  PresentFrame();
+  EXPECT_EQ(capture->layout(), PixelLayout::Rgb555);
+  ExpectCapturedWindow(false);
+  ShutdownDirectDraw();
+}
+
+TEST_F(PresentTest, A555DisplayIsCopiedUnchanged) {
+  auto presenter = std::make_unique<CapturePresenter>(PixelLayout::Rgb555);
+  capture = presenter.get();
+  SetPresenter(std::move(presenter));
+  InitDirectDrawFullScreen();
+  EXPECT_EQ(g_surfaceIs565, 0);
+  FillRingWithIndexValues();
+  PresentFrame();
+  ExpectCapturedWindow(false);
+  ShutdownDirectDraw();
+}
+
+TEST_F(PresentTest, AWindowThatCannotGoFullScreenStaysWindowed) {
+  capture->allowFullScreen(false);
+  InitDirectDrawFullScreen();
+  EXPECT_EQ(g_fullScreenActive, 0);
+  EXPECT_FALSE(capture->fullScreen());
+  PresentFrame();
+  EXPECT_EQ(capture->layout(), PixelLayout::Rgb555);
+}
+
+TEST(WindowPresenter, PresentsIntoTheApplicationWindow) {
+  testsupport::TempDir dir;
+  platform::SetMarkerDirectory(dir.path());
+  std::unique_ptr<platform::Presenter> presenter = platform::CreateWindowPresenter();
+  platform::FrameSurface surface;
+  EXPECT_FALSE(presenter->beginFrame(64, 48, PixelLayout::Rgb555, surface));  // no window yet
+  ASSERT_TRUE(platform::CreateAppWindow("PresenterTest", "presenter test", 64, 48, false));
+  for (PixelLayout layout : {PixelLayout::Rgb555, PixelLayout::Rgb565, PixelLayout::Rgb565}) {
+    ASSERT_TRUE(presenter->beginFrame(64, 48, layout, surface));
+    ASSERT_NE(surface.pixels, nullptr);
+    EXPECT_GE(surface.pitch, 64);
+    for (int y = 0; y < 48; ++y) std::fill_n(surface.pixels + y * surface.pitch, 64, 0x7C00);
+    presenter->endFrame();
+  }
+  EXPECT_TRUE(presenter->setFullScreen(true));
+  ASSERT_TRUE(presenter->beginFrame(80, 60, PixelLayout::Rgb565, surface));
+  presenter->endFrame();
+  EXPECT_TRUE(presenter->setFullScreen(false));
+  platform::DestroyAppWindow();  // releases what the presenter made on the window
+  EXPECT_FALSE(presenter->beginFrame(64, 48, PixelLayout::Rgb555, surface));
+  presenter.reset();
+  platform::SetMarkerDirectory(".");
+}
+
+}  // namespace

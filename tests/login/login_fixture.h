@@ -1,0 +1,99 @@
+// A clean login state for the login tests: a temporary base directory for the settings the login
+// writes, the network and the login screens reset, a fixed local address and a known account.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "base/validity.h"
+#include "gump/gump.h"
+#include "gump/message_box.h"
+#include "login/login_screens.h"
+#include "net/connection.h"
+#include "net/dispatch.h"
+#include "login/login_messages.h"
+#include "login/login_relay.h"
+#include "settings/login_servers.h"
+#include "net/message_codec.h"
+#include "net/packet_lengths.h"
+#include "settings/server_addresses.h"
+#include "platform/socket.h"
+#include "settings/client_core.h"
+#include "settings/config_file.h"
+#include "settings/options.h"
+#include "base/text_field.h"
+#include "base/validity.h"
+#include "gump/gump.h"
+#include "support/base_dir.h"
+#include "base/validity.h"
+#include "support/net_client.h"
+#include "support/temp_dir.h"
+
+inline uint32_t FakeLocalAddress() { return 0x0A000005; }  // 10.0.0.5
+
+class LoginTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The login screens and the world objects the login messages make are live objects, as in the
+    // program.
+    CreateLiveObjectRegistry();
+    testsupport::UseBaseDirectory(m_dir.path());
+    ResetConfigDefaults();
+    ResetConfigReaderState();
+    testsupport::ResetNetwork();
+    ResetLogin();
+    g_getLocalIPv4 = FakeLocalAddress;
+    CopyToField(g_accountName, sizeof g_accountName, "acct");
+    CopyToField(g_accountPassword, sizeof g_accountPassword, "secret");
+    g_optClientLogin = 0;
+    g_optAutoLogIn = 0;
+  }
+  void TearDown() override {
+    SetGameMessageSink(nullptr);
+    testsupport::ResetNetwork();
+    ResetLogin();
+    ClearLoginServerLists();
+    g_getLocalIPv4 = platform::LocalIPv4;
+    g_inWorld = false;
+  }
+  static void ResetLogin() {
+    ClearLoginTables();
+    CloseLoginScreens();
+    DestroyWaitingBox();
+    DestroyAllGumps();
+    g_mainMenuGump = nullptr;
+    g_onGameServer = false;
+    g_nextLoginKey = 0;
+    SetConnectionMenuChooser(nullptr);
+  }
+  // Captures what SendGameMessage sends from now on.
+  void captureSent() {
+    SetGameMessageSink([this](std::span<const uint8_t> m) { sent.emplace_back(m.begin(), m.end()); });
+  }
+  // A record with a socket that is not connected, made the serviced (and current) connection.
+  static ConnectionRecord* OfflineConnection(bool shard = false, const std::string& name = {}) {
+    auto* socket = new CGameSock;
+    socket->shardConnection = shard ? 1 : 0;
+    ConnectionRecord* record = AddConnectionRecord(socket, name);
+    if (!shard) g_gameSocket = socket;
+    g_servicedConnection = record;
+    return record;
+  }
+  // Hands a message as the server sends it (length big-endian) to its installed handler.
+  static void Deliver(std::vector<uint8_t> wire) {
+    if (IsVariablePacket(wire[0]) && wire.size() >= 3) SwapLengthBytes(wire.data());
+    MessageHandler handler = FindMessageHandler(wire[0]);
+    ASSERT_NE(handler, nullptr);
+    handler(wire.data());
+  }
+  // The first n bytes of a server message, with its length saying n: a message cut short.
+  static std::vector<uint8_t> Truncated(const std::vector<uint8_t>& wire, size_t n) {
+    std::vector<uint8_t> cut(wire.begin(), wire.begin() + static_cast<long>(n));
+    cut[1] = static_cast<uint8_t>(n >> 8);
+    cut[2] = static_cast<uint8_t>(n);
+    return cut;
+  }
+  std::vector<std::vector<uint8_t>> sent;
+  testsupport::TempDir m_dir;
+};

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "net/connection.h"
+#include "net/connection.h"
+#include "net/message_builders.h"
+#include "platform/presenter.h"
+#include "text/bark_gump.h"
+#include "shell/frame.h"
+#include "view/view_fixture.h"
+#include "windows/world_view_gump.h"
+
+namespace {
+
+class FrameTest : public viewtest::ViewTest {
+ protected:
+  void SetUp() override {
+    viewtest::ViewTest::SetUp();
+    auto presenter = std::make_unique<platform::CapturePresenter>();
+    capture = presenter.get();
+    SetPresenter(std::move(presenter));
+    CreateWorldViewGump();
+    CreateGameConnection();
+    SetGameMessageSink([this](std::span<const uint8_t> message) { sent.emplace_back(message.begin(), message.end()); });
+  }
+  void TearDown() override {
+    SetGameMessageSink(nullptr);
+    ShutdownConnections();
+    DestroyBarkGumps();
+    // The gump tree owns the texts and the world view: free them all.
+    DestroyAllGumps();
+    SetPresenter(nullptr);
+    viewtest::ViewTest::TearDown();
+  }
+  platform::CapturePresenter* capture = nullptr;
+  std::vector<std::vector<uint8_t>> sent;
+};
+
+TEST_F(FrameTest, CreatingTheWorldViewMakesTheBufferAndAnInactiveGump) {
+  ASSERT_NE(g_worldViewGump, nullptr);
+  EXPECT_EQ(g_worldViewGump->active, 0);
+  EXPECT_NE(g_backBuffer, nullptr);
+  EXPECT_FALSE(g_gumpLayerSuspended);
+  EXPECT_TRUE(g_fullRedrawPending);
+}
+
+TEST_F(FrameTest, EachFrameRedrawsAndPresents) {
+  uint32_t frames = g_frameCount;
+  Rect r{0, 0, 10, 10};
+  AddDirtyRect(&r);
+  RenderFrame();
+  EXPECT_EQ(g_frameCount, frames + 1);
+  EXPECT_EQ(capture->frames(), 1);
+  EXPECT_EQ(g_dirtyRectCount, 0);
+  EXPECT_FALSE(g_fullRedrawPending);
+  g_backBuffer[RingIndexOfGamePixel(2, 3)] = 0x1234;
+  RenderFrame();
+  EXPECT_EQ(capture->frames(), 2);
+  EXPECT_EQ(capture->pixel(2, 3), 0x1234);
+}
+
+TEST_F(FrameTest, NoFrameWithoutAGameConnection) {
+  ShutdownConnections();
+  uint32_t frames = g_frameCount;
+  RenderFrame();
+  EXPECT_EQ(g_frameCount, frames + 1);
+  EXPECT_EQ(capture->frames(), 0);
+}
+
+TEST(DarkenRow, StepsEveryFieldDownIn555And565) {
+  struct Case {
+    uint8_t use565;
+    uint16_t before, after;
+  } cases[] = {
+      {0, 0x7FFF, 0x7BDE}, {0, 0x0000, 0x0000}, {0, 0x0421, 0x0000}, {0, 0x7C00, 0x7800}, {0, 0x0022, 0x0001},
+      {1, 0xFFFF, 0xF79E}, {1, 0x0020, 0x0000}, {1, 0x0840, 0x0000}, {1, 0xF800, 0xF000}, {1, 0x001F, 0x001E},
+  };
+  for (const Case& c : cases) {
+    g_use565 = c.use565;
+    uint16_t pixel = c.before;
+    DarkenRow(&pixel, 1);
+    EXPECT_EQ(pixel, c.after) << std::hex << c.before << " 565 " << int(c.use565);
+  }
+  g_use565 = 0;
+  uint16_t white = 0x7FFF;
+  for (int i = 0; i < 31; ++i) DarkenRow(&white, 1);
+  EXPECT_EQ(white, 0);
+}
+
+TEST_F(FrameTest, TheDeathFadeDarkensShowsTheTextAndSendsTheChoice) {
+  RenderFrame();  // the start-up full redraw
+  SetRingStart(640 * 480 - 100);  // rows cross the end of the buffer
+  viewtest::PaintGameWindow([](int, int) { return uint16_t{0x7FFF}; });
+  g_deathFadeStep = 1;
+  RenderFrame();
+  EXPECT_EQ(g_deathFadeStep, 2);
+  EXPECT_EQ(viewtest::GamePixel(0, 0), 0x7BDE);
+  EXPECT_EQ(viewtest::GamePixel(639, 479), 0x7BDE);
+  EXPECT_EQ(capture->pixel(5, 5), 0x7BDE);
+  Rect r{0, 0, 10, 10};
+  AddDirtyRect(&r);
+  EXPECT_EQ(g_dirtyRectCount, 0);
+
+  for (int step = 2; step < 16; ++step) {
+    EXPECT_TRUE(ShownBarkGumps().empty()) << step;
+    RenderFrame();
+  }
+  ASSERT_EQ(ShownBarkGumps().size(), 1u);
+  const BarkGump& text = *ShownBarkGumps()[0];
+  EXPECT_EQ(text.text(), "You are dead.");
+  EXPECT_EQ(text.x, 320 - text.width / 2);
+  EXPECT_EQ(text.y, 240 - text.height / 2);
+
+  while (g_deathFadeStep != 31) RenderFrame();
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(viewtest::GamePixel(7, 7), 0x0421);  // 30 steps down from 31
+  RenderFrame();
+  EXPECT_EQ(g_deathFadeStep, 0);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], (std::vector<uint8_t>{0x2C, 2}));
+  EXPECT_EQ(viewtest::ListedRects(), (std::vector<Rect>{{0, 0, 640, 480}}));
+  EXPECT_EQ(ShownBarkGumps().size(), 1u);
+}
+
+TEST_F(FrameTest, TheFadeDarkens565Pixels) {
+  g_use565 = 1;
+  viewtest::PaintGameWindow([](int, int) { return uint16_t{0xFFFF}; });
+  g_deathFadeStep = 1;
+  RenderFrame();
+  EXPECT_EQ(viewtest::GamePixel(100, 100), 0xF79E);
+  EXPECT_EQ(capture->pixel(100, 100), 0xF79E);
+}
+
+}  // namespace

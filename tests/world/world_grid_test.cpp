@@ -1,0 +1,222 @@
+// The world grid: the order of a cell's list, removal, scrolling and purges.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "base/validity.h"
+#include "graphics/dirty_rects.h"
+#include "view/view_fixture.h"
+#include "world/world_grid.h"
+#include "world/terrain.h"
+#include "world/world_object.h"
+
+namespace {
+
+struct Kind {
+  bool land = false, object = true, dynamic = false, flat = false, anchor = false, player = false;
+};
+
+class TestObject : public WorldObject {
+ public:
+  TestObject(const char* n, int cx, int cy, int cz, Kind k, std::vector<const char*>* log = nullptr)
+      : name(n), kind(k), released(log) {
+    x = static_cast<int16_t>(cx);
+    y = static_cast<int16_t>(cy);
+    z = static_cast<int16_t>(cz);
+  }
+  void release() override {
+    if (released) released->push_back(name);
+    WorldObject::release();
+  }
+  bool isLand() const override { return kind.land; }
+  bool isObject() const override { return kind.object && !kind.land; }
+  bool isDynamic() const override { return kind.dynamic || kind.land; }
+  bool isFlatMultiPart() const override { return kind.flat; }
+  bool isGumpAnchor() const override { return kind.anchor; }
+  bool isPlayer() const override { return kind.player; }
+  const char* name;
+  Kind kind;
+  std::vector<const char*>* released;
+};
+
+class WorldGridTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CreateLiveObjectRegistry();
+    ClearWorldGrid();
+  }
+  void TearDown() override {
+    for (int row = 0; row < 64; ++row) {
+      for (int column = 0; column < 64; ++column) {
+        while (WorldObject* o = g_worldGrid.head(column, row)) {
+          o->removeFromCell();
+          delete o;
+        }
+      }
+    }
+  }
+  static std::vector<const char*> Cell(int x, int y) {
+    std::vector<const char*> names;
+    for (WorldObject* o = g_worldGrid.head(x, y); o != nullptr; o = o->cellNext) {
+      names.push_back(static_cast<TestObject*>(o)->name);
+    }
+    return names;
+  }
+  static TestObject* Add(const char* name, int x, int y, int z, Kind kind = {},
+                         std::vector<const char*>* log = nullptr) {
+    auto* o = new TestObject(name, x, y, z, kind, log);
+    o->addToCell();
+    return o;
+  }
+  using Names = std::vector<const char*>;
+  static bool Same(const Names& a, const Names& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (std::string(a[i]) != b[i]) return false;
+    }
+    return true;
+  }
+};
+
+TEST_F(WorldGridTest, LandComesFirstAmongEqualKeysWhateverTheOrder) {
+  Add("item", 5, 5, 0);
+  Add("land", 5, 5, 0, {.land = true});
+  Add("low", 5, 5, -3);
+  Add("high", 5, 5, 9);
+  EXPECT_TRUE(Same(Cell(5, 5), {"low", "land", "item", "high"}));
+}
+
+TEST_F(WorldGridTest, LaterItemsGoAfterAndFlatOnesBeforeThoseOfTheirKey) {
+  Add("first", 7, 7, 4);
+  Add("second", 7, 7, 4);
+  Add("flat", 7, 7, 4, {.flat = true});
+  EXPECT_TRUE(Same(Cell(7, 7), {"flat", "first", "second"}));
+}
+
+TEST_F(WorldGridTest, ABandObjectTakesTheKeyOfTheLandItMeets) {
+  Add("land", 9, 9, 10, {.land = true});
+  Add("item", 9, 9, 12);
+  TestObject* band = Add("band", 9, 9, 50, {.anchor = true});
+  EXPECT_TRUE(Same(Cell(9, 9), {"band", "land", "item"}));
+  EXPECT_EQ(band->sortZ, 10);
+}
+
+TEST_F(WorldGridTest, KeysOfAnInsertedObject) {
+  TestObject* o = Add("o", 10, 3, 0);
+  EXPECT_EQ(o->rowKey, 13);
+  EXPECT_EQ(o->columnKey, 7 + g_facetWidth);  // x - y plus the facet's width
+  EXPECT_TRUE(o->inCell);
+  EXPECT_FALSE(o->screenRect.isEmpty());
+}
+
+TEST_F(WorldGridTest, AnObjectThatMovedWithoutLeavingItsCellIsStillUnlinked) {
+  TestObject* o = Add("o", 12, 12, 0);
+  Add("other", 12, 12, 1);
+  o->x = 40;  // moved behind the grid's back
+  o->removeFromCell();
+  EXPECT_TRUE(Same(Cell(12, 12), {"other"}));
+  EXPECT_FALSE(o->inCell);
+  delete o;
+}
+
+TEST_F(WorldGridTest, SortedInsertionGoesAfterEveryKeyNotLarger) {
+  Add("land", 3, 4, 5, {.land = true});
+  Add("item", 3, 4, 6);
+  auto* mobile = new TestObject("mobile", 3, 4, 5, {});
+  mobile->sortZ = 5;
+  int column = 3, row = 4;
+  InsertIntoCellSorted(mobile, column, row);
+  EXPECT_TRUE(Same(Cell(3, 4), {"land", "mobile", "item"}));
+}
+
+TEST_F(WorldGridTest, PurgingACellReleasesLandAndDynamicObjectsAndKeepsStaticsAndThePlayer) {
+  std::vector<const char*> released;
+  Add("land", 20, 20, 0, {.land = true}, &released);
+  Add("static", 20, 20, 1, {}, &released);
+  Add("item", 20, 20, 2, {.dynamic = true}, &released);
+  Add("player", 20, 20, 3, {.dynamic = true, .player = true}, &released);
+  PurgeWorldCell(20, 20);
+  EXPECT_TRUE(Same(released, {"land", "item"}));
+  EXPECT_TRUE(Same(Cell(20, 20), {"static", "player"}));
+}
+
+TEST_F(WorldGridTest, ScrollingPurgesTheColumnsThatLeave) {
+  ScrollWorldGrid(132, 132);  // corner 100, 100
+  std::vector<const char*> released;
+  for (int x = 100; x < 164; ++x) {
+    TestObject* o = Add("land", x, 110, 0, {.land = true}, &released);
+    (void)o;
+  }
+  ScrollWorldGrid(135, 132);
+  EXPECT_EQ(released.size(), 3u);
+  EXPECT_EQ(g_worldGrid.cornerX, 103);
+  EXPECT_EQ(g_worldGrid.head(100, 110), nullptr);
+  EXPECT_NE(g_worldGrid.head(103, 110), nullptr);
+  ScrollWorldGrid(135, 132);  // the same corner: nothing
+  EXPECT_EQ(released.size(), 3u);
+  ScrollWorldGrid(135 + 64, 132);
+  EXPECT_EQ(released.size(), 64u);
+}
+
+TEST_F(WorldGridTest, ClearingACellReleasesItsLandOnly) {
+  std::vector<const char*> released;
+  Add("land", 30, 30, 0, {.land = true}, &released);
+  Add("item", 30, 30, 1, {.dynamic = true}, &released);
+  ClearGridCell(30, 30);
+  EXPECT_TRUE(Same(released, {"land"}));
+  EXPECT_TRUE(Same(Cell(30, 30), {"item"}));
+}
+
+TEST_F(WorldGridTest, TheDrawOrderVisitsTheViewDiamondBackToFront) {
+  BuildDrawOrderTable();
+  auto indexOf = [](int column, int row) {
+    for (int i = 0; i < kDrawOrderCount; ++i) {
+      if (g_drawOrderTable[i] == row * 64 + column) return i;
+    }
+    return -1;
+  };
+  // The first cell is the far end of the first diagonal, the last the near end of the last one.
+  EXPECT_EQ(g_drawOrderTable[0], 30 * 64 + 1);
+  EXPECT_EQ(g_drawOrderTable[kDrawOrderCount - 1], 34 * 64 + 63);
+  // Behind before in front: a lower column + row first, then on one diagonal the lower column.
+  EXPECT_LT(indexOf(32, 31), indexOf(31, 33));
+  EXPECT_LT(indexOf(31, 33), indexOf(32, 32));
+  EXPECT_LT(indexOf(32, 32), indexOf(33, 32));
+  struct Outside {
+    int column, row;
+  };
+  // Outside the diamond: too far back, too far in front, too far left or right.
+  for (const Outside& o : {Outside{15, 15}, Outside{49, 49}, Outside{10, 40}, Outside{50, 20}}) {
+    EXPECT_EQ(indexOf(o.column, o.row), -1) << o.column << "," << o.row;
+  }
+  for (const Outside& o : {Outside{1, 30}, Outside{30, 1}, Outside{63, 34}, Outside{34, 63}}) {
+    EXPECT_NE(indexOf(o.column, o.row), -1) << o.column << "," << o.row;
+  }
+}
+
+TEST_F(WorldGridTest, TheDrawOrderCellsFollowTheGridCorner) {
+  BuildDrawOrderTable();
+  ScrollWorldGrid(1000 + 32, 2000 + 32);  // corner 1000, 2000
+  TestObject* o = Add("o", 1000 + 1, 2000 + 30, 0);
+  EXPECT_EQ(DrawOrderCellHead(0), o);
+}
+
+TEST_F(WorldGridTest, PlacingAndRemovingDirtiesTheRectangleInGameWindowPixels) {
+  viewtest::ResetView();
+  TestObject* o = Add("o", 5, 5, 0);
+  o->removeFromCell();
+  g_viewOffset = {o->screenRect.left - 100, o->screenRect.top - 50};
+  g_dirtyRectCount = 0;
+  o->addToCell();
+  const Rect expected{100, 50, 100 + 44, 50 + 44};
+  ASSERT_EQ(g_dirtyRectCount, 1);
+  EXPECT_EQ(g_dirtyRects[0], expected);
+  g_dirtyRectCount = 0;
+  o->removeFromCell();
+  ASSERT_EQ(g_dirtyRectCount, 1);
+  EXPECT_EQ(g_dirtyRects[0], expected);
+  g_viewOffset = {0, 0};
+  viewtest::ResetView();
+}
+
+}  // namespace
