@@ -1,7 +1,20 @@
+# Subfolders with a CMakeLists.txt of their own build their own library or program: their sources are
+# left out of the enclosing folder's.
+function(kz_drop_own_libraries list_name root)
+  file(GLOB_RECURSE own CONFIGURE_DEPENDS ${root}/*/CMakeLists.txt)
+  set(result ${${list_name}})
+  foreach(file ${own})
+    get_filename_component(dir ${file} DIRECTORY)
+    list(FILTER result EXCLUDE REGEX "^${dir}/")
+  endforeach()
+  set(${list_name} ${result} PARENT_SCOPE)
+endfunction()
+
 # kz_library(folder): a static library kz_<folder> of every source below src/<folder>.
 function(kz_library folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/src/${folder}/*.c)
+  kz_drop_own_libraries(sources ${PROJECT_SOURCE_DIR}/src/${folder})
   if(NOT sources)
     set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
@@ -19,6 +32,7 @@ endfunction()
 # kz_test(folder): one GoogleTest program of every source below tests/<folder>.
 function(kz_test folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+  kz_drop_own_libraries(sources ${PROJECT_SOURCE_DIR}/tests/${folder})
   if(NOT sources)
     return()
   endif()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when any is missing (run as root).
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config libsdl2-dev nettle-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick)
+packages=(cmake ninja-build g++ pkg-config libsdl2-dev nettle-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev lame twolame libmpg123-dev xvfb xauth xdotool imagemagick)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -1,0 +1,187 @@
+// MPEG audio decoder (Layers I, II and III of MPEG-1 and of the lower sampling frequencies) that turns
+// an elementary stream held in memory into signed 16-bit PCM. Standalone: it uses only the standard
+// library, so the music player, tools, tests and fuzzers link it alone.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kz::mpeg {
+
+// Process-wide switch: when on, every decoder keeps the even samples of each synthesis block only, so
+// the output runs at half the stream's sampling frequency.
+void SetMp3HalfRate(bool on);
+bool GetMp3HalfRate();
+
+// Process-wide choice of the Layer III synthesis: the 16-bit fixed-point form (the default) or the
+// single-precision form that rounds each output sample.
+void SetMp3Layer3FloatSynthesis(bool on);
+bool GetMp3Layer3FloatSynthesis();
+
+class Mp3Decoder {
+public:
+    Mp3Decoder();
+    virtual ~Mp3Decoder();
+    Mp3Decoder(const Mp3Decoder&) = delete;
+    Mp3Decoder& operator=(const Mp3Decoder&) = delete;
+
+    // 0 on success, -1 when the data is shorter than a header or does not start with a usable one.
+    int32_t open(const uint8_t* data, size_t size);
+    // Like open from a header word alone: there is no data, every bit reads as zero.
+    int32_t openFromHeaderWord(uint32_t header, int32_t unused);
+    // Fills `out` with up to `count` bytes of PCM (16-bit little-endian, channels interleaved) and
+    // returns how many were written: fewer only when the stream ended at a reserved header.
+    int32_t decode(uint8_t* out, int32_t count);
+    void rewind();
+    void close();
+
+    bool isOpen() const { return open_; }
+    uint32_t sampleRate() const { return sampleRate_; }
+    uint32_t bitPosition() const { return static_cast<uint32_t>(bitPos_); }
+    uint32_t channelCount() const { return channels_; }
+    uint32_t layer() const { return layer_; }
+    int32_t pcmBytesPerFrame() const { return pcmBytesPerFrame_; }
+    int32_t frameLength() const { return frameLength_; }
+
+    // One block of 32 subband samples per channel into 32 sample frames at `out` (null: the history
+    // only). The 16-bit form takes Q14 samples, the float forms 1.0 as full scale.
+    void synthesize16(int16_t* out, const int16_t block[2][32]);
+    void synthesizeFloat(int16_t* out, const float block[2][32]);
+    void synthesizeFloatLayer3(int16_t* out, const float block[2][32]);
+
+protected:
+    virtual int32_t readNextHeader();
+    virtual int32_t readFirstHeader();
+
+private:
+    struct GranuleInfo {
+        uint32_t part23Length = 0, bigValues = 0, globalGain = 0, scalefacCompress = 0;
+        uint32_t windowSwitching = 0, blockType = 0, mixedBlock = 0;
+        uint32_t tableSelect[3] = {}, subblockGain[3] = {};
+        uint32_t region0Count = 0, region1Count = 0, preflag = 0, scalefacScale = 0, count1Table = 0;
+    };
+    struct ScaleFactors {
+        int32_t l[23] = {};
+        int32_t s[3][13] = {};
+    };
+
+    int32_t parseHeader(uint32_t word);
+    int32_t decodeFrame();
+    uint32_t getBits(int n);
+    uint32_t peekWord(uint64_t bytePos) const;
+    void setStreamConstants();
+
+    // Layer III
+    int32_t decodeLayer3(int16_t* out);
+    bool readSideInfo();
+    void readScaleFactors(int gr, int ch);
+    void readLsfScaleFactors(int ch);
+    void decodeHuffman(int gr, int ch, uint32_t part2Start);
+    void requantize(int gr, int ch);
+    void processStereo(int gr);
+    void reorderShortBlocks(int gr, int ch, const float* in, float* out);
+    void reduceAliases(int gr, int ch, float* lines);
+    void hybridSynthesis(int gr, int ch, const float* lines, float* hybrid);
+    void putReservoirByte(uint8_t b);
+    uint32_t reservoirBits(int n);
+    uint32_t reservoirBit();
+    bool decodePair(int table, int& x, int& y);
+
+    // Layers I and II
+    int32_t decodeLayer1(int16_t* out);
+    int32_t decodeLayer2(int16_t* out);
+
+    void synthesisOutputFloat(int16_t* out, int channels, bool round);
+    void deliverFloatBlocks(int16_t* out, int blocks, const float (*samples)[2][32]);
+
+    // Stream
+    const uint8_t* data_ = nullptr;
+    uint64_t size_ = 0;
+    uint64_t bitPos_ = 0;
+    uint64_t nextFramePos_ = 0;
+    bool open_ = false;
+    bool started_ = false;
+    bool ended_ = false;
+
+    // Header fields
+    uint32_t lsf_ = 0, layer_ = 0, protection_ = 1, bitrateCode_ = 0, bitrate_ = 0;
+    uint32_t sampleRateCode_ = 0, sampleRate_ = 0, padding_ = 0, mode_ = 0, modeExt_ = 0;
+    uint32_t flags_ = 0, channels_ = 0, sfbRow_ = 0, stride_ = 0;
+    int32_t frameLength_ = 0;
+
+    // Fixed at open
+    int32_t pcmBytesPerFrame_ = 0;
+    uint32_t granules_ = 2;
+    uint32_t openLayer_ = 0;
+
+    int16_t pcm_[2304] = {};
+    int32_t readPos_ = 0;
+
+    // Layer III
+    uint8_t reservoir_[4096 + 4] = {};
+    uint32_t resWrite_ = 0;
+    uint64_t resBits_ = 0;  // bits read so far, in the same byte count as frameStart_
+    int64_t frameStart_ = 0;
+    uint32_t mainDataBegin_ = 0;
+    uint32_t scfsi_[2][4] = {};
+    GranuleInfo gi_[2][2];
+    ScaleFactors sf_[2];
+    int32_t nonzero_[2] = {576, 576};
+    float overlap_[2][576] = {};
+    int32_t quant_[576] = {};
+    float xr_[2][576] = {};
+    uint8_t isPos_[576] = {};
+    int32_t lsfScratch_[48] = {};
+
+    // Synthesis
+    uint32_t blockCounter_ = 1;
+    int16_t hist16_[2][16][32] = {};
+    int16_t hist16Odd_[2][16][32] = {};
+    float histFloat_[2][16][64] = {};
+    int32_t y16_[2][32] = {};
+    float sb16Out_[2][32] = {};
+};
+
+// Per-channel source of float samples over one decoder shared by the channels of a stream.
+struct Mp3SharedBlock;
+struct Mp3SourceRecord;
+using Mp3ReadFn = int32_t (*)(Mp3SourceRecord* source, int32_t count, float* out);
+using Mp3CloseFn = void (*)(Mp3SourceRecord* source);
+using Mp3PositionFn = int32_t (*)(const Mp3SourceRecord* source);
+
+struct Mp3SourceRecord {
+    int16_t channel = 0;
+    Mp3ReadFn read = nullptr;
+    Mp3CloseFn close = nullptr;
+    Mp3SharedBlock* shared = nullptr;
+    int32_t channelCount = 0;
+    int32_t delivered = 0;
+    int32_t total = 0;
+};
+
+struct Mp3SourceDescription {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    int32_t channelCount = 0;
+    int32_t totalSamples = 0;
+    Mp3PositionFn* positionGetter = nullptr;
+};
+
+class Mp3ChannelSource {
+public:
+    static constexpr int32_t kBufferSamples = 4096;
+    // 0 on success, -1 when the shared decoder cannot be made or opened.
+    static int32_t open(Mp3SourceRecord* source, const Mp3SourceDescription& description);
+};
+
+// First-fit allocator over a caller's zero-filled block.
+class Mp3Arena {
+public:
+    static void init(void* block, uint32_t size);
+    static void* allocate(uint32_t n);
+    static void free(void* p);
+    static int32_t usage();
+    static bool ready();
+};
+
+}  // namespace kz::mpeg

@@ -1,0 +1,690 @@
+// Layer III: the bit reservoir, side information, scale factors, Huffman decoding, requantisation,
+// stereo processing, reordering, alias reduction and the hybrid filter bank, ending in the synthesis.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "media/mpeg/mp3_decoder.h"
+#include "media/mpeg/mp3_tables.h"
+
+namespace kz::mpeg {
+
+namespace {
+
+struct HuffmanTree {
+    // Node pairs; a child below 0 is a leaf holding -(value + 1), 0 a missing branch.
+    std::vector<int16_t> nodes;
+    // By the next 8 bits: a leaf (value << 8 | length, bit 31 clear) or the node reached after all 8
+    // (bit 31 set); -1 sends the walk bit by bit from the root.
+    int32_t first[256];
+    int linbits = 0;
+    bool empty = true;
+
+    void buildFirst() {
+        for (int index = 0; index < 256; ++index) {
+            int node = 0;
+            first[index] = -1;
+            for (int depth = 0; depth < 8; ++depth) {
+                const int next = nodes[node * 2 + ((index >> (7 - depth)) & 1)];
+                if (next < 0) {
+                    first[index] = ((-next - 1) << 8) | (depth + 1);
+                    break;
+                }
+                if (next == 0) break;
+                node = next;
+                if (depth == 7) first[index] = static_cast<int32_t>(0x80000000u | static_cast<uint32_t>(node));
+            }
+        }
+    }
+
+    // Leaves hold x * 16 + y (a quadruple's four bits for the count1 tables).
+    void build(const uint32_t* codes, int count, int size) {
+        nodes.assign(2, 0);
+        empty = false;
+        for (int value = 0; value < count; ++value) {
+            const int length = static_cast<int>(codes[value] >> 20);
+            const uint32_t code = codes[value] & 0xFFFFF;
+            int node = 0;
+            for (int bit = length - 1; bit >= 0; --bit) {
+                const int b = (code >> bit) & 1;
+                if (bit == 0) {
+                    const int payload = size ? (value / size) * 16 + value % size : value;
+                    nodes[node * 2 + b] = static_cast<int16_t>(-(payload + 1));
+                } else {
+                    if (nodes[node * 2 + b] <= 0) {
+                        nodes[node * 2 + b] = static_cast<int16_t>(nodes.size() / 2);
+                        nodes.push_back(0);
+                        nodes.push_back(0);
+                    }
+                    node = nodes[node * 2 + b];
+                }
+            }
+        }
+    }
+};
+
+struct Layer3Tables {
+    HuffmanTree pairs[34];
+    int pairSize[34] = {};
+    float pow43[8207];
+    float gain[128];
+    float tanRatio[16];
+    float lsfIntensity[2][32];
+    float cs[8], ca[8];
+    float imdctWindow[4][36];
+    // By input k: cos(pi/72 (2i + 19)(2k + 1)) for i = 0 to 8 and 18 to 26; the other outputs mirror them.
+    alignas(16) float imdctCos[18][20];  // rows padded to whole groups of four
+    float imdctShort[12][6];
+
+    Layer3Tables() {
+        struct Source { const uint32_t* codes; int size; };
+        const Source sources[34] = {
+            {nullptr, 0}, {tables::kPairCodes1, 2}, {tables::kPairCodes2, 3}, {tables::kPairCodes3, 3},
+            {nullptr, 0}, {tables::kPairCodes5, 4}, {tables::kPairCodes6, 4}, {tables::kPairCodes7, 6},
+            {tables::kPairCodes8, 6}, {tables::kPairCodes9, 6}, {tables::kPairCodes10, 8},
+            {tables::kPairCodes11, 8}, {tables::kPairCodes12, 8}, {tables::kPairCodes13, 16},
+            {nullptr, 0}, {tables::kPairCodes15, 16},
+            {tables::kPairCodes16, 16}, {tables::kPairCodes16, 16}, {tables::kPairCodes16, 16},
+            {tables::kPairCodes16, 16}, {tables::kPairCodes16, 16}, {tables::kPairCodes16, 16},
+            {tables::kPairCodes16, 16}, {tables::kPairCodes16, 16},
+            {tables::kPairCodes24, 16}, {tables::kPairCodes24, 16}, {tables::kPairCodes24, 16},
+            {tables::kPairCodes24, 16}, {tables::kPairCodes24, 16}, {tables::kPairCodes24, 16},
+            {tables::kPairCodes24, 16}, {tables::kPairCodes24, 16},
+            {tables::kQuadCodesA, 0}, {tables::kQuadCodesB, 0},
+        };
+        const int linbits[34] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                 1, 2, 3, 4, 6, 8, 10, 13, 4, 5, 6, 7, 8, 9, 11, 13, 0, 0};
+        for (int t = 0; t < 34; ++t) {
+            pairSize[t] = sources[t].size;
+            pairs[t].linbits = linbits[t];
+            if (!sources[t].codes) continue;
+            const int count = t >= 32 ? 16 : sources[t].size * sources[t].size;
+            pairs[t].build(sources[t].codes, count, sources[t].size);
+            pairs[t].buildFirst();
+        }
+        for (int i = 0; i < 8207; ++i) pow43[i] = static_cast<float>(std::pow(double(i), 4.0 / 3.0));
+        for (int k = 0; k < 128; ++k) gain[k] = static_cast<float>(std::pow(2.0, -k / 2.0));
+        for (int k = 0; k < 16; ++k)
+            tanRatio[k] = k == 6 ? 1e11f : static_cast<float>(std::tan(k * M_PI / 12.0));
+        for (int k = 0; k < 32; ++k) {
+            lsfIntensity[0][k] = static_cast<float>(std::pow(2.0, -k / 4.0));
+            lsfIntensity[1][k] = static_cast<float>(std::pow(2.0, -k / 2.0));
+        }
+        for (int i = 0; i < 8; ++i) {
+            const double c = tables::kAliasCi[i];
+            cs[i] = static_cast<float>(1.0 / std::sqrt(1.0 + c * c));
+            ca[i] = static_cast<float>(c / std::sqrt(1.0 + c * c));
+        }
+        double window[4][36];
+        for (int i = 0; i < 36; ++i) window[0][i] = std::sin(M_PI / 36 * (i + 0.5));
+        for (int i = 0; i < 36; ++i) {
+            window[1][i] = i < 18 ? std::sin(M_PI / 36 * (i + 0.5))
+                         : i < 24 ? 1.0
+                         : i < 30 ? std::sin(M_PI / 12 * (i - 18 + 0.5))
+                                  : 0.0;
+            window[3][i] = i < 6 ? 0.0
+                         : i < 12 ? std::sin(M_PI / 12 * (i - 6 + 0.5))
+                         : i < 18 ? 1.0
+                                  : std::sin(M_PI / 36 * (i + 0.5));
+            window[2][i] = window[0][i];
+        }
+        for (int bt = 0; bt < 4; ++bt)
+            for (int i = 0; i < 36; ++i) imdctWindow[bt][i] = static_cast<float>(window[bt][i]);
+        std::memset(imdctCos, 0, sizeof(imdctCos));
+        for (int r = 0; r < 18; ++r) {
+            const int i = r < 9 ? r : r + 9;
+            for (int k = 0; k < 18; ++k)
+                imdctCos[k][r] = static_cast<float>(std::cos(M_PI / 72 * (2 * i + 1 + 18) * (2 * k + 1)));
+        }
+        for (int i = 0; i < 12; ++i)
+            for (int k = 0; k < 6; ++k)
+                imdctShort[i][k] = static_cast<float>(std::sin(M_PI / 12 * (i + 0.5)) *
+                                                      std::cos(M_PI / 24 * (2 * i + 1 + 6) * (2 * k + 1)));
+    }
+};
+
+const Layer3Tables& Tables() {
+    static const Layer3Tables t;
+    return t;
+}
+
+// Q14 with ties to even (adding and taking away 1.5 * 2^23 rounds in the default mode); out of
+// range gives -32768.
+inline int16_t ToSubbandSample(float v) {
+    const float scaled = v * 16384.0f;
+    if (!(scaled > -32768.5f && scaled < 32767.5f)) return -32768;
+    const float rounded = scaled + 12582912.0f;
+    return static_cast<int16_t>(rounded - 12582912.0f);
+}
+
+void RequantizeBand(const int32_t* quant, float* xr, int start, int stop, float factor, const float* pow43) {
+    for (int i = start; i < stop; ++i) {
+        const int q = quant[i];
+        if (q == 0) continue;
+        const float v = factor * pow43[std::min(q < 0 ? -q : q, 8206)];
+        xr[i] = q < 0 ? -v : v;
+    }
+}
+
+bool IsShort(uint32_t windowSwitching, uint32_t blockType) { return windowSwitching && blockType == 2; }
+
+}  // namespace
+
+void Mp3Decoder::putReservoirByte(uint8_t b) {
+    reservoir_[resWrite_] = b;
+    if (resWrite_ < 4) reservoir_[4096 + resWrite_] = b;
+    resWrite_ = (resWrite_ + 1) & 4095;
+}
+
+uint32_t Mp3Decoder::reservoirBits(int n) {
+    const uint32_t at = static_cast<uint32_t>(resBits_ >> 3) & 4095;
+    const uint8_t* p = reservoir_ + at;
+    const uint32_t word = ((uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3])
+                          << (resBits_ & 7);
+    resBits_ += n;
+    return word >> (32 - n);
+}
+
+uint32_t Mp3Decoder::reservoirBit() {
+    const uint32_t at = static_cast<uint32_t>(resBits_ >> 3) & 4095;
+    const uint32_t bit = (reservoir_[at] >> (7 - (resBits_ & 7))) & 1;
+    ++resBits_;
+    return bit;
+}
+
+bool Mp3Decoder::readSideInfo() {
+    const int channels = static_cast<int>(channels_);
+    if (lsf_) {
+        mainDataBegin_ = getBits(8);
+        getBits(channels == 1 ? 1 : 2);
+    } else {
+        mainDataBegin_ = getBits(9);
+        getBits(channels == 1 ? 5 : 3);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int band = 0; band < 4; ++band) scfsi_[ch][band] = getBits(1);
+    }
+    const int granules = lsf_ ? 1 : 2;
+    for (int gr = 0; gr < granules; ++gr)
+        for (int ch = 0; ch < channels; ++ch) {
+            GranuleInfo& g = gi_[gr][ch];
+            g.part23Length = getBits(12);
+            g.bigValues = getBits(9);
+            g.globalGain = getBits(8);
+            g.scalefacCompress = getBits(lsf_ ? 9 : 4);
+            g.windowSwitching = getBits(1);
+            if (g.windowSwitching) {
+                g.blockType = getBits(2);
+                if (g.blockType == 0) return false;
+                g.mixedBlock = getBits(1);
+                for (int r = 0; r < 2; ++r) g.tableSelect[r] = getBits(5);
+                for (int w = 0; w < 3; ++w) g.subblockGain[w] = getBits(3);
+                g.region0Count = (g.blockType == 2 && !g.mixedBlock) ? 8 : 7;
+                g.region1Count = 20 - g.region0Count;
+            } else {
+                g.blockType = 0;
+                g.mixedBlock = 0;
+                for (int r = 0; r < 3; ++r) g.tableSelect[r] = getBits(5);
+                g.region0Count = getBits(4);
+                g.region1Count = getBits(3);
+            }
+            if (!lsf_) g.preflag = getBits(1);
+            g.scalefacScale = getBits(1);
+            g.count1Table = getBits(1);
+        }
+    return true;
+}
+
+void Mp3Decoder::readScaleFactors(int gr, int ch) {
+    const GranuleInfo& g = gi_[gr][ch];
+    ScaleFactors& sf = sf_[ch];
+    const int slen1 = tables::kSlen[0][g.scalefacCompress & 15];
+    const int slen2 = tables::kSlen[1][g.scalefacCompress & 15];
+    auto read = [this](int bits) -> int32_t { return bits ? static_cast<int32_t>(reservoirBits(bits)) : 0; };
+    if (IsShort(g.windowSwitching, g.blockType)) {
+        int firstShort = 0;
+        if (g.mixedBlock) {
+            for (int b = 0; b < 8; ++b) sf.l[b] = read(slen1);
+            firstShort = 3;
+        }
+        for (int b = firstShort; b < 12; ++b)
+            for (int w = 0; w < 3; ++w) sf.s[w][b] = read(b < 6 ? slen1 : slen2);
+        for (int w = 0; w < 3; ++w) sf.s[w][12] = 0;
+        return;
+    }
+    static constexpr int kGroups[5] = {0, 6, 11, 16, 21};
+    for (int group = 0; group < 4; ++group) {
+        if (gr == 1 && scfsi_[ch][group]) continue;
+        for (int b = kGroups[group]; b < kGroups[group + 1]; ++b) sf.l[b] = read(group < 2 ? slen1 : slen2);
+    }
+    sf.l[21] = sf.l[22] = 0;
+}
+
+void Mp3Decoder::readLsfScaleFactors(int ch) {
+    GranuleInfo& g = gi_[0][ch];
+    ScaleFactors& sf = sf_[ch];
+    const uint32_t c = g.scalefacCompress;
+    int slen[4] = {};
+    int blockNumber = 0;
+    if (ch == 1 && (modeExt_ & 1) && mode_ == 1) {
+        const uint32_t i = c >> 1;
+        if (i < 180) {
+            slen[0] = i / 36; slen[1] = (i % 36) / 6; slen[2] = i % 6; blockNumber = 3;
+        } else if (i < 244) {
+            const uint32_t j = i - 180;
+            slen[0] = (j % 64) / 16; slen[1] = (j % 16) / 4; slen[2] = j % 4; blockNumber = 4;
+        } else {
+            slen[0] = (i - 244) / 3; slen[1] = (i - 244) % 3; blockNumber = 5;
+        }
+        g.preflag = 0;
+    } else if (c < 400) {
+        slen[0] = (c >> 4) / 5; slen[1] = (c >> 4) % 5; slen[2] = (c & 15) >> 2; slen[3] = c & 3;
+        g.preflag = 0;
+    } else if (c < 500) {
+        const uint32_t d = c - 400;
+        slen[0] = (d >> 2) / 5; slen[1] = (d >> 2) % 5; slen[2] = d & 3; blockNumber = 1;
+        g.preflag = 0;
+    } else {
+        const uint32_t d = c - 500;
+        slen[0] = (d / 3) & 7; slen[1] = d % 3; blockNumber = 2;
+        g.preflag = 1;
+    }
+    const bool shortBlocks = IsShort(g.windowSwitching, g.blockType);
+    const int typeNumber = shortBlocks ? (g.mixedBlock ? 2 : 1) : 0;
+    std::memset(lsfScratch_, 0, sizeof(lsfScratch_));
+    int k = 0;
+    for (int part = 0; part < 4; ++part) {
+        const int count = tables::kLsfBandCounts[blockNumber][typeNumber][part];
+        for (int n = 0; n < count && k < 48; ++n, ++k)
+            lsfScratch_[k] = slen[part] ? static_cast<int32_t>(reservoirBits(slen[part])) : 0;
+    }
+    k = 0;
+    if (shortBlocks) {
+        int firstShort = 0;
+        if (g.mixedBlock) {
+            for (int b = 0; b < 8; ++b) sf.l[b] = lsfScratch_[k++];
+            firstShort = 3;
+        }
+        for (int b = firstShort; b < 12; ++b)
+            for (int w = 0; w < 3; ++w) sf.s[w][b] = lsfScratch_[k++];
+        for (int w = 0; w < 3; ++w) sf.s[w][12] = 0;
+    } else {
+        for (int b = 0; b < 21; ++b) sf.l[b] = lsfScratch_[k++];
+        sf.l[21] = sf.l[22] = 0;
+    }
+}
+
+bool Mp3Decoder::decodePair(int table, int& x, int& y) {
+    const HuffmanTree& tree = Tables().pairs[table];
+    if (tree.empty) {
+        x = y = 0;
+        return true;
+    }
+    int node = 0;
+    int bits = 0;
+    const uint32_t at = static_cast<uint32_t>(resBits_ >> 3) & 4095;
+    const uint8_t* p = reservoir_ + at;
+    const uint32_t word = ((uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3])
+                          << (resBits_ & 7);
+    const int32_t entry = tree.first[word >> 24];
+    if (entry >= 0) {
+        resBits_ += entry & 0xFF;
+        x = entry >> 12;
+        y = (entry >> 8) & 15;
+        return true;
+    }
+    if (entry != -1) {
+        resBits_ += 8;
+        bits = 8;
+        node = static_cast<int>(static_cast<uint32_t>(entry) & 0x7FFFFFFF);
+    }
+    for (; bits < 32; ++bits) {
+        const int next = tree.nodes[node * 2 + reservoirBit()];
+        if (next < 0) {
+            const int payload = -next - 1;
+            x = payload >> 4;
+            y = payload & 15;
+            return true;
+        }
+        if (next == 0) return false;
+        node = next;
+    }
+    return false;
+}
+
+void Mp3Decoder::decodeHuffman(int gr, int ch, uint32_t part2Start) {
+    const GranuleInfo& g = gi_[gr][ch];
+    const Layer3Tables& t = Tables();
+    const uint64_t end = static_cast<uint64_t>(part2Start) + g.part23Length;
+    const int16_t* longBands = tables::kLongBands[sfbRow_ % 6];
+    int region1 = 576, region2 = 576;
+    if (IsShort(g.windowSwitching, g.blockType)) {
+        region1 = 36;
+    } else {
+        region1 = longBands[std::min<uint32_t>(g.region0Count + 1, 22)];
+        region2 = longBands[std::min<uint32_t>(g.region0Count + g.region1Count + 2, 22)];
+    }
+    const int bigLines = 2 * static_cast<int>(std::min<uint32_t>(g.bigValues, 288));
+    int x = 0, y = 0;
+    for (int i = 0; i < bigLines; i += 2) {
+        const int table = static_cast<int>(g.tableSelect[i < region1 ? 0 : i < region2 ? 1 : 2]);
+        decodePair(table, x, y);
+        const int linbits = t.pairs[table].linbits;
+        int vx = x, vy = y;
+        if (linbits && vx == 15) vx += static_cast<int>(reservoirBits(linbits));
+        if (vx && reservoirBit()) vx = -vx;
+        if (linbits && vy == 15) vy += static_cast<int>(reservoirBits(linbits));
+        if (vy && reservoirBit()) vy = -vy;
+        quant_[i] = vx;
+        quant_[i + 1] = vy;
+    }
+    int lines = bigLines;
+    const int quadTable = g.count1Table ? 33 : 32;
+    int q = 0, dummy = 0;
+    while (resBits_ < end && lines + 4 <= 576) {
+        decodePair(quadTable, q, dummy);
+        q = (q << 4) | dummy;  // the quadruple's four bits
+        for (int n = 0; n < 4; ++n) {
+            int v = (q >> (3 - n)) & 1;
+            if (v && reservoirBit()) v = -v;
+            quant_[lines + n] = v;
+        }
+        lines += 4;
+    }
+    if (resBits_ > end) {
+        resBits_ = end;
+        lines = std::max(0, lines - 4);
+    } else {
+        resBits_ = end;
+    }
+    std::fill(quant_ + lines, quant_ + 576, 0);
+    nonzero_[ch] = lines;
+}
+
+void Mp3Decoder::requantize(int gr, int ch) {
+    const GranuleInfo& g = gi_[gr][ch];
+    const Layer3Tables& t = Tables();
+    const ScaleFactors& sf = sf_[ch];
+    const int16_t* longBands = tables::kLongBands[sfbRow_ % 6];
+    const int16_t* shortBands = tables::kShortBands[sfbRow_ % 6];
+    const float globalGain =
+        static_cast<float>(std::pow(2.0, (static_cast<double>(g.globalGain) - 210.0) / 4.0));
+    float* xr = xr_[ch];
+    const int nonzero = nonzero_[ch];
+    std::fill(xr, xr + 576, 0.0f);
+    // Lines [start, stop) of one band and window share one factor: the global gain times 2^(-k/2).
+    auto band = [this, xr, globalGain, &t](int start, int stop, int k) {
+        RequantizeBand(quant_, xr, start, stop, globalGain * t.gain[std::min(k, 127)], t.pow43);
+    };
+    const bool shortBlocks = IsShort(g.windowSwitching, g.blockType);
+    const int longEnd = !shortBlocks ? 576 : g.mixedBlock ? 36 : 0;
+    const int longStop = std::min(longEnd, nonzero);
+    // scalefac_scale doubles the scale factors (a multiplication: GCC's sanitizers miscompile the shift).
+    const int scaleStep = g.scalefacScale ? 2 : 1;
+    for (int sfb = 0; sfb < 22; ++sfb) {
+        const int start = longBands[sfb];
+        if (start >= longStop) break;
+        const int k = (sf.l[sfb] + (g.preflag ? tables::kPretab[sfb] : 0)) * scaleStep;
+        band(start, std::min<int>(longBands[sfb + 1], longStop), k);
+    }
+    if (!shortBlocks) return;
+    for (int b = g.mixedBlock ? 3 : 0; b < 13; ++b) {
+        const int width = shortBands[b + 1] - shortBands[b];
+        for (int w = 0; w < 3; ++w) {
+            const int k = 4 * static_cast<int>(g.subblockGain[w]) + sf.s[w][b] * scaleStep;
+            const int start = 3 * shortBands[b] + w * width;
+            band(start, std::min(start + width, nonzero), k);
+        }
+    }
+}
+
+void Mp3Decoder::processStereo(int gr) {
+    if (channels_ != 2) return;
+    const Layer3Tables& t = Tables();
+    const bool msOn = mode_ == 1 && (modeExt_ & 2);
+    const bool isOn = mode_ == 1 && (modeExt_ & 1);
+    std::memset(isPos_, 7, sizeof(isPos_));
+    const GranuleInfo& right = gi_[gr][1];
+    const ScaleFactors& sf = sf_[1];
+    const int16_t* longBands = tables::kLongBands[sfbRow_ % 6];
+    const int16_t* shortBands = tables::kShortBands[sfbRow_ % 6];
+    const float* xrR = xr_[1];
+    if (isOn) {
+        auto markLong = [&](int firstBand, int lastBand) {
+            for (int band = firstBand; band <= lastBand; ++band) {
+                const int position = band == 21 ? sf.l[20] : sf.l[band];
+                for (int i = longBands[band]; i < longBands[band + 1]; ++i)
+                    isPos_[i] = static_cast<uint8_t>(std::min(position, 255));
+            }
+        };
+        const bool shortBlocks = IsShort(right.windowSwitching, right.blockType);
+        bool shortPartSilent = true;
+        if (shortBlocks) {
+            for (int w = 0; w < 3; ++w) {
+                int firstBand = right.mixedBlock ? 3 : 0;
+                for (int band = 12; band >= firstBand; --band) {
+                    const int width = shortBands[band + 1] - shortBands[band];
+                    const int start = 3 * shortBands[band] + w * width;
+                    bool any = false;
+                    for (int f = 0; f < width; ++f) any |= xrR[start + f] != 0.0f;
+                    if (any) {
+                        firstBand = band + 1;
+                        shortPartSilent = false;
+                        break;
+                    }
+                }
+                for (int band = firstBand; band < 13; ++band) {
+                    const int width = shortBands[band + 1] - shortBands[band];
+                    const int start = 3 * shortBands[band] + w * width;
+                    const int position = band == 12 ? sf.s[w][11] : sf.s[w][band];
+                    for (int f = 0; f < width; ++f) isPos_[start + f] = static_cast<uint8_t>(std::min(position, 255));
+                }
+            }
+        }
+        if (!shortBlocks || (right.mixedBlock && shortPartSilent)) {
+            const int lastBand = shortBlocks ? 7 : 21;
+            int firstBand = 0;
+            for (int band = lastBand; band >= 0; --band) {
+                bool any = false;
+                for (int i = longBands[band]; i < longBands[band + 1]; ++i) any |= xrR[i] != 0.0f;
+                if (any) {
+                    firstBand = band + 1;
+                    break;
+                }
+            }
+            markLong(firstBand, lastBand);
+        }
+    }
+    float* left = xr_[0];
+    float* rightLines = xr_[1];
+    const float base = t.lsfIntensity[gi_[gr][0].scalefacCompress & 1][1];  // 2^-1/4 or 2^-1/2
+    for (int i = 0; i < 576; ++i) {
+        const int position = isPos_[i];
+        if (position == 7) {
+            if (msOn) {
+                const float m = left[i], s = rightLines[i];
+                left[i] = (m + s) * 0.70710677f;
+                rightLines[i] = (m - s) * 0.70710677f;
+            }
+            continue;
+        }
+        const float l = left[i];
+        if (!lsf_) {
+            const float r = t.tanRatio[position & 15];
+            rightLines[i] = l / (1.0f + r);
+            left[i] = rightLines[i] * r;
+        } else {
+            const int p = position & 31;
+            float kl = 1.0f, kr = 1.0f;
+            if (p != 0) {
+                if (p & 1) kl = std::pow(base, static_cast<float>((p + 1) / 2));
+                else kr = std::pow(base, static_cast<float>(p / 2));
+            }
+            left[i] = l * kl;
+            rightLines[i] = l * kr;
+        }
+    }
+    nonzero_[0] = nonzero_[1] = 576;
+}
+
+void Mp3Decoder::reorderShortBlocks(int gr, int ch, const float* in, float* out) {
+    const GranuleInfo& g = gi_[gr][ch];
+    if (!IsShort(g.windowSwitching, g.blockType)) {
+        std::memcpy(out, in, 576 * sizeof(float));
+        return;
+    }
+    const int16_t* shortBands = tables::kShortBands[sfbRow_ % 6];
+    int firstBand = 0;
+    if (g.mixedBlock) {
+        std::memcpy(out, in, 36 * sizeof(float));
+        firstBand = 3;
+    }
+    for (int band = firstBand; band < 13; ++band) {
+        const int start = shortBands[band];
+        const int width = shortBands[band + 1] - start;
+        for (int w = 0; w < 3; ++w)
+            for (int f = 0; f < width; ++f) out[3 * (start + f) + w] = in[3 * start + w * width + f];
+    }
+}
+
+void Mp3Decoder::reduceAliases(int gr, int ch, float* lines) {
+    const GranuleInfo& g = gi_[gr][ch];
+    const Layer3Tables& t = Tables();
+    int boundaries = 31;
+    if (IsShort(g.windowSwitching, g.blockType)) boundaries = g.mixedBlock ? 1 : 0;
+    for (int sb = 1; sb <= boundaries; ++sb)
+        for (int i = 0; i < 8; ++i) {
+            float& lower = lines[18 * sb - 1 - i];
+            float& upper = lines[18 * sb + i];
+            const float lo = lower, up = upper;
+            lower = lo * t.cs[i] - up * t.ca[i];
+            upper = up * t.cs[i] + lo * t.ca[i];
+        }
+}
+
+void Mp3Decoder::hybridSynthesis(int gr, int ch, const float* lines, float* hybrid) {
+    const GranuleInfo& g = gi_[gr][ch];
+    const Layer3Tables& t = Tables();
+    int limit = 0;
+    for (int i = 575; i >= 0; --i)
+        if (lines[i] != 0.0f) {
+            limit = i / 18 + 1;
+            break;
+        }
+    float* overlap = overlap_[ch];
+    const bool shortBlocks = IsShort(g.windowSwitching, g.blockType);
+    for (int sb = 0; sb < 32; ++sb) {
+        const float* in = lines + 18 * sb;
+        float* prev = overlap + 18 * sb;
+        float* dst = hybrid + 18 * sb;
+        float x[36];
+        if (sb >= limit) {
+            std::fill(x, x + 36, 0.0f);
+        } else if (shortBlocks && !(g.mixedBlock && sb < 2)) {
+            std::fill(x, x + 36, 0.0f);
+            for (int w = 0; w < 3; ++w)
+                for (int i = 0; i < 12; ++i) {
+                    float acc = 0.0f;
+                    for (int k = 0; k < 6; ++k) acc += t.imdctShort[i][k] * in[3 * k + w];
+                    x[6 + 6 * w + i] += acc;
+                }
+        } else {
+            const int type = shortBlocks ? 0 : static_cast<int>(g.blockType & 3);
+            alignas(16) float raw[20];
+#ifdef __SSE2__
+            __m128 acc[5];
+            for (auto& a : acc) a = _mm_setzero_ps();
+            for (int k = 0; k < 18; ++k) {
+                const __m128 v = _mm_set1_ps(in[k]);
+                const float* row = t.imdctCos[k];
+                for (int q = 0; q < 5; ++q) acc[q] = _mm_add_ps(acc[q], _mm_mul_ps(_mm_load_ps(row + 4 * q), v));
+            }
+            for (int q = 0; q < 5; ++q) _mm_store_ps(raw + 4 * q, acc[q]);
+#else
+            std::fill(raw, raw + 20, 0.0f);
+            for (int k = 0; k < 18; ++k)
+                for (int r = 0; r < 20; ++r) raw[r] += t.imdctCos[k][r] * in[k];
+#endif
+            for (int i = 0; i < 9; ++i) {
+                x[i] = raw[i];
+                x[17 - i] = -raw[i];
+                x[18 + i] = raw[9 + i];
+                x[35 - i] = raw[9 + i];
+            }
+            const float* window = t.imdctWindow[type];
+            for (int i = 0; i < 36; ++i) x[i] *= window[i];
+        }
+        for (int i = 0; i < 18; ++i) {
+            dst[i] = x[i] + prev[i];
+            prev[i] = x[18 + i];
+        }
+        if (sb & 1)
+            for (int i = 1; i < 18; i += 2) dst[i] = -dst[i];
+    }
+}
+
+int32_t Mp3Decoder::decodeLayer3(int16_t* out) {
+    const int channels = static_cast<int>(channels_);
+    if (!readSideInfo()) {
+        // A forbidden block type ends the side information; the fields not read keep their values.
+    }
+    const int sideInfo = lsf_ ? (channels == 1 ? 9 : 17) : (channels == 1 ? 17 : 32);
+    const int mainBytes = std::max(0, frameLength_ - sideInfo - (protection_ == 0 ? 2 : 0));
+    for (int i = 0; i < mainBytes; ++i) putReservoirByte(static_cast<uint8_t>(getBits(8)));
+
+    int64_t mainDataEnd = static_cast<int64_t>(resBits_ >> 3);
+    if (resBits_ & 7) {
+        resBits_ += 8 - (resBits_ & 7);
+        ++mainDataEnd;
+    }
+    const int64_t discard = frameStart_ - mainDataEnd - static_cast<int64_t>(mainDataBegin_);
+    frameStart_ += mainBytes;
+    if (mainDataEnd > 4096) {
+        frameStart_ -= 4096;
+        resBits_ -= 4096 * 8;
+    }
+    if (discard > 0) resBits_ += static_cast<uint64_t>(discard) * 8;
+
+    const bool floatForm = GetMp3Layer3FloatSynthesis();
+    const int granules = static_cast<int>(std::min<uint32_t>(granules_, lsf_ ? 1 : 2));
+    for (int gr = 0; gr < granules; ++gr) {
+        for (int ch = 0; ch < channels; ++ch) {
+            const uint32_t part2Start = static_cast<uint32_t>(resBits_);
+            if (lsf_) readLsfScaleFactors(ch);
+            else readScaleFactors(gr, ch);
+            decodeHuffman(gr, ch, part2Start);
+            requantize(gr, ch);
+        }
+        processStereo(gr);
+        float hybrid[2][576];
+        for (int ch = 0; ch < channels; ++ch) {
+            float lines[576];
+            reorderShortBlocks(gr, ch, xr_[ch], lines);
+            reduceAliases(gr, ch, lines);
+            hybridSynthesis(gr, ch, lines, hybrid[ch]);
+        }
+        for (int s = 0; s < 18; ++s) {
+            if (floatForm) {
+                float block[2][32];
+                for (int ch = 0; ch < channels; ++ch)
+                    for (int sb = 0; sb < 32; ++sb) block[ch][sb] = hybrid[ch][18 * sb + s];
+                synthesizeFloatLayer3(out, block);
+            } else {
+                int16_t block[2][32];
+                for (int ch = 0; ch < channels; ++ch)
+                    for (int sb = 0; sb < 32; ++sb) {
+                        block[ch][sb] = ToSubbandSample(hybrid[ch][18 * sb + s]);
+                    }
+                synthesize16(out, block);
+            }
+            if (out) out += stride_;
+        }
+    }
+    return 0;
+}
+
+}  // namespace kz::mpeg

@@ -1,0 +1,219 @@
+// Polyphase synthesis: 32 subband samples per channel become 32 PCM sample frames. The history keeps
+// the 32 matrixing values Y of the last 16 blocks; the 64 values V of the standard's filter follow
+// from them (V[i] = Y[16 + i], V[16] = 0, V[i] = -Y[48 - i], V[i] = -Y[i - 48]).
+#include <cmath>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "media/mpeg/mp3_decoder.h"
+#include "media/mpeg/mp3_tables.h"
+
+namespace kz::mpeg {
+
+namespace {
+
+struct SynthesisTables {
+    int16_t cos16[32][16];   // Q14 matrixing coefficients
+    int16_t window16[512];   // D[i] in Q14, truncated
+    float windowFloat[512];  // D[i] times 32768
+    float cosFloat[32][32];
+    // For output sample j: the Y index and sign read from the even and the odd history blocks.
+    int8_t evenIndex[32], evenSign[32], oddIndex[32], oddSign[32];
+    // The Q14 window with the signs of V folded in, by block pair m and output sample j.
+    alignas(32) int16_t evenWindow[8][32], oddWindow[8][32];
+    // The same as pairs (even, odd) by sample, for the packed multiply-add.
+    alignas(16) int16_t pairedWindow[8][64];
+
+    SynthesisTables() {
+        for (int m = 0; m < 32; ++m)
+            for (int k = 0; k < 16; ++k)
+                cos16[m][k] = static_cast<int16_t>(
+                    std::trunc(16384.0 * std::cos(m * (2 * k + 1) * M_PI / 64.0) + 0.5));
+        for (int m = 0; m < 32; ++m)
+            for (int k = 0; k < 32; ++k)
+                cosFloat[m][k] = static_cast<float>(std::cos(m * (2 * k + 1) * M_PI / 64.0));
+        for (int n = 0; n < 512; ++n) {
+            const int32_t d = window(n);
+            window16[n] = static_cast<int16_t>(d / 4);
+            windowFloat[n] = static_cast<float>(d) * 0.5f;
+        }
+        for (int j = 0; j < 32; ++j) {
+            // V[j] from the even blocks, V[32 + j] from the odd ones.
+            if (j < 16) { evenIndex[j] = int8_t(16 + j); evenSign[j] = 1; }
+            else if (j == 16) { evenIndex[j] = 0; evenSign[j] = 0; }
+            else { evenIndex[j] = int8_t(48 - j); evenSign[j] = -1; }
+            const int v = 32 + j;
+            if (v < 48) { oddIndex[j] = int8_t(48 - v); oddSign[j] = -1; }
+            else { oddIndex[j] = int8_t(v - 48); oddSign[j] = -1; }
+        }
+        for (int m = 0; m < 8; ++m)
+            for (int j = 0; j < 32; ++j) {
+                evenWindow[m][j] = static_cast<int16_t>(evenSign[j] * window16[j + 64 * m]);
+                oddWindow[m][j] = static_cast<int16_t>(oddSign[j] * window16[j + 64 * m + 32]);
+                pairedWindow[m][2 * j] = evenWindow[m][j];
+                pairedWindow[m][2 * j + 1] = oddWindow[m][j];
+            }
+    }
+
+    static int32_t window(int n) {
+        if (n <= 256) return tables::kSynthesisWindowHalf[n];
+        const int m = 512 - n;
+        const int sign = (((m / 64) + (n / 64)) & 1) ? -1 : 1;
+        return tables::kSynthesisWindowHalf[m] * sign;
+    }
+};
+
+const SynthesisTables& Tables() {
+    static const SynthesisTables t;
+    return t;
+}
+
+inline int16_t Saturate(int32_t v) {
+    return static_cast<int16_t>(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
+}
+
+}  // namespace
+
+void Mp3Decoder::synthesize16(int16_t* out, const int16_t block[2][32]) {
+    const SynthesisTables& t = Tables();
+    const int channels = static_cast<int>(channels_);
+    blockCounter_ = (blockCounter_ - 1) & 15;
+    for (int ch = 0; ch < channels; ++ch) {
+        const int16_t* s = block[ch];
+        int16_t sum[16], diff[16];
+        for (int k = 0; k < 16; ++k) {
+            sum[k] = static_cast<int16_t>(s[k] + s[31 - k]);
+            diff[k] = static_cast<int16_t>(s[k] - s[31 - k]);
+        }
+        int16_t y[32];
+        // Sums of 16 products in 32-bit two's complement; the packed form wraps the same way.
+#ifdef __SSE2__
+        const __m128i sumLo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sum));
+        const __m128i sumHi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sum + 8));
+        const __m128i diffLo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(diff));
+        const __m128i diffHi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(diff + 8));
+        for (int m = 0; m < 32; m += 4) {
+            __m128i acc[4];
+            for (int q = 0; q < 4; ++q) {
+                const __m128i lo = ((m + q) & 1) ? diffLo : sumLo;
+                const __m128i hi = ((m + q) & 1) ? diffHi : sumHi;
+                const __m128i* c = reinterpret_cast<const __m128i*>(t.cos16[m + q]);
+                acc[q] = _mm_add_epi32(_mm_madd_epi16(_mm_loadu_si128(c), lo),
+                                       _mm_madd_epi16(_mm_loadu_si128(c + 1), hi));
+            }
+            // Transpose-add the four accumulators into four sums.
+            const __m128i t0 = _mm_add_epi32(_mm_unpacklo_epi32(acc[0], acc[1]), _mm_unpackhi_epi32(acc[0], acc[1]));
+            const __m128i t1 = _mm_add_epi32(_mm_unpacklo_epi32(acc[2], acc[3]), _mm_unpackhi_epi32(acc[2], acc[3]));
+            const __m128i sums = _mm_add_epi32(_mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1));
+            alignas(16) int32_t lanes[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanes), _mm_srai_epi32(sums, 14));
+            for (int q = 0; q < 4; ++q) y[m + q] = static_cast<int16_t>(lanes[q]);
+        }
+#else
+        for (int m = 0; m < 32; ++m) {
+            const int16_t* u = (m & 1) ? diff : sum;
+            uint32_t acc = 0;
+            for (int k = 0; k < 16; ++k)
+                acc += static_cast<uint32_t>(int32_t(t.cos16[m][k]) * int32_t(u[k]));
+            y[m] = static_cast<int16_t>(static_cast<int32_t>(acc) >> 14);
+        }
+#endif
+        // Kept in the two orders the window reads them in: V[j] and V[32 + j] up to their signs.
+        int16_t* even = hist16_[ch][blockCounter_];
+        int16_t* odd = hist16Odd_[ch][blockCounter_];
+        for (int j = 0; j < 32; ++j) {
+            even[j] = y[t.evenIndex[j]];
+            odd[j] = y[t.oddIndex[j]];
+        }
+    }
+    if (!out) return;
+    const int step = GetMp3HalfRate() ? 2 : 1;
+    for (int ch = 0; ch < channels; ++ch) {
+        alignas(16) uint32_t acc[32] = {};
+#ifdef __SSE2__
+        __m128i sums[8];
+        for (auto& v : sums) v = _mm_setzero_si128();
+        for (int m = 0; m < 8; ++m) {
+            const __m128i* even = reinterpret_cast<const __m128i*>(hist16_[ch][(blockCounter_ + 2 * m) & 15]);
+            const __m128i* odd = reinterpret_cast<const __m128i*>(hist16Odd_[ch][(blockCounter_ + 2 * m + 1) & 15]);
+            const __m128i* window = reinterpret_cast<const __m128i*>(t.pairedWindow[m]);
+            for (int q = 0; q < 4; ++q) {
+                const __m128i e = _mm_loadu_si128(even + q), o = _mm_loadu_si128(odd + q);
+                sums[2 * q] = _mm_add_epi32(sums[2 * q],
+                                            _mm_madd_epi16(_mm_unpacklo_epi16(e, o), _mm_load_si128(window + 2 * q)));
+                sums[2 * q + 1] = _mm_add_epi32(
+                    sums[2 * q + 1], _mm_madd_epi16(_mm_unpackhi_epi16(e, o), _mm_load_si128(window + 2 * q + 1)));
+            }
+        }
+        for (int q = 0; q < 8; ++q) _mm_store_si128(reinterpret_cast<__m128i*>(acc + 4 * q), sums[q]);
+#else
+        for (int m = 0; m < 8; ++m) {
+            const int16_t* even = hist16_[ch][(blockCounter_ + 2 * m) & 15];
+            const int16_t* odd = hist16Odd_[ch][(blockCounter_ + 2 * m + 1) & 15];
+            const int16_t* we = t.evenWindow[m];
+            const int16_t* wo = t.oddWindow[m];
+            for (int j = 0; j < 32; ++j)
+                acc[j] += static_cast<uint32_t>(int32_t(even[j]) * we[j]) +
+                          static_cast<uint32_t>(int32_t(odd[j]) * wo[j]);
+        }
+#endif
+        int16_t* dst = out + ch;
+        for (int j = 0; j < 32; j += step) {
+            *dst = Saturate(static_cast<int32_t>(acc[j]) >> 13);
+            dst += channels;
+        }
+    }
+}
+
+void Mp3Decoder::synthesisOutputFloat(int16_t* out, int channels, bool round) {
+    const SynthesisTables& t = Tables();
+    const int step = GetMp3HalfRate() ? 2 : 1;
+    for (int ch = 0; ch < channels; ++ch) {
+        int16_t* dst = out + ch;
+        for (int j = 0; j < 32; j += step) {
+            float acc = 0.0f;
+            for (int m = 0; m < 8; ++m) {
+                const float* even = histFloat_[ch][(blockCounter_ + 2 * m) & 15];
+                const float* odd = histFloat_[ch][(blockCounter_ + 2 * m + 1) & 15];
+                acc += even[j] * t.windowFloat[j + 64 * m];
+                acc += odd[32 + j] * t.windowFloat[j + 64 * m + 32];
+            }
+            float v = round ? std::nearbyint(acc) : std::trunc(acc);
+            *dst = v >= 32767.0f ? 32767 : v <= -32768.0f ? -32768 : static_cast<int16_t>(v);
+            dst += channels;
+        }
+    }
+}
+
+static void MatrixFloat(const float* s, float* v) {
+    const auto& t = Tables();
+    float y[32];
+    for (int m = 0; m < 32; ++m) {
+        float acc = 0.0f;
+        for (int k = 0; k < 32; ++k) acc += t.cosFloat[m][k] * s[k];
+        y[m] = acc;
+    }
+    for (int i = 0; i < 16; ++i) v[i] = y[16 + i];
+    v[16] = 0.0f;
+    for (int i = 17; i < 48; ++i) v[i] = -y[48 - i];
+    for (int i = 48; i < 64; ++i) v[i] = -y[i - 48];
+}
+
+void Mp3Decoder::synthesizeFloat(int16_t* out, const float block[2][32]) {
+    blockCounter_ = (blockCounter_ - 1) & 15;
+    const int channels = static_cast<int>(channels_);
+    for (int ch = 0; ch < channels; ++ch) MatrixFloat(block[ch], histFloat_[ch][blockCounter_]);
+    if (out) synthesisOutputFloat(out, channels, false);
+}
+
+void Mp3Decoder::synthesizeFloatLayer3(int16_t* out, const float block[2][32]) {
+    blockCounter_ = (blockCounter_ - 1) & 15;
+    const int channels = static_cast<int>(channels_);
+    for (int ch = 0; ch < channels; ++ch) MatrixFloat(block[ch], histFloat_[ch][blockCounter_]);
+    if (out) synthesisOutputFloat(out, channels, true);
+}
+
+}  // namespace kz::mpeg

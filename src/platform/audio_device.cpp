@@ -1,0 +1,55 @@
+#include "platform/audio_device.h"
+
+#include <SDL.h>
+
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+SDL_AudioDeviceID g_device = 0;
+std::unique_ptr<AudioMixer> g_mixer;
+
+void Callback(void* user, Uint8* stream, int length) {
+  auto* mixer = static_cast<AudioMixer*>(user);
+  mixer->mix(reinterpret_cast<int16_t*>(stream), static_cast<uint32_t>(length) / 4);
+}
+
+}  // namespace
+
+bool OpenAudioDevice() {
+  if (g_device) return true;
+  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  SDL_AudioSpec want{};
+  want.freq = static_cast<int>(kAudioOutputRate);
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 512;
+  want.callback = Callback;
+  // The mixer exists before the callback can run; the device converts if the hardware differs.
+  SDL_AudioSpec have{};
+  auto mixer = std::make_unique<AudioMixer>(kAudioOutputRate, want.samples);
+  want.userdata = mixer.get();
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (!device) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  g_mixer = std::move(mixer);
+  g_device = device;
+  SDL_PauseAudioDevice(g_device, 0);
+  return true;
+}
+
+void CloseAudioDevice() {
+  if (!g_device) return;
+  SDL_CloseAudioDevice(g_device);  // waits for a running callback
+  g_device = 0;
+  g_mixer.reset();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+AudioMixer* SystemAudioMixer() { return g_mixer.get(); }
+
+}  // namespace platform
