@@ -6,6 +6,7 @@
 #     settings/ net/ graphics/ l10n/ world/ view/ gump/
 #   4 the game: login/ windows/ text/ media/ mahjong/ messages/ (they call each other freely)
 #   5 shell/
+# The media codecs (src/media/mpeg/, src/media/movra/) include nothing of the project but themselves.
 # Only src/platform/ includes SDL or POSIX-only system headers. Prints each offending file and
 # include, and fails when there is one.
 set -u
@@ -41,6 +42,15 @@ for dir in "$src"/*/; do
       status=1
     fi
   done < <(grep -rnE '^\s*#\s*include\s*"[^/"]+/' "$dir" --include='*.h' --include='*.cpp' --include='*.c')
+done
+
+# The media codecs are libraries of their own: they include nothing of the project but themselves.
+for codec in media/mpeg media/movra; do
+  [ -d "$src/$codec" ] || continue
+  while IFS= read -r hit; do
+    echo "src/$codec includes only itself: ${hit#"$src"/}"
+    status=1
+  done < <(grep -rnE '^\s*#\s*include\s*"' "$src/$codec" | grep -vE "#\s*include\s*\"$codec/")
 done
 
 # The system headers that belong to the platform layer alone.
