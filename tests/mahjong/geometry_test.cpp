@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "mahjong/board_geometry.h"
+#include "gump/gump.h"
 #include "mahjong/mahjong_board.h"
 
 namespace {
 
 class GeometryTest : public ::testing::Test {
  protected:
-  void TearDown() override { CloseMahjongBoard(); }
+  void TearDown() override {
+    CloseMahjongBoard();
+    DestroyAllGumps();
+  }
   // An open board whose tiles all lie out of the way in the top-right corner, level 0.
   MahjongBoard& board() {
     OpenMahjongBoard(0x40001234);

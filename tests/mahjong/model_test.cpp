@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mahjong/board_geometry.h"
+#include "gump/gump.h"
 #include "mahjong/mahjong_board.h"
 #include "net/connection.h"
 #include "support/bytes.h"
@@ -44,6 +45,7 @@ class ModelTest : public ::testing::Test {
   }
   void TearDown() override {
     CloseMahjongBoard();
+    DestroyAllGumps();
     SetGameMessageSink(nullptr);
     testsupport::ClearWorldModel();
   }
