@@ -1,0 +1,574 @@
+#include "mahjong/mahjong_board_gump.h"
+
+#include <cstdio>
+#include <string>
+
+#include "base/random.h"
+#include "base/tick.h"
+#include "gump/gump_text.h"
+#include "gump/message_boxes.h"
+#include "mahjong/board_geometry.h"
+#include "shell/client_core.h"
+#include "shell/cursor.h"
+#include "view/gump_art.h"
+#include "view/spans.h"
+#include "view/unicode_fonts.h"
+#include "view/unicode_text.h"
+#include "view/unicode_text_style.h"
+#include "world/world_objects.h"
+
+MahjongBoardGump* g_mahjongBoardGump = nullptr;
+
+namespace {
+
+bool Live(const Gump* gump) { return gump != nullptr && IsValidObject(gump, __FILE__, __LINE__); }
+
+Extent ArtSize(int art) {
+  int w = 0, h = 0;
+  GetGumpSize(art, w, h);
+  return {w, h};
+}
+
+// Draws an art turned by quarter turns into a picture, its corner at (x, y).
+void DrawTurned(Bitmap16& picture, int art, int x, int y, int turn) {
+  const Rect clip{0, 0, picture.width, picture.height};
+  DrawGumpRotated(CopySpanTransparent, art, clip, x, y, picture.pixels.data(), picture.width, picture.height, turn);
+}
+
+// The picture of a turned piece: the art's size, width and height swapped for even orientations.
+void BuildTurnedPicture(IconGump& gump, int art, int orientation) {
+  Extent size = ArtSize(art);
+  const bool across = (orientation & 1) == 0;
+  Bitmap16& picture = gump.resizePicture(across ? size.h : size.w, across ? size.w : size.h);
+  DrawTurned(picture, art, 0, 0, (orientation + 3) % 4);
+}
+
+// A gesture of the table controller (seat of state 1) only.
+bool PlayerControlsTable() {
+  const MahjongBoard* board = GetMahjongBoard();
+  const MahjongSeat* own = board != nullptr ? board->findOwnSeat() : nullptr;
+  return own != nullptr && own->isTableController();
+}
+
+std::u16string Widen(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+}  // namespace
+
+// ---- tiles ----
+
+MahjongTileGump::MahjongTileGump(MahjongTile* tile) : IconGump(tile->x, tile->y, 0, 0), m_tile(tile) {
+  m_typeName = "mahjong tile gump";
+  tile->gump = this;
+  rebuild();
+}
+
+void MahjongTileGump::onDestroy() {
+  if (m_tile != nullptr) m_tile->gump = nullptr;
+  m_tile = nullptr;
+}
+
+void MahjongTileGump::pieceGone() {
+  m_tile = nullptr;
+  destroy();
+}
+
+void MahjongTileGump::placeAt(int x_, int y_) {
+  x = x_;
+  y = y_;
+}
+
+void MahjongTileGump::rebuild() {
+  if (m_tile == nullptr) return;
+  BuildTurnedPicture(*this, m_tile->faceUp() ? kTileBackArt + m_tile->face : kTileBackArt, m_tile->orientation);
+}
+
+void MahjongTileGump::refresh() {
+  if (m_tile == nullptr) return;
+  bringToFront(0);
+  rebuild();
+  const bool away = x != m_tile->x || y != m_tile->y;
+  const bool gliding = glideStart != 0;
+  if ((away && !gliding) || (gliding && (targetX != m_tile->x || targetY != m_tile->y))) {
+    glideStart = g_getTickCount();
+    if (glideStart == 0) glideStart = 1;
+    startX = x;
+    startY = y;
+    targetX = m_tile->x;
+    targetY = m_tile->y;
+    targetLevel = m_tile->level;
+  }
+  if (g_mahjongBoardGump != nullptr && Live(g_mahjongBoardGump->wallBreakGump))
+    g_mahjongBoardGump->wallBreakGump->bringToFront(0);
+}
+
+void MahjongTileGump::draw(const Rect& clip) {
+  if (glideStart != 0) {
+    const uint32_t elapsed = g_getTickCount() - glideStart;
+    if (elapsed < kGlideMs) {
+      x = startX + static_cast<int>((targetX - startX) * static_cast<double>(elapsed) * 0.001);
+      y = startY + static_cast<int>((targetY - startY) * static_cast<double>(elapsed) * 0.001);
+    } else {
+      glideStart = 0;
+      x = targetX;
+      y = targetY;
+    }
+  }
+  IconGump::draw(clip);
+}
+
+bool MahjongTileGump::gestureAllowed() const {
+  const MahjongBoard* board = GetMahjongBoard();
+  if (m_tile == nullptr || board == nullptr || board->findOwnSeat() == nullptr) return false;
+  return ValidateTileDrop(kOwnArea, m_tile->orientation, {m_tile->x, m_tile->y, m_tile->level}, m_tile->number);
+}
+
+void MahjongTileGump::onMouseDown(int x_, int y_) {
+  if (!gestureAllowed()) return;
+  pressX = x_;
+  pressY = y_;
+  pressed = 1;
+  if (clickState == 1) {
+    clickState = 2;
+  } else {
+    clickState = 1;
+    pressTime = g_getTickCount();
+  }
+}
+
+void MahjongTileGump::onMouseDrag(int x_, int y_) {
+  if (!gestureAllowed() || !pressed || (x_ == pressX && y_ == pressY)) return;
+  bringToFront(0);
+  MoveGumpBy(this, x_ - pressX, y_ - pressY, 0, 0);
+  BoardPoint p{static_cast<int16_t>(x), static_cast<int16_t>(y), 0};
+  if (ResolveTileDrop(kOwnArea, m_tile->orientation, p, m_tile->number)) {
+    x = p.x;
+    y = p.y;
+  }
+}
+
+void MahjongTileGump::onMouseUp(int x_, int y_) {
+  if (!gestureAllowed()) {
+    SetCapturedGump(nullptr);
+    return;
+  }
+  pressed = 0;
+  bool activated = false;
+  if (dragging) {
+    dragging = 0;
+    clickState = 0;
+  } else if (clickState == 2) {
+    clickState = 0;
+    activated = true;
+  }
+  SetCapturedGump(nullptr);
+  if (activated) {
+    activate(x_, y_);
+    return;
+  }
+  BoardPoint p{static_cast<int16_t>(x), static_cast<int16_t>(y), 0};
+  if (m_tile == nullptr || !ResolveTileDrop(kOwnArea, m_tile->orientation, p, m_tile->number)) return;
+  x = p.x;
+  y = p.y;
+  MahjongBoard* board = GetMahjongBoard();
+  if (p.x != m_tile->x || p.y != m_tile->y)
+    board->requestTileMove(m_tile->number, p.x, p.y, p.level);
+  else
+    board->sortTiles();
+}
+
+void MahjongTileGump::onRightMouseUp(int, int) {
+  SetCapturedGump(nullptr);
+  if (!gestureAllowed()) return;
+  GetMahjongBoard()->requestTileRotate(m_tile->number);
+  if (Live(this)) bringToFront(0);
+}
+
+void MahjongTileGump::activate(int, int) {
+  if (!gestureAllowed()) return;
+  bringToFront(0);
+  GetMahjongBoard()->requestTileFlip(m_tile->number);
+}
+
+// ---- dealer indicator ----
+
+MahjongDealerIndicatorGump::MahjongDealerIndicatorGump(MahjongDealerIndicator* dealer)
+    : IconGump(dealer->x, dealer->y, 0, 0), m_dealer(dealer) {
+  m_typeName = "mahjong dealer indicator gump";
+  dealer->gump = this;
+  BuildTurnedPicture(*this, kDealerArt + dealer->wind, dealer->orientation);
+}
+
+void MahjongDealerIndicatorGump::onDestroy() {
+  if (m_dealer != nullptr) m_dealer->gump = nullptr;
+  m_dealer = nullptr;
+}
+
+void MahjongDealerIndicatorGump::pieceGone() {
+  m_dealer = nullptr;
+  destroy();
+}
+
+void MahjongDealerIndicatorGump::placeAt(int x_, int y_) {
+  x = x_;
+  y = y_;
+}
+
+void MahjongDealerIndicatorGump::refresh() {
+  if (m_dealer == nullptr) return;
+  x = m_dealer->x;
+  y = m_dealer->y;
+  BuildTurnedPicture(*this, kDealerArt + m_dealer->wind, m_dealer->orientation);
+}
+
+void MahjongDealerIndicatorGump::onMouseDown(int x_, int y_) {
+  if (PlayerControlsTable()) IconGump::onMouseDown(x_, y_);
+}
+
+void MahjongDealerIndicatorGump::onMouseDrag(int x_, int y_) {
+  if (!PlayerControlsTable() || !pressed || m_dealer == nullptr) return;
+  MoveGumpBy(this, x_ - pressX, y_ - pressY, 0, 0);
+  BoardPoint p{static_cast<int16_t>(x), static_cast<int16_t>(y), 0};
+  SnapBoardPoint(m_dealer->orientation, kDealerWidth, kDealerHeight, 1, 1, p);
+  x = p.x;
+  y = p.y;
+}
+
+void MahjongDealerIndicatorGump::onMouseUp(int x_, int y_) {
+  if (!PlayerControlsTable() || m_dealer == nullptr) {
+    SetCapturedGump(nullptr);
+    return;
+  }
+  const bool wasClick = clickState == 2 && !dragging;
+  IconGump::onMouseUp(x_, y_);
+  if (wasClick || !Live(this) || m_dealer == nullptr) return;
+  BoardPoint p{static_cast<int16_t>(x), static_cast<int16_t>(y), 0};
+  SnapBoardPoint(m_dealer->orientation, kDealerWidth, kDealerHeight, 1, 1, p);
+  x = p.x;
+  y = p.y;
+  if (p.x != m_dealer->x || p.y != m_dealer->y)
+    GetMahjongBoard()->requestDealerMove(p.x, p.y);
+  else
+    GetMahjongBoard()->sortTiles();
+}
+
+void MahjongDealerIndicatorGump::onRightMouseUp(int, int) {
+  SetCapturedGump(nullptr);
+  if (PlayerControlsTable()) GetMahjongBoard()->requestDealerRotate();
+}
+
+void MahjongDealerIndicatorGump::activate(int, int) {
+  if (PlayerControlsTable()) GetMahjongBoard()->requestWindAdvance();
+}
+
+std::u16string MahjongDealerIndicatorGump::getTooltipText(int, int) {
+  if (m_dealer == nullptr) return {};
+  const WideString* text = GetGumpText(1062710 + (m_dealer->wind + 3) % 4);
+  return text != nullptr ? std::u16string(text->c_str(), static_cast<size_t>(text->length())) : std::u16string();
+}
+
+// ---- wall-break indicator ----
+
+MahjongWallBreakIndicatorGump::MahjongWallBreakIndicatorGump(MahjongWallBreakIndicator* wallBreak)
+    : IconGump(wallBreak->x, wallBreak->y, 0, 0), m_wallBreak(wallBreak) {
+  m_typeName = "mahjong wall break indicator gump";
+  tooltipTextId = 1062770;
+  wallBreak->gump = this;
+  BuildTurnedPicture(*this, kWallBreakArt, 1);
+}
+
+void MahjongWallBreakIndicatorGump::onDestroy() {
+  if (m_wallBreak != nullptr) m_wallBreak->gump = nullptr;
+  m_wallBreak = nullptr;
+}
+
+void MahjongWallBreakIndicatorGump::pieceGone() {
+  m_wallBreak = nullptr;
+  destroy();
+}
+
+void MahjongWallBreakIndicatorGump::placeAt(int x_, int y_) {
+  x = x_;
+  y = y_;
+}
+
+void MahjongWallBreakIndicatorGump::refresh() {
+  if (m_wallBreak == nullptr) return;
+  x = m_wallBreak->x;
+  y = m_wallBreak->y;
+  BuildTurnedPicture(*this, kWallBreakArt, 1);
+}
+
+void MahjongWallBreakIndicatorGump::onMouseDrag(int x_, int y_) {
+  if (!PlayerControlsTable() || !pressed) return;
+  MoveGumpBy(this, x_ - pressX, y_ - pressY, 0, 0);
+  BoardPoint p{static_cast<int16_t>(x), static_cast<int16_t>(y), 0};
+  SnapBoardPoint(0, kWallBreakSize, kWallBreakSize, 1, 1, p);
+  x = p.x;
+  y = p.y;
+}
+
+void MahjongWallBreakIndicatorGump::onMouseUp(int x_, int y_) {
+  if (!PlayerControlsTable() || m_wallBreak == nullptr) {
+    SetCapturedGump(nullptr);
+    return;
+  }
+  const bool wasClick = clickState == 2 && !dragging;
+  IconGump::onMouseUp(x_, y_);
+  if (wasClick || !Live(this) || m_wallBreak == nullptr) return;
+  BoardPoint p{static_cast<int16_t>(x), static_cast<int16_t>(y), 0};
+  SnapBoardPoint(0, kWallBreakSize, kWallBreakSize, 1, 1, p);
+  x = p.x;
+  y = p.y;
+  if (p.x != m_wallBreak->x || p.y != m_wallBreak->y)
+    GetMahjongBoard()->sendWallBreakMove(p.x, p.y, 0);
+  else
+    GetMahjongBoard()->sortTiles();
+}
+
+void MahjongWallBreakIndicatorGump::onRightMouseUp(int, int) {
+  SetCapturedGump(nullptr);
+  bringToFront(0);
+}
+
+void MahjongWallBreakIndicatorGump::activate(int, int) { bringToFront(0); }
+
+// ---- dice ----
+
+DiceGump::DiceGump(int x_, int y_, int count) : IconGump(x_, y_, 0, 0), faces(static_cast<size_t>(count), 1) {
+  m_typeName = "dice gump";
+  redraw();
+}
+
+void DiceGump::redraw() {
+  Extent die = ArtSize(kDieArt + 1);
+  Bitmap16& picture = resizePicture(die.w * static_cast<int>(faces.size()), die.h);
+  for (size_t k = 0; k < faces.size(); ++k) DrawTurned(picture, kDieArt + faces[k], static_cast<int>(k) * die.w, 0, 0);
+}
+
+void DiceGump::setDie(int index, int face, bool redrawNow) {
+  if (index >= 0 && index < static_cast<int>(faces.size())) faces[static_cast<size_t>(index)] = face;
+  if (redrawNow) redraw();
+}
+
+void DiceGump::rollDice(DiceGump& dice) {
+  for (int& face : dice.faces) face = KzRand() % 6 + 1;
+  dice.redraw();
+}
+
+void DiceGump::onRightMouseUp(int, int) {
+  SetCapturedGump(nullptr);
+  bringToFront(0);
+}
+
+void DiceGump::onMouseDrag(int x_, int y_) {
+  if (!pressed) return;
+  MoveGumpBy(this, x_ - pressX, y_ - pressY, 0, 0);
+  KeepGumpInsideParent(this);
+}
+
+void DiceGump::activate(int, int) {
+  bringToFront(0);
+  if (callback != nullptr) callback(*this);
+}
+
+// ---- the board window ----
+
+MahjongBoardGump::MahjongBoardGump(uint32_t serial) : Gump(5, 32, 0, nullptr, 1, 670, 670) {
+  m_typeName = "mahjong board gump";
+  artId = kBoardArt;
+  layers[0].bitmap = std::make_unique<Bitmap16>(670, 670);
+  pitch = 670;
+  model = new MahjongBoard(serial);
+  model->view = this;
+  g_mahjongBoardGump = this;
+  createPieces();
+  updateStatus();
+}
+
+void MahjongBoardGump::createPieces() {
+  for (const auto& tile : model->tiles()) AddGump(new MahjongTileGump(tile.get()), this);
+  dice = new DiceGump(515, 530, 2);
+  dice->callback = [](DiceGump&) { SendDiceRequest(); };
+  dice->tooltipTextId = 1062769;
+  AddGump(dice, this);
+  dealerGump = new MahjongDealerIndicatorGump(&model->dealer());
+  AddGump(dealerGump, this);
+  wallBreakGump = new MahjongWallBreakIndicatorGump(&model->wallBreak());
+  AddGump(wallBreakGump, this);
+}
+
+void MahjongBoardGump::restack() {
+  if (model == nullptr) return;
+  if (Live(dealerGump)) dealerGump->bringToFront(1);
+  const auto& tiles = model->tiles();
+  for (auto it = tiles.rbegin(); it != tiles.rend(); ++it)
+    if ((*it)->gump != nullptr) static_cast<MahjongTileGump*>((*it)->gump)->bringToFront(1);
+  if (Live(dice)) dice->bringToFront(1);
+  if (Live(wallBreakGump)) wallBreakGump->bringToFront(1);
+  if (Live(leaveBox)) leaveBox->bringToFront(1);
+}
+
+void MahjongBoardGump::updateStatus() {
+  drawTable();
+  if (model != nullptr && Live(dice)) {
+    dice->setDie(0, model->die(0), false);
+    dice->setDie(1, model->die(1), true);
+  }
+}
+
+void MahjongBoardGump::drawTable() {
+  Bitmap16& layer = *layers[0].bitmap;
+  std::fill(layer.pixels.begin(), layer.pixels.end(), uint16_t{0});
+  const Rect clip{0, 0, layer.width, layer.height};
+  DrawGumpInRect(CopySpan, kBoardArt, clip, 0, 0, layer.pixels.data(), layer.width, layer.height);
+  const Extent board = ArtSize(kBoardArt);
+  const Extent chip = ArtSize(kChipArt);
+  const int W = board.w, H = board.h, cw = chip.w, ch = chip.h;
+  for (int k = 0; k < 3; ++k) {
+    const int m = 3 - k;
+    DrawTurned(layer, kChipArt, W - m * cw - 236, 152, 2);
+    DrawTurned(layer, kChipArt, 235 + k * cw, H - ch - 152, 0);
+    DrawTurned(layer, kChipArt, 152, 235 + k * cw, 3);
+    DrawTurned(layer, kChipArt, W - ch - 153, H - m * cw - 236, 1);
+  }
+  if (!AreUnicodeFontsLoaded()) LoadUnicodeFonts();
+  if (!AreUnicodeFontsLoaded() || model == nullptr) return;
+  const int savedFont = GetUnicodeFont();
+  SetUnicodeFont(2);
+  const bool ownSeated = model->findOwnSeat() != nullptr;
+  for (int i = 0; i < 4; ++i) {
+    const MahjongSeat* s = model->findSeat(i);
+    std::string score = "----";
+    if (s != nullptr && ((i == 1 && ownSeated) || (model->optionBits() & 1) != 0)) score = std::to_string(s->score);
+    std::string name = "[---]";
+    if (s != nullptr && s->serial != 0) {
+      const std::string n = s->name[0] != '\0' ? std::string(s->name) : "???";
+      name = (s->mark & 1) != 0 ? "[" + n + "]" : n;
+    }
+    const std::u16string scoreText = Widen(score), nameText = Widen(name);
+    int nameWidth = 0, lineHeight = 0, extra = 0;
+    MeasureUnicodeTextLine(nameText.c_str(), &nameWidth, &lineHeight, &extra);
+    if (lineHeight <= 0) continue;
+    Bitmap16 strip(177, static_cast<uint16_t>(lineHeight));
+    const Rect stripClip{0, 0, 177, lineHeight};
+    DrawUnicodeText(strip.pixels.data(), 177, scoreText.c_str(), 0, 0, 0x7BDE, stripClip);
+    DrawUnicodeText(strip.pixels.data(), 177, nameText.c_str(), 177 - nameWidth, 0,
+                    s != nullptr && s->isTableController() ? 0x7FE0 : 0x7BDE, stripClip);
+    const int h = lineHeight;
+    const int places[4][2] = {{152, 4 * cw + 234}, {4 * cw + 234, H - h - 152}, {W - h - 152, H - 4 * cw - 413},
+                              {W - 4 * cw - 413, 152}};
+    BlitRawRotated(CopySpanTransparent, strip.pixels.data(), clip, 177, h, places[i][0], places[i][1],
+                   layer.pixels.data(), layer.width, layer.height, (i + 3) % 4);
+  }
+  SetUnicodeFont(savedFont);
+}
+
+void MahjongBoardGump::onMouseDown(int x_, int y_) {
+  bringToFront(0);
+  pressed = 1;
+  if (clickState == 1) {
+    clickState = 2;
+  } else {
+    clickState = 1;
+    pressTime = g_getTickCount();
+  }
+  pressX = x_;
+  pressY = y_;
+}
+
+void MahjongBoardGump::onMouseTick() {
+  if (clickState == 1 && g_getTickCount() - pressTime > GetDoubleClickTime()) {
+    clickState = 0;
+    if (pressed) hold = 1;
+  }
+}
+
+void MahjongBoardGump::onMouseDrag(int x_, int y_) {
+  if (pressed) MoveGumpBy(this, x_ - pressX, y_ - pressY, 1, 1);
+}
+
+void MahjongBoardGump::onMouseUp(int, int) {
+  pressed = 0;
+  // Only the board's own seat picks are answered here; another target cursor (the server's) stays up.
+  if (g_targeting && g_targetCallback != nullptr && g_targetType == kSeatPickTargetType) {
+    g_targetCallback(g_player);
+    hold = 0;
+    clickState = 0;
+  } else {
+    if (hold) {
+      hold = 0;
+      clickState = 0;
+    }
+    if (clickState == 2) clickState = 0;
+  }
+  SetCapturedGump(nullptr);
+}
+
+void MahjongBoardGump::onMouseOver(int, int) {
+  if (g_targeting && !minimized)
+    SetCursorKind(19);
+  else
+    ResetCursor(0);
+}
+
+void MahjongBoardGump::onRightMouseUp(int, int) {
+  askLeave();
+  SetCapturedGump(nullptr);
+}
+
+void MahjongBoardGump::askLeave() {
+  const WideString* text = GetGumpText(1062694);
+  const std::u16string message = text ? std::u16string(text->c_str(), static_cast<size_t>(text->length())) : u"";
+  leaveBox = new HtmlMessageBox(this, 215, 260, 240, 140, 0, message, 3);
+}
+
+bool MahjongBoardGump::onDialogResult(int, int, int) {
+  leaveBox = nullptr;
+  destroy();
+  return false;
+}
+
+void MahjongBoardGump::onDestroy() {
+  ResetCursor(0);
+  if (g_mahjongBoardGump == this) g_mahjongBoardGump = nullptr;
+  if (Live(dice)) dice->destroy();
+  dice = nullptr;
+  if (model != nullptr) {
+    MahjongBoard* held = model;
+    model = nullptr;
+    held->view = nullptr;
+    held->sendLeave();
+    delete held;
+  }
+}
+
+// ---- the open table ----
+
+MahjongBoard* GetMahjongBoard() { return g_mahjongBoardGump != nullptr ? g_mahjongBoardGump->model : nullptr; }
+
+void OpenMahjongBoard(uint32_t boardSerial) {
+  if (g_mahjongBoardGump != nullptr) return;
+  AddGump(new MahjongBoardGump(boardSerial), nullptr);
+}
+
+void CloseMahjongBoard() {
+  MahjongBoardGump* window = g_mahjongBoardGump;
+  if (window == nullptr) return;
+  MahjongBoard* held = window->model;
+  window->model = nullptr;
+  if (held != nullptr) {
+    held->view = nullptr;
+    delete held;
+  }
+  window->destroy();
+}
+
+void UpdateMahjongStatus() {
+  if (g_mahjongBoardGump != nullptr) g_mahjongBoardGump->updateStatus();
+}
+
+void ForgetMahjongMessageBox(Gump* board, Gump* box) {
+  if (board == g_mahjongBoardGump && g_mahjongBoardGump != nullptr &&
+      static_cast<Gump*>(g_mahjongBoardGump->leaveBox) == box)
+    g_mahjongBoardGump->leaveBox = nullptr;
+}
