@@ -1,7 +1,7 @@
 #include "gump/icon_gump.h"
 
 #include "base/tick.h"
-#include "view/spans.h"
+#include "graphics/spans.h"
 
 IconGump::IconGump(int x_, int y_, int w, int h) : Gump(x_, y_, 0, nullptr, 1, w, h) {}
 

@@ -8,7 +8,7 @@
 #include "mahjong/mahjong_board.h"
 #include "mahjong/mahjong_board_gump.h"
 #include "net/connection.h"
-#include "shell/client_core.h"
+#include "settings/client_core.h"
 #include "support/bytes.h"
 #include "support/world_model.h"
 #include "world/world_objects.h"
