@@ -10,6 +10,7 @@
 #include "net/player_messages.h"
 #include "net/range_message.h"
 #include "net/world_messages.h"
+#include "world/property_lists.h"
 
 namespace {
 
@@ -152,11 +153,11 @@ const MessageHandlerEntry g_messageHandlerTable[] = {
     {0xD2, "mobile moved or changed (extended)", HandleMobileUpdateEx},
     {0xD3, "mobile incoming (extended)", HandleMobileIncomingEx},
     {0xD4, "book header (length-prefixed)", nullptr},
-    {0xD6, "object property list", nullptr},
+    {0xD6, "object property list", HandlePropertyList},
     {0xD8, "custom house design", nullptr},
     {0xDA, "mahjong table", nullptr},
     {0xDB, "transfer-crate log", nullptr},
-    {0xDC, "property list revision", nullptr},
+    {0xDC, "property list revision", HandlePropertyListRevision},
     {0xDD, "compressed server-described gump", nullptr},
 };
 const int g_messageHandlerCount = sizeof g_messageHandlerTable / sizeof g_messageHandlerTable[0];
