@@ -8,6 +8,7 @@
 #include "messages/range_message.h"
 #include "messages/world_messages.h"
 #include "net/dispatch.h"
+#include "world/property_lists.h"
 
 void RegisterMessageHandlers() {
   static const struct {
@@ -52,6 +53,8 @@ void RegisterMessageHandlers() {
       {0xD1, HandleLogoutOk},
       {0xD2, HandleMobileUpdateEx},
       {0xD3, HandleMobileIncomingEx},
+      {0xD6, HandlePropertyList},
+      {0xDC, HandlePropertyListRevision},
   };
   for (const auto& entry : kHandlers) SetMessageHandler(entry.id, entry.handler);
 }

@@ -35,6 +35,7 @@
 #include "windows/skills.h"
 #include "windows/status_gump.h"
 #include "windows/web_browser_window.h"
+#include "world/multi_cache.h"
 #include "world/object_manager.h"
 #include "world/world_objects.h"
 
@@ -661,6 +662,7 @@ void LoadDesktop() {
   // Macros, music and sound were set up by the world entry just before.
   LoadSkillNames();
   LoadCharData();
+  LoadMultiCache();
   if (g_forgetAcctPassword) {
     WriteConfigValue(kCfgRememberAcctPW, "no");
     WriteConfigValue(kCfgAcctPassword, "");
@@ -698,6 +700,7 @@ void SaveDesktop() {
   if (name.empty()) return;
   const std::string path = PathForSaving(name);
   SaveAllSettings();
+  SaveMultiCache();
   const std::string bytes = BuildDesktopBytes();
   // The new layout replaces the old one whole, or not at all.
   if (!ReplaceSettingsFile(path, bytes)) ReportError("Could not write the window layout: %s\n", path.c_str());

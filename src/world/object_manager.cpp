@@ -146,14 +146,6 @@ Item* NewItemOfClass(uint32_t serial, uint16_t graphic, int8_t increment, bool e
   return AllocItem(serial, graphic, increment);
 }
 
-// A multi's item: its component list is built by the multi data (later); the item itself stands at
-// its place with the list marking it as a multi.
-void PlaceMulti(Item* item, int multiNumber, int x, int y, int z) {
-  if (item->multiComponents == nullptr) item->multiComponents = new MultiComponentList();
-  item->multiComponents->multiNumber = multiNumber;
-  item->moveTo(x, y, z);
-}
-
 bool IsPlayerSerial(uint32_t serial) {
   return (g_player != nullptr && serial == g_player->serial) || (g_playerSerial != 0 && serial == g_playerSerial);
 }
@@ -385,8 +377,7 @@ void CreateOrUpdateObject(uint32_t serial, uint32_t graphic, uint32_t increment,
       object->displayGraphic = DisplayGraphicOf(object->graphic);
       object->enterWorld(ox, oy, oz);
     } else {
-      object->graphic = 1;
-      object->displayGraphic = DisplayGraphicOf(1);
+      // A new multi item has graphic 1 until its multi's first record gives it its own.
       PlaceMulti(object, multiNumber, ox, oy, oz);
     }
     object->displayHue = DisplayHueOf(object->graphic, hueWord);

@@ -73,16 +73,6 @@ int EffectiveSeason() {
 
 }  // namespace
 
-void DeleteMultiComponentList(MultiComponentList* list) {
-  if (list == nullptr) return;
-  if (!list->leaveComponents) {
-    for (StaticItem* component : list->components) {
-      if (KZ_IS_VALID(component)) component->release();
-    }
-  }
-  delete list;
-}
-
 uint16_t NormalizeHue(uint16_t hue) {
   uint16_t index = hue & 0x3FFF;
   if (index == 0) return hue & 0x8000;

@@ -12,6 +12,7 @@
 #include "world/terrain.h"
 #include "world/update_range.h"
 #include "world/world_fixture.h"
+#include "world/property_lists.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ const Bytes kMapFiles = {0xBF, 0, 10, 0, 0x0F, 10, 0, 0, 0, 0x11};
 TEST_F(PlayerMessagesTest, LoginConfirmationPlacesThePlayerAndSendsTheFirstRequests) {
   groundItem(0x40000001, G::kPile);
   g_walkQueue.length = 2;
+  StorePropertyList(0x40000001, 1, 1050039, u"a\tpile");
   g_player->setUpdateRange(9);  // the last session's range and the player's own choice
   SetMinUpdateRange();
   handle(confirm());
@@ -71,7 +73,7 @@ TEST_F(PlayerMessagesTest, LoginConfirmationPlacesThePlayerAndSendsTheFirstReque
   EXPECT_EQ(g_player->getUpdateRange(), 18);  // the update range starts afresh
   EXPECT_EQ(GetDesiredUpdateRange(), 18);
   EXPECT_TRUE(IsUpdateRangeAutomatic());
-  EXPECT_EQ(g_placeholderCalls.resetPropertyLists, 1);
+  EXPECT_EQ(GetPropertyCount(0x40000001), 0);  // the cached lists start afresh
   EXPECT_EQ(g_walkQueue.length, 0);  // the walk starts afresh
   EXPECT_EQ(sent, (std::vector<Bytes>{kStatusRequest, kVersion, kWindowSize, kLanguage, kMapFiles}));
   EXPECT_EQ(g_mapArea[2], 7168);

@@ -3,6 +3,7 @@
 #include "datagen/scene_graphics.h"
 #include "graphics/system_text.h"
 #include "shell/main_window.h"
+#include "support/multi_data.h"
 #include "world/multi_components.h"
 #include "world/object_gumps.h"
 #include "world/overhead_text.h"
@@ -59,10 +60,13 @@ TEST_F(ObjectManagerTest, ItemsNearTheSeamAreMovedAcrossIt) {
 }
 
 TEST_F(ObjectManagerTest, AMultiIsItsGraphicOneItemWithAComponentList) {
+  std::vector<datagen::MultiEntry> multis(0x65);
+  multis[0x64] = std::vector<datagen::MultiRecordEntry>{{0x0BD2, 0, 0, 0, 0}, {0x0064, 1, 0, 0, 1}};
+  testsupport::OpenedMultiData data(m_dir.path(), multis);
   CreateOrUpdateObject(0x40000010, 0x4000 + 0x64, 0, 1, kPlayerX + 2, kPlayerY, 0, 0, 0, 0);
   Item* house = find(0x40000010);
   ASSERT_NE(house, nullptr);
-  EXPECT_EQ(house->graphic, 1);
+  EXPECT_EQ(house->graphic, 0x0BD2);  // the first record's graphic
   ASSERT_NE(house->multiComponents, nullptr);
   EXPECT_EQ(house->multiComponents->multiNumber, 0x64);
   EXPECT_FALSE(house->isPickable());
@@ -71,7 +75,7 @@ TEST_F(ObjectManagerTest, AMultiIsItsGraphicOneItemWithAComponentList) {
   CreateOrUpdateObject(0x40000010, 0x4000 + 0x64, 0, 1, kPlayerX + 3, kPlayerY, 0, 0, 0, 0);
   EXPECT_EQ(find(0x40000010), house);
   EXPECT_EQ(house->x, kPlayerX + 3);
-  EXPECT_EQ(g_worldList.count, 2);  // the player and the house
+  EXPECT_EQ(g_worldList.count, 3);  // the player, the house and its one component
 }
 
 TEST_F(ObjectManagerTest, AnIdenticalUpdateQueuesNothing) {
@@ -343,6 +347,7 @@ TEST_F(ObjectManagerTest, TheWorldWideReleasesKeepThePlayer) {
 }
 
 TEST_F(ObjectManagerTest, MultiComponentsOutOfTheWorldGoWithTheWorldWideRelease) {
+  testsupport::OpenedMultiData data(m_dir.path(), datagen::SampleMultis());
   CreateOrUpdateObject(0x40000C00, 0x4000 + 1, 0, 1, kPlayerX + 2, kPlayerY, 0, 0, 0, 0);
   Item* house = find(0x40000C00);
   ASSERT_NE(house, nullptr);
@@ -351,7 +356,7 @@ TEST_F(ObjectManagerTest, MultiComponentsOutOfTheWorldGoWithTheWorldWideRelease)
   for (StaticItem* c : {near, hidden}) {
     c->markMultiComponent();
     g_multiComponentList.pushFront(c);
-    house->multiComponents->components.push_back(c);
+    house->multiComponents->components.push_back({c, 0, 0, 0});
   }
   near->enterWorld(kPlayerX + 2, kPlayerY + 1, 0);
   hidden->x = kPlayerX + 40;  // too far to be shown: out of the world

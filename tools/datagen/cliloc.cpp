@@ -54,6 +54,12 @@ const std::vector<ClilocRecord>& SampleEnglishTexts() {
       {1042000, "~1_NAME_~ says hello to ~2_TARGET_~."},
       {1042001, "You see: ~#1042002~"},
       {1042002, "a sturdy wooden chest"},
+      // Object property lines: a name with its amount, properties with values, a tile name.
+      {1050039, "~1_NUMBER~ ~2_ITEMNAME~"},
+      {1061170, "strength requirement ~1_val~"},
+      {1060658, "~1_val~: ~2_val~"},
+      {1042971, "~1_NOTHING~"},
+      {1023962, "black pearl"},
   };
   return texts;
 }

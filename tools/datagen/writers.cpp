@@ -6,6 +6,7 @@
 #include "datagen/installation.h"
 #include "datagen/kz_cfg.h"
 #include "datagen/login_cfg.h"
+#include "datagen/multi_data.h"
 #include "datagen/animinfo.h"
 #include "datagen/anim_data.h"
 #include "datagen/art.h"
@@ -31,6 +32,7 @@ bool WriteDataSet(const std::string& folder) {
   bool ok = true;
   ok &= WriteTextFile(folder, "README.txt", "Synthetic data set for the KZ client, made by kz-datagen.\n");
   ok &= WriteMinimalInstallation(folder);
+  ok &= WriteSampleMultiFiles(folder);
   ok &= WriteDefFiles(folder);
   ok &= WriteConfigFile(folder);
   ok &= WriteLoginServerFile(folder);

@@ -1,0 +1,204 @@
+#include "world/multi_components.h"
+
+#include <algorithm>
+
+#include "base/data_files.h"
+#include "world/object_gumps.h"
+#include "world/terrain.h"
+#include "world/world_objects.h"
+
+namespace {
+
+constexpr int kMultiIndexRow = 13;
+constexpr int kMultiDataRow = 14;
+constexpr int kRecordBytes = 12;
+
+uint16_t LeU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t LeU32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+uint16_t BeU16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+uint32_t BeU32(const uint8_t* p) {
+  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+         (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
+}
+
+void ReleaseNode(MultiComponentNode& node) {
+  if (node.object != nullptr && KZ_IS_VALID(node.object)) node.object->release();
+  node.object = nullptr;
+}
+
+int OffsetDistance(int x, int y) { return WrapDistance({x, y, 0}, {0, 0, 0}); }
+
+// A new list for the item, its old one cleared and deleted first.
+MultiComponentList* FreshList(Item* item, int multiNumber) {
+  DeleteMultiComponentList(item->multiComponents);
+  item->multiComponents = new MultiComponentList();
+  item->multiComponents->multiNumber = multiNumber;
+  item->multiComponents->owner = item;
+  return item->multiComponents;
+}
+
+}  // namespace
+
+void MultiComponentList::place(int x, int y, int z) {
+  for (MultiComponentNode& node : components) {
+    StaticItem* object = node.object;
+    if (object == nullptr) continue;
+    if (!object->outOfWorld) object->leaveWorld();
+    object->enterWorld(x + node.x, y + node.y, z + node.z);
+  }
+  placed = true;
+  RenderRadar();
+}
+
+void MultiComponentList::clear() {
+  if (leaveComponents) return;
+  for (MultiComponentNode& node : components) ReleaseNode(node);
+  components.clear();
+  multiNumber = -1;
+  placed = false;
+}
+
+const MultiComponentNode* MultiComponentList::find(int x, int y, int z, uint16_t graphic) const {
+  for (const MultiComponentNode& node : components) {
+    if (node.x == x && node.y == y && node.z == z && node.object != nullptr && node.object->graphic == graphic) {
+      return &node;
+    }
+  }
+  return nullptr;
+}
+
+void MultiComponentList::removeAt(int x, int y, int z) {
+  auto at = [&](MultiComponentNode& node) { return node.x == x && node.y == y && node.z == z; };
+  for (MultiComponentNode& node : components) {
+    if (at(node)) ReleaseNode(node);
+  }
+  std::erase_if(components, at);
+}
+
+bool MultiComponentList::remove(const DesignComponent& c) {
+  for (auto it = components.begin(); it != components.end(); ++it) {
+    if (it->x == c.x && it->y == c.y && it->z == c.z && it->object != nullptr && it->object->graphic == c.graphic &&
+        it->object->hue == c.hue) {
+      ReleaseNode(*it);
+      components.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+void DeleteMultiComponentList(MultiComponentList* list) {
+  if (list == nullptr) return;
+  list->clear();
+  delete list;
+}
+
+std::vector<MultiRecord> GetMultiData(int multiNumber) {
+  uint32_t length = 0;
+  const uint8_t* data = GetIndexedData(kMultiIndexRow, kMultiDataRow, multiNumber, &length, nullptr);
+  std::vector<MultiRecord> records;
+  if (data == nullptr) return records;
+  records.reserve(length / kRecordBytes);
+  for (uint32_t i = 0; i + kRecordBytes <= length; i += kRecordBytes) {
+    const uint8_t* p = data + i;
+    records.push_back({LeU16(p), static_cast<int16_t>(LeU16(p + 2)), static_cast<int16_t>(LeU16(p + 4)),
+                       static_cast<int16_t>(LeU16(p + 6)), LeU32(p + 8)});
+  }
+  return records;
+}
+
+bool GetMultiBaseBounds(int multiNumber, int& minX, int& minY, int& maxX, int& maxY) {
+  std::vector<MultiRecord> records = GetMultiData(multiNumber);
+  if (records.empty()) return false;
+  minX = maxX = records[0].x;
+  minY = maxY = records[0].y;
+  for (const MultiRecord& r : records) {
+    minX = std::min<int>(minX, r.x);
+    maxX = std::max<int>(maxX, r.x);
+    minY = std::min<int>(minY, r.y);
+    maxY = std::max<int>(maxY, r.y);
+  }
+  return true;
+}
+
+std::vector<MultiRecord> ConvertMultiRecords(const uint8_t* data, int length) {
+  std::vector<MultiRecord> records;
+  if (data == nullptr || length < kRecordBytes) return records;
+  records.reserve(static_cast<size_t>(length / kRecordBytes));
+  for (int i = 0; i + kRecordBytes <= length; i += kRecordBytes) {
+    const uint8_t* p = data + i;
+    records.push_back({BeU16(p), static_cast<int16_t>(BeU16(p + 2)), static_cast<int16_t>(BeU16(p + 4)),
+                       static_cast<int16_t>(BeU16(p + 6)), BeU32(p + 8)});
+  }
+  return records;
+}
+
+void AddMultiComponent(Item* item, int x, int y, int z, uint16_t graphic, int& extent, bool first, uint32_t flags,
+                       uint16_t hue) {
+  MultiComponentList* list = item->multiComponents;
+  if (first) {
+    item->graphic = graphic;
+    item->displayGraphic = DisplayGraphicOf(graphic);
+    item->hue = hue;
+    item->displayHue = hue;
+    if (list != nullptr) list->owner = item;
+    return;
+  }
+  if (flags != 1 || list == nullptr) return;
+  auto* component = new StaticItem();
+  component->graphic = graphic;
+  component->displayGraphic = DisplayGraphicOf(graphic);
+  component->hue = hue;
+  component->displayHue = hue;
+  component->markMultiComponent();
+  list->components.push_back({component, static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(z)});
+  g_multiComponentList.pushFront(component);
+  extent = std::max(extent, OffsetDistance(x, y));
+}
+
+bool LoadMultiComponents(int multiNumber, Item* item) {
+  std::vector<MultiRecord> records = GetMultiData(multiNumber);
+  if (records.empty()) return false;
+  MultiComponentList* list = FreshList(item, multiNumber);
+  int extent = 0;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const MultiRecord& r = records[i];
+    AddMultiComponent(item, r.x, r.y, r.z, r.graphic, extent, i == 0, r.flags, 0);
+  }
+  list->extent = extent;
+  list->placed = false;
+  return true;
+}
+
+void BuildMultiFromRecords(Item* item, const DesignComponent* records, int count) {
+  if (item == nullptr) return;
+  const int multiNumber = item->multiComponents != nullptr ? item->multiComponents->multiNumber : -1;
+  MultiComponentList* list = FreshList(item, multiNumber);
+  int extent = 0;
+  for (int i = 0; i < count; ++i) {
+    const DesignComponent& r = records[i];
+    AddMultiComponent(item, r.x, r.y, r.z, r.graphic, extent, i == 0, 1, r.hue);
+  }
+  list->extent = extent;
+  item->moveTo(item->x, item->y, item->z);
+  list->place(item->x, item->y, item->z);
+}
+
+void PlaceMulti(Item* item, int multiNumber, int x, int y, int z) {
+  if (item->multiComponents != nullptr && item->multiComponents->multiNumber != multiNumber) {
+    DeleteMultiComponentList(item->multiComponents);
+    item->multiComponents = nullptr;
+  }
+  if (item->multiComponents == nullptr) LoadMultiComponents(multiNumber, item);
+  MultiComponentList* list = item->multiComponents;
+  if (list == nullptr) {
+    item->moveTo(x, y, z);
+    return;
+  }
+  if (list->placed && item->inCell && !item->outOfWorld && item->x == x && item->y == y && item->z == z) return;
+  item->moveTo(x, y, z);
+  list->place(x, y, z);
+}

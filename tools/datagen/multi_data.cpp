@@ -1,0 +1,76 @@
+#include "datagen/multi_data.h"
+
+#include "datagen/dataset.h"
+#include "datagen/index_data.h"
+
+namespace datagen {
+
+namespace {
+
+std::vector<uint8_t> Encode(const std::vector<MultiRecordEntry>& records) {
+  std::vector<uint8_t> bytes;
+  for (const MultiRecordEntry& r : records) {
+    PutU16(bytes, r.graphic);
+    PutU16(bytes, static_cast<uint16_t>(r.x));
+    PutU16(bytes, static_cast<uint16_t>(r.y));
+    PutU16(bytes, static_cast<uint16_t>(r.z));
+    PutU32(bytes, r.flags);
+  }
+  return bytes;
+}
+
+std::vector<MultiRecordEntry> Hut() {
+  std::vector<MultiRecordEntry> r{{kMultiSign, 0, 0, 0, 0}};
+  for (int x = -1; x <= 1; ++x) {
+    for (int y = -1; y <= 1; ++y) r.push_back({kHutFloor, static_cast<int16_t>(x), static_cast<int16_t>(y), 0, 1});
+  }
+  for (int i = -1; i <= 1; ++i) {
+    r.push_back({kHutWall, static_cast<int16_t>(i), -2, 0, 1});
+    r.push_back({kHutWall, -2, static_cast<int16_t>(i), 0, 1});
+    r.push_back({i == 0 ? kHutDoor : kHutWall, static_cast<int16_t>(i), 2, 0, 1});
+    r.push_back({kHutWall, 2, static_cast<int16_t>(i), 0, 1});
+  }
+  for (int x = -2; x <= 2; ++x) {
+    for (int y = -2; y <= 2; ++y) r.push_back({kHutRoof, static_cast<int16_t>(x), static_cast<int16_t>(y), 20, 1});
+  }
+  return r;
+}
+
+std::vector<MultiRecordEntry> Tower() {
+  std::vector<MultiRecordEntry> r{{kMultiSign, 0, 0, 0, 0}};
+  for (int16_t z = 0; z <= 40; z += 20) {
+    for (int16_t x = -3; x <= 3; ++x) {
+      r.push_back({kHutWall, x, -3, z, 1});
+      r.push_back({kHutWall, x, 3, z, 1});
+    }
+    for (int16_t y = -2; y <= 2; ++y) {
+      r.push_back({kHutWall, -3, y, z, 1});
+      r.push_back({kHutWall, 3, y, z, 1});
+    }
+  }
+  return r;
+}
+
+}  // namespace
+
+bool WriteMultiFiles(const std::string& folder, const std::vector<MultiEntry>& multis) {
+  std::vector<IndexedRecord> records;
+  for (const MultiEntry& m : multis) {
+    records.push_back(m ? IndexedRecord{Encode(*m), 0} : IndexedRecord{std::nullopt, 0});
+  }
+  return WriteIndexedPair(folder, "multi.idx", "multi.mul", records);
+}
+
+const std::vector<MultiEntry>& SampleMultis() {
+  static const std::vector<MultiEntry> multis{
+      Hut(),
+      Tower(),
+      std::vector<MultiRecordEntry>{{kHutDoor, 0, 0, 0, 0}, {kHutWall, 1, 0, 0, 0}, {kHutWall, 0, 1, 0, 0}},
+      std::nullopt,
+  };
+  return multis;
+}
+
+bool WriteSampleMultiFiles(const std::string& folder) { return WriteMultiFiles(folder, SampleMultis()); }
+
+}  // namespace datagen
