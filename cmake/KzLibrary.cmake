@@ -7,6 +7,9 @@ function(kz_library folder)
   endif()
   add_library(kz_${folder} STATIC ${sources})
   target_include_directories(kz_${folder} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  if(KZ_FUZZ_COVERAGE)
+    target_compile_options(kz_${folder} PRIVATE -fsanitize=fuzzer-no-link -fno-sanitize-coverage=stack-depth)
+  endif()
 endfunction()
 
 # kz_test(folder): one GoogleTest program of every source below tests/<folder>.

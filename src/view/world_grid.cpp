@@ -18,7 +18,8 @@ namespace {
 
 // Stored pointers may be stale: they are checked against the live-object registry, never read
 // through first.
-bool IsFreedFill(const WorldObject* object) { return !KZ_IS_VALID(object); }
+// The fill is refused before the registry check: converting it to the tagged base is not defined.
+bool IsFreedFill(const WorldObject* object) { return !IsLivePointer(object) || !KZ_IS_VALID(object); }
 
 void DirtyRect(const WorldObject* object) {
   Rect r = {object->screenRect.left - g_viewOffset.x, object->screenRect.top - g_viewOffset.y,
