@@ -62,28 +62,28 @@ is_purple() { [ "$1" -gt "$2" ] && [ "$3" -gt "$2" ]; }
 
 "$kz" -r "$work/data" > "$work/kz.out" 2> "$work/kz.err" &
 kz_pid=$!
-win=$(wait_for_window Virelune) || fail "kz opened no window"
+wait_for_window Virelune || fail "kz opened no window"
 # The splash (a flat green picture) gives way to the main menu: the log-in panel is grey.
-wait_for_pixel "$win" "$work/menu.png" 300 300 is_grey "the log-in panel after the splash" || fail "no main menu"
-xdotool windowfocus "$win" 2>/dev/null
-xdotool key --window "$win" Return                    # log in with the filled entries
+wait_for_pixel Virelune "$work/menu.png" 300 300 is_grey "the log-in panel after the splash" || fail "no main menu"
+xdotool windowfocus "$(newest_window Virelune)" 2>/dev/null
+xdotool key --window "$(newest_window Virelune)" Return                    # log in with the filled entries
 wait_for_line "$work/server.log" "account login: sample" || fail "no account log-in"
-wait_for_pixel "$win" "$work/servers.png" 300 200 is_green "the server list" || fail "no server list"
+wait_for_pixel Virelune "$work/servers.png" 300 200 is_green "the server list" || fail "no server list"
 # The first server row; the list picks while the button is held at a mouse tick, as a hand holds it:
 # the button is released once the server saw the choice.
-xdotool mousemove --window "$win" 260 103 mousedown 1
+xdotool mousemove --window "$(newest_window Virelune)" 260 103 mousedown 1
 wait_for_line "$work/server.log" "relayed to the game server" || { xdotool mouseup 1; fail "no server choice"; }
 xdotool mouseup 1
 wait_for_line "$work/server.log" "character list sent" || fail "no character list sent"
-wait_for_pixel "$win" "$work/characters.png" 300 155 is_purple "the character row" || fail "no character list"
-xdotool key --window "$win" Return                    # play the selected character
+wait_for_pixel Virelune "$work/characters.png" 300 155 is_purple "the character row" || fail "no character list"
+xdotool key --window "$(newest_window Virelune)" Return                    # play the selected character
 wait_for_line "$work/server.log" "entered the world" || fail "the character did not enter the world"
-wait_for_title "$win" "Loopling" || fail "the title does not name the character"
+wait_for_title Virelune "Loopling" || fail "the title does not name the character"
 wait_for_line "$work/server.log" "received 0x06 use 0x80000001" || fail "the layout did not ask for the paperdoll"
 wait_for_line "$work/server.log" "received 0x34 status request kind 4 for 0x00000001" || fail "the layout did not ask for the status"
 # The world as the player sees it: the pool to the north-west and grass east of it.
-wait_for_pixel "$win" "$work/world.png" 200 20 is_blue "water at (200, 20)" || fail "no water in the world"
-wait_for_pixel "$win" "$work/world.png" 500 100 is_green "grass at (500, 100)" || fail "no grass in the world"
+wait_for_pixel Virelune "$work/world.png" 200 20 is_blue "water at (200, 20)" || fail "no water in the world"
+wait_for_pixel Virelune "$work/world.png" 500 100 is_green "grass at (500, 100)" || fail "no grass in the world"
 
 kill -TERM "$kz_pid"                                   # SDL turns it into the window's close request
 wait "$kz_pid"

@@ -28,24 +28,29 @@ wait_for_line() {
   wait_until "\"$2\" in $(basename "$1")" grep -qE -- "$2" "$1"
 }
 
-# wait_for_window NAME: prints the id of the first mapped window whose title matches NAME. Only a
-# mapped window may be captured: import waits for an unmapped one to be shown while it holds the X
-# server, and the client cannot show it then.
-wait_for_window() {
-  local found=""
-  find_window() {
-    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-    [ -n "$found" ]
-  }
-  wait_last_seen=""
-  wait_until "a window named \"$1\"" find_window "$1" || return 1
-  echo "$found"
+# newest_window NAME: prints the id of the newest mapped window whose title matches NAME. A program
+# may replace its window (SDL does when a renderer needs another kind of window), so every step looks
+# the window up again instead of keeping an id: a capture of the replaced window shows nothing, and
+# import waits for it to be exposed while holding the X server, which stalls the program.
+newest_window() {
+  xdotool search --onlyvisible --name "$1" 2>/dev/null | sort -n | tail -n 1
 }
 
-# wait_for_title WINDOW PATTERN: the window's title matches the extended regular expression PATTERN.
+# wait_for_window NAME: a mapped window whose title matches NAME exists.
+wait_for_window() {
+  window_exists() { [ -n "$(newest_window "$1")" ]; }
+  wait_last_seen=""
+  wait_until "a window named \"$1\"" window_exists "$1"
+}
+
+# wait_for_title NAME PATTERN: the title of the window NAME matches the extended regular expression
+# PATTERN.
 wait_for_title() {
   title_matches() {
-    wait_last_seen=$(xdotool getwindowname "$1" 2>/dev/null)
+    local window
+    window=$(newest_window "$1")
+    [ -n "$window" ] || return 1
+    wait_last_seen=$(xdotool getwindowname "$window" 2>/dev/null)
     grep -qE -- "$2" <<< "$wait_last_seen"
   }
   wait_last_seen=""
@@ -58,17 +63,28 @@ pixel_of() {
     sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p'
 }
 
+# capture_window NAME IMAGE: the area of the window NAME on the screen into IMAGE. The screen is
+# captured rather than the window, so that import never waits on the window itself; a capture that
+# hangs all the same is given up (the caller tries again).
+capture_window() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW window
+  window=$(newest_window "$1")
+  [ -n "$window" ] || return 1
+  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" || return 1
+  [ -n "${WIDTH:-}" ] || return 1
+  timeout 15 import -silent -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2" 2>/dev/null
+}
+
 # Colour tests for wait_for_pixel, given red, green and blue.
 is_blue() { [ "$3" -gt "$1" ] && [ "$3" -gt "$2" ]; }
 is_green() { [ "$2" -gt "$1" ] && [ "$2" -gt "$3" ]; }
 
-# wait_for_pixel WINDOW IMAGE X Y TEST [WHAT]: captures WINDOW into IMAGE until the pixel at X, Y passes
-# TEST (a function given red, green and blue). IMAGE keeps the last capture.
+# wait_for_pixel NAME IMAGE X Y TEST [WHAT]: captures the window NAME into IMAGE until the pixel at X, Y
+# passes TEST (a function given red, green and blue). IMAGE keeps the last capture.
 wait_for_pixel() {
-  local window=$1 image=$2 x=$3 y=$4 test=$5 what=${6:-"$5 at ($3, $4)"}
+  local name=$1 image=$2 x=$3 y=$4 test=$5 what=${6:-"$5 at ($3, $4)"}
   pixel_passes() {
-    # A capture that hangs all the same is given up and tried again.
-    timeout 15 import -window "$window" "$image" 2>/dev/null || return 1
+    capture_window "$name" "$image" || return 1
     local r g b
     read -r r g b <<< "$(pixel_of "$image" "$x" "$y")"
     wait_last_seen="$r $g $b"
