@@ -20,6 +20,9 @@ function(kz_library folder)
   endif()
   add_library(kz_${folder} STATIC ${sources})
   target_include_directories(kz_${folder} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  if(KZ_FUZZ_COVERAGE)
+    target_compile_options(kz_${folder} PRIVATE -fsanitize=fuzzer-no-link -fno-sanitize-coverage=stack-depth)
+  endif()
 endfunction()
 
 # kz_link_alone(folder): a program of every object of kz_<folder> and the libraries it links, nothing
@@ -39,6 +42,20 @@ function(kz_test folder)
   string(REPLACE "/" "_" name ${folder})
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE kz_all kz_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  kz_sanitizer_build_program(test_${name})
+  if(KZ_SANITIZE)
+    # Parsing GoogleTest's headers is a third of each test file's compile time.
+    target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy" TIMEOUT 120)
+endfunction()
+
+# kz_sanitizer_build_program(target): in the sanitizer build, a test or benchmark program's own code is
+# compiled without optimisation (it compiles in two thirds of the time; the libraries it exercises
+# keep theirs, and the sanitizers check it all the same).
+function(kz_sanitizer_build_program target)
+  if(KZ_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
 endfunction()

@@ -2,7 +2,7 @@
 // one client after another until the program is stopped. Port from the first argument (default
 // 7775, the port the generated login.cfg names); the game server listens on the next port.
 // "--empty" (before or after the port) sends an empty character list, so the client opens character
-// creation at once.
+// creation at once. Each step is printed on standard output as it happens.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,11 +32,23 @@ int main(int argc, char** argv) {
   std::printf("kz-testserver: login server on 127.0.0.1:%u, game server on 127.0.0.1:%u\n", server.loginPort(),
               server.gamePort());
   std::fflush(stdout);
+  // Each step's line is printed as it happens (while the servers wait), so that whoever drives the
+  // client can wait for it.
+  size_t printed = 0;
+  auto printNewLines = [&] {
+    if (server.log.size() <= printed) return;
+    std::fwrite(server.log.data() + printed, 1, server.log.size() - printed, stdout);
+    std::fflush(stdout);
+    printed = server.log.size();
+  };
+  server.setPump(printNewLines);
   for (;;) {
     server.log.clear();
     server.received.clear();
+    printed = 0;
     bool served = server.serveOneClient(60000, 120000);
-    if (!server.log.empty()) std::printf("%s%s", server.log.c_str(), served ? "" : "client left mid-login\n");
+    printNewLines();
+    if (!served && !server.log.empty()) std::printf("client left mid-login\n");
     std::fflush(stdout);
   }
 }

@@ -18,7 +18,12 @@ namespace {
 
 // Stored pointers may be stale: they are checked against the live-object registry, never read
 // through first.
-bool IsFreedFill(const WorldObject* object) { return !KZ_IS_VALID(object); }
+// The fill and a misaligned value (no object can be there) are refused before the registry check:
+// converting them to the tagged base would itself be undefined.
+bool IsFreedFill(const WorldObject* object) {
+  if (!IsLivePointer(object) || reinterpret_cast<uintptr_t>(object) % alignof(WorldObject) != 0) return true;
+  return !KZ_IS_VALID(object);
+}
 
 void DirtyRect(const WorldObject* object) {
   Rect r = {object->screenRect.left - g_viewOffset.x, object->screenRect.top - g_viewOffset.y,

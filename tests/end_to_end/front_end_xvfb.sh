@@ -2,66 +2,97 @@
 # The client as a user meets it, in a real window under Xvfb: the splash, the main menu with the
 # log-in screen filled from the generated settings, Enter to log in, a click on the listed server,
 # Enter on the character; kz-testserver must see the world entered and the saved layout's requests
-# (the default layout: the paperdoll and the status), and closing the window must leave the
-# character's layout file. Skipped (77) without Xvfb and xdotool.
+# (the default layout: the paperdoll and the status), the window must show the world, and closing the
+# window must leave the character's layout file. Each step waits for its evidence (kz-testserver's
+# line, the window's title, a pixel of the next screen; see xvfb_lib.sh), never a fixed time, so a
+# loaded machine or the sanitizer build only makes the run slower. Skipped (77) without Xvfb, xdotool
+# or ImageMagick.
 set -u
 kz=$1
 datagen=$2
 server=$3
-[ "${KZ_SKIP_XVFB_RUN:-0}" = 1 ] && { echo "sanitizer build: the plain build runs this"; exit 77; }
+here=$(cd "$(dirname "$0")" && pwd)
 command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null || { echo "xvfb-run, xdotool or import missing: skipped"; exit 77; }
+
+# The run sets its own environment: the client opens a real window on the Xvfb display, whatever
+# the caller exported for the headless tests (SDL_VIDEODRIVER=dummy); there is no sound card.
+if [ -z "${KZ_XVFB_DISPLAY_UP:-}" ]; then
+  KZ_XVFB_DISPLAY_UP=1 exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$@"
+fi
+unset SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+. "$here/xvfb_lib.sh"
+
 work=$(mktemp -d)
-trap 'kill "$server_pid" 2>/dev/null; rm -rf "$work"' EXIT
+server_pid=""
+kz_pid=""
+cleanup() {
+  [ -n "$kz_pid" ] && kill -KILL "$kz_pid" 2>/dev/null
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  echo "--- server"; cat "$work/server.log"
+  echo "--- kz"; cat "$work/kz.err" 2>/dev/null
+  exit 1
+}
+
 "$datagen" "$work/data" >/dev/null || { echo "data set not written"; exit 1; }
-port=$((20000 + RANDOM % 20000))
+# A free port pair: kz-testserver refuses a port it cannot listen on, then another is tried.
+for attempt in 1 2 3 4 5; do
+  port=$((20000 + RANDOM % 20000))
+  "$server" "$port" > "$work/server.log" 2>&1 &
+  server_pid=$!
+  wait_until "kz-testserver to listen or end" eval 'grep -q "login server on" "$work/server.log" || ! kill -0 $server_pid 2>/dev/null' || fail "kz-testserver did not start"
+  grep -q "login server on" "$work/server.log" && break
+  server_pid=""
+done
+[ -n "$server_pid" ] || fail "kz-testserver found no free port"
 printf 'LoginServer=127.0.0.1,%d\r\n' "$port" > "$work/data/login.cfg"
-"$server" "$port" > "$work/server.log" 2>&1 &
-server_pid=$!
-sleep 0.5
 
 # Leaks inside the system's X11 and D-Bus libraries are theirs, not the client's.
 printf 'leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libSDL2\n' > "$work/lsan.supp"
+export LSAN_OPTIONS=suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
 
-cat > "$work/session.sh" <<SESSION
-#!/usr/bin/env bash
-export LSAN_OPTIONS=suppressions=$work/lsan.supp
+# A mid grey: neither the splash's green nor the black of a window not drawn yet.
+is_grey() { [ "$1" -eq "$2" ] && [ "$2" -eq "$3" ] && [ "$1" -ge 64 ] && [ "$1" -le 192 ]; }
+is_purple() { [ "$1" -gt "$2" ] && [ "$3" -gt "$2" ]; }
+
 "$kz" -r "$work/data" > "$work/kz.out" 2> "$work/kz.err" &
-pid=\$!
-# Every step waits generously: under the sanitizers on a busy machine the client is slow.
-win=\$(timeout 30 xdotool search --sync --name Virelune | head -n 1)
-[ -n "\$win" ] || { kill -TERM \$pid; echo "kz exit no-window" > "$work/kz.code"; exit 0; }
-sleep 9                                               # the splash lasts 5 s
-xdotool windowfocus \$win 2>/dev/null
-xdotool key --window \$win Return; sleep 6           # log in with the filled entries
-# The first server row; the list picks while the button is held at a mouse tick, as a hand holds it.
-xdotool mousemove --window \$win 260 103 mousedown 1; sleep 0.4; xdotool mouseup 1
-sleep 6
-xdotool key --window \$win Return; sleep 6           # play the selected character
-import -window \$win "$work/world.png" 2>/dev/null    # the world as the player sees it
-kill -TERM \$pid                                      # SDL turns it into the window's close request
-wait \$pid
-echo "kz exit \$?" > "$work/kz.code"
-SESSION
-chmod +x "$work/session.sh"
-xvfb-run -a -s '-screen 0 1024x768x24' "$work/session.sh"
-sleep 0.5
-fail() { echo "FAIL: $*"; echo "--- server"; cat "$work/server.log"; echo "--- kz"; cat "$work/kz.err"; exit 1; }
-grep -q "account login: sample" "$work/server.log" || fail "no account log-in"
-grep -q "relayed to the game server" "$work/server.log" || fail "no server choice"
-grep -q "entered the world" "$work/server.log" || fail "the character did not enter the world"
-grep -q "received 0x06 use 0x80000001" "$work/server.log" || fail "the layout did not ask for the paperdoll"
-grep -q "received 0x34 status request kind 4 for 0x00000001" "$work/server.log" || fail "the layout did not ask for the status"
-grep -q "kz exit 0" "$work/kz.code" || fail "kz did not exit 0"
+kz_pid=$!
+wait_for_window Virelune || fail "kz opened no window"
+# The splash (a flat green picture) gives way to the main menu: the log-in panel is grey.
+wait_for_pixel Virelune "$work/menu.png" 300 300 is_grey "the log-in panel after the splash" || fail "no main menu"
+xdotool windowfocus "$(newest_window Virelune)" 2>/dev/null
+xdotool key --window "$(newest_window Virelune)" Return                    # log in with the filled entries
+wait_for_line "$work/server.log" "account login: sample" || fail "no account log-in"
+wait_for_pixel Virelune "$work/servers.png" 300 200 is_green "the server list" || fail "no server list"
+# The first server row; the list picks while the button is held at a mouse tick, as a hand holds it:
+# the button is released once the server saw the choice.
+xdotool mousemove --window "$(newest_window Virelune)" 260 103 mousedown 1
+wait_for_line "$work/server.log" "relayed to the game server" || { xdotool mouseup 1; fail "no server choice"; }
+xdotool mouseup 1
+wait_for_line "$work/server.log" "character list sent" || fail "no character list sent"
+wait_for_pixel Virelune "$work/characters.png" 300 155 is_purple "the character row" || fail "no character list"
+xdotool key --window "$(newest_window Virelune)" Return                    # play the selected character
+wait_for_line "$work/server.log" "entered the world" || fail "the character did not enter the world"
+wait_for_title Virelune "Loopling" || fail "the title does not name the character"
+wait_for_line "$work/server.log" "received 0x06 use 0x80000001" || fail "the layout did not ask for the paperdoll"
+wait_for_line "$work/server.log" "received 0x34 status request kind 4 for 0x00000001" || fail "the layout did not ask for the status"
+# The world as the player sees it: the pool to the north-west and grass east of it.
+wait_for_pixel Virelune "$work/world.png" 200 20 is_blue "water at (200, 20)" || fail "no water in the world"
+wait_for_pixel Virelune "$work/world.png" 500 100 is_green "grass at (500, 100)" || fail "no grass in the world"
+
+kill -TERM "$kz_pid"                                   # SDL turns it into the window's close request
+wait "$kz_pid"
+code=$?
+kz_pid=""
+[ "$code" -eq 0 ] || fail "kz exited with $code"
 layout="$work/data/Desktop/sample/Loopback/Loopling/desktop.kzs"
 [ -f "$layout" ] || { ls -R "$work/data/Desktop" 2>/dev/null; fail "no desktop.kzs for the character"; }
 [ "$(head -c 4 "$layout" | od -An -tx1 | tr -d ' \n')" = 01000000 ] || fail "desktop.kzs does not start with the player's serial"
 # The default layout's status window is the front window: its record follows the serial.
 [ "$(head -c 5 "$layout" | tail -c 1 | od -An -tx1 | tr -d ' \n')" = 01 ] || fail "desktop.kzs lost the status window"
-# The captured frame: the world around the player, the pool to the north-west and grass east of it.
-pixel() { convert "$work/world.png" -crop "1x1+$1+$2" -depth 8 txt:- | tail -n 1 | sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p'; }
-[ -f "$work/world.png" ] || fail "no frame captured in the world"
-read -r r g b <<< "$(pixel 200 20)"
-[ -n "$b" ] && [ "$b" -gt "$r" ] && [ "$b" -gt "$g" ] || fail "no water at (200, 20): $r $g $b"
-read -r r g b <<< "$(pixel 500 100)"
-[ -n "$g" ] && [ "$g" -gt "$r" ] && [ "$g" -gt "$b" ] || fail "no grass at (500, 100): $r $g $b"
 echo "front end under Xvfb: ok"

@@ -1,0 +1,102 @@
+# Waits for the evidence of each step of a client run under Xvfb, for the end-to-end scripts to
+# source. Every wait polls until its evidence is there or its deadline passes (KZ_WAIT_SECONDS,
+# default 90: generous, so that a loaded machine or the sanitizer build only makes the run slower);
+# on a timeout it says what it waited for and returns 1. Nothing here sleeps a fixed time in place
+# of evidence.
+
+KZ_WAIT_SECONDS=${KZ_WAIT_SECONDS:-90}
+# What the last wait saw, for the failure message.
+wait_last_seen=""
+
+# wait_until DESCRIPTION COMMAND...: runs COMMAND every 0.2 s until it succeeds.
+wait_until() {
+  local what=$1
+  shift
+  local deadline=$((SECONDS + KZ_WAIT_SECONDS))
+  until "$@"; do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      echo "timed out after ${KZ_WAIT_SECONDS} s waiting for $what${wait_last_seen:+ (last seen: $wait_last_seen)}" >&2
+      return 1
+    fi
+    sleep 0.2
+  done
+}
+
+# wait_for_line FILE PATTERN: a line matching the extended regular expression PATTERN in FILE.
+wait_for_line() {
+  wait_last_seen=""
+  wait_until "\"$2\" in $(basename "$1")" grep -qE -- "$2" "$1"
+}
+
+# newest_window NAME: prints the id of the newest mapped window whose title matches NAME. A program
+# may replace its window (SDL does when a renderer needs another kind of window), so every step looks
+# the window up again instead of keeping an id: a capture of the replaced window shows nothing, and
+# import waits for it to be exposed while holding the X server, which stalls the program.
+newest_window() {
+  xdotool search --onlyvisible --name "$1" 2>/dev/null | sort -n | tail -n 1
+}
+
+# wait_for_window NAME: a mapped window whose title matches NAME exists.
+wait_for_window() {
+  window_exists() { [ -n "$(newest_window "$1")" ]; }
+  wait_last_seen=""
+  wait_until "a window named \"$1\"" window_exists "$1"
+}
+
+# wait_for_title NAME PATTERN: the title of the window NAME matches the extended regular expression
+# PATTERN.
+wait_for_title() {
+  title_matches() {
+    local window
+    window=$(newest_window "$1")
+    [ -n "$window" ] || return 1
+    wait_last_seen=$(xdotool getwindowname "$window" 2>/dev/null)
+    grep -qE -- "$2" <<< "$wait_last_seen"
+  }
+  wait_last_seen=""
+  wait_until "the window title to match \"$2\"" title_matches "$1" "$2"
+}
+
+# pixel_of IMAGE X Y: prints the pixel's red, green and blue (0-255).
+pixel_of() {
+  convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | tail -n 1 |
+    sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p'
+}
+
+# capture_window NAME IMAGE: the area of the window NAME on the screen into IMAGE. The screen is
+# captured rather than the window, so that import never waits on the window itself; a capture that
+# hangs all the same is given up (the caller tries again).
+capture_window() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW window
+  window=$(newest_window "$1")
+  [ -n "$window" ] || return 1
+  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" || return 1
+  [ -n "${WIDTH:-}" ] || return 1
+  timeout 15 import -silent -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2" 2>/dev/null
+}
+
+# Colour tests for wait_for_pixel, given red, green and blue.
+is_blue() { [ "$3" -gt "$1" ] && [ "$3" -gt "$2" ]; }
+is_green() { [ "$2" -gt "$1" ] && [ "$2" -gt "$3" ]; }
+
+# wait_for_pixel NAME IMAGE X Y TEST [WHAT]: captures the window NAME into IMAGE until the pixel at X, Y
+# passes TEST (a function given red, green and blue). IMAGE keeps the last capture.
+wait_for_pixel() {
+  local name=$1 image=$2 x=$3 y=$4 test=$5 what=${6:-"$5 at ($3, $4)"}
+  pixel_passes() {
+    capture_window "$name" "$image" || return 1
+    local r g b
+    read -r r g b <<< "$(pixel_of "$image" "$x" "$y")"
+    wait_last_seen="$r $g $b"
+    [ -n "$b" ] && "$test" "$r" "$g" "$b"
+  }
+  wait_last_seen=""
+  wait_until "$what" pixel_passes
+}
+
+# wait_for_exit PID: the process has ended (it need not be a child of this shell).
+wait_for_exit() {
+  process_gone() { ! kill -0 "$1" 2>/dev/null; }
+  wait_last_seen=""
+  wait_until "process $1 to end" process_gone "$1"
+}
