@@ -186,7 +186,7 @@ TEST(AudioMixer, WritersRaceTheMixerThread) {
   });
   std::mt19937 random(9);
   for (int round = 0; round < 300; ++round) {
-    SoundRing* ring = mixer.createRing({uint32_t(2048 + 4 * (random() % 512)), uint16_t(1 + random() % 2), 8000 + random() % 40000});
+    SoundRing* ring = mixer.createRing({uint32_t(2048 + 4 * (random() % 512)), uint16_t(1 + random() % 2), uint32_t(8000 + random() % 40000)});
     ring->play(true);
     for (int n = 0; n < 5; ++n) {
       uint32_t play = 0, write = 0;
