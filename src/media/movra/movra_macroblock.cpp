@@ -1,6 +1,7 @@
 // Movra's DCT-coded macroblocks: the short-code and VLC codings of six 8x8 blocks (four Y, U, V),
 // the inverse transform and the colour conversion into 16- or 32-bit pixels.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "media/movra/movra.h"
@@ -123,29 +124,37 @@ bool VlcCoefficient(int& run, int& level) {
     return false;
 }
 
-inline int32_t Scale(int32_t v) { return static_cast<int32_t>((static_cast<int64_t>(v) * 1518500250) >> 32) * 2; }
-inline int32_t Round(double v) {
+// The passes run in 64 bits: a stream's coefficients come from the file, and hostile ones must not
+// overflow; real streams give the same results as in 32 bits.
+inline int64_t Scale(int64_t v) { return static_cast<int64_t>((static_cast<__int128>(v) * 1518500250) >> 32) * 2; }
+inline int64_t Round(double v) {
     // Adding 1.5 * 2^52 leaves the value rounded to an integer in the low bits.
     const double shifted = v + 6755399441055744.0;
     int64_t bits;
     std::memcpy(&bits, &shifted, sizeof(bits));
-    return static_cast<int32_t>(bits);
+    return bits - 0x4338000000000000;
 }
 
+int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
 void Pass(const int32_t* in, int inStride, int32_t* out, int outStride, int shift) {
-    const int32_t x0 = in[0], x1 = in[inStride], x2 = in[2 * inStride], x3 = in[3 * inStride];
-    const int32_t x4 = in[4 * inStride], x5 = in[5 * inStride], x6 = in[6 * inStride], x7 = in[7 * inStride];
-    const int32_t z13 = x3 + x5, z10 = x5 - x3, z11 = x1 + x7, z12 = x1 - x7;
-    const int32_t t7 = z11 + z13, t11 = Scale(z11 - z13);
+    const int64_t x0 = in[0], x1 = in[inStride], x2 = in[2 * inStride], x3 = in[3 * inStride];
+    const int64_t x4 = in[4 * inStride], x5 = in[5 * inStride], x6 = in[6 * inStride], x7 = in[7 * inStride];
+    const int64_t z13 = x3 + x5, z10 = x5 - x3, z11 = x1 + x7, z12 = x1 - x7;
+    const int64_t t7 = z11 + z13, t11 = Scale(z11 - z13);
     const double z5 = 0.38268343f * static_cast<double>(z10 + z12);
-    const int32_t a = Round(double(0.5411961f) * z10 + z5);
-    const int32_t b = Round(double(1.306563f) * z12 - z5);
-    const int32_t p1 = a + t11, p2 = t11 + b, p3 = b + t7;
-    const int32_t d = Scale(x2 - x6), s = x2 + x6 + d;
-    const int32_t e0 = x0 + x4 + s, e3 = x0 + x4 - s, e1 = x0 - x4 + d, e2 = x0 - x4 - d;
-    const int32_t r[8] = {e0 + p3, e1 + p2, e2 + p1, e3 + a, e3 - a, e2 - p1, e1 - p2, e0 - p3};
-    for (int i = 0; i < 8; ++i) out[i * outStride] = r[i] >> shift;
+    const int64_t a = Round(double(0.5411961f) * static_cast<double>(z10) + z5);
+    const int64_t b = Round(double(1.306563f) * static_cast<double>(z12) - z5);
+    const int64_t p1 = a + t11, p2 = t11 + b, p3 = b + t7;
+    const int64_t d = Scale(x2 - x6), s = x2 + x6 + d;
+    const int64_t e0 = x0 + x4 + s, e3 = x0 + x4 - s, e1 = x0 - x4 + d, e2 = x0 - x4 - d;
+    const int64_t r[8] = {e0 + p3, e1 + p2, e2 + p1, e3 + a, e3 - a, e2 - p1, e1 - p2, e0 - p3};
+    for (int i = 0; i < 8; ++i) out[i * outStride] = Saturate(r[i] >> shift);
 }
+
+// A dequantised coefficient: a stream's levels and tables come from the file, and a hostile product
+// saturates instead of overflowing.
+inline int32_t Dequantise(int64_t level, int32_t factor) { return Saturate(level * factor); }
 
 // The transform of the library's coefficient block into a place of a macroblock buffer.
 void Transform(const int32_t* coefficients, int32_t* out, int outPitch) {
@@ -188,7 +197,7 @@ void DecodeShortBlock(ShortReader& reader, int32_t* out, int outPitch) {
     const MovraTables& t = MovraUserTables();
     int32_t* c = g_state.coefficients;
     std::memset(c, 0, sizeof(g_state.coefficients));
-    c[0] = static_cast<int8_t>(reader.peek() & 0xFF) * t.dequant[0];
+    c[0] = Dequantise(static_cast<int8_t>(reader.peek() & 0xFF), t.dequant[0]);
     reader.skip(8);
     int position = 1;
     while (position < 64) {
@@ -215,7 +224,7 @@ void DecodeShortBlock(ShortReader& reader, int32_t* out, int outPitch) {
             continue;
         }
         const int at = Order(position);
-        c[at] = value * t.dequant[at];
+        c[at] = Dequantise(value, t.dequant[at]);
         ++position;
     }
     Transform(c, out, outPitch);
@@ -277,15 +286,15 @@ void DecodeVlcBlock(int component, int32_t& predictor, int32_t* out, int outPitc
     if (size > 0) {
         int32_t difference = static_cast<int32_t>(VlcBits(size));
         if (!(difference >> (size - 1))) difference = difference - (1 << size) + 1;
-        predictor += difference;
+        predictor = static_cast<int32_t>(std::clamp<int64_t>(int64_t{predictor} + difference, INT32_MIN, INT32_MAX));
     }
-    c[0] = predictor * t.dequant[0];
+    c[0] = Dequantise(predictor, t.dequant[0]);
     int position = 0, run = 0, level = 0;
     while (VlcCoefficient(run, level)) {
         position += run + 1;
         if (position > 63) continue;  // past the block: dropped, read on to its end of block
         const int at = Order(position);
-        c[at] = level * t.dequant[at];
+        c[at] = Dequantise(level, t.dequant[at]);
     }
     Transform(c, out, outPitch);
 }

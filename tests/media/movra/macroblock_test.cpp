@@ -345,4 +345,24 @@ TEST(MovraVlc, FullRangeTablesAndParameterPairs) {
 }
 
 }  // namespace
+// A stream whose tables and levels multiply past 32 bits decodes to some picture without undefined
+// arithmetic (the sanitizer build aborts on an overflow): the bytes a fuzzer found, then every
+// coefficient at its largest.
+TEST(MovraVlc, HostileTablesAndLevelsSaturate) {
+    auto& tables = MovraUserTables();
+    for (int i = 0; i < 64; ++i) tables.dequant[i] = (i + 1) * 1000 * 256;
+    std::vector<uint8_t> pixels(64 * 16);
+    const uint8_t found[] = {0xFF, 0x00, 0x7A};
+    MovraSetBitstream(found, sizeof found);
+    int32_t dc[3] = {0, 0, 0};
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(MovraDecodeMacroblockVlc32(pixels.data(), pixels.size(), 64, dc));
+
+    for (int i = 0; i < 64; ++i) tables.dequant[i] = INT32_MAX;
+    int32_t coefficients[64], out[64];
+    for (int32_t& c : coefficients) c = INT32_MIN;
+    MovraInverseTransform(coefficients, out);
+    std::vector<uint8_t> ones(64, 0xFF);
+    EXPECT_TRUE(MovraDecodeMacroblockShortCode32(ones.data(), ones.size(), pixels.data(), pixels.size(), 64));
+}
+
 }  // namespace kz::movra
