@@ -165,6 +165,8 @@ MahjongBoard* GetMahjongBoard();
 void OpenMahjongBoard(uint32_t boardSerial);
 // A server close: the model goes first, so the window's close sends nothing.
 void CloseMahjongBoard();
+// The table item left the world: its open board's window goes as the player's close does (leaving).
+void MahjongTableLeftWorld(uint32_t serial);
 // Redraws the open board's picture, dice and toggles from the model.
 void UpdateMahjongStatus();
 // Asks the server to roll (a seated player only).

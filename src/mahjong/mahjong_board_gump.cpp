@@ -138,7 +138,7 @@ void MahjongTileGump::onMouseDown(int x_, int y_) {
 void MahjongTileGump::onMouseDrag(int x_, int y_) {
   if (!gestureAllowed() || !pressed || (x_ == pressX && y_ == pressY)) return;
   bringToFront(0);
-  MoveGumpBy(this, x_ - pressX, y_ - pressY, 0, 0);
+  MoveGumpBy(this, x_ - pressX, y_ - pressY, 1, 0);
   BoardPoint p{static_cast<int16_t>(x), static_cast<int16_t>(y), 0};
   if (ResolveTileDrop(kOwnArea, m_tile->orientation, p, m_tile->number)) {
     x = p.x;
@@ -226,7 +226,7 @@ void MahjongDealerIndicatorGump::onMouseDown(int x_, int y_) {
 
 void MahjongDealerIndicatorGump::onMouseDrag(int x_, int y_) {
   if (!PlayerControlsTable() || !pressed || m_dealer == nullptr) return;
-  MoveGumpBy(this, x_ - pressX, y_ - pressY, 0, 0);
+  MoveGumpBy(this, x_ - pressX, y_ - pressY, 1, 0);
   BoardPoint p{static_cast<int16_t>(x), static_cast<int16_t>(y), 0};
   SnapBoardPoint(m_dealer->orientation, kDealerWidth, kDealerHeight, 1, 1, p);
   x = p.x;
@@ -300,7 +300,7 @@ void MahjongWallBreakIndicatorGump::refresh() {
 
 void MahjongWallBreakIndicatorGump::onMouseDrag(int x_, int y_) {
   if (!PlayerControlsTable() || !pressed) return;
-  MoveGumpBy(this, x_ - pressX, y_ - pressY, 0, 0);
+  MoveGumpBy(this, x_ - pressX, y_ - pressY, 1, 0);
   BoardPoint p{static_cast<int16_t>(x), static_cast<int16_t>(y), 0};
   SnapBoardPoint(0, kWallBreakSize, kWallBreakSize, 1, 1, p);
   x = p.x;
@@ -362,13 +362,46 @@ void DiceGump::onRightMouseUp(int, int) {
 
 void DiceGump::onMouseDrag(int x_, int y_) {
   if (!pressed) return;
-  MoveGumpBy(this, x_ - pressX, y_ - pressY, 0, 0);
+  MoveGumpBy(this, x_ - pressX, y_ - pressY, 1, 0);
   KeepGumpInsideParent(this);
 }
 
 void DiceGump::activate(int, int) {
   bringToFront(0);
   if (callback != nullptr) callback(*this);
+}
+
+// ---- the score token ----
+
+MahjongScoreDragGump::MahjongScoreDragGump(int x_, int y_, uint32_t amount_) : IconGump(x_, y_, 0, 0), amount(amount_) {
+  m_typeName = "mahjong score drag gump";
+  const Extent chip = ArtSize(kChipArt);
+  Bitmap16& picture = resizePicture(3 * chip.w, chip.h);
+  for (int k = 0; k < 3; ++k) DrawTurned(picture, kChipArt, k * chip.w, 0, 0);
+  if (MahjongBoard* board = GetMahjongBoard()) board->scoreDragToken = this;
+}
+
+void MahjongScoreDragGump::onDestroy() {
+  MahjongBoard* board = GetMahjongBoard();
+  if (board != nullptr && board->scoreDragToken == this) board->scoreDragToken = nullptr;
+}
+
+void MahjongScoreDragGump::onMouseUp(int x_, int y_) {
+  IconGump::onMouseUp(x_, y_);
+  MahjongBoard* board = GetMahjongBoard();
+  if (board != nullptr && g_mahjongBoardGump != nullptr) {
+    int bx = x + x_, by = y + y_;
+    ToGumpLocalPosition(g_mahjongBoardGump, bx, by);
+    int seat = -1;
+    switch (FindBoardRegion(bx, by)) {
+      case 4: case 8: seat = 0; break;
+      case 6: case 10: seat = 2; break;
+      case 7: case 11: seat = 3; break;
+      default: break;
+    }
+    if (seat >= 0) board->sendScoreTransfer(seat, amount);
+  }
+  destroy();
 }
 
 // ---- the board window ----
@@ -522,6 +555,29 @@ void MahjongBoardGump::askLeave() {
   leaveBox = new HtmlMessageBox(this, 215, 260, 240, 140, 0, message, 3);
 }
 
+void MahjongBoardGump::beginScoreDrag(uint32_t amount) {
+  if (amount == 0 || model == nullptr) return;
+  int px = 0, py = 0;
+  GetCursorPosition(px, py);
+  auto* token = static_cast<MahjongScoreDragGump*>(model->scoreDragToken);
+  if (token != nullptr && Live(token)) {
+    token->amount = amount;
+    token->x = px - token->width / 2;
+    token->y = py - token->height / 2;
+    token->bringToFront(0);
+  } else {
+    token = new MahjongScoreDragGump(px, py, amount);
+    token->x -= token->width / 2;
+    token->y -= token->height / 2;
+    AddGump(token, nullptr);
+  }
+  token->pressed = 1;
+  token->dragging = 1;
+  token->pressX = token->width / 2;
+  token->pressY = token->height / 2;
+  SetCapturedGump(token);
+}
+
 bool MahjongBoardGump::onDialogResult(int, int, int) {
   leaveBox = nullptr;
   destroy();
@@ -561,6 +617,12 @@ void CloseMahjongBoard() {
     delete held;
   }
   window->destroy();
+}
+
+void MahjongTableLeftWorld(uint32_t serial) {
+  MahjongBoardGump* window = g_mahjongBoardGump;
+  if (window != nullptr && window->model != nullptr && serial != 0 && window->model->serial() == serial)
+    window->destroy();
 }
 
 void UpdateMahjongStatus() {

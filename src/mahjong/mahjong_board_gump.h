@@ -101,6 +101,18 @@ class DiceGump : public IconGump {
   void redraw();
 };
 
+// The points being handed to another seat, following the pointer. It holds no model: the board may
+// close or open anew while it is held, so it asks for the open board when dropped and when it goes.
+class MahjongScoreDragGump : public IconGump {
+ public:
+  MahjongScoreDragGump(int x, int y, uint32_t amount);
+  void onMouseUp(int x, int y) override;
+  uint32_t amount;
+
+ protected:
+  void onDestroy() override;
+};
+
 class MahjongBoardGump : public Gump, public MahjongBoardView {
  public:
   explicit MahjongBoardGump(uint32_t serial);
@@ -117,6 +129,8 @@ class MahjongBoardGump : public Gump, public MahjongBoardView {
   void onRightMouseUp(int x, int y) override;
   bool onDialogResult(int, int, int) override;
   void askLeave();
+  // Starts dragging a token of the amount from the pointer (nothing for 0).
+  void beginScoreDrag(uint32_t amount);
 
   // The model, owned; null once a server close took it.
   MahjongBoard* model = nullptr;

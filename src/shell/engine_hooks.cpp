@@ -97,13 +97,9 @@ void DestroyLiveGump(Gump* gump) {
   if (KZ_IS_VALID(gump)) DestroyGump(gump);
 }
 
-void CloseMahjongBoardOfTable(uint32_t serial) {
-  if (serial == GetMahjongBoardSerial()) CloseMahjongBoard();
-}
-
 void InstallWorldHooks() {
   g_worldHooks.destroyGump = DestroyLiveGump;
-  g_worldHooks.objectLeftWorld = CloseMahjongBoardOfTable;
+  g_worldHooks.objectLeftWorld = MahjongTableLeftWorld;
   g_worldHooks.playSoundEffect = PlaySoundEffect;
   g_worldHooks.playSoundAt = PlaySoundAt;
   g_worldHooks.playSoundSimple = PlaySoundSimple;

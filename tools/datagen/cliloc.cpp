@@ -4,6 +4,7 @@
 #include "datagen/character_creation.h"
 
 #include "datagen/dataset.h"
+#include "datagen/mahjong_art.h"
 
 namespace datagen {
 
@@ -77,6 +78,7 @@ bool WriteSampleClilocFiles(const std::string& folder) {
   std::vector<ClilocRecord> english = SampleEnglishTexts();
   const std::vector<ClilocRecord>& creation = CharacterCreationTexts();
   english.insert(english.end(), creation.begin(), creation.end());
+  english.insert(english.end(), MahjongTexts().begin(), MahjongTexts().end());
   return WriteClilocFile(folder, "enu", english) && WriteClilocFile(folder, "deu", SampleGermanTexts());
 }
 

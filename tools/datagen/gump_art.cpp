@@ -6,6 +6,7 @@
 #include "datagen/control_arts.h"
 #include "datagen/creation_art.h"
 #include "datagen/dataset.h"
+#include "datagen/mahjong_art.h"
 #include "datagen/window_arts.h"
 
 namespace datagen {
@@ -124,6 +125,7 @@ std::map<uint32_t, IndexedRecord> SampleGumpArt() {
   arts[kSampleWideGump] = GumpWiderThanRowBuffer();
   AddControlGumpArt(arts);
   AddWindowGumpArt(arts);
+  AddMahjongGumpArt(arts);
   // The front-end screens' pictures join the rest; the log-in panel's frame set 5054 is theirs.
   std::map<uint32_t, IndexedRecord> screens = ScreenGumpArt();
   for (uint32_t id = 5054; id < 5063; ++id) arts.insert_or_assign(id, std::move(screens[id]));

@@ -1,0 +1,30 @@
+// The mahjong table's pictures and texts in the data set: the cloth, the panel, dice, indicators,
+// chips, tile back and faces, the panel's buttons and toggles, the pane's background, its newest-
+// lines button and thumb. Each is one flat colour with a mark of another colour in its top-left
+// corner, so that a quarter turn shows in the pixels.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "datagen/cliloc.h"
+#include "datagen/index_data.h"
+
+namespace datagen {
+
+constexpr int kMahjongChipSize = 24;  // 11321
+constexpr int kMahjongDieSize = 16;   // 11279 .. 11285
+constexpr int kMahjongTileFaces = 42;  // 11341 .. 11382
+constexpr int kMahjongMarkSize = 3;
+constexpr uint16_t kMahjongMarkColour = 0x7FFF;
+constexpr uint16_t kMahjongClothColour = 0x0A82;
+constexpr uint16_t kMahjongTileBackColour = 0x2D4B;
+
+// The colour of a mahjong picture (its mark is kMahjongMarkColour).
+uint16_t MahjongArtColour(uint32_t art);
+void AddMahjongGumpArt(std::map<uint32_t, IndexedRecord>& arts);
+// The table's texts (1062694 .. 1062770).
+const std::vector<ClilocRecord>& MahjongTexts();
+
+}  // namespace datagen
