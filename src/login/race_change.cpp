@@ -23,7 +23,6 @@ RaceChangeGump* g_raceChangeGump = nullptr;
 
 namespace {
 
-constexpr uint16_t kRaceChangeSubcommand = 0x2A;
 constexpr int kWidth = 594;
 constexpr int kHeight = 400;
 
@@ -291,15 +290,4 @@ void HandleRaceChangeRequest(uint8_t sex, uint8_t race) {
   auto* editor = new RaceChangeGump(sex != 0 ? 1 : 0, race >= 2 ? 1 : 0);
   g_raceChangeGump = editor;
   AddGump(editor, nullptr);
-}
-
-void HandleGeneralInfo(const uint8_t* message) {
-  int32_t cursor = 0;
-  uint16_t subcommand = 0;
-  if (!PacketReadU16(message, cursor, subcommand)) return;
-  if (subcommand != kRaceChangeSubcommand) return;
-  uint8_t sex = 0;
-  uint8_t race = 0;
-  if (!PacketReadU8(message, cursor, sex) || !PacketReadU8(message, cursor, race)) return;
-  HandleRaceChangeRequest(sex, race);
 }

@@ -76,5 +76,3 @@ extern RaceChangeGump* g_raceChangeGump;
 void RaceChangeOk();
 // 0xBF 0x2A: closes an open editor; a race byte below 128 opens a new one (race 2 and above an elf).
 void HandleRaceChangeRequest(uint8_t sex, uint8_t race);
-// 0xBF: routes subcommand 0x2A; the other subcommands are dropped.
-void HandleGeneralInfo(const uint8_t* message);

@@ -4,6 +4,8 @@
 #include "login/logout_reply.h"
 #include "login/race_change.h"
 #include "messages/fight_messages.h"
+#include "messages/general_info.h"
+#include "messages/house_design_messages.h"
 #include "messages/player_messages.h"
 #include "messages/range_message.h"
 #include "messages/world_messages.h"
@@ -54,6 +56,7 @@ void RegisterMessageHandlers() {
       {0xD2, HandleMobileUpdateEx},
       {0xD3, HandleMobileIncomingEx},
       {0xD6, HandlePropertyList},
+      {0xD8, HandleHouseDesign},
       {0xDC, HandlePropertyListRevision},
   };
   for (const auto& entry : kHandlers) SetMessageHandler(entry.id, entry.handler);

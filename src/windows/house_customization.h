@@ -9,6 +9,8 @@ class HouseCustomizationGump : public Gump {
   bool isHouseCustomizationGump() const override { return true; }
   // Drops the tool in hand; the gump stays open.
   virtual void cancelTool() {}
+  // Rebuilds the page shown after the design changed (nothing to rebuild until its pages exist).
+  virtual void rebuildPage() {}
 
  protected:
   void onDestroy() override;

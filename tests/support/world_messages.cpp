@@ -1,5 +1,7 @@
 #include "support/world_messages.h"
 
+#include <zlib.h>
+
 #include "datagen/scene_graphics.h"
 #include "net/packet_lengths.h"
 #include "support/loopback_server.h"
@@ -127,6 +129,61 @@ Bytes LoginConfirmMessage(uint32_t serial, uint16_t body, uint16_t x, uint16_t y
 }
 
 Bytes GlobalLightMessage(uint8_t level) { return {0x4F, level}; }
+
+Bytes HouseDesignMessage(uint8_t type, uint8_t acknowledge, uint32_t house, uint32_t revision, uint16_t count,
+                         const Bytes& data, int dataLength) {
+  Bytes b{type, acknowledge};
+  Put32(b, house);
+  Put32(b, revision);
+  Put16(b, count);
+  Put16(b, static_cast<uint16_t>(dataLength >= 0 ? dataLength : static_cast<int>(data.size())));
+  b.insert(b.end(), data.begin(), data.end());
+  return VariableMessage(0xD8, b);
+}
+
+Bytes DesignRecords(const std::vector<DesignRecord>& records) {
+  Bytes b;
+  for (const DesignRecord& r : records) {
+    Put16(b, r.graphic);
+    Put8(b, static_cast<uint8_t>(r.x));
+    Put8(b, static_cast<uint8_t>(r.y));
+    Put8(b, static_cast<uint8_t>(r.z));
+  }
+  return b;
+}
+
+Bytes Compressed(const Bytes& raw) {
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  Bytes out(size);
+  compress(out.data(), &size, raw.data(), static_cast<uLong>(raw.size()));
+  out.resize(size);
+  return out;
+}
+
+Bytes ZlibDesignData(const Bytes& raw) {
+  Bytes z = Compressed(raw);
+  Bytes b;
+  Put16(b, static_cast<uint16_t>(raw.size()));
+  Put16(b, static_cast<uint16_t>(z.size()));
+  b.insert(b.end(), z.begin(), z.end());
+  return b;
+}
+
+Bytes DesignPlane(uint8_t head, const Bytes& raw) {
+  Bytes z = Compressed(raw);
+  const size_t u = raw.size(), c = z.size();
+  Bytes b{head, static_cast<uint8_t>(u), static_cast<uint8_t>(c),
+          static_cast<uint8_t>(((u >> 4) & 0xF0) | ((c >> 8) & 0x0F))};
+  b.insert(b.end(), z.begin(), z.end());
+  return b;
+}
+
+Bytes GeneralInfoMessage(uint16_t subcommand, const Bytes& fields) {
+  Bytes b;
+  Put16(b, subcommand);
+  b.insert(b.end(), fields.begin(), fields.end());
+  return VariableMessage(0xBF, b);
+}
 
 Bytes HandlerForm(Bytes wire) {
   if (wire.size() >= 3 && FixedPacketLength(wire[0]) == 0) std::swap(wire[1], wire[2]);

@@ -59,6 +59,24 @@ Bytes ContainerContentMessage(const std::vector<ContainedItem>& items, int count
 Bytes LoginConfirmMessage(uint32_t serial, uint16_t body, uint16_t x, uint16_t y, int16_t z, uint8_t direction);
 Bytes GlobalLightMessage(uint8_t level);                                         // 0x4F
 
+// 0xD8: a house design with the data as given; dataLength defaults to the data's size.
+Bytes HouseDesignMessage(uint8_t type, uint8_t acknowledge, uint32_t house, uint32_t revision, uint16_t count,
+                         const Bytes& data, int dataLength = -1);
+// 5-byte design records {graphic, x, y, z}.
+struct DesignRecord {
+  uint16_t graphic;
+  int8_t x, y, z;
+};
+Bytes DesignRecords(const std::vector<DesignRecord>& records);
+// zlib's compress of the bytes.
+Bytes Compressed(const Bytes& raw);
+// Type 1 data: uncompressed length, compressed length, the stream.
+Bytes ZlibDesignData(const Bytes& raw);
+// One plane of type 3 data: its 4-byte header (head byte, both lengths) and the compressed bytes.
+Bytes DesignPlane(uint8_t head, const Bytes& raw);
+// 0xBF with a subcommand and the fields after it.
+Bytes GeneralInfoMessage(uint16_t subcommand, const Bytes& fields);
+
 // A message as a handler receives it: the framer has put a variable length in client order.
 Bytes HandlerForm(Bytes wire);
 

@@ -1,0 +1,170 @@
+#include "messages/general_info.h"
+
+#include <vector>
+
+#include "base/data_files.h"
+#include "gump/gump.h"
+#include "login/race_change.h"
+#include "messages/house_design_messages.h"
+#include "net/message_codec.h"
+#include "settings/features.h"
+#include "settings/server_addresses.h"
+#include "net/connection.h"
+#include "world/object_manager.h"
+#include "world/player_state.h"
+#include "world/property_lists.h"
+#include "world/terrain.h"
+#include "world/world_objects.h"
+
+namespace {
+
+bool FromCurrentConnection() {
+  return g_servicedConnection != nullptr && g_servicedConnection->socket == g_gameSocket;
+}
+
+void AllWalkKeys(const uint8_t* message, int32_t& cursor) {
+  for (int i = 0; i < 5; ++i) {
+    uint32_t key = 0;
+    PacketReadU32(message, cursor, key);
+    if (!FromCurrentConnection()) {
+      if (g_servicedConnection != nullptr) g_servicedConnection->walkKeys[i] = key;
+    } else if (g_player != nullptr) {
+      g_player->setWalkKey(key, i);
+    }
+  }
+}
+
+void OneWalkKey(const uint8_t* message, int32_t& cursor) {
+  uint32_t key = 0;
+  PacketReadU32(message, cursor, key);
+  if (!FromCurrentConnection()) return;
+  if (g_player != nullptr) {
+    g_player->addWalkKey(key);
+    return;
+  }
+  if (g_servicedConnection == nullptr) return;
+  for (uint32_t& slot : g_servicedConnection->walkKeys) {
+    if (slot == 0) {
+      slot = key;
+      return;
+    }
+  }
+}
+
+void Facet(const uint8_t* message, int32_t& cursor) {
+  uint8_t facet = 0;
+  PacketReadU8(message, cursor, facet);
+  if (!FromCurrentConnection()) {
+    if (g_servicedConnection != nullptr) g_servicedConnection->currentFacet = facet;
+  } else {
+    g_currentFacet = facet;
+  }
+  SetMapFacet(g_currentFacet);
+}
+
+void TwoFacetDiffCounts(const uint8_t* message, int32_t& cursor) {
+  uint32_t v[4] = {};
+  for (uint32_t& value : v) PacketReadU32(message, cursor, value);
+  SetDiffCounts(0, static_cast<int>(v[0]), static_cast<int>(v[2]));
+  SetDiffCounts(1, static_cast<int>(v[1]), static_cast<int>(v[3]));
+  LoadDiffLists();
+}
+
+void EveryFacetDiffCounts(const uint8_t* message, int32_t& cursor) {
+  uint32_t count = 0;
+  PacketReadU32(message, cursor, count);
+  // The count is the server's word: the pairs end with the message.
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t statics = 0, map = 0;
+    if (!PacketReadU32(message, cursor, statics) || !PacketReadU32(message, cursor, map)) break;
+    if (i < 5) SetDiffCounts(static_cast<int>(i), static_cast<int>(statics), static_cast<int>(map));
+  }
+  LoadDiffLists();
+}
+
+bool IsWindowOfKind(const Gump* g, uint32_t kind) {
+  switch (kind) {
+    case 1: return g->isPaperdollGump();
+    case 2: return g->isStatusGump();
+    case 3: return g->isJournalGump();
+    case 4: return g->isSkillGump();
+    case 5: return g->isSpellbookGump();
+    case 6: return g->isOptionsGump();
+    case 7: return g->isRadarGump();
+    case 8: return g->isProfileGump();
+    case 9: return g->isPartyGump();
+    case 10: return g->isChatWindow();
+    case 11: return g->isShopGump();
+    case 12: return g->isContainerGump();
+    default: return false;
+  }
+}
+
+void CloseWindows(const uint8_t* message, int32_t& cursor) {
+  uint32_t kind = 0, serial = 0;
+  PacketReadU32(message, cursor, kind);
+  PacketReadU32(message, cursor, serial);
+  // Matches are gathered first: destroying one may take others with it, which DestroyGump then skips.
+  std::vector<Gump*> matches;
+  for (Gump* g = g_gumpListHead; g != nullptr; g = g->next) {
+    if (!IsWindowOfKind(g, kind)) continue;
+    const bool owned = g->ownerSerial == serial || (g->owner != nullptr && g->owner->serial == serial);
+    if (serial == 0 || owned) matches.push_back(g);
+  }
+  for (Gump* g : matches) DestroyGump(g);
+}
+
+void ExtendedStatus(const uint8_t* message, int32_t& cursor) {
+  uint8_t version = 0, flag = 0;
+  uint32_t serial = 0;
+  PacketReadU8(message, cursor, version);
+  PacketReadU32(message, cursor, serial);
+  PacketReadU8(message, cursor, flag);
+  Item* object = FindItemBySerial(serial);
+  if (object != nullptr && object->isMobile()) static_cast<Mobile*>(object)->setDead(flag != 0);
+}
+
+void MovementMode(const uint8_t* message, int32_t& cursor) {
+  uint8_t mode = 0;
+  PacketReadU8(message, cursor, mode);
+  if (g_player != nullptr) g_player->movementMode = mode;
+}
+
+void PropertyListOrLabel(const uint8_t* message, int32_t& cursor) {
+  uint32_t serial = 0, revision = 0;
+  PacketReadU32(message, cursor, serial);
+  PacketReadU32(message, cursor, revision);
+  if (HasCharacterListFlag(5) || g_editServerAddress != 0) {
+    HandlePropertyListRevisionInfo(serial, revision);
+    return;
+  }
+}
+
+void RaceChange(const uint8_t* message, int32_t& cursor) {
+  uint8_t sex = 0, race = 0;
+  if (!PacketReadU8(message, cursor, sex) || !PacketReadU8(message, cursor, race)) return;
+  HandleRaceChangeRequest(sex, race);
+}
+
+}  // namespace
+
+void HandleGeneralInfo(const uint8_t* message) {
+  int32_t cursor = 0;
+  uint16_t subcommand = 0;
+  if (!PacketReadU16(message, cursor, subcommand)) return;
+  switch (subcommand) {
+    case 0x01: AllWalkKeys(message, cursor); break;
+    case 0x02: OneWalkKey(message, cursor); break;
+    case 0x08: Facet(message, cursor); break;
+    case 0x10: PropertyListOrLabel(message, cursor); break;
+    case 0x11: TwoFacetDiffCounts(message, cursor); break;
+    case 0x16: CloseWindows(message, cursor); break;
+    case 0x18: EveryFacetDiffCounts(message, cursor); break;
+    case 0x19: ExtendedStatus(message, cursor); break;
+    case 0x1D: HandleHouseRevisionInfo(message, cursor); break;
+    case 0x20: HandleHouseDesignerAction(message, cursor); break;
+    case 0x26: MovementMode(message, cursor); break;
+    case 0x2A: RaceChange(message, cursor); break;
+    default: break;
+  }
+}
