@@ -32,8 +32,9 @@ bool IsExpansionAnimEnabled(int kind) {
   switch (kind) {
     case 1: return HasFeature(0x08) && DataFileExists("anim2.idx") && DataFileExists("anim2.mul");
     case 2: return HasFeature(0x10) && DataFileExists("anim3.idx") && DataFileExists("anim3.mul");
-    case 3:
-    case 4: return true;
+    // The later kinds need no feature bit, but like the others they need both of their files.
+    case 3: return DataFileExists("anim4.idx") && DataFileExists("anim4.mul");
+    case 4: return DataFileExists("anim5.idx") && DataFileExists("anim5.mul");
     default: return false;
   }
 }

@@ -10,7 +10,7 @@ uint32_t GetClientFeatureFlags();
 // True when any of the bits is set in the client feature mask.
 bool HasFeature(uint32_t bits);
 // Kind 1: the second animation files are there and feature 0x08 is set; kind 2: the third ones and
-// 0x10; kinds 3 and 4: true; others false.
+// 0x10; kinds 3 and 4: the fourth and fifth files, whatever the features; others false.
 bool IsExpansionAnimEnabled(int kind);
 
 // Keeps bits 0 and 2-9 and passes bit 1 to the server-stored settings.

@@ -101,3 +101,7 @@ void TickAnimations() {
 }
 
 int AnimatedMobileCount() { return static_cast<int>(g_animatedMobiles.size()); }
+
+int64_t RadiansToDirection(float radians) {
+  return static_cast<int64_t>(static_cast<double>(radians) * 128.0 * 0.31831724770174946);
+}

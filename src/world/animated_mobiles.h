@@ -3,6 +3,8 @@
 // repeats and direction, and ending the action when its frames are done.
 #pragma once
 
+#include <cstdint>
+
 class Mobile;
 
 // Lists a mobile that starts an action (once).
@@ -17,3 +19,6 @@ void StepMobileAnimation(Mobile* mobile);
 // The per-frame tick over every listed mobile.
 void TickAnimations();
 int AnimatedMobileCount();
+
+// An angle in radians as one of the 256 steps of a full turn (pi gives 128), for turned effect art.
+int64_t RadiansToDirection(float radians);

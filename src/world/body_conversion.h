@@ -39,6 +39,7 @@ class MobileTypeTable {
   bool hasFlag100(int body) const { return hasFlag(body, 0x100); }
   bool hasFlag200(int body) const { return hasFlag(body, 0x200); }
   bool hasFlag400(int body) const { return hasFlag(body, 0x400); }
+  bool hasFlag1000(int body) const { return hasFlag(body, 0x1000); }
   bool hasFlag4000(int body) const { return hasFlag(body, 0x4000); }
 
  private:

@@ -85,10 +85,16 @@ TEST_F(FeaturesTest, ExpansionAnimationsNeedTheFeatureAndBothFiles) {
   SetClientFeatureFlags(0x10);
   EXPECT_FALSE(IsExpansionAnimEnabled(1));
   EXPECT_FALSE(IsExpansionAnimEnabled(2));
-  EXPECT_TRUE(IsExpansionAnimEnabled(3));
-  EXPECT_TRUE(IsExpansionAnimEnabled(4));
+  // Kinds 3 and 4 need no feature bit but do need their own pair of files.
+  EXPECT_FALSE(IsExpansionAnimEnabled(3));
+  EXPECT_FALSE(IsExpansionAnimEnabled(4));
   EXPECT_FALSE(IsExpansionAnimEnabled(0));
   EXPECT_FALSE(IsExpansionAnimEnabled(5));
+  CloseDataFiles();
+  for (const char* name : {"anim4.idx", "anim4.mul", "anim5.idx"}) ASSERT_TRUE(datagen::WriteFile(m_dir.path(), name, {0}));
+  OpenDataFiles();
+  EXPECT_TRUE(IsExpansionAnimEnabled(3));
+  EXPECT_FALSE(IsExpansionAnimEnabled(4));  // "anim5.mul" is missing
   CloseDataFiles();
 }
 

@@ -42,16 +42,20 @@ class DefRulesTest : public ::testing::Test {
 };
 
 TEST_F(DefRulesTest, BodiesAnEnabledExpansionFileDrawsAreKept) {
-  // Files 3 and 4 (anim4, anim5) are always enabled; file 1 (anim2) is not in this installation.
-  write("bodyconv.def", "300 -1 -1 12 -1\n2100 -1 -1 12 -1\n1201 50 -1 -1 -1\n");
-  write("body.def", "300 {9} 0\n301 {9} 0\n2100 {9} 0\n1201 {9} 0\n");
+  // File 3 (anim4) is enabled by its files alone; files 1 (anim2) and 4 (anim5) are not in this installation.
+  write("anim4.idx", "");
+  write("anim4.mul", "");
+  write("bodyconv.def", "300 -1 -1 12 -1\n2100 -1 -1 12 -1\n1201 50 -1 -1 -1\n302 -1 -1 -1 12\n");
+  write("body.def", "300 {9} 0\n301 {9} 0\n2100 {9} 0\n1201 {9} 0\n302 {9} 0\n");
+  OpenDataFiles();
   load();
   ASSERT_NE(g_bodyDefs, nullptr);
   struct Case {
     uint16_t body, shown;
   };
-  const Case cases[] = {{300, 300}, {301, 9}, {2100, 9}, {1201, 9}};
+  const Case cases[] = {{300, 300}, {301, 9}, {2100, 9}, {1201, 9}, {302, 9}};
   for (const Case& c : cases) EXPECT_EQ(g_bodyDefs->translate(c.body, 0), c.shown) << c.body;
+  CloseDataFiles();
 }
 
 TEST_F(DefRulesTest, PresentArtIsNotSubstituted) {

@@ -1,0 +1,75 @@
+#include "datagen/animations.h"
+
+#include <algorithm>
+
+#include "datagen/index_data.h"
+
+namespace datagen {
+
+namespace {
+
+void PutU16(std::vector<uint8_t>& out, uint16_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+void SetU32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+void EncodeFrame(std::vector<uint8_t>& out, const AnimFrameArt& frame) {
+  const int height = static_cast<int>(frame.rows.size());
+  int width = 0;
+  for (const std::string& row : frame.rows) width = std::max(width, static_cast<int>(row.size()));
+  PutU16(out, static_cast<uint16_t>(frame.centreX));
+  PutU16(out, static_cast<uint16_t>(frame.centreY));
+  PutU16(out, static_cast<uint16_t>(width));
+  PutU16(out, static_cast<uint16_t>(height));
+  for (int r = 0; r < height; ++r) {
+    const std::string& row = frame.rows[r];
+    const int y = r - height - frame.centreY;
+    for (size_t c = 0; c < row.size();) {
+      if (row[c] == '.') {
+        ++c;
+        continue;
+      }
+      size_t end = c;
+      while (end < row.size() && row[end] != '.') ++end;
+      const uint32_t x = static_cast<uint32_t>(static_cast<int>(c) - frame.centreX) & 0x3FF;
+      PutU32(out, (x << 22) | ((static_cast<uint32_t>(y) & 0x3FF) << 12) | static_cast<uint32_t>(end - c));
+      for (size_t i = c; i < end; ++i) out.push_back(static_cast<uint8_t>(row[i]));
+      c = end;
+    }
+  }
+  PutU32(out, 0x7FFF7FFF);
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeAnimRecord(const AnimRecordArt& record) {
+  std::vector<uint8_t> out;
+  for (uint16_t colour : record.palette) PutU16(out, colour);
+  const size_t countAt = out.size();
+  PutU32(out, static_cast<uint32_t>(record.frames.size()));
+  const size_t offsetsAt = out.size();
+  for (size_t i = 0; i < record.frames.size(); ++i) PutU32(out, 0);
+  for (size_t i = 0; i < record.frames.size(); ++i) {
+    if (!record.frames[i]) continue;
+    SetU32(out, offsetsAt + 4 * i, static_cast<uint32_t>(out.size() - countAt));
+    EncodeFrame(out, *record.frames[i]);
+  }
+  return out;
+}
+
+bool WriteAnimFiles(const std::string& folder, const std::string& indexName, const std::string& dataName,
+                    const std::map<int, AnimRecordArt>& records) {
+  std::vector<IndexedRecord> entries(records.empty() ? 0 : static_cast<size_t>(records.rbegin()->first) + 1);
+  for (const auto& [index, record] : records) entries[static_cast<size_t>(index)].bytes = EncodeAnimRecord(record);
+  return WriteIndexedPair(folder, indexName, dataName, entries);
+}
+
+}  // namespace datagen
