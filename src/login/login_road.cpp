@@ -62,14 +62,14 @@ void CopyField(char* out, const std::string& text) {
 
 // Connects to a login server under the "Connecting... " box; false (with the failure box over the
 // screen) when none answered.
-bool ConnectWithBox(Gump* screen, const char* opener) {
+bool ConnectWithBox(Gump* screen) {
   if (Valid(screen)) screen->active = false;
-  OpenWaitingBox(kConnectingText, false);
+  OpenWaitingBox(kConnectingText, g_mainMenuGump, false);
   // The connect blocks: show the box before it starts.
   RedrawGumpLayer(Rect{0, 0, g_gameWindowSize.width, g_gameWindowSize.height}, true);
   const bool connected = ConnectLoginServer() != 0;
   DestroyWaitingBox();
-  if (!connected) ShowMessageBox(kConnectFailedText, opener, false);
+  if (!connected) ShowMessageBox(kConnectFailedText, Valid(screen) ? screen : nullptr, true, false, true, false);
   return connected;
 }
 
@@ -88,7 +88,7 @@ void LogInPressed(Gump*) {
   g_forgetAcctPassword = true;
   g_optGlobalQueue = 0;
   WriteConfigValue(kCfgGlobalQueue, "off");
-  if (!IsConnectionOpen() && !ConnectWithBox(screen, "AcctLoginGump")) return;
+  if (!IsConnectionOpen() && !ConnectWithBox(screen)) return;
   BeginAccountLogin(g_accountName, g_accountPassword, g_nextLoginKey);
   if (!IsIgrMode()) WriteConfigValue(kCfgAcctID, g_accountName);
   WriteConfigValue(kCfgRememberAcctPW, "no");
@@ -108,7 +108,7 @@ void CancelAcctLogin(Gump*) {
 
 void ReturnToServerList(Gump* screen) {
   CloseCurrentConnection();
-  if (!ConnectWithBox(screen, "CharacterSelectGump")) return;
+  if (!ConnectWithBox(screen)) return;
   BeginAccountLogin(g_accountName, g_accountPassword, g_nextLoginKey);
 }
 
