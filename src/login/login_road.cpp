@@ -21,6 +21,7 @@
 #include "login/screens.h"
 #include "media/movie.h"
 #include "net/connection.h"
+#include "net/message_builders.h"
 #include "settings/client_core.h"
 #include "settings/config_file.h"
 #include "settings/login_servers.h"
@@ -118,6 +119,13 @@ void ExitClient(Gump*) {
 }
 
 void ReplayIntro(Gump*) {
+  // The server hears that the client leaves before the connection closes.
+  if (IsConnectionOpen()) {
+    uint8_t notice[5];
+    BuildLogoutNotice(notice);
+    SendGameMessage(notice);
+    g_gameSocket->flush();
+  }
   CloseCurrentConnection();
   g_inWorld = false;
   g_reportConnectionLoss = false;
@@ -130,12 +138,23 @@ void ShowCredits(Gump*) {
   credits.run();
 }
 
-void OpenAccountSite(Gump*) { OpenUrl(kWebPages.account); }
+// A browser cannot come up over a full-screen game: each web link first leaves full screen.
+void OpenAccountSite(Gump*) {
+  LeaveFullScreen();
+  OpenUrl(kWebPages.account);
+}
 void OpenRegistrationSite(Gump*) {
+  LeaveFullScreen();
   if (!IsIgrMode()) OpenUrl(kWebPages.registration);
 }
-void OpenSupportSite(Gump*) { OpenUrl(kWebPages.support); }
-void OpenRatingsSite(Gump*) { OpenUrl(kWebPages.ratings); }
+void OpenSupportSite(Gump*) {
+  LeaveFullScreen();
+  OpenUrl(kWebPages.support);
+}
+void OpenRatingsSite(Gump*) {
+  LeaveFullScreen();
+  OpenUrl(kWebPages.ratings);
+}
 
 void LogOutConfirmed() { LogOutToMainMenu(); }
 

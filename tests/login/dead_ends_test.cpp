@@ -142,4 +142,13 @@ TEST_F(DeadEndsTest, DismissingAWaitLogsOutToAUsableLogInScreen) {
   }
 }
 
+// The intro button leaves the road: the server hears the client go before the connection closes.
+TEST_F(DeadEndsTest, TheIntroTellsTheServerBeforeClosing) {
+  ASSERT_TRUE(logIn());
+  ReplayIntro(g_acctLoginGump);
+  EXPECT_EQ(login.receiveMessage(), kLogOutNotice);
+  EXPECT_TRUE(login.clientClosed());
+  EXPECT_FALSE(IsConnectionOpen());
+}
+
 }  // namespace
