@@ -169,13 +169,6 @@ void CloseObjectGumps() {
   });
 }
 
-Gump* ShowMessageBox(const char* text, Gump* owner, bool large, bool logOutWhenDismissed, bool unicodeText,
-                     bool framed) {
-  std::u16string units;
-  for (const char* c = text; c && *c; ++c) units.push_back(static_cast<unsigned char>(*c));
-  return ShowWaitingMessageBox(units, owner, large, logOutWhenDismissed, unicodeText, framed);
-}
-
 void GetContainerItemArea(int gumpArt, Rect& area) {
   struct Entry {
     int first, last;

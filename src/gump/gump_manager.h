@@ -49,7 +49,3 @@ int GetContainerGumpForItem(uint16_t graphic);
 // The rectangle of a container art in which its items are laid out.
 void GetContainerItemArea(int gumpArt, Rect& area);
 
-// A centred message box of byte text made the modal gump; answers it (message_box.h has the UTF-16
-// form).
-Gump* ShowMessageBox(const char* text, Gump* owner, bool large, bool logOutWhenDismissed, bool unicodeText,
-                     bool framed);

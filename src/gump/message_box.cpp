@@ -1,17 +1,13 @@
 #include "gump/message_box.h"
 
-WaitingGump* ShowWaitingMessageBox(const std::u16string& text, Gump* opener, bool large, bool logOutOnDismiss,
-                                   bool unicodeText, bool framed) {
+#include "gump/gump_manager.h"
+
+WaitingGump* ShowMessageBox(const std::u16string& text, Gump* opener, bool large, bool logOutOnDismiss,
+                            bool unicodeText, bool framed) {
   auto* box = new WaitingGump(-1, -1, text, opener, 0, large, logOutOnDismiss, unicodeText, framed);
   box->messageBox = true;
   g_modalGump = box;
   AddGump(box, nullptr);
-  return box;
-}
-
-WaitingGump* ShowMessageBox(const std::u16string& text, const std::string& owner, bool logOutWhenDismissed) {
-  WaitingGump* box = ShowWaitingMessageBox(text, nullptr, true, logOutWhenDismissed, true, false);
-  box->ownerName = owner;
   return box;
 }
 

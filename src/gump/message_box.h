@@ -1,5 +1,5 @@
 // Centred modal message boxes with one OK button: the waiting gump made the modal gump, dismissed by
-// its button or Enter.
+// its button or Enter, after which its opener is active again and holds the keyboard focus.
 #pragma once
 
 #include <string>
@@ -7,10 +7,9 @@
 
 #include "gump/waiting_gump.h"
 
-// A box made the modal gump and put in front; answers it.
-WaitingGump* ShowWaitingMessageBox(const std::u16string& text, Gump* opener, bool large, bool logOutOnDismiss,
-                                   bool unicodeText, bool framed);
-// A large UTF-16 box of the log-in road over the named screen (empty: no owner).
-WaitingGump* ShowMessageBox(const std::u16string& text, const std::string& owner, bool logOutWhenDismissed);
+// A box made the modal gump and put in front; answers it. Byte text (unicodeText clear) carries one
+// byte per unit. The opener (may be null) is the screen the box stands over.
+WaitingGump* ShowMessageBox(const std::u16string& text, Gump* opener, bool large, bool logOutOnDismiss,
+                            bool unicodeText, bool framed);
 // The boxes ShowMessageBox made that are alive, oldest first.
 std::vector<WaitingGump*> LiveMessageBoxes();

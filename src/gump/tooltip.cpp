@@ -11,15 +11,14 @@
 
 namespace {
 
-int32_t g_toolTipFont = 1;
-
 constexpr int kBackgroundArt = 9274;
 constexpr uint32_t kTooltipControlFlags = 0x8086;
 
 }  // namespace
 
-void SetToolTipFont(int32_t font) { g_toolTipFont = font; }
-int32_t GetToolTipFont() { return g_toolTipFont; }
+// "ToolTipFont" has one home, the option itself: kz.cfg and the options window both write it.
+void SetToolTipFont(int32_t font) { g_optToolTipFont = font; }
+int32_t GetToolTipFont() { return g_optToolTipFont; }
 
 std::u16string TooltipHtml(const std::u16string& text, int32_t font) {
   if (text.size() >= kTooltipWrapLimit) return text;

@@ -24,6 +24,14 @@ namespace {
 
 bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
 
+// The gump is the root or lies inside it.
+bool WithinGump(const Gump* gump, const Gump* root) {
+  for (; Valid(gump); gump = gump->parent) {
+    if (gump == root) return true;
+  }
+  return false;
+}
+
 void BlitLayer(const Bitmap16* b, const Rect& clip, int ax, int ay, SpanFunc span) {
   if (!b || !g_gumpLayerTarget.base) return;
   if (!RectsIntersect(Rect{ax, ay, ax + b->width, ay + b->height}, clip)) return;
@@ -245,13 +253,15 @@ void WaitingGump::onDestroy() {
 void DismissWaitingGump(Gump* gump) {
   if (!Valid(gump) || !gump->isWaitingGump()) return;
   auto* box = static_cast<WaitingGump*>(gump);
-  if (Valid(box->opener)) box->opener->active = true;
+  Gump* opener = Valid(box->opener) ? box->opener : nullptr;
+  if (opener) opener->active = true;
   if (box->logOutOnDismiss) {
     // Logging out closes every window, this box among them.
     if (g_gumpHooks.logOutToMainMenu) g_gumpHooks.logOutToMainMenu();
     return;
   }
   box->destroy();
+  if (opener && Valid(opener) && !WithinGump(g_keyboardFocusGump, opener)) SetKeyboardFocus(opener);
 }
 
 void CloseGumpCallback(Gump& gump) { gump.destroy(); }

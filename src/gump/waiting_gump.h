@@ -65,8 +65,6 @@ class WaitingGump : public Gump {
   Gump* previousFocus = nullptr;
   int waitCursorPushed = 0;
   uint8_t unicodeText = 0;
-  // The login screen the box stands over, by name, while those screens are not gumps yet.
-  std::string ownerName;
   // Made by ShowMessageBox (not a progress box of the log-in road).
   bool messageBox = false;
 
@@ -83,7 +81,8 @@ constexpr size_t kWaitingTextUnits = 511;
 constexpr size_t kWaitingTextBytes = 1023;
 
 // The box's button and Enter: re-activates the opener, then logs out to the main menu or closes the
-// box.
+// box and hands the keyboard focus back to the opener (to the control inside it that had it before
+// the box, else to the opener itself), so that the screen the box stood over is usable at once.
 void DismissWaitingGump(Gump* box);
 // Button callbacks: close the window; pass the window's clickedButtonValue to its onCommand.
 void CloseGumpCallback(Gump& gump);

@@ -41,9 +41,7 @@ std::pair<std::string, int> SelectedRow() {
 
 // A large message box of the road; dismissing it re-activates the opener.
 void ShowBox(const std::u16string& text, Gump* opener) {
-  const bool overList = opener && opener == g_characterSelectGump;
-  WaitingGump* box = ShowMessageBox(text, overList ? "CharacterSelectGump" : "", false);
-  box->opener = Valid(opener) ? opener : nullptr;
+  ShowMessageBox(text, Valid(opener) ? opener : nullptr, true, false, true, false);
 }
 
 void Close(Gump* box) { DestroyGump(box); }
@@ -214,14 +212,14 @@ void AskDeleteCharacter(Gump*) {
 void DeleteCharacter(Gump* box) {
   const auto [who, slot] = SelectedRow();
   if (who.empty()) {
-    ShowMessageBox(kNoCharacterToDelete, "", false);
+    ShowBox(kNoCharacterToDelete, List());
     DestroyGump(box);
     return;
   }
   CharacterSelectGump* list = List();
   DestroyWaitingBox();
   DestroyGump(box);
-  OpenWaitingBox(u"Deleting character... ", false);
+  OpenWaitingBox(u"Deleting character... ", List(), false);
   if (WaitingBoxOpen()) {
     g_waitingBox->opener = list;
     // The answer ends the wait; the box has nothing to offer before it.

@@ -1,9 +1,11 @@
 #include "login/creation_road.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "base/text_field.h"
 #include "gump/gump_manager.h"
+#include "gump/message_box.h"
 #include "gump/input_control.h"
 #include "login/char_creation_gump.h"
 #include "login/login_road.h"
@@ -24,7 +26,7 @@ bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LI
 // A refusal over a screen: the screen waits, inactive, until the box is dismissed.
 void Refuse(Gump* screen, const char* text) {
   screen->active = false;
-  ShowMessageBox(text, screen, false, false, false, false);
+  ShowMessageBox(std::u16string(text, text + std::strlen(text)), screen, false, false, false, false);
 }
 
 }  // namespace

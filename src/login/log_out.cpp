@@ -1,6 +1,17 @@
 #include "login/log_out.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
+
+#include "base/tick.h"
+#include "graphics/back_buffer.h"
+#include "messages/client_actions.h"
+#include "platform/clock.h"
+#include "settings/display_settings.h"
+#include "text/messenger.h"
+#include "windows/pointer_gump.h"
+#include "windows/world_view_gump.h"
 
 #include "graphics/app_window.h"
 #include "gump/gump_manager.h"
@@ -20,6 +31,10 @@ uint32_t g_logOutToMainMenuCount = 0;
 
 namespace {
 constexpr uint32_t kSavingSettingsText = 1043327;
+// How long the log-out notice may take to leave on each connection.
+constexpr uint32_t kLogOutFlushMs = 1000;
+
+bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
 }
 
 bool AwaitServerSettingsLogOut(bool quitAfter) {
@@ -42,23 +57,75 @@ bool AwaitServerSettingsLogOut(bool quitAfter) {
   return true;
 }
 
+namespace {
+
+// Pushes out what is queued on a socket for at most limitMs: a peer that takes nothing cannot hold
+// the log-out longer.
+void FlushFor(CGameSock* socket, uint32_t limitMs) {
+  const uint32_t start = g_getTickCount();
+  while (socket->flush()) {
+    if (GetElapsedTicks(g_getTickCount(), start) >= limitMs) return;
+    platform::SleepMs(1);
+  }
+}
+
+// Every open connection is told the client leaves (0x01), then closed and forgotten.
+void CloseEveryConnection() {
+  std::array<uint8_t, 5> notice{};
+  BuildLogoutNotice(notice);
+  std::vector<CGameSock*> sockets;
+  for (const auto& record : g_connections) {
+    if (record->socket != nullptr) sockets.push_back(record->socket);
+  }
+  if (g_gameSocket != nullptr && std::find(sockets.begin(), sockets.end(), g_gameSocket) == sockets.end()) {
+    sockets.push_back(g_gameSocket);
+  }
+  for (CGameSock* socket : sockets) {
+    if (!socket->isOpen()) continue;
+    std::array<uint8_t, 5> copy = notice;
+    socket->queueMessage(copy.data());
+    FlushFor(socket, kLogOutFlushMs);
+  }
+  while (!g_connections.empty()) RemoveConnectionRecord(g_connections.back().get());
+  if (g_gameSocket != nullptr) {
+    if (g_gameSocket->isOpen()) g_gameSocket->close();
+    ScheduleSocketDelete(g_gameSocket);
+    g_gameSocket = nullptr;
+  }
+  g_servicedConnection = nullptr;
+}
+
+}  // namespace
+
 void LogOutToMainMenu() {
   ++g_logOutToMainMenuCount;
   if (ServerConfigFiles::isEnabled()) {
     if (AwaitServerSettingsLogOut(false)) return;
-  } else {
+    // The server holds this account's settings: the next log-in names its account afresh.
+    g_accountName[0] = '\0';
+  } else if (g_inWorld) {
     // Leaving the world keeps the character's window layout for the next log-in.
     SaveDesktop();
   }
-  g_accountName[0] = '\0';
-  CloseCurrentConnection();
+  CloseEveryConnection();
+  EnsureGameConnection();
   g_inWorld = false;
   g_reportConnectionLoss = false;
+  if (Valid(g_questPointerGump)) g_questPointerGump->active = false;
   g_onGameServer = false;
+  ResetWorldStateForLogout();
   CloseAllGumps();
   CloseLoginScreens();
+  if (Valid(g_worldViewGump)) g_worldViewGump->active = false;
   SetMainWindowTitle(nullptr);
   g_chosenShardName.clear();
   g_characterName[0] = '\0';
+  DestroyMessengerSocket();
+  FreeMailbox();
+  FreeAddressBook();
+  CreateMessengerSocket();
+  g_messengerUserId = -1;
+  if (!g_fullScreenActive) PlaceMainWindow(0, 0, 640, 480);
+  ClearFrameBuffer();
   OpenNewMainMenu();
 }

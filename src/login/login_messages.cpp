@@ -19,6 +19,7 @@
 #include "login/igr_sessions.h"
 #include "login/login_relay.h"
 #include "login/login_screens.h"
+#include "login/main_menu.h"
 #include "messages/enter_world.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
@@ -72,8 +73,10 @@ constexpr int kSystemFont = 3;
 constexpr int kWarningHue = 33;
 constexpr const char16_t* kServersDownText =
     u"The Virelune servers are currently down.  Please try again in a few moments.";
-const char* const kMainMenu = "MainMenuGump";
-const char* const kCharacterList = "CharacterSelectGump";
+// A large UTF-16 box of the road over the screen it leaves waiting (may be null).
+WaitingGump* RoadBox(const std::u16string& text, Gump* opener, bool logOut) {
+  return ShowMessageBox(text, opener, true, logOut, true, false);
+}
 
 // ---- Reading: every field is taken whole from inside the message, or the message is dropped.
 
@@ -184,7 +187,7 @@ void ShowServersDown() {
   DestroyWaitingBox();
   if (g_mainMenuGump) {
     MakeMainMenuInactive();
-    ShowMessageBox(kServersDownText, kMainMenu, false);
+    RoadBox(kServersDownText, g_acctLoginGump, false);
   }
   g_reportConnectionLoss = false;
   CloseServicedConnection();
@@ -294,7 +297,7 @@ void ChooseShardServer(const std::vector<ListedServer>& servers) {
   RemoveConnectionRecord(record);
 }
 
-void ShowDeniedText(uint32_t cliloc, bool logOut) { ShowMessageBox(GetCliloc(cliloc), kMainMenu, logOut); }
+void ShowDeniedText(uint32_t cliloc, bool logOut) { RoadBox(GetCliloc(cliloc), g_acctLoginGump, logOut); }
 
 // Reason 254: back to a fresh main menu without a word.
 void ReturnToMainMenu() {
@@ -341,13 +344,13 @@ void HandleErrorNotice(const uint8_t* message) {
     CloseServerList();
   }
   bool list = g_characterSelectGump != nullptr;
-  const char* overList = list ? kCharacterList : "";
+  Gump* overList = list ? g_characterSelectGump : nullptr;
   switch (code) {
     case 0:
       if (list) {
-        ShowMessageBox(GetCliloc(3000007), kCharacterList, false);
+        RoadBox(GetCliloc(3000007), g_characterSelectGump, false);
       } else {
-        ShowMessageBox(GetCliloc(3000008), "", true);
+        RoadBox(GetCliloc(3000008), nullptr, true);
       }
       break;
     case 1:
@@ -356,22 +359,22 @@ void HandleErrorNotice(const uint8_t* message) {
         StopIgrSessions();
         std::exit(0);
       }
-      ShowMessageBox(GetCliloc(3000009), kCharacterList, false);
+      RoadBox(GetCliloc(3000009), g_characterSelectGump, false);
       if (g_selectedCharacterSlot >= 0 && g_selectedCharacterSlot < g_characterSelectGump->characterCount()) {
         auto& rows = g_characterSelectGump->rows;
         rows.erase(rows.begin() + g_selectedCharacterSlot);
       }
       g_selectedCharacterSlot = std::max(0, g_selectedCharacterSlot - 1);
       break;
-    case 2: ShowMessageBox(GetCliloc(3000006), overList, false); break;
+    case 2: RoadBox(GetCliloc(3000006), overList, false); break;
     case 5:
-      ShowMessageBox(GetCliloc(3000012), kMainMenu, false);
+      RoadBox(GetCliloc(3000012), g_acctLoginGump, false);
       g_reportConnectionLoss = false;
       g_onGameServer = false;
       CloseServicedConnection();
       break;
-    case 6: ShowMessageBox(GetCliloc(3000013), overList, false); break;
-    case 7: ShowMessageBox(GetCliloc(3000005), overList, false); break;
+    case 6: RoadBox(GetCliloc(3000013), overList, false); break;
+    case 7: RoadBox(GetCliloc(3000005), overList, false); break;
     case 9:
     case 10:
       if (code == 9) SaveDesktop();
@@ -379,9 +382,9 @@ void HandleErrorNotice(const uint8_t* message) {
       g_reportConnectionLoss = false;
       g_onGameServer = false;
       CloseServicedConnection();
-      ShowMessageBox(GetCliloc(code == 9 ? 1062848 : 3000611), overList, true);
+      RoadBox(GetCliloc(code == 9 ? 1062848 : 3000611), overList, true);
       break;
-    default: ShowMessageBox(GetCliloc(3000014), list ? kCharacterList : kMainMenu, false); break;
+    default: RoadBox(GetCliloc(3000014), list ? static_cast<Gump*>(g_characterSelectGump) : g_acctLoginGump, false); break;
   }
 }
 
@@ -495,7 +498,7 @@ void HandleDeleteCharacterError(const uint8_t* message) {
   const char16_t* text = reason < std::size(kReasons) ? kReasons[reason] : u"Couldn't carry out your request.";
   DestroyWaitingBox();
   // The list waits inactive under the refusal; dismissing it gives the list back.
-  ShowMessageBox(text, kCharacterList, false)->opener = g_characterSelectGump;
+  RoadBox(text, g_characterSelectGump, false);
 }
 
 void HandleCharacterListUpdate(const uint8_t* message) {

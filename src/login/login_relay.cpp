@@ -18,6 +18,7 @@
 #include "l10n/cliloc.h"
 #include "login/igr_sessions.h"
 #include "login/login_screens.h"
+#include "login/main_menu.h"
 #include "login/new_character.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
@@ -128,10 +129,10 @@ void ForgetWaitingBox(WaitingGump* box) {
 }
 
 // Every box of the log-in road is large; progress boxes hold the wait cursor, message boxes do not.
-void PutWaitingBox(const std::u16string& text, bool progress, bool logOutWhenDismissed) {
+void PutWaitingBox(const std::u16string& text, Gump* opener, bool progress, bool logOutWhenDismissed) {
   DestroyWaitingBox();
   g_waitingGumpGone = ForgetWaitingBox;
-  g_waitingBox = new WaitingGump(-1, -1, text, nullptr, progress ? 1 : 0, 1, logOutWhenDismissed ? 1 : 0, 1, 0);
+  g_waitingBox = new WaitingGump(-1, -1, text, opener, progress ? 1 : 0, 1, logOutWhenDismissed ? 1 : 0, 1, 0);
   AddGump(g_waitingBox, nullptr);
 }
 
@@ -139,8 +140,8 @@ void PutWaitingBox(const std::u16string& text, bool progress, bool logOutWhenDis
 
 bool WaitingBoxOpen() { return g_waitingBox && IsValidObject(g_waitingBox, __FILE__, __LINE__); }
 
-void OpenWaitingBox(const std::u16string& text, bool logOutWhenDismissed) {
-  PutWaitingBox(text, true, logOutWhenDismissed);
+void OpenWaitingBox(const std::u16string& text, Gump* opener, bool logOutWhenDismissed) {
+  PutWaitingBox(text, opener, true, logOutWhenDismissed);
 }
 
 void DestroyWaitingBox() {
@@ -211,7 +212,7 @@ int ConnectLoginServer() {
 }
 
 void BeginAccountLogin(const char* account, const char* password, uint8_t key) {
-  OpenWaitingBox(u"Verifying Account... ", true);
+  OpenWaitingBox(u"Verifying Account... ", g_acctLoginGump, true);
   EnsureGameConnection();
   QueueAccountLogin(g_gameSocket, account, password, key);
 }
@@ -219,7 +220,7 @@ void BeginAccountLogin(const char* account, const char* password, uint8_t key) {
 void RelayToGameServer(uint32_t address, uint16_t port) {
   ConnectionRecord* record = g_servicedConnection;
   if (address == 0) {
-    OpenWaitingBox(GetCliloc(kRelayToNowhereText), false);
+    OpenWaitingBox(GetCliloc(kRelayToNowhereText), g_acctLoginGump, false);
     if (record != nullptr && record->socket != nullptr) record->socket->close();
     return;
   }
@@ -232,7 +233,7 @@ void RelayToGameServer(uint32_t address, uint16_t port) {
   if (address != GetLocalIPv4()) {
     if (!ReconnectRelayed(address, port)) {
       DestroyWaitingBox();
-      ShowMessageBox(kAttachFailedText, "", false);
+      ShowMessageBox(kAttachFailedText, g_acctLoginGump, true, true, true, false);
       CloseCurrentConnection();
       g_reportConnectionLoss = false;
       g_onGameServer = false;
@@ -263,7 +264,7 @@ void BuildClientBlock(ClientBlock block, uint8_t usesServerFiles, uint8_t byte14
 }
 
 void BeginPlayCharacter(const char* name, uint32_t slot) {
-  OpenWaitingBox(u"Entering Ostvane...", true);
+  OpenWaitingBox(u"Entering Ostvane...", g_characterSelectGump, true);
   ClientBlock block;
   BuildClientBlock(block, static_cast<uint8_t>(ServerConfigFiles::characterUsesServerFiles()), 0);
   uint8_t message[73];
@@ -273,7 +274,7 @@ void BeginPlayCharacter(const char* name, uint32_t slot) {
 }
 
 void BeginCreateCharacter() {
-  OpenWaitingBox(u"Creating character... ", false);
+  OpenWaitingBox(u"Creating character... ", nullptr, false);
   PushUnicodeTextStyle(0);
   ServerConfigFiles::setCharacterUsesServerFiles(1);
   ClientBlock block;
@@ -381,6 +382,6 @@ void ResetWorldForSwitch() {
 }
 
 void ShowConnectionLostBox() {
-  PutWaitingBox(u"Connection lost", false, false);
+  PutWaitingBox(u"Connection lost", nullptr, false, false);
   ++g_connectionLostBoxCount;
 }

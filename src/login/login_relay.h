@@ -11,6 +11,7 @@
 #include "net/message_builders.h"
 
 struct ConnectionRecord;
+class Gump;
 class WaitingGump;
 
 // Set once the game login has been sent on the current connection.
@@ -25,8 +26,9 @@ extern int g_connectionLostBoxCount;
 extern uint32_t g_resolvedServerAddress;
 extern uint16_t g_resolvedServerPort;
 
-// Opens g_waitingBox with the text (replacing an open one) / destroys it.
-void OpenWaitingBox(const std::u16string& text, bool logOutWhenDismissed);
+// Opens g_waitingBox with the text over the opener (replacing an open box; the opener may be null) /
+// destroys it.
+void OpenWaitingBox(const std::u16string& text, Gump* opener, bool logOutWhenDismissed);
 void DestroyWaitingBox();
 
 // 1 when a login connection is open (or the current connection already was), 0 when none answered

@@ -21,6 +21,7 @@
 #include "login/screens.h"
 #include "media/movie.h"
 #include "net/connection.h"
+#include "net/message_builders.h"
 #include "settings/client_core.h"
 #include "settings/config_file.h"
 #include "settings/login_servers.h"
@@ -62,14 +63,14 @@ void CopyField(char* out, const std::string& text) {
 
 // Connects to a login server under the "Connecting... " box; false (with the failure box over the
 // screen) when none answered.
-bool ConnectWithBox(Gump* screen, const char* opener) {
+bool ConnectWithBox(Gump* screen) {
   if (Valid(screen)) screen->active = false;
-  OpenWaitingBox(kConnectingText, false);
+  OpenWaitingBox(kConnectingText, g_mainMenuGump, false);
   // The connect blocks: show the box before it starts.
   RedrawGumpLayer(Rect{0, 0, g_gameWindowSize.width, g_gameWindowSize.height}, true);
   const bool connected = ConnectLoginServer() != 0;
   DestroyWaitingBox();
-  if (!connected) ShowMessageBox(kConnectFailedText, opener, false);
+  if (!connected) ShowMessageBox(kConnectFailedText, Valid(screen) ? screen : nullptr, true, false, true, false);
   return connected;
 }
 
@@ -88,7 +89,7 @@ void LogInPressed(Gump*) {
   g_forgetAcctPassword = true;
   g_optGlobalQueue = 0;
   WriteConfigValue(kCfgGlobalQueue, "off");
-  if (!IsConnectionOpen() && !ConnectWithBox(screen, "AcctLoginGump")) return;
+  if (!IsConnectionOpen() && !ConnectWithBox(screen)) return;
   BeginAccountLogin(g_accountName, g_accountPassword, g_nextLoginKey);
   if (!IsIgrMode()) WriteConfigValue(kCfgAcctID, g_accountName);
   WriteConfigValue(kCfgRememberAcctPW, "no");
@@ -108,7 +109,7 @@ void CancelAcctLogin(Gump*) {
 
 void ReturnToServerList(Gump* screen) {
   CloseCurrentConnection();
-  if (!ConnectWithBox(screen, "CharacterSelectGump")) return;
+  if (!ConnectWithBox(screen)) return;
   BeginAccountLogin(g_accountName, g_accountPassword, g_nextLoginKey);
 }
 
@@ -118,6 +119,13 @@ void ExitClient(Gump*) {
 }
 
 void ReplayIntro(Gump*) {
+  // The server hears that the client leaves before the connection closes.
+  if (IsConnectionOpen()) {
+    uint8_t notice[5];
+    BuildLogoutNotice(notice);
+    SendGameMessage(notice);
+    g_gameSocket->flush();
+  }
   CloseCurrentConnection();
   g_inWorld = false;
   g_reportConnectionLoss = false;
@@ -130,12 +138,23 @@ void ShowCredits(Gump*) {
   credits.run();
 }
 
-void OpenAccountSite(Gump*) { OpenUrl(kWebPages.account); }
+// A browser cannot come up over a full-screen game: each web link first leaves full screen.
+void OpenAccountSite(Gump*) {
+  LeaveFullScreen();
+  OpenUrl(kWebPages.account);
+}
 void OpenRegistrationSite(Gump*) {
+  LeaveFullScreen();
   if (!IsIgrMode()) OpenUrl(kWebPages.registration);
 }
-void OpenSupportSite(Gump*) { OpenUrl(kWebPages.support); }
-void OpenRatingsSite(Gump*) { OpenUrl(kWebPages.ratings); }
+void OpenSupportSite(Gump*) {
+  LeaveFullScreen();
+  OpenUrl(kWebPages.support);
+}
+void OpenRatingsSite(Gump*) {
+  LeaveFullScreen();
+  OpenUrl(kWebPages.ratings);
+}
 
 void LogOutConfirmed() { LogOutToMainMenu(); }
 

@@ -210,7 +210,7 @@ bool SelectServer(uint16_t serverId) {
     // A server is chosen: the list's closing shows "Connecting... ".
     if (Valid(g_serverListGump->list)) g_serverListGump->list->cancelled = 0;
     CloseServerList();
-    if (!WaitingBoxOpen()) OpenWaitingBox(u"Connecting... ", false);
+    if (!WaitingBoxOpen()) OpenWaitingBox(u"Connecting... ", nullptr, false);
   }
   return true;
 }
@@ -283,8 +283,7 @@ void CharacterSelectGump::enter() {
   ReleaseKeyboardFocus();
   if (selected < 0 || selected >= characterCount()) {
     active = false;
-    WaitingGump* box = ShowMessageBox(u"No character to login with.", "CharacterSelectGump", false);
-    box->opener = this;
+    ShowMessageBox(u"No character to login with.", this, true, false, true, false);
     return;
   }
   const Row& row = rows[size_t(selected)];
@@ -364,7 +363,8 @@ void CloseCharacterSelect() {
 void StartNewCharacter() {
   int filled = g_characterSelectGump ? g_characterSelectGump->characterCount() : 0;
   if (filled >= GetCharacterSlotCount()) {
-    ShowMessageBox(u"You already have the maximum number of characters.", "CharacterSelectGump", false);
+    ShowMessageBox(u"You already have the maximum number of characters.", g_characterSelectGump, true, false, true,
+                   false);
     return;
   }
   // The list waits behind creation: Back returns to it when it holds characters.

@@ -12,6 +12,7 @@
 #include "gump/gump_art_composition.h"
 #include "gump/gump_manager.h"
 #include "gump/hue_picker.h"
+#include "gump/message_box.h"
 #include "l10n/cliloc.h"
 #include "l10n/language.h"
 #include "l10n/string_file.h"
@@ -312,7 +313,8 @@ void ProfessionGump::onProfessionChosen(ProfessionButton* button) {
   }
   if (const int32_t refusal = ProfessionLockedText(p->desc)) {
     const std::u16string text = GetCliloc(static_cast<uint32_t>(refusal));
-    ShowMessageBox(AsciiOnly(text).c_str(), nullptr, false, false, false, false);
+    const std::string bytes = AsciiOnly(text);
+    ShowMessageBox(std::u16string(bytes.begin(), bytes.end()), nullptr, false, false, false, false);
     return;
   }
   destroyButtons();

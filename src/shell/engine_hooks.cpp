@@ -70,7 +70,6 @@ void OptionChanged(const void* variable, int32_t value) {
   if (variable == &g_fullScreen) SetFullScreen(value != 0);
   if (variable == &g_circleTransRadius) TransparencyCircle::setRadius(value);
   if (variable == &g_optHouseCacheSize) TrimMultiCache(value);
-  if (variable == &g_optToolTipFont) SetToolTipFont(value);
 }
 
 void RestartFullScreen() {

@@ -41,7 +41,7 @@ TEST_F(WaitingGumpTest, BoxesAreCentredOnTheScreenOrOnTheGameWindow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.inWorld) + std::to_string(c.large));
     g_inWorld = c.inWorld;
-    auto* box = static_cast<WaitingGump*>(ShowMessageBox("Hello", nullptr, c.large, false, false, false));
+    auto* box = ShowMessageBox(u"Hello", nullptr, c.large, false, false, false);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(g_modalGump, box);
     EXPECT_EQ(g_gumpListHead, box);
@@ -66,7 +66,7 @@ TEST_F(WaitingGumpTest, EnterDismissesTheBoxAndGivesTheFocusBack) {
   AddGump(field, window);
   click(20, 15);
   ASSERT_EQ(g_keyboardFocusGump, field);
-  WaitingGump* box = ShowMessageBox(u"Something went wrong.", "", false);
+  WaitingGump* box = ShowMessageBox(u"Something went wrong.", nullptr, true, false, true, false);
   EXPECT_EQ(g_keyboardFocusGump, box);
   type('x');  // keys go to the box, not the field
   EXPECT_EQ(field->text(), "");
@@ -84,7 +84,7 @@ TEST_F(WaitingGumpTest, EnterDismissesTheBoxAndGivesTheFocusBack) {
 TEST_F(WaitingGumpTest, WithoutAPreviousFocusTheFocusIsReleased) {
   auto* focused = new ParentGump(0, 0, 10, 10);
   SetKeyboardFocus(focused);
-  WaitingGump* box = ShowMessageBox(u"A", "", false);
+  WaitingGump* box = ShowMessageBox(u"A", nullptr, true, false, true, false);
   focused->destroy();  // the stored link goes stale while the box is up
   type(13);
   EXPECT_FALSE(IsValidObject(box, __FILE__, __LINE__));
@@ -94,7 +94,7 @@ TEST_F(WaitingGumpTest, WithoutAPreviousFocusTheFocusIsReleased) {
 TEST_F(WaitingGumpTest, TheOkButtonDismissesAndReactivatesTheOpener) {
   auto* opener = new ParentGump(0, 0, 640, 480);
   opener->active = false;
-  auto* box = static_cast<WaitingGump*>(ShowMessageBox("Hi", opener, false, false, false, false));
+  auto* box = ShowMessageBox(u"Hi", opener, false, false, false, false);
   ButtonGump* ok = okButton(box);
   int ax = 0, ay = 0;
   GetGumpAbsolutePosition(ok, ax, ay);
@@ -103,10 +103,38 @@ TEST_F(WaitingGumpTest, TheOkButtonDismissesAndReactivatesTheOpener) {
   EXPECT_TRUE(opener->active);
 }
 
+// Dismissing a box leaves the screen it stood over usable: active and holding the keyboard focus,
+// in the field that had it before the box when that field is the opener's, else the opener itself.
+TEST_F(WaitingGumpTest, DismissingGivesTheOpenerTheKeyboardFocus) {
+  enum class Before { FieldInOpener, OtherWindow, Nothing };
+  for (Before before : {Before::FieldInOpener, Before::OtherWindow, Before::Nothing}) {
+    SCOPED_TRACE(static_cast<int>(before));
+    auto* other = new ParentGump(400, 0, 100, 100);
+    auto* opener = new ParentGump(0, 0, 300, 100);
+    auto* field = new InputControl(InputControl::Sized{}, 10, 10, 0, 100, 20, kInputText, 30, 1, 0x7FFF, 1, 0, 0);
+    AddGump(field, opener);
+    if (before == Before::FieldInOpener) SetKeyboardFocus(field);
+    if (before == Before::OtherWindow) SetKeyboardFocus(other);
+    if (before == Before::Nothing) ReleaseKeyboardFocus();
+    opener->active = false;  // the screen waits behind the box
+    WaitingGump* box = ShowMessageBox(u"Refused.", opener, true, false, true, false);
+    type(13);
+    EXPECT_FALSE(IsValidObject(box, __FILE__, __LINE__));
+    EXPECT_TRUE(opener->active);
+    EXPECT_EQ(g_keyboardFocusGump, before == Before::FieldInOpener ? static_cast<Gump*>(field) : opener);
+    if (before == Before::FieldInOpener) {
+      type('z');  // what the user types now lands in the visible field
+      EXPECT_EQ(field->text(), "z");
+    }
+    opener->destroy();
+    other->destroy();
+  }
+}
+
 TEST_F(WaitingGumpTest, ABoxThatLogsOutClosesEverythingFromItsOwnButton) {
   new ParentGump(0, 0, 50, 50);
   const uint32_t before = g_logOutToMainMenuCount;
-  WaitingGump* box = ShowMessageBox(u"Logging out", "MainMenuGump", true);
+  WaitingGump* box = ShowMessageBox(u"Logging out", nullptr, true, true, true, false);
   ButtonGump* ok = okButton(box);
   int ax = 0, ay = 0;
   GetGumpAbsolutePosition(ok, ax, ay);
@@ -125,7 +153,7 @@ TEST_F(WaitingGumpTest, ABoxThatLogsOutClosesEverythingFromItsOwnButton) {
 TEST_F(WaitingGumpTest, LargeBoxesAreHitEverywhereAndNeverDragged) {
   auto* behind = new ParentGump(0, 0, 640, 480);
   (void)behind;
-  auto* large = static_cast<WaitingGump*>(ShowMessageBox("L", nullptr, true, false, false, false));
+  auto* large = ShowMessageBox(u"L", nullptr, true, false, false, false);
   const int x0 = large->x, y0 = large->y;
   EXPECT_EQ(GumpUnderPoint(2, 2, nullptr, true), large);
   press(x0 + 30, y0 + 5);
@@ -134,7 +162,7 @@ TEST_F(WaitingGumpTest, LargeBoxesAreHitEverywhereAndNeverDragged) {
   EXPECT_EQ(large->x, x0);
   EXPECT_EQ(large->y, y0);
   large->destroy();
-  auto* small = static_cast<WaitingGump*>(ShowMessageBox("S", nullptr, false, false, false, false));
+  auto* small = ShowMessageBox(u"S", nullptr, false, false, false, false);
   const int sx = small->x, sy = small->y;
   EXPECT_EQ(GumpUnderPoint(2, 2, nullptr, true), nullptr);  // modal: nothing else answers
   press(sx + 30, sy + 5);
@@ -145,7 +173,7 @@ TEST_F(WaitingGumpTest, LargeBoxesAreHitEverywhereAndNeverDragged) {
 }
 
 TEST_F(WaitingGumpTest, TheFrameAndTheButtonAreDrawn) {
-  auto* box = static_cast<WaitingGump*>(ShowMessageBox("Hi", nullptr, false, false, false, true));
+  auto* box = ShowMessageBox(u"Hi", nullptr, false, false, false, true);
   redraw();
   EXPECT_EQ(pixel(box->x + 1, box->y + 1), ControlArtColour(2600));
   EXPECT_EQ(pixel(box->x + box->width - 1, box->y + box->height - 1), ControlArtColour(2608));
@@ -156,9 +184,9 @@ TEST_F(WaitingGumpTest, TheFrameAndTheButtonAreDrawn) {
 }
 
 TEST_F(WaitingGumpTest, LongTextsAreCutAtTheBuffer) {
-  WaitingGump* wide = ShowMessageBox(std::u16string(2000, u'a'), "", false);
+  WaitingGump* wide = ShowMessageBox(std::u16string(2000, u'a'), nullptr, true, false, true, false);
   EXPECT_EQ(wide->text().size(), kWaitingTextUnits);
-  auto* bytes = static_cast<WaitingGump*>(ShowMessageBox(std::string(2000, 'b').c_str(), nullptr, true, false, false, false));
+  auto* bytes = ShowMessageBox(std::u16string(2000, u'b'), nullptr, true, false, false, false);
   EXPECT_EQ(bytes->text().size(), kWaitingTextBytes);
 }
 

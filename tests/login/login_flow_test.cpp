@@ -181,7 +181,7 @@ TEST_F(LoginFlowTest, ARefusedAccountLoginShowsItsTextAndCloses) {
   login.send({0x82, 0x03});
   ASSERT_TRUE(PollUntil([] { return !LiveMessageBoxes().empty(); }));
   EXPECT_EQ(LiveMessageBoxes()[0]->text(), GetCliloc(3000036));
-  EXPECT_EQ(LiveMessageBoxes()[0]->ownerName, "MainMenuGump");
+  EXPECT_EQ(LiveMessageBoxes()[0]->opener, g_acctLoginGump);
   EXPECT_EQ(g_waitingBox, nullptr);
   EXPECT_TRUE(login.clientClosed());
   EXPECT_FALSE(g_reportConnectionLoss);

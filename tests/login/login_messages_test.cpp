@@ -48,7 +48,7 @@ class LoginMessagesTest : public LoginTest {
 };
 
 TEST_F(LoginMessagesTest, CharacterListStoresFilledSlotsAndKeepsTheServersLocationOrder) {
-  OpenWaitingBox(u"Entering", false);
+  OpenWaitingBox(u"Entering", nullptr, false);
   Deliver(CharacterListMessage({"Ann", "", "Cid"}, {{4, "Zeta", "Z"}, {1, "Alpha", "A"}}, 0x04));  // one slot with bit 4; the list here needs three
   EXPECT_EQ(rowNames(), (std::vector<std::string>{"Ann/0", "Cid/2"}));
   EXPECT_TRUE(g_characterSelectGump->shown);
@@ -165,7 +165,7 @@ TEST_F(LoginMessagesTest, ShortMessagesAreDroppedWhole) {
 }
 
 TEST_F(LoginMessagesTest, ServerListFillsTheTableAndOpensTheScreen) {
-  OpenWaitingBox(u"Verifying Account... ", true);
+  OpenWaitingBox(u"Verifying Account... ", g_acctLoginGump, true);
   Deliver(ServerListMessage(0x5D, {{3, "Twenty characters!!!", 40, -5, 0x0A000001}, {8, "", 0, 0, 0}}));
   EXPECT_EQ(g_nextLoginKey, 0x5D);
   ASSERT_EQ(g_serverTable.count, 2);
@@ -192,7 +192,7 @@ TEST_F(LoginMessagesTest, AnEmptyServerListMeansTheServersAreDown) {
   ASSERT_EQ(LiveMessageBoxes().size(), 1u);
   EXPECT_EQ(LiveMessageBoxes()[0]->text(),
             u"The Virelune servers are currently down.  Please try again in a few moments.");
-  EXPECT_EQ(LiveMessageBoxes()[0]->ownerName, "MainMenuGump");
+  EXPECT_EQ(LiveMessageBoxes()[0]->opener, g_acctLoginGump);
   EXPECT_FALSE(g_acctLoginGump->active);
   EXPECT_FALSE(g_reportConnectionLoss);
   EXPECT_EQ(g_serverListGump, nullptr);
@@ -267,7 +267,7 @@ TEST_F(LoginMessagesTest, OlderSlotListWithoutServersMeansTheServersAreDown) {
   g_reportConnectionLoss = true;
   Deliver(CharacterSlotsMessage({"Ann"}, 0, {}, {}));
   ASSERT_EQ(LiveMessageBoxes().size(), 1u);
-  EXPECT_EQ(LiveMessageBoxes()[0]->ownerName, "MainMenuGump");
+  EXPECT_EQ(LiveMessageBoxes()[0]->opener, g_acctLoginGump);
   EXPECT_FALSE(g_reportConnectionLoss);
 }
 
@@ -305,14 +305,15 @@ TEST_F(LoginMessagesTest, LoginDeniedReasonsShowTheirTexts) {
                  Case{5, 1043324, false}, Case{6, 1043325, false}, Case{7, 1043326, false}, Case{9, 1062849, false},
                  Case{4, 3000037, true}, Case{200, 3000037, true}}) {
     SCOPED_TRACE(c.reason);
-    DestroyAllGumps();
+    ResetLogin();
+    OpenNewMainMenu();
     g_reportConnectionLoss = g_onGameServer = true;
-    OpenWaitingBox(u"Verifying Account... ", true);
+    OpenWaitingBox(u"Verifying Account... ", g_acctLoginGump, true);
     Deliver({0x82, c.reason});
     ASSERT_EQ(LiveMessageBoxes().size(), 1u);
     EXPECT_EQ(LiveMessageBoxes()[0]->text(), GetCliloc(c.cliloc));
     EXPECT_EQ((LiveMessageBoxes()[0]->logOutOnDismiss != 0), c.logOut);
-    EXPECT_EQ(LiveMessageBoxes()[0]->ownerName, "MainMenuGump");
+    EXPECT_EQ(LiveMessageBoxes()[0]->opener, g_acctLoginGump);
     EXPECT_EQ(g_waitingBox, nullptr);
     EXPECT_FALSE(g_reportConnectionLoss);
     EXPECT_FALSE(g_onGameServer);
@@ -348,7 +349,7 @@ TEST_F(LoginMessagesTest, DeletionRefusalsNeedTheCharacterList) {
     Deliver({0x85, reason});
     ASSERT_EQ(LiveMessageBoxes().size(), reason + 1u);
     EXPECT_EQ(LiveMessageBoxes().back()->text(), texts[reason]);
-    EXPECT_EQ(LiveMessageBoxes().back()->ownerName, "CharacterSelectGump");
+    EXPECT_EQ(LiveMessageBoxes().back()->opener, g_characterSelectGump);
   }
 }
 
@@ -385,12 +386,16 @@ TEST_F(LoginMessagesTest, ErrorNoticeCodesShowTheirTextsOverTheirScreens) {
     OpenNewMainMenu();
     if (c.withList) ShowCharacterSelect(new CharacterSelectGump());
     OpenServerList();
-    OpenWaitingBox(u"step", false);
+    OpenWaitingBox(u"step", nullptr, false);
     g_reportConnectionLoss = g_onGameServer = g_loginConfirmed = true;
     Deliver({0x53, c.code});
     ASSERT_EQ(LiveMessageBoxes().size(), 1u);
     EXPECT_EQ(LiveMessageBoxes()[0]->text(), GetCliloc(c.cliloc));
-    EXPECT_EQ(LiveMessageBoxes()[0]->ownerName, c.owner);
+    const std::string owner = c.owner;
+    Gump* opener = owner == "CharacterSelectGump" ? static_cast<Gump*>(g_characterSelectGump)
+                   : owner == "MainMenuGump"      ? static_cast<Gump*>(g_acctLoginGump)
+                                                  : nullptr;
+    EXPECT_EQ(LiveMessageBoxes()[0]->opener, opener);
     EXPECT_EQ((LiveMessageBoxes()[0]->logOutOnDismiss != 0), c.logOut);
     EXPECT_EQ(g_waitingBox == nullptr, c.code != 7);
     EXPECT_EQ(g_serverListGump == nullptr, c.code != 7);

@@ -8,6 +8,7 @@
 #include "datagen/login_cfg.h"
 #include "graphics/back_buffer.h"
 #include "graphics/hues.h"
+#include "gump/tooltip.h"
 #include "settings/account_login.h"
 #include "settings/audio_settings.h"
 #include "settings/display_settings.h"
@@ -53,6 +54,7 @@ TEST_F(ConfigReadTest, ValueRulesFollowTheKeysParseKind) {
       {"GamePlayWindowSize=800x600", [] { return GetGameWindowWidth() == 800 && GetGameWindowHeight() == 600; }},
       {"ToolTipPreDelay=50", [] { return g_optToolTipPreDelay == 100; }},
       {"ToolTipFont=7", [] { return g_optToolTipFont == 2; }},
+      {"ToolTipFont=0", [] { return GetToolTipFont() == 0; }},  // the tooltips draw with it
       {"PopupHelpTextFont=-1", [] { return g_optPopupHelpTextFont == 0; }},
       {"SkillReportDiff=500", [] { return g_optSkillReportDiff == 100; }},
       {"LastServerID=-3", [] { return g_optLastServerID == 0; }},

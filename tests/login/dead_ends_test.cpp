@@ -1,0 +1,154 @@
+// The ends of the log-in road as a user meets them, driven through the main window's keys: after
+// every box the screen beneath must be shown, hold the keyboard focus and answer Enter and Escape.
+#include <string>
+
+#include "gump/input_control.h"
+#include "gump/message_box.h"
+#include "login/login_fixture.h"
+#include "login/login_road.h"
+#include "login/main_menu.h"
+#include "platform/window.h"
+#include "shell/main_window.h"
+#include "support/bytes.h"
+#include "support/login_server.h"
+
+namespace {
+
+using testsupport::Bytes;
+using testsupport::CharacterListMessage;
+using testsupport::LoopbackServer;
+using testsupport::PollUntil;
+using testsupport::ServerListMessage;
+
+const Bytes kLogOutNotice{0x01, 0xFF, 0xFF, 0xFF, 0xFF};
+
+bool Live(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
+
+// Drawn and hit: the gump and every parent active, the root in the window list.
+bool Shown(const Gump* gump) {
+  if (!Live(gump)) return false;
+  const Gump* root = gump;
+  for (; root->parent; root = root->parent) {
+    if (!root->active) return false;
+  }
+  if (!root->active) return false;
+  for (Gump* g = g_gumpListHead; g; g = g->next) {
+    if (g == root) return true;
+  }
+  return false;
+}
+
+// The keyboard focus is the gump or lies inside it.
+bool Focused(const Gump* gump) {
+  for (const Gump* g = g_keyboardFocusGump; Live(g); g = g->parent) {
+    if (g == gump) return true;
+  }
+  return false;
+}
+
+void Key(int code) { MainWndProc(platform::WindowMessage{platform::Msg::Char, static_cast<uint32_t>(code)}); }
+
+class DeadEndsTest : public LoginTest {
+ protected:
+  void SetUp() override {
+    LoginTest::SetUp();
+    ASSERT_TRUE(login.listening());
+    login.setPump([] { PollNetwork(); });
+    useServer(login.port());
+    OpenNewMainMenu();
+    g_acctLoginGump->accountEntry->setText("acct");
+    g_acctLoginGump->passwordEntry->setText("secret");
+  }
+  static void useServer(uint16_t port) {
+    ClearLoginServerLists();
+    LoginServerEntry entry;
+    entry.address = 0x7F000001;
+    entry.port = port;
+    AddLoginServerEntry(g_loginServers, entry);
+  }
+  // Enter on the log-in screen: the account log-in reaches the server.
+  bool logIn() {
+    EXPECT_TRUE(Focused(g_acctLoginGump));
+    Key(13);
+    return login.accept(LoopbackServer::Mode::Login) && login.receiveMessage()[0] == 0x80;
+  }
+  // The log-in screen is what the user has: shown, focused, the account name kept; Escape on it
+  // gives a fresh one.
+  void expectUsableLogInScreen() {
+    EXPECT_TRUE(LiveMessageBoxes().empty());
+    EXPECT_EQ(g_waitingBox, nullptr);
+    ASSERT_TRUE(Shown(g_acctLoginGump));
+    EXPECT_TRUE(Focused(g_acctLoginGump));
+    EXPECT_EQ(g_acctLoginGump->accountEntry->text(), "acct");
+    MainMenuGump* menu = g_mainMenuGump;
+    Key(27);
+    EXPECT_NE(g_mainMenuGump, menu);
+    ASSERT_TRUE(Shown(g_acctLoginGump));
+    EXPECT_TRUE(Focused(g_acctLoginGump));
+    EXPECT_EQ(g_acctLoginGump->accountEntry->text(), "acct");
+  }
+  LoopbackServer login;
+};
+
+TEST_F(DeadEndsTest, EveryRefusalOfTheLogInLeavesAUsableLogInScreen) {
+  enum class Way { Refused, RefusedLoggingOut, ServersDown };
+  for (Way way : {Way::Refused, Way::RefusedLoggingOut, Way::ServersDown}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    ASSERT_TRUE(logIn());
+    switch (way) {
+      case Way::Refused: login.send({0x82, 3}); break;
+      case Way::RefusedLoggingOut: login.send({0x82, 0}); break;
+      case Way::ServersDown: login.send(ServerListMessage(1, {})); break;
+    }
+    ASSERT_TRUE(PollUntil([] { return !LiveMessageBoxes().empty(); }));
+    EXPECT_FALSE(Shown(g_acctLoginGump));  // the box stands alone over the backdrop
+    Key(13);
+    expectUsableLogInScreen();
+    login.closeClient();
+  }
+}
+
+TEST_F(DeadEndsTest, AFailedConnectLeavesAUsableLogInScreen) {
+  useServer(1);  // nothing listens there
+  Key(13);
+  ASSERT_EQ(LiveMessageBoxes().size(), 1u);
+  EXPECT_FALSE(Shown(g_acctLoginGump));
+  Key(13);
+  expectUsableLogInScreen();
+}
+
+// Dismissing a wait that logs out tells the server (0x01), closes the connection and brings the
+// log-in screen back with the account name.
+TEST_F(DeadEndsTest, DismissingAWaitLogsOutToAUsableLogInScreen) {
+  enum class Wait { Verifying, Entering };
+  for (Wait wait : {Wait::Verifying, Wait::Entering}) {
+    SCOPED_TRACE(static_cast<int>(wait));
+    ASSERT_TRUE(logIn());
+    if (wait == Wait::Entering) {
+      login.send(CharacterListMessage({"Ann"}, {}, 0));
+      ASSERT_TRUE(PollUntil([] { return g_characterSelectGump != nullptr; }));
+      ASSERT_TRUE(Focused(g_characterSelectGump));
+      Key(13);
+      ASSERT_EQ(login.receiveMessage()[0], 0x5D);
+    }
+    ASSERT_NE(g_waitingBox, nullptr);
+    EXPECT_EQ(g_waitingBox->text(), wait == Wait::Verifying ? u"Verifying Account... " : u"Entering Ostvane...");
+    Key(13);
+    EXPECT_EQ(login.receiveMessage(), kLogOutNotice);
+    EXPECT_TRUE(login.clientClosed());
+    EXPECT_FALSE(IsConnectionOpen());
+    EXPECT_EQ(g_characterSelectGump, nullptr);
+    expectUsableLogInScreen();
+  }
+}
+
+// The intro button leaves the road: the server hears the client go before the connection closes.
+TEST_F(DeadEndsTest, TheIntroTellsTheServerBeforeClosing) {
+  ASSERT_TRUE(logIn());
+  ReplayIntro(g_acctLoginGump);
+  EXPECT_EQ(login.receiveMessage(), kLogOutNotice);
+  EXPECT_TRUE(login.clientClosed());
+  EXPECT_FALSE(IsConnectionOpen());
+}
+
+}  // namespace
