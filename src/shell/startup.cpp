@@ -110,7 +110,7 @@ void RunInitialisers() {
   InitClient();
   RegisterTeardown("ShutdownClient", ShutdownClient);
   InitSoundGlobals();
-  RegisterTeardown("ReleaseSoundChannels", ReleaseSoundChannels);
+  RegisterTeardown("ShutdownSound", ShutdownSound);
   RegisterTeardown("ShutdownMusic", ShutdownMusic);
   InitPathfinding();
   RegisterTeardown("ShutdownPathfinding", ShutdownPathfinding);
