@@ -214,7 +214,7 @@ int ChooseSplashArt() {
 
 void OnSplashDone(int) {
   if (g_optShowIntroAnim || g_optClientFirstLaunch) {
-    OpenMovieScreen("intro.bik", 3, 1);
+    OpenIntroMovie(false);
   } else {
     ShowMainMenu();
   }
