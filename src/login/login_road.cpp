@@ -130,7 +130,7 @@ void ReplayIntro(Gump*) {
   g_inWorld = false;
   g_reportConnectionLoss = false;
   g_onGameServer = false;
-  OpenMovieScreen("intro.bik", 3, 1);
+  OpenIntroMovie(true);
 }
 
 void ShowCredits(Gump*) {

@@ -1,4 +1,7 @@
 #include "media/sound_effects.h"
 
-// The effect channels do not play yet.
-void PlaySoundSimple(int) {}
+#include "media/sound.h"
+
+void PlaySoundSimple(int sound) {
+  if (g_soundOn) PlaySoundEffect(sound, 0, 0, false, 0, false);
+}

@@ -1,4 +1,4 @@
-// Playing one sound effect by number.
+// Playing one sound effect by number, centred and at full level (the player's own movement).
 #pragma once
 
 void PlaySoundSimple(int sound);

@@ -17,6 +17,11 @@ struct SettingsHooks {
   void (*circleCentreChosen)(int x, int y) = nullptr;
   // A notoriety highlight colour (slot 1..6) was read, as the settings file gives it.
   void (*highlightColorRead)(int slot, const char* text) = nullptr;
+  // The sound effects and the music are switched on or off, or get a new master volume (0..255).
+  void (*soundSwitched)(bool on) = nullptr;
+  void (*musicSwitched)(bool on) = nullptr;
+  void (*soundVolumeChosen)(int volume) = nullptr;
+  void (*musicVolumeChosen)(int volume) = nullptr;
 };
 
 extern SettingsHooks g_settingsHooks;

@@ -12,6 +12,7 @@
 #include "login/log_out.h"
 #include "login/login_relay.h"
 #include "mahjong/mahjong_board.h"
+#include "media/music.h"
 #include "media/sound.h"
 #include "media/sound_effects.h"
 #include "messages/message_handlers.h"
@@ -90,6 +91,10 @@ void InstallSettingsHooks() {
   g_settingsHooks.gameWindowSizeChosen = ChooseGameWindowSize;
   g_settingsHooks.circleCentreChosen = TransparencyCircle::setCentre;
   g_settingsHooks.highlightColorRead = ReadHighlightColor;
+  g_settingsHooks.soundSwitched = SwitchSoundEffects;
+  g_settingsHooks.soundVolumeChosen = ApplySoundVolume;
+  g_settingsHooks.musicSwitched = SwitchMusic;
+  g_settingsHooks.musicVolumeChosen = ApplyMusicVolume;
 }
 
 void DestroyLiveGump(Gump* gump) {

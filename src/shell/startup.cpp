@@ -110,7 +110,7 @@ void RunInitialisers() {
   InitClient();
   RegisterTeardown("ShutdownClient", ShutdownClient);
   InitSoundGlobals();
-  RegisterTeardown("ReleaseSoundChannels", ReleaseSoundChannels);
+  RegisterTeardown("ShutdownSound", ShutdownSound);
   RegisterTeardown("ShutdownMusic", ShutdownMusic);
   InitPathfinding();
   RegisterTeardown("ShutdownPathfinding", ShutdownPathfinding);
@@ -214,7 +214,7 @@ int ChooseSplashArt() {
 
 void OnSplashDone(int) {
   if (g_optShowIntroAnim || g_optClientFirstLaunch) {
-    OpenMovieScreen("intro.bik", 3, 1);
+    OpenIntroMovie(false);
   } else {
     ShowMainMenu();
   }

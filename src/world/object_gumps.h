@@ -24,8 +24,6 @@ struct ObjectGumpCalls {
   uint32_t lastAmountSerial = 0;
   int targetGumpCloses = 0;
   int lastTargetGumpKind = 0;
-  int musicPlays = 0;
-  int lastMusic = -1;
   int radarRenders = 0;
 };
 extern ObjectGumpCalls g_objectGumpCalls;

@@ -45,4 +45,17 @@ code=$?
 [ "$code" -ne 124 ] || fail "kz kept running without fonts.mul"
 grep -q "Cannot open 'fonts.mul'." "$work/nofonts.err" || fail "no report of the missing fonts.mul"
 
+# The menu's theme is heard: SDL's disk driver captures the mixed output, which must hold the tune
+# (made at -20 dBFS, so well above a few hundred).
+if command -v lame >/dev/null 2>&1; then
+  "$datagen" "$work/audio-data" >/dev/null || fail "audio data set not written"
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/capture.raw" "$kz" -r "$work/audio-data" >"$work/audio.out" 2>"$work/audio.err" &
+  pid=$!
+  sleep 4
+  kill -TERM "$pid"
+  wait "$pid"
+  peak=$(od -An -td2 -v "$work/capture.raw" | tr -s ' ' '\n' | awk '{ v = $1 < 0 ? -$1 : $1; if (v > m) m = v } END { print m + 0 }')
+  [ "$peak" -gt 1000 ] || fail "the captured audio is silent (peak $peak)"
+fi
+
 echo "kz end to end: ok"

@@ -1,6 +1,10 @@
 // The login confirmation and the player's own messages.
+#include <filesystem>
+#include <fstream>
+
 #include "datagen/scene_graphics.h"
 #include "media/music.h"
+#include "platform/midi_sequencer.h"
 #include "messages/client_actions.h"
 #include "messages/player_messages.h"
 #include "settings/map_files_mask.h"
@@ -160,7 +164,27 @@ TEST_F(PlayerMessagesTest, GlobalLightRedrawsOnlyOnAChange) {
   EXPECT_EQ(g_objectGumpCalls.radarRenders, 1);
 }
 
+// A sequencer that opens any file and plays until told otherwise.
+struct RecordingSequencer : platform::MidiSequencer {
+  bool open(const std::string& path) override {
+    opened = path;
+    return true;
+  }
+  bool play() override { return isPlaying = true; }
+  bool playing() const override { return isPlaying; }
+  void close() override { isPlaying = false; }
+  bool hasVolume() const override { return false; }
+  int volume() const override { return -1; }
+  void setVolume(int) override {}
+  std::string opened;
+  bool isPlaying = false;
+};
+
 TEST_F(PlayerMessagesTest, DeathScreen) {
+  std::filesystem::create_directories(m_dir.path() + "/music");
+  std::ofstream(m_dir.path() + "/music/" + MusicFileName(42)) << "MThd";
+  RecordingSequencer sequencer;
+  InitMusicWith(&sequencer);
   g_deathFade = 0;
   handle({0x2C, 1});
   EXPECT_EQ(g_deathFade, 0);
@@ -169,11 +193,14 @@ TEST_F(PlayerMessagesTest, DeathScreen) {
   ApplyWarMode(1);
   handle({0x2C, 0});
   EXPECT_EQ(g_deathFade, 1);
-  EXPECT_EQ(g_objectGumpCalls.lastMusic, 42);
+  // The death tune starts at once, whatever played before.
+  EXPECT_EQ(g_currentMusic, 42);
+  EXPECT_NE(sequencer.opened.find(MusicFileName(42)), std::string::npos);
   EXPECT_EQ(item->overheadTextCount(), 0);
   EXPECT_EQ(g_requestedWarMode, 0);
   ApplyWarMode(0);
   g_deathFade = 0;
+  ShutdownMusic();
 }
 
 TEST_F(PlayerMessagesTest, CombatNoticeKeepsTheLastSerial) {

@@ -212,7 +212,7 @@ TEST_F(ConfigReadTest, InitClientReadsTheGeneratedSettingsAndLoginServer) {
   ShutdownClient();
   EXPECT_TRUE(GetSpeechKeywords().empty());
   EXPECT_EQ(g_soundVolume, 200);
-  EXPECT_EQ(g_musicEnabled, 0);
+  EXPECT_EQ(g_musicEnabled, 1);  // the data set plays its theme
   EXPECT_EQ(g_optEnableMessenger, 0);
   EXPECT_EQ(g_optToolTipPreDelay, 500);
   EXPECT_STREQ(g_accountName, "sample");

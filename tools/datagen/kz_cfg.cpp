@@ -26,7 +26,7 @@ std::vector<std::string> SampleConfigLines() {
       "; Settings of the sample data set",
       "Sound=on",
       "SoundVol=200",
-      "Music=off",
+      "Music=on",
       "EnableMessenger=0",
       "GamePlayWindowSize=640x480",
       "FullScreenRes=640x480",

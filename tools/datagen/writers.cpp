@@ -13,6 +13,7 @@
 #include "datagen/body_tables.h"
 #include "datagen/char_data.h"
 #include "datagen/lights.h"
+#include "datagen/sounds.h"
 #include "datagen/textures.h"
 #include "datagen/cliloc.h"
 #include "datagen/character_creation.h"
@@ -61,6 +62,8 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WriteCharDataFiles(folder);
   ok &= WriteDefaultDesktopFile(folder);
   ok &= WriteTileDataFile(folder);
+  ok &= WriteSampleSounds(folder);
+  ok &= WriteSampleDigitalMusic(folder);
   return ok;
 }
 

@@ -1,0 +1,105 @@
+// The data set's sounds and tunes as the client plays them: the test tone alone reaches above half
+// scale, the other sounds stay near -20 dBFS, and the listed music numbers decode and sound.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "base/data_files.h"
+#include "base/exit_list.h"
+#include "base/tick.h"
+#include "datagen/installation.h"
+#include "datagen/sounds.h"
+#include "media/music_player.h"
+#include "media/sound.h"
+#include "platform/audio_device.h"
+#include "settings/audio_settings.h"
+#include "settings/features.h"
+#include "support/base_dir.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+int PeakOf(const std::vector<int16_t>& out) {
+  int peak = 0;
+  for (int16_t s : out) peak = std::max(peak, std::abs(int(s)));
+  return peak;
+}
+
+class SampleSoundsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(datagen::WriteMinimalInstallation(dir.path()));
+    ASSERT_TRUE(datagen::WriteSampleSounds(dir.path()));
+    testsupport::UseBaseDirectory(dir.path());
+    BuildCacheFileName();
+    OpenDataFiles();
+    g_soundEnabled = 1;
+    g_soundVolume = 255;
+    InitSoundGlobals();
+    InitSoundOnMixer(&device.mixer());
+    UpdateSoundChannels();
+  }
+  void TearDown() override {
+    ShutdownSound();
+    CloseDataFiles();
+    g_shuttingDown = false;
+  }
+  int loudest(int sound) {
+    const int channel = PlaySoundEffect(sound, 0, 0, false, 0, false);
+    if (channel < 0) return -1;
+    int peak = 0;
+    for (int i = 0; i < 100; ++i) {
+      peak = std::max(peak, PeakOf(device.pull(512)));
+      UpdateSoundChannels();
+    }
+    return peak;
+  }
+  testsupport::TempDir dir;
+  platform::FakeAudioDevice device;
+};
+
+TEST_F(SampleSoundsTest, OnlyTheTestToneReachesHalfScale) {
+  EXPECT_GT(loudest(datagen::kSampleTestToneSound), 16384);
+  for (int sound : {81, 299, 331, datagen::kSampleAmbientSound}) {
+    const int peak = loudest(sound);
+    EXPECT_GT(peak, 2000) << sound;
+    EXPECT_LT(peak, 3400) << sound;
+  }
+  EXPECT_EQ(loudest(500), -1);  // an id the set leaves out
+}
+
+TEST(SampleMusicTest, EveryListedNumberPlays) {
+  if (std::system("lame --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "lame is not installed";
+  testsupport::TempDir dir;
+  ASSERT_TRUE(datagen::WriteSampleDigitalMusic(dir.path()));
+  SetClientFeatureFlags(0x08);
+  static uint32_t now = 5000;
+  g_getTickCount = [] { return now; };
+  platform::FakeAudioDevice device;
+  MusicPlayer player(&device.mixer(), dir.path() + "/", false);
+  EXPECT_EQ(player.config().size(), datagen::SampleDigitalMusicNumbers().size());
+  for (int number : datagen::SampleDigitalMusicNumbers()) {
+    ASSERT_TRUE(player.playIndex(number)) << number;
+    int peak = 0;
+    for (int i = 0; i < 150; ++i) {
+      peak = std::max(peak, PeakOf(device.pull(441)));
+      now += 10;
+      player.updateTracks();
+    }
+    // -20 dBFS is 3277 (the encoder rings a little at the note changes); the track fades in from
+    // 10 dB down over two seconds.
+    EXPECT_GT(peak, 1000) << number;
+    EXPECT_LT(peak, 4500) << number;
+    player.stopAll();
+    for (int i = 0; i < 250; ++i) {
+      device.pull(441);
+      now += 10;
+      player.updateTracks();
+    }
+    EXPECT_EQ(player.trackCount(), 0u);
+  }
+  InitTickSource();
+}
+
+}  // namespace
