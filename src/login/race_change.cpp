@@ -18,6 +18,8 @@
 #include "net/message_builders.h"
 #include "net/message_codec.h"
 #include "view/cursor.h"
+#include "windows/context_menu.h"
+#include "windows/spell_messages.h"
 
 RaceChangeGump* g_raceChangeGump = nullptr;
 
@@ -297,6 +299,13 @@ void HandleGeneralInfo(const uint8_t* message) {
   int32_t cursor = 0;
   uint16_t subcommand = 0;
   if (!PacketReadU16(message, cursor, subcommand)) return;
+  switch (subcommand) {
+    case 0x14: HandleContextMenuDisplay(message, cursor); return;
+    case 0x1B: HandleSpellbookContent(message, cursor); return;
+    case 0x21: ClearSelectedAbility(); return;
+    case 0x25: HandleSpellActiveState(message, cursor); return;
+    default: break;
+  }
   if (subcommand != kRaceChangeSubcommand) return;
   uint8_t sex = 0;
   uint8_t race = 0;

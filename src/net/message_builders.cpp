@@ -394,3 +394,29 @@ void BuildBookHeaderEx(std::span<uint8_t> buffer, uint32_t book, const std::stri
     WriteUtf8Z(buffer, *text, n);
   }
 }
+
+void BuildEncodedCommand(std::span<uint8_t> buffer, uint32_t player, uint16_t subcommand,
+                         std::span<const EncodedArgument> arguments) {
+  PacketBegin(buffer, 0xD7);
+  PacketWriteU32(buffer, player);
+  PacketWriteU16(buffer, subcommand);
+  for (const EncodedArgument& a : arguments) {
+    switch (a.type) {
+      case 0: PacketWriteU32(buffer, a.value); break;
+      case 2: {
+        size_t n = 0;
+        while (a.text != nullptr && a.text[n] != 0) ++n;
+        PacketWriteUnicode(buffer, a.text, n);
+        PacketWriteU16(buffer, 0);
+        break;
+      }
+      case 3:
+        PacketWriteU16(buffer, a.first);
+        PacketWriteU16(buffer, a.second);
+        PacketWriteU8(buffer, a.third);
+        break;
+      default: break;
+    }
+  }
+  PacketWriteU8(buffer, 0x0A);
+}

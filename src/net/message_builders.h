@@ -77,6 +77,19 @@ void BuildNameRequest(std::span<uint8_t> buffer, uint32_t serial);
 void BuildPromptReply(std::span<uint8_t> buffer, uint32_t first, uint32_t second, uint32_t replyType, const char* text);
 void BuildHelpRequest(std::span<uint8_t> buffer);
 
+// One argument of an encoded command: type 0 a 32-bit integer, type 2 a NUL-terminated UTF-16 text,
+// type 3 a record of two 16-bit values and a byte; other types write nothing.
+struct EncodedArgument {
+  int type = 0;
+  uint32_t value = 0;
+  const char16_t* text = nullptr;
+  uint16_t first = 0, second = 0;
+  uint8_t third = 0;
+};
+// 0xD7: the player's serial, the 16-bit subcommand, the arguments, then the closing byte 0x0A.
+void BuildEncodedCommand(std::span<uint8_t> buffer, uint32_t player, uint16_t subcommand,
+                         std::span<const EncodedArgument> arguments);
+
 struct SellReplyItem {
   uint32_t serial;
   uint16_t amount;

@@ -15,3 +15,6 @@ bool HouseDesigner::isDesignerRoofGraphic(int graphic) {
   }
 }
 int HouseDesigner::getHueOverride(const WorldObject*) { return -1; }
+// Least bodies until the designer's floors and placement rules land with the house designer.
+int HouseDesigner::floorLowZ(int) { return 0; }
+bool HouseDesigner::canPlaceAt(int, int) { return false; }

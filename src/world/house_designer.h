@@ -18,4 +18,8 @@ class HouseDesigner {
   static bool isDesignerRoofGraphic(int graphic);
   // The hue the designer gives a component it shows, -1 for none.
   static int getHueOverride(const WorldObject* object);
+  // The low z of a floor of the designed house (-1: the current floor).
+  static int floorLowZ(int floor);
+  // True where the stairs tool may set a piece at the cell.
+  static bool canPlaceAt(int x, int y);
 };
