@@ -14,6 +14,8 @@
 #include "world/player_state.h"
 #include "world/property_lists.h"
 #include "world/terrain.h"
+#include "windows/context_menu.h"
+#include "windows/spell_messages.h"
 #include "world/world_objects.h"
 
 namespace {
@@ -158,11 +160,15 @@ void HandleGeneralInfo(const uint8_t* message) {
     case 0x08: Facet(message, cursor); break;
     case 0x10: PropertyListOrLabel(message, cursor); break;
     case 0x11: TwoFacetDiffCounts(message, cursor); break;
+    case 0x14: HandleContextMenuDisplay(message, cursor); break;
     case 0x16: CloseWindows(message, cursor); break;
     case 0x18: EveryFacetDiffCounts(message, cursor); break;
     case 0x19: ExtendedStatus(message, cursor); break;
+    case 0x1B: HandleSpellbookContent(message, cursor); break;
     case 0x1D: HandleHouseRevisionInfo(message, cursor); break;
     case 0x20: HandleHouseDesignerAction(message, cursor); break;
+    case 0x21: ClearSelectedAbility(); break;
+    case 0x25: HandleSpellActiveState(message, cursor); break;
     case 0x26: MovementMode(message, cursor); break;
     case 0x2A: RaceChange(message, cursor); break;
     default: break;

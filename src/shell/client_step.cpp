@@ -18,7 +18,7 @@
 #include "world/path_following.h"
 #include "world/property_lists.h"
 #include "world/update_range.h"
-#include "world/weapon_abilities.h"
+#include "windows/spell_messages.h"
 
 GameClock g_gameClock = {0, 0, 0};
 int32_t g_armDisarmWait = 0;

@@ -77,6 +77,7 @@ void RunInitialisers() {
   FileManager::init();
   RegisterTeardown("FileManager::shutdown", FileManager::shutdown);
   BuildSpellTable();
+  RegisterTeardown("DestroySpellTable", DestroySpellTable);
   InitCursorState();
   g_mouseCaptureGump = nullptr;
   RegisterTeardown("ShutdownCursorState", ShutdownCursorState);

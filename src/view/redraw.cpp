@@ -48,6 +48,8 @@ void PlaceMultiPreviewAtCursor() {
   }
   int mapX = -1, mapY = -1;
   GetMapPositionAt(x, y, mapX, mapY);
+  // Without a cell under the cursor there is nowhere to stand: no ghosts this frame.
+  if (mapX < 0 || mapY < 0) return;
   g_multiPreview->draw(mapX, mapY);
 }
 

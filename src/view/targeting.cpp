@@ -13,9 +13,6 @@ void CancelTargeting() {
   g_targeting = false;
   g_targetCallback = nullptr;
   SetCursorKind(17);
-  if (g_multiPreview && g_multiPreview->active) {
-    g_multiPreview->active = false;
-  } else {
-    ReleasePreviewObjects();
-  }
+  if (g_multiPreview) g_multiPreview->cancel();
+  ReleasePreviewObjects();
 }

@@ -55,3 +55,6 @@ void HouseDesigner::recountComponents() {}
 void HouseDesigner::rebuildPlaceholders() {}
 void HouseDesigner::syncPlaceholdersToPlayer() {}
 bool HouseDesigner::hasGrid() { return false; }
+// Least bodies until the designer's floors and placement rules land with the house designer.
+int HouseDesigner::floorLowZ(int) { return 0; }
+bool HouseDesigner::canPlaceAt(int, int) { return false; }

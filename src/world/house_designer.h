@@ -38,4 +38,8 @@ class HouseDesigner {
   static void syncPlaceholdersToPlayer();
   // True while a design grid exists for the house (it is validated after a new design).
   static bool hasGrid();
+  // The low z of a floor of the designed house (-1: the current floor).
+  static int floorLowZ(int floor);
+  // True where the stairs tool may set a piece at the cell.
+  static bool canPlaceAt(int x, int y);
 };

@@ -1,4 +1,7 @@
 #include "world/world_objects.h"
+
+#include "world/multi_preview.h"
+#include "world/top_surface.h"
 #include "world/world_hooks.h"
 
 #include <algorithm>
@@ -375,12 +378,15 @@ PreviewStaticItem::PreviewStaticItem(uint16_t previewGraphic, int cellX, int cel
   displayGraphic = DisplayGraphicOf(graphic);
   hue = NormalizeHue(previewHue);
   displayHue = DisplayHueOf(graphic, previewHue);
-  x = static_cast<int16_t>(cellX);
-  y = static_cast<int16_t>(cellY);
   g_previewObjectList.pushFront(this);
+  const int cellZ = IsMultiPreviewActive() ? g_multiPreview->currentZ : GetTopSurfaceZ(cellX, cellY);
+  enterWorld(cellX, cellY, cellZ);
 }
 
-PreviewStaticItem::~PreviewStaticItem() { g_previewObjectList.unlink(this); }
+PreviewStaticItem::~PreviewStaticItem() {
+  if (!outOfWorld) leaveWorld();
+  g_previewObjectList.unlink(this);
+}
 
 // ---- Items ----
 

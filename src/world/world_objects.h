@@ -319,6 +319,10 @@ class SpellbookItem : public ContainerItem {
  public:
   SpellbookItem(Serial serial, uint16_t graphic, int8_t increment, int keepInList);
   bool isSpellbook() const override { return true; }
+  // The book's spells: its spell list where the server keeps one (UsesSpellLists), else the
+  // contained items, whose amounts are the spell ids. getSpellId answers -1 for n out of range.
+  int getSpellCount() const;
+  int getSpellId(int n) const;
 
   std::vector<uint16_t> spells;
 };

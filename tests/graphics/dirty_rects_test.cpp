@@ -9,6 +9,7 @@
 #include "view/redraw.h"
 #include "view/view_fixture.h"
 #include "world/multi_preview.h"
+#include "world/world_objects.h"
 
 namespace {
 
@@ -254,31 +255,24 @@ TEST_F(ViewTest, EveryListedRectangleIsAPlainBlockOfTheBuffer) {
   }
 }
 
-// Counts where the preview is asked to place its ghosts.
-class RecordingPreview : public MultiPreview {
- public:
-  void draw(int mapX, int mapY) override { cells.push_back({mapX, mapY}); }
-  std::vector<std::pair<int, int>> cells;
-};
-
-// The ghosts follow the cursor every frame, wherever it is: only the conversion to the game area
-// waits for the world view to lie under the cursor.
-TEST_F(ViewTest, ThePlacementPreviewIsPlacedEveryFrame) {
+// The ghosts follow the cursor's map cell; with no cell under the cursor (over another window off
+// the world, or over nothing) none is placed that frame, and none outlives the frame.
+TEST_F(ViewTest, ThePlacementPreviewPlacesNothingWithoutACellUnderTheCursor) {
   CreateLiveObjectRegistry();
-  RecordingPreview preview;
-  preview.active = true;
+  MultiPreview preview;
+  const uint32_t entries[1][5] = {{0x0E75, 0, 0, 0, 0}};
+  preview.loadObjectList(1, entries, 0, 0, 0);
   MultiPreview* saved = g_multiPreview;
   g_multiPreview = &preview;
   Gump* window = new Gump(100, 100, 50, 50);
   AddGump(window, nullptr);
-  UpdateCursorPosition(120, 120);  // over another window
-  RedrawDirtyRects();
-  UpdateCursorPosition(600, 400);  // over nothing
-  RedrawDirtyRects();
-  EXPECT_EQ(preview.cells.size(), 2u);
-  preview.active = false;
-  RedrawDirtyRects();
-  EXPECT_EQ(preview.cells.size(), 2u);
+  for (auto [x, y] : {std::pair{120, 120}, std::pair{600, 400}}) {
+    UpdateCursorPosition(x, y);
+    RedrawDirtyRects();
+    EXPECT_EQ(g_previewObjectList.head, nullptr);
+    for (StaticItem* o = g_worldList.head; o != nullptr; o = o->worldNext) EXPECT_FALSE(o->isPreview());
+  }
+  EXPECT_TRUE(IsMultiPreviewActive());
   DestroyAllGumps();
   g_multiPreview = saved;
   UpdateCursorPosition(0, 0);

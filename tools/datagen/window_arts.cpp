@@ -68,6 +68,10 @@ void AddWindowGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   for (uint32_t id = 2311; id <= 2313; ++id) Put(arts, id, 40, 20, kButton);
   Put(arts, 2117, 8, 14, kSolid);
   Put(arts, 2118, 8, 14, kChecker);
+  // The context menu's frame set and its button for the entries left out (normal, pressed).
+  for (uint32_t i = 0; i < 9; ++i) Put(arts, 2620 + i, 16, 16, kSolid);
+  Put(arts, 5602, 20, 10, kButton);
+  Put(arts, 5606, 20, 10, kSolid);
 }
 
 }  // namespace datagen
