@@ -59,7 +59,6 @@ int PendingOverheadTextCount();
 
 // Player actions.
 void PickUpItem(Item* item, int amount);
-void UseObject(WorldObject* object);
 void ShowStaticName(WorldObject* object);
 
 // The 76 ms group's world update.

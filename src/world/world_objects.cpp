@@ -2,11 +2,14 @@
 #include "world/world_hooks.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "base/def_tables.h"
 #include "base/tick.h"
 #include "graphics/dirty_rects.h"
+#include "l10n/cliloc.h"
 #include "settings/options.h"
 #include "world/animated_mobiles.h"
 #include "world/band_objects.h"
@@ -340,6 +343,36 @@ void StaticItem::addOverheadText(const std::string& text, uint16_t textHue, uint
   t->startTime = g_getTickCount ? g_getTickCount() : 0;
   t->next = overheadTexts;
   overheadTexts = t;
+}
+
+void StaticItem::addOverheadText(const std::u16string& text, uint16_t textHue, uint16_t font, uint32_t style,
+                                 const char* language) {
+  addOverheadText(std::string(), textHue, font);
+  OverheadText* t = overheadTexts;
+  t->wideText = text;
+  t->unicode = true;
+  t->style = style;
+  if (language != nullptr) std::snprintf(t->language, sizeof t->language, "%s", language);
+}
+
+const char* StaticItem::getName() const {
+  const bool plural = (getTileFlags() & kTileStackable) && amount > 1;
+  return FormatTileName(graphic + increment, plural);
+}
+
+std::u16string StaticItem::getNameWide() const {
+  constexpr uint32_t kFirstTileName = 1020000;
+  std::u16string name = GetCliloc(kFirstTileName + graphic);
+  // These piles name their amount in their own text.
+  auto amountInName = [](int g) {
+    return (g >= 3827 && g <= 3833) || (g >= 7981 && g <= 8050) || (g >= 8800 && g <= 8828) ||
+           (g >= 11601 && g <= 11616);
+  };
+  if ((getTileFlags() & kTileStackable) && amount > 1 && !amountInName(graphic)) {
+    name += u" : ";
+    for (char c : std::to_string(amount)) name += static_cast<char16_t>(c);
+  }
+  return name;
 }
 
 void StaticItem::replaceOverheadText(const std::string& text, uint16_t textHue, uint16_t font) {
