@@ -181,6 +181,24 @@ TEST_F(WorldSceneTest, LandStaticsAndAHuedItemLandAtTheirPixels) {
   EXPECT_EQ(at(316, 322), kMarker);
 }
 
+// A pooled item handed out again draws as a new item: the hue of the pile it was does not stay.
+TEST_F(WorldSceneTest, ARecycledItemDrawsAsANewOne) {
+  Item* pile = AllocItem(0x40000010, kCoin, 0);
+  pile->displayHue = 1;
+  pile->hue = 1;
+  pile->amount = 12;
+  pile->enterWorld(kPx + 1, kPy + 1, 0);
+  pile->release();
+  FreeDeferredWorldObjects();
+  Item* plain = AllocItem(0x40000011, kCoin, 0);
+  ASSERT_EQ(plain, pile);  // the same pooled object
+  plain->enterWorld(kPx + 1, kPy + 1, 0);
+  render();
+  EXPECT_EQ(at(318, 322), kGreyPixel);
+  EXPECT_EQ(at(322, 326), kGreyPixel);
+  EXPECT_EQ(plain->amount, 0);
+}
+
 TEST_F(WorldSceneTest, TileFlagsAndGraphicsThatDrawNothingOrTranslucent) {
   LandTile* grass = AllocLandTile(3, kPx, kPy, 0);
   grass->addToCell();
