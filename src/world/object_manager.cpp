@@ -460,6 +460,7 @@ void ClearWorldObjects() {
   g_backBufferScroll = 0;
   g_backBufferScrollColumn = 0;
   g_backBufferScrollRow = 0;
+  g_globalLightLevel = 0;
   g_personalLightLevel = 0;
   if (g_player != nullptr) {
     g_player->personalLight = 0;
