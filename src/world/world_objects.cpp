@@ -23,6 +23,7 @@
 #include "world/roof_cutoff.h"
 #include "world/tile_data.h"
 #include "world/world_grid.h"
+#include "world/world_inputs.h"
 
 WorldHooks g_worldHooks;
 
@@ -218,7 +219,7 @@ void StaticItem::joinTileLists() {
   if (IsLightSource(this) && !inLightList) {
     g_lightSourceList.pushFront(this);
     inLightList = 1;
-    InvalidateObjectRect(this);
+    InvalidateLightSourceBox(*this);
   }
 }
 
@@ -227,7 +228,6 @@ void StaticItem::leaveTileLists() {
   if (inLightList) {
     g_lightSourceList.unlink(this);
     inLightList = 0;
-    InvalidateObjectRect(this);
   }
   g_canopyList.unlink(this);
 }
@@ -246,6 +246,8 @@ void StaticItem::enterWorld(int cellX, int cellY, int cellZ) {
 }
 
 void StaticItem::leaveWorld() {
+  // The glow goes with the object: its box is listed while the object still stands in its cell.
+  if (inLightList) InvalidateLightSourceBox(*this);
   if (inCell) removeFromCell();
   leaveTileLists();
   g_worldList.unlink(this);
@@ -489,6 +491,8 @@ Item* Item::outermostParent() {
 void Item::leaveWorld() {
   if (!valid) return;
   if (parent != nullptr && parent->isMobile()) InvalidateObjectRect(parent);
+  // The glow goes with the item (or off its wearer) while it still stands where it shone.
+  if (inLightList) InvalidateLightSourceBox(*this);
   if (parent == nullptr && inCell) removeFromCell();
   leaveTileLists();
   Item* formerParent = parent;
@@ -578,7 +582,7 @@ void Item::equipOn(Mobile* mobile, int wornLayer) {
   if (IsLightSource(this) && !inLightList) {
     g_lightSourceList.pushFront(this);
     inLightList = 1;
-    InvalidateObjectRect(this);
+    InvalidateLightSourceBox(*this);
   }
   RefreshPaperdolls(mobile->serial);
 }
