@@ -335,5 +335,7 @@ void MovementTick() {
   PlacePlayerForStep();
   FollowViewChange(before);
   player->addToCell();
+  // The light the player carries and the see-through circle move with every frame of the step.
+  player->invalidateLightAndCircle();
   if (player->x != oldX || player->y != oldY || player->z != oldZ) UpdateRoofCutoff();
 }
