@@ -141,10 +141,6 @@ Item* NewItemOfClass(uint32_t serial, uint16_t graphic, int8_t increment, bool e
   return AllocItem(serial, graphic, increment);
 }
 
-bool IsPlayerSerial(uint32_t serial) {
-  return (g_player != nullptr && serial == g_player->serial) || (g_playerSerial != 0 && serial == g_playerSerial);
-}
-
 // Releases a ground object met by a walk over the server list, first moving the kept next object past
 // every object with a parent (which may go with it).
 void ReleaseGroundObjectInWalk(Item* object, Item*& next) {
@@ -213,6 +209,8 @@ void ReleaseOutOfRangeGroundObjects(bool stepMobiles) {
 }
 
 }  // namespace
+
+bool IsPlayerSerial(uint32_t serial) { return g_playerSerial != 0 && serial == g_playerSerial; }
 
 // ---- Serial index ----
 
