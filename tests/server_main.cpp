@@ -2,7 +2,9 @@
 // one client after another until the program is stopped. Port from the first argument (default
 // 7775, the port the generated login.cfg names); the game server listens on the next port.
 // "--empty" (before or after the port) sends an empty character list, so the client opens character
-// creation at once. Each step is printed on standard output as it happens.
+// creation at once. "--no-player-update" ends the world entry with the login-complete message, without
+// the player's update that most game servers send after it. Each step is printed on standard output
+// as it happens.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,10 +13,14 @@
 
 int main(int argc, char** argv) {
   long port = 7775;
-  bool emptyList = false;
+  bool emptyList = false, playerUpdate = true;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--empty") == 0) {
       emptyList = true;
+      continue;
+    }
+    if (std::strcmp(argv[i], "--no-player-update") == 0) {
+      playerUpdate = false;
       continue;
     }
     port = std::strtol(argv[i], nullptr, 10);
@@ -25,6 +31,7 @@ int main(int argc, char** argv) {
   }
   testsupport::LoginFlowServer server(static_cast<uint16_t>(port));
   if (emptyList) server.characters.clear();
+  server.playerUpdateAfterEntry = playerUpdate;
   if (!server.listening()) {
     std::fprintf(stderr, "kz-testserver: cannot listen on 127.0.0.1:%ld\n", port);
     return 1;

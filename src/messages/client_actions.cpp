@@ -11,6 +11,8 @@
 #include "net/message_builders.h"
 #include "settings/client_core.h"
 #include "settings/options.h"
+#include "gump/gump.h"
+#include "text/macros.h"
 #include "text/speech_line.h"
 #include "view/cursor.h"
 #include "view/targeting.h"
@@ -106,6 +108,50 @@ void StartTextCommand(const char* name, int mode, int number) {
   g_targeting = true;
   SetCursorKind(19);
   g_targetCallback = SendTargetedTextCommand;
+}
+
+namespace {
+
+// The text command a scroll graphic starts: 2 asks for an object, 1 for a location, 0 sends at once;
+// -1 for any other graphic.
+int ScrollCommandMode(uint16_t graphic) {
+  switch (graphic) {
+    case 899:
+    case 3831:
+    case 3832: return 2;
+    case 3827:
+    case 3828: return 1;
+    case 3829:
+    case 3830:
+    case 3833: return 0;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+void UseObject(WorldObject* object) {
+  if (object == nullptr || !KZ_IS_VALID(object) || !object->isObject() || !object->isDynamic()) return;
+  auto* item = static_cast<Item*>(object);
+  g_macroLastObject = {item->serial, item->graphic};
+  uint8_t message[16];
+  if (item->isMap()) {
+    Gump* window = static_cast<MapItem*>(item)->mapGump;
+    if (window != nullptr && IsValidObject(window, __FILE__, __LINE__)) {
+      window->bringToFront(0);
+      return;
+    }
+    BuildUseRequest(message, item->serial);
+    SendGameMessage(message);
+    return;
+  }
+  const int mode = ScrollCommandMode(item->graphic);
+  if (mode >= 0) {
+    StartTextCommand("scroll", mode, 0);
+    return;
+  }
+  BuildUseRequest(message, item->serial);
+  SendGameMessage(message);
 }
 
 void SendTargetedTextCommand(WorldObject* target) {

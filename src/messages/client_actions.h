@@ -15,5 +15,8 @@ void ApplyWarMode(int state);
 void SendTextCommand(int type, const char* text);
 void StartTextCommand(const char* name, int mode, int number);
 void SendTargetedTextCommand(WorldObject* target);
+// Uses a dynamic object: a map opens or comes to the front, a scroll starts its text command, anything
+// else asks the server to use it (0x06). The object becomes the macros' last object.
+void UseObject(WorldObject* object);
 // After each frame: with the frame counter on, the speech line shows its text again.
 void RefreshSpeechLineText();

@@ -26,6 +26,7 @@
 #include "windows/item_prop_gump.h"
 #include "windows/world_view_gump.h"
 #include "world/transparency_circle.h"
+#include "world/world_objects.h"
 
 namespace {
 constexpr int kSystemFont = 3;
@@ -55,6 +56,8 @@ void EnterWorld() {
     }
   }
   g_optAllowWindowResize = 1;
+  // The view is placed on the player here: a server need not follow the entry with the player's update.
+  if (g_player != nullptr) g_player->moveToward();
   TransparencyCircle::setCentre(GetGameWindowWidth() / 2, GetGameWindowHeight() / 2 - 5);
   if (g_optRuntimeDebugMsg) {
     ShowSystemMessage(kDebugHue, kSystemFont, g_fullScreen ? "Using Full Screen Mode..." : "Using Windowed Mode...");

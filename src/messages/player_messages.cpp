@@ -60,7 +60,7 @@ struct Fields {
   }
 };
 
-bool IsPlayer(uint32_t serial) { return g_player != nullptr && g_playerSerial != 0 && serial == g_playerSerial; }
+bool IsPlayer(uint32_t serial) { return g_player != nullptr && IsPlayerSerial(serial); }
 
 void Send(uint8_t* message) { SendGameMessage(message); }
 

@@ -47,10 +47,6 @@ struct FieldReader {
   }
 };
 
-bool IsPlayerSerial(uint32_t serial) {
-  return (g_playerSerial != 0 && serial == g_playerSerial) || (g_player != nullptr && serial == g_player->serial);
-}
-
 Mobile* AsMobile(Item* object) { return object != nullptr && object->isMobile() ? static_cast<Mobile*>(object) : nullptr; }
 
 // Takes an object out of its cell around a change and puts it back.

@@ -108,6 +108,7 @@ void InstallWorldHooks() {
   g_worldHooks.playSoundAt = PlaySoundAt;
   g_worldHooks.playSoundSimple = PlaySoundSimple;
   g_worldHooks.invalidateMobileLight = InvalidateMobileLight;
+  g_worldHooks.invalidateLightBox = InvalidateLightRect;
   g_worldHooks.closeMissileGumps = CloseMissileGumps;
   g_worldHooks.moveMissileGumpsBy = MoveMissileGumpsBy;
   g_worldHooks.reanchorWorldGumps = ReanchorWorldGumps;

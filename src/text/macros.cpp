@@ -2,6 +2,7 @@
 
 MacroRecord* g_macroList = nullptr;
 int g_runningMacro = -1;
+MacroLastObject g_macroLastObject;
 
 void StepMacro() {}
 void LoadMacros() {}

@@ -16,6 +16,12 @@ struct MacroRecord {
 extern MacroRecord* g_macroList;
 // Index of the macro last started, -1 before any.
 extern int g_runningMacro;
+// The object last used, which the "LastObject" macro uses again (serial 0: none).
+struct MacroLastObject {
+  uint32_t serial = 0;
+  uint16_t graphic = 0;
+};
+extern MacroLastObject g_macroLastObject;
 
 void StepMacro();
 // Reads the character's macros.

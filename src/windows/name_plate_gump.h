@@ -13,7 +13,6 @@ class NamePlateGump : public Gump {
  public:
   explicit NamePlateGump(WorldObject* object);
   bool isNamePlateGump() const override { return true; }
-  bool isDisposable() const override { return false; }
   // Re-centres above its object (after the view scrolled).
   void reposition() {}
   void reanchor() override { reposition(); }

@@ -8,6 +8,7 @@ class PointerGump : public Gump {
  public:
   PointerGump(int targetX, int targetY, bool shown);
   bool isPointerGump() const override { return true; }
+  bool isDisposable() const override { return false; }
   void setTarget(int x, int y) {
     targetX = x;
     targetY = y;

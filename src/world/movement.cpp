@@ -39,8 +39,6 @@ namespace {
 // Mouse steps run while the cursor is far from the player; without a view to ask, they walk.
 bool CursorNearPlayer() { return !g_worldHooks.isCursorNearPlayer || g_worldHooks.isCursorNearPlayer(); }
 
-bool g_playerSettled = false;
-
 uint8_t NextSequence(uint8_t sequence) { return sequence == 255 ? 1 : static_cast<uint8_t>(sequence + 1); }
 
 void RemoveEntry(int index) {
@@ -291,14 +289,16 @@ void MovementTick() {
     g_fall.active = false;
   }
   if (player->inCell) {
-    if (g_walkQueue.length == 0 && !g_playerSettled) {
+    // The player's standing state is settled here alone: the world update reads it for the at-rest
+    // animation, the turn toward a combat target and the idle actions.
+    if (g_walkQueue.length == 0 && !player->standing) {
       player->removeFromCell();
-      g_playerSettled = true;
+      player->standing = 1;
       g_stepAnimCounter = 3;
       player->addToCell();
-    } else if (g_walkQueue.length != 0 && g_playerSettled) {
+    } else if (g_walkQueue.length != 0 && player->standing) {
       player->removeFromCell();
-      g_playerSettled = false;
+      player->standing = 0;
       player->addToCell();
     }
   }
@@ -335,5 +335,7 @@ void MovementTick() {
   PlacePlayerForStep();
   FollowViewChange(before);
   player->addToCell();
+  // The light the player carries and the see-through circle move with every frame of the step.
+  player->invalidateLightAndCircle();
   if (player->x != oldX || player->y != oldY || player->z != oldZ) UpdateRoofCutoff();
 }

@@ -11,6 +11,7 @@
 #include "base/tick.h"
 #include "graphics/back_buffer.h"
 #include "graphics/system_text.h"
+#include "l10n/language.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
 #include "settings/client_core.h"
@@ -22,7 +23,6 @@
 #include "world/object_gumps.h"
 #include "world/overhead_text.h"
 #include "world/pathfinding.h"
-#include "world/placeholder_calls.h"
 #include "world/pools.h"
 #include "world/terrain.h"
 #include "world/tile_data.h"
@@ -31,7 +31,6 @@
 LiftedItem g_liftedItem;
 int32_t g_itemHeld = 0;
 uint32_t g_combatTargetSerial = 0;
-ActionPlaceholderCalls g_actionPlaceholderCalls;
 
 namespace {
 
@@ -63,10 +62,6 @@ struct PendingText {
 };
 // Oldest first.
 std::vector<PendingText> g_pendingTexts;
-
-Item* AsItem(WorldObject* object) {
-  return object != nullptr && object->isObject() && object->isDynamic() ? static_cast<Item*>(object) : nullptr;
-}
 
 bool SameMove(const MoveRecord& a, const MoveRecord& b) {
   return a.x == b.x && a.y == b.y && a.z == b.z && a.direction == b.direction && a.graphic == b.graphic &&
@@ -146,10 +141,6 @@ Item* NewItemOfClass(uint32_t serial, uint16_t graphic, int8_t increment, bool e
   return AllocItem(serial, graphic, increment);
 }
 
-bool IsPlayerSerial(uint32_t serial) {
-  return (g_player != nullptr && serial == g_player->serial) || (g_playerSerial != 0 && serial == g_playerSerial);
-}
-
 // Releases a ground object met by a walk over the server list, first moving the kept next object past
 // every object with a parent (which may go with it).
 void ReleaseGroundObjectInWalk(Item* object, Item*& next) {
@@ -218,6 +209,8 @@ void ReleaseOutOfRangeGroundObjects(bool stepMobiles) {
 }
 
 }  // namespace
+
+bool IsPlayerSerial(uint32_t serial) { return g_playerSerial != 0 && serial == g_playerSerial; }
 
 // ---- Serial index ----
 
@@ -465,6 +458,7 @@ void ClearWorldObjects() {
   g_backBufferScroll = 0;
   g_backBufferScrollColumn = 0;
   g_backBufferScrollRow = 0;
+  g_globalLightLevel = 0;
   g_personalLightLevel = 0;
   if (g_player != nullptr) {
     g_player->personalLight = 0;
@@ -500,7 +494,9 @@ void StepTileAnimations() {
 }
 
 void FaceCombatTarget() {
-  if (g_player == nullptr) return;
+  if (g_player == nullptr || g_stepRequestsPending > 0) return;
+  // A turn waits until more than 3 seconds have passed since the last walk request.
+  if (static_cast<uint32_t>(GetClockSeconds()) - g_lastStepRequestTime <= 3) return;
   Item* target = FindItemBySerial(g_combatTargetSerial);
   if (target == nullptr || !target->isMobile() || target == g_player) return;
   int sx = (target->x > g_player->x) - (target->x < g_player->x);
@@ -513,10 +509,7 @@ void FaceCombatTarget() {
       break;
     }
   }
-  if (facing != (g_player->direction & 7)) {
-    ++g_actionPlaceholderCalls.turnRequests;
-    g_actionPlaceholderCalls.lastTurnDirection = facing;
-  }
+  if (facing != (g_player->direction & 7)) RequestStep(facing + 1, 0, 0);
 }
 
 // ---- Dying mobiles ----
@@ -662,42 +655,12 @@ void PickUpItem(Item* item, int amount) {
   lifted.dragGump = CreateDragGump(lifted.serial, lifted.graphic, lifted.hue);
 }
 
-void UseObject(WorldObject* object) {
-  Item* item = AsItem(object);
-  if (item == nullptr || !KZ_IS_VALID(item)) return;
-  uint8_t message[16];
-  if (item->isMap()) {
-    if (static_cast<MapItem*>(item)->mapGump != nullptr) return;
-    BuildUseRequest(message, item->serial);
-    SendGameMessage(message);
-    return;
-  }
-  int mode = -1;
-  switch (item->graphic) {
-    case 899:
-    case 3831:
-    case 3832: mode = 2; break;
-    case 3827:
-    case 3828: mode = 1; break;
-    case 3829:
-    case 3830:
-    case 3833: mode = 0; break;
-    default: break;
-  }
-  if (mode >= 0) {
-    ++g_actionPlaceholderCalls.textCommands;
-    g_actionPlaceholderCalls.lastTextCommandMode = mode;
-    return;
-  }
-  BuildUseRequest(message, item->serial);
-  SendGameMessage(message);
-}
-
 void ShowStaticName(WorldObject* object) {
   if (object == nullptr || !object->isObject() || object->isDynamic()) return;
   auto* item = static_cast<StaticItem*>(object);
   if (item->overheadTexts != nullptr) return;
-  item->addOverheadText(FormatTileName(item->graphic + item->increment, false), 995, 3);
+  constexpr uint32_t kNameStyle = 3;
+  item->addOverheadText(item->getNameWide(), 995, 3, kNameStyle, GetStringFileLanguage());
 }
 
 // ---- Start and end ----

@@ -59,8 +59,9 @@ int PendingOverheadTextCount();
 
 // Player actions.
 void PickUpItem(Item* item, int amount);
-void UseObject(WorldObject* object);
 void ShowStaticName(WorldObject* object);
+// Whether the serial is the player's (the one the login confirmation gave; none before it).
+bool IsPlayerSerial(uint32_t serial);
 
 // The 76 ms group's world update.
 void UpdateWorldObjects();

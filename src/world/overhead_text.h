@@ -9,6 +9,8 @@ struct OverheadText {
   std::string text;
   std::u16string wideText;  // a Unicode text when unicode is set
   bool unicode = false;
+  uint32_t style = 0;     // the Unicode text style
+  char language[4] = {};  // the language of a Unicode text
   uint16_t hue = 0;
   uint16_t font = 0;
   uint32_t startTime = 0;

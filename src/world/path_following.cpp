@@ -2,7 +2,6 @@
 
 #include "world/movement.h"
 #include "world/pathfinding.h"
-#include "world/walkability.h"
 #include "world/world_objects.h"
 
 PathFollowState g_pathFollow = {};
@@ -56,7 +55,6 @@ void StepPathFollowing() {
   c->facing = d;
   g_pathFollow.facing = d;
   if (d == -1 || g_player == nullptr) return;
-  int z = 0;
-  CanStepTo(g_player->x, g_player->y, g_player->z, d, &z);
+  // The walk request checks the step against the cells itself.
   RequestStep((d + 1) % 8, -1, 1);
 }

@@ -16,6 +16,10 @@ class ObjectPool {
     if (m_free.empty()) grow();
     T* object = m_free.back();
     m_free.pop_back();
+    // An object handed out again starts as a new one: nothing of the object it was (hue, amount,
+    // flags) carries over.
+    object->~T();
+    object = new (object) T(typename T::PoolConstruction{});
     object->poolState = PoolState::InUse;
     object->enterPoolUse();
     ++live;

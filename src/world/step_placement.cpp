@@ -86,9 +86,8 @@ void PlacePlayerForStep() {
 
 void PlaceMobileForStep(Mobile* mobile) {
   if (mobile == nullptr) return;
-  int walking = 4, running = 2;
-  GetBodyStepFrames(mobile->graphic, walking, running);
-  const int frames = walking;
+  // The step's own length: running steps are shorter, falls longer.
+  const int frames = std::max(mobile->getStepLength(), 1);
   const int left = mobile->stepFramesLeft, done = frames - left;
   int x = mobile->x, y = mobile->y, z = mobile->z, direction = mobile->direction & 7, phase = 0;
   if (left > (frames >> 1)) {

@@ -13,6 +13,7 @@
 #include "settings/client_core.h"
 #include "settings/options.h"
 #include "world/object_manager.h"
+#include "world/terrain.h"
 #include "world/world_grid.h"
 #include "world/world_objects.h"
 
@@ -84,7 +85,7 @@ int UpdateRangeForWidth(int widthPixels) {
 void SendUpdateRange() {
   if (!g_inWorld || !g_range.pending) return;
   if (g_range.lastSent != -1 && g_range.lastSent == g_range.pendingValue) return;
-  const uint32_t now = g_getTickCount();
+  const uint32_t now = g_getTickCount ? g_getTickCount() : 0;
   if (GetElapsedTicks(now, g_range.lastSendTime) <= kUpdateRangeRequestGapMs) return;
   g_range.lastSent = g_range.pendingValue;
   uint8_t message[2];
@@ -154,12 +155,13 @@ void AutoUpdateRange() {
 
 void RefreshRangeColorAfterMove() {
   if (!IsColorOutOfRangeOn() || !g_player) return;
-  const bool moved = g_player->x != g_range.colouredX || g_player->y != g_range.colouredY;
+  // The player's map cell, which moves when a step is acknowledged; the drawn position runs ahead.
+  const int cellX = g_terrain.x, cellY = g_terrain.y;
+  const bool moved = cellX != g_range.colouredX || cellY != g_range.colouredY;
   if (!g_range.colouringForced && !moved) return;
   const int range = GetCurrentUpdateRange();
-  g_invalidateRangeChanges(g_range.colouredX, g_range.colouredY, range, g_player->x, g_player->y, range,
-                         g_range.colouringForced);
+  g_invalidateRangeChanges(g_range.colouredX, g_range.colouredY, range, cellX, cellY, range, g_range.colouringForced);
   g_range.colouringForced = false;
-  g_range.colouredX = g_player->x;
-  g_range.colouredY = g_player->y;
+  g_range.colouredX = cellX;
+  g_range.colouredY = cellY;
 }

@@ -6,6 +6,7 @@
 
 class Gump;
 class Mobile;
+struct LightSourceView;
 
 struct WorldHooks {
   // Windows the world model holds (an object's drag or amount window, the bank box) close; the
@@ -19,6 +20,8 @@ struct WorldHooks {
   void (*playSoundSimple)(int sound) = nullptr;
   // A mobile's light and, for the player, the transparency circle are drawn again where they are.
   void (*invalidateMobileLight)(const Mobile& mobile) = nullptr;
+  // The box a light source lights is drawn again (it came, went or was put on).
+  void (*invalidateLightBox)(const LightSourceView& source) = nullptr;
   // Whether the mouse cursor stands near the player (mouse steps walk then, else run).
   bool (*isCursorNearPlayer)() = nullptr;
   // The windows anchored to world positions and the missiles follow the view.

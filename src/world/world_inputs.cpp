@@ -3,6 +3,7 @@
 #include "world/movement.h"
 #include "world/tile_data.h"
 #include "world/world_grid.h"
+#include "world/world_hooks.h"
 #include "world/world_objects.h"
 
 ViewPlayer GetViewPlayer() {
@@ -41,42 +42,53 @@ bool IsCovered(const WorldObject& placed) {
 
 }  // namespace
 
+bool DescribeLightSource(const StaticItem& source, LightSourceView& view) {
+  const StaticItem* s = &source;
+  const int tile = s->graphic + s->increment;
+  const ItemTileData& data = GetItemTileData(tile);
+  // A held light shines from its holder, with the light word of its tile.
+  const StaticItem* placed = s;
+  int32_t lightWord = s->getLightId();
+  if (s->isDynamic()) {
+    const Item* holder = const_cast<Item*>(static_cast<const Item*>(s))->outermostParent();
+    if (holder != s) {
+      placed = holder;
+      lightWord = data.light;
+    }
+  }
+  if (!placed->inCell || placed->isHidden()) return false;
+  view = LightSourceView{};
+  view.graphic = s->graphic;
+  view.lightWord = lightWord;
+  view.tileFlags = data.flags;
+  view.quality = data.quality;
+  view.covered = IsCovered(*placed);
+  view.z = placed->z;
+  view.columnKey = placed->columnKey;
+  view.rowKey = placed->rowKey;
+  view.x = placed->x;
+  view.y = placed->y;
+  if (placed->isPlayer()) {
+    view.kind = LightAnchorKind::Player;
+    view.stepX = g_stepOffset.x;
+    view.stepY = g_stepOffset.y;
+  } else if (placed->isMobile()) {
+    view.kind = LightAnchorKind::Mobile;
+    view.stepX = static_cast<const Mobile*>(placed)->pixelOffsetX;
+    view.stepY = static_cast<const Mobile*>(placed)->pixelOffsetY;
+  }
+  return true;
+}
+
 void CollectLightSources(std::vector<LightSourceView>& out) {
   out.clear();
   for (StaticItem* s = g_lightSourceList.head; s != nullptr; s = s->lightNext) {
-    const int tile = s->graphic + s->increment;
-    const ItemTileData& data = GetItemTileData(tile);
-    // A held light shines from its holder, with the light word of its tile.
-    const StaticItem* placed = s;
-    int32_t lightWord = s->getLightId();
-    if (s->isDynamic()) {
-      const Item* holder = static_cast<Item*>(s)->outermostParent();
-      if (holder != s) {
-        placed = holder;
-        lightWord = data.light;
-      }
-    }
-    if (!placed->inCell || placed->isHidden()) continue;
     LightSourceView view;
-    view.graphic = s->graphic;
-    view.lightWord = lightWord;
-    view.tileFlags = data.flags;
-    view.quality = data.quality;
-    view.covered = IsCovered(*placed);
-    view.z = placed->z;
-    view.columnKey = placed->columnKey;
-    view.rowKey = placed->rowKey;
-    view.x = placed->x;
-    view.y = placed->y;
-    if (placed->isPlayer()) {
-      view.kind = LightAnchorKind::Player;
-      view.stepX = g_stepOffset.x;
-      view.stepY = g_stepOffset.y;
-    } else if (placed->isMobile()) {
-      view.kind = LightAnchorKind::Mobile;
-      view.stepX = static_cast<const Mobile*>(placed)->pixelOffsetX;
-      view.stepY = static_cast<const Mobile*>(placed)->pixelOffsetY;
-    }
-    out.push_back(view);
+    if (DescribeLightSource(*s, view)) out.push_back(view);
   }
+}
+
+void InvalidateLightSourceBox(const StaticItem& source) {
+  LightSourceView view;
+  if (g_worldHooks.invalidateLightBox && DescribeLightSource(source, view)) g_worldHooks.invalidateLightBox(view);
 }

@@ -60,3 +60,8 @@ bool IsLightCover(int32_t sourceZ, const LightCoverCandidate& object);
 
 // The light sources that are placed in the grid and not hidden (for a held item: its holder).
 void CollectLightSources(std::vector<LightSourceView>& out);
+class StaticItem;
+// One light-giving object as the passes see it; false while it (or its holder) is not drawn.
+bool DescribeLightSource(const StaticItem& source, LightSourceView& view);
+// Lists the box of the object's light for redrawing (entering, leaving, being equipped).
+void InvalidateLightSourceBox(const StaticItem& source);

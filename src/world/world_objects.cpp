@@ -5,11 +5,14 @@
 #include "world/world_hooks.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "base/def_tables.h"
 #include "base/tick.h"
 #include "graphics/dirty_rects.h"
+#include "l10n/cliloc.h"
 #include "settings/options.h"
 #include "world/animated_mobiles.h"
 #include "world/band_objects.h"
@@ -23,6 +26,7 @@
 #include "world/roof_cutoff.h"
 #include "world/tile_data.h"
 #include "world/world_grid.h"
+#include "world/world_inputs.h"
 
 WorldHooks g_worldHooks;
 
@@ -218,7 +222,7 @@ void StaticItem::joinTileLists() {
   if (IsLightSource(this) && !inLightList) {
     g_lightSourceList.pushFront(this);
     inLightList = 1;
-    InvalidateObjectRect(this);
+    InvalidateLightSourceBox(*this);
   }
 }
 
@@ -227,7 +231,6 @@ void StaticItem::leaveTileLists() {
   if (inLightList) {
     g_lightSourceList.unlink(this);
     inLightList = 0;
-    InvalidateObjectRect(this);
   }
   g_canopyList.unlink(this);
 }
@@ -246,6 +249,8 @@ void StaticItem::enterWorld(int cellX, int cellY, int cellZ) {
 }
 
 void StaticItem::leaveWorld() {
+  // The glow goes with the object: its box is listed while the object still stands in its cell.
+  if (inLightList) InvalidateLightSourceBox(*this);
   if (inCell) removeFromCell();
   leaveTileLists();
   g_worldList.unlink(this);
@@ -343,6 +348,36 @@ void StaticItem::addOverheadText(const std::string& text, uint16_t textHue, uint
   t->startTime = g_getTickCount ? g_getTickCount() : 0;
   t->next = overheadTexts;
   overheadTexts = t;
+}
+
+void StaticItem::addOverheadText(const std::u16string& text, uint16_t textHue, uint16_t font, uint32_t style,
+                                 const char* language) {
+  addOverheadText(std::string(), textHue, font);
+  OverheadText* t = overheadTexts;
+  t->wideText = text;
+  t->unicode = true;
+  t->style = style;
+  if (language != nullptr) std::snprintf(t->language, sizeof t->language, "%s", language);
+}
+
+const char* StaticItem::getName() const {
+  const bool plural = (getTileFlags() & kTileStackable) && amount > 1;
+  return FormatTileName(graphic + increment, plural);
+}
+
+std::u16string StaticItem::getNameWide() const {
+  constexpr uint32_t kFirstTileName = 1020000;
+  std::u16string name = GetCliloc(kFirstTileName + graphic);
+  // These piles name their amount in their own text.
+  auto amountInName = [](int g) {
+    return (g >= 3827 && g <= 3833) || (g >= 7981 && g <= 8050) || (g >= 8800 && g <= 8828) ||
+           (g >= 11601 && g <= 11616);
+  };
+  if ((getTileFlags() & kTileStackable) && amount > 1 && !amountInName(graphic)) {
+    name += u" : ";
+    for (char c : std::to_string(amount)) name += static_cast<char16_t>(c);
+  }
+  return name;
 }
 
 void StaticItem::replaceOverheadText(const std::string& text, uint16_t textHue, uint16_t font) {
@@ -462,6 +497,8 @@ Item* Item::outermostParent() {
 void Item::leaveWorld() {
   if (!valid) return;
   if (parent != nullptr && parent->isMobile()) InvalidateObjectRect(parent);
+  // The glow goes with the item (or off its wearer) while it still stands where it shone.
+  if (inLightList) InvalidateLightSourceBox(*this);
   if (parent == nullptr && inCell) removeFromCell();
   leaveTileLists();
   Item* formerParent = parent;
@@ -551,7 +588,7 @@ void Item::equipOn(Mobile* mobile, int wornLayer) {
   if (IsLightSource(this) && !inLightList) {
     g_lightSourceList.pushFront(this);
     inLightList = 1;
-    InvalidateObjectRect(this);
+    InvalidateLightSourceBox(*this);
   }
   RefreshPaperdolls(mobile->serial);
 }

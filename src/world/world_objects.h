@@ -139,8 +139,14 @@ class StaticItem : public WorldObject {
   void getDistance(int cellX, int cellY, int& dx, int& dy) const;
   bool isFleshGraphic() const;
   bool isBloodGraphic() const;
+  // The tile-data name, in the plural for a pile of more than one.
+  const char* getName() const;
+  // The localised name (cliloc 1020000 + graphic); a pile of more than one adds " : " and its amount.
+  std::u16string getNameWide() const;
   // Overhead texts: at most three stand over an object in the world.
   void addOverheadText(const std::string& text, uint16_t hue, uint16_t font);
+  // A Unicode text in a text style and the language it is written in.
+  void addOverheadText(const std::u16string& text, uint16_t hue, uint16_t font, uint32_t style, const char* language);
   void replaceOverheadText(const std::string& text, uint16_t hue, uint16_t font);
   void pruneOverheadTexts();
   void deleteOverheadTexts();

@@ -7,6 +7,8 @@
 #include "gump/gump_manager.h"
 #include "platform/window.h"
 #include "shell/main_window.h"
+#include "windows/name_plate_gump.h"
+#include "windows/pointer_gump.h"
 
 namespace gumptest {
 namespace {
@@ -72,6 +74,25 @@ TEST_F(LifetimeTest, ACloseWalkWhoseGumpsDestroyOthers) {
   EXPECT_EQ(g_gumpListHead, nullptr);
   EXPECT_EQ(g_gumpListTail, nullptr);
   EXPECT_EQ(g_gumpWalkCursor, nullptr);
+  FreeDeadGumps();
+}
+
+// The death screen's close walk leaves the quest pointer up and takes the name plates down.
+TEST_F(LifetimeTest, TheTransientCloseWalkKeepsTheQuestPointer) {
+  TestObject object(0x101, true);
+  auto* plate = new NamePlateGump(&object);
+  auto* pointer = new PointerGump(100, 200, true);
+  AddGump(plate, nullptr);
+  AddGump(pointer, nullptr);
+  auto* window = new ScriptGump("W", 0, 0, 10, 10);
+  CloseTransientGumps();
+  EXPECT_EQ(g_log, (Log{"W closed"}));
+  EXPECT_FALSE(IsValidObject(plate, __FILE__, __LINE__));
+  EXPECT_FALSE(IsValidObject(window, __FILE__, __LINE__));
+  ASSERT_EQ(g_questPointerGump, pointer);
+  EXPECT_EQ(g_gumpListHead, pointer);
+  EXPECT_EQ(g_gumpListTail, pointer);
+  pointer->destroy();
   FreeDeadGumps();
 }
 

@@ -11,7 +11,6 @@
 #include "settings/options.h"
 #include "world/movement.h"
 #include "world/object_gumps.h"
-#include "world/placeholder_calls.h"
 #include "world/pools.h"
 #include "world/terrain.h"
 #include "world/update_range.h"

@@ -196,8 +196,8 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
     log += DescribeReceived(m);
     if (m[0] == 0x5D || m[0] == 0x00) {
       for (const Bytes& message : WorldEntryScene()) m_game.send(message);
-      // As game servers do, the player's own update follows: it places the view on the player.
-      m_game.send(playerUpdateMessage());
+      // As most game servers do, the player's own update follows: it places the view on the player.
+      if (playerUpdateAfterEntry) m_game.send(playerUpdateMessage());
       log += m[0] == 0x00 ? "character created, entered the world\n" : "entered the world\n";
     } else if (m[0] == 0x02 && m.size() >= 7) {
       answerWalkRequest(m);

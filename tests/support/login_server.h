@@ -64,6 +64,9 @@ class LoginFlowServer {
   std::vector<std::string> characters = {"Loopling"};
   // Every client message received, deciphered, in order (tests read what the client sent).
   std::vector<Bytes> received;
+  // Whether the player's update 0x20 follows the world-entry scene, as most game servers send it.
+  // Off: the scene ends with the login-complete message, and the client places the view itself.
+  bool playerUpdateAfterEntry = true;
 
   // The walk: each walk request 0x02 is answered with 0x22 (sequence, notoriety 1) and moves the
   // player's cell kept here (a request in a new direction only turns it); the request numbered

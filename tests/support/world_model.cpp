@@ -7,7 +7,6 @@
 #include "support/base_dir.h"
 #include "world/object_gumps.h"
 #include "world/object_manager.h"
-#include "world/placeholder_calls.h"
 #include "world/tile_data.h"
 #include "world/world_grid.h"
 #include "world/world_object.h"
@@ -39,8 +38,6 @@ void ClearWorldModel() {
   ClearWorldGrid();
   ResetObjectManagerState();
   g_objectGumpCalls = {};
-  g_placeholderCalls = {};
-  g_actionPlaceholderCalls = {};
   g_personalLightLevel = 0;
   g_playerSerial = 0;
 }

@@ -23,6 +23,7 @@
 #include "text/bark_gump.h"
 #include "view/view_fixture.h"
 #include "windows/world_view_gump.h"
+#include "world/object_manager.h"
 #include "world/item_drawing.h"
 #include "world/pools.h"
 #include "world/terrain.h"
@@ -179,6 +180,35 @@ TEST_F(WorldSceneTest, LandStaticsAndAHuedItemLandAtTheirPixels) {
   EXPECT_EQ(at(318, 322), kHueColour);
   EXPECT_EQ(at(322, 326), kHueColour);
   EXPECT_EQ(at(316, 322), kMarker);
+}
+
+// Starting the world afresh (a new entry) forgets the last world's darkness.
+TEST_F(WorldSceneTest, AClearedWorldIsDrawnWithoutTheOldLightLevel) {
+  g_globalLightLevel = 20;
+  ClearWorldObjects();
+  ScrollWorldGrid(kPx, kPy);
+  LandTile* grass = AllocLandTile(3, kPx, kPy, 0);
+  grass->addToCell();
+  render();
+  EXPECT_EQ(at(320, 250), kGrass);
+}
+
+// A pooled item handed out again draws as a new item: the hue of the pile it was does not stay.
+TEST_F(WorldSceneTest, ARecycledItemDrawsAsANewOne) {
+  Item* pile = AllocItem(0x40000010, kCoin, 0);
+  pile->displayHue = 1;
+  pile->hue = 1;
+  pile->amount = 12;
+  pile->enterWorld(kPx + 1, kPy + 1, 0);
+  pile->release();
+  FreeDeferredWorldObjects();
+  Item* plain = AllocItem(0x40000011, kCoin, 0);
+  ASSERT_EQ(plain, pile);  // the same pooled object
+  plain->enterWorld(kPx + 1, kPy + 1, 0);
+  render();
+  EXPECT_EQ(at(318, 322), kGreyPixel);
+  EXPECT_EQ(at(322, 326), kGreyPixel);
+  EXPECT_EQ(plain->amount, 0);
 }
 
 TEST_F(WorldSceneTest, TileFlagsAndGraphicsThatDrawNothingOrTranslucent) {

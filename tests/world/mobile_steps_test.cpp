@@ -146,6 +146,18 @@ TEST_F(MobileStepsTest, DropsOf22AndMoreFall) {
   }
 }
 
+// A fall spreads over the longer step: the drawn height comes down a little every frame.
+TEST_F(MobileStepsTest, AFallIsDrawnDescendingOverItsFrames) {
+  Mobile* m = spawn(0x100, kHuman, 50);
+  move(m, m->x, m->y - 1, 28, 0);  // a drop of 22
+  std::vector<int> heights;
+  for (int i = 0; i < 20 && (heights.empty() || m->stepFramesLeft > 0); ++i) {
+    UpdateMobileStep(m);
+    heights.push_back(m->drawZ - 28);
+  }
+  EXPECT_EQ(heights, (std::vector<int>{22, 22, 19, 15, 11, 8, 4, 0}));
+}
+
 TEST_F(MobileStepsTest, BodiesOf1000AndMoreStepAsBody50) {
   Mobile* m = spawn(0x100, 1200);
   EXPECT_EQ(m->getStepLength(), 4);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "world/movement.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,10 @@
 
 using namespace worldtest;
 using testsupport::Bytes;
+
+#include "settings/display_settings.h"
+#include "view/view_fixture.h"
+#include "world/transparency_circle.h"
 
 namespace {
 
@@ -264,6 +269,34 @@ TEST_F(MovementTest, AFullQueueResynchronisesOnAServerStep) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], (Bytes{0x22, 0, 0}));
   EXPECT_TRUE(g_walkQueue.blocked);
+}
+
+// Every frame of a step draws the player's light and see-through circle again where the player now
+// stands, so neither trails behind.
+TEST_F(MovementTest, EachStepFrameRedrawsThePlayersCircle) {
+  viewtest::ResetView();
+  g_useCircleTrans = 1;
+  TransparencyCircle::setRadius(40);
+  TransparencyCircle::setCentre(320, 235);
+  const Rect circle = TransparencyCircle::bounds();
+  request(2);
+  for (int frame = 0; frame < 3; ++frame) {
+    g_dirtyRectCount = 0;
+    g_fullRedrawPending = false;
+    MovementTick();
+    if (g_fullRedrawPending) continue;
+    const std::vector<Rect> listed = viewtest::ListedRects();
+    for (int y = circle.top; y < circle.bottom; y += 4) {
+      for (int x = circle.left; x < circle.right; x += 4) {
+        const bool covered = std::any_of(listed.begin(), listed.end(), [&](const Rect& r) {
+          return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+        });
+        ASSERT_TRUE(covered) << "frame " << frame << " at " << x << "," << y;
+      }
+    }
+  }
+  g_useCircleTrans = 0;
+  viewtest::ResetView();
 }
 
 }  // namespace

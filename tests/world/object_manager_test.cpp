@@ -1,15 +1,22 @@
 // The object manager: creation and update, lookups, dying mobiles, kept texts, lifting, using and
 // the per-step world update.
+#include "datagen/cliloc.h"
 #include "datagen/scene_graphics.h"
+#include "l10n/cliloc.h"
+#include "l10n/language.h"
 #include "graphics/system_text.h"
+#include "messages/client_actions.h"
+#include "settings/client_core.h"
 #include "shell/main_window.h"
+#include "text/macros.h"
+#include "view/targeting.h"
 #include "support/multi_data.h"
+#include "world/movement.h"
 #include "world/multi_components.h"
 #include "world/object_gumps.h"
 #include "world/overhead_text.h"
 #include "world/path_following.h"
 #include "world/pathfinding.h"
-#include "world/placeholder_calls.h"
 #include "world/pools.h"
 #include "world/terrain.h"
 #include "world/world_fixture.h"
@@ -284,15 +291,85 @@ TEST_F(ObjectManagerTest, UsingAnObject) {
   UseObject(item);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], (Bytes{0x06, 0x40, 0x00, 0x08, 0x00}));
-  Item* scroll = AllocItem(0x40000801, 3827, 0);
-  UseObject(scroll);
-  EXPECT_EQ(g_actionPlaceholderCalls.lastTextCommandMode, 1);
-  EXPECT_EQ(sent.size(), 1u);
+  EXPECT_EQ(g_macroLastObject.serial, 0x40000800u);
+  EXPECT_EQ(g_macroLastObject.graphic, G::kPile);
   StaticItem* wall = AllocStaticItem(50);
+  sent.clear();
   UseObject(wall);  // statics are not used
-  EXPECT_EQ(sent.size(), 1u);
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(g_macroLastObject.serial, 0x40000800u);
   wall->release();
-  scroll->release();
+}
+
+// A scroll starts the "scroll" text command: at once, or with what the target cursor chooses.
+TEST_F(ObjectManagerTest, UsingAScrollStartsItsTextCommand) {
+  auto command = [](const std::string& text) {
+    Bytes m{0x12, 0, static_cast<uint8_t>(4 + text.size() + 1), 39};
+    m.insert(m.end(), text.begin(), text.end());
+    m.push_back(0);
+    return m;
+  };
+  Mobile* other = groundMobile(0x150, 2, 0);
+  const std::string at = std::to_string(other->x) + " " + std::to_string(other->y) + " " + std::to_string(other->z);
+  struct Case {
+    uint16_t graphic;
+    bool targets;
+    std::string sentText;  // after the target cursor chose the mobile
+  };
+  for (const Case& c : {Case{3829, false, "scroll"}, Case{3830, false, "scroll"}, Case{3833, false, "scroll"},
+                        Case{3827, true, "scroll " + at}, Case{3828, true, "scroll " + at},
+                        Case{899, true, "scroll 336"}, Case{3831, true, "scroll 336"},
+                        Case{3832, true, "scroll 336"}}) {
+    Item* scroll = AllocItem(0x40000801, c.graphic, 0);
+    sent.clear();
+    UseObject(scroll);
+    EXPECT_EQ(g_targeting, c.targets) << c.graphic;
+    EXPECT_EQ(g_macroLastObject.serial, 0x40000801u);
+    EXPECT_EQ(g_macroLastObject.graphic, c.graphic);
+    if (c.targets) {
+      EXPECT_TRUE(sent.empty()) << c.graphic;
+      ASSERT_NE(g_targetCallback, nullptr);
+      g_targetCallback(other);
+      EXPECT_FALSE(g_targeting);
+    }
+    ASSERT_EQ(sent.size(), 1u) << c.graphic;
+    EXPECT_EQ(sent[0], command(c.sentText)) << c.graphic;
+    CancelTargeting();
+    scroll->release();
+  }
+}
+
+TEST_F(ObjectManagerTest, NamesOfObjects) {
+  DestroyMegaCliloc();
+  CreateMegaCliloc();
+  Bytes cliloc = datagen::ClilocBytes({{1020000 + G::kPile, "Black pearl"}, {1020000 + 50, "Stone wall"}});
+  GetMegaCliloc()->loadBytes(cliloc.data(), cliloc.size());
+  struct Case {
+    uint16_t amount;
+    const char* name;
+    std::u16string wide;
+  };
+  for (const Case& c : {Case{1, "a black pearl", u"Black pearl"}, Case{12, "black pearls", u"Black pearl : 12"}}) {
+    Item* pile = groundItem(0x40000C00, G::kPile, 1, 0, c.amount);
+    EXPECT_STREQ(pile->getName(), c.name);
+    EXPECT_EQ(pile->getNameWide(), c.wide);
+    pile->release();
+  }
+  // A static's name shows over it once, localised, as Unicode text in hue 995 and font 3.
+  StaticItem* wall = AllocStaticItem(50);
+  wall->enterWorld(kPlayerX + 1, kPlayerY, 0);
+  ShowStaticName(wall);
+  ShowStaticName(wall);
+  ASSERT_EQ(wall->overheadTextCount(), 1);
+  const OverheadText* t = wall->overheadTexts;
+  EXPECT_TRUE(t->unicode);
+  EXPECT_EQ(t->wideText, u"Stone wall");
+  EXPECT_EQ(t->hue, 995);
+  EXPECT_EQ(t->font, 3);
+  EXPECT_EQ(t->style, 3u);
+  EXPECT_STREQ(t->language, GetStringFileLanguage());
+  wall->release();
+  DestroyMegaCliloc();
 }
 
 TEST_F(ObjectManagerTest, TheWorldUpdateReleasesGroundObjectsOutOfRange) {
@@ -312,20 +389,78 @@ TEST_F(ObjectManagerTest, TheWorldUpdateReleasesGroundObjectsOutOfRange) {
   EXPECT_EQ(g_player->serial, testsupport::kTestPlayerSerial);
 }
 
-TEST_F(ObjectManagerTest, CombatTargetDirections) {
+TEST_F(ObjectManagerTest, ThePlayerTurnsTowardItsCombatTarget) {
   struct Case {
     int dx, dy, direction;
   };
   Mobile* target = groundMobile(0xA00, 1, 0);
   g_combatTargetSerial = 0xA00;
+  g_clockSeconds = 100;
   for (Case c : {Case{0, -1, 0}, Case{1, -1, 1}, Case{1, 0, 2}, Case{1, 1, 3}, Case{0, 1, 4}, Case{-1, 1, 5},
                  Case{-1, 0, 6}, Case{-1, -1, 7}, Case{0, 0, 7}}) {
+    ClearMovementState();
+    g_clockSeconds += 4;
     target->moveTo(kPlayerX + c.dx, kPlayerY + c.dy, 0);
     g_player->direction = 4 == c.direction ? 0 : 4;
-    g_actionPlaceholderCalls.lastTurnDirection = -1;
+    sent.clear();
     FaceCombatTarget();
-    EXPECT_EQ(g_actionPlaceholderCalls.lastTurnDirection, c.direction) << c.dx << "," << c.dy;
+    // A turn: the direction without the run bit, sequence 0, no walk key.
+    ASSERT_EQ(sent.size(), 1u) << c.dx << "," << c.dy;
+    EXPECT_EQ(sent[0], (Bytes{0x02, static_cast<uint8_t>(c.direction), 0, 0, 0, 0, 0})) << c.dx << "," << c.dy;
   }
+}
+
+// The world update turns the player toward its combat target once the player stands at rest in war.
+TEST_F(ObjectManagerTest, TheWorldUpdateTurnsAStandingPlayerInWar) {
+  groundMobile(0xA00, 1, 0);  // east
+  g_combatTargetSerial = 0xA00;
+  struct Case {
+    bool war, stepQueued;
+    size_t turns;
+  };
+  for (Case c : {Case{true, false, 1}, Case{false, false, 0}, Case{true, true, 0}}) {
+    ClearMovementState();
+    g_player->direction = 4;
+    g_player->warMode = c.war ? 1 : 0;
+    g_clockSeconds += 10;
+    if (c.stepQueued) {
+      RequestStep(1, 0, 0);  // a turn north, not yet acknowledged
+      g_clockSeconds += 10;
+      g_stepRequestsPending = 0;
+    }
+    MovementTick();
+    sent.clear();
+    UpdateWorldObjects();
+    ASSERT_EQ(sent.size(), c.turns) << c.war << "," << c.stepQueued;
+    if (c.turns) EXPECT_EQ(sent[0], (Bytes{0x02, 2, 0, 0, 0, 0, 0}));
+  }
+}
+
+TEST_F(ObjectManagerTest, NoTurnWhileAStepIsPendingOrSoonAfterOne) {
+  groundMobile(0xA00, 1, 0);
+  g_combatTargetSerial = 0xA00;
+  g_player->direction = 4;
+  struct Case {
+    int secondsSinceRequest;
+    bool pending, turns;
+  };
+  for (Case c : {Case{4, false, true}, Case{3, false, false}, Case{0, false, false}, Case{10, true, false}}) {
+    ClearMovementState();
+    g_clockSeconds = 200;
+    g_lastStepRequestTime = static_cast<uint32_t>(200 - c.secondsSinceRequest);
+    g_stepRequestsPending = c.pending ? 1 : 0;
+    sent.clear();
+    FaceCombatTarget();
+    EXPECT_EQ(sent.size(), c.turns ? 1u : 0u) << c.secondsSinceRequest << "," << c.pending;
+  }
+  // Nothing unless the target is a mobile.
+  groundItem(0x40000A01, G::kPile, 0, 1);
+  g_combatTargetSerial = 0x40000A01;
+  ClearMovementState();
+  g_lastStepRequestTime = 0;
+  sent.clear();
+  FaceCombatTarget();
+  EXPECT_TRUE(sent.empty());
 }
 
 TEST_F(ObjectManagerTest, TheWorldWideReleasesKeepThePlayer) {

@@ -5,6 +5,7 @@
 
 #include "datagen/scene_graphics.h"
 #include "settings/options.h"
+#include "world/terrain.h"
 #include "world/update_range.h"
 #include "world/world_fixture.h"
 #include "world/world_grid.h"
@@ -167,16 +168,33 @@ TEST_F(UpdateRangeTest, ColouringRedrawsWhatChangesSides) {
   EXPECT_EQ(g_rangeCalls, (std::vector<RangeCall>{{kPlayerX, kPlayerY, 10, kPlayerX, kPlayerY, 14, false}}));
 }
 
+// The colouring follows the player's map cell as soon as it moves, not the drawn position.
 TEST_F(UpdateRangeTest, ColouringFollowsThePlayersCell) {
+  g_terrain.x = kPlayerX;
+  g_terrain.y = kPlayerY;
   RefreshRangeColorAfterMove();  // colouring off
   SetColorOutOfRange(true);
   g_rangeCalls.clear();
   RefreshRangeColorAfterMove();  // the first refresh is forced
   RefreshRangeColorAfterMove();  // not moved: nothing
-  g_player->x = kPlayerX + 1;
+  g_player->x = kPlayerX + 1;    // drawn ahead of the cell: nothing
+  RefreshRangeColorAfterMove();
+  g_terrain.x = kPlayerX - 1;    // the cell moved while the figure still stands where it was
+  g_player->x = kPlayerX;
   RefreshRangeColorAfterMove();
   EXPECT_EQ(g_rangeCalls, (std::vector<RangeCall>{{-1, -1, 18, kPlayerX, kPlayerY, 18, true},
-                                                  {kPlayerX, kPlayerY, 18, kPlayerX + 1, kPlayerY, 18, false}}));
+                                                  {kPlayerX, kPlayerY, 18, kPlayerX - 1, kPlayerY, 18, false}}));
+}
+
+// Without a clock a request is kept, not read through a missing clock, and goes once time runs.
+TEST_F(UpdateRangeTest, ARequestWithoutAClock) {
+  g_getTickCount = nullptr;
+  SetDesiredUpdateRange(10);
+  EXPECT_TRUE(sent.empty() || sent == (std::vector<Bytes>{request(10)}));
+  g_getTickCount = worldtest::FakeTick;
+  g_now += 1000;
+  AutoUpdateRange();
+  EXPECT_EQ(sent, (std::vector<Bytes>{request(10)}));
 }
 
 TEST_F(UpdateRangeTest, ResetForgetsTheSessionsRange) {

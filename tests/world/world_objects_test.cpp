@@ -34,15 +34,17 @@ TEST_F(WorldObjectsTest, ARecycledStaticTakesTheTileDataValuesAgain) {
   second->release();
 }
 
-TEST_F(WorldObjectsTest, ARecycledItemKeepsAmountAndHueUntilTheCreatorSetsThem) {
+TEST_F(WorldObjectsTest, ARecycledItemStartsAsANewOne) {
   Item* item = AllocItem(0x40000001, G::kPile, 0);
   item->amount = 9;
   item->hue = 0x44;
+  item->displayHue = 0x44;
   item->release();
   Item* again = AllocItem(0x40000002, G::kShirt, 0);
   ASSERT_EQ(again, item);
-  EXPECT_EQ(again->amount, 9);
-  EXPECT_EQ(again->hue, 0x44);
+  EXPECT_EQ(again->amount, 0);
+  EXPECT_EQ(again->hue, 0);
+  EXPECT_EQ(again->displayHue, 0);
   EXPECT_EQ(again->serial, 0x40000002u);
   EXPECT_EQ(FindItemBySerial(0x40000001), nullptr);
   EXPECT_EQ(FindItemBySerial(0x40000002), again);

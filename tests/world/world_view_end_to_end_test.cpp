@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "base/data_files.h"
 #include "datagen/dataset.h"
@@ -36,7 +37,8 @@ struct Colour {
 };
 Colour Split(uint16_t p) { return {p >> 10 & 31, p >> 5 & 31, p & 31}; }
 
-class WorldViewEndToEndTest : public LoginTest {
+// The parameter: whether the server follows the world entry with the player's update 0x20.
+class WorldViewEndToEndTest : public LoginTest, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     LoginTest::SetUp();
@@ -60,6 +62,7 @@ class WorldViewEndToEndTest : public LoginTest {
     SetPresenter(std::move(presenter));
     CreateWorldViewGump();
     ASSERT_TRUE(server.listening());
+    server.playerUpdateAfterEntry = GetParam();
     ClearLoginServerLists();
     LoginServerEntry entry;
     entry.address = 0x7F000001;
@@ -84,7 +87,8 @@ class WorldViewEndToEndTest : public LoginTest {
     viewtest::ResetView();
   }
 
-  // Logs in and, once the view is placed on the player in the world, draws one full frame.
+  // Logs in and draws one full frame: once the view is placed on the player when the server sends the
+  // player's update, at once after the login-complete message when it does not.
   void enterAndDraw() {
     ASSERT_EQ(ConnectLoginServer(), 1);
     BeginAccountLogin(g_accountName, g_accountPassword, 0);
@@ -99,8 +103,7 @@ class WorldViewEndToEndTest : public LoginTest {
         played = true;
         g_characterSelectGump->enter();
       }
-      // The player's update, the last of the world entry, places the view.
-      if (!g_inWorld || drawn || g_viewOffset.x == 0) return;
+      if (!g_inWorld || drawn || (server.playerUpdateAfterEntry && g_viewOffset.x == 0)) return;
       InvalidateScreen();
       RenderFrame();
       drawn = true;
@@ -116,7 +119,7 @@ class WorldViewEndToEndTest : public LoginTest {
   platform::CapturePresenter* capture = nullptr;
 };
 
-TEST_F(WorldViewEndToEndTest, TheFrameShowsTheLandStaticsAndItemsAroundThePlayer) {
+TEST_P(WorldViewEndToEndTest, TheFrameShowsTheLandStaticsAndItemsAroundThePlayer) {
   enterAndDraw();
   // The player stands at z 5 in the middle of the 640 x 480 window: the grass of its cell has its
   // left corner at (297, 237).
@@ -139,5 +142,10 @@ TEST_F(WorldViewEndToEndTest, TheFrameShowsTheLandStaticsAndItemsAroundThePlayer
   // Nothing is left unlit black in the middle of the view.
   EXPECT_NE(capture->pixel(320, 240), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Server, WorldViewEndToEndTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("WithPlayerUpdate") : std::string("WithoutPlayerUpdate");
+                         });
 
 }  // namespace

@@ -1,3 +1,0 @@
-#include "world/placeholder_calls.h"
-
-PlaceholderCalls g_placeholderCalls;
