@@ -10,7 +10,7 @@
 #include "base/validity.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
-#include "login/race_change.h"
+#include "messages/general_info.h"
 #include "net/connection.h"
 #include "net/message_codec.h"
 #include "settings/client_core.h"
