@@ -8,6 +8,7 @@
 #include "messages/house_design_messages.h"
 #include "messages/player_messages.h"
 #include "messages/range_message.h"
+#include "messages/small_messages.h"
 #include "messages/world_messages.h"
 #include "net/dispatch.h"
 #include "world/property_lists.h"
@@ -45,12 +46,21 @@ void RegisterMessageHandlers() {
       {0x86, HandleCharacterListUpdate},
       {0x89, HandleCorpseEquipment},
       {0x8C, HandleServerRelay},
+      {0x97, HandleForcedStep},
       {0xA8, HandleServerList},
       {0xA9, HandleCharacterList},
       {0xAF, HandleMobileDeath},
+      {0xB9, HandleFeatureFlags},
+      {0xBA, HandlePointerArrow},
+      {0xBB, DiscardMessageBB},
+      {0xBC, HandleSeason},
+      {0xBD, HandleVersionRequest},
+      {0xBE, HandleVersionQuery},
       {0xBF, HandleGeneralInfo},
       {0xC4, HandleMarkedObjects},
       {0xC8, HandleUpdateRange},
+      {0xC9, DiscardMessageC9},
+      {0xCA, DiscardMessageC9},
       {0xCE, HandleIgrSession},
       {0xD1, HandleLogoutOk},
       {0xD2, HandleMobileUpdateEx},
