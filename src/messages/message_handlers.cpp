@@ -9,6 +9,7 @@
 #include "messages/player_messages.h"
 #include "messages/range_message.h"
 #include "messages/small_messages.h"
+#include "messages/status_messages.h"
 #include "messages/world_messages.h"
 #include "net/dispatch.h"
 #include "world/property_lists.h"
@@ -18,6 +19,8 @@ void RegisterMessageHandlers() {
     uint8_t id;
     MessageHandler handler;
   } kHandlers[] = {
+      {0x11, HandleMobileStatus},
+      {0x17, HandleStatusBarFlagUpdate},
       {0x1A, HandleWorldItem},
       {0x1B, HandleLoginConfirm},
       {0x1D, HandleDeleteObject},
@@ -32,6 +35,7 @@ void RegisterMessageHandlers() {
       {0x2C, HandleDeathScreen},
       {0x2E, HandleEquipItem},
       {0x2F, HandleCombatNotice},
+      {0x3A, HandleSkills},
       {0x3C, HandleContainerContent},
       {0x4F, HandleGlobalLight},
       {0x53, HandleErrorNotice},
