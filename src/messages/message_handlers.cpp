@@ -20,6 +20,7 @@ void RegisterMessageHandlers() {
     MessageHandler handler;
   } kHandlers[] = {
       {0x11, HandleMobileStatus},
+      {0x15, HandleFollow},
       {0x17, HandleStatusBarFlagUpdate},
       {0x1A, HandleWorldItem},
       {0x1B, HandleLoginConfirm},
@@ -35,6 +36,7 @@ void RegisterMessageHandlers() {
       {0x2C, HandleDeathScreen},
       {0x2E, HandleEquipItem},
       {0x2F, HandleCombatNotice},
+      {0x30, HandleAttackTarget},
       {0x3A, HandleSkills},
       {0x3C, HandleContainerContent},
       {0x4F, HandleGlobalLight},
@@ -53,6 +55,7 @@ void RegisterMessageHandlers() {
       {0x97, HandleForcedStep},
       {0xA8, HandleServerList},
       {0xA9, HandleCharacterList},
+      {0xAA, HandleCombatant},
       {0xAF, HandleMobileDeath},
       {0xB9, HandleFeatureFlags},
       {0xBA, HandlePointerArrow},
