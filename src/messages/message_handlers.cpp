@@ -8,6 +8,8 @@
 #include "messages/house_design_messages.h"
 #include "messages/player_messages.h"
 #include "messages/range_message.h"
+#include "messages/small_messages.h"
+#include "messages/status_messages.h"
 #include "messages/world_messages.h"
 #include "net/dispatch.h"
 #include "world/property_lists.h"
@@ -17,6 +19,9 @@ void RegisterMessageHandlers() {
     uint8_t id;
     MessageHandler handler;
   } kHandlers[] = {
+      {0x11, HandleMobileStatus},
+      {0x15, HandleFollow},
+      {0x17, HandleStatusBarFlagUpdate},
       {0x1A, HandleWorldItem},
       {0x1B, HandleLoginConfirm},
       {0x1D, HandleDeleteObject},
@@ -31,6 +36,8 @@ void RegisterMessageHandlers() {
       {0x2C, HandleDeathScreen},
       {0x2E, HandleEquipItem},
       {0x2F, HandleCombatNotice},
+      {0x30, HandleAttackTarget},
+      {0x3A, HandleSkills},
       {0x3C, HandleContainerContent},
       {0x4F, HandleGlobalLight},
       {0x53, HandleErrorNotice},
@@ -45,12 +52,22 @@ void RegisterMessageHandlers() {
       {0x86, HandleCharacterListUpdate},
       {0x89, HandleCorpseEquipment},
       {0x8C, HandleServerRelay},
+      {0x97, HandleForcedStep},
       {0xA8, HandleServerList},
       {0xA9, HandleCharacterList},
+      {0xAA, HandleCombatant},
       {0xAF, HandleMobileDeath},
+      {0xB9, HandleFeatureFlags},
+      {0xBA, HandlePointerArrow},
+      {0xBB, DiscardMessageBB},
+      {0xBC, HandleSeason},
+      {0xBD, HandleVersionRequest},
+      {0xBE, HandleVersionQuery},
       {0xBF, HandleGeneralInfo},
       {0xC4, HandleMarkedObjects},
       {0xC8, HandleUpdateRange},
+      {0xC9, DiscardMessageC9},
+      {0xCA, DiscardMessageC9},
       {0xCE, HandleIgrSession},
       {0xD1, HandleLogoutOk},
       {0xD2, HandleMobileUpdateEx},

@@ -425,6 +425,9 @@ class Mobile : public ContainerItem {
   int deathStarted = 0;
   int hits = 0, hitsMax = 0, mana = 0, manaMax = 0, stamina = 10, staminaMax = 0;
   uint8_t dead = 0;
+  uint8_t race = 0;
+  // The server's status-bar flags: flag number to value (never 0).
+  std::map<uint16_t, uint8_t> statusBarFlags;
 
   // The cell the mobile is linked into before the cell offset: one cell on while a step is drawn.
   virtual void steppingCell(int& cellX, int& cellY) const;
@@ -456,6 +459,7 @@ class PlayerMobile : public Mobile {
   void setSerial(Serial serial);
 
   int lastStrength = -1, lastDexterity = -1, lastIntelligence = -1, lastStatusExtra = -1;
+  uint32_t tithingPoints = 0;
   int following = 0;
   Serial followedSerial = 0;
   uint32_t walkKeys[5] = {};
