@@ -1,12 +1,16 @@
 #include "mahjong/mahjong_board_gump.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "base/random.h"
 #include "base/tick.h"
 #include "gump/gump_text.h"
+#include "gump/button_gump.h"
 #include "gump/message_boxes.h"
+#include "gump/thumb_gump.h"
 #include "mahjong/board_geometry.h"
 #include "settings/client_core.h"
 #include "view/cursor.h"
@@ -404,6 +408,32 @@ void MahjongScoreDragGump::onMouseUp(int x_, int y_) {
   destroy();
 }
 
+// ---- the amount window ----
+
+MahjongScoreAmountGump::MahjongScoreAmountGump(int x_, int y_, uint32_t score) : StackGump(x_, y_, nullptr) {
+  // The window counts in int: a score past its range offers the most it can hold.
+  maxAmount = amount = static_cast<int>(std::min<uint32_t>(score, 0x7FFFFFFF));
+  amountText = std::to_string(amount);
+  render();
+  SetThumbPosition(thumb, amount, maxAmount);
+  okButton->callback = [](Gump& window) {
+    if (IsValidObject(&window, __FILE__, __LINE__)) static_cast<MahjongScoreAmountGump&>(window).confirm();
+  };
+}
+
+void MahjongScoreAmountGump::onKey(int key) {
+  if (key == 13)
+    confirm();
+  else
+    StackGump::onKey(key);
+}
+
+void MahjongScoreAmountGump::confirm() {
+  const int chosen = amount;
+  if (g_mahjongBoardGump != nullptr && chosen > 0) g_mahjongBoardGump->beginScoreDrag(static_cast<uint32_t>(chosen));
+  destroy();
+}
+
 // ---- the board window ----
 
 MahjongBoardGump::MahjongBoardGump(uint32_t serial) : Gump(5, 32, 0, nullptr, 1, 670, 670) {
@@ -414,6 +444,9 @@ MahjongBoardGump::MahjongBoardGump(uint32_t serial) : Gump(5, 32, 0, nullptr, 1,
   model = new MahjongBoard(serial);
   model->view = this;
   g_mahjongBoardGump = this;
+  ownSeatToggle = new ToggleControl(495, 643, 0, kOwnSeatToggleOffArt, kOwnSeatToggleOnArt, 1, 902, "", 0, 0, 0);
+  ownSeatToggle->tooltipTextId = 1062707;
+  AddGump(ownSeatToggle, this);
   createPieces();
   updateStatus();
 }
@@ -446,6 +479,11 @@ void MahjongBoardGump::updateStatus() {
   if (model != nullptr && Live(dice)) {
     dice->setDie(0, model->die(0), false);
     dice->setDie(1, model->die(1), true);
+  }
+  const MahjongSeat* own = model != nullptr ? model->findOwnSeat() : nullptr;
+  if (own != nullptr && Live(ownSeatToggle)) {
+    ownSeatToggle->on = static_cast<uint8_t>(own->flags & 1);
+    ownSeatToggle->redraw();
   }
 }
 
@@ -516,8 +554,51 @@ void MahjongBoardGump::onMouseTick() {
   }
 }
 
+bool MahjongBoardGump::onOwnChips(int x_, int y_) const {
+  const Extent board = ArtSize(kBoardArt);
+  const Extent chip = ArtSize(kChipArt);
+  return x_ >= 235 && x_ <= 3 * chip.w + 234 && y_ >= board.h - chip.h - 152 && y_ <= board.h - 153;
+}
+
 void MahjongBoardGump::onMouseDrag(int x_, int y_) {
-  if (pressed) MoveGumpBy(this, x_ - pressX, y_ - pressY, 1, 1);
+  if (!pressed) return;
+  if (onOwnChips(pressX, pressY) && model != nullptr && model->findOwnSeat() != nullptr) {
+    // Points are handed over only once the pointer has clearly left the press point.
+    if (std::abs(x_ - pressX) > 4 || std::abs(y_ - pressY) > 4) {
+      pressed = 0;
+      beginScoreTransfer();
+    }
+    return;
+  }
+  MoveGumpBy(this, x_ - pressX, y_ - pressY, 1, 1);
+}
+
+void MahjongBoardGump::beginScoreTransfer() {
+  const MahjongSeat* own = model != nullptr ? model->findOwnSeat() : nullptr;
+  if (own == nullptr) return;
+  int px = 0, py = 0;
+  GetCursorPosition(px, py);
+  auto* window = new MahjongScoreAmountGump(px, py, own->score);
+  window->x -= window->width / 2;
+  window->y -= window->height / 2;
+  window->pressX = window->width / 2;
+  window->pressY = window->height / 2;
+  window->dragging = 1;
+  AddGump(window, nullptr);
+  SetCapturedGump(window);
+}
+
+std::u16string MahjongBoardGump::getTooltipText(int screenX, int screenY) {
+  int bx = screenX, by = screenY;
+  ToGumpLocalPosition(this, bx, by);
+  if (!onOwnChips(bx, by)) return {};
+  const WideString* text = GetGumpText(1062709);
+  return text != nullptr ? std::u16string(text->c_str(), static_cast<size_t>(text->length())) : std::u16string();
+}
+
+void MahjongBoardGump::onChildChanged(Gump* child) {
+  if (child == nullptr || child != ownSeatToggle || model == nullptr || model->findOwnSeat() == nullptr) return;
+  model->sendOwnSeatFlag(ownSeatToggle->on != 0);
 }
 
 void MahjongBoardGump::onMouseUp(int, int) {
