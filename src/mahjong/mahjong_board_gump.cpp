@@ -12,6 +12,7 @@
 #include "gump/message_boxes.h"
 #include "gump/thumb_gump.h"
 #include "mahjong/board_geometry.h"
+#include "mahjong/mahjong_panel_gumps.h"
 #include "settings/client_core.h"
 #include "view/cursor.h"
 #include "graphics/gump_art.h"
@@ -444,6 +445,10 @@ MahjongBoardGump::MahjongBoardGump(uint32_t serial) : Gump(5, 32, 0, nullptr, 1,
   model = new MahjongBoard(serial);
   model->view = this;
   g_mahjongBoardGump = this;
+  textPane = new MahjongTextGump(this);
+  AddGump(textPane, this);
+  panel = new MahjongControlPanelGump(this);
+  AddGump(panel, nullptr);
   ownSeatToggle = new ToggleControl(495, 643, 0, kOwnSeatToggleOffArt, kOwnSeatToggleOnArt, 1, 902, "", 0, 0, 0);
   ownSeatToggle->tooltipTextId = 1062707;
   AddGump(ownSeatToggle, this);
@@ -465,6 +470,7 @@ void MahjongBoardGump::createPieces() {
 
 void MahjongBoardGump::restack() {
   if (model == nullptr) return;
+  if (Live(textPane)) textPane->bringToFront(1);
   if (Live(dealerGump)) dealerGump->bringToFront(1);
   const auto& tiles = model->tiles();
   for (auto it = tiles.rbegin(); it != tiles.rend(); ++it)
@@ -479,6 +485,12 @@ void MahjongBoardGump::updateStatus() {
   if (model != nullptr && Live(dice)) {
     dice->setDie(0, model->die(0), false);
     dice->setDie(1, model->die(1), true);
+  }
+  if (model != nullptr && Live(panel)) {
+    panel->showScores->on = static_cast<uint8_t>(model->optionBits() & 1);
+    panel->showScores->redraw();
+    panel->secondOption->on = static_cast<uint8_t>((model->optionBits() >> 1) & 1);
+    panel->secondOption->redraw();
   }
   const MahjongSeat* own = model != nullptr ? model->findOwnSeat() : nullptr;
   if (own != nullptr && Live(ownSeatToggle)) {
@@ -665,9 +677,21 @@ bool MahjongBoardGump::onDialogResult(int, int, int) {
   return false;
 }
 
+void MahjongBoardGump::bringToFront(int keepFocus) {
+  Gump::bringToFront(keepFocus);
+  if (Live(panel)) panel->Gump::bringToFront(keepFocus);
+}
+
 void MahjongBoardGump::onDestroy() {
-  ResetCursor(0);
+  EndMahjongSeatPick();
   if (g_mahjongBoardGump == this) g_mahjongBoardGump = nullptr;
+  if (Live(panel)) {
+    MahjongControlPanelGump* held = panel;
+    panel = nullptr;
+    held->owner = nullptr;
+    held->destroy();
+  }
+  panel = nullptr;
   if (Live(dice)) dice->destroy();
   dice = nullptr;
   if (model != nullptr) {

@@ -12,6 +12,8 @@
 #include "mahjong/mahjong_board.h"
 
 class HtmlMessageBox;
+class MahjongControlPanelGump;
+class MahjongTextGump;
 class ToggleControl;
 
 constexpr int kBoardArt = 11264;
@@ -132,6 +134,8 @@ class MahjongBoardGump : public Gump, public MahjongBoardView {
   bool isMahjongBoardGump() const override { return true; }
   void restack() override;
   void updateStatus() override;
+  // The window, then its control panel.
+  void bringToFront(int keepFocus) override;
   void drawTable();
 
   void onMouseDown(int x, int y) override;
@@ -156,6 +160,8 @@ class MahjongBoardGump : public Gump, public MahjongBoardView {
   MahjongWallBreakIndicatorGump* wallBreakGump = nullptr;
   HtmlMessageBox* leaveBox = nullptr;
   ToggleControl* ownSeatToggle = nullptr;
+  MahjongTextGump* textPane = nullptr;
+  MahjongControlPanelGump* panel = nullptr;
   int32_t pressed = 0, hold = 0;
   int clickState = 0;
   uint32_t pressTime = 0;
