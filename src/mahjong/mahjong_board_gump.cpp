@@ -28,7 +28,7 @@ namespace {
 
 bool Live(const Gump* gump) { return gump != nullptr && IsValidObject(gump, __FILE__, __LINE__); }
 
-Extent ArtSize(int art) {
+PieceSize ArtSize(int art) {
   int w = 0, h = 0;
   GetGumpSize(art, w, h);
   return {w, h};
@@ -42,7 +42,7 @@ void DrawTurned(Bitmap16& picture, int art, int x, int y, int turn) {
 
 // The picture of a turned piece: the art's size, width and height swapped for even orientations.
 void BuildTurnedPicture(IconGump& gump, int art, int orientation) {
-  Extent size = ArtSize(art);
+  PieceSize size = ArtSize(art);
   const bool across = (orientation & 1) == 0;
   Bitmap16& picture = gump.resizePicture(across ? size.h : size.w, across ? size.w : size.h);
   DrawTurned(picture, art, 0, 0, (orientation + 3) % 4);
@@ -345,7 +345,7 @@ DiceGump::DiceGump(int x_, int y_, int count) : IconGump(x_, y_, 0, 0), faces(st
 }
 
 void DiceGump::redraw() {
-  Extent die = ArtSize(kDieArt + 1);
+  PieceSize die = ArtSize(kDieArt + 1);
   Bitmap16& picture = resizePicture(die.w * static_cast<int>(faces.size()), die.h);
   for (size_t k = 0; k < faces.size(); ++k) DrawTurned(picture, kDieArt + faces[k], static_cast<int>(k) * die.w, 0, 0);
 }
@@ -380,7 +380,7 @@ void DiceGump::activate(int, int) {
 
 MahjongScoreDragGump::MahjongScoreDragGump(int x_, int y_, uint32_t amount_) : IconGump(x_, y_, 0, 0), amount(amount_) {
   m_typeName = "mahjong score drag gump";
-  const Extent chip = ArtSize(kChipArt);
+  const PieceSize chip = ArtSize(kChipArt);
   Bitmap16& picture = resizePicture(3 * chip.w, chip.h);
   for (int k = 0; k < 3; ++k) DrawTurned(picture, kChipArt, k * chip.w, 0, 0);
   if (MahjongBoard* board = GetMahjongBoard()) board->scoreDragToken = this;
@@ -504,8 +504,8 @@ void MahjongBoardGump::drawTable() {
   std::fill(layer.pixels.begin(), layer.pixels.end(), uint16_t{0});
   const Rect clip{0, 0, layer.width, layer.height};
   DrawGumpInRect(CopySpan, kBoardArt, clip, 0, 0, layer.pixels.data(), layer.width, layer.height);
-  const Extent board = ArtSize(kBoardArt);
-  const Extent chip = ArtSize(kChipArt);
+  const PieceSize board = ArtSize(kBoardArt);
+  const PieceSize chip = ArtSize(kChipArt);
   const int W = board.w, H = board.h, cw = chip.w, ch = chip.h;
   for (int k = 0; k < 3; ++k) {
     const int m = 3 - k;
@@ -567,8 +567,8 @@ void MahjongBoardGump::onMouseTick() {
 }
 
 bool MahjongBoardGump::onOwnChips(int x_, int y_) const {
-  const Extent board = ArtSize(kBoardArt);
-  const Extent chip = ArtSize(kChipArt);
+  const PieceSize board = ArtSize(kBoardArt);
+  const PieceSize chip = ArtSize(kChipArt);
   return x_ >= 235 && x_ <= 3 * chip.w + 234 && y_ >= board.h - chip.h - 152 && y_ <= board.h - 153;
 }
 
