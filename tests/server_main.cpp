@@ -2,7 +2,8 @@
 // one client after another until the program is stopped. Port from the first argument (default
 // 7775, the port the generated login.cfg names); the game server listens on the next port.
 // "--empty" (before or after the port) sends an empty character list, so the client opens character
-// creation at once. Each step is printed on standard output as it happens.
+// creation at once. Each step is printed on standard output as it happens. A mahjong table stands
+// beside the player: a double click opens it, and every table message of the client is logged.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
     }
   }
   testsupport::LoginFlowServer server(static_cast<uint16_t>(port));
+  testsupport::MahjongTable table;
+  server.mahjongTable = &table;
   if (emptyList) server.characters.clear();
   if (!server.listening()) {
     std::fprintf(stderr, "kz-testserver: cannot listen on 127.0.0.1:%ld\n", port);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/loopback_server.h"
+#include "support/mahjong_table.h"
 
 namespace testsupport {
 
@@ -64,6 +65,8 @@ class LoginFlowServer {
   std::vector<std::string> characters = {"Loopling"};
   // Every client message received, deciphered, in order (tests read what the client sent).
   std::vector<Bytes> received;
+  // A mahjong table beside the player, answered as the game server does (kz-testserver), or none.
+  MahjongTable* mahjongTable = nullptr;
 
   // The walk: each walk request 0x02 is answered with 0x22 (sequence, notoriety 1) and moves the
   // player's cell kept here (a request in a new direction only turns it); the request numbered
