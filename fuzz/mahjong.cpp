@@ -315,6 +315,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CloseMahjongBoard();
   DestroyAllGumps();
   FreeDeadGumps();
+  MahjongPaneJournal().resize(30);  // every input starts from the same journal
   g_targeting = false;
   g_targetCallback = nullptr;
   g_targetType = 0;
