@@ -115,6 +115,15 @@ TEST_F(ScoreTransferTest, TheChosenAmountBecomesATokenThatPaysTheSeatItIsDropped
   }
 }
 
+TEST_F(ScoreTransferTest, AScoreBeyondTheWindowsRangeIsOfferedAsTheMostItHolds) {
+  seat(testsupport::kTestPlayerSerial, 2, 1, "Me", 0xFFFFFFF0u);
+  pressAndDrag(kChipX, kChipY, 8, 0);
+  MahjongScoreAmountGump* window = AmountWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->amount, 0x7FFFFFFF);
+  EXPECT_EQ(window->amountText, "2147483647");
+}
+
 TEST_F(ScoreTransferTest, TheAmountWindowOutlivesTheBoardAndThenGivesNoToken) {
   seatPlayer(2);
   pressAndDrag(kChipX, kChipY, 8, 0);
