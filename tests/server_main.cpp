@@ -4,7 +4,8 @@
 // "--empty" (before or after the port) sends an empty character list, so the client opens character
 // creation at once. "--no-player-update" ends the world entry with the login-complete message, without
 // the player's update that most game servers send after it. Each step is printed on standard output
-// as it happens.
+// as it happens. A mahjong table stands beside the player: a double click opens it, and every table
+// message of the client is logged.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
     }
   }
   testsupport::LoginFlowServer server(static_cast<uint16_t>(port));
+  testsupport::MahjongTable table;
+  server.mahjongTable = &table;
   if (emptyList) server.characters.clear();
   server.playerUpdateAfterEntry = playerUpdate;
   if (!server.listening()) {

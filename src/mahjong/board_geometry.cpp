@@ -33,14 +33,14 @@ bool TilesOverlap(BoardPoint a, int ao, BoardPoint b, int bo) {
 
 void InitBoardRegions() { std::copy(std::begin(kRegions), std::end(kRegions), g_boardRegions); }
 
-Extent PieceExtent(int orientation, int w, int h) {
-  return (Quarter(orientation) & 1) != 0 ? Extent{w, h} : Extent{h, w};
+PieceSize PieceExtent(int orientation, int w, int h) {
+  return (Quarter(orientation) & 1) != 0 ? PieceSize{w, h} : PieceSize{h, w};
 }
 
-Extent TileExtent(int orientation) { return PieceExtent(orientation, kTileWidth, kTileHeight); }
+PieceSize TileExtent(int orientation) { return PieceExtent(orientation, kTileWidth, kTileHeight); }
 
 BoardPoint TileLastCorner(BoardPoint position, int orientation) {
-  Extent e = TileExtent(orientation);
+  PieceSize e = TileExtent(orientation);
   return {static_cast<int16_t>(position.x + e.w - 1), static_cast<int16_t>(position.y + e.h - 1), position.level};
 }
 
@@ -111,7 +111,7 @@ bool PushTileOutOfSeatArea(int ownArea, int orientation, BoardPoint& position, i
   uint8_t region = TileRegion(position, orientation);
   if (region > 3 || region == ownArea) return true;
   const BoardRegion& r = g_boardRegions[region];
-  Extent e = TileExtent(orientation);
+  PieceSize e = TileExtent(orientation);
   const int x = position.x, y = position.y;
   struct Candidate {
     int x, y, distance;
@@ -140,7 +140,7 @@ bool SnapBoardPoint(int orientation, int w, int h, int gridX, int gridY, BoardPo
   int x = position.x, y = position.y;
   if (gridX > 0) x -= x % gridX;
   if (gridY > 0) y -= y % gridY;
-  Extent e = PieceExtent(orientation, w, h);
+  PieceSize e = PieceExtent(orientation, w, h);
   if (x < 0) x = 0;
   if (x + e.w > kBoardSize - 1) x = kBoardSize - e.w;
   if (y < 0) y = 0;
@@ -161,7 +161,7 @@ bool ResolveTileDrop(int ownArea, int orientation, BoardPoint& position, int num
 void TurnToView(int viewSeat, int16_t* x, int16_t* y, uint8_t& orientation, int w, int h) {
   const int v = Quarter(viewSeat);
   if (x != nullptr && y != nullptr) {
-    Extent e = PieceExtent(orientation, w, h);
+    PieceSize e = PieceExtent(orientation, w, h);
     const int sx = *x, sy = *y;
     int vx = sx, vy = sy;
     switch (v) {
@@ -179,7 +179,7 @@ void TurnToView(int viewSeat, int16_t* x, int16_t* y, uint8_t& orientation, int 
 void TurnToServer(int viewSeat, int16_t* x, int16_t* y, uint8_t& orientation, int w, int h) {
   const int v = Quarter(viewSeat);
   if (x != nullptr && y != nullptr) {
-    Extent e = PieceExtent(orientation, w, h);
+    PieceSize e = PieceExtent(orientation, w, h);
     const int vx = *x, vy = *y;
     int sx = vx, sy = vy;
     switch (v) {

@@ -29,7 +29,8 @@ constexpr int kTileWidth = 20, kTileHeight = 30;
 constexpr int kDealerWidth = 40, kDealerHeight = 20;
 constexpr int kWallBreakSize = 25;
 
-struct Extent {
+// A piece's width and height on the board.
+struct PieceSize {
   int w;
   int h;
 };
@@ -43,8 +44,8 @@ inline uint8_t Quarter(int value) { return static_cast<uint8_t>(((value % 4) + 4
 
 // (w, h) upright (orientations 1 and 3), (h, w) lying across (0 and 2); the orientation is taken
 // modulo 4, so no byte gives a negative extent.
-Extent PieceExtent(int orientation, int w, int h);
-Extent TileExtent(int orientation);
+PieceSize PieceExtent(int orientation, int w, int h);
+PieceSize TileExtent(int orientation);
 // The inclusive bottom-right corner of a tile.
 BoardPoint TileLastCorner(BoardPoint position, int orientation);
 

@@ -1,13 +1,18 @@
 #include "mahjong/mahjong_board_gump.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "base/random.h"
 #include "base/tick.h"
 #include "gump/gump_text.h"
+#include "gump/button_gump.h"
 #include "gump/message_boxes.h"
+#include "gump/thumb_gump.h"
 #include "mahjong/board_geometry.h"
+#include "mahjong/mahjong_panel_gumps.h"
 #include "settings/client_core.h"
 #include "view/cursor.h"
 #include "graphics/gump_art.h"
@@ -23,7 +28,7 @@ namespace {
 
 bool Live(const Gump* gump) { return gump != nullptr && IsValidObject(gump, __FILE__, __LINE__); }
 
-Extent ArtSize(int art) {
+PieceSize ArtSize(int art) {
   int w = 0, h = 0;
   GetGumpSize(art, w, h);
   return {w, h};
@@ -37,7 +42,7 @@ void DrawTurned(Bitmap16& picture, int art, int x, int y, int turn) {
 
 // The picture of a turned piece: the art's size, width and height swapped for even orientations.
 void BuildTurnedPicture(IconGump& gump, int art, int orientation) {
-  Extent size = ArtSize(art);
+  PieceSize size = ArtSize(art);
   const bool across = (orientation & 1) == 0;
   Bitmap16& picture = gump.resizePicture(across ? size.h : size.w, across ? size.w : size.h);
   DrawTurned(picture, art, 0, 0, (orientation + 3) % 4);
@@ -340,7 +345,7 @@ DiceGump::DiceGump(int x_, int y_, int count) : IconGump(x_, y_, 0, 0), faces(st
 }
 
 void DiceGump::redraw() {
-  Extent die = ArtSize(kDieArt + 1);
+  PieceSize die = ArtSize(kDieArt + 1);
   Bitmap16& picture = resizePicture(die.w * static_cast<int>(faces.size()), die.h);
   for (size_t k = 0; k < faces.size(); ++k) DrawTurned(picture, kDieArt + faces[k], static_cast<int>(k) * die.w, 0, 0);
 }
@@ -375,7 +380,7 @@ void DiceGump::activate(int, int) {
 
 MahjongScoreDragGump::MahjongScoreDragGump(int x_, int y_, uint32_t amount_) : IconGump(x_, y_, 0, 0), amount(amount_) {
   m_typeName = "mahjong score drag gump";
-  const Extent chip = ArtSize(kChipArt);
+  const PieceSize chip = ArtSize(kChipArt);
   Bitmap16& picture = resizePicture(3 * chip.w, chip.h);
   for (int k = 0; k < 3; ++k) DrawTurned(picture, kChipArt, k * chip.w, 0, 0);
   if (MahjongBoard* board = GetMahjongBoard()) board->scoreDragToken = this;
@@ -404,6 +409,32 @@ void MahjongScoreDragGump::onMouseUp(int x_, int y_) {
   destroy();
 }
 
+// ---- the amount window ----
+
+MahjongScoreAmountGump::MahjongScoreAmountGump(int x_, int y_, uint32_t score) : StackGump(x_, y_, nullptr) {
+  // The window counts in int: a score past its range offers the most it can hold.
+  maxAmount = amount = static_cast<int>(std::min<uint32_t>(score, 0x7FFFFFFF));
+  amountText = std::to_string(amount);
+  render();
+  SetThumbPosition(thumb, amount, maxAmount);
+  okButton->callback = [](Gump& window) {
+    if (IsValidObject(&window, __FILE__, __LINE__)) static_cast<MahjongScoreAmountGump&>(window).confirm();
+  };
+}
+
+void MahjongScoreAmountGump::onKey(int key) {
+  if (key == 13)
+    confirm();
+  else
+    StackGump::onKey(key);
+}
+
+void MahjongScoreAmountGump::confirm() {
+  const int chosen = amount;
+  if (g_mahjongBoardGump != nullptr && chosen > 0) g_mahjongBoardGump->beginScoreDrag(static_cast<uint32_t>(chosen));
+  destroy();
+}
+
 // ---- the board window ----
 
 MahjongBoardGump::MahjongBoardGump(uint32_t serial) : Gump(5, 32, 0, nullptr, 1, 670, 670) {
@@ -414,6 +445,13 @@ MahjongBoardGump::MahjongBoardGump(uint32_t serial) : Gump(5, 32, 0, nullptr, 1,
   model = new MahjongBoard(serial);
   model->view = this;
   g_mahjongBoardGump = this;
+  textPane = new MahjongTextGump(this);
+  AddGump(textPane, this);
+  panel = new MahjongControlPanelGump(this);
+  AddGump(panel, nullptr);
+  ownSeatToggle = new ToggleControl(495, 643, 0, kOwnSeatToggleOffArt, kOwnSeatToggleOnArt, 1, 902, "", 0, 0, 0);
+  ownSeatToggle->tooltipTextId = 1062707;
+  AddGump(ownSeatToggle, this);
   createPieces();
   updateStatus();
 }
@@ -432,6 +470,7 @@ void MahjongBoardGump::createPieces() {
 
 void MahjongBoardGump::restack() {
   if (model == nullptr) return;
+  if (Live(textPane)) textPane->bringToFront(1);
   if (Live(dealerGump)) dealerGump->bringToFront(1);
   const auto& tiles = model->tiles();
   for (auto it = tiles.rbegin(); it != tiles.rend(); ++it)
@@ -447,6 +486,17 @@ void MahjongBoardGump::updateStatus() {
     dice->setDie(0, model->die(0), false);
     dice->setDie(1, model->die(1), true);
   }
+  if (model != nullptr && Live(panel)) {
+    panel->showScores->on = static_cast<uint8_t>(model->optionBits() & 1);
+    panel->showScores->redraw();
+    panel->secondOption->on = static_cast<uint8_t>((model->optionBits() >> 1) & 1);
+    panel->secondOption->redraw();
+  }
+  const MahjongSeat* own = model != nullptr ? model->findOwnSeat() : nullptr;
+  if (own != nullptr && Live(ownSeatToggle)) {
+    ownSeatToggle->on = static_cast<uint8_t>(own->flags & 1);
+    ownSeatToggle->redraw();
+  }
 }
 
 void MahjongBoardGump::drawTable() {
@@ -454,8 +504,8 @@ void MahjongBoardGump::drawTable() {
   std::fill(layer.pixels.begin(), layer.pixels.end(), uint16_t{0});
   const Rect clip{0, 0, layer.width, layer.height};
   DrawGumpInRect(CopySpan, kBoardArt, clip, 0, 0, layer.pixels.data(), layer.width, layer.height);
-  const Extent board = ArtSize(kBoardArt);
-  const Extent chip = ArtSize(kChipArt);
+  const PieceSize board = ArtSize(kBoardArt);
+  const PieceSize chip = ArtSize(kChipArt);
   const int W = board.w, H = board.h, cw = chip.w, ch = chip.h;
   for (int k = 0; k < 3; ++k) {
     const int m = 3 - k;
@@ -516,8 +566,51 @@ void MahjongBoardGump::onMouseTick() {
   }
 }
 
+bool MahjongBoardGump::onOwnChips(int x_, int y_) const {
+  const PieceSize board = ArtSize(kBoardArt);
+  const PieceSize chip = ArtSize(kChipArt);
+  return x_ >= 235 && x_ <= 3 * chip.w + 234 && y_ >= board.h - chip.h - 152 && y_ <= board.h - 153;
+}
+
 void MahjongBoardGump::onMouseDrag(int x_, int y_) {
-  if (pressed) MoveGumpBy(this, x_ - pressX, y_ - pressY, 1, 1);
+  if (!pressed) return;
+  if (onOwnChips(pressX, pressY) && model != nullptr && model->findOwnSeat() != nullptr) {
+    // Points are handed over only once the pointer has clearly left the press point.
+    if (std::abs(x_ - pressX) > 4 || std::abs(y_ - pressY) > 4) {
+      pressed = 0;
+      beginScoreTransfer();
+    }
+    return;
+  }
+  MoveGumpBy(this, x_ - pressX, y_ - pressY, 1, 1);
+}
+
+void MahjongBoardGump::beginScoreTransfer() {
+  const MahjongSeat* own = model != nullptr ? model->findOwnSeat() : nullptr;
+  if (own == nullptr) return;
+  int px = 0, py = 0;
+  GetCursorPosition(px, py);
+  auto* window = new MahjongScoreAmountGump(px, py, own->score);
+  window->x -= window->width / 2;
+  window->y -= window->height / 2;
+  window->pressX = window->width / 2;
+  window->pressY = window->height / 2;
+  window->dragging = 1;
+  AddGump(window, nullptr);
+  SetCapturedGump(window);
+}
+
+std::u16string MahjongBoardGump::getTooltipText(int screenX, int screenY) {
+  int bx = screenX, by = screenY;
+  ToGumpLocalPosition(this, bx, by);
+  if (!onOwnChips(bx, by)) return {};
+  const WideString* text = GetGumpText(1062709);
+  return text != nullptr ? std::u16string(text->c_str(), static_cast<size_t>(text->length())) : std::u16string();
+}
+
+void MahjongBoardGump::onChildChanged(Gump* child) {
+  if (child == nullptr || child != ownSeatToggle || model == nullptr || model->findOwnSeat() == nullptr) return;
+  model->sendOwnSeatFlag(ownSeatToggle->on != 0);
 }
 
 void MahjongBoardGump::onMouseUp(int, int) {
@@ -584,9 +677,21 @@ bool MahjongBoardGump::onDialogResult(int, int, int) {
   return false;
 }
 
+void MahjongBoardGump::bringToFront(int keepFocus) {
+  Gump::bringToFront(keepFocus);
+  if (Live(panel)) panel->Gump::bringToFront(keepFocus);
+}
+
 void MahjongBoardGump::onDestroy() {
-  ResetCursor(0);
+  EndMahjongSeatPick();
   if (g_mahjongBoardGump == this) g_mahjongBoardGump = nullptr;
+  if (Live(panel)) {
+    MahjongControlPanelGump* held = panel;
+    panel = nullptr;
+    held->owner = nullptr;
+    held->destroy();
+  }
+  panel = nullptr;
   if (Live(dice)) dice->destroy();
   dice = nullptr;
   if (model != nullptr) {

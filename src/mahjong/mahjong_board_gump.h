@@ -8,9 +8,13 @@
 #include <vector>
 
 #include "gump/icon_gump.h"
+#include "gump/slider_gump.h"
 #include "mahjong/mahjong_board.h"
 
 class HtmlMessageBox;
+class MahjongControlPanelGump;
+class MahjongTextGump;
+class ToggleControl;
 
 constexpr int kBoardArt = 11264;
 constexpr int kChipArt = 11321;
@@ -19,6 +23,8 @@ constexpr int kDealerArt = 11300;
 constexpr int kWallBreakArt = 11320;
 constexpr int kDieArt = 11279;
 constexpr uint32_t kGlideMs = 1000;
+constexpr int kOwnSeatToggleOffArt = 11400;
+constexpr int kOwnSeatToggleOnArt = 11410;
 
 class MahjongTileGump : public IconGump, public MahjongPieceView {
  public:
@@ -113,12 +119,23 @@ class MahjongScoreDragGump : public IconGump {
   void onDestroy() override;
 };
 
+// How many of his points the player hands over: the stack window without an item, offering the own
+// seat's score. OK or Enter starts the token of the chosen amount.
+class MahjongScoreAmountGump : public StackGump {
+ public:
+  MahjongScoreAmountGump(int x, int y, uint32_t score);
+  void onKey(int key) override;
+  void confirm();
+};
+
 class MahjongBoardGump : public Gump, public MahjongBoardView {
  public:
   explicit MahjongBoardGump(uint32_t serial);
   bool isMahjongBoardGump() const override { return true; }
   void restack() override;
   void updateStatus() override;
+  // The window, then its control panel.
+  void bringToFront(int keepFocus) override;
   void drawTable();
 
   void onMouseDown(int x, int y) override;
@@ -128,7 +145,11 @@ class MahjongBoardGump : public Gump, public MahjongBoardView {
   void onMouseOver(int x, int y) override;
   void onRightMouseUp(int x, int y) override;
   bool onDialogResult(int, int, int) override;
+  std::u16string getTooltipText(int screenX, int screenY) override;
+  void onChildChanged(Gump* child) override;
   void askLeave();
+  // Opens the amount window at the pointer, dragged from its centre (only with an occupied own seat).
+  void beginScoreTransfer();
   // Starts dragging a token of the amount from the pointer (nothing for 0).
   void beginScoreDrag(uint32_t amount);
 
@@ -138,6 +159,9 @@ class MahjongBoardGump : public Gump, public MahjongBoardView {
   MahjongDealerIndicatorGump* dealerGump = nullptr;
   MahjongWallBreakIndicatorGump* wallBreakGump = nullptr;
   HtmlMessageBox* leaveBox = nullptr;
+  ToggleControl* ownSeatToggle = nullptr;
+  MahjongTextGump* textPane = nullptr;
+  MahjongControlPanelGump* panel = nullptr;
   int32_t pressed = 0, hold = 0;
   int clickState = 0;
   uint32_t pressTime = 0;
@@ -147,6 +171,8 @@ class MahjongBoardGump : public Gump, public MahjongBoardView {
 
  private:
   void createPieces();
+  // Whether a board point lies on the own seat's chips.
+  bool onOwnChips(int x, int y) const;
 };
 
 extern MahjongBoardGump* g_mahjongBoardGump;

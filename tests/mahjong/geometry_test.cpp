@@ -45,7 +45,7 @@ TEST(PieceExtents, UprightAndAcrossAndEveryOtherByteTakenAsAQuarterTurn) {
       {1, 40, 20, 40, 20}, {0, 40, 20, 20, 40}, {7, 25, 25, 25, 25},
   };
   for (const Case& c : cases) {
-    Extent e = PieceExtent(c.orientation, c.w, c.h);
+    PieceSize e = PieceExtent(c.orientation, c.w, c.h);
     EXPECT_EQ(e.w, c.ew) << c.orientation;
     EXPECT_EQ(e.h, c.eh) << c.orientation;
   }
@@ -74,11 +74,11 @@ TEST(Snapping, ToTheGridAndInsideTheBoardWithLevelZero) {
 }
 
 TEST(Turning, EveryViewSeatOrientationAndSizeTurnsBackExactly) {
-  const Extent sizes[] = {{20, 30}, {40, 20}, {25, 25}};
+  const PieceSize sizes[] = {{20, 30}, {40, 20}, {25, 25}};
   const BoardPoint points[] = {{0, 0, 0}, {323, 323, 0}, {640, 5, 0}, {35, 610, 0}, {-4, 700, 0}};
   for (int v = 0; v < 4; ++v)
     for (int o = 0; o < 4; ++o)
-      for (Extent s : sizes)
+      for (PieceSize s : sizes)
         for (BoardPoint p : points) {
           int16_t x = p.x, y = p.y;
           uint8_t orientation = static_cast<uint8_t>(o);

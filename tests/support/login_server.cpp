@@ -196,6 +196,7 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
     log += DescribeReceived(m);
     if (m[0] == 0x5D || m[0] == 0x00) {
       for (const Bytes& message : WorldEntryScene()) m_game.send(message);
+      if (mahjongTable != nullptr) m_game.send(mahjongTable->itemMessage(WorldScene::kX - 1, WorldScene::kY + 1, WorldScene::kZ));
       // As most game servers do, the player's own update follows: it places the view on the player.
       if (playerUpdateAfterEntry) m_game.send(playerUpdateMessage());
       log += m[0] == 0x00 ? "character created, entered the world\n" : "entered the world\n";
@@ -208,6 +209,8 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
       log += "resynchronised\n";
     } else if (m[0] == 0x73) {
       m_game.send({0x73, m.size() > 1 ? m[1] : uint8_t{0}});
+    } else if (mahjongTable != nullptr) {
+      for (const Bytes& reply : mahjongTable->answer(m, log)) m_game.send(reply);
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/loopback_server.h"
+#include "support/mahjong_table.h"
 
 namespace testsupport {
 
@@ -67,6 +68,8 @@ class LoginFlowServer {
   // Whether the player's update 0x20 follows the world-entry scene, as most game servers send it.
   // Off: the scene ends with the login-complete message, and the client places the view itself.
   bool playerUpdateAfterEntry = true;
+  // A mahjong table beside the player, answered as the game server does (kz-testserver), or none.
+  MahjongTable* mahjongTable = nullptr;
 
   // The walk: each walk request 0x02 is answered with 0x22 (sequence, notoriety 1) and moves the
   // player's cell kept here (a request in a new direction only turns it); the request numbered

@@ -9,13 +9,16 @@ namespace datagen {
 
 namespace {
 
-AsciiArt MarkedBlock(int width, int height, uint16_t colour) {
+// A flat block with its mark in the top-left corner, inside a see-through margin.
+AsciiArt MarkedBlock(int width, int height, uint16_t colour, int margin) {
   AsciiArt art;
   art.legend['#'] = colour;
   art.legend['+'] = kMahjongMarkColour;
   for (int y = 0; y < height; ++y) {
-    std::string row(static_cast<size_t>(width), '#');
-    for (int x = 0; x < width && x < kMahjongMarkSize && y < kMahjongMarkSize; ++x) row[static_cast<size_t>(x)] = '+';
+    std::string row(static_cast<size_t>(width), '.');
+    if (y >= margin && y < height - margin)
+      for (int x = margin; x < width - margin; ++x)
+        row[static_cast<size_t>(x)] = x - margin < kMahjongMarkSize && y - margin < kMahjongMarkSize ? '+' : '#';
     art.rows.push_back(row);
   }
   return art;
@@ -24,6 +27,7 @@ AsciiArt MarkedBlock(int width, int height, uint16_t colour) {
 struct Size {
   uint32_t first, last;
   int w, h;
+  int margin = 0;  // see-through around the block
 };
 
 constexpr Size kSizes[] = {
@@ -37,7 +41,7 @@ constexpr Size kSizes[] = {
     {11390, 11392, 120, 30},                                      // panel buttons
     {11400, 11400, 20, 20},                                       // own-seat toggle off
     {11410, 11410, 20, 20},                                       // and on
-    {2080, 2080, 336, 330},                                       // the text pane
+    {2080, 2080, 336, 330, kMahjongPaneMargin},                   // the text pane, behind its text only
     {2092, 2092, 15, 15},                                         // its newest-lines button
     {9720, 9720, 20, 20},                                         // option toggle off
     {9723, 9723, 20, 20},                                         // and on
@@ -56,7 +60,7 @@ uint16_t MahjongArtColour(uint32_t art) {
 void AddMahjongGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   for (const Size& size : kSizes)
     for (uint32_t art = size.first; art <= size.last; ++art)
-      arts[art] = GumpArtRecord(MarkedBlock(size.w, size.h, MahjongArtColour(art)));
+      arts[art] = GumpArtRecord(MarkedBlock(size.w, size.h, MahjongArtColour(art), size.margin));
 }
 
 const std::vector<ClilocRecord>& MahjongTexts() {

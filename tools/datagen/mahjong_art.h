@@ -17,6 +17,9 @@ constexpr int kMahjongChipSize = 24;  // 11321
 constexpr int kMahjongDieSize = 16;   // 11279 .. 11285
 constexpr int kMahjongTileFaces = 42;  // 11341 .. 11382
 constexpr int kMahjongMarkSize = 3;
+// The text pane's picture (2080) is see-through outside its text area, so the seats' chips that
+// reach under its edges stay visible.
+constexpr int kMahjongPaneMargin = 15;
 constexpr uint16_t kMahjongMarkColour = 0x7FFF;
 constexpr uint16_t kMahjongClothColour = 0x0A82;
 constexpr uint16_t kMahjongTileBackColour = 0x2D4B;

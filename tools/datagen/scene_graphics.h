@@ -21,6 +21,7 @@ struct SceneGraphics {
   static constexpr uint16_t kMap = 0x14EB;         // a map
   static constexpr uint16_t kHeavy = 0x0B2C;       // a chest too heavy to lift
   static constexpr uint16_t kVendorStock = 11000;   // a vendor's stock container
+  static constexpr uint16_t kMahjongTable = 0x0FAA;  // a mahjong table the player opens
 };
 
 struct TileDataItemEntry {

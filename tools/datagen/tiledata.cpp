@@ -101,6 +101,7 @@ const std::vector<TileDataItemEntry>& SceneItemTiles() {
       {G::kMap, 0x00100000 | 0x4000, 1, 0, 0, 0, 0, 0, 1, "map"},
       {G::kHeavy, 0x00200000 | 0x4000, 100, 0, 0, 0, 0, 0, 5, "heavy chest"},
       {G::kVendorStock, 0x00200000, 255, 26, 0, 0, 0, 0, 0, "vendor stock"},
+      {G::kMahjongTable, 0x40, 255, 0, 0, 0, 0, 0, 6, "mahjong table"},
   };
   return entries;
 }

@@ -1,0 +1,119 @@
+// The board window's two companions: the table controller's control panel, glued to the board's
+// right edge (four actions, two table options), and the text pane inside the board that shows the
+// journal's lines so that the player reads the game's speech without leaving the table.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gump/gump.h"
+
+class ButtonGump;
+class MahjongBoardGump;
+class TextButtonGump;
+class ThumbGump;
+class ToggleControl;
+class WorldObject;
+
+constexpr int kPanelArt = 11265;
+constexpr int kPanelButtonArt = 11390;
+constexpr int kPanelButtonLitArt = 11391;
+constexpr int kPanelButtonPressedArt = 11392;
+constexpr int kPanelToggleOffArt = 9720;
+constexpr int kPanelToggleOnArt = 9723;
+constexpr int kTextPaneArt = 2080;
+constexpr int kTextPaneNewestArt = 2092;
+constexpr int kTextPaneThumbArt = 9780;
+
+class MahjongControlPanelGump : public Gump {
+ public:
+  explicit MahjongControlPanelGump(MahjongBoardGump* owner);
+  // Shown only to the table controller, and placed against the board's right edge, every frame.
+  void saveUnder(const Rect& clip) override;
+  void bringToFront(int keepFocus) override;
+  void onChildChanged(Gump* child) override;
+  void onMouseDown(int x, int y) override;
+  void onMouseUp(int x, int y) override;
+  void onMouseTick() override;
+  void onMouseDrag(int x, int y) override;
+  void onMouseOver(int x, int y) override;
+  void onRightMouseUp(int x, int y) override;
+  void drawPanel();
+
+  MahjongBoardGump* owner;
+  TextButtonGump* buttons[4] = {};
+  ToggleControl* showScores = nullptr;
+  ToggleControl* secondOption = nullptr;
+  int pressed = 0, hold = 0, clickState = 0;
+  uint32_t pressTime = 0;
+
+ protected:
+  void onDestroy() override;
+};
+
+// The panel's actions, each only for the table controller of an open board.
+void MahjongPanelAction1(Gump&);
+void MahjongPanelAction2(Gump&);
+void StartSeatPick1(Gump&);
+void StartSeatPick2(Gump&);
+// The seat picks: the seat under the pointer (the picked object is ignored); the cursor goes back.
+void PickSeatForAction1(WorldObject*);
+void PickSeatForAction2(WorldObject*);
+// Ends the board's own seat pick; another target cursor (the server's) stays up.
+void EndMahjongSeatPick();
+
+// A journal entry as the pane shows it: a Unicode entry in its hue's colour, an ASCII one in the
+// ASCII font 9 in its hue.
+struct MahjongPaneEntry {
+  std::u16string text;
+  int hue = 0;
+  bool unicode = true;
+};
+
+// The journal's entries, oldest first, as the pane reads them. Stand-in until the journal lands:
+// the journal's own entry list replaces this store, and its PostJournalText/PostJournalTextUnicode
+// call MahjongPaneJournalChanged after adding a line, as they re-lay every open journal view.
+std::vector<MahjongPaneEntry>& MahjongPaneJournal();
+// A line was added: the open pane shows the newest line unless the player scrolled away from it.
+void MahjongPaneJournalChanged();
+
+class MahjongTextGump : public Gump {
+ public:
+  explicit MahjongTextGump(MahjongBoardGump* owner);
+  bool isMahjongTextGump() const override { return true; }
+  void redraw(int, int);
+  // Lays the view out so that the newest entry's last line is the last one shown.
+  void layoutFromEnd();
+  // A click in the scroll track: pages toward the oldest or the newest entries.
+  void pageClick(int x, int y);
+  void showNewest();
+  // Whether the newest-lines button is lit (the view is scrolled away from the newest line).
+  bool newestLit() const;
+  void placeThumbAtEnd();
+
+  void onThumbMove(int offset, int trackLength, Gump* thumb) override;
+  void resize(int dw, int dh, int flags) override;
+  void onMouseDown(int x, int y) override;
+  void onMouseUp(int x, int y) override;
+  void onMouseTick() override;
+  void onMouseDrag(int x, int y) override;
+  void onMouseOver(int x, int y) override;
+  void onRightMouseUp(int x, int y) override;
+
+  MahjongBoardGump* owner;
+  int firstEntry = 0;
+  int firstLine = 0;
+  ThumbGump* thumb = nullptr;
+  ButtonGump* newestButton = nullptr;
+  int textLeft = 15, textTop = 15, textRight = 0, textBottom = 0;
+  int pressed = 0, dragging = 0, clickState = 0, tickCount = 0;
+  uint32_t pressTime = 0;
+  bool paging = false;
+
+ private:
+  // The lines of an entry wrapped to the text area, and their height.
+  int lineCount(int entry) const;
+  int lineHeight(int entry) const;
+  bool inTrack(int x, int y) const;
+};

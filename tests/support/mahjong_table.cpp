@@ -1,0 +1,153 @@
+#include "support/mahjong_table.h"
+
+#include <cstdio>
+
+#include "datagen/scene_graphics.h"
+#include "support/world_messages.h"
+
+namespace testsupport {
+
+namespace {
+
+void Put16(Bytes& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v >> 8));
+  out.push_back(static_cast<uint8_t>(v));
+}
+void Put32(Bytes& out, uint32_t v) {
+  Put16(out, v >> 16);
+  Put16(out, v);
+}
+
+Bytes SeatRecord(uint32_t serial, uint8_t state, uint8_t seat, uint32_t score, const std::string& name) {
+  Bytes out;
+  Put32(out, serial);
+  out.push_back(state);
+  out.push_back(seat);
+  Put32(out, score);
+  Put32(out, 0);
+  const Bytes text = Text(name, 30);
+  out.insert(out.end(), text.begin(), text.end());
+  out.push_back(0);
+  return out;
+}
+
+Bytes TileRecord(const MahjongTableTile& t) {
+  Bytes out{t.number, t.face};
+  Put16(out, t.x);
+  Put16(out, t.y);
+  out.push_back(t.level);
+  out.push_back(t.orientation);
+  out.push_back(t.flags);
+  return out;
+}
+
+}  // namespace
+
+MahjongTable::MahjongTable() {
+  // Four walls of 17 stacks two high around the centre: the top and bottom walls upright tiles side
+  // by side, the left and right walls tiles lying across, one above the other.
+  for (int n = 0; n < 136; ++n) {
+    const int wall = n / 34, stack = (n % 34) / 2;
+    MahjongTableTile t{};
+    t.number = static_cast<uint8_t>(n);
+    t.face = static_cast<uint8_t>(n / 4 + 1);
+    t.level = static_cast<uint8_t>(n % 2);
+    const uint16_t along = static_cast<uint16_t>(165 + 20 * stack);
+    switch (wall) {
+      case 0: t.x = along; t.y = 140; t.orientation = 1; break;
+      case 1: t.x = 510; t.y = along; t.orientation = 0; break;
+      case 2: t.x = along; t.y = 500; t.orientation = 1; break;
+      default: t.x = 130; t.y = along; t.orientation = 0; break;
+    }
+    tiles.push_back(t);
+  }
+}
+
+Bytes MahjongTable::itemMessage(uint16_t x, uint16_t y, int8_t z) const {
+  return WorldItemMessage({kSerial, datagen::SceneGraphics::kMahjongTable, {}, {}, x, y, {}, z, {}, {}});
+}
+
+Bytes MahjongTable::message(uint16_t sub, const Bytes& payload) const {
+  Bytes out{0xDA, 0, 0};
+  Put32(out, kSerial);
+  Put16(out, sub);
+  out.insert(out.end(), payload.begin(), payload.end());
+  out[1] = static_cast<uint8_t>(out.size() >> 8);
+  out[2] = static_cast<uint8_t>(out.size());
+  return out;
+}
+
+Bytes MahjongTable::seatsMessage(uint32_t player) const {
+  Bytes payload;
+  Put16(payload, 2);
+  const Bytes own = SeatRecord(player, 1, kPlayerSeat, 250, "Loopling");
+  const Bytes other = SeatRecord(0x00000100, 2, 0, 120, "Neighbour");
+  payload.insert(payload.end(), own.begin(), own.end());
+  payload.insert(payload.end(), other.begin(), other.end());
+  return message(2, payload);
+}
+
+Bytes MahjongTable::tilesMessage() const {
+  Bytes payload;
+  Put16(payload, static_cast<uint32_t>(tiles.size()));
+  for (const MahjongTableTile& t : tiles) {
+    const Bytes record = TileRecord(t);
+    payload.insert(payload.end(), record.begin(), record.end());
+  }
+  return message(4, payload);
+}
+
+Bytes MahjongTable::stateMessage() const {
+  Bytes payload;
+  Put32(payload, 0);
+  payload.push_back(dice[0]);
+  payload.push_back(dice[1]);
+  payload.push_back(0);  // wind
+  Put16(payload, 400);   // dealer indicator
+  Put16(payload, 560);
+  payload.push_back(1);
+  Put16(payload, 322);  // wall break
+  Put16(payload, 300);
+  return message(5, payload);
+}
+
+std::vector<Bytes> MahjongTable::answer(const Bytes& m, std::string& log) {
+  const auto u32At = [&](size_t at) {
+    return static_cast<uint32_t>(m[at]) << 24 | static_cast<uint32_t>(m[at + 1]) << 16 |
+           static_cast<uint32_t>(m[at + 2]) << 8 | m[at + 3];
+  };
+  if (m.size() >= 5 && m[0] == 0x06 && (u32At(1) & 0x7FFFFFFF) == kSerial) {
+    log += "mahjong table opened\n";
+    return {message(25, {}), seatsMessage(WorldScene::kPlayer), tilesMessage(), stateMessage()};
+  }
+  if (m.empty() || m[0] != 0xDA) return {};
+  std::string line = "mahjong 0xDA";
+  if (m.size() >= 9) line += " sub " + std::to_string(m[7] << 8 | m[8]);
+  line += ":";
+  for (uint8_t b : m) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, " %02X", b);
+    line += hex;
+  }
+  log += line + "\n";
+  if (m.size() < 9 || u32At(3) != kSerial) return {};
+  const int sub = m[7] << 8 | m[8];
+  if (sub == 11) {
+    ++rolls;
+    dice[0] = static_cast<uint8_t>(rolls * 5 % 6 + 1);
+    dice[1] = static_cast<uint8_t>(rolls * 3 % 6 + 1);
+    return {stateMessage()};
+  }
+  if (sub == 23 && m.size() == 24 && m[9] < tiles.size()) {
+    MahjongTableTile& t = tiles[m[9]];
+    t.orientation = m[11];
+    t.flags = m[13] != 0 ? 0x10 : 0;
+    t.x = static_cast<uint16_t>(m[19] << 8 | m[20]);
+    t.y = static_cast<uint16_t>(m[21] << 8 | m[22]);
+    t.level = m[23];
+    return {message(3, TileRecord(t))};
+  }
+  return {};
+}
+
+}  // namespace testsupport
