@@ -73,7 +73,7 @@ bool Hits(WorldObject* s, int worldX, int worldY, int ignoreLand) {
   if (UnderTransparencyCircle(*item) || (item->extraDrawFlags & kDrawFlagsNotPicked) != 0) return false;
   // Figures answer through their animation frames.
   if (s->isMobile()) return static_cast<Mobile*>(s)->hitTest(worldX, worldY);
-  if (s->isCorpse()) return false;
+  if (s->isCorpse()) return static_cast<Corpse*>(s)->hitTest(worldX, worldY);
   return ItemHit(*item, u, v);
 }
 

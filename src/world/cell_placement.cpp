@@ -14,12 +14,6 @@ struct CellShift {
 constexpr CellShift kMobileStepShift[8] = {{0, 1}, {0, 1}, {0, 0}, {0, 0}, {0, 0}, {1, 0}, {1, 0}, {1, 1}};
 constexpr CellShift kPlayerStepShift[8] = {{0, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 1}, {0, 0}, {0, 0}};
 
-// The figure's picture until the animation frames lay it out: a cell-sized box.
-Rect FigureRect(const ContainerItem& figure) {
-  if (!figure.layoutRect.isEmpty()) return figure.layoutRect;
-  return CellBoxRect(figure);
-}
-
 }  // namespace
 
 void Mobile::steppingCell(int& cellX, int& cellY) const {
@@ -47,6 +41,3 @@ void Mobile::homeCell(int& cellX, int& cellY) const {
   cellX += cellOffset;
   cellY -= cellOffset;
 }
-
-void Mobile::computeScreenRect() { screenRect = FigureRect(*this); }
-void Corpse::computeScreenRect() { screenRect = FigureRect(*this); }

@@ -143,6 +143,9 @@ void InsertIntoCellAt(WorldObject* object, int column, int row) {
 
 void InsertIntoCellSorted(WorldObject* object, int& column, int& row) {
   object->inCell = 1;
+  // Figures are laid out from their own map position, whichever cell they are filed in.
+  object->rowKey = object->x + object->y;
+  object->columnKey = object->x - object->y + g_facetWidth;
   object->computeScreenRect();
   int offset = object->isContainer() ? object->cellOffsetValue() : 0;
   column = (column + offset) & 63;

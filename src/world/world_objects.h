@@ -309,9 +309,11 @@ class MapItem : public Item {
 class Corpse : public ContainerItem {
  public:
   Corpse(Serial serial, uint16_t graphic);
-  // Figures are drawn by the animation code; until then a corpse shows nothing.
-  void draw(const Rect&) override {}
+  // The lying frame of the dead body, dressed for human bodies.
+  void draw(const Rect& clip) override;
   void computeScreenRect() override;
+  // Whether an opaque pixel of the lying figure lies at the world pixel.
+  bool hitTest(int worldX, int worldY);
   void addToCell() override;
   void removeFromCell() override;
   uint32_t getTileFlags() const override { return 0; }
@@ -346,8 +348,8 @@ class Mobile : public ContainerItem {
   Mobile(Serial serial, uint16_t body, int8_t increment);
   ~Mobile() override;
 
-  // Figures are drawn by the animation code; until then a mobile shows nothing.
-  void draw(const Rect&) override {}
+  // The figure from its animation frames: shadow, mount, body and equipment.
+  void draw(const Rect& clip) override;
   void computeScreenRect() override;
   void addToCell() override;
   void removeFromCell() override;
@@ -361,7 +363,8 @@ class Mobile : public ContainerItem {
   int getIconArt() const override;
 
   virtual void computeFrameLayout() {}
-  virtual bool hitTest(int, int) { return false; }
+  // Whether an opaque pixel of the figure (body or worn item) lies at the world pixel.
+  virtual bool hitTest(int worldX, int worldY);
   virtual int getActionFrame() const { return actionPlaying ? actionFrame : -1; }
   // The step placement: the draw height (and for the player the view offset) inside a step.
   virtual void moveToward();
@@ -442,6 +445,9 @@ class PlayerMobile : public Mobile {
   ~PlayerMobile() override;
 
   bool isPlayer() const override { return true; }
+  void draw(const Rect& clip) override;
+  void computeScreenRect() override;
+  bool hitTest(int worldX, int worldY) override;
   void moveToward() override;
   void steppingCell(int& cellX, int& cellY) const override;
   void setNotoriety(int value) override;

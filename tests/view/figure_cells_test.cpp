@@ -166,15 +166,17 @@ TEST_F(FigureCellsTest, FiguresGoAfterEveryListedKeyNotLargerLandIncluded) {
   land->release();
 }
 
-TEST_F(FigureCellsTest, AFigureKeepsTheRectangleItsDrawingLaidOut) {
+TEST_F(FigureCellsTest, AFigureWithoutFramesHasAnEmptyRectangleAtItsAnchor) {
   auto* mobile = new Mobile(0x100, 0x190, 0);
   mobile->x = 20;
   mobile->y = 30;
   mobile->layoutRect = {100, 200, 140, 290};
-  mobile->baseLine = 250;
   mobile->addToCell();
-  EXPECT_EQ(mobile->screenRect.left, 100);
-  EXPECT_EQ(mobile->screenRect.bottom, 290);
+  // No animation file: nothing to draw or pick, the rectangle shrinks to the tile's anchor.
+  EXPECT_TRUE(mobile->screenRect.isEmpty());
+  EXPECT_EQ(mobile->screenRect.left, mobile->columnKey * 22 + 1);
+  EXPECT_EQ(mobile->screenRect.top, mobile->rowKey * 22 + 20);
+  EXPECT_EQ(mobile->baseLine, mobile->rowKey * 22 + 20);
   mobile->release();
 }
 

@@ -13,8 +13,8 @@ namespace {
 
 constexpr int32_t kBase = 24000;  // the figure's base line in world pixel rows
 
-// A figure laid out as the test chooses, as the frame code will one day lay it out; it records how
-// it was drawn.
+// A figure laid out as the test chooses instead of from animation frames; it records how it was
+// drawn.
 template <typename Base>
 class Tall : public Base {
  public:
@@ -24,6 +24,9 @@ class Tall : public Base {
     this->baseLine = kBase;
   }
   void draw(const Rect& clip) override { draws.push_back({clip, g_drawingThroughAnchor}); }
+  void computeScreenRect() override {
+    this->screenRect = this->layoutRect.isEmpty() ? CellBoxRect(*this) : this->layoutRect;
+  }
   struct Draw {
     Rect clip;
     bool throughAnchor;

@@ -143,6 +143,23 @@ TEST_P(WorldViewEndToEndTest, TheFrameShowsTheLandStaticsAndItemsAroundThePlayer
   EXPECT_NE(capture->pixel(320, 240), 0);
 }
 
+TEST_P(WorldViewEndToEndTest, ThePlayersFigureStandsInItsCell) {
+  enterAndDraw();
+  // The player's anchor lies at (320, 237): its red torso fills rows 209..222 around column 320,
+  // its blue legs the rows below, both shaded by the light but still of their hue.
+  for (int y : {210, 216, 221}) {
+    const Colour torso = at(320, y);
+    EXPECT_GT(torso.r, torso.g + 5) << y;
+    EXPECT_GT(torso.r, torso.b + 5) << y;
+  }
+  int blue = 0;
+  for (int x = 310; x < 330; ++x) {
+    const Colour c = at(x, 228);
+    blue += c.b > c.r + 5 && c.b > c.g + 5;
+  }
+  EXPECT_EQ(blue, 6);  // two legs of three columns
+}
+
 INSTANTIATE_TEST_SUITE_P(Server, WorldViewEndToEndTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? std::string("WithPlayerUpdate") : std::string("WithoutPlayerUpdate");

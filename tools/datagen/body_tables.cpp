@@ -15,6 +15,7 @@ bool WriteBodyTableFiles(const std::string& folder) {
                           "150\tSEA_MONSTER\t0\r\n"
                           "200\tANIMAL\t2\r\n"
                           "201\tANIMAL\t20\r\n"
+                          "276\tANIMAL\t0\t# the horse\r\n"
                           "400\tHUMAN\t0\r\n"
                           "401\tHUMAN\t0\r\n"
                           "402\tHUMAN\t0\r\n"

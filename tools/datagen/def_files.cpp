@@ -20,8 +20,11 @@ bool WriteDefFile(const std::string& folder, const std::string& name, const std:
 bool WriteDefFiles(const std::string& folder) {
   bool ok = true;
   for (const char* name : {"sound.def", "gump.def", "anim1.def", "anim2.def", "anim3.def", "anim4.def", "art.def",
-                           "texterr.def", "body.def", "corpse.def"})
+                           "texterr.def"})
     ok &= WriteDefFile(folder, name, {{900, {1}, 0}});
+  // Body 990 is drawn with the male figure in hue 33, and lies as one in hue 34.
+  ok &= WriteDefFile(folder, "body.def", {{900, {1}, 0}, {990, {400}, 33}});
+  ok &= WriteDefFile(folder, "corpse.def", {{900, {1}, 0}, {990, {400}, 34}});
   return ok;
 }
 

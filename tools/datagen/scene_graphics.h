@@ -22,6 +22,8 @@ struct SceneGraphics {
   static constexpr uint16_t kHeavy = 0x0B2C;       // a chest too heavy to lift
   static constexpr uint16_t kVendorStock = 11000;   // a vendor's stock container
   static constexpr uint16_t kMahjongTable = 0x0FAA;  // a mahjong table the player opens
+  static constexpr uint16_t kHorseMount = 16016;    // the mount item of a horse, layer 25
+  static constexpr uint16_t kChair = 2894;          // a chair a mobile sits on (facing 2)
 };
 
 struct TileDataItemEntry {

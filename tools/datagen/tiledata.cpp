@@ -102,6 +102,8 @@ const std::vector<TileDataItemEntry>& SceneItemTiles() {
       {G::kHeavy, 0x00200000 | 0x4000, 100, 0, 0, 0, 0, 0, 5, "heavy chest"},
       {G::kVendorStock, 0x00200000, 255, 26, 0, 0, 0, 0, 0, "vendor stock"},
       {G::kMahjongTable, 0x40, 255, 0, 0, 0, 0, 0, 6, "mahjong table"},
+      {G::kHorseMount, 0x00400000, 255, 25, 0, 276, 0, 0, 0, "horse"},
+      {G::kChair, 0, 20, 0, 0, 0, 0, 0, 3, "chair"},
   };
   return entries;
 }

@@ -71,6 +71,7 @@ void AddWorldArt(ArtFiles& files) {
   AddStatic(files, G::kMap, Block(14, 10, 0x6F7B, 0x5EF7, 0x3DEF));
   AddStatic(files, G::kHeavy, Block(32, 30, 0x4D45, 0x38C3, 0x2061));
   AddStatic(files, G::kMahjongTable, Block(40, 30, 0x0A82, 0x0861, 0x0441));  // green cloth on a table
+  AddStatic(files, G::kChair, Block(20, 30, 0x5A40, 0x4580, 0x2C80));
 }
 
 }  // namespace datagen

@@ -3,6 +3,7 @@
 #include "datagen/def_files.h"
 #include "datagen/desktop_file.h"
 #include "datagen/entitled_def.h"
+#include "datagen/figures.h"
 #include "datagen/installation.h"
 #include "datagen/kz_cfg.h"
 #include "datagen/login_cfg.h"
@@ -59,6 +60,7 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WriteCharacterCreationData(folder);
   ok &= WriteWordListFiles(folder);
   ok &= WriteBodyTableFiles(folder);
+  ok &= WriteSampleFigures(folder);
   ok &= WriteCharDataFiles(folder);
   ok &= WriteDefaultDesktopFile(folder);
   ok &= WriteTileDataFile(folder);

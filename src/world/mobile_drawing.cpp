@@ -1,0 +1,602 @@
+#include "world/mobile_drawing.h"
+
+#include <algorithm>
+
+#include "base/def_tables.h"
+#include "graphics/notoriety.h"
+#include "graphics/rle_art.h"
+#include "net/connection.h"
+#include "settings/client_core.h"
+#include "settings/features.h"
+#include "settings/server_addresses.h"
+#include "world/anim_blitters.h"
+#include "world/anim_frames.h"
+#include "world/anim_records.h"
+#include "world/band_objects.h"
+#include "world/body_conversion.h"
+#include "world/item_drawing.h"
+#include "world/movement.h"
+#include "world/object_manager.h"
+#include "world/terrain.h"
+#include "world/tile_data.h"
+#include "world/world_inputs.h"
+#include "world/world_objects.h"
+
+namespace {
+
+constexpr MountRecord kMountTable[] = {
+    {16045, 132, 4},  {16052, 122, 9}, {16056, 188, 7}, {16058, 187, 7}, {16059, 793, 9},
+    {16060, 791, -5}, {16061, 794, 1}, {16062, 799, 1}, {16028, 191, 4}, {16027, 192, 9},
+    {16029, 192, 9},  {16026, 193, 7}, {16023, 195, -5}, {16024, 194, 1}, {16020, 243, 1},
+    {16021, 791, -5}, {16016, 276, 1}, {16017, 277, 0}, {16018, 284, 9},
+};
+
+constexpr int kDeadHue = 995;
+constexpr int kMarkedHue = 8;
+constexpr int kWholeLayerCount = 25;
+constexpr int kBackpackLayer = 21;
+constexpr uint32_t kPartialHueTileFlag = 0x40000;
+
+// Positions 1..24 of each order by facing row (facings 0, 6, 7 | 1, 2 | 3 | 4, 5).
+constexpr uint8_t kLayerOrders[3][4][24] = {
+    {{5, 4, 3, 24, 19, 13, 8, 9, 14, 15, 7, 23, 17, 22, 12, 10, 11, 16, 18, 1, 2, 21, 20, 6},
+     {5, 4, 3, 24, 19, 13, 8, 9, 14, 15, 7, 23, 17, 22, 12, 10, 11, 16, 18, 1, 21, 20, 2, 6},
+     {20, 5, 4, 3, 24, 19, 13, 8, 9, 14, 15, 7, 23, 17, 22, 12, 10, 11, 16, 18, 6, 1, 2, 21},
+     {5, 4, 3, 24, 19, 13, 8, 9, 14, 15, 7, 23, 17, 22, 12, 10, 11, 16, 18, 1, 21, 20, 6, 2}},
+    {{5, 4, 3, 24, 13, 8, 9, 14, 15, 19, 7, 23, 17, 22, 12, 10, 11, 16, 18, 6, 1, 2, 21, 20},
+     {5, 4, 3, 24, 13, 8, 9, 14, 15, 19, 7, 23, 17, 22, 12, 10, 11, 16, 18, 6, 1, 21, 20, 2},
+     {20, 5, 4, 3, 24, 13, 8, 9, 14, 15, 19, 7, 23, 17, 22, 12, 10, 11, 16, 18, 6, 1, 2, 21},
+     {5, 4, 3, 24, 13, 8, 9, 14, 15, 19, 7, 23, 17, 22, 12, 10, 11, 16, 18, 6, 1, 21, 20, 2}},
+    {{13, 5, 4, 3, 24, 8, 9, 14, 15, 19, 7, 23, 17, 22, 12, 10, 11, 16, 18, 6, 1, 2, 21, 20},
+     {13, 5, 4, 3, 24, 8, 9, 14, 15, 19, 7, 23, 17, 22, 12, 10, 11, 16, 18, 6, 1, 21, 20, 2},
+     {20, 13, 5, 4, 3, 24, 8, 9, 14, 15, 19, 7, 23, 17, 22, 12, 10, 11, 16, 18, 6, 1, 2, 21},
+     {13, 5, 4, 3, 24, 8, 9, 14, 15, 19, 7, 23, 17, 22, 12, 10, 11, 16, 18, 6, 1, 21, 20, 2}},
+};
+
+int FacingRow(int facing) {
+  static constexpr int kRows[8] = {0, 1, 1, 2, 3, 3, 0, 0};
+  return kRows[facing & 7];
+}
+
+// Stand-in until the game windows tell which layers a worn item covers: nothing is covered.
+bool IsLayerHidden(const ContainerItem&, int) { return false; }
+
+int DrawnBody(int body) {
+  switch (body) {
+    case 402: return 400;
+    case 403: return 401;
+    case 607: return 605;
+    case 608: return 606;
+    default: return body;
+  }
+}
+
+bool IsShadowless(int body) {
+  return body == 21 || body == 52 || body == 95 || body == 150 || body == 151 || body == 221;
+}
+
+const DefEntry* ListedIn(const DefTable* table, int id) {
+  return table && id >= 0 && id <= 0xFFFF && table->contains(static_cast<uint16_t>(id)) ? table->find(static_cast<uint16_t>(id))
+                                                                                       : nullptr;
+}
+
+// A hue of 0 takes the table's hue of a listed id.
+int WithDefHue(int hue, const DefTable* table, int id) {
+  if (hue != 0) return hue;
+  const DefEntry* entry = ListedIn(table, id);
+  return entry ? entry->number : 0;
+}
+
+int SubstitutedAnimation(int animation) {
+  return ListedIn(g_bodyDefs, animation) ? g_bodyDefs->translate(static_cast<uint16_t>(animation), 0) : animation;
+}
+
+int TileAnimation(int graphic) { return GetItemTileData(graphic).animation; }
+
+bool IsEquipmentAnimation(int animation) { return animation >= 400 && animation <= 999; }
+
+const Item* ValidItem(const Item* item) { return item && KZ_IS_VALID(item) ? item : nullptr; }
+
+// The order of a figure's layers: order 3 for the robes of layer 13 where the server allows them.
+int LayerOrderOf(const Item* const* layers) {
+  const Item* robe = ValidItem(layers[13]);
+  if (robe) {
+    const int animation = TileAnimation(robe->graphic);
+    if (animation >= 921 && animation <= 925 && (HasCharacterListFlag(5) || g_editServerAddress != 0)) return 3;
+  }
+  return 1;
+}
+
+// The frame of an equipment animation in the same action, facing and frame as the body's.
+const AnimFrameHolder* FetchEquipmentFrame(int animation, const ResolvedAnimFrame& body) {
+  int fileAnimation = animation;
+  const int kind = ChooseAnimFile(fileAnimation);
+  return FetchAnimRecordFrame(kind, AnimIndexOf(AnimLayout::People, fileAnimation, 0, 0) + body.groupIndex, body.frame,
+                              nullptr);
+}
+
+// The frame of a mount body in an action and facing, the frame number limited to 4.
+const AnimFrameHolder* FetchMountFrame(int mountBody, int action, int direction, int frame) {
+  int fileBody = mountBody;
+  const int kind = ChooseAnimFile(fileBody);
+  const int index = AnimIndexOf(AnimLayoutOf(mountBody), fileBody, action, AnimDirectionGroup(direction));
+  return FetchAnimRecordFrame(kind, index, std::min(frame, 4), nullptr);
+}
+
+struct Placement {
+  int x0 = 0, y0 = 0;
+};
+
+// What a mobile and the player differ in: where the figure stands and how its frame is chosen.
+struct FigureState {
+  Placement at;
+  bool player = false;
+};
+
+Placement MobilePlacement(Mobile& m) {
+  Placement p;
+  p.x0 = m.columnKey * 22 - m.pixelOffsetX + 1;
+  m.baseLine = m.rowKey * 22 - m.drawZ * 4 + 20;
+  p.y0 = m.baseLine - m.pixelOffsetY;
+  return p;
+}
+
+Placement PlayerPlacement(Mobile& m) {
+  Placement p;
+  p.x0 = m.columnKey * 22 + g_stepOffset.x + 1;
+  m.baseLine = m.rowKey * 22 - m.drawZ * 4 + 20;
+  p.y0 = m.baseLine + g_stepOffset.y;
+  return p;
+}
+
+// The figure's current body frame; the player's comes from its own step state. Only drawing keeps
+// the action the choice settles on as the mobile's; laying out and picking leave it as it is.
+const AnimFrameHolder* FetchFigureFrame(Mobile& m, int body, bool player, ResolvedAnimFrame& resolved,
+                                        bool keepAction = false) {
+  uint16_t action = m.action;
+  const AnimFrameHolder* frame;
+  if (player) {
+    // The player shows standing while no step of its walk is drawn; its own flag is the movement
+    // code's (footsteps read it), so it is set only for this choice.
+    const int standing = m.standing;
+    m.standing = g_stepFrame == 0 ? 1 : 0;
+    frame = FetchAnimFrame(body, m.direction, g_stepAnimCounter, m.getActionFrame(), action, 0, g_lastStepRan ? 1 : 0,
+                           m, &resolved);
+    m.standing = standing;
+  } else {
+    frame = FetchAnimFrame(body, m.direction, m.stepCounter, m.getActionFrame(), action, 0, m.running, m, &resolved);
+  }
+  if (keepAction) m.action = action;
+  return frame;
+}
+
+// The mount item and what it draws: its body, the graphic looked up and the rider's raise.
+struct MountView {
+  const Item* item = nullptr;
+  int body = 0;
+  int raise = 0;
+  int hue = 0;
+  bool inTable = false;  // the drawn graphic is a mount table's: the mount's action follows the rider's
+};
+
+MountView ViewMount(const Mobile& m) {
+  MountView v;
+  v.item = ValidItem(m.layers[kMountLayer]);
+  if (!v.item) return v;
+  int graphic = v.item->graphic;
+  const int identity = GetMountBody(graphic);
+  v.hue = WithDefHue(v.item->hue, g_bodyDefs, identity);
+  if (ListedIn(g_bodyDefs, identity)) graphic = DerivedMountGraphic(g_bodyDefs->translate(static_cast<uint16_t>(identity), 0));
+  if (const MountRecord* record = FindMountRecord(graphic)) {
+    v.body = record->body;
+    v.raise = record->raise;
+    v.inTable = true;
+  } else {
+    v.body = TileAnimation(graphic);
+  }
+  return v;
+}
+
+// The items a figure shows by layer: a dying mobile's are on its corpse.
+const Item* LayerItem(const Mobile& m, int layer) {
+  if (const Item* item = ValidItem(m.layers[layer])) return item;
+  if (!m.deathStarted) return nullptr;
+  auto* corpse = static_cast<Corpse*>(FindCorpseOfDyingMobile(m.serial));
+  if (!corpse || !corpse->isCorpse() || layer >= kCorpseLayerCount) return nullptr;
+  WorldObject* held = FindObjectBySerial(corpse->layerSerials[layer]);
+  return held && held->isItem() ? static_cast<const Item*>(held) : nullptr;
+}
+
+void Grow(Rect& r, const Rect& other) {
+  r.left = std::min(r.left, other.left);
+  r.top = std::min(r.top, other.top);
+  r.right = std::max(r.right, other.right);
+  r.bottom = std::max(r.bottom, other.bottom);
+}
+
+Rect FrameBox(const AnimFrameHolder& f, bool mirrored, int x0, int y0) {
+  Rect r;
+  r.left = x0 - (mirrored ? f.width - f.centreX : f.centreX);
+  r.right = r.left + f.width;
+  r.bottom = y0 - f.centreY;
+  r.top = r.bottom - f.height;
+  return r;
+}
+
+// The mount's frame box and the rider's raise; false (raise 0) without a mount or its frame.
+bool GetMountedOffset(const Mobile& m, int riderAction, int frame, int x0, int y0, Rect& box, int& raise) {
+  raise = 0;
+  const Item* item = ValidItem(m.layers[kMountLayer]);
+  if (!item) return false;
+  int body = GetMountBody(item->graphic);
+  if (ListedIn(g_bodyDefs, body)) {
+    body = TileAnimation(DerivedMountGraphic(g_bodyDefs->translate(static_cast<uint16_t>(body), 0)));
+  } else if (!FindMountRecord(item->graphic)) {
+    body = TileAnimation(item->graphic);
+  }
+  const AnimFrameHolder* f = FetchMountFrame(body, MountActionFor(body, riderAction), m.direction, frame);
+  if (!f) return false;
+  const bool mirrored = IsMirroredDirection(m.direction);
+  box.left = x0 - (mirrored ? f->width - f->centreX : f->centreX);
+  box.right = box.left + f->width + f->width / 2;
+  box.top = y0 - f->centreY - f->height;
+  box.bottom = y0 - f->centreY;
+  const MountRecord* record = FindMountRecord(item->graphic);
+  raise = record ? record->raise : kMountTable[0].raise;
+  return true;
+}
+
+void SetEmpty(ContainerItem& figure, int x, int y) {
+  figure.screenRect = {x, y, x, y};
+  figure.layoutRect = figure.screenRect;
+}
+
+void ComputeFigureRect(Mobile& m, bool player) {
+  const Placement at = player ? PlayerPlacement(m) : MobilePlacement(m);
+  const int body = DrawnBody(m.graphic);
+  if (body >= 1000) return SetEmpty(m, at.x0, at.y0);
+  ResolvedAnimFrame resolved;
+  const AnimFrameHolder* f = FetchFigureFrame(m, body, player, resolved);
+  if (!f) return SetEmpty(m, at.x0, at.y0);
+  const bool mirrored = IsMirroredDirection(m.direction);
+  const int w = f->width, h = f->height, cx = f->centreX, cy = f->centreY;
+  const int riderAction = resolved.groupIndex / 5, riderFrame = resolved.frame;
+  Rect mountBox;
+  int raise = 0;
+  const bool hasMount = GetMountedOffset(m, riderAction, riderFrame, at.x0, at.y0, mountBox, raise);
+  const int extra = player ? 0 : 1;
+  Rect r;
+  r.bottom = cy >= 0 ? at.y0 - raise : at.y0 - raise - cy - extra;
+  r.top = r.bottom - h;
+  r.left = at.x0 - (mirrored ? w - cx : cx) - extra;
+  r.right = r.left + w;
+  m.cellOffset = (r.right - at.x0 + 22) / 44 > 44 ? (r.right - at.x0 + 22) / 44 : 0;
+  const bool hidden = (m.serverFlags & 0x80) != 0;
+  if (!IsShadowless(body) && (!player || (!hidden && !IsPlayerDead()))) {
+    r.right += h / 2;
+    if (!player) r.left -= 20;
+  }
+  if (hasMount) Grow(r, mountBox);
+  if (g_mobileTypes.isHuman(body)) {
+    for (int layer = 1; layer < kWholeLayerCount; ++layer) {
+      if (layer == kBackpackLayer) continue;
+      if (player && IsLayerHidden(m, layer)) continue;
+      const Item* item = player ? ValidItem(m.layers[layer]) : LayerItem(m, layer);
+      if (!item) continue;
+      int animation = SubstitutedAnimation(TileAnimation(item->graphic));
+      if (!IsEquipmentAnimation(animation)) continue;
+      animation = ConvertEquipAnim(body, animation);
+      if (!player && layer == 4 && animation >= 487 && animation <= 489) {
+        const Item* legs = LayerItem(m, 3);
+        if (legs && TileAnimation(legs->graphic) == 476) animation = 431;
+      }
+      const AnimFrameHolder* e = FetchEquipmentFrame(animation, resolved);
+      if (e) Grow(r, FrameBox(*e, mirrored, at.x0, at.y0 - raise));
+    }
+  }
+  m.screenRect = r;
+  m.layoutRect = r;
+}
+
+// The override hue of a mobile (-1 for none).
+int OverrideHue(const Mobile& m) {
+  int hue = -1;
+  const bool underMouse = g_hoveredWorldObject == &m;
+  const bool warMode = g_player && KZ_IS_VALID(g_player) && g_player->warMode;
+  const bool hoveredByPlayer = g_player && KZ_IS_VALID(g_player) && g_player->hoveredSerial == m.serial;
+  if ((underMouse && (g_targeting || warMode)) || hoveredByPlayer) hue = GetNotorietyHue(&m);
+  if (m.serverFlags & 0x80) hue = kDeadHue;
+  if (g_servicedConnection && g_servicedConnection->serials.count(m.serial)) hue = kMarkedHue;
+  return hue;
+}
+
+struct FigureHues {
+  int body = 0;
+  int override = -1;  // notoriety, hidden or marked
+  bool grey = false;  // the player or this mobile is dead
+};
+
+FigureHues HuesOf(const Mobile& m, bool player) {
+  FigureHues h;
+  const int own = WithDefHue(m.hue, g_bodyDefs, m.graphic);
+  const bool hidden = (m.serverFlags & 0x80) != 0;
+  if (player) {
+    h.body = hidden ? kDeadHue : own;
+    h.override = hidden ? kDeadHue : -1;
+    return h;
+  }
+  h.override = OverrideHue(m);
+  h.grey = IsPlayerDead() || m.isDead();
+  h.body = h.grey ? kDeadHue : h.override >= 0 ? h.override : own;
+  return h;
+}
+
+void DrawFigure(Mobile& m, const Rect& givenClip, bool player) {
+  const int body = DrawnBody(m.graphic);
+  if (m.graphic >= 1000) return;
+  const Placement at = player ? PlayerPlacement(m) : MobilePlacement(m);
+  const MountView mount = ViewMount(m);
+  Rect clip = givenClip;
+  if (!g_drawingThroughAnchor &&
+      (g_mobileTypes.isCreature(m.graphic) || (mount.item && g_mobileTypes.isCreature(GetMountBody(mount.item->graphic)))))
+    clip.bottom = std::min(clip.bottom, m.baseLine - g_viewOffset.y);
+  if (clip.top >= clip.bottom) return;
+  const FigureHues hues = HuesOf(m, player);
+  const bool mirrored = IsMirroredDirection(m.direction);
+  const bool hidden = (m.serverFlags & 0x80) != 0;
+
+  ResolvedAnimFrame resolved;
+  const AnimFrameHolder* fetched = FetchFigureFrame(m, body, player, resolved, true);
+  if (!fetched) return;
+  // The holder has one slot: the body's frame is kept while the mount and the equipment are fetched.
+  const AnimFrameHolder bodyFrame = *fetched;
+  const AnimFrameHolder* f = &bodyFrame;
+  const bool shadow = !IsShadowless(body) && (!player || (!hidden && !IsPlayerDead()));
+  if (shadow) DrawAnimFrameShadow(mirrored, at.x0, at.y0, clip, *f);
+
+  int raise = 0;
+  const int riderAction = resolved.groupIndex / 5;
+  if (mount.item) {
+    raise = mount.raise;
+    const int mountAction = mount.inTable ? MountActionFor(mount.body, riderAction) : riderAction;
+    if (mountAction != 13) {
+      int mountHue;
+      if (player) mountHue = hidden ? kDeadHue : mount.hue;
+      else if (hues.grey) mountHue = kDeadHue;
+      else if (hues.override >= 0) mountHue = hues.override;
+      else mountHue = hidden ? kDeadHue : mount.hue;
+      if (const AnimFrameHolder* mf = FetchMountFrame(mount.body, mountAction, m.direction, resolved.frame)) {
+        DrawAnimFrameShadow(mirrored, at.x0, at.y0, clip, *mf);
+        DrawAnimFrame(mirrored, static_cast<uint32_t>(mountHue), at.x0, at.y0, clip, *mf);
+      }
+    }
+  }
+  DrawAnimFrame(mirrored, static_cast<uint32_t>(hues.body), at.x0, at.y0 - raise, clip, *f);
+
+  if (!g_mobileTypes.isHuman(body)) return;
+  const Item* cloak22 = player ? ValidItem(m.layers[22]) : LayerItem(m, 22);
+  const bool only22 = (cloak22 && cloak22->graphic == 8270) || m.isDead();
+  const int order = LayerOrderOf(m.layers);
+  const int facing = m.direction & 7;
+  for (int position = 1; position < kWholeLayerCount; ++position) {
+    const int layer = LayerAtPosition(order, facing, position);
+    if (layer == kBackpackLayer || (only22 && layer != 22) || IsLayerHidden(m, layer)) continue;
+    const Item* item = player ? ValidItem(m.layers[layer]) : LayerItem(m, layer);
+    if (!item) continue;
+    const int tileAnimation = TileAnimation(item->graphic);
+    int itemHue = WithDefHue(item->hue, g_bodyDefs, tileAnimation);
+    int animation = SubstitutedAnimation(tileAnimation);
+    if (!IsEquipmentAnimation(animation)) continue;
+    if (!player && layer == 4 && animation >= 487 && animation <= 489) {
+      const Item* legs = LayerItem(m, 3);
+      if (legs && TileAnimation(legs->graphic) == 476) {
+        animation = 431;
+        if (itemHue == 0) itemHue = 1175;
+      }
+    }
+    animation = ConvertEquipAnim(body, animation);
+    const AnimFrameHolder* e = FetchEquipmentFrame(animation, resolved);
+    if (!e) continue;
+    const bool partial = (GetItemTileFlags(item->graphic) & kPartialHueTileFlag) != 0;
+    int hue;
+    if (player) hue = hidden ? kDeadHue : itemHue | (partial ? 0x8000 : 0);
+    else if (hues.grey) hue = kDeadHue;
+    else if (hues.override >= 0) hue = hues.override;
+    else hue = itemHue | (partial ? 0x8000 : 0);
+    DrawAnimFrame(mirrored, static_cast<uint32_t>(hue), at.x0, at.y0 - raise, clip, *e);
+  }
+}
+
+bool HitFigure(Mobile& m, int px, int py, bool player) {
+  if (m.graphic >= 1000) return false;
+  const Placement at = player ? PlayerPlacement(m) : MobilePlacement(m);
+  const bool mirrored = IsMirroredDirection(m.direction);
+  ResolvedAnimFrame resolved;
+  const AnimFrameHolder* f = FetchFigureFrame(m, m.graphic, player, resolved);
+  if (f && HitTestAnimFrame(px, py, mirrored, at.x0, at.y0, *f)) return true;
+  if (!g_mobileTypes.isHuman(m.graphic)) return false;
+  const int facing = m.direction & 7;
+  for (int position = 0; position < kWholeLayerCount; ++position) {
+    const int layer = LayerAtPosition(1, facing, position);
+    if (layer == kBackpackLayer || IsLayerHidden(m, layer)) continue;
+    const Item* item = ValidItem(m.layers[layer]);
+    if (!item) continue;
+    int animation;
+    if (layer == kMountLayer) {
+      const int identity = GetMountBody(item->graphic);
+      animation = ListedIn(g_bodyDefs, identity)
+                      ? TileAnimation(DerivedMountGraphic(g_bodyDefs->translate(static_cast<uint16_t>(identity), 0)))
+                      : TileAnimation(item->graphic);
+    } else {
+      animation = SubstitutedAnimation(TileAnimation(item->graphic));
+    }
+    if (!IsEquipmentAnimation(animation)) continue;
+    const AnimFrameHolder* e = FetchEquipmentFrame(animation, resolved);
+    if (e && HitTestAnimFrame(px, py, mirrored, at.x0, at.y0, *e)) return true;
+  }
+  return false;
+}
+
+// The corpse's anchor: x0 and its base line.
+Placement CorpsePlacement(Corpse& c) {
+  c.baseLine = c.rowKey * 22 - c.z * 4 + 20;
+  return {c.columnKey * 22 + 1, c.baseLine};
+}
+
+const Item* CorpseLayerItem(const Corpse& c, int layer) {
+  if (layer >= kCorpseLayerCount || c.layerSerials[layer] == 0) return nullptr;
+  WorldObject* held = FindObjectBySerial(c.layerSerials[layer]);
+  return held && held->isItem() ? static_cast<const Item*>(held) : nullptr;
+}
+
+// An equipment id as a corpse shows it: through "body.def" when "corpse.def" lists it.
+int CorpseEquipmentAnimation(int animation, int& hue) {
+  if (g_bodyDefs && g_bodyDefs->size() && ListedIn(g_corpseDefs, animation)) {
+    if (hue == 0) hue = WithDefHue(0, g_corpseDefs, animation);
+    animation = g_bodyDefs->translate(static_cast<uint16_t>(animation), 0);
+  }
+  return animation;
+}
+
+}  // namespace
+
+const MountRecord* FindMountRecord(int graphic) {
+  for (const MountRecord& r : kMountTable)
+    if (r.graphic == graphic) return &r;
+  return nullptr;
+}
+
+int DerivedMountGraphic(int body) {
+  switch (body) {
+    case 204: return 16034;
+    case 210: return 16035;
+    case 218: return 16036;
+    case 219: return 16037;
+    case 220: return 16038;
+    case 226: return 16032;
+    case 228: return 16033;
+    default: return 16031;
+  }
+}
+
+int MountActionFor(int mountBody, int a) {
+  if (g_mobileTypes.isAnimal(mountBody)) {
+    switch (a) {
+      case 5:
+      case 6:
+      case 25: return 2;
+      case 23: return 0;
+      case 24: return 1;
+      case 26:
+      case 27:
+      case 28:
+      case 29: return g_mobileTypes.hasFlag4000(mountBody) ? 2 : 5;
+      default: break;
+    }
+  }
+  return std::min(a, 13);
+}
+
+int LayerAtPosition(int order, int facing, int position) {
+  if (position <= 0) return kMountLayer;
+  return kLayerOrders[std::clamp(order, 1, 3) - 1][FacingRow(facing)][std::min(position, 24) - 1];
+}
+
+int GetNotorietyHue(const Mobile* mobile) {
+  if (!mobile) return 0;
+  const int n = mobile->getNotoriety();
+  return n >= 0 && n < kNotorietyHueCount ? g_notorietyHues[n] : 0;
+}
+
+bool IsHairGraphic(int graphic) {
+  const int layer = GetItemTileData(graphic).quality;
+  return layer == 11 || layer == 16;
+}
+
+void Mobile::computeScreenRect() { ComputeFigureRect(*this, false); }
+void PlayerMobile::computeScreenRect() { ComputeFigureRect(*this, true); }
+
+void Mobile::draw(const Rect& clip) {
+  if (!KZ_IS_VALID(this)) return;
+  DrawFigure(*this, clip, false);
+}
+void PlayerMobile::draw(const Rect& clip) { DrawFigure(*this, clip, true); }
+
+bool Mobile::hitTest(int worldX, int worldY) { return HitFigure(*this, worldX, worldY, false); }
+bool PlayerMobile::hitTest(int worldX, int worldY) { return HitFigure(*this, worldX, worldY, true); }
+
+void Corpse::computeScreenRect() {
+  const Placement at = CorpsePlacement(*this);
+  if (amount >= 1000) return SetEmpty(*this, at.x0, at.y0);
+  const ResolvedAnimFrame lying = GetCorpseAnimFrame(amount, direction);
+  const AnimFrameHolder* f = FetchAnimRecordFrame(lying.fileKind, lying.animIndex, lying.frame, nullptr);
+  if (!f) return SetEmpty(*this, at.x0, at.y0);
+  const bool mirrored = IsMirroredDirection(direction);
+  Rect r;
+  r.left = at.x0 - (mirrored ? f->width - f->centreX : f->centreX);
+  r.right = r.left + f->width;
+  r.top = at.y0 - f->centreY - f->height;
+  r.bottom = f->centreY >= 0 ? at.y0 : at.y0 - f->centreY;
+  cellOffset = (r.right - at.x0 + 22) / 44 > 44 ? (r.right - at.x0 + 22) / 44 : 0;
+  if (g_mobileTypes.isHuman(amount)) {
+    for (int layer = 0; layer < kWholeLayerCount; ++layer) {
+      if (layer == kBackpackLayer) continue;
+      const Item* item = CorpseLayerItem(*this, layer);
+      if (!item) continue;
+      const int animation = TileAnimation(item->graphic);
+      if (!IsEquipmentAnimation(animation)) continue;
+      const ResolvedAnimFrame e = GetCorpseAnimFrame(animation, direction);
+      if (const AnimFrameHolder* ef = FetchAnimRecordFrame(e.fileKind, e.animIndex, e.frame, nullptr))
+        Grow(r, FrameBox(*ef, mirrored, at.x0, at.y0));
+    }
+  }
+  screenRect = r;
+  layoutRect = r;
+}
+
+void Corpse::draw(const Rect& givenClip) {
+  if (amount >= 1000 || !KZ_IS_VALID(this)) return;
+  const Placement at = CorpsePlacement(*this);
+  // While its mobile's death plays, the mobile is drawn falling and the corpse waits.
+  if (IsInDyingMobileTable(serial, 0)) return;
+  int hue = WithDefHue(this->hue, g_corpseDefs, amount);
+  if (serverFlags & 0x80) hue = kDeadHue;
+  const bool playerDead = IsPlayerDead();
+  if (playerDead) hue = kDeadHue;
+  Rect clip = givenClip;
+  if (!g_drawingThroughAnchor) clip.bottom = std::min(clip.bottom, baseLine - g_viewOffset.y);
+  if (clip.top >= clip.bottom) return;
+  const bool mirrored = IsMirroredDirection(direction);
+  const ResolvedAnimFrame lying = GetCorpseAnimFrame(amount, direction);
+  const AnimFrameHolder* f = FetchAnimRecordFrame(lying.fileKind, lying.animIndex, lying.frame, nullptr);
+  if (!f) {
+    SetEmpty(*this, at.x0, at.y0);
+    return;
+  }
+  DrawAnimFrame(mirrored, static_cast<uint32_t>(hue), at.x0, at.y0, clip, *f);
+  if (!g_mobileTypes.isHuman(amount)) return;
+  const int order = 1;
+  for (int position = 1; position < kWholeLayerCount; ++position) {
+    const int layer = LayerAtPosition(order, direction, position);
+    if (layer == kBackpackLayer) continue;
+    const Item* item = CorpseLayerItem(*this, layer);
+    if (!item) continue;
+    int itemHue = item->hue;
+    const int animation = CorpseEquipmentAnimation(TileAnimation(item->graphic), itemHue);
+    if (!IsEquipmentAnimation(animation)) continue;
+    const ResolvedAnimFrame e = GetCorpseAnimFrame(animation, direction);
+    const AnimFrameHolder* ef = FetchAnimRecordFrame(e.fileKind, e.animIndex, e.frame, nullptr);
+    if (!ef) continue;
+    const bool partial = (GetItemTileFlags(item->graphic) & kPartialHueTileFlag) != 0;
+    const int drawn = playerDead ? kDeadHue : itemHue | (partial ? 0x8000 : 0);
+    DrawAnimFrame(mirrored, static_cast<uint32_t>(drawn), at.x0, at.y0, clip, *ef);
+  }
+}
+
+bool Corpse::hitTest(int worldX, int worldY) {
+  if (amount >= 1000) return false;
+  const Placement at = CorpsePlacement(*this);
+  const ResolvedAnimFrame lying = GetCorpseAnimFrame(amount, direction);
+  const AnimFrameHolder* f = FetchAnimRecordFrame(lying.fileKind, lying.animIndex, lying.frame, nullptr);
+  return f && HitTestAnimFrame(worldX, worldY, IsMirroredDirection(direction), at.x0, at.y0, *f);
+}

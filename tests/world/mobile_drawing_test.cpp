@@ -1,0 +1,331 @@
+// Figures drawn from animation frames, checked in the pixels they leave in a game-window buffer:
+// the frame blitter's hue forms, mirroring and clip edges, the shadow, the pixel hit test, and
+// mobiles, riders and corpses drawn from the data set's figures.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/data_files.h"
+#include "base/def_tables.h"
+#include "datagen/animations.h"
+#include "datagen/body_tables.h"
+#include "datagen/dataset.h"
+#include "datagen/figures.h"
+#include "datagen/installation.h"
+#include "datagen/scene_graphics.h"
+#include "graphics/hues.h"
+#include "graphics/light_tables.h"
+#include "graphics/rle_art.h"
+#include "support/base_dir.h"
+#include "support/temp_dir.h"
+#include "support/world_model.h"
+#include "world/anim_blitters.h"
+#include "world/anim_records.h"
+#include "world/body_conversion.h"
+#include "world/item_drawing.h"
+#include "world/mobile_drawing.h"
+#include "world/terrain.h"
+#include "world/world_objects.h"
+
+namespace {
+
+using datagen::FigureColours;
+
+constexpr int kW = 64, kH = 64;
+constexpr uint16_t kBackground = 0x7FFF;
+
+class MobileDrawingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(datagen::WriteMinimalInstallation(m_dir.path()));
+    ASSERT_TRUE(datagen::WriteBodyTableFiles(m_dir.path()));
+    testsupport::UseBaseDirectory(m_dir.path());
+    ASSERT_TRUE(LoadMobileTypeTable());
+    testsupport::LoadSceneTileData(m_dir.path());
+    testsupport::ResetWorldModel();
+    m_pixels.assign(kW * kH, kBackground);
+    SetBlitTarget(m_pixels.data(), kW);
+    g_viewOffset = {0, 0};
+    for (int h = 0; h < kHueCount; ++h)
+      for (int c = 0; c < 32; ++c) g_hueTable[h].colors[c] = static_cast<uint16_t>(0x0400 + h);
+  }
+  void TearDown() override {
+    testsupport::ClearWorldModel();
+    ClearAnimRecords();
+    CloseDataFiles();
+    g_mobileTypes.clear();
+    SetBlitTarget(nullptr, 0);
+    for (HueEntry& e : g_hueTable) e = HueEntry{};
+  }
+  void open(const std::map<int, datagen::AnimRecordArt>& records) {
+    CloseDataFiles();
+    ClearAnimRecords();
+    ASSERT_TRUE(datagen::WriteAnimFiles(m_dir.path(), "anim.idx", "anim.mul", records));
+    OpenDataFiles();
+  }
+  uint16_t at(int x, int y) const { return m_pixels[y * kW + x]; }
+  // The row of pixels from x, as the figures' colours.
+  std::vector<uint16_t> row(int x, int y, int count) const {
+    return std::vector<uint16_t>(m_pixels.begin() + y * kW + x, m_pixels.begin() + y * kW + x + count);
+  }
+  int count(uint16_t colour) const {
+    int n = 0;
+    for (uint16_t p : m_pixels) n += p == colour;
+    return n;
+  }
+  // The columns where a colour shows in a row (first, last), -1 when absent.
+  std::pair<int, int> span(uint16_t colour, int y) const {
+    int first = -1, last = -1;
+    for (int x = 0; x < kW; ++x)
+      if (at(x, y) == colour) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    return {first, last};
+  }
+
+  testsupport::TempDir m_dir;
+  std::vector<uint16_t> m_pixels;
+};
+
+// One record with a single 3x2 frame: palette index 'a' grey, 'b' red, '.' a hole.
+datagen::AnimRecordArt Tiny() {
+  datagen::AnimRecordArt art;
+  art.palette['a'] = 0x4210;  // grey, red field 16
+  art.palette['b'] = 0x6000;  // red field 24
+  art.frames.push_back(datagen::AnimFrameArt{1, 0, {"ab.", "aab"}});
+  return art;
+}
+
+TEST_F(MobileDrawingTest, FramesDrawAroundTheAnchorInEveryHueForm) {
+  open({{5, Tiny()}});
+  const Rect all{0, 0, kW, kH};
+  // The destination at (10..12, 8..9) is kBackground; hue 3 is entry 2: colour 0x0402.
+  const uint16_t darkGrey = DarkenPixel(kBackground, 23 - 16), darkRed = DarkenPixel(kBackground, 0);
+  struct Case {
+    const char* what;
+    uint32_t flags;
+    std::vector<uint16_t> top, bottom;  // columns 9..12 of rows 8 and 9
+    int changed;                        // pixels that differ from the background
+  };
+  const uint16_t W = kBackground;
+  const Case cases[] = {
+      {"no hue", 0, {W, 0x4210, 0x6000, W}, {W, 0x4210, 0x4210, 0x6000}, 5},
+      {"full hue", 3, {W, 0x0402, 0x0402, W}, {W, 0x0402, 0x0402, 0x0402}, 5},
+      {"partial hue", 3 | kAnimHuePartial, {W, 0x0402, 0x6000, W}, {W, 0x0402, 0x0402, 0x6000}, 5},
+      // Red 24 is at or past 0x6000: darkness row 0 leaves the destination as it was.
+      {"darkening", 3 | kAnimHueDarken, {W, darkGrey, darkRed, W}, {W, darkGrey, darkGrey, darkRed}, 3},
+      {"grey darkening", 3 | kAnimHuePartial | kAnimHueDarken, {W, darkGrey, 0x6000, W},
+       {W, darkGrey, darkGrey, 0x6000}, 5},
+      {"a hue past the table draws unhued", 3001, {W, 0x4210, 0x6000, W}, {W, 0x4210, 0x4210, 0x6000}, 5},
+  };
+  for (const Case& c : cases) {
+    m_pixels.assign(kW * kH, kBackground);
+    const AnimFrameHolder* f = FetchAnimRecordFrame(0, 5, 0, nullptr);
+    ASSERT_NE(f, nullptr);
+    DrawAnimFrame(false, c.flags, 11, 10, all, *f);
+    EXPECT_EQ(row(9, 8, 4), c.top) << c.what;
+    EXPECT_EQ(row(9, 9, 4), c.bottom) << c.what;
+    EXPECT_EQ(count(W), kW * kH - c.changed) << c.what;
+  }
+}
+
+TEST_F(MobileDrawingTest, MirroredFramesAndClipEdges) {
+  open({{5, Tiny()}});
+  const AnimFrameHolder frame = *FetchAnimRecordFrame(0, 5, 0, nullptr);
+  const uint16_t W = kBackground, a = 0x4210, b = 0x6000;
+  struct Case {
+    const char* what;
+    bool mirrored;
+    Rect clip;
+    std::vector<uint16_t> top, bottom;  // columns 9..12 of rows 8 and 9
+  };
+  const Case cases[] = {
+      // Mirrored: a run at x of count n covers [anchor - x - n, anchor - x), its pixels reversed.
+      {"mirrored", true, {0, 0, kW, kH}, {W, b, a, W}, {b, a, a, W}},
+      {"clip left", false, {11, 0, kW, kH}, {W, W, b, W}, {W, W, a, b}},
+      {"clip right", false, {0, 0, 11, kH}, {W, a, W, W}, {W, a, W, W}},
+      {"clip top", false, {0, 9, kW, kH}, {W, W, W, W}, {W, a, a, b}},
+      {"clip bottom", false, {0, 0, kW, 9}, {W, a, b, W}, {W, W, W, W}},
+  };
+  for (const Case& c : cases) {
+    m_pixels.assign(kW * kH, kBackground);
+    DrawAnimFrame(c.mirrored, 0, 11, 10, c.clip, frame);
+    EXPECT_EQ(row(9, 8, 4), c.top) << c.what;
+    EXPECT_EQ(row(9, 9, 4), c.bottom) << c.what;
+  }
+  // The view offset moves world pixels onto the window.
+  m_pixels.assign(kW * kH, kBackground);
+  g_viewOffset = {5, 3};
+  DrawAnimFrame(false, 0, 16, 13, {0, 0, kW, kH}, frame);
+  EXPECT_EQ(row(9, 9, 4), (std::vector<uint16_t>{W, a, a, b}));
+}
+
+TEST_F(MobileDrawingTest, ShadowsHalveEvenRowsShearedByHalfTheirHeight) {
+  datagen::AnimRecordArt art;
+  art.palette['a'] = 0x4210;
+  art.frames.push_back(datagen::AnimFrameArt{0, 0, {"aa", "aa", "aa", "aa"}});  // rows -4..-1
+  open({{5, art}});
+  DrawAnimFrameShadow(false, 20, 20, {0, 0, kW, kH}, *FetchAnimRecordFrame(0, 5, 0, nullptr));
+  const uint16_t shade = (kBackground >> 1) & 0x3DEF;
+  // Row -4 lands on row 18 shifted 2 right, row -2 on row 19 shifted 1 right; odd rows cast none.
+  EXPECT_EQ(span(shade, 18), std::make_pair(22, 23));
+  EXPECT_EQ(span(shade, 19), std::make_pair(21, 22));
+  EXPECT_EQ(count(shade), 4);
+}
+
+TEST_F(MobileDrawingTest, HitTestFindsOpaquePixelsOnly) {
+  open({{5, Tiny()}});
+  const AnimFrameHolder frame = *FetchAnimRecordFrame(0, 5, 0, nullptr);
+  struct Case {
+    int px, py;
+    bool mirrored, hit;
+  };
+  const Case cases[] = {
+      {10, 8, false, true},  {11, 8, false, true}, {12, 8, false, false},  // the hole
+      {12, 9, false, true},  {9, 8, false, false}, {10, 10, false, false}, // below the anchor row
+      {10, 8, true, true},   {12, 8, true, false}, {9, 9, true, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(HitTestAnimFrame(c.px, c.py, c.mirrored, 11, 10, frame), c.hit) << c.px << "," << c.py << " " << c.mirrored;
+}
+
+// A mobile of the data set's figures standing in cell keys (col, row) placed so its anchor lands at
+// (x0, y0) of the buffer.
+class FigureTest : public MobileDrawingTest {
+ protected:
+  void SetUp() override {
+    MobileDrawingTest::SetUp();
+    open(datagen::SampleFigureRecords());
+  }
+  Mobile* place(uint16_t body, int direction) {
+    auto* m = new Mobile(0x300 + m_next++, body, 0);
+    m->direction = static_cast<uint8_t>(direction);
+    m->standing = 1;
+    m->columnKey = 1;  // x0 = 23
+    m->rowKey = 1;     // base line = 42
+    return m;
+  }
+  Item* wear(Mobile* m, uint16_t graphic, int layer, uint16_t hue) {
+    auto* item = new Item();
+    item->graphic = graphic;
+    item->hue = hue;
+    m->layers[layer] = item;
+    return item;
+  }
+  int m_next = 0;
+};
+
+TEST_F(FigureTest, FacingsZeroToTwoAreDrawnMirrored) {
+  struct Case {
+    int direction;
+    int noseColumn;
+  };
+  // The nose is column 10 of the 14-wide frame whose centre is 7: x0 + 3, or x0 - 4 mirrored.
+  for (const Case& c : {Case{1, 19}, Case{2, 19}, Case{6, 26}, Case{3, 26}}) {
+    m_pixels.assign(kW * kH, kBackground);
+    Mobile* m = place(400, c.direction);
+    m->draw({0, 0, kW, kH});
+    // The nose is row 4 of 36 above the base line 42: row 10.
+    EXPECT_EQ(at(c.noseColumn, 10), FigureColours::kNose400) << "direction " << c.direction;
+    m->release();
+  }
+}
+
+TEST_F(FigureTest, DeadBodiesDrawTheLivingFramesInGrey) {
+  Mobile* m = place(402, 3);
+  m->draw({0, 0, kW, kH});
+  // Hue 995 is entry 994 of the test table: every colour of the figure becomes 0x0400 + 994.
+  EXPECT_EQ(count(FigureColours::kSkin400), 0);
+  // Hair 12, head 36, nose 1, torso 140 and legs 84 pixels.
+  EXPECT_EQ(count(static_cast<uint16_t>(0x0400 + 994)), 273);
+}
+
+TEST_F(FigureTest, UnderTheMouseInWarModeTheNotorietyHueShows) {
+  Mobile* m = place(400, 3);
+  m->notoriety = 3;
+  g_player->warMode = 1;
+  g_hoveredWorldObject = m;
+  m->draw({0, 0, kW, kH});
+  g_hoveredWorldObject = nullptr;
+  g_player->warMode = 0;
+  EXPECT_EQ(at(26, 10), static_cast<uint16_t>(0x0400 + 945));  // hue 946
+  EXPECT_EQ(count(FigureColours::kSkin400), 0);
+}
+
+TEST_F(FigureTest, EquipmentDrawsOverTheBodyInItsHue) {
+  using G = datagen::SceneGraphics;
+  Mobile* m = place(400, 3);
+  wear(m, G::kShirt, 5, 0);
+  wear(m, G::kHelm, 6, 0x21);
+  m->draw({0, 0, kW, kH});
+  // The shirt covers the torso rows 8..19 (rows 14..25 here), the helm the top four rows in hue 0x21.
+  EXPECT_EQ(at(23, 20), FigureColours::kShirt);
+  EXPECT_EQ(at(23, 27), FigureColours::kTorso400);  // below the shirt
+  EXPECT_EQ(at(23, 7), static_cast<uint16_t>(0x0400 + 0x20));
+  EXPECT_EQ(count(FigureColours::kHair400), 0);  // the helm hides the hair
+}
+
+TEST_F(FigureTest, RidersAreRaisedByTheirMount) {
+  using G = datagen::SceneGraphics;
+  struct Case {
+    uint16_t mount;
+    int raise;
+  };
+  for (const Case& c : {Case{G::kHorseMount, 1}, Case{16060, -5}}) {
+    m_pixels.assign(kW * kH, kBackground);
+    Mobile* m = place(400, 3);
+    wear(m, c.mount, kMountLayer, 0);
+    m->mounted = 1;
+    m->draw({0, 0, kW, kH});
+    // The rider's hair tops its 36 rows: row 42 - 36 - raise.
+    EXPECT_EQ(span(FigureColours::kHair400, 6 - c.raise).first, 20) << c.mount;
+    EXPECT_EQ(span(FigureColours::kHair400, 5 - c.raise).first, -1) << c.mount;
+    m->release();
+  }
+  // The horse itself is drawn under the rider.
+  EXPECT_EQ(count(FigureColours::kHorse), 0);  // 16060's body has no frames in the data set
+  m_pixels.assign(kW * kH, kBackground);
+  Mobile* m = place(400, 3);
+  wear(m, G::kHorseMount, kMountLayer, 0);
+  m->mounted = 1;
+  m->draw({0, 0, kW, kH});
+  EXPECT_GT(count(FigureColours::kHorse), 0);
+}
+
+TEST_F(FigureTest, PickingFollowsTheFiguresPixels) {
+  Mobile* m = place(400, 3);
+  m->computeScreenRect();
+  EXPECT_TRUE(m->hitTest(23, 20));    // the torso
+  EXPECT_FALSE(m->hitTest(23, 30));   // between the legs
+  EXPECT_TRUE(m->hitTest(20, 30));    // a leg
+  EXPECT_FALSE(m->hitTest(20, 42));   // below the feet
+  EXPECT_FALSE(m->hitTest(17, 7));    // beside the head: transparent
+  EXPECT_TRUE(m->hitTest(20, 7));     // the hair
+  EXPECT_EQ(m->screenRect.bottom, 42);
+  EXPECT_EQ(m->screenRect.top, 6);
+}
+
+TEST_F(FigureTest, CorpsesLieInTheirLastFrameAndHeavyBodiesShowNothing) {
+  auto* corpse = new Corpse(0x40000400, 0x2006);
+  corpse->amount = 400;
+  corpse->direction = 3;
+  corpse->columnKey = 1;
+  corpse->rowKey = 1;
+  corpse->computeScreenRect();
+  corpse->draw({0, 0, kW, kH});
+  EXPECT_EQ(corpse->screenRect.bottom - corpse->screenRect.top, 10);
+  EXPECT_GT(count(FigureColours::kTorso400), 0);
+  EXPECT_TRUE(corpse->hitTest(23, 37));
+  m_pixels.assign(kW * kH, kBackground);
+  corpse->amount = 1000;
+  corpse->computeScreenRect();
+  corpse->draw({0, 0, kW, kH});
+  EXPECT_TRUE(corpse->screenRect.isEmpty());
+  EXPECT_EQ(count(kBackground), kW * kH);
+  corpse->release();
+}
+
+}  // namespace
