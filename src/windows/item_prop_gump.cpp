@@ -2,5 +2,6 @@
 
 std::unique_ptr<ItemPropGump> g_itemPropGump;
 
+void ShowItemProperties(uint32_t, bool, bool) {}
 void HideItemProperties() {}
 void UpdateItemPropertiesHover() {}

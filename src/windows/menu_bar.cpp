@@ -2,7 +2,10 @@
 
 #include "base/validity.h"
 #include "gump/gump_manager.h"
+#include "net/connection.h"
+#include "net/message_builders.h"
 #include "settings/options.h"
+#include "world/world_objects.h"
 
 void MenuBar::onDestroy() {
   if (g_menuBar == this) g_menuBar = nullptr;
@@ -27,4 +30,11 @@ void KeepMenuBarInFront() {
   } else {
     g_menuBar->bringToFront(1);
   }
+}
+
+void OpenOwnPaperdoll() {
+  if (g_player == nullptr) return;
+  uint8_t message[5];
+  BuildUseRequest(message, g_player->serial | 0x80000000u);
+  SendGameMessage(message);
 }

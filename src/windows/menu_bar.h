@@ -2,7 +2,6 @@
 #pragma once
 
 #include "gump/gump.h"
-#include "windows/menu_bar.h"
 
 class MenuBar : public Gump {
  public:
@@ -15,3 +14,5 @@ class MenuBar : public Gump {
 extern MenuBar* g_menuBar;
 // The gump layer's frame keeps the menubar in front, or takes it away while "DisableMenubar" is on.
 void KeepMenuBarInFront();
+// Asks the server for the player's own paperdoll (0x06 with the player's serial and bit 31 set).
+void OpenOwnPaperdoll();

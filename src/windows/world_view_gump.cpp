@@ -1,7 +1,305 @@
 #include "windows/world_view_gump.h"
 
+#include <cstdlib>
+
+#include "base/tick.h"
+#include "graphics/back_buffer.h"
+#include "settings/client_core.h"
+#include "settings/features.h"
+#include "settings/input_state.h"
+#include "settings/options.h"
+#include "settings/server_addresses.h"
+#include "view/cursor.h"
+#include "view/picking.h"
+#include "windows/context_menu.h"
+#include "windows/item_prop_gump.h"
+#include "windows/object_actions.h"
+#include "world/item_drawing.h"
+#include "world/movement.h"
+#include "world/object_manager.h"
+#include "world/path_following.h"
+#include "world/pathfinding.h"
+#include "world/property_lists.h"
+#include "world/world_grid.h"
+#include "world/world_objects.h"
+
 WorldViewGump* g_worldViewGump = nullptr;
 
+namespace {
+
+constexpr int kTargetCursorKind = 19;
+constexpr int kDragDistance = 4;  // pixels in x or y that still make a click
+constexpr int kPathNodeLimit = 500;
+constexpr uint16_t kPlayerTextHue = 0x3B2;
+constexpr uint16_t kPlayerTextFont = 3;
+
+bool Live(const WorldObject* object) { return object != nullptr && IsValidObject(object, __FILE__, __LINE__); }
+
+uint32_t Now() { return g_getTickCount ? g_getTickCount() : 0; }
+
+void SayOverPlayer(const char* text) {
+  if (g_player != nullptr) g_player->addOverheadText(text, kPlayerTextHue, kPlayerTextFont);
+}
+
+bool ContextMenusServed() { return HasCharacterListFlag(3) || g_editServerAddress != 0; }
+
+// Objects whose properties the hover shows: movable items, mobiles, corpses and the few that always
+// show theirs.
+bool ShowsProperties(const WorldObject* object) {
+  if (!Live(object) || !object->isDynamic()) return false;
+  if (object->isMobile() || object->isCorpse() || AlwaysShowsPropertyList(object)) return true;
+  return object->isObject() && static_cast<const StaticItem*>(object)->isMovable();
+}
+
+bool IsMovableItem(const WorldObject* object) {
+  return Live(object) && object->isObject() && object->isDynamic() && !object->isMobile() &&
+         static_cast<const StaticItem*>(object)->isMovable();
+}
+
+}  // namespace
+
+WorldViewGump::WorldViewGump() : Gump(0, 0, 0, nullptr, 1, GetGameWindowWidth(), GetGameWindowHeight()) {
+  m_typeName = "map gump";
+}
+
 void WorldViewGump::onDestroy() {
+  setHighlightedMobile(nullptr);
+  setHighlightedItem(nullptr);
   if (g_worldViewGump == this) g_worldViewGump = nullptr;
+}
+
+bool WorldViewGump::hitTest(int localX, int localY) {
+  return localX >= 0 && localY >= 0 && localX < GetGameWindowWidth() && localY < GetGameWindowHeight();
+}
+
+WorldObject* WorldViewGump::highlightedMobile() const {
+  return Live(m_highlightedMobile) ? m_highlightedMobile : nullptr;
+}
+
+WorldObject* WorldViewGump::highlightedItem() const { return Live(m_highlightedItem) ? m_highlightedItem : nullptr; }
+
+void WorldViewGump::setHighlightedMobile(WorldObject* object) {
+  WorldObject* old = highlightedMobile();
+  if (old == object) return;
+  if (old != nullptr) InvalidateObjectRect(old);
+  m_highlightedMobile = object;
+  if (Live(object)) InvalidateObjectRect(object);
+}
+
+void WorldViewGump::setHighlightedItem(WorldObject* object) {
+  WorldObject* old = highlightedItem();
+  if (!Live(g_hoveredWorldObject)) g_hoveredWorldObject = nullptr;
+  if (old == object && g_hoveredWorldObject == object) return;
+  if (old != nullptr) InvalidateObjectRect(old);
+  m_highlightedItem = object;
+  g_hoveredWorldObject = object;
+  if (Live(object)) InvalidateObjectRect(object);
+}
+
+void WorldViewGump::onMouseDown(int px, int py) {
+  ReleaseKeyboardFocus();
+  m_leftHeld = 1;
+  if (m_clickState == 1) {
+    m_clickState = 2;
+  } else {
+    m_clickState = 1;
+    m_clickTime = Now();
+    WorldObject* object = FindObjectAtScreenPoint(px, py);
+    m_pressedSerial = Live(object) && object->isDynamic() ? object->serial : 0;
+  }
+  pressX = px;
+  pressY = py;
+}
+
+void WorldViewGump::onMouseUp(int px, int py) {
+  m_leftHeld = 0;
+  if (m_dragStarted) {
+    m_dragStarted = 0;
+    m_clickState = 0;
+    m_clickSuppressed = 0;
+    if (g_mouseCaptureGump == this) SetCapturedGump(nullptr);
+    return;
+  }
+  if (m_clickState == 2) {
+    m_clickState = 0;
+    WorldObject* object = m_pressedSerial != 0 ? FindObjectBySerial(m_pressedSerial) : nullptr;
+    if (object == nullptr) object = FindObjectAtScreenPoint(px, py);
+    m_pressedSerial = 0;
+    DoubleClickObject(object);
+  } else if ((m_clickSuppressed == 0 && m_clickState == 0) || GetCursorKind() == kTargetCursorKind || g_targeting) {
+    // With the target cursor up a click acts at once and never waits for a double click.
+    m_clickState = 0;
+    singleClick(px, py);
+  }
+  m_clickSuppressed = 0;
+  if (g_mouseCaptureGump == this) SetCapturedGump(nullptr);
+}
+
+void WorldViewGump::dragPressedObject() {
+  m_dragStarted = 1;
+  m_clickSuppressed = 1;
+  WorldObject* object = g_mouseDownSerial != 0 ? FindObjectBySerial(g_mouseDownSerial) : nullptr;
+  if (object == nullptr) object = FindObjectAtScreenPoint(pressX, pressY);
+  beginDrag(object);
+}
+
+void WorldViewGump::onMouseTick() {
+  if (m_rightHeld || m_walkPending) {
+    m_walkPending = 0;
+    WalkWhenIdle(GetCursorDirection(1), -1);
+  }
+  const uint32_t now = Now();
+  const uint32_t doubleClickTime = GetDoubleClickTime();
+  if (m_rightClickState == 1 && now - m_rightClickTime > doubleClickTime) m_rightClickState = 0;
+  if (m_clickState == 1 && now - m_clickTime > doubleClickTime) {
+    m_clickState = 0;
+    m_pressedSerial = 0;
+    if (m_leftHeld) {
+      dragPressedObject();
+    } else {
+      singleClick(pressX, pressY);
+    }
+  }
+}
+
+void WorldViewGump::onMouseDrag(int px, int py) {
+  if (m_rightHeld && m_rightClickState != 0 &&
+      (std::abs(px - m_rightPressX) > kDragDistance || std::abs(py - m_rightPressY) > kDragDistance)) {
+    m_rightClickState = 0;
+  }
+  if (m_leftHeld && m_clickState != 0 &&
+      (std::abs(px - pressX) > kDragDistance || std::abs(py - pressY) > kDragDistance)) {
+    m_clickState = 0;
+    dragPressedObject();
+  }
+  m_hoverX = px;
+  m_hoverY = py;
+}
+
+void WorldViewGump::onMouseLeave() {
+  const bool hadItem = highlightedItem() != nullptr;
+  setHighlightedMobile(nullptr);
+  setHighlightedItem(nullptr);
+  if (hadItem) HideItemProperties();
+  if (m_clickState == 1) {
+    m_clickState = 0;
+    if (m_leftHeld) {
+      dragPressedObject();
+    } else {
+      singleClick(pressX, pressY);
+    }
+  }
+  m_clickState = 0;
+}
+
+void WorldViewGump::onMouseOver(int px, int py) {
+  SetCursorKind(g_targeting ? kTargetCursorKind : 0);
+  m_hoverX = px;
+  m_hoverY = py;
+  WorldObject* object = FindObjectAtScreenPoint(px, py);
+  const bool warMode = g_player != nullptr && g_player->warMode != 0;
+  if (warMode || g_targeting) {
+    setHighlightedMobile(Live(object) && object->isMobile() && object != g_player ? object : nullptr);
+  } else {
+    setHighlightedMobile(nullptr);
+  }
+  if (ShowsProperties(object)) {
+    setHighlightedItem(IsMovableItem(object) ? object : nullptr);
+  } else {
+    if (highlightedItem() != nullptr) HideItemProperties();
+    setHighlightedItem(nullptr);
+  }
+}
+
+void WorldViewGump::singleClick(int px, int py) {
+  if (g_targeting && g_targetCallback != nullptr) {
+    WorldObject* object = g_mouseDownSerial != 0 ? FindObjectBySerial(g_mouseDownSerial) : nullptr;
+    if (object == nullptr) object = PickObjectAt(px, py, g_targetType == 1 ? 0 : 1);
+    TargetObject(object);
+    return;
+  }
+  WorldObject* object = PickObjectAt(px, py, 1);
+  if (!Live(object)) return;
+  const platform::KeyModifiers& keys = g_keyModifiers;
+  if (keys.alt && !keys.ctrl && object->isMobile() && g_player != nullptr) {
+    if (object == g_player) {
+      SayOverPlayer(g_player->following ? "Stopped following." : "Not following.");
+      g_player->following = 0;
+      FreePathNodes();
+    } else {
+      SayOverPlayer("Now following.");
+      g_player->following = 1;
+      g_player->followedSerial = object->serial;
+    }
+    return;
+  }
+  if (!object->isDynamic()) {
+    ShowStaticName(object);
+    return;
+  }
+  if ((g_shiftAtLeftRelease ? 1 : 0) == g_optShiftForContext && ContextMenusServed()) RequestContextMenu(object->serial);
+  SendLookRequest(object);
+}
+
+void WorldViewGump::beginDrag(WorldObject* object) {
+  if (!Live(object) || object->isMobile()) {
+    // Pulling a status bar out of a mobile comes with the status bars.
+    m_dragStarted = 0;
+    m_clickState = 0;
+    return;
+  }
+  if (g_player != nullptr && g_player->isDead()) {
+    m_dragStarted = 0;
+    m_clickState = 0;
+    return;
+  }
+  if (g_itemHeld == 0 && IsMovableItem(object)) PickUpItem(static_cast<Item*>(object), 0);
+  m_dragStarted = 0;
+  m_clickState = 0;
+}
+
+void WorldViewGump::onRightMouseDown(int px, int py) {
+  m_rightHeld = 1;
+  if (m_rightClickState == 0) {
+    m_rightClickState = 1;
+    m_rightClickTime = Now();
+  } else {
+    m_rightClickState = 2;
+  }
+  m_rightPressX = px;
+  m_rightPressY = py;
+  m_walkPending = 1;
+}
+
+void WorldViewGump::onRightMouseUp(int px, int py) {
+  m_rightHeld = 0;
+  if (m_rightClickState == 2) {
+    m_rightClickState = 0;
+    StartPathfinding(px, py);
+    return;
+  }
+  if (m_walkPending && m_rightClickState == 0 && !g_walkQueue.blocked && g_walkQueue.length == 0) {
+    m_walkPending = 0;
+    const int direction = GetCursorDirection(0);
+    if (direction >= 0) WalkWhenIdle(direction, -1);
+  }
+  if (g_mouseCaptureGump != nullptr && !g_mouseCaptureGump->isDragGump()) SetCapturedGump(nullptr);
+}
+
+void StartPathfinding(int x, int y) {
+  if (!g_optAllowPathfind || g_walkQueue.blocked || g_player == nullptr) return;
+  WorldObject* goal = PickObjectAt(x, y, 0);
+  if (!Live(goal)) return;
+  int startX = 0, startY = 0, startZ = 0;
+  PredictPlayerPosition(startX, startY, startZ);
+  PathNode* found = FindPath(startX, startY, startZ, goal->x, goal->y, goal->z, kPathNodeLimit, 0);
+  if (found == nullptr) found = FindPath(startX, startY, startZ, goal->x, goal->y, goal->z, kPathNodeLimit, 1);
+  if (found == nullptr) {
+    SayOverPlayer("Can't get there");
+    EndPathFollowing();
+    return;
+  }
+  BeginPathFollowing(found, CurrentFacing());
+  SayOverPlayer("Pathfinding!");
+  SetCapturedGump(nullptr);
 }

@@ -798,10 +798,20 @@ void Mobile::setNotoriety(int value) {
   InvalidateObjectRect(this);
 }
 
-int Mobile::getNotoriety() const { return notoriety % 100; }
-bool Mobile::notorietyAllowsHarm() const { return notoriety % 100 != 1; }
+bool g_criminalTextFlag = true;
+
+namespace {
+// Every reader of a raw notoriety value notes one of 100 or more.
+int NotorietyRead(int raw) {
+  if (raw >= 100) g_criminalTextFlag = false;
+  return raw % 100;
+}
+}  // namespace
+
+int Mobile::getNotoriety() const { return NotorietyRead(notoriety); }
+bool Mobile::notorietyAllowsHarm() const { return NotorietyRead(notoriety) != 1; }
 bool Mobile::notorietyAllowsHelp() const {
-  int n = notoriety % 100;
+  int n = NotorietyRead(notoriety);
   return n < 4 || n > 6;
 }
 

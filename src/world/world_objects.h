@@ -498,6 +498,9 @@ extern PreviewList g_previewObjectList;
 
 // The player, from CreatePlayerMobile at start-up to shutdown.
 extern PlayerMobile* g_player;
+// Set until a notoriety value of 100 or more is first read: the attack confirmation then warns of a
+// lowered notoriety instead of a criminal flag.
+extern bool g_criminalTextFlag;
 // Mobiles alive, the player included.
 extern int32_t g_mobileCount;
 // The personal light level of the view (0..31).
