@@ -95,6 +95,17 @@ void AddControlGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   Put(arts, 2141, RoundedBlock(30, 20, ControlArtColour(2141)));
   Put(arts, 2142, RoundedBlock(30, 20, ControlArtColour(2142)));
   Put(arts, 2076, RoundedBlock(30, 20, ControlArtColour(2076)));
+  // The journal window (its background 2080 and hold toggle 2092 are among the mahjong pane's arts):
+  // scroll arrows, title and side decorations, minimize button, resize grip and its highlight, the
+  // minimized picture.
+  Put(arts, 2084, Block(15, 16, ControlArtColour(2084)));
+  Put(arts, 2085, Block(15, 16, ControlArtColour(2085)));
+  Put(arts, 2090, Block(60, 8, ControlArtColour(2090)));
+  Put(arts, 2091, Block(6, 20, ControlArtColour(2091)));
+  Put(arts, 2093, Block(60, 24, ControlArtColour(2093)));
+  Put(arts, 2094, Block(60, 20, ControlArtColour(2094)));
+  Put(arts, 2095, Block(60, 20, ControlArtColour(2095)));
+  Put(arts, 2096, Block(80, 20, ControlArtColour(2096)));
 }
 
 }  // namespace datagen

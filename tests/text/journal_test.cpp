@@ -1,0 +1,217 @@
+// The journal as the player meets it: the lines the window shows (its pixels), where the view stands
+// as lines arrive and the player scrolls, and the bytes of the log file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "gump/button_gump.h"
+#include "gump/gump.h"
+#include "gump/thumb_gump.h"
+#include "settings/journal_settings.h"
+#include "support/temp_dir.h"
+#include "text/journal.h"
+#include "text/journal_gump.h"
+#include "text/text_fixture.h"
+
+namespace texttest {
+namespace {
+
+class JournalTest : public TextTest {
+ protected:
+  JournalGump* open() {
+    auto* j = new JournalGump(0, 0);
+    AddGump(j, nullptr);
+    return j;
+  }
+  static const Bitmap16& picture(JournalGump* j) { return *j->layers[0].bitmap; }
+  static uint16_t background(JournalGump* j) {
+    const Bitmap16& b = picture(j);
+    return b.pixels[static_cast<size_t>(100) * b.width + 36];
+  }
+  // Ink in the text area's rows.
+  static std::string rows(JournalGump* j) {
+    return InkRows(picture(j), j->textLeft, j->textTop, j->textRight, j->textBottom, background(j));
+  }
+  static int ink(JournalGump* j) {
+    return CountInk(picture(j), j->textLeft, j->textTop, j->textRight, j->textBottom, background(j));
+  }
+  static void post(int n, const std::string& prefix = "line ") {
+    for (int i = 0; i < n; ++i) PostJournalText(prefix + std::to_string(i), 0);
+  }
+  static std::string text(uint64_t number) {
+    const JournalEntry* e = JournalEntryByNumber(number);
+    return e ? e->text : "(gone)";
+  }
+};
+
+TEST_F(JournalTest, AnEmptyJournalDrawsItsFrameOnly) {
+  JournalGump* j = open();
+  EXPECT_EQ(ink(j), 0);
+  EXPECT_EQ(j->width, 336);
+  EXPECT_EQ(j->height, 300);
+  j->scrollDown();
+  j->scrollUp();
+  j->onThumbMove(50, 100, nullptr);
+  EXPECT_EQ(ink(j), 0);
+}
+
+TEST_F(JournalTest, FewLinesStartAtTheTopAndAFullViewEndsWithTheNewestAtTheBottom) {
+  JournalGump* j = open();
+  PostJournalText("Welcome to Virelune!", 0);
+  std::string shown = rows(j);
+  ASSERT_NE(shown.find('#'), std::string::npos);
+  EXPECT_LE(shown.find('#'), 2u);
+  EXPECT_LT(shown.rfind('#'), 20u);
+  post(60);
+  shown = rows(j);
+  EXPECT_EQ(shown.find('#'), 0u);  // an older line cut at the top
+  EXPECT_LE(shown.size() - 1 - shown.rfind('#'), 8u);
+}
+
+TEST_F(JournalTest, TheHundredAndFirstLineDropsTheOldestAndAViewOnItMovesToTheNext) {
+  post(100);
+  JournalGump* j = open();
+  j->onThumbMove(0, 100, nullptr);  // the oldest from its top, held
+  EXPECT_EQ(text(j->firstEntry), "line 0");
+  const std::string before = rows(j);
+  PostJournalText("line 100", 0);
+  EXPECT_EQ(JournalCount(), 100);
+  EXPECT_EQ(text(JournalFirstNumber()), "line 1");
+  j->redraw();
+  EXPECT_EQ(text(j->firstEntry), "line 1");
+  EXPECT_EQ(j->offset, 0);
+  EXPECT_EQ(rows(j), before);  // same layout, one line further on
+}
+
+TEST_F(JournalTest, HoldingKeepsTheViewAndReleasingJumpsToTheNewest) {
+  post(40);
+  JournalGump* j = open();
+  const std::string newest = rows(j);
+  j->scrollUp();  // presses the hold toggle
+  ASSERT_TRUE(j->held());
+  for (int i = 0; i < 20; ++i) j->scrollUp();
+  const uint64_t first = j->firstEntry;
+  const int offset = j->offset;
+  post(3, "more ");
+  EXPECT_EQ(j->firstEntry, first);
+  EXPECT_EQ(j->offset, offset);
+  j->hold->setState(0);
+  j->onHoldToggled();
+  // The newest line is the last one drawn again, at the bottom.
+  EXPECT_EQ(rows(j), newest);
+}
+
+TEST_F(JournalTest, ArrowsStepSixRowsAndStopAtBothEnds) {
+  post(30);
+  JournalGump* j = open();
+  const uint64_t oldest = JournalFirstNumber();
+  for (int i = 0; i < 400; ++i) j->scrollUp();
+  EXPECT_EQ(j->firstEntry, oldest);
+  EXPECT_EQ(j->offset, 0);
+  const int h = JournalEntryByNumber(oldest)->height;
+  ASSERT_GT(h, 0);
+  j->scrollDown();
+  EXPECT_EQ(j->firstEntry, oldest + (h <= 6 ? 1 : 0));
+  EXPECT_EQ(j->offset, h <= 6 ? 6 - h : 6);
+  for (int i = 0; i < 400; ++i) j->scrollDown();
+  EXPECT_EQ(text(j->firstEntry), "line 29");
+  EXPECT_GT(j->offset, 0);
+  const int last = j->offset;
+  j->scrollDown();
+  EXPECT_EQ(j->offset, last);
+}
+
+TEST_F(JournalTest, TheThumbAtOneMiddleAndEnd) {
+  post(50);
+  JournalGump* j = open();
+  struct Case {
+    int position;
+    std::string first;
+  } cases[] = {{1, "line 0"}, {0, "line 0"}, {100, "line 49"}, {50, "line 25"}};
+  for (const Case& c : cases) {
+    j->onThumbMove(c.position, 100, nullptr);
+    EXPECT_EQ(text(j->firstEntry), c.first) << c.position;
+    EXPECT_TRUE(j->held());
+  }
+  j->onThumbMove(1, 100, nullptr);
+  EXPECT_EQ(j->offset, 0);
+}
+
+TEST_F(JournalTest, ResizingKeepsTheWidthAndAtLeast300Rows) {
+  JournalGump* j = open();
+  struct Case {
+    int w, h, expectW, expectH;
+  } cases[] = {{500, 200, 336, 300}, {100, 450, 336, 450}, {336, 300, 336, 300}};
+  for (const Case& c : cases) {
+    j->resize(c.w, c.h, 0);
+    EXPECT_EQ(j->width, c.expectW);
+    EXPECT_EQ(j->height, c.expectH);
+    EXPECT_EQ(j->textBottom, c.expectH - 78);
+    EXPECT_EQ(picture(j).height, c.expectH);
+  }
+  // Lines still land at the bottom of the taller area.
+  j->resize(336, 450, 0);
+  post(80);
+  const std::string shown = rows(j);
+  EXPECT_LE(shown.size() - 1 - shown.rfind('#'), 8u);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(JournalTest, TheLogFileInBothForms) {
+  struct Case {
+    bool unicode;
+    bool wideLine;
+    std::string expect;
+  } cases[] = {
+      {true, true, std::string("a\0b\0c\0\n\0\r\0", 10)},
+      {true, false, std::string("a\0b\0c\0\n\0\r\0", 10)},
+      {false, true, "ac\n"},  // the character above 127 is left out
+      {false, false, "abc\n"},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempDir dir;
+    SetJournalSaveFile(dir.file("journal.txt"));
+    g_journalSaveUnicode = c.unicode;
+    if (c.wideLine) {
+      PostJournalTextUnicode(c.unicode ? u"abc" : u"a\u00e9c", 0);
+    } else {
+      PostJournalText("abc", 0);
+    }
+    CloseJournalLog();
+    EXPECT_EQ(ReadAll(dir.file("journal.txt")), c.expect) << c.unicode << c.wideLine;
+  }
+  g_journalSaveUnicode = 0;
+  g_saveJournal = 0;
+  SetJournalSaveFile("");
+  g_saveJournal = 0;
+}
+
+TEST_F(JournalTest, WithoutAFileNameNothingIsLoggedAndAFailedOpenIsTriedAgain) {
+  testsupport::TempDir dir;
+  g_saveJournal = 1;
+  SetJournalSaveFile(dir.file("missing/journal.txt"));
+  PostJournalText("lost", 0);
+  SetJournalSaveFile(dir.file("journal.txt"));
+  PostJournalText("kept", 0);
+  CloseJournalLog();
+  EXPECT_EQ(ReadAll(dir.file("journal.txt")), "kept\n");
+  SetJournalSaveFile("");
+  g_saveJournal = 0;
+}
+
+TEST_F(JournalTest, ASuspendedJournalTakesNothing) {
+  JournalGump* j = open();
+  g_journalSuspended = true;
+  PostJournalText("again", 0);
+  g_journalSuspended = false;
+  EXPECT_EQ(JournalCount(), 0);
+  EXPECT_EQ(ink(j), 0);
+}
+
+}  // namespace
+}  // namespace texttest
