@@ -190,6 +190,26 @@ uint32_t Mp3Decoder::reservoirBits(int n) {
     return word >> (32 - n);
 }
 
+void Mp3Decoder::appendMainData(int count) {
+    if ((bitPos_ & 7) != 0 || data_ == nullptr) {
+        for (int i = 0; i < count; ++i) putReservoirByte(static_cast<uint8_t>(getBits(8)));
+        return;
+    }
+    // Whole bytes: copied in at most two pieces around the ring's end; bytes past the stream read 0.
+    uint64_t at = bitPos_ >> 3;
+    bitPos_ += uint64_t(count) * 8;
+    while (count > 0) {
+        const uint32_t piece = std::min<uint32_t>(uint32_t(count), 4096 - resWrite_);
+        const uint32_t present = at < size_ ? static_cast<uint32_t>(std::min<uint64_t>(piece, size_ - at)) : 0;
+        if (present) std::memcpy(reservoir_ + resWrite_, data_ + at, present);
+        std::memset(reservoir_ + resWrite_ + present, 0, piece - present);
+        resWrite_ = (resWrite_ + piece) & 4095;
+        at += piece;
+        count -= static_cast<int>(piece);
+    }
+    std::memcpy(reservoir_ + 4096, reservoir_, 4);
+}
+
 uint32_t Mp3Decoder::peekReservoir() const {
     const uint32_t at = static_cast<uint32_t>(resBits_ >> 3) & 4095;
     const uint8_t* p = reservoir_ + at;
@@ -681,7 +701,7 @@ int32_t Mp3Decoder::decodeLayer3(int16_t* out) {
     }
     const int sideInfo = lsf_ ? (channels == 1 ? 9 : 17) : (channels == 1 ? 17 : 32);
     const int mainBytes = std::max(0, frameLength_ - sideInfo - (protection_ == 0 ? 2 : 0));
-    for (int i = 0; i < mainBytes; ++i) putReservoirByte(static_cast<uint8_t>(getBits(8)));
+    appendMainData(mainBytes);
 
     int64_t mainDataEnd = static_cast<int64_t>(resBits_ >> 3);
     if (resBits_ & 7) {
