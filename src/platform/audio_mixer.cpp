@@ -127,6 +127,16 @@ void AudioMixer::releaseRing(SoundRing* ring) {
                rings_.end());
 }
 
+void AudioMixer::addSource(AudioSource* source) {
+  std::lock_guard<std::mutex> guard(ringsMutex_);
+  if (source && std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
+}
+
+void AudioMixer::removeSource(AudioSource* source) {
+  std::lock_guard<std::mutex> guard(ringsMutex_);
+  sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
+}
+
 void AudioMixer::setMasterVolume(int32_t volume) { masterVolume_ = std::clamp(volume, kSilentVolume, 0); }
 
 void AudioMixer::mix(int16_t* out, uint32_t frames) {
@@ -134,6 +144,7 @@ void AudioMixer::mix(int16_t* out, uint32_t frames) {
   accumulator_.assign(size_t(frames) * 2, 0.0f);
   const float master = AttenuationToGain(masterVolume_);
   for (const auto& ring : rings_) ring->mixInto(accumulator_.data(), frames, master);
+  for (AudioSource* source : sources_) source->mixInto(accumulator_.data(), frames, master);
   for (size_t i = 0; i < accumulator_.size(); ++i) {
     const float v = std::nearbyint(accumulator_[i]);
     out[i] = static_cast<int16_t>(v > 32767.0f ? 32767 : v < -32768.0f ? -32768 : static_cast<int32_t>(v));

@@ -25,6 +25,14 @@ struct SoundRingFormat {
 
 class AudioMixer;
 
+// A producer the mixer asks for samples on its own thread, e.g. a synthesizer: it adds `frames`
+// stereo frames (interleaved, in 16-bit units) scaled by `masterGain` to the accumulator.
+class AudioSource {
+ public:
+  virtual ~AudioSource() = default;
+  virtual void mixInto(float* accumulator, uint32_t frames, float masterGain) = 0;
+};
+
 // One streaming ring. Writers lock a span (which may come back as two pieces across the ring's end),
 // copy and unlock; the mixer waits only while such a copy runs.
 class SoundRing {
@@ -85,6 +93,9 @@ class AudioMixer {
   // other than 1 or 2, or a frequency outside 100 to 200000.
   SoundRing* createRing(const SoundRingFormat& format);
   void releaseRing(SoundRing* ring);
+  // Sources are mixed after the rings until removed; removal waits for a mix in progress.
+  void addSource(AudioSource* source);
+  void removeSource(AudioSource* source);
 
   // The volume of the whole output (the primary buffer's), hundredths of a decibel.
   void setMasterVolume(int32_t volume);
@@ -103,6 +114,7 @@ class AudioMixer {
   std::atomic<int32_t> masterVolume_{0};
   std::mutex ringsMutex_;
   std::vector<std::unique_ptr<SoundRing>> rings_;
+  std::vector<AudioSource*> sources_;
   std::vector<float> accumulator_;
 };
 

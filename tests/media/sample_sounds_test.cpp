@@ -9,10 +9,14 @@
 #include "base/exit_list.h"
 #include "base/tick.h"
 #include "datagen/installation.h"
+#include "datagen/midi_music.h"
 #include "datagen/sounds.h"
+#include "media/music.h"
 #include "media/music_player.h"
 #include "media/sound.h"
 #include "platform/audio_device.h"
+#include "platform/midi_sequencer.h"
+#include "platform/window.h"
 #include "settings/audio_settings.h"
 #include "settings/features.h"
 #include "support/base_dir.h"
@@ -100,6 +104,38 @@ TEST(SampleMusicTest, EveryListedNumberPlays) {
     EXPECT_EQ(player.trackCount(), 0u);
   }
   InitTickSource();
+}
+
+TEST(SampleMusicTest, EveryMidiNumberPlaysItsTuneThroughTheSynthesizer) {
+  testsupport::TempDir dir;
+  ASSERT_TRUE(datagen::WriteSampleMidiMusic(dir.path()));
+  testsupport::UseBaseDirectory(dir.path());
+  platform::FakeAudioDevice device;
+  auto sequencer = platform::CreateSoftSynthSequencer(&device.mixer(), platform::kDefaultSoundFont);
+  g_musicEnabled = 1;
+  g_musicVolume = 255;
+  InitMusicWith(sequencer.get());
+  platform::ClearWindowMessages();
+  // Number 0 stands for a piece among 0..8 (the clock picks it); the others play their own file.
+  for (int number = 1; number < 57; ++number) {
+    SCOPED_TRACE(number);
+    ASSERT_STRNE(MusicFileName(number), "");
+    ASSERT_EQ(PlayMusic(number, true, true), 1);
+    EXPECT_EQ(g_currentMusic, number);
+    const int peak = PeakOf(device.pull(22050));
+    EXPECT_GT(peak, 1000);
+    EXPECT_LT(peak, 20000);
+  }
+  // The last tune runs to its end (under four seconds) and the main window hears of it once.
+  int notices = 0;
+  for (int i = 0; i < 40; ++i) {
+    device.pull(4410);
+    platform::WindowMessage message;
+    while (platform::PeekWindowMessage(message)) notices += message.kind == platform::Msg::MusicNotify;
+  }
+  EXPECT_EQ(notices, 1);
+  ShutdownMusic();
+  EXPECT_EQ(PeakOf(device.pull(4410)), 0);
 }
 
 }  // namespace

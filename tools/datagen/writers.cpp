@@ -14,6 +14,7 @@
 #include "datagen/body_tables.h"
 #include "datagen/char_data.h"
 #include "datagen/lights.h"
+#include "datagen/midi_music.h"
 #include "datagen/sounds.h"
 #include "datagen/textures.h"
 #include "datagen/cliloc.h"
@@ -66,6 +67,7 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WriteTileDataFile(folder);
   ok &= WriteSampleSounds(folder);
   ok &= WriteSampleDigitalMusic(folder);
+  ok &= WriteSampleMidiMusic(folder);
   return ok;
 }
 

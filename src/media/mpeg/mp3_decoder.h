@@ -85,6 +85,10 @@ private:
     void putReservoirByte(uint8_t b);
     uint32_t reservoirBits(int n);
     uint32_t reservoirBit();
+    // The next 32 reservoir bits, left-aligned (its low bits are 0 past the 25th); nothing is consumed.
+    uint32_t peekReservoir() const;
+    // Moves `count` main-data bytes of the frame into the reservoir.
+    void appendMainData(int count);
     bool decodePair(int table, int& x, int& y);
 
     // Layers I and II

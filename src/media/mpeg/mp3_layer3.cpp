@@ -164,8 +164,8 @@ inline int16_t ToSubbandSample(float v) {
 
 void RequantizeBand(const int32_t* quant, float* xr, int start, int stop, float factor, const float* pow43) {
     for (int i = start; i < stop; ++i) {
+        // No branch on zero lines (most of them): the table's 0 gives them +0 as before.
         const int q = quant[i];
-        if (q == 0) continue;
         const float v = factor * pow43[std::min(q < 0 ? -q : q, 8206)];
         xr[i] = q < 0 ? -v : v;
     }
@@ -188,6 +188,32 @@ uint32_t Mp3Decoder::reservoirBits(int n) {
                           << (resBits_ & 7);
     resBits_ += n;
     return word >> (32 - n);
+}
+
+void Mp3Decoder::appendMainData(int count) {
+    if ((bitPos_ & 7) != 0 || data_ == nullptr) {
+        for (int i = 0; i < count; ++i) putReservoirByte(static_cast<uint8_t>(getBits(8)));
+        return;
+    }
+    // Whole bytes: copied in at most two pieces around the ring's end; bytes past the stream read 0.
+    uint64_t at = bitPos_ >> 3;
+    bitPos_ += uint64_t(count) * 8;
+    while (count > 0) {
+        const uint32_t piece = std::min<uint32_t>(uint32_t(count), 4096 - resWrite_);
+        const uint32_t present = at < size_ ? static_cast<uint32_t>(std::min<uint64_t>(piece, size_ - at)) : 0;
+        if (present) std::memcpy(reservoir_ + resWrite_, data_ + at, present);
+        std::memset(reservoir_ + resWrite_ + present, 0, piece - present);
+        resWrite_ = (resWrite_ + piece) & 4095;
+        at += piece;
+        count -= static_cast<int>(piece);
+    }
+    std::memcpy(reservoir_ + 4096, reservoir_, 4);
+}
+
+uint32_t Mp3Decoder::peekReservoir() const {
+    const uint32_t at = static_cast<uint32_t>(resBits_ >> 3) & 4095;
+    const uint8_t* p = reservoir_ + at;
+    return ((uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]) << (resBits_ & 7);
 }
 
 uint32_t Mp3Decoder::reservoirBit() {
@@ -372,8 +398,30 @@ void Mp3Decoder::decodeHuffman(int gr, int ch, uint32_t part2Start) {
     int x = 0, y = 0;
     for (int i = 0; i < bigLines; i += 2) {
         const int table = static_cast<int>(g.tableSelect[i < region1 ? 0 : i < region2 ? 1 : 2]);
+        const HuffmanTree& tree = t.pairs[table];
+        const int linbits = tree.linbits;
+        if (!tree.empty && linbits == 0) {
+            // Most pairs: a code of at most 8 bits and its signs, all within the next 25 bits.
+            const uint32_t word = peekReservoir();
+            const int32_t entry = tree.first[word >> 24];
+            if (entry >= 0) {
+                int used = entry & 0xFF;
+                int vx = entry >> 12, vy = (entry >> 8) & 15;
+                if (vx) {
+                    if ((word << used) & 0x80000000u) vx = -vx;
+                    ++used;
+                }
+                if (vy) {
+                    if ((word << used) & 0x80000000u) vy = -vy;
+                    ++used;
+                }
+                resBits_ += used;
+                quant_[i] = vx;
+                quant_[i + 1] = vy;
+                continue;
+            }
+        }
         decodePair(table, x, y);
-        const int linbits = t.pairs[table].linbits;
         int vx = x, vy = y;
         if (linbits && vx == 15) vx += static_cast<int>(reservoirBits(linbits));
         if (vx && reservoirBit()) vx = -vx;
@@ -385,7 +433,26 @@ void Mp3Decoder::decodeHuffman(int gr, int ch, uint32_t part2Start) {
     int lines = bigLines;
     const int quadTable = g.count1Table ? 33 : 32;
     int q = 0, dummy = 0;
+    const HuffmanTree& quads = t.pairs[quadTable];
     while (resBits_ < end && lines + 4 <= 576) {
+        // A quadruple's code has at most 6 bits; with its four signs it lies within the next 25 bits.
+        const uint32_t word = peekReservoir();
+        const int32_t entry = quads.first[word >> 24];
+        if (entry >= 0) {
+            int used = entry & 0xFF;
+            const int bits = ((entry >> 12) << 4) | ((entry >> 8) & 15);
+            for (int n = 0; n < 4; ++n) {
+                int v = (bits >> (3 - n)) & 1;
+                if (v) {
+                    if ((word << used) & 0x80000000u) v = -v;
+                    ++used;
+                }
+                quant_[lines + n] = v;
+            }
+            resBits_ += used;
+            lines += 4;
+            continue;
+        }
         decodePair(quadTable, q, dummy);
         q = (q << 4) | dummy;  // the quadruple's four bits
         for (int n = 0; n < 4; ++n) {
@@ -634,7 +701,7 @@ int32_t Mp3Decoder::decodeLayer3(int16_t* out) {
     }
     const int sideInfo = lsf_ ? (channels == 1 ? 9 : 17) : (channels == 1 ? 17 : 32);
     const int mainBytes = std::max(0, frameLength_ - sideInfo - (protection_ == 0 ? 2 : 0));
-    for (int i = 0; i < mainBytes; ++i) putReservoirByte(static_cast<uint8_t>(getBits(8)));
+    appendMainData(mainBytes);
 
     int64_t mainDataEnd = static_cast<int64_t>(resBits_ >> 3);
     if (resBits_ & 7) {
