@@ -56,8 +56,8 @@ void AddControlGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   // The message box frame with its decorations, the framed box's background, the number field's
   // frame.
   NinePieceSet(arts, 2600, kBoxCorner, 20, true);
-  NinePieceSet(arts, 3500, 10, 10, false);
-  NinePieceSet(arts, 3000, 4, 8, false);
+  NinePieceSet(arts, 3500, 10, 10, true);
+  NinePieceSet(arts, 3000, 4, 8, true);
   // The OK buttons of message boxes: two styles of normal, hover and pressed.
   for (uint32_t id = 1150; id <= 1155; ++id) Put(arts, id, RoundedBlock(kOkButtonWidth, kOkButtonHeight, ControlArtColour(id)));
   // Text-field backgrounds (focused and unfocused entry bars, drop-down fields) and drop-down arrows.
@@ -90,11 +90,11 @@ void AddControlGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   Put(arts, 214, Block(28, 12, ControlArtColour(214)));
   Put(arts, 215, Block(6, 12, ControlArtColour(215)));
   Put(arts, 216, Block(8, 12, ControlArtColour(216)));
-  // The stack window and its OK button (its thumbs 2117/2118 are among the window arts) (normal, pressed, hovered).
+  // The stack window and its OK button, normal and pressed (its hover art 2076 is the question box's
+  // OK hover, among the screens' pictures; its thumbs 2117/2118 are among the window arts).
   Put(arts, 2140, Block(150, 64, ControlArtColour(2140)));
   Put(arts, 2141, RoundedBlock(30, 20, ControlArtColour(2141)));
   Put(arts, 2142, RoundedBlock(30, 20, ControlArtColour(2142)));
-  Put(arts, 2076, RoundedBlock(30, 20, ControlArtColour(2076)));
 }
 
 }  // namespace datagen
