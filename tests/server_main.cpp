@@ -2,7 +2,8 @@
 // one client after another until the program is stopped. Port from the first argument (default
 // 7775, the port the generated login.cfg names); the game server listens on the next port.
 // "--empty" (before or after the port) sends an empty character list, so the client opens character
-// creation at once. Each step is printed on standard output as it happens.
+// creation at once. The account "refused" is refused (0x82); a character deletion is answered with
+// the new list (0x86). Each step is printed on standard output as it happens.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
