@@ -1,5 +1,7 @@
 // The generated data set is what a new user meets: every localised number the sources ask for is in
 // its English table, and every picture the front-end screens draw is in its window art.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,8 +12,11 @@
 #include <vector>
 
 #include "datagen/gump_art.h"
+#include "datagen/control_arts.h"
 #include "graphics/art_cache.h"
+#include "graphics/hues.h"
 #include "gump/gump_manager.h"
+#include "gump/input_control.h"
 #include "gump/message_box.h"
 #include "login/credits.h"
 #include "login/login_messages.h"
@@ -144,6 +149,151 @@ TEST_F(ArtWalkTest, EveryFrontEndScreenFindsItsPictures) {
     CloseLoginScreens();
     CloseAllGumps();
   }
+}
+
+// Texts stand out from what they are drawn on: in the rectangle a text occupies, the most common
+// colour is its background and the next its ink; their contrast (relative luminance, as the
+// accessibility guidelines count it) must reach 3:1, the floor for small bold screen text.
+double Luminance(uint16_t c) {
+  auto channel = [](int v) {
+    const double s = v / 31.0;
+    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(c >> 10 & 31) + 0.7152 * channel(c >> 5 & 31) + 0.0722 * channel(c & 31);
+}
+
+class ContrastTest : public ArtWalkTest {
+ protected:
+  void SetUp() override {
+    ArtWalkTest::SetUp();
+    LoadHues();
+  }
+  // How well the text in the rectangle stands out (1 when it holds none). Strokes are thin: a stroke
+  // colour has a few pixels, no whole row or column of the rectangle (that is a piece of art), and
+  // most of its pixels touch another colour. Each stroke colour is measured against the colour its
+  // pixels touch most (an outlined text's fill against its outline); the best one counts.
+  double contrast(int left, int top, int right, int bottom) const {
+    std::map<uint16_t, std::pair<int, int>> edges;  // colour: pixels, pixels touching another colour
+    for (int y = top; y < bottom; ++y) {
+      for (int x = left; x < right; ++x) {
+        const uint16_t c = pixel(x, y);
+        const bool touches = pixel(x - 1, y) != c || pixel(x + 1, y) != c || pixel(x, y - 1) != c || pixel(x, y + 1) != c;
+        ++edges[c].first;
+        edges[c].second += touches;
+      }
+    }
+    std::set<uint16_t> pieces;
+    for (int y = top; y < bottom; ++y) {
+      bool same = true;
+      for (int x = left; x < right; ++x) same = same && pixel(x, y) == pixel(left, y);
+      if (same) pieces.insert(pixel(left, y));
+    }
+    for (int x = left; x < right; ++x) {
+      bool same = true;
+      for (int y = top; y < bottom; ++y) same = same && pixel(x, y) == pixel(x, top);
+      if (same) pieces.insert(pixel(x, top));
+    }
+    double best = 1.0;
+    for (const auto& [ink, e] : edges) {
+      if (e.first < 8 || pieces.count(ink) || 2 * e.second < e.first) continue;
+      std::map<uint16_t, int> around;
+      for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+          if (pixel(x, y) != ink) continue;
+          for (const auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+            if (pixel(x + dx, y + dy) != ink) ++around[pixel(x + dx, y + dy)];
+          }
+        }
+      }
+      const uint16_t background =
+          std::max_element(around.begin(), around.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+      const double a = Luminance(background), b = Luminance(ink);
+      best = std::max(best, (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
+    }
+    return best;
+  }
+  static Rect place(const Gump* g, int dx, int dy, int w, int h) {
+    int x = 0, y = 0;
+    GetGumpAbsolutePosition(g, x, y);
+    return Rect{x + dx, y + dy, x + dx + w, y + dy + h};
+  }
+  static constexpr double kFloor = 3.0;
+};
+
+TEST_F(ContrastTest, EveryFrontEndTextStandsOutFromItsBackground) {
+  struct Text {
+    const char* name;
+    void (*open)();
+    Rect (*where)();  // the rectangle the text occupies, once shown
+  };
+  const Text texts[] = {
+      {"server row",
+       [] {
+         g_serverTable.reset(1);
+         g_serverTable.ids[0] = 1;
+         g_serverTable.names[0] = "Loopback";
+         StartShardPinger();
+         OpenServerList();
+       },
+       [] { return place(g_serverListGump->list, 20, 10, 200, 12); }},
+      {"server list header", [] {}, [] { return Rect{150, 66, 250, 82}; }},
+      {"character row",
+       [] {
+         auto* list = new CharacterSelectGump();
+         list->addCharacter("Loopling", 0);
+         ShowCharacterSelect(list);
+       },
+       [] { return place(g_characterSelectGump->rowGumps[0], 0, 0, 200, 8); }},
+      {"message box",
+       [] { ShowMessageBox(u"Couldn't connect. Please try again.", nullptr, false, false, true, false); },
+       [] { return place(LiveMessageBoxes().back(), 44, 44, 115, 24); }},
+  };
+  for (const Text& t : texts) {
+    t.open();
+    step();
+    step(1000);
+    const Rect r = t.where();
+    EXPECT_GE(contrast(r.left, r.top, r.right, r.bottom), kFloor) << t.name;
+  }
+}
+
+// A small box's text stands inside its frame and above its OK button: the pixels a text changes
+// (against the same box without text; the frame's decorations, placed anew for each box, aside)
+// all lie above the button.
+TEST_F(ContrastTest, ASmallBoxShowsItsTextAboveTheButton) {
+  auto shown = [this](const std::u16string& text, Rect& box, Rect& button) {
+    WaitingGump* g = ShowMessageBox(text, nullptr, false, false, true, false);
+    step();
+    box = place(g, 0, 0, g->width, g->height);
+    button = place(g->firstChild, 0, 0, g->firstChild->width, g->firstChild->height);
+    std::vector<uint16_t> pixels;
+    for (int y = box.top; y < box.bottom; ++y) {
+      for (int x = box.left; x < box.right; ++x) pixels.push_back(pixel(x, y));
+    }
+    g->destroy();
+    step();
+    return pixels;
+  };
+  Rect box, button;
+  const std::vector<uint16_t> empty = shown(u"", box, button);
+  const std::vector<uint16_t> text = shown(u"Couldn't connect to Virelune.  Please try again.", box, button);
+  ASSERT_EQ(empty.size(), text.size());
+  constexpr int kDecorations = 12;  // the band along the frame's edges the decorations keep to
+  int changed = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const int x = box.left + static_cast<int>(i) % (box.right - box.left);
+    const int y = box.top + static_cast<int>(i) / (box.right - box.left);
+    if (text[i] == empty[i] || x < box.left + kDecorations || x >= box.right - kDecorations ||
+        y < box.top + kDecorations || y >= box.bottom - kDecorations) {
+      continue;
+    }
+    ++changed;
+    if (y >= button.top) {
+      ADD_FAILURE() << "text at " << x << "," << y << " is at or below the button's top " << button.top;
+      break;
+    }
+  }
+  EXPECT_GT(changed, 40);  // the text is there
 }
 
 }  // namespace
