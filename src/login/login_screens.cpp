@@ -16,7 +16,7 @@
 #include "login/login_messages.h"
 #include "login/login_relay.h"
 #include "login/login_road.h"
-#include "login/screen_button.h"
+#include "login/screens.h"
 #include "login/screens.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
@@ -124,11 +124,11 @@ ServerListGump::ServerListGump() : Gump(0, 0, 0, nullptr, 1, 640, 480) {
   };
   buildSortOrder();
   AddGump(list, this);
-  new ScreenButton(this, 150, 390, 1417, 1417, 1417, nullptr, -1);
-  new ScreenButton(this, 160, 400, 5608, 5610, 5609, ServerListForward, 100015);
+  AddScreenButton(this, 150, 390, 1417, 1417, 1417, nullptr, -1);
+  AddScreenButton(this, 160, 400, 5608, 5610, 5609, ServerListForward, 100015);
   AddLabel(this, 240, 418, 160, 30, 9, 1153, preselectedName);
-  new ScreenButton(this, 610, 435, 5540, 5542, 5541, ServerListForward, 100019);
-  new ScreenButton(this, 586, 435, 5537, 5539, 5538, ServerListBack, 100018);
+  AddScreenButton(this, 610, 435, 5540, 5542, 5541, ServerListForward, 100019);
+  AddScreenButton(this, 586, 435, 5537, 5539, 5538, ServerListBack, 100018);
   AddServerListHeaders(this);
 }
 
@@ -245,10 +245,10 @@ CharacterSelectGump::CharacterSelectGump() : Gump(0, 0, 0, nullptr, 1, 640, 480)
     AddGump(row, this);
     rowGumps[i] = row;
   }
-  newButton = new ScreenButton(this, a + 180, 395, 5533, 5535, 5534, StartNewCharacterAction, 100025);
-  new ScreenButton(this, a + 398, 395, 5530, 5532, 5531, AskDeleteCharacter, 100024);
-  playButton = new ScreenButton(this, 610, 435, 5540, 5542, 5541, PlaySelectedCharacter, 100027);
-  backButton = new ScreenButton(this, 586, 435, 5537, 5539, 5538, ReturnToServerList, 100026);
+  newButton = AddScreenButton(this, a + 180, 395, 5533, 5535, 5534, StartNewCharacterAction, 100025);
+  AddScreenButton(this, a + 398, 395, 5530, 5532, 5531, AskDeleteCharacter, 100024);
+  playButton = AddScreenButton(this, 610, 435, 5540, 5542, 5541, PlaySelectedCharacter, 100027);
+  backButton = AddScreenButton(this, 586, 435, 5537, 5539, 5538, ReturnToServerList, 100026);
   AddLoginScreenButtons(this);
 }
 

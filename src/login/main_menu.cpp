@@ -10,7 +10,7 @@
 #include "gump/input_control.h"
 #include "login/login_road.h"
 #include "login/login_screens.h"
-#include "login/screen_button.h"
+#include "login/screens.h"
 #include "login/screens.h"
 #include "platform/locale.h"
 #include "settings/client_core.h"
@@ -152,21 +152,21 @@ bool RatingsLanguagePasses() {
   return std::strncmp(code, "enu", 3) == 0;
 }
 
-void AddQuitButton(Gump* host) { new ScreenButton(host, 555, 4, 5513, 5515, 5514, ExitClient, 100011); }
+void AddQuitButton(Gump* host) { AddScreenButton(host, 555, 4, 5513, 5515, 5514, ExitClient, 100011); }
 void AddAccountSiteButton(Gump* host) {
-  new ScreenButton(host, 14, 146, 5519, 5521, 5520, OpenAccountSite, 100000);
+  AddScreenButton(host, 14, 146, 5519, 5521, 5520, OpenAccountSite, 100000);
 }
 void AddRegistrationButton(Gump* host) {
-  new ScreenButton(host, 14, 205, 5522, 5524, 5523, OpenRegistrationSite, 100001);
+  AddScreenButton(host, 14, 205, 5522, 5524, 5523, OpenRegistrationSite, 100001);
 }
-void AddSupportButton(Gump* host) { new ScreenButton(host, 14, 354, 5525, 5527, 5526, OpenSupportSite, 100002); }
+void AddSupportButton(Gump* host) { AddScreenButton(host, 14, 354, 5525, 5527, 5526, OpenSupportSite, 100002); }
 void AddIntroButton(Gump* host) {
-  if (host->isAcctLoginGump()) new ScreenButton(host, 14, 306, 5510, 5512, 5511, ReplayIntro, 100005);
+  if (host->isAcctLoginGump()) AddScreenButton(host, 14, 306, 5510, 5512, 5511, ReplayIntro, 100005);
 }
-void AddCreditsButton(Gump* host) { new ScreenButton(host, 14, 330, 5507, 5509, 5508, ShowCredits, 100006); }
+void AddCreditsButton(Gump* host) { AddScreenButton(host, 14, 330, 5507, 5509, 5508, ShowCredits, 100006); }
 void AddRatingsButton(Gump* host) {
   if (RatingsLanguagePasses() && HostIsAcctLogin(host)) {
-    new ScreenButton(host, 50, 383, 9013, 9013, 9013, OpenRatingsSite, -1);
+    AddScreenButton(host, 50, 383, 9013, 9013, 9013, OpenRatingsSite, -1);
   }
 }
 
@@ -263,7 +263,7 @@ AcctLoginGump::AcctLoginGump() : Gump(0, 0, 0, nullptr, 1, 640, 480) {
     WriteGlobalConfigValue(kCfgNumPassTries, "-1");
   }
 
-  loginButton = new ScreenButton(this, 610, 435, 5540, 5542, 5541, LogInPressed, 100008);
+  loginButton = AddScreenButton(this, 610, 435, 5540, 5542, 5541, LogInPressed, 100008);
   loginButton->blinkOffTicks = 12;
   loginButton->blinkOnTicks = 6;
   AddLoginScreenButtons(this);
