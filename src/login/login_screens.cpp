@@ -9,6 +9,7 @@
 #include "base/tick.h"
 #include "graphics/app_window.h"
 #include "graphics/back_buffer.h"
+#include "gump/gump_art_composition.h"
 #include "gump/gump_manager.h"
 #include "gump/input_control.h"
 #include "gump/message_box.h"
@@ -224,12 +225,7 @@ CharacterSelectGump::CharacterSelectGump() : Gump(0, 0, 0, nullptr, 1, 640, 480)
   Bitmap16& picture = *layers[0].bitmap;
   int32_t a = 0, b = 0;
   GetGumpSize(2600, a, b);
-  const Rect panel{160, 70, 160 + 2 * a + 320, 70 + 2 * b + 300};
-  for (int y = panel.top; y < panel.bottom; y += std::max(b, 1)) {
-    for (int x = panel.left; x < panel.right; x += std::max(a, 1)) {
-      DrawGumpInRect(CopySpanTransparent, 2604, panel, x, y, picture.pixels.data(), 640, 480);
-    }
-  }
+  DrawNinePieceBackground(160, 70, 2 * a + 320, 2 * b + 300, 2600, picture, false);
   AddLabel(this, a + 220, b + 60, 320, 30, 2, 847, "Character Selection");
   for (int i = 0; i < kRows; ++i) {
     // Rows take no focus and no typing; their presses and double clicks reach the screen.

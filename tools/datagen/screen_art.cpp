@@ -54,6 +54,11 @@ std::map<uint32_t, IndexedRecord> ScreenGumpArt() {
   arts[1418] = Block(68, 68, 0, 0x7FE0);
   // The framed windows share this set: its pieces keep their sizes (16 corners, 24 edges).
   NinePiece(arts, 5054, kLoginPanelColour, 16, 24);
+  // Its decorations: two unused, then pairs for the top, left, right and bottom edges.
+  for (uint32_t i = 9; i < 19; ++i) {
+    const bool vertical = i >= 13 && i <= 16;
+    arts[5054 + i] = Block(vertical ? 6 : 12, vertical ? 12 : 6, 0, static_cast<uint16_t>(kLoginPanelColour | 0x0842));
+  }
   // The arrows: forward (log-in, play, next) and back.
   Button(arts, 5540, 5542, 5541, 24, 24, kLoginArrowColour);
   Button(arts, 5537, 5539, 5538, 24, 24, 0x7C00);
