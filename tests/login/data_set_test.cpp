@@ -14,6 +14,7 @@
 #include "datagen/gump_art.h"
 #include "datagen/control_arts.h"
 #include "graphics/art_cache.h"
+#include "graphics/gump_art.h"
 #include "graphics/hues.h"
 #include "gump/gump_manager.h"
 #include "gump/input_control.h"
@@ -244,6 +245,11 @@ TEST_F(ContrastTest, EveryFrontEndTextStandsOutFromItsBackground) {
          ShowCharacterSelect(list);
        },
        [] { return place(g_characterSelectGump->rowGumps[0], 0, 0, 200, 8); }},
+      {"character list title", [] {}, [] {
+         int a = 0, b = 0;
+         GetGumpSize(2600, a, b);
+         return Rect{a + 220, b + 60, a + 420, b + 76};
+       }},
       {"message box",
        [] { ShowMessageBox(u"Couldn't connect. Please try again.", nullptr, false, false, true, false); },
        [] { return place(LiveMessageBoxes().back(), 44, 44, 115, 24); }},

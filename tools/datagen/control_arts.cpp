@@ -42,7 +42,7 @@ void NinePieceSet(std::map<uint32_t, IndexedRecord>& arts, uint32_t first, int c
 
 uint16_t ControlArtColour(uint32_t art) {
   const uint32_t mixed = (art * 2654435761u) >> 17;
-  const bool light = (art >= 2600 && art <= 2618) || (art >= 1150 && art <= 1155);
+  const bool light = art == 2604 || (art >= 1150 && art <= 1155);
   return static_cast<uint16_t>(light ? (mixed & 0x7FFF) | 0x4210 : (mixed & 0x1CE7) | 0x0421);
 }
 
