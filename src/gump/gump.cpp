@@ -305,16 +305,21 @@ Gump* GumpUnderPoint(int x, int y, const Gump* excluded, bool forMouse) {
 }
 
 void GetGumpAbsolutePosition(const Gump* gump, int& x, int& y) {
+  // Summed wide and held to +-kFarOffScreen: a stored position may be any 32-bit value, and the
+  // hit tests and rectangles built on the result add sizes and subtract cursor positions from it.
+  int64_t wideX = x, wideY = y;
   bool relative = false;
   for (const Gump* g = gump; g && Valid(g); g = g->parent) {
-    x += g->x;
-    y += g->y;
+    wideX += g->x;
+    wideY += g->y;
     relative = relative || g->isRelativeToGameArea();
   }
   if (relative) {
-    x += g_gameAreaPosition.x;
-    y += g_gameAreaPosition.y;
+    wideX += g_gameAreaPosition.x;
+    wideY += g_gameAreaPosition.y;
   }
+  x = static_cast<int>(std::clamp<int64_t>(wideX, -kFarOffScreen, kFarOffScreen));
+  y = static_cast<int>(std::clamp<int64_t>(wideY, -kFarOffScreen, kFarOffScreen));
 }
 
 void ToGumpLocalPosition(const Gump* gump, int& x, int& y) {
@@ -368,14 +373,15 @@ void ClampGumpToScreen(Gump* gump) {
   if (!Valid(gump)) return;
   int w = 0, h = 0;
   ClampSize(gump, w, h);
+  // Compared as x > width - w, not x + w > width: x may be any 32-bit value.
   if (gump->x < 0) {
     gump->x = 0;
-  } else if (gump->x + w > g_backBufferSize.width) {
+  } else if (gump->x > g_backBufferSize.width - w) {
     gump->x = g_backBufferSize.width - w;
   }
   if (gump->y < 0) {
     gump->y = 20;
-  } else if (gump->y + h > g_backBufferSize.height) {
+  } else if (gump->y > g_backBufferSize.height - h) {
     gump->y = g_backBufferSize.height - h;
   }
 }

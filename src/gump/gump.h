@@ -256,6 +256,9 @@ Gump* GumpUnderPoint(int x, int y, const Gump* excluded, bool forMouse);
 // Overhead texts over mobiles and corpses, and item labels, take clicks; others let them through.
 bool IsBarkGumpClickable(const Gump* text);
 
+// Absolute positions are held to this distance from the origin: far off every screen, and far
+// enough from the integer limits that sizes and cursor positions can be added to them.
+constexpr int kFarOffScreen = 1 << 24;
 void GetGumpAbsolutePosition(const Gump* gump, int& x, int& y);
 void ToGumpLocalPosition(const Gump* gump, int& x, int& y);
 void MoveGumpTo(Gump* gump, int x, int y, int isRoot, int keepOnScreen);

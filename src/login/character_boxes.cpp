@@ -11,7 +11,7 @@
 #include "login/login_messages.h"
 #include "login/login_relay.h"
 #include "login/login_screens.h"
-#include "login/screen_button.h"
+#include "login/screens.h"
 #include "login/screens.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
@@ -128,8 +128,8 @@ PlayCharGump::PlayCharGump(const std::string& who, const std::string& password)
   g_keyboardFocusGump = passwordEntry;
   passwordEntry->redraw();
 
-  new ScreenButton(this, 117, 190, 1147, 1148, 1149, ConfirmPlayCharacter, -1);
-  new ScreenButton(this, 204, 190, 1144, 1145, 1146, Close, -1);
+  AddScreenButton(this, 117, 190, 1147, 1148, 1149, ConfirmPlayCharacter, -1);
+  AddScreenButton(this, 204, 190, 1144, 1145, 1146, Close, -1);
 }
 
 bool PlayCharGump::hitTest(int px, int py) { return px >= 0 && py >= 0 && px < width && py < height; }
@@ -154,8 +154,8 @@ DeleteCharGump::DeleteCharGump(const std::string& who, const std::string&) : Cha
   int32_t c = 0, d = 0;
   GetGumpSize(1150, c, d);
   const int x0 = (width - 4 * c) / 2;
-  new ScreenButton(this, x0, height - 2 * d, 1153, 1155, 1154, DeleteCharacter, -1);
-  new ScreenButton(this, x0 + 3 * c, height - 2 * d, 1150, 1152, 1151, Close, -1);
+  AddScreenButton(this, x0, height - 2 * d, 1153, 1155, 1154, DeleteCharacter, -1);
+  AddScreenButton(this, x0 + 3 * c, height - 2 * d, 1150, 1152, 1151, Close, -1);
 }
 
 void DeleteCharGump::onEnter() { DeleteCharacter(this); }

@@ -55,8 +55,8 @@ YesNoGump::YesNoGump(const std::string& question, ScreenButtonAction onOk, Scree
   const Rect clip{33, 30, 148, 63};
   DrawAsciiTextWrapped(33, 30, 1, kTextHue, question.c_str(), 115, picture.pixels.data(), picture.width, clip, 0, 0,
                        0);
-  new ScreenButton(this, 100, 75, 2074, 2075, 2076, onOk, -1);
-  new ScreenButton(this, 37, 75, 2071, 2072, 2073, onCancel, -1);
+  AddScreenButton(this, 100, 75, 2074, 2075, 2076, onOk, -1);
+  AddScreenButton(this, 37, 75, 2071, 2072, 2073, onCancel, -1);
 }
 
 bool YesNoGump::hitTest(int px, int py) { return px >= 0 && py >= 0 && px < width && py < height; }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "gump/gump.h"
-#include "login/screen_button.h"
+#include "login/screens.h"
 
 class ConfirmBox : public Gump {
  public:

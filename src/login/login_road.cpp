@@ -160,6 +160,9 @@ void LogOutConfirmed() { LogOutToMainMenu(); }
 
 void QuitGame() {
   if (ServerConfigFiles::isEnabled()) {
+    // Quitting saves the layout before the settings go up to the server (a log-out to the menu
+    // does not); the second call, on the server's answer, saves nothing.
+    if (g_inWorld && HasOpenConnection() && !ServerConfigFiles::isLogOutPending()) SaveDesktop();
     if (AwaitServerSettingsLogOut(true)) return;
     g_accountName[0] = '\0';
   } else {

@@ -9,6 +9,7 @@
 #include "base/tick.h"
 #include "graphics/app_window.h"
 #include "graphics/back_buffer.h"
+#include "gump/gump_art_composition.h"
 #include "gump/gump_manager.h"
 #include "gump/input_control.h"
 #include "gump/message_box.h"
@@ -16,7 +17,7 @@
 #include "login/login_messages.h"
 #include "login/login_relay.h"
 #include "login/login_road.h"
-#include "login/screen_button.h"
+#include "login/screens.h"
 #include "login/screens.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
@@ -124,11 +125,11 @@ ServerListGump::ServerListGump() : Gump(0, 0, 0, nullptr, 1, 640, 480) {
   };
   buildSortOrder();
   AddGump(list, this);
-  new ScreenButton(this, 150, 390, 1417, 1417, 1417, nullptr, -1);
-  new ScreenButton(this, 160, 400, 5608, 5610, 5609, ServerListForward, 100015);
+  AddScreenButton(this, 150, 390, 1417, 1417, 1417, nullptr, -1);
+  AddScreenButton(this, 160, 400, 5608, 5610, 5609, ServerListForward, 100015);
   AddLabel(this, 240, 418, 160, 30, 9, 1153, preselectedName);
-  new ScreenButton(this, 610, 435, 5540, 5542, 5541, ServerListForward, 100019);
-  new ScreenButton(this, 586, 435, 5537, 5539, 5538, ServerListBack, 100018);
+  AddScreenButton(this, 610, 435, 5540, 5542, 5541, ServerListForward, 100019);
+  AddScreenButton(this, 586, 435, 5537, 5539, 5538, ServerListBack, 100018);
   AddServerListHeaders(this);
 }
 
@@ -224,12 +225,7 @@ CharacterSelectGump::CharacterSelectGump() : Gump(0, 0, 0, nullptr, 1, 640, 480)
   Bitmap16& picture = *layers[0].bitmap;
   int32_t a = 0, b = 0;
   GetGumpSize(2600, a, b);
-  const Rect panel{160, 70, 160 + 2 * a + 320, 70 + 2 * b + 300};
-  for (int y = panel.top; y < panel.bottom; y += std::max(b, 1)) {
-    for (int x = panel.left; x < panel.right; x += std::max(a, 1)) {
-      DrawGumpInRect(CopySpanTransparent, 2604, panel, x, y, picture.pixels.data(), 640, 480);
-    }
-  }
+  DrawNinePieceBackground(160, 70, 2 * a + 320, 2 * b + 300, 2600, picture, false);
   AddLabel(this, a + 220, b + 60, 320, 30, 2, 847, "Character Selection");
   for (int i = 0; i < kRows; ++i) {
     // Rows take no focus and no typing; their presses and double clicks reach the screen.
@@ -245,10 +241,10 @@ CharacterSelectGump::CharacterSelectGump() : Gump(0, 0, 0, nullptr, 1, 640, 480)
     AddGump(row, this);
     rowGumps[i] = row;
   }
-  newButton = new ScreenButton(this, a + 180, 395, 5533, 5535, 5534, StartNewCharacterAction, 100025);
-  new ScreenButton(this, a + 398, 395, 5530, 5532, 5531, AskDeleteCharacter, 100024);
-  playButton = new ScreenButton(this, 610, 435, 5540, 5542, 5541, PlaySelectedCharacter, 100027);
-  backButton = new ScreenButton(this, 586, 435, 5537, 5539, 5538, ReturnToServerList, 100026);
+  newButton = AddScreenButton(this, a + 180, 395, 5533, 5535, 5534, StartNewCharacterAction, 100025);
+  AddScreenButton(this, a + 398, 395, 5530, 5532, 5531, AskDeleteCharacter, 100024);
+  playButton = AddScreenButton(this, 610, 435, 5540, 5542, 5541, PlaySelectedCharacter, 100027);
+  backButton = AddScreenButton(this, 586, 435, 5537, 5539, 5538, ReturnToServerList, 100026);
   AddLoginScreenButtons(this);
 }
 

@@ -16,7 +16,7 @@
 #include "settings/account_login.h"
 
 class NumberInputControl;
-class ScreenButton;
+class ButtonGump;
 
 class ServerListGump : public Gump {
  public:
@@ -86,9 +86,9 @@ class CharacterSelectGump : public Gump {
 
   std::vector<Row> rows;  // the filled rows, from the top
   NumberInputControl* rowGumps[kRows] = {};
-  ScreenButton* playButton = nullptr;
-  ScreenButton* backButton = nullptr;
-  ScreenButton* newButton = nullptr;
+  ButtonGump* playButton = nullptr;
+  ButtonGump* backButton = nullptr;
+  ButtonGump* newButton = nullptr;
   int selected = 0;
   bool shown = false;  // added at top level with the keyboard focus
 

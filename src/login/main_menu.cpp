@@ -6,11 +6,12 @@
 
 #include "base/file_manager.h"
 #include "graphics/back_buffer.h"
+#include "gump/gump_art_composition.h"
 #include "gump/gump_manager.h"
 #include "gump/input_control.h"
 #include "login/login_road.h"
 #include "login/login_screens.h"
-#include "login/screen_button.h"
+#include "login/screens.h"
 #include "login/screens.h"
 #include "platform/locale.h"
 #include "settings/client_core.h"
@@ -32,47 +33,6 @@ constexpr int kLogoArt = 1418;
 Bitmap16& NewPicture(Gump* gump) {
   gump->layers[0].bitmap = std::make_unique<Bitmap16>(uint16_t{640}, uint16_t{480});
   return *gump->layers[0].bitmap;
-}
-
-// Tiles the picture with the art, each tile clipped to the picture.
-void FillWithGumpArt(Bitmap16& picture, int art) {
-  int32_t w = 0, h = 0;
-  GetGumpSize(art, w, h);
-  if (w <= 0 || h <= 0) return;
-  for (int y = 0; y < picture.height; y += h) {
-    for (int x = 0; x < picture.width; x += w) {
-      DrawGump(CopySpanTransparent, art, x, y, picture.pixels.data(), picture.width, picture.height);
-    }
-  }
-}
-
-// A panel of nine pictures (art .. art + 8: corners, edges and a tiled centre) filling the rectangle.
-void DrawNinePieceBackground(Bitmap16& picture, int art, int x, int y, int w, int h) {
-  int32_t cw[9], ch[9];
-  for (int i = 0; i < 9; ++i) GetGumpSize(art + i, cw[i], ch[i]);
-  uint16_t* dst = picture.pixels.data();
-  const Rect whole{x, y, x + w, y + h};
-  auto tile = [&](int piece, int left, int top, int right, int bottom) {
-    if (cw[piece] <= 0 || ch[piece] <= 0) return;
-    Rect area{std::max(left, whole.left), std::max(top, whole.top), std::min(right, whole.right),
-              std::min(bottom, whole.bottom)};
-    if (area.right <= area.left || area.bottom <= area.top) return;
-    for (int ty = top; ty < bottom; ty += ch[piece]) {
-      for (int tx = left; tx < right; tx += cw[piece]) {
-        DrawGumpInRect(CopySpanTransparent, art + piece, area, tx, ty, dst, picture.width, picture.height);
-      }
-    }
-  };
-  const int l = cw[0], t = ch[0], r = cw[2], b = ch[6];
-  tile(0, x, y, x + l, y + t);
-  tile(1, x + l, y, x + w - r, y + t);
-  tile(2, x + w - r, y, x + w, y + t);
-  tile(3, x, y + t, x + l, y + h - b);
-  tile(4, x + l, y + t, x + w - r, y + h - b);
-  tile(5, x + w - r, y + t, x + w, y + h - b);
-  tile(6, x, y + h - b, x + l, y + h);
-  tile(7, x + l, y + h - b, x + w - r, y + h);
-  tile(8, x + w - r, y + h - b, x + w, y + h);
 }
 
 // A text label: a sized input control in the drop-down mode that nobody types into.
@@ -152,21 +112,21 @@ bool RatingsLanguagePasses() {
   return std::strncmp(code, "enu", 3) == 0;
 }
 
-void AddQuitButton(Gump* host) { new ScreenButton(host, 555, 4, 5513, 5515, 5514, ExitClient, 100011); }
+void AddQuitButton(Gump* host) { AddScreenButton(host, 555, 4, 5513, 5515, 5514, ExitClient, 100011); }
 void AddAccountSiteButton(Gump* host) {
-  new ScreenButton(host, 14, 146, 5519, 5521, 5520, OpenAccountSite, 100000);
+  AddScreenButton(host, 14, 146, 5519, 5521, 5520, OpenAccountSite, 100000);
 }
 void AddRegistrationButton(Gump* host) {
-  new ScreenButton(host, 14, 205, 5522, 5524, 5523, OpenRegistrationSite, 100001);
+  AddScreenButton(host, 14, 205, 5522, 5524, 5523, OpenRegistrationSite, 100001);
 }
-void AddSupportButton(Gump* host) { new ScreenButton(host, 14, 354, 5525, 5527, 5526, OpenSupportSite, 100002); }
+void AddSupportButton(Gump* host) { AddScreenButton(host, 14, 354, 5525, 5527, 5526, OpenSupportSite, 100002); }
 void AddIntroButton(Gump* host) {
-  if (host->isAcctLoginGump()) new ScreenButton(host, 14, 306, 5510, 5512, 5511, ReplayIntro, 100005);
+  if (host->isAcctLoginGump()) AddScreenButton(host, 14, 306, 5510, 5512, 5511, ReplayIntro, 100005);
 }
-void AddCreditsButton(Gump* host) { new ScreenButton(host, 14, 330, 5507, 5509, 5508, ShowCredits, 100006); }
+void AddCreditsButton(Gump* host) { AddScreenButton(host, 14, 330, 5507, 5509, 5508, ShowCredits, 100006); }
 void AddRatingsButton(Gump* host) {
   if (RatingsLanguagePasses() && HostIsAcctLogin(host)) {
-    new ScreenButton(host, 50, 383, 9013, 9013, 9013, OpenRatingsSite, -1);
+    AddScreenButton(host, 50, 383, 9013, 9013, 9013, OpenRatingsSite, -1);
   }
 }
 
@@ -199,7 +159,7 @@ MainMenuGump::MainMenuGump() : Gump(0, 0, 0, nullptr, 1, 640, 480) {
   ResetDisplayForScreens();
   ClearGameWindowBuffer();
   Bitmap16& picture = NewPicture(this);
-  FillWithGumpArt(picture, kMenuBackdropTile);
+  FillWithGumpArt(kMenuBackdropTile, picture);
   DrawGump(CopySpanTransparent, kMenuArt, 0, 0, picture.pixels.data(), picture.width, picture.height);
   DrawGump(CopySpanTransparent, kMenuBanner, 0, 4, picture.pixels.data(), picture.width, picture.height);
 
@@ -235,7 +195,7 @@ AcctLoginGump::AcctLoginGump() : Gump(0, 0, 0, nullptr, 1, 640, 480) {
   m_typeName = "AcctLogin gump";
   tooltipTextId = -1;
   Bitmap16& picture = NewPicture(this);
-  DrawNinePieceBackground(picture, kPanelArt, 128, 288, 451, 157);
+  DrawNinePieceBackground(128, 288, 451, 157, kPanelArt, picture, false);
   DrawGump(CopySpanTransparent, kLogoArt, 286, 45, picture.pixels.data(), picture.width, picture.height);
 
   AddLabel(this, "Log in to Virelune", 250, 303, 320, 30, 2, 847);
@@ -263,7 +223,7 @@ AcctLoginGump::AcctLoginGump() : Gump(0, 0, 0, nullptr, 1, 640, 480) {
     WriteGlobalConfigValue(kCfgNumPassTries, "-1");
   }
 
-  loginButton = new ScreenButton(this, 610, 435, 5540, 5542, 5541, LogInPressed, 100008);
+  loginButton = AddScreenButton(this, 610, 435, 5540, 5542, 5541, LogInPressed, 100008);
   loginButton->blinkOffTicks = 12;
   loginButton->blinkOnTicks = 6;
   AddLoginScreenButtons(this);

@@ -8,7 +8,7 @@
 #include "gump/gump.h"
 
 class InputControl;
-class ScreenButton;
+class ButtonGump;
 
 class MainMenuGump : public Gump {
  public:
@@ -52,7 +52,7 @@ class AcctLoginGump : public Gump {
 
   InputControl* accountEntry = nullptr;
   InputControl* passwordEntry = nullptr;
-  ScreenButton* loginButton = nullptr;
+  ButtonGump* loginButton = nullptr;
   // This screen never creates the remember-password toggle; the member stays empty.
   Gump* rememberToggle = nullptr;
 

@@ -20,7 +20,7 @@
 #include "login/main_menu.h"
 #include "login/new_character.h"
 #include "login/professions.h"
-#include "login/screen_button.h"
+#include "login/screens.h"
 #include "windows/skills.h"
 
 namespace {
@@ -179,8 +179,8 @@ ProfessionGump::ProfessionGump()
   skillList->active = false;
   AddGump(skillList, this);
 
-  nextButton = new ScreenButton(this, 610, 435, 5540, 5542, 5541, [](Gump*) { ProfessionDone(); }, -1);
-  backButton = new ScreenButton(this, 586, 435, 5537, 5539, 5538, [](Gump*) { ProfessionBack(); }, -1);
+  nextButton = AddScreenButton(this, 610, 435, 5540, 5542, 5541, [](Gump*) { ProfessionDone(); }, -1);
+  backButton = AddScreenButton(this, 586, 435, 5537, 5539, 5538, [](Gump*) { ProfessionBack(); }, -1);
 
   ShowProfession(nullptr);
   g_newCharacterData.skills[0] = g_newCharacterData.skills[1] = g_newCharacterData.skills[2] = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/tick.h"
+#include "gump/gump_manager.h"
 #include "graphics/app_window.h"
 #include "graphics/back_buffer.h"
 #include "graphics/dirty_rects.h"
@@ -88,3 +89,14 @@ void ResetSplashForTests() {
 }
 
 void ShowMainMenu() { OpenNewMainMenu(); }
+
+ButtonGump* AddScreenButton(Gump* host, int x, int y, int normalArt, int pressedArt, int hoverArt,
+                            ScreenButtonAction action, int tooltip) {
+  ButtonCallback call;
+  if (action) call = [action](Gump& owner) { action(&owner); };
+  auto* button = new ButtonGump(x, y, 0, kPushButton, 0, std::move(call), normalArt, pressedArt, 0);
+  button->hoverArt = hoverArt;
+  button->tooltipTextId = tooltip;
+  AddGump(button, host);
+  return button;
+}

@@ -1,8 +1,17 @@
-// The front-end screens' common ground: the full-screen draw every 640x480 screen shares, the reset
-// of the display to a 640x480 game window, and the splash screen shown first after start-up.
+// The front-end screens' common ground: the full-screen draw every 640x480 screen shares, their push
+// buttons, the reset of the display to a 640x480 game window, and the splash screen shown first after start-up.
 #pragma once
 
+#include "gump/button_gump.h"
 #include "gump/gump.h"
+
+// The front-end screens' push buttons: three pictures (normal, pressed, hover), an action called on
+// the host screen when a press on the button is released (the controls' button: the press raises
+// the window, the hit is by the picture's pixels, a right click goes to the window, a blink picture
+// alternates with the normal one). Added to the host as its front child, sized by the normal picture.
+using ScreenButtonAction = void (*)(Gump* host);
+ButtonGump* AddScreenButton(Gump* host, int x, int y, int normalArt, int pressedArt, int hoverArt,
+                            ScreenButtonAction action, int tooltip);
 
 // Called with the splash's art number when its time is over (may be null).
 using SplashDoneFn = void (*)(int art);

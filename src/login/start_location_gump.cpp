@@ -11,7 +11,7 @@
 #include "login/char_creation_gump.h"
 #include "login/creation_road.h"
 #include "login/new_character.h"
-#include "login/screen_button.h"
+#include "login/screens.h"
 #include "login/start_locations.h"
 #include "view/cursor.h"
 
@@ -36,9 +36,9 @@ StartLocationGump::StartLocationGump(Gump*, int map) : Gump(0, 0, 0, nullptr, 1,
   const bool elf = (g_charCreationGump && g_charCreationGump->elf) || g_newCharacterData.race == 1;
   select(DefaultStartTown(elf));
   hovered = selected;
-  nextButton = new ScreenButton(this, 610, 435, 5540, 5542, 5541,
+  nextButton = AddScreenButton(this, 610, 435, 5540, 5542, 5541,
                                 [](Gump* g) { CommitNewCharacterFromScreen(static_cast<StartLocationGump*>(g)); }, -1);
-  backButton = new ScreenButton(this, 586, 435, 5537, 5539, 5538, [](Gump*) { StartLocationBack(); }, -1);
+  backButton = AddScreenButton(this, 586, 435, 5537, 5539, 5538, [](Gump*) { StartLocationBack(); }, -1);
   updateDescription();
   render();
 }

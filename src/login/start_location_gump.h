@@ -8,7 +8,7 @@
 #include "gump/gump.h"
 
 class HtmlTextControl;
-class ScreenButton;
+class ButtonGump;
 
 class StartLocationGump : public Gump {
  public:
@@ -37,8 +37,8 @@ class StartLocationGump : public Gump {
   int committedSelection = 0;  // the second field, which the commit reads
   HtmlTextControl* description = nullptr;
   int hovered = -1;
-  ScreenButton* nextButton = nullptr;
-  ScreenButton* backButton = nullptr;
+  ButtonGump* nextButton = nullptr;
+  ButtonGump* backButton = nullptr;
   int mapArt;
 
  protected:

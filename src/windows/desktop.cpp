@@ -172,12 +172,23 @@ bool AcceptableWindowSize(int32_t width, int32_t height) {
 
 // ---- reading --------------------------------------------------------------------------------------
 
+// A layout record's position kept for a window opened later: a point on the screen.
+void ClampPointToScreen(int32_t& x, int32_t& y) {
+  x = std::clamp(x, 0, std::max(g_backBufferSize.width - 1, 0));
+  y = std::clamp(y, 0, std::max(g_backBufferSize.height - 1, 0));
+}
+
 void AddRestoreEntry(const DesktopRestoreEntry& entry) {
   DesktopRestoreTable& table = g_desktopRestoreTable;
   // The table is fixed in size: a layout with more saved places loses the places past the last
   // entry (those windows open where they would without a layout).
   if (table.count >= DesktopRestoreTable::kCapacity) return;
-  table.entries[table.count++] = entry;
+  DesktopRestoreEntry& kept = table.entries[table.count++];
+  kept = entry;
+  int32_t x = kept.x, y = kept.y;
+  ClampPointToScreen(x, y);
+  kept.x = x;
+  kept.y = y;
 }
 
 void QueueForReopen(uint32_t serial) {
@@ -210,10 +221,21 @@ void RestoreContainer(uint8_t type, uint32_t serial, int32_t x, int32_t y, uint8
   QueueForReopen(serial);
 }
 
+// A layout record's position for a window: brought onto the screen, as a damaged or foreign file may
+// hold any 32-bit value.
 void Place(Gump* gump, int32_t x, int32_t y) {
   gump->x = x;
   gump->y = y;
+  ClampGumpToScreen(gump);
 }
+
+// A window made at a layout record's position.
+Gump* AddPlaced(Gump* gump) {
+  AddGump(gump, nullptr);
+  ClampGumpToScreen(gump);
+  return gump;
+}
+
 
 void ApplyWindowGeometry(int32_t areaX, int32_t areaY, int32_t windowX, int32_t windowY, int32_t width,
                          int32_t height, bool maximized) {
@@ -235,7 +257,9 @@ void ReadKept(RecordReader& r, KeptWindowGeometry& kept, bool& ok) {
   KeptWindowGeometry read;
   ok = r.i32(read.x) && r.i32(read.y) && r.i32(read.width) && r.i32(read.height) && r.i32(read.minimized) &&
        r.i32(read.open);
-  if (ok) kept = read;
+  if (!ok) return;
+  ClampPointToScreen(read.x, read.y);
+  kept = read;
 }
 
 Gump* FirstTopLevel(bool (Gump::*kind)() const) {
@@ -267,8 +291,8 @@ bool ApplyRecord(uint8_t type, RecordReader& r) {
     case kStatus: {
       if (!(r.i32(x) && r.i32(y) && r.u8(min))) return false;
       auto* status = new StatusGump(g_player, min == 1);
-      Place(status, x, y);
       AddGump(status, nullptr);
+      Place(status, x, y);
       SendStatusRequest(4);
       g_layoutStatusGump = status;
       return true;
@@ -325,7 +349,7 @@ bool ApplyRecord(uint8_t type, RecordReader& r) {
       if (!(r.i32(x) && r.i32(y) && r.u8(min))) return false;
       if (Valid(g_fightingStyleGump)) DestroyGump(g_fightingStyleGump);
       auto* style = new FightingStyleGump(min == 1 ? 0 : x, min == 1 ? 0 : y);
-      AddGump(style, nullptr);
+      AddPlaced(style);
       g_fightingStyleGump = style;
       if (min == 1) {
         MinimizeGump(style);
@@ -336,11 +360,12 @@ bool ApplyRecord(uint8_t type, RecordReader& r) {
     case kOldSpellIcon: {
       uint8_t spell = 0;
       if (!(r.i32(x) && r.i32(y) && r.u8(spell))) return false;
-      AddGump(new SpellIconGump(x, y, spell + 1), nullptr);
+      AddPlaced(new SpellIconGump(x, y, spell + 1));
       return true;
     }
     case kPopupHelp:
       if (!(r.i32(x) && r.i32(y))) return false;
+      ClampPointToScreen(x, y);
       g_desktopKept.popupHelpX = x;
       g_desktopKept.popupHelpY = y;
       return true;
@@ -350,6 +375,7 @@ bool ApplyRecord(uint8_t type, RecordReader& r) {
             r.i32(chat.layoutB) && r.i32(chat.minimized) && r.i32(chat.open))) {
         return false;
       }
+      ClampPointToScreen(chat.x, chat.y);
       g_desktopKept.chat = chat;
       if (chat.open && FirstTopLevel(&Gump::isChatWindow) == nullptr) {
         std::array<uint8_t, 64> message{};
@@ -397,9 +423,9 @@ bool ApplyRecord(uint8_t type, RecordReader& r) {
       uint8_t which = 0;
       if (!(r.i32(x) && r.i32(y) && r.u8(which))) return false;
       if (type == kSkillIcon) {
-        AddGump(new SkillIconGump(x, y, which), nullptr);
+        AddPlaced(new SkillIconGump(x, y, which));
       } else {
-        AddGump(new AbilityIconGump(x, y, which), nullptr);
+        AddPlaced(new AbilityIconGump(x, y, which));
       }
       return true;
     }
@@ -428,7 +454,7 @@ bool ApplyRecord(uint8_t type, RecordReader& r) {
     case kSpellIcon: {
       uint32_t spell = 0;
       if (!(r.i32(x) && r.i32(y) && r.u32(spell))) return false;
-      AddGump(new SpellIconGump(x, y, static_cast<int>(spell)), nullptr);
+      AddPlaced(new SpellIconGump(x, y, static_cast<int>(spell)));
       return true;
     }
     default: return false;  // 18 and every unknown type end the layout

@@ -3,7 +3,9 @@
 # log-in screen filled from the generated settings, Enter to log in, a click on the listed server,
 # Enter on the character; kz-testserver must see the world entered and the saved layout's requests
 # (the default layout: the paperdoll and the status), the window must show the world, and closing the
-# window must leave the character's layout file. Each step waits for its evidence (kz-testserver's
+# window must leave the character's layout file. A second run: the account "refused" is refused and
+# its box gives back the log-in screen, and the quit button pressed and released elsewhere ends the
+# client. Each step waits for its evidence (kz-testserver's
 # line, the window's title, a pixel of the next screen; see xvfb_lib.sh), never a fixed time, so a
 # loaded machine or the sanitizer build only makes the run slower. Skipped (77) without Xvfb, xdotool
 # or ImageMagick.
@@ -75,7 +77,7 @@ xdotool mousemove --window "$(newest_window Virelune)" 260 103 mousedown 1
 wait_for_line "$work/server.log" "relayed to the game server" || { xdotool mouseup 1; fail "no server choice"; }
 xdotool mouseup 1
 wait_for_line "$work/server.log" "character list sent" || fail "no character list sent"
-wait_for_pixel Virelune "$work/characters.png" 300 155 is_purple "the character row" || fail "no character list"
+wait_for_pixel Virelune "$work/characters.png" 214 300 is_purple "the character panel" || fail "no character list"
 xdotool key --window "$(newest_window Virelune)" Return                    # play the selected character
 wait_for_line "$work/server.log" "entered the world" || fail "the character did not enter the world"
 wait_for_title Virelune "Loopling" || fail "the title does not name the character"
@@ -95,4 +97,33 @@ layout="$work/data/Desktop/sample/Loopback/Loopling/desktop.kzs"
 [ "$(head -c 4 "$layout" | od -An -tx1 | tr -d ' \n')" = 01000000 ] || fail "desktop.kzs does not start with the player's serial"
 # The default layout's status window is the front window: its record follows the serial.
 [ "$(head -c 5 "$layout" | tail -c 1 | od -An -tx1 | tr -d ' \n')" = 01 ] || fail "desktop.kzs lost the status window"
+
+# A second run: a refused log-in gives back a usable log-in screen, and the quit button, pressed and
+# released elsewhere, ends the client.
+"$kz" -r "$work/data" > "$work/kz2.out" 2> "$work/kz2.err" &
+kz_pid=$!
+wait_for_window Virelune || fail "kz opened no window the second time"
+wait_for_pixel Virelune "$work/menu2.png" 300 300 is_grey "the log-in panel, second run" || fail "no main menu the second time"
+read -r menu_r menu_g menu_b <<< "$(pixel_of "$work/menu2.png" 320 200)"
+is_menu_backdrop() { [ "$1" -eq "$menu_r" ] && [ "$2" -eq "$menu_g" ] && [ "$3" -eq "$menu_b" ]; }
+not_menu_backdrop() { ! is_menu_backdrop "$@"; }
+window=$(newest_window Virelune)
+xdotool windowfocus "$window" 2>/dev/null
+xdotool key --window "$window" Tab End                                    # to the end of the account entry
+for _ in $(seq 20); do xdotool key --window "$window" BackSpace; done
+xdotool type --window "$window" refused
+xdotool key --window "$window" Return
+wait_for_line "$work/server.log" "account refused" || fail "the refused account did not reach the server"
+wait_for_pixel Virelune "$work/refused.png" 320 200 not_menu_backdrop "the refusal's box" || fail "no box for the refusal"
+xdotool key --window "$window" Return                                     # OK on the refusal
+wait_for_pixel Virelune "$work/after.png" 320 200 is_menu_backdrop "the log-in screen after the refusal" || fail "the refusal's box stayed"
+wait_for_pixel Virelune "$work/after.png" 300 300 is_grey "the log-in panel after the refusal" || fail "no log-in screen after the refusal"
+# Quit: pressed on the button at (555, 4), released over the menu.
+xdotool mousemove --window "$window" 590 15 mousedown 1
+xdotool mousemove --window "$window" 300 250 mouseup 1
+wait_for_exit "$kz_pid" || fail "the quit button left kz running"
+wait "$kz_pid"
+code=$?
+kz_pid=""
+[ "$code" -eq 0 ] || fail "kz exited with $code after the quit button"
 echo "front end under Xvfb: ok"

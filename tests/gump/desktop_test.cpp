@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <utility>
 #include <filesystem>
 #include <map>
 #include <fstream>
@@ -14,6 +18,7 @@
 #include "datagen/scene_graphics.h"
 #include "graphics/back_buffer.h"
 #include "gump/gump_fixture.h"
+#include "gump/gump_layer.h"
 #include "gump/gump_manager.h"
 #include "messages/world_messages.h"
 #include "net/connection.h"
@@ -242,6 +247,71 @@ TEST_F(DesktopTest, EveryRecordTypeTakesEffect) {
   EXPECT_EQ(g_backBufferSize.height, 600);
   EXPECT_EQ(g_gameAreaPosition.x, 12);
   EXPECT_FALSE(g_windowGeometryPending);
+}
+
+// A damaged or foreign layout may place a window at the integer limits: every window the records
+// open stands on the screen, and drawing the window layer and finding the window under the cursor
+// compute nothing that overflows (the sanitizer build checks the arithmetic).
+TEST_F(DesktopTest, PositionsAtTheIntegerLimitsAreBroughtOntoTheScreen) {
+  EquipBackpackAndBag();
+  const int32_t kLimits[][2] = {{INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MAX},
+                                {INT32_MAX, INT32_MIN}};
+  for (const auto& at : kLimits) {
+    SCOPED_TRACE(std::to_string(at[0]) + "," + std::to_string(at[1]));
+    DestroyAllGumps();
+    g_desktopRestoreTable = {};
+    g_desktopKept = {};
+    const int32_t x = at[0], y = at[1];
+    const int32_t kept[6] = {x, y, 300, 300, 0, 0};
+    const int32_t chat[8] = {x, y, 300, 200, 0, 0, 0, 0};
+    DesktopFileWriter layout(kPlayer);
+    layout.paperdoll(x, y, 0)
+        .status(x, y, 0)
+        .journal(x, y, 0, 320, 240)
+        .container(x, y, kBackpack, 0)
+        .skills(x, y, 0, 250, 300)
+        .options(x, y, 0)
+        .fightingStyle(x, y, 0)
+        .oldSpellIcon(x, y, 4)
+        .popupHelp(x, y)
+        .chat(chat)
+        .keptWindow(12, kept)
+        .radar(x, y, 1)
+        .skillIcon(x, y, 7)
+        .abilityIcon(x, y, 2)
+        .combatBook(x, y, 0, 2)
+        .spellIcon(x, y, 42);
+    ApplyDesktopBytes(layout.text());
+    int windows = 0;
+    for (Gump* g = g_gumpListHead; g; g = g->next) {
+      ++windows;
+      EXPECT_GE(g->x, 0) << g->typeName();
+      EXPECT_GE(g->y, 0) << g->typeName();
+      // The corner on the screen (the clamp keeps the window's picture inside it).
+      EXPECT_LE(g->x, g_backBufferSize.width) << g->typeName();
+      EXPECT_LE(g->y, g_backBufferSize.height) << g->typeName();
+    }
+    EXPECT_GE(windows, 6);
+    for (int i = 0; i < g_desktopRestoreTable.count; ++i) {
+      const DesktopRestoreEntry& e = g_desktopRestoreTable.entries[i];
+      EXPECT_TRUE(e.x >= 0 && e.x < g_backBufferSize.width && e.y >= 0 && e.y < g_backBufferSize.height) << i;
+    }
+    EXPECT_TRUE(g_desktopKept.popupHelpX >= 0 && g_desktopKept.popupHelpX < g_backBufferSize.width);
+    EXPECT_TRUE(g_desktopKept.gmChat.y >= 0 && g_desktopKept.gmChat.y < g_backBufferSize.height);
+    EXPECT_TRUE(g_desktopKept.chat.x >= 0 && g_desktopKept.chat.x < g_backBufferSize.width);
+    // A window placed there by other means: drawn and hit tested all the same.
+    Gump* far = gumptest::PictureGump(0, 0, 40, 30, 0x7C00);
+    far->x = x;
+    far->y = y;
+    RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, false);
+    for (const auto& point : {std::pair{0, 0}, std::pair{639, 479}, std::pair{320, 240}}) {
+      GumpUnderPoint(point.first, point.second, nullptr, true);
+    }
+    int ax = 0, ay = 0;
+    GetGumpAbsolutePosition(far, ax, ay);
+    EXPECT_LE(std::abs(static_cast<int64_t>(ax)), kFarOffScreen);
+    EXPECT_LE(std::abs(static_cast<int64_t>(ay)), kFarOffScreen);
+  }
 }
 
 TEST_F(DesktopTest, ReadingEndsAtAnEndOrUnknownType) {

@@ -27,15 +27,17 @@ class WaitingGumpTest : public ControlTest {
 };
 
 TEST_F(WaitingGumpTest, BoxesAreCentredOnTheScreenOrOnTheGameWindow) {
+  // The frame's corners (kBoxCorner on each side) around the text area, 115 x 33 or 320 x 200.
+  constexpr int c2 = 2 * datagen::kBoxCorner;
   struct Case {
     bool inWorld;
     bool large;
     int x, y, w, h;
   } cases[] = {
-      {false, false, 320 - 155 / 2, 240 - 73 / 2, 155, 73},
-      {false, true, 320 - 180, 240 - 120, 360, 240},
-      {true, false, 400 - 155 / 2, 300 - 73 / 2, 155, 73},
-      {true, true, 400 - 180, 300 - 120, 360, 240},
+      {false, false, 320 - (c2 + 115) / 2, 240 - (c2 + 33) / 2, c2 + 115, c2 + 33},
+      {false, true, 320 - (c2 + 320) / 2, 240 - (c2 + 200) / 2, c2 + 320, c2 + 200},
+      {true, false, 400 - (c2 + 115) / 2, 300 - (c2 + 33) / 2, c2 + 115, c2 + 33},
+      {true, true, 400 - (c2 + 320) / 2, 300 - (c2 + 200) / 2, c2 + 320, c2 + 200},
   };
   g_gameWindowSize = {800, 600};
   for (const Case& c : cases) {
@@ -180,7 +182,7 @@ TEST_F(WaitingGumpTest, TheFrameAndTheButtonAreDrawn) {
   ButtonGump* ok = okButton(box);
   EXPECT_EQ(pixel(box->x + ok->x + 20, box->y + ok->y + 10), ControlArtColour(1153));
   // The framed background's centre sits inside the frame.
-  EXPECT_EQ(pixel(box->x + 40, box->y + 30), ControlArtColour(3504));
+  EXPECT_EQ(pixel(box->x + datagen::kBoxCorner - 2, box->y + datagen::kBoxCorner - 2), ControlArtColour(3504));
 }
 
 TEST_F(WaitingGumpTest, LongTextsAreCutAtTheBuffer) {

@@ -11,7 +11,7 @@
 #include "login/login_fixture.h"
 #include "login/login_road.h"
 #include "login/main_menu.h"
-#include "login/screen_button.h"
+#include "gump/button_gump.h"
 #include "net/shard_pinger.h"
 #include "support/bytes.h"
 #include "support/login_server.h"
@@ -67,11 +67,16 @@ class FrontEndRoadTest : public LoginTest {
     }
     return nullptr;
   }
-  static ScreenButton* buttonOf(Gump* host, int normalArt) {
+  static ButtonGump* buttonOf(Gump* host, int normalArt) {
     for (Gump* c = host->firstChild; c; c = c->next) {
-      if (c->isButtonGump() && static_cast<ScreenButton*>(c)->normalArt == normalArt) return static_cast<ScreenButton*>(c);
+      if (c->isButtonGump() && c->artId == normalArt) return static_cast<ButtonGump*>(c);
     }
     return nullptr;
+  }
+  // A press on the button and its release (wherever it is released, the button acts).
+  static void click(Gump* button) {
+    button->onMouseDown(0, 0);
+    button->onMouseUp(0, 0);
   }
   static std::vector<std::string> shownRows(const CharacterSelectGump* list) {
     std::vector<std::string> names;
@@ -157,8 +162,7 @@ TEST_F(FrontEndRoadTest, BackFromTheServerListClosesTheConnectionForANewMainMenu
   }
   ASSERT_NE(back, nullptr);
   ASSERT_TRUE(back->isButtonGump());
-  // No pictures are loaded here, so the button has no size to click: its action runs as a click would.
-  static_cast<ScreenButton*>(back)->action(g_serverListGump);
+  click(back);
   EXPECT_EQ(g_serverListGump, nullptr);
   EXPECT_NE(g_mainMenuGump, old);
   ASSERT_NE(g_acctLoginGump, nullptr);
@@ -256,9 +260,9 @@ TEST_F(FrontEndRoadTest, DeleteAsksSendsTheRequestAndTheNewListRebuildsTheRows) 
   ASSERT_NE(list, nullptr);
   CopyToField(g_characterSlots[1].password, sizeof g_characterSlots[1].password, "bpw");
   list->onChildPressed(list->rowGumps[1]);
-  ScreenButton* remove = buttonOf(list, 5530);
+  ButtonGump* remove = buttonOf(list, 5530);
   ASSERT_NE(remove, nullptr);
-  remove->action(list);
+  click(remove);
   Gump* box = topLevel("DeleteChar gump");
   ASSERT_NE(box, nullptr);
   EXPECT_FALSE(list->active);
@@ -332,7 +336,7 @@ TEST_F(FrontEndRoadTest, TheCharacterBoxesCloseWithoutARequestAndGiveTheListBack
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(list->active);
     switch (c.way) {
-      case Way::Cancel: buttonOf(box, play ? 1144 : 1150)->action(box); break;
+      case Way::Cancel: click(buttonOf(box, play ? 1144 : 1150)); break;
       case Way::RightClick: box->onRightMouseUp(5, 5); break;
       case Way::Escape: g_keyboardFocusGump->onKey(27); break;
     }

@@ -106,6 +106,9 @@ TEST_F(LogOutTest, QuitWithServerStoredSettingsWaitsForTheServer) {
   EXPECT_TRUE(g_exits.empty());
   EXPECT_EQ(sent, std::vector<Bytes>{(Bytes{0xD1, 0x01})});
   EXPECT_TRUE(SavingNoticeShown());
+  // Quitting saves the layout first, into the files that go up to the server (a log-out to the
+  // menu does not).
+  EXPECT_TRUE(std::filesystem::exists(m_dir.file("Desktop/common/desktop.kzs")));
   ServerAnswersLogOut();
   EXPECT_EQ(g_exits, std::vector<int>{0});
   EXPECT_EQ(sentCount(0xD1), 1);

@@ -5,7 +5,13 @@
 #include <string>
 
 #include "graphics/app_window.h"
+#include "gump/gump_manager.h"
+#include "gump/input_control.h"
+#include "gump/message_box.h"
 #include "gump/waiting_gump.h"
+#include "login/character_boxes.h"
+#include "login/login_screens.h"
+#include "login/main_menu.h"
 #include "l10n/cliloc.h"
 #include "l10n/language.h"
 #include "login/login_fixture.h"
@@ -250,6 +256,76 @@ TEST_F(LoginFlowTest, TheTestServerProgramPlaysTheWholeLogin) {
   EXPECT_TRUE(server.serveOneClient(2000, 2000));
   EXPECT_TRUE(g_inWorld);
   EXPECT_NE(server.log.find("entered the world"), std::string::npos);
+}
+
+// The test server answers a deletion with the new list, so the character list comes back without the
+// row and "Deleting character..." ends; a named account is refused and the log-in screen comes back.
+TEST_F(LoginFlowTest, TheTestServerProgramAnswersADeletionAndRefusesItsNamedAccount) {
+  struct Case {
+    const char* account;
+    std::vector<std::string> characters;
+    std::vector<std::string> rowsAfter;  // the character list's rows once the answer arrived
+    const char* logLine;
+  };
+  const Case cases[] = {
+      {"acct", {"Ann", "Bob"}, {"Bob"}, "character 0 deleted"},
+      {"refused", {"Ann"}, {}, "account refused"},
+  };
+  for (const Case& c : cases) {
+    testsupport::LoginFlowServer server;
+    ASSERT_TRUE(server.listening());
+    server.characters = c.characters;
+    ClearLoginServerLists();
+    LoginServerEntry entry;
+    entry.address = 0x7F000001;
+    entry.port = server.loginPort();
+    AddLoginServerEntry(g_loginServers, entry);
+    OpenNewMainMenu();
+    ASSERT_EQ(ConnectLoginServer(), 1);
+    BeginAccountLogin(c.account, g_accountPassword, 0);
+    bool asked = false, answered = false;
+    std::vector<std::string> rows;
+    std::function<void()> pump = [&] {
+      PollNetwork();
+      if (g_serverListGump && !g_onGameServer) {
+        SelectServer(g_serverTable.ids[0]);
+        CloseServerList();
+      }
+      CharacterSelectGump* list = g_characterSelectGump;
+      if (list && !asked) {
+        asked = true;
+        list->onChildPressed(list->rowGumps[0]);
+        AskDeleteCharacter(list);
+        for (Gump* g = g_gumpListHead; g; g = g->next) {
+          if (std::string(g->typeName()) == "DeleteChar gump") {
+            DeleteCharacter(g);
+            break;
+          }
+        }
+      } else if (list && asked && !answered && list->active && !g_waitingBox) {
+        answered = true;
+        for (const auto* row : list->rowGumps) {
+          if (row->active) rows.push_back(row->text());
+        }
+        g_reportConnectionLoss = false;
+        CloseCurrentConnection();
+      }
+    };
+    server.setPump(pump);
+    EXPECT_TRUE(server.serveOneClient(2000, 2000)) << c.account;
+    pump();
+    EXPECT_NE(server.log.find(c.logLine), std::string::npos) << server.log;
+    EXPECT_EQ(rows, c.rowsAfter) << c.account;
+    if (std::string(c.account) == "refused") {
+      ASSERT_TRUE(PollUntil([] { return !LiveMessageBoxes().empty(); }));
+      DismissWaitingGump(LiveMessageBoxes()[0]);
+      ASSERT_NE(g_acctLoginGump, nullptr);
+      EXPECT_TRUE(g_acctLoginGump->active);
+    }
+    CloseAllGumps();
+    g_reportConnectionLoss = false;
+    CloseCurrentConnection();
+  }
 }
 
 }  // namespace

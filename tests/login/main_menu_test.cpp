@@ -9,11 +9,16 @@
 #include "datagen/kz_cfg.h"
 #include "datagen/screen_art.h"
 #include "gump/gump.h"
+#include "gump/gump_manager.h"
 #include "gump/input_control.h"
+#include "login/login_road.h"
 #include "login/main_menu.h"
-#include "login/screen_button.h"
+#include "gump/button_gump.h"
+#include "graphics/gump_art.h"
 #include "login/screen_fixture.h"
 #include "platform/locale.h"
+#include "platform/window.h"
+#include "shell/main_window.h"
 #include "settings/account_login.h"
 #include "settings/client_core.h"
 #include "settings/config_file.h"
@@ -30,16 +35,16 @@ class MainMenuTest : public ScreenTest {
     std::fputs(text, f);
     std::fclose(f);
   }
-  static std::vector<const ScreenButton*> buttonsOf(const Gump* host) {
-    std::vector<const ScreenButton*> out;
+  static std::vector<const ButtonGump*> buttonsOf(const Gump* host) {
+    std::vector<const ButtonGump*> out;
     for (Gump* c = host->firstChild; c; c = c->next) {
-      if (c->isButtonGump()) out.push_back(static_cast<const ScreenButton*>(c));
+      if (c->isButtonGump()) out.push_back(static_cast<const ButtonGump*>(c));
     }
     return out;
   }
   static bool hasButtonArt(const Gump* host, int art) {
-    for (const ScreenButton* b : buttonsOf(host)) {
-      if (b->normalArt == art) return true;
+    for (const ButtonGump* b : buttonsOf(host)) {
+      if (b->artId == art) return true;
     }
     return false;
   }
@@ -126,12 +131,18 @@ TEST_F(MainMenuTest, TheArrowBlinksOnlyWhileBothEntriesHoldText) {
     step();
     EXPECT_EQ(g_acctLoginGump->loginButton->blinkArt, c.blink) << c.account << "/" << c.password;
   }
-  // Lit after its 12 dark ticks (the first was the step above), for 6.
-  ScreenButton* arrow = g_acctLoginGump->loginButton;
-  for (int i = 0; i < 10; ++i) step(33);
-  EXPECT_EQ(arrow->shownArt(), 5540);
+  // Lit after its 12 dark ticks (the first was the step above): the screen shows the blink picture
+  // in the arrow's place until the counter passes the 6 lit ticks and starts again (7 draws).
+  const int ax = g_acctLoginGump->loginButton->x + 12, ay = g_acctLoginGump->loginButton->y + 12;
+  ASSERT_NE(GetGumpPixel(5540, 12, 12), GetGumpPixel(5541, 12, 12));
+  for (int i = 0; i < 11; ++i) step(33);
+  EXPECT_EQ(pixel(ax, ay), GetGumpPixel(5540, 12, 12));
   step(33);
-  EXPECT_EQ(arrow->shownArt(), 5541);
+  EXPECT_EQ(pixel(ax, ay), GetGumpPixel(5541, 12, 12));
+  for (int i = 0; i < 6; ++i) step(33);
+  EXPECT_EQ(pixel(ax, ay), GetGumpPixel(5541, 12, 12));
+  step(33);
+  EXPECT_EQ(pixel(ax, ay), GetGumpPixel(5540, 12, 12));
 }
 
 TEST_F(MainMenuTest, TypingFillsTheFocusedEntryUpToSixteenCharacters) {
@@ -211,6 +222,36 @@ TEST_F(MainMenuTest, TheServerListShowsOverTheMenusBackdrop) {
   // The log-in panel is gone with its screen; the menu's art stays behind.
   EXPECT_EQ(pixel(300, 420), datagen::kMenuArtColour);
   EXPECT_EQ(pixel(5, 200), datagen::kMenuBackdropColour);
+}
+
+// The quit button acts on the release of a press made on it, wherever the release is; a press made
+// elsewhere does not become a quit by being released over it. Driven through the main window.
+TEST_F(MainMenuTest, QuitActsOnTheReleaseOfAPressMadeOnIt) {
+  struct Case {
+    const char* name;
+    int downX, downY, upX, upY;
+    bool quits;
+  };
+  // The quit button is 80 x 24 at (555, 4).
+  const Case cases[] = {
+      {"on the button", 590, 15, 590, 15, true},
+      {"released on the menu", 590, 15, 300, 300, true},
+      {"released on the log-in panel", 590, 15, 350, 380, true},
+      {"pressed elsewhere", 300, 300, 590, 15, false},
+  };
+  static int exits;
+  SetProcessExitForTests([](int) { ++exits; });
+  for (const Case& c : cases) {
+    exits = 0;
+    OpenNewMainMenu();
+    step();
+    MainWndProc(platform::WindowMessage{platform::Msg::LButtonDown, 0, 0, c.downX, c.downY});
+    MainWndProc(platform::WindowMessage{platform::Msg::MouseMove, 0, 0, c.upX, c.upY});
+    MainWndProc(platform::WindowMessage{platform::Msg::LButtonUp, 0, 0, c.upX, c.upY});
+    EXPECT_EQ(exits, c.quits ? 1 : 0) << c.name;
+    ReleaseCapturedGump(g_mouseCaptureGump);
+  }
+  SetProcessExitForTests([](int) {});
 }
 
 }  // namespace

@@ -170,6 +170,11 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
   if (login.empty() || login[0] != 0x80) return false;
   std::string account(reinterpret_cast<const char*>(login.data() + 1), 30);
   log += "account login: " + std::string(account.c_str()) + "\n";
+  if (!refusedAccount.empty() && account.c_str() == refusedAccount) {
+    m_login.send({0x82, kAccountRefusalReason});
+    log += "account refused\n";
+    return true;
+  }
   m_login.send(ServerListMessage(0x2A, {{1, "Loopback"}}));
   Bytes select = m_login.receiveMessage(idleMs);
   if (!select.empty()) {
@@ -207,6 +212,19 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
       m_heldAcks.clear();
       m_game.send(playerUpdateMessage());
       log += "resynchronised\n";
+    } else if (m[0] == 0x83 && m.size() >= 35) {
+      // A deletion: the slot's character goes and the new list follows; a slot without one is
+      // refused as not existing.
+      const uint32_t slot = static_cast<uint32_t>(m[31]) << 24 | static_cast<uint32_t>(m[32]) << 16 |
+                            static_cast<uint32_t>(m[33]) << 8 | m[34];
+      if (slot < characters.size() && !characters[slot].empty()) {
+        characters[slot].clear();
+        m_game.send(CharacterListUpdateMessage(characters));
+        log += "character " + std::to_string(slot) + " deleted\n";
+      } else {
+        m_game.send({0x85, 1});
+        log += "deletion refused\n";
+      }
     } else if (m[0] == 0x73) {
       m_game.send({0x73, m.size() > 1 ? m[1] : uint8_t{0}});
     } else if (mahjongTable != nullptr) {

@@ -61,8 +61,13 @@ class LoginFlowServer {
   // or idleMs pass without a message. False when a step did not come as expected.
   bool serveOneClient(int acceptTimeoutMs, int idleMs);
   std::string log;  // one line per step, for the program's output
-  // The characters the list offers (empty: the client goes straight to character creation).
+  // The characters the list offers (empty: the client goes straight to character creation). A
+  // deletion request empties its slot and is answered with the new list (0x86), or refused (0x85,
+  // reason 1) when the slot holds no character.
   std::vector<std::string> characters = {"Loopling"};
+  // The account log-in of this name is refused (0x82 with the reason below) and the client served.
+  static constexpr uint8_t kAccountRefusalReason = 3;
+  std::string refusedAccount = "refused";
   // Every client message received, deciphered, in order (tests read what the client sent).
   std::vector<Bytes> received;
   // Whether the player's update 0x20 follows the world-entry scene, as most game servers send it.

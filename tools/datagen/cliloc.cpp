@@ -49,6 +49,14 @@ const std::vector<ClilocRecord>& SampleEnglishTexts() {
       {1043325, "The game room has no free seats."},
       {1043326, "The game room could not confirm this account."},
       {1062849, "This account has been suspended for a time."},
+      // The server list's column headers and its sort caption; the character list's settings
+      // toggle and the box shown while the settings are saved.
+      {1044579, "Choose a world"},
+      {1044577, "Ping"},
+      {1044578, "Loss"},
+      {1044580, "Sort by:"},
+      {1043323, "Keep my settings on the server"},
+      {1043327, "Saving your settings..."},
       // World entry.
       {1062552, "Some data files are missing; parts of the world may not show until they are installed."},
       // Texts with placeholders and a reference, for trying the argument substitution.

@@ -42,7 +42,8 @@ void NinePieceSet(std::map<uint32_t, IndexedRecord>& arts, uint32_t first, int c
 
 uint16_t ControlArtColour(uint32_t art) {
   const uint32_t mixed = (art * 2654435761u) >> 17;
-  return static_cast<uint16_t>((mixed & 0x7FFF) | 0x0421);
+  const bool light = art == 2604 || (art >= 1150 && art <= 1155);
+  return static_cast<uint16_t>(light ? (mixed & 0x7FFF) | 0x4210 : (mixed & 0x1CE7) | 0x0421);
 }
 
 void AddControlGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
@@ -56,8 +57,8 @@ void AddControlGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   // The message box frame with its decorations, the framed box's background, the number field's
   // frame.
   NinePieceSet(arts, 2600, kBoxCorner, 20, true);
-  NinePieceSet(arts, 3500, 10, 10, false);
-  NinePieceSet(arts, 3000, 4, 8, false);
+  NinePieceSet(arts, 3500, 10, 10, true);
+  NinePieceSet(arts, 3000, 4, 8, true);
   // The OK buttons of message boxes: two styles of normal, hover and pressed.
   for (uint32_t id = 1150; id <= 1155; ++id) Put(arts, id, RoundedBlock(kOkButtonWidth, kOkButtonHeight, ControlArtColour(id)));
   // Text-field backgrounds (focused and unfocused entry bars, drop-down fields) and drop-down arrows.
@@ -90,11 +91,11 @@ void AddControlGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   Put(arts, 214, Block(28, 12, ControlArtColour(214)));
   Put(arts, 215, Block(6, 12, ControlArtColour(215)));
   Put(arts, 216, Block(8, 12, ControlArtColour(216)));
-  // The stack window and its OK button (its thumbs 2117/2118 are among the window arts) (normal, pressed, hovered).
+  // The stack window and its OK button, normal and pressed (its hover art 2076 is the question box's
+  // OK hover, among the screens' pictures; its thumbs 2117/2118 are among the window arts).
   Put(arts, 2140, Block(150, 64, ControlArtColour(2140)));
   Put(arts, 2141, RoundedBlock(30, 20, ControlArtColour(2141)));
   Put(arts, 2142, RoundedBlock(30, 20, ControlArtColour(2142)));
-  Put(arts, 2076, RoundedBlock(30, 20, ControlArtColour(2076)));
   // The journal window (its background 2080 and hold toggle 2092 are among the mahjong pane's arts):
   // scroll arrows, title and side decorations, minimize button, resize grip and its highlight, the
   // minimized picture.

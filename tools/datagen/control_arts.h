@@ -14,14 +14,19 @@ namespace datagen {
 constexpr int kScrollArtWidth = 15;     // 250..257
 constexpr int kScrollArrowHeight = 16;  // 250..253
 constexpr int kScrollThumbHeight = 15;  // 254
-constexpr int kBoxCorner = 20;          // 2600 set: corners and edges 20 deep, so aw = ah = 20
+// 2600 set: corners and edges 44 deep (aw = ah = 44), the margin a box's text keeps from its edge,
+// so the text stands inside the frame and above the OK button.
+constexpr int kBoxCorner = 44;
 constexpr int kOkButtonWidth = 40;      // 1150..1155
 constexpr int kOkButtonHeight = 20;
 constexpr int kStripThickness = 6;  // frame strips 2700 (30 x 6) and 2701 (6 x 30), from the window arts
 constexpr uint32_t kEditListArt = 2431;  // 170 x 150; 2430 the band behind the lines
 constexpr uint32_t kListFrameArt = 3200;  // 3200..3204: top 90x10, middles 80x14, bottom 90x10
 
-// The colour of a piece: distinct per art number, never 0.
+// The colour of a piece: distinct per art number, never 0. The message box's centre 2604 and its OK
+// buttons 1150..1155 are light (each channel in the upper half), under the box's black text; the
+// other pieces are dark (each channel 1..7), under the light hued texts (the character list's title
+// on the frame's top edge among them).
 uint16_t ControlArtColour(uint32_t art);
 
 // Adds the control pictures to a set of records.

@@ -47,10 +47,13 @@ std::map<uint32_t, IndexedRecord> CreationGumpArt() {
   arts[5506] = Block(60, 60, 0x0138);
   arts[5571] = Block(60, 60, 0x4E00);
   arts[5572] = Block(60, 60, 0x2700);
-  // The frames of the appearance screen and the editor (a nine-piece set).
+  // The frames of the appearance screen and the editor (a nine-piece set; its centre 3604 is the
+  // main menu's backdrop tile, among the screens' pictures).
   const int w[9] = {6, 12, 6, 6, 12, 6, 6, 12, 6};
   const int h[9] = {6, 6, 6, 12, 12, 12, 6, 6, 6};
-  for (uint32_t i = 0; i < 9; ++i) arts[3600 + i] = Block(w[i], h[i], static_cast<uint16_t>(0x18C6 + i));
+  for (uint32_t i = 0; i < 9; ++i) {
+    if (i != 4) arts[3600 + i] = Block(w[i], h[i], static_cast<uint16_t>(0x18C6 + i));
+  }
   // Labels and marks of sex and race; the radio marks chosen (1895) and not (1896).
   Button(arts, 1794, 60, 16, 0x0210);  // human
   Button(arts, 1797, 60, 16, 0x0218);  // elf

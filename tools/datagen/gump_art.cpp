@@ -126,14 +126,19 @@ std::map<uint32_t, IndexedRecord> SampleGumpArt() {
   AddControlGumpArt(arts);
   AddWindowGumpArt(arts);
   AddMahjongGumpArt(arts);
-  // The front-end screens' pictures join the rest; the log-in panel's frame set 5054 is theirs.
+  // The front-end screens' pictures join the rest.
   std::map<uint32_t, IndexedRecord> screens = ScreenGumpArt();
-  for (uint32_t id = 5054; id < 5063; ++id) arts.insert_or_assign(id, std::move(screens[id]));
   arts.merge(screens);
-  arts.merge(CreationGumpArt());
+  std::map<uint32_t, IndexedRecord> creation = CreationGumpArt();
+  arts.merge(creation);
+  // A number two families both drew is a picture written twice: the set is not made.
+  if (!screens.empty() || !creation.empty()) return {};
   return arts;
 }
 
-bool WriteSampleGumpArt(const std::string& folder) { return WriteGumpFiles(folder, SampleGumpArt()); }
+bool WriteSampleGumpArt(const std::string& folder) {
+  const std::map<uint32_t, IndexedRecord> arts = SampleGumpArt();
+  return !arts.empty() && WriteGumpFiles(folder, arts);
+}
 
 }  // namespace datagen

@@ -43,8 +43,17 @@ HueRecord RampHue(uint16_t color, const std::string& name) {
 bool WriteHuesFile(const std::string& folder) {
   std::vector<HueRecord> hues;
   for (int i = 0; i < 3000; ++i) {
-    uint16_t color = static_cast<uint16_t>((i * 2654435761u >> 7) & 0x7FFF) | 0x0421;
-    hues.push_back(RampHue(color, "Hue " + std::to_string(i + 1)));
+    // Light colours (each channel 24 or more) ramped from 84% to the full colour: texts are hued
+    // over the dark backdrop and controls, and a text's colour may be taken from the ramp's start.
+    const uint16_t color = static_cast<uint16_t>((i * 2654435761u >> 7) & 0x7FFF) | 0x6318;
+    HueRecord hue = RampHue(color, "Hue " + std::to_string(i + 1));
+    const int r = color >> 10 & 31, g = color >> 5 & 31, b = color & 31;
+    for (int level = 0; level < 32; ++level) {
+      const int scale = 26 + level * 5 / 31;
+      hue.colors[level] = static_cast<uint16_t>((r * scale / 31) << 10 | (g * scale / 31) << 5 | (b * scale / 31));
+    }
+    hue.tableStart = hue.colors[0];
+    hues.push_back(hue);
   }
   return WriteFile(folder, "hues.mul", EncodeHues(hues));
 }

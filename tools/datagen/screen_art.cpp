@@ -46,12 +46,19 @@ void Button(std::map<uint32_t, IndexedRecord>& arts, uint32_t normal, uint32_t p
 std::map<uint32_t, IndexedRecord> ScreenGumpArt() {
   std::map<uint32_t, IndexedRecord> arts;
   for (uint32_t splash : {271u, 272u, 273u, 274u, 277u}) arts[splash] = Block(640, 480, 0, kSplashColour);
+  // The credits' backdrop behind the rising lines.
+  arts[1280] = Block(640, 480, 0, kCreditsColour);
   arts[3604] = Block(64, 64, 0, kMenuBackdropColour);
   arts[5500] = Block(640, 480, 24, kMenuArtColour);
   arts[5536] = Block(500, 36, 0, 0x4631);
   arts[1418] = Block(68, 68, 0, 0x7FE0);
   // The framed windows share this set: its pieces keep their sizes (16 corners, 24 edges).
   NinePiece(arts, 5054, kLoginPanelColour, 16, 24);
+  // Its decorations: two unused, then pairs for the top, left, right and bottom edges.
+  for (uint32_t i = 9; i < 19; ++i) {
+    const bool vertical = i >= 13 && i <= 16;
+    arts[5054 + i] = Block(vertical ? 6 : 12, vertical ? 12 : 6, 0, static_cast<uint16_t>(kLoginPanelColour | 0x0842));
+  }
   // The arrows: forward (log-in, play, next) and back.
   Button(arts, 5540, 5542, 5541, 24, 24, kLoginArrowColour);
   Button(arts, 5537, 5539, 5538, 24, 24, 0x7C00);
@@ -63,16 +70,16 @@ std::map<uint32_t, IndexedRecord> ScreenGumpArt() {
   Button(arts, 5510, 5512, 5511, 110, 22, 0x019C);
   Button(arts, 5507, 5509, 5508, 110, 22, 0x0D00);
   arts[9013] = Block(30, 40, 0, 0x7D40);
-  // Server list: its list panel, decoration, last-server button and sort marks.
-  NinePiece(arts, 3500, kListPanelColour);
+  // Server list: decoration, last-server button and sort marks (its list panel, the set 3500, is
+  // among the controls' pictures).
   arts[1417] = Block(340, 16, 0, 0x1111);
   Button(arts, 5608, 5610, 5609, 70, 24, 0x0330);
   for (uint32_t mark : {2360u, 2361u, 2362u}) arts[mark] = Block(12, 12, 0, 0x7E00);
-  // Character list: its panel and the new and delete buttons.
-  NinePiece(arts, 2600, 0x2529);
+  // Character list: the new and delete buttons (its panel, the set 2600, is the message box's).
   Button(arts, 5533, 5535, 5534, 90, 24, 0x0260);
   Button(arts, 5530, 5532, 5531, 90, 24, 0x5000);
-  // The boxes: the question box with its OK and Cancel, the password box, the waiting boxes' buttons.
+  // The boxes: the question box with its OK and Cancel, the password box (the waiting boxes' buttons
+  // 1150..1155 are among the controls' pictures).
   arts[2070] = Block(180, 110, 0, kBoxColour);
   Button(arts, 2071, 2072, 2073, 40, 20, 0x6000);
   Button(arts, 2074, 2075, 2076, 40, 20, 0x0260);
@@ -80,8 +87,6 @@ std::map<uint32_t, IndexedRecord> ScreenGumpArt() {
   Button(arts, 1141, 1143, 1142, 200, 24, 0x1084);
   Button(arts, 1144, 1145, 1146, 40, 20, 0x6000);
   Button(arts, 1147, 1148, 1149, 40, 20, 0x0260);
-  Button(arts, 1150, 1152, 1151, 40, 20, 0x6000);
-  Button(arts, 1153, 1155, 1154, 40, 20, 0x0260);
   return arts;
 }
 

@@ -48,7 +48,7 @@ void FrameSet(std::map<uint32_t, IndexedRecord>& arts, uint32_t first) {
 }  // namespace
 
 void AddWindowGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
-  FrameSet(arts, 5054);
+  // The set 5054 is the log-in panel's, among the front-end screens' pictures.
   FrameSet(arts, 9200);
   // The minimized bars (4000 with new mail, 4001) and the command buttons 4002..4031.
   Put(arts, 4000, 60, 20, kChecker);
