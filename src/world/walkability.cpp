@@ -82,12 +82,6 @@ bool CellBefore(const MobileCellIndex::Entry& a, const MobileCellIndex::Entry& b
   return a.x != b.x ? a.x < b.x : a.y < b.y;
 }
 
-int FoldOnce(int v, int size) {
-  if (v >= size) return v - size;
-  if (v < 0) return v + size;
-  return v;
-}
-
 }  // namespace
 
 int GetWalkMode() {
