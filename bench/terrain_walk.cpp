@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,15 +133,18 @@ void CanStepScene() {
 void BM_CanStepTo(benchmark::State& state) {
   TheWorld();
   CanStepScene();
-  // Tired, every mobile is looked at; rested, a player walks through them all.
+  // Tired, the mobiles of both cells are looked for; rested, a player walks through them all. A
+  // path search finds them through the index by cell it holds; a single step walks the list.
   g_player->stamina = state.range(0) ? 10 : 50;
+  std::optional<MobileCellIndex> index;
+  if (state.range(1)) index.emplace();
   int z = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(CanStepTo(121, 118, 6, 2, &z));
   }
   g_player->stamina = 50;
 }
-BENCHMARK(BM_CanStepTo)->ArgName("tired")->Arg(0)->Arg(1);
+BENCHMARK(BM_CanStepTo)->ArgNames({"tired", "indexed"})->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1});
 
 void FindPathScene() {
   static bool built = false;

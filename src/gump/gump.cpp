@@ -350,9 +350,7 @@ void MoveGumpBy(Gump* gump, int dx, int dy, int isRoot, int keepOnScreen) {
   MoveAnchoredTexts(gump, nx - oldX, ny - oldY);
 }
 
-bool RectsIntersect(const Rect& a, const Rect& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
+bool RectsIntersect(const Rect& a, const Rect& b) { return a.overlaps(b); }
 
 void IntersectRects(const Rect& a, const Rect& b, Rect& out) {
   out.left = (b.left <= a.left && a.left < b.right) ? a.left : b.left;

@@ -146,7 +146,7 @@ void CloseAllGumps() {
     return !gump->isWorldViewGump() && !gump->isSpeechLineGump() &&
            !gump->isGameAreaEdgeGump() && !gump->isPointerGump();
   });
-  InvalidateScreen();
+  ResetScreen();
 }
 
 void CloseDisposableGumps() {

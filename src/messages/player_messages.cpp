@@ -40,26 +40,6 @@ namespace {
 
 constexpr int kSystemFont = 3;
 
-struct Fields {
-  const uint8_t* message;
-  int32_t cursor = 0;
-  uint8_t u8() {
-    uint8_t v = 0;
-    PacketReadU8(message, cursor, v);
-    return v;
-  }
-  uint16_t u16() {
-    uint16_t v = 0;
-    PacketReadU16(message, cursor, v);
-    return v;
-  }
-  uint32_t u32() {
-    uint32_t v = 0;
-    PacketReadU32(message, cursor, v);
-    return v;
-  }
-};
-
 bool IsPlayer(uint32_t serial) { return g_player != nullptr && IsPlayerSerial(serial); }
 
 void Send(uint8_t* message) { SendGameMessage(message); }
@@ -119,7 +99,7 @@ void HandleLoginConfirm(const uint8_t* message) {
   char title[128];
   std::snprintf(title, sizeof title, "%s (%s)", g_characterName, shard.c_str());
   SetMainWindowTitle(title);
-  Fields f{message};
+  MessageFieldReader f{message};
   uint32_t serial = f.u32();
   f.u32();
   uint16_t graphic = f.u16();
@@ -167,7 +147,7 @@ void HandleLoginConfirm(const uint8_t* message) {
 }
 
 void HandlePlayerUpdate(const uint8_t* message) {
-  Fields f{message};
+  MessageFieldReader f{message};
   uint32_t serial = f.u32();
   uint16_t graphic = f.u16();
   f.u8();
@@ -181,15 +161,14 @@ void HandlePlayerUpdate(const uint8_t* message) {
   if (!IsPlayer(serial)) return;
   PlayerMobile* player = g_player;
   CloseBankGump();
-  bool wasInCell = player->inCell != 0;
-  if (wasInCell) player->removeFromCell();
-  player->x = static_cast<int16_t>(x);
-  player->y = static_cast<int16_t>(y);
-  player->z = z;
-  player->graphic = graphic & 0x3FFF;
-  player->direction = direction;
-  player->moveToward();
-  if (wasInCell) player->addToCell();
+  ChangeOutOfCell(player, [&] {
+    player->x = static_cast<int16_t>(x);
+    player->y = static_cast<int16_t>(y);
+    player->z = z;
+    player->graphic = graphic & 0x3FFF;
+    player->direction = direction;
+    player->moveToward();
+  });
   SetMapPosition(x, y, z);
   uint8_t oldFlags = player->serverFlags;
   player->hue = NormalizeHue(hue);
@@ -201,7 +180,7 @@ void HandlePlayerUpdate(const uint8_t* message) {
 }
 
 void HandleMoveRejected(const uint8_t* message) {
-  Fields f{message};
+  MessageFieldReader f{message};
   uint8_t sequence = f.u8();
   uint16_t x = f.u16();
   uint16_t y = f.u16();
@@ -212,7 +191,7 @@ void HandleMoveRejected(const uint8_t* message) {
 }
 
 void HandleMoveAccepted(const uint8_t* message) {
-  Fields f{message};
+  MessageFieldReader f{message};
   uint8_t sequence = f.u8();
   uint8_t notoriety = f.u8();
   if (g_player != nullptr) g_player->setNotoriety(notoriety);
@@ -220,7 +199,7 @@ void HandleMoveAccepted(const uint8_t* message) {
 }
 
 void HandleMapBounds(const uint8_t* message) {
-  Fields f{message};
+  MessageFieldReader f{message};
   f.u16();
   f.u16();
   f.u16();
@@ -231,7 +210,7 @@ void HandleMapBounds(const uint8_t* message) {
 }
 
 void HandleGlobalLight(const uint8_t* message) {
-  Fields f{message};
+  MessageFieldReader f{message};
   uint8_t level = f.u8();
   if (level == g_globalLightLevel) return;
   g_globalLightLevel = level;
@@ -240,7 +219,7 @@ void HandleGlobalLight(const uint8_t* message) {
 }
 
 void HandleDeathScreen(const uint8_t* message) {
-  Fields f{message};
+  MessageFieldReader f{message};
   uint8_t state = f.u8();
   CloseTransientGumps();
   if (state == 1) {
@@ -256,7 +235,7 @@ void HandleDeathScreen(const uint8_t* message) {
 }
 
 void HandleCombatNotice(const uint8_t* message) {
-  Fields f{message};
+  MessageFieldReader f{message};
   f.u8();
   f.u32();
   g_combatTargetSerial = f.u32();

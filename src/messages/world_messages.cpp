@@ -20,43 +20,8 @@ namespace {
 
 constexpr int kSystemFont = 3;
 
-// Reads fields in order; a field past the end of the message reads as 0.
-struct FieldReader {
-  const uint8_t* message;
-  int32_t cursor = 0;
-  bool complete = true;
-  uint8_t u8() {
-    uint8_t v = 0;
-    complete = PacketReadU8(message, cursor, v) && complete;
-    return v;
-  }
-  uint16_t u16() {
-    uint16_t v = 0;
-    complete = PacketReadU16(message, cursor, v) && complete;
-    return v;
-  }
-  uint32_t u32() {
-    uint32_t v = 0;
-    complete = PacketReadU32(message, cursor, v) && complete;
-    return v;
-  }
-  // True while n more bytes remain.
-  bool has(uint32_t n) const {
-    int32_t probe = cursor;
-    return PacketReadSpan(message, probe, n) != nullptr;
-  }
-};
-
 Mobile* AsMobile(Item* object) { return object != nullptr && object->isMobile() ? static_cast<Mobile*>(object) : nullptr; }
 
-// Takes an object out of its cell around a change and puts it back.
-template <typename Change>
-void Replace(WorldObject* object, Change change) {
-  bool wasInCell = object->inCell != 0;
-  if (wasInCell) object->removeFromCell();
-  change();
-  if (wasInCell) object->addToCell();
-}
 
 // Puts an object back into the world's lists after a handler forced it "in the world": only when it
 // is not held by a container or a rider (those links would be cut otherwise).
@@ -92,7 +57,7 @@ void RefreshPlayerStatusWhenFlagsChanged(uint8_t oldFlags) {
 
 void HandleMobileUpdateCommon(const uint8_t* message, bool extended) {
   WorldWalkGuard guard;
-  FieldReader r{message};
+  MessageFieldReader r{message};
   uint32_t serial = r.u32();
   uint16_t graphic = r.u16();
   uint16_t x = r.u16();
@@ -118,7 +83,7 @@ void HandleMobileUpdateCommon(const uint8_t* message, bool extended) {
   PlayerMobile* player = g_player;
   if (player == nullptr) return;
   uint8_t oldFlags = player->serverFlags;
-  Replace(player, [&] {
+  ChangeOutOfCell(player, [&] {
     player->serverFlags = flags;
     if (!extended) {
       player->graphic = graphic;
@@ -131,7 +96,7 @@ void HandleMobileUpdateCommon(const uint8_t* message, bool extended) {
 
 void HandleMobileIncomingCommon(const uint8_t* message, bool extended) {
   WorldWalkGuard guard;
-  FieldReader r{message};
+  MessageFieldReader r{message};
   uint32_t serial = r.u32();
   uint16_t graphic = r.u16();
   uint16_t x = r.u16();
@@ -151,7 +116,7 @@ void HandleMobileIncomingCommon(const uint8_t* message, bool extended) {
   if (isPlayer) {
     PlayerMobile* player = g_player;
     uint8_t oldFlags = player->serverFlags;
-    Replace(player, [&] {
+    ChangeOutOfCell(player, [&] {
       player->serverFlags = flags;
       if (!extended) {
         player->graphic = graphic;
@@ -214,7 +179,7 @@ void HandleMobileIncomingCommon(const uint8_t* message, bool extended) {
 }  // namespace
 
 void HandleWorldItem(const uint8_t* message) {
-  FieldReader r{message};
+  MessageFieldReader r{message};
   uint32_t serial = r.u32();
   uint16_t graphic = r.u16();
   uint8_t increment = (graphic & 0x8000) ? r.u8() : 0;
@@ -233,7 +198,7 @@ void HandleWorldItem(const uint8_t* message) {
 
 void HandleDeleteObject(const uint8_t* message) {
   WorldWalkGuard guard;
-  FieldReader r{message};
+  MessageFieldReader r{message};
   uint32_t serial = r.u32();
   Item* object = FindItemBySerial(serial);
   if (object == nullptr || object == g_player) return;
@@ -255,7 +220,7 @@ void HandleMobileIncomingEx(const uint8_t* message) { HandleMobileIncomingCommon
 
 void HandleEquipItem(const uint8_t* message) {
   WorldWalkGuard guard;
-  FieldReader r{message};
+  MessageFieldReader r{message};
   uint32_t serial = r.u32();
   uint16_t graphic = r.u16();
   int8_t increment = static_cast<int8_t>(r.u8());
@@ -273,11 +238,11 @@ void HandleEquipItem(const uint8_t* message) {
     item->displayGraphic = DisplayGraphicOf(item->graphic);
   }
   ApplyDisplayHue(item, hue);
-  Replace(wearer, [&] { item->equipOn(wearer, layer); });
+  ChangeOutOfCell(wearer, [&] { item->equipOn(wearer, layer); });
 }
 
 void HandleCorpseEquipment(const uint8_t* message) {
-  FieldReader r{message};
+  MessageFieldReader r{message};
   uint32_t serial = r.u32();
   Item* object = FindItemBySerial(serial);
   Corpse* corpse = object != nullptr && object->isCorpse() ? static_cast<Corpse*>(object) : nullptr;
@@ -290,7 +255,7 @@ void HandleCorpseEquipment(const uint8_t* message) {
 }
 
 void HandleContainerItem(const uint8_t* message) {
-  FieldReader r{message};
+  MessageFieldReader r{message};
   uint32_t serial = r.u32();
   uint16_t graphic = r.u16();
   uint8_t increment = r.u8();
@@ -305,7 +270,7 @@ void HandleContainerItem(const uint8_t* message) {
 
 void HandleContainerContent(const uint8_t* message) {
   WorldWalkGuard guard;
-  FieldReader r{message};
+  MessageFieldReader r{message};
   uint16_t count = r.u16();
   g_containerRedrawDeferred = 1;
   uint32_t lastContainer = 0;
@@ -337,7 +302,7 @@ void HandleContainerContent(const uint8_t* message) {
 }
 
 void HandleOpenContainer(const uint8_t* message) {
-  FieldReader r{message};
+  MessageFieldReader r{message};
   uint32_t serial = r.u32();
   uint16_t gump = r.u16();
   if (serial == 0xFFFFFFFF) {
@@ -365,7 +330,7 @@ void HandleOpenContainer(const uint8_t* message) {
 
 void HandleLiftRejected(const uint8_t* message) {
   WorldWalkGuard guard;
-  FieldReader r{message};
+  MessageFieldReader r{message};
   uint8_t reason = r.u8();
   LiftedItem& lifted = g_liftedItem;
   // Only a pending lift is restored, and never over an object that exists again meanwhile.
@@ -378,7 +343,7 @@ void HandleLiftRejected(const uint8_t* message) {
     Mobile* wearer = lifted.wearerSerial != 0 ? AsMobile(FindItemBySerial(lifted.wearerSerial)) : nullptr;
     Item* container = lifted.containerSerial != 0 ? FindItemBySerial(lifted.containerSerial) : nullptr;
     if (wearer != nullptr && lifted.layer > 0 && lifted.layer < kMobileLayerCount) {
-      Replace(wearer, [&] { item->equipOn(wearer, lifted.layer); });
+      ChangeOutOfCell(wearer, [&] { item->equipOn(wearer, lifted.layer); });
     } else if (container != nullptr && container->isContainer() && !container->isInside(item)) {
       item->addToContainer(static_cast<ContainerItem*>(container), lifted.x, lifted.y, lifted.z);
     } else {
@@ -394,7 +359,7 @@ void HandleLiftRejected(const uint8_t* message) {
 }
 
 void HandleHeldItemReset(const uint8_t* message) {
-  FieldReader r{message};
+  MessageFieldReader r{message};
   r.u16();
   r.u16();
   g_itemHeld = 0;
@@ -403,7 +368,7 @@ void HandleHeldItemReset(const uint8_t* message) {
 void HandleHeldItemDone(const uint8_t*) { g_itemHeld = 0; }
 
 void HandleMarkedObjects(const uint8_t* message) {
-  FieldReader r{message};
+  MessageFieldReader r{message};
   uint32_t serial = r.u32();
   uint8_t on = r.u8();
   ConnectionRecord* record = g_servicedConnection;

@@ -65,3 +65,31 @@ const uint8_t* PacketReadSpan(const uint8_t* message, int32_t& cursor, uint32_t 
 const char* PacketReadCString(const uint8_t* message, int32_t& cursor);
 // A NUL-terminated text; false and null without a NUL before the end.
 bool PacketReadBoundedString(const uint8_t* message, int32_t& cursor, const char*& out);
+
+// Reads fields in order; a field past the end of the message reads as 0 and
+// clears `complete`.
+struct MessageFieldReader {
+  const uint8_t* message;
+  int32_t cursor = 0;
+  bool complete = true;
+  uint8_t u8() {
+    uint8_t v = 0;
+    complete = PacketReadU8(message, cursor, v) && complete;
+    return v;
+  }
+  uint16_t u16() {
+    uint16_t v = 0;
+    complete = PacketReadU16(message, cursor, v) && complete;
+    return v;
+  }
+  uint32_t u32() {
+    uint32_t v = 0;
+    complete = PacketReadU32(message, cursor, v) && complete;
+    return v;
+  }
+  // True while n more bytes remain.
+  bool has(uint32_t n) const {
+    int32_t probe = cursor;
+    return PacketReadSpan(message, probe, n) != nullptr;
+  }
+};

@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr uint32_t kDrawFlagsNotPicked = 0x4 | 0x8;  // not drawn, or drawn translucent
+// An object whose draw-flags word is exactly "not drawn" or exactly "translucent" is not picked.
+bool SkippedByDrawFlags(uint32_t drawFlags) { return drawFlags == 0x4 || drawFlags == 0x8; }
 constexpr int kCensoredFleshArt = 8487;
 
 WorldObject* Tail(WorldObject* head) {
@@ -65,12 +66,13 @@ bool Hits(WorldObject* s, int worldX, int worldY, int ignoreLand) {
   if (s->isHidden() || s->isGumpAnchor() || s->isEffect()) return false;
   const int u = worldX - s->screenRect.left, v = worldY - s->screenRect.top;
   if (s->isLand()) {
-    if (ignoreLand || (g_undergroundView && s->z > g_undergroundCutZ)) return false;
+    if (ignoreLand || static_cast<LandTile*>(s)->graphic == kInvisibleLandGraphic) return false;
+    if (g_undergroundView && s->z > g_undergroundCutZ) return false;
     return InDiamond(u, v);
   }
   if (!s->isObject()) return false;
   auto* item = static_cast<StaticItem*>(s);
-  if (UnderTransparencyCircle(*item) || (item->extraDrawFlags & kDrawFlagsNotPicked) != 0) return false;
+  if (UnderTransparencyCircle(*item) || SkippedByDrawFlags(item->extraDrawFlags)) return false;
   // Figures answer through their animation frames.
   if (s->isMobile()) return static_cast<Mobile*>(s)->hitTest(worldX, worldY);
   if (s->isCorpse()) return static_cast<Corpse*>(s)->hitTest(worldX, worldY);

@@ -11,14 +11,6 @@ namespace {
 
 std::vector<Mobile*> g_animatedMobiles;
 
-// Takes the mobile out of its cell around a change of what it shows, so that it is redrawn.
-template <typename Change>
-void Replace(Mobile* mobile, Change change) {
-  const bool wasInCell = mobile->inCell != 0;
-  if (wasInCell) mobile->removeFromCell();
-  change();
-  if (wasInCell) mobile->addToCell();
-}
 
 void Unlist(Mobile* mobile) {
   auto it = std::find(g_animatedMobiles.begin(), g_animatedMobiles.end(), mobile);
@@ -37,7 +29,7 @@ void AddAnimatedMobile(Mobile* mobile) {
 int RemoveAnimatedObject(Mobile* mobile, int keepMobile) {
   if (!KZ_IS_VALID(mobile)) return 0;
   if (mobile->animatedMark != -1) {
-    Replace(mobile, [mobile] { mobile->actionPlaying = 0; });
+    ChangeOutOfCell(mobile, [mobile] { mobile->actionPlaying = 0; });
     Unlist(mobile);
   } else {
     mobile->actionPlaying = 0;
@@ -56,7 +48,7 @@ void ForgetAnimatedMobile(Mobile* mobile) {
 
 void StepMobileAnimation(Mobile* mobile) {
   auto advance = [mobile](int frame) {
-    Replace(mobile, [mobile, frame] {
+    ChangeOutOfCell(mobile, [mobile, frame] {
       mobile->actionFrame = static_cast<uint16_t>(frame);
       mobile->actionDelayCounter = 0;
     });

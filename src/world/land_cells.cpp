@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kInvisibleLand = 2;
 
 struct Normal {
   int32_t a, b, c;
@@ -65,7 +64,7 @@ void LandTile::computeScreenRect() {
 
 void LandTile::draw(const Rect& clip) {
   const uint32_t id = Substitute(g_artDefs, graphic);
-  if (id == kInvisibleLand) return;
+  if (id == kInvisibleLandGraphic) return;
   const int x = screenRect.left - g_viewOffset.x, y = screenRect.top - g_viewOffset.y;
   if (DrawsGrey(*this)) {
     BlitLandTileHued(id, x, y, clip);
@@ -112,7 +111,7 @@ void StretchedLandTile::computeScreenRect() {
 void StretchedLandTile::draw(const Rect& clip) {
   const uint32_t id = Substitute(g_textureDefs, graphic);
   // A steep cell faces away from the viewer: its bottom vertex would not lie below its top one.
-  if (steep || id == kInvisibleLand) return;
+  if (steep || id == kInvisibleLandGraphic) return;
   const uint32_t textureId = GetLandTileData(static_cast<int>(id)).texture;
   if (textureId == 0 || textureId >= 0x4000) return;
   const Texture texture = FetchTexture(textureId);

@@ -21,17 +21,6 @@ std::set<int32_t> g_digestedMapBlocks;
 const uint8_t* g_digestTable = nullptr;
 size_t g_digestTableBytes = 0;
 
-int32_t FloorDiv8(int v) { return v >= 0 ? v / 8 : -((7 - v) / 8); }
-
-bool InsideMap(int x, int y) { return x >= 0 && x < g_terrain.width && y >= 0 && y < g_terrain.height; }
-
-// Folds a coordinate once into [0, size); it may still lie outside when it was far off.
-int FoldOnce(int v, int size) {
-  if (v < 0) return v + size;
-  if (v >= size) return v - size;
-  return v;
-}
-
 void CheckMapBlock(int32_t block, const uint8_t* record) {
   if (g_digestedMapBlocks.count(block)) return;
   g_digestedMapBlocks.insert(block);
@@ -58,6 +47,16 @@ void SetMapBlockDigestTable(const uint8_t* table, size_t bytes) {
 }
 
 void ClearDigestedMapBlocks() { g_digestedMapBlocks.clear(); }
+
+int FloorDiv8(int v) { return v >= 0 ? v / 8 : -((7 - v) / 8); }
+
+bool InsideMap(int x, int y) { return x >= 0 && x < g_terrain.width && y >= 0 && y < g_terrain.height; }
+
+int FoldOnce(int v, int size) {
+  if (v < 0) return v + size;
+  if (v >= size) return v - size;
+  return v;
+}
 
 int32_t GetBlockNumber(int x, int y) { return FloorDiv8(x) * g_terrain.blocksDown + FloorDiv8(y); }
 

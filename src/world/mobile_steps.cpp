@@ -221,19 +221,19 @@ int Mobile::clearForcedAction() {
 
 void Mobile::playAction(int actionNumber, int frameCount, int delay, int repeatCount, int backwards, int repeat) {
   lastMoveTime = Now();
-  const bool wasInCell = TakeOut(this);
-  action = static_cast<uint16_t>(actionNumber);
-  actionPlaying = 1;
-  actionFrame = static_cast<uint16_t>(backwards ? std::max(frameCount - 1, 0) : 0);
-  actionRepeatIndex = static_cast<uint16_t>(backwards ? std::max(repeatCount - 1, 0) : 0);
-  actionBackwards = backwards ? 1 : 0;
-  actionRepeatCount = static_cast<uint16_t>(repeatCount);
-  actionRepeat = repeat ? 1 : 0;
-  actionDelayCounter = 0;
-  actionDelay = static_cast<uint16_t>(delay);
-  actionFrameCount = static_cast<uint16_t>(frameCount);
-  AddAnimatedMobile(this);
-  if (wasInCell) addToCell();
+  ChangeOutOfCell(this, [&] {
+    action = static_cast<uint16_t>(actionNumber);
+    actionPlaying = 1;
+    actionFrame = static_cast<uint16_t>(backwards ? std::max(frameCount - 1, 0) : 0);
+    actionRepeatIndex = static_cast<uint16_t>(backwards ? std::max(repeatCount - 1, 0) : 0);
+    actionBackwards = backwards ? 1 : 0;
+    actionRepeatCount = static_cast<uint16_t>(repeatCount);
+    actionRepeat = repeat ? 1 : 0;
+    actionDelayCounter = 0;
+    actionDelay = static_cast<uint16_t>(delay);
+    actionFrameCount = static_cast<uint16_t>(frameCount);
+    AddAnimatedMobile(this);
+  });
 }
 
 void Mobile::startDeath(Serial corpseSerial, int fallKind) {

@@ -95,21 +95,20 @@ void UpdateMobileFromMessage(Mobile* mobile, int x, int y, int z, uint32_t graph
                              uint16_t hue, uint8_t flags) {
   mobile->lastMoveTime = g_getTickCount ? g_getTickCount() : 0;
   if (mobile->moveQueueCount >= 4) {
-    bool wasInCell = mobile->inCell != 0;
-    if (wasInCell) mobile->removeFromCell();
-    mobile->x = static_cast<int16_t>(x);
-    mobile->y = static_cast<int16_t>(y);
-    mobile->z = static_cast<int16_t>(z);
-    mobile->direction = direction & 0x7F;
-    mobile->stepFramesLeft = 1;
-    mobile->graphic = static_cast<uint16_t>(graphic & 0x3FFF);
-    mobile->hue = NormalizeHue(hue);
-    mobile->moveQueueCount = 0;
-    mobile->displayGraphic = DisplayGraphicOf(mobile->graphic);
-    mobile->displayHue = DisplayHueOf(mobile->graphic, hue);
-    SetServerFlags(mobile, flags);
-    mobile->standing = 0;
-    if (wasInCell) mobile->addToCell();
+    ChangeOutOfCell(mobile, [&] {
+      mobile->x = static_cast<int16_t>(x);
+      mobile->y = static_cast<int16_t>(y);
+      mobile->z = static_cast<int16_t>(z);
+      mobile->direction = direction & 0x7F;
+      mobile->stepFramesLeft = 1;
+      mobile->graphic = static_cast<uint16_t>(graphic & 0x3FFF);
+      mobile->hue = NormalizeHue(hue);
+      mobile->moveQueueCount = 0;
+      mobile->displayGraphic = DisplayGraphicOf(mobile->graphic);
+      mobile->displayHue = DisplayHueOf(mobile->graphic, hue);
+      SetServerFlags(mobile, flags);
+      mobile->standing = 0;
+    });
     return;
   }
   if (mobile->standing) {
@@ -165,10 +164,7 @@ void UpdateMultiComponents() {
 void UpdateStandingPlayer(PlayerMobile* player) {
   if (!player->standing) return;
   if (KeepsAnimatingWhileStanding(player)) {
-    const bool wasInCell = player->inCell != 0;
-    if (wasInCell) player->removeFromCell();
-    ++g_stepAnimCounter;
-    if (wasInCell) player->addToCell();
+    ChangeOutOfCell(player, [] { ++g_stepAnimCounter; });
   }
   if (player->warMode) {
     FaceCombatTarget();

@@ -164,6 +164,8 @@ PathNode* FindPath(int startX, int startY, int startZ, int targetX, int targetY,
                    int tolerance) {
   if (g_search == nullptr) g_search = new SearchState;
   FreePathNodes();
+  // Nothing moves while the search runs: every cell it tests finds its mobiles through one index.
+  const MobileCellIndex mobiles;
   SearchState& s = *g_search;
   s.expansions = 0;
   PathNode* start = NewNode(startX, startY, startZ);

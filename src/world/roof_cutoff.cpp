@@ -30,10 +30,6 @@ struct GraphicGroup {
 constexpr GraphicGroup kGraphicGroups[] = {{3397, 3404}, {3405, 3411}, {3420, 3426}, {3427, 3433}, {3443, 3449},
                                            {3450, 3455}, {3463, 3467}, {3468, 3472}, {4798, 4807}};
 
-bool Overlaps(const Rect& a, const Rect& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 // Objects that can be a ceiling or roof piece: items and statics, never land, mobiles, bands or
 // effects.
 bool IsPieceCandidate(const WorldObject* s) { return s->isObject() && !s->isMobile(); }
@@ -56,11 +52,11 @@ bool ComputeInFrontHidden(const StaticItem& item) {
   const int row = item.x + item.y;
   int first, last;
   if (!FindGraphicGroup(item.graphic, first, last)) {
-    return Overlaps(item.screenRect, playerRect) && playerRow < row;
+    return item.screenRect.overlaps(playerRect) && playerRow < row;
   }
   for (StaticItem* other = g_canopyList.head; other != nullptr; other = other->canopyNext) {
     if (!other->inCell || other->graphic < first || other->graphic > last) continue;
-    if (!Overlaps(other->screenRect, playerRect)) continue;
+    if (!other->screenRect.overlaps(playerRect)) continue;
     const int otherRow = other->x + other->y;
     if (otherRow <= playerRow || otherRow != row) continue;
     const int distance = WrapDistance({other->x, other->y, other->z}, {item.x, item.y, item.z});

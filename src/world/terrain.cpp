@@ -37,16 +37,6 @@ void UnloadWindow() {
   std::fill(std::begin(g_terrain.loadedBlocks), std::end(g_terrain.loadedBlocks), -1);
 }
 
-int FloorDiv8(int v) { return v >= 0 ? v / 8 : -((7 - v) / 8); }
-
-int FoldOnce(int v, int size) {
-  if (v >= size) return v - size;
-  if (v < 0) return v + size;
-  return v;
-}
-
-bool InsideMap(int x, int y) { return x >= 0 && x < g_terrain.width && y >= 0 && y < g_terrain.height; }
-
 bool PlayerOutOfWorld() { return g_player != nullptr && g_player->outOfWorld; }
 
 constexpr uint16_t kBeyondWrapTile = 580;

@@ -58,6 +58,14 @@ void LoadStaticsAroundPlayer();
 // Adds the delta to every object in the world grid and files each in its new cell.
 void ShiftWorldObjects(int dx, int dy);
 
+// A coordinate folded once into [0, size): one size added or taken away, so a far-off value stays
+// outside.
+int FoldOnce(int v, int size);
+// v / 8 rounded down: the block of a cell.
+int FloorDiv8(int v);
+// Whether a cell lies on the current facet's map.
+bool InsideMap(int x, int y);
+
 // Block and cell numbering of the terrain facet: blocks run down the columns.
 int32_t GetBlockNumber(int x, int y);
 int32_t GetCellInBlock(int x, int y);

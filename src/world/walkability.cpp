@@ -76,10 +76,10 @@ bool EntryOrder(const SurfaceEntry& a, const SurfaceEntry& b) {
   return a.height < b.height;
 }
 
-int FoldOnce(int v, int size) {
-  if (v >= size) return v - size;
-  if (v < 0) return v + size;
-  return v;
+MobileCellIndex* g_mobileCellIndex = nullptr;
+
+bool CellBefore(const MobileCellIndex::Entry& a, const MobileCellIndex::Entry& b) {
+  return a.x != b.x ? a.x < b.x : a.y < b.y;
 }
 
 }  // namespace
@@ -90,6 +90,29 @@ int GetWalkMode() {
   const Item* mount = g_player->layers[kMountLayer];
   if (g_player->isMounted() && mount != nullptr && mount->graphic == kWaterMount) return 3;
   return 0;
+}
+
+MobileCellIndex::MobileCellIndex() : m_previous(g_mobileCellIndex) {
+  for (const Mobile* m = g_mobileList.head; m != nullptr; m = m->mobileNext) {
+    if (m->isPlayer()) continue;
+    m_entries.push_back({m->x, m->y, m->z, !m->isDead() && !(m->serverFlags & 0x10)});
+  }
+  std::stable_sort(m_entries.begin(), m_entries.end(), CellBefore);
+  g_mobileCellIndex = this;
+}
+
+MobileCellIndex::~MobileCellIndex() { g_mobileCellIndex = m_previous; }
+
+const MobileCellIndex::Entry* MobileCellIndex::find(int x, int y, const Entry*& end) const {
+  // A cell beyond 16 bits holds no mobile: the list walk compares the widened fields.
+  if (x != static_cast<int16_t>(x) || y != static_cast<int16_t>(y)) {
+    end = m_entries.data();
+    return end;
+  }
+  const Entry key{static_cast<int16_t>(x), static_cast<int16_t>(y), 0, false};
+  auto [first, last] = std::equal_range(m_entries.begin(), m_entries.end(), key, CellBefore);
+  end = m_entries.data() + (last - m_entries.begin());
+  return m_entries.data() + (first - m_entries.begin());
 }
 
 WorldObject* GetTopObjectInCell(int x, int y) {
@@ -119,6 +142,19 @@ int CollectCellSurfaces(SurfaceEntry* entries, int x, int y, int mode) {
   // A rested player walks through mobiles: in mode 0 none would give an entry.
   const bool tired = g_player && g_player->stamina != g_player->staminaMax;
   if (mode == 0 && !tired) return count;
+  if (g_mobileCellIndex != nullptr) {
+    const MobileCellIndex::Entry* end = nullptr;
+    for (const MobileCellIndex::Entry* m = g_mobileCellIndex->find(x, y, end); m != end && count < kMaxCellSurfaces;
+         ++m) {
+      if (mode == 0) {
+        if (!m->blocksWhenTired) continue;
+        entries[count++] = {kSurfaceBlocks, m->z, Clamp16(m->z + 16), 16, nullptr};
+      } else if (mode == 3) {
+        entries[count++] = {0, m->z, Clamp16(m->z + 16), 16, nullptr};
+      }
+    }
+    return count;
+  }
   for (Mobile* m = g_mobileList.head; m != nullptr && count < kMaxCellSurfaces; m = m->mobileNext) {
     if (m->x != x || m->y != y || m->isPlayer()) continue;
     if (mode == 0) {

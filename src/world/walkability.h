@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class WorldObject;
 
@@ -28,6 +29,29 @@ int GetWalkMode();
 WorldObject* GetTopObjectInCell(int x, int y);
 
 int CollectCellSurfaces(SurfaceEntry* entries, int x, int y, int mode);
+
+// While one lives, the walkability tests find the mobiles standing on a cell through an index by
+// cell, taken from the mobile list when it was made, instead of walking the whole list for every
+// cell: the same mobiles in the same order, so the same answers. Nothing may move, add or remove a
+// mobile while it lives (a path search holds one for its length). The newest one is in use.
+class MobileCellIndex {
+ public:
+  MobileCellIndex();
+  ~MobileCellIndex();
+  MobileCellIndex(const MobileCellIndex&) = delete;
+  MobileCellIndex& operator=(const MobileCellIndex&) = delete;
+
+  struct Entry {
+    int16_t x, y, z;
+    bool blocksWhenTired;  // alive and without server flag 0x10
+  };
+  // The mobiles standing at exactly (x, y), in the order of the mobile list.
+  const Entry* find(int x, int y, const Entry*& end) const;
+
+ private:
+  std::vector<Entry> m_entries;  // by cell, list order within a cell
+  MobileCellIndex* m_previous;
+};
 
 // The cell a mover stands in, collected once for steps in several directions from it.
 struct StepSource {

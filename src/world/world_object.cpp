@@ -85,10 +85,9 @@ bool WorldObject::withinRange(int range, int cellX, int cellY) const {
   return std::abs(x - cellX) <= range && std::abs(y - cellY) <= range;
 }
 
-bool WorldObject::nearPlayer(int range) const {
-  if (g_player == nullptr) return withinRange(range, 0, 0);
-  return withinRange(range, g_player->x, g_player->y);
-}
+// Measured from the terrain centre (the player's map cell), which moves when a step is acknowledged,
+// not from where the player's figure is drawn.
+bool WorldObject::nearPlayer(int range) const { return withinRange(range, g_terrain.x, g_terrain.y); }
 
 bool WorldObject::inUpdateRange() const {
   return nearPlayer(g_player ? g_player->updateRange : kDefaultUpdateRange);

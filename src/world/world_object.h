@@ -90,6 +90,16 @@ class WorldObject : public TaggedObject {
 // rectangle is not known.
 Rect CellBoxRect(const WorldObject& object);
 
+// Takes an object out of its cell around a change (of its place, picture or step) and files it again
+// when it was in one, so that it is sorted and redrawn as what it has become.
+template <typename Change>
+void ChangeOutOfCell(WorldObject* object, Change change) {
+  const bool wasInCell = object->inCell != 0;
+  if (wasInCell) object->removeFromCell();
+  change();
+  if (wasInCell) object->addToCell();
+}
+
 // World objects release themselves and each other from inside walks and handlers. A plain object's
 // release runs its destructor at once (every unlink step) and frees its memory only once the
 // outermost guard of the walk or handler ends.

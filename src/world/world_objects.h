@@ -53,6 +53,9 @@ uint16_t DisplayHueOf(uint16_t graphic, uint16_t hue);
 // True for graphics that give light whatever their tile flags.
 bool IsLightGraphic(uint16_t graphic);
 
+// Land graphic 2 is never drawn and never picked.
+constexpr uint32_t kInvisibleLandGraphic = 2;
+
 class LandTile : public WorldObject {
  public:
   LandTile() = default;

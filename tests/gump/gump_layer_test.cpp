@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "graphics/back_buffer.h"
+#include "graphics/dirty_rects.h"
 #include "graphics/presentation.h"
 #include "gump/gump_fixture.h"
 #include "gump/gump_layer.h"
@@ -156,6 +157,26 @@ TEST_F(GumpLayerTest, TheMenuBarStaysInFrontUntilItIsDisabled) {
   g_optDisableMenubar = 0;
   RedrawGumpLayer(Rect{0, 0, 640, 480}, true);
   EXPECT_EQ(g_gumpListHead, g_menuBar) << "a closed menu bar comes back";
+}
+
+// Closing every window starts the picture afresh even while a full redraw is already pending: the
+// whole window is listed again from an unscrolled, black buffer, so nothing of the old picture stays.
+TEST_F(GumpLayerTest, ClosingAllGumpsClearsTheScreenEvenWithARedrawPending) {
+  for (bool pending : {false, true}) {
+    SCOPED_TRACE(pending);
+    tinyBuffer(5);
+    g_dirtyRectCount = 0;
+    g_fullRedrawPending = pending;
+    new ScriptGump("W", 2, 2, 4, 4);
+    CloseAllGumps();
+    EXPECT_EQ(g_backBufferScroll, 0);
+    for (int y = 0; y < H; ++y) {
+      for (int x = 0; x < W; ++x) ASSERT_EQ(g_backBuffer[RingIndexOfGamePixel(x, y)], 0) << x << "," << y;
+    }
+    ASSERT_EQ(g_dirtyRectCount, 1);
+    EXPECT_EQ(g_dirtyRects[0], (Rect{0, 0, W, H}));
+    EXPECT_TRUE(g_fullRedrawPending);
+  }
 }
 
 TEST_F(GumpLayerTest, TooltipsWaitForTheirDelayAndStayOnTheScreen) {

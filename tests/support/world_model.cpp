@@ -7,6 +7,7 @@
 #include "support/base_dir.h"
 #include "world/object_gumps.h"
 #include "world/object_manager.h"
+#include "world/terrain.h"
 #include "world/tile_data.h"
 #include "world/world_grid.h"
 #include "world/world_object.h"
@@ -46,6 +47,20 @@ void ResetWorldModel() {
   ClearWorldModel();
   g_playerSerial = kTestPlayerSerial;
   CreatePlayerMobile();
+}
+
+void PlacePlayer(int x, int y, int z) {
+  g_terrain.x = x;
+  g_terrain.y = y;
+  g_terrain.z = z;
+  g_player->enterWorld(x, y, z);
+}
+
+void MovePlayer(int x, int y, int z) {
+  g_terrain.x = x;
+  g_terrain.y = y;
+  g_terrain.z = z;
+  g_player->moveTo(x, y, z);
 }
 
 void LoadSceneTileData(const std::string& folder) {

@@ -13,6 +13,11 @@ constexpr uint32_t kTestPlayerSerial = 0x00000001;
 void ResetWorldModel();
 // Releases the whole world and the player (the end of a test).
 void ClearWorldModel();
+// Puts the player into the world at the cell and makes that cell the terrain centre, as the
+// server's position messages do.
+void PlacePlayer(int x, int y, int z);
+// Moves the player in the world and the terrain centre with it.
+void MovePlayer(int x, int y, int z);
 // Writes the scene's "tiledata.mul" into the folder, points the file layer at it and loads it.
 void LoadSceneTileData(const std::string& folder);
 

@@ -50,7 +50,7 @@ class LightBoxTest : public viewtest::ViewTest {
     testsupport::ResetWorldModel();
     ScrollWorldGrid(kPx, kPy);
     g_viewOffset = {(kPx - kPy + g_facetWidth) * 22 - 320, (kPx + kPy) * 22 - 240};
-    g_player->enterWorld(kPx, kPy, 0);
+    testsupport::PlacePlayer(kPx, kPy, 0);
   }
   void TearDown() override {
     testsupport::ClearWorldModel();

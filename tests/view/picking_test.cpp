@@ -119,6 +119,10 @@ TEST_F(PickingTest, TheFrontMostOpaquePixelAnswers) {
       {"between a pile's copies", 35, 30, 0, nullptr, "ground"},
       {"draw flag 8 is not picked", 16, 16, 0, [](Scene& s) { s.front->extraDrawFlags = 8; }, "back"},
       {"draw flag 4 is not picked", 16, 16, 0, [](Scene& s) { s.front->extraDrawFlags = 4; }, "back"},
+      {"draw flags 4 and 8 together are picked", 16, 16, 0, [](Scene& s) { s.front->extraDrawFlags = 0xC; }, "front"},
+      {"draw flag 8 beside another bit is picked", 16, 16, 0, [](Scene& s) { s.front->extraDrawFlags = 0x28; },
+       "front"},
+      {"land graphic 2 is not picked", 30, 22, 0, [](Scene& s) { s.ground->graphic = 2; }, "none"},
       {"a hidden item is not picked", 16, 16, 0,
        [](Scene& s) {
          s.front->moveTo(s.front->x, s.front->y, 5);

@@ -60,7 +60,7 @@ class TinyWorldTest : public ::testing::Test {
     LoadTileData();
   }
 
-  void placePlayer(int z, int dx = 0, int dy = 0) { g_player->enterWorld(kPlayerX + dx, kPlayerY + dy, z); }
+  void placePlayer(int z, int dx = 0, int dy = 0) { testsupport::PlacePlayer(kPlayerX + dx, kPlayerY + dy, z); }
 
   // A static in the world (it joins the world's tile lists), relative to the player's cell.
   static StaticItem* addStatic(uint16_t graphic, int dx, int dy, int z) {

@@ -293,6 +293,8 @@ TEST_F(WorldSceneTest, AnItemsSpanFollowsItsTileFlagsHueDrawFlagsAndBloodOptions
 }
 
 TEST_F(WorldSceneTest, HoverOutOfRangeAndGreyHues) {
+  g_terrain.x = kPx;
+  g_terrain.y = kPy;
   g_player->x = kPx;
   g_player->y = kPy;
   Item* hovered = AllocItem(0x40000030, kCoin, 0);
@@ -317,6 +319,37 @@ TEST_F(WorldSceneTest, HoverOutOfRangeAndGreyHues) {
   g_hoveredWorldObject = nullptr;
   render();
   EXPECT_EQ(at(319, 280), kGreyHueColour);
+}
+
+// The out-of-range colouring measures from the player's map cell, which moves as soon as a step is
+// acknowledged, not from the figure that is still drawn on its way.
+TEST_F(WorldSceneTest, RangeColouringMeasuresFromThePlayersCell) {
+  struct Case {
+    const char* name;
+    int cellX, figureX;
+    uint16_t colour;
+  };
+  const Case cases[] = {
+      {"cell 18 away, figure 19 behind", kPx, kPx - 1, kHueColour},
+      {"cell 19 away, figure 18 ahead", kPx - 1, kPx, kGreyHueColour},
+      {"both 18 away", kPx, kPx, kHueColour},
+      {"both 19 away", kPx - 1, kPx - 1, kGreyHueColour},
+  };
+  g_optColorOutOfRange = 1;
+  g_viewOffset.x += 18 * 22;  // bring the item's cell to where the player's was
+  g_viewOffset.y += 18 * 22;
+  for (const Case& c : cases) {
+    g_terrain.x = c.cellX;
+    g_terrain.y = kPy;
+    g_player->x = c.figureX;
+    g_player->y = kPy;
+    Item* item = AllocItem(0x40000032, kCoin, 0);
+    item->displayHue = 1;
+    item->enterWorld(kPx + 18, kPy, 0);
+    render();
+    EXPECT_EQ(at(319, 280), c.colour) << c.name;
+    item->release();
+  }
 }
 
 TEST_F(WorldSceneTest, CensoredFleshShowsItsCover) {

@@ -23,7 +23,7 @@ TEST_F(LifetimeTest, AContainerReleasedMidWalkTakesItsContentsWithoutHarmingTheW
   nested->addToContainer(static_cast<ContainerItem*>(box), 2, 2, 0);
   AddItemToContainer(0x40000004, G::kPile, 0, 1, 3, 3, nested->serial, 0);
   Item* far = groundItem(0x40000005, G::kPile, 17, 0);
-  g_player->moveTo(kPlayerX - 16, kPlayerY, 0);
+  testsupport::MovePlayer(kPlayerX - 16, kPlayerY, 0);
   UpdateWorldObjects();
   for (uint32_t serial : {0x40000001u, 0x40000002u, 0x40000003u, 0x40000004u}) EXPECT_EQ(find(serial), nullptr);
   EXPECT_EQ(find(0x40000005), nullptr);  // beyond the walk's held objects, still reached

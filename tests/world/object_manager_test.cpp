@@ -30,7 +30,7 @@ using worldtest::kPlayerY;
 
 class ObjectManagerTest : public worldtest::WorldTest {
  protected:
-  void movePlayer(int x, int y) { g_player->moveTo(x, y, 0); }
+  void movePlayer(int x, int y) { testsupport::MovePlayer(x, y, 0); }
   static void update(uint32_t serial, int x, int y, int z = 0, uint32_t body = 0x190, uint32_t direction = 0,
                      uint32_t hue = 0, uint32_t flags = 0) {
     CreateOrUpdateObject(serial, body, 0, 0, static_cast<uint32_t>(x), static_cast<uint32_t>(y),
@@ -472,7 +472,7 @@ TEST_F(ObjectManagerTest, TheWorldWideReleasesKeepThePlayer) {
   EXPECT_NE(find(0x40000B00), nullptr);  // facet changes keep server objects
   EXPECT_FALSE(KZ_IS_VALID(s));
   EXPECT_TRUE(g_player->outOfWorld);
-  g_player->enterWorld(kPlayerX, kPlayerY, 0);
+  testsupport::PlacePlayer(kPlayerX, kPlayerY, 0);
   ReleaseAllWorldObjects();
   EXPECT_EQ(find(0x40000B00), nullptr);
   EXPECT_EQ(find(0xB01), nullptr);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "world/walk_fixture.h"
 
 using namespace worldtest;
@@ -81,6 +84,80 @@ TEST_F(WalkabilityTest, MobilesBlockOnFacetZeroOnlyWhileThePlayerIsTired) {
   EXPECT_EQ(stepEast(), 0);
   g_player->serverFlags = 0;
   delete other;
+}
+
+// A path search finds the mobiles of a cell through an index taken from the mobile list: on random
+// crowds (filed in their cells or not, dead or alive, flagged or not, sometimes filling a cell up to
+// the entry limit) every step answers as the walk over the whole list does.
+TEST_F(WalkabilityTest, TheMobileIndexAnswersAsTheMobileList) {
+  struct Walker {
+    const char* name;
+    int stamina;
+    bool mounted, dead;
+  };
+  const Walker walkers[] = {
+      {"rested", 50, false, false}, {"tired", 20, false, false}, {"mounted", 20, true, false}, {"dead", 20, false, true}};
+  Item* mount = AllocItem(0x40000078, kMountGraphic, 0);
+  replaceLand(kX + 2, kY + 1, kWaterLand);
+  std::mt19937 random(42);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const int zs[] = {-5, 0, 0, 4, 10, 16, 20, 30};
+  int compared = 0, blocked = 0;
+  for (int trial = 0; trial < 60; ++trial) {
+    // Every fifth crowd gathers on a cell 250 entries full: only the first mobiles of the list count.
+    const bool full = trial % 5 == 4;
+    std::vector<Mobile*> crowd;
+    const int size = pick(40);
+    for (int i = 0; i < size; ++i) {
+      auto* m = new Mobile(0x100 + static_cast<uint32_t>(i), 400, 0);
+      const bool onTheFullCell = full && pick(2);
+      m->x = static_cast<int16_t>(onTheFullCell ? kX + 1 : kX + pick(4));
+      m->y = static_cast<int16_t>(onTheFullCell ? kY : kY - 1 + pick(4));
+      m->z = static_cast<int16_t>(zs[pick(8)]);
+      m->dead = pick(5) == 0;
+      m->serverFlags = pick(5) == 0 ? 0x10 : 0;
+      if (pick(2)) m->addToCell();
+      crowd.push_back(m);
+    }
+    std::vector<StaticItem*> filler;
+    if (full) {
+      for (int i = 0; i < 250; ++i) filler.push_back(addStatic(kFloorGraphic, kX + 1, kY, 0));
+    }
+    for (const Walker& w : walkers) {
+      g_player->stamina = w.stamina;
+      g_player->dead = w.dead ? 1 : 0;
+      g_player->mounted = w.mounted ? 1 : 0;
+      g_player->layers[kMountLayer] = w.mounted ? mount : nullptr;
+      for (int x = kX - 1; x <= kX + 4; ++x) {
+        for (int y = kY - 2; y <= kY + 3; ++y) {
+          for (int direction = 0; direction < 8; ++direction) {
+            for (int z : {0, 4, 16}) {
+              int listZ = 99, indexZ = 99;
+              const bool byList = CanStepTo(x, y, z, direction, &listZ);
+              bool byIndex = false;
+              {
+                const MobileCellIndex index;
+                byIndex = CanStepTo(x, y, z, direction, &indexZ);
+              }
+              ASSERT_EQ(byIndex, byList) << w.name << " trial " << trial << " at " << x << "," << y << " z " << z;
+              ASSERT_EQ(indexZ, listZ) << w.name << " trial " << trial << " at " << x << "," << y << " z " << z;
+              ++compared;
+              blocked += byList ? 0 : 1;
+            }
+          }
+        }
+      }
+    }
+    for (StaticItem* f : filler) f->release();
+    for (Mobile* m : crowd) delete m;
+  }
+  g_player->stamina = g_player->staminaMax;
+  g_player->dead = 0;
+  g_player->mounted = 0;
+  g_player->layers[kMountLayer] = nullptr;
+  mount->release();
+  EXPECT_GT(blocked, compared / 20) << "the crowds block a fair share of the steps";
+  EXPECT_LT(blocked, compared) << "and leave others open";
 }
 
 TEST_F(WalkabilityTest, TheDeadWalkThroughGhostPassableThings) {

@@ -36,7 +36,7 @@ class WorldTest : public ::testing::Test {
     testsupport::LoadSceneTileData(m_dir.path());
     testsupport::ResetWorldModel();
     g_getTickCount = FakeTick;
-    g_player->enterWorld(kPlayerX, kPlayerY, kPlayerZ);
+    testsupport::PlacePlayer(kPlayerX, kPlayerY, kPlayerZ);
     socket = new CGameSock;
     record = AddConnectionRecord(socket, "Shard");
     g_gameSocket = socket;
