@@ -2,8 +2,15 @@
 
 #include "messages/client_actions.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "base/validity.h"
+#include "gump/input_control.h"
 #include "net/message_codec.h"
 #include "settings/client_core.h"
+#include "windows/name_plate_gump.h"
 #include "world/movement.h"
 #include "world/object_manager.h"
 #include "world/world_grid.h"
@@ -15,6 +22,7 @@ uint32_t g_attackTargetSerial = 0;
 namespace {
 
 constexpr uint16_t kFollowFont = 3;
+constexpr uint32_t kMobileNameField = 30;
 
 void RedrawObject(uint32_t serial) {
   if (serial == 0) return;
@@ -76,4 +84,21 @@ void HandleFollow(const uint8_t* message) {
     target->addOverheadText("Now following.", 0, kFollowFont);
     g_following = true;
   }
+}
+
+void HandleMobileName(const uint8_t* message) {
+  MessageFieldReader r{message};
+  const uint32_t serial = r.u32();
+  if (!r.complete) return;
+  // The name field may be cut by the message's end or fill its 30 bytes: at most 29 characters.
+  const int64_t left = int64_t{PacketLength(message)} - PacketHeaderSize(message[0]) - r.cursor;
+  const auto field = static_cast<uint32_t>(std::clamp<int64_t>(left, 0, kMobileNameField - 1));
+  const char* text = reinterpret_cast<const char*>(PacketReadSpan(message, r.cursor, field));
+  const std::string name = text != nullptr ? std::string(text, strnlen(text, field)) : std::string();
+  if (InputControl* control = g_pickPlayerControl; control != nullptr && IsValidObject(control, __FILE__, __LINE__)) {
+    control->setText(name);
+    control->redraw();
+    g_pickPlayerControl = nullptr;
+  }
+  if (NamePlateGump* plate = FindNamePlate(serial)) plate->setName(name);
 }

@@ -14,3 +14,4 @@ extern uint32_t g_combatant;
 // released in between.
 extern uint32_t g_attackTargetSerial;
 void HandleMobileDeath(const uint8_t* message);  // 0xAF
+void HandleMobileName(const uint8_t* message);   // 0x98

@@ -1,3 +1,4 @@
+#include "messages/effect_messages.h"
 #include "messages/message_handlers.h"
 
 #include "login/login_messages.h"
@@ -6,10 +7,13 @@
 #include "messages/fight_messages.h"
 #include "messages/general_info.h"
 #include "messages/house_design_messages.h"
+#include "messages/patch_messages.h"
 #include "messages/player_messages.h"
+#include "messages/query_messages.h"
 #include "messages/range_message.h"
 #include "messages/small_messages.h"
 #include "messages/status_messages.h"
+#include "messages/target_request.h"
 #include "messages/world_messages.h"
 #include "net/dispatch.h"
 #include "world/property_lists.h"
@@ -37,25 +41,50 @@ void RegisterMessageHandlers() {
       {0x2E, HandleEquipItem},
       {0x2F, HandleCombatNotice},
       {0x30, HandleAttackTarget},
+      {0x31, DiscardMessage31},
+      {0x38, HandlePathfindOrder},
       {0x3A, HandleSkills},
       {0x3C, HandleContainerContent},
+      {0x3E, DiscardMessage3E},
+      {0x3F, DiscardMessage3F},
+      {0x40, DiscardMessage40},
+      {0x41, HandleTileDataPatch},
+      {0x42, HandleArtPatch},
+      {0x43, DiscardMessage43},
+      {0x44, DiscardMessage44},
+      {0x45, DiscardMessage45},
+      {0x4E, HandlePersonalLight},
       {0x4F, HandleGlobalLight},
       {0x53, HandleErrorNotice},
       {0x55, HandleLoginComplete},
+      {0x57, DiscardMessage57},
+      {0x5B, HandleGameTime},
+      {0x65, HandleSetWeather},
+      {0x69, DiscardMessage69},
+      {0x6A, DiscardMessage69},
+      {0x6C, HandleTargetCursor},
+      {0x6E, HandleMobileAnimation},
+      {0x70, HandleGraphicEffect},
       {0x72, HandleWarMode},
       {0x76, HandleMapBounds},
       {0x77, HandleMobileUpdate},
       {0x78, HandleMobileIncoming},
+      {0x7B, HandleEffectSequence},
       {0x81, HandleCharacterSlots},
       {0x82, HandleLoginDenied},
       {0x85, HandleDeleteCharacterError},
       {0x86, HandleCharacterListUpdate},
       {0x89, HandleCorpseEquipment},
       {0x8C, HandleServerRelay},
+      {0x92, HandleMultiPatch},
+      {0x94, HandleSkillsFilePatch},
       {0x97, HandleForcedStep},
+      {0x98, HandleMobileName},
+      {0x9A, HandleTextPrompt},
       {0xA8, HandleServerList},
       {0xA9, HandleCharacterList},
       {0xAA, HandleCombatant},
+      {0xAB, HandleStringQuery},
       {0xAF, HandleMobileDeath},
       {0xB9, HandleFeatureFlags},
       {0xBA, HandlePointerArrow},
@@ -64,7 +93,11 @@ void RegisterMessageHandlers() {
       {0xBD, HandleVersionRequest},
       {0xBE, HandleVersionQuery},
       {0xBF, HandleGeneralInfo},
+      {0xC0, HandleHuedEffect},
+      {0xC2, HandleUnicodePrompt},
       {0xC4, HandleMarkedObjects},
+      {0xC6, HandleEnableMapCheck},
+      {0xC7, HandleParticleEffect},
       {0xC8, HandleUpdateRange},
       {0xC9, DiscardMessageC9},
       {0xCA, DiscardMessageC9},

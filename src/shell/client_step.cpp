@@ -20,7 +20,6 @@
 #include "world/update_range.h"
 #include "windows/spell_messages.h"
 
-GameClock g_gameClock = {0, 0, 0};
 int32_t g_armDisarmWait = 0;
 
 namespace {
@@ -80,16 +79,6 @@ void Run76Group(int skipDraw) {
 }
 
 }  // namespace
-
-void AdvanceGameClock(GameClock& clock) {
-  if (++clock.second >= 20) {
-    clock.second = 0;
-    if (++clock.minute >= 60) {
-      clock.minute = 0;
-      if (++clock.hour >= 24) clock.hour = 0;
-    }
-  }
-}
 
 void ClientTick(int skipDraw) {
   SampleClocks();

@@ -5,22 +5,13 @@
 #include <cstdint>
 
 #include "settings/client_core.h"
+#include "world/game_clock.h"
 
-struct GameClock {
-  int32_t hour;
-  int32_t minute;
-  int32_t second;
-};
-
-extern GameClock g_gameClock;
 extern int32_t g_armDisarmWait;
 
 // One game step; a non-zero skipDraw leaves out the frame drawing and nothing else.
 void ClientTick(int skipDraw);
 
-
-// Advances the game clock by one second (20 seconds to the minute).
-void AdvanceGameClock(GameClock& clock);
 
 // Zeroes the group times so the next step runs both groups (start-up and tests).
 void ResetClientStep();

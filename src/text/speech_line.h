@@ -17,8 +17,16 @@ class SpeechLine {
 
 // The speech line object; null before start-up creates it and after shutdown.
 extern SpeechLine* g_speechLine;
-// A server text prompt waits for its answer.
-extern bool g_pendingPrompt;
+// The server's text prompt that the next line typed answers: its serial and id go back with the
+// answer, and the Unicode mark chooses the Unicode reply.
+struct PendingPrompt {
+  bool pending = false;
+  bool unicode = false;
+  uint32_t serial = 0;
+  uint32_t promptId = 0;
+  explicit operator bool() const { return pending; }
+};
+extern PendingPrompt g_pendingPrompt;
 
 void CreateSpeechLine();
 void DestroySpeechLine();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
 
 #include "graphics/rect.h"
 #include "gump/gump.h"
@@ -16,12 +17,17 @@ class NamePlateGump : public Gump {
   // Re-centres above its object (after the view scrolled).
   void reposition() {}
   void reanchor() override { reposition(); }
+  // Shows a name the server sent. Stand-in: the name is kept as given; the plate's drawing, which
+  // shortens it with "..." to its width, replaces this body.
+  void setName(const std::string& name) { m_name = name; }
+  const std::string& name() const { return m_name; }
 
  protected:
   void onDestroy() override;
 
  private:
   uint32_t m_serial;
+  std::string m_name;
 };
 
 extern bool g_namePlatesShown;

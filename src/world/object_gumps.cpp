@@ -47,6 +47,11 @@ void CloseTargetGumps(int kind) {
   g_objectGumpCalls.lastTargetGumpKind = kind;
 }
 
+void OpenLastTargetGump(uint32_t serial) {
+  ++g_objectGumpCalls.lastTargetGumpOpens;
+  g_objectGumpCalls.lastTargetGumpSerial = serial;
+}
+
 void RenderRadar() { ++g_objectGumpCalls.radarRenders; }
 
 Gump* g_bankGump = nullptr;

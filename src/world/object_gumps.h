@@ -24,6 +24,8 @@ struct ObjectGumpCalls {
   uint32_t lastAmountSerial = 0;
   int targetGumpCloses = 0;
   int lastTargetGumpKind = 0;
+  int lastTargetGumpOpens = 0;
+  uint32_t lastTargetGumpSerial = 0;
   int radarRenders = 0;
 };
 extern ObjectGumpCalls g_objectGumpCalls;
@@ -46,6 +48,8 @@ void DestroyDragGump(Gump*& drag);
 Gump* OpenAmountGump(uint32_t serial);
 // Closes the target bars of a kind (1, 2, 3).
 void CloseTargetGumps(int kind);
+// Opens the last-target bar of a mobile the player has just targeted.
+void OpenLastTargetGump(uint32_t serial);
 void RenderRadar();
 // The container window of the bank box (the player's layer 29); the player update closes it.
 extern Gump* g_bankGump;

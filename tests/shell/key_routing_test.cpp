@@ -73,11 +73,11 @@ TEST_F(KeyRoutingTest, EscapeAnswersThePromptOrCancelsTheTargetBeforeReachingThe
   auto* focus = new RecordingGump("F", 0, 0, 10, 10);
   SetKeyboardFocus(focus);
 
-  g_pendingPrompt = true;
+  g_pendingPrompt.pending = true;
   g_targeting = true;
   typeChar(27);
   EXPECT_EQ(g_log, (Log{"speech prompt 0 empty"}));
-  EXPECT_FALSE(g_pendingPrompt);
+  EXPECT_FALSE(g_pendingPrompt.pending);
 
   g_log.clear();
   typeChar(27);  // the target cursor is still up: the focus gump does not see the key

@@ -73,7 +73,7 @@ void RecordingSpeechLine::handleChar(int code) { typed.push_back(static_cast<cha
 
 void RecordingSpeechLine::sendPromptReply(int type, const std::u16string& text) {
   g_log.push_back("speech prompt " + std::to_string(type) + (text.empty() ? " empty" : " text"));
-  g_pendingPrompt = false;
+  g_pendingPrompt = {};
 }
 
 void RoutingTest::SetUp() {
@@ -87,7 +87,7 @@ void RoutingTest::SetUp() {
   speech.typed.clear();
   speech.takesKeys = true;
   g_speechLine = &speech;
-  g_pendingPrompt = false;
+  g_pendingPrompt = {};
   g_inWorld = false;
   g_targeting = false;
   CreatePlayerMobile();  // the war mode is the player's

@@ -1,0 +1,183 @@
+// Effects, mobile actions, weather, personal light and the game clock through the game socket.
+#include <string>
+#include <vector>
+
+#include "platform/dialog.h"
+#include "view/weather.h"
+#include "world/effects.h"
+#include "world/game_clock.h"
+#include "world/world_fixture.h"
+
+namespace {
+
+using testsupport::Bytes;
+using testsupport::Cat;
+
+class EffectMessagesTest : public worldtest::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    platform::SetMessageBoxRecorder([this](const platform::MessageBoxCall& c) { boxes.push_back(c.text); });
+    g_lastDispatchedEffect = {};
+    g_dispatchedEffectCount = 0;
+  }
+  void TearDown() override {
+    platform::SetMessageBoxRecorder(nullptr);
+    delete g_recordingSequence;
+    g_recordingSequence = nullptr;
+    g_isSequencing = false;
+    g_weatherRequest = {};
+    g_gameClock = {0, 0, 0};
+    WorldTest::TearDown();
+  }
+  void receive(const Bytes& wire) {
+    Bytes m = testsupport::HandlerForm(wire);
+    socket->handleMessage(m.data());
+  }
+  std::vector<std::string> boxes;
+};
+
+constexpr uint32_t kMobile = 0x00000300, kItem = 0x40000300;
+
+// 0x70's 28 bytes: type 0, source and target serials, graphic 0x36D4, source (1001, 1002, -3),
+// target (1005, 1006, 20), parameter bytes 7..12.
+Bytes Effect(uint8_t id, uint32_t source, uint32_t target) {
+  return {id,   0,    uint8_t(source >> 24), uint8_t(source >> 16), uint8_t(source >> 8), uint8_t(source),
+          uint8_t(target >> 24), uint8_t(target >> 16), uint8_t(target >> 8), uint8_t(target), 0x36, 0xD4,
+          0x03, 0xE9, 0x03, 0xEA, 0xFD, 0x03, 0xED, 0x03, 0xEE, 20, 7, 8, 9, 10, 11, 12};
+}
+
+TEST_F(EffectMessagesTest, EffectsReachTheEffectCodeWithTheirFields) {
+  groundMobile(kMobile);
+  groundItem(kItem, 0x0E75);
+  const Bytes hueAndMode = {0, 0, 0x04, 0x55, 0, 0, 0, 3};
+  struct Row {
+    std::string name;
+    Bytes message;
+    uint32_t source, target, hue, renderMode;
+    bool shown;
+  };
+  const std::vector<Row> rows = {
+      {"graphic effect between mobiles", Effect(0x70, kMobile, kMobile), kMobile, kMobile, 0, 0, true},
+      // An item source or target counts by its location.
+      {"item source", Effect(0x70, kItem, kMobile), 0, kMobile, 0, 0, true},
+      {"unknown target", Effect(0x70, kMobile, 0x1234), kMobile, 0, 0, 0, true},
+      {"hued effect", Cat({Effect(0xC0, kMobile, 0), hueAndMode}), kMobile, 0, 0x0455, 3, true},
+      {"particle effect", Cat({Effect(0xC7, 0, kMobile), hueAndMode, Bytes(13, 0xAA)}), 0, kMobile, 0x0455, 3, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    g_dispatchedEffectCount = 0;
+    g_lastDispatchedEffect = {};
+    receive(row.message);
+    ASSERT_EQ(g_dispatchedEffectCount, row.shown ? 1 : 0);
+    const EffectFields& e = g_lastDispatchedEffect;
+    EXPECT_EQ(e.source, row.source);
+    EXPECT_EQ(e.target, row.target);
+    EXPECT_EQ(e.graphic, 0x36D4);
+    EXPECT_EQ(e.sourceLocation, 1001u | (1002u << 16));
+    EXPECT_EQ(e.sourceZ, -3);
+    EXPECT_EQ(e.targetLocation, 1005u | (1006u << 16));
+    EXPECT_EQ(e.targetZ, 20);
+    EXPECT_EQ((Bytes{e.speed, e.duration, e.third, e.fourth, e.fixedDirection, e.explode}), (Bytes{7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(e.hue, row.hue);
+    EXPECT_EQ(e.renderMode, row.renderMode);
+  }
+  // A particle effect of graphic 0 or 1 is not shown.
+  for (uint8_t graphic : {0, 1}) {
+    g_dispatchedEffectCount = 0;
+    Bytes m = Cat({Effect(0xC7, 0, kMobile), hueAndMode, Bytes(13, 0)});
+    m[10] = 0;
+    m[11] = graphic;
+    receive(m);
+    EXPECT_EQ(g_dispatchedEffectCount, 0) << int(graphic);
+  }
+}
+
+TEST_F(EffectMessagesTest, SequencesRecordEffectsAndPlayThemRepeated) {
+  receive({0x7B, 1});  // an end without a start
+  EXPECT_EQ(boxes, std::vector<std::string>{"not sequencing!"});
+  EXPECT_FALSE(g_isSequencing);
+
+  receive({0x7B, 0});
+  receive({0x7B, 0});
+  EXPECT_EQ(boxes, (std::vector<std::string>{"not sequencing!", "already sequencing!"}));
+  receive(Effect(0x70, 0, 0));
+  receive(Effect(0x70, 0, 0));
+  EXPECT_EQ(g_dispatchedEffectCount, 0);  // recorded, not shown
+  receive({0x7B, 3});
+  EXPECT_FALSE(g_isSequencing);
+  EXPECT_EQ(g_recordingSequence, nullptr);
+  EXPECT_EQ(g_dispatchedEffectCount, 6);  // two effects, three times
+
+  // An empty sequence ends at once.
+  receive({0x7B, 0});
+  receive({0x7B, 2});
+  EXPECT_EQ(g_dispatchedEffectCount, 6);
+  EXPECT_FALSE(g_isSequencing);
+  EXPECT_EQ(boxes.size(), 2u);
+}
+
+TEST_F(EffectMessagesTest, MobileActionsPlayOnMobilesOnly) {
+  Mobile* m = groundMobile(kMobile);
+  groundItem(kItem, 0x0E75);
+  receive({0x6E, 0, 0, 3, 0, 0, 12, 0, 7, 0, 2, 1, 1, 4});
+  EXPECT_EQ(m->action, 12);
+  EXPECT_TRUE(m->actionPlaying);
+  EXPECT_EQ(m->actionFrameCount, 7);
+  EXPECT_EQ(m->actionFrame, 6);  // backwards: from the last frame
+  EXPECT_EQ(m->actionRepeatCount, 2);
+  EXPECT_TRUE(m->actionRepeat);
+  EXPECT_EQ(m->actionDelay, 4);
+  receive({0x6E, 0x40, 0, 3, 0, 0, 12, 0, 7, 0, 2, 1, 1, 4});  // an item: nothing
+  receive({0x6E, 0x7F, 0, 0, 0, 0, 12, 0, 7, 0, 2, 1, 1, 4});  // unknown: nothing
+}
+
+TEST_F(EffectMessagesTest, WeatherLightAndClock) {
+  struct WeatherRow {
+    Bytes message;
+    WeatherRequest expected;
+  };
+  const std::vector<WeatherRow> weather = {
+      {{0x65, 2, 40, 0xF6}, {2, 40, -10}},
+      {{0x65, 0, 200, 5}, {0, 70, 5}},      // at most 70 particles
+      {{0x65, 254, 9, 0x80}, {0, 70, -128}},  // temperature only
+      {{0x65, 255, 0, 0}, {255, 0, 0}},
+  };
+  for (const WeatherRow& row : weather) {
+    receive(row.message);
+    EXPECT_EQ(g_weatherRequest.type, row.expected.type);
+    EXPECT_EQ(g_weatherRequest.count, row.expected.count);
+    EXPECT_EQ(g_weatherRequest.temperature, row.expected.temperature);
+  }
+
+  // The personal light moves the player's light value by the change of level, within 0..31.
+  g_personalLightLevel = 10;
+  g_player->personalLight = 0;
+  groundMobile(kMobile);
+  const uint32_t p = g_player->serial;
+  const Bytes player = {0x4E, uint8_t(p >> 24), uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
+  struct LightRow {
+    Bytes message;
+    int light;
+  };
+  const std::vector<LightRow> light = {
+      {Cat({player, {5}}), 15},    {Cat({player, {5}}), 15},  // the same level again
+      {Cat({player, {0xFE}}), 8},  // signed: -2 is 7 below 5
+      {Cat({player, {100}}), 31},  {{0x4E, 0, 0, 3, 0, 20}, 31},  // another mobile has none
+  };
+  for (const LightRow& row : light) {
+    receive(row.message);
+    EXPECT_EQ(g_personalLightLevel, row.light);
+  }
+
+  receive({0x5B, 13, 59, 19});
+  EXPECT_EQ(g_gameClock.hour, 13);
+  EXPECT_EQ(g_gameClock.minute, 59);
+  EXPECT_EQ(g_gameClock.second, 19);
+  AdvanceGameClock(g_gameClock);
+  EXPECT_EQ(g_gameClock.hour, 14);
+  EXPECT_EQ(g_gameClock.minute, 0);
+}
+
+}  // namespace
