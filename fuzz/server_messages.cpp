@@ -1,0 +1,167 @@
+// Arbitrary server messages through the game socket's message handling, over a small seeded world:
+// each input is a run of messages (a selector byte picks one of the ids that have a handler; fixed
+// messages take their length from the input, variable ones a 16-bit length and up to that many
+// bytes), each handed to CGameSock::handleMessage. An edit server is configured for half the inputs.
+// After each input the model's links are checked.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/file_manager.h"
+#include "base/validity.h"
+#include "datagen/scene_graphics.h"
+#include "datagen/tiledata.h"
+#include "gump/gump.h"
+#include "messages/message_handlers.h"
+#include "messages/target_request.h"
+#include "net/connection.h"
+#include "net/dispatch.h"
+#include "net/packet_lengths.h"
+#include "net/sockets.h"
+#include "settings/client_core.h"
+#include "settings/server_addresses.h"
+#include "text/speech_line.h"
+#include "world/animated_mobiles.h"
+#include "world/effects.h"
+#include "world/object_manager.h"
+#include "world/player_mobile.h"
+#include "world/tile_data.h"
+#include "world/world_grid.h"
+#include "world/world_objects.h"
+
+namespace {
+
+using G = datagen::SceneGraphics;
+
+// Every id with a handler, gathered once the handlers are registered, except the log-in road's
+// (fuzz/login_messages.cpp covers them; a relay here would dial the address it names).
+std::vector<uint8_t> g_ids;
+bool LoginRoad(int id) {
+  for (int road : {0x81, 0x82, 0x85, 0x86, 0x8C, 0xA8, 0xA9, 0xCE, 0xD1}) {
+    if (id == road) return true;
+  }
+  return false;
+}
+CGameSock* g_socket = nullptr;
+constexpr int kX = 1000, kY = 1000;
+
+void Setup() {
+  std::string folder = (std::filesystem::temp_directory_path() / "kz-fuzz-server-messages").string();
+  std::filesystem::create_directories(folder);
+  datagen::WriteTileDataFile(folder);
+  FileManager::setCommandLine(("kz -r " + folder).c_str());
+  FileManager::init();
+  CreateLiveObjectRegistry();
+  InitObjectManager();
+  ClearWorldGrid();
+  SetGameMessageSink([](std::span<const uint8_t>) {});
+  auto* socket = new CGameSock;
+  g_socket = socket;
+  ConnectionRecord* record = AddConnectionRecord(socket, "Fuzz");
+  g_gameSocket = socket;
+  RegisterMessageHandlers();
+  for (int id = 0; id < 256; ++id) {
+    if (FindMessageHandler(static_cast<uint8_t>(id)) != nullptr && !LoginRoad(id)) g_ids.push_back(static_cast<uint8_t>(id));
+  }
+  g_servicedConnection = record;
+}
+
+// Small serials so that the messages meet the seeded objects often.
+void Seed() {
+  g_playerSerial = 1;
+  if (g_player == nullptr) CreatePlayerMobile();
+  g_player->setSerial(1);
+  if (!g_player->outOfWorld) g_player->leaveWorld();
+  g_player->enterWorld(kX, kY, 0);
+  CreateOrUpdateObject(0x40000001, G::kContainer, 0, 1, kX + 1, kY, 0, 0, 0, 0);
+  AddItemToContainer(0x40000002, G::kPile, 0, 5, 10, 10, 0x40000001, 0);
+  AddItemToContainer(0x40000003, G::kContainer, 0, 1, 10, 10, 0x40000001, 0);
+  AddItemToContainer(0x40000004, G::kBook, 0, 1, 10, 10, 0x40000003, 0);
+  CreateOrUpdateObject(0x00000002, 0x190, 0, 0, kX - 1, kY, 0, 0, 0, 0);
+  CreateOrUpdateObject(0x00000003, 0x190, 0, 0, kX - 1, kY + 1, 0, 0, 0, 0);
+  CreateOrUpdateObject(0x40000005, 0x2006, 0, 0x190, kX, kY + 2, 0, 0, 0, 0);
+  CreateOrUpdateObject(0x40000006, G::kMap, 0, 1, kX + 2, kY + 2, 0, 0, 0, 0);
+  CreateOrUpdateObject(0x40000007, 0x4001, 0, 1, kX + 3, kY + 3, 0, 0, 0, 0);
+}
+
+void Clear() {
+  ReleaseAllWorldObjects();
+  while (Item* item = g_serverObjectList.head) {
+    if (item == g_player) {
+      g_serverObjectList.unlink(item);
+      continue;
+    }
+    item->release();
+    if (g_serverObjectList.head == item) LeaveServerObjectList(item);
+  }
+  // The player was unlinked above only to get past it.
+  if (g_player != nullptr && !ServerObjectList::contains(g_player)) g_serverObjectList.pushFront(g_player);
+  ResetObjectManagerState();
+}
+
+// Every server object is live, and its parent (when any) is live and reached without a loop.
+void CheckLinks() {
+  int count = 0;
+  for (Item* item = g_serverObjectList.head; item != nullptr; item = item->serverNext) {
+    if (!KZ_IS_VALID(item) || ++count > 100000) std::abort();
+    int depth = 0;
+    for (Item* p = item->parent; p != nullptr; p = p->parent) {
+      if (!KZ_IS_VALID(p) || ++depth > 64) std::abort();
+    }
+  }
+  if (g_player == nullptr || !KZ_IS_VALID(g_player)) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool ready = [] {
+    Setup();
+    return true;
+  }();
+  (void)ready;
+  Seed();
+  if (size == 0) return 0;
+  // The server's patches write the data files only while an edit server is configured.
+  g_editServerAddress = (data[0] & 1) != 0 ? 0x7F000001 : 0;
+  std::vector<uint8_t> message;
+  size_t at = 1;
+  while (at < size) {
+    uint8_t id = g_ids[data[at++] % g_ids.size()];
+    message.assign(1, id);
+    uint16_t fixed = FixedPacketLength(id);
+    if (fixed != 0) {
+      for (size_t k = 1; k < fixed; ++k) message.push_back(at < size ? data[at++] : 0);
+    } else {
+      size_t n = at < size ? data[at++] : 0;
+      n |= (at < size ? static_cast<size_t>(data[at++]) : 0) << 8;
+      message.push_back(0);
+      message.push_back(0);
+      for (size_t k = 3; k < n && at < size; ++k) message.push_back(data[at++]);
+      message[1] = static_cast<uint8_t>(message.size());
+      message[2] = static_cast<uint8_t>(message.size() >> 8);
+    }
+    g_socket->handleMessage(message.data());
+    FreeDeadGumps();
+  }
+  // A few world updates with the actions ticking, so that queued steps play and deaths end.
+  for (int update = 0; update < 4; ++update) {
+    UpdateWorldObjects();
+    for (int tick = 0; tick < 6; ++tick) TickAnimations();
+  }
+  CheckLinks();
+  DestroyAllGumps();  // the windows the messages opened
+  FreeDeadGumps();
+  g_editServerAddress = 0;
+  // A sequence left recording and a request left pending end with the input.
+  delete g_recordingSequence;
+  g_recordingSequence = nullptr;
+  g_isSequencing = false;
+  if (g_targeting) SendTargetCancel();
+  g_pendingPrompt = {};
+  Clear();
+  return 0;
+}
