@@ -37,6 +37,8 @@
 #include "windows/resize_gump.h"
 #include "windows/shop_gump.h"
 #include "windows/status_gump.h"
+#include "windows/container_gump.h"
+#include "windows/drag_gump.h"
 #include "windows/world_view_gump.h"
 #include "world/multi_cache.h"
 #include "world/transparency_circle.h"
@@ -103,6 +105,10 @@ void DestroyLiveGump(Gump* gump) {
 
 void InstallWorldHooks() {
   g_worldHooks.destroyGump = DestroyLiveGump;
+  g_worldHooks.createDragGump = []() -> Gump* { return new DragGump(); };
+  g_worldHooks.redrawContainerGump = [](Gump* window) {
+    if (KZ_IS_VALID(window) && window->isContainerGump()) static_cast<ContainerGump*>(window)->redraw({0, 0, window->width, window->height});
+  };
   g_worldHooks.objectLeftWorld = MahjongTableLeftWorld;
   g_worldHooks.playSoundEffect = PlaySoundEffect;
   g_worldHooks.playSoundAt = PlaySoundAt;

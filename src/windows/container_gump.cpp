@@ -1,14 +1,356 @@
 #include "windows/container_gump.h"
 
-#include "world/world_object.h"
+#include <algorithm>
 
-ContainerGump::ContainerGump(int x, int y, Gump*, WorldObject* owner, int layerCount, int width, int height, int art)
-    : Gump(x, y, 0, owner, layerCount, width, height) {
-  m_typeName = "container gump";
-  artId = art;
-  if (owner && IsValidObject(owner, __FILE__, __LINE__)) owner->containerGump = this;
+#include "base/tick.h"
+#include "graphics/art_cache.h"
+#include "graphics/back_buffer.h"
+#include "graphics/rle_art.h"
+#include "graphics/spans.h"
+#include "gump/gump_manager.h"
+#include "gump/minimize.h"
+#include "messages/client_actions.h"
+#include "net/connection.h"
+#include "net/message_builders.h"
+#include "settings/client_core.h"
+#include "settings/options.h"
+#include "windows/drag_gump.h"
+#include "windows/object_actions.h"
+#include "world/object_manager.h"
+#include "world/world_hooks.h"
+#include "world/tile_data.h"
+#include "world/world_objects.h"
+
+namespace {
+
+constexpr int kBoardArtOffset = 11369;
+constexpr int kCensoredArt = 24871;
+constexpr int kHighlightHue = 53;
+constexpr int kDragDistance = 4;
+constexpr uint32_t kPartialHue = 0x40000;
+
+uint32_t Now() { return g_getTickCount ? g_getTickCount() : 0; }
+
+bool Live(const WorldObject* object) { return object != nullptr && IsValidObject(object, __FILE__, __LINE__); }
+
+struct SoundRow {
+  int first, last, open, close;
+};
+constexpr SoundRow kSounds[] = {
+    {60, 61, 72, 88},   {62, 62, 47, 46},   {72, 72, 47, 46},     {77, 77, 47, 46},     {81, 81, 47, 46},
+    {260, 263, 47, 46}, {268, 270, 47, 46}, {63, 63, 79, 88},     {65, 65, 79, 88},     {258, 258, 79, 88},
+    {264, 264, 79, 88}, {66, 68, 45, 44},   {73, 76, 45, 44},     {78, 79, 45, 44},     {265, 267, 45, 44},
+    {10851, 10851, 391, 457},
+};
+
+const SoundRow* SoundsOf(int art) {
+  for (const SoundRow& row : kSounds) {
+    if (art >= row.first && art <= row.last) return &row;
+  }
+  return nullptr;
 }
 
-void ContainerGump::onDestroy() {}
+void PlaySound(int sound) {
+  if (sound != 0 && g_worldHooks.playSoundEffect) g_worldHooks.playSoundEffect(sound, 0, 0, 0, 0, 0);
+}
 
-WorldObject* ContainerGump::itemAt(int, int) { return nullptr; }
+// Items the window never draws nor hits: worn pieces of the hair and beard layers, graphics below 2.
+bool Skipped(const Item* item) {
+  if (item->graphic < 2) return true;
+  const uint16_t g = item->displayGraphic != 0 ? item->displayGraphic : item->graphic;
+  const ItemTileData& data = GetItemTileData(g);
+  return (data.flags & 0x400000) && (data.quality == 11 || data.quality == 16);
+}
+
+ContainerItem* OwnerContainer(const Gump* gump) {
+  WorldObject* owner = gump->owner;
+  return Live(owner) && owner->isContainer() ? static_cast<ContainerItem*>(owner) : nullptr;
+}
+
+}  // namespace
+
+int ContainerOpenSound(int art) {
+  const SoundRow* row = SoundsOf(art);
+  return row ? row->open : 0;
+}
+
+int ContainerCloseSound(int art) {
+  const SoundRow* row = SoundsOf(art);
+  return row ? row->close : 0;
+}
+
+ContainerGump::ContainerGump(int x_, int y_, Gump*, WorldObject* owner_, int layerCount, int width_, int height_, int art)
+    : Gump(x_, y_, 0, owner_, layerCount, width_, height_ + (art == 2330 ? 20 : 0)) {
+  m_typeName = "container gump";
+  artId = art;
+  topBand = art == 2330 ? 20 : 0;
+  if (Live(owner_)) owner_->containerGump = this;
+  if (!layers.empty()) {
+    layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(std::max(width, 1)),
+                                                  static_cast<uint16_t>(std::max(height, 1)));
+  }
+  redraw({0, 0, width, height});
+  PlaySound(ContainerOpenSound(art));
+}
+
+Rect ContainerGump::itemRect(const Item* item) const {
+  int w = 0, h = 0;
+  if (isBoard()) {
+    GetGumpSize(item->graphic - kBoardArtOffset, w, h);
+  } else {
+    const int icon = item->getIconArt();
+    const uint16_t* record = icon >= 0 ? GetArtImage(static_cast<uint32_t>(icon)) : nullptr;
+    if (record) {
+      w = RleArtWidth(record);
+      h = RleArtHeight(record);
+    }
+  }
+  return {item->x, item->y + topBand, item->x + w, item->y + topBand + h};
+}
+
+void ContainerGump::redraw(const Rect& rect) {
+  if (g_gumpsClosing || layers.empty() || !layers[0].bitmap) return;
+  Bitmap16& picture = *layers[0].bitmap;
+  Rect clip{std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, int(picture.width)),
+            std::min(rect.bottom, int(picture.height))};
+  if (topBand) clip = {0, 0, picture.width, picture.height};
+  if (clip.isEmpty()) return;
+  for (int row = clip.top; row < clip.bottom; ++row) {
+    std::fill_n(picture.pixels.begin() + row * picture.width + clip.left, clip.right - clip.left, uint16_t{0});
+  }
+  DrawGumpInRect(CopySpanTransparent, artId, clip, 0, topBand, picture.pixels.data(), picture.width, picture.height);
+  ContainerItem* box = OwnerContainer(this);
+  if (!box) return;
+  std::vector<Item*> items;
+  for (Item* item = box->contents; item != nullptr; item = static_cast<Item*>(item->worldNext)) items.push_back(item);
+  const BlitTarget saved = GetBlitTarget();
+  SetBlitTarget(picture.pixels.data(), picture.width);
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    Item* item = *it;
+    if (Skipped(item)) continue;
+    const bool pointed = item == pointedItem;
+    const uint16_t hue = pointed ? kHighlightHue + 1 : item->displayHue;
+    if (isBoard()) {
+      const int art = item->graphic - kBoardArtOffset;
+      if (hue != 0) g_currentHue = hue - 1;
+      DrawGumpInRect(hue != 0 ? HueSpanTransparent : CopySpanTransparent, art, clip, item->x, item->y + topBand,
+                     picture.pixels.data(), picture.width, picture.height);
+      continue;
+    }
+    int icon = item->getIconArt();
+    if (icon < 0) continue;
+    if (g_optCensorFlesh && item->isFleshGraphic()) icon = static_cast<int>(kStaticArtBase) + kCensoredArt;
+    const uint16_t* record = GetArtImage(static_cast<uint32_t>(icon));
+    if (!record) continue;
+    SpanFunc span = CopySpanTransparent;
+    if (g_optCensorBlood && item->isBloodGraphic()) {
+      span = TintSpan;
+    } else if (hue != 0) {
+      g_currentHue = hue >= 60001 ? 1 : hue - 1;
+      span = (!pointed && (item->getTileFlags() & kPartialHue)) ? PartialHueSpan : HueSpan;
+    }
+    BlitRleImageClipped(span, record, clip, item->x, item->y + topBand);
+    if (item->showsAsPile()) BlitRleImageClipped(span, record, clip, item->x + 5, item->y + topBand + 5);
+  }
+  SetBlitTargetOrigin(saved.base, saved.origin, saved.pitch);
+  if (g_greenShift == 6) {
+    // The item art is 555; the picture is shown on a 565 buffer.
+    for (int row = clip.top; row < clip.bottom; ++row) {
+      for (int col = clip.left; col < clip.right; ++col) {
+        uint16_t& p = picture.pixels[row * picture.width + col];
+        p = Repack565(p);
+      }
+    }
+  }
+}
+
+bool ContainerGump::hitTest(int localX, int localY) {
+  Bitmap16* picture = currentBitmap();
+  if (!picture) return Gump::hitTest(localX, localY);  // a window built without a picture
+  if (localX < 0 || localY < 0 || localX >= picture->width || localY >= picture->height) return false;
+  return picture->pixels[localY * picture->width + localX] != 0;
+}
+
+WorldObject* ContainerGump::itemAt(int localX, int localY) {
+  if (localX < 0 || localY < 0 || localX >= width || localY >= height) return nullptr;
+  ContainerItem* box = OwnerContainer(this);
+  if (!box) return nullptr;
+  for (Item* item = box->contents; item != nullptr; item = static_cast<Item*>(item->worldNext)) {
+    if (Skipped(item)) continue;
+    const int ix = localX - item->x, iy = localY - item->y - topBand;
+    if (isBoard()) {
+      if (GetGumpPixel(item->graphic - kBoardArtOffset, ix, iy) != 0) return item;
+      continue;
+    }
+    const int icon = item->getIconArt();
+    const uint16_t* record = icon >= 0 ? GetArtImage(static_cast<uint32_t>(icon)) : nullptr;
+    if (!record) continue;
+    if (GetRleImagePixel(record, ix, iy) != 0) return item;
+    if (item->showsAsPile() && GetRleImagePixel(record, ix - 5, iy - 5) != 0) return item;
+  }
+  return nullptr;
+}
+
+void ContainerGump::placeItem(Item* item) {
+  if (!Live(item)) return;
+  Rect area{};
+  GetContainerItemArea(artId, area);
+  const Rect r = itemRect(item);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (area.left >= item->x) item->x = static_cast<int16_t>(area.left + 1);
+  if (item->x + w >= area.right) item->x = static_cast<int16_t>(area.right - w - 1);
+  if (area.top >= item->y) item->y = static_cast<int16_t>(area.top + 1);
+  if (item->y + h >= area.bottom) item->y = static_cast<int16_t>(area.bottom - h - 1);
+  redraw(itemRect(item));
+}
+
+bool ContainerGump::dropItem(int localX, int localY) {
+  bringToFront(0);
+  auto* drag = static_cast<DragGump*>(g_liftedItem.dragGump);
+  if (!KZ_IS_VALID(drag)) return false;
+  drag->bringToFront(0);
+  ContainerItem* box = OwnerContainer(this);
+  if (!box) return false;
+  const int w = drag->artWidth, h = drag->artHeight;
+  if (WorldObject* under = itemAt(localX, localY)) {
+    auto* target = static_cast<Item*>(under);
+    if (target->isContainer()) {
+      Rect inner{};
+      GetContainerItemArea(GetContainerGumpForItem(target->graphic), inner);
+      if (inner.right - inner.left < w || inner.bottom - inner.top < h) return false;
+      SendCarriedItemDrop(0xFFFF, 0xFFFF, 0, target->serial);
+      return true;
+    }
+    if ((target->getTileFlags() & kTileStackable) && (g_liftedItem.tileFlags & kTileStackable) &&
+        target->graphic == g_liftedItem.graphic && target->hue == g_liftedItem.hue) {
+      SendCarriedItemDrop(static_cast<uint16_t>(target->x), static_cast<uint16_t>(target->y),
+                          static_cast<uint8_t>(target->z), target->serial);
+      return true;
+    }
+  }
+  Rect area{};
+  GetContainerItemArea(GetContainerGumpForItem(box->graphic), area);
+  int x_ = localX - w / 2, y_ = localY - topBand - h / 2;
+  if (x_ + w > area.right) x_ = area.right - w;
+  if (y_ + h > area.bottom) y_ = area.bottom - h;
+  x_ = std::max(x_, area.left);
+  y_ = std::max(y_, area.top);
+  SendCarriedItemDrop(static_cast<uint16_t>(x_), static_cast<uint16_t>(y_), 0, box->serial);
+  return true;
+}
+
+void ContainerGump::onMouseDown(int x_, int y_) {
+  bringToFront(0);
+  m_leftHeld = 1;
+  if (m_clickState == 1) {
+    m_clickState = 2;
+  } else {
+    m_clickState = 1;
+    m_clickTime = Now();
+  }
+  pressX = x_;
+  pressY = y_;
+  if (!minimized) {
+    WorldObject* under = itemAt(x_, y_);
+    pointedItem = under ? static_cast<Item*>(under) : nullptr;
+  }
+}
+
+void ContainerGump::singleClick() {
+  WorldObject* object = pointedItem;
+  if (!Live(object)) return;
+  if (g_targeting && g_targetCallback) {
+    g_targetCallback(object);
+    return;
+  }
+  SendLookRequest(object);
+}
+
+void ContainerGump::lift() {
+  m_clickState = 0;
+  m_dragStarted = 1;
+  if (g_itemHeld || (g_player && g_player->isDead()) || !Live(pointedItem)) return;
+  PickUpItem(pointedItem, 0);
+}
+
+void ContainerGump::onMouseUp(int, int) {
+  m_leftHeld = 0;
+  if (m_dragStarted && m_clickState == 0) {
+    m_dragStarted = 0;
+  } else if (m_clickState == 2) {
+    m_clickState = 0;
+    if (!g_targeting) {
+      if (minimized) {
+        RestoreMinimizedGump(this);
+      } else if (Live(pointedItem) && !(g_player && g_player->isDead())) {
+        UseObject(pointedItem);
+      }
+    }
+  } else if (m_clickState == 0 && !m_clickSuppressed) {
+    singleClick();
+  }
+  m_clickSuppressed = 0;
+  ReleaseCapturedGump(this);
+}
+
+void ContainerGump::onMouseTick() {
+  if (m_clickState == 1 && Now() - m_clickTime > GetDoubleClickTime()) {
+    m_clickState = 0;
+    if (m_leftHeld) {
+      lift();
+    } else {
+      singleClick();
+    }
+  }
+}
+
+void ContainerGump::onMouseDrag(int x_, int y_) {
+  if (!m_leftHeld) return;
+  if (pointedItem != nullptr) {
+    if (m_clickState != 0 && (std::abs(x_ - pressX) > kDragDistance || std::abs(y_ - pressY) > kDragDistance)) lift();
+    return;
+  }
+  MoveGumpBy(this, x_ - pressX, y_ - pressY, 1, 1);
+}
+
+void ContainerGump::onMouseOver(int x_, int y_) {
+  Gump::onMouseOver(x_, y_);
+  if (minimized) return;
+  WorldObject* under = itemAt(x_, y_);
+  Item* now = under ? static_cast<Item*>(under) : nullptr;
+  if (now == pointedItem) return;
+  Item* old = pointedItem;
+  pointedItem = now;
+  if (Live(old)) redraw(itemRect(old));
+  if (now) redraw(itemRect(now));
+}
+
+void ContainerGump::onMouseLeave() {
+  Gump::onMouseLeave();
+  Item* old = pointedItem;
+  pointedItem = nullptr;
+  if (Live(old)) redraw(itemRect(old));
+  if (m_clickState == 1) {
+    m_clickState = 0;
+    if (m_leftHeld) {
+      pointedItem = old;
+      lift();
+      pointedItem = nullptr;
+    } else {
+      pointedItem = old;
+      singleClick();
+      pointedItem = nullptr;
+    }
+  }
+}
+
+void ContainerGump::onRightMouseUp(int, int) {
+  ReleaseCapturedGump(this);
+  destroy();
+}
+
+void ContainerGump::onDestroy() {
+  WorldObject* owner_ = owner;
+  if (Live(owner_) && owner_->containerGump == this) owner_->containerGump = nullptr;
+  PlaySound(ContainerCloseSound(artId));
+}

@@ -1,7 +1,15 @@
-// The content window of a container, as the mouse routing and the gump framework see it.
+// The content window of a container item: the container's art with every contained item drawn at
+// its own place, the item under the pointer highlighted. A click looks, a double click uses, a hold
+// or a move of 5 pixels lifts the item; a carried item dropped on it goes inside (or into a
+// sub-container, or onto a pile of its kind).
 #pragma once
 
+#include <cstdint>
+
+#include "graphics/rect.h"
 #include "gump/gump.h"
+
+class Item;
 
 class ContainerGump : public Gump {
  public:
@@ -9,9 +17,43 @@ class ContainerGump : public Gump {
   // (x, y, parent, owner, layer count, width, height, gump art).
   ContainerGump(int x, int y, Gump* parent, WorldObject* owner, int layerCount, int width, int height, int art);
   bool isContainerGump() const override { return true; }
-  // The contained item under a local point, or null.
+  bool acceptsDrop() override { return true; }
+  bool hitTest(int localX, int localY) override;
+  void onMouseDown(int x, int y) override;
+  void onMouseUp(int x, int y) override;
+  void onRightMouseUp(int x, int y) override;
+  void onMouseOver(int x, int y) override;
+  void onMouseLeave() override;
+  void onMouseDrag(int x, int y) override;
+  void onMouseTick() override;
+  WorldObject* objectAt(int x, int y) override { return itemAt(x, y); }
+  // The contained item under a local point (pixel-exact), or null.
   virtual WorldObject* itemAt(int localX, int localY);
+  // Draws the art and the items again inside a rectangle of the picture.
+  void redraw(const Rect& rect);
+  // Keeps an added or moved item inside the item area and draws it.
+  void placeItem(Item* item);
+  // Drops the carried item at a local point; false refuses.
+  bool dropItem(int localX, int localY);
+  // The item drawn highlighted.
+  Item* pointedItem = nullptr;
+  int topBand = 0;
 
  protected:
   void onDestroy() override;
+
+ private:
+  bool isBoard() const { return artId == 2330 || artId == 2350; }
+  Rect itemRect(const Item* item) const;
+  void singleClick();
+  void lift();
+  int m_leftHeld = 0;
+  int m_clickState = 0;
+  uint32_t m_clickTime = 0;
+  int m_dragStarted = 0;
+  int m_clickSuppressed = 0;
 };
+
+// The sounds of a container art as it opens and closes; 0 for none.
+int ContainerOpenSound(int art);
+int ContainerCloseSound(int art);

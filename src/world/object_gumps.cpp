@@ -1,6 +1,8 @@
 #include "world/object_gumps.h"
 #include "base/validity.h"
+#include "world/object_manager.h"
 #include "world/world_hooks.h"
+#include "world/world_object.h"
 
 
 ObjectGumpCalls g_objectGumpCalls;
@@ -20,20 +22,19 @@ void RefreshPaperdolls(uint32_t serial) {
 void CloseShopGumpOf(uint32_t) { ++g_objectGumpCalls.shopGumpsClosed; }
 void NotifyShopItemChanged(uint32_t) { ++g_objectGumpCalls.shopItemChanges; }
 void OpenSpellbookGump(uint32_t) { ++g_objectGumpCalls.spellbookOpens; }
-void RedrawContainerGump(uint32_t) { ++g_objectGumpCalls.containerRedraws; }
-
-Gump* CreateDragGump(uint32_t serial, uint16_t, uint16_t) {
-  ++g_objectGumpCalls.dragGumpsCreated;
-  g_objectGumpCalls.lastDragSerial = serial;
-  return nullptr;
+void RedrawContainerGump(uint32_t serial) {
+  ++g_objectGumpCalls.containerRedraws;
+  WorldObject* box = serial != 0 ? FindObjectBySerial(serial) : nullptr;
+  if (box == nullptr || box->containerGump == nullptr || !g_worldHooks.redrawContainerGump) return;
+  g_worldHooks.redrawContainerGump(box->containerGump);
 }
 
+Gump* CreateDragGump() { return g_worldHooks.createDragGump ? g_worldHooks.createDragGump() : nullptr; }
+
 void DestroyDragGump(Gump*& drag) {
-  if (drag != nullptr || g_objectGumpCalls.dragGumpsCreated > g_objectGumpCalls.dragGumpsDestroyed) {
-    ++g_objectGumpCalls.dragGumpsDestroyed;
-  }
-  if (g_worldHooks.destroyGump) g_worldHooks.destroyGump(drag);
+  Gump* going = drag;
   drag = nullptr;
+  if (going != nullptr && g_worldHooks.destroyGump) g_worldHooks.destroyGump(going);
 }
 
 Gump* OpenAmountGump(uint32_t serial) {

@@ -17,9 +17,6 @@ struct ObjectGumpCalls {
   int spellbookOpens = 0;
   int spellbookRebuilds = 0;
   int containerRedraws = 0;
-  int dragGumpsCreated = 0;
-  int dragGumpsDestroyed = 0;
-  uint32_t lastDragSerial = 0;
   int amountGumpsOpened = 0;
   uint32_t lastAmountSerial = 0;
   int targetGumpCloses = 0;
@@ -41,8 +38,8 @@ void NotifyShopItemChanged(uint32_t vendorSerial);
 // Opens the spellbook window of a book, or rebuilds its pages when open.
 void OpenSpellbookGump(uint32_t serial);
 void RedrawContainerGump(uint32_t serial);
-// The window of the item following the cursor after a lift.
-Gump* CreateDragGump(uint32_t serial, uint16_t graphic, uint16_t hue);
+// The window of the item following the cursor after a lift, made from the lifted-item record.
+Gump* CreateDragGump();
 void DestroyDragGump(Gump*& drag);
 // The amount chooser of a stack.
 Gump* OpenAmountGump(uint32_t serial);

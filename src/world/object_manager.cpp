@@ -648,7 +648,7 @@ void PickUpItem(Item* item, int amount) {
   uint8_t message[16];
   BuildLiftRequest(message, lifted.serial, lifted.amount);
   SendGameMessage(message);
-  lifted.dragGump = CreateDragGump(lifted.serial, lifted.graphic, lifted.hue);
+  lifted.dragGump = CreateDragGump();
 }
 
 void ShowStaticName(WorldObject* object) {

@@ -12,6 +12,10 @@ struct WorldHooks {
   // Windows the world model holds (an object's drag or amount window, the bank box) close; the
   // pointer may be stale, and the hook destroys only a live window.
   void (*destroyGump)(Gump* gump) = nullptr;
+  // The picture of the lifted item that follows the pointer, made from the lifted-item record.
+  Gump* (*createDragGump)() = nullptr;
+  // A container's window draws its contents again (a stale pointer is ignored).
+  void (*redrawContainerGump)(Gump* window) = nullptr;
   // An object with a serial left the world: windows of its own (the mahjong board of a table) go.
   void (*objectLeftWorld)(uint32_t serial) = nullptr;
   // Sounds of the world: at the listener, at a map position, or a plain interface sound.

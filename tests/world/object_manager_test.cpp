@@ -263,7 +263,6 @@ TEST_F(ObjectManagerTest, PickingUpAStackAsksForTheAmountUnlessShiftIsHeld) {
   EXPECT_EQ(g_itemHeld, 1);
   EXPECT_EQ(g_liftedItem.amount, 10);
   EXPECT_EQ(g_liftedItem.x, kPlayerX + 1);
-  EXPECT_EQ(g_objectGumpCalls.dragGumpsCreated, 1);
 }
 
 TEST_F(ObjectManagerTest, PickingUpRemembersTheContainerOrWearer) {

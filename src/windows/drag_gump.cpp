@@ -1,0 +1,308 @@
+#include "windows/drag_gump.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "graphics/art_cache.h"
+#include "graphics/back_buffer.h"
+#include "graphics/rle_art.h"
+#include "graphics/spans.h"
+#include "net/message_builders.h"
+#include "net/connection.h"
+#include "settings/options.h"
+#include "view/cursor.h"
+#include "view/picking.h"
+#include "windows/container_gump.h"
+#include "windows/name_plate_gump.h"
+#include "windows/world_view_gump.h"
+#include "world/object_gumps.h"
+#include "world/object_manager.h"
+#include "world/terrain.h"
+#include "world/tile_data.h"
+#include "world/world_hooks.h"
+#include "world/world_objects.h"
+
+namespace {
+
+constexpr uint32_t kSurface = 0x200;
+constexpr uint32_t kImpassable = 0x40;
+constexpr uint32_t kPartialHue = 0x40000;
+constexpr int kBoardArtOffset = 11369;
+constexpr int kCensoredArt = 24871;
+
+bool InRanges(int g, std::initializer_list<std::pair<int, int>> ranges) {
+  for (auto [first, last] : ranges) {
+    if (g >= first && g <= last) return true;
+  }
+  return false;
+}
+
+bool IsFlesh(int g) { return InRanges(g, {{6941, 6942}, {7389, 7408}, {7583, 7588}, {7597, 7602}}); }
+
+bool IsBlood(int g) {
+  return InRanges(g, {{3616, 3616}, {3618, 3619}, {4379, 4385}, {4622, 4630}, {4650, 4656}, {4677, 4685},
+                      {4702, 4705}, {4719, 4722}, {4728, 4731}, {7367, 7388}, {7409, 7442}, {7570, 7582}});
+}
+
+// The static art drawn for the carried item.
+int PictureArt(int g, int amount) {
+  if (g == 654 || g == 3821 || g == 3824) return amount <= 1 ? g : amount <= 5 ? g + 1 : g + 2;
+  if (g_optCensorFlesh && IsFlesh(g)) return kCensoredArt;
+  return g;
+}
+
+SpanFunc PictureSpan(int g) {
+  if (g_optCensorBlood && IsBlood(g)) return TintSpan;
+  if (g_liftedItem.displayHue != 0) {
+    g_currentHue = g_liftedItem.displayHue - 1;
+    return (g_liftedItem.tileFlags & kPartialHue) ? PartialHueSpan : HueSpan;
+  }
+  return CopySpan;
+}
+
+void Repack(Bitmap16& picture) {
+  if (g_greenShift != 6) return;
+  for (uint16_t& p : picture.pixels) p = Repack565(p);
+}
+
+void SendDrop(uint16_t x, uint16_t y, uint8_t z, uint32_t container) {
+  uint8_t message[16];
+  BuildDropItem(message, g_liftedItem.serial, x, y, z, container);
+  SendGameMessage(message);
+}
+
+// The land's height under a cell: the mean of its corners 1 and 3.
+int LandZ(int x, int y) {
+  int corners[4] = {};
+  GetLandCornerZ(x, y, corners);
+  return (corners[1] + corners[3]) / 2;
+}
+
+// The drop height over a picked object, walking down its cell; false when an impassable object
+// refuses the drop.
+bool DropZ(WorldObject* picked, int& z) {
+  if (picked->isLand()) {
+    z = LandZ(picked->x, picked->y);
+    return true;
+  }
+  for (WorldObject* o = picked; o != nullptr; o = o->cellPrev) {
+    if (o->isLand()) {
+      z = LandZ(o->x, o->y);
+      return true;
+    }
+    if (!o->isObject()) continue;
+    const auto* item = static_cast<StaticItem*>(o);
+    const uint32_t flags = item->getTileFlags();
+    if (flags & kSurface) {
+      z = item->z + GetItemTileData(item->graphic).height;
+      return true;
+    }
+    if (flags & kImpassable) return false;
+  }
+  z = 0;
+  return true;
+}
+
+// A server item (mobiles included), or null for land, statics and the rest.
+Item* AsServerItem(WorldObject* object) {
+  return object != nullptr && object->isObject() && object->isDynamic() ? static_cast<Item*>(object) : nullptr;
+}
+
+}  // namespace
+
+void PlayDropRefusedSound() {
+  if (g_worldHooks.playSoundEffect) g_worldHooks.playSoundEffect(kDropRefusedSound, 0, 0, 0, 0, 0);
+}
+
+void SendCarriedItemDrop(uint16_t x, uint16_t y, uint8_t z, uint32_t container) {
+  SendDrop(x, y, z, container);
+  DestroyDragGump(g_liftedItem.dragGump);
+}
+
+DragGump::DragGump() : Gump(0, 0, 0, nullptr, 1, 1, 1) {
+  m_typeName = "drag gump";
+  const LiftedItem& lifted = g_liftedItem;
+  const int g = lifted.displayGraphic != 0 ? lifted.displayGraphic : lifted.graphic;
+  std::unique_ptr<Bitmap16> picture;
+  if (g >= 13700 && g <= 13729) {
+    artId = g - kBoardArtOffset;
+    int w = 0, h = 0;
+    GetGumpSize(artId, w, h);
+    picture = std::make_unique<Bitmap16>(static_cast<uint16_t>(std::max(w, 1)), static_cast<uint16_t>(std::max(h, 1)));
+    DrawGump(CopySpanTransparent, artId, 0, 0, picture->pixels.data(), picture->width, picture->height);
+    artWidth = w;
+    artHeight = h;
+  } else {
+    const int art = PictureArt(g, lifted.amount);
+    const uint16_t* record = FetchArtOrFallback(kStaticArtBase + art);
+    const bool pile = lifted.amount > 1 && (lifted.tileFlags & kTileStackable) && art == g;
+    artWidth = record ? RleArtWidth(record) : 0;
+    artHeight = record ? RleArtHeight(record) : 0;
+    const int w = artWidth + (pile ? 5 : 0), h = artHeight + (pile ? 5 : 0);
+    picture = std::make_unique<Bitmap16>(static_cast<uint16_t>(std::max(w, 1)), static_cast<uint16_t>(std::max(h, 1)));
+    if (record) {
+      const BlitTarget saved = GetBlitTarget();
+      SetBlitTarget(picture->pixels.data(), picture->width);
+      const SpanFunc span = PictureSpan(g);
+      BlitRleImage(span, record, 0, 0);
+      if (pile) BlitRleImage(span, record, 5, 5);
+      SetBlitTargetOrigin(saved.base, saved.origin, saved.pitch);
+    }
+  }
+  Repack(*picture);
+  width = picture->width;
+  height = picture->height;
+  layers[0].bitmap = std::move(picture);
+  int cx = 0, cy = 0;
+  GetCursorPosition(cx, cy);
+  x = cx - width / 2;
+  y = cy - height / 2;
+  AddGump(this, nullptr);
+  SetCapturedGump(this);
+  ResetCursor(0);
+  onMouseDrag(width / 2, height / 2);
+}
+
+void DragGump::onMouseOver(int x_, int y_) {
+  SetCapturedGump(this);
+  onMouseDrag(x_, y_);
+}
+
+void DragGump::onMouseDrag(int localX, int localY) {
+  MoveGumpBy(this, localX - width / 2, localY - height / 2, 1, 1);
+  if (!m_rightHeld || !g_worldViewGump) return;
+  int ax = 0, ay = 0;
+  GetGumpAbsolutePosition(this, ax, ay);
+  const int sx = ax + width / 2, sy = ay + height / 2;
+  if (GumpUnderPoint(sx, sy, this, true) != g_worldViewGump) return;
+  int vx = sx, vy = sy;
+  ToGumpLocalPosition(g_worldViewGump, vx, vy);
+  g_worldViewGump->onMouseDrag(vx, vy);
+}
+
+void DragGump::onMouseTick() {
+  if (KZ_IS_VALID(g_worldViewGump)) g_worldViewGump->onMouseTick();
+}
+
+void DragGump::onRightMouseDown(int localX, int localY) {
+  m_rightHeld = true;
+  int sx = localX, sy = localY, ax = 0, ay = 0;
+  GetGumpAbsolutePosition(this, ax, ay);
+  sx += ax;
+  sy += ay;
+  if (!KZ_IS_VALID(g_worldViewGump) || GumpUnderPoint(sx, sy, this, true) != g_worldViewGump) return;
+  ToGumpLocalPosition(g_worldViewGump, sx, sy);
+  g_worldViewGump->onMouseOver(sx, sy);
+  g_worldViewGump->onRightMouseDown(sx, sy);
+}
+
+void DragGump::onRightMouseUp(int localX, int localY) {
+  m_rightHeld = false;
+  int sx = localX, sy = localY, ax = 0, ay = 0;
+  GetGumpAbsolutePosition(this, ax, ay);
+  sx += ax;
+  sy += ay;
+  if (!KZ_IS_VALID(g_worldViewGump) || GumpUnderPoint(sx, sy, this, true) != g_worldViewGump) return;
+  ToGumpLocalPosition(g_worldViewGump, sx, sy);
+  g_worldViewGump->onMouseOver(sx, sy);
+  g_worldViewGump->onRightMouseUp(sx, sy);
+}
+
+void DragGump::onMouseUp(int localX, int localY) {
+  int ax = 0, ay = 0;
+  GetGumpAbsolutePosition(this, ax, ay);
+  const int sx = ax + localX, sy = ay + localY;
+  Gump* under = GumpUnderPoint(sx, sy, this, true);
+  if (!KZ_IS_VALID(under) || !under->acceptsDrop()) return;
+  if (g_liftedItem.serial == static_cast<Serial>(-1)) {
+    // A refused lift: a release over the world lets the picture go.
+    if (under == g_worldViewGump) {
+      int vx = sx, vy = sy;
+      ToGumpLocalPosition(under, vx, vy);
+      if (PickObjectAt(vx, vy, 0) != nullptr) DestroyDragGump(g_liftedItem.dragGump);
+    }
+    return;
+  }
+  if (under == g_worldViewGump) {
+    int vx = sx, vy = sy;
+    ToGumpLocalPosition(under, vx, vy);
+    WorldObject* object = FindObjectAtScreenPoint(sx, sy);
+    if (object != nullptr && dropOnObject(object)) return;
+    dropOnGround(vx, vy);
+    return;
+  }
+  if (under->isNamePlateGump()) {
+    WorldObject* object = under->owner;
+    if (object != nullptr && IsValidObject(object, __FILE__, __LINE__)) {
+      if (!dropOnObject(object)) PlayDropRefusedSound();
+    }
+    return;
+  }
+  if (under->isContainerGump()) {
+    auto* container = static_cast<ContainerGump*>(under);
+    int cx = sx, cy = sy;
+    ToGumpLocalPosition(container, cx, cy);
+    WorldObject* owner = container->owner;
+    Item* box = owner && IsValidObject(owner, __FILE__, __LINE__) ? AsServerItem(owner) : nullptr;
+    const bool reachable = box != nullptr && box->outermostParent()->nearPlayer(3);
+    if (!reachable || !container->dropItem(cx, cy)) PlayDropRefusedSound();
+    return;
+  }
+  PlayDropRefusedSound();
+}
+
+void DragGump::dropOnGround(int viewX, int viewY) {
+  // The item's centre is at the pointer; the cell is found under the middle of its lowest tile.
+  const int px = viewX - (artWidth / 2 - 22);
+  const int py = viewY + (artHeight / 2 - 22);
+  WorldObject* picked = PickObjectAt(px, py, 0);
+  if (picked == nullptr || g_player == nullptr) {
+    PlayDropRefusedSound();
+    return;
+  }
+  const int dx = std::abs(picked->x - g_player->x), dy = std::abs(picked->y - g_player->y);
+  int z = 0;
+  const bool near = dx <= 3 && dy <= 3;
+  if (!near || !HasLineOfSight({g_player->x, g_player->y, g_player->z + 12}, {picked->x, picked->y, picked->z}, kImpassable) ||
+      !DropZ(picked, z)) {
+    PlayDropRefusedSound();
+    return;
+  }
+  SendCarriedItemDrop(static_cast<uint16_t>(picked->x), static_cast<uint16_t>(picked->y), static_cast<uint8_t>(z), 0xFFFFFFFF);
+}
+
+bool DragGump::dropOnObject(WorldObject* object) {
+  Item* item = AsServerItem(object);
+  const bool reachable = item ? item->outermostParent()->nearPlayer(3) : object->nearPlayer(3);
+  if (!reachable) {
+    PlayDropRefusedSound();
+    return true;
+  }
+  if (object->isMobile()) {
+    SendCarriedItemDrop(0xFFFF, 0xFFFF, 0, object->serial);
+    return true;
+  }
+  if (object->isContainer()) {
+    SendCarriedItemDrop(0xFFFF, 0xFFFF, 0, object->serial);
+    return true;
+  }
+  if (!object->isObject()) return false;
+  auto* target = static_cast<StaticItem*>(object);
+  const uint32_t flags = target->getTileFlags();
+  const LiftedItem& lifted = g_liftedItem;
+  if (item != nullptr && target->amount != 0 && (flags & kTileStackable) && lifted.amount != 0 &&
+      (lifted.tileFlags & kTileStackable) && lifted.graphic == target->graphic && lifted.hue == NormalizeHue(target->hue)) {
+    SendCarriedItemDrop(static_cast<uint16_t>(target->x), static_cast<uint16_t>(target->y), static_cast<uint8_t>(target->z),
+                        target->serial);
+    return true;
+  }
+  if (object->isLand() || (flags & kSurface)) return false;
+  PlayDropRefusedSound();
+  return true;
+}
+
+void DragGump::onDestroy() {
+  if (g_liftedItem.dragGump == this) g_liftedItem.dragGump = nullptr;
+  g_itemHeld = 0;
+  ReleaseCapturedGump(this);
+}

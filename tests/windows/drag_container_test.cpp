@@ -1,0 +1,265 @@
+// The carried item and the container window: the picture that hangs at the pointer after a lift,
+// drops onto piles, mobiles and into a container window, seen as the requests the server gets and
+// the sounds played.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "datagen/art.h"
+#include "datagen/scene_graphics.h"
+#include "graphics/art_cache.h"
+#include "gump/gump_manager.h"
+#include "settings/input_state.h"
+#include "windows/container_gump.h"
+#include "windows/drag_gump.h"
+#include "world/object_gumps.h"
+#include "world/object_manager.h"
+#include "world/world_fixture.h"
+#include "world/world_hooks.h"
+
+namespace {
+
+using G = datagen::SceneGraphics;
+using testsupport::Bytes;
+using worldtest::kPlayerX;
+using worldtest::kPlayerY;
+
+std::vector<int> g_sounds;
+int RecordSound(int sound, int, int, int, int, int) {
+  g_sounds.push_back(sound);
+  return 0;
+}
+
+Bytes Drop(uint32_t item, uint16_t x, uint16_t y, uint8_t z, uint32_t container) {
+  return {0x08,
+          uint8_t(item >> 24), uint8_t(item >> 16), uint8_t(item >> 8), uint8_t(item),
+          uint8_t(x >> 8), uint8_t(x), uint8_t(y >> 8), uint8_t(y), z,
+          uint8_t(container >> 24), uint8_t(container >> 16), uint8_t(container >> 8), uint8_t(container)};
+}
+
+// Item art: a square whose side tells the graphic apart (3821: 10, 3822: 12, 3823: 14, others 16).
+int SideOf(uint32_t graphic) {
+  switch (graphic) {
+    case 3821: return 10;
+    case 3822: return 12;
+    case 3823: return 14;
+    default: return 16;
+  }
+}
+
+class DragContainerTest : public worldtest::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    sent.clear();
+    g_sounds.clear();
+    SetArtRecordSource([this](ArtFile file, uint32_t entry, uint32_t& length, uint32_t& extra) -> const uint8_t* {
+      if (file != ArtFile::Art || entry < kStaticArtBase) return nullptr;
+      std::vector<uint8_t>& art = m_arts[SideOf(entry - kStaticArtBase)];
+      if (art.empty()) {
+        datagen::AsciiArt square;
+        square.legend = {{'#', 0x7C00}};
+        const int side = SideOf(entry - kStaticArtBase);
+        for (int y = 0; y < side; ++y) square.rows.push_back(std::string(side, '#'));
+        art = datagen::EncodeRleArt(square);
+      }
+      length = static_cast<uint32_t>(art.size());
+      extra = 0;
+      return art.data();
+    });
+    GetArtCache().clear();
+    m_savedHooks = g_worldHooks;
+    g_worldHooks.createDragGump = []() -> Gump* { return new DragGump(); };
+    g_worldHooks.destroyGump = [](Gump* g) {
+      if (KZ_IS_VALID(g)) DestroyGump(g);
+    };
+    g_worldHooks.playSoundEffect = RecordSound;
+    g_keyModifiers = {};
+    g_keyModifiers.shift = true;  // a whole stack is lifted without the amount window
+  }
+  void TearDown() override {
+    DestroyAllGumps();
+    FreeDeadGumps();
+    g_worldHooks = m_savedHooks;
+    SetArtRecordSource(nullptr);
+    GetArtCache().clear();
+    g_keyModifiers = {};
+    WorldTest::TearDown();
+  }
+  DragGump* lift(Item* item) {
+    PickUpItem(item, 0);
+    sent.clear();
+    return static_cast<DragGump*>(g_liftedItem.dragGump);
+  }
+  // The window of a backpack (art 60) beside the player, 200 x 200 with no art served.
+  ContainerGump* openPack(uint32_t serial) {
+    Item* pack = groundItem(serial, G::kContainer);
+    auto* window = new ContainerGump(0, 0, nullptr, pack, 1, 200, 200, 60);
+    AddGump(window, nullptr);
+    return window;
+  }
+
+  std::map<int, std::vector<uint8_t>> m_arts;
+  WorldHooks m_savedHooks;
+};
+
+TEST_F(DragContainerTest, TheCarriedPictureShowsTheAmountAndThePile) {
+  struct Case {
+    uint16_t graphic;
+    uint16_t amount;
+    int width;  // of the picture hanging at the pointer
+  };
+  const Case cases[] = {
+      {3821, 1, 10},          // one coin
+      {3821, 3, 12},          // a few: the next art
+      {3821, 6, 14},          // many: the one after
+      {G::kPile, 1, 16},      // one reagent
+      {G::kPile, 2, 16 + 5},  // a pile: two copies 5 pixels apart
+  };
+  uint32_t serial = 0x40000100;
+  for (const Case& c : cases) {
+    Item* item = groundItem(++serial, c.graphic, 1, 0, c.amount);
+    DragGump* drag = lift(item);
+    ASSERT_NE(drag, nullptr) << c.graphic << " x" << c.amount;
+    EXPECT_EQ(drag->width, c.width) << c.graphic << " x" << c.amount;
+    EXPECT_EQ(g_mouseCaptureGump, drag);
+    // The pile's second copy covers the corner the first leaves empty.
+    Bitmap16* picture = drag->currentBitmap();
+    EXPECT_EQ(picture->pixels[(picture->height - 1) * picture->width + picture->width - 1] != 0, true);
+    DestroyDragGump(g_liftedItem.dragGump);
+    EXPECT_EQ(g_itemHeld, 0);
+  }
+}
+
+TEST_F(DragContainerTest, DroppingOntoObjects) {
+  Item* pile = groundItem(0x40000200, G::kPile, 1, 1, 5);
+  Item* otherHue = groundItem(0x40000201, G::kPile, 1, 1, 5);
+  otherHue->hue = 33;
+  Item* far = groundItem(0x40000202, G::kPile, 5, 0, 5);
+  Mobile* mobile = groundMobile(0x300);
+  struct Case {
+    const char* name;
+    WorldObject* target;
+    std::vector<Bytes> expected;
+    std::vector<int> sounds;
+  };
+  const Case cases[] = {
+      {"a pile of the same kind takes it on top", pile, {Drop(0x40000210, kPlayerX + 1, kPlayerY + 1, 0, 0x40000200)}, {}},
+      {"a pile of another hue refuses", otherHue, {}, {kDropRefusedSound}},
+      {"out of reach refuses", far, {}, {kDropRefusedSound}},
+      {"a mobile takes it", mobile, {Drop(0x40000210, 0xFFFF, 0xFFFF, 0, 0x300)}, {}},
+  };
+  for (const Case& c : cases) {
+    g_sounds.clear();
+    DragGump* drag = lift(groundItem(0x40000210, G::kPile, 0, 1, 3));
+    ASSERT_NE(drag, nullptr) << c.name;
+    EXPECT_TRUE(drag->dropOnObject(c.target)) << c.name;
+    EXPECT_EQ(sent, c.expected) << c.name;
+    EXPECT_EQ(g_sounds, c.sounds) << c.name;
+    // A sent drop lets the picture go; a refused one keeps it at the pointer.
+    EXPECT_EQ(KZ_IS_VALID(drag), c.expected.empty()) << c.name;
+    DestroyDragGump(g_liftedItem.dragGump);
+    FreeDeadGumps();
+  }
+}
+
+TEST_F(DragContainerTest, AContainerWindowOpensAndClosesWithItsSounds) {
+  ContainerGump* window = openPack(0x40000300);
+  EXPECT_EQ(g_sounds, (std::vector<int>{72}));
+  window->onRightMouseUp(5, 5);
+  EXPECT_FALSE(KZ_IS_VALID(window));
+  EXPECT_EQ(g_sounds, (std::vector<int>{72, 88}));
+  EXPECT_EQ(ContainerOpenSound(62), 47);
+  EXPECT_EQ(ContainerCloseSound(62), 46);
+  EXPECT_EQ(ContainerOpenSound(9), 0);
+}
+
+TEST_F(DragContainerTest, DropsIntoTheWindowStayInsideTheItemArea) {
+  ContainerGump* window = openPack(0x40000400);
+  // The item area of art 60 runs from 44,65 to 186,159; the carried picture is 16 x 16.
+  struct Case {
+    const char* name;
+    int x, y;
+    uint16_t expectedX, expectedY;
+  };
+  const Case cases[] = {
+      {"in the middle, centred on the pointer", 100, 100, 92, 92},
+      {"at the far right, moved left to end at the edge", 199, 100, 170, 92},
+      {"above the top-left, moved to the corner", 0, 0, 44, 65},
+  };
+  for (const Case& c : cases) {
+    lift(groundItem(0x40000410, G::kPile, 0, 1, 1));
+    EXPECT_TRUE(window->dropItem(c.x, c.y)) << c.name;
+    EXPECT_EQ(sent, (std::vector<Bytes>{Drop(0x40000410, c.expectedX, c.expectedY, 0, 0x40000400)})) << c.name;
+    EXPECT_EQ(g_liftedItem.dragGump, nullptr) << c.name;
+  }
+}
+
+TEST_F(DragContainerTest, ItemsInTheWindowArePlacedDrawnAndHit) {
+  ContainerGump* window = openPack(0x40000500);
+  auto* pack = static_cast<ContainerItem*>(FindObjectBySerial(0x40000500));
+  AddItemToContainer(0x40000501, G::kPile, 0, 1, 0, 100, pack->serial, 0);
+  Item* item = static_cast<Item*>(FindObjectBySerial(0x40000501));
+  ASSERT_NE(item, nullptr);
+  window->placeItem(item);
+  EXPECT_EQ(item->x, 45);  // x 0 is left of the area (44)
+  EXPECT_EQ(item->y, 100);
+  EXPECT_EQ(window->itemAt(45, 100), item);
+  EXPECT_EQ(window->itemAt(60, 115), item);
+  EXPECT_EQ(window->itemAt(61, 100), nullptr);
+  // Its pixels are in the picture, red; hovering it draws it in the highlight hue.
+  Bitmap16* picture = window->currentBitmap();
+  const uint16_t before = picture->pixels[100 * picture->width + 50];
+  EXPECT_EQ(before, 0x7C00);
+  window->onMouseOver(50, 105);
+  EXPECT_EQ(window->pointedItem, item);
+  EXPECT_NE(picture->pixels[100 * picture->width + 50], before);
+  window->onMouseLeave();
+  EXPECT_EQ(picture->pixels[100 * picture->width + 50], before);
+}
+
+TEST_F(DragContainerTest, ClicksInTheWindowLookUseAndLift) {
+  ContainerGump* window = openPack(0x40000600);
+  AddItemToContainer(0x40000601, G::kPile, 0, 1, 50, 100, 0x40000600, 0);
+  window->redraw({0, 0, 200, 200});
+  const uint32_t dc = GetDoubleClickTime();
+  Bytes look = {0x09, 0x40, 0x00, 0x06, 0x01};
+  Bytes use = {0x06, 0x40, 0x00, 0x06, 0x01};
+  Bytes lift = {0x07, 0x40, 0x00, 0x06, 0x01, 0x00, 0x01};
+  struct Case {
+    const char* name;
+    std::vector<char> steps;  // p press, r release, t tick past the double-click time, m move 4, M move 5
+    Bytes expected;
+  };
+  const Case cases[] = {
+      {"a click looks", {'p', 'r', 't'}, look},
+      {"a double click uses", {'p', 'r', 'p', 'r'}, use},
+      {"a hold lifts", {'p', 't'}, lift},
+      {"a 5-pixel move lifts", {'p', 'M'}, lift},
+  };
+  for (const Case& c : cases) {
+    sent.clear();
+    for (char s : c.steps) {
+      switch (s) {
+        case 'p': window->onMouseDown(55, 105); break;
+        case 'r': window->onMouseUp(55, 105); break;
+        case 't': worldtest::g_now += dc + 1; window->onMouseTick(); break;
+        case 'm': window->onMouseDrag(59, 105); break;
+        case 'M': window->onMouseDrag(60, 105); break;
+      }
+    }
+    ASSERT_FALSE(sent.empty()) << c.name;
+    EXPECT_EQ(sent.back(), c.expected) << c.name;
+    DestroyDragGump(g_liftedItem.dragGump);
+    if (FindObjectBySerial(0x40000601) == nullptr) AddItemToContainer(0x40000601, G::kPile, 0, 1, 50, 100, 0x40000600, 0);
+    worldtest::g_now += 10 * dc;
+    window->onMouseTick();
+  }
+  // A 4-pixel move is still a click.
+  sent.clear();
+  window->onMouseDown(55, 105);
+  window->onMouseDrag(59, 105);
+  EXPECT_TRUE(sent.empty());
+}
+
+}  // namespace
