@@ -28,6 +28,7 @@
 #include "net/connection.h"
 #include "platform/presenter.h"
 #include "settings/client_core.h"
+#include "text/journal.h"
 #include "settings/options.h"
 #include "world/object_manager.h"
 #include "world/player_mobile.h"
@@ -68,7 +69,7 @@ class OpenTable {
     g_getTickCount = [] { return s_now; };
     SetGameMessageSink([](std::span<const uint8_t>) {});
     for (int i = 0; i < 20; ++i)
-      MahjongPaneJournal().push_back({u"Someone says: a line of the journal, number " + std::u16string(1, u'0' + i % 10), 0, true});
+      PostJournalTextUnicode(u"Someone says: a line of the journal, number " + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)), 0);
     OpenMahjongBoard(kTable);
     MahjongBoard& board = *GetMahjongBoard();
     const char* names[4] = {"West", "Me", "East", "North"};
@@ -100,7 +101,7 @@ class OpenTable {
     CloseMahjongBoard();
     DestroyAllGumps();
     FreeDeadGumps();
-    MahjongPaneJournal().clear();
+    FreeJournal();
     SetGameMessageSink(nullptr);
     ShutdownGumpSystem();
     SetPresenter(nullptr);

@@ -1,7 +1,7 @@
 // The open mahjong table under arbitrary server state and player gestures: each input is a run of
-// operations (a selector byte, then its fields from the input, zeros past its end). Server records
-// go through the model's operations with their fields as they come (seat, tile and indicator records,
-// the view seat, options, dice, a close and a new open); gestures run at points from the input on
+// operations (a selector byte, then its fields from the input, zeros past its end). The server's
+// 0xDA messages of every subcommand, whole or cut short, some for another table, go in through the
+// game socket's message handling; gestures run at points from the input on
 // the pieces' gumps (drags, turns, flips, the indicators, the panel's seat picks, score drops, the
 // pane's track). Traps: a tile outside the board after a drop was resolved, and a tile move sent
 // whose fields, turned back into the player's view, differ from the model.
@@ -31,9 +31,12 @@
 #include "mahjong/mahjong_board_gump.h"
 #include "mahjong/mahjong_panel_gumps.h"
 #include "net/connection.h"
+#include "net/message_codec.h"
+#include "net/sockets.h"
 #include "platform/presenter.h"
 #include "settings/client_core.h"
 #include "settings/options.h"
+#include "text/journal.h"
 #include "view/cursor.h"
 #include "world/object_manager.h"
 #include "world/player_mobile.h"
@@ -46,6 +49,7 @@ uint32_t s_now = 10000;
 std::vector<std::vector<uint8_t>> s_sent;
 std::map<uint32_t, datagen::IndexedRecord>* s_arts = nullptr;
 std::vector<uint8_t> s_fonts[3];
+CGameSock* s_socket = nullptr;
 
 class Input {
  public:
@@ -89,7 +93,57 @@ void Setup() {
   g_gumpLayerSuspended = false;
   g_getTickCount = [] { return s_now; };
   SetGameMessageSink([](std::span<const uint8_t> m) { s_sent.emplace_back(m.begin(), m.end()); });
-  for (int i = 0; i < 30; ++i) MahjongPaneJournal().push_back({u"a line of the journal to wrap and scroll", 0, i % 3 != 0});
+  s_socket = new CGameSock;
+  AddConnectionRecord(s_socket, "Shard");
+  g_gameSocket = s_socket;
+}
+
+// Every input starts from the same journal.
+void FillJournal() {
+  FreeJournal();
+  for (int i = 0; i < 30; ++i) {
+    if (i % 3 != 0)
+      PostJournalTextUnicode(u"a line of the journal to wrap and scroll", 0);
+    else
+      PostJournalText("a line of the journal to wrap and scroll", 0);
+  }
+}
+
+// A server 0xDA from the input: a subcommand (mostly one the client reads), a body of records or
+// bytes from the input, cut short at times, and now and then another table's serial. It goes in as
+// the framer hands a message on: the length in bytes 1-2 in the client's order.
+void ReceiveTableMessage(Input& in) {
+  static constexpr uint16_t kSubs[8] = {1, 2, 3, 4, 5, 25, 26, 7};
+  const uint8_t selector = in.u8();
+  const uint16_t sub = kSubs[selector % 8];
+  const uint32_t serial = (selector & 0x80) != 0 ? kTable + 1 : kTable;
+  std::vector<uint8_t> m = {0xDA, 0, 0, static_cast<uint8_t>(serial >> 24), static_cast<uint8_t>(serial >> 16),
+                            static_cast<uint8_t>(serial >> 8), static_cast<uint8_t>(serial),
+                            static_cast<uint8_t>(sub >> 8), static_cast<uint8_t>(sub)};
+  size_t body = 0;
+  switch (sub) {
+    case 2: case 4: {  // a count of records
+      const uint8_t count = in.u8() % 6;
+      m.push_back(0);
+      m.push_back(count);
+      body = count * (sub == 2 ? 45u : 9u);
+      break;
+    }
+    case 1: body = 45; break;
+    case 3: body = 9; break;
+    case 5: body = 16; break;
+    default: body = in.u8() % 8; break;
+  }
+  for (size_t i = 0; i < body; ++i) {
+    uint8_t b = in.u8();
+    // The player's own serial in a seat record now and then.
+    if ((sub == 1 || sub == 2) && (m.size() - (sub == 2 ? 11 : 9)) % 45 == 3 && (b & 3) == 0) b = 1;
+    m.push_back(b);
+  }
+  const uint8_t cut = in.u8();
+  if ((cut & 0xC0) == 0xC0 && m.size() > 3) m.resize(3 + cut % (m.size() - 3));
+  WriteLE16(&m[1], static_cast<uint16_t>(m.size()));
+  s_socket->handleMessage(m.data());
 }
 
 MahjongTileGump* TileGump(int number) {
@@ -144,48 +198,8 @@ void Run(Input& in) {
   if (board == nullptr) return;
   const uint8_t op = in.u8() % 20;
   switch (op) {
-    case 0: {  // a tile record
-      const int number = in.u8();
-      const uint8_t face = in.u8();
-      const int16_t x = in.i16(), y = in.i16();
-      const uint16_t level = in.u8();
-      const uint8_t orientation = in.u8(), flags = in.u8();
-      board->updateTile(number, face, x, y, level, orientation, flags);
-      break;
-    }
-    case 1: {  // a seat record (the player's own serial now and then)
-      MahjongSeat s;
-      const uint8_t who = in.u8();
-      s.serial = who < 96 ? 1 : who;
-      s.state = in.u8() % 4;
-      s.seat = in.u8();
-      s.score = static_cast<uint32_t>(in.u8()) << 8 | in.u8();
-      s.flags = in.u8();
-      s.mark = in.u8();
-      const uint8_t length = in.u8() % 29;
-      for (uint8_t i = 0; i < length; ++i) s.name[i] = static_cast<char>(in.u8() | 1);
-      if (in.u8() & 1)
-        board->addSeat(s);
-      else
-        board->replaceSeat(s);
-      break;
-    }
-    case 2: board->clearSeats(); break;
-    case 3: board->setViewSeat(in.u8()); break;
+    case 0: case 1: case 2: case 3: case 5: ReceiveTableMessage(in); break;
     case 4: board->sortTiles(); break;
-    case 5: {
-      board->setOptionBits(in.u8());
-      const uint8_t a = in.u8(), b = in.u8();
-      board->setDice(a, b);
-      board->setWind(in.u8());
-      const int16_t x = in.i16(), y = in.i16();
-      board->setDealerPosition(x, y);
-      board->setDealerOrientation(in.u8());
-      const int16_t wx = in.i16(), wy = in.i16();
-      board->setWallBreakPosition(wx, wy);
-      UpdateMahjongStatus();
-      break;
-    }
     case 6: {  // a tile dragged and dropped
       const int number = in.u8() % 136;
       MahjongTileGump* g = TileGump(number);
@@ -276,10 +290,7 @@ void Run(Input& in) {
       const int x = in.u8() + 200, y = in.u8() * 2 - 100;
       pane->pageClick(x, y);
       pane->onThumbMove(in.u8() * 2 - 50, pane->thumb->trackLength(), pane->thumb);
-      if (in.u8() & 1) {
-        MahjongPaneJournal().push_back({u"one more line", 0, true});
-        MahjongPaneJournalChanged();
-      }
+      if (in.u8() & 1) PostJournalTextUnicode(u"one more line", 0);
       break;
     }
     case 14: CloseMahjongBoard(); break;                  // the server closes
@@ -299,6 +310,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = (Setup(), true);
   (void)ready;
   s_sent.clear();
+  FillJournal();
   OpenMahjongBoard(kTable);
   Input in(data, size);
   int steps = 0;
@@ -315,7 +327,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CloseMahjongBoard();
   DestroyAllGumps();
   FreeDeadGumps();
-  MahjongPaneJournal().resize(30);  // every input starts from the same journal
   g_targeting = false;
   g_targetCallback = nullptr;
   g_targetType = 0;

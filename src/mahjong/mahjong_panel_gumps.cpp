@@ -16,6 +16,7 @@
 #include "mahjong/mahjong_board.h"
 #include "mahjong/mahjong_board_gump.h"
 #include "settings/client_core.h"
+#include "text/journal.h"
 #include "view/cursor.h"
 #include "view/targeting.h"
 
@@ -222,28 +223,32 @@ void MahjongControlPanelGump::onDestroy() {
 
 // ---- the text pane ----
 
-std::vector<MahjongPaneEntry>& MahjongPaneJournal() {
-  static std::vector<MahjongPaneEntry> entries;
-  return entries;
-}
+namespace {
+
+int PaneEntryCount() { return JournalCount(); }
+
+// The journal's entry counted from the oldest one it keeps.
+const JournalEntry& PaneEntry(int entry) { return *JournalEntryByNumber(JournalFirstNumber() + static_cast<uint64_t>(entry)); }
+
+}  // namespace
 
 void MahjongPaneJournalChanged() {
   if (g_mahjongBoardGump == nullptr || !Live(g_mahjongBoardGump->textPane)) return;
   MahjongTextGump* pane = g_mahjongBoardGump->textPane;
-  if (pane->newestLit()) return;
+  const uint64_t dropped = JournalFirstNumber() - pane->journalFirst;
+  pane->journalFirst = JournalFirstNumber();
+  if (pane->newestLit()) {
+    // Held where the player scrolled: the same lines stay shown while older ones are dropped.
+    pane->firstEntry -= static_cast<int>(std::min<uint64_t>(dropped, static_cast<uint64_t>(pane->firstEntry)));
+    if (dropped > 0) pane->redraw(1, 1);
+    return;
+  }
   pane->layoutFromEnd();
   pane->placeThumbAtEnd();
   pane->redraw(1, 1);
 }
 
 namespace {
-
-std::string Narrow(const std::u16string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char16_t c : text) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-  return out;
-}
 
 int TextWidth(const MahjongTextGump& pane) { return pane.textRight - pane.textLeft; }
 
@@ -268,24 +273,23 @@ MahjongTextGump::MahjongTextGump(MahjongBoardGump* owner_) : Gump(170, 170, 0, n
                                 },
                                 kTextPaneNewestArt, kTextPaneNewestArt, 0);
   AddGump(newestButton, this);
+  journalFirst = JournalFirstNumber();
   layoutFromEnd();
   placeThumbAtEnd();
   redraw(1, 1);
 }
 
 int MahjongTextGump::lineCount(int entry) const {
-  const auto& journal = MahjongPaneJournal();
-  if (entry < 0 || entry >= static_cast<int>(journal.size())) return 0;
-  const MahjongPaneEntry& e = journal[static_cast<size_t>(entry)];
-  if (e.unicode) return std::max<int>(1, static_cast<int>(WrapUnicodeText(e.text.c_str(), TextWidth(*this)).size()));
-  return std::max<int>(1, static_cast<int>(WrapAsciiText(9, Narrow(e.text).c_str(), TextWidth(*this), 0).size()));
+  if (entry < 0 || entry >= PaneEntryCount()) return 0;
+  const JournalEntry& e = PaneEntry(entry);
+  if (e.unicode) return std::max<int>(1, static_cast<int>(WrapUnicodeText(e.wide.c_str(), TextWidth(*this)).size()));
+  return std::max<int>(1, static_cast<int>(WrapAsciiText(kJournalAsciiFont, e.text.c_str(), TextWidth(*this), 0).size()));
 }
 
 int MahjongTextGump::lineHeight(int entry) const {
-  const auto& journal = MahjongPaneJournal();
-  if (entry >= 0 && entry < static_cast<int>(journal.size()) && !journal[static_cast<size_t>(entry)].unicode) {
+  if (entry >= 0 && entry < PaneEntryCount() && !PaneEntry(entry).unicode) {
     int w = 0, h = 0, b = 0;
-    MeasureAsciiText(9, "Aq", &w, &h, &b);
+    MeasureAsciiText(kJournalAsciiFont, "Aq", &w, &h, &b);
     if (h > 0) return h;
   }
   int w = 0, h = 0, extra = 0;
@@ -296,7 +300,7 @@ int MahjongTextGump::lineHeight(int entry) const {
 bool MahjongTextGump::newestLit() const { return Live(newestButton) && newestButton->state() == 1; }
 
 void MahjongTextGump::layoutFromEnd() {
-  const int count = static_cast<int>(MahjongPaneJournal().size());
+  const int count = PaneEntryCount();
   firstEntry = 0;
   firstLine = 0;
   if (count == 0) return;
@@ -321,25 +325,24 @@ void MahjongTextGump::redraw(int, int) {
   std::fill(layer.pixels.begin(), layer.pixels.end(), uint16_t{0});
   DrawGump(CopySpan, kTextPaneArt, 0, 0, layer.pixels.data(), layer.width, layer.height);
   const Rect area{textLeft, textTop, textRight, textBottom};
-  const auto& journal = MahjongPaneJournal();
   int y_ = textTop;
-  for (int entry = firstEntry; entry < static_cast<int>(journal.size()) && y_ <= textBottom; ++entry) {
-    const MahjongPaneEntry& e = journal[static_cast<size_t>(entry)];
+  for (int entry = firstEntry; entry < PaneEntryCount() && y_ <= textBottom; ++entry) {
+    const JournalEntry& e = PaneEntry(entry);
     const int h = lineHeight(entry);
     const int from = entry == firstEntry ? firstLine : 0;
     if (e.unicode) {
-      const auto spans = WrapUnicodeText(e.text.c_str(), TextWidth(*this));
+      const auto spans = WrapUnicodeText(e.wide.c_str(), TextWidth(*this));
       const uint16_t colour = HueTextColour((e.hue & 0x3FFF) - 1);
       for (size_t line = static_cast<size_t>(from); line < spans.size() && y_ <= textBottom; ++line, y_ += h) {
-        const std::u16string text = e.text.substr(static_cast<size_t>(spans[line].start), static_cast<size_t>(spans[line].length));
+        const std::u16string text = e.wide.substr(static_cast<size_t>(spans[line].start), static_cast<size_t>(spans[line].length));
         DrawUnicodeText(layer.pixels.data(), layer.width, text.c_str(), textLeft, y_, colour, area);
       }
     } else {
-      const auto lines = WrapAsciiText(9, Narrow(e.text).c_str(), TextWidth(*this), 0);
+      const auto lines = WrapAsciiText(kJournalAsciiFont, e.text.c_str(), TextWidth(*this), 0);
       int w = 0, lh = 0, baseline = 0;
-      MeasureAsciiText(9, "Aq", &w, &lh, &baseline);
+      MeasureAsciiText(kJournalAsciiFont, "Aq", &w, &lh, &baseline);
       for (size_t line = static_cast<size_t>(from); line < lines.size() && y_ <= textBottom; ++line, y_ += h)
-        DrawAsciiText(textLeft, y_ + baseline, 9, e.hue, lines[line].c_str(), layer.pixels.data(), layer.width, area);
+        DrawAsciiText(textLeft, y_ + baseline, kJournalAsciiFont, e.hue, lines[line].c_str(), layer.pixels.data(), layer.width, area);
     }
   }
 }
@@ -349,7 +352,7 @@ bool MahjongTextGump::inTrack(int x_, int y_) const {
 }
 
 void MahjongTextGump::pageClick(int x_, int y_) {
-  const int count = static_cast<int>(MahjongPaneJournal().size());
+  const int count = PaneEntryCount();
   if (!inTrack(x_, y_) || count == 0 || !Live(thumb)) return;
   newestButton->setState(1);
   if (y_ - 8 < thumb->y) {
@@ -365,7 +368,7 @@ void MahjongTextGump::pageClick(int x_, int y_) {
 }
 
 void MahjongTextGump::onThumbMove(int offset, int trackLength, Gump*) {
-  const int count = static_cast<int>(MahjongPaneJournal().size());
+  const int count = PaneEntryCount();
   if (count == 0) return;
   if (offset <= 1) {
     firstEntry = 0;

@@ -63,19 +63,8 @@ void PickSeatForAction2(WorldObject*);
 // Ends the board's own seat pick; another target cursor (the server's) stays up.
 void EndMahjongSeatPick();
 
-// A journal entry as the pane shows it: a Unicode entry in its hue's colour, an ASCII one in the
-// ASCII font 9 in its hue.
-struct MahjongPaneEntry {
-  std::u16string text;
-  int hue = 0;
-  bool unicode = true;
-};
-
-// The journal's entries, oldest first, as the pane reads them. Stand-in until the journal lands:
-// the journal's own entry list replaces this store, and its PostJournalText/PostJournalTextUnicode
-// call MahjongPaneJournalChanged after adding a line, as they re-lay every open journal view.
-std::vector<MahjongPaneEntry>& MahjongPaneJournal();
-// A line was added: the open pane shows the newest line unless the player scrolled away from it.
+// A line was added to the journal: the open pane shows the newest line unless the player scrolled
+// away from it, in which case the lines shown stay put (also when the oldest line was dropped).
 void MahjongPaneJournalChanged();
 
 class MahjongTextGump : public Gump {
@@ -102,6 +91,7 @@ class MahjongTextGump : public Gump {
   void onRightMouseUp(int x, int y) override;
 
   MahjongBoardGump* owner;
+  // The first line shown: an entry counted from the oldest one the journal keeps, and its line.
   int firstEntry = 0;
   int firstLine = 0;
   ThumbGump* thumb = nullptr;
@@ -110,6 +100,8 @@ class MahjongTextGump : public Gump {
   int pressed = 0, dragging = 0, clickState = 0, tickCount = 0;
   uint32_t pressTime = 0;
   bool paging = false;
+  // The journal's oldest entry when the pane last looked (entries are counted from it).
+  uint64_t journalFirst = 0;
 
  private:
   // The lines of an entry wrapped to the text area, and their height.

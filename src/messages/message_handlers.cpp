@@ -4,6 +4,7 @@
 #include "login/login_messages.h"
 #include "login/logout_reply.h"
 #include "login/race_change.h"
+#include "mahjong/mahjong_messages.h"
 #include "messages/fight_messages.h"
 #include "messages/general_info.h"
 #include "messages/house_design_messages.h"
@@ -107,6 +108,7 @@ void RegisterMessageHandlers() {
       {0xD3, HandleMobileIncomingEx},
       {0xD6, HandlePropertyList},
       {0xD8, HandleHouseDesign},
+      {0xDA, HandleMahjong},
       {0xDC, HandlePropertyListRevision},
   };
   for (const auto& entry : kHandlers) SetMessageHandler(entry.id, entry.handler);

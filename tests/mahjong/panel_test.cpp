@@ -9,6 +9,9 @@
 #include "gump/thumb_gump.h"
 #include "mahjong/mahjong_panel_gumps.h"
 #include "settings/client_core.h"
+#include "text/journal.h"
+#include "graphics/fonts.h"
+#include "datagen/fonts.h"
 #include "view/cursor.h"
 
 namespace {
@@ -20,7 +23,7 @@ using testsupport::Cat;
 class PanelTest : public BoardPictureTest {
  public:
   void TearDown() override {
-    MahjongPaneJournal().clear();
+    FreeJournal();
     g_targeting = false;
     g_targetCallback = nullptr;
     g_targetType = 0;
@@ -156,8 +159,7 @@ class TextPaneTest : public PanelTest {
  public:
   void post(int n) {
     for (int i = 0; i < n; ++i) {
-      MahjongPaneJournal().push_back({u"line " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)), 0, true});
-      MahjongPaneJournalChanged();
+      PostJournalTextUnicode(u"line " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)), 0);
     }
   }
   // Lines of text drawn into the pane's text area (rows holding a pixel of text, in line steps).
@@ -235,6 +237,38 @@ TEST_F(TextPaneTest, TrackClicksAndTheThumbPlaceTheView) {
   pane()->onMouseTick();
   pane()->onMouseTick();
   EXPECT_EQ(pane()->firstEntry, moved);  // released: no more paging
+}
+
+TEST_F(TextPaneTest, AJournalLineInTheAsciiFontShowsInThePane) {
+  std::vector<std::optional<datagen::AsciiFontRecord>> fonts;
+  for (int number = 0; number < 10; ++number) fonts.push_back(datagen::SampleAsciiFont(0x6318));
+  LoadFontsFrom(datagen::EncodeAsciiFonts(fonts));
+  const uint16_t paneColour = datagen::MahjongArtColour(kTextPaneArt);
+  redraw();
+  const int empty = count(170 + 20, 170 + 15, 120, 40, paneColour);
+  PostJournalText("Someone: hello", 0);
+  redraw();
+  EXPECT_LT(count(170 + 20, 170 + 15, 120, 40, paneColour), empty);
+  FreeFonts();
+}
+
+TEST_F(TextPaneTest, AHeldViewKeepsShowingTheSameLinesWhileTheJournalDropsItsOldest) {
+  post(kJournalCapacity);
+  ThumbGump* thumb = pane()->thumb;
+  const int track = thumb->trackEndY - thumb->trackStartY;
+  pane()->pageClick(336 - 30, 15);  // scrolled away: the button lit
+  ASSERT_TRUE(pane()->newestLit());
+  pane()->onThumbMove(track / 2, track, thumb);
+  const int rows = textRows();
+  const uint64_t shown = JournalFirstNumber() + static_cast<uint64_t>(pane()->firstEntry);
+  // Each new line drops the oldest; the lines shown stay the same journal lines.
+  post(3);
+  EXPECT_EQ(JournalFirstNumber() + static_cast<uint64_t>(pane()->firstEntry), shown);
+  EXPECT_EQ(textRows(), rows);
+  // At the oldest line there is nothing older to keep: the view starts at the oldest kept one.
+  pane()->onThumbMove(1, track, thumb);
+  post(2);
+  EXPECT_EQ(pane()->firstEntry, 0);
 }
 
 TEST_F(TextPaneTest, AnEmptyJournalIgnoresTrackClicksAndThePaneLiesBehindThePieces) {

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# The mahjong table as a player meets it, in a real window under Xvfb against kz-testserver: in the
+# world the window is enlarged to 1024 x 768, a double click on the table beside the player opens the
+# board turned to the player's seat (the server seats him at seat 2); a tile of his own wall is dragged
+# to a free point of the cloth and kz-testserver must log the move in its own frame, all 24 bytes;
+# a right click on the cloth asks to leave, OK sends the leave. Each step waits for its evidence (the
+# server's log line, a pixel of the window; see xvfb_lib.sh), never a fixed time. Skipped (77) without
+# Xvfb, xdotool or ImageMagick. KZ_MAHJONG_FRAME=FILE keeps the frame of the open board.
+set -u
+kz=$1
+datagen=$2
+server=$3
+here=$(cd "$(dirname "$0")" && pwd)
+command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null || { echo "xvfb-run, xdotool or import missing: skipped"; exit 77; }
+
+if [ -z "${KZ_XVFB_DISPLAY_UP:-}" ]; then
+  KZ_XVFB_DISPLAY_UP=1 exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$@"
+fi
+unset SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+. "$here/xvfb_lib.sh"
+
+work=$(mktemp -d)
+server_pid=""
+kz_pid=""
+cleanup() {
+  [ -n "$kz_pid" ] && kill -KILL "$kz_pid" 2>/dev/null
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  echo "--- server"; cat "$work/server.log"
+  echo "--- kz"; cat "$work/kz.err" 2>/dev/null
+  [ -n "${KZ_MAHJONG_FRAME:-}" ] && ls "$work"/*.png >/dev/null 2>&1 && cp "$work"/*.png "$(dirname "$KZ_MAHJONG_FRAME")/" 2>/dev/null
+  exit 1
+}
+
+"$datagen" "$work/data" >/dev/null || { echo "data set not written"; exit 1; }
+for attempt in 1 2 3 4 5; do
+  port=$((20000 + RANDOM % 20000))
+  "$server" "$port" > "$work/server.log" 2>&1 &
+  server_pid=$!
+  wait_until "kz-testserver to listen or end" eval 'grep -q "login server on" "$work/server.log" || ! kill -0 $server_pid 2>/dev/null' || fail "kz-testserver did not start"
+  grep -q "login server on" "$work/server.log" && break
+  server_pid=""
+done
+[ -n "$server_pid" ] || fail "kz-testserver found no free port"
+printf 'LoginServer=127.0.0.1,%d\r\n' "$port" > "$work/data/login.cfg"
+
+printf 'leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libSDL2\n' > "$work/lsan.supp"
+export LSAN_OPTIONS=suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
+
+is_grey() { [ "$1" -eq "$2" ] && [ "$2" -eq "$3" ] && [ "$1" -ge 64 ] && [ "$1" -le 192 ]; }
+is_purple() { [ "$1" -gt "$2" ] && [ "$3" -gt "$2" ]; }
+
+# Into the world, as the front-end run does: Enter on the log-in screen, the first server, Enter on
+# the character.
+"$kz" -r "$work/data" > "$work/kz.out" 2> "$work/kz.err" &
+kz_pid=$!
+wait_for_window Virelune || fail "kz opened no window"
+wait_for_pixel Virelune "$work/menu.png" 300 300 is_grey "the log-in panel after the splash" || fail "no main menu"
+xdotool windowfocus "$(newest_window Virelune)" 2>/dev/null
+xdotool key --window "$(newest_window Virelune)" Return
+wait_for_line "$work/server.log" "account login: sample" || fail "no account log-in"
+wait_for_pixel Virelune "$work/servers.png" 300 200 is_green "the server list" || fail "no server list"
+xdotool mousemove --window "$(newest_window Virelune)" 260 103 mousedown 1
+wait_for_line "$work/server.log" "relayed to the game server" || { xdotool mouseup 1; fail "no server choice"; }
+xdotool mouseup 1
+wait_for_line "$work/server.log" "character list sent" || fail "no character list sent"
+wait_for_pixel Virelune "$work/characters.png" 214 300 is_purple "the character panel" || fail "no character list"
+xdotool key --window "$(newest_window Virelune)" Return
+wait_for_line "$work/server.log" "entered the world" || fail "the character did not enter the world"
+wait_for_pixel Virelune "$work/world.png" 500 100 is_green "grass at (500, 100)" || fail "no grass in the world"
+
+# The board (670 x 670 at (5, 32)) is larger than the 640 x 480 game window: enlarge the window.
+window=$(newest_window Virelune)
+xdotool windowsize "$window" 1024 768
+is_black() { [ "$1" -lt 16 ] && [ "$2" -lt 16 ] && [ "$3" -lt 16 ]; }
+wait_for_pixel Virelune "$work/enlarged.png" 655 72 is_black "the enlarged window's black beside the world" || fail "the window was not enlarged"
+
+# The table stands one cell south-west of the player: straight left of him on the screen.
+window=$(newest_window Virelune)
+xdotool mousemove --window "$window" 272 244 click --repeat 2 --delay 80 1
+wait_for_line "$work/server.log" "received 0x06 use 0x40000300" || fail "the double click on the table sent no use"
+wait_for_line "$work/server.log" "mahjong table opened" || fail "the server did not open the table"
+# The cloth beyond the game window's right edge, and a tile of the own wall (the server's wall at
+# x = 510, turned to the bottom): its top tile at (485, 510) on the board, upright.
+cloth_at() { [ "$2" -gt 120 ] && [ "$1" -lt 60 ] && [ "$3" -lt 60 ]; }
+not_cloth() { ! cloth_at "$@"; }
+wait_for_pixel Virelune "$work/board.png" 655 72 cloth_at "the board's cloth at (655, 72)" || fail "no board"
+wait_for_pixel Virelune "$work/board.png" $((5 + 485 + 5)) $((32 + 510 + 5)) not_cloth "the own wall's tile" || fail "no own wall at the bottom"
+[ -n "${KZ_MAHJONG_FRAME:-}" ] && cp "$work/board.png" "$KZ_MAHJONG_FRAME"
+
+# The top tile of the own wall's first stack (tile 35) dragged by its centre to the free point whose
+# corner is (320, 400) in the view: (400, 330) in the server's frame, on the cloth (level 0).
+window=$(newest_window Virelune)
+xdotool mousemove --window "$window" $((5 + 495)) $((32 + 525)) mousedown 1
+xdotool mousemove --window "$window" $((5 + 420)) $((32 + 470))
+xdotool mousemove --window "$window" $((5 + 330)) $((32 + 415))
+# The tile follows the pointer at the client's mouse ticks: released once it is shown there.
+wait_for_pixel Virelune "$work/dragged.png" $((5 + 322)) $((32 + 402)) not_cloth "the dragged tile under the pointer" || { xdotool mouseup 1; fail "the tile did not follow the pointer"; }
+xdotool mouseup 1
+wait_for_line "$work/server.log" "mahjong 0xDA sub 23: " || fail "the drag sent no tile move"
+grep -q "mahjong 0xDA sub 23: DA 00 18 40 00 03 00 00 17 23 00 00 00 00 01 FE 00 A5 01 01 90 01 4A 00" "$work/server.log" ||
+  fail "the tile move's bytes are not the move from (510, 165) level 1 to (400, 330) level 0"
+wait_for_pixel Virelune "$work/moved.png" $((5 + 322)) $((32 + 402)) not_cloth "the tile at its new place" || fail "the tile is not where it was dropped"
+
+# A right click on the cloth asks to leave; OK leaves (6) and the board goes.
+xdotool mousemove --window "$window" $((5 + 640)) $((32 + 40)) click 3
+# The box's dark page over the pane's yellow at its centre; its OK button at the lower left.
+is_dark() { [ "$1" -lt 80 ] && [ "$2" -lt 80 ] && [ "$3" -lt 80 ]; }
+wait_for_pixel Virelune "$work/leave.png" $((5 + 335)) $((32 + 330)) is_dark "the leave box" || fail "no leave box"
+xdotool mousemove --window "$window" $((5 + 250)) $((32 + 379)) click 1
+wait_for_line "$work/server.log" "mahjong 0xDA sub 6: DA 00 09 40 00 03 00 00 06" || fail "OK on the leave box sent no leave"
+wait_for_pixel Virelune "$work/left.png" 655 72 is_black "the board gone" || fail "the board stayed after leaving"
+
+kill -TERM "$kz_pid"
+wait "$kz_pid"
+code=$?
+kz_pid=""
+[ "$code" -eq 0 ] || fail "kz exited with $code"
+echo "mahjong table under Xvfb: ok"

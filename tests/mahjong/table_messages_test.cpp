@@ -1,0 +1,221 @@
+// The server's table messages as they arrive through the game socket: the board that opens and
+// closes, the seats that turn it to the player's seat, the tiles and the state in the player's view,
+// what goes back in the server's frame, and messages cut short or meant for another table.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <numeric>
+
+#include "mahjong/board_fixture.h"
+#include "mahjong/mahjong_panel_gumps.h"
+#include "net/sockets.h"
+#include "support/net_client.h"
+#include "support/world_messages.h"
+
+namespace {
+
+using namespace boardtest;
+using testsupport::Bytes;
+using testsupport::Cat;
+
+constexpr uint32_t kOther = 0x222;
+
+Bytes U16(uint16_t v) { return {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}; }
+Bytes U32(uint32_t v) {
+  return {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
+          static_cast<uint8_t>(v)};
+}
+
+// A server 0xDA for a table, its length filled in.
+Bytes Server(uint32_t board, uint16_t sub, const Bytes& payload = {}) {
+  Bytes m = Cat({{0xDA, 0, 0}, U32(board), U16(sub), payload});
+  m[1] = static_cast<uint8_t>(m.size() >> 8);
+  m[2] = static_cast<uint8_t>(m.size());
+  return m;
+}
+
+Bytes SeatRecord(uint32_t serial, uint8_t state, uint8_t serverSeat, uint32_t score, const char* name) {
+  Bytes text(30, 0);
+  std::memcpy(text.data(), name, std::min<size_t>(std::strlen(name), 30));
+  return Cat({U32(serial), {state, serverSeat}, U32(score), U32(0), text, {0}});
+}
+
+Bytes TileRecord(uint8_t number, uint8_t face, uint16_t x, uint16_t y, uint8_t level, uint8_t orientation,
+                 uint8_t flags) {
+  return Cat({{number, face}, U16(x), U16(y), {level, orientation, flags}});
+}
+
+Bytes BoardState(uint32_t options, uint8_t die1, uint8_t die2, uint8_t wind, uint16_t dealerX, uint16_t dealerY,
+                 uint8_t dealerOrientation, uint16_t breakX, uint16_t breakY) {
+  return Cat({U32(options), {die1, die2, wind}, U16(dealerX), U16(dealerY), {dealerOrientation}, U16(breakX),
+              U16(breakY)});
+}
+
+// The player at server seat 2 controls the table; another sits at server seat 0.
+Bytes PlayerAtSeatTwo() {
+  return Server(kBoard, 2,
+                Cat({U16(2), SeatRecord(kOther, 2, 0, 40, "Wu"),
+                     SeatRecord(testsupport::kTestPlayerSerial, 1, 2, 250, "Me")}));
+}
+
+class TableMessagesTest : public BoardPictureTest {
+ public:
+  void SetUp() override {
+    BoardPictureTest::SetUp();
+    testsupport::ResetNetwork();
+    socket = new CGameSock;
+    AddConnectionRecord(socket, "Shard");
+    g_gameSocket = socket;
+  }
+  void TearDown() override {
+    BoardPictureTest::TearDown();
+    testsupport::ResetNetwork();
+  }
+  // The message in through the game socket's handling, as the framer hands it on.
+  void receive(const Bytes& wire) {
+    Bytes m = testsupport::HandlerForm(wire);
+    socket->handleMessage(m.data());
+  }
+  // The whole screen, summed up: equal pictures give equal sums.
+  uint64_t picture() {
+    redraw();
+    uint64_t sum = 0;
+    for (int y = 0; y < 768; ++y)
+      for (int x = 0; x < 1024; ++x) sum = sum * 1099511628211ull + m_capture->pixel(x, y);
+    return sum;
+  }
+  uint16_t screen(int x, int y) const { return m_capture->pixel(x, y) & 0x7FFF; }
+
+  CGameSock* socket = nullptr;
+};
+
+TEST_F(TableMessagesTest, AnOpenShowsAFreshBoardAfterLeavingTheOneItReplacesAndACloseSendsNothing) {
+  const uint16_t back = datagen::kMahjongTileBackColour;
+  place(0, 400, 100, 0);
+  redraw();
+  ASSERT_EQ(at(410, 115), back);
+  struct Case {
+    const char* what;
+    uint32_t board;
+  } cases[] = {{"the same table again", kBoard}, {"another table", 0x40000020}, {"back to the first", kBoard}};
+  uint32_t open = kBoard;
+  for (const Case& c : cases) {
+    sent.clear();
+    receive(Server(c.board, 25));
+    // The replaced board left its table.
+    EXPECT_EQ(sent, std::vector<Bytes>{Cat({{0xDA, 0, 9}, U32(open), U16(6)})}) << c.what;
+    open = c.board;
+    redraw();
+    EXPECT_EQ(at(410, 115), datagen::kMahjongClothColour) << c.what;  // every tile back on the pile
+    EXPECT_EQ(at(323 + 10, 323 + 15), back) << c.what;
+    EXPECT_EQ(at(0, 0), kMark) << c.what;
+  }
+  sent.clear();
+  receive(Server(kBoard, 26));
+  EXPECT_TRUE(sent.empty());
+  redraw();
+  EXPECT_EQ(at(40, 40), 0);
+  EXPECT_EQ(GetMahjongBoard(), nullptr);
+  // With no board open only an open is taken.
+  receive(Server(kBoard, 3, TileRecord(0, 0, 100, 100, 0, 1, 0)));
+  EXPECT_EQ(GetMahjongBoard(), nullptr);
+  EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(TableMessagesTest, ThePlayersSeatTurnsTheBoardSoThatHisSeatIsAtTheBottom) {
+  receive(PlayerAtSeatTwo());
+  // A tile standing upright at (100, 200) in the server's frame lies across at (440, 100) in the view
+  // of server seat 2 (a quarter turn): its mark at the right end of its top edge.
+  receive(Server(kBoard, 3, TileRecord(40, 0, 100, 200, 0, 1, 0)));
+  redraw();
+  EXPECT_EQ(at(440 + 29, 100), kMark);
+  EXPECT_EQ(at(440, 100 + 19), datagen::kMahjongTileBackColour);
+  EXPECT_EQ(at(440 + 30, 110), datagen::kMahjongClothColour);
+  // The controller's panel stands beside the board; the own name is lit below the own chips.
+  EXPECT_EQ(screen(kLeft + 670 + 100, kTop + 300), datagen::MahjongArtColour(kPanelArt));
+  const int cw = datagen::kMahjongChipSize;
+  EXPECT_GT(count(4 * cw + 234, 670 - 40 - 152, 177, 40, 0x7FE0), 0);
+  // The player at server seat 0 sits at the top of this view: his name replaces "[---]" there.
+  const int topStrip = 670 - 4 * cw - 413;
+  const int named = count(topStrip, 152, 88, 40, 0x7BDE);
+  receive(Server(kBoard, 2, Cat({U16(1), SeatRecord(testsupport::kTestPlayerSerial, 1, 2, 250, "Me")})));
+  redraw();
+  EXPECT_NE(count(topStrip, 152, 88, 40, 0x7BDE), named);
+  // A flip goes back in the server's frame: the tile where the server put it, upright.
+  sent.clear();
+  board().requestTileFlip(40);
+  EXPECT_EQ(sent, std::vector<Bytes>{Cat({{0xDA, 0, 24}, U32(kBoard), U16(23), {40, 1, 1, 0, 1}, U16(100), U16(200),
+                                          {0}, U16(100), U16(200), {0}})});
+}
+
+TEST_F(TableMessagesTest, AnOwnSeatMovedByTheServerTurnsEveryPieceAtOnce) {
+  receive(PlayerAtSeatTwo());
+  receive(Server(kBoard, 4, Cat({U16(2), TileRecord(40, 0, 100, 200, 0, 1, 0), TileRecord(41, 0, 300, 600, 1, 2, 0)})));
+  // Seated at server seat 1 instead: no turn at all.
+  receive(Server(kBoard, 1, SeatRecord(testsupport::kTestPlayerSerial, 1, 1, 250, "Me")));
+  redraw();
+  EXPECT_EQ(at(100, 200), kMark);
+  EXPECT_EQ(at(100 + 19, 200 + 29), datagen::kMahjongTileBackColour);
+  sent.clear();
+  board().requestTileFlip(41);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(Bytes(sent[0].begin() + 9, sent[0].begin() + 19), Cat({{41, 2, 2, 0, 1}, U16(300), U16(600), {1}}));
+}
+
+TEST_F(TableMessagesTest, TheStateArrivesInTheViewAndGoesBackInTheServersFrame) {
+  receive(PlayerAtSeatTwo());
+  receive(Server(kBoard, 5, BoardState(0x00000302, 6, 4, 2, 200, 300, 1, 150, 400)));
+  sent.clear();
+  // Only the low 8 bits of the options are kept; an option toggle sends back what is kept.
+  board().setShowScoresOption(true);
+  board().requestWindAdvance();
+  board().sendWallBreakMove(board().wallBreak().x, board().wallBreak().y, 0);
+  const std::vector<Bytes> expected = {
+      Cat({{0xDA, 0, 13}, U32(kBoard), U16(17), U32(0x03)}),
+      Cat({{0xDA, 0, 15}, U32(kBoard), U16(24), {1, 3}, U16(200), U16(300)}),
+      Cat({{0xDA, 0, 13}, U32(kBoard), U16(21), U16(150), U16(400)}),
+  };
+  EXPECT_EQ(sent, expected);
+  EXPECT_EQ(board().die(0), 6);
+  EXPECT_EQ(board().die(1), 4);
+}
+
+TEST_F(TableMessagesTest, MessagesCutShortOrForAnotherTableChangeNothing) {
+  receive(PlayerAtSeatTwo());
+  receive(Server(kBoard, 4, Cat({U16(1), TileRecord(40, 0, 100, 200, 0, 1, 0)})));
+  receive(Server(kBoard, 5, BoardState(1, 6, 4, 2, 200, 300, 1, 150, 400)));
+  const uint64_t before = picture();
+  const Bytes whole[] = {
+      Server(kBoard, 1, SeatRecord(testsupport::kTestPlayerSerial, 2, 0, 9, "Moved")),
+      Server(kBoard, 2, Cat({U16(2), SeatRecord(testsupport::kTestPlayerSerial, 2, 3, 9, "Me"),
+                             SeatRecord(kOther, 1, 1, 9, "Wu")})),
+      Server(kBoard, 3, TileRecord(40, 5, 300, 300, 0, 0, 0x10)),
+      Server(kBoard, 4, Cat({U16(2), TileRecord(40, 5, 300, 300, 0, 0, 0x10), TileRecord(41, 5, 330, 300, 0, 0, 0)})),
+      Server(kBoard, 5, BoardState(0, 1, 2, 0, 10, 10, 0, 20, 20)),
+  };
+  for (const Bytes& m : whole) {
+    const int sub = m[8];
+    for (size_t cut = 3; cut < m.size(); ++cut) {
+      Bytes shortened(m.begin(), m.begin() + static_cast<long>(cut));
+      shortened[1] = static_cast<uint8_t>(cut >> 8);
+      shortened[2] = static_cast<uint8_t>(cut);
+      receive(shortened);
+      ASSERT_EQ(picture(), before) << "sub " << sub << " cut to " << cut;
+    }
+    Bytes elsewhere = m;
+    elsewhere[6] ^= 0x01;  // another table's serial
+    receive(elsewhere);
+    EXPECT_EQ(picture(), before) << "sub " << sub << " for another table";
+  }
+  for (uint16_t sub : {0, 6, 7, 24, 27, 0xFFFF}) receive(Server(kBoard, sub, Bytes(40, 0x11)));
+  EXPECT_EQ(picture(), before);
+  EXPECT_TRUE(sent.empty());
+  // Each whole, they do change it.
+  for (const Bytes& m : whole) {
+    const uint64_t was = picture();
+    receive(m);
+    EXPECT_NE(picture(), was) << "sub " << int(m[8]);
+  }
+}
+
+}  // namespace
