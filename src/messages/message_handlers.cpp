@@ -6,6 +6,7 @@
 #include "messages/fight_messages.h"
 #include "messages/general_info.h"
 #include "messages/house_design_messages.h"
+#include "messages/placement_target.h"
 #include "messages/player_messages.h"
 #include "messages/range_message.h"
 #include "messages/small_messages.h"
@@ -53,10 +54,12 @@ void RegisterMessageHandlers() {
       {0x89, HandleCorpseEquipment},
       {0x8C, HandleServerRelay},
       {0x97, HandleForcedStep},
+      {0x99, HandleMultiTarget},
       {0xA8, HandleServerList},
       {0xA9, HandleCharacterList},
       {0xAA, HandleCombatant},
       {0xAF, HandleMobileDeath},
+      {0xB4, HandleObjectListTarget},
       {0xB9, HandleFeatureFlags},
       {0xBA, HandlePointerArrow},
       {0xBB, DiscardMessageBB},

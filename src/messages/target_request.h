@@ -13,7 +13,13 @@ extern TargetRequest g_targetRequest;
 // targeting.
 void SendTargetCancel();
 
-// The last target the player chose through a server request: kind 0 object, 1 land, 2 static.
+class WorldObject;
+// The response to a server request: 0x6C with the chosen object (type 0 with its serial) or place
+// (type 1: a land cell, or a static with its graphic), then targeting ends and the flags become 0.
+// Nothing for no object.
+void SendTargetResponse(WorldObject* picked);
+
+// The last target the player chose through a server request: kind 1 object, 2 land, 3 static.
 struct LastTargetRecord {
   int kind = 0;
   uint32_t serial = 0;
