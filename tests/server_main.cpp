@@ -9,7 +9,9 @@
 // message of the client is logged. A hut stands east of the player; the character list allows context
 // menus and property lists: the lists of the objects around are announced (0xDC) and every batched
 // request (0xD6) is logged and answered, and the mobile's menu (0xBF 0x13) is answered with its rows
-// and the chosen row logged.
+// and the chosen row logged. The deed two cells south-east asks where a tower shall stand (0x99) and
+// the answer raises it. A spellbook (spells 1-10) lies in the backpack and weapon 3568 is in the
+// player's hand; a cast and a weapon ability choice are logged.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -93,6 +93,15 @@ std::vector<Bytes> WorldExtras::afterEntry() const {
   out.push_back(WorldItemMessage({kDeed, datagen::SceneGraphics::kMap, {}, {},
                                   static_cast<uint16_t>(S::kX + kDeedDx), static_cast<uint16_t>(S::kY + kDeedDy), {},
                                   S::kZ, {}, {}}));
+  out.push_back(ContainerItemMessage({kSpellbook, datagen::SceneGraphics::kBook, 0, 1, 60, 60, S::kBackpack, 0}));
+  Bytes book;
+  Put16(book, 1);
+  Put32(book, kSpellbook);
+  Put16(book, datagen::SceneGraphics::kBook);
+  Put16(book, 1);  // the first spell of the book's school
+  for (uint8_t bits : {0xFF, 0x03, 0, 0, 0, 0, 0, 0}) book.push_back(bits);
+  out.push_back(GeneralInfoMessage(0x1B, book));
+  out.push_back(EquipItemMessage(kWeapon, kWeaponGraphic, 0, 1, S::kPlayer, 0));
   for (uint32_t serial : kListed) out.push_back(PropertyRevisionMessage(serial, kRevision));
   return out;
 }
@@ -125,6 +134,10 @@ std::vector<Bytes> WorldExtras::answer(const Bytes& m, std::string& log) const {
                                       static_cast<int8_t>(m[16]), {}, {}}));
       log += "tower placed at " + std::to_string(x) + ", " + std::to_string(y) + "\n";
     }
+  } else if (m.size() >= 7 && m[0] == 0xBF && m[3] == 0 && m[4] == 0x1C) {
+    log += "spell " + std::to_string(m[m.size() - 2] << 8 | m[m.size() - 1]) + " cast\n";
+  } else if (m.size() >= 10 && m[0] == 0xD7 && m[7] == 0 && m[8] == 25) {
+    log += "weapon ability " + std::to_string(m.size() >= 14 ? Get32(m, 10) : 0) + " chosen\n";
   } else if (m.size() >= 11 && m[0] == 0xBF && m[3] == 0 && m[4] == 0x15) {
     log += "context menu row " + std::to_string(m[9] << 8 | m[10]) + " chosen for " + Hex(Get32(m, 5)) + "\n";
   }

@@ -1,6 +1,8 @@
 // The world extras kz-testserver plays after the world entry: a hut raised from "multi.mul" beside the
 // player, property lists (announced with 0xDC, answered for the client's 0xD6) and the mobile's context
-// menu (0xBF 0x13 answered with 0x14, the chosen row logged). The character list's flags allow both.
+// menu (0xBF 0x13 answered with 0x14, the chosen row logged), a deed asking where a tower shall stand,
+// a spellbook and a weapon (a cast and an ability choice are logged). The character list's flags allow
+// menus and lists.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,10 @@ class WorldExtras {
   static constexpr int kDeedDx = 2, kDeedDy = 2;
   static constexpr uint32_t kTower = 0x40000302;
   static constexpr uint32_t kPlacementCursor = 0x00000D11;
+  // A spellbook in the backpack holding spells 1-10 (0xBF 0x1B), and a weapon in the player's hand.
+  static constexpr uint32_t kSpellbook = 0x40000303;
+  static constexpr uint32_t kWeapon = 0x40000304;
+  static constexpr uint16_t kWeaponGraphic = 3568;
 
   // The hut and the revisions of the objects around the player.
   std::vector<Bytes> afterEntry() const;
