@@ -6,7 +6,12 @@
 // the player's update that most game servers send after it. The account "refused" is refused (0x82);
 // a character deletion is answered with the new list (0x86). Each step is printed on standard output
 // as it happens. A mahjong table stands beside the player: a double click opens it, and every table
-// message of the client is logged.
+// message of the client is logged. A hut stands east of the player; the character list allows context
+// menus and property lists: the lists of the objects around are announced (0xDC) and every batched
+// request (0xD6) is logged and answered, and the mobile's menu (0xBF 0x13) is answered with its rows
+// and the chosen row logged. The deed two cells south-east asks where a tower shall stand (0x99) and
+// the answer raises it. A spellbook (spells 1-10) lies in the backpack and weapon 3568 is in the
+// player's hand; a cast and a weapon ability choice are logged.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +39,8 @@ int main(int argc, char** argv) {
   testsupport::LoginFlowServer server(static_cast<uint16_t>(port));
   testsupport::MahjongTable table;
   server.mahjongTable = &table;
+  testsupport::WorldExtras extras;
+  server.worldExtras = &extras;
   if (emptyList) server.characters.clear();
   server.playerUpdateAfterEntry = playerUpdate;
   if (!server.listening()) {

@@ -9,6 +9,7 @@
 #include "messages/general_info.h"
 #include "messages/house_design_messages.h"
 #include "messages/patch_messages.h"
+#include "messages/placement_target.h"
 #include "messages/player_messages.h"
 #include "messages/query_messages.h"
 #include "messages/range_message.h"
@@ -81,12 +82,14 @@ void RegisterMessageHandlers() {
       {0x94, HandleSkillsFilePatch},
       {0x97, HandleForcedStep},
       {0x98, HandleMobileName},
+      {0x99, HandleMultiTarget},
       {0x9A, HandleTextPrompt},
       {0xA8, HandleServerList},
       {0xA9, HandleCharacterList},
       {0xAA, HandleCombatant},
       {0xAB, HandleStringQuery},
       {0xAF, HandleMobileDeath},
+      {0xB4, HandleObjectListTarget},
       {0xB9, HandleFeatureFlags},
       {0xBA, HandlePointerArrow},
       {0xBB, DiscardMessageBB},

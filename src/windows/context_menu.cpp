@@ -16,6 +16,7 @@
 #include "view/cursor.h"
 #include "world/object_manager.h"
 #include "world/world_grid.h"
+#include "world/world_objects.h"
 
 ContextMenuData g_contextMenuData;
 Gump* g_contextMenu = nullptr;
@@ -138,6 +139,13 @@ void ContextMenuGump::compose() {
 }
 
 void ContextMenuGump::onMouseOver(int localX, int localY) {
+  // The object the menu is for is shown highlighted in the world while the pointer is on the menu.
+  WorldObject* object = FindObjectBySerial(serial);
+  if (object != nullptr && g_player != nullptr && g_player->hoveredSerial != serial) {
+    g_player->hoveredSerial = serial;
+    g_player->highlightingGump = this;
+    InvalidateObjectRect(object);
+  }
   ResetCursor(0);
   const int now = rowAt(localX, localY);
   if (now == row) return;
@@ -146,6 +154,7 @@ void ContextMenuGump::onMouseOver(int localX, int localY) {
 }
 
 void ContextMenuGump::onMouseLeave() {
+  dropHighlight();
   InvalidateRequestedObject(serial);
   row = -1;
   compose();
@@ -161,7 +170,15 @@ void ContextMenuGump::onMouseUp(int localX, int localY) {
 
 void ContextMenuGump::onRightMouseUp(int, int) { CloseContextMenu(); }
 
+void ContextMenuGump::dropHighlight() {
+  if (g_player == nullptr || g_player->highlightingGump != this) return;
+  g_player->hoveredSerial = 0;
+  g_player->highlightingGump = nullptr;
+}
+
 void ContextMenuGump::onDestroy() {
+  if (g_player != nullptr && g_player->highlightingGump == this) InvalidateRequestedObject(serial);
+  dropHighlight();
   if (g_contextMenu == this) {
     g_contextMenu = nullptr;
     g_contextMenuActive = false;

@@ -60,6 +60,8 @@ class ContextMenuGump : public Gump {
 
  private:
   int rowAt(int localX, int localY) const;
+  // Ends the world highlight this menu set, if it still holds.
+  void dropHighlight();
   void compose();
 };
 

@@ -16,6 +16,7 @@
 #include "windows/object_actions.h"
 #include "world/item_drawing.h"
 #include "world/movement.h"
+#include "world/multi_preview.h"
 #include "world/object_manager.h"
 #include "world/path_following.h"
 #include "world/pathfinding.h"
@@ -97,6 +98,8 @@ void WorldViewGump::setHighlightedItem(WorldObject* object) {
 }
 
 void WorldViewGump::onMouseDown(int px, int py) {
+  // A press ends the placement preview and goes on, so the click that answers the target is whole.
+  if (g_multiPreview != nullptr) g_multiPreview->cancel();
   ReleaseKeyboardFocus();
   m_leftHeld = 1;
   if (m_clickState == 1) {

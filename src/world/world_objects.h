@@ -473,7 +473,8 @@ class PlayerMobile : public Mobile {
   Serial followedSerial = 0;
   uint32_t walkKeys[5] = {};
   uint8_t updateRange = kDefaultUpdateRange;
-  Serial hoveredSerial = 0;  // the dynamic item the player shows as hovered
+  Serial hoveredSerial = 0;  // the dynamic item the player shows as hovered (drawn in hue 53)
+  Gump* highlightingGump = nullptr;  // the window that set hoveredSerial, if one did
   uint8_t playerFlags = 0;
   uint8_t movementMode = 0;
 };

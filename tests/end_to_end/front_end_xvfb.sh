@@ -2,7 +2,8 @@
 # The client as a user meets it, in a real window under Xvfb: the splash, the main menu with the
 # log-in screen filled from the generated settings, Enter to log in, a click on the listed server,
 # Enter on the character; kz-testserver must see the world entered and the saved layout's requests
-# (the default layout: the paperdoll and the status), the window must show the world, and closing the
+# (the default layout: the paperdoll and the status), the window must show the world with the hut the
+# server raised, the client must ask for the announced property lists in one batch, and closing the
 # window must leave the character's layout file. A second run: the account "refused" is refused and
 # its box gives back the log-in screen, and the quit button pressed and released elsewhere ends the
 # client. Each step waits for its evidence (kz-testserver's
@@ -86,6 +87,13 @@ wait_for_line "$work/server.log" "received 0x34 status request kind 4 for 0x0000
 # The world as the player sees it: the pool to the north-west and grass east of it.
 wait_for_pixel Virelune "$work/world.png" 200 20 is_blue "water at (200, 20)" || fail "no water in the world"
 wait_for_pixel Virelune "$work/world.png" 500 100 is_green "grass at (500, 100)" || fail "no grass in the world"
+# The server's extras: the property lists it announced are asked for in one batched request, and the
+# hut it raised five cells east of the player stands there: its red roof and an ochre wall below it.
+wait_for_line "$work/server.log" "property lists asked for in one batch: 3" || fail "no batched property request"
+is_roof_red() { [ "$1" -ge 96 ] && [ "$1" -gt $(($2 * 4)) ] && [ "$1" -gt $(($3 * 4)) ]; }
+is_ochre() { [ "$1" -gt "$2" ] && [ "$2" -gt $(($3 * 3)) ]; }
+wait_for_pixel Virelune "$work/hut.png" 430 240 is_roof_red "the hut's roof at (430, 240)" || fail "no hut roof"
+wait_for_pixel Virelune "$work/hut.png" 490 360 is_ochre "the hut's wall at (490, 360)" || fail "no hut wall"
 
 kill -TERM "$kz_pid"                                   # SDL turns it into the window's close request
 wait "$kz_pid"

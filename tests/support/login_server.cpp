@@ -192,7 +192,8 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
     log += DescribeReceived(gameLogin);
   }
   if (gameLogin.empty() || gameLogin[0] != 0x91) return false;
-  m_game.send(CharacterListMessage(characters, {{0, "Haven", "The docks"}}, 0));
+  m_game.send(CharacterListMessage(characters, {{0, "Haven", "The docks"}},
+                                   worldExtras != nullptr ? WorldExtras::kCharacterListFlags : 0));
   log += characters.empty() ? "empty character list sent\n" : "character list sent\n";
   for (;;) {
     Bytes m = m_game.receiveMessage(idleMs);
@@ -204,6 +205,10 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
       if (mahjongTable != nullptr) m_game.send(mahjongTable->itemMessage(WorldScene::kX - 1, WorldScene::kY + 1, WorldScene::kZ));
       // As most game servers do, the player's own update follows: it places the view on the player.
       if (playerUpdateAfterEntry) m_game.send(playerUpdateMessage());
+      if (worldExtras != nullptr) {
+        for (const Bytes& message : worldExtras->afterEntry()) m_game.send(message);
+        log += "hut raised, property lists announced\n";
+      }
       log += m[0] == 0x00 ? "character created, entered the world\n" : "entered the world\n";
     } else if (m[0] == 0x02 && m.size() >= 7) {
       answerWalkRequest(m);
@@ -227,8 +232,13 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
       }
     } else if (m[0] == 0x73) {
       m_game.send({0x73, m.size() > 1 ? m[1] : uint8_t{0}});
-    } else if (mahjongTable != nullptr) {
-      for (const Bytes& reply : mahjongTable->answer(m, log)) m_game.send(reply);
+    } else {
+      if (worldExtras != nullptr) {
+        for (const Bytes& reply : worldExtras->answer(m, log)) m_game.send(reply);
+      }
+      if (mahjongTable != nullptr) {
+        for (const Bytes& reply : mahjongTable->answer(m, log)) m_game.send(reply);
+      }
     }
   }
 }

@@ -185,6 +185,37 @@ TEST_F(ContextMenuTest, HoverHighlightsTheRowUnderThePointer) {
   EXPECT_FALSE(rowHasColour(1, 0xB18C));
 }
 
+TEST_F(ContextMenuTest, ThePointerOnTheMenuHighlightsItsObjectInTheWorldUntilItLeavesOrCloses) {
+  constexpr uint32_t kOther = 0x40000777;
+  struct Case {
+    const char* name;
+    void (*end)(ContextMenuGump*);
+  };
+  const Case cases[] = {
+      {"leave", [](ContextMenuGump* m) { m->onMouseLeave(); }},
+      {"close", [](ContextMenuGump*) { CloseContextMenu(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(Menu(kVendor, {{1, 15, 0}}));
+    ASSERT_NE(menu(), nullptr);
+    EXPECT_EQ(g_player->hoveredSerial, 0u);
+    menu()->onMouseOver(14, 14);
+    EXPECT_EQ(g_player->hoveredSerial, kVendor);  // the world draws it in the hover hue
+    c.end(menu());
+    EXPECT_EQ(g_player->hoveredSerial, 0u);
+    CloseContextMenu();
+  }
+  // A highlight another window set afterwards is not the menu's to drop.
+  open(Menu(kVendor, {{1, 15, 0}}));
+  menu()->onMouseOver(14, 14);
+  g_player->hoveredSerial = kOther;
+  g_player->highlightingGump = nullptr;
+  CloseContextMenu();
+  EXPECT_EQ(g_player->hoveredSerial, kOther);
+  g_player->hoveredSerial = 0;
+}
+
 TEST_F(ContextMenuTest, MenusNearTheEdgesAreMovedInside) {
   g_mouseDownPosition = {635, 475};
   open(Menu(kVendor, {{1, 15, 0}}));

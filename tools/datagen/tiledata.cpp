@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "datagen/multi_data.h"
 #include "datagen/terrain_area.h"
 
 #include "datagen/dataset.h"
@@ -129,6 +130,11 @@ bool WriteTileDataFile(const std::string& folder) {
     if (std::none_of(SceneLandTiles().begin(), SceneLandTiles().end(), [&](const auto& e) { return e.tile == t.id; }))
       file.setLand({t.id, t.flags, t.texture, t.name});
   }
+  // The hut's pieces: walls and the door stop the walk, the floor is a surface, the roof a roof.
+  file.setItem({kHutWall, 0x10 | 0x40, 255, 0, 0, 0, 0, 0, 20, "wall"});
+  file.setItem({kHutDoor, 0x10 | 0x40, 255, 0, 0, 0, 0, 0, 20, "door"});
+  file.setItem({kHutFloor, 0x200, 255, 0, 0, 0, 0, 0, 0, "floor"});
+  file.setItem({kHutRoof, 0x10000000, 255, 0, 0, 0, 0, 0, 0, "roof"});
   // Headers are kept as they stand in the data; these mark the groups the scene uses.
   for (const TileDataItemEntry& e : SceneItemTiles()) file.setGroupHeader(512 + e.graphic / 32, 0xC0DE0000u | e.graphic / 32);
   return WriteFile(folder, "tiledata.mul", file.encode());

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "datagen/multi_data.h"
 #include "datagen/scene_graphics.h"
 #include "datagen/terrain_area.h"
 
@@ -72,6 +73,12 @@ void AddWorldArt(ArtFiles& files) {
   AddStatic(files, G::kHeavy, Block(32, 30, 0x4D45, 0x38C3, 0x2061));
   AddStatic(files, G::kMahjongTable, Block(40, 30, 0x0A82, 0x0861, 0x0441));  // green cloth on a table
   AddStatic(files, G::kChair, Block(20, 30, 0x5A40, 0x4580, 0x2C80));
+
+  // The hut of "multi.mul": ochre walls, a brown door, a pale floor and a red roof.
+  AddStatic(files, kHutWall, Block(44, 80, 0x6A86, 0x5604, 0x2902));
+  AddStatic(files, kHutDoor, Block(44, 80, 0x4500, 0x3480, 0x2060));
+  AddStatic(files, kHutFloor, Block(44, 44, 0x6318, 0x5294, 0x3DEF));
+  AddStatic(files, kHutRoof, Block(44, 44, 0x6063, 0x4C42, 0x2821));
 }
 
 }  // namespace datagen

@@ -1,0 +1,147 @@
+#include "support/world_extras.h"
+
+#include <cstdio>
+
+#include "datagen/multi_data.h"
+#include "datagen/scene_graphics.h"
+#include "support/world_messages.h"
+
+namespace testsupport {
+
+namespace {
+
+using S = WorldScene;
+
+void Put16(Bytes& b, uint32_t v) {
+  b.push_back(static_cast<uint8_t>(v >> 8));
+  b.push_back(static_cast<uint8_t>(v));
+}
+void Put32(Bytes& b, uint32_t v) {
+  Put16(b, v >> 16);
+  Put16(b, v);
+}
+uint32_t Get32(const Bytes& b, size_t at) {
+  return static_cast<uint32_t>(b[at]) << 24 | static_cast<uint32_t>(b[at + 1]) << 16 |
+         static_cast<uint32_t>(b[at + 2]) << 8 | b[at + 3];
+}
+void SetLength(Bytes& b) {
+  b[1] = static_cast<uint8_t>(b.size() >> 8);
+  b[2] = static_cast<uint8_t>(b.size());
+}
+std::string Hex(uint32_t v) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", v);
+  return text;
+}
+
+// The objects whose lists the server announces.
+constexpr uint32_t kListed[] = {S::kPile, S::kChest, S::kMobile};
+
+// The mobile's menu: "Buy" (tag 1), "Sell" disabled (tag 2), "Open Paperdoll" coloured through a
+// 0x40 value (tag 3), a fourth left out of the first display (tag 4).
+Bytes MobileMenu() {
+  Bytes body;
+  Put16(body, 1);
+  Put32(body, S::kMobile);
+  body.push_back(4);
+  const struct {
+    uint16_t tag, offset, flags;
+  } rows[] = {{1, 6103, 0x00}, {2, 6104, 0x01}, {3, 6123, 0x60}, {4, 6105, 0x02}};
+  for (const auto& row : rows) {
+    Put16(body, row.tag);
+    Put16(body, row.offset);
+    Put16(body, row.flags);
+    if (row.flags & 0x40) Put16(body, 0);
+    if (row.flags & 0x20) Put16(body, 0x7E0);
+  }
+  return GeneralInfoMessage(0x14, body);
+}
+
+}  // namespace
+
+Bytes PropertyRevisionMessage(uint32_t serial, uint32_t revision) {
+  Bytes m{0xDC};
+  Put32(m, serial);
+  Put32(m, revision);
+  return m;
+}
+
+Bytes PropertyListMessage(uint32_t serial, uint32_t revision, const std::vector<PropertyLine>& lines) {
+  Bytes m{0xD6, 0, 0};
+  Put16(m, 1);
+  Put32(m, serial);
+  Put16(m, 0);
+  Put32(m, revision);
+  for (const PropertyLine& line : lines) {
+    Put32(m, line.cliloc);
+    Put16(m, static_cast<uint32_t>(line.argument.size() * 2));
+    for (char16_t c : line.argument) {
+      m.push_back(static_cast<uint8_t>(c));
+      m.push_back(static_cast<uint8_t>(c >> 8));
+    }
+  }
+  Put32(m, 0);
+  SetLength(m);
+  return m;
+}
+
+std::vector<Bytes> WorldExtras::afterEntry() const {
+  std::vector<Bytes> out;
+  out.push_back(WorldItemMessage({kHut, static_cast<uint16_t>(0x4000 | datagen::kHutMulti), {}, {},
+                                  static_cast<uint16_t>(S::kX + kHutDx), static_cast<uint16_t>(S::kY + kHutDy), {},
+                                  S::kZ, {}, {}}));
+  out.push_back(WorldItemMessage({kDeed, datagen::SceneGraphics::kMap, {}, {},
+                                  static_cast<uint16_t>(S::kX + kDeedDx), static_cast<uint16_t>(S::kY + kDeedDy), {},
+                                  S::kZ, {}, {}}));
+  out.push_back(ContainerItemMessage({kSpellbook, datagen::SceneGraphics::kBook, 0, 1, 60, 60, S::kBackpack, 0}));
+  Bytes book;
+  Put16(book, 1);
+  Put32(book, kSpellbook);
+  Put16(book, datagen::SceneGraphics::kBook);
+  Put16(book, 1);  // the first spell of the book's school
+  for (uint8_t bits : {0xFF, 0x03, 0, 0, 0, 0, 0, 0}) book.push_back(bits);
+  out.push_back(GeneralInfoMessage(0x1B, book));
+  out.push_back(EquipItemMessage(kWeapon, kWeaponGraphic, 0, 1, S::kPlayer, 0));
+  for (uint32_t serial : kListed) out.push_back(PropertyRevisionMessage(serial, kRevision));
+  return out;
+}
+
+std::vector<Bytes> WorldExtras::answer(const Bytes& m, std::string& log) const {
+  std::vector<Bytes> out;
+  if (m.size() >= 3 && m[0] == 0xD6) {
+    const size_t count = (m.size() - 3) / 4;
+    log += "property lists asked for in one batch: " + std::to_string(count) + "\n";
+    for (size_t i = 0; i < count; ++i) {
+      out.push_back(PropertyListMessage(Get32(m, 3 + 4 * i), kRevision, {{1050039, u"1\tan object"}}));
+    }
+  } else if (m.size() >= 9 && m[0] == 0xBF && m[3] == 0 && m[4] == 0x13) {
+    const uint32_t serial = Get32(m, 5);
+    log += "context menu asked for " + Hex(serial) + "\n";
+    if (serial == S::kMobile) out.push_back(MobileMenu());
+  } else if (m.size() >= 5 && m[0] == 0x06 && Get32(m, 1) == kDeed) {
+    Bytes placement{0x99, 1};
+    Put32(placement, kPlacementCursor);
+    placement.resize(18, 0);
+    for (uint32_t v : {uint32_t(datagen::kTowerMulti), 0u, 0u, 0u}) Put16(placement, v);
+    out.push_back(placement);
+    log += "tower placement asked for (0x99)\n";
+  } else if (m.size() >= 19 && m[0] == 0x6C && Get32(m, 2) == kPlacementCursor) {
+    const uint16_t x = static_cast<uint16_t>(m[11] << 8 | m[12]), y = static_cast<uint16_t>(m[13] << 8 | m[14]);
+    if (x == 0xFFFF) {
+      log += "tower placement cancelled\n";
+    } else {
+      out.push_back(WorldItemMessage({kTower, static_cast<uint16_t>(0x4000 | datagen::kTowerMulti), {}, {}, x, y, {},
+                                      static_cast<int8_t>(m[16]), {}, {}}));
+      log += "tower placed at " + std::to_string(x) + ", " + std::to_string(y) + "\n";
+    }
+  } else if (m.size() >= 7 && m[0] == 0xBF && m[3] == 0 && m[4] == 0x1C) {
+    log += "spell " + std::to_string(m[m.size() - 2] << 8 | m[m.size() - 1]) + " cast\n";
+  } else if (m.size() >= 10 && m[0] == 0xD7 && m[7] == 0 && m[8] == 25) {
+    log += "weapon ability " + std::to_string(m.size() >= 14 ? Get32(m, 10) : 0) + " chosen\n";
+  } else if (m.size() >= 11 && m[0] == 0xBF && m[3] == 0 && m[4] == 0x15) {
+    log += "context menu row " + std::to_string(m[9] << 8 | m[10]) + " chosen for " + Hex(Get32(m, 5)) + "\n";
+  }
+  return out;
+}
+
+}  // namespace testsupport

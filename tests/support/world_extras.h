@@ -1,0 +1,49 @@
+// The world extras kz-testserver plays after the world entry: a hut raised from "multi.mul" beside the
+// player, property lists (announced with 0xDC, answered for the client's 0xD6) and the mobile's context
+// menu (0xBF 0x13 answered with 0x14, the chosen row logged), a deed asking where a tower shall stand,
+// a spellbook and a weapon (a cast and an ability choice are logged). The character list's flags allow
+// menus and lists.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/bytes.h"
+
+namespace testsupport {
+
+class WorldExtras {
+ public:
+  // Context menus (0x08) and property lists (0x20).
+  static constexpr uint32_t kCharacterListFlags = 0x08 | 0x20;
+  static constexpr uint32_t kHut = 0x40000400;
+  static constexpr int kHutDx = 5, kHutDy = 0;  // from the player's cell
+  static constexpr uint32_t kRevision = 0x00000101;
+  // A deed on the ground (drawn as a rolled map): its use asks where the tower shall stand (0x99);
+  // the answer (0x6C) raises it there.
+  static constexpr uint32_t kDeed = 0x40000401;
+  static constexpr int kDeedDx = 2, kDeedDy = 2;
+  static constexpr uint32_t kTower = 0x40000402;
+  static constexpr uint32_t kPlacementCursor = 0x00000D11;
+  // A spellbook in the backpack holding spells 1-10 (0xBF 0x1B), and a weapon in the player's hand.
+  static constexpr uint32_t kSpellbook = 0x40000403;
+  static constexpr uint32_t kWeapon = 0x40000404;
+  static constexpr uint16_t kWeaponGraphic = 3568;
+
+  // The hut and the revisions of the objects around the player.
+  std::vector<Bytes> afterEntry() const;
+  // The answers to a client message (none when it is not one of ours); each step is logged.
+  std::vector<Bytes> answer(const Bytes& message, std::string& log) const;
+};
+
+// Server 0xDC {serial, revision}.
+Bytes PropertyRevisionMessage(uint32_t serial, uint32_t revision);
+// Server 0xD6: a list of {cliloc, UTF-16LE argument} lines.
+struct PropertyLine {
+  uint32_t cliloc;
+  std::u16string argument;
+};
+Bytes PropertyListMessage(uint32_t serial, uint32_t revision, const std::vector<PropertyLine>& lines);
+
+}  // namespace testsupport
