@@ -3,6 +3,7 @@
 #include "login/login_messages.h"
 #include "login/logout_reply.h"
 #include "login/race_change.h"
+#include "media/audio_messages.h"
 #include "messages/fight_messages.h"
 #include "messages/general_info.h"
 #include "messages/house_design_messages.h"
@@ -41,7 +42,9 @@ void RegisterMessageHandlers() {
       {0x3C, HandleContainerContent},
       {0x4F, HandleGlobalLight},
       {0x53, HandleErrorNotice},
+      {0x54, HandlePlaySound},
       {0x55, HandleLoginComplete},
+      {0x6D, HandleMusic},
       {0x72, HandleWarMode},
       {0x76, HandleMapBounds},
       {0x77, HandleMobileUpdate},
