@@ -4,9 +4,10 @@
 // "--empty" (before or after the port) sends an empty character list, so the client opens character
 // creation at once. "--no-player-update" ends the world entry with the login-complete message, without
 // the player's update that most game servers send after it. The account "refused" is refused (0x82);
-// a character deletion is answered with the new list (0x86). Each step is printed on standard output
-// as it happens. A mahjong table stands beside the player: a double click opens it, and every table
-// message of the client is logged.
+// a character deletion is answered with the new list (0x86). After the world entry the town's music
+// plays (0x6D), the ambient loop starts and the full-scale test tone sounds at the player's cell
+// (0x54). Each step is printed on standard output as it happens. A mahjong table stands beside the
+// player: a double click opens it, and every table message of the client is logged.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   server.mahjongTable = &table;
   if (emptyList) server.characters.clear();
   server.playerUpdateAfterEntry = playerUpdate;
+  server.soundsAfterEntry = true;
   if (!server.listening()) {
     std::fprintf(stderr, "kz-testserver: cannot listen on 127.0.0.1:%ld\n", port);
     return 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "datagen/sounds.h"
 #include "datagen/terrain_area.h"
 #include "support/world_messages.h"
 
@@ -205,6 +206,7 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
       // As most game servers do, the player's own update follows: it places the view on the player.
       if (playerUpdateAfterEntry) m_game.send(playerUpdateMessage());
       log += m[0] == 0x00 ? "character created, entered the world\n" : "entered the world\n";
+      if (soundsAfterEntry) sendSounds();
     } else if (m[0] == 0x02 && m.size() >= 7) {
       answerWalkRequest(m);
     } else if (m[0] == 0x22) {
@@ -231,6 +233,16 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
       for (const Bytes& reply : mahjongTable->answer(m, log)) m_game.send(reply);
     }
   }
+}
+
+void LoginFlowServer::sendSounds() {
+  const uint16_t town = datagen::kSampleTownMusic;
+  m_game.send(MusicMessage(town, 0));
+  log += "music " + std::to_string(town) + " sent\n";
+  m_game.send(SoundMessage(0, datagen::kSampleAmbientSound, WorldScene::kX, WorldScene::kY, WorldScene::kZ));
+  log += "ambient sound " + std::to_string(datagen::kSampleAmbientSound) + " sent\n";
+  m_game.send(SoundMessage(1, datagen::kSampleTestToneSound, WorldScene::kX, WorldScene::kY, WorldScene::kZ));
+  log += "test tone " + std::to_string(datagen::kSampleTestToneSound) + " sent at the player's cell\n";
 }
 
 }  // namespace testsupport
