@@ -47,8 +47,10 @@ function(kz_test folder)
     # Parsing GoogleTest's headers is a third of each test file's compile time.
     target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   endif()
+  # One variable per property: the properties are handed on as a flat list, so a value holding ';'
+  # would be split into names and values.
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy" TIMEOUT 120)
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy" ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy" TIMEOUT 120)
 endfunction()
 
 # kz_sanitizer_build_program(target): in the sanitizer build, a test or benchmark program's own code is

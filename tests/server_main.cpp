@@ -4,9 +4,10 @@
 // "--empty" (before or after the port) sends an empty character list, so the client opens character
 // creation at once. "--no-player-update" ends the world entry with the login-complete message, without
 // the player's update that most game servers send after it. The account "refused" is refused (0x82);
-// a character deletion is answered with the new list (0x86). Each step is printed on standard output
-// as it happens. A mahjong table stands beside the player: a double click opens it, and every table
-// message of the client is logged. A hut stands east of the player; the character list allows context
+// a character deletion is answered with the new list (0x86). After the world entry the town's music
+// plays (0x6D), the ambient loop starts and the full-scale test tone sounds at the player's cell
+// (0x54). Each step is printed on standard output as it happens. A mahjong table stands beside the
+// player: a double click opens it, and every table message of the client is logged. A hut stands east of the player; the character list allows context
 // menus and property lists: the lists of the objects around are announced (0xDC) and every batched
 // request (0xD6) is logged and answered, and the mobile's menu (0xBF 0x13) is answered with its rows
 // and the chosen row logged. The deed two cells south-east asks where a tower shall stand (0x99) and
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
   server.worldExtras = &extras;
   if (emptyList) server.characters.clear();
   server.playerUpdateAfterEntry = playerUpdate;
+  server.soundsAfterEntry = true;
   if (!server.listening()) {
     std::fprintf(stderr, "kz-testserver: cannot listen on 127.0.0.1:%ld\n", port);
     return 1;

@@ -5,6 +5,7 @@
 #include "login/logout_reply.h"
 #include "login/race_change.h"
 #include "mahjong/mahjong_messages.h"
+#include "media/audio_messages.h"
 #include "messages/fight_messages.h"
 #include "messages/general_info.h"
 #include "messages/house_design_messages.h"
@@ -58,6 +59,7 @@ void RegisterMessageHandlers() {
       {0x4E, HandlePersonalLight},
       {0x4F, HandleGlobalLight},
       {0x53, HandleErrorNotice},
+      {0x54, HandlePlaySound},
       {0x55, HandleLoginComplete},
       {0x57, DiscardMessage57},
       {0x5B, HandleGameTime},
@@ -65,6 +67,7 @@ void RegisterMessageHandlers() {
       {0x69, DiscardMessage69},
       {0x6A, DiscardMessage69},
       {0x6C, HandleTargetCursor},
+      {0x6D, HandleMusic},
       {0x6E, HandleMobileAnimation},
       {0x70, HandleGraphicEffect},
       {0x72, HandleWarMode},

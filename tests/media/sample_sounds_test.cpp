@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "base/data_files.h"
@@ -102,6 +103,57 @@ TEST(SampleMusicTest, EveryListedNumberPlays) {
       player.updateTracks();
     }
     EXPECT_EQ(player.trackCount(), 0u);
+  }
+  InitTickSource();
+}
+
+// The amplitude of one frequency in the left channel of frames [from, to) of 44.1 kHz output.
+double ToneAmplitude(const std::vector<int16_t>& out, size_t from, size_t to, double hz) {
+  const double w = 2.0 * M_PI * hz / 44100.0;
+  double s1 = 0, s2 = 0;
+  for (size_t i = from; i < to; ++i) {
+    const double s0 = out[2 * i] + 2.0 * std::cos(w) * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+  }
+  const double re = s1 - s2 * std::cos(w), im = s2 * std::sin(w);
+  return 2.0 * std::sqrt(re * re + im * im) / static_cast<double>(to - from);
+}
+
+TEST(SampleMusicTest, ATunePlaysItsNotesAtTheirPitchForTheirLength) {
+  if (std::system("lame --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "lame is not installed";
+  testsupport::TempDir dir;
+  ASSERT_TRUE(datagen::WriteSampleDigitalMusic(dir.path()));
+  SetClientFeatureFlags(0x08);
+  static uint32_t now = 5000;
+  g_getTickCount = [] { return now; };
+  platform::FakeAudioDevice device;
+  MusicPlayer player(&device.mixer(), dir.path() + "/", false);
+  // Number 1 plays once: eight notes of 0.4 s, F4 A4 C5 D4 twice.
+  ASSERT_TRUE(player.playIndex(1));
+  std::vector<int16_t> out;
+  for (int i = 0; i < 600 && player.trackCount() > 0; ++i) {
+    std::vector<int16_t> part = device.pull(441);
+    out.insert(out.end(), part.begin(), part.end());
+    now += 10;
+    player.updateTracks();
+  }
+  EXPECT_EQ(player.trackCount(), 0u);
+  size_t first = 0, last = 0;
+  for (size_t i = 0; i < out.size() / 2; ++i) {
+    if (std::abs(out[2 * i]) < 200) continue;
+    if (first == 0) first = i;
+    last = i;
+  }
+  EXPECT_NEAR((last - first) / 44100.0, 3.2, 0.05);
+  const double notes[] = {349.23, 440.0, 523.25, 293.66, 349.23, 440.0, 523.25, 293.66};
+  const double others[] = {261.63, 329.63, 392.0, 493.88, 1396.9, 1760.0};
+  for (int k = 0; k < 8; ++k) {
+    SCOPED_TRACE(k);
+    const size_t from = first + static_cast<size_t>((0.4 * k + 0.1) * 44100), to = from + 8820;
+    const double heard = ToneAmplitude(out, from, to, notes[k]);
+    EXPECT_GT(heard, 1000.0);
+    for (double hz : others) EXPECT_LT(ToneAmplitude(out, from, to, hz), heard / 10) << hz;
   }
   InitTickSource();
 }

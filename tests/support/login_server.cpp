@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "datagen/sounds.h"
 #include "datagen/terrain_area.h"
 #include "support/world_messages.h"
 
@@ -210,6 +211,7 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
         log += "hut raised, property lists announced\n";
       }
       log += m[0] == 0x00 ? "character created, entered the world\n" : "entered the world\n";
+      if (soundsAfterEntry) sendSounds();
     } else if (m[0] == 0x02 && m.size() >= 7) {
       answerWalkRequest(m);
     } else if (m[0] == 0x22) {
@@ -241,6 +243,16 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
       }
     }
   }
+}
+
+void LoginFlowServer::sendSounds() {
+  const uint16_t town = datagen::kSampleTownMusic;
+  m_game.send(MusicMessage(town, 0));
+  log += "music " + std::to_string(town) + " sent\n";
+  m_game.send(SoundMessage(0, datagen::kSampleAmbientSound, WorldScene::kX, WorldScene::kY, WorldScene::kZ));
+  log += "ambient sound " + std::to_string(datagen::kSampleAmbientSound) + " sent\n";
+  m_game.send(SoundMessage(1, datagen::kSampleTestToneSound, WorldScene::kX, WorldScene::kY, WorldScene::kZ));
+  log += "test tone " + std::to_string(datagen::kSampleTestToneSound) + " sent at the player's cell\n";
 }
 
 }  // namespace testsupport

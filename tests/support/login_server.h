@@ -74,6 +74,9 @@ class LoginFlowServer {
   // Whether the player's update 0x20 follows the world-entry scene, as most game servers send it.
   // Off: the scene ends with the login-complete message, and the client places the view itself.
   bool playerUpdateAfterEntry = true;
+  // Whether the world entry is followed by the town's music (0x6D), the ambient loop and the
+  // full-scale test tone at the player's cell (0x54), each logged as sent (kz-testserver).
+  bool soundsAfterEntry = false;
   // A mahjong table beside the player, answered as the game server does (kz-testserver), or none.
   MahjongTable* mahjongTable = nullptr;
   // The hut, property lists and context menus after the entry (kz-testserver), or none.
@@ -100,6 +103,7 @@ class LoginFlowServer {
 
  private:
   void answerWalkRequest(const Bytes& request);
+  void sendSounds();
   std::vector<Bytes> m_heldAcks;
 
   LoopbackServer m_login;

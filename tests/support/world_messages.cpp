@@ -130,6 +130,22 @@ Bytes LoginConfirmMessage(uint32_t serial, uint16_t body, uint16_t x, uint16_t y
 
 Bytes GlobalLightMessage(uint8_t level) { return {0x4F, level}; }
 
+Bytes SoundMessage(uint8_t mode, uint16_t sound, uint16_t x, uint16_t y, int16_t z) {
+  Bytes b{0x54, mode};
+  Put16(b, sound);
+  Put16(b, 0);  // not used
+  Put16(b, x);
+  Put16(b, y);
+  Put16(b, static_cast<uint16_t>(z));
+  return b;
+}
+
+Bytes MusicMessage(uint16_t track, uint8_t mode) {
+  Bytes b{0x6D};
+  Put16(b, static_cast<uint16_t>((mode << 12) | (track & 0x0FFF)));
+  return b;
+}
+
 Bytes HouseDesignMessage(uint8_t type, uint8_t acknowledge, uint32_t house, uint32_t revision, uint16_t count,
                          const Bytes& data, int dataLength) {
   Bytes b{type, acknowledge};

@@ -58,6 +58,10 @@ Bytes ContainerItemMessage(const ContainedItem& item);                          
 Bytes ContainerContentMessage(const std::vector<ContainedItem>& items, int count = -1);  // 0x3C
 Bytes LoginConfirmMessage(uint32_t serial, uint16_t body, uint16_t x, uint16_t y, int16_t z, uint8_t direction);
 Bytes GlobalLightMessage(uint8_t level);                                         // 0x4F
+// 0x54: mode 0 sets the ambient loop, any other mode plays the sound at the position.
+Bytes SoundMessage(uint8_t mode, uint16_t sound, uint16_t x, uint16_t y, int16_t z);
+// 0x6D: the track in the low 12 bits (0xFFF stops), the mode in the high 4.
+Bytes MusicMessage(uint16_t track, uint8_t mode);
 
 // 0xD8: a house design with the data as given; dataLength defaults to the data's size.
 Bytes HouseDesignMessage(uint8_t type, uint8_t acknowledge, uint32_t house, uint32_t revision, uint16_t count,

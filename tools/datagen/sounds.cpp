@@ -25,7 +25,7 @@ void PutWavHeader(std::vector<uint8_t>& out, int rate, int channels, uint32_t da
   PutU32(out, 16);
   PutU16(out, 1);
   PutU16(out, uint16_t(channels));
-  PutU32(out, uint32_t(rate * channels * 2));
+  PutU32(out, uint32_t(rate));
   PutU32(out, uint32_t(rate * channels * 2));
   PutU16(out, uint16_t(channels * 2));
   PutU16(out, 16);

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# What the client sounds like, heard through SDL's disk driver under Xvfb: once the main menu shows, the
+# captured output holds the theme (the data set's tune 1, an MP3 made at -20 dBFS: its A4 clearly
+# above a 1 kHz tone, and nothing near half scale); after logging in, once kz-testserver has sent the
+# test tone at the player's cell, it holds samples above half scale at 1 kHz, which only that
+# full-scale tone reaches. Every step waits for its evidence (xvfb_lib.sh), never a fixed time.
+# Skipped (77) without Xvfb, xdotool, ImageMagick or lame (without lame the set has no MP3 music).
+set -u
+kz=$1
+datagen=$2
+server=$3
+probe=$4
+here=$(cd "$(dirname "$0")" && pwd)
+command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null || { echo "xvfb-run, xdotool or import missing: skipped"; exit 77; }
+command -v lame >/dev/null || { echo "lame missing (no digital music in the data set): skipped"; exit 77; }
+
+if [ -z "${KZ_XVFB_DISPLAY_UP:-}" ]; then
+  KZ_XVFB_DISPLAY_UP=1 exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$@"
+fi
+unset SDL_VIDEODRIVER
+. "$here/xvfb_lib.sh"
+
+work=$(mktemp -d)
+capture="$work/capture.raw"
+server_pid=""
+kz_pid=""
+cleanup() {
+  [ -n "$kz_pid" ] && kill -KILL "$kz_pid" 2>/dev/null
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  echo "--- server"; cat "$work/server.log"
+  echo "--- capture"; "$probe" "$capture" 0 0 440 1000 2>&1
+  echo "--- kz"; cat "$work/kz.err" 2>/dev/null
+  exit 1
+}
+
+"$datagen" "$work/data" >/dev/null || { echo "data set not written"; exit 1; }
+for attempt in 1 2 3 4 5; do
+  port=$((20000 + RANDOM % 20000))
+  "$server" "$port" > "$work/server.log" 2>&1 &
+  server_pid=$!
+  wait_until "kz-testserver to listen or end" eval 'grep -q "login server on" "$work/server.log" || ! kill -0 $server_pid 2>/dev/null' || fail "kz-testserver did not start"
+  grep -q "login server on" "$work/server.log" && break
+  server_pid=""
+done
+[ -n "$server_pid" ] || fail "kz-testserver found no free port"
+printf 'LoginServer=127.0.0.1,%d\r\n' "$port" > "$work/data/login.cfg"
+
+printf 'leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libSDL2\n' > "$work/lsan.supp"
+export LSAN_OPTIONS=suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
+
+is_grey() { [ "$1" -eq "$2" ] && [ "$2" -eq "$3" ] && [ "$1" -ge 64 ] && [ "$1" -le 192 ]; }
+is_purple() { [ "$1" -gt "$2" ] && [ "$3" -gt "$2" ]; }
+
+# probe_value FROM NAME [HZ...]: one figure of the capture from byte FROM to its end.
+probe_value() {
+  local from=$1 name=$2
+  shift 2
+  "$probe" "$capture" "$from" 0 "$@" 2>/dev/null | awk -v n="$name" '$1 == n { print int($2) }'
+}
+capture_bytes() { stat -c %s "$capture" 2>/dev/null || echo 0; }
+
+# The theme: audible, below half scale, and its A4 (440 Hz) at least four times the 1 kHz content.
+theme_heard() {
+  local peak a440 a1000
+  peak=$(probe_value "$menu_at" peak)
+  a440=$(probe_value "$menu_at" 440 440 1000)
+  a1000=$(probe_value "$menu_at" 1000 440 1000)
+  wait_last_seen="peak ${peak:-?}, 440 Hz ${a440:-?}, 1 kHz ${a1000:-?}"
+  [ -n "$peak" ] && [ -n "$a440" ] && [ -n "$a1000" ] || return 1
+  [ "$peak" -ge 1000 ] && [ "$peak" -lt 16384 ] && [ "$a440" -ge 40 ] && [ "$a440" -gt $((4 * a1000)) ]
+}
+# The tone: above half scale, its 1 kHz at least four times the theme's 440 Hz.
+tone_heard() {
+  local peak a440 a1000
+  peak=$(probe_value "$tone_from" peak)
+  a440=$(probe_value "$tone_from" 440 440 1000)
+  a1000=$(probe_value "$tone_from" 1000 440 1000)
+  wait_last_seen="peak ${peak:-?}, 440 Hz ${a440:-?}, 1 kHz ${a1000:-?}"
+  [ -n "$peak" ] && [ -n "$a440" ] && [ -n "$a1000" ] || return 1
+  [ "$peak" -gt 16384 ] && [ "$a1000" -gt $((4 * a440)) ]
+}
+
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$capture" "$kz" -r "$work/data" > "$work/kz.out" 2> "$work/kz.err" &
+kz_pid=$!
+wait_for_window Virelune || fail "kz opened no window"
+wait_for_pixel Virelune "$work/menu.png" 300 300 is_grey "the log-in panel after the splash" || fail "no main menu"
+# The theme starts as the menu opens (the first start has no intro movie); nothing before it sounds.
+menu_at=0
+wait_until "the theme in the captured audio" theme_heard || fail "the menu's theme was not heard"
+echo "theme heard: $wait_last_seen"
+
+window=$(newest_window Virelune)
+xdotool windowfocus "$window" 2>/dev/null
+xdotool key --window "$window" Return
+wait_for_line "$work/server.log" "account login: sample" || fail "no account log-in"
+wait_for_pixel Virelune "$work/servers.png" 300 200 is_green "the server list" || fail "no server list"
+xdotool mousemove --window "$(newest_window Virelune)" 260 103 mousedown 1
+wait_for_line "$work/server.log" "relayed to the game server" || { xdotool mouseup 1; fail "no server choice"; }
+xdotool mouseup 1
+wait_for_line "$work/server.log" "character list sent" || fail "no character list sent"
+wait_for_pixel Virelune "$work/characters.png" 214 300 is_purple "the character panel" || fail "no character list"
+# Everything the tone can be in is captured after this point.
+tone_from=$(capture_bytes)
+xdotool key --window "$(newest_window Virelune)" Return
+wait_for_line "$work/server.log" "entered the world" || fail "the character did not enter the world"
+wait_for_line "$work/server.log" "test tone 1487 sent at the player's cell" || fail "kz-testserver sent no test tone"
+wait_until "the test tone in the captured audio" tone_heard || fail "the test tone was not heard"
+echo "tone heard: $wait_last_seen"
+
+kill -TERM "$kz_pid"
+wait "$kz_pid"
+code=$?
+kz_pid=""
+[ "$code" -eq 0 ] || fail "kz exited with $code"
+echo "sound under Xvfb: ok"
