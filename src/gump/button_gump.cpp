@@ -49,7 +49,6 @@ ButtonGump::ButtonGump(int x_, int y_, int, int kind_, int state_, ButtonCallbac
   ArtSize(normalArt != 0 ? normalArt : pressedArt_, w, h);
   width = w;
   height = h;
-  pitch = (w + 7) & ~7;
 }
 
 ButtonGump::ButtonGump(int left, int top, int right, int bottom, int, int kind_, int state_, ButtonCallback callback_,
@@ -61,7 +60,6 @@ ButtonGump::ButtonGump(int left, int top, int right, int bottom, int, int kind_,
   width = right - left + 1;
   if (width & 1) ++width;
   height = bottom - top + 1;
-  pitch = (width + 7) & ~7;
   m_rectangleForm = true;
 }
 
@@ -193,7 +191,6 @@ TextButtonGump::TextButtonGump(int x_, int y_, int spare, int kind_, int state_,
   int w = 0, h = 0;
   ArtSize(normalArt, w, h);
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(w), static_cast<uint16_t>(h));
-  pitch = width;
   blinkOnTicks = 5;
 }
 

@@ -56,7 +56,6 @@ ChoiceListBase::ChoiceListBase(int x_, int y_, int width_, int height_, Gump* ow
       owner(owner_),
       linkedInput(linkedInput_),
       wideMode(wideMode_) {
-  pitch = width;
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
 }
 

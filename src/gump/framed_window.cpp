@@ -67,7 +67,7 @@ void FramedWindow::beginWindow(int x_, int y_) {
   currentLayer = 0;
   layers.resize(2);
   GetGumpSize(4001, minimizedWidth, minimizedHeight);
-  width = height = pitch = 1;
+  width = height = 1;
   layers[0].bitmap = std::make_unique<Bitmap16>(1, 1);
   layers[1].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(std::max(minimizedWidth, 0)),
                                                 static_cast<uint16_t>(std::max(minimizedHeight, 0)));
@@ -113,7 +113,6 @@ void FramedWindow::resizeWindow(int w, int h) {
   if (h > 0) height = h;
   width = std::max(width, minimumWidth);
   height = std::max(height, minimumHeight);
-  pitch = width;
   redrawFrame();
   layoutButtons();
 }

@@ -98,8 +98,7 @@ void ClampSize(const Gump* gump, int& w, int& h) {
 }  // namespace
 
 Gump::Gump(int x_, int y_, int, WorldObject* owner_, int layerCount, int width_, int height_)
-    : pitch((width_ + 7) & ~7),
-      width(width_),
+    : width(width_),
       height(height_),
       x(x_),
       y(y_),

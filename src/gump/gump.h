@@ -169,7 +169,6 @@ class Gump : public TaggedObject {
   int clickedButtonValue = 0;
   int buttonPressWord = 0;
   int currentLayer = 0;
-  int pitch = 0;
   int width;
   int height;
   int minimizedWidth = 0;

@@ -74,7 +74,6 @@ void HtmlTextControl::setBounds(int x_, int y_, int w, int h) {
   y = y_;
   width = std::max(w, 1);
   height = std::max(h, 1);
-  pitch = width;
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(std::min(width, 0xFFFF)),
                                                 static_cast<uint16_t>(std::min(height, 0xFFFF)));
   if (flags & kHtmlNoFrame) {

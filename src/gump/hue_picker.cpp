@@ -195,7 +195,6 @@ void HuePickerGump::build() {
   GetGumpSize(2310, w, h);
   width = w;
   height = h;
-  pitch = w;
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(std::max(w, 0)), static_cast<uint16_t>(std::max(h, 0)));
   renderPalette();
   shadeThumb = new ThumbGump(38, 142, 0, 186, this, 2117);

@@ -10,7 +10,6 @@ Bitmap16& IconGump::resizePicture(int w, int h) {
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(rounded), static_cast<uint16_t>(h));
   width = rounded;
   height = h;
-  pitch = rounded;
   return *layers[0].bitmap;
 }
 

@@ -76,7 +76,6 @@ void InputControl::init(int maximum, int mode_) {
   mode = static_cast<uint8_t>(mode_);
   setMaxLength(maximum);
   caret = mode == kInputNumber ? 1 : 0;
-  pitch = width;
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(std::max(width, 0)),
                                                 static_cast<uint16_t>(std::max(height, 0)));
   redraw();

@@ -75,7 +75,6 @@ Bitmap16& ListBoxControl::bitmap() {
   if (!b) {
     layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(std::max(width, 0)),
                                                   static_cast<uint16_t>(std::max(height, 0)));
-    pitch = width;
     b = layers[0].bitmap.get();
   }
   return *b;

@@ -95,13 +95,11 @@ void TrackTick(ScrollBarParts& parts) {
 }  // namespace
 
 PanelGump::PanelGump(Gump* parent_) : Gump(0, 0, 0, nullptr, 1, 1, 1) {
-  pitch = 1;
   layers[0].bitmap = std::make_unique<Bitmap16>(1, 1);
   AddGump(this, parent_);
 }
 
 PanelGump::PanelGump(Unlinked) : Gump(0, 0, 0, nullptr, 1, 1, 1) {
-  pitch = 1;
   layers[0].bitmap = std::make_unique<Bitmap16>(1, 1);
 }
 
@@ -145,7 +143,6 @@ std::u16string PanelGump::getTooltipText(int screenX, int screenY) {
 Bitmap16& PanelGump::resizeBitmap(int w, int h) {
   width = std::max(w, 0);
   height = std::max(h, 0);
-  pitch = width;
   if (layers.empty()) layers.resize(1);
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
   return *layers[0].bitmap;
@@ -254,7 +251,6 @@ void OptionsScrollPane::setGeometry(int x_, int y_, int h) {
   ArtSize(255, bottomW, bottomH);
   width = w;
   height = std::max(h, 0);
-  pitch = width;
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
   Bitmap16& b = *layers[0].bitmap;
   DrawGump(CopySpan, 257, 0, 0, b.pixels.data(), b.width, b.height);

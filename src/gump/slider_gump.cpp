@@ -92,7 +92,6 @@ SliderGump::SliderGump() : Gump(0, 0, 0, nullptr, 1, 0, 0) {
   const int left = ArtWidth(213), middle = ArtWidth(214), right = ArtWidth(215);
   width = left + 3 * middle + right;
   height = ArtHeight(214);
-  pitch = width;
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
   Bitmap16& b = *layers[0].bitmap;
   DrawGump(CopySpan, 213, 0, 0, b.pixels.data(), b.width, b.height);
@@ -126,7 +125,6 @@ SliderThumb::SliderThumb(SliderGump* slider_) : Gump(0, 0, 0, nullptr, 1, 0, 0),
   GetGumpSize(216, w, h);
   width = w;
   height = h;
-  pitch = w;
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(w), static_cast<uint16_t>(h));
   DrawGump(CopySpan, 216, 0, 0, layers[0].bitmap->pixels.data(), w, h);
 }
@@ -164,7 +162,6 @@ StackGump::StackGump(int x_, int y_, WorldObject* item) : Gump(x_, y_, 0, item, 
   GetGumpSize(2140, w, h);
   width = w;
   height = h;
-  pitch = w;
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(w), static_cast<uint16_t>(h));
   if (item && IsValidObject(item, __FILE__, __LINE__)) {
     item->gump = this;

@@ -21,7 +21,6 @@ ThumbGump::ThumbGump(int x_, int y_, int vertical_, int trackEnd, Gump* parent_,
   if (art > 0) GetGumpSize(art, w, h);
   width = w;
   height = h;
-  pitch = (w + 7) & ~7;
   parent = parent_;
   trackStartX = trackEndX = x_;
   trackStartY = trackEndY = y_;
@@ -117,7 +116,6 @@ ToggleControl::ToggleControl(int x_, int y_, int, int offArt, int onArt_, int fo
   width = w + lw + 4;
   if (width & 1) ++width;
   height = h;
-  pitch = width;
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
   Bitmap16& b = *layers[0].bitmap;
   if (!label.empty()) {

@@ -49,7 +49,6 @@ TooltipGump::TooltipGump(int x_, int y_, const std::u16string& text)
   }
   width = measuredW + 6;
   height = measuredH + 2;
-  pitch = width;
   backgroundRect = Rect{0, 0, width, height};
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
   Bitmap16& b = *layers[0].bitmap;

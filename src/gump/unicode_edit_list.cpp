@@ -26,7 +26,6 @@ UnicodeEditListGump::UnicodeEditListGump(int x_, int y_, int, int, int backgroun
   if (backgroundArt > 0) GetGumpSize(backgroundArt, w, h);
   width = w;
   height = h;
-  pitch = w;
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(w), static_cast<uint16_t>(h));
   redrawBackground();
   upButton = new ButtonGump(width - 14, 8, 0, kAutoRepeatButton, 0,

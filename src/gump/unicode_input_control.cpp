@@ -88,7 +88,6 @@ void UnicodeInputControl::init(int maximum, int mode_, int hue) {
   colour = HueTextColour(hue);
   setMaxLength(maximum);
   caret = mode == kInputNumber ? 1 : 0;
-  pitch = width;
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(std::max(width, 0)),
                                                 static_cast<uint16_t>(std::max(height, 0)));
   redraw();

@@ -44,7 +44,6 @@ DumbGump::DumbGump(int x_, int y_, int, int w, int h, int staticArt, const uint1
     : Gump(x_, y_, 0, nullptr, 1, w, h), staticArtId(staticArt) {
   m_typeName = "dumb gump";
   artId = 0;
-  pitch = w;
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(std::max(w, 0)), static_cast<uint16_t>(std::max(h, 0)));
   Bitmap16& b = *layers[0].bitmap;
   if (pixels_) std::copy(pixels_, pixels_ + b.pixels.size(), b.pixels.begin());
@@ -74,7 +73,6 @@ SignGump::SignGump(int x_, int y_, int signArt, int, const std::string& text, Wo
   GetGumpSize(signArt, w, h);
   width = w;
   height = h;
-  pitch = w;
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(w), static_cast<uint16_t>(h));
   Bitmap16& b = *layers[0].bitmap;
   DrawGump(CopySpanTransparent, signArt, 0, 0, b.pixels.data(), b.width, b.height);
@@ -138,7 +136,6 @@ WaitingGump::WaitingGump(int, int, const std::u16string& text, Gump* opener_, in
   SetKeyboardFocus(this);
   width = 2 * aw + (large ? 320 : 115);
   height = 2 * ah + (large ? 200 : 33);
-  pitch = width;
   if (g_inWorld) {
     x = g_gameWindowSize.width / 2 - width / 2;
     y = g_gameWindowSize.height / 2 - height / 2;

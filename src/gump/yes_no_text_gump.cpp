@@ -17,7 +17,6 @@ YesNoTextGump::YesNoTextGump(const std::u16string& htmlText, ButtonCallback onBu
   m_typeName = "YesNo gump";
   x = g_backBufferSize.width / 2 - kWidth / 2;
   y = g_backBufferSize.height / 2 - kHeight / 2;
-  pitch = kWidth;
   // Recorded for the kind tests; the picture is the panel drawn below.
   artId = kRecordedArt;
   layers[0].bitmap = std::make_unique<Bitmap16>(uint16_t{kWidth}, uint16_t{kHeight});

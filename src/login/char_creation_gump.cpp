@@ -126,7 +126,6 @@ CharCreationGump::CharCreationGump() : Gump(0, 0, 0, nullptr, 1, 640, 480) {
   m_typeName = "CharCreation gump";
   artId = 1260;
   layers[0].bitmap = std::make_unique<Bitmap16>(uint16_t{640}, uint16_t{480});
-  pitch = 640;
   hairIndex = 1;
   hairStyle = kHumanHair[1].item;
 

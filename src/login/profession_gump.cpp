@@ -83,7 +83,6 @@ ProfessionButton::ProfessionButton(ProfessionGump* o, Profession* p, int x_, int
     : Gump(x_, y_, 0, nullptr, 1, 195, 60), owner(o), profession(p) {
   m_typeName = "profession button";
   layers[0].bitmap = std::make_unique<Bitmap16>(uint16_t{195}, uint16_t{60});
-  pitch = 195;
   render();
 }
 
@@ -127,8 +126,6 @@ ProfessionGump::ProfessionGump()
   m_sliderLink.screen = this;
   AddLoginScreenButtons(this);
   layers[0].bitmap = std::make_unique<Bitmap16>(uint16_t{640}, uint16_t{480});
-  pitch = 640;
-
   title = new InputControl(InputControl::Sized{}, 155, 124, 0, 400, 30, kInputDropDown, 16, 2, 847, 0, 0, 0);
   title->setText(AsciiOnly(GetCliloc(3000326u)));
   title->tooltipTextId = -1;

@@ -101,7 +101,6 @@ RaceChangeGump::RaceChangeGump(int femaleFlag, int elfFlag)
   hairIndex = elf != 0 ? 2 : 1;
   hairStyle = HairTable(elf != 0)[hairIndex].item;
   layers[0].bitmap = std::make_unique<Bitmap16>(uint16_t{kWidth}, uint16_t{kHeight});
-  pitch = kWidth;
   const bool humanMale = female == 0 && elf == 0;
 
   humanHairControl = HueControl(this, 1, 100035);

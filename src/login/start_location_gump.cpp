@@ -32,7 +32,6 @@ StartLocationGump::StartLocationGump(Gump*, int map) : Gump(0, 0, 0, nullptr, 1,
   m_typeName = "map gump";
   artId = map;
   layers[0].bitmap = std::make_unique<Bitmap16>(uint16_t{640}, uint16_t{480});
-  pitch = 640;
   const bool elf = (g_charCreationGump && g_charCreationGump->elf) || g_newCharacterData.race == 1;
   select(DefaultStartTown(elf));
   hovered = selected;

@@ -441,7 +441,6 @@ MahjongBoardGump::MahjongBoardGump(uint32_t serial) : Gump(5, 32, 0, nullptr, 1,
   m_typeName = "mahjong board gump";
   artId = kBoardArt;
   layers[0].bitmap = std::make_unique<Bitmap16>(670, 670);
-  pitch = 670;
   model = new MahjongBoard(serial);
   model->view = this;
   g_mahjongBoardGump = this;

@@ -109,7 +109,6 @@ MahjongControlPanelGump::MahjongControlPanelGump(MahjongBoardGump* owner_) : Gum
   GetGumpSize(kPanelArt, w, h);
   width = w;
   height = h;
-  pitch = w;
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(w), static_cast<uint16_t>(h));
   drawPanel();
   struct Button {
@@ -257,7 +256,6 @@ int TextWidth(const MahjongTextGump& pane) { return pane.textRight - pane.textLe
 MahjongTextGump::MahjongTextGump(MahjongBoardGump* owner_) : Gump(170, 170, 0, nullptr, 2, 336, 330), owner(owner_) {
   m_typeName = "text gump";
   artId = kTextPaneArt;
-  pitch = 336;
   for (GumpLayer& layer : layers) layer.bitmap = std::make_unique<Bitmap16>(336, 330);
   textRight = width - 15;
   if ((textRight & 1) == 0) --textRight;

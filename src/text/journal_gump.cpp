@@ -105,8 +105,9 @@ JournalGump::JournalGump(int x_, int y_) : Gump(x_, y_, 0, nullptr, 2, 0, kMinHe
 }
 
 void JournalGump::makeLayers() {
-  pitch = (width + 7) & ~7;
-  layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(pitch), static_cast<uint16_t>(height));
+  // Rows padded to a multiple of 8 pixels; drawing reads them at the bitmap's own width.
+  const int rowLength = (width + 7) & ~7;
+  layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(rowLength), static_cast<uint16_t>(height));
   if (!layers[1].bitmap && minimizedWidth > 0 && minimizedHeight > 0) {
     layers[1].bitmap =
         std::make_unique<Bitmap16>(static_cast<uint16_t>(minimizedWidth), static_cast<uint16_t>(minimizedHeight));

@@ -382,9 +382,7 @@ void RenderLight(const Rect& rect, uint16_t* base, ptrdiff_t origin) { RenderWit
 
 namespace {
 
-bool GivesLight(const Item* item) {
-  return KZ_IS_VALID(item) && ((item->getTileFlags() & kTileLightSource) || IsLightGraphic(item->graphic));
-}
+bool GivesLight(const Item* item) { return KZ_IS_VALID(item) && IsLightSource(*item); }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "graphics/rle_art.h"
 #include "settings/options.h"
 #include "world/house_designer.h"
+#include "world/item_drawing.h"
 #include "world/roof_cutoff.h"
 #include "world/terrain.h"
 #include "world/transparency_circle.h"
@@ -18,7 +19,6 @@ namespace {
 
 // An object whose draw-flags word is exactly "not drawn" or exactly "translucent" is not picked.
 bool SkippedByDrawFlags(uint32_t drawFlags) { return drawFlags == 0x4 || drawFlags == 0x8; }
-constexpr int kCensoredFleshArt = 8487;
 
 WorldObject* Tail(WorldObject* head) {
   WorldObject* tail = head;
@@ -53,9 +53,7 @@ bool UnderTransparencyCircle(const StaticItem& item) {
 
 bool ItemHit(const StaticItem& item, int u, int v) {
   if (IsNoDrawGraphic(item.graphic)) return false;
-  int art = item.getIconArt();
-  if (g_optCensorFlesh && item.isFleshGraphic()) art = static_cast<int>(kStaticArtBase) + kCensoredFleshArt;
-  const uint16_t* record = art >= 0 ? GetArtImage(static_cast<uint32_t>(art)) : nullptr;
+  const uint16_t* record = ItemArt(item);
   if (record == nullptr) return InDiamond(u, v);
   if (GetRleImagePixel(record, u, v) != 0) return true;
   return item.showsAsPile() && GetRleImagePixel(record, u - 5, v - 5) != 0;

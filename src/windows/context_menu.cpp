@@ -90,7 +90,6 @@ ContextMenuGump::ContextMenuGump(int menuMode, const ContextMenuData& data)
     AddGump(more, this);
     height += more->height + kMargin;
   }
-  pitch = width;
   normal = Bitmap16(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
   highlighted = Bitmap16(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
   DrawPieceFrame(kFrameArt, normal, true);

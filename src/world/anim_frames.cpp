@@ -16,7 +16,6 @@ namespace {
 constexpr int kWeaponListA[] = {611, 612, 613, 614, 615, 616, 617, 621, 624, 626,
                                 628, 634, 636, 639, 641, 646, 648, 649, 651};
 constexpr int kWeaponListB[] = {576, 577, 578, 579, 580, 581, 582, 992, 993};
-constexpr uint32_t kTwoHandedSelfAnimFlag = 0x800000;  // a layer-2 item animating as the body itself
 constexpr int kHighestAction = 34;
 
 // Action translation between body types: {from, to} pairs, the rest taking the default.
@@ -151,7 +150,7 @@ DefaultAction PeopleDefault(int body, bool standing, bool running, const Mobile&
   const Item* held1 = mobile.layers[1];
   const Item* held2 = mobile.layers[2];
   const int anim1 = TileAnimationOf(held1), anim2 = TileAnimationOf(held2);
-  const bool matching2 = held2 && anim2 == body && (GetItemTileFlags(held2->graphic) & kTwoHandedSelfAnimFlag);
+  const bool matching2 = held2 && anim2 == body && (GetItemTileFlags(held2->graphic) & kTileLightSource);
   const bool peaceful = !mobile.warMode || mobile.isDead();
   if (standing && mounted) {
     d.cycle = 7;

@@ -23,7 +23,6 @@ constexpr uint32_t kFleshArt = 8487;
 constexpr uint16_t kGreyHue = 995;
 constexpr int32_t kHoverHueIndex = 53;
 constexpr int kPileOffset = 5;
-constexpr uint32_t kTileNoDraw = 0x10000;
 
 const uint16_t* StaticArt(uint32_t graphic) { return GetArtImage(kStaticArtBase + graphic); }
 
@@ -42,16 +41,9 @@ bool IsHovered(const StaticItem& item) {
 
 int32_t ItemArtGraphic(const StaticItem& item) {
   if (item.displayGraphic > 0x4000) return -1;
-  int32_t graphic;
-  if (item.hasAmountArt()) {
-    graphic = item.displayGraphic + (item.amount <= 1 ? 0 : (item.amount <= 5 ? 1 : 2));
-  } else {
-    graphic = item.displayGraphic + item.increment;
-  }
-  if (g_optCensorFlesh && item.isFleshGraphic()) graphic = kFleshArt;
-  // An increment or amount form can leave the art's range: such a number has no art.
-  if (graphic < 0 || graphic >= 0x4000) return -1;
-  return graphic;
+  if (g_optCensorFlesh && item.isFleshGraphic()) return kFleshArt;
+  const int icon = item.getIconArt();
+  return icon < 0 ? -1 : icon - static_cast<int32_t>(kStaticArtBase);
 }
 
 const uint16_t* ItemArt(const StaticItem& item) {
@@ -85,7 +77,7 @@ void StaticItem::draw(const Rect& clip) {
   const bool grey = (isDynamic() && (static_cast<const Item*>(this)->serverFlags & 0x80)) || dead;
   const int tile = graphic + increment;
   const uint32_t tileFlags = GetItemTileFlags(tile);
-  if (tileFlags & kTileNoDraw) return;
+  if (tileFlags & kTileNeverShown) return;
   const int x = screenRect.left - g_viewOffset.x, y = screenRect.top - g_viewOffset.y;
   const uint16_t* art = ItemArt(*this);
   if (art == nullptr) {

@@ -35,7 +35,6 @@ constexpr int kDeadHue = 995;
 constexpr int kMarkedHue = 8;
 constexpr int kWholeLayerCount = 25;
 constexpr int kBackpackLayer = 21;
-constexpr uint32_t kPartialHueTileFlag = 0x40000;
 
 // Positions 1..24 of each order by facing row (facings 0, 6, 7 | 1, 2 | 3 | 4, 5).
 constexpr uint8_t kLayerOrders[3][4][24] = {
@@ -397,7 +396,7 @@ void DrawFigure(Mobile& m, const Rect& givenClip, bool player) {
     animation = ConvertEquipAnim(body, animation);
     const AnimFrameHolder* e = FetchEquipmentFrame(animation, resolved);
     if (!e) continue;
-    const bool partial = (GetItemTileFlags(item->graphic) & kPartialHueTileFlag) != 0;
+    const bool partial = (GetItemTileFlags(item->graphic) & kTilePartialHue) != 0;
     int hue;
     if (player) hue = hidden ? kDeadHue : itemHue | (partial ? 0x8000 : 0);
     else if (hues.grey) hue = kDeadHue;
@@ -587,7 +586,7 @@ void Corpse::draw(const Rect& givenClip) {
     const ResolvedAnimFrame e = GetCorpseAnimFrame(animation, direction);
     const AnimFrameHolder* ef = FetchAnimRecordFrame(e.fileKind, e.animIndex, e.frame, nullptr);
     if (!ef) continue;
-    const bool partial = (GetItemTileFlags(item->graphic) & kPartialHueTileFlag) != 0;
+    const bool partial = (GetItemTileFlags(item->graphic) & kTilePartialHue) != 0;
     const int drawn = playerDead ? kDeadHue : itemHue | (partial ? 0x8000 : 0);
     DrawAnimFrame(mirrored, static_cast<uint32_t>(drawn), at.x0, at.y0, clip, *ef);
   }

@@ -18,10 +18,6 @@ bool g_hiddenRefresh = false;
 
 namespace {
 
-constexpr uint32_t kTileNoCeiling = 0x4;    // neither a ceiling nor a roof piece over the player
-constexpr uint32_t kTileKeptRoof = 0x10;    // a roof left standing outside multis
-constexpr uint32_t kTileSurface = 0x200;
-
 uint8_t g_roofVisited[kWorldGridCells];
 
 struct GraphicGroup {
@@ -127,7 +123,7 @@ void UpdateRoofCutoff() {
   for (const WorldObject* s = g_worldGrid.head(player->x, player->y); s != nullptr; s = s->cellNext) {
     if (!IsPieceCandidate(s) || s->z >= g_roofCutoff || s->z <= playerZ + 14) continue;
     const uint32_t flags = s->getTileFlags();
-    if (flags & (kTileInFrontTranslucent | kTileNoCeiling)) continue;
+    if (flags & (kTileCanopy | kTileNoCeiling)) continue;
     if ((flags & kTileRoof) == 0 || (flags & kTileSurface) != 0) g_roofCutoff = s->z;
   }
   g_roofZ = g_roofCutoff;
@@ -191,7 +187,7 @@ bool IsItemHidden(const StaticItem& item) {
   }
   if (flags & kTileNeverShown) return true;
   if (HouseDesigner::hidesObject(&item)) return true;
-  if ((flags & kTileInFrontTranslucent) == 0) return false;
+  if ((flags & kTileCanopy) == 0) return false;
   if (!g_hiddenRefresh) return item.hiddenByRoof != 0;
   const bool hidden = ComputeInFrontHidden(item);
   item.hiddenByRoof = hidden ? 1 : 0;

@@ -12,9 +12,6 @@ class StaticItem;
 class Mobile;
 
 constexpr int32_t kNoRoofCut = 127;
-constexpr uint32_t kTileRoof = 0x10000000;
-constexpr uint32_t kTileNeverShown = 0x10000;
-constexpr uint32_t kTileInFrontTranslucent = 0x20000;
 
 // z from which items and mobiles are hidden (kNoRoofCut: none), and the lowest ceiling or roof z
 // found over the player.

@@ -60,7 +60,7 @@ void RebuildLightAndAnimationLists() {
   while (StaticItem* s = g_animatedObjectList.head) g_animatedObjectList.unlink(s);
   for (StaticItem* s = g_worldList.head; s != nullptr; s = s->worldNext) {
     if (GetItemTileFlags(s->graphic) & kTileAnimated) g_animatedObjectList.pushFront(s);
-    if ((GetItemTileFlags(s->graphic + s->increment) & kTileLightSource) || IsLightGraphic(s->graphic)) {
+    if (IsLightSource(*s)) {
       g_lightSourceList.pushFront(s);
       s->inLightList = 1;
       InvalidateObjectRect(s);

@@ -13,11 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kTileImpassable = 0x40;
-constexpr uint32_t kTileWet = 0x80;
-constexpr uint32_t kTileSurface = 0x200;
-constexpr uint32_t kTileMultiFloor = 0x10000000;
-constexpr uint32_t kTileGhostPassable = 0x20000000;
 constexpr uint16_t kWaterMount = 16051;
 constexpr int kNoHeight = -128;
 
@@ -122,7 +117,7 @@ WorldObject* GetTopObjectInCell(int x, int y) {
   // A floor laid on a multi's own floor piece answers with the piece under it.
   WorldObject* under = top->cellPrev;
   if (under && top->isObject() && (top->getTileFlags() & kTileSurface) && under->isObject() &&
-      static_cast<StaticItem*>(under)->isMultiComponent() && (under->getTileFlags() & kTileMultiFloor))
+      static_cast<StaticItem*>(under)->isMultiComponent() && (under->getTileFlags() & kTileRoof))
     return under;
   return top;
 }

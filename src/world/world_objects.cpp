@@ -57,10 +57,6 @@ auto& StretchedLandTilePool() { return LastingPool<ObjectPool<StretchedLandTile,
 auto& StaticItemPool() { return LastingPool<ObjectPool<StaticItem, 512>>(); }
 auto& ItemPool() { return LastingPool<ObjectPool<Item, 64>>(); }
 
-bool IsLightSource(const StaticItem* object) {
-  return (object->getTileFlags() & kTileLightSource) || IsLightGraphic(object->graphic);
-}
-
 void DeleteGump(Gump*& gump) {
   if (g_worldHooks.destroyGump) g_worldHooks.destroyGump(gump);
   gump = nullptr;
@@ -103,6 +99,10 @@ uint16_t DisplayHueOf(uint16_t graphic, uint16_t hue) {
 
 bool IsLightGraphic(uint16_t graphic) {
   return (graphic >= 15874 && graphic <= 15883) || (graphic >= 14612 && graphic <= 14633);
+}
+
+bool IsLightSource(const StaticItem& object) {
+  return (object.getTileFlags() & kTileLightSource) || IsLightGraphic(object.graphic);
 }
 
 // ---- Land ----
@@ -219,7 +219,7 @@ void StaticItem::joinTileLists() {
     bool keptCanopy = graphic == 1 || (graphic >= 15935 && graphic <= 16108);
     if ((season == 3 || season == 4) && !g_optTreeCanopies && !keptCanopy) removeFromCell();
   }
-  if (IsLightSource(this) && !inLightList) {
+  if (IsLightSource(*this) && !inLightList) {
     g_lightSourceList.pushFront(this);
     inLightList = 1;
     InvalidateLightSourceBox(*this);
@@ -585,7 +585,7 @@ void Item::equipOn(Mobile* mobile, int wornLayer) {
     if (mount != nullptr && mount->actionPlaying) RemoveAnimatedObject(mount, 1);
   }
   if (wornLayer == 0) return;
-  if (IsLightSource(this) && !inLightList) {
+  if (IsLightSource(*this) && !inLightList) {
     g_lightSourceList.pushFront(this);
     inLightList = 1;
     InvalidateLightSourceBox(*this);

@@ -32,15 +32,24 @@ constexpr int kMountLayer = 25;
 constexpr int kDefaultUpdateRange = 18;
 constexpr uint32_t kItemSerialBit = 0x40000000;
 
-// Tile flags the world model tests.
+// Item tile flags, one name for each bit the world model and its drawing test.
 constexpr uint32_t kTileBackground = 0x1;
+constexpr uint32_t kTileNoCeiling = 0x4;       // neither a ceiling nor a roof piece over the player
+constexpr uint32_t kTileKeptRoof = 0x10;       // a roof left standing outside multis
+constexpr uint32_t kTileImpassable = 0x40;
+constexpr uint32_t kTileWet = 0x80;            // passable for swimming mobiles
+constexpr uint32_t kTileSurface = 0x200;       // can be stood on
 constexpr uint32_t kTileBridge = 0x400;
 constexpr uint32_t kTileStackable = 0x800;
-constexpr uint32_t kTileCanopy = 0x20000;
+constexpr uint32_t kTileNeverShown = 0x10000;  // not drawn
+constexpr uint32_t kTileCanopy = 0x20000;      // kept in the canopy list; translucent in front of the player
+constexpr uint32_t kTilePartialHue = 0x40000;  // only grey pixels take a hue
 constexpr uint32_t kTileMap = 0x100000;
 constexpr uint32_t kTileContainer = 0x200000;
 constexpr uint32_t kTileLightSource = 0x800000;
 constexpr uint32_t kTileAnimated = 0x1000000;
+constexpr uint32_t kTileRoof = 0x10000000;
+constexpr uint32_t kTileGhostPassable = 0x20000000;  // a passability exception for ghosts
 
 // Where a pooled object stands: plain objects are never given to a pool.
 enum class PoolState : uint8_t { NotPooled, InUse, Free };
@@ -52,6 +61,9 @@ uint16_t DisplayGraphicOf(uint16_t graphic);
 uint16_t DisplayHueOf(uint16_t graphic, uint16_t hue);
 // True for graphics that give light whatever their tile flags.
 bool IsLightGraphic(uint16_t graphic);
+// True for an object that gives light: its tile (graphic + increment) carries the light-source flag, or
+// its graphic is one of the light graphics.
+bool IsLightSource(const StaticItem& object);
 
 // Land graphic 2 is never drawn and never picked.
 constexpr uint32_t kInvisibleLandGraphic = 2;

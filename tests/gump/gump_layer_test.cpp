@@ -240,5 +240,30 @@ TEST_F(GumpLayerTest, EachRenderedFrameShowsTheGumps) {
   ShutdownConnections();
 }
 
+// Gump pictures are read row by row at their bitmap's own width, whatever the gump's width: a
+// picture 9 pixels wide (not a multiple of 8) is not sheared, and a gump 5 pixels wide over rows
+// padded to 8 shows its first 5 columns of each row and none of the padding.
+TEST_F(GumpLayerTest, GumpPicturesAreReadAtTheirBitmapsRowLength) {
+  CreateGameConnection();
+  CreateWorldViewGump();
+  g_gameAreaPosition = {0, 0};
+  auto pattern = [](int x, int y) { return static_cast<uint16_t>(0x0400 | (y << 5) | x); };
+  constexpr uint16_t kPadding = 0x7FFF;
+  Gump* odd = PictureGump(10, 10, 9, 4, 0);
+  Gump* padded = PictureGump(40, 10, 5, 4, 0);
+  padded->layers[0].bitmap = std::make_unique<Bitmap16>(uint16_t{8}, uint16_t{4});
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 9; ++x) odd->layers[0].bitmap->pixels[size_t(y * 9 + x)] = pattern(x, y);
+    for (int x = 0; x < 8; ++x) padded->layers[0].bitmap->pixels[size_t(y * 8 + x)] = x < 5 ? pattern(x, y) : kPadding;
+  }
+  RenderFrame();
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 9; ++x) ASSERT_EQ(capture->pixel(10 + x, 10 + y), pattern(x, y)) << x << "," << y;
+    for (int x = 0; x < 5; ++x) ASSERT_EQ(capture->pixel(40 + x, 10 + y), pattern(x, y)) << x << "," << y;
+    for (int x = 5; x < 8; ++x) ASSERT_NE(capture->pixel(40 + x, 10 + y), kPadding) << x << "," << y;
+  }
+  ShutdownConnections();
+}
+
 }  // namespace
 }  // namespace gumptest

@@ -184,7 +184,9 @@ TEST_F(PickingTest, StaticsUnderTheCircleOfTransparencyAreSkipped) {
   EXPECT_EQ(pick(12, 12), wall);
 }
 
-TEST_F(PickingTest, FiguresAndBandsNeverAnswerYet) {
+// Figures without frames (no animation data here) and band objects let the click through to what
+// lies behind; figures with frames answer through their pixels (FigureTest).
+TEST_F(PickingTest, FiguresWithoutFramesAndBandsLetTheClickThrough) {
   StaticItem* back = item(kSolid, 0, 0, 10, 10);
   auto* corpse = new Corpse(0x40000100, 0x2006);
   corpse->enterWorld(kPlayerX + 1, kPlayerY + 1, 0);

@@ -12,6 +12,8 @@
 #include "datagen/tiledata.h"
 #include "graphics/hues.h"
 #include "graphics/spans.h"
+#include "gump/gump.h"
+#include "messages/client_actions.h"
 #include "messages/player_messages.h"
 #include "net/connection.h"
 #include "platform/presenter.h"
@@ -361,6 +363,31 @@ TEST_F(WorldSceneTest, CensoredFleshShowsItsCover) {
   flesh->addToCell();  // its rectangle is the cover's now
   render();
   EXPECT_EQ(at(319, 280), kCoverColour);
+}
+
+// Using a map whose window is open brings that window in front of the windows over it.
+TEST_F(WorldSceneTest, UsingAMapBringsItsOpenWindowToTheFront) {
+  constexpr uint16_t kMapColour = 0x2A0A, kOtherColour = 0x0155;
+  auto window = [](int x, int y, uint16_t colour) {
+    Gump* gump = new Gump(x, y, 0, nullptr, 1, 40, 30);
+    gump->layers[0].bitmap = std::make_unique<Bitmap16>(uint16_t{40}, uint16_t{30});
+    std::fill(gump->layers[0].bitmap->pixels.begin(), gump->layers[0].bitmap->pixels.end(), colour);
+    AddGump(gump, nullptr);
+    return gump;
+  };
+  auto* map = new MapItem(0x40000020, kCoin, 0, 1);
+  map->enterWorld(kPx + 1, kPy + 1, 0);
+  map->mapGump = window(100, 100, kMapColour);
+  window(120, 110, kOtherColour);  // opened later: in front
+  render();
+  EXPECT_EQ(at(105, 105), kMapColour);
+  EXPECT_EQ(at(125, 115), kOtherColour) << "the overlap shows the later window";
+  UseObject(map);
+  render();
+  EXPECT_EQ(at(125, 115), kMapColour) << "the map window is in front";
+  EXPECT_EQ(at(150, 130), kOtherColour);
+  map->mapGump = nullptr;  // the gumps go with the others at the end of the test
+  map->release();
 }
 
 TEST_F(WorldSceneTest, APileIsDrawnTwiceInARectangleGrownByFive) {

@@ -26,6 +26,7 @@
 #include "world/body_conversion.h"
 #include "world/item_drawing.h"
 #include "world/mobile_drawing.h"
+#include "view/picking.h"
 #include "world/terrain.h"
 #include "world/world_objects.h"
 
@@ -306,6 +307,39 @@ TEST_F(FigureTest, PickingFollowsTheFiguresPixels) {
   EXPECT_TRUE(m->hitTest(20, 7));     // the hair
   EXPECT_EQ(m->screenRect.bottom, 42);
   EXPECT_EQ(m->screenRect.top, 6);
+}
+
+// A click on a corpse in the world picks it exactly where its lying frame is drawn: its opaque
+// pixels answer, the see-through parts of its rectangle fall through.
+TEST_F(FigureTest, PickingACorpseFollowsItsDrawnPixels) {
+  testsupport::PlacePlayer(1000, 1000, 0);
+  auto* corpse = new Corpse(0x40000400, 0x2006);
+  corpse->amount = 400;
+  corpse->direction = 3;
+  corpse->enterWorld(1003, 1003, 0);
+  const Rect box = corpse->screenRect;
+  ASSERT_FALSE(box.isEmpty());
+  ASSERT_LT(box.right - box.left, kW - 16);
+  g_viewOffset = {box.left - 8, box.top - 8};
+  corpse->draw({0, 0, kW, kH});
+  int drawn = 0, clear = 0;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      WorldObject* picked = PickObjectAt(x, y, 1);
+      if (at(x, y) != kBackground) {
+        ++drawn;
+        EXPECT_EQ(picked, corpse) << x << "," << y;
+      } else {
+        clear += x + g_viewOffset.x >= box.left && x + g_viewOffset.x < box.right &&
+                 y + g_viewOffset.y >= box.top && y + g_viewOffset.y < box.bottom;
+        EXPECT_NE(picked, corpse) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(drawn, 0);
+  EXPECT_GT(clear, 0) << "the frame has see-through pixels inside its rectangle";
+  g_viewOffset = {0, 0};
+  corpse->release();
 }
 
 TEST_F(FigureTest, CorpsesLieInTheirLastFrameAndHeavyBodiesShowNothing) {

@@ -30,14 +30,14 @@ class RoofCutoffTest : public TinyWorldTest {
                {kRoof, kTileRoof},
                {kRoofSurface, kTileRoof | 0x200},
                {kNoCeiling, 0x4},
-               {kCanopy, kTileInFrontTranslucent},
+               {kCanopy, kTileCanopy},
                {kKeptRoof, kTileRoof | 0x10},
                {kNeverShown, kTileNeverShown},
                {kDesignerRoof, kTileRoof},
-               {kTree, kTileInFrontTranslucent},
-               {kTree + 1, kTileInFrontTranslucent},
-               {kTree + 2, kTileInFrontTranslucent},
-               {kTree + 3, kTileInFrontTranslucent}});
+               {kTree, kTileCanopy},
+               {kTree + 1, kTileCanopy},
+               {kTree + 2, kTileCanopy},
+               {kTree + 3, kTileCanopy}});
   }
 };
 
