@@ -191,7 +191,11 @@ uint16_t* Gump::pixels() {
 
 void Gump::bringToFront(int keepFocus) {
   if (isCharCreationGump()) return;
-  if (!keepFocus && g_keyboardFocusGump && g_keyboardFocusGump->parent != this) ReleaseKeyboardFocus();
+  // The focus stays with this gump and its own fields: a press on a screen that holds the keyboard
+  // (the character list under a click on a row) must not leave its Enter and Escape with nobody.
+  if (!keepFocus && g_keyboardFocusGump && g_keyboardFocusGump != this && g_keyboardFocusGump->parent != this) {
+    ReleaseKeyboardFocus();
+  }
   const Gump* head = parent ? parent->firstChild : g_gumpListHead;
   if (head != this) {
     Unlink(this);

@@ -18,7 +18,13 @@ struct IgrSessionDescription {
   std::string secondText;
 };
 void BeginIgrSession(const IgrSessionDescription& session);
+// Asks every running session to end (quit, log-out, the way back to the server list); does not wait.
+void RequestStopIgrSessions();
 // Ends every running session (before the process ends).
 void StopIgrSessions();
+// Whether the last session begun has been asked to end. The sessions' ping threads and the ping
+// library's stand-in replace this record when internet-game-room sessions are built; until then a
+// session is only recorded, begun and asked to stop.
+bool IgrSessionStopRequested();
 // The last session begun (none yet: empty account).
 const IgrSessionDescription& CurrentIgrSession();

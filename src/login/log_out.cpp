@@ -14,9 +14,11 @@
 #include "windows/world_view_gump.h"
 
 #include "graphics/app_window.h"
+#include "gump/generic_gump_positions.h"
 #include "gump/gump_manager.h"
 #include "l10n/cliloc.h"
 #include "login/confirm_boxes.h"
+#include "login/igr_sessions.h"
 #include "login/login_relay.h"
 #include "login/login_screens.h"
 #include "login/main_menu.h"
@@ -26,6 +28,8 @@
 #include "settings/login_servers.h"
 #include "settings/server_config_files.h"
 #include "windows/desktop.h"
+#include "windows/party_members.h"
+#include "world/world_objects.h"
 
 uint32_t g_logOutToMainMenuCount = 0;
 
@@ -107,14 +111,19 @@ void LogOutToMainMenu() {
     // Leaving the world keeps the character's window layout for the next log-in.
     SaveDesktop();
   }
+  RequestStopIgrSessions();
   CloseEveryConnection();
   EnsureGameConnection();
   g_inWorld = false;
   g_reportConnectionLoss = false;
+  // The next character's first statistics are no change to report.
+  if (g_player != nullptr) g_player->lastStrength = g_player->lastDexterity = g_player->lastIntelligence = -1;
   if (Valid(g_questPointerGump)) g_questPointerGump->active = false;
   g_onGameServer = false;
+  EnsureGameConnection();
   ResetWorldStateForLogout();
   CloseAllGumps();
+  ClearGenericGumpPositions();
   CloseLoginScreens();
   if (Valid(g_worldViewGump)) g_worldViewGump->active = false;
   SetMainWindowTitle(nullptr);
@@ -128,4 +137,5 @@ void LogOutToMainMenu() {
   if (!g_fullScreenActive) PlaceMainWindow(0, 0, 640, 480);
   ClearFrameBuffer();
   OpenNewMainMenu();
+  ClearPartyMembers();
 }

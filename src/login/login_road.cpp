@@ -159,6 +159,7 @@ void OpenRatingsSite(Gump*) {
 void LogOutConfirmed() { LogOutToMainMenu(); }
 
 void QuitGame() {
+  RequestStopIgrSessions();
   if (ServerConfigFiles::isEnabled()) {
     // Quitting saves the layout before the settings go up to the server (a log-out to the menu
     // does not); the second call, on the server's answer, saves nothing.

@@ -13,7 +13,11 @@
 #include "gump/gump_manager.h"
 #include "gump/input_control.h"
 #include "gump/message_box.h"
+#include "gump/thumb_gump.h"
+#include "graphics/unicode_text.h"
+#include "l10n/cliloc.h"
 #include "login/character_boxes.h"
+#include "login/igr_sessions.h"
 #include "login/login_messages.h"
 #include "login/login_relay.h"
 #include "login/login_road.h"
@@ -29,9 +33,11 @@
 #include "settings/features.h"
 #include "settings/login_servers.h"
 #include "settings/options.h"
+#include "settings/server_config_files.h"
 
 ServerListGump* g_serverListGump = nullptr;
 CharacterSelectGump* g_characterSelectGump = nullptr;
+ToggleControl* g_useServerSettingsToggle = nullptr;
 ScrollChoiceGump* g_serverChoiceGump = nullptr;
 
 namespace {
@@ -73,6 +79,7 @@ void ServerListForward(Gump*) {
 }
 
 void ServerListBack(Gump*) {
+  RequestStopIgrSessions();
   if (!Valid(g_serverListGump)) return;
   CloseServerList();
   CloseCurrentConnection();
@@ -245,7 +252,20 @@ CharacterSelectGump::CharacterSelectGump() : Gump(0, 0, 0, nullptr, 1, 640, 480)
   AddScreenButton(this, a + 398, 395, 5530, 5532, 5531, AskDeleteCharacter, 100024);
   playButton = AddScreenButton(this, 610, 435, 5540, 5542, 5541, PlaySelectedCharacter, 100027);
   backButton = AddScreenButton(this, 586, 435, 5537, 5539, 5538, ReturnToServerList, 100026);
+  if (ServerConfigFiles::isEnabled()) addServerSettingsToggle(picture);
   AddLoginScreenButtons(this);
+}
+
+// With the settings kept on the server, the player chooses per character whether this one uses them.
+void CharacterSelectGump::addServerSettingsToggle(Bitmap16& picture) {
+  auto* toggle = new ToggleControl(200, 420, 0, kServerSettingsOffArt, kServerSettingsOnArt, 1, 902, "",
+                                   ServerConfigFiles::characterUsesServerFiles(), 0, 0);
+  AddGump(toggle, this);
+  serverSettingsToggle = toggle;
+  g_useServerSettingsToggle = toggle;
+  const std::u16string label = GetCliloc(kServerSettingsText);
+  const Rect whole{0, 0, picture.width, picture.height};
+  DrawUnicodeText(picture.pixels.data(), picture.width, label.c_str(), 230, 420, 0x7BDE, whole);
 }
 
 void CharacterSelectGump::showRow(int index) {
@@ -333,6 +353,10 @@ void CharacterSelectGump::onChildPressed(Gump* child) {
 void CharacterSelectGump::onChildDoubleClicked(Gump* child) {
   onChildPressed(child);
   if (selected < characterCount()) {
+    // Only a double click carries the toggle's choice; the play arrow and Enter keep the stored one.
+    if (ServerConfigFiles::isEnabled() && Valid(g_useServerSettingsToggle)) {
+      ServerConfigFiles::setCharacterUsesServerFiles(g_useServerSettingsToggle->on ? 1 : 0);
+    }
     enter();
   } else {
     StartNewCharacter();
@@ -341,6 +365,7 @@ void CharacterSelectGump::onChildDoubleClicked(Gump* child) {
 
 void CharacterSelectGump::onDestroy() {
   if (g_characterSelectGump == this) g_characterSelectGump = nullptr;
+  if (serverSettingsToggle && g_useServerSettingsToggle == serverSettingsToggle) g_useServerSettingsToggle = nullptr;
 }
 
 void ShowCharacterSelect(CharacterSelectGump* list) {

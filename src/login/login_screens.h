@@ -17,6 +17,8 @@
 
 class NumberInputControl;
 class ButtonGump;
+class ToggleControl;
+struct Bitmap16;
 
 class ServerListGump : public Gump {
  public:
@@ -60,6 +62,9 @@ void OnShardPingUpdate();
 class CharacterSelectGump : public Gump {
  public:
   static constexpr int kRows = 6;
+  static constexpr int kServerSettingsOffArt = 210;
+  static constexpr int kServerSettingsOnArt = 211;
+  static constexpr uint32_t kServerSettingsText = 1043323;
   struct Row {
     std::string name;
     int slot;
@@ -89,6 +94,7 @@ class CharacterSelectGump : public Gump {
   ButtonGump* playButton = nullptr;
   ButtonGump* backButton = nullptr;
   ButtonGump* newButton = nullptr;
+  ToggleControl* serverSettingsToggle = nullptr;  // only with the settings kept on the server
   int selected = 0;
   bool shown = false;  // added at top level with the keyboard focus
 
@@ -97,10 +103,14 @@ class CharacterSelectGump : public Gump {
 
  private:
   void showRow(int index);
+  void addServerSettingsToggle(Bitmap16& picture);
 };
 
 extern ServerListGump* g_serverListGump;
 extern CharacterSelectGump* g_characterSelectGump;
+// The character list's choice of the server-kept settings, while the list shows it (only when the
+// settings are kept on the server).
+extern ToggleControl* g_useServerSettingsToggle;
 // The modal server chooser of the older character-slot message, while it is open.
 extern ScrollChoiceGump* g_serverChoiceGump;
 

@@ -59,7 +59,7 @@ void ResetWorldState() {
 
 void ResetWorldStateForLogout() {
   ResetWorldState();
-  StopIgrSessions();
+  RequestStopIgrSessions();
 }
 
 void RequestWarMode(int wanted) {

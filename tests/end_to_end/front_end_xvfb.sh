@@ -5,8 +5,9 @@
 # (the default layout: the paperdoll and the status), the window must show the world with the hut the
 # server raised, the client must ask for the announced property lists in one batch, and closing the
 # window must leave the character's layout file. A second run: the account "refused" is refused and
-# its box gives back the log-in screen, and the quit button pressed and released elsewhere ends the
-# client. Each step waits for its evidence (kz-testserver's
+# its box gives back the log-in screen; the account logs in again from that screen, and Escape on the
+# character list tells the server and gives back the log-in screen; the quit button pressed and
+# released elsewhere ends the client. Each step waits for its evidence (kz-testserver's
 # line, the window's title, a pixel of the next screen; see xvfb_lib.sh), never a fixed time, so a
 # loaded machine or the sanitizer build only makes the run slower. Skipped (77) without Xvfb, xdotool
 # or ImageMagick.
@@ -126,6 +127,26 @@ wait_for_pixel Virelune "$work/refused.png" 320 200 not_menu_backdrop "the refus
 xdotool key --window "$window" Return                                     # OK on the refusal
 wait_for_pixel Virelune "$work/after.png" 320 200 is_menu_backdrop "the log-in screen after the refusal" || fail "the refusal's box stayed"
 wait_for_pixel Virelune "$work/after.png" 300 300 is_grey "the log-in panel after the refusal" || fail "no log-in screen after the refusal"
+# The same screen logs in again, as far as the character list; Escape there leaves for the log-in
+# screen, the server hearing the client leave (0x01) first. The box gave the focus back to the
+# account entry, where it was.
+xdotool key --window "$window" End
+for _ in $(seq 20); do xdotool key --window "$window" BackSpace; done
+xdotool type --window "$window" sample
+xdotool key --window "$window" Return
+wait_for_lines "$work/server.log" "account login: sample" 2 || fail "no log-in after the refusal"
+wait_for_pixel Virelune "$work/servers2.png" 300 200 is_green "the server list, second run" || fail "no server list the second time"
+xdotool mousemove --window "$window" 260 103 mousedown 1
+wait_for_lines "$work/server.log" "relayed to the game server" 2 || { xdotool mouseup 1; fail "no server choice the second time"; }
+xdotool mouseup 1
+wait_for_lines "$work/server.log" "^character list sent" 2 || fail "no character list sent the second time"
+wait_for_pixel Virelune "$work/characters2.png" 214 300 is_purple "the character panel, second run" || fail "no character list the second time"
+notices=$(grep -c "received 0x01" "$work/server.log")
+xdotool key --window "$window" Escape
+wait_for_lines "$work/server.log" "received 0x01" $((notices + 1)) || fail "Escape on the character list did not tell the server"
+not_purple() { ! is_purple "$@"; }
+wait_for_pixel Virelune "$work/escaped.png" 214 300 not_purple "the character panel gone after Escape" || fail "the character list stayed after Escape"
+wait_for_pixel Virelune "$work/escaped.png" 300 300 is_grey "the log-in panel after Escape" || fail "no log-in screen after Escape"
 # Quit: pressed on the button at (555, 4), released over the menu.
 xdotool mousemove --window "$window" 590 15 mousedown 1
 xdotool mousemove --window "$window" 300 250 mouseup 1

@@ -28,6 +28,14 @@ wait_for_line() {
   wait_until "\"$2\" in $(basename "$1")" grep -qE -- "$2" "$1"
 }
 
+# wait_for_lines FILE PATTERN COUNT: COUNT lines (or more) matching PATTERN in FILE, for a step that
+# a run takes more than once.
+wait_for_lines() {
+  lines_reach() { [ "$(grep -cE -- "$2" "$1")" -ge "$3" ]; }
+  wait_last_seen=""
+  wait_until "$3 lines \"$2\" in $(basename "$1")" lines_reach "$1" "$2" "$3"
+}
+
 # newest_window NAME: prints the id of the newest mapped window whose title matches NAME. A program
 # may replace its window (SDL does when a renderer needs another kind of window), so every step looks
 # the window up again instead of keeping an id: a capture of the replaced window shows nothing, and

@@ -6,9 +6,11 @@
 #include <span>
 #include <vector>
 
+#include "gump/generic_gump_positions.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "login/confirm_boxes.h"
+#include "login/igr_sessions.h"
 #include "login/log_out.h"
 #include "login/login_road.h"
 #include "login/login_screens.h"
@@ -168,6 +170,28 @@ TEST_F(LogOutTest, OutsideTheWorldServerStoredSettingsDoNotHoldTheQuit) {
   QuitGame();
   EXPECT_EQ(g_exits, std::vector<int>{0});
   EXPECT_EQ(sentCount(0xD1), 0);
+}
+
+// The next character starts afresh: the server's windows open where the server puts them, and the
+// internet-game-room session of the character left is asked to end.
+TEST_F(LogOutTest, ALogOutForgetsTheServerWindowsPlacesAndEndsTheRoomSession) {
+  SetGenericGumpMaster(7, 5);
+  RememberGenericGumpPosition(7, 100, 120);
+  IgrSessionDescription session;
+  session.account = "acct";
+  BeginIgrSession(session);
+  ASSERT_EQ(LookupGenericGumpPosition(5).x, 100);
+  ASSERT_FALSE(IgrSessionStopRequested());
+  LogOutToMainMenu();
+  EXPECT_NE(g_mainMenuGump, nullptr);
+  EXPECT_EQ(LookupGenericGumpPosition(5).x, -1);
+  EXPECT_EQ(LookupGenericGumpPosition(7).x, -1);
+  // The master link went too: type 7 keeps its own place again.
+  RememberGenericGumpPosition(7, 30, 40);
+  EXPECT_EQ(LookupGenericGumpPosition(5).x, -1);
+  EXPECT_EQ(LookupGenericGumpPosition(7).y, 40);
+  EXPECT_TRUE(IgrSessionStopRequested());
+  ClearGenericGumpPositions();
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ void AddWindowGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   Put(arts, 2701, 6, 30, kChecker);
   Put(arts, 2703, 12, 12, {"...#", "..##", ".###", "####"});
   for (uint32_t id = 2708; id <= 2711; ++id) Put(arts, id, 12, 12, {"#..#", ".##.", ".##.", "#..#"});
-  // Cancel (241..243) and OK (247..249) of the framed styles, and the toggle (210 on, 211 off).
+  // Cancel (241..243) and OK (247..249) of the framed styles, and the toggle (210 off, 211 on).
   for (uint32_t id = 241; id <= 249; ++id) Put(arts, id, 40, 20, kButton);
   Put(arts, 210, 14, 14, {"#+#", "+#+", "#+#"});
   Put(arts, 211, 14, 14, {"#"});
