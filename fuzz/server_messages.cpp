@@ -25,7 +25,7 @@
 #include "settings/server_addresses.h"
 #include "text/speech_line.h"
 #include "world/animated_mobiles.h"
-#include "world/effects.h"
+#include "gump/effect_sequence.h"
 #include "world/object_manager.h"
 #include "world/player_mobile.h"
 #include "world/tile_data.h"

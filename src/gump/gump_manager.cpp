@@ -5,6 +5,7 @@
 #include "base/tick.h"
 #include "graphics/back_buffer.h"
 #include "graphics/dirty_rects.h"
+#include "gump/missile_gump.h"
 #include "gump/gump.h"
 #include "gump/gump_hooks.h"
 #include "gump/gump_layer.h"
@@ -131,9 +132,7 @@ Gump* FindGumpForObject(WorldObject* object, bool wantPaperdoll, bool wantShop, 
 
 void MoveMissileGumpsBy(int dx, int dy) {
   for (Gump* gump = g_gumpListHead; gump && Valid(gump); gump = gump->next) {
-    if (!gump->isMissileGump()) continue;
-    gump->x += dx;
-    gump->y += dy;
+    if (gump->isMissileGump()) static_cast<MissileGump*>(gump)->moveBy(dx, dy);
   }
 }
 

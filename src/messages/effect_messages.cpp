@@ -3,8 +3,8 @@
 #include "net/message_codec.h"
 #include "platform/dialog.h"
 #include "settings/client_core.h"
+#include "gump/effect_sequence.h"
 #include "view/weather.h"
-#include "world/effects.h"
 #include "world/game_clock.h"
 #include "world/object_manager.h"
 #include "world/world_objects.h"
@@ -46,6 +46,10 @@ void HandleMobileAnimation(const uint8_t* message) {
   const uint8_t backwards = r.u8(), repeat = r.u8(), delay = r.u8();
   Item* object = FindItemBySerial(serial);
   if (object == nullptr || !object->isMobile()) return;
+  if (g_isSequencing && g_recordingSequence != nullptr) {
+    g_recordingSequence->appendAction(serial, action, frames, delay, repeats, backwards, repeat);
+    return;
+  }
   static_cast<Mobile*>(object)->playAction(action, frames, delay, repeats, backwards, repeat);
 }
 
@@ -91,13 +95,7 @@ void HandleEffectSequence(const uint8_t* message) {
   g_isSequencing = false;
   EffectSequence* sequence = g_recordingSequence;
   g_recordingSequence = nullptr;
-  if (sequence == nullptr) return;
-  if (sequence->empty()) {
-    delete sequence;
-    return;
-  }
-  sequence->repeatCount = value;
-  sequence->playRecord(0);
+  if (sequence != nullptr) sequence->play(value);
 }
 
 void HandleSetWeather(const uint8_t* message) {

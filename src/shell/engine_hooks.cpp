@@ -5,6 +5,7 @@
 #include "graphics/back_buffer.h"
 #include "graphics/hues.h"
 #include "graphics/presentation.h"
+#include "gump/effect_sequence.h"
 #include "gump/gump.h"
 #include "gump/gump_hooks.h"
 #include "gump/gump_manager.h"
@@ -118,6 +119,7 @@ void InstallWorldHooks() {
   g_worldHooks.closeMissileGumps = CloseMissileGumps;
   g_worldHooks.moveMissileGumpsBy = MoveMissileGumpsBy;
   g_worldHooks.reanchorWorldGumps = ReanchorWorldGumps;
+  g_worldHooks.effectSequenceActionEnded = [](EffectSequence* sequence) { sequence->next(); };
   g_worldHooks.isCursorNearPlayer = IsCursorNearPlayer;
 }
 

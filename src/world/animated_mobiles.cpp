@@ -5,11 +5,18 @@
 
 #include "base/validity.h"
 #include "world/object_manager.h"
+#include "world/world_hooks.h"
 #include "world/world_objects.h"
 
 namespace {
 
 std::vector<Mobile*> g_animatedMobiles;
+// Sequences whose waiting mobile was destroyed.
+std::vector<EffectSequence*> g_orphanedSequences;
+
+void MoveSequenceOn(EffectSequence* sequence) {
+  if (sequence != nullptr && g_worldHooks.effectSequenceActionEnded) g_worldHooks.effectSequenceActionEnded(sequence);
+}
 
 
 void Unlist(Mobile* mobile) {
@@ -30,7 +37,11 @@ int RemoveAnimatedObject(Mobile* mobile, int keepMobile) {
   if (!KZ_IS_VALID(mobile)) return 0;
   if (mobile->animatedMark != -1) {
     ChangeOutOfCell(mobile, [mobile] { mobile->actionPlaying = 0; });
+    EffectSequence* waiting = mobile->attachedSequence;
+    mobile->attachedSequence = nullptr;
     Unlist(mobile);
+    MoveSequenceOn(waiting);
+    if (!KZ_IS_VALID(mobile)) return 0;
   } else {
     mobile->actionPlaying = 0;
   }
@@ -43,7 +54,10 @@ int RemoveAnimatedObject(Mobile* mobile, int keepMobile) {
 }
 
 void ForgetAnimatedMobile(Mobile* mobile) {
-  if (mobile != nullptr && mobile->animatedMark != -1) Unlist(mobile);
+  if (mobile == nullptr) return;
+  if (mobile->attachedSequence != nullptr) g_orphanedSequences.push_back(mobile->attachedSequence);
+  mobile->attachedSequence = nullptr;
+  if (mobile->animatedMark != -1) Unlist(mobile);
 }
 
 void StepMobileAnimation(Mobile* mobile) {
@@ -82,6 +96,9 @@ void StepMobileAnimation(Mobile* mobile) {
 
 void TickAnimations() {
   WorldWalkGuard guard;
+  const std::vector<EffectSequence*> orphaned = std::move(g_orphanedSequences);
+  g_orphanedSequences.clear();
+  for (EffectSequence* sequence : orphaned) MoveSequenceOn(sequence);
   // A step may end an action (and release its mobile): walk a copy, and skip what is gone.
   const std::vector<Mobile*> listed = g_animatedMobiles;
   for (Mobile* mobile : listed) {

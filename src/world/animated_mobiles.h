@@ -12,11 +12,12 @@ void AddAnimatedMobile(Mobile* mobile);
 // Ends the mobile's action and unlists it. A mobile whose death action this ends (not the player) is
 // released unless keepMobile is set; returns 1 when the death was finished that way, else 0.
 int RemoveAnimatedObject(Mobile* mobile, int keepMobile);
-// Unlists a mobile that is being destroyed: nothing else is done to it.
+// Unlists a mobile that is being destroyed; an effect sequence waiting for its action moves on at
+// the next tick (not from inside the destructor, where the mobile is still half there).
 void ForgetAnimatedMobile(Mobile* mobile);
 // One step of a mobile's action: the next frame, the next repeat, the turn back, or the end.
 void StepMobileAnimation(Mobile* mobile);
-// The per-frame tick over every listed mobile.
+// The per-frame tick over every listed mobile, after the sequences whose mobiles went moved on.
 void TickAnimations();
 int AnimatedMobileCount();
 

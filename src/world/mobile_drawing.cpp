@@ -1,5 +1,7 @@
 #include "world/mobile_drawing.h"
 
+#include "world/effect_pictures.h"
+
 #include <algorithm>
 
 #include "base/def_tables.h"
@@ -518,8 +520,12 @@ void PlayerMobile::computeScreenRect() { ComputeFigureRect(*this, true); }
 void Mobile::draw(const Rect& clip) {
   if (!KZ_IS_VALID(this)) return;
   DrawFigure(*this, clip, false);
+  DrawAttachedEffects(*this, clip);
 }
-void PlayerMobile::draw(const Rect& clip) { DrawFigure(*this, clip, true); }
+void PlayerMobile::draw(const Rect& clip) {
+  DrawFigure(*this, clip, true);
+  DrawAttachedEffects(*this, clip);
+}
 
 bool Mobile::hitTest(int worldX, int worldY) { return HitFigure(*this, worldX, worldY, false); }
 bool PlayerMobile::hitTest(int worldX, int worldY) { return HitFigure(*this, worldX, worldY, true); }

@@ -6,6 +6,7 @@
 
 class Gump;
 class Mobile;
+class EffectSequence;
 struct LightSourceView;
 
 struct WorldHooks {
@@ -32,6 +33,8 @@ struct WorldHooks {
   void (*closeMissileGumps)() = nullptr;
   void (*moveMissileGumpsBy)(int dx, int dy) = nullptr;
   void (*reanchorWorldGumps)() = nullptr;
+  // The action an effect sequence waited for ended (or its mobile went): the sequence moves on.
+  void (*effectSequenceActionEnded)(EffectSequence* sequence) = nullptr;
 };
 
 extern WorldHooks g_worldHooks;

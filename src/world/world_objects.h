@@ -19,6 +19,8 @@ class StaticItem;
 class Item;
 class ContainerItem;
 class Mobile;
+struct EffectPicture;
+class EffectSequence;
 class PlayerMobile;
 class PreviewStaticItem;
 struct OverheadText;
@@ -436,7 +438,10 @@ class Mobile : public ContainerItem {
   uint16_t actionRepeatCount = 0;
   uint16_t actionRepeatIndex = 0;
   int abilityTargetMark = 0;
-  void* attachedEffects = nullptr;
+  // Effect pictures drawn over the figure (owned by their effects), and the effect sequence waiting
+  // for the action this mobile plays.
+  EffectPicture* attachedEffects = nullptr;
+  EffectSequence* attachedSequence = nullptr;
   int animatedMark = -1;
   Gump* tradeGump = nullptr;
   int notoriety = 0;

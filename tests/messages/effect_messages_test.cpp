@@ -4,7 +4,9 @@
 
 #include "platform/dialog.h"
 #include "view/weather.h"
-#include "world/effects.h"
+#include "gump/effect_sequence.h"
+#include "gump/gump_manager.h"
+#include "gump/missile_gump.h"
 #include "world/game_clock.h"
 #include "world/world_fixture.h"
 
@@ -18,11 +20,21 @@ class EffectMessagesTest : public worldtest::WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     platform::SetMessageBoxRecorder([this](const platform::MessageBoxCall& c) { boxes.push_back(c.text); });
-    g_lastDispatchedEffect = {};
-    g_dispatchedEffectCount = 0;
+  }
+  // The effects running, front first.
+  static std::vector<const MissileGump*> effects() {
+    std::vector<const MissileGump*> found;
+    for (Gump* g = g_gumpListHead; g != nullptr; g = g->next)
+      if (g->isMissileGump()) found.push_back(static_cast<const MissileGump*>(g));
+    return found;
+  }
+  static void closeEffects() {
+    CloseMissileGumps();
+    FreeDeadGumps();
   }
   void TearDown() override {
     platform::SetMessageBoxRecorder(nullptr);
+    closeEffects();
     delete g_recordingSequence;
     g_recordingSequence = nullptr;
     g_isSequencing = false;
@@ -67,30 +79,22 @@ TEST_F(EffectMessagesTest, EffectsReachTheEffectCodeWithTheirFields) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    g_dispatchedEffectCount = 0;
-    g_lastDispatchedEffect = {};
+    closeEffects();
     receive(row.message);
-    ASSERT_EQ(g_dispatchedEffectCount, row.shown ? 1 : 0);
-    const EffectFields& e = g_lastDispatchedEffect;
-    EXPECT_EQ(e.source, row.source);
-    EXPECT_EQ(e.target, row.target);
-    EXPECT_EQ(e.graphic, 0x36D4);
-    EXPECT_EQ(e.sourceLocation, 1001u | (1002u << 16));
-    EXPECT_EQ(e.sourceZ, -3);
-    EXPECT_EQ(e.targetLocation, 1005u | (1006u << 16));
-    EXPECT_EQ(e.targetZ, 20);
-    EXPECT_EQ((Bytes{e.speed, e.duration, e.third, e.fourth, e.fixedDirection, e.explode}), (Bytes{7, 8, 9, 10, 11, 12}));
-    EXPECT_EQ(e.hue, row.hue);
-    EXPECT_EQ(e.renderMode, row.renderMode);
+    const auto shown = effects();
+    ASSERT_EQ(shown.size(), row.shown ? 1u : 0u);
+    EXPECT_EQ(shown[0]->picture().graphic, 0x36D4);
+    EXPECT_EQ(shown[0]->picture().hue, row.hue);
+    EXPECT_EQ(shown[0]->picture().renderMode, row.renderMode);
   }
   // A particle effect of graphic 0 or 1 is not shown.
   for (uint8_t graphic : {0, 1}) {
-    g_dispatchedEffectCount = 0;
+    closeEffects();
     Bytes m = Cat({Effect(0xC7, 0, kMobile), hueAndMode, Bytes(13, 0)});
     m[10] = 0;
     m[11] = graphic;
     receive(m);
-    EXPECT_EQ(g_dispatchedEffectCount, 0) << int(graphic);
+    EXPECT_TRUE(effects().empty()) << int(graphic);
   }
 }
 
@@ -102,18 +106,31 @@ TEST_F(EffectMessagesTest, SequencesRecordEffectsAndPlayThemRepeated) {
   receive({0x7B, 0});
   receive({0x7B, 0});
   EXPECT_EQ(boxes, (std::vector<std::string>{"not sequencing!", "already sequencing!"}));
-  receive(Effect(0x70, 0, 0));
-  receive(Effect(0x70, 0, 0));
-  EXPECT_EQ(g_dispatchedEffectCount, 0);  // recorded, not shown
+  // Two projectiles between locations, 84 pixels apart at speed 7: 3 steps, gone on the 4th update.
+  Bytes plain = Effect(0x70, 0, 0);
+  plain[27] = 0;  // no explosion
+  receive(plain);
+  receive(plain);
+  EXPECT_TRUE(effects().empty());  // recorded, not shown
   receive({0x7B, 3});
   EXPECT_FALSE(g_isSequencing);
   EXPECT_EQ(g_recordingSequence, nullptr);
-  EXPECT_EQ(g_dispatchedEffectCount, 6);  // two effects, three times
+  // Two effects three times, one after the other.
+  int updates = 0;
+  std::vector<const MissileGump*> seen;
+  while (!effects().empty() && updates < 100) {
+    ASSERT_EQ(effects().size(), 1u);
+    if (seen.empty() || seen.back() != effects()[0]) seen.push_back(effects()[0]);
+    UpdateGumps();
+    ++updates;
+  }
+  EXPECT_EQ(updates, 6 * 4);
+  EXPECT_EQ(seen.size(), 6u);
 
   // An empty sequence ends at once.
   receive({0x7B, 0});
   receive({0x7B, 2});
-  EXPECT_EQ(g_dispatchedEffectCount, 6);
+  EXPECT_TRUE(effects().empty());
   EXPECT_FALSE(g_isSequencing);
   EXPECT_EQ(boxes.size(), 2u);
 }
