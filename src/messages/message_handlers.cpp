@@ -12,6 +12,7 @@
 #include "messages/status_messages.h"
 #include "messages/world_messages.h"
 #include "net/dispatch.h"
+#include "text/speech_messages.h"
 #include "world/property_lists.h"
 
 void RegisterMessageHandlers() {
@@ -24,6 +25,7 @@ void RegisterMessageHandlers() {
       {0x17, HandleStatusBarFlagUpdate},
       {0x1A, HandleWorldItem},
       {0x1B, HandleLoginConfirm},
+      {0x1C, HandleAsciiSpeech},
       {0x1D, HandleDeleteObject},
       {0x20, HandlePlayerUpdate},
       {0x21, HandleMoveRejected},
@@ -56,6 +58,7 @@ void RegisterMessageHandlers() {
       {0xA8, HandleServerList},
       {0xA9, HandleCharacterList},
       {0xAA, HandleCombatant},
+      {0xAE, HandleUnicodeSpeech},
       {0xAF, HandleMobileDeath},
       {0xB9, HandleFeatureFlags},
       {0xBA, HandlePointerArrow},
@@ -64,10 +67,12 @@ void RegisterMessageHandlers() {
       {0xBD, HandleVersionRequest},
       {0xBE, HandleVersionQuery},
       {0xBF, HandleGeneralInfo},
+      {0xC1, HandleLocalizedMessage},
       {0xC4, HandleMarkedObjects},
       {0xC8, HandleUpdateRange},
       {0xC9, DiscardMessageC9},
       {0xCA, DiscardMessageC9},
+      {0xCC, HandleLocalizedMessageAffix},
       {0xCE, HandleIgrSession},
       {0xD1, HandleLogoutOk},
       {0xD2, HandleMobileUpdateEx},
