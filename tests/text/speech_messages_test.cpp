@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "base/tick.h"
+#include "datagen/cliloc.h"
 #include "datagen/fonts.h"
 #include "datagen/hues.h"
 #include "graphics/fonts.h"
 #include "graphics/hues.h"
 #include "graphics/system_text.h"
 #include "graphics/unicode_fonts.h"
+#include "l10n/cliloc.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "messages/player_messages.h"
@@ -42,6 +44,10 @@ class SpeechMessagesTest : public worldtest::WorldTest {
       UseUnicodeFontBytes(font, m_unicode[font].data(), m_unicode[font].size());
     }
     InitJournal();
+    DestroyMegaCliloc();
+    CreateMegaCliloc();
+    const Bytes cliloc = datagen::ClilocBytes(datagen::SampleEnglishTexts());
+    GetMegaCliloc()->loadBytes(cliloc.data(), cliloc.size());
     g_showSystemMessageHook = ShowAsciiSystemText;
     g_gmChannel = 0;
     speaker = groundMobile(kSpeaker);
@@ -53,6 +59,7 @@ class SpeechMessagesTest : public worldtest::WorldTest {
     FreeDeadGumps();
     ShutdownGumpSystem();
     FreeJournal();
+    DestroyMegaCliloc();
     FreeUnicodeFonts();
     FreeFonts();
     g_optDisableMenubar = 0;
@@ -114,6 +121,31 @@ class SpeechMessagesTest : public worldtest::WorldTest {
     const std::vector<BarkGump*> shown = ShownBarkGumps();
     if (shown.empty()) return "none";
     return shown.back()->object == speaker ? "over" : "system";
+  }
+
+  // 0xC1: cliloc 1042000 with two arguments, UTF-16 little-endian and TAB-separated.
+  static Bytes localized(uint32_t serial, uint8_t type, const std::u16string& arguments) {
+    Bytes m = head(0xC1, serial, type);
+    u32(m, 1042000);
+    name30(m, "Aldo");
+    for (char16_t c : arguments) {
+      m.push_back(static_cast<uint8_t>(c));
+      m.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    m.push_back(0);
+    m.push_back(0);
+    return finish(m);
+  }
+  // 0xCC: cliloc 1042002 (no arguments) with an affix.
+  static Bytes affixed(uint32_t serial, uint8_t flags, const std::string& affix) {
+    Bytes m = head(0xCC, serial, 0);
+    u32(m, 1042002);
+    m.push_back(flags);
+    name30(m, "Aldo");
+    for (char c : affix) m.push_back(static_cast<uint8_t>(c));
+    m.push_back(0);
+    u16(m, 0);
+    return finish(m);
   }
 
   Mobile* speaker = nullptr;
@@ -239,6 +271,52 @@ TEST_F(SpeechMessagesTest, CutMessagesAndNamesWithoutTheirEnd) {
   cut.resize(20);
   handle(finish(cut));
   EXPECT_EQ(JournalCount(), before);
+}
+
+TEST_F(SpeechMessagesTest, LocalizedTextsWithArgumentsAndAffixes) {
+  handle(localized(kSpeaker, 0, u"Aldo\tBrin"));
+  EXPECT_EQ(where(), "over");
+  EXPECT_EQ(newestLine(), "Aldo: Aldo says hello to Brin.");
+  struct Case {
+    uint8_t flags;
+    std::string where, line;
+  } cases[] = {
+      {0, "over", "Aldo: a sturdy wooden chest!"},  {1, "over", "Aldo: >a sturdy wooden chest"},
+      {2, "system", "a sturdy wooden chest!"},      {3, "system", ">a sturdy wooden chest"},
+      {4, "over", "Aldo: a sturdy wooden chest!"},  {5, "over", "Aldo: >a sturdy wooden chest"},
+      {6, "none", ""},
+  };
+  for (const Case& c : cases) {
+    DestroyBarkGumps();
+    FreeDeadGumps();
+    FreeJournal();
+    InitJournal();
+    handle(affixed(kSpeaker, c.flags, c.flags & 1 ? ">" : "!"));
+    SCOPED_TRACE(int{c.flags});
+    EXPECT_EQ(where(), c.where);
+    EXPECT_EQ(newestLine(), c.line.empty() ? "(none)" : c.line);
+  }
+}
+
+TEST_F(SpeechMessagesTest, ALocalizedTextIsCutAt1023Characters) {
+  handle(localized(kNoSpeaker, 0, std::u16string(2000, u'x') + u"\tB"));
+  const JournalEntry* e = JournalEntryByNumber(JournalFirstNumber() + JournalCount() - 1);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->wide.size(), 1023u);
+}
+
+TEST_F(SpeechMessagesTest, SpeechOfAnItemWhoseParentShowsNoWindowIsJournaledAndNotShown) {
+  Item* bag = groundItem(0x40000010, 0x0E75);
+  ASSERT_NE(bag, nullptr);
+  Item* coin = groundItem(0x40000011, 0x0EED);
+  ASSERT_NE(coin, nullptr);
+  coin->parent = bag;  // inside the bag, whose window is not open
+  handle(ascii(0x40000011, 0, "coin", "clink"));
+  handle(unicode(0x40000011, 0, "coin", "clank"));
+  EXPECT_TRUE(ShownBarkGumps().empty());
+  EXPECT_EQ(JournalCount(), 2);
+  EXPECT_EQ(newestLine(), "coin: clank");
+  coin->parent = nullptr;
 }
 
 }  // namespace
