@@ -188,6 +188,30 @@ void BarkGump::place(WorldObject* of, const Placement& at, int w, int h) {
   g_barkGumps.push_back(this);
 }
 
+void BarkGump::reanchor() {
+  followObject();
+  if (!newer) TrimBarkStack(this);
+}
+
+void BarkGump::followObject() {
+  if (!object || inWindow) return;
+  if (!IsValidObject(object, __FILE__, __LINE__)) {
+    // The object is gone: its text has nothing left to stand over.
+    destroy();
+    return;
+  }
+  if (object == g_player) return;
+  Placement at;
+  if (!PlaceFor(object, false, 0, at)) return;
+  homeX += at.anchorX - anchorX;
+  homeY += at.anchorY - anchorY;
+  anchorX = at.anchorX;
+  anchorY = at.anchorY;
+  const int right = g_gameWindowSize.width - 1, bottom = g_gameWindowSize.height - 1;
+  x = std::max(std::min(homeX, right + 1 - width), 0);
+  y = std::max(std::min(homeY, bottom + 1 - height), 0);
+}
+
 void BarkGump::renderText(int textHue) {
   Bitmap16* b = layers[0].bitmap.get();
   if (!b) return;

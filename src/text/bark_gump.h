@@ -24,6 +24,10 @@ class BarkGump : public Gump {
   static BarkGump* create(WorldObject* object, const std::string& text, int hue, int font, int exempt, int unused);
 
   void draw(const Rect& clip) override;
+  // After a view move: follows the object (not the player, not an item in a window) and lays the
+  // stack out again from its newest text.
+  void reanchor() override;
+  void followObject();
   // Draws the text into the layer bitmap in a hue (the bitmap is cleared first).
   virtual void renderText(int hue);
   virtual bool isAsciiText() const { return true; }

@@ -210,6 +210,28 @@ TEST_F(SpeechMessagesTest, ATextOverTheSpeakerStandsCentredAboveIt) {
   g_viewOffset = saved;
 }
 
+TEST_F(SpeechMessagesTest, TextsFollowTheirSpeakerWhenTheViewMovesButThePlayersStay) {
+  const ViewOffset saved = g_viewOffset;
+  g_viewOffset = {1000, 2000};
+  speaker->screenRect = Rect{1300, 2200, 1344, 2280};
+  g_player->screenRect = Rect{1380, 2250, 1424, 2330};
+  handle(unicode(kSpeaker, 0, "Aldo", "one"));
+  handle(unicode(kSpeaker, 0, "Aldo", "two"));
+  handle(unicode(g_player->serial, 0, "Me", "mine"));
+  const std::vector<BarkGump*> over = ObjectBarkGumps(speaker);
+  BarkGump* mine = ObjectBarkGumps(g_player).at(0);
+  const int x0 = over[0]->x, y0 = over[0]->y, x1 = over[1]->x, y1 = over[1]->y, mx = mine->x, my = mine->y;
+  g_viewOffset = {1010, 1980};
+  ReanchorWorldGumps();
+  EXPECT_EQ(over[0]->x, x0 - 10);
+  EXPECT_EQ(over[0]->y, y0 + 20);
+  EXPECT_EQ(over[1]->x, x1 - 10);
+  EXPECT_EQ(over[1]->y, y1 + 20);
+  EXPECT_EQ(mine->x, mx);
+  EXPECT_EQ(mine->y, my);
+  g_viewOffset = saved;
+}
+
 TEST_F(SpeechMessagesTest, ThreeLinesStandTogetherAFourthDropsTheOldestAndReplacingClearsThem) {
   for (const char* text : {"one", "two", "three"}) handle(unicode(kSpeaker, 0, "Aldo", text));
   std::vector<BarkGump*> over = ObjectBarkGumps(speaker);
