@@ -297,6 +297,24 @@ void TrimBarkStack(BarkGump* text) {
   }
 }
 
+namespace {
+
+// The lists never hold a text that is gone, so nothing reads through a freed pointer.
+void Forget(BarkGump* text) {
+  std::erase(g_barkGumps, text);
+  if (g_newestSystemText == text) g_newestSystemText = nullptr;
+  std::erase_if(g_objectNewest, [text](const auto& entry) { return entry.second == text; });
+}
+
+}  // namespace
+
+BarkGump::~BarkGump() {
+  // Freed without its destroy step: its neighbours still point at it.
+  if (newer) newer->older = older;
+  if (older) older->newer = newer;
+  Forget(this);
+}
+
 void BarkGump::onDestroy() {
   if (newer) newer->older = older;
   if (older) older->newer = newer;
@@ -313,6 +331,7 @@ void BarkGump::onDestroy() {
   }
   BarkGump* rest = newer ? newer : older;
   older = newer = nullptr;
+  Forget(this);
   if (!g_trimming && !g_gumpsClosing && rest) {
     while (rest->newer) rest = rest->newer;
     TrimBarkStack(rest);

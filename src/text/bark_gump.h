@@ -23,6 +23,7 @@ class BarkGump : public Gump {
   // parent's window. Null when the item's parent shows no window (its journal line still posts).
   static BarkGump* create(WorldObject* object, const std::string& text, int hue, int font, int exempt, int unused);
 
+  ~BarkGump() override;
   void draw(const Rect& clip) override;
   // After a view move: follows the object (not the player, not an item in a window) and lays the
   // stack out again from its newest text.
