@@ -109,6 +109,8 @@ void InstallWorldHooks() {
   g_worldHooks.redrawContainerGump = [](Gump* window) {
     if (KZ_IS_VALID(window) && window->isContainerGump()) static_cast<ContainerGump*>(window)->redraw({0, 0, window->width, window->height});
   };
+  g_worldHooks.refreshStatusGumps = RefreshStatusGumpsOf;
+  g_worldHooks.hasStatusGump = HasStatusGumpOf;
   g_worldHooks.objectLeftWorld = MahjongTableLeftWorld;
   g_worldHooks.playSoundEffect = PlaySoundEffect;
   g_worldHooks.playSoundAt = PlaySoundAt;
@@ -127,7 +129,7 @@ bool WorldViewUnderPoint(int x, int y) {
 
 void RefreshStatusWindows() {
   for (Gump* gump = g_gumpListHead; gump && KZ_IS_VALID(gump); gump = gump->next) {
-    if (gump->isStatusGump()) static_cast<StatusGump*>(gump)->refresh(true, true, true, true);
+    if (gump->isStatusGump()) static_cast<StatusGump*>(gump)->refresh();
   }
 }
 

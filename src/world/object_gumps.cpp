@@ -8,11 +8,10 @@
 ObjectGumpCalls g_objectGumpCalls;
 
 void RefreshStatusGumps(uint32_t serial) {
-  ++g_objectGumpCalls.statusRefreshes;
-  g_objectGumpCalls.lastStatusSerial = serial;
+  if (g_worldHooks.refreshStatusGumps) g_worldHooks.refreshStatusGumps(serial);
 }
 
-bool HasStatusGump(uint32_t) { return false; }
+bool HasStatusGump(uint32_t serial) { return g_worldHooks.hasStatusGump && g_worldHooks.hasStatusGump(serial); }
 
 void RefreshPaperdolls(uint32_t serial) {
   ++g_objectGumpCalls.paperdollRefreshes;
@@ -41,16 +40,6 @@ Gump* OpenAmountGump(uint32_t serial) {
   ++g_objectGumpCalls.amountGumpsOpened;
   g_objectGumpCalls.lastAmountSerial = serial;
   return nullptr;
-}
-
-void CloseTargetGumps(int kind) {
-  ++g_objectGumpCalls.targetGumpCloses;
-  g_objectGumpCalls.lastTargetGumpKind = kind;
-}
-
-void OpenLastTargetGump(uint32_t serial) {
-  ++g_objectGumpCalls.lastTargetGumpOpens;
-  g_objectGumpCalls.lastTargetGumpSerial = serial;
 }
 
 void RenderRadar() { ++g_objectGumpCalls.radarRenders; }
