@@ -704,6 +704,14 @@ void StatusGump::undock() {
   groupHead = groupNext = nullptr;
 }
 
+void StatusGump::beginPull() {
+  m_leftHeld = true;
+  m_dragStarted = true;
+  m_clickState = 0;
+  pressX = width / 2;
+  pressY = height / 2;
+}
+
 void StatusGump::onMouseUp(int, int) {
   m_leftHeld = false;
   if (g_keyModifiers.alt) undock();

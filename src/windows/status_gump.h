@@ -56,6 +56,8 @@ class StatusGump : public Gump {
   void beginRename();
   // Leaves the docked group.
   void undock();
+  // Pulled out of the world: follows the mouse from its centre until the button is released.
+  void beginPull();
   // Switches between the full and the compact form.
   void setCompact(bool compact);
 
