@@ -37,6 +37,8 @@
 #include "windows/resize_gump.h"
 #include "windows/shop_gump.h"
 #include "windows/status_gump.h"
+#include "windows/party.h"
+#include "net/party_messages.h"
 #include "windows/container_gump.h"
 #include "windows/drag_gump.h"
 #include "windows/world_view_gump.h"
@@ -110,6 +112,8 @@ void InstallWorldHooks() {
     if (KZ_IS_VALID(window) && window->isContainerGump()) static_cast<ContainerGump*>(window)->redraw({0, 0, window->width, window->height});
   };
   g_worldHooks.refreshStatusGumps = RefreshStatusGumpsOf;
+  g_partyLootPermission = [] { return g_partyList.canLootMe; };
+  g_partyInviter = [] { return g_partyList.inviter; };
   g_worldHooks.hasStatusGump = HasStatusGumpOf;
   g_worldHooks.objectLeftWorld = MahjongTableLeftWorld;
   g_worldHooks.playSoundEffect = PlaySoundEffect;

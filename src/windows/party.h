@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct PartyMember {
   uint32_t serial = 0;
@@ -32,3 +33,9 @@ extern PartyList g_partyList;
 
 // The log-out empties the member list (the party ends with the session).
 void ClearPartyMembers();
+
+// 0xBF subcommand 6 from the server, the cursor after the subcommand: the member list, a removal,
+// a party text or an invitation.
+void HandlePartyInfo(const uint8_t* message, int32_t& cursor);
+// The line a party text is shown as: "[name]: text" for a member, empty for anyone else.
+std::u16string PartyTextLine(uint32_t sender, const std::u16string& text);
