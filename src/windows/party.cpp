@@ -8,6 +8,7 @@
 #include "net/connection.h"
 #include "net/message_builders.h"
 #include "net/message_codec.h"
+#include "windows/party_gump.h"
 #include "windows/status_gump.h"
 #include "world/object_manager.h"
 #include "world/world_objects.h"
@@ -98,6 +99,14 @@ void MemberList(const uint8_t* message, int32_t& cursor) {
   if (!PacketReadU8(message, cursor, count)) return;
   Refill(ReadSerials(message, cursor, count), true);
   g_partyList.leader = IsPlayer(g_partyList.members[0].serial);
+  if (!IsValidObject(g_partyGump, __FILE__, __LINE__)) return;
+  if (g_partyList.leader) {
+    g_partyGump->refreshRows();
+    g_partyGump->addAddMemberButton();
+  } else {
+    g_partyGump->clearRows();
+    g_partyGump->removeAddMemberButton();
+  }
 }
 
 void MemberRemoved(const uint8_t* message, int32_t& cursor) {
@@ -116,6 +125,9 @@ void MemberRemoved(const uint8_t* message, int32_t& cursor) {
   g_partyList.clearMembers();
   for (uint32_t serial : rest) CloseStatusGumpsOf(serial);
   g_partyList.leader = true;
+  if (!IsValidObject(g_partyGump, __FILE__, __LINE__)) return;
+  g_partyGump->refreshRows();
+  g_partyGump->addAddMemberButton();
 }
 
 void PartyText(const uint8_t* message, int32_t& cursor) {

@@ -1,5 +1,6 @@
 // The party as the server drives it (0xBF 6: member lists, removals, texts, invitations) and the
 // party requests the client sends.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,7 +9,10 @@
 #include "net/connection.h"
 #include "net/party_messages.h"
 #include "support/gump_rects.h"
+#include "gump/button_gump.h"
+#include "gump/thumb_gump.h"
 #include "windows/party.h"
+#include "windows/party_gump.h"
 #include "windows/status_gump.h"
 #include "world/world_fixture.h"
 
@@ -145,6 +149,70 @@ TEST_F(PartyTest, RequestsAsTheServerGetsThem) {
   g_gameSocket = socket;
   SendPointerClick(1);
   EXPECT_EQ(sent, (std::vector<Bytes>{{0xBF, 0, 6, 0, 7, 1}}));
+}
+
+// The manifest's buttons at a column, top to bottom.
+std::vector<ButtonGump*> ButtonsAt(Gump* window, int x) {
+  std::vector<ButtonGump*> found;
+  for (Gump* child = window->lastChild; child != nullptr; child = child->prev) {
+    if (child->isButtonGump() && child->x == x) found.push_back(static_cast<ButtonGump*>(child));
+  }
+  std::sort(found.begin(), found.end(), [](Gump* a, Gump* b) { return a->y < b->y; });
+  return found;
+}
+
+void Press(Gump* control) {
+  control->onMouseDown(1, 1);
+  control->onMouseUp(1, 1);
+}
+
+TEST_F(PartyTest, TheManifestOfALeaderKicksAndOfAMemberDoesNot) {
+  const uint32_t me = g_player->serial;
+  PartyGump* manifest = OpenPartyGump();
+  EXPECT_EQ(OpenPartyGump(), manifest);
+  // Without a party the player may add: the kick column and the add button are there.
+  EXPECT_EQ(ButtonsAt(manifest, 80).size(), 10u);
+  groundMobile(0x331);
+  handle(PartyMessage(1, {3}, {me, 0x331, 0x332}));
+  std::vector<ButtonGump*> kicks = ButtonsAt(manifest, 80);
+  ASSERT_EQ(kicks.size(), 10u);
+  // A kick on an empty row sends nothing; on a member it removes him.
+  sent.clear();
+  Press(kicks[5]);
+  EXPECT_TRUE(sent.empty());
+  Press(kicks[1]);
+  EXPECT_EQ(sent, (std::vector<Bytes>{{0xBF, 0, 10, 0, 6, 2, 0, 0, 0x03, 0x31}}));
+  EXPECT_FALSE(g_partyList.isMember(0x331));
+  // Leave (disband for the leader) names the player.
+  sent.clear();
+  std::vector<ButtonGump*> column = ButtonsAt(manifest, 70);
+  ASSERT_EQ(column.size(), 3u);  // tell the party, leave, add
+  Press(column[1]);
+  Bytes leave = {0xBF, 0, 10, 0, 6, 2};
+  PutSerial(leave, me);
+  EXPECT_EQ(sent, std::vector<Bytes>{leave});
+  // Another member leads: the kick column and the add button go.
+  handle(PartyMessage(1, {2}, {0x332, me}));
+  EXPECT_TRUE(ButtonsAt(manifest, 80).empty());
+  EXPECT_EQ(ButtonsAt(manifest, 70).size(), 2u);
+}
+
+TEST_F(PartyTest, TheLootToggleTellsTheServerOnlyInAParty) {
+  PartyGump* manifest = OpenPartyGump();
+  ToggleControl* loot = nullptr;
+  for (Gump* child = manifest->lastChild; child != nullptr; child = child->prev) {
+    if (child->isToggleControl()) loot = static_cast<ToggleControl*>(child);
+  }
+  ASSERT_NE(loot, nullptr);
+  sent.clear();
+  Press(loot);
+  EXPECT_TRUE(g_partyList.canLootMe);
+  EXPECT_TRUE(sent.empty());
+  handle(PartyMessage(1, {1}, {g_player->serial}));
+  sent.clear();
+  Press(loot);
+  EXPECT_FALSE(g_partyList.canLootMe);
+  EXPECT_EQ(sent, (std::vector<Bytes>{{0xBF, 0, 7, 0, 6, 6, 0}}));
 }
 
 }  // namespace
