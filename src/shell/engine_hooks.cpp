@@ -8,6 +8,7 @@
 #include "gump/gump.h"
 #include "gump/gump_hooks.h"
 #include "gump/gump_manager.h"
+#include "world/object_manager.h"
 #include "gump/tooltip.h"
 #include "login/log_out.h"
 #include "login/login_relay.h"
@@ -105,6 +106,13 @@ void DestroyLiveGump(Gump* gump) {
   if (KZ_IS_VALID(gump)) DestroyGump(gump);
 }
 
+// The stack window of a pile, opened at the pointer.
+Gump* OpenAmountWindow(uint32_t serial) {
+  constexpr int kStackWindow = 49;
+  WorldObject* item = FindObjectBySerial(serial);
+  return item != nullptr ? OpenGumpByType(item, kStackWindow, nullptr, 0) : nullptr;
+}
+
 void InstallWorldHooks() {
   g_worldHooks.destroyGump = DestroyLiveGump;
   g_worldHooks.createDragGump = []() -> Gump* { return new DragGump(); };
@@ -112,6 +120,7 @@ void InstallWorldHooks() {
     if (KZ_IS_VALID(window) && window->isContainerGump()) static_cast<ContainerGump*>(window)->redraw({0, 0, window->width, window->height});
   };
   g_worldHooks.refreshStatusGumps = RefreshStatusGumpsOf;
+  g_worldHooks.openAmountGump = OpenAmountWindow;
   g_partyLootPermission = [] { return g_partyList.canLootMe; };
   g_partyInviter = [] { return g_partyList.inviter; };
   g_worldHooks.hasStatusGump = HasStatusGumpOf;

@@ -37,9 +37,7 @@ void DestroyDragGump(Gump*& drag) {
 }
 
 Gump* OpenAmountGump(uint32_t serial) {
-  ++g_objectGumpCalls.amountGumpsOpened;
-  g_objectGumpCalls.lastAmountSerial = serial;
-  return nullptr;
+  return g_worldHooks.openAmountGump ? g_worldHooks.openAmountGump(serial) : nullptr;
 }
 
 void RenderRadar() { ++g_objectGumpCalls.radarRenders; }

@@ -15,8 +15,6 @@ struct ObjectGumpCalls {
   int spellbookOpens = 0;
   int spellbookRebuilds = 0;
   int containerRedraws = 0;
-  int amountGumpsOpened = 0;
-  uint32_t lastAmountSerial = 0;
   int radarRenders = 0;
 };
 extern ObjectGumpCalls g_objectGumpCalls;
