@@ -14,6 +14,7 @@
 #include "windows/drag_gump.h"
 #include "world/object_gumps.h"
 #include "world/object_manager.h"
+#include "world/pools.h"
 #include "world/world_fixture.h"
 #include "world/world_hooks.h"
 
@@ -260,6 +261,36 @@ TEST_F(DragContainerTest, ClicksInTheWindowLookUseAndLift) {
   window->onMouseDown(55, 105);
   window->onMouseDrag(59, 105);
   EXPECT_TRUE(sent.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DragContainerTest, ClosingTheBankWindowForgetsTheBoxOnce) {
+  struct Case {
+    const char* name;
+    bool byThePlayerUpdate;
+  };
+  for (const Case& c : {Case{"a right click", false}, Case{"the player's update", true}}) {
+    Item* box = AllocItem(0x40000900, G::kContainer, 0);
+    box->equipOn(g_player, 29);
+    auto* window = new ContainerGump(0, 0, nullptr, box, 1, 200, 200, 60);
+    AddGump(window, nullptr);
+    EXPECT_EQ(g_bankGump, window) << c.name;
+    g_sounds.clear();
+    if (c.byThePlayerUpdate) {
+      CloseBankGump();
+    } else {
+      window->onRightMouseUp(5, 5);
+    }
+    EXPECT_FALSE(KZ_IS_VALID(window)) << c.name;
+    EXPECT_EQ(g_bankGump, nullptr) << c.name;
+    EXPECT_EQ(g_player->layers[29], nullptr) << c.name;
+    EXPECT_EQ(find(0x40000900), nullptr) << c.name;
+    EXPECT_EQ(g_sounds, (std::vector<int>{88})) << c.name;
+    FreeDeadGumps();
+  }
 }
 
 }  // namespace
