@@ -14,6 +14,10 @@
 #include "net/message_builders.h"
 #include "settings/client_core.h"
 #include "settings/options.h"
+#include "settings/server_addresses.h"
+#include "settings/input_state.h"
+#include "settings/features.h"
+#include "windows/context_menu.h"
 #include "windows/drag_gump.h"
 #include "windows/object_actions.h"
 #include "world/object_gumps.h"
@@ -271,6 +275,8 @@ void ContainerGump::singleClick() {
     g_targetCallback(object);
     return;
   }
+  const bool menusServed = HasCharacterListFlag(3) || g_editServerAddress != 0;
+  if ((g_shiftAtLeftRelease ? 1 : 0) == g_optShiftForContext && menusServed) RequestContextMenu(object->serial);
   SendLookRequest(object);
 }
 

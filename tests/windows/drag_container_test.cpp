@@ -9,7 +9,9 @@
 #include "datagen/scene_graphics.h"
 #include "graphics/art_cache.h"
 #include "gump/gump_manager.h"
+#include "settings/features.h"
 #include "settings/input_state.h"
+#include "settings/options.h"
 #include "windows/container_gump.h"
 #include "windows/drag_gump.h"
 #include "world/object_gumps.h"
@@ -291,6 +293,46 @@ TEST_F(DragContainerTest, ClosingTheBankWindowForgetsTheBoxOnce) {
     EXPECT_EQ(g_sounds, (std::vector<int>{88})) << c.name;
     FreeDeadGumps();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DragContainerTest, AClickAsksForTheMenuWhenItsShiftStateMatchesTheOption) {
+  ContainerGump* window = openPack(0x40000a00);
+  AddItemToContainer(0x40000a01, G::kPile, 0, 1, 50, 100, 0x40000a00, 0);
+  window->redraw({0, 0, 200, 200});
+  const Bytes look = {0x09, 0x40, 0x00, 0x0a, 0x01};
+  const Bytes menu = {0xBF, 0, 9, 0, 0x13, 0x40, 0x00, 0x0a, 0x01};
+  struct Case {
+    bool shift;
+    uint8_t option;
+    bool menusServed;
+    std::vector<Bytes> expected;
+  };
+  const Case cases[] = {
+      {true, 1, true, {menu, look}},
+      {false, 1, true, {look}},
+      {false, 0, true, {menu, look}},
+      {true, 1, false, {look}},
+  };
+  const uint8_t savedOption = g_optShiftForContext;
+  for (const Case& c : cases) {
+    SetCharacterListFlags(c.menusServed ? 1u << 3 : 0);
+    g_optShiftForContext = c.option;
+    g_shiftAtLeftRelease = c.shift;
+    sent.clear();
+    window->onMouseDown(55, 105);
+    window->onMouseUp(55, 105);
+    worldtest::g_now += GetDoubleClickTime() + 1;
+    window->onMouseTick();
+    EXPECT_EQ(sent, c.expected) << "shift " << c.shift << " option " << int(c.option);
+    worldtest::g_now += 10 * GetDoubleClickTime();
+  }
+  g_optShiftForContext = savedOption;
+  g_shiftAtLeftRelease = false;
+  SetCharacterListFlags(0);
 }
 
 }  // namespace
