@@ -70,7 +70,7 @@ bool Skipped(const Item* item) {
 
 ContainerItem* OwnerContainer(const Gump* gump) {
   WorldObject* owner = gump->owner;
-  return Live(owner) && owner->isContainer() ? static_cast<ContainerItem*>(owner) : nullptr;
+  return Live(owner) && owner->isContainer() && owner->isObject() && owner->isDynamic() ? static_cast<ContainerItem*>(owner) : nullptr;
 }
 
 }  // namespace
