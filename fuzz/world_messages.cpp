@@ -14,11 +14,15 @@
 #include "datagen/scene_graphics.h"
 #include "datagen/tiledata.h"
 #include "gump/gump.h"
+#include "gump/gump_manager.h"
 #include "net/connection.h"
 #include "net/dispatch.h"
 #include "net/packet_lengths.h"
 #include "net/sockets.h"
 #include "settings/client_core.h"
+#include "windows/name_plate_gump.h"
+#include "windows/status_gump.h"
+#include "windows/target_gump.h"
 #include "world/animated_mobiles.h"
 #include "world/object_manager.h"
 #include "world/player_mobile.h"
@@ -32,7 +36,7 @@ using G = datagen::SceneGraphics;
 
 const uint8_t kIds[] = {0x1A, 0x1B, 0x1D, 0x20, 0x21, 0x22, 0x24, 0x25, 0x27, 0x28, 0x29, 0x2C,
                         0x2E, 0x2F, 0x3C, 0x4F, 0x76, 0x77, 0x78, 0x89, 0xC4, 0xD2, 0xD3,
-                        0x72, 0xAF, 0xC8};
+                        0x72, 0xAF, 0xC8, 0x11, 0xAA, 0xBF};
 constexpr int kX = 1000, kY = 1000;
 
 void Setup() {
@@ -67,6 +71,28 @@ void Seed() {
   CreateOrUpdateObject(0x40000005, 0x2006, 0, 0x190, kX, kY + 2, 0, 0, 0, 0);
   CreateOrUpdateObject(0x40000006, G::kMap, 0, 1, kX + 2, kY + 2, 0, 0, 0, 0);
   CreateOrUpdateObject(0x40000007, 0x4001, 0, 1, kX + 3, kY + 3, 0, 0, 0, 0);
+}
+
+// Live windows for the messages to act on: status bars (two docked), target bars and a plate.
+void OpenWindows() {
+  Mobile* mobiles[2] = {};
+  for (uint32_t serial : {2u, 3u}) {
+    Item* item = FindItemBySerial(serial);
+    if (item == nullptr || !item->isMobile()) return;
+    mobiles[serial - 2] = static_cast<Mobile*>(item);
+  }
+  auto* first = new StatusGump(mobiles[0], true);
+  auto* second = new StatusGump(mobiles[1], true);
+  auto* own = new StatusGump(g_player, false);
+  for (Gump* g : {static_cast<Gump*>(first), static_cast<Gump*>(second), static_cast<Gump*>(own)}) AddGump(g, nullptr);
+  second->x = first->x + first->width;
+  second->y = first->y;
+  second->onMouseDown(1, 1);
+  second->onMouseDrag(1 - 10, 1);
+  second->onMouseUp(1, 1);
+  OpenLastTargetGump(2);
+  OpenAttackTargetGump(3);
+  AddGump(new NamePlateGump(mobiles[0]), nullptr);
 }
 
 void Clear() {
@@ -106,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)ready;
   Seed();
+  OpenWindows();
   std::vector<uint8_t> message;
   size_t at = 0;
   while (at < size) {
@@ -129,6 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     UpdateWorldObjects();
     for (int tick = 0; tick < 6; ++tick) TickAnimations();
   }
+  UpdateGumps();
   CheckLinks();
   DestroyAllGumps();  // the windows the messages opened
   Clear();

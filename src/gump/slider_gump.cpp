@@ -8,7 +8,8 @@
 #include "gump/input_control.h"
 #include "gump/thumb_gump.h"
 #include "world/object_manager.h"
-#include "world/pick_up.h"
+#include "world/object_manager.h"
+#include "world/world_objects.h"
 #include "world/world_object.h"
 
 namespace {
@@ -276,5 +277,6 @@ void ConfirmStackAmount(Gump* gump) {
   if (!item && serial && remembered && IsValidObject(remembered, __FILE__, __LINE__) && remembered->serial == serial) {
     item = remembered;
   }
-  if (item && item->isItem() && amount != 0) PickUpItem(item, amount);
+  // A world item (dynamic object) is lifted with the chosen amount.
+  if (item && item->isObject() && item->isDynamic() && amount != 0) PickUpItem(static_cast<Item*>(item), amount);
 }

@@ -15,6 +15,7 @@
 #include "world/object_manager.h"
 #include "world/world_grid.h"
 #include "world/world_objects.h"
+#include "windows/target_gump.h"
 
 uint32_t g_combatant = 0;
 uint32_t g_attackTargetSerial = 0;
@@ -61,8 +62,8 @@ void HandleCombatant(const uint8_t* message) {
   const uint32_t previous = g_combatant;
   g_combatant = serial;
   RedrawObject(previous);
-  // The attack target bar comes with the target bar windows.
   RedrawObject(serial);
+  OpenAttackTargetGump(serial);
 }
 
 void HandleAttackTarget(const uint8_t* message) {

@@ -1,5 +1,6 @@
 #include "messages/general_info.h"
 
+#include <cstring>
 #include <vector>
 
 #include "base/data_files.h"
@@ -17,6 +18,8 @@
 #include "windows/context_menu.h"
 #include "windows/spell_messages.h"
 #include "world/world_objects.h"
+#include "windows/party.h"
+#include "windows/status_gump.h"
 
 namespace {
 
@@ -124,6 +127,14 @@ void ExtendedStatus(const uint8_t* message, int32_t& cursor) {
   PacketReadU8(message, cursor, flag);
   Item* object = FindItemBySerial(serial);
   if (object != nullptr && object->isMobile()) static_cast<Mobile*>(object)->setDead(flag != 0);
+  uint8_t locks = 0;
+  if (version < 2 || !PacketReadU8(message, cursor, locks)) return;
+  const uint8_t states[3] = {uint8_t((locks >> 4) & 3), uint8_t((locks >> 2) & 3), uint8_t(locks & 3)};
+  if (states[0] == 3 || states[1] == 3 || states[2] == 3) return;
+  StatusGump* status = FindStatusGumpBySerial(serial);
+  if (status == nullptr) return;
+  std::memcpy(status->lockStates, states, sizeof states);
+  status->refreshStatLocks();
 }
 
 void MovementMode(const uint8_t* message, int32_t& cursor) {
@@ -157,6 +168,7 @@ void HandleGeneralInfo(const uint8_t* message) {
   switch (subcommand) {
     case 0x01: AllWalkKeys(message, cursor); break;
     case 0x02: OneWalkKey(message, cursor); break;
+    case 0x06: HandlePartyInfo(message, cursor); break;
     case 0x08: Facet(message, cursor); break;
     case 0x10: PropertyListOrLabel(message, cursor); break;
     case 0x11: TwoFacetDiffCounts(message, cursor); break;

@@ -9,6 +9,7 @@
 #include "windows/skills.h"
 #include "world/object_manager.h"
 #include "world/world_objects.h"
+#include "windows/status_gump.h"
 
 MobileStatus g_lastMobileStatus;
 
@@ -171,7 +172,7 @@ void HandleMobileStatus(const uint8_t* message) {
   ReadName(message, cursor, s.name);
   s.hits = U16(message, cursor);
   s.hitsMax = U16(message, cursor);
-  U8(message, cursor);  // may be renamed: the status window's rename field
+  const bool mayRename = U8(message, cursor) != 0;
   const uint8_t version = U8(message, cursor);
   Mobile* mobile = FindMobile(serial);
   const bool isPlayer = g_player != nullptr && serial == g_player->serial;
@@ -186,11 +187,13 @@ void HandleMobileStatus(const uint8_t* message) {
     s.hits = hits;
     s.hitsMax = hitsMax;
     s.followersMax = 5;
+    StoreStatusInWindows(serial, s, mayRename);
     return;
   }
   ReadStats(message, cursor, isPlayer);
   ReadVersionedFields(message, cursor, version, mobile);
   if (isPlayer && version >= 4) g_player->tithingPoints = s.tithingPoints;
+  StoreStatusInWindows(serial, s, mayRename);
   if (mobile == nullptr) return;
   mobile->hits = s.hits;
   mobile->hitsMax = s.hitsMax;

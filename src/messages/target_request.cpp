@@ -6,6 +6,7 @@
 #include "net/message_codec.h"
 #include "settings/client_core.h"
 #include "view/targeting.h"
+#include "windows/target_gump.h"
 #include "world/object_gumps.h"
 #include "world/world_objects.h"
 

@@ -10,6 +10,7 @@
 #include "gump/gump.h"
 #include "gump/gump_hooks.h"
 #include "gump/gump_manager.h"
+#include "world/object_manager.h"
 #include "gump/tooltip.h"
 #include "login/log_out.h"
 #include "login/login_relay.h"
@@ -40,6 +41,8 @@
 #include "windows/resize_gump.h"
 #include "windows/shop_gump.h"
 #include "windows/status_gump.h"
+#include "windows/party.h"
+#include "net/party_messages.h"
 #include "windows/container_gump.h"
 #include "windows/drag_gump.h"
 #include "windows/world_view_gump.h"
@@ -106,12 +109,24 @@ void DestroyLiveGump(Gump* gump) {
   if (KZ_IS_VALID(gump)) DestroyGump(gump);
 }
 
+// The stack window of a pile, opened at the pointer.
+Gump* OpenAmountWindow(uint32_t serial) {
+  constexpr int kStackWindow = 49;
+  WorldObject* item = FindObjectBySerial(serial);
+  return item != nullptr ? OpenGumpByType(item, kStackWindow, nullptr, 0) : nullptr;
+}
+
 void InstallWorldHooks() {
   g_worldHooks.destroyGump = DestroyLiveGump;
   g_worldHooks.createDragGump = []() -> Gump* { return new DragGump(); };
   g_worldHooks.redrawContainerGump = [](Gump* window) {
     if (KZ_IS_VALID(window) && window->isContainerGump()) static_cast<ContainerGump*>(window)->redraw({0, 0, window->width, window->height});
   };
+  g_worldHooks.refreshStatusGumps = RefreshStatusGumpsOf;
+  g_worldHooks.openAmountGump = OpenAmountWindow;
+  g_partyLootPermission = [] { return g_partyList.canLootMe; };
+  g_partyInviter = [] { return g_partyList.inviter; };
+  g_worldHooks.hasStatusGump = HasStatusGumpOf;
   g_worldHooks.objectLeftWorld = MahjongTableLeftWorld;
   g_worldHooks.playSoundEffect = PlaySoundEffect;
   g_worldHooks.playSoundAt = PlaySoundAt;
@@ -131,7 +146,7 @@ bool WorldViewUnderPoint(int x, int y) {
 
 void RefreshStatusWindows() {
   for (Gump* gump = g_gumpListHead; gump && KZ_IS_VALID(gump); gump = gump->next) {
-    if (gump->isStatusGump()) static_cast<StatusGump*>(gump)->refresh(true, true, true, true);
+    if (gump->isStatusGump()) static_cast<StatusGump*>(gump)->refresh();
   }
 }
 

@@ -14,8 +14,13 @@
 #include "net/message_builders.h"
 #include "settings/client_core.h"
 #include "settings/options.h"
+#include "settings/server_addresses.h"
+#include "settings/input_state.h"
+#include "settings/features.h"
+#include "windows/context_menu.h"
 #include "windows/drag_gump.h"
 #include "windows/object_actions.h"
+#include "world/object_gumps.h"
 #include "world/object_manager.h"
 #include "world/world_hooks.h"
 #include "world/tile_data.h"
@@ -28,6 +33,7 @@ constexpr int kCensoredArt = 24871;
 constexpr int kHighlightHue = 53;
 constexpr int kDragDistance = 4;
 constexpr uint32_t kPartialHue = 0x40000;
+constexpr int kBankLayer = 29;
 
 uint32_t Now() { return g_getTickCount ? g_getTickCount() : 0; }
 
@@ -64,7 +70,7 @@ bool Skipped(const Item* item) {
 
 ContainerItem* OwnerContainer(const Gump* gump) {
   WorldObject* owner = gump->owner;
-  return Live(owner) && owner->isContainer() ? static_cast<ContainerItem*>(owner) : nullptr;
+  return Live(owner) && owner->isContainer() && owner->isObject() && owner->isDynamic() ? static_cast<ContainerItem*>(owner) : nullptr;
 }
 
 }  // namespace
@@ -85,6 +91,12 @@ ContainerGump::ContainerGump(int x_, int y_, Gump*, WorldObject* owner_, int lay
   artId = art;
   topBand = art == 2330 ? 20 : 0;
   if (Live(owner_)) owner_->containerGump = this;
+  // The bank box: the container the player wears on layer 29.
+  if (g_player != nullptr && Live(owner_) && owner_->isObject() && owner_->isDynamic() &&
+      g_player->layers[kBankLayer] == owner_) {
+    m_bank = true;
+    g_bankGump = this;
+  }
   if (!layers.empty()) {
     layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(std::max(width, 1)),
                                                   static_cast<uint16_t>(std::max(height, 1)));
@@ -263,6 +275,8 @@ void ContainerGump::singleClick() {
     g_targetCallback(object);
     return;
   }
+  const bool menusServed = HasCharacterListFlag(3) || g_editServerAddress != 0;
+  if ((g_shiftAtLeftRelease ? 1 : 0) == g_optShiftForContext && menusServed) RequestContextMenu(object->serial);
   SendLookRequest(object);
 }
 
@@ -352,5 +366,12 @@ void ContainerGump::onRightMouseUp(int, int) {
 void ContainerGump::onDestroy() {
   WorldObject* owner_ = owner;
   if (Live(owner_) && owner_->containerGump == this) owner_->containerGump = nullptr;
+  if (m_bank) {
+    // The client forgets the bank box with its window. The links are cleared before the release,
+    // whose closing of the box's windows must not reach this one again; the box goes once.
+    if (g_bankGump == this) g_bankGump = nullptr;
+    owner = nullptr;
+    if (Live(owner_)) static_cast<Item*>(owner_)->release();
+  }
   PlaySound(ContainerCloseSound(artId));
 }

@@ -52,6 +52,7 @@ class ContainerGump : public Gump {
   uint32_t m_clickTime = 0;
   int m_dragStarted = 0;
   int m_clickSuppressed = 0;
+  bool m_bank = false;
 };
 
 // The sounds of a container art as it opens and closes; 0 for none.

@@ -4,6 +4,9 @@
 
 #include "base/tick.h"
 #include "graphics/back_buffer.h"
+#include "gump/gump_manager.h"
+#include "net/connection.h"
+#include "net/message_builders.h"
 #include "settings/client_core.h"
 #include "settings/features.h"
 #include "settings/input_state.h"
@@ -14,6 +17,8 @@
 #include "windows/context_menu.h"
 #include "windows/item_prop_gump.h"
 #include "windows/object_actions.h"
+#include "windows/party.h"
+#include "windows/status_gump.h"
 #include "world/item_drawing.h"
 #include "world/movement.h"
 #include "world/multi_preview.h"
@@ -245,10 +250,33 @@ void WorldViewGump::singleClick(int px, int py) {
 }
 
 void WorldViewGump::beginDrag(WorldObject* object) {
-  if (!Live(object) || object->isMobile()) {
-    // Pulling a status bar out of a mobile comes with the status bars.
+  if (!Live(object)) {
     m_dragStarted = 0;
     m_clickState = 0;
+    return;
+  }
+  if (object->isMobile()) {
+    const bool partyMember = g_partyList.isMember(object->serial);
+    if (g_player != nullptr && g_player->isDead() && !partyMember) {
+      m_dragStarted = 0;
+      m_clickState = 0;
+      return;
+    }
+    Gump* found = FindGumpForObject(object, false, false, g_gumpListHead, true);
+    if (found == nullptr) {
+      found = new StatusGump(object, true);
+      AddGump(found, nullptr);
+    }
+    if (!found->isStatusGump()) return;
+    auto* bar = static_cast<StatusGump*>(found);
+    bar->moveToPartySlot();
+    bar->active = true;
+    ClampGumpToScreen(bar);
+    bar->beginPull();
+    SetCapturedGump(bar);
+    uint8_t request[16];
+    BuildStatusRequest(request, 4, object->serial);
+    SendGameMessage(request);
     return;
   }
   if (g_player != nullptr && g_player->isDead()) {

@@ -30,13 +30,14 @@ class WorldViewGump : public Gump {
   // drawn highlighted and dropped when they leave the world.
   WorldObject* highlightedMobile() const;
   WorldObject* highlightedItem() const;
+  // A drag out of the world (or a name plate): a mobile's bar is pulled out, an item lifted.
+  void beginDrag(WorldObject* object);
 
  protected:
   void onDestroy() override;
 
  private:
   void singleClick(int x, int y);
-  void beginDrag(WorldObject* object);
   // A pending click turned into a drag of the pressed object.
   void dragPressedObject();
   void setHighlightedMobile(WorldObject* object);

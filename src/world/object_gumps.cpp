@@ -8,11 +8,10 @@
 ObjectGumpCalls g_objectGumpCalls;
 
 void RefreshStatusGumps(uint32_t serial) {
-  ++g_objectGumpCalls.statusRefreshes;
-  g_objectGumpCalls.lastStatusSerial = serial;
+  if (g_worldHooks.refreshStatusGumps) g_worldHooks.refreshStatusGumps(serial);
 }
 
-bool HasStatusGump(uint32_t) { return false; }
+bool HasStatusGump(uint32_t serial) { return g_worldHooks.hasStatusGump && g_worldHooks.hasStatusGump(serial); }
 
 void RefreshPaperdolls(uint32_t serial) {
   ++g_objectGumpCalls.paperdollRefreshes;
@@ -38,19 +37,7 @@ void DestroyDragGump(Gump*& drag) {
 }
 
 Gump* OpenAmountGump(uint32_t serial) {
-  ++g_objectGumpCalls.amountGumpsOpened;
-  g_objectGumpCalls.lastAmountSerial = serial;
-  return nullptr;
-}
-
-void CloseTargetGumps(int kind) {
-  ++g_objectGumpCalls.targetGumpCloses;
-  g_objectGumpCalls.lastTargetGumpKind = kind;
-}
-
-void OpenLastTargetGump(uint32_t serial) {
-  ++g_objectGumpCalls.lastTargetGumpOpens;
-  g_objectGumpCalls.lastTargetGumpSerial = serial;
+  return g_worldHooks.openAmountGump ? g_worldHooks.openAmountGump(serial) : nullptr;
 }
 
 void RenderRadar() { ++g_objectGumpCalls.radarRenders; }

@@ -15,8 +15,13 @@ struct WorldHooks {
   void (*destroyGump)(Gump* gump) = nullptr;
   // The picture of the lifted item that follows the pointer, made from the lifted-item record.
   Gump* (*createDragGump)() = nullptr;
+  // The amount chooser of a pile being lifted (null when none opens).
+  Gump* (*openAmountGump)(uint32_t serial) = nullptr;
   // A container's window draws its contents again (a stale pointer is ignored).
   void (*redrawContainerGump)(Gump* window) = nullptr;
+  // The status windows of a mobile draw themselves again; whether one is open.
+  void (*refreshStatusGumps)(uint32_t serial) = nullptr;
+  bool (*hasStatusGump)(uint32_t serial) = nullptr;
   // An object with a serial left the world: windows of its own (the mahjong board of a table) go.
   void (*objectLeftWorld)(uint32_t serial) = nullptr;
   // Sounds of the world: at the listener, at a map position, or a plain interface sound.

@@ -530,6 +530,7 @@ void Item::leaveWorld() {
   if (!keepDetail) DeleteGump(detailGump);
   DeleteGump(secondGump);
   DeleteGump(amountGump);
+  DeleteGump(namePlate);
 }
 
 void Item::addToContainer(ContainerItem* container, int cellX, int cellY, int cellZ) {

@@ -236,6 +236,8 @@ class Item : public StaticItem {
 
   void release() override;
   bool isDynamic() const override { return true; }
+  // The amount the stack window chooses from.
+  int stackAmount() const override { return amount; }
   void leaveWorld() override;
   bool isReleasedWithCell() const override { return multiComponents == nullptr; }
   bool isEquipped() const override;

@@ -214,7 +214,7 @@ TEST_F(DesktopTest, EveryRecordTypeTakesEffect) {
   auto* statusGump = FirstTopLevel<StatusGump>();
   ASSERT_NE(statusGump, nullptr);
   EXPECT_EQ(statusGump->x, 20);
-  EXPECT_TRUE(statusGump->barForm);
+  EXPECT_TRUE(statusGump->compact());
   EXPECT_EQ(g_layoutStatusGump, statusGump);
   auto* style = FirstTopLevel<FightingStyleGump>();
   ASSERT_NE(style, nullptr);

@@ -264,8 +264,8 @@ TEST_F(GumpBaseTest, NamePlatesStopAtAHundredAndGoWhenAKeyIsReleased) {
   EXPECT_EQ(g_namePlates.size(), 100u);
   NamePlateGump* first = FindNamePlate(1000);
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->x, 10 - 40);
-  EXPECT_EQ(first->y, 100 - 18);
+  EXPECT_EQ(first->x, 10 - NamePlateGump::kWidth / 2);  // centred over the object, 142 x 20
+  EXPECT_EQ(first->y, 100 - NamePlateGump::kHeight);
   EXPECT_EQ(FindNamePlate(5000), nullptr);
   UpdateGumps();
   EXPECT_EQ(g_namePlates.size(), 100u);

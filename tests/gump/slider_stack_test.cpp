@@ -4,7 +4,6 @@
 #include "gump/control_fixture.h"
 #include "gump/slider_gump.h"
 #include "gump/thumb_gump.h"
-#include "world/pick_up.h"
 
 namespace gumptest {
 namespace {
@@ -26,7 +25,6 @@ class SliderStackTest : public ControlTest {
  protected:
   void SetUp() override {
     ControlTest::SetUp();
-    g_pickUpRequestCount = 0;
   }
   StackGump* openStack(Item* item) {
     auto* stack = new StackGump(100, 100, item);
@@ -56,13 +54,10 @@ TEST_F(SliderStackTest, TheStackWindowTakesTypedAmounts) {
   EXPECT_EQ(stack->thumb->x, 28 + (stack->thumb->trackEndX - 28 + 1) * 25 / 250);
   type(13);
   EXPECT_FALSE(IsValidObject(stack, __FILE__, __LINE__));
-  EXPECT_EQ(item.gump, nullptr);
-  EXPECT_EQ(g_pickUpRequestCount, 1u);
-  EXPECT_EQ(g_lastPickUpSerial, 0x40000010u);
-  EXPECT_EQ(g_lastPickUpAmount, 25);
+  EXPECT_EQ(item.gump, nullptr);  // the lift itself: tests/windows/stack_lift_test.cpp
 }
 
-TEST_F(SliderStackTest, EnterWithNothingChosenClosesAndLiftsNothing) {
+TEST_F(SliderStackTest, EnterWithNothingChosenCloses) {
   Item item(0x40000011, 250);
   StackGump* stack = openStack(&item);
   type(8);
@@ -71,10 +66,9 @@ TEST_F(SliderStackTest, EnterWithNothingChosenClosesAndLiftsNothing) {
   EXPECT_EQ(stack->amount, 0);
   type(13);
   EXPECT_FALSE(IsValidObject(stack, __FILE__, __LINE__));
-  EXPECT_EQ(g_pickUpRequestCount, 0u);
 }
 
-TEST_F(SliderStackTest, AnItemThatWentIsNotLifted) {
+TEST_F(SliderStackTest, AnItemThatWentClosesTheWindowOnOk) {
   auto* item = new Item(0x40000012, 20);
   StackGump* stack = openStack(item);
   delete item;
@@ -82,7 +76,6 @@ TEST_F(SliderStackTest, AnItemThatWentIsNotLifted) {
   GetGumpAbsolutePosition(stack->okButton, ax, ay);
   click(ax + 10, ay + 10);
   EXPECT_FALSE(IsValidObject(stack, __FILE__, __LINE__));
-  EXPECT_EQ(g_pickUpRequestCount, 0u);
 }
 
 TEST_F(SliderStackTest, TheOkButtonLiftsWhatTheThumbChose) {
@@ -102,7 +95,7 @@ TEST_F(SliderStackTest, TheOkButtonLiftsWhatTheThumbChose) {
   int ax = 0, ay = 0;
   GetGumpAbsolutePosition(stack->okButton, ax, ay);
   click(ax + 10, ay + 10);
-  EXPECT_EQ(g_lastPickUpAmount, 52);
+  EXPECT_FALSE(IsValidObject(stack, __FILE__, __LINE__));
 }
 
 TEST_F(SliderStackTest, TheSliderValueFollowsItsThumb) {

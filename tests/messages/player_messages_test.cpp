@@ -16,6 +16,7 @@
 #include "world/update_range.h"
 #include "world/world_fixture.h"
 #include "world/property_lists.h"
+#include "support/status_probe.h"
 
 namespace {
 
@@ -102,8 +103,10 @@ TEST_F(PlayerMessagesTest, AConfirmationOnAConnectionThatIsNotCurrentOnlyStoresI
 }
 
 TEST_F(PlayerMessagesTest, PlayerUpdate) {
-  Bytes m = {0x20, 0, 0, 0, 1, 0x01, 0x91, 0, 0x00, 0x21, 0x40, 0x03, 0xE9, 0x03, 0xEA, 0, 0, 6, 0xFB};
+  Bytes m = {0x20, 0, 0, 0, 1, 0x01, 0x91, 0, 0x00, 0x21, 0x44, 0x03, 0xE9, 0x03, 0xEA, 0, 0, 6, 0xFB};
   g_walkQueue.blocked = true;  // a resynchronisation waits for this update
+  testsupport::PlayerStatusBarProbe bar;
+  ASSERT_EQ(bar.healthColour(), bar.kPlainFill);
   handle(m);
   EXPECT_EQ(g_player->x, 1001);
   EXPECT_EQ(g_player->y, 1002);
@@ -111,10 +114,11 @@ TEST_F(PlayerMessagesTest, PlayerUpdate) {
   EXPECT_EQ(g_player->graphic, 0x191);
   EXPECT_EQ(g_player->hue, 0x21);
   EXPECT_EQ(g_player->direction, 6);
-  EXPECT_EQ(g_player->serverFlags, 0x40);
+  EXPECT_EQ(g_player->serverFlags, 0x44);
   EXPECT_FALSE(g_walkQueue.blocked);
   EXPECT_EQ(g_terrain.x, 1001);
-  EXPECT_EQ(g_objectGumpCalls.statusRefreshes, 1);
+  // The player's status bar is drawn again: the poisoned flag shows in its health fill.
+  EXPECT_EQ(bar.healthColour(), bar.kPoisonFill);
   // Another serial changes nothing.
   m[4] = 2;
   m[12] = 0x00;

@@ -36,6 +36,7 @@ class TargetMessagesTest : public worldtest::WorldTest {
  protected:
   void TearDown() override {
     if (g_targeting) CancelTargetingForTest();
+    DestroyAllGumps();
     g_targetRequest = {};
     g_lastTarget = {};
     g_pendingPrompt = {};
@@ -65,6 +66,8 @@ TEST_F(TargetMessagesTest, TargetRequestsAreAnsweredWithTheChosenObject) {
     Choice choice;
     Bytes reply;
     LastTargetRecord last;
+    // A mobile chosen opens its last-target bar first, which asks for the mobile's status.
+    Bytes before = {};
   };
   // Player at (1000, 1000, 0); the mobile stands at (1001, 1001), the item at (1001, 1000).
   const std::vector<Row> rows = {
@@ -76,7 +79,8 @@ TEST_F(TargetMessagesTest, TargetRequestsAreAnsweredWithTheChosenObject) {
       {"item", Choice::Item, {0x6C, 0, 1, 2, 3, 4, 1, 0x40, 0, 3, 0, 0x03, 0xE9, 0x03, 0xE8, 0, 0, 0x0E, 0x75},
        {1, kItem, 1001, 1000, 0, 0x0E75}},
       {"mobile", Choice::Mobile, {0x6C, 0, 1, 2, 3, 4, 1, 0, 0, 3, 0, 0x03, 0xE9, 0x03, 0xE9, 0, 0, 0x01, 0x90},
-       {1, kMobile, 1001, 1001, 0, 0x0190}},
+       {1, kMobile, 1001, 1001, 0, 0x0190},
+       {0x34, 0xED, 0xED, 0xED, 0xED, 4, 0, 0, 0x03, 0x00}},
       // Targeting oneself answers with the player's serial and leaves the last target alone.
       {"the player", Choice::Self,
        {0x6C, 0, 1, 2, 3, 4, 1, 0x00, 0x00, 0x00, 0x01, 0x03, 0xE8, 0x03, 0xE8, 0, 0, 0, 0},
@@ -108,7 +112,9 @@ TEST_F(TargetMessagesTest, TargetRequestsAreAnsweredWithTheChosenObject) {
       case Choice::ServerCancel: receive(TargetRequest(0, 9, 3)); break;
       case Choice::Nothing: break;
     }
-    EXPECT_EQ(sent, std::vector<Bytes>{row.reply});
+    std::vector<Bytes> expected = {row.reply};
+    if (!row.before.empty()) expected.insert(expected.begin(), row.before);
+    EXPECT_EQ(sent, expected);
     EXPECT_FALSE(g_targeting);
     EXPECT_EQ(g_targetRequest.cursorFlags, 0);
     EXPECT_EQ(g_lastTarget.kind, row.last.kind);

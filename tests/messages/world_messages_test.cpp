@@ -4,6 +4,8 @@
 #include "messages/target_request.h"
 #include "messages/world_messages.h"
 #include "settings/options.h"
+#include "support/status_probe.h"
+#include "windows/target_gump.h"
 #include "world/object_gumps.h"
 #include "world/pools.h"
 #include "world/world_fixture.h"
@@ -87,26 +89,41 @@ TEST_F(WorldMessagesTest, DeleteReleasesTheObjectButNeverThePlayer) {
   handle(testsupport::DeleteObjectMessage(g_player->serial));
   EXPECT_EQ(find(g_player->serial), g_player);
   handle(testsupport::DeleteObjectMessage(0x40009999));
-  // The object in the player's hand clears the held state; the last target closes its bars.
+  // The object in the player's hand clears the held state.
   Item* held = AllocItem(0x40000011, G::kPile, 0);
   held->equipOn(g_player, 0);
   g_itemHeld = 1;
-  g_lastTarget.serial = 0x40000011;
   handle(testsupport::DeleteObjectMessage(0x40000011));
   EXPECT_EQ(g_itemHeld, 0);
-  EXPECT_EQ(g_objectGumpCalls.targetGumpCloses, 3);
   EXPECT_EQ(g_player->layers[0], nullptr);
+}
+
+TEST_F(WorldMessagesTest, DeletingTheLastTargetClosesBothTargetBars) {
+  groundMobile(0x321);
+  groundMobile(0x322, 2, 2);
+  OpenLastTargetGump(0x321);
+  OpenAttackTargetGump(0x322);
+  ASSERT_NE(FindTargetGumpBySerial(0x321), nullptr);
+  ASSERT_NE(FindTargetGumpBySerial(0x322), nullptr);
+  sent.clear();
+  handle(testsupport::DeleteObjectMessage(0x321));
+  EXPECT_EQ(FindTargetGumpBySerial(0x321), nullptr);
+  EXPECT_EQ(FindTargetGumpBySerial(0x322), nullptr);
+  // The server is told that both bars closed.
+  EXPECT_EQ(sent, (std::vector<Bytes>{{0xBF, 0, 9, 0, 0x0C, 0, 0, 0x03, 0x21}, {0xBF, 0, 9, 0, 0x0C, 0, 0, 0x03, 0x22}}));
   g_lastTarget = {};
+  DestroyAllGumps();
 }
 
 TEST_F(WorldMessagesTest, MobileUpdateOfThePlayerChangesBodyHueAndFlagsOnly) {
-  handle(testsupport::MobileUpdateMessage({g_player->serial, 0x191, X + 4, Y + 4, 9, 3, 0x0055, 0x40, 1}));
+  testsupport::PlayerStatusBarProbe bar;
+  handle(testsupport::MobileUpdateMessage({g_player->serial, 0x191, X + 4, Y + 4, 9, 3, 0x0055, 0x44, 1}));
   EXPECT_EQ(g_player->graphic, 0x191);
   EXPECT_EQ(g_player->hue, 0x0055);
-  EXPECT_EQ(g_player->serverFlags, 0x40);
+  EXPECT_EQ(g_player->serverFlags, 0x44);
   EXPECT_EQ(g_player->x, X);
   EXPECT_EQ(g_player->z, 0);
-  EXPECT_EQ(g_objectGumpCalls.statusRefreshes, 1);
+  EXPECT_EQ(bar.healthColour(), bar.kPoisonFill);  // the player's bar is drawn again
   EXPECT_EQ(g_player->notoriety, 1);
   // The extended form changes only the flags.
   Bytes ex = {0xD2};
@@ -117,7 +134,7 @@ TEST_F(WorldMessagesTest, MobileUpdateOfThePlayerChangesBodyHueAndFlagsOnly) {
   EXPECT_EQ(g_player->graphic, 0x191);
   EXPECT_EQ(g_player->hue, 0x0055);
   EXPECT_EQ(g_player->serverFlags, 0x00);
-  EXPECT_EQ(g_objectGumpCalls.statusRefreshes, 2);
+  EXPECT_EQ(bar.healthColour(), bar.kPlainFill);
 }
 
 TEST_F(WorldMessagesTest, MobileUpdateOfAnUnknownSerialDoesNothing) {

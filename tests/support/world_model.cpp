@@ -5,6 +5,8 @@
 #include "datagen/tiledata.h"
 #include "settings/client_core.h"
 #include "support/base_dir.h"
+#include "windows/party.h"
+#include "windows/status_gump.h"
 #include "world/object_gumps.h"
 #include "world/object_manager.h"
 #include "world/terrain.h"
@@ -39,6 +41,8 @@ void ClearWorldModel() {
   ClearWorldGrid();
   ResetObjectManagerState();
   g_objectGumpCalls = {};
+  for (auto& table : g_statusBarSerials) std::fill(std::begin(table), std::end(table), 0u);
+  g_partyList.reset();
   g_personalLightLevel = 0;
   g_playerSerial = 0;
 }

@@ -9,11 +9,14 @@
 #include "datagen/scene_graphics.h"
 #include "graphics/art_cache.h"
 #include "gump/gump_manager.h"
+#include "settings/features.h"
 #include "settings/input_state.h"
+#include "settings/options.h"
 #include "windows/container_gump.h"
 #include "windows/drag_gump.h"
 #include "world/object_gumps.h"
 #include "world/object_manager.h"
+#include "world/pools.h"
 #include "world/world_fixture.h"
 #include "world/world_hooks.h"
 
@@ -260,6 +263,76 @@ TEST_F(DragContainerTest, ClicksInTheWindowLookUseAndLift) {
   window->onMouseDown(55, 105);
   window->onMouseDrag(59, 105);
   EXPECT_TRUE(sent.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DragContainerTest, ClosingTheBankWindowForgetsTheBoxOnce) {
+  struct Case {
+    const char* name;
+    bool byThePlayerUpdate;
+  };
+  for (const Case& c : {Case{"a right click", false}, Case{"the player's update", true}}) {
+    Item* box = AllocItem(0x40000900, G::kContainer, 0);
+    box->equipOn(g_player, 29);
+    auto* window = new ContainerGump(0, 0, nullptr, box, 1, 200, 200, 60);
+    AddGump(window, nullptr);
+    EXPECT_EQ(g_bankGump, window) << c.name;
+    g_sounds.clear();
+    if (c.byThePlayerUpdate) {
+      CloseBankGump();
+    } else {
+      window->onRightMouseUp(5, 5);
+    }
+    EXPECT_FALSE(KZ_IS_VALID(window)) << c.name;
+    EXPECT_EQ(g_bankGump, nullptr) << c.name;
+    EXPECT_EQ(g_player->layers[29], nullptr) << c.name;
+    EXPECT_EQ(find(0x40000900), nullptr) << c.name;
+    EXPECT_EQ(g_sounds, (std::vector<int>{88})) << c.name;
+    FreeDeadGumps();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DragContainerTest, AClickAsksForTheMenuWhenItsShiftStateMatchesTheOption) {
+  ContainerGump* window = openPack(0x40000a00);
+  AddItemToContainer(0x40000a01, G::kPile, 0, 1, 50, 100, 0x40000a00, 0);
+  window->redraw({0, 0, 200, 200});
+  const Bytes look = {0x09, 0x40, 0x00, 0x0a, 0x01};
+  const Bytes menu = {0xBF, 0, 9, 0, 0x13, 0x40, 0x00, 0x0a, 0x01};
+  struct Case {
+    bool shift;
+    uint8_t option;
+    bool menusServed;
+    std::vector<Bytes> expected;
+  };
+  const Case cases[] = {
+      {true, 1, true, {menu, look}},
+      {false, 1, true, {look}},
+      {false, 0, true, {menu, look}},
+      {true, 1, false, {look}},
+  };
+  const uint8_t savedOption = g_optShiftForContext;
+  for (const Case& c : cases) {
+    SetCharacterListFlags(c.menusServed ? 1u << 3 : 0);
+    g_optShiftForContext = c.option;
+    g_shiftAtLeftRelease = c.shift;
+    sent.clear();
+    window->onMouseDown(55, 105);
+    window->onMouseUp(55, 105);
+    worldtest::g_now += GetDoubleClickTime() + 1;
+    window->onMouseTick();
+    EXPECT_EQ(sent, c.expected) << "shift " << c.shift << " option " << int(c.option);
+    worldtest::g_now += 10 * GetDoubleClickTime();
+  }
+  g_optShiftForContext = savedOption;
+  g_shiftAtLeftRelease = false;
+  SetCharacterListFlags(0);
 }
 
 }  // namespace

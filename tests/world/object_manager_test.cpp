@@ -1,5 +1,6 @@
 // The object manager: creation and update, lookups, dying mobiles, kept texts, lifting, using and
 // the per-step world update.
+#include "gump/gump.h"
 #include "datagen/cliloc.h"
 #include "datagen/scene_graphics.h"
 #include "l10n/cliloc.h"
@@ -252,7 +253,8 @@ TEST_F(ObjectManagerTest, PickingUpAStackAsksForTheAmountUnlessShiftIsHeld) {
   Item* stack = groundItem(0x40000600, G::kPile, 1, 0, 10);
   PickUpItem(stack, 0);
   EXPECT_TRUE(sent.empty());
-  EXPECT_EQ(g_objectGumpCalls.amountGumpsOpened, 1);
+  ASSERT_NE(stack->amountGump, nullptr);
+  EXPECT_TRUE(stack->amountGump->isStackGump());
   EXPECT_EQ(find(0x40000600), stack);
   g_keyModifiers.shift = true;
   PickUpItem(stack, 0);

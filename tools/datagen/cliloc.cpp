@@ -85,11 +85,25 @@ const std::vector<ClilocRecord>& SampleGermanTexts() {
   return texts;
 }
 
+// The status window's tooltips, by the value under the pointer.
+const std::vector<ClilocRecord>& StatusTooltipTexts() {
+  static const std::vector<ClilocRecord> texts = {
+      {1061146, "Strength"},      {1061147, "Dexterity"},         {1061148, "Intelligence"},
+      {1061149, "Hit Points"},    {1061150, "Stamina"},           {1061151, "Mana"},
+      {1061152, "Stat Cap"},      {1061153, "Luck"},              {1061154, "Weight"},
+      {1061155, "Damage"},        {1061156, "Gold"},              {1061157, "Followers"},
+      {1061158, "Physical Resistance"}, {1061159, "Fire Resistance"}, {1061160, "Cold Resistance"},
+      {1061161, "Poison Resistance"},   {1061162, "Energy Resistance"},
+  };
+  return texts;
+}
+
 bool WriteSampleClilocFiles(const std::string& folder) {
   std::vector<ClilocRecord> english = SampleEnglishTexts();
   const std::vector<ClilocRecord>& creation = CharacterCreationTexts();
   english.insert(english.end(), creation.begin(), creation.end());
   english.insert(english.end(), MahjongTexts().begin(), MahjongTexts().end());
+  english.insert(english.end(), StatusTooltipTexts().begin(), StatusTooltipTexts().end());
   return WriteClilocFile(folder, "enu", english) && WriteClilocFile(folder, "deu", SampleGermanTexts());
 }
 

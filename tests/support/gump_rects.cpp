@@ -1,0 +1,40 @@
+#include "support/gump_rects.h"
+
+#include <string>
+
+#include "datagen/gump_art.h"
+#include "graphics/art_cache.h"
+
+namespace testsupport {
+
+GumpRectArt::GumpRectArt(std::map<int, GumpRect> arts) : m_arts(std::move(arts)) {
+  for (const auto& [id, r] : m_arts) {
+    datagen::AsciiArt art;
+    art.legend = {{'#', r.colour}};
+    for (int y = 0; y < r.height; ++y) {
+      std::string row(size_t(r.width), '#');
+      if (y >= r.holeTop && y < r.holeBottom) {
+        for (int x = r.holeLeft; x < r.holeRight && x < r.width; ++x) row[size_t(x)] = '.';
+      }
+      art.rows.push_back(row);
+    }
+    m_records[id] = datagen::EncodeGumpArt(art);
+  }
+  SetArtRecordSource([this](ArtFile file, uint32_t entry, uint32_t& length, uint32_t& extra) -> const uint8_t* {
+    if (file != ArtFile::Gump) return nullptr;
+    auto found = m_records.find(int(entry));
+    if (found == m_records.end()) return nullptr;
+    const GumpRect& r = m_arts.at(int(entry));
+    length = static_cast<uint32_t>(found->second.size());
+    extra = datagen::GumpSizeExtra(uint32_t(r.width), uint32_t(r.height));
+    return found->second.data();
+  });
+  GetArtCache().clear();
+}
+
+GumpRectArt::~GumpRectArt() {
+  SetArtRecordSource(nullptr);
+  GetArtCache().clear();
+}
+
+}  // namespace testsupport

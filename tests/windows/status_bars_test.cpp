@@ -1,0 +1,259 @@
+// Status bars and target bars: the slots they hold (and the server told when one closes), the fills
+// drawn, docking bars into groups that move and close together, stat locks and renames as the
+// server sees them.
+#include <cstring>
+#include <vector>
+
+#include "gump/button_gump.h"
+#include "gump/gump_manager.h"
+#include "gump/input_control.h"
+#include "gump/message_box.h"
+#include "settings/input_state.h"
+#include "support/gump_rects.h"
+#include "windows/party.h"
+#include "windows/status_gump.h"
+#include "windows/target_gump.h"
+#include "world/object_manager.h"
+#include "world/world_fixture.h"
+
+namespace {
+
+using testsupport::Bytes;
+using testsupport::GumpRect;
+
+constexpr uint16_t kFull = 0x6318, kCompact = 0x2108, kBack = 0x4210, kFill = 0x001F, kTargetFrame = 0x1CE7;
+
+Bytes CloseBar(uint32_t serial) {
+  return {0xBF, 0, 9, 0, 0x0C, uint8_t(serial >> 24), uint8_t(serial >> 16), uint8_t(serial >> 8), uint8_t(serial)};
+}
+
+class StatusBarsTest : public worldtest::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    sent.clear();
+    g_keyModifiers = {};
+  }
+  void TearDown() override {
+    DestroyAllGumps();
+    FreeDeadGumps();
+    g_keyModifiers = {};
+    WorldTest::TearDown();
+  }
+  // A compact bar of another mobile at a place, named so that its bars are drawn.
+  StatusGump* bar(uint32_t serial, int x = 0, int y = 0) {
+    Mobile* m = mobile(serial) ? mobile(serial) : groundMobile(serial);
+    auto* gump = new StatusGump(m, true);
+    AddGump(gump, nullptr);
+    gump->x = x;
+    gump->y = y;
+    std::strcpy(gump->record.name, "Someone");
+    gump->refresh();
+    return gump;
+  }
+  static bool Open(const Gump* gump) { return IsValidObject(gump, __FILE__, __LINE__); }
+  static uint16_t Overlay(StatusGump* g, int x, int y) {
+    const Bitmap16* b = g->layers[2].bitmap.get();
+    return b->pixels[size_t(y) * b->width + size_t(x)];
+  }
+  static void Drag(StatusGump* g, int dx, int dy) {
+    g->onMouseDown(10, 10);
+    g->onMouseDrag(10 + dx, 10 + dy);
+  }
+
+  testsupport::GumpRectArt arts{{{10860, {416, 180, kFull}},
+                                 {2051, {150, 50, kCompact}},
+                                 {2052, {150, 50, kCompact, 0, 0, 10, 10}},
+                                 {2053, {109, 11, kBack}},
+                                 {2054, {109, 11, kFill}},
+                                 {2435, {10, 10, 0x7FFF}},
+                                 {2437, {10, 10, 0x7FFF}},
+                                 {2092, {10, 10, 0x7FFF}},
+                                 {4200, {40, 6, kTargetFrame}},
+                                 {4201, {40, 6, kFill}}}};
+};
+
+TEST_F(StatusBarsTest, AnEleventhBarReusesTheOldestSlotWithoutATargetBar) {
+  std::vector<StatusGump*> bars;
+  for (uint32_t s = 0x101; s <= 0x10A; ++s) bars.push_back(bar(s));
+  // The first mobile's slot is kept by its target bar, so the second one's is taken.
+  OpenAttackTargetGump(0x101);
+  sent.clear();
+  StatusGump* eleventh = bar(0x10B);
+  EXPECT_TRUE(Open(bars[0]));
+  EXPECT_FALSE(Open(bars[1]));
+  EXPECT_TRUE(Open(eleventh));
+  EXPECT_EQ(sent.front(), CloseBar(0x102));
+  EXPECT_EQ(g_statusBarSerials[1][1], 0x10Bu);
+  EXPECT_EQ(g_statusBarSerials[1][0], 0x101u);
+}
+
+TEST_F(StatusBarsTest, ABarAndATargetBarOfOneMobileShareOneSlot) {
+  StatusGump* b = bar(0x120);
+  OpenLastTargetGump(0x120);
+  int held = 0;
+  for (uint32_t s : g_statusBarSerials[1]) held += s == 0x120;
+  EXPECT_EQ(held, 1);
+  // Closing the bar tells the server nothing while the target bar still shows the mobile.
+  sent.clear();
+  b->onRightMouseUp(5, 5);
+  EXPECT_FALSE(Open(b));
+  EXPECT_TRUE(sent.empty());
+  CloseTargetGumps(1);
+  EXPECT_EQ(sent, std::vector<Bytes>{CloseBar(0x120)});
+  EXPECT_EQ(g_statusBarSerials[1][0], 0u);
+}
+
+TEST_F(StatusBarsTest, HealthFills) {
+  struct Case {
+    int hits, maximum, filled;
+  };
+  const Case cases[] = {{0, 0, 109}, {150, 100, 109}, {50, 100, 54}, {100, 100, 109}, {0, 100, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.hits << " of " << c.maximum);
+    StatusGump* g = bar(0x130);
+    g->record.hits = uint16_t(c.hits);
+    g->record.hitsMax = uint16_t(c.maximum);
+    g->refresh();
+    // Health of another mobile: 34, 38.
+    if (c.filled > 0) EXPECT_EQ(Overlay(g, 34 + c.filled - 1, 43), kFill);
+    if (c.filled < 109) EXPECT_EQ(Overlay(g, 34 + c.filled, 43), kBack);
+    g->destroy();
+  }
+}
+
+TEST_F(StatusBarsTest, AStatusMessageFillsTheMobilesBars) {
+  StatusGump* g = bar(0x131);
+  // 0x11 version 0: serial, name, hits 50 of 100, may rename 0.
+  Bytes m = {0x11, 0, 0, 0, 0, 0x01, 0x31};
+  const char name[30] = "Dobbin";
+  m.insert(m.end(), name, name + 30);
+  m.insert(m.end(), {0, 50, 0, 100, 0, 0});
+  m[2] = uint8_t(m.size());
+  handle(m);
+  EXPECT_STREQ(g->record.name, "Dobbin");
+  EXPECT_EQ(Overlay(g, 34 + 53, 43), kFill);
+  EXPECT_EQ(Overlay(g, 34 + 54, 43), kBack);
+}
+
+TEST_F(StatusBarsTest, TheCombatantGetsTheAttackBar) {
+  groundMobile(0x132);
+  handle({0xAA, 0, 0, 0x01, 0x32});
+  ASSERT_NE(FindTargetGumpBySerial(0x132), nullptr);
+  EXPECT_EQ(FindTargetGumpBySerial(0x132)->kind, 2);
+  // The bar asks for the mobile's status so that its health follows.
+  EXPECT_EQ(sent, (std::vector<Bytes>{{0x34, 0xED, 0xED, 0xED, 0xED, 4, 0, 0, 0x01, 0x32}}));
+}
+
+TEST_F(StatusBarsTest, BarsSnapDockMoveTogetherAndAltUndocks) {
+  StatusGump* a = bar(0x140, 100, 100);
+  StatusGump* b = bar(0x141, 100, 300);
+  // Dragged so that it overlaps a's right part: it snaps to a's right edge.
+  Drag(b, 130, -195);
+  EXPECT_EQ(b->x, 250);
+  EXPECT_EQ(b->y, 100);
+  b->onMouseUp(0, 0);
+  EXPECT_EQ(a->right, b);
+  EXPECT_EQ(b->left, a);
+  // Dragging either moves both.
+  Drag(a, 20, 30);
+  a->onMouseUp(0, 0);
+  EXPECT_EQ(a->x, 120);
+  EXPECT_EQ(b->x, 270);
+  EXPECT_EQ(b->y, 130);
+  // Alt on release undocks.
+  Drag(b, 0, 50);
+  g_keyModifiers.alt = true;
+  b->onMouseUp(0, 0);
+  g_keyModifiers.alt = false;
+  EXPECT_EQ(a->right, nullptr);
+  EXPECT_EQ(b->left, nullptr);
+  Drag(a, 0, 10);
+  a->onMouseUp(0, 0);
+  EXPECT_EQ(b->y, 180);
+}
+
+TEST_F(StatusBarsTest, ARightClickClosesTheWholeDockedGroup) {
+  StatusGump* a = bar(0x150, 100, 100);
+  StatusGump* b = bar(0x151, 100, 300);
+  StatusGump* c = bar(0x152, 100, 500);
+  StatusGump* apart = bar(0x153, 600, 500);
+  Drag(b, 130, -195);
+  b->onMouseUp(0, 0);
+  Drag(c, 280, -395);
+  c->onMouseUp(0, 0);
+  ASSERT_EQ(b->right, c);
+  sent.clear();
+  b->onRightMouseUp(5, 5);
+  EXPECT_FALSE(Open(a));
+  EXPECT_FALSE(Open(b));
+  EXPECT_FALSE(Open(c));
+  EXPECT_TRUE(Open(apart));
+  EXPECT_EQ(sent, (std::vector<Bytes>{CloseBar(0x150), CloseBar(0x151), CloseBar(0x152)}));
+}
+
+TEST_F(StatusBarsTest, ALockButtonAdvancesItsStateAndTellsTheServer) {
+  auto* full = new StatusGump(g_player, false);
+  AddGump(full, nullptr);
+  full->lockStates[1] = 2;
+  full->refreshStatLocks();
+  std::vector<ButtonGump*> locks;
+  for (Gump* child = full->lastChild; child != nullptr; child = child->prev) {
+    if (child->isButtonGump() && child->x == 40) locks.push_back(static_cast<ButtonGump*>(child));
+  }
+  ASSERT_EQ(locks.size(), 3u);
+  sent.clear();
+  for (int press = 0; press < 2; ++press) {
+    locks[1]->onMouseDown(2, 2);
+    locks[1]->onMouseUp(2, 2);
+  }
+  // Locked (2) -> up (0) -> down (1).
+  EXPECT_EQ(sent, (std::vector<Bytes>{{0xBF, 0, 7, 0, 0x1A, 1, 0}, {0xBF, 0, 7, 0, 0x1A, 1, 1}}));
+}
+
+TEST_F(StatusBarsTest, RenamesGoOutOnlyForAcceptableNames) {
+  StatusGump* g = bar(0x160);
+  g->beginRename();
+  InputControl* input = nullptr;
+  for (Gump* child = g->lastChild; child != nullptr; child = child->prev) {
+    if (child->isInputControl()) input = static_cast<InputControl*>(child);
+  }
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(input->text(), "Someone");
+  sent.clear();
+  input->setText("");
+  g->onEnter();
+  EXPECT_TRUE(sent.empty());
+  ASSERT_EQ(LiveMessageBoxes().size(), 1u);
+  input->setText("Dobbin");
+  g->onEnter();
+  Bytes rename = {0x75, 0, 0, 0x01, 0x60, 'D', 'o', 'b', 'b', 'i', 'n'};
+  rename.resize(35, 0);
+  EXPECT_EQ(sent, std::vector<Bytes>{rename});
+}
+
+TEST_F(StatusBarsTest, TargetBarsFillAndReplaceTheirKind) {
+  groundMobile(0x170);
+  groundMobile(0x171, 2, 2);
+  OpenLastTargetGump(0x170);
+  OpenAttackTargetGump(0x171);
+  StoreTargetHits(0x170, 100, 50);
+  TargetGump* first = FindTargetGumpBySerial(0x170);
+  ASSERT_NE(first, nullptr);
+  const Bitmap16* b = first->layers[0].bitmap.get();
+  // 17 of the 34 pixels filled; the frame shows past them.
+  EXPECT_NE(b->pixels[2 * b->width + 16], kTargetFrame);
+  EXPECT_EQ(b->pixels[2 * b->width + 17], kTargetFrame);
+  // Targeting another mobile replaces the kind-1 bar; the attack bar stays.
+  groundMobile(0x172, 3, 3);
+  OpenLastTargetGump(0x172);
+  EXPECT_EQ(FindTargetGumpBySerial(0x170), nullptr);
+  EXPECT_NE(FindTargetGumpBySerial(0x171), nullptr);
+  EXPECT_NE(FindTargetGumpBySerial(0x172), nullptr);
+  // A bar whose mobile went closes at its next update.
+  FindItemBySerial(0x171)->release();
+  FindTargetGumpBySerial(0x171)->update();
+  EXPECT_EQ(FindTargetGumpBySerial(0x171), nullptr);
+}
+
+}  // namespace
