@@ -28,7 +28,7 @@
 #include "settings/login_servers.h"
 #include "settings/server_config_files.h"
 #include "windows/desktop.h"
-#include "windows/party_members.h"
+#include "windows/party.h"
 #include "world/world_objects.h"
 
 uint32_t g_logOutToMainMenuCount = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gump/generic_gump_positions.h"
+#include "windows/party.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "login/confirm_boxes.h"
@@ -172,9 +173,10 @@ TEST_F(LogOutTest, OutsideTheWorldServerStoredSettingsDoNotHoldTheQuit) {
   EXPECT_EQ(sentCount(0xD1), 0);
 }
 
-// The next character starts afresh: the server's windows open where the server puts them, and the
-// internet-game-room session of the character left is asked to end.
-TEST_F(LogOutTest, ALogOutForgetsTheServerWindowsPlacesAndEndsTheRoomSession) {
+// The next character starts afresh: the server's windows open where the server puts them, no party
+// is left over, and the internet-game-room session of the character left is asked to end.
+TEST_F(LogOutTest, ALogOutForgetsTheServerWindowsPlacesAndThePartyAndEndsTheRoomSession) {
+  g_partyList.members[0].serial = 0x00000100;
   SetGenericGumpMaster(7, 5);
   RememberGenericGumpPosition(7, 100, 120);
   IgrSessionDescription session;
@@ -191,6 +193,7 @@ TEST_F(LogOutTest, ALogOutForgetsTheServerWindowsPlacesAndEndsTheRoomSession) {
   EXPECT_EQ(LookupGenericGumpPosition(5).x, -1);
   EXPECT_EQ(LookupGenericGumpPosition(7).y, 40);
   EXPECT_TRUE(IgrSessionStopRequested());
+  EXPECT_FALSE(g_partyList.isMember(0x00000100));
   ClearGenericGumpPositions();
 }
 
