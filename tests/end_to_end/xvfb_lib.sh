@@ -86,6 +86,9 @@ capture_window() {
 # Colour tests for wait_for_pixel, given red, green and blue.
 is_blue() { [ "$3" -gt "$1" ] && [ "$3" -gt "$2" ]; }
 is_green() { [ "$2" -gt "$1" ] && [ "$2" -gt "$3" ]; }
+# A mid grey: neither the splash's green nor the black of a window not drawn yet.
+is_grey() { [ "$1" -eq "$2" ] && [ "$2" -eq "$3" ] && [ "$1" -ge 64 ] && [ "$1" -le 192 ]; }
+is_purple() { [ "$1" -gt "$2" ] && [ "$3" -gt "$2" ]; }
 
 # wait_for_pixel NAME IMAGE X Y TEST [WHAT]: captures the window NAME into IMAGE until the pixel at X, Y
 # passes TEST (a function given red, green and blue). IMAGE keeps the last capture.
@@ -107,4 +110,32 @@ wait_for_exit() {
   process_gone() { ! kill -0 "$1" 2>/dev/null; }
   wait_last_seen=""
   wait_until "process $1 to end" process_gone "$1"
+}
+
+# start_testserver SERVER WORK [ARGUMENT...]: starts kz-testserver on a free port pair (it refuses a
+# port it cannot listen on, then another is tried), its log in WORK/server.log, and points the data
+# set in WORK/data at it. Sets server_pid and port; returns 1 when no port could be had.
+start_testserver() {
+  local program=$1 folder=$2
+  shift 2
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    port=$((20000 + RANDOM % 20000))
+    "$program" "$port" "$@" > "$folder/server.log" 2>&1 &
+    server_pid=$!
+    wait_until "kz-testserver to listen or end" eval 'grep -q "login server on" "$folder/server.log" || ! kill -0 $server_pid 2>/dev/null' || return 1
+    if grep -q "login server on" "$folder/server.log"; then
+      printf 'LoginServer=127.0.0.1,%d\r\n' "$port" > "$folder/data/login.cfg"
+      return 0
+    fi
+    server_pid=""
+  done
+  return 1
+}
+
+# suppress_system_leaks WORK: leaks inside the system's X11 and D-Bus libraries are theirs, not the
+# client's (the sanitizer build reports them otherwise).
+suppress_system_leaks() {
+  printf 'leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libSDL2\n' > "$1/lsan.supp"
+  export LSAN_OPTIONS=suppressions=$1/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
 }
