@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/file_manager.h"
+#include "world_objects_fixture.h"
 #include "base/validity.h"
 #include "datagen/scene_graphics.h"
 #include "datagen/tiledata.h"
@@ -88,34 +89,6 @@ void Seed() {
   CreateOrUpdateObject(0x40000007, 0x4001, 0, 1, kX + 3, kY + 3, 0, 0, 0, 0);
 }
 
-void Clear() {
-  ReleaseAllWorldObjects();
-  while (Item* item = g_serverObjectList.head) {
-    if (item == g_player) {
-      g_serverObjectList.unlink(item);
-      continue;
-    }
-    item->release();
-    if (g_serverObjectList.head == item) LeaveServerObjectList(item);
-  }
-  // The player was unlinked above only to get past it.
-  if (g_player != nullptr && !ServerObjectList::contains(g_player)) g_serverObjectList.pushFront(g_player);
-  ResetObjectManagerState();
-}
-
-// Every server object is live, and its parent (when any) is live and reached without a loop.
-void CheckLinks() {
-  int count = 0;
-  for (Item* item = g_serverObjectList.head; item != nullptr; item = item->serverNext) {
-    if (!KZ_IS_VALID(item) || ++count > 100000) std::abort();
-    int depth = 0;
-    for (Item* p = item->parent; p != nullptr; p = p->parent) {
-      if (!KZ_IS_VALID(p) || ++depth > 64) std::abort();
-    }
-  }
-  if (g_player == nullptr || !KZ_IS_VALID(g_player)) std::abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -153,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     UpdateWorldObjects();
     for (int tick = 0; tick < 6; ++tick) TickAnimations();
   }
-  CheckLinks();
+  fuzzworld::CheckLinks();
   DestroyAllGumps();  // the windows the messages opened
   FreeDeadGumps();
   g_editServerAddress = 0;
@@ -163,6 +136,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_isSequencing = false;
   if (g_targeting) SendTargetCancel();
   g_pendingPrompt = {};
-  Clear();
+  fuzzworld::Clear();
   return 0;
 }

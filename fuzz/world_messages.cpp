@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/file_manager.h"
+#include "world_objects_fixture.h"
 #include "base/validity.h"
 #include "datagen/scene_graphics.h"
 #include "datagen/tiledata.h"
@@ -95,34 +96,6 @@ void OpenWindows() {
   AddGump(new NamePlateGump(mobiles[0]), nullptr);
 }
 
-void Clear() {
-  ReleaseAllWorldObjects();
-  while (Item* item = g_serverObjectList.head) {
-    if (item == g_player) {
-      g_serverObjectList.unlink(item);
-      continue;
-    }
-    item->release();
-    if (g_serverObjectList.head == item) LeaveServerObjectList(item);
-  }
-  // The player was unlinked above only to get past it.
-  if (g_player != nullptr && !ServerObjectList::contains(g_player)) g_serverObjectList.pushFront(g_player);
-  ResetObjectManagerState();
-}
-
-// Every server object is live, and its parent (when any) is live and reached without a loop.
-void CheckLinks() {
-  int count = 0;
-  for (Item* item = g_serverObjectList.head; item != nullptr; item = item->serverNext) {
-    if (!KZ_IS_VALID(item) || ++count > 100000) std::abort();
-    int depth = 0;
-    for (Item* p = item->parent; p != nullptr; p = p->parent) {
-      if (!KZ_IS_VALID(p) || ++depth > 64) std::abort();
-    }
-  }
-  if (g_player == nullptr || !KZ_IS_VALID(g_player)) std::abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -157,8 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int tick = 0; tick < 6; ++tick) TickAnimations();
   }
   UpdateGumps();
-  CheckLinks();
+  fuzzworld::CheckLinks();
   DestroyAllGumps();  // the windows the messages opened
-  Clear();
+  fuzzworld::Clear();
   return 0;
 }
