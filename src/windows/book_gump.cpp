@@ -148,6 +148,15 @@ BookGump::BookGump(int x_, int y_, int art, WorldObject* owner_, const std::stri
   playPageSound();
 }
 
+BookGump::BookGump(Family, int x_, int y_, WorldObject* owner_, int layerCount, int w, int h)
+    : Gump(x_, y_, 0, owner_, layerCount, std::max(w, 1), std::max(h, 1)) {
+  if (owner_ != nullptr) ownerSerial = owner_->serial;
+  int aw = 0, ah = 0, baseline = 0;
+  MeasureAsciiText(4, "Aq", &aw, &ah, &baseline);
+  m_lineHeight = std::max(ah, 1);
+  current = 1;
+}
+
 void BookGump::playPageSound() const { PlaySoundSimple(kBookPageSound); }
 
 void BookGump::onDestroy() {

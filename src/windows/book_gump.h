@@ -81,6 +81,9 @@ class BookGump : public Gump {
   bool headerChanged = false;
 
  protected:
+  // The spellbook and the ability book: the family's state without the editor's inputs.
+  struct Family {};
+  BookGump(Family, int x, int y, WorldObject* owner, int layerCount, int width, int height);
   void onDestroy() override;
   // The mouse state the book family shares.
   int current = 0;
