@@ -11,6 +11,7 @@
 #include "gump/gump_manager.h"
 #include "gump/unicode_input_control.h"
 #include "support/bytes.h"
+#include "support/world_extras.h"
 #include "windows/book_fixture.h"
 #include "windows/book_gump.h"
 #include "world/object_manager.h"
@@ -520,6 +521,27 @@ TEST_F(BookGumpTest, TypedTextIsDrawnOnThePage) {
   caretAt(b, 1, 0);
   b->onKey('W');
   EXPECT_GT(inkOnRightPage(), 0);
+}
+
+TEST_F(BookGumpTest, TheTestServersBookOpensAndReadsBackWhatWasWritten) {
+  using testsupport::WorldExtras;
+  groundItem(WorldExtras::kWritableBook, WorldExtras::kWritableBookGraphic);
+  WorldExtras extras;
+  std::string log;
+  Bytes use{0x06};
+  for (int shift : {24, 16, 8, 0}) use.push_back(uint8_t(WorldExtras::kWritableBook >> shift));
+  for (const Bytes& answer : extras.answer(use, log)) handle(answer);
+  BookGump* b = FindBookGumpOf(FindObjectBySerial(WorldExtras::kWritableBook));
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->title(), u"Loopback Notes");
+  EXPECT_EQ(b->pageLines(2), (Lines{u"Second,", u"two lines."}));
+  clickAt(b, 226, 33);
+  b->onKey('k');
+  b->onKey('z');
+  b->onRightMouseUp(5, 5);
+  ASSERT_EQ(sent.size(), 1u);
+  extras.answer(sent[0], log);
+  EXPECT_NE(log.find("book page 1: kzThe first page."), std::string::npos) << log;
 }
 
 }  // namespace
