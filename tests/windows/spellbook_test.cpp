@@ -2,6 +2,7 @@
 // double click on a line or an icon do, what is sent, and the icons dragged out of them.
 #include <vector>
 
+#include "graphics/gump_art.h"
 #include "gump/gump_manager.h"
 #include "gump/minimize.h"
 #include "settings/features.h"
@@ -156,6 +157,50 @@ TEST_F(SpellbookTest, ClosingClearsTheItemsLinkAndTheBookReopens) {
   EXPECT_EQ(Count(&Gump::isSpellbookGump), 0);
   handle({0x24, 0x40, 0, 0x03, 0x00, 0xFF, 0xFF});
   EXPECT_EQ(Count(&Gump::isSpellbookGump), 1);
+}
+
+// The first spell of a school in id order.
+uint16_t FirstSpellOf(int school) {
+  for (int n = 0; n < GetSpellCount(); ++n) {
+    if (GetSpellSchool(GetSpellIdAt(n)) == school) return uint16_t(GetSpellIdAt(n));
+  }
+  return 0;
+}
+
+TEST_F(SpellbookTest, ASpellPageShowsWhatItsSchoolNeeds) {
+  arts[11009] = Block(380, 220, 0x1111);
+  arts[11015] = Block(380, 220, 0x1111);
+  serveArts();
+  struct Case {
+    uint16_t graphic;
+    int school;
+    bool reagents, costs;
+  } cases[] = {{3643, 1, true, false}, {8786, 3, false, true}, {9100, 5, false, true}};
+  for (const Case& c : cases) {
+    auto* item = static_cast<SpellbookItem*>(groundItem(kSpellbook, c.graphic));
+    const uint16_t spell = FirstSpellOf(c.school);
+    ASSERT_NE(spell, 0) << c.school;
+    item->spells = {spell};
+    handle({0x24, 0x40, 0, 0x03, 0x00, 0xFF, 0xFF});
+    auto* book = static_cast<SpellbookGump*>(item->containerGump);
+    ASSERT_NE(book, nullptr);
+    clickAt(book, 60, lineY(0));
+    ASSERT_GT(book->currentPage(), book->indexPageCount()) << c.school;
+    const Bitmap16& p = *book->layers[0].bitmap;
+    auto ink = [&](int top, int bottom) {
+      int n = 0;
+      for (int y = top; y < bottom; ++y) {
+        for (int x = 56; x < 190; ++x) n += p.pixels[size_t(y) * p.width + size_t(x)] == 0x6318;
+      }
+      return n;
+    };
+    int w = 0, h = 0;
+    GetGumpSize(c.school == 5 ? 21504 : 2240, w, h);
+    EXPECT_EQ(ink(h + 46, h + 62) > 0, c.reagents) << "the reagents heading, school " << c.school;
+    EXPECT_EQ(ink(178, 205) > 0, c.costs) << "mana cost and minimum skill, school " << c.school;
+    book->destroy();
+    FreeDeadGumps();
+  }
 }
 
 TEST_F(SpellbookTest, AbilityIndexLinesByColumnAndSpread) {
