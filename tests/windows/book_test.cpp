@@ -523,6 +523,18 @@ TEST_F(BookGumpTest, TypedTextIsDrawnOnThePage) {
   EXPECT_GT(inkOnRightPage(), 0);
 }
 
+TEST_F(BookGumpTest, WithoutItsFontTheBookStillTakesClicksAndKeys) {
+  FreeFonts();  // font 4 missing: its lines measure 0 pixels
+  BookGump* b = writable(2);
+  EXPECT_GE(b->lineHeight(), 1);
+  clickAt(b, 230, 100);
+  for (char ch : std::string("abc")) b->onKey(ch);
+  b->onKey(13);
+  b->onKey(0xE028);
+  EXPECT_EQ(b->pageLines(1).front(), u"abc");
+  for (int p = 1; p <= 2; ++p) EXPECT_LE(b->pageLines(p).size(), 20u);
+}
+
 TEST_F(BookGumpTest, TheTestServersBookOpensAndReadsBackWhatWasWritten) {
   using testsupport::WorldExtras;
   groundItem(WorldExtras::kWritableBook, WorldExtras::kWritableBookGraphic);
