@@ -617,6 +617,13 @@ void BookGump::insert(char16_t unit) {
   std::u16string& text = page->lines[static_cast<size_t>(m_caret.line)];
   const size_t at = std::min(static_cast<size_t>(m_caret.column), text.size());
   text.insert(at, 1, unit);
+  const int lines = static_cast<int>(page->lines.size());
+  int cut = 0, resume = 0;
+  if (m_caret.page == m_pageCount && m_caret.line == lines - 1 && !fits(lines + 1) && FindBreakPoint(text, cut, resume)) {
+    // The last line of the book is full: the key is refused rather than pushing a word off the end.
+    text.erase(at, 1);
+    return;
+  }
   m_caret.column = static_cast<int>(at) + 1;
   page->changed = true;
   wrapFrom(m_caret.page, m_caret.line);

@@ -372,7 +372,7 @@ TEST_F(BookGumpTest, ALongWordTypedAtTheEndOfAFullRightPageTurnsTheSpread) {
   EXPECT_EQ(sent.size(), 2u) << "the turn sent the two changed pages";
 }
 
-TEST_F(BookGumpTest, TypingAtTheEndOfTheLastPageDropsTheOverflow) {
+TEST_F(BookGumpTest, TypingAtTheEndOfTheLastPageKeepsWhatIsWritten) {
   const std::string full = FullLine();
   handle(HeaderEx(kBook, true, true, 1, "T", "A"));
   BookGump* b = book();
@@ -383,6 +383,8 @@ TEST_F(BookGumpTest, TypingAtTheEndOfTheLastPageDropsTheOverflow) {
   const Lines after = b->pageLines(1);
   ASSERT_EQ(after.size(), size_t(n));
   EXPECT_EQ(Lines(after.begin(), after.end() - 1), Lines(size_t(n - 1), U(full)));
+  EXPECT_EQ(after.back().substr(0, full.size()), U(full)) << "the words already written stay";
+  EXPECT_LT(after.back().size(), full.size() + 9) << "the keys that no longer fit were refused";
   SetUnicodeFont(1);
   EXPECT_EQ(FindUnicodeLineBreak(after.back().c_str(), 156), -2) << "the last line still fits";
   EXPECT_EQ(b->caret().page, 1);
