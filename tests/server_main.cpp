@@ -12,7 +12,9 @@
 // request (0xD6) is logged and answered, and the mobile's menu (0xBF 0x13) is answered with its rows
 // and the chosen row logged. The deed two cells south-east asks where a tower shall stand (0x99) and
 // the answer raises it. A spellbook (spells 1-10) lies in the backpack and weapon 3568 is in the
-// player's hand; a cast and a weapon ability choice are logged.
+// player's hand; a cast and a weapon ability choice are logged. The spellbook's use opens it (0x24
+// 0xFFFF, 0x3C); a writable book in the backpack opens with its pages (0xD4, 0x66), and each page the
+// client writes back is logged ("book page N: ...").
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -20,6 +20,7 @@
 #include "messages/world_messages.h"
 #include "net/dispatch.h"
 #include "text/speech_messages.h"
+#include "windows/book_messages.h"
 #include "world/property_lists.h"
 
 void RegisterMessageHandlers() {
@@ -66,6 +67,7 @@ void RegisterMessageHandlers() {
       {0x57, DiscardMessage57},
       {0x5B, HandleGameTime},
       {0x65, HandleSetWeather},
+      {0x66, HandleBookPages},
       {0x69, DiscardMessage69},
       {0x6A, DiscardMessage69},
       {0x6C, HandleTargetCursor},
@@ -84,6 +86,7 @@ void RegisterMessageHandlers() {
       {0x89, HandleCorpseEquipment},
       {0x8C, HandleServerRelay},
       {0x92, HandleMultiPatch},
+      {0x93, HandleBookHeader},
       {0x94, HandleSkillsFilePatch},
       {0x97, HandleForcedStep},
       {0x98, HandleMobileName},
@@ -117,6 +120,7 @@ void RegisterMessageHandlers() {
       {0xD1, HandleLogoutOk},
       {0xD2, HandleMobileUpdateEx},
       {0xD3, HandleMobileIncomingEx},
+      {0xD4, HandleBookHeaderEx},
       {0xD6, HandlePropertyList},
       {0xD8, HandleHouseDesign},
       {0xDA, HandleMahjong},

@@ -2,6 +2,7 @@
 
 #include "graphics/system_text.h"
 #include "gump/gump_manager.h"
+#include "windows/spellbook_gump.h"
 #include "messages/target_request.h"
 #include "net/connection.h"
 #include "net/message_builders.h"

@@ -44,6 +44,7 @@
 #include "windows/party.h"
 #include "net/party_messages.h"
 #include "windows/container_gump.h"
+#include "windows/spellbook_gump.h"
 #include "windows/drag_gump.h"
 #include "windows/world_view_gump.h"
 #include "world/multi_cache.h"
@@ -120,7 +121,9 @@ void InstallWorldHooks() {
   g_worldHooks.destroyGump = DestroyLiveGump;
   g_worldHooks.createDragGump = []() -> Gump* { return new DragGump(); };
   g_worldHooks.redrawContainerGump = [](Gump* window) {
-    if (KZ_IS_VALID(window) && window->isContainerGump()) static_cast<ContainerGump*>(window)->redraw({0, 0, window->width, window->height});
+    if (!KZ_IS_VALID(window)) return;
+    if (window->isContainerGump()) static_cast<ContainerGump*>(window)->redraw({0, 0, window->width, window->height});
+    if (window->isSpellbookGump()) static_cast<SpellbookGump*>(window)->redrawPages();
   };
   g_worldHooks.refreshStatusGumps = RefreshStatusGumpsOf;
   g_worldHooks.openAmountGump = OpenAmountWindow;

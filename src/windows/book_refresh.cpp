@@ -1,8 +1,6 @@
 #include "windows/book_refresh.h"
 
-// Least bodies: the spellbook window, the spell and ability icons' art and the combat ability book
-// come with the paperdoll-and-books windows, which replace these with their rebuild and refreshArt
-// walks over the top-level gumps.
-void RedrawSpellbookGumps() {}
+// Least body: the spell icons' art comes with the desktop icons (IconGump), which replace this with
+// their refreshArt walk over the top-level gumps. RedrawSpellbookGumps lives with the spellbook and
+// RefreshAbilityGumps with the ability book.
 void RefreshSpellIconGumps(int) {}
-void RefreshAbilityGumps() {}

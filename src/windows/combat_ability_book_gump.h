@@ -1,15 +1,35 @@
-// The book of combat abilities, as the gump framework opens and raises it.
+// The book of the 29 weapon abilities: index spreads listing them with the icons of the current
+// weapon's primary and secondary ability, then one spread per ability with its icon, name and the
+// weapons that have it. A double click on an index icon selects that ability.
 #pragma once
 
-#include "gump/gump.h"
+#include "windows/book_gump.h"
 
-class CombatAbilityBookGump : public Gump {
+class CombatAbilityBookGump : public BookGump {
  public:
-  // Links itself at the front of the top-level list.
-  CombatAbilityBookGump(int x, int y) : Gump(x, y, 0, nullptr, 1, 300, 200) {
-    m_typeName = "combat ability book";
-    AddGump(this, nullptr);
-  }
-  bool isBookGump() const override { return true; }
+  // Links itself at the front of the top-level list; (-1, -1) centres it on the game window.
+  CombatAbilityBookGump(int x, int y);
+
+  void draw(const Rect& clip) override;
+  bool hitTest(int localX, int localY) override;
+  void onMouseDown(int x, int y) override;
+  void onMouseUp(int x, int y) override;
+  void onMouseDrag(int x, int y) override;
+  void onMouseTick() override;
   bool isCombatAbilityBookGump() const override { return true; }
+  void redrawPages() override;
+  void nextPages() override;
+  void previousPages() override;
+  void onCornerClick(int x, int y) override;
+  void onCornerDoubleClick(int x, int y) override;
+
+  // The ability (1..29) of the index line under a local point, -1 for none.
+  int abilityLineAt(int x, int y) const;
+
+ private:
+  // 1 on the primary icon of an index spread, 2 on the secondary, else 0.
+  int slotAt(int x, int y) const;
+  int m_pressedSlot = 0;
+  uint8_t m_shownPage = 0;
 };
+

@@ -25,7 +25,7 @@ void HandleSpellbookContent(const uint8_t* message, int32_t cursor) {
       if (bits[i] & (1 << j)) book->spells.push_back(static_cast<uint16_t>(first + 8 * i + j));
     }
   }
-  RedrawSpellbookGumps();
+  RedrawSpellbookGumps(true);
 }
 
 void HandleSpellActiveState(const uint8_t* message, int32_t cursor) {

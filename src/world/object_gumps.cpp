@@ -20,7 +20,6 @@ void RefreshPaperdolls(uint32_t serial) {
 
 void CloseShopGumpOf(uint32_t) { ++g_objectGumpCalls.shopGumpsClosed; }
 void NotifyShopItemChanged(uint32_t) { ++g_objectGumpCalls.shopItemChanges; }
-void OpenSpellbookGump(uint32_t) { ++g_objectGumpCalls.spellbookOpens; }
 void RedrawContainerGump(uint32_t serial) {
   ++g_objectGumpCalls.containerRedraws;
   WorldObject* box = serial != 0 ? FindObjectBySerial(serial) : nullptr;

@@ -12,7 +12,6 @@ struct ObjectGumpCalls {
   uint32_t lastPaperdollSerial = 0;
   int shopGumpsClosed = 0;
   int shopItemChanges = 0;
-  int spellbookOpens = 0;
   int spellbookRebuilds = 0;
   int containerRedraws = 0;
   int radarRenders = 0;
@@ -27,8 +26,6 @@ void RefreshPaperdolls(uint32_t serial);
 // Closes the vendor list of the vendor (a mobile) when one is open.
 void CloseShopGumpOf(uint32_t vendorSerial);
 void NotifyShopItemChanged(uint32_t vendorSerial);
-// Opens the spellbook window of a book, or rebuilds its pages when open.
-void OpenSpellbookGump(uint32_t serial);
 void RedrawContainerGump(uint32_t serial);
 // The window of the item following the cursor after a lift, made from the lifted-item record.
 Gump* CreateDragGump();

@@ -1,6 +1,7 @@
 // The world object messages from byte tables: ground items, deletes, mobiles with their equipment,
 // worn items, corpse layers, container contents, windows, lift answers and marks.
 #include "datagen/scene_graphics.h"
+#include "gump/gump.h"
 #include "messages/target_request.h"
 #include "messages/world_messages.h"
 #include "settings/options.h"
@@ -409,10 +410,21 @@ TEST_F(WorldMessagesTest, MarkedObjects) {
 TEST_F(WorldMessagesTest, OpenContainerWindows) {
   Item* book = groundItem(0x40000120, G::kBook);
   ASSERT_TRUE(book->isSpellbook());
+  auto spellbooks = [] {
+    int n = 0;
+    for (Gump* g = g_gumpListHead; g; g = g->next) n += g->isSpellbookGump();
+    return n;
+  };
   handle({0x24, 0x40, 0, 0x01, 0x20, 0xFF, 0xFF});
-  EXPECT_EQ(g_objectGumpCalls.spellbookOpens, 1);
+  EXPECT_EQ(spellbooks(), 1);
+  ASSERT_NE(book->containerGump, nullptr);
+  EXPECT_TRUE(book->containerGump->isSpellbookGump());
+  handle({0x24, 0x40, 0, 0x01, 0x20, 0xFF, 0xFF});  // open: rebuilt, not opened twice
+  EXPECT_EQ(spellbooks(), 1);
   handle({0x24, 0x40, 0, 0x09, 0x99, 0xFF, 0xFF});  // unknown owner: nothing
-  EXPECT_EQ(g_objectGumpCalls.spellbookOpens, 1);
+  EXPECT_EQ(spellbooks(), 1);
+  DestroyAllGumps();
+  FreeDeadGumps();
 }
 
 }  // namespace

@@ -57,6 +57,58 @@ Bytes MobileMenu() {
   return GeneralInfoMessage(0x14, body);
 }
 
+// 0xD4: a book that holds all its pages and may be written.
+Bytes BookHeaderMessage(uint32_t serial, uint16_t pages, const std::string& title, const std::string& author) {
+  Bytes m{0xD4, 0, 0};
+  Put32(m, serial);
+  m.push_back(1);
+  m.push_back(1);
+  Put16(m, pages);
+  for (const std::string* text : {&title, &author}) {
+    Put16(m, static_cast<uint32_t>(text->size() + 1));
+    m.insert(m.end(), text->begin(), text->end());
+    m.push_back(0);
+  }
+  SetLength(m);
+  return m;
+}
+
+struct BookPageText {
+  uint16_t number;
+  std::vector<std::string> lines;
+};
+Bytes BookPagesMessage(uint32_t serial, const std::vector<BookPageText>& pages) {
+  Bytes m{0x66, 0, 0};
+  Put32(m, serial);
+  Put16(m, static_cast<uint32_t>(pages.size()));
+  for (const BookPageText& page : pages) {
+    Put16(m, page.number);
+    Put16(m, static_cast<uint32_t>(page.lines.size()));
+    for (const std::string& line : page.lines) {
+      m.insert(m.end(), line.begin(), line.end());
+      m.push_back(0);
+    }
+  }
+  SetLength(m);
+  return m;
+}
+
+// The client's 0x66 as one log line: "book page N: line|line" (or a request for the page).
+std::string BookPagesLine(const Bytes& m) {
+  const uint16_t page = static_cast<uint16_t>(m[9] << 8 | m[10]);
+  const uint16_t count = static_cast<uint16_t>(m[11] << 8 | m[12]);
+  if (count == 0xFFFF) return "book page " + std::to_string(page) + " asked for\n";
+  std::string line = "book page " + std::to_string(page) + ":";
+  size_t at = 13;
+  for (uint16_t i = 0; i < count && at < m.size(); ++i) {
+    std::string text;
+    while (at < m.size() && m[at] != 0) text.push_back(static_cast<char>(m[at++]));
+    ++at;
+    line += (i == 0 ? " " : "|") + text;
+  }
+  return line + "\n";
+}
+
 }  // namespace
 
 Bytes PropertyRevisionMessage(uint32_t serial, uint32_t revision) {
@@ -102,6 +154,7 @@ std::vector<Bytes> WorldExtras::afterEntry() const {
   for (uint8_t bits : {0xFF, 0x03, 0, 0, 0, 0, 0, 0}) book.push_back(bits);
   out.push_back(GeneralInfoMessage(0x1B, book));
   out.push_back(EquipItemMessage(kWeapon, kWeaponGraphic, 0, 1, S::kPlayer, 0));
+  out.push_back(ContainerItemMessage({kWritableBook, kWritableBookGraphic, 0, 1, 80, 60, S::kBackpack, 0}));
   for (uint32_t serial : kListed) out.push_back(PropertyRevisionMessage(serial, kRevision));
   return out;
 }
@@ -118,6 +171,23 @@ std::vector<Bytes> WorldExtras::answer(const Bytes& m, std::string& log) const {
     const uint32_t serial = Get32(m, 5);
     log += "context menu asked for " + Hex(serial) + "\n";
     if (serial == S::kMobile) out.push_back(MobileMenu());
+  } else if (m.size() >= 5 && m[0] == 0x06 && Get32(m, 1) == kWritableBook) {
+    out.push_back(BookHeaderMessage(kWritableBook, kWritableBookPages, "Loopback Notes", "Keeper"));
+    out.push_back(BookPagesMessage(kWritableBook, {{1, {"The first page."}}, {2, {"Second,", "two lines."}}}));
+    log += "book opened (0xD4, 0x66)\n";
+  } else if (m.size() >= 5 && m[0] == 0x06 && Get32(m, 1) == kSpellbook) {
+    Bytes open{0x24};
+    Put32(open, kSpellbook);
+    Put16(open, 0xFFFF);
+    out.push_back(open);
+    std::vector<ContainedItem> scrolls;
+    for (uint16_t spell = 1; spell <= 10; ++spell) {
+      scrolls.push_back({kSpellbook + 0x100 + spell, 0x1F2D, 0, spell, 1, 1, kSpellbook, 0});
+    }
+    out.push_back(ContainerContentMessage(scrolls));
+    log += "spellbook opened (0x24 0xFFFF, 0x3C)\n";
+  } else if (m.size() >= 13 && m[0] == 0x66) {
+    log += BookPagesLine(m);
   } else if (m.size() >= 5 && m[0] == 0x06 && Get32(m, 1) == kDeed) {
     Bytes placement{0x99, 1};
     Put32(placement, kPlacementCursor);

@@ -1,7 +1,8 @@
 // The world extras kz-testserver plays after the world entry: a hut raised from "multi.mul" beside the
 // player, property lists (announced with 0xDC, answered for the client's 0xD6) and the mobile's context
 // menu (0xBF 0x13 answered with 0x14, the chosen row logged), a deed asking where a tower shall stand,
-// a spellbook and a weapon (a cast and an ability choice are logged). The character list's flags allow
+// a spellbook and a weapon (a cast and an ability choice are logged), a writable book whose pages
+// come back logged. The character list's flags allow
 // menus and lists.
 #pragma once
 
@@ -30,6 +31,11 @@ class WorldExtras {
   static constexpr uint32_t kSpellbook = 0x40000403;
   static constexpr uint32_t kWeapon = 0x40000404;
   static constexpr uint16_t kWeaponGraphic = 3568;
+  // A writable book in the backpack: its use opens it (0xD4) with its pages (0x66); pages the client
+  // sends back are logged.
+  static constexpr uint32_t kWritableBook = 0x40000405;
+  static constexpr uint16_t kWritableBookGraphic = 0x0FF0;
+  static constexpr uint16_t kWritableBookPages = 4;
 
   // The hut and the revisions of the objects around the player.
   std::vector<Bytes> afterEntry() const;

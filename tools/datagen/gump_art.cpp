@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "datagen/book_arts.h"
 #include "datagen/control_arts.h"
 #include "datagen/creation_art.h"
 #include "datagen/dataset.h"
@@ -126,6 +127,7 @@ std::map<uint32_t, IndexedRecord> SampleGumpArt() {
   AddControlGumpArt(arts);
   AddWindowGumpArt(arts);
   AddMahjongGumpArt(arts);
+  AddBookGumpArt(arts);
   // The front-end screens' pictures join the rest.
   std::map<uint32_t, IndexedRecord> screens = ScreenGumpArt();
   arts.merge(screens);

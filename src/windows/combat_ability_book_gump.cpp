@@ -1,0 +1,289 @@
+#include "windows/combat_ability_book_gump.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "base/tick.h"
+#include "graphics/back_buffer.h"
+#include "graphics/fonts.h"
+#include "graphics/gump_art.h"
+#include "graphics/spans.h"
+#include "gump/button_gump.h"
+#include "gump/gump_manager.h"
+#include "gump/minimize.h"
+#include "windows/book_refresh.h"
+#include "windows/icon_gumps.h"
+#include "windows/spell_messages.h"
+#include "world/tile_data.h"
+#include "world/weapon_abilities.h"
+
+namespace {
+
+constexpr int kArt = 11010, kMinimizedArt = 11013, kPages = 64, kIndexPages = 6;
+constexpr int kBackCornerArt = 2235, kForwardCornerArt = 2236;
+constexpr int kBackX = 50, kCornerY = 8, kForwardX = 321;
+constexpr int kHue = 648;
+constexpr int kLeftRows = 9, kRowsPerSpread = 13;
+constexpr int kDragDistance = 4;
+
+bool Live(const Gump* g) { return g != nullptr && IsValidObject(g, __FILE__, __LINE__); }
+
+void ArtSize(int art, int& w, int& h) {
+  w = h = 0;
+  GetGumpSize(art, w, h);
+}
+
+bool InArt(int art, int left, int top, int x, int y) {
+  int w = 0, h = 0;
+  ArtSize(art, w, h);
+  return x >= left && x < left + w && y >= top && y < top + h;
+}
+
+int Font9Line() {
+  int w = 0, h = 0, b = 0;
+  MeasureAsciiText(9, "Aq", &w, &h, &b);
+  return std::max(h, 1);
+}
+
+int Baseline(int font) {
+  int w = 0, h = 0, b = 0;
+  MeasureAsciiText(font, "Aq", &w, &h, &b);
+  return b;
+}
+
+std::string TitleCase(std::string name) {
+  bool start = true;
+  for (char& c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    c = static_cast<char>(start ? std::toupper(u) : std::tolower(u));
+    start = c == ' ';
+  }
+  return name;
+}
+
+void AbilityIconSize(int& w, int& h) {
+  ArtSize(GetAbilityIconGump(1), w, h);
+}
+
+}  // namespace
+
+CombatAbilityBookGump::CombatAbilityBookGump(int x_, int y_) : BookGump(Family{}, x_, y_, nullptr, 2, 1, 1) {
+  m_typeName = "combat ability book gump";
+  int w = 0, h = 0;
+  ArtSize(kArt, w, h);
+  width = std::max(w, 1);
+  height = std::max(h, 1) + 20;
+  layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+  ArtSize(kMinimizedArt, w, h);
+  layers[1].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(std::max(w, 1)), static_cast<uint16_t>(std::max(h, 1)));
+  DrawGump(CopySpanTransparent, kMinimizedArt, 0, 0, layers[1].bitmap->pixels.data(), layers[1].bitmap->width,
+           layers[1].bitmap->height);
+  m_pageCount = kPages;
+  if (x == -1 && y == -1) {
+    x = g_gameWindowSize.width / 2 - width / 2;
+    y = g_gameWindowSize.height / 2 - height / 2;
+  }
+  AddGump(new ButtonGump(3, 100, 21, 118, 0, kPushButton, 0, [](Gump& g) { MinimizeGump(&g); }, 0), this);
+  redrawPages();
+  playPageSound();
+  AddGump(this, nullptr);
+}
+
+void CombatAbilityBookGump::draw(const Rect& clip) {
+  currentLayer = minimized ? 1 : 0;
+  BookGump::draw(clip);
+}
+
+bool CombatAbilityBookGump::hitTest(int localX, int localY) {
+  currentLayer = minimized ? 1 : 0;
+  const Bitmap16* b = currentBitmap();
+  if (b == nullptr || localX < 0 || localY < 0 || localX >= b->width || localY >= b->height) return false;
+  return b->pixels[static_cast<size_t>(localY) * b->width + static_cast<size_t>(localX)] != 0;
+}
+
+int CombatAbilityBookGump::abilityLineAt(int x_, int y_) const {
+  if (current > kIndexPages || y_ < 5 || y_ > 199) return -1;
+  // Above the first line is no line (a division would round the row up to 0).
+  if (y_ < 43) return -1;
+  const int row = (y_ - 43) / Font9Line();
+  int index = 0;
+  if (x_ >= 56 && x_ <= 199 && row < kLeftRows) {
+    index = row;
+  } else if (x_ >= 218 && x_ <= 361 && row < kRowsPerSpread - kLeftRows) {
+    index = kLeftRows + row;
+  } else {
+    return -1;
+  }
+  const int ability = index + 1 + (current - 1) / 2 * kRowsPerSpread;
+  return ability >= 1 && ability <= kAbilityCount ? ability : -1;
+}
+
+int CombatAbilityBookGump::slotAt(int x_, int y_) const {
+  if (current > kIndexPages) return 0;
+  int w = 0, h = 0;
+  AbilityIconSize(w, h);
+  if (x_ < 218 || x_ >= 218 + w) return 0;
+  if (y_ >= 105 && y_ < 105 + h) return 1;
+  if (y_ >= 150 && y_ < 150 + h) return 2;
+  return 0;
+}
+
+void CombatAbilityBookGump::redrawPages() {
+  if (layers.empty() || !layers[0].bitmap) return;
+  if (page != 0 && page != m_shownPage) current = std::clamp(page % 2 == 0 ? page - 1 : int(page), 1, kPages - 1);
+  page = static_cast<uint8_t>(current);
+  m_shownPage = page;
+  Bitmap16& p = *layers[0].bitmap;
+  std::fill(p.pixels.begin(), p.pixels.end(), uint16_t{0});
+  uint16_t* px = p.pixels.data();
+  const Rect all{0, 0, p.width, p.height};
+  DrawGump(CopySpanTransparent, kArt, 0, 0, px, p.width, p.height);
+  if (current > 1) DrawGump(CopySpanTransparent, kBackCornerArt, kBackX, kCornerY, px, p.width, p.height);
+  if (current + 1 < kPages) DrawGump(CopySpanTransparent, kForwardCornerArt, kForwardX, kCornerY, px, p.width, p.height);
+  const int lh = Font9Line();
+  int iw = 0, ih = 0;
+  AbilityIconSize(iw, ih);
+  if (current <= kIndexPages) {
+    const int first = (current - 1) / 2 * kRowsPerSpread;
+    const Rect left{56, 5, 200, 200}, right{218, 5, 362, 200};
+    DrawAsciiText(100, 10 + Baseline(6), 6, 0, "INDEX", px, p.width, all);
+    DrawAsciiText(262, 10 + Baseline(6), 6, 0, "INDEX", px, p.width, all);
+    for (int i = 0; i < kRowsPerSpread; ++i) {
+      const int ability = first + 1 + i;
+      if (ability > kAbilityCount) break;
+      const bool onLeft = i < kLeftRows;
+      const int row = onLeft ? i : i - kLeftRows;
+      DrawAsciiTextEllipsis(onLeft ? 56 : 218, 41 + row * lh + Baseline(9), 9, kHue, GetAbilityName(ability), px, p.width,
+                            onLeft ? left : right);
+    }
+    DrawGump(CopySpanTransparent, GetPrimaryAbilityIcon(), 218, 105, px, p.width, p.height);
+    DrawAsciiTextWrapped(iw + 224, 105, 6, 0, "Primary Ability Icon", 137 - iw, px, p.width, all, 0, 0, 0);
+    DrawGump(CopySpanTransparent, GetSecondaryAbilityIcon(), 218, 150, px, p.width, p.height);
+    DrawAsciiTextWrapped(iw + 224, 150, 6, 0, "Secondary Ability Icon", 137 - iw, px, p.width, all, 0, 0, 0);
+    return;
+  }
+  const int ability = (current - kIndexPages) / 2 + 1;
+  if (ability < 1 || ability > kAbilityCount) return;
+  DrawAsciiTextWrapped(iw + 62, 29, 6, 0, GetAbilityName(ability), 137 - iw, px, p.width, all, 0, 0, 0);
+  DrawGump(CopySpanTransparent, GetAbilityIconGump(ability), 56, 35, px, p.width, p.height);
+  int dw = 0, dh = 0;
+  ArtSize(2101, dw, dh);
+  for (int x_ = 56; x_ <= 189; x_ += std::max(dw, 1)) DrawGump(CopySpanTransparent, 2101, x_, ih + 39, px, p.width, p.height);
+  uint16_t weapons[16] = {};
+  const int count = GetAbilityWeaponList(ability, weapons);
+  for (int i = 0; i < count; ++i) {
+    const std::string name = TitleCase(weapons[i] == 0 ? std::string("bare hands") : std::string(GetItemTileData(weapons[i]).name, strnlen(GetItemTileData(weapons[i]).name, kTileNameSize)));
+    const int x_ = i < 6 ? 56 : 218;
+    const int y_ = i < 6 ? 85 + (i + 1) * (lh + 2) : 20 + (i - 5) * (lh + 2);
+    DrawAsciiText(x_, y_ + Baseline(9), 9, kHue, name.c_str(), px, p.width, all);
+  }
+}
+
+void CombatAbilityBookGump::nextPages() {
+  if (current + 1 >= kPages) return;
+  current += 2;
+  redrawPages();
+  playPageSound();
+}
+
+void CombatAbilityBookGump::previousPages() {
+  if (current <= 1) return;
+  current -= 2;
+  redrawPages();
+  playPageSound();
+}
+
+void CombatAbilityBookGump::onCornerClick(int x_, int y_) {
+  if (minimized) return;
+  if (InArt(kBackCornerArt, kBackX, kCornerY, x_, y_)) {
+    previousPages();
+  } else if (InArt(kForwardCornerArt, kForwardX, kCornerY, x_, y_)) {
+    nextPages();
+  } else if (const int ability = abilityLineAt(x_, y_); ability > 0) {
+    current = 2 * ability + 5;
+    redrawPages();
+  }
+}
+
+void CombatAbilityBookGump::onCornerDoubleClick(int x_, int y_) {
+  if (minimized) {
+    RestoreMinimizedGump(this);
+    return;
+  }
+  if (InArt(kBackCornerArt, kBackX, kCornerY, x_, y_) && current > 1) {
+    current = 1;
+  } else if (InArt(kForwardCornerArt, kForwardX, kCornerY, x_, y_)) {
+    current = kPages - 1;
+  } else {
+    const int slot = slotAt(x_, y_);
+    if (slot == 1) ToggleAbility(GetCurrentPrimaryAbility());
+    if (slot == 2) ToggleAbility(GetCurrentSecondaryAbility());
+    return;
+  }
+  redrawPages();
+  playPageSound();
+}
+
+void CombatAbilityBookGump::onMouseDown(int x_, int y_) {
+  trackPress(x_, y_);
+  if (!Live(this)) return;
+  m_pressedSlot = minimized ? 0 : slotAt(x_, y_);
+}
+
+void CombatAbilityBookGump::onMouseDrag(int x_, int y_) {
+  if (!pressed) return;
+  if (m_pressedSlot == 0) {
+    MoveGumpBy(this, x_ - pressX, y_ - pressY, 1, 1);
+    return;
+  }
+  if (std::abs(x_ - pressX) <= kDragDistance && std::abs(y_ - pressY) <= kDragDistance) return;
+  AbilityIconGump* icon = nullptr;
+  for (Gump* g = g_gumpListHead; g != nullptr && Live(g); g = g->next) {
+    if (g->isAbilityIconGump() && static_cast<AbilityIconGump*>(g)->ability == m_pressedSlot) icon = static_cast<AbilityIconGump*>(g);
+  }
+  int sx = x_, sy = y_;
+  GetGumpAbsolutePosition(this, sx, sy);
+  if (icon != nullptr) {
+    icon->bringToFront(0);
+  } else {
+    icon = new AbilityIconGump(sx - 20, sy - 20, m_pressedSlot);
+    AddGump(icon, nullptr);
+  }
+  icon->pressX = icon->width / 2;
+  icon->pressY = icon->height / 2;
+  SetCapturedGump(icon);
+  pressed = false;
+  m_pressedSlot = 0;
+}
+
+void CombatAbilityBookGump::onMouseTick() {
+  if (clickState == 1 && g_getTickCount() - pressTime > GetDoubleClickTime()) {
+    clickState = 0;
+    if (pressed) {
+      dragging = true;
+    } else {
+      onCornerClick(pressX, pressY);
+    }
+  }
+}
+
+void CombatAbilityBookGump::onMouseUp(int x_, int y_) {
+  pressed = false;
+  if (dragging) {
+    dragging = false;
+    clickState = 0;
+  } else if (clickState == 2) {
+    clickState = 0;
+    onCornerDoubleClick(x_, y_);
+  }
+  ReleaseCapturedGump(this);
+}
+
+void RefreshAbilityGumps() {
+  for (Gump* g = g_gumpListHead; g != nullptr && Live(g); g = g->next) {
+    if (g->isCombatAbilityBookGump()) static_cast<CombatAbilityBookGump*>(g)->redrawPages();
+  }
+}
