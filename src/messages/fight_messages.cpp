@@ -16,7 +16,6 @@
 #include "world/world_grid.h"
 #include "world/world_objects.h"
 
-uint32_t g_combatant = 0;
 uint32_t g_attackTargetSerial = 0;
 
 namespace {
