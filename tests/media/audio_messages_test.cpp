@@ -17,6 +17,7 @@
 #include "base/tick.h"
 #include "datagen/index_data.h"
 #include "datagen/installation.h"
+#include "gump/effect_sequence.h"
 #include "media/music.h"
 #include "media/sound.h"
 #include "net/sockets.h"
@@ -30,6 +31,7 @@
 #include "support/temp_dir.h"
 #include "support/world_messages.h"
 #include "support/world_model.h"
+#include "world/world_hooks.h"
 #include "world/world_objects.h"
 
 namespace {
@@ -275,6 +277,23 @@ TEST_F(AudioMessagesTest, MusicMessagesChooseThePiece) {
       EXPECT_EQ(lastPiece(), MusicFileName(s.playing));
     }
   }
+}
+
+// While the server records an effect sequence, a sound joins it instead of playing: it is heard
+// when the sequence plays its turn.
+TEST_F(AudioMessagesTest, WhileASequenceRecordsASoundWaitsForItsTurn) {
+  g_recordingSequence = new EffectSequence();
+  g_isSequencing = true;
+  deliver({Sound(1, 5, kPlayerX, kPlayerY)});
+  EXPECT_EQ(Peak(play(4096), 0), 0);
+  EffectSequence* recorded = g_recordingSequence;
+  g_recordingSequence = nullptr;
+  g_isSequencing = false;
+  const auto savedHook = g_worldHooks.playSoundAt;
+  g_worldHooks.playSoundAt = PlaySoundAt;
+  recorded->play(1);  // one sound step: played, and the sequence is done with
+  EXPECT_EQ(Peak(play(4096), 0), ValueOf(5));
+  g_worldHooks.playSoundAt = savedHook;
 }
 
 }  // namespace
