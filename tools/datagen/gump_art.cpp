@@ -1,4 +1,6 @@
 #include "datagen/gump_art.h"
+
+#include "datagen/effect_art.h"
 #include "datagen/screen_art.h"
 
 #include <algorithm>
@@ -126,6 +128,7 @@ std::map<uint32_t, IndexedRecord> SampleGumpArt() {
   AddControlGumpArt(arts);
   AddWindowGumpArt(arts);
   AddMahjongGumpArt(arts);
+  AddLightningGumpArt(arts);
   // The front-end screens' pictures join the rest.
   std::map<uint32_t, IndexedRecord> screens = ScreenGumpArt();
   arts.merge(screens);
