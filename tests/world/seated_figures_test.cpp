@@ -3,11 +3,14 @@
 // into its seat rather than standing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "base/data_files.h"
 #include "datagen/animations.h"
+#include "datagen/art.h"
 #include "datagen/body_tables.h"
 #include "datagen/figures.h"
 #include "datagen/installation.h"
@@ -294,6 +297,38 @@ TEST_F(SeatedFigureTest, TheCombatantAndTheChosenMobileShowTheirHues) {
   }
   g_combatant = 0;
   g_gmCallSelection = 0;
+}
+
+// A seat with a back (2896: facing 0, back 1) is drawn again over its sitter, but only its half
+// behind the sitter: up to one column right of its centre line.
+TEST_F(SeatedFigureTest, ASeatsBackIsDrawnOverItsSitter) {
+  constexpr uint16_t kBackedSeat = 2896, kSeatColour = 0x0011;
+  datagen::ArtFiles art;
+  datagen::AsciiArt seat{{}, {{'s', kSeatColour}}};
+  for (int y = 0; y < 60; ++y) seat.rows.push_back(std::string(30, 's'));
+  art.records[0x4000u + kBackedSeat] = datagen::EncodeRleArt(seat);
+  CloseDataFiles();
+  ASSERT_TRUE(datagen::WriteArtFiles(m_dir.path(), art));
+  OpenDataFiles();
+  auto* item = new Item();
+  item->graphic = item->displayGraphic = kBackedSeat;
+  item->enterWorld(kAt, kAt, 0);
+  Mobile* m = sitter(0, 0);
+  ASSERT_TRUE(UsesMobileComposite(*m));
+  item->computeScreenRect();
+  const int centre = (item->screenRect.left + item->screenRect.right) / 2 - g_viewOffset.x;
+  draw(m);
+  int seatLeft = kW, seatRight = -1;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      if (at(x, y) == kSeatColour) {
+        seatLeft = std::min(seatLeft, x);
+        seatRight = std::max(seatRight, x);
+      }
+  ASSERT_GE(seatRight, 0) << "the back is drawn";
+  EXPECT_EQ(seatRight, centre);  // the clip's right edge is the centre line plus 1
+  EXPECT_EQ(seatLeft, item->screenRect.left - g_viewOffset.x);
+  EXPECT_GT(count(FigureColours::kSkin400), 0);  // the sitter shows beside it
 }
 
 }  // namespace
