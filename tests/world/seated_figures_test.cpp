@@ -22,6 +22,7 @@
 #include "support/world_model.h"
 #include "world/anim_records.h"
 #include "world/body_conversion.h"
+#include "world/effect_pictures.h"
 #include "world/mobile_composite.h"
 #include "world/mobile_drawing.h"
 #include "world/terrain.h"
@@ -329,6 +330,36 @@ TEST_F(SeatedFigureTest, ASeatsBackIsDrawnOverItsSitter) {
   EXPECT_EQ(seatRight, centre);  // the clip's right edge is the centre line plus 1
   EXPECT_EQ(seatLeft, item->screenRect.left - g_viewOffset.x);
   EXPECT_GT(count(FigureColours::kSkin400), 0);  // the sitter shows beside it
+}
+
+// An effect picture attached to a figure widens and heightens its rectangle about its centre until
+// the picture fits, so that redrawing the figure redraws the picture too; standing or seated alike.
+TEST_F(SeatedFigureTest, AttachedPicturesWidenTheFiguresRectangle) {
+  constexpr uint16_t kWide = 0x3700;
+  datagen::ArtFiles art;
+  datagen::AsciiArt wide{{}, {{'w', 0x7C00}}};
+  for (int y = 0; y < 100; ++y) wide.rows.push_back(std::string(80, 'w'));
+  art.records[0x4000u + kWide] = datagen::EncodeRleArt(wide);
+  CloseDataFiles();
+  ASSERT_TRUE(datagen::WriteArtFiles(m_dir.path(), art));
+  OpenDataFiles();
+  for (bool seated : {false, true}) {
+    StaticItem* seat = seated ? chair(0) : nullptr;
+    Mobile* m = sitter(0, 2);
+    m->computeScreenRect();
+    const Rect bare = m->screenRect;
+    EffectPicture picture;
+    picture.graphic = kWide;
+    AttachEffectPicture(*m, &picture);
+    m->computeScreenRect();
+    const Rect widened = m->screenRect;
+    EXPECT_EQ(widened.right - widened.left, bare.right - bare.left + ((80 - (bare.right - bare.left)) >> 1) * 2) << seated;
+    EXPECT_EQ(widened.left + widened.right, bare.left + bare.right) << seated;
+    EXPECT_GE(widened.bottom - widened.top, 99) << seated;
+    DetachEffectPicture(*m, &picture);
+    m->release();
+    if (seat) seat->release();
+  }
 }
 
 }  // namespace
