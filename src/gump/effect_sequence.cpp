@@ -68,6 +68,8 @@ bool EffectSequence::playRecord(const Record& record) {
     case Kind::Action: {
       Mobile* mobile = LiveMobile(record.mobile);
       if (mobile == nullptr) return false;
+      // Another sequence waiting on this mobile would never hear its action end.
+      if (mobile->attachedSequence != this) HandOnWaitingSequence(mobile);
       ChangeOutOfCell(mobile, [&] {
         mobile->action = record.values[0];
         mobile->actionFrameCount = record.values[1];

@@ -406,6 +406,23 @@ MissileGump* CreateEffect(const EffectFields& e) {
   }
 }
 
+MissileGump* CreateDragEffect(uint16_t graphic, uint32_t sourceMobile, uint32_t sourceLocation, int sourceZ,
+                              uint32_t targetMobile, uint32_t targetLocation, int targetZ) {
+  EffectFields e;
+  e.type = 0;
+  e.graphic = graphic;
+  e.source = sourceMobile != 0 && LiveMobile(sourceMobile) != nullptr ? sourceMobile : 0;
+  e.target = targetMobile != 0 && LiveMobile(targetMobile) != nullptr ? targetMobile : 0;
+  e.sourceLocation = sourceLocation;
+  e.sourceZ = sourceZ;
+  e.targetLocation = targetLocation;
+  e.targetZ = targetZ;
+  e.speed = 5;
+  e.fixedDirection = 1;
+  e.explode = 0;
+  return CreateEffect(e);
+}
+
 void DispatchGraphicEffect(const EffectFields& effect) {
   EffectFields plain = effect;
   plain.hue = plain.renderMode = 0;

@@ -93,3 +93,8 @@ void DispatchEffect(const EffectFields& effect);
 // Builds and shows the effect of the fields (the dispatchers' work once nothing records); null when
 // the form needs a mobile that is not there.
 MissileGump* CreateEffect(const EffectFields& effect);
+// The picture of an item moved from a mobile or a location to a mobile or a location (message
+// 0x23): moving at speed 5, upright, no hue and no explosion. A serial counts only when it names a
+// mobile in the world (0 for a location).
+MissileGump* CreateDragEffect(uint16_t graphic, uint32_t sourceMobile, uint32_t sourceLocation, int sourceZ,
+                              uint32_t targetMobile, uint32_t targetLocation, int targetZ);

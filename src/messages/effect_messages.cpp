@@ -53,6 +53,22 @@ void HandleMobileAnimation(const uint8_t* message) {
   static_cast<Mobile*>(object)->playAction(action, frames, delay, repeats, backwards, repeat);
 }
 
+void HandleDragEffect(const uint8_t* message) {
+  MessageFieldReader r{message};
+  const uint16_t graphic = r.u16();
+  const uint8_t offset = r.u8();
+  r.u16();  // not used
+  r.u16();  // not used
+  const uint32_t source = MobileSerial(r.u32());
+  const uint16_t sx = r.u16(), sy = r.u16();
+  const int sz = static_cast<int8_t>(r.u8());
+  const uint32_t target = MobileSerial(r.u32());
+  const uint16_t tx = r.u16(), ty = r.u16();
+  const int tz = static_cast<int8_t>(r.u8());
+  if (!r.complete) return;
+  CreateDragEffect(static_cast<uint16_t>(graphic + offset), source, Location(sx, sy), sz, target, Location(tx, ty), tz);
+}
+
 void HandleGraphicEffect(const uint8_t* message) {
   MessageFieldReader r{message};
   DispatchGraphicEffect(ReadEffect(r));

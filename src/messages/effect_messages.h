@@ -10,6 +10,7 @@ void HandleGraphicEffect(const uint8_t* message);    // 0x70
 void HandleHuedEffect(const uint8_t* message);       // 0xC0
 void HandleParticleEffect(const uint8_t* message);   // 0xC7
 void HandleEffectSequence(const uint8_t* message);   // 0x7B
+void HandleDragEffect(const uint8_t* message);       // 0x23
 void HandleSetWeather(const uint8_t* message);       // 0x65
 void HandlePersonalLight(const uint8_t* message);    // 0x4E
 void HandleGameTime(const uint8_t* message);         // 0x5B

@@ -17,7 +17,6 @@
 #include "world/world_objects.h"
 #include "windows/target_gump.h"
 
-uint32_t g_combatant = 0;
 uint32_t g_attackTargetSerial = 0;
 
 namespace {

@@ -3,13 +3,13 @@
 
 #include <cstdint>
 
+#include "world/mobile_drawing.h"  // g_combatant, the combatant the world draws highlighted
+
 void HandleWarMode(const uint8_t* message);      // 0x72
 void HandleCombatant(const uint8_t* message);    // 0xAA
 void HandleAttackTarget(const uint8_t* message); // 0x30
 void HandleFollow(const uint8_t* message);       // 0x15
 
-// The current combatant, drawn highlighted among the mobiles (0 for none).
-extern uint32_t g_combatant;
 // The object of the last attack-target message. A serial, looked up when used: the object may be
 // released in between.
 extern uint32_t g_attackTargetSerial;

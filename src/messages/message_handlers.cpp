@@ -38,6 +38,7 @@ void RegisterMessageHandlers() {
       {0x20, HandlePlayerUpdate},
       {0x21, HandleMoveRejected},
       {0x22, HandleMoveAccepted},
+      {0x23, HandleDragEffect},
       {0x24, HandleOpenContainer},
       {0x25, HandleContainerItem},
       {0x27, HandleLiftRejected},

@@ -60,6 +60,12 @@ void ForgetAnimatedMobile(Mobile* mobile) {
   if (mobile->animatedMark != -1) Unlist(mobile);
 }
 
+void HandOnWaitingSequence(Mobile* mobile) {
+  if (mobile == nullptr || mobile->attachedSequence == nullptr) return;
+  g_orphanedSequences.push_back(mobile->attachedSequence);
+  mobile->attachedSequence = nullptr;
+}
+
 void StepMobileAnimation(Mobile* mobile) {
   auto advance = [mobile](int frame) {
     ChangeOutOfCell(mobile, [mobile, frame] {

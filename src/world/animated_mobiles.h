@@ -15,6 +15,9 @@ int RemoveAnimatedObject(Mobile* mobile, int keepMobile);
 // Unlists a mobile that is being destroyed; an effect sequence waiting for its action moves on at
 // the next tick (not from inside the destructor, where the mobile is still half there).
 void ForgetAnimatedMobile(Mobile* mobile);
+// A sequence step takes over the mobile's action: the sequence that waited for the action before it
+// moves on at the next tick, as it would have when that action ended.
+void HandOnWaitingSequence(Mobile* mobile);
 // One step of a mobile's action: the next frame, the next repeat, the turn back, or the end.
 void StepMobileAnimation(Mobile* mobile);
 // The per-frame tick over every listed mobile, after the sequences whose mobiles went moved on.

@@ -132,3 +132,20 @@ void DrawAttachedEffects(const Mobile& mobile, const Rect& clip) {
     DrawArtImage(p->graphic, p->angle, rect, clip, p->hue, p->renderMode);
   }
 }
+
+void WidenForAttachedEffects(const Mobile& mobile, Rect& figure) {
+  for (const EffectPicture* p = mobile.attachedEffects; p != nullptr; p = p->nextAttached) {
+    const uint16_t* art = EffectArt(p->graphic);
+    if (art == nullptr) return;
+    const int wide = RleArtWidth(art) - (figure.right - figure.left);
+    if (wide > 0) {
+      figure.left -= wide >> 1;
+      figure.right += wide >> 1;
+    }
+    const int tall = RleArtHeight(art) - (figure.bottom - figure.top);
+    if (tall > 0) {
+      figure.top -= tall >> 1;
+      figure.bottom += tall >> 1;
+    }
+  }
+}

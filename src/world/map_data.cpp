@@ -7,7 +7,7 @@
 #include <set>
 
 #include "base/data_files.h"
-#include "graphics/land_ids.h"
+#include "world/season_graphics.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
 #include "world/facets.h"

@@ -17,12 +17,17 @@
 #include "world/band_objects.h"
 #include "world/body_conversion.h"
 #include "world/item_drawing.h"
+#include "world/mobile_composite.h"
 #include "world/movement.h"
 #include "world/object_manager.h"
 #include "world/terrain.h"
 #include "world/tile_data.h"
 #include "world/world_inputs.h"
 #include "world/world_objects.h"
+
+uint32_t g_combatant = 0;
+// Stand-in until the GM call list keeps its choice here: nothing is chosen.
+uint32_t g_gmCallSelection = 0;
 
 namespace {
 
@@ -35,6 +40,8 @@ constexpr MountRecord kMountTable[] = {
 
 constexpr int kDeadHue = 995;
 constexpr int kMarkedHue = 8;
+constexpr int kChosenHue = 53, kChosenMarkedHue = 368;
+constexpr int kGhostBody = 987;  // a player of this body sees hidden seated mobiles
 constexpr int kWholeLayerCount = 25;
 constexpr int kBackpackLayer = 21;
 
@@ -295,6 +302,7 @@ void ComputeFigureRect(Mobile& m, bool player) {
       if (e) Grow(r, FrameBox(*e, mirrored, at.x0, at.y0 - raise));
     }
   }
+  WidenForAttachedEffects(m, r);
   m.screenRect = r;
   m.layoutRect = r;
 }
@@ -305,9 +313,11 @@ int OverrideHue(const Mobile& m) {
   const bool underMouse = g_hoveredWorldObject == &m;
   const bool warMode = g_player && KZ_IS_VALID(g_player) && g_player->warMode;
   const bool hoveredByPlayer = g_player && KZ_IS_VALID(g_player) && g_player->hoveredSerial == m.serial;
-  if ((underMouse && (g_targeting || warMode)) || hoveredByPlayer) hue = GetNotorietyHue(&m);
+  const bool combatant = g_combatant != 0 && g_combatant == m.serial;
+  if ((underMouse && (g_targeting || warMode)) || combatant || hoveredByPlayer) hue = GetNotorietyHue(&m);
   if (m.serverFlags & 0x80) hue = kDeadHue;
   if (g_servicedConnection && g_servicedConnection->serials.count(m.serial)) hue = kMarkedHue;
+  if (g_gmCallSelection != 0 && g_gmCallSelection == m.serial) hue = hue == kMarkedHue ? kChosenMarkedHue : kChosenHue;
   return hue;
 }
 
@@ -438,6 +448,120 @@ bool HitFigure(Mobile& m, int px, int py, bool player) {
   return false;
 }
 
+// The order of a seated figure's layers: order 2 for some cloaks and robes, order 3 for the robes of
+// layer 13 where the server allows them; the player never uses order 1.
+int SeatedLayerOrder(const Mobile& m, bool player) {
+  const Item* cloak = ValidItem(m.layers[19]);
+  const Item* robe = ValidItem(m.layers[13]);
+  if (LayerOrderOf(m.layers) == 3) return 3;
+  if (player) return 2;
+  if ((cloak && TileAnimation(cloak->graphic) == 528) || (robe && TileAnimation(robe->graphic) == 538)) return 2;
+  return 1;
+}
+
+// The hue of every frame of a seated figure, or -1 for each frame's own; false when not drawn.
+bool SeatedOverrideHue(const Mobile& m, bool player, int& hue) {
+  const bool hidden = (m.serverFlags & 0x80) != 0;
+  hue = -1;
+  if (player) {
+    if (hidden) hue = kDeadHue;
+    return true;
+  }
+  if (hidden) {
+    if (!g_player || !KZ_IS_VALID(g_player) || g_player->graphic != kGhostBody) return false;
+    hue = kDeadHue;
+    return true;
+  }
+  hue = OverrideHue(m);
+  // Every frame is grey when the player is dead and the sitter is not, or the reverse.
+  if (IsPlayerDead() != m.isDead()) hue = kDeadHue;
+  return true;
+}
+
+const AnimFrameHolder* FetchSeatedFrame(int body, int facing) {
+  const SeatedPose pose = RemapAnimBody(body, facing);
+  return FetchAnimRecordFrame(pose.fileKind, pose.animIndex, pose.frame, nullptr);
+}
+
+// Composes a seated figure into the composite at its place; false when its body frame is missing or
+// it is not drawn. The seat was found by UsesMobileComposite.
+bool ComposeSeated(Mobile& m, bool player) {
+  MobileComposite& c = g_mobileComposite;
+  int override = -1;
+  if (!SeatedOverrideHue(m, player, override)) return false;
+  c.facing = NearestAnimDirection(m.direction & 7);
+  c.mirrored = IsMirroredDirection(c.facing);
+  const Placement at = player ? PlayerPlacement(m) : MobilePlacement(m);
+  c.left = at.x0 - g_viewOffset.x - MobileComposite::kAnchorColumn;
+  c.top = at.y0 - g_viewOffset.y - MobileComposite::kAnchorRow;
+  c.clear();
+  const AnimFrameHolder* body = FetchSeatedFrame(m.graphic, c.facing);
+  if (!body) return false;
+  const int own = WithDefHue(m.hue, g_bodyDefs, m.graphic);
+  c.addFrame(static_cast<uint32_t>(override >= 0 ? override : own), *body);
+  if (!g_mobileTypes.isHuman(DrawnBody(m.graphic))) return true;
+  const Item* cloak22 = ValidItem(m.layers[22]);
+  const bool noHair = cloak22 && cloak22->graphic == 8270;
+  const int order = SeatedLayerOrder(m, player);
+  for (int position = 1; position < kWholeLayerCount; ++position) {
+    const int layer = LayerAtPosition(order, c.facing, position);
+    if (layer == kBackpackLayer || IsLayerHidden(m, layer)) continue;
+    const Item* item = ValidItem(m.layers[layer]);
+    if (!item || (noHair && IsHairGraphic(item->graphic))) continue;
+    const int animation = TileAnimation(item->graphic);
+    if (!IsEquipmentAnimation(animation)) continue;
+    const AnimFrameHolder* e = FetchSeatedFrame(ConvertEquipAnim(DrawnBody(m.graphic), animation), c.facing);
+    if (!e) continue;
+    int hue = override;
+    if (hue < 0) {
+      const bool partial = (GetItemTileFlags(item->graphic) & kTilePartialHue) != 0;
+      hue = WithDefHue(item->hue, g_bodyDefs, animation) | (partial ? 0x8000 : 0);
+    }
+    c.addFrame(static_cast<uint32_t>(hue), *e);
+  }
+  return true;
+}
+
+// A seated figure's rectangle: its seated frames, with room for the bend and the seat's drop.
+void ComputeSeatedRect(Mobile& m, bool player) {
+  const Placement at = player ? PlayerPlacement(m) : MobilePlacement(m);
+  const bool hidden = (m.serverFlags & 0x80) != 0;
+  if (!player && hidden && (!g_player || !KZ_IS_VALID(g_player) || g_player->graphic != kGhostBody))
+    return SetEmpty(m, at.x0, at.y0);
+  const int facing = NearestAnimDirection(m.direction & 7);
+  const bool mirrored = IsMirroredDirection(facing);
+  const AnimFrameHolder* f = FetchSeatedFrame(m.graphic, facing);
+  if (!f) return SetEmpty(m, at.x0, at.y0);
+  Rect r = FrameBox(*f, mirrored, at.x0, at.y0);
+  for (int layer = 1; layer <= kMountLayer; ++layer) {
+    if (layer == kBackpackLayer || (player && IsLayerHidden(m, layer))) continue;
+    const Item* item = ValidItem(m.layers[layer]);
+    if (!item) continue;
+    const int animation = TileAnimation(item->graphic);
+    if (!IsEquipmentAnimation(animation)) continue;
+    if (const AnimFrameHolder* e = FetchSeatedFrame(ConvertEquipAnim(DrawnBody(m.graphic), animation), facing))
+      Grow(r, FrameBox(*e, mirrored, at.x0, at.y0));
+  }
+  r.left -= 16;
+  r.top -= 16;
+  r.right += 16;
+  r.bottom += 32;
+  WidenForAttachedEffects(m, r);
+  m.screenRect = r;
+  m.layoutRect = r;
+}
+
+void DrawSeated(Mobile& m, const Rect& clip, bool player) {
+  if (!ComposeSeated(m, player)) return;
+  g_mobileComposite.clip = clip;
+  g_mobileComposite.draw(m);
+}
+
+bool HitSeated(Mobile& m, int worldX, int worldY, bool player) {
+  return ComposeSeated(m, player) &&
+         g_mobileComposite.pixelAt(worldX - g_viewOffset.x, worldY - g_viewOffset.y) != 0;
+}
+
 // The corpse's anchor: x0 and its base line.
 Placement CorpsePlacement(Corpse& c) {
   c.baseLine = c.rowKey * 22 - c.z * 4 + 20;
@@ -514,21 +638,40 @@ bool IsHairGraphic(int graphic) {
   return layer == 11 || layer == 16;
 }
 
-void Mobile::computeScreenRect() { ComputeFigureRect(*this, false); }
-void PlayerMobile::computeScreenRect() { ComputeFigureRect(*this, true); }
+void Mobile::computeScreenRect() {
+  if (UsesMobileComposite(*this)) return computeCompositeRect();
+  ComputeFigureRect(*this, false);
+}
+void PlayerMobile::computeScreenRect() {
+  if (UsesMobileComposite(*this)) return computeCompositeRect();
+  ComputeFigureRect(*this, true);
+}
+void Mobile::computeCompositeRect() { ComputeSeatedRect(*this, isPlayer()); }
 
 void Mobile::draw(const Rect& clip) {
-  if (!KZ_IS_VALID(this)) return;
+  if (!KZ_IS_VALID(this) || graphic >= 1000) return;
+  if (UsesMobileComposite(*this)) return drawComposite(clip);
   DrawFigure(*this, clip, false);
   DrawAttachedEffects(*this, clip);
 }
 void PlayerMobile::draw(const Rect& clip) {
+  if (UsesMobileComposite(*this)) return drawComposite(clip);
   DrawFigure(*this, clip, true);
   DrawAttachedEffects(*this, clip);
 }
+void Mobile::drawComposite(const Rect& clip) {
+  DrawSeated(*this, clip, isPlayer());
+  DrawAttachedEffects(*this, clip);
+}
 
-bool Mobile::hitTest(int worldX, int worldY) { return HitFigure(*this, worldX, worldY, false); }
-bool PlayerMobile::hitTest(int worldX, int worldY) { return HitFigure(*this, worldX, worldY, true); }
+bool Mobile::hitTest(int worldX, int worldY) {
+  if (UsesMobileComposite(*this)) return HitSeated(*this, worldX, worldY, false);
+  return HitFigure(*this, worldX, worldY, false);
+}
+bool PlayerMobile::hitTest(int worldX, int worldY) {
+  if (UsesMobileComposite(*this)) return HitSeated(*this, worldX, worldY, true);
+  return HitFigure(*this, worldX, worldY, true);
+}
 
 void Corpse::computeScreenRect() {
   const Placement at = CorpsePlacement(*this);

@@ -8,6 +8,11 @@
 
 class Mobile;
 
+// The current combatant (message 0xAA), drawn in its notoriety hue; 0 for none.
+extern uint32_t g_combatant;
+// The mobile chosen in the GM help-call list, drawn in hue 53 (368 when also marked); 0 for none.
+extern uint32_t g_gmCallSelection;
+
 // The mount table: the body a mount item draws and how far it raises its rider.
 struct MountRecord {
   uint16_t graphic;

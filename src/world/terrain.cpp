@@ -1,4 +1,6 @@
 #include "world/terrain.h"
+
+#include "world/season_graphics.h"
 #include "world/world_hooks.h"
 
 #include <algorithm>
@@ -109,6 +111,7 @@ void LoadStaticsBlock(int32_t block, int bx, int by) {
     const uint8_t* r = records + offset;
     uint16_t graphic = static_cast<uint16_t>(r[0] | r[1] << 8);
     if (graphic >= 0x4000) graphic = 1;
+    graphic = static_cast<uint16_t>(MapStaticId(graphic));
     const uint16_t hue = static_cast<uint16_t>(r[5] | r[6] << 8);
     StaticItem* item = AllocStaticItem(graphic);
     const ItemTileData& tile = GetItemTileData(graphic);

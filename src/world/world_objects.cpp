@@ -1,5 +1,7 @@
 #include "world/world_objects.h"
 
+#include "world/season_graphics.h"
+
 #include "world/multi_preview.h"
 #include "world/top_surface.h"
 #include "world/world_hooks.h"
@@ -66,12 +68,6 @@ void ChangePersonalLight(int delta) {
   g_personalLightLevel = std::clamp(g_personalLightLevel + delta, 0, 31);
   RenderRadar();
   InvalidateScreen();
-}
-
-// What the world model reads of the effective season: season 4 counts as 1 far east.
-int EffectiveSeason() {
-  if (g_season == 4 && g_player != nullptr && g_player->x >= 6144) return 1;
-  return g_season;
 }
 
 }  // namespace
@@ -215,7 +211,7 @@ void StaticItem::joinTileLists() {
   if (GetItemTileFlags(graphic) & kTileAnimated) g_animatedObjectList.pushFront(this);
   if (getTileFlags() & kTileCanopy) {
     g_canopyList.pushFront(this);
-    int season = EffectiveSeason();
+    int season = GetEffectiveSeason();
     bool keptCanopy = graphic == 1 || (graphic >= 15935 && graphic <= 16108);
     if ((season == 3 || season == 4) && !g_optTreeCanopies && !keptCanopy) removeFromCell();
   }

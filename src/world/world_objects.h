@@ -382,6 +382,9 @@ class Mobile : public ContainerItem {
   int getIconArt() const override;
 
   virtual void computeFrameLayout() {}
+  // A mobile seated on a chair or bench: its rectangle and drawing from the seated composite.
+  void computeCompositeRect();
+  void drawComposite(const Rect& clip);
   // Whether an opaque pixel of the figure (body or worn item) lies at the world pixel.
   virtual bool hitTest(int worldX, int worldY);
   virtual int getActionFrame() const { return actionPlaying ? actionFrame : -1; }

@@ -98,6 +98,47 @@ TEST_F(EffectMessagesTest, EffectsReachTheEffectCodeWithTheirFields) {
   }
 }
 
+// 0x23's 26 bytes: graphic 0x0EED plus offset 2, the source serial and place (1001, 1002, 0), the
+// target serial and place (1005, 1006, 0).
+Bytes Drag(uint32_t source, uint32_t target) {
+  return {0x23, 0x0E, 0xED, 2, 0, 0, 0, 0, uint8_t(source >> 24), uint8_t(source >> 16), uint8_t(source >> 8),
+          uint8_t(source), 0x03, 0xE9, 0x03, 0xEA, 0, uint8_t(target >> 24), uint8_t(target >> 16),
+          uint8_t(target >> 8), uint8_t(target), 0x03, 0xED, 0x03, 0xEE, 0};
+}
+
+TEST_F(EffectMessagesTest, DraggedItemsFlyUprightToTheirPlaceAndVanishWithoutABang) {
+  groundMobile(kMobile);
+  groundItem(kItem, 0x0E75);
+  struct Row {
+    const char* name;
+    Bytes message;
+  };
+  const Row rows[] = {
+      {"place to place", Drag(0, 0)},
+      {"mobile to place", Drag(kMobile, 0)},
+      {"place to mobile", Drag(0, kMobile)},
+      {"mobile to mobile", Drag(kMobile, kMobile)},
+      {"items count by their place", Drag(kItem, kItem)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    closeEffects();
+    receive(row.message);
+    ASSERT_EQ(effects().size(), 1u);
+    const MissileGump* drag = effects()[0];
+    EXPECT_EQ(drag->picture().graphic, 0x0EEF);
+    EXPECT_EQ(drag->picture().hue, 0u);
+    EXPECT_EQ(drag->picture().angle, 0);
+    int updates = 0;
+    while (!effects().empty() && updates < 100) {
+      for (const MissileGump* g : effects()) EXPECT_EQ(g->picture().graphic, 0x0EEF) << "no explosion";
+      UpdateGumps();
+      ++updates;
+    }
+    EXPECT_LT(updates, 100);
+  }
+}
+
 TEST_F(EffectMessagesTest, SequencesRecordEffectsAndPlayThemRepeated) {
   receive({0x7B, 1});  // an end without a start
   EXPECT_EQ(boxes, std::vector<std::string>{"not sequencing!"});

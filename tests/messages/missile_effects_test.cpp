@@ -8,6 +8,7 @@
 #include "gump/effect_sequence.h"
 #include "gump/gump_manager.h"
 #include "gump/missile_gump.h"
+#include "world/animated_mobiles.h"
 #include "world/world_fixture.h"
 #include "world/world_hooks.h"
 #include "world/world_objects.h"
@@ -151,6 +152,32 @@ TEST_F(MissileEffectsTest, SequencesSkipMobilesThatWentAndEndHugeRecordingsWitho
   loud->play(255);
   EXPECT_EQ(sounds, 4096 * 255);
   g_worldHooks.playSoundAt = nullptr;
+}
+
+// Two sequences each with an action of the same mobile: the second takes the mobile over, and the
+// first, which waited for the mobile's action, goes on with its next step instead of waiting forever.
+TEST_F(MissileEffectsTest, ASequenceWhoseMobileAnotherSequenceTakesOverGoesOn) {
+  groundMobile(0x304);
+  EffectFields atPlace;
+  atPlace.type = 2;
+  atPlace.sourceLocation = At(100, 100);
+  atPlace.graphic = 0x36D4;
+  atPlace.duration = 3;
+  auto* first = new EffectSequence();
+  first->appendAction(0x304, 9, 50, 0, 1, 0, 0);
+  first->appendEffect(atPlace);
+  auto* second = new EffectSequence();
+  second->appendAction(0x304, 9, 50, 0, 1, 0, 0);
+  first->play(1);
+  second->play(1);
+  EXPECT_TRUE(effects().empty());
+  TickAnimations();
+  ASSERT_EQ(effects().size(), 1u);  // the first sequence's effect
+  EXPECT_EQ(runOut(), 3);
+  // The second still waits for the action; it ends with its mobile.
+  static_cast<Mobile*>(FindObjectBySerial(0x304))->release();
+  TickAnimations();
+  EXPECT_TRUE(effects().empty());
 }
 
 }  // namespace

@@ -30,8 +30,13 @@ Bytes Variable(uint8_t id, const Bytes& body) {
 
 class SmallMessagesTest : public worldtest::WorldTest {
  protected:
-  void TearDown() override {
+  // The cases start in season 0 (the server's first season), not the season the client starts in.
+  void SetUp() override {
+    WorldTest::SetUp();
     g_season = 0;
+  }
+  void TearDown() override {
+    g_season = 1;
     g_optDesolation = 0;
     SetClientFeatureFlags(0);
     record->season = 0;

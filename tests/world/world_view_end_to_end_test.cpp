@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "base/data_files.h"
 #include "datagen/dataset.h"
+#include "datagen/effect_art.h"
+#include "gump/gump_manager.h"
+#include "gump/missile_gump.h"
 #include "datagen/terrain_area.h"
 #include "graphics/hues.h"
 #include "graphics/palette.h"
@@ -104,6 +108,7 @@ class WorldViewEndToEndTest : public LoginTest, public ::testing::WithParamInter
         g_characterSelectGump->enter();
       }
       if (!g_inWorld || drawn || (server.playerUpdateAfterEntry && g_viewOffset.x == 0)) return;
+      if (beforeDraw) beforeDraw();
       InvalidateScreen();
       RenderFrame();
       drawn = true;
@@ -117,6 +122,7 @@ class WorldViewEndToEndTest : public LoginTest, public ::testing::WithParamInter
 
   testsupport::LoginFlowServer server;
   platform::CapturePresenter* capture = nullptr;
+  std::function<void()> beforeDraw;  // once in the world, before the frame is drawn
 };
 
 TEST_P(WorldViewEndToEndTest, TheFrameShowsTheLandStaticsAndItemsAroundThePlayer) {
@@ -158,6 +164,32 @@ TEST_P(WorldViewEndToEndTest, ThePlayersFigureStandsInItsCell) {
     blue += c.b > c.r + 5 && c.b > c.g + 5;
   }
   EXPECT_EQ(blue, 6);  // two legs of three columns
+}
+
+// An effect standing two cells east and two north of the player is drawn in its art's red over the
+// land there.
+TEST_P(WorldViewEndToEndTest, AnEffectIsDrawnWhereItStands) {
+  using E = datagen::EffectGraphics;
+  auto redIn = [this](int left, int top, int right, int bottom) {
+    int red = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) {
+        const Colour c = at(x, y);
+        red += c.r > c.g + 5 && c.r > c.b + 5;
+      }
+    return red;
+  };
+  beforeDraw = [] {
+    const uint32_t place = static_cast<uint16_t>(g_player->x + 2) | uint32_t{static_cast<uint16_t>(g_player->y - 2)} << 16;
+    ASSERT_NE(MissileGump::fixedAt(place, g_player->z, E::kStrip, 0, 10, false), nullptr);
+  };
+  enterAndDraw();
+  // The 16 x 16 picture less its white mark, shaded by the light but still red, at (399..414,
+  // 244..259), and no red anywhere else around it.
+  EXPECT_EQ(redIn(399, 244, 415, 260), 16 * 16 - 9);
+  EXPECT_EQ(redIn(340, 180, 480, 300), 16 * 16 - 9);
+  CloseMissileGumps();
+  FreeDeadGumps();
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, WorldViewEndToEndTest, ::testing::Values(true, false),

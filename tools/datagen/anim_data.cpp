@@ -1,5 +1,7 @@
 #include "datagen/anim_data.h"
 
+#include "datagen/effect_art.h"
+
 #include "datagen/dataset.h"
 
 namespace datagen {
@@ -29,6 +31,7 @@ bool WriteAnimDataFile(const std::string& folder) {
   std::map<int, AnimDataRecord> records;
   records[0] = AnimDataRecord{{0, 1}, 0, 2, 4, 0};
   records[1] = AnimDataRecord{{0, -1, 0, -1}, 0, 4, 2, 1};
+  AddEffectAnimData(records);
   return WriteFile(folder, "animdata.mul", EncodeAnimData(records));
 }
 

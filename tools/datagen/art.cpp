@@ -1,5 +1,7 @@
 #include "datagen/art.h"
 
+#include "datagen/effect_art.h"
+
 #include <algorithm>
 
 #include "datagen/cursor_art.h"
@@ -125,6 +127,7 @@ bool WriteSampleArt(const std::string& folder) {
   files.records[0x4001] = EncodeRleArt(tree);
   AddCursorArt(files);
   AddWorldArt(files);
+  AddEffectArt(files);
   return WriteArtFiles(folder, files);
 }
 

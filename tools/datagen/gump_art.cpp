@@ -1,4 +1,6 @@
 #include "datagen/gump_art.h"
+
+#include "datagen/effect_art.h"
 #include "datagen/screen_art.h"
 
 #include <algorithm>
@@ -128,6 +130,7 @@ std::map<uint32_t, IndexedRecord> SampleGumpArt() {
   AddWindowGumpArt(arts);
   AddMahjongGumpArt(arts);
   AddBookGumpArt(arts);
+  AddLightningGumpArt(arts);
   // The front-end screens' pictures join the rest.
   std::map<uint32_t, IndexedRecord> screens = ScreenGumpArt();
   arts.merge(screens);

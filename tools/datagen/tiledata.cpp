@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "datagen/effect_art.h"
 #include "datagen/multi_data.h"
 #include "datagen/terrain_area.h"
 
@@ -105,6 +106,8 @@ const std::vector<TileDataItemEntry>& SceneItemTiles() {
       {G::kMahjongTable, 0x40, 255, 0, 0, 0, 0, 0, 6, "mahjong table"},
       {G::kHorseMount, 0x00400000, 255, 25, 0, 276, 0, 0, 0, "horse"},
       {G::kChair, 0, 20, 0, 0, 0, 0, 0, 3, "chair"},
+      // A missile's strip: its quality is the strip's length.
+      {EffectGraphics::kStrip, 0, 255, EffectGraphics::kStripLength, 0, 0, 0, 0, 0, "fireball"},
   };
   return entries;
 }
