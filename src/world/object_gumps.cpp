@@ -53,7 +53,9 @@ void OpenLastTargetGump(uint32_t serial) {
   g_objectGumpCalls.lastTargetGumpSerial = serial;
 }
 
-void RenderRadar() { ++g_objectGumpCalls.radarRenders; }
+void RenderRadar(bool changed) {
+  if (g_worldHooks.renderRadar) g_worldHooks.renderRadar(changed);
+}
 
 Gump* g_bankGump = nullptr;
 

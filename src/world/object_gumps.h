@@ -23,7 +23,6 @@ struct ObjectGumpCalls {
   int lastTargetGumpKind = 0;
   int lastTargetGumpOpens = 0;
   uint32_t lastTargetGumpSerial = 0;
-  int radarRenders = 0;
 };
 extern ObjectGumpCalls g_objectGumpCalls;
 
@@ -47,7 +46,8 @@ Gump* OpenAmountGump(uint32_t serial);
 void CloseTargetGumps(int kind);
 // Opens the last-target bar of a mobile the player has just targeted.
 void OpenLastTargetGump(uint32_t serial);
-void RenderRadar();
+// The open radar renders again (see WorldHooks::renderRadar).
+void RenderRadar(bool changed = true);
 // The container window of the bank box (the player's layer 29); the player update closes it.
 extern Gump* g_bankGump;
 void CloseBankGump();

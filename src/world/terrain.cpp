@@ -11,6 +11,7 @@
 #include "graphics/dirty_rects.h"
 #include "world/facets.h"
 #include "world/follow_view.h"
+#include "world/object_gumps.h"
 #include "world/movement.h"
 #include "world/object_manager.h"
 #include "world/pools.h"
@@ -280,7 +281,7 @@ void UpdateLandAroundPlayer() {
       }
     }
   }
-  RefreshRadarMap();
+  RenderRadar(false);
   UpdateUndergroundView();
 }
 

@@ -7,6 +7,7 @@
 #include "datagen/creation_art.h"
 #include "datagen/dataset.h"
 #include "datagen/mahjong_art.h"
+#include "datagen/radar_data.h"
 #include "datagen/window_arts.h"
 
 namespace datagen {
@@ -126,6 +127,7 @@ std::map<uint32_t, IndexedRecord> SampleGumpArt() {
   AddControlGumpArt(arts);
   AddWindowGumpArt(arts);
   AddMahjongGumpArt(arts);
+  AddRadarGumpArt(arts);
   // The front-end screens' pictures join the rest.
   std::map<uint32_t, IndexedRecord> screens = ScreenGumpArt();
   arts.merge(screens);
