@@ -1,12 +1,14 @@
 #include "windows/radar_gump.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "base/def_tables.h"
 #include "base/file_manager.h"
 #include "base/tick.h"
 #include "graphics/back_buffer.h"
+#include "graphics/land_ids.h"
 #include "graphics/hues.h"
 #include "graphics/light_tables.h"
 #include "graphics/spans.h"
@@ -68,10 +70,16 @@ int Wrap(int v, int size) {
 
 // A 555 colour times factor / 1000 in each channel; the factor is lowered so that no channel goes
 // past 31 (black has no channel to limit it).
+constexpr auto kLargestFactor = [] {
+  std::array<int, 32> limits{};
+  for (int c = 1; c < 32; ++c) limits[static_cast<size_t>(c)] = 31000 / c;
+  return limits;
+}();
+
 uint16_t Brighten(uint16_t colour, int factor) {
   int r = (colour >> 10) & 31, g = (colour >> 5) & 31, b = colour & 31;
   const int largest = std::max({r, g, b});
-  if (largest > 0) factor = std::min(factor, 31000 / largest);
+  if (largest > 0) factor = std::min(factor, kLargestFactor[static_cast<size_t>(largest)]);
   r = r * factor / 1000;
   g = g * factor / 1000;
   b = b * factor / 1000;
@@ -109,6 +117,7 @@ RadarGump::RadarGump(int x_, int y_, int art) : Gump(x_, y_, 0, nullptr, 2, 0, 0
   m_heights.assign(static_cast<size_t>(mapWidth) * mapHeight, 0);
   m_picture = Bitmap16(static_cast<uint16_t>(w), static_cast<uint16_t>(h));
   DrawGump(CopySpanTransparent, art, 0, 0, m_picture.pixels.data(), w, h);
+  m_artPixels = m_picture.pixels;
   m_colours = ReadRadarColours();
   g_radarGump = this;
   renderMap();
@@ -155,24 +164,65 @@ bool RadarGump::plot(int mx, int my, uint16_t colour, int factor) {
   return true;
 }
 
+namespace {
+
+// The land cells of the map area and one row and column beyond (the slope looks south and east),
+// each block record fetched once per run of cells in it.
+class LandArea {
+ public:
+  LandArea(int left, int top, int width, int height) : m_width(width + 1) {
+    const bool insideWrap = g_terrain.x < g_wrapWidth;
+    m_cells.resize(static_cast<size_t>(m_width) * (height + 1));
+    for (int my = 0; my <= height; ++my) {
+      for (int mx = 0; mx < m_width; ++mx) {
+        int cx = left + mx, cy = top + my;
+        Cell& cell = m_cells[static_cast<size_t>(my) * m_width + mx];
+        if (insideWrap) {
+          cx = Wrap(cx, g_wrapWidth);
+          cy = Wrap(cy, g_wrapHeight);
+        } else if (!(cx >= g_wrapWidth && cx < g_terrain.width && cy >= 0 && cy < g_terrain.height)) {
+          continue;
+        }
+        cell.read = true;
+        const uint8_t* record = InsideMap(cx, cy) ? block(GetBlockNumber(cx, cy)) : nullptr;
+        if (record == nullptr) continue;
+        const uint8_t* bytes = record + 4 + 3 * GetCellInBlock(cx, cy);
+        cell.tile = MapLandTileId(bytes[0] | bytes[1] << 8);
+        cell.z = static_cast<int8_t>(bytes[2]);
+      }
+    }
+  }
+  struct Cell {
+    int32_t tile = kNoLandTile;
+    int z = 0;
+    bool read = false;
+  };
+  const Cell& at(int mx, int my) const { return m_cells[static_cast<size_t>(my) * m_width + mx]; }
+
+ private:
+  const uint8_t* block(int32_t number) {
+    if (number != m_lastBlock) {
+      m_lastBlock = number;
+      m_lastRecord = GetMapBlock(number);
+    }
+    return m_lastRecord;
+  }
+  int m_width;
+  std::vector<Cell> m_cells;
+  int32_t m_lastBlock = -1;
+  const uint8_t* m_lastRecord = nullptr;
+};
+
+}  // namespace
+
 void RadarGump::renderLand(int left, int top) {
-  const bool insideWrap = g_terrain.x < g_wrapWidth;
+  const LandArea area(left, top, mapWidth, mapHeight);
   for (int my = 0; my < mapHeight; ++my) {
     for (int mx = 0; mx < mapWidth; ++mx) {
-      int cx = left + mx, cy = top + my;
-      int32_t tile = kNoLandTile;
-      int z = 0;
-      bool read = true;
-      if (insideWrap) {
-        cx = Wrap(cx, g_wrapWidth);
-        cy = Wrap(cy, g_wrapHeight);
-      } else {
-        read = cx >= g_wrapWidth && cx < g_terrain.width && cy >= 0 && cy < g_terrain.height;
-      }
-      if (read) {
-        tile = GetLandTileIdAt(cx, cy);
-        z = GetLandZ(cx, cy);
-      }
+      const LandArea::Cell& here = area.at(mx, my);
+      int32_t tile = here.tile;
+      const int z = here.z;
+      const bool read = here.read;
       if (tile >= 0 && tile <= 0x3FFF && g_artDefs != nullptr && g_artDefs->contains(static_cast<uint16_t>(tile)))
         tile = g_artDefs->translate(static_cast<uint16_t>(tile), 0);
       m_heights[static_cast<size_t>(my) * mapWidth + mx] = static_cast<uint8_t>(z + 128);
@@ -184,7 +234,8 @@ void RadarGump::renderLand(int left, int top) {
       int factor = 1000;
       if (read && !InRanges(kUnshadedLand, tile)) {
         int roughness = 0;
-        const int slope = GetLandSlope(cx, cy, 0, &roughness);
+        const int slope = LandSlopeOfCorners(z, area.at(mx + 1, my + 1).z, area.at(mx, my + 1).z, area.at(mx + 1, my).z,
+                                             0, &roughness);
         const int d = std::min(roughness, 20);
         if (slope >= 5 && slope <= 8) factor = 1000 + 20 * d;
         else if (slope >= 1 && slope <= 4) factor = 1000 - 20 * d;
@@ -269,8 +320,8 @@ void RadarGump::renderMultis(int left, int top) {
 
 void RadarGump::compose() {
   const int w = m_picture.width, h = m_picture.height;
-  std::fill(m_picture.pixels.begin(), m_picture.pixels.end(), 0);
-  DrawGump(CopySpanTransparent, artId, 0, 0, m_picture.pixels.data(), w, h);
+  // The art as drawn when the radar was made.
+  std::copy(m_artPixels.begin(), m_artPixels.end(), m_picture.pixels.begin());
   const Bitmap16& map = *layers[0].bitmap;
   int row = 0, column = w / 2 - 1;
   for (int n = 0; n / 2 < mapHeight && row < h; ++n) {

@@ -56,6 +56,7 @@ class RadarGump : public Gump {
   uint16_t staticColour(int graphic, int hue) const;
 
   Bitmap16 m_picture;
+  std::vector<uint16_t> m_artPixels;
   std::vector<uint8_t> m_heights;  // highest top drawn per map pixel, plus 128
   std::vector<uint16_t> m_colours;
   RenderKey m_key;
