@@ -11,7 +11,8 @@
 // menus and property lists: the lists of the objects around are announced (0xDC) and every batched
 // request (0xD6) is logged and answered, and the mobile's menu (0xBF 0x13) is answered with its rows
 // and the chosen row logged. The deed two cells south-east asks where a tower shall stand (0x99) and
-// the answer raises it. A spellbook (spells 1-10) lies in the backpack and weapon 3568 is in the
+// the answer raises it. "--weather" sends rain after the world entry and clears it at the player's
+// first step. A spellbook (spells 1-10) lies in the backpack and weapon 3568 is in the
 // player's hand; a cast and a weapon ability choice are logged. The spellbook's use opens it (0x24
 // 0xFFFF, 0x3C); a writable book in the backpack opens with its pages (0xD4, 0x66), and each page the
 // client writes back is logged ("book page N: ...").
@@ -23,10 +24,14 @@
 
 int main(int argc, char** argv) {
   long port = 7775;
-  bool emptyList = false, playerUpdate = true;
+  bool emptyList = false, playerUpdate = true, weather = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--empty") == 0) {
       emptyList = true;
+      continue;
+    }
+    if (std::strcmp(argv[i], "--weather") == 0) {
+      weather = true;
       continue;
     }
     if (std::strcmp(argv[i], "--no-player-update") == 0) {
@@ -47,6 +52,7 @@ int main(int argc, char** argv) {
   if (emptyList) server.characters.clear();
   server.playerUpdateAfterEntry = playerUpdate;
   server.soundsAfterEntry = true;
+  server.weatherAfterEntry = weather;
   if (!server.listening()) {
     std::fprintf(stderr, "kz-testserver: cannot listen on 127.0.0.1:%ld\n", port);
     return 1;

@@ -4,7 +4,7 @@
 #include "platform/dialog.h"
 #include "settings/client_core.h"
 #include "gump/effect_sequence.h"
-#include "view/weather.h"
+#include "windows/weather.h"
 #include "world/game_clock.h"
 #include "world/object_manager.h"
 #include "world/world_objects.h"

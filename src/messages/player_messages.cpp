@@ -25,6 +25,7 @@
 #include "settings/map_files_mask.h"
 #include "settings/options.h"
 #include "windows/skills.h"
+#include "windows/weather.h"
 #include "world/follow_view.h"
 #include "world/movement.h"
 #include "world/object_gumps.h"
@@ -161,6 +162,7 @@ void HandlePlayerUpdate(const uint8_t* message) {
   if (!IsPlayer(serial)) return;
   PlayerMobile* player = g_player;
   CloseBankGump();
+  ClearWeatherParticles();
   ChangeOutOfCell(player, [&] {
     player->x = static_cast<int16_t>(x);
     player->y = static_cast<int16_t>(y);
@@ -214,7 +216,7 @@ void HandleGlobalLight(const uint8_t* message) {
   uint8_t level = f.u8();
   if (level == g_globalLightLevel) return;
   g_globalLightLevel = level;
-  RenderRadar();
+  RenderRadar(false);
   InvalidateScreen();
 }
 

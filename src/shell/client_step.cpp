@@ -11,7 +11,7 @@
 #include "shell/main_window.h"
 #include "text/macros.h"
 #include "text/speech_throttle.h"
-#include "view/weather.h"
+#include "windows/weather.h"
 #include "windows/desktop.h"
 #include "world/movement.h"
 #include "world/object_manager.h"

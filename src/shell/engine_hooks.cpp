@@ -38,6 +38,7 @@
 #include "windows/name_plate_gump.h"
 #include "windows/options_gump.h"
 #include "windows/radar_gump.h"
+#include "windows/weather.h"
 #include "windows/resize_gump.h"
 #include "windows/shop_gump.h"
 #include "windows/status_gump.h"
@@ -117,6 +118,12 @@ Gump* OpenAmountWindow(uint32_t serial) {
   return item != nullptr ? OpenGumpByType(item, kStackWindow, nullptr, 0) : nullptr;
 }
 
+void RenderRadarGump(bool changed) {
+  if (!KZ_IS_VALID(g_radarGump)) return;
+  if (changed) g_radarGump->requestRender();
+  g_radarGump->renderMap();
+}
+
 void InstallWorldHooks() {
   g_worldHooks.destroyGump = DestroyLiveGump;
   g_worldHooks.createDragGump = []() -> Gump* { return new DragGump(); };
@@ -141,6 +148,8 @@ void InstallWorldHooks() {
   g_worldHooks.reanchorWorldGumps = ReanchorWorldGumps;
   g_worldHooks.effectSequenceActionEnded = [](EffectSequence* sequence) { sequence->next(); };
   g_worldHooks.isCursorNearPlayer = IsCursorNearPlayer;
+  g_worldHooks.renderRadar = RenderRadarGump;
+  g_worldHooks.scrollWeatherParticles = ScrollWeatherParticles;
 }
 
 bool WorldViewUnderPoint(int x, int y) {

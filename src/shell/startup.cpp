@@ -52,7 +52,7 @@
 #include "text/translation.h"
 #include "view/cursor.h"
 #include "view/lights.h"
-#include "view/weather.h"
+#include "windows/weather.h"
 #include "windows/skills.h"
 #include "world/anim_data.h"
 #include "world/body_conversion.h"

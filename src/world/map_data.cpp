@@ -121,7 +121,11 @@ int32_t GetLandTileIdAt(int x, int y) {
 }
 
 int GetLandSlope(int x, int y, int threshold, int* roughness) {
-  const int t = GetLandZ(x, y), b = GetLandZ(x + 1, y + 1), l = GetLandZ(x, y + 1), r = GetLandZ(x + 1, y);
+  return LandSlopeOfCorners(GetLandZ(x, y), GetLandZ(x + 1, y + 1), GetLandZ(x, y + 1), GetLandZ(x + 1, y), threshold,
+                            roughness);
+}
+
+int LandSlopeOfCorners(int t, int b, int l, int r, int threshold, int* roughness) {
   const int h = threshold & 0xFF;
   if (roughness) *roughness = std::abs(b - t) + std::abs(l - r);
   if (b - t > h) {

@@ -139,7 +139,7 @@ int StepFramesFor(bool falling) {
 // Scrolls what follows the view by the change of the view offset.
 void FollowViewChange(const ViewOffset& before) {
   const int dx = before.x - g_viewOffset.x, dy = before.y - g_viewOffset.y;
-  ScrollWeatherParticles(dx, dy);
+  if (g_worldHooks.scrollWeatherParticles) g_worldHooks.scrollWeatherParticles(dx, dy);
   if (g_worldHooks.moveMissileGumpsBy) g_worldHooks.moveMissileGumpsBy(dx, dy);
   if (dx == 0 && dy == 0) return;
   if (std::abs(dx) < g_backBufferSize.width && std::abs(dy) < g_backBufferSize.height / 2)

@@ -39,7 +39,9 @@ Gump* OpenAmountGump(uint32_t serial) {
   return g_worldHooks.openAmountGump ? g_worldHooks.openAmountGump(serial) : nullptr;
 }
 
-void RenderRadar() { ++g_objectGumpCalls.radarRenders; }
+void RenderRadar(bool changed) {
+  if (g_worldHooks.renderRadar) g_worldHooks.renderRadar(changed);
+}
 
 Gump* g_bankGump = nullptr;
 

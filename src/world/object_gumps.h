@@ -14,7 +14,6 @@ struct ObjectGumpCalls {
   int shopItemChanges = 0;
   int spellbookRebuilds = 0;
   int containerRedraws = 0;
-  int radarRenders = 0;
 };
 extern ObjectGumpCalls g_objectGumpCalls;
 
@@ -32,7 +31,8 @@ Gump* CreateDragGump();
 void DestroyDragGump(Gump*& drag);
 // The amount chooser of a stack.
 Gump* OpenAmountGump(uint32_t serial);
-void RenderRadar();
+// The open radar renders again (see WorldHooks::renderRadar).
+void RenderRadar(bool changed = true);
 // The container window of the bank box (the player's layer 29); the player update closes it.
 extern Gump* g_bankGump;
 void CloseBankGump();

@@ -13,6 +13,7 @@
 #include "graphics/dirty_rects.h"
 #include "world/facets.h"
 #include "world/follow_view.h"
+#include "world/object_gumps.h"
 #include "world/movement.h"
 #include "world/object_manager.h"
 #include "world/pools.h"
@@ -283,7 +284,7 @@ void UpdateLandAroundPlayer() {
       }
     }
   }
-  RefreshRadarMap();
+  RenderRadar(false);
   UpdateUndergroundView();
 }
 

@@ -83,6 +83,8 @@ void GetLandCornerZ(int x, int y, int corners[4]);
 int32_t GetLandTileIdAt(int x, int y);
 // The radar's slope code of a cell and its roughness.
 int GetLandSlope(int x, int y, int threshold, int* roughness);
+// The same from the z of the cell (t), its south (b), west (l) and east (r) corners' cells.
+int LandSlopeOfCorners(int t, int b, int l, int r, int threshold, int* roughness);
 
 // Distance in cells with the facet's wrap; 9999 across the wrap edge of facets 0 and 1.
 int WrapDistance(const MapPosition& a, const MapPosition& b);

@@ -38,6 +38,11 @@ struct WorldHooks {
   void (*closeMissileGumps)() = nullptr;
   void (*moveMissileGumpsBy)(int dx, int dy) = nullptr;
   void (*reanchorWorldGumps)() = nullptr;
+  // The radar renders the map again: `changed` when what it shows changed in place (statics,
+  // multis, the personal light), else only when the player's cell, the light or the facet moved on.
+  void (*renderRadar)(bool changed) = nullptr;
+  // The weather particles follow a scroll of the view.
+  void (*scrollWeatherParticles)(int dx, int dy) = nullptr;
   // The action an effect sequence waited for ended (or its mobile went): the sequence moves on.
   void (*effectSequenceActionEnded)(EffectSequence* sequence) = nullptr;
 };

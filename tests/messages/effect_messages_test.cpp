@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/dialog.h"
-#include "view/weather.h"
+#include "windows/weather.h"
 #include "gump/effect_sequence.h"
 #include "gump/gump_manager.h"
 #include "gump/missile_gump.h"
@@ -38,7 +38,8 @@ class EffectMessagesTest : public worldtest::WorldTest {
     delete g_recordingSequence;
     g_recordingSequence = nullptr;
     g_isSequencing = false;
-    g_weatherRequest = {};
+    DeleteWeatherGumps();
+    InitWeather();
     g_gameClock = {0, 0, 0};
     WorldTest::TearDown();
   }
@@ -192,21 +193,25 @@ TEST_F(EffectMessagesTest, MobileActionsPlayOnMobilesOnly) {
 }
 
 TEST_F(EffectMessagesTest, WeatherLightAndClock) {
+  // The weather's drops are gumps of the top-level list.
+  auto drops = [] {
+    int n = 0;
+    for (Gump* g = g_gumpListHead; g != nullptr; g = g->next) n += std::string(g->typeName()) == "weather particle";
+    return n;
+  };
   struct WeatherRow {
     Bytes message;
-    WeatherRequest expected;
+    int drops;
   };
   const std::vector<WeatherRow> weather = {
-      {{0x65, 2, 40, 0xF6}, {2, 40, -10}},
-      {{0x65, 0, 200, 5}, {0, 70, 5}},      // at most 70 particles
-      {{0x65, 254, 9, 0x80}, {0, 70, -128}},  // temperature only
-      {{0x65, 255, 0, 0}, {255, 0, 0}},
+      {{0x65, 0, 200, 5}, 23},     // rain starts with 23 drops whatever the count
+      {{0x65, 0, 200, 5}, 70},     // at most 70
+      {{0x65, 254, 9, 0x80}, 70},  // temperature only
+      {{0x65, 255, 0, 0}, 0},
   };
   for (const WeatherRow& row : weather) {
     receive(row.message);
-    EXPECT_EQ(g_weatherRequest.type, row.expected.type);
-    EXPECT_EQ(g_weatherRequest.count, row.expected.count);
-    EXPECT_EQ(g_weatherRequest.temperature, row.expected.temperature);
+    EXPECT_EQ(drops(), row.drops);
   }
 
   // The personal light moves the player's light value by the change of level, within 0..31.

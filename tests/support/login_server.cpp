@@ -212,8 +212,18 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
       }
       log += m[0] == 0x00 ? "character created, entered the world\n" : "entered the world\n";
       if (soundsAfterEntry) sendSounds();
+      if (weatherAfterEntry) {
+        m_game.send({0x65, 0, 40, 10});
+        m_raining = true;
+        log += "rain sent\n";
+      }
     } else if (m[0] == 0x02 && m.size() >= 7) {
       answerWalkRequest(m);
+      if (m_raining) {
+        m_game.send({0x65, 255, 0, 0});
+        m_raining = false;
+        log += "weather cleared\n";
+      }
     } else if (m[0] == 0x22) {
       ++resyncRequests;
       m_heldAcks.clear();

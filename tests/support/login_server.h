@@ -77,6 +77,9 @@ class LoginFlowServer {
   // Whether the world entry is followed by the town's music (0x6D), the ambient loop and the
   // full-scale test tone at the player's cell (0x54), each logged as sent (kz-testserver).
   bool soundsAfterEntry = false;
+  // Whether rain (0x65 type 0) follows the world entry and the player's first step clears it
+  // (type 255), each logged as sent (kz-testserver --weather).
+  bool weatherAfterEntry = false;
   // A mahjong table beside the player, answered as the game server does (kz-testserver), or none.
   MahjongTable* mahjongTable = nullptr;
   // The hut, property lists and context menus after the entry (kz-testserver), or none.
@@ -105,6 +108,7 @@ class LoginFlowServer {
   void answerWalkRequest(const Bytes& request);
   void sendSounds();
   std::vector<Bytes> m_heldAcks;
+  bool m_raining = false;
 
   LoopbackServer m_login;
   LoopbackServer m_game;

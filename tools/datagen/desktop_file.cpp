@@ -148,7 +148,8 @@ DesktopFileWriter& DesktopFileWriter::raw(uint8_t type, const std::vector<uint8_
 bool WriteDefaultDesktopFile(const std::string& folder) {
   // The default layout is everyone's: its serial is not a character's.
   DesktopFileWriter layout(0);
-  layout.paperdoll(380, 20, 0).status(20, 20, 0);
+  // The small radar at the bottom left, clear of the world's landmarks, behind the other windows.
+  layout.radar(10, 350, 0).paperdoll(380, 20, 0).status(20, 20, 0);
   return WriteFile(folder, "desktop.nwb", layout.bytes());
 }
 

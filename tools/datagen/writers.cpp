@@ -25,6 +25,7 @@
 #include "datagen/hues.h"
 #include "datagen/iff.h"
 #include "datagen/palette.h"
+#include "datagen/radar_data.h"
 #include "datagen/word_lists.h"
 #include "datagen/terrain_area.h"
 #include "datagen/tiledata.h"
@@ -68,6 +69,7 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WriteSampleSounds(folder);
   ok &= WriteSampleDigitalMusic(folder);
   ok &= WriteSampleMidiMusic(folder);
+  ok &= WriteRadarColoursFile(folder);
   return ok;
 }
 

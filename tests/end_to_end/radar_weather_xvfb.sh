@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The radar and the rain as a player meets them, in a real window under Xvfb against kz-testserver
+# started with "--weather": in the world the default layout's small radar shows the grass green and
+# the pool blue where the layout puts it; the server's rain makes drops appear over the world, and
+# the player's first step (the server then clears the weather) makes them go. Each step waits for
+# its evidence (the server's log line, pixels of the window; see xvfb_lib.sh), never a fixed time.
+# Skipped (77) without Xvfb, xdotool or ImageMagick. KZ_RADAR_FRAME=DIR keeps the captures there.
+set -u
+kz=$1
+datagen=$2
+server=$3
+here=$(cd "$(dirname "$0")" && pwd)
+command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null || { echo "xvfb-run, xdotool or import missing: skipped"; exit 77; }
+
+if [ -z "${KZ_XVFB_DISPLAY_UP:-}" ]; then
+  KZ_XVFB_DISPLAY_UP=1 exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$@"
+fi
+unset SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+. "$here/xvfb_lib.sh"
+
+work=$(mktemp -d)
+server_pid=""
+kz_pid=""
+cleanup() {
+  [ -n "${KZ_RADAR_FRAME:-}" ] && cp "$work"/*.png "$KZ_RADAR_FRAME/" 2>/dev/null
+  [ -n "$kz_pid" ] && kill -KILL "$kz_pid" 2>/dev/null
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  echo "--- server"; cat "$work/server.log"
+  echo "--- kz"; cat "$work/kz.err" 2>/dev/null
+  exit 1
+}
+
+"$datagen" "$work/data" >/dev/null || { echo "data set not written"; exit 1; }
+for attempt in 1 2 3 4 5; do
+  port=$((20000 + RANDOM % 20000))
+  "$server" "$port" --weather > "$work/server.log" 2>&1 &
+  server_pid=$!
+  wait_until "kz-testserver to listen or end" eval 'grep -q "login server on" "$work/server.log" || ! kill -0 $server_pid 2>/dev/null' || fail "kz-testserver did not start"
+  grep -q "login server on" "$work/server.log" && break
+  server_pid=""
+done
+[ -n "$server_pid" ] || fail "kz-testserver found no free port"
+printf 'LoginServer=127.0.0.1,%d\r\n' "$port" > "$work/data/login.cfg"
+
+printf 'leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libSDL2\n' > "$work/lsan.supp"
+export LSAN_OPTIONS=suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
+
+is_grey() { [ "$1" -eq "$2" ] && [ "$2" -eq "$3" ] && [ "$1" -ge 64 ] && [ "$1" -le 192 ]; }
+is_purple() { [ "$1" -gt "$2" ] && [ "$3" -gt "$2" ]; }
+
+# Into the world, as the front-end run does.
+"$kz" -r "$work/data" > "$work/kz.out" 2> "$work/kz.err" &
+kz_pid=$!
+wait_for_window Virelune || fail "kz opened no window"
+wait_for_pixel Virelune "$work/menu.png" 300 300 is_grey "the log-in panel after the splash" || fail "no main menu"
+xdotool windowfocus "$(newest_window Virelune)" 2>/dev/null
+xdotool key --window "$(newest_window Virelune)" Return
+wait_for_line "$work/server.log" "account login: sample" || fail "no account log-in"
+wait_for_pixel Virelune "$work/servers.png" 300 200 is_green "the server list" || fail "no server list"
+xdotool mousemove --window "$(newest_window Virelune)" 260 103 mousedown 1
+wait_for_line "$work/server.log" "relayed to the game server" || { xdotool mouseup 1; fail "no server choice"; }
+xdotool mouseup 1
+wait_for_line "$work/server.log" "character list sent" || fail "no character list sent"
+wait_for_pixel Virelune "$work/characters.png" 214 300 is_purple "the character panel" || fail "no character list"
+xdotool key --window "$(newest_window Virelune)" Return
+wait_for_line "$work/server.log" "entered the world" || fail "the character did not enter the world"
+wait_for_line "$work/server.log" "rain sent" || fail "no rain sent"
+
+# The small radar (130 x 130) of the default layout sits at the bottom left of the 640 x 480 game
+# window; the player's cell is at its centre, the pool 10..7 cells west and 5..2 north of it: on the
+# radar's diamond that is up and to the left of the centre.
+radar_x=10 radar_y=350
+wait_for_pixel Virelune "$work/radar.png" $((radar_x + 65 + 20)) $((radar_y + 65 + 20)) is_green "the radar's grass" || fail "no grass on the radar"
+wait_for_pixel Virelune "$work/radar.png" $((radar_x + 65 - 3)) $((radar_y + 65 - 11)) is_blue "the radar's pool" || fail "no pool on the radar"
+
+# Rain drops: pure blue pixels (the drops' 0x001E) over the world.
+drop_pixels() {
+  convert "$1" -crop 640x480+0+0 -depth 8 txt:- 2>/dev/null | grep -cE '\((0|[1-7]),(0|[1-7]),2[3-5][0-9]\)' || true
+}
+raining() { capture_window Virelune "$work/rain.png" && wait_last_seen=$(drop_pixels "$work/rain.png") && [ "$wait_last_seen" -ge 20 ]; }
+wait_until "rain drops in the window" raining || fail "no drops appeared"
+# A step, the right button held left of the player: the server clears the weather and the drops go.
+xdotool mousemove --window "$(newest_window Virelune)" 200 240 mousedown 3
+wait_for_line "$work/server.log" "weather cleared" || { xdotool mouseup 3; fail "no step, so no clear"; }
+xdotool mouseup 3
+dry() { capture_window Virelune "$work/dry.png" && wait_last_seen=$(drop_pixels "$work/dry.png") && [ "$wait_last_seen" -eq 0 ]; }
+wait_until "the drops to go" dry || fail "the drops stayed"
+
+kill -TERM "$kz_pid"
+wait "$kz_pid"
+code=$?
+kz_pid=""
+[ "$code" -eq 0 ] || fail "kz exited with $code"
+echo "radar and weather: ok"
