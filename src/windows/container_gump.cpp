@@ -264,7 +264,8 @@ void ContainerGump::onMouseDown(int x_, int y_) {
   pressY = y_;
   if (!minimized) {
     WorldObject* under = itemAt(x_, y_);
-    pointedItem = under ? static_cast<Item*>(under) : nullptr;
+    // Only a world item is remembered: what a window hit test answers need not be one.
+    pointedItem = under != nullptr && under->isObject() && under->isDynamic() ? static_cast<Item*>(under) : nullptr;
   }
 }
 

@@ -21,7 +21,10 @@ PlayerStatusBarProbe::PlayerStatusBarProbe()
   m_bar->refresh();
 }
 
-PlayerStatusBarProbe::~PlayerStatusBarProbe() { DestroyGump(m_bar); }
+PlayerStatusBarProbe::~PlayerStatusBarProbe() {
+  DestroyGump(m_bar);
+  FreeDeadGumps();
+}
 
 uint16_t PlayerStatusBarProbe::healthColour() const {
   if (!IsValidObject(m_bar, __FILE__, __LINE__)) return 0;
