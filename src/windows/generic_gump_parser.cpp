@@ -53,8 +53,13 @@ struct Numbers {
   std::array<int32_t, 16> v{};
   int count = 0;
   explicit Numbers(std::string_view arguments) {
-    for (std::string_view word : Words(arguments)) {
-      if (count == static_cast<int>(v.size())) break;
+    size_t i = 0;
+    while (count < static_cast<int>(v.size())) {
+      while (i < arguments.size() && IsBlank(arguments[i])) ++i;
+      const size_t start = i;
+      while (i < arguments.size() && !IsBlank(arguments[i])) ++i;
+      if (i == start) break;
+      const std::string_view word = arguments.substr(start, i - start);
       size_t used = 0;
       if (!LeadingNumber(word, v[count], &used)) break;
       ++count;
