@@ -83,6 +83,11 @@ TEST_F(GenericLayoutTest, EachCommandMakesItsElement) {
        "kind=1 rect=1,2,20,10 art=100/0 id=0 param=0 flags=0 hue=0 state=0 page=0 group=0 tip=1234"},
       {"{page 2}{gumppic 1 2 100}", "kind=1 rect=1,2,20,10 art=100/0 id=0 param=0 flags=0 hue=0 state=0 page=2 group=0 tip=-123"},
       {"{group 4}{gumppic 1 2 100}", "kind=1 rect=1,2,20,10 art=100/0 id=0 param=0 flags=0 hue=0 state=0 page=0 group=4 tip=-123"},
+      // The tile word is read to its 63rd character.
+      {"{tilepic 1 2 " + std::string(60, '0') + "123,45}",
+       "kind=2 rect=1,2,0,0 art=0/0 id=0 param=0 flags=0 hue=0 state=0 page=0 group=0 tip=-123 tile=123,0,0,0"},
+      {"{tilepic 1 2 " + std::string(58, '0') + "123,45}",
+       "kind=2 rect=1,2,0,0 art=0/0 id=0 param=0 flags=0 hue=4 state=0 page=0 group=0 tip=-123 tile=123,0,0,0"},
       // A command of 1023 characters is read whole; a longer one is cut there.
       {"{gumppic 1 2 100" + spaces1002 + "hue=33}",
        "kind=1 rect=1,2,20,10 art=100/0 id=0 param=0 flags=0 hue=33 state=0 page=0 group=0 tip=-123"},
