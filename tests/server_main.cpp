@@ -12,7 +12,8 @@
 // request (0xD6) is logged and answered, and the mobile's menu (0xBF 0x13) is answered with its rows
 // and the chosen row logged. The deed two cells south-east asks where a tower shall stand (0x99) and
 // the answer raises it. A spellbook (spells 1-10) lies in the backpack and weapon 3568 is in the
-// player's hand; a cast and a weapon ability choice are logged.
+// player's hand; a cast and a weapon ability choice are logged. A server-described panel opens; each of
+// its replies is logged in hex and its buttons "Rain", "Snow" and "Clear" are answered with the weather.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
   server.mahjongTable = &table;
   testsupport::WorldExtras extras;
   server.worldExtras = &extras;
+  testsupport::GenericPanel panel;
+  server.genericPanel = &panel;
   if (emptyList) server.characters.clear();
   server.playerUpdateAfterEntry = playerUpdate;
   server.soundsAfterEntry = true;

@@ -8,6 +8,7 @@
 #include "settings/client_core.h"
 #include "windows/generic_gump_fixture.h"
 #include "windows/generic_gump_messages.h"
+#include "support/generic_panel.h"
 
 namespace generictest {
 namespace {
@@ -299,6 +300,33 @@ TEST_F(GenericReplyTest, TheServersMessagesBuildTheWindow) {
   handle(Bytes{0xBF, 0, 0, 0, 4, 0, 0, 0, 0x22, 0, 0, 0, 0});
   EXPECT_EQ(g_gumpListHead, nullptr);
   EXPECT_TRUE(sent.empty());
+}
+
+}  // namespace
+}  // namespace generictest
+
+namespace generictest {
+namespace {
+
+TEST_F(GenericReplyTest, TheTestServersPanelAnswersWithItsSwitchAndEntry) {
+  RegisterMessageHandlers();
+  for (bool compressed : {false, true}) {
+    SCOPED_TRACE(compressed);
+    sent.clear();
+    using P = testsupport::GenericPanel;
+    Bytes wire = compressed ? testsupport::CompressedGumpMessage(P::kSerial, P::kType, P::kX, P::kY,
+                                                                 testsupport::GenericPanelLayout(),
+                                                                 testsupport::GenericPanelLines())
+                            : testsupport::GenericPanel().afterEntry()[0];
+    SwapLengthBytes(wire.data());
+    FindMessageHandler(wire[0])(wire.data());
+    ASSERT_NE(g_gumpListHead, nullptr);
+    EXPECT_EQ(g_gumpListHead->x, P::kX);
+    CloseTransientGumps();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], (Bytes{0xB1, 0, 41, 0, 0, 0x45, 0x01, 0, 0, 0x07, 0x77, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 8,
+                              0, 0, 0, 1, 0, 3, 0, 5, 0, 'h', 0, 'e', 0, 'l', 0, 'l', 0, 'o'}));
+  }
 }
 
 }  // namespace
