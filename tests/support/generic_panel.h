@@ -17,7 +17,7 @@ class GenericPanel {
  public:
   static constexpr uint32_t kSerial = 0x00004501;
   static constexpr uint32_t kType = 0x00000777;
-  static constexpr int kX = 20, kY = 200;
+  static constexpr int kX = 5, kY = 240;
   enum Button : uint32_t { kRain = 1, kSnow = 2, kClear = 3 };
 
   std::vector<Bytes> afterEntry();
