@@ -16,6 +16,8 @@
 // player's hand; a cast and a weapon ability choice are logged. The spellbook's use opens it (0x24
 // 0xFFFF, 0x3C); a writable book in the backpack opens with its pages (0xD4, 0x66), and each page the
 // client writes back is logged ("book page N: ...").
+// "--panel" opens a server-described panel at the top right after the world entry; each of its
+// replies is logged in hex and its buttons "Rain", "Snow" and "Clear" are answered with the weather.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,7 +26,7 @@
 
 int main(int argc, char** argv) {
   long port = 7775;
-  bool emptyList = false, playerUpdate = true, weather = false;
+  bool emptyList = false, playerUpdate = true, weather = false, panel = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--empty") == 0) {
       emptyList = true;
@@ -32,6 +34,10 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[i], "--weather") == 0) {
       weather = true;
+      continue;
+    }
+    if (std::strcmp(argv[i], "--panel") == 0) {
+      panel = true;
       continue;
     }
     if (std::strcmp(argv[i], "--no-player-update") == 0) {
@@ -49,6 +55,8 @@ int main(int argc, char** argv) {
   server.mahjongTable = &table;
   testsupport::WorldExtras extras;
   server.worldExtras = &extras;
+  testsupport::GenericPanel genericPanel;
+  if (panel) server.genericPanel = &genericPanel;
   if (emptyList) server.characters.clear();
   server.playerUpdateAfterEntry = playerUpdate;
   server.soundsAfterEntry = true;

@@ -165,6 +165,10 @@ class Gump : public TaggedObject {
   virtual void reanchor() {}
   // Commits an edit when the keyboard focus leaves the gump (the focus-loss table of the manager).
   virtual void commitOnFocusLoss() {}
+  // A server-described window answers its server before a mass close of transient gumps takes it.
+  virtual void replyBeforeTransientClose() {}
+  // A server-described window of that type id closes itself, without a reply.
+  virtual void closeIfType(uint32_t) {}
 
   int clickedButtonValue = 0;
   int buttonPressWord = 0;

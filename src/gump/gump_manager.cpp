@@ -153,9 +153,18 @@ void CloseDisposableGumps() {
 }
 
 void CloseTransientGumps() {
-  CloseTopLevelWhere([](const Gump* gump) {
-    return gump->isDisposable() && !gump->isJournalGump() && !gump->isSkillGump() && !gump->isRadarGump() &&
-           !gump->isPaperdollGump() && !gump->isItemPropGump();
+  WalkTopLevel([](Gump* gump) {
+    if (gump->isDisposable() && !gump->isJournalGump() && !gump->isSkillGump() && !gump->isRadarGump() &&
+        !gump->isPaperdollGump() && !gump->isItemPropGump()) {
+      gump->replyBeforeTransientClose();
+      gump->destroy();
+    }
+  });
+}
+
+void CloseGenericGumpsOfType(uint32_t typeId) {
+  WalkTopLevel([typeId](Gump* gump) {
+    if (gump->isGenericGump()) gump->closeIfType(typeId);
   });
 }
 

@@ -37,7 +37,10 @@ void CloseMissileGumps();
 // Every top-level gump but the world view, the speech line, the game-area edges and the pointer.
 void CloseAllGumps();
 void CloseDisposableGumps();
+// Server-described windows first send their reply with button 0.
 void CloseTransientGumps();
+// Every server-described window of that type id, without a reply (the server's close request).
+void CloseGenericGumpsOfType(uint32_t typeId);
 void CloseObjectGumps();
 
 // Opens, raises or toggles a window by type number (journal 7, status 8, paperdoll 10, shop 48,

@@ -204,7 +204,7 @@ void ScrollBarControl::setGeometry(int x_, int y_, int h) {
   y = y_;
   int w = 0, artH = 0;
   ArtSize(256, w, artH);
-  Bitmap16& b = resizeBitmap(w, h);
+  Bitmap16& b = resizeBitmap(w + extraWidth(), h);
   TileArtVertically(b, 256, 0, 0, h);
   PlaceParts(this, parts);
 }

@@ -83,6 +83,10 @@ class ScrollBarControl : public PanelGump {
   void onRightMouseUp(int x, int y) override;
 
   ScrollBarParts parts;
+
+ protected:
+  // Columns the bar is wider than its track art (left empty at the right).
+  virtual int extraWidth() const { return 0; }
 };
 
 class OptionsScrollPane : public Gump {

@@ -19,13 +19,15 @@ bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LI
 // come back afterwards.
 class LogFont {
  public:
-  LogFont() : m_font(GetUnicodeFont()), m_space(GetUnicodeSpaceWidth()), m_shading(GetUnicodeShading()) {
+  explicit LogFont(const TextLogControl& log)
+      : m_font(GetUnicodeFont()), m_space(GetUnicodeSpaceWidth()), m_shading(GetUnicodeShading()) {
     if (g_usePopupHelpFont) {
       SetUnicodeFont(g_optPopupHelpTextFont);
     } else {
-      SetUnicodeFont(g_optChatFontNumber);
-      SetUnicodeSpaceWidth(g_optChatSpaceWidth);
-      SetUnicodeShading(g_optChatAntiAlias);
+      const TextLogControl::ChatFont chat = log.chatFont();
+      SetUnicodeFont(chat.font);
+      SetUnicodeSpaceWidth(chat.spaceWidth);
+      SetUnicodeShading(chat.shading);
     }
   }
   ~LogFont() {
@@ -48,6 +50,10 @@ bool EndsWithDollar(const std::u16string& text) { return !text.empty() && text.b
 
 }  // namespace
 
+TextLogControl::ChatFont TextLogControl::chatFont() const {
+  return ChatFont{g_optChatFontNumber, g_optChatSpaceWidth, static_cast<uint8_t>(g_optChatAntiAlias)};
+}
+
 TextLogControl::TextLogControl(Gump* parent_, int wordWrap_, int pickMode_, int capacity_, int number_, int background_)
     : PanelGump(parent_),
       number(number_),
@@ -57,7 +63,7 @@ TextLogControl::TextLogControl(Gump* parent_, int wordWrap_, int pickMode_, int 
       background(background_) {}
 
 int TextLogControl::measure(const std::u16string& text) const {
-  LogFont font;
+  LogFont font(*this);
   int w = 0, h = 0, extra = 0;
   if (wordWrap) {
     MeasureUnicodeTextWrapped(text.c_str(), width - 4, &w, &h, &extra);
@@ -218,7 +224,7 @@ void TextLogControl::redraw() {
     std::fill(b->pixels.begin(), b->pixels.end(), colour);
   }
   const Rect clip{2, 0, W - 2, H};
-  LogFont font;
+  LogFont font(*this);
   int yy = scrollRange + H - scrollPosition;
   bool newestVisible = false;
   for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
@@ -312,7 +318,7 @@ int TextLogControl::lastLineHeight() const { return m_entries.empty() ? 0 : m_en
 
 int TextLogControl::lastLineWidth() const {
   if (m_entries.empty()) return 0;
-  LogFont font;
+  LogFont font(*this);
   const int w = MeasureUnicodeText(m_entries.back().text.c_str());
   return w == 0 ? 0 : w + 4;
 }
@@ -422,7 +428,7 @@ void TextLogControl::onKey(int key) {
     default: {
       bool glyph = false;
       {
-        LogFont font;
+        LogFont font(*this);
         glyph = key > 0 && key <= 0xFFFF && HasUnicodeGlyph(static_cast<char16_t>(key));
       }
       if (!glyph || text.size() >= kTextLogLineLimit) return;

@@ -26,6 +26,14 @@ class TextLogControl : public PanelGump {
  public:
   TextLogControl(Gump* parent, int wordWrap, int pickMode, int capacity, int number, int background);
 
+  // The font the log measures and draws in while the popup-help font is off.
+  struct ChatFont {
+    int font;
+    int spaceWidth;
+    uint8_t shading;
+  };
+  virtual ChatFont chatFont() const;
+
   void setGeometry(int x, int y, int width, int height);
   void addLine(const std::u16string& text, int colour, int highlightColour, int highlightStart, int highlightEnd,
                const char* language);

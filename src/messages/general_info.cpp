@@ -5,6 +5,7 @@
 
 #include "base/data_files.h"
 #include "gump/gump.h"
+#include "gump/gump_manager.h"
 #include "login/race_change.h"
 #include "messages/house_design_messages.h"
 #include "net/message_codec.h"
@@ -105,6 +106,11 @@ bool IsWindowOfKind(const Gump* g, uint32_t kind) {
   }
 }
 
+void CloseGenericGumps(const uint8_t* message, int32_t& cursor) {
+  uint32_t typeId = 0;
+  if (PacketReadU32(message, cursor, typeId)) CloseGenericGumpsOfType(typeId);
+}
+
 void CloseWindows(const uint8_t* message, int32_t& cursor) {
   uint32_t kind = 0, serial = 0;
   PacketReadU32(message, cursor, kind);
@@ -168,6 +174,7 @@ void HandleGeneralInfo(const uint8_t* message) {
   switch (subcommand) {
     case 0x01: AllWalkKeys(message, cursor); break;
     case 0x02: OneWalkKey(message, cursor); break;
+    case 0x04: CloseGenericGumps(message, cursor); break;
     case 0x06: HandlePartyInfo(message, cursor); break;
     case 0x08: Facet(message, cursor); break;
     case 0x10: PropertyListOrLabel(message, cursor); break;

@@ -21,6 +21,7 @@
 #include "net/dispatch.h"
 #include "text/speech_messages.h"
 #include "windows/book_messages.h"
+#include "windows/generic_gump_messages.h"
 #include "world/property_lists.h"
 
 void RegisterMessageHandlers() {
@@ -61,6 +62,8 @@ void RegisterMessageHandlers() {
       {0x44, DiscardMessage44},
       {0x45, DiscardMessage45},
       {0x4E, HandlePersonalLight},
+      {0xB0, HandleGenericGump},
+      {0xDD, HandleCompressedGump},
       {0x4F, HandleGlobalLight},
       {0x53, HandleErrorNotice},
       {0x54, HandlePlaySound},

@@ -11,12 +11,13 @@
 #include "graphics/hues.h"
 #include "graphics/unicode_text.h"
 #include "graphics/unicode_text_style.h"
+#include "gump/gump_manager.h"
 #include "settings/display_settings.h"
 #include "settings/options.h"
-#include "gump/gump_manager.h"
+#include "text/journal.h"
+#include "text/outline_glyphs.h"
 #include "world/terrain.h"
 #include "world/world_objects.h"
-#include "text/journal.h"
 
 int g_barkNameMode = 1;
 std::string g_barkSpeakerName;
@@ -255,19 +256,6 @@ void UnicodeBarkGump::renderText(int textHue) {
                          Rect{0, 0, b->width, b->height}, 0);
   SetUnicodeFont(savedFont);
   OutlineGlyphs(b->pixels.data(), b->width, b->height, 1);
-}
-
-void OutlineGlyphs(uint16_t* pixels, int w, int h, uint16_t key) {
-  for (int y = 1; y < h - 1; ++y)
-    for (int x = 1; x < w - 1; ++x) {
-      const uint16_t p = pixels[y * w + x];
-      if (p == 0 || p == key) continue;
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-          uint16_t& n = pixels[(y + dy) * w + (x + dx)];
-          if (n == 0) n = key;
-        }
-    }
 }
 
 void TrimBarkStack(BarkGump* text) {

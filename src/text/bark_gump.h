@@ -90,10 +90,6 @@ class UnicodeBarkGump : public BarkGump {
   std::u16string m_wide;
 };
 
-// Gives glyphs a one-pixel outline: every 0 pixel next to (8 neighbours) an inner pixel that is
-// neither 0 nor the key becomes the key. Border pixels are never looked from.
-void OutlineGlyphs(uint16_t* pixels, int width, int height, uint16_t key);
-
 // Lays a stack out after a change: drops its oldest texts while it is taller than the game area
 // (never the given one), then keeps it inside the area from the top or the bottom.
 void TrimBarkStack(BarkGump* text);

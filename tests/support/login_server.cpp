@@ -210,6 +210,10 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
         for (const Bytes& message : worldExtras->afterEntry()) m_game.send(message);
         log += "hut raised, property lists announced\n";
       }
+      if (genericPanel != nullptr) {
+        for (const Bytes& message : genericPanel->afterEntry()) m_game.send(message);
+        log += "generic gump panel sent\n";
+      }
       log += m[0] == 0x00 ? "character created, entered the world\n" : "entered the world\n";
       if (soundsAfterEntry) sendSounds();
       if (weatherAfterEntry) {
@@ -250,6 +254,9 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
       }
       if (mahjongTable != nullptr) {
         for (const Bytes& reply : mahjongTable->answer(m, log)) m_game.send(reply);
+      }
+      if (genericPanel != nullptr) {
+        for (const Bytes& reply : genericPanel->answer(m, log)) m_game.send(reply);
       }
     }
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/loopback_server.h"
+#include "support/generic_panel.h"
 #include "support/mahjong_table.h"
 #include "support/world_extras.h"
 
@@ -84,6 +85,8 @@ class LoginFlowServer {
   MahjongTable* mahjongTable = nullptr;
   // The hut, property lists and context menus after the entry (kz-testserver), or none.
   const WorldExtras* worldExtras = nullptr;
+  // The server-described panel after the world entry, and its replies answered (kz-testserver).
+  GenericPanel* genericPanel = nullptr;
 
   // The walk: each walk request 0x02 is answered with 0x22 (sequence, notoriety 1) and moves the
   // player's cell kept here (a request in a new direction only turns it); the request numbered

@@ -15,6 +15,7 @@
 #include "settings/options.h"
 #include "text/bark_gump.h"
 #include "text/journal.h"
+#include "text/outline_glyphs.h"
 #include "text/text_fixture.h"
 #include "view/view_fixture.h"
 

@@ -1,0 +1,80 @@
+// A server-described window from arbitrary bytes: the input's first part is the layout text, the rest
+// the text lines and then a run of player gestures (presses, releases, drags, hovers, keys, right
+// clicks) at points from the input, ending with the reply. The sanitizers trap any write outside the
+// window's bitmap and any read past the layout; a reply whose length field differs from its size, or
+// longer than a message can be, is a failure.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/tick.h"
+#include "base/validity.h"
+#include "datagen/fonts.h"
+#include "graphics/back_buffer.h"
+#include "graphics/unicode_fonts.h"
+#include "gump/gump.h"
+#include "gump/gump_manager.h"
+#include "net/connection.h"
+#include "net/sockets.h"
+#include "windows/generic_gump.h"
+
+namespace {
+
+uint32_t s_now = 10000;
+std::vector<uint8_t> s_fonts[3];
+
+void Setup() {
+  CreateLiveObjectRegistry();
+  g_getTickCount = [] { return s_now; };
+  g_backBufferSize = {640, 480};
+  g_gameWindowSize = {640, 480};
+  RecreateBackBuffer();
+  InitGumpSystem();
+  for (int f = 0; f < 3; ++f) {
+    s_fonts[f] = datagen::EncodeUnicodeFont(datagen::SampleUnicodeGlyphs(f));
+    UseUnicodeFontBytes(f, s_fonts[f].data(), s_fonts[f].size());
+  }
+  g_gameSocket = new CGameSock;
+  SetGameMessageSink([](std::span<const uint8_t> m) {
+    if (m.size() < 3 || m.size() > 0xFFFF || (size_t{m[1]} << 8 | m[2]) != m.size()) std::abort();
+  });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool ready = (Setup(), true);
+  (void)ready;
+  if (size < 2) return 0;
+  const size_t layoutLength = std::min<size_t>(size - 2, size_t{data[0]} << 8 | data[1]);
+  // The layout in a buffer of its own size, so that a read past it is caught.
+  std::vector<char> layout(data + 2, data + 2 + layoutLength);
+  size_t at = 2 + layoutLength;
+  auto u8 = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
+  std::vector<std::u16string> lines;
+  const int lineCount = u8() % 8;
+  for (int i = 0; i < lineCount; ++i) {
+    std::u16string line(u8() % 40, u'\0');
+    for (char16_t& c : line) c = static_cast<char16_t>(u8() << 8 | u8());
+    lines.push_back(line);
+  }
+  auto* gump = new GenericGump(0, 0, layout.data(), layout.size(), lines, 1, 2);
+  while (at < size && IsValidObject(gump, __FILE__, __LINE__)) {
+    const int x = static_cast<int8_t>(u8()) * 4, y = static_cast<int8_t>(u8()) * 4;
+    switch (u8() % 7) {
+      case 0: gump->onMouseDown(x, y); break;
+      case 1: gump->onMouseUp(x, y); break;
+      case 2: gump->onMouseDrag(x, y); break;
+      case 3: gump->onMouseOver(x, y); break;
+      case 4: gump->onKey(u8() << 8 | u8()); break;
+      case 5: gump->onRightMouseUp(x, y); break;
+      default: s_now += 50 * u8(); break;
+    }
+  }
+  if (IsValidObject(gump, __FILE__, __LINE__)) gump->sendReply(3);
+  DestroyAllGumps();
+  return 0;
+}

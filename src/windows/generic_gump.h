@@ -1,0 +1,101 @@
+// Server-described windows: the server sends a layout text of commands in braces and a list of text
+// lines (messages 0xB0 and 0xDD); the client builds a window of pictures, texts, buttons, switches,
+// text entries and HTML areas from them, on pages and in groups, and answers with 0xB1 when a reply
+// button is released or the window is closed.
+//
+// The server decides everything here, so nothing it sends is trusted: the element tree holds at most
+// kGenericGumpMaxElements elements and is walked without recursion, the window's bitmap is at most
+// kGenericGumpMaxSide pixels on a side (every element is clipped to it), and hues go through the hue
+// table's lookup.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "gump/gump.h"
+#include "windows/generic_gump_elements.h"
+
+constexpr int kGenericGumpMaxElements = 16384;
+constexpr int kGenericGumpMaxSide = 4096;
+// Longest command read; the rest of a longer one is dropped.
+constexpr size_t kGenericGumpMaxCommand = 1023;
+// Longest "tilepic" tile word read.
+constexpr size_t kGenericGumpMaxTileWord = 63;
+
+class GenericGump : public Gump {
+ public:
+  // Builds the window from the layout bytes (nothing past `layoutLength` is read; a NUL ends the
+  // text) and the text lines, places it at the position remembered for its type id or at (x, y),
+  // and links it at the front of the top-level list.
+  GenericGump(int x, int y, const char* layout, size_t layoutLength, const std::vector<std::u16string>& lines,
+              uint32_t serial, uint32_t typeId);
+
+  // Draws every element shown into a new bitmap sized to their bounds.
+  void layout();
+  // Ends the editing of the active text entry.
+  void endEditing();
+  // Sends 0xB1 with the button id, the switches that are on and the texts of every entry.
+  void sendReply(uint32_t buttonId);
+
+  Gump* childAt(int localX, int localY, const Gump* excluded) override;
+  bool hitTest(int localX, int localY) override;
+  void onMouseDown(int x, int y) override;
+  void onMouseUp(int x, int y) override;
+  void onMouseDrag(int x, int y) override;
+  void onRightMouseUp(int x, int y) override;
+  void onMouseOver(int x, int y) override;
+  void onKey(int key) override;
+  std::u16string getTooltipText(int screenX, int screenY) override;
+  bool isGenericGump() const override { return true; }
+  bool isDisposable() const override { return disposable != 0; }
+  void commitOnFocusLoss() override { endEditing(); }
+  void replyBeforeTransientClose() override { sendReply(0); }
+  void closeIfType(uint32_t type) override {
+    if (type == typeId) destroy();
+  }
+
+  // Element creation (the layout commands and VirtueGumpItem's label).
+  GenericGumpElement* addElement(std::unique_ptr<GenericGumpElement> element, int group);
+  // Whether an element is shown: its page is 0 or that of its group (or of the window at the top).
+  bool isShown(const GenericGumpElement& element) const;
+  // The deepest shown element at a local point under a top-level element, or null.
+  GenericGumpElement* elementAt(GenericGumpElement& top, int x, int y) const;
+  GenericGumpElement* firstElement() const { return m_first; }
+  size_t elementCount() const { return m_elements.size(); }
+
+  int currentPage = 1;
+  int dragging = 0;
+  int pressPointX = 0, pressPointY = 0;
+  int movable = 1;
+  int disposable = 1;
+  int closable = 1;
+  uint32_t serial;
+  uint32_t typeId;
+  GenericGumpElement* pressedElement = nullptr;
+  GenericGumpElement* activeEntry = nullptr;
+
+ protected:
+  void onDestroy() override;
+
+ private:
+  friend class GenericGumpParser;
+  template <typename Visit>
+  void walkShown(Visit visit);
+  void updateHtmlControls();
+
+  std::vector<std::unique_ptr<GenericGumpElement>> m_elements;
+  GenericGumpElement* m_first = nullptr;
+  GenericGumpElement* m_last = nullptr;
+  // The first group element of each number in the tree's depth-first order.
+  std::unordered_map<int32_t, GenericGumpElement*> m_groups;
+};
+
+// The reply bytes: id 0xB1, length, serial, type id, button, the switches that are on, the entries;
+// cut at the 16-bit length with whole switches and entries.
+std::vector<uint8_t> BuildGenericGumpReply(const GenericGump& gump, uint32_t buttonId);
+// The virtue request of a virtue picture: 0xB1 with the player's serial, type 461 and the art.
+void SendVirtueRequest(uint32_t art);

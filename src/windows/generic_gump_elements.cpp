@@ -1,0 +1,403 @@
+#include "windows/generic_gump_elements.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "base/def_tables.h"
+#include "base/tick.h"
+#include "graphics/art_cache.h"
+#include "graphics/back_buffer.h"
+#include "graphics/gump_art.h"
+#include "graphics/hues.h"
+#include "graphics/rle_art.h"
+#include "graphics/spans.h"
+#include "graphics/unicode_text.h"
+#include "gump/gump_art_composition.h"
+#include "gump/html_text_control.h"
+#include "l10n/cliloc.h"
+#include "text/outline_glyphs.h"
+#include "windows/generic_gump.h"
+
+namespace {
+
+// The text colour of a hue entry index; an index outside the table reads as entry 0.
+uint16_t TextColour(int32_t index) {
+  const HueEntry* entry = LookupHue(index);
+  if (!entry) entry = LookupHue(0);
+  return entry ? entry->colors[30] : uint16_t{0x7FFF};
+}
+
+// A tile number as drawn: the art substitution table may translate it and give it a hue.
+void TranslateTile(int32_t& tile, int32_t& hue) {
+  if (tile < 0 || tile > 0xFFFF - 0x4000 || g_artDefs == nullptr) return;
+  const auto id = static_cast<uint16_t>(tile + 0x4000);
+  if (!g_artDefs->contains(id)) return;
+  tile = g_artDefs->translate(id, 0) - 0x4000;
+  if (const DefEntry* entry = g_artDefs->find(id); entry && entry->number != 0) hue = entry->number;
+}
+
+const uint16_t* TileImage(int32_t tile) {
+  if (tile < 0 || tile > 0xFFFF - 0x4000) return nullptr;
+  return GetArtImage(static_cast<uint32_t>(tile) + 0x4000);
+}
+
+// The part of an element's rectangle, from its corner, that lies inside the bitmap (empty when none).
+struct Visible {
+  int width, height;
+};
+Visible VisiblePart(const GenericGumpElement& e, const Bitmap16& bitmap) {
+  const int64_t w = std::min<int64_t>(e.width, int64_t{bitmap.width} - e.x);
+  const int64_t h = std::min<int64_t>(e.height, int64_t{bitmap.height} - e.y);
+  if (w <= 0 || h <= 0 || int64_t{e.x} + e.width <= 0 || int64_t{e.y} + e.height <= 0) return {0, 0};
+  return {static_cast<int>(w), static_cast<int>(h)};
+}
+
+// Copies the non-zero pixels of a picture made at the element's corner into the window's bitmap.
+void CopyOpaque(const Bitmap16& picture, int x, int y, Bitmap16& bitmap) {
+  for (int row = 0; row < picture.height; ++row) {
+    const int64_t ty = int64_t{y} + row;
+    if (ty < 0 || ty >= bitmap.height) continue;
+    for (int column = 0; column < picture.width; ++column) {
+      const int64_t tx = int64_t{x} + column;
+      const uint16_t p = picture.pixels[static_cast<size_t>(row) * picture.width + column];
+      if (p == 0 || tx < 0 || tx >= bitmap.width) continue;
+      bitmap.pixels[static_cast<size_t>(ty) * bitmap.width + static_cast<size_t>(tx)] = g_use565 ? Repack565(p) : p;
+    }
+  }
+}
+
+// Draws a tile image into a picture at (x, y), hued through the entry index `hueIndex` or copied (-1).
+void DrawTileInto(Bitmap16& picture, const uint16_t* image, int x, int y, int32_t hueIndex) {
+  if (!image || picture.width == 0 || picture.height == 0) return;
+  const BlitTarget saved = GetBlitTarget();
+  SetBlitTarget(picture.pixels.data(), picture.width);
+  const int32_t savedHue = g_currentHue;
+  g_currentHue = hueIndex;
+  BlitRleImageClipped(hueIndex >= 0 ? HueSpan : CopySpan, image, Rect{0, 0, picture.width, picture.height}, x, y);
+  g_currentHue = savedHue;
+  SetBlitTargetOrigin(saved.base, saved.origin, saved.pitch);
+}
+
+void DrawArt(const GenericGumpElement& e, Bitmap16& bitmap) {
+  const int32_t art = e.state ? e.art2 : e.art;
+  SpanFunc span = CopySpanTransparent;
+  const int32_t savedHue = g_currentHue;
+  if (e.hue != 0 && LookupHue(e.hue)) {
+    span = HueSpanTransparent;
+    g_currentHue = e.hue;
+  }
+  DrawGump(span, art, e.x, e.y, bitmap.pixels.data(), bitmap.width, bitmap.height);
+  g_currentHue = savedHue;
+}
+
+void DrawTileElement(const GenericGumpElement& e, Bitmap16& bitmap) {
+  int32_t tile = e.tile, hue = e.hue;
+  TranslateTile(tile, hue);
+  const Visible v = VisiblePart(e, bitmap);
+  if (v.width == 0) return;
+  Bitmap16 picture(static_cast<uint16_t>(v.width), static_cast<uint16_t>(v.height));
+  DrawTileInto(picture, TileImage(tile), 0, 0, hue != 0 ? hue - 1 : -1);
+  CopyOpaque(picture, e.x, e.y, bitmap);
+}
+
+void DrawTileOfButton(const GenericGumpElement& e, Bitmap16& bitmap) {
+  int32_t tile = e.tile, hue = 0;
+  TranslateTile(tile, hue);
+  if (hue == 0) hue = e.tileHue;
+  const Visible v = VisiblePart(e, bitmap);
+  if (v.width == 0) return;
+  Bitmap16 picture(static_cast<uint16_t>(v.width), static_cast<uint16_t>(v.height));
+  int32_t index = -1;
+  if (hue != 0) index = (hue <= 60000 && hue > 0) ? hue - 1 : 1;
+  DrawTileInto(picture, TileImage(tile), e.tileX, e.tileY, index);
+  CopyOpaque(picture, e.x, e.y, bitmap);
+}
+
+void DrawFrameElement(const GenericGumpElement& e, Bitmap16& bitmap) {
+  const Visible v = VisiblePart(e, bitmap);
+  if (v.width == 0) return;
+  // The frame is laid out over the whole rectangle; only the visible part is kept.
+  Bitmap16 picture(static_cast<uint16_t>(e.width), static_cast<uint16_t>(e.height));
+  // Decorations are placed at random: a window laid out again on every click would see them jump.
+  DrawPieceFrame(e.art, picture, true);
+  CopyOpaque(picture, e.x, e.y, bitmap);
+}
+
+void DrawChecker(const GenericGumpElement& e, Bitmap16& bitmap) {
+  const int64_t left = std::max<int64_t>(0, e.x), top = std::max<int64_t>(0, e.y);
+  const int64_t right = std::min<int64_t>(bitmap.width, int64_t{e.x} + e.width);
+  const int64_t bottom = std::min<int64_t>(bitmap.height, int64_t{e.y} + e.height);
+  for (int64_t y = top; y < bottom; ++y) {
+    for (int64_t x = left; x < right; ++x) {
+      if (((x - e.x) + (y - e.y)) % 2 == 0) bitmap.pixels[static_cast<size_t>(y * bitmap.width + x)] = 0;
+    }
+  }
+}
+
+// A cropped text too wide for its element: the longest prefix that leaves room for "...".
+std::u16string CropWithDots(const std::u16string& text, int width) {
+  const int dots = MeasureUnicodeText(u"...");
+  size_t keep = 0;
+  int used = 0;
+  for (; keep < text.size(); ++keep) {
+    const int advance = UnicodeCharAdvance(text[keep]);
+    if (used + advance + dots >= width) break;
+    used += advance;
+  }
+  return text.substr(0, keep) + u"...";
+}
+
+void DrawTextElement(GenericGumpElement& e, Bitmap16& bitmap) {
+  if (e.kind == ElementKind::TextEntry && e.state) {
+    e.text.resize(std::min(e.text.size(), static_cast<size_t>(std::max(0, e.param))));
+  }
+  const Visible v = VisiblePart(e, bitmap);
+  if (v.width == 0) return;
+  Bitmap16 picture(static_cast<uint16_t>(v.width), static_cast<uint16_t>(v.height));
+  const Rect clip{0, 0, picture.width, picture.height};
+  const uint16_t colour = TextColour(e.art);
+  if (e.kind == ElementKind::CroppedText && MeasureUnicodeText(e.text.c_str()) > e.width) {
+    const std::u16string cut = CropWithDots(e.text, e.width);
+    DrawUnicodeText(picture.pixels.data(), picture.width, cut.c_str(), 1, 1, colour, clip);
+  } else {
+    std::u16string shown = e.text;
+    if (e.kind == ElementKind::TextEntry && e.state) shown += u'_';
+    DrawUnicodeTextWrapped(picture.pixels.data(), e.width, picture.width, shown.c_str(), 1, 1, colour, clip, 0);
+  }
+  OutlineGlyphs(picture.pixels.data(), picture.width, picture.height, 1);
+  if (g_use565 || !e.highlight) {
+    CopyOpaque(picture, e.x, e.y, bitmap);
+    return;
+  }
+  // A framed, darkened label: a yellow border, and the window's pixels halved around the text.
+  for (int row = 0; row < picture.height; ++row) {
+    for (int column = 0; column < picture.width; ++column) {
+      uint16_t& p = picture.pixels[static_cast<size_t>(row) * picture.width + column];
+      if (row == 0 || column == 0 || row == e.height - 1 || column == e.width - 1) p = 0x7FC0;
+      const int64_t tx = int64_t{e.x} + column, ty = int64_t{e.y} + row;
+      if (tx < 0 || ty < 0) continue;
+      uint16_t& target = bitmap.pixels[static_cast<size_t>(ty) * bitmap.width + static_cast<size_t>(tx)];
+      target = p != 0 ? p : static_cast<uint16_t>((target >> 1) & 0x7DEF);
+    }
+  }
+}
+
+// The virtue table: art, then the three hues that name the virtue's degrees.
+struct VirtueRow {
+  int32_t art, hues[3];
+};
+constexpr VirtueRow kVirtues[8] = {
+    {108, {1153, 2403, 2405}}, {110, {1546, 1551, 42}},  {105, {2212, 2215, 52}}, {111, {2405, 2301, 1152}},
+    {112, {234, 2117, 32}},    {107, {17, 617, 317}},    {109, {2209, 2211, 66}}, {106, {1347, 1351, 97}},
+};
+
+}  // namespace
+
+GenericGumpElement::GenericGumpElement(const ElementSpec& s)
+    : page(s.page),
+      groupPage(s.page),
+      groupNumber(s.groupNumber),
+      x(s.x),
+      y(s.y),
+      width(std::clamp(s.width, 0, kGenericGumpMaxSide)),
+      height(std::clamp(s.height, 0, kGenericGumpMaxSide)),
+      art(s.art),
+      art2(s.art2),
+      kind(s.kind),
+      text(s.text),
+      flags(s.flags),
+      id(s.id),
+      param(s.param),
+      tile(s.tile),
+      tileHue(s.tileHue),
+      tileX(s.tileX),
+      tileY(s.tileY),
+      hue(s.hue) {
+  if (kind == ElementKind::CheckBox || kind == ElementKind::Radio) state = param;
+}
+
+void GenericGumpElement::draw(GenericGump&, Bitmap16& bitmap) {
+  switch (kind) {
+    case ElementKind::Picture:
+    case ElementKind::Button:
+    case ElementKind::CheckBox:
+    case ElementKind::Radio:
+      DrawArt(*this, bitmap);
+      break;
+    case ElementKind::TileButton:
+      DrawArt(*this, bitmap);
+      DrawTileOfButton(*this, bitmap);
+      break;
+    case ElementKind::Tile:
+      DrawTileElement(*this, bitmap);
+      break;
+    case ElementKind::PieceFrame:
+      DrawFrameElement(*this, bitmap);
+      break;
+    case ElementKind::Text:
+    case ElementKind::TextEntry:
+    case ElementKind::CroppedText:
+      DrawTextElement(*this, bitmap);
+      break;
+    case ElementKind::CheckerTrans:
+      DrawChecker(*this, bitmap);
+      break;
+    case ElementKind::TiledPicture:
+      TileGumpArt(x, y, width, height, art, bitmap, false);
+      break;
+    case ElementKind::Group:
+    case ElementKind::Html:
+      break;
+  }
+}
+
+bool GenericGumpElement::takesPoint(int px, int py) const { return kind != ElementKind::Group && contains(px, py); }
+
+void GenericGumpElement::track(int px, int py, GenericGump& gump) {
+  const bool outside = px == -1 && py == -1;
+  const bool wasOutside = lastMouseX == -1 && lastMouseY == -1;
+  if (!outside && wasOutside) onEnter(gump);
+  if (outside && !wasOutside) onLeave(gump);
+  lastMouseX = px;
+  lastMouseY = py;
+}
+
+bool GenericGumpElement::press(int, int, GenericGump& gump) {
+  switch (kind) {
+    case ElementKind::Button:
+    case ElementKind::TileButton:
+      gump.pressedElement = this;
+      state = 1;
+      gump.layout();
+      break;
+    case ElementKind::CheckBox:
+    case ElementKind::Radio:
+      gump.pressedElement = this;
+      break;
+    case ElementKind::TextEntry:
+      ReleaseKeyboardFocus();
+      SetKeyboardFocus(&gump);
+      gump.activeEntry = this;
+      state = 1;
+      gump.layout();
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+bool GenericGumpElement::release(int px, int py, GenericGump& gump) {
+  gump.pressedElement = nullptr;
+  const bool inside = contains(px, py);
+  switch (kind) {
+    case ElementKind::Button:
+    case ElementKind::TileButton:
+      if (inside && (flags & kButtonReplies)) {
+        gump.sendReply(static_cast<uint32_t>(id));
+        gump.destroy();
+        return false;
+      }
+      if (inside && (flags & kButtonSwitchesPage)) {
+        if (parent) parent->groupPage = param;
+        else gump.currentPage = param;
+      }
+      state = 0;
+      gump.layout();
+      break;
+    case ElementKind::CheckBox:
+      if (inside) {
+        state = state ? 0 : 1;
+        gump.layout();
+      }
+      break;
+    case ElementKind::Radio:
+      if (inside) {
+        if (!state) {
+          for (GenericGumpElement* e = parent ? parent->firstChild : gump.firstElement(); e; e = e->next) {
+            if (e->kind == ElementKind::Radio) e->state = 0;
+          }
+          state = 1;
+        }
+        gump.layout();
+      }
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+int VirtueNameOffset(int32_t art, int32_t hue) {
+  for (int row = 0; row < 8; ++row) {
+    if (kVirtues[row].art != art) continue;
+    for (int degree = 0; degree < 3; ++degree) {
+      if (kVirtues[row].hues[degree] == hue) return row + 8 * (degree + 1);
+    }
+    return row;
+  }
+  return -1;
+}
+
+void VirtueGumpItem::onEnter(GenericGump& gump) {
+  const int offset = VirtueNameOffset(art, hue);
+  const std::u16string name = offset < 0 ? u"INVALID" : u" " + GetCliloc(static_cast<uint32_t>(1051000 + offset));
+  if (!label) {
+    ElementSpec spec;
+    spec.kind = ElementKind::Text;
+    spec.art = -1;
+    label = gump.addElement(std::make_unique<GenericGumpElement>(spec), 0);
+    if (!label) return;
+    label->highlight = 1;
+  }
+  label->text = name;
+  int width = 0, height = 0, extra = 0;
+  MeasureUnicodeTextLine(label->text.c_str(), &width, &height, &extra);
+  label->width = width + 8;
+  label->height = height + 4;
+  label->x = 155 - label->width / 2;
+  label->y = 165 - label->height / 2;
+  label->art = hue;
+  gump.layout();
+}
+
+void VirtueGumpItem::onLeave(GenericGump& gump) {
+  if (!label) return;
+  label->text.clear();
+  label->width = 0;
+  label->height = 0;
+  gump.layout();
+}
+
+bool VirtueGumpItem::press(int, int, GenericGump&) {
+  const uint32_t now = g_getTickCount();
+  if (lastClickTime != 0xFFFFFFFF && now - lastClickTime <= GetDoubleClickTime()) {
+    SendVirtueRequest(static_cast<uint32_t>(art));
+    lastClickTime = 0xFFFFFFFF;
+  } else {
+    lastClickTime = now;
+  }
+  return false;
+}
+
+HtmlGumpElement::HtmlGumpElement(const ElementSpec& spec, GenericGump& gump, bool background, bool scrollBar,
+                                 int colour)
+    : GenericGumpElement(spec) {
+  uint32_t controlFlags = background ? 0x2002 : 0x2082;
+  if (!scrollBar) controlFlags |= 4;
+  if (colour == 0) colour = (background || !scrollBar) ? 1 : 0x7BDE;
+  control = new HtmlTextControl(&gump, 0, controlFlags, 0, 1);
+  SetHtmlText(control, text, colour);
+  control->setBounds(x, y, width, height);
+}
+
+HtmlGumpElement::~HtmlGumpElement() { DestroyGump(control); }
+
+bool HtmlGumpElement::takesPoint(int px, int py) const {
+  if (!contains(px, py) || !IsValidObject(control, __FILE__, __LINE__)) return false;
+  return control->hitTest(px - x, py - y);
+}
+
+void HtmlGumpElement::setControlActive(bool active) {
+  if (IsValidObject(control, __FILE__, __LINE__)) control->active = active;
+}

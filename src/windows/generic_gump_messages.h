@@ -1,0 +1,22 @@
+// The server's server-described windows: 0xB0 (layout and text lines as they are) and 0xDD (both
+// zlib-compressed), each building a GenericGump.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+void HandleGenericGump(const uint8_t* message);
+void HandleCompressedGump(const uint8_t* message);
+
+// Most bytes an inflated block may hold: a layout or text block larger than this is refused.
+constexpr uint32_t kMaxInflatedBlock = 4u << 20;
+// A length-prefixed block: a 32-bit big-endian uncompressed size, then zlib data. Empty (no buffer)
+// for a block of 4 bytes or less; nothing when zlib refuses the data (too little room, damaged) or
+// the size is above the bound. What inflated is kept: a smaller result gives a shorter buffer.
+std::optional<std::vector<uint8_t>> InflateLengthPrefixed(std::span<const uint8_t> block);
+// `count` records of a 16-bit big-endian character count and that many big-endian characters; records
+// past the end of the bytes are empty and a count is cut to what remains.
+std::vector<std::u16string> ReadUnicodeStringArray(uint32_t count, std::span<const uint8_t> bytes);

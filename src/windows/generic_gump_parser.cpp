@@ -1,0 +1,352 @@
+#include "windows/generic_gump_parser.h"
+
+#include <array>
+#include <memory>
+
+#include "base/def_tables.h"
+#include "graphics/art_cache.h"
+#include "graphics/gump_art.h"
+#include "graphics/rle_art.h"
+#include "graphics/unicode_text.h"
+#include "gump/generic_gump_positions.h"
+#include "l10n/cliloc.h"
+#include "windows/generic_gump.h"
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+// The words of an argument text, split at white space.
+std::vector<std::string_view> Words(std::string_view text) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    const size_t start = i;
+    while (i < text.size() && !IsBlank(text[i])) ++i;
+    if (i > start) words.push_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+// The decimal number a word starts with; false when it starts with none. Out-of-range values are
+// held at the 32-bit limits.
+bool LeadingNumber(std::string_view word, int32_t& value, size_t* used = nullptr) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < word.size() && (word[i] == '-' || word[i] == '+')) negative = word[i++] == '-';
+  const size_t digits = i;
+  int64_t v = 0;
+  while (i < word.size() && word[i] >= '0' && word[i] <= '9') {
+    v = std::min<int64_t>(v * 10 + (word[i] - '0'), int64_t{1} << 32);
+    ++i;
+  }
+  if (i == digits) return false;
+  if (negative) v = -v;
+  value = static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+  if (used) *used = i;
+  return true;
+}
+
+// The numbers of a command: read in order until a word is not a number; the rest read as 0.
+struct Numbers {
+  std::array<int32_t, 16> v{};
+  int count = 0;
+  explicit Numbers(std::string_view arguments) {
+    size_t i = 0;
+    while (count < static_cast<int>(v.size())) {
+      while (i < arguments.size() && IsBlank(arguments[i])) ++i;
+      const size_t start = i;
+      while (i < arguments.size() && !IsBlank(arguments[i])) ++i;
+      if (i == start) break;
+      const std::string_view word = arguments.substr(start, i - start);
+      size_t used = 0;
+      if (!LeadingNumber(word, v[count], &used)) break;
+      ++count;
+      if (used != word.size()) break;  // "12abc": the number, then no more
+    }
+  }
+  int32_t operator[](int i) const { return v[static_cast<size_t>(i)]; }
+};
+
+// The image size of an art tile; 0 x 0 when it is missing.
+void TileSize(int32_t tile, int32_t& width, int32_t& height) {
+  width = height = 0;
+  if (tile < 0 || tile > 0xFFFF - 0x4000) return;
+  if (const uint16_t* image = GetArtImage(static_cast<uint32_t>(tile) + 0x4000)) {
+    width = RleArtWidth(image);
+    height = RleArtHeight(image);
+  }
+}
+
+// "tilepic" and "tilepichue": the art substitution table may list the tile.
+void SubstituteTile(int32_t& tile, int32_t& hue) {
+  if (tile < 0 || tile > 0xFFFF - 0x4000 || g_artDefs == nullptr) return;
+  const auto id = static_cast<uint16_t>(tile + 0x4000);
+  if (!g_artDefs->contains(id)) return;
+  tile = g_artDefs->translate(id, 0) - 0x4000;
+  if (hue == 0) {
+    if (const DefEntry* entry = g_artDefs->find(id)) hue = entry->number;
+  }
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool PrecedesInTree(const GenericGumpElement& a, const GenericGumpElement& b) {
+  std::vector<const GenericGumpElement*> pathA, pathB;
+  for (const GenericGumpElement* e = &a; e; e = e->parent) pathA.push_back(e);
+  for (const GenericGumpElement* e = &b; e; e = e->parent) pathB.push_back(e);
+  // From the top level down, the first place where the paths part decides.
+  auto ia = pathA.rbegin(), ib = pathB.rbegin();
+  while (ia != pathA.rend() && ib != pathB.rend() && *ia == *ib) {
+    ++ia;
+    ++ib;
+  }
+  if (ia == pathA.rend()) return ib != pathB.rend();  // a is b or encloses it
+  if (ib == pathB.rend()) return false;               // b encloses a
+  return (*ia)->siblingIndex < (*ib)->siblingIndex;
+}
+
+void GenericGumpParser::parse(const char* text, size_t length) {
+  if (!text) return;
+  size_t end = 0;
+  while (end < length && text[end] != '\0') ++end;
+  const std::string_view all(text, end);
+  size_t i = 0;
+  while (i < all.size() && m_gump.elementCount() < static_cast<size_t>(kGenericGumpMaxElements)) {
+    const size_t open = all.find('{', i);
+    if (open == std::string_view::npos) break;
+    size_t start = open + 1;
+    while (start < all.size() && IsBlank(all[start])) ++start;
+    size_t close = all.find('}', start);
+    if (close == std::string_view::npos) close = all.size();
+    size_t stop = close;
+    while (stop > start && IsBlank(all[stop - 1])) --stop;
+    std::string_view cmd = all.substr(start, stop - start);
+    if (cmd.size() > kGenericGumpMaxCommand) cmd = cmd.substr(0, kGenericGumpMaxCommand);
+    command(cmd);
+    i = close + 1;
+  }
+}
+
+const std::u16string& GenericGumpParser::line(int32_t index) const {
+  static const std::u16string kEmpty;
+  if (index < 0 || static_cast<size_t>(index) >= m_lines.size()) return kEmpty;
+  return m_lines[static_cast<size_t>(index)];
+}
+
+void GenericGumpParser::make(ElementSpec& spec) {
+  spec.page = m_page;
+  spec.groupNumber = m_group;
+  std::unique_ptr<GenericGumpElement> element = std::make_unique<GenericGumpElement>(spec);
+  if (GenericGumpElement* made = m_gump.addElement(std::move(element), m_group)) m_last = made;
+}
+
+void GenericGumpParser::makeHtml(ElementSpec& spec, int32_t background, int32_t scrollBar, int32_t colour) {
+  spec.kind = ElementKind::Html;
+  spec.page = m_page;
+  spec.groupNumber = m_group;
+  if (m_gump.elementCount() >= static_cast<size_t>(kGenericGumpMaxElements)) return;
+  auto element = std::make_unique<HtmlGumpElement>(spec, m_gump, background != 0, scrollBar != 0, colour);
+  if (GenericGumpElement* made = m_gump.addElement(std::move(element), m_group)) m_last = made;
+}
+
+void GenericGumpParser::makePicture(std::string_view arguments) {
+  const std::vector<std::string_view> words = Words(arguments);
+  const Numbers n(arguments);
+  if (words.size() < 3) return;
+  ElementSpec spec;
+  spec.kind = ElementKind::Picture;
+  spec.x = n[0];
+  spec.y = n[1];
+  spec.art = n[2];
+  bool virtue = false;
+  for (size_t w = 3; w < words.size(); ++w) {
+    const size_t equals = words[w].find('=');
+    if (equals == std::string_view::npos) continue;
+    const std::string_view key = words[w].substr(0, equals), value = words[w].substr(equals + 1);
+    if (key == "hue") {
+      int32_t hue = 0;
+      if (LeadingNumber(value, hue)) spec.hue = hue;
+    } else if (key == "class") {
+      virtue = EqualsIgnoringCase(value, "VirtueGumpItem");
+    }
+  }
+  GetGumpSize(spec.art, spec.width, spec.height);
+  spec.page = m_page;
+  spec.groupNumber = m_group;
+  std::unique_ptr<GenericGumpElement> element =
+      virtue ? std::make_unique<VirtueGumpItem>(spec) : std::make_unique<GenericGumpElement>(spec);
+  if (GenericGumpElement* made = m_gump.addElement(std::move(element), m_group)) m_last = made;
+}
+
+void GenericGumpParser::makeTilePic(std::string_view arguments) {
+  const Numbers n(arguments);
+  const std::vector<std::string_view> words = Words(arguments);
+  ElementSpec spec;
+  spec.kind = ElementKind::Tile;
+  spec.x = n[0];
+  spec.y = n[1];
+  if (words.size() >= 3) {
+    std::string_view word = words[2].substr(0, kGenericGumpMaxTileWord);
+    int32_t tile = 0, hue = 0;
+    size_t used = 0;
+    if (LeadingNumber(word, tile, &used)) {
+      spec.tile = tile;
+      if (used < word.size() && word[used] == ',') LeadingNumber(word.substr(used + 1), hue);
+      spec.hue = hue;
+    }
+  }
+  SubstituteTile(spec.tile, spec.hue);
+  TileSize(spec.tile, spec.width, spec.height);
+  make(spec);
+}
+
+void GenericGumpParser::command(std::string_view cmd) {
+  const size_t space = cmd.find(' ');
+  std::string keyword(cmd.substr(0, space));
+  for (char& c : keyword) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  const std::string_view arguments = space == std::string_view::npos ? std::string_view() : cmd.substr(space + 1);
+  const Numbers n(arguments);
+  ElementSpec spec;
+  if (keyword == "page") {
+    m_page = n[0];
+    m_group = 0;
+  } else if (keyword == "nodispose") {
+    m_gump.disposable = 0;
+  } else if (keyword == "nomove") {
+    m_gump.movable = 0;
+  } else if (keyword == "noclose") {
+    m_gump.closable = 0;
+  } else if (keyword == "group") {
+    spec.kind = ElementKind::Group;
+    spec.page = m_page;
+    spec.groupNumber = n[0];
+    if (GenericGumpElement* made = m_gump.addElement(std::make_unique<GenericGumpElement>(spec), m_group)) {
+      m_last = made;
+    }
+    m_group = n[0];
+  } else if (keyword == "endgroup") {
+    m_group = 0;
+  } else if (keyword == "gumppic") {
+    makePicture(arguments);
+  } else if (keyword == "tilepic") {
+    makeTilePic(arguments);
+  } else if (keyword == "tilepichue") {
+    spec.kind = ElementKind::Tile;
+    spec.x = n[0];
+    spec.y = n[1];
+    spec.tile = n[2];
+    spec.hue = n[3];
+    SubstituteTile(spec.tile, spec.hue);
+    TileSize(spec.tile, spec.width, spec.height);
+    make(spec);
+  } else if (keyword == "text") {
+    spec.kind = ElementKind::Text;
+    spec.x = n[0];
+    spec.y = n[1];
+    spec.art = n[2];
+    spec.text = line(n[3]);
+    int width = 0, height = 0, extra = 0;
+    MeasureUnicodeTextLine(spec.text.c_str(), &width, &height, &extra);
+    spec.width = width + 2;
+    spec.height = height + 2;
+    make(spec);
+  } else if (keyword == "croppedtext") {
+    spec.kind = ElementKind::CroppedText;
+    spec.x = n[0];
+    spec.y = n[1];
+    spec.width = n[2] > 0 ? n[2] + 2 : 0;
+    spec.height = n[3] > 0 ? n[3] + 2 : 0;
+    spec.art = n[4];
+    spec.text = line(n[5]);
+    make(spec);
+  } else if (keyword == "textentry" || keyword == "textentrylimited") {
+    spec.kind = ElementKind::TextEntry;
+    spec.x = n[0];
+    spec.y = n[1];
+    spec.width = n[2] > 0 ? n[2] + 2 : 0;
+    spec.height = n[3] > 0 ? n[3] + 2 : 0;
+    spec.art = n[4];
+    spec.id = n[5];
+    spec.text = line(n[6]);
+    spec.param = keyword == "textentry" ? 1024 : n[7];
+    make(spec);
+  } else if (keyword == "radio" || keyword == "checkbox") {
+    spec.kind = keyword == "radio" ? ElementKind::Radio : ElementKind::CheckBox;
+    spec.x = n[0];
+    spec.y = n[1];
+    spec.art = n[2];
+    spec.art2 = n[3];
+    spec.param = n[4];
+    spec.id = n[5];
+    GetGumpSize(spec.art, spec.width, spec.height);
+    make(spec);
+  } else if (keyword == "button" || keyword == "buttontileart") {
+    spec.kind = keyword == "button" ? ElementKind::Button : ElementKind::TileButton;
+    spec.x = n[0];
+    spec.y = n[1];
+    spec.art = n[2];
+    spec.art2 = n[3];
+    spec.flags = (n[4] != 0 ? kButtonReplies : 0) | (n[5] != 0 ? kButtonSwitchesPage : 0);
+    spec.param = n[5];
+    spec.id = n[6];
+    spec.tile = n[7];
+    spec.tileHue = n[8];
+    spec.tileX = n[9];
+    spec.tileY = n[10];
+    GetGumpSize(spec.art, spec.width, spec.height);
+    make(spec);
+  } else if (keyword == "resizepic") {
+    spec.kind = ElementKind::PieceFrame;
+    spec.x = n[0];
+    spec.y = n[1];
+    spec.art = n[2];
+    spec.width = n[3];
+    spec.height = n[4];
+    make(spec);
+  } else if (keyword == "htmlgump") {
+    spec.x = n[0];
+    spec.y = n[1];
+    spec.width = n[2];
+    spec.height = n[3];
+    spec.text = line(n[4]);
+    makeHtml(spec, n[5], n[6], 0);
+  } else if (keyword == "xmfhtmlgump" || keyword == "xmfhtmlgumpcolor") {
+    spec.x = n[0];
+    spec.y = n[1];
+    spec.width = n[2];
+    spec.height = n[3];
+    spec.text = GetCliloc(static_cast<uint32_t>(n[4]));
+    makeHtml(spec, n[5], n[6], keyword == "xmfhtmlgumpcolor" ? n[7] : 0);
+  } else if (keyword == "checkertrans") {
+    spec.kind = ElementKind::CheckerTrans;
+    spec.x = n[0];
+    spec.y = n[1];
+    spec.width = n[2];
+    spec.height = n[3];
+    make(spec);
+  } else if (keyword == "gumppictiled") {
+    spec.kind = ElementKind::TiledPicture;
+    spec.x = n[0];
+    spec.y = n[1];
+    spec.width = n[2];
+    spec.height = n[3];
+    spec.art = n[4];
+    make(spec);
+  } else if (keyword == "tooltip") {
+    if (m_last) m_last->tooltipNumber = n[0];
+  } else if (keyword == "mastergump") {
+    SetGenericGumpMaster(m_gump.typeId, static_cast<uint32_t>(n[0]));
+  }
+}

@@ -1,0 +1,38 @@
+// The layout language of server-described windows: commands in braces, a keyword and its numbers and
+// words, each making one element on the current page in the current group.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class GenericGump;
+class GenericGumpElement;
+struct ElementSpec;
+
+// Whether a comes before b in the element tree's depth-first order (each element before its children).
+bool PrecedesInTree(const GenericGumpElement& a, const GenericGumpElement& b);
+
+class GenericGumpParser {
+ public:
+  GenericGumpParser(GenericGump& gump, const std::vector<std::u16string>& lines) : m_gump(gump), m_lines(lines) {}
+  // Reads the commands of the layout text (at most `length` bytes; a NUL ends it).
+  void parse(const char* text, size_t length);
+  // One command, without its braces.
+  void command(std::string_view command);
+
+ private:
+  const std::u16string& line(int32_t index) const;
+  void make(ElementSpec& spec);
+  void makeHtml(ElementSpec& spec, int32_t background, int32_t scrollBar, int32_t colour);
+  void makePicture(std::string_view arguments);
+  void makeTilePic(std::string_view arguments);
+
+  GenericGump& m_gump;
+  const std::vector<std::u16string>& m_lines;
+  int32_t m_page = 0;
+  int32_t m_group = 0;
+  GenericGumpElement* m_last = nullptr;
+};

@@ -1,0 +1,125 @@
+#include "support/generic_panel.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+
+namespace testsupport {
+namespace {
+
+void U16(Bytes& m, uint32_t v) { m.insert(m.end(), {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}); }
+void U32(Bytes& m, uint32_t v) {
+  m.insert(m.end(), {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
+                     static_cast<uint8_t>(v)});
+}
+void FinishLength(Bytes& m) {
+  m[1] = static_cast<uint8_t>(m.size() >> 8);
+  m[2] = static_cast<uint8_t>(m.size());
+}
+Bytes LineRecords(const std::vector<std::u16string>& lines) {
+  Bytes out;
+  for (const std::u16string& line : lines) {
+    U16(out, static_cast<uint32_t>(line.size()));
+    for (char16_t c : line) U16(out, c);
+  }
+  return out;
+}
+// A 32-bit uncompressed size, then the zlib data.
+Bytes Block(const Bytes& plain) {
+  uLongf size = compressBound(plain.size());
+  Bytes z(size);
+  compress(z.data(), &size, plain.data(), plain.size());
+  Bytes out;
+  U32(out, static_cast<uint32_t>(plain.size()));
+  out.insert(out.end(), z.begin(), z.begin() + static_cast<long>(size));
+  return out;
+}
+
+}  // namespace
+
+std::string GenericPanelLayout() {
+  return "{resizepic 0 0 2600 260 230}{text 20 15 0 0}"
+         "{checkbox 20 45 2084 2085 0 7}{text 40 43 0 1}"
+         "{group 1}{radio 20 70 2084 2085 1 8}{text 40 68 0 2}{radio 120 70 2084 2085 0 9}{text 140 68 0 3}{endgroup}"
+         "{textentry 20 100 200 20 0 3 4}"
+         "{htmlgump 20 125 220 40 5 0 0}"
+         "{button 20 175 1150 1151 1 0 1}{text 20 197 0 6}"
+         "{button 100 175 1152 1153 1 0 2}{text 100 197 0 7}"
+         "{button 180 175 1154 1155 1 0 3}{text 180 197 0 8}"
+         "{page 1}{button 230 10 1152 1153 0 2 0}"
+         "{page 2}{text 120 15 0 9}{button 230 10 1150 1151 0 1 0}";
+}
+
+std::vector<std::u16string> GenericPanelLines() {
+  return {u"Weather", u"Shelter", u"North", u"South", u"hello", u"<B>Choose</B> the weather",
+          u"Rain",    u"Snow",    u"Clear", u"Second page"};
+}
+
+Bytes GenericGumpMessage(uint32_t serial, uint32_t type, int x, int y, const std::string& layout,
+                         const std::vector<std::u16string>& lines) {
+  Bytes m = {0xB0, 0, 0};
+  U32(m, serial);
+  U32(m, type);
+  U32(m, static_cast<uint32_t>(x));
+  U32(m, static_cast<uint32_t>(y));
+  U16(m, static_cast<uint32_t>(layout.size()));
+  m.insert(m.end(), layout.begin(), layout.end());
+  U16(m, static_cast<uint32_t>(lines.size()));
+  const Bytes records = LineRecords(lines);
+  m.insert(m.end(), records.begin(), records.end());
+  FinishLength(m);
+  return m;
+}
+
+Bytes CompressedGumpMessage(uint32_t serial, uint32_t type, int x, int y, const std::string& layout,
+                            const std::vector<std::u16string>& lines) {
+  Bytes m = {0xDD, 0, 0};
+  U32(m, serial);
+  U32(m, type);
+  U32(m, static_cast<uint32_t>(x));
+  U32(m, static_cast<uint32_t>(y));
+  const Bytes layoutBlock = Block(Bytes(layout.begin(), layout.end()));
+  U32(m, static_cast<uint32_t>(layoutBlock.size()));
+  m.insert(m.end(), layoutBlock.begin(), layoutBlock.end());
+  U32(m, static_cast<uint32_t>(lines.size()));
+  const Bytes textBlock = Block(LineRecords(lines));
+  U32(m, static_cast<uint32_t>(textBlock.size()));
+  m.insert(m.end(), textBlock.begin(), textBlock.end());
+  FinishLength(m);
+  return m;
+}
+
+std::vector<Bytes> GenericPanel::afterEntry() {
+  return {GenericGumpMessage(kSerial, kType, kX, kY, GenericPanelLayout(), GenericPanelLines())};
+}
+
+std::vector<Bytes> GenericPanel::answer(const Bytes& m, std::string& log) {
+  if (m.empty() || m[0] != 0xB1) return {};
+  std::string hex;
+  char byte[4];
+  for (size_t i = 0; i < m.size(); ++i) {
+    std::snprintf(byte, sizeof byte, i ? " %02X" : "%02X", m[i]);
+    hex += byte;
+  }
+  log += "generic gump reply: " + hex + "\n";
+  if (m.size() < 15) return {};
+  const uint32_t button = static_cast<uint32_t>(m[11]) << 24 | static_cast<uint32_t>(m[12]) << 16 |
+                          static_cast<uint32_t>(m[13]) << 8 | m[14];
+  std::vector<Bytes> out;
+  if (button == kRain || button == kSnow || button == kClear) {
+    const uint8_t type = button == kRain ? 0 : button == kSnow ? 2 : 255;
+    out.push_back({0x65, type, 70, 10});
+    log += std::string("weather ") + (button == kRain ? "rain" : button == kSnow ? "snow" : "clear") + "\n";
+  }
+  if (button == kRain || button == kSnow) {
+    if (!m_sentCompressed) {
+      out.push_back(CompressedGumpMessage(kSerial, kType, kX, kY, GenericPanelLayout(), GenericPanelLines()));
+      m_sentCompressed = true;
+    } else {
+      out.push_back(GenericGumpMessage(kSerial, kType, kX, kY, GenericPanelLayout(), GenericPanelLines()));
+    }
+  }
+  return out;
+}
+
+}  // namespace testsupport

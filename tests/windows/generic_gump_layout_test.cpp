@@ -1,0 +1,188 @@
+// The layout language of server-described windows: what each command makes, seen in the window's
+// element tree, and the limits a hostile layout meets.
+#include <sstream>
+
+#include "graphics/unicode_text.h"
+#include "windows/generic_gump_fixture.h"
+
+namespace generictest {
+namespace {
+
+std::string Describe(const GenericGumpElement& e) {
+  std::ostringstream out;
+  out << "kind=" << static_cast<int>(e.kind) << " rect=" << e.x << "," << e.y << "," << e.width << ","
+      << e.height << " art=" << e.art << "/" << e.art2 << " id=" << e.id << " param=" << e.param
+      << " flags=" << e.flags << " hue=" << e.hue << " state=" << e.state << " page=" << e.page
+      << " group=" << e.groupNumber << " tip=" << e.tooltipNumber;
+  if (e.kind == ElementKind::TileButton || e.kind == ElementKind::Tile) {
+    out << " tile=" << e.tile << "," << e.tileHue << "," << e.tileX << "," << e.tileY;
+  }
+  if (!e.text.empty()) out << " text=" << std::string(e.text.begin(), e.text.end());
+  return out.str();
+}
+
+// Every element in depth-first order, each before its children, with its depth.
+std::vector<std::pair<int, const GenericGumpElement*>> Tree(const GenericGump& gump) {
+  std::vector<std::pair<int, const GenericGumpElement*>> out;
+  std::vector<std::pair<int, const GenericGumpElement*>> stack;
+  for (const GenericGumpElement* e = gump.firstElement(); e; e = e->next) stack.insert(stack.begin(), {0, e});
+  while (!stack.empty()) {
+    auto [depth, e] = stack.back();
+    stack.pop_back();
+    out.push_back({depth, e});
+    std::vector<const GenericGumpElement*> children;
+    for (const GenericGumpElement* c = e->firstChild; c; c = c->next) children.push_back(c);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({depth + 1, *it});
+  }
+  return out;
+}
+
+using GenericLayoutTest = GenericGumpTest;
+
+TEST_F(GenericLayoutTest, EachCommandMakesItsElement) {
+  const int hiWidth = MeasureUnicodeText(u"Hi");
+  const std::string spaces1002(1002, ' '), spaces1005(1005, ' ');
+  struct Row {
+    std::string layout;
+    std::string last;  // the last element in depth-first order; empty: none made
+  };
+  const Row rows[] = {
+      {"{gumppic 10 20 100}", "kind=1 rect=10,20,20,10 art=100/0 id=0 param=0 flags=0 hue=0 state=0 page=0 group=0 tip=-123"},
+      {"{  GumpPIC 10 20 100 hue=33 other=4 x  }",
+       "kind=1 rect=10,20,20,10 art=100/0 id=0 param=0 flags=0 hue=33 state=0 page=0 group=0 tip=-123"},
+      {"{gumppic 10 20}", ""},
+      {"{text 5 6 5 0}", "kind=4 rect=5,6," + std::to_string(hiWidth + 2) +
+                             ",20 art=5/0 id=0 param=0 flags=0 hue=0 state=0 page=0 group=0 tip=-123 text=Hi"},
+      {"{text 5 6 5 7}", "kind=4 rect=5,6,2,20 art=5/0 id=0 param=0 flags=0 hue=0 state=0 page=0 group=0 tip=-123"},
+      {"{croppedtext 1 2 30 15 5 0}",
+       "kind=9 rect=1,2,32,17 art=5/0 id=0 param=0 flags=0 hue=0 state=0 page=0 group=0 tip=-123 text=Hi"},
+      {"{textentry 1 2 100 20 5 7 0}",
+       "kind=8 rect=1,2,102,22 art=5/0 id=7 param=1024 flags=0 hue=0 state=0 page=0 group=0 tip=-123 text=Hi"},
+      {"{textentrylimited 1 2 100 20 5 7 0 20}",
+       "kind=8 rect=1,2,102,22 art=5/0 id=7 param=20 flags=0 hue=0 state=0 page=0 group=0 tip=-123 text=Hi"},
+      {"{radio 1 2 102 103 1 9}", "kind=7 rect=1,2,10,10 art=102/103 id=9 param=1 flags=0 hue=0 state=1 page=0 group=0 tip=-123"},
+      {"{checkbox 1 2 102 103 0 8}", "kind=6 rect=1,2,10,10 art=102/103 id=8 param=0 flags=0 hue=0 state=0 page=0 group=0 tip=-123"},
+      {"{button 1 2 100 101 1 0 4}", "kind=5 rect=1,2,20,10 art=100/101 id=4 param=0 flags=1 hue=0 state=0 page=0 group=0 tip=-123"},
+      {"{button 1 2 100 101 0 2 4}", "kind=5 rect=1,2,20,10 art=100/101 id=4 param=2 flags=2 hue=0 state=0 page=0 group=0 tip=-123"},
+      {"{buttontileart 1 2 100 101 1 3 4 1234 5 6 7}",
+       "kind=13 rect=1,2,20,10 art=100/101 id=4 param=3 flags=3 hue=0 state=0 page=0 group=0 tip=-123 tile=1234,5,6,7"},
+      {"{resizepic 1 2 100 300 200}", "kind=3 rect=1,2,300,200 art=100/0 id=0 param=0 flags=0 hue=0 state=0 page=0 group=0 tip=-123"},
+      {"{checkertrans 1 2 30 40}", "kind=11 rect=1,2,30,40 art=0/0 id=0 param=0 flags=0 hue=0 state=0 page=0 group=0 tip=-123"},
+      {"{gumppictiled 1 2 30 40 100}", "kind=12 rect=1,2,30,40 art=100/0 id=0 param=0 flags=0 hue=0 state=0 page=0 group=0 tip=-123"},
+      {"{tilepic 1 2 1234,33}", "kind=2 rect=1,2,0,0 art=0/0 id=0 param=0 flags=0 hue=33 state=0 page=0 group=0 tip=-123 tile=1234,0,0,0"},
+      {"{tilepichue 1 2 1234 40}", "kind=2 rect=1,2,0,0 art=0/0 id=0 param=0 flags=0 hue=40 state=0 page=0 group=0 tip=-123 tile=1234,0,0,0"},
+      // Left-out arguments are 0, never what the command before left.
+      {"{checkbox 1 2 102 103 1 8}{checkbox 3 4}",
+       "kind=6 rect=3,4,0,0 art=0/0 id=0 param=0 flags=0 hue=0 state=0 page=0 group=0 tip=-123"},
+      {"{button 1 2 100}", "kind=5 rect=1,2,20,10 art=100/0 id=0 param=0 flags=0 hue=0 state=0 page=0 group=0 tip=-123"},
+      // Text outside braces, unknown keywords and a missing "}".
+      {"junk {frobnicate 1 2} more {gumppic 1 2 100",
+       "kind=1 rect=1,2,20,10 art=100/0 id=0 param=0 flags=0 hue=0 state=0 page=0 group=0 tip=-123"},
+      {"{tooltip 5}", ""},
+      {"{gumppic 1 2 100}{tooltip 1234}",
+       "kind=1 rect=1,2,20,10 art=100/0 id=0 param=0 flags=0 hue=0 state=0 page=0 group=0 tip=1234"},
+      {"{page 2}{gumppic 1 2 100}", "kind=1 rect=1,2,20,10 art=100/0 id=0 param=0 flags=0 hue=0 state=0 page=2 group=0 tip=-123"},
+      {"{group 4}{gumppic 1 2 100}", "kind=1 rect=1,2,20,10 art=100/0 id=0 param=0 flags=0 hue=0 state=0 page=0 group=4 tip=-123"},
+      // The tile word is read to its 63rd character.
+      {"{tilepic 1 2 " + std::string(60, '0') + "123,45}",
+       "kind=2 rect=1,2,0,0 art=0/0 id=0 param=0 flags=0 hue=0 state=0 page=0 group=0 tip=-123 tile=123,0,0,0"},
+      {"{tilepic 1 2 " + std::string(58, '0') + "123,45}",
+       "kind=2 rect=1,2,0,0 art=0/0 id=0 param=0 flags=0 hue=4 state=0 page=0 group=0 tip=-123 tile=123,0,0,0"},
+      // A command of 1023 characters is read whole; a longer one is cut there.
+      {"{gumppic 1 2 100" + spaces1002 + "hue=33}",
+       "kind=1 rect=1,2,20,10 art=100/0 id=0 param=0 flags=0 hue=33 state=0 page=0 group=0 tip=-123"},
+      {"{gumppic 1 2 100" + spaces1005 + "hue=33}",
+       "kind=1 rect=1,2,20,10 art=100/0 id=0 param=0 flags=0 hue=0 state=0 page=0 group=0 tip=-123"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.layout.substr(0, 60));
+    GenericGump* gump = open(row.layout, {u"Hi"});
+    const auto tree = Tree(*gump);
+    if (row.last.empty()) {
+      EXPECT_TRUE(tree.empty());
+      EXPECT_EQ(gump->width, 1);
+      EXPECT_EQ(gump->height, 1);
+    } else {
+      ASSERT_FALSE(tree.empty());
+      EXPECT_EQ(Describe(*tree.back().second), row.last);
+    }
+    gump->destroy();
+  }
+}
+
+TEST_F(GenericLayoutTest, GroupsNestAndEndAtTheTopLevel) {
+  GenericGump* gump = open("{group 1}{group 2}{gumppic 0 0 100}{endgroup}{gumppic 5 0 100}{group 9}{group 3}"
+                           "{gumppic 7 0 100}{page 2}{gumppic 9 0 100}");
+  std::string shape;
+  for (auto [depth, e] : Tree(*gump)) {
+    shape += std::to_string(depth) + ":" + std::to_string(static_cast<int>(e->kind)) + "/" +
+             std::to_string(e->kind == ElementKind::Group ? e->groupNumber : e->x) + " ";
+  }
+  // Group 3 goes into group 9; a command in an unknown group makes nothing.
+  EXPECT_EQ(shape, "0:0/1 1:0/2 2:1/0 0:1/5 0:0/9 1:0/3 2:1/7 0:1/9 ");
+  gump->destroy();
+  gump = open("{group 5}{endgroup}{group 0}{gumppic 0 0 100}{group 8}{endgroup}{group 6}{gumppic 1 1 100}");
+  shape.clear();
+  for (auto [depth, e] : Tree(*gump)) shape += std::to_string(depth) + ":" + std::to_string(static_cast<int>(e->kind)) + " ";
+  // "group 0" is the top level again; the last picture goes into group 6.
+  EXPECT_EQ(shape, "0:0 0:0 0:1 0:0 0:0 1:1 ");
+  gump->destroy();
+}
+
+TEST_F(GenericLayoutTest, AHostileLayoutMeetsTheLimits) {
+  // Nesting as deep as the element cap allows: every walk (layout, hit test, reply, close) is flat.
+  std::string deep;
+  for (int i = 1; i <= 20000; ++i) deep += "{group " + std::to_string(i) + "}{checkbox 0 0 102 103 1 " + std::to_string(i) + "}";
+  GenericGump* gump = open(deep);
+  EXPECT_EQ(gump->elementCount(), static_cast<size_t>(kGenericGumpMaxElements));
+  EXPECT_EQ(Tree(*gump).back().first, kGenericGumpMaxElements / 2);
+  press(55, 45);
+  release(55, 45);
+  rightClick(55, 45);
+  EXPECT_FALSE(alive(gump));
+  ASSERT_EQ(sent.size(), 1u);
+  // The click reached the deepest check box and turned it off; the reply lists the other 8191
+  // switches of the whole tree, each group's own check box before the group nested after it.
+  ASSERT_EQ(sent[0].size(), 23u + 4 * 8191);
+  EXPECT_EQ((sent[0][15] << 24 | sent[0][16] << 16 | sent[0][17] << 8 | sent[0][18]), 8191);
+  EXPECT_EQ((sent[0][19] << 24 | sent[0][20] << 16 | sent[0][21] << 8 | sent[0][22]), 1);
+
+  // Geometry from the server: the window's bitmap stays within 4096 on a side, negative sizes are 0.
+  gump = open("{resizepic -100000 -5 100 2000000000 2000000000}{checkertrans 5000 5000 -20 -20}"
+              "{gumppictiled -3 -3 100 100 100}{text 3000000 3000000 5 0}");
+  EXPECT_LE(gump->width, kGenericGumpMaxSide);
+  EXPECT_LE(gump->height, kGenericGumpMaxSide);
+  redraw();
+  gump->destroy();
+}
+
+TEST_F(GenericLayoutTest, TheLayoutTextEndsAtItsLengthOrANul) {
+  const std::string text = "{gumppic 1 2 100}{gumppic 3 4 100}";
+  GenericGump* cut = new GenericGump(0, 0, text.data(), 17, {}, 1, 1);
+  EXPECT_EQ(cut->elementCount(), 1u);
+  const std::string withNul = std::string("{gumppic 1 2 100}") + '\0' + "{gumppic 3 4 100}";
+  GenericGump* nul = new GenericGump(0, 0, withNul.data(), withNul.size(), {}, 1, 1);
+  EXPECT_EQ(nul->elementCount(), 1u);
+}
+
+TEST_F(GenericLayoutTest, TypesNamingOneMasterOpenWhereEitherWasLeft) {
+  GenericGump* first = open("{mastergump 5}{gumppic 0 0 100}", {}, 1, 7, 50, 40);
+  first->onMouseDown(2, 2);
+  first->onMouseDrag(32, 22);
+  first->onMouseUp(32, 22);
+  EXPECT_EQ(first->x, 80);
+  EXPECT_EQ(first->y, 60);
+  GenericGump* second = open("{mastergump 5}{gumppic 0 0 100}", {}, 2, 8, 10, 10);
+  EXPECT_EQ(second->x, 80);
+  EXPECT_EQ(second->y, 60);
+  GenericGump* other = open("{gumppic 0 0 100}", {}, 3, 9, 10, 10);
+  EXPECT_EQ(other->x, 10);
+  // "nomove": a drag leaves it where it is.
+  GenericGump* fixed = open("{nomove}{gumppic 0 0 100}", {}, 4, 10, 10, 10);
+  fixed->onMouseDown(2, 2);
+  fixed->onMouseDrag(32, 22);
+  EXPECT_EQ(fixed->x, 10);
+}
+
+}  // namespace
+}  // namespace generictest

@@ -1,0 +1,333 @@
+// Server-described windows as the player and the server see them: what a click, a key or a close
+// sends back in 0xB1, written out in full, and what the window shows.
+#include <zlib.h>
+
+#include "messages/message_handlers.h"
+#include "net/dispatch.h"
+#include "net/message_codec.h"
+#include "settings/client_core.h"
+#include "windows/generic_gump_fixture.h"
+#include "windows/generic_gump_messages.h"
+#include "support/generic_panel.h"
+
+namespace generictest {
+namespace {
+
+using GenericReplyTest = GenericGumpTest;
+
+// Serial 01020304, type 0A0B0C0D, then the given rest.
+Bytes Reply(std::initializer_list<uint8_t> rest) {
+  Bytes out = {0xB1, 0x00, 0x00, 0x01, 0x02, 0x03, 0x04, 0x0A, 0x0B, 0x0C, 0x0D};
+  out.insert(out.end(), rest);
+  out[1] = static_cast<uint8_t>(out.size() >> 8);
+  out[2] = static_cast<uint8_t>(out.size());
+  return out;
+}
+
+TEST_F(GenericReplyTest, ARightClickSendsTheEmptyReplyAndCloses) {
+  GenericGump* gump = open("{gumppic 0 0 100}");
+  rightClick(55, 45);
+  EXPECT_FALSE(alive(gump));
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], Reply({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(sent[0].size(), 23u);
+}
+
+TEST_F(GenericReplyTest, WhatAReplyListsAndWhatSendsNothing) {
+  struct Row {
+    const char* what;
+    std::string layout;
+    std::vector<std::pair<int, int>> clicks;  // screen points, each pressed and released
+    bool rightClick;
+    Bytes expected;  // empty: nothing sent
+  };
+  const Row rows[] = {
+      {"a reply button released inside it", "{button 0 0 100 101 1 0 7}", {{55, 45}}, false,
+       Reply({0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0})},
+      {"no serial: nothing", "{button 0 0 100 101 1 0 7}", {{55, 45}}, false, {}},
+      {"noclose: a right click does nothing", "{noclose}{gumppic 0 0 100}", {}, true, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    sent.clear();
+    const bool noSerial = std::string(row.what).find("no serial") != std::string::npos;
+    GenericGump* gump = open(row.layout, {}, noSerial ? 0 : 0x01020304);
+    for (auto [x, y] : row.clicks) click(x, y);
+    if (row.rightClick) rightClick(55, 45);
+    if (!row.expected.empty()) {
+      ASSERT_EQ(sent.size(), 1u);
+      EXPECT_EQ(sent[0], row.expected);
+    } else {
+      EXPECT_TRUE(sent.empty());
+    }
+    if (alive(gump)) gump->destroy();
+  }
+}
+
+TEST_F(GenericReplyTest, SwitchesOfEveryPageAndEntriesChildrenFirst) {
+  // The check box with id 9 stands on page 2, never shown; the radio and the entry of group 3 come
+  // before the group's own place; the entry holding 300 characters is sent with its first 239.
+  const std::u16string long300(300, u'x');
+  open("{page 2}{checkbox 0 0 102 103 1 9}{checkbox 20 0 102 103 0 12}{page 0}{textentry 0 40 50 20 0 1 1}"
+       "{group 3}{textentry 0 70 50 20 0 2 2}{radio 0 100 102 103 1 5}{endgroup}{textentry 0 130 50 20 0 4 0}"
+       "{button 0 0 100 101 1 0 6}",
+       {u"ab", long300, u"q"});
+  click(55, 45);
+  ASSERT_EQ(sent.size(), 1u);
+  Bytes expected = {0xB1, 0, 0, 0x01, 0x02, 0x03, 0x04, 0x0A, 0x0B, 0x0C, 0x0D, 0, 0, 0, 6,
+                    0, 0, 0, 2, 0, 0, 0, 9, 0, 0, 0, 5,  // switches: 9 (page 2), 5 (radio in group 3)
+                    0, 0, 0, 3,                          // three entries
+                    0, 1, 0, 239};
+  for (int i = 0; i < 239; ++i) expected.insert(expected.end(), {0, 'x'});
+  expected.insert(expected.end(), {0, 2, 0, 1, 0, 'q', 0, 4, 0, 2, 0, 'a', 0, 'b'});
+  expected[1] = static_cast<uint8_t>(expected.size() >> 8);
+  expected[2] = static_cast<uint8_t>(expected.size());
+  EXPECT_EQ(sent[0], expected);
+}
+
+TEST_F(GenericReplyTest, AReplyTooLongForItsLengthStopsAtWholeEntries) {
+  std::string layout;
+  for (int i = 0; i < 200; ++i) layout += "{textentry 0 " + std::to_string(30 + i) + " 50 20 0 " + std::to_string(i) + " 0}";
+  layout += "{button 0 0 100 101 1 0 1}";
+  open(layout, {std::u16string(239, u'y')});
+  click(55, 45);
+  ASSERT_EQ(sent.size(), 1u);
+  const Bytes& m = sent[0];
+  const size_t length = m[1] << 8 | m[2];
+  EXPECT_EQ(length, m.size());
+  EXPECT_LE(m.size(), 0xFFFFu);
+  const uint32_t entries = m[19] << 24 | m[20] << 16 | m[21] << 8 | m[22];
+  EXPECT_EQ(entries, (0xFFFFu - 23) / (4 + 2 * 239));
+  EXPECT_EQ(m.size(), 23 + entries * (4 + 2 * 239));
+}
+
+TEST_F(GenericReplyTest, ButtonsChecksAndRadiosUnderTheMouse) {
+  GenericGump* gump = open("{gumppic 0 0 100}{checkbox 0 20 102 103 0 1}{group 1}{radio 20 20 102 103 1 2}"
+                           "{radio 40 20 102 103 0 3}{endgroup}{button 0 40 100 101 1 0 9}");
+  redraw();
+  EXPECT_EQ(pixel(52, 62), kTeal);    // the check box off
+  EXPECT_EQ(pixel(72, 62), kYellow);  // the first radio on
+  click(52, 62);
+  click(92, 62);
+  click(92, 62);  // an already chosen radio stays on
+  redraw();
+  EXPECT_EQ(pixel(52, 62), kYellow);
+  EXPECT_EQ(pixel(72, 62), kTeal);
+  EXPECT_EQ(pixel(92, 62), kYellow);
+  // Pressed and released outside: the button shows its up art again and nothing is sent.
+  press(55, 85);
+  redraw();
+  EXPECT_EQ(pixel(55, 85), kPurple);
+  release(200, 200);
+  redraw();
+  EXPECT_EQ(pixel(55, 85), kGrey);
+  EXPECT_TRUE(sent.empty());
+  click(55, 85);
+  EXPECT_FALSE(alive(gump));
+  EXPECT_EQ(sent[0], Reply({0, 0, 0, 9, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0, 0}));
+}
+
+TEST_F(GenericReplyTest, PageButtonsAtTheTopAndInAGroup) {
+  // A picture on page 0, a page button on page 1, a text on page 2.
+  GenericGump* gump = open("{gumppic 0 0 100}{page 1}{button 0 20 102 103 0 2 0}{page 2}{gumppic 0 40 101}");
+  redraw();
+  EXPECT_EQ(pixel(52, 42), kGrey);
+  EXPECT_EQ(pixel(52, 62), kTeal);
+  EXPECT_EQ(pixel(52, 82), 0);
+  click(52, 62);
+  redraw();
+  EXPECT_EQ(pixel(52, 42), kGrey);
+  EXPECT_EQ(pixel(52, 62), 0);
+  EXPECT_EQ(pixel(52, 82), kPurple);
+  EXPECT_EQ(gump->currentPage, 2);
+  gump->destroy();
+  // In a group the button turns the group's page only: the picture declared on page 2 in the first
+  // group 1 shows, the window stays on page 1.
+  gump = open("{group 1}{button 0 20 102 103 0 2 0}{page 2}{group 1}{gumppic 30 0 101}");
+  redraw();
+  EXPECT_EQ(pixel(85, 45), 0);
+  click(52, 62);
+  redraw();
+  EXPECT_EQ(pixel(85, 45), kPurple);
+  EXPECT_EQ(gump->currentPage, 1);
+  EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(GenericReplyTest, TypingIntoAnEntry) {
+  ASSERT_FALSE(HasUnicodeGlyph(u'\x2603'));
+  open("{textentrylimited 0 0 100 20 0 3 0 20}{textentry 0 30 100 20 0 4 1}{button 0 60 100 101 1 0 1}",
+       {u"0123456789012345678901234", u""});
+  click(55, 45);  // editing the limited entry cuts it to 20
+  typeText("abc");
+  click(55, 75);  // the second entry takes the keys
+  typeText("hi");
+  type(0x2603);   // no glyph: not taken
+  type(8);        // back space
+  type('o');
+  type(13);       // Enter ends editing
+  type('z');      // no entry takes keys now
+  click(55, 105);
+  ASSERT_EQ(sent.size(), 1u);
+  Bytes expected = {0xB1, 0, 0, 1, 2, 3, 4, 0x0A, 0x0B, 0x0C, 0x0D, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 3, 0, 20};
+  for (char c : std::string("01234567890123456789")) expected.insert(expected.end(), {0, static_cast<uint8_t>(c)});
+  expected.insert(expected.end(), {0, 4, 0, 2, 0, 'h', 0, 'o'});
+  expected[2] = static_cast<uint8_t>(expected.size());
+  EXPECT_EQ(sent[0], expected);
+}
+
+TEST_F(GenericReplyTest, MassClosesAndTheServersClose) {
+  GenericGump* a = open("{gumppic 0 0 100}", {}, 0x01020304, 0x0A0B0C0D);
+  GenericGump* kept = open("{nodispose}{gumppic 0 0 100}", {}, 0x01020304, 0x0A0B0C0D);
+  CloseTransientGumps();  // the player's death
+  EXPECT_FALSE(alive(a));
+  EXPECT_TRUE(alive(kept));
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], Reply({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  GenericGump* other = open("{gumppic 0 0 100}", {}, 1, 77);
+  CloseGenericGumpsOfType(0x0A0B0C0D);
+  EXPECT_FALSE(alive(kept));
+  EXPECT_TRUE(alive(other));
+  EXPECT_EQ(sent.size(), 1u);  // no reply for the server's close
+  CloseDisposableGumps();
+  EXPECT_FALSE(alive(other));
+  EXPECT_EQ(sent.size(), 1u);
+}
+
+TEST_F(GenericReplyTest, ADoubleClickOnAVirtueSendsTheVirtueRequest) {
+  g_playerSerial = 0x00001234;
+  open("{gumppic 0 0 100 class=virtuegumpitem hue=2403}");
+  press(55, 45);
+  release(55, 45);
+  g_now += 100;
+  press(55, 45);
+  release(55, 45);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], (Bytes{0xB1, 0, 15, 0, 0, 0x12, 0x34, 0, 0, 0x01, 0xCD, 0, 0, 0, 100}));
+}
+
+TEST_F(GenericReplyTest, PixelsOfHuesTextsAndTransparency) {
+  open("{gumppic 0 0 100 hue=33}{gumppic 20 0 100 hue=5000}{text 0 12 5 0}{text 0 32 9999 0}"
+       "{gumppic 0 60 100}{checkertrans 0 60 4 2}",
+       {u"Hi"});
+  redraw();
+  EXPECT_EQ(pixel(55, 45), kGreen);  // hue 33 is entry 33 itself
+  EXPECT_EQ(pixel(75, 45), kGrey);   // outside the table: unhued
+  auto count = [&](int top, uint16_t colour) {
+    int n = 0;
+    for (int y = top; y < top + 20; ++y)
+      for (int x = 50; x < 80; ++x) n += pixel(x, y) == colour;
+    return n;
+  };
+  EXPECT_GT(count(52, kBlue), 5);    // colour 30 of entry 5
+  EXPECT_GT(count(72, kWhite), 5);   // an index past the table reads as entry 0
+  EXPECT_GT(count(52, 1) + count(72, 1), 5);  // the glyphs' dark outline
+  // Every other pixel of the checkered rectangle lets the world through.
+  EXPECT_EQ(pixel(50, 100), 0);
+  EXPECT_EQ(pixel(51, 100), kGrey);
+  EXPECT_EQ(pixel(50, 101), kGrey);
+  EXPECT_EQ(pixel(51, 101), 0);
+  EXPECT_EQ(pixel(54, 100), kGrey);
+}
+
+TEST_F(GenericReplyTest, TheServersMessagesBuildTheWindow) {
+  RegisterMessageHandlers();
+  auto handle = [](Bytes wire) {
+    wire[1] = static_cast<uint8_t>(wire.size() >> 8);
+    wire[2] = static_cast<uint8_t>(wire.size());
+    SwapLengthBytes(wire.data());
+    FindMessageHandler(wire[0])(wire.data());
+  };
+  const std::string layout = "{button 0 0 100 101 1 0 3}{textentry 0 20 50 20 0 1 0}";
+  Bytes b0 = {0xB0, 0, 0, 0, 0, 0, 0x11, 0, 0, 0, 0x22, 0, 0, 0, 10, 0, 0, 0, 20, 0, static_cast<uint8_t>(layout.size())};
+  b0.insert(b0.end(), layout.begin(), layout.end());
+  b0.insert(b0.end(), {0, 1, 0, 2, 0, 'o', 0, 'k'});
+  handle(b0);
+  ASSERT_NE(g_gumpListHead, nullptr);
+  ASSERT_TRUE(g_gumpListHead->isGenericGump());
+  EXPECT_EQ(g_gumpListHead->x, 10);
+  click(15, 25);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], (Bytes{0xB1, 0, 31, 0, 0, 0, 0x11, 0, 0, 0, 0x22, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 2, 0, 'o', 0, 'k'}));
+
+  // The same as 0xDD: both blocks compressed.
+  auto block = [](const Bytes& plain) {
+    uLongf size = compressBound(plain.size());
+    Bytes z(size);
+    compress(z.data(), &size, plain.data(), plain.size());
+    Bytes out = {static_cast<uint8_t>(plain.size() >> 24), static_cast<uint8_t>(plain.size() >> 16),
+                 static_cast<uint8_t>(plain.size() >> 8), static_cast<uint8_t>(plain.size())};
+    out.insert(out.end(), z.begin(), z.begin() + static_cast<long>(size));
+    return out;
+  };
+  auto u32 = [](Bytes& m, uint32_t v) { m.insert(m.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}); };
+  auto dd = [&](const Bytes& layoutBlock, uint32_t count, const Bytes& textBlock) {
+    Bytes m = {0xDD, 0, 0};
+    u32(m, 0x11);
+    u32(m, 0x22);
+    u32(m, 10);
+    u32(m, 20);
+    u32(m, static_cast<uint32_t>(layoutBlock.size()));
+    m.insert(m.end(), layoutBlock.begin(), layoutBlock.end());
+    u32(m, count);
+    u32(m, static_cast<uint32_t>(textBlock.size()));
+    m.insert(m.end(), textBlock.begin(), textBlock.end());
+    return m;
+  };
+  sent.clear();
+  handle(dd(block(Bytes(layout.begin(), layout.end())), 1, block(Bytes{0, 2, 0, 'o', 0, 'k'})));
+  click(15, 25);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].size(), 31u);
+  // A text block of 4 bytes or less: no lines, still a window. An empty layout block: none. Lines
+  // counted past the block's end, a damaged block or a size above the bound: no window, nothing read
+  // past the bytes.
+  DestroyAllGumps();
+  handle(dd(block(Bytes(layout.begin(), layout.end())), 3, Bytes{0, 0, 0, 0}));
+  EXPECT_NE(g_gumpListHead, nullptr);
+  DestroyAllGumps();
+  handle(dd(Bytes{0, 0, 0, 9}, 0, Bytes{}));
+  handle(dd(Bytes{0, 0, 0, 40, 1, 2, 3}, 0, Bytes{}));
+  handle(dd(Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x78, 0x9C}, 0, Bytes{}));
+  Bytes truncated = dd(block(Bytes(layout.begin(), layout.end())), 0, Bytes{});
+  truncated.resize(truncated.size() - 10);
+  handle(truncated);
+  EXPECT_EQ(g_gumpListHead, nullptr);
+  handle(dd(block(Bytes(layout.begin(), layout.end())), 1000, block(Bytes{0, 200, 0, 'o'})));
+  EXPECT_NE(g_gumpListHead, nullptr);
+
+  // The server's close by type id (0xBF 0x04): no reply.
+  sent.clear();
+  handle(Bytes{0xBF, 0, 0, 0, 4, 0, 0, 0, 0x22, 0, 0, 0, 0});
+  EXPECT_EQ(g_gumpListHead, nullptr);
+  EXPECT_TRUE(sent.empty());
+}
+
+}  // namespace
+}  // namespace generictest
+
+namespace generictest {
+namespace {
+
+TEST_F(GenericReplyTest, TheTestServersPanelAnswersWithItsSwitchAndEntry) {
+  RegisterMessageHandlers();
+  for (bool compressed : {false, true}) {
+    SCOPED_TRACE(compressed);
+    sent.clear();
+    using P = testsupport::GenericPanel;
+    Bytes wire = compressed ? testsupport::CompressedGumpMessage(P::kSerial, P::kType, P::kX, P::kY,
+                                                                 testsupport::GenericPanelLayout(),
+                                                                 testsupport::GenericPanelLines())
+                            : testsupport::GenericPanel().afterEntry()[0];
+    SwapLengthBytes(wire.data());
+    FindMessageHandler(wire[0])(wire.data());
+    ASSERT_NE(g_gumpListHead, nullptr);
+    EXPECT_EQ(g_gumpListHead->x, P::kX);
+    CloseTransientGumps();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], (Bytes{0xB1, 0, 41, 0, 0, 0x45, 0x01, 0, 0, 0x07, 0x77, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 8,
+                              0, 0, 0, 1, 0, 3, 0, 5, 0, 'h', 0, 'e', 0, 'l', 0, 'l', 0, 'o'}));
+  }
+}
+
+}  // namespace
+}  // namespace generictest
