@@ -19,6 +19,7 @@
 #include "messages/target_request.h"
 #include "messages/world_messages.h"
 #include "net/dispatch.h"
+#include "windows/paperdoll_gump.h"
 #include "world/property_lists.h"
 
 void RegisterMessageHandlers() {
@@ -79,6 +80,7 @@ void RegisterMessageHandlers() {
       {0x82, HandleLoginDenied},
       {0x85, HandleDeleteCharacterError},
       {0x86, HandleCharacterListUpdate},
+      {0x88, HandleOpenPaperdoll},
       {0x89, HandleCorpseEquipment},
       {0x8C, HandleServerRelay},
       {0x92, HandleMultiPatch},

@@ -798,6 +798,7 @@ void ApplyDesktopPlaceToPaperdoll(Gump* paperdoll) {
   DesktopRestoreEntry entry;
   if (TakeDesktopRestoreEntry(kPaperdoll, entry)) {
     Place(paperdoll, entry.x, entry.y);
+    if (entry.minimized && !paperdoll->minimized) MinimizeGump(paperdoll);
   }
   if (g_movePaperdollOutside) {
     g_movePaperdollOutside = false;

@@ -17,6 +17,8 @@ struct WorldHooks {
   Gump* (*createDragGump)() = nullptr;
   // A container's window draws its contents again (a stale pointer is ignored).
   void (*redrawContainerGump)(Gump* window) = nullptr;
+  // The paperdolls of a mobile draw it again (its equipment or war mode changed).
+  void (*refreshPaperdolls)(uint32_t serial) = nullptr;
   // An object with a serial left the world: windows of its own (the mahjong board of a table) go.
   void (*objectLeftWorld)(uint32_t serial) = nullptr;
   // Sounds of the world: at the listener, at a map position, or a plain interface sound.
