@@ -1,3 +1,7 @@
 #include "graphics/system_text.h"
 
-void ShowSystemMessage(int, int, const char*) {}
+void (*g_showSystemMessageHook)(int hue, int font, const char* text) = nullptr;
+
+void ShowSystemMessage(int hue, int font, const char* text) {
+  if (g_showSystemMessageHook) g_showSystemMessageHook(hue, font, text);
+}

@@ -1,4 +1,8 @@
-// System lines: text at the bottom-left of the view that also goes to the journal.
+// System lines: text at the bottom-left of the view that also goes to the journal. The texts live in
+// the game's text layer; the shell points the hook at it at start-up, and until then a line is
+// dropped.
 #pragma once
+
+extern void (*g_showSystemMessageHook)(int hue, int font, const char* text);
 
 void ShowSystemMessage(int hue, int font, const char* text);

@@ -349,10 +349,3 @@ void SendDiceRequest() {
   if (board == nullptr || board->findOwnSeat() == nullptr) return;
   Request(board->serial(), kDice).send();
 }
-
-bool IsMahjongBoardOpen() { return GetMahjongBoard() != nullptr; }
-
-uint32_t GetMahjongBoardSerial() {
-  const MahjongBoard* board = GetMahjongBoard();
-  return board != nullptr ? board->serial() : 0;
-}

@@ -172,10 +172,5 @@ void UpdateMahjongStatus();
 // Asks the server to roll (a seated player only).
 void SendDiceRequest();
 
-// The world model's view of the open table: whether one is open and its table item's serial (0
-// when none), whose leaving closes the board.
-bool IsMahjongBoardOpen();
-uint32_t GetMahjongBoardSerial();
-
 // Clears the board's reference to the HTML message box it opened, when that box goes.
 void ForgetMahjongMessageBox(Gump* board, Gump* box);

@@ -20,6 +20,7 @@
 #include "graphics/unicode_fonts.h"
 #include "graphics/unicode_text.h"
 #include "graphics/unicode_text_style.h"
+#include "world/property_lists.h"
 #include "world/world_objects.h"
 
 MahjongBoardGump* g_mahjongBoardGump = nullptr;
@@ -706,8 +707,19 @@ void MahjongBoardGump::onDestroy() {
 
 MahjongBoard* GetMahjongBoard() { return g_mahjongBoardGump != nullptr ? g_mahjongBoardGump->model : nullptr; }
 
+namespace {
+
+// An object's property list arrived: a seated player's redraws the open board's status.
+void SeatPropertiesArrived(uint32_t serial) {
+  const MahjongBoard* board = GetMahjongBoard();
+  if (board != nullptr && board->findSeatBySerial(serial) != nullptr) UpdateMahjongStatus();
+}
+
+}  // namespace
+
 void OpenMahjongBoard(uint32_t boardSerial) {
   if (g_mahjongBoardGump != nullptr) return;
+  AddPropertyListListener(&SeatPropertiesArrived);  // a listener already there is not added again
   AddGump(new MahjongBoardGump(boardSerial), nullptr);
 }
 

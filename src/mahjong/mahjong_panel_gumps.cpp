@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "base/tick.h"
-#include "graphics/fonts.h"
 #include "graphics/gump_art.h"
 #include "graphics/spans.h"
 #include "graphics/unicode_text.h"
@@ -222,36 +221,9 @@ void MahjongControlPanelGump::onDestroy() {
 
 // ---- the text pane ----
 
-namespace {
-
-int PaneEntryCount() { return JournalCount(); }
-
-// The journal's entry counted from the oldest one it keeps.
-const JournalEntry& PaneEntry(int entry) { return *JournalEntryByNumber(JournalFirstNumber() + static_cast<uint64_t>(entry)); }
-
-}  // namespace
-
 void MahjongPaneJournalChanged() {
-  if (g_mahjongBoardGump == nullptr || !Live(g_mahjongBoardGump->textPane)) return;
-  MahjongTextGump* pane = g_mahjongBoardGump->textPane;
-  const uint64_t dropped = JournalFirstNumber() - pane->journalFirst;
-  pane->journalFirst = JournalFirstNumber();
-  if (pane->newestLit()) {
-    // Held where the player scrolled: the same lines stay shown while older ones are dropped.
-    pane->firstEntry -= static_cast<int>(std::min<uint64_t>(dropped, static_cast<uint64_t>(pane->firstEntry)));
-    if (dropped > 0) pane->redraw(1, 1);
-    return;
-  }
-  pane->layoutFromEnd();
-  pane->placeThumbAtEnd();
-  pane->redraw(1, 1);
+  if (g_mahjongBoardGump != nullptr && Live(g_mahjongBoardGump->textPane)) g_mahjongBoardGump->textPane->onJournalChanged();
 }
-
-namespace {
-
-int TextWidth(const MahjongTextGump& pane) { return pane.textRight - pane.textLeft; }
-
-}  // namespace
 
 MahjongTextGump::MahjongTextGump(MahjongBoardGump* owner_) : Gump(170, 170, 0, nullptr, 2, 336, 330), owner(owner_) {
   m_typeName = "text gump";
@@ -271,78 +243,48 @@ MahjongTextGump::MahjongTextGump(MahjongBoardGump* owner_) : Gump(170, 170, 0, n
                                 },
                                 kTextPaneNewestArt, kTextPaneNewestArt, 0);
   AddGump(newestButton, this);
-  journalFirst = JournalFirstNumber();
   layoutFromEnd();
   placeThumbAtEnd();
   redraw(1, 1);
 }
 
-int MahjongTextGump::lineCount(int entry) const {
-  if (entry < 0 || entry >= PaneEntryCount()) return 0;
-  const JournalEntry& e = PaneEntry(entry);
-  if (e.unicode) return std::max<int>(1, static_cast<int>(WrapUnicodeText(e.wide.c_str(), TextWidth(*this)).size()));
-  return std::max<int>(1, static_cast<int>(WrapAsciiText(kJournalAsciiFont, e.text.c_str(), TextWidth(*this), 0).size()));
+const JournalEntry* MahjongTextGump::first() {
+  if (firstEntry < JournalFirstNumber()) {
+    firstEntry = JournalFirstNumber();
+    offset = 0;
+  }
+  return JournalEntryByNumber(firstEntry);
 }
 
-int MahjongTextGump::lineHeight(int entry) const {
-  if (entry >= 0 && entry < PaneEntryCount() && !PaneEntry(entry).unicode) {
-    int w = 0, h = 0, b = 0;
-    MeasureAsciiText(kJournalAsciiFont, "Aq", &w, &h, &b);
-    if (h > 0) return h;
-  }
-  int w = 0, h = 0, extra = 0;
-  MeasureUnicodeTextLine(u"Aq", &w, &h, &extra);
-  return h > 0 ? h : 18;
+int MahjongTextGump::lastLineOffset(uint64_t entry) const {
+  const JournalEntry* e = JournalEntryByNumber(entry);
+  return e != nullptr ? std::max(0, JournalViewHeight(*e, textArea()) - std::max(e->height, 1)) : 0;
 }
 
 bool MahjongTextGump::newestLit() const { return Live(newestButton) && newestButton->state() == 1; }
 
-void MahjongTextGump::layoutFromEnd() {
-  const int count = PaneEntryCount();
-  firstEntry = 0;
-  firstLine = 0;
-  if (count == 0) return;
-  int room = textBottom - textTop;
-  for (int entry = count - 1; entry >= 0; --entry) {
-    const int lines = lineCount(entry), h = lineHeight(entry);
-    for (int line = lines - 1; line >= 0; --line) {
-      if (room < h) return;
-      room -= h;
-      firstEntry = entry;
-      firstLine = line;
-    }
-  }
-}
+void MahjongTextGump::layoutFromEnd() { LayoutJournalFromEnd(textArea(), firstEntry, offset); }
 
 void MahjongTextGump::placeThumbAtEnd() {
   if (Live(thumb)) thumb->y = thumb->trackEndY;
+}
+
+void MahjongTextGump::onJournalChanged() {
+  if (newestLit()) {
+    // Held where the player scrolled: the same journal lines stay shown while older ones are dropped.
+    first();
+  } else {
+    layoutFromEnd();
+    placeThumbAtEnd();
+  }
+  redraw(1, 1);
 }
 
 void MahjongTextGump::redraw(int, int) {
   Bitmap16& layer = *layers[0].bitmap;
   std::fill(layer.pixels.begin(), layer.pixels.end(), uint16_t{0});
   DrawGump(CopySpan, kTextPaneArt, 0, 0, layer.pixels.data(), layer.width, layer.height);
-  const Rect area{textLeft, textTop, textRight, textBottom};
-  int y_ = textTop;
-  for (int entry = firstEntry; entry < PaneEntryCount() && y_ <= textBottom; ++entry) {
-    const JournalEntry& e = PaneEntry(entry);
-    const int h = lineHeight(entry);
-    const int from = entry == firstEntry ? firstLine : 0;
-    if (e.unicode) {
-      const auto spans = WrapUnicodeText(e.wide.c_str(), TextWidth(*this));
-      const uint16_t colour = HueTextColour((e.hue & 0x3FFF) - 1);
-      for (size_t line = static_cast<size_t>(from); line < spans.size() && y_ <= textBottom; ++line, y_ += h) {
-        const std::u16string text = e.wide.substr(static_cast<size_t>(spans[line].start), static_cast<size_t>(spans[line].length));
-        DrawUnicodeText(layer.pixels.data(), layer.width, text.c_str(), textLeft, y_, colour, area);
-      }
-    } else {
-      const auto lines = WrapAsciiText(kJournalAsciiFont, e.text.c_str(), TextWidth(*this), 0);
-      int w = 0, lh = 0, baseline = 0;
-      MeasureAsciiText(kJournalAsciiFont, "Aq", &w, &lh, &baseline);
-      for (size_t line = static_cast<size_t>(from); line < lines.size() && y_ <= textBottom; ++line, y_ += h)
-        DrawAsciiText(textLeft, y_ + baseline, kJournalAsciiFont, e.hue, lines[line].c_str(), layer.pixels.data(), layer.width, area);
-    }
-  }
+  if (first() != nullptr) DrawJournalLines(layer, textArea(), firstEntry, offset);
 }
 
 bool MahjongTextGump::inTrack(int x_, int y_) const {
@@ -350,45 +292,40 @@ bool MahjongTextGump::inTrack(int x_, int y_) const {
 }
 
 void MahjongTextGump::pageClick(int x_, int y_) {
-  const int count = PaneEntryCount();
+  const int count = JournalCount();
   if (!inTrack(x_, y_) || count == 0 || !Live(thumb)) return;
-  newestButton->setState(1);
+  if (Live(newestButton)) newestButton->setState(1);
+  first();
+  const uint64_t oldest = JournalFirstNumber();
+  const uint64_t newest = oldest + static_cast<uint64_t>(count - 1);
   if (y_ - 8 < thumb->y) {
-    firstEntry = std::max(0, firstEntry - 10);
-    if (firstEntry == 0) firstLine = 0;
+    firstEntry = firstEntry - oldest >= 10 ? firstEntry - 10 : oldest;
+    if (firstEntry == oldest) offset = 0;
+    offset = std::min(offset, JournalViewHeight(*JournalEntryByNumber(firstEntry), textArea()) - 1);
   } else {
-    firstEntry = std::min(count - 1, firstEntry + 10);
-    if (firstEntry == count - 1) firstLine = lineCount(firstEntry) - 1;
-    else firstLine = 0;
+    firstEntry = std::min(newest, firstEntry + 10);
+    offset = firstEntry == newest ? lastLineOffset(newest) : 0;
   }
   thumb->y = std::min(std::max(y_, thumb->trackStartY), thumb->trackEndY);
   onThumbMove(thumb->offset(), thumb->trackLength(), thumb);
 }
 
-void MahjongTextGump::onThumbMove(int offset, int trackLength, Gump*) {
-  const int count = PaneEntryCount();
+void MahjongTextGump::onThumbMove(int position, int trackLength, Gump*) {
+  const int count = JournalCount();
   if (count == 0) return;
-  if (offset <= 1) {
-    firstEntry = 0;
-    firstLine = 0;
-  } else if (offset >= trackLength) {
-    firstEntry = count - 1;
-    firstLine = lineCount(firstEntry) - 1;
+  const uint64_t oldest = JournalFirstNumber();
+  if (position <= 1) {
+    firstEntry = oldest;
+    offset = 0;
+  } else if (position >= trackLength) {
+    firstEntry = oldest + static_cast<uint64_t>(count - 1);
+    offset = lastLineOffset(firstEntry);
   } else {
     int64_t total = 0;
-    for (int entry = 0; entry < count; ++entry) total += lineCount(entry);
-    int64_t target = int64_t{offset} * total / std::max(1, trackLength);
-    firstEntry = count - 1;
-    firstLine = lineCount(firstEntry) - 1;
-    for (int entry = 0; entry < count; ++entry) {
-      const int lines = lineCount(entry);
-      if (target < lines) {
-        firstEntry = entry;
-        firstLine = static_cast<int>(target);
-        break;
-      }
-      target -= lines;
-    }
+    for (int i = 0; i < count; ++i) total += JournalViewHeight(*JournalEntryByNumber(oldest + static_cast<uint64_t>(i)), textArea());
+    PlaceJournalViewAtRow(textArea(), total * position / std::max(1, trackLength), firstEntry, offset);
+    // The view starts at a line of that entry.
+    offset -= offset % std::max(JournalEntryByNumber(firstEntry)->height, 1);
   }
   redraw(1, 1);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gump/gump.h"
+#include "text/journal_gump.h"
 
 class ButtonGump;
 class MahjongBoardGump;
@@ -72,7 +73,7 @@ class MahjongTextGump : public Gump {
   explicit MahjongTextGump(MahjongBoardGump* owner);
   bool isMahjongTextGump() const override { return true; }
   void redraw(int, int);
-  // Lays the view out so that the newest entry's last line is the last one shown.
+  // Lays the view out as the journal window does: the newest entry ends at the text area's bottom.
   void layoutFromEnd();
   // A click in the scroll track: pages toward the oldest or the newest entries.
   void pageClick(int x, int y);
@@ -80,6 +81,8 @@ class MahjongTextGump : public Gump {
   // Whether the newest-lines button is lit (the view is scrolled away from the newest line).
   bool newestLit() const;
   void placeThumbAtEnd();
+  // A line was added to the journal; a first entry that was dropped moves on to the oldest kept one.
+  void onJournalChanged();
 
   void onThumbMove(int offset, int trackLength, Gump* thumb) override;
   void resize(int dw, int dh, int flags) override;
@@ -91,21 +94,22 @@ class MahjongTextGump : public Gump {
   void onRightMouseUp(int x, int y) override;
 
   MahjongBoardGump* owner;
-  // The first line shown: an entry counted from the oldest one the journal keeps, and its line.
-  int firstEntry = 0;
-  int firstLine = 0;
+  // The view as the journal window keeps it: the journal number of the first visible entry and the
+  // pixel rows of it scrolled above the text area.
+  uint64_t firstEntry = 0;
+  int offset = 0;
   ThumbGump* thumb = nullptr;
   ButtonGump* newestButton = nullptr;
   int textLeft = 15, textTop = 15, textRight = 0, textBottom = 0;
   int pressed = 0, dragging = 0, clickState = 0, tickCount = 0;
   uint32_t pressTime = 0;
   bool paging = false;
-  // The journal's oldest entry when the pane last looked (entries are counted from it).
-  uint64_t journalFirst = 0;
 
  private:
-  // The lines of an entry wrapped to the text area, and their height.
-  int lineCount(int entry) const;
-  int lineHeight(int entry) const;
+  JournalTextArea textArea() const { return {textLeft, textTop, textRight, textBottom}; }
+  // The first visible entry, moved to the oldest kept one when its own was dropped.
+  const JournalEntry* first();
+  // The pixel offset that shows an entry's last line at the top of the text area.
+  int lastLineOffset(uint64_t entry) const;
   bool inTrack(int x, int y) const;
 };

@@ -1,6 +1,7 @@
 #include "media/audio_messages.h"
 
 #include "base/def_tables.h"
+#include "gump/effect_sequence.h"
 #include "media/music.h"
 #include "media/sound.h"
 #include "net/message_codec.h"
@@ -27,8 +28,11 @@ void HandlePlaySound(const uint8_t* message) {
   // Seed 0: a listed id always gives the same substitute, wherever it is heard.
   if (g_soundDefs != nullptr && g_soundDefs->contains(id)) id = g_soundDefs->translate(id, 0);
   if (id >= kFirstIgnoredServerSound) return;
-  // While the server records an effect sequence the sound belongs to it instead; that recording
-  // comes with the effect messages, which are not handled yet.
+  // While the server records an effect sequence the sound is one of its steps, played in its turn.
+  if (g_isSequencing && g_recordingSequence != nullptr) {
+    g_recordingSequence->appendSound(id, static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<uint16_t>(z));
+    return;
+  }
   PlaySoundAt(id, x, y, z, 1.0f, 0, 0, 0);
 }
 

@@ -19,6 +19,7 @@
 #include "messages/target_request.h"
 #include "messages/world_messages.h"
 #include "net/dispatch.h"
+#include "text/speech_messages.h"
 #include "windows/paperdoll_gump.h"
 #include "world/property_lists.h"
 
@@ -32,6 +33,7 @@ void RegisterMessageHandlers() {
       {0x17, HandleStatusBarFlagUpdate},
       {0x1A, HandleWorldItem},
       {0x1B, HandleLoginConfirm},
+      {0x1C, HandleAsciiSpeech},
       {0x1D, HandleDeleteObject},
       {0x20, HandlePlayerUpdate},
       {0x21, HandleMoveRejected},
@@ -93,6 +95,7 @@ void RegisterMessageHandlers() {
       {0xA9, HandleCharacterList},
       {0xAA, HandleCombatant},
       {0xAB, HandleStringQuery},
+      {0xAE, HandleUnicodeSpeech},
       {0xAF, HandleMobileDeath},
       {0xB4, HandleObjectListTarget},
       {0xB9, HandleFeatureFlags},
@@ -103,6 +106,7 @@ void RegisterMessageHandlers() {
       {0xBE, HandleVersionQuery},
       {0xBF, HandleGeneralInfo},
       {0xC0, HandleHuedEffect},
+      {0xC1, HandleLocalizedMessage},
       {0xC2, HandleUnicodePrompt},
       {0xC4, HandleMarkedObjects},
       {0xC6, HandleEnableMapCheck},
@@ -110,6 +114,7 @@ void RegisterMessageHandlers() {
       {0xC8, HandleUpdateRange},
       {0xC9, DiscardMessageC9},
       {0xCA, DiscardMessageC9},
+      {0xCC, HandleLocalizedMessageAffix},
       {0xCE, HandleIgrSession},
       {0xD1, HandleLogoutOk},
       {0xD2, HandleMobileUpdateEx},

@@ -37,3 +37,5 @@ void FreeSpeechKeywords() {
 }
 
 const std::vector<SpeechKeyword>& GetSpeechKeywords() { return g_speechKeywords; }
+
+void UseSpeechKeywords(std::vector<SpeechKeyword> keywords) { g_speechKeywords = std::move(keywords); }

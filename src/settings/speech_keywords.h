@@ -17,3 +17,5 @@ void FreeSpeechKeywords();
 // record that does not fit in what is left ends the reading.
 std::vector<SpeechKeyword> ParseSpeechKeywords(const uint8_t* data, size_t size);
 const std::vector<SpeechKeyword>& GetSpeechKeywords();
+// Puts a table in place of the file's (tests).
+void UseSpeechKeywords(std::vector<SpeechKeyword> keywords);

@@ -37,14 +37,6 @@ void SampleClocks() {
   g_clockSeconds = static_cast<int32_t>(unixMs / 1000);
 }
 
-void RefillSpeechCredit() {
-  uint32_t now = g_getTickCount();
-  uint32_t credit = (now - g_speechLastRefill) * static_cast<uint32_t>(g_optSpamLimit) / 1000u;
-  int32_t counter = g_speechByteCounter - static_cast<int32_t>(credit);
-  g_speechByteCounter = counter < 0 ? 0 : counter;
-  g_speechLastRefill = now;
-}
-
 void Run33Group() {
   g_last33Group = g_clockMs;
   bool secondPassed = false;
@@ -60,7 +52,7 @@ void Run33Group() {
 
 void Run76Group(int skipDraw) {
   g_last76Group = g_clockMs;
-  RefillSpeechCredit();
+  DrainSpeechCredit();
   DrainSpeechQueue();
   StepPathFollowing();
   TickMusic();

@@ -5,6 +5,7 @@
 #include "graphics/back_buffer.h"
 #include "graphics/hues.h"
 #include "graphics/presentation.h"
+#include "graphics/system_text.h"
 #include "gump/effect_sequence.h"
 #include "gump/gump.h"
 #include "gump/gump_hooks.h"
@@ -23,6 +24,7 @@
 #include "settings/settings_hooks.h"
 #include "shell/frame.h"
 #include "shell/main_window.h"
+#include "text/bark_gump.h"
 #include "text/help.h"
 #include "text/messenger.h"
 #include "text/speech_line.h"
@@ -198,6 +200,7 @@ void InstallGumpHooks() {
 
 void InstallEngineHooks() {
   g_presentOverlay = {BeginCursorPresent, EndCursorPresent};
+  g_showSystemMessageHook = ShowAsciiSystemText;
   InstallSettingsHooks();
   InstallNetHooks();
   InstallWorldHooks();

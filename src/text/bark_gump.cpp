@@ -1,34 +1,377 @@
 #include "text/bark_gump.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <unordered_map>
+
 #include "base/tick.h"
+#include "graphics/back_buffer.h"
+#include "graphics/fonts.h"
+#include "graphics/gump_art.h"
+#include "graphics/hues.h"
+#include "graphics/unicode_text.h"
+#include "graphics/unicode_text_style.h"
+#include "settings/display_settings.h"
+#include "settings/options.h"
+#include "gump/gump_manager.h"
+#include "world/terrain.h"
+#include "world/world_objects.h"
+#include "text/journal.h"
+
+int g_barkNameMode = 1;
+std::string g_barkSpeakerName;
 
 namespace {
 
+bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
+
+constexpr int kSystemWrap = 320;
+constexpr int kSystemRowAbove = 45;
+constexpr int kUnicodeSystemRowAbove = 48;
+constexpr int kLineHeight = 15;
+constexpr int kObjectWrap = 200;
+
 // The texts made here, oldest first; the tree owns them, so the list is read through validity.
 std::vector<BarkGump*> g_barkGumps;
-
-// Until the fonts measure text, every glyph of every font counts as one fixed cell.
-constexpr int kCellWidth = 8;
-constexpr int kCellHeight = 16;
+BarkGump* g_newestSystemText = nullptr;
+// The newest text over each object that shows one.
+std::unordered_map<const WorldObject*, BarkGump*> g_objectNewest;
+// Set while a stack drops its oldest texts, so that their destruction does not lay it out again.
+bool g_trimming = false;
 
 void DropDestroyed() {
   std::erase_if(g_barkGumps, [](BarkGump* text) { return !IsValidObject(text, __FILE__, __LINE__); });
 }
 
+int BottomBound() { return std::min(g_gameWindowSize.height, g_backBufferSize.height) - 1; }
+
+int32_t BlendSpan(uint16_t* d, const uint16_t* s, int32_t count, uint16_t mask) {
+  for (int32_t i = 0; i < count; ++i) {
+    if (s[i] == 0) continue;
+    d[i] = static_cast<uint16_t>((((s[i] >> 1) & mask) + ((d[i] >> 1) & mask)) | 1);
+  }
+  return count;
+}
+int32_t BlendSpan555(uint16_t* d, const uint16_t* s, int32_t count) { return BlendSpan(d, s, count, 0x3DEF); }
+int32_t BlendSpan565(uint16_t* d, const uint16_t* s, int32_t count) { return BlendSpan(d, s, count, 0x7BEF); }
+
+// A text in front of this one (toward the front of the list) that is an overhead text and overlaps it.
+bool CoveredByLaterText(const BarkGump* text) {
+  const Rect own{text->x, text->y, text->x + text->width, text->y + text->height};
+  for (const Gump* g = text->prev; g != nullptr; g = g->prev) {
+    if (!g->isBarkGump() || !g->isRelativeToGameArea()) continue;
+    if (own.overlaps(Rect{g->x, g->y, g->x + g->width, g->y + g->height})) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-BarkGump::BarkGump(const std::string& text, int)
-    : Gump(0, 0, static_cast<int>(text.size()) * kCellWidth, kCellHeight), startTime(g_getTickCount()), m_text(text) {
+uint32_t BarkLifeMs(int height) {
+  const int lines = std::max(height / kLineHeight, 1);
+  const int64_t life = int64_t{40} * std::max(g_optBarkTimeModifier, 0) * (g_optScaleBarkTimes ? lines : 1);
+  return static_cast<uint32_t>(std::min<int64_t>(life, UINT32_MAX));
+}
+
+BarkGump::BarkGump(const std::string& text, int hue_, int font_)
+    : Gump(0, 0, 0, nullptr, 1, 0, 0),
+      startTime(g_getTickCount()),
+      hue(static_cast<uint16_t>(hue_)),
+      font(static_cast<uint16_t>(font_)),
+      m_text(text) {
   m_typeName = "bark gump";
 }
 
-BarkGump* BarkGump::create(void*, const std::string& text, int, int font, int, int) {
+namespace {
+
+// The journal line of a new text, named as its caller asked; consumes the name-prefix state.
+template <typename Text, typename Post>
+void PostNamedLine(const Text& text, uint16_t hue, Post post) {
+  Text line = text;
+  if (g_barkNameMode == 2) line = Text(g_barkSpeakerName.begin(), g_barkSpeakerName.end()) + Text{':', ' '} + text;
+  if (g_barkNameMode == 3) {
+    const std::string see = "You see: ";
+    line = Text(see.begin(), see.end()) + text;
+  }
+  post(line, hue);
+  g_barkNameMode = 1;
+  g_barkSpeakerName.clear();
+}
+
+}  // namespace
+
+bool BarkGump::PlaceFor(WorldObject* object, bool label, int rowsAbove, Placement& at) {
+  if (!object) {
+    at.anchorX = 0;
+    at.anchorY = BottomBound() + 1 - rowsAbove;
+    return true;
+  }
+  at.wrap = kObjectWrap;
+  at.centred = true;
+  const auto* item = object->isDynamic() ? static_cast<const Item*>(object) : nullptr;
+  if (item && item->parent) {
+    Gump* window = FindGumpForObject(item->parent, true, false, nullptr, false);
+    if (!window) return false;
+    int wx = 0, wy = 0;
+    GetGumpAbsolutePosition(window, wx, wy);
+    at.anchorX = wx + item->x;
+    at.anchorY = wy + item->y;
+    at.inWindow = true;
+    return true;
+  }
+  const Rect& r = object->screenRect;
+  at.anchorX = (r.left + r.right) / 2 - g_viewOffset.x;
+  at.anchorY = r.top - g_viewOffset.y + 4;
+  if (object->isMobile() && static_cast<const Mobile*>(object)->graphic == 47) {
+    at.anchorY = r.bottom - g_viewOffset.y - 146;
+  }
+  // A label of a thing that is not a corpse belongs where the world view was last pressed; the world
+  // view keeps no press point yet, so it stands over the thing until it does.
+  (void)label;
+  return true;
+}
+
+BarkGump* BarkGump::create(WorldObject* object, const std::string& text, int hue, int font, int exempt, int) {
   DropDestroyed();
-  auto* bark = new BarkGump(text, font);
-  AddGump(bark, nullptr);
-  g_barkGumps.push_back(bark);
+  const bool label = g_barkNameMode == 3;
+  PostNamedLine(text, static_cast<uint16_t>(hue), [](const std::string& line, uint16_t h) { PostJournalText(line, h); });
+  Placement at;
+  if (!PlaceFor(object, label, kSystemRowAbove, at)) return nullptr;
+  auto* bark = new BarkGump(text, hue, font);
+  bark->exempt = exempt != 0;
+  int w = 0, h = 0, baseline = 0;
+  MeasureAsciiTextWrapped(font, text.c_str(), at.wrap, &w, &h, &baseline, 0);
+  bark->place(object, at, w, h);
   return bark;
 }
+
+void BarkGump::place(WorldObject* of, const Placement& at, int w, int h) {
+  object = of;
+  owner = of;
+  inWindow = at.inWindow;
+  wrap = at.wrap;
+  BarkGump*& newest = of ? g_objectNewest[of] : g_newestSystemText;
+  if (Valid(newest)) {
+    older = newest;
+    newest->newer = this;
+  }
+  newest = this;
+
+  w = std::max(w, 1);
+  h = std::max(h, 1);
+  width = w;
+  height = h;
+  const int right = (inWindow ? g_backBufferSize.width : g_gameWindowSize.width) - 1;
+  const int bottom = inWindow ? g_backBufferSize.height - 1 : BottomBound();
+  anchorX = at.anchorX;
+  anchorY = at.anchorY;
+  x = at.centred ? anchorX - w / 2 : anchorX;
+  homeX = x;
+  x = std::max(std::min(x, right + 1 - w), 0);
+  homeY = anchorY - h;
+  y = anchorY > bottom ? bottom - h : homeY;
+  y = std::max(y, 0);
+
+  layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(w), static_cast<uint16_t>(h));
+  renderText(hue);
+
+  for (BarkGump* o = older; o != nullptr; o = o->older) {
+    o->homeY -= h;
+    o->y = std::max(o->homeY, 0);
+    if (o->y + o->height > bottom + 1) o->y = bottom + 1 - o->height;
+  }
+  TrimBarkStack(this);
+  startTime = g_getTickCount();
+  duration = BarkLifeMs(h);
+  AddGump(this, nullptr);
+  g_barkGumps.push_back(this);
+}
+
+void BarkGump::reanchor() {
+  followObject();
+  if (!newer) TrimBarkStack(this);
+}
+
+void BarkGump::followObject() {
+  if (!object || inWindow) return;
+  if (!IsValidObject(object, __FILE__, __LINE__)) {
+    // The object is gone: its text has nothing left to stand over.
+    destroy();
+    return;
+  }
+  if (object == g_player) return;
+  Placement at;
+  if (!PlaceFor(object, false, 0, at)) return;
+  homeX += at.anchorX - anchorX;
+  homeY += at.anchorY - anchorY;
+  anchorX = at.anchorX;
+  anchorY = at.anchorY;
+  const int right = g_gameWindowSize.width - 1, bottom = g_gameWindowSize.height - 1;
+  x = std::max(std::min(homeX, right + 1 - width), 0);
+  y = std::max(std::min(homeY, bottom + 1 - height), 0);
+}
+
+void BarkGump::renderText(int textHue) {
+  Bitmap16* b = layers[0].bitmap.get();
+  if (!b) return;
+  std::fill(b->pixels.begin(), b->pixels.end(), 0);
+  DrawAsciiTextWrapped(0, 0, font, textHue, m_text.c_str(), wrap, b->pixels.data(), b->width,
+                       Rect{0, 0, b->width, b->height}, 0, 0, 0);
+}
+
+UnicodeBarkGump::UnicodeBarkGump(const std::u16string& text, int hue_, int font_)
+    : BarkGump(std::string(), hue_, font_), m_wide(text) {
+  m_typeName = "unicode bark gump";
+}
+
+UnicodeBarkGump* UnicodeBarkGump::create(WorldObject* object, const std::u16string& text, int hue, int font,
+                                         const char* language) {
+  DropDestroyed();
+  const bool label = g_barkNameMode == 3;
+  PostNamedLine(text, static_cast<uint16_t>(hue),
+                [](const std::u16string& line, uint16_t h) { PostJournalTextUnicode(line, h); });
+  Placement at;
+  if (!PlaceFor(object, label, kUnicodeSystemRowAbove, at)) return nullptr;
+  auto* bark = new UnicodeBarkGump(text, hue, font);
+  std::snprintf(bark->language, sizeof bark->language, "%s", language && *language ? language : "enu");
+  const int savedFont = GetUnicodeFont();
+  SetUnicodeFont(g_optBarkFontNumber);
+  int w = 0, h = 0, extra = 0;
+  MeasureUnicodeTextWrapped(text.c_str(), at.wrap, &w, &h, &extra);
+  SetUnicodeFont(savedFont);
+  bark->place(object, at, w + 2, h + 2);
+  return bark;
+}
+
+void UnicodeBarkGump::renderText(int textHue) {
+  Bitmap16* b = layers[0].bitmap.get();
+  if (!b) return;
+  std::fill(b->pixels.begin(), b->pixels.end(), 0);
+  const HueEntry* ramp = LookupHueNumber(textHue);
+  const uint16_t colour = ramp ? ramp->colors[30] : 0x7FFF;
+  const int savedFont = GetUnicodeFont();
+  SetUnicodeFont(g_optBarkFontNumber);
+  DrawUnicodeTextWrapped(b->pixels.data(), wrap, b->width, m_wide.c_str(), 1, 1, colour,
+                         Rect{0, 0, b->width, b->height}, 0);
+  SetUnicodeFont(savedFont);
+  OutlineGlyphs(b->pixels.data(), b->width, b->height, 1);
+}
+
+void OutlineGlyphs(uint16_t* pixels, int w, int h, uint16_t key) {
+  for (int y = 1; y < h - 1; ++y)
+    for (int x = 1; x < w - 1; ++x) {
+      const uint16_t p = pixels[y * w + x];
+      if (p == 0 || p == key) continue;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          uint16_t& n = pixels[(y + dy) * w + (x + dx)];
+          if (n == 0) n = key;
+        }
+    }
+}
+
+void TrimBarkStack(BarkGump* text) {
+  if (!Valid(text)) return;
+  BarkGump* newest = text;
+  while (newest->newer) newest = newest->newer;
+  BarkGump* oldest = text;
+  while (oldest->older) oldest = oldest->older;
+  int sum = 0;
+  for (BarkGump* t = newest; t; t = t->older) sum += t->height;
+  const int bottom = text->isRelativeToGameArea() ? g_gameWindowSize.height - 1 : g_backBufferSize.height - 1;
+  while (sum > bottom && oldest != text) {
+    BarkGump* next = oldest->newer;
+    sum -= oldest->height;
+    g_trimming = true;
+    oldest->destroy();
+    g_trimming = false;
+    oldest = next;
+  }
+  if (oldest->homeY < 0) {
+    oldest->y = 0;
+    for (BarkGump* t = oldest->newer; t; t = t->newer) t->y = t->older->y + t->older->height;
+  } else if (newest->homeY + newest->height > bottom + 1) {
+    newest->y = bottom + 1 - newest->height;
+    for (BarkGump* t = newest->older; t; t = t->older) t->y = t->newer->y - t->height;
+  }
+}
+
+namespace {
+
+// The lists never hold a text that is gone, so nothing reads through a freed pointer.
+void Forget(BarkGump* text) {
+  std::erase(g_barkGumps, text);
+  if (g_newestSystemText == text) g_newestSystemText = nullptr;
+  std::erase_if(g_objectNewest, [text](const auto& entry) { return entry.second == text; });
+}
+
+}  // namespace
+
+BarkGump::~BarkGump() {
+  // Freed without its destroy step: its neighbours still point at it.
+  if (newer) newer->older = older;
+  if (older) older->newer = newer;
+  Forget(this);
+}
+
+void BarkGump::onDestroy() {
+  if (newer) newer->older = older;
+  if (older) older->newer = newer;
+  if (g_newestSystemText == this) g_newestSystemText = older;
+  if (object) {
+    auto it = g_objectNewest.find(object);
+    if (it != g_objectNewest.end() && it->second == this) {
+      if (older) {
+        it->second = older;
+      } else {
+        g_objectNewest.erase(it);
+      }
+    }
+  }
+  BarkGump* rest = newer ? newer : older;
+  older = newer = nullptr;
+  Forget(this);
+  if (!g_trimming && !g_gumpsClosing && rest) {
+    while (rest->newer) rest = rest->newer;
+    TrimBarkStack(rest);
+  }
+}
+
+void BarkGump::draw(const Rect& clip) {
+  if (!active || !g_gumpLayerTarget.base) return;
+  const Bitmap16* b = currentBitmap();
+  if (!b) return;
+  int ax = 0, ay = 0;
+  GetGumpAbsolutePosition(this, ax, ay);
+  if (!Rect{ax, ay, ax + b->width, ay + b->height}.overlaps(clip)) return;
+  const SpanFunc span = CoveredByLaterText(this) ? (g_use565 ? BlendSpan565 : BlendSpan555) : CopySpanTransparent;
+  BlitRect(span, b->pixels.data(), clip, b->width, b->height, ax, ay, g_gumpLayerTarget);
+}
+
+void BarkGump::onRightMouseUp(int, int) {
+  SetCapturedGump(nullptr);
+  destroy();
+}
+
+std::vector<BarkGump*> ObjectBarkGumps(const WorldObject* object) {
+  std::vector<BarkGump*> texts;
+  auto it = g_objectNewest.find(object);
+  if (it == g_objectNewest.end() || !Valid(it->second)) return texts;
+  for (BarkGump* t = it->second; t; t = t->older) texts.insert(texts.begin(), t);
+  return texts;
+}
+
+void PruneObjectBarkGumps(const WorldObject* object, bool all) {
+  for (;;) {
+    const std::vector<BarkGump*> texts = ObjectBarkGumps(object);
+    if (!all && texts.size() < 3) return;
+    auto oldest = std::find_if(texts.begin(), texts.end(), [](const BarkGump* t) { return !t->exempt; });
+    if (oldest == texts.end()) return;
+    (*oldest)->destroy();
+  }
+}
+
+BarkGump* NewestSystemText() { return Valid(g_newestSystemText) ? g_newestSystemText : nullptr; }
 
 std::vector<BarkGump*> ShownBarkGumps() {
   DropDestroyed();
@@ -39,4 +382,18 @@ void DestroyBarkGumps() {
   DropDestroyed();
   for (BarkGump* text : g_barkGumps) DestroyGump(text);
   g_barkGumps.clear();
+}
+
+void ShowAsciiSystemText(int hue, int font, const char* text) {
+  // Without its font the line is neither shown nor journaled.
+  if (!text || !IsFontLoaded(font)) return;
+  g_barkNameMode = 1;
+  g_barkSpeakerName.clear();
+  BarkGump::create(nullptr, text, hue, font, 0, 0);
+}
+
+void ShowUnicodeSystemText(int hue, int font, const std::u16string& text, const char* language) {
+  g_barkNameMode = 1;
+  g_barkSpeakerName.clear();
+  UnicodeBarkGump::create(nullptr, text, hue, font, language);
 }

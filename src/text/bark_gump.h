@@ -1,5 +1,7 @@
-// Overhead and system texts: a text shown over a world object, inside a container or as a system
-// line, with a life time.
+// Overhead and system texts: a text image shown over the world for a while, stacked with the other
+// texts of its stack (newest at the bottom, older ones pushed up), drawn half-translucent where a
+// later text covers it, and written into the journal when it is made. System texts, which belong
+// to no object, stand at the bottom-left of the game area.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +10,30 @@
 
 #include "gump/gump.h"
 
+class WorldObject;
+
+// How the next text names its speaker in the journal: 1 plain, 2 "NAME: text", 3 "You see: text".
+extern int g_barkNameMode;
+extern std::string g_barkSpeakerName;  // at most 29 characters
+
 class BarkGump : public Gump {
  public:
-  // (owner or null, text, hue, font, two more values). The text gump lives in the gump tree, at the
-  // front of the top-level list.
-  static BarkGump* create(void* owner, const std::string& text, int hue, int font, int a, int b);
+  // (object or null, text, hue, font, exempt flag, unused). Without an object the text joins the
+  // system stack at the bottom-left; with one it stands over the object, or over the item in its
+  // parent's window. Null when the item's parent shows no window (its journal line still posts).
+  static BarkGump* create(WorldObject* object, const std::string& text, int hue, int font, int exempt, int unused);
+
+  ~BarkGump() override;
+  void draw(const Rect& clip) override;
+  // After a view move: follows the object (not the player, not an item in a window) and lays the
+  // stack out again from its newest text.
+  void reanchor() override;
+  void followObject();
+  // Draws the text into the layer bitmap in a hue (the bitmap is cleared first).
+  virtual void renderText(int hue);
+  virtual bool isAsciiText() const { return true; }
+  void onRightMouseUp(int x, int y) override;
+  bool isRelativeToGameArea() const override { return !inWindow; }
   bool isBarkGump() const override { return true; }
   bool isDisposable() const override { return false; }
   Gump* anchorGump() const override { return anchor; }
@@ -22,13 +43,76 @@ class BarkGump : public Gump {
 
   Gump* anchor = nullptr;  // the window the text stands over, checked before use
   uint32_t startTime;
-  uint32_t duration = 10000;
+  uint32_t duration = 4000;
+  uint16_t hue = 0;
+  uint16_t font = 0;
+  char language[4] = {};
+  int homeX = 0, homeY = 0;
+  int anchorX = 0, anchorY = 0;
+  WorldObject* object = nullptr;  // checked for validity before use
+  bool inWindow = false;          // over an item shown in a window: screen coordinates
+  int wrap = 320;
+  bool exempt = false;
+  BarkGump* older = nullptr;
+  BarkGump* newer = nullptr;
 
- private:
-  BarkGump(const std::string& text, int font);
+ protected:
+  BarkGump(const std::string& text, int hue, int font);
+  void onDestroy() override;
+  // Where a text of an object (or of none) stands before it is measured; false when the item's
+  // parent shows no window.
+  struct Placement {
+    int anchorX = 0, anchorY = 0;
+    int wrap = 320;
+    bool centred = false, inWindow = false;
+  };
+  static bool PlaceFor(WorldObject* object, bool label, int rowsAbove, Placement& at);
+  // The steps both kinds share once the text is kept and measured (the journal line is posted by
+  // the caller): joins the object's or the system stack as its newest, lays the text out, draws it,
+  // pushes the older texts up, trims the stack, starts its life and adds it.
+  void place(WorldObject* object, const Placement& at, int width, int height);
   std::string m_text;
 };
+
+// UTF-16 text in the Unicode font "BarkFontNumber", in colour 30 of its hue with a one-pixel dark
+// outline; 2 pixels larger than measured each way.
+class UnicodeBarkGump : public BarkGump {
+ public:
+  // (object or null, text, hue, font (kept, not used), language or null for "enu").
+  static UnicodeBarkGump* create(WorldObject* object, const std::u16string& text, int hue, int font,
+                                 const char* language);
+  void renderText(int hue) override;
+  bool isAsciiText() const override { return false; }
+  const std::u16string& wideText() const { return m_wide; }
+
+ private:
+  UnicodeBarkGump(const std::u16string& text, int hue, int font);
+  std::u16string m_wide;
+};
+
+// Gives glyphs a one-pixel outline: every 0 pixel next to (8 neighbours) an inner pixel that is
+// neither 0 nor the key becomes the key. Border pixels are never looked from.
+void OutlineGlyphs(uint16_t* pixels, int width, int height, uint16_t key);
+
+// Lays a stack out after a change: drops its oldest texts while it is taller than the game area
+// (never the given one), then keeps it inside the area from the top or the bottom.
+void TrimBarkStack(BarkGump* text);
+// The newest system text, or null.
+BarkGump* NewestSystemText();
+// The texts over an object, oldest first.
+std::vector<BarkGump*> ObjectBarkGumps(const WorldObject* object);
+// Before a new text over the object: its oldest texts that are not exempt go until two are left
+// (none with `all`).
+void PruneObjectBarkGumps(const WorldObject* object, bool all);
+// How long a text of this many pixel rows lives: 40 x "BarkTimeModifier" ms, times its lines (at
+// least one) when "ScaleBarkTimes" is on.
+uint32_t BarkLifeMs(int height);
 
 // The text gumps shown and not yet destroyed, oldest first.
 std::vector<BarkGump*> ShownBarkGumps();
 void DestroyBarkGumps();
+
+// A system line: ASCII text at the bottom-left of the game area, also written into the journal.
+void ShowAsciiSystemText(int hue, int font, const char* text);
+// A Unicode system line, in the given language (null: "enu").
+void ShowUnicodeSystemText(int hue, int font, const std::u16string& text, const char* language);

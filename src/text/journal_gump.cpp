@@ -69,6 +69,77 @@ void DrawStretchedBackground(Bitmap16& b, int top, int bottom) {
 
 }  // namespace
 
+int JournalViewHeight(const JournalEntry& e, const JournalTextArea& area) {
+  int w = 0, h = 0, b = 0;
+  const int wrap = area.right - area.left + 1;
+  if (e.unicode) {
+    MeasureUnicodeTextWrapped(e.wide.c_str(), wrap, &w, &h, &b);
+  } else {
+    MeasureAsciiTextWrapped(kJournalAsciiFont, e.text.c_str(), wrap, &w, &h, &b, 2);
+  }
+  return std::max(h, 1);
+}
+
+void LayoutJournalFromEnd(const JournalTextArea& area, uint64_t& firstEntry, int& offset) {
+  offset = 0;
+  if (JournalCount() == 0) {
+    firstEntry = JournalFirstNumber();
+    return;
+  }
+  firstEntry = JournalFirstNumber() + static_cast<uint64_t>(JournalCount() - 1);
+  offset = JournalViewHeight(*JournalEntryByNumber(firstEntry), area) - 1;
+  int space = area.bottom - area.top - 4;
+  while (space > 0) {
+    if (space < offset + 1) {
+      offset -= space;
+      return;
+    }
+    if (firstEntry == JournalFirstNumber()) {
+      offset = 0;
+      return;
+    }
+    space -= offset + 1;
+    --firstEntry;
+    offset = JournalViewHeight(*JournalEntryByNumber(firstEntry), area) - 1;
+  }
+}
+
+void PlaceJournalViewAtRow(const JournalTextArea& area, int64_t row, uint64_t& firstEntry, int& offset) {
+  const uint64_t oldest = JournalFirstNumber();
+  const int count = JournalCount();
+  firstEntry = oldest;
+  offset = 0;
+  if (count == 0) return;
+  row = std::max<int64_t>(row, 0);
+  for (int i = 0; i < count; ++i) {
+    const int h = JournalViewHeight(*JournalEntryByNumber(oldest + static_cast<uint64_t>(i)), area);
+    firstEntry = oldest + static_cast<uint64_t>(i);
+    if (row < h || i == count - 1) break;
+    row -= h;
+  }
+  offset = static_cast<int>(std::min<int64_t>(row, JournalViewHeight(*JournalEntryByNumber(firstEntry), area) - 1));
+}
+
+void DrawJournalLines(Bitmap16& layer, const JournalTextArea& text, uint64_t firstEntry, int offset) {
+  const Rect clip = Rect{std::max(text.left, 0), std::max(text.top, 0), std::min<int>(text.right + 1, layer.width),
+                         std::min<int>(text.bottom + 1, layer.height)};
+  if (clip.isEmpty()) return;
+  uint16_t* d = layer.pixels.data();
+  const int wrap = text.right - text.left + 1;
+  int y = text.top - offset;
+  for (uint64_t n = firstEntry; y <= text.bottom; ++n) {
+    const JournalEntry* e = JournalEntryByNumber(n);
+    if (!e) break;
+    if (e->unicode) {
+      const HueEntry* hue = LookupHueNumber(e->hue);
+      DrawUnicodeTextWrapped(d, wrap, layer.width, e->wide.c_str(), text.left, y, hue ? hue->colors[30] : 0x7FFF, clip, 0);
+    } else {
+      DrawAsciiTextWrapped(text.left, y, kJournalAsciiFont, e->hue, e->text.c_str(), wrap, d, layer.width, clip, 2, 0, 0);
+    }
+    y += JournalViewHeight(*e, text);
+  }
+}
+
 JournalGump::JournalGump(int x_, int y_) : Gump(x_, y_, 0, nullptr, 2, 0, kMinHeight) {
   m_typeName = "text gump";
   width = (ArtWidth(kBackgroundArt) + 7) & ~7;
@@ -130,16 +201,7 @@ void JournalGump::pressHold() {
   if (Valid(hold)) hold->setState(1);
 }
 
-int JournalGump::viewHeight(const JournalEntry& e) const {
-  int w = 0, h = 0, b = 0;
-  const int wrap = textRight - textLeft + 1;
-  if (e.unicode) {
-    MeasureUnicodeTextWrapped(e.wide.c_str(), wrap, &w, &h, &b);
-  } else {
-    MeasureAsciiTextWrapped(kJournalAsciiFont, e.text.c_str(), wrap, &w, &h, &b, 2);
-  }
-  return std::max(h, 1);
-}
+int JournalGump::viewHeight(const JournalEntry& e) const { return JournalViewHeight(e, textArea()); }
 
 const JournalEntry* JournalGump::first() {
   if (firstEntry < JournalFirstNumber()) {
@@ -149,29 +211,7 @@ const JournalEntry* JournalGump::first() {
   return JournalEntryByNumber(firstEntry);
 }
 
-void JournalGump::layoutFromEnd() {
-  offset = 0;
-  if (JournalCount() == 0) {
-    firstEntry = JournalFirstNumber();
-    return;
-  }
-  firstEntry = JournalFirstNumber() + static_cast<uint64_t>(JournalCount() - 1);
-  offset = viewHeight(*JournalEntryByNumber(firstEntry)) - 1;
-  int space = textBottom - textTop - 4;
-  while (space > 0) {
-    if (space < offset + 1) {
-      offset -= space;
-      return;
-    }
-    if (firstEntry == JournalFirstNumber()) {
-      offset = 0;
-      return;
-    }
-    space -= offset + 1;
-    --firstEntry;
-    offset = viewHeight(*JournalEntryByNumber(firstEntry)) - 1;
-  }
-}
+void JournalGump::layoutFromEnd() { LayoutJournalFromEnd(textArea(), firstEntry, offset); }
 
 void JournalGump::redraw() {
   Bitmap16* b = layers[0].bitmap.get();
@@ -183,21 +223,7 @@ void JournalGump::redraw() {
   DrawGump(CopySpanTransparent, kSideArt, 30, m_topHeight + 34, d, b->width, b->height);
   DrawGump(CopySpanTransparent, kSideArt, 31, height - m_bottomHeight - 48, d, b->width, b->height);
 
-  const Rect area = Rect{textLeft, textTop, std::min<int>(textRight + 1, b->width), std::min<int>(textBottom + 1, b->height)};
-  if (area.isEmpty() || !first()) return;
-  const int wrap = textRight - textLeft + 1;
-  int y = textTop - offset;
-  for (uint64_t n = firstEntry; y <= textBottom; ++n) {
-    const JournalEntry* e = JournalEntryByNumber(n);
-    if (!e) break;
-    if (e->unicode) {
-      const HueEntry* hue = LookupHueNumber(e->hue);
-      DrawUnicodeTextWrapped(d, wrap, b->width, e->wide.c_str(), textLeft, y, hue ? hue->colors[30] : 0x7FFF, area, 0);
-    } else {
-      DrawAsciiTextWrapped(textLeft, y, kJournalAsciiFont, e->hue, e->text.c_str(), wrap, d, b->width, area, 2, 0, 0);
-    }
-    y += viewHeight(*e);
-  }
+  if (first()) DrawJournalLines(*b, textArea(), firstEntry, offset);
 }
 
 void JournalGump::placeThumb() {
@@ -279,15 +305,7 @@ void JournalGump::onThumbMove(int position, int trackLength, Gump*) {
     } else {
       int64_t total = 0;
       for (int i = 0; i < count; ++i) total += viewHeight(*JournalEntryByNumber(oldest + static_cast<uint64_t>(i)));
-      int64_t row = total * position / std::max(trackLength, 1);
-      firstEntry = oldest;
-      for (int i = 0; i < count; ++i) {
-        const int h = viewHeight(*JournalEntryByNumber(oldest + static_cast<uint64_t>(i)));
-        firstEntry = oldest + static_cast<uint64_t>(i);
-        if (row < h || i == count - 1) break;
-        row -= h;
-      }
-      offset = static_cast<int>(std::min<int64_t>(row, viewHeight(*JournalEntryByNumber(firstEntry)) - 1));
+      PlaceJournalViewAtRow(textArea(), total * position / std::max(trackLength, 1), firstEntry, offset);
     }
   }
   redraw();

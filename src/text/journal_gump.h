@@ -8,7 +8,23 @@
 
 class ButtonGump;
 class ThumbGump;
+struct Bitmap16;
 struct JournalEntry;
+
+// The journal's lines as the journal window lays them out, shared by the mahjong table's text pane:
+// a view starts at an entry (its journal number) with some pixel rows of it scrolled above a text
+// area (inclusive edges), and every entry is wrapped to the area's width.
+struct JournalTextArea {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+// An entry's height wrapped to the area (8-bit entries indented by 2 after the first line); at least 1.
+int JournalViewHeight(const JournalEntry& entry, const JournalTextArea& area);
+// The view in which the newest entry ends at the bottom of the area.
+void LayoutJournalFromEnd(const JournalTextArea& area, uint64_t& firstEntry, int& offset);
+// The view that starts that many pixel rows below the top of the oldest kept entry.
+void PlaceJournalViewAtRow(const JournalTextArea& area, int64_t row, uint64_t& firstEntry, int& offset);
+// The lines from the view's start down to the area's bottom, clipped to the area.
+void DrawJournalLines(Bitmap16& layer, const JournalTextArea& area, uint64_t firstEntry, int offset);
 
 class JournalGump : public Gump {
  public:
@@ -42,6 +58,7 @@ class JournalGump : public Gump {
   ButtonGump* hold = nullptr;
 
  private:
+  JournalTextArea textArea() const { return {textLeft, textTop, textRight, textBottom}; }
   int viewHeight(const JournalEntry& entry) const;
   // The first visible line, moved to the oldest kept one when its own was dropped.
   const JournalEntry* first();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "datagen/fonts.h"
+#include "graphics/fonts.h"
+
 #include "graphics/back_buffer.h"
 #include "gump/button_gump.h"
 #include "gump/gump_fixture.h"
@@ -126,7 +129,26 @@ TEST_F(GumpBaseTest, BringingToFrontRaisesAnchoredTextsEvenWhenAlreadyFirst) {
   EXPECT_EQ(g_gumpListHead, text);
 }
 
+// A point on the text's ink (the hit test is per pixel: the gaps between glyphs are transparent).
+void InkPoint(const Gump* text, int& x, int& y) {
+  const Bitmap16& b = *text->layers[0].bitmap;
+  GetGumpAbsolutePosition(text, x, y);
+  for (int row = 0; row < b.height; ++row)
+    for (int col = 0; col < b.width; ++col)
+      if (b.pixels[static_cast<size_t>(row) * b.width + col] != 0) {
+        x += col;
+        y += row;
+        return;
+      }
+  ADD_FAILURE() << "the text has no ink";
+}
+
 TEST_F(GumpBaseTest, TheModalGumpAndOverheadTextsDecideWhatTheMouseFinds) {
+  std::vector<std::optional<datagen::AsciiFontRecord>> fonts(10, datagen::SampleAsciiFont(0x6318));
+  LoadFontsFrom(datagen::EncodeAsciiFonts(fonts));
+  struct FreeAfter {
+    ~FreeAfter() { FreeFonts(); }
+  } freeFonts;
   TestObject tree(1, false), mobile(2, true), corpse(3, false, true, true);
   auto* world = new ScriptGump("world", 0, 0, 640, 480);
   BarkGump* overTree = BarkGump::create(nullptr, "tree", 0, 3, 0, 0);
@@ -138,13 +160,17 @@ TEST_F(GumpBaseTest, TheModalGumpAndOverheadTextsDecideWhatTheMouseFinds) {
   BarkGump* overCorpse = BarkGump::create(nullptr, "corpse", 0, 3, 0, 0);
   overCorpse->owner = &corpse;
   overCorpse->x = 400;
-  EXPECT_EQ(GumpUnderPoint(12, 5, nullptr, true), world);
-  EXPECT_EQ(GumpUnderPoint(12, 5, nullptr, false), overTree);
-  EXPECT_EQ(GumpUnderPoint(202, 5, nullptr, true), overMobile);
-  EXPECT_EQ(GumpUnderPoint(402, 5, nullptr, true), overCorpse);
+  int tx = 0, ty = 0, mx = 0, my = 0, cx = 0, cy = 0;
+  InkPoint(overTree, tx, ty);
+  InkPoint(overMobile, mx, my);
+  InkPoint(overCorpse, cx, cy);
+  EXPECT_EQ(GumpUnderPoint(tx, ty, nullptr, true), world);
+  EXPECT_EQ(GumpUnderPoint(tx, ty, nullptr, false), overTree);
+  EXPECT_EQ(GumpUnderPoint(mx, my, nullptr, true), overMobile);
+  EXPECT_EQ(GumpUnderPoint(cx, cy, nullptr, true), overCorpse);
   auto* box = new ScriptGump("box", 300, 300, 50, 50);
   g_modalGump = box;
-  EXPECT_EQ(GumpUnderPoint(12, 5, nullptr, true), nullptr);
+  EXPECT_EQ(GumpUnderPoint(tx, ty, nullptr, true), nullptr);
   EXPECT_EQ(GumpUnderPoint(310, 310, nullptr, true), box);
 }
 

@@ -212,9 +212,12 @@ TEST_F(BoardPictureTest, EachGestureSendsItsRequestOrNothing) {
       {"the leave box's OK leaves", 2,
        [](BoardPictureTest&) {
          g_mahjongBoardGump->onRightMouseUp(600, 600);
-         ASSERT_NE(g_mahjongBoardGump->leaveBox, nullptr);
-         g_mahjongBoardGump->onDialogResult(0, 1, 0);
+         HtmlMessageBox* box = g_mahjongBoardGump->leaveBox;
+         ASSERT_NE(box, nullptr);
+         box->onCommand(3);  // the box's OK
          EXPECT_EQ(g_mahjongBoardGump, nullptr);
+         FreeDeadGumps();
+         EXPECT_FALSE(IsValidObject(box, __FILE__, __LINE__));  // the box went with the board
        },
        {Header(9, 6)}},
   };

@@ -11,6 +11,7 @@
 #include "settings/client_core.h"
 #include "text/journal.h"
 #include "graphics/fonts.h"
+#include "graphics/unicode_text.h"
 #include "datagen/fonts.h"
 #include "view/cursor.h"
 
@@ -162,17 +163,18 @@ class TextPaneTest : public PanelTest {
       PostJournalTextUnicode(u"line " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)), 0);
     }
   }
-  // Lines of text drawn into the pane's text area (rows holding a pixel of text, in line steps).
-  int textRows() {
+  // The rows of the text area (15 to 315) holding a pixel of text, left of the tiles piled at the centre.
+  std::vector<int> inkRows() {
     redraw();
-    int rows = 0;  // left of the tiles piled at the centre
-    for (int y = 15; y < 315; ++y) {
+    std::vector<int> rows;
+    for (int y = 15; y <= 315; ++y) {
       bool text = false;
       for (int x = 15 + datagen::kMahjongMarkSize; x < 140 && !text; ++x) text = screen(kLeft + 170 + x, kTop + 170 + y) == 0x7FFF;
-      rows += text;
+      if (text) rows.push_back(y);
     }
     return rows;
   }
+  int textRows() { return static_cast<int>(inkRows().size()); }
 };
 
 TEST_F(TextPaneTest, NewLinesScrollThePaneToTheNewestOnlyWhileItsButtonIsNotLit) {
@@ -180,21 +182,35 @@ TEST_F(TextPaneTest, NewLinesScrollThePaneToTheNewestOnlyWhileItsButtonIsNotLit)
   post(40);
   const int full = textRows();
   EXPECT_GT(full, 0);
-  // 40 one-line entries of 18 pixels: the last 16 fit in the 300-pixel area.
-  EXPECT_EQ(pane()->firstEntry, 40 - 300 / 18);
+  // 40 one-line entries of 18 pixels, laid out as the journal window does: the newest ends near the
+  // foot of the 300-row area, 16 whole lines above it and the one before cut by the top edge.
+  EXPECT_EQ(pane()->firstEntry, 40u - 17);
   EXPECT_EQ(pane()->thumb->y, pane()->thumb->trackEndY);
   // Scrolled away (the button lit): a new line leaves the view where it is.
   pane()->pageClick(336 - 30, 20);
   EXPECT_TRUE(pane()->newestLit());
-  const int first = pane()->firstEntry;
+  const uint64_t first = pane()->firstEntry;
+  const int shownRows = textRows();
   post(1);
   EXPECT_EQ(pane()->firstEntry, first);
+  EXPECT_EQ(textRows(), shownRows);
   // The button goes back to the newest line.
   click(pane()->newestButton);
   EXPECT_FALSE(pane()->newestLit());
-  EXPECT_EQ(pane()->firstEntry, 41 - 300 / 18);
+  EXPECT_EQ(pane()->firstEntry, 41u - 17);
   post(1);
-  EXPECT_EQ(pane()->firstEntry, 42 - 300 / 18);
+  EXPECT_EQ(pane()->firstEntry, 42u - 17);
+}
+
+TEST_F(TextPaneTest, ItsLinesAreLaidOutAsTheJournalWindowLaysThemFromTheNewest) {
+  post(40);
+  const std::vector<int> ink = inkRows();
+  ASSERT_FALSE(ink.empty());
+  // The top edge cuts an older line: its lower rows show from the text area's first row on.
+  EXPECT_EQ(ink.front(), 15);
+  // The newest line ends at the foot, within the last line's height of the area's bottom.
+  EXPECT_GT(ink.back(), 315 - kUnicodeLineHeight);
+  EXPECT_LE(ink.back(), 315);
 }
 
 TEST_F(TextPaneTest, TrackClicksAndTheThumbPlaceTheView) {
@@ -204,34 +220,37 @@ TEST_F(TextPaneTest, TrackClicksAndTheThumbPlaceTheView) {
   struct Case {
     const char* what;
     int x, y;  // a click in the pane
-    int firstEntry, firstLine;
+    int entry;  // counted from the oldest; one-line entries start at their top
   } cases[] = {
-      {"above the thumb at the track's start: the oldest line", 336 - 30, 15, 0, 0},
-      {"beside the track: nothing moves", 336 - 60, 15, 0, 0},
-      {"below the thumb at the end: the newest entry's last line", 336 - 30, 314, 99, 0},
+      {"above the thumb at the track's start: the oldest line", 336 - 30, 15, 0},
+      {"beside the track: nothing moves", 336 - 60, 15, 0},
+      {"below the thumb at the end: the newest entry's last line", 336 - 30, 314, 99},
       {"in the middle: the line that far into the journal", 336 - 30, (start + end) / 2,
-       ((start + end) / 2 - start) * 100 / (end - start), 0},
+       ((start + end) / 2 - start) * 100 / (end - start)},
   };
+  const uint64_t oldest = JournalFirstNumber();
   for (const Case& c : cases) {
     pane()->pageClick(c.x, c.y);
-    EXPECT_EQ(pane()->firstEntry, c.firstEntry) << c.what;
-    EXPECT_EQ(pane()->firstLine, c.firstLine) << c.what;
+    EXPECT_EQ(pane()->firstEntry, oldest + static_cast<uint64_t>(c.entry)) << c.what;
+    EXPECT_EQ(pane()->offset, 0) << c.what;
   }
   // The thumb dragged to the start, the middle and the end.
   for (int offset : {1, (end - start) / 2, end - start}) {
     pane()->onThumbMove(offset, end - start, thumb);
-    EXPECT_EQ(pane()->firstEntry, offset <= 1 ? 0 : offset == end - start ? 99 : offset * 100 / (end - start)) << offset;
+    const int entry = offset <= 1 ? 0 : offset == end - start ? 99 : offset * 100 / (end - start);
+    EXPECT_EQ(pane()->firstEntry, oldest + static_cast<uint64_t>(entry)) << offset;
+    EXPECT_EQ(pane()->offset, 0) << offset;
   }
   // Held on the track, every second tick pages again.
   thumb->y = end;
   pane()->onMouseDown(336 - 30, 15);
-  EXPECT_EQ(pane()->firstEntry, 0);
+  EXPECT_EQ(pane()->firstEntry, oldest);
   pane()->onThumbMove((end - start) / 2, end - start, thumb);
-  const int moved = pane()->firstEntry;
+  const uint64_t moved = pane()->firstEntry;
   pane()->onMouseTick();
   EXPECT_EQ(pane()->firstEntry, moved);
   pane()->onMouseTick();
-  EXPECT_EQ(pane()->firstEntry, 0);
+  EXPECT_EQ(pane()->firstEntry, oldest);
   pane()->onMouseUp(336 - 30, 15);
   pane()->onThumbMove((end - start) / 2, end - start, thumb);
   pane()->onMouseTick();
@@ -260,15 +279,16 @@ TEST_F(TextPaneTest, AHeldViewKeepsShowingTheSameLinesWhileTheJournalDropsItsOld
   ASSERT_TRUE(pane()->newestLit());
   pane()->onThumbMove(track / 2, track, thumb);
   const int rows = textRows();
-  const uint64_t shown = JournalFirstNumber() + static_cast<uint64_t>(pane()->firstEntry);
+  const uint64_t shown = pane()->firstEntry;
   // Each new line drops the oldest; the lines shown stay the same journal lines.
   post(3);
-  EXPECT_EQ(JournalFirstNumber() + static_cast<uint64_t>(pane()->firstEntry), shown);
+  EXPECT_EQ(pane()->firstEntry, shown);
   EXPECT_EQ(textRows(), rows);
   // At the oldest line there is nothing older to keep: the view starts at the oldest kept one.
   pane()->onThumbMove(1, track, thumb);
   post(2);
-  EXPECT_EQ(pane()->firstEntry, 0);
+  EXPECT_EQ(pane()->firstEntry, JournalFirstNumber());
+  EXPECT_EQ(pane()->offset, 0);
 }
 
 TEST_F(TextPaneTest, AnEmptyJournalIgnoresTrackClicksAndThePaneLiesBehindThePieces) {

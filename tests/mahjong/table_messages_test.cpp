@@ -180,6 +180,28 @@ TEST_F(TableMessagesTest, TheStateArrivesInTheViewAndGoesBackInTheServersFrame) 
   EXPECT_EQ(board().die(1), 4);
 }
 
+TEST_F(TableMessagesTest, ASeatedPlayersPropertyListDrawsTheBoardsStatusAgain) {
+  receive(PlayerAtSeatTwo());
+  // The other player's score at the top is hidden until every score is shown.
+  const int cw = datagen::kMahjongChipSize;
+  const int topStrip = 670 - 4 * cw - 413;
+  auto topScore = [&] {
+    redraw();
+    return count(topStrip + 89, 152, 88, 40, 0x7BDE);
+  };
+  const int hidden = topScore();
+  board().setOptionBits(1);  // taken by the model, not yet drawn
+  auto propertyList = [&](uint32_t serial) {
+    Bytes m = Cat({{0xD6, 0, 0}, U16(1), U32(serial), {0, 0}, U32(7), U32(0)});
+    m[2] = static_cast<uint8_t>(m.size());
+    receive(m);
+  };
+  propertyList(0x333);  // nobody at the table
+  EXPECT_EQ(topScore(), hidden);
+  propertyList(kOther);
+  EXPECT_NE(topScore(), hidden);
+}
+
 TEST_F(TableMessagesTest, MessagesCutShortOrForAnotherTableChangeNothing) {
   receive(PlayerAtSeatTwo());
   receive(Server(kBoard, 4, Cat({U16(1), TileRecord(40, 0, 100, 200, 0, 1, 0)})));

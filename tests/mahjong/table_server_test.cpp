@@ -51,7 +51,9 @@ TEST(TableServer, AUseOfTheTableOpensItWithSeatsWallsAndState) {
     EXPECT_EQ(ta[6], a % 2);
     for (int b = a + 1; b < 136; ++b) {
       const uint8_t* tb = &walls[11 + 9 * b];
-      if (ta[6] == tb[6]) EXPECT_FALSE(ta[2] == tb[2] && ta[3] == tb[3] && ta[4] == tb[4] && ta[5] == tb[5]) << a << " " << b;
+      if (ta[6] == tb[6]) {
+        EXPECT_FALSE(ta[2] == tb[2] && ta[3] == tb[3] && ta[4] == tb[4] && ta[5] == tb[5]) << a << " " << b;
+      }
     }
   }
   EXPECT_NE(log.find("mahjong table opened"), std::string::npos);

@@ -108,7 +108,9 @@ TEST_F(WindowTest, TheReleaseAnswersOnlyTheBoardsOwnSeatPick) {
     g_mahjongBoardGump->onMouseDown(300, 300);
     g_mahjongBoardGump->onMouseUp(300, 300);
     EXPECT_EQ(s_picks, c.picks) << c.type;
-    if (c.stillTargeting) EXPECT_TRUE(g_targeting) << c.type;
+    if (c.stillTargeting) {
+      EXPECT_TRUE(g_targeting) << c.type;
+    }
   }
 }
 

@@ -232,6 +232,15 @@ TEST_F(AudioMessagesTest, AListedIdGivesTheSameSubstituteWhereverItIsPlayed) {
   EXPECT_EQ(heard[2], heard[0]);
 }
 
+TEST_F(AudioMessagesTest, ASoundSentWhileASequenceRecordsIsHeardWhenTheSequencePlays) {
+  const Bytes startRecording{0x7B, 0x00}, playOnce{0x7B, 0x01};
+  deliver({startRecording, Sound(1, kListedBeyond, kPlayerX, kPlayerY)});
+  EXPECT_EQ(Peak(play(4096), 0), 0);
+  deliver({playOnce});
+  // Recorded after the table's substitution, as a sound played at once would be.
+  EXPECT_EQ(Peak(play(4096), 0), ValueOf(13));
+}
+
 TEST_F(AudioMessagesTest, ModeZeroChangesTheAmbientLoopWhateverItsId) {
   const int16_t v = ValueOf(kLongSound);
   // Beyond the ignored ids, but listed: the loop is its substitute, fading in from -25 dB.
