@@ -80,7 +80,7 @@ class DesktopTest : public gumptest::GumpTest {
   void TearDown() override {
     SetGameMessageSink(nullptr);
     DestroyAllGumps();
-    g_itemPropGump.reset();
+    DestroyGump(g_itemPropGump);
     testsupport::ClearWorldModel();
     testsupport::ResetNetwork();
     g_inWorld = false;
