@@ -102,6 +102,8 @@ std::vector<Bytes> WorldExtras::afterEntry() const {
   for (uint8_t bits : {0xFF, 0x03, 0, 0, 0, 0, 0, 0}) book.push_back(bits);
   out.push_back(GeneralInfoMessage(0x1B, book));
   out.push_back(EquipItemMessage(kWeapon, kWeaponGraphic, 0, 1, S::kPlayer, 0));
+  out.push_back(EquipItemMessage(kPlayerShirt, datagen::SceneGraphics::kShirt, 0, 5, S::kPlayer, 0));
+  out.push_back(EquipItemMessage(kPlayerHelm, datagen::SceneGraphics::kHelm, 0, 6, S::kPlayer, kPlayerHelmHue));
   for (uint32_t serial : kListed) out.push_back(PropertyRevisionMessage(serial, kRevision));
   return out;
 }
@@ -118,6 +120,15 @@ std::vector<Bytes> WorldExtras::answer(const Bytes& m, std::string& log) const {
     const uint32_t serial = Get32(m, 5);
     log += "context menu asked for " + Hex(serial) + "\n";
     if (serial == S::kMobile) out.push_back(MobileMenu());
+  } else if (m.size() >= 5 && m[0] == 0x06 && Get32(m, 1) == (S::kPlayer | 0x80000000u)) {
+    Bytes paperdoll{0x88};
+    Put32(paperdoll, S::kPlayer);
+    const std::string title = "Loopling the Tester";
+    paperdoll.insert(paperdoll.end(), title.begin(), title.end());
+    paperdoll.resize(65, 0);
+    paperdoll.push_back(0);  // peace, the player's own items
+    out.push_back(paperdoll);
+    log += "paperdoll opened (0x88)\n";
   } else if (m.size() >= 5 && m[0] == 0x06 && Get32(m, 1) == kDeed) {
     Bytes placement{0x99, 1};
     Put32(placement, kPlacementCursor);

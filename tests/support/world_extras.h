@@ -29,6 +29,11 @@ class WorldExtras {
   // A spellbook in the backpack holding spells 1-10 (0xBF 0x1B), and a weapon in the player's hand.
   static constexpr uint32_t kSpellbook = 0x40000403;
   static constexpr uint32_t kWeapon = 0x40000404;
+  // The player's clothes: a plain shirt and a hued helm, drawn on the paperdoll the server opens
+  // when asked (0x06 with the player's serial and bit 31).
+  static constexpr uint32_t kPlayerShirt = 0x40000405;
+  static constexpr uint32_t kPlayerHelm = 0x40000406;
+  static constexpr uint16_t kPlayerHelmHue = 0x0021;
   static constexpr uint16_t kWeaponGraphic = 3568;
 
   // The hut and the revisions of the objects around the player.
