@@ -64,5 +64,5 @@ void EnterWorld() {
   }
   InvalidateScreen();
   if (HasSurveyFlag(1)) AddGump(new YesNoTextGump(GetCliloc(kSurveyNoticeText), CloseGumpCallback, nullptr), nullptr);
-  if (!g_itemPropGump) g_itemPropGump = std::make_unique<ItemPropGump>(-1, -1);
+  CreateItemPropGump();
 }

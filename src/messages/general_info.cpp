@@ -8,6 +8,7 @@
 #include "gump/gump_manager.h"
 #include "login/race_change.h"
 #include "messages/house_design_messages.h"
+#include "windows/item_label_gump.h"
 #include "net/message_codec.h"
 #include "settings/features.h"
 #include "settings/server_addresses.h"
@@ -151,12 +152,13 @@ void MovementMode(const uint8_t* message, int32_t& cursor) {
 
 void PropertyListOrLabel(const uint8_t* message, int32_t& cursor) {
   uint32_t serial = 0, revision = 0;
-  PacketReadU32(message, cursor, serial);
-  PacketReadU32(message, cursor, revision);
+  if (!PacketReadU32(message, cursor, serial) || !PacketReadU32(message, cursor, revision)) return;
   if (HasCharacterListFlag(5) || g_editServerAddress != 0) {
     HandlePropertyListRevisionInfo(serial, revision);
     return;
   }
+  // Without property lists the second field is the object's name id and a label follows.
+  HandleItemLabel(serial, revision, message, cursor);
 }
 
 void RaceChange(const uint8_t* message, int32_t& cursor) {

@@ -22,6 +22,7 @@
 #include "text/speech_messages.h"
 #include "windows/book_messages.h"
 #include "windows/generic_gump_messages.h"
+#include "windows/paperdoll_gump.h"
 #include "world/property_lists.h"
 
 void RegisterMessageHandlers() {
@@ -87,6 +88,7 @@ void RegisterMessageHandlers() {
       {0x82, HandleLoginDenied},
       {0x85, HandleDeleteCharacterError},
       {0x86, HandleCharacterListUpdate},
+      {0x88, HandleOpenPaperdoll},
       {0x89, HandleCorpseEquipment},
       {0x8C, HandleServerRelay},
       {0x92, HandleMultiPatch},

@@ -136,6 +136,21 @@ void BuildStatusRequest(std::span<uint8_t> buffer, uint8_t type, uint32_t serial
   PacketWriteU32(buffer, serial);
 }
 
+void BuildProfileRequest(std::span<uint8_t> buffer, uint32_t serial) {
+  PacketBegin(buffer, 0xB8);
+  PacketWriteU8(buffer, 0);
+  PacketWriteU32(buffer, serial);
+}
+
+void BuildVirtueRequest(std::span<uint8_t> buffer, uint32_t player, uint32_t mobile) {
+  PacketBegin(buffer, 0xB1);
+  PacketWriteU32(buffer, player);
+  PacketWriteU32(buffer, 461);
+  PacketWriteU32(buffer, 1);
+  PacketWriteU32(buffer, 1);
+  PacketWriteU32(buffer, mobile);
+}
+
 void BuildSkillLock(std::span<uint8_t> buffer, uint16_t skill, uint8_t lockState) {
   PacketBegin(buffer, 0x3A);
   PacketWriteU16(buffer, skill);

@@ -42,6 +42,10 @@ void BuildResyncRequest(std::span<uint8_t> buffer);
 void BuildDeathChoice(std::span<uint8_t> buffer, uint8_t choice);
 void BuildStatusRequest(std::span<uint8_t> buffer, uint8_t type, uint32_t serial);
 void BuildSkillLock(std::span<uint8_t> buffer, uint16_t skill, uint8_t lockState);
+// 0xB8 mode 0: the profile of a mobile.
+void BuildProfileRequest(std::span<uint8_t> buffer, uint32_t serial);
+// 0xB1: the virtue window of a mobile, asked for by the player.
+void BuildVirtueRequest(std::span<uint8_t> buffer, uint32_t player, uint32_t mobile);
 
 struct BuyReplyItem {
   uint8_t layer;

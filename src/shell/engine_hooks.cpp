@@ -37,6 +37,7 @@
 #include "windows/menu_bar.h"
 #include "windows/name_plate_gump.h"
 #include "windows/options_gump.h"
+#include "windows/paperdoll_gump.h"
 #include "windows/radar_gump.h"
 #include "windows/weather.h"
 #include "windows/resize_gump.h"
@@ -127,6 +128,7 @@ void RenderRadarGump(bool changed) {
 void InstallWorldHooks() {
   g_worldHooks.destroyGump = DestroyLiveGump;
   g_worldHooks.createDragGump = []() -> Gump* { return new DragGump(); };
+  g_worldHooks.refreshPaperdolls = InvalidatePaperdollsOf;
   g_worldHooks.redrawContainerGump = [](Gump* window) {
     if (!KZ_IS_VALID(window)) return;
     if (window->isContainerGump()) static_cast<ContainerGump*>(window)->redraw({0, 0, window->width, window->height});

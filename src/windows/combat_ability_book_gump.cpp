@@ -285,5 +285,6 @@ void CombatAbilityBookGump::onMouseUp(int x_, int y_) {
 void RefreshAbilityGumps() {
   for (Gump* g = g_gumpListHead; g != nullptr && Live(g); g = g->next) {
     if (g->isCombatAbilityBookGump()) static_cast<CombatAbilityBookGump*>(g)->redrawPages();
+    if (g->isAbilityIconGump()) static_cast<AbilityIconGump*>(g)->refreshArt();
   }
 }

@@ -443,6 +443,8 @@ bool ApplyRecord(uint8_t type, RecordReader& r) {
     }
     case kItemProps:
       if (!(r.i32(x) && r.i32(y))) return false;
+      g_itemPropX = x;
+      g_itemPropY = y;
       if (g_itemPropGump) {
         g_itemPropGump->x = static_cast<uint16_t>(x);
         g_itemPropGump->y = static_cast<uint16_t>(y);
@@ -798,6 +800,7 @@ void ApplyDesktopPlaceToPaperdoll(Gump* paperdoll) {
   DesktopRestoreEntry entry;
   if (TakeDesktopRestoreEntry(kPaperdoll, entry)) {
     Place(paperdoll, entry.x, entry.y);
+    if (entry.minimized && !paperdoll->minimized) MinimizeGump(paperdoll);
   }
   if (g_movePaperdollOutside) {
     g_movePaperdollOutside = false;

@@ -3,8 +3,11 @@
 #include "base/validity.h"
 #include "gump/gump_manager.h"
 #include "net/connection.h"
+#include "net/encoded_command.h"
 #include "net/message_builders.h"
 #include "settings/options.h"
+#include "text/help.h"
+#include "windows/skills.h"
 #include "world/world_objects.h"
 
 void MenuBar::onDestroy() {
@@ -38,3 +41,25 @@ void OpenOwnPaperdoll() {
   BuildUseRequest(message, g_player->serial | 0x80000000u);
   SendGameMessage(message);
 }
+
+namespace {
+void SendPlayerCommand(uint16_t subcommand) {
+  if (g_player == nullptr) return;
+  uint8_t message[16] = {};
+  BuildEncodedCommand(message, g_player->serial, subcommand, {});
+  SendGameMessage(message);
+}
+}  // namespace
+
+void RequestGuildGump() { SendPlayerCommand(kEncodedGuild); }
+void RequestQuestLog() { SendPlayerCommand(kEncodedQuestLog); }
+
+void MenuRequestSkills() {
+  if (g_player == nullptr) return;
+  uint8_t message[10];
+  BuildStatusRequest(message, 5, g_player->serial);
+  SendGameMessage(message);
+  SetSkillGumpRequested(1);
+}
+
+void MenuRequestHelp() { SendHelpRequest(); }

@@ -16,3 +16,10 @@ extern MenuBar* g_menuBar;
 void KeepMenuBarInFront();
 // Asks the server for the player's own paperdoll (0x06 with the player's serial and bit 31 set).
 void OpenOwnPaperdoll();
+// The guild window (0xD7 subcommand 40) and the quest log (0xD7 subcommand 50) of the player.
+void RequestGuildGump();
+void RequestQuestLog();
+// The skills (0x34 kind 5 for the player; the skill window is marked as asked for).
+void MenuRequestSkills();
+// The help request.
+void MenuRequestHelp();

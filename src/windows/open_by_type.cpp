@@ -94,7 +94,7 @@ Gump* MakeGump(WorldObject* owner, int type, Gump* parent, int asContainer, bool
       if (!owner || !IsValidObject(owner, __FILE__, __LINE__)) return nullptr;
       return new StatusGump(owner, !owner->isPlayer());
     }
-    case kPaperdoll: return new PaperdollGump(W - w, 0, owner, w, h);
+    case kPaperdoll: return new PaperdollGump(W - w, 0, owner, w, h, "", 0);
     case kShop: return owner ? new ShopGump(150, 5, owner) : nullptr;
     case kStack: {
       int cx = 0, cy = 0;

@@ -25,6 +25,8 @@ struct SkillTable {
 };
 
 extern SkillTable g_skillTable;
+// The skill used last from a skill icon or the skill window (-1 for none).
+extern int g_lastSkillUsed;
 
 // Rebuilds names, flags, count and name order from the skills data file pair. Missing records are
 // skipped, so the later ones move up one entry.

@@ -16,6 +16,7 @@
 #include "world/anim_records.h"
 #include "world/band_objects.h"
 #include "world/body_conversion.h"
+#include "world/equipment_layers.h"
 #include "world/item_drawing.h"
 #include "world/mobile_composite.h"
 #include "world/movement.h"
@@ -65,9 +66,6 @@ int FacingRow(int facing) {
   static constexpr int kRows[8] = {0, 1, 1, 2, 3, 3, 0, 0};
   return kRows[facing & 7];
 }
-
-// Stand-in until the game windows tell which layers a worn item covers: nothing is covered.
-bool IsLayerHidden(const ContainerItem&, int) { return false; }
 
 int DrawnBody(int body) {
   switch (body) {
@@ -286,9 +284,10 @@ void ComputeFigureRect(Mobile& m, bool player) {
   }
   if (hasMount) Grow(r, mountBox);
   if (g_mobileTypes.isHuman(body)) {
+    const WornLayers worn = WornLayersOf(m.layers);
     for (int layer = 1; layer < kWholeLayerCount; ++layer) {
       if (layer == kBackpackLayer) continue;
-      if (player && IsLayerHidden(m, layer)) continue;
+      if (player && IsLayerHidden(layer, worn)) continue;
       const Item* item = player ? ValidItem(m.layers[layer]) : LayerItem(m, layer);
       if (!item) continue;
       int animation = SubstitutedAnimation(TileAnimation(item->graphic));
@@ -389,9 +388,12 @@ void DrawFigure(Mobile& m, const Rect& givenClip, bool player) {
   const bool only22 = (cloak22 && cloak22->graphic == 8270) || m.isDead();
   const int order = LayerOrderOf(m.layers);
   const int facing = m.direction & 7;
+  const Item* shown[kMobileLayerCount] = {};
+  for (int layer = 0; layer < kMobileLayerCount; ++layer) shown[layer] = player ? ValidItem(m.layers[layer]) : LayerItem(m, layer);
+  const WornLayers worn = WornLayersOf(shown);
   for (int position = 1; position < kWholeLayerCount; ++position) {
     const int layer = LayerAtPosition(order, facing, position);
-    if (layer == kBackpackLayer || (only22 && layer != 22) || IsLayerHidden(m, layer)) continue;
+    if (layer == kBackpackLayer || (only22 && layer != 22) || IsLayerHidden(layer, worn)) continue;
     const Item* item = player ? ValidItem(m.layers[layer]) : LayerItem(m, layer);
     if (!item) continue;
     const int tileAnimation = TileAnimation(item->graphic);
@@ -427,9 +429,10 @@ bool HitFigure(Mobile& m, int px, int py, bool player) {
   if (f && HitTestAnimFrame(px, py, mirrored, at.x0, at.y0, *f)) return true;
   if (!g_mobileTypes.isHuman(m.graphic)) return false;
   const int facing = m.direction & 7;
+  const WornLayers worn = WornLayersOf(m.layers);
   for (int position = 0; position < kWholeLayerCount; ++position) {
     const int layer = LayerAtPosition(1, facing, position);
-    if (layer == kBackpackLayer || IsLayerHidden(m, layer)) continue;
+    if (layer == kBackpackLayer || IsLayerHidden(layer, worn)) continue;
     const Item* item = ValidItem(m.layers[layer]);
     if (!item) continue;
     int animation;
@@ -503,9 +506,10 @@ bool ComposeSeated(Mobile& m, bool player) {
   const Item* cloak22 = ValidItem(m.layers[22]);
   const bool noHair = cloak22 && cloak22->graphic == 8270;
   const int order = SeatedLayerOrder(m, player);
+  const WornLayers worn = WornLayersOf(m.layers);
   for (int position = 1; position < kWholeLayerCount; ++position) {
     const int layer = LayerAtPosition(order, c.facing, position);
-    if (layer == kBackpackLayer || IsLayerHidden(m, layer)) continue;
+    if (layer == kBackpackLayer || IsLayerHidden(layer, worn)) continue;
     const Item* item = ValidItem(m.layers[layer]);
     if (!item || (noHair && IsHairGraphic(item->graphic))) continue;
     const int animation = TileAnimation(item->graphic);
@@ -533,8 +537,9 @@ void ComputeSeatedRect(Mobile& m, bool player) {
   const AnimFrameHolder* f = FetchSeatedFrame(m.graphic, facing);
   if (!f) return SetEmpty(m, at.x0, at.y0);
   Rect r = FrameBox(*f, mirrored, at.x0, at.y0);
+  const WornLayers worn = WornLayersOf(m.layers);
   for (int layer = 1; layer <= kMountLayer; ++layer) {
-    if (layer == kBackpackLayer || (player && IsLayerHidden(m, layer))) continue;
+    if (layer == kBackpackLayer || (player && IsLayerHidden(layer, worn))) continue;
     const Item* item = ValidItem(m.layers[layer]);
     if (!item) continue;
     const int animation = TileAnimation(item->graphic);

@@ -14,8 +14,7 @@ void RefreshStatusGumps(uint32_t serial) {
 bool HasStatusGump(uint32_t serial) { return g_worldHooks.hasStatusGump && g_worldHooks.hasStatusGump(serial); }
 
 void RefreshPaperdolls(uint32_t serial) {
-  ++g_objectGumpCalls.paperdollRefreshes;
-  g_objectGumpCalls.lastPaperdollSerial = serial;
+  if (g_worldHooks.refreshPaperdolls) g_worldHooks.refreshPaperdolls(serial);
 }
 
 void CloseShopGumpOf(uint32_t) { ++g_objectGumpCalls.shopGumpsClosed; }

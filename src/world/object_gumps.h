@@ -8,8 +8,6 @@
 class Gump;
 
 struct ObjectGumpCalls {
-  int paperdollRefreshes = 0;
-  uint32_t lastPaperdollSerial = 0;
   int shopGumpsClosed = 0;
   int shopItemChanges = 0;
   int spellbookRebuilds = 0;
@@ -21,6 +19,7 @@ extern ObjectGumpCalls g_objectGumpCalls;
 void RefreshStatusGumps(uint32_t serial);
 // True when a status window of the object is open.
 bool HasStatusGump(uint32_t serial);
+// Every paperdoll of the mobile is drawn again.
 void RefreshPaperdolls(uint32_t serial);
 // Closes the vendor list of the vendor (a mobile) when one is open.
 void CloseShopGumpOf(uint32_t vendorSerial);

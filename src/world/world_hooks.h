@@ -22,6 +22,8 @@ struct WorldHooks {
   // The status windows of a mobile draw themselves again; whether one is open.
   void (*refreshStatusGumps)(uint32_t serial) = nullptr;
   bool (*hasStatusGump)(uint32_t serial) = nullptr;
+  // The paperdolls of a mobile draw it again (its equipment or war mode changed).
+  void (*refreshPaperdolls)(uint32_t serial) = nullptr;
   // An object with a serial left the world: windows of its own (the mahjong board of a table) go.
   void (*objectLeftWorld)(uint32_t serial) = nullptr;
   // Sounds of the world: at the listener, at a map position, or a plain interface sound.

@@ -80,7 +80,7 @@ class DesktopTest : public gumptest::GumpTest {
   void TearDown() override {
     SetGameMessageSink(nullptr);
     DestroyAllGumps();
-    g_itemPropGump.reset();
+    DestroyGump(g_itemPropGump);
     testsupport::ClearWorldModel();
     testsupport::ResetNetwork();
     g_inWorld = false;
@@ -667,7 +667,7 @@ TEST_F(DesktopTest, ANewCharacterGetsTheDefaultLayout) {
   EXPECT_EQ(sentWithId(0x34)[0][5], 4);
 
   // The paperdoll the server opens takes the saved place, then goes outside the game area once.
-  auto* paperdoll = new PaperdollGump(0, 0, g_player, 100, 100);
+  auto* paperdoll = new PaperdollGump(0, 0, g_player, 100, 100, "", 0);
   AddGump(paperdoll, nullptr);
   EXPECT_FALSE(g_desktopRestoreTable.active);
   EXPECT_FALSE(g_movePaperdollOutside);

@@ -208,7 +208,7 @@ TEST_F(GumpBaseTest, FindingTheGumpOfAnObject) {
   TestObject bag(10, false, true), horse(11, true), gone(12, true);
   auto* container = new ContainerGump(0, 0, nullptr, &bag, 1, 10, 10, 9);
   AddGump(container, nullptr);
-  auto* paperdoll = new PaperdollGump(0, 0, &horse, 10, 10);
+  auto* paperdoll = new PaperdollGump(0, 0, &horse, 10, 10, "", 0);
   AddGump(paperdoll, nullptr);
   auto* shop = new ShopGump(0, 0, &horse);
   AddGump(shop, nullptr);

@@ -430,15 +430,18 @@ TEST_F(LoginMessagesTest, LoginCompleteEntersTheWorld) {
   std::vector<uint8_t> emptyFont(kUnicodeOffsetTableBytes);
   UseUnicodeFontBytes(1, emptyFont.data(), emptyFont.size());
   SetUnicodeFont(0);
-  g_itemPropGump.reset();
+  DestroyGump(g_itemPropGump);
   Deliver({0x55});
   EXPECT_TRUE(g_inWorld);
   EXPECT_EQ(g_optAllowWindowResize, 1);
   EXPECT_STREQ(g_optGamePlayWindowSize, "640x480");
   EXPECT_EQ(GetUnicodeFont(), 1);
+  // The property popup is made, folded at the saved place.
   ASSERT_NE(g_itemPropGump, nullptr);
-  EXPECT_EQ(g_itemPropGump->x, -1);
-  g_itemPropGump.reset();
+  EXPECT_TRUE(g_itemPropGump->folded());
+  EXPECT_EQ(g_itemPropGump->x, g_itemPropX);
+  EXPECT_EQ(g_itemPropGump->y, g_itemPropY);
+  DestroyGump(g_itemPropGump);
   FreeUnicodeFonts();
 }
 

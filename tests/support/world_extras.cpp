@@ -155,6 +155,8 @@ std::vector<Bytes> WorldExtras::afterEntry() const {
   out.push_back(GeneralInfoMessage(0x1B, book));
   out.push_back(EquipItemMessage(kWeapon, kWeaponGraphic, 0, 1, S::kPlayer, 0));
   out.push_back(ContainerItemMessage({kWritableBook, kWritableBookGraphic, 0, 1, 80, 60, S::kBackpack, 0}));
+  out.push_back(EquipItemMessage(kPlayerShirt, datagen::SceneGraphics::kShirt, 0, 5, S::kPlayer, 0));
+  out.push_back(EquipItemMessage(kPlayerHelm, datagen::SceneGraphics::kHelm, 0, 6, S::kPlayer, kPlayerHelmHue));
   for (uint32_t serial : kListed) out.push_back(PropertyRevisionMessage(serial, kRevision));
   return out;
 }
@@ -188,6 +190,15 @@ std::vector<Bytes> WorldExtras::answer(const Bytes& m, std::string& log) const {
     log += "spellbook opened (0x24 0xFFFF, 0x3C)\n";
   } else if (m.size() >= 13 && m[0] == 0x66) {
     log += BookPagesLine(m);
+  } else if (m.size() >= 5 && m[0] == 0x06 && Get32(m, 1) == (S::kPlayer | 0x80000000u)) {
+    Bytes paperdoll{0x88};
+    Put32(paperdoll, S::kPlayer);
+    const std::string title = "Loopling the Tester";
+    paperdoll.insert(paperdoll.end(), title.begin(), title.end());
+    paperdoll.resize(65, 0);
+    paperdoll.push_back(0);  // peace, the player's own items
+    out.push_back(paperdoll);
+    log += "paperdoll opened (0x88)\n";
   } else if (m.size() >= 5 && m[0] == 0x06 && Get32(m, 1) == kDeed) {
     Bytes placement{0x99, 1};
     Put32(placement, kPlacementCursor);

@@ -30,6 +30,11 @@ class WorldExtras {
   // A spellbook in the backpack holding spells 1-10 (0xBF 0x1B), and a weapon in the player's hand.
   static constexpr uint32_t kSpellbook = 0x40000403;
   static constexpr uint32_t kWeapon = 0x40000404;
+  // The player's clothes: a plain shirt and a hued helm, drawn on the paperdoll the server opens
+  // when asked (0x06 with the player's serial and bit 31).
+  static constexpr uint32_t kPlayerShirt = 0x40000405;
+  static constexpr uint32_t kPlayerHelm = 0x40000406;
+  static constexpr uint16_t kPlayerHelmHue = 0x0021;
   static constexpr uint16_t kWeaponGraphic = 3568;
   // A writable book in the backpack: its use opens it (0xD4) with its pages (0x66); pages the client
   // sends back are logged.

@@ -72,6 +72,9 @@ const std::vector<ClilocRecord>& SampleEnglishTexts() {
       // Speech: a broadcast line and the notice of the GM channel.
       {3000265, "Broadcast: ~1_MSG~"},
       {1074834, "You are now listening to the GM channel."},
+      // Item labels: the maker's text and the unidentified mark.
+      {1037009, "crafted by"},
+      {1038000, "unidentified"},
   };
   return texts;
 }

@@ -1,0 +1,297 @@
+// The paperdoll window: opened by 0x88, drawn from the worn items' arts, and what the mouse on it
+// sends to the server.
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "datagen/gump_art.h"
+#include "datagen/scene_graphics.h"
+#include "graphics/art_cache.h"
+#include "graphics/back_buffer.h"
+#include "gump/gump_manager.h"
+#include "gump/minimize.h"
+#include "text/bark_gump.h"
+#include "windows/menu_bar.h"
+#include "windows/paperdoll_gump.h"
+#include "world/object_manager.h"
+#include "world/world_fixture.h"
+
+namespace {
+
+using G = datagen::SceneGraphics;
+using testsupport::Bytes;
+using testsupport::kTestPlayerSerial;
+
+constexpr uint32_t kShirt = 0x40000501, kHelm = 0x40000502, kBackpack = 0x40000503;
+constexpr uint32_t kOther = 0x00000077, kOtherShirt = 0x40000601;
+// Paperdoll arts of the scene's shirt (animation 463) and helm (475).
+constexpr int kShirtArt = 50463, kHelmArt = 50475;
+
+constexpr uint16_t kBackgroundColour = 0x2108, kFigureColour = 0x7C00, kShirtColour = 0x03E0, kHelmColour = 0x001F;
+constexpr uint16_t kSlotColour = 0x4210, kButtonColour = 0x5294;
+
+struct Art {
+  int width, height;
+  uint16_t colour;
+  Rect hole;  // transparent inside
+};
+
+class PaperdollTest : public worldtest::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    sent.clear();
+    g_backBufferSize = {640, 480};
+    m_arts = {
+        {2000, {240, 290, kBackgroundColour, {}}},  {2001, {240, 290, kBackgroundColour, {}}},
+        {2030, {40, 20, kBackgroundColour, {}}},    {12, {80, 200, kFigureColour, {}}},
+        {kShirtArt, {60, 60, kShirtColour, {20, 20, 30, 30}}}, {kHelmArt, {20, 20, kHelmColour, {}}},
+        {9028, {20, 20, kSlotColour, {2, 2, 18, 18}}}, {9274, {10, 10, kSlotColour, {}}},
+        {2002, {10, 10, kButtonColour, {}}},       {113, {10, 10, kButtonColour, {}}},
+    };
+    for (int art : {2027, 2021, 2024, 22453, 2015, 22450, 2006, 2031, 2009}) m_arts[art] = {16, 16, kButtonColour, {}};
+    SetArtRecordSource([this](ArtFile file, uint32_t entry, uint32_t& length, uint32_t& extra) -> const uint8_t* {
+      if (file != ArtFile::Gump) return nullptr;
+      auto it = m_arts.find(static_cast<int>(entry));
+      if (it == m_arts.end()) return nullptr;
+      std::vector<uint8_t>& encoded = m_encoded[it->first];
+      if (encoded.empty()) {
+        const Art& a = it->second;
+        datagen::AsciiArt art;
+        art.legend = {{'#', a.colour}};
+        for (int y = 0; y < a.height; ++y) {
+          std::string row;
+          for (int x = 0; x < a.width; ++x) {
+            const bool hole = x >= a.hole.left && x < a.hole.right && y >= a.hole.top && y < a.hole.bottom;
+            row += hole ? '.' : '#';
+          }
+          art.rows.push_back(row);
+        }
+        encoded = datagen::EncodeGumpArt(art);
+      }
+      length = static_cast<uint32_t>(encoded.size());
+      extra = datagen::GumpSizeExtra(it->second.width, it->second.height);
+      return encoded.data();
+    });
+    GetArtCache().clear();
+  }
+  void TearDown() override {
+    DestroyAllGumps();
+    SetArtRecordSource(nullptr);
+    GetArtCache().clear();
+    WorldTest::TearDown();
+  }
+
+  void wear(uint32_t item, uint16_t graphic, int layer, uint32_t wearer, uint16_t hue = 0) {
+    handle(testsupport::EquipItemMessage(item, graphic, 0, static_cast<uint8_t>(layer), wearer, hue));
+  }
+  PaperdollGump* open(uint32_t serial, uint8_t flags = 0, const char* title = "Loopling") {
+    Bytes m(66, 0);
+    m[0] = 0x88;
+    m[1] = uint8_t(serial >> 24), m[2] = uint8_t(serial >> 16), m[3] = uint8_t(serial >> 8), m[4] = uint8_t(serial);
+    std::memcpy(&m[5], title, std::strlen(title));
+    m[65] = flags;
+    handle(m);
+    return FindPaperdollOf(serial);
+  }
+  static uint16_t pixel(PaperdollGump* p, int x, int y) {
+    p->rebuildImage();
+    const Bitmap16& b = *p->layers[0].bitmap;
+    return b.pixels[static_cast<size_t>(y) * b.width + x];
+  }
+  static void press(Gump* g, int x, int y) {
+    g->onMouseDown(x, y);
+    g->onMouseUp(x, y);
+  }
+  static void doubleClick(Gump* g, int x, int y) {
+    press(g, x, y);
+    press(g, x, y);
+  }
+  static Gump* buttonAt(PaperdollGump* p, int x, int y) {
+    for (Gump* c = p->firstChild; c; c = c->next) {
+      if (c->x == x && c->y == y) return c;
+    }
+    return nullptr;
+  }
+  std::vector<Bytes> sentWithId(uint8_t id) const {
+    std::vector<Bytes> out;
+    for (const Bytes& m : sent) {
+      if (!m.empty() && m[0] == id) out.push_back(m);
+    }
+    return out;
+  }
+
+  std::map<int, Art> m_arts;
+  std::map<int, std::vector<uint8_t>> m_encoded;
+};
+
+Bytes U32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
+
+TEST_F(PaperdollTest, OpensAtTheTopRightAndDrawsTheDressedFigure) {
+  wear(kShirt, G::kShirt, 5, kTestPlayerSerial);
+  wear(kHelm, G::kHelm, 6, kTestPlayerSerial);
+  PaperdollGump* p = open(kTestPlayerSerial);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(g_gumpListHead, p);
+  EXPECT_EQ(p->x, 640 - 240);
+  EXPECT_EQ(p->y, 0);
+  EXPECT_EQ(p->title, "Loopling");
+  struct Case {
+    const char* what;
+    int x, y;
+    uint16_t colour;
+  };
+  const Case cases[] = {
+      {"background", 230, 5, kBackgroundColour},
+      {"figure", 8 + 70, 19 + 190, kFigureColour},
+      {"shirt over the figure", 8 + 40, 19 + 5, kShirtColour},
+      {"figure through the shirt's hole", 8 + 25, 19 + 25, kFigureColour},
+      {"helm in front of the shirt", 8 + 10, 19 + 10, kHelmColour},
+      {"the helm's slot frame", 2 + 1, 75 + 1, kSlotColour},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pixel(p, c.x, c.y), c.colour) << c.what;
+}
+
+TEST_F(PaperdollTest, ASecondOpenRaisesTheSameWindowAndTheFlagMakesItemsLiftable) {
+  Mobile* other = groundMobile(kOther);
+  ASSERT_NE(other, nullptr);
+  PaperdollGump* p = open(kOther);
+  ASSERT_NE(p, nullptr);
+  EXPECT_FALSE(p->itemsLiftable());
+  open(kTestPlayerSerial);
+  EXPECT_NE(g_gumpListHead, p);
+  EXPECT_EQ(open(kOther, 2), p);
+  EXPECT_EQ(g_gumpListHead, p);
+  EXPECT_TRUE(p->itemsLiftable());
+  // A clear bit leaves the state as it was.
+  open(kOther, 0);
+  EXPECT_TRUE(p->itemsLiftable());
+  // Another's paperdoll has the status button only.
+  int buttons = 0;
+  for (Gump* c = p->firstChild; c; c = c->next) ++buttons;
+  EXPECT_EQ(buttons, 1);
+  // An unknown serial opens nothing.
+  EXPECT_EQ(open(0x00000999), nullptr);
+}
+
+TEST_F(PaperdollTest, LayerAtFindsTheFrontmostOpaqueItem) {
+  wear(kShirt, G::kShirt, 5, kTestPlayerSerial);
+  wear(kHelm, G::kHelm, 6, kTestPlayerSerial);
+  PaperdollGump* p = open(kTestPlayerSerial);
+  ASSERT_NE(p, nullptr);
+  struct Case {
+    int x, y;
+    int layer;
+  };
+  const Case cases[] = {
+      {8 + 40, 19 + 40, 5},   // the shirt alone
+      {8 + 10, 19 + 10, 6},   // the helm in front of the shirt
+      {8 + 25, 19 + 25, -1},  // the shirt's hole: nothing worn there
+      {7, 30, -1},            // left of the figure
+      {2 + 5, 75 + 5, 6},     // the helm's slot
+      {2 + 5, 96 + 5, -1},    // layer 18's slot, empty
+  };
+  for (const Case& c : cases) EXPECT_EQ(p->layerAt(c.x, c.y, false), c.layer) << c.x << ", " << c.y;
+  MinimizeGump(p);
+  EXPECT_EQ(p->layerAt(8 + 40, 19 + 40, false), -1);
+}
+
+TEST_F(PaperdollTest, ACloakedRobeHidesTheLayersItCovers) {
+  // A shroud (8270) on layer 22 shows no other equipment; the shirt's art stays undrawn.
+  wear(kShirt, G::kShirt, 5, kTestPlayerSerial);
+  wear(0x40000510, 8270, 22, kTestPlayerSerial);
+  PaperdollGump* p = open(kTestPlayerSerial);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(pixel(p, 8 + 5, 19 + 5), kFigureColour);
+  // No slots are drawn either.
+  EXPECT_EQ(pixel(p, 2 + 1, 75 + 1), kBackgroundColour);
+}
+
+TEST_F(PaperdollTest, ButtonsSendTheirRequests) {
+  g_player->warMode = 0;
+  PaperdollGump* p = open(kTestPlayerSerial);
+  ASSERT_NE(p, nullptr);
+  const Bytes player = U32(kTestPlayerSerial);
+  auto cat = [](std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& b : parts) out.insert(out.end(), b.begin(), b.end());
+    return out;
+  };
+  struct Case {
+    const char* what;
+    int y;
+    Bytes expected;
+  };
+  const Case cases[] = {
+      {"guild", 179, cat({{0xD7, 0x00, 0x0A}, player, {0x00, 0x28, 0x0A}})},
+      {"quest log", 124, cat({{0xD7, 0x00, 0x0A}, player, {0x00, 0x32, 0x0A}})},
+      {"skills", 151, cat({{0x34, 0xED, 0xED, 0xED, 0xED, 0x05}, player})},
+      {"status", 233, cat({{0x34, 0xED, 0xED, 0xED, 0xED, 0x04}, player})},
+  };
+  for (const Case& c : cases) {
+    sent.clear();
+    Gump* button = buttonAt(p, 185, c.y);
+    ASSERT_NE(button, nullptr) << c.what;
+    press(button, 2, 2);
+    ASSERT_FALSE(sent.empty()) << c.what;
+    EXPECT_EQ(sent.back(), c.expected) << c.what;
+  }
+  // The war button asks for war (0x72 with mode 1) while the player is at peace.
+  sent.clear();
+  press(buttonAt(p, 185, 205), 2, 2);
+  ASSERT_EQ(sentWithId(0x72).size(), 1u);
+  EXPECT_EQ(sentWithId(0x72)[0][1], 1);
+}
+
+TEST_F(PaperdollTest, TheVirtueSpotAsksForTheVirtueWindow) {
+  groundMobile(kOther);
+  PaperdollGump* p = open(kOther);
+  ASSERT_NE(p, nullptr);
+  doubleClick(p, 90, 10);
+  Bytes expected = {0xB1, 0x00, 0x17};
+  for (uint32_t v : {kTestPlayerSerial, 461u, 1u, 1u, kOther}) {
+    const Bytes b = U32(v);
+    expected.insert(expected.end(), b.begin(), b.end());
+  }
+  EXPECT_EQ(sent, std::vector<Bytes>{expected});
+}
+
+TEST_F(PaperdollTest, ADoubleClickUsesAWornItemUnlessThePlayerIsDead) {
+  wear(kShirt, G::kShirt, 5, kTestPlayerSerial);
+  PaperdollGump* p = open(kTestPlayerSerial);
+  ASSERT_NE(p, nullptr);
+  doubleClick(p, 8 + 40, 19 + 40);
+  Bytes use = {0x06};
+  const Bytes s = U32(kShirt);
+  use.insert(use.end(), s.begin(), s.end());
+  EXPECT_EQ(sentWithId(0x06), std::vector<Bytes>{use});
+
+  sent.clear();
+  g_player->setDead(true);
+  doubleClick(p, 8 + 40, 19 + 40);
+  EXPECT_TRUE(sentWithId(0x06).empty());
+  bool told = false;
+  for (BarkGump* text : ShownBarkGumps()) told |= text->text() == "I am dead and cannot do that.";
+  EXPECT_TRUE(told);
+  g_player->setDead(false);
+}
+
+TEST_F(PaperdollTest, AnothersItemsLiftOnlyWithTheServersFlag) {
+  groundMobile(kOther);
+  wear(kOtherShirt, G::kShirt, 5, kOther);
+  for (uint8_t flags : {uint8_t{0}, uint8_t{2}}) {
+    SCOPED_TRACE(flags);
+    sent.clear();
+    PaperdollGump* p = open(kOther, flags);
+    ASSERT_NE(p, nullptr);
+    p->onMouseDown(8 + 40, 19 + 40);
+    p->onMouseDrag(8 + 50, 19 + 40);
+    p->onMouseUp(8 + 50, 19 + 40);
+    EXPECT_EQ(sentWithId(0x07).size(), flags ? 1u : 0u);
+    p->destroy();
+    FreeDeadGumps();
+  }
+}
+
+}  // namespace
