@@ -9,6 +9,7 @@
 #include "settings/client_core.h"
 #include "settings/options.h"
 #include "windows/desktop.h"
+#include "windows/shop_gump.h"
 #include "world/object_gumps.h"
 #include "world/object_manager.h"
 #include "world/tile_data.h"

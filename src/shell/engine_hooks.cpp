@@ -39,6 +39,7 @@
 #include "windows/radar_gump.h"
 #include "windows/resize_gump.h"
 #include "windows/shop_gump.h"
+#include "world/property_lists.h"
 #include "windows/status_gump.h"
 #include "windows/container_gump.h"
 #include "windows/drag_gump.h"
@@ -123,6 +124,9 @@ void InstallWorldHooks() {
   g_worldHooks.reanchorWorldGumps = ReanchorWorldGumps;
   g_worldHooks.effectSequenceActionEnded = [](EffectSequence* sequence) { sequence->next(); };
   g_worldHooks.isCursorNearPlayer = IsCursorNearPlayer;
+  g_worldHooks.vendorItemChanged = NotifyVendorItemChanged;
+  SetShopOffersSerialQuery(ShopOffersSerial);
+  AddPropertyListListener([](uint32_t) { RebuildShopLists(); });
 }
 
 bool WorldViewUnderPoint(int x, int y) {
@@ -157,8 +161,7 @@ void ForgetGameWindows() {
 void KeepBillInFront(Gump* gump) {
   // A shop's bill stays in front of it.
   if (!gump->isShopGump()) return;
-  Gump* bill = static_cast<ShopGump*>(gump)->bill;
-  if (KZ_IS_VALID(bill)) bill->bringToFront(0);
+  if (Gump* bill = static_cast<ShopGump*>(gump)->bill()) bill->bringToFront(0);
 }
 
 void KeepAddressPickerInFront(Gump* window) {

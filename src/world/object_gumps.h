@@ -12,8 +12,6 @@ struct ObjectGumpCalls {
   uint32_t lastStatusSerial = 0;
   int paperdollRefreshes = 0;
   uint32_t lastPaperdollSerial = 0;
-  int shopGumpsClosed = 0;
-  int shopItemChanges = 0;
   int spellbookOpens = 0;
   int spellbookRebuilds = 0;
   int containerRedraws = 0;
@@ -32,9 +30,8 @@ void RefreshStatusGumps(uint32_t serial);
 // True when a status window of the object is open.
 bool HasStatusGump(uint32_t serial);
 void RefreshPaperdolls(uint32_t serial);
-// Closes the vendor list of the vendor (a mobile) when one is open.
-void CloseShopGumpOf(uint32_t vendorSerial);
-void NotifyShopItemChanged(uint32_t vendorSerial);
+// An item came into or left a vendor's stock container: the vendor's open shop checks its bill.
+void NotifyShopItemChanged(uint32_t itemSerial, uint32_t vendorSerial);
 // Opens the spellbook window of a book, or rebuilds its pages when open.
 void OpenSpellbookGump(uint32_t serial);
 void RedrawContainerGump(uint32_t serial);

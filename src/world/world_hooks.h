@@ -17,6 +17,8 @@ struct WorldHooks {
   Gump* (*createDragGump)() = nullptr;
   // A container's window draws its contents again (a stale pointer is ignored).
   void (*redrawContainerGump)(Gump* window) = nullptr;
+  // An item came into or left a vendor's stock container (the vendor's open shop checks its bill).
+  void (*vendorItemChanged)(uint32_t itemSerial, uint32_t vendorSerial) = nullptr;
   // An object with a serial left the world: windows of its own (the mahjong board of a table) go.
   void (*objectLeftWorld)(uint32_t serial) = nullptr;
   // Sounds of the world: at the listener, at a map position, or a plain interface sound.
