@@ -21,6 +21,7 @@
 #include "messages/world_messages.h"
 #include "net/dispatch.h"
 #include "text/speech_messages.h"
+#include "windows/trade_gump.h"
 #include "world/property_lists.h"
 
 void RegisterMessageHandlers() {
@@ -73,6 +74,7 @@ void RegisterMessageHandlers() {
       {0x6C, HandleTargetCursor},
       {0x6D, HandleMusic},
       {0x6E, HandleMobileAnimation},
+      {0x6F, HandleSecureTrade},
       {0x70, HandleGraphicEffect},
       {0x72, HandleWarMode},
       {0x74, HandleBuyList},
