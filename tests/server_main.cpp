@@ -12,12 +12,16 @@
 // request (0xD6) is logged and answered, and the mobile's menu (0xBF 0x13) is answered with its rows
 // and the chosen row logged. The deed two cells south-east asks where a tower shall stand (0x99) and
 // the answer raises it. A spellbook (spells 1-10) lies in the backpack and weapon 3568 is in the
-// player's hand; a cast and a weapon ability choice are logged.
+// player's hand; a cast and a weapon ability choice are logged. A vendor stands north-west of the player:
+// a double click opens its buy list, the next its sell list, and offers are logged and answered; an
+// item dropped on the character north-east of the player opens a trade, and its accept or cancel is
+// logged and answered.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "support/login_server.h"
+#include "support/vendor_trade.h"
 
 int main(int argc, char** argv) {
   long port = 7775;
@@ -42,6 +46,8 @@ int main(int argc, char** argv) {
   server.mahjongTable = &table;
   testsupport::WorldExtras extras;
   server.worldExtras = &extras;
+  testsupport::VendorTrade vendor;
+  server.vendorTrade = &vendor;
   if (emptyList) server.characters.clear();
   server.playerUpdateAfterEntry = playerUpdate;
   server.soundsAfterEntry = true;

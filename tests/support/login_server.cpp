@@ -210,6 +210,10 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
         for (const Bytes& message : worldExtras->afterEntry()) m_game.send(message);
         log += "hut raised, property lists announced\n";
       }
+      if (vendorTrade != nullptr) {
+        for (const Bytes& message : vendorTrade->afterEntry()) m_game.send(message);
+        log += "vendor and trading partner placed\n";
+      }
       log += m[0] == 0x00 ? "character created, entered the world\n" : "entered the world\n";
       if (soundsAfterEntry) sendSounds();
     } else if (m[0] == 0x02 && m.size() >= 7) {
@@ -240,6 +244,9 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
       }
       if (mahjongTable != nullptr) {
         for (const Bytes& reply : mahjongTable->answer(m, log)) m_game.send(reply);
+      }
+      if (vendorTrade != nullptr) {
+        for (const Bytes& reply : vendorTrade->answer(m, log)) m_game.send(reply);
       }
     }
   }

@@ -9,6 +9,7 @@
 
 #include "support/loopback_server.h"
 #include "support/mahjong_table.h"
+#include "support/vendor_trade.h"
 #include "support/world_extras.h"
 
 namespace testsupport {
@@ -81,6 +82,8 @@ class LoginFlowServer {
   MahjongTable* mahjongTable = nullptr;
   // The hut, property lists and context menus after the entry (kz-testserver), or none.
   const WorldExtras* worldExtras = nullptr;
+  // The vendor and the trading partner beside the player (kz-testserver), or none.
+  VendorTrade* vendorTrade = nullptr;
 
   // The walk: each walk request 0x02 is answered with 0x22 (sequence, notoriety 1) and moves the
   // player's cell kept here (a request in a new direction only turns it); the request numbered
