@@ -14,7 +14,7 @@
 // the answer raises it. A spellbook (spells 1-10) lies in the backpack and weapon 3568 is in the
 // player's hand; a cast and a weapon ability choice are logged. A vendor stands north-west of the player:
 // a double click opens its buy list, the next its sell list, and offers are logged and answered; an
-// item dropped on the character north-east of the player opens a trade, and its accept or cancel is
+// item dropped on the character north-west of the player opens a trade, and its accept or cancel is
 // logged and answered.
 #include <cstdio>
 #include <cstdlib>

@@ -121,7 +121,8 @@ std::vector<Bytes> VendorTrade::afterEntry() const {
   const auto y = [](int dy) { return static_cast<uint16_t>(S::kY + dy); };
   return {MobileIncomingMessage({kVendor, 0x190, x(kVendorDx), y(kVendorDy), S::kZ, 4, 0x83EA, 0, 7},
                                 {{kStock, G::kVendorStock, 26, {}}, {kResale, G::kVendorStock, 27, {}}}),
-          MobileIncomingMessage({kPartner, 0x190, x(kPartnerDx), y(kPartnerDy), S::kZ, 4, 0x83EA, 0, 1}, {})};
+          MobileIncomingMessage({kPartner, 0x190, x(kPartnerDx), y(kPartnerDy), S::kZ, 4, 0x83EA, 0, 1}, {}),
+          WorldItemMessage({kTradeWare, G::kPile, {}, uint16_t{1}, x(kWareDx), y(kWareDy), {}, S::kZ, {}, {}})};
 }
 
 std::vector<Bytes> VendorTrade::answer(const Bytes& m, std::string& log) {

@@ -25,7 +25,10 @@ class VendorTrade {
   static constexpr uint32_t kOwnOffer = 0x40000520;
   static constexpr uint32_t kPartnerOffer = 0x40000521;
   static constexpr int kVendorDx = -1, kVendorDy = -2;  // from the player's cell
-  static constexpr int kPartnerDx = 1, kPartnerDy = -2;
+  static constexpr int kPartnerDx = -2, kPartnerDy = -1;
+  // A pile of one on the ground west of the player, to be offered.
+  static constexpr uint32_t kTradeWare = 0x40000522;
+  static constexpr int kWareDx = -2, kWareDy = 1;
 
   std::vector<Bytes> afterEntry() const;
   std::vector<Bytes> answer(const Bytes& message, std::string& log);
