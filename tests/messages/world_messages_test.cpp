@@ -314,6 +314,7 @@ TEST_F(WorldMessagesTest, ContainerContentsOfAVendorCloseItsShop) {
   handle(testsupport::ContainerContentMessage({{0x400000D2, G::kPile, 0, 1, 30, 1, 0x400000D1, 0},
                                                {0x400000D3, G::kPile, 0, 1, 10, 1, 0x400000D1, 0}}));
   EXPECT_FALSE(KZ_IS_VALID(shop)) << "new stock closes the vendor's shop";
+  FreeDeadGumps();
   auto* stock = static_cast<ContainerItem*>(find(0x400000D1));
   ASSERT_NE(stock, nullptr);
   EXPECT_EQ(stock->contents, find(0x400000D3));  // sorted by x
