@@ -210,6 +210,20 @@ TEST_F(ShopTest, NothingIsAddedWhileTheBillSigns) {
   EXPECT_EQ(sent.back(), BuyOffer({Line(26, kApple, 1)}));
 }
 
+TEST_F(ShopTest, ScrollingMovesTheRowsAndAButtonStartsTheStepsAgain) {
+  ShopGump* s = openShop();
+  ASSERT_NE(s, nullptr);
+  for (int i = 0; i < 12; ++i) doubleClickRow(s, 1);  // bread: 9 ones and three twos
+  clickAt(s, 240, 198);                               // scroll down: bread is the first row shown
+  int x = 0, y = 0;
+  pointOf(s, 1, x, y);
+  EXPECT_LT(y, 66 + 44) << "the second row stands where the first stood";
+  doubleClickRow(s, 1);  // 15 + 1: the press restarted the steps
+  clickAt(s, 240, 54);   // back up
+  doubleClickRow(s, 0);
+  EXPECT_EQ(signAndSend(s), BuyOffer({Line(26, kBread, 16), Line(26, kApple, 1)}));
+}
+
 TEST_F(ShopTest, TheBillsButtonsRaiseLowerAndClear) {
   ShopGump* s = openShop();
   ASSERT_NE(s, nullptr);
