@@ -18,11 +18,15 @@
 // client writes back is logged ("book page N: ...").
 // "--panel" opens a server-described panel at the top right after the world entry; each of its
 // replies is logged in hex and its buttons "Rain", "Snow" and "Clear" are answered with the weather.
+// A vendor stands north-west of the player: a double click opens its buy list, the next its sell
+// list, and offers are logged and answered; an item dropped on the character north-west of the player
+// opens a trade, and its accept or cancel is logged and answered.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "support/login_server.h"
+#include "support/vendor_trade.h"
 
 int main(int argc, char** argv) {
   long port = 7775;
@@ -57,6 +61,8 @@ int main(int argc, char** argv) {
   server.worldExtras = &extras;
   testsupport::GenericPanel genericPanel;
   if (panel) server.genericPanel = &genericPanel;
+  testsupport::VendorTrade vendor;
+  server.vendorTrade = &vendor;
   if (emptyList) server.characters.clear();
   server.playerUpdateAfterEntry = playerUpdate;
   server.soundsAfterEntry = true;

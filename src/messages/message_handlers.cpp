@@ -17,12 +17,14 @@
 #include "messages/small_messages.h"
 #include "messages/status_messages.h"
 #include "messages/target_request.h"
+#include "messages/vendor_messages.h"
 #include "messages/world_messages.h"
 #include "net/dispatch.h"
 #include "text/speech_messages.h"
 #include "windows/book_messages.h"
 #include "windows/generic_gump_messages.h"
 #include "windows/paperdoll_gump.h"
+#include "windows/trade_gump.h"
 #include "world/property_lists.h"
 
 void RegisterMessageHandlers() {
@@ -53,6 +55,7 @@ void RegisterMessageHandlers() {
       {0x31, DiscardMessage31},
       {0x38, HandlePathfindOrder},
       {0x3A, HandleSkills},
+      {0x3B, HandleShopDone},
       {0x3C, HandleContainerContent},
       {0x3E, DiscardMessage3E},
       {0x3F, DiscardMessage3F},
@@ -78,8 +81,10 @@ void RegisterMessageHandlers() {
       {0x6C, HandleTargetCursor},
       {0x6D, HandleMusic},
       {0x6E, HandleMobileAnimation},
+      {0x6F, HandleSecureTrade},
       {0x70, HandleGraphicEffect},
       {0x72, HandleWarMode},
+      {0x74, HandleBuyList},
       {0x76, HandleMapBounds},
       {0x77, HandleMobileUpdate},
       {0x78, HandleMobileIncoming},
@@ -98,6 +103,7 @@ void RegisterMessageHandlers() {
       {0x98, HandleMobileName},
       {0x99, HandleMultiTarget},
       {0x9A, HandleTextPrompt},
+      {0x9E, HandleSellList},
       {0xA8, HandleServerList},
       {0xA9, HandleCharacterList},
       {0xAA, HandleCombatant},

@@ -1,4 +1,5 @@
 #include "messages/status_messages.h"
+#include "windows/shop_gump.h"
 
 #include <cstdio>
 #include <cstring>
@@ -194,6 +195,8 @@ void HandleMobileStatus(const uint8_t* message) {
   ReadVersionedFields(message, cursor, version, mobile);
   if (isPlayer && version >= 4) g_player->tithingPoints = s.tithingPoints;
   StoreStatusInWindows(serial, s, mayRename);
+  // Open shops show the player's gold on their bills.
+  if (isPlayer) SetShopGold(s.gold);
   if (mobile == nullptr) return;
   mobile->hits = s.hits;
   mobile->hitsMax = s.hitsMax;

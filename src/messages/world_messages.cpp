@@ -11,6 +11,7 @@
 #include "settings/options.h"
 #include "windows/desktop.h"
 #include "windows/target_gump.h"
+#include "windows/shop_gump.h"
 #include "world/object_gumps.h"
 #include "world/object_manager.h"
 #include "world/tile_data.h"

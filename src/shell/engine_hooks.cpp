@@ -42,6 +42,7 @@
 #include "windows/weather.h"
 #include "windows/resize_gump.h"
 #include "windows/shop_gump.h"
+#include "world/property_lists.h"
 #include "windows/status_gump.h"
 #include "windows/party.h"
 #include "net/party_messages.h"
@@ -152,6 +153,9 @@ void InstallWorldHooks() {
   g_worldHooks.isCursorNearPlayer = IsCursorNearPlayer;
   g_worldHooks.renderRadar = RenderRadarGump;
   g_worldHooks.scrollWeatherParticles = ScrollWeatherParticles;
+  g_worldHooks.vendorItemChanged = NotifyVendorItemChanged;
+  SetShopOffersSerialQuery(ShopOffersSerial);
+  AddPropertyListListener([](uint32_t) { RebuildShopLists(); });
 }
 
 bool WorldViewUnderPoint(int x, int y) {
@@ -186,8 +190,7 @@ void ForgetGameWindows() {
 void KeepBillInFront(Gump* gump) {
   // A shop's bill stays in front of it.
   if (!gump->isShopGump()) return;
-  Gump* bill = static_cast<ShopGump*>(gump)->bill;
-  if (KZ_IS_VALID(bill)) bill->bringToFront(0);
+  if (Gump* bill = static_cast<ShopGump*>(gump)->bill()) bill->bringToFront(0);
 }
 
 void KeepAddressPickerInFront(Gump* window) {

@@ -19,6 +19,9 @@ void RefreshPaperdolls(uint32_t serial) {
 
 void CloseShopGumpOf(uint32_t) { ++g_objectGumpCalls.shopGumpsClosed; }
 void NotifyShopItemChanged(uint32_t) { ++g_objectGumpCalls.shopItemChanges; }
+void NotifyShopItemChanged(uint32_t itemSerial, uint32_t vendorSerial) {
+  if (g_worldHooks.vendorItemChanged) g_worldHooks.vendorItemChanged(itemSerial, vendorSerial);
+}
 void RedrawContainerGump(uint32_t serial) {
   ++g_objectGumpCalls.containerRedraws;
   WorldObject* box = serial != 0 ? FindObjectBySerial(serial) : nullptr;

@@ -24,6 +24,8 @@ void RefreshPaperdolls(uint32_t serial);
 // Closes the vendor list of the vendor (a mobile) when one is open.
 void CloseShopGumpOf(uint32_t vendorSerial);
 void NotifyShopItemChanged(uint32_t vendorSerial);
+// An item came into or left a vendor's stock container: the vendor's open shop checks its bill.
+void NotifyShopItemChanged(uint32_t itemSerial, uint32_t vendorSerial);
 void RedrawContainerGump(uint32_t serial);
 // The window of the item following the cursor after a lift, made from the lifted-item record.
 Gump* CreateDragGump();

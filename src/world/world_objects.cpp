@@ -518,7 +518,7 @@ void Item::leaveWorld() {
   if (formerParent != nullptr && formerParent->isContainer() && !formerParent->isMobile()) {
     RedrawContainerGump(formerParent->serial);
     if (formerParent->graphic == 11000 && formerParent->parent != nullptr) {
-      NotifyShopItemChanged(formerParent->parent->serial);
+      NotifyShopItemChanged(serial, formerParent->parent->serial);
     }
   }
   // A status bar of a party member or of the player stays open; every other window goes.
@@ -540,7 +540,7 @@ void Item::addToContainer(ContainerItem* container, int cellX, int cellY, int ce
     for (before = container->contents; before != nullptr && before->x < x;) before = static_cast<Item*>(before->worldNext);
     container->linkContent(this, before);
     RedrawContainerGump(container->serial);
-    if (container->parent != nullptr) NotifyShopItemChanged(container->parent->serial);
+    if (container->parent != nullptr) NotifyShopItemChanged(serial, container->parent->serial);
     return;
   }
   if (container->graphic == 4006) {

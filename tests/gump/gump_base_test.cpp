@@ -314,20 +314,23 @@ TEST_F(GumpBaseTest, TooltipTextsComeFromTheGumpTexts) {
 namespace gumptest {
 namespace {
 
-TEST_F(GumpBaseTest, AShopBringsItsBillAlong) {
+TEST_F(GumpBaseTest, AShopBringsItsBillAlongAndTheyCloseTogether) {
   TestObject vendor(3, true);
-  auto* bill = new BillGump(0, 0);
-  AddGump(bill, nullptr);
   auto* shop = new ShopGump(0, 0, &vendor);
   AddGump(shop, nullptr);
-  shop->bill = bill;
+  Gump* bill = shop->bill();
+  ASSERT_NE(bill, nullptr);
   new ScriptGump("front", 0, 0, 10, 10);
   shop->bringToFront(0);
   EXPECT_EQ(g_gumpListHead, bill);
   EXPECT_EQ(bill->next, shop);
   bill->destroy();
-  shop->bringToFront(0);  // a bill that is gone is not followed
-  EXPECT_EQ(g_gumpListHead, shop);
+  EXPECT_FALSE(KZ_IS_VALID(shop)) << "closing the bill closes its shop";
+  auto* again = new ShopGump(0, 0, &vendor);
+  AddGump(again, nullptr);
+  Gump* secondBill = again->bill();
+  again->destroy();
+  EXPECT_FALSE(KZ_IS_VALID(secondBill)) << "closing the shop closes its bill";
 }
 
 }  // namespace

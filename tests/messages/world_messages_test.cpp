@@ -7,6 +7,7 @@
 #include "settings/options.h"
 #include "support/status_probe.h"
 #include "windows/target_gump.h"
+#include "windows/shop_gump.h"
 #include "world/object_gumps.h"
 #include "world/pools.h"
 #include "world/world_fixture.h"
@@ -326,9 +327,12 @@ TEST_F(WorldMessagesTest, ContainerContentsWithACountBeyondItsRecordsStopAtTheEn
 
 TEST_F(WorldMessagesTest, ContainerContentsOfAVendorCloseItsShop) {
   handle(testsupport::MobileIncomingMessage(mobileAt(0xD0, X + 1, Y), {{0x400000D1, G::kVendorStock, 26, {}}}));
+  auto* shop = new ShopGump(150, 5, mobile(0xD0));
+  AddGump(shop, nullptr);
   handle(testsupport::ContainerContentMessage({{0x400000D2, G::kPile, 0, 1, 30, 1, 0x400000D1, 0},
                                                {0x400000D3, G::kPile, 0, 1, 10, 1, 0x400000D1, 0}}));
-  EXPECT_EQ(g_objectGumpCalls.shopGumpsClosed, 1);
+  EXPECT_FALSE(KZ_IS_VALID(shop)) << "new stock closes the vendor's shop";
+  FreeDeadGumps();
   auto* stock = static_cast<ContainerItem*>(find(0x400000D1));
   ASSERT_NE(stock, nullptr);
   EXPECT_EQ(stock->contents, find(0x400000D3));  // sorted by x

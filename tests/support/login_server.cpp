@@ -214,6 +214,10 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
         for (const Bytes& message : genericPanel->afterEntry()) m_game.send(message);
         log += "generic gump panel sent\n";
       }
+      if (vendorTrade != nullptr) {
+        for (const Bytes& message : vendorTrade->afterEntry()) m_game.send(message);
+        log += "vendor and trading partner placed\n";
+      }
       log += m[0] == 0x00 ? "character created, entered the world\n" : "entered the world\n";
       if (soundsAfterEntry) sendSounds();
       if (weatherAfterEntry) {
@@ -257,6 +261,9 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
       }
       if (genericPanel != nullptr) {
         for (const Bytes& reply : genericPanel->answer(m, log)) m_game.send(reply);
+      }
+      if (vendorTrade != nullptr) {
+        for (const Bytes& reply : vendorTrade->answer(m, log)) m_game.send(reply);
       }
     }
   }

@@ -69,6 +69,8 @@ const std::vector<ClilocRecord>& SampleEnglishTexts() {
       {1060658, "~1_val~: ~2_val~"},
       {1042971, "~1_NOTHING~"},
       {1023962, "black pearl"},
+      // A vendor's ware whose description is a localised number.
+      {1061290, "a book of songs"},
       // Speech: a broadcast line and the notice of the GM channel.
       {3000265, "Broadcast: ~1_MSG~"},
       {1074834, "You are now listening to the GM channel."},

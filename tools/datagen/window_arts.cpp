@@ -72,6 +72,26 @@ void AddWindowGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   for (uint32_t i = 0; i < 9; ++i) Put(arts, 2620 + i, 16, 16, kSolid);
   Put(arts, 5602, 20, 10, kButton);
   Put(arts, 5606, 20, 10, kSolid);
+  // The vendor's shop (2160 buy, 2162 sell) and bill (2161, 2163), the list's separator pieces
+  // (57..59), the bill's raise and lower buttons (55, 56) and the list thumb (2088).
+  Put(arts, 2160, 256, 240, kSolid);
+  Put(arts, 2162, 256, 240, kSolid);
+  Put(arts, 2161, 250, 224, kSolid);
+  Put(arts, 2163, 250, 224, kSolid);
+  Put(arts, 57, 8, 6, kChecker);
+  Put(arts, 58, 16, 6, kSolid);
+  Put(arts, 59, 8, 6, kChecker);
+  Put(arts, 55, 16, 12, kButton);
+  Put(arts, 56, 16, 12, kButton);
+  Put(arts, 2088, 12, 16, kButton);
+  // The trade window (2150), its accept boxes (2151 off, 2153 on, 2152 and 2154 pressed) and the
+  // offer containers' picture (82).
+  Put(arts, 2150, 300, 200, kSolid);
+  Put(arts, 2151, 16, 16, {"#+#", "+.+", "#+#"});
+  Put(arts, 2152, 16, 16, {"#+#", "+.+", "#+#"});
+  Put(arts, 2153, 16, 16, {"#"});
+  Put(arts, 2154, 16, 16, {"#"});
+  Put(arts, 82, 100, 80, kChecker);
 }
 
 }  // namespace datagen

@@ -1,6 +1,7 @@
 // The pictures of framed windows, message boxes and the hue picker in the data set: the frame sets
 // of styles 1 and 2, the minimized bars and command buttons (4000..4031), strips, grip, close and
-// minimize buttons, OK and Cancel, the toggle, the hue picker's background, OK and slider knob.
+// minimize buttons, OK and Cancel, the toggle, the hue picker's background, OK and slider knob, and
+// the vendor's shop and bill and the trade window with their buttons.
 // Each is drawn from a small ASCII grid; '#' ink, '+' a second colour, '.' see-through.
 #pragma once
 

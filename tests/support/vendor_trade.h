@@ -1,0 +1,40 @@
+// The vendor and the trading partner kz-testserver plays after the world entry: a vendor beside the
+// player with its stock and resale containers (layers 26 and 27), and another character. A double
+// click on the vendor sends its stock, prices and shop art (0x3C, 0x74, 0x24 art 48), the next one
+// its sell list (0x9E), alternating; an offer (0x3B or 0x9F) is logged and answered with 0x3B flag 0.
+// An item dropped on the other character opens a trade (the two offer containers, 0x6F action 0);
+// an accept is answered with action 2 and then 1, a cancel with 1. Each step is logged.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/bytes.h"
+
+namespace testsupport {
+
+class VendorTrade {
+ public:
+  static constexpr uint32_t kVendor = 0x00000500;
+  static constexpr uint32_t kStock = 0x40000500;   // layer 26
+  static constexpr uint32_t kResale = 0x40000501;  // layer 27
+  static constexpr uint32_t kFirstWare = 0x40000510;
+  static constexpr uint32_t kResold = 0x40000518;
+  static constexpr uint32_t kPartner = 0x00000501;
+  static constexpr uint32_t kOwnOffer = 0x40000520;
+  static constexpr uint32_t kPartnerOffer = 0x40000521;
+  static constexpr int kVendorDx = -1, kVendorDy = -2;  // from the player's cell
+  static constexpr int kPartnerDx = -2, kPartnerDy = -1;
+  // A pile of one on the ground west of the player, to be offered.
+  static constexpr uint32_t kTradeWare = 0x40000522;
+  static constexpr int kWareDx = -2, kWareDy = 1;
+
+  std::vector<Bytes> afterEntry() const;
+  std::vector<Bytes> answer(const Bytes& message, std::string& log);
+
+ private:
+  int m_vendorUses = 0;
+};
+
+}  // namespace testsupport

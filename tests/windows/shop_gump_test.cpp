@@ -1,0 +1,340 @@
+// The vendor's shop and bill as a player meets them: the server's stock, prices and sell lists open
+// the windows, double clicks put rows on the bill, the signature sends the offer, and the server's
+// answer starts over or closes. What is checked is what the server receives and what stays open.
+#include <string>
+#include <vector>
+
+#include "datagen/cliloc.h"
+#include "datagen/fonts.h"
+#include "graphics/fonts.h"
+#include "datagen/scene_graphics.h"
+#include "graphics/system_text.h"
+#include "gump/gump_manager.h"
+#include "l10n/cliloc.h"
+#include "settings/client_core.h"
+#include "settings/input_state.h"
+#include "windows/shop_gump.h"
+#include "world/property_lists.h"
+#include "world/world_fixture.h"
+
+namespace {
+
+using G = datagen::SceneGraphics;
+using testsupport::Bytes;
+using testsupport::Cat;
+using worldtest::kPlayerX;
+using worldtest::kPlayerY;
+
+constexpr uint32_t kVendor = 0x00000E00;
+constexpr uint32_t kStock = 0x40000E01;   // layer 26
+constexpr uint32_t kResale = 0x40000E02;  // layer 27
+constexpr uint32_t kApple = 0x40000E11;   // 1000 of them
+constexpr uint32_t kBread = 0x40000E12;   // 20
+constexpr uint32_t kSword = 0x40000E21;   // the one item of the resale box
+
+Bytes B16(uint32_t v) { return {uint8_t(v >> 8), uint8_t(v)}; }
+Bytes B32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
+Bytes Variable(uint8_t id, const Bytes& body) {
+  Bytes m = Cat({{id, 0, 0}, body});
+  m[1] = uint8_t(m.size() >> 8);
+  m[2] = uint8_t(m.size());
+  return m;
+}
+
+struct Price {
+  uint32_t price;
+  std::string description;
+};
+Bytes BuyList(uint32_t container, const std::vector<Price>& prices) {
+  Bytes body = Cat({B32(container), {uint8_t(prices.size())}});
+  for (const Price& p : prices) {
+    Bytes text(p.description.begin(), p.description.end());
+    text.push_back(0);
+    body = Cat({body, B32(p.price), {uint8_t(text.size())}, text});
+  }
+  return Variable(0x74, body);
+}
+
+struct SellLine {
+  uint32_t serial;
+  uint16_t amount, price;
+  std::string name;
+};
+Bytes SellList(uint32_t vendor, const std::vector<SellLine>& lines) {
+  Bytes body = Cat({B32(vendor), B16(uint32_t(lines.size()))});
+  for (const SellLine& l : lines) {
+    body = Cat({body, B32(l.serial), B16(G::kPile), B16(0), B16(l.amount), B16(l.price), B16(uint32_t(l.name.size())),
+                Bytes(l.name.begin(), l.name.end())});
+  }
+  return Variable(0x9E, body);
+}
+
+std::vector<std::string> g_notices;
+
+class ShopTest : public worldtest::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    g_notices.clear();
+    g_showSystemMessageHook = [](int, int, const char* text) { g_notices.emplace_back(text); };
+    g_keyModifiers = {};
+    std::vector<std::optional<datagen::AsciiFontRecord>> fonts(10, datagen::SampleAsciiFont(0x6318));
+    LoadFontsFrom(datagen::EncodeAsciiFonts(fonts));
+    std::snprintf(g_characterName, sizeof g_characterName, "%s", "Loopling");
+    handle(testsupport::MobileIncomingMessage({kVendor, 0x190, uint16_t(kPlayerX + 1), uint16_t(kPlayerY), 0, 2, 0, 0, 3},
+                                              {{kStock, G::kVendorStock, 26, {}}, {kResale, G::kVendorStock, 27, {}}}));
+  }
+  void TearDown() override {
+    DestroyAllGumps();
+    FreeDeadGumps();
+    g_showSystemMessageHook = nullptr;
+    g_keyModifiers = {};
+    g_characterName[0] = '\0';
+    FreeFonts();
+    WorldTest::TearDown();
+  }
+  // A visit as the server plays it: the stock, its prices, then the vendor's shop art.
+  ShopGump* openShop(uint32_t applePrice = 3) {
+    handle(testsupport::ContainerContentMessage({{kApple, G::kPile, 0, 1000, 10, 0, kStock, 0},
+                                                 {kBread, G::kPile, 0, 20, 20, 0, kStock, 0}}));
+    handle(testsupport::ContainerContentMessage({{kSword, G::kPile, 0, 1, 10, 0, kResale, 0}}));
+    handle(BuyList(kStock, {{applePrice, "apple"}, {7, "bread"}}));
+    handle(BuyList(kResale, {{100, "a used sword"}}));
+    handle(Cat({{0x24}, B32(kVendor), B16(48)}));
+    return shop();
+  }
+  static ShopGump* shop() {
+    for (Gump* g = g_gumpListHead; g; g = g->next) {
+      if (g->isShopGump()) return static_cast<ShopGump*>(g);
+    }
+    return nullptr;
+  }
+  static int shopCount() {
+    int n = 0;
+    for (Gump* g = g_gumpListHead; g; g = g->next) n += g->isShopGump() ? 1 : 0;
+    return n;
+  }
+  // A point inside a row of the list.
+  static void pointOf(ShopGump* s, int row, int& x, int& y) {
+    for (y = 0; y < 300; ++y) {
+      if (s->rowAt(60, y) == row) {
+        x = 60;
+        return;
+      }
+    }
+    FAIL() << "row " << row << " is not shown";
+  }
+  static void doubleClickRow(ShopGump* s, int row) {
+    int x = 0, y = 0;
+    pointOf(s, row, x, y);
+    s->onMouseDown(x, y);
+    s->onMouseUp(x, y);
+    s->onMouseDown(x, y);
+    s->onMouseUp(x, y);
+  }
+  // Presses and releases whatever stands at a point of a window (a button of it).
+  static void clickAt(Gump* window, int localX, int localY) {
+    int sx = localX, sy = localY;
+    GetGumpAbsolutePosition(window, sx, sy);
+    Gump* under = GumpUnderPoint(sx, sy, nullptr, true);
+    ASSERT_NE(under, nullptr);
+    int lx = sx, ly = sy;
+    ToGumpLocalPosition(under, lx, ly);
+    under->onMouseDown(lx, ly);
+    under->onMouseUp(lx, ly);
+  }
+  // Accept on the bill, then frames until the signature is written and the offer goes.
+  Bytes signAndSend(ShopGump* s) {
+    sent.clear();
+    clickAt(s->bill(), 40, 205);
+    for (int frame = 0; frame < 60 && sent.empty(); ++frame) UpdateGumps();
+    return sent.empty() ? Bytes{} : sent.back();
+  }
+  static Bytes BuyOffer(const std::vector<Bytes>& lines) {
+    Bytes body = Cat({B32(kVendor), {2}});
+    for (const Bytes& l : lines) body = Cat({body, l});
+    return Variable(0x3B, body);
+  }
+  static Bytes Line(uint8_t layer, uint32_t serial, uint16_t quantity) { return Cat({{layer}, B32(serial), B16(quantity)}); }
+};
+
+TEST_F(ShopTest, RepeatedDoubleClicksAddInGrowingSteps) {
+  struct Case {
+    int doubleClicks;
+    uint16_t quantity;
+  };
+  const Case cases[] = {
+      {1, 1},      {9, 9},  // nine ones
+      {10, 11},    {12, 15},  // then twos
+      {20, 34},    {50, 189},  // fives from the twentieth, tens from the fiftieth
+      {140, 999},  // never past 999
+  };
+  for (const Case& c : cases) {
+    ShopGump* s = openShop();
+    ASSERT_NE(s, nullptr);
+    for (int i = 0; i < c.doubleClicks; ++i) doubleClickRow(s, 0);
+    EXPECT_EQ(signAndSend(s), BuyOffer({Line(26, kApple, c.quantity)})) << c.doubleClicks << " double clicks";
+    handle(Variable(0x3B, Cat({B32(kVendor), {0}})));
+    EXPECT_EQ(shop(), nullptr);
+  }
+}
+
+TEST_F(ShopTest, ShiftTakesTheWholeAmountAndAResoldItemIsListedOnce) {
+  ShopGump* s = openShop();
+  ASSERT_NE(s, nullptr);
+  g_keyModifiers.shift = true;
+  doubleClickRow(s, 1);  // bread: all 20
+  g_keyModifiers.shift = false;
+  doubleClickRow(s, 2);  // the sword of the resale box
+  doubleClickRow(s, 2);
+  EXPECT_EQ(s->availableOf(s->rows()[2]), 0u) << "the resold row shows nothing left";
+  EXPECT_EQ(signAndSend(s), BuyOffer({Line(26, kBread, 20), Line(27, kSword, 1)}));
+}
+
+TEST_F(ShopTest, AnEmptyBillStillSignsAndSendsAnOfferWithoutLines) {
+  ShopGump* s = openShop();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(signAndSend(s), (Bytes{0x3B, 0x00, 0x08, 0x00, 0x00, 0x0E, 0x00, 0x02}));
+  EXPECT_TRUE(s->offerSent());
+}
+
+TEST_F(ShopTest, NothingIsAddedWhileTheBillSigns) {
+  ShopGump* s = openShop();
+  ASSERT_NE(s, nullptr);
+  doubleClickRow(s, 0);
+  sent.clear();
+  clickAt(s->bill(), 40, 205);
+  doubleClickRow(s, 0);
+  for (int frame = 0; frame < 60 && sent.empty(); ++frame) UpdateGumps();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back(), BuyOffer({Line(26, kApple, 1)}));
+}
+
+TEST_F(ShopTest, ScrollingMovesTheRowsAndAButtonStartsTheStepsAgain) {
+  ShopGump* s = openShop();
+  ASSERT_NE(s, nullptr);
+  for (int i = 0; i < 12; ++i) doubleClickRow(s, 1);  // bread: 9 ones and three twos
+  clickAt(s, 240, 198);                               // scroll down: bread is the first row shown
+  int x = 0, y = 0;
+  pointOf(s, 1, x, y);
+  EXPECT_LT(y, 66 + 44) << "the second row stands where the first stood";
+  doubleClickRow(s, 1);  // 15 + 1: the press restarted the steps
+  clickAt(s, 240, 54);   // back up
+  doubleClickRow(s, 0);
+  EXPECT_EQ(signAndSend(s), BuyOffer({Line(26, kBread, 16), Line(26, kApple, 1)}));
+}
+
+TEST_F(ShopTest, TheBillsButtonsRaiseLowerAndClear) {
+  ShopGump* s = openShop();
+  ASSERT_NE(s, nullptr);
+  doubleClickRow(s, 0);
+  doubleClickRow(s, 1);
+  BillGump* bill = s->bill();
+  // The first line's raise button, pressed three times; the second line's lower button once.
+  for (int i = 0; i < 3; ++i) clickAt(bill, 243 - 42 + 2, 66 + 2 + 8 + 2);
+  clickAt(bill, 243 - 22 + 2, 66 + 2 + 35 + 8 + 2);
+  EXPECT_EQ(signAndSend(s), BuyOffer({Line(26, kApple, 4)}));
+  handle(Variable(0x3B, Cat({B32(kVendor), {1}})));
+  doubleClickRow(s, 1);
+  clickAt(bill, 210, 205);  // clear
+  EXPECT_EQ(signAndSend(s), BuyOffer({}));
+}
+
+TEST_F(ShopTest, TheServersAnswerStartsOverOrCloses) {
+  ShopGump* s = openShop();
+  ASSERT_NE(s, nullptr);
+  Gump* bill = s->bill();
+  doubleClickRow(s, 0);
+  signAndSend(s);
+  handle(Variable(0x3B, Cat({B32(kVendor), {1}})));
+  ASSERT_EQ(shop(), s);
+  EXPECT_FALSE(s->offerSent());
+  EXPECT_EQ(signAndSend(s), BuyOffer({})) << "flag 1 empties the list";
+  handle(Variable(0x3B, Cat({B32(kVendor), {7}})));
+  EXPECT_EQ(shop(), s) << "other flags do nothing";
+  handle(Variable(0x3B, Cat({B32(0x0000ABCD), {0}})));
+  EXPECT_EQ(shop(), s) << "an unknown vendor closes nothing";
+  handle(Variable(0x3B, Cat({B32(kVendor), {0}})));
+  EXPECT_EQ(shop(), nullptr);
+  EXPECT_FALSE(KZ_IS_VALID(bill));
+  EXPECT_EQ(find(kApple), nullptr) << "the stock is released with the shop, to be sent again";
+}
+
+TEST_F(ShopTest, AListedItemThatLeavesTheVendorLeavesTheBill) {
+  ShopGump* s = openShop();
+  ASSERT_NE(s, nullptr);
+  doubleClickRow(s, 0);
+  doubleClickRow(s, 1);
+  handle(testsupport::DeleteObjectMessage(kApple));
+  EXPECT_EQ(g_notices, std::vector<std::string>{"Item removed from shopping list."});
+  EXPECT_EQ(signAndSend(s), BuyOffer({Line(26, kBread, 1)}));
+}
+
+TEST_F(ShopTest, GoldAndTotalKeepTheirHighDigits) {
+  ShopGump* s = openShop(4000000000u);
+  ASSERT_NE(s, nullptr);
+  doubleClickRow(s, 0);
+  doubleClickRow(s, 0);
+  EXPECT_EQ(s->total(), 8000000000ull);
+  const uint32_t player = g_player->serial;
+  handle(Variable(0x11, Cat({B32(player), testsupport::Text("Loopling", 30), B16(50), B16(50), {0}, {1}, {1}, B16(10),
+                              B16(10), B16(10), B16(40), B16(41), B16(30), B16(31), B32(123456), B16(12), B16(150)})));
+  EXPECT_EQ(s->gold(), 123456u);
+}
+
+TEST_F(ShopTest, ASellListOpensASellShopAndSellsWhatIsChosen) {
+  handle(SellList(kVendor, {{0x40000E31, 3, 12, "a hide"}, {0x40000E32, 40, 2, "feathers"}}));
+  ShopGump* s = shop();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->mode(), ShopGump::kSell);
+  EXPECT_EQ(g_gumpListHead, s->bill()) << "the bill comes to the front";
+  for (int i = 0; i < 5; ++i) doubleClickRow(s, 0);  // only 3 hides are offered
+  doubleClickRow(s, 1);
+  EXPECT_EQ(signAndSend(s), Variable(0x9F, Cat({B32(kVendor), B16(2), B32(0x40000E31), B16(3), B32(0x40000E32), B16(1)})));
+  handle(SellList(kVendor, {{0x40000E33, 1, 1, "a bone"}}));
+  EXPECT_EQ(shopCount(), 1) << "a second sell list replaces the window";
+  EXPECT_EQ(shop()->rows().size(), 1u);
+}
+
+TEST_F(ShopTest, BadVendorMessagesOpenAndPriceNothing) {
+  handle(SellList(0x0000ABCD, {{0x40000E31, 3, 12, "a hide"}}));  // no such vendor
+  handle(SellList(kVendor, {}));
+  Bytes cut = SellList(kVendor, {{0x40000E31, 3, 12, "a hide"}});
+  cut.resize(cut.size() - 3);  // the name runs past the end
+  cut[2] = uint8_t(cut.size());
+  handle(cut);
+  EXPECT_EQ(shop(), nullptr);
+  // Prices for more items than the box holds stop at its last item.
+  handle(testsupport::ContainerContentMessage({{kApple, G::kPile, 0, 5, 10, 0, kStock, 0}}));
+  handle(BuyList(kStock, {{3, "apple"}, {4, "pear"}, {5, "plum"}}));
+  EXPECT_EQ(find(kApple)->vendorPrice, 3u);
+  handle(BuyList(kStock, {{9, ""}}));
+  EXPECT_EQ(find(kApple)->vendorPrice, 9u);
+  EXPECT_EQ(find(kApple)->vendorName, "") << "an empty description clears it";
+}
+
+TEST_F(ShopTest, RowTextsFollowTheirSource) {
+  CreateMegaCliloc();
+  const Bytes cliloc = datagen::ClilocBytes({{1041234, "a sack of flour"}, {1050039, "~1_NUMBER~ ~2_ITEMNAME~"}});
+  GetMegaCliloc()->loadBytes(cliloc.data(), cliloc.size());
+  StorePropertyList(0x40000E41, 1, 1041234, u"");
+  struct Case {
+    uint32_t serial;
+    std::string description;
+    uint32_t price;
+    bool billSellLine;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {0x40000E41, "ignored", 12, false, u"A Sack Of Flour at 12 gp"},  // the property-list name
+      {0, "1041234", 5, false, u"a sack of flour at 5 gp"},              // a localised number
+      {0, "01041234", 5, false, u"01041234 at 5gp"},                     // not printed back exactly
+      {0, "apple", 3, false, u"apple at 3gp"},
+      {0, "apple", 3, true, u"apple"},  // a bill's sell line
+      {0, "apple", 4000000000u, false, u"apple at 4000000000gp"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ShopRowText(c.serial, c.description, c.price, c.billSellLine), c.text) << c.description;
+  DestroyMegaCliloc();
+}
+
+}  // namespace
