@@ -17,8 +17,6 @@ void RefreshPaperdolls(uint32_t serial) {
   if (g_worldHooks.refreshPaperdolls) g_worldHooks.refreshPaperdolls(serial);
 }
 
-void CloseShopGumpOf(uint32_t) { ++g_objectGumpCalls.shopGumpsClosed; }
-void NotifyShopItemChanged(uint32_t) { ++g_objectGumpCalls.shopItemChanges; }
 void NotifyShopItemChanged(uint32_t itemSerial, uint32_t vendorSerial) {
   if (g_worldHooks.vendorItemChanged) g_worldHooks.vendorItemChanged(itemSerial, vendorSerial);
 }

@@ -8,8 +8,6 @@
 class Gump;
 
 struct ObjectGumpCalls {
-  int shopGumpsClosed = 0;
-  int shopItemChanges = 0;
   int spellbookRebuilds = 0;
   int containerRedraws = 0;
 };
@@ -21,9 +19,6 @@ void RefreshStatusGumps(uint32_t serial);
 bool HasStatusGump(uint32_t serial);
 // Every paperdoll of the mobile is drawn again.
 void RefreshPaperdolls(uint32_t serial);
-// Closes the vendor list of the vendor (a mobile) when one is open.
-void CloseShopGumpOf(uint32_t vendorSerial);
-void NotifyShopItemChanged(uint32_t vendorSerial);
 // An item came into or left a vendor's stock container: the vendor's open shop checks its bill.
 void NotifyShopItemChanged(uint32_t itemSerial, uint32_t vendorSerial);
 void RedrawContainerGump(uint32_t serial);
