@@ -8,6 +8,7 @@
 #include "net/message_codec.h"
 #include "settings/client_core.h"
 #include "settings/options.h"
+#include "text/kept_texts.h"
 #include "windows/desktop.h"
 #include "world/object_gumps.h"
 #include "world/object_manager.h"

@@ -26,6 +26,7 @@
 #include "shell/main_window.h"
 #include "text/bark_gump.h"
 #include "text/help.h"
+#include "text/kept_texts.h"
 #include "text/messenger.h"
 #include "text/speech_line.h"
 #include "view/cursor.h"
@@ -123,6 +124,7 @@ void InstallWorldHooks() {
   g_worldHooks.reanchorWorldGumps = ReanchorWorldGumps;
   g_worldHooks.effectSequenceActionEnded = [](EffectSequence* sequence) { sequence->next(); };
   g_worldHooks.isCursorNearPlayer = IsCursorNearPlayer;
+  InstallOverheadTextHooks();
 }
 
 bool WorldViewUnderPoint(int x, int y) {

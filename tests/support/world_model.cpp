@@ -5,6 +5,8 @@
 #include "datagen/tiledata.h"
 #include "settings/client_core.h"
 #include "support/base_dir.h"
+#include "support/overhead_texts.h"
+#include "text/kept_texts.h"
 #include "world/object_gumps.h"
 #include "world/object_manager.h"
 #include "world/terrain.h"
@@ -38,6 +40,7 @@ void ClearWorldModel() {
   FreeDeferredWorldObjects();
   ClearWorldGrid();
   ResetObjectManagerState();
+  ClearPendingOverheadTexts();
   g_objectGumpCalls = {};
   g_personalLightLevel = 0;
   g_playerSerial = 0;
@@ -45,6 +48,7 @@ void ClearWorldModel() {
 
 void ResetWorldModel() {
   ClearWorldModel();
+  UseOverheadTexts();
   g_playerSerial = kTestPlayerSerial;
   CreatePlayerMobile();
 }
