@@ -19,6 +19,7 @@
 #include "messages/target_request.h"
 #include "messages/world_messages.h"
 #include "net/dispatch.h"
+#include "text/damage_numbers.h"
 #include "text/speech_messages.h"
 #include "world/property_lists.h"
 
@@ -27,6 +28,7 @@ void RegisterMessageHandlers() {
     uint8_t id;
     MessageHandler handler;
   } kHandlers[] = {
+      {0x0B, HandleDamage},
       {0x11, HandleMobileStatus},
       {0x15, HandleFollow},
       {0x17, HandleStatusBarFlagUpdate},
