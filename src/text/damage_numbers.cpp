@@ -66,6 +66,8 @@ DamageNumbersGump::DamageNumbersGump(uint32_t serial_, int damage, uint16_t hue_
 
 DamageNumbersGump::~DamageNumbersGump() { std::erase(g_damageNumbers, this); }
 
+void DamageNumbersGump::onDestroy() { std::erase(g_damageNumbers, this); }
+
 void DamageNumbersGump::reanchor() {
   // The gump manager asks every frame and after the view moved: the home point is taken again only
   // when the view moved since it was last taken.

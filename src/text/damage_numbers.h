@@ -33,6 +33,10 @@ class DamageNumbersGump : public Gump {
   float rise = 0;
   int stackOffset = 0;
 
+ protected:
+  // A destroyed number leaves the list at once, so a new one never stacks under it.
+  void onDestroy() override;
+
  private:
   int m_anchoredViewX = 0, m_anchoredViewY = 0;
 };
