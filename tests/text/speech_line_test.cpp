@@ -11,6 +11,7 @@
 #include "graphics/fonts.h"
 #include "graphics/hues.h"
 #include "graphics/system_text.h"
+#include "graphics/unicode_fonts.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "l10n/language.h"
@@ -368,6 +369,33 @@ TEST_F(SpeechLineTest, KeysWalkOnlyWhileTheLineIsEnabled) {
   type("x");
   EXPECT_TRUE(line->text().empty());
   EXPECT_TRUE(line->handleKeyDown(platform::kVkF1, 0)) << "taken and ignored while disabled";
+}
+
+TEST_F(SpeechLineTest, AUnicodeLineSpeaksAndRecallsAnEightBitEntry) {
+  std::vector<std::vector<uint8_t>> unicodeFonts;
+  for (int font = 0; font < 3; ++font) {
+    unicodeFonts.push_back(datagen::EncodeUnicodeFont(datagen::SampleUnicodeGlyphs(font)));
+    UseUnicodeFontBytes(font, unicodeFonts.back().data(), unicodeFonts.back().size());
+  }
+  type("plain");
+  line->handleChar(13);
+  g_optUnicodeSpeech = 1;
+  type("hi");
+  SpeechLineGump* g = line->gump();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->x, 0);
+  // The game area is as tall as the screen: the Unicode line keeps 25 rows above its bottom.
+  EXPECT_EQ(g->y + g->height, 575);
+  int ink = 0;
+  for (uint16_t p : g->layers[0].bitmap->pixels) ink += p != 0 && p != 1;
+  EXPECT_GT(ink, 0);
+  line->handleChar(13);
+  EXPECT_EQ(sent.back(), speech(0, 0x0034, "hi"));
+  // The 8-bit entry comes back widened into the Unicode line.
+  ctrl('Q');
+  ctrl('Q');
+  EXPECT_EQ(line->text(), u"plain");
+  FreeUnicodeFonts();
 }
 
 }  // namespace
