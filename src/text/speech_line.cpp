@@ -57,6 +57,14 @@ std::u16string Widen(const std::string& text) {
   return out;
 }
 
+// The line takes keys while the character is in the world and no waiting box runs.
+bool TakesKeys() {
+  if (!g_speechLineEnabled) return false;
+  for (const Gump* g = g_gumpListHead; g && Valid(g); g = g->next)
+    if (g->isWaitingGump()) return false;
+  return true;
+}
+
 bool ConsoleBody() { return g_player && g_player->graphic == kConsoleBody; }
 
 // The mode a character typed first on an empty line chooses by itself, or -1.
@@ -206,7 +214,7 @@ void SpeechLine::setMode(int mode) { m_mode = mode; }
 void SpeechLine::setText(const std::u16string& text) { m_text = text.substr(0, kMaxLength); }
 
 void SpeechLine::handleChar(int code) {
-  if (!g_speechLineEnabled) return;
+  if (!TakesKeys()) return;
   if (g_speechLineSwallowChar) {
     g_speechLineSwallowChar = false;
     return;
@@ -405,7 +413,7 @@ void SpeechLine::sendPromptReply(int type, const std::u16string& text) {
 bool SpeechLine::handleKeyDown(uint32_t vk, uint32_t keyData) {
   const platform::KeyModifiers mods = platform::GetKeyModifiers();
   if (mods.alt && (vk == platform::kVkF4 || vk == platform::kVkTab)) return false;
-  if (!g_speechLineEnabled || g_modalGump) return true;
+  if (!TakesKeys() || g_modalGump) return true;
   static const struct {
     uint32_t key;
     int direction;

@@ -14,6 +14,7 @@
 #include "graphics/unicode_fonts.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
+#include "gump/waiting_gump.h"
 #include "l10n/language.h"
 #include "platform/keys.h"
 #include "settings/client_core.h"
@@ -365,6 +366,16 @@ TEST_F(SpeechLineTest, ConsoleLinesOfABody987Character) {
 TEST_F(SpeechLineTest, KeysWalkOnlyWhileTheLineIsEnabled) {
   EXPECT_TRUE(line->handleKeyDown(platform::kVkUp, 0));
   EXPECT_FALSE(line->handleKeyDown(platform::kVkF1, 0));
+  // A waiting box that runs holds the line back until it goes.
+  auto* box = new WaitingGump(0, 0, u"Please wait", nullptr, 0, 0, 0, 1, 0);
+  AddGump(box, nullptr);
+  type("x");
+  EXPECT_TRUE(line->text().empty());
+  DestroyGump(box);
+  FreeDeadGumps();
+  type("x");
+  EXPECT_EQ(line->text(), u"x");
+  line->handleChar(8);
   EnableSpeechLine(false);
   type("x");
   EXPECT_TRUE(line->text().empty());
