@@ -451,6 +451,12 @@ void SpeechLine::recall(int step) {
 }
 
 void SpeechLine::refresh() {
+  // Outside the world (menus, splash, log-out) the line shows nothing.
+  if (!g_speechLineEnabled) {
+    if (Valid(m_gump)) DestroyGump(m_gump);
+    m_gump = nullptr;
+    return;
+  }
   const Shown shown = ShownFor(m_mode);
   std::u16string line = Widen(shown.prefix) + m_text;
   if (!g_keyboardFocusGump) line += u'_';
@@ -477,7 +483,10 @@ void DestroySpeechLine() {
   g_speechLine = nullptr;
 }
 
-void EnableSpeechLine(bool enabled) { g_speechLineEnabled = enabled; }
+void EnableSpeechLine(bool enabled) {
+  g_speechLineEnabled = enabled;
+  if (!enabled && g_speechLine) g_speechLine->refresh();
+}
 
 void FocusMainWindow() { platform::RaiseAppWindow(); }
 

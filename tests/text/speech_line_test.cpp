@@ -377,8 +377,11 @@ TEST_F(SpeechLineTest, KeysWalkOnlyWhileTheLineIsEnabled) {
   EXPECT_EQ(line->text(), u"x");
   line->handleChar(8);
   EnableSpeechLine(false);
+  EXPECT_EQ(line->gump(), nullptr) << "outside the world the line shows nothing";
   type("x");
+  line->refresh();
   EXPECT_TRUE(line->text().empty());
+  EXPECT_EQ(line->gump(), nullptr);
   EXPECT_TRUE(line->handleKeyDown(platform::kVkF1, 0)) << "taken and ignored while disabled";
 }
 
