@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "settings/display_settings.h"
 #include "text/messenger.h"
+#include "text/speech_line.h"
 #include "windows/pointer_gump.h"
 #include "windows/world_view_gump.h"
 
@@ -103,6 +104,7 @@ void CloseEveryConnection() {
 
 void LogOutToMainMenu() {
   ++g_logOutToMainMenuCount;
+  EnableSpeechLine(false);
   if (ServerConfigFiles::isEnabled()) {
     if (AwaitServerSettingsLogOut(false)) return;
     // The server holds this account's settings: the next log-in names its account afresh.

@@ -11,6 +11,7 @@
 #include "settings/client_core.h"
 #include "settings/display_settings.h"
 #include "settings/options.h"
+#include "text/speech_line.h"
 
 SplashGump* g_splashGump = nullptr;
 namespace {
@@ -75,6 +76,7 @@ void SplashGump::update() {
 
 void ShowSplash(int gumpArt, uint32_t milliseconds, SplashDoneFn onDone) {
   if (g_splashGump) return;
+  EnableSpeechLine(false);
   g_splashArt = gumpArt;
   g_splashGump = new SplashGump(gumpArt, milliseconds, onDone);
   AddGump(g_splashGump, nullptr);
@@ -88,7 +90,10 @@ void ResetSplashForTests() {
   g_splashArt = 0;
 }
 
-void ShowMainMenu() { OpenNewMainMenu(); }
+void ShowMainMenu() {
+  EnableSpeechLine(false);
+  OpenNewMainMenu();
+}
 
 ButtonGump* AddScreenButton(Gump* host, int x, int y, int normalArt, int pressedArt, int hoverArt,
                             ScreenButtonAction action, int tooltip) {

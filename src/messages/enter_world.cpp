@@ -46,6 +46,7 @@ void EnterWorld() {
   LoadMacros();
   if (g_worldViewGump != nullptr) g_worldViewGump->active = true;
   g_inWorld = true;
+  EnableSpeechLine(true);
   if (g_speechLine != nullptr) g_speechLine->refresh();
   SetFullScreen(g_fullScreen != 0);
   CloseAllGumps();

@@ -17,6 +17,7 @@
 #include "world/player_state.h"
 #include "world/property_lists.h"
 #include "world/terrain.h"
+#include "text/damage_numbers.h"
 #include "windows/context_menu.h"
 #include "windows/spell_messages.h"
 #include "world/world_objects.h"
@@ -189,6 +190,7 @@ void HandleGeneralInfo(const uint8_t* message) {
     case 0x1D: HandleHouseRevisionInfo(message, cursor); break;
     case 0x20: HandleHouseDesignerAction(message, cursor); break;
     case 0x21: ClearSelectedAbility(); break;
+    case 0x22: HandleDamageSubcommand(message, cursor); break;
     case 0x25: HandleSpellActiveState(message, cursor); break;
     case 0x26: MovementMode(message, cursor); break;
     case 0x2A: RaceChange(message, cursor); break;

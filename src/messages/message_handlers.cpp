@@ -20,6 +20,7 @@
 #include "messages/vendor_messages.h"
 #include "messages/world_messages.h"
 #include "net/dispatch.h"
+#include "text/damage_numbers.h"
 #include "text/speech_messages.h"
 #include "windows/book_messages.h"
 #include "windows/generic_gump_messages.h"
@@ -32,8 +33,10 @@ void RegisterMessageHandlers() {
     uint8_t id;
     MessageHandler handler;
   } kHandlers[] = {
+      {0x0B, HandleDamage},
       {0x11, HandleMobileStatus},
       {0x15, HandleFollow},
+      {0x16, HandleStatusBarFlagList},
       {0x17, HandleStatusBarFlagUpdate},
       {0x1A, HandleWorldItem},
       {0x1B, HandleLoginConfirm},
@@ -49,6 +52,7 @@ void RegisterMessageHandlers() {
       {0x28, HandleHeldItemReset},
       {0x29, HandleHeldItemDone},
       {0x2C, HandleDeathScreen},
+      {0x2D, HandleMobileAttributes},
       {0x2E, HandleEquipItem},
       {0x2F, HandleCombatNotice},
       {0x30, HandleAttackTarget},
@@ -104,6 +108,9 @@ void RegisterMessageHandlers() {
       {0x99, HandleMultiTarget},
       {0x9A, HandleTextPrompt},
       {0x9E, HandleSellList},
+      {0xA1, HandleUpdateHits},
+      {0xA2, HandleUpdateMana},
+      {0xA3, HandleUpdateStamina},
       {0xA8, HandleServerList},
       {0xA9, HandleCharacterList},
       {0xAA, HandleCombatant},

@@ -30,7 +30,6 @@
 #include "world/movement.h"
 #include "world/object_gumps.h"
 #include "world/object_manager.h"
-#include "world/overhead_text.h"
 #include "world/property_lists.h"
 #include "world/terrain.h"
 

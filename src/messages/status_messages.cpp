@@ -3,10 +3,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <utility>
 
 #include "graphics/system_text.h"
 #include "net/message_codec.h"
 #include "settings/options.h"
+#include "windows/object_gumps.h"
 #include "windows/skills.h"
 #include "world/object_manager.h"
 #include "world/world_objects.h"
@@ -223,6 +226,79 @@ void HandleStatusBarFlagUpdate(const uint8_t* message) {
       mobile->statusBarFlags.erase(flag);
     }
     mobile->refreshStatusBars(1);
+  }
+}
+
+namespace {
+
+// 0xA1-0xA3: serial, maximum, current of one attribute pair.
+void UpdateAttributePair(const uint8_t* message, uint8_t id, int Mobile::*maximum, int Mobile::*current) {
+  int32_t cursor = 0;
+  uint32_t serial = 0;
+  uint16_t most = 0, now = 0;
+  if (!PacketReadU32(message, cursor, serial) || !PacketReadU16(message, cursor, most) ||
+      !PacketReadU16(message, cursor, now)) {
+    return;
+  }
+  Mobile* mobile = FindMobile(serial);
+  if (mobile == nullptr) return;
+  mobile->*maximum = most;
+  mobile->*current = now;
+  StoreAttributesInWindows(serial, id, {most, now});
+}
+
+}  // namespace
+
+void HandleMobileAttributes(const uint8_t* message) {
+  int32_t cursor = 0;
+  uint32_t serial = 0;
+  uint16_t v[6] = {};
+  if (!PacketReadU32(message, cursor, serial)) return;
+  for (uint16_t& value : v)
+    if (!PacketReadU16(message, cursor, value)) return;
+  Mobile* mobile = FindMobile(serial);
+  if (mobile == nullptr) return;
+  mobile->hitsMax = v[0];
+  mobile->hits = v[1];
+  mobile->manaMax = v[2];
+  mobile->mana = v[3];
+  mobile->staminaMax = v[4];
+  mobile->stamina = v[5];
+  StoreAttributesInWindows(serial, 0x2D, {v[0], v[1], v[2], v[3], v[4], v[5]});
+}
+
+void HandleUpdateHits(const uint8_t* message) { UpdateAttributePair(message, 0xA1, &Mobile::hitsMax, &Mobile::hits); }
+void HandleUpdateMana(const uint8_t* message) { UpdateAttributePair(message, 0xA2, &Mobile::manaMax, &Mobile::mana); }
+void HandleUpdateStamina(const uint8_t* message) {
+  UpdateAttributePair(message, 0xA3, &Mobile::staminaMax, &Mobile::stamina);
+}
+
+void HandleStatusBarFlagList(const uint8_t* message) {
+  int32_t cursor = 0;
+  uint32_t serial = 0;
+  uint16_t count = 0;
+  if (!PacketReadU32(message, cursor, serial) || !PacketReadU16(message, cursor, count)) return;
+  Item* object = FindItemBySerial(serial);
+  if (object == nullptr && g_player != nullptr && g_player->serial == serial) object = g_player;
+  if (object == nullptr) return;
+  Mobile* mobile = object->isMobile() ? static_cast<Mobile*>(object) : nullptr;
+  std::map<uint16_t, uint8_t>& flags = mobile ? mobile->statusBarFlags : object->statusFlags;
+  const std::map<uint16_t, uint8_t> before = std::exchange(flags, {});
+  if (mobile) {
+    for (const auto& [flag, value] : before)
+      if (flag == 1 || flag == 2) mobile->refreshStatusBars(flag);
+  }
+  // The entries stop at the message's end.
+  for (int i = 0; i < count; ++i) {
+    uint16_t flag = 0;
+    uint8_t value = 0;
+    if (!PacketReadU16(message, cursor, flag) || !PacketReadU8(message, cursor, value)) break;
+    if (value != 0) {
+      flags[flag] = value;
+    } else {
+      flags.erase(flag);
+    }
+    if (mobile) mobile->refreshStatusBars(flag);
   }
 }
 

@@ -23,4 +23,9 @@ extern MobileStatus g_lastMobileStatus;
 
 void HandleMobileStatus(const uint8_t* message);          // 0x11
 void HandleStatusBarFlagUpdate(const uint8_t* message);   // 0x17
+void HandleMobileAttributes(const uint8_t* message);      // 0x2D
+void HandleUpdateHits(const uint8_t* message);            // 0xA1
+void HandleUpdateMana(const uint8_t* message);            // 0xA2
+void HandleUpdateStamina(const uint8_t* message);         // 0xA3
+void HandleStatusBarFlagList(const uint8_t* message);     // 0x16
 void HandleSkills(const uint8_t* message);                // 0x3A

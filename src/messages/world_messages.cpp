@@ -9,6 +9,7 @@
 #include "net/message_codec.h"
 #include "settings/client_core.h"
 #include "settings/options.h"
+#include "text/kept_texts.h"
 #include "windows/desktop.h"
 #include "windows/target_gump.h"
 #include "windows/shop_gump.h"

@@ -29,6 +29,7 @@ enum VirtualKey : uint32_t {
   kVkInsert = 45,
   kVkDelete = 46,
   kVkF1 = 112,
+  kVkF4 = 115,
   kVkF10 = 121,
 };
 

@@ -224,6 +224,10 @@ bool AppWindowHasFocus() {
   return g_window && (SDL_GetWindowFlags(g_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
+void RaiseAppWindow() {
+  if (g_window) SDL_RaiseWindow(g_window);
+}
+
 void SetAppWindowSizeLimits(int minWidth, int minHeight, int maxWidth, int maxHeight) {
   if (!g_window) return;
   SDL_SetWindowMinimumSize(g_window, minWidth, minHeight);

@@ -83,6 +83,8 @@ void DestroyAppWindow();
 bool AppWindowExists();
 void SetAppWindowTitle(const std::string& title);  // UTF-8
 bool AppWindowHasFocus();
+// Raises the window and gives it the keyboard focus.
+void RaiseAppWindow();
 // Smallest client size the user can drag the window to, and the largest.
 void SetAppWindowSizeLimits(int minWidth, int minHeight, int maxWidth, int maxHeight);
 void SetAppWindowClientSize(int width, int height);

@@ -9,6 +9,7 @@
 #include "settings/options.h"
 #include "shell/frame.h"
 #include "shell/main_window.h"
+#include "text/kept_texts.h"
 #include "text/macros.h"
 #include "text/speech_throttle.h"
 #include "windows/weather.h"

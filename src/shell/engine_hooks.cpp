@@ -27,6 +27,7 @@
 #include "shell/main_window.h"
 #include "text/bark_gump.h"
 #include "text/help.h"
+#include "text/kept_texts.h"
 #include "text/messenger.h"
 #include "text/speech_line.h"
 #include "view/cursor.h"
@@ -156,6 +157,7 @@ void InstallWorldHooks() {
   g_worldHooks.vendorItemChanged = NotifyVendorItemChanged;
   SetShopOffersSerialQuery(ShopOffersSerial);
   AddPropertyListListener([](uint32_t) { RebuildShopLists(); });
+  InstallOverheadTextHooks();
 }
 
 bool WorldViewUnderPoint(int x, int y) {

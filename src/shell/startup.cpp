@@ -270,6 +270,7 @@ int WinMain(const char* commandLine, int showCommand) {
   CreateMessengerSocket();
   CreateWorldViewGump();
   CreateSpeechLine();
+  FocusMainWindow();
   CreateGameConnection();
   RegisterTeardown("DestroyConnectionAtExit", DestroyConnectionAtExit);
 
@@ -279,6 +280,7 @@ int WinMain(const char* commandLine, int showCommand) {
   ShowSplash(ChooseSplashArt(), 5000, OnSplashDone);
 
   int exitCode = RunMainLoop(lastStep);
+  EnableSpeechLine(false);
 
   StopCursorTimer();
   DestroyMainMenu();

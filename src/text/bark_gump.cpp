@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <unordered_map>
 
 #include "base/tick.h"
 #include "graphics/back_buffer.h"
@@ -12,15 +11,18 @@
 #include "graphics/unicode_text.h"
 #include "graphics/unicode_text_style.h"
 #include "gump/gump_manager.h"
+#include "settings/client_core.h"
 #include "settings/display_settings.h"
 #include "settings/options.h"
 #include "text/journal.h"
 #include "text/outline_glyphs.h"
+#include "windows/object_actions.h"
 #include "world/terrain.h"
 #include "world/world_objects.h"
 
 int g_barkNameMode = 1;
 std::string g_barkSpeakerName;
+bool g_recreatingOverheadTexts = false;
 
 namespace {
 
@@ -35,13 +37,30 @@ constexpr int kObjectWrap = 200;
 // The texts made here, oldest first; the tree owns them, so the list is read through validity.
 std::vector<BarkGump*> g_barkGumps;
 BarkGump* g_newestSystemText = nullptr;
-// The newest text over each object that shows one.
-std::unordered_map<const WorldObject*, BarkGump*> g_objectNewest;
+constexpr int kHoverHue = 53;
 // Set while a stack drops its oldest texts, so that their destruction does not lay it out again.
 bool g_trimming = false;
 
 void DropDestroyed() {
   std::erase_if(g_barkGumps, [](BarkGump* text) { return !IsValidObject(text, __FILE__, __LINE__); });
+}
+
+// The object that keeps a stack of texts (every item kind), or null. Its field holds the newest
+// text and is reset whenever an object is made, so a new object never joins the texts of one that
+// stood at its address before.
+StaticItem* Holder(const WorldObject* object) {
+  if (!object || !IsValidObject(object, __FILE__, __LINE__) || !object->isObject()) return nullptr;
+  return const_cast<StaticItem*>(static_cast<const StaticItem*>(object));
+}
+BarkGump* NewestOver(const WorldObject* object) {
+  const StaticItem* holder = Holder(object);
+  return holder ? static_cast<BarkGump*>(holder->overheadTexts) : nullptr;
+}
+// Whether the text is still one of the object's stack.
+bool StandsOver(const BarkGump* text, const WorldObject* object) {
+  for (const BarkGump* t = NewestOver(object); t; t = t->older)
+    if (t == text) return true;
+  return false;
 }
 
 int BottomBound() { return std::min(g_gameWindowSize.height, g_backBufferSize.height) - 1; }
@@ -94,7 +113,7 @@ void PostNamedLine(const Text& text, uint16_t hue, Post post) {
     const std::string see = "You see: ";
     line = Text(see.begin(), see.end()) + text;
   }
-  post(line, hue);
+  if (!g_recreatingOverheadTexts) post(line, hue);
   g_barkNameMode = 1;
   g_barkSpeakerName.clear();
 }
@@ -137,7 +156,7 @@ BarkGump* BarkGump::create(WorldObject* object, const std::string& text, int hue
   const bool label = g_barkNameMode == 3;
   PostNamedLine(text, static_cast<uint16_t>(hue), [](const std::string& line, uint16_t h) { PostJournalText(line, h); });
   Placement at;
-  if (!PlaceFor(object, label, kSystemRowAbove, at)) return nullptr;
+  if ((object && !Holder(object)) || !PlaceFor(object, label, kSystemRowAbove, at)) return nullptr;
   auto* bark = new BarkGump(text, hue, font);
   bark->exempt = exempt != 0;
   int w = 0, h = 0, baseline = 0;
@@ -151,12 +170,16 @@ void BarkGump::place(WorldObject* of, const Placement& at, int w, int h) {
   owner = of;
   inWindow = at.inWindow;
   wrap = at.wrap;
-  BarkGump*& newest = of ? g_objectNewest[of] : g_newestSystemText;
-  if (Valid(newest)) {
+  BarkGump* newest = of ? NewestOver(of) : NewestSystemText();
+  if (newest) {
     older = newest;
     newest->newer = this;
   }
-  newest = this;
+  if (of) {
+    Holder(of)->overheadTexts = this;
+  } else {
+    g_newestSystemText = this;
+  }
 
   w = std::max(w, 1);
   h = std::max(h, 1);
@@ -195,7 +218,7 @@ void BarkGump::reanchor() {
 
 void BarkGump::followObject() {
   if (!object || inWindow) return;
-  if (!IsValidObject(object, __FILE__, __LINE__)) {
+  if (!liveObject()) {
     // The object is gone: its text has nothing left to stand over.
     destroy();
     return;
@@ -232,7 +255,7 @@ UnicodeBarkGump* UnicodeBarkGump::create(WorldObject* object, const std::u16stri
   PostNamedLine(text, static_cast<uint16_t>(hue),
                 [](const std::u16string& line, uint16_t h) { PostJournalTextUnicode(line, h); });
   Placement at;
-  if (!PlaceFor(object, label, kUnicodeSystemRowAbove, at)) return nullptr;
+  if ((object && !Holder(object)) || !PlaceFor(object, label, kUnicodeSystemRowAbove, at)) return nullptr;
   auto* bark = new UnicodeBarkGump(text, hue, font);
   std::snprintf(bark->language, sizeof bark->language, "%s", language && *language ? language : "enu");
   const int savedFont = GetUnicodeFont();
@@ -290,7 +313,9 @@ namespace {
 void Forget(BarkGump* text) {
   std::erase(g_barkGumps, text);
   if (g_newestSystemText == text) g_newestSystemText = nullptr;
-  std::erase_if(g_objectNewest, [text](const auto& entry) { return entry.second == text; });
+  if (StaticItem* holder = Holder(text->object); holder && holder->overheadTexts == text) {
+    holder->overheadTexts = text->older;
+  }
 }
 
 }  // namespace
@@ -306,16 +331,7 @@ void BarkGump::onDestroy() {
   if (newer) newer->older = older;
   if (older) older->newer = newer;
   if (g_newestSystemText == this) g_newestSystemText = older;
-  if (object) {
-    auto it = g_objectNewest.find(object);
-    if (it != g_objectNewest.end() && it->second == this) {
-      if (older) {
-        it->second = older;
-      } else {
-        g_objectNewest.erase(it);
-      }
-    }
-  }
+  if (StaticItem* holder = Holder(object); holder && holder->overheadTexts == this) holder->overheadTexts = older;
   BarkGump* rest = newer ? newer : older;
   older = newer = nullptr;
   Forget(this);
@@ -343,17 +359,71 @@ void BarkGump::onRightMouseUp(int, int) {
 
 std::vector<BarkGump*> ObjectBarkGumps(const WorldObject* object) {
   std::vector<BarkGump*> texts;
-  auto it = g_objectNewest.find(object);
-  if (it == g_objectNewest.end() || !Valid(it->second)) return texts;
-  for (BarkGump* t = it->second; t; t = t->older) texts.insert(texts.begin(), t);
+  for (BarkGump* t = NewestOver(object); t; t = t->older) texts.insert(texts.begin(), t);
   return texts;
+}
+
+void DeleteObjectBarkGumps(const WorldObject* object) {
+  const bool trimming = g_trimming;
+  g_trimming = true;
+  while (BarkGump* text = NewestOver(object)) text->destroy();
+  g_trimming = trimming;
+}
+
+WorldObject* BarkGump::liveObject() const { return StandsOver(this, object) ? object : nullptr; }
+
+bool BarkGump::takesClicks() const {
+  const WorldObject* of = liveObject();
+  return of && (of->isMobile() || of->isCorpse());
+}
+
+void BarkGump::onMouseOver(int x, int y) {
+  Gump::onMouseOver(x, y);
+  if (hovered) return;
+  hovered = true;
+  bringToFront(1);
+  if (takesClicks()) renderText(kHoverHue);
+}
+
+void BarkGump::onMouseLeave() {
+  hovered = false;
+  clickState = 0;
+  renderText(hue);
+  Gump::onMouseLeave();
+}
+
+void BarkGump::onMouseDown(int, int) {
+  buttonDown = true;
+  if (clickState == 1) {
+    clickState = 2;
+  } else {
+    clickState = 1;
+    pressTick = g_getTickCount();
+  }
+}
+
+void BarkGump::onMouseTick() {
+  if (clickState != 1 || g_getTickCount() - pressTick <= GetDoubleClickTime()) return;
+  clickState = 0;
+  if (buttonDown) return;  // a hold: nothing happens
+  WorldObject* of = liveObject();
+  if (of && (of->isMobile() || of->isCorpse()) && g_targeting && g_targetCallback) TargetObject(of);
+}
+
+void BarkGump::onMouseUp(int, int) {
+  buttonDown = false;
+  SetCapturedGump(nullptr);
+  if (clickState != 2) return;
+  clickState = 0;
+  WorldObject* of = liveObject();
+  if (of && (of->isMobile() || of->isCorpse())) DoubleClickObject(of);
 }
 
 void PruneObjectBarkGumps(const WorldObject* object, bool all) {
   for (;;) {
     const std::vector<BarkGump*> texts = ObjectBarkGumps(object);
     if (!all && texts.size() < 3) return;
-    auto oldest = std::find_if(texts.begin(), texts.end(), [](const BarkGump* t) { return !t->exempt; });
+    auto oldest = std::find_if(texts.begin(), texts.end(), [](const BarkGump* t) { return !t->exempt && !t->inWindow; });
     if (oldest == texts.end()) return;
     (*oldest)->destroy();
   }

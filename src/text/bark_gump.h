@@ -15,6 +15,8 @@ class WorldObject;
 // How the next text names its speaker in the journal: 1 plain, 2 "NAME: text", 3 "You see: text".
 extern int g_barkNameMode;
 extern std::string g_barkSpeakerName;  // at most 29 characters
+// Set while the texts of an object that came back are made again: they are not journaled twice.
+extern bool g_recreatingOverheadTexts;
 
 class BarkGump : public Gump {
  public:
@@ -33,6 +35,17 @@ class BarkGump : public Gump {
   virtual void renderText(int hue);
   virtual bool isAsciiText() const { return true; }
   void onRightMouseUp(int x, int y) override;
+  // Hovered, a text comes to the front and shows in hue 53; a single click gives its object to a
+  // pending target, a double click uses the object.
+  void onMouseOver(int x, int y) override;
+  void onMouseLeave() override;
+  void onMouseDown(int x, int y) override;
+  void onMouseUp(int x, int y) override;
+  void onMouseTick() override;
+  // Texts over a mobile or a corpse take clicks (the gump layer passes presses on others through).
+  bool takesClicks() const;
+  // The object the text stands over while it still does, or null.
+  WorldObject* liveObject() const;
   bool isRelativeToGameArea() const override { return !inWindow; }
   bool isBarkGump() const override { return true; }
   bool isDisposable() const override { return false; }
@@ -55,6 +68,11 @@ class BarkGump : public Gump {
   bool exempt = false;
   BarkGump* older = nullptr;
   BarkGump* newer = nullptr;
+  // 0 idle, 1 pressed once, 2 pressed a second time.
+  int clickState = 0;
+  uint32_t pressTick = 0;
+  bool buttonDown = false;
+  bool hovered = false;
 
  protected:
   BarkGump(const std::string& text, int hue, int font);
@@ -97,6 +115,8 @@ void TrimBarkStack(BarkGump* text);
 BarkGump* NewestSystemText();
 // The texts over an object, oldest first.
 std::vector<BarkGump*> ObjectBarkGumps(const WorldObject* object);
+// Every text over the object goes (the object leaves the world), without laying anything out.
+void DeleteObjectBarkGumps(const WorldObject* object);
 // Before a new text over the object: its oldest texts that are not exempt go until two are left
 // (none with `all`).
 void PruneObjectBarkGumps(const WorldObject* object, bool all);

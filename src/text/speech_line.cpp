@@ -1,14 +1,478 @@
 #include "text/speech_line.h"
 
+#include <algorithm>
+#include <cstdio>
+
+#include "base/tick.h"
+#include "graphics/back_buffer.h"
+#include "graphics/fonts.h"
+#include "graphics/hues.h"
+#include "graphics/system_text.h"
+#include "graphics/unicode_text.h"
+#include "graphics/unicode_text_style.h"
+#include "gump/gump_manager.h"
+#include "l10n/language.h"
+#include "net/connection.h"
+#include "net/message_builders.h"
+#include "net/message_codec.h"
+#include "platform/keys.h"
+#include "platform/window.h"
+#include "settings/client_core.h"
+#include "settings/options.h"
+#include "text/bark_gump.h"
+#include "text/speech_messages.h"
+#include "text/speech_throttle.h"
+#include "world/movement.h"
+#include "world/world_objects.h"
+
 SpeechLine* g_speechLine = nullptr;
+bool g_speechLineEnabled = false;
+bool g_speechLineSwallowChar = false;
+size_t g_speechHistoryWrite = 0;
 PendingPrompt g_pendingPrompt;
 
-bool SpeechLine::handleKeyDown(uint32_t, uint32_t) { return false; }
-void SpeechLine::handleChar(int) {}
-void SpeechLine::sendPromptReply(int, const std::u16string&) {
+namespace {
+
+constexpr int kRegular = 0, kBroadcast = 1, kEmote = 2, kConsole = 5, kWhisper = 8, kYell = 9, kParty = 11,
+              kGuild = 13, kAlliance = 14, kGmChannel = 15;
+constexpr int kConsoleBody = 987;
+constexpr int kLineFont = 3;
+constexpr int kPartyHue = 1153, kGmHue = 34, kConsoleHue = 995;
+constexpr int kUnicodeColour = 30;
+constexpr uint16_t kOutlineKey = 1;
+constexpr int kScreenBottomGap = 25;
+constexpr uint8_t kTextCommandNext = 218;
+
+bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
+
+std::string Narrow(const std::u16string& text, char16_t below) {
+  std::string out;
+  for (char16_t c : text)
+    if (c < below) out += static_cast<char>(c);
+  return out;
+}
+std::u16string Widen(const std::string& text) {
+  std::u16string out;
+  for (char c : text) out += static_cast<char16_t>(static_cast<unsigned char>(c));
+  return out;
+}
+
+// The line takes keys while the character is in the world and no waiting box runs.
+bool TakesKeys() {
+  if (!g_speechLineEnabled) return false;
+  for (const Gump* g = g_gumpListHead; g && Valid(g); g = g->next)
+    if (g->isWaitingGump()) return false;
+  return true;
+}
+
+bool ConsoleBody() { return g_player && g_player->graphic == kConsoleBody; }
+
+// The mode a character typed first on an empty line chooses by itself, or -1.
+int SingleCharacterMode(char16_t c) {
+  switch (c) {
+    case u'/': return kParty;
+    case u'\\': return g_optIgnoreGuildChat ? -1 : kGuild;
+    case u'|': return g_optIgnoreAllianceChat ? -1 : kAlliance;
+    case u'[': return g_gmChannel ? kGmChannel : -1;
+    case u'.':
+    case u'=': return ConsoleBody() ? kConsole : -1;
+    default: return -1;
+  }
+}
+
+// The mode a character followed by a space chooses, or -1.
+int PrefixMode(char16_t c) {
+  switch (c) {
+    case u'!': return kYell;
+    case u'\'': return kRegular;
+    case u':': return kEmote;
+    case u';': return kWhisper;
+    case u'\\': return kGuild;
+    case u'|': return kAlliance;
+    case u'[': return g_gmChannel ? kGmChannel : -1;
+    default: return -1;
+  }
+}
+
+struct Shown {
+  const char* prefix;
+  int hue;
+  int font;
+};
+
+Shown ShownFor(int mode) {
+  switch (mode) {
+    case kGuild: return {"Guild: ", g_optGuildChatColor, g_speechFont};
+    case kAlliance: return {"Alliance: ", g_optAllianceChatColor, g_speechFont};
+    case kGmChannel: return {"GM: ", kGmHue, g_speechFont};
+    case kParty: return {"Party: ", kPartyHue, g_speechFont};
+    case kEmote: return {"Emote: ", g_emoteHue, g_speechFont};
+    case kWhisper: return {"Whisper: ", g_speechHue, g_speechFont};
+    case kYell: return {"Yell: ", g_speechHue, g_speechFont};
+    case kConsole: return {"C: ", kConsoleHue, g_speechFont};
+    case kBroadcast: return {"Broadcast: ", kConsoleHue, g_speechFont};
+    default: return {"", g_speechHue, g_speechFont};
+  }
+}
+
+// The party list and its invitation belong to the party window; until it keeps them the player is
+// in no party and has no invitation, which is what a player who never joined one sees.
+bool PlayerInParty() { return false; }
+
+void SendPartyCommand(uint8_t command, uint32_t serial) {
+  uint8_t m[10];
+  BuildGeneralCommand(m, 6);
+  PacketWriteU8(m, command);
+  PacketWriteU32(m, serial);
+  SendGameMessage(m);
+}
+
+void NoteToSelf(const std::string& text) {
+  char line[300];
+  std::snprintf(line, sizeof line, "Note to self: %s", text.c_str());
+  ShowSystemMessage(0, kLineFont, line);
+}
+
+// The party command numbers that act in party mode (220 to 236), by keyword.
+int PartyCommandNumber(const std::string& keyword) {
+  static const struct {
+    const char* keyword;
+    int number;
+  } kCommands[] = {{"rem", 220}, {"add", 221}, {"quit", 222}, {"accept", 223}, {"decline", 224}, {" ", 225},
+                   {"list", 226}, {"t1", 227}, {"t2", 228},    {"t3", 229},     {"t4", 230},      {"t5", 231},
+                   {"t6", 232},   {"t7", 233}, {"t8", 234},    {"t9", 235},     {"t10", 236}};
+  for (const auto& c : kCommands)
+    if (keyword == c.keyword) return c.number;
+  return 0;
+}
+
+}  // namespace
+
+// ---- SpeechLineGump ----
+
+SpeechLineGump::SpeechLineGump() : Gump(0, 0, 0, nullptr, 1, 0, 0) {}
+
+void SpeechLineGump::show(int w, int h, int atY) {
+  width = w;
+  height = h;
+  x = 0;
+  y = atY;
+  layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(w), static_cast<uint16_t>(h));
+}
+
+void SpeechLineGump::setText(const std::string& text, int hue, int font) {
+  bringToFront(1);
+  std::string shown = text;
+  if (g_optFrameCounter) {
+    const uint32_t now = g_getTickCount();
+    const uint32_t passed = now - m_lastFrameTick;
+    m_lastFrameTick = now;
+    char line[200];
+    std::snprintf(line, sizeof line, "%3d fps %s", passed ? static_cast<int>(1000 / passed) : 0, text.c_str());
+    shown = line;
+  }
+  int w = 0, h = 0, baseline = 0;
+  if (IsFontLoaded(font)) MeasureAsciiText(font, shown.c_str(), &w, &h, &baseline);
+  w = std::max(w, 2);
+  h = std::max(h, 1);
+  show(w, h, g_gameWindowSize.height - h);
+  Bitmap16& b = *layers[0].bitmap;
+  DrawAsciiText(0, 0, font, hue, shown.c_str(), b.pixels.data(), b.width, Rect{0, 0, b.width, b.height});
+}
+
+void SpeechLineGump::setTextUnicode(const std::u16string& text, int hue, int) {
+  bringToFront(1);
+  const int savedFont = GetUnicodeFont();
+  SetUnicodeFont(g_optBarkFontNumber);
+  int w = 0, h = 0, extra = 0;
+  MeasureUnicodeTextLine(text.c_str(), &w, &h, &extra);
+  w = std::max(w, 2) + 2;
+  h = std::max(h, 1) + 2;
+  int atY = g_gameWindowSize.height - h;
+  if (atY >= g_backBufferSize.height - h) atY = g_backBufferSize.height - h - kScreenBottomGap;
+  show(w, h, atY);
+  Bitmap16& b = *layers[0].bitmap;
+  const HueEntry* ramp = LookupHueNumber(hue);
+  DrawUnicodeText(b.pixels.data(), b.width, text.c_str(), 1, 1, ramp ? ramp->colors[kUnicodeColour] : 0x7FFF,
+                  Rect{0, 0, b.width, b.height});
+  SetUnicodeFont(savedFont);
+  OutlineGlyphs(b.pixels.data(), b.width, b.height, kOutlineKey);
+}
+
+// ---- SpeechLine ----
+
+SpeechLine::~SpeechLine() {
+  if (Valid(m_gump)) DestroyGump(m_gump);
+}
+
+SpeechLineGump* SpeechLine::gump() const { return Valid(m_gump) ? static_cast<SpeechLineGump*>(m_gump) : nullptr; }
+
+bool SpeechLine::unicodeLine() const { return g_optUnicodeSpeech != 0; }
+
+void SpeechLine::setMode(int mode) { m_mode = mode; }
+
+void SpeechLine::setText(const std::u16string& text) { m_text = text.substr(0, kMaxLength); }
+
+void SpeechLine::handleChar(int code) {
+  if (!TakesKeys()) return;
+  if (g_speechLineSwallowChar) {
+    g_speechLineSwallowChar = false;
+    return;
+  }
+  const auto c = static_cast<char16_t>(code);
+  const bool empty = m_text.empty();
+  const bool keepsModeWhenEmpty = m_mode == kParty || m_mode == kGuild || m_mode == kAlliance || m_mode == kGmChannel;
+  switch (c) {
+    case 8:
+      if (!empty) {
+        m_text.pop_back();
+        if (m_text.empty() && !keepsModeWhenEmpty) m_mode = kRegular;
+      } else if (m_mode == kParty || m_mode == kGuild || m_mode == kAlliance) {
+        m_mode = kRegular;
+      }
+      refresh();
+      return;
+    case 10:
+    case 13:
+      if (empty) {
+        m_mode = kRegular;
+        refresh();
+      } else {
+        enter();
+      }
+      return;
+    case u' ':
+      if (m_text.size() == 1) {
+        if (const int mode = PrefixMode(m_text[0]); mode >= 0) {
+          m_text.clear();
+          m_mode = mode;
+          refresh();
+          return;
+        }
+      }
+      appendChar(c);
+      return;
+    default:
+      if (c < u' ') return;  // other control codes type nothing
+      break;
+  }
+  if (empty) {
+    if (const int mode = SingleCharacterMode(c); mode >= 0) {
+      m_mode = mode;
+      if (mode != kConsole) refresh();
+      return;
+    }
+  }
+  appendChar(c);
+}
+
+void SpeechLine::appendChar(char16_t c) {
+  if (m_text.size() >= (m_mode == kParty ? kMaxPartyLength : kMaxLength)) return;
+  int w = 0;
+  if (unicodeLine()) {
+    const int savedFont = GetUnicodeFont();
+    SetUnicodeFont(g_optBarkFontNumber);
+    const bool drawable = HasUnicodeGlyph(c);
+    w = MeasureUnicodeText(m_text.c_str());
+    SetUnicodeFont(savedFont);
+    if (!drawable) return;
+  } else {
+    if (c > 0xFF || !FontHasGlyph(kLineFont, c)) return;
+    int h = 0, baseline = 0;
+    MeasureAsciiText(kLineFont, Narrow(m_text, 0x100).c_str(), &w, &h, &baseline);
+  }
+  if (w >= kMaxWidth) return;
+  m_text += c;
+  refresh();
+}
+
+void SpeechLine::enter() {
+  if (g_speechHistoryWrite >= kHistorySize) g_speechHistoryWrite = 0;
+  HistoryEntry entry{m_text, unicodeLine(), m_mode};
+  if (g_speechHistoryWrite < m_history.size()) {
+    m_history[g_speechHistoryWrite] = entry;
+  } else {
+    m_history.push_back(entry);
+  }
+  m_historyCursor = ++g_speechHistoryWrite;
+
+  if (g_pendingPrompt) {
+    if (unicodeLine()) {
+      sendPromptReply(1, m_text);
+    } else {
+      sendPromptReply(1, Narrow(m_text, 0x100));
+    }
+    return;
+  }
+  if (m_mode == kConsole) {
+    if (ConsoleBody() && HandleConsoleCommand(Narrow(m_text, 0x100)) == 0) speak(u"=" + m_text, kRegular);
+  } else if (m_mode == kParty) {
+    handlePartyCommand();
+  } else {
+    speak(m_text, m_mode);
+  }
+  m_text.clear();
+  m_mode = kRegular;
+  refresh();
+}
+
+void SpeechLine::speak(const std::u16string& line, int type) {
+  if (unicodeLine()) {
+    QueueOrSendUnicodeSpeech(line.c_str(), line.size(), type);
+  } else {
+    const std::string narrow = Narrow(line, 0x100);
+    QueueOrSendAsciiSpeech(narrow.c_str(), narrow.size(), type);
+  }
+}
+
+void SpeechLine::handlePartyCommand() {
+  const std::string line = Narrow(m_text, 0x80);
+  std::string keyword;
+  const char* rest = NextLowercaseWord(line.c_str(), keyword);
+  // "t3hello" and "t3 hello" both name member 3: the digits right after the t decide.
+  size_t digits = 0;
+  if (!line.empty() && (line[0] == 't' || line[0] == 'T')) {
+    if (line.size() > 2 && line[1] == '1' && line[2] == '0') {
+      digits = 2;
+    } else if (line.size() > 1 && line[1] >= '1' && line[1] <= '9') {
+      digits = 1;
+    }
+    if (digits) keyword = "t" + line.substr(1, digits);
+  }
+  if (line == " ") keyword = " ";
+  const int number = PartyCommandNumber(keyword);
+  const bool inParty = PlayerInParty();
+  switch (number) {
+    case 220:
+      if (!inParty) ShowSystemMessage(0, kLineFont, "You are not in a party.");
+      return;
+    case 221:
+      if (!g_targeting) SendPartyCommand(1, 0);
+      return;
+    case 222:
+      SendPartyCommand(2, g_player ? g_player->serial : 0);
+      return;
+    case 223:
+      ShowSystemMessage(0, kLineFont,
+                        inParty ? "You have already joined the party." : "No one has invited you to be in a party.");
+      return;
+    case 224:
+      ShowSystemMessage(0, kLineFont,
+                        inParty ? "Too late to decline, you are already in the party. Try /quit."
+                                : "No one has invited you to be in a party.");
+      return;
+    case 225:
+    case 226:
+      return;
+    default:
+      break;
+  }
+  if (number >= 227 && number <= 236) {
+    // The message begins after the t, the spaces right after it and the digits.
+    size_t at = 1;
+    while (at < line.size() && line[at] == ' ') ++at;
+    at += digits;
+    NoteToSelf(line.substr(std::min(at, line.size())));
+    return;
+  }
+  (void)rest;
+  NoteToSelf(line);
+}
+
+void SpeechLine::sendPromptReply(int type, const std::string& text) {
+  if (g_pendingPrompt.unicode) {
+    sendPromptReply(type, Widen(text));
+    return;
+  }
+  std::vector<uint8_t> m(15 + text.size() + 1);
+  BuildPromptReply(m, g_pendingPrompt.serial, g_pendingPrompt.promptId, static_cast<uint32_t>(type), text.c_str());
+  SendGameMessage(m.data());
   g_pendingPrompt.pending = false;
   g_pendingPrompt.unicode = false;
+  m_text.clear();
+  m_mode = kRegular;
+  refresh();
 }
+
+void SpeechLine::sendPromptReply(int type, const std::u16string& text) {
+  if (!g_pendingPrompt.unicode) {
+    sendPromptReply(type, Narrow(text, 0x80));
+    return;
+  }
+  std::vector<uint8_t> m(19 + 2 * text.size());
+  BuildUnicodePromptReply(m, g_pendingPrompt.serial, g_pendingPrompt.promptId, static_cast<uint32_t>(type),
+                          GetLanguageCode(), text);
+  SendGameMessage(m.data());
+  g_pendingPrompt.pending = false;
+  g_pendingPrompt.unicode = false;
+  m_text.clear();
+  m_mode = kRegular;
+  refresh();
+}
+
+bool SpeechLine::handleKeyDown(uint32_t vk, uint32_t keyData) {
+  const platform::KeyModifiers mods = platform::GetKeyModifiers();
+  if (mods.alt && (vk == platform::kVkF4 || vk == platform::kVkTab)) return false;
+  if (!TakesKeys() || g_modalGump) return true;
+  static const struct {
+    uint32_t key;
+    int direction;
+  } kWalkKeys[] = {{platform::kVkPrior, 1}, {platform::kVkNext, 3}, {platform::kVkEnd, 5},  {platform::kVkHome, 7},
+                   {platform::kVkLeft, 6},  {platform::kVkUp, 0},   {platform::kVkRight, 2}, {platform::kVkDown, 4}};
+  for (const auto& k : kWalkKeys) {
+    if (vk == k.key) {
+      WalkInDirection(k.direction, keyData);
+      return true;
+    }
+  }
+  if (vk == 'Q' || vk == 'W') {
+    if (mods.ctrl) {
+      recall(vk == 'Q' ? -1 : 1);
+      g_speechLineSwallowChar = true;
+    }
+    return true;
+  }
+  return vk == 'V';
+}
+
+void SpeechLine::recall(int step) {
+  if (m_history.empty()) return;
+  const size_t n = m_history.size();
+  if (step < 0) {
+    m_historyCursor = m_historyCursor == 0 || m_historyCursor > n ? n - 1 : m_historyCursor - 1;
+  } else {
+    m_historyCursor = m_historyCursor + 1 >= n ? 0 : m_historyCursor + 1;
+  }
+  const HistoryEntry& entry = m_history[m_historyCursor];
+  // An entry typed in the other form is widened, or keeps its characters below 128.
+  m_text = entry.unicode && !unicodeLine() ? Widen(Narrow(entry.text, 0x80)) : entry.text;
+  m_mode = entry.mode;
+  refresh();
+}
+
+void SpeechLine::refresh() {
+  // Outside the world (menus, splash, log-out) the line shows nothing.
+  if (!g_speechLineEnabled) {
+    if (Valid(m_gump)) DestroyGump(m_gump);
+    m_gump = nullptr;
+    return;
+  }
+  const Shown shown = ShownFor(m_mode);
+  std::u16string line = Widen(shown.prefix) + m_text;
+  if (!g_keyboardFocusGump) line += u'_';
+  if (!Valid(m_gump)) {
+    m_gump = new SpeechLineGump();
+    AddGump(m_gump, nullptr);
+  }
+  auto* g = static_cast<SpeechLineGump*>(m_gump);
+  if (unicodeLine()) {
+    g->setTextUnicode(line, shown.hue, shown.font);
+  } else {
+    g->setText(Narrow(line, 0x100), shown.hue, shown.font);
+  }
+}
+
+// ---- The rest ----
 
 void CreateSpeechLine() {
   if (!g_speechLine) g_speechLine = new SpeechLine();
@@ -17,4 +481,37 @@ void CreateSpeechLine() {
 void DestroySpeechLine() {
   delete g_speechLine;
   g_speechLine = nullptr;
+}
+
+void EnableSpeechLine(bool enabled) {
+  g_speechLineEnabled = enabled;
+  if (!enabled && g_speechLine) g_speechLine->refresh();
+}
+
+void FocusMainWindow() { platform::RaiseAppWindow(); }
+
+int HandleConsoleCommand(const std::string& line) {
+  std::string word;
+  const char* rest = NextLowercaseWord(line.c_str(), word);
+  if (word == "next") {
+    std::vector<uint8_t> m(3 + 1 + std::string(rest).size() + 1);
+    BuildTextCommand(m, kTextCommandNext, rest);
+    SendGameMessage(m.data());
+    return 1;
+  }
+  // Stand-in until the connection menu keeps its shards: the words are taken and change nothing.
+  if (word == "con" || word == "dis" || word == "sw") return 1;
+  return 0;
+}
+
+const char* NextLowercaseWord(const char* source, std::string& word) {
+  word.clear();
+  while (*source == ' ') ++source;
+  while (*source && *source != ' ') {
+    char c = *source++;
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    word += c;
+  }
+  if (*source == ' ') ++source;
+  return source;
 }

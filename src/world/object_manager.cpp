@@ -20,8 +20,8 @@
 #include "world/mobile_steps.h"
 #include "world/movement.h"
 #include "world/multi_components.h"
+#include "world/world_hooks.h"
 #include "world/object_gumps.h"
-#include "world/overhead_text.h"
 #include "world/pathfinding.h"
 #include "world/pools.h"
 #include "world/terrain.h"
@@ -54,14 +54,6 @@ struct DyingMobile {
   int fallKind;
 };
 std::vector<DyingMobile> g_dyingMobiles;
-
-struct PendingText {
-  uint32_t serial;
-  OverheadText* text;
-  uint8_t age;
-};
-// Oldest first.
-std::vector<PendingText> g_pendingTexts;
 
 bool SameMove(const MoveRecord& a, const MoveRecord& b) {
   return a.x == b.x && a.y == b.y && a.z == b.z && a.direction == b.direction && a.graphic == b.graphic &&
@@ -375,7 +367,7 @@ void CreateOrUpdateObject(uint32_t serial, uint32_t graphic, uint32_t increment,
     UpdateMobileFromMessage(mobile, ox, oy, oz, graphic, directionByte, hueWord, flagsByte);
     if (!FollowMobile(mobile)) return;
   }
-  if (isNew) RestorePendingOverheadTexts(object);
+  if (isNew && g_worldHooks.restoreOverheadTexts) g_worldHooks.restoreOverheadTexts(object);
   if (!object->inUpdateRange() && !object->isMultiComponent() && !object->isPlayer()) object->release();
 }
 
@@ -561,49 +553,6 @@ void RemoveDyingMobile(uint32_t corpseSerial, uint32_t mobileSerial, int keepMob
   }
 }
 
-// ---- Kept overhead texts ----
-
-void KeepOverheadTexts(StaticItem* object) {
-  uint32_t serial = object->isDynamic() ? object->serial : 0;
-  // The object's chain holds the newest first; the pending list keeps the oldest first.
-  std::vector<OverheadText*> texts;
-  for (OverheadText* t = object->takeOverheadTexts(); t != nullptr;) {
-    OverheadText* next = t->next;
-    t->next = nullptr;
-    texts.push_back(t);
-    t = next;
-  }
-  for (auto it = texts.rbegin(); it != texts.rend(); ++it) g_pendingTexts.push_back({serial, *it, 0});
-}
-
-void RestorePendingOverheadTexts(StaticItem* object) {
-  uint32_t serial = object->serial;
-  for (size_t i = g_pendingTexts.size(); i-- > 0;) {
-    if (g_pendingTexts[i].serial != serial) continue;
-    OverheadText* kept = g_pendingTexts[i].text;
-    g_pendingTexts.erase(g_pendingTexts.begin() + static_cast<long>(i));
-    object->pruneOverheadTexts();
-    // Restored from newest to oldest, each below those already back, so the order stays.
-    OverheadText** tail = &object->overheadTexts;
-    while (*tail != nullptr) tail = &(*tail)->next;
-    kept->next = nullptr;
-    *tail = kept;
-  }
-}
-
-void AgePendingOverheadTexts() {
-  for (size_t i = 0; i < g_pendingTexts.size();) {
-    if (++g_pendingTexts[i].age > 4) {
-      delete g_pendingTexts[i].text;
-      g_pendingTexts.erase(g_pendingTexts.begin() + static_cast<long>(i));
-    } else {
-      ++i;
-    }
-  }
-}
-
-int PendingOverheadTextCount() { return static_cast<int>(g_pendingTexts.size()); }
-
 // ---- Player actions ----
 
 void PickUpItem(Item* item, int amount) {
@@ -679,8 +628,6 @@ void FreeTileDataTables() { FreeTileData(); }
 
 void ResetObjectManagerState() {
   g_dyingMobiles.clear();
-  for (PendingText& pending : g_pendingTexts) delete pending.text;
-  g_pendingTexts.clear();
   g_liftedItem = LiftedItem{};
   g_itemHeld = 0;
   g_combatTargetSerial = 0;

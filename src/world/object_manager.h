@@ -51,12 +51,6 @@ bool IsInDyingMobileTable(uint32_t corpseSerial, uint32_t mobileSerial);
 void RemoveDyingMobile(uint32_t corpseSerial, uint32_t mobileSerial, int keepMobile);
 int DyingMobileCount();
 
-// Overhead texts of deleted objects, kept for four to five seconds.
-void KeepOverheadTexts(StaticItem* object);
-void RestorePendingOverheadTexts(StaticItem* object);
-void AgePendingOverheadTexts();
-int PendingOverheadTextCount();
-
 // Player actions.
 void PickUpItem(Item* item, int amount);
 void ShowStaticName(WorldObject* object);

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class Gump;
 class Mobile;
+class StaticItem;
 class EffectSequence;
 struct LightSourceView;
 
@@ -47,6 +49,15 @@ struct WorldHooks {
   void (*renderRadar)(bool changed) = nullptr;
   // The weather particles follow a scroll of the view.
   void (*scrollWeatherParticles)(int dx, int dy) = nullptr;
+  // Texts over an object: a new one joins its stack (replacing: the older ones not shown in a window
+  // go first); all of them go when the object does; the texts kept when the object was deleted
+  // return when an object of its serial is made again.
+  void (*showOverheadText)(StaticItem* object, const std::string& text, uint16_t hue, uint16_t font,
+                           bool replace) = nullptr;
+  void (*showOverheadTextUnicode)(StaticItem* object, const std::u16string& text, uint16_t hue, uint16_t font,
+                                  uint32_t style, const char* language) = nullptr;
+  void (*deleteOverheadTexts)(StaticItem* object) = nullptr;
+  void (*restoreOverheadTexts)(StaticItem* object) = nullptr;
   // The action an effect sequence waited for ended (or its mobile went): the sequence moves on.
   void (*effectSequenceActionEnded)(EffectSequence* sequence) = nullptr;
 };

@@ -22,7 +22,6 @@
 #include "world/multi_components.h"
 #include "world/object_gumps.h"
 #include "world/object_manager.h"
-#include "world/overhead_text.h"
 #include "world/player_state.h"
 #include "world/pools.h"
 #include "world/roof_cutoff.h"
@@ -315,45 +314,13 @@ bool StaticItem::isBloodGraphic() const {
   return false;
 }
 
-int StaticItem::overheadTextCount() const {
-  int n = 0;
-  for (OverheadText* t = overheadTexts; t != nullptr; t = t->next) ++n;
-  return n;
-}
-
-void StaticItem::pruneOverheadTexts() {
-  while (overheadTextCount() >= 3) {
-    // The oldest text not shown inside a window goes; the chain holds the newest first.
-    OverheadText** oldest = nullptr;
-    for (OverheadText** link = &overheadTexts; *link != nullptr; link = &(*link)->next) {
-      if (!(*link)->inWindow) oldest = link;
-    }
-    if (oldest == nullptr) return;
-    OverheadText* gone = *oldest;
-    *oldest = gone->next;
-    delete gone;
-  }
-}
-
 void StaticItem::addOverheadText(const std::string& text, uint16_t textHue, uint16_t font) {
-  pruneOverheadTexts();
-  auto* t = new OverheadText();
-  t->text = text;
-  t->hue = textHue;
-  t->font = font;
-  t->startTime = g_getTickCount ? g_getTickCount() : 0;
-  t->next = overheadTexts;
-  overheadTexts = t;
+  if (g_worldHooks.showOverheadText) g_worldHooks.showOverheadText(this, text, textHue, font, false);
 }
 
 void StaticItem::addOverheadText(const std::u16string& text, uint16_t textHue, uint16_t font, uint32_t style,
                                  const char* language) {
-  addOverheadText(std::string(), textHue, font);
-  OverheadText* t = overheadTexts;
-  t->wideText = text;
-  t->unicode = true;
-  t->style = style;
-  if (language != nullptr) std::snprintf(t->language, sizeof t->language, "%s", language);
+  if (g_worldHooks.showOverheadTextUnicode) g_worldHooks.showOverheadTextUnicode(this, text, textHue, font, style, language);
 }
 
 const char* StaticItem::getName() const {
@@ -377,29 +344,12 @@ std::u16string StaticItem::getNameWide() const {
 }
 
 void StaticItem::replaceOverheadText(const std::string& text, uint16_t textHue, uint16_t font) {
-  for (OverheadText** link = &overheadTexts; *link != nullptr;) {
-    if ((*link)->inWindow) {
-      link = &(*link)->next;
-      continue;
-    }
-    OverheadText* gone = *link;
-    *link = gone->next;
-    delete gone;
-  }
-  addOverheadText(text, textHue, font);
+  if (g_worldHooks.showOverheadText) g_worldHooks.showOverheadText(this, text, textHue, font, true);
 }
 
 void StaticItem::deleteOverheadTexts() {
-  while (OverheadText* t = overheadTexts) {
-    overheadTexts = t->next;
-    delete t;
-  }
-}
-
-OverheadText* StaticItem::takeOverheadTexts() {
-  OverheadText* texts = overheadTexts;
+  if (overheadTexts && g_worldHooks.deleteOverheadTexts) g_worldHooks.deleteOverheadTexts(this);
   overheadTexts = nullptr;
-  return texts;
 }
 
 PreviewStaticItem::PreviewStaticItem(uint16_t previewGraphic, int cellX, int cellY, uint16_t previewHue,

@@ -23,7 +23,6 @@ struct EffectPicture;
 class EffectSequence;
 class PlayerMobile;
 class PreviewStaticItem;
-struct OverheadText;
 struct MultiComponentList;
 
 using Serial = uint32_t;
@@ -160,16 +159,14 @@ class StaticItem : public WorldObject {
   const char* getName() const;
   // The localised name (cliloc 1020000 + graphic); a pile of more than one adds " : " and its amount.
   std::u16string getNameWide() const;
-  // Overhead texts: at most three stand over an object in the world.
+  // Overhead texts, shown by the text layer (through the world hooks) as a stack over the object:
+  // at most three stand over it, the oldest going first.
   void addOverheadText(const std::string& text, uint16_t hue, uint16_t font);
-  // A Unicode text in a text style and the language it is written in.
+  // A Unicode text in a text style (3: a label, "You see: " in the journal) and its language.
   void addOverheadText(const std::u16string& text, uint16_t hue, uint16_t font, uint32_t style, const char* language);
+  // The object's texts that are not shown in a window go before the new one stands.
   void replaceOverheadText(const std::string& text, uint16_t hue, uint16_t font);
-  void pruneOverheadTexts();
   void deleteOverheadTexts();
-  int overheadTextCount() const;
-  // Hands every overhead text over to the caller (the kept texts of a deleted object).
-  OverheadText* takeOverheadTexts();
 
   uint16_t graphic = 0;
   uint16_t displayGraphic = 0;
@@ -187,7 +184,9 @@ class StaticItem : public WorldObject {
   StaticItem* canopyPrev = nullptr;
   StaticItem* multiComponentNext = nullptr;
   StaticItem* multiComponentPrev = nullptr;
-  OverheadText* overheadTexts = nullptr;  // newest first
+  // The newest text over the object, or null; the texts link to each other (the text layer's stack).
+  // Reset when the object is made, so an object at the address of a freed one starts without texts.
+  Gump* overheadTexts = nullptr;
   uint8_t outOfWorld = 1;
   uint8_t inLightList = 0;
   uint8_t direction = 0;

@@ -81,6 +81,24 @@ is_ochre() { [ "$1" -gt "$2" ] && [ "$2" -gt $(($3 * 3)) ]; }
 wait_for_pixel Virelune "$work/hut.png" 430 240 is_roof_red "the hut's roof at (430, 240)" || fail "no hut roof"
 wait_for_pixel Virelune "$work/hut.png" 490 360 is_ochre "the hut's wall at (490, 360)" || fail "no hut wall"
 
+# Speech: "hello" typed in the world and Enter leave as 0xAD, which kz-testserver logs; its answers
+# (the words over the player, a reply over the other character, a notice at the bottom-left and a
+# rising 7) change what the window shows at the bottom-left, where the notice stands.
+capture_window Virelune "$work/before_speech.png" || fail "no capture before speech"
+xdotool type --window "$(newest_window Virelune)" hello
+xdotool key --window "$(newest_window Virelune)" Return
+wait_for_line "$work/server.log" "speech \(0xAD\) type 0: hello" || fail "the server did not hear hello"
+notice_shown() {
+  capture_window Virelune "$work/speech.png" || return 1
+  convert "$work/before_speech.png" -gravity SouthWest -crop 320x160+0+0 +repage "$work/corner_before.png"
+  convert "$work/speech.png" -gravity SouthWest -crop 320x160+0+0 +repage "$work/corner_after.png"
+  local changed
+  changed=$(compare -metric AE "$work/corner_before.png" "$work/corner_after.png" null: 2>&1 | cut -d' ' -f1)
+  wait_last_seen="$changed pixels changed"
+  [ "${changed%%.*}" -gt 20 ] 2>/dev/null
+}
+wait_until "the notice at the bottom-left" notice_shown || fail "no notice at the bottom-left"
+
 kill -TERM "$kz_pid"                                   # SDL turns it into the window's close request
 wait "$kz_pid"
 code=$?

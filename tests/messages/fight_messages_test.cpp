@@ -2,7 +2,7 @@
 #include "messages/client_actions.h"
 #include "messages/fight_messages.h"
 #include "world/movement.h"
-#include "world/overhead_text.h"
+#include "support/overhead_texts.h"
 #include "world/world_fixture.h"
 
 namespace {
@@ -46,11 +46,7 @@ TEST_F(FightMessagesTest, WarModeKeepsTheStyleAndAnswersTheRequest) {
 
 namespace {
 
-std::vector<std::string> Texts(const StaticItem* object) {
-  std::vector<std::string> texts;
-  for (const OverheadText* t = object->overheadTexts; t != nullptr; t = t->next) texts.push_back(t->text);
-  return texts;
-}
+std::vector<std::string> Texts(const StaticItem* object) { return testsupport::OverheadTextsOf(object); }
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "world/update_range.h"
 #include "world/world_fixture.h"
 #include "world/property_lists.h"
+#include "support/overhead_texts.h"
 #include "support/status_probe.h"
 
 namespace {
@@ -198,7 +199,7 @@ TEST_F(PlayerMessagesTest, DeathScreen) {
   // The death tune starts at once, whatever played before.
   EXPECT_EQ(g_currentMusic, 42);
   EXPECT_NE(sequencer.opened.find(MusicFileName(42)), std::string::npos);
-  EXPECT_EQ(item->overheadTextCount(), 0);
+  EXPECT_TRUE(testsupport::OverheadTextsOf(item).empty());
   EXPECT_EQ(g_requestedWarMode, 0);
   ApplyWarMode(0);
   g_deathFade = 0;

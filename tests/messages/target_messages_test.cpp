@@ -9,7 +9,7 @@
 #include "text/speech_line.h"
 #include "view/cursor.h"
 #include "windows/string_query_gump.h"
-#include "world/overhead_text.h"
+#include "support/overhead_texts.h"
 #include "world/pathfinding.h"
 #include "world/world_fixture.h"
 
@@ -236,7 +236,7 @@ TEST_F(TargetMessagesTest, PathOrderWalksThePlayerToTheOrderedPlace) {
   // One order in 19 is carried out: send until the player says where it goes.
   for (int i = 0; i < 40 && g_player->overheadTexts == nullptr; ++i) receive({0x38, 0x03, 0xEB, 0x03, 0xEA, 0xFF, 0xFB});
   ASSERT_NE(g_player->overheadTexts, nullptr);
-  EXPECT_EQ(g_player->overheadTexts->text, "1003 1002 -5");
+  EXPECT_EQ(testsupport::OverheadTextsOf(g_player), std::vector<std::string>{"1003 1002 -5"});
   FreePathNodes();
 }
 

@@ -1,6 +1,7 @@
 #include "support/world_extras.h"
 
 #include <cstdio>
+#include <string>
 
 #include "datagen/multi_data.h"
 #include "datagen/scene_graphics.h"
@@ -39,6 +40,83 @@ constexpr uint32_t kListed[] = {S::kPile, S::kChest, S::kMobile};
 
 // The mobile's menu: "Buy" (tag 1), "Sell" disabled (tag 2), "Open Paperdoll" coloured through a
 // 0x40 value (tag 3), a fourth left out of the first display (tag 4).
+void PutName(Bytes& b, const std::string& name) {
+  for (size_t i = 0; i < 30; ++i) b.push_back(i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
+}
+
+// The text of a client 0xAD: UTF-16 (big-endian) in the plain form; after the keyword numbers (12
+// bits each, the first their count) UTF-8 in the keyword form. Characters above 127 show as '?'.
+std::string SpokenText(const Bytes& m) {
+  std::string text;
+  size_t at = 12;
+  if (m[3] & 0xC0) {
+    if (m.size() < at + 2) return text;
+    const size_t values = ((m[at] << 4 | m[at + 1] >> 4) & 0xFFF) + 1;
+    at += (values * 3 + 1) / 2;
+    for (; at < m.size() && m[at] != 0; ++at) text += m[at] < 0x80 ? static_cast<char>(m[at]) : '?';
+    return text;
+  }
+  for (; at + 1 < m.size() && (m[at] | m[at + 1]) != 0; at += 2) {
+    const uint16_t unit = static_cast<uint16_t>(m[at] << 8 | m[at + 1]);
+    text += unit < 0x80 ? static_cast<char>(unit) : '?';
+  }
+  return text;
+}
+
+// The answers to what the player said: the words over the player (0xAE, type 0), the other
+// character's reply over its head (0x1C), a localised notice as a system text (0xC1, no speaker) and
+// a hit of 7 on that character (0x0B).
+std::vector<Bytes> SpeechAnswers(const std::string& said) {
+  std::vector<Bytes> out;
+  Bytes echo{0xAE, 0, 0};
+  Put32(echo, S::kPlayer);
+  Put16(echo, 0x190);
+  echo.push_back(0);
+  Put16(echo, 0x0034);
+  Put16(echo, 3);
+  for (char c : std::string("ENU")) echo.push_back(static_cast<uint8_t>(c));
+  echo.push_back(0);
+  PutName(echo, "Tester");
+  for (char c : said) Put16(echo, static_cast<uint8_t>(c));
+  Put16(echo, 0);
+  SetLength(echo);
+  out.push_back(echo);
+
+  Bytes reply{0x1C, 0, 0};
+  Put32(reply, S::kMobile);
+  Put16(reply, 0x190);
+  reply.push_back(0);
+  Put16(reply, 0x0035);
+  Put16(reply, 3);
+  PutName(reply, "Ravik");
+  for (char c : std::string("Well met!")) reply.push_back(static_cast<uint8_t>(c));
+  reply.push_back(0);
+  SetLength(reply);
+  out.push_back(reply);
+
+  Bytes notice{0xC1, 0, 0};
+  Put32(notice, 0xFFFFFFFF);
+  Put16(notice, 0xFFFF);
+  notice.push_back(6);
+  Put16(notice, 0x03B2);
+  Put16(notice, 3);
+  Put32(notice, 1042000);
+  PutName(notice, "System");
+  for (char16_t c : std::u16string(u"Ravik\tyou")) {
+    notice.push_back(static_cast<uint8_t>(c));
+    notice.push_back(static_cast<uint8_t>(c >> 8));
+  }
+  notice.insert(notice.end(), {0, 0});
+  SetLength(notice);
+  out.push_back(notice);
+
+  Bytes hit{0x0B};
+  Put32(hit, S::kMobile);
+  Put16(hit, 7);
+  out.push_back(hit);
+  return out;
+}
+
 Bytes MobileMenu() {
   Bytes body;
   Put16(body, 1);
@@ -219,6 +297,10 @@ std::vector<Bytes> WorldExtras::answer(const Bytes& m, std::string& log) const {
     log += "spell " + std::to_string(m[m.size() - 2] << 8 | m[m.size() - 1]) + " cast\n";
   } else if (m.size() >= 10 && m[0] == 0xD7 && m[7] == 0 && m[8] == 25) {
     log += "weapon ability " + std::to_string(m.size() >= 14 ? Get32(m, 10) : 0) + " chosen\n";
+  } else if (m.size() >= 12 && m[0] == 0xAD) {
+    const std::string said = SpokenText(m);
+    log += "speech (0xAD) type " + std::to_string(m[3] & 0x3F) + ": " + said + "\n";
+    out = SpeechAnswers(said);
   } else if (m.size() >= 11 && m[0] == 0xBF && m[3] == 0 && m[4] == 0x15) {
     log += "context menu row " + std::to_string(m[9] << 8 | m[10]) + " chosen for " + Hex(Get32(m, 5)) + "\n";
   }

@@ -5,6 +5,8 @@
 #include "datagen/tiledata.h"
 #include "settings/client_core.h"
 #include "support/base_dir.h"
+#include "support/overhead_texts.h"
+#include "text/kept_texts.h"
 #include "windows/party.h"
 #include "windows/status_gump.h"
 #include "world/object_gumps.h"
@@ -40,6 +42,7 @@ void ClearWorldModel() {
   FreeDeferredWorldObjects();
   ClearWorldGrid();
   ResetObjectManagerState();
+  ClearPendingOverheadTexts();
   g_objectGumpCalls = {};
   for (auto& table : g_statusBarSerials) std::fill(std::begin(table), std::end(table), 0u);
   g_partyList.reset();
@@ -49,6 +52,7 @@ void ClearWorldModel() {
 
 void ResetWorldModel() {
   ClearWorldModel();
+  UseOverheadTexts();
   g_playerSerial = kTestPlayerSerial;
   CreatePlayerMobile();
 }

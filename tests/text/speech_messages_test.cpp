@@ -2,6 +2,8 @@
 // bottom-left, which nowhere, and the journal line each leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/tick.h"
 #include "datagen/cliloc.h"
 #include "datagen/fonts.h"
@@ -20,6 +22,10 @@
 #include "text/journal.h"
 #include "text/speech_messages.h"
 #include "view/view_fixture.h"
+#include "messages/target_request.h"
+#include "settings/client_core.h"
+#include "support/world_messages.h"
+#include "text/kept_texts.h"
 #include "world/terrain.h"
 #include "world/world_fixture.h"
 
@@ -339,6 +345,107 @@ TEST_F(SpeechMessagesTest, SpeechOfAnItemWhoseParentShowsNoWindowIsJournaledAndN
   EXPECT_EQ(JournalCount(), 2);
   EXPECT_EQ(newestLine(), "coin: clank");
   coin->parent = nullptr;
+}
+
+TEST_F(SpeechMessagesTest, TheTextsOfADeletedItemComeBackWithItWithoutASecondJournalLine) {
+  constexpr uint32_t kBox = 0x40000900;
+  Item* box = groundItem(kBox, 0x0E75);
+  worldtest::g_now = 7000;
+  handle(ascii(kBox, 0, "box", "first"));
+  handle(ascii(kBox, 0, "box", "second"));
+  const int lines = JournalCount();
+  handle(testsupport::DeleteObjectMessage(kBox));
+  EXPECT_TRUE(ShownBarkGumps().empty());
+  worldtest::g_now = 8000;
+  AgePendingOverheadTexts();
+  box = groundItem(kBox, 0x0E75);
+  const std::vector<BarkGump*> texts = ObjectBarkGumps(box);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0]->text(), "first");
+  EXPECT_EQ(texts[1]->text(), "second");
+  EXPECT_EQ(texts[0]->y + texts[0]->height, texts[1]->y) << "the older stands right above the newer";
+  EXPECT_EQ(JournalCount(), lines);
+  // They keep their start: both go when the first speech would have gone.
+  worldtest::g_now = 7000 + texts[1]->duration + 1;
+  ExpireTimedGumps();
+  FreeDeadGumps();
+  EXPECT_TRUE(ShownBarkGumps().empty());
+}
+
+TEST_F(SpeechMessagesTest, TheWorldsOwnTextsStandOverTheirObjectAndReachTheJournal) {
+  g_player->addOverheadText("ouch!", 5, 3);
+  const std::vector<BarkGump*> over = ObjectBarkGumps(g_player);
+  ASSERT_EQ(over.size(), 1u);
+  EXPECT_EQ(newestLine(), "ouch!");
+  EXPECT_GT(std::count_if(over[0]->layers[0].bitmap->pixels.begin(), over[0]->layers[0].bitmap->pixels.end(), [](uint16_t p) { return p != 0; }), 5);
+  // A fourth text leaves three; the object's release takes them all.
+  for (const char* t : {"a", "b", "c"}) speaker->addOverheadText(t, 5, 3);
+  speaker->addOverheadText("d", 5, 3);
+  EXPECT_EQ(ObjectBarkGumps(speaker).size(), 3u);
+  speaker->release();
+  speaker = nullptr;
+  EXPECT_EQ(ShownBarkGumps().size(), 1u);
+}
+
+TEST_F(SpeechMessagesTest, ClicksOnTextsReachTheirMobileOrCorpse) {
+  // Hue 53 differs from the speech hue, so the hovered text shows other pixels.
+  std::vector<datagen::HueRecord> hues(3000, datagen::RampHue(0x7C00, "red"));
+  hues[52] = datagen::RampHue(0x03E0, "green");
+  LoadHuesFrom(datagen::EncodeHues(hues));
+  const uint32_t kCorpse = 0x40000777, kPile = 0x40000778;
+  CreateOrUpdateObject(kCorpse, 0x2006, 0, 0, worldtest::kPlayerX + 2, worldtest::kPlayerY, 0, 0, 0, 0);
+  CreateOrUpdateObject(kPile, 0x0EED, 0, 0, worldtest::kPlayerX, worldtest::kPlayerY + 2, 0, 0, 0, 0);
+  struct Row {
+    uint32_t serial;
+    bool takesClicks;
+    Bytes target, use;
+  };
+  const Row rows[] = {
+      {kSpeaker, true, {0x6C, 0, 0, 0, 0, 9, 0, 0, 0, 3, 0, 0x03, 0xE9, 0x03, 0xE9, 0, 0, 0x01, 0x90},
+       {0x06, 0, 0, 0x03, 0}},
+      {kCorpse, true, {0x6C, 0, 0, 0, 0, 9, 0, 0x40, 0, 0x07, 0x77, 0x03, 0xEA, 0x03, 0xE8, 0, 0, 0x20, 0x06},
+       {0x06, 0x40, 0, 0x07, 0x77}},
+      {kPile, false, {}, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.serial);
+    WorldObject* object = FindObjectBySerial(row.serial);
+    ASSERT_NE(object, nullptr);
+    handle(ascii(row.serial, 0, "Aldo", "look"));
+    BarkGump* text = ObjectBarkGumps(object).back();
+    int px = -1, py = -1;
+    const Bitmap16& b = *text->layers[0].bitmap;
+    for (int i = 0; i < b.width * b.height && px < 0; ++i)
+      if (b.pixels[i] != 0) px = i % b.width, py = i / b.width;
+    ASSERT_GE(px, 0);
+    EXPECT_EQ(GumpUnderPoint(text->x + px, text->y + py, nullptr, true) == text, row.takesClicks);
+    if (!row.takesClicks) continue;
+    const std::vector<uint16_t> own = b.pixels;
+    text->onMouseOver(px, py);
+    EXPECT_NE(text->layers[0].bitmap->pixels, own) << "hovered: hue 53";
+    text->onMouseLeave();
+    EXPECT_EQ(text->layers[0].bitmap->pixels, own);
+    // A single click while a target cursor is up: the object is the target.
+    sent.clear();
+    BeginServerTarget(0, 9);
+    text->onMouseDown(px, py);
+    text->onMouseUp(px, py);
+    text->onMouseTick();
+    EXPECT_TRUE(sent.empty()) << "before the double-click time";
+    worldtest::g_now += GetDoubleClickTime() + 1;
+    text->onMouseTick();
+    EXPECT_EQ(sent, std::vector<Bytes>{row.target});
+    // Two presses within the double-click time use the object.
+    sent.clear();
+    text->onMouseDown(px, py);
+    text->onMouseUp(px, py);
+    text->onMouseDown(px, py);
+    text->onMouseUp(px, py);
+    EXPECT_EQ(sent, std::vector<Bytes>{row.use});
+    // A right click takes the text away.
+    text->onRightMouseUp(px, py);
+    EXPECT_TRUE(ObjectBarkGumps(object).empty());
+  }
 }
 
 }  // namespace

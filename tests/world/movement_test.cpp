@@ -7,7 +7,7 @@
 #include "graphics/palette.h"
 #include "settings/options.h"
 #include "support/bytes.h"
-#include "world/overhead_text.h"
+#include "support/overhead_texts.h"
 #include "world/walk_fixture.h"
 
 using namespace worldtest;
@@ -162,6 +162,7 @@ TEST_F(MovementTest, RunningNeedsStaminaAndIsOffInMovementMode2) {
 }
 
 TEST_F(MovementTest, AFallTakesExtraFramesAndSaysOuch) {
+  testsupport::UseOverheadTexts();
   // The player stands on a block 22 high and steps down to the land.
   addStatic(kBlockGraphic, kX, kY, 0);
   g_player->removeFromCell();
@@ -176,12 +177,11 @@ TEST_F(MovementTest, AFallTakesExtraFramesAndSaysOuch) {
   EXPECT_EQ(g_stepFrames, 8);  // 4 + 2 x (22 / 11)
   ticks(6);
   EXPECT_EQ(g_player->x, kX);
-  EXPECT_EQ(g_player->overheadTextCount(), 0);
+  EXPECT_TRUE(testsupport::OverheadTextsOf(g_player).empty());
   ticks(1);
   EXPECT_EQ(g_player->x, kX + 1);
   EXPECT_EQ(g_player->z, 0);
-  ASSERT_EQ(g_player->overheadTextCount(), 1);
-  EXPECT_EQ(g_player->overheadTexts->text, "ouch!");
+  EXPECT_EQ(testsupport::OverheadTextsOf(g_player), std::vector<std::string>{"ouch!"});
 }
 
 TEST_F(MovementTest, StepFramesComeFromTheBodyAndBadCountsTakeTheDefaults) {

@@ -15,7 +15,9 @@
 #include "world/movement.h"
 #include "world/multi_components.h"
 #include "world/object_gumps.h"
-#include "world/overhead_text.h"
+#include "support/overhead_texts.h"
+#include "text/bark_gump.h"
+#include "text/kept_texts.h"
 #include "world/path_following.h"
 #include "world/pathfinding.h"
 #include "world/pools.h"
@@ -217,36 +219,43 @@ TEST_F(ObjectManagerTest, DyingMobilesStayUntilTheirDeathEnds) {
 }
 
 TEST_F(ObjectManagerTest, TextsOfADeletedObjectComeBackWithItAndAgeAway) {
+  using Texts = std::vector<std::string>;
   Item* item = groundItem(0x40000500, G::kPile);
   worldtest::g_now = 5000;
   item->addOverheadText("one", 10, 3);
   item->addOverheadText("two", 10, 3);
   handle(testsupport::DeleteObjectMessage(0x40000500));
   EXPECT_EQ(PendingOverheadTextCount(), 2);
+  // A new object at the freed address shows none of them.
+  Item* other = groundItem(0x40000501, G::kPile);
+  EXPECT_EQ(testsupport::OverheadTextsOf(other), Texts{});
+  other->release();
   worldtest::g_now = 6000;
   AgePendingOverheadTexts();
   item = groundItem(0x40000500, G::kPile);
   EXPECT_EQ(PendingOverheadTextCount(), 0);
-  ASSERT_EQ(item->overheadTextCount(), 2);
-  EXPECT_EQ(item->overheadTexts->text, "two");  // newest first, as before
-  EXPECT_EQ(item->overheadTexts->startTime, 5000u);
+  EXPECT_EQ(testsupport::OverheadTextsOf(item), (Texts{"two", "one"}));  // newest first, as before
+  for (const BarkGump* text : ObjectBarkGumps(item)) EXPECT_EQ(text->startTime, 5000u);
   handle(testsupport::DeleteObjectMessage(0x40000500));
   for (int second = 0; second < 4; ++second) AgePendingOverheadTexts();
   EXPECT_EQ(PendingOverheadTextCount(), 2);
   AgePendingOverheadTexts();
   EXPECT_EQ(PendingOverheadTextCount(), 0);
+  item = groundItem(0x40000500, G::kPile);
+  EXPECT_EQ(testsupport::OverheadTextsOf(item), Texts{});
 }
 
 TEST_F(ObjectManagerTest, AtMostThreeTextsStandOverAnObject) {
+  using Texts = std::vector<std::string>;
   Item* item = groundItem(0x40000501, G::kPile);
   for (const char* t : {"a", "b", "c", "d", "e"}) item->addOverheadText(t, 0, 3);
-  ASSERT_EQ(item->overheadTextCount(), 3);
-  EXPECT_EQ(item->overheadTexts->text, "e");
-  item->overheadTexts->next->next->inWindow = true;  // "c" is shown in a window
+  EXPECT_EQ(testsupport::OverheadTextsOf(item), (Texts{"e", "d", "c"}));
+  ObjectBarkGumps(item).front()->inWindow = true;  // "c" is shown in a window
   item->replaceOverheadText("f", 0, 3);
-  ASSERT_EQ(item->overheadTextCount(), 2);
-  EXPECT_EQ(item->overheadTexts->text, "f");
-  EXPECT_EQ(item->overheadTexts->next->text, "c");
+  EXPECT_EQ(testsupport::OverheadTextsOf(item), (Texts{"f", "c"}));
+  // Gone with the object.
+  item->release();
+  EXPECT_TRUE(ShownBarkGumps().empty());
 }
 
 TEST_F(ObjectManagerTest, PickingUpAStackAsksForTheAmountUnlessShiftIsHeld) {
@@ -361,14 +370,13 @@ TEST_F(ObjectManagerTest, NamesOfObjects) {
   wall->enterWorld(kPlayerX + 1, kPlayerY, 0);
   ShowStaticName(wall);
   ShowStaticName(wall);
-  ASSERT_EQ(wall->overheadTextCount(), 1);
-  const OverheadText* t = wall->overheadTexts;
-  EXPECT_TRUE(t->unicode);
-  EXPECT_EQ(t->wideText, u"Stone wall");
-  EXPECT_EQ(t->hue, 995);
-  EXPECT_EQ(t->font, 3);
-  EXPECT_EQ(t->style, 3u);
-  EXPECT_STREQ(t->language, GetStringFileLanguage());
+  const std::vector<BarkGump*> texts = ObjectBarkGumps(wall);
+  ASSERT_EQ(texts.size(), 1u);
+  ASSERT_FALSE(texts[0]->isAsciiText());
+  EXPECT_EQ(static_cast<UnicodeBarkGump*>(texts[0])->wideText(), u"Stone wall");
+  EXPECT_EQ(texts[0]->hue, 995);
+  EXPECT_EQ(texts[0]->font, 3);
+  EXPECT_EQ(std::string(texts[0]->language), std::string(GetStringFileLanguage()).substr(0, 3));
   wall->release();
   DestroyMegaCliloc();
 }
