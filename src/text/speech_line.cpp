@@ -20,6 +20,7 @@
 #include "settings/client_core.h"
 #include "settings/options.h"
 #include "text/bark_gump.h"
+#include "text/outline_glyphs.h"
 #include "text/speech_messages.h"
 #include "text/speech_throttle.h"
 #include "world/movement.h"
