@@ -9,6 +9,7 @@
 #include "windows/object_gumps.h"
 #include "world/object_gumps.h"
 #include "world/world_fixture.h"
+#include "world/world_hooks.h"
 
 namespace {
 
@@ -80,14 +81,19 @@ TEST_F(MobileAttributesTest, TheFlagListReplacesTheSetAndRefreshesForFlagsOneAnd
       {"{1, 4} then {2, 0}", {0x16, 0, 15, 0, 0, 0x03, 0, 0, 2, 0, 1, 4, 0, 2, 0}, {{2, 1}}, {{1, 4}}, 3},
       {"entries stop at the message end", {0x16, 0, 13, 0, 0, 0x03, 0, 0, 5, 0, 7, 9, 0}, {}, {{7, 9}}, 0},
   };
+  // The status windows are asked to draw the mobile again through the world's hook.
+  static int refreshes = 0;
+  const auto savedHook = g_worldHooks.refreshStatusGumps;
+  g_worldHooks.refreshStatusGumps = [](uint32_t) { ++refreshes; };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     foe->statusBarFlags = row.before;
-    g_objectGumpCalls = {};
+    refreshes = 0;
     handle(row.message);
     EXPECT_EQ(foe->statusBarFlags, row.after);
-    EXPECT_EQ(g_objectGumpCalls.statusRefreshes, row.refreshes);
+    EXPECT_EQ(refreshes, row.refreshes);
   }
+  g_worldHooks.refreshStatusGumps = savedHook;
   // An unknown serial reads nothing and changes nothing.
   foe->statusBarFlags = {{1, 1}};
   handle({0x16, 0, 12, 0, 0, 0x09, 0, 0, 1, 0, 1, 0});
