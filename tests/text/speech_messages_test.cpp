@@ -434,7 +434,10 @@ TEST_F(SpeechMessagesTest, ClicksOnTextsReachTheirMobileOrCorpse) {
     EXPECT_TRUE(sent.empty()) << "before the double-click time";
     worldtest::g_now += GetDoubleClickTime() + 1;
     text->onMouseTick();
-    EXPECT_EQ(sent, std::vector<Bytes>{row.target});
+    // The answer goes last: targeting a mobile anew first opens its last-target bar, which asks for
+    // its status.
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), row.target);
     // Two presses within the double-click time use the object.
     sent.clear();
     text->onMouseDown(px, py);
