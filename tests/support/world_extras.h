@@ -38,7 +38,7 @@ class WorldExtras {
   static constexpr uint16_t kWeaponGraphic = 3568;
   // A writable book in the backpack: its use opens it (0xD4) with its pages (0x66); pages the client
   // sends back are logged.
-  static constexpr uint32_t kWritableBook = 0x40000405;
+  static constexpr uint32_t kWritableBook = 0x40000407;
   static constexpr uint16_t kWritableBookGraphic = 0x0FF0;
   static constexpr uint16_t kWritableBookPages = 4;
 
