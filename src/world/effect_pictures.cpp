@@ -31,6 +31,15 @@ SpanFunc ChooseSpan(uint32_t hue, uint32_t renderMode) {
 
 }  // namespace
 
+namespace {
+
+int16_t ToPosition(double value) {
+  const double bounded = std::clamp(value, -2147483648.0, 2147483647.0);
+  return static_cast<int16_t>(static_cast<int32_t>(bounded));
+}
+
+}  // namespace
+
 EffectWorldObject::~EffectWorldObject() {
   if (inCell) removeFromCell();
   if (owner != nullptr && owner->presence == this) owner->presence = nullptr;
@@ -39,9 +48,11 @@ EffectWorldObject::~EffectWorldObject() {
 void EffectWorldObject::placeAtExactPosition() {
   const bool wasInCell = inCell != 0;
   if (wasInCell) removeFromCell();
-  x = static_cast<int16_t>(exactX);
-  y = static_cast<int16_t>(exactY);
-  z = static_cast<int16_t>(exactZ);
+  // The exact position may lie past the 16-bit range (map coordinates come unsigned): taken modulo
+  // 2^16 as the world's positions are, never converted out of range.
+  x = ToPosition(exactX);
+  y = ToPosition(exactY);
+  z = ToPosition(exactZ);
   addToCell();
 }
 
