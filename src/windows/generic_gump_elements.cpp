@@ -343,10 +343,10 @@ void VirtueGumpItem::onEnter(GenericGump& gump) {
   const int offset = VirtueNameOffset(art, hue);
   const std::u16string name = offset < 0 ? u"INVALID" : u" " + GetCliloc(static_cast<uint32_t>(1051000 + offset));
   if (!label) {
-    ElementSpec spec;
-    spec.kind = ElementKind::Text;
-    spec.art = -1;
-    label = gump.addElement(std::make_unique<GenericGumpElement>(spec), 0);
+    ElementSpec described;
+    described.kind = ElementKind::Text;
+    described.art = -1;
+    label = gump.addElement(std::make_unique<GenericGumpElement>(described), 0);
     if (!label) return;
     label->highlight = 1;
   }
@@ -380,9 +380,9 @@ bool VirtueGumpItem::press(int, int, GenericGump&) {
   return false;
 }
 
-HtmlGumpElement::HtmlGumpElement(const ElementSpec& spec, GenericGump& gump, bool background, bool scrollBar,
+HtmlGumpElement::HtmlGumpElement(const ElementSpec& described, GenericGump& gump, bool background, bool scrollBar,
                                  int colour)
-    : GenericGumpElement(spec) {
+    : GenericGumpElement(described) {
   uint32_t controlFlags = background ? 0x2002 : 0x2082;
   if (!scrollBar) controlFlags |= 4;
   if (colour == 0) colour = (background || !scrollBar) ? 1 : 0x7BDE;

@@ -49,7 +49,7 @@ struct ElementSpec {
 
 class GenericGumpElement {
  public:
-  explicit GenericGumpElement(const ElementSpec& spec);
+  explicit GenericGumpElement(const ElementSpec& described);
   virtual ~GenericGumpElement() = default;
   GenericGumpElement(const GenericGumpElement&) = delete;
   GenericGumpElement& operator=(const GenericGumpElement&) = delete;
@@ -101,7 +101,7 @@ class GenericGumpElement {
 // sends the virtue request.
 class VirtueGumpItem : public GenericGumpElement {
  public:
-  explicit VirtueGumpItem(const ElementSpec& spec) : GenericGumpElement(spec) {}
+  explicit VirtueGumpItem(const ElementSpec& described) : GenericGumpElement(described) {}
   void onEnter(GenericGump& gump) override;
   void onLeave(GenericGump& gump) override;
   bool press(int px, int py, GenericGump& gump) override;
@@ -114,7 +114,7 @@ class VirtueGumpItem : public GenericGumpElement {
 // An HTML area: its text in an HTML text control, a child window of the generic window.
 class HtmlGumpElement : public GenericGumpElement {
  public:
-  HtmlGumpElement(const ElementSpec& spec, GenericGump& gump, bool background, bool scrollBar, int colour);
+  HtmlGumpElement(const ElementSpec& described, GenericGump& gump, bool background, bool scrollBar, int colour);
   ~HtmlGumpElement() override;
   void draw(GenericGump&, Bitmap16&) override {}
   bool takesPoint(int px, int py) const override;

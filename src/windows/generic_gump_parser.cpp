@@ -143,19 +143,19 @@ const std::u16string& GenericGumpParser::line(int32_t index) const {
   return m_lines[static_cast<size_t>(index)];
 }
 
-void GenericGumpParser::make(ElementSpec& spec) {
-  spec.page = m_page;
-  spec.groupNumber = m_group;
-  std::unique_ptr<GenericGumpElement> element = std::make_unique<GenericGumpElement>(spec);
+void GenericGumpParser::make(ElementSpec& described) {
+  described.page = m_page;
+  described.groupNumber = m_group;
+  std::unique_ptr<GenericGumpElement> element = std::make_unique<GenericGumpElement>(described);
   if (GenericGumpElement* made = m_gump.addElement(std::move(element), m_group)) m_last = made;
 }
 
-void GenericGumpParser::makeHtml(ElementSpec& spec, int32_t background, int32_t scrollBar, int32_t colour) {
-  spec.kind = ElementKind::Html;
-  spec.page = m_page;
-  spec.groupNumber = m_group;
+void GenericGumpParser::makeHtml(ElementSpec& described, int32_t background, int32_t scrollBar, int32_t colour) {
+  described.kind = ElementKind::Html;
+  described.page = m_page;
+  described.groupNumber = m_group;
   if (m_gump.elementCount() >= static_cast<size_t>(kGenericGumpMaxElements)) return;
-  auto element = std::make_unique<HtmlGumpElement>(spec, m_gump, background != 0, scrollBar != 0, colour);
+  auto element = std::make_unique<HtmlGumpElement>(described, m_gump, background != 0, scrollBar != 0, colour);
   if (GenericGumpElement* made = m_gump.addElement(std::move(element), m_group)) m_last = made;
 }
 
@@ -163,11 +163,11 @@ void GenericGumpParser::makePicture(std::string_view arguments) {
   const std::vector<std::string_view> words = Words(arguments);
   const Numbers n(arguments);
   if (words.size() < 3) return;
-  ElementSpec spec;
-  spec.kind = ElementKind::Picture;
-  spec.x = n[0];
-  spec.y = n[1];
-  spec.art = n[2];
+  ElementSpec described;
+  described.kind = ElementKind::Picture;
+  described.x = n[0];
+  described.y = n[1];
+  described.art = n[2];
   bool virtue = false;
   for (size_t w = 3; w < words.size(); ++w) {
     const size_t equals = words[w].find('=');
@@ -175,39 +175,39 @@ void GenericGumpParser::makePicture(std::string_view arguments) {
     const std::string_view key = words[w].substr(0, equals), value = words[w].substr(equals + 1);
     if (key == "hue") {
       int32_t hue = 0;
-      if (LeadingNumber(value, hue)) spec.hue = hue;
+      if (LeadingNumber(value, hue)) described.hue = hue;
     } else if (key == "class") {
       virtue = EqualsIgnoringCase(value, "VirtueGumpItem");
     }
   }
-  GetGumpSize(spec.art, spec.width, spec.height);
-  spec.page = m_page;
-  spec.groupNumber = m_group;
+  GetGumpSize(described.art, described.width, described.height);
+  described.page = m_page;
+  described.groupNumber = m_group;
   std::unique_ptr<GenericGumpElement> element =
-      virtue ? std::make_unique<VirtueGumpItem>(spec) : std::make_unique<GenericGumpElement>(spec);
+      virtue ? std::make_unique<VirtueGumpItem>(described) : std::make_unique<GenericGumpElement>(described);
   if (GenericGumpElement* made = m_gump.addElement(std::move(element), m_group)) m_last = made;
 }
 
 void GenericGumpParser::makeTilePic(std::string_view arguments) {
   const Numbers n(arguments);
   const std::vector<std::string_view> words = Words(arguments);
-  ElementSpec spec;
-  spec.kind = ElementKind::Tile;
-  spec.x = n[0];
-  spec.y = n[1];
+  ElementSpec described;
+  described.kind = ElementKind::Tile;
+  described.x = n[0];
+  described.y = n[1];
   if (words.size() >= 3) {
     std::string_view word = words[2].substr(0, kGenericGumpMaxTileWord);
     int32_t tile = 0, hue = 0;
     size_t used = 0;
     if (LeadingNumber(word, tile, &used)) {
-      spec.tile = tile;
+      described.tile = tile;
       if (used < word.size() && word[used] == ',') LeadingNumber(word.substr(used + 1), hue);
-      spec.hue = hue;
+      described.hue = hue;
     }
   }
-  SubstituteTile(spec.tile, spec.hue);
-  TileSize(spec.tile, spec.width, spec.height);
-  make(spec);
+  SubstituteTile(described.tile, described.hue);
+  TileSize(described.tile, described.width, described.height);
+  make(described);
 }
 
 void GenericGumpParser::command(std::string_view cmd) {
@@ -218,7 +218,7 @@ void GenericGumpParser::command(std::string_view cmd) {
   }
   const std::string_view arguments = space == std::string_view::npos ? std::string_view() : cmd.substr(space + 1);
   const Numbers n(arguments);
-  ElementSpec spec;
+  ElementSpec described;
   if (keyword == "page") {
     m_page = n[0];
     m_group = 0;
@@ -229,10 +229,10 @@ void GenericGumpParser::command(std::string_view cmd) {
   } else if (keyword == "noclose") {
     m_gump.closable = 0;
   } else if (keyword == "group") {
-    spec.kind = ElementKind::Group;
-    spec.page = m_page;
-    spec.groupNumber = n[0];
-    if (GenericGumpElement* made = m_gump.addElement(std::make_unique<GenericGumpElement>(spec), m_group)) {
+    described.kind = ElementKind::Group;
+    described.page = m_page;
+    described.groupNumber = n[0];
+    if (GenericGumpElement* made = m_gump.addElement(std::make_unique<GenericGumpElement>(described), m_group)) {
       m_last = made;
     }
     m_group = n[0];
@@ -243,107 +243,107 @@ void GenericGumpParser::command(std::string_view cmd) {
   } else if (keyword == "tilepic") {
     makeTilePic(arguments);
   } else if (keyword == "tilepichue") {
-    spec.kind = ElementKind::Tile;
-    spec.x = n[0];
-    spec.y = n[1];
-    spec.tile = n[2];
-    spec.hue = n[3];
-    SubstituteTile(spec.tile, spec.hue);
-    TileSize(spec.tile, spec.width, spec.height);
-    make(spec);
+    described.kind = ElementKind::Tile;
+    described.x = n[0];
+    described.y = n[1];
+    described.tile = n[2];
+    described.hue = n[3];
+    SubstituteTile(described.tile, described.hue);
+    TileSize(described.tile, described.width, described.height);
+    make(described);
   } else if (keyword == "text") {
-    spec.kind = ElementKind::Text;
-    spec.x = n[0];
-    spec.y = n[1];
-    spec.art = n[2];
-    spec.text = line(n[3]);
+    described.kind = ElementKind::Text;
+    described.x = n[0];
+    described.y = n[1];
+    described.art = n[2];
+    described.text = line(n[3]);
     int width = 0, height = 0, extra = 0;
-    MeasureUnicodeTextLine(spec.text.c_str(), &width, &height, &extra);
-    spec.width = width + 2;
-    spec.height = height + 2;
-    make(spec);
+    MeasureUnicodeTextLine(described.text.c_str(), &width, &height, &extra);
+    described.width = width + 2;
+    described.height = height + 2;
+    make(described);
   } else if (keyword == "croppedtext") {
-    spec.kind = ElementKind::CroppedText;
-    spec.x = n[0];
-    spec.y = n[1];
-    spec.width = n[2] > 0 ? n[2] + 2 : 0;
-    spec.height = n[3] > 0 ? n[3] + 2 : 0;
-    spec.art = n[4];
-    spec.text = line(n[5]);
-    make(spec);
+    described.kind = ElementKind::CroppedText;
+    described.x = n[0];
+    described.y = n[1];
+    described.width = n[2] > 0 ? n[2] + 2 : 0;
+    described.height = n[3] > 0 ? n[3] + 2 : 0;
+    described.art = n[4];
+    described.text = line(n[5]);
+    make(described);
   } else if (keyword == "textentry" || keyword == "textentrylimited") {
-    spec.kind = ElementKind::TextEntry;
-    spec.x = n[0];
-    spec.y = n[1];
-    spec.width = n[2] > 0 ? n[2] + 2 : 0;
-    spec.height = n[3] > 0 ? n[3] + 2 : 0;
-    spec.art = n[4];
-    spec.id = n[5];
-    spec.text = line(n[6]);
-    spec.param = keyword == "textentry" ? 1024 : n[7];
-    make(spec);
+    described.kind = ElementKind::TextEntry;
+    described.x = n[0];
+    described.y = n[1];
+    described.width = n[2] > 0 ? n[2] + 2 : 0;
+    described.height = n[3] > 0 ? n[3] + 2 : 0;
+    described.art = n[4];
+    described.id = n[5];
+    described.text = line(n[6]);
+    described.param = keyword == "textentry" ? 1024 : n[7];
+    make(described);
   } else if (keyword == "radio" || keyword == "checkbox") {
-    spec.kind = keyword == "radio" ? ElementKind::Radio : ElementKind::CheckBox;
-    spec.x = n[0];
-    spec.y = n[1];
-    spec.art = n[2];
-    spec.art2 = n[3];
-    spec.param = n[4];
-    spec.id = n[5];
-    GetGumpSize(spec.art, spec.width, spec.height);
-    make(spec);
+    described.kind = keyword == "radio" ? ElementKind::Radio : ElementKind::CheckBox;
+    described.x = n[0];
+    described.y = n[1];
+    described.art = n[2];
+    described.art2 = n[3];
+    described.param = n[4];
+    described.id = n[5];
+    GetGumpSize(described.art, described.width, described.height);
+    make(described);
   } else if (keyword == "button" || keyword == "buttontileart") {
-    spec.kind = keyword == "button" ? ElementKind::Button : ElementKind::TileButton;
-    spec.x = n[0];
-    spec.y = n[1];
-    spec.art = n[2];
-    spec.art2 = n[3];
-    spec.flags = (n[4] != 0 ? kButtonReplies : 0) | (n[5] != 0 ? kButtonSwitchesPage : 0);
-    spec.param = n[5];
-    spec.id = n[6];
-    spec.tile = n[7];
-    spec.tileHue = n[8];
-    spec.tileX = n[9];
-    spec.tileY = n[10];
-    GetGumpSize(spec.art, spec.width, spec.height);
-    make(spec);
+    described.kind = keyword == "button" ? ElementKind::Button : ElementKind::TileButton;
+    described.x = n[0];
+    described.y = n[1];
+    described.art = n[2];
+    described.art2 = n[3];
+    described.flags = (n[4] != 0 ? kButtonReplies : 0) | (n[5] != 0 ? kButtonSwitchesPage : 0);
+    described.param = n[5];
+    described.id = n[6];
+    described.tile = n[7];
+    described.tileHue = n[8];
+    described.tileX = n[9];
+    described.tileY = n[10];
+    GetGumpSize(described.art, described.width, described.height);
+    make(described);
   } else if (keyword == "resizepic") {
-    spec.kind = ElementKind::PieceFrame;
-    spec.x = n[0];
-    spec.y = n[1];
-    spec.art = n[2];
-    spec.width = n[3];
-    spec.height = n[4];
-    make(spec);
+    described.kind = ElementKind::PieceFrame;
+    described.x = n[0];
+    described.y = n[1];
+    described.art = n[2];
+    described.width = n[3];
+    described.height = n[4];
+    make(described);
   } else if (keyword == "htmlgump") {
-    spec.x = n[0];
-    spec.y = n[1];
-    spec.width = n[2];
-    spec.height = n[3];
-    spec.text = line(n[4]);
-    makeHtml(spec, n[5], n[6], 0);
+    described.x = n[0];
+    described.y = n[1];
+    described.width = n[2];
+    described.height = n[3];
+    described.text = line(n[4]);
+    makeHtml(described, n[5], n[6], 0);
   } else if (keyword == "xmfhtmlgump" || keyword == "xmfhtmlgumpcolor") {
-    spec.x = n[0];
-    spec.y = n[1];
-    spec.width = n[2];
-    spec.height = n[3];
-    spec.text = GetCliloc(static_cast<uint32_t>(n[4]));
-    makeHtml(spec, n[5], n[6], keyword == "xmfhtmlgumpcolor" ? n[7] : 0);
+    described.x = n[0];
+    described.y = n[1];
+    described.width = n[2];
+    described.height = n[3];
+    described.text = GetCliloc(static_cast<uint32_t>(n[4]));
+    makeHtml(described, n[5], n[6], keyword == "xmfhtmlgumpcolor" ? n[7] : 0);
   } else if (keyword == "checkertrans") {
-    spec.kind = ElementKind::CheckerTrans;
-    spec.x = n[0];
-    spec.y = n[1];
-    spec.width = n[2];
-    spec.height = n[3];
-    make(spec);
+    described.kind = ElementKind::CheckerTrans;
+    described.x = n[0];
+    described.y = n[1];
+    described.width = n[2];
+    described.height = n[3];
+    make(described);
   } else if (keyword == "gumppictiled") {
-    spec.kind = ElementKind::TiledPicture;
-    spec.x = n[0];
-    spec.y = n[1];
-    spec.width = n[2];
-    spec.height = n[3];
-    spec.art = n[4];
-    make(spec);
+    described.kind = ElementKind::TiledPicture;
+    described.x = n[0];
+    described.y = n[1];
+    described.width = n[2];
+    described.height = n[3];
+    described.art = n[4];
+    make(described);
   } else if (keyword == "tooltip") {
     if (m_last) m_last->tooltipNumber = n[0];
   } else if (keyword == "mastergump") {

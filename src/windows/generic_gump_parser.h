@@ -25,8 +25,8 @@ class GenericGumpParser {
 
  private:
   const std::u16string& line(int32_t index) const;
-  void make(ElementSpec& spec);
-  void makeHtml(ElementSpec& spec, int32_t background, int32_t scrollBar, int32_t colour);
+  void make(ElementSpec& described);
+  void makeHtml(ElementSpec& described, int32_t background, int32_t scrollBar, int32_t colour);
   void makePicture(std::string_view arguments);
   void makeTilePic(std::string_view arguments);
 
