@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "datagen/dataset.h"
+#include "gump/gump.h"
 #include "net/connection.h"
 #include "settings/client_core.h"
 #include "world/map_fixture.h"
@@ -111,6 +112,9 @@ class WalkWorldFixture : public MapFixture {
     g_player->enterWorld(x, y, z);
   }
   void TearDown() override {
+    // The texts the world put over objects ("ouch!") are windows.
+    DestroyAllGumps();
+    FreeDeadGumps();
     FreePathNodes();
     ClearMovementState();
     DestroyConnectionAtExit();
