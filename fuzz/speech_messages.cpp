@@ -136,6 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       message[2] = static_cast<uint8_t>(message.size() >> 8);
     }
     message.shrink_to_fit();
+    // A facet outside 0..4 ends the program by design (a fatal report): keep 0xBF 0x08's in range.
+    if (id == 0xBF && message.size() > 5 && message[3] == 0 && message[4] == 0x08) message[5] %= 5;
     FindMessageHandler(id)(message.data());
     g_fuzzNow += 300;
     UpdateGumps();
