@@ -38,22 +38,10 @@ fail() {
 }
 
 "$datagen" "$work/data" >/dev/null || { echo "data set not written"; exit 1; }
-for attempt in 1 2 3 4 5; do
-  port=$((20000 + RANDOM % 20000))
-  "$server" "$port" > "$work/server.log" 2>&1 &
-  server_pid=$!
-  wait_until "kz-testserver to listen or end" eval 'grep -q "login server on" "$work/server.log" || ! kill -0 $server_pid 2>/dev/null' || fail "kz-testserver did not start"
-  grep -q "login server on" "$work/server.log" && break
-  server_pid=""
-done
-[ -n "$server_pid" ] || fail "kz-testserver found no free port"
-printf 'LoginServer=127.0.0.1,%d\r\n' "$port" > "$work/data/login.cfg"
+start_testserver "$server" "$work" || fail "kz-testserver did not start on a free port"
 
-printf 'leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libSDL2\n' > "$work/lsan.supp"
-export LSAN_OPTIONS=suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
+suppress_system_leaks "$work"
 
-is_grey() { [ "$1" -eq "$2" ] && [ "$2" -eq "$3" ] && [ "$1" -ge 64 ] && [ "$1" -le 192 ]; }
-is_purple() { [ "$1" -gt "$2" ] && [ "$3" -gt "$2" ]; }
 
 # Into the world, as the front-end run does: Enter on the log-in screen, the first server, Enter on
 # the character.
