@@ -12,10 +12,26 @@ mkdir -p "$work/bin-run" && cp "$kz" "$work/bin-run/kz" && kz="$work/bin-run/kz"
 
 fail() { echo "FAIL: $*"; echo "--- stderr"; cat "$work"/*.err 2>/dev/null; exit 1; }
 
+# Waits (up to 60 s) until the command given succeeds, while the kz of $pid still runs.
+wait_until() {
+  for _ in $(seq 1 600); do
+    "$@" && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+# The main window's marker is held once kz's window exists.
+window_held() { [ -e "$work/data/.window-Virelune.lock" ] && ! flock -n -x "$work/data/.window-Virelune.lock" true; }
+# The loudest sample captured so far.
+capture_peak() {
+  od -An -td2 -v "$work/capture.raw" 2>/dev/null | tr -s ' ' '\n' | awk '{ v = $1 < 0 ? -$1 : $1; if (v > m) m = v } END { print m + 0 }'
+}
+tune_heard() { [ "$(capture_peak)" -gt 1000 ]; }
+
 KZ_TRACE_TEARDOWNS=1 "$kz" -r "$work/data" >"$work/first.out" 2>"$work/first.err" &
 pid=$!
-sleep 1.5
-kill -0 "$pid" 2>/dev/null || fail "kz ended early"
+wait_until window_held || fail "kz ended early or never opened its window"
 
 "$kz" -r "$work/data" >"$work/second.out" 2>"$work/second.err"
 code=$?
@@ -51,10 +67,10 @@ if command -v lame >/dev/null 2>&1; then
   "$datagen" "$work/audio-data" >/dev/null || fail "audio data set not written"
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/capture.raw" "$kz" -r "$work/audio-data" >"$work/audio.out" 2>"$work/audio.err" &
   pid=$!
-  sleep 4
+  wait_until tune_heard
   kill -TERM "$pid"
   wait "$pid"
-  peak=$(od -An -td2 -v "$work/capture.raw" | tr -s ' ' '\n' | awk '{ v = $1 < 0 ? -$1 : $1; if (v > m) m = v } END { print m + 0 }')
+  peak=$(capture_peak)
   [ "$peak" -gt 1000 ] || fail "the captured audio is silent (peak $peak)"
 fi
 
