@@ -73,10 +73,13 @@ wait_for_pixel Virelune "$work/shop.png" 380 30 not_green "the shop's picture" |
 wait_for_pixel Virelune "$work/bill.png" 540 400 not_green "the bill's picture" || fail "no bill"
 # Rows start 8 pixels into the list (58): the first at 66, the next 62 pixels lower (44 and the
 # 18-pixel separator, the data set's arts and names being lower).
+# Each double click moves a line onto the bill, whose list (below its title) is drawn anew.
+bill=$(region_signature Virelune 330 240 180 150)
 xdotool mousemove --window "$window" 215 $((5 + 66 + 12)) click --repeat 2 --delay 80 1
-sleep 0.6
+wait_for_change Virelune 330 240 180 150 "$bill" "the first line on the bill" || fail "the first line did not reach the bill"
+bill=$(region_signature Virelune 330 240 180 150)
 xdotool mousemove --window "$window" 215 $((5 + 128 + 12)) click --repeat 2 --delay 80 1
-sleep 0.6
+wait_for_change Virelune 330 240 180 150 "$bill" "the second line on the bill" || fail "the second line did not reach the bill"
 # Accept on the bill: the signature writes itself, then the offer goes.
 xdotool mousemove --window "$window" $((320 + 44)) $((219 + 205)) click 1
 wait_for_line "$work/server.log" "bought \\(0x3B\\) 2 lines" || fail "no purchase of two lines"
@@ -84,10 +87,12 @@ wait_for_pixel Virelune "$work/shop_closed.png" 380 30 is_green "the shop closed
 
 # The reagent two cells west and one south of the player (around (252, 232)), lifted and dropped on
 # the character two cells west and one north of him (his figure around (297, 150)).
+# The lifted reagent is drawn under the pointer: the release waits until it stands over the character.
 xdotool mousemove --window "$window" 252 232 mousedown 1
 xdotool mousemove --window "$window" 262 215
+target=$(region_signature Virelune 277 130 40 40)
 xdotool mousemove --window "$window" 297 150
-sleep 0.5
+wait_for_change Virelune 277 130 40 40 "$target" "the reagent drawn over the character" || { xdotool mouseup 1; fail "the reagent did not follow the pointer"; }
 xdotool mouseup 1
 wait_for_line "$work/server.log" "trade opened \\(0x6F action 0\\)" || fail "the drop on the other character opened no trade"
 # The trade window (300 x 200) centred on the 640 x 480 game area: at (170, 140); the own accept box

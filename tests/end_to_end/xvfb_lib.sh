@@ -105,6 +105,27 @@ wait_for_pixel() {
   wait_until "$what" pixel_passes
 }
 
+# region_signature NAME X Y WIDTH HEIGHT: prints a checksum of that rectangle of the window NAME, for
+# wait_for_change.
+region_signature() {
+  local image
+  image=$(mktemp --suffix=.png)
+  capture_window "$1" "$image" && convert "$image" -crop "${4}x${5}+${2}+${3}" -depth 8 rgb:- 2>/dev/null | md5sum
+  rm -f "$image"
+}
+
+# wait_for_change NAME X Y WIDTH HEIGHT SIGNATURE WHAT: the rectangle of the window NAME no longer
+# shows what region_signature printed as SIGNATURE before a step: the step has been drawn.
+wait_for_change() {
+  region_changed() {
+    local now
+    now=$(region_signature "$1" "$2" "$3" "$4" "$5") || return 1
+    [ -n "$now" ] && [ "$now" != "$6" ]
+  }
+  wait_last_seen=""
+  wait_until "$7" region_changed "$1" "$2" "$3" "$4" "$5" "$6"
+}
+
 # wait_for_exit PID: the process has ended (it need not be a child of this shell).
 wait_for_exit() {
   process_gone() { ! kill -0 "$1" 2>/dev/null; }
