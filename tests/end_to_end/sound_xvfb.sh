@@ -11,37 +11,13 @@ datagen=$2
 server=$3
 probe=$4
 here=$(cd "$(dirname "$0")" && pwd)
-command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null || { echo "xvfb-run, xdotool or import missing: skipped"; exit 77; }
 command -v lame >/dev/null || { echo "lame missing (no digital music in the data set): skipped"; exit 77; }
-
-if [ -z "${KZ_XVFB_DISPLAY_UP:-}" ]; then
-  KZ_XVFB_DISPLAY_UP=1 exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$@"
-fi
-unset SDL_VIDEODRIVER
 . "$here/xvfb_lib.sh"
-
-work=$(mktemp -d)
+use_xvfb "$0" "$@"
+start_run
 capture="$work/capture.raw"
-server_pid=""
-kz_pid=""
-cleanup() {
-  [ -n "$kz_pid" ] && kill -KILL "$kz_pid" 2>/dev/null
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  echo "--- server"; cat "$work/server.log"
-  echo "--- capture"; "$probe" "$capture" 0 0 440 1000 2>&1
-  echo "--- kz"; cat "$work/kz.err" 2>/dev/null
-  exit 1
-}
-
-"$datagen" "$work/data" >/dev/null || { echo "data set not written"; exit 1; }
+fail_extra() { echo "--- capture"; "$probe" "$capture" 0 0 440 1000 2>&1; }
 start_testserver "$server" "$work" || fail "kz-testserver did not start on a free port"
-
-suppress_system_leaks "$work"
 
 
 # probe_value FROM NAME [HZ...]: one figure of the capture from byte FROM to its end.
@@ -73,25 +49,13 @@ tone_heard() {
   [ "$peak" -gt 16384 ] && [ "$a1000" -gt $((4 * a440)) ]
 }
 
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$capture" "$kz" -r "$work/data" > "$work/kz.out" 2> "$work/kz.err" &
-kz_pid=$!
-wait_for_window Virelune || fail "kz opened no window"
-wait_for_pixel Virelune "$work/menu.png" 300 300 is_grey "the log-in panel after the splash" || fail "no main menu"
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$capture" start_kz
 # The theme starts as the menu opens (the first start has no intro movie); nothing before it sounds.
 menu_at=0
 wait_until "the theme in the captured audio" theme_heard || fail "the menu's theme was not heard"
 echo "theme heard: $wait_last_seen"
 
-window=$(newest_window Virelune)
-xdotool windowfocus "$window" 2>/dev/null
-xdotool key --window "$window" Return
-wait_for_line "$work/server.log" "account login: sample" || fail "no account log-in"
-wait_for_pixel Virelune "$work/servers.png" 300 200 is_green "the server list" || fail "no server list"
-xdotool mousemove --window "$(newest_window Virelune)" 260 103 mousedown 1
-wait_for_line "$work/server.log" "relayed to the game server" || { xdotool mouseup 1; fail "no server choice"; }
-xdotool mouseup 1
-wait_for_line "$work/server.log" "character list sent" || fail "no character list sent"
-wait_for_pixel Virelune "$work/characters.png" 214 300 is_purple "the character panel" || fail "no character list"
+log_in_to_characters
 # Everything the tone can be in is captured after this point.
 tone_from=$(capture_bytes)
 xdotool key --window "$(newest_window Virelune)" Return

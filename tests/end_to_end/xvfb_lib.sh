@@ -160,3 +160,75 @@ suppress_system_leaks() {
   printf 'leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libSDL2\n' > "$1/lsan.supp"
   export LSAN_OPTIONS=suppressions=$1/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
 }
+
+# use_xvfb SCRIPT ARGUMENT...: the common start of a run. Skips the run (77) without Xvfb, xdotool or
+# ImageMagick; runs SCRIPT again on a display of its own; there the client opens a real window,
+# whatever the caller exported for the headless tests (SDL_VIDEODRIVER=dummy), and has no sound card
+# unless the run gives it one.
+use_xvfb() {
+  command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null ||
+    { echo "xvfb-run, xdotool or import missing: skipped"; exit 77; }
+  if [ -z "${KZ_XVFB_DISPLAY_UP:-}" ]; then
+    KZ_XVFB_DISPLAY_UP=1 exec xvfb-run -a -s '-screen 0 1024x768x24' "$@"
+  fi
+  unset SDL_VIDEODRIVER
+  export SDL_AUDIODRIVER=${KZ_XVFB_AUDIO:-dummy}
+}
+
+# start_run KEEP: a work folder (work) with the data set and the leak suppressions; on exit the client
+# and the server are ended and the folder removed, its captures first copied into the folder KEEP
+# when one is given. fail prints the server's and the client's output (and what fail_extra, when a
+# run defines it, adds) and ends the run.
+start_run() {
+  run_keep=${1:-}
+  work=$(mktemp -d)
+  server_pid=""
+  kz_pid=""
+  trap end_run EXIT
+  "$datagen" "$work/data" >/dev/null || { echo "data set not written"; exit 1; }
+  suppress_system_leaks "$work"
+}
+end_run() {
+  [ -n "$run_keep" ] && cp "$work"/*.png "$run_keep/" 2>/dev/null
+  [ -n "$kz_pid" ] && kill -KILL "$kz_pid" 2>/dev/null
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
+  rm -rf "$work"
+}
+fail() {
+  echo "FAIL: $*"
+  echo "--- server"; cat "$work/server.log"
+  declare -F fail_extra >/dev/null && fail_extra
+  echo "--- kz"; cat "$work/kz.err" 2>/dev/null
+  exit 1
+}
+
+# start_kz [ARGUMENT...]: the client on the work folder's data set (kz_pid), its main menu shown.
+start_kz() {
+  "$kz" -r "$work/data" "$@" > "$work/kz.out" 2> "$work/kz.err" &
+  kz_pid=$!
+  wait_for_window Virelune || fail "kz opened no window"
+  # The splash (a flat green picture) gives way to the main menu: the log-in panel is grey.
+  wait_for_pixel Virelune "$work/menu.png" 300 300 is_grey "the log-in panel after the splash" || fail "no main menu"
+}
+
+# log_in_to_characters: from the main menu, Enter logs in with the filled entries and the first
+# server is picked; the character list shows. The list picks while the button is held at a mouse
+# tick, as a hand holds it: the button is released once the server saw the choice.
+log_in_to_characters() {
+  xdotool windowfocus "$(newest_window Virelune)" 2>/dev/null
+  xdotool key --window "$(newest_window Virelune)" Return
+  wait_for_line "$work/server.log" "account login: sample" || fail "no account log-in"
+  wait_for_pixel Virelune "$work/servers.png" 300 200 is_green "the server list" || fail "no server list"
+  xdotool mousemove --window "$(newest_window Virelune)" 260 103 mousedown 1
+  wait_for_line "$work/server.log" "relayed to the game server" || { xdotool mouseup 1; fail "no server choice"; }
+  xdotool mouseup 1
+  wait_for_line "$work/server.log" "character list sent" || fail "no character list sent"
+  wait_for_pixel Virelune "$work/characters.png" 214 300 is_purple "the character panel" || fail "no character list"
+}
+
+# enter_world: from the main menu into the world with the first character (Enter on the list).
+enter_world() {
+  log_in_to_characters
+  xdotool key --window "$(newest_window Virelune)" Return
+  wait_for_line "$work/server.log" "entered the world" || fail "the character did not enter the world"
+}
