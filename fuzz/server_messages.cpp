@@ -35,7 +35,6 @@
 
 namespace {
 
-using G = datagen::SceneGraphics;
 
 // Every id with a handler, gathered once the handlers are registered, except the log-in road's
 // (fuzz/login_messages.cpp covers them; a relay here would dial the address it names), and
@@ -71,24 +70,6 @@ void Setup() {
   g_servicedConnection = record;
 }
 
-// Small serials so that the messages meet the seeded objects often.
-void Seed() {
-  g_playerSerial = 1;
-  if (g_player == nullptr) CreatePlayerMobile();
-  g_player->setSerial(1);
-  if (!g_player->outOfWorld) g_player->leaveWorld();
-  g_player->enterWorld(kX, kY, 0);
-  CreateOrUpdateObject(0x40000001, G::kContainer, 0, 1, kX + 1, kY, 0, 0, 0, 0);
-  AddItemToContainer(0x40000002, G::kPile, 0, 5, 10, 10, 0x40000001, 0);
-  AddItemToContainer(0x40000003, G::kContainer, 0, 1, 10, 10, 0x40000001, 0);
-  AddItemToContainer(0x40000004, G::kBook, 0, 1, 10, 10, 0x40000003, 0);
-  CreateOrUpdateObject(0x00000002, 0x190, 0, 0, kX - 1, kY, 0, 0, 0, 0);
-  CreateOrUpdateObject(0x00000003, 0x190, 0, 0, kX - 1, kY + 1, 0, 0, 0, 0);
-  CreateOrUpdateObject(0x40000005, 0x2006, 0, 0x190, kX, kY + 2, 0, 0, 0, 0);
-  CreateOrUpdateObject(0x40000006, G::kMap, 0, 1, kX + 2, kY + 2, 0, 0, 0, 0);
-  CreateOrUpdateObject(0x40000007, 0x4001, 0, 1, kX + 3, kY + 3, 0, 0, 0, 0);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -97,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)ready;
-  Seed();
+  fuzzworld::Seed(kX, kY);
   if (size == 0) return 0;
   // The server's patches write the data files only while an edit server is configured.
   g_editServerAddress = (data[0] & 1) != 0 ? 0x7F000001 : 0;

@@ -33,7 +33,6 @@
 
 namespace {
 
-using G = datagen::SceneGraphics;
 
 const uint8_t kIds[] = {0x1A, 0x1B, 0x1D, 0x20, 0x21, 0x22, 0x24, 0x25, 0x27, 0x28, 0x29, 0x2C,
                         0x2E, 0x2F, 0x3C, 0x4F, 0x76, 0x77, 0x78, 0x89, 0xC4, 0xD2, 0xD3,
@@ -54,24 +53,6 @@ void Setup() {
   ConnectionRecord* record = AddConnectionRecord(socket, "Fuzz");
   g_gameSocket = socket;
   g_servicedConnection = record;
-}
-
-// Small serials so that the messages meet the seeded objects often.
-void Seed() {
-  g_playerSerial = 1;
-  if (g_player == nullptr) CreatePlayerMobile();
-  g_player->setSerial(1);
-  if (!g_player->outOfWorld) g_player->leaveWorld();
-  g_player->enterWorld(kX, kY, 0);
-  CreateOrUpdateObject(0x40000001, G::kContainer, 0, 1, kX + 1, kY, 0, 0, 0, 0);
-  AddItemToContainer(0x40000002, G::kPile, 0, 5, 10, 10, 0x40000001, 0);
-  AddItemToContainer(0x40000003, G::kContainer, 0, 1, 10, 10, 0x40000001, 0);
-  AddItemToContainer(0x40000004, G::kBook, 0, 1, 10, 10, 0x40000003, 0);
-  CreateOrUpdateObject(0x00000002, 0x190, 0, 0, kX - 1, kY, 0, 0, 0, 0);
-  CreateOrUpdateObject(0x00000003, 0x190, 0, 0, kX - 1, kY + 1, 0, 0, 0, 0);
-  CreateOrUpdateObject(0x40000005, 0x2006, 0, 0x190, kX, kY + 2, 0, 0, 0, 0);
-  CreateOrUpdateObject(0x40000006, G::kMap, 0, 1, kX + 2, kY + 2, 0, 0, 0, 0);
-  CreateOrUpdateObject(0x40000007, 0x4001, 0, 1, kX + 3, kY + 3, 0, 0, 0, 0);
 }
 
 // Live windows for the messages to act on: status bars (two docked), target bars and a plate.
@@ -104,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)ready;
-  Seed();
+  fuzzworld::Seed(kX, kY);
   OpenWindows();
   std::vector<uint8_t> message;
   size_t at = 0;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "base/validity.h"
+#include "datagen/scene_graphics.h"
+#include "settings/client_core.h"
 #include "world/object_manager.h"
 #include "world/player_mobile.h"
 #include "world/world_objects.h"
@@ -38,6 +40,27 @@ inline void CheckLinks() {
     }
   }
   if (g_player == nullptr || !KZ_IS_VALID(g_player)) std::abort();
+}
+
+// The player (serial 1) at (x, y) and a few objects around him with small serials, so that the
+// messages meet them often: a container holding a pile and a bag with a book, two figures, a corpse,
+// a map and a multi.
+inline void Seed(int x, int y) {
+  using G = datagen::SceneGraphics;
+  g_playerSerial = 1;
+  if (g_player == nullptr) CreatePlayerMobile();
+  g_player->setSerial(1);
+  if (!g_player->outOfWorld) g_player->leaveWorld();
+  g_player->enterWorld(x, y, 0);
+  CreateOrUpdateObject(0x40000001, G::kContainer, 0, 1, x + 1, y, 0, 0, 0, 0);
+  AddItemToContainer(0x40000002, G::kPile, 0, 5, 10, 10, 0x40000001, 0);
+  AddItemToContainer(0x40000003, G::kContainer, 0, 1, 10, 10, 0x40000001, 0);
+  AddItemToContainer(0x40000004, G::kBook, 0, 1, 10, 10, 0x40000003, 0);
+  CreateOrUpdateObject(0x00000002, 0x190, 0, 0, x - 1, y, 0, 0, 0, 0);
+  CreateOrUpdateObject(0x00000003, 0x190, 0, 0, x - 1, y + 1, 0, 0, 0, 0);
+  CreateOrUpdateObject(0x40000005, 0x2006, 0, 0x190, x, y + 2, 0, 0, 0, 0);
+  CreateOrUpdateObject(0x40000006, G::kMap, 0, 1, x + 2, y + 2, 0, 0, 0, 0);
+  CreateOrUpdateObject(0x40000007, 0x4001, 0, 1, x + 3, y + 3, 0, 0, 0, 0);
 }
 
 }  // namespace fuzzworld
