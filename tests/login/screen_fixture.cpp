@@ -10,10 +10,12 @@
 #include "graphics/back_buffer.h"
 #include "graphics/fonts.h"
 #include "graphics/presentation.h"
+#include "graphics/unicode_fonts.h"
 #include "gump/gump.h"
 #include "gump/gump_layer.h"
 #include "gump/gump_manager.h"
 #include "gump/message_box.h"
+#include "l10n/language.h"
 #include "login/login_road.h"
 #include "login/login_screens.h"
 #include "login/screens.h"
@@ -31,6 +33,9 @@ void ScreenTest::SetUp() {
   testsupport::UseBaseDirectory(m_dir.path());
   ResetConfigDefaults();
   ResetConfigReaderState();
+  // The texts and fonts come from this data set, whatever an earlier test loaded.
+  ShutdownLanguage();
+  LoadUnicodeFonts();
   s_now = 1000;
   g_getTickCount = [] { return s_now; };
   m_arts = datagen::SampleGumpArt();
