@@ -21,16 +21,18 @@
 // A vendor stands north-west of the player: a double click opens its buy list, the next its sell
 // list, and offers are logged and answered; an item dropped on the character north-west of the player
 // opens a trade, and its accept or cancel is logged and answered.
+// "--ping-echo" sends back every probe of the server list's round-trip measure on 127.0.0.1:12000.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "support/login_server.h"
+#include "support/ping_echo.h"
 #include "support/vendor_trade.h"
 
 int main(int argc, char** argv) {
   long port = 7775;
-  bool emptyList = false, playerUpdate = true, weather = false, panel = false;
+  bool emptyList = false, playerUpdate = true, weather = false, panel = false, pingEcho = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--empty") == 0) {
       emptyList = true;
@@ -42,6 +44,10 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[i], "--panel") == 0) {
       panel = true;
+      continue;
+    }
+    if (std::strcmp(argv[i], "--ping-echo") == 0) {
+      pingEcho = true;
       continue;
     }
     if (std::strcmp(argv[i], "--no-player-update") == 0) {
@@ -77,7 +83,15 @@ int main(int argc, char** argv) {
   // Each step's line is printed as it happens (while the servers wait), so that whoever drives the
   // client can wait for it.
   size_t printed = 0;
+  testsupport::PingEcho echo(12000);
+  std::string echoLog;
   auto printNewLines = [&] {
+    if (pingEcho) {
+      echo.pump(echoLog);
+      std::fputs(echoLog.c_str(), stdout);
+      if (!echoLog.empty()) std::fflush(stdout);
+      echoLog.clear();
+    }
     if (server.log.size() <= printed) return;
     std::fwrite(server.log.data() + printed, 1, server.log.size() - printed, stdout);
     std::fflush(stdout);

@@ -566,7 +566,7 @@ void HandleServerList(const uint8_t* message) {
     g_serverTable.timeZones[i] = s.timeZone;
     g_serverTable.addresses[i] = s.address;
     g_serverTable.names[i] = s.name;
-    g_shardPinger.addTarget(s.address, i);
+    if (ShardPinger* pinger = GetShardPinger()) pinger->addTarget(s.address, i);
   }
   if (OnShardConnection()) return ChooseShardServer(servers);
   DestroyWaitingBox();

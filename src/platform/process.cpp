@@ -1,5 +1,7 @@
 #include "platform/process.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -41,5 +43,10 @@ void InstallQuitSignals() {
 
 bool QuitSignalPending() { return g_quitSignal != 0; }
 void ClearQuitSignal() { g_quitSignal = 0; }
+
+void LowerCurrentThreadPriority() {
+  // On Linux a thread's nice value is its own: the thread id names it alone.
+  ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
+}
 
 }  // namespace platform

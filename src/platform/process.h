@@ -16,4 +16,7 @@ void InstallQuitSignals();
 bool QuitSignalPending();
 void ClearQuitSignal();
 
+// Gives the calling thread the lowest scheduling priority (a background worker's).
+void LowerCurrentThreadPriority();
+
 }  // namespace platform

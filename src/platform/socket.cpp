@@ -93,6 +93,56 @@ SocketIo SocketSend(int handle, const void* data, size_t size) {
   return {SocketIo::Error, 0};
 }
 
+int SocketOpenUdp() {
+  int handle = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  return handle < 0 ? kNoSocket : handle;
+}
+
+bool SocketBindAny(int handle, uint16_t port) {
+  sockaddr_in sa = MakeAddress(INADDR_ANY, port);
+  return ::bind(handle, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+}
+
+bool SocketBindLoopback(int handle, uint16_t& port) {
+  sockaddr_in sa = MakeAddress(INADDR_LOOPBACK, port);
+  socklen_t len = sizeof sa;
+  if (::bind(handle, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
+      ::getsockname(handle, reinterpret_cast<sockaddr*>(&sa), &len) != 0) {
+    return false;
+  }
+  port = ntohs(sa.sin_port);
+  return true;
+}
+
+SocketIo SocketSendTo(int handle, const void* data, size_t size, uint32_t address, uint16_t port) {
+  sockaddr_in sa = MakeAddress(address, port);
+  ssize_t n;
+  do {
+    n = ::sendto(handle, data, size, MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+  } while (n < 0 && errno == EINTR);
+  if (n >= 0) return {SocketIo::Done, static_cast<size_t>(n)};
+  if (IsWouldBlock(errno)) return {SocketIo::WouldBlock, 0};
+  return {SocketIo::Error, 0};
+}
+
+SocketIo SocketRecvFrom(int handle, void* data, size_t size, uint32_t& address, uint16_t& port) {
+  sockaddr_in sa{};
+  socklen_t len = sizeof sa;
+  ssize_t n;
+  do {
+    n = ::recvfrom(handle, data, size, 0, reinterpret_cast<sockaddr*>(&sa), &len);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return {IsWouldBlock(errno) ? SocketIo::WouldBlock : SocketIo::Error, 0};
+  address = ntohl(sa.sin_addr.s_addr);
+  port = ntohs(sa.sin_port);
+  return {SocketIo::Done, static_cast<size_t>(n)};
+}
+
+bool SocketWaitReadable(int handle, int timeoutMs) {
+  pollfd pfd{handle, POLLIN, 0};
+  return ::poll(&pfd, 1, timeoutMs) > 0 && (pfd.revents & POLLIN) != 0;
+}
+
 SocketIo SocketRecv(int handle, void* data, size_t size) {
   ssize_t n;
   do {

@@ -1,4 +1,4 @@
-// TCP sockets: the handles, connect/listen/accept on IPv4, non-blocking send and receive, and one
+// TCP and UDP sockets: the handles, connect/listen/accept on IPv4, non-blocking send and receive, and one
 // readiness poll over many handles. A handle is a small int, -1 when there is none.
 #pragma once
 
@@ -47,6 +47,19 @@ struct PollEntry {
 };
 // Waits at most timeoutMs for any condition; the number of entries with a condition, -1 on error.
 int PollSockets(std::vector<PollEntry>& entries, int timeoutMs);
+
+// Datagram sockets (IPv4). A new non-blocking datagram socket, or kNoSocket.
+int SocketOpenUdp();
+// Binds to port on every local address (port 0: one the kernel chooses); false when it cannot.
+bool SocketBindAny(int handle, uint16_t port);
+// Binds to 127.0.0.1 at port (0: one the kernel chooses), written to port; false when it cannot.
+bool SocketBindLoopback(int handle, uint16_t& port);
+// One datagram to address:port (host order).
+SocketIo SocketSendTo(int handle, const void* data, size_t size, uint32_t address, uint16_t port);
+// One waiting datagram (cut to size) and its source in host order; WouldBlock when none waits.
+SocketIo SocketRecvFrom(int handle, void* data, size_t size, uint32_t& address, uint16_t& port);
+// Waits at most timeoutMs for the socket to have something to read.
+bool SocketWaitReadable(int handle, int timeoutMs);
 
 // The first IPv4 address of this host's name in host order, 0 when the name does not resolve.
 uint32_t LocalIPv4();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The client as a user meets it, in a real window under Xvfb: the splash, the main menu with the
-# log-in screen filled from the generated settings, Enter to log in, a click on the listed server,
+# log-in screen filled from the generated settings, Enter to log in; on the server list the first row's
+# latency and loss fill once kz-testserver has echoed a round-trip probe; a click on the listed server,
 # Enter on the character; kz-testserver must see the world entered and the saved layout's requests
 # (the default layout: the paperdoll and the status), the window must show the world with the hut the
 # server raised, the client must ask for the announced property lists in one batch, and closing the
@@ -9,8 +10,8 @@
 # character list tells the server and gives back the log-in screen; the quit button pressed and
 # released elsewhere ends the client. Each step waits for its evidence (kz-testserver's
 # line, the window's title, a pixel of the next screen; see xvfb_lib.sh), never a fixed time, so a
-# loaded machine or the sanitizer build only makes the run slower. Skipped (77) without Xvfb, xdotool
-# or ImageMagick.
+# loaded machine or the sanitizer build only makes the run slower. KZ_FRONT_FRAME=DIR keeps the captures.
+# Skipped (77) without Xvfb, xdotool or ImageMagick.
 set -u
 kz=$1
 datagen=$2
@@ -18,11 +19,22 @@ server=$3
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb_lib.sh"
 use_xvfb "$0" "$@"
-start_run
-start_testserver "$server" "$work" || fail "kz-testserver did not start on a free port"
+start_run "${KZ_FRONT_FRAME:-}"
+start_testserver "$server" "$work" --ping-echo || fail "kz-testserver did not start on a free port"
+# The server list's probes go to 127.0.0.1:12000 once the server holds that port.
+wait_for_line "$work/server.log" "ping echo on 127.0.0.1:12000" || fail "kz-testserver did not take the probes' port"
 
 start_kz
-enter_world
+log_in_to_servers
+# Some 5 s after the list opened the first probe is echoed, and the first row's latency and loss
+# columns (right of its name) change from "-" to the figures.
+columns=$(region_signature Virelune 330 95 270 20)
+wait_for_line "$work/server.log" "ping echoed \(40 bytes, target 0\)" || fail "no probe reached kz-testserver"
+wait_for_change Virelune 330 95 270 20 "$columns" "the first row's latency and loss" || fail "the server list shows no round trip"
+capture_window Virelune "$work/latency.png"
+pick_first_server
+xdotool key --window "$(newest_window Virelune)" Return
+wait_for_line "$work/server.log" "entered the world" || fail "the character did not enter the world"
 wait_for_title Virelune "Loopling" || fail "the title does not name the character"
 wait_for_line "$work/server.log" "received 0x06 use 0x80000001" || fail "the layout did not ask for the paperdoll"
 wait_for_line "$work/server.log" "received 0x34 status request kind 4 for 0x00000001" || fail "the layout did not ask for the status"

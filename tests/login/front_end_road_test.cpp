@@ -398,7 +398,7 @@ TEST_F(FrontEndRoadTest, ASecondServerListReplacesTheFirstAndKeepsThePinger) {
   ASSERT_TRUE(PollUntil([] { return g_serverListGump && g_serverListGump->preselectedName == "Beta"; }));
   // The old list's going did not stop the probes of the new one.
   ASSERT_NE(GetShardPinger(), nullptr);
-  EXPECT_NE(g_shardPinger.getTarget(0), nullptr);
+  EXPECT_NE(GetShardPinger()->getTarget(0), nullptr);
 }
 
 }  // namespace

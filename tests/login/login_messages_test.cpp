@@ -175,7 +175,9 @@ TEST_F(LoginMessagesTest, ServerListFillsTheTableAndOpensTheScreen) {
   EXPECT_EQ(g_serverTable.timeZones[0], -5);
   EXPECT_EQ(g_serverTable.addresses[0], 0x0A000001u);
   EXPECT_EQ(g_serverTable.ids[1], 0);  // an entry without a name is left empty
-  EXPECT_EQ(g_shardPinger.targets, (std::vector<uint32_t>{0x0A000001}));
+  ASSERT_NE(GetShardPinger(), nullptr);
+  ASSERT_EQ(GetShardPinger()->targetCount(), 1);
+  EXPECT_EQ(GetShardPinger()->targetAt(0)->address, 0x0A000001u);
   ASSERT_NE(g_serverListGump, nullptr);
   EXPECT_EQ(g_serverListGump->order, (std::vector<int>{0}));
   EXPECT_TRUE(g_serverListGump->hasLoginButtons);

@@ -43,8 +43,8 @@ class ServerListTest : public ScreenTest {
       g_serverTable.timeZones[i] = s.zone;
       g_serverTable.distances[i] = s.distance;
       if (!s.probed) continue;
-      g_shardPinger.addTarget(0x0A000000 + static_cast<uint32_t>(i), static_cast<int>(i));
-      ShardPingTarget* target = g_shardPinger.getTarget(static_cast<int>(i));
+      GetShardPinger()->addTarget(0x0A000000 + static_cast<uint32_t>(i), static_cast<int>(i));
+      ShardPingTarget* target = GetShardPinger()->getTarget(static_cast<int>(i));
       target->probes = s.probes;
       target->replies = s.replies;
       target->averageMs = s.averageMs;
@@ -148,26 +148,24 @@ TEST_F(ServerListTest, LatencyAndLossTexts) {
   EXPECT_EQ(MakeServerListEntry(0).latency, "-");
 }
 
-TEST_F(ServerListTest, APingRoundReachesTheRowsAtTheNextDrawAndNothingAfterTheListWent) {
+TEST_F(ServerListTest, APingRoundReachesTheRowsAtTheNextDrawAndTheListsGoingStopsTheProbes) {
   fill({{1, "A", 0, 0, 0, true, 0, 0, 0}});
   OpenServerList();
   ServerListGump* list = g_serverListGump;
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->entries.at(0).latency, "-");
-  ShardPingTarget* target = g_shardPinger.getTarget(0);
+  ShardPingTarget* target = GetShardPinger()->getTarget(0);
   target->probes = 1;
   target->replies = 1;
   target->averageMs = 7;
   EXPECT_EQ(list->entries.at(0).latency, "-");  // the pinger's thread never touches the screen
-  g_shardPinger.notifyRound();
+  GetShardPinger()->notifyRound();
   step();
   EXPECT_EQ(list->entries.at(0).latency, "  7ms");
   ASSERT_GE(list->list->entryCount, 1);
   EXPECT_EQ(list->list->texts2[0], "  7ms");
   CloseServerList();
-  EXPECT_EQ(GetShardPinger(), nullptr);
-  g_shardPinger.notifyRound();  // a late round after the screen went reaches nothing
-  step();
+  EXPECT_EQ(GetShardPinger(), nullptr) << "the list's going stops the probes";
 }
 
 }  // namespace
