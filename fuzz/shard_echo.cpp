@@ -17,21 +17,18 @@ constexpr uint32_t kLoopback = 0x7F000001;
 constexpr int kTargets = 5;
 std::atomic<uint32_t> g_now{50000};
 
+// The port the pingers bind and a socket that plays the servers.
 struct Setup {
   Setup() {
     g_getTickCount = [] { return g_now.load(); };
     const int probe = platform::SocketOpenUdp();
     platform::SocketBindLoopback(probe, port);
     platform::SocketClose(probe);
-    pinger = new ShardPinger(port);
-    for (int i = 0; i < kTargets; ++i) pinger->addTarget(i == 3 ? kLoopback + 1 : kLoopback, i);
-    pinger->poll();
     sender = platform::SocketOpenUdp();
     uint16_t senderPort = 0;
     platform::SocketBindLoopback(sender, senderPort);
   }
   uint16_t port = 0;
-  ShardPinger* pinger = nullptr;
   int sender = -1;
 };
 
@@ -39,6 +36,11 @@ struct Setup {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Setup setup;
+  // Each input meets a new pinger (a new server list) at the same clock time.
+  g_now = 50000;
+  ShardPinger pinger(setup.port);
+  for (int i = 0; i < kTargets; ++i) pinger.addTarget(i == 3 ? kLoopback + 1 : kLoopback, i);
+  pinger.poll();
   size_t at = 0;
   while (at < size) {
     // A step: the clock moves by the first byte (times 40 ms), then a datagram of the next byte's
@@ -47,10 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t length = at < size ? std::min<size_t>(data[at++] % 65, size - at) : 0;
     if (length > 0) platform::SocketSendTo(setup.sender, data + at, length, kLoopback, setup.port);
     at += length;
-    setup.pinger->poll();
+    pinger.poll();
   }
   for (int i = 0; i < kTargets; ++i) {
-    const ShardPingTarget* target = setup.pinger->targetAt(i);
+    const ShardPingTarget* target = pinger.targetAt(i);
     if (target == nullptr) std::abort();
     const uint32_t replies = target->replies.load(), average = target->averageMs.load();
     if (replies == 0 && (average != 0 || target->maximumMs != 0 || target->minimumMs != 1000)) std::abort();
@@ -59,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (target->maximumMs > g_now - target->addedAt) std::abort();
   }
   // The server at 127.0.0.2 never sent anything.
-  if (setup.pinger->targetAt(3)->replies.load() != 0) std::abort();
-  if (setup.pinger->targetAt(kTargets) != nullptr) std::abort();
+  if (pinger.targetAt(3)->replies.load() != 0) std::abort();
+  if (pinger.targetAt(kTargets) != nullptr) std::abort();
   return 0;
 }
