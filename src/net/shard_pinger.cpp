@@ -25,6 +25,12 @@ uint32_t ReadLE32(const uint8_t* p) {
 bool TickBetween(uint32_t t, uint32_t from, uint32_t to) { return t - from <= to - from; }
 
 struct RunningPinger {
+  // The thread is joined before anything it uses goes, also when the program ends with the list
+  // still open: a poll never blocks, so this returns within a poll and a 1 ms pause.
+  ~RunningPinger() {
+    stop.store(true);
+    if (thread.joinable()) thread.join();
+  }
   std::unique_ptr<ShardPinger> pinger;
   std::atomic<bool> stop{false};
   std::thread thread;
@@ -162,13 +168,6 @@ void StartShardPinger(uint16_t port) {
   raw->thread = std::thread(ShardPingThread, raw);
 }
 
-// The thread is joined before anything it uses goes: a poll never blocks, so this returns within a
-// poll and a 1 ms pause.
-void StopShardPinger() {
-  if (!g_running) return;
-  g_running->stop.store(true);
-  if (g_running->thread.joinable()) g_running->thread.join();
-  g_running.reset();
-}
+void StopShardPinger() { g_running.reset(); }
 
 ShardPinger* GetShardPinger() { return g_running ? g_running->pinger.get() : nullptr; }
