@@ -21,6 +21,8 @@
 // A vendor stands north-west of the player: a double click opens its buy list, the next its sell
 // list, and offers are logged and answered; an item dropped on the character north-west of the player
 // opens a trade, and its accept or cancel is logged and answered.
+// The chat opens on the client's request (0xB5): the conference "Lobby" with its users; each line
+// the client sends (0xB3) is logged and echoed back as the player's conference line.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,6 +65,8 @@ int main(int argc, char** argv) {
   if (panel) server.genericPanel = &genericPanel;
   testsupport::VendorTrade vendor;
   server.vendorTrade = &vendor;
+  testsupport::ChatServer chat;
+  server.chatServer = &chat;
   if (emptyList) server.characters.clear();
   server.playerUpdateAfterEntry = playerUpdate;
   server.soundsAfterEntry = true;

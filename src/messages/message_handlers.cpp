@@ -20,6 +20,7 @@
 #include "messages/vendor_messages.h"
 #include "messages/world_messages.h"
 #include "net/dispatch.h"
+#include "text/chat_messages.h"
 #include "text/damage_numbers.h"
 #include "text/speech_messages.h"
 #include "windows/book_messages.h"
@@ -71,6 +72,8 @@ void RegisterMessageHandlers() {
       {0x45, DiscardMessage45},
       {0x4E, HandlePersonalLight},
       {0xB0, HandleGenericGump},
+      {0xB2, HandleChatCommand},
+      {0xB3, HandleChatText},
       {0xDD, HandleCompressedGump},
       {0x4F, HandleGlobalLight},
       {0x53, HandleErrorNotice},

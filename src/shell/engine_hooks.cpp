@@ -225,7 +225,7 @@ void InstallGumpHooks() {
   g_gumpHooks.playInterfaceSound = [](int soundId) { PlaySoundEffect(soundId, 0, 0, 0, 0, 0); };
   g_gumpHooks.followHelpLink = FollowHelpAddress;
   g_gumpHooks.applyPickedOptionColor = ApplyPickedOptionColor;
-  g_gumpHooks.sendGMChatCommand = SendGMChatCommand;
+  g_gumpHooks.sendGMChatCommand = [](int command, const std::u16string& text) { SendGMChatCommand(command, text); };
 }
 
 }  // namespace
