@@ -22,6 +22,7 @@
 #include "net/dispatch.h"
 #include "text/chat_messages.h"
 #include "text/damage_numbers.h"
+#include "text/gm_call_list.h"
 #include "text/speech_messages.h"
 #include "windows/book_messages.h"
 #include "windows/generic_gump_messages.h"
@@ -74,6 +75,8 @@ void RegisterMessageHandlers() {
       {0xB0, HandleGenericGump},
       {0xB2, HandleChatCommand},
       {0xB3, HandleChatText},
+      {0xC3, HandleGlobalQueueList},
+      {0xCB, HandleGlobalQueueCount},
       {0xDD, HandleCompressedGump},
       {0x4F, HandleGlobalLight},
       {0x53, HandleErrorNotice},

@@ -44,6 +44,54 @@ Bytes ChatLineMessage(uint16_t status, const std::u16string& line, const std::st
   return Finish(m);
 }
 
+Bytes QueueCountMessage(uint32_t count) {
+  Bytes m{0xCB, 0, 0};
+  U16(m, count >> 16);
+  U16(m, count & 0xFFFF);
+  return m;
+}
+
+Bytes HelpCallMessage(const HelpCallFields& f) {
+  auto u32 = [](Bytes& m, uint32_t v) {
+    U16(m, v >> 16);
+    U16(m, v & 0xFFFF);
+  };
+  auto shortText = [](Bytes& m, const std::string& text) {
+    m.push_back(static_cast<uint8_t>(text.size()));
+    m.insert(m.end(), text.begin(), text.end());
+  };
+  Bytes m{0xC3, 0, 0, 0, 0, 0, 0};
+  u32(m, static_cast<uint32_t>(f.callId));
+  u32(m, f.secondCustomer);
+  u32(m, f.firstCustomer);
+  u32(m, f.serial);
+  if (f.callId == -16) {
+    shortText(m, f.idText);
+    m.push_back(f.textOnly);
+    shortText(m, f.typeText);
+  }
+  shortText(m, f.name);
+  U16(m, 0);
+  shortText(m, f.shard);
+  u32(m, f.age);
+  U16(m, f.facet);
+  u32(m, f.x);
+  u32(m, f.y);
+  u32(m, static_cast<uint32_t>(f.z));
+  u32(m, f.volume);
+  u32(m, f.rank);
+  u32(m, 0);
+  u32(m, f.typeCode);
+  m.push_back(static_cast<uint8_t>(f.sameShard));
+  for (size_t i = 0; i < 3; ++i) m.push_back(i < f.language.size() ? static_cast<uint8_t>(f.language[i]) : 0);
+  U16(m, static_cast<uint32_t>(f.text.size()));
+  for (char16_t c : f.text) {
+    m.push_back(static_cast<uint8_t>(c));
+    m.push_back(static_cast<uint8_t>(c >> 8));
+  }
+  return Finish(m);
+}
+
 SentChatCommand ReadSentChatCommand(const Bytes& wire) {
   SentChatCommand out;
   if (wire.size() < 11 || wire[0] != 0xB3) return out;
@@ -55,6 +103,13 @@ SentChatCommand ReadSentChatCommand(const Bytes& wire) {
     out.argument.push_back(c);
   }
   return out;
+}
+
+std::vector<Bytes> ChatServer::afterEntry() const {
+  HelpCallFields call;
+  call.name = "Loopling";
+  call.text = u"I am stuck behind the hut.";
+  return {QueueCountMessage(1), HelpCallMessage(call)};
 }
 
 std::vector<Bytes> ChatServer::answer(const Bytes& message, std::string& log) {
@@ -74,6 +129,16 @@ std::vector<Bytes> ChatServer::answer(const Bytes& message, std::string& log) {
     out.push_back(ChatEventMessage(1006, u"1Ada", u""));
     out.push_back(ChatEventMessage(1006, u"0" + chatName, u""));
     log += "chat opened for " + std::string(chatName.begin(), chatName.end()) + " in conference Lobby\n";
+    return out;
+  }
+  if (message[0] == 0x12 && gmCall) {
+    std::string hex;
+    for (uint8_t b : message) {
+      static const char* digits = "0123456789abcdef";
+      hex.push_back(digits[b >> 4]);
+      hex.push_back(digits[b & 15]);
+    }
+    log += "text command " + hex + "\n";
     return out;
   }
   if (message[0] != 0xB3) return out;
