@@ -282,7 +282,8 @@ void OpenGMCallMenu(Gump* control, int x, int y) {
   SetCapturedGump(nullptr);
   int ax = x, ay = y;
   if (Live(control)) GetGumpAbsolutePosition(control, ax, ay);
-  new GMCallMenu(ax, ay);
+  // Just beside the pointer, so that the release of the button that opened it does not close it.
+  new GMCallMenu(ax + 2, ay + 2);
 }
 
 void ChooseGMCallMenuItem(int id) {
