@@ -22,6 +22,9 @@
 // list, and offers are logged and answered; an item dropped on the character north-west of the player
 // opens a trade, and its accept or cancel is logged and answered.
 // "--ping-echo" sends back every probe of the server list's round-trip measure on 127.0.0.1:12000.
+// The chat opens on the client's request (0xB5): the conference "Lobby" with its users; each line
+// the client sends (0xB3) is logged and echoed back as the player's conference line. "--gm" sends the
+// help queue's count and one call after the world entry and logs the GM's text commands (0x12) in hex.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,7 +35,7 @@
 
 int main(int argc, char** argv) {
   long port = 7775;
-  bool emptyList = false, playerUpdate = true, weather = false, panel = false, pingEcho = false;
+  bool emptyList = false, playerUpdate = true, weather = false, panel = false, pingEcho = false, gm = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--empty") == 0) {
       emptyList = true;
@@ -40,6 +43,10 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[i], "--weather") == 0) {
       weather = true;
+      continue;
+    }
+    if (std::strcmp(argv[i], "--gm") == 0) {
+      gm = true;
       continue;
     }
     if (std::strcmp(argv[i], "--panel") == 0) {
@@ -69,6 +76,9 @@ int main(int argc, char** argv) {
   if (panel) server.genericPanel = &genericPanel;
   testsupport::VendorTrade vendor;
   server.vendorTrade = &vendor;
+  testsupport::ChatServer chat;
+  chat.gmCall = gm;
+  server.chatServer = &chat;
   if (emptyList) server.characters.clear();
   server.playerUpdateAfterEntry = playerUpdate;
   server.soundsAfterEntry = true;

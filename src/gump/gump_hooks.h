@@ -43,6 +43,8 @@ struct GumpHooks {
   void (*applyPickedOptionColor)(int hue) = nullptr;
   // An internal link of HTML text: a command for the messenger connection.
   void (*sendGMChatCommand)(int command, const std::u16string& text) = nullptr;
+  // The right-button menu of the GM call list, at a point of the list.
+  void (*showGMCallMenu)(Gump* control, int x, int y) = nullptr;
 };
 
 extern GumpHooks g_gumpHooks;

@@ -1,4 +1,5 @@
 #include "messages/general_info.h"
+#include "text/messenger.h"
 
 #include <cstring>
 #include <vector>
@@ -177,6 +178,7 @@ void HandleGeneralInfo(const uint8_t* message) {
   switch (subcommand) {
     case 0x01: AllWalkKeys(message, cursor); break;
     case 0x02: OneWalkKey(message, cursor); break;
+    case 0x03: HandleHelpMail(message, cursor); break;
     case 0x04: CloseGenericGumps(message, cursor); break;
     case 0x06: HandlePartyInfo(message, cursor); break;
     case 0x08: Facet(message, cursor); break;

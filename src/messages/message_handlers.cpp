@@ -20,7 +20,9 @@
 #include "messages/vendor_messages.h"
 #include "messages/world_messages.h"
 #include "net/dispatch.h"
+#include "text/chat_messages.h"
 #include "text/damage_numbers.h"
+#include "text/gm_call_list.h"
 #include "text/speech_messages.h"
 #include "windows/book_messages.h"
 #include "windows/generic_gump_messages.h"
@@ -71,6 +73,10 @@ void RegisterMessageHandlers() {
       {0x45, DiscardMessage45},
       {0x4E, HandlePersonalLight},
       {0xB0, HandleGenericGump},
+      {0xB2, HandleChatCommand},
+      {0xB3, HandleChatText},
+      {0xC3, HandleGlobalQueueList},
+      {0xCB, HandleGlobalQueueCount},
       {0xDD, HandleCompressedGump},
       {0x4F, HandleGlobalLight},
       {0x53, HandleErrorNotice},

@@ -112,6 +112,14 @@ void BuildTextCommand(std::span<uint8_t> buffer, uint8_t type, const char* text)
   WriteTextZ(buffer, text);
 }
 
+void BuildEscalation(std::span<uint8_t> buffer, const char* category, const std::u16string& text) {
+  PacketBegin(buffer, 0x12);
+  PacketWriteU8(buffer, 0xEF);
+  WriteTextZ(buffer, category);
+  PacketWriteU16(buffer, static_cast<uint32_t>(2 * text.size()));
+  PacketWriteUnicode(buffer, text.c_str(), text.size());
+}
+
 void BuildEquipRequest(std::span<uint8_t> buffer, uint32_t item, uint8_t layer, uint32_t mobile) {
   BuildSerialOnly(buffer, 0x13, item);
   PacketWriteU8(buffer, layer);

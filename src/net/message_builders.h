@@ -36,6 +36,9 @@ void BuildLiftRequest(std::span<uint8_t> buffer, uint32_t serial, uint16_t amoun
 void BuildDropItem(std::span<uint8_t> buffer, uint32_t item, uint16_t x, uint16_t y, uint8_t z, uint32_t container);
 void BuildLookRequest(std::span<uint8_t> buffer, uint32_t serial);
 void BuildTextCommand(std::span<uint8_t> buffer, uint8_t type, const char* text);
+// 0x12 type 0xEF, an escalation of a call of the older form: the category as text with its zero, then
+// the text in UTF-16 (low byte first, no zero) after its u16 byte length.
+void BuildEscalation(std::span<uint8_t> buffer, const char* category, const std::u16string& text);
 void BuildEquipRequest(std::span<uint8_t> buffer, uint32_t item, uint8_t layer, uint32_t mobile);
 void BuildResyncRequest(std::span<uint8_t> buffer);
 // 0x2C: the death choice (2 at the end of the death fade).

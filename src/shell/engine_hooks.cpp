@@ -28,6 +28,7 @@
 #include "text/bark_gump.h"
 #include "text/help.h"
 #include "text/kept_texts.h"
+#include "text/gm_call_list.h"
 #include "text/messenger.h"
 #include "text/speech_line.h"
 #include "view/cursor.h"
@@ -225,7 +226,8 @@ void InstallGumpHooks() {
   g_gumpHooks.playInterfaceSound = [](int soundId) { PlaySoundEffect(soundId, 0, 0, 0, 0, 0); };
   g_gumpHooks.followHelpLink = FollowHelpAddress;
   g_gumpHooks.applyPickedOptionColor = ApplyPickedOptionColor;
-  g_gumpHooks.sendGMChatCommand = SendGMChatCommand;
+  g_gumpHooks.sendGMChatCommand = [](int command, const std::u16string& text) { SendGMChatCommand(command, text); };
+  g_gumpHooks.showGMCallMenu = OpenGMCallMenu;
 }
 
 }  // namespace

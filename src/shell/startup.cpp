@@ -196,6 +196,7 @@ int RunMainLoop(uint32_t lastStep) {
 
     PresentPendingCursor();
     PollNetwork();
+    PollMessenger();
     UpdateSoundChannels();
 
     StepPlan plan = PlanSteps(g_getTickCount(), lastStep, g_gameStepMs, g_optFrameSkipping != 0);

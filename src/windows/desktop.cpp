@@ -26,6 +26,8 @@
 #include "settings/options.h"
 #include "settings/server_config_files.h"
 #include "settings/settings_files.h"
+#include "text/chat_window.h"
+#include "text/gm_chat_window.h"
 #include "text/messenger.h"
 #include "windows/fighting_style_gump.h"
 #include "windows/icon_gumps.h"
@@ -104,7 +106,7 @@ void SendStatusRequest(uint8_t kind) {
   SendGameMessage(message.data());
 }
 
-bool MessengerConnectionUp() { return g_messengerUserId >= 0; }
+bool MessengerConnectionUp() { return g_vurSocket != nullptr && g_vurSocket->isOpen(); }
 
 // Reads little-endian fields; a read past the end fails and every later read fails too.
 class RecordReader {
@@ -549,6 +551,10 @@ void WriteWindowRecord(RecordWriter& w, Gump* gump, bool& chatOpen) {
     chat.width = gump->width;
     chat.height = gump->height;
     chat.minimized = gump->minimized != 0;
+    if (const auto* window = dynamic_cast<const ChatWindow*>(gump)) {
+      chat.layoutA = window->listColumnWidth;
+      chat.layoutB = window->lowerHeight;
+    }
     chatOpen = true;
   } else if (gump->isRadarGump()) {
     WriteXY(w, kRadar, gump->x, gump->y);
@@ -816,6 +822,15 @@ void OpenGMChatWindow() {
     return;
   }
   // The GM chat window runs over the messenger connection; without it there is nothing to open.
+  if (!MessengerConnectionUp()) return;
+  const KeptWindowGeometry& kept = g_desktopKept.gmChat;
+  const bool keptOne = kept.x != -1;
+  auto* window = new GMChatWindow(keptOne ? kept.x : 0, keptOne ? kept.y : 0, keptOne ? kept.width : 640,
+                                  keptOne ? kept.height : 480, g_gmChatCallId, g_gmChatRequester);
+  if (keptOne && kept.minimized) MinimizeGump(window);
+  // The window's constructor joined the session; the opener sends the same command once more.
+  const std::string id = std::to_string(g_gmChatCallId);
+  SendGMChatCommand(10, std::u16string(id.begin(), id.end()) + u" " + window->requester);
 }
 
 void OpenWebBrowser() {

@@ -491,7 +491,8 @@ TEST_F(DesktopTest, TheServerOpeningAQueuedContainerPutsItWhereItWas) {
 }
 
 TEST_F(DesktopTest, TheBrowserOpensAtItsKeptPlaceOnce) {
-  g_gmChatCommandQueue.clear();
+  DestroyMessengerSocket();
+  CreateMessengerSocket();
   const int32_t kept[6] = {40, 50, 500, 400, 0, 1};
   DesktopFileWriter layout(kPlayer);
   layout.keptWindow(13, kept);
@@ -503,15 +504,15 @@ TEST_F(DesktopTest, TheBrowserOpensAtItsKeptPlaceOnce) {
   EXPECT_EQ(g_webBrowserWindow->y, 50);
   OpenWebBrowser();
   EXPECT_EQ(CountTopLevel<WebBrowserWindow>(), 1);
-  ASSERT_EQ(g_gmChatCommandQueue.size(), 1u);
-  EXPECT_EQ(g_gmChatCommandQueue[0].first, 1);
+  ASSERT_EQ(QueuedMessengerCommands().size(), 1u);
+  EXPECT_EQ(QueuedMessengerCommands()[0].substr(0, 3), u"/g ");
   // Saved with the window open, the kept place goes back to the file.
   g_webBrowserWindow->x = 60;
   SaveDesktop();
   const std::vector<int> types = RecordTypes(ReadAll(desktopPath()));
   EXPECT_EQ(std::count(types.begin(), types.end(), 13), 1);
   EXPECT_EQ(g_desktopKept.webBrowser.x, 60);
-  g_gmChatCommandQueue.clear();
+  DestroyMessengerSocket();
 }
 
 TEST_F(DesktopTest, LeavingTheWorldDropsTheQueue) {

@@ -73,9 +73,11 @@ class FramedWindowTest : public gumptest::GumpTest {
     font = datagen::EncodeUnicodeFont(glyphs);
     for (int f = 0; f < 3; ++f) UseUnicodeFontBytes(f, font.data(), font.size());
     ClearWebHistory();
-    g_gmChatCommandQueue.clear();
+    DestroyMessengerSocket();
+    CreateMessengerSocket();
   }
   void TearDown() override {
+    DestroyMessengerSocket();
     FreeUnicodeFonts();
     ResetUnicodeTextState();
     ClearWebHistory();
@@ -208,21 +210,19 @@ TEST_F(FramedWindowTest, TheBrowserBackButtonWalksTheHistory) {
   AddWebHistory(u"http://a/");
   AddWebHistory(u"http://b/");  // position 1
   browser->onCommand(5);
-  ASSERT_EQ(g_gmChatCommandQueue.size(), 1u);
-  EXPECT_TRUE(g_gmChatCommandQueue[0].second == u"http://a/");
+  using Commands = std::vector<std::u16string>;
+  EXPECT_EQ(QueuedMessengerCommands(), Commands{u"/g http://a/\r\n"});
   browser->showPage(u"<TITLE>Next</TITLE><BODY>x</BODY>");
   EXPECT_TRUE(browser->title == u"Next");
   g_webHistoryPosition = -1;
   browser->drawBody();
   EXPECT_EQ(browser->frameButtons[5]->disabled, 1);
   browser->onCommand(5);
-  EXPECT_EQ(g_gmChatCommandQueue.size(), 1u);
+  EXPECT_EQ(QueuedMessengerCommands().size(), 1u);
   g_inWorld = true;
   browser->destroy();
   EXPECT_EQ(g_webBrowserWindow, nullptr);
-  ASSERT_EQ(g_gmChatCommandQueue.size(), 2u);
-  EXPECT_EQ(g_gmChatCommandQueue[1].first, 0);
-  EXPECT_TRUE(g_gmChatCommandQueue[1].second == u"leaving");
+  EXPECT_EQ(QueuedMessengerCommands(), (Commands{u"/g http://a/\r\n", u"ECHO: leaving\r\n"}));
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ class HtmlControlTest : public gumptest::GumpTest {
     SetUnicodeSpaceWidth(4);
     ClearWebHistory();
     g_htmlCutBuffer.clear();
-    g_gmChatCommandQueue.clear();
+    DestroyMessengerSocket();
+    CreateMessengerSocket();
     platform::SetSpawnHook([this](const platform::SpawnRequest& request, platform::SpawnError& error) {
       launches.push_back(request.arguments.back());
       error = platform::SpawnError::None;
@@ -53,6 +54,7 @@ class HtmlControlTest : public gumptest::GumpTest {
   }
   void TearDown() override {
     platform::SetSpawnHook(nullptr);
+    DestroyMessengerSocket();
     platform::OverrideKeyModifiers(nullptr);
     FreeUnicodeFonts();
     ResetUnicodeTextState();
@@ -204,9 +206,7 @@ TEST_F(HtmlControlTest, ExternalLinksOpenOnlyWebPages) {
                             60, 100);
   for (int line = 0; line < 5; ++line) click(c, 1, 1 + 18 * line);
   EXPECT_EQ(launches, std::vector<std::string>{"https://ok/"});
-  ASSERT_EQ(g_gmChatCommandQueue.size(), 1u);
-  EXPECT_EQ(g_gmChatCommandQueue[0].first, 1);
-  EXPECT_TRUE(g_gmChatCommandQueue[0].second == u"page");
+  EXPECT_EQ(QueuedMessengerCommands(), std::vector<std::u16string>{u"/g page\r\n"});
   EXPECT_FALSE(IsOpenableWebAddress("HTTP:/x"));
   EXPECT_TRUE(IsOpenableWebAddress("HTTPS://x/y?z"));
   EXPECT_FALSE(IsOpenableWebAddress("http://x/\x7F"));

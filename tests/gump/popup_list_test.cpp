@@ -14,7 +14,7 @@ using Log = std::vector<std::string>;
 
 class TestChat : public ChatWindow {
  public:
-  TestChat() : ChatWindow(nullptr) { resizeBitmap(400, 400); }
+  TestChat() : ChatWindow(0, 0, 400, 400, u"") {}
   void onChildEvent(const std::u16string& value, Gump* child) override {
     g_log.push_back("picked " + std::string(value.begin(), value.end()) + (child == list ? " from the list" : ""));
   }

@@ -218,6 +218,10 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
         for (const Bytes& message : vendorTrade->afterEntry()) m_game.send(message);
         log += "vendor and trading partner placed\n";
       }
+      if (chatServer != nullptr && chatServer->gmCall) {
+        for (const Bytes& message : chatServer->afterEntry()) m_game.send(message);
+        log += "help queue count and call sent\n";
+      }
       log += m[0] == 0x00 ? "character created, entered the world\n" : "entered the world\n";
       if (soundsAfterEntry) sendSounds();
       if (weatherAfterEntry) {
@@ -264,6 +268,9 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
       }
       if (vendorTrade != nullptr) {
         for (const Bytes& reply : vendorTrade->answer(m, log)) m_game.send(reply);
+      }
+      if (chatServer != nullptr) {
+        for (const Bytes& reply : chatServer->answer(m, log)) m_game.send(reply);
       }
     }
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/chat_messages.h"
 #include "support/loopback_server.h"
 #include "support/generic_panel.h"
 #include "support/mahjong_table.h"
@@ -90,6 +91,8 @@ class LoginFlowServer {
   GenericPanel* genericPanel = nullptr;
   // The vendor and the trading partner beside the player (kz-testserver), or none.
   VendorTrade* vendorTrade = nullptr;
+  // The chat's conference server (kz-testserver), or none.
+  ChatServer* chatServer = nullptr;
 
   // The walk: each walk request 0x02 is answered with 0x22 (sequence, notoriety 1) and moves the
   // player's cell kept here (a request in a new direction only turns it); the request numbered

@@ -150,6 +150,52 @@ const std::vector<std::string>& StartupStringFileNames() {
 
 namespace {
 
+// The chat's texts by number: menu entries and labels, prompt titles, the event lines (event + 20),
+// the command words typed at the start of a line (65 to 93) and the argument prompts' titles (96 on).
+std::vector<std::u16string> ChatTexts() {
+  std::vector<std::u16string> t(103);
+  t[0] = u"New conference...";
+  t[1] = u"No conference";
+  t[2] = u"Users";
+  const char16_t* labels[] = {u"Send a private line", u"Who is", u"Away", u"Change my name", u"List the conferences",
+                              u"Remove a user", u"Make a moderator", u"Silence a user", u"Let a user speak",
+                              u"Leave the conference"};
+  const int labelNumbers[] = {3, 4, 5, 6, 7, 9, 10, 11, 12, 14};
+  for (int i = 0; i < 10; ++i) t[static_cast<size_t>(labelNumbers[i])] = labels[i];
+  t[8] = u"(unused)";
+  t[13] = u"(unused)";
+  t[15] = u"(unused)";
+  t[16] = u"Chat name";
+  t[17] = u"Name:";
+  t[18] = u"New conference";
+  t[19] = u"Name:";
+  t[20] = u"Password:";
+  for (int event = 1; event <= 41; ++event) {
+    std::string line = "Notice " + std::to_string(event) + ": %1 %2";
+    t[static_cast<size_t>(event + 20)] = std::u16string(line.begin(), line.end());
+  }
+  t[23] = u"%1 has left.";
+  t[57] = u"%1: %2";
+  t[58] = u"%1 says: %2";
+  t[59] = u"%1 whispers: %2";
+  const char16_t* words[] = {u"/join ",   u"/pass ",    u"/create ",  u"/msg ",     u"/ignore ", u"/unignore ",
+                             u"/whois ",  u"/kick ",    u"/op ",      u"/deop ",    u"/mute ",   u"/voice ",
+                             u"/private ", u"/public ", u"/moderate ", u"/list$",   u"/hide$",   u"/show$",
+                             u"/rename ", u"/away$",    u"/leave$",   u"/quiet$",   u"/speak$",  u"/who$",
+                             u"/invite "};
+  for (int k = 0; k < 25; ++k) t[static_cast<size_t>(65 + k)] = words[k];
+  t[90] = u"/emote ";
+  t[91] = u"(not a command)";
+  t[92] = u"/quit$";
+  t[93] = u"/exit$";
+  t[94] = u"Welcome to the chat.";
+  t[95] = u"You joined %1.";
+  const char16_t* prompts[] = {u"Private line to", u"Who is", u"New name", u"Remove", u"Make a moderator",
+                               u"Silence", u"Let speak"};
+  for (int i = 0; i < 7; ++i) t[static_cast<size_t>(96 + i)] = prompts[i];
+  return t;
+}
+
 StringFileContents SampleStringFile(const std::string& name) {
   StringFileContents contents;
   contents.internalName = name;
@@ -162,7 +208,7 @@ StringFileContents SampleStringFile(const std::string& name) {
     contents.fonts = {1, 1, 2};
   } else if (name == "chat") {
     contents.charSize = 2;
-    contents.texts = {u"Chat", u"Channels", u"Join", u"Leave", u"Whisper", u"Ignore", u"Channel \u00AB%s\u00BB"};
+    contents.texts = ChatTexts();
   } else if (name == "gt_5400") {
     // Texts found by key: several keys may share one string.
     contents.texts = {u"Accept", u"Cancel", u"Help"};

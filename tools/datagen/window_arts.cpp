@@ -59,6 +59,11 @@ void AddWindowGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   Put(arts, 2701, 6, 30, kChecker);
   Put(arts, 2703, 12, 12, {"...#", "..##", ".###", "####"});
   for (uint32_t id = 2708; id <= 2711; ++id) Put(arts, id, 12, 12, {"#..#", ".##.", ".##.", "#..#"});
+  // The chat prompt's OK (2714/2715) and the chat windows' minimized bars (2642, 2643 with a private
+  // line waiting).
+  for (uint32_t id = 2714; id <= 2715; ++id) Put(arts, id, 24, 12, kButton);
+  Put(arts, 2642, 80, 20, kSolid);
+  Put(arts, 2643, 80, 20, kChecker);
   // Cancel (241..243) and OK (247..249) of the framed styles, and the toggle (210 off, 211 on).
   for (uint32_t id = 241; id <= 249; ++id) Put(arts, id, 40, 20, kButton);
   Put(arts, 210, 14, 14, {"#+#", "+#+", "#+#"});

@@ -1,0 +1,210 @@
+#include "text/escalate_gump.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "base/tick.h"
+#include "graphics/gump_art.h"
+#include "graphics/spans.h"
+#include "graphics/unicode_fonts.h"
+#include "graphics/unicode_text.h"
+#include "gump/button_gump.h"
+#include "gump/gump_art_composition.h"
+#include "gump/gump_layer.h"
+#include "gump/html_text_control.h"
+#include "net/connection.h"
+#include "net/message_builders.h"
+#include "net/party_messages.h"
+#include "text/gm_call_list.h"
+
+namespace {
+
+bool Live(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
+
+constexpr size_t kTextMax = 255;
+constexpr uint16_t kInk = 0x0860;
+constexpr int kBackgroundArt = 2080;
+
+ButtonGump* Button(Gump* parent, int x, int y, int normal, int pressed, int hover, int value) {
+  auto* button = new ButtonGump(x, y, 0, kPushButton, 0, [value](Gump& window) { window.onCommand(value); }, normal,
+                                pressed, 0);
+  button->hoverArt = hover;
+  AddGump(button, parent);
+  return button;
+}
+
+}  // namespace
+
+EscalateGump::EscalateGump(int category_, Gump* owner_)
+    : Gump(170, 90, 0, nullptr, 1, 1, 300), category(category_), owner(owner_) {
+  m_typeName = "escalate gump";
+  const std::string words = "Enter call escalation text to be passed to the GQ menu.";
+  prompt.assign(words.begin(), words.end());
+  int w = 0, h = 0;
+  GetGumpSize(kBackgroundArt, w, h);
+  width = std::max(w, 1);
+  layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+  AddGump(this, nullptr);
+  sendButton = Button(this, 65, 240, 2074, 2075, 2076, 21);
+  cancelButton = Button(this, 190, 240, 2071, 2072, 2073, 20);
+  redraw();
+}
+
+void EscalateGump::redraw() {
+  Bitmap16& b = *layers[0].bitmap;
+  std::fill(b.pixels.begin(), b.pixels.end(), 0);
+  DrawVerticalFrame(kBackgroundArt, 1, b, 0, 0);
+  const int savedFont = GetUnicodeFont();
+  SetUnicodeFont(1);
+  const Rect clip{90, 60, std::max(width - 70, 90), std::max(height - 70, 60)};
+  DrawUnicodeTextWrapped(b.pixels.data(), std::max(width - 160, 1), b.width, prompt.c_str(), 90, 61 - scrollOffset,
+                         kInk, clip, 0);
+  int pw = 0, ph = 0, extra = 0;
+  MeasureUnicodeTextWrapped(prompt.c_str(), std::max(width - 160, 1), &pw, &ph, &extra);
+  const int separatorY = 35 - scrollOffset + ph;
+  const Rect all{0, 0, b.width, b.height};
+  (void)all;
+  int x = 40;
+  DrawGump(CopySpanTransparent, 92, x, separatorY, b.pixels.data(), b.width, b.height);
+  int sw = 0, sh = 0;
+  GetGumpSize(92, sw, sh);
+  x += sw;
+  int mw = 0, mh = 0;
+  GetGumpSize(93, mw, mh);
+  int ew = 0, eh = 0;
+  GetGumpSize(94, ew, eh);
+  while (mw > 0 && x + mw < width - 45 - ew) {
+    DrawGump(CopySpanTransparent, 93, x, separatorY, b.pixels.data(), b.width, b.height);
+    x += mw;
+  }
+  DrawGump(CopySpanTransparent, 94, x, separatorY, b.pixels.data(), b.width, b.height);
+  std::u16string shown;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (editing && static_cast<int>(i) == caret) shown.push_back(u'_');
+    if (i < text.size()) shown.push_back(text[i] == 13 ? u'\n' : text[i]);
+  }
+  const Rect textClip{40, 60, std::max(width - 45, 40), std::max(height - 70, 60)};
+  DrawUnicodeTextWrapped(b.pixels.data(), std::max(width - 90, 1), b.width, shown.c_str(), 40, separatorY + 50, kInk,
+                         textClip, 0);
+  SetUnicodeFont(savedFont);
+}
+
+void EscalateGump::draw(const Rect& clip) {
+  if (!active) return;
+  int ax = 0, ay = 0;
+  GetGumpAbsolutePosition(this, ax, ay);
+  const Bitmap16& b = *layers[0].bitmap;
+  const Rect screen{ax, ay, ax + b.width, ay + b.height};
+  if (g_gumpLayerTarget.base && RectsIntersect(screen, clip)) {
+    Rect overlap;
+    IntersectRects(screen, clip, overlap);
+    BlitRect(CopySpanTransparent, b.pixels.data(), overlap, b.width, b.height, ax, ay, g_gumpLayerTarget);
+  }
+  for (Gump* child = lastChild; child; child = child->prev) {
+    if (!Live(child)) break;
+    child->draw(clip);
+  }
+}
+
+bool EscalateGump::hitTest(int px, int py) { return px >= 0 && py >= 0 && px < width && py < height; }
+
+void EscalateGump::onMouseDown(int px, int py) {
+  bringToFront(1);
+  pressX = px;
+  pressY = py;
+  pressed = true;
+  if (pressState == 1 && g_getTickCount() - firstPressTime <= GetDoubleClickTime()) {
+    pressState = 2;
+  } else {
+    pressState = 1;
+    firstPressTime = g_getTickCount();
+  }
+}
+
+void EscalateGump::onMouseUp(int, int) {
+  pressed = false;
+  if (pressState == 1 && !editing) {
+    SetKeyboardFocus(this);
+    editing = true;
+    caret = static_cast<int>(text.size());
+    redraw();
+  }
+  SetCapturedGump(nullptr);
+}
+
+void EscalateGump::onRightMouseUp(int, int) { SetCapturedGump(nullptr); }
+
+void EscalateGump::onMouseDrag(int px, int py) {
+  if (pressed) MoveGumpBy(this, px - pressX, py - pressY, 1, 1);
+}
+
+void EscalateGump::commitOnFocusLoss() {
+  editing = false;
+  redraw();
+}
+
+void EscalateGump::onKey(int key) {
+  const int length = static_cast<int>(text.size());
+  auto insert = [&](char16_t c) {
+    if (text.size() >= kTextMax) return;
+    text.insert(static_cast<size_t>(caret), 1, c);
+    ++caret;
+  };
+  switch (key) {
+    case 8:
+      if (caret > 0) {
+        --caret;
+        text.erase(static_cast<size_t>(caret), 1);
+      }
+      break;
+    case 9: return;
+    case 27: ReleaseKeyboardFocus(); return;
+    case 0xE023:
+    case 0xE028: caret = length; break;
+    case 0xE024:
+    case 0xE026:
+      caret = 0;
+      scrollOffset = 0;
+      break;
+    case 0xE025:
+      if (caret > 0) --caret;
+      break;
+    case 0xE027:
+      if (caret < length) ++caret;
+      break;
+    case 0xE02E:
+      if (caret < length) text.erase(static_cast<size_t>(caret), 1);
+      break;
+    case 13: insert(13); break;
+    default: {
+      const int savedFont = GetUnicodeFont();
+      SetUnicodeFont(1);
+      const bool glyph = key > 0 && key <= 0xFFFF && HasUnicodeGlyph(static_cast<char16_t>(key));
+      SetUnicodeFont(savedFont);
+      if (!glyph) return;
+      insert(static_cast<char16_t>(key));
+      break;
+    }
+  }
+  redraw();
+}
+
+void EscalateGump::onCommand(int code) {
+  if (code == 20) {
+    destroy();
+    return;
+  }
+  if (code != 21) return;
+  const std::string number = std::to_string(category);
+  std::vector<uint8_t> m(1024, 0);
+  if (g_gmCurrentCall.callId == -16) {
+    BuildHelpQueueCommand(m, g_gmCurrentCall.callIdText.c_str(), "ESCALATE", std::u16string(number.begin(), number.end()),
+                          text);
+  } else {
+    BuildEscalation(m, number.c_str(), text);
+  }
+  SendGameMessage(m.data());
+  if (Live(g_gmCallListWindow)) g_gmCallListWindow->destroy();
+  g_gmCallListWindow = nullptr;
+  destroy();
+}

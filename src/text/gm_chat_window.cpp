@@ -1,0 +1,277 @@
+#include "text/gm_chat_window.h"
+
+#include <algorithm>
+
+#include "base/tick.h"
+#include "graphics/gump_art.h"
+#include "graphics/spans.h"
+#include "gump/button_gump.h"
+#include "gump/gump_hooks.h"
+#include "gump/gump_layer.h"
+#include "gump/minimize.h"
+#include "settings/options.h"
+#include "text/chat_texts.h"
+#include "text/messenger.h"
+
+GMChatWindow* g_gmChatWindow = nullptr;
+int g_gmChatLowerHeight = 120;
+
+namespace {
+
+bool Live(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
+
+struct Size {
+  int w = 0, h = 0;
+};
+Size Art(int art) {
+  Size s;
+  GetGumpSize(art, s.w, s.h);
+  return s;
+}
+
+constexpr int kBarArt = 2642;
+constexpr size_t kRequesterMax = 255;
+
+ButtonGump* Button(Gump* parent, int normal, int pressed, ButtonCallback callback) {
+  auto* button = new ButtonGump(0, 0, 0, kPushButton, 0, std::move(callback), normal, pressed, 0);
+  AddGump(button, parent);
+  return button;
+}
+
+}  // namespace
+
+GMChatWindow::GMChatWindow(int x_, int y_, int w, int h, int callId_, const std::u16string& requester_)
+    : PanelGump(Unlinked{}), callId(callId_), requester(requester_.substr(0, kRequesterMax)) {
+  if (Live(g_gmChatWindow)) g_gmChatWindow->destroy();
+  g_gmChatWindow = this;
+  lowerHeight = g_gmChatLowerHeight;
+  x = normalX = minimizedX = x_;
+  y = normalY = minimizedY = y_;
+  const Size barArt = Art(kBarArt);
+  minimizedWidth = barArt.w;
+  minimizedHeight = barArt.h;
+  layers.resize(2);
+  layers[0].bitmap = std::make_unique<Bitmap16>(1, 1);
+  layers[1].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(std::max(barArt.w, 1)),
+                                                static_cast<uint16_t>(std::max(barArt.h, 1)));
+  Bitmap16& minimizedBar = *layers[1].bitmap;
+  DrawGump(CopySpanTransparent, kBarArt, 0, 0, minimizedBar.pixels.data(), minimizedBar.width, minimizedBar.height);
+  width = std::max(w, 1);
+  height = std::max(h, 1);
+  for (GmChatFrameStrip*& strip : strips) strip = new GmChatFrameStrip(this);
+  title = new GmChatTextLog(this, 0, 0, 1, 0, g_optChatColorConferenceMenuBackground);
+  log = new GmChatTextLog(this, 1, 0, 256, 1, g_optChatColorTextBackground);
+  entryLine = new GmChatTextLog(this, 1, 0, 12, 2, g_optChatColorInputBackground);
+  bar = new GmChatScrollBar(this);
+  minimizeButton = Button(this, 2710, 2711, [](Gump& window) { MinimizeGump(&window); });
+  closeButton = Button(this, 2708, 2709, [](Gump& window) { window.destroy(); });
+  // The grip opens the free resize handle, which comes with the resize gumps; until then it opens
+  // the framed windows' handle.
+  grip = Button(this, 2703, 2703, [](Gump& window) {
+    if (g_gumpHooks.openResizeGump) g_gumpHooks.openResizeGump(window);
+  });
+  layoutFrame();
+  layoutChildren();
+  title->addLine(u"VIRELUNE GM CHAT", g_optChatColorSystemMessage, 0, -1, -1, nullptr);
+  log->addLine(u"Welcome to Virelune GM chat!", g_optChatColorSystemMessage, g_optChatColorSystemMessage, -1, -1,
+               nullptr);
+  entryLine->addLine(u"", g_optChatColorInput, 0, -1, -1, nullptr);
+  entryLine->caret = 0;
+  AddGump(this, nullptr);
+  SendGMChatCommand(10, sessionText());
+}
+
+std::u16string GMChatWindow::sessionText() const {
+  const std::string id = std::to_string(callId);
+  return std::u16string(id.begin(), id.end()) + u" " + requester;
+}
+
+int GMChatWindow::rowBoundary() const { return std::max(height - lowerHeight, 90); }
+
+void GMChatWindow::layoutFrame() {
+  const Size hs = Art(2700), vs = Art(2701), b = Art(252);
+  const int H = hs.h, V = vs.w, T = rowBoundary();
+  strips[0]->setArt(0, 2700, 0, 0, width);
+  strips[1]->setArt(0, 2700, 0, height - H, width);
+  strips[2]->setArt(0, 2700, V, H + b.h, width - 2 * V);
+  strips[3]->setArt(0, 2700, V, T, width - 2 * V);
+  strips[4]->setArt(1, 2701, 0, H, height - 2 * H);
+  strips[5]->setArt(1, 2701, width - V, H, height - 2 * H);
+  strips[6]->setArt(1, 256, V, H, b.h);
+}
+
+void GMChatWindow::layoutChildren() {
+  const Size hs = Art(2700), vs = Art(2701), b = Art(252), closeArt = Art(2708), minArt = Art(2710),
+             gripArt = Art(2703), strip256 = Art(256);
+  const int H = hs.h, V = vs.w, T = rowBoundary();
+  const int top = H + b.h + H;
+  closeButton->x = width - V - closeArt.w;
+  closeButton->y = H;
+  minimizeButton->x = closeButton->x - minArt.w;
+  minimizeButton->y = H;
+  const int titleX = V + strip256.w;
+  title->setGeometry(titleX, H, std::max(minimizeButton->x - titleX, 1), b.h);
+  bar->setGeometry(V, top, std::max(T - top, 1));
+  const int logX = V + b.w + 2;
+  log->setGeometry(logX, top, std::max(width - V - logX, 1), std::max(T - top, 1));
+  entryLine->setGeometry(V, T + H, std::max(width - 2 * V, 1), std::max(height - H - (T + H), 1));
+  grip->x = width - V - gripArt.w;
+  grip->y = height - H - gripArt.h;
+}
+
+void GMChatWindow::addLine(const std::u16string& text, int type, int nameFirst, int nameLast, const char* language) {
+  const ChatColourPair pair = ChatStatusColours(type);
+  if (Live(log)) log->addLine(text, pair.text, pair.name, nameFirst, nameLast, language);
+}
+
+void GMChatWindow::focusEntryLine() {
+  SetKeyboardFocus(this);
+  if (Live(entryLine)) entryLine->caret = static_cast<int>(entryLine->lastLineText().size());
+}
+
+void GMChatWindow::onChildEvent(const std::u16string& value, Gump*) {
+  if (!Live(entryLine)) return;
+  focusEntryLine();
+  entryLine->appendToLastLine(value);
+  if (Live(this)) focusEntryLine();
+}
+
+int GMChatWindow::onTextEntered(const std::u16string& text, Gump*) {
+  SendGMChatCommand(12, sessionText() + u" " + text);
+  return 1;
+}
+
+void GMChatWindow::onScrollExtent(int position, int range, int source) {
+  if (source == 1 && Live(bar)) bar->setThumbPosition(position, range);
+}
+
+void GMChatWindow::onScrollBarMoved(int offset, int trackLength, ScrollBarControl*) {
+  if (Live(log)) log->scrollProportional(offset, trackLength);
+}
+
+void GMChatWindow::onScrollBarStep(int command, ScrollBarControl*) {
+  if (Live(log)) log->scrollByLine(command);
+}
+
+void GMChatWindow::onFocusLost() {
+  if (Live(entryLine)) entryLine->onFocusLost();
+}
+
+void GMChatWindow::onKey(int key) {
+  if (Live(entryLine)) entryLine->onKey(key);
+}
+
+void GMChatWindow::resize(int w, int h, int) {
+  width = std::max(w, 1);
+  height = std::max(h, 1);
+  layoutFrame();
+  layoutChildren();
+}
+
+Gump* GMChatWindow::childAt(int px, int py, const Gump* excluded) {
+  if (!hitTest(px, py)) return nullptr;
+  if (minimized) return this;
+  for (Gump* child = firstChild; child; child = child->next) {
+    if (!Live(child)) break;
+    if (child == excluded || !child->active) continue;
+    if (child->hitTest(px - child->x, py - child->y)) {
+      Gump* inner = child->childAt(px - child->x, py - child->y, nullptr);
+      return inner ? inner : child;
+    }
+  }
+  return this;
+}
+
+void GMChatWindow::saveUnder(const Rect& clip) { SaveUnderWithChildren(this, clip); }
+
+void GMChatWindow::draw(const Rect& clip) {
+  if (!active || !Live(this)) return;
+  if (minimized) {
+    Bitmap16* minimizedBar = layers.size() > 1 ? layers[1].bitmap.get() : nullptr;
+    if (!minimizedBar || !g_gumpLayerTarget.base) return;
+    int ax = 0, ay = 0;
+    GetGumpAbsolutePosition(this, ax, ay);
+    const Rect screen{ax, ay, ax + minimizedBar->width, ay + minimizedBar->height};
+    if (!RectsIntersect(screen, clip)) return;
+    Rect overlap;
+    IntersectRects(screen, clip, overlap);
+    BlitRect(CopySpanTransparent, minimizedBar->pixels.data(), overlap, minimizedBar->width, minimizedBar->height, ax,
+             ay, g_gumpLayerTarget);
+    return;
+  }
+  for (Gump* child = lastChild; child; child = child->prev) {
+    if (!Live(child)) break;
+    child->draw(clip);
+  }
+}
+
+bool GMChatWindow::hitTest(int px, int py) {
+  if (minimized) {
+    const Bitmap16* b = layers.size() > 1 ? layers[1].bitmap.get() : nullptr;
+    return b && px >= 0 && py >= 0 && px < b->width && py < b->height &&
+           b->pixels[static_cast<size_t>(py) * b->width + static_cast<size_t>(px)] != 0;
+  }
+  for (Gump* child = firstChild; child; child = child->next) {
+    if (!Live(child)) break;
+    if (child->hitTest(px - child->x, py - child->y)) return true;
+  }
+  return false;
+}
+
+void GMChatWindow::onMouseDown(int px, int py) {
+  bringToFront(g_keyboardFocusGump == this ? 1 : 0);
+  pressX = px;
+  pressY = py;
+  pressed = 1;
+  if (minimized) {
+    if (clickState == 1) {
+      clickState = 2;
+    } else {
+      clickState = 1;
+      firstPressTime = g_getTickCount();
+    }
+  }
+}
+
+void GMChatWindow::onMouseTick() {
+  if (clickState == 1 && g_getTickCount() - firstPressTime > GetDoubleClickTime()) {
+    clickState = 0;
+    if (pressed) held = 1;
+  }
+}
+
+void GMChatWindow::onMouseDrag(int px, int py) {
+  if (pressed) MoveGumpBy(this, px - pressX, py - pressY, 1, 1);
+}
+
+void GMChatWindow::onMouseUp(int px, int py) {
+  pressed = 0;
+  if (minimized) {
+    if (held) {
+      held = 0;
+      clickState = 0;
+    } else if (clickState == 2) {
+      clickState = 0;
+      RestoreMinimizedGump(this);
+      Bitmap16& minimizedBar = *layers[1].bitmap;
+      DrawGump(CopySpanTransparent, kBarArt, 0, 0, minimizedBar.pixels.data(), minimizedBar.width,
+               minimizedBar.height);
+    }
+    SetCapturedGump(nullptr);
+    return;
+  }
+  const bool overTitle = Live(title) && px >= title->x && px < title->x + title->width && py >= title->y &&
+                         py < title->y + title->height;
+  if (overTitle) {
+    onCommand(0);
+  } else {
+    focusEntryLine();
+  }
+  SetCapturedGump(nullptr);
+}
+
+void GMChatWindow::onDestroy() {
+  if (g_gmChatWindow == this) g_gmChatWindow = nullptr;
+  g_gmChatLowerHeight = lowerHeight;
+  SendGMChatCommand(11, sessionText());
+}

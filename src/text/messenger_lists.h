@@ -1,0 +1,92 @@
+// What the messaging connection and the stores ask of the messenger windows: whether the mailbox
+// window is open, the body a read window waited for, the form compose window, and the redraws of
+// the lists and windows after the stores changed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gump/panel_gump.h"
+
+class HtmlTextControl;
+
+// The message list of the mailbox window: messages grouped by recipient (or, without one, by sender),
+// each group a header line, the group holding the selection start expanded into its message lines.
+// Rows exist only for visible lines and are made again at every redraw.
+class MessagesGump : public PanelGump {
+ public:
+  explicit MessagesGump(Gump* window);
+  // The list's rectangle in its window; negative columns take their defaults.
+  void setBounds(int x, int y, int width, int height, int fromX, int subjectX, int dateX);
+  void redraw();
+  void rebuildRows();
+  void draw(const Rect& clip) override;
+  void onMouseDown(int x, int y) override;
+  void onMouseUp(int x, int y) override;
+  void onMouseDrag(int x, int y) override;
+  void onKey(int key) override;
+  bool isMessengerListGump() const override { return true; }
+  void onScrollBarMoved(int offset, int trackLength, ScrollBarControl* bar) override;
+  void onScrollBarStep(int command, ScrollBarControl* bar) override;
+
+  int selectionStart = -1, selectionEnd = -1;  // mailbox indices
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int fromX = 0, subjectX = 0, dateX = 0;
+  int scrollExtent = 1;
+  int scrollPosition = 0;
+  ScrollBarControl* bar = nullptr;
+  std::vector<Gump*> rows;
+};
+
+// The address book's list: one line per entry, one entry selected.
+class AddressBookGump : public PanelGump {
+ public:
+  explicit AddressBookGump(Gump* window);
+  void setBounds(int x, int y, int width, int height);
+  void redraw();
+  void rebuildRows();
+  void draw(const Rect& clip) override;
+  void onMouseDown(int x, int y) override;
+  void onMouseUp(int x, int y) override;
+  void onMouseDrag(int x, int y) override;
+  void onKey(int key) override;
+  bool isMessengerListGump() const override { return true; }
+  void onScrollBarMoved(int offset, int trackLength, ScrollBarControl* bar) override;
+  void onScrollBarStep(int command, ScrollBarControl* bar) override;
+
+  int selected = -1;  // address-book index
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int scrollExtent = 1;
+  int scrollPosition = 0;
+  ScrollBarControl* bar = nullptr;
+  std::vector<Gump*> rows;
+};
+
+// A line of a list: its index in the store, its text controls, whether it is selected.
+class MessengerListRow : public PanelGump {
+ public:
+  enum Kind { kMessage, kHeader, kAddress };
+  MessengerListRow(Gump* list, Kind kind, int index, const std::vector<std::u16string>& texts, bool italic);
+  void place(int x, int y, int width, int subjectX, int dateX);
+  void draw(const Rect& clip) override;
+  void onMouseDown(int x, int y) override;
+  void onMouseUp(int x, int y) override;
+  void onMouseDrag(int x, int y) override;
+
+  Kind kind;
+  int index;
+  bool selected = false;
+  bool expanded = false;
+  std::vector<HtmlTextControl*> controls;
+};
+
+bool MessengerWindowOpen();
+// The body of the message at this index arrived: the pending read opens its window.
+void MessageBodyArrived(int index);
+void OpenGreetingCardCompose(bool pickRecipient, const std::u16string& recipientAddress,
+                             const std::u16string& recipientName, bool useAccountName, bool subjectEditable,
+                             const std::u16string& subject, bool bodyEditable, const std::u16string& body,
+                             const std::u16string& title);
+void RedrawMailboxList();
+void RedrawAddressLists();
+void RelayoutMessengerWindows();

@@ -1,0 +1,158 @@
+#include "support/chat_messages.h"
+
+namespace testsupport {
+
+namespace {
+
+void U16(Bytes& m, uint32_t v) {
+  m.push_back(static_cast<uint8_t>(v >> 8));
+  m.push_back(static_cast<uint8_t>(v));
+}
+
+void Wide(Bytes& m, const std::u16string& text) {
+  for (char16_t c : text) U16(m, c);
+  U16(m, 0);
+}
+
+void Language(Bytes& m, const std::string& language) {
+  for (size_t i = 0; i < 4; ++i) m.push_back(i < language.size() ? static_cast<uint8_t>(language[i]) : 0);
+}
+
+Bytes Finish(Bytes m) {
+  m[1] = static_cast<uint8_t>(m.size() >> 8);
+  m[2] = static_cast<uint8_t>(m.size());
+  return m;
+}
+
+}  // namespace
+
+Bytes ChatEventMessage(uint16_t event, const std::u16string& first, const std::u16string& second,
+                       const std::string& language) {
+  Bytes m{0xB2, 0, 0};
+  U16(m, event);
+  Language(m, language);
+  Wide(m, first);
+  Wide(m, second);
+  return Finish(m);
+}
+
+Bytes ChatLineMessage(uint16_t status, const std::u16string& line, const std::string& language) {
+  Bytes m{0xB3, 0, 0};
+  Language(m, language);
+  U16(m, status);
+  Wide(m, line);
+  return Finish(m);
+}
+
+Bytes QueueCountMessage(uint32_t count) {
+  Bytes m{0xCB, 0, 0};
+  U16(m, count >> 16);
+  U16(m, count & 0xFFFF);
+  return m;
+}
+
+Bytes HelpCallMessage(const HelpCallFields& f) {
+  auto u32 = [](Bytes& m, uint32_t v) {
+    U16(m, v >> 16);
+    U16(m, v & 0xFFFF);
+  };
+  auto shortText = [](Bytes& m, const std::string& text) {
+    m.push_back(static_cast<uint8_t>(text.size()));
+    m.insert(m.end(), text.begin(), text.end());
+  };
+  Bytes m{0xC3, 0, 0, 0, 0, 0, 0};
+  u32(m, static_cast<uint32_t>(f.callId));
+  u32(m, f.secondCustomer);
+  u32(m, f.firstCustomer);
+  u32(m, f.serial);
+  if (f.callId == -16) {
+    shortText(m, f.idText);
+    m.push_back(f.textOnly);
+    shortText(m, f.typeText);
+  }
+  shortText(m, f.name);
+  U16(m, 0);
+  shortText(m, f.shard);
+  u32(m, f.age);
+  U16(m, f.facet);
+  u32(m, f.x);
+  u32(m, f.y);
+  u32(m, static_cast<uint32_t>(f.z));
+  u32(m, f.volume);
+  u32(m, f.rank);
+  u32(m, 0);
+  u32(m, f.typeCode);
+  m.push_back(static_cast<uint8_t>(f.sameShard));
+  for (size_t i = 0; i < 3; ++i) m.push_back(i < f.language.size() ? static_cast<uint8_t>(f.language[i]) : 0);
+  U16(m, static_cast<uint32_t>(f.text.size()));
+  for (char16_t c : f.text) {
+    m.push_back(static_cast<uint8_t>(c));
+    m.push_back(static_cast<uint8_t>(c >> 8));
+  }
+  return Finish(m);
+}
+
+SentChatCommand ReadSentChatCommand(const Bytes& wire) {
+  SentChatCommand out;
+  if (wire.size() < 11 || wire[0] != 0xB3) return out;
+  for (size_t i = 3; i < 7 && wire[i] != 0; ++i) out.language.push_back(static_cast<char>(wire[i]));
+  out.letter = static_cast<char16_t>((wire[7] << 8) | wire[8]);
+  for (size_t i = 9; i + 1 < wire.size(); i += 2) {
+    const auto c = static_cast<char16_t>((wire[i] << 8) | wire[i + 1]);
+    if (c == 0) break;
+    out.argument.push_back(c);
+  }
+  return out;
+}
+
+std::vector<Bytes> ChatServer::afterEntry() const {
+  HelpCallFields call;
+  call.name = "Loopling";
+  call.text = u"I am stuck behind the hut.";
+  return {QueueCountMessage(1), HelpCallMessage(call)};
+}
+
+std::vector<Bytes> ChatServer::answer(const Bytes& message, std::string& log) {
+  std::vector<Bytes> out;
+  if (message.empty()) return out;
+  if (message[0] == 0xB5 && message.size() >= 64) {
+    chatName.clear();
+    for (size_t i = 2; i + 1 < 62; i += 2) {
+      const auto c = static_cast<char16_t>((message[i] << 8) | message[i + 1]);
+      if (c == 0) break;
+      chatName.push_back(c);
+    }
+    if (chatName.empty()) chatName = u"Loopling";
+    out.push_back(ChatEventMessage(1005, chatName, u""));
+    out.push_back(ChatEventMessage(1000, u"Lobby", u"0"));
+    out.push_back(ChatEventMessage(1009, u"Lobby", u""));
+    out.push_back(ChatEventMessage(1006, u"1Ada", u""));
+    out.push_back(ChatEventMessage(1006, u"0" + chatName, u""));
+    log += "chat opened for " + std::string(chatName.begin(), chatName.end()) + " in conference Lobby\n";
+    return out;
+  }
+  if (message[0] == 0x12 && gmCall) {
+    std::string hex;
+    for (uint8_t b : message) {
+      static const char* digits = "0123456789abcdef";
+      hex.push_back(digits[b >> 4]);
+      hex.push_back(digits[b & 15]);
+    }
+    log += "text command " + hex + "\n";
+    return out;
+  }
+  if (message[0] != 0xB3) return out;
+  const SentChatCommand command = ReadSentChatCommand(message);
+  const std::string argument(command.argument.begin(), command.argument.end());
+  if (command.letter == u'a') {
+    out.push_back(ChatEventMessage(37, u"0" + chatName, command.argument));
+    log += "chat line: " + argument + "\n";
+  } else if (command.letter == u'X') {
+    log += "chat closed\n";
+  } else {
+    log += "chat command " + std::string(1, static_cast<char>(command.letter)) + ": " + argument + "\n";
+  }
+  return out;
+}
+
+}  // namespace testsupport
