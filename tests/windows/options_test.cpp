@@ -2,8 +2,10 @@
 // and the character's copy, Cancel and a right click changing nothing, the filter and macro pages.
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "gump/button_gump.h"
+#include "l10n/cliloc.h"
 #include "gump/input_control.h"
 #include "gump/unicode_edit_list.h"
 #include "gump/unicode_input_control.h"
@@ -114,6 +116,20 @@ TEST_F(OptionsTest, TheFileGrammarMakesTabsAndRows) {
     }
     gump->destroy();
   }
+}
+
+TEST_F(OptionsTest, TheDataSetsFileBindsEveryKindOfRow) {
+  ASSERT_TRUE(datagen::WriteSampleLanguageFiles(m_dir.path()));
+  OptionsGump* gump = OpenOptionsGump();
+  AddGump(gump, nullptr);
+  std::set<std::string> kinds;
+  for (const auto& control : gump->controls) kinds.insert(KindOf(control.get()));
+  EXPECT_EQ(kinds, (std::set<std::string>{"checkbox", "hue", "color", "slider", "unifont", "radio", "dummy"}));
+  EXPECT_EQ(gump->tabNames[9], u"Filter");
+  EXPECT_EQ(TabControls(*gump, 4).size(), 6u);
+  EXPECT_EQ(TabControls(*gump, 9).size(), 4u);
+  // Cliloc labels are looked up.
+  EXPECT_EQ(TabControls(*gump, 1)[0]->label, GetCliloc(1044577));
 }
 
 TEST_F(OptionsTest, ASliderIsBoundOnlyWithItsRangeBeforeTheKey) {
