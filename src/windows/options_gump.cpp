@@ -358,7 +358,8 @@ void OptionsGump::buildMacroPage() {
   shiftBox = box(130);
   altBox = box(158);
   ctrlBox = box(186);
-  keyEntry = new InputControl(143, 163, 0, 2443, 0, kInputText, 20, 1, kFieldHue, 0, 0, 0);
+  // Editable so that a click gives it the keyboard focus; the key routing then hands it whole keys.
+  keyEntry = new InputControl(143, 163, 0, 2443, 0, kInputText, 20, 1, kFieldHue, 1, 0, 0);
   keyEntry->page = kMacroTab;
   AddGump(keyEntry, this);
   keyCaptureField = keyEntry;

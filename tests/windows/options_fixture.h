@@ -126,6 +126,9 @@ class OptionsTest : public ::testing::Test {
     ServerConfigFiles::setEnabled(false);
     CopyToField(g_optItemPropsMode, kOptionTextSize, "Follow Mouse");
     g_itemPropsMode = 2;
+    // A next-start setting keeps its pending value: put it back to its default.
+    const WideString unicodeSpeech("UnicodeSpeech$");
+    SetBooleanOption(unicodeSpeech, GetBooleanOptionDefault(unicodeSpeech));
     g_restartNoticeNeeded = false;
     g_optFilterPWOn = 0;
     g_optObscenityFilter = 0;

@@ -13,6 +13,7 @@
 #include "settings/input_state.h"
 #include "settings/login_servers.h"
 #include "windows/edit_list_gump.h"
+#include "windows/skills.h"
 #include "windows/macro_editor.h"
 #include "windows/options_fixture.h"
 
@@ -469,6 +470,53 @@ TEST_F(OptionsTest, EditListRowsGrowAndShrink) {
   list->onChildChanged(row);
   EXPECT_EQ(list->rows().size(), 1u);
   EXPECT_EQ(list->dataRows().size(), 0u);
+}
+
+TEST_F(OptionsTest, ScrollingSkipsRowsOfTheCurrentTab) {
+  OptionsGump* gump = open();
+  EXPECT_EQ(gump->scrollRange, 4);
+  gump->scrollStep(1, nullptr);
+  EXPECT_EQ(gump->scrollPosition, 1);
+  // The first row on the page is now "UnicodeSpeech$": a click there flips it, not "AlwaysRun".
+  gump->onMouseDown(75, 105);
+  gump->onMouseUp(75, 105);
+  auto rows = TabControls(*gump, 0);
+  EXPECT_EQ(static_cast<OptionCheckbox*>(rows[0])->value, 0);
+  EXPECT_EQ(static_cast<OptionCheckbox*>(rows[1])->value, 1);
+  for (int i = 0; i < 10; ++i) gump->scrollStep(1, nullptr);
+  EXPECT_EQ(gump->scrollPosition, 4);
+  gump->scrollTo(0, 100, nullptr);
+  EXPECT_EQ(gump->scrollPosition, 0);
+  gump->selectTab(9);
+  EXPECT_EQ(gump->scrollRange, 0) << "the coded pages do not scroll";
+}
+
+TEST_F(OptionsTest, IgnoreRowsStandOnTheListsLines) {
+  OptionsGump* gump = open();
+  EditListGump* list = gump->ignoreList;
+  for (int i = 0; i < 5; ++i) list->addRow("n" + std::to_string(i), 0);
+  std::vector<int> ys;
+  for (InputControl* row : list->rows()) ys.push_back(row->y);
+  EXPECT_EQ(ys, (std::vector<int>{3, 20, 38, 55, 73, 88}));
+}
+
+TEST_F(OptionsTest, TheSkillChoiceListOffersUsableSkillsInNameOrder) {
+  SkillTable saved = g_skillTable;
+  g_skillTable = SkillTable{};
+  g_skillTable.count = 3;
+  const char* names[] = {"Tailoring", "Alchemy", "Hiding"};
+  for (int i = 0; i < 3; ++i) std::strcpy(g_skillTable.skills[i].name, names[i]);
+  g_skillTable.skills[0].flags = 0x01;
+  g_skillTable.skills[1].flags = 0x00;
+  g_skillTable.skills[2].flags = 0x01;
+  g_skillTable.nameOrder[0] = 1;
+  g_skillTable.nameOrder[1] = 2;
+  g_skillTable.nameOrder[2] = 0;
+  EXPECT_EQ(MacroChoices(13), (std::vector<std::pair<int, std::string>>{{2, "Hiding"}, {0, "Tailoring"}}));
+  // A step of UseSkill for skill 1 (not usable) shows the first usable skill after it.
+  MacroCmdGump step(10, 0, 270, 26, 13, 1, u"");
+  EXPECT_EQ(step.subAction(), 2);
+  g_skillTable = saved;
 }
 
 MacroRecord MacroWith(int actions, uint32_t scan) {
