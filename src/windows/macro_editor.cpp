@@ -29,8 +29,6 @@ constexpr const char* kWindows[] = {"Configuration", "Paperdoll", "Status", "Jou
 // Windows that can be minimized (for Minimize and Maximize).
 constexpr int kMinimizable[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 18};
 
-std::u16string Widen(const std::string& text) { return std::u16string(text.begin(), text.end()); }
-
 }  // namespace
 
 bool MacroActionTakesText(int action) {

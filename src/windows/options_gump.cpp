@@ -69,12 +69,6 @@ std::u16string ToU16(const WideString* text) {
   return text ? std::u16string(text->c_str(), static_cast<size_t>(text->length())) : std::u16string();
 }
 
-std::string Narrow(const std::u16string& text) {
-  std::string out;
-  for (char16_t c : text) out.push_back(static_cast<char>(c & 0xFF));
-  return out;
-}
-
 bool StartsWith(const std::u16string& text, const char* prefix) {
   const size_t n = std::strlen(prefix);
   if (text.size() < n) return false;
