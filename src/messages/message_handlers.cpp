@@ -27,6 +27,7 @@
 #include "windows/book_messages.h"
 #include "windows/generic_gump_messages.h"
 #include "windows/paperdoll_gump.h"
+#include "windows/profile_gump.h"
 #include "windows/trade_gump.h"
 #include "world/property_lists.h"
 
@@ -124,6 +125,7 @@ void RegisterMessageHandlers() {
       {0xAE, HandleUnicodeSpeech},
       {0xAF, HandleMobileDeath},
       {0xB4, HandleObjectListTarget},
+      {0xB8, HandleProfileReply},
       {0xB9, HandleFeatureFlags},
       {0xBA, HandlePointerArrow},
       {0xBB, DiscardMessageBB},

@@ -1,5 +1,6 @@
 #include "net/message_builders.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "net/message_codec.h"
@@ -416,4 +417,17 @@ void BuildBookHeaderEx(std::span<uint8_t> buffer, uint32_t book, const std::stri
     PacketWriteU16(buffer, static_cast<uint32_t>(n + 1));
     WriteUtf8Z(buffer, *text, n);
   }
+}
+
+void BuildProfileUpdate(std::vector<uint8_t>& out, uint32_t serial, const std::u16string& text) {
+  // The message's 16-bit length bounds the text.
+  const size_t count = std::min<size_t>(text.size(), (kMaxMessageSize - 12) / 2);
+  out.assign(12 + 2 * count, 0);
+  std::span<uint8_t> buffer(out);
+  PacketBegin(buffer, 0xB8);
+  PacketWriteU8(buffer, 1);
+  PacketWriteU32(buffer, serial);
+  PacketWriteU16(buffer, 1);
+  PacketWriteU16(buffer, static_cast<uint32_t>(count));
+  for (size_t i = 0; i < count; ++i) PacketWriteU16(buffer, text[i]);
 }

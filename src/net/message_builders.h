@@ -107,3 +107,6 @@ void BuildLogoutRequest(std::span<uint8_t> buffer);
 // 0xB5 with an empty name: opens the chat.
 void BuildChatOpenRequest(std::span<uint8_t> buffer);
 void BuildBookHeaderEx(std::span<uint8_t> buffer, uint32_t book, const std::string& title, const std::string& author);
+
+// 0xB8 mode 1: the player's edited profile text, as big-endian UTF-16 units without terminator.
+void BuildProfileUpdate(std::vector<uint8_t>& out, uint32_t serial, const std::u16string& text);

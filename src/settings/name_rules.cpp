@@ -7,6 +7,7 @@
 
 #include "base/file_manager.h"
 #include "base/strings.h"
+#include "settings/settings_files.h"
 
 char16_t g_obsceneWords[kMaxObsceneWords][kWordSlotSize] = {};
 int32_t g_obsceneWordCount = 0;
@@ -130,36 +131,40 @@ void LoadIgnoreList() {
   FileManager::closeFile(stream);
 }
 
+// A word list goes through the settings writer: a temporary file renamed over the old one, so a
+// failed save leaves the previous list whole.
+void WriteListFile(const char* name, const std::string& bytes) {
+  std::string path = FindSettingsFile(name);
+  if (path.empty()) path = PathForNewSettingsFile(name);
+  if (!path.empty()) ReplaceSettingsFile(path, bytes);
+}
+
 void SaveObsceneWords() {
-  FILE* stream = FileManager::openFile(kObsceneWordFile, "wb");
-  if (!stream) return;
-  std::vector<uint8_t> bytes;
+  std::string bytes;
   auto put = [&bytes](uint16_t unit) {
-    bytes.push_back(static_cast<uint8_t>(unit));
-    bytes.push_back(static_cast<uint8_t>(unit >> 8));
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
   };
   for (int i = 0; i < g_obsceneWordCount && i < kMaxObsceneWords; ++i) {
     const char16_t* word = g_obsceneWords[i];
     for (int j = 0; j < kWordSlotSize - 1 && word[j]; ++j) put(static_cast<uint16_t>(word[j] + kWordShift));
     put(u'\n' + kWordShift);
   }
-  if (!bytes.empty()) FileManager::writeFile(bytes.data(), 1, bytes.size(), stream);
-  FileManager::closeFile(stream);
+  WriteListFile(kObsceneWordFile, bytes);
 }
 
 void SaveIgnoreList() {
-  FILE* stream = FileManager::openFile(kIgnoreFile, "wb");
-  if (!stream) return;
+  std::string bytes;
   for (int i = 0; i < g_ignoreCount && i < kMaxIgnoreEntries; ++i) {
-    uint8_t record[kIgnoreRecordSize] = {};
+    char record[kIgnoreRecordSize] = {};
     const IgnoreEntry& entry = g_ignoreList[i];
     // The field always carries a terminator, whatever the slot held.
     size_t length = strnlen(entry.name, kWordSlotSize - 1);
     std::memcpy(record, entry.name, length);
-    for (int b = 0; b < 4; ++b) record[kWordSlotSize + b] = static_cast<uint8_t>(entry.serial >> (8 * b));
-    FileManager::writeFile(record, 1, kIgnoreRecordSize, stream);
+    for (int b = 0; b < 4; ++b) record[kWordSlotSize + b] = static_cast<char>(entry.serial >> (8 * b));
+    bytes.append(record, kIgnoreRecordSize);
   }
-  FileManager::closeFile(stream);
+  WriteListFile(kIgnoreFile, bytes);
 }
 
 }  // namespace

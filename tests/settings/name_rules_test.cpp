@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstring>
 #include <random>
 #include <string>
@@ -166,6 +168,26 @@ TEST_F(WordListTest, RoundTripThroughTheFiles) {
   EXPECT_TRUE(IsIgnored(7));
   EXPECT_FALSE(IsIgnored(8));
   EXPECT_EQ(datagen::IgnoreListBytes({{"Pest", 0x12345678}, {std::string(29, 'n'), 7}}).size(), 68u);
+}
+
+TEST_F(WordListTest, AFailedSaveLeavesTheOldListsWhole) {
+  const std::vector<uint8_t> ignore = datagen::IgnoreListBytes({{"Pest", 9}});
+  write("ignore.lst", ignore);
+  std::vector<uint8_t> words;
+  for (char16_t unit : std::u16string(u"darn\n")) datagen::PutU16(words, static_cast<uint16_t>(unit + 13));
+  write("kzbscene.lst", words);
+  // The temporary files cannot be made: folders stand where they would go.
+  std::filesystem::create_directories(m_dir.file("ignore.lst.tmp"));
+  std::filesystem::create_directories(m_dir.file("kzbscene.lst.tmp"));
+  SetWords({u"other"});
+  g_ignoreCount = 0;
+  SaveWordLists(0);
+  SaveWordLists(1);
+  LoadWordLists();
+  ASSERT_EQ(g_ignoreCount, 1);
+  EXPECT_STREQ(g_ignoreList[0].name, "Pest");
+  ASSERT_EQ(g_obsceneWordCount, 1);
+  EXPECT_EQ(std::u16string(g_obsceneWords[0]), u"darn");
 }
 
 TEST_F(WordListTest, CrLfSeparatedWordsLoadWithoutEmptyWords) {

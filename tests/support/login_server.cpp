@@ -51,6 +51,9 @@ std::string DescribeReceived(const Bytes& m) {
   if (m.size() >= 5 && m[0] == 0x06) {
     std::snprintf(line, sizeof line, " use 0x%08X", u32At(1));
     text += line;
+  } else if (m.size() >= 5 && m[0] == 0x72) {
+    std::snprintf(line, sizeof line, " war mode %u style %u %u %u", m[1], m[2], m[3], m[4]);
+    text += line;
   } else if (m.size() >= 10 && m[0] == 0x34) {
     std::snprintf(line, sizeof line, " status request kind %u for 0x%08X", m[5], u32At(6));
     text += line;

@@ -225,6 +225,33 @@ StringFileContents SampleStringFile(const std::string& name) {
   return contents;
 }
 
+// The options window's tabs and rows: every directive kind bound to a real setting, cliloc labels,
+// and the labels the macro (4) and filter (9) pages show.
+StringFileContents OptionsStringFile() {
+  StringFileContents contents;
+  contents.charSize = 2;
+  contents.internalName = "options";
+  contents.texts = {
+      u"Some changes take effect the next time the client starts.",
+      u"##", u"#TAB0", u"General", u"How the game plays and sounds.",
+      u"Always run", u"#CHECKBOX%AlwaysRun",
+      u"Send speech as Unicode", u"#CHECKBOX%UnicodeSpeech$",
+      u"Sound volume", u"#SLIDER[0-255]%SoundVol",
+      u"Chat font", u"#UNIFONT%ChatFontNumber",
+      u"Item properties", u"#RADIO[At Icon|Always Up|Follow Mouse|Single Click]%ItemPropsMode",
+      u"##", u"#TAB1", u"Colours", u"Colours and hues of texts and highlights.",
+      u"#1044577", u"#HUE%HighlightColorInnocent",
+      u"#1044578", u"#COLOR%ToolTipTextColor",
+      u"##", u"#TAB4", u"Macros", u"Keys that run a list of actions.",
+      u"Key", u"#DUMMY", u"Shift", u"#DUMMY", u"Alt", u"#DUMMY", u"Ctrl", u"#DUMMY", u"Up", u"#DUMMY",
+      u"Actions", u"#DUMMY",
+      u"##", u"#TAB9", u"Filter", u"The profanity filter and the ignore list.",
+      u"Obscenity filter", u"#DUMMY", u"Ignore list", u"#DUMMY", u"Password lock", u"#DUMMY",
+      u"Change password", u"#DUMMY",
+      u"#END"};
+  return contents;
+}
+
 }  // namespace
 
 bool WriteSampleLanguageFiles(const std::string& folder) {
@@ -234,6 +261,7 @@ bool WriteSampleLanguageFiles(const std::string& folder) {
                                      {"jpn", 17, "Japanese", "Japan"}}));
   for (const std::string& name : StartupStringFileNames())
     ok &= WriteFile(folder, "language/" + name + ".enu", StringFileBytes(SampleStringFile(name)));
+  ok &= WriteFile(folder, "language/options.enu", StringFileBytes(OptionsStringFile()));
   return ok;
 }
 
