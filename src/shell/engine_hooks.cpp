@@ -41,7 +41,6 @@
 #include "windows/paperdoll_gump.h"
 #include "windows/radar_gump.h"
 #include "windows/weather.h"
-#include "windows/resize_gump.h"
 #include "windows/shop_gump.h"
 #include "world/property_lists.h"
 #include "windows/status_gump.h"
@@ -220,7 +219,6 @@ void InstallGumpHooks() {
   g_gumpHooks.messageBoxClosed = ForgetBoardMessageBox;
   g_gumpHooks.openGMChatWindow = OpenGMChatWindow;
   g_gumpHooks.logOutToMainMenu = LogOutToMainMenu;
-  g_gumpHooks.openResizeGump = [](Gump& window) { OpenFramedWindowResizeGump(&window); };
   g_gumpHooks.hasUnreadMail = [] { return CountUnreadMessages() != 0; };
   g_gumpHooks.playInterfaceSound = [](int soundId) { PlaySoundEffect(soundId, 0, 0, 0, 0, 0); };
   g_gumpHooks.followHelpLink = FollowHelpAddress;
