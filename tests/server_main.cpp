@@ -26,6 +26,7 @@
 #include <cstring>
 
 #include "support/login_server.h"
+#include "support/skills_tips.h"
 #include "support/vendor_trade.h"
 
 int main(int argc, char** argv) {
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
   if (panel) server.genericPanel = &genericPanel;
   testsupport::VendorTrade vendor;
   server.vendorTrade = &vendor;
+  testsupport::SkillsAndTips skillsAndTips;
+  server.skillsAndTips = &skillsAndTips;
   if (emptyList) server.characters.clear();
   server.playerUpdateAfterEntry = playerUpdate;
   server.soundsAfterEntry = true;

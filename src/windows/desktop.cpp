@@ -619,8 +619,10 @@ std::string BaseDirectory() {
   return base;
 }
 
-// Where the file goes: beside an existing one, else under the base directory, its folders made.
-std::string PathForSaving(const std::string& name) {
+
+}  // namespace
+
+std::string SettingsPathForSaving(const std::string& name) {
   std::string existing = FindSettingsFile(name);
   if (!existing.empty()) return existing;
   const std::string base = BaseDirectory();
@@ -635,8 +637,6 @@ std::string PathForSaving(const std::string& name) {
   }
   return base + name;
 }
-
-}  // namespace
 
 bool TakeDesktopRestoreEntry(uint8_t type, DesktopRestoreEntry& entry) {
   DesktopRestoreTable& table = g_desktopRestoreTable;
@@ -726,7 +726,7 @@ void SaveDesktop() {
   if (!g_loginConfirmed || !g_inWorld) return;
   const std::string name = DesktopFileName();
   if (name.empty()) return;
-  const std::string path = PathForSaving(name);
+  const std::string path = SettingsPathForSaving(name);
   SaveAllSettings();
   SaveMultiCache();
   const std::string bytes = BuildDesktopBytes();

@@ -265,6 +265,9 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
       if (vendorTrade != nullptr) {
         for (const Bytes& reply : vendorTrade->answer(m, log)) m_game.send(reply);
       }
+      if (skillsAndTips != nullptr) {
+        for (const Bytes& reply : skillsAndTips->answer(m, log)) m_game.send(reply);
+      }
     }
   }
 }
