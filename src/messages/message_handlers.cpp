@@ -25,6 +25,7 @@
 #include "windows/book_messages.h"
 #include "windows/generic_gump_messages.h"
 #include "windows/paperdoll_gump.h"
+#include "windows/tips_gump.h"
 #include "windows/trade_gump.h"
 #include "world/property_lists.h"
 
@@ -111,6 +112,7 @@ void RegisterMessageHandlers() {
       {0xA1, HandleUpdateHits},
       {0xA2, HandleUpdateMana},
       {0xA3, HandleUpdateStamina},
+      {0xA6, HandleTipWindow},
       {0xA8, HandleServerList},
       {0xA9, HandleCharacterList},
       {0xAA, HandleCombatant},
