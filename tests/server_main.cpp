@@ -21,6 +21,8 @@
 // A vendor stands north-west of the player: a double click opens its buy list, the next its sell
 // list, and offers are logged and answered; an item dropped on the character north-west of the player
 // opens a trade, and its accept or cancel is logged and answered.
+// The skills request (0x34 kind 5) is answered with a list, each skill lock (0x3A) logged; with
+// "--tips" a tip request (0xA7) is answered with the next or previous tip (0xA6).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,7 +33,7 @@
 
 int main(int argc, char** argv) {
   long port = 7775;
-  bool emptyList = false, playerUpdate = true, weather = false, panel = false;
+  bool emptyList = false, playerUpdate = true, weather = false, panel = false, tips = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--empty") == 0) {
       emptyList = true;
@@ -39,6 +41,10 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[i], "--weather") == 0) {
       weather = true;
+      continue;
+    }
+    if (std::strcmp(argv[i], "--tips") == 0) {
+      tips = true;
       continue;
     }
     if (std::strcmp(argv[i], "--panel") == 0) {
@@ -65,6 +71,7 @@ int main(int argc, char** argv) {
   testsupport::VendorTrade vendor;
   server.vendorTrade = &vendor;
   testsupport::SkillsAndTips skillsAndTips;
+  skillsAndTips.answerTips = tips;
   server.skillsAndTips = &skillsAndTips;
   if (emptyList) server.characters.clear();
   server.playerUpdateAfterEntry = playerUpdate;

@@ -36,6 +36,7 @@
 #include "windows/desktop.h"
 #include "windows/item_prop_gump.h"
 #include "windows/menu_bar.h"
+#include "windows/skill_gump.h"
 #include "windows/name_plate_gump.h"
 #include "windows/options_gump.h"
 #include "windows/paperdoll_gump.h"
@@ -182,6 +183,8 @@ void StepHoverWindows() {
 
 void ForgetGameWindows() {
   g_menuBar = nullptr;
+  g_skillGump = nullptr;
+  InitSkillGroups();
   g_optionsGump = nullptr;
   g_radarGump = nullptr;
   g_namePlatesShown = false;

@@ -688,6 +688,7 @@ void LoadDesktop() {
   g_reopenQueue.lastAttemptSecond = NowSecond();
   g_windowGeometryPending = true;
   // Macros, music and sound were set up by the world entry just before.
+  InitSkillGroups();
   LoadSkillNames();
   LoadCharData();
   LoadMultiCache();
@@ -729,6 +730,7 @@ void SaveDesktop() {
   const std::string path = SettingsPathForSaving(name);
   SaveAllSettings();
   SaveMultiCache();
+  SaveSkillGroups();
   const std::string bytes = BuildDesktopBytes();
   // The new layout replaces the old one whole, or not at all.
   if (!ReplaceSettingsFile(path, bytes)) ReportError("Could not write the window layout: %s\n", path.c_str());

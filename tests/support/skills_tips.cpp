@@ -47,6 +47,7 @@ std::vector<Bytes> SkillsAndTips::answer(const Bytes& m, std::string& log) {
     const int last = m[1] << 8 | m[2];
     const bool next = m[3] != 0;
     log += "tip asked (0xA7) last " + std::to_string(last) + (next ? " next" : " previous") + "\n";
+    if (!answerTips) return {};
     const uint32_t number = next ? uint32_t(last + 1) : uint32_t(last > 0 ? last - 1 : 0);
     return {TipMessage(number)};
   }
