@@ -3,7 +3,11 @@
 // buttons (what the server receives), and a snapshot window that changes nothing of the player's.
 #include <algorithm>
 
+#include "datagen/control_arts.h"
+#include "graphics/back_buffer.h"
+#include "gump/gump_layer.h"
 #include "gump/input_control.h"
+#include "platform/presenter.h"
 #include "gump/message_box.h"
 #include "settings/features.h"
 #include "settings/server_addresses.h"
@@ -296,6 +300,28 @@ TEST_F(SkillGumpTest, OnlyAUsableSkillDraggedOutBecomesAnIcon) {
   EXPECT_EQ(static_cast<SkillIconGump*>(icon)->skill, 0);
   EXPECT_EQ(g_mouseCaptureGump, icon);
   EXPECT_EQ(g_skillTable.skills[0].group, 0);
+}
+
+TEST_F(SkillGumpTest, TheLockShowsItsStateOnScreen) {
+  auto presenter = std::make_unique<platform::CapturePresenter>();
+  platform::CapturePresenter* capture = presenter.get();
+  SetPresenter(std::move(presenter));
+  g_gumpLayerSuspended = false;  // the back buffer exists
+  g_skillTable.skills[4].lock = 0;
+  SkillGump* g = open();
+  expand(g, 0);
+  auto shown = [&] {
+    SkillLockButton* lock = lockOf(g, 4);
+    RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, true);
+    if (capture->pixels().empty()) return uint16_t{0xFFFF};
+    return static_cast<uint16_t>(capture->pixel(g->x + lock->x + 4, g->y + lock->y + 4) & 0x7FFF);
+  };
+  EXPECT_EQ(shown(), datagen::ControlArtColour(2436) & 0x7FFF);  // up
+  SkillLockButton* lock = lockOf(g, 4);
+  press(lock, 2, 2);
+  release(lock, 2, 2);
+  EXPECT_EQ(shown(), datagen::ControlArtColour(2438) & 0x7FFF);  // down
+  SetPresenter(nullptr);
 }
 
 TEST_F(SkillGumpTest, TheWindowHoldsItsHeightAboveThreeHundredAndItsWidth) {
