@@ -1,7 +1,10 @@
 // The vendor's windows: a buy list of 200 items with a bill of 50 lines drawn again, as every
-// change of the list, a property list arriving or the player's gold does (at most 1 ms).
+// change of the list, a property list arriving or the player's gold does (at most 1 ms). The skill
+// window drawn again with all 55 skills shown and their row buttons made anew, as every skill update
+// does (at most 0.5 ms).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -13,7 +16,10 @@
 #include "net/connection.h"
 #include "settings/client_core.h"
 #include "settings/options.h"
+#include "settings/features.h"
+#include "settings/server_addresses.h"
 #include "windows/shop_gump.h"
+#include "windows/skill_gump.h"
 #include "world/object_manager.h"
 #include "world/player_mobile.h"
 #include "world/world_objects.h"
@@ -78,5 +84,48 @@ void BM_ShopListAndBillRebuilt(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(open.shop->shoppingList().size());
 }
 BENCHMARK(BM_ShopListAndBillRebuilt)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+class OpenSkills {
+ public:
+  OpenSkills() {
+    static OpenShop shared;  // the same gump system, fonts and player
+    (void)shared;
+    SetClientFeatureFlags(0x50);
+    g_editServerAddress = 0x7F000001;  // every skill shown
+    gump = new SkillGump(10, 10);
+    AddGump(gump, nullptr);
+    for (int s = 0; s < kSkillCount; ++s) {
+      SkillEntry& e = g_skillTable.skills[s];
+      std::snprintf(e.name, sizeof e.name, "Skill number %02d", s);
+      e.flags = s % 2 ? 1 : 0;
+      e.value = e.realValue = static_cast<uint16_t>(s * 17);
+      e.lock = static_cast<uint8_t>(s % 3);
+      e.group = 0;
+      g_skillTable.nameOrder[s] = static_cast<uint8_t>(s);
+    }
+    g_skillTable.count = kSkillCount;
+    gump->resize(gump->width, 1100, 0);
+    gump->onMouseDown(gump->listLeft() + 6, gump->listTop() + 8);  // the first group's arrow
+    gump->onMouseUp(gump->listLeft() + 6, gump->listTop() + 8);
+  }
+  SkillGump* gump = nullptr;
+};
+
+void BM_SkillWindowRedrawn(benchmark::State& state) {
+  static OpenSkills open;
+  for (auto _ : state) {
+    open.gump->redraw();
+    FreeDeadGumps();  // the old row buttons, as the next safe point frees them
+    benchmark::DoNotOptimize(open.gump->layers[0].bitmap->pixels.data());
+  }
+  int rows = 0;
+  for (Gump* c = open.gump->firstChild; c; c = c->next) rows += c->isSkillLockButton() ? 1 : 0;
+  state.counters["rows"] = rows;
+}
+BENCHMARK(BM_SkillWindowRedrawn)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

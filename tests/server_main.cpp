@@ -25,17 +25,21 @@
 // The chat opens on the client's request (0xB5): the conference "Lobby" with its users; each line
 // the client sends (0xB3) is logged and echoed back as the player's conference line. "--gm" sends the
 // help queue's count and one call after the world entry and logs the GM's text commands (0x12) in hex.
+// The skills request (0x34 kind 5) is answered with a list, each skill lock (0x3A) logged; with
+// "--tips" a tip request (0xA7) is answered with the next or previous tip (0xA6).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "support/login_server.h"
 #include "support/ping_echo.h"
+#include "support/skills_tips.h"
 #include "support/vendor_trade.h"
 
 int main(int argc, char** argv) {
   long port = 7775;
-  bool emptyList = false, playerUpdate = true, weather = false, panel = false, pingEcho = false, gm = false;
+  bool emptyList = false, playerUpdate = true, weather = false, panel = false, pingEcho = false, gm = false,
+       tips = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--empty") == 0) {
       emptyList = true;
@@ -47,6 +51,10 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[i], "--gm") == 0) {
       gm = true;
+      continue;
+    }
+    if (std::strcmp(argv[i], "--tips") == 0) {
+      tips = true;
       continue;
     }
     if (std::strcmp(argv[i], "--panel") == 0) {
@@ -79,6 +87,9 @@ int main(int argc, char** argv) {
   testsupport::ChatServer chat;
   chat.gmCall = gm;
   server.chatServer = &chat;
+  testsupport::SkillsAndTips skillsAndTips;
+  skillsAndTips.answerTips = tips;
+  server.skillsAndTips = &skillsAndTips;
   if (emptyList) server.characters.clear();
   server.playerUpdateAfterEntry = playerUpdate;
   server.soundsAfterEntry = true;

@@ -13,6 +13,7 @@
 #include "gump/gump_layer.h"
 #include "gump/html_text_control.h"
 #include "gump/minimize.h"
+#include "gump/resize_gump.h"
 #include "settings/options.h"
 
 namespace {
@@ -86,9 +87,7 @@ void FramedWindow::addFrameButton(int kind, int placement) {
   ButtonCallback callback;
   int buttonKind = kPushButton;
   if (kind == 0) {
-    callback = [](Gump& window) {
-      if (g_gumpHooks.openResizeGump) g_gumpHooks.openResizeGump(window);
-    };
+    callback = [](Gump& window) { OpenResizeGumpFree(window); };
   } else if (kind == 1) {
     callback = [](Gump& window) { MinimizeGump(&window); };
   } else if (kind == 2) {
@@ -97,7 +96,9 @@ void FramedWindow::addFrameButton(int kind, int placement) {
     callback = [](Gump& window) { window.onCommand(window.clickedButtonValue); };
     if (kind == 14) buttonKind = kToggleButton;
   }
-  auto* button = new ButtonGump(0, 0, 0, buttonKind, 0, callback, art.normal, art.pressed, 0);
+  ButtonGump* button = kind == 0 ? new ResizeGripButton(0, 0, callback, art.normal, art.hover)
+                                 : new ButtonGump(0, 0, 0, buttonKind, 0, callback, art.normal, art.pressed, 0);
+  button->pressedArt = art.pressed;
   button->hoverArt = art.hover;
   if (kind >= 3) {
     button->value = kind;

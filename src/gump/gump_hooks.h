@@ -32,8 +32,7 @@ struct GumpHooks {
   void (*openGMChatWindow)() = nullptr;
   // A dismissed waiting box that logs out.
   void (*logOutToMainMenu)() = nullptr;
-  // A framed window's resize request, and whether its minimized bar shows "new mail".
-  void (*openResizeGump)(Gump& window) = nullptr;
+  // Whether a framed window's minimized bar shows "new mail".
   bool (*hasUnreadMail)() = nullptr;
   // The sound of a minimized window restored.
   void (*playInterfaceSound)(int soundId) = nullptr;

@@ -28,6 +28,7 @@
 #include "windows/generic_gump_messages.h"
 #include "windows/paperdoll_gump.h"
 #include "windows/profile_gump.h"
+#include "windows/tips_gump.h"
 #include "windows/trade_gump.h"
 #include "world/property_lists.h"
 
@@ -118,6 +119,7 @@ void RegisterMessageHandlers() {
       {0xA1, HandleUpdateHits},
       {0xA2, HandleUpdateMana},
       {0xA3, HandleUpdateStamina},
+      {0xA6, HandleTipWindow},
       {0xA8, HandleServerList},
       {0xA9, HandleCharacterList},
       {0xAA, HandleCombatant},

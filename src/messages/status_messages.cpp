@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include <map>
 #include <utility>
 
@@ -108,14 +109,6 @@ void ReadVersionedFields(const uint8_t* message, int32_t& cursor, int version, M
   s.tithingPoints = version >= 4 ? U32(message, cursor) : 0;
 }
 
-void StoreSkill(int index, uint16_t value, uint16_t base, uint8_t lock, uint16_t cap) {
-  SkillEntry& skill = g_skillTable.skills[index];
-  skill.value = value;
-  skill.realValue = base;
-  skill.lock = lock;
-  skill.cap = cap;
-}
-
 void ReadSkillNames(const uint8_t* message, int32_t& cursor) {
   const uint16_t count = U16(message, cursor);
   g_skillTable.count = count < kSkillCount ? count : kSkillCount;
@@ -139,32 +132,23 @@ void ReadSingleSkill(const uint8_t* message, int32_t& cursor, bool withCap) {
   bool whole = PacketReadU16(message, cursor, index) && PacketReadU16(message, cursor, value) &&
                PacketReadU16(message, cursor, base) && PacketReadU8(message, cursor, lock);
   if (whole && withCap) whole = PacketReadU16(message, cursor, cap);
-  if (!whole || index >= kSkillCount) return;
-  StoreSkill(index, value, base, lock, cap);
+  if (whole) ApplySkillUpdate(index, value, base, lock, cap);
 }
 
 void ReadSkillList(const uint8_t* message, int32_t& cursor, uint8_t kind) {
-  SetSkillGumpRequested(0);
-  const bool global = kind == 0 || kind == 2;
   const bool withCap = kind == 2 || kind == 3;
-  if (global) {
-    for (SkillEntry& skill : g_skillTable.skills) {
-      skill.value = skill.realValue = skill.cap = 0;
-      skill.lock = 0;
-    }
-  }
+  std::vector<SkillListEntry> entries;
   for (int entry = 0; entry < kSkillCount; ++entry) {
-    uint16_t number = 0, value = 0, base = 0, cap = kDefaultSkillCap;
-    uint8_t lock = 0;
-    if (!PacketReadU16(message, cursor, number) || number == 0) break;
+    SkillListEntry e;
+    if (!PacketReadU16(message, cursor, e.number) || e.number == 0) break;
     // An entry cut by the message's end is not stored.
-    bool whole = PacketReadU16(message, cursor, value) && PacketReadU16(message, cursor, base) &&
-                 PacketReadU8(message, cursor, lock);
-    if (whole && withCap) whole = PacketReadU16(message, cursor, cap);
+    bool whole = PacketReadU16(message, cursor, e.value) && PacketReadU16(message, cursor, e.realValue) &&
+                 PacketReadU8(message, cursor, e.lock);
+    if (whole && withCap) whole = PacketReadU16(message, cursor, e.cap);
     if (!whole) break;
-    // Kinds 1 and 3 fill a window of their own, which the skills window brings.
-    if (global && number <= kSkillCount) StoreSkill(number - 1, value, base, lock, cap);
+    entries.push_back(e);
   }
+  ApplySkillList(kind, entries);
 }
 
 }  // namespace

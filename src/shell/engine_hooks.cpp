@@ -37,12 +37,12 @@
 #include "windows/desktop.h"
 #include "windows/item_prop_gump.h"
 #include "windows/menu_bar.h"
+#include "windows/skill_gump.h"
 #include "windows/name_plate_gump.h"
 #include "windows/options_gump.h"
 #include "windows/paperdoll_gump.h"
 #include "windows/radar_gump.h"
 #include "windows/weather.h"
-#include "windows/resize_gump.h"
 #include "windows/shop_gump.h"
 #include "world/property_lists.h"
 #include "windows/status_gump.h"
@@ -184,6 +184,8 @@ void StepHoverWindows() {
 
 void ForgetGameWindows() {
   g_menuBar = nullptr;
+  g_skillGump = nullptr;
+  InitSkillGroups();
   g_optionsGump = nullptr;
   g_radarGump = nullptr;
   g_namePlatesShown = false;
@@ -221,7 +223,6 @@ void InstallGumpHooks() {
   g_gumpHooks.messageBoxClosed = ForgetBoardMessageBox;
   g_gumpHooks.openGMChatWindow = OpenGMChatWindow;
   g_gumpHooks.logOutToMainMenu = LogOutToMainMenu;
-  g_gumpHooks.openResizeGump = [](Gump& window) { OpenFramedWindowResizeGump(&window); };
   g_gumpHooks.hasUnreadMail = [] { return CountUnreadMessages() != 0; };
   g_gumpHooks.playInterfaceSound = [](int soundId) { PlaySoundEffect(soundId, 0, 0, 0, 0, 0); };
   g_gumpHooks.followHelpLink = FollowHelpAddress;

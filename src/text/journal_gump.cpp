@@ -11,6 +11,7 @@
 #include "gump/button_gump.h"
 #include "gump/gump_art_composition.h"
 #include "gump/minimize.h"
+#include "gump/resize_gump.h"
 #include "gump/thumb_gump.h"
 #include "text/journal.h"
 
@@ -157,10 +158,8 @@ JournalGump::JournalGump(int x_, int y_) : Gump(x_, y_, 0, nullptr, 2, 0, kMinHe
   AddGump(thumb, this);
   AddGump(new ButtonGump(137, 0, 0, kPushButton, 0, [](Gump& g) { MinimizeGump(&g); }, kMinimizeArt, kMinimizeArt, 0),
           this);
-  // The resize handle opens from here once resizing by handle lands; until then the button shows.
-  auto* grip = new ButtonGump(137, foot - 3, 0, kPushButton, 0, [](Gump&) {}, kResizeArt, kResizeArt, 0);
-  grip->hoverArt = kResizeHighlightArt;
-  AddGump(grip, this);
+  AddGump(new ResizeGripButton(137, foot - 3, [](Gump& g) { OpenResizeGump(g); }, kResizeArt, kResizeHighlightArt),
+          this);
   hold = new ButtonGump(233, foot - 52, 0, kToggleButton, 0,
                         [](Gump& g) { static_cast<JournalGump&>(g).onHoldToggled(); }, kHoldArt, kHoldArt, 0);
   AddGump(hold, this);

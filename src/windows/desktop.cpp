@@ -625,8 +625,10 @@ std::string BaseDirectory() {
   return base;
 }
 
-// Where the file goes: beside an existing one, else under the base directory, its folders made.
-std::string PathForSaving(const std::string& name) {
+
+}  // namespace
+
+std::string SettingsPathForSaving(const std::string& name) {
   std::string existing = FindSettingsFile(name);
   if (!existing.empty()) return existing;
   const std::string base = BaseDirectory();
@@ -641,8 +643,6 @@ std::string PathForSaving(const std::string& name) {
   }
   return base + name;
 }
-
-}  // namespace
 
 bool TakeDesktopRestoreEntry(uint8_t type, DesktopRestoreEntry& entry) {
   DesktopRestoreTable& table = g_desktopRestoreTable;
@@ -694,6 +694,7 @@ void LoadDesktop() {
   g_reopenQueue.lastAttemptSecond = NowSecond();
   g_windowGeometryPending = true;
   // Macros, music and sound were set up by the world entry just before.
+  InitSkillGroups();
   LoadSkillNames();
   LoadCharData();
   LoadMultiCache();
@@ -732,9 +733,10 @@ void SaveDesktop() {
   if (!g_loginConfirmed || !g_inWorld) return;
   const std::string name = DesktopFileName();
   if (name.empty()) return;
-  const std::string path = PathForSaving(name);
+  const std::string path = SettingsPathForSaving(name);
   SaveAllSettings();
   SaveMultiCache();
+  SaveSkillGroups();
   const std::string bytes = BuildDesktopBytes();
   // The new layout replaces the old one whole, or not at all.
   if (!ReplaceSettingsFile(path, bytes)) ReportError("Could not write the window layout: %s\n", path.c_str());

@@ -66,6 +66,8 @@ extern DesktopKeptGeometry g_desktopKept;
 
 // Called once when the character has entered the world: reads the character's layout (or the default
 // one) and reopens what it can.
+// Where a settings file goes: beside an existing one, else under the base directory, its folders made.
+std::string SettingsPathForSaving(const std::string& name);
 void LoadDesktop();
 // Reads and applies a desktop file and closes it; answers the number of saved places made.
 int ReadDesktopFile(std::FILE* file);

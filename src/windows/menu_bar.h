@@ -1,17 +1,34 @@
-// The menu bar along the top of the screen, kept in front by the gump layer.
+// The menubar at the top-left corner while a character is in the world: a fold toggle and eight
+// buttons that open the radar, the paperdoll, the backpack and the journal, ask for the skills, open
+// the chat, ask for help and show the context help. The gump layer makes it whenever none exists and
+// "DisableMenubar" is off; a right click closes it until the next frame makes it again, unfolded.
 #pragma once
 
 #include "gump/gump.h"
 
+class ToggleControl;
+class TextButtonGump;
+
 class MenuBar : public Gump {
  public:
-  MenuBar() : Gump(0, 0, 0, nullptr, 1, 610, 27) { m_typeName = "menubar"; }
+  MenuBar();
+  void draw(const Rect& clip) override;
+  bool hitTest(int x, int y) override;
+  void onMouseUp(int x, int y) override;
+  void onRightMouseUp(int x, int y) override;
+  // The bar shows its buttons (the toggle on) or only its 30-pixel stub.
+  bool unfolded() const;
+  ToggleControl* foldToggle = nullptr;
+  // The eight buttons, in their order along the bar.
+  TextButtonGump* buttons[8] = {};
 
  protected:
   void onDestroy() override;
 };
 
 extern MenuBar* g_menuBar;
+// The bar's "< ? >" button, whose look the help system changes when help arrives.
+extern Gump* g_contextHelpButton;
 // The gump layer's frame keeps the menubar in front, or takes it away while "DisableMenubar" is on.
 void KeepMenuBarInFront();
 // Asks the server for the player's own paperdoll (0x06 with the player's serial and bit 31 set).
@@ -23,3 +40,10 @@ void RequestQuestLog();
 void MenuRequestSkills();
 // The help request.
 void MenuRequestHelp();
+// The backpack: a use request (0x06) for what the player wears on layer 21; nothing without one.
+void MenuOpenBackpack();
+// The chat: an open chat window comes to the front and onto the screen, else 0xB5 asks for it.
+void MenuOpenChat();
+// The context help: an open window comes onto the screen and to the front, else one opens on the
+// current help page.
+void MenuOpenContextHelp();

@@ -38,8 +38,8 @@ wait_for_line "$work/server.log" "entered the world" || fail "the character did 
 wait_for_title Virelune "Loopling" || fail "the title does not name the character"
 wait_for_line "$work/server.log" "received 0x06 use 0x80000001" || fail "the layout did not ask for the paperdoll"
 wait_for_line "$work/server.log" "received 0x34 status request kind 4 for 0x00000001" || fail "the layout did not ask for the status"
-# The world as the player sees it: the pool to the north-west and grass east of it.
-wait_for_pixel Virelune "$work/world.png" 200 20 is_blue "water at (200, 20)" || fail "no water in the world"
+# The world as the player sees it: the pool to the north-west (below the menubar) and grass east of it.
+wait_for_pixel Virelune "$work/world.png" 205 45 is_blue "water at (205, 45)" || fail "no water in the world"
 wait_for_pixel Virelune "$work/world.png" 500 100 is_green "grass at (500, 100)" || fail "no grass in the world"
 # The server's extras: the property lists it announced are asked for in one batched request, and the
 # hut it raised five cells east of the player stands there: its red roof and an ochre wall below it.

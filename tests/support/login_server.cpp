@@ -275,6 +275,9 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
       if (chatServer != nullptr) {
         for (const Bytes& reply : chatServer->answer(m, log)) m_game.send(reply);
       }
+      if (skillsAndTips != nullptr) {
+        for (const Bytes& reply : skillsAndTips->answer(m, log)) m_game.send(reply);
+      }
     }
   }
 }

@@ -77,6 +77,14 @@ const std::vector<ClilocRecord>& SampleEnglishTexts() {
       // Item labels: the maker's text and the unidentified mark.
       {1037009, "crafted by"},
       {1038000, "unidentified"},
+      // The menubar's captions.
+      {3000430, "Map"},
+      {3001020, "Paperdoll"},
+      {3000431, "Inventory"},
+      {3000129, "Journal"},
+      {3000130, "Skills"},
+      {3000131, "Chat"},
+      {3000134, "Help"},
   };
   return texts;
 }

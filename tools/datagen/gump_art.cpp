@@ -1,4 +1,5 @@
 #include "datagen/gump_art.h"
+#include "datagen/skill_window_arts.h"
 
 #include "datagen/effect_art.h"
 #include "datagen/screen_art.h"
@@ -130,6 +131,7 @@ std::map<uint32_t, IndexedRecord> SampleGumpArt() {
   arts[kSampleWideGump] = GumpWiderThanRowBuffer();
   AddControlGumpArt(arts);
   AddWindowGumpArt(arts);
+  AddSkillWindowGumpArt(arts);
   AddMahjongGumpArt(arts);
   AddBookGumpArt(arts);
   AddLightningGumpArt(arts);

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The menubar, the skill window and the tips as a player meets them, in a real window under Xvfb
+# against kz-testserver started with "--tips": the tip asked for at the world entry opens the tips
+# window; Next and Previous ask for the next and previous tip (0xA7, logged); the menubar stands at the
+# top left, and its Skills button asks for the skills (0x34 kind 5), whose list opens the skill window;
+# a click on a lock sends exactly 0x3A for that skill (logged); a drag of the window's grip makes it
+# taller. Each step waits for its evidence (the server's log line, a pixel of the window; see
+# xvfb_lib.sh), never a fixed time. Skipped (77) without Xvfb, xdotool or ImageMagick.
+# KZ_SKILLS_FRAME=DIR keeps the frames.
+set -u
+kz=$1
+datagen=$2
+server=$3
+here=$(cd "$(dirname "$0")" && pwd)
+command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null || { echo "xvfb-run, xdotool or import missing: skipped"; exit 77; }
+
+if [ -z "${KZ_XVFB_DISPLAY_UP:-}" ]; then
+  KZ_XVFB_DISPLAY_UP=1 exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$@"
+fi
+unset SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+. "$here/xvfb_lib.sh"
+
+work=$(mktemp -d)
+server_pid=""
+kz_pid=""
+cleanup() {
+  [ -n "$kz_pid" ] && kill -KILL "$kz_pid" 2>/dev/null
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  echo "--- server"; cat "$work/server.log"
+  echo "--- kz"; cat "$work/kz.err" 2>/dev/null
+  [ -n "${KZ_SKILLS_FRAME:-}" ] && cp "$work"/*.png "$KZ_SKILLS_FRAME/" 2>/dev/null
+  exit 1
+}
+
+"$datagen" "$work/data" >/dev/null || { echo "data set not written"; exit 1; }
+start_testserver "$server" "$work" --tips || fail "kz-testserver did not start on a free port"
+suppress_system_leaks "$work"
+
+# Into the world, as the front-end run does.
+"$kz" -r "$work/data" > "$work/kz.out" 2> "$work/kz.err" &
+kz_pid=$!
+wait_for_window Virelune || fail "kz opened no window"
+wait_for_pixel Virelune "$work/menu.png" 300 300 is_grey "the log-in panel after the splash" || fail "no main menu"
+xdotool windowfocus "$(newest_window Virelune)" 2>/dev/null
+xdotool key --window "$(newest_window Virelune)" Return
+wait_for_line "$work/server.log" "account login: sample" || fail "no account log-in"
+wait_for_pixel Virelune "$work/servers.png" 300 200 is_green "the server list" || fail "no server list"
+xdotool mousemove --window "$(newest_window Virelune)" 260 103 mousedown 1
+wait_for_line "$work/server.log" "relayed to the game server" || { xdotool mouseup 1; fail "no server choice"; }
+xdotool mouseup 1
+wait_for_line "$work/server.log" "character list sent" || fail "no character list sent"
+wait_for_pixel Virelune "$work/characters.png" 214 300 is_purple "the character panel" || fail "no character list"
+xdotool key --window "$(newest_window Virelune)" Return
+wait_for_line "$work/server.log" "entered the world" || fail "the character did not enter the world"
+window=$(newest_window Virelune)
+
+# The data set's pictures: the tip's title (56, 24, 40), the skill window's middle (40, 56, 8) and
+# bottom (8, 8, 40), the menubar's grey frame.
+near() { [ "$1" -ge $(($2 - 10)) ] && [ "$1" -le $(($2 + 10)) ]; }
+is_tip_title() { near "$1" 56 && near "$2" 24 && near "$3" 40; }
+is_skill_middle() { near "$1" 40 && near "$2" 56 && near "$3" 8; }
+is_skill_bottom() { near "$1" 8 && near "$2" 8 && near "$3" 40; }
+not_tip_title() { ! is_tip_title "$@"; }
+
+# The tip window at (200, 100) on the 640 x 480 game area; its title at (112, 35) inside it.
+wait_for_line "$work/server.log" "tip asked \\(0xA7\\) last .* next" || fail "no tip asked for at the entry"
+wait_for_pixel Virelune "$work/tip.png" $((200 + 112 + 40)) $((100 + 35 + 10)) is_tip_title "the tip window's title" || fail "no tips window"
+# Next at (251, 256) and Previous at (35, 256) inside the window (300 high, the grip 20).
+xdotool mousemove --window "$window" $((200 + 251 + 8)) $((100 + 256 + 6)) click 1
+wait_for_lines "$work/server.log" "tip asked \\(0xA7\\) last .* next" 2 || fail "Next asked for no tip"
+wait_for_pixel Virelune "$work/tip2.png" $((200 + 112 + 40)) $((100 + 35 + 10)) is_tip_title "the next tip's window" || fail "no window for the next tip"
+xdotool mousemove --window "$window" $((200 + 35 + 8)) $((100 + 256 + 6)) click 1
+wait_for_line "$work/server.log" "tip asked \\(0xA7\\) last .* previous" || fail "Previous asked for no tip"
+wait_for_pixel Virelune "$work/tip3.png" $((200 + 112 + 40)) $((100 + 35 + 10)) is_tip_title "the previous tip's window" || fail "no window for the previous tip"
+# A right click closes it.
+xdotool mousemove --window "$window" $((200 + 300)) $((100 + 150)) click 3
+wait_for_pixel Virelune "$work/tip_closed.png" $((200 + 112 + 40)) $((100 + 35 + 10)) not_tip_title "the tips window closed" || fail "the tips window stayed"
+
+# The menubar: its frame along the top (grey under the buttons' row), the Skills button fifth from
+# x 30 (120 + 100 + 100 + 100 wide before it).
+wait_for_pixel Virelune "$work/menubar.png" 300 25 is_grey "the menubar's frame" || fail "no menubar"
+xdotool mousemove --window "$window" $((30 + 420 + 30)) 10 click 1
+wait_for_line "$work/server.log" "skills asked \\(0x34 kind 5\\), list sent" || fail "the Skills button asked for no skills"
+# The skill window at (100, 100), 320 x 300.
+wait_for_pixel Virelune "$work/skills.png" $((100 + 160)) $((100 + 150)) is_skill_middle "the skill window" || fail "no skill window"
+# Open the first group by its arrow, then the lock of its first row (Alchemy, skill 0).
+xdotool mousemove --window "$window" $((100 + 28 + 6)) $((100 + 76 + 6)) click 1
+sleep 0.3
+xdotool mousemove --window "$window" $((100 + 255 + 24 + 4)) $((100 + 76 + 17 + 4)) click 1
+wait_for_line "$work/server.log" "skill lock \\(0x3A\\) skill 0 state 1" || fail "the lock click sent no 0x3A for skill 0"
+# The grip at (170, 277) dragged down 60 pixels: the window's bottom piece reaches (260, 400).
+xdotool mousemove --window "$window" $((100 + 170 + 20)) $((100 + 277 + 6)) mousedown 1
+xdotool mousemove --window "$window" $((100 + 170 + 20)) $((100 + 300 + 30))
+xdotool mousemove --window "$window" $((100 + 170 + 20)) $((100 + 337 + 6))
+sleep 0.3
+xdotool mouseup 1
+wait_for_pixel Virelune "$work/resized.png" $((100 + 160)) $((100 + 310)) is_skill_bottom "the taller window's bottom" || fail "the grip did not resize the skill window"
+
+kill -TERM "$kz_pid"
+wait "$kz_pid"
+code=$?
+kz_pid=""
+[ "$code" -eq 0 ] || fail "kz exited with $code"
+echo "skills, tips and menubar under Xvfb: ok"

@@ -1,0 +1,120 @@
+// The menubar as the player meets it: its buttons (what the server receives, which window opens),
+// its fold, and when it exists and takes clicks.
+#include <algorithm>
+
+#include "gump/button_gump.h"
+#include "gump/thumb_gump.h"
+#include "settings/client_core.h"
+#include "settings/options.h"
+#include "windows/menu_bar.h"
+#include "windows/skill_fixture.h"
+#include "windows/skills.h"
+
+namespace {
+
+using skilltest::SkillsTest;
+using testsupport::Bytes;
+using testsupport::Cat;
+
+class MenuBarTest : public SkillsTest {
+ protected:
+  void SetUp() override {
+    SkillsTest::SetUp();
+    g_inWorld = true;
+    g_optDisableMenubar = 0;
+    KeepMenuBarInFront();
+  }
+  void TearDown() override {
+    g_inWorld = false;
+    SkillsTest::TearDown();
+  }
+  void pressButton(int index) {
+    ASSERT_NE(g_menuBar, nullptr);
+    Gump* b = g_menuBar->buttons[index];
+    press(b, 2, 2);
+    release(b, 2, 2);
+  }
+};
+
+TEST_F(MenuBarTest, EachButtonSendsOrOpensItsOwn) {
+  const uint32_t player = g_player->serial;
+  const uint8_t p[4] = {uint8_t(player >> 24), uint8_t(player >> 16), uint8_t(player >> 8), uint8_t(player)};
+  struct Case {
+    int button;
+    Bytes bytes;         // the message sent, or none
+    const char* opened;  // the window that opens, or null
+  };
+  const Case cases[] = {
+      {0, {}, "radar gump"},
+      {1, {0x06, uint8_t(p[0] | 0x80), p[1], p[2], p[3]}, nullptr},
+      {2, {}, nullptr},  // nothing worn on the backpack's layer
+      {3, {}, "text gump"},
+      {4, {0x34, 0xED, 0xED, 0xED, 0xED, 5, p[0], p[1], p[2], p[3]}, nullptr},
+      {5, {0xB5, 0, 0}, nullptr},
+  };
+  for (const Case& c : cases) {
+    sent.clear();
+    pressButton(c.button);
+    if (c.bytes.empty()) {
+      EXPECT_TRUE(sent.empty()) << c.button;
+    } else {
+      ASSERT_EQ(sent.size(), 1u) << c.button;
+      EXPECT_EQ(Bytes(sent[0].begin(), sent[0].begin() + std::min(sent[0].size(), c.bytes.size())), c.bytes)
+          << c.button;
+    }
+    if (c.opened) EXPECT_NE(find(c.opened), nullptr) << c.button;
+  }
+  EXPECT_TRUE(IsSkillGumpRequested());
+}
+
+TEST_F(MenuBarTest, TheBackpackButtonUsesTheWornPack) {
+  constexpr uint32_t kPack = 0x40000777;
+  handle(Cat({{0x2E}, {0x40, 0, 0x07, 0x77}, {0x0E, 0x75}, {0}, {21}, {uint8_t(g_player->serial >> 24),
+              uint8_t(g_player->serial >> 16), uint8_t(g_player->serial >> 8), uint8_t(g_player->serial)}, {0, 0}}));
+  sent.clear();
+  pressButton(2);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], (Bytes{0x06, 0x40, 0, 0x07, 0x77}));
+  (void)kPack;
+}
+
+TEST_F(MenuBarTest, TheContextHelpOpensOnce) {
+  pressButton(7);
+  pressButton(7);
+  int n = 0;
+  for (Gump* g = g_gumpListHead; g; g = g->next) n += g->isContextHelpGump() ? 1 : 0;
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(g_contextHelpButton, g_menuBar->buttons[7]);
+}
+
+TEST_F(MenuBarTest, ItExistsOnlyWhenAllowedAndTakesClicksOnlyInTheWorldAndOnWhatShows) {
+  ASSERT_NE(g_menuBar, nullptr);
+  EXPECT_EQ(g_menuBar->width, 610);
+  EXPECT_TRUE(g_menuBar->hitTest(300, 13));
+  g_inWorld = false;
+  EXPECT_FALSE(g_menuBar->hitTest(300, 13));
+  g_inWorld = true;
+  // Folded: only the stub answers.
+  ToggleControl* fold = g_menuBar->foldToggle;
+  fold->onMouseDown(1, 1);
+  fold->onMouseUp(1, 1);
+  EXPECT_FALSE(g_menuBar->unfolded());
+  EXPECT_FALSE(g_menuBar->hitTest(300, 13));
+  EXPECT_TRUE(g_menuBar->hitTest(15, 13));
+  // A right click closes it; the next frame makes it again, unfolded.
+  g_menuBar->onRightMouseUp(15, 13);
+  EXPECT_EQ(g_menuBar, nullptr);
+  KeepMenuBarInFront();
+  ASSERT_NE(g_menuBar, nullptr);
+  EXPECT_TRUE(g_menuBar->unfolded());
+  g_optDisableMenubar = 1;
+  KeepMenuBarInFront();
+  EXPECT_EQ(g_menuBar, nullptr);
+  KeepMenuBarInFront();
+  EXPECT_EQ(g_menuBar, nullptr);
+  g_optDisableMenubar = 0;
+  KeepMenuBarInFront();
+  EXPECT_NE(g_menuBar, nullptr);
+}
+
+}  // namespace
