@@ -315,7 +315,12 @@ void CourseGump::endDrag(int px, int py) {
   if (m != nullptr && m_draggedIndex >= 0) {
     if (insideMap(px, py)) {
       sendEdit(3, m_draggedIndex, px, py);
-      m->editPins(2, m_draggedIndex, px, py);
+      // The last pin goes back at the end (an insertion there is refused).
+      if (m_draggedIndex >= m->pinCount) {
+        m->editPins(1, 0, px, py);
+      } else {
+        m->editPins(2, m_draggedIndex, px, py);
+      }
     } else {
       sendEdit(4, m_draggedIndex, 0, 0);
     }

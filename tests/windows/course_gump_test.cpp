@@ -216,10 +216,16 @@ TEST_F(CourseTest, ADraggedPinMovesInsideTheMapAndGoesOutsideIt) {
   EXPECT_EQ(pins(), (std::vector<std::pair<int, int>>{{40, 40}, {150, 60}, {100, 140}}));
 
   sent.clear();
+  drag(c, {100, 140}, {120, 150});
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], Sent(3, 2, 120 - 24, 150 - 31));
+  EXPECT_EQ(pins(), (std::vector<std::pair<int, int>>{{40, 40}, {150, 60}, {120, 150}})) << "the last pin moves too";
+
+  sent.clear();
   drag(c, {150, 60}, {5, 5});
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], Sent(4, 1, 0xFFE8, 0xFFE1));
-  EXPECT_EQ(pins(), (std::vector<std::pair<int, int>>{{40, 40}, {100, 140}}));
+  EXPECT_EQ(pins(), (std::vector<std::pair<int, int>>{{40, 40}, {120, 150}}));
 }
 
 TEST_F(CourseTest, TheButtonsAndClosingTellTheServer) {
