@@ -21,6 +21,9 @@
 // A vendor stands north-west of the player: a double click opens its buy list, the next its sell
 // list, and offers are logged and answered; an item dropped on the character north-west of the player
 // opens a trade, and its accept or cancel is logged and answered.
+// "--quest" points the quest arrow at the pool; its click starts a chain of dialogs (a name query,
+// a text picker, an item picker, the notice board with four messages, a course map), each step
+// logged as it is answered.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,7 +33,7 @@
 
 int main(int argc, char** argv) {
   long port = 7775;
-  bool emptyList = false, playerUpdate = true, weather = false, panel = false;
+  bool emptyList = false, playerUpdate = true, weather = false, panel = false, quest = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--empty") == 0) {
       emptyList = true;
@@ -38,6 +41,10 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[i], "--weather") == 0) {
       weather = true;
+      continue;
+    }
+    if (std::strcmp(argv[i], "--quest") == 0) {
+      quest = true;
       continue;
     }
     if (std::strcmp(argv[i], "--panel") == 0) {
@@ -63,6 +70,8 @@ int main(int argc, char** argv) {
   if (panel) server.genericPanel = &genericPanel;
   testsupport::VendorTrade vendor;
   server.vendorTrade = &vendor;
+  testsupport::QuestChain questChain;
+  if (quest) server.questChain = &questChain;
   if (emptyList) server.characters.clear();
   server.playerUpdateAfterEntry = playerUpdate;
   server.soundsAfterEntry = true;

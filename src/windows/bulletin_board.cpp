@@ -156,7 +156,9 @@ void BBLineGump::onMouseDrag(int px, int py) {
 void BBLineGump::toggleThread(int px, int py) {
   int markerW = 0, markerH = 0;
   GetGumpSize(5401, markerW, markerH);
-  if (threadState < 0 || px < 0 || py < 0 || px >= std::max(markerW, kMarkerWidth) || py >= std::max(markerH, 1)) return;
+  // Without its art the marker takes the line's first 22 pixels.
+  if (markerH <= 0) markerH = kBoardLineHeight;
+  if (threadState < 0 || px < 0 || py < 0 || px >= std::max(markerW, kMarkerWidth) || py >= markerH) return;
   threadState = threadState == 0 ? 1 : 0;
   render();
   if (BulletinBoardGump* b = board()) b->layoutLines();

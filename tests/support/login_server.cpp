@@ -218,6 +218,10 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
         for (const Bytes& message : vendorTrade->afterEntry()) m_game.send(message);
         log += "vendor and trading partner placed\n";
       }
+      if (questChain != nullptr) {
+        for (const Bytes& message : questChain->afterEntry()) m_game.send(message);
+        log += "quest arrow pointed at the pool, board and map placed\n";
+      }
       log += m[0] == 0x00 ? "character created, entered the world\n" : "entered the world\n";
       if (soundsAfterEntry) sendSounds();
       if (weatherAfterEntry) {
@@ -264,6 +268,9 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
       }
       if (vendorTrade != nullptr) {
         for (const Bytes& reply : vendorTrade->answer(m, log)) m_game.send(reply);
+      }
+      if (questChain != nullptr) {
+        for (const Bytes& reply : questChain->answer(m, log)) m_game.send(reply);
       }
     }
   }

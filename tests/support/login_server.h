@@ -10,6 +10,7 @@
 #include "support/loopback_server.h"
 #include "support/generic_panel.h"
 #include "support/mahjong_table.h"
+#include "support/quest_chain.h"
 #include "support/vendor_trade.h"
 #include "support/world_extras.h"
 
@@ -90,6 +91,8 @@ class LoginFlowServer {
   GenericPanel* genericPanel = nullptr;
   // The vendor and the trading partner beside the player (kz-testserver), or none.
   VendorTrade* vendorTrade = nullptr;
+  // The quest arrow and its chain of dialogs, the board and the course map (kz-testserver), or none.
+  const QuestChain* questChain = nullptr;
 
   // The walk: each walk request 0x02 is answered with 0x22 (sequence, notoriety 1) and moves the
   // player's cell kept here (a request in a new direction only turns it); the request numbered
