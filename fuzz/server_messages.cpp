@@ -37,11 +37,12 @@ namespace {
 
 
 // Every id with a handler, gathered once the handlers are registered, except the log-in road's
-// (fuzz/login_messages.cpp covers them; a relay here would dial the address it names), and
-// 0x53, whose refusal before a character list ends the program.
+// (fuzz/login_messages.cpp covers them; a relay here would dial the address it names), 0x53,
+// whose refusal before a character list ends the program, and 0xA5, whose address would start the
+// browser.
 std::vector<uint8_t> g_ids;
 bool LoginRoad(int id) {
-  for (int road : {0x53, 0x81, 0x82, 0x85, 0x86, 0x8C, 0xA8, 0xA9, 0xCE, 0xD1}) {
+  for (int road : {0x53, 0x81, 0x82, 0x85, 0x86, 0x8C, 0xA5, 0xA8, 0xA9, 0xCE, 0xD1}) {
     if (id == road) return true;
   }
   return false;

@@ -27,6 +27,9 @@
 // help queue's count and one call after the world entry and logs the GM's text commands (0x12) in hex.
 // The skills request (0x34 kind 5) is answered with a list, each skill lock (0x3A) logged; with
 // "--tips" a tip request (0xA7) is answered with the next or previous tip (0xA6).
+// "--quest" points the quest arrow at the pool; its click starts a chain of dialogs (a name query,
+// a text picker, an item picker, the notice board with four messages, a course map), each step
+// logged as it is answered.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,8 +41,11 @@
 
 int main(int argc, char** argv) {
   long port = 7775;
-  bool emptyList = false, playerUpdate = true, weather = false, panel = false, pingEcho = false, gm = false,
-       tips = false;
+  bool emptyList = false, playerUpdate = true, weather = false, panel = false;
+  bool pingEcho = false;
+  bool gm = false;
+  bool tips = false;
+  bool quest = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--empty") == 0) {
       emptyList = true;
@@ -55,6 +61,10 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[i], "--tips") == 0) {
       tips = true;
+      continue;
+    }
+    if (std::strcmp(argv[i], "--quest") == 0) {
+      quest = true;
       continue;
     }
     if (std::strcmp(argv[i], "--panel") == 0) {
@@ -90,6 +100,8 @@ int main(int argc, char** argv) {
   testsupport::SkillsAndTips skillsAndTips;
   skillsAndTips.answerTips = tips;
   server.skillsAndTips = &skillsAndTips;
+  testsupport::QuestChain questChain;
+  if (quest) server.questChain = &questChain;
   if (emptyList) server.characters.clear();
   server.playerUpdateAfterEntry = playerUpdate;
   server.soundsAfterEntry = true;

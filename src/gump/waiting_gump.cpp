@@ -78,8 +78,12 @@ SignGump::SignGump(int x_, int y_, int signArt, int, const std::string& text, Wo
   DrawGump(CopySpanTransparent, signArt, 0, 0, b.pixels.data(), b.width, b.height);
   Rect area{0, 0, 0, 0};
   GetContainerItemArea(signArt, area);
+  // The text area is a table's; a sign art smaller than it (or missing) clips the text to itself.
+  Rect clip{0, 0, 0, 0};
+  IntersectRects(area, Rect{0, 0, w, h}, clip);
+  if (clip.isEmpty()) return;
   DrawAsciiTextWrapped(area.left, area.top, 1, 902, text.c_str(), area.right - area.left + 1, b.pixels.data(), b.width,
-                       area, 0, 0, 0);
+                       clip, 0, 0, 0);
 }
 
 void SignGump::draw(const Rect& clip) {

@@ -28,6 +28,7 @@
 #include "windows/generic_gump_messages.h"
 #include "windows/paperdoll_gump.h"
 #include "windows/profile_gump.h"
+#include "windows/reading_messages.h"
 #include "windows/tips_gump.h"
 #include "windows/trade_gump.h"
 #include "world/property_lists.h"
@@ -84,6 +85,7 @@ void RegisterMessageHandlers() {
       {0x53, HandleErrorNotice},
       {0x54, HandlePlaySound},
       {0x55, HandleLoginComplete},
+      {0x56, HandleMapPinEdit},
       {0x57, DiscardMessage57},
       {0x5B, HandleGameTime},
       {0x65, HandleSetWeather},
@@ -95,22 +97,27 @@ void RegisterMessageHandlers() {
       {0x6E, HandleMobileAnimation},
       {0x6F, HandleSecureTrade},
       {0x70, HandleGraphicEffect},
+      {0x71, HandleBulletinBoard},
       {0x72, HandleWarMode},
       {0x74, HandleBuyList},
       {0x76, HandleMapBounds},
       {0x77, HandleMobileUpdate},
       {0x78, HandleMobileIncoming},
       {0x7B, HandleEffectSequence},
+      {0x7C, HandleItemPicker},
       {0x81, HandleCharacterSlots},
       {0x82, HandleLoginDenied},
       {0x85, HandleDeleteCharacterError},
       {0x86, HandleCharacterListUpdate},
       {0x88, HandleOpenPaperdoll},
       {0x89, HandleCorpseEquipment},
+      {0x8B, HandleSignGump},
       {0x8C, HandleServerRelay},
+      {0x90, HandleMapGump},
       {0x92, HandleMultiPatch},
       {0x93, HandleBookHeader},
       {0x94, HandleSkillsFilePatch},
+      {0x95, HandleHuePicker},
       {0x97, HandleForcedStep},
       {0x98, HandleMobileName},
       {0x99, HandleMultiTarget},
@@ -119,6 +126,7 @@ void RegisterMessageHandlers() {
       {0xA1, HandleUpdateHits},
       {0xA2, HandleUpdateMana},
       {0xA3, HandleUpdateStamina},
+      {0xA5, HandleOpenWebPage},
       {0xA6, HandleTipWindow},
       {0xA8, HandleServerList},
       {0xA9, HandleCharacterList},

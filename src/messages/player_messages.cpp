@@ -1,4 +1,5 @@
 #include "messages/player_messages.h"
+#include "windows/string_query_gump.h"
 
 #include "messages/client_actions.h"
 #include "world/player_mobile.h"
@@ -222,6 +223,8 @@ void HandleGlobalLight(const uint8_t* message) {
 void HandleDeathScreen(const uint8_t* message) {
   MessageFieldReader f{message};
   uint8_t state = f.u8();
+  // The open query or text picker goes without an answer.
+  CloseCurrentQuery();
   CloseTransientGumps();
   if (state == 1) {
     if (KZ_IS_VALID(g_modalGump)) DestroyGump(g_modalGump);

@@ -61,8 +61,7 @@ void HandleStringQuery(const uint8_t* message) {
   const uint8_t style = r.u8();
   const uint32_t maximum = r.u32();
   std::string description = ReadCountedText(r);
-  AddGump(new StringQueryGump(serial, queryId, std::move(title), mayCancel, style, maximum, std::move(description)),
-          nullptr);
+  OpenStringQuery(serial, queryId, std::move(title), mayCancel, style, maximum, std::move(description));
 }
 
 void HandlePathfindOrder(const uint8_t* message) {

@@ -34,6 +34,7 @@
 #include "view/cursor.h"
 #include "view/lights.h"
 #include "view/view_hooks.h"
+#include "windows/bulletin_board.h"
 #include "windows/desktop.h"
 #include "windows/item_prop_gump.h"
 #include "windows/menu_bar.h"
@@ -142,7 +143,11 @@ void InstallWorldHooks() {
   g_partyLootPermission = [] { return g_partyList.canLootMe; };
   g_partyInviter = [] { return g_partyList.inviter; };
   g_worldHooks.hasStatusGump = HasStatusGumpOf;
-  g_worldHooks.objectLeftWorld = MahjongTableLeftWorld;
+  g_worldHooks.objectLeftWorld = [](uint32_t serial) {
+    MahjongTableLeftWorld(serial);
+    BulletinMessageLeftWorld(serial);
+  };
+  g_worldHooks.isBulletinBoardWindow = IsBulletinBoardWindow;
   g_worldHooks.playSoundEffect = PlaySoundEffect;
   g_worldHooks.playSoundAt = PlaySoundAt;
   g_worldHooks.playSoundSimple = PlaySoundSimple;

@@ -28,6 +28,8 @@ struct WorldHooks {
   void (*refreshPaperdolls)(uint32_t serial) = nullptr;
   // An item came into or left a vendor's stock container (the vendor's open shop checks its bill).
   void (*vendorItemChanged)(uint32_t itemSerial, uint32_t vendorSerial) = nullptr;
+  // Whether a container's window is a bulletin board's: an item added to it asks for its summary.
+  bool (*isBulletinBoardWindow)(const Gump* window) = nullptr;
   // An object with a serial left the world: windows of its own (the mahjong board of a table) go.
   void (*objectLeftWorld)(uint32_t serial) = nullptr;
   // Sounds of the world: at the listener, at a map position, or a plain interface sound.

@@ -15,6 +15,8 @@
 #include "base/tick.h"
 #include "graphics/dirty_rects.h"
 #include "l10n/cliloc.h"
+#include "net/connection.h"
+#include "net/message_codec.h"
 #include "settings/options.h"
 #include "world/animated_mobiles.h"
 #include "world/band_objects.h"
@@ -509,6 +511,16 @@ void Item::addToContainer(ContainerItem* container, int cellX, int cellY, int ce
   }
   container->linkContent(this, container->contents);
   RedrawContainerGump(container->serial);
+  if (container->containerGump != nullptr && g_worldHooks.isBulletinBoardWindow &&
+      g_worldHooks.isBulletinBoardWindow(container->containerGump)) {
+    // A message put on an open board: its summary is asked for (0x71 request 4).
+    uint8_t request[16];
+    PacketBegin(request, 0x71);
+    PacketWriteU8(request, 4);
+    PacketWriteU32(request, container->serial);
+    PacketWriteU32(request, serial);
+    SendGameMessage(request);
+  }
   if (container->isCorpse() && container->parent == nullptr && container->inCell) {
     container->removeFromCell();
     container->addToCell();

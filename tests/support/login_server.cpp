@@ -225,6 +225,10 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
         for (const Bytes& message : chatServer->afterEntry()) m_game.send(message);
         log += "help queue count and call sent\n";
       }
+      if (questChain != nullptr) {
+        for (const Bytes& message : questChain->afterEntry()) m_game.send(message);
+        log += "quest arrow pointed at the pool, board and map placed\n";
+      }
       log += m[0] == 0x00 ? "character created, entered the world\n" : "entered the world\n";
       if (soundsAfterEntry) sendSounds();
       if (weatherAfterEntry) {
@@ -277,6 +281,9 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
       }
       if (skillsAndTips != nullptr) {
         for (const Bytes& reply : skillsAndTips->answer(m, log)) m_game.send(reply);
+      }
+      if (questChain != nullptr) {
+        for (const Bytes& reply : questChain->answer(m, log)) m_game.send(reply);
       }
     }
   }

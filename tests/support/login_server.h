@@ -11,6 +11,7 @@
 #include "support/loopback_server.h"
 #include "support/generic_panel.h"
 #include "support/mahjong_table.h"
+#include "support/quest_chain.h"
 #include "support/skills_tips.h"
 #include "support/vendor_trade.h"
 #include "support/world_extras.h"
@@ -96,6 +97,8 @@ class LoginFlowServer {
   ChatServer* chatServer = nullptr;
   // The skills request, skill locks and tip requests answered (kz-testserver), or none.
   SkillsAndTips* skillsAndTips = nullptr;
+  // The quest arrow and its chain of dialogs, the board and the course map (kz-testserver), or none.
+  const QuestChain* questChain = nullptr;
 
   // The walk: each walk request 0x02 is answered with 0x22 (sequence, notoriety 1) and moves the
   // player's cell kept here (a request in a new direction only turns it); the request numbered

@@ -1,4 +1,5 @@
 // The list of format writers that make up the data set. Each format adds its writer here.
+#include "datagen/course_overview.h"
 #include "datagen/dataset.h"
 #include "datagen/def_files.h"
 #include "datagen/desktop_file.h"
@@ -41,6 +42,7 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WriteConfigFile(folder);
   ok &= WriteLoginServerFile(folder);
   ok &= WriteFeatureMaskFile(folder, {0x08, 0x01});
+  ok &= WriteCourseOverviewFile(folder);
   ok &= WriteHuesFile(folder);
   ok &= WritePaletteFile(folder);
   ok &= WriteAnimInfoFile(folder);

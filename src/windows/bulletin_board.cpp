@@ -1,0 +1,390 @@
+#include "windows/bulletin_board.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/strings.h"
+#include "base/tick.h"
+#include "graphics/back_buffer.h"
+#include "graphics/gump_art.h"
+#include "graphics/spans.h"
+#include "graphics/unicode_text.h"
+#include "graphics/unicode_text_style.h"
+#include "gump/button_gump.h"
+#include "gump/gump_art_composition.h"
+#include "gump/thumb_gump.h"
+#include "net/connection.h"
+#include "net/message_codec.h"
+#include "settings/client_core.h"
+#include "world/object_manager.h"
+#include "world/world_objects.h"
+
+BoardMessageRequest g_boardMessageRequest;
+
+namespace {
+
+constexpr Rect kListArea{109, 159, 354, 324};
+constexpr int kReplyIndent = 20, kMarkerWidth = 22;
+
+bool Live(const Gump* gump) { return gump != nullptr && IsValidObject(gump, __FILE__, __LINE__); }
+
+int ArtWidth(int art) {
+  int w = 0, h = 0;
+  GetGumpSize(art, w, h);
+  return w;
+}
+
+// Unicode font 1 for every measure and draw of the boards; the font in use before is put back.
+class BoardFont {
+ public:
+  BoardFont() : m_saved(GetUnicodeFont()) { SetUnicodeFont(1); }
+  ~BoardFont() { SetUnicodeFont(m_saved); }
+  BoardFont(const BoardFont&) = delete;
+  BoardFont& operator=(const BoardFont&) = delete;
+
+ private:
+  int m_saved;
+};
+
+void SendBoardRequest(uint8_t subcommand, uint32_t board, uint32_t message) {
+  uint8_t m[16];
+  PacketBegin(m, 0x71);
+  PacketWriteU8(m, subcommand);
+  PacketWriteU32(m, board);
+  PacketWriteU32(m, message);
+  SendGameMessage(m);
+}
+
+}  // namespace
+
+// ---- Lines ----
+
+BBLineGump::BBLineGump(BulletinBoardGump* board, Item* message, uint32_t parent, std::u16string lineText)
+    : Gump(0, 0, 0, message, 1, 1, kBoardLineHeight), parentSerial(parent), text(std::move(lineText)) {
+  m_typeName = "bbline gump";
+  messageSerial = message != nullptr ? message->serial : 0;
+  ownerSerial = messageSerial;
+  width = std::max(1, kListArea.right - kListArea.left - (parent != 0 ? kReplyIndent : 0));
+  x = kListArea.left + (parent != 0 ? kReplyIndent : 0);
+  active = false;
+  if (message != nullptr) message->gump = this;
+  (void)board;
+  render();
+}
+
+BulletinBoardGump* BBLineGump::board() const {
+  return Live(parent) && parent->isBulletinBoardGump() ? static_cast<BulletinBoardGump*>(parent) : nullptr;
+}
+
+void BBLineGump::render() {
+  layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+  Bitmap16& b = *layers[0].bitmap;
+  DrawGump(CopySpanTransparent, 5411, 18, 0, b.pixels.data(), b.width, b.height);
+  int markerW = 0, markerH = 0;
+  GetGumpSize(5401, markerW, markerH);
+  for (int row = 0; row < std::min<int>(markerH, b.height); ++row) {
+    std::fill_n(b.pixels.begin() + row * b.width, std::min<int>(markerW, b.width), uint16_t{0});
+  }
+  if (threadState >= 0) DrawGump(CopySpanTransparent, threadState == 0 ? 55 : 56, 0, 0, b.pixels.data(), b.width, b.height);
+  BoardFont font;
+  int w = 0, h = 0, extra = 0;
+  MeasureUnicodeTextLine(text.c_str(), &w, &h, &extra);
+  const int top = (kBoardLineHeight - h) / 2;
+  DrawUnicodeText(b.pixels.data(), b.width, text.c_str(), ArtWidth(5411) + 24, top, kBoardTextColour,
+                  Rect{0, 0, b.width, b.height});
+}
+
+void BBLineGump::draw(const Rect& clip) {
+  if (active) BlitOwnBitmap(this, clip);
+}
+
+bool BBLineGump::hitTest(int px, int py) { return active && px >= 0 && py >= 0 && px < width && py < height; }
+
+void BBLineGump::onMouseDown(int px, int py) {
+  if (BulletinBoardGump* b = board()) b->bringToFront(0);
+  m_pressed = 1;
+  const uint32_t now = g_getTickCount();
+  if (m_clickState == 1 && now - m_pressTime <= GetDoubleClickTime()) {
+    m_clickState = 2;
+  } else {
+    m_clickState = 1;
+    m_pressTime = now;
+    m_pressX = px;
+    m_pressY = py;
+  }
+}
+
+void BBLineGump::requestBody() {
+  BulletinBoardGump* b = board();
+  if (b == nullptr || g_boardMessageRequest.pending) return;
+  g_boardMessageRequest.parentSerial = parentSerial;
+  g_boardMessageRequest.pending = true;
+  SendBoardRequest(3, b->boardSerial, messageSerial);
+}
+
+void BBLineGump::onMouseUp(int px, int py) {
+  m_pressed = 0;
+  if (m_clickState == 2) {
+    m_clickState = 0;
+    requestBody();
+    return;
+  }
+  if (m_clickState == 1 && px < kMarkerWidth) {
+    m_clickState = 0;
+    toggleThread(px, py);
+  }
+}
+
+void BBLineGump::onMouseTick() {
+  if (m_clickState != 1 || g_getTickCount() - m_pressTime <= GetDoubleClickTime()) return;
+  m_clickState = 0;
+  // A press still held has become a drag of the board.
+  if (!m_pressed) toggleThread(m_pressX, m_pressY);
+}
+
+void BBLineGump::onRightMouseUp(int px, int py) {
+  if (BulletinBoardGump* b = board()) b->onRightMouseUp(px, py);
+}
+
+void BBLineGump::onMouseDrag(int px, int py) {
+  BulletinBoardGump* b = board();
+  if (b == nullptr || !m_pressed) return;
+  m_clickState = 0;
+  MoveGumpBy(b, px - m_pressX, py - m_pressY, 1, 1);
+}
+
+void BBLineGump::toggleThread(int px, int py) {
+  int markerW = 0, markerH = 0;
+  GetGumpSize(5401, markerW, markerH);
+  // Without its art the marker takes the line's first 22 pixels.
+  if (markerH <= 0) markerH = kBoardLineHeight;
+  if (threadState < 0 || px < 0 || py < 0 || px >= std::max(markerW, kMarkerWidth) || py >= markerH) return;
+  threadState = threadState == 0 ? 1 : 0;
+  render();
+  if (BulletinBoardGump* b = board()) b->layoutLines();
+}
+
+void BBLineGump::onDestroy() {
+  WorldObject* message = messageSerial != 0 ? FindObjectBySerial(messageSerial) : nullptr;
+  if (message != nullptr && message->gump == this) message->gump = nullptr;
+}
+
+// ---- The board ----
+
+BulletinBoardGump::BulletinBoardGump(Item* board, const std::string& nameUtf8)
+    : Gump(0, 0, 0, board, 1, 1, 1) {
+  m_typeName = "bulletinboard gump";
+  boardSerial = board != nullptr ? board->serial : 0;
+  ownerSerial = boardSerial;
+  name = DecodeBoardText(nameUtf8, 31);
+  int w = 0, h = 0;
+  GetGumpSize(2170, w, h);
+  width = std::max(w, 1);
+  height = std::max(h, 1);
+  x = (g_backBufferSize.width - width) / 2;
+  y = (g_backBufferSize.height - height) / 2;
+  layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+  Bitmap16& b = *layers[0].bitmap;
+  DrawGump(CopySpanTransparent, 2170, 0, 0, b.pixels.data(), b.width, b.height);
+  {
+    BoardFont font;
+    int tw = 0, th = 0, extra = 0;
+    MeasureUnicodeTextLine(name.c_str(), &tw, &th, &extra);
+    DrawUnicodeText(b.pixels.data(), b.width, name.c_str(), 240 - tw / 2, 47, kBoardTextColour,
+                    Rect{0, 0, b.width, b.height});
+  }
+  if (board != nullptr) board->containerGump = this;
+  thumb = new ThumbGump(356, 162, 1, 316, this, 2088);
+  AddGump(thumb, this);
+  AddGump(new ButtonGump(21, 171, 92, 250, 0, kPushButton, 0,
+                         [](Gump& g) { static_cast<BulletinBoardGump&>(g).post(); }, 0),
+          this);
+  AddGump(new ButtonGump(356, 144, 374, 156, 0, kAutoRepeatButton, 0,
+                         [](Gump& g) { static_cast<BulletinBoardGump&>(g).scrollUp(); }, 0),
+          this);
+  AddGump(new ButtonGump(356, 320, 374, 334, 0, kAutoRepeatButton, 0,
+                         [](Gump& g) { static_cast<BulletinBoardGump&>(g).scrollDown(); }, 0),
+          this);
+  SetThumbPosition(thumb, 0, 1);
+}
+
+void BulletinBoardGump::post() { compose(0, u""); }
+
+void BulletinBoardGump::draw(const Rect& clip) { BlitOwnBitmap(this, clip); }
+
+bool BulletinBoardGump::hitTest(int px, int py) {
+  const Bitmap16* b = currentBitmap();
+  if (b == nullptr || px < 0 || py < 0 || px >= b->width || py >= b->height) return false;
+  return b->pixels[static_cast<size_t>(py) * b->width + px] != 0;
+}
+
+void BulletinBoardGump::onMouseDown(int px, int py) {
+  bringToFront(0);
+  m_pressed = 1;
+  m_pressX = px;
+  m_pressY = py;
+}
+
+void BulletinBoardGump::onMouseUp(int, int) { m_pressed = 0; }
+
+void BulletinBoardGump::onRightMouseUp(int, int) {
+  ReleaseCapturedGump(this);
+  destroy();
+}
+
+void BulletinBoardGump::onMouseDrag(int px, int py) {
+  if (m_pressed) MoveGumpBy(this, px - m_pressX, py - m_pressY, 1, 1);
+}
+
+BBLineGump* BulletinBoardGump::threadLine(uint32_t serial) const {
+  for (BBLineGump* line : lines) {
+    if (line->messageSerial == serial && !line->isReply()) return line;
+  }
+  return nullptr;
+}
+
+bool BulletinBoardGump::visible(const BBLineGump* line) const {
+  if (!line->isReply()) return true;
+  const BBLineGump* thread = threadLine(line->parentSerial);
+  return thread == nullptr || thread->threadState == 1;
+}
+
+int BulletinBoardGump::visibleCount() const {
+  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const BBLineGump* l) { return visible(l); }));
+}
+
+void BulletinBoardGump::layoutLines() {
+  const int count = visibleCount();
+  firstVisible = std::clamp(firstVisible, 0, std::max(count - 1, 0));
+  int index = 0;
+  for (BBLineGump* line : lines) {
+    if (!visible(line)) {
+      line->active = false;
+      continue;
+    }
+    line->y = kListArea.top + (index - firstVisible) * kBoardLineHeight;
+    line->active = line->y >= kListArea.top && line->y <= kListArea.bottom - kBoardLineHeight;
+    ++index;
+  }
+  placeThumb();
+}
+
+void BulletinBoardGump::placeThumb() { SetThumbPosition(thumb, firstVisible, std::max(visibleCount() - 1, 1)); }
+
+void BulletinBoardGump::addMessageLine(Item* message, Item* parentItem, const std::u16string& poster,
+                                       const std::u16string& subject, const std::u16string& timeText) {
+  const uint32_t parentSerial = parentItem != nullptr ? parentItem->serial : 0;
+  auto* line = new BBLineGump(this, message, parentSerial, poster + u" - " + subject + u" [" + timeText + u"]");
+  AddGump(line, this);
+  auto at = lines.end();
+  if (BBLineGump* thread = parentSerial != 0 ? threadLine(parentSerial) : nullptr) {
+    if (thread->threadState < 0) {
+      thread->threadState = 0;
+      thread->render();
+    }
+    // After the thread's replies, before the next top-level line.
+    at = std::find(lines.begin(), lines.end(), thread) + 1;
+    while (at != lines.end() && (*at)->isReply()) ++at;
+  }
+  lines.insert(at, line);
+  layoutLines();
+}
+
+void BulletinBoardGump::removeMessageLine(BBLineGump* line) {
+  if (closing) return;
+  auto it = std::find(lines.begin(), lines.end(), line);
+  if (it == lines.end()) return;
+  lines.erase(it);
+  if (line->isReply()) {
+    BBLineGump* thread = threadLine(line->parentSerial);
+    const bool shared = std::any_of(lines.begin(), lines.end(),
+                                    [&](const BBLineGump* l) { return l->isReply() && l->parentSerial == line->parentSerial; });
+    if (thread != nullptr && !shared) {
+      thread->threadState = -1;
+      thread->render();
+    }
+  }
+  line->destroy();
+  layoutLines();
+}
+
+void BulletinBoardGump::scrollUp() {
+  if (firstVisible <= 0) return;
+  --firstVisible;
+  layoutLines();
+}
+
+void BulletinBoardGump::scrollDown() {
+  if (firstVisible + 1 >= visibleCount()) return;
+  ++firstVisible;
+  layoutLines();
+}
+
+void BulletinBoardGump::onThumbMove(int offset, int length, Gump*) {
+  if (length <= 0) return;
+  firstVisible = static_cast<int>(int64_t{offset} * visibleCount() / length);
+  layoutLines();
+}
+
+void BulletinBoardGump::compose(uint32_t parentSerial, const std::u16string& subject) {
+  auto* board = static_cast<Item*>(FindObjectBySerial(boardSerial));
+  if (board == nullptr) return;
+  char16_t poster[kBoardPosterUnits + 2] = {};
+  DecodeUtf8(poster, g_characterName, kBoardPosterUnits + 1);
+  poster[kBoardPosterUnits] = 0;
+  OpenComposeWindow(board, parentSerial, poster, subject);
+}
+
+void BulletinBoardGump::onDestroy() {
+  closing = true;
+  auto* board = static_cast<Item*>(FindObjectBySerial(boardSerial));
+  if (board == nullptr) return;
+  if (board->containerGump == this) board->containerGump = nullptr;
+  // The next display of the board brings fresh summaries.
+  if (board->isContainer()) ReleaseContainerContents(static_cast<ContainerItem*>(board));
+}
+
+// ---- Window functions ----
+
+BulletinBoardGump* FindBulletinBoardGump(uint32_t boardSerial) {
+  WorldObject* board = boardSerial != 0 ? FindObjectBySerial(boardSerial) : nullptr;
+  if (board == nullptr || !Live(board->containerGump) || !board->containerGump->isBulletinBoardGump()) return nullptr;
+  return static_cast<BulletinBoardGump*>(board->containerGump);
+}
+
+bool IsBulletinBoardWindow(const Gump* window) { return Live(window) && window->isBulletinBoardGump(); }
+
+void ShowBulletinBoard(uint32_t boardSerial, const std::string& nameUtf8) {
+  Item* board = FindItemBySerial(boardSerial);
+  if (board == nullptr) return;
+  if (BulletinBoardGump* open = FindBulletinBoardGump(boardSerial)) {
+    open->bringToFront(0);
+    ClampGumpToScreen(open);
+    return;
+  }
+  AddGump(new BulletinBoardGump(board, nameUtf8), nullptr);
+}
+
+void AddBulletinSummary(uint32_t boardSerial, uint32_t messageSerial, uint32_t parentSerial,
+                        const std::u16string& poster, const std::u16string& subject, const std::u16string& time) {
+  BulletinBoardGump* open = FindBulletinBoardGump(boardSerial);
+  Item* message = FindItemBySerial(messageSerial);
+  if (open == nullptr || message == nullptr) return;
+  // A summary already listed is not listed twice.
+  if (Live(message->gump) && message->gump->isBBLineGump()) return;
+  open->addMessageLine(message, parentSerial != 0 ? FindItemBySerial(parentSerial) : nullptr, poster, subject, time);
+}
+
+void BulletinMessageLeftWorld(uint32_t serial) {
+  for (Gump* g = g_gumpListHead; g != nullptr; g = g->next) {
+    if (!Live(g)) break;
+    if (!g->isBulletinBoardGump()) continue;
+    auto* board = static_cast<BulletinBoardGump*>(g);
+    for (BBLineGump* line : board->lines) {
+      if (line->messageSerial == serial) {
+        board->removeMessageLine(line);
+        return;
+      }
+    }
+  }
+}
