@@ -185,7 +185,8 @@ void SpeechLineGump::setText(const std::string& text, int hue, int font) {
   h = std::max(h, 1);
   show(w, h, g_gameWindowSize.height - h);
   Bitmap16& b = *layers[0].bitmap;
-  DrawAsciiText(0, 0, font, hue, shown.c_str(), b.pixels.data(), b.width, Rect{0, 0, b.width, b.height});
+  // The text stands on its baseline: its top row at the top of the picture.
+  DrawAsciiText(0, baseline, font, hue, shown.c_str(), b.pixels.data(), b.width, Rect{0, 0, b.width, b.height});
 }
 
 void SpeechLineGump::setTextUnicode(const std::u16string& text, int hue, int) {

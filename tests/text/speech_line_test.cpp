@@ -117,7 +117,12 @@ class SpeechLineTest : public worldtest::WorldTest {
     }
     if (g->x != 0 || g->y != 600 - h) return ::testing::AssertionFailure() << "at " << g->x << "," << g->y;
     std::vector<uint16_t> pixels(static_cast<size_t>(w) * h, 0);
-    DrawAsciiText(0, 0, 3, hue, expected.c_str(), pixels.data(), w, Rect{0, 0, w, h});
+    DrawAsciiText(0, baseline, 3, hue, expected.c_str(), pixels.data(), w, Rect{0, 0, w, h});
+    // The whole text shows: ink reaches the top row of the picture.
+    if (!expected.empty() && std::none_of(pixels.begin(), pixels.begin() + w, [](uint16_t p) { return p != 0; }) &&
+        expected.find_first_not_of("_ .,'") != std::string::npos) {
+      return ::testing::AssertionFailure() << "no ink in the top row of \"" << expected << "\"";
+    }
     if (g->layers[0].bitmap->pixels != pixels) return ::testing::AssertionFailure() << "other pixels";
     return ::testing::AssertionSuccess();
   }
