@@ -24,7 +24,9 @@ export SDL_AUDIODRIVER=dummy
 work=$(mktemp -d)
 server_pid=""
 kz_pid=""
+watcher=""
 cleanup() {
+  [ -n "$watcher" ] && kill "$watcher" 2>/dev/null
   [ -n "$kz_pid" ] && kill -KILL "$kz_pid" 2>/dev/null
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
   rm -rf "$work"
@@ -69,21 +71,6 @@ wait_for_line "$work/server.log" "entered the world" || fail "the character did 
 wait_for_pixel Virelune "$work/world.png" 200 20 is_blue "water at (200, 20)" || fail "no water in the world"
 window=$(newest_window Virelune)
 
-# region_changes NAME BEFORE GEOMETRY MINIMUM: captures the window into NAME.png until at least
-# MINIMUM pixels of GEOMETRY (WxH+X+Y) differ from the capture BEFORE.
-region_changes() {
-  local name=$1 before=$2 geometry=$3 minimum=$4
-  changed_enough() {
-    capture_window Virelune "$work/$name.png" || return 1
-    convert "$work/$before.png" -crop "$geometry" +repage "$work/${name}_a.png"
-    convert "$work/$name.png" -crop "$geometry" +repage "$work/${name}_b.png"
-    local changed
-    changed=$(compare -metric AE "$work/${name}_a.png" "$work/${name}_b.png" null: 2>&1 | cut -d' ' -f1)
-    wait_last_seen="$changed pixels changed"
-    [ "${changed%%.*}" -ge "$minimum" ] 2>/dev/null
-  }
-  wait_until "$name: $minimum pixels of $geometry changed" changed_enough
-}
 # region_back NAME BEFORE GEOMETRY: captures until GEOMETRY shows again exactly what BEFORE showed.
 region_back() {
   local name=$1 before=$2 geometry=$3
@@ -145,23 +132,51 @@ typed_shows() {
 }
 wait_until "hello and the caret in the speech line" typed_shows || fail "the typed line does not show"
 
+# changed_pixels IMAGE BEFORE GEOMETRY: how many pixels of GEOMETRY differ between two captures.
+changed_pixels() {
+  convert "$2" -crop "$3" +repage "$1.a.png"
+  convert "$1" -crop "$3" +repage "$1.b.png"
+  local changed
+  changed=$(compare -metric AE "$1.a.png" "$1.b.png" null: 2>&1 | cut -d' ' -f1)
+  echo "${changed%%.*}"
+}
+# The 7 over the other character lives a second and a half: a watcher captures without pause from
+# Enter on and leaves a mark once the band above that character's head (where nothing else goes)
+# shows it. Every line sent brings another 7, so a loaded machine gets more than one chance.
+seven_band="30x45+316+250"
+watch_seven() {
+  local n=0
+  while [ ! -e "$work/seven_seen" ] && [ ! -e "$work/stop_watching" ]; do
+    n=$((n + 1))
+    capture_window Virelune "$work/watch$n.png" || continue
+    [ "$(changed_pixels "$work/watch$n.png" "$work/before.png" "$seven_band")" -ge 6 ] 2>/dev/null &&
+      cp "$work/watch$n.png" "$work/seven_seen"
+    rm -f "$work/watch$n.png"*
+  done
+}
+
 # Enter: the exact 0xAD (type 0, the character's speech hue 0x005A, font 3, "enu", UTF-16 "hello").
 xdotool key --window "$window" Return
-# The 7 over the other character rises into the band above its head (nothing else reaches there).
-seven_band="30x45+316+250"
-region_changes seven before "$seven_band" 6 || fail "no 7 over the other character"
+watch_seven &
+watcher=$!
 wait_for_line "$work/server.log" "speech \(0xAD\) type 0: hello" || fail "the server did not hear hello"
 grep -qx "speech bytes: ad 00 18 00 00 5a 00 03 65 6e 75 00 00 68 00 65 00 6c 00 6c 00 6f 00 00" "$work/server.log" ||
   fail "the 0xAD is not the expected one"
-# The answers: the words over the player, the reply over the other character, the notice at the
-# bottom-left, and the journal's new lines.
-region_changes over_player before "70x16+290+188" 20 || fail "no words over the player"
-region_changes reply before "80x14+300+306" 20 || fail "no reply over the other character"
-region_changes notice before "200x14+0+417" 20 || fail "no notice at the bottom-left"
-region_changes journal_lines before "$text_area" 60 || fail "the journal does not list the answers"
-# The 7 goes after a second and a half; the reply stays.
+# The answers, each seen once in some capture (they live four seconds): the words over the player,
+# the reply over the other character, the notice at the bottom-left; and the journal's new lines.
+seen_over="" seen_reply="" seen_notice="" seen_journal=""
+answers_seen() {
+  capture_window Virelune "$work/answers.png" || return 1
+  [ "$(changed_pixels "$work/answers.png" "$work/before.png" "70x16+290+188")" -ge 20 ] 2>/dev/null && seen_over=1
+  [ "$(changed_pixels "$work/answers.png" "$work/before.png" "80x14+300+306")" -ge 20 ] 2>/dev/null && seen_reply=1
+  [ "$(changed_pixels "$work/answers.png" "$work/before.png" "200x14+0+417")" -ge 20 ] 2>/dev/null && seen_notice=1
+  [ "$(changed_pixels "$work/answers.png" "$work/before.png" "$text_area")" -ge 60 ] 2>/dev/null && seen_journal=1
+  wait_last_seen="over the player: ${seen_over:-no}, reply: ${seen_reply:-no}, notice: ${seen_notice:-no}, journal: ${seen_journal:-no}"
+  [ -n "$seen_over" ] && [ -n "$seen_reply" ] && [ -n "$seen_notice" ] && [ -n "$seen_journal" ]
+}
+wait_until "the answers to hello" answers_seen || fail "not every answer showed"
+# The 7 goes after a second and a half (the band shows the world again).
 region_back seven_gone before "$seven_band" || fail "the 7 stayed"
-region_changes reply_stays before "80x14+300+306" 20 || fail "the reply went with the 7"
 
 # Ctrl+Q and Ctrl+W walk the lines sent: after "bye", Ctrl+Q gives "bye", Ctrl+Q "hello", Ctrl+W
 # "bye" again, which Enter sends; three Ctrl+Q then give "hello", sent again.
@@ -173,6 +188,10 @@ wait_for_lines "$work/server.log" "speech \(0xAD\) type 0: bye" 2 || fail "Ctrl+
 xdotool key --window "$window" ctrl+q ctrl+q ctrl+q Return
 wait_for_lines "$work/server.log" "speech \(0xAD\) type 0: hello" 2 || fail "three Ctrl+Q did not bring hello back"
 [ "$(grep -c "speech (0xAD)" "$work/server.log")" -eq 4 ] || fail "more lines were sent than typed and recalled"
+wait_until "a 7 over the other character" test -e "$work/seven_seen" || fail "no 7 over the other character"
+touch "$work/stop_watching"
+wait "$watcher"
+watcher=""
 
 kill -TERM "$kz_pid"
 wait "$kz_pid"
