@@ -73,6 +73,8 @@ constexpr Row kKeyRows[] = {
 };
 
 std::optional<KeyModifiers> g_modifierOverride;
+// The modifiers of the key or character message handed out last.
+std::optional<KeyModifiers> g_messageModifiers;
 
 }  // namespace
 
@@ -100,8 +102,12 @@ KeyModifiers TextModifiersFromSdl(uint16_t sdlModState) {
   return m;
 }
 
+void SetMessageKeyModifiers(const KeyModifiers& modifiers) { g_messageModifiers = modifiers; }
+void ClearMessageKeyModifiers() { g_messageModifiers.reset(); }
+
 KeyModifiers GetKeyModifiers() {
   if (g_modifierOverride) return *g_modifierOverride;
+  if (g_messageModifiers) return *g_messageModifiers;
   KeyModifiers m;
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return m;
   SDL_Keymod mod = SDL_GetModState();

@@ -59,8 +59,14 @@ struct KeyModifiers {
 // which types characters of its own, so only the left Alt counts as Alt.
 KeyModifiers TextModifiersFromSdl(uint16_t sdlModState);
 
-// The modifier keys as held now.
+// The modifier keys as held when the key or character message taken last from the queue was made
+// (a quick Ctrl+W whose Ctrl is already up when the message is handled still has its Ctrl); before
+// any such message, as held now.
 KeyModifiers GetKeyModifiers();
+// The window's queue records the modifiers of the key or character message it hands out.
+void SetMessageKeyModifiers(const KeyModifiers& modifiers);
+// Forgets them (the queue was cleared, or a test starts afresh).
+void ClearMessageKeyModifiers();
 // Replaces the answer of GetKeyModifiers (tests); null restores the real state.
 void OverrideKeyModifiers(const KeyModifiers* modifiers);
 

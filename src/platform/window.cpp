@@ -70,18 +70,23 @@ void TranslateKey(int scancode, bool down, bool repeat, const KeyModifiers& mods
   m.kind = down ? (system ? Msg::SysKeyDown : Msg::KeyDown) : (system ? Msg::SysKeyUp : Msg::KeyUp);
   m.wParam = key.virtualKey;
   m.lParam = MakeKeyData(key, mods.alt, repeat, !down);
+  m.modifiers = mods;
   Push(m);
   g_typingKeyData = down ? m.lParam : 1;
   if (!down) return;
   if (uint32_t code = ControlCodeOf(key.virtualKey, mods.ctrl, mods.alt)) {
-    Push(WindowMessage{system ? Msg::SysChar : Msg::Char, code, m.lParam});
+    WindowMessage c{system ? Msg::SysChar : Msg::Char, code, m.lParam};
+    c.modifiers = mods;
+    Push(c);
   }
 }
 
 void TranslateText(const char* utf8, const KeyModifiers& mods) {
   bool system = mods.alt && !mods.ctrl;
   for (char16_t unit : Utf8ToUtf16(utf8)) {
-    Push(WindowMessage{system ? Msg::SysChar : Msg::Char, unit, g_typingKeyData});
+    WindowMessage c{system ? Msg::SysChar : Msg::Char, unit, g_typingKeyData};
+    c.modifiers = mods;
+    Push(c);
   }
 }
 
@@ -163,12 +168,14 @@ bool PeekWindowMessage(WindowMessage& out) {
   if (g_queue.empty()) return false;
   out = g_queue.front();
   g_queue.pop_front();
+  if (out.modifiers) SetMessageKeyModifiers(*out.modifiers);
   return true;
 }
 
 void ClearWindowMessages() {
   std::lock_guard<std::mutex> lock(g_queueLock);
   g_queue.clear();
+  ClearMessageKeyModifiers();
 }
 
 void PostKeyEvent(int sdlScancode, bool down, bool repeat, const KeyModifiers& modifiers) {

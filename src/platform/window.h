@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/keys.h"
@@ -47,6 +48,8 @@ struct WindowMessage {
   int64_t lParam = 0;
   int x = 0;  // pointer or size coordinates, when the kind has them
   int y = 0;
+  // Key and character messages: the modifier keys held when the key was pressed or released.
+  std::optional<KeyModifiers> modifiers;
 };
 
 // Adds a message to the end of the queue (any thread).

@@ -17,6 +17,7 @@
 #include "text/journal.h"
 #include "text/outline_glyphs.h"
 #include "windows/object_actions.h"
+#include "windows/world_view_gump.h"
 #include "world/terrain.h"
 #include "world/world_objects.h"
 
@@ -142,12 +143,19 @@ bool BarkGump::PlaceFor(WorldObject* object, bool label, int rowsAbove, Placemen
   const Rect& r = object->screenRect;
   at.anchorX = (r.left + r.right) / 2 - g_viewOffset.x;
   at.anchorY = r.top - g_viewOffset.y + 4;
-  if (object->isMobile() && static_cast<const Mobile*>(object)->graphic == 47) {
-    at.anchorY = r.bottom - g_viewOffset.y - 146;
+  if (object->isMobile()) {
+    const auto* mobile = static_cast<const Mobile*>(object);
+    if (mobile->graphic == 47) at.anchorY = r.bottom - g_viewOffset.y - 146;
+    at.anchorY += mobile->overheadOffset;
   }
-  // A label of a thing that is not a corpse belongs where the world view was last pressed; the world
-  // view keeps no press point yet, so it stands over the thing until it does.
-  (void)label;
+  // A label of a thing that is not a corpse stands where the world view was last pressed; the anchor
+  // stays the thing's, so that the label moves with it when the view moves.
+  if (label && !object->isCorpse() && Valid(g_worldViewGump)) {
+    int vx = 0, vy = 0;
+    GetGumpAbsolutePosition(g_worldViewGump, vx, vy);
+    at.shiftX = vx + g_worldViewGump->pressX - at.anchorX;
+    at.shiftY = vy + g_worldViewGump->pressY - at.anchorY;
+  }
   return true;
 }
 
@@ -189,11 +197,12 @@ void BarkGump::place(WorldObject* of, const Placement& at, int w, int h) {
   const int bottom = inWindow ? g_backBufferSize.height - 1 : BottomBound();
   anchorX = at.anchorX;
   anchorY = at.anchorY;
-  x = at.centred ? anchorX - w / 2 : anchorX;
+  const int standX = anchorX + at.shiftX, standY = anchorY + at.shiftY;
+  x = at.centred ? standX - w / 2 : standX;
   homeX = x;
   x = std::max(std::min(x, right + 1 - w), 0);
-  homeY = anchorY - h;
-  y = anchorY > bottom ? bottom - h : homeY;
+  homeY = standY - h;
+  y = standY > bottom ? bottom - h : homeY;
   y = std::max(y, 0);
 
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(w), static_cast<uint16_t>(h));

@@ -81,6 +81,8 @@ class BarkGump : public Gump {
   // parent shows no window.
   struct Placement {
     int anchorX = 0, anchorY = 0;
+    // Where the text stands relative to the anchor (a label at the world view's press point).
+    int shiftX = 0, shiftY = 0;
     int wrap = 320;
     bool centred = false, inWindow = false;
   };

@@ -86,7 +86,8 @@ void DamageNumbersGump::anchorToMobile() {
     if (object->isMobile()) {
       const Rect& r = object->screenRect;
       ax = r.left + (r.right - r.left) / 2;
-      ay = static_cast<const Mobile*>(object)->graphic == kSittingBody ? r.bottom - kSittingRise : r.top;
+      const auto* mobile = static_cast<const Mobile*>(object);
+      ay = (mobile->graphic == kSittingBody ? r.bottom - kSittingRise : r.top) + mobile->overheadOffset;
     }
     homeX = ax - width / 2 - 10;
     homeY = ay;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "base/tick.h"
 #include "graphics/back_buffer.h"
@@ -12,9 +13,11 @@
 #include "graphics/unicode_text_style.h"
 #include "gump/gump_manager.h"
 #include "l10n/language.h"
+#include "login/login_relay.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
 #include "net/message_codec.h"
+#include "net/party_messages.h"
 #include "platform/keys.h"
 #include "platform/window.h"
 #include "settings/client_core.h"
@@ -23,6 +26,7 @@
 #include "text/outline_glyphs.h"
 #include "text/speech_messages.h"
 #include "text/speech_throttle.h"
+#include "windows/party.h"
 #include "world/movement.h"
 #include "world/world_objects.h"
 
@@ -116,16 +120,19 @@ Shown ShownFor(int mode) {
   }
 }
 
-// The party list and its invitation belong to the party window; until it keeps them the player is
-// in no party and has no invitation, which is what a player who never joined one sees.
-bool PlayerInParty() { return false; }
+bool PlayerInParty() { return g_player && g_partyList.isMember(g_player->serial); }
 
-void SendPartyCommand(uint8_t command, uint32_t serial) {
-  uint8_t m[10];
-  BuildGeneralCommand(m, 6);
-  PacketWriteU8(m, command);
-  PacketWriteU32(m, serial);
-  SendGameMessage(m);
+// The party place (1 to 10) a party line starting with t or T and a number names, with the
+// number's digit count; 0 when the line names none.
+int TellPlace(const std::u16string& text, size_t& digits) {
+  digits = 0;
+  if (text.size() < 2 || (text[0] != u't' && text[0] != u'T') || text[1] < u'1' || text[1] > u'9') return 0;
+  if (text[1] == u'1' && text.size() > 2 && text[2] == u'0') {
+    digits = 2;
+    return 10;
+  }
+  digits = 1;
+  return text[1] - u'0';
 }
 
 void NoteToSelf(const std::string& text) {
@@ -178,7 +185,8 @@ void SpeechLineGump::setText(const std::string& text, int hue, int font) {
   h = std::max(h, 1);
   show(w, h, g_gameWindowSize.height - h);
   Bitmap16& b = *layers[0].bitmap;
-  DrawAsciiText(0, 0, font, hue, shown.c_str(), b.pixels.data(), b.width, Rect{0, 0, b.width, b.height});
+  // The text stands on its baseline: its top row at the top of the picture.
+  DrawAsciiText(0, baseline, font, hue, shown.c_str(), b.pixels.data(), b.width, Rect{0, 0, b.width, b.height});
 }
 
 void SpeechLineGump::setTextUnicode(const std::u16string& text, int hue, int) {
@@ -327,40 +335,49 @@ void SpeechLine::speak(const std::u16string& line, int type) {
 }
 
 void SpeechLine::handlePartyCommand() {
+  // The keyword test reads the line's characters below 128; what is sent keeps the typed line.
   const std::string line = Narrow(m_text, 0x80);
   std::string keyword;
-  const char* rest = NextLowercaseWord(line.c_str(), keyword);
-  // "t3hello" and "t3 hello" both name member 3: the digits right after the t decide.
+  NextLowercaseWord(line.c_str(), keyword);
+  // "t3hello" and "t3 hello" both name place 3: the number right after the t decides.
   size_t digits = 0;
-  if (!line.empty() && (line[0] == 't' || line[0] == 'T')) {
-    if (line.size() > 2 && line[1] == '1' && line[2] == '0') {
-      digits = 2;
-    } else if (line.size() > 1 && line[1] >= '1' && line[1] <= '9') {
-      digits = 1;
-    }
-    if (digits) keyword = "t" + line.substr(1, digits);
-  }
+  const int place = TellPlace(m_text, digits);
+  if (place) keyword = "t" + std::to_string(place);
   if (line == " ") keyword = " ";
   const int number = PartyCommandNumber(keyword);
   const bool inParty = PlayerInParty();
   switch (number) {
     case 220:
-      if (!inParty) ShowSystemMessage(0, kLineFont, "You are not in a party.");
+      if (inParty) {
+        SendPartyRemove(0);
+      } else {
+        ShowSystemMessage(0, kLineFont, "You are not in a party.");
+      }
       return;
     case 221:
-      if (!g_targeting) SendPartyCommand(1, 0);
+      if (!g_targeting) SendPartyAdd(0);
       return;
     case 222:
-      SendPartyCommand(2, g_player ? g_player->serial : 0);
+      SendPartyRemove(g_player ? g_player->serial : 0);
       return;
     case 223:
-      ShowSystemMessage(0, kLineFont,
-                        inParty ? "You have already joined the party." : "No one has invited you to be in a party.");
+      if (g_partyList.invitationPending) {
+        SendPartyAccept();
+        g_partyList.invitationPending = false;
+      } else {
+        ShowSystemMessage(0, kLineFont,
+                          inParty ? "You have already joined the party." : "No one has invited you to be in a party.");
+      }
       return;
     case 224:
-      ShowSystemMessage(0, kLineFont,
-                        inParty ? "Too late to decline, you are already in the party. Try /quit."
-                                : "No one has invited you to be in a party.");
+      if (g_partyList.invitationPending) {
+        SendPartyDecline();
+        g_partyList.invitationPending = false;
+      } else {
+        ShowSystemMessage(0, kLineFont,
+                          inParty ? "Too late to decline, you are already in the party. Try /quit."
+                                  : "No one has invited you to be in a party.");
+      }
       return;
     case 225:
     case 226:
@@ -368,16 +385,24 @@ void SpeechLine::handlePartyCommand() {
     default:
       break;
   }
-  if (number >= 227 && number <= 236) {
-    // The message begins after the t, the spaces right after it and the digits.
+  if (place) {
+    // The message begins after the t, the spaces right after it and the number, a space included.
     size_t at = 1;
-    while (at < line.size() && line[at] == ' ') ++at;
-    at += digits;
-    NoteToSelf(line.substr(std::min(at, line.size())));
+    while (at < m_text.size() && m_text[at] == u' ') ++at;
+    const std::u16string message = m_text.substr(std::min(at + digits, m_text.size()));
+    const PartyMember& member = g_partyList.members[place - 1];
+    if (!inParty || member.serial == g_player->serial) {
+      NoteToSelf(Narrow(message, 0x100));
+    } else if (member.serial != 0) {
+      SendPartyPrivateMessage(message, member.serial);
+    }
     return;
   }
-  (void)rest;
-  NoteToSelf(line);
+  if (inParty) {
+    SendPartyMessage(m_text);
+  } else {
+    NoteToSelf(Narrow(m_text, 0x100));
+  }
 }
 
 void SpeechLine::sendPromptReply(int type, const std::string& text) {
@@ -460,6 +485,13 @@ void SpeechLine::refresh() {
   }
   const Shown shown = ShownFor(m_mode);
   std::u16string line = Widen(shown.prefix) + m_text;
+  size_t digits = 0;
+  if (const int place = m_mode == kParty ? TellPlace(m_text, digits) : 0) {
+    // "Tell [name]: " and what follows the number and its spaces.
+    size_t at = 1 + digits;
+    while (at < m_text.size() && m_text[at] == u' ') ++at;
+    line = u"Tell [" + Widen(std::string(g_partyList.members[place - 1].name, strnlen(g_partyList.members[place - 1].name, sizeof g_partyList.members[place - 1].name))) + u"]: " + m_text.substr(at);
+  }
   if (!g_keyboardFocusGump) line += u'_';
   if (!Valid(m_gump)) {
     m_gump = new SpeechLineGump();
@@ -500,8 +532,18 @@ int HandleConsoleCommand(const std::string& line) {
     SendGameMessage(m.data());
     return 1;
   }
-  // Stand-in until the connection menu keeps its shards: the words are taken and change nothing.
-  if (word == "con" || word == "dis" || word == "sw") return 1;
+  if (word == "con") {
+    ConnectAdditionalShard(rest, -1);
+    return 1;
+  }
+  if (word == "dis") {
+    CloseConnectionFromMenu();
+    return 1;
+  }
+  if (word == "sw") {
+    SelectConnection(-1);
+    return 1;
+  }
   return 0;
 }
 

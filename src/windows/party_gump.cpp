@@ -12,11 +12,11 @@
 #include "gump/thumb_gump.h"
 #include "net/party_messages.h"
 #include "settings/client_core.h"
+#include "text/speech_line.h"
 #include "windows/party.h"
 #include "world/world_objects.h"
 
 PartyGump* g_partyGump = nullptr;
-std::u16string g_partySpeechText;
 
 namespace {
 
@@ -29,6 +29,14 @@ constexpr char kNotInParty[] = "You are not in a party.";
 
 bool Valid(const Gump* g) { return g != nullptr && IsValidObject(g, __FILE__, __LINE__); }
 bool PlayerIsMember() { return g_player != nullptr && g_partyList.isMember(g_player->serial); }
+
+// The speech line takes the text in party mode, ready for the message.
+void StartPartySpeech(const std::u16string& text) {
+  if (!g_speechLine) return;
+  g_speechLine->setText(text);
+  g_speechLine->setMode(11);
+  g_speechLine->refresh();
+}
 
 int ArtWidth(int art) {
   int w = 0, h = 0;
@@ -57,8 +65,6 @@ void Centred(Bitmap16* b, int left, int span, int y, int font, const char* text)
 }
 
 }  // namespace
-
-void StartPartySpeech(const std::u16string& text) { g_partySpeechText = text; }
 
 PartyGump::PartyGump() : Gump(0, 0, 0, nullptr, 2, ArtWidth(202) + ArtWidth(203) + 455, kPanelHeight) {
   m_typeName = "PartyGump";

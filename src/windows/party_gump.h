@@ -43,7 +43,3 @@ class PartyGump : public Gump {
 extern PartyGump* g_partyGump;
 // Brings the open manifest to the front, or opens it centred.
 PartyGump* OpenPartyGump();
-// The speech line takes a text in party mode (11), ready for the message. Stand-in until the
-// speech line's party mode lands: the text is kept here and nothing is shown.
-void StartPartySpeech(const std::u16string& text);
-extern std::u16string g_partySpeechText;

@@ -144,10 +144,11 @@ void DrawAttachedEffects(const Mobile& mobile, const Rect& clip) {
   }
 }
 
-void WidenForAttachedEffects(const Mobile& mobile, Rect& figure) {
+int WidenForAttachedEffects(const Mobile& mobile, Rect& figure) {
+  const int top = figure.top;
   for (const EffectPicture* p = mobile.attachedEffects; p != nullptr; p = p->nextAttached) {
     const uint16_t* art = EffectArt(p->graphic);
-    if (art == nullptr) return;
+    if (art == nullptr) break;
     const int wide = RleArtWidth(art) - (figure.right - figure.left);
     if (wide > 0) {
       figure.left -= wide >> 1;
@@ -159,4 +160,5 @@ void WidenForAttachedEffects(const Mobile& mobile, Rect& figure) {
       figure.bottom += tall >> 1;
     }
   }
+  return top - figure.top;
 }

@@ -52,5 +52,5 @@ void DetachEffectPicture(Mobile& mobile, EffectPicture* picture);
 // Each attached picture, the size of its art centred on the figure's rectangle.
 void DrawAttachedEffects(const Mobile& mobile, const Rect& clip);
 // Widens and heightens a figure's rectangle about its centre until each attached picture's art fits,
-// so that the pictures drawn over the figure are redrawn with it.
-void WidenForAttachedEffects(const Mobile& mobile, Rect& figure);
+// so that the pictures drawn over the figure are redrawn with it. Answers how far the top was raised.
+int WidenForAttachedEffects(const Mobile& mobile, Rect& figure);

@@ -258,6 +258,7 @@ void SetEmpty(ContainerItem& figure, int x, int y) {
 }
 
 void ComputeFigureRect(Mobile& m, bool player) {
+  m.overheadOffset = 0;
   const Placement at = player ? PlayerPlacement(m) : MobilePlacement(m);
   const int body = DrawnBody(m.graphic);
   if (body >= 1000) return SetEmpty(m, at.x0, at.y0);
@@ -301,7 +302,7 @@ void ComputeFigureRect(Mobile& m, bool player) {
       if (e) Grow(r, FrameBox(*e, mirrored, at.x0, at.y0 - raise));
     }
   }
-  WidenForAttachedEffects(m, r);
+  m.overheadOffset = WidenForAttachedEffects(m, r);
   m.screenRect = r;
   m.layoutRect = r;
 }
@@ -528,6 +529,7 @@ bool ComposeSeated(Mobile& m, bool player) {
 
 // A seated figure's rectangle: its seated frames, with room for the bend and the seat's drop.
 void ComputeSeatedRect(Mobile& m, bool player) {
+  m.overheadOffset = 0;
   const Placement at = player ? PlayerPlacement(m) : MobilePlacement(m);
   const bool hidden = (m.serverFlags & 0x80) != 0;
   if (!player && hidden && (!g_player || !KZ_IS_VALID(g_player) || g_player->graphic != kGhostBody))
@@ -551,7 +553,7 @@ void ComputeSeatedRect(Mobile& m, bool player) {
   r.top -= 16;
   r.right += 16;
   r.bottom += 32;
-  WidenForAttachedEffects(m, r);
+  m.overheadOffset = WidenForAttachedEffects(m, r);
   m.screenRect = r;
   m.layoutRect = r;
 }

@@ -445,6 +445,9 @@ class Mobile : public ContainerItem {
   // Effect pictures drawn over the figure (owned by their effects), and the effect sequence waiting
   // for the action this mobile plays.
   EffectPicture* attachedEffects = nullptr;
+  // How far the rectangle was raised for attached pictures taller than the figure: texts and damage
+  // numbers over the mobile add it back, so that they stand over the figure itself.
+  int overheadOffset = 0;
   EffectSequence* attachedSequence = nullptr;
   int animatedMark = -1;
   Gump* tradeGump = nullptr;

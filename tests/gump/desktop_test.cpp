@@ -29,6 +29,7 @@
 #include "support/temp_dir.h"
 #include "support/world_messages.h"
 #include "support/world_model.h"
+#include "text/journal_gump.h"
 #include "text/messenger.h"
 #include "windows/combat_ability_book_gump.h"
 #include "windows/container_gump.h"
@@ -674,6 +675,33 @@ TEST_F(DesktopTest, ANewCharacterGetsTheDefaultLayout) {
   EXPECT_FALSE(g_movePaperdollOutside);
   EXPECT_TRUE(paperdoll->x >= g_gameWindowSize.width || paperdoll->y >= g_gameWindowSize.height ||
               paperdoll->x == 380);
+}
+
+TEST_F(DesktopTest, TheDataSetsDefaultLayoutKeepsTheJournalMinimizedAndItsPlaceIsSaved) {
+  ASSERT_TRUE(datagen::WriteDefaultDesktopFile(m_dir.path()));
+  LoadDesktop();
+  JournalGump* journal = FirstTopLevel<JournalGump>();
+  ASSERT_NE(journal, nullptr) << "the journal opens once in the world";
+  EXPECT_TRUE(journal->minimized);
+  EXPECT_EQ(journal->x, 560);
+  EXPECT_EQ(journal->y, 460);
+
+  // The character's own file keeps the journal where it was.
+  SaveDesktop();
+  const std::vector<int> types = RecordTypes(ReadAll(desktopPath()));
+  EXPECT_EQ(std::count(types.begin(), types.end(), 2), 1);
+  DestroyAllGumps();
+  FreeDeadGumps();
+  LoadDesktop();
+  journal = FirstTopLevel<JournalGump>();
+  ASSERT_NE(journal, nullptr);
+  EXPECT_EQ(CountTopLevel<JournalGump>(), 1);
+  EXPECT_TRUE(journal->minimized);
+  EXPECT_EQ(journal->x, 560);
+  EXPECT_EQ(journal->y, 460);
+  // Opening the journal (the menubar's and the macros' way) brings the same window back whole.
+  EXPECT_EQ(OpenGumpByType(nullptr, 7, nullptr, 0), journal);
+  EXPECT_FALSE(journal->minimized);
 }
 
 TEST_F(DesktopTest, TheCharactersOwnLayoutWinsOverTheDefault) {

@@ -106,6 +106,25 @@ TEST(KeyEvents, ReleaseIsAKeyUpWithTheTransitionBits) {
   EXPECT_TRUE(data & platform::kKeyDataRepeatBit);
 }
 
+TEST(KeyEvents, TheModifiersAreThoseOfTheMessageTakenLast) {
+  // A quick Ctrl+W: the Ctrl is released before the main loop takes the W's messages; while it
+  // handles them Ctrl still counts as held, as it was when W went down.
+  constexpr int kScanW = 26, kScanLeftCtrl = 224;
+  const KeyModifiers ctrl{true, false, false};
+  platform::ClearWindowMessages();
+  platform::PostKeyEvent(kScanLeftCtrl, true, false, ctrl);
+  platform::PostKeyEvent(kScanW, true, false, ctrl);
+  platform::PostKeyEvent(kScanW, false, false, ctrl);
+  platform::PostKeyEvent(kScanLeftCtrl, false, false, {});
+  std::vector<bool> held;
+  WindowMessage m;
+  while (platform::PeekWindowMessage(m)) held.push_back(platform::GetKeyModifiers().ctrl);
+  // Ctrl down, W down, its Ctrl+W character, W up: held; Ctrl up: released.
+  EXPECT_EQ(held, (std::vector<bool>{true, true, true, true, false}));
+  platform::ClearWindowMessages();
+  EXPECT_FALSE(platform::GetKeyModifiers().ctrl);
+}
+
 TEST(TextInput, BecomesUtf16Characters) {
   platform::ClearWindowMessages();
   platform::PostTextInput("a\xC3\xA9\xF0\x9F\x98\x80", {});  // a, e-acute, an emoji outside the BMP

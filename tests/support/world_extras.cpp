@@ -300,6 +300,14 @@ std::vector<Bytes> WorldExtras::answer(const Bytes& m, std::string& log) const {
   } else if (m.size() >= 12 && m[0] == 0xAD) {
     const std::string said = SpokenText(m);
     log += "speech (0xAD) type " + std::to_string(m[3] & 0x3F) + ": " + said + "\n";
+    // The whole message as it came, for a check of every byte.
+    std::string bytes;
+    for (uint8_t b : m) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, " %02x", b);
+      bytes += hex;
+    }
+    log += "speech bytes:" + bytes + "\n";
     out = SpeechAnswers(said);
   } else if (m.size() >= 11 && m[0] == 0xBF && m[3] == 0 && m[4] == 0x15) {
     log += "context menu row " + std::to_string(m[9] << 8 | m[10]) + " chosen for " + Hex(Get32(m, 5)) + "\n";

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 
 #include "datagen/fonts.h"
 #include "datagen/hues.h"
@@ -16,6 +18,9 @@
 #include "gump/gump_manager.h"
 #include "gump/waiting_gump.h"
 #include "l10n/language.h"
+#include "login/login_relay.h"
+#include "net/connection.h"
+#include "net/party_messages.h"
 #include "platform/keys.h"
 #include "settings/client_core.h"
 #include "settings/options.h"
@@ -25,6 +30,8 @@
 #include "text/speech_messages.h"
 #include "text/speech_throttle.h"
 #include "view/view_fixture.h"
+#include "windows/party.h"
+#include "windows/party_gump.h"
 #include "world/world_fixture.h"
 
 namespace {
@@ -110,7 +117,12 @@ class SpeechLineTest : public worldtest::WorldTest {
     }
     if (g->x != 0 || g->y != 600 - h) return ::testing::AssertionFailure() << "at " << g->x << "," << g->y;
     std::vector<uint16_t> pixels(static_cast<size_t>(w) * h, 0);
-    DrawAsciiText(0, 0, 3, hue, expected.c_str(), pixels.data(), w, Rect{0, 0, w, h});
+    DrawAsciiText(0, baseline, 3, hue, expected.c_str(), pixels.data(), w, Rect{0, 0, w, h});
+    // The whole text shows: ink reaches the top row of the picture.
+    if (!expected.empty() && std::none_of(pixels.begin(), pixels.begin() + w, [](uint16_t p) { return p != 0; }) &&
+        expected.find_first_not_of("_ .,'") != std::string::npos) {
+      return ::testing::AssertionFailure() << "no ink in the top row of \"" << expected << "\"";
+    }
     if (g->layers[0].bitmap->pixels != pixels) return ::testing::AssertionFailure() << "other pixels";
     return ::testing::AssertionSuccess();
   }
@@ -363,6 +375,42 @@ TEST_F(SpeechLineTest, ConsoleLinesOfABody987Character) {
   EXPECT_TRUE(sent.empty()) << "another body: the console line is dropped";
 }
 
+TEST_F(SpeechLineTest, TheShardWordsOfTheConsoleAskTheConnectionMenu) {
+  g_player->graphic = 987;
+  // A second shard whose connection has gone: "con" to it names it and lets the player pick.
+  auto* beta = new CGameSock;
+  AddConnectionRecord(beta, "Beta");
+  beta->inGame = 1;
+  socket->inGame = 1;
+  std::vector<std::vector<std::string>> menus;
+  SetConnectionMenuChooser([&menus](const std::vector<ConnectionMenuEntry>& entries) {
+    std::vector<std::string> texts;
+    for (const ConnectionMenuEntry& e : entries) texts.push_back(e.text);
+    menus.push_back(texts);
+    return 0;
+  });
+  const std::vector<std::string> both{"Shard", "Beta"};
+  for (const char* typed : {".dis", ".sw"}) {
+    SCOPED_TRACE(typed);
+    menus.clear();
+    type(typed);
+    line->handleChar(13);
+    EXPECT_EQ(menus, std::vector<std::vector<std::string>>{both});
+    EXPECT_TRUE(sent.empty()) << "a console word is not spoken";
+    EXPECT_EQ(g_gameSocket, socket);
+    for (const auto& r : g_connections) EXPECT_EQ(r->closeRequest, 0);
+  }
+  menus.clear();
+  type(".con BETA");
+  line->handleChar(13);
+  EXPECT_EQ(newestLine(), "You are already connected to that shard!");
+  EXPECT_EQ(menus, std::vector<std::vector<std::string>>{both});
+  EXPECT_EQ(g_connections.size(), 2u) << "no second connection to the same shard";
+  EXPECT_TRUE(sent.empty());
+  SetConnectionMenuChooser(nullptr);
+  g_player->graphic = 0x190;
+}
+
 TEST_F(SpeechLineTest, KeysWalkOnlyWhileTheLineIsEnabled) {
   EXPECT_TRUE(line->handleKeyDown(platform::kVkUp, 0));
   EXPECT_FALSE(line->handleKeyDown(platform::kVkF1, 0));
@@ -410,6 +458,150 @@ TEST_F(SpeechLineTest, AUnicodeLineSpeaksAndRecallsAnEightBitEntry) {
   ctrl('Q');
   EXPECT_EQ(line->text(), u"plain");
   FreeUnicodeFonts();
+}
+
+// A party of three: the player first, "Ravik" second, the third place empty.
+class PartySpeechLineTest : public SpeechLineTest {
+ protected:
+  static constexpr uint32_t kRavik = 0x301;
+  void SetUp() override {
+    SpeechLineTest::SetUp();
+    g_partyList.reset();
+    g_partyList.members[0].serial = g_player->serial;
+    std::snprintf(g_partyList.members[0].name, sizeof g_partyList.members[0].name, "Me");
+    g_partyList.members[1].serial = kRavik;
+    std::snprintf(g_partyList.members[1].name, sizeof g_partyList.members[1].name, "Ravik");
+    g_partyInviter = [] { return g_partyList.inviter; };
+    g_partyLootPermission = [] { return g_partyList.canLootMe; };
+  }
+  void TearDown() override {
+    g_partyList.reset();
+    g_partyInviter = nullptr;
+    g_partyLootPermission = nullptr;
+    SpeechLineTest::TearDown();
+  }
+  static void PutSerial(Bytes& b, uint32_t serial) {
+    for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<uint8_t>(serial >> shift));
+  }
+  // 0xBF 6: the party command, a serial when there is one, the text in big-endian UTF-16 and its 0.
+  static Bytes party(uint8_t command, std::optional<uint32_t> serial, const std::string& text, bool hasText) {
+    Bytes b{0xBF, 0, 0, 0, 6, command};
+    if (serial) PutSerial(b, *serial);
+    if (hasText) {
+      for (char c : text) b.insert(b.end(), {0, static_cast<uint8_t>(c)});
+      b.insert(b.end(), {0, 0});
+    }
+    b[2] = static_cast<uint8_t>(b.size());
+    return b;
+  }
+};
+
+TEST_F(PartySpeechLineTest, PartyCommandsAndTellsInAParty) {
+  struct Row {
+    std::string typed;
+    bool invited;
+    std::vector<Bytes> bytes;
+    std::string notice;
+  };
+  const Row rows[] = {
+      {"/t2 hello", false, {party(3, kRavik, " hello", true)}, ""},
+      {"/t2hello", false, {party(3, kRavik, "hello", true)}, ""},
+      {"/T2   hi", false, {party(3, kRavik, "   hi", true)}, ""},
+      {"/t1 myself", false, {}, "Note to self:  myself"},
+      {"/t3 nobody", false, {}, ""},
+      {"/hello all", false, {party(4, std::nullopt, "hello all", true)}, ""},
+      {"/tell all", false, {party(4, std::nullopt, "tell all", true)}, ""},
+      {"/rem", false, {party(2, 0u, "", false)}, ""},
+      {"/list", false, {}, ""},
+      {"/accept", false, {}, "You have already joined the party."},
+      {"/decline", false, {}, "Too late to decline, you are already in the party. Try /quit."},
+      {"/accept", true, {party(8, 0x777u, "", false), {0xBF, 0, 7, 0, 6, 6, 0}}, ""},
+      {"/DECLINE", true, {party(9, 0x777u, "", false)}, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.typed);
+    sent.clear();
+    g_partyList.invitationPending = row.invited;
+    g_partyList.inviter = row.invited ? 0x777 : 0;
+    const int lines = JournalCount();
+    type(row.typed);
+    line->handleChar(13);
+    EXPECT_EQ(sent, row.bytes);
+    if (row.notice.empty()) {
+      EXPECT_EQ(JournalCount(), lines);
+    } else {
+      EXPECT_EQ(newestLine(), row.notice);
+    }
+    EXPECT_FALSE(g_partyList.invitationPending) << "an answered invitation is over";
+    EXPECT_EQ(line->mode(), 0);
+  }
+}
+
+TEST_F(PartySpeechLineTest, AUnicodeLineTellsInItsOwnCharacters) {
+  std::vector<std::vector<uint8_t>> unicodeFonts;
+  for (int font = 0; font < 3; ++font) {
+    unicodeFonts.push_back(datagen::EncodeUnicodeFont(datagen::SampleUnicodeGlyphs(font)));
+    UseUnicodeFontBytes(font, unicodeFonts.back().data(), unicodeFonts.back().size());
+  }
+  g_optUnicodeSpeech = 1;
+  line->setMode(11);
+  line->setText(u"t2 gr\u00fc\u00df");
+  line->handleChar(13);
+  Bytes expected{0xBF, 0, 0, 0, 6, 3};
+  PutSerial(expected, kRavik);
+  for (char16_t c : std::u16string(u" gr\u00fc\u00df")) expected.insert(expected.end(), {uint8_t(c >> 8), uint8_t(c)});
+  expected.insert(expected.end(), {0, 0});
+  expected[2] = static_cast<uint8_t>(expected.size());
+  EXPECT_EQ(sent, std::vector<Bytes>{expected});
+  FreeUnicodeFonts();
+}
+
+TEST_F(PartySpeechLineTest, ATellShowsTheMembersName) {
+  const struct {
+    std::string typed;
+    std::string shown;
+  } rows[] = {
+      {"/t", "Party: t_"},
+      {"/t2", "Tell [Ravik]: _"},
+      {"/t2  hi there", "Tell [Ravik]: hi there_"},
+      {"/T2x", "Tell [Ravik]: x_"},
+      {"/t3 hi", "Tell []: hi_"},
+      {"/t10", "Tell []: _"},
+      {"/to all", "Party: to all_"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.typed);
+    DestroySpeechLine();
+    CreateSpeechLine();
+    line = g_speechLine;
+    type(row.typed);
+    EXPECT_TRUE(shows(row.shown, 1153));
+  }
+}
+
+TEST_F(PartySpeechLineTest, TheManifestsTellButtonsFillTheLine) {
+  PartyGump* manifest = OpenPartyGump();
+  manifest->onCommand(11);  // tell, second row
+  EXPECT_EQ(line->mode(), 11);
+  EXPECT_TRUE(shows("Tell [Ravik]: _", 1153));
+  type("hi");
+  line->handleChar(13);
+  EXPECT_EQ(sent, std::vector<Bytes>{party(3, kRavik, "hi", true)});
+
+  sent.clear();
+  manifest->onCommand(60);  // tell the party
+  EXPECT_TRUE(shows("Party:  _", 1153));
+  type("all");
+  line->handleChar(13);
+  EXPECT_EQ(sent, std::vector<Bytes>{party(4, std::nullopt, " all", true)});
+
+  sent.clear();
+  const int lines = JournalCount();
+  manifest->onCommand(12);  // an empty row
+  EXPECT_EQ(newestLine(), "There is no one in that party slot.");
+  EXPECT_EQ(JournalCount(), lines + 1);
+  EXPECT_EQ(line->mode(), 0) << "the line is left as it was";
+  EXPECT_TRUE(shows("_", 0x34));
 }
 
 }  // namespace

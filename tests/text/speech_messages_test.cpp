@@ -19,6 +19,7 @@
 #include "settings/name_rules.h"
 #include "settings/options.h"
 #include "text/bark_gump.h"
+#include "text/damage_numbers.h"
 #include "text/journal.h"
 #include "text/speech_messages.h"
 #include "view/view_fixture.h"
@@ -26,6 +27,7 @@
 #include "settings/client_core.h"
 #include "support/world_messages.h"
 #include "text/kept_texts.h"
+#include "windows/world_view_gump.h"
 #include "world/terrain.h"
 #include "world/world_fixture.h"
 
@@ -213,6 +215,63 @@ TEST_F(SpeechMessagesTest, ATextOverTheSpeakerStandsCentredAboveIt) {
   EXPECT_NEAR(over[0]->x + over[0]->width / 2, middle, 1);
   EXPECT_EQ(over[0]->y + over[0]->height, 204);
   EXPECT_EQ(middle, 322);
+  g_viewOffset = saved;
+}
+
+TEST_F(SpeechMessagesTest, ALabelStandsWhereTheWorldViewWasPressedUnlessItIsACorpses) {
+  const ViewOffset saved = g_viewOffset;
+  g_viewOffset = {1000, 2000};
+  auto* view = new WorldViewGump();
+  AddGump(view, nullptr);
+  g_worldViewGump = view;
+  view->onMouseDown(300, 250);
+  const uint32_t kThing = 0x40000779, kCorpse = 0x4000077A;
+  CreateOrUpdateObject(kThing, 0x0EED, 0, 1, worldtest::kPlayerX + 2, worldtest::kPlayerY, 0, 0, 0, 0);
+  CreateOrUpdateObject(kCorpse, 0x2006, 0, 0x190, worldtest::kPlayerX + 3, worldtest::kPlayerY, 0, 0, 0, 0);
+  Item* thing = find(kThing);
+  Item* corpse = find(kCorpse);
+  ASSERT_TRUE(thing && corpse);
+  thing->screenRect = Rect{1500, 2400, 1544, 2444};
+  corpse->screenRect = Rect{1100, 2100, 1160, 2140};
+
+  handle(ascii(kThing, 6, "", "coins"));
+  BarkGump* label = ObjectBarkGumps(thing).at(0);
+  EXPECT_NEAR(label->x + label->width / 2, 300, 1);
+  EXPECT_EQ(label->y + label->height, 250);
+  EXPECT_EQ(newestLine(), "You see: coins");
+
+  handle(ascii(kCorpse, 6, "", "a corpse"));
+  BarkGump* corpseLabel = ObjectBarkGumps(corpse).at(0);
+  EXPECT_NEAR(corpseLabel->x + corpseLabel->width / 2, 130, 1) << "a corpse's label stands over it";
+  EXPECT_EQ(corpseLabel->y + corpseLabel->height, 104);
+
+  handle(ascii(kThing, 0, "", "clink"));
+  BarkGump* speech = ObjectBarkGumps(thing).back();
+  EXPECT_NEAR(speech->x + speech->width / 2, 522, 1) << "speech of the thing stands over it";
+  EXPECT_EQ(speech->y + speech->height, 404);
+
+  // The view moves: the label keeps its place relative to the thing.
+  const int lx = label->x, ly = label->y;
+  g_viewOffset = {990, 2010};
+  ReanchorWorldGumps();
+  EXPECT_EQ(label->x, lx + 10);
+  EXPECT_EQ(label->y, ly - 10);
+  g_viewOffset = saved;
+}
+
+TEST_F(SpeechMessagesTest, TextsAndNumbersOverAMobileLeaveOutTheRaiseForItsAttachedPictures) {
+  const ViewOffset saved = g_viewOffset;
+  g_viewOffset = {1000, 2000};
+  // The figure's top is 2200; an attached picture raised its rectangle 30 pixels.
+  speaker->screenRect = Rect{1300, 2170, 1344, 2280};
+  speaker->overheadOffset = 30;
+  handle(unicode(kSpeaker, 0, "Aldo", "hail"));
+  BarkGump* text = ObjectBarkGumps(speaker).at(0);
+  EXPECT_EQ(text->y + text->height, 204);
+  ShowDamageNumber(kSpeaker, 7);
+  ASSERT_FALSE(g_damageNumbers.empty());
+  const DamageNumbersGump* number = g_damageNumbers.front();
+  EXPECT_EQ(number->y + number->height, 200) << "the number starts at the figure's top";
   g_viewOffset = saved;
 }
 

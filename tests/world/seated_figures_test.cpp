@@ -356,6 +356,8 @@ TEST_F(SeatedFigureTest, AttachedPicturesWidenTheFiguresRectangle) {
     EXPECT_EQ(widened.right - widened.left, bare.right - bare.left + ((80 - (bare.right - bare.left)) >> 1) * 2) << seated;
     EXPECT_EQ(widened.left + widened.right, bare.left + bare.right) << seated;
     EXPECT_GE(widened.bottom - widened.top, 99) << seated;
+    // Texts over the figure add back how far the picture raised its top.
+    EXPECT_EQ(widened.top + m->overheadOffset, bare.top) << seated;
     DetachEffectPicture(*m, &picture);
     m->release();
     if (seat) seat->release();

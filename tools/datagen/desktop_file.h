@@ -52,7 +52,8 @@ class DesktopFileWriter {
   std::vector<uint8_t> m_bytes;
 };
 
-// "desktop.nwb", the layout of a new character: the player's paperdoll and status window.
+// "desktop.nwb", the layout of a new character: the small radar, the player's paperdoll and status
+// window, and the journal (minimized).
 bool WriteDefaultDesktopFile(const std::string& folder);
 
 }  // namespace datagen

@@ -1,0 +1,203 @@
+#!/usr/bin/env bash
+# Speech as a player meets it, in a real window under Xvfb against kz-testserver: in the world the
+# character's layout opens the journal at the top right, which lists "Welcome to Virelune!"; what
+# the player types shows at the bottom-left with its caret; Enter sends the line as 0xAD, which the
+# server logs byte for byte; its answers show: the words over the player, the other character's
+# reply over its head, a localised notice at the bottom-left, a red "7" over that character that
+# rises and goes; the journal lists the new lines; Ctrl+Q brings the sent line back into the speech
+# line. Each step waits for its evidence (kz-testserver's line, pixels of the window; see
+# xvfb_lib.sh), never a fixed time. Skipped (77) without Xvfb, xdotool or ImageMagick.
+set -u
+kz=$1
+datagen=$2
+server=$3
+here=$(cd "$(dirname "$0")" && pwd)
+command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null || { echo "xvfb-run, xdotool or import missing: skipped"; exit 77; }
+
+if [ -z "${KZ_XVFB_DISPLAY_UP:-}" ]; then
+  KZ_XVFB_DISPLAY_UP=1 exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$@"
+fi
+unset SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+. "$here/xvfb_lib.sh"
+
+work=$(mktemp -d)
+server_pid=""
+kz_pid=""
+watcher=""
+cleanup() {
+  [ -n "$watcher" ] && kill "$watcher" 2>/dev/null
+  [ -n "$kz_pid" ] && kill -KILL "$kz_pid" 2>/dev/null
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  echo "--- server"; cat "$work/server.log"
+  echo "--- kz"; cat "$work/kz.err" 2>/dev/null
+  [ -n "${KZ_KEEP_CAPTURES:-}" ] && cp "$work"/*.png "$KZ_KEEP_CAPTURES"/ 2>/dev/null
+  exit 1
+}
+
+"$datagen" "$work/data" >/dev/null || { echo "data set not written"; exit 1; }
+start_testserver "$server" "$work" || fail "kz-testserver did not start on a free port"
+suppress_system_leaks "$work"
+
+# The character's own layout: the journal (record 2) open at (320, 0), 336 x 300, then the end (18).
+layout_dir="$work/data/Desktop/sample/Loopback/Loopling"
+mkdir -p "$layout_dir"
+printf '\x01\x00\x00\x00\x02\x40\x01\x00\x00\x00\x00\x00\x00\x00\x50\x01\x2c\x01\x12' > "$layout_dir/desktop.kzs"
+journal_x=320 journal_y=0
+# The journal's text area: 38 to 281 across, 68 to 222 down.
+text_area="244x155+$((journal_x + 38))+$((journal_y + 68))"
+
+"$kz" -r "$work/data" > "$work/kz.out" 2> "$work/kz.err" &
+kz_pid=$!
+wait_for_window Virelune || fail "kz opened no window"
+wait_for_pixel Virelune "$work/menu.png" 300 300 is_grey "the log-in panel after the splash" || fail "no main menu"
+window=$(newest_window Virelune)
+xdotool windowfocus "$window" 2>/dev/null
+xdotool key --window "$window" Return
+wait_for_line "$work/server.log" "account login: sample" || fail "no account log-in"
+wait_for_pixel Virelune "$work/servers.png" 300 200 is_green "the server list" || fail "no server list"
+xdotool mousemove --window "$(newest_window Virelune)" 260 103 mousedown 1
+wait_for_line "$work/server.log" "relayed to the game server" || { xdotool mouseup 1; fail "no server choice"; }
+xdotool mouseup 1
+wait_for_line "$work/server.log" "character list sent" || fail "no character list sent"
+wait_for_pixel Virelune "$work/characters.png" 214 300 is_purple "the character panel" || fail "no character list"
+xdotool key --window "$(newest_window Virelune)" Return
+wait_for_line "$work/server.log" "entered the world" || fail "the character did not enter the world"
+wait_for_pixel Virelune "$work/world.png" 200 20 is_blue "water at (200, 20)" || fail "no water in the world"
+window=$(newest_window Virelune)
+
+# region_back NAME BEFORE GEOMETRY: captures until GEOMETRY shows again exactly what BEFORE showed.
+region_back() {
+  local name=$1 before=$2 geometry=$3
+  same_again() {
+    capture_window Virelune "$work/$name.png" || return 1
+    convert "$work/$before.png" -crop "$geometry" +repage "$work/${name}_a.png"
+    convert "$work/$name.png" -crop "$geometry" +repage "$work/${name}_b.png"
+    local changed
+    changed=$(compare -metric AE "$work/${name}_a.png" "$work/${name}_b.png" null: 2>&1 | cut -d' ' -f1)
+    wait_last_seen="$changed pixels still changed"
+    [ "${changed%%.*}" -eq 0 ] 2>/dev/null
+  }
+  wait_until "$name: $geometry as before" same_again
+}
+# light_in IMAGE GEOMETRY: the number of light pixels (every channel above 150) of GEOMETRY.
+light_in() {
+  convert "$1" -crop "$2" +repage -depth 8 txt:- 2>/dev/null | tail -n +2 |
+    sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p' |
+    awk '$1 > 150 && $2 > 150 && $3 > 150 { n++ } END { print n + 0 }'
+}
+# unlike_in IMAGE GEOMETRY R G B: the number of pixels of GEOMETRY of another colour than R G B.
+unlike_in() {
+  convert "$1" -crop "$2" +repage -depth 8 txt:- 2>/dev/null | tail -n +2 |
+    sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p' |
+    awk -v r="$3" -v g="$4" -v b="$5" '$1 != r || $2 != g || $3 != b { n++ } END { print n + 0 }'
+}
+
+# The journal lists the lines of the world entry, "Welcome to Virelune!" among them: its text area
+# holds more than its own colour (taken below the few lines).
+journal_lists() {
+  capture_window Virelune "$work/journal.png" || return 1
+  read -r jr jg jb <<< "$(pixel_of "$work/journal.png" $((journal_x + 150)) $((journal_y + 200)))"
+  local ink
+  ink=$(unlike_in "$work/journal.png" "$text_area" "$jr" "$jg" "$jb")
+  wait_last_seen="$ink pixels of text"
+  [ "$ink" -ge 60 ]
+}
+wait_until "the journal's first lines" journal_lists || fail "the journal lists nothing"
+
+# The speech line at the bottom-left: the caret alone, then what is typed before it.
+line_strip="160x14+0+466"
+empty_line_shows_caret() {
+  capture_window Virelune "$work/empty_line.png" || return 1
+  local ink
+  ink=$(light_in "$work/empty_line.png" "$line_strip")
+  wait_last_seen="$ink light pixels"
+  [ "$ink" -ge 3 ]
+}
+wait_until "the caret of the empty speech line" empty_line_shows_caret || fail "no caret at the bottom-left"
+caret_ink=$(light_in "$work/empty_line.png" "$line_strip")
+capture_window Virelune "$work/before.png" || fail "no capture before speech"
+xdotool type --window "$window" hello
+typed_shows() {
+  capture_window Virelune "$work/typed.png" || return 1
+  local ink
+  ink=$(light_in "$work/typed.png" "$line_strip")
+  wait_last_seen="$ink light pixels (the caret alone: $caret_ink)"
+  [ "$ink" -ge $((caret_ink + 30)) ]
+}
+wait_until "hello and the caret in the speech line" typed_shows || fail "the typed line does not show"
+
+# changed_pixels IMAGE BEFORE GEOMETRY: how many pixels of GEOMETRY differ between two captures.
+changed_pixels() {
+  convert "$2" -crop "$3" +repage "$1.a.png"
+  convert "$1" -crop "$3" +repage "$1.b.png"
+  local changed
+  changed=$(compare -metric AE "$1.a.png" "$1.b.png" null: 2>&1 | cut -d' ' -f1)
+  echo "${changed%%.*}"
+}
+# The 7 over the other character lives a second and a half: a watcher captures without pause from
+# Enter on and leaves a mark once the band above that character's head (where nothing else goes)
+# shows it. Every line sent brings another 7, so a loaded machine gets more than one chance.
+seven_band="30x45+316+250"
+watch_seven() {
+  local n=0
+  while [ ! -e "$work/seven_seen" ] && [ ! -e "$work/stop_watching" ]; do
+    n=$((n + 1))
+    capture_window Virelune "$work/watch$n.png" || continue
+    [ "$(changed_pixels "$work/watch$n.png" "$work/before.png" "$seven_band")" -ge 6 ] 2>/dev/null &&
+      cp "$work/watch$n.png" "$work/seven_seen"
+    rm -f "$work/watch$n.png"*
+  done
+}
+
+# Enter: the exact 0xAD (type 0, the character's speech hue 0x005A, font 3, "enu", UTF-16 "hello").
+xdotool key --window "$window" Return
+watch_seven &
+watcher=$!
+wait_for_line "$work/server.log" "speech \(0xAD\) type 0: hello" || fail "the server did not hear hello"
+grep -qx "speech bytes: ad 00 18 00 00 5a 00 03 65 6e 75 00 00 68 00 65 00 6c 00 6c 00 6f 00 00" "$work/server.log" ||
+  fail "the 0xAD is not the expected one"
+# The answers, each seen once in some capture (they live four seconds): the words over the player,
+# the reply over the other character, the notice at the bottom-left; and the journal's new lines.
+seen_over="" seen_reply="" seen_notice="" seen_journal=""
+answers_seen() {
+  capture_window Virelune "$work/answers.png" || return 1
+  [ "$(changed_pixels "$work/answers.png" "$work/before.png" "70x16+290+188")" -ge 20 ] 2>/dev/null && seen_over=1
+  [ "$(changed_pixels "$work/answers.png" "$work/before.png" "80x14+300+306")" -ge 20 ] 2>/dev/null && seen_reply=1
+  [ "$(changed_pixels "$work/answers.png" "$work/before.png" "200x14+0+417")" -ge 20 ] 2>/dev/null && seen_notice=1
+  [ "$(changed_pixels "$work/answers.png" "$work/before.png" "$text_area")" -ge 60 ] 2>/dev/null && seen_journal=1
+  wait_last_seen="over the player: ${seen_over:-no}, reply: ${seen_reply:-no}, notice: ${seen_notice:-no}, journal: ${seen_journal:-no}"
+  [ -n "$seen_over" ] && [ -n "$seen_reply" ] && [ -n "$seen_notice" ] && [ -n "$seen_journal" ]
+}
+wait_until "the answers to hello" answers_seen || fail "not every answer showed"
+# The 7 goes after a second and a half (the band shows the world again).
+region_back seven_gone before "$seven_band" || fail "the 7 stayed"
+
+# Ctrl+Q and Ctrl+W walk the lines sent: after "bye", Ctrl+Q gives "bye", Ctrl+Q "hello", Ctrl+W
+# "bye" again, which Enter sends; three Ctrl+Q then give "hello", sent again.
+xdotool type --window "$window" bye
+xdotool key --window "$window" Return
+wait_for_line "$work/server.log" "speech \(0xAD\) type 0: bye" || fail "the server did not hear bye"
+xdotool key --window "$window" ctrl+q ctrl+q ctrl+w Return
+wait_for_lines "$work/server.log" "speech \(0xAD\) type 0: bye" 2 || fail "Ctrl+Q, Ctrl+Q, Ctrl+W did not bring bye back"
+xdotool key --window "$window" ctrl+q ctrl+q ctrl+q Return
+wait_for_lines "$work/server.log" "speech \(0xAD\) type 0: hello" 2 || fail "three Ctrl+Q did not bring hello back"
+[ "$(grep -c "speech (0xAD)" "$work/server.log")" -eq 4 ] || fail "more lines were sent than typed and recalled"
+wait_until "a 7 over the other character" test -e "$work/seven_seen" || fail "no 7 over the other character"
+touch "$work/stop_watching"
+wait "$watcher"
+watcher=""
+
+kill -TERM "$kz_pid"
+wait "$kz_pid"
+code=$?
+kz_pid=""
+[ "$code" -eq 0 ] || fail "kz exited with $code"
+# KZ_KEEP_CAPTURES names a folder that receives the captures (also on failure).
+[ -n "${KZ_KEEP_CAPTURES:-}" ] && cp "$work"/*.png "$KZ_KEEP_CAPTURES"/ 2>/dev/null
+echo "speech under Xvfb: ok"
