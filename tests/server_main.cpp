@@ -16,8 +16,9 @@
 // player's hand; a cast and a weapon ability choice are logged. The spellbook's use opens it (0x24
 // 0xFFFF, 0x3C); a writable book in the backpack opens with its pages (0xD4, 0x66), and each page the
 // client writes back is logged ("book page N: ...").
-// "--panel" opens a server-described panel at the top right after the world entry; each of its
-// replies is logged in hex and its buttons "Rain", "Snow" and "Clear" are answered with the weather.
+// "--panel" opens a server-described panel at the bottom after the world entry; each of its
+// replies is logged in hex and its buttons "Rain", "Snow" and "Clear" are answered with the weather
+// and the panel again.
 // A vendor stands north-west of the player: a double click opens its buy list, the next its sell
 // list, and offers are logged and answered; an item dropped on the character north-west of the player
 // opens a trade, and its accept or cancel is logged and answered.
