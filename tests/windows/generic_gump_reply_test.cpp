@@ -229,6 +229,26 @@ TEST_F(GenericReplyTest, PixelsOfHuesTextsAndTransparency) {
   EXPECT_EQ(pixel(54, 100), kGrey);
 }
 
+TEST_F(GenericReplyTest, HtmlAreasShowTheirTextOnTheirPageOnly) {
+  // An HTML area on the shown page and one on page 2, side by side; a page button shows page 2.
+  open("{page 1}{button 0 60 100 101 0 2 0}{htmlgump 0 0 100 30 0 0 0}"
+       "{page 2}{htmlgump 120 0 100 30 1 0 0}",
+       {u"<BASEFONT COLOR=#FFFFFF>Hello there", u"<BASEFONT COLOR=#FFFFFF>Second page"});
+  auto lit = [&](int left) {
+    int n = 0;
+    for (int y = 40; y < 70; ++y)
+      for (int x = left; x < left + 100; ++x) n += pixel(x, y) != 0;
+    return n;
+  };
+  redraw();
+  EXPECT_GT(lit(50), 20);
+  EXPECT_EQ(lit(170), 0);
+  click(55, 105);  // the page button
+  redraw();
+  EXPECT_EQ(lit(50), 0);
+  EXPECT_GT(lit(170), 20);
+}
+
 TEST_F(GenericReplyTest, TheServersMessagesBuildTheWindow) {
   RegisterMessageHandlers();
   auto handle = [](Bytes wire) {
