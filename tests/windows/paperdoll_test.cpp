@@ -14,6 +14,7 @@
 #include "text/bark_gump.h"
 #include "windows/menu_bar.h"
 #include "windows/paperdoll_gump.h"
+#include "windows/party_gump.h"
 #include "world/object_manager.h"
 #include "world/world_fixture.h"
 
@@ -255,6 +256,25 @@ TEST_F(PaperdollTest, TheVirtueSpotAsksForTheVirtueWindow) {
     expected.insert(expected.end(), b.begin(), b.end());
   }
   EXPECT_EQ(sent, std::vector<Bytes>{expected});
+}
+
+TEST_F(PaperdollTest, TheProfileAndPartySpotsOpenTheirWindows) {
+  PaperdollGump* own = open(kTestPlayerSerial);
+  ASSERT_NE(own, nullptr);
+  doubleClick(own, 40, 200);  // the party spot of the own paperdoll
+  ASSERT_NE(g_partyGump, nullptr);
+  EXPECT_TRUE(IsValidObject(g_partyGump, __FILE__, __LINE__));
+  EXPECT_TRUE(sent.empty());
+  DestroyAllGumps();
+  g_partyGump = nullptr;
+
+  groundMobile(kOther);
+  PaperdollGump* other = open(kOther);
+  ASSERT_NE(other, nullptr);
+  doubleClick(other, 40, 200);  // another's paperdoll has no party spot
+  EXPECT_EQ(g_partyGump, nullptr);
+  doubleClick(other, 25, 200);  // the profile spot asks for the profile (0xB8)
+  EXPECT_EQ(sentWithId(0xB8).size(), 1u);
 }
 
 TEST_F(PaperdollTest, ADoubleClickUsesAWornItemUnlessThePlayerIsDead) {
