@@ -60,7 +60,7 @@ wait_for_line "$work/server.log" "character list sent" || fail "no character lis
 wait_for_pixel Virelune "$work/characters.png" 214 300 is_purple "the character panel" || fail "no character list"
 xdotool key --window "$(newest_window Virelune)" Return
 wait_for_line "$work/server.log" "entered the world" || fail "the character did not enter the world"
-wait_for_pixel Virelune "$work/world.png" 500 100 is_green "grass at (500, 100)" || fail "no grass in the world"
+wait_for_pixel Virelune "$work/world.png" 340 40 is_green "grass at (340, 40)" || fail "no grass in the world"
 
 # The board (670 x 670 at (5, 32)) is larger than the 640 x 480 game window: enlarge the window.
 window=$(newest_window Virelune)

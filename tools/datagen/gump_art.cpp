@@ -10,6 +10,7 @@
 #include "datagen/creation_art.h"
 #include "datagen/dataset.h"
 #include "datagen/mahjong_art.h"
+#include "datagen/paperdoll_arts.h"
 #include "datagen/radar_data.h"
 #include "datagen/window_arts.h"
 
@@ -133,6 +134,7 @@ std::map<uint32_t, IndexedRecord> SampleGumpArt() {
   AddBookGumpArt(arts);
   AddLightningGumpArt(arts);
   AddRadarGumpArt(arts);
+  AddPaperdollGumpArt(arts);
   // The front-end screens' pictures join the rest.
   std::map<uint32_t, IndexedRecord> screens = ScreenGumpArt();
   arts.merge(screens);
