@@ -1,9 +1,28 @@
 // The book editor's worst key: a character typed at the top of a full 64-page book, whose wrap
 // carries a word down through every page to the end. Budget: 1 ms per key.
+// The paperdoll's picture rebuilt with 12 worn layers and a carried item previewed on an empty layer,
+// as each layer change during a drag does: budget 0.3 ms (0.6% of the 50 ms step). The worn layer
+// under the pointer (layerAt), once per mouse tick: budget 10 us.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "base/data_files.h"
+#include "base/def_tables.h"
+#include "base/file_manager.h"
+#include "base/validity.h"
+#include "datagen/dataset.h"
+#include "datagen/scene_graphics.h"
+#include "graphics/hues.h"
+#include "gump/gump_manager.h"
+#include "windows/paperdoll_gump.h"
+#include "world/object_manager.h"
+#include "world/pools.h"
+#include "world/tile_data.h"
+#include "world/world_objects.h"
 
 #include "datagen/fonts.h"
 #include "graphics/fonts.h"
@@ -58,5 +77,69 @@ void BM_KeyAtTheTopOfAFullBook(benchmark::State& state) {
   FreeDeadGumps();
 }
 BENCHMARK(BM_KeyAtTheTopOfAFullBook)->Unit(benchmark::kMicrosecond);
+
+// The player in the data set's paperdoll: the scene's four worn pieces spread over 12 layers, a
+// carried shirt over the empty layer 17.
+struct Doll {
+  PaperdollGump* gump = nullptr;
+  Doll() {
+    const std::string folder =
+        (std::filesystem::temp_directory_path() /
+         ("kz-bench-paperdoll-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count())))
+            .string();
+    std::filesystem::create_directories(folder);
+    datagen::WriteDataSet(folder);
+    FileManager::setCommandLine(("kz -r " + folder).c_str());
+    FileManager::init();
+    CreateLiveObjectRegistry();
+    BuildCacheFileName();
+    OpenDataFiles();
+    LoadTileData();
+    LoadHues();
+    LoadDefTables();
+    LoadFonts();
+    InitGumpSystem();
+    using G = datagen::SceneGraphics;
+    auto* player = new PlayerMobile(1, 400, 0);
+    const uint16_t graphics[] = {G::kBook, G::kWritableBook, G::kShirt, G::kHelm};
+    int i = 0;
+    for (int layer : {1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 13, 14}) {
+      Item* worn = AllocItem(0x40001000u + static_cast<uint32_t>(layer), graphics[i % 4], 0);
+      worn->hue = static_cast<uint16_t>(i % 2 ? 0x21 : 0);
+      player->layers[layer] = worn;
+      ++i;
+    }
+    gump = new PaperdollGump(0, 0, player, 260, 300, "Loopling the Tester", 0);
+    AddGump(gump, nullptr);
+    g_itemHeld = 1;
+    g_liftedItem.graphic = G::kShirt;
+    gump->activeLayer = 17;
+  }
+};
+
+Doll& GetDoll() {
+  static Doll doll;
+  return doll;
+}
+
+void BM_PaperdollRebuild(benchmark::State& state) {
+  Doll& doll = GetDoll();
+  for (auto _ : state) {
+    doll.gump->invalidate();
+    doll.gump->rebuildImage();
+    benchmark::DoNotOptimize(doll.gump->layers[0].bitmap->pixels.data());
+  }
+}
+BENCHMARK(BM_PaperdollRebuild)->Unit(benchmark::kMicrosecond);
+
+void BM_LayerAt(benchmark::State& state) {
+  Doll& doll = GetDoll();
+  int step = 0;
+  for (auto _ : state) {
+    step = (step + 37) % (170 * 232);
+    benchmark::DoNotOptimize(doll.gump->layerAt(8 + step % 170, 19 + step / 170, false));
+  }
+}
+BENCHMARK(BM_LayerAt)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -12,12 +12,14 @@
 // request (0xD6) is logged and answered, and the mobile's menu (0xBF 0x13) is answered with its rows
 // and the chosen row logged. The deed two cells south-east asks where a tower shall stand (0x99) and
 // the answer raises it. "--weather" sends rain after the world entry and clears it at the player's
-// first step. A spellbook (spells 1-10) lies in the backpack and weapon 3568 is in the
-// player's hand; a cast and a weapon ability choice are logged. The spellbook's use opens it (0x24
-// 0xFFFF, 0x3C); a writable book in the backpack opens with its pages (0xD4, 0x66), and each page the
-// client writes back is logged ("book page N: ...").
-// "--panel" opens a server-described panel at the top right after the world entry; each of its
-// replies is logged in hex and its buttons "Rain", "Snow" and "Clear" are answered with the weather.
+// first step. The player wears a shirt and a hued helm, holds a spellbook (spells 1-10) and a writable
+// book, and carries weapon 3568 in the backpack; a cast and a weapon ability choice are logged. The
+// paperdoll's request (0x06 with bit 31) is answered with 0x88. The spellbook's use opens it (0x24
+// 0xFFFF, 0x3C); the writable book opens with its pages (0xD4, 0x66), and each page the client writes
+// back is logged ("book page N: ...").
+// "--panel" opens a server-described panel at the bottom after the world entry; each of its
+// replies is logged in hex and its buttons "Rain", "Snow" and "Clear" are answered with the weather
+// and the panel again.
 // A vendor stands north-west of the player: a double click opens its buy list, the next its sell
 // list, and offers are logged and answered; an item dropped on the character north-west of the player
 // opens a trade, and its accept or cancel is logged and answered.

@@ -55,6 +55,15 @@ void IconGump::onMouseDrag(int x_, int y_) {
   if (pressed) MoveGumpBy(this, x_ - pressX, y_ - pressY, parent == nullptr ? 1 : 0, 1);
 }
 
+void IconGump::followPointerFromCentre() {
+  pressX = width / 2;
+  pressY = height / 2;
+  pressed = 1;
+  dragging = 1;
+  clickState = 0;
+  SetCapturedGump(this);
+}
+
 void IconGump::onMouseUp(int x_, int y_) {
   pressed = 0;
   if (dragging) {

@@ -23,6 +23,10 @@ class IconGump : public Gump {
   // What a double click does; nothing in the base.
   virtual void activate(int, int) {}
 
+  // Taken up by the pointer while the button is held (an icon just dragged out of a book): it follows
+  // the pointer from its centre until the button is let go.
+  void followPointerFromCentre();
+
   // Sizes the picture: the width rounded up to a multiple of 8 becomes the gump's width.
   Bitmap16& resizePicture(int w, int h);
 

@@ -252,9 +252,7 @@ void CombatAbilityBookGump::onMouseDrag(int x_, int y_) {
     icon = new AbilityIconGump(sx - 20, sy - 20, m_pressedSlot);
     AddGump(icon, nullptr);
   }
-  icon->pressX = icon->width / 2;
-  icon->pressY = icon->height / 2;
-  SetCapturedGump(icon);
+  icon->followPointerFromCentre();
   pressed = false;
   m_pressedSlot = 0;
 }

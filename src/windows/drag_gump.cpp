@@ -9,11 +9,14 @@
 #include "graphics/spans.h"
 #include "net/message_builders.h"
 #include "net/connection.h"
+#include "settings/features.h"
 #include "settings/options.h"
+#include "settings/server_addresses.h"
 #include "view/cursor.h"
 #include "view/picking.h"
 #include "windows/container_gump.h"
 #include "windows/name_plate_gump.h"
+#include "windows/paperdoll_gump.h"
 #include "windows/world_view_gump.h"
 #include "world/object_gumps.h"
 #include "world/object_manager.h"
@@ -103,6 +106,29 @@ bool DropZ(WorldObject* picked, int& z) {
   return true;
 }
 
+constexpr uint32_t kTileWearable = 0x400000;
+
+// The layer the carried item is worn on: its tile-data layer; without property lists a few
+// animations stand for other layers.
+int CarriedItemLayer() {
+  const ItemTileData& data = GetItemTileData(g_liftedItem.graphic);
+  if (!HasCharacterListFlag(5) && g_editServerAddress == 0) {
+    if (data.animation == 529) return 24;
+    if (data.animation >= 921 && data.animation <= 925) return 5;
+    if (data.animation == 926) return 23;
+  }
+  return data.quality;
+}
+
+// Ends the preview on the paperdoll showing it, which is drawn again.
+void WithdrawPaperdollPreview() {
+  PaperdollGump* shown = g_previewPaperdoll;
+  g_previewPaperdoll = nullptr;
+  if (shown == nullptr || !IsValidObject(shown, __FILE__, __LINE__)) return;
+  shown->activeLayer = -1;
+  shown->invalidate();
+}
+
 // A server item (mobiles included), or null for land, statics and the rest.
 Item* AsServerItem(WorldObject* object) {
   return object != nullptr && object->isObject() && object->isDynamic() ? static_cast<Item*>(object) : nullptr;
@@ -168,13 +194,57 @@ void DragGump::onMouseOver(int x_, int y_) {
   onMouseDrag(x_, y_);
 }
 
+void DragGump::updatePaperdollPreview(Gump* under) {
+  if (g_liftedItem.serial == static_cast<Serial>(-1)) return;
+  PaperdollGump* target = nullptr;
+  const int layer = CarriedItemLayer();
+  if (KZ_IS_VALID(under) && under->isPaperdollGump() && (g_liftedItem.tileFlags & kTileWearable) && layer >= 1 &&
+      layer < kMobileLayerCount) {
+    auto* paperdoll = static_cast<PaperdollGump*>(under);
+    Mobile* m = paperdoll->mobile();
+    if (m != nullptr && !IsValidObject(m->layers[layer], __FILE__, __LINE__)) target = paperdoll;
+  }
+  if (target == nullptr) {
+    if (g_previewPaperdoll != nullptr) WithdrawPaperdollPreview();
+    return;
+  }
+  if (target == g_previewPaperdoll && target->activeLayer == layer) return;
+  if (target != g_previewPaperdoll) WithdrawPaperdollPreview();
+  g_previewPaperdoll = target;
+  target->activeLayer = layer;
+  target->invalidate();
+}
+
+void DragGump::dropOnPaperdoll(PaperdollGump& paperdoll, int localX, int localY) {
+  const int worn = paperdoll.layerAt(localX, localY, false);
+  Mobile* m = paperdoll.mobile();
+  Item* there = m != nullptr && worn >= 0 ? m->layers[worn] : nullptr;
+  if (there != nullptr && IsValidObject(there, __FILE__, __LINE__) && there->isContainer()) {
+    WithdrawPaperdollPreview();
+    SendCarriedItemDrop(0xFFFF, 0xFFFF, 0, there->serial);
+    return;
+  }
+  if (&paperdoll == g_previewPaperdoll && m != nullptr) {
+    const int layer = CarriedItemLayer();
+    WithdrawPaperdollPreview();
+    uint8_t message[10];
+    BuildEquipRequest(message, g_liftedItem.serial, static_cast<uint8_t>(layer), m->serial);
+    SendGameMessage(message);
+    DestroyDragGump(g_liftedItem.dragGump);
+    return;
+  }
+  PlayDropRefusedSound();
+}
+
 void DragGump::onMouseDrag(int localX, int localY) {
   MoveGumpBy(this, localX - width / 2, localY - height / 2, 1, 1);
-  if (!m_rightHeld || !g_worldViewGump) return;
   int ax = 0, ay = 0;
   GetGumpAbsolutePosition(this, ax, ay);
   const int sx = ax + width / 2, sy = ay + height / 2;
-  if (GumpUnderPoint(sx, sy, this, true) != g_worldViewGump) return;
+  Gump* under = GumpUnderPoint(sx, sy, this, true);
+  updatePaperdollPreview(under);
+  if (!m_rightHeld || !g_worldViewGump) return;
+  if (under != g_worldViewGump) return;
   int vx = sx, vy = sy;
   ToGumpLocalPosition(g_worldViewGump, vx, vy);
   g_worldViewGump->onMouseDrag(vx, vy);
@@ -229,6 +299,12 @@ void DragGump::onMouseUp(int localX, int localY) {
     WorldObject* object = FindObjectAtScreenPoint(sx, sy);
     if (object != nullptr && dropOnObject(object)) return;
     dropOnGround(vx, vy);
+    return;
+  }
+  if (under->isPaperdollGump()) {
+    int px = sx, py = sy;
+    ToGumpLocalPosition(under, px, py);
+    dropOnPaperdoll(*static_cast<PaperdollGump*>(under), px, py);
     return;
   }
   if (under->isNamePlateGump()) {
@@ -302,6 +378,7 @@ bool DragGump::dropOnObject(WorldObject* object) {
 }
 
 void DragGump::onDestroy() {
+  WithdrawPaperdollPreview();
   if (g_liftedItem.dragGump == this) g_liftedItem.dragGump = nullptr;
   g_itemHeld = 0;
   ReleaseCapturedGump(this);

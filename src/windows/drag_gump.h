@@ -8,6 +8,8 @@
 
 class WorldObject;
 
+class PaperdollGump;
+
 class DragGump : public Gump {
  public:
   // Built from the lifted-item record; centred on the pointer, on top, holding the capture.
@@ -31,6 +33,10 @@ class DragGump : public Gump {
 
  private:
   void dropOnGround(int screenX, int screenY);
+  // The paperdoll under the pointer previews the carried item on its empty layer, or none does.
+  void updatePaperdollPreview(Gump* under);
+  // A release over a paperdoll: into a worn container, or worn on the previewing paperdoll.
+  void dropOnPaperdoll(PaperdollGump& paperdoll, int localX, int localY);
   bool m_rightHeld = false;
 };
 

@@ -385,19 +385,25 @@ HtmlGumpElement::HtmlGumpElement(const ElementSpec& described, GenericGump& gump
     : GenericGumpElement(described) {
   uint32_t controlFlags = background ? 0x2002 : 0x2082;
   if (!scrollBar) controlFlags |= 4;
-  if (colour == 0) colour = (background || !scrollBar) ? 1 : 0x7BDE;
+  m_colour = colour == 0 ? ((background || !scrollBar) ? 1 : 0x7BDE) : colour;
   control = new HtmlTextControl(&gump, 0, controlFlags, 0, 1);
-  SetHtmlText(control, text, colour);
+}
+
+void HtmlGumpElement::place() {
+  if (m_placed || !IsValidObject(control, __FILE__, __LINE__)) return;
+  m_placed = true;
+  SetHtmlText(control, text, m_colour);
   control->setBounds(x, y, width, height);
 }
 
 HtmlGumpElement::~HtmlGumpElement() { DestroyGump(control); }
 
 bool HtmlGumpElement::takesPoint(int px, int py) const {
-  if (!contains(px, py) || !IsValidObject(control, __FILE__, __LINE__)) return false;
+  if (!m_placed || !contains(px, py) || !IsValidObject(control, __FILE__, __LINE__)) return false;
   return control->hitTest(px - x, py - y);
 }
 
 void HtmlGumpElement::setControlActive(bool active) {
+  place();
   if (IsValidObject(control, __FILE__, __LINE__)) control->active = active;
 }

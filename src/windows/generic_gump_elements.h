@@ -122,6 +122,12 @@ class HtmlGumpElement : public GenericGumpElement {
   void setControlActive(bool active) override;
 
   HtmlTextControl* control = nullptr;
+
+ private:
+  // The text is set and drawn at the window's first layout, not while the layout text is read.
+  void place();
+  int m_colour = 0;
+  bool m_placed = false;
 };
 
 // The number of a virtue picture's name (row, plus 8, 16 or 24 by which of its hues it wears), or -1

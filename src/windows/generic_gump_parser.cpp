@@ -143,6 +143,20 @@ const std::u16string& GenericGumpParser::line(int32_t index) const {
   return m_lines[static_cast<size_t>(index)];
 }
 
+void GenericGumpParser::textSize(int32_t index, int& width, int& height) {
+  if (m_textSizes.empty()) m_textSizes.resize(m_lines.size() + 1);
+  const size_t slot = index >= 0 && static_cast<size_t>(index) < m_lines.size() ? static_cast<size_t>(index)
+                                                                                : m_lines.size();
+  Size& size = m_textSizes[slot];
+  if (size.width < 0) {
+    int w = 0, h = 0, extra = 0;
+    MeasureUnicodeTextLine(line(index).c_str(), &w, &h, &extra);
+    size = {w, h};
+  }
+  width = size.width;
+  height = size.height;
+}
+
 void GenericGumpParser::make(ElementSpec& described) {
   described.page = m_page;
   described.groupNumber = m_group;
@@ -212,10 +226,15 @@ void GenericGumpParser::makeTilePic(std::string_view arguments) {
 
 void GenericGumpParser::command(std::string_view cmd) {
   const size_t space = cmd.find(' ');
-  std::string keyword(cmd.substr(0, space));
-  for (char& c : keyword) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  // The keyword lowered (A-Z only); none is longer than 16 characters, so a longer word is unknown.
+  char lowered[24];
+  const std::string_view word = cmd.substr(0, space);
+  if (word.size() >= sizeof lowered) return;
+  for (size_t c = 0; c < word.size(); ++c) {
+    const char ch = word[c];
+    lowered[c] = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
   }
+  const std::string_view keyword(lowered, word.size());
   const std::string_view arguments = space == std::string_view::npos ? std::string_view() : cmd.substr(space + 1);
   const Numbers n(arguments);
   ElementSpec described;
@@ -257,8 +276,8 @@ void GenericGumpParser::command(std::string_view cmd) {
     described.y = n[1];
     described.art = n[2];
     described.text = line(n[3]);
-    int width = 0, height = 0, extra = 0;
-    MeasureUnicodeTextLine(described.text.c_str(), &width, &height, &extra);
+    int width = 0, height = 0;
+    textSize(n[3], width, height);
     described.width = width + 2;
     described.height = height + 2;
     make(described);

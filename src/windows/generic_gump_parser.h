@@ -29,10 +29,16 @@ class GenericGumpParser {
   void makeHtml(ElementSpec& described, int32_t background, int32_t scrollBar, int32_t colour);
   void makePicture(std::string_view arguments);
   void makeTilePic(std::string_view arguments);
+  // The measured size of a line of text, measured once per line however many texts show it.
+  void textSize(int32_t index, int& width, int& height);
 
   GenericGump& m_gump;
   const std::vector<std::u16string>& m_lines;
   int32_t m_page = 0;
   int32_t m_group = 0;
   GenericGumpElement* m_last = nullptr;
+  struct Size {
+    int width = -1, height = 0;  // width -1: not measured yet
+  };
+  std::vector<Size> m_textSizes;  // by line index; the last slot for an index outside the lines
 };

@@ -28,6 +28,7 @@
 #include "windows/desktop.h"
 #include "windows/item_prop_gump.h"
 #include "windows/menu_bar.h"
+#include "windows/party_gump.h"
 #include "windows/object_actions.h"
 #include "world/body_conversion.h"
 #include "world/object_manager.h"
@@ -590,8 +591,7 @@ void PaperdollGump::click(int x_, int y_) {
       BuildProfileRequest(message, m->serial);
       SendGameMessage(message);
     }
-    // The party spot opens the party window (OpenPartyGump) once that window is built; until then a
-    // double click there does nothing.
+    if (insidePartySpot(x_, y_)) OpenPartyGump();
     return;
   }
   Item* item = m->layers[layer];

@@ -438,9 +438,7 @@ void SpellbookGump::onMouseDrag(int x_, int y_) {
     AddGump(icon, nullptr);
   }
   // The icon follows the pointer from its centre.
-  icon->pressX = icon->width / 2;
-  icon->pressY = icon->height / 2;
-  SetCapturedGump(icon);
+  icon->followPointerFromCentre();
   pressed = false;
   m_pressedSpell = -1;
 }

@@ -38,15 +38,16 @@ wait_for_line "$work/server.log" "entered the world" || fail "the character did 
 wait_for_title Virelune "Loopling" || fail "the title does not name the character"
 wait_for_line "$work/server.log" "received 0x06 use 0x80000001" || fail "the layout did not ask for the paperdoll"
 wait_for_line "$work/server.log" "received 0x34 status request kind 4 for 0x00000001" || fail "the layout did not ask for the status"
-# The world as the player sees it: the pool to the north-west (below the menubar) and grass east of it.
+# The world as the player sees it: the pool to the north-west (below the menubar) and grass east of it
+# (left of the paperdoll, which stands at the top right).
 wait_for_pixel Virelune "$work/world.png" 205 45 is_blue "water at (205, 45)" || fail "no water in the world"
-wait_for_pixel Virelune "$work/world.png" 500 100 is_green "grass at (500, 100)" || fail "no grass in the world"
+wait_for_pixel Virelune "$work/world.png" 340 60 is_green "grass at (340, 60)" || fail "no grass in the world"
 # The server's extras: the property lists it announced are asked for in one batched request, and the
 # hut it raised five cells east of the player stands there: its red roof and an ochre wall below it.
 wait_for_line "$work/server.log" "property lists asked for in one batch: 3" || fail "no batched property request"
 is_roof_red() { [ "$1" -ge 96 ] && [ "$1" -gt $(($2 * 4)) ] && [ "$1" -gt $(($3 * 4)) ]; }
 is_ochre() { [ "$1" -gt "$2" ] && [ "$2" -gt $(($3 * 3)) ]; }
-wait_for_pixel Virelune "$work/hut.png" 430 240 is_roof_red "the hut's roof at (430, 240)" || fail "no hut roof"
+wait_for_pixel Virelune "$work/hut.png" 350 260 is_roof_red "the hut's roof at (350, 260)" || fail "no hut roof"
 wait_for_pixel Virelune "$work/hut.png" 490 360 is_ochre "the hut's wall at (490, 360)" || fail "no hut wall"
 
 # Speech: "hello" typed in the world and Enter leave as 0xAD, which kz-testserver logs; its answers

@@ -20,7 +20,7 @@ start_testserver "$server" "$work" || fail "kz-testserver did not start on a fre
 # the character.
 start_kz
 enter_world
-wait_for_pixel Virelune "$work/world.png" 500 100 is_green "grass at (500, 100)" || fail "no grass in the world"
+wait_for_pixel Virelune "$work/world.png" 340 60 is_green "grass at (340, 60)" || fail "no grass in the world"
 
 # The board (670 x 670 at (5, 32)) is larger than the 640 x 480 game window: enlarge the window.
 window=$(newest_window Virelune)

@@ -20,7 +20,7 @@ start_testserver "$server" "$work" || fail "kz-testserver did not start on a fre
 # the character.
 start_kz
 enter_world
-wait_for_pixel Virelune "$work/world.png" 500 100 is_green "grass at (500, 100)" || fail "no grass in the world"
+wait_for_pixel Virelune "$work/world.png" 340 60 is_green "grass at (340, 60)" || fail "no grass in the world"
 
 # The player's cell is drawn about (316, 244); a cell east is (+22, +22), a cell south (-22, +22).
 # The vendor stands one cell west and two north: its figure around (338, 150).
@@ -28,8 +28,9 @@ not_green() { ! is_green "$@"; }
 window=$(newest_window Virelune)
 xdotool mousemove --window "$window" 338 150 click --repeat 2 --delay 80 1
 wait_for_line "$work/server.log" "vendor's buy list sent" || fail "the double click on the vendor opened no buy list"
-# The shop at (150, 5) and its bill at (320, 219) over the world's grass.
-wait_for_pixel Virelune "$work/shop.png" 380 30 not_green "the shop's picture" || fail "no shop"
+# The shop at (150, 5) and its bill at (320, 219) over the world's grass (the shop's probe left of
+# the paperdoll at the top right).
+wait_for_pixel Virelune "$work/shop.png" 330 30 not_green "the shop's picture" || fail "no shop"
 wait_for_pixel Virelune "$work/bill.png" 540 400 not_green "the bill's picture" || fail "no bill"
 # Rows start 8 pixels into the list (58): the first at 66, the next 62 pixels lower (44 and the
 # 18-pixel separator, the data set's arts and names being lower).
@@ -43,7 +44,7 @@ wait_for_change Virelune 330 240 180 150 "$bill" "the second line on the bill" |
 # Accept on the bill: the signature writes itself, then the offer goes.
 xdotool mousemove --window "$window" $((320 + 44)) $((219 + 205)) click 1
 wait_for_line "$work/server.log" "bought \\(0x3B\\) 2 lines" || fail "no purchase of two lines"
-wait_for_pixel Virelune "$work/shop_closed.png" 380 30 is_green "the shop closed by the server's answer" || fail "the shop stayed"
+wait_for_pixel Virelune "$work/shop_closed.png" 330 30 is_green "the shop closed by the server's answer" || fail "the shop stayed"
 
 # The reagent two cells west and one south of the player (around (252, 232)), lifted and dropped on
 # the character two cells west and one north of him (his figure around (297, 150)).

@@ -38,16 +38,16 @@ Bytes Block(const Bytes& plain) {
 }  // namespace
 
 std::string GenericPanelLayout() {
-  return "{resizepic 0 0 2600 260 230}{text 20 15 0 0}"
+  return "{resizepic 0 0 2600 230 230}{text 20 15 0 0}"
          "{checkbox 20 45 2084 2085 0 7}{text 40 43 0 1}"
          "{group 1}{radio 20 70 2084 2085 1 8}{text 40 68 0 2}{radio 120 70 2084 2085 0 9}{text 140 68 0 3}{endgroup}"
-         "{textentry 20 100 200 20 0 3 4}"
-         "{htmlgump 20 125 220 40 5 0 0}"
+         "{textentry 20 100 190 20 0 3 4}"
+         "{htmlgump 20 125 190 40 5 0 0}"
          "{button 20 175 1150 1151 1 0 1}{text 20 197 0 6}"
-         "{button 100 175 1152 1153 1 0 2}{text 100 197 0 7}"
-         "{button 180 175 1154 1155 1 0 3}{text 180 197 0 8}"
-         "{page 1}{button 230 10 1152 1153 0 2 0}"
-         "{page 2}{text 120 15 0 9}{button 230 10 1150 1151 0 1 0}";
+         "{button 95 175 1152 1153 1 0 2}{text 95 197 0 7}"
+         "{button 170 175 1154 1155 1 0 3}{text 170 197 0 8}"
+         "{page 1}{button 175 10 1152 1153 0 2 0}"
+         "{page 2}{text 100 15 0 9}{button 175 10 1150 1151 0 1 0}";
 }
 
 std::vector<std::u16string> GenericPanelLines() {
@@ -111,7 +111,7 @@ std::vector<Bytes> GenericPanel::answer(const Bytes& m, std::string& log) {
     out.push_back({0x65, type, 70, 10});
     log += std::string("weather ") + (button == kRain ? "rain" : button == kSnow ? "snow" : "clear") + "\n";
   }
-  if (button == kRain || button == kSnow) {
+  if (button == kRain || button == kSnow || button == kClear) {
     if (!m_sentCompressed) {
       out.push_back(CompressedGumpMessage(kSerial, kType, kX, kY, GenericPanelLayout(), GenericPanelLines()));
       m_sentCompressed = true;

@@ -1,8 +1,9 @@
 // The server-described panel kz-testserver opens after the world entry: a text, a check box (7), two
 // radio buttons in a group (8, 9), a text entry (3, "hello"), an HTML area, a second page and the
 // buttons "Rain", "Snow" and "Clear". Each reply (0xB1) is logged in full hex; the buttons are answered
-// with the weather (0x65 types 0, 2 and 255), and after "Rain" and "Snow" the panel comes again (the
-// first time compressed, as 0xDD).
+// with the weather (0x65 types 0, 2 and 255), and after each of them the panel comes again (the first
+// time compressed, as 0xDD), so that it stays at hand until a right click closes it. It stands at the
+// bottom of the game area between the radar (bottom left) and the paperdoll's column (right).
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,7 @@ class GenericPanel {
  public:
   static constexpr uint32_t kSerial = 0x00004501;
   static constexpr uint32_t kType = 0x00000777;
-  static constexpr int kX = 375, kY = 5;
+  static constexpr int kX = 145, kY = 245;
   enum Button : uint32_t { kRain = 1, kSnow = 2, kClear = 3 };
 
   std::vector<Bytes> afterEntry();

@@ -223,7 +223,8 @@ std::vector<Bytes> WorldExtras::afterEntry() const {
   out.push_back(WorldItemMessage({kDeed, datagen::SceneGraphics::kMap, {}, {},
                                   static_cast<uint16_t>(S::kX + kDeedDx), static_cast<uint16_t>(S::kY + kDeedDy), {},
                                   S::kZ, {}, {}}));
-  out.push_back(ContainerItemMessage({kSpellbook, datagen::SceneGraphics::kBook, 0, 1, 60, 60, S::kBackpack, 0}));
+  // The spellbook in the left hand and the writable book in the right, both drawn on the paperdoll.
+  out.push_back(EquipItemMessage(kSpellbook, datagen::SceneGraphics::kBook, 0, 1, S::kPlayer, 0));
   Bytes book;
   Put16(book, 1);
   Put32(book, kSpellbook);
@@ -231,8 +232,8 @@ std::vector<Bytes> WorldExtras::afterEntry() const {
   Put16(book, 1);  // the first spell of the book's school
   for (uint8_t bits : {0xFF, 0x03, 0, 0, 0, 0, 0, 0}) book.push_back(bits);
   out.push_back(GeneralInfoMessage(0x1B, book));
-  out.push_back(EquipItemMessage(kWeapon, kWeaponGraphic, 0, 1, S::kPlayer, 0));
-  out.push_back(ContainerItemMessage({kWritableBook, kWritableBookGraphic, 0, 1, 80, 60, S::kBackpack, 0}));
+  out.push_back(ContainerItemMessage({kWeapon, kWeaponGraphic, 0, 1, 100, 60, S::kBackpack, 0}));
+  out.push_back(EquipItemMessage(kWritableBook, kWritableBookGraphic, 0, 2, S::kPlayer, 0));
   out.push_back(EquipItemMessage(kPlayerShirt, datagen::SceneGraphics::kShirt, 0, 5, S::kPlayer, 0));
   out.push_back(EquipItemMessage(kPlayerHelm, datagen::SceneGraphics::kHelm, 0, 6, S::kPlayer, kPlayerHelmHue));
   for (uint32_t serial : kListed) out.push_back(PropertyRevisionMessage(serial, kRevision));

@@ -1,8 +1,8 @@
 // The world extras kz-testserver plays after the world entry: a hut raised from "multi.mul" beside the
 // player, property lists (announced with 0xDC, answered for the client's 0xD6) and the mobile's context
 // menu (0xBF 0x13 answered with 0x14, the chosen row logged), a deed asking where a tower shall stand,
-// a spellbook and a weapon (a cast and an ability choice are logged), a writable book whose pages
-// come back logged. The character list's flags allow
+// the player's clothes and the spellbook and writable book in the hands (a cast is logged, the book's
+// pages come back logged), a weapon in the backpack (an ability choice is logged). The character list's flags allow
 // menus and lists.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "datagen/scene_graphics.h"
 #include "support/bytes.h"
 
 namespace testsupport {
@@ -27,7 +28,8 @@ class WorldExtras {
   static constexpr int kDeedDx = 2, kDeedDy = 2;
   static constexpr uint32_t kTower = 0x40000402;
   static constexpr uint32_t kPlacementCursor = 0x00000D11;
-  // A spellbook in the backpack holding spells 1-10 (0xBF 0x1B), and a weapon in the player's hand.
+  // A spellbook in the player's hand (layer 1) holding spells 1-10 (0xBF 0x1B), and a weapon in the
+  // backpack.
   static constexpr uint32_t kSpellbook = 0x40000403;
   static constexpr uint32_t kWeapon = 0x40000404;
   // The player's clothes: a plain shirt and a hued helm, drawn on the paperdoll the server opens
@@ -36,10 +38,10 @@ class WorldExtras {
   static constexpr uint32_t kPlayerHelm = 0x40000406;
   static constexpr uint16_t kPlayerHelmHue = 0x0021;
   static constexpr uint16_t kWeaponGraphic = 3568;
-  // A writable book in the backpack: its use opens it (0xD4) with its pages (0x66); pages the client
-  // sends back are logged.
+  // A writable book in the player's other hand (layer 2): its use opens it (0xD4) with its pages
+  // (0x66); pages the client sends back are logged.
   static constexpr uint32_t kWritableBook = 0x40000407;
-  static constexpr uint16_t kWritableBookGraphic = 0x0FF0;
+  static constexpr uint16_t kWritableBookGraphic = datagen::SceneGraphics::kWritableBook;
   static constexpr uint16_t kWritableBookPages = 4;
 
   // The hut and the revisions of the objects around the player.

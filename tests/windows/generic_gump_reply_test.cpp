@@ -229,6 +229,45 @@ TEST_F(GenericReplyTest, PixelsOfHuesTextsAndTransparency) {
   EXPECT_EQ(pixel(54, 100), kGrey);
 }
 
+TEST_F(GenericReplyTest, ADraggedWindowOpensAgainWhereItWasLeft) {
+  GenericGump* gump = open("{gumppic 0 0 100}");
+  press(55, 45);
+  gump->onMouseDrag(85 - gump->x, 65 - gump->y);  // the pointer at (85, 65), as the routing hands it over
+  release(85, 65);
+  EXPECT_EQ(gump->x, 80);
+  EXPECT_EQ(gump->y, 60);
+  rightClick(85, 65);
+  ASSERT_FALSE(alive(gump));
+  // The server sends the same type again at its own place: the window stands where it was left, and
+  // a window of another type at the place given.
+  GenericGump* again = open("{gumppic 0 0 100}");
+  EXPECT_EQ(again->x, 80);
+  EXPECT_EQ(again->y, 60);
+  GenericGump* other = open("{gumppic 0 0 100}", {}, 0x01020305, 0x0A0B0C0E, 200, 150);
+  EXPECT_EQ(other->x, 200);
+  EXPECT_EQ(other->y, 150);
+}
+
+TEST_F(GenericReplyTest, HtmlAreasShowTheirTextOnTheirPageOnly) {
+  // An HTML area on the shown page and one on page 2, side by side; a page button shows page 2.
+  open("{page 1}{button 0 60 100 101 0 2 0}{htmlgump 0 0 100 30 0 0 0}"
+       "{page 2}{htmlgump 120 0 100 30 1 0 0}",
+       {u"<BASEFONT COLOR=#FFFFFF>Hello there", u"<BASEFONT COLOR=#FFFFFF>Second page"});
+  auto lit = [&](int left) {
+    int n = 0;
+    for (int y = 40; y < 70; ++y)
+      for (int x = left; x < left + 100; ++x) n += pixel(x, y) != 0;
+    return n;
+  };
+  redraw();
+  EXPECT_GT(lit(50), 20);
+  EXPECT_EQ(lit(170), 0);
+  click(55, 105);  // the page button
+  redraw();
+  EXPECT_EQ(lit(50), 0);
+  EXPECT_GT(lit(170), 20);
+}
+
 TEST_F(GenericReplyTest, TheServersMessagesBuildTheWindow) {
   RegisterMessageHandlers();
   auto handle = [](Bytes wire) {

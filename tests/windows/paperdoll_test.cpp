@@ -12,9 +12,12 @@
 #include "gump/gump_manager.h"
 #include "gump/minimize.h"
 #include "text/bark_gump.h"
+#include "windows/drag_gump.h"
 #include "windows/menu_bar.h"
 #include "windows/paperdoll_gump.h"
+#include "windows/party_gump.h"
 #include "world/object_manager.h"
+#include "world/world_hooks.h"
 #include "world/world_fixture.h"
 
 namespace {
@@ -255,6 +258,75 @@ TEST_F(PaperdollTest, TheVirtueSpotAsksForTheVirtueWindow) {
     expected.insert(expected.end(), b.begin(), b.end());
   }
   EXPECT_EQ(sent, std::vector<Bytes>{expected});
+}
+
+TEST_F(PaperdollTest, TheProfileAndPartySpotsOpenTheirWindows) {
+  PaperdollGump* own = open(kTestPlayerSerial);
+  ASSERT_NE(own, nullptr);
+  doubleClick(own, 40, 200);  // the party spot of the own paperdoll
+  ASSERT_NE(g_partyGump, nullptr);
+  EXPECT_TRUE(IsValidObject(g_partyGump, __FILE__, __LINE__));
+  EXPECT_TRUE(sent.empty());
+  DestroyAllGumps();
+  g_partyGump = nullptr;
+
+  groundMobile(kOther);
+  PaperdollGump* other = open(kOther);
+  ASSERT_NE(other, nullptr);
+  doubleClick(other, 40, 200);  // another's paperdoll has no party spot
+  EXPECT_EQ(g_partyGump, nullptr);
+  doubleClick(other, 25, 200);  // the profile spot asks for the profile (0xB8)
+  EXPECT_EQ(sentWithId(0xB8).size(), 1u);
+}
+
+TEST_F(PaperdollTest, AWearableCarriedOverAnEmptyLayerIsPreviewedAndWornOnRelease) {
+  const WorldHooks saved = g_worldHooks;
+  g_worldHooks.createDragGump = []() -> Gump* { return new DragGump(); };
+  g_worldHooks.destroyGump = [](Gump* g) {
+    if (KZ_IS_VALID(g)) DestroyGump(g);
+  };
+  for (bool layerTaken : {false, true}) {
+    SCOPED_TRACE(layerTaken);
+    groundMobile(kOther);
+    if (layerTaken) wear(kOtherShirt, G::kShirt, 5, kOther);
+    PaperdollGump* p = open(kOther);
+    ASSERT_NE(p, nullptr);
+    PickUpItem(groundItem(0x40000700, G::kShirt), 0);
+    auto* drag = static_cast<DragGump*>(g_liftedItem.dragGump);
+    ASSERT_NE(drag, nullptr);
+    sent.clear();
+    // The pointer over the figure, where the shirt's art covers it.
+    const int sx = p->x + 8 + 40, sy = p->y + 19 + 40;
+    drag->onMouseDrag(sx - drag->x, sy - drag->y);
+    const uint16_t shown = pixel(p, 8 + 10, 19 + 10);
+    if (layerTaken) {
+      EXPECT_EQ(shown, kShirtColour);  // the worn shirt, nothing previewed over it
+    } else {
+      EXPECT_NE(shown, kFigureColour);  // the carried shirt, translucent over the figure
+      EXPECT_NE(shown, kShirtColour);
+      EXPECT_NE(shown, 0);
+    }
+    drag->onMouseUp(sx - drag->x, sy - drag->y);
+    if (layerTaken) {
+      EXPECT_TRUE(sentWithId(0x13).empty());
+    } else {
+      Bytes wear = {0x13};
+      for (uint32_t v : {0x40000700u}) {
+        const Bytes b = U32(v);
+        wear.insert(wear.end(), b.begin(), b.end());
+      }
+      wear.push_back(5);
+      const Bytes m = U32(kOther);
+      wear.insert(wear.end(), m.begin(), m.end());
+      EXPECT_EQ(sentWithId(0x13), std::vector<Bytes>{wear});
+      EXPECT_EQ(pixel(p, 8 + 10, 19 + 10), kFigureColour);  // the preview is withdrawn
+    }
+    DestroyAllGumps();
+    FreeDeadGumps();
+    g_itemHeld = 0;
+    g_liftedItem = {};
+  }
+  g_worldHooks = saved;
 }
 
 TEST_F(PaperdollTest, ADoubleClickUsesAWornItemUnlessThePlayerIsDead) {

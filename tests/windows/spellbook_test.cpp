@@ -149,6 +149,48 @@ TEST_F(SpellbookTest, DraggingASpellIconOutMakesOneIconAndRaisesItAfterwards) {
   EXPECT_EQ(right, 3);
 }
 
+TEST_F(SpellbookTest, ASpellIconDraggedOutFollowsThePointerUntilLetGo) {
+  SpellbookGump* book = open({1, 3});
+  clickAt(book, 60, lineY(0));
+  // The pointer, as the input routing hands it to the gump holding the capture: in its own
+  // coordinates.
+  auto dragTo = [](int screenX, int screenY) {
+    Gump* held = g_mouseCaptureGump;
+    ASSERT_NE(held, nullptr);
+    int x = screenX, y = screenY;
+    ToGumpLocalPosition(held, x, y);
+    held->onMouseDrag(x, y);
+  };
+  int bx = 0, by = 0;
+  GetGumpAbsolutePosition(book, bx, by);
+  book->onMouseDown(60, 50);
+  book->onMouseDrag(66, 56);  // past the 4 pixels: the icon is made and takes the pointer
+  ASSERT_NE(g_mouseCaptureGump, nullptr);
+  ASSERT_TRUE(g_mouseCaptureGump->isSpellIconGump());
+  auto* icon = static_cast<SpellIconGump*>(g_mouseCaptureGump);
+  for (auto [px, py] : {std::pair{bx + 120, by + 150}, std::pair{bx + 300, by + 260}}) {
+    dragTo(px, py);
+    EXPECT_EQ(icon->x + icon->width / 2, px);
+    EXPECT_EQ(icon->y + icon->height / 2, py);
+  }
+  int ix = bx + 300, iy = by + 260;
+  ToGumpLocalPosition(icon, ix, iy);
+  icon->onMouseUp(ix, iy);
+  EXPECT_EQ(g_mouseCaptureGump, nullptr);
+  const int left = icon->x, top = icon->y;
+  icon->onMouseDrag(ix + 50, iy + 50);  // the button is up: the icon stays where it was let go
+  EXPECT_EQ(icon->x, left);
+  EXPECT_EQ(icon->y, top);
+  // And it casts on a double click there.
+  sent.clear();
+  icon->onMouseDown(ix, iy);
+  icon->onMouseUp(ix, iy);
+  icon->onMouseDown(ix, iy);
+  icon->onMouseUp(ix, iy);
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back(), CastById(1));
+}
+
 TEST_F(SpellbookTest, ClosingClearsTheItemsLinkAndTheBookReopens) {
   SpellbookGump* book = open({1});
   Item* item = FindItemBySerial(kSpellbook);

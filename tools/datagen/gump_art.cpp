@@ -12,6 +12,7 @@
 #include "datagen/dataset.h"
 #include "datagen/mahjong_art.h"
 #include "datagen/options_arts.h"
+#include "datagen/paperdoll_arts.h"
 #include "datagen/radar_data.h"
 #include "datagen/window_arts.h"
 
@@ -137,6 +138,7 @@ std::map<uint32_t, IndexedRecord> SampleGumpArt() {
   AddLightningGumpArt(arts);
   AddRadarGumpArt(arts);
   AddOptionsGumpArt(arts);
+  AddPaperdollGumpArt(arts);
   // The front-end screens' pictures join the rest.
   std::map<uint32_t, IndexedRecord> screens = ScreenGumpArt();
   arts.merge(screens);

@@ -17,7 +17,8 @@ struct SceneGraphics {
   static constexpr uint16_t kCanopy = 0x0CE0;      // a tree's leaves
   static constexpr uint16_t kShirt = 0x1517;       // wearable, layer 5
   static constexpr uint16_t kHelm = 0x140A;        // wearable, layer 6
-  static constexpr uint16_t kBook = 0x0EFA;        // an old-style spellbook
+  static constexpr uint16_t kBook = 0x0EFA;        // an old-style spellbook, held (layer 1)
+  static constexpr uint16_t kWritableBook = 0x0FF0;  // a book to write in, held (layer 2)
   static constexpr uint16_t kMap = 0x14EB;         // a map
   static constexpr uint16_t kHeavy = 0x0B2C;       // a chest too heavy to lift
   static constexpr uint16_t kVendorStock = 11000;   // a vendor's stock container

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# The server's panel as a player meets it, in a real window under Xvfb against kz-testserver started
+# with "--panel": after the world entry the panel shows at the bottom of the game area; the
+# check box and the second radio button are clicked, "abc" is typed into the entry and "Rain" is
+# pressed: the server's log holds the exact reply (0xB1), drops appear over the world; "Clear" (on
+# the panel the server sends again) ends the rain; a right click closes the panel with reply 0. Each
+# step waits for its evidence (the server's log line, pixels of the window; see xvfb_lib.sh), never a
+# fixed time. Skipped (77) without Xvfb, xdotool or ImageMagick.
+# KZ_PANEL_FRAME=DIR keeps the captures there.
+set -u
+kz=$1
+datagen=$2
+server=$3
+here=$(cd "$(dirname "$0")" && pwd)
+command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null || { echo "xvfb-run, xdotool or import missing: skipped"; exit 77; }
+
+if [ -z "${KZ_XVFB_DISPLAY_UP:-}" ]; then
+  KZ_XVFB_DISPLAY_UP=1 exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$@"
+fi
+unset SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+. "$here/xvfb_lib.sh"
+
+work=$(mktemp -d)
+server_pid=""
+kz_pid=""
+cleanup() {
+  [ -n "${KZ_PANEL_FRAME:-}" ] && cp "$work"/*.png "$KZ_PANEL_FRAME/" 2>/dev/null
+  [ -n "$kz_pid" ] && kill -KILL "$kz_pid" 2>/dev/null
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  echo "--- server"; cat "$work/server.log"
+  echo "--- kz"; cat "$work/kz.err" 2>/dev/null
+  exit 1
+}
+
+"$datagen" "$work/data" >/dev/null || { echo "data set not written"; exit 1; }
+start_testserver "$server" "$work" --panel || fail "kz-testserver did not start on a free port"
+
+suppress_system_leaks "$work"
+
+# Into the world, as the front-end run does.
+"$kz" -r "$work/data" > "$work/kz.out" 2> "$work/kz.err" &
+kz_pid=$!
+wait_for_window Virelune || fail "kz opened no window"
+wait_for_pixel Virelune "$work/menu.png" 300 300 is_grey "the log-in panel after the splash" || fail "no main menu"
+xdotool windowfocus "$(newest_window Virelune)" 2>/dev/null
+xdotool key --window "$(newest_window Virelune)" Return
+wait_for_line "$work/server.log" "account login: sample" || fail "no account log-in"
+wait_for_pixel Virelune "$work/servers.png" 300 200 is_green "the server list" || fail "no server list"
+xdotool mousemove --window "$(newest_window Virelune)" 260 103 mousedown 1
+wait_for_line "$work/server.log" "relayed to the game server" || { xdotool mouseup 1; fail "no server choice"; }
+xdotool mouseup 1
+wait_for_line "$work/server.log" "character list sent" || fail "no character list sent"
+wait_for_pixel Virelune "$work/characters.png" 214 300 is_purple "the character panel" || fail "no character list"
+xdotool key --window "$(newest_window Virelune)" Return
+wait_for_line "$work/server.log" "entered the world" || fail "the character did not enter the world"
+
+# The panel (230 x 230) at (145, 245) of the game window: its frame's light purple inside, the check
+# box (7) dark olive until checked, then green; radio 8 checked (green), radio 9 not.
+panel_x=145 panel_y=245
+# A click at a point of the panel; the pointer then leaves it, so that captures see the panel itself.
+click() {
+  xdotool mousemove --window "$(newest_window Virelune)" $((panel_x + $1)) $((panel_y + $2)) click "${3:-1}"
+  xdotool mousemove --window "$(newest_window Virelune)" 600 40
+}
+not_green() { ! is_green "$@"; }
+wait_for_pixel Virelune "$work/panel.png" $((panel_x + 150)) $((panel_y + 55)) is_purple "the panel's background" || fail "no panel"
+wait_for_pixel Virelune "$work/panel.png" $((panel_x + 27)) $((panel_y + 52)) not_green "the unchecked check box" || fail "the check box starts checked"
+wait_for_pixel Virelune "$work/panel.png" $((panel_x + 27)) $((panel_y + 77)) is_green "the first radio button checked" || fail "radio 8 starts unchecked"
+
+click 27 52
+wait_for_pixel Virelune "$work/checked.png" $((panel_x + 27)) $((panel_y + 52)) is_green "the check box checked" || fail "the click did not check the box"
+click 127 77
+wait_for_pixel Virelune "$work/radio.png" $((panel_x + 127)) $((panel_y + 77)) is_green "the second radio button checked" || fail "the click did not choose radio 9"
+wait_for_pixel Virelune "$work/radio.png" $((panel_x + 27)) $((panel_y + 77)) not_green "the first radio button released" || fail "radio 8 stayed checked"
+# The entry: a click gives it the keys, "abc" goes after "hello".
+click 150 110
+xdotool type --window "$(newest_window Virelune)" --delay 50 abc
+# "Rain": the reply names button 1, the switches 7 and 9 (in the order the layout declares them) and
+# entry 3 holding "helloabc".
+reply_rain="B1 00 33 00 00 45 01 00 00 07 77 00 00 00 01 00 00 00 02 00 00 00 07 00 00 00 09 00 00 00 01 00 03 00 08 00 68 00 65 00 6C 00 6C 00 6F 00 61 00 62 00 63"
+click 40 185
+wait_for_line "$work/server.log" "generic gump reply: " || fail "no reply to Rain"
+grep -q "generic gump reply: $reply_rain\$" "$work/server.log" || fail "the reply to Rain is not the expected bytes"
+wait_for_line "$work/server.log" "weather rain" || fail "no rain sent"
+
+# Rain drops: pure blue pixels (the drops' 0x001E) over the world above the panel.
+drop_pixels() {
+  convert "$1" -crop 640x240+0+0 -depth 8 txt:- 2>/dev/null | grep -cE '\((0|[1-7]),(0|[1-7]),2[3-5][0-9]\)' || true
+}
+raining() { capture_window Virelune "$work/rain.png" && wait_last_seen=$(drop_pixels "$work/rain.png") && [ "$wait_last_seen" -ge 20 ]; }
+wait_until "rain drops in the window" raining || fail "no drops appeared"
+
+# The panel came again (compressed): "Clear" ends the rain.
+wait_for_pixel Virelune "$work/again.png" $((panel_x + 150)) $((panel_y + 55)) is_purple "the panel again" || fail "the panel did not come again"
+wait_for_pixel Virelune "$work/again.png" $((panel_x + 27)) $((panel_y + 52)) not_green "the fresh panel's check box" || fail "the panel did not come fresh"
+click 185 185
+wait_for_line "$work/server.log" "weather clear" || fail "no clear sent"
+reply_clear="B1 00 29 00 00 45 01 00 00 07 77 00 00 00 03 00 00 00 01 00 00 00 08 00 00 00 01 00 03 00 05 00 68 00 65 00 6C 00 6C 00 6F"
+grep -q "generic gump reply: $reply_clear\$" "$work/server.log" || fail "the reply to Clear is not the expected bytes"
+dry() { capture_window Virelune "$work/dry.png" && wait_last_seen=$(drop_pixels "$work/dry.png") && [ "$wait_last_seen" -eq 0 ]; }
+wait_until "the drops to go" dry || fail "the drops stayed"
+
+# A right click on the panel sent once more closes it with button 0 (its switch and entry as they
+# stand).
+wait_for_lines "$work/server.log" "generic gump reply: " 2 || fail "no second reply"
+wait_for_pixel Virelune "$work/third.png" $((panel_x + 150)) $((panel_y + 55)) is_purple "the panel a third time" || fail "the panel did not come after Clear"
+click 150 55 3
+reply_close="B1 00 29 00 00 45 01 00 00 07 77 00 00 00 00 00 00 00 01 00 00 00 08 00 00 00 01 00 03 00 05 00 68 00 65 00 6C 00 6C 00 6F"
+wait_for_line "$work/server.log" "generic gump reply: $reply_close\$" || fail "no reply 0 to the right click"
+not_purple() { ! is_purple "$@"; }
+wait_for_pixel Virelune "$work/closed.png" $((panel_x + 150)) $((panel_y + 55)) not_purple "the panel gone" || fail "the panel stayed"
+
+kill -TERM "$kz_pid"
+wait "$kz_pid"
+code=$?
+kz_pid=""
+[ "$code" -eq 0 ] || fail "kz exited with $code"
+echo "server panel: ok"

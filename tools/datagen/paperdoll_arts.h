@@ -1,0 +1,36 @@
+// The pictures of the paperdoll in the data set: the own and another's background (2000, 2001, a
+// minimized form 2030), the male and female figures (12, 13), the worn pieces of the scene (the
+// shirt 50463 with a female form 60463 and a hole the figure shows through, the grey helm 50475 a hue
+// shows on, the spellbook 50500 held in the left hand, the book 50501 in the right) and the buttons
+// beside the figure. Flat colours; every piece has see-through pixels around it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "datagen/index_data.h"
+
+namespace datagen {
+
+struct PaperdollArts {
+  static constexpr int kWidth = 260, kHeight = 300;
+  static constexpr uint16_t kBackground = 0x1CE7;  // dark grey
+  static constexpr uint16_t kSkin = 0x6A8C;
+  static constexpr uint16_t kShirt = 0x01CE;        // teal
+  static constexpr uint16_t kFemaleShirt = 0x3DC0;  // olive
+  static constexpr uint16_t kHelm = 0x4210;         // grey: a hue shows on it
+  static constexpr uint16_t kSpellbook = 0x5000;    // dark red
+  static constexpr uint16_t kBook = 0x7FE0;         // yellow
+  // The paperdoll animation numbers of the held spellbook and book (arts 50000 + number).
+  static constexpr uint16_t kSpellbookAnimation = 500, kBookAnimation = 501;
+  // Rectangles of the figure art (x, y, width, height), for tests that click or look at them.
+  struct Box {
+    int x, y, w, h;
+  };
+  static constexpr Box kHead{66, 8, 38, 34}, kTorso{50, 42, 70, 90}, kShirtHole{78, 70, 14, 14};
+  static constexpr Box kLeftHand{14, 110, 34, 36}, kRightHand{122, 110, 34, 36};
+};
+
+void AddPaperdollGumpArt(std::map<uint32_t, IndexedRecord>& arts);
+
+}  // namespace datagen
