@@ -8,6 +8,7 @@
 #include "datagen/dataset.h"
 #include "datagen/mahjong_art.h"
 #include "datagen/window_arts.h"
+#include "datagen/world_window_arts.h"
 
 namespace datagen {
 
@@ -126,6 +127,7 @@ std::map<uint32_t, IndexedRecord> SampleGumpArt() {
   AddControlGumpArt(arts);
   AddWindowGumpArt(arts);
   AddMahjongGumpArt(arts);
+  AddWorldWindowGumpArt(arts);
   // The front-end screens' pictures join the rest.
   std::map<uint32_t, IndexedRecord> screens = ScreenGumpArt();
   arts.merge(screens);
