@@ -179,10 +179,6 @@ struct KnownItem {
 constexpr KnownItem kChestItems[] = {{S::kChestItemA, datagen::SceneGraphics::kPile, 5, 0},
                                      {S::kChestItemB, datagen::SceneGraphics::kFoldedShirt, 1, 0x0022}};
 
-void PutName(Bytes& b, const std::string& name) {
-  for (size_t i = 0; i < 30; ++i) b.push_back(i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
-}
-
 std::string NameOf(uint32_t serial) { return serial == S::kPlayer ? "Loopling" : WorldExtras::kMobileName; }
 
 // 0x11 version 1 for a mobile: 60 of 80 hits, 20 of 40 mana, 30 of 50 stamina.
