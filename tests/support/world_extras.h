@@ -3,7 +3,10 @@
 // menu (0xBF 0x13 answered with 0x14, the chosen row logged), a deed asking where a tower shall stand,
 // a spellbook and a weapon (a cast and an ability choice are logged), a writable book whose pages
 // come back logged. The character list's flags allow
-// menus and lists.
+// menus and lists. The chest beside the player opens on a use (0x24 art 60, 0x3C with the pile and the
+// shirt); a look (0x09) is answered with a label, a drop (0x08) with 0x29 and the item where it went,
+// a status request (0x34 kind 4) with 0x11 and 0x2D, a name request (0x98) with the name; a use of the
+// candle raises a target cursor, whose answer is logged.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +44,12 @@ class WorldExtras {
   static constexpr uint32_t kWritableBook = 0x40000407;
   static constexpr uint16_t kWritableBookGraphic = 0x0FF0;
   static constexpr uint16_t kWritableBookPages = 4;
+  // The target cursor a use of the candle raises.
+  static constexpr uint32_t kCandleCursor = 0x00000C10;
+  // The chest window's art.
+  static constexpr uint16_t kChestGump = 60;
+  // The name every status and name answer gives a mobile.
+  static constexpr const char* kMobileName = "Quillon";
 
   // The hut and the revisions of the objects around the player.
   std::vector<Bytes> afterEntry() const;

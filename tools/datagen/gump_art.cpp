@@ -12,6 +12,7 @@
 #include "datagen/mahjong_art.h"
 #include "datagen/radar_data.h"
 #include "datagen/window_arts.h"
+#include "datagen/world_window_arts.h"
 
 namespace datagen {
 
@@ -133,6 +134,7 @@ std::map<uint32_t, IndexedRecord> SampleGumpArt() {
   AddBookGumpArt(arts);
   AddLightningGumpArt(arts);
   AddRadarGumpArt(arts);
+  AddWorldWindowGumpArt(arts);
   // The front-end screens' pictures join the rest.
   std::map<uint32_t, IndexedRecord> screens = ScreenGumpArt();
   arts.merge(screens);
