@@ -129,12 +129,13 @@ shirt_in_window() {
 wait_until "the shirt in the window near (150, 150)" shirt_in_window || fail "the shirt is not back in the window"
 wait_for_pixel Virelune "$work/returned.png" "$shirt_x" "$shirt_y" is_green "grass where the shirt lay" || fail "the shirt still shows on the ground"
 
-# The player's status window (the layout's full form, art 10860's dark grey) closes on a right click
-# and shows the grass below it.
+# The player's status window (the layout's full form, art 10860's dark grey) stands just below the
+# game area, in the main window grown to the screen's work area, and closes on a right click.
 is_status_grey() { [ "$1" -eq "$2" ] && [ "$2" -eq "$3" ] && [ "$1" -ge 40 ] && [ "$1" -le 80 ]; }
-wait_for_pixel Virelune "$work/status.png" 100 440 is_status_grey "the status window at (100, 440)" || fail "no status window"
-xdotool mousemove --window "$window" 100 440 click 3 mousemove --window "$window" 600 120
-wait_for_pixel Virelune "$work/status-closed.png" 100 440 is_green "grass where the status window was" || fail "the status window did not close on a right click"
+not_status_grey() { ! is_status_grey "$@"; }
+wait_for_pixel Virelune "$work/status.png" 300 560 is_status_grey "the status window at (300, 560)" || fail "no status window below the game area"
+xdotool mousemove --window "$window" 300 560 click 3 mousemove --window "$window" 600 120
+wait_for_pixel Virelune "$work/status-closed.png" 300 560 not_status_grey "the status window gone from (300, 560)" || fail "the status window did not close on a right click"
 
 keep_shots
 kill -TERM "$kz_pid"

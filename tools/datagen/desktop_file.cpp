@@ -148,8 +148,10 @@ DesktopFileWriter& DesktopFileWriter::raw(uint8_t type, const std::vector<uint8_
 bool WriteDefaultDesktopFile(const std::string& folder) {
   // The default layout is everyone's: its serial is not a character's.
   DesktopFileWriter layout(0);
-  // The small radar at the bottom left, clear of the world's landmarks, behind the other windows.
-  layout.radar(10, 350, 0).paperdoll(380, 20, 0).status(20, 20, 0);
+  // At world entry the client moves the radar and the status window just outside the game area,
+  // each below it or to its right, whichever lies nearer: both go below, the status window right of
+  // the radar (the small radar at 10, 485; the full status at 150, 485).
+  layout.radar(10, 350, 0).paperdoll(380, 20, 0).status(150, 200, 0);
   return WriteFile(folder, "desktop.nwb", layout.bytes());
 }
 
