@@ -8,6 +8,7 @@
 #include "graphics/dirty_rects.h"
 #include "graphics/presentation.h"
 #include "graphics/system_text.h"
+#include "platform/display.h"
 #include "platform/window.h"
 #include "settings/display_settings.h"
 #include "settings/options.h"
@@ -96,6 +97,18 @@ void SwitchToWindowed() {
 void PlaceMainWindow(int x, int y, int width, int height) {
   platform::SetAppWindowPosition(x, y);
   platform::SetAppWindowClientSize(width, height);
+}
+
+void FitMainWindowToWorkArea() {
+  int x = 0, y = 0, width = 0, height = 0;
+  platform::DesktopWorkArea(x, y, width, height);
+  // A multiple of 4, as the window's own resizing keeps it.
+  width = std::max(width, g_gameWindowSize.width) & ~3;
+  height = std::max(height - 30, g_gameWindowSize.height) & ~3;
+  g_backBufferSize = {width, height};
+  RecreateBackBuffer();
+  PlaceMainWindow(x, y, width, height);
+  InvalidateScreen();
 }
 
 std::string GetMainWindowTitle() { return g_title; }

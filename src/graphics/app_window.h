@@ -20,6 +20,9 @@ void SwitchToFullScreen();
 void SwitchToWindowed();
 // Places the window so that its client area is width x height at x, y.
 void PlaceMainWindow(int x, int y, int width, int height);
+// Gives the window the desktop's work area less 30 pixels of height (never less than the game area), the
+// back buffer growing with it at once, so that windows laid out beside the game area fit.
+void FitMainWindowToWorkArea();
 void GetMainWindowPosition(int& left, int& top);
 void MaximizeMainWindow();
 bool IsMainWindowMaximized();

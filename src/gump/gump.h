@@ -94,6 +94,7 @@ class Gump : public TaggedObject {
   virtual bool isSpeechLineGump() const { return false; }
   virtual bool isPaperdollGump() const { return false; }
   virtual bool isPartyGump() const { return false; }
+  virtual bool isPartyChatGump() const { return false; }
   virtual bool isContextHelpGump() const { return false; }
   virtual bool drawsTransparent() const { return true; }
   virtual bool isDisposable() const { return true; }

@@ -14,6 +14,7 @@
 #include "gump/tooltip.h"
 #include "world/terrain.h"
 #include "world/world_object.h"
+#include "world/world_objects.h"
 
 Gump* g_tooltipGump = nullptr;
 CascadePoint g_gumpCascadeNext{16, 16};
@@ -130,6 +131,18 @@ Gump* FindGumpForObject(WorldObject* object, bool wantPaperdoll, bool wantShop, 
   return nullptr;
 }
 
+Gump* FindGumpShowingObject(const WorldObject* object) {
+  if (!object || !IsValidObject(object, __FILE__, __LINE__) || !object->isDynamic()) return nullptr;
+  const Item* holder = static_cast<const Item*>(object)->parent;
+  if (!holder || !IsValidObject(holder, __FILE__, __LINE__)) return nullptr;
+  const bool worn = holder->isMobile();
+  if (!worn && !holder->isContainer()) return nullptr;
+  for (Gump* gump = g_gumpListHead; gump && Valid(gump); gump = gump->next) {
+    if (gump->owner == holder && (worn ? gump->isPaperdollGump() : gump->isContainerGump())) return gump;
+  }
+  return nullptr;
+}
+
 void MoveMissileGumpsBy(int dx, int dy) {
   for (Gump* gump = g_gumpListHead; gump && Valid(gump); gump = gump->next) {
     if (gump->isMissileGump()) static_cast<MissileGump*>(gump)->moveBy(dx, dy);
@@ -154,8 +167,8 @@ void CloseDisposableGumps() {
 
 void CloseTransientGumps() {
   WalkTopLevel([](Gump* gump) {
-    if (gump->isDisposable() && !gump->isJournalGump() && !gump->isSkillGump() && !gump->isRadarGump() &&
-        !gump->isPaperdollGump() && !gump->isItemPropGump()) {
+    if (gump->isDisposable() && !gump->isPartyChatGump() && !gump->isJournalGump() && !gump->isSkillGump() &&
+        !gump->isRadarGump() && !gump->isPaperdollGump() && !gump->isItemPropGump()) {
       gump->replyBeforeTransientClose();
       gump->destroy();
     }

@@ -32,6 +32,10 @@ extern CascadePoint g_gumpCascadeNext;
 // The gump of an object in the list starting at `list` or below it, or null.
 Gump* FindGumpForObject(WorldObject* object, bool wantPaperdoll, bool wantShop, Gump* list, bool wantStatus);
 
+// The window an item is shown in: its wearer's top-level paperdoll, or its container's top-level
+// content window; null for anything else.
+Gump* FindGumpShowingObject(const WorldObject* object);
+
 void MoveMissileGumpsBy(int dx, int dy);
 void CloseMissileGumps();
 // Every top-level gump but the world view, the speech line, the game-area edges and the pointer.

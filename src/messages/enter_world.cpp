@@ -52,6 +52,9 @@ void EnterWorld() {
   CloseAllGumps();
   LoadDesktop();
   if (g_newbieLayout && !g_fullScreenActive) {
+    // The fresh layout puts its windows beside the game area, in a main window as large as the desktop
+    // allows: grown first, so that they are moved where they fit.
+    FitMainWindowToWorkArea();
     for (Gump* gump : {g_layoutRadarGump, g_layoutStatusGump}) {
       if (gump != nullptr && IsValidObject(gump, __FILE__, __LINE__)) MoveGumpOutsideGameArea(gump);
     }

@@ -41,4 +41,17 @@ void DesktopSize(int& width, int& height) {
   height = mode.h;
 }
 
+void DesktopWorkArea(int& x, int& y, int& width, int& height) {
+  SDL_Rect area;
+  if (EnsureVideo() && SDL_GetDisplayUsableBounds(0, &area) == 0 && area.w > 0 && area.h > 0) {
+    x = area.x;
+    y = area.y;
+    width = area.w;
+    height = area.h;
+    return;
+  }
+  x = y = 0;
+  DesktopSize(width, height);
+}
+
 }  // namespace platform

@@ -10,6 +10,10 @@ void OverrideDesktopBitsPerPixel(int bits);  // 0 removes the override
 // Size of the desktop in pixels (1024x768 under the dummy driver).
 void DesktopSize(int& width, int& height);
 
+// The part of the desktop that windows may use (the desktop less its task bars); the whole desktop at
+// 0, 0 when SDL cannot tell.
+void DesktopWorkArea(int& x, int& y, int& width, int& height);
+
 // Starts SDL's video subsystem once; false when it cannot start.
 bool EnsureVideo();
 

@@ -139,6 +139,8 @@ void InstallWorldHooks() {
     if (window->isSpellbookGump()) static_cast<SpellbookGump*>(window)->redrawPages();
   };
   g_worldHooks.refreshStatusGumps = RefreshStatusGumpsOf;
+  g_worldHooks.closeContainerGumpsOutOfReach = CloseContainerGumpsOutOfReach;
+  g_worldHooks.isPartyMember = [](uint32_t serial) { return g_partyList.isMember(serial); };
   g_worldHooks.openAmountGump = OpenAmountWindow;
   g_partyLootPermission = [] { return g_partyList.canLootMe; };
   g_partyInviter = [] { return g_partyList.inviter; };

@@ -250,6 +250,10 @@ void UpdateHover() {
 
   if (g_playerStatusHighlightGump && g_playerStatusHighlightSerial && current != g_playerStatusHighlightGump) {
     InvalidateObjectRect(FindObjectBySerial(g_playerStatusHighlightSerial));
+    if (g_player != nullptr && g_player->highlightingGump == g_playerStatusHighlightGump) {
+      g_player->hoveredSerial = 0;
+      g_player->highlightingGump = nullptr;
+    }
     g_playerStatusHighlightGump = nullptr;
     g_playerStatusHighlightSerial = 0;
   }

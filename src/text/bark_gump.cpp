@@ -131,7 +131,7 @@ bool BarkGump::PlaceFor(WorldObject* object, bool label, int rowsAbove, Placemen
   at.centred = true;
   const auto* item = object->isDynamic() ? static_cast<const Item*>(object) : nullptr;
   if (item && item->parent) {
-    Gump* window = FindGumpForObject(item->parent, true, false, nullptr, false);
+    Gump* window = FindGumpShowingObject(object);
     if (!window) return false;
     int wx = 0, wy = 0;
     GetGumpAbsolutePosition(window, wx, wy);

@@ -376,3 +376,17 @@ void ContainerGump::onDestroy() {
   }
   PlaySound(ContainerCloseSound(artId));
 }
+
+void CloseContainerGumpsOutOfReach() {
+  // A closing window may close others (a container's release): the walk starts again after each.
+  for (bool closed = true; closed;) {
+    closed = false;
+    for (Gump* gump = g_gumpListHead; gump && IsValidObject(gump, __FILE__, __LINE__); gump = gump->next) {
+      const ContainerItem* container = gump->isContainerGump() ? OwnerContainer(gump) : nullptr;
+      if (container == nullptr || container->isWithinReach()) continue;
+      gump->destroy();
+      closed = true;
+      break;
+    }
+  }
+}

@@ -55,6 +55,9 @@ class ContainerGump : public Gump {
   bool m_bank = false;
 };
 
+// Closes every top-level content window whose container the player can no longer reach.
+void CloseContainerGumpsOutOfReach();
+
 // The sounds of a container art as it opens and closes; 0 for none.
 int ContainerOpenSound(int art);
 int ContainerCloseSound(int art);

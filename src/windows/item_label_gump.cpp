@@ -52,7 +52,7 @@ ItemLabelGump* ItemLabelGump::create(uint32_t nameId, WorldObject* object) {
   const auto* item = object->isDynamic() ? static_cast<const Item*>(object) : nullptr;
   if (item && item->parent) {
     // Over the window showing the item, where it was last pressed.
-    Gump* window = FindGumpForObject(item->parent, true, false, g_gumpListHead, false);
+    Gump* window = FindGumpShowingObject(object);
     if (window == nullptr) return nullptr;
     int wx = 0, wy = 0;
     GetGumpAbsolutePosition(window, wx, wy);

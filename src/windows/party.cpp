@@ -8,6 +8,7 @@
 #include "net/connection.h"
 #include "net/message_builders.h"
 #include "net/message_codec.h"
+#include "windows/party_chat_gump.h"
 #include "windows/party_gump.h"
 #include "windows/status_gump.h"
 #include "world/object_manager.h"
@@ -139,6 +140,7 @@ void PartyText(const uint8_t* message, int32_t& cursor) {
     text.push_back(static_cast<char16_t>(unit));
   }
   const std::u16string line = PartyTextLine(sender, text);
+  if (g_partyChatGump != nullptr && IsValidObject(g_partyChatGump, __FILE__, __LINE__)) g_partyChatGump->addLine(line);
   // Shown as a system line until the speech windows take Unicode lines in the party colour.
   std::string narrow;
   for (char16_t c : line) narrow.push_back(c < 0x80 ? static_cast<char>(c) : '?');

@@ -30,6 +30,7 @@
 #include "settings/name_rules.h"
 #include "settings/options.h"
 #include "view/notoriety_hue.h"
+#include "world/world_grid.h"
 #include "view/targeting.h"
 #include "windows/object_actions.h"
 #include "windows/party.h"
@@ -358,7 +359,13 @@ void StatusGump::onEnter() {
 
 void StatusGump::setCompact(bool compact_) {
   if (compact_ == compact()) return;
-  minimized = compact_ ? 1 : 0;
+  // The compact form is the minimized state: it goes to its own place (a point of the minimized grid
+  // with "AutoArrangeMinimized") and comes back to where the full form stood.
+  if (compact_) {
+    MinimizeStatusGump(this);
+  } else {
+    RestoreMinimizedGump(this);
+  }
   width = compact_ ? m_compactWidth : m_fullWidth;
   height = compact_ ? m_compactHeight : m_fullHeight;
   if (!compact_) undock();
@@ -743,9 +750,15 @@ void StatusGump::onMouseTick() {
 
 void StatusGump::onMouseOver(int lx, int ly) {
   Gump::onMouseOver(lx, ly);
-  if (mobile() != nullptr) {
+  if (Mobile* shown = mobile(); shown != nullptr) {
     g_playerStatusHighlightGump = this;
     g_playerStatusHighlightSerial = serial;
+    // The world draws the player's hovered status mobile in its notoriety hue.
+    if (g_player != nullptr && g_player->hoveredSerial != serial) {
+      g_player->hoveredSerial = serial;
+      g_player->highlightingGump = this;
+      InvalidateObjectRect(shown);
+    }
   }
 }
 
@@ -810,6 +823,11 @@ void StatusGump::onCommand(int command) {
 
 void StatusGump::onDestroy() {
   if (g_playerStatusHighlightGump == this) g_playerStatusHighlightGump = nullptr;
+  if (g_player != nullptr && g_player->highlightingGump == this) {
+    g_player->hoveredSerial = 0;
+    g_player->highlightingGump = nullptr;
+    if (Mobile* m = mobile()) InvalidateObjectRect(m);
+  }
   undock();
   if (Mobile* m = mobile()) {
     if (m->detailGump == this) m->detailGump = nullptr;

@@ -58,7 +58,7 @@ class StatusGump : public Gump {
   void undock();
   // Pulled out of the world: follows the mouse from its centre until the button is released.
   void beginPull();
-  // Switches between the full and the compact form.
+  // Switches between the full form and the compact one, minimizing and restoring the window.
   void setCompact(bool compact);
 
   uint32_t serial = 0;

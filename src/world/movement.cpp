@@ -84,9 +84,14 @@ void AcknowledgeEntry(uint8_t sequence) {
   g_walkQueue.entries[index].acknowledged = 1;
 }
 
-// A step takes the player away from the bank box. (Container windows keep no item to measure the
-// reach to yet; they stay open.)
-void CloseGumpsOutOfReach() { CloseBankGump(); }
+}  // namespace
+
+void CloseGumpsOutOfReach() {
+  CloseBankGump();
+  if (g_worldHooks.closeContainerGumpsOutOfReach) g_worldHooks.closeContainerGumpsOutOfReach();
+}
+
+namespace {
 
 bool PlayerAlive() { return g_player && !g_player->isDead(); }
 

@@ -50,6 +50,9 @@ struct StepOffset {
 };
 extern StepOffset g_stepOffset;
 
+// A step takes the player away from the bank box and perhaps from containers he has open: their
+// windows close.
+void CloseGumpsOutOfReach();
 // Direction code 1..8 (direction = (code - 1) mod 8); run 1, 0 or -1 (run while the cursor is far
 // from the player); move 0 asks for a turn only.
 void RequestStep(int directionCode, int run, int move);

@@ -21,6 +21,10 @@ struct WorldHooks {
   Gump* (*openAmountGump)(uint32_t serial) = nullptr;
   // A container's window draws its contents again (a stale pointer is ignored).
   void (*redrawContainerGump)(Gump* window) = nullptr;
+  // Whether a serial is in the player's party (its status bar outlives the mobile's leaving).
+  bool (*isPartyMember)(uint32_t serial) = nullptr;
+  // Content windows of containers the player can no longer reach close.
+  void (*closeContainerGumpsOutOfReach)() = nullptr;
   // The status windows of a mobile draw themselves again; whether one is open.
   void (*refreshStatusGumps)(uint32_t serial) = nullptr;
   bool (*hasStatusGump)(uint32_t serial) = nullptr;

@@ -27,6 +27,7 @@
 #include "world/player_state.h"
 #include "world/pools.h"
 #include "world/roof_cutoff.h"
+#include "world/terrain.h"
 #include "world/tile_data.h"
 #include "world/world_grid.h"
 #include "world/world_inputs.h"
@@ -259,6 +260,15 @@ void StaticItem::moveTo(int cellX, int cellY, int cellZ) {
   enterWorld(cellX, cellY, cellZ);
 }
 
+bool StaticItem::isWithinReach() const {
+  if (g_player == nullptr || !nearPlayer(3)) return false;
+  const StaticItem* outer = this;
+  for (int depth = 0; outer->isDynamic() && static_cast<const Item*>(outer)->parent != nullptr && depth < 256; ++depth) {
+    outer = static_cast<const Item*>(outer)->parent;
+  }
+  return HasLineOfSight({outer->x, outer->y, outer->z}, {g_player->x, g_player->y, g_player->z + 12}, kTileImpassable);
+}
+
 bool StaticItem::isInside(const StaticItem* ancestor) const {
   if (!isDynamic()) return false;
   const Item* p = static_cast<const Item*>(this)->parent;
@@ -474,7 +484,9 @@ void Item::leaveWorld() {
     }
   }
   // A status bar of a party member or of the player stays open; every other window goes.
-  bool keepDetail = detailGump != nullptr && g_player != nullptr && serial == g_player->serial;
+  const bool kept = (g_player != nullptr && serial == g_player->serial) ||
+                    (serial != 0 && g_worldHooks.isPartyMember && g_worldHooks.isPartyMember(serial));
+  const bool keepDetail = detailGump != nullptr && kept;
   if (!keepDetail) DeleteGump(detailGump);
   DeleteGump(secondGump);
   DeleteGump(amountGump);

@@ -151,6 +151,9 @@ class StaticItem : public WorldObject {
   // Resets the members an allocation sets (position -1, -1, 0; out of the world).
   void init();
   bool isInside(const StaticItem* ancestor) const;
+  // Within 3 cells of the player, and seen from the player's eyes (z + 12) at the cell and z of the
+  // object's outermost container or wearer, nothing impassable between.
+  bool isWithinReach() const;
   // The distances along x and y from a cell to the object's effective cell.
   void getDistance(int cellX, int cellY, int& dx, int& dy) const;
   bool isFleshGraphic() const;

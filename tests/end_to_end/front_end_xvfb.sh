@@ -52,15 +52,15 @@ wait_for_pixel Virelune "$work/hut.png" 490 360 is_ochre "the hut's wall at (490
 
 # Speech: "hello" typed in the world and Enter leave as 0xAD, which kz-testserver logs; its answers
 # (the words over the player, a reply over the other character, a notice at the bottom-left and a
-# rising 7) change what the window shows at the bottom-left, where the notice stands.
+# rising 7) change what the window shows at the game area's bottom-left, where the notice stands.
 capture_window Virelune "$work/before_speech.png" || fail "no capture before speech"
 xdotool type --window "$(newest_window Virelune)" hello
 xdotool key --window "$(newest_window Virelune)" Return
 wait_for_line "$work/server.log" "speech \(0xAD\) type 0: hello" || fail "the server did not hear hello"
 notice_shown() {
   capture_window Virelune "$work/speech.png" || return 1
-  convert "$work/before_speech.png" -gravity SouthWest -crop 320x160+0+0 +repage "$work/corner_before.png"
-  convert "$work/speech.png" -gravity SouthWest -crop 320x160+0+0 +repage "$work/corner_after.png"
+  convert "$work/before_speech.png" -crop 320x160+0+320 +repage "$work/corner_before.png"
+  convert "$work/speech.png" -crop 320x160+0+320 +repage "$work/corner_after.png"
   local changed
   changed=$(compare -metric AE "$work/corner_before.png" "$work/corner_after.png" null: 2>&1 | cut -d' ' -f1)
   wait_last_seen="$changed pixels changed"
@@ -76,9 +76,9 @@ kz_pid=""
 layout="$work/data/Desktop/sample/Loopback/Loopling/desktop.kzs"
 [ -f "$layout" ] || { ls -R "$work/data/Desktop" 2>/dev/null; fail "no desktop.kzs for the character"; }
 [ "$(head -c 4 "$layout" | od -An -tx1 | tr -d ' \n')" = 01000000 ] || fail "desktop.kzs does not start with the player's serial"
-# The default layout's status window is kept: record 1 at its x of 20 (32 bits). The paperdoll the
+# The default layout's status window is kept: record 1 at its x of 150 (32 bits). The paperdoll the
 # server opened may stand in front of it.
-od -An -tx1 -v "$layout" | tr -d ' \n' | grep -q 0114000000 || { od -An -tx1 "$layout" | head; fail "desktop.kzs lost the status window"; }
+od -An -tx1 -v "$layout" | tr -d ' \n' | grep -q 0196000000 || { od -An -tx1 "$layout" | head; fail "desktop.kzs lost the status window"; }
 
 # A second run: a refused log-in gives back a usable log-in screen, and the quit button, pressed and
 # released elsewhere, ends the client.

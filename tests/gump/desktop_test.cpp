@@ -20,6 +20,7 @@
 #include "gump/gump_fixture.h"
 #include "gump/gump_layer.h"
 #include "gump/gump_manager.h"
+#include "messages/enter_world.h"
 #include "messages/world_messages.h"
 #include "net/connection.h"
 #include "settings/client_core.h"
@@ -728,6 +729,33 @@ TEST_F(DesktopTest, TheQuestPointerIsMadeOnceAndShownOrHidden) {
   ShowQuestPointer(50, 60, true);
   EXPECT_TRUE(pointer->active);
   EXPECT_EQ(CountTopLevel<Gump>(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A character without a layout of its own enters the world: the main window grows to the desktop's
+// work area less 30 pixels (the dummy display is 1024 x 768), and the layout's radar and status window
+// stand just outside the game area, whole on the screen.
+TEST_F(DesktopTest, TheDefaultLayoutsWindowsStandBesideTheGameAreaInTheGrownWindow) {
+  DesktopFileWriter defaults(0);
+  defaults.radar(10, 350, 0).status(20, 20, 0);
+  std::ofstream(m_dir.file("desktop.nwb"), std::ios::binary) << defaults.text();
+  EnterWorld();
+  EXPECT_EQ(g_backBufferSize.width, 1024);
+  EXPECT_EQ(g_backBufferSize.height, 736);
+  for (Gump* window : {g_layoutRadarGump, g_layoutStatusGump}) {
+    ASSERT_NE(window, nullptr);
+    const int w = window->width, h = window->height;
+    const bool beside = window->x >= g_gameWindowSize.width || window->y >= g_gameWindowSize.height;
+    EXPECT_TRUE(beside) << window->x << "," << window->y;
+    EXPECT_LE(window->x + w, g_backBufferSize.width);
+    EXPECT_LE(window->y + h, g_backBufferSize.height);
+  }
+  // Below the game area, 5 pixels off, where the layout had them across.
+  EXPECT_EQ((std::pair{g_layoutRadarGump->x, g_layoutRadarGump->y}), (std::pair{10, 485}));
+  EXPECT_EQ((std::pair{g_layoutStatusGump->x, g_layoutStatusGump->y}), (std::pair{20, 485}));
 }
 
 }  // namespace

@@ -54,6 +54,13 @@ std::string DescribeReceived(const Bytes& m) {
   } else if (m.size() >= 5 && m[0] == 0x72) {
     std::snprintf(line, sizeof line, " war mode %u style %u %u %u", m[1], m[2], m[3], m[4]);
     text += line;
+  } else if (m.size() >= 7 && m[0] == 0x07) {
+    std::snprintf(line, sizeof line, " lift 0x%08X amount %u", u32At(1), m[5] << 8 | m[6]);
+    text += line;
+  } else if (m.size() >= 14 && m[0] == 0x08) {
+    std::snprintf(line, sizeof line, " drop 0x%08X at %u, %u, %d into 0x%08X", u32At(1), m[5] << 8 | m[6],
+                  m[7] << 8 | m[8], static_cast<int8_t>(m[9]), u32At(10));
+    text += line;
   } else if (m.size() >= 10 && m[0] == 0x34) {
     std::snprintf(line, sizeof line, " status request kind %u for 0x%08X", m[5], u32At(6));
     text += line;

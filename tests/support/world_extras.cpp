@@ -171,6 +171,34 @@ Bytes BookPagesMessage(uint32_t serial, const std::vector<BookPageText>& pages) 
   return m;
 }
 
+// What the server knows of the chest's two items, for its answers to their drops.
+struct KnownItem {
+  uint32_t serial;
+  uint16_t graphic, amount, hue;
+};
+constexpr KnownItem kChestItems[] = {{S::kChestItemA, datagen::SceneGraphics::kPile, 5, 0},
+                                     {S::kChestItemB, datagen::SceneGraphics::kFoldedShirt, 1, 0x0022}};
+
+std::string NameOf(uint32_t serial) { return serial == S::kPlayer ? "Loopling" : WorldExtras::kMobileName; }
+
+// 0x11 version 1 for a mobile: 60 of 80 hits, 20 of 40 mana, 30 of 50 stamina.
+Bytes StatusMessage(uint32_t serial) {
+  Bytes m{0x11, 0, 0};
+  Put32(m, serial);
+  PutName(m, NameOf(serial));
+  Put16(m, 60);
+  Put16(m, 80);
+  m.push_back(0);  // may not rename
+  m.push_back(1);  // version
+  m.push_back(0);  // sex
+  for (uint32_t v : {40u, 35u, 30u, 30u, 50u, 20u, 40u}) Put16(m, v);  // str, dex, int, stamina, mana
+  Put32(m, 120);                                                      // gold
+  Put16(m, 12);                                                       // armour
+  Put16(m, 90);                                                       // weight
+  SetLength(m);
+  return m;
+}
+
 // The client's 0x66 as one log line: "book page N: line|line" (or a request for the page).
 std::string BookPagesLine(const Bytes& m) {
   const uint16_t page = static_cast<uint16_t>(m[9] << 8 | m[10]);
@@ -185,6 +213,29 @@ std::string BookPagesLine(const Bytes& m) {
     line += (i == 0 ? " " : "|") + text;
   }
   return line + "\n";
+}
+
+// 0x2D: the same figures.
+Bytes AttributesMessage(uint32_t serial) {
+  Bytes m{0x2D};
+  Put32(m, serial);
+  for (uint32_t v : {80u, 60u, 40u, 20u, 50u, 30u}) Put16(m, v);
+  return m;
+}
+
+// 0x1C: a label (type 6) over the object.
+Bytes LabelMessage(uint32_t serial, const std::string& text) {
+  Bytes m{0x1C, 0, 0};
+  Put32(m, serial);
+  Put16(m, 0);
+  m.push_back(6);
+  Put16(m, 0x03B2);
+  Put16(m, 3);
+  PutName(m, "System");
+  for (char c : text) m.push_back(static_cast<uint8_t>(c));
+  m.push_back(0);
+  SetLength(m);
+  return m;
 }
 
 }  // namespace
@@ -310,6 +361,51 @@ std::vector<Bytes> WorldExtras::answer(const Bytes& m, std::string& log) const {
     }
     log += "speech bytes:" + bytes + "\n";
     out = SpeechAnswers(said);
+  } else if (m.size() >= 5 && m[0] == 0x06 && Get32(m, 1) == S::kChest) {
+    out.push_back({0x24, static_cast<uint8_t>(S::kChest >> 24), static_cast<uint8_t>(S::kChest >> 16),
+                   static_cast<uint8_t>(S::kChest >> 8), static_cast<uint8_t>(S::kChest), 0, kChestGump});
+    std::vector<ContainedItem> contents;
+    contents.push_back({S::kChestItemA, datagen::SceneGraphics::kPile, 0, 5, 40, 60, S::kChest, 0});
+    contents.push_back({S::kChestItemB, datagen::SceneGraphics::kFoldedShirt, 0, 1, 70, 80, S::kChest, 0x0022});
+    out.push_back(ContainerContentMessage(contents));
+    log += "chest opened (0x24, 0x3C)\n";
+  } else if (m.size() >= 5 && m[0] == 0x06 && Get32(m, 1) == S::kCandle) {
+    Bytes cursor{0x6C, 0};
+    Put32(cursor, kCandleCursor);
+    cursor.resize(19, 0);
+    out.push_back(cursor);
+    log += "target cursor raised (0x6C)\n";
+  } else if (m.size() >= 19 && m[0] == 0x6C && Get32(m, 2) == kCandleCursor) {
+    log += "target answered: " + Hex(Get32(m, 7)) + "\n";
+  } else if (m.size() >= 5 && m[0] == 0x09) {
+    const uint32_t serial = Get32(m, 1);
+    out.push_back(LabelMessage(serial, serial == S::kMobile ? kMobileName : "an object"));
+    log += "label sent for " + Hex(serial) + "\n";
+  } else if (m.size() >= 14 && m[0] == 0x08) {
+    const uint32_t serial = Get32(m, 1), container = Get32(m, 10);
+    const uint16_t x = static_cast<uint16_t>(m[5] << 8 | m[6]), y = static_cast<uint16_t>(m[7] << 8 | m[8]);
+    out.push_back({0x29});
+    for (const KnownItem& item : kChestItems) {
+      if (item.serial != serial) continue;
+      if (container == 0xFFFFFFFF) {
+        out.push_back(WorldItemMessage({serial, item.graphic, {}, item.amount, x, y, {}, static_cast<int8_t>(m[9]),
+                                        item.hue, {}}));
+      } else {
+        out.push_back(ContainerItemMessage({serial, item.graphic, 0, item.amount, x, y, container, item.hue}));
+      }
+    }
+  } else if (m.size() >= 10 && m[0] == 0x34 && m[5] == 4) {
+    const uint32_t serial = Get32(m, 6);
+    out.push_back(StatusMessage(serial));
+    out.push_back(AttributesMessage(serial));
+    log += "status sent for " + Hex(serial) + " (0x11, 0x2D)\n";
+  } else if (m.size() >= 7 && m[0] == 0x98) {
+    const uint32_t serial = Get32(m, 3);
+    Bytes name{0x98, 0, 37};
+    Put32(name, serial);
+    PutName(name, NameOf(serial));
+    out.push_back(name);
+    log += "name sent for " + Hex(serial) + "\n";
   } else if (m.size() >= 11 && m[0] == 0xBF && m[3] == 0 && m[4] == 0x15) {
     log += "context menu row " + std::to_string(m[9] << 8 | m[10]) + " chosen for " + Hex(Get32(m, 5)) + "\n";
   }

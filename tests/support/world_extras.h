@@ -1,9 +1,12 @@
 // The world extras kz-testserver plays after the world entry: a hut raised from "multi.mul" beside the
 // player, property lists (announced with 0xDC, answered for the client's 0xD6) and the mobile's context
 // menu (0xBF 0x13 answered with 0x14, the chosen row logged), a deed asking where a tower shall stand,
-// the player's clothes and the spellbook and writable book in the hands (a cast is logged, the book's
-// pages come back logged), a weapon in the backpack (an ability choice is logged). The character list's flags allow
-// menus and lists.
+// a spellbook and a weapon (a cast and an ability choice are logged), a writable book whose pages
+// come back logged. The character list's flags allow
+// menus and lists. The chest beside the player opens on a use (0x24 art 60, 0x3C with the pile and the
+// shirt); a look (0x09) is answered with a label, a drop (0x08) with 0x29 and the item where it went,
+// a status request (0x34 kind 4) with 0x11 and 0x2D, a name request (0x98) with the name; a use of the
+// candle raises a target cursor, whose answer is logged.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +46,12 @@ class WorldExtras {
   static constexpr uint32_t kWritableBook = 0x40000407;
   static constexpr uint16_t kWritableBookGraphic = datagen::SceneGraphics::kWritableBook;
   static constexpr uint16_t kWritableBookPages = 4;
+  // The target cursor a use of the candle raises.
+  static constexpr uint32_t kCandleCursor = 0x00000C10;
+  // The chest window's art.
+  static constexpr uint16_t kChestGump = 60;
+  // The name every status and name answer gives a mobile.
+  static constexpr const char* kMobileName = "Quillon";
 
   // The hut and the revisions of the objects around the player.
   std::vector<Bytes> afterEntry() const;

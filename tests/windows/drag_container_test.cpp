@@ -15,6 +15,7 @@
 #include "windows/container_gump.h"
 #include "windows/drag_gump.h"
 #include "world/object_gumps.h"
+#include "world/movement.h"
 #include "world/object_manager.h"
 #include "world/pools.h"
 #include "world/world_fixture.h"
@@ -333,6 +334,66 @@ TEST_F(DragContainerTest, AClickAsksForTheMenuWhenItsShiftStateMatchesTheOption)
   g_optShiftForContext = savedOption;
   g_shiftAtLeftRelease = false;
   SetCharacterListFlags(0);
+}
+
+}  // namespace
+
+namespace {
+
+// A step closes the windows of containers the player left behind: measured to the outermost
+// container, 3 cells along x and y at most.
+TEST_F(DragContainerTest, ContainerWindowsOutOfReachCloseWhenThePlayerMoves) {
+  struct Case {
+    const char* name;
+    int dx, dy;
+    bool inner;  // the window shows a bag inside the box
+    bool stays;
+  };
+  const Case cases[] = {
+      {"beside", 1, 0, false, true},
+      {"3 cells east", 3, 0, false, true},
+      {"3 cells diagonally", -3, 3, false, true},
+      {"4 cells east", 4, 0, false, false},
+      {"4 cells south", 0, 4, false, false},
+      {"a bag in a box beside", 1, 0, true, true},
+      {"a bag in a box 4 cells west", -4, 0, true, false},
+  };
+  g_worldHooks.closeContainerGumpsOutOfReach = CloseContainerGumpsOutOfReach;
+  uint32_t serial = 0x40000b00;
+  for (const Case& c : cases) {
+    Item* box = groundItem(serial, G::kContainer, c.dx, c.dy);
+    Item* shown = box;
+    if (c.inner) {
+      AddItemToContainer(serial + 1, G::kContainer, 0, 1, 20, 20, serial, 0);
+      shown = find(serial + 1);
+      ASSERT_NE(shown, nullptr) << c.name;
+    }
+    auto* window = new ContainerGump(0, 0, nullptr, shown, 1, 200, 200, 60);
+    AddGump(window, nullptr);
+    // A second window, of a box at the player's feet, stays in every case.
+    auto* near = new ContainerGump(0, 0, nullptr, groundItem(serial + 2, G::kContainer, 0, 0), 1, 200, 200, 60);
+    AddGump(near, nullptr);
+    CloseGumpsOutOfReach();
+    EXPECT_EQ(KZ_IS_VALID(window), c.stays) << c.name;
+    EXPECT_TRUE(KZ_IS_VALID(near)) << c.name;
+    DestroyAllGumps();
+    FreeDeadGumps();
+    serial += 0x10;
+  }
+}
+
+// Texts over an item shown in a window stand in that window: a container's content window, or the
+// paperdoll of the mobile wearing it; an item on the ground is shown in none.
+TEST_F(DragContainerTest, AnItemIsShownInItsContainersWindowOrItsWearersPaperdoll) {
+  ContainerGump* pack = openPack(0x40000c00);
+  AddItemToContainer(0x40000c01, G::kPile, 0, 1, 50, 100, 0x40000c00, 0);
+  Item* groundPile = groundItem(0x40000c02, G::kPile, 2, 0);
+  Item* shirt = AllocItem(0x40000c03, G::kShirt, 0);
+  shirt->equipOn(g_player, 5);
+  EXPECT_EQ(FindGumpShowingObject(find(0x40000c01)), pack);
+  EXPECT_EQ(FindGumpShowingObject(groundPile), nullptr);
+  EXPECT_EQ(FindGumpShowingObject(shirt), nullptr) << "no paperdoll open";
+  EXPECT_EQ(FindGumpShowingObject(find(0x40000c00)), nullptr) << "the pack itself lies on the ground";
 }
 
 }  // namespace

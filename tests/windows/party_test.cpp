@@ -11,10 +11,14 @@
 #include "support/gump_rects.h"
 #include "gump/button_gump.h"
 #include "gump/thumb_gump.h"
+#include "settings/options.h"
 #include "windows/party.h"
+#include "windows/party_chat_gump.h"
+#include "gump/text_log.h"
 #include "windows/party_gump.h"
 #include "windows/status_gump.h"
 #include "world/world_fixture.h"
+#include "world/world_hooks.h"
 
 namespace {
 
@@ -213,6 +217,64 @@ TEST_F(PartyTest, TheLootToggleTellsTheServerOnlyInAParty) {
   Press(loot);
   EXPECT_FALSE(g_partyList.canLootMe);
   EXPECT_EQ(sent, (std::vector<Bytes>{{0xBF, 0, 7, 0, 6, 6, 0}}));
+}
+
+}  // namespace
+
+TEST_F(PartyTest, ThePartyChatOpensOnlyInAPartyAndShowsItsLines) {
+  const uint32_t me = g_player->serial;
+  EXPECT_EQ(OpenPartyChat(), nullptr);
+  groundMobile(0x331);
+  handle(PartyMessage(1, {2}, {me, 0x331}));
+  std::strcpy(g_partyList.members[1].name, "Wren");
+  PartyChatGump* chat = OpenPartyChat();
+  ASSERT_NE(chat, nullptr);
+  EXPECT_EQ(OpenPartyChat(), chat);
+  EXPECT_EQ((std::vector<int>{chat->x, chat->y, chat->width, chat->height}), (std::vector<int>{1, 1, 200, 100}));
+  Bytes text = PartyMessage(4, {}, {0x331});
+  for (char c : std::string("hi")) text.insert(text.end(), {0, uint8_t(c)});
+  text.insert(text.end(), {0, 0});
+  text[2] = uint8_t(text.size());
+  handle(text);
+  std::vector<std::u16string> lines;
+  for (const TextLogEntry& e : chat->log()->entries()) lines.push_back(e.text);
+  EXPECT_EQ(lines, (std::vector<std::u16string>{u"Party Chat", u"[Wren]: hi"}));
+  EXPECT_EQ(chat->log()->entries().back().colour, g_optPartyMessageColor);
+  // The transient windows close around it; a right click closes it.
+  StatusGump* b = bar(0x331);
+  CloseTransientGumps();
+  FreeDeadGumps();
+  EXPECT_FALSE(Open(b));
+  ASSERT_TRUE(Open(chat));
+  chat->onRightMouseUp(5, 5);
+  FreeDeadGumps();
+  EXPECT_FALSE(Open(chat));
+  EXPECT_EQ(g_partyChatGump, nullptr);
+}
+
+namespace {
+
+// A party member walking out of sight (the server deletes its mobile) keeps his bar; anyone else's
+// bar closes with the mobile.
+TEST_F(PartyTest, APartyMembersBarOutlivesHisMobile) {
+  const WorldHooks saved = g_worldHooks;
+  g_worldHooks.isPartyMember = [](uint32_t serial) { return g_partyList.isMember(serial); };
+  const uint32_t me = g_player->serial;
+  groundMobile(0x341);
+  groundMobile(0x342);
+  handle(PartyMessage(1, {2}, {me, 0x341}));
+  StatusGump* member = bar(0x341);
+  StatusGump* stranger = bar(0x342);
+  for (uint32_t serial : {0x341u, 0x342u}) {
+    Bytes gone = {0x1D};
+    PutSerial(gone, serial);
+    handle(gone);
+  }
+  FreeDeadGumps();
+  EXPECT_EQ(mobile(0x341), nullptr);
+  EXPECT_TRUE(Open(member));
+  EXPECT_FALSE(Open(stranger));
+  g_worldHooks = saved;
 }
 
 }  // namespace

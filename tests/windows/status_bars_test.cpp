@@ -8,6 +8,8 @@
 #include "gump/gump_manager.h"
 #include "gump/input_control.h"
 #include "gump/message_box.h"
+#include "gump/minimize.h"
+#include "settings/options.h"
 #include "settings/input_state.h"
 #include "support/gump_rects.h"
 #include "windows/party.h"
@@ -254,6 +256,52 @@ TEST_F(StatusBarsTest, TargetBarsFillAndReplaceTheirKind) {
   FindItemBySerial(0x171)->release();
   FindTargetGumpBySerial(0x171)->update();
   EXPECT_EQ(FindTargetGumpBySerial(0x171), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The full status window's hot spot minimizes it to the compact bar on the minimized grid; a double
+// click on the player's bar brings the full form back where it stood and frees the grid point.
+TEST_F(StatusBarsTest, TheFullFormMinimizesToTheGridAndADoubleClickBringsItBack) {
+  const uint8_t saved = g_optAutoArrangeMinimized;
+  g_optAutoArrangeMinimized = 1;
+  ClearMinimizedGrid();
+  auto* full = new StatusGump(g_player, false);
+  AddGump(full, nullptr);
+  full->x = 300;
+  full->y = 200;
+  ButtonGump* spot = nullptr;
+  for (Gump* child = full->lastChild; child != nullptr; child = child->prev) {
+    if (child->isButtonGump() && child->x == 385 && child->y == 146) spot = static_cast<ButtonGump*>(child);
+  }
+  ASSERT_NE(spot, nullptr);
+  spot->onMouseDown(2, 2);
+  spot->onMouseUp(2, 2);
+  EXPECT_TRUE(full->compact());
+  EXPECT_EQ((std::vector<int>{full->x, full->y, full->width, full->height}), (std::vector<int>{16, 16, 150, 50}));
+  EXPECT_EQ(MinimizedSlotCount(), 1);
+  for (int click = 0; click < 2; ++click) {
+    full->onMouseDown(10, 10);
+    full->onMouseUp(10, 10);
+  }
+  EXPECT_FALSE(full->compact());
+  EXPECT_EQ((std::vector<int>{full->x, full->y}), (std::vector<int>{300, 200}));
+  EXPECT_EQ(MinimizedSlotCount(), 0);
+  g_optAutoArrangeMinimized = saved;
+}
+
+// The mobile of the bar under the pointer is the one the world draws in its notoriety hue; it stops
+// being so when its bar closes.
+TEST_F(StatusBarsTest, TheHoveredBarsMobileIsMarkedForTheWorldUntilTheBarCloses) {
+  StatusGump* other = bar(0x160, 100, 100);
+  ASSERT_NE(g_player, nullptr);
+  g_player->hoveredSerial = 0;
+  other->onMouseOver(5, 5);
+  EXPECT_EQ(g_player->hoveredSerial, 0x160u);
+  other->onRightMouseUp(5, 5);
+  EXPECT_EQ(g_player->hoveredSerial, 0u);
 }
 
 }  // namespace

@@ -148,10 +148,12 @@ DesktopFileWriter& DesktopFileWriter::raw(uint8_t type, const std::vector<uint8_
 bool WriteDefaultDesktopFile(const std::string& folder) {
   // The default layout is everyone's: its serial is not a character's.
   DesktopFileWriter layout(0);
-  // The small radar at the bottom left, clear of the world's landmarks, behind the other windows.
-  // The journal (336 x 300 opened) would cover the middle of the 640 x 480 game area wherever it
-  // stood: it starts minimized in the bottom-right corner, keeping every line for when it is opened.
-  layout.radar(10, 350, 0).paperdoll(380, 20, 0).status(20, 20, 0).journal(560, 460, 1, 336, 300);
+  // At world entry the client moves the radar and the status window just outside the game area,
+  // each below it or to its right, whichever lies nearer: both go below, the status window right of
+  // the radar (the small radar at 10, 485; the full status at 150, 485). The journal (336 x 300
+  // opened) would cover the middle of the 640 x 480 game area wherever it stood: it starts minimized
+  // in the bottom-right corner, keeping every line for when it is opened.
+  layout.radar(10, 350, 0).paperdoll(380, 20, 0).status(150, 200, 0).journal(560, 460, 1, 336, 300);
   return WriteFile(folder, "desktop.nwb", layout.bytes());
 }
 

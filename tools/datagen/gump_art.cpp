@@ -15,6 +15,7 @@
 #include "datagen/paperdoll_arts.h"
 #include "datagen/radar_data.h"
 #include "datagen/window_arts.h"
+#include "datagen/world_window_arts.h"
 
 namespace datagen {
 
@@ -139,6 +140,7 @@ std::map<uint32_t, IndexedRecord> SampleGumpArt() {
   AddRadarGumpArt(arts);
   AddOptionsGumpArt(arts);
   AddPaperdollGumpArt(arts);
+  AddWorldWindowGumpArt(arts);
   // The front-end screens' pictures join the rest.
   std::map<uint32_t, IndexedRecord> screens = ScreenGumpArt();
   arts.merge(screens);

@@ -25,6 +25,8 @@ struct SceneGraphics {
   static constexpr uint16_t kMahjongTable = 0x0FAA;  // a mahjong table the player opens
   static constexpr uint16_t kHorseMount = 16016;    // the mount item of a horse, layer 25
   static constexpr uint16_t kChair = 2894;          // a chair a mobile sits on (facing 2)
+  // A shirt folded in a container: item art only, numbered after every other art record.
+  static constexpr uint16_t kFoldedShirt = 0x2D00;
 };
 
 struct TileDataItemEntry {

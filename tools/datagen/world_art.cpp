@@ -66,6 +66,7 @@ void AddWorldArt(ArtFiles& files) {
   AddStatic(files, G::kContainer, Block(20, 22, 0x5608, 0x4186, 0x2903));   // a brown bag
   AddStatic(files, G::kPile, Block(12, 10, 0x4210, 0x318C, 0x1084));        // grey: hues show on it
   AddStatic(files, G::kLight, Block(6, 20, 0x7FF6, 0x6F50, 0x4A40));         // a candle
+  AddStatic(files, G::kFoldedShirt, Block(18, 20, 0x6318, 0x5294, 0x3DEF));  // pale: hues show on it
   AddStatic(files, G::kAnimated, Block(30, 40, 0x2D7F, 0x1CDA, 0x0C53));     // water of a fountain
   AddStatic(files, G::kCanopy, Block(44, 60, 0x0300, 0x0220, 0x0140));
   AddStatic(files, G::kBook, Block(14, 12, 0x5000, 0x3C00, 0x2000));

@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Acting on the world as a player does, in a real window under Xvfb against kz-testserver: a double
+# click on the chest beside the player opens its window (0x06 logged, the server answers 0x24 and 0x3C)
+# with the shirt where the server put it; the shirt is dragged out of the window onto the ground (0x07
+# and 0x08 into 0xFFFFFFFF logged) and from the ground back into the window (0x08 into the chest);
+# the player's status window (the layout's, filled from the server's 0x11) closes on a right click.
+# Each step waits for its evidence (the server's log line, a pixel of the window; see xvfb_lib.sh),
+# never a fixed time.
+# Skipped (77) without Xvfb, xdotool or ImageMagick. KZ_ACTIONS_SHOTS=FOLDER keeps the captures.
+set -u
+kz=$1
+datagen=$2
+server=$3
+here=$(cd "$(dirname "$0")" && pwd)
+command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null || { echo "xvfb-run, xdotool or import missing: skipped"; exit 77; }
+
+if [ -z "${KZ_XVFB_DISPLAY_UP:-}" ]; then
+  KZ_XVFB_DISPLAY_UP=1 exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$@"
+fi
+unset SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+. "$here/xvfb_lib.sh"
+
+work=$(mktemp -d)
+server_pid=""
+kz_pid=""
+keep_shots() { [ -n "${KZ_ACTIONS_SHOTS:-}" ] && mkdir -p "$KZ_ACTIONS_SHOTS" && cp "$work"/*.png "$KZ_ACTIONS_SHOTS/" 2>/dev/null; }
+cleanup() {
+  [ -n "$kz_pid" ] && kill -KILL "$kz_pid" 2>/dev/null
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  echo "--- server"; cat "$work/server.log"
+  echo "--- kz"; cat "$work/kz.err" 2>/dev/null
+  keep_shots
+  exit 1
+}
+
+"$datagen" "$work/data" >/dev/null || { echo "data set not written"; exit 1; }
+start_testserver "$server" "$work" || fail "kz-testserver did not start on a free port"
+suppress_system_leaks "$work"
+
+# Into the world, as the front-end run does.
+"$kz" -r "$work/data" > "$work/kz.out" 2> "$work/kz.err" &
+kz_pid=$!
+wait_for_window Virelune || fail "kz opened no window"
+wait_for_pixel Virelune "$work/menu.png" 300 300 is_grey "the log-in panel after the splash" || fail "no main menu"
+xdotool windowfocus "$(newest_window Virelune)" 2>/dev/null
+xdotool key --window "$(newest_window Virelune)" Return
+wait_for_line "$work/server.log" "account login: sample" || fail "no account log-in"
+wait_for_pixel Virelune "$work/servers.png" 300 200 is_green "the server list" || fail "no server list"
+xdotool mousemove --window "$(newest_window Virelune)" 260 103 mousedown 1
+wait_for_line "$work/server.log" "relayed to the game server" || { xdotool mouseup 1; fail "no server choice"; }
+xdotool mouseup 1
+wait_for_line "$work/server.log" "character list sent" || fail "no character list sent"
+wait_for_pixel Virelune "$work/characters.png" 214 300 is_purple "the character panel" || fail "no character list"
+xdotool key --window "$(newest_window Virelune)" Return
+wait_for_line "$work/server.log" "entered the world" || fail "the character did not enter the world"
+# The world as the player sees it: the pool to the north-west and grass east of it.
+wait_for_pixel Virelune "$work/world.png" 200 20 is_blue "water at (200, 20)" || fail "no water in the world"
+wait_for_pixel Virelune "$work/world.png" 500 100 is_green "grass at (500, 100)" || fail "no grass in the world"
+window=$(newest_window Virelune)
+
+# The chest stands one cell south of the player: down and left of him on the screen.
+xdotool mousemove --window "$window" 296 270 click --repeat 2 --delay 80 1
+wait_for_line "$work/server.log" "received 0x06 use 0x40000020" || fail "the double click on the chest sent no use"
+wait_for_line "$work/server.log" "chest opened" || fail "the server did not open the chest"
+# The window's grey picture over the grass at its top right.
+wait_for_pixel Virelune "$work/opened.png" 200 60 is_grey "the chest's window at (200, 60)" || fail "no chest window"
+# The shirt where the server put it: not the window's grey.
+not_grey() { ! is_grey "$@"; }
+wait_for_pixel Virelune "$work/opened.png" 111 122 not_grey "the shirt in the window at (111, 122)" || fail "no shirt in the window"
+
+# The window (art 60, its corner at 32, 32) shows the pile at 40, 60 and the shirt at 70, 80 (an 18 x
+# 20 picture, hued 0x22). The shirt is lifted by a press and a move of more than 4 pixels; it follows
+# the pointer, and is dropped on the grass one cell west of the player.
+xdotool mousemove --window "$window" 111 122 mousedown 1
+xdotool mousemove --window "$window" 130 140
+wait_for_line "$work/server.log" "received 0x07 lift 0x40000022 amount 1" || { xdotool mouseup 1; fail "the drag sent no lift"; }
+xdotool mousemove --window "$window" 250 200
+xdotool mousemove --window "$window" 250 222
+capture_window Virelune "$work/carried.png"
+xdotool mouseup 1
+wait_for_line "$work/server.log" "received 0x08 drop 0x40000022 at [0-9]+, [0-9]+, -?[0-9]+ into 0xFFFFFFFF" || fail "the drop on the ground sent no 0x08"
+xdotool mousemove --window "$window" 600 120                               # the pointer out of the way
+# The window no longer shows the shirt; the shirt lies on the grass where it was dropped (the
+# server put it there with 0x1A).
+wait_for_pixel Virelune "$work/dropped.png" 111 122 is_grey "the window without the shirt" || fail "the shirt stayed in the window"
+# shirt_point IMAGE X Y W H: prints "x y", the centre of the pixels of the shirt's hued grey (blue above
+# red and green, red at least 90: neither grass, water nor the pointer's white) in the area, when there
+# are at least 20 of them.
+shirt_point() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -depth 8 txt:- 2>/dev/null |
+    awk -F'[,:() ]+' -v X="$2" -v Y="$3" '$3 >= 90 && $5 > $3 && $5 > $4 && $1 ~ /^[0-9]+$/ { sx += $1; sy += $2; n++ }
+      END { if (n >= 20) print int(sx / n) + X, int(sy / n) + Y }'
+}
+shirt_on_ground() {
+  capture_window Virelune "$work/dropped.png" || return 1
+  shirt_at=$(shirt_point "$work/dropped.png" 230 195 70 50)
+  wait_last_seen=${shirt_at:-no shirt colour}
+  [ -n "$shirt_at" ]
+}
+shirt_at=""
+wait_until "the shirt on the grass near (250, 222)" shirt_on_ground || fail "no shirt on the ground"
+read -r shirt_x shirt_y <<< "$shirt_at"
+
+# And back: lifted from the ground, released over the window, it goes into the chest.
+xdotool mousemove --window "$window" "$shirt_x" "$shirt_y" mousedown 1
+xdotool mousemove --window "$window" $((shirt_x - 10)) $((shirt_y - 10))
+[ -n "${KZ_ACTIONS_SHOTS:-}" ] && { echo "shirt at $shirt_x $shirt_y"; capture_window Virelune "$work/pressed.png"; }
+wait_for_lines "$work/server.log" "received 0x07 lift 0x40000022 amount 1" 2 || { xdotool mouseup 1; fail "the second drag sent no lift"; }
+xdotool mousemove --window "$window" 200 170
+xdotool mousemove --window "$window" 150 150
+xdotool mouseup 1
+wait_for_line "$work/server.log" "received 0x08 drop 0x40000022 at [0-9]+, [0-9]+, -?[0-9]+ into 0x40000020" || fail "the drop into the window sent no 0x08 into the chest"
+xdotool mousemove --window "$window" 600 120
+shirt_in_window() {
+  capture_window Virelune "$work/returned.png" || return 1
+  # The window's picture and the pile are plain greys; the hued shirt is not.
+  local coloured
+  coloured=$(convert "$work/returned.png" -crop 60x60+120+120 +repage -depth 8 txt:- 2>/dev/null |
+    awk -F'[,:() ]+' '$1 ~ /^[0-9]+$/ && ($3 != $4 || $4 != $5) { n++ } END { print n + 0 }')
+  wait_last_seen="$coloured coloured pixels"
+  [ "$coloured" -ge 20 ]
+}
+wait_until "the shirt in the window near (150, 150)" shirt_in_window || fail "the shirt is not back in the window"
+wait_for_pixel Virelune "$work/returned.png" "$shirt_x" "$shirt_y" is_green "grass where the shirt lay" || fail "the shirt still shows on the ground"
+
+# The player's status window (the layout's full form, art 10860's dark grey) stands just below the
+# game area, in the main window grown to the screen's work area, and closes on a right click.
+is_status_grey() { [ "$1" -eq "$2" ] && [ "$2" -eq "$3" ] && [ "$1" -ge 40 ] && [ "$1" -le 80 ]; }
+not_status_grey() { ! is_status_grey "$@"; }
+wait_for_pixel Virelune "$work/status.png" 300 560 is_status_grey "the status window at (300, 560)" || fail "no status window below the game area"
+xdotool mousemove --window "$window" 300 560 click 3 mousemove --window "$window" 600 120
+wait_for_pixel Virelune "$work/status-closed.png" 300 560 not_status_grey "the status window gone from (300, 560)" || fail "the status window did not close on a right click"
+
+keep_shots
+kill -TERM "$kz_pid"
+wait "$kz_pid"
+code=$?
+kz_pid=""
+[ "$code" -eq 0 ] || fail "kz exited with $code"
+echo "world actions under Xvfb: ok"
