@@ -176,11 +176,6 @@ void HandleChatText(const uint8_t* message) {
   g_chatWindow->addMessage(line, status, -1, -1, language.empty() ? nullptr : language.c_str());
 }
 
-void MenuOpenChat() {
-  if (Live(g_chatWindow)) return;
-  SendChatOpen(u"");
-}
-
 void MacroOpenChat() {
   if (Live(g_chatWindow)) g_chatWindow->bringToFront(0);
   SendChatOpen(u"");

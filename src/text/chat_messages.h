@@ -16,8 +16,6 @@ void HandleChatCommand(const uint8_t* message);
 // 0xB3: a chat line with its speaker's status, added to the log of an open window.
 void HandleChatText(const uint8_t* message);
 
-// The menubar's chat button: asks for the chat (empty name) unless a chat window is open.
-void MenuOpenChat();
 // The macro action that opens the chat: raises an open window and asks for the chat in any case.
 void MacroOpenChat();
 

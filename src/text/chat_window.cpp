@@ -9,6 +9,7 @@
 #include "gump/gump_hooks.h"
 #include "gump/gump_layer.h"
 #include "gump/minimize.h"
+#include "gump/resize_gump.h"
 #include "gump/popup_list.h"
 #include "gump/text_log.h"
 #include "settings/client_core.h"
@@ -84,12 +85,13 @@ ChatWindow::ChatWindow(int x_, int y_, int w, int h, const std::u16string& name)
   closeButton = Button(this, 2708, 2709, [](Gump& window) { window.destroy(); });
   conferenceButton = Button(this, 252, 253, [](Gump& window) { window.onCommand(0); });
   commandButton = Button(this, 252, 253, [](Gump& window) { window.onCommand(1); });
-  windowGrip = Button(this, 2703, 2703, [](Gump& window) {
-    if (g_gumpHooks.openResizeGump) g_gumpHooks.openResizeGump(window);
+  windowGrip = Button(this, 2703, 2703, [](Gump& window) { OpenResizeGumpFree(window); });
+  // The split grip moves the point where the log meets the user list and the entry line: its outline
+  // starts at the present split.
+  splitGrip = Button(this, 2703, 2703, [](Gump& window) {
+    auto& chat = static_cast<ChatWindow&>(window);
+    OpenResizeGumpChatPane(chat, chat.width - chat.listColumnWidth - 5, chat.height - chat.lowerHeight - 4);
   });
-  // The split grip opens the split's resize handle, which comes with the resize gumps; until then it
-  // opens nothing.
-  splitGrip = Button(this, 2703, 2703, [](Gump&) {});
 
   conferences.emplace_back(GetChatString(0), std::u16string());
   buildCommandMenu();

@@ -9,6 +9,7 @@
 #include "gump/gump_hooks.h"
 #include "gump/gump_layer.h"
 #include "gump/minimize.h"
+#include "gump/resize_gump.h"
 #include "settings/options.h"
 #include "text/chat_texts.h"
 #include "text/messenger.h"
@@ -65,11 +66,7 @@ GMChatWindow::GMChatWindow(int x_, int y_, int w, int h, int callId_, const std:
   bar = new GmChatScrollBar(this);
   minimizeButton = Button(this, 2710, 2711, [](Gump& window) { MinimizeGump(&window); });
   closeButton = Button(this, 2708, 2709, [](Gump& window) { window.destroy(); });
-  // The grip opens the free resize handle, which comes with the resize gumps; until then it opens
-  // the framed windows' handle.
-  grip = Button(this, 2703, 2703, [](Gump& window) {
-    if (g_gumpHooks.openResizeGump) g_gumpHooks.openResizeGump(window);
-  });
+  grip = Button(this, 2703, 2703, [](Gump& window) { OpenResizeGumpFree(window); });
   layoutFrame();
   layoutChildren();
   title->addLine(u"VIRELUNE GM CHAT", g_optChatColorSystemMessage, 0, -1, -1, nullptr);

@@ -12,6 +12,7 @@
 #include "net/encoded_command.h"
 #include "net/message_builders.h"
 #include "settings/options.h"
+#include "text/chat_messages.h"
 #include "text/help.h"
 #include "windows/skills.h"
 #include "world/world_objects.h"
@@ -168,9 +169,7 @@ void MenuOpenChat() {
       return;
     }
   }
-  uint8_t message[8] = {};
-  BuildChatOpenRequest(message);
-  SendGameMessage(message);
+  SendChatOpen(u"");
 }
 
 void MenuOpenContextHelp() {

@@ -12,6 +12,7 @@
 #include "gump/button_gump.h"
 #include "gump/gump_art_composition.h"
 #include "gump/minimize.h"
+#include "gump/resize_gump.h"
 #include "gump/thumb_gump.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
@@ -122,9 +123,8 @@ ProfileGump::ProfileGump(const std::u16string& header_, const std::u16string& fi
   AddGump(thumb, this);
   AddGump(new ButtonGump(137, 0, 0, kPushButton, 0, [](Gump& g) { MinimizeGump(&g); }, kMinimizeArt, kMinimizeArt, 0),
           this);
-  // The grip opens the resize window once the tips and resize windows bring OpenResizeGump; until
-  // then it stands without an action.
-  auto* grip = new ButtonGump(137, height - h94 - 3, 0, kPushButton, 0, [](Gump&) {}, kGripArt, kGripArt, 0);
+  auto* grip = new ButtonGump(137, height - h94 - 3, 0, kPushButton, 0, [](Gump& g) { OpenResizeGump(g); }, kGripArt,
+                              kGripArt, 0);
   grip->hoverArt = 2095;
   AddGump(grip, this);
   layout();

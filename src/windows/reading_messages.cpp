@@ -128,56 +128,6 @@ void HandleSignGump(const uint8_t* message) {
   AddGump(new SignGump(100, 100, art, 0, text, object), nullptr);
 }
 
-std::vector<std::string> SplitTipText(const std::string& text) {
-  std::vector<std::string> lines;
-  if (text.size() < 2) return lines;
-  constexpr size_t kLineBytes = 80, kMaxLines = 100;
-  size_t start = 0;
-  while (start < text.size() && lines.size() < kMaxLines) {
-    size_t end = text.find('\r', start);
-    if (end == std::string::npos) end = text.size();
-    std::string piece = text.substr(start, end - start);
-    while (lines.size() < kMaxLines) {
-      const int lastFit = LastAsciiWordBreak(6, piece.c_str(), 214);
-      size_t cut = lastFit < 0 ? piece.size() : static_cast<size_t>(lastFit) + 1;
-      cut = std::clamp<size_t>(std::min(cut, kLineBytes), piece.empty() ? 0 : 1, piece.size());
-      lines.push_back(piece.substr(0, cut));
-      size_t resume = cut;
-      while (resume < piece.size() && piece[resume] == ' ') ++resume;
-      piece.erase(0, resume);
-      if (piece.empty()) break;
-    }
-    start = end + 1;
-  }
-  return lines;
-}
-
-namespace {
-
-// Stand-in: the tips window (TipsGump, placed at (450, 500) outside the game area for a fresh
-// layout on an 800 x 600 buffer, else at (200, 100)) is the skills and resize windows' work; its
-// opener replaces this body, which shows nothing.
-void ShowTipLines(const std::vector<std::string>&, uint8_t) {}
-
-}  // namespace
-
-void HandleTipWindow(const uint8_t* message) {
-  MessageFieldReader r{message};
-  const uint8_t kind = r.u8();
-  const uint32_t number = r.u32();
-  std::string text;
-  if (!r.complete || !ReadWordCountedText(r, text)) return;
-  if (kind != 1) ShowTipLines(SplitTipText(text), kind);
-  const std::string value = std::to_string(number);
-  if (kind == 0) {
-    g_optLastTip = static_cast<int32_t>(number);
-    WriteConfigValue(kCfgLastTip, value);
-  } else if (kind == 1) {
-    g_optCurrentVer = static_cast<int32_t>(number);
-    WriteConfigValue(kCfgCurrentVer, value);
-  }
-}
-
 void HandleOpenWebPage(const uint8_t* message) {
   int32_t cursor = 0;
   const uint32_t length = PacketLength(message);

@@ -1,5 +1,5 @@
 // The server messages that open or fill reading and choosing windows: bulletin boards (0x71), signs
-// (0x8B), tips and notices (0xA6), a map's window and its pins (0x90, 0x56), a web page for the
+// (0x8B), a map's window and its pins (0x90, 0x56), a web page for the
 // browser (0xA5), the item and text pickers (0x7C) and the hue picker (0x95). Each reads its fields
 // within the message and calls its window's function.
 #pragma once
@@ -10,14 +10,9 @@
 
 void HandleBulletinBoard(const uint8_t* message);  // 0x71
 void HandleSignGump(const uint8_t* message);       // 0x8B
-void HandleTipWindow(const uint8_t* message);      // 0xA6
 void HandleMapGump(const uint8_t* message);        // 0x90
 void HandleMapPinEdit(const uint8_t* message);     // 0x56
 void HandleOpenWebPage(const uint8_t* message);    // 0xA5
 void HandleItemPicker(const uint8_t* message);     // 0x7C
 void HandleHuePicker(const uint8_t* message);      // 0x95
 
-// A tip or notice cut into the lines its window shows: carriage returns end lines, a line that does
-// not fit 214 pixels in ASCII font 6 breaks at its last word break, at most 80 bytes a line and 100
-// lines; a text under 2 bytes gives none.
-std::vector<std::string> SplitTipText(const std::string& text);

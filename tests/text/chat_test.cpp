@@ -22,6 +22,7 @@
 #include "support/temp_dir.h"
 #include "support/world_messages.h"
 #include "text/chat_messages.h"
+#include "windows/menu_bar.h"
 #include "text/chat_texts.h"
 #include "text/chat_window.h"
 #include "text/text_fixture.h"

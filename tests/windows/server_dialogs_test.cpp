@@ -331,15 +331,4 @@ TEST_F(ServerDialogsTest, TheHuePickerAndSignsOpenOncePerObject) {
   EXPECT_EQ(g_gumpListHead->y, 100);
 }
 
-TEST(TipTextTest, CarriageReturnsAndWidthCutTheTextIntoLines) {
-  EXPECT_TRUE(SplitTipText("x").empty()) << "under 2 bytes: no lines";
-  EXPECT_EQ(SplitTipText("first\rsecond"), (std::vector<std::string>{"first", "second"}));
-  std::string many;
-  for (int i = 0; i < 150; ++i) many += "l\r";
-  EXPECT_EQ(SplitTipText(many).size(), 100u) << "at most 100 lines are kept";
-  const std::vector<std::string> longLine = SplitTipText(std::string(200, 'w'));
-  ASSERT_FALSE(longLine.empty());
-  for (const std::string& l : longLine) EXPECT_LE(l.size(), 80u);
-}
-
 }  // namespace
