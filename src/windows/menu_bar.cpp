@@ -168,7 +168,7 @@ void MenuOpenChat() {
       return;
     }
   }
-  uint8_t message[8] = {};
+  uint8_t message[64] = {};  // 0xB5 is 64 bytes: the id and an empty name
   BuildChatOpenRequest(message);
   SendGameMessage(message);
 }

@@ -64,6 +64,7 @@ TEST_F(MenuBarTest, EachButtonSendsOrOpensItsOwn) {
     }
     if (c.opened) EXPECT_NE(find(c.opened), nullptr) << c.button;
   }
+  EXPECT_EQ(sent.back().size(), 64u);  // the chat request: the id and an empty 63-byte name
   EXPECT_TRUE(IsSkillGumpRequested());
 }
 
