@@ -11,6 +11,7 @@
 #include "gump/message_box.h"
 #include "settings/features.h"
 #include "settings/server_addresses.h"
+#include "windows/desktop.h"
 #include "windows/icon_gumps.h"
 #include "windows/skill_fixture.h"
 #include "windows/skill_gump.h"
@@ -155,7 +156,7 @@ TEST_F(SkillGumpTest, ALockClickTurnsItDownLockedAndUpEachSent) {
 
 TEST_F(SkillGumpTest, ASnapshotsLockShowsItsOwnCopyAndSendsNothing) {
   g_skillTable.skills[0].lock = 0;
-  handle(testsupport::Cat({{0x3A, 0, 13, 1}, {0, 1, 0, 50, 0, 40, 2}, {0, 0}}));
+  handle(testsupport::Cat({{0x3A, 0, 14, 1}, {0, 1, 0, 50, 0, 40, 2}, {0, 0}}));
   Gump* snapshot = find("skill gump");
   ASSERT_NE(snapshot, nullptr);
   expand(static_cast<SkillGump*>(snapshot), 0);
@@ -322,6 +323,32 @@ TEST_F(SkillGumpTest, TheLockShowsItsStateOnScreen) {
   release(lock, 2, 2);
   EXPECT_EQ(shown(), datagen::ControlArtColour(2438) & 0x7FFF);  // down
   SetPresenter(nullptr);
+}
+
+TEST_F(SkillGumpTest, TheLayoutsRecordPlacesTheWindowTheServerOpens) {
+  auto le = [](Bytes& out, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) out.push_back(uint8_t(v >> (8 * i)));
+  };
+  Bytes layout;
+  le(layout, g_player->serial, 4);
+  layout.push_back(4);  // the skill window: x, y, minimized, width, height
+  le(layout, 300, 4);
+  le(layout, 50, 4);
+  layout.push_back(0);
+  le(layout, 320, 2);
+  le(layout, 400, 2);
+  sent.clear();
+  EXPECT_EQ(ApplyDesktopBytes(std::string(layout.begin(), layout.end())), 1);
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back()[0], 0x34);  // the skills asked for
+  EXPECT_TRUE(IsSkillGumpRequested());
+  handle(testsupport::Cat({{0x3A, 0, 15, 2}, {0, 1, 0, 50, 0, 40, 0, 0x03, 0xE8}, {0, 0}}));
+  SkillGump* g = LiveSkillGump();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->x, 300);
+  EXPECT_EQ(g->y, 50);
+  EXPECT_EQ(g->height, 400);
+  g_desktopRestoreTable = DesktopRestoreTable{};
 }
 
 TEST_F(SkillGumpTest, TheWindowHoldsItsHeightAboveThreeHundredAndItsWidth) {
