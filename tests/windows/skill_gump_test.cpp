@@ -7,6 +7,7 @@
 #include "graphics/back_buffer.h"
 #include "gump/gump_layer.h"
 #include "gump/input_control.h"
+#include "gump/thumb_gump.h"
 #include "platform/presenter.h"
 #include "gump/message_box.h"
 #include "settings/features.h"
@@ -349,6 +350,57 @@ TEST_F(SkillGumpTest, TheLayoutsRecordPlacesTheWindowTheServerOpens) {
   EXPECT_EQ(g->y, 50);
   EXPECT_EQ(g->height, 400);
   g_desktopRestoreTable = DesktopRestoreTable{};
+}
+
+TEST_F(SkillGumpTest, ShowRealAndShowCapsTakeTurnsAndAWiderRowIsHitFurther) {
+  g_skillTable.skills[0].value = 500;
+  g_skillTable.skills[0].realValue = 450;
+  g_skillTable.skills[0].cap = 1000;
+  SkillGump* g = open();
+  expand(g, 0);
+  std::vector<ToggleControl*> toggles;
+  for (Gump* c = g->firstChild; c; c = c->next) {
+    if (c->isToggleControl()) toggles.push_back(static_cast<ToggleControl*>(c));
+  }
+  ASSERT_EQ(toggles.size(), 2u);
+  // The children are listed newest first: "- Show Caps", then "- Show Real".
+  ToggleControl* caps = toggles[0];
+  ToggleControl* real = toggles[1];
+  EXPECT_EQ(g->shownValue(0), 500);
+  real->onMouseDown(2, 2);
+  real->onMouseUp(2, 2);
+  EXPECT_EQ(g->shownValue(0), 450);
+  caps->onMouseDown(2, 2);
+  caps->onMouseUp(2, 2);
+  EXPECT_EQ(g->shownValue(0), 1000);
+  EXPECT_EQ(real->on, 0);  // one at a time
+
+  // Alchemy's row is hit over its text; with flag 0x02 30 pixels further.
+  int x = 0, y = 0;
+  ASSERT_TRUE(pointOfSkill(g, 0, x, y));
+  int end = x;
+  while (g->hitRow(end + 1, y) >= 0) ++end;
+  EXPECT_LT(g->hitRow(end + 20, y), 0);
+  g_skillTable.skills[0].flags |= 0x02;
+  EXPECT_GE(g->hitRow(end + 20, y), 0);
+  EXPECT_LT(g->hitRow(end + 31, y), 0);
+}
+
+TEST_F(SkillGumpTest, ADraggedSkillHeldBelowTheListScrollsItALineATick) {
+  SkillGump* g = open();
+  expand(g, 0);
+  dragSkill(g, 0, 60, g->listBottom() + 10, false);
+  EXPECT_EQ(g->scrollPosition(), 0);
+  for (int tick = 1; tick <= 3; ++tick) {
+    advance(20);
+    g->onMouseTick();
+    EXPECT_EQ(g->scrollPosition(), tick);
+  }
+  g->onMouseDrag(60, g->listTop() - 5);
+  g->onMouseTick();
+  EXPECT_EQ(g->scrollPosition(), 2);
+  release(g, 60, g->listTop() - 5);
+  EXPECT_EQ(g_skillTable.skills[0].group, 0);
 }
 
 TEST_F(SkillGumpTest, TheWindowHoldsItsHeightAboveThreeHundredAndItsWidth) {

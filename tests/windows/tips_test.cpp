@@ -9,6 +9,7 @@
 #include "settings/config_file.h"
 #include "settings/config_keys.h"
 #include "settings/options.h"
+#include "view/view_fixture.h"
 #include "windows/desktop.h"
 #include "windows/skill_fixture.h"
 #include "windows/skills.h"
@@ -113,6 +114,16 @@ TEST_F(TipsTest, ATipANoticeAndAVersionEachGoWhereTheyBelong) {
   handle(Tip(0, 43, "Short", 4000));
   ASSERT_NE(tips(), nullptr);
   EXPECT_EQ(tips()->lines(), std::vector<std::string>{"Short"});
+}
+
+TEST_F(TipsTest, WithTheNewPlayersLayoutAndRoomToSpareTheTipStandsOutsideTheGameArea) {
+  viewtest::ResetView({640, 480}, {1024, 768});
+  g_newbieLayout = true;
+  handle(Tip(0, 5, "A tip."));
+  TipsGump* tip = tips();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_TRUE(tip->x >= 645 || tip->y >= 485) << tip->x << "," << tip->y;
+  g_newbieLayout = false;
 }
 
 TEST_F(TipsTest, NextAndPreviousAskForTheTipAndClose) {
