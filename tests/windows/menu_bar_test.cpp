@@ -50,6 +50,7 @@ TEST_F(MenuBarTest, EachButtonSendsOrOpensItsOwn) {
       {2, {}, nullptr},  // nothing worn on the backpack's layer
       {3, {}, "text gump"},
       {4, {0x34, 0xED, 0xED, 0xED, 0xED, 5, p[0], p[1], p[2], p[3]}, nullptr},
+      {6, {}, nullptr},  // the help request: nothing until the help system is built
       {5, {0xB5, 0, 0}, nullptr},
   };
   for (const Case& c : cases) {
