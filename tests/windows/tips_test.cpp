@@ -196,6 +196,31 @@ TEST_F(TipsTest, HoldingInTheScrollColumnPagesEverySecondTick) {
   EXPECT_EQ(tip->firstLine(), 0);
 }
 
+// Pixels of a 14-pixel text row of the window that differ from the row's right end.
+int InkInRow(TipsGump* tip, int row) {
+  const Bitmap16& b = *tip->layers[0].bitmap;
+  int ink = 0;
+  for (int y = tip->textTop() + row * 14; y < tip->textTop() + (row + 1) * 14; ++y) {
+    const uint16_t background = b.pixels[static_cast<size_t>(y) * b.width + static_cast<size_t>(tip->textRight() - 2)];
+    for (int x = tip->textLeft(); x < tip->textLeft() + 100; ++x) {
+      ink += b.pixels[static_cast<size_t>(y) * b.width + static_cast<size_t>(x)] != background ? 1 : 0;
+    }
+  }
+  return ink;
+}
+
+TEST_F(TipsTest, TheLinesAreDrawnFromTheFirstShownOne) {
+  handle(Tip(0, 1, "First line\rSecond"));
+  TipsGump* tip = tips();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_GT(InkInRow(tip, 0), 0);
+  EXPECT_GT(InkInRow(tip, 1), 0);
+  EXPECT_EQ(InkInRow(tip, 2), 0);
+  tip->scrollLines(1);
+  EXPECT_GT(InkInRow(tip, 0), 0);
+  EXPECT_EQ(InkInRow(tip, 1), 0);
+}
+
 TEST_F(TipsTest, TheTipsWindowGrowsDownwardByItsGrip) {
   handle(Tip(0, 1, "Tip"));
   TipsGump* tip = tips();
