@@ -50,6 +50,7 @@ TEST_F(MenuBarTest, EachButtonSendsOrOpensItsOwn) {
       {2, {}, nullptr},  // nothing worn on the backpack's layer
       {3, {}, "text gump"},
       {4, {0x34, 0xED, 0xED, 0xED, 0xED, 5, p[0], p[1], p[2], p[3]}, nullptr},
+      {6, {}, nullptr},  // the help request: nothing until the help system is built
       {5, {0xB5, 0, 0}, nullptr},
   };
   for (const Case& c : cases) {
@@ -64,6 +65,7 @@ TEST_F(MenuBarTest, EachButtonSendsOrOpensItsOwn) {
     }
     if (c.opened) EXPECT_NE(find(c.opened), nullptr) << c.button;
   }
+  EXPECT_EQ(sent.back().size(), 64u);  // the chat request: the id and an empty 63-byte name
   EXPECT_TRUE(IsSkillGumpRequested());
 }
 

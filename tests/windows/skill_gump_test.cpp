@@ -7,10 +7,12 @@
 #include "graphics/back_buffer.h"
 #include "gump/gump_layer.h"
 #include "gump/input_control.h"
+#include "gump/thumb_gump.h"
 #include "platform/presenter.h"
 #include "gump/message_box.h"
 #include "settings/features.h"
 #include "settings/server_addresses.h"
+#include "windows/desktop.h"
 #include "windows/icon_gumps.h"
 #include "windows/skill_fixture.h"
 #include "windows/skill_gump.h"
@@ -155,7 +157,7 @@ TEST_F(SkillGumpTest, ALockClickTurnsItDownLockedAndUpEachSent) {
 
 TEST_F(SkillGumpTest, ASnapshotsLockShowsItsOwnCopyAndSendsNothing) {
   g_skillTable.skills[0].lock = 0;
-  handle(testsupport::Cat({{0x3A, 0, 13, 1}, {0, 1, 0, 50, 0, 40, 2}, {0, 0}}));
+  handle(testsupport::Cat({{0x3A, 0, 14, 1}, {0, 1, 0, 50, 0, 40, 2}, {0, 0}}));
   Gump* snapshot = find("skill gump");
   ASSERT_NE(snapshot, nullptr);
   expand(static_cast<SkillGump*>(snapshot), 0);
@@ -322,6 +324,83 @@ TEST_F(SkillGumpTest, TheLockShowsItsStateOnScreen) {
   release(lock, 2, 2);
   EXPECT_EQ(shown(), datagen::ControlArtColour(2438) & 0x7FFF);  // down
   SetPresenter(nullptr);
+}
+
+TEST_F(SkillGumpTest, TheLayoutsRecordPlacesTheWindowTheServerOpens) {
+  auto le = [](Bytes& out, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) out.push_back(uint8_t(v >> (8 * i)));
+  };
+  Bytes layout;
+  le(layout, g_player->serial, 4);
+  layout.push_back(4);  // the skill window: x, y, minimized, width, height
+  le(layout, 300, 4);
+  le(layout, 50, 4);
+  layout.push_back(0);
+  le(layout, 320, 2);
+  le(layout, 400, 2);
+  sent.clear();
+  EXPECT_EQ(ApplyDesktopBytes(std::string(layout.begin(), layout.end())), 1);
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back()[0], 0x34);  // the skills asked for
+  EXPECT_TRUE(IsSkillGumpRequested());
+  handle(testsupport::Cat({{0x3A, 0, 15, 2}, {0, 1, 0, 50, 0, 40, 0, 0x03, 0xE8}, {0, 0}}));
+  SkillGump* g = LiveSkillGump();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->x, 300);
+  EXPECT_EQ(g->y, 50);
+  EXPECT_EQ(g->height, 400);
+  g_desktopRestoreTable = DesktopRestoreTable{};
+}
+
+TEST_F(SkillGumpTest, ShowRealAndShowCapsTakeTurnsAndAWiderRowIsHitFurther) {
+  g_skillTable.skills[0].value = 500;
+  g_skillTable.skills[0].realValue = 450;
+  g_skillTable.skills[0].cap = 1000;
+  SkillGump* g = open();
+  expand(g, 0);
+  std::vector<ToggleControl*> toggles;
+  for (Gump* c = g->firstChild; c; c = c->next) {
+    if (c->isToggleControl()) toggles.push_back(static_cast<ToggleControl*>(c));
+  }
+  ASSERT_EQ(toggles.size(), 2u);
+  // The children are listed newest first: "- Show Caps", then "- Show Real".
+  ToggleControl* caps = toggles[0];
+  ToggleControl* real = toggles[1];
+  EXPECT_EQ(g->shownValue(0), 500);
+  real->onMouseDown(2, 2);
+  real->onMouseUp(2, 2);
+  EXPECT_EQ(g->shownValue(0), 450);
+  caps->onMouseDown(2, 2);
+  caps->onMouseUp(2, 2);
+  EXPECT_EQ(g->shownValue(0), 1000);
+  EXPECT_EQ(real->on, 0);  // one at a time
+
+  // Alchemy's row is hit over its text; with flag 0x02 30 pixels further.
+  int x = 0, y = 0;
+  ASSERT_TRUE(pointOfSkill(g, 0, x, y));
+  int end = x;
+  while (g->hitRow(end + 1, y) >= 0) ++end;
+  EXPECT_LT(g->hitRow(end + 20, y), 0);
+  g_skillTable.skills[0].flags |= 0x02;
+  EXPECT_GE(g->hitRow(end + 20, y), 0);
+  EXPECT_LT(g->hitRow(end + 31, y), 0);
+}
+
+TEST_F(SkillGumpTest, ADraggedSkillHeldBelowTheListScrollsItALineATick) {
+  SkillGump* g = open();
+  expand(g, 0);
+  dragSkill(g, 0, 60, g->listBottom() + 10, false);
+  EXPECT_EQ(g->scrollPosition(), 0);
+  for (int tick = 1; tick <= 3; ++tick) {
+    advance(20);
+    g->onMouseTick();
+    EXPECT_EQ(g->scrollPosition(), tick);
+  }
+  g->onMouseDrag(60, g->listTop() - 5);
+  g->onMouseTick();
+  EXPECT_EQ(g->scrollPosition(), 2);
+  release(g, 60, g->listTop() - 5);
+  EXPECT_EQ(g_skillTable.skills[0].group, 0);
 }
 
 TEST_F(SkillGumpTest, TheWindowHoldsItsHeightAboveThreeHundredAndItsWidth) {

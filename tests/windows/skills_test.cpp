@@ -114,6 +114,24 @@ TEST_F(SkillsTest, TheGroupsAreKeptPerCharacterAndReplacedWhole) {
   g_accountName[0] = '\0';
 }
 
+TEST_F(SkillsTest, AFailedWriteLeavesTheOldGroupsWhole) {
+  std::snprintf(g_accountName, sizeof g_accountName, "%s", "sample");
+  g_chosenShardName = "Loopback";
+  std::snprintf(g_characterName, sizeof g_characterName, "%s", "Loopling");
+  g_skillGroups.count = 3;
+  ASSERT_TRUE(SaveSkillGroups());
+  const std::filesystem::path file = std::filesystem::path(m_dir.path()) / SkillGroupsFileName();
+  const auto before = std::filesystem::file_size(file);
+  // The temporary file cannot be made: the kept file stays as it was, not cut short.
+  std::filesystem::create_directory(file.string() + ".tmp");
+  g_skillGroups.count = 1;
+  SaveSkillGroups();
+  EXPECT_EQ(std::filesystem::file_size(file), before);
+  InitSkillGroups();
+  EXPECT_EQ(g_skillGroups.count, 3);
+  g_accountName[0] = '\0';
+}
+
 TEST_F(SkillsTest, WithoutAFileTheDefaultsStandAndNoSkillPointsPastThem) {
   g_skillGroups.count = 5;
   g_skillTable.skills[3].group = 4;

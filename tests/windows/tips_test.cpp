@@ -9,6 +9,7 @@
 #include "settings/config_file.h"
 #include "settings/config_keys.h"
 #include "settings/options.h"
+#include "view/view_fixture.h"
 #include "windows/desktop.h"
 #include "windows/skill_fixture.h"
 #include "windows/skills.h"
@@ -115,6 +116,16 @@ TEST_F(TipsTest, ATipANoticeAndAVersionEachGoWhereTheyBelong) {
   EXPECT_EQ(tips()->lines(), std::vector<std::string>{"Short"});
 }
 
+TEST_F(TipsTest, WithTheNewPlayersLayoutAndRoomToSpareTheTipStandsOutsideTheGameArea) {
+  viewtest::ResetView({640, 480}, {1024, 768});
+  g_newbieLayout = true;
+  handle(Tip(0, 5, "A tip."));
+  TipsGump* tip = tips();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_TRUE(tip->x >= 645 || tip->y >= 485) << tip->x << "," << tip->y;
+  g_newbieLayout = false;
+}
+
 TEST_F(TipsTest, NextAndPreviousAskForTheTipAndClose) {
   for (int next : {1, 0}) {
     handle(Tip(0, 0x0102, "Tip"));
@@ -183,6 +194,31 @@ TEST_F(TipsTest, HoldingInTheScrollColumnPagesEverySecondTick) {
   EXPECT_EQ(tip->firstLine(), 29);
   tip->onThumbMove(0, 100, nullptr);
   EXPECT_EQ(tip->firstLine(), 0);
+}
+
+// Pixels of a 14-pixel text row of the window that differ from the row's right end.
+int InkInRow(TipsGump* tip, int row) {
+  const Bitmap16& b = *tip->layers[0].bitmap;
+  int ink = 0;
+  for (int y = tip->textTop() + row * 14; y < tip->textTop() + (row + 1) * 14; ++y) {
+    const uint16_t background = b.pixels[static_cast<size_t>(y) * b.width + static_cast<size_t>(tip->textRight() - 2)];
+    for (int x = tip->textLeft(); x < tip->textLeft() + 100; ++x) {
+      ink += b.pixels[static_cast<size_t>(y) * b.width + static_cast<size_t>(x)] != background ? 1 : 0;
+    }
+  }
+  return ink;
+}
+
+TEST_F(TipsTest, TheLinesAreDrawnFromTheFirstShownOne) {
+  handle(Tip(0, 1, "First line\rSecond"));
+  TipsGump* tip = tips();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_GT(InkInRow(tip, 0), 0);
+  EXPECT_GT(InkInRow(tip, 1), 0);
+  EXPECT_EQ(InkInRow(tip, 2), 0);
+  tip->scrollLines(1);
+  EXPECT_GT(InkInRow(tip, 0), 0);
+  EXPECT_EQ(InkInRow(tip, 1), 0);
 }
 
 TEST_F(TipsTest, TheTipsWindowGrowsDownwardByItsGrip) {

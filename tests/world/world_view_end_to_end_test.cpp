@@ -132,8 +132,9 @@ TEST_P(WorldViewEndToEndTest, TheFrameShowsTheLandStaticsAndItemsAroundThePlayer
   const Colour grass = at(319, 258);
   EXPECT_GT(grass.g, grass.r);
   EXPECT_GT(grass.g, grass.b);
-  // The pool's water, eight cells west and three north: its diamond's middle at (209, 17).
-  const Colour water = at(209, 17);
+  // The pool's water, eight cells west and three north: its diamond's middle at (209, 17), under the
+  // menubar; its lower half shows below it, at (209, 32).
+  const Colour water = at(209, 32);
   EXPECT_GT(water.b, water.g);
   EXPECT_GT(water.g, water.r);
   // The backpack on the ground one cell south: a brown block over columns 287..306, rows 260..281.

@@ -50,6 +50,8 @@ void AddSkillWindowGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   Put(arts, 2511, 14, 14);
   Put(arts, 2507, 60, 40);
   Put(arts, 2515, 60, 40);
+  // The tips window's thumb.
+  Put(arts, 31, 12, 16);
 }
 
 }  // namespace datagen

@@ -1,7 +1,7 @@
 // The pictures of the skill window, the tips window and the menubar's pieces the other sets lack:
 // the skill window's background set (8000..8002), group arrows, title, rule, use button, minimized
 // picture; the tips window's frame middle and bottom (2081, 2082), titles, paging buttons, check box
-// and minimized pictures. Flat colours per piece ('#'), with see-through corners ('.').
+// and minimized pictures, and its thumb (31). Flat colours per piece ('#'), with see-through corners ('.').
 #pragma once
 
 #include <cstdint>
