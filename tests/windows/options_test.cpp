@@ -527,6 +527,58 @@ MacroRecord MacroWith(int actions, uint32_t scan) {
   return m;
 }
 
+TEST_F(OptionsTest, AStepsParameterFollowsItsAction) {
+  struct Case {
+    int action, subAction;
+    const char* shown;  // the choice field's text; "text" for a text field, "" for none
+  };
+  const Case cases[] = {{1, 0, "text"},        {28, 0, "text"},          {5, 0, "NW (top)"},   {5, 3, "E (bottomright)"},
+                        {8, 0, "Configuration"}, {11, 3, "Journal"},      {24, 0, "Right Hand"}, {24, 1, "Left Hand"},
+                        {49, 3, "Valor"},      {49, 0, "Honor"},          {18, 0, ""},           {0, 0, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    auto* step = new MacroCmdGump(10, 0, 270, 26, c.action, c.subAction, u"hello");
+    AddGump(step, nullptr);
+    const std::string shown = c.shown;
+    EXPECT_EQ(step->actionField->text(), GetMacroActionName(c.action));
+    if (shown == "text") {
+      ASSERT_NE(step->textField, nullptr);
+      EXPECT_EQ(step->text(), u"hello");
+      EXPECT_EQ(step->choiceField, nullptr);
+    } else if (shown.empty()) {
+      EXPECT_EQ(step->textField, nullptr);
+      EXPECT_EQ(step->choiceField, nullptr);
+    } else {
+      ASSERT_NE(step->choiceField, nullptr);
+      EXPECT_EQ(step->choiceField->text(), shown);
+    }
+    step->destroy();
+  }
+}
+
+TEST_F(OptionsTest, TheMacroListScrollsItsSteps) {
+  ReplaceMacroList({MacroWith(6, 1)});
+  OptionsGump* gump = open();
+  gump->selectTab(4);
+  MacroListGump* list = gump->macroList;
+  ASSERT_EQ(list->steps().size(), 7u);
+  // The 70-pixel list shows two steps (y 14 and 40); the rest wait below.
+  EXPECT_TRUE(list->steps()[1]->active);
+  EXPECT_FALSE(list->steps()[2]->active);
+  EXPECT_TRUE(list->downButton->active);
+  EXPECT_FALSE(list->upButton->active);
+  list->scrollDown();
+  EXPECT_FALSE(list->steps()[0]->active);
+  EXPECT_TRUE(list->steps()[2]->active);
+  EXPECT_TRUE(list->upButton->active);
+  for (int i = 0; i < 20; ++i) list->scrollDown();
+  EXPECT_TRUE(list->steps().back()->active) << "the last step stays in view";
+  for (int i = 0; i < 20; ++i) list->scrollUp();
+  EXPECT_TRUE(list->steps()[0]->active);
+  EXPECT_EQ(list->steps()[0]->y, 14);
+}
+
+
 TEST_F(OptionsTest, AFullMacroShowsNoEmptyStepAndAShorterOneShowsOne) {
   ReplaceMacroList({MacroWith(10, 59), MacroWith(9, 60)});
   OptionsGump* gump = open();
