@@ -197,6 +197,25 @@ TEST_F(ProfileStyleTest, TheEditedTextStopsAt511Characters) {
   EXPECT_FALSE(profile->editing);
 }
 
+TEST_F(ProfileStyleTest, AResizedProfileMovesItsLowerChildrenAndTrack) {
+  handle(ProfileReply(0x77, "Header", u"Text", u""));
+  ProfileGump* profile = FindProfileGump(0x77);
+  ASSERT_NE(profile, nullptr);
+  std::vector<int> lowerYs;
+  for (Gump* child = profile->firstChild; child; child = child->next)
+    if (child != profile->thumb && child->y > profile->height / 2) lowerYs.push_back(child->y);
+  ASSERT_FALSE(lowerYs.empty()) << "the resize grip stands in the lower half";
+  const int trackEnd = profile->thumb->trackEndY;
+  profile->resize(profile->width, 400, 0);
+  EXPECT_EQ(profile->height, 400);
+  EXPECT_EQ(profile->layers[0].bitmap->height, 400);
+  EXPECT_EQ(profile->thumb->trackEndY, trackEnd + 100);
+  std::vector<int> moved;
+  for (Gump* child = profile->firstChild; child; child = child->next)
+    if (child != profile->thumb && child->y > 200) moved.push_back(child->y - 100);
+  EXPECT_EQ(moved, lowerYs);
+}
+
 TEST_F(ProfileStyleTest, ThePaperdollsRequestAsksForTheProfile) {
   uint8_t message[8] = {};
   BuildProfileRequest(message, 0x01020304);
