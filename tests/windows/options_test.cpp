@@ -514,8 +514,10 @@ TEST_F(OptionsTest, TheSkillChoiceListOffersUsableSkillsInNameOrder) {
   g_skillTable.nameOrder[2] = 0;
   EXPECT_EQ(MacroChoices(13), (std::vector<std::pair<int, std::string>>{{2, "Hiding"}, {0, "Tailoring"}}));
   // A step of UseSkill for skill 1 (not usable) shows the first usable skill after it.
-  MacroCmdGump step(10, 0, 270, 26, 13, 1, u"");
-  EXPECT_EQ(step.subAction(), 2);
+  auto* step = new MacroCmdGump(10, 0, 270, 26, 13, 1, u"");
+  AddGump(step, nullptr);
+  EXPECT_EQ(step->subAction(), 2);
+  step->destroy();
   g_skillTable = saved;
 }
 
