@@ -245,6 +245,23 @@ TEST_F(OptionsTest, ASecondClickOnASwatchOpensNoSecondPicker) {
   EXPECT_EQ(g_optHighlightColor[0], 120);
 }
 
+TEST_F(OptionsTest, ClosingTheWindowClosesItsPickerAndKeepsTheSetting) {
+  g_optHighlightColor[0] = 89;
+  OptionsGump* gump = open();
+  Click(gump, 10 + 5, 45 + 66 + 5);
+  OptionControl* hue = TabControls(*gump, 1)[0];
+  Click(gump, 75, RowTop(*gump, hue) + 2);
+  Gump* picker = g_optionHuePicker;
+  ASSERT_NE(picker, nullptr);
+  gump->onRightMouseUp(300, 300);
+  EXPECT_FALSE(IsValidObject(picker, __FILE__, __LINE__));
+  EXPECT_EQ(g_optionHuePicker, nullptr);
+  EXPECT_EQ(g_pendingOptionColor, nullptr);
+  FreeDeadGumps();
+  ApplyPickedOptionColor(120);  // a late answer finds no row
+  EXPECT_EQ(g_optHighlightColor[0], 89);
+}
+
 TEST_F(OptionsTest, OkWritesBothSettingsFilesAndARestartShowsTheControlsValues) {
   CopyToField(g_accountName, sizeof g_accountName, "acct");
   g_chosenShardName = "Shard";
