@@ -489,6 +489,23 @@ TEST_F(OptionsTest, EditListRowsGrowAndShrink) {
   EXPECT_EQ(list->dataRows().size(), 0u);
 }
 
+TEST_F(OptionsTest, TypingIntoTheNewRowStartsFromAnEmptyText) {
+  OptionsGump* gump = open();
+  gump->selectTab(9);
+  EditListGump* list = gump->ignoreList;
+  InputControl* row = list->rows().back();
+  row->onMouseDown(2, 2);
+  row->onMouseUp(2, 2);
+  ASSERT_EQ(g_keyboardFocusGump, row);
+  for (char c : std::string("Bob")) row->onKey(c);
+  EXPECT_EQ(row->text(), "Bob");
+  ASSERT_EQ(list->rows().size(), 2u);
+  EXPECT_EQ(list->rows().back()->text(), "(new)");
+  gump->onCommand(22);
+  ASSERT_EQ(g_ignoreCount, 1);
+  EXPECT_STREQ(g_ignoreList[0].name, "Bob");
+}
+
 TEST_F(OptionsTest, ScrollingSkipsRowsOfTheCurrentTab) {
   OptionsGump* gump = open();
   EXPECT_EQ(gump->scrollRange, 4);
