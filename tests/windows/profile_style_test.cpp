@@ -156,7 +156,14 @@ TEST_F(ProfileStyleTest, AnOwnProfileSendsItsEditedTextOnClose) {
   SingleClick(profile);
   ASSERT_TRUE(profile->editing);
   EXPECT_EQ(g_keyboardFocusGump, profile);
+  auto inked = [profile] {
+    const auto& px = profile->layers[0].bitmap->pixels;
+    return std::count(px.begin(), px.end(), uint16_t{0x0860});
+  };
+  const auto before = inked();
+  EXPECT_GT(before, 0) << "the texts are drawn in their colour";
   profile->onKey('!');
+  EXPECT_GT(inked(), before) << "the typed character is drawn";
   profile->onKey(0xE000 + 36);  // Home
   profile->onKey(8);            // Backspace at the start does nothing
   EXPECT_EQ(profile->profileText, u"Hello!");
