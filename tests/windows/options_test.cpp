@@ -632,6 +632,22 @@ TEST_F(OptionsTest, AFullMacroShowsNoEmptyStepAndAShorterOneShowsOne) {
   EXPECT_EQ(gump->macros[0].actionCount, 9);
 }
 
+TEST_F(OptionsTest, TheModifierBoxesSetTheMacrosFlags) {
+  ReplaceMacroList({MacroWith(1, 1)});
+  OptionsGump* gump = open();
+  Click(gump, 10 + 5, 45 + 4 * 66 + 5);  // tab 4
+  ASSERT_EQ(gump->page, 4);
+  Click(gump, 258 + 5, 130 + 5);  // Shift
+  Click(gump, 258 + 5, 186 + 5);  // Ctrl
+  EXPECT_TRUE(gump->macros[0].shift);
+  EXPECT_FALSE(gump->macros[0].alt);
+  EXPECT_TRUE(gump->macros[0].ctrl);
+  EXPECT_FALSE(g_macroList->shift) << "nothing applies before OK";
+  Click(gump, kOk, 410);
+  EXPECT_TRUE(g_macroList->shift);
+  EXPECT_TRUE(g_macroList->ctrl);
+}
+
 TEST_F(OptionsTest, MacroCommandsAddDeleteAndSaveTheList) {
   writeFile("keynames.txt", "Esc\r\nF1\r\nF2\r\n");
   ReplaceMacroList({MacroWith(2, 1)});
