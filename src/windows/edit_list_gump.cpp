@@ -61,8 +61,12 @@ int EditListGump::indexOf(const Gump* row) const {
 }
 
 std::vector<InputControl*> EditListGump::dataRows() const {
-  std::vector<InputControl*> rows_ = m_rows;
-  if (newFlag && !rows_.empty() && rows_.back()->text() == kNewRowText) rows_.pop_back();
+  std::vector<InputControl*> rows_;
+  for (InputControl* row : m_rows) {
+    // The "(new)" row holds no data, whether it shows its caption or was emptied for typing.
+    if (isNewRow(row) && (row->text() == kNewRowText || row->text().empty())) continue;
+    if (!row->text().empty()) rows_.push_back(row);
+  }
   return rows_;
 }
 
@@ -166,6 +170,11 @@ void EditListGump::onChildPressed(Gump* child) {
     selected->redraw();
   }
   selected = m_rows[static_cast<size_t>(index)];
+  // Typing into the "(new)" row starts from an empty text, not after its caption.
+  if (isNewRow(selected) && selected->text() == kNewRowText) {
+    selected->setText("");
+    selected->caret = 0;
+  }
   selectedHue = selected->colour;
   selected->colour = kSelectedHue;
   selected->redraw();

@@ -245,6 +245,23 @@ TEST_F(OptionsTest, ASecondClickOnASwatchOpensNoSecondPicker) {
   EXPECT_EQ(g_optHighlightColor[0], 120);
 }
 
+TEST_F(OptionsTest, ClosingTheWindowClosesItsPickerAndKeepsTheSetting) {
+  g_optHighlightColor[0] = 89;
+  OptionsGump* gump = open();
+  Click(gump, 10 + 5, 45 + 66 + 5);
+  OptionControl* hue = TabControls(*gump, 1)[0];
+  Click(gump, 75, RowTop(*gump, hue) + 2);
+  Gump* picker = g_optionHuePicker;
+  ASSERT_NE(picker, nullptr);
+  gump->onRightMouseUp(300, 300);
+  EXPECT_FALSE(IsValidObject(picker, __FILE__, __LINE__));
+  EXPECT_EQ(g_optionHuePicker, nullptr);
+  EXPECT_EQ(g_pendingOptionColor, nullptr);
+  FreeDeadGumps();
+  ApplyPickedOptionColor(120);  // a late answer finds no row
+  EXPECT_EQ(g_optHighlightColor[0], 89);
+}
+
 TEST_F(OptionsTest, OkWritesBothSettingsFilesAndARestartShowsTheControlsValues) {
   CopyToField(g_accountName, sizeof g_accountName, "acct");
   g_chosenShardName = "Shard";
@@ -472,6 +489,23 @@ TEST_F(OptionsTest, EditListRowsGrowAndShrink) {
   EXPECT_EQ(list->dataRows().size(), 0u);
 }
 
+TEST_F(OptionsTest, TypingIntoTheNewRowStartsFromAnEmptyText) {
+  OptionsGump* gump = open();
+  gump->selectTab(9);
+  EditListGump* list = gump->ignoreList;
+  InputControl* row = list->rows().back();
+  row->onMouseDown(2, 2);
+  row->onMouseUp(2, 2);
+  ASSERT_EQ(g_keyboardFocusGump, row);
+  for (char c : std::string("Bob")) row->onKey(c);
+  EXPECT_EQ(row->text(), "Bob");
+  ASSERT_EQ(list->rows().size(), 2u);
+  EXPECT_EQ(list->rows().back()->text(), "(new)");
+  gump->onCommand(22);
+  ASSERT_EQ(g_ignoreCount, 1);
+  EXPECT_STREQ(g_ignoreList[0].name, "Bob");
+}
+
 TEST_F(OptionsTest, ScrollingSkipsRowsOfTheCurrentTab) {
   OptionsGump* gump = open();
   EXPECT_EQ(gump->scrollRange, 4);
@@ -514,8 +548,10 @@ TEST_F(OptionsTest, TheSkillChoiceListOffersUsableSkillsInNameOrder) {
   g_skillTable.nameOrder[2] = 0;
   EXPECT_EQ(MacroChoices(13), (std::vector<std::pair<int, std::string>>{{2, "Hiding"}, {0, "Tailoring"}}));
   // A step of UseSkill for skill 1 (not usable) shows the first usable skill after it.
-  MacroCmdGump step(10, 0, 270, 26, 13, 1, u"");
-  EXPECT_EQ(step.subAction(), 2);
+  auto* step = new MacroCmdGump(10, 0, 270, 26, 13, 1, u"");
+  AddGump(step, nullptr);
+  EXPECT_EQ(step->subAction(), 2);
+  step->destroy();
   g_skillTable = saved;
 }
 
@@ -526,6 +562,58 @@ MacroRecord MacroWith(int actions, uint32_t scan) {
   for (int i = 0; i < actions; ++i) m.actions[static_cast<size_t>(i)] = {1, 0, u"hi"};
   return m;
 }
+
+TEST_F(OptionsTest, AStepsParameterFollowsItsAction) {
+  struct Case {
+    int action, subAction;
+    const char* shown;  // the choice field's text; "text" for a text field, "" for none
+  };
+  const Case cases[] = {{1, 0, "text"},        {28, 0, "text"},          {5, 0, "NW (top)"},   {5, 3, "E (bottomright)"},
+                        {8, 0, "Configuration"}, {11, 3, "Journal"},      {24, 0, "Right Hand"}, {24, 1, "Left Hand"},
+                        {49, 3, "Valor"},      {49, 0, "Honor"},          {18, 0, ""},           {0, 0, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    auto* step = new MacroCmdGump(10, 0, 270, 26, c.action, c.subAction, u"hello");
+    AddGump(step, nullptr);
+    const std::string shown = c.shown;
+    EXPECT_EQ(step->actionField->text(), GetMacroActionName(c.action));
+    if (shown == "text") {
+      ASSERT_NE(step->textField, nullptr);
+      EXPECT_EQ(step->text(), u"hello");
+      EXPECT_EQ(step->choiceField, nullptr);
+    } else if (shown.empty()) {
+      EXPECT_EQ(step->textField, nullptr);
+      EXPECT_EQ(step->choiceField, nullptr);
+    } else {
+      ASSERT_NE(step->choiceField, nullptr);
+      EXPECT_EQ(step->choiceField->text(), shown);
+    }
+    step->destroy();
+  }
+}
+
+TEST_F(OptionsTest, TheMacroListScrollsItsSteps) {
+  ReplaceMacroList({MacroWith(6, 1)});
+  OptionsGump* gump = open();
+  gump->selectTab(4);
+  MacroListGump* list = gump->macroList;
+  ASSERT_EQ(list->steps().size(), 7u);
+  // The 70-pixel list shows two steps (y 14 and 40); the rest wait below.
+  EXPECT_TRUE(list->steps()[1]->active);
+  EXPECT_FALSE(list->steps()[2]->active);
+  EXPECT_TRUE(list->downButton->active);
+  EXPECT_FALSE(list->upButton->active);
+  list->scrollDown();
+  EXPECT_FALSE(list->steps()[0]->active);
+  EXPECT_TRUE(list->steps()[2]->active);
+  EXPECT_TRUE(list->upButton->active);
+  for (int i = 0; i < 20; ++i) list->scrollDown();
+  EXPECT_TRUE(list->steps().back()->active) << "the last step stays in view";
+  for (int i = 0; i < 20; ++i) list->scrollUp();
+  EXPECT_TRUE(list->steps()[0]->active);
+  EXPECT_EQ(list->steps()[0]->y, 14);
+}
+
 
 TEST_F(OptionsTest, AFullMacroShowsNoEmptyStepAndAShorterOneShowsOne) {
   ReplaceMacroList({MacroWith(10, 59), MacroWith(9, 60)});
@@ -542,6 +630,22 @@ TEST_F(OptionsTest, AFullMacroShowsNoEmptyStepAndAShorterOneShowsOne) {
   ASSERT_EQ(gump->macroList->steps().size(), 10u);
   EXPECT_EQ(gump->macroList->steps().back()->action(), 0);
   EXPECT_EQ(gump->macros[0].actionCount, 9);
+}
+
+TEST_F(OptionsTest, TheModifierBoxesSetTheMacrosFlags) {
+  ReplaceMacroList({MacroWith(1, 1)});
+  OptionsGump* gump = open();
+  Click(gump, 10 + 5, 45 + 4 * 66 + 5);  // tab 4
+  ASSERT_EQ(gump->page, 4);
+  Click(gump, 258 + 5, 130 + 5);  // Shift
+  Click(gump, 258 + 5, 186 + 5);  // Ctrl
+  EXPECT_TRUE(gump->macros[0].shift);
+  EXPECT_FALSE(gump->macros[0].alt);
+  EXPECT_TRUE(gump->macros[0].ctrl);
+  EXPECT_FALSE(g_macroList->shift) << "nothing applies before OK";
+  Click(gump, kOk, 410);
+  EXPECT_TRUE(g_macroList->shift);
+  EXPECT_TRUE(g_macroList->ctrl);
 }
 
 TEST_F(OptionsTest, MacroCommandsAddDeleteAndSaveTheList) {

@@ -156,7 +156,14 @@ TEST_F(ProfileStyleTest, AnOwnProfileSendsItsEditedTextOnClose) {
   SingleClick(profile);
   ASSERT_TRUE(profile->editing);
   EXPECT_EQ(g_keyboardFocusGump, profile);
+  auto inked = [profile] {
+    const auto& px = profile->layers[0].bitmap->pixels;
+    return std::count(px.begin(), px.end(), uint16_t{0x0860});
+  };
+  const auto before = inked();
+  EXPECT_GT(before, 0) << "the texts are drawn in their colour";
   profile->onKey('!');
+  EXPECT_GT(inked(), before) << "the typed character is drawn";
   profile->onKey(0xE000 + 36);  // Home
   profile->onKey(8);            // Backspace at the start does nothing
   EXPECT_EQ(profile->profileText, u"Hello!");
@@ -195,6 +202,25 @@ TEST_F(ProfileStyleTest, TheEditedTextStopsAt511Characters) {
   // Escape ends the editing.
   profile->onKey(27);
   EXPECT_FALSE(profile->editing);
+}
+
+TEST_F(ProfileStyleTest, AResizedProfileMovesItsLowerChildrenAndTrack) {
+  handle(ProfileReply(0x77, "Header", u"Text", u""));
+  ProfileGump* profile = FindProfileGump(0x77);
+  ASSERT_NE(profile, nullptr);
+  std::vector<int> lowerYs;
+  for (Gump* child = profile->firstChild; child; child = child->next)
+    if (child != profile->thumb && child->y > profile->height / 2) lowerYs.push_back(child->y);
+  ASSERT_FALSE(lowerYs.empty()) << "the resize grip stands in the lower half";
+  const int trackEnd = profile->thumb->trackEndY;
+  profile->resize(profile->width, 400, 0);
+  EXPECT_EQ(profile->height, 400);
+  EXPECT_EQ(profile->layers[0].bitmap->height, 400);
+  EXPECT_EQ(profile->thumb->trackEndY, trackEnd + 100);
+  std::vector<int> moved;
+  for (Gump* child = profile->firstChild; child; child = child->next)
+    if (child != profile->thumb && child->y > 200) moved.push_back(child->y - 100);
+  EXPECT_EQ(moved, lowerYs);
 }
 
 TEST_F(ProfileStyleTest, ThePaperdollsRequestAsksForTheProfile) {
