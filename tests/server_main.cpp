@@ -21,12 +21,16 @@
 // A vendor stands north-west of the player: a double click opens its buy list, the next its sell
 // list, and offers are logged and answered; an item dropped on the character north-west of the player
 // opens a trade, and its accept or cancel is logged and answered.
+// West of the player the mobile scene plays: a patrol walking and running back, a rider, a monster and
+// an animal, a mobile seated on a chair, one that dies every 20 s leaving its dressed corpse and then
+// returns, and effects between them ("mobile scene placed", "death sent", "effects sent").
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "support/login_server.h"
 #include "support/vendor_trade.h"
+#include "support/world_messages.h"
 
 int main(int argc, char** argv) {
   long port = 7775;
@@ -63,6 +67,8 @@ int main(int argc, char** argv) {
   if (panel) server.genericPanel = &genericPanel;
   testsupport::VendorTrade vendor;
   server.vendorTrade = &vendor;
+  testsupport::MobileScene mobiles(testsupport::WorldScene::kX, testsupport::WorldScene::kY, testsupport::WorldScene::kZ);
+  server.mobileScene = &mobiles;
   if (emptyList) server.characters.clear();
   server.playerUpdateAfterEntry = playerUpdate;
   server.soundsAfterEntry = true;
