@@ -81,12 +81,12 @@ count_pixels() {
 wait_for_pixel Virelune "$work/player.png" 320 216 is_cyan "the player's shirt at the centre" || fail "no player at the centre"
 wait_for_pixel Virelune "$work/player.png" 317 230 is_dark_blue "the player's legs" || fail "no player's legs"
 
-# The patrol: the female figure's magenta torso at its start (-6, 3) and, two steps north-east, at
-# (-4, 1): the same row, 88 pixels to the right.
-wait_for_pixel Virelune "$work/patrol_start.png" 122 150 is_magenta "the patrol at its start" || fail "no patrol at its start"
-wait_for_pixel Virelune "$work/patrol_end.png" 210 150 is_magenta "the patrol at its beat's end" || fail "the patrol did not walk"
+# The patrol: the female figure's magenta torso at its start (-6, 4) and, two steps north-east, at
+# (-4, 2): the same row, 88 pixels to the right.
+wait_for_pixel Virelune "$work/patrol_start.png" 100 172 is_magenta "the patrol at its start" || fail "no patrol at its start"
+wait_for_pixel Virelune "$work/patrol_end.png" 188 172 is_magenta "the patrol at its beat's end" || fail "the patrol did not walk"
 wait_for_line "$work/server.log" "patrol ran back" || fail "the patrol did not run back"
-wait_for_pixel Virelune "$work/patrol_back.png" 122 150 is_magenta "the patrol back at its start" || fail "the patrol did not come back"
+wait_for_pixel Virelune "$work/patrol_back.png" 100 172 is_magenta "the patrol back at its start" || fail "the patrol did not come back"
 
 # The rider at (-6, 5), anchor (78, 215): its red torso over the horse's body.
 wait_for_pixel Virelune "$work/rider.png" 78 190 is_red "the rider's torso" || fail "no rider"

@@ -16,17 +16,17 @@ namespace testsupport {
 
 class MobileScene {
  public:
-  static constexpr uint32_t kPatrol = 0x00000600;
-  static constexpr uint32_t kRider = 0x00000601;
-  static constexpr uint32_t kMonster = 0x00000602;
-  static constexpr uint32_t kAnimal = 0x00000603;
-  static constexpr uint32_t kSitter = 0x00000604;
-  static constexpr uint32_t kDoomed = 0x00000605;
-  static constexpr uint32_t kRiderMount = 0x40000600;
-  static constexpr uint32_t kChair = 0x40000601;
-  static constexpr uint32_t kDoomedShirt = 0x40000602;
-  static constexpr uint32_t kDoomedHelm = 0x40000603;
-  static constexpr uint32_t kCorpse = 0x40000604;
+  static constexpr uint32_t kPatrol = 0x00000640;
+  static constexpr uint32_t kRider = 0x00000641;
+  static constexpr uint32_t kMonster = 0x00000642;
+  static constexpr uint32_t kAnimal = 0x00000643;
+  static constexpr uint32_t kSitter = 0x00000644;
+  static constexpr uint32_t kDoomed = 0x00000645;
+  static constexpr uint32_t kRiderMount = 0x40000640;
+  static constexpr uint32_t kChair = 0x40000641;
+  static constexpr uint32_t kDoomedShirt = 0x40000642;
+  static constexpr uint32_t kDoomedHelm = 0x40000643;
+  static constexpr uint32_t kCorpse = 0x40000644;
   static constexpr uint16_t kDoomedHelmHue = 0x0021;
 
   // Places from the player's cell, all at the player's z: west of the player, clear of the pool, the
@@ -35,7 +35,7 @@ class MobileScene {
   struct Place {
     int dx, dy;
   };
-  static constexpr Place kPatrolStart{-6, 3};
+  static constexpr Place kPatrolStart{-6, 4};
   static constexpr int kPatrolSteps = 2;
   static constexpr Place kRiderPlace{-6, 5};
   static constexpr Place kMonsterPlace{-3, 4};
