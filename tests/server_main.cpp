@@ -32,6 +32,9 @@
 // "--quest" points the quest arrow at the pool; its click starts a chain of dialogs (a name query,
 // a text picker, an item picker, the notice board with four messages, a course map), each step
 // logged as it is answered.
+// West of the player the mobile scene plays: a patrol walking and running back, a rider, a monster and
+// an animal, a mobile seated on a chair, one that dies every 20 s leaving its dressed corpse and then
+// returns, and effects between them ("mobile scene placed", "death sent", "effects sent").
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +43,7 @@
 #include "support/ping_echo.h"
 #include "support/skills_tips.h"
 #include "support/vendor_trade.h"
+#include "support/world_messages.h"
 
 int main(int argc, char** argv) {
   long port = 7775;
@@ -104,6 +108,8 @@ int main(int argc, char** argv) {
   server.skillsAndTips = &skillsAndTips;
   testsupport::QuestChain questChain;
   if (quest) server.questChain = &questChain;
+  testsupport::MobileScene mobiles(testsupport::WorldScene::kX, testsupport::WorldScene::kY, testsupport::WorldScene::kZ);
+  server.mobileScene = &mobiles;
   if (emptyList) server.characters.clear();
   server.playerUpdateAfterEntry = playerUpdate;
   server.soundsAfterEntry = true;

@@ -136,14 +136,16 @@ int FacingBit(int facing) {
 }
 
 // The seat item under a mobile: an item (not a mobile) at its x and y within 1 of its z whose graphic
-// is a seat; the first found. Seats of the special case are not taken: nothing tells when it holds.
+// is a seat; the first found. A seat of the special case holds the mobile only while the first word
+// of its queued-move area is set: the x of the first queued move, which a queue drained step by step
+// leaves 0 and a jump past a full queue leaves behind.
 const StaticItem* FindSeatUnder(const Mobile& m, int* seatIndex) {
   for (WorldObject* o = g_worldGrid.head(m.x, m.y); o; o = o->cellNext) {
     if (!o->isObject() || o->isMobile() || o == &m) continue;
     if (o->x != m.x || o->y != m.y || std::abs(o->z - m.z) > 1) continue;
     const auto* item = static_cast<const StaticItem*>(o);
     const int index = FindSeatIndex(item->graphic);
-    if (index < 0 || (Seats()[index].mask & kSeatSpecialCase)) continue;
+    if (index < 0 || ((Seats()[index].mask & kSeatSpecialCase) && m.moveQueue[0].x == 0)) continue;
     if (seatIndex) *seatIndex = index;
     return item;
   }

@@ -238,6 +238,7 @@ class Item : public StaticItem {
 
   void release() override;
   bool isDynamic() const override { return true; }
+  bool isItem() const override { return true; }
   // The amount the stack window chooses from.
   int stackAmount() const override { return amount; }
   void leaveWorld() override;

@@ -1,7 +1,9 @@
 #include "support/login_server.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <optional>
 
 #include "datagen/sounds.h"
 #include "datagen/terrain_area.h"
@@ -206,9 +208,24 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
   m_game.send(CharacterListMessage(characters, {{0, "Haven", "The docks"}},
                                    worldExtras != nullptr ? WorldExtras::kCharacterListFlags : 0));
   log += characters.empty() ? "empty character list sent\n" : "character list sent\n";
+  using Clock = std::chrono::steady_clock;
+  std::optional<Clock::time_point> entered;
+  auto lastHeard = Clock::now();
+  auto msSince = [](Clock::time_point t) {
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
+  };
   for (;;) {
-    Bytes m = m_game.receiveMessage(idleMs);
-    if (m.empty()) return true;  // closed or idle
+    const bool timed = mobileScene != nullptr && entered.has_value();
+    if (timed) {
+      for (const Bytes& message : mobileScene->due(msSince(*entered), log)) m_game.send(message);
+    }
+    Bytes m = m_game.receiveMessage(timed ? 50 : idleMs);
+    if (m.empty()) {
+      // Closed or idle; with a timed scene only once the client has been quiet for idleMs.
+      if (timed && !m_game.clientClosed(0) && msSince(lastHeard) < static_cast<uint32_t>(idleMs)) continue;
+      return true;
+    }
+    lastHeard = Clock::now();
     received.push_back(m);
     log += DescribeReceived(m);
     if (m[0] == 0x5D || m[0] == 0x00) {
@@ -237,6 +254,10 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
         log += "quest arrow pointed at the pool, board and map placed\n";
       }
       log += m[0] == 0x00 ? "character created, entered the world\n" : "entered the world\n";
+      if (mobileScene != nullptr) {
+        for (const Bytes& message : mobileScene->afterEntry(log)) m_game.send(message);
+        entered = Clock::now();
+      }
       if (soundsAfterEntry) sendSounds();
       if (weatherAfterEntry) {
         m_game.send({0x65, 0, 40, 10});

@@ -11,6 +11,7 @@
 #include "support/loopback_server.h"
 #include "support/generic_panel.h"
 #include "support/mahjong_table.h"
+#include "support/mobile_scene.h"
 #include "support/quest_chain.h"
 #include "support/skills_tips.h"
 #include "support/vendor_trade.h"
@@ -99,6 +100,9 @@ class LoginFlowServer {
   SkillsAndTips* skillsAndTips = nullptr;
   // The quest arrow and its chain of dialogs, the board and the course map (kz-testserver), or none.
   const QuestChain* questChain = nullptr;
+  // The mobiles kept busy around the player after the entry (kz-testserver), or none. While it is
+  // set the world's messages are waited for in short slices, so that its timed steps go out on time.
+  MobileScene* mobileScene = nullptr;
 
   // The walk: each walk request 0x02 is answered with 0x22 (sequence, notoriety 1) and moves the
   // player's cell kept here (a request in a new direction only turns it); the request numbered

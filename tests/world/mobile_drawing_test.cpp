@@ -26,6 +26,7 @@
 #include "world/body_conversion.h"
 #include "world/item_drawing.h"
 #include "world/mobile_drawing.h"
+#include "world/object_manager.h"
 #include "view/picking.h"
 #include "world/terrain.h"
 #include "world/world_objects.h"
@@ -359,6 +360,28 @@ TEST_F(FigureTest, CorpsesLieInTheirLastFrameAndHeavyBodiesShowNothing) {
   corpse->draw({0, 0, kW, kH});
   EXPECT_TRUE(corpse->screenRect.isEmpty());
   EXPECT_EQ(count(kBackground), kW * kH);
+  corpse->release();
+}
+
+// A corpse wears what its equipment list names, in the items' hues, over the lying body: the shirt
+// over the torso, the helm over the head.
+TEST_F(FigureTest, ACorpseLiesInTheClothesItsListNames) {
+  using G = datagen::SceneGraphics;
+  auto* corpse = new Corpse(0x40000400, 0x2006);
+  corpse->amount = 400;
+  corpse->direction = 3;
+  corpse->columnKey = 1;
+  corpse->rowKey = 1;
+  AddItemToContainer(0x40000401, G::kShirt, 0, 1, 10, 10, corpse->serial, 0);
+  AddItemToContainer(0x40000402, G::kHelm, 0, 1, 20, 10, corpse->serial, 0x21);
+  corpse->layerSerials[5] = 0x40000401;
+  corpse->layerSerials[6] = 0x40000402;
+  corpse->computeScreenRect();
+  corpse->draw({0, 0, kW, kH});
+  // The lying shirt is 12 x 10 pixels; the lying torso shows only past its end.
+  EXPECT_EQ(count(FigureColours::kShirt), 12 * 10);
+  EXPECT_EQ(count(FigureColours::kTorso400), 2 * 10);
+  EXPECT_EQ(count(0x0400 + 0x20), 4 * 8);  // the helm in hue 0x21's colours
   corpse->release();
 }
 

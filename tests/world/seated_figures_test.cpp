@@ -261,6 +261,31 @@ TEST_F(SeatedFigureTest, MovingOrDeadMobilesDoNotSit) {
   EXPECT_TRUE(UsesMobileComposite(*m));
 }
 
+// Seats of the special case (3318 allows facings 0 and 4 and lowers the sitter 2 rows more; 6001
+// allows every even facing) hold a mobile only while the first word of its queued-move area is set,
+// as a jump past a full queue leaves it; a queue drained step by step leaves it 0. The ordinary chair
+// holds the mobile either way.
+TEST_F(SeatedFigureTest, SpecialSeatsHoldAMobileOnlyWhileItsFirstQueuedMoveWordIsSet) {
+  struct Case {
+    int graphic;
+    int16_t firstWord;
+    int hairTop;  // 84 standing
+  };
+  for (const Case& c : {Case{3318, 0, 84}, Case{3318, 1000, 98}, Case{6001, 0, 84}, Case{6001, 1000, 96},
+                        Case{G::kChair, 0, 96}, Case{G::kChair, 1000, 96}}) {
+    auto* seat = new Item();
+    seat->graphic = static_cast<uint16_t>(c.graphic);
+    seat->enterWorld(kAt, kAt, 0);
+    Mobile* m = sitter(0, 2);
+    m->moveQueue[0].x = c.firstWord;
+    EXPECT_EQ(UsesMobileComposite(*m), c.hairTop != 84) << c.graphic << " " << c.firstWord;
+    draw(m);
+    EXPECT_EQ(topRow(FigureColours::kHair400), c.hairTop) << c.graphic << " " << c.firstWord;
+    m->release();
+    seat->release();
+  }
+}
+
 TEST_F(SeatedFigureTest, ASeatedFigureWearsItsClothesInTheirHues) {
   chair(0);
   Mobile* m = sitter(0, 2);

@@ -16,6 +16,8 @@ bool WriteBodyTableFiles(const std::string& folder) {
                           "200\tANIMAL\t2\r\n"
                           "201\tANIMAL\t20\r\n"
                           "276\tANIMAL\t0\t# the horse\r\n"
+                          "463\tEQUIPMENT\t0\t# the shirt\r\n"
+                          "475\tEQUIPMENT\t0\t# the helm\r\n"
                           "400\tHUMAN\t0\r\n"
                           "401\tHUMAN\t0\r\n"
                           "402\tHUMAN\t0\r\n"

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# The mobiles around the player as one sees them, in a real window under Xvfb against kz-testserver:
+# after the world entry and the server's "mobile scene placed" the player's own figure stands at the
+# centre, the patrol's figure shows at both ends of its beat, the rider sits raised over the horse's
+# body, a missile's and a picture's red shows at the animal after "effects sent", and after "death
+# sent" the dead one's corpse lies dressed where it stood. Each step waits for its evidence (the
+# server's log line, pixels of the window; see xvfb_lib.sh), never a fixed time. Skipped (77) without
+# Xvfb, xdotool or ImageMagick. KZ_MOBILES_FRAME=DIR keeps the captures there.
+set -u
+kz=$1
+datagen=$2
+server=$3
+here=$(cd "$(dirname "$0")" && pwd)
+command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null || { echo "xvfb-run, xdotool or import missing: skipped"; exit 77; }
+
+if [ -z "${KZ_XVFB_DISPLAY_UP:-}" ]; then
+  KZ_XVFB_DISPLAY_UP=1 exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$@"
+fi
+unset SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+. "$here/xvfb_lib.sh"
+
+work=$(mktemp -d)
+server_pid=""
+kz_pid=""
+cleanup() {
+  [ -n "${KZ_MOBILES_FRAME:-}" ] && cp "$work"/*.png "$KZ_MOBILES_FRAME/" 2>/dev/null
+  [ -n "$kz_pid" ] && kill -KILL "$kz_pid" 2>/dev/null
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  echo "--- server"; cat "$work/server.log"
+  echo "--- kz"; cat "$work/kz.err" 2>/dev/null
+  exit 1
+}
+
+"$datagen" "$work/data" >/dev/null || { echo "data set not written"; exit 1; }
+start_testserver "$server" "$work" || fail "kz-testserver did not start on a free port"
+suppress_system_leaks "$work"
+
+# Into the world, as the front-end run does.
+"$kz" -r "$work/data" > "$work/kz.out" 2> "$work/kz.err" &
+kz_pid=$!
+wait_for_window Virelune || fail "kz opened no window"
+wait_for_pixel Virelune "$work/menu.png" 300 300 is_grey "the log-in panel after the splash" || fail "no main menu"
+xdotool windowfocus "$(newest_window Virelune)" 2>/dev/null
+xdotool key --window "$(newest_window Virelune)" Return
+wait_for_line "$work/server.log" "account login: sample" || fail "no account log-in"
+wait_for_pixel Virelune "$work/servers.png" 300 200 is_green "the server list" || fail "no server list"
+xdotool mousemove --window "$(newest_window Virelune)" 260 103 mousedown 1
+wait_for_line "$work/server.log" "relayed to the game server" || { xdotool mouseup 1; fail "no server choice"; }
+xdotool mouseup 1
+wait_for_line "$work/server.log" "character list sent" || fail "no character list sent"
+wait_for_pixel Virelune "$work/characters.png" 214 300 is_purple "the character panel" || fail "no character list"
+xdotool key --window "$(newest_window Virelune)" Return
+wait_for_line "$work/server.log" "entered the world" || fail "the character did not enter the world"
+wait_for_line "$work/server.log" "mobile scene placed" || fail "no mobile scene"
+# Keep the pointer off the figures: a mobile under it may be drawn in another hue.
+xdotool mousemove --window "$(newest_window Virelune)" 600 20
+
+# A cell dx, dy from the player's stands with its anchor at (320 + 22 (dx - dy), 237 + 22 (dx + dy))
+# of the 640 x 480 window; a standing figure's torso lies 15 to 28 rows above its anchor, its legs
+# the 14 rows above the anchor. The figures' colours are the data set's, shaded by the light but of
+# their hue still.
+is_red() { [ "$1" -gt $(($2 + 60)) ] && [ "$1" -gt $(($3 + 60)) ]; }
+is_magenta() { [ "$1" -gt $(($2 + 60)) ] && [ "$3" -gt $(($2 + 60)) ]; }
+is_cyan() { [ "$2" -gt $(($1 + 60)) ] && [ "$3" -gt $(($1 + 60)) ]; }
+is_dark_blue() { [ "$3" -gt $(($1 + 60)) ] && [ "$3" -gt $(($2 + 60)) ]; }
+# The horse's grey-brown, which the light leaves a dark neutral grey: neither grass nor a figure's.
+is_horse() { [ "$1" -ge 30 ] && [ "$1" -le 110 ] && [ $(($1 - $3)) -ge 0 ] && [ $(($1 - $3)) -le 10 ] && [ $(($2 - $3)) -ge 0 ] && [ $(($2 - $3)) -le 10 ]; }
+# count_pixels IMAGE WIDTHxHEIGHT+X+Y AWK-TEST: the pixels of the area whose r, g and b pass the test.
+count_pixels() {
+  convert "$1" -crop "$2" -depth 8 txt:- 2>/dev/null |
+    awk -F'[(),]' 'NR > 1 { r = $3; g = $4; b = $5; if ('"$3"') n++ } END { print n + 0 }'
+}
+
+# The player in its cyan shirt and dark blue legs at the centre.
+wait_for_pixel Virelune "$work/player.png" 320 216 is_cyan "the player's shirt at the centre" || fail "no player at the centre"
+wait_for_pixel Virelune "$work/player.png" 317 230 is_dark_blue "the player's legs" || fail "no player's legs"
+
+# The patrol: the female figure's magenta torso at its start (-6, 4) and, two steps north-east, at
+# (-4, 2): the same row, 88 pixels to the right.
+wait_for_pixel Virelune "$work/patrol_start.png" 100 172 is_magenta "the patrol at its start" || fail "no patrol at its start"
+wait_for_pixel Virelune "$work/patrol_end.png" 188 172 is_magenta "the patrol at its beat's end" || fail "the patrol did not walk"
+wait_for_line "$work/server.log" "patrol ran back" || fail "the patrol did not run back"
+wait_for_pixel Virelune "$work/patrol_back.png" 100 172 is_magenta "the patrol back at its start" || fail "the patrol did not come back"
+
+# The rider at (-6, 5), anchor (78, 215): its red torso over the horse's body.
+wait_for_pixel Virelune "$work/rider.png" 78 190 is_red "the rider's torso" || fail "no rider"
+wait_for_pixel Virelune "$work/rider.png" 78 203 is_horse "the horse under the rider" || fail "no horse"
+
+# The effects: the hued explosion (0xC0, hue 33: lavender) flares on (-5, 4), anchor (122, 215), and
+# the monster's missile and the sequence's picture show red, orange and pink at the animal on
+# (-3, 6), anchor (122, 303) (the animal's own head is a darker red).
+wait_for_line "$work/server.log" "effects sent" || fail "no effects sent"
+hued_seen() {
+  capture_window Virelune "$work/hued_effect.png" &&
+    wait_last_seen=$(count_pixels "$work/hued_effect.png" 50x50+97+185 'r == g && b > r + 15 && r >= 80') &&
+    [ "$wait_last_seen" -ge 100 ]
+}
+wait_until "the hued explosion beside the rider" hued_seen || fail "no hued effect shown"
+missile_seen() {
+  capture_window Virelune "$work/missile.png" &&
+    wait_last_seen=$(count_pixels "$work/missile.png" 100x80+80+250 'r >= 145 && g <= 90 && b <= 90') &&
+    [ "$wait_last_seen" -ge 40 ]
+}
+wait_until "a missile's or a picture's red at the animal" missile_seen || fail "no effect at the animal"
+
+# The death: the male figure at (-4, 7), anchor (78, 303), stands in its shirt (cyan) with its legs
+# (dark blue) under it; once dead its corpse lies across the cell, the shirt where the legs stood and
+# the legs out to the right, over grass.
+wait_for_pixel Virelune "$work/doomed.png" 76 285 is_cyan "the doomed one's shirt" || fail "no doomed figure"
+wait_for_line "$work/server.log" "death sent" || fail "no death sent"
+wait_for_pixel Virelune "$work/corpse.png" 74 298 is_cyan "the corpse's shirt lying" || fail "no corpse"
+wait_for_pixel Virelune "$work/corpse.png" 90 295 is_dark_blue "the corpse's legs lying" || fail "no corpse's legs"
+wait_for_line "$work/server.log" "corpse removed, the dead returned" || fail "the dead did not return"
+wait_for_pixel Virelune "$work/returned.png" 76 285 is_cyan "the returned figure's shirt" || fail "the dead one did not stand again"
+
+kill -TERM "$kz_pid"
+wait "$kz_pid"
+code=$?
+kz_pid=""
+[ "$code" -eq 0 ] || fail "kz exited with $code"
+echo "mobiles: ok"
