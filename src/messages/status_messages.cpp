@@ -10,7 +10,6 @@
 #include "graphics/system_text.h"
 #include "net/message_codec.h"
 #include "settings/options.h"
-#include "windows/object_gumps.h"
 #include "windows/skills.h"
 #include "world/object_manager.h"
 #include "world/world_objects.h"
@@ -228,7 +227,18 @@ void UpdateAttributePair(const uint8_t* message, uint8_t id, int Mobile::*maximu
   if (mobile == nullptr) return;
   mobile->*maximum = most;
   mobile->*current = now;
-  StoreAttributesInWindows(serial, id, {most, now});
+  StatusAttributes values;
+  if (id == 0xA1) {
+    values.hitsMax = most;
+    values.hits = now;
+  } else if (id == 0xA2) {
+    values.manaMax = most;
+    values.mana = now;
+  } else {
+    values.staminaMax = most;
+    values.stamina = now;
+  }
+  StoreAttributesInWindows(serial, values);
 }
 
 }  // namespace
@@ -248,7 +258,7 @@ void HandleMobileAttributes(const uint8_t* message) {
   mobile->mana = v[3];
   mobile->staminaMax = v[4];
   mobile->stamina = v[5];
-  StoreAttributesInWindows(serial, 0x2D, {v[0], v[1], v[2], v[3], v[4], v[5]});
+  StoreAttributesInWindows(serial, StatusAttributes{v[0], v[1], v[2], v[3], v[4], v[5]});
 }
 
 void HandleUpdateHits(const uint8_t* message) { UpdateAttributePair(message, 0xA1, &Mobile::hitsMax, &Mobile::hits); }
