@@ -399,6 +399,14 @@ void ContainerGump::onRightMouseUp(int, int) {
 void ContainerGump::onDestroy() {
   WorldObject* owner_ = owner;
   if (Live(owner_) && owner_->containerGump == this) owner_->containerGump = nullptr;
+  // The client forgets what a closed container holds (the server sends it again when it opens);
+  // a corpse keeps its contents, which the world draws on it.
+  if (ContainerItem* box = OwnerContainer(this); box != nullptr && !box->isCorpse() && !m_bank) {
+    const bool wasClosing = g_gumpsClosing;
+    g_gumpsClosing = true;
+    ReleaseContainerContents(box);
+    g_gumpsClosing = wasClosing;
+  }
   if (m_bank) {
     // The client forgets the bank box with its window. The links are cleared before the release,
     // whose closing of the box's windows must not reach this one again; the box goes once.

@@ -464,3 +464,20 @@ TEST_F(BackpackWindowTest, AnItemAddedAtTheEdgeIsKeptInsideTheItemArea) {
 }
 
 }  // namespace
+
+namespace {
+
+// Closing a container's window forgets what it holds (the server sends it again on the next open);
+// the container itself stays in the world.
+TEST_F(BackpackWindowTest, ClosingTheWindowForgetsTheContents) {
+  ContainerGump* window = open(0x40000f00);
+  AddItemToContainer(0x40000f01, G::kPile, 0, 1, 50, 80, 0x40000f00, 0);
+  AddItemToContainer(0x40000f02, G::kPile, 0, 1, 60, 90, 0x40000f00, 0);
+  window->onRightMouseUp(5, 5);
+  FreeDeadGumps();
+  EXPECT_EQ(find(0x40000f01), nullptr);
+  EXPECT_EQ(find(0x40000f02), nullptr);
+  EXPECT_NE(find(0x40000f00), nullptr);
+}
+
+}  // namespace
