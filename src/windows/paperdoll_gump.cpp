@@ -1,4 +1,5 @@
 #include "windows/paperdoll_gump.h"
+#include "windows/party_gump.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -590,8 +591,7 @@ void PaperdollGump::click(int x_, int y_) {
       BuildProfileRequest(message, m->serial);
       SendGameMessage(message);
     }
-    // The party spot opens the party window (OpenPartyGump) once that window is built; until then a
-    // double click there does nothing.
+    if (insidePartySpot(x_, y_)) OpenPartyGump();
     return;
   }
   Item* item = m->layers[layer];
