@@ -397,6 +397,16 @@ void ContainerGump::onRightMouseUp(int, int) {
 }
 
 void ContainerGump::onDestroy() {
+  // The texts standing in the window close with it.
+  for (bool closed = true; closed;) {
+    closed = false;
+    for (Gump* gump = g_gumpListHead; gump && IsValidObject(gump, __FILE__, __LINE__); gump = gump->next) {
+      if (!gump->isBarkGump() || gump->anchorGump() != this) continue;
+      gump->destroy();
+      closed = true;
+      break;
+    }
+  }
   WorldObject* owner_ = owner;
   if (Live(owner_) && owner_->containerGump == this) owner_->containerGump = nullptr;
   // The client forgets what a closed container holds (the server sends it again when it opens);

@@ -21,6 +21,7 @@
 #include "world/world_fixture.h"
 #include "world/world_hooks.h"
 #include "support/gump_rects.h"
+#include "text/kept_texts.h"
 
 namespace {
 
@@ -478,6 +479,30 @@ TEST_F(BackpackWindowTest, ClosingTheWindowForgetsTheContents) {
   EXPECT_EQ(find(0x40000f01), nullptr);
   EXPECT_EQ(find(0x40000f02), nullptr);
   EXPECT_NE(find(0x40000f00), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A text over an item in the window stands in the window, at the item; it closes with the window.
+TEST_F(BackpackWindowTest, TextsOverItemsInTheWindowStandThereAndCloseWithIt) {
+  InstallOverheadTextHooks();
+  ContainerGump* window = open(0x40001000);
+  AddItemToContainer(0x40001001, G::kPile, 0, 1, 60, 90, 0x40001000, 0);
+  find(0x40001001)->addOverheadText("a pile", 0, 3);
+  auto texts = [] {
+    std::vector<Gump*> found;
+    for (Gump* g = g_gumpListHead; g != nullptr; g = g->next) {
+      if (g->isBarkGump()) found.push_back(g);
+    }
+    return found;
+  };
+  ASSERT_EQ(texts().size(), 1u);
+  EXPECT_EQ(texts()[0]->anchorGump(), window);
+  window->onRightMouseUp(5, 5);
+  FreeDeadGumps();
+  EXPECT_TRUE(texts().empty());
 }
 
 }  // namespace
