@@ -1,6 +1,7 @@
 // The windows over the world each frame: 20 compact status bars redrawn (bars, name) and 100 name
 // plates placed over their objects, as the gump layer's refresh does. Budget: 1 ms per frame (2% of
-// the 50 ms step).
+// the 50 ms step). A 125-item container window redrawn whole (0.5 ms) and its item under the
+// pointer (5 us a mouse tick).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,10 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "base/validity.h"
+#include "datagen/art.h"
 #include "datagen/gump_art.h"
 #include "graphics/art_cache.h"
+#include "settings/client_core.h"
 #include "gump/gump_manager.h"
+#include "windows/container_gump.h"
 #include "windows/name_plate_gump.h"
+#include "world/object_manager.h"
+#include "world/player_mobile.h"
+#include "world/world_objects.h"
 #include "windows/party.h"
 #include "windows/status_gump.h"
 #include "world/world_object.h"
@@ -90,5 +98,85 @@ void BM_StatusBarsAndNamePlatesPerFrame(benchmark::State& state) {
   GetArtCache().clear();
 }
 BENCHMARK(BM_StatusBarsAndNamePlatesPerFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// A backpack window (art 60) holding 125 items (16 x 16 pictures spread over its item area): the
+// whole picture redrawn (budget 0.5 ms) and the item under the pointer found (budget 5 us a tick).
+class FullBackpack {
+ public:
+  FullBackpack() {
+    CreateLiveObjectRegistry();
+    InitObjectManager();
+    g_playerSerial = 1;
+    CreatePlayerMobile();
+    InitGumpSystem();
+    SetArtRecordSource([this](ArtFile file, uint32_t entry, uint32_t& length, uint32_t& extra) -> const uint8_t* {
+      if (file == ArtFile::Gump && entry == 60) {
+        length = uint32_t(m_backpack.size());
+        extra = datagen::GumpSizeExtra(200, 170);
+        return m_backpack.data();
+      }
+      if (file != ArtFile::Art || entry < kStaticArtBase) return nullptr;
+      length = uint32_t(m_item.size());
+      extra = 0;
+      return m_item.data();
+    });
+    GetArtCache().clear();
+    box = new ContainerItem(0x40000001, 0x0E75, 0, 1);
+    for (int i = 0; i < 125; ++i) {
+      auto* item = new Item();
+      item->initServerItem(0x40000100 + uint32_t(i), static_cast<uint16_t>(0x0F7A + i % 20), 0);
+      item->amount = 1;
+      item->addToContainer(box, 45 + (i * 37) % 124, 66 + (i * 23) % 76, 0);
+    }
+    window = new ContainerGump(10, 10, nullptr, box, 1, 200, 170, 60);
+    AddGump(window, nullptr);
+  }
+  ~FullBackpack() {
+    DestroyAllGumps();
+    FreeDeadGumps();
+    SetArtRecordSource(nullptr);
+    GetArtCache().clear();
+  }
+
+  ContainerItem* box = nullptr;
+  ContainerGump* window = nullptr;
+
+ private:
+  static std::vector<uint8_t> ItemArt() {
+    datagen::AsciiArt square;
+    square.legend = {{'#', 0x4210}};
+    for (int y = 0; y < 16; ++y) square.rows.push_back(std::string(16, '#'));
+    return datagen::EncodeRleArt(square);
+  }
+  std::vector<uint8_t> m_backpack = Square(200, 170, 0x2108);
+  std::vector<uint8_t> m_item = ItemArt();
+};
+
+void BM_ContainerRedrawnWhole(benchmark::State& state) {
+  static FullBackpack pack;
+  for (auto _ : state) {
+    pack.window->redraw({0, 0, pack.window->width, pack.window->height});
+    benchmark::DoNotOptimize(pack.window->layers[0].bitmap->pixels.data());
+  }
+}
+BENCHMARK(BM_ContainerRedrawnWhole)->Unit(benchmark::kMicrosecond);
+
+void BM_ContainerItemAtPointer(benchmark::State& state) {
+  static FullBackpack pack;
+  int step = 0;
+  int found = 0;
+  for (auto _ : state) {
+    step = (step + 7) % 140;
+    WorldObject* under = pack.window->itemAt(45 + step, 66 + (step * 3) % 90);
+    found += under != nullptr;
+    benchmark::DoNotOptimize(under);
+  }
+  state.counters["hits"] = benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ContainerItemAtPointer)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

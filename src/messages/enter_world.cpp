@@ -34,6 +34,16 @@ constexpr int kDebugHue = 33;
 constexpr uint32_t kSurveyNoticeText = 1062552;
 }  // namespace
 
+void PlaceFreshLayoutWindows() {
+  if (!g_newbieLayout || g_fullScreenActive) return;
+  // The fresh layout puts its windows beside the game area, in a main window as large as the desktop
+  // allows: grown first, so that they are moved where they fit.
+  FitMainWindowToWorkArea();
+  for (Gump* gump : {g_layoutRadarGump, g_layoutStatusGump}) {
+    if (gump != nullptr && IsValidObject(gump, __FILE__, __LINE__)) MoveGumpOutsideGameArea(gump);
+  }
+}
+
 void EnterWorld() {
   PushUnicodeTextStyle(0);
   SetUnicodeFont(1);
@@ -51,14 +61,7 @@ void EnterWorld() {
   SetFullScreen(g_fullScreen != 0);
   CloseAllGumps();
   LoadDesktop();
-  if (g_newbieLayout && !g_fullScreenActive) {
-    // The fresh layout puts its windows beside the game area, in a main window as large as the desktop
-    // allows: grown first, so that they are moved where they fit.
-    FitMainWindowToWorkArea();
-    for (Gump* gump : {g_layoutRadarGump, g_layoutStatusGump}) {
-      if (gump != nullptr && IsValidObject(gump, __FILE__, __LINE__)) MoveGumpOutsideGameArea(gump);
-    }
-  }
+  PlaceFreshLayoutWindows();
   g_optAllowWindowResize = 1;
   // The view is placed on the player here: a server need not follow the entry with the player's update.
   if (g_player != nullptr) g_player->moveToward();

@@ -140,6 +140,9 @@ void InstallWorldHooks() {
   };
   g_worldHooks.refreshStatusGumps = RefreshStatusGumpsOf;
   g_worldHooks.closeContainerGumpsOutOfReach = CloseContainerGumpsOutOfReach;
+  g_worldHooks.placeContainerItem = [](Gump* window, Item* item) {
+    if (KZ_IS_VALID(window) && window->isContainerGump()) static_cast<ContainerGump*>(window)->placeItem(item);
+  };
   g_worldHooks.isPartyMember = [](uint32_t serial) { return g_partyList.isMember(serial); };
   g_worldHooks.openAmountGump = OpenAmountWindow;
   g_partyLootPermission = [] { return g_partyList.canLootMe; };

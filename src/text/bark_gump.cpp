@@ -138,6 +138,7 @@ bool BarkGump::PlaceFor(WorldObject* object, bool label, int rowsAbove, Placemen
     at.anchorX = wx + item->x;
     at.anchorY = wy + item->y;
     at.inWindow = true;
+    at.host = window;
     return true;
   }
   const Rect& r = object->screenRect;
@@ -177,6 +178,7 @@ void BarkGump::place(WorldObject* of, const Placement& at, int w, int h) {
   object = of;
   owner = of;
   inWindow = at.inWindow;
+  anchor = at.host;
   wrap = at.wrap;
   BarkGump* newest = of ? NewestOver(of) : NewestSystemText();
   if (newest) {

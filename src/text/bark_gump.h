@@ -85,6 +85,7 @@ class BarkGump : public Gump {
     int shiftX = 0, shiftY = 0;
     int wrap = 320;
     bool centred = false, inWindow = false;
+    Gump* host = nullptr;  // the window the text stands in, when inWindow
   };
   static bool PlaceFor(WorldObject* object, bool label, int rowsAbove, Placement& at);
   // The steps both kinds share once the text is kept and measured (the journal line is posted by

@@ -5,11 +5,15 @@
 #include "base/tick.h"
 #include "graphics/art_cache.h"
 #include "graphics/back_buffer.h"
+#include "graphics/dirty_rects.h"
+#include "graphics/gump_art.h"
+#include "gump/button_gump.h"
 #include "graphics/rle_art.h"
 #include "graphics/spans.h"
 #include "gump/gump_manager.h"
 #include "gump/minimize.h"
 #include "messages/client_actions.h"
+#include "messages/world_messages.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
 #include "settings/client_core.h"
@@ -102,7 +106,35 @@ ContainerGump::ContainerGump(int x_, int y_, Gump*, WorldObject* owner_, int lay
                                                   static_cast<uint16_t>(std::max(height, 1)));
   }
   redraw({0, 0, width, height});
+  if (art == kMinimizableArt) addMinimizedForm();
   PlaySound(ContainerOpenSound(art));
+}
+
+void ContainerGump::addMinimizedForm() {
+  int w = 0, h = 0;
+  GetGumpSize(kMinimizedArt, w, h);
+  if (w > 0 && h > 0) {
+    if (layers.size() < 2) layers.resize(2);
+    layers[1].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(w), static_cast<uint16_t>(h));
+    DrawGumpInRect(CopySpanTransparent, kMinimizedArt, {0, 0, w, h}, 0, 0, layers[1].bitmap->pixels.data(), w, h);
+  }
+  m_minimizeSpot = new ButtonGump(103, 161, 123, 180, 0, kPushButton, 0, [](Gump& parent) {
+    static_cast<ContainerGump&>(parent).setMinimized(true);
+  }, 0);
+  AddGump(m_minimizeSpot, this);
+}
+
+void ContainerGump::setMinimized(bool on) {
+  if ((minimized != 0) == on) return;
+  if (on) {
+    MinimizeGump(this);
+  } else {
+    RestoreMinimizedGump(this);
+  }
+  // The minimized picture shows while minimized; the hot spot only over the whole picture.
+  currentLayer = on && layerCount() > 1 && layers[1].bitmap ? 1 : 0;
+  if (m_minimizeSpot != nullptr && IsValidObject(m_minimizeSpot, __FILE__, __LINE__)) m_minimizeSpot->active = !on;
+  InvalidateScreen();
 }
 
 Rect ContainerGump::itemRect(const Item* item) const {
@@ -213,7 +245,7 @@ void ContainerGump::placeItem(Item* item) {
   if (item->x + w >= area.right) item->x = static_cast<int16_t>(area.right - w - 1);
   if (area.top >= item->y) item->y = static_cast<int16_t>(area.top + 1);
   if (item->y + h >= area.bottom) item->y = static_cast<int16_t>(area.bottom - h - 1);
-  redraw(itemRect(item));
+  if (!g_containerRedrawDeferred) redraw(itemRect(item));
 }
 
 bool ContainerGump::dropItem(int localX, int localY) {
@@ -296,7 +328,7 @@ void ContainerGump::onMouseUp(int, int) {
     m_clickState = 0;
     if (!g_targeting) {
       if (minimized) {
-        RestoreMinimizedGump(this);
+        setMinimized(false);
       } else if (Live(pointedItem) && !(g_player && g_player->isDead())) {
         UseObject(pointedItem);
       }
@@ -365,8 +397,26 @@ void ContainerGump::onRightMouseUp(int, int) {
 }
 
 void ContainerGump::onDestroy() {
+  // The texts standing in the window close with it.
+  for (bool closed = true; closed;) {
+    closed = false;
+    for (Gump* gump = g_gumpListHead; gump && IsValidObject(gump, __FILE__, __LINE__); gump = gump->next) {
+      if (!gump->isBarkGump() || gump->anchorGump() != this) continue;
+      gump->destroy();
+      closed = true;
+      break;
+    }
+  }
   WorldObject* owner_ = owner;
   if (Live(owner_) && owner_->containerGump == this) owner_->containerGump = nullptr;
+  // The client forgets what a closed container holds (the server sends it again when it opens);
+  // a corpse keeps its contents, which the world draws on it.
+  if (ContainerItem* box = OwnerContainer(this); box != nullptr && !box->isCorpse() && !m_bank) {
+    const bool wasClosing = g_gumpsClosing;
+    g_gumpsClosing = true;
+    ReleaseContainerContents(box);
+    g_gumpsClosing = wasClosing;
+  }
   if (m_bank) {
     // The client forgets the bank box with its window. The links are cleared before the release,
     // whose closing of the box's windows must not reach this one again; the box goes once.

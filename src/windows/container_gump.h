@@ -35,6 +35,8 @@ class ContainerGump : public Gump {
   void placeItem(Item* item);
   // Drops the carried item at a local point; false refuses.
   bool dropItem(int localX, int localY);
+  // Art 60 shrinks to its minimized picture (art 80) by a hot spot; a double click restores it.
+  void setMinimized(bool on);
   // The item drawn highlighted.
   Item* pointedItem = nullptr;
   int topBand = 0;
@@ -43,7 +45,10 @@ class ContainerGump : public Gump {
   void onDestroy() override;
 
  private:
+  static constexpr int kMinimizableArt = 60, kMinimizedArt = 80;
   bool isBoard() const { return artId == 2330 || artId == 2350; }
+  void addMinimizedForm();
+  Gump* m_minimizeSpot = nullptr;
   Rect itemRect(const Item* item) const;
   void singleClick();
   void lift();

@@ -59,6 +59,7 @@ ItemLabelGump* ItemLabelGump::create(uint32_t nameId, WorldObject* object) {
     at.anchorX = wx + window->pressX;
     at.anchorY = wy + window->pressY;
     at.inWindow = true;
+    at.host = window;
     at.centred = true;
   } else if (!PlaceFor(object, true, 0, at)) {
     return nullptr;

@@ -1,4 +1,5 @@
 #include "windows/paperdoll_gump.h"
+#include "windows/party_gump.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -6,6 +6,7 @@
 #include <string>
 
 class Gump;
+class Item;
 class Mobile;
 class StaticItem;
 class EffectSequence;
@@ -23,6 +24,8 @@ struct WorldHooks {
   void (*redrawContainerGump)(Gump* window) = nullptr;
   // Whether a serial is in the player's party (its status bar outlives the mobile's leaving).
   bool (*isPartyMember)(uint32_t serial) = nullptr;
+  // A container's window keeps an item added to it inside its item area (a stale pointer is ignored).
+  void (*placeContainerItem)(Gump* window, Item* item) = nullptr;
   // Content windows of containers the player can no longer reach close.
   void (*closeContainerGumpsOutOfReach)() = nullptr;
   // The status windows of a mobile draw themselves again; whether one is open.

@@ -522,6 +522,9 @@ void Item::addToContainer(ContainerItem* container, int cellX, int cellY, int ce
     return;
   }
   container->linkContent(this, container->contents);
+  if (container->containerGump != nullptr && g_worldHooks.placeContainerItem) {
+    g_worldHooks.placeContainerItem(container->containerGump, this);
+  }
   RedrawContainerGump(container->serial);
   if (container->containerGump != nullptr && g_worldHooks.isBulletinBoardWindow &&
       g_worldHooks.isBulletinBoardWindow(container->containerGump)) {

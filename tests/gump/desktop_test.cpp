@@ -742,9 +742,19 @@ TEST_F(DesktopTest, TheDefaultLayoutsWindowsStandBesideTheGameAreaInTheGrownWind
   DesktopFileWriter defaults(0);
   defaults.radar(10, 350, 0).status(20, 20, 0);
   std::ofstream(m_dir.file("desktop.nwb"), std::ios::binary) << defaults.text();
-  EnterWorld();
-  EXPECT_EQ(g_backBufferSize.width, 1024);
-  EXPECT_EQ(g_backBufferSize.height, 736);
+  const Extent savedBuffer = g_backBufferSize;
+  LoadDesktop();
+  PlaceFreshLayoutWindows();
+  const Extent grown = g_backBufferSize;
+  struct Restore {
+    Extent size;
+    ~Restore() {
+      g_backBufferSize = size;
+      RecreateBackBuffer();
+    }
+  } restore{savedBuffer};
+  EXPECT_EQ(grown.width, 1024);
+  EXPECT_EQ(grown.height, 736);
   for (Gump* window : {g_layoutRadarGump, g_layoutStatusGump}) {
     ASSERT_NE(window, nullptr);
     const int w = window->width, h = window->height;

@@ -20,6 +20,8 @@
 #include "world/pools.h"
 #include "world/world_fixture.h"
 #include "world/world_hooks.h"
+#include "support/gump_rects.h"
+#include "text/kept_texts.h"
 
 namespace {
 
@@ -394,6 +396,113 @@ TEST_F(DragContainerTest, AnItemIsShownInItsContainersWindowOrItsWearersPaperdol
   EXPECT_EQ(FindGumpShowingObject(groundPile), nullptr);
   EXPECT_EQ(FindGumpShowingObject(shirt), nullptr) << "no paperdoll open";
   EXPECT_EQ(FindGumpShowingObject(find(0x40000c00)), nullptr) << "the pack itself lies on the ground";
+}
+
+}  // namespace
+
+namespace {
+
+// Content windows of a backpack (art 60, 200 x 170 red) whose minimized picture is art 80 (40 x 30
+// green); no item art is served, so items are measured as points.
+class BackpackWindowTest : public worldtest::WorldTest {
+ protected:
+  void TearDown() override {
+    DestroyAllGumps();
+    FreeDeadGumps();
+    g_worldHooks = m_savedHooks;
+    WorldTest::TearDown();
+  }
+  ContainerGump* open(uint32_t serial) {
+    Item* pack = groundItem(serial, G::kContainer);
+    auto* window = new ContainerGump(10, 10, nullptr, pack, 1, 200, 170, 60);
+    AddGump(window, nullptr);
+    return window;
+  }
+  static uint16_t Shown(ContainerGump* window, int x, int y) {
+    const Bitmap16* b = window->currentBitmap();
+    return b != nullptr && x < b->width && y < b->height ? b->pixels[size_t(y) * b->width + size_t(x)] : 0;
+  }
+  WorldHooks m_savedHooks = g_worldHooks;
+  testsupport::GumpRectArt arts{{{60, {200, 170, 0x7C00}}, {80, {40, 30, 0x03E0}}}};
+};
+
+TEST_F(BackpackWindowTest, TheHotSpotMinimizesToArt80AndADoubleClickRestores) {
+  ContainerGump* window = open(0x40000d00);
+  EXPECT_EQ(Shown(window, 150, 150), 0x7C00);
+  Gump* spot = nullptr;
+  for (Gump* child = window->lastChild; child != nullptr; child = child->prev) {
+    if (child->isButtonGump() && child->x == 103 && child->y == 161) spot = child;
+  }
+  ASSERT_NE(spot, nullptr);
+  spot->onMouseDown(2, 2);
+  spot->onMouseUp(2, 2);
+  EXPECT_TRUE(window->minimized);
+  EXPECT_EQ(Shown(window, 20, 15), 0x03E0);
+  EXPECT_FALSE(window->hitTest(150, 150)) << "only the small picture is hit";
+  EXPECT_TRUE(window->hitTest(20, 15));
+  for (int click = 0; click < 2; ++click) {
+    window->onMouseDown(20, 15);
+    window->onMouseUp(20, 15);
+  }
+  EXPECT_FALSE(window->minimized);
+  EXPECT_EQ(Shown(window, 150, 150), 0x7C00);
+  EXPECT_EQ((std::vector<int>{window->x, window->y}), (std::vector<int>{10, 10}));
+}
+
+// An item the server adds at the window's edge is kept inside the art's item area (art 60: x from
+// 44, y from 65): at 0, 0 it stands at 45, 66; without a window the position stays as sent.
+TEST_F(BackpackWindowTest, AnItemAddedAtTheEdgeIsKeptInsideTheItemArea) {
+  g_worldHooks.placeContainerItem = [](Gump* window, Item* item) {
+    if (window->isContainerGump()) static_cast<ContainerGump*>(window)->placeItem(item);
+  };
+  open(0x40000e00);
+  AddItemToContainer(0x40000e01, G::kPile, 0, 1, 0, 0, 0x40000e00, 0);
+  ASSERT_NE(find(0x40000e01), nullptr);
+  EXPECT_EQ((std::vector<int>{find(0x40000e01)->x, find(0x40000e01)->y}), (std::vector<int>{45, 66}));
+  groundItem(0x40000e10, G::kContainer, 2, 0);
+  AddItemToContainer(0x40000e11, G::kPile, 0, 1, 0, 0, 0x40000e10, 0);
+  EXPECT_EQ((std::vector<int>{find(0x40000e11)->x, find(0x40000e11)->y}), (std::vector<int>{0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+// Closing a container's window forgets what it holds (the server sends it again on the next open);
+// the container itself stays in the world.
+TEST_F(BackpackWindowTest, ClosingTheWindowForgetsTheContents) {
+  ContainerGump* window = open(0x40000f00);
+  AddItemToContainer(0x40000f01, G::kPile, 0, 1, 50, 80, 0x40000f00, 0);
+  AddItemToContainer(0x40000f02, G::kPile, 0, 1, 60, 90, 0x40000f00, 0);
+  window->onRightMouseUp(5, 5);
+  FreeDeadGumps();
+  EXPECT_EQ(find(0x40000f01), nullptr);
+  EXPECT_EQ(find(0x40000f02), nullptr);
+  EXPECT_NE(find(0x40000f00), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A text over an item in the window stands in the window, at the item; it closes with the window.
+TEST_F(BackpackWindowTest, TextsOverItemsInTheWindowStandThereAndCloseWithIt) {
+  InstallOverheadTextHooks();
+  ContainerGump* window = open(0x40001000);
+  AddItemToContainer(0x40001001, G::kPile, 0, 1, 60, 90, 0x40001000, 0);
+  find(0x40001001)->addOverheadText("a pile", 0, 3);
+  auto texts = [] {
+    std::vector<Gump*> found;
+    for (Gump* g = g_gumpListHead; g != nullptr; g = g->next) {
+      if (g->isBarkGump()) found.push_back(g);
+    }
+    return found;
+  };
+  ASSERT_EQ(texts().size(), 1u);
+  EXPECT_EQ(texts()[0]->anchorGump(), window);
+  window->onRightMouseUp(5, 5);
+  FreeDeadGumps();
+  EXPECT_TRUE(texts().empty());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "windows/party.h"
 #include "windows/party_chat_gump.h"
 #include "gump/text_log.h"
+#include "windows/paperdoll_gump.h"
 #include "windows/party_gump.h"
 #include "windows/status_gump.h"
 #include "world/world_fixture.h"
@@ -60,7 +61,7 @@ class PartyTest : public worldtest::WorldTest {
   }
   static bool Open(const Gump* g) { return IsValidObject(g, __FILE__, __LINE__); }
 
-  testsupport::GumpRectArt arts{{{2052, {150, 50, 0x2108}}}};
+  testsupport::GumpRectArt arts{{{2052, {150, 50, 0x2108}}, {2002, {20, 20, 0x2108}}}};
 };
 
 TEST_F(PartyTest, AMemberListWithThePlayerFirstMakesHimLeader) {
@@ -275,6 +276,22 @@ TEST_F(PartyTest, APartyMembersBarOutlivesHisMobile) {
   EXPECT_TRUE(Open(member));
   EXPECT_FALSE(Open(stranger));
   g_worldHooks = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// The party spot of the player's own paperdoll opens the party manifest on a double click.
+TEST_F(PartyTest, ThePaperdollsPartySpotOpensTheManifest) {
+  auto* paperdoll = new PaperdollGump(0, 0, g_player, 260, 300, "", 0);
+  AddGump(paperdoll, nullptr);
+  ASSERT_EQ(g_partyGump, nullptr);
+  for (int click = 0; click < 2; ++click) {
+    paperdoll->onMouseDown(45, 205);
+    paperdoll->onMouseUp(45, 205);
+  }
+  EXPECT_NE(g_partyGump, nullptr);
 }
 
 }  // namespace
