@@ -233,7 +233,7 @@ std::vector<Bytes> WorldExtras::afterEntry() const {
   for (uint8_t bits : {0xFF, 0x03, 0, 0, 0, 0, 0, 0}) book.push_back(bits);
   out.push_back(GeneralInfoMessage(0x1B, book));
   out.push_back(ContainerItemMessage({kWeapon, kWeaponGraphic, 0, 1, 100, 60, S::kBackpack, 0}));
-  out.push_back(EquipItemMessage(kWritableBook, kWritableBookGraphic, 0, 2, S::kPlayer, 0));
+  out.push_back(EquipItemMessage(kWritableBook, kWritableBookGraphic, 0, 2, S::kPlayer, kWritableBookHue));
   out.push_back(EquipItemMessage(kPlayerShirt, datagen::SceneGraphics::kShirt, 0, 5, S::kPlayer, 0));
   out.push_back(EquipItemMessage(kPlayerHelm, datagen::SceneGraphics::kHelm, 0, 6, S::kPlayer, kPlayerHelmHue));
   for (uint32_t serial : kListed) out.push_back(PropertyRevisionMessage(serial, kRevision));
