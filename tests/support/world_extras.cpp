@@ -298,6 +298,13 @@ std::vector<Bytes> WorldExtras::answer(const Bytes& m, std::string& log) const {
     log += "spell " + std::to_string(m[m.size() - 2] << 8 | m[m.size() - 1]) + " cast\n";
   } else if (m.size() >= 10 && m[0] == 0xD7 && m[7] == 0 && m[8] == 25) {
     log += "weapon ability " + std::to_string(m.size() >= 14 ? Get32(m, 10) : 0) + " chosen\n";
+  } else if (m.size() >= 9 && m[0] == 0xD7) {
+    log += "request (0xD7) " + std::to_string(m[7] << 8 | m[8]) + "\n";
+  } else if (m.size() >= 4 && m[0] == 0x12) {
+    // A text command: its type, then the text up to its NUL.
+    std::string text;
+    for (size_t i = 4; i < m.size() && m[i] != 0; ++i) text += static_cast<char>(m[i]);
+    log += "command (0x12) type " + std::to_string(m[3]) + ": " + text + "\n";
   } else if (m.size() >= 12 && m[0] == 0xAD) {
     const std::string said = SpokenText(m);
     log += "speech (0xAD) type " + std::to_string(m[3] & 0x3F) + ": " + said + "\n";
