@@ -245,6 +245,23 @@ TEST_F(GenericReplyTest, In565PicturesAndTheirHuesAreRepacked) {
   GetArtCache().clear();
 }
 
+TEST_F(GenericReplyTest, AVirtuePictureShowsItsFramedLabelWhileHovered) {
+  // Art 100 is no virtue: the label reads "INVALID", framed in yellow around (155, 165).
+  GenericGump* gump = open("{gumppic 0 0 100 class=VirtueGumpItem}{gumppic 0 200 100}", {});
+  auto framed = [&] {
+    redraw();
+    int n = 0;
+    for (int y = 40 + 140; y < 40 + 190; ++y)
+      for (int x = 50 + 100; x < 50 + 210; ++x) n += pixel(x, y) == 0x7FC0;
+    return n;
+  };
+  EXPECT_EQ(framed(), 0);
+  gump->onMouseOver(5, 5);
+  EXPECT_GT(framed(), 40);
+  gump->onMouseOver(-1, -1);
+  EXPECT_EQ(framed(), 0);
+}
+
 TEST_F(GenericReplyTest, ADraggedWindowOpensAgainWhereItWasLeft) {
   GenericGump* gump = open("{gumppic 0 0 100}");
   press(55, 45);
