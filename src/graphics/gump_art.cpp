@@ -42,21 +42,40 @@ inline void FillPixels(uint16_t* out, int32_t count, uint16_t colour) {
   if (i < count) out[i] = colour;
 }
 
+// The columns of a row from its first to past its last drawn (non-zero) pixel; empty when none.
+struct Opaque {
+  int32_t first = 0, end = 0;
+};
+
 // Expands the runs of one row into the buffer up to `limit` pixels (the record was checked, so the
 // runs lie inside it and reach the width).
-void ExpandRow(const GumpRecord& r, int32_t row, uint16_t* buffer, int32_t limit, uint16_t opaqueBit) {
+Opaque ExpandRow(const GumpRecord& r, int32_t row, uint16_t* buffer, int32_t limit, uint16_t opaqueBit) {
   size_t pos = size_t{ReadU32(r.data + size_t(row) * 4)} * 4;
   int32_t column = 0;
+  Opaque opaque{limit, 0};
   while (column < limit) {
     const uint32_t run = ReadU32(r.data + pos);
     pos += 4;
     const int32_t length = static_cast<int32_t>(run >> 16);
     uint16_t colour = static_cast<uint16_t>(run & 0xFFFF);
-    if (colour) colour |= opaqueBit;
     const int32_t n = std::min(length, limit - column);
+    if (colour) {
+      colour |= opaqueBit;
+      opaque.first = std::min(opaque.first, column);
+      opaque.end = column + n;
+    }
     FillPixels(buffer + column, n, colour);
     column += n;
   }
+  return opaque;
+}
+
+// The span functions that leave the target alone under colour 0: for them only a row's drawn part
+// needs the call.
+bool SkipsColourZero(SpanFunc span) {
+  return span == CopySpanTransparent || span == HueSpanTransparent || span == PartialHueSpanTransparent ||
+         span == TranslucentSpanTransparent || span == HueTranslucentSpanTransparent ||
+         span == PartialHueTranslucentSpanTransparent;
 }
 
 void Repack565Under(uint16_t* dst, const uint16_t* src, int32_t count) {
@@ -67,11 +86,18 @@ void Repack565Under(uint16_t* dst, const uint16_t* src, int32_t count) {
 
 void DrawRecordRows(SpanFunc span, const GumpRecord& r, const Visible& v, int32_t x, int32_t y, const GumpTarget& t) {
   uint16_t buffer[kGumpRowBufferPixels];
+  const bool trim = SkipsColourZero(span);
   for (int32_t row = v.top; row < v.bottom; ++row) {
-    ExpandRow(r, row, buffer, v.right, 0);
-    uint16_t* out = t.base + (t.origin + ptrdiff_t(y + row) * t.width + x + v.left);
-    span(out, buffer + v.left, v.right - v.left);
-    if (g_use565) Repack565Under(out, buffer + v.left, v.right - v.left);
+    const Opaque opaque = ExpandRow(r, row, buffer, v.right, 0);
+    int32_t left = v.left, right = v.right;
+    if (trim) {
+      left = std::max(left, opaque.first);
+      right = std::min(right, opaque.end);
+      if (left >= right) continue;
+    }
+    uint16_t* out = t.base + (t.origin + ptrdiff_t(y + row) * t.width + x + left);
+    span(out, buffer + left, right - left);
+    if (g_use565) Repack565Under(out, buffer + left, right - left);
   }
 }
 

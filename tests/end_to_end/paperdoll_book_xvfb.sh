@@ -87,6 +87,8 @@ wait_for_pixel Virelune "$work/paperdoll.png" "$(fx 85)" "$(fy 77)" is_skin "the
 wait_for_pixel Virelune "$work/paperdoll.png" "$(fx 85)" "$(fy 14)" is_hued_helm "the hued helm" || fail "no hued helm"
 wait_for_pixel Virelune "$work/paperdoll.png" "$(fx 30)" "$(fy 128)" is_spellbook_red "the spellbook in the hand" || fail "no spellbook held"
 wait_for_pixel Virelune "$work/paperdoll.png" "$(fx 139)" "$(fy 128)" is_book_yellow "the book in the other hand" || fail "no book held"
+# The book wears a partial hue: its grey band at the top is hued, its yellow stays.
+wait_for_pixel Virelune "$work/paperdoll.png" "$(fx 139)" "$(fy 113)" is_hued_helm "the book's hued band" || fail "the book's grey band is not hued"
 
 window() { newest_window Virelune; }
 double_click() { xdotool mousemove --window "$(window)" "$1" "$2" click --repeat 2 --delay 80 1; }

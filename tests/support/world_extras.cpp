@@ -284,7 +284,7 @@ std::vector<Bytes> WorldExtras::afterEntry() const {
   for (uint8_t bits : {0xFF, 0x03, 0, 0, 0, 0, 0, 0}) book.push_back(bits);
   out.push_back(GeneralInfoMessage(0x1B, book));
   out.push_back(ContainerItemMessage({kWeapon, kWeaponGraphic, 0, 1, 100, 60, S::kBackpack, 0}));
-  out.push_back(EquipItemMessage(kWritableBook, kWritableBookGraphic, 0, 2, S::kPlayer, 0));
+  out.push_back(EquipItemMessage(kWritableBook, kWritableBookGraphic, 0, 2, S::kPlayer, kWritableBookHue));
   out.push_back(EquipItemMessage(kPlayerShirt, datagen::SceneGraphics::kShirt, 0, 5, S::kPlayer, 0));
   out.push_back(EquipItemMessage(kPlayerHelm, datagen::SceneGraphics::kHelm, 0, 6, S::kPlayer, kPlayerHelmHue));
   for (uint32_t serial : kListed) out.push_back(PropertyRevisionMessage(serial, kRevision));
@@ -349,6 +349,13 @@ std::vector<Bytes> WorldExtras::answer(const Bytes& m, std::string& log) const {
     log += "spell " + std::to_string(m[m.size() - 2] << 8 | m[m.size() - 1]) + " cast\n";
   } else if (m.size() >= 10 && m[0] == 0xD7 && m[7] == 0 && m[8] == 25) {
     log += "weapon ability " + std::to_string(m.size() >= 14 ? Get32(m, 10) : 0) + " chosen\n";
+  } else if (m.size() >= 9 && m[0] == 0xD7) {
+    log += "request (0xD7) " + std::to_string(m[7] << 8 | m[8]) + "\n";
+  } else if (m.size() >= 4 && m[0] == 0x12) {
+    // A text command: its type, then the text up to its NUL.
+    std::string text;
+    for (size_t i = 4; i < m.size() && m[i] != 0; ++i) text += static_cast<char>(m[i]);
+    log += "command (0x12) type " + std::to_string(m[3]) + ": " + text + "\n";
   } else if (m.size() >= 12 && m[0] == 0xAD) {
     const std::string said = SpokenText(m);
     log += "speech (0xAD) type " + std::to_string(m[3] & 0x3F) + ": " + said + "\n";

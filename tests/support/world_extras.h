@@ -45,6 +45,7 @@ class WorldExtras {
   // (0x66); pages the client sends back are logged.
   static constexpr uint32_t kWritableBook = 0x40000407;
   static constexpr uint16_t kWritableBookGraphic = datagen::SceneGraphics::kWritableBook;
+  static constexpr uint16_t kWritableBookHue = 0x0021;  // partial: only the book's grey shows it
   static constexpr uint16_t kWritableBookPages = 4;
   // The target cursor a use of the candle raises.
   static constexpr uint32_t kCandleCursor = 0x00000C10;

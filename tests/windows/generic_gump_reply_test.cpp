@@ -229,6 +229,39 @@ TEST_F(GenericReplyTest, PixelsOfHuesTextsAndTransparency) {
   EXPECT_EQ(pixel(54, 100), kGrey);
 }
 
+TEST_F(GenericReplyTest, In565PicturesAndTheirHuesAreRepacked) {
+  g_use565 = 1;
+  GetArtCache().clear();
+  open("{gumppic 0 0 100 hue=33}{gumppic 20 0 100}{checkbox 0 20 102 103 1 4}{text 0 40 5 0}", {u"Hi"});
+  redraw();
+  EXPECT_EQ(pixel(55, 45), Repack565(kGreen));  // hued through entry 33
+  EXPECT_EQ(pixel(75, 45), Repack565(kGrey));   // plain
+  EXPECT_EQ(pixel(55, 65), Repack565(kYellow));  // the checked box
+  int blue = 0;
+  for (int y = 80; y < 100; ++y)
+    for (int x = 50; x < 80; ++x) blue += pixel(x, y) == Repack565(kBlue);
+  EXPECT_GT(blue, 5);  // the text in colour 30 of entry 5
+  g_use565 = 0;
+  GetArtCache().clear();
+}
+
+TEST_F(GenericReplyTest, AVirtuePictureShowsItsFramedLabelWhileHovered) {
+  // Art 100 is no virtue: the label reads "INVALID", framed in yellow around (155, 165).
+  GenericGump* gump = open("{gumppic 0 0 100 class=VirtueGumpItem}{gumppic 0 200 100}", {});
+  auto framed = [&] {
+    redraw();
+    int n = 0;
+    for (int y = 40 + 140; y < 40 + 190; ++y)
+      for (int x = 50 + 100; x < 50 + 210; ++x) n += pixel(x, y) == 0x7FC0;
+    return n;
+  };
+  EXPECT_EQ(framed(), 0);
+  gump->onMouseOver(5, 5);
+  EXPECT_GT(framed(), 40);
+  gump->onMouseOver(-1, -1);
+  EXPECT_EQ(framed(), 0);
+}
+
 TEST_F(GenericReplyTest, ADraggedWindowOpensAgainWhereItWasLeft) {
   GenericGump* gump = open("{gumppic 0 0 100}");
   press(55, 45);

@@ -223,6 +223,47 @@ TEST_F(RadarTest, StaticsAndMultiPartsOutsideTheMapWriteNothing) {
   EXPECT_EQ(cell(-9, -9), Shown(kPlainColour));
 }
 
+TEST_F(RadarTest, NearTheWrapSeamTheMapWrapsAndTheLandBeyondStaysApart) {
+  // The facet wraps at x 5120; the land east of the seam is a region of its own.
+  const int seam = g_wrapWidth;
+  for (int x = seam - 24; x <= seam + 24; x += 8)
+    for (int y = kPy - 16; y <= kPy + 16; y += 8) map[worldtest::Block0(x, y)] = worldtest::FlatBlock(kPlain, 0);
+  for (int x = 0; x <= 24; x += 8)
+    for (int y = kPy - 16; y <= kPy + 16; y += 8) map[worldtest::Block0(x, y)] = worldtest::FlatBlock(kPlain, 0);
+  auto put = [&](int x, int y, uint16_t tile) { map[worldtest::Block0(x, y)].cells[worldtest::Cell(x, y)] = {tile, 0}; };
+  put(3, kPy, kRed);              // the wrapped place of seam + 3
+  put(seam + 3, kPy, kWater);     // beyond the seam
+  put(seam - 3, kPy, kWhite);     // just inside
+  statics[worldtest::Block0(seam + 4, kPy)].push_back(
+      {kTower, static_cast<int8_t>((seam + 4) % 8), static_cast<int8_t>(kPy % 8), 0, 0});
+  open();
+  LoadTileData();
+  struct Case {
+    const char* what;
+    int playerX;
+    int dx;  // the cell shown, from the player
+    uint16_t expected;
+  };
+  const Case cases[] = {
+      {"inside: seam + 3 shows the wrapped land", seam - 5, 8, Shown(kRedColour)},
+      {"inside: the cell inside the seam", seam - 5, 2, Shown(Grey243())},
+      {"inside: no static from beyond the seam", seam - 5, 9, Shown(kPlainColour)},
+      {"beyond: the land beyond the seam", seam + 5, -2, Shown(kWaterColour)},
+      {"beyond: the static beyond the seam", seam + 5, -1, Shown(kTowerColour)},
+      {"beyond: no land west of the seam (the marker colour)", seam + 5, -8, Shown(0x0421)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DestroyAllGumps();
+    g_terrain.x = c.playerX;
+    g_terrain.y = kPy;
+    radar = new RadarGump(kRadarX, kRadarY, kArt);
+    AddGump(radar, nullptr);
+    frame();
+    EXPECT_EQ(cell(c.dx, 0), c.expected);
+  }
+}
+
 TEST_F(RadarTest, DarknessFollowsTheLightUnlessThePlayerIsDead) {
   openRadar();
   const testsupport::Bytes night = testsupport::HandlerForm({0x4F, 31});

@@ -61,6 +61,14 @@ IndexedRecord Held(const P::Box& box, uint16_t colour) {
   return Canvas(kFigureWidth, kFigureHeight).fill(box, '#').record({{'#', colour}});
 }
 
+// The book: its colour with a grey band across the top, which alone takes a partial hue.
+IndexedRecord Book(const P::Box& box, uint16_t colour) {
+  return Canvas(kFigureWidth, kFigureHeight)
+      .fill(box, '#')
+      .fill({box.x, box.y, box.w, P::kBookBand}, 'g')
+      .record({{'#', colour}, {'g', P::kHelm}});
+}
+
 }  // namespace
 
 void AddPaperdollGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
@@ -73,7 +81,7 @@ void AddPaperdollGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   arts[60463] = Shirt(P::kFemaleShirt);
   arts[50475] = Held({P::kHead.x - 4, P::kHead.y - 4, P::kHead.w + 8, 20}, P::kHelm);
   arts[50000 + P::kSpellbookAnimation] = Held(P::kLeftHand, P::kSpellbook);
-  arts[50000 + P::kBookAnimation] = Held(P::kRightHand, P::kBook);
+  arts[50000 + P::kBookAnimation] = Book(P::kRightHand, P::kBook);
   // The buttons beside the figure: normal, pressed and hover (the war button's two sets).
   for (uint32_t first : {2006u, 2009u, 2015u, 2021u, 2024u, 2027u, 2031u, 22450u, 22453u}) {
     for (uint32_t i = 0; i < 3; ++i) arts[first + i] = Block(64, 20, static_cast<uint16_t>(0x2D6B + 0x0421 * i));

@@ -1,7 +1,8 @@
 // The pictures of the paperdoll in the data set: the own and another's background (2000, 2001, a
 // minimized form 2030), the male and female figures (12, 13), the worn pieces of the scene (the
 // shirt 50463 with a female form 60463 and a hole the figure shows through, the grey helm 50475 a hue
-// shows on, the spellbook 50500 held in the left hand, the book 50501 in the right) and the buttons
+// shows on, the spellbook 50500 held in the left hand, the book 50501 in the right, whose tile data
+// asks for a partial hue: only its grey band takes the hue) and the buttons
 // beside the figure. Flat colours; every piece has see-through pixels around it.
 #pragma once
 
@@ -20,7 +21,8 @@ struct PaperdollArts {
   static constexpr uint16_t kFemaleShirt = 0x3DC0;  // olive
   static constexpr uint16_t kHelm = 0x4210;         // grey: a hue shows on it
   static constexpr uint16_t kSpellbook = 0x5000;    // dark red
-  static constexpr uint16_t kBook = 0x7FE0;         // yellow
+  static constexpr uint16_t kBook = 0x7FE0;         // yellow, with a grey band of kBookBand rows on top
+  static constexpr int kBookBand = 8;
   // The paperdoll animation numbers of the held spellbook and book (arts 50000 + number).
   static constexpr uint16_t kSpellbookAnimation = 500, kBookAnimation = 501;
   // Rectangles of the figure art (x, y, width, height), for tests that click or look at them.

@@ -101,7 +101,7 @@ const std::vector<TileDataItemEntry>& SceneItemTiles() {
       {G::kShirt, 0x00400000 | 0x4000, 1, 5, 0, 0x1CF, 0, 0, 1, "shirt"},
       {G::kHelm, 0x00400000 | 0x4000, 3, 6, 0, 0x1DB, 0, 0, 1, "helm"},
       {G::kBook, 0x00200000 | 0x00400000 | 0x4000, 1, 1, 0, PaperdollArts::kSpellbookAnimation, 0, 0, 1, "spellbook"},
-      {G::kWritableBook, 0x00400000 | 0x4000, 1, 2, 0, PaperdollArts::kBookAnimation, 0, 0, 1, "book"},
+      {G::kWritableBook, 0x00400000 | 0x00040000 | 0x4000, 1, 2, 0, PaperdollArts::kBookAnimation, 0, 0, 1, "book"},
       {G::kMap, 0x00100000 | 0x4000, 1, 0, 0, 0, 0, 0, 1, "map"},
       {G::kHeavy, 0x00200000 | 0x4000, 100, 0, 0, 0, 0, 0, 5, "heavy chest"},
       {G::kVendorStock, 0x00200000, 255, 26, 0, 0, 0, 0, 0, "vendor stock"},
