@@ -4,7 +4,8 @@
 # (0xBF 7), the name query takes a typed name and Enter (0xAC), the text picker a right click
 # (0x7D none), the item picker a double click on its first picture (0x7D 1), after which the notice
 # board opens and asks for its four summaries; a double click on the first line asks for that
-# message. Each step waits for kz-testserver's log line (and the arrow for its pixels), never a
+# message, Reply and Post send a reply under it, and a click on the course map that follows adds a
+# pin. Each step waits for kz-testserver's log line (and the arrow for its pixels), never a
 # fixed time. Skipped (77) without Xvfb, xdotool or ImageMagick. KZ_QUEST_FRAME=DIR keeps the frames.
 set -u
 kz=$1
@@ -19,6 +20,7 @@ fi
 unset SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
 . "$here/xvfb_lib.sh"
+not_green() { ! is_green "$@"; }
 
 work=$(mktemp -d)
 server_pid=""
@@ -94,6 +96,21 @@ wait_for_lines "$work/server.log" "board summary asked" 4 || fail "the board did
 # The board (400 x 360) centred: at (120, 60); its first line at (109, 159) inside.
 xdotool mousemove --window "$window" $((120 + 109 + 80)) $((60 + 159 + 8)) click --repeat 2 --delay 80 1
 wait_for_line "$work/server.log" "board message asked: 0x40000601" || fail "the double click on the first line asked for nothing"
+
+# The message window near (0, 0): Reply (its button at (37, 300 - 20 - 24)) composes over it; a click
+# in the body (x 30 on, y 120 on) takes the keyboard, and Post, at Reply's place, sends the line.
+wait_for_pixel Virelune "$work/message.png" 100 30 not_green "the message window" || fail "no message window"
+xdotool mousemove --window "$window" $((37 + 20)) $((256 + 8)) click 1
+wait_for_pixel Virelune "$work/compose.png" 100 30 not_green "the compose window" || fail "no compose window"
+xdotool mousemove --window "$window" 80 140 click 1
+xdotool type --window "$window" --delay 60 "Still here"
+xdotool mousemove --window "$window" $((37 + 20)) $((256 + 8)) click 1
+wait_for_line "$work/server.log" "board post under 0x40000601: \"RE: Welcome\", 1 lines, course map sent" || fail "no post"
+
+# The course map (344 x 301 at (0, 0)) in plotting mode: a click on an empty part of the map
+# appends a pin once the double-click time is over.
+xdotool mousemove --window "$window" 100 200 click 1
+wait_for_line "$work/server.log" "pin edit: action 1 pin 0 at 76,169" || fail "the click on the map added no pin"
 
 kill -TERM "$kz_pid"
 wait "$kz_pid"
