@@ -173,7 +173,12 @@ WaitingGump::WaitingGump(int, int, const std::u16string& text, Gump* opener_, in
 void WaitingGump::renderText() {
   Bitmap16& target = *layers[0].bitmap;
   target.pixels = layers[1].bitmap->pixels;
-  const Rect clip = large ? Rect{44, 44, 356, 244} : Rect{44, 44, 159, 77};
+  // The text area is laid out for the frame art 2600; without it (or smaller) the box is smaller
+  // than the area, and the text stays inside the box.
+  const Rect area = large ? Rect{44, 44, 356, 244} : Rect{44, 44, 159, 77};
+  const Rect clip{area.left, area.top, std::min<int32_t>(area.right, target.width),
+                  std::min<int32_t>(area.bottom, target.height)};
+  if (clip.isEmpty()) return;
   const int wrap = large ? 312 : 115;
   if (unicodeText) {
     const int font = GetUnicodeFont(), space = GetUnicodeSpaceWidth();

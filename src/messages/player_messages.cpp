@@ -1,5 +1,4 @@
 #include "messages/player_messages.h"
-#include "windows/string_query_gump.h"
 
 #include "messages/client_actions.h"
 #include "world/player_mobile.h"
@@ -26,6 +25,7 @@
 #include "settings/map_files_mask.h"
 #include "settings/options.h"
 #include "windows/skills.h"
+#include "windows/string_query_gump.h"
 #include "windows/weather.h"
 #include "world/follow_view.h"
 #include "world/movement.h"

@@ -123,6 +123,7 @@ void BBLineGump::requestBody() {
 }
 
 void BBLineGump::onMouseUp(int px, int py) {
+  ReleaseCapturedGump(this);
   m_pressed = 0;
   if (m_clickState == 2) {
     m_clickState = 0;
@@ -225,7 +226,10 @@ void BulletinBoardGump::onMouseDown(int px, int py) {
   m_pressY = py;
 }
 
-void BulletinBoardGump::onMouseUp(int, int) { m_pressed = 0; }
+void BulletinBoardGump::onMouseUp(int, int) {
+  ReleaseCapturedGump(this);
+  m_pressed = 0;
+}
 
 void BulletinBoardGump::onRightMouseUp(int, int) {
   ReleaseCapturedGump(this);

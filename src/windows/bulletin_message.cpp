@@ -219,7 +219,10 @@ void BBMsgGump::onMouseDown(int px, int py) {
   redrawBody();
 }
 
-void BBMsgGump::onMouseUp(int, int) { m_pressed = 0; }
+void BBMsgGump::onMouseUp(int, int) {
+  ReleaseCapturedGump(this);
+  m_pressed = 0;
+}
 
 void BBMsgGump::onRightMouseUp(int, int) {
   ReleaseCapturedGump(this);

@@ -209,6 +209,7 @@ void ObjPickerGump::onMouseDown(int px, int py) {
 }
 
 void ObjPickerGump::onMouseUp(int px, int py) {
+  ReleaseCapturedGump(this);
   m_pressed = 0;
   if (m_clickState != 2) return;
   m_clickState = 0;
@@ -306,7 +307,10 @@ void StringPickerGump::onMouseDown(int px, int py) {
   m_pressY = py;
 }
 
-void StringPickerGump::onMouseUp(int, int) { m_pressed = 0; }
+void StringPickerGump::onMouseUp(int, int) {
+  ReleaseCapturedGump(this);
+  m_pressed = 0;
+}
 
 void StringPickerGump::onChildChanged(Gump* child) {
   auto it = std::find(boxes.begin(), boxes.end(), child);

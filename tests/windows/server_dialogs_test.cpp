@@ -1,12 +1,14 @@
 // The server's small dialogs as the player and the server see them: the text query (0xAB -> 0xAC),
 // the text picker and the item picker (0x7C -> 0x7D), the hue picker (0x95) and signs (0x8B);
 // server message 0x2C takes an open query or text picker away without an answer.
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "datagen/art.h"
+#include "datagen/dataset.h"
 #include "datagen/fonts.h"
 #include "graphics/fonts.h"
 #include "datagen/scene_graphics.h"
@@ -17,6 +19,8 @@
 #include "gump/input_control.h"
 #include "gump/message_box.h"
 #include "gump/thumb_gump.h"
+#include "platform/dialog.h"
+#include "support/base_dir.h"
 #include "support/bytes.h"
 #include "windows/picker_gumps.h"
 #include "windows/reading_messages.h"
@@ -329,6 +333,53 @@ TEST_F(ServerDialogsTest, TheHuePickerAndSignsOpenOncePerObject) {
   EXPECT_EQ(signs, 1);
   EXPECT_EQ(g_gumpListHead->x, 100);
   EXPECT_EQ(g_gumpListHead->y, 100);
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadText(const std::string& path) {
+  std::string text;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buffer[512];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
+TEST_F(ServerDialogsTest, TipsAndNoticesKeepTheirNumbersInTheSettingsFile) {
+  testsupport::UseBaseDirectory(m_dir.path());
+  datagen::WriteTextFile(m_dir.path(), "kz.cfg", "Sound=on\r\n");
+  auto tip = [](uint8_t kind, uint32_t number, const std::string& text) {
+    Bytes b{0xA6, 0, 0, kind};
+    Put32(b, number);
+    Put16(b, uint16_t(text.size()));
+    b.insert(b.end(), text.begin(), text.end());
+    return Finish(b);
+  };
+  handle(tip(0, 7, "Walk with\rthe mouse."));
+  handle(tip(1, 12, "Notice"));
+  EXPECT_EQ(ReadText(m_dir.file("kz.cfg")), "Sound=on\r\nLastTip=7\r\nCurrentVer=12\r\n");
+  Bytes cut = tip(0, 9, "Lost");
+  cut.resize(cut.size() - 2);
+  handle(Finish(cut));
+  EXPECT_EQ(ReadText(m_dir.file("kz.cfg")), "Sound=on\r\nLastTip=7\r\nCurrentVer=12\r\n") << "a text past the end";
+}
+
+TEST_F(ServerDialogsTest, OnlyWebAddressesReachTheBrowser) {
+  std::vector<std::string> boxes;
+  platform::SetMessageBoxRecorder([&](const platform::MessageBoxCall& call) { boxes.push_back(call.text); });
+  for (const std::string address : {"javascript:alert(1)", "file:///etc/passwd", "http://a\nb", ""}) {
+    Bytes b{0xA5, 0, 0};
+    b.insert(b.end(), address.begin(), address.end());
+    b.push_back(0);
+    handle(Finish(b));
+  }
+  platform::SetMessageBoxRecorder(nullptr);
+  EXPECT_TRUE(boxes.empty()) << "nothing was started, so no browser was missed";
 }
 
 }  // namespace

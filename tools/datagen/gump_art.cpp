@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "datagen/board_arts.h"
 #include "datagen/book_arts.h"
 #include "datagen/control_arts.h"
 #include "datagen/creation_art.h"
@@ -148,6 +149,8 @@ std::map<uint32_t, IndexedRecord> SampleGumpArt() {
   arts.merge(creation);
   // A number two families both drew is a picture written twice: the set is not made.
   if (!screens.empty() || !creation.empty()) return {};
+  // The reading and choosing windows' pictures fill only the numbers nobody else drew.
+  AddBoardGumpArt(arts);
   return arts;
 }
 

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# The quest arrow and its chain of dialogs as a player meets them, in a real window under Xvfb
+# against "kz-testserver --quest": the arrow over the pool is found by its yellow and clicked
+# (0xBF 7), the name query takes a typed name and Enter (0xAC), the text picker a right click
+# (0x7D none), the item picker a double click on its first picture (0x7D 1), after which the notice
+# board opens and asks for its four summaries; a double click on the first line asks for that
+# message, Reply and Post send a reply under it, and a click on the course map that follows adds a
+# pin. Each step waits for kz-testserver's log line (and the arrow for its pixels), never a
+# fixed time. Skipped (77) without Xvfb, xdotool or ImageMagick. KZ_QUEST_FRAME=DIR keeps the frames.
+set -u
+kz=$1
+datagen=$2
+server=$3
+here=$(cd "$(dirname "$0")" && pwd)
+command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null || { echo "xvfb-run, xdotool or import missing: skipped"; exit 77; }
+
+if [ -z "${KZ_XVFB_DISPLAY_UP:-}" ]; then
+  KZ_XVFB_DISPLAY_UP=1 exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$@"
+fi
+unset SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+. "$here/xvfb_lib.sh"
+not_green() { ! is_green "$@"; }
+
+work=$(mktemp -d)
+server_pid=""
+kz_pid=""
+cleanup() {
+  [ -n "$kz_pid" ] && kill -KILL "$kz_pid" 2>/dev/null
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  echo "--- server"; cat "$work/server.log"
+  echo "--- kz"; cat "$work/kz.err" 2>/dev/null
+  [ -n "${KZ_QUEST_FRAME:-}" ] && cp "$work"/*.png "$KZ_QUEST_FRAME/" 2>/dev/null
+  exit 1
+}
+
+"$datagen" "$work/data" >/dev/null || { echo "data set not written"; exit 1; }
+start_testserver "$server" "$work" --quest || fail "kz-testserver did not start on a free port"
+suppress_system_leaks "$work"
+
+# Into the world, as the front-end run does.
+"$kz" -r "$work/data" > "$work/kz.out" 2> "$work/kz.err" &
+kz_pid=$!
+wait_for_window Virelune || fail "kz opened no window"
+wait_for_pixel Virelune "$work/menu.png" 300 300 is_grey "the log-in panel after the splash" || fail "no main menu"
+xdotool windowfocus "$(newest_window Virelune)" 2>/dev/null
+xdotool key --window "$(newest_window Virelune)" Return
+wait_for_line "$work/server.log" "account login: sample" || fail "no account log-in"
+wait_for_pixel Virelune "$work/servers.png" 300 200 is_green "the server list" || fail "no server list"
+xdotool mousemove --window "$(newest_window Virelune)" 260 103 mousedown 1
+wait_for_line "$work/server.log" "relayed to the game server" || { xdotool mouseup 1; fail "no server choice"; }
+xdotool mouseup 1
+wait_for_line "$work/server.log" "character list sent" || fail "no character list sent"
+wait_for_pixel Virelune "$work/characters.png" 214 300 is_purple "the character panel" || fail "no character list"
+xdotool key --window "$(newest_window Virelune)" Return
+wait_for_line "$work/server.log" "entered the world" || fail "the character did not enter the world"
+wait_for_line "$work/server.log" "quest arrow pointed at the pool" || fail "no quest arrow sent"
+
+# The arrow: the data set draws it a flat yellow-orange (red high, green fairly high, no blue). Its place depends
+# on the view, so the capture is searched for it.
+arrow_at=""
+find_arrow() {
+  capture_window Virelune "$work/arrow.png" || return 1
+  arrow_at=$(convert "$work/arrow.png" -depth 8 txt:- 2>/dev/null |
+    awk -F'[ ,:()]+' 'NR > 1 && $3 > 230 && $4 > 150 && $5 < 40 { print $1 + 6, $2 + 6; exit }')
+  wait_last_seen="${arrow_at:-no yellow}"
+  [ -n "$arrow_at" ]
+}
+wait_until "the yellow quest arrow" find_arrow || fail "no quest arrow on the screen"
+window=$(newest_window Virelune)
+read -r ax ay <<< "$arrow_at"
+xdotool mousemove --window "$window" "$ax" "$ay" click 1
+wait_for_line "$work/server.log" "quest arrow clicked \\(button 0\\), name query sent" || fail "the arrow's click was not sent"
+
+# The name query takes the keyboard: a name and Enter.
+sleep 0.3
+xdotool type --window "$window" --delay 60 Kim
+xdotool key --window "$window" Return
+wait_for_line "$work/server.log" "name query answered 1: \"Kim\"" || fail "the query's answer did not come"
+
+# The text picker, 400 wide, centred on the 640 x 480 game area: a right click on its left frame
+# answers "none".
+xdotool mousemove --window "$window" 124 240 click 3
+wait_for_line "$work/server.log" "text picker answered: entry 0, item picker sent" || fail "the text picker's cancel did not come"
+
+# The item picker at (0, 0): a double click on the first picture of its strip (x 40 on).
+xdotool mousemove --window "$window" 50 70 click --repeat 2 --delay 80 1
+wait_for_line "$work/server.log" "item picker answered: entry 1" || fail "the item picker's choice did not come"
+wait_for_lines "$work/server.log" "board summary asked" 4 || fail "the board did not ask for its four summaries"
+
+# The board (400 x 360) centred: at (120, 60); its first line at (109, 159) inside.
+xdotool mousemove --window "$window" $((120 + 109 + 80)) $((60 + 159 + 8)) click --repeat 2 --delay 80 1
+wait_for_line "$work/server.log" "board message asked: 0x40000601" || fail "the double click on the first line asked for nothing"
+
+# The message window near (0, 0): Reply (its button at (37, 300 - 20 - 24)) composes over it; a click
+# in the body (x 30 on, y 120 on) takes the keyboard, and Post, at Reply's place, sends the line.
+wait_for_pixel Virelune "$work/message.png" 100 30 not_green "the message window" || fail "no message window"
+xdotool mousemove --window "$window" $((37 + 20)) $((256 + 8)) click 1
+wait_for_pixel Virelune "$work/compose.png" 100 30 not_green "the compose window" || fail "no compose window"
+xdotool mousemove --window "$window" 80 140 click 1
+xdotool type --window "$window" --delay 60 "Still here"
+xdotool mousemove --window "$window" $((37 + 20)) $((256 + 8)) click 1
+wait_for_line "$work/server.log" "board post under 0x40000601: \"RE: Welcome\", 1 lines, course map sent" || fail "no post"
+
+# The course map (344 x 301 at (0, 0)) in plotting mode: a click on an empty part of the map
+# appends a pin once the double-click time is over.
+xdotool mousemove --window "$window" 100 200 click 1
+wait_for_line "$work/server.log" "pin edit: action 1 pin 0 at 76,169" || fail "the click on the map added no pin"
+
+kill -TERM "$kz_pid"
+wait "$kz_pid"
+code=$?
+kz_pid=""
+[ "$code" -eq 0 ] || fail "kz exited with $code"
+echo "quest chain under Xvfb: ok"
