@@ -170,6 +170,11 @@ void MessengerListRow::onMouseDown(int px, int py) {
     auto* book = dynamic_cast<AddressBookGump*>(list);
     if (!book) return;
     book->selected = index;
+    {
+      std::lock_guard<std::mutex> lock(g_messengerLock);
+      book->hasSelection = index >= 0 && index < static_cast<int>(g_addressBook.size());
+      book->selectedAddress = book->hasSelection ? g_addressBook[static_cast<size_t>(index)].address : u"";
+    }
     book->redraw();
     return;
   }
@@ -177,9 +182,9 @@ void MessengerListRow::onMouseDown(int px, int py) {
   if (!messages) return;
   if (kind == kHeader) {
     if (expanded) {
-      messages->selectionStart = messages->selectionEnd = -1;
+      messages->select(-1, -1);
     } else {
-      messages->selectionStart = messages->selectionEnd = index;
+      messages->select(index, index);
     }
     messages->redraw();
     return;
@@ -188,10 +193,9 @@ void MessengerListRow::onMouseDown(int px, int py) {
   if (keys.shift && !keys.ctrl && !keys.alt) {
     if (messages->selectionStart < 0) return;
     if (index < messages->selectionStart) {
-      messages->selectionEnd = messages->selectionStart;
-      messages->selectionStart = index;
+      messages->select(index, messages->selectionStart);
     } else {
-      messages->selectionEnd = index;
+      messages->select(messages->selectionStart, index);
     }
     messages->redraw();
     return;
@@ -200,7 +204,7 @@ void MessengerListRow::onMouseDown(int px, int py) {
     if (auto* window = dynamic_cast<PanelGump*>(messages->parent); window && Live(window)) window->onCommand(49);
     return;
   }
-  messages->selectionStart = messages->selectionEnd = index;
+  messages->select(index, index);
   messages->redraw();
 }
 
@@ -244,7 +248,33 @@ void MessagesGump::setBounds(int x_, int y_, int w, int h, int from, int subject
   redraw();
 }
 
+void MessagesGump::select(int startIndex, int endIndex) {
+  std::lock_guard<std::mutex> lock(g_messengerLock);
+  const int count = static_cast<int>(g_mailbox.size());
+  auto idAt = [&](int index) { return index >= 0 && index < count ? g_mailbox[static_cast<size_t>(index)].id : 0; };
+  selectionStartId = idAt(startIndex);
+  selectionEndId = idAt(endIndex);
+  selectionStart = selectionStartId != 0 ? startIndex : -1;
+  selectionEnd = selectionStartId != 0 ? (selectionEndId != 0 ? endIndex : startIndex) : -1;
+}
+
 void MessagesGump::redraw() {
+  {
+    // The kept messages where the mailbox holds them now.
+    std::lock_guard<std::mutex> lock(g_messengerLock);
+    selectionStart = selectionStartId != 0 ? FindMessageIndex(selectionStartId) : -1;
+    selectionEnd = selectionEndId != 0 ? FindMessageIndex(selectionEndId) : -1;
+    if (selectionStart < 0) {
+      selectionStart = selectionEnd = -1;
+      selectionStartId = selectionEndId = 0;
+    } else if (selectionEnd < 0) {
+      selectionEnd = selectionStart;
+      selectionEndId = selectionStartId;
+    } else if (selectionEnd < selectionStart) {
+      std::swap(selectionStart, selectionEnd);
+      std::swap(selectionStartId, selectionEndId);
+    }
+  }
   Bitmap16& b = *layers[0].bitmap;
   std::fill(b.pixels.begin(), b.pixels.end(), 0);
   DrawNinePieceBackground(0, 0, width - (Live(bar) ? ArtW(252) : 0), height, 3500, b, true);
@@ -392,6 +422,10 @@ void AddressBookGump::rebuildRows() {
   int count = 0;
   {
     std::lock_guard<std::mutex> lock(g_messengerLock);
+    if (hasSelection) {
+      selected = FindAddressIndex(selectedAddress);
+      hasSelection = selected >= 0;
+    }
     count = static_cast<int>(g_addressBook.size());
     for (int j = 0; j < count && visible.size() < kMaxRows; ++j) {
       const int lineTop = top - scrollPosition + kLine * j;
