@@ -15,6 +15,7 @@
 #include "platform/keys.h"
 #include "text/mailbox.h"
 #include "text/messenger.h"
+#include "text/messenger_windows.h"
 
 namespace {
 
@@ -474,10 +475,35 @@ void AddressBookGump::onScrollBarStep(int command, ScrollBarControl*) {
 void RedrawMailboxList() { ForEachList<MessagesGump>(g_gumpListHead, &MessagesGump::redraw); }
 void RedrawAddressLists() { ForEachList<AddressBookGump>(g_gumpListHead, &AddressBookGump::redraw); }
 
-// Stand-ins until the messenger's windows land (the mailbox window `MessengerMailbox`, the read-message
-// and compose windows); each body is replaced by the window operation its name gives.
-bool MessengerWindowOpen() { return false; }
-void MessageBodyArrived(int) {}
+bool MessengerWindowOpen() { return g_messengerWindow != nullptr && IsValidObject(g_messengerWindow, __FILE__, __LINE__); }
+
+void MessageBodyArrived(int index) {
+  // The pending read stays set: a second body for it opens the window again.
+  if (g_pendingReadAction == 49 && g_pendingReadFromMailbox && MessengerWindowOpen()) {
+    new ReadMessageWindow(g_messengerWindow, 0, 0, g_messengerWindow->width, g_messengerWindow->height, index);
+  }
+  // Replies and forwards (7, 10) open the compose window, which comes with the messenger's compose
+  // windows; until then they open nothing.
+}
+
+// The form compose window comes with the messenger's compose windows; until then a mail to be edited
+// opens nothing.
 void OpenGreetingCardCompose(bool, const std::u16string&, const std::u16string&, bool, bool, const std::u16string&,
                              bool, const std::u16string&, const std::u16string&) {}
-void RelayoutMessengerWindows() {}
+
+void RelayoutMessengerWindows() {
+  if (MessengerWindowOpen()) g_messengerWindow->resize(g_messengerWindow->width, g_messengerWindow->height, 0);
+  // A read window whose message went closes.
+  if (g_readMessageWindow != nullptr && IsValidObject(g_readMessageWindow, __FILE__, __LINE__)) {
+    bool present = false;
+    {
+      std::lock_guard<std::mutex> lock(g_messengerLock);
+      present = FindMessageIndex(g_readMessageWindow->messageId) >= 0;
+    }
+    if (!present) {
+      g_readMessageWindow->destroy();
+    } else {
+      g_readMessageWindow->resize(g_readMessageWindow->width, g_readMessageWindow->height, 0);
+    }
+  }
+}

@@ -1,0 +1,323 @@
+#include "text/messenger_windows.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "gump/button_gump.h"
+#include "gump/html_document.h"
+#include "gump/html_text_control.h"
+#include "gump/message_boxes.h"
+#include "media/sound.h"
+#include "settings/client_core.h"
+#include "text/mailbox.h"
+#include "text/messenger.h"
+#include "text/messenger_lists.h"
+
+MessengerMailbox* g_messengerWindow = nullptr;
+ReadMessageWindow* g_readMessageWindow = nullptr;
+int g_pendingReadAction = -1;
+bool g_pendingReadFromMailbox = false;
+bool g_pendingReadFromReadWindow = false;
+
+namespace {
+
+bool Live(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
+
+std::u16string Decimal(int value) {
+  const std::string s = std::to_string(value);
+  return std::u16string(s.begin(), s.end());
+}
+
+void ResetPendingRead() {
+  g_pendingReadAction = -1;
+  g_pendingReadFromMailbox = false;
+  g_pendingReadFromReadWindow = false;
+}
+
+// "<address> \"name\" (note)" of an address-book entry.
+std::u16string EntryText(const AddressEntry& e) {
+  return u"<" + e.address + u"> \"" + e.name + u"\" (" + e.note + u")";
+}
+
+// Deletes a message by id: "/o" and the local copy.
+void DeleteById(int32_t id) {
+  SendGMChatCommand(8, Decimal(id));
+  DeleteMessage(FindMessageIndex(id));
+  RefreshMessengerWindows();
+}
+
+// Deletes the greeting card of a message by id: the sender's address entry ("/v") and the message.
+void DeleteCardById(int32_t id) {
+  const int index = FindMessageIndex(id);
+  if (index < 0) return;
+  std::u16string entryText;
+  int entry = -1;
+  {
+    std::lock_guard<std::mutex> lock(g_messengerLock);
+    const std::u16string sender = g_mailbox[static_cast<size_t>(index)].senderAddress;
+    entry = FindAddressIndex(sender);
+    if (entry >= 0) entryText = EntryText(g_addressBook[static_cast<size_t>(entry)]);
+  }
+  if (entry >= 0) {
+    SendGMChatCommand(5, entryText);
+    DeleteAddress(entry);
+  }
+  DeleteMessage(index);
+  RefreshMessengerWindows();
+}
+
+}  // namespace
+
+// ---- the mailbox --------------------------------------------------------------------------------
+
+MessengerMailbox::MessengerMailbox(int x_, int y_, int w, int h) : FramedWindow(0) {
+  if (Live(g_messengerWindow)) g_messengerWindow->destroy();
+  g_messengerWindow = this;
+  ResetPendingRead();
+  beginWindow(x_, y_);
+  SetText(title, u"Messages");
+  addFrameButton(1, 0);
+  addFrameButton(2, 0);
+  addFrameButton(0, 0);
+  addFrameButton(12, 1);
+  addFrameButton(7, 6);
+  addFrameButton(9, 7);
+  addFrameButton(10, 8);
+  addFrameButton(8, 9);
+  addFrameButton(13, 5);
+  minimumWidth = 400;
+  minimumHeight = 300;
+  list = new MessagesGump(this);
+  messageList = list;
+  finishWindow(nullptr, w, h);
+  placeList();
+  PlaySoundEffect(81, 0, 0, 0, 0, 0);
+}
+
+void MessengerMailbox::placeList() {
+  if (!Live(list)) return;
+  const int fw = frameWidth(), fh = frameHeight();
+  int buttonHeight = 0;
+  if (Live(frameButtons[12])) buttonHeight = frameButtons[12]->height;
+  list->setBounds(fw / 2, fh + 5, std::max(width - fw, 1), std::max(height - 2 * fh - buttonHeight - 10, 1), -1, -1,
+                  -1);
+}
+
+void MessengerMailbox::resize(int w, int h, int) {
+  resizeWindow(w, h);
+  placeList();
+}
+
+void MessengerMailbox::ask(const std::u16string& text, int code) {
+  new HtmlMessageBox(this, width / 2 - 130, height / 2 - 95, 260, 190, code, text, 0);
+}
+
+void MessengerMailbox::onCommand(int code) {
+  const int start = Live(list) ? list->selectionStart : -1;
+  const int end = Live(list) ? list->selectionEnd : -1;
+  switch (code) {
+    case 7:
+    case 10:
+    case 49: {
+      if (start < 0) return;
+      int32_t id = 0;
+      bool loaded = false;
+      {
+        std::lock_guard<std::mutex> lock(g_messengerLock);
+        if (start >= static_cast<int>(g_mailbox.size())) return;
+        id = g_mailbox[static_cast<size_t>(start)].id;
+        loaded = g_mailbox[static_cast<size_t>(start)].bodyLoaded;
+      }
+      if (loaded && code == 49) {
+        new ReadMessageWindow(this, 0, 0, width, height, start);
+        return;
+      }
+      if (loaded) return;  // the compose window comes with the messenger's compose windows
+      g_pendingReadAction = code;
+      g_pendingReadFromMailbox = true;
+      g_pendingReadFromReadWindow = false;
+      SendGMChatCommand(6, Decimal(id));
+      return;
+    }
+    case 8:
+      if (start >= 0 && start != end) {
+        ask(u"Are you sure you want to delete these messages?", 47);
+      } else {
+        ask(u"Are you sure you want to delete this message?", 8);
+      }
+      return;
+    case 9: {
+      if (start >= 0 && start != end) {
+        ask(u"This will permanently delete all of these greeting cards. Are you sure you want to do this?", 48);
+        return;
+      }
+      std::u16string sender;
+      {
+        std::lock_guard<std::mutex> lock(g_messengerLock);
+        if (start >= 0 && start < static_cast<int>(g_mailbox.size())) sender = g_mailbox[static_cast<size_t>(start)].senderName;
+      }
+      ask(u"This will permanently delete the greeting card you gave " + sender + u". Are you sure you want to do this?",
+          9);
+      return;
+    }
+    default:
+      // 12 new message and 13 address book open the compose and address-book windows, which come
+      // later; until then they open nothing.
+      return;
+  }
+}
+
+bool MessengerMailbox::onDialogResult(int code, int, int) {
+  if (!Live(list)) return true;
+  // The selected messages by id, taken now: a list that arrived since keeps them by id.
+  std::vector<int32_t> ids;
+  {
+    std::lock_guard<std::mutex> lock(g_messengerLock);
+    const int count = static_cast<int>(g_mailbox.size());
+    for (int i = std::max(list->selectionStart, 0); list->selectionStart >= 0 && i <= list->selectionEnd && i < count; ++i)
+      ids.push_back(g_mailbox[static_cast<size_t>(i)].id);
+  }
+  switch (code) {
+    case 8:
+      if (!ids.empty()) DeleteById(ids.front());
+      break;
+    case 47:
+      for (int32_t id : ids) DeleteById(id);
+      break;
+    case 9:
+      if (!ids.empty()) DeleteCardById(ids.front());
+      SendGMChatCommand(9, u"");
+      break;
+    case 48:
+      for (int32_t id : ids) DeleteCardById(id);
+      SendGMChatCommand(9, u"");
+      break;
+    default:
+      return true;
+  }
+  resize(width, height, 0);
+  return true;
+}
+
+void MessengerMailbox::drawBody() {
+  const int start = Live(list) ? list->selectionStart : -1;
+  bool exists = false;
+  {
+    std::lock_guard<std::mutex> lock(g_messengerLock);
+    exists = start >= 0 && start < static_cast<int>(g_mailbox.size());
+  }
+  const bool composing = Live(g_openComposeWindow);
+  auto set = [&](int kind, bool enabled) {
+    if (Live(frameButtons[kind])) frameButtons[kind]->disabled = enabled ? 0 : 1;
+  };
+  set(7, !composing && exists);
+  set(10, !composing && exists);
+  set(8, exists);
+  set(9, exists);
+  set(12, !composing);
+}
+
+void MessengerMailbox::onDestroy() {
+  if (g_messengerWindow == this) g_messengerWindow = nullptr;
+  ResetPendingRead();
+  if (Live(g_openComposeWindow)) g_openComposeWindow->destroy();
+  if (Live(g_readMessageWindow)) g_readMessageWindow->destroy();
+  if (Live(g_openAddressPicker)) g_openAddressPicker->destroy();
+  SendGMChatCommand(13, u"");
+}
+
+// ---- the read window ----------------------------------------------------------------------------
+
+ReadMessageWindow::ReadMessageWindow(Gump* parentGump, int x_, int y_, int w, int h, int index) : FramedWindow(0) {
+  if (Live(g_readMessageWindow)) g_readMessageWindow->destroy();
+  g_readMessageWindow = this;
+  g_pendingReadFromReadWindow = false;
+  beginWindow(x_, y_);
+  SetText(title, u"Read Message");
+  addFrameButton(1, 0);
+  addFrameButton(2, 0);
+  addFrameButton(0, 0);
+  addFrameButton(7, 1);
+  addFrameButton(10, 3);
+  addFrameButton(8, 4);
+  addFrameButton(9, 5);
+  minimumWidth = 450;
+  minimumHeight = 300;
+  std::u16string body;
+  bool linksActive = false;
+  {
+    std::lock_guard<std::mutex> lock(g_messengerLock);
+    if (index >= 0 && index < static_cast<int>(g_mailbox.size())) {
+      MailMessage& m = g_mailbox[static_cast<size_t>(index)];
+      messageId = m.id;
+      const std::string account = g_accountName;
+      SetText(toText, m.recipientName.empty() ? std::u16string(account.begin(), account.end()) : m.recipientName);
+      SetText(fromText, m.senderName);
+      SetText(dateText, m.date);
+      SetText(subjectText, m.subject);
+      body = m.body.value_or(u"");
+      linksActive = m.recipientName.empty();
+      m.read = 1;
+    }
+  }
+  showTo = showFrom = showDate = showSubject = 1;
+  bodyControl = new HtmlTextControl(this, 0, kHtmlReadOnly | (linksActive ? 0u : kHtmlNoLinks), 0, 1);
+  bodyControl->initialTextPending = 0;
+  finishWindow(nullptr, w, h);
+  SetHtmlText(bodyControl, body, 0);
+  (void)parentGump;
+  if (messageId != 0) {
+    SendGMChatCommand(14, Decimal(messageId) + u" 1");
+    RefreshMessengerWindows();
+  }
+}
+
+void ReadMessageWindow::onCommand(int code) {
+  switch (code) {
+    case 7:
+    case 10: {
+      bool loaded = false;
+      {
+        std::lock_guard<std::mutex> lock(g_messengerLock);
+        const int index = FindMessageIndex(messageId);
+        loaded = index >= 0 && g_mailbox[static_cast<size_t>(index)].bodyLoaded;
+      }
+      if (loaded) return;  // the compose window comes with the messenger's compose windows
+      g_pendingReadAction = code;
+      g_pendingReadFromMailbox = false;
+      g_pendingReadFromReadWindow = true;
+      SendGMChatCommand(6, Decimal(messageId));
+      return;
+    }
+    case 8:
+      new HtmlMessageBox(this, width / 2 - 130, height / 2 - 95, 260, 190, 8,
+                         u"Are you sure you want to delete this message?", 0);
+      return;
+    case 9:
+      new HtmlMessageBox(this, width / 2 - 130, height / 2 - 95, 260, 190, 9,
+                         u"This will permanently delete the greeting card you gave " + fromText +
+                             u". Are you sure you want to do this?",
+                         0);
+      return;
+    default: return;
+  }
+}
+
+bool ReadMessageWindow::onDialogResult(int code, int, int) {
+  if (code == 8) {
+    DeleteById(messageId);
+  } else if (code == 9) {
+    DeleteCardById(messageId);
+    SendGMChatCommand(9, u"");
+  } else {
+    return true;
+  }
+  destroy();
+  return false;
+}
+
+void ReadMessageWindow::onDestroy() {
+  if (g_readMessageWindow == this) g_readMessageWindow = nullptr;
+  g_pendingReadFromReadWindow = false;
+}

@@ -1,0 +1,48 @@
+// The messenger's mailbox window (the message list with its actions) and the read window; the pending
+// read that remembers which window waits for a body. The compose, address-book and picker windows
+// come later.
+#pragma once
+
+#include <string>
+
+#include "gump/framed_window.h"
+
+class MessagesGump;
+
+class MessengerMailbox : public FramedWindow {
+ public:
+  MessengerMailbox(int x, int y, int width, int height);
+  void onCommand(int code) override;
+  bool onDialogResult(int code, int, int) override;
+  void drawBody() override;
+  void resize(int width, int height, int) override;
+  bool isMessengerListGump() const override { return true; }
+
+  MessagesGump* list = nullptr;
+
+ protected:
+  void onDestroy() override;
+
+ private:
+  void placeList();
+  void ask(const std::u16string& text, int code);
+};
+
+class ReadMessageWindow : public FramedWindow {
+ public:
+  ReadMessageWindow(Gump* parent, int x, int y, int width, int height, int index);
+  void onCommand(int code) override;
+  bool onDialogResult(int code, int, int) override;
+
+  int32_t messageId = 0;
+
+ protected:
+  void onDestroy() override;
+};
+
+extern MessengerMailbox* g_messengerWindow;
+extern ReadMessageWindow* g_readMessageWindow;
+// 7 reply, 10 forward, 49 read, -1 none; and which window asked.
+extern int g_pendingReadAction;
+extern bool g_pendingReadFromMailbox;
+extern bool g_pendingReadFromReadWindow;

@@ -1,0 +1,182 @@
+// The mailbox and read windows over a loopback messaging connection: reading a message whose body
+// comes later, deleting selected mail even after a new list arrived, and the commands each action
+// sends.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "gump/button_gump.h"
+#include "gump/message_boxes.h"
+#include "support/messaging_server.h"
+#include "text/mailbox.h"
+#include "text/messenger.h"
+#include "text/messenger_lists.h"
+#include "text/messenger_windows.h"
+#include "text/text_fixture.h"
+#include "windows/desktop.h"
+
+namespace {
+
+using Commands = std::vector<std::u16string>;
+using testsupport::MessengerCommandBytes;
+
+std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
+std::u16string ThreeMessages() {
+  return u"/s  1\nTo: <42@m> \"Me\" (x)\r\nFrom: <9@m> \"Ada\" (x)\r\nSubject: one\r\nRead: 0\r\n"
+         u"2\nTo: <42@m> \"Me\" (x)\r\nFrom: <9@m> \"Ada\" (x)\r\nSubject: two\r\nRead: 1\r\n"
+         u"3\nTo: <42@m> \"Me\" (x)\r\nFrom: <11@m> \"Bram\" (x)\r\nSubject: three\r\nRead: 1\r\n";
+}
+
+class MessengerWindowsTest : public texttest::TextTest {
+ protected:
+  void SetUp() override {
+    TextTest::SetUp();
+    DestroyMessengerSocket();
+    CreateMessengerSocket();
+    FreeMailbox();
+    FreeAddressBook();
+    g_desktopKept.messenger = KeptWindowGeometry{};
+    const int handle = server.connectClient();
+    ASSERT_GE(handle, 0);
+    g_vurSocket->adoptConnectedHandle(handle);
+  }
+  void TearDown() override {
+    TextTest::TearDown();
+    DestroyMessengerSocket();
+    FreeMailbox();
+    FreeAddressBook();
+    g_messengerState = 0;
+  }
+  void deliver(const std::u16string& command) {
+    ASSERT_TRUE(server.sendBytes(MessengerCommandBytes(command)));
+    for (int i = 0; i < 5; ++i) PollMessenger();
+  }
+  Commands sentCommands() {
+    for (int i = 0; i < 3; ++i) PollMessenger();
+    return server.receiveCommands();
+  }
+  // Opens the mailbox and fills it with three messages for "Me".
+  MessengerMailbox* openFilled() {
+    OpenMessengerWindow();
+    MessengerMailbox* mailbox = g_messengerWindow;
+    deliver(ThreeMessages());
+    sentCommands();
+    return mailbox;
+  }
+  static HtmlMessageBox* question() {
+    HtmlMessageBox* box = nullptr;
+    for (Gump* g = g_gumpListHead; g; g = g->next)
+      for (Gump* c = g->firstChild; c; c = c->next)
+        if (auto* b = dynamic_cast<HtmlMessageBox*>(c); b && KZ_IS_VALID(c)) box = b;
+    return box;
+  }
+
+  testsupport::MessagingServer server;
+};
+
+TEST_F(MessengerWindowsTest, OpeningAsksForTheListAndShowsIt) {
+  OpenMessengerWindow();
+  ASSERT_NE(g_messengerWindow, nullptr);
+  EXPECT_EQ(g_messengerWindow->x, 120);
+  EXPECT_EQ(g_messengerWindow->width, 400);
+  EXPECT_EQ(sentCommands(), Commands{u"/s \r\n"});
+  deliver(ThreeMessages());
+  EXPECT_EQ(g_messengerWindow->list->rows.size(), 1u);  // one group, collapsed
+  // Closing says so and closes the read window with it.
+  g_messengerWindow->list->select(0, 0);
+  deliver(u"/r  1\r\n\r\nbody one");
+  g_messengerWindow->onCommand(49);
+  ASSERT_NE(g_readMessageWindow, nullptr);
+  sentCommands();
+  g_messengerWindow->destroy();
+  EXPECT_EQ(g_readMessageWindow, nullptr);
+  EXPECT_EQ(sentCommands(), Commands{u"/y \r\n"});
+}
+
+TEST_F(MessengerWindowsTest, AMessageWithoutItsBodyIsReadWhenTheBodyArrives) {
+  MessengerMailbox* mailbox = openFilled();
+  mailbox->list->select(0, 0);
+  mailbox->onCommand(49);
+  EXPECT_EQ(g_readMessageWindow, nullptr);
+  EXPECT_EQ(sentCommands(), Commands{u"/r 1\r\n"});
+  deliver(u"/r  1\r\nX: y\r\n\r\nHello\r\n.\r\n");
+  ASSERT_NE(g_readMessageWindow, nullptr);
+  EXPECT_EQ(Narrow(g_readMessageWindow->subjectText), "one");
+  EXPECT_EQ(Narrow(g_readMessageWindow->fromText), "Ada");
+  EXPECT_EQ(g_readMessageWindow->width, std::max(mailbox->width, 450));  // its size, raised to its minimum
+  // Reading marks it read on the server and here.
+  EXPECT_EQ(sentCommands(), Commands{u"/j 1 1\r\n"});
+  EXPECT_EQ(CountUnreadMessages(), 0);
+  // A second body for the same pending read opens the window again.
+  deliver(u"/r  1\r\n\r\nHello again");
+  ASSERT_NE(g_readMessageWindow, nullptr);
+}
+
+TEST_F(MessengerWindowsTest, ANewListBetweenSelectingAndDeletingStillDeletesTheSelectedMessage) {
+  MessengerMailbox* mailbox = openFilled();
+  mailbox->list->select(1, 1);  // "two", id 2
+  mailbox->onCommand(8);
+  HtmlMessageBox* box = question();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(Narrow(box->message), "Are you sure you want to delete this message?");
+  // A list arrives with a new message first: "two" is now at index 2.
+  deliver(u"/s  7\nTo: <42@m> \"Alf\" (x)\r\nSubject: new\r\n" + ThreeMessages().substr(4));
+  ASSERT_EQ(g_mailbox.size(), 4u);
+  box->onCommand(3);
+  EXPECT_EQ(sentCommands(), Commands{u"/o 2\r\n"});
+  std::vector<std::string> left;
+  for (const MailMessage& m : g_mailbox) left.push_back(Narrow(m.subject));
+  EXPECT_EQ(left, (std::vector<std::string>{"new", "one", "three"}));
+}
+
+TEST_F(MessengerWindowsTest, DeletingThreeSelectedMessagesSendsThreeCommandsInListOrder) {
+  MessengerMailbox* mailbox = openFilled();
+  mailbox->list->select(0, 2);
+  mailbox->onCommand(8);
+  HtmlMessageBox* box = question();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(Narrow(box->message), "Are you sure you want to delete these messages?");
+  box->onCommand(3);
+  EXPECT_EQ(sentCommands(), (Commands{u"/o 1\r\n", u"/o 2\r\n", u"/o 3\r\n"}));
+  EXPECT_TRUE(g_mailbox.empty());
+}
+
+TEST_F(MessengerWindowsTest, DeletingAGreetingCardRemovesItsSendersEntry) {
+  MessengerMailbox* mailbox = openFilled();
+  deliver(u"/b  <11@m> \"Bram\" (\x03)\n<9@m> \"Ada\" (friend)\n");
+  mailbox->list->select(2, 2);  // from Bram
+  mailbox->onCommand(9);
+  HtmlMessageBox* box = question();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(Narrow(box->message), "This will permanently delete the greeting card you gave Bram. Are you sure you want to do this?");
+  box->onCommand(3);
+  EXPECT_EQ(sentCommands(), (Commands{u"/v <11@m> \"Bram\" (\x03)\r\n", u"/s \r\n"}));
+  EXPECT_EQ(g_mailbox.size(), 2u);
+  EXPECT_EQ(g_addressBook.size(), 1u);
+}
+
+TEST_F(MessengerWindowsTest, AReadWindowClosesWhenItsMessageGoes) {
+  MessengerMailbox* mailbox = openFilled();
+  deliver(u"/r  3\r\n\r\nthree's body");
+  mailbox->list->select(2, 2);
+  mailbox->onCommand(49);
+  ASSERT_NE(g_readMessageWindow, nullptr);
+  deliver(ThreeMessages().substr(0, ThreeMessages().find(u"3\n")));  // a list without message 3
+  EXPECT_EQ(g_readMessageWindow, nullptr);
+}
+
+TEST_F(MessengerWindowsTest, ButtonsNeedASelection) {
+  MessengerMailbox* mailbox = openFilled();
+  mailbox->drawBody();
+  EXPECT_EQ(mailbox->frameButtons[8]->disabled, 1);
+  EXPECT_EQ(mailbox->frameButtons[7]->disabled, 1);
+  EXPECT_EQ(mailbox->frameButtons[12]->disabled, 0);
+  mailbox->list->select(0, 0);
+  mailbox->list->redraw();
+  mailbox->drawBody();
+  EXPECT_EQ(mailbox->frameButtons[8]->disabled, 0);
+  EXPECT_EQ(mailbox->frameButtons[7]->disabled, 0);
+}
+
+}  // namespace
