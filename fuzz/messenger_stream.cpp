@@ -1,6 +1,7 @@
 // Arbitrary bytes on the messenger connection, cut into reads of the sizes the input gives and taken
 // across polls, with the GM chat window and the web browser window open: every command the stream
-// holds reaches its handler, the mailbox and address book fill, and the windows draw.
+// holds reaches its handler, the mailbox and address book fill, and the windows draw (the mailbox
+// open with a read pending, so that bodies open read windows).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -23,6 +24,8 @@
 #include "text/journal.h"
 #include "text/mailbox.h"
 #include "text/messenger.h"
+#include "text/messenger_lists.h"
+#include "text/messenger_windows.h"
 #include "windows/web_browser_window.h"
 
 namespace {
@@ -56,6 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CreateMessengerSocket();
   if (size > 0 && data[0] & 1) new GMChatWindow(0, 0, 400, 300, 5, u"Gm");
   if (size > 0 && data[0] & 2) new WebBrowserWindow(0, 0, 300, 200);
+  if (size > 0 && data[0] & 4) {
+    auto* mailbox = new MessengerMailbox(0, 0, 400, 400);
+    mailbox->list->select(0, 1);
+    g_pendingReadAction = 49;
+    g_pendingReadFromMailbox = true;
+  }
   size_t at = size > 0 ? 1 : 0;
   while (at < size) {
     // A read of 1..256 bytes (a size byte, then the bytes), as the socket would hand them on.
