@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "gump/button_gump.h"
@@ -15,6 +16,7 @@
 #include "text/messenger_lists.h"
 
 MessengerMailbox* g_messengerWindow = nullptr;
+AddressBookWindow* g_addressBookWindow = nullptr;
 ReadMessageWindow* g_readMessageWindow = nullptr;
 int g_pendingReadAction = -1;
 bool g_pendingReadFromMailbox = false;
@@ -35,9 +37,18 @@ void ResetPendingRead() {
   g_pendingReadFromReadWindow = false;
 }
 
-// "<address> \"name\" (note)" of an address-book entry.
-std::u16string EntryText(const AddressEntry& e) {
-  return u"<" + e.address + u"> \"" + e.name + u"\" (" + e.note + u")";
+std::u16string EntryText(const AddressEntry& e) { return AddressEntryText(e); }
+
+std::u16string OneLine(std::u16string text) {
+  for (char16_t& c : text)
+    if (c == u'\r' || c == u'\n') c = u' ';
+  return text;
+}
+
+// The name with the note when the note is free text (its first character above 5).
+std::u16string NameWithNote(const AddressEntry& e) {
+  if (!e.note.empty() && e.note[0] > 5) return e.name + u" (" + e.note + u")";
+  return e.name;
 }
 
 // Deletes a message by id: "/o" and the local copy.
@@ -68,6 +79,10 @@ void DeleteCardById(int32_t id) {
 }
 
 }  // namespace
+
+std::u16string AddressEntryText(const AddressEntry& e) {
+  return u"<" + OneLine(e.address) + u"> \"" + OneLine(e.name) + u"\" (" + OneLine(e.note) + u")";
+}
 
 // ---- the mailbox --------------------------------------------------------------------------------
 
@@ -161,9 +176,11 @@ void MessengerMailbox::onCommand(int code) {
           9);
       return;
     }
+    case 13:
+      new AddressBookWindow(this, width / 4, height / 4, width / 2, height / 2);
+      return;
     default:
-      // 12 new message and 13 address book open the compose and address-book windows, which come
-      // later; until then they open nothing.
+      // 12 new message opens the compose window, which comes later; until then it opens nothing.
       return;
   }
 }
@@ -223,6 +240,7 @@ void MessengerMailbox::onDestroy() {
   ResetPendingRead();
   if (Live(g_openComposeWindow)) g_openComposeWindow->destroy();
   if (Live(g_readMessageWindow)) g_readMessageWindow->destroy();
+  if (Live(g_addressBookWindow)) g_addressBookWindow->destroy();
   if (Live(g_openAddressPicker)) g_openAddressPicker->destroy();
   SendGMChatCommand(13, u"");
 }
@@ -320,4 +338,102 @@ bool ReadMessageWindow::onDialogResult(int code, int, int) {
 void ReadMessageWindow::onDestroy() {
   if (g_readMessageWindow == this) g_readMessageWindow = nullptr;
   g_pendingReadFromReadWindow = false;
+}
+
+// ---- the address book ---------------------------------------------------------------------------
+
+AddressBookWindow::AddressBookWindow(Gump*, int x_, int y_, int w, int h) : FramedWindow(0) {
+  if (Live(g_addressBookWindow)) g_addressBookWindow->destroy();
+  g_addressBookWindow = this;
+  beginWindow(x_, y_);
+  SetText(title, u"Addresses");
+  addFrameButton(2, 0);
+  addFrameButton(0, 0);
+  addFrameButton(6, 1);
+  addFrameButton(9, 2);
+  addFrameButton(11, 5);
+  minimumWidth = 400;
+  minimumHeight = 400;
+  list = new AddressBookGump(this);
+  addressList = list;
+  finishWindow(nullptr, w, h);
+  placeList();
+}
+
+void AddressBookWindow::placeList() {
+  if (!Live(list)) return;
+  const int fw = frameWidth(), fh = frameHeight();
+  const int buttonHeight = Live(frameButtons[6]) ? frameButtons[6]->height : 0;
+  list->setBounds(fw / 2, fh + 5, std::max(width - fw, 1), std::max(height - 2 * fh - buttonHeight - 10, 1));
+}
+
+void AddressBookWindow::resize(int w, int h, int) {
+  resizeWindow(w, h);
+  placeList();
+}
+
+void AddressBookWindow::onCommand(int code) {
+  std::optional<AddressEntry> entry;
+  {
+    std::lock_guard<std::mutex> lock(g_messengerLock);
+    const int selected = Live(list) ? list->selected : -1;
+    if (selected >= 0 && selected < static_cast<int>(g_addressBook.size())) entry = g_addressBook[static_cast<size_t>(selected)];
+  }
+  if (code == 9) {
+    const std::u16string name = entry ? NameWithNote(*entry) : std::u16string();
+    new HtmlMessageBox(this, width / 2 - 130, height / 2 - 95, 260, 190, 9,
+                       u"This will permanently delete the greeting card you gave " + name +
+                           u". Are you sure you want to do this?",
+                       0);
+  } else if (code == 11 && entry) {
+    new DescriptionEditor(this, width / 2 - 125, height / 2 - 75, 250, 150, 11, entry->name, entry->note);
+  }
+  // 6 send message opens the compose window, which comes later; until then it opens nothing.
+}
+
+bool AddressBookWindow::onDialogResult(int code, int, int) {
+  if (!Live(list)) return true;
+  int selected = -1;
+  std::optional<AddressEntry> entry;
+  {
+    std::lock_guard<std::mutex> lock(g_messengerLock);
+    selected = list->selected;
+    if (selected >= 0 && selected < static_cast<int>(g_addressBook.size())) entry = g_addressBook[static_cast<size_t>(selected)];
+  }
+  if (code == 9 && entry) {
+    SendGMChatCommand(5, AddressEntryText(*entry));
+    DeleteAddress(selected);
+    SendGMChatCommand(9, u"");
+  } else if (code == 11 && entry) {
+    {
+      std::lock_guard<std::mutex> lock(g_messengerLock);
+      AddressEntry& stored = g_addressBook[static_cast<size_t>(selected)];
+      stored.note = g_dialogResultText.substr(0, kMailFieldMax - 1);
+      entry = stored;
+    }
+    SendGMChatCommand(3, u"<" + Decimal(g_messengerUserId) + u"@" + kMessengerMailDomain + u"> " +
+                             AddressEntryText(*entry));
+  }
+  resize(width, height, 0);
+  return true;
+}
+
+void AddressBookWindow::drawBody() {
+  bool exists = false, marked = false;
+  {
+    std::lock_guard<std::mutex> lock(g_messengerLock);
+    const int selected = Live(list) ? list->selected : -1;
+    exists = selected >= 0 && selected < static_cast<int>(g_addressBook.size());
+    marked = exists && g_addressBook[static_cast<size_t>(selected)].marked;
+  }
+  auto set = [&](int kind, bool enabled) {
+    if (Live(frameButtons[kind])) frameButtons[kind]->disabled = enabled ? 0 : 1;
+  };
+  set(6, exists && !Live(g_openComposeWindow));
+  set(9, exists && !marked);
+  set(11, exists && !marked);
+}
+
+void AddressBookWindow::onDestroy() {
+  if (g_addressBookWindow == this) g_addressBookWindow = nullptr;
 }

@@ -40,6 +40,32 @@ class ReadMessageWindow : public FramedWindow {
   void onDestroy() override;
 };
 
+class AddressBookGump;
+
+// The address book: the partners' list with send (the compose window, later), delete greeting card
+// and edit note.
+class AddressBookWindow : public FramedWindow {
+ public:
+  AddressBookWindow(Gump* parent, int x, int y, int width, int height);
+  void onCommand(int code) override;
+  bool onDialogResult(int code, int, int) override;
+  void drawBody() override;
+  void resize(int width, int height, int) override;
+
+  AddressBookGump* list = nullptr;
+
+ protected:
+  void onDestroy() override;
+
+ private:
+  void placeList();
+};
+
+// "<address> \"name\" (note)" of an entry, as the address commands carry it; a line break in a field
+// would start a line of its own and becomes a blank.
+std::u16string AddressEntryText(const struct AddressEntry& entry);
+
+extern AddressBookWindow* g_addressBookWindow;
 extern MessengerMailbox* g_messengerWindow;
 extern ReadMessageWindow* g_readMessageWindow;
 // 7 reply, 10 forward, 49 read, -1 none; and which window asked.

@@ -179,4 +179,37 @@ TEST_F(MessengerWindowsTest, ButtonsNeedASelection) {
   EXPECT_EQ(mailbox->frameButtons[7]->disabled, 0);
 }
 
+TEST_F(MessengerWindowsTest, TheAddressBookDeletesCardsAndEditsNotesOnOneLine) {
+  MessengerMailbox* mailbox = openFilled();
+  deliver(u"/b  <11@m> \"Bram\" (\x03)\n<9@m> \"Ada\" (friend)\n");
+  mailbox->onCommand(13);
+  ASSERT_NE(g_addressBookWindow, nullptr);
+  AddressBookGump* list = g_addressBookWindow->list;
+  ASSERT_EQ(list->rows.size(), 2u);
+  // The marked entry (a code note) can be neither deleted nor edited.
+  static_cast<MessengerListRow*>(list->rows[0])->onMouseDown(3, 3);
+  g_addressBookWindow->drawBody();
+  EXPECT_EQ(g_addressBookWindow->frameButtons[9]->disabled, 1);
+  EXPECT_EQ(g_addressBookWindow->frameButtons[11]->disabled, 1);
+  // Ada's note, edited with a line break, goes out on one line.
+  static_cast<MessengerListRow*>(list->rows[1])->onMouseDown(3, 3);
+  g_addressBookWindow->drawBody();
+  EXPECT_EQ(g_addressBookWindow->frameButtons[11]->disabled, 0);
+  g_dialogResultText = u"old\r\nfriend";
+  g_addressBookWindow->onDialogResult(11, 0, 0);
+  EXPECT_EQ(sentCommands(), Commands{u"/a <-1@messenger.kz> <9@m> \"Ada\" (old  friend)\r\n"});
+  // Deleting her greeting card asks, then removes the entry and asks for the list.
+  g_addressBookWindow->onCommand(9);
+  HtmlMessageBox* box = question();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(Narrow(box->message),
+            "This will permanently delete the greeting card you gave Ada (old\r\nfriend). Are you sure you want to do this?");
+  box->onCommand(3);
+  EXPECT_EQ(sentCommands(), (Commands{u"/v <9@m> \"Ada\" (old  friend)\r\n", u"/s \r\n"}));
+  EXPECT_EQ(g_addressBook.size(), 1u);
+  // Closing the mailbox closes the address book.
+  mailbox->destroy();
+  EXPECT_EQ(g_addressBookWindow, nullptr);
+}
+
 }  // namespace
