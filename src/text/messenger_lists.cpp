@@ -482,8 +482,17 @@ void MessageBodyArrived(int index) {
   if (g_pendingReadAction == 49 && g_pendingReadFromMailbox && MessengerWindowOpen()) {
     new ReadMessageWindow(g_messengerWindow, 0, 0, g_messengerWindow->width, g_messengerWindow->height, index);
   }
-  // Replies and forwards (7, 10) open the compose window, which comes with the messenger's compose
-  // windows; until then they open nothing.
+  if ((g_pendingReadAction == 7 || g_pendingReadAction == 10) && MessengerWindowOpen()) {
+    const int reply = g_pendingReadAction == 7 ? index : -1, forward = g_pendingReadAction == 10 ? index : -1;
+    if (g_pendingReadFromMailbox) {
+      new ComposeMessageWindow(g_messengerWindow, 0, 0, g_messengerWindow->width, g_messengerWindow->height, -1,
+                               reply, forward);
+    } else if (g_pendingReadFromReadWindow && g_readMessageWindow != nullptr &&
+               IsValidObject(g_readMessageWindow, __FILE__, __LINE__)) {
+      new ComposeMessageWindow(g_readMessageWindow, 0, 0, g_readMessageWindow->width, g_readMessageWindow->height,
+                               -1, reply, forward);
+    }
+  }
 }
 
 // The form compose window comes with the messenger's compose windows; until then a mail to be edited

@@ -148,7 +148,10 @@ void MessengerMailbox::onCommand(int code) {
         new ReadMessageWindow(this, 0, 0, width, height, start);
         return;
       }
-      if (loaded) return;  // the compose window comes with the messenger's compose windows
+      if (loaded) {
+        new ComposeMessageWindow(this, 5, 5, width, height, -1, code == 7 ? start : -1, code == 10 ? start : -1);
+        return;
+      }
       g_pendingReadAction = code;
       g_pendingReadFromMailbox = true;
       g_pendingReadFromReadWindow = false;
@@ -179,8 +182,10 @@ void MessengerMailbox::onCommand(int code) {
     case 13:
       new AddressBookWindow(this, width / 4, height / 4, width / 2, height / 2);
       return;
+    case 12:
+      new ComposeMessageWindow(this, 5, 5, width, height, -1, -1, -1);
+      return;
     default:
-      // 12 new message opens the compose window, which comes later; until then it opens nothing.
       return;
   }
 }
@@ -296,12 +301,16 @@ void ReadMessageWindow::onCommand(int code) {
     case 7:
     case 10: {
       bool loaded = false;
+      int index = -1;
       {
         std::lock_guard<std::mutex> lock(g_messengerLock);
-        const int index = FindMessageIndex(messageId);
+        index = FindMessageIndex(messageId);
         loaded = index >= 0 && g_mailbox[static_cast<size_t>(index)].bodyLoaded;
       }
-      if (loaded) return;  // the compose window comes with the messenger's compose windows
+      if (loaded) {
+        new ComposeMessageWindow(this, 5, 5, width, height, -1, code == 7 ? index : -1, code == 10 ? index : -1);
+        return;
+      }
       g_pendingReadAction = code;
       g_pendingReadFromMailbox = false;
       g_pendingReadFromReadWindow = true;
@@ -388,7 +397,9 @@ void AddressBookWindow::onCommand(int code) {
   } else if (code == 11 && entry) {
     new DescriptionEditor(this, width / 2 - 125, height / 2 - 75, 250, 150, 11, entry->name, entry->note);
   }
-  // 6 send message opens the compose window, which comes later; until then it opens nothing.
+  if (code == 6 && entry && !Live(g_openComposeWindow)) {
+    new ComposeMessageWindow(this, 5, 5, width, height, Live(list) ? list->selected : -1, -1, -1);
+  }
 }
 
 bool AddressBookWindow::onDialogResult(int code, int, int) {
@@ -436,4 +447,178 @@ void AddressBookWindow::drawBody() {
 
 void AddressBookWindow::onDestroy() {
   if (g_addressBookWindow == this) g_addressBookWindow = nullptr;
+}
+
+// ---- composing ----------------------------------------------------------------------------------
+
+namespace {
+
+constexpr char16_t kBodyPrompt[] = u"[Enter message body here.]\n";
+constexpr char16_t kSubjectPrompt[] = u"[Enter message subject here.]";
+
+// The sender name: the account name for a marked (card) recipient, else the character "of" the shard.
+std::u16string FromName(bool accountName) { return MessengerSenderName(accountName); }
+
+}  // namespace
+
+ComposeMessageWindow::ComposeMessageWindow(Gump*, int x_, int y_, int w, int h, int recipientEntry, int reply,
+                                           int forward)
+    : FramedWindow(0) {
+  if (Live(g_openComposeWindow)) g_openComposeWindow->destroy();
+  g_openComposeWindow = this;
+  std::optional<MailMessage> quoted;
+  int quotedIndex = reply >= 0 ? reply : forward;
+  isReply = reply >= 0;
+  {
+    std::lock_guard<std::mutex> lock(g_messengerLock);
+    if (quotedIndex >= 0 && quotedIndex < static_cast<int>(g_mailbox.size())) {
+      quoted = g_mailbox[static_cast<size_t>(quotedIndex)];
+    } else {
+      quotedIndex = -1;
+    }
+    int entry = recipientEntry;
+    if (isReply && quoted) {
+      entry = -1;
+      for (size_t i = 0; i < g_addressBook.size(); ++i)
+        if (g_addressBook[i].address == quoted->senderAddress && g_addressBook[i].name == quoted->senderName) {
+          entry = static_cast<int>(i);
+          break;
+        }
+    }
+    if (entry >= 0 && entry < static_cast<int>(g_addressBook.size())) {
+      recipient = entry;
+      recipientAddress = g_addressBook[static_cast<size_t>(entry)].address;
+    }
+  }
+  beginWindow(x_, y_);
+  SetText(title, isReply ? u"Reply To Message" : (quoted ? u"Forward Message" : u"Send Message"));
+  addFrameButton(1, 0);
+  addFrameButton(2, 0);
+  addFrameButton(0, 0);
+  if (quoted) {
+    toggleLabel = u"Include Original Message";
+    addFrameButton(14, 1);
+    addFrameButton(6, 4);
+  } else {
+    addFrameButton(6, 1);
+  }
+  addFrameButton(4, 5);
+  minimumWidth = 450;
+  minimumHeight = 300;
+  showTo = showFrom = showSubject = 1;
+  if (!isReply) {
+    recipientControl = new HtmlTextControl(this, 50, kHtmlReadOnly | kHtmlNoScrollBar | kHtmlPressReports, 0, 1);
+    toField = recipientControl;
+  }
+  subjectField = new HtmlTextControl(this, 1, kHtmlNoScrollBar | kHtmlSingleLine, 0, 1);
+  const bool links = quoted && !quoted->recipientName.empty();
+  bodyControl = new HtmlTextControl(this, 2, links ? 0u : static_cast<uint32_t>(kHtmlNoLinks), 0, 1);
+  finishWindow(nullptr, w, h);
+  SetText(fromText, FromName(false));
+  if (isReply) SetText(toText, recipientText());
+  if (recipientControl) SetHtmlText(recipientControl, recipientText(), 0);
+  if (quoted) {
+    SetHtmlText(subjectField, (isReply ? u"Re: " : u"Fwd: ") + quoted->subject, 0);
+    subjectField->initialTextPending = 0;
+    SetHtmlText(bodyControl, u"[Enter message body here.]\n\n<BQ>" + quoted->body.value_or(u"") + u"\n</BQ>", 0);
+    includeQuote = true;
+  } else {
+    SetHtmlText(subjectField, kSubjectPrompt, 0);
+    SetHtmlText(bodyControl, kBodyPrompt, 0);
+  }
+  if (quoted) {
+    {
+      std::lock_guard<std::mutex> lock(g_messengerLock);
+      const int index = FindMessageIndex(quoted->id);
+      if (index >= 0) g_mailbox[static_cast<size_t>(index)].read = 1;
+    }
+    SendGMChatCommand(14, Decimal(quoted->id) + u" 1");
+    RefreshMessengerWindows();
+  }
+}
+
+std::u16string ComposeMessageWindow::recipientText() const {
+  std::lock_guard<std::mutex> lock(g_messengerLock);
+  const int index = recipientAddress.empty() ? -1 : FindAddressIndex(recipientAddress);
+  if (index < 0) return u"[Click here to select recipient.]";
+  return NameWithNote(g_addressBook[static_cast<size_t>(index)]);
+}
+
+void ComposeMessageWindow::setRecipient(int entry) {
+  {
+    std::lock_guard<std::mutex> lock(g_messengerLock);
+    if (entry < 0 || entry >= static_cast<int>(g_addressBook.size())) return;
+    recipient = entry;
+    recipientAddress = g_addressBook[static_cast<size_t>(entry)].address;
+  }
+  if (Live(recipientControl)) SetHtmlText(recipientControl, recipientText(), 0);
+}
+
+bool ComposeMessageWindow::canSend() const {
+  bool known = false;
+  {
+    std::lock_guard<std::mutex> lock(g_messengerLock);
+    known = !recipientAddress.empty() && FindAddressIndex(recipientAddress) >= 0;
+  }
+  // The body is still its prompt until its first edit clears it.
+  return known && Live(bodyControl) && !bodyControl->initialTextPending && bodyControl->text() != kBodyPrompt;
+}
+
+void ComposeMessageWindow::onTab() {
+  if (Live(bodyControl)) bodyControl->clearInitialText();
+}
+
+void ComposeMessageWindow::onCommand(int code) {
+  if (code == 4) {
+    new HtmlMessageBox(this, width / 2 - 130, height / 2 - 95, 260, 190, 4,
+                       u"You have not sent this message. Are you sure you want to discard it?", 0);
+    return;
+  }
+  if (code == 14) {
+    includeQuote = !includeQuote;
+    if (Live(bodyControl)) {
+      bodyControl->flags = includeQuote ? (bodyControl->flags & ~kHtmlFirstRunOnly) : (bodyControl->flags | kHtmlFirstRunOnly);
+      if (bodyControl->document()) bodyControl->document()->flags = bodyControl->flags;
+      bodyControl->redraw();
+    }
+    resize(width, height, 0);
+    return;
+  }
+  if (code == 50) return;  // the address picker comes later; until then the recipient stays
+  if (code != 6 || !canSend()) return;
+  AddressEntry entry;
+  {
+    std::lock_guard<std::mutex> lock(g_messengerLock);
+    entry = g_addressBook[static_cast<size_t>(FindAddressIndex(recipientAddress))];
+  }
+  std::u16string subject = Live(subjectField) ? subjectField->text() : std::u16string();
+  if (subject == kSubjectPrompt) subject.clear();
+  std::u16string mail = u"To: <" + OneLine(entry.address) + u"> \"" + OneLine(entry.name) + u"\" (" +
+                        OneLine(entry.note) + u")\r\nFrom: <" + Decimal(g_messengerUserId) + u"@" +
+                        kMessengerMailDomain + u"> \"" + OneLine(FromName(entry.marked)) + u"\"\r\nSubject: " +
+                        OneLine(subject) + u"\r\n\r\n" + bodyControl->text();
+  if (includeQuote && bodyControl->document()) {
+    const auto& runs = bodyControl->document()->runs;
+    for (size_t i = 1; i < runs.size(); ++i) mail += u"<BQ>" + runs[i].text + u"\n</BQ>";
+  }
+  SendGMChatCommand(7, mail);
+  destroy();
+}
+
+bool ComposeMessageWindow::onDialogResult(int code, int, int index) {
+  if (code == 4) {
+    destroy();
+    return false;
+  }
+  if (code == 50 && index >= 0) setRecipient(index);
+  return true;
+}
+
+void ComposeMessageWindow::drawBody() {
+  if (Live(frameButtons[6])) frameButtons[6]->disabled = canSend() ? 0 : 1;
+}
+
+void ComposeMessageWindow::onDestroy() {
+  if (g_openComposeWindow == this) g_openComposeWindow = nullptr;
+  if (Live(g_openAddressPicker)) g_openAddressPicker->destroy();
 }

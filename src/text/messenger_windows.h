@@ -42,6 +42,32 @@ class ReadMessageWindow : public FramedWindow {
 
 class AddressBookGump;
 
+// A new message, a reply or a forward: recipient, subject and body; Send builds the mail ("/x").
+class ComposeMessageWindow : public FramedWindow {
+ public:
+  // recipientEntry: an address-book index; reply and forward: mailbox indices (-1 for none).
+  ComposeMessageWindow(Gump* parent, int x, int y, int width, int height, int recipientEntry, int reply, int forward);
+  void onTab() override;
+  void onCommand(int code) override;
+  bool onDialogResult(int code, int, int) override;
+  void drawBody() override;
+  // Whether Send may go: a recipient, and a body that is more than its initial text.
+  bool canSend() const;
+
+  int recipient = -1;             // address-book index when opened
+  std::u16string recipientAddress;  // the recipient kept by its address, looked up when sending
+  bool includeQuote = false;
+  bool isReply = false;
+  HtmlTextControl* recipientControl = nullptr;
+
+ protected:
+  void onDestroy() override;
+
+ private:
+  std::u16string recipientText() const;
+  void setRecipient(int entry);
+};
+
 // The address book: the partners' list with send (the compose window, later), delete greeting card
 // and edit note.
 class AddressBookWindow : public FramedWindow {

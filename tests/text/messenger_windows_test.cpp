@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "gump/button_gump.h"
+#include "gump/html_text_control.h"
+#include "login/login_messages.h"
+#include "settings/client_core.h"
+#include "settings/login_servers.h"
 #include "gump/message_boxes.h"
 #include "support/messaging_server.h"
 #include "text/mailbox.h"
@@ -210,6 +215,76 @@ TEST_F(MessengerWindowsTest, TheAddressBookDeletesCardsAndEditsNotesOnOneLine) {
   // Closing the mailbox closes the address book.
   mailbox->destroy();
   EXPECT_EQ(g_addressBookWindow, nullptr);
+}
+
+TEST_F(MessengerWindowsTest, AReplyQuotesTheMessageAndGoesToItsSender) {
+  std::strcpy(g_characterName, "Loopling");
+  g_selectedCharacterSlot = -1;
+  g_chosenShardName.clear();
+  MessengerMailbox* mailbox = openFilled();
+  deliver(u"/b  <9@m> \"Ada\" (friend)\n");
+  deliver(u"/r  1\r\n\r\nbody one");
+  mailbox->list->select(0, 0);
+  mailbox->onCommand(7);
+  ASSERT_NE(g_openComposeWindow, nullptr);
+  auto* compose = static_cast<ComposeMessageWindow*>(g_openComposeWindow);
+  EXPECT_EQ(Narrow(compose->title), "Reply To Message");
+  EXPECT_EQ(Narrow(compose->toText), "Ada (friend)");
+  EXPECT_EQ(sentCommands(), Commands{u"/j 1 1\r\n"});
+  EXPECT_FALSE(compose->canSend());  // the body is still its prompt
+  compose->onTab();                  // the body takes the keyboard, its prompt goes
+  for (char c : std::string("Hi")) compose->bodyControl->onKey(c);
+  ASSERT_TRUE(compose->canSend());
+  compose->onCommand(6);
+  const Commands sent = sentCommands();
+  ASSERT_EQ(sent.size(), 1u);
+  const std::string head =
+      "/x\r\nTo: <9@m> \"Ada\" (friend)\r\nFrom: <-1@messenger.kz> \"Loopling of Nowhere\"\r\nSubject: Re: one\r\n\r\nHi<BQ>";
+  EXPECT_EQ(Narrow(sent[0]).substr(0, head.size()), head);
+  EXPECT_TRUE(Narrow(sent[0]).ends_with("</BQ>\r\n"));
+  EXPECT_NE(Narrow(sent[0]).find("body one"), std::string::npos);
+  EXPECT_EQ(g_openComposeWindow, nullptr);
+  // With the quote toggled off only the typed block goes.
+  mailbox->onCommand(10);
+  compose = static_cast<ComposeMessageWindow*>(g_openComposeWindow);
+  ASSERT_NE(compose, nullptr);
+  EXPECT_EQ(Narrow(compose->title), "Forward Message");
+  compose->onDialogResult(50, 0, 0);
+  compose->onCommand(14);
+  compose->onTab();
+  for (char c : std::string("Fy")) compose->bodyControl->onKey(c);
+  compose->onCommand(6);
+  const Commands forwarded = sentCommands();
+  ASSERT_EQ(forwarded.size(), 2u);
+  EXPECT_EQ(forwarded[0], u"/j 1 1\r\n");  // forwarding marks it read again
+  EXPECT_TRUE(Narrow(forwarded[1]).ends_with("Subject: Fwd: one\r\n\r\nFy\r\n")) << Narrow(forwarded[1]);
+}
+
+TEST_F(MessengerWindowsTest, AReplyToAStrangerCannotBeSentAndANewSubjectMayStayEmpty) {
+  MessengerMailbox* mailbox = openFilled();
+  deliver(u"/r  3\r\n\r\nthree");
+  mailbox->list->select(2, 2);  // from Bram, who is not in the address book
+  mailbox->onCommand(7);
+  auto* compose = static_cast<ComposeMessageWindow*>(g_openComposeWindow);
+  ASSERT_NE(compose, nullptr);
+  EXPECT_EQ(Narrow(compose->toText), "[Click here to select recipient.]");
+  compose->onTab();
+  for (char c : std::string("Hi")) compose->bodyControl->onKey(c);
+  compose->drawBody();
+  EXPECT_EQ(compose->frameButtons[6]->disabled, 1);
+  // A new message to a picked partner, its subject never edited, without the quote toggle.
+  deliver(u"/b  <9@m> \"Ada\" (friend)\n");
+  mailbox->onCommand(12);
+  compose = static_cast<ComposeMessageWindow*>(g_openComposeWindow);
+  ASSERT_NE(compose, nullptr);
+  sentCommands();
+  compose->onDialogResult(50, 0, 0);
+  compose->onTab();
+  for (char c : std::string("Yo")) compose->bodyControl->onKey(c);
+  compose->onCommand(6);
+  const Commands sent = sentCommands();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_NE(Narrow(sent[0]).find("\r\nSubject: \r\n\r\nYo\r\n"), std::string::npos) << Narrow(sent[0]);
 }
 
 }  // namespace
