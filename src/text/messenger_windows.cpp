@@ -584,7 +584,10 @@ void ComposeMessageWindow::onCommand(int code) {
     resize(width, height, 0);
     return;
   }
-  if (code == 50) return;  // the address picker comes later; until then the recipient stays
+  if (code == 50) {
+    new AddressPickerWindow(this, width / 4, height / 4, width / 2, height / 2);
+    return;
+  }
   if (code != 6 || !canSend()) return;
   AddressEntry entry;
   {
@@ -621,4 +624,49 @@ void ComposeMessageWindow::drawBody() {
 void ComposeMessageWindow::onDestroy() {
   if (g_openComposeWindow == this) g_openComposeWindow = nullptr;
   if (Live(g_openAddressPicker)) g_openAddressPicker->destroy();
+}
+
+// ---- the address picker -------------------------------------------------------------------------
+
+AddressPickerWindow::AddressPickerWindow(Gump* owner_, int x_, int y_, int w, int h) : FramedWindow(0), owner(owner_) {
+  if (Live(g_openAddressPicker)) g_openAddressPicker->destroy();
+  g_openAddressPicker = this;
+  beginWindow(x_, y_);
+  SetText(title, u"Addresses");
+  addFrameButton(2, 0);
+  addFrameButton(0, 0);
+  addFrameButton(3, 1);
+  addFrameButton(4, 5);
+  minimumWidth = 400;
+  minimumHeight = 200;
+  list = new AddressBookGump(this);
+  addressList = list;
+  finishWindow(nullptr, w, h);
+  resize(width, height, 0);
+}
+
+void AddressPickerWindow::resize(int w, int h, int) {
+  resizeWindow(w, h);
+  if (!Live(list)) return;
+  const int fw = frameWidth(), fh = frameHeight();
+  const int buttonHeight = Live(frameButtons[3]) ? frameButtons[3]->height : 0;
+  list->setBounds(fw / 2, fh + 5, std::max(width - fw, 1), std::max(height - 2 * fh - buttonHeight - 10, 1));
+}
+
+void AddressPickerWindow::onCommand(int code) {
+  if (code == 3) {
+    bool exists = false;
+    {
+      std::lock_guard<std::mutex> lock(g_messengerLock);
+      exists = Live(list) && list->selected >= 0 && list->selected < static_cast<int>(g_addressBook.size());
+    }
+    if (exists && Live(owner)) owner->onDialogResult(50, 0, list->selected);
+    destroy();
+  } else if (code == 4) {
+    destroy();
+  }
+}
+
+void AddressPickerWindow::onDestroy() {
+  if (g_openAddressPicker == this) g_openAddressPicker = nullptr;
 }

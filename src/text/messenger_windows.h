@@ -87,6 +87,21 @@ class AddressBookWindow : public FramedWindow {
   void placeList();
 };
 
+// The address picker of a compose window: its OK hands the selected entry to the owner (result 50).
+class AddressPickerWindow : public FramedWindow {
+ public:
+  AddressPickerWindow(Gump* owner, int x, int y, int width, int height);
+  void onCommand(int code) override;
+  bool onDialogResult(int, int, int) override { return true; }
+  void resize(int width, int height, int) override;
+
+  AddressBookGump* list = nullptr;
+  Gump* owner = nullptr;
+
+ protected:
+  void onDestroy() override;
+};
+
 // "<address> \"name\" (note)" of an entry, as the address commands carry it; a line break in a field
 // would start a line of its own and becomes a blank.
 std::u16string AddressEntryText(const struct AddressEntry& entry);

@@ -278,7 +278,14 @@ TEST_F(MessengerWindowsTest, AReplyToAStrangerCannotBeSentAndANewSubjectMayStayE
   compose = static_cast<ComposeMessageWindow*>(g_openComposeWindow);
   ASSERT_NE(compose, nullptr);
   sentCommands();
-  compose->onDialogResult(50, 0, 0);
+  // The recipient line opens the picker; its OK hands over the selected partner.
+  compose->onCommand(50);
+  ASSERT_NE(g_openAddressPicker, nullptr);
+  auto* picker = static_cast<AddressPickerWindow*>(g_openAddressPicker);
+  ASSERT_EQ(picker->list->rows.size(), 1u);
+  static_cast<MessengerListRow*>(picker->list->rows[0])->onMouseDown(3, 3);
+  picker->onCommand(3);
+  EXPECT_EQ(g_openAddressPicker, nullptr);
   compose->onTab();
   for (char c : std::string("Yo")) compose->bodyControl->onKey(c);
   compose->onCommand(6);
