@@ -495,10 +495,15 @@ void MessageBodyArrived(int index) {
   }
 }
 
-// The form compose window comes with the messenger's compose windows; until then a mail to be edited
-// opens nothing.
-void OpenGreetingCardCompose(bool, const std::u16string&, const std::u16string&, bool, bool, const std::u16string&,
-                             bool, const std::u16string&, const std::u16string&) {}
+void OpenGreetingCardCompose(bool pickRecipient, const std::u16string& recipientAddress,
+                             const std::u16string& recipientName, bool useAccountName, bool subjectEditable,
+                             const std::u16string& subject, bool bodyEditable, const std::u16string& body,
+                             const std::u16string& title) {
+  const bool over = MessengerWindowOpen();
+  new GreetingCardComposeWindow(over ? g_messengerWindow : nullptr, 0, 0, over ? g_messengerWindow->width : 0,
+                                over ? g_messengerWindow->height : 0, pickRecipient, recipientAddress, recipientName,
+                                useAccountName, subjectEditable, subject, bodyEditable, body, title);
+}
 
 void RelayoutMessengerWindows() {
   if (MessengerWindowOpen()) g_messengerWindow->resize(g_messengerWindow->width, g_messengerWindow->height, 0);

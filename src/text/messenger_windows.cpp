@@ -670,3 +670,117 @@ void AddressPickerWindow::onCommand(int code) {
 void AddressPickerWindow::onDestroy() {
   if (g_openAddressPicker == this) g_openAddressPicker = nullptr;
 }
+
+// ---- the form compose window --------------------------------------------------------------------
+
+GreetingCardComposeWindow::GreetingCardComposeWindow(Gump*, int x_, int y_, int w, int h, bool pickRecipient,
+                                                     const std::u16string& recipientAddress,
+                                                     const std::u16string& recipientName, bool useAccountName_,
+                                                     bool subjectEditable, const std::u16string& subject,
+                                                     bool bodyEditable, const std::u16string& body,
+                                                     const std::u16string& windowTitle)
+    : FramedWindow(0), givenAddress(recipientAddress), givenName(recipientName), useAccountName(useAccountName_) {
+  if (Live(g_openComposeWindow)) g_openComposeWindow->destroy();
+  g_openComposeWindow = this;
+  beginWindow(x_, y_);
+  SetText(title, windowTitle.empty() ? u"Send Message" : windowTitle);
+  addFrameButton(1, 0);
+  addFrameButton(2, 0);
+  addFrameButton(0, 0);
+  addFrameButton(6, 1);
+  addFrameButton(4, 5);
+  minimumWidth = 450;
+  minimumHeight = 300;
+  showTo = showFrom = showSubject = 1;
+  if (pickRecipient) {
+    recipientControl = new HtmlTextControl(this, 50, kHtmlReadOnly | kHtmlNoScrollBar | kHtmlPressReports, 0, 1);
+    toField = recipientControl;
+  } else {
+    SetText(toText, recipientName);
+  }
+  subjectField = new HtmlTextControl(this, 1, kHtmlNoScrollBar | kHtmlSingleLine | (subjectEditable ? 0u : kHtmlReadOnly), 0, 1);
+  bodyControl = new HtmlTextControl(this, 2, bodyEditable ? 0u : static_cast<uint32_t>(kHtmlReadOnly), 0, 1);
+  finishWindow(nullptr, w, h);
+  SetText(fromText, MessengerSenderName(useAccountName));
+  if (recipientControl) SetHtmlText(recipientControl, u"[Click here to select recipient.]", 0);
+  SetHtmlText(subjectField, subject.empty() ? std::u16string(kSubjectPrompt) : subject, 0);
+  subjectField->initialTextPending = subject.empty() ? 1 : 0;
+  SetHtmlText(bodyControl, body.empty() ? std::u16string(u"[Enter message body here.]") : body, 0);
+  bodyControl->initialTextPending = body.empty() ? 1 : 0;
+}
+
+bool GreetingCardComposeWindow::canSend() const {
+  bool picked = !recipientControl;
+  if (recipientControl) {
+    std::lock_guard<std::mutex> lock(g_messengerLock);
+    picked = !pickedAddress.empty() && FindAddressIndex(pickedAddress) >= 0;
+  }
+  return picked && Live(bodyControl) && !bodyControl->initialTextPending && bodyControl->text() != kBodyPrompt;
+}
+
+void GreetingCardComposeWindow::onTab() {
+  if (Live(bodyControl)) bodyControl->clearInitialText();
+}
+
+void GreetingCardComposeWindow::onCommand(int code) {
+  if (code == 4) {
+    new HtmlMessageBox(this, width / 2 - 130, height / 2 - 95, 260, 190, 4,
+                       u"You have not sent this message. Are you sure you want to discard it?", 0);
+    return;
+  }
+  if (code == 50) {
+    if (recipientControl) new AddressPickerWindow(this, width / 4, height / 4, width / 2, height / 2);
+    return;
+  }
+  if (code != 6 || !canSend()) return;
+  std::u16string to;
+  bool marked = false;
+  {
+    std::lock_guard<std::mutex> lock(g_messengerLock);
+    const int index = pickedAddress.empty() ? -1 : FindAddressIndex(pickedAddress);
+    if (index >= 0) {
+      const AddressEntry& e = g_addressBook[static_cast<size_t>(index)];
+      to = u"<" + OneLine(e.address) + u"> \"" + OneLine(e.name) + u"\" (" + OneLine(e.note) + u")";
+      marked = e.marked;
+    } else {
+      to = u"<" + OneLine(givenAddress) + u"> \"" + OneLine(givenName) + u"\" (dummy)";
+    }
+  }
+  std::u16string subject = Live(subjectField) ? subjectField->text() : std::u16string();
+  if (subject == kSubjectPrompt) subject.clear();
+  const std::u16string mail = u"To: " + to + u"\r\nFrom: <" + Decimal(g_messengerUserId) + u"@" + kMessengerMailDomain +
+                              u"> \"" + OneLine(MessengerSenderName(useAccountName || marked)) + u"\"\r\nSubject: " +
+                              OneLine(subject) + u"\r\n\r\n" + bodyControl->text();
+  SendGMChatCommand(7, mail);
+  destroy();
+}
+
+bool GreetingCardComposeWindow::onDialogResult(int code, int, int index) {
+  if (code == 4) {
+    destroy();
+    return false;
+  }
+  if (code == 50 && index >= 0) {
+    {
+      std::lock_guard<std::mutex> lock(g_messengerLock);
+      if (index < static_cast<int>(g_addressBook.size())) pickedAddress = g_addressBook[static_cast<size_t>(index)].address;
+    }
+    std::u16string text;
+    {
+      std::lock_guard<std::mutex> lock(g_messengerLock);
+      const int found = FindAddressIndex(pickedAddress);
+      if (found >= 0) text = NameWithNote(g_addressBook[static_cast<size_t>(found)]);
+    }
+    if (Live(recipientControl) && !text.empty()) SetHtmlText(recipientControl, text, 0);
+  }
+  return true;
+}
+
+void GreetingCardComposeWindow::drawBody() {
+  if (Live(frameButtons[6])) frameButtons[6]->disabled = canSend() ? 0 : 1;
+}
+
+void GreetingCardComposeWindow::onDestroy() {
+  if (g_openComposeWindow == this) g_openComposeWindow = nullptr;
+  if (Live(g_openAddressPicker)) g_openAddressPicker->destroy();
+}

@@ -87,6 +87,28 @@ class AddressBookWindow : public FramedWindow {
   void placeList();
 };
 
+// The form compose window of a mail whose recipient, subject or body is to be edited.
+class GreetingCardComposeWindow : public FramedWindow {
+ public:
+  GreetingCardComposeWindow(Gump* parent, int x, int y, int width, int height, bool pickRecipient,
+                            const std::u16string& recipientAddress, const std::u16string& recipientName,
+                            bool useAccountName, bool subjectEditable, const std::u16string& subject,
+                            bool bodyEditable, const std::u16string& body, const std::u16string& title);
+  void onTab() override;
+  void onCommand(int code) override;
+  bool onDialogResult(int code, int, int) override;
+  void drawBody() override;
+  bool canSend() const;
+
+  std::u16string pickedAddress;  // the picked partner, kept by address
+  std::u16string givenAddress, givenName;
+  bool useAccountName = false;
+  HtmlTextControl* recipientControl = nullptr;
+
+ protected:
+  void onDestroy() override;
+};
+
 // The address picker of a compose window: its OK hands the selected entry to the owner (result 50).
 class AddressPickerWindow : public FramedWindow {
  public:

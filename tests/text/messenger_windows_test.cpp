@@ -184,6 +184,25 @@ TEST_F(MessengerWindowsTest, ButtonsNeedASelection) {
   EXPECT_EQ(mailbox->frameButtons[7]->disabled, 0);
 }
 
+TEST_F(MessengerWindowsTest, TheFormWindowSendsToItsFixedRecipientWithTheNoteDummy) {
+  std::strcpy(g_accountName, "sample");
+  OpenMessengerWindow();
+  sentCommands();
+  ComposeMessengerMail(false, u"7@m", u"Desk", true, false, u"Help", true, u"", u"Help Email", nullptr);
+  auto* form = dynamic_cast<GreetingCardComposeWindow*>(g_openComposeWindow);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(Narrow(form->title), "Help Email");
+  EXPECT_EQ(Narrow(form->toText), "Desk");
+  EXPECT_EQ(form->width, g_messengerWindow->width < 450 ? 450 : g_messengerWindow->width);
+  EXPECT_FALSE(form->canSend());  // the body is still its prompt
+  form->onTab();
+  for (char c : std::string("Lost")) form->bodyControl->onKey(c);
+  form->onCommand(6);
+  EXPECT_EQ(sentCommands(),
+            Commands{u"/x\r\nTo: <7@m> \"Desk\" (dummy)\r\nFrom: <-1@messenger.kz> \"sample\"\r\nSubject: Help\r\n\r\nLost\r\n"});
+  EXPECT_EQ(g_openComposeWindow, nullptr);
+}
+
 TEST_F(MessengerWindowsTest, TheAddressBookDeletesCardsAndEditsNotesOnOneLine) {
   MessengerMailbox* mailbox = openFilled();
   deliver(u"/b  <11@m> \"Bram\" (\x03)\n<9@m> \"Ada\" (friend)\n");
