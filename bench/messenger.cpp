@@ -68,7 +68,7 @@ void BM_RedrawMailboxList(benchmark::State& state) {
   }
   auto* window = new PanelGump(nullptr);
   auto* list = new MessagesGump(window);
-  list->selectionStart = list->selectionEnd = 0;
+  list->select(0, 0);
   list->setBounds(0, 0, 600, 400, -1, -1, -1);
   for (auto _ : state) {
     list->redraw();

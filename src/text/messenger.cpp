@@ -330,6 +330,14 @@ void HandleGMChatMessage(const std::u16string& command) {
 
 // ---- mail ---------------------------------------------------------------------------------------
 
+std::u16string MessengerSenderName(bool accountName) {
+  if (accountName) return Widen(g_accountName);
+  const int slot = g_selectedCharacterSlot;
+  std::string name = slot >= 0 && slot < kCharacterSlotCount ? g_characterSlots[slot].name : "";
+  if (name.empty()) name = g_characterName;
+  return Widen(name) + u" of " + (g_chosenShardName.empty() ? u"Nowhere" : Widen(g_chosenShardName));
+}
+
 void ComposeMessengerMail(bool pickRecipient, const std::u16string& recipientAddress,
                           const std::u16string& recipientName, bool useAccountName, bool subjectEditable,
                           const std::u16string& subject, bool bodyEditable, const std::u16string& body,
@@ -339,15 +347,7 @@ void ComposeMessengerMail(bool pickRecipient, const std::u16string& recipientAdd
                             bodyEditable, body, title);
     return;
   }
-  std::u16string senderName;
-  if (useAccountName) {
-    senderName = Widen(g_accountName);
-  } else {
-    const int slot = g_selectedCharacterSlot;
-    std::string name = slot >= 0 && slot < kCharacterSlotCount ? g_characterSlots[slot].name : "";
-    if (name.empty()) name = g_characterName;
-    senderName = Widen(name) + u" of " + (g_chosenShardName.empty() ? u"Nowhere" : Widen(g_chosenShardName));
-  }
+  const std::u16string senderName = MessengerSenderName(useAccountName);
   const std::u16string from = senderAddress ? *senderAddress : Decimal(g_messengerUserId);
   std::u16string mail = u"To: <" + OneLine(recipientAddress) + u"> \"" + OneLine(recipientName) +
                         u"\" (dummy)\r\nFrom: <" + OneLine(from) + u"@" + kMessengerMailDomain + u"> \"" +

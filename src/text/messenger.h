@@ -82,6 +82,8 @@ void HandleGMChatMessage(const std::u16string& command);
 // The texts queued on the socket, cut at their NUL characters, as the peer will read them.
 std::vector<std::u16string> QueuedMessengerCommands();
 
+// The sender name of a mail: the account name, or the character played "of" the shard ("Nowhere").
+std::u16string MessengerSenderName(bool accountName);
 // Sends a mail, or opens the form compose window when the recipient, subject or body is to be
 // edited. senderAddress null: the user's messenger id.
 void ComposeMessengerMail(bool pickRecipient, const std::u16string& recipientAddress,

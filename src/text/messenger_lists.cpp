@@ -15,6 +15,7 @@
 #include "platform/keys.h"
 #include "text/mailbox.h"
 #include "text/messenger.h"
+#include "text/messenger_windows.h"
 
 namespace {
 
@@ -170,6 +171,11 @@ void MessengerListRow::onMouseDown(int px, int py) {
     auto* book = dynamic_cast<AddressBookGump*>(list);
     if (!book) return;
     book->selected = index;
+    {
+      std::lock_guard<std::mutex> lock(g_messengerLock);
+      book->hasSelection = index >= 0 && index < static_cast<int>(g_addressBook.size());
+      book->selectedAddress = book->hasSelection ? g_addressBook[static_cast<size_t>(index)].address : u"";
+    }
     book->redraw();
     return;
   }
@@ -177,9 +183,9 @@ void MessengerListRow::onMouseDown(int px, int py) {
   if (!messages) return;
   if (kind == kHeader) {
     if (expanded) {
-      messages->selectionStart = messages->selectionEnd = -1;
+      messages->select(-1, -1);
     } else {
-      messages->selectionStart = messages->selectionEnd = index;
+      messages->select(index, index);
     }
     messages->redraw();
     return;
@@ -188,10 +194,9 @@ void MessengerListRow::onMouseDown(int px, int py) {
   if (keys.shift && !keys.ctrl && !keys.alt) {
     if (messages->selectionStart < 0) return;
     if (index < messages->selectionStart) {
-      messages->selectionEnd = messages->selectionStart;
-      messages->selectionStart = index;
+      messages->select(index, messages->selectionStart);
     } else {
-      messages->selectionEnd = index;
+      messages->select(messages->selectionStart, index);
     }
     messages->redraw();
     return;
@@ -200,7 +205,7 @@ void MessengerListRow::onMouseDown(int px, int py) {
     if (auto* window = dynamic_cast<PanelGump*>(messages->parent); window && Live(window)) window->onCommand(49);
     return;
   }
-  messages->selectionStart = messages->selectionEnd = index;
+  messages->select(index, index);
   messages->redraw();
 }
 
@@ -244,7 +249,33 @@ void MessagesGump::setBounds(int x_, int y_, int w, int h, int from, int subject
   redraw();
 }
 
+void MessagesGump::select(int startIndex, int endIndex) {
+  std::lock_guard<std::mutex> lock(g_messengerLock);
+  const int count = static_cast<int>(g_mailbox.size());
+  auto idAt = [&](int index) { return index >= 0 && index < count ? g_mailbox[static_cast<size_t>(index)].id : 0; };
+  selectionStartId = idAt(startIndex);
+  selectionEndId = idAt(endIndex);
+  selectionStart = selectionStartId != 0 ? startIndex : -1;
+  selectionEnd = selectionStartId != 0 ? (selectionEndId != 0 ? endIndex : startIndex) : -1;
+}
+
 void MessagesGump::redraw() {
+  {
+    // The kept messages where the mailbox holds them now.
+    std::lock_guard<std::mutex> lock(g_messengerLock);
+    selectionStart = selectionStartId != 0 ? FindMessageIndex(selectionStartId) : -1;
+    selectionEnd = selectionEndId != 0 ? FindMessageIndex(selectionEndId) : -1;
+    if (selectionStart < 0) {
+      selectionStart = selectionEnd = -1;
+      selectionStartId = selectionEndId = 0;
+    } else if (selectionEnd < 0) {
+      selectionEnd = selectionStart;
+      selectionEndId = selectionStartId;
+    } else if (selectionEnd < selectionStart) {
+      std::swap(selectionStart, selectionEnd);
+      std::swap(selectionStartId, selectionEndId);
+    }
+  }
   Bitmap16& b = *layers[0].bitmap;
   std::fill(b.pixels.begin(), b.pixels.end(), 0);
   DrawNinePieceBackground(0, 0, width - (Live(bar) ? ArtW(252) : 0), height, 3500, b, true);
@@ -392,6 +423,10 @@ void AddressBookGump::rebuildRows() {
   int count = 0;
   {
     std::lock_guard<std::mutex> lock(g_messengerLock);
+    if (hasSelection) {
+      selected = FindAddressIndex(selectedAddress);
+      hasSelection = selected >= 0;
+    }
     count = static_cast<int>(g_addressBook.size());
     for (int j = 0; j < count && visible.size() < kMaxRows; ++j) {
       const int lineTop = top - scrollPosition + kLine * j;
@@ -440,10 +475,49 @@ void AddressBookGump::onScrollBarStep(int command, ScrollBarControl*) {
 void RedrawMailboxList() { ForEachList<MessagesGump>(g_gumpListHead, &MessagesGump::redraw); }
 void RedrawAddressLists() { ForEachList<AddressBookGump>(g_gumpListHead, &AddressBookGump::redraw); }
 
-// Stand-ins until the messenger's windows land (the mailbox window `MessengerMailbox`, the read-message
-// and compose windows); each body is replaced by the window operation its name gives.
-bool MessengerWindowOpen() { return false; }
-void MessageBodyArrived(int) {}
-void OpenGreetingCardCompose(bool, const std::u16string&, const std::u16string&, bool, bool, const std::u16string&,
-                             bool, const std::u16string&, const std::u16string&) {}
-void RelayoutMessengerWindows() {}
+bool MessengerWindowOpen() { return g_messengerWindow != nullptr && IsValidObject(g_messengerWindow, __FILE__, __LINE__); }
+
+void MessageBodyArrived(int index) {
+  // The pending read stays set: a second body for it opens the window again.
+  if (g_pendingReadAction == 49 && g_pendingReadFromMailbox && MessengerWindowOpen()) {
+    new ReadMessageWindow(g_messengerWindow, 0, 0, g_messengerWindow->width, g_messengerWindow->height, index);
+  }
+  if ((g_pendingReadAction == 7 || g_pendingReadAction == 10) && MessengerWindowOpen()) {
+    const int reply = g_pendingReadAction == 7 ? index : -1, forward = g_pendingReadAction == 10 ? index : -1;
+    if (g_pendingReadFromMailbox) {
+      new ComposeMessageWindow(g_messengerWindow, 0, 0, g_messengerWindow->width, g_messengerWindow->height, -1,
+                               reply, forward);
+    } else if (g_pendingReadFromReadWindow && g_readMessageWindow != nullptr &&
+               IsValidObject(g_readMessageWindow, __FILE__, __LINE__)) {
+      new ComposeMessageWindow(g_readMessageWindow, 0, 0, g_readMessageWindow->width, g_readMessageWindow->height,
+                               -1, reply, forward);
+    }
+  }
+}
+
+void OpenGreetingCardCompose(bool pickRecipient, const std::u16string& recipientAddress,
+                             const std::u16string& recipientName, bool useAccountName, bool subjectEditable,
+                             const std::u16string& subject, bool bodyEditable, const std::u16string& body,
+                             const std::u16string& title) {
+  const bool over = MessengerWindowOpen();
+  new GreetingCardComposeWindow(over ? g_messengerWindow : nullptr, 0, 0, over ? g_messengerWindow->width : 0,
+                                over ? g_messengerWindow->height : 0, pickRecipient, recipientAddress, recipientName,
+                                useAccountName, subjectEditable, subject, bodyEditable, body, title);
+}
+
+void RelayoutMessengerWindows() {
+  if (MessengerWindowOpen()) g_messengerWindow->resize(g_messengerWindow->width, g_messengerWindow->height, 0);
+  // A read window whose message went closes.
+  if (g_readMessageWindow != nullptr && IsValidObject(g_readMessageWindow, __FILE__, __LINE__)) {
+    bool present = false;
+    {
+      std::lock_guard<std::mutex> lock(g_messengerLock);
+      present = FindMessageIndex(g_readMessageWindow->messageId) >= 0;
+    }
+    if (!present) {
+      g_readMessageWindow->destroy();
+    } else {
+      g_readMessageWindow->resize(g_readMessageWindow->width, g_readMessageWindow->height, 0);
+    }
+  }
+}

@@ -29,7 +29,13 @@ class MessagesGump : public PanelGump {
   void onScrollBarMoved(int offset, int trackLength, ScrollBarControl* bar) override;
   void onScrollBarStep(int command, ScrollBarControl* bar) override;
 
-  int selectionStart = -1, selectionEnd = -1;  // mailbox indices
+  // Selects the messages at these mailbox indices (-1, -1: none). The list keeps the messages' ids,
+  // so a list that arrives again, reordered or with messages gone, keeps the same messages selected
+  // (a selection whose first message went is cleared).
+  void select(int startIndex, int endIndex);
+  // The selection as mailbox indices, looked up from the kept ids at every redraw.
+  int selectionStart = -1, selectionEnd = -1;
+  int32_t selectionStartId = 0, selectionEndId = 0;  // 0: none
   int left = 0, top = 0, right = 0, bottom = 0;
   int fromX = 0, subjectX = 0, dateX = 0;
   int scrollExtent = 1;
@@ -54,7 +60,11 @@ class AddressBookGump : public PanelGump {
   void onScrollBarMoved(int offset, int trackLength, ScrollBarControl* bar) override;
   void onScrollBarStep(int command, ScrollBarControl* bar) override;
 
-  int selected = -1;  // address-book index
+  // The selected entry as an address-book index, looked up at every redraw from the kept address (a
+  // book that arrives again keeps the same entry selected; one whose entry went selects nothing).
+  int selected = -1;
+  std::u16string selectedAddress;
+  bool hasSelection = false;
   int left = 0, top = 0, right = 0, bottom = 0;
   int scrollExtent = 1;
   int scrollPosition = 0;

@@ -29,6 +29,7 @@
 #include "text/chat_window.h"
 #include "text/gm_chat_window.h"
 #include "text/messenger.h"
+#include "text/messenger_windows.h"
 #include "windows/fighting_style_gump.h"
 #include "windows/icon_gumps.h"
 #include "windows/item_prop_gump.h"
@@ -853,8 +854,13 @@ void OpenMessengerWindow() {
   if (Gump* open = FirstTopLevel(&Gump::isMessengerListGump)) {
     if (open->minimized) RestoreMinimizedGump(open);
     open->bringToFront(0);
+    return;
   }
-  // The mailbox window comes with the messenger; until then only the request goes out.
+  const KeptWindowGeometry& kept = g_desktopKept.messenger;
+  const bool keptOne = kept.x != -1;
+  auto* window = new MessengerMailbox(keptOne ? kept.x : 120, keptOne ? kept.y : 90, keptOne ? kept.width : 400,
+                                      keptOne ? kept.height : 400);
+  if (keptOne && kept.minimized) MinimizeGump(window);
 }
 
 void ShowQuestPointer(int x, int y, bool show) {

@@ -163,9 +163,9 @@ TEST_F(MessengerListsTest, AShiftClickWithoutASelectionDoesNothing) {
   g_messengerState = 2;
   g_mailbox = {Mail(1, "Zed", "Ada", "a", 1), Mail(2, "Zed", "Bo", "b", 1)};
   MessagesGump* list = messages();
-  list->selectionStart = list->selectionEnd = 0;
+  list->select(0, 0);
   list->redraw();
-  list->selectionStart = list->selectionEnd = -1;
+  list->select(-1, -1);
   auto* message = static_cast<MessengerListRow*>(list->rows.back());
   const platform::KeyModifiers shift{false, true, false};
   platform::OverrideKeyModifiers(&shift);
@@ -178,7 +178,7 @@ TEST_F(MessengerListsTest, ManyMessagesScrollByLines) {
   g_messengerState = 2;
   for (int i = 0; i < 40; ++i) g_mailbox.push_back(Mail(i + 1, "Zed", "Ada", "m", 1));
   MessagesGump* list = messages();
-  list->selectionStart = list->selectionEnd = 0;
+  list->select(0, 0);
   list->redraw();
   // 41 lines and the heading over the text area.
   const int f = 41 * 18 + 18 - (list->bottom - list->top);
@@ -196,6 +196,31 @@ TEST_F(MessengerListsTest, ManyMessagesScrollByLines) {
   EXPECT_EQ(static_cast<MessengerListRow*>(list->rows.front())->kind, MessengerListRow::kMessage);
 }
 
+TEST_F(MessengerListsTest, TheSelectionFollowsItsMessagesAcrossANewList) {
+  connect();
+  g_messengerState = 2;
+  g_mailbox = {Mail(1, "Amy", "Ada", "a", 1), Mail(2, "Zed", "Bo", "b", 1), Mail(3, "Zed", "Cy", "c", 1)};
+  MessagesGump* list = messages();
+  list->select(1, 2);
+  list->redraw();
+  // The list arrives again with a new message before them: the same two stay selected.
+  g_mailbox = {Mail(9, "Abe", "Dan", "new", 0), Mail(1, "Amy", "Ada", "a", 1), Mail(2, "Zed", "Bo", "b", 1),
+               Mail(3, "Zed", "Cy", "c", 1)};
+  RedrawMailboxList();
+  EXPECT_EQ(list->selectionStart, 2);
+  EXPECT_EQ(list->selectionEnd, 3);
+  // The last one went: the selection shrinks to the first.
+  g_mailbox.pop_back();
+  RedrawMailboxList();
+  EXPECT_EQ(list->selectionStart, 2);
+  EXPECT_EQ(list->selectionEnd, 2);
+  // The first one went too: nothing is selected, nothing expanded.
+  g_mailbox.pop_back();
+  RedrawMailboxList();
+  EXPECT_EQ(list->selectionStart, -1);
+  EXPECT_EQ(lines(list->rows), (std::vector<std::string>{"*1 Message for Abe", "1 Message for Amy"}));
+}
+
 TEST_F(MessengerListsTest, TheAddressListShowsNotesOfUnmarkedEntries) {
   ParseAddressBook(u"<1> \"Ann\" (\x03)\n<2> \"Bo\" (friend)\n<3> \"Cy\" ()\n");
   auto* list = new AddressBookGump(window);
@@ -205,9 +230,15 @@ TEST_F(MessengerListsTest, TheAddressListShowsNotesOfUnmarkedEntries) {
   EXPECT_EQ(list->selected, 1);
   EXPECT_EQ(lines(list->rows), (std::vector<std::string>{"Ann", "!Bo (friend)", "Cy"}));
   EXPECT_EQ(list->scrollExtent, 1);
-  // A new book redraws the open list.
-  ParseAddressBook(u"<4> \"Dee\" (x)\n");
-  EXPECT_EQ(lines(list->rows).size(), 4u);
+  // A new book redraws the open list and keeps the same entry selected.
+  ParseAddressBook(u"<4> \"Abe\" (x)\n");
+  EXPECT_EQ(lines(list->rows), (std::vector<std::string>{"Ann", "Abe (x)", "!Bo (friend)", "Cy"}));
+  EXPECT_EQ(list->selected, 2);
+  // A book without it selects nothing.
+  ResetAddressBook();
+  ParseAddressBook(u"<1> \"Ann\" (\x03)\n");
+  EXPECT_EQ(list->selected, -1);
+  EXPECT_EQ(lines(list->rows), std::vector<std::string>{"Ann"});
 }
 
 }  // namespace

@@ -1,0 +1,137 @@
+// The messenger's mailbox window (the message list with its actions) and the read window; the pending
+// read that remembers which window waits for a body. The compose, address-book and picker windows
+// come later.
+#pragma once
+
+#include <string>
+
+#include "gump/framed_window.h"
+
+class MessagesGump;
+
+class MessengerMailbox : public FramedWindow {
+ public:
+  MessengerMailbox(int x, int y, int width, int height);
+  void onCommand(int code) override;
+  bool onDialogResult(int code, int, int) override;
+  void drawBody() override;
+  void resize(int width, int height, int) override;
+  bool isMessengerListGump() const override { return true; }
+
+  MessagesGump* list = nullptr;
+
+ protected:
+  void onDestroy() override;
+
+ private:
+  void placeList();
+  void ask(const std::u16string& text, int code);
+};
+
+class ReadMessageWindow : public FramedWindow {
+ public:
+  ReadMessageWindow(Gump* parent, int x, int y, int width, int height, int index);
+  void onCommand(int code) override;
+  bool onDialogResult(int code, int, int) override;
+
+  int32_t messageId = 0;
+
+ protected:
+  void onDestroy() override;
+};
+
+class AddressBookGump;
+
+// A new message, a reply or a forward: recipient, subject and body; Send builds the mail ("/x").
+class ComposeMessageWindow : public FramedWindow {
+ public:
+  // recipientEntry: an address-book index; reply and forward: mailbox indices (-1 for none).
+  ComposeMessageWindow(Gump* parent, int x, int y, int width, int height, int recipientEntry, int reply, int forward);
+  void onTab() override;
+  void onCommand(int code) override;
+  bool onDialogResult(int code, int, int) override;
+  void drawBody() override;
+  // Whether Send may go: a recipient, and a body that is more than its initial text.
+  bool canSend() const;
+
+  int recipient = -1;             // address-book index when opened
+  std::u16string recipientAddress;  // the recipient kept by its address, looked up when sending
+  bool includeQuote = false;
+  bool isReply = false;
+  HtmlTextControl* recipientControl = nullptr;
+
+ protected:
+  void onDestroy() override;
+
+ private:
+  std::u16string recipientText() const;
+  void setRecipient(int entry);
+};
+
+// The address book: the partners' list with send (the compose window, later), delete greeting card
+// and edit note.
+class AddressBookWindow : public FramedWindow {
+ public:
+  AddressBookWindow(Gump* parent, int x, int y, int width, int height);
+  void onCommand(int code) override;
+  bool onDialogResult(int code, int, int) override;
+  void drawBody() override;
+  void resize(int width, int height, int) override;
+
+  AddressBookGump* list = nullptr;
+
+ protected:
+  void onDestroy() override;
+
+ private:
+  void placeList();
+};
+
+// The form compose window of a mail whose recipient, subject or body is to be edited.
+class GreetingCardComposeWindow : public FramedWindow {
+ public:
+  GreetingCardComposeWindow(Gump* parent, int x, int y, int width, int height, bool pickRecipient,
+                            const std::u16string& recipientAddress, const std::u16string& recipientName,
+                            bool useAccountName, bool subjectEditable, const std::u16string& subject,
+                            bool bodyEditable, const std::u16string& body, const std::u16string& title);
+  void onTab() override;
+  void onCommand(int code) override;
+  bool onDialogResult(int code, int, int) override;
+  void drawBody() override;
+  bool canSend() const;
+
+  std::u16string pickedAddress;  // the picked partner, kept by address
+  std::u16string givenAddress, givenName;
+  bool useAccountName = false;
+  HtmlTextControl* recipientControl = nullptr;
+
+ protected:
+  void onDestroy() override;
+};
+
+// The address picker of a compose window: its OK hands the selected entry to the owner (result 50).
+class AddressPickerWindow : public FramedWindow {
+ public:
+  AddressPickerWindow(Gump* owner, int x, int y, int width, int height);
+  void onCommand(int code) override;
+  bool onDialogResult(int, int, int) override { return true; }
+  void resize(int width, int height, int) override;
+
+  AddressBookGump* list = nullptr;
+  Gump* owner = nullptr;
+
+ protected:
+  void onDestroy() override;
+};
+
+// "<address> \"name\" (note)" of an entry, as the address commands carry it; a line break in a field
+// would start a line of its own and becomes a blank.
+std::u16string AddressEntryText(const struct AddressEntry& entry);
+
+extern AddressBookWindow* g_addressBookWindow;
+extern MessengerMailbox* g_messengerWindow;
+extern ReadMessageWindow* g_readMessageWindow;
+// 7 reply, 10 forward, 49 read, -1 none; and which window asked.
+extern int g_pendingReadAction;
+extern bool g_pendingReadFromMailbox;
+extern bool g_pendingReadFromReadWindow;

@@ -1,0 +1,316 @@
+// The mailbox and read windows over a loopback messaging connection: reading a message whose body
+// comes later, deleting selected mail even after a new list arrived, and the commands each action
+// sends.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "gump/button_gump.h"
+#include "gump/html_text_control.h"
+#include "login/login_messages.h"
+#include "settings/client_core.h"
+#include "settings/login_servers.h"
+#include "gump/message_boxes.h"
+#include "support/messaging_server.h"
+#include "text/mailbox.h"
+#include "text/messenger.h"
+#include "text/messenger_lists.h"
+#include "text/messenger_windows.h"
+#include "text/text_fixture.h"
+#include "windows/desktop.h"
+
+namespace {
+
+using Commands = std::vector<std::u16string>;
+using testsupport::MessengerCommandBytes;
+
+std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
+std::u16string ThreeMessages() {
+  return u"/s  1\nTo: <42@m> \"Me\" (x)\r\nFrom: <9@m> \"Ada\" (x)\r\nSubject: one\r\nRead: 0\r\n"
+         u"2\nTo: <42@m> \"Me\" (x)\r\nFrom: <9@m> \"Ada\" (x)\r\nSubject: two\r\nRead: 1\r\n"
+         u"3\nTo: <42@m> \"Me\" (x)\r\nFrom: <11@m> \"Bram\" (x)\r\nSubject: three\r\nRead: 1\r\n";
+}
+
+class MessengerWindowsTest : public texttest::TextTest {
+ protected:
+  void SetUp() override {
+    TextTest::SetUp();
+    DestroyMessengerSocket();
+    CreateMessengerSocket();
+    FreeMailbox();
+    FreeAddressBook();
+    g_desktopKept.messenger = KeptWindowGeometry{};
+    const int handle = server.connectClient();
+    ASSERT_GE(handle, 0);
+    g_vurSocket->adoptConnectedHandle(handle);
+  }
+  void TearDown() override {
+    TextTest::TearDown();
+    DestroyMessengerSocket();
+    FreeMailbox();
+    FreeAddressBook();
+    g_messengerState = 0;
+  }
+  void deliver(const std::u16string& command) {
+    ASSERT_TRUE(server.sendBytes(MessengerCommandBytes(command)));
+    for (int i = 0; i < 5; ++i) PollMessenger();
+  }
+  Commands sentCommands() {
+    for (int i = 0; i < 3; ++i) PollMessenger();
+    return server.receiveCommands();
+  }
+  // Opens the mailbox and fills it with three messages for "Me".
+  MessengerMailbox* openFilled() {
+    OpenMessengerWindow();
+    MessengerMailbox* mailbox = g_messengerWindow;
+    deliver(ThreeMessages());
+    sentCommands();
+    return mailbox;
+  }
+  static HtmlMessageBox* question() {
+    HtmlMessageBox* box = nullptr;
+    for (Gump* g = g_gumpListHead; g; g = g->next)
+      for (Gump* c = g->firstChild; c; c = c->next)
+        if (auto* b = dynamic_cast<HtmlMessageBox*>(c); b && KZ_IS_VALID(c)) box = b;
+    return box;
+  }
+
+  testsupport::MessagingServer server;
+};
+
+TEST_F(MessengerWindowsTest, OpeningAsksForTheListAndShowsIt) {
+  OpenMessengerWindow();
+  ASSERT_NE(g_messengerWindow, nullptr);
+  EXPECT_EQ(g_messengerWindow->x, 120);
+  EXPECT_EQ(g_messengerWindow->width, 400);
+  EXPECT_EQ(sentCommands(), Commands{u"/s \r\n"});
+  deliver(ThreeMessages());
+  EXPECT_EQ(g_messengerWindow->list->rows.size(), 1u);  // one group, collapsed
+  // Closing says so and closes the read window with it.
+  g_messengerWindow->list->select(0, 0);
+  deliver(u"/r  1\r\n\r\nbody one");
+  g_messengerWindow->onCommand(49);
+  ASSERT_NE(g_readMessageWindow, nullptr);
+  sentCommands();
+  g_messengerWindow->destroy();
+  EXPECT_EQ(g_readMessageWindow, nullptr);
+  EXPECT_EQ(sentCommands(), Commands{u"/y \r\n"});
+}
+
+TEST_F(MessengerWindowsTest, AMessageWithoutItsBodyIsReadWhenTheBodyArrives) {
+  MessengerMailbox* mailbox = openFilled();
+  mailbox->list->select(0, 0);
+  mailbox->onCommand(49);
+  EXPECT_EQ(g_readMessageWindow, nullptr);
+  EXPECT_EQ(sentCommands(), Commands{u"/r 1\r\n"});
+  deliver(u"/r  1\r\nX: y\r\n\r\nHello\r\n.\r\n");
+  ASSERT_NE(g_readMessageWindow, nullptr);
+  EXPECT_EQ(Narrow(g_readMessageWindow->subjectText), "one");
+  EXPECT_EQ(Narrow(g_readMessageWindow->fromText), "Ada");
+  EXPECT_EQ(g_readMessageWindow->width, std::max(mailbox->width, 450));  // its size, raised to its minimum
+  // Reading marks it read on the server and here.
+  EXPECT_EQ(sentCommands(), Commands{u"/j 1 1\r\n"});
+  EXPECT_EQ(CountUnreadMessages(), 0);
+  // A second body for the same pending read opens the window again.
+  deliver(u"/r  1\r\n\r\nHello again");
+  ASSERT_NE(g_readMessageWindow, nullptr);
+}
+
+TEST_F(MessengerWindowsTest, ANewListBetweenSelectingAndDeletingStillDeletesTheSelectedMessage) {
+  MessengerMailbox* mailbox = openFilled();
+  mailbox->list->select(1, 1);  // "two", id 2
+  mailbox->onCommand(8);
+  HtmlMessageBox* box = question();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(Narrow(box->message), "Are you sure you want to delete this message?");
+  // A list arrives with a new message first: "two" is now at index 2.
+  deliver(u"/s  7\nTo: <42@m> \"Alf\" (x)\r\nSubject: new\r\n" + ThreeMessages().substr(4));
+  ASSERT_EQ(g_mailbox.size(), 4u);
+  box->onCommand(3);
+  EXPECT_EQ(sentCommands(), Commands{u"/o 2\r\n"});
+  std::vector<std::string> left;
+  for (const MailMessage& m : g_mailbox) left.push_back(Narrow(m.subject));
+  EXPECT_EQ(left, (std::vector<std::string>{"new", "one", "three"}));
+}
+
+TEST_F(MessengerWindowsTest, DeletingThreeSelectedMessagesSendsThreeCommandsInListOrder) {
+  MessengerMailbox* mailbox = openFilled();
+  mailbox->list->select(0, 2);
+  mailbox->onCommand(8);
+  HtmlMessageBox* box = question();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(Narrow(box->message), "Are you sure you want to delete these messages?");
+  box->onCommand(3);
+  EXPECT_EQ(sentCommands(), (Commands{u"/o 1\r\n", u"/o 2\r\n", u"/o 3\r\n"}));
+  EXPECT_TRUE(g_mailbox.empty());
+}
+
+TEST_F(MessengerWindowsTest, DeletingAGreetingCardRemovesItsSendersEntry) {
+  MessengerMailbox* mailbox = openFilled();
+  deliver(u"/b  <11@m> \"Bram\" (\x03)\n<9@m> \"Ada\" (friend)\n");
+  mailbox->list->select(2, 2);  // from Bram
+  mailbox->onCommand(9);
+  HtmlMessageBox* box = question();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(Narrow(box->message), "This will permanently delete the greeting card you gave Bram. Are you sure you want to do this?");
+  box->onCommand(3);
+  EXPECT_EQ(sentCommands(), (Commands{u"/v <11@m> \"Bram\" (\x03)\r\n", u"/s \r\n"}));
+  EXPECT_EQ(g_mailbox.size(), 2u);
+  EXPECT_EQ(g_addressBook.size(), 1u);
+}
+
+TEST_F(MessengerWindowsTest, AReadWindowClosesWhenItsMessageGoes) {
+  MessengerMailbox* mailbox = openFilled();
+  deliver(u"/r  3\r\n\r\nthree's body");
+  mailbox->list->select(2, 2);
+  mailbox->onCommand(49);
+  ASSERT_NE(g_readMessageWindow, nullptr);
+  deliver(ThreeMessages().substr(0, ThreeMessages().find(u"3\n")));  // a list without message 3
+  EXPECT_EQ(g_readMessageWindow, nullptr);
+}
+
+TEST_F(MessengerWindowsTest, ButtonsNeedASelection) {
+  MessengerMailbox* mailbox = openFilled();
+  mailbox->drawBody();
+  EXPECT_EQ(mailbox->frameButtons[8]->disabled, 1);
+  EXPECT_EQ(mailbox->frameButtons[7]->disabled, 1);
+  EXPECT_EQ(mailbox->frameButtons[12]->disabled, 0);
+  mailbox->list->select(0, 0);
+  mailbox->list->redraw();
+  mailbox->drawBody();
+  EXPECT_EQ(mailbox->frameButtons[8]->disabled, 0);
+  EXPECT_EQ(mailbox->frameButtons[7]->disabled, 0);
+}
+
+TEST_F(MessengerWindowsTest, TheFormWindowSendsToItsFixedRecipientWithTheNoteDummy) {
+  std::strcpy(g_accountName, "sample");
+  OpenMessengerWindow();
+  sentCommands();
+  ComposeMessengerMail(false, u"7@m", u"Desk", true, false, u"Help", true, u"", u"Help Email", nullptr);
+  auto* form = dynamic_cast<GreetingCardComposeWindow*>(g_openComposeWindow);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(Narrow(form->title), "Help Email");
+  EXPECT_EQ(Narrow(form->toText), "Desk");
+  EXPECT_EQ(form->width, g_messengerWindow->width < 450 ? 450 : g_messengerWindow->width);
+  EXPECT_FALSE(form->canSend());  // the body is still its prompt
+  form->onTab();
+  for (char c : std::string("Lost")) form->bodyControl->onKey(c);
+  form->onCommand(6);
+  EXPECT_EQ(sentCommands(),
+            Commands{u"/x\r\nTo: <7@m> \"Desk\" (dummy)\r\nFrom: <-1@messenger.kz> \"sample\"\r\nSubject: Help\r\n\r\nLost\r\n"});
+  EXPECT_EQ(g_openComposeWindow, nullptr);
+}
+
+TEST_F(MessengerWindowsTest, TheAddressBookDeletesCardsAndEditsNotesOnOneLine) {
+  MessengerMailbox* mailbox = openFilled();
+  deliver(u"/b  <11@m> \"Bram\" (\x03)\n<9@m> \"Ada\" (friend)\n");
+  mailbox->onCommand(13);
+  ASSERT_NE(g_addressBookWindow, nullptr);
+  AddressBookGump* list = g_addressBookWindow->list;
+  ASSERT_EQ(list->rows.size(), 2u);
+  // The marked entry (a code note) can be neither deleted nor edited.
+  static_cast<MessengerListRow*>(list->rows[0])->onMouseDown(3, 3);
+  g_addressBookWindow->drawBody();
+  EXPECT_EQ(g_addressBookWindow->frameButtons[9]->disabled, 1);
+  EXPECT_EQ(g_addressBookWindow->frameButtons[11]->disabled, 1);
+  // Ada's note, edited with a line break, goes out on one line.
+  static_cast<MessengerListRow*>(list->rows[1])->onMouseDown(3, 3);
+  g_addressBookWindow->drawBody();
+  EXPECT_EQ(g_addressBookWindow->frameButtons[11]->disabled, 0);
+  g_dialogResultText = u"old\r\nfriend";
+  g_addressBookWindow->onDialogResult(11, 0, 0);
+  EXPECT_EQ(sentCommands(), Commands{u"/a <-1@messenger.kz> <9@m> \"Ada\" (old  friend)\r\n"});
+  // Deleting her greeting card asks, then removes the entry and asks for the list.
+  g_addressBookWindow->onCommand(9);
+  HtmlMessageBox* box = question();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(Narrow(box->message),
+            "This will permanently delete the greeting card you gave Ada (old\r\nfriend). Are you sure you want to do this?");
+  box->onCommand(3);
+  EXPECT_EQ(sentCommands(), (Commands{u"/v <9@m> \"Ada\" (old  friend)\r\n", u"/s \r\n"}));
+  EXPECT_EQ(g_addressBook.size(), 1u);
+  // Closing the mailbox closes the address book.
+  mailbox->destroy();
+  EXPECT_EQ(g_addressBookWindow, nullptr);
+}
+
+TEST_F(MessengerWindowsTest, AReplyQuotesTheMessageAndGoesToItsSender) {
+  std::strcpy(g_characterName, "Loopling");
+  g_selectedCharacterSlot = -1;
+  g_chosenShardName.clear();
+  MessengerMailbox* mailbox = openFilled();
+  deliver(u"/b  <9@m> \"Ada\" (friend)\n");
+  deliver(u"/r  1\r\n\r\nbody one");
+  mailbox->list->select(0, 0);
+  mailbox->onCommand(7);
+  ASSERT_NE(g_openComposeWindow, nullptr);
+  auto* compose = static_cast<ComposeMessageWindow*>(g_openComposeWindow);
+  EXPECT_EQ(Narrow(compose->title), "Reply To Message");
+  EXPECT_EQ(Narrow(compose->toText), "Ada (friend)");
+  EXPECT_EQ(sentCommands(), Commands{u"/j 1 1\r\n"});
+  EXPECT_FALSE(compose->canSend());  // the body is still its prompt
+  compose->onTab();                  // the body takes the keyboard, its prompt goes
+  for (char c : std::string("Hi")) compose->bodyControl->onKey(c);
+  ASSERT_TRUE(compose->canSend());
+  compose->onCommand(6);
+  const Commands sent = sentCommands();
+  ASSERT_EQ(sent.size(), 1u);
+  const std::string head =
+      "/x\r\nTo: <9@m> \"Ada\" (friend)\r\nFrom: <-1@messenger.kz> \"Loopling of Nowhere\"\r\nSubject: Re: one\r\n\r\nHi<BQ>";
+  EXPECT_EQ(Narrow(sent[0]).substr(0, head.size()), head);
+  EXPECT_TRUE(Narrow(sent[0]).ends_with("</BQ>\r\n"));
+  EXPECT_NE(Narrow(sent[0]).find("body one"), std::string::npos);
+  EXPECT_EQ(g_openComposeWindow, nullptr);
+  // With the quote toggled off only the typed block goes.
+  mailbox->onCommand(10);
+  compose = static_cast<ComposeMessageWindow*>(g_openComposeWindow);
+  ASSERT_NE(compose, nullptr);
+  EXPECT_EQ(Narrow(compose->title), "Forward Message");
+  compose->onDialogResult(50, 0, 0);
+  compose->onCommand(14);
+  compose->onTab();
+  for (char c : std::string("Fy")) compose->bodyControl->onKey(c);
+  compose->onCommand(6);
+  const Commands forwarded = sentCommands();
+  ASSERT_EQ(forwarded.size(), 2u);
+  EXPECT_EQ(forwarded[0], u"/j 1 1\r\n");  // forwarding marks it read again
+  EXPECT_TRUE(Narrow(forwarded[1]).ends_with("Subject: Fwd: one\r\n\r\nFy\r\n")) << Narrow(forwarded[1]);
+}
+
+TEST_F(MessengerWindowsTest, AReplyToAStrangerCannotBeSentAndANewSubjectMayStayEmpty) {
+  MessengerMailbox* mailbox = openFilled();
+  deliver(u"/r  3\r\n\r\nthree");
+  mailbox->list->select(2, 2);  // from Bram, who is not in the address book
+  mailbox->onCommand(7);
+  auto* compose = static_cast<ComposeMessageWindow*>(g_openComposeWindow);
+  ASSERT_NE(compose, nullptr);
+  EXPECT_EQ(Narrow(compose->toText), "[Click here to select recipient.]");
+  compose->onTab();
+  for (char c : std::string("Hi")) compose->bodyControl->onKey(c);
+  compose->drawBody();
+  EXPECT_EQ(compose->frameButtons[6]->disabled, 1);
+  // A new message to a picked partner, its subject never edited, without the quote toggle.
+  deliver(u"/b  <9@m> \"Ada\" (friend)\n");
+  mailbox->onCommand(12);
+  compose = static_cast<ComposeMessageWindow*>(g_openComposeWindow);
+  ASSERT_NE(compose, nullptr);
+  sentCommands();
+  // The recipient line opens the picker; its OK hands over the selected partner.
+  compose->onCommand(50);
+  ASSERT_NE(g_openAddressPicker, nullptr);
+  auto* picker = static_cast<AddressPickerWindow*>(g_openAddressPicker);
+  ASSERT_EQ(picker->list->rows.size(), 1u);
+  static_cast<MessengerListRow*>(picker->list->rows[0])->onMouseDown(3, 3);
+  picker->onCommand(3);
+  EXPECT_EQ(g_openAddressPicker, nullptr);
+  compose->onTab();
+  for (char c : std::string("Yo")) compose->bodyControl->onKey(c);
+  compose->onCommand(6);
+  const Commands sent = sentCommands();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_NE(Narrow(sent[0]).find("\r\nSubject: \r\n\r\nYo\r\n"), std::string::npos) << Narrow(sent[0]);
+}
+
+}  // namespace
