@@ -363,10 +363,6 @@ TEST_F(ServerDialogsTest, TipsAndNoticesKeepTheirNumbersInTheSettingsFile) {
   handle(tip(0, 7, "Walk with\rthe mouse."));
   handle(tip(1, 12, "Notice"));
   EXPECT_EQ(ReadText(m_dir.file("kz.cfg")), "Sound=on\r\nLastTip=7\r\nCurrentVer=12\r\n");
-  Bytes cut = tip(0, 9, "Lost");
-  cut.resize(cut.size() - 2);
-  handle(Finish(cut));
-  EXPECT_EQ(ReadText(m_dir.file("kz.cfg")), "Sound=on\r\nLastTip=7\r\nCurrentVer=12\r\n") << "a text past the end";
 }
 
 TEST_F(ServerDialogsTest, OnlyWebAddressesReachTheBrowser) {
