@@ -211,34 +211,37 @@ start_kz() {
   wait_for_pixel Virelune "$work/menu.png" 300 300 is_grey "the log-in panel after the splash" || fail "no main menu"
 }
 
-# log_in_to_servers: from the main menu, Enter logs in with the filled entries; the server list shows.
+# log_in_to_servers [N]: from the main menu, Enter logs in with the filled entries; the server list
+# shows. N (default 1) counts the log-ins kz-testserver has seen in this run, the one awaited included.
 log_in_to_servers() {
+  local n=${1:-1}
   xdotool windowfocus "$(newest_window Virelune)" 2>/dev/null
   xdotool key --window "$(newest_window Virelune)" Return
-  wait_for_line "$work/server.log" "account login: sample" || fail "no account log-in"
+  wait_for_lines "$work/server.log" "account login: sample" "$n" || fail "no account log-in"
   wait_for_pixel Virelune "$work/servers.png" 300 200 is_green "the server list" || fail "no server list"
 }
 
-# pick_first_server: on the server list, the first server is picked; the character list shows. The
+# pick_first_server [N]: on the server list, the first server is picked; the character list shows. The
 # list picks while the button is held at a mouse tick, as a hand holds it: the button is released
 # once the server saw the choice.
 pick_first_server() {
+  local n=${1:-1}
   xdotool mousemove --window "$(newest_window Virelune)" 260 103 mousedown 1
-  wait_for_line "$work/server.log" "relayed to the game server" || { xdotool mouseup 1; fail "no server choice"; }
+  wait_for_lines "$work/server.log" "relayed to the game server" "$n" || { xdotool mouseup 1; fail "no server choice"; }
   xdotool mouseup 1
-  wait_for_line "$work/server.log" "character list sent" || fail "no character list sent"
+  wait_for_lines "$work/server.log" "character list sent" "$n" || fail "no character list sent"
   wait_for_pixel Virelune "$work/characters.png" 214 300 is_purple "the character panel" || fail "no character list"
 }
 
-# log_in_to_characters: from the main menu to the character list through the first server.
+# log_in_to_characters [N]: from the main menu to the character list through the first server.
 log_in_to_characters() {
-  log_in_to_servers
-  pick_first_server
+  log_in_to_servers "$@"
+  pick_first_server "$@"
 }
 
-# enter_world: from the main menu into the world with the first character (Enter on the list).
+# enter_world [N]: from the main menu into the world with the first character (Enter on the list).
 enter_world() {
-  log_in_to_characters
+  log_in_to_characters "$@"
   xdotool key --window "$(newest_window Virelune)" Return
-  wait_for_line "$work/server.log" "entered the world" || fail "the character did not enter the world"
+  wait_for_lines "$work/server.log" "entered the world" "${1:-1}" || fail "the character did not enter the world"
 }
