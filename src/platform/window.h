@@ -49,7 +49,7 @@ struct WindowMessage {
   int x = 0;  // pointer or size coordinates, when the kind has them
   int y = 0;
   // Key and character messages: the modifier keys held when the key was pressed or released.
-  std::optional<KeyModifiers> modifiers;
+  std::optional<KeyModifiers> modifiers = std::nullopt;
 };
 
 // Adds a message to the end of the queue (any thread).

@@ -56,7 +56,7 @@ std::vector<std::u16string> DisplayTexts(const std::vector<std::pair<std::u16str
 
 // ---- ChatWindow ---------------------------------------------------------------------------------
 
-ChatWindow::ChatWindow(int x_, int y_, int w, int h, const std::u16string& name) : PanelGump(Unlinked{}) {
+ChatWindow::ChatWindow(int x_, int y_, int w, int h, const std::u16string& name) : ChatFrameWindow(Unlinked{}) {
   if (Live(g_chatWindow)) g_chatWindow->destroy();
   g_chatWindow = this;
   chatName = name;
@@ -341,22 +341,6 @@ void ChatWindow::resize(int w, int h, int split) {
   if (Live(commandPopup)) commandPopup->relayout();
 }
 
-Gump* ChatWindow::childAt(int px, int py, const Gump* excluded) {
-  if (!hitTest(px, py)) return nullptr;
-  if (minimized) return this;
-  for (Gump* child = firstChild; child; child = child->next) {
-    if (!Live(child)) break;
-    if (child == excluded || !child->active) continue;
-    if (child->hitTest(px - child->x, py - child->y)) {
-      Gump* inner = child->childAt(px - child->x, py - child->y, nullptr);
-      return inner ? inner : child;
-    }
-  }
-  return this;
-}
-
-void ChatWindow::saveUnder(const Rect& clip) { SaveUnderWithChildren(this, clip); }
-
 void ChatWindow::draw(const Rect& clip) {
   if (!active || !Live(this)) return;
   if (minimized) {
@@ -377,58 +361,13 @@ void ChatWindow::draw(const Rect& clip) {
   }
 }
 
-bool ChatWindow::hitTest(int px, int py) {
-  if (minimized) {
-    const Bitmap16* b = layers.size() > 1 ? layers[1].bitmap.get() : nullptr;
-    return b && px >= 0 && py >= 0 && px < b->width && py < b->height &&
-           b->pixels[static_cast<size_t>(py) * b->width + static_cast<size_t>(px)] != 0;
-  }
-  for (Gump* child = firstChild; child; child = child->next) {
-    if (!Live(child)) break;
-    if (child->hitTest(px - child->x, py - child->y)) return true;
-  }
-  return false;
-}
-
-void ChatWindow::onMouseDown(int px, int py) {
-  bringToFront(g_keyboardFocusGump == this ? 1 : 0);
-  pressX = px;
-  pressY = py;
-  pressed = 1;
-  if (minimized) {
-    if (clickState == 1) {
-      clickState = 2;
-    } else {
-      clickState = 1;
-      firstPressTime = g_getTickCount();
-    }
-  }
-}
-
-void ChatWindow::onMouseTick() {
-  if (clickState == 1 && g_getTickCount() - firstPressTime > GetDoubleClickTime()) {
-    clickState = 0;
-    if (pressed) held = 1;
-  }
-}
-
-void ChatWindow::onMouseDrag(int px, int py) {
-  if (pressed) MoveGumpBy(this, px - pressX, py - pressY, 1, 1);
-}
-
 void ChatWindow::onMouseUp(int px, int py) {
   pressed = 0;
   if (minimized) {
-    if (held) {
-      held = 0;
-      clickState = 0;
-    } else if (clickState == 2) {
-      clickState = 0;
-      RestoreMinimizedGump(this);
+    if (releaseOnBar()) {
       privateLineMarked = false;
       drawBar(kBarArt);
     }
-    SetCapturedGump(nullptr);
     return;
   }
   const Size b = Art(252);

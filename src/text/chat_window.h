@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "gump/panel_gump.h"
+#include "text/chat_frame_window.h"
 
 class ButtonGump;
 class PopupList;
 class TextLogControl;
 
-class ChatWindow : public PanelGump {
+class ChatWindow : public ChatFrameWindow {
  public:
   // Opens at the given place and size for the player's chat name; an open chat window goes first.
   ChatWindow(int x, int y, int width, int height, const std::u16string& chatName);
@@ -34,15 +35,9 @@ class ChatWindow : public PanelGump {
   // A private line arrived: a minimized window shows it on its bar, once until restored.
   void notePrivateLine();
 
-  Gump* childAt(int x, int y, const Gump* excluded) override;
-  void saveUnder(const Rect& clip) override;
   void draw(const Rect& clip) override;
-  bool hitTest(int x, int y) override;
-  void onMouseDown(int x, int y) override;
   void onMouseUp(int x, int y) override;
   void onRightMouseUp(int, int) override {}
-  void onMouseDrag(int x, int y) override;
-  void onMouseTick() override;
   // split set: the point becomes the split between the columns and rows, the size stays.
   void resize(int width, int height, int split) override;
   void onKey(int key) override;
@@ -80,10 +75,6 @@ class ChatWindow : public PanelGump {
   std::vector<std::pair<std::u16string, std::u16string>> conferences;
   // (label, command word) of the ten command-menu items.
   std::vector<std::pair<std::u16string, std::u16string>> commands;
-  int pressed = 0;
-  int clickState = 0;  // 0 none, 1 one press on the minimized bar, 2 a double press
-  int held = 0;
-  uint32_t firstPressTime = 0;
   bool privateLineMarked = false;
 
  protected:

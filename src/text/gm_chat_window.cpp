@@ -42,7 +42,7 @@ ButtonGump* Button(Gump* parent, int normal, int pressed, ButtonCallback callbac
 }  // namespace
 
 GMChatWindow::GMChatWindow(int x_, int y_, int w, int h, int callId_, const std::u16string& requester_)
-    : PanelGump(Unlinked{}), callId(callId_), requester(requester_.substr(0, kRequesterMax)) {
+    : ChatFrameWindow(Unlinked{}), callId(callId_), requester(requester_.substr(0, kRequesterMax)) {
   if (Live(g_gmChatWindow)) g_gmChatWindow->destroy();
   g_gmChatWindow = this;
   lowerHeight = g_gmChatLowerHeight;
@@ -165,22 +165,6 @@ void GMChatWindow::resize(int w, int h, int) {
   layoutChildren();
 }
 
-Gump* GMChatWindow::childAt(int px, int py, const Gump* excluded) {
-  if (!hitTest(px, py)) return nullptr;
-  if (minimized) return this;
-  for (Gump* child = firstChild; child; child = child->next) {
-    if (!Live(child)) break;
-    if (child == excluded || !child->active) continue;
-    if (child->hitTest(px - child->x, py - child->y)) {
-      Gump* inner = child->childAt(px - child->x, py - child->y, nullptr);
-      return inner ? inner : child;
-    }
-  }
-  return this;
-}
-
-void GMChatWindow::saveUnder(const Rect& clip) { SaveUnderWithChildren(this, clip); }
-
 void GMChatWindow::draw(const Rect& clip) {
   if (!active || !Live(this)) return;
   if (minimized) {
@@ -202,59 +186,14 @@ void GMChatWindow::draw(const Rect& clip) {
   }
 }
 
-bool GMChatWindow::hitTest(int px, int py) {
-  if (minimized) {
-    const Bitmap16* b = layers.size() > 1 ? layers[1].bitmap.get() : nullptr;
-    return b && px >= 0 && py >= 0 && px < b->width && py < b->height &&
-           b->pixels[static_cast<size_t>(py) * b->width + static_cast<size_t>(px)] != 0;
-  }
-  for (Gump* child = firstChild; child; child = child->next) {
-    if (!Live(child)) break;
-    if (child->hitTest(px - child->x, py - child->y)) return true;
-  }
-  return false;
-}
-
-void GMChatWindow::onMouseDown(int px, int py) {
-  bringToFront(g_keyboardFocusGump == this ? 1 : 0);
-  pressX = px;
-  pressY = py;
-  pressed = 1;
-  if (minimized) {
-    if (clickState == 1) {
-      clickState = 2;
-    } else {
-      clickState = 1;
-      firstPressTime = g_getTickCount();
-    }
-  }
-}
-
-void GMChatWindow::onMouseTick() {
-  if (clickState == 1 && g_getTickCount() - firstPressTime > GetDoubleClickTime()) {
-    clickState = 0;
-    if (pressed) held = 1;
-  }
-}
-
-void GMChatWindow::onMouseDrag(int px, int py) {
-  if (pressed) MoveGumpBy(this, px - pressX, py - pressY, 1, 1);
-}
-
 void GMChatWindow::onMouseUp(int px, int py) {
   pressed = 0;
   if (minimized) {
-    if (held) {
-      held = 0;
-      clickState = 0;
-    } else if (clickState == 2) {
-      clickState = 0;
-      RestoreMinimizedGump(this);
+    if (releaseOnBar()) {
       Bitmap16& minimizedBar = *layers[1].bitmap;
       DrawGump(CopySpanTransparent, kBarArt, 0, 0, minimizedBar.pixels.data(), minimizedBar.width,
                minimizedBar.height);
     }
-    SetCapturedGump(nullptr);
     return;
   }
   const bool overTitle = Live(title) && px >= title->x && px < title->x + title->width && py >= title->y &&

@@ -6,10 +6,11 @@
 #include <string>
 
 #include "gump/gm_chat_controls.h"
+#include "text/chat_frame_window.h"
 
 class ButtonGump;
 
-class GMChatWindow : public PanelGump {
+class GMChatWindow : public ChatFrameWindow {
  public:
   GMChatWindow(int x, int y, int width, int height, int callId, const std::u16string& requester);
 
@@ -19,15 +20,9 @@ class GMChatWindow : public PanelGump {
   void layoutChildren();
   int rowBoundary() const;
 
-  Gump* childAt(int x, int y, const Gump* excluded) override;
-  void saveUnder(const Rect& clip) override;
   void draw(const Rect& clip) override;
-  bool hitTest(int x, int y) override;
-  void onMouseDown(int x, int y) override;
   void onMouseUp(int x, int y) override;
   void onRightMouseUp(int, int) override {}
-  void onMouseDrag(int x, int y) override;
-  void onMouseTick() override;
   void resize(int width, int height, int) override;
   void onKey(int key) override;
   void onCommand(int) override {}
@@ -52,10 +47,6 @@ class GMChatWindow : public PanelGump {
   ButtonGump* closeButton = nullptr;
   ButtonGump* grip = nullptr;
   GmChatFrameStrip* strips[7] = {};
-  int pressed = 0;
-  int clickState = 0;
-  int held = 0;
-  uint32_t firstPressTime = 0;
 
  protected:
   void onDestroy() override;

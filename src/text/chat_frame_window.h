@@ -1,0 +1,30 @@
+// What the chat window and the GM chat window share: a window of children that minimizes to its bar
+// picture (layer 1), moves by a drag, and comes back from the bar on a double press.
+#pragma once
+
+#include <cstdint>
+
+#include "gump/panel_gump.h"
+
+class ChatFrameWindow : public PanelGump {
+ public:
+  using PanelGump::PanelGump;
+
+  Gump* childAt(int x, int y, const Gump* excluded) override;
+  void saveUnder(const Rect& clip) override;
+  // Minimized: the bar picture's drawn pixels; open: any child's.
+  bool hitTest(int x, int y) override;
+  void onMouseDown(int x, int y) override;
+  void onMouseTick() override;
+  void onMouseDrag(int x, int y) override;
+
+ protected:
+  // The release of a press on the minimized bar: true when it ends a double press, the window then
+  // restored (the caller redraws its bar). Releases the mouse.
+  bool releaseOnBar();
+
+  int pressed = 0;
+  int clickState = 0;  // 0 none, 1 one press on the minimized bar, 2 a double press
+  int held = 0;
+  uint32_t firstPressTime = 0;
+};
