@@ -22,11 +22,16 @@ start_kz
 enter_world
 wait_for_pixel Virelune "$work/world.png" 340 60 is_green "grass at (340, 60)" || fail "no grass in the world"
 
-# The board (670 x 670 at (5, 32)) is larger than the 640 x 480 game window: enlarge the window.
+# The board (670 x 670 at (5, 32)) is larger than the 640 x 480 game window: the client grows its
+# window to the desktop's work area at the character's entry (the resize asks for the same size on a
+# desktop that gives less). The window's black below the game area's right end, where the board's
+# cloth comes but neither the paperdoll (top right) nor the radar, status or journal (bottom) stand,
+# can only be captured from a window larger than 640 x 480.
 window=$(newest_window Virelune)
 xdotool windowsize "$window" 1024 768
 is_black() { [ "$1" -lt 16 ] && [ "$2" -lt 16 ] && [ "$3" -lt 16 ]; }
-wait_for_pixel Virelune "$work/enlarged.png" 655 72 is_black "the enlarged window's black beside the world" || fail "the window was not enlarged"
+beside_x=660 beside_y=600
+wait_for_pixel Virelune "$work/enlarged.png" $beside_x $beside_y is_black "the enlarged window's black beside the world" || fail "the window was not enlarged"
 
 # The table stands one cell south-west of the player: straight left of him on the screen.
 window=$(newest_window Virelune)
@@ -37,7 +42,7 @@ wait_for_line "$work/server.log" "mahjong table opened" || fail "the server did 
 # x = 510, turned to the bottom): its top tile at (485, 510) on the board, upright.
 cloth_at() { [ "$2" -gt 120 ] && [ "$1" -lt 60 ] && [ "$3" -lt 60 ]; }
 not_cloth() { ! cloth_at "$@"; }
-wait_for_pixel Virelune "$work/board.png" 655 72 cloth_at "the board's cloth at (655, 72)" || fail "no board"
+wait_for_pixel Virelune "$work/board.png" $beside_x $beside_y cloth_at "the board's cloth at ($beside_x, $beside_y)" || fail "no board"
 wait_for_pixel Virelune "$work/board.png" $((5 + 485 + 5)) $((32 + 510 + 5)) not_cloth "the own wall's tile" || fail "no own wall at the bottom"
 [ -n "${KZ_MAHJONG_FRAME:-}" ] && cp "$work/board.png" "$KZ_MAHJONG_FRAME"
 
@@ -62,7 +67,7 @@ is_dark() { [ "$1" -lt 80 ] && [ "$2" -lt 80 ] && [ "$3" -lt 80 ]; }
 wait_for_pixel Virelune "$work/leave.png" $((5 + 335)) $((32 + 330)) is_dark "the leave box" || fail "no leave box"
 xdotool mousemove --window "$window" $((5 + 250)) $((32 + 379)) click 1
 wait_for_line "$work/server.log" "mahjong 0xDA sub 6: DA 00 09 40 00 03 00 00 06" || fail "OK on the leave box sent no leave"
-wait_for_pixel Virelune "$work/left.png" 655 72 is_black "the board gone" || fail "the board stayed after leaving"
+wait_for_pixel Virelune "$work/left.png" $beside_x $beside_y is_black "the board gone" || fail "the board stayed after leaving"
 
 kill -TERM "$kz_pid"
 wait "$kz_pid"

@@ -74,13 +74,15 @@ is_book_yellow() { near "$@" 255 255 0; }
 # The helm is grey in its art: the hue it wears shows as any other colour (and it is drawn at all).
 is_hued_helm() { ! near "$@" 132 132 132 && ! near "$@" 57 57 57 && ! near "$@" 214 165 99 && [ $(($1 + $2 + $3)) -gt 30 ]; }
 
-# A point of the window relative to the paperdoll's figure: the paperdoll stands at (380, 20) and its
-# figure 8 pixels right and 19 down from that.
-fx() { echo $((380 + 8 + $1)); }
+# A point of the window relative to the paperdoll's figure: the layout's paperdoll, asked for at
+# (380, 20), is moved out of the game area at the first entry, to (645, 20) beside the game area's
+# right edge (the grown window has room there), and its figure stands 8 pixels right and 19 down
+# from that.
+fx() { echo $((645 + 8 + $1)); }
 fy() { echo $((20 + 19 + $1)); }
 
 wait_for_line "$work/server.log" "paperdoll opened \(0x88\)" || fail "the layout's paperdoll request was not answered"
-wait_for_pixel Virelune "$work/paperdoll.png" 410 290 is_backdrop "the paperdoll's backdrop" || fail "no paperdoll"
+wait_for_pixel Virelune "$work/paperdoll.png" "$(fx 22)" "$(fy 231)" is_backdrop "the paperdoll's backdrop" || fail "no paperdoll"
 wait_for_pixel Virelune "$work/paperdoll.png" "$(fx 60)" "$(fy 180)" is_skin "the figure's leg" || fail "no figure"
 wait_for_pixel Virelune "$work/paperdoll.png" "$(fx 60)" "$(fy 110)" is_shirt "the shirt" || fail "no shirt"
 wait_for_pixel Virelune "$work/paperdoll.png" "$(fx 85)" "$(fy 77)" is_skin "the figure through the shirt's hole" || fail "the shirt's hole shows no figure"
