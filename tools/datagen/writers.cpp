@@ -8,6 +8,7 @@
 #include "datagen/installation.h"
 #include "datagen/kz_cfg.h"
 #include "datagen/login_cfg.h"
+#include "datagen/macro_files.h"
 #include "datagen/multi_data.h"
 #include "datagen/animinfo.h"
 #include "datagen/anim_data.h"
@@ -72,6 +73,8 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WriteSampleDigitalMusic(folder);
   ok &= WriteSampleMidiMusic(folder);
   ok &= WriteRadarColoursFile(folder);
+  ok &= WriteKeyNamesFile(folder);
+  ok &= WriteSampleMacrosFile(folder);
   return ok;
 }
 
