@@ -8,6 +8,7 @@
 #include "datagen/installation.h"
 #include "datagen/kz_cfg.h"
 #include "datagen/login_cfg.h"
+#include "datagen/help_files.h"
 #include "datagen/macro_files.h"
 #include "datagen/multi_data.h"
 #include "datagen/animinfo.h"
@@ -75,6 +76,7 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WriteRadarColoursFile(folder);
   ok &= WriteKeyNamesFile(folder);
   ok &= WriteSampleMacrosFile(folder);
+  ok &= WriteHelpIndexFile(folder);
   return ok;
 }
 
