@@ -19,6 +19,7 @@
 #include "world/property_lists.h"
 #include "world/terrain.h"
 #include "text/damage_numbers.h"
+#include "text/help.h"
 #include "windows/context_menu.h"
 #include "windows/spell_messages.h"
 #include "world/world_objects.h"
@@ -186,6 +187,11 @@ void HandleGeneralInfo(const uint8_t* message) {
     case 0x11: TwoFacetDiffCounts(message, cursor); break;
     case 0x14: HandleContextMenuDisplay(message, cursor); break;
     case 0x16: CloseWindows(message, cursor); break;
+    case 0x17: {
+      const uint32_t length = PacketLength(message);
+      if (length > 5) HandleHelpWindowCommand(message + 5, length - 5);
+      break;
+    }
     case 0x18: EveryFacetDiffCounts(message, cursor); break;
     case 0x19: ExtendedStatus(message, cursor); break;
     case 0x1B: HandleSpellbookContent(message, cursor); break;

@@ -23,6 +23,7 @@
 #include "text/chat_messages.h"
 #include "text/damage_numbers.h"
 #include "text/gm_call_list.h"
+#include "text/popup_help.h"
 #include "text/speech_messages.h"
 #include "windows/book_messages.h"
 #include "windows/generic_gump_messages.h"
@@ -135,6 +136,7 @@ void RegisterMessageHandlers() {
       {0xAE, HandleUnicodeSpeech},
       {0xAF, HandleMobileDeath},
       {0xB4, HandleObjectListTarget},
+      {0xB7, HandleObjectHelpText},
       {0xB8, HandleProfileReply},
       {0xB9, HandleFeatureFlags},
       {0xBA, HandlePointerArrow},

@@ -85,6 +85,13 @@ KeyCode KeyCodeFromSdlScancode(int sdlScancode) {
   return KeyCode{0, 0, false};
 }
 
+uint32_t VirtualKeyFromScanCode(uint32_t scanCode) {
+  for (const Row& row : kKeyRows) {
+    if (row.key.scanCode == scanCode && scanCode != 0) return row.key.virtualKey;
+  }
+  return 0;
+}
+
 uint32_t MakeKeyData(const KeyCode& key, bool alt, bool repeat, bool released) {
   uint32_t data = 1u | ((key.scanCode & 0xFFu) << 16);
   if (key.extended) data |= 1u << 24;

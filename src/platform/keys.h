@@ -47,6 +47,8 @@ KeyCode KeyCodeFromSdlScancode(int sdlScancode);
 constexpr uint32_t kKeyDataRepeatBit = 1u << 30;
 constexpr uint32_t kKeyDataAltBit = 1u << 29;
 constexpr uint32_t kKeyDataUpBit = 1u << 31;
+// The virtual key of a set-1 scan code: the table's first key with that code; 0 when none has it.
+uint32_t VirtualKeyFromScanCode(uint32_t scanCode);
 uint32_t MakeKeyData(const KeyCode& key, bool alt, bool repeat, bool released);
 
 struct KeyModifiers {

@@ -14,6 +14,7 @@ void SetTranslationServerAddress(uint32_t address, uint16_t port) {
   g_settings.port = port;
 }
 void SetTranslatorName(const std::string& text) { g_settings.translatorName = text; }
-void SetTranslatorMarker(const std::string& text) { g_settings.marker = text; }
+// At most 15 characters are kept, read up to the text's end.
+void SetTranslatorMarker(const std::string& text) { g_settings.marker = text.substr(0, 15); }
 void SetTranslationGlossaries(const std::string& text) { g_settings.topicalGlossaries = text; }
 void SetTranslationDocumentType(const std::string& text) { g_settings.documentType = text; }

@@ -266,6 +266,7 @@ int WinMain(const char* commandLine, int showCommand) {
   InitLanguage();
   RegisterTeardown("ShutdownLanguage", ShutdownLanguage);
   StartTranslationClient();
+  RegisterTeardown("StopTranslationServer", StopTranslationServer);
   StartHardwareSurvey();
   DestroyMessengerSocket();
   CreateMessengerSocket();

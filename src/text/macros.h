@@ -43,7 +43,7 @@ struct MacroLastObject {
 extern MacroLastObject g_macroLastObject;
 
 void StepMacro();
-// Reads the character's macros.
+// Reads the key names and the character's macros; a running macro stops first.
 void LoadMacros();
 // Starts the macro at the index of the list (from 0).
 void StartMacro(int index);
@@ -54,8 +54,30 @@ std::vector<MacroRecord> CopyMacroList();
 // Replaces the list by copies of the records; a running macro is stopped first, since it steps
 // through the records being replaced.
 void ReplaceMacroList(const std::vector<MacroRecord>& records);
-// Writes "macros.txt". Stand-in until the keyboard macros land: the list is kept in memory only.
-void SaveMacros();
+// Writes "macros.txt" (the character's, the common one, or the one along the search paths) through a
+// temporary file renamed over the old one, making the character's folders; false, with the old file
+// untouched, when it cannot be written.
+bool SaveMacros();
+// Frees the list (exit); a running macro stops first.
+void FreeMacros();
+
+// Runs one action of the macro; false only when the action must be tried again (LastTarget without
+// a target cursor).
+bool ExecuteMacroAction(MacroRecord* macro, int actionIndex);
+
+// The text form of an action: its name, then a space and its argument when it takes one. False for a
+// line whose first word names no action.
+bool ParseMacroAction(const std::u16string& line, MacroAction& action);
+void FormatMacroAction(int type, int32_t integer, const std::u16string& text, std::u16string& output);
+
+// The whole "macros.txt" as bytes and back. A text unit that holds a line-feed byte (its low byte
+// 0x0A, as U+4E0A has) or the escape unit U+001B is written as U+001B followed by the unit with its
+// lowest bit flipped; the reader undoes it, so such texts read back whole. Other files are unchanged.
+std::vector<MacroRecord> ParseMacrosFile(const std::string& bytes);
+std::string BuildMacrosFile(const std::vector<MacroRecord>& macros);
+// The path "macros.txt" is read from and written to for the current character ("macros.txt" along
+// the search paths without one).
+std::string MacrosFileName();
 
 // The name "keynames.txt" gives the scan code in bits 16-23 of the key data (bit 30 ignored);
 // empty when the file or the line is missing.

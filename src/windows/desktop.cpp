@@ -1,5 +1,6 @@
 #include "windows/desktop.h"
 
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "settings/options.h"
 #include "settings/server_config_files.h"
 #include "settings/settings_files.h"
+#include "text/macros.h"
 #include "text/chat_window.h"
 #include "text/gm_chat_window.h"
 #include "text/messenger.h"
@@ -738,6 +740,7 @@ void SaveDesktop() {
   SaveAllSettings();
   SaveMultiCache();
   SaveSkillGroups();
+  SaveMacros();
   const std::string bytes = BuildDesktopBytes();
   // The new layout replaces the old one whole, or not at all.
   if (!ReplaceSettingsFile(path, bytes)) ReportError("Could not write the window layout: %s\n", path.c_str());

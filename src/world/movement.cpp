@@ -110,12 +110,6 @@ bool QueueEntry(int direction, int z, bool running) {
   return true;
 }
 
-void StopFollowing() {
-  if (g_player == nullptr || !g_player->following) return;
-  g_player->addOverheadText("Stopped following.", 0, 3);
-  g_player->following = 0;
-}
-
 // The end of a fall: a living player who fell 22 or more says so and a fall sound plays.
 void FinishFall() {
   const int fell = g_fall.zBefore - g_fall.zAfter;
@@ -184,6 +178,12 @@ void PredictPlayerPosition(int& x, int& y, int& z) {
     y += kDirectionDy[entry.direction];
     z = entry.z;
   }
+}
+
+void StopFollowing() {
+  if (g_player == nullptr || !g_player->following) return;
+  g_player->addOverheadText("Stopped following.", 0, 3);
+  g_player->following = 0;
 }
 
 void RequestStep(int directionCode, int run, int move) {

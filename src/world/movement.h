@@ -56,6 +56,8 @@ void CloseGumpsOutOfReach();
 // Direction code 1..8 (direction = (code - 1) mod 8); run 1, 0 or -1 (run while the cursor is far
 // from the player); move 0 asks for a turn only.
 void RequestStep(int directionCode, int run, int move);
+// Ends following the player's target, saying "Stopped following." over the player when it was on.
+void StopFollowing();
 // Keyboard walking: key flag 0x40000000 marks a repeated key.
 void WalkInDirection(int directionCode, uint32_t keyFlags);
 // Mouse walking: steps only while every queued entry is animated.

@@ -293,6 +293,19 @@ std::vector<Bytes> WorldExtras::afterEntry() const {
 
 std::vector<Bytes> WorldExtras::answer(const Bytes& m, std::string& log) const {
   std::vector<Bytes> out;
+  if (m.size() >= 5 && m[0] == 0xB6) {
+    // Popup help: the object's help text (0xB7), big-endian UTF-16 with a 0 unit.
+    const uint32_t serial = Get32(m, 1);
+    log += "help text asked for " + Hex(serial) + "\n";
+    Bytes help{0xB7, 0, 0};
+    Put32(help, serial);
+    for (char c : std::string("Help for this object.")) Put16(help, static_cast<uint16_t>(c));
+    Put16(help, 0);
+    help[1] = static_cast<uint8_t>(help.size() >> 8);
+    help[2] = static_cast<uint8_t>(help.size());
+    out.push_back(help);
+    return out;
+  }
   if (m.size() >= 3 && m[0] == 0xD6) {
     const size_t count = (m.size() - 3) / 4;
     log += "property lists asked for in one batch: " + std::to_string(count) + "\n";

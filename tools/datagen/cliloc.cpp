@@ -1,5 +1,6 @@
 // Cliloc files: little-endian, a header the client skips, then records of UTF-8 text.
 #include "datagen/cliloc.h"
+#include "datagen/help_files.h"
 
 #include "datagen/character_creation.h"
 
@@ -117,6 +118,7 @@ bool WriteSampleClilocFiles(const std::string& folder) {
   english.insert(english.end(), creation.begin(), creation.end());
   english.insert(english.end(), MahjongTexts().begin(), MahjongTexts().end());
   english.insert(english.end(), StatusTooltipTexts().begin(), StatusTooltipTexts().end());
+  english.insert(english.end(), HelpTexts().begin(), HelpTexts().end());
   return WriteClilocFile(folder, "enu", english) && WriteClilocFile(folder, "deu", SampleGermanTexts());
 }
 

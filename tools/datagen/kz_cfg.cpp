@@ -33,6 +33,7 @@ std::vector<std::string> SampleConfigLines() {
       "ChatColorText=#ffff00",
       "HighlightColorInnocent=90",
       "ToolTipPreDelay=500",
+      "PopupHelpEnabled=on",
       "ShowIntroAnim=off",
       "ClientFirstLaunch=off",
       "AcctID=sample",

@@ -8,6 +8,8 @@
 #include "datagen/installation.h"
 #include "datagen/kz_cfg.h"
 #include "datagen/login_cfg.h"
+#include "datagen/help_files.h"
+#include "datagen/macro_files.h"
 #include "datagen/multi_data.h"
 #include "datagen/animinfo.h"
 #include "datagen/anim_data.h"
@@ -72,6 +74,9 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WriteSampleDigitalMusic(folder);
   ok &= WriteSampleMidiMusic(folder);
   ok &= WriteRadarColoursFile(folder);
+  ok &= WriteKeyNamesFile(folder);
+  ok &= WriteSampleMacrosFile(folder);
+  ok &= WriteHelpIndexFile(folder);
   return ok;
 }
 

@@ -1,0 +1,161 @@
+#include "text/popup_help.h"
+
+#include "gump/text_log.h"
+#include "l10n/language.h"
+#include "net/message_codec.h"
+#include "settings/options.h"
+#include "settings/popup_help.h"
+#include "view/cursor.h"
+#include "world/object_manager.h"
+
+PopupHelpGump* g_popupHelpGump = nullptr;
+PopupHelpPosition g_popupHelpPosition;
+
+extern bool g_popupHelpConfigured;
+
+namespace {
+
+bool g_defaultDecided = false;
+
+bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
+
+struct Size {
+  int w = 0, h = 0;
+};
+Size Art(int art) {
+  Size s;
+  GetGumpSize(art, s.w, s.h);
+  return s;
+}
+
+bool IsEnglish(const char* name) {
+  if (name == nullptr) return false;
+  const char* english = "english";
+  for (int i = 0;; ++i) {
+    const char a = static_cast<char>(name[i] >= 'A' && name[i] <= 'Z' ? name[i] - 'A' + 'a' : name[i]);
+    if (a != english[i]) return false;
+    if (a == '\0') return true;
+  }
+}
+
+}  // namespace
+
+void InitPopupHelpDefault() {
+  if (g_defaultDecided) return;
+  g_defaultDecided = true;
+  InitLanguage();
+  if (!g_popupHelpConfigured) g_optPopupHelpEnabled = IsEnglish(GetLanguageName()) ? 0 : 1;
+}
+
+void ResetPopupHelpDefault() { g_defaultDecided = false; }
+
+PopupHelpGump::PopupHelpGump(int x_, int y_, int w, int h, const std::u16string& text) : PanelGump(nullptr) {
+  x = x_;
+  y = y_;
+  resizeBitmap(w, h);
+  topStrip = new FrameStrip(this);
+  bottomStrip = new FrameStrip(this);
+  leftStrip = new FrameStrip(this);
+  rightStrip = new FrameStrip(this);
+  textLog = new TextLogControl(this, 1, 0, 64, 0, 0);
+  scrollBar = new ScrollBarControl(this);
+  g_usePopupHelpFont = true;
+  textLog->addLine(text, g_optPopupHelpTextColor, 0, -1, -1, nullptr);
+  const Size strip = Art(2700), side = Art(2701), arrow = Art(252);
+  topStrip->setArt(0, 2700, 0, 0, w);
+  bottomStrip->setArt(0, 2700, 0, h - strip.h, w);
+  leftStrip->setArt(1, 2701, 0, strip.h, h - 2 * strip.h);
+  rightStrip->setArt(1, 2701, w - side.w, strip.h, h - 2 * strip.h);
+  scrollBar->setGeometry(side.w, strip.h, h - 2 * strip.h);
+  textLog->setGeometry(side.w + arrow.w, strip.h, w - 2 * side.w - arrow.w, h - 2 * strip.h);
+  textLog->scrollTo(0);
+  AddGump(this, nullptr);
+  g_usePopupHelpFont = false;
+  if (g_optPopupHelpSticky) {
+    x = g_popupHelpPosition.x;
+    y = g_popupHelpPosition.y;
+  }
+}
+
+void PopupHelpGump::draw(const Rect& clip) {
+  for (Gump* child = lastChild; child; child = child->prev) {
+    if (!Valid(child)) break;
+    child->draw(clip);
+  }
+}
+
+bool PopupHelpGump::hitTest(int x_, int y_) {
+  int sx = x_, sy = y_;
+  GetGumpAbsolutePosition(this, sx, sy);
+  for (Gump* child = firstChild; child; child = child->next) {
+    if (!Valid(child)) return false;
+    int cx = sx, cy = sy;
+    ToGumpLocalPosition(child, cx, cy);
+    if (child->hitTest(cx, cy)) return true;
+  }
+  return false;
+}
+
+void PopupHelpGump::onMouseDown(int x_, int y_) {
+  dragging = true;
+  dragX = x_;
+  dragY = y_;
+}
+
+void PopupHelpGump::onMouseUp(int, int) { dragging = false; }
+
+void PopupHelpGump::onMouseDrag(int x_, int y_) {
+  if (dragging) MoveGumpBy(this, x_ - dragX, y_ - dragY, 1, 1);
+  g_popupHelpPosition = {x, y};
+}
+
+void PopupHelpGump::onScrollExtent(int position, int range, int) {
+  if (Valid(scrollBar)) scrollBar->setThumbPosition(position, range);
+}
+
+void PopupHelpGump::onScrollBarMoved(int offset, int trackLength, ScrollBarControl*) {
+  g_usePopupHelpFont = true;
+  if (Valid(textLog)) textLog->scrollProportional(offset, trackLength);
+  g_usePopupHelpFont = false;
+}
+
+void PopupHelpGump::onScrollBarStep(int command, ScrollBarControl*) {
+  g_usePopupHelpFont = true;
+  if (Valid(textLog)) textLog->scrollByLine(command);
+  g_usePopupHelpFont = false;
+}
+
+void PopupHelpGump::onDestroy() {
+  if (g_popupHelpGump == this) g_popupHelpGump = nullptr;
+  if (g_popupGump == this) g_popupGump = nullptr;
+}
+
+void ShowPopupHelp(uint32_t serial, const std::u16string& text) {
+  if (FindObjectBySerial(serial) == nullptr) return;
+  InitPopupHelpDefault();
+  if (!g_optPopupHelpEnabled) return;
+  if (Valid(g_popupHelpGump)) {
+    if (g_optPopupHelpPersistant) return;
+    g_popupHelpGump->destroy();
+  }
+  int cx = 0, cy = 0;
+  GetCursorPosition(cx, cy);
+  constexpr int kWidth = 160, kHeight = 100;
+  auto* popup = new PopupHelpGump(cx, cy, kWidth, kHeight, text);
+  g_popupHelpGump = popup;
+  g_popupGump = popup;
+  if (!g_optPopupHelpSticky) MoveGumpBy(popup, -kWidth / 2, -kHeight / 2, 1, 1);
+}
+
+void HandleObjectHelpText(const uint8_t* message) {
+  const uint32_t length = PacketLength(message);
+  if (length < 7) return;
+  const uint32_t serial = static_cast<uint32_t>(message[3]) << 24 | message[4] << 16 | message[5] << 8 | message[6];
+  std::u16string text;
+  for (uint32_t i = 7; i + 1 < length; i += 2) {
+    const char16_t c = static_cast<char16_t>(message[i] << 8 | message[i + 1]);
+    if (c == 0) break;
+    text.push_back(c);
+  }
+  ShowPopupHelp(serial, text);
+}

@@ -1,0 +1,157 @@
+// The client's help: the topic table from "helpindx.dat", the pages built from it, history, recent
+// topics and search, the context help window's buttons and links, and the server's 0xBF 0x17.
+#include <gtest/gtest.h>
+
+#include "datagen/cliloc.h"
+#include "datagen/help_files.h"
+#include "gump/button_gump.h"
+#include "gump/gump.h"
+#include "l10n/cliloc.h"
+#include "support/base_dir.h"
+#include "support/temp_dir.h"
+#include "text/help.h"
+#include "text/text_fixture.h"
+
+namespace {
+
+class HelpTest : public texttest::TextTest {
+ protected:
+  void SetUp() override {
+    TextTest::SetUp();
+    ASSERT_TRUE(datagen::WriteHelpIndexFile(dir.path()));
+    testsupport::UseBaseDirectory(dir.path());
+    DestroyMegaCliloc();
+    CreateMegaCliloc();
+    const std::vector<uint8_t> cliloc = datagen::ClilocBytes(datagen::HelpTexts());
+    GetMegaCliloc()->loadBytes(cliloc.data(), cliloc.size());
+    InitHelp();
+  }
+  void TearDown() override {
+    DestroyMegaCliloc();
+    TextTest::TearDown();
+  }
+  static std::u16string Page(const HelpCommand& command) {
+    std::u16string page;
+    RunHelpCommand(command, page);
+    return page;
+  }
+  // 0xBF 0x17's payload after the subcommand.
+  static void Server(std::vector<uint8_t> payload) { HandleHelpWindowCommand(payload.data(), payload.size()); }
+  testsupport::TempDir dir;
+};
+
+TEST_F(HelpTest, TheDataSetsIndexListsItsTopicsWithTheirRelatedLinks) {
+  EXPECT_EQ(Page({0, 0, {}}),
+            u"<A HREF=\"?RelatedTopics1\">[+]</A> <A HREF=\"?1\">Walking</A><BR>"
+            u"   <A HREF=\"?2\">Running</A><BR>"
+            u"<A HREF=\"?RelatedTopics4\">[+]</A> <A HREF=\"?4\">Macros</A><BR>");
+  EXPECT_EQ(Page({1, 2, {}}), u"<U>RUNNING</U><BR>Hold Ctrl while walking to run.");
+  EXPECT_EQ(Page({1, 4, {}}),
+            u"<U>MACROS</U> <A HREF=\"?RelatedTopics4\">Related</A><BR>F2 walks two steps east, F3 opens the mail and F4 the chat.");
+  EXPECT_EQ(Page({2, 1, {}}), u"<A HREF=\"?1\">Walking</A><BR>   <A HREF=\"?2\">Running</A><BR>   <A HREF=\"?3\">Doors</A><BR>");
+  EXPECT_EQ(Page({1, 99, {}}), u"");
+}
+
+TEST_F(HelpTest, IndexLinesAreReadAsTheFileDescribesThem) {
+  ParseHelpIndex(
+      "# a comment 5\t1\t1\t1\n"
+      "@12\t3010100\t3010101\t3010102\t13\t14\n"
+      "20\t3010103\t0\t3010105\t21\n"   // incomplete: only its related number is kept
+      "7\t3010106\t3010107\t3010108\r\n" +
+      std::string(600, 'x') + "\n");
+  ASSERT_EQ(g_helpTopics.count(12), 1u);
+  EXPECT_FALSE(g_helpTopics[12].listed);
+  EXPECT_EQ(g_helpTopics[12].related, (std::vector<int>{13, 14}));
+  ASSERT_EQ(g_helpTopics.count(20), 1u);
+  EXPECT_EQ(g_helpTopics[20].titleId, 0);
+  EXPECT_EQ(g_helpTopics[20].related, (std::vector<int>{21}));
+  EXPECT_TRUE(g_helpTopics[7].listed);
+  EXPECT_EQ(g_helpTopics.count(5), 0u);
+  // Topic 12 is missing from the index but its page is there.
+  EXPECT_EQ(Page({0, 0, {}}).find(u"?12\""), std::u16string::npos);
+  EXPECT_EQ(Page({1, 12, {}}).substr(0, 14), u"<U>WALKING</U>");
+}
+
+TEST_F(HelpTest, RecentTopicsKeepSixteenNewestFirstWithoutRepeats) {
+  PushHelpCommand({1, 2, {}});
+  PushHelpCommand({1, 1, {}});
+  PushHelpCommand({1, 2, {}});
+  EXPECT_EQ(g_recentTopics, (std::vector<int>{2, 1}));
+  for (int topic = 100; topic < 117; ++topic) PushHelpCommand({1, topic, {}});
+  ASSERT_EQ(g_recentTopics.size(), 16u);
+  EXPECT_EQ(g_recentTopics.front(), 116);
+  EXPECT_EQ(g_recentTopics.back(), 101);
+  for (int i = 0; i < 40; ++i) PushHelpCommand({0, 0, {}});
+  EXPECT_EQ(g_helpHistory.size(), 31u);
+}
+
+TEST_F(HelpTest, BackWithOnlyTheIndexShowsTheIndexAndKeepsTheHistory) {
+  std::u16string page;
+  HelpGoBack(page);
+  EXPECT_EQ(page, Page({0, 0, {}}));
+  EXPECT_EQ(g_helpHistory.size(), 1u);
+}
+
+TEST_F(HelpTest, ASearchListsTheFirstWordsTopicsThenTheSecondsNewOnes) {
+  // "step": Walking (keywords) and Macros (keywords); "door": Walking (body) and Doors.
+  EXPECT_EQ(SearchHelp(u"STEP door"), 3);
+  EXPECT_EQ(g_searchResults, (std::vector<int>{1, 4, 3}));
+  EXPECT_EQ(Page({3, 0, u"nothing-like-this"}), u"Nothing was found.");
+}
+
+TEST_F(HelpTest, TheWindowsButtonsAndLinksChangeItsPage) {
+  ShowHelpTopic(1, true);
+  ContextHelpGump* window = g_contextHelpGump;
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->htmlText, Page({1, 1, {}}));
+  FollowHelpAddress(u"?RelatedTopics1");
+  EXPECT_EQ(window->htmlText, Page({2, 1, {}}));
+  window->onCommand(0);  // back
+  EXPECT_EQ(window->htmlText, Page({1, 1, {}}));
+  FollowHelpAddress(u"?2");
+  EXPECT_EQ(window->htmlText, Page({1, 2, {}}));
+  window->onCommand(2);  // recent
+  EXPECT_EQ(window->htmlText, u"<A HREF=\"?2\">Running</A><BR><A HREF=\"?1\">Walking</A><BR>");
+  window->onCommand(1);  // index
+  EXPECT_EQ(window->htmlText, Page({0, 0, {}}));
+  // Search: the first press opens the entry, the second searches its (empty) text.
+  window->onCommand(3);
+  ASSERT_NE(window->searchEntry, nullptr);
+  EXPECT_FALSE(window->backButton->active);
+  window->onCommand(3);
+  EXPECT_EQ(window->searchEntry, nullptr);
+  EXPECT_TRUE(window->backButton->active);
+  EXPECT_EQ(g_helpHistory.front().type, 3);
+  EXPECT_EQ(window->htmlText, u"Nothing was found.");
+}
+
+TEST_F(HelpTest, TheServersCommandsShowPlaceAndLockTheWindow) {
+  Server({1, 0, 0, 0, 2, 0});  // topic 2 without a window: none opens
+  EXPECT_EQ(g_contextHelpGump, nullptr);
+  Server({1, 0, 0, 0, 2, 1});
+  ASSERT_NE(g_contextHelpGump, nullptr);
+  ContextHelpGump* window = g_contextHelpGump;
+  EXPECT_EQ(window->htmlText, Page({1, 2, {}}));
+  const struct {
+    int anchor, x, y;
+  } anchors[] = {{1, 0, 0}, {5, 200, 150}, {9, 400, 300}, {3, 400, 0}, {7, 0, 300}};
+  for (const auto& a : anchors) {
+    Server({3, static_cast<uint8_t>(a.anchor)});
+    EXPECT_EQ(window->x, a.x) << a.anchor;
+    EXPECT_EQ(window->y, a.y) << a.anchor;
+  }
+  Server({4, 1});  // locked in place
+  window->onMouseDown(10, 10);
+  window->onMouseDrag(60, 60);
+  window->onMouseUp(60, 60);
+  EXPECT_EQ(window->x, 0);
+  Server({5, 1});  // kept on a right click
+  window->onRightMouseUp(5, 5);
+  EXPECT_EQ(g_contextHelpGump, window);
+  Server({5, 0});
+  window->onRightMouseUp(5, 5);
+  EXPECT_EQ(g_contextHelpGump, nullptr);
+  Server({1, 0, 0});  // cut short: ignored
+}
+
+}  // namespace
