@@ -68,7 +68,7 @@ wait_for_line "$work/server.log" "character list sent" || fail "no character lis
 wait_for_pixel Virelune "$work/characters.png" 214 300 is_purple "the character panel" || fail "no character list"
 xdotool key --window "$(newest_window Virelune)" Return
 wait_for_line "$work/server.log" "entered the world" || fail "the character did not enter the world"
-wait_for_pixel Virelune "$work/world.png" 200 20 is_blue "water at (200, 20)" || fail "no water in the world"
+wait_for_pixel Virelune "$work/world.png" 210 50 is_blue "water at (210, 50)" || fail "no water in the world"
 window=$(newest_window Virelune)
 
 # region_back NAME BEFORE GEOMETRY: captures until GEOMETRY shows again exactly what BEFORE showed.

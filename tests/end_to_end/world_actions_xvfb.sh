@@ -59,8 +59,8 @@ wait_for_line "$work/server.log" "character list sent" || fail "no character lis
 wait_for_pixel Virelune "$work/characters.png" 214 300 is_purple "the character panel" || fail "no character list"
 xdotool key --window "$(newest_window Virelune)" Return
 wait_for_line "$work/server.log" "entered the world" || fail "the character did not enter the world"
-# The world as the player sees it: the pool to the north-west and grass east of it.
-wait_for_pixel Virelune "$work/world.png" 200 20 is_blue "water at (200, 20)" || fail "no water in the world"
+# The world as the player sees it: the pool to the north-west (below the menubar) and grass east of it.
+wait_for_pixel Virelune "$work/world.png" 210 50 is_blue "water at (210, 50)" || fail "no water in the world"
 wait_for_pixel Virelune "$work/world.png" 500 100 is_green "grass at (500, 100)" || fail "no grass in the world"
 window=$(newest_window Virelune)
 
@@ -74,21 +74,6 @@ wait_for_pixel Virelune "$work/opened.png" 200 60 is_grey "the chest's window at
 not_grey() { ! is_grey "$@"; }
 wait_for_pixel Virelune "$work/opened.png" 111 122 not_grey "the shirt in the window at (111, 122)" || fail "no shirt in the window"
 
-# The window (art 60, its corner at 32, 32) shows the pile at 40, 60 and the shirt at 70, 80 (an 18 x
-# 20 picture, hued 0x22). The shirt is lifted by a press and a move of more than 4 pixels; it follows
-# the pointer, and is dropped on the grass one cell west of the player.
-xdotool mousemove --window "$window" 111 122 mousedown 1
-xdotool mousemove --window "$window" 130 140
-wait_for_line "$work/server.log" "received 0x07 lift 0x40000022 amount 1" || { xdotool mouseup 1; fail "the drag sent no lift"; }
-xdotool mousemove --window "$window" 250 200
-xdotool mousemove --window "$window" 250 222
-capture_window Virelune "$work/carried.png"
-xdotool mouseup 1
-wait_for_line "$work/server.log" "received 0x08 drop 0x40000022 at [0-9]+, [0-9]+, -?[0-9]+ into 0xFFFFFFFF" || fail "the drop on the ground sent no 0x08"
-xdotool mousemove --window "$window" 600 120                               # the pointer out of the way
-# The window no longer shows the shirt; the shirt lies on the grass where it was dropped (the
-# server put it there with 0x1A).
-wait_for_pixel Virelune "$work/dropped.png" 111 122 is_grey "the window without the shirt" || fail "the shirt stayed in the window"
 # shirt_point IMAGE X Y W H: prints "x y", the centre of the pixels of the shirt's hued grey (blue above
 # red and green, red at least 90: neither grass, water nor the pointer's white) in the area, when there
 # are at least 20 of them.
@@ -97,6 +82,35 @@ shirt_point() {
     awk -F'[,:() ]+' -v X="$2" -v Y="$3" '$3 >= 90 && $5 > $3 && $5 > $4 && $1 ~ /^[0-9]+$/ { sx += $1; sy += $2; n++ }
       END { if (n >= 20) print int(sx / n) + X, int(sy / n) + Y }'
 }
+# carried_at NAME X Y W H WHAT: waits until a capture shows the carried shirt's colour in the area
+# (it follows the pointer), so that a release lands where the picture was drawn.
+carried_at() {
+  local name=$1 x=$2 y=$3 w=$4 h=$5
+  carried_shows() {
+    capture_window Virelune "$work/$name.png" || return 1
+    local at
+    at=$(shirt_point "$work/$name.png" "$x" "$y" "$w" "$h")
+    wait_last_seen=${at:-no shirt colour}
+    [ -n "$at" ]
+  }
+  wait_until "$6" carried_shows
+}
+
+# The window (art 60, its corner at 32, 32) shows the pile at 40, 60 and the shirt at 70, 80 (an 18 x
+# 20 picture, hued 0x22). The shirt is lifted by a press and a move of more than 4 pixels; it follows
+# the pointer, and is dropped on the grass one cell west of the player.
+xdotool mousemove --window "$window" 111 122 mousedown 1
+xdotool mousemove --window "$window" 130 140
+wait_for_line "$work/server.log" "received 0x07 lift 0x40000022 amount 1" || { xdotool mouseup 1; fail "the drag sent no lift"; }
+xdotool mousemove --window "$window" 250 200
+xdotool mousemove --window "$window" 250 222
+carried_at carried 230 195 70 50 "the carried shirt drawn at (250, 222)" || { xdotool mouseup 1; fail "the carried shirt did not follow the pointer"; }
+xdotool mouseup 1
+wait_for_line "$work/server.log" "received 0x08 drop 0x40000022 at [0-9]+, [0-9]+, -?[0-9]+ into 0xFFFFFFFF" || fail "the drop on the ground sent no 0x08"
+xdotool mousemove --window "$window" 600 120                               # the pointer out of the way
+# The window no longer shows the shirt; the shirt lies on the grass where it was dropped (the
+# server put it there with 0x1A).
+wait_for_pixel Virelune "$work/dropped.png" 111 122 is_grey "the window without the shirt" || fail "the shirt stayed in the window"
 shirt_on_ground() {
   capture_window Virelune "$work/dropped.png" || return 1
   shirt_at=$(shirt_point "$work/dropped.png" 230 195 70 50)
@@ -114,6 +128,7 @@ xdotool mousemove --window "$window" $((shirt_x - 10)) $((shirt_y - 10))
 wait_for_lines "$work/server.log" "received 0x07 lift 0x40000022 amount 1" 2 || { xdotool mouseup 1; fail "the second drag sent no lift"; }
 xdotool mousemove --window "$window" 200 170
 xdotool mousemove --window "$window" 150 150
+carried_at carried_back 120 120 60 60 "the carried shirt drawn over the window at (150, 150)" || { xdotool mouseup 1; fail "the shirt lifted from the ground did not follow the pointer"; }
 xdotool mouseup 1
 wait_for_line "$work/server.log" "received 0x08 drop 0x40000022 at [0-9]+, [0-9]+, -?[0-9]+ into 0x40000020" || fail "the drop into the window sent no 0x08 into the chest"
 xdotool mousemove --window "$window" 600 120
