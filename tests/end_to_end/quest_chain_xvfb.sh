@@ -83,9 +83,18 @@ xdotool type --window "$window" --delay 60 Kim
 xdotool key --window "$window" Return
 wait_for_line "$work/server.log" "name query answered 1: \"Kim\"" || fail "the query's answer did not come"
 
-# The text picker, 400 wide, centred on the 640 x 480 game area: a right click on its left frame
-# answers "none".
-xdotool mousemove --window "$window" 124 240 click 3
+# At the first entry the window grows to the desktop's work area; the pickers and the board are
+# centred on the whole grown window, so its size is taken from a capture once it has grown.
+grown_size() {
+  capture_window Virelune "$work/grown.png" || return 1
+  read -r gw gh <<< "$(identify -format '%w %h' "$work/grown.png" 2>/dev/null)"
+  wait_last_seen="${gw:-?} x ${gh:-?}"
+  [ "${gw:-0}" -gt 640 ] && [ "${gh:-0}" -gt 480 ]
+}
+wait_until "the grown window" grown_size || fail "the window did not grow at the entry"
+
+# The text picker, 400 wide, centred: a right click on its left frame answers "none".
+xdotool mousemove --window "$window" $(((gw - 400) / 2 + 4)) $((gh / 2)) click 3
 wait_for_line "$work/server.log" "text picker answered: entry 0, item picker sent" || fail "the text picker's cancel did not come"
 
 # The item picker at (0, 0): a double click on the first picture of its strip (x 40 on).
@@ -93,8 +102,8 @@ xdotool mousemove --window "$window" 50 70 click --repeat 2 --delay 80 1
 wait_for_line "$work/server.log" "item picker answered: entry 1" || fail "the item picker's choice did not come"
 wait_for_lines "$work/server.log" "board summary asked" 4 || fail "the board did not ask for its four summaries"
 
-# The board (400 x 360) centred: at (120, 60); its first line at (109, 159) inside.
-xdotool mousemove --window "$window" $((120 + 109 + 80)) $((60 + 159 + 8)) click --repeat 2 --delay 80 1
+# The board (400 x 360) centred; its first line at (109, 159) inside.
+xdotool mousemove --window "$window" $(((gw - 400) / 2 + 109 + 80)) $(((gh - 360) / 2 + 159 + 8)) click --repeat 2 --delay 80 1
 wait_for_line "$work/server.log" "board message asked: 0x40000601" || fail "the double click on the first line asked for nothing"
 
 # The message window near (0, 0): Reply (its button at (37, 300 - 20 - 24)) composes over it; a click

@@ -15,7 +15,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null || { echo "xvfb-run, xdotool or import missing: skipped"; exit 77; }
 
 if [ -z "${KZ_XVFB_DISPLAY_UP:-}" ]; then
-  KZ_XVFB_DISPLAY_UP=1 exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$@"
+  # Tall enough that the tips window, put just below the game area at the first entry, shows its
+  # Next and Previous buttons in the grown window.
+  KZ_XVFB_DISPLAY_UP=1 exec xvfb-run -a -s '-screen 0 1024x1024x24' "$0" "$@"
 fi
 unset SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
@@ -68,19 +70,32 @@ is_skill_middle() { near "$1" 40 && near "$2" 56 && near "$3" 8; }
 is_skill_bottom() { near "$1" 8 && near "$2" 8 && near "$3" 40; }
 not_tip_title() { ! is_tip_title "$@"; }
 
-# The tip window at (200, 100) on the 640 x 480 game area; its title at (112, 35) inside it.
+# The tip window: on a fresh layout with a roomy buffer it goes beside the game area, so the capture is
+# searched for its title (the title's top left at (112, 35) inside the window) and the window's corner
+# taken from there; it must stand outside the 640 x 480 game area.
 wait_for_line "$work/server.log" "tip asked \\(0xA7\\) last .* next" || fail "no tip asked for at the entry"
-wait_for_pixel Virelune "$work/tip.png" $((200 + 112 + 40)) $((100 + 35 + 10)) is_tip_title "the tip window's title" || fail "no tips window"
+tip_at=""
+find_tip() {
+  capture_window Virelune "$work/tip.png" || return 1
+  tip_at=$(convert "$work/tip.png" -depth 8 txt:- 2>/dev/null |
+    awk -F'[ ,:()]+' 'NR > 1 && $3 >= 46 && $3 <= 66 && $4 >= 14 && $4 <= 34 && $5 >= 30 && $5 <= 50 { print $1 - 112, $2 - 35; exit }')
+  wait_last_seen="${tip_at:-no tip title}"
+  [ -n "$tip_at" ]
+}
+wait_until "the tip window's title" find_tip || fail "no tips window"
+read -r tx ty <<< "$tip_at"
+[ "$tx" -ge 640 ] || [ "$ty" -ge 480 ] || fail "the tips window at ($tx, $ty) is not beside the game area"
+wait_for_pixel Virelune "$work/tip.png" $((tx + 112 + 40)) $((ty + 35 + 10)) is_tip_title "the tip window's title" || fail "no tips window"
 # Next at (251, 256) and Previous at (35, 256) inside the window (300 high, the grip 20).
-xdotool mousemove --window "$window" $((200 + 251 + 8)) $((100 + 256 + 6)) click 1
+xdotool mousemove --window "$window" $((tx + 251 + 8)) $((ty + 256 + 6)) click 1
 wait_for_lines "$work/server.log" "tip asked \\(0xA7\\) last .* next" 2 || fail "Next asked for no tip"
-wait_for_pixel Virelune "$work/tip2.png" $((200 + 112 + 40)) $((100 + 35 + 10)) is_tip_title "the next tip's window" || fail "no window for the next tip"
-xdotool mousemove --window "$window" $((200 + 35 + 8)) $((100 + 256 + 6)) click 1
+wait_for_pixel Virelune "$work/tip2.png" $((tx + 112 + 40)) $((ty + 35 + 10)) is_tip_title "the next tip's window" || fail "no window for the next tip"
+xdotool mousemove --window "$window" $((tx + 35 + 8)) $((ty + 256 + 6)) click 1
 wait_for_line "$work/server.log" "tip asked \\(0xA7\\) last .* previous" || fail "Previous asked for no tip"
-wait_for_pixel Virelune "$work/tip3.png" $((200 + 112 + 40)) $((100 + 35 + 10)) is_tip_title "the previous tip's window" || fail "no window for the previous tip"
+wait_for_pixel Virelune "$work/tip3.png" $((tx + 112 + 40)) $((ty + 35 + 10)) is_tip_title "the previous tip's window" || fail "no window for the previous tip"
 # A right click closes it.
-xdotool mousemove --window "$window" $((200 + 300)) $((100 + 150)) click 3
-wait_for_pixel Virelune "$work/tip_closed.png" $((200 + 112 + 40)) $((100 + 35 + 10)) not_tip_title "the tips window closed" || fail "the tips window stayed"
+xdotool mousemove --window "$window" $((tx + 300)) $((ty + 150)) click 3
+wait_for_pixel Virelune "$work/tip_closed.png" $((tx + 112 + 40)) $((ty + 35 + 10)) not_tip_title "the tips window closed" || fail "the tips window stayed"
 
 # The menubar: its frame along the top (grey under the buttons' row), the Skills button fifth from
 # x 30 (120 + 100 + 100 + 100 wide before it).
