@@ -28,6 +28,7 @@
 #include "datagen/palette.h"
 #include "datagen/radar_data.h"
 #include "datagen/word_lists.h"
+#include "datagen/house_tables.h"
 #include "datagen/terrain_area.h"
 #include "datagen/tiledata.h"
 
@@ -63,6 +64,7 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WriteFrontEndFiles(folder);
   ok &= WriteCharacterCreationData(folder);
   ok &= WriteWordListFiles(folder);
+  ok &= WriteHouseTables(folder);
   ok &= WriteBodyTableFiles(folder);
   ok &= WriteSampleFigures(folder);
   ok &= WriteCharDataFiles(folder);
