@@ -148,4 +148,16 @@ bool WriteHouseTables(const std::string& folder) {
   return ok;
 }
 
+std::vector<std::pair<uint32_t, std::string>> HouseDesignTexts() {
+  std::vector<std::pair<uint32_t, std::string>> texts = {
+      {HousePieces::kStyleLabelWalls, "Timber Walls"},
+      {HousePieces::kStyleLabelWalls + 1, "Stone Walls"},
+      {1060020, "Furnishings"},
+      {HousePieces::kStyleLabelRoof, "Slate Roof"},
+      {1062930, "This page needs an expansion the account lacks."},
+  };
+  for (uint32_t n = 1070640; n <= 1070689; ++n) texts.push_back({n, "Roof piece " + std::to_string(n - 1070639)});
+  return texts;
+}
+
 }  // namespace datagen

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datagen/tiledata.h"
@@ -81,5 +82,9 @@ constexpr int kHouseStairMulti = 16;
 std::vector<TileDataItemEntry> HousePieceTiles();
 
 bool WriteHouseTables(const std::string& folder);
+
+// The designer's texts for the English cliloc table: the style labels, the roof pieces' tooltips
+// and the greyed page's tooltip.
+std::vector<std::pair<uint32_t, std::string>> HouseDesignTexts();
 
 }  // namespace datagen
