@@ -219,10 +219,13 @@ int HouseDesigner::floorLowZ(int floor) {
   return low;
 }
 
-bool HouseDesigner::addComponent(uint32_t serial, const DesignComponent& c) {
+bool HouseDesigner::addComponent(uint32_t serial, const DesignComponent& component) {
   Item* house = FindItemBySerial(serial);
   if (house == nullptr || house->multiComponents == nullptr) return false;
-  if (house->multiComponents->find(c.x, c.y, c.z, c.graphic) != nullptr) return false;
+  if (house->multiComponents->find(component.x, component.y, component.z, component.graphic) != nullptr) return false;
+  DesignComponent c = component;
+  // In roof mode the piece stands at the roof height.
+  if (State().roofMode) c.z = static_cast<int16_t>(c.z + State().roofOffset - (IsDeepRoofPiece(c.graphic) ? 3 : 0));
   int extent = house->multiComponents->extent;
   AddMultiComponent(house, c.x, c.y, c.z, c.graphic, extent, false, 1, c.hue);
   house->multiComponents->extent = extent;
@@ -291,6 +294,83 @@ bool HouseDesigner::canPlaceAt(int x, int y) {
   if (s.tool == 3 && s.selected >= 0)
     for (const MultiRecord& r : GetMultiData(s.selected)) q.stairRecords.push_back({r.graphic, r.x, r.y, r.z});
   return CanPlace(q, s.tables);
+}
+
+bool HouseDesigner::placeAt(int x, int y) {
+  DesignerState& s = State();
+  Item* house = DesignedHouse();
+  if (house == nullptr) {
+    s.serial = 0;
+    return false;
+  }
+  if (s.tool != 0 && s.tool != 2 && s.tool != 4) return false;
+  if (s.selected < 0 || !canPlaceAt(x, y)) return false;
+  int z = s.tool == 4 ? floorLowZ(0) : floorLowZ(-1);
+  int dx = x - house->x, dy = y - house->y, dz = z - house->z;
+  if (!s.roofMode && house->multiComponents->find(dx, dy, dz, static_cast<uint16_t>(s.selected)) != nullptr) return true;
+  if (s.roofMode)
+    SendDesignCommand(kEncodedAddRoof, {EncodedInt(s.selected), EncodedInt(dx), EncodedInt(dy),
+                                        EncodedInt(s.roofOffset - (IsDeepRoofPiece(s.selected) ? 3 : 0))});
+  else
+    SendDesignCommand(kEncodedAddPiece, {EncodedInt(s.selected), EncodedInt(dx), EncodedInt(dy)});
+  replaceAt(s.serial, dx, dy, dz, s.selected, 0, 20);
+  return true;
+}
+
+void HouseDesigner::replaceAt(uint32_t serial, int dx, int dy, int dz, int graphic, int hue, int window) {
+  Item* house = FindItemBySerial(serial);
+  if (house == nullptr || house->multiComponents == nullptr) return;
+  if (State().tool == 3) window += 20;
+  bool removed = true;
+  while (removed) {
+    removed = false;
+    for (const MultiComponentNode& node : house->multiComponents->components) {
+      if (node.object == nullptr || node.x != dx || node.y != dy) continue;
+      int old = node.object->graphic;
+      int low = IsRoofPiece(old) ? dz - 3 : dz;
+      if (node.z < low || node.z > dz + window - 1 || !IsSameKind(graphic, old)) continue;
+      DesignComponent c{node.object->graphic, node.object->hue, node.x, node.y, node.z};
+      if (removeComponent(serial, c)) {
+        removed = true;
+        break;
+      }
+    }
+  }
+  addComponent(serial, DesignComponent{static_cast<uint16_t>(graphic), static_cast<uint16_t>(hue), static_cast<int16_t>(dx),
+                                       static_cast<int16_t>(dy), static_cast<int16_t>(dz)});
+}
+
+bool HouseDesigner::deleteComponent(const WorldObject* object) {
+  constexpr int kBlankFloor = 12788;
+  const auto* item = dynamic_cast<const StaticItem*>(object);
+  Item* house = DesignedHouse();
+  if (item == nullptr || house == nullptr || State().tool != 1) return false;
+  int floor = currentFloor();
+  int low, high;
+  floorZRange(floor, low, high);
+  if (floor <= 1) {
+    int ignored;
+    floorZRange(0, low, ignored);
+    floorZRange(1, ignored, high);
+  }
+  int g = item->graphic;
+  bool roof = IsRoofPiece(g);
+  int drop = roof ? (IsDeepRoofPiece(g) ? 6 : 3) : 0;
+  if (item->z < low - drop || item->z > high - drop || g == kBlankFloor) return false;
+  const MultiComponentNode* found = nullptr;
+  for (const MultiComponentNode& node : house->multiComponents->components)
+    if (node.object == item) found = &node;
+  if (found == nullptr) return false;
+  DesignComponent c{item->graphic, item->hue, found->x, found->y, found->z};
+  SendDesignCommand(roof ? kEncodedDeleteRoof : kEncodedDeletePiece,
+                    {EncodedInt(c.graphic), EncodedInt(c.x), EncodedInt(c.y), EncodedInt(c.z)});
+  uint32_t serial = State().serial;
+  removeComponent(serial, c);
+  // Stand-in: a deleted stair piece takes only itself; removeStairRun (the whole staircase) comes
+  // with the stairs tool.
+  if (floor == 1 && !IsTallPiece(c.graphic) && !roof)
+    addComponent(serial, DesignComponent{kBlankFloor, 0, c.x, c.y, c.z});
+  return true;
 }
 
 void HouseDesigner::adjustRoofHeight(int delta) { State().roofOffset = ClampRoofOffset(State().roofOffset + delta); }

@@ -80,6 +80,17 @@ class HouseDesigner {
   static int floorLowZ(int floor);
   // True where the chosen tool may set its piece at the map cell.
   static bool canPlaceAt(int x, int y);
+
+  // Edits at a map cell on the current floor's plane (the pointer's cell is found by the tool in
+  // the game's windows). placeAt sets the chosen piece (tools 0, 2, 4): command 19 in roof mode,
+  // else 6, then the same change locally; false when refused (nothing sent).
+  static bool placeAt(int x, int y);
+  // Removes the pieces of the same kind at the offsets within the height window, then adds the piece.
+  static void replaceAt(uint32_t serial, int dx, int dy, int dz, int graphic, int hue, int window);
+  // Deletes a clicked component of the house within the current floor's range (command 20 for a
+  // roof piece, else 5); on floor 1 a flat piece gives way to the blank floor tile. False when
+  // ignored.
+  static bool deleteComponent(const WorldObject* object);
 };
 
 // Refills the design grid from the house's components and recomputes its support; nothing for

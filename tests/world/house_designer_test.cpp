@@ -324,4 +324,84 @@ TEST_F(HouseDesignerTest, AHouseWiderThanTheGridGetsNone) {
   EXPECT_EQ(g_shown, (std::vector<std::string>{"House not legal, not committing!"}));
 }
 
+TEST_F(HouseDesignerTest, PlacingSendsThePieceAndChangesTheHouse) {
+  Item* h = house();
+  HouseDesigner::start(kHouse);
+  HouseDesigner::setMode(2);
+  HouseDesigner::select(P::kWall);
+  sent.clear();
+  // The cell east of the player, on the ground floor (the player stands at the floor base).
+  ASSERT_TRUE(HouseDesigner::placeAt(kPlayerX + 1, kPlayerY));
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], command(6, {P::kWall, 1, 0}));
+  EXPECT_EQ(sent[0].size(), 25u);
+  EXPECT_NE(h->multiComponents->find(1, 0, 0, P::kWall), nullptr);
+  EXPECT_EQ(HouseDesigner::componentCount(), 2);
+  // The same piece again: nothing; the front step row: refused, nothing.
+  sent.clear();
+  EXPECT_TRUE(HouseDesigner::placeAt(kPlayerX + 1, kPlayerY));
+  EXPECT_FALSE(HouseDesigner::placeAt(kPlayerX + 1, kPlayerY + 5));
+  EXPECT_TRUE(sent.empty());
+  // Another wall piece replaces it; a floor tile stands beside it.
+  HouseDesigner::select(P::kLowWall);
+  ASSERT_TRUE(HouseDesigner::placeAt(kPlayerX + 1, kPlayerY));
+  HouseDesigner::setMode(0);
+  HouseDesigner::select(P::kFloor);
+  ASSERT_TRUE(HouseDesigner::placeAt(kPlayerX + 1, kPlayerY));
+  EXPECT_EQ(h->multiComponents->find(1, 0, 0, P::kWall), nullptr);
+  EXPECT_NE(h->multiComponents->find(1, 0, 0, P::kLowWall), nullptr);
+  EXPECT_NE(h->multiComponents->find(1, 0, 0, P::kFloor), nullptr);
+  EXPECT_EQ(HouseDesigner::componentCount(), 3);
+}
+
+TEST_F(HouseDesignerTest, RoofPiecesGoAtTheRoofHeight) {
+  Item* h = house();
+  HouseDesigner::start(kHouse);
+  HouseDesigner::setMode(0);
+  HouseDesigner::setRoofMode(true);
+  struct Case {
+    int steps;  // of +3
+    int graphic;
+    int sentHeight;
+  };
+  const Case cases[] = {{1, P::kDeepRoof, 0}, {2, P::kRoof, 6}, {6, P::kRoof, 12}};
+  int x = 1;
+  for (const Case& c : cases) {
+    while (HouseDesigner::roofOffset() > -3) HouseDesigner::adjustRoofHeight(-3);
+    for (int i = 0; i < c.steps + 1; ++i) HouseDesigner::adjustRoofHeight(3);
+    HouseDesigner::select(c.graphic);
+    sent.clear();
+    ASSERT_TRUE(HouseDesigner::placeAt(kPlayerX + x, kPlayerY));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], command(19, {c.graphic, x, 0, c.sentHeight}));
+    EXPECT_NE(h->multiComponents->find(x, 0, c.sentHeight, static_cast<uint16_t>(c.graphic)), nullptr);
+    ++x;
+  }
+  HouseDesigner::setRoofMode(false);
+}
+
+TEST_F(HouseDesignerTest, DeletingOnFloorOneLeavesTheBlankTile) {
+  Item* h = house();
+  g_player->z = 7;
+  HouseDesigner::start(kHouse);
+  ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor2, 0, 2, 2, 7}));
+  ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor2, 0, 2, 3, 47}));
+  auto at = [&](int x, int y, int z) -> const StaticItem* {
+    for (const MultiComponentNode& n : h->multiComponents->components)
+      if (n.x == x && n.y == y && n.z == z) return n.object;
+    return nullptr;
+  };
+  HouseDesigner::setMode(1);
+  sent.clear();
+  ASSERT_TRUE(HouseDesigner::deleteComponent(at(2, 2, 7)));
+  EXPECT_EQ(sent, (std::vector<Bytes>{command(5, {P::kFloor2, 2, 2, 7})}));
+  EXPECT_EQ(h->multiComponents->find(2, 2, 7, P::kFloor2), nullptr);
+  ASSERT_NE(h->multiComponents->find(2, 2, 7, P::kFloorEraser), nullptr);
+  // The blank tile cannot be deleted; a piece of floor 3 is out of this floor's reach.
+  sent.clear();
+  EXPECT_FALSE(HouseDesigner::deleteComponent(at(2, 2, 7)));
+  EXPECT_FALSE(HouseDesigner::deleteComponent(at(2, 3, 47)));
+  EXPECT_TRUE(sent.empty());
+}
+
 }  // namespace
