@@ -317,6 +317,64 @@ bool HouseDesigner::placeAt(int x, int y) {
   return true;
 }
 
+bool HouseDesigner::placeStairsAt(int x, int y) {
+  DesignerState& s = State();
+  Item* house = DesignedHouse();
+  if (house == nullptr || s.tool != 3 || s.selected < 0 || !canPlaceAt(x, y)) return false;
+  int dx = x - house->x, dy = y - house->y, dz = floorLowZ(-1) - house->z;
+  SendDesignCommand(kEncodedAddStairs, {EncodedInt(s.selected), EncodedInt(dx), EncodedInt(dy)});
+  for (const MultiRecord& r : GetMultiData(s.selected)) replaceAt(s.serial, dx + r.x, dy + r.y, dz + r.z, r.graphic, 0, 20);
+  return true;
+}
+
+void HouseDesigner::removeStairRun(const DesignComponent& c) {
+  DesignerState& s = State();
+  Item* house = DesignedHouse();
+  int column = s.tables.stairColumn(c.graphic);
+  if (house == nullptr || column == -1) return;
+  int floor = currentFloor();
+  int low, high;
+  floorZRange(floor, low, high);
+  low -= house->z;
+  high -= house->z;
+  int k = (c.z - low) / 5;
+  auto tallAt = [&](int x, int y, int z) -> int {
+    for (const MultiComponentNode& node : house->multiComponents->components)
+      if (node.object != nullptr && node.x == x && node.y == y && node.z == z && IsTallPiece(node.object->graphic))
+        return node.object->graphic;
+    return 0;
+  };
+  // From the block piece, climb to the first directional piece above it.
+  while (column == 0 && k < 3) {
+    int above = tallAt(c.x, c.y, low + 5 * (k + 1));
+    if (above == 0 || !s.tables.isStairPiece(above)) return;
+    ++k;
+    column = s.tables.stairColumn(above);
+  }
+  int x = c.x, y = c.y, stepX = 0, stepY = 0;
+  switch (column) {
+    case 1: y = c.y + k; stepY = -1; break;
+    case 3: y = c.y - k; stepY = 1; break;
+    case 2: x = c.x - k; stepX = 1; break;
+    case 4: x = c.x + k; stepX = -1; break;
+    default: return;
+  }
+  for (int i = 0; i < 4; ++i, x += stepX, y += stepY) {
+    bool removed = true;
+    while (removed) {
+      removed = false;
+      for (const MultiComponentNode& node : house->multiComponents->components) {
+        if (node.object == nullptr || node.x != x || node.y != y || node.z < low || node.z > high) continue;
+        if (!IsTallPiece(node.object->graphic)) continue;
+        DesignComponent tall{node.object->graphic, node.object->hue, node.x, node.y, node.z};
+        if ((removed = removeComponent(s.serial, tall))) break;
+      }
+    }
+    if (floor == 1)
+      addComponent(s.serial, DesignComponent{12788, 0, static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(low)});
+  }
+}
+
 void HouseDesigner::replaceAt(uint32_t serial, int dx, int dy, int dz, int graphic, int hue, int window) {
   Item* house = FindItemBySerial(serial);
   if (house == nullptr || house->multiComponents == nullptr) return;
@@ -366,8 +424,11 @@ bool HouseDesigner::deleteComponent(const WorldObject* object) {
                     {EncodedInt(c.graphic), EncodedInt(c.x), EncodedInt(c.y), EncodedInt(c.z)});
   uint32_t serial = State().serial;
   removeComponent(serial, c);
-  // Stand-in: a deleted stair piece takes only itself; removeStairRun (the whole staircase) comes
-  // with the stairs tool.
+  if (State().tables.isStairPiece(c.graphic)) {
+    int minX, minY, maxX, maxY;
+    bool stepRow = getHouseBounds(minX, minY, maxX, maxY) && house->y + c.y == maxY;
+    if (!(floor <= 1 && stepRow)) removeStairRun(c);
+  }
   if (floor == 1 && !IsTallPiece(c.graphic) && !roof)
     addComponent(serial, DesignComponent{kBlankFloor, 0, c.x, c.y, c.z});
   return true;

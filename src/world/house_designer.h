@@ -85,6 +85,11 @@ class HouseDesigner {
   // the game's windows). placeAt sets the chosen piece (tools 0, 2, 4): command 19 in roof mode,
   // else 6, then the same change locally; false when refused (nothing sent).
   static bool placeAt(int x, int y);
+  // Sets the chosen staircase multi (tool 3) with its records on the current floor: command 13.
+  static bool placeStairsAt(int x, int y);
+  // Removes the whole staircase a deleted stair piece belonged to, leaving the blank floor tile on
+  // floor 1; offsets from the house.
+  static void removeStairRun(const DesignComponent& deleted);
   // Removes the pieces of the same kind at the offsets within the height window, then adds the piece.
   static void replaceAt(uint32_t serial, int dx, int dy, int dz, int graphic, int hue, int window);
   // Deletes a clicked component of the house within the current floor's range (command 20 for a

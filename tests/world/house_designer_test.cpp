@@ -176,10 +176,15 @@ constexpr int kHouseMulti = 0;
 
 std::vector<datagen::MultiEntry> HouseMultis(int half) {
   std::vector<datagen::MultiRecordEntry> records = {{0x0001, 0, 0, 0, 0}};
+  // Multi 1: a staircase climbing north from its block piece.
+  std::vector<datagen::MultiRecordEntry> stairs = {{P::kStairBlock, 0, 0, 0, 1},
+                                                   {P::kStairNorth, 0, -1, 5, 1},
+                                                   {P::kStairNorth, 0, -2, 10, 1},
+                                                   {P::kStairNorth, 0, -3, 15, 1}};
   // The far corner only marks the bounds (not a visible component).
   records.push_back({P::kFloor, static_cast<int16_t>(-half + 1), static_cast<int16_t>(-half + 1), 7, 0});
   records.push_back({P::kFloor, static_cast<int16_t>(half), static_cast<int16_t>(half), 7, 1});
-  return {records};
+  return {records, stairs};
 }
 
 std::vector<std::string> g_shown;
@@ -402,6 +407,38 @@ TEST_F(HouseDesignerTest, DeletingOnFloorOneLeavesTheBlankTile) {
   EXPECT_FALSE(HouseDesigner::deleteComponent(at(2, 2, 7)));
   EXPECT_FALSE(HouseDesigner::deleteComponent(at(2, 3, 47)));
   EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(HouseDesignerTest, AStaircaseGoesInAndOutWhole) {
+  Item* h = house();
+  g_player->z = 7;
+  HouseDesigner::start(kHouse);
+  HouseDesigner::setMode(3);
+  HouseDesigner::select(1);
+  sent.clear();
+  EXPECT_FALSE(HouseDesigner::placeStairsAt(kPlayerX + 1, kPlayerY - 1));  // would reach the min-y edge
+  ASSERT_TRUE(HouseDesigner::placeStairsAt(kPlayerX + 1, kPlayerY + 2));
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], command(13, {1, 1, 2}));
+  for (int i = 0; i < 4; ++i)
+    EXPECT_NE(h->multiComponents->find(1, 2 - i, 7 + 5 * i, i == 0 ? P::kStairBlock : P::kStairNorth), nullptr) << i;
+  EXPECT_EQ(HouseDesigner::componentCount(), 5);
+  // Deleting one step takes the whole run and leaves blank tiles on floor 1.
+  const StaticItem* step = nullptr;
+  for (const MultiComponentNode& n : h->multiComponents->components)
+    if (n.x == 1 && n.y == 1 && n.z == 12) step = n.object;
+  ASSERT_NE(step, nullptr);
+  HouseDesigner::setMode(1);
+  sent.clear();
+  ASSERT_TRUE(HouseDesigner::deleteComponent(step));
+  EXPECT_EQ(sent, (std::vector<Bytes>{command(5, {P::kStairNorth, 1, 1, 12})}));
+  for (int y = -1; y <= 2; ++y) {
+    EXPECT_NE(h->multiComponents->find(1, y, 7, P::kFloorEraser), nullptr) << y;
+    for (int z = 7; z <= 22; z += 5) {
+      EXPECT_EQ(h->multiComponents->find(1, y, z, P::kStairNorth), nullptr) << y << "," << z;
+      EXPECT_EQ(h->multiComponents->find(1, y, z, P::kStairBlock), nullptr) << y << "," << z;
+    }
+  }
 }
 
 }  // namespace
