@@ -13,6 +13,7 @@
 #include "world/multi_components.h"
 #include "world/object_manager.h"
 #include "world/tile_data.h"
+#include "world/world_grid.h"
 #include "world/world_objects.h"
 
 namespace {
@@ -30,6 +31,7 @@ struct DesignerState {
   int roofOffset = 0;
   bool roofMode = false;
   int bounds[4] = {0, 0, 0, 0};
+  int views[4] = {0, 0, 0, 0};
 };
 
 DesignerState& State() {
@@ -126,8 +128,10 @@ void HouseDesigner::start(uint32_t serial) {
 
 void HouseDesigner::setMode(int tool) {
   DesignerState& s = State();
+  if (tool == -1) setFloorView(0, 0, true);
   s.tool = tool;
   if (tool == -1) {
+    for (int& v : s.views) v = 0;
     s.base = kUnknownFloorBase;
     s.selected = -1;
     s.serial = 0;
@@ -209,7 +213,9 @@ int HouseDesigner::currentFloor() {
 }
 
 void HouseDesigner::floorZRange(int floor, int& low, int& high) {
-  int f = floor == -1 ? currentFloor() : floor;
+  // The base is taken from the house the first time a floor is asked for.
+  int f = currentFloor();
+  if (floor != -1) f = floor;
   FloorZRange(f, State().base, low, high);
 }
 
@@ -265,8 +271,43 @@ void HouseDesigner::recountComponents() {
   }
 }
 
-// Stand-ins until the floor views and placeholders land with the customization window.
-void HouseDesigner::refreshFloors() {}
+void HouseDesigner::setFloorView(int floor, int mode, bool force) {
+  if (mode < 0 || mode > 6 || (!force && (floor < 1 || floor > 4))) return;
+  Item* house = DesignedHouse();
+  if (house == nullptr) return;
+  int low, high;
+  floorZRange(floor, low, high);
+  for (const MultiComponentNode& node : house->multiComponents->components) {
+    StaticItem* item = node.object;
+    if (item == nullptr) continue;
+    if (!force) {
+      int drop = IsRoofPiece(item->graphic) ? (IsDeepRoofPiece(item->graphic) ? 6 : 3) : 0;
+      int z = house->z + node.z;
+      if (z < low - drop || z > high - drop) continue;
+    }
+    bool tall = IsTallPiece(item->graphic);
+    uint32_t flags = 0;
+    if (tall ? (mode == 1 || mode == 5) : (mode == 3 || mode == 5)) flags = 8;
+    if (tall ? (mode == 2 || mode == 6) : (mode == 4 || mode == 6)) flags = 4;
+    item->extraDrawFlags = flags;
+    InvalidateObjectRect(item);
+  }
+}
+
+void HouseDesigner::cycleFloorView(int floor) {
+  if (floor < 1 || floor > 4) return;
+  int& mode = State().views[floor - 1];
+  mode = mode >= 6 ? 0 : mode + 1;
+  setFloorView(floor, mode, false);
+}
+
+int HouseDesigner::floorView(int floor) { return floor >= 1 && floor <= 4 ? State().views[floor - 1] : 0; }
+
+void HouseDesigner::refreshFloors() {
+  for (int f = 1; f <= 4; ++f) setFloorView(f, State().views[f - 1], false);
+}
+
+// Stand-ins until the placeholders land with the customization window.
 void HouseDesigner::rebuildPlaceholders() {}
 void HouseDesigner::syncPlaceholdersToPlayer() {}
 
@@ -439,6 +480,8 @@ void HouseDesigner::adjustRoofHeight(int delta) { State().roofOffset = ClampRoof
 void HouseDesigner::selectFloor(int floor) {
   if (floor < 1 || floor > 4) return;
   SendDesignCommand(kEncodedFloor, {EncodedInt(floor)});
+  for (int& v : State().views) v = 0;
+  setFloorView(0, 0, true);
 }
 
 void HouseDesigner::commit() {

@@ -71,6 +71,10 @@ class HouseDesigner {
   static bool addComponent(uint32_t serial, const DesignComponent& component);
   static bool removeComponent(uint32_t serial, const DesignComponent& component);
   static void refreshFloors();
+  // How a floor's pieces are drawn (modes 0..6 on extraDrawFlags: 4 not drawn, 8 translucent).
+  static void setFloorView(int floor, int mode, bool force);
+  static void cycleFloorView(int floor);
+  static int floorView(int floor);
   static void recountComponents();
   static void rebuildPlaceholders();
   static void syncPlaceholdersToPlayer();

@@ -409,6 +409,36 @@ TEST_F(HouseDesignerTest, DeletingOnFloorOneLeavesTheBlankTile) {
   EXPECT_TRUE(sent.empty());
 }
 
+TEST_F(HouseDesignerTest, FloorViewsHideOrFadeTheirPieces) {
+  Item* h = house();
+  HouseDesigner::start(kHouse);
+  ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kWall, 0, 1, 1, 7}));
+  ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor2, 0, 2, 1, 7}));
+  ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kWall, 0, 1, 1, 27}));
+  auto flagsAt = [&](int x, int z) -> uint32_t {
+    for (const MultiComponentNode& n : h->multiComponents->components)
+      if (n.x == x && n.y == 1 && n.z == z) return n.object->extraDrawFlags;
+    return 99;
+  };
+  // mode: tall piece, flat piece
+  const uint32_t expected[7][2] = {{0, 0}, {8, 0}, {4, 0}, {0, 8}, {0, 4}, {8, 8}, {4, 4}};
+  for (int mode = 1; mode <= 7; ++mode) {
+    HouseDesigner::cycleFloorView(1);
+    int m = mode % 7;
+    EXPECT_EQ(HouseDesigner::floorView(1), m);
+    EXPECT_EQ(flagsAt(1, 7), expected[m][0]) << m;
+    EXPECT_EQ(flagsAt(2, 7), expected[m][1]) << m;
+    EXPECT_EQ(flagsAt(1, 27), 0u) << m;  // floor 2 keeps its own view
+  }
+  HouseDesigner::cycleFloorView(1);
+  HouseDesigner::cycleFloorView(1);
+  EXPECT_EQ(flagsAt(1, 7), 4u);
+  // Switching floors shows every piece again.
+  HouseDesigner::selectFloor(2);
+  EXPECT_EQ(flagsAt(1, 7), 0u);
+  EXPECT_EQ(HouseDesigner::floorView(1), 0);
+}
+
 TEST_F(HouseDesignerTest, AStaircaseGoesInAndOutWhole) {
   Item* h = house();
   g_player->z = 7;
