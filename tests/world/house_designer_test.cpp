@@ -14,6 +14,7 @@
 #include "world/house_designer.h"
 #include "world/multi_components.h"
 #include "world/tile_data.h"
+#include "world/walkability.h"
 #include "world_fixture.h"
 
 namespace {
@@ -437,6 +438,20 @@ TEST_F(HouseDesignerTest, FloorViewsHideOrFadeTheirPieces) {
   HouseDesigner::selectFloor(2);
   EXPECT_EQ(flagsAt(1, 7), 0u);
   EXPECT_EQ(HouseDesigner::floorView(1), 0);
+}
+
+TEST_F(HouseDesignerTest, WallsStopThePlayerOnlyOutsideTheDesignedHouse) {
+  house();
+  // Inside the house the designer walks through its walls; outside them the tool changes nothing.
+  groundItem(0x40000301, P::kWall, 1, 0);
+  groundItem(0x40000302, P::kWall, 11, 0);
+  int z = -1;
+  EXPECT_FALSE(CanStepTo(kPlayerX + 1, kPlayerY, 0, 2, &z));
+  HouseDesigner::start(kHouse);
+  EXPECT_TRUE(CanStepTo(kPlayerX + 1, kPlayerY, 0, 2, &z));
+  g_player->x = kPlayerX + 10;
+  EXPECT_FALSE(HouseDesigner::isActive());
+  EXPECT_FALSE(CanStepTo(kPlayerX + 11, kPlayerY, 0, 2, &z));
 }
 
 TEST_F(HouseDesignerTest, AStaircaseGoesInAndOutWhole) {
