@@ -122,6 +122,43 @@ TEST_F(HouseTablesTest, PagesStylesAndTheStyleList) {
   EXPECT_EQ(tables.stairColumn(P::kStairCorner), -1);
 }
 
+TEST_F(HouseTablesTest, PickingFindsTheFirstRowOfAPiece) {
+  ASSERT_TRUE(datagen::WriteHouseTables(m_dir.path()));
+  HouseComponentTables tables;
+  tables.read();
+  struct Case {
+    int graphic;
+    bool found;
+    int category, style, row;
+    bool alternate;
+  };
+  const Case cases[] = {
+      {P::kCorner, true, kHouseWalls, 0, 0, false},       {P::kWall, true, kHouseWalls, 0, 0, false},
+      {P::kFloor2, true, kHouseFloors, 0, 0, false},      {P::kDoor2, true, kHouseDoors, 0, 0, false},
+      {P::kStairBlock, true, kHouseStairs, 0, 0, false},  {P::kStairCorner + 2, true, kHouseStairs, 0, 0, false},
+      {P::kMisc + 7, true, kHouseMisc, 0, 0, false},      {P::kTeleporter, true, kHouseTeleporters, 0, 0, false},
+      {P::kDeepRoof, true, kHouseRoof, 0, 0, false},      {0x3999, false, 0, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    HouseComponentTables::Found found;
+    ASSERT_EQ(tables.findComponentCategory(c.graphic, found), c.found) << c.graphic;
+    if (!c.found) continue;
+    EXPECT_EQ(found.category, c.category) << c.graphic;
+    EXPECT_EQ(found.style, c.style) << c.graphic;
+    EXPECT_EQ(found.row, c.row) << c.graphic;
+    EXPECT_EQ(found.alternate, c.alternate) << c.graphic;
+  }
+  // A graphic only among a wall row's alternates sets the alternate flag; style and row come along.
+  write("walls.txt", "h\nh\n3 2 0 1 2 3 4 5 6 7 8 70 71 0 0 0 0 0\n");
+  tables.read();
+  HouseComponentTables::Found found;
+  ASSERT_TRUE(tables.findComponentCategory(71, found));
+  EXPECT_EQ(found.category, kHouseWalls);
+  EXPECT_EQ(found.style, 3);
+  EXPECT_EQ(found.row, 2);
+  EXPECT_TRUE(found.alternate);
+}
+
 TEST_F(HouseTablesTest, SeventeenLabelRowsMakeTwoStyleListPagesAndMisnumberedStylesAreEmpty) {
   std::string text = "h\nh\n";
   // Label rows numbered 5, 6, ... in column 1: position 0 of the list is style 0, which has no rows.

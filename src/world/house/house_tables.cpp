@@ -211,6 +211,29 @@ const ComponentRow* HouseComponentTables::styleEntry(int category, int position)
   return nullptr;
 }
 
+bool HouseComponentTables::findComponentCategory(int graphic, Found& found) const {
+  static const int kOrder[] = {kHouseWalls, kHouseFloors, kHouseDoors, kHouseStairs, kHouseMisc, kHouseTeleporters, kHouseRoof};
+  for (int category : kOrder) {
+    int count = category == kHouseFloors || category == kHouseTeleporters || category == kHouseRoof ? 16 : 8;
+    for (const auto& row : table(category)) {
+      bool alternate = false;
+      bool has = false;
+      for (int i = 0; i < count && !has; ++i) has = row->graphics[i] == graphic;
+      if (!has && category == kHouseStairs) has = row->blockPiece == graphic;
+      if (!has && category == kHouseWalls)
+        for (int a : row->alternates)
+          if (a == graphic) has = alternate = true;
+      if (!has) continue;
+      found.category = category;
+      found.style = isStyled(category) ? row->styleId : 0;
+      found.row = row->rowNumber;
+      found.alternate = alternate;
+      return true;
+    }
+  }
+  return false;
+}
+
 bool HouseComponentTables::isFixture(int graphic) const {
   for (const auto& row : table(kHouseDoors))
     for (int i = 0; i < 8; ++i)

@@ -84,6 +84,14 @@ class HouseComponentTables {
   // The label row at a position of the style list (page x 16 + slot), or null.
   const ComponentRow* styleEntry(int category, int position) const;
 
+  // Where a graphic is offered: the first row holding it, searching walls (the eight graphics, then
+  // the alternates, which set alternate), floors, doors, stairs, misc, teleporters, roof. False when
+  // no table has it.
+  struct Found {
+    int category = 0, style = 0, row = 0;
+    bool alternate = false;
+  };
+  bool findComponentCategory(int graphic, Found& found) const;
   // Any "doors.txt" or "teleprts.txt" graphic.
   bool isFixture(int graphic) const;
   // Any graphic of columns 2-10 of "stairs.txt".
