@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "graphics/system_text.h"
 #include "net/connection.h"
@@ -32,6 +33,7 @@ struct DesignerState {
   bool roofMode = false;
   int bounds[4] = {0, 0, 0, 0};
   int views[4] = {0, 0, 0, 0};
+  std::vector<DesignComponent> marks;
 };
 
 DesignerState& State() {
@@ -94,9 +96,12 @@ bool HouseDesigner::isDeepRoofPiece(int graphic) { return IsDeepRoofPiece(graphi
 
 int HouseDesigner::getHueOverride(const WorldObject* object) {
   const auto* item = dynamic_cast<const StaticItem*>(object);
-  if (item == nullptr || !item->isMultiComponent() || State().grid == nullptr || !isActive()) return -1;
+  if (item == nullptr || !item->isMultiComponent() || !isActive()) return -1;
+  if (State().grid == nullptr && State().marks.empty()) return -1;
   DesignComponent c{item->graphic, 0, item->x, item->y, item->z};
-  return State().grid->isComponentSupported(c) ? -1 : 43;
+  for (const DesignComponent& m : State().marks)
+    if (m.graphic == c.graphic && m.x == c.x && m.y == c.y && m.z == c.z) return m.hue;
+  return State().grid == nullptr || State().grid->isComponentSupported(c) ? -1 : 43;
 }
 
 void HouseDesigner::start(uint32_t serial) {
@@ -128,7 +133,10 @@ void HouseDesigner::start(uint32_t serial) {
 
 void HouseDesigner::setMode(int tool) {
   DesignerState& s = State();
-  if (tool == -1) setFloorView(0, 0, true);
+  if (tool == -1) {
+    setFloorView(0, 0, true);
+    clearMarks();
+  }
   s.tool = tool;
   if (tool == -1) {
     for (int& v : s.views) v = 0;
@@ -357,6 +365,30 @@ bool HouseDesigner::placeAt(int x, int y) {
   replaceAt(s.serial, dx, dy, dz, s.selected, 0, 20);
   return true;
 }
+
+namespace {
+bool SamePlace(const DesignComponent& a, const DesignComponent& b) {
+  return a.graphic == b.graphic && a.x == b.x && a.y == b.y && a.z == b.z;
+}
+}  // namespace
+
+void HouseDesigner::setMark(const DesignComponent& absolute, int hue) {
+  for (DesignComponent& m : State().marks)
+    if (SamePlace(m, absolute)) {
+      m.hue = static_cast<uint16_t>(hue);
+      return;
+    }
+  DesignComponent m = absolute;
+  m.hue = static_cast<uint16_t>(hue);
+  State().marks.push_back(m);
+}
+
+void HouseDesigner::removeMark(const DesignComponent& absolute) {
+  std::erase_if(State().marks, [&](const DesignComponent& m) { return SamePlace(m, absolute); });
+}
+
+void HouseDesigner::clearMarks() { State().marks.clear(); }
+int HouseDesigner::markCount() { return static_cast<int>(State().marks.size()); }
 
 bool HouseDesigner::placeStairsAt(int x, int y) {
   DesignerState& s = State();

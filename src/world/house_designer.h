@@ -85,6 +85,13 @@ class HouseDesigner {
   // True where the chosen tool may set its piece at the map cell.
   static bool canPlaceAt(int x, int y);
 
+  // Highlight marks (map coordinates): 52 for a piece a placement would replace, 38 for the piece a
+  // delete would remove. A marked house piece is drawn in its mark's hue.
+  static void setMark(const DesignComponent& absolute, int hue);
+  static void removeMark(const DesignComponent& absolute);
+  static void clearMarks();
+  static int markCount();
+
   // Edits at a map cell on the current floor's plane (the pointer's cell is found by the tool in
   // the game's windows). placeAt sets the chosen piece (tools 0, 2, 4): command 19 in roof mode,
   // else 6, then the same change locally; false when refused (nothing sent).

@@ -276,6 +276,19 @@ TEST_F(HouseDesignerTest, UnsupportedComponentsTakeHue43AndHighObjectsHide) {
   ASSERT_NE(ground, nullptr);
   EXPECT_EQ(HouseDesigner::getHueOverride(floating), 43);
   EXPECT_EQ(HouseDesigner::getHueOverride(ground), -1);
+  // A mark's hue wins over the support colour; taking the mark off gives 43 back.
+  const DesignComponent floatingAt{floating->graphic, 0, floating->x, floating->y, floating->z};
+  HouseDesigner::setMark(floatingAt, 52);
+  EXPECT_EQ(HouseDesigner::getHueOverride(floating), 52);
+  HouseDesigner::setMark(floatingAt, 38);
+  EXPECT_EQ(HouseDesigner::getHueOverride(floating), 38);
+  EXPECT_EQ(HouseDesigner::markCount(), 1);
+  HouseDesigner::removeMark(floatingAt);
+  EXPECT_EQ(HouseDesigner::getHueOverride(floating), 43);
+  HouseDesigner::setMark(DesignComponent{ground->graphic, 0, ground->x, ground->y, ground->z}, 52);
+  EXPECT_EQ(HouseDesigner::getHueOverride(ground), 52);
+  HouseDesigner::clearMarks();
+  EXPECT_EQ(HouseDesigner::getHueOverride(ground), -1);
   EXPECT_FALSE(HouseDesigner::hidesObject(floating));  // the house's own pieces stay
   Item* lamp = groundItem(0x40000300, 0x0A0F, 1, 0);
   lamp->z = 6;
