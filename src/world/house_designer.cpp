@@ -34,6 +34,7 @@ struct DesignerState {
   int bounds[4] = {0, 0, 0, 0};
   int views[4] = {0, 0, 0, 0};
   std::vector<DesignComponent> marks;
+  int shownComponents = -1, shownFixtures = -1;
 };
 
 DesignerState& State() {
@@ -150,6 +151,7 @@ void HouseDesigner::exitTool() {
   DesignerState& s = State();
   s.serial = 0;
   s.components = s.fixtures = 0;
+  s.shownComponents = s.shownFixtures = -1;
   for (int& b : s.bounds) b = 0;
   s.grid.reset();
   SendDesignCommand(kEncodedDesignClosed);
@@ -267,9 +269,18 @@ bool HouseDesigner::removeComponent(uint32_t serial, const DesignComponent& c) {
   return true;
 }
 
+bool HouseDesigner::countsChanged() {
+  DesignerState& s = State();
+  bool changed = s.components != s.shownComponents || s.fixtures != s.shownFixtures;
+  s.shownComponents = s.components;
+  s.shownFixtures = s.fixtures;
+  return changed;
+}
+
 void HouseDesigner::recountComponents() {
   DesignerState& s = State();
   s.components = s.fixtures = 0;
+  s.shownComponents = s.shownFixtures = -1;
   Item* house = DesignedHouse();
   if (house == nullptr) return;
   for (const MultiComponentNode& node : house->multiComponents->components) {

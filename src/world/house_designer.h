@@ -49,6 +49,8 @@ class HouseDesigner {
   static int maxComponents();
   static int maxFixtures();
   static int componentCount();
+  // Whether the counts differ from the pair the window last showed; stores the new pair.
+  static bool countsChanged();
   static int fixtureCount();
   static bool isFixture(int graphic);
   static bool isDeepRoofPiece(int graphic);

@@ -251,12 +251,16 @@ TEST_F(HouseDesignerTest, AnIllegalCommitShowsTwoLinesAndSendsNothing) {
   // A floor tile on floor 2 with nothing below it.
   ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor, 0, 1, 1, 27}));
   EXPECT_EQ(HouseDesigner::componentCount(), 2);
+  // The window's cost line follows the counts: changed once, then not until the next edit.
+  EXPECT_TRUE(HouseDesigner::countsChanged());
+  EXPECT_FALSE(HouseDesigner::countsChanged());
   sent.clear();
   HouseDesigner::commit();
   EXPECT_TRUE(sent.empty());
   EXPECT_EQ(g_shown, (std::vector<std::string>{"Illegal Floor!", "House not legal, not committing!"}));
   // Its removal makes the design legal again.
   ASSERT_TRUE(HouseDesigner::removeComponent(kHouse, DesignComponent{P::kFloor, 0, 1, 1, 27}));
+  EXPECT_TRUE(HouseDesigner::countsChanged());
   HouseDesigner::commit();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], command(4));
