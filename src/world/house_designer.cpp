@@ -1,43 +1,257 @@
 #include "world/house_designer.h"
 
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "graphics/system_text.h"
+#include "net/connection.h"
+#include "net/encoded_command.h"
+#include "world/house/design_grid.h"
+#include "world/house/house_rules.h"
+#include "world/house/house_tables.h"
 #include "world/multi_cache.h"
 #include "world/multi_components.h"
 #include "world/object_manager.h"
+#include "world/tile_data.h"
+#include "world/world_grid.h"
 #include "world/world_objects.h"
 
 namespace {
-uint32_t g_designedHouse = 0;
+
+struct DesignerState {
+  std::unique_ptr<HouseDesignGrid> grid;
+  // Constructed empty: the designer exists before the program knows its data folder; start reads
+  // the tables.
+  HouseComponentTables tables;
+  int tool = -1;
+  int selected = -1;
+  int base = kUnknownFloorBase;
+  uint32_t serial = 0;
+  int components = 0, fixtures = 0;
+  int roofOffset = 0;
+  bool roofMode = false;
+  int bounds[4] = {0, 0, 0, 0};
+  int views[4] = {0, 0, 0, 0};
+  std::vector<DesignComponent> marks;
+  int shownComponents = -1, shownFixtures = -1;
+};
+
+DesignerState& State() {
+  static DesignerState state;
+  return state;
+}
+
+Item* DesignedHouse() {
+  Item* house = State().serial != 0 ? FindItemBySerial(State().serial) : nullptr;
+  return house != nullptr && house->multiComponents != nullptr ? house : nullptr;
+}
+
+void SendDesignCommand(uint16_t subcommand, std::initializer_list<EncodedArgument> arguments = {}) {
+  if (g_player == nullptr) return;
+  uint8_t message[64];
+  BuildEncodedCommand(message, g_player->serial, subcommand, arguments);
+  SendGameMessage(message);
+}
+
+bool HouseSize(int& w, int& h) {
+  int minX, minY, maxX, maxY;
+  if (!HouseDesigner::getHouseBounds(minX, minY, maxX, maxY)) return false;
+  w = std::abs(maxX - minX) + 1;
+  h = std::abs(maxY - minY);
+  return true;
+}
+
 }  // namespace
 
-// No house is being designed yet.
-int HouseDesigner::getMode() { return -1; }
-int HouseDesigner::getFloorPixelOffset() { return 0; }
-bool HouseDesigner::isActive() { return false; }
-bool HouseDesigner::hidesObject(const WorldObject*) { return false; }
+int HouseDesigner::getMode() { return State().tool; }
 
-bool HouseDesigner::isDesignerRoofGraphic(int graphic) {
-  switch (graphic) {
-    case 1436: case 1454: case 1466: case 1481: case 1527: case 9953: case 9983: case 10425: case 10447:
-      return true;
-    default:
-      return false;
+int HouseDesigner::getFloorPixelOffset() {
+  if (g_player == nullptr || State().serial == 0) return 0;
+  currentFloor();  // takes the base from the house when unknown
+  if (State().base == kUnknownFloorBase) return 0;
+  return 4 * (g_player->z - State().base);
+}
+
+bool HouseDesigner::isActive() {
+  if (State().tool == -1 || DesignedHouse() == nullptr) return false;
+  int minX, minY, maxX, maxY;
+  if (g_player != nullptr && getHouseBounds(minX, minY, maxX, maxY))
+    return g_player->x >= minX && g_player->x <= maxX && g_player->y >= minY && g_player->y <= maxY;
+  return true;
+}
+
+bool HouseDesigner::hidesObject(const WorldObject* object) {
+  if (object == nullptr || g_player == nullptr || !isActive()) return false;
+  const auto* item = dynamic_cast<const StaticItem*>(object);
+  if (item != nullptr && item->isPreview()) return false;
+  Item* house = DesignedHouse();
+  if (house == nullptr) return false;
+  for (const MultiComponentNode& node : house->multiComponents->components)
+    if (node.object == object) return false;
+  return object->z > g_player->z + 5;
+}
+
+bool HouseDesigner::isDesignerRoofGraphic(int graphic) { return IsDeepRoofPiece(graphic); }
+bool HouseDesigner::isDeepRoofPiece(int graphic) { return IsDeepRoofPiece(graphic); }
+
+int HouseDesigner::getHueOverride(const WorldObject* object) {
+  const auto* item = dynamic_cast<const StaticItem*>(object);
+  if (item == nullptr || !item->isMultiComponent() || !isActive()) return -1;
+  if (State().grid == nullptr && State().marks.empty()) return -1;
+  DesignComponent c{item->graphic, 0, item->x, item->y, item->z};
+  for (const DesignComponent& m : State().marks)
+    if (m.graphic == c.graphic && m.x == c.x && m.y == c.y && m.z == c.z) return m.hue;
+  return State().grid == nullptr || State().grid->isComponentSupported(c) ? -1 : 43;
+}
+
+void HouseDesigner::start(uint32_t serial) {
+  // A second opening while the tool is open closes the first properly before setting up.
+  if (State().serial != 0 || State().tool != -1) {
+    setMode(-1);
+    exitTool();
+  }
+  DesignerState& s = State();
+  s.tables.read();
+  s.serial = serial;
+  s.components = s.fixtures = 0;
+  for (int& b : s.bounds) b = 0;
+  int minX, minY, maxX, maxY;
+  if (getHouseBounds(minX, minY, maxX, maxY)) {
+    int w = std::abs(maxX - minX) + 1, h = std::abs(maxY - minY);
+    // A house wider than the grid gets none: its cells could not be judged.
+    if (w <= HouseDesignGrid::kSize && h + 1 <= HouseDesignGrid::kSize) {
+      Item* house = FindItemBySerial(serial);
+      int hx = house != nullptr ? house->x : 0, hy = house != nullptr ? house->y : 0, hz = house != nullptr ? house->z : 0;
+      s.grid = std::make_unique<HouseDesignGrid>(hx, hy, hz, minX, maxX, minY, maxY, HouseFloorCount(w, h));
+    }
+  }
+  recountComponents();
+  ValidateHouseDesign(serial);
+  s.tool = 6;
+  s.selected = -1;
+}
+
+void HouseDesigner::setMode(int tool) {
+  DesignerState& s = State();
+  if (tool == -1) {
+    setFloorView(0, 0, true);
+    clearMarks();
+  }
+  s.tool = tool;
+  if (tool == -1) {
+    for (int& v : s.views) v = 0;
+    s.base = kUnknownFloorBase;
+    s.selected = -1;
+    s.serial = 0;
   }
 }
-int HouseDesigner::getHueOverride(const WorldObject*) { return -1; }
 
-void HouseDesigner::start(uint32_t serial) { g_designedHouse = serial; }
-void HouseDesigner::end() { g_designedHouse = 0; }
-uint32_t HouseDesigner::designedHouse() { return g_designedHouse; }
+void HouseDesigner::exitTool() {
+  DesignerState& s = State();
+  s.serial = 0;
+  s.components = s.fixtures = 0;
+  s.shownComponents = s.shownFixtures = -1;
+  for (int& b : s.bounds) b = 0;
+  s.grid.reset();
+  SendDesignCommand(kEncodedDesignClosed);
+}
 
-bool HouseDesigner::addComponent(uint32_t serial, const DesignComponent& c) {
+void HouseDesigner::end() {
+  if (State().tool == -1 && State().serial == 0) return;
+  setMode(-1);
+  exitTool();
+}
+
+uint32_t HouseDesigner::designedHouse() { return State().serial; }
+int HouseDesigner::selected() { return State().selected; }
+void HouseDesigner::select(int graphicOrMulti) { State().selected = graphicOrMulti; }
+HouseComponentTables& HouseDesigner::tables() { return State().tables; }
+HouseDesignGrid* HouseDesigner::grid() { return State().grid.get(); }
+bool HouseDesigner::hasGrid() { return State().grid != nullptr; }
+int HouseDesigner::componentCount() { return State().components; }
+int HouseDesigner::fixtureCount() { return State().fixtures; }
+bool HouseDesigner::isFixture(int graphic) { return State().tables.isFixture(graphic); }
+int HouseDesigner::roofOffset() { return State().roofOffset; }
+void HouseDesigner::setRoofMode(bool on) { State().roofMode = on; }
+
+bool HouseDesigner::getHouseBounds(int& minX, int& minY, int& maxX, int& maxY, uint32_t serial) {
+  DesignerState& s = State();
+  bool designed = serial == 0 || serial == s.serial;
+  if (designed && (s.bounds[0] | s.bounds[1] | s.bounds[2] | s.bounds[3]) != 0) {
+    minX = s.bounds[0];
+    minY = s.bounds[1];
+    maxX = s.bounds[2];
+    maxY = s.bounds[3];
+    return true;
+  }
+  Item* house = FindItemBySerial(designed ? s.serial : serial);
+  if (house == nullptr || house->multiComponents == nullptr) return false;
+  if (!GetMultiBaseBounds(house->multiComponents->multiNumber, minX, minY, maxX, maxY)) return false;
+  minX += house->x;
+  maxX += house->x;
+  minY += house->y;
+  maxY += house->y + 1;
+  if (designed) {
+    s.bounds[0] = minX;
+    s.bounds[1] = minY;
+    s.bounds[2] = maxX;
+    s.bounds[3] = maxY;
+  }
+  return true;
+}
+
+int HouseDesigner::floorCount() {
+  int w, h;
+  return HouseSize(w, h) ? HouseFloorCount(w, h) : 3;
+}
+
+int HouseDesigner::maxComponents() {
+  int w, h;
+  return HouseSize(w, h) ? HouseMaxComponents(w, h, HouseFloorCount(w, h)) : 0;
+}
+
+int HouseDesigner::maxFixtures() { return HouseMaxFixtures(maxComponents()); }
+
+int HouseDesigner::currentFloor() {
+  if (g_player == nullptr || !isActive()) return 0;
+  if (State().base == kUnknownFloorBase) {
+    if (Item* house = DesignedHouse()) State().base = house->z;
+  }
+  if (State().base == kUnknownFloorBase) return 0;
+  return FloorOfHeight(g_player->z - State().base);
+}
+
+void HouseDesigner::floorZRange(int floor, int& low, int& high) {
+  // The base is taken from the house the first time a floor is asked for.
+  int f = currentFloor();
+  if (floor != -1) f = floor;
+  FloorZRange(f, State().base, low, high);
+}
+
+int HouseDesigner::floorLowZ(int floor) {
+  int low, high;
+  floorZRange(floor, low, high);
+  return low;
+}
+
+bool HouseDesigner::addComponent(uint32_t serial, const DesignComponent& component) {
   Item* house = FindItemBySerial(serial);
   if (house == nullptr || house->multiComponents == nullptr) return false;
-  if (house->multiComponents->find(c.x, c.y, c.z, c.graphic) != nullptr) return false;
+  if (house->multiComponents->find(component.x, component.y, component.z, component.graphic) != nullptr) return false;
+  DesignComponent c = component;
+  // In roof mode the piece stands at the roof height.
+  if (State().roofMode) c.z = static_cast<int16_t>(c.z + State().roofOffset - (IsDeepRoofPiece(c.graphic) ? 3 : 0));
   int extent = house->multiComponents->extent;
   AddMultiComponent(house, c.x, c.y, c.z, c.graphic, extent, false, 1, c.hue);
   house->multiComponents->extent = extent;
   g_multiCache.addComponent(serial, c);
   house->multiComponents->place(house->x, house->y, house->z);
+  if (serial == State().serial) {
+    ++State().components;
+    if (isFixture(c.graphic)) ++State().fixtures;
+  }
+  ValidateHouseDesign(serial);
   return true;
 }
 
@@ -47,14 +261,297 @@ bool HouseDesigner::removeComponent(uint32_t serial, const DesignComponent& c) {
   if (!house->multiComponents->remove(c)) return false;
   g_multiCache.removeComponent(serial, c);
   house->multiComponents->place(house->x, house->y, house->z);
+  if (serial == State().serial) {
+    --State().components;
+    if (isFixture(c.graphic)) --State().fixtures;
+  }
+  ValidateHouseDesign(serial);
   return true;
 }
 
-void HouseDesigner::refreshFloors() {}
-void HouseDesigner::recountComponents() {}
+bool HouseDesigner::countsChanged() {
+  DesignerState& s = State();
+  bool changed = s.components != s.shownComponents || s.fixtures != s.shownFixtures;
+  s.shownComponents = s.components;
+  s.shownFixtures = s.fixtures;
+  return changed;
+}
+
+void HouseDesigner::recountComponents() {
+  DesignerState& s = State();
+  s.components = s.fixtures = 0;
+  s.shownComponents = s.shownFixtures = -1;
+  Item* house = DesignedHouse();
+  if (house == nullptr) return;
+  for (const MultiComponentNode& node : house->multiComponents->components) {
+    if (node.object == nullptr || node.object->graphic <= 1) continue;
+    ++s.components;
+    if (isFixture(node.object->graphic)) ++s.fixtures;
+  }
+}
+
+void HouseDesigner::setFloorView(int floor, int mode, bool force) {
+  if (mode < 0 || mode > 6 || (!force && (floor < 1 || floor > 4))) return;
+  Item* house = DesignedHouse();
+  if (house == nullptr) return;
+  int low, high;
+  floorZRange(floor, low, high);
+  for (const MultiComponentNode& node : house->multiComponents->components) {
+    StaticItem* item = node.object;
+    if (item == nullptr) continue;
+    if (!force) {
+      int drop = IsRoofPiece(item->graphic) ? (IsDeepRoofPiece(item->graphic) ? 6 : 3) : 0;
+      int z = house->z + node.z;
+      if (z < low - drop || z > high - drop) continue;
+    }
+    bool tall = IsTallPiece(item->graphic);
+    uint32_t flags = 0;
+    if (tall ? (mode == 1 || mode == 5) : (mode == 3 || mode == 5)) flags = 8;
+    if (tall ? (mode == 2 || mode == 6) : (mode == 4 || mode == 6)) flags = 4;
+    item->extraDrawFlags = flags;
+    InvalidateObjectRect(item);
+  }
+}
+
+void HouseDesigner::cycleFloorView(int floor) {
+  if (floor < 1 || floor > 4) return;
+  int& mode = State().views[floor - 1];
+  mode = mode >= 6 ? 0 : mode + 1;
+  setFloorView(floor, mode, false);
+}
+
+int HouseDesigner::floorView(int floor) { return floor >= 1 && floor <= 4 ? State().views[floor - 1] : 0; }
+
+void HouseDesigner::refreshFloors() {
+  for (int f = 1; f <= 4; ++f) setFloorView(f, State().views[f - 1], false);
+}
+
+// Stand-ins until the placeholders land with the customization window.
 void HouseDesigner::rebuildPlaceholders() {}
 void HouseDesigner::syncPlaceholdersToPlayer() {}
-bool HouseDesigner::hasGrid() { return false; }
-// Least bodies until the designer's floors and placement rules land with the house designer.
-int HouseDesigner::floorLowZ(int) { return 0; }
-bool HouseDesigner::canPlaceAt(int, int) { return false; }
+
+bool HouseDesigner::canPlaceAt(int x, int y) {
+  DesignerState& s = State();
+  Item* house = DesignedHouse();
+  PlacementQuery q;
+  q.tool = s.tool;
+  q.x = x;
+  q.y = y;
+  q.boundsKnown = house != nullptr && getHouseBounds(q.minX, q.minY, q.maxX, q.maxY);
+  if (!q.boundsKnown) return false;
+  q.selected = s.selected;
+  q.currentFloor = currentFloor();
+  q.floorCount = floorCount();
+  q.floorBase = s.base;
+  q.playerZ = g_player != nullptr ? g_player->z : 0;
+  q.componentCount = s.components;
+  q.fixtureCount = s.fixtures;
+  q.maxComponents = maxComponents();
+  q.maxFixtures = maxFixtures();
+  for (const MultiComponentNode& node : house->multiComponents->components)
+    if (node.object != nullptr)
+      q.components.push_back({node.object->graphic, house->x + node.x, house->y + node.y, house->z + node.z});
+  if (s.tool == 3 && s.selected >= 0)
+    for (const MultiRecord& r : GetMultiData(s.selected)) q.stairRecords.push_back({r.graphic, r.x, r.y, r.z});
+  return CanPlace(q, s.tables);
+}
+
+bool HouseDesigner::placeAt(int x, int y) {
+  DesignerState& s = State();
+  Item* house = DesignedHouse();
+  if (house == nullptr) {
+    s.serial = 0;
+    return false;
+  }
+  if (s.tool != 0 && s.tool != 2 && s.tool != 4) return false;
+  if (s.selected < 0 || !canPlaceAt(x, y)) return false;
+  int z = s.tool == 4 ? floorLowZ(0) : floorLowZ(-1);
+  int dx = x - house->x, dy = y - house->y, dz = z - house->z;
+  if (!s.roofMode && house->multiComponents->find(dx, dy, dz, static_cast<uint16_t>(s.selected)) != nullptr) return true;
+  if (s.roofMode)
+    SendDesignCommand(kEncodedAddRoof, {EncodedInt(s.selected), EncodedInt(dx), EncodedInt(dy),
+                                        EncodedInt(s.roofOffset - (IsDeepRoofPiece(s.selected) ? 3 : 0))});
+  else
+    SendDesignCommand(kEncodedAddPiece, {EncodedInt(s.selected), EncodedInt(dx), EncodedInt(dy)});
+  replaceAt(s.serial, dx, dy, dz, s.selected, 0, 20);
+  return true;
+}
+
+namespace {
+bool SamePlace(const DesignComponent& a, const DesignComponent& b) {
+  return a.graphic == b.graphic && a.x == b.x && a.y == b.y && a.z == b.z;
+}
+}  // namespace
+
+void HouseDesigner::setMark(const DesignComponent& absolute, int hue) {
+  for (DesignComponent& m : State().marks)
+    if (SamePlace(m, absolute)) {
+      m.hue = static_cast<uint16_t>(hue);
+      return;
+    }
+  DesignComponent m = absolute;
+  m.hue = static_cast<uint16_t>(hue);
+  State().marks.push_back(m);
+}
+
+void HouseDesigner::removeMark(const DesignComponent& absolute) {
+  std::erase_if(State().marks, [&](const DesignComponent& m) { return SamePlace(m, absolute); });
+}
+
+void HouseDesigner::clearMarks() { State().marks.clear(); }
+int HouseDesigner::markCount() { return static_cast<int>(State().marks.size()); }
+
+bool HouseDesigner::placeStairsAt(int x, int y) {
+  DesignerState& s = State();
+  Item* house = DesignedHouse();
+  if (house == nullptr || s.tool != 3 || s.selected < 0 || !canPlaceAt(x, y)) return false;
+  int dx = x - house->x, dy = y - house->y, dz = floorLowZ(-1) - house->z;
+  SendDesignCommand(kEncodedAddStairs, {EncodedInt(s.selected), EncodedInt(dx), EncodedInt(dy)});
+  for (const MultiRecord& r : GetMultiData(s.selected)) replaceAt(s.serial, dx + r.x, dy + r.y, dz + r.z, r.graphic, 0, 20);
+  return true;
+}
+
+void HouseDesigner::removeStairRun(const DesignComponent& c) {
+  DesignerState& s = State();
+  Item* house = DesignedHouse();
+  int column = s.tables.stairColumn(c.graphic);
+  if (house == nullptr || column == -1) return;
+  int floor = currentFloor();
+  int low, high;
+  floorZRange(floor, low, high);
+  low -= house->z;
+  high -= house->z;
+  int k = (c.z - low) / 5;
+  auto tallAt = [&](int x, int y, int z) -> int {
+    for (const MultiComponentNode& node : house->multiComponents->components)
+      if (node.object != nullptr && node.x == x && node.y == y && node.z == z && IsTallPiece(node.object->graphic))
+        return node.object->graphic;
+    return 0;
+  };
+  // From the block piece, climb to the first directional piece above it.
+  while (column == 0 && k < 3) {
+    int above = tallAt(c.x, c.y, low + 5 * (k + 1));
+    if (above == 0 || !s.tables.isStairPiece(above)) return;
+    ++k;
+    column = s.tables.stairColumn(above);
+  }
+  int x = c.x, y = c.y, stepX = 0, stepY = 0;
+  switch (column) {
+    case 1: y = c.y + k; stepY = -1; break;
+    case 3: y = c.y - k; stepY = 1; break;
+    case 2: x = c.x - k; stepX = 1; break;
+    case 4: x = c.x + k; stepX = -1; break;
+    default: return;
+  }
+  for (int i = 0; i < 4; ++i, x += stepX, y += stepY) {
+    bool removed = true;
+    while (removed) {
+      removed = false;
+      for (const MultiComponentNode& node : house->multiComponents->components) {
+        if (node.object == nullptr || node.x != x || node.y != y || node.z < low || node.z > high) continue;
+        if (!IsTallPiece(node.object->graphic)) continue;
+        DesignComponent tall{node.object->graphic, node.object->hue, node.x, node.y, node.z};
+        if ((removed = removeComponent(s.serial, tall))) break;
+      }
+    }
+    if (floor == 1)
+      addComponent(s.serial, DesignComponent{12788, 0, static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(low)});
+  }
+}
+
+void HouseDesigner::replaceAt(uint32_t serial, int dx, int dy, int dz, int graphic, int hue, int window) {
+  Item* house = FindItemBySerial(serial);
+  if (house == nullptr || house->multiComponents == nullptr) return;
+  if (State().tool == 3) window += 20;
+  bool removed = true;
+  while (removed) {
+    removed = false;
+    for (const MultiComponentNode& node : house->multiComponents->components) {
+      if (node.object == nullptr || node.x != dx || node.y != dy) continue;
+      int old = node.object->graphic;
+      int low = IsRoofPiece(old) ? dz - 3 : dz;
+      if (node.z < low || node.z > dz + window - 1 || !IsSameKind(graphic, old)) continue;
+      DesignComponent c{node.object->graphic, node.object->hue, node.x, node.y, node.z};
+      if (removeComponent(serial, c)) {
+        removed = true;
+        break;
+      }
+    }
+  }
+  addComponent(serial, DesignComponent{static_cast<uint16_t>(graphic), static_cast<uint16_t>(hue), static_cast<int16_t>(dx),
+                                       static_cast<int16_t>(dy), static_cast<int16_t>(dz)});
+}
+
+bool HouseDesigner::deleteComponent(const WorldObject* object) {
+  constexpr int kBlankFloor = 12788;
+  const auto* item = dynamic_cast<const StaticItem*>(object);
+  Item* house = DesignedHouse();
+  if (item == nullptr || house == nullptr || State().tool != 1) return false;
+  int floor = currentFloor();
+  int low, high;
+  floorZRange(floor, low, high);
+  if (floor <= 1) {
+    int ignored;
+    floorZRange(0, low, ignored);
+    floorZRange(1, ignored, high);
+  }
+  int g = item->graphic;
+  bool roof = IsRoofPiece(g);
+  int drop = roof ? (IsDeepRoofPiece(g) ? 6 : 3) : 0;
+  if (item->z < low - drop || item->z > high - drop || g == kBlankFloor) return false;
+  const MultiComponentNode* found = nullptr;
+  for (const MultiComponentNode& node : house->multiComponents->components)
+    if (node.object == item) found = &node;
+  if (found == nullptr) return false;
+  DesignComponent c{item->graphic, item->hue, found->x, found->y, found->z};
+  SendDesignCommand(roof ? kEncodedDeleteRoof : kEncodedDeletePiece,
+                    {EncodedInt(c.graphic), EncodedInt(c.x), EncodedInt(c.y), EncodedInt(c.z)});
+  uint32_t serial = State().serial;
+  removeComponent(serial, c);
+  if (State().tables.isStairPiece(c.graphic)) {
+    int minX, minY, maxX, maxY;
+    bool stepRow = getHouseBounds(minX, minY, maxX, maxY) && house->y + c.y == maxY;
+    if (!(floor <= 1 && stepRow)) removeStairRun(c);
+  }
+  if (floor == 1 && !IsTallPiece(c.graphic) && !roof)
+    addComponent(serial, DesignComponent{kBlankFloor, 0, c.x, c.y, c.z});
+  return true;
+}
+
+void HouseDesigner::adjustRoofHeight(int delta) { State().roofOffset = ClampRoofOffset(State().roofOffset + delta); }
+
+void HouseDesigner::selectFloor(int floor) {
+  if (floor < 1 || floor > 4) return;
+  SendDesignCommand(kEncodedFloor, {EncodedInt(floor)});
+  for (int& v : State().views) v = 0;
+  setFloorView(0, 0, true);
+}
+
+void HouseDesigner::commit() {
+  const HouseDesignGrid* grid = State().grid.get();
+  if (grid != nullptr && grid->isLegal()) {
+    SendDesignCommand(kEncodedCommit);
+    return;
+  }
+  // Without a grid the house's bounds are unknown: nothing can be judged, so nothing is committed.
+  const char* message = grid != nullptr ? grid->legalityMessage() : nullptr;
+  if (message != nullptr && *message != 0) ShowSystemMessage(946, 1, message);
+  ShowSystemMessage(946, 1, "House not legal, not committing!");
+}
+
+void HouseDesigner::backup() { SendDesignCommand(kEncodedBackup); }
+void HouseDesigner::restore() { SendDesignCommand(kEncodedRestore); }
+void HouseDesigner::revert() { SendDesignCommand(kEncodedRevert); }
+void HouseDesigner::clearDesign() { SendDesignCommand(kEncodedClear); }
+void HouseDesigner::synch() { SendDesignCommand(kEncodedSynch); }
+
+void ValidateHouseDesign(uint32_t serial) {
+  HouseDesignGrid* grid = HouseDesigner::grid();
+  if (grid == nullptr || serial == 0 || serial != HouseDesigner::designedHouse()) return;
+  Item* house = FindItemBySerial(serial);
+  if (house == nullptr || house->multiComponents == nullptr) return;
+  grid->clear();
+  for (const MultiComponentNode& node : house->multiComponents->components)
+    if (node.object != nullptr) grid->place(node.x, node.y, node.z, node.object->graphic);
+  grid->validate();
+}

@@ -239,7 +239,7 @@ void PrepareStepSource(StepSource& source, int x, int y, int z) {
 }
 
 bool CanStepFrom(const StepSource& source, int direction, int* zOut) {
-  if (HouseDesigner::getMode() != -1) {
+  if (HouseDesigner::isActive()) {
     if (zOut) *zOut = source.z;
     return true;
   }
@@ -254,7 +254,7 @@ bool CanStepFrom(const StepSource& source, int direction, int* zOut) {
 }
 
 bool CanStepTo(int x, int y, int z, int direction, int* zOut) {
-  if (HouseDesigner::getMode() != -1) {
+  if (HouseDesigner::isActive()) {
     if (zOut) *zOut = z;
     return true;
   }

@@ -241,7 +241,10 @@ TEST_F(HouseDesignTest, TheDesignToolsEditsChangeTheStandingHouse) {
   edit(5, 0, 0, 0, 0);
   EXPECT_EQ(HouseDesigner::designedHouse(), 0u);
   EXPECT_EQ(standing(), (std::multiset<Piece>{{0x70, -1, 2, 20}}));
-  EXPECT_TRUE(sent.empty());
+  // Closing the tool tells the server so, once: encoded command 12 without arguments.
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], (Bytes{0xD7, 0, 10, uint8_t(g_player->serial >> 24), uint8_t(g_player->serial >> 16),
+                            uint8_t(g_player->serial >> 8), uint8_t(g_player->serial), 0, 12, 0x0A}));
 }
 
 }  // namespace

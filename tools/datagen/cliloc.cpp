@@ -5,6 +5,7 @@
 #include "datagen/character_creation.h"
 
 #include "datagen/dataset.h"
+#include "datagen/house_tables.h"
 #include "datagen/mahjong_art.h"
 
 namespace datagen {
@@ -119,6 +120,7 @@ bool WriteSampleClilocFiles(const std::string& folder) {
   english.insert(english.end(), MahjongTexts().begin(), MahjongTexts().end());
   english.insert(english.end(), StatusTooltipTexts().begin(), StatusTooltipTexts().end());
   english.insert(english.end(), HelpTexts().begin(), HelpTexts().end());
+  for (const auto& [number, text] : HouseDesignTexts()) english.push_back({number, text});
   return WriteClilocFile(folder, "enu", english) && WriteClilocFile(folder, "deu", SampleGermanTexts());
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "datagen/effect_art.h"
+#include "datagen/house_tables.h"
 #include "datagen/multi_data.h"
 #include "datagen/paperdoll_arts.h"
 #include "datagen/terrain_area.h"
@@ -140,6 +141,8 @@ bool WriteTileDataFile(const std::string& folder) {
   file.setItem({kHutDoor, 0x10 | 0x40, 255, 0, 0, 0, 0, 0, 20, "door"});
   file.setItem({kHutFloor, 0x200, 255, 0, 0, 0, 0, 0, 0, "floor"});
   file.setItem({kHutRoof, 0x10000000, 255, 0, 0, 0, 0, 0, 0, "roof"});
+  // The house designer's pieces.
+  for (const TileDataItemEntry& e : HousePieceTiles()) file.setItem(e);
   // Headers are kept as they stand in the data; these mark the groups the scene uses.
   for (const TileDataItemEntry& e : SceneItemTiles()) file.setGroupHeader(512 + e.graphic / 32, 0xC0DE0000u | e.graphic / 32);
   return WriteFile(folder, "tiledata.mul", file.encode());

@@ -30,6 +30,7 @@
 #include "datagen/palette.h"
 #include "datagen/radar_data.h"
 #include "datagen/word_lists.h"
+#include "datagen/house_tables.h"
 #include "datagen/terrain_area.h"
 #include "datagen/tiledata.h"
 
@@ -65,6 +66,7 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WriteFrontEndFiles(folder);
   ok &= WriteCharacterCreationData(folder);
   ok &= WriteWordListFiles(folder);
+  ok &= WriteHouseTables(folder);
   ok &= WriteBodyTableFiles(folder);
   ok &= WriteSampleFigures(folder);
   ok &= WriteCharDataFiles(folder);
