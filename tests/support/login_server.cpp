@@ -64,6 +64,13 @@ std::string DescribeReceived(const Bytes& m) {
   } else if (m.size() >= 10 && m[0] == 0x34) {
     std::snprintf(line, sizeof line, " status request kind %u for 0x%08X", m[5], u32At(6));
     text += line;
+  } else if (m.size() >= 268 && m[0] == 0xD9) {
+    std::string video;
+    for (size_t i = 52; i < 180 && (m[i] || m[i + 1]); i += 2) video += m[i + 1] ? '?' : static_cast<char>(m[i]);
+    char survey[200];
+    std::snprintf(survey, sizeof survey, " survey: instance %u, os %u.%u.%u, memory %u MB, desktop %ux%ux%u, video %s",
+                  u32At(2), u32At(6), u32At(10), u32At(14), u32At(32), u32At(36), u32At(40), u32At(44), video.c_str());
+    text += survey;
   }
   return text + "\n";
 }
@@ -187,10 +194,13 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
     return true;
   }
   m_login.send(ServerListMessage(0x2A, {{1, "Loopback"}}));
+  // The hardware survey (0xD9) may come before the choice of server.
   Bytes select = m_login.receiveMessage(idleMs);
-  if (!select.empty()) {
+  while (!select.empty()) {
     received.push_back(select);
     log += DescribeReceived(select);
+    if (select[0] != 0xD9) break;
+    select = m_login.receiveMessage(idleMs);
   }
   if (select.empty() || select[0] != 0xA0) return false;
   m_login.send(RelayMessage(m_game.address(), m_game.port(), m_key));

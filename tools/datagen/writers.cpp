@@ -6,6 +6,7 @@
 #include "datagen/entitled_def.h"
 #include "datagen/figures.h"
 #include "datagen/installation.h"
+#include "datagen/key_store_file.h"
 #include "datagen/kz_cfg.h"
 #include "datagen/login_cfg.h"
 #include "datagen/multi_data.h"
@@ -72,6 +73,7 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WriteSampleDigitalMusic(folder);
   ok &= WriteSampleMidiMusic(folder);
   ok &= WriteRadarColoursFile(folder);
+  ok &= WriteKeyStoreFile(folder);
   return ok;
 }
 
