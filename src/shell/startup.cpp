@@ -40,6 +40,7 @@
 #include "settings/features.h"
 #include "settings/name_rules.h"
 #include "settings/options.h"
+#include "messages/stored_settings.h"
 #include "settings/server_config_files.h"
 #include "shell/client_step.h"
 #include "shell/frame.h"

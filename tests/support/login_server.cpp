@@ -1,5 +1,7 @@
 #include "support/login_server.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -63,6 +65,13 @@ std::string DescribeReceived(const Bytes& m) {
     text += line;
   } else if (m.size() >= 10 && m[0] == 0x34) {
     std::snprintf(line, sizeof line, " status request kind %u for 0x%08X", m[5], u32At(6));
+    text += line;
+  } else if (m.size() >= 4 && m[0] == 0xD0) {
+    uLongf size = 8192;
+    Bytes file(size);
+    bool whole = m.size() == 4 || uncompress(file.data(), &size, m.data() + 4, m.size() - 4) == Z_OK;
+    std::snprintf(line, sizeof line, " stored settings slot %u, %lu bytes%s", m[3], m.size() == 4 ? 0ul : size,
+                  whole ? "" : " (not a zlib stream)");
     text += line;
   } else if (m.size() >= 268 && m[0] == 0xD9) {
     std::string video;
@@ -214,8 +223,20 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
   }
   if (gameLogin.empty() || gameLogin[0] != 0x91) return false;
   m_game.send(CharacterListMessage(characters, {{0, "Haven", "The docks"}},
-                                   worldExtras != nullptr ? WorldExtras::kCharacterListFlags : 0));
+                                   (worldExtras != nullptr ? WorldExtras::kCharacterListFlags : 0) |
+                                       (storedSettings ? 0x02u : 0u)));
   log += characters.empty() ? "empty character list sent\n" : "character list sent\n";
+  if (storedSettings) {
+    const std::string text = kStoredMacros;
+    uLongf size = compressBound(text.size());
+    Bytes packed(size);
+    compress(packed.data(), &size, reinterpret_cast<const Bytes::value_type*>(text.data()), text.size());
+    packed.resize(size);
+    Bytes payload{11};
+    payload.insert(payload.end(), packed.begin(), packed.end());
+    m_game.send(VariableMessage(0xD0, payload));
+    log += "stored macros.txt sent\n";
+  }
   for (;;) {
     Bytes m = m_game.receiveMessage(idleMs);
     if (m.empty()) return true;  // closed or idle
@@ -278,6 +299,9 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
         m_game.send({0x85, 1});
         log += "deletion refused\n";
       }
+    } else if (m[0] == 0xD1 && storedSettings) {
+      m_game.send({0xD1, 0x01});
+      log += "log-out answered\n";
     } else if (m[0] == 0x73) {
       m_game.send({0x73, m.size() > 1 ? m[1] : uint8_t{0}});
     } else {
