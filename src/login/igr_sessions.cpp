@@ -7,9 +7,12 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
+#include "base/file_manager.h"
 #include "base/report.h"
+#include "platform/key_store.h"
 
 IgrTiming g_igrTiming;
 
@@ -47,6 +50,26 @@ std::shared_ptr<SessionList>& List() {
 }
 
 IgrSessionDescription g_current;
+bool g_igrMode = false;
+std::string g_lastIgrId;
+std::string g_urlOverride;
+constexpr size_t kRegistryBuffer = 1024;
+
+std::string KeyStorePath() {
+  const char* base = FileManager::getBaseDir();
+  return base != nullptr && *base ? platform::KeyStorePathIn(base) : std::string();
+}
+
+// A product value: read when shorter than the 1024-byte buffer; one that fills it is fatal.
+bool ReadProductValue(const char* name, std::string& out) {
+  const std::string path = KeyStorePath();
+  if (path.empty()) return false;
+  std::optional<std::string> value = platform::KeyStore(path).getString(kProductRegistryKey, name);
+  if (!value) return false;
+  if (value->size() + 1 > kRegistryBuffer) ReportFatal("%s", "");
+  out = *value;
+  return true;
+}
 std::shared_ptr<Session> g_last;
 
 std::string Body(const char* command, const IgrSessionDescription& d) {
@@ -111,6 +134,24 @@ void RunPings(std::shared_ptr<SessionList> list, std::shared_ptr<Session> sessio
 
 void CreateIgrListMutex() { List(); }
 
+bool IsIgrMode() { return g_igrMode; }
+void SetIgrMode(bool on) { g_igrMode = on; }
+const std::string& LastIgrId() { return g_lastIgrId; }
+const std::string& GetUrlOverride() { return g_urlOverride; }
+
+bool ReadIgrIdFromRegistry() {
+  if (!ReadProductValue("noid", g_lastIgrId)) return false;
+  g_igrMode = true;
+  return true;
+}
+
+bool ReadUrlOverrideFromRegistry() { return ReadProductValue("nourl", g_urlOverride); }
+
+void ReadIgrRegistryValues() {
+  ReadIgrIdFromRegistry();
+  ReadUrlOverrideFromRegistry();
+}
+
 void SetSendPingMessage(SendPingMessageFunction send) {
   auto list = List();
   std::lock_guard<std::mutex> hold(list->lock);
@@ -119,6 +160,14 @@ void SetSendPingMessage(SendPingMessageFunction send) {
 
 void BeginIgrSession(const IgrSessionDescription& description) {
   g_current = description;
+  if (description.roomId != g_lastIgrId) {
+    const std::string path = KeyStorePath();
+    if (!path.empty()) {
+      platform::KeyStore store(path);
+      store.setString(kProductRegistryKey, "noid", description.roomId);
+      if (store.save()) g_lastIgrId = description.roomId;
+    }
+  }
   auto session = std::make_shared<Session>();
   session->description = description;
   auto list = List();

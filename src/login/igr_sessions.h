@@ -44,6 +44,18 @@ const IgrSessionDescription& CurrentIgrSession();
 // Sessions whose threads have not ended yet.
 int RunningIgrSessions();
 
+// Room mode: the installation names the room ("noid" under the product's key), or a session's room
+// id was stored there. In room mode the account login is 0xCF carrying the last room id.
+bool IsIgrMode();
+void SetIgrMode(bool on);
+const std::string& LastIgrId();
+// The address the login screens open in place of their registration page; empty for theirs.
+const std::string& GetUrlOverride();
+// From the installation's key store at start-up: "noid" (room mode and the id) and "nourl".
+void ReadIgrRegistryValues();
+bool ReadIgrIdFromRegistry();
+bool ReadUrlOverrideFromRegistry();
+
 // The waits of the session threads, shortened by tests.
 struct IgrTiming {
   uint32_t pollMs = 100;          // between looks at the stop request

@@ -110,6 +110,7 @@ void RunInitialisers() {
   g_cursorTimerId = 0;
   g_screenModeSwitching = false;
   InitClient();
+  ReadIgrRegistryValues();
   RegisterTeardown("ShutdownClient", ShutdownClient);
   InitSoundGlobals();
   RegisterTeardown("ShutdownSound", ShutdownSound);

@@ -4,10 +4,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "base/file_manager.h"
+#include "platform/key_store.h"
+#include "support/base_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -131,6 +137,33 @@ TEST_F(IgrSessionsTest, StoppingGivesUpAfterItsBoundWhileAPingBlocksAndTheSessio
   EXPECT_EQ(RunningIgrSessions(), 1);  // its end ping still blocked
   release = true;
   EXPECT_TRUE(waitFor([] { return RunningIgrSessions() == 0; }));
+}
+
+TEST_F(IgrSessionsTest, TheInstallationsRoomIdTurnsRoomModeOnAndOnlyANewIdIsWrittenBack) {
+  testsupport::TempDir dir;
+  testsupport::UseBaseDirectory(dir.path() + "/");
+  const std::string store = platform::KeyStorePathIn(dir.path() + "/");
+  SetIgrMode(false);
+  ReadIgrRegistryValues();
+  EXPECT_FALSE(IsIgrMode());  // no "noid": the plain account login
+  {
+    platform::KeyStore keys(store);
+    keys.setString(kProductRegistryKey, "noid", "room1");
+    keys.setString(kProductRegistryKey, "nourl", "http://room.example/");
+    ASSERT_TRUE(keys.save());
+  }
+  ReadIgrRegistryValues();
+  EXPECT_TRUE(IsIgrMode());
+  EXPECT_EQ(LastIgrId(), "room1");
+  EXPECT_EQ(GetUrlOverride(), "http://room.example/");
+  // The same room: the store is not written (a line added behind its back stays).
+  { std::ofstream(store, std::ios::app) << "marker\tkept\ts\tyes\n"; }
+  BeginIgrSession(Room("room1", 100));
+  EXPECT_EQ(platform::KeyStore(store).getString("marker", "kept"), "yes");
+  BeginIgrSession(Room("room2", 100));
+  EXPECT_EQ(platform::KeyStore(store).getString(kProductRegistryKey, "noid"), "room2");
+  EXPECT_EQ(LastIgrId(), "room2");
+  SetIgrMode(false);
 }
 
 }  // namespace
