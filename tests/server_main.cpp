@@ -30,6 +30,8 @@
 // help queue's count and one call after the world entry and logs the GM's text commands (0x12) in hex.
 // The skills request (0x34 kind 5) is answered with a list, each skill lock (0x3A) logged; with
 // "--tips" a tip request (0xA7) is answered with the next or previous tip (0xA6).
+// "--stored-settings" keeps the settings on the server: the character list's bit 1, a stored
+// "macros.txt" after it, each settings file sent back (0xD0) logged.
 // "--quest" points the quest arrow at the pool; its click starts a chain of dialogs (a name query,
 // a text picker, an item picker, the notice board with four messages, a course map), each step
 // logged as it is answered.
@@ -53,6 +55,7 @@ int main(int argc, char** argv) {
   bool gm = false;
   bool tips = false;
   bool quest = false;
+  bool storedSettings = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--empty") == 0) {
       emptyList = true;
@@ -72,6 +75,10 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[i], "--quest") == 0) {
       quest = true;
+      continue;
+    }
+    if (std::strcmp(argv[i], "--stored-settings") == 0) {
+      storedSettings = true;
       continue;
     }
     if (std::strcmp(argv[i], "--panel") == 0) {
@@ -115,6 +122,7 @@ int main(int argc, char** argv) {
   server.playerUpdateAfterEntry = playerUpdate;
   server.soundsAfterEntry = true;
   server.weatherAfterEntry = weather;
+  server.storedSettings = storedSettings;
   if (!server.listening()) {
     std::fprintf(stderr, "kz-testserver: cannot listen on 127.0.0.1:%ld\n", port);
     return 1;

@@ -27,6 +27,7 @@
 #include "net/message_builders.h"
 #include "settings/client_core.h"
 #include "settings/login_servers.h"
+#include "messages/stored_settings.h"
 #include "settings/server_config_files.h"
 #include "windows/desktop.h"
 #include "windows/party.h"

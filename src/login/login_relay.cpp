@@ -50,12 +50,12 @@ constexpr const char16_t* kAttachFailedText =
 
 ConnectionMenuChooser g_connectionMenuChooser;
 
-// The account login on a socket: 0x80, or 0xCF with the room id during a room session.
+// The account login on a socket: 0x80, or in room mode 0xCF with the last room id.
 void QueueAccountLogin(CGameSock* socket, const char* account, const char* password, uint8_t key) {
   uint8_t message[78];
   if (IsIgrMode()) {
     uint8_t room[16] = {};
-    const std::string& id = CurrentIgrSession().roomId;
+    const std::string& id = LastIgrId();
     std::copy_n(id.begin(), std::min(id.size(), sizeof room), room);
     BuildIgrAccountLogin(message, account, password, key, room);
   } else {

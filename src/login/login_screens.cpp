@@ -396,8 +396,6 @@ void StartNewCharacter() {
   OpenProfessionScreen();
 }
 
-bool IsIgrMode() { return false; }
-
 void CloseLoginScreens() {
   CloseServerList();
   CloseCharacterSelect();

@@ -125,8 +125,6 @@ void CloseCharacterSelect();
 bool SelectServer(uint16_t serverId);
 // Opens character creation in place of the character list, or tells the player the slots are full.
 void StartNewCharacter();
-// Whether the client runs an internet-game-room login.
-bool IsIgrMode();
 // Closes the server chooser of the older character-slot message.
 void CloseServerChoice();
 // Closes every login-flow screen (tests and the return to the main menu).

@@ -9,6 +9,7 @@
 #include "gump/gump_art_composition.h"
 #include "gump/gump_manager.h"
 #include "gump/input_control.h"
+#include "login/igr_sessions.h"
 #include "login/login_road.h"
 #include "login/login_screens.h"
 #include "login/screens.h"

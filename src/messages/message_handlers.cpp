@@ -16,6 +16,7 @@
 #include "messages/range_message.h"
 #include "messages/small_messages.h"
 #include "messages/status_messages.h"
+#include "messages/stored_settings.h"
 #include "messages/target_request.h"
 #include "messages/vendor_messages.h"
 #include "messages/world_messages.h"
@@ -156,6 +157,7 @@ void RegisterMessageHandlers() {
       {0xCA, DiscardMessageC9},
       {0xCC, HandleLocalizedMessageAffix},
       {0xCE, HandleIgrSession},
+      {0xD0, HandleConfigFile},
       {0xD1, HandleLogoutOk},
       {0xD2, HandleMobileUpdateEx},
       {0xD3, HandleMobileIncomingEx},

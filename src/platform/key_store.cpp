@@ -65,6 +65,17 @@ void KeyStore::set(const std::string& key, const std::string& name, char type, c
   m_entries.push_back({key, name, type, value});
 }
 
+bool KeyStore::hasKey(const std::string& key) const {
+  std::string below = key;
+  if (below.empty() || below.back() != '\\') below += '\\';
+  for (const Entry& entry : m_entries) {
+    if (SameNoCase(entry.key, key)) return true;
+    if (entry.key.size() >= below.size() && ::strncasecmp(entry.key.c_str(), below.c_str(), below.size()) == 0)
+      return true;
+  }
+  return false;
+}
+
 void KeyStore::setString(const std::string& key, const std::string& name, const std::string& value) {
   set(key, name, 's', value);
 }

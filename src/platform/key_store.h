@@ -17,6 +17,8 @@ class KeyStore {
 
   std::optional<std::string> getString(const std::string& key, const std::string& name) const;
   std::optional<uint32_t> getNumber(const std::string& key, const std::string& name) const;
+  // Whether the key holds any value or a key below it holds one.
+  bool hasKey(const std::string& key) const;
   void setString(const std::string& key, const std::string& name, const std::string& value);
   void setNumber(const std::string& key, const std::string& name, uint32_t value);
   // Writes the store back; false when the file cannot be written.

@@ -9,7 +9,6 @@ bool g_quitAfterLogOut = false;
 }  // namespace
 bool isEnabled() { return g_enabled; }
 void setEnabled(bool enabled) { g_enabled = enabled; }
-void checkForUpload(int) {}
 int characterUsesServerFiles() { return g_characterUsesServerFiles; }
 void setCharacterUsesServerFiles(int value) { g_characterUsesServerFiles = value; }
 bool isLogOutPending() { return g_logOutPending; }

@@ -1,4 +1,211 @@
 #include "shell/patch.h"
 
-bool PatchFileExists() { return false; }
-bool ApplyPatchCommands() { return false; }
+#include <strings.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+#include "base/report.h"
+#include "platform/clock.h"
+#include "platform/named_object.h"
+#include "platform/process.h"
+#include "platform/process_list.h"
+
+PatchTiming g_patchTiming;
+
+namespace {
+
+constexpr const char* kCommandFile = "patpat.def";
+constexpr size_t kMaxCommandFile = 0x100000;
+constexpr size_t kMaxWord = 255;
+
+bool ReadAll(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  text.assign(std::istreambuf_iterator<char>(in), {});
+  return !in.bad();
+}
+
+bool SameBytes(const std::string& a, const std::string& b) {
+  std::string x, y;
+  return ReadAll(a, x) && ReadAll(b, y) && x == y;
+}
+
+// Writes the text beside the path and renames it over the path.
+bool ReplaceText(const std::string& path, const std::string& text) {
+  const std::string temporary = path + ".new";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    if (!out) {
+      std::remove(temporary.c_str());
+      return false;
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, path, error);
+  if (error) std::remove(temporary.c_str());
+  return !error;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+std::string FileNameOf(const std::string& path) {
+  size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string GetExePath(const char* key) {
+  const std::string folder = platform::ExecutableDirectory();
+  if (key == nullptr) return {};
+  const std::string k = key;
+  if (k == "ExePath") return folder + "kz";
+  if (k == "StartExePath") return folder + "kz.exe";
+  if (k == "PatchExePath") return folder + "kzpatch.exe";
+  if (k == "InstCDPath") return folder;
+  return {};
+}
+
+bool MoveAndReplaceFile(const std::string& target, const std::string& source) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(target, error) || !std::filesystem::is_regular_file(source, error)) return false;
+  std::filesystem::rename(source, target, error);
+  if (!error) return true;
+  if (error != std::errc::cross_device_link) return false;
+  // Another file system: a copy beside the target, checked, then renamed over it.
+  const std::string beside = target + ".new";
+  std::filesystem::copy_file(source, beside, std::filesystem::copy_options::overwrite_existing, error);
+  if (error || !SameBytes(source, beside)) {
+    std::remove(beside.c_str());
+    return false;
+  }
+  std::filesystem::rename(beside, target, error);
+  if (error) {
+    std::remove(beside.c_str());
+    return false;
+  }
+  std::filesystem::remove(source, error);
+  return true;
+}
+
+bool ChangePatchNumber(const std::string& verinfoPath, const std::string& name, long number) {
+  std::string text;
+  if (!ReadAll(verinfoPath, text)) return false;
+  // Each line is an entry: its name and its number; a line whose first word is "0" is a longer
+  // record whose name comes after two words and five numbers. Only the numbers of matching names
+  // change; every other byte (comments, other entries, the records' other fields) stays.
+  const std::string replacement = std::to_string(number);
+  std::string out;
+  bool changed = false;
+  size_t lineStart = 0;
+  while (lineStart < text.size()) {
+    size_t lineEnd = text.find_first_of("\r\n", lineStart);
+    if (lineEnd == std::string::npos) lineEnd = text.size();
+    struct Token {
+      size_t at, length;
+    };
+    std::vector<Token> tokens;
+    for (size_t i = lineStart; i < lineEnd;) {
+      if (std::isspace(static_cast<unsigned char>(text[i]))) {
+        ++i;
+        continue;
+      }
+      const size_t start = i;
+      while (i < lineEnd && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+      tokens.push_back({start, i - start});
+    }
+    auto word = [&](size_t index) { return text.substr(tokens[index].at, tokens[index].length); };
+    size_t nameIndex = !tokens.empty() && word(0) == "0" ? 8 : 0;
+    size_t copyFrom = lineStart;
+    if (nameIndex + 1 < tokens.size() && word(nameIndex) == name) {
+      const std::string value = word(nameIndex + 1);
+      char* end = nullptr;
+      std::strtol(value.c_str(), &end, 10);
+      if (end != value.c_str() && *end == 0) {
+        out.append(text, lineStart, tokens[nameIndex + 1].at - lineStart);
+        out += replacement;
+        copyFrom = tokens[nameIndex + 1].at + tokens[nameIndex + 1].length;
+        changed = true;
+      }
+    }
+    size_t next = lineEnd < text.size() ? lineEnd + 1 : lineEnd;
+    out.append(text, copyFrom, next - copyFrom);
+    lineStart = next;
+  }
+  if (!changed) return false;
+  return ReplaceText(verinfoPath, out);
+}
+
+bool RunPatchCommand(const std::string& line) {
+  std::vector<std::string> words = Words(line);
+  if (words.empty() || words[0].size() > kMaxWord) return false;
+  if (::strcasecmp(words[0].c_str(), "moveandreplacefile") == 0) {
+    if (words.size() < 3 || words[1].size() > kMaxWord || words[2].size() > kMaxWord) return false;
+    return MoveAndReplaceFile(words[1], words[2]);
+  }
+  if (::strcasecmp(words[0].c_str(), "changepatchnumber") == 0) {
+    if (words.size() < 3 || words[1].size() > kMaxWord) return false;
+    char* end = nullptr;
+    long number = std::strtol(words[2].c_str(), &end, 10);
+    if (end == words[2].c_str()) return false;
+    return ChangePatchNumber("verinfo", words[1], number);
+  }
+  return false;
+}
+
+bool PatchFileExists() { return std::ifstream(kCommandFile).good(); }
+
+bool WaitForLauncherExit() {
+  const std::string launcher = FileNameOf(GetExePath("StartExePath"));
+  if (launcher.empty()) return false;
+  for (int pid : platform::ProcessesNamed(launcher)) {
+    bool ended = false;
+    for (int tick = 0; tick < 15 && !ended; ++tick) {
+      platform::SleepMs(g_patchTiming.tickMs);
+      ended = !platform::ProcessAlive(pid);
+    }
+    if (!ended) {
+      platform::EndProcess(pid);
+      for (int poll = 0; poll < 99 && platform::ProcessAlive(pid); ++poll) platform::SleepMs(g_patchTiming.endPollMs);
+    }
+  }
+  if (platform::NamedMarkerExists("KzStarterApp")) platform::SleepMs(g_patchTiming.markerPauseMs);
+  return platform::ProcessesNamed(launcher).empty();
+}
+
+bool ApplyPatchCommands() {
+  std::string text;
+  const bool read = ReadAll(kCommandFile, text);
+  // The command file goes whatever happens next.
+  std::remove(kCommandFile);
+  if (!read) return false;
+  if (!WaitForLauncherExit()) ReportFatal("The launcher did not end: the update cannot be applied.");
+  if (text.empty() || text.size() >= kMaxCommandFile) return false;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) RunPatchCommand(text.substr(start, end - start));
+    start = end + 1;
+  }
+  const std::string launcher = GetExePath("StartExePath");
+  const size_t slash = launcher.find_last_of("\\/");
+  platform::ReplaceProcess(slash == std::string::npos ? std::string() : launcher.substr(0, slash), launcher);
+  // Not started (no launcher here): the normal start-up goes on.
+  ReportMessage("Update applied; the launcher %s could not be started\n", launcher.c_str());
+  return false;
+}

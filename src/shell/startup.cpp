@@ -40,6 +40,7 @@
 #include "settings/features.h"
 #include "settings/name_rules.h"
 #include "settings/options.h"
+#include "messages/stored_settings.h"
 #include "settings/server_config_files.h"
 #include "shell/client_step.h"
 #include "shell/frame.h"
@@ -109,6 +110,7 @@ void RunInitialisers() {
   g_cursorTimerId = 0;
   g_screenModeSwitching = false;
   InitClient();
+  ReadIgrRegistryValues();
   RegisterTeardown("ShutdownClient", ShutdownClient);
   InitSoundGlobals();
   RegisterTeardown("ShutdownSound", ShutdownSound);

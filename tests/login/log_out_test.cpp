@@ -21,6 +21,7 @@
 #include "net/dispatch.h"
 #include "settings/client_core.h"
 #include "settings/login_servers.h"
+#include "messages/stored_settings.h"
 #include "settings/server_config_files.h"
 #include "support/loopback_server.h"
 #include "support/net_client.h"
@@ -54,6 +55,7 @@ class LogOutTest : public ScreenTest {
     ServerConfigFiles::setEnabled(false);
     ServerConfigFiles::setLogOutPending(false);
     ServerConfigFiles::setQuitAfterLogOut(false);
+    ResetServerConfigFiles();
   }
   void TearDown() override {
     SetGameMessageSink(nullptr);
@@ -67,6 +69,16 @@ class LogOutTest : public ScreenTest {
     g_chosenShardName.clear();
     g_characterName[0] = '\0';
     ScreenTest::TearDown();
+  }
+  // The slots of the settings files sent (0xD0), then whether the log-out request (0xD1) came last.
+  std::vector<int> settingsSlotsSentBeforeLogOut() const {
+    std::vector<int> slots;
+    for (size_t i = 0; i + 1 < sent.size(); ++i) {
+      if (sent[i].size() < 4 || sent[i][0] != 0xD0) return {-1};
+      slots.push_back(sent[i][3]);
+    }
+    if (sent.empty() || sent.back() != Bytes{0xD1, 0x01}) return {-2};
+    return slots;
   }
   int sentCount(uint8_t id) const {
     int n = 0;
@@ -107,7 +119,9 @@ TEST_F(LogOutTest, QuitWithServerStoredSettingsWaitsForTheServer) {
   ServerConfigFiles::setEnabled(true);
   QuitGame();
   EXPECT_TRUE(g_exits.empty());
-  EXPECT_EQ(sent, std::vector<Bytes>{(Bytes{0xD1, 0x01})});
+  // Every settings file not yet exchanged goes up before the log-out request: the data set's word
+  // lists (slots 0, 1) and what the quit saved under "Desktop/common/" (5, 7, and the layout, 9).
+  EXPECT_EQ(settingsSlotsSentBeforeLogOut(), (std::vector<int>{0, 1, 5, 7, 9}));
   EXPECT_TRUE(SavingNoticeShown());
   // Quitting saves the layout first, into the files that go up to the server (a log-out to the
   // menu does not).
@@ -131,7 +145,9 @@ TEST_F(LogOutTest, LogOutWithServerStoredSettingsReturnsToTheMenuWhenTheServerAn
   ServerConfigFiles::setEnabled(true);
   const uint32_t before = g_logOutToMainMenuCount;
   LogOutConfirmed();
-  EXPECT_EQ(sent, std::vector<Bytes>{(Bytes{0xD1, 0x01})});
+  // The data set's word lists were never exchanged: they go up before the log-out request; the
+  // log-out to the menu saves nothing under "Desktop/common/".
+  EXPECT_EQ(settingsSlotsSentBeforeLogOut(), (std::vector<int>{0, 1}));
   EXPECT_TRUE(SavingNoticeShown());
   EXPECT_EQ(g_mainMenuGump, nullptr);
   EXPECT_TRUE(g_inWorld);

@@ -1,5 +1,7 @@
 #include "support/login_server.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -66,6 +68,20 @@ std::string DescribeReceived(const Bytes& m) {
   } else if (m.size() >= 10 && m[0] == 0x34) {
     std::snprintf(line, sizeof line, " status request kind %u for 0x%08X", m[5], u32At(6));
     text += line;
+  } else if (m.size() >= 4 && m[0] == 0xD0) {
+    uLongf size = 8192;
+    Bytes file(size);
+    bool whole = m.size() == 4 || uncompress(file.data(), &size, m.data() + 4, m.size() - 4) == Z_OK;
+    std::snprintf(line, sizeof line, " stored settings slot %u, %lu bytes%s", m[3], m.size() == 4 ? 0ul : size,
+                  whole ? "" : " (not a zlib stream)");
+    text += line;
+  } else if (m.size() >= 268 && m[0] == 0xD9) {
+    std::string video;
+    for (size_t i = 52; i < 180 && (m[i] || m[i + 1]); i += 2) video += m[i + 1] ? '?' : static_cast<char>(m[i]);
+    char survey[200];
+    std::snprintf(survey, sizeof survey, " survey: instance %u, os %u.%u.%u, memory %u MB, desktop %ux%ux%u, video %s",
+                  u32At(2), u32At(6), u32At(10), u32At(14), u32At(32), u32At(36), u32At(40), u32At(44), video.c_str());
+    text += survey;
   }
   return text + "\n";
 }
@@ -189,10 +205,13 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
     return true;
   }
   m_login.send(ServerListMessage(0x2A, {{1, "Loopback"}}));
+  // The hardware survey (0xD9) may come before the choice of server.
   Bytes select = m_login.receiveMessage(idleMs);
-  if (!select.empty()) {
+  while (!select.empty()) {
     received.push_back(select);
     log += DescribeReceived(select);
+    if (select[0] != 0xD9) break;
+    select = m_login.receiveMessage(idleMs);
   }
   if (select.empty() || select[0] != 0xA0) return false;
   m_login.send(RelayMessage(m_game.address(), m_game.port(), m_key));
@@ -206,7 +225,8 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
   }
   if (gameLogin.empty() || gameLogin[0] != 0x91) return false;
   m_game.send(CharacterListMessage(characters, {{0, "Haven", "The docks"}},
-                                   worldExtras != nullptr ? WorldExtras::kCharacterListFlags : 0));
+                                   (worldExtras != nullptr ? WorldExtras::kCharacterListFlags : 0) |
+                                       (storedSettings ? 0x02u : 0u)));
   log += characters.empty() ? "empty character list sent\n" : "character list sent\n";
   using Clock = std::chrono::steady_clock;
   std::optional<Clock::time_point> entered;
@@ -214,6 +234,17 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
   auto msSince = [](Clock::time_point t) {
     return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
   };
+  if (storedSettings) {
+    const std::string text = kStoredMacros;
+    uLongf size = compressBound(text.size());
+    Bytes packed(size);
+    compress(packed.data(), &size, reinterpret_cast<const Bytes::value_type*>(text.data()), text.size());
+    packed.resize(size);
+    Bytes payload{11};
+    payload.insert(payload.end(), packed.begin(), packed.end());
+    m_game.send(VariableMessage(0xD0, payload));
+    log += "stored macros.txt sent\n";
+  }
   for (;;) {
     const bool timed = mobileScene != nullptr && entered.has_value();
     if (timed) {
@@ -289,6 +320,9 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
         m_game.send({0x85, 1});
         log += "deletion refused\n";
       }
+    } else if (m[0] == 0xD1 && storedSettings) {
+      m_game.send({0xD1, 0x01});
+      log += "log-out answered\n";
     } else if (m[0] == 0x73) {
       m_game.send({0x73, m.size() > 1 ? m[1] : uint8_t{0}});
     } else {

@@ -86,6 +86,11 @@ class LoginFlowServer {
   // Whether rain (0x65 type 0) follows the world entry and the player's first step clears it
   // (type 255), each logged as sent (kz-testserver --weather).
   bool weatherAfterEntry = false;
+  // The server keeps the settings: the character list's bit 1 is set and the stored "macros.txt"
+  // (slot 11) follows it; each settings file the client sends back (0xD0) is logged and the log-out
+  // request (0xD1) that follows them at quit is answered.
+  bool storedSettings = false;
+  static constexpr const char* kStoredMacros = "# macros kept by the server\n";
   // A mahjong table beside the player, answered as the game server does (kz-testserver), or none.
   MahjongTable* mahjongTable = nullptr;
   // The hut, property lists and context menus after the entry (kz-testserver), or none.

@@ -6,6 +6,7 @@
 #include "datagen/entitled_def.h"
 #include "datagen/figures.h"
 #include "datagen/installation.h"
+#include "datagen/key_store_file.h"
 #include "datagen/kz_cfg.h"
 #include "datagen/login_cfg.h"
 #include "datagen/help_files.h"
@@ -79,6 +80,7 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WriteKeyNamesFile(folder);
   ok &= WriteSampleMacrosFile(folder);
   ok &= WriteHelpIndexFile(folder);
+  ok &= WriteKeyStoreFile(folder);
   return ok;
 }
 

@@ -1,0 +1,143 @@
+#include "shell/patch.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/process_list.h"
+#include "platform/spawn.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "<missing>";
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// Runs in a folder of its own: the command file and "verinfo" are read from the current folder.
+class PatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous = fs::current_path();
+    fs::current_path(dir.path());
+  }
+  void TearDown() override { fs::current_path(previous); }
+  testsupport::TempDir dir;
+  fs::path previous;
+};
+
+TEST_F(PatchTest, MoveAndReplaceFileCommands) {
+  struct Case {
+    const char* line;
+    bool targetThere, sourceThere;
+    const char* target;  // the target's content after the line
+    bool sourceLeft;
+  } cases[] = {
+      {"moveandreplacefile art.mul art.new", true, true, "new", false},
+      {"MoveAndReplaceFile art.mul art.new", true, true, "new", false},  // the command ignores case
+      {"moveandreplacefile art.mul art.new", false, true, "<missing>", true},  // no target: nothing moves
+      {"moveandreplacefile art.mul art.new", true, false, "old", false},  // a failed move keeps the target
+      {"moveandreplacefile art.mul", true, true, "old", true},           // an argument missing
+      {"replacefile art.mul art.new", true, true, "old", true},          // not a command
+  };
+  for (const Case& c : cases) {
+    fs::remove("art.mul");
+    fs::remove("art.new");
+    if (c.targetThere) Write("art.mul", "old");
+    if (c.sourceThere) Write("art.new", "new");
+    RunPatchCommand(c.line);
+    EXPECT_EQ(Read("art.mul"), c.target) << c.line;
+    EXPECT_EQ(fs::exists("art.new"), c.sourceLeft) << c.line;
+    EXPECT_FALSE(fs::exists("art.mul.new")) << c.line;
+  }
+}
+
+TEST_F(PatchTest, AReplacementFromAnotherFileSystemIsCopiedCheckedAndRenamed) {
+  std::error_code error;
+  if (!fs::is_directory("/dev/shm") || fs::space("/dev/shm", error).capacity == fs::space(".", error).capacity)
+    GTEST_SKIP() << "no second file system";
+  const std::string source = "/dev/shm/kz-patch-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                             "-" + fs::path(dir.path()).filename().string();
+  Write(source, std::string(70000, 'n'));
+  Write("art.mul", "old");
+  EXPECT_TRUE(RunPatchCommand("moveandreplacefile art.mul " + source));
+  EXPECT_EQ(Read("art.mul"), std::string(70000, 'n'));
+  EXPECT_FALSE(fs::exists(source));
+  EXPECT_FALSE(fs::exists("art.mul.new"));
+  fs::remove(source, error);
+}
+
+TEST_F(PatchTest, ChangePatchNumberChangesOnlyTheMatchingNumbersAndKeepsTheRest) {
+  std::string verinfo = "; version information\r\nVersion 1.0.0\r\nWin32_X 5\r\nWin32_XY 6\r\n"
+                        "0 a b 1 2 3 4 5 Win32_X 9\r\nWin32_X 7 ; trailing words\r\n";
+  // More than 512 pairs: one far down still changes.
+  for (int i = 0; i < 600; ++i) verinfo += "File" + std::to_string(i) + " " + std::to_string(i) + "\n";
+  verinfo += "Win32_X 8\n";
+  Write("verinfo", verinfo);
+  EXPECT_TRUE(RunPatchCommand("changepatchnumber Win32_X 12"));
+  std::string expected = verinfo;
+  for (const char* from : {"Win32_X 5\r", "Win32_X 9\r", "Win32_X 7 ", "Win32_X 8\n"}) {
+    std::string to = std::string(from);
+    to.replace(8, 1, "12");
+    expected.replace(expected.find(from), std::string(from).size(), to);
+  }
+  EXPECT_EQ(Read("verinfo"), expected);
+  EXPECT_FALSE(fs::exists("verinfo.new"));
+  // A name no entry has leaves the file alone.
+  EXPECT_FALSE(RunPatchCommand("changepatchnumber win32_x 13"));
+  EXPECT_EQ(Read("verinfo"), expected);
+}
+
+TEST_F(PatchTest, ACommandFileOfNoBytesOrOfAMebibyteIsDeletedAndNothingRuns) {
+  const std::string command = "changepatchnumber Win32_X 12\n";
+  for (size_t size : {size_t{0}, size_t{1048576}}) {
+    Write("verinfo", "Win32_X 5\n");
+    std::string file = size == 0 ? std::string() : command + std::string(size - command.size(), '\n');
+    Write("patpat.def", file);
+    ASSERT_TRUE(PatchFileExists());
+    EXPECT_FALSE(ApplyPatchCommands()) << size;
+    EXPECT_FALSE(PatchFileExists()) << size;
+    EXPECT_EQ(Read("verinfo"), "Win32_X 5\n") << size;
+  }
+}
+
+TEST_F(PatchTest, ACommandFileIsAppliedInOrderAndDeletedAndStartUpGoesOnWithoutALauncher) {
+  Write("verinfo", "Win32_X 5\n");
+  Write("art.mul", "old");
+  Write("art.new", "new");
+  Write("patpat.def", "moveandreplacefile art.mul art.new\r\n\r\nchangepatchnumber Win32_X 12\rbogus line\n");
+  EXPECT_FALSE(ApplyPatchCommands());  // no launcher beside the test program
+  EXPECT_FALSE(PatchFileExists());
+  EXPECT_EQ(Read("art.mul"), "new");
+  EXPECT_EQ(Read("verinfo"), "Win32_X 12\n");
+  EXPECT_EQ(fs::current_path(), fs::path(dir.path()));
+}
+
+TEST_F(PatchTest, ALauncherThatKeepsRunningIsEndedAfterFifteenTicks) {
+  const std::string launcher = dir.file("kz.exe");
+  fs::copy_file("/bin/sleep", launcher);
+  platform::SpawnError error;
+  int pid = platform::SpawnProcess({{launcher, "30"}, ""}, error);
+  ASSERT_GT(pid, 0);
+  for (int i = 0; i < 200 && platform::ProcessesNamed("kz.exe").empty(); ++i) platform::SleepMs(5);
+  ASSERT_FALSE(platform::ProcessesNamed("kz.exe").empty());
+  const PatchTiming saved = g_patchTiming;
+  g_patchTiming = {10, 10, 10};
+  const uint32_t start = platform::MonotonicMs();
+  EXPECT_TRUE(WaitForLauncherExit());
+  EXPECT_GE(platform::MonotonicMs() - start, 150u);  // fifteen ticks went by first
+  EXPECT_FALSE(platform::ProcessAlive(pid));
+  g_patchTiming = saved;
+}
+
+}  // namespace
