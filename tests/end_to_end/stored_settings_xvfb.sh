@@ -16,7 +16,7 @@ start_kz
 enter_world
 grep -q "stored macros.txt sent" "$work/server.log" || fail "kz-testserver sent no stored settings"
 stored="$work/data/Desktop/common/macros.txt"
-wait_until "the stored macros.txt" grep -q "macros kept by the server" "$stored" || fail "the stored macros.txt was not written"
+wait_until "the stored macros.txt" grep -q "^F5 0 0 0" "$stored" || fail "the stored macros.txt was not written"
 [ ! -e "$stored.new" ] || fail "a temporary was left beside the stored file"
 kill -TERM "$kz_pid"  # SDL turns it into the window's close request
 wait_for_line "$work/server.log" "received 0xD1" || fail "no log-out request at quit"

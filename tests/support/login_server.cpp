@@ -189,6 +189,15 @@ void LoginFlowServer::releaseWalkAcks(bool reversed) {
   m_heldAcks.clear();
 }
 
+std::string LoginFlowServer::storedMacros() {
+  std::string text = "F5 0 0 0\n+";
+  for (char c : std::string("Say kept")) {
+    text.push_back(c);
+    text.push_back('\0');
+  }
+  return text + "\n########\n";
+}
+
 bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
   if (!m_login.accept(LoopbackServer::Mode::Login, false, acceptTimeoutMs)) return false;
   Bytes login = m_login.receiveMessage(idleMs);
@@ -235,7 +244,7 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
     return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
   };
   if (storedSettings) {
-    const std::string text = kStoredMacros;
+    const std::string text = storedMacros();
     uLongf size = compressBound(text.size());
     Bytes packed(size);
     compress(packed.data(), &size, reinterpret_cast<const Bytes::value_type*>(text.data()), text.size());

@@ -90,7 +90,9 @@ class LoginFlowServer {
   // (slot 11) follows it; each settings file the client sends back (0xD0) is logged and the log-out
   // request (0xD1) that follows them at quit is answered.
   bool storedSettings = false;
-  static constexpr const char* kStoredMacros = "# macros kept by the server\n";
+  // The macros.txt the server keeps: F5 says "kept", in the form the client writes its macros, so
+  // that the client's save at quit leaves it as it is.
+  static std::string storedMacros();
   // A mahjong table beside the player, answered as the game server does (kz-testserver), or none.
   MahjongTable* mahjongTable = nullptr;
   // The hut, property lists and context menus after the entry (kz-testserver), or none.
