@@ -27,7 +27,7 @@
 #include "world/world_objects.h"
 
 uint32_t g_combatant = 0;
-// Stand-in until the GM call list keeps its choice here: nothing is chosen.
+// The customer of the call chosen in the GM call list (0: none); drawn in the chosen hue.
 uint32_t g_gmCallSelection = 0;
 
 namespace {
