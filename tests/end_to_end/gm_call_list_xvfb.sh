@@ -27,10 +27,10 @@ not_green() { ! is_green "$@"; }
 wait_for_pixel Virelune "$work/call_list.png" 200 150 not_green "the call list" || fail "no call list"
 # The menu opens beside the pointer; its rows start 6 pixels down and 21 right (frame and scroll
 # bar), 18 pixels each: "General Game Play" is the eighth.
+menu=$(region_signature Virelune 200 100 200 180)
 xdotool mousemove --window "$window" 200 100 mousedown 3
-sleep 0.2
+wait_for_change Virelune 200 100 200 180 "$menu" "the call's menu" || { xdotool mouseup 3; fail "the press opened no menu"; }
 xdotool mouseup 3
-sleep 0.5
 xdotool mousemove --window "$window" $((200 + 2 + 21 + 10)) $((100 + 2 + 6 + 7 * 18 + 9)) click 1
 wait_for_line "$work/server.log" "text command 12000e6b7669736c697374203000" || fail "no vislist command"
 wait_for_line "$work/server.log" "text command 120007db323200" || fail "no close with category 22"

@@ -74,11 +74,13 @@ find_arrow() {
 wait_until "the yellow quest arrow" find_arrow || fail "no quest arrow on the screen"
 window=$(newest_window Virelune)
 read -r ax ay <<< "$arrow_at"
+# The name query opens at (121, 102); a strip of it right of the mobiles, over still grass.
+query=$(region_signature Virelune 271 112 80 30)
 xdotool mousemove --window "$window" "$ax" "$ay" click 1
 wait_for_line "$work/server.log" "quest arrow clicked \\(button 0\\), name query sent" || fail "the arrow's click was not sent"
 
-# The name query takes the keyboard: a name and Enter.
-sleep 0.3
+# The name query takes the keyboard once it is there: a name and Enter.
+wait_for_change Virelune 271 112 80 30 "$query" "the name query" || fail "no name query window"
 xdotool type --window "$window" --delay 60 Kim
 xdotool key --window "$window" Return
 wait_for_line "$work/server.log" "name query answered 1: \"Kim\"" || fail "the query's answer did not come"

@@ -105,15 +105,18 @@ wait_for_line "$work/server.log" "skills asked \\(0x34 kind 5\\), list sent" || 
 # The skill window at (100, 100), 320 x 300.
 wait_for_pixel Virelune "$work/skills.png" $((100 + 160)) $((100 + 150)) is_skill_middle "the skill window" || fail "no skill window"
 # Open the first group by its arrow, then the lock of its first row (Alchemy, skill 0).
+rows=$(region_signature Virelune $((100 + 200)) $((100 + 76 + 14)) 100 20)
 xdotool mousemove --window "$window" $((100 + 28 + 6)) $((100 + 76 + 6)) click 1
-sleep 0.3
+wait_for_change Virelune $((100 + 200)) $((100 + 76 + 14)) 100 20 "$rows" "the group's first row" || fail "the group did not open"
 xdotool mousemove --window "$window" $((100 + 255 + 24 + 4)) $((100 + 76 + 17 + 4)) click 1
 wait_for_line "$work/server.log" "skill lock \\(0x3A\\) skill 0 state 1" || fail "the lock click sent no 0x3A for skill 0"
 # The grip at (170, 277) dragged down 60 pixels: the window's bottom piece reaches (260, 400).
+# The outline follows the pointer: the release waits until it is drawn at the new bottom.
+outline=$(region_signature Virelune 100 $((100 + 337)) 320 12)
 xdotool mousemove --window "$window" $((100 + 170 + 20)) $((100 + 277 + 6)) mousedown 1
 xdotool mousemove --window "$window" $((100 + 170 + 20)) $((100 + 300 + 30))
 xdotool mousemove --window "$window" $((100 + 170 + 20)) $((100 + 337 + 6))
-sleep 0.3
+wait_for_change Virelune 100 $((100 + 337)) 320 12 "$outline" "the resize outline at the new bottom" || { xdotool mouseup 1; fail "no resize outline"; }
 xdotool mouseup 1
 wait_for_pixel Virelune "$work/resized.png" $((100 + 160)) $((100 + 310)) is_skill_bottom "the taller window's bottom" || fail "the grip did not resize the skill window"
 

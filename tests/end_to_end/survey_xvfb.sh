@@ -24,8 +24,10 @@ kz_pid=""
 # A second start within the hour: the server list comes again, no second report.
 wait_for_line "$work/server.log" "client left mid-login" || fail "kz-testserver did not see the client go"
 start_kz
-log_in_to_servers
-sleep 1
+log_in_to_servers 2
+# A report would go before the server choice on the same connection: once the choice is seen, any
+# report of this start has been logged.
+pick_first_server
 [ "$(grep -c "received 0xD9" "$work/server.log")" -eq 1 ] || fail "a second report within the hour"
 echo "survey reported"
 exit 0
