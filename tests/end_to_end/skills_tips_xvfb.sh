@@ -12,54 +12,15 @@ kz=$1
 datagen=$2
 server=$3
 here=$(cd "$(dirname "$0")" && pwd)
-command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null || { echo "xvfb-run, xdotool or import missing: skipped"; exit 77; }
-
-if [ -z "${KZ_XVFB_DISPLAY_UP:-}" ]; then
-  # Tall enough that the tips window, put just below the game area at the first entry, shows its
-  # Next and Previous buttons in the grown window.
-  KZ_XVFB_DISPLAY_UP=1 exec xvfb-run -a -s '-screen 0 1024x1024x24' "$0" "$@"
-fi
-unset SDL_VIDEODRIVER
-export SDL_AUDIODRIVER=dummy
 . "$here/xvfb_lib.sh"
-
-work=$(mktemp -d)
-server_pid=""
-kz_pid=""
-cleanup() {
-  [ -n "$kz_pid" ] && kill -KILL "$kz_pid" 2>/dev/null
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  echo "--- server"; cat "$work/server.log"
-  echo "--- kz"; cat "$work/kz.err" 2>/dev/null
-  [ -n "${KZ_SKILLS_FRAME:-}" ] && cp "$work"/*.png "$KZ_SKILLS_FRAME/" 2>/dev/null
-  exit 1
-}
-
-"$datagen" "$work/data" >/dev/null || { echo "data set not written"; exit 1; }
+KZ_XVFB_SCREEN=1024x1024x24  # the tip window below the grown game area needs the height
+use_xvfb "$0" "$@"
+start_run "${KZ_SKILLS_FRAME:-}"
 start_testserver "$server" "$work" --tips || fail "kz-testserver did not start on a free port"
-suppress_system_leaks "$work"
 
 # Into the world, as the front-end run does.
-"$kz" -r "$work/data" > "$work/kz.out" 2> "$work/kz.err" &
-kz_pid=$!
-wait_for_window Virelune || fail "kz opened no window"
-wait_for_pixel Virelune "$work/menu.png" 300 300 is_grey "the log-in panel after the splash" || fail "no main menu"
-xdotool windowfocus "$(newest_window Virelune)" 2>/dev/null
-xdotool key --window "$(newest_window Virelune)" Return
-wait_for_line "$work/server.log" "account login: sample" || fail "no account log-in"
-wait_for_pixel Virelune "$work/servers.png" 300 200 is_green "the server list" || fail "no server list"
-xdotool mousemove --window "$(newest_window Virelune)" 260 103 mousedown 1
-wait_for_line "$work/server.log" "relayed to the game server" || { xdotool mouseup 1; fail "no server choice"; }
-xdotool mouseup 1
-wait_for_line "$work/server.log" "character list sent" || fail "no character list sent"
-wait_for_pixel Virelune "$work/characters.png" 214 300 is_purple "the character panel" || fail "no character list"
-xdotool key --window "$(newest_window Virelune)" Return
-wait_for_line "$work/server.log" "entered the world" || fail "the character did not enter the world"
+start_kz
+enter_world
 window=$(newest_window Virelune)
 
 # The data set's pictures: the tip's title (56, 24, 40), the skill window's middle (40, 56, 8) and

@@ -161,7 +161,7 @@ suppress_system_leaks() {
   export LSAN_OPTIONS=suppressions=$1/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
 }
 
-# use_xvfb SCRIPT ARGUMENT...: the common start of a run. Skips the run (77) without Xvfb, xdotool or
+# use_xvfb SCRIPT ARGUMENT...: the common start of a run (on a 1024 x 768 screen, or KZ_XVFB_SCREEN). Skips the run (77) without Xvfb, xdotool or
 # ImageMagick; runs SCRIPT again on a display of its own; there the client opens a real window,
 # whatever the caller exported for the headless tests (SDL_VIDEODRIVER=dummy), and has no sound card
 # unless the run gives it one.
@@ -169,7 +169,7 @@ use_xvfb() {
   command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null ||
     { echo "xvfb-run, xdotool or import missing: skipped"; exit 77; }
   if [ -z "${KZ_XVFB_DISPLAY_UP:-}" ]; then
-    KZ_XVFB_DISPLAY_UP=1 exec xvfb-run -a -s '-screen 0 1024x768x24' "$@"
+    KZ_XVFB_DISPLAY_UP=1 exec xvfb-run -a -s "-screen 0 ${KZ_XVFB_SCREEN:-1024x768x24}" "$@"
   fi
   unset SDL_VIDEODRIVER
   export SDL_AUDIODRIVER=${KZ_XVFB_AUDIO:-dummy}
