@@ -23,15 +23,37 @@ start_kz
 enter_world
 wait_for_line "$work/server.log" "quest arrow pointed at the pool" || fail "no quest arrow sent"
 
-# The arrow: the data set draws it a flat yellow-orange (red high, green fairly high, no blue). Its place depends
-# on the view, so the capture is searched for it.
+# The arrow: the data set draws it as a flat yellow-orange block 20 x 20 (red high, green fairly high,
+# no blue), inside the game area (640 x 480 at the top left). Its place depends on the view, so the
+# capture is searched for it; the menubar may hide its top rows. The fireball's third frame has that
+# yellow too, but flies, and the arrow moves while the view settles: a match needs the same place in
+# two captures in a row.
 arrow_at=""
+arrow_seen=""
+yellow_block() {
+  convert "$1" -depth 8 txt:- 2>/dev/null |
+    awk -F'[ ,:()]+' 'NR > 1 && $1 < 640 && $2 < 480 && $3 > 230 && $4 > 150 && $5 < 40 { yellow[$1 "," $2] = 1; order[n++] = $1 "," $2 }
+      END {
+        for (i = 0; i < n; ++i) {
+          split(order[i], p, ",")
+          x = p[1]; y = p[2]
+          if (((x + 9) "," y) in yellow && (x "," (y + 5)) in yellow && ((x + 9) "," (y + 5)) in yellow) {
+            print x + 5, y + 3; exit
+          }
+        }
+      }'
+}
 find_arrow() {
   capture_window Virelune "$work/arrow.png" || return 1
-  arrow_at=$(convert "$work/arrow.png" -depth 8 txt:- 2>/dev/null |
-    awk -F'[ ,:()]+' 'NR > 1 && $3 > 230 && $4 > 150 && $5 < 40 { print $1 + 6, $2 + 6; exit }')
-  wait_last_seen="${arrow_at:-no yellow}"
-  [ -n "$arrow_at" ]
+  local now
+  now=$(yellow_block "$work/arrow.png")
+  wait_last_seen="${now:-no yellow block}"
+  if [ -n "$now" ] && [ "$now" = "$arrow_seen" ]; then
+    arrow_at=$now
+    return 0
+  fi
+  arrow_seen=$now
+  return 1
 }
 wait_until "the yellow quest arrow" find_arrow || fail "no quest arrow on the screen"
 window=$(newest_window Virelune)
