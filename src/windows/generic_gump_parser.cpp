@@ -69,6 +69,10 @@ struct Numbers {
   int32_t operator[](int i) const { return v[static_cast<size_t>(i)]; }
 };
 
+// A described text size with the pixel of frame on each side; 0 when none is described. A size past
+// any screen is held at 0xFFFF, so the frame never overflows.
+int32_t FramedSize(int32_t size) { return size > 0 ? std::min(size, 0xFFFF) + 2 : 0; }
+
 // The image size of an art tile; 0 x 0 when it is missing.
 void TileSize(int32_t tile, int32_t& width, int32_t& height) {
   width = height = 0;
@@ -285,8 +289,8 @@ void GenericGumpParser::command(std::string_view cmd) {
     described.kind = ElementKind::CroppedText;
     described.x = n[0];
     described.y = n[1];
-    described.width = n[2] > 0 ? n[2] + 2 : 0;
-    described.height = n[3] > 0 ? n[3] + 2 : 0;
+    described.width = FramedSize(n[2]);
+    described.height = FramedSize(n[3]);
     described.art = n[4];
     described.text = line(n[5]);
     make(described);
@@ -294,8 +298,8 @@ void GenericGumpParser::command(std::string_view cmd) {
     described.kind = ElementKind::TextEntry;
     described.x = n[0];
     described.y = n[1];
-    described.width = n[2] > 0 ? n[2] + 2 : 0;
-    described.height = n[3] > 0 ? n[3] + 2 : 0;
+    described.width = FramedSize(n[2]);
+    described.height = FramedSize(n[3]);
     described.art = n[4];
     described.id = n[5];
     described.text = line(n[6]);

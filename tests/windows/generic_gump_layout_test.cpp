@@ -149,7 +149,8 @@ TEST_F(GenericLayoutTest, AHostileLayoutMeetsTheLimits) {
 
   // Geometry from the server: the window's bitmap stays within 4096 on a side, negative sizes are 0.
   gump = open("{resizepic -100000 -5 100 2000000000 2000000000}{checkertrans 5000 5000 -20 -20}"
-              "{gumppictiled -3 -3 100 100 100}{text 3000000 3000000 5 0}");
+              "{gumppictiled -3 -3 100 100 100}{text 3000000 3000000 5 0}"
+              "{croppedtext 1 2 2147483647 2147483647 5 0}{textentry 1 2 99999999999 2147483647 5 7 0}");
   EXPECT_LE(gump->width, kGenericGumpMaxSide);
   EXPECT_LE(gump->height, kGenericGumpMaxSide);
   redraw();
