@@ -3,17 +3,36 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
+
+#include "platform/dialog.h"
 
 namespace platform {
 namespace {
 
 int g_bitsOverride = 0;
 
+// SDL falls back to a driver that shows nothing (offscreen, dummy) when the display it was given
+// cannot be reached. The client would then run without a visible window and never end: those drivers
+// serve only when named in SDL_VIDEODRIVER or when no display is named at all.
+bool FellBackToInvisibleDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)) {
+    return false;
+  }
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (asked != nullptr && *asked != '\0') return false;
+  return !IsHeadless();
+}
+
 }  // namespace
 
 bool EnsureVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (!FellBackToInvisibleDriver()) return true;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return false;
 }
 
 int DesktopBitsPerPixel() {

@@ -79,16 +79,26 @@ grown_size() {
 }
 wait_until "the grown window" grown_size || fail "the window did not grow at the entry"
 
-# The text picker, 400 wide, centred: a right click on its left frame answers "none".
+# Each window the server sends is clicked only once it is drawn: the server logs a window as sent
+# before the client has read it, and a click that comes first lands on what lies below.
+# The text picker, 400 wide, centred: its OK (green, 0 156 0, over grass or rock before) 190 right of
+# its left edge and 40 below the middle; a right click on its left frame answers "none".
+is_ok_green() { [ "$1" -lt 30 ] && [ "$2" -ge 140 ] && [ "$2" -le 170 ] && [ "$3" -lt 30 ]; }
+wait_for_pixel Virelune "$work/text_picker.png" $(((gw - 400) / 2 + 190)) $((gh / 2 + 40)) is_ok_green "the text picker's OK" || fail "no text picker"
 xdotool mousemove --window "$window" $(((gw - 400) / 2 + 4)) $((gh / 2)) click 3
 wait_for_line "$work/server.log" "text picker answered: entry 0, item picker sent" || fail "the text picker's cancel did not come"
 
-# The item picker at (0, 0): a double click on the first picture of its strip (x 40 on).
+# The item picker at (0, 0), 300 x 130, grey where grass was: a double click on the first picture of
+# its strip (x 40 on).
+wait_for_pixel Virelune "$work/item_picker.png" 20 110 is_grey "the item picker" || fail "no item picker"
 xdotool mousemove --window "$window" 50 70 click --repeat 2 --delay 80 1
 wait_for_line "$work/server.log" "item picker answered: entry 1" || fail "the item picker's choice did not come"
 wait_for_lines "$work/server.log" "board summary asked" 4 || fail "the board did not ask for its four summaries"
 
-# The board (400 x 360) centred; its first line at (109, 159) inside.
+# The board (400 x 360) centred; its first line at (109, 159) inside, drawn once its summary has come:
+# the line's light grey picture (197, at (132, 165)) on the board's brown grey.
+is_line_picture() { [ "$1" -eq "$2" ] && [ "$2" -eq "$3" ] && [ "$1" -ge 180 ]; }
+wait_for_pixel Virelune "$work/board.png" $(((gw - 400) / 2 + 132)) $(((gh - 360) / 2 + 165)) is_line_picture "the board's first line" || fail "the board shows no first line"
 xdotool mousemove --window "$window" $(((gw - 400) / 2 + 109 + 80)) $(((gh - 360) / 2 + 159 + 8)) click --repeat 2 --delay 80 1
 wait_for_line "$work/server.log" "board message asked: 0x40000601" || fail "the double click on the first line asked for nothing"
 
@@ -102,8 +112,11 @@ xdotool type --window "$window" --delay 60 "Still here"
 xdotool mousemove --window "$window" $((37 + 20)) $((256 + 8)) click 1
 wait_for_line "$work/server.log" "board post under 0x40000601: \"RE: Welcome\", 1 lines, course map sent" || fail "no post"
 
-# The course map (344 x 301 at (0, 0)) in plotting mode: a click on an empty part of the map
-# appends a pin once the double-click time is over.
+# The course map (344 x 301 at (0, 0)) in plotting mode, its paper light grey (222) right of where the
+# message windows stood: a click on an empty part of the map appends a pin once the double-click time
+# is over.
+is_paper() { [ "$1" -eq "$2" ] && [ "$2" -eq "$3" ] && [ "$1" -ge 200 ]; }
+wait_for_pixel Virelune "$work/map.png" 330 40 is_paper "the course map" || fail "no course map"
 xdotool mousemove --window "$window" 100 200 click 1
 wait_for_line "$work/server.log" "pin edit: action 1 pin 0 at 76,169" || fail "the click on the map added no pin"
 

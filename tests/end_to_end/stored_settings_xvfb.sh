@@ -18,7 +18,11 @@ grep -q "stored macros.txt sent" "$work/server.log" || fail "kz-testserver sent 
 stored="$work/data/Desktop/common/macros.txt"
 wait_until "the stored macros.txt" grep -q "^F5 0 0 0" "$stored" || fail "the stored macros.txt was not written"
 [ ! -e "$stored.new" ] || fail "a temporary was left beside the stored file"
-kill -TERM "$kz_pid"  # SDL turns it into the window's close request
+# The server logs the entry once it has sent it, before the client has read it: a close request
+# before then ends a client that is not in the world yet, which rightly sends no log-out request.
+# The layout's paperdoll is asked for only once the client is in the world.
+wait_for_line "$work/server.log" "received 0x06 use 0x80000001" || fail "the client did not enter the world"
+kill -TERM "$kz_pid"  # the client turns it into the window's close request
 wait_for_line "$work/server.log" "received 0xD1" || fail "no log-out request at quit"
 wait_for_exit "$kz_pid" || fail "kz did not end after the server answered"
 kz_pid=""

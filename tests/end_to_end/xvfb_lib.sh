@@ -202,11 +202,24 @@ fail() {
   exit 1
 }
 
+# kz_running: the client started by start_kz has not ended (an ended child not yet waited for is a
+# zombie, which kill -0 still finds).
+kz_running() {
+  local state
+  state=$(ps -o stat= -p "$kz_pid" 2>/dev/null)
+  [ -n "$state" ] && [ "${state#Z}" = "$state" ]
+}
+
 # start_kz [ARGUMENT...]: the client on the work folder's data set (kz_pid), its main menu shown.
 start_kz() {
   "$kz" -r "$work/data" "$@" > "$work/kz.out" 2> "$work/kz.err" &
   kz_pid=$!
-  wait_for_window Virelune || fail "kz opened no window"
+  # A client that ends first (it could not reach the display, say) fails the run at once, with its
+  # output.
+  kz_window_or_end() { [ -n "$(newest_window Virelune)" ] || ! kz_running; }
+  wait_last_seen=""
+  wait_until "a window named \"Virelune\"" kz_window_or_end || fail "kz opened no window"
+  kz_running || fail "kz ended without opening a window"
   # The splash (a flat green picture) gives way to the main menu: the log-in panel is grey.
   wait_for_pixel Virelune "$work/menu.png" 300 300 is_grey "the log-in panel after the splash" || fail "no main menu"
 }

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# A display named in the environment that cannot be reached: kz ends at once with "Could not create the
+# main window." instead of running on with no window to show.
+set -u
+kz=$1
+datagen=$2
+work=$(mktemp -d)
+pid=""
+trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+"$datagen" "$work/data" >/dev/null || { echo "data set not written"; exit 1; }
+fail() { echo "FAIL: $*"; echo "--- stderr"; cat "$work"/kz.err 2>/dev/null; exit 1; }
+
+# A display number no X server holds (neither its socket nor its lock file exists).
+number=150
+while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
+unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+DISPLAY=":$number" "$kz" -r "$work/data" > "$work/kz.out" 2> "$work/kz.err" &
+pid=$!
+for _ in $(seq 1 600); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "kz still runs without a display after 60 s"
+wait "$pid"
+pid=""
+grep -q "Could not create the main window." "$work/kz.err" || fail "kz did not say it could not open its window"
+echo "no display, no window: kz ended with the error"
+exit 0
