@@ -78,6 +78,16 @@ void MoveAnchoredTexts(const Gump* gump, int dx, int dy) {
   }
 }
 
+// The size of a gump's own art; a gump drawn without one (artId 0, or art missing from the data)
+// measures by its own size, or its minimized one, so that it too is kept on the screen.
+void ArtOrOwnSize(const Gump* gump, int& w, int& h) {
+  w = h = 0;
+  GetGumpSize(gump->artId, w, h);
+  if (w > 0 && h > 0) return;
+  w = gump->minimized ? gump->minimizedWidth : gump->width;
+  h = gump->minimized ? gump->minimizedHeight : gump->height;
+}
+
 // The size ClampGumpToScreen keeps on the screen, by kind.
 void ClampSize(const Gump* gump, int& w, int& h) {
   if (gump->isOptionsGump() || gump->isPartyGump()) {
@@ -91,7 +101,7 @@ void ClampSize(const Gump* gump, int& w, int& h) {
   } else if (gump->isItemPropGump()) {
     w = gump->width, h = gump->height;
   } else {
-    GetGumpSize(gump->artId, w, h);
+    ArtOrOwnSize(gump, w, h);
   }
 }
 
@@ -390,9 +400,15 @@ void ClampGumpToScreen(Gump* gump) {
 void MoveGumpOutsideGameArea(Gump* gump) {
   if (!Valid(gump)) return;
   int w = 0, h = 0;
-  GetGumpSize(gump->artId, w, h);
+  ArtOrOwnSize(gump, w, h);
   const int gx = g_gameWindowSize.width + 5, gy = g_gameWindowSize.height + 5;
-  if (gx - w / 2 - gump->x > gy - h / 2 - gump->y) {
+  bool below = gx - w / 2 - gump->x > gy - h / 2 - gump->y;
+  // The side the gump is nearer to, unless it only fits beside the other one.
+  const bool fitsBelow = gy + h <= g_backBufferSize.height;
+  const bool fitsRight = gx + w <= g_backBufferSize.width;
+  if (below && !fitsBelow && fitsRight) below = false;
+  if (!below && !fitsRight && fitsBelow) below = true;
+  if (below) {
     gump->y = gy;
   } else {
     gump->x = gx;

@@ -12,6 +12,8 @@
 #include "gump/gump_art_composition.h"
 #include "gump/gump_layer.h"
 #include "gump/html_text_control.h"
+#include "gump/resize_gump.h"
+#include "gump/thumb_gump.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
 #include "net/party_messages.h"
@@ -24,6 +26,16 @@ bool Live(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LIN
 constexpr size_t kTextMax = 255;
 constexpr uint16_t kInk = 0x0860;
 constexpr int kBackgroundArt = 2080;
+constexpr int kThumbArt = 31, kGripArt = 2094, kGripHoverArt = 2095;
+
+int ArtHeight(int art) {
+  int w = 0, h = 0;
+  GetGumpSize(art, w, h);
+  return h;
+}
+
+// The lowest point the thumb's far edge reaches in a window of this height.
+int ThumbTrackEnd(int windowHeight) { return windowHeight - ArtHeight(kGripArt) - 56; }
 
 ButtonGump* Button(Gump* parent, int x, int y, int normal, int pressed, int hover, int value) {
   auto* button = new ButtonGump(x, y, 0, kPushButton, 0, [value](Gump& window) { window.onCommand(value); }, normal,
@@ -47,6 +59,11 @@ EscalateGump::EscalateGump(int category_, Gump* owner_)
   AddGump(this, nullptr);
   sendButton = Button(this, 65, 240, 2074, 2075, 2076, 21);
   cancelButton = Button(this, 190, 240, 2071, 2072, 2073, 20);
+  thumb = new ThumbGump(256, 72, 1, ThumbTrackEnd(height), this, kThumbArt);
+  AddGump(thumb, this);
+  AddGump(new ResizeGripButton(137, height - ArtHeight(kGripArt) - 3, [](Gump& g) { OpenResizeGump(g); }, kGripArt,
+                               kGripHoverArt),
+          this);
   redraw();
 }
 
@@ -84,9 +101,72 @@ void EscalateGump::redraw() {
     if (i < text.size()) shown.push_back(text[i] == 13 ? u'\n' : text[i]);
   }
   const Rect textClip{40, 60, std::max(width - 45, 40), std::max(height - 70, 60)};
-  DrawUnicodeTextWrapped(b.pixels.data(), std::max(width - 90, 1), b.width, shown.c_str(), 40, separatorY + 50, kInk,
-                         textClip, 0);
+  const int textWidth = std::max(width - 90, 1);
+  DrawUnicodeTextWrapped(b.pixels.data(), textWidth, b.width, shown.c_str(), 40, separatorY + 50, kInk, textClip, 0);
+  int tw = 0, th = 0, textExtra = 0;
+  MeasureUnicodeTextWrapped(shown.empty() ? u" " : shown.c_str(), textWidth, &tw, &th, &textExtra);
+  const int visibleBottom = height - 70;
+  contentOverflow = std::max(0, separatorY + scrollOffset + 50 + th - visibleBottom);
+  int caretBottom = 0;
+  if (m_scrollToCaret && editing) {
+    int cx = 0, cy = 0, cw = 0, ch = 0, caretExtra = 0;
+    MeasureUnicodePrefixWrapped(caret, shown.c_str(), textWidth, &cx, &cy);
+    MeasureUnicodeTextWrapped(u"_", textWidth, &cw, &ch, &caretExtra);
+    caretBottom = separatorY + 50 + cy + ch;
+  }
   SetUnicodeFont(savedFont);
+  m_scrollToCaret = false;
+  if (caretBottom > visibleBottom) {
+    // The insertion went below the visible area: scroll by the overflow with the thumb at its end.
+    scrollOffset += caretBottom - visibleBottom;
+    rememberedScroll = scrollOffset;
+    thumbToTrackEnd();
+    redraw();
+    return;
+  }
+  layThumbTrack();
+}
+
+void EscalateGump::layThumbTrack() {
+  if (!Live(thumb)) return;
+  thumb->trackStartY = 72;
+  thumb->trackEndY = std::max(ThumbTrackEnd(height) - thumb->height, thumb->trackStartY);
+  thumb->y = std::clamp(thumb->y, thumb->trackStartY, thumb->trackEndY);
+}
+
+void EscalateGump::thumbToTrackEnd() {
+  if (!Live(thumb)) return;
+  thumb->trackEndY = std::max(ThumbTrackEnd(height) - thumb->height, thumb->trackStartY);
+  thumb->y = thumb->trackEndY;
+}
+
+void EscalateGump::onThumbMove(int offset, int trackLength, Gump*) {
+  if (trackLength <= 0) return;
+  const int next = static_cast<int>(int64_t{offset} * contentOverflow / trackLength);
+  if (next == scrollOffset) return;
+  scrollOffset = next;
+  redraw();
+}
+
+void EscalateGump::resize(int newWidth, int newHeight, int) {
+  newWidth = std::max(newWidth, 1);
+  newHeight = std::max(newHeight, 1);
+  const int dw = newWidth - width, dh = newHeight - height;
+  for (Gump* child = firstChild; child; child = child->next) {
+    if (child == thumb) continue;
+    if (child->x > width / 2) child->x += dw;
+    if (child->y > height / 2) child->y += dh;
+  }
+  width = newWidth;
+  height = newHeight;
+  layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+  redraw();
+  // The scroll may reach past what the new size leaves below the visible area.
+  if (scrollOffset > contentOverflow) {
+    scrollOffset = contentOverflow;
+    redraw();
+  }
+  if (Live(thumb)) SetThumbPosition(thumb, scrollOffset, std::max(contentOverflow, 1));
 }
 
 void EscalateGump::draw(const Rect& clip) {
@@ -127,6 +207,8 @@ void EscalateGump::onMouseUp(int, int) {
     SetKeyboardFocus(this);
     editing = true;
     caret = static_cast<int>(text.size());
+    scrollOffset = rememberedScroll;
+    thumbToTrackEnd();
     redraw();
   }
   SetCapturedGump(nullptr);
@@ -149,6 +231,7 @@ void EscalateGump::onKey(int key) {
     if (text.size() >= kTextMax) return;
     text.insert(static_cast<size_t>(caret), 1, c);
     ++caret;
+    m_scrollToCaret = true;
   };
   switch (key) {
     case 8:
@@ -160,11 +243,16 @@ void EscalateGump::onKey(int key) {
     case 9: return;
     case 27: ReleaseKeyboardFocus(); return;
     case 0xE023:
-    case 0xE028: caret = length; break;
+    case 0xE028:
+      caret = length;
+      scrollOffset = rememberedScroll;
+      thumbToTrackEnd();
+      break;
     case 0xE024:
     case 0xE026:
       caret = 0;
       scrollOffset = 0;
+      if (Live(thumb)) thumb->y = thumb->trackStartY;
       break;
     case 0xE025:
       if (caret > 0) --caret;

@@ -7,6 +7,7 @@
 #include "gump/gump.h"
 
 class ButtonGump;
+class ThumbGump;
 
 class EscalateGump : public Gump {
  public:
@@ -19,6 +20,10 @@ class EscalateGump : public Gump {
   void onMouseUp(int x, int y) override;
   void onRightMouseUp(int x, int y) override;
   void onMouseDrag(int x, int y) override;
+  void onThumbMove(int offset, int trackLength, Gump* thumb) override;
+  // The width and height the grip's outline gives: the lower and right children follow, the text
+  // area grows or shrinks and the thumb's track is laid anew.
+  void resize(int width, int height, int argument) override;
   void onKey(int key) override;
   void onCommand(int code) override;
   void commitOnFocusLoss() override;
@@ -31,10 +36,19 @@ class EscalateGump : public Gump {
   int category = 14;
   Gump* owner = nullptr;
   int scrollOffset = 0;
+  int rememberedScroll = 0;  // where editing picks up again: the scroll that showed the caret last
+  int contentOverflow = 0;   // pixels of prompt and text below the visible area at scroll 0
   bool editing = false;
   int pressState = 0;
   bool pressed = false;
   uint32_t firstPressTime = 0;
   ButtonGump* sendButton = nullptr;
   ButtonGump* cancelButton = nullptr;
+  ThumbGump* thumb = nullptr;
+
+ private:
+  // Lays the thumb's track from the window's height, the thumb kept on it.
+  void layThumbTrack();
+  void thumbToTrackEnd();
+  bool m_scrollToCaret = false;
 };

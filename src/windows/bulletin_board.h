@@ -119,6 +119,8 @@ class BBMsgGump : public Gump {
   void onMouseDrag(int x, int y) override;
   void onThumbMove(int offset, int length, Gump* thumb) override;
   void onKey(int key) override;
+  // Only the height changes: the lower children move down, the body area and its thumb's track follow.
+  void resize(int width, int height, int argument) override;
   void commitOnFocusLoss() override { redrawBody(); }
   bool isBBMsgGump() const override { return true; }
 
@@ -157,6 +159,7 @@ class BBMsgGump : public Gump {
   int visibleBodyLines() const;
   Bitmap16 m_background;
   int m_pressed = 0, m_pressX = 0, m_pressY = 0;
+  bool m_resized = false;
 };
 
 // A board text decoded from UTF-8 and cut to at most `units` characters.

@@ -12,6 +12,7 @@
 #include "graphics/unicode_text_style.h"
 #include "gump/button_gump.h"
 #include "gump/gump_art_composition.h"
+#include "gump/resize_gump.h"
 #include "gump/thumb_gump.h"
 #include "gump/unicode_input_control.h"
 #include "net/connection.h"
@@ -104,8 +105,7 @@ BBMsgGump::BBMsgGump(Item* owner_, uint32_t parent, bool compose, const std::u16
   if (owner_ != nullptr) owner_->secondGump = this;
   thumb = new ThumbGump(254, 120, 1, height - h2094 - 50, this, 2088);
   AddGump(thumb, this);
-  // Stand-in: the tall resize grip (art 2094 at (139, height - its height - 3)) joins when
-  // OpenResizeGumpTall lands with the resize windows; until then the window keeps its 300 rows.
+  AddGump(new ResizeGripButton(139, height - h2094 - 3, [](Gump& g) { OpenResizeGumpTall(g); }, 2094, 2095), this);
   AddGump(new ButtonGump(246, 106, 0, kAutoRepeatButton, 0, [](Gump& g) { static_cast<BBMsgGump&>(g).scrollUp(); },
                          2084, 2084, 0),
           this);
@@ -136,11 +136,14 @@ void BBMsgGump::drawBackground() {
   int aw = 0, ah = 0, ascent = 0;
   MeasureAsciiText(9, "Aq", &aw, &ah, &ascent);
   const Rect whole{0, 0, width, height};
+  // A resized window lays its header out a little tighter than a new one.
   struct Label {
     const char* text;
-    int y;
+    int y, valueY;
     const std::u16string* value;
-  } labels[] = {{"Author:", 40, &poster}, {"Time:", 58, &time}, {"Subject:", 76, composing ? nullptr : &subject}};
+  } labels[] = {{"Author:", 40, 40, &poster},
+                {"Time:", m_resized ? 56 : 58, m_resized ? 62 : 58, &time},
+                {"Subject:", m_resized ? 72 : 76, m_resized ? 78 : 76, composing ? nullptr : &subject}};
   BoardFont font;
   int subjectX = 30;
   for (const Label& label : labels) {
@@ -149,7 +152,8 @@ void BBMsgGump::drawBackground() {
     MeasureAsciiText(9, label.text, &lw, &lh, &lb);
     (void)w;
     if (label.value != nullptr) {
-      DrawUnicodeText(m_background.pixels.data(), width, label.value->c_str(), 30 + lw + 4, label.y, kBoardTextColour, whole);
+      DrawUnicodeText(m_background.pixels.data(), width, label.value->c_str(), 30 + lw + 4, label.valueY, kBoardTextColour,
+                      whole);
     } else {
       subjectX = 30 + lw + 4;
     }
@@ -231,6 +235,22 @@ void BBMsgGump::onRightMouseUp(int, int) {
 
 void BBMsgGump::onMouseDrag(int px, int py) {
   if (m_pressed) MoveGumpBy(this, px - m_pressX, py - m_pressY, 1, 1);
+}
+
+void BBMsgGump::resize(int, int newHeight, int) {
+  newHeight = std::max(newHeight, 1);
+  const int dh = newHeight - height;
+  for (Gump* child = firstChild; child != nullptr; child = child->next) {
+    if (child == thumb) continue;
+    if (child->y > height / 2) child->y += dh;
+  }
+  if (Live(thumb)) thumb->trackEndY += dh;
+  height = newHeight;
+  textArea.bottom = height - ArtHeight(2094) - 50;
+  layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+  m_resized = true;
+  drawBackground();
+  redrawBody();
 }
 
 void BBMsgGump::scrollUp() {

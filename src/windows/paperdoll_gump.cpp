@@ -31,6 +31,7 @@
 #include "windows/menu_bar.h"
 #include "windows/party_gump.h"
 #include "windows/object_actions.h"
+#include "windows/status_gump.h"
 #include "world/body_conversion.h"
 #include "world/object_manager.h"
 #include "world/tile_data.h"
@@ -255,6 +256,27 @@ PaperdollGump::PaperdollGump(int x_, int y_, WorldObject* mobile_, int width_, i
   if (isOwn) ApplyDesktopPlaceToPaperdoll(this);
 }
 
+namespace {
+
+// The status button: an open status window of the mobile comes forward, undocked, in its party slot
+// when it has one; the player's own, when compact, is restored to its full form where it stood (another's
+// compact bar stays a bar). Without one, a new window opens.
+void OpenStatusFromPaperdoll(Mobile* m) {
+  StatusGump* status = FindStatusGumpBySerial(m->serial);
+  if (status == nullptr) {
+    OpenGumpByType(m, kStatusType, nullptr, 0, true);
+    return;
+  }
+  if (m->isPlayer() && status->compact()) status->setCompact(false);
+  status->moveToPartySlot();
+  status->active = true;
+  ClampGumpToScreen(status);
+  status->bringToFront(0);
+  status->undock();
+}
+
+}  // namespace
+
 void PaperdollGump::addButtons(int warMode) {
   struct Row {
     int y, normal, pressed, hover;
@@ -266,7 +288,7 @@ void PaperdollGump::addButtons(int warMode) {
        [](PaperdollGump& p) {
          Mobile* m = p.mobile();
          if (!m) return;
-         OpenGumpByType(m, kStatusType, nullptr, 0, true);
+         OpenStatusFromPaperdoll(m);
          uint8_t message[10];
          BuildStatusRequest(message, 4, m->serial);
          SendGameMessage(message);

@@ -13,7 +13,6 @@ datagen=$2
 server=$3
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb_lib.sh"
-KZ_XVFB_SCREEN=1024x1024x24  # the tip window below the grown game area needs the height
 use_xvfb "$0" "$@"
 start_run "${KZ_SKILLS_FRAME:-}"
 start_testserver "$server" "$work" --tips || fail "kz-testserver did not start on a free port"

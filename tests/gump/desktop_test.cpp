@@ -674,8 +674,11 @@ TEST_F(DesktopTest, ANewCharacterGetsTheDefaultLayout) {
   AddGump(paperdoll, nullptr);
   EXPECT_FALSE(g_desktopRestoreTable.active);
   EXPECT_FALSE(g_movePaperdollOutside);
-  EXPECT_TRUE(paperdoll->x >= g_gameWindowSize.width || paperdoll->y >= g_gameWindowSize.height ||
-              paperdoll->x == 380);
+  // The buffer is no larger than the game area, so there is no room beside it: the window goes to the
+  // right edge and stays wholly on the screen.
+  ASSERT_EQ(g_backBufferSize.width, g_gameWindowSize.width);
+  EXPECT_EQ(paperdoll->x, g_backBufferSize.width - paperdoll->width);
+  EXPECT_EQ(paperdoll->y, 20);
 }
 
 TEST_F(DesktopTest, TheDataSetsDefaultLayoutKeepsTheJournalMinimizedAndItsPlaceIsSaved) {

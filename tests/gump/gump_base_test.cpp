@@ -101,12 +101,13 @@ TEST_F(GumpBaseTest, MovingCarriesAnchoredTexts) {
 TEST_F(GumpBaseTest, ClampingUsesTheSizeOfTheKind) {
   auto* options = new OptionsGump(0, 0, 0, nullptr, 1, 10, 10);
   AddGump(options, nullptr);
+  // A gump without an art of its own is kept on the screen by its own size.
   auto* plain = new ScriptGump("P", 0, 0, 300, 300);
   struct Case {
     Gump* gump;
     int x, y, wantX, wantY;
-  } cases[] = {{options, 300, -5, 140, 20}, {options, -10, 300, 0, 80}, {plain, 700, -5, 640, 20},
-               {plain, -3, 500, 0, 480}};
+  } cases[] = {{options, 300, -5, 140, 20}, {options, -10, 300, 0, 80}, {plain, 700, -5, 340, 20},
+               {plain, -3, 500, 0, 180}};
   for (const Case& c : cases) {
     c.gump->x = c.x;
     c.gump->y = c.y;

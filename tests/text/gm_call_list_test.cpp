@@ -9,6 +9,8 @@
 #include "gump/html_document.h"
 #include "gump/html_text_control.h"
 #include "gump/popup_list.h"
+#include "gump/resize_gump.h"
+#include "gump/thumb_gump.h"
 #include "gump/text_log.h"
 #include "net/connection.h"
 #include "net/dispatch.h"
@@ -259,6 +261,92 @@ TEST_F(GMCallListTest, EscalationKeepsAtMost255CharactersAndCancelSendsNothing) 
   ASSERT_EQ(textCommands().size(), 1u);
   EXPECT_EQ(textCommands()[0].size(), expected.size());
   EXPECT_EQ(textCommands()[0], expected);
+}
+
+// The lowest row of the escalation's text area that holds text (drawn in the window's ink colour).
+int LowestInkRow(EscalateGump* escalate) {
+  const Bitmap16& b = *escalate->layers[0].bitmap;
+  for (int y = escalate->height - 71; y >= 60; --y)
+    for (int x = 40; x < escalate->width - 45; ++x)
+      if (b.pixels[static_cast<size_t>(y) * b.width + static_cast<size_t>(x)] == 0x0860) return y;
+  return -1;
+}
+
+TEST_F(GMCallListTest, EscalationTextScrollsToTheCaretAndTheThumbFollows) {
+  auto* escalate = new EscalateGump(14, nullptr);
+  ASSERT_NE(escalate->thumb, nullptr);
+  const int trackTop = escalate->thumb->trackStartY;
+  escalate->onMouseDown(20, 20);
+  escalate->onMouseUp(20, 20);  // a single press starts editing
+  ASSERT_TRUE(escalate->editing);
+  for (int line = 0; line < 20; ++line) {
+    escalate->onKey('w');
+    escalate->onKey(13);
+  }
+  escalate->onKey('z');
+  EXPECT_GT(escalate->scrollOffset, 0) << "the caret went below the area and the text followed";
+  EXPECT_EQ(escalate->thumb->y, escalate->thumb->trackEndY);
+  const int lowest = LowestInkRow(escalate);
+  EXPECT_GT(lowest, escalate->height - 71 - 30) << "the last line is shown at the area's bottom";
+
+  escalate->onKey(0xE024);  // Home
+  EXPECT_EQ(escalate->scrollOffset, 0);
+  EXPECT_EQ(escalate->thumb->y, trackTop);
+  const int scrolled = escalate->rememberedScroll;
+  escalate->onKey(0xE023);  // End
+  EXPECT_EQ(escalate->scrollOffset, scrolled);
+  EXPECT_EQ(escalate->thumb->y, escalate->thumb->trackEndY);
+
+  // Dragging the thumb to the top of its track shows the prompt again.
+  escalate->thumb->onMouseDown(2, 2);
+  escalate->thumb->onMouseDrag(2, 2 - 500);
+  EXPECT_EQ(escalate->thumb->y, trackTop);
+  EXPECT_EQ(escalate->scrollOffset, 0);
+  escalate->thumb->onMouseDrag(2, 2 + 500);
+  EXPECT_EQ(escalate->scrollOffset, escalate->contentOverflow);
+  escalate->thumb->onMouseUp(2, 2);
+}
+
+TEST_F(GMCallListTest, EscalationWindowGrowsByItsGripAndShowsMoreText) {
+  auto* escalate = new EscalateGump(14, nullptr);
+  escalate->onMouseDown(20, 20);
+  escalate->onMouseUp(20, 20);
+  for (int line = 0; line < 16; ++line) {
+    escalate->onKey('w');
+    escalate->onKey(13);
+  }
+  const int scrolled = escalate->scrollOffset;
+  ASSERT_GT(scrolled, 0);
+  Gump* grip = nullptr;
+  for (Gump* c = escalate->firstChild; c; c = c->next)
+    if (c->artId == 2094) grip = c;
+  ASSERT_NE(grip, nullptr);
+  EXPECT_EQ(grip->x, 137);
+  EXPECT_EQ(grip->y + grip->height + 3, 300);
+  const int sendY = escalate->sendButton->y;
+  const int width = escalate->width;
+
+  SetCapturedGump(grip);
+  grip->onMouseDown(2, 2);
+  ResizeGump* outline = ActiveResizeGump();
+  ASSERT_NE(outline, nullptr);
+  outline->onMouseDrag(900, 50);
+  EXPECT_EQ(outline->height, 220) << "the escalation is never shorter than 220 rows";
+  EXPECT_EQ(outline->width, width);
+  outline->onMouseDrag(900, 560);
+  EXPECT_EQ(outline->height, 600 - 90 - 20) << "nor reaches past 20 rows above the screen's bottom";
+  outline->onMouseDrag(900, 450);
+  outline->onMouseUp(900, 450);
+
+  EXPECT_EQ(escalate->height, 450);
+  EXPECT_EQ(escalate->width, width);
+  ASSERT_EQ(escalate->layers[0].bitmap->height, 450);
+  EXPECT_EQ(escalate->sendButton->y, sendY + 150);
+  EXPECT_EQ(grip->y + grip->height + 3, 450);
+  EXPECT_EQ(escalate->thumb->trackEndY + escalate->thumb->height, 450 - grip->height - 56);
+  EXPECT_LT(escalate->scrollOffset, scrolled);
+  EXPECT_EQ(escalate->scrollOffset, escalate->contentOverflow) << "the text's end stays at the area's bottom";
+  EXPECT_GT(LowestInkRow(escalate), 300 - 71) << "text is drawn where the window used to end";
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "datagen/scene_graphics.h"
 #include "graphics/back_buffer.h"
 #include "graphics/unicode_text.h"
+#include "gump/resize_gump.h"
+#include "gump/thumb_gump.h"
 #include "gump/unicode_input_control.h"
 #include "support/bytes.h"
 #include "windows/book_fixture.h"
@@ -364,6 +366,85 @@ TEST_F(BoardTest, WithoutItsFontTheMessageBodyStillLaysOut) {
   EXPECT_GE(window->bodyLineHeight, 1);
   window->scrollDown();
   EXPECT_EQ(window->firstVisible, 1);
+}
+
+// The lowest row of the window that holds body text (drawn in the board's text colour).
+int LowestTextRow(BBMsgGump* window) {
+  const Bitmap16& b = *window->layers[0].bitmap;
+  for (int y = b.height - 1; y >= window->textArea.top; --y) {
+    for (int x = 30; x < 200; ++x) {
+      if (b.pixels[size_t(y) * b.width + size_t(x)] == kBoardTextColour) return y;
+    }
+  }
+  return -1;
+}
+
+TEST_F(BoardTest, TheMessageWindowGrowsByItsGripAndShowsMoreOfTheBody) {
+  openFourMessages();
+  std::vector<std::string> lines;
+  for (int i = 0; i < 40; ++i) lines.push_back("line " + std::to_string(i));
+  handle(Body(kBoard, kFirst, "Long", lines));
+  BBMsgGump* window = messageWindow();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->height, 300);
+  Gump* grip = nullptr;
+  Gump* reply = nullptr;
+  for (Gump* c = window->firstChild; c; c = c->next) {
+    if (c->artId == 2094) grip = c;
+    if (c->artId == 2180) reply = c;
+  }
+  ASSERT_NE(grip, nullptr);
+  ASSERT_NE(reply, nullptr);
+  EXPECT_EQ(grip->x, 139);
+  EXPECT_EQ(grip->y, 300 - 10 - 3);
+  const int replyY = reply->y;
+  const int lastTextBefore = LowestTextRow(window);
+  EXPECT_GT(lastTextBefore, 300 - 10 - 50 - 2 * window->bodyLineHeight);
+  EXPECT_LT(lastTextBefore, 300 - 10 - 24) << "the body stays above the Reply button's row";
+  const uint16_t bottomLeft = pixel(window, 5, 299);
+
+  SetCapturedGump(grip);
+  grip->onMouseDown(2, 2);
+  ResizeGump* outline = ActiveResizeGump();
+  ASSERT_NE(outline, nullptr);
+  outline->onMouseDrag(500, 40);
+  EXPECT_EQ(outline->width, window->width) << "only the height changes";
+  EXPECT_EQ(outline->height, 260) << "a message window is never shorter than 260 rows";
+  outline->onMouseDrag(500, 420);
+  outline->onMouseUp(500, 420);
+
+  EXPECT_EQ(window->height, 420);
+  ASSERT_EQ(window->layers[0].bitmap->height, 420);
+  EXPECT_EQ(window->textArea.bottom, 420 - 10 - 50);
+  EXPECT_EQ(grip->y, 420 - 10 - 3);
+  EXPECT_EQ(reply->y, replyY + 120);
+  EXPECT_EQ(window->thumb->trackEndY + window->thumb->height, 420 - 10 - 50);
+  EXPECT_GT(LowestTextRow(window), lastTextBefore + 100) << "more body lines are drawn";
+  EXPECT_LT(LowestTextRow(window), 420 - 10 - 24);
+  EXPECT_EQ(pixel(window, 5, 419), bottomLeft) << "the frame's bottom moved down with the window";
+}
+
+TEST_F(BoardTest, AComposeWindowKeepsItsTextAndCaretThroughAResize) {
+  openFourMessages();
+  BulletinBoardGump* b = board();
+  ASSERT_NE(b, nullptr);
+  b->compose(0, u"");
+  BBMsgGump* compose = messageWindow();
+  ASSERT_NE(compose, nullptr);
+  SetKeyboardFocus(compose);
+  for (int i = 0; i < 30; ++i) {
+    type(compose, u"row");
+    compose->onKey(13);
+  }
+  compose->resize(compose->width, 260, 0);
+  EXPECT_EQ(compose->body.size(), 31u);
+  EXPECT_EQ(compose->caretLine, 30);
+  compose->onKey(u'x');
+  EXPECT_EQ(compose->body.back(), u"x");
+  EXPECT_GE(compose->caretLine, compose->firstVisible);
+  EXPECT_LE((compose->caretLine - compose->firstVisible + 1) * compose->bodyLineHeight,
+            compose->textArea.bottom - compose->textArea.top)
+      << "the caret stays inside the shorter body area";
 }
 
 TEST_F(BoardTest, AMessageLeavingTheWorldTakesItsLineAndClosingReleasesTheMessages) {

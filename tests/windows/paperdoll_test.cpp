@@ -16,6 +16,7 @@
 #include "windows/menu_bar.h"
 #include "windows/paperdoll_gump.h"
 #include "windows/party_gump.h"
+#include "windows/status_gump.h"
 #include "world/object_manager.h"
 #include "world/world_hooks.h"
 #include "world/world_fixture.h"
@@ -245,6 +246,53 @@ TEST_F(PaperdollTest, ButtonsSendTheirRequests) {
   press(buttonAt(p, 185, 205), 2, 2);
   ASSERT_EQ(sentWithId(0x72).size(), 1u);
   EXPECT_EQ(sentWithId(0x72)[0][1], 1);
+}
+
+TEST_F(PaperdollTest, TheStatusButtonBringsBackTheOpenStatusWindow) {
+  const Bytes statusRequest = {0x34, 0xED, 0xED, 0xED, 0xED, 0x04};
+  auto request = [&](uint32_t serial) {
+    Bytes b = statusRequest;
+    const Bytes s = U32(serial);
+    b.insert(b.end(), s.begin(), s.end());
+    return b;
+  };
+  PaperdollGump* own = open(kTestPlayerSerial);
+  ASSERT_NE(own, nullptr);
+  press(buttonAt(own, 185, 233), 2, 2);
+  StatusGump* status = FindStatusGumpBySerial(kTestPlayerSerial);
+  ASSERT_NE(status, nullptr) << "without one, the button opens the status window";
+  EXPECT_FALSE(status->compact());
+  EXPECT_EQ(sent.back(), request(kTestPlayerSerial));
+
+  // The player's own, made compact and put behind, comes back whole and in front.
+  status->x = 120, status->y = 140;
+  status->setCompact(true);
+  ASSERT_TRUE(status->compact());
+  own->bringToFront(0);
+  sent.clear();
+  press(buttonAt(own, 185, 233), 2, 2);
+  EXPECT_FALSE(status->compact());
+  EXPECT_EQ(status->x, 120);
+  EXPECT_EQ(status->y, 140);
+  EXPECT_EQ(g_gumpListHead, status);
+  EXPECT_EQ(FindStatusGumpBySerial(kTestPlayerSerial), status);
+  EXPECT_EQ(sent, std::vector<Bytes>{request(kTestPlayerSerial)});
+
+  // Another's compact bar comes forward as a bar.
+  Mobile* other = groundMobile(kOther);
+  ASSERT_NE(other, nullptr);
+  PaperdollGump* theirs = open(kOther);
+  ASSERT_NE(theirs, nullptr);
+  press(buttonAt(theirs, 185, 233), 2, 2);
+  StatusGump* bar = FindStatusGumpBySerial(kOther);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->compact()) << "another's status opens as its bar";
+  theirs->bringToFront(0);
+  sent.clear();
+  press(buttonAt(theirs, 185, 233), 2, 2);
+  EXPECT_TRUE(bar->compact());
+  EXPECT_EQ(g_gumpListHead, bar);
+  EXPECT_EQ(sent, std::vector<Bytes>{request(kOther)});
 }
 
 TEST_F(PaperdollTest, TheVirtueSpotAsksForTheVirtueWindow) {

@@ -126,6 +126,21 @@ TEST_F(TipsTest, WithTheNewPlayersLayoutAndRoomToSpareTheTipStandsOutsideTheGame
   g_newbieLayout = false;
 }
 
+TEST_F(TipsTest, ATipMovedBesideTheGameAreaStaysWhollyOnTheScreen) {
+  viewtest::ResetView({640, 480}, {800, 600});
+  g_newbieLayout = true;
+  handle(Tip(0, 5, "A tip."));
+  TipsGump* tip = tips();
+  ASSERT_NE(tip, nullptr);
+  ASSERT_GT(tip->width, 0);
+  EXPECT_EQ(tip->height, 300);
+  EXPECT_GE(tip->x, 0);
+  EXPECT_GE(tip->y, 0);
+  EXPECT_LE(tip->x + tip->width, 800) << tip->x;
+  EXPECT_LE(tip->y + tip->height, 600) << tip->y << ": the window's bottom rows would be off the screen";
+  g_newbieLayout = false;
+}
+
 TEST_F(TipsTest, NextAndPreviousAskForTheTipAndClose) {
   for (int next : {1, 0}) {
     handle(Tip(0, 0x0102, "Tip"));
