@@ -297,7 +297,9 @@ void ApplySpecialRule(int id, std::string_view value, bool fromConfiguration) {
     case kCfgToolTipPreDelay: g_optToolTipPreDelay = std::max(Atoi(value), 100); break;
     case kCfgPopupHelpPreDelay: g_optPopupHelpPreDelay = std::max(Atoi(value), 100); break;
     case kCfgPopupHelpEnabled:
-      g_optPopupHelpEnabled = 0;
+      // The line says whether popup help is on ("on", "yes", "true" or a non-zero number) and wins
+      // over the language's default; any other value switches it off.
+      g_optPopupHelpEnabled = WideTrue(value) ? 1 : 0;
       g_popupHelpConfigured = true;
       break;
     case kCfgPopupHelpPersistant: g_optPopupHelpPersistant = !WideFalse(value); break;
