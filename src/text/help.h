@@ -83,6 +83,9 @@ class ContextHelpGump : public Gump {
 
  protected:
   void onDestroy() override;
+
+ private:
+  void drawTitle(Bitmap16& frame);
 };
 
 // The open context help window, or null.

@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "datagen/cliloc.h"
+#include "datagen/control_arts.h"
+#include "graphics/back_buffer.h"
+#include "graphics/gump_art.h"
+#include "gump/gump_layer.h"
+#include "gump/unicode_input_control.h"
+#include "settings/display_settings.h"
 #include "datagen/help_files.h"
 #include "gump/button_gump.h"
 #include "gump/gump.h"
@@ -123,6 +129,62 @@ TEST_F(HelpTest, TheWindowsButtonsAndLinksChangeItsPage) {
   EXPECT_TRUE(window->backButton->active);
   EXPECT_EQ(g_helpHistory.front().type, 3);
   EXPECT_EQ(window->htmlText, u"Nothing was found.");
+}
+
+// The window on the screen: the 2600 frame around it, the title centred in its band at the top and
+// the four buttons on the art that fits.
+TEST_F(HelpTest, TheWindowIsFramedTitledAndCarriesItsButtons) {
+  g_use565 = 0;
+  ShowHelpTopic(1, true);
+  ContextHelpGump* window = g_contextHelpGump;
+  ASSERT_NE(window, nullptr);
+  const uint16_t background = 0x0001;
+  std::fill(g_backBuffer, g_backBufferEnd, background);
+  RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, false);
+  const auto screen = [](int x, int y) { return g_backBuffer[static_cast<size_t>(y) * g_backBufferSize.width + x]; };
+  const int left = window->x, top = window->y, right = left + 399, bottom = top + 299;
+  EXPECT_EQ(screen(left, top), datagen::ControlArtColour(2600));
+  EXPECT_EQ(screen(right, top), datagen::ControlArtColour(2602));
+  EXPECT_EQ(screen(left, bottom), datagen::ControlArtColour(2606));
+  EXPECT_EQ(screen(right, bottom), datagen::ControlArtColour(2608));
+  EXPECT_EQ(screen(left + 200, top + 2), datagen::ControlArtColour(2601));
+
+  // The title: ink of hue 902 only inside rows 20..39, its ends as far from both sides.
+  const uint16_t titleColour = HueTextColour(902);
+  int inkLeft = 400, inkRight = -1, outside = 0;
+  for (int y = 0; y < 300; ++y) {
+    for (int x = 0; x < 400; ++x) {
+      if (screen(left + x, top + y) != titleColour) continue;
+      if (y < 20 || y >= 40) {
+        ++outside;
+        continue;
+      }
+      inkLeft = std::min(inkLeft, x);
+      inkRight = std::max(inkRight, x);
+    }
+  }
+  ASSERT_GE(inkRight, 0) << "no title";
+  EXPECT_EQ(outside, 0);
+  EXPECT_LE(std::abs(inkLeft - (399 - inkRight)), 3) << inkLeft << " " << inkRight;
+
+  // The buttons: 2443 when four 2445s and the margins reach the window's width.
+  int w = 0, h = 0;
+  GetGumpSize(2445, w, h);
+  const int art = 4 * w + 84 >= 400 ? 2443 : 2445;
+  GetGumpSize(art, w, h);
+  const int step = ((79 - w) * 4) / 3 + w;
+  TextButtonGump* buttons[4] = {window->backButton, window->indexButton, window->recentButton, window->searchButton};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(buttons[k]->x, 42 + k * step) << k;
+    EXPECT_EQ(buttons[k]->y, 260) << k;
+  }
+  // The search entry sits left of the search button's place by the width of its art.
+  int entryWidth = 0;
+  GetGumpSize(3507, entryWidth, h);
+  window->onCommand(3);
+  ASSERT_NE(window->searchEntry, nullptr);
+  EXPECT_EQ(window->searchEntry->x, 3 * step + 38 - entryWidth);
+  EXPECT_EQ(window->searchEntry->y, 258);
 }
 
 TEST_F(HelpTest, TheServersCommandsShowPlaceAndLockTheWindow) {
