@@ -21,7 +21,11 @@
 #include "support/translation_server.h"
 #include "support/world_messages.h"
 #include "support/world_model.h"
+#include "gump/gump.h"
+#include "text/bark_gump.h"
 #include "text/chat_window.h"
+#include "text/gm_chat_window.h"
+#include "view/cursor.h"
 #include "text/journal.h"
 #include "text/speech_messages.h"
 #include "text/text_fixture.h"
@@ -158,6 +162,72 @@ TEST_F(TranslationRoutingTest, AForeignChatLineComesToTheLogTranslated) {
   // A line in the client's language is shown at once.
   handle(testsupport::ChatEventMessage(37, u"0Bob", u"hi", "enu"));
   EXPECT_EQ(Narrow(window->log->entries().back().text), "Bob: hi");
+}
+
+// Manual translation: texts show as they came, and a click on one asks for its translation.
+TEST_F(TranslationRoutingTest, WithManualTranslationAClickedTextIsTranslated) {
+  g_translationServerAutomatic = 0;
+  hear(u"Wie geht es", "deu");
+  EXPECT_NE(newestJournalLine().find("Wie geht es"), std::string::npos);
+  std::vector<BarkGump*> texts = ShownBarkGumps();
+  ASSERT_FALSE(texts.empty());
+  BarkGump* text = texts.back();
+  text->onMouseDown(2, 2);
+  text->onMouseUp(2, 2);
+  s_now += GetDoubleClickTime() + 1;  // a single click once the double-click time is over
+  text->onMouseTick();
+  const int32_t id = readRequest(11);
+  ASSERT_GE(id, 1);
+  const std::string before = newestJournalLine();
+  ASSERT_TRUE(server.send(TranslationServer::Reply(id, u"How are you")));
+  pollUntilChanged(before);
+  EXPECT_NE(newestJournalLine().find("How are you"), std::string::npos) << newestJournalLine();
+
+  // A chat line: shown at once; clicked, its translation joins the log.
+  handle(testsupport::ChatEventMessage(1005, u"Me", u""));
+  ChatWindow* window = g_chatWindow;
+  ASSERT_NE(window, nullptr);
+  handle(testsupport::ChatEventMessage(37, u"0Bob", u"hallo", "deu"));
+  ASSERT_EQ(Narrow(window->log->entries().back().text), "Bob: hallo");
+  const size_t lines = window->log->entries().size();
+  int ax = 0, ay = 0;
+  GetGumpAbsolutePosition(window->log, ax, ay);
+  UpdateCursorPosition(ax + 5, ay + window->log->height - 5);
+  window->onMouseUp(window->log->x + 5, window->log->y + window->log->height - 5);
+  const int32_t chatId = readRequest(10);
+  ASSERT_GE(chatId, 1);
+  ASSERT_TRUE(server.send(TranslationServer::Reply(chatId, u"Bob: hello")));
+  for (int i = 0; i < 200 && window->log->entries().size() == lines; ++i) {
+    PollTranslations();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(window->log->entries().size(), lines + 1);
+  EXPECT_EQ(Narrow(window->log->entries().back().text), "Bob: hello");
+}
+
+TEST_F(TranslationRoutingTest, WithManualTranslationAClickedGmChatLineIsTranslated) {
+  g_translationServerAutomatic = 0;
+  auto* window = new GMChatWindow(0, 0, 640, 480, 1, u"Requester");
+  ASSERT_EQ(g_gmChatWindow, window);
+  window->addLine(u"Bonjour", 0, -1, -1, "fra");
+  const size_t lines = window->log->entries().size();
+  int ax = 0, ay = 0;
+  GetGumpAbsolutePosition(window->log, ax, ay);
+  UpdateCursorPosition(ax + 5, ay + window->log->height - 5);
+  window->onMouseUp(window->log->x + 5, window->log->y + window->log->height - 5);
+  const int32_t id = readRequest(7);
+  ASSERT_GE(id, 1);
+  ASSERT_TRUE(server.send(TranslationServer::Reply(id, u"Good morning")));
+  for (int i = 0; i < 200 && window->log->entries().size() == lines; ++i) {
+    PollTranslations();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(window->log->entries().size(), lines + 1);
+  EXPECT_EQ(Narrow(window->log->entries().back().text), "Good morning");
+  // A line in the client's own language asks for nothing.
+  window->addLine(u"Hello", 0, -1, -1, "enu");
+  window->onMouseUp(window->log->x + 5, window->log->y + window->log->height - 5);
+  EXPECT_EQ(PendingTranslationCount(), 0u);
 }
 
 }  // namespace
