@@ -15,6 +15,7 @@
 #include "gump/html_text_control.h"
 #include "gump/unicode_input_control.h"
 #include "l10n/cliloc.h"
+#include "windows/menu_bar.h"
 
 std::map<int, HelpTopic> g_helpTopics;
 std::vector<int> g_recentTopics;
@@ -227,6 +228,26 @@ void ShowCurrentHelpPage(std::u16string& text) {
   }
 }
 
+namespace {
+// The menubar's "< ? >" button while it is there.
+TextButtonGump* HelpButton() {
+  Gump* button = g_contextHelpButton;
+  if (button == nullptr || !IsValidObject(button, __FILE__, __LINE__) || !button->isButtonGump()) return nullptr;
+  return static_cast<TextButtonGump*>(button);
+}
+}  // namespace
+
+void StartHelpButtonBlink() {
+  if (TextButtonGump* button = HelpButton()) button->blinkArt = button->artId != 0 ? button->artId : 1;
+}
+
+void StopHelpButtonBlink() {
+  if (TextButtonGump* button = HelpButton()) {
+    button->blinkArt = 0;
+    button->blinkLit = 0;
+  }
+}
+
 void HelpGoBack(std::u16string& page) {
   if (g_helpHistory.size() < 2) {
     RenderHelpIndex(page);
@@ -242,9 +263,11 @@ void ShowHelpTopic(int topic, bool openWindow) {
   std::u16string page;
   ShowCurrentHelpPage(page);
   if (!g_contextHelpGump) {
-    // Without a window the menubar's help button would blink; the blink comes with the menubar's
-    // button states, until then nothing shows.
-    if (!openWindow) return;
+    // Without a window the menubar's help button blinks: help is waiting.
+    if (!openWindow) {
+      StartHelpButtonBlink();
+      return;
+    }
     new ContextHelpGump();
   }
   if (!page.empty()) g_contextHelpGump->setText(page);
@@ -270,6 +293,10 @@ void HandleHelpWindowCommand(const uint8_t* data, size_t size) {
     ShowHelpTopic(topic, value != 0);
     return;
   }
+  if (command == 2) {
+    StopHelpButtonBlink();
+    return;
+  }
   ContextHelpGump* window = g_contextHelpGump;
   if (window == nullptr) return;
   if (command == 3) {
@@ -293,6 +320,7 @@ ContextHelpGump::ContextHelpGump()
   m_typeName = "Context Help";
   g_contextHelpGump = this;
   AddGump(this, nullptr);
+  StopHelpButtonBlink();
   textControl = new HtmlTextControl(this, 0, 0x2002, 0, 1);
   textControl->setBounds(20, 42, 362, 216);
   SetHtmlText(textControl, u" ", 31);

@@ -88,6 +88,10 @@ class ContextHelpGump : public Gump {
   void drawTitle(Bitmap16& frame);
 };
 
+// The menubar's context-help button blinks while help waits unseen, and stops when it is seen.
+void StartHelpButtonBlink();
+void StopHelpButtonBlink();
+
 // The open context help window, or null.
 extern ContextHelpGump* g_contextHelpGump;
 

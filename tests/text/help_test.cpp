@@ -2,6 +2,9 @@
 // topics and search, the context help window's buttons and links, and the server's 0xBF 0x17.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 #include "datagen/cliloc.h"
 #include "datagen/control_arts.h"
 #include "graphics/back_buffer.h"
@@ -11,12 +14,16 @@
 #include "settings/display_settings.h"
 #include "datagen/help_files.h"
 #include "gump/button_gump.h"
+#include "gump/thumb_gump.h"
 #include "gump/gump.h"
 #include "l10n/cliloc.h"
 #include "support/base_dir.h"
 #include "support/temp_dir.h"
 #include "text/help.h"
 #include "text/text_fixture.h"
+#include "settings/client_core.h"
+#include "settings/options.h"
+#include "windows/menu_bar.h"
 
 namespace {
 
@@ -214,6 +221,53 @@ TEST_F(HelpTest, TheServersCommandsShowPlaceAndLockTheWindow) {
   window->onRightMouseUp(5, 5);
   EXPECT_EQ(g_contextHelpGump, nullptr);
   Server({1, 0, 0});  // cut short: ignored
+}
+
+// Help that arrives without a window makes the menubar's "< ? >" button alternate its look until the
+// window opens or the server says so.
+TEST_F(HelpTest, HelpWithoutAWindowMakesTheMenubarsHelpButtonBlink) {
+  g_optDisableMenubar = 0;
+  g_inWorld = true;  // the bar shows only in the world
+  auto* bar = new MenuBar();
+  AddGump(bar, nullptr);
+  g_menuBar = bar;  // as the gump layer keeps it
+  bar->foldToggle->on = 1;  // unfolded
+  ASSERT_NE(g_contextHelpButton, nullptr);
+  // The data set's button arts are wider than the original's: the eighth button would stand beyond
+  // the 800-pixel view, so it is brought into it, clear of the others.
+  g_contextHelpButton->x = 400;
+  g_contextHelpButton->y = 60;
+  int ax = 0, ay = 0;
+  GetGumpAbsolutePosition(g_contextHelpButton, ax, ay);
+  const int w = g_contextHelpButton->width, h = g_contextHelpButton->height;
+  // The looks the button shows over 40 redraws.
+  const auto looks = [&] {
+    std::set<std::vector<uint16_t>> seen;
+    for (int i = 0; i < 40; ++i) {
+      RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, false);
+      std::vector<uint16_t> look;
+      for (int y = ay; y < ay + h; ++y) {
+        const uint16_t* row = g_backBuffer + static_cast<size_t>(y) * g_backBufferSize.width;
+        look.insert(look.end(), row + ax, row + ax + w);
+      }
+      seen.insert(look);
+    }
+    return seen.size();
+  };
+  EXPECT_EQ(looks(), 1u);
+  Server({1, 0, 0, 0, 2, 0});  // a topic, no window asked for
+  EXPECT_EQ(g_contextHelpGump, nullptr);
+  EXPECT_EQ(looks(), 2u);
+  Server({2});  // the server stops it
+  EXPECT_EQ(looks(), 1u);
+  Server({1, 0, 0, 0, 2, 0});
+  EXPECT_EQ(looks(), 2u);
+  Server({1, 0, 0, 0, 2, 1});  // the window opens: the help is seen
+  ASSERT_NE(g_contextHelpGump, nullptr);
+  DestroyGump(g_contextHelpGump);
+  EXPECT_EQ(looks(), 1u);
+  g_optDisableMenubar = 1;
+  g_inWorld = false;
 }
 
 }  // namespace
