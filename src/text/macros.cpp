@@ -282,7 +282,9 @@ Gump* FirstTopLevel(Predicate matches) {
 }
 
 // The open window of a macro's window index, or null. The guild window and the quest log are
-// server-described windows that carry no mark of what they show, so they are never found.
+// server-described windows that carry no mark of what they show, so they are never found here; a
+// lookup of the server window by the type id the server gives each of them replaces this once those
+// ids are known to the client.
 Gump* FindMacroWindow(int window) {
   if (const int kind = SpellbookKindOf(window)) {
     return FirstTopLevel(
