@@ -140,7 +140,8 @@ uint32_t RoundUpTo(uint64_t bytes, uint64_t unit) { return static_cast<uint32_t>
 HardwareProbes DefaultHardwareProbes() {
   return {platform::OsVersion,      platform::PhysicalMemoryBytes, PlatformDesktop,
           platform::ProcessorIdentity, platform::ProcessorClockMHz, platform::ProcessorCount,
-          PlatformDisplayDevice,    platform::HasDvdDrive,          platform::WallClockSeconds};
+          PlatformDisplayDevice,    platform::HasDvdDrive,          platform::WallClockSeconds,
+          platform::TimedProcessorClockMHz};
 }
 
 HardwareProbes g_hardwareProbes = DefaultHardwareProbes();
@@ -204,6 +205,10 @@ void RunHardwareSurvey(HardwareSurveyRecord& record) {
     record.cpuFamily = 5;
   }
   record.cpuClockMHz = probe.processorClockMHz();
+  // Timing the processor is left to families above 4, as the oldest ones cannot be timed so.
+  if (record.cpuClockMHz == 0 && record.cpuFamily > 4 && probe.timedProcessorClockMHz) {
+    record.cpuClockMHz = probe.timedProcessorClockMHz();
+  }
   record.cpuQuantity = static_cast<uint8_t>(std::clamp(probe.processorCount(), 0, 255));
   SetStage(30);
   {

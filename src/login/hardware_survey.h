@@ -41,6 +41,8 @@ struct HardwareProbes {
   bool (*displayDevice)(std::string& driver, uint32_t& vendor, uint32_t& device, uint64_t& videoMemory);
   bool (*hasDvdDrive)();
   int64_t (*now)();
+  // The clock timed when the kernel does not tell it (null: not timed).
+  uint32_t (*timedProcessorClockMHz)();
 };
 extern HardwareProbes g_hardwareProbes;
 HardwareProbes DefaultHardwareProbes();

@@ -8,6 +8,7 @@
 #include "view/targeting.h"
 #include "windows/target_gump.h"
 #include "world/object_gumps.h"
+#include "world/object_manager.h"
 #include "world/world_objects.h"
 
 TargetRequest g_targetRequest;
@@ -73,6 +74,24 @@ void SendTargetResponse(WorldObject* target) {
     SendReply(0, target->serial, x, y, z, graphic);
   }
   EndRequest();
+}
+
+bool SendLastTargetResponse() {
+  const LastTargetRecord last = g_lastTarget;
+  const auto x = static_cast<uint16_t>(last.x), y = static_cast<uint16_t>(last.y), z = static_cast<uint16_t>(last.z);
+  switch (last.kind) {
+    case 1: {
+      WorldObject* object = FindObjectBySerial(last.serial);
+      if (object == nullptr) return false;
+      SendTargetResponse(object);
+      return true;
+    }
+    case 2: SendReply(1, 0, x, y, z, 0); break;
+    case 3: SendReply(1, 0, x, y, z, last.graphic); break;
+    default: return false;
+  }
+  EndRequest();
+  return true;
 }
 
 void SendTargetCancel() {

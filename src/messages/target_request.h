@@ -35,3 +35,6 @@ struct LastTargetRecord {
   uint16_t graphic = 0;
 };
 extern LastTargetRecord g_lastTarget;
+// Answers the pending request with the last target: the object when it still exists, the ground
+// point, or the static with its graphic; ends targeting. False (nothing sent) without a last target.
+bool SendLastTargetResponse();

@@ -1,9 +1,12 @@
 #include "platform/hardware.h"
 
+#include <sched.h>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -13,6 +16,7 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
+#include <x86intrin.h>
 #endif
 
 namespace platform {
@@ -90,6 +94,24 @@ uint32_t ProcessorClockMHz() {
     return static_cast<uint32_t>(std::strtod(line.c_str() + colon + 1, nullptr));
   }
   return 0;
+}
+
+uint32_t TimedProcessorClockMHz() {
+#if defined(__x86_64__) || defined(__i386__)
+  using Clock = std::chrono::steady_clock;
+  sched_yield();
+  const Clock::time_point startTime = Clock::now();
+  const uint64_t startTicks = __rdtsc();
+  const timespec pause{0, 100'000'000};
+  nanosleep(&pause, nullptr);
+  const uint64_t endTicks = __rdtsc();
+  const Clock::time_point endTime = Clock::now();
+  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(endTime - startTime).count();
+  if (micros <= 0 || endTicks < startTicks) return 0;
+  return static_cast<uint32_t>((endTicks - startTicks) / static_cast<uint64_t>(micros));
+#else
+  return 0;
+#endif
 }
 
 int ProcessorCount() {

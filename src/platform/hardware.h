@@ -17,6 +17,9 @@ uint64_t PhysicalMemoryBytes();
 bool ProcessorIdentity(std::string& vendor, uint32_t& leaf1Eax, bool& hasLeaf1);
 // The first processor's clock in MHz from /proc/cpuinfo; 0 when not given.
 uint32_t ProcessorClockMHz();
+// The processor's clock timed: time-stamp counter ticks over about 100 ms of the steady clock; 0
+// without a time-stamp counter.
+uint32_t TimedProcessorClockMHz();
 // Processors online.
 int ProcessorCount();
 // The first PCI display controller (class 0x03): its driver's name, vendor and device ids. False

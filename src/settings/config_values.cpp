@@ -103,7 +103,6 @@ const SimpleRule kSimpleRules[] = {
     FLAG(kCfgKZMessengerPing, WideBoolean, g_optKZMessengerPing),
     FLAG(kCfgPopupHelpSticky, WideBoolean, g_optPopupHelpSticky),
     FLAG(kCfgTranslationServer, WideBoolean, g_translationServer),
-    FLAG(kCfgTranslationServerAutomatic, WideBoolean, g_translationServerAutomatic),
     FLAG(kCfgIgnoreGuildChat, WideBoolean, g_optIgnoreGuildChat),
     FLAG(kCfgIgnoreAllianceChat, WideBoolean, g_optIgnoreAllianceChat),
 
@@ -297,11 +296,17 @@ void ApplySpecialRule(int id, std::string_view value, bool fromConfiguration) {
     case kCfgToolTipPreDelay: g_optToolTipPreDelay = std::max(Atoi(value), 100); break;
     case kCfgPopupHelpPreDelay: g_optPopupHelpPreDelay = std::max(Atoi(value), 100); break;
     case kCfgPopupHelpEnabled:
-      g_optPopupHelpEnabled = 0;
+      // The line says whether popup help is on ("on", "yes", "true" or a non-zero number) and wins
+      // over the language's default; any other value switches it off.
+      g_optPopupHelpEnabled = WideTrue(value) ? 1 : 0;
       g_popupHelpConfigured = true;
       break;
     case kCfgPopupHelpPersistant: g_optPopupHelpPersistant = !WideFalse(value); break;
     case kCfgTranslationServerIPAddress: ApplyTranslationAddress(value); break;
+    case kCfgTranslationServerAutomatic:
+      g_translationServerAutomatic = WideTrue(value) ? 1 : 0;
+      g_translationModeChosen = true;
+      break;
     case kCfgTranslationServerTranslatorName: SetTranslatorName(std::string(value)); break;
     case kCfgTranslationServerSystranNFWMarker: SetTranslatorMarker(std::string(value)); break;
     case kCfgTranslationServerSystranTopicalGlossaries: SetTranslationGlossaries(std::string(value)); break;

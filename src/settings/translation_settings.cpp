@@ -2,6 +2,7 @@
 
 uint8_t g_translationServer = 1;
 uint8_t g_translationServerAutomatic = 1;
+bool g_translationModeChosen = false;
 
 namespace {
 TranslationClientSettings g_settings;

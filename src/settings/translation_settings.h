@@ -7,6 +7,9 @@
 
 extern uint8_t g_translationServer;           // "TranslationServer"
 extern uint8_t g_translationServerAutomatic;  // "TranslationServerAutomatic"
+// Set once "TranslationServerAutomatic" has been applied (from "kz.cfg" or the options window): until
+// then heard texts are translated neither as they come nor when clicked.
+extern bool g_translationModeChosen;
 
 struct TranslationClientSettings {
   uint32_t address = 0x7F000001;  // a << 24 | b << 16 | c << 8 | d

@@ -28,6 +28,7 @@
 #include "text/bark_gump.h"
 #include "text/help.h"
 #include "text/kept_texts.h"
+#include "text/macros.h"
 #include "text/gm_call_list.h"
 #include "text/messenger.h"
 #include "text/speech_line.h"
@@ -251,5 +252,6 @@ void InstallEngineHooks() {
   InstallWorldHooks();
   InstallGumpHooks();
   g_viewHooks.worldViewUnderPoint = WorldViewUnderPoint;
+  g_macroPaste = PasteClipboard;
   RegisterMessageHandlers();
 }

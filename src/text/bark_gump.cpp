@@ -16,6 +16,8 @@
 #include "settings/options.h"
 #include "text/journal.h"
 #include "text/outline_glyphs.h"
+#include "text/speech_messages.h"
+#include "text/translation.h"
 #include "windows/object_actions.h"
 #include "windows/world_view_gump.h"
 #include "world/terrain.h"
@@ -419,6 +421,11 @@ void BarkGump::onMouseTick() {
   if (buttonDown) return;  // a hold: nothing happens
   WorldObject* of = liveObject();
   if (of && (of->isMobile() || of->isCorpse()) && g_targeting && g_targetCallback) TargetObject(of);
+  // With manual translation a click asks for a foreign text's translation, shown over its object.
+  if (of && !isAsciiText() && IsTranslationManual() && NeedsTranslation(language)) {
+    RequestTranslation(nullptr, static_cast<UnicodeBarkGump*>(this)->wideText().c_str(), OnSpeechTranslated, of,
+                       of->isDynamic() ? of->serial : 0);
+  }
 }
 
 void BarkGump::onMouseUp(int, int) {

@@ -12,6 +12,7 @@
 #include "settings/options.h"
 #include "text/chat_texts.h"
 #include "text/chat_window.h"
+#include "text/translation.h"
 #include "windows/desktop.h"
 
 namespace {
@@ -54,8 +55,19 @@ void ConferenceLine(ChatWindow* window, int event, const std::u16string& first, 
   const int status = speaker.name == window->chatName ? 4 : speaker.status;
   ChatNameRange range;
   const std::u16string line = FormatChatText(event + 20, speaker.name, second, &range);
-  // Automatic translation of chat lines joins with the translation client; until then every line
-  // shows as it came.
+  // A foreign line goes to the translation server first; the line comes to the log when its answer
+  // (or, without one, the original text) does, if the window is still open then.
+  if (IsTranslationAutomatic() && NeedsTranslation(language.c_str())) {
+    const std::u16string name = speaker.name;
+    const auto translated = [window, event, name, status](void*, uint32_t, const std::u16string&,
+                                                           const std::u16string& text) {
+      if (window != g_chatWindow || !Live(window)) return;
+      ChatNameRange shownRange;
+      const std::u16string shown = FormatChatText(event + 20, name, text, &shownRange);
+      window->addMessage(shown, status, shownRange.first, shownRange.last, g_speechLanguage);
+    };
+    if (RequestTranslation(nullptr, second.c_str(), translated, window, 0) != -1) return;
+  }
   window->addMessage(line, status, range.first, range.last, language.empty() ? nullptr : language.c_str());
 }
 

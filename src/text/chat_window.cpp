@@ -16,6 +16,7 @@
 #include "settings/options.h"
 #include "text/chat_messages.h"
 #include "text/chat_texts.h"
+#include "text/translation.h"
 
 ChatWindow* g_chatWindow = nullptr;
 
@@ -382,7 +383,23 @@ void ChatWindow::onMouseUp(int px, int py) {
     }
   }
   if (!menu && Live(this)) focusEntryLine();
+  if (!menu && Live(log) && IsTranslationManual()) requestLineTranslation();
   SetCapturedGump(nullptr);
+}
+
+// The log line under the pointer, when it is in another language, goes to the translation server;
+// its answer (or, without one, the line as it was) is added to the log while this window is open.
+void ChatWindow::requestLineTranslation() {
+  const TextLogEntry* entry = log->entryUnderCursor(nullptr);
+  if (entry == nullptr || !NeedsTranslation(entry->language.c_str())) return;
+  const int colour = entry->colour, nameColour = entry->highlightColour;
+  ChatWindow* window = this;
+  RequestTranslation(
+      nullptr, entry->text.c_str(),
+      [window, colour, nameColour](void*, uint32_t, const std::u16string&, const std::u16string& text) {
+        if (window == g_chatWindow && Live(window)) window->addLogLine(text, colour, nameColour);
+      },
+      this, 0);
 }
 
 void ChatWindow::onDestroy() {

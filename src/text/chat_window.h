@@ -83,6 +83,7 @@ class ChatWindow : public ChatFrameWindow {
  private:
   void togglePopup(int which);
   void focusEntryLine();
+  void requestLineTranslation();
   void drawBar(int art);
 };
 

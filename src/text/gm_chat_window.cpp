@@ -13,6 +13,7 @@
 #include "settings/options.h"
 #include "text/chat_texts.h"
 #include "text/messenger.h"
+#include "text/translation.h"
 
 GMChatWindow* g_gmChatWindow = nullptr;
 int g_gmChatLowerHeight = 120;
@@ -202,8 +203,25 @@ void GMChatWindow::onMouseUp(int px, int py) {
     onCommand(0);
   } else {
     focusEntryLine();
+    if (Live(this) && Live(log) && IsTranslationManual()) requestLineTranslation();
   }
   SetCapturedGump(nullptr);
+}
+
+// The log line under the pointer, when it is in another language, goes to the translation server;
+// its answer (or, without one, the line as it was) is added to the log while this window is open.
+void GMChatWindow::requestLineTranslation() {
+  const TextLogEntry* entry = log->entryUnderCursor(nullptr);
+  if (entry == nullptr || !NeedsTranslation(entry->language.c_str())) return;
+  const int colour = entry->colour, nameColour = entry->highlightColour;
+  GMChatWindow* window = this;
+  RequestTranslation(
+      nullptr, entry->text.c_str(),
+      [window, colour, nameColour](void*, uint32_t, const std::u16string&, const std::u16string& text) {
+        if (window != g_gmChatWindow || !Live(window) || !Live(window->log)) return;
+        window->log->addLine(text, colour, nameColour, -1, -1, g_speechLanguage);
+      },
+      this, 0);
 }
 
 void GMChatWindow::onDestroy() {

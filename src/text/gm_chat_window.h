@@ -53,6 +53,7 @@ class GMChatWindow : public ChatFrameWindow {
 
  private:
   void focusEntryLine();
+  void requestLineTranslation();
   // "call id, blank, requester": the text of the join and leave commands.
   std::u16string sessionText() const;
 };

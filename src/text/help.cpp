@@ -7,10 +7,15 @@
 #include "base/file_manager.h"
 #include "base/strings.h"
 #include "graphics/back_buffer.h"
+#include "graphics/gump_art.h"
+#include "graphics/unicode_text.h"
+#include "graphics/unicode_text_style.h"
 #include "gump/button_gump.h"
+#include "gump/gump_art_composition.h"
 #include "gump/html_text_control.h"
 #include "gump/unicode_input_control.h"
 #include "l10n/cliloc.h"
+#include "windows/menu_bar.h"
 
 std::map<int, HelpTopic> g_helpTopics;
 std::vector<int> g_recentTopics;
@@ -223,6 +228,26 @@ void ShowCurrentHelpPage(std::u16string& text) {
   }
 }
 
+namespace {
+// The menubar's "< ? >" button while it is there.
+TextButtonGump* HelpButton() {
+  Gump* button = g_contextHelpButton;
+  if (button == nullptr || !IsValidObject(button, __FILE__, __LINE__) || !button->isButtonGump()) return nullptr;
+  return static_cast<TextButtonGump*>(button);
+}
+}  // namespace
+
+void StartHelpButtonBlink() {
+  if (TextButtonGump* button = HelpButton()) button->blinkArt = button->artId != 0 ? button->artId : 1;
+}
+
+void StopHelpButtonBlink() {
+  if (TextButtonGump* button = HelpButton()) {
+    button->blinkArt = 0;
+    button->blinkLit = 0;
+  }
+}
+
 void HelpGoBack(std::u16string& page) {
   if (g_helpHistory.size() < 2) {
     RenderHelpIndex(page);
@@ -238,9 +263,11 @@ void ShowHelpTopic(int topic, bool openWindow) {
   std::u16string page;
   ShowCurrentHelpPage(page);
   if (!g_contextHelpGump) {
-    // Without a window the menubar's help button would blink; the blink comes with the menubar's
-    // button states, until then nothing shows.
-    if (!openWindow) return;
+    // Without a window the menubar's help button blinks: help is waiting.
+    if (!openWindow) {
+      StartHelpButtonBlink();
+      return;
+    }
     new ContextHelpGump();
   }
   if (!page.empty()) g_contextHelpGump->setText(page);
@@ -266,6 +293,10 @@ void HandleHelpWindowCommand(const uint8_t* data, size_t size) {
     ShowHelpTopic(topic, value != 0);
     return;
   }
+  if (command == 2) {
+    StopHelpButtonBlink();
+    return;
+  }
   ContextHelpGump* window = g_contextHelpGump;
   if (window == nullptr) return;
   if (command == 3) {
@@ -284,16 +315,21 @@ void HandleHelpWindowCommand(const uint8_t* data, size_t size) {
 }
 
 ContextHelpGump::ContextHelpGump()
-    : Gump((g_backBufferSize.width - kWindowWidth) / 2, (g_backBufferSize.height - kWindowHeight) / 2, kWindowWidth,
-           kWindowHeight) {
+    : Gump((g_backBufferSize.width - kWindowWidth) / 2, (g_backBufferSize.height - kWindowHeight) / 2, 0, nullptr, 2,
+           kWindowWidth, kWindowHeight) {
   m_typeName = "Context Help";
   g_contextHelpGump = this;
   AddGump(this, nullptr);
+  StopHelpButtonBlink();
   textControl = new HtmlTextControl(this, 0, 0x2002, 0, 1);
   textControl->setBounds(20, 42, 362, 216);
   SetHtmlText(textControl, u" ", 31);
-  const int art = 2445;
-  const int w = 79, gap = ((79 - w) * 4) / 3;
+  // The narrower art when four of the usual ones would not fit beside the margins.
+  int w = 0, h = 0;
+  GetGumpSize(2445, w, h);
+  const int art = 4 * w + 84 >= kWindowWidth ? 2443 : 2445;
+  GetGumpSize(art, w, h);
+  const int gap = ((79 - w) * 4) / 3;
   TextButtonGump** buttons[4] = {&backButton, &indexButton, &recentButton, &searchButton};
   for (int k = 0; k < 4; ++k) {
     auto* button = new TextButtonGump(42 + k * (gap + w), 260, 0, 0, 0,
@@ -303,7 +339,29 @@ ContextHelpGump::ContextHelpGump()
     AddGump(button, this);
     *buttons[k] = button;
   }
-  searchX = 3 * (gap + w) + 38;
+  int entryWidth = 0;
+  GetGumpSize(3507, entryWidth, h);
+  searchX = 3 * (gap + w) + 38 - entryWidth;
+  for (GumpLayer& layer : layers) {
+    layer.bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(kWindowWidth), static_cast<uint16_t>(kWindowHeight));
+  }
+  {
+    Bitmap16& frame = *layers[0].bitmap;
+    DrawNinePieceBackground(0, 0, kWindowWidth, kWindowHeight, 2600, frame, false);
+    drawTitle(frame);
+  }
+}
+
+// The title, string 3010000, centred at y 20 in Unicode font 0 and hue 902, inside its 40-pixel band.
+void ContextHelpGump::drawTitle(Bitmap16& frame) {
+  const std::u16string title = GetCliloc(3010000);
+  if (title.empty()) return;
+  const int previousFont = GetUnicodeFont();
+  SetUnicodeFont(0);
+  const Rect band{0, 20, std::min<int>(kWindowWidth, frame.width), std::min<int>(60, frame.height)};
+  DrawUnicodeTextWrapped(frame.pixels.data(), kWindowWidth, frame.width, title.c_str(), 0, 20, HueTextColour(902),
+                         band, 1);
+  SetUnicodeFont(previousFont);
 }
 
 ContextHelpGump::~ContextHelpGump() {

@@ -83,7 +83,14 @@ class ContextHelpGump : public Gump {
 
  protected:
   void onDestroy() override;
+
+ private:
+  void drawTitle(Bitmap16& frame);
 };
+
+// The menubar's context-help button blinks while help waits unseen, and stops when it is seen.
+void StartHelpButtonBlink();
+void StopHelpButtonBlink();
 
 // The open context help window, or null.
 extern ContextHelpGump* g_contextHelpGump;

@@ -30,10 +30,34 @@
 #include "world/object_manager.h"
 #include "world/spells.h"
 #include "world/world_objects.h"
+#include "gump/minimize.h"
+#include "graphics/back_buffer.h"
+#include "graphics/dirty_rects.h"
+#include "login/confirm_boxes.h"
+#include "login/screens.h"
+#include "net/connection.h"
+#include "net/encoded_command.h"
+#include "net/message_builders.h"
+#include "net/party_messages.h"
+#include "settings/display_settings.h"
+#include "text/chat_window.h"
+#include "text/messenger_windows.h"
+#include "windows/options_gump.h"
+#include "windows/party_chat_gump.h"
+#include "windows/party_gump.h"
+#include "windows/radar_gump.h"
+#include "windows/skill_gump.h"
+#include "windows/spell_messages.h"
+#include "windows/spellbook_gump.h"
+#include "windows/target_gump.h"
+#include "world/terrain.h"
+#include "world/update_range.h"
+#include "world/weapon_abilities.h"
 
 MacroRecord* g_macroList = nullptr;
 int g_runningMacro = -1;
 MacroLastObject g_macroLastObject;
+void (*g_macroPaste)() = nullptr;
 
 namespace {
 
@@ -201,25 +225,224 @@ void SystemText(const char* text) { ShowSystemMessage(0, 3, text); }
 
 void SendPlainTextCommand(int type, const std::string& text) { SendTextCommand(type, text.c_str()); }
 
+bool Live(const TaggedObject* object) { return object != nullptr && IsValidObject(object, __FILE__, __LINE__); }
+
+constexpr int kBackpackLayer = 21;
+
+// Spellbook kinds of the windows 5, 12, 13, 15, 16 and 18; 0 for the other windows.
+int SpellbookKindOf(int window) {
+  switch (window) {
+    case 5: return 1;
+    case 12: return 2;
+    case 13: return 3;
+    case 15: return 5;
+    case 16: return 6;
+    case 18: return 7;
+    default: return 0;
+  }
+}
+
 void OpenMacroWindow(int window) {
+  if (const int kind = SpellbookKindOf(window)) {
+    RequestOpenSpellbook(kind);
+    return;
+  }
   switch (window) {
     case 0: OpenGumpByType(nullptr, 5000, nullptr, 0); break;
     case 1: OpenOwnPaperdoll(); break;
+    case 2:
+      if (g_player != nullptr) {
+        OpenGumpByType(g_player, 8, nullptr, 0, true);
+        uint8_t message[10];
+        BuildStatusRequest(message, 4, g_player->serial);
+        SendGameMessage(message);
+      }
+      break;
     case 3: OpenGumpByType(nullptr, 7, nullptr, 0); break;
     case 4: MenuRequestSkills(); break;
     case 6: MacroOpenChat(); break;
     case 7: MenuOpenBackpack(); break;
     case 8: OpenGumpByType(nullptr, 5010, nullptr, 0); break;
     case 9: OpenMessengerWindow(); break;
-    // The status window with its request, the spellbooks, party, guild and quest requests come with
-    // the windows that answer them; until then these entries open nothing.
+    case 10: OpenPartyGump(); break;
+    case 11: OpenPartyChat(); break;
+    case 14: OpenGumpByType(nullptr, 11010, nullptr, 0); break;
+    case 17: RequestGuildGump(); break;
+    case 19: RequestQuestLog(); break;
     default: break;
+  }
+}
+
+template <typename Predicate>
+Gump* FirstTopLevel(Predicate matches) {
+  for (Gump* gump = g_gumpListHead; gump && Live(gump); gump = gump->next) {
+    if (matches(gump)) return gump;
+  }
+  return nullptr;
+}
+
+// The open window of a macro's window index, or null. The guild window and the quest log are
+// server-described windows that carry no mark of what they show, so they are never found here; a
+// lookup of the server window by the type id the server gives each of them replaces this once those
+// ids are known to the client.
+Gump* FindMacroWindow(int window) {
+  if (const int kind = SpellbookKindOf(window)) {
+    return FirstTopLevel(
+        [kind](Gump* g) { return g->isSpellbookGump() && static_cast<SpellbookGump*>(g)->getSchool() == kind; });
+  }
+  switch (window) {
+    case 0: return Live(g_optionsGump) ? g_optionsGump : nullptr;
+    case 1:
+      return g_player ? FindGumpForObject(g_player, true, false, g_gumpListHead, false) : nullptr;
+    case 2: {
+      Gump* status = g_player ? FindGumpForObject(g_player, false, false, g_gumpListHead, true) : nullptr;
+      return status && status->isStatusGump() ? status : nullptr;
+    }
+    case 3: return FirstTopLevel([](Gump* g) { return g->isJournalGump(); });
+    case 4: return Live(g_skillGump) ? g_skillGump : nullptr;
+    case 6: return Live(g_chatWindow) ? g_chatWindow : nullptr;
+    case 7: {
+      Item* pack = g_player ? g_player->layers[kBackpackLayer] : nullptr;
+      return Live(pack) ? FindGumpForObject(pack, false, false, g_gumpListHead, false) : nullptr;
+    }
+    case 8: return Live(g_radarGump) ? g_radarGump : nullptr;
+    case 9: return Live(g_messengerWindow) ? g_messengerWindow : nullptr;
+    case 10: return Live(g_partyGump) ? g_partyGump : nullptr;
+    case 11: return Live(g_partyChatGump) ? g_partyChatGump : nullptr;
+    case 14: return FirstTopLevel([](Gump* g) { return g->isCombatAbilityBookGump(); });
+    default: return nullptr;
+  }
+}
+
+void CloseMacroWindow(int window) {
+  if (Gump* gump = FindMacroWindow(window)) DestroyGump(gump);
+}
+
+void MinimizeMacroWindow(int window) {
+  if (window == 0 || window == 10) {
+    CloseMacroWindow(window);
+    return;
+  }
+  Gump* gump = FindMacroWindow(window);
+  if (gump == nullptr || gump->minimized) return;
+  if (gump->isStatusGump()) MinimizeStatusGump(gump);
+  else MinimizeGump(gump);
+}
+
+void MaximizeMacroWindow(int window) {
+  if (window == 0 || window == 10) {
+    OpenMacroWindow(window);
+    return;
+  }
+  Gump* gump = FindMacroWindow(window);
+  if (gump != nullptr && gump->minimized) RestoreMinimizedGump(gump);
+}
+
+void SendSerialMessage(void (*build)(std::span<uint8_t>, uint32_t), uint32_t serial) {
+  uint8_t message[5];
+  build(std::span<uint8_t>(message, sizeof message), serial);
+  SendGameMessage(message);
+}
+
+// A look request for every mobile but the player and every corpse shown wholly inside the game area;
+// hidden mobiles and mobiles without a figure are left out.
+void LookAtAllNames() {
+  const int left = g_viewOffset.x, top = g_viewOffset.y;
+  const int right = left + g_gameWindowSize.width, bottom = top + g_gameWindowSize.height;
+  const auto onScreen = [&](const WorldObject* o) {
+    const Rect& r = o->screenRect;
+    return r.left >= left && r.right <= right && r.top >= top && r.bottom <= bottom;
+  };
+  for (Mobile* m = g_mobileList.head; m; m = m->mobileNext) {
+    if (!Live(m) || m->isPlayer() || (m->serverFlags & 0x80) || m->graphic == 0) continue;
+    if (onScreen(m)) SendSerialMessage(BuildLookRequest, m->serial);
+  }
+  for (Item* item = g_serverObjectList.head; item; item = item->serverNext) {
+    if (Live(item) && item->isCorpse() && onScreen(item)) SendSerialMessage(BuildLookRequest, item->serial);
+  }
+}
+
+// The next mobile after the last target in the mobile list (from the start again at its end),
+// the player left out.
+void TargetNextMobile() {
+  Mobile* from = nullptr;
+  if (g_lastTarget.kind == 1) {
+    for (Mobile* m = g_mobileList.head; m; m = m->mobileNext) {
+      if (m->serial == g_lastTarget.serial) from = m;
+    }
+  }
+  Mobile* next = nullptr;
+  for (Mobile* m = from ? from->mobileNext : g_mobileList.head; m && !next; m = m->mobileNext) {
+    if (Live(m) && !m->isPlayer()) next = m;
+  }
+  for (Mobile* m = g_mobileList.head; m && m != from && !next; m = m->mobileNext) {
+    if (Live(m) && !m->isPlayer()) next = m;
+  }
+  if (next == nullptr && from != nullptr && Live(from) && !from->isPlayer()) next = from;
+  if (next == nullptr) {
+    SystemText("There are no mobiles on screen to select.");
+    return;
+  }
+  OpenLastTargetGump(next->serial);
+}
+
+// Arm/Disarm: the weapon each hand put away last (index 1 left, 2 right), and the steps left before
+// the next arm or disarm.
+uint32_t g_putAwayWeapon[3] = {0, 0, 0};
+int g_armDisarmWait = 0;
+constexpr int kArmDisarmSteps = 22;
+
+void ArmOrDisarm(int hand) {
+  if (g_armDisarmWait > 0) {
+    SystemText("You must wait to perform another action.");
+    return;
+  }
+  if (hand != 1 && hand != 2) {
+    SystemText("You must select the right or left arm in the macro options.");
+    return;
+  }
+  if (g_player == nullptr) return;
+  const uint8_t layer = hand == 2 ? 1 : 2;
+  Item* held = g_player->layers[layer];
+  if (!Live(held)) held = nullptr;
+  if (held != nullptr) {
+    Item* pack = g_player->layers[kBackpackLayer];
+    if (!Live(pack)) return;
+    uint8_t lift[7];
+    BuildLiftRequest(lift, held->serial, 0);
+    SendGameMessage(lift);
+    uint8_t drop[14];
+    BuildDropItem(drop, held->serial, 0xFFFF, 0xFFFF, 0, pack->serial);
+    SendGameMessage(drop);
+    g_putAwayWeapon[hand] = held->serial;
+    g_armDisarmWait = kArmDisarmSteps;
+  } else if (g_putAwayWeapon[hand] != 0) {
+    uint8_t lift[7];
+    BuildLiftRequest(lift, g_putAwayWeapon[hand], 0);
+    SendGameMessage(lift);
+    uint8_t equip[10];
+    BuildEquipRequest(equip, g_putAwayWeapon[hand], layer, g_player->serial);
+    SendGameMessage(equip);
+    g_armDisarmWait = kArmDisarmSteps;
+  } else {
+    SystemText("You must first disarm a weapon in order to arm one.");
+  }
+}
+
+void ToggleWeaponAbility(bool primary) {
+  if (g_currentWeaponGraphic != 0) {
+    ToggleAbility(primary ? GetCurrentPrimaryAbility() : GetCurrentSecondaryAbility());
+  } else if (primary) {
+    SendWrestleDisarm();
+  } else {
+    SendWrestleStun();
   }
 }
 
 }  // namespace
 
 void StepMacro() {
+  if (g_armDisarmWait > 0) --g_armDisarmWait;
   if (g_runningMacro < 0) return;
   if (g_run.delaying) {
     if (++g_run.delayCount > g_run.delaySteps) g_run.delaying = false;
@@ -284,7 +507,11 @@ bool ExecuteMacroAction(MacroRecord* macro, int actionIndex) {
       RequestStep(std::clamp(argument, 0, 7), 0, 1);
       break;
     case 6: if (inWorld) RequestWarMode(-1); break;
+    case 7: if (g_macroPaste) g_macroPaste(); break;
     case 8: if (inWorld) OpenMacroWindow(argument); break;
+    case 9: if (inWorld) CloseMacroWindow(argument); break;
+    case 10: if (inWorld) MinimizeMacroWindow(argument); break;
+    case 11: if (inWorld) MaximizeMacroWindow(argument); break;
     case 12: if (inWorld) SendTextCommand(88, ""); break;
     case 13:
       if (inWorld && argument >= 0 && argument < kSkillCount) SendPlainTextCommand(36, std::to_string(argument) + " 0");
@@ -301,13 +528,20 @@ bool ExecuteMacroAction(MacroRecord* macro, int actionIndex) {
       break;
     case 18: if (inWorld) SendTextCommand(199, "bow"); break;
     case 19: if (inWorld) SendTextCommand(199, "salute"); break;
+    case 20:
+      if (inWorld && g_modalGump == nullptr) {
+        AddGump(new YesNoGump("Quit         Virelune?", [](Gump*) { QuitGame(); }, CloseBoxAction, nullptr), nullptr);
+      }
+      break;
+    case 21: if (inWorld) LookAtAllNames(); break;
     case 22: {
       if (!inWorld) break;
       if (!g_targeting) return false;
       WorldObject* target = g_lastTarget.kind == 1 ? FindObjectBySerial(g_lastTarget.serial) : nullptr;
-      if (target != nullptr) {
-        if (g_targetResponse) g_targetResponse(target);
-        else SendTargetResponse(target);
+      if (target != nullptr && g_targetResponse) {
+        g_targetResponse(target);
+      } else {
+        SendLastTargetResponse();
       }
       g_targetFlags = 0;
       break;
@@ -318,14 +552,27 @@ bool ExecuteMacroAction(MacroRecord* macro, int actionIndex) {
         else SendTargetResponse(g_player);
       }
       break;
+    case 24: if (inWorld && g_itemHeld == 0) ArmOrDisarm(argument); break;
     case 25:
       g_run.waitingForTarget = true;
       g_run.waitCount = 0;
+      break;
+    case 26: TargetNextMobile(); break;
+    case 27:
+      if (g_lastTarget.kind == 1 && g_lastTarget.serial != 0) {
+        SendSerialMessage(BuildAttackRequest, g_lastTarget.serial);
+      } else {
+        SystemText("You have no last target set.");
+      }
       break;
     case 28:
       g_run.delaying = true;
       g_run.delayCount = 0;
       g_run.delaySteps = ParseWideInt(action.text.c_str());
+      break;
+    case 29:
+      g_useCircleTrans = g_useCircleTrans ? 0 : 1;
+      InvalidateScreen();
       break;
     case 31: CloseDisposableGumps(); break;
     case 32:
@@ -336,12 +583,32 @@ bool ExecuteMacroAction(MacroRecord* macro, int actionIndex) {
       SaveDesktop();
       SystemText("Done saving desktop.");
       break;
+    case 34:
+      ClearReopenQueue();
+      SystemText("Cancelled opening containers.");
+      break;
+    case 35: ToggleWeaponAbility(true); break;
+    case 36: ToggleWeaponAbility(false); break;
+    case 37:
+      if (inWorld && g_player != nullptr) {
+        uint8_t message[16] = {};
+        BuildEncodedCommand(message, g_player->serial, kEncodedMacroAction, {});
+        SendGameMessage(message);
+      }
+      break;
+    case 38: if (inWorld) SetDesiredUpdateRange(ParseWideInt(action.text.c_str())); break;
+    case 39: if (inWorld) ModifyDesiredUpdateRange(ParseWideInt(action.text.c_str())); break;
+    case 40: if (inWorld) IncreaseUpdateRange(); break;
+    case 41: if (inWorld) DecreaseUpdateRange(); break;
+    case 42: case 44: if (inWorld) SetMaxUpdateRange(); break;
+    case 43: if (inWorld) SetMinUpdateRange(); break;
+    case 45: if (inWorld) ShowUpdateRangeInfo(); break;
+    case 46: if (inWorld) EnableRangeColoring(); break;
+    case 47: if (inWorld) DisableRangeColoring(); break;
+    case 48: if (inWorld) ToggleRangeColoring(); break;
     case 49:
       if (inWorld) SendPlainTextCommand(244, std::to_string(argument >= 1 && argument <= 3 ? argument : 1));
       break;
-    // Paste, Close, Minimize, Maximize, QuitGame, AllNames, Arm/Disarm, TargetNext, AttackLast,
-    // CircleTrans, KillGumpOpen, the abilities and the update-range actions come with the windows and
-    // requests they drive; until then these actions do nothing and the macro goes on.
     default: break;
   }
   return true;

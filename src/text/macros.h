@@ -41,6 +41,8 @@ struct MacroLastObject {
   uint16_t graphic = 0;
 };
 extern MacroLastObject g_macroLastObject;
+// What the Paste action runs: the window procedure's clipboard paste, set when the shell starts.
+extern void (*g_macroPaste)();
 
 void StepMacro();
 // Reads the key names and the character's macros; a running macro stops first.

@@ -12,6 +12,7 @@
 #include "settings/name_rules.h"
 #include "settings/options.h"
 #include "text/bark_gump.h"
+#include "text/translation.h"
 #include "world/object_manager.h"
 #include "world/world_object.h"
 
@@ -29,6 +30,8 @@ constexpr size_t kLocalizedMax = 1023;
 constexpr uint32_t kBroadcastCliloc = 3000265;
 constexpr uint32_t kGmChannelNotice = 1074834;
 constexpr int kGmHue = 34;
+// Translated speech shows in this hue over its speaker.
+constexpr int kTranslatedHue = 53;
 
 // The bytes of the message after the reader's cursor.
 std::pair<const uint8_t*, size_t> Rest(const MessageFieldReader& r) {
@@ -181,9 +184,21 @@ void DisplayUnicodeSpeech(uint32_t serial, uint16_t, int type, int hue, int font
     return;
   }
   if (IsIgnored(serial)) return;
+  // Foreign speech goes to the translation server first; its answer (or, without one, the original
+  // text) is shown when it comes back.
+  if (IsSpeech(type) && IsTranslationAutomatic() && NeedsTranslation(language) &&
+      RequestTranslation(nullptr, line.c_str(), OnSpeechTranslated, speaker, serial) != -1) {
+    return;
+  }
   PruneObjectBarkGumps(speaker, type == kSpeechReplacing);
   NameSpeaker(name, label ? 3 : 2);
   UnicodeBarkGump::create(speaker, line, hue, font, language);
+}
+
+void OnSpeechTranslated(void*, uint32_t serial, const std::u16string&, const std::u16string& text) {
+  WorldObject* object = FindObjectBySerial(serial);
+  if (object == nullptr) return;
+  UnicodeBarkGump::create(object, text, kTranslatedHue, g_optBarkFontNumber, g_speechLanguage);
 }
 
 void HandleAsciiSpeech(const uint8_t* message) {

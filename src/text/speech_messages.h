@@ -34,6 +34,9 @@ void DisplayAsciiSpeech(uint32_t serial, uint16_t graphic, int type, int hue, in
                         const char* text);
 void DisplayUnicodeSpeech(uint32_t serial, uint16_t graphic, int type, int hue, int font, const char* language,
                           const char* name, const std::u16string& text);
+// The translation server's answer for speech heard from the object of that serial (or, without an
+// answer, the original text): shown over it in hue 53, the overhead font and the client's language.
+void OnSpeechTranslated(void* user, uint32_t serial, const std::u16string& prefix, const std::u16string& text);
 // A UTF-16 line at the bottom-left of the game area.
 void ShowUnicodeSystemMessage(int hue, int font, const std::u16string& text, const char* language);
 

@@ -141,6 +141,9 @@ void SetSpeechLanguage(const char* code) {
   if (code != nullptr) CopyCode(g_speechLanguage, code);
 }
 
+bool IsTranslationAutomatic() { return g_translationModeChosen && g_translationServerAutomatic != 0; }
+bool IsTranslationManual() { return g_translationModeChosen && g_translationServerAutomatic == 0; }
+
 bool NeedsTranslation(const char* code) {
   if (code == nullptr || code[0] == '\0') return false;
   if (SameTwoLetters(code, g_speechLanguage)) return false;

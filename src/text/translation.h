@@ -32,6 +32,11 @@ void PollTranslations();
 // language.
 void StopTranslationServer();
 
+// The mode "TranslationServerAutomatic" chose: heard speech and chat lines translated as they come
+// (automatic) or a line when it is clicked (manual); neither before the setting was applied.
+bool IsTranslationAutomatic();
+bool IsTranslationManual();
+
 // Takes at most the first three characters of the code (up to its end).
 void SetSpeechLanguage(const char* code);
 // True when the code's first two letters differ (ignoring case) from the speech language's; the code

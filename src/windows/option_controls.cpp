@@ -14,6 +14,7 @@
 #include "gump/hue_picker.h"
 #include "settings/display_settings.h"
 #include "settings/options.h"
+#include "settings/translation_settings.h"
 #include "windows/options_gump.h"
 
 OptionColor* g_pendingOptionColor = nullptr;
@@ -122,9 +123,12 @@ void OptionCheckbox::draw(Bitmap16& page, int top, const Rect& clip) {
   drawLabel(page, kLabelX, top, kNarrowWrap, clip);
 }
 
-// The translation client's automatic mode follows "TranslationServerAutomatic" once that client
-// is built; until then the setting alone changes.
-void OptionCheckbox::apply() { SetBooleanOption(Wide(key), value); }
+// "TranslationServerAutomatic" also chooses the translation client's mode: automatic when set,
+// manual when clear.
+void OptionCheckbox::apply() {
+  SetBooleanOption(Wide(key), value);
+  if (CompareWideNoCase(key.c_str(), u"TranslationServerAutomatic") == 0) g_translationModeChosen = true;
+}
 
 bool OptionCheckbox::onClick(int x, int y, int top) {
   if (!InArt(kCheckClear, kLeft, top, x, y)) return false;

@@ -22,6 +22,10 @@ struct FakeMachine {
   uint32_t width = 800, height = 600, depth = 16;
   bool display = true;
   int64_t now = 1'700'000'000;
+  uint32_t leaf1Eax = 0x00A20F12;  // family 0xF + extended 0x0A, model 1 + extended 2
+  uint32_t clockMHz = 3400;        // as the kernel tells it
+  uint32_t timedMHz = 2900;        // as timing the processor finds it
+  int timings = 0;
 };
 FakeMachine g_machine;
 
@@ -35,11 +39,11 @@ HardwareProbes FakeProbes() {
       [](uint32_t& w, uint32_t& h, uint32_t& d) { w = g_machine.width, h = g_machine.height, d = g_machine.depth; },
       [](std::string& vendor, uint32_t& eax, bool& hasLeaf1) {
         vendor = "AuthenticAMD";
-        eax = 0x00A20F12;  // family 0xF + extended 0x0A, model 1 + extended 2
+        eax = g_machine.leaf1Eax;
         hasLeaf1 = true;
         return true;
       },
-      [] { return uint32_t{3400}; },
+      [] { return g_machine.clockMHz; },
       [] { return 8; },
       [](std::string& driver, uint32_t& vendor, uint32_t& device, uint64_t& memory) {
         if (!g_machine.display) return false;
@@ -48,6 +52,10 @@ HardwareProbes FakeProbes() {
       },
       [] { return true; },
       [] { return g_machine.now; },
+      [] {
+        ++g_machine.timings;
+        return g_machine.timedMHz;
+      },
   };
 }
 
@@ -214,6 +222,32 @@ TEST_F(HardwareSurvey, WithoutTheCompanysKeyTheSurveyRunsButNothingIsRecordedOrS
   EXPECT_FALSE(std::ifstream(platform::KeyStorePathIn(dir.path() + "/")).good());
   EXPECT_NE(metrics().find("Instance Id: 0\n\n"), std::string::npos);
   EXPECT_NE(metrics().find("Physical Memory: 3072MB"), std::string::npos);
+}
+
+// The clock: the kernel's figure when it gives one; otherwise timed, but only for a family above 4.
+TEST_F(HardwareSurvey, TheClockIsTimedOnlyWhenTheKernelGivesNoneAndTheFamilyAllowsIt) {
+  const struct {
+    uint32_t leaf1Eax, clockMHz;
+    uint32_t reported;
+    int timings;
+  } cases[] = {
+      {0x00A20F12, 3400, 3400, 0},  // told: not timed
+      {0x00A20F12, 0, 2900, 1},     // family 0xAF: timed
+      {0x00000612, 0, 2900, 1},     // family 6: timed
+      {0x00000512, 0, 2900, 1},     // family 5: timed
+      {0x00000412, 0, 0, 0},        // family 4: not timed
+  };
+  install();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.leaf1Eax);
+    g_machine.leaf1Eax = c.leaf1Eax;
+    g_machine.clockMHz = c.clockMHz;
+    g_machine.timings = 0;
+    HardwareSurveyRecord record;
+    RunHardwareSurvey(record);
+    EXPECT_EQ(record.cpuClockMHz, c.reported);
+    EXPECT_EQ(g_machine.timings, c.timings);
+  }
 }
 
 }  // namespace

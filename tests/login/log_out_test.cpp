@@ -23,6 +23,7 @@
 #include "settings/login_servers.h"
 #include "messages/stored_settings.h"
 #include "settings/server_config_files.h"
+#include "text/macros.h"
 #include "support/loopback_server.h"
 #include "support/net_client.h"
 #include "support/world_model.h"
@@ -44,6 +45,8 @@ class LogOutTest : public ScreenTest {
     testsupport::ResetNetwork();
     testsupport::ResetWorldModel();
     g_exits.clear();
+    // Macros an earlier test loaded would be saved and sent with the settings: none are loaded here.
+    FreeMacros();
     SetProcessExitForTests([](int code) { g_exits.push_back(code); });
     ASSERT_NE(testsupport::ConnectClient(m_server, true), nullptr);
     SetGameMessageSink([this](std::span<const uint8_t> m) { sent.emplace_back(m.begin(), m.end()); });

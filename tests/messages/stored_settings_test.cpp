@@ -15,6 +15,9 @@
 #include "settings/server_config_files.h"
 #include "support/base_dir.h"
 #include "support/temp_dir.h"
+#include "base/text_field.h"
+#include "settings/login_servers.h"
+#include "windows/skills.h"
 
 namespace {
 
@@ -96,6 +99,28 @@ TEST_F(StoredSettings, AReceivedFileIsStoredUnderCommonAndTheEvenSlotsAreIgnored
   EXPECT_TRUE(sent.empty());
   receive(11, {});  // no data: an empty file
   EXPECT_EQ(read(common("macros.txt")), "");
+}
+
+// A skill groups file from the server takes effect at once: the character's groups are read again
+// from the stored copy.
+TEST_F(StoredSettings, StoredSkillGroupsAreReadAgainAtOnce) {
+  const std::string account = g_accountName, shard = g_chosenShardName, character = g_characterName;
+  CopyToField(g_accountName, sizeof g_accountName, "sample");
+  g_chosenShardName = "Shard";
+  CopyToField(g_characterName, sizeof g_characterName, "Hero");
+  ResetSkillGroups();
+  g_skillGroups.count = 2;
+  CopyToField(g_skillGroups.names[1], kSkillGroupNameSize, "Mining");
+  const std::string groups = WriteSkillGroups();
+  ResetSkillGroups();
+  receive(7, Packed(groups));
+  EXPECT_EQ(read(common("skillgrp.mul")), groups);
+  EXPECT_EQ(g_skillGroups.count, 2);
+  EXPECT_STREQ(g_skillGroups.names[1], "Mining");
+  ResetSkillGroups();
+  g_chosenShardName = shard;
+  CopyToField(g_characterName, sizeof g_characterName, character.c_str());
+  CopyToField(g_accountName, sizeof g_accountName, account.c_str());
 }
 
 TEST_F(StoredSettings, AStreamThatDoesNotDecompressLeavesTheOldFile) {

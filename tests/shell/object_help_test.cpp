@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
+#include "datagen/kz_cfg.h"
 #include "gump/gump.h"
+#include "l10n/language.h"
+#include "net/connection.h"
+#include "settings/client_core.h"
+#include "settings/config_file.h"
 #include "settings/options.h"
 #include "shell/main_window.h"
 #include "shell/routing_fixture.h"
+#include "support/base_dir.h"
+#include "support/temp_dir.h"
 #include "world/world_object.h"
 
 namespace routing_test {
@@ -102,6 +111,33 @@ TEST_F(ObjectHelpTest, APersistentPopupHoldsTheStateUntilItCloses) {
   g_objectHelpState.state = 4;
   g_popupGump = new RecordingGump("P", 0, 0, 100, 100);
   EXPECT_EQ(step(item, 5200), 0);
+}
+
+// With the data set's settings read, a pointer resting on a server item asks the server for its help
+// text once the pre-delay has passed: one 0xB6 naming the item in the client's language.
+TEST_F(ObjectHelpTest, ARestingPointerAsksTheServerForTheItemsHelpText) {
+  testsupport::TempDir dir;
+  ASSERT_TRUE(datagen::WriteConfigFile(dir.path()));
+  testsupport::UseBaseDirectory(dir.path());
+  ResetConfigDefaults();
+  ASSERT_TRUE(ReadConfigFile("kz.cfg", true));
+  std::vector<std::vector<uint8_t>> sent;
+  SetGameMessageSink([&sent](std::span<const uint8_t> m) { sent.emplace_back(m.begin(), m.end()); });
+  item->serial = 0x40001234;
+  // Game steps of 76 ms with the clock driven; the pointer holds still on the item.
+  size_t sentBeforeDelay = 0;
+  for (g_clockMs = 5000; g_clockMs <= 7000; g_clockMs += 76) {
+    StepObjectHelpHover(item, 200, 150, GetClockMs());
+    if (g_clockMs < 5000 + static_cast<uint32_t>(g_optPopupHelpPreDelay)) sentBeforeDelay = sent.size();
+  }
+  SetGameMessageSink(nullptr);
+  ResetConfigDefaults();
+  ResetConfigReaderState();
+  EXPECT_EQ(sentBeforeDelay, 0u);
+  ASSERT_EQ(sent.size(), 1u);
+  std::vector<uint8_t> expected = {0xB6, 0x40, 0x00, 0x12, 0x34, 0x00, 0, 0, 0};
+  std::memcpy(expected.data() + 6, GetLanguageCode(), 3);
+  EXPECT_EQ(sent[0], expected);
 }
 
 TEST_F(ObjectHelpTest, ThePopupClosesWhenTheHotSpotLeavesIt) {

@@ -2,15 +2,28 @@
 // topics and search, the context help window's buttons and links, and the server's 0xBF 0x17.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 #include "datagen/cliloc.h"
+#include "datagen/control_arts.h"
+#include "graphics/back_buffer.h"
+#include "graphics/gump_art.h"
+#include "gump/gump_layer.h"
+#include "gump/unicode_input_control.h"
+#include "settings/display_settings.h"
 #include "datagen/help_files.h"
 #include "gump/button_gump.h"
+#include "gump/thumb_gump.h"
 #include "gump/gump.h"
 #include "l10n/cliloc.h"
 #include "support/base_dir.h"
 #include "support/temp_dir.h"
 #include "text/help.h"
 #include "text/text_fixture.h"
+#include "settings/client_core.h"
+#include "settings/options.h"
+#include "windows/menu_bar.h"
 
 namespace {
 
@@ -125,6 +138,62 @@ TEST_F(HelpTest, TheWindowsButtonsAndLinksChangeItsPage) {
   EXPECT_EQ(window->htmlText, u"Nothing was found.");
 }
 
+// The window on the screen: the 2600 frame around it, the title centred in its band at the top and
+// the four buttons on the art that fits.
+TEST_F(HelpTest, TheWindowIsFramedTitledAndCarriesItsButtons) {
+  g_use565 = 0;
+  ShowHelpTopic(1, true);
+  ContextHelpGump* window = g_contextHelpGump;
+  ASSERT_NE(window, nullptr);
+  const uint16_t background = 0x0001;
+  std::fill(g_backBuffer, g_backBufferEnd, background);
+  RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, false);
+  const auto screen = [](int x, int y) { return g_backBuffer[static_cast<size_t>(y) * g_backBufferSize.width + x]; };
+  const int left = window->x, top = window->y, right = left + 399, bottom = top + 299;
+  EXPECT_EQ(screen(left, top), datagen::ControlArtColour(2600));
+  EXPECT_EQ(screen(right, top), datagen::ControlArtColour(2602));
+  EXPECT_EQ(screen(left, bottom), datagen::ControlArtColour(2606));
+  EXPECT_EQ(screen(right, bottom), datagen::ControlArtColour(2608));
+  EXPECT_EQ(screen(left + 200, top + 2), datagen::ControlArtColour(2601));
+
+  // The title: ink of hue 902 only inside rows 20..39, its ends as far from both sides.
+  const uint16_t titleColour = HueTextColour(902);
+  int inkLeft = 400, inkRight = -1, outside = 0;
+  for (int y = 0; y < 300; ++y) {
+    for (int x = 0; x < 400; ++x) {
+      if (screen(left + x, top + y) != titleColour) continue;
+      if (y < 20 || y >= 40) {
+        ++outside;
+        continue;
+      }
+      inkLeft = std::min(inkLeft, x);
+      inkRight = std::max(inkRight, x);
+    }
+  }
+  ASSERT_GE(inkRight, 0) << "no title";
+  EXPECT_EQ(outside, 0);
+  EXPECT_LE(std::abs(inkLeft - (399 - inkRight)), 3) << inkLeft << " " << inkRight;
+
+  // The buttons: 2443 when four 2445s and the margins reach the window's width.
+  int w = 0, h = 0;
+  GetGumpSize(2445, w, h);
+  const int art = 4 * w + 84 >= 400 ? 2443 : 2445;
+  GetGumpSize(art, w, h);
+  const int step = ((79 - w) * 4) / 3 + w;
+  TextButtonGump* buttons[4] = {window->backButton, window->indexButton, window->recentButton, window->searchButton};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(buttons[k]->x, 42 + k * step) << k;
+    EXPECT_EQ(buttons[k]->y, 260) << k;
+  }
+  // The search entry sits left of the search button's place by the width of its art.
+  int entryWidth = 0;
+  GetGumpSize(3507, entryWidth, h);
+  window->onCommand(3);
+  ASSERT_NE(window->searchEntry, nullptr);
+  EXPECT_EQ(window->searchEntry->x, 3 * step + 38 - entryWidth);
+  EXPECT_EQ(window->searchEntry->y, 258);
+}
+
 TEST_F(HelpTest, TheServersCommandsShowPlaceAndLockTheWindow) {
   Server({1, 0, 0, 0, 2, 0});  // topic 2 without a window: none opens
   EXPECT_EQ(g_contextHelpGump, nullptr);
@@ -152,6 +221,53 @@ TEST_F(HelpTest, TheServersCommandsShowPlaceAndLockTheWindow) {
   window->onRightMouseUp(5, 5);
   EXPECT_EQ(g_contextHelpGump, nullptr);
   Server({1, 0, 0});  // cut short: ignored
+}
+
+// Help that arrives without a window makes the menubar's "< ? >" button alternate its look until the
+// window opens or the server says so.
+TEST_F(HelpTest, HelpWithoutAWindowMakesTheMenubarsHelpButtonBlink) {
+  g_optDisableMenubar = 0;
+  g_inWorld = true;  // the bar shows only in the world
+  auto* bar = new MenuBar();
+  AddGump(bar, nullptr);
+  g_menuBar = bar;  // as the gump layer keeps it
+  bar->foldToggle->on = 1;  // unfolded
+  ASSERT_NE(g_contextHelpButton, nullptr);
+  // The data set's button arts are wider than the original's: the eighth button would stand beyond
+  // the 800-pixel view, so it is brought into it, clear of the others.
+  g_contextHelpButton->x = 400;
+  g_contextHelpButton->y = 60;
+  int ax = 0, ay = 0;
+  GetGumpAbsolutePosition(g_contextHelpButton, ax, ay);
+  const int w = g_contextHelpButton->width, h = g_contextHelpButton->height;
+  // The looks the button shows over 40 redraws.
+  const auto looks = [&] {
+    std::set<std::vector<uint16_t>> seen;
+    for (int i = 0; i < 40; ++i) {
+      RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, false);
+      std::vector<uint16_t> look;
+      for (int y = ay; y < ay + h; ++y) {
+        const uint16_t* row = g_backBuffer + static_cast<size_t>(y) * g_backBufferSize.width;
+        look.insert(look.end(), row + ax, row + ax + w);
+      }
+      seen.insert(look);
+    }
+    return seen.size();
+  };
+  EXPECT_EQ(looks(), 1u);
+  Server({1, 0, 0, 0, 2, 0});  // a topic, no window asked for
+  EXPECT_EQ(g_contextHelpGump, nullptr);
+  EXPECT_EQ(looks(), 2u);
+  Server({2});  // the server stops it
+  EXPECT_EQ(looks(), 1u);
+  Server({1, 0, 0, 0, 2, 0});
+  EXPECT_EQ(looks(), 2u);
+  Server({1, 0, 0, 0, 2, 1});  // the window opens: the help is seen
+  ASSERT_NE(g_contextHelpGump, nullptr);
+  DestroyGump(g_contextHelpGump);
+  EXPECT_EQ(looks(), 1u);
+  g_optDisableMenubar = 1;
+  g_inWorld = false;
 }
 
 }  // namespace
