@@ -133,6 +133,11 @@ wait_until "the plates gone with the keys" plates_gone || fail "the plates staye
 xdotool mousemove --window "$window" 341 226 click --repeat 2 --delay 80 1
 wait_for_line "$work/server.log" "received 0x06 use 0x40000010" || fail "the double click on the candle sent no use"
 wait_for_line "$work/server.log" "target cursor raised" || fail "the server raised no target cursor"
+# The pointer becomes the target: its cross reaches 9 pixels left of the hot spot, where the arrow
+# has nothing.
+xdotool mousemove --window "$window" 600 120
+is_cursor_grey() { [ "$1" -eq "$2" ] && [ "$2" -eq "$3" ] && [ "$1" -ge 150 ]; }
+wait_for_pixel Virelune "$work/target.png" 591 120 is_cursor_grey "the target cursor's cross at (591, 120)" || fail "no target cursor shown"
 xdotool mousemove --window "$window" 296 270 click 1
 wait_for_line "$work/server.log" "target answered: 0x40000020" || fail "the click on the chest answered no target"
 
