@@ -128,5 +128,3 @@ uint16_t PackColor(int red, int green, int blue) {
   return static_cast<uint16_t>((((red & 0xFF) >> 3) << 10) | (((green & 0xFF) >> 3) << 5) | ((blue & 0xFF) >> 3));
 }
 
-
-void LayOutGameArea() {}

@@ -53,8 +53,6 @@ int GetGameWindowHalfWidth();
 int GetGameWindowHalfHeight();
 // Exactly 800x600 selects 800x600, anything else 640x480; then rebuilds the back buffer.
 void SetGameWindowSize(int width, int height);
-// Lays the game-area edges out again and tells the world view of the game window's size.
-void LayOutGameArea();
 
 // Grows the buffer to at least the game window, allocates the save buffer, invalidates the screen.
 void ResizeBackBuffer();

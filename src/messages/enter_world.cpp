@@ -23,6 +23,7 @@
 #include "text/macros.h"
 #include "text/speech_line.h"
 #include "windows/desktop.h"
+#include "windows/game_area_edges.h"
 #include "windows/item_prop_gump.h"
 #include "windows/world_view_gump.h"
 #include "world/transparency_circle.h"
@@ -63,6 +64,7 @@ void EnterWorld() {
   LoadDesktop();
   PlaceFreshLayoutWindows();
   g_optAllowWindowResize = 1;
+  LayoutGameAreaEdges();
   // The view is placed on the player here: a server need not follow the entry with the player's update.
   if (g_player != nullptr) g_player->moveToward();
   TransparencyCircle::setCentre(GetGameWindowWidth() / 2, GetGameWindowHeight() / 2 - 5);

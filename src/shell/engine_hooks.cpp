@@ -53,6 +53,7 @@
 #include "windows/container_gump.h"
 #include "windows/spellbook_gump.h"
 #include "windows/drag_gump.h"
+#include "windows/game_area_edges.h"
 #include "windows/world_view_gump.h"
 #include "world/multi_cache.h"
 #include "world/transparency_circle.h"
@@ -96,7 +97,11 @@ void RestartFullScreen() {
 
 void ChooseGameWindowSize(int width, int height) {
   SetGameWindowSize(width, height);
-  LayOutGameArea();
+  LayoutGameAreaEdges();
+  if (g_worldViewGump != nullptr && IsValidObject(g_worldViewGump, __FILE__, __LINE__)) {
+    g_worldViewGump->width = GetGameWindowWidth();
+    g_worldViewGump->height = GetGameWindowHeight();
+  }
 }
 
 void ReadHighlightColor(int slot, const char* text) { g_pendingHighlightColors[slot] = ParseColor(text) | 1; }

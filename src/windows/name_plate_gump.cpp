@@ -18,6 +18,7 @@
 #include "platform/keys.h"
 #include "windows/world_view_gump.h"
 #include "world/terrain.h"
+#include "world/transparency_circle.h"
 #include "world/world_object.h"
 
 namespace {
@@ -233,6 +234,20 @@ NamePlateSource g_namePlateSource;
 
 bool Valid(const Gump* gump) { return IsValidObject(gump, __FILE__, __LINE__); }
 
+constexpr uint8_t kHiddenFlag = 0x80;
+
+// The world's objects that take a plate: movable items, mobiles and containers lying in the world
+// (in no container, worn by no one), not hidden, and drawn.
+void VisitWorldObjects(const NamePlateVisitor& visit) {
+  for (Item* item = g_serverObjectList.head; item != nullptr; item = item->serverNext) {
+    const bool mobile = item->isMobile();
+    if (!mobile && !item->isMovable() && !item->isContainer()) continue;
+    if ((item->serverFlags & kHiddenFlag) != 0 || item->parent != nullptr) continue;
+    if (!mobile && (item->graphic == 0 || IsNoDrawGraphic(item->graphic))) continue;
+    if (!visit(item, item->screenRect)) return;
+  }
+}
+
 }  // namespace
 
 bool NamePlateKeysHeld() {
@@ -251,11 +266,11 @@ void ShowNamePlates(bool on) {
     for (auto& [serial, plate] : plates) DestroyGump(plate);
     return;
   }
-  if (!g_namePlateSource) return;  // the world's objects come with the world model
+  const NamePlateSource source = g_namePlateSource ? g_namePlateSource : NamePlateSource(VisitWorldObjects);
   int made = 0;
   int baseX = 0, baseY = 0;
   if (Valid(g_worldViewGump)) GetGumpAbsolutePosition(g_worldViewGump, baseX, baseY);
-  g_namePlateSource([&](WorldObject* object, const Rect& r) {
+  source([&](WorldObject* object, const Rect& r) {
     if (made >= kMostNamePlates) return false;
     const int viewX = g_viewOffset.x, viewY = g_viewOffset.y;
     if (r.right < viewX || r.left > viewX + g_gameWindowSize.width || r.bottom < viewY ||

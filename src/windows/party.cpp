@@ -3,11 +3,12 @@
 #include <cstring>
 #include <vector>
 
-#include "graphics/system_text.h"
 #include "gump/gump.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
 #include "net/message_codec.h"
+#include "settings/options.h"
+#include "text/bark_gump.h"
 #include "windows/party_chat_gump.h"
 #include "windows/party_gump.h"
 #include "windows/status_gump.h"
@@ -48,7 +49,8 @@ void ClearPartyMembers() { g_partyList.clearMembers(); }
 
 namespace {
 
-constexpr size_t kMostTextUnits = 1024;
+constexpr size_t kMostTextUnits = 2048;
+constexpr int kPartyTextFont = 3;
 constexpr char kNotOnline[] = "<Not Online>";
 
 bool IsPlayer(uint32_t serial) { return g_player != nullptr && g_player->serial == serial; }
@@ -141,10 +143,7 @@ void PartyText(const uint8_t* message, int32_t& cursor) {
   }
   const std::u16string line = PartyTextLine(sender, text);
   if (g_partyChatGump != nullptr && IsValidObject(g_partyChatGump, __FILE__, __LINE__)) g_partyChatGump->addLine(line);
-  // Shown as a system line until the speech windows take Unicode lines in the party colour.
-  std::string narrow;
-  for (char16_t c : line) narrow.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-  ShowSystemMessage(0, 3, narrow.c_str());
+  ShowUnicodeSystemText(g_optPartyMessageColor, kPartyTextFont, line, nullptr);
 }
 
 void Invitation(const uint8_t* message, int32_t& cursor) {

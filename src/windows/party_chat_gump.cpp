@@ -1,6 +1,7 @@
 #include "windows/party_chat_gump.h"
 
 #include "graphics/gump_art.h"
+#include "graphics/hues.h"
 #include "gump/button_gump.h"
 #include "gump/text_log.h"
 #include "settings/options.h"
@@ -115,7 +116,10 @@ void PartyChatGump::onScrollBarStep(int command, ScrollBarControl*) {
 }
 
 void PartyChatGump::addLine(const std::u16string& text) {
-  if (Valid(m_log)) m_log->addLine(text, g_optPartyMessageColor, 0, -1, -1, "ENU");
+  // The log takes a colour: the party hue's own (white when the hue is missing), as over the world.
+  const HueEntry* hue = LookupHueNumber(g_optPartyMessageColor);
+  const uint16_t colour = hue != nullptr && hue->colors[30] != 0 ? hue->colors[30] : 0x7FFF;
+  if (Valid(m_log)) m_log->addLine(text, colour, 0, -1, -1, "ENU");
 }
 
 void PartyChatGump::onDestroy() {

@@ -15,6 +15,7 @@
 #include "view/cursor.h"
 #include "view/picking.h"
 #include "windows/context_menu.h"
+#include "windows/game_area_edges.h"
 #include "windows/item_prop_gump.h"
 #include "windows/object_actions.h"
 #include "windows/party.h"
@@ -66,6 +67,7 @@ bool IsMovableItem(const WorldObject* object) {
 
 WorldViewGump::WorldViewGump() : Gump(0, 0, 0, nullptr, 1, GetGameWindowWidth(), GetGameWindowHeight()) {
   m_typeName = "map gump";
+  if (g_optAllowWindowResize) CreateGameAreaEdges();
 }
 
 void WorldViewGump::onDestroy() {

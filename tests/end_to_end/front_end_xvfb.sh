@@ -47,7 +47,7 @@ wait_for_pixel Virelune "$work/world.png" 340 60 is_green "grass at (340, 60)" |
 wait_for_line "$work/server.log" "property lists asked for in one batch: 3" || fail "no batched property request"
 is_roof_red() { [ "$1" -ge 96 ] && [ "$1" -gt $(($2 * 4)) ] && [ "$1" -gt $(($3 * 4)) ]; }
 is_ochre() { [ "$1" -gt "$2" ] && [ "$2" -gt $(($3 * 3)) ]; }
-wait_for_pixel Virelune "$work/hut.png" 350 260 is_roof_red "the hut's roof at (350, 260)" || fail "no hut roof"
+wait_for_pixel Virelune "$work/hut.png" 360 250 is_roof_red "the hut's roof at (360, 250)" || fail "no hut roof"
 wait_for_pixel Virelune "$work/hut.png" 490 360 is_ochre "the hut's wall at (490, 360)" || fail "no hut wall"
 
 # Speech: "hello" typed in the world and Enter leave as 0xAD, which kz-testserver logs; its answers

@@ -4,6 +4,8 @@
 # with the shirt where the server put it; the shirt is dragged out of the window onto the ground (0x07
 # and 0x08 into 0xFFFFFFFF logged) and from the ground back into the window (0x08 into the chest);
 # the player's status window (the layout's, filled from the server's 0x11) closes on a right click.
+# Ctrl and Shift show the name plates over the mobiles; the candle's use raises a target cursor that a
+# click on the chest answers (0x6C); a drag off the vendor pulls out his status bar (0x34 kind 4).
 # Each step waits for its evidence (the server's log line, a pixel of the window; see xvfb_lib.sh),
 # never a fixed time.
 # Skipped (77) without Xvfb, xdotool or ImageMagick. KZ_ACTIONS_SHOTS=FOLDER keeps the captures.
@@ -112,6 +114,47 @@ not_status_grey() { ! is_status_grey "$@"; }
 wait_for_pixel Virelune "$work/status.png" 300 560 is_status_grey "the status window at (300, 560)" || fail "no status window below the game area"
 xdotool mousemove --window "$window" 300 560 click 3 mousemove --window "$window" 600 120
 wait_for_pixel Virelune "$work/status-closed.png" 300 560 not_status_grey "the status window gone from (300, 560)" || fail "the status window did not close on a right click"
+
+# Ctrl and Shift held: plates over the mobiles, each mobile's name asked for (0x98). The vendor stands
+# north-east of the player (his figure at x 341, y 135-170); his plate is drawn just above his head.
+window=$(newest_window Virelune)
+xdotool mousemove --window "$window" 600 120
+above_vendor=$(region_signature Virelune 300 116 80 14)
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool keydown ctrl shift
+wait_for_line "$work/server.log" "name sent for 0x00000500" || { xdotool keyup ctrl shift; fail "the plates asked for no name"; }
+wait_for_change Virelune 300 116 80 14 "$above_vendor" "a plate over the vendor" || { xdotool keyup ctrl shift; fail "no plate over the vendor"; }
+xdotool keyup ctrl shift
+plates_gone() { [ "$(region_signature Virelune 300 116 80 14)" = "$above_vendor" ]; }
+wait_until "the plates gone with the keys" plates_gone || fail "the plates stayed after Ctrl and Shift were let go"
+
+# The candle on the grass north of the player (its 6 x 20 picture at 338-343 x 218-237, right of him): a double click
+# uses it, the server raises a target cursor (0x6C), and a click on the chest answers it.
+xdotool mousemove --window "$window" 341 226 click --repeat 2 --delay 80 1
+wait_for_line "$work/server.log" "received 0x06 use 0x40000010" || fail "the double click on the candle sent no use"
+wait_for_line "$work/server.log" "target cursor raised" || fail "the server raised no target cursor"
+# The pointer becomes the target: its cross reaches 9 pixels left of the hot spot, where the arrow
+# has nothing.
+xdotool mousemove --window "$window" 600 120
+is_cursor_grey() { [ "$1" -eq "$2" ] && [ "$2" -eq "$3" ] && [ "$1" -ge 150 ]; }
+wait_for_pixel Virelune "$work/target.png" 591 120 is_cursor_grey "the target cursor's cross at (591, 120)" || fail "no target cursor shown"
+xdotool mousemove --window "$window" 296 270 click 1
+wait_for_line "$work/server.log" "target answered: 0x40000020" || fail "the click on the chest answered no target"
+
+# A status bar pulled off the vendor: a press on him and a move of more than 4 pixels ask for his
+# status (0x34 kind 4); the bar follows the pointer, centred on it, and stays where it is let go.
+at_drop=$(region_signature Virelune 450 70 40 20)
+xdotool mousemove --window "$window" 341 155 mousedown 1
+xdotool mousemove --window "$window" 360 140
+wait_for_line "$work/server.log" "status request kind 4 for 0x00000500" || { xdotool mouseup 1; fail "the drag off the vendor asked for no status"; }
+xdotool mousemove --window "$window" 420 100
+xdotool mousemove --window "$window" 470 80
+wait_for_change Virelune 450 70 40 20 "$at_drop" "the vendor's bar under the pointer at (470, 80)" || { xdotool mouseup 1; fail "no bar followed the pointer"; }
+xdotool mouseup 1
+xdotool mousemove --window "$window" 600 120
+wait_for_line "$work/server.log" "status sent for 0x00000500" || fail "the server sent no status for the vendor"
+bar_stays() { [ "$(region_signature Virelune 450 70 40 20)" != "$at_drop" ]; }
+wait_until "the vendor's bar at (470, 80) after the release" bar_stays || fail "the bar went with the release"
 
 kill -TERM "$kz_pid"
 wait "$kz_pid"

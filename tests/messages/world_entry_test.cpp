@@ -83,7 +83,8 @@ TEST_F(WorldEntryTest, TheLoginFlowLeavesTheSceneInTheModel) {
   Item* candle = FindItemBySerial(S::kCandle);
   ASSERT_NE(candle, nullptr);
   EXPECT_EQ(candle->increment, 0);
-  EXPECT_EQ(candle->x, S::kX + 1);
+  EXPECT_EQ(candle->x, S::kX + S::kCandleDx);
+  EXPECT_EQ(candle->y, S::kY + S::kCandleDy);
   EXPECT_EQ(candle->direction, 3);
   EXPECT_EQ(candle->hue, 0x0035);
   EXPECT_EQ(candle->serverFlags, 0x20);

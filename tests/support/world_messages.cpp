@@ -211,7 +211,8 @@ std::vector<Bytes> WorldEntryScene() {
   using S = WorldScene;
   std::vector<Bytes> scene;
   scene.push_back(LoginConfirmMessage(S::kPlayer, S::kPlayerBody, S::kX, S::kY, S::kZ, 2));
-  scene.push_back(WorldItemMessage({S::kCandle, G::kLight, uint8_t{0}, uint16_t{1}, S::kX + 1, S::kY, uint8_t{3},
+  scene.push_back(WorldItemMessage({S::kCandle, G::kLight, uint8_t{0}, uint16_t{1}, S::kX + S::kCandleDx,
+                                    S::kY + S::kCandleDy, uint8_t{3},
                                     S::kZ, uint16_t{0x0035}, uint8_t{0x20}}));
   scene.push_back(WorldItemMessage({S::kPile, G::kPile, {}, uint16_t{12}, S::kX + 2, S::kY, {}, S::kZ, {}, {}}));
   scene.push_back(WorldItemMessage({S::kFountain, G::kAnimated, {}, {}, S::kX - 2, S::kY, {}, S::kZ, {}, {}}));

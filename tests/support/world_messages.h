@@ -91,6 +91,7 @@ struct WorldScene {
   static constexpr uint16_t kX = 1500, kY = 1600;
   static constexpr int8_t kZ = 5;
   static constexpr uint32_t kCandle = 0x40000010;     // every optional field
+  static constexpr int kCandleDx = 0, kCandleDy = -1;  // on open grass north of the player, clear of the hut
   static constexpr uint32_t kPile = 0x40000011;       // a stack of 12
   static constexpr uint32_t kFountain = 0x40000012;   // deleted again by the scene
   static constexpr uint32_t kChest = 0x40000020;      // a container on the ground

@@ -1,9 +1,11 @@
 // Name plates: the name the server sends cut to the plate, the plate leaving with its object, and
 // clicks, double clicks and drags on a plate as the server sees them.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "datagen/fonts.h"
+#include "datagen/scene_graphics.h"
 #include "graphics/unicode_fonts.h"
 #include "graphics/unicode_text.h"
 #include "gump/gump_manager.h"
@@ -14,6 +16,7 @@
 #include "windows/name_plate_gump.h"
 #include "windows/status_gump.h"
 #include "windows/world_view_gump.h"
+#include "world/object_manager.h"
 #include "world/terrain.h"
 #include "world/world_fixture.h"
 
@@ -169,6 +172,39 @@ TEST_F(NamePlatesTest, DraggingAMobilesPlatePullsItsStatusBar) {
   ASSERT_NE(bar, nullptr);
   EXPECT_TRUE(bar->compact());
   EXPECT_EQ(g_mouseCaptureGump, bar);
+}
+
+// Ctrl and Shift over the world itself: a plate for each mobile and each movable item or container
+// lying in the view; none for hidden items, items inside a container, pictures never drawn or
+// objects out of the view. Letting go takes them all away.
+TEST_F(NamePlatesTest, ThePlatesStandOverTheWorldsMobilesAndLooseItems) {
+  using G = datagen::SceneGraphics;
+  SetNamePlateSource(nullptr);
+  ShowNamePlates(false);
+  groundMobile(0x220);
+  groundMobile(0x221);
+  groundItem(0x40000220, G::kShirt);
+  CreateOrUpdateObject(0x40000221, G::kShirt, 0, 1, worldtest::kPlayerX + 1, worldtest::kPlayerY, 0, 0, 0, 0x80);
+  groundItem(0x40000222, G::kContainer, 0, 1);
+  AddItemToContainer(0x40000223, G::kShirt, 0, 1, 10, 10, 0x40000222, 0);
+  groundItem(0x40000224, 1, 1, 1);
+  for (uint32_t serial : {0x220u, 0x221u, 0x40000220u, 0x40000221u, 0x40000222u, 0x40000223u, 0x40000224u}) {
+    ASSERT_NE(find(serial), nullptr) << serial;
+    find(serial)->screenRect = {100, 200, 140, 260};
+  }
+  g_player->screenRect = {300, 200, 340, 260};
+  find(0x221)->screenRect = {2000, 200, 2040, 260};  // beyond the view's right edge
+  sent.clear();
+  ShowNamePlates(true);
+  std::vector<uint32_t> plated;
+  for (const auto& [serial, p] : g_namePlates) plated.push_back(serial);
+  EXPECT_EQ(plated, (std::vector<uint32_t>{g_player->serial, 0x220, 0x40000220, 0x40000222}));
+  // Each mobile's name is asked for.
+  std::sort(sent.begin(), sent.end());
+  EXPECT_EQ(sent, (std::vector<Bytes>{SerialMessage({0x98, 0, 7}, g_player->serial), SerialMessage({0x98, 0, 7}, 0x220)}));
+  ShowNamePlates(false);
+  FreeDeadGumps();
+  EXPECT_TRUE(g_namePlates.empty());
 }
 
 }  // namespace

@@ -5,7 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "datagen/fonts.h"
+#include "datagen/hues.h"
+#include "graphics/back_buffer.h"
+#include "graphics/hues.h"
+#include "graphics/unicode_fonts.h"
+#include "gump/gump_layer.h"
 #include "gump/gump_manager.h"
+#include "text/bark_gump.h"
+#include "text/journal.h"
+#include "view/view_fixture.h"
 #include "net/connection.h"
 #include "net/party_messages.h"
 #include "support/gump_rects.h"
@@ -222,12 +231,16 @@ TEST_F(PartyTest, TheLootToggleTellsTheServerOnlyInAParty) {
 
 }  // namespace
 
+constexpr uint16_t kChatHueColour = 0x2345;
+
 TEST_F(PartyTest, ThePartyChatOpensOnlyInAPartyAndShowsItsLines) {
   const uint32_t me = g_player->serial;
   EXPECT_EQ(OpenPartyChat(), nullptr);
   groundMobile(0x331);
   handle(PartyMessage(1, {2}, {me, 0x331}));
   std::strcpy(g_partyList.members[1].name, "Wren");
+  const HueEntry saved = g_hueTable[g_optPartyMessageColor - 1];
+  g_hueTable[g_optPartyMessageColor - 1].colors[30] = kChatHueColour;
   PartyChatGump* chat = OpenPartyChat();
   ASSERT_NE(chat, nullptr);
   EXPECT_EQ(OpenPartyChat(), chat);
@@ -240,7 +253,8 @@ TEST_F(PartyTest, ThePartyChatOpensOnlyInAPartyAndShowsItsLines) {
   std::vector<std::u16string> lines;
   for (const TextLogEntry& e : chat->log()->entries()) lines.push_back(e.text);
   EXPECT_EQ(lines, (std::vector<std::u16string>{u"Party Chat", u"[Wren]: hi"}));
-  EXPECT_EQ(chat->log()->entries().back().colour, g_optPartyMessageColor);
+  // The line is drawn in the colour of the party hue, not in the hue's number taken as a colour.
+  EXPECT_EQ(chat->log()->entries().back().colour, kChatHueColour);
   // The transient windows close around it; a right click closes it.
   StatusGump* b = bar(0x331);
   CloseTransientGumps();
@@ -251,6 +265,7 @@ TEST_F(PartyTest, ThePartyChatOpensOnlyInAPartyAndShowsItsLines) {
   FreeDeadGumps();
   EXPECT_FALSE(Open(chat));
   EXPECT_EQ(g_partyChatGump, nullptr);
+  g_hueTable[g_optPartyMessageColor - 1] = saved;
 }
 
 namespace {
@@ -292,6 +307,103 @@ TEST_F(PartyTest, ThePaperdollsPartySpotOpensTheManifest) {
     paperdoll->onMouseUp(45, 205);
   }
   EXPECT_NE(g_partyGump, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr uint16_t kPartyInk = 0x03FF, kOtherInk = 0x7C1F, kBackdrop = 0x0842;
+
+// The party's lines as the player sees them: fonts and a hue table in which only the party colour's
+// hue is cyan, over a back buffer.
+class PartyLinesTest : public PartyTest {
+ protected:
+  void SetUp() override {
+    PartyTest::SetUp();
+    viewtest::ResetView();
+    for (int font = 0; font < 3; ++font) {
+      fonts[font] = datagen::EncodeUnicodeFont(datagen::SampleUnicodeGlyphs(font));
+      UseUnicodeFontBytes(font, fonts[font].data(), fonts[font].size());
+    }
+    std::vector<datagen::HueRecord> hues(3000, datagen::RampHue(kOtherInk, "other"));
+    hues[size_t(g_optPartyMessageColor - 1)] = datagen::RampHue(kPartyInk, "party");
+    LoadHuesFrom(datagen::EncodeHues(hues));
+    partyColour = LookupHueNumber(g_optPartyMessageColor)->colors[30];
+    InitJournal();
+    const uint32_t me = g_player->serial;
+    groundMobile(0x351);
+    handle(PartyMessage(1, {2}, {me, 0x351}));
+    std::strcpy(g_partyList.members[1].name, "Wren");
+  }
+  void TearDown() override {
+    DestroyAllGumps();
+    FreeDeadGumps();
+    FreeJournal();
+    FreeUnicodeFonts();
+    LoadHuesFrom({});
+    viewtest::ResetView();
+    PartyTest::TearDown();
+  }
+  void say(uint32_t sender, const std::u16string& text) {
+    Bytes m = PartyMessage(4, {}, {sender});
+    for (char16_t c : text) m.insert(m.end(), {uint8_t(c >> 8), uint8_t(c)});
+    m.insert(m.end(), {0, 0});
+    m[1] = uint8_t(m.size() >> 8);
+    m[2] = uint8_t(m.size());
+    handle(m);
+  }
+  // Pixels of one colour inside a gump's rectangle of the screen, after the gump layer is drawn.
+  int inkOf(const Gump* g, uint16_t colour) {
+    std::fill(g_backBuffer, g_backBufferEnd, kBackdrop);
+    RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, false);
+    int ax = 0, ay = 0, n = 0;
+    GetGumpAbsolutePosition(g, ax, ay);
+    for (int y = std::max(ay, 0); y < std::min(ay + g->height, g_backBufferSize.height); ++y)
+      for (int x = std::max(ax, 0); x < std::min(ax + g->width, g_backBufferSize.width); ++x)
+        n += g_backBuffer[size_t(y) * g_backBufferSize.width + x] == colour;
+    return n;
+  }
+  static const JournalEntry* newestJournalLine() {
+    return JournalCount() ? JournalEntryByNumber(JournalFirstNumber() + JournalCount() - 1) : nullptr;
+  }
+
+  std::vector<uint8_t> fonts[3];
+  uint16_t partyColour = 0;
+};
+
+TEST_F(PartyLinesTest, AMembersTextIsWrittenInThePartyColourOverTheWorldInTheChatAndInTheJournal) {
+  PartyChatGump* chat = OpenPartyChat();
+  ASSERT_NE(chat, nullptr);
+  say(0x351, u"Meet at the bridge");
+  // Over the world: a system text, drawn in the party hue.
+  BarkGump* shown = NewestSystemText();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_GT(inkOf(shown, partyColour), 20);
+  EXPECT_EQ(inkOf(shown, LookupHueNumber(1)->colors[30]), 0);
+  // The chat's log: the title and the line in the same colour.
+  EXPECT_GT(inkOf(chat, partyColour), 40);
+  EXPECT_EQ(chat->log()->entries().back().text, u"[Wren]: Meet at the bridge");
+  // The journal keeps the line with the party hue.
+  const JournalEntry* line = newestJournalLine();
+  ASSERT_NE(line, nullptr);
+  EXPECT_TRUE(line->unicode);
+  EXPECT_EQ(line->wide, u"[Wren]: Meet at the bridge");
+  EXPECT_EQ(line->hue, g_optPartyMessageColor);
+}
+
+TEST_F(PartyLinesTest, AStrangersTextIsAnEmptyLineAndALongTextArrivesWhole) {
+  PartyChatGump* chat = OpenPartyChat();
+  ASSERT_NE(chat, nullptr);
+  say(0x999, u"not one of us");
+  EXPECT_EQ(chat->log()->entries().back().text, u"");
+  ASSERT_NE(newestJournalLine(), nullptr);
+  EXPECT_EQ(newestJournalLine()->wide, u"");
+  // Up to 2048 characters are read; the rest of a longer text is cut.
+  say(0x351, std::u16string(1500, u'a'));
+  EXPECT_EQ(newestJournalLine()->wide, u"[Wren]: " + std::u16string(1500, u'a'));
+  say(0x351, std::u16string(2100, u'b'));
+  EXPECT_EQ(newestJournalLine()->wide, u"[Wren]: " + std::u16string(2048, u'b'));
 }
 
 }  // namespace
