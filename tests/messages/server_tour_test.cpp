@@ -182,3 +182,112 @@ TEST_F(ServerTourTest, TheClientAnswersEachStepAndShowsTheLastWindows) {
 }
 
 }  // namespace
+
+namespace {
+
+using testsupport::Bytes;
+
+// The tour brought to its walk: the query sent and answered with the value and a version text.
+std::vector<Bytes> ToWalk(Tour& tour, std::string& log) {
+  tour.afterEntry(log);
+  return tour.answer(testsupport::VariableMessage(0xBE, {0x4B, 0x5A, 0x7E, 0x01, '7', '.', '0', 0}), log);
+}
+
+TEST(ServerTourSteps, TheVersionAnswerBringsTheFlagsAndTheWalkOrders) {
+  Tour tour;
+  std::string log;
+  EXPECT_TRUE(tour.answer({0xBE, 0, 5, 0x4B, 0x5A}, log).empty()) << "an answer before the query";
+  const auto query = tour.afterEntry(log);
+  ASSERT_EQ(query.size(), 1u);
+  EXPECT_EQ(query[0], (Bytes{0xBE, 0, 7, 0x4B, 0x5A, 0x7E, 0x01}));
+  EXPECT_TRUE(tour.answer({0xBE, 0, 5, 0x4B, 0x5A}, log).empty()) << "an answer cut before its value";
+  const auto out = ToWalk(tour, log);
+  EXPECT_NE(log.find("tour: version answer 0x4B5A7E01, version \"7.0\"\n"), std::string::npos) << log;
+  ASSERT_EQ(out.size(), 1u + Tour::kPathOrders);
+  EXPECT_EQ(out[0], (Bytes{0xB9, 0x80, 0x03}));
+  const auto z = static_cast<uint16_t>(datagen::TerrainAreaLandZ(1500, 1596));
+  for (size_t i = 1; i < out.size(); ++i)
+    EXPECT_EQ(out[i], (Bytes{0x38, 0x05, 0xDC, 0x06, 0x3C, static_cast<uint8_t>(z >> 8), static_cast<uint8_t>(z)}));
+  EXPECT_EQ(tour.step(), Tour::Step::Walk);
+}
+
+TEST(ServerTourSteps, TheWalkEndsWithinOneCellOfTheOrderAndTheServerStepsOn) {
+  const struct Row {
+    int x, y;
+    uint8_t direction;
+    const char* ended;  // nullptr: still on the way
+    int afterX, afterY;
+  } rows[] = {
+      {1500, 1599, 0, nullptr, 1500, 1599},
+      {1500, 1598, 0, nullptr, 1500, 1598},
+      {1500, 1597, 0, "tour: walk ended at 1500, 1597, beside the ordered cell", 1500, 1596},
+      {1501, 1597, 7, "tour: walk ended at 1501, 1597, beside the ordered cell", 1500, 1596},
+      {1500, 1596, 0, "tour: walk ended at 1500, 1596, on the ordered cell", 1500, 1595},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.x) + ", " + std::to_string(row.y));
+    Tour tour;
+    std::string log;
+    int x = row.x, y = row.y;
+    EXPECT_TRUE(tour.walked(x, y, row.direction, log).empty()) << "a walk before the order";
+    EXPECT_EQ(log, "");
+    ToWalk(tour, log);
+    const auto out = tour.walked(x, y, row.direction, log);
+    EXPECT_NE(log.find("tour: walk request 1, at " + std::to_string(row.x) + ", " + std::to_string(row.y)),
+              std::string::npos);
+    EXPECT_EQ(x, row.afterX);
+    EXPECT_EQ(y, row.afterY);
+    if (row.ended == nullptr) {
+      EXPECT_TRUE(out.empty());
+      EXPECT_EQ(tour.step(), Tour::Step::Walk);
+      continue;
+    }
+    EXPECT_NE(log.find(row.ended), std::string::npos) << log;
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0], (Bytes{0x97, row.direction}));
+    EXPECT_EQ(out[1], (Bytes{0x6C, 0, 0x00, 0xC0, 0xFF, 0xEE, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(tour.step(), Tour::Step::Target);
+    EXPECT_TRUE(tour.walked(x, y, row.direction, log).empty()) << "a walk after the order's end";
+  }
+}
+
+TEST(ServerTourSteps, TheTargetReplyIsLoggedWithItsCursorAndBringsTheLastSteps) {
+  auto reply = [](uint32_t cursor, uint32_t serial, uint16_t x) {
+    return Bytes{0x6C, 0, static_cast<uint8_t>(cursor >> 24), static_cast<uint8_t>(cursor >> 16),
+                 static_cast<uint8_t>(cursor >> 8), static_cast<uint8_t>(cursor), 1,
+                 static_cast<uint8_t>(serial >> 24), static_cast<uint8_t>(serial >> 16), static_cast<uint8_t>(serial >> 8),
+                 static_cast<uint8_t>(serial), static_cast<uint8_t>(x >> 8), static_cast<uint8_t>(x), 0xFF, 0xFF, 0, 0, 0, 0};
+  };
+  const struct Row {
+    Bytes message;
+    const char* line;
+  } rows[] = {
+      {reply(Tour::kCursorId, 0, 0xFFFF), "tour: target cancelled, cursor 0x00C0FFEE (the stored cursor id), flags 1"},
+      {reply(0x1234, 0, 0xFFFF), "tour: target cancelled, cursor 0x00001234 (not the raised cursor), flags 1"},
+      {reply(Tour::kCursorId, S::kMobile, 1503), "tour: target answered, cursor 0x00C0FFEE (the stored cursor id), flags 1"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    Tour tour;
+    std::string log;
+    ToWalk(tour, log);
+    EXPECT_TRUE(tour.answer(row.message, log).empty()) << "a target reply before the cursor";
+    int x = Tour::goalX(), y = Tour::goalY() + 1;
+    tour.walked(x, y, 0, log);
+    Bytes cut(row.message.begin(), row.message.begin() + 18);
+    EXPECT_TRUE(tour.answer(cut, log).empty()) << "a reply cut short";
+    const auto out = tour.answer(row.message, log);
+    EXPECT_NE(log.find(row.line), std::string::npos) << log;
+    ASSERT_EQ(out.size(), 5u);
+    EXPECT_EQ(out[0], (Bytes{0x4E, 0, 0, 0, 1, static_cast<uint8_t>(Tour::kLightLevel)}));
+    EXPECT_EQ(out[1], (Bytes{0x6E, 0, 0, 1, 0, 0, Tour::kAction, 0, 5, 0, 1, 0, 0, 1}));
+    ASSERT_EQ(out[2].size(), 66u);
+    EXPECT_EQ(Bytes(out[2].begin(), out[2].begin() + 15), (Bytes{0x88, 0, 0, 1, 0, 'T', 'o', 'u', 'r', ' ', 'G', 'u', 'i', 'd', 'e'}));
+    EXPECT_EQ(out[3][0], 0x11);
+    EXPECT_EQ(out[4][0], 0x8B);
+    EXPECT_EQ(tour.step(), Tour::Step::Done);
+    EXPECT_TRUE(tour.answer(row.message, log).empty()) << "the tour plays once";
+  }
+}
+
+}  // namespace
