@@ -38,6 +38,9 @@
 // West of the player the mobile scene plays: a patrol walking and running back, a rider, a monster and
 // an animal, a mobile seated on a chair, one that dies every 20 s leaving its dressed corpse and then
 // returns, and effects between them ("mobile scene placed", "death sent", "effects sent").
+// "--tour" plays a tour of server messages once in the world, each step logged as "tour: ...": a
+// version query, the feature flags, an ordered walk, a server step, a target cursor (its cancel
+// logged with the cursor id), the player's light, an action, a paperdoll, a status and a sign.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +59,7 @@ int main(int argc, char** argv) {
   bool tips = false;
   bool quest = false;
   bool storedSettings = false;
+  bool tour = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--empty") == 0) {
       emptyList = true;
@@ -79,6 +83,10 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[i], "--stored-settings") == 0) {
       storedSettings = true;
+      continue;
+    }
+    if (std::strcmp(argv[i], "--tour") == 0) {
+      tour = true;
       continue;
     }
     if (std::strcmp(argv[i], "--panel") == 0) {
@@ -118,6 +126,8 @@ int main(int argc, char** argv) {
   if (quest) server.questChain = &questChain;
   testsupport::MobileScene mobiles(testsupport::WorldScene::kX, testsupport::WorldScene::kY, testsupport::WorldScene::kZ);
   server.mobileScene = &mobiles;
+  testsupport::ServerTour serverTour;
+  if (tour) server.tour = &serverTour;
   if (emptyList) server.characters.clear();
   server.playerUpdateAfterEntry = playerUpdate;
   server.soundsAfterEntry = true;
@@ -152,6 +162,7 @@ int main(int argc, char** argv) {
     server.log.clear();
     server.received.clear();
     printed = 0;
+    serverTour = testsupport::ServerTour{};  // each client gets the whole tour
     bool served = server.serveOneClient(60000, 120000);
     printNewLines();
     if (!served && !server.log.empty()) std::printf("client left mid-login\n");

@@ -299,6 +299,9 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
         entered = Clock::now();
       }
       if (soundsAfterEntry) sendSounds();
+      if (tour != nullptr) {
+        for (const Bytes& message : tour->afterEntry(log)) m_game.send(message);
+      }
       if (weatherAfterEntry) {
         m_game.send({0x65, 0, 40, 10});
         m_raining = true;
@@ -306,6 +309,10 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
       }
     } else if (m[0] == 0x02 && m.size() >= 7) {
       answerWalkRequest(m);
+      if (tour != nullptr) {
+        for (const Bytes& message : tour->walked(walk.x, walk.y, walk.direction, log)) m_game.send(message);
+        walk.z = datagen::TerrainAreaLandZ(walk.x, walk.y);  // the server's step may have moved the player
+      }
       if (m_raining) {
         m_game.send({0x65, 255, 0, 0});
         m_raining = false;
@@ -355,6 +362,9 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
       }
       if (questChain != nullptr) {
         for (const Bytes& reply : questChain->answer(m, log)) m_game.send(reply);
+      }
+      if (tour != nullptr) {
+        for (const Bytes& reply : tour->answer(m, log)) m_game.send(reply);
       }
     }
   }

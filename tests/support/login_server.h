@@ -13,6 +13,7 @@
 #include "support/mahjong_table.h"
 #include "support/mobile_scene.h"
 #include "support/quest_chain.h"
+#include "support/server_tour.h"
 #include "support/skills_tips.h"
 #include "support/vendor_trade.h"
 #include "support/world_extras.h"
@@ -110,6 +111,9 @@ class LoginFlowServer {
   // The mobiles kept busy around the player after the entry (kz-testserver), or none. While it is
   // set the world's messages are waited for in short slices, so that its timed steps go out on time.
   MobileScene* mobileScene = nullptr;
+  // The tour of server messages after the entry, paced by the client's answers and walk
+  // (kz-testserver --tour), or none.
+  ServerTour* tour = nullptr;
 
   // The walk: each walk request 0x02 is answered with 0x22 (sequence, notoriety 1) and moves the
   // player's cell kept here (a request in a new direction only turns it); the request numbered

@@ -1,0 +1,172 @@
+#include "support/server_tour.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "datagen/terrain_area.h"
+#include "support/loopback_server.h"
+#include "support/world_messages.h"
+
+namespace testsupport {
+
+namespace {
+
+using S = WorldScene;
+
+void Put16(Bytes& b, uint32_t v) {
+  b.push_back(static_cast<uint8_t>(v >> 8));
+  b.push_back(static_cast<uint8_t>(v));
+}
+void Put32(Bytes& b, uint32_t v) {
+  Put16(b, v >> 16);
+  Put16(b, v);
+}
+uint32_t Get32(const Bytes& b, size_t at) {
+  return static_cast<uint32_t>(b[at]) << 24 | static_cast<uint32_t>(b[at + 1]) << 16 |
+         static_cast<uint32_t>(b[at + 2]) << 8 | b[at + 3];
+}
+uint16_t Get16(const Bytes& b, size_t at) { return static_cast<uint16_t>(b[at] << 8 | b[at + 1]); }
+void PutText(Bytes& b, const std::string& text, size_t n) {
+  for (size_t i = 0; i < n; ++i) b.push_back(i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
+}
+
+std::string Format(const char* format, auto... values) {
+  char line[160];
+  std::snprintf(line, sizeof line, format, values...);
+  return line;
+}
+
+constexpr int kDx[8] = {0, 1, 1, 1, 0, -1, -1, -1}, kDy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+
+// 0x11 version 1 for the player: 70 of 90 hits, strength 45, 25 of 40 mana, 33 of 50 stamina.
+Bytes PlayerStatus() {
+  Bytes m{0x11, 0, 0};
+  Put32(m, S::kPlayer);
+  PutText(m, "Loopling", 30);
+  Put16(m, 70);
+  Put16(m, 90);
+  m.push_back(0);  // may not rename
+  m.push_back(1);  // version
+  m.push_back(0);  // sex
+  for (uint32_t v : {45u, 35u, 30u, 33u, 50u, 25u, 40u}) Put16(m, v);  // str, dex, int, stamina, mana
+  Put32(m, 250);                                                      // gold
+  Put16(m, 14);                                                       // armour
+  Put16(m, 80);                                                       // weight
+  m[1] = static_cast<uint8_t>(m.size() >> 8);
+  m[2] = static_cast<uint8_t>(m.size());
+  return m;
+}
+
+}  // namespace
+
+int ServerTour::goalX() { return S::kX + kWalkDx; }
+int ServerTour::goalY() { return S::kY + kWalkDy; }
+
+std::vector<Bytes> ServerTour::afterEntry(std::string& log) {
+  if (m_step != Step::NotStarted) return {};
+  m_step = Step::Version;
+  Bytes query;
+  Put32(query, kVersionValue);
+  log += Format("tour: version query sent with 0x%08X (0xBE)\n", kVersionValue);
+  return {VariableMessage(0xBE, query)};
+}
+
+std::vector<Bytes> ServerTour::answer(const Bytes& m, std::string& log) {
+  std::vector<Bytes> out;
+  if (m_step == Step::Version && m.size() >= 7 && m[0] == 0xBE) {
+    // The value, then the client's version text up to its end.
+    std::string version;
+    for (size_t at = 7; at < m.size() && m[at] != 0; ++at) version += static_cast<char>(m[at]);
+    log += Format("tour: version answer 0x%08X, version \"%s\"\n", Get32(m, 3), version.c_str());
+    out.push_back({0xB9, static_cast<uint8_t>(kFeatureFlags >> 8), static_cast<uint8_t>(kFeatureFlags)});
+    log += Format("tour: feature flags 0x%04X sent (0xB9)\n", kFeatureFlags);
+    const uint16_t z = static_cast<uint16_t>(datagen::TerrainAreaLandZ(goalX(), goalY()));
+    Bytes order{0x38};
+    Put16(order, static_cast<uint16_t>(goalX()));
+    Put16(order, static_cast<uint16_t>(goalY()));
+    Put16(order, z);
+    for (int i = 0; i < kPathOrders; ++i) out.push_back(order);
+    log += Format("tour: walk ordered to %d, %d, %d (0x38 x %d)\n", goalX(), goalY(), static_cast<int16_t>(z),
+                  kPathOrders);
+    m_step = Step::Walk;
+  } else if (m_step == Step::Target && m.size() >= 19 && m[0] == 0x6C) {
+    const uint32_t cursor = Get32(m, 2), serial = Get32(m, 7);
+    const uint16_t x = Get16(m, 11), y = Get16(m, 13);
+    const bool cancel = serial == 0 && x == 0xFFFF && y == 0xFFFF;
+    log += Format("tour: target %s, cursor 0x%08X%s, flags %u (0x6C)\n", cancel ? "cancelled" : "answered", cursor,
+                  cursor == kCursorId ? " (the stored cursor id)" : " (not the raised cursor)", m[6]);
+    out = finale(log);
+  }
+  return out;
+}
+
+std::vector<Bytes> ServerTour::walked(int& x, int& y, uint8_t direction, std::string& log) {
+  if (m_step != Step::Walk) return {};
+  ++m_walkRequests;
+  log += Format("tour: walk request %d, at %d, %d facing %u\n", m_walkRequests, x, y, direction);
+  if (std::abs(x - goalX()) > 1 || std::abs(y - goalY()) > 1) return {};
+  log += Format("tour: walk ended at %d, %d, %s the ordered cell\n", x, y,
+                x == goalX() && y == goalY() ? "on" : "beside");
+  // The server's own step, on in the direction the player faces; the client takes it as made.
+  std::vector<Bytes> out;
+  out.push_back({0x97, direction});
+  x += kDx[direction & 7];
+  y += kDy[direction & 7];
+  log += Format("tour: server step %u sent, the player now at %d, %d (0x97)\n", direction, x, y);
+  Bytes target{0x6C, 0};
+  Put32(target, kCursorId);
+  target.push_back(kCursorFlags);
+  target.resize(19, 0);
+  out.push_back(target);
+  log += Format("tour: target cursor 0x%08X raised (0x6C)\n", kCursorId);
+  m_step = Step::Target;
+  return out;
+}
+
+std::vector<Bytes> ServerTour::finale(std::string& log) {
+  std::vector<Bytes> out;
+  Bytes light;
+  light.push_back(0x4E);
+  Put32(light, S::kPlayer);
+  light.push_back(static_cast<uint8_t>(kLightLevel));
+  out.push_back(light);
+  log += Format("tour: player lit to %d (0x4E)\n", kLightLevel);
+
+  Bytes action{0x6E};
+  Put32(action, S::kMobile);
+  Put16(action, kAction);
+  Put16(action, 5);  // frames
+  Put16(action, 1);  // repeats
+  action.push_back(0);  // forward
+  action.push_back(0);  // no repeat
+  action.push_back(1);  // delay
+  out.push_back(action);
+  log += Format("tour: action %u played on 0x%08X (0x6E)\n", kAction, S::kMobile);
+
+  Bytes paperdoll{0x88};
+  Put32(paperdoll, S::kMobile);
+  PutText(paperdoll, kPaperdollTitle, 60);
+  paperdoll.push_back(0);
+  out.push_back(paperdoll);
+  log += Format("tour: paperdoll of 0x%08X opened (0x88)\n", S::kMobile);
+
+  out.push_back(PlayerStatus());
+  log += "tour: player's status sent (0x11)\n";
+
+  Bytes sign;
+  Put32(sign, 0);
+  Put16(sign, kSignArt);
+  Put16(sign, 0);  // no caption
+  const std::string text = kSignText;
+  Put16(sign, static_cast<uint32_t>(text.size() + 1));
+  sign.insert(sign.end(), text.begin(), text.end());
+  sign.push_back(0);
+  out.push_back(VariableMessage(0x8B, sign));
+  log += Format("tour: sign %u shown (0x8B)\n", kSignArt);
+  log += "tour: done\n";
+  m_step = Step::Done;
+  return out;
+}
+
+}  // namespace testsupport
