@@ -51,6 +51,7 @@ class HouseCustomizationGump : public Gump {
   int pageCount() const { return m_pageCount; }
   int slotGraphic(int slot) const { return m_graphics[static_cast<size_t>(slot)]; }
   bool eraseOn() const;
+  ToggleControl* eraseToggle() const { return m_erase; }
   ButtonGump* captionedButton(int i) const { return m_captioned[static_cast<size_t>(i)]; }
   ButtonGump* floorButton(int set, int floor) const { return m_floorButtons[static_cast<size_t>(set)][static_cast<size_t>(floor - 1)]; }
   ButtonGump* viewButton(int floor) const { return m_viewButtons[static_cast<size_t>(floor - 1)]; }

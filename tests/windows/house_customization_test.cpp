@@ -16,6 +16,7 @@
 #include "graphics/system_text.h"
 #include "gump/button_gump.h"
 #include "gump/gump_manager.h"
+#include "gump/thumb_gump.h"
 #include "settings/client_core.h"
 #include "support/multi_data.h"
 #include "view/cursor.h"
@@ -276,6 +277,50 @@ TEST_F(HouseWindowTest, AThreeFloorHouseHasNoFourthFloorButtons) {
   // The floor buttons send the floor.
   press(window->floorButton(0, 2));
   EXPECT_EQ(sent, (std::vector<Bytes>{command(18, {2})}));
+}
+
+TEST_F(HouseWindowTest, EraseDeletesAClickedPieceAndPickChoosesOne) {
+  const StaticItem* tile = nullptr;
+  for (const MultiComponentNode& n : find(kHouse)->multiComponents->components)
+    if (n.object != nullptr && n.x == 1 && n.y == 0 && n.z == 7) tile = n.object;
+  ASSERT_NE(tile, nullptr);
+  // The erase toggle on: a click on the tile deletes it (5), the blank tile takes its place.
+  window->eraseToggle()->onMouseDown(1, 1);
+  window->eraseToggle()->onMouseUp(1, 1);
+  EXPECT_EQ(HouseDesigner::getMode(), 1);
+  ASSERT_TRUE(g_targeting);
+  TargetObject(const_cast<StaticItem*>(tile));
+  EXPECT_EQ(sent, (std::vector<Bytes>{command(5, {P::kFloor, 1, 0, 7})}));
+  EXPECT_NE(find(kHouse)->multiComponents->find(1, 0, 7, P::kFloorEraser), nullptr);
+  // Pick: a click on a floor tile shows the floors page with that tile chosen; a click on the blank
+  // cell sets it there again.
+  const StaticItem* other = nullptr;
+  for (const MultiComponentNode& n : find(kHouse)->multiComponents->components)
+    if (n.object != nullptr && n.x == 2 && n.y == 2 && n.z == 7) other = n.object;
+  ASSERT_NE(other, nullptr);
+  window->commandHook(48);
+  EXPECT_FALSE(window->eraseOn());
+  TargetObject(const_cast<StaticItem*>(other));
+  EXPECT_EQ(window->page(), G::kFloors);
+  EXPECT_EQ(HouseDesigner::getMode(), 0);
+  sent.clear();
+  clickCell(1, 0);
+  EXPECT_EQ(sent, (std::vector<Bytes>{command(6, {P::kFloor, 1, 0})}));
+  EXPECT_EQ(find(kHouse)->multiComponents->find(1, 0, 7, P::kFloorEraser), nullptr);
+}
+
+TEST_F(HouseWindowTest, ViewButtonsCycleHowAFloorIsDrawn) {
+  const StaticItem* tile = nullptr;
+  for (const MultiComponentNode& n : find(kHouse)->multiComponents->components)
+    if (n.object != nullptr && n.x == 1 && n.y == 0) tile = n.object;
+  ASSERT_NE(tile, nullptr);
+  // Floor 1's flat tiles: modes 1, 2 leave them; 3 translucent (8), 4 hidden (4), ... 6, then back.
+  const uint32_t expected[] = {0, 0, 8, 4, 8, 4, 0};
+  for (uint32_t flags : expected) {
+    press(window->viewButton(1));
+    EXPECT_EQ(tile->extraDrawFlags, flags);
+  }
+  EXPECT_EQ(window->viewButton(1)->artId, 22318);
 }
 
 TEST_F(HouseWindowTest, ClosingTheWindowSendsTwelveAndDropsTheTool) {
