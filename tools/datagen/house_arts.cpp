@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "datagen/art.h"
 #include "datagen/control_arts.h"
+#include "datagen/house_tables.h"
 #include "datagen/gump_art.h"
 
 namespace datagen {
@@ -48,6 +50,39 @@ void AddHouseDesignGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   // The door page's decorations and the roof height buttons.
   for (uint32_t id = 22400; id <= 22407; ++id) Add(arts, id, 20, 20);
   for (uint32_t id = 22411; id <= 22416; ++id) Add(arts, id, 14, 14);
+}
+
+namespace {
+
+// A flat diamond 44 x 22, as a floor tile lies on its cell.
+AsciiArt Diamond(uint16_t colour) {
+  AsciiArt art;
+  art.legend['#'] = colour;
+  for (int y = 0; y < 22; ++y) {
+    const int half = y < 11 ? 2 * y + 2 : 2 * (21 - y) + 2;
+    std::string row(44, '.');
+    for (int x = 22 - half; x < 22 + half; ++x) row[static_cast<size_t>(x)] = '#';
+    art.rows.push_back(row);
+  }
+  return art;
+}
+
+void Put(ArtFiles& files, int graphic, const AsciiArt& art) {
+  files.records.try_emplace(0x4000u + static_cast<uint32_t>(graphic), EncodeRleArt(art));
+}
+
+}  // namespace
+
+void AddHousePieceArt(ArtFiles& files) {
+  using P = HousePieces;
+  auto colour = [](int graphic) { return ControlArtColour(static_cast<uint32_t>(graphic)) | 0x4210; };
+  for (int g : {P::kFloor, P::kFloor2, P::kFloorEraser, 1174}) Put(files, g, Diamond(colour(g)));
+  for (int g = P::kCorner; g <= P::kLowWall; ++g) Put(files, g, Block(22, 60, colour(g)));
+  for (int g : {P::kDoor, P::kDoor2, P::kTeleporter}) Put(files, g, Block(22, 50, colour(g)));
+  for (int g = P::kStairBlock; g <= P::kStairCorner + 3; ++g) Put(files, g, Block(44, 30, colour(g)));
+  for (int g = P::kMisc; g < P::kMisc + 8; ++g) Put(files, g, Block(16, 20, colour(g)));
+  for (int g = P::kRoof; g < P::kRoof + 16; ++g) Put(files, g, Block(44, 30, colour(g)));
+  Put(files, P::kDeepRoof, Block(44, 40, colour(P::kDeepRoof)));
 }
 
 }  // namespace datagen

@@ -19,4 +19,9 @@ constexpr int kHouseFrameEndWidth = 121, kHouseFrameHeight = 155;
 
 void AddHouseDesignGumpArt(std::map<uint32_t, IndexedRecord>& arts);
 
+struct ArtFiles;
+// The house pieces' pictures (static art): flat diamonds for the floor tiles and the placeholder
+// 1174, upright blocks for walls, doors, stairs, misc pieces and roofs; one colour per graphic.
+void AddHousePieceArt(ArtFiles& files);
+
 }  // namespace datagen
