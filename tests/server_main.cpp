@@ -35,6 +35,9 @@
 // "--quest" points the quest arrow at the pool; its click starts a chain of dialogs (a name query,
 // a text picker, an item picker, the notice board with four messages, a course map), each step
 // logged as it is answered.
+// "--house" raises the player's 8 x 8 custom house around it (the player on its floor 1) and opens the
+// design tool on it ("house placed, designer opened"); each encoded command the client sends (0xD7)
+// is logged with its number, its fields and its bytes ("house command 6 14592 1 0 (25 bytes: ...)").
 // West of the player the mobile scene plays: a patrol walking and running back, a rider, a monster and
 // an animal, a mobile seated on a chair, one that dies every 20 s leaving its dressed corpse and then
 // returns, and effects between them ("mobile scene placed", "death sent", "effects sent").
@@ -58,6 +61,7 @@ int main(int argc, char** argv) {
   bool gm = false;
   bool tips = false;
   bool quest = false;
+  bool house = false;
   bool storedSettings = false;
   bool tour = false;
   for (int i = 1; i < argc; ++i) {
@@ -79,6 +83,10 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[i], "--quest") == 0) {
       quest = true;
+      continue;
+    }
+    if (std::strcmp(argv[i], "--house") == 0) {
+      house = true;
       continue;
     }
     if (std::strcmp(argv[i], "--stored-settings") == 0) {
@@ -124,6 +132,8 @@ int main(int argc, char** argv) {
   server.skillsAndTips = &skillsAndTips;
   testsupport::QuestChain questChain;
   if (quest) server.questChain = &questChain;
+  testsupport::HouseScene houseScene;
+  if (house) server.houseScene = &houseScene;
   testsupport::MobileScene mobiles(testsupport::WorldScene::kX, testsupport::WorldScene::kY, testsupport::WorldScene::kZ);
   server.mobileScene = &mobiles;
   testsupport::ServerTour serverTour;

@@ -9,6 +9,7 @@
 #include "net/encoded_command.h"
 #include "net/message_codec.h"
 #include "windows/house_customization.h"
+#include "windows/house/house_tool.h"
 #include "world/house_designer.h"
 #include "world/multi_cache.h"
 #include "world/multi_components.h"
@@ -222,8 +223,8 @@ void HandleHouseDesignerAction(const uint8_t* message, int32_t& cursor) {
       house->multiComponents->place(house->x, house->y, house->z);
       break;
     }
-    case 4: HouseDesigner::start(serial); break;
-    case 5: HouseDesigner::end(); break;
+    case 4: HouseDesignTool::start(serial); break;
+    case 5: HouseDesignTool::end(); break;
     default: break;
   }
 }

@@ -16,10 +16,12 @@
 #include "view/picking.h"
 #include "windows/context_menu.h"
 #include "windows/game_area_edges.h"
+#include "windows/house/house_tool.h"
 #include "windows/item_prop_gump.h"
 #include "windows/object_actions.h"
 #include "windows/party.h"
 #include "windows/status_gump.h"
+#include "world/house_designer.h"
 #include "world/item_drawing.h"
 #include "world/movement.h"
 #include "world/multi_preview.h"
@@ -187,6 +189,7 @@ void WorldViewGump::onMouseDrag(int px, int py) {
 }
 
 void WorldViewGump::onMouseLeave() {
+  if (HouseDesigner::getMode() >= 0) HouseDesignTool::updateHover(false);
   const bool hadItem = highlightedItem() != nullptr;
   setHighlightedMobile(nullptr);
   setHighlightedItem(nullptr);
@@ -206,6 +209,7 @@ void WorldViewGump::onMouseOver(int px, int py) {
   SetCursorKind(g_targeting ? kTargetCursorKind : 0);
   m_hoverX = px;
   m_hoverY = py;
+  if (HouseDesigner::getMode() >= 0) HouseDesignTool::updateHover(false);
   WorldObject* object = FindObjectAtScreenPoint(px, py);
   const bool warMode = g_player != nullptr && g_player->warMode != 0;
   if (warMode || g_targeting) {

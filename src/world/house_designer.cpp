@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "graphics/dirty_rects.h"
 #include "graphics/system_text.h"
 #include "net/connection.h"
 #include "net/encoded_command.h"
@@ -35,6 +36,12 @@ struct DesignerState {
   int views[4] = {0, 0, 0, 0};
   std::vector<DesignComponent> marks;
   int shownComponents = -1, shownFixtures = -1;
+  // The placeholders of empty upper-floor cells; the highlighted one (null for none) and the hue it
+  // had before.
+  std::vector<DesignPreviewObject*> placeholders;
+  DesignPreviewObject* highlighted = nullptr;
+  uint16_t highlightedHue = 81;
+  bool pageRebuild = false;
 };
 
 DesignerState& State() {
@@ -52,6 +59,30 @@ void SendDesignCommand(uint16_t subcommand, std::initializer_list<EncodedArgumen
   uint8_t message[64];
   BuildEncodedCommand(message, g_player->serial, subcommand, arguments);
   SendGameMessage(message);
+}
+
+// Every deletion of a placeholder goes through here, so the highlight never outlives its object.
+void DeletePlaceholder(DesignPreviewObject* placeholder) {
+  DesignerState& s = State();
+  if (s.highlighted == placeholder) s.highlighted = nullptr;
+  if (!placeholder->outOfWorld) InvalidateObjectRect(placeholder);
+  placeholder->release();
+}
+
+void DeleteAllPlaceholders() {
+  std::vector<DesignPreviewObject*> all;
+  all.swap(State().placeholders);
+  for (DesignPreviewObject* p : all) DeletePlaceholder(p);
+}
+
+// The floor base, taken from the designed house while unknown.
+int FloorBase() {
+  DesignerState& s = State();
+  if (s.base == kUnknownFloorBase && s.serial != 0) {
+    Item* house = FindItemBySerial(s.serial);
+    if (house != nullptr) s.base = house->z;
+  }
+  return s.base;
 }
 
 bool HouseSize(int& w, int& h) {
@@ -128,8 +159,6 @@ void HouseDesigner::start(uint32_t serial) {
   }
   recountComponents();
   ValidateHouseDesign(serial);
-  s.tool = 6;
-  s.selected = -1;
 }
 
 void HouseDesigner::setMode(int tool) {
@@ -137,6 +166,7 @@ void HouseDesigner::setMode(int tool) {
   if (tool == -1) {
     setFloorView(0, 0, true);
     clearMarks();
+    unhighlightPlaceholder();
   }
   s.tool = tool;
   if (tool == -1) {
@@ -147,20 +177,24 @@ void HouseDesigner::setMode(int tool) {
   }
 }
 
-void HouseDesigner::exitTool() {
+void HouseDesigner::exitTool(bool tellServer) {
   DesignerState& s = State();
   s.serial = 0;
   s.components = s.fixtures = 0;
   s.shownComponents = s.shownFixtures = -1;
   for (int& b : s.bounds) b = 0;
   s.grid.reset();
-  SendDesignCommand(kEncodedDesignClosed);
+  // Always, log-out included: the world-wide releases leave placeholders to the designer, so kept
+  // ones would live on into the next session.
+  DeleteAllPlaceholders();
+  InvalidateScreen();
+  if (tellServer) SendDesignCommand(kEncodedDesignClosed);
 }
 
 void HouseDesigner::end() {
   if (State().tool == -1 && State().serial == 0) return;
   setMode(-1);
-  exitTool();
+  exitTool(false);
 }
 
 uint32_t HouseDesigner::designedHouse() { return State().serial; }
@@ -174,6 +208,7 @@ int HouseDesigner::fixtureCount() { return State().fixtures; }
 bool HouseDesigner::isFixture(int graphic) { return State().tables.isFixture(graphic); }
 int HouseDesigner::roofOffset() { return State().roofOffset; }
 void HouseDesigner::setRoofMode(bool on) { State().roofMode = on; }
+bool HouseDesigner::roofMode() { return State().roofMode; }
 
 bool HouseDesigner::getHouseBounds(int& minX, int& minY, int& maxX, int& maxY, uint32_t serial) {
   DesignerState& s = State();
@@ -246,6 +281,7 @@ bool HouseDesigner::addComponent(uint32_t serial, const DesignComponent& compone
   AddMultiComponent(house, c.x, c.y, c.z, c.graphic, extent, false, 1, c.hue);
   house->multiComponents->extent = extent;
   g_multiCache.addComponent(serial, c);
+  if (serial == State().serial && !IsTallPiece(c.graphic)) removePlaceholdersAt(house->x + c.x, house->y + c.y, house->z + c.z);
   house->multiComponents->place(house->x, house->y, house->z);
   if (serial == State().serial) {
     ++State().components;
@@ -260,6 +296,8 @@ bool HouseDesigner::removeComponent(uint32_t serial, const DesignComponent& c) {
   if (house == nullptr || house->multiComponents == nullptr) return false;
   if (!house->multiComponents->remove(c)) return false;
   g_multiCache.removeComponent(serial, c);
+  if (serial == State().serial && State().grid != nullptr && !IsTallPiece(c.graphic))
+    createPlaceholder(house->x + c.x, house->y + c.y, house->z + c.z);
   house->multiComponents->place(house->x, house->y, house->z);
   if (serial == State().serial) {
     --State().components;
@@ -326,9 +364,123 @@ void HouseDesigner::refreshFloors() {
   for (int f = 1; f <= 4; ++f) setFloorView(f, State().views[f - 1], false);
 }
 
-// Stand-ins until the placeholders land with the customization window.
-void HouseDesigner::rebuildPlaceholders() {}
-void HouseDesigner::syncPlaceholdersToPlayer() {}
+void HouseDesigner::rebuildPlaceholders() {
+  DeleteAllPlaceholders();
+  DesignerState& s = State();
+  Item* house = DesignedHouse();
+  int minX, minY, maxX, maxY;
+  // Without a grid the bounds are unknown or wider than any house: no placeholders by the billion.
+  if (house == nullptr || s.grid == nullptr || !getHouseBounds(minX, minY, maxX, maxY)) return;
+  const int base = FloorBase();
+  for (int floor = 2; floor <= floorCount(); ++floor) {
+    const int z = base + 20 * floor - 13;
+    for (int x = minX + 1; x <= maxX; ++x)
+      for (int y = minY + 1; y <= maxY - 1; ++y) createPlaceholder(x, y, z);
+  }
+  for (const MultiComponentNode& node : house->multiComponents->components)
+    if (node.object != nullptr && !IsTallPiece(node.object->graphic))
+      removePlaceholdersAt(house->x + node.x, house->y + node.y, house->z + node.z);
+}
+
+void HouseDesigner::createPlaceholder(int x, int y, int z) {
+  DesignerState& s = State();
+  const int base = FloorBase();
+  // Floors 0 and 1 stand on the house's own ground: no placeholders there.
+  if (base == kUnknownFloorBase || z < base + 27) return;
+  uint16_t hue = 0;
+  if (z >= base + 67 && z <= base + 86) hue = 91;
+  else if (z >= base + 47 && z <= base + 66) hue = 86;
+  else if (z >= base + 27 && z <= base + 46) hue = 81;
+  auto* placeholder = new DesignPreviewObject(x, y, z, hue);
+  s.placeholders.push_back(placeholder);
+  if (g_player != nullptr && g_player->z >= z) InvalidateObjectRect(placeholder);
+  else placeholder->leaveWorld();
+}
+
+void HouseDesigner::removePlaceholdersAt(int x, int y, int z) {
+  std::vector<DesignPreviewObject*>& list = State().placeholders;
+  for (size_t i = 0; i < list.size();) {
+    DesignPreviewObject* p = list[i];
+    if (p->x == x && p->y == y && p->z == z) {
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+      DeletePlaceholder(p);
+    } else {
+      ++i;
+    }
+  }
+}
+
+void HouseDesigner::syncPlaceholdersToPlayer() {
+  if (g_player == nullptr) return;
+  for (DesignPreviewObject* p : State().placeholders) {
+    if (p->z > g_player->z) {
+      if (!p->outOfWorld) {
+        InvalidateObjectRect(p);
+        p->leaveWorld();
+      }
+    } else if (p->outOfWorld) {
+      p->enterWorld(p->x, p->y, p->z);
+      InvalidateObjectRect(p);
+    }
+  }
+}
+
+void HouseDesigner::dropPlaceholders() { DeleteAllPlaceholders(); }
+
+void HouseDesigner::playerStepped() {
+  syncPlaceholdersToPlayer();
+  State().pageRebuild = true;
+}
+
+bool HouseDesigner::takePageRebuild() {
+  const bool pending = State().pageRebuild;
+  State().pageRebuild = false;
+  return pending;
+}
+
+void HouseDesigner::unhighlightPlaceholder() {
+  DesignerState& s = State();
+  if (s.highlighted == nullptr) return;
+  s.highlighted->displayHue = s.highlightedHue;
+  InvalidateObjectRect(s.highlighted);
+  s.highlighted = nullptr;
+}
+
+void HouseDesigner::highlightPlaceholder(int x, int y) {
+  DesignerState& s = State();
+  unhighlightPlaceholder();
+  const int z = floorLowZ(-1);
+  for (DesignPreviewObject* p : s.placeholders) {
+    if (p->x != x || p->y != y || p->z != z) continue;
+    s.highlighted = p;
+    s.highlightedHue = p->displayHue;
+    p->displayHue = 52;
+    InvalidateObjectRect(p);
+    return;
+  }
+}
+
+int HouseDesigner::placeholderHueAt(int x, int y, int z) {
+  for (const DesignPreviewObject* p : State().placeholders)
+    if (p->x == x && p->y == y && p->z == z) return p->outOfWorld ? -2 : p->displayHue;
+  return -1;
+}
+
+uint32_t HouseDesigner::findHouseAt(int x, int y) {
+  for (Item* item = g_serverObjectList.head; item != nullptr; item = item->serverNext) {
+    if (item->multiComponents == nullptr || !item->multiComponents->owner) continue;
+    int minX, minY, maxX, maxY;
+    if (!getHouseBounds(minX, minY, maxX, maxY, item->serial)) continue;
+    if (x >= minX && x <= maxX && y >= minY && y <= maxY) return item->serial;
+  }
+  return 0;
+}
+
+void HouseDesigner::takeHouse(uint32_t serial) {
+  if (serial == State().serial) return;
+  State().serial = serial;
+  for (int& b : State().bounds) b = 0;
+}
 
 bool HouseDesigner::canPlaceAt(int x, int y) {
   DesignerState& s = State();

@@ -24,15 +24,16 @@ class HouseDesigner {
   // The hue the designer gives a component it shows, -1 for none.
   static int getHueOverride(const WorldObject* object);
 
-  // The server's orders (0xBF 0x20 kinds 4 and 5). start reads the tables, makes the design grid
-  // when the house's bounds are known, counts and validates; an open tool is closed first (its
-  // resets and command 12). end closes the tool: the resets and command 12.
-  // Stand-in: until the customization window lands, start sets the idle tool (6) that the window's
-  // construction sets, and end runs exitTool that the window's destruction runs; the placeholders
-  // and floor views come with the window.
+  // The model's half of opening and closing the tool (the customization window's opening and
+  // closing in the game's windows run these). start reads the tables, makes the design grid when the
+  // house's bounds are known, counts and validates; an open tool is closed first (its resets and
+  // command 12). The window's construction then sets the idle tool (6).
   static void start(uint32_t serial);
+  // The resets of a close on the server's word, without telling it (the window's destruction did).
   static void end();
-  static void exitTool();
+  // Resets after the window is gone, deletes every placeholder and, when asked, tells the server
+  // (command 12).
+  static void exitTool(bool tellServer = true);
   // -1 closes: the selection, base and house are cleared.
   static void setMode(int tool);
   static int selected();
@@ -58,6 +59,7 @@ class HouseDesigner {
   static int roofOffset();
   static void adjustRoofHeight(int delta);
   static void setRoofMode(bool on);
+  static bool roofMode();
 
   // Commands to the server (0xD7). selectFloor sends 18 for floors 1..4 only; commit sends 4 only for
   // a legal design, else shows the grid's message and "House not legal, not committing!".
@@ -78,8 +80,28 @@ class HouseDesigner {
   static void cycleFloorView(int floor);
   static int floorView(int floor);
   static void recountComponents();
+  // Placeholders (graphic 1174) over the empty interior cells of floors 2 up, hued by floor (81,
+  // 86, 91); out of the world while above the player.
   static void rebuildPlaceholders();
+  static void createPlaceholder(int x, int y, int z);
+  static void removePlaceholdersAt(int x, int y, int z);
   static void syncPlaceholdersToPlayer();
+  // Deletes every placeholder (a world-wide release asks first; rebuildPlaceholders makes them again).
+  static void dropPlaceholders();
+  // After each step the player makes while designing: the placeholders follow the player's z and
+  // the window's page is marked for a rebuild at its next draw (takePageRebuild).
+  static void playerStepped();
+  static bool takePageRebuild();
+  // Hue 52 on the placeholder at the cell on the current floor's low z; the previous one gets its
+  // hue back.
+  static void highlightPlaceholder(int x, int y);
+  static void unhighlightPlaceholder();
+  // The display hue of the placeholder at a position; -1 for none, -2 while it is out of the world.
+  static int placeholderHueAt(int x, int y, int z);
+  // The house whose bounds hold the map point, 0 for none.
+  static uint32_t findHouseAt(int x, int y);
+  // Designs that house from now on (the window found it under the player); 0 forgets a house gone.
+  static void takeHouse(uint32_t serial);
   // True while a design grid exists for the house (it is validated after a new design).
   static bool hasGrid();
   // The low z of a floor of the designed house (-1: the current floor).

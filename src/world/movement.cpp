@@ -14,6 +14,7 @@
 #include "settings/input_state.h"
 #include "settings/options.h"
 #include "world/follow_view.h"
+#include "world/house_designer.h"
 #include "world/object_gumps.h"
 #include "world/step_placement.h"
 #include "world/terrain.h"
@@ -327,6 +328,7 @@ void MovementTick() {
       player->x = static_cast<int16_t>(player->x + kDirectionDx[entry.direction]);
       player->y = static_cast<int16_t>(player->y + kDirectionDy[entry.direction]);
       player->z = entry.z;
+      if (HouseDesigner::isActive()) HouseDesigner::playerStepped();
     }
     if (entry.acknowledged) {
       RemoveEntry(g_walkQueue.executed);

@@ -17,6 +17,7 @@
 #include "settings/client_core.h"
 #include "settings/input_state.h"
 #include "world/anim_data.h"
+#include "world/house_designer.h"
 #include "world/mobile_steps.h"
 #include "world/movement.h"
 #include "world/multi_components.h"
@@ -416,6 +417,8 @@ bool IsDesignPlaceholder(const StaticItem* s) { return dynamic_cast<const Design
 
 void ReleaseAllWorldObjects() {
   WorldWalkGuard guard;
+  // The designer's placeholders are its own: it deletes them before the world goes.
+  HouseDesigner::dropPlaceholders();
   if (g_player != nullptr) {
     if (!g_player->outOfWorld) g_player->leaveWorld();
     for (int layer = 0; layer <= kMountLayer; ++layer) {
@@ -443,6 +446,7 @@ void ReleaseAllWorldObjects() {
 
 void ClearWorldObjects() {
   WorldWalkGuard guard;
+  HouseDesigner::dropPlaceholders();
   g_backBufferScroll = 0;
   g_backBufferScrollColumn = 0;
   g_backBufferScrollRow = 0;

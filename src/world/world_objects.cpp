@@ -381,6 +381,22 @@ PreviewStaticItem::~PreviewStaticItem() {
   g_previewObjectList.unlink(this);
 }
 
+DesignPreviewObject::DesignPreviewObject(int cellX, int cellY, int cellZ, uint16_t placeholderHue) {
+  graphic = kGraphic;
+  displayGraphic = DisplayGraphicOf(kGraphic);
+  hue = placeholderHue;
+  displayHue = placeholderHue;
+  enterWorld(cellX, cellY, cellZ);
+}
+
+void DesignPreviewObject::draw(const Rect& clip) {
+  // Always see-through: the translucent tile flag for the length of this draw only.
+  const uint32_t flags = GetItemTileFlags(displayGraphic);
+  SetItemTileFlags(displayGraphic, flags | 0x8);
+  StaticItem::draw(clip);
+  SetItemTileFlags(displayGraphic, flags);
+}
+
 // ---- Items ----
 
 Item::Item() = default;

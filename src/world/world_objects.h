@@ -225,10 +225,15 @@ class PreviewStaticItem : public StaticItem {
   int translucent = 0;
 };
 
-// A placeholder of the house designer: owned and deleted by the designer.
+// A placeholder of the house designer: graphic 1174 marking an empty cell of an upper floor, always
+// drawn translucent. It enters the world at its position when made; owned and deleted by the
+// designer (the world-wide releases leave it alone).
 class DesignPreviewObject : public StaticItem {
  public:
+  static constexpr uint16_t kGraphic = 1174;
+  DesignPreviewObject(int x, int y, int z, uint16_t hue);
   void release() override { WorldObject::release(); }
+  void draw(const Rect& clip) override;
 };
 
 class Item : public StaticItem {

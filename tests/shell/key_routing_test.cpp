@@ -96,7 +96,7 @@ class RecordingHouseGump : public HouseCustomizationGump {
 };
 
 TEST_F(KeyRoutingTest, EscapeAlsoDropsTheHouseToolButLeavesTheGumpOpen) {
-  auto* house = new RecordingHouseGump(0, 0, 10, 10);
+  auto* house = new RecordingHouseGump(0, 0);
   typeChar(27);
   typeChar('a');
   EXPECT_EQ(house->cancels, 1);

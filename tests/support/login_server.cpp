@@ -293,6 +293,9 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
         for (const Bytes& message : questChain->afterEntry()) m_game.send(message);
         log += "quest arrow pointed at the pool, board and map placed\n";
       }
+      if (houseScene != nullptr) {
+        for (const Bytes& message : houseScene->afterEntry(log)) m_game.send(message);
+      }
       log += m[0] == 0x00 ? "character created, entered the world\n" : "entered the world\n";
       if (mobileScene != nullptr) {
         for (const Bytes& message : mobileScene->afterEntry(log)) m_game.send(message);
@@ -366,6 +369,7 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
       if (tour != nullptr) {
         for (const Bytes& reply : tour->answer(m, log)) m_game.send(reply);
       }
+      if (houseScene != nullptr) houseScene->answer(m, log);
     }
   }
 }

@@ -10,6 +10,7 @@
 #include "support/chat_messages.h"
 #include "support/loopback_server.h"
 #include "support/generic_panel.h"
+#include "support/house_scene.h"
 #include "support/mahjong_table.h"
 #include "support/mobile_scene.h"
 #include "support/quest_chain.h"
@@ -108,6 +109,8 @@ class LoginFlowServer {
   SkillsAndTips* skillsAndTips = nullptr;
   // The quest arrow and its chain of dialogs, the board and the course map (kz-testserver), or none.
   const QuestChain* questChain = nullptr;
+  // The player's house with the design tool opened on it, its commands logged (kz-testserver), or none.
+  const HouseScene* houseScene = nullptr;
   // The mobiles kept busy around the player after the entry (kz-testserver), or none. While it is
   // set the world's messages are waited for in short slices, so that its timed steps go out on time.
   MobileScene* mobileScene = nullptr;

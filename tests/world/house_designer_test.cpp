@@ -212,6 +212,11 @@ class HouseDesignerTest : public worldtest::WorldTest {
     CreateOrUpdateObject(kHouse, 0x4000 + kHouseMulti, 0, 1, kPlayerX, kPlayerY, 0, 0, 0, 0);
     return find(kHouse);
   }
+  // The model's half of an opening; the window's construction sets the idle tool.
+  static void open() {
+    HouseDesigner::start(kHouse);
+    HouseDesigner::setMode(6);
+  }
   static Bytes command(uint16_t sub, std::vector<int32_t> args = {}) {
     uint32_t serial = g_player->serial;
     Bytes b = {0xD7, 0, 0, uint8_t(serial >> 24), uint8_t(serial >> 16), uint8_t(serial >> 8), uint8_t(serial),
@@ -230,7 +235,7 @@ class HouseDesignerTest : public worldtest::WorldTest {
 
 TEST_F(HouseDesignerTest, OpeningMakesTheGridAndCommitSendsALegalDesign) {
   ASSERT_NE(house(), nullptr);
-  HouseDesigner::start(kHouse);
+  open();
   ASSERT_TRUE(HouseDesigner::hasGrid());
   EXPECT_TRUE(HouseDesigner::isActive());
   EXPECT_EQ(HouseDesigner::floorCount(), 3);
@@ -247,7 +252,7 @@ TEST_F(HouseDesignerTest, OpeningMakesTheGridAndCommitSendsALegalDesign) {
 
 TEST_F(HouseDesignerTest, AnIllegalCommitShowsTwoLinesAndSendsNothing) {
   house();
-  HouseDesigner::start(kHouse);
+  open();
   // A floor tile on floor 2 with nothing below it.
   ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor, 0, 1, 1, 27}));
   EXPECT_EQ(HouseDesigner::componentCount(), 2);
@@ -268,7 +273,7 @@ TEST_F(HouseDesignerTest, AnIllegalCommitShowsTwoLinesAndSendsNothing) {
 
 TEST_F(HouseDesignerTest, UnsupportedComponentsTakeHue43AndHighObjectsHide) {
   Item* h = house();
-  HouseDesigner::start(kHouse);
+  open();
   ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor, 0, 1, 1, 27}));
   const StaticItem* floating = nullptr;
   const StaticItem* ground = nullptr;
@@ -306,7 +311,7 @@ TEST_F(HouseDesignerTest, UnsupportedComponentsTakeHue43AndHighObjectsHide) {
 
 TEST_F(HouseDesignerTest, FloorsAndDesignWideCommands) {
   house();
-  HouseDesigner::start(kHouse);
+  open();
   sent.clear();
   HouseDesigner::selectFloor(2);
   HouseDesigner::selectFloor(5);
@@ -319,27 +324,30 @@ TEST_F(HouseDesignerTest, FloorsAndDesignWideCommands) {
   EXPECT_EQ(sent, (std::vector<Bytes>{command(18, {2}), command(2), command(3), command(26), command(16), command(14)}));
 }
 
-TEST_F(HouseDesignerTest, ClosingSendsTwelveOnceAndASecondOpeningClosesTheFirst) {
+TEST_F(HouseDesignerTest, ASecondOpeningClosesTheFirstAndClosingResets) {
   house();
-  HouseDesigner::start(kHouse);
+  open();
   sent.clear();
-  HouseDesigner::start(kHouse);
+  open();
   EXPECT_EQ(sent, (std::vector<Bytes>{command(12)}));
   EXPECT_TRUE(HouseDesigner::hasGrid());
   EXPECT_EQ(HouseDesigner::designedHouse(), kHouse);
+  // Closing on the server's word resets the model; the server hears command 12 from the window's
+  // destruction, not from here.
   sent.clear();
   HouseDesigner::end();
   HouseDesigner::end();
-  EXPECT_EQ(sent, (std::vector<Bytes>{command(12)}));
+  EXPECT_TRUE(sent.empty());
   EXPECT_FALSE(HouseDesigner::hasGrid());
   EXPECT_EQ(HouseDesigner::getMode(), -1);
+  EXPECT_EQ(HouseDesigner::designedHouse(), 0u);
 }
 
 TEST_F(HouseDesignerTest, AHouseWiderThanTheGridGetsNone) {
   data.reset();
   data = std::make_unique<testsupport::OpenedMultiData>(m_dir.path(), HouseMultis(20));
   house();
-  HouseDesigner::start(kHouse);
+  open();
   EXPECT_FALSE(HouseDesigner::hasGrid());
   sent.clear();
   HouseDesigner::commit();
@@ -349,7 +357,7 @@ TEST_F(HouseDesignerTest, AHouseWiderThanTheGridGetsNone) {
 
 TEST_F(HouseDesignerTest, PlacingSendsThePieceAndChangesTheHouse) {
   Item* h = house();
-  HouseDesigner::start(kHouse);
+  open();
   HouseDesigner::setMode(2);
   HouseDesigner::select(P::kWall);
   sent.clear();
@@ -379,7 +387,7 @@ TEST_F(HouseDesignerTest, PlacingSendsThePieceAndChangesTheHouse) {
 
 TEST_F(HouseDesignerTest, RoofPiecesGoAtTheRoofHeight) {
   Item* h = house();
-  HouseDesigner::start(kHouse);
+  open();
   HouseDesigner::setMode(0);
   HouseDesigner::setRoofMode(true);
   struct Case {
@@ -406,7 +414,7 @@ TEST_F(HouseDesignerTest, RoofPiecesGoAtTheRoofHeight) {
 TEST_F(HouseDesignerTest, DeletingOnFloorOneLeavesTheBlankTile) {
   Item* h = house();
   g_player->z = 7;
-  HouseDesigner::start(kHouse);
+  open();
   ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor2, 0, 2, 2, 7}));
   ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor2, 0, 2, 3, 47}));
   auto at = [&](int x, int y, int z) -> const StaticItem* {
@@ -429,7 +437,7 @@ TEST_F(HouseDesignerTest, DeletingOnFloorOneLeavesTheBlankTile) {
 
 TEST_F(HouseDesignerTest, FloorViewsHideOrFadeTheirPieces) {
   Item* h = house();
-  HouseDesigner::start(kHouse);
+  open();
   ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kWall, 0, 1, 1, 7}));
   ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor2, 0, 2, 1, 7}));
   ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kWall, 0, 1, 1, 27}));
@@ -464,7 +472,7 @@ TEST_F(HouseDesignerTest, WallsStopThePlayerOnlyOutsideTheDesignedHouse) {
   groundItem(0x40000302, P::kWall, 11, 0);
   int z = -1;
   EXPECT_FALSE(CanStepTo(kPlayerX + 1, kPlayerY, 0, 2, &z));
-  HouseDesigner::start(kHouse);
+  open();
   EXPECT_TRUE(CanStepTo(kPlayerX + 1, kPlayerY, 0, 2, &z));
   g_player->x = kPlayerX + 10;
   EXPECT_FALSE(HouseDesigner::isActive());
@@ -474,7 +482,7 @@ TEST_F(HouseDesignerTest, WallsStopThePlayerOnlyOutsideTheDesignedHouse) {
 TEST_F(HouseDesignerTest, AStaircaseGoesInAndOutWhole) {
   Item* h = house();
   g_player->z = 7;
-  HouseDesigner::start(kHouse);
+  open();
   HouseDesigner::setMode(3);
   HouseDesigner::select(1);
   sent.clear();

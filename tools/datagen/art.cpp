@@ -6,6 +6,7 @@
 
 #include "datagen/cursor_art.h"
 #include "datagen/dataset.h"
+#include "datagen/house_arts.h"
 #include "datagen/world_art.h"
 
 namespace datagen {
@@ -128,6 +129,7 @@ bool WriteSampleArt(const std::string& folder) {
   AddCursorArt(files);
   AddWorldArt(files);
   AddEffectArt(files);
+  AddHousePieceArt(files);
   return WriteArtFiles(folder, files);
 }
 

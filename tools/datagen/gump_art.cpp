@@ -10,6 +10,7 @@
 #include "datagen/book_arts.h"
 #include "datagen/control_arts.h"
 #include "datagen/creation_art.h"
+#include "datagen/house_arts.h"
 #include "datagen/dataset.h"
 #include "datagen/mahjong_art.h"
 #include "datagen/options_arts.h"
@@ -142,6 +143,7 @@ std::map<uint32_t, IndexedRecord> SampleGumpArt() {
   AddOptionsGumpArt(arts);
   AddPaperdollGumpArt(arts);
   AddWorldWindowGumpArt(arts);
+  AddHouseDesignGumpArt(arts);
   // The front-end screens' pictures join the rest.
   std::map<uint32_t, IndexedRecord> screens = ScreenGumpArt();
   arts.merge(screens);

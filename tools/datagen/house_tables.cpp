@@ -155,6 +155,18 @@ std::vector<std::pair<uint32_t, std::string>> HouseDesignTexts() {
       {1060020, "Furnishings"},
       {HousePieces::kStyleLabelRoof, "Slate Roof"},
       {1062930, "This page needs an expansion the account lacks."},
+      // The customization window's captions and tooltips.
+      {1061016, "Walls"}, {1061017, "Doors"}, {1061018, "Floors"}, {1061019, "Stairs"}, {1061021, "Miscellaneous"},
+      {1061022, "Erase"}, {1061023, "Pick a piece"}, {1061024, "Design commands"}, {1061025, "Back to the styles"},
+      {1061026, "Alternate walls"}, {1061027, "Next page"}, {1061028, "Previous page"},
+      {1061029, "View of floor 1"}, {1061030, "View of floor 2"}, {1061031, "View of floor 3"},
+      {1061032, "View of floor 4"}, {1061033, "Go to floor 1"}, {1061034, "Go to floor 2"},
+      {1061035, "Go to floor 3"}, {1061036, "Go to floor 4"}, {1061037, "Help"}, {1061038, "Cost"},
+      {1061039, "Pieces ~1_COMPONENTS~, fixtures ~2_FIXTURES~ at most"}, {1061041, "Back up the design"},
+      {1061042, "Commit the design"}, {1061043, "Restore the backup"}, {1061044, "Synchronise"},
+      {1061045, "Clear the design"}, {1061047, "Revert to the standing house"}, {1062113, "Staircases"},
+      {1062114, "Single stair pieces"}, {1063364, "Roofs"}, {1063392, "Raise the roof"}, {1063393, "Lower the roof"},
+      {1070759, "Roof height"},
   };
   for (uint32_t n = 1070640; n <= 1070689; ++n) texts.push_back({n, "Roof piece " + std::to_string(n - 1070639)});
   return texts;

@@ -73,8 +73,8 @@ struct HousePieces {
   static constexpr int kStyleLabelRoof = 1060010;
 };
 
-// The staircase multis of the stairs page's four directional pieces. Stand-in: no records are written
-// for these ids yet; the stairs' multis join the multi data with the house's foundation multi.
+// The staircase multis of the stairs page's four directional pieces (ids 16-19 of the sample multi
+// data, in the page's column order: north, east, south, west).
 constexpr int kHouseStairMulti = 16;
 
 // Tile data of the sample pieces: walls and doors tall, floors flat surfaces, the stair pieces tall

@@ -25,6 +25,9 @@ constexpr int kHutMulti = 0;     // walls, floor, door and roof around a 3 x 3 r
 constexpr int kTowerMulti = 1;   // a taller ring of walls
 constexpr int kHiddenMulti = 2;  // the first record and later records all with flags 0
 constexpr int kEmptyMulti = 3;   // an id without data
+// Ids 16-19 are the stairs page's staircases (kHouseStairMulti, house_tables.h); then the custom
+// house's 8 x 8 foundation.
+constexpr int kHouseFoundationMulti = 20;
 const std::vector<MultiEntry>& SampleMultis();
 bool WriteSampleMultiFiles(const std::string& folder);
 

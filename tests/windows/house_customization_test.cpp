@@ -1,0 +1,336 @@
+// The house customization window: its pages and their thumbnails' pixels, the choices a click on a
+// slot makes (seen as the 0xD7 a click on the world then sends), the design-wide buttons and Commit's
+// legality test, and the floor buttons of a 3-floor house.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datagen/art.h"
+#include "datagen/house_tables.h"
+#include "datagen/multi_data.h"
+#include "graphics/art_cache.h"
+#include "graphics/back_buffer.h"
+#include "graphics/system_text.h"
+#include "gump/button_gump.h"
+#include "gump/gump_manager.h"
+#include "gump/thumb_gump.h"
+#include "settings/client_core.h"
+#include "support/multi_data.h"
+#include "view/cursor.h"
+#include "windows/house/house_tool.h"
+#include "windows/house_customization.h"
+#include "windows/object_actions.h"
+#include "world/house/house_tables.h"
+#include "world/house_designer.h"
+#include "world/multi_components.h"
+#include "world/multi_preview.h"
+#include "world/terrain.h"
+#include "world/world_fixture.h"
+
+namespace {
+
+using G = HouseCustomizationGump;
+using P = datagen::HousePieces;
+using testsupport::Bytes;
+using worldtest::kPlayerX;
+using worldtest::kPlayerY;
+
+constexpr uint32_t kHouse = 0x40000600;
+constexpr uint16_t kRed = 0x7C00, kGreen = 0x03E0, kBlue = 0x001F;
+
+std::vector<std::string> g_shown;
+void KeepShown(int, int, const char* text) { g_shown.emplace_back(text); }
+
+// A picture of `width` x `height` opaque pixels inside a transparent margin of 5; its leftmost column
+// is green and its rightmost blue when asked.
+datagen::AsciiArt Piece(int width, int height, bool markedEdges = false) {
+  datagen::AsciiArt art;
+  art.legend = {{'#', kRed}, {'g', kGreen}, {'b', kBlue}};
+  for (int y = 0; y < height + 10; ++y) {
+    std::string row(static_cast<size_t>(width + 10), '.');
+    if (y >= 5 && y < height + 5)
+      for (int x = 5; x < width + 5; ++x) row[static_cast<size_t>(x)] = markedEdges && x == 5 ? 'g' : markedEdges && x == width + 4 ? 'b' : '#';
+    art.rows.push_back(row);
+  }
+  return art;
+}
+
+class HouseWindowTest : public worldtest::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    data = std::make_unique<testsupport::OpenedMultiData>(m_dir.path(), datagen::SampleMultis());
+    ASSERT_TRUE(data->ok);
+    ASSERT_TRUE(datagen::WriteHouseTables(m_dir.path()));
+    LoadSupportInfo();
+    m_art[0x4000 + P::kFloor] = datagen::EncodeRleArt(Piece(10, 6));
+    m_art[0x4000 + P::kFloor2] = datagen::EncodeRleArt(Piece(60, 8, true));
+    m_art[0x4000 + 429] = datagen::EncodeRleArt(Piece(60, 8, true));
+    SetArtRecordSource([this](ArtFile file, uint32_t entry, uint32_t& length, uint32_t& extra) -> const uint8_t* {
+      auto found = m_art.find(entry);
+      if (file != ArtFile::Art || found == m_art.end()) return nullptr;
+      length = static_cast<uint32_t>(found->second.size());
+      extra = 0;
+      return found->second.data();
+    });
+    GetArtCache().clear();
+    savedPreview = g_multiPreview;
+    g_multiPreview = &preview;
+    g_viewOffset = {0, 0};
+    g_gameAreaPosition = {0, 0};
+    g_shown.clear();
+    g_showSystemMessageHook = KeepShown;
+    // The player on the ground floor of the foundation (its tiles at 7).
+    g_player->z = 7;
+    CreateOrUpdateObject(kHouse, 0x4000 + datagen::kHouseFoundationMulti, 0, 1, kPlayerX, kPlayerY, 0, 0, 0, 0);
+    ASSERT_NE(find(kHouse), nullptr);
+    receive(4);
+    ASSERT_NE(g_houseCustomizationGump, nullptr);
+    window = g_houseCustomizationGump;
+    sent.clear();
+  }
+  void TearDown() override {
+    DestroyAllGumps();
+    FreeDeadGumps();
+    HouseDesigner::end();
+    g_showSystemMessageHook = nullptr;
+    g_multiPreview = savedPreview;
+    g_targeting = false;
+    g_targetCallback = nullptr;
+    SetArtRecordSource(nullptr);
+    GetArtCache().clear();
+    g_supportInfo.clear();
+    data.reset();
+    WorldTest::TearDown();
+  }
+  void receive(uint8_t kind) {
+    handle(testsupport::GeneralInfoMessage(
+        0x20, {uint8_t(kHouse >> 24), uint8_t(kHouse >> 16), uint8_t(kHouse >> 8), uint8_t(kHouse), kind, 0, 0, 0, 0, 0, 0, 0}));
+  }
+  static void press(ButtonGump* b) {
+    b->onMouseDown(1, 1);
+    b->onMouseUp(1, 1);
+  }
+  // A press on a thumbnail slot.
+  void slot(int k) {
+    const int x = 132 + 47 * (k % 8) + 20, y = k < 8 ? 50 : 110;
+    window->onMouseDown(x, y);
+    window->onMouseUp(x, y);
+  }
+  // A click on the world with the pointer over a land cell laid at a known square.
+  void clickCell(int dx, int dy) {
+    auto* land = new LandTile();
+    land->init(3, kPlayerX + dx, kPlayerY + dy, 0);
+    land->addToCell();
+    land->screenRect = {600, 400, 644, 444};
+    UpdateCursorPosition(622, 422 - HouseDesigner::getFloorPixelOffset());
+    TargetObject(nullptr);
+  }
+  uint16_t pixel(int x, int y) const {
+    const Bitmap16* b = window->currentBitmap();
+    return b->pixels[static_cast<size_t>(y) * b->width + x];
+  }
+  static Bytes command(uint16_t sub, std::vector<int32_t> args = {}) {
+    uint32_t serial = g_player->serial;
+    Bytes b = {0xD7, 0, 0, uint8_t(serial >> 24), uint8_t(serial >> 16), uint8_t(serial >> 8), uint8_t(serial),
+               uint8_t(sub >> 8), uint8_t(sub)};
+    for (int32_t a : args) {
+      b.push_back(0);
+      for (int shift = 24; shift >= 0; shift -= 8) b.push_back(uint8_t(uint32_t(a) >> shift));
+    }
+    b.push_back(0x0A);
+    b[1] = uint8_t(b.size() >> 8);
+    b[2] = uint8_t(b.size());
+    return b;
+  }
+
+  std::unique_ptr<testsupport::OpenedMultiData> data;
+  std::map<uint32_t, std::vector<uint8_t>> m_art;
+  MultiPreview preview;
+  MultiPreview* savedPreview = nullptr;
+  G* window = nullptr;
+};
+
+TEST_F(HouseWindowTest, OpensAt50ByTheServersWordOnTheWallStyles) {
+  EXPECT_EQ(window->x, 50);
+  EXPECT_EQ(window->y, 50);
+  EXPECT_EQ(window->width, 640);
+  EXPECT_EQ(window->height, 172);
+  EXPECT_EQ(window->page(), G::kWallStyles);
+  EXPECT_EQ(HouseDesigner::getMode(), 6);
+  // The foundation: 49 floor tiles.
+  EXPECT_EQ(HouseDesigner::componentCount(), 49);
+}
+
+TEST_F(HouseWindowTest, TheDesignWideButtonsWorkOnlyOnTheDesignPage) {
+  // Backup, Restore, Synch, Clear, Commit, Revert in the window's order.
+  for (int i = 0; i < 6; ++i) press(window->captionedButton(i));
+  EXPECT_TRUE(sent.empty());
+  window->commandHook(49);
+  for (int i = 0; i < 6; ++i) press(window->captionedButton(i));
+  EXPECT_EQ(sent, (std::vector<Bytes>{command(2), command(3), command(14), command(16), command(4), command(26)}))
+      << ::testing::PrintToString(g_shown);
+  EXPECT_EQ(sent[4].size(), 10u);
+  window->commandHook(42);  // the floors page
+  sent.clear();
+  press(window->captionedButton(4));
+  EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(HouseWindowTest, CommitOfAnIllegalDesignShowsWhyAndSendsNothing) {
+  ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor, 0, 1, 1, 27}));
+  window->commandHook(49);
+  sent.clear();
+  press(window->captionedButton(4));
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(g_shown, (std::vector<std::string>{"Illegal Floor!", "House not legal, not committing!"}));
+}
+
+TEST_F(HouseWindowTest, AWallStyleThenAPieceThenACellSendsTheWall) {
+  slot(0);  // the first wall style
+  EXPECT_EQ(window->page(), G::kWallPieces);
+  slot(3);  // its plain inner wall
+  EXPECT_EQ(HouseDesigner::getMode(), 2);
+  EXPECT_TRUE(g_targeting);
+  clickCell(1, 0);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], command(6, {P::kWall, 1, 0}));
+  EXPECT_EQ(sent[0].size(), 25u);
+  // The design with its new wall is legal: Commit on the design page sends it.
+  window->commandHook(49);
+  sent.clear();
+  press(window->captionedButton(4));
+  EXPECT_EQ(sent, (std::vector<Bytes>{command(4)}));
+}
+
+TEST_F(HouseWindowTest, PagesWrapBothWays) {
+  slot(0);
+  ASSERT_EQ(window->pageCount(), 2);
+  const int first = window->slotGraphic(0);
+  window->commandHook(35);
+  EXPECT_EQ(window->pageNumber(), 1);
+  EXPECT_NE(window->slotGraphic(0), first);
+  window->commandHook(35);
+  EXPECT_EQ(window->pageNumber(), 0);
+  EXPECT_EQ(window->slotGraphic(0), first);
+  window->commandHook(36);
+  EXPECT_EQ(window->pageNumber(), 1);
+  // Back to the styles.
+  window->commandHook(50);
+  EXPECT_EQ(window->page(), G::kWallStyles);
+}
+
+TEST_F(HouseWindowTest, TheStairsPageChoosesAStaircaseOrASinglePiece) {
+  window->commandHook(44);
+  ASSERT_EQ(window->page(), G::kStairs);
+  // Slot 5: the staircase of column 12 (the east one, multi 17), placed from its foot.
+  slot(5);
+  EXPECT_EQ(HouseDesigner::getMode(), 3);
+  clickCell(-1, 0);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], command(13, {datagen::kHouseStairMulti + 1, -1, 0}));
+  EXPECT_NE(find(kHouse)->multiComponents->find(2, 0, 22, P::kStairNorth + 1), nullptr);
+  // Slot 14: the block piece, set on the front step row.
+  slot(14);
+  EXPECT_EQ(HouseDesigner::getMode(), 4);
+  EXPECT_EQ(HouseDesigner::selected(), P::kStairBlock);
+  sent.clear();
+  clickCell(2, 5);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], command(6, {P::kStairBlock, 2, 5}));
+}
+
+TEST_F(HouseWindowTest, ThumbnailsAreCutAndCentredInTheirSlots) {
+  window->commandHook(42);  // floors: 16 slots of 47 x 58
+  ASSERT_EQ(window->slotGraphic(0), P::kFloor);
+  // A 10 x 6 piece: centred at 132 + 18, 36 + 26.
+  EXPECT_EQ(pixel(150, 62), kRed);
+  EXPECT_EQ(pixel(159, 67), kRed);
+  EXPECT_NE(pixel(149, 62), kRed);
+  EXPECT_NE(pixel(160, 62), kRed);
+  // A 60-wide piece keeps its left part, cut to the slot's 47 columns.
+  EXPECT_EQ(pixel(179, 36 + 25), kGreen);
+  EXPECT_EQ(pixel(179 + 46, 36 + 25), kRed);
+  for (int x = 179; x < 179 + 47; ++x) EXPECT_NE(pixel(x, 36 + 25), kBlue) << x;
+  // On an 8-slot page graphic 429 keeps its right part.
+  HouseDesigner::tables().mutableTable(kHouseDoors)[0]->graphics[2] = 429;
+  window->commandHook(43);
+  ASSERT_EQ(window->slotGraphic(2), 429);
+  const int y = 36 + (120 - 8) / 2;
+  EXPECT_EQ(pixel(132 + 2 * 47 + 46, y), kBlue);
+  for (int x = 132 + 2 * 47; x < 132 + 3 * 47; ++x) EXPECT_NE(pixel(x, y), kGreen) << x;
+}
+
+TEST_F(HouseWindowTest, AThreeFloorHouseHasNoFourthFloorButtons) {
+  EXPECT_EQ(HouseDesigner::floorCount(), 3);
+  EXPECT_TRUE(window->floorButton(0, 4)->disabled);
+  EXPECT_TRUE(window->floorButton(1, 4)->disabled);
+  EXPECT_TRUE(window->viewButton(4)->disabled);
+  // Floor 3 takes the top floor's arts.
+  EXPECT_EQ(window->floorButton(0, 3)->artId, 22250);
+  EXPECT_EQ(window->floorButton(1, 3)->artId, 22224);
+  // Floor 1, where the player stands, shows its current pair.
+  EXPECT_EQ(window->floorButton(0, 1)->artId, 22265);
+  // The floor buttons send the floor.
+  press(window->floorButton(0, 2));
+  EXPECT_EQ(sent, (std::vector<Bytes>{command(18, {2})}));
+}
+
+TEST_F(HouseWindowTest, EraseDeletesAClickedPieceAndPickChoosesOne) {
+  const StaticItem* tile = nullptr;
+  for (const MultiComponentNode& n : find(kHouse)->multiComponents->components)
+    if (n.object != nullptr && n.x == 1 && n.y == 0 && n.z == 7) tile = n.object;
+  ASSERT_NE(tile, nullptr);
+  // The erase toggle on: a click on the tile deletes it (5), the blank tile takes its place.
+  window->eraseToggle()->onMouseDown(1, 1);
+  window->eraseToggle()->onMouseUp(1, 1);
+  EXPECT_EQ(HouseDesigner::getMode(), 1);
+  ASSERT_TRUE(g_targeting);
+  TargetObject(const_cast<StaticItem*>(tile));
+  EXPECT_EQ(sent, (std::vector<Bytes>{command(5, {P::kFloor, 1, 0, 7})}));
+  EXPECT_NE(find(kHouse)->multiComponents->find(1, 0, 7, P::kFloorEraser), nullptr);
+  // Pick: a click on a floor tile shows the floors page with that tile chosen; a click on the blank
+  // cell sets it there again.
+  const StaticItem* other = nullptr;
+  for (const MultiComponentNode& n : find(kHouse)->multiComponents->components)
+    if (n.object != nullptr && n.x == 2 && n.y == 2 && n.z == 7) other = n.object;
+  ASSERT_NE(other, nullptr);
+  window->commandHook(48);
+  EXPECT_FALSE(window->eraseOn());
+  TargetObject(const_cast<StaticItem*>(other));
+  EXPECT_EQ(window->page(), G::kFloors);
+  EXPECT_EQ(HouseDesigner::getMode(), 0);
+  sent.clear();
+  clickCell(1, 0);
+  EXPECT_EQ(sent, (std::vector<Bytes>{command(6, {P::kFloor, 1, 0})}));
+  EXPECT_EQ(find(kHouse)->multiComponents->find(1, 0, 7, P::kFloorEraser), nullptr);
+}
+
+TEST_F(HouseWindowTest, ViewButtonsCycleHowAFloorIsDrawn) {
+  const StaticItem* tile = nullptr;
+  for (const MultiComponentNode& n : find(kHouse)->multiComponents->components)
+    if (n.object != nullptr && n.x == 1 && n.y == 0) tile = n.object;
+  ASSERT_NE(tile, nullptr);
+  // Floor 1's flat tiles: modes 1, 2 leave them; 3 translucent (8), 4 hidden (4), ... 6, then back.
+  const uint32_t expected[] = {0, 0, 8, 4, 8, 4, 0};
+  for (uint32_t flags : expected) {
+    press(window->viewButton(1));
+    EXPECT_EQ(tile->extraDrawFlags, flags);
+  }
+  EXPECT_EQ(window->viewButton(1)->artId, 22318);
+}
+
+TEST_F(HouseWindowTest, ClosingTheWindowSendsTwelveAndDropsTheTool) {
+  slot(0);
+  slot(3);
+  window->destroy();
+  EXPECT_EQ(sent, (std::vector<Bytes>{command(12)}));
+  EXPECT_EQ(HouseDesigner::getMode(), -1);
+  EXPECT_FALSE(g_targeting);
+  EXPECT_EQ(g_houseCustomizationGump, nullptr);
+}
+
+}  // namespace
