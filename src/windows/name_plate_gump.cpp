@@ -231,7 +231,6 @@ namespace {
 constexpr int kMostNamePlates = 100;
 NamePlateSource g_namePlateSource;
 
-bool Valid(const Gump* gump) { return IsValidObject(gump, __FILE__, __LINE__); }
 
 }  // namespace
 
@@ -254,7 +253,7 @@ void ShowNamePlates(bool on) {
   if (!g_namePlateSource) return;  // the world's objects come with the world model
   int made = 0;
   int baseX = 0, baseY = 0;
-  if (Valid(g_worldViewGump)) GetGumpAbsolutePosition(g_worldViewGump, baseX, baseY);
+  if (KZ_IS_VALID(g_worldViewGump)) GetGumpAbsolutePosition(g_worldViewGump, baseX, baseY);
   g_namePlateSource([&](WorldObject* object, const Rect& r) {
     if (made >= kMostNamePlates) return false;
     const int viewX = g_viewOffset.x, viewY = g_viewOffset.y;
@@ -279,5 +278,5 @@ void UnregisterNamePlate(uint32_t serial, const Gump* plate) {
 
 NamePlateGump* FindNamePlate(uint32_t serial) {
   auto found = g_namePlates.find(serial);
-  return found != g_namePlates.end() && Valid(found->second) ? found->second : nullptr;
+  return found != g_namePlates.end() && KZ_IS_VALID(found->second) ? found->second : nullptr;
 }
