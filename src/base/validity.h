@@ -56,7 +56,8 @@ void ReleaseLiveObjectRegistry();
 // True when the pointer is not null, not the freed fill, known to the registry (when it exists) and
 // tagged. Reports nothing; the caller decides what an invalid pointer means.
 bool IsValidObject(const TaggedObject* object, const char* sourceFile, int sourceLine);
-#define KZ_IS_VALID(object) IsValidObject((object), "", __LINE__)
+// The check as a call site writes it, with that site's file and line (a null pointer is not valid).
+#define KZ_IS_VALID(object) IsValidObject((object), __FILE__, __LINE__)
 
 // True when the pointer is neither null nor the freed fill.
 bool IsLivePointer(const void* pointer);

@@ -195,6 +195,12 @@ void GetGumpSize(int32_t gumpId, int32_t& width, int32_t& height) {
   height = r.height;
 }
 
+GumpSize GumpArtSize(int32_t gumpId) {
+  GumpSize size;
+  GetGumpSize(gumpId, size.w, size.h);
+  return size;
+}
+
 uint16_t GetGumpPixel(int32_t gumpId, int32_t column, int32_t row) {
   GumpRecord r;
   if (gumpId < 0 || column < 0 || row < 0 || !FetchGumpRecord(static_cast<uint32_t>(gumpId), r)) return 0;

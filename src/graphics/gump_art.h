@@ -38,6 +38,11 @@ bool FetchGumpRecord(uint32_t gumpId, GumpRecord& record);
 bool IsValidGumpRecord(const uint8_t* data, uint32_t length, int32_t width, int32_t height);
 
 void GetGumpSize(int32_t gumpId, int32_t& width, int32_t& height);
+struct GumpSize {
+  int32_t w = 0, h = 0;
+};
+// The same as a value: windows laid out from several arts' sizes read them in one line each.
+GumpSize GumpArtSize(int32_t gumpId);
 // The colour at (column, row), repacked to 565 when the back buffer holds 565; 0 when missing,
 // outside or transparent.
 uint16_t GetGumpPixel(int32_t gumpId, int32_t column, int32_t row);

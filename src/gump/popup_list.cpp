@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "graphics/gump_art.h"
 #include "graphics/unicode_text.h"
 #include "gump/text_log.h"
 #include "settings/options.h"
@@ -10,21 +11,12 @@ namespace {
 
 bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
 
-struct Size {
-  int w = 0, h = 0;
-};
-
-Size Art(int art) {
-  Size s;
-  GetGumpSize(art, s.w, s.h);
-  return s;
-}
-
 }  // namespace
 
 PopupList::PopupList(Gump* chatWindow, const std::vector<std::u16string>& entries, int background)
     : PanelGump(nullptr) {
-  const Size strip = Art(2700), side = Art(2701), arrow = Art(252), thumbArt = Art(254);
+  const GumpSize strip = GumpArtSize(2700), side = GumpArtSize(2701), arrow = GumpArtSize(252),
+                 thumbArt = GumpArtSize(254);
   const int parentW = Valid(chatWindow) ? chatWindow->width : 0;
   const int parentH = Valid(chatWindow) ? chatWindow->height : 0;
   int widest = 0;
@@ -51,7 +43,7 @@ PopupList::PopupList(Gump* chatWindow, const std::vector<std::u16string>& entrie
 }
 
 void PopupList::layout() {
-  const Size strip = Art(2700), side = Art(2701), arrow = Art(252);
+  const GumpSize strip = GumpArtSize(2700), side = GumpArtSize(2701), arrow = GumpArtSize(252);
   const int W = width, H = height;
   top->setArt(0, 2700, 0, 0, W);
   bottom->setArt(0, 2700, 0, H - strip.h, W);
@@ -64,7 +56,7 @@ void PopupList::layout() {
 
 void PopupList::relayout() {
   if (!Valid(parent)) return;
-  const Size strip = Art(2700), arrow = Art(252);
+  const GumpSize strip = GumpArtSize(2700), arrow = GumpArtSize(252);
   bool changed = false;
   if (height > parent->height - strip.h - arrow.h) {
     height = parent->height - strip.h - arrow.h;

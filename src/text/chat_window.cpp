@@ -24,15 +24,6 @@ namespace {
 
 bool Live(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
 
-struct Size {
-  int w = 0, h = 0;
-};
-Size Art(int art) {
-  Size s;
-  GetGumpSize(art, s.w, s.h);
-  return s;
-}
-
 constexpr int kBarArt = 2642;
 constexpr int kPrivateBarArt = 2643;
 // Text numbers of the ten command-menu items: labels and command words, in menu order.
@@ -63,7 +54,7 @@ ChatWindow::ChatWindow(int x_, int y_, int w, int h, const std::u16string& name)
   chatName = name;
   x = normalX = minimizedX = x_;
   y = normalY = minimizedY = y_;
-  const Size bar = Art(kBarArt);
+  const GumpSize bar = GumpArtSize(kBarArt);
   minimizedWidth = bar.w;
   minimizedHeight = bar.h;
   layers.resize(2);
@@ -122,7 +113,7 @@ void ChatWindow::buildCommandMenu() {
 }
 
 void ChatWindow::layoutFrame() {
-  const Size hs = Art(2700), vs = Art(2701), b = Art(252), grip = Art(2703);
+  const GumpSize hs = GumpArtSize(2700), vs = GumpArtSize(2701), b = GumpArtSize(252), grip = GumpArtSize(2703);
   const int H = hs.h, V = vs.w, L = columnBoundary(), T = rowBoundary();
   const int titleBottom = H + b.h;
   strips[0]->setArt(0, 2700, 0, 0, width);                        // top
@@ -138,8 +129,8 @@ void ChatWindow::layoutFrame() {
 }
 
 void ChatWindow::layoutChildren() {
-  const Size hs = Art(2700), vs = Art(2701), b = Art(252), closeArt = Art(2708), minArt = Art(2710),
-             grip = Art(2703), strip256 = Art(256);
+  const GumpSize hs = GumpArtSize(2700), vs = GumpArtSize(2701), b = GumpArtSize(252), closeArt = GumpArtSize(2708),
+                 minArt = GumpArtSize(2710), grip = GumpArtSize(2703), strip256 = GumpArtSize(256);
   const int H = hs.h, V = vs.w, L = columnBoundary(), T = rowBoundary();
   const int titleBottom = H + b.h + H;  // below the strip under the title row
   closeButton->x = width - V - closeArt.w;
@@ -216,7 +207,7 @@ void ChatWindow::togglePopup(int which) {
     return;
   }
   if (Live(other)) other->destroy();
-  const Size hs = Art(2700), b = Art(252);
+  const GumpSize hs = GumpArtSize(2700), b = GumpArtSize(252);
   const auto& list = which == 0 ? conferences : commands;
   const int background = which == 0 ? g_optChatColorConferenceMenuBackground : g_optChatColorCommandMenuBackground;
   popup = new PopupList(this, DisplayTexts(list), background);
@@ -371,7 +362,7 @@ void ChatWindow::onMouseUp(int px, int py) {
     }
     return;
   }
-  const Size b = Art(252);
+  const GumpSize b = GumpArtSize(252);
   const int hot = b.w - 10;
   bool menu = false;
   for (int which = 0; which < 2 && !menu; ++which) {
@@ -414,7 +405,7 @@ void ChatWindow::onDestroy() {
 ChatPromptDialog::ChatPromptDialog(Gump* parent_, int value_, const std::u16string& title,
                                    const std::u16string& firstLabel, const std::u16string* secondLabel)
     : PanelGump(Unlinked{}), value(value_), owner(parent_) {
-  const Size hs = Art(2700), vs = Art(2701), ok = Art(2714), cancel = Art(2708);
+  const GumpSize hs = GumpArtSize(2700), vs = GumpArtSize(2701), ok = GumpArtSize(2714), cancel = GumpArtSize(2708);
   const int H = hs.h, V = vs.w;
   constexpr int kWidth = 200, kRow = 18, kTitle = 18;
   int h = kTitle + ok.h + 4 * H + 18;

@@ -22,15 +22,6 @@ namespace {
 
 bool Live(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
 
-struct Size {
-  int w = 0, h = 0;
-};
-Size Art(int art) {
-  Size s;
-  GetGumpSize(art, s.w, s.h);
-  return s;
-}
-
 constexpr int kBarArt = 2642;
 constexpr size_t kRequesterMax = 255;
 
@@ -49,7 +40,7 @@ GMChatWindow::GMChatWindow(int x_, int y_, int w, int h, int callId_, const std:
   lowerHeight = g_gmChatLowerHeight;
   x = normalX = minimizedX = x_;
   y = normalY = minimizedY = y_;
-  const Size barArt = Art(kBarArt);
+  const GumpSize barArt = GumpArtSize(kBarArt);
   minimizedWidth = barArt.w;
   minimizedHeight = barArt.h;
   layers.resize(2);
@@ -87,7 +78,7 @@ std::u16string GMChatWindow::sessionText() const {
 int GMChatWindow::rowBoundary() const { return std::max(height - lowerHeight, 90); }
 
 void GMChatWindow::layoutFrame() {
-  const Size hs = Art(2700), vs = Art(2701), b = Art(252);
+  const GumpSize hs = GumpArtSize(2700), vs = GumpArtSize(2701), b = GumpArtSize(252);
   const int H = hs.h, V = vs.w, T = rowBoundary();
   strips[0]->setArt(0, 2700, 0, 0, width);
   strips[1]->setArt(0, 2700, 0, height - H, width);
@@ -99,8 +90,8 @@ void GMChatWindow::layoutFrame() {
 }
 
 void GMChatWindow::layoutChildren() {
-  const Size hs = Art(2700), vs = Art(2701), b = Art(252), closeArt = Art(2708), minArt = Art(2710),
-             gripArt = Art(2703), strip256 = Art(256);
+  const GumpSize hs = GumpArtSize(2700), vs = GumpArtSize(2701), b = GumpArtSize(252), closeArt = GumpArtSize(2708),
+                 minArt = GumpArtSize(2710), gripArt = GumpArtSize(2703), strip256 = GumpArtSize(256);
   const int H = hs.h, V = vs.w, T = rowBoundary();
   const int top = H + b.h + H;
   closeButton->x = width - V - closeArt.w;

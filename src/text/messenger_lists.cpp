@@ -221,9 +221,36 @@ void MessengerListRow::onMouseDrag(int px, int py) {
   parent->onMouseDrag(px, py);
 }
 
+// ---- what both lists share -------------------------------------------------------------------------
+
+MessengerList::MessengerList(Gump* window) : PanelGump(window) { bar = new ScrollBarControl(this); }
+
+void MessengerList::draw(const Rect& clip) { DrawControl(this, clip); }
+
+void MessengerList::onMouseDown(int px, int py) {
+  if (auto* window = dynamic_cast<PanelGump*>(parent); window && Live(window)) window->onMouseDown(px + x, py + y);
+}
+void MessengerList::onMouseUp(int px, int py) {
+  if (auto* window = dynamic_cast<PanelGump*>(parent); window && Live(window)) window->onMouseUp(px + x, py + y);
+}
+void MessengerList::onMouseDrag(int px, int py) {
+  if (auto* window = dynamic_cast<PanelGump*>(parent); window && Live(window)) window->onMouseDrag(px + x, py + y);
+}
+void MessengerList::onKey(int key) {
+  if (key == 27) ReleaseKeyboardFocus();
+}
+
+void MessengerList::onScrollBarMoved(int offset, int trackLength, ScrollBarControl*) {
+  if (ScrollMoved(scrollPosition, scrollExtent, offset, trackLength)) redraw();
+}
+
+void MessengerList::onScrollBarStep(int command, ScrollBarControl*) {
+  if (ScrollStepped(scrollPosition, scrollExtent, command)) redraw();
+}
+
 // ---- the message list ---------------------------------------------------------------------------
 
-MessagesGump::MessagesGump(Gump* window) : PanelGump(window) { bar = new ScrollBarControl(this); }
+MessagesGump::MessagesGump(Gump* window) : MessengerList(window) {}
 
 void MessagesGump::setBounds(int x_, int y_, int w, int h, int from, int subject, int date) {
   x = x_;
@@ -369,32 +396,9 @@ void MessagesGump::rebuildRows() {
   scrollExtent = f > 0 ? (f + kLine - 1) / kLine * kLine : 1;
 }
 
-void MessagesGump::draw(const Rect& clip) { DrawControl(this, clip); }
-
-void MessagesGump::onMouseDown(int px, int py) {
-  if (auto* window = dynamic_cast<PanelGump*>(parent); window && Live(window)) window->onMouseDown(px + x, py + y);
-}
-void MessagesGump::onMouseUp(int px, int py) {
-  if (auto* window = dynamic_cast<PanelGump*>(parent); window && Live(window)) window->onMouseUp(px + x, py + y);
-}
-void MessagesGump::onMouseDrag(int px, int py) {
-  if (auto* window = dynamic_cast<PanelGump*>(parent); window && Live(window)) window->onMouseDrag(px + x, py + y);
-}
-void MessagesGump::onKey(int key) {
-  if (key == 27) ReleaseKeyboardFocus();
-}
-
-void MessagesGump::onScrollBarMoved(int offset, int trackLength, ScrollBarControl*) {
-  if (ScrollMoved(scrollPosition, scrollExtent, offset, trackLength)) redraw();
-}
-
-void MessagesGump::onScrollBarStep(int command, ScrollBarControl*) {
-  if (ScrollStepped(scrollPosition, scrollExtent, command)) redraw();
-}
-
 // ---- the address list ---------------------------------------------------------------------------
 
-AddressBookGump::AddressBookGump(Gump* window) : PanelGump(window) { bar = new ScrollBarControl(this); }
+AddressBookGump::AddressBookGump(Gump* window) : MessengerList(window) {}
 
 void AddressBookGump::setBounds(int x_, int y_, int w, int h) {
   x = x_;
@@ -445,29 +449,6 @@ void AddressBookGump::rebuildRows() {
   }
   const int f = count * kLine - (bottom - top);
   scrollExtent = f > 0 ? (f + kLine - 1) / kLine * kLine : 1;
-}
-
-void AddressBookGump::draw(const Rect& clip) { DrawControl(this, clip); }
-
-void AddressBookGump::onMouseDown(int px, int py) {
-  if (auto* window = dynamic_cast<PanelGump*>(parent); window && Live(window)) window->onMouseDown(px + x, py + y);
-}
-void AddressBookGump::onMouseUp(int px, int py) {
-  if (auto* window = dynamic_cast<PanelGump*>(parent); window && Live(window)) window->onMouseUp(px + x, py + y);
-}
-void AddressBookGump::onMouseDrag(int px, int py) {
-  if (auto* window = dynamic_cast<PanelGump*>(parent); window && Live(window)) window->onMouseDrag(px + x, py + y);
-}
-void AddressBookGump::onKey(int key) {
-  if (key == 27) ReleaseKeyboardFocus();
-}
-
-void AddressBookGump::onScrollBarMoved(int offset, int trackLength, ScrollBarControl*) {
-  if (ScrollMoved(scrollPosition, scrollExtent, offset, trackLength)) redraw();
-}
-
-void AddressBookGump::onScrollBarStep(int command, ScrollBarControl*) {
-  if (ScrollStepped(scrollPosition, scrollExtent, command)) redraw();
 }
 
 // ---- what the connection asks of the windows ------------------------------------------------------

@@ -10,16 +10,12 @@
 
 class HtmlTextControl;
 
-// The message list of the mailbox window: messages grouped by recipient (or, without one, by sender),
-// each group a header line, the group holding the selection start expanded into its message lines.
-// Rows exist only for visible lines and are made again at every redraw.
-class MessagesGump : public PanelGump {
+// What the two lists share: the list rectangle in the window, the scroll bar and its extent, rows made
+// again at every redraw, and presses, drags and Escape passed on as the window's own.
+class MessengerList : public PanelGump {
  public:
-  explicit MessagesGump(Gump* window);
-  // The list's rectangle in its window; negative columns take their defaults.
-  void setBounds(int x, int y, int width, int height, int fromX, int subjectX, int dateX);
-  void redraw();
-  void rebuildRows();
+  explicit MessengerList(Gump* window);
+  virtual void redraw() = 0;
   void draw(const Rect& clip) override;
   void onMouseDown(int x, int y) override;
   void onMouseUp(int x, int y) override;
@@ -28,6 +24,24 @@ class MessagesGump : public PanelGump {
   bool isMessengerListGump() const override { return true; }
   void onScrollBarMoved(int offset, int trackLength, ScrollBarControl* bar) override;
   void onScrollBarStep(int command, ScrollBarControl* bar) override;
+
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int scrollExtent = 1;
+  int scrollPosition = 0;
+  ScrollBarControl* bar = nullptr;
+  std::vector<Gump*> rows;
+};
+
+// The message list of the mailbox window: messages grouped by recipient (or, without one, by sender),
+// each group a header line, the group holding the selection start expanded into its message lines.
+// Rows exist only for visible lines and are made again at every redraw.
+class MessagesGump : public MessengerList {
+ public:
+  explicit MessagesGump(Gump* window);
+  // The list's rectangle in its window; negative columns take their defaults.
+  void setBounds(int x, int y, int width, int height, int fromX, int subjectX, int dateX);
+  void redraw() override;
+  void rebuildRows();
 
   // Selects the messages at these mailbox indices (-1, -1: none). The list keeps the messages' ids,
   // so a list that arrives again, reordered or with messages gone, keeps the same messages selected
@@ -36,40 +50,22 @@ class MessagesGump : public PanelGump {
   // The selection as mailbox indices, looked up from the kept ids at every redraw.
   int selectionStart = -1, selectionEnd = -1;
   int32_t selectionStartId = 0, selectionEndId = 0;  // 0: none
-  int left = 0, top = 0, right = 0, bottom = 0;
   int fromX = 0, subjectX = 0, dateX = 0;
-  int scrollExtent = 1;
-  int scrollPosition = 0;
-  ScrollBarControl* bar = nullptr;
-  std::vector<Gump*> rows;
 };
 
 // The address book's list: one line per entry, one entry selected.
-class AddressBookGump : public PanelGump {
+class AddressBookGump : public MessengerList {
  public:
   explicit AddressBookGump(Gump* window);
   void setBounds(int x, int y, int width, int height);
-  void redraw();
+  void redraw() override;
   void rebuildRows();
-  void draw(const Rect& clip) override;
-  void onMouseDown(int x, int y) override;
-  void onMouseUp(int x, int y) override;
-  void onMouseDrag(int x, int y) override;
-  void onKey(int key) override;
-  bool isMessengerListGump() const override { return true; }
-  void onScrollBarMoved(int offset, int trackLength, ScrollBarControl* bar) override;
-  void onScrollBarStep(int command, ScrollBarControl* bar) override;
 
   // The selected entry as an address-book index, looked up at every redraw from the kept address (a
   // book that arrives again keeps the same entry selected; one whose entry went selects nothing).
   int selected = -1;
   std::u16string selectedAddress;
   bool hasSelection = false;
-  int left = 0, top = 0, right = 0, bottom = 0;
-  int scrollExtent = 1;
-  int scrollPosition = 0;
-  ScrollBarControl* bar = nullptr;
-  std::vector<Gump*> rows;
 };
 
 // A line of a list: its index in the store, its text controls, whether it is selected.

@@ -32,7 +32,6 @@ constexpr int kNav = 0xE000;
 enum : int { kPageUp = 0x21, kPageDown = 0x22, kEnd = 0x23, kHome = 0x24, kLeft = 0x25, kUp = 0x26, kRight = 0x27,
              kDown = 0x28, kDelete = 0x2E };
 
-bool Live(const Gump* gump) { return gump != nullptr && IsValidObject(gump, __FILE__, __LINE__); }
 
 bool Inside(const Rect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
@@ -101,7 +100,7 @@ std::u16string DecodeBookLine(const char* utf8) { return Decode(utf8 ? utf8 : ""
 BookGump* FindBookGumpOf(const WorldObject* owner) {
   if (owner == nullptr) return nullptr;
   for (Gump* g = g_gumpListHead; g != nullptr; g = g->next) {
-    if (!Live(g)) break;
+    if (!KZ_IS_VALID(g)) break;
     if (g->isBookGump() && !g->isSpellbookGump() && !g->isCombatAbilityBookGump() && g->owner == owner) {
       return static_cast<BookGump*>(g);
     }
@@ -193,11 +192,11 @@ const std::u16string& BookGump::lineText(int pageNumber, int line) const {
 void BookGump::setHeader(const std::string& titleUtf8, const std::string& authorUtf8) {
   m_title = Decode(titleUtf8, kTitleUnits);
   m_author = Decode(authorUtf8, kAuthorUnits);
-  if (Live(titleInput)) {
+  if (KZ_IS_VALID(titleInput)) {
     titleInput->setText(m_title);
     titleInput->redraw();
   }
-  if (Live(authorInput)) {
+  if (KZ_IS_VALID(authorInput)) {
     authorInput->setText(m_author);
     authorInput->redraw();
   }
@@ -227,8 +226,8 @@ void BookGump::requestVisiblePages() {
 void BookGump::commitChanges() {
   if (!m_holdsAll || ownerSerial == 0 || FindObjectBySerial(ownerSerial) == nullptr) return;
   if (headerChanged) {
-    if (Live(titleInput)) m_title = titleInput->text().substr(0, kTitleUnits);
-    if (Live(authorInput)) m_author = authorInput->text().substr(0, kAuthorUnits);
+    if (KZ_IS_VALID(titleInput)) m_title = titleInput->text().substr(0, kTitleUnits);
+    if (KZ_IS_VALID(authorInput)) m_author = authorInput->text().substr(0, kAuthorUnits);
     const std::string title = EncodeCut(m_title, kTitleBytes), author = EncodeCut(m_author, kAuthorBytes);
     std::vector<uint8_t> message(kMaxMessageSize, 0);
     if (m_headerVersion == 1) {
@@ -251,8 +250,8 @@ void BookGump::commitChanges() {
 }
 
 void BookGump::showInputs(bool show) {
-  if (Live(titleInput)) titleInput->active = show;
-  if (Live(authorInput)) authorInput->active = show;
+  if (KZ_IS_VALID(titleInput)) titleInput->active = show;
+  if (KZ_IS_VALID(authorInput)) authorInput->active = show;
 }
 
 // Commits, shows the spread whose left page is `left`, and asks for its pages when not held.
@@ -269,14 +268,14 @@ void BookGump::turnTo(int left) {
 
 void BookGump::nextPages() {
   bringToFront(1);
-  if (!Live(this) || current + 1 >= m_pageCount) return;
+  if (!KZ_IS_VALID(this) || current + 1 >= m_pageCount) return;
   turnTo(current + 2);
   playPageSound();
 }
 
 void BookGump::previousPages() {
   bringToFront(1);
-  if (!Live(this) || current <= 0) return;
+  if (!KZ_IS_VALID(this) || current <= 0) return;
   turnTo(current - 2);
   playPageSound();
 }
@@ -371,9 +370,9 @@ void BookGump::onMouseDown(int x_, int y_) {
   if (g_keyboardFocusGump != nullptr && (g_keyboardFocusGump == titleInput || g_keyboardFocusGump == authorInput)) {
     ReleaseKeyboardFocus();
   }
-  if (!Live(this)) return;
+  if (!KZ_IS_VALID(this)) return;
   trackPress(x_, y_);
-  if (!Live(this)) return;
+  if (!KZ_IS_VALID(this)) return;
   if (m_holdsAll && m_editable) {
     for (int side = 0; side < 2; ++side) {
       const int number = current + side;
@@ -416,17 +415,23 @@ void BookGump::onMouseDrag(int x_, int y_) {
   if (pressed) MoveGumpBy(this, x_ - pressX, y_ - pressY, parent == nullptr ? 1 : 0, 1);
 }
 
-void BookGump::onMouseUp(int x_, int y_) {
+bool BookGump::endPress(int x_, int y_) {
   pressed = false;
   if (dragging) {
     dragging = false;
     clickState = 0;
-  } else if (clickState == 2) {
+    return false;
+  }
+  if (clickState == 2) {
     clickState = 0;
     onCornerDoubleClick(x_, y_);
-  } else if (clickState == 0) {
-    onCornerClick(x_, y_);
+    return false;
   }
+  return clickState == 0;
+}
+
+void BookGump::onMouseUp(int x_, int y_) {
+  if (endPress(x_, y_)) onCornerClick(x_, y_);
   ReleaseCapturedGump(this);
 }
 
@@ -709,8 +714,8 @@ void BookGump::moveKey(int vk) {
 
 // The spread turns to follow a caret that moved off it.
 void BookGump::followCaret() {
-  while (Live(this) && m_caret.page > current + 1 && current + 1 < m_pageCount) nextPages();
-  while (Live(this) && m_caret.page < current && current > 0) previousPages();
+  while (KZ_IS_VALID(this) && m_caret.page > current + 1 && current + 1 < m_pageCount) nextPages();
+  while (KZ_IS_VALID(this) && m_caret.page < current && current > 0) previousPages();
 }
 
 void BookGump::onKey(int key) {
@@ -730,5 +735,5 @@ void BookGump::onKey(int key) {
   m_caret.line = std::clamp(m_caret.line, 0, kBookMaxLines - 1);
   clampColumn();
   followCaret();
-  if (Live(this)) redrawPages();
+  if (KZ_IS_VALID(this)) redrawPages();
 }

@@ -100,6 +100,9 @@ class BookGump : public Gump {
   bool inCorner(int art, bool right, int x, int y) const;
   // Press bookkeeping of the family: front, pressed, click state and press point.
   void trackPress(int x, int y);
+  // The release of a press: ends a drag, or turns a double click into a corner double click; true for
+  // the release of a single press (the writable book's corner click).
+  bool endPress(int x, int y);
   void playPageSound() const;
 
  private:

@@ -26,7 +26,6 @@ namespace {
 constexpr Rect kListArea{109, 159, 354, 324};
 constexpr int kReplyIndent = 20, kMarkerWidth = 22;
 
-bool Live(const Gump* gump) { return gump != nullptr && IsValidObject(gump, __FILE__, __LINE__); }
 
 int ArtWidth(int art) {
   int w = 0, h = 0;
@@ -73,7 +72,7 @@ BBLineGump::BBLineGump(BulletinBoardGump* board, Item* message, uint32_t parent,
 }
 
 BulletinBoardGump* BBLineGump::board() const {
-  return Live(parent) && parent->isBulletinBoardGump() ? static_cast<BulletinBoardGump*>(parent) : nullptr;
+  return KZ_IS_VALID(parent) && parent->isBulletinBoardGump() ? static_cast<BulletinBoardGump*>(parent) : nullptr;
 }
 
 void BBLineGump::render() {
@@ -352,11 +351,11 @@ void BulletinBoardGump::onDestroy() {
 
 BulletinBoardGump* FindBulletinBoardGump(uint32_t boardSerial) {
   WorldObject* board = boardSerial != 0 ? FindObjectBySerial(boardSerial) : nullptr;
-  if (board == nullptr || !Live(board->containerGump) || !board->containerGump->isBulletinBoardGump()) return nullptr;
+  if (board == nullptr || !KZ_IS_VALID(board->containerGump) || !board->containerGump->isBulletinBoardGump()) return nullptr;
   return static_cast<BulletinBoardGump*>(board->containerGump);
 }
 
-bool IsBulletinBoardWindow(const Gump* window) { return Live(window) && window->isBulletinBoardGump(); }
+bool IsBulletinBoardWindow(const Gump* window) { return KZ_IS_VALID(window) && window->isBulletinBoardGump(); }
 
 void ShowBulletinBoard(uint32_t boardSerial, const std::string& nameUtf8) {
   Item* board = FindItemBySerial(boardSerial);
@@ -375,13 +374,13 @@ void AddBulletinSummary(uint32_t boardSerial, uint32_t messageSerial, uint32_t p
   Item* message = FindItemBySerial(messageSerial);
   if (open == nullptr || message == nullptr) return;
   // A summary already listed is not listed twice.
-  if (Live(message->gump) && message->gump->isBBLineGump()) return;
+  if (KZ_IS_VALID(message->gump) && message->gump->isBBLineGump()) return;
   open->addMessageLine(message, parentSerial != 0 ? FindItemBySerial(parentSerial) : nullptr, poster, subject, time);
 }
 
 void BulletinMessageLeftWorld(uint32_t serial) {
   for (Gump* g = g_gumpListHead; g != nullptr; g = g->next) {
-    if (!Live(g)) break;
+    if (!KZ_IS_VALID(g)) break;
     if (!g->isBulletinBoardGump()) continue;
     auto* board = static_cast<BulletinBoardGump*>(g);
     for (BBLineGump* line : board->lines) {

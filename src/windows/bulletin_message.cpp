@@ -29,7 +29,6 @@ enum : int { kPageUp = 0x21, kPageDown = 0x22, kEnd = 0x23, kHome = 0x24, kLeft 
 constexpr int kEditorLines = 79;
 constexpr int kWindowHeight = 300;
 
-bool Live(const Gump* gump) { return gump != nullptr && IsValidObject(gump, __FILE__, __LINE__); }
 
 int ArtHeight(int art) {
   int w = 0, h = 0;
@@ -244,7 +243,7 @@ void BBMsgGump::resize(int, int newHeight, int) {
     if (child == thumb) continue;
     if (child->y > height / 2) child->y += dh;
   }
-  if (Live(thumb)) thumb->trackEndY += dh;
+  if (KZ_IS_VALID(thumb)) thumb->trackEndY += dh;
   height = newHeight;
   textArea.bottom = height - ArtHeight(2094) - 50;
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
@@ -431,7 +430,7 @@ void BBMsgGump::send() {
   PacketWriteU8(m, 5);
   PacketWriteU32(m, ownerSerial);
   PacketWriteU32(m, parentSerial);
-  const std::u16string subjectText = subjectInput != nullptr && Live(subjectInput) ? subjectInput->text() : subject;
+  const std::u16string subjectText = subjectInput != nullptr && KZ_IS_VALID(subjectInput) ? subjectInput->text() : subject;
   if (subjectText.empty()) {
     PacketWriteU8(m, 0);
   } else {
@@ -454,7 +453,7 @@ void BBMsgGump::onDestroy() {
 void OpenComposeWindow(Item* board, uint32_t parentSerial, const std::u16string& poster,
                        const std::u16string& subject) {
   if (board == nullptr) return;
-  if (Live(board->secondGump)) board->secondGump->destroy();
+  if (KZ_IS_VALID(board->secondGump)) board->secondGump->destroy();
   AddGump(new BBMsgGump(board, parentSerial, true, poster, subject, u"-/-"), nullptr);
 }
 
@@ -464,7 +463,7 @@ void OpenBulletinMessage(uint32_t messageSerial, const std::u16string& poster, c
   if (message == nullptr) return;
   const uint32_t parent = g_boardMessageRequest.parentSerial;
   g_boardMessageRequest.pending = false;
-  if (Live(message->secondGump)) message->secondGump->destroy();
+  if (KZ_IS_VALID(message->secondGump)) message->secondGump->destroy();
   auto* window = new BBMsgGump(message, parent, false, poster, subject, time);
   for (const std::u16string& line : body) window->appendBodyLine(line);
   window->redrawBody();

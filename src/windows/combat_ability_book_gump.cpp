@@ -29,7 +29,6 @@ constexpr int kHue = 648;
 constexpr int kLeftRows = 9, kRowsPerSpread = 13;
 constexpr int kDragDistance = 4;
 
-bool Live(const Gump* g) { return g != nullptr && IsValidObject(g, __FILE__, __LINE__); }
 
 void ArtSize(int art, int& w, int& h) {
   w = h = 0;
@@ -229,7 +228,7 @@ void CombatAbilityBookGump::onCornerDoubleClick(int x_, int y_) {
 
 void CombatAbilityBookGump::onMouseDown(int x_, int y_) {
   trackPress(x_, y_);
-  if (!Live(this)) return;
+  if (!KZ_IS_VALID(this)) return;
   m_pressedSlot = minimized ? 0 : slotAt(x_, y_);
 }
 
@@ -241,7 +240,7 @@ void CombatAbilityBookGump::onMouseDrag(int x_, int y_) {
   }
   if (std::abs(x_ - pressX) <= kDragDistance && std::abs(y_ - pressY) <= kDragDistance) return;
   AbilityIconGump* icon = nullptr;
-  for (Gump* g = g_gumpListHead; g != nullptr && Live(g); g = g->next) {
+  for (Gump* g = g_gumpListHead; g != nullptr && KZ_IS_VALID(g); g = g->next) {
     if (g->isAbilityIconGump() && static_cast<AbilityIconGump*>(g)->ability == m_pressedSlot) icon = static_cast<AbilityIconGump*>(g);
   }
   int sx = x_, sy = y_;
@@ -257,31 +256,14 @@ void CombatAbilityBookGump::onMouseDrag(int x_, int y_) {
   m_pressedSlot = 0;
 }
 
-void CombatAbilityBookGump::onMouseTick() {
-  if (clickState == 1 && g_getTickCount() - pressTime > GetDoubleClickTime()) {
-    clickState = 0;
-    if (pressed) {
-      dragging = true;
-    } else {
-      onCornerClick(pressX, pressY);
-    }
-  }
-}
-
 void CombatAbilityBookGump::onMouseUp(int x_, int y_) {
-  pressed = false;
-  if (dragging) {
-    dragging = false;
-    clickState = 0;
-  } else if (clickState == 2) {
-    clickState = 0;
-    onCornerDoubleClick(x_, y_);
-  }
+  // A single click turns a page only once the double-click time has passed (the family's tick).
+  endPress(x_, y_);
   ReleaseCapturedGump(this);
 }
 
 void RefreshAbilityGumps() {
-  for (Gump* g = g_gumpListHead; g != nullptr && Live(g); g = g->next) {
+  for (Gump* g = g_gumpListHead; g != nullptr && KZ_IS_VALID(g); g = g->next) {
     if (g->isCombatAbilityBookGump()) static_cast<CombatAbilityBookGump*>(g)->redrawPages();
     if (g->isAbilityIconGump()) static_cast<AbilityIconGump*>(g)->refreshArt();
   }

@@ -15,7 +15,6 @@ class CombatAbilityBookGump : public BookGump {
   void onMouseDown(int x, int y) override;
   void onMouseUp(int x, int y) override;
   void onMouseDrag(int x, int y) override;
-  void onMouseTick() override;
   bool isCombatAbilityBookGump() const override { return true; }
   void redrawPages() override;
   void nextPages() override;

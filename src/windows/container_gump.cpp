@@ -41,7 +41,6 @@ constexpr int kBankLayer = 29;
 
 uint32_t Now() { return g_getTickCount ? g_getTickCount() : 0; }
 
-bool Live(const WorldObject* object) { return object != nullptr && IsValidObject(object, __FILE__, __LINE__); }
 
 struct SoundRow {
   int first, last, open, close;
@@ -74,7 +73,7 @@ bool Skipped(const Item* item) {
 
 ContainerItem* OwnerContainer(const Gump* gump) {
   WorldObject* owner = gump->owner;
-  return Live(owner) && owner->isContainer() && owner->isObject() && owner->isDynamic() ? static_cast<ContainerItem*>(owner) : nullptr;
+  return KZ_IS_VALID(owner) && owner->isContainer() && owner->isObject() && owner->isDynamic() ? static_cast<ContainerItem*>(owner) : nullptr;
 }
 
 }  // namespace
@@ -94,9 +93,9 @@ ContainerGump::ContainerGump(int x_, int y_, Gump*, WorldObject* owner_, int lay
   m_typeName = "container gump";
   artId = art;
   topBand = art == 2330 ? 20 : 0;
-  if (Live(owner_)) owner_->containerGump = this;
+  if (KZ_IS_VALID(owner_)) owner_->containerGump = this;
   // The bank box: the container the player wears on layer 29.
-  if (g_player != nullptr && Live(owner_) && owner_->isObject() && owner_->isDynamic() &&
+  if (g_player != nullptr && KZ_IS_VALID(owner_) && owner_->isObject() && owner_->isDynamic() &&
       g_player->layers[kBankLayer] == owner_) {
     m_bank = true;
     g_bankGump = this;
@@ -236,7 +235,7 @@ WorldObject* ContainerGump::itemAt(int localX, int localY) {
 }
 
 void ContainerGump::placeItem(Item* item) {
-  if (!Live(item)) return;
+  if (!KZ_IS_VALID(item)) return;
   Rect area{};
   GetContainerItemArea(artId, area);
   const Rect r = itemRect(item);
@@ -303,7 +302,7 @@ void ContainerGump::onMouseDown(int x_, int y_) {
 
 void ContainerGump::singleClick() {
   WorldObject* object = pointedItem;
-  if (!Live(object)) return;
+  if (!KZ_IS_VALID(object)) return;
   if (g_targeting && g_targetCallback) {
     g_targetCallback(object);
     return;
@@ -316,7 +315,7 @@ void ContainerGump::singleClick() {
 void ContainerGump::lift() {
   m_clickState = 0;
   m_dragStarted = 1;
-  if (g_itemHeld || (g_player && g_player->isDead()) || !Live(pointedItem)) return;
+  if (g_itemHeld || (g_player && g_player->isDead()) || !KZ_IS_VALID(pointedItem)) return;
   PickUpItem(pointedItem, 0);
 }
 
@@ -329,7 +328,7 @@ void ContainerGump::onMouseUp(int, int) {
     if (!g_targeting) {
       if (minimized) {
         setMinimized(false);
-      } else if (Live(pointedItem) && !(g_player && g_player->isDead())) {
+      } else if (KZ_IS_VALID(pointedItem) && !(g_player && g_player->isDead())) {
         UseObject(pointedItem);
       }
     }
@@ -368,7 +367,7 @@ void ContainerGump::onMouseOver(int x_, int y_) {
   if (now == pointedItem) return;
   Item* old = pointedItem;
   pointedItem = now;
-  if (Live(old)) redraw(itemRect(old));
+  if (KZ_IS_VALID(old)) redraw(itemRect(old));
   if (now) redraw(itemRect(now));
 }
 
@@ -376,7 +375,7 @@ void ContainerGump::onMouseLeave() {
   Gump::onMouseLeave();
   Item* old = pointedItem;
   pointedItem = nullptr;
-  if (Live(old)) redraw(itemRect(old));
+  if (KZ_IS_VALID(old)) redraw(itemRect(old));
   if (m_clickState == 1) {
     m_clickState = 0;
     if (m_leftHeld) {
@@ -408,7 +407,7 @@ void ContainerGump::onDestroy() {
     }
   }
   WorldObject* owner_ = owner;
-  if (Live(owner_) && owner_->containerGump == this) owner_->containerGump = nullptr;
+  if (KZ_IS_VALID(owner_) && owner_->containerGump == this) owner_->containerGump = nullptr;
   // The client forgets what a closed container holds (the server sends it again when it opens);
   // a corpse keeps its contents, which the world draws on it.
   if (ContainerItem* box = OwnerContainer(this); box != nullptr && !box->isCorpse() && !m_bank) {
@@ -422,7 +421,7 @@ void ContainerGump::onDestroy() {
     // whose closing of the box's windows must not reach this one again; the box goes once.
     if (g_bankGump == this) g_bankGump = nullptr;
     owner = nullptr;
-    if (Live(owner_)) static_cast<Item*>(owner_)->release();
+    if (KZ_IS_VALID(owner_)) static_cast<Item*>(owner_)->release();
   }
   PlaySound(ContainerCloseSound(artId));
 }

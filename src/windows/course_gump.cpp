@@ -28,7 +28,6 @@ namespace {
 constexpr int kOverviewArt = 5021, kPinArt = 5020, kPlotOff = 5016, kPlotOn = 5017, kClearArt = 5018;
 constexpr uint16_t kLineColour = 0x7FFF;
 
-bool Live(const Gump* gump) { return gump != nullptr && IsValidObject(gump, __FILE__, __LINE__); }
 
 struct Size {
   int w = 0, h = 0;
@@ -165,7 +164,7 @@ void CourseGump::sendEdit(uint8_t action, int pin, int px, int py) {
 }
 
 void CourseGump::togglePlotting() {
-  if (Live(plotButton)) plotButton->artId = plotButton->artId == kPlotOn ? kPlotOff : kPlotOn;
+  if (KZ_IS_VALID(plotButton)) plotButton->artId = plotButton->artId == kPlotOn ? kPlotOff : kPlotOn;
   sendEdit(6, 0, 0, 0);
 }
 
@@ -177,7 +176,7 @@ void CourseGump::clearPins() {
 
 void CourseGump::setPlotting(bool on) {
   plotting = on;
-  if (Live(plotButton)) {
+  if (KZ_IS_VALID(plotButton)) {
     plotButton->artId = on ? kPlotOn : kPlotOff;
     plotButton->pressedArt = plotButton->artId;
     const Size s = ArtSize(plotButton->artId);
@@ -185,7 +184,7 @@ void CourseGump::setPlotting(bool on) {
     plotButton->height = std::max(s.h, 1);
     plotButton->x = width / 2 - s.w / 2;
   }
-  if (Live(clearButton)) clearButton->active = on;
+  if (KZ_IS_VALID(clearButton)) clearButton->active = on;
 }
 
 int CourseGump::grabbedPinAt(int px, int py) const {
@@ -400,7 +399,7 @@ void OpenCourseGump(uint32_t mapSerial, int art, int x1, int y1, int x2, int y2,
   if (item == nullptr || !item->isMap() || art < 5021) return;
   if (art == 5021 && (width + 44 > kCourseMaxWindowSide || height + 61 > kCourseMaxWindowSide)) return;
   auto* map = static_cast<MapItem*>(item);
-  if (Live(map->mapGump)) map->mapGump->destroy();
+  if (KZ_IS_VALID(map->mapGump)) map->mapGump->destroy();
   AddGump(new CourseGump(art, map, x1, y1, x2, y2, width, height), nullptr);
 }
 
@@ -408,7 +407,7 @@ void ApplyMapPinEdit(uint32_t mapSerial, int action, int pin, int x, int y) {
   Item* item = FindItemBySerial(mapSerial);
   if (item == nullptr || !item->isMap()) return;
   auto* map = static_cast<MapItem*>(item);
-  if (!Live(map->mapGump) || !map->mapGump->isCourseGump()) return;
+  if (!KZ_IS_VALID(map->mapGump) || !map->mapGump->isCourseGump()) return;
   auto* window = static_cast<CourseGump*>(map->mapGump);
   if (action >= 1 && action <= 5) {
     map->editPins(action, pin, x + kCourseMapLeft, y + kCourseMapTop);

@@ -91,7 +91,6 @@ enum RecordType : uint8_t {
   kSpellIcon = 24,
 };
 
-bool Valid(const TaggedObject* object) { return object != nullptr && IsValidObject(object, __FILE__, __LINE__); }
 
 int32_t NowSecond() { return static_cast<int32_t>(g_getWallClockMs() / 1000); }
 
@@ -268,7 +267,7 @@ void ReadKept(RecordReader& r, KeptWindowGeometry& kept, bool& ok) {
 }
 
 Gump* FirstTopLevel(bool (Gump::*kind)() const) {
-  for (Gump* gump = g_gumpListHead; gump != nullptr && Valid(gump); gump = gump->next) {
+  for (Gump* gump = g_gumpListHead; gump != nullptr && KZ_IS_VALID(gump); gump = gump->next) {
     if ((gump->*kind)()) return gump;
   }
   return nullptr;
@@ -305,7 +304,7 @@ bool ApplyRecord(uint8_t type, RecordReader& r) {
     case kJournal: {
       if (!(r.i32(x) && r.i32(y) && r.u8(min) && r.u16(width) && r.u16(height))) return false;
       Gump* journal = OpenGumpByType(nullptr, 7, nullptr, 0);
-      if (!Valid(journal)) return true;
+      if (!KZ_IS_VALID(journal)) return true;
       if (width > 0 && height > 0 && width <= kMaxWindowSide && height <= kMaxWindowSide) {
         journal->resize(width, height, 0);
       }
@@ -345,14 +344,14 @@ bool ApplyRecord(uint8_t type, RecordReader& r) {
     case kOptions: {
       if (!(r.i32(x) && r.i32(y) && r.u8(min))) return false;
       Gump* options = OpenGumpByType(nullptr, 5000, nullptr, 0);
-      if (!Valid(options)) return true;
+      if (!KZ_IS_VALID(options)) return true;
       if (min == 1) MinimizeGump(options);
       Place(options, x, y);
       return true;
     }
     case kFightingStyle: {
       if (!(r.i32(x) && r.i32(y) && r.u8(min))) return false;
-      if (Valid(g_fightingStyleGump)) DestroyGump(g_fightingStyleGump);
+      if (KZ_IS_VALID(g_fightingStyleGump)) DestroyGump(g_fightingStyleGump);
       auto* style = new FightingStyleGump(min == 1 ? 0 : x, min == 1 ? 0 : y);
       AddPlaced(style);
       g_fightingStyleGump = style;
@@ -410,14 +409,14 @@ bool ApplyRecord(uint8_t type, RecordReader& r) {
       ReadKept(r, kept, ok);
       if (!ok) return false;
       if (!kept.open || !MessengerConnectionUp()) return true;
-      if (type == kWebBrowser && !Valid(g_webBrowserWindow)) OpenWebBrowser();
+      if (type == kWebBrowser && !KZ_IS_VALID(g_webBrowserWindow)) OpenWebBrowser();
       if (type == kMessenger) OpenMessengerWindow();
       return true;
     }
     case kRadar: {
       if (!(r.i32(x) && r.i32(y) && r.u8(small))) return false;
       Gump* radar = OpenGumpByType(nullptr, small == 1 ? 5010 : 5011, nullptr, 0);
-      if (!Valid(radar)) return true;
+      if (!KZ_IS_VALID(radar)) return true;
       Place(radar, x, y);
       g_layoutRadarGump = radar;
       return true;
@@ -438,7 +437,7 @@ bool ApplyRecord(uint8_t type, RecordReader& r) {
       uint8_t page = 0;
       if (!(r.i32(x) && r.i32(y) && r.u8(min) && r.u8(page))) return false;
       Gump* book = OpenGumpByType(nullptr, 11010, nullptr, 0);
-      if (!Valid(book)) return true;
+      if (!KZ_IS_VALID(book)) return true;
       if (min == 1 && !book->minimized) MinimizeGump(book);
       Place(book, static_cast<uint16_t>(x), static_cast<uint16_t>(y));
       book->page = page;
@@ -476,7 +475,7 @@ bool IsPlayersWindow(const Gump* gump) {
 
 // The item a container or spellbook window shows, when it lies inside the player.
 Item* ItemInsidePlayer(const Gump* gump) {
-  if (g_player == nullptr || !Valid(gump->owner) || !gump->owner->isDynamic()) return nullptr;
+  if (g_player == nullptr || !KZ_IS_VALID(gump->owner) || !gump->owner->isDynamic()) return nullptr;
   auto* item = static_cast<Item*>(gump->owner);
   if (item->isMobile() || !item->isInside(g_player)) return nullptr;
   return item;
@@ -569,7 +568,7 @@ void WriteWindowRecord(RecordWriter& w, Gump* gump, bool& chatOpen) {
 // container records written.
 int WriteContainerPass(RecordWriter& w, int depth) {
   int containers = 0;
-  for (Gump* gump = g_gumpListHead; gump != nullptr && Valid(gump); gump = gump->next) {
+  for (Gump* gump = g_gumpListHead; gump != nullptr && KZ_IS_VALID(gump); gump = gump->next) {
     const uint8_t min = gump->minimized ? 1 : 0;
     if (gump->isContainerGump() || gump->isSpellbookGump()) {
       Item* item = ItemInsidePlayer(gump);
@@ -600,7 +599,7 @@ std::string BuildDesktopBytes() {
   RecordWriter w;
   w.u32(PlayerSerial());
   bool chatOpen = false;
-  for (Gump* gump = g_gumpListHead; gump != nullptr && Valid(gump); gump = gump->next) {
+  for (Gump* gump = g_gumpListHead; gump != nullptr && KZ_IS_VALID(gump); gump = gump->next) {
     WriteWindowRecord(w, gump, chatOpen);
   }
   const KeptChatGeometry& chat = g_desktopKept.chat;
@@ -777,7 +776,7 @@ void ApplySavedGumpPosition(uint32_t serial, Gump* spellbook, Gump* container) {
   serials.erase(at);
   if (serials.empty()) g_reopenQueue.drained = true;
   const DesktopRestoreTable& table = g_desktopRestoreTable;
-  if (Valid(spellbook)) {
+  if (KZ_IS_VALID(spellbook)) {
     for (int i = 0; i < table.count; ++i) {
       const DesktopRestoreEntry& entry = table.entries[i];
       if (entry.serial != serial) continue;
@@ -788,7 +787,7 @@ void ApplySavedGumpPosition(uint32_t serial, Gump* spellbook, Gump* container) {
     }
     ClampGumpToScreen(spellbook);
   }
-  if (Valid(container)) {
+  if (KZ_IS_VALID(container)) {
     for (int i = 0; i < table.count; ++i) {
       const DesktopRestoreEntry& entry = table.entries[i];
       if (entry.serial != serial) continue;
@@ -840,7 +839,7 @@ void OpenGMChatWindow() {
 }
 
 void OpenWebBrowser() {
-  if (Valid(g_webBrowserWindow)) {
+  if (KZ_IS_VALID(g_webBrowserWindow)) {
     g_webBrowserWindow->bringToFront(0);
     return;
   }
@@ -867,7 +866,7 @@ void OpenMessengerWindow() {
 }
 
 void ShowQuestPointer(int x, int y, bool show) {
-  if (Valid(g_questPointerGump)) {
+  if (KZ_IS_VALID(g_questPointerGump)) {
     if (show) g_questPointerGump->setTarget(x, y);
     g_questPointerGump->active = show;
     return;

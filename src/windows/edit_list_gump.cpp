@@ -16,7 +16,6 @@ constexpr int kRowHue = 902;
 constexpr int kDragDistance = 4;
 constexpr int kDeleteKey = 0xE000 + 46;
 
-bool Live(const Gump* g) { return g != nullptr && IsValidObject(g, __FILE__, __LINE__); }
 
 }  // namespace
 
@@ -79,8 +78,8 @@ void EditListGump::placeRows() {
     row->active = row->y >= 3 && row->y + row->height <= height;
     inView += row->active ? 1 : 0;
   }
-  if (Live(upButton)) upButton->active = scrollIndex > 0;
-  if (Live(downButton)) downButton->active = !m_rows.empty() && !m_rows.back()->active && scrollIndex < static_cast<int>(m_rows.size()) - 1;
+  if (KZ_IS_VALID(upButton)) upButton->active = scrollIndex > 0;
+  if (KZ_IS_VALID(downButton)) downButton->active = !m_rows.empty() && !m_rows.back()->active && scrollIndex < static_cast<int>(m_rows.size()) - 1;
   redrawBackground();
 }
 
@@ -117,7 +116,7 @@ void EditListGump::removeRow(InputControl* row) {
   row->destroy();
   scrollIndex = std::clamp(scrollIndex, 0, std::max(0, static_cast<int>(m_rows.size()) - 1));
   placeRows();
-  if (Live(parent)) parent->onChildChanged(this);
+  if (KZ_IS_VALID(parent)) parent->onChildChanged(this);
 }
 
 void EditListGump::scrollUp() {
@@ -153,19 +152,19 @@ void EditListGump::onMouseUp(int, int) {
 }
 
 void EditListGump::onRightMouseUp(int x_, int y_) {
-  if (Live(parent)) parent->onRightMouseUp(x_ + x, y_ + y);
+  if (KZ_IS_VALID(parent)) parent->onRightMouseUp(x_ + x, y_ + y);
 }
 
 void EditListGump::onMouseDrag(int x_, int y_) {
   if (!m_held) return;
   if (!m_dragging && (std::abs(x_ - m_pressX) > kDragDistance || std::abs(y_ - m_pressY) > kDragDistance)) m_dragging = true;
-  if (m_dragging && Live(parent)) MoveGumpBy(parent, x_ - m_pressX, y_ - m_pressY, 1, 1);
+  if (m_dragging && KZ_IS_VALID(parent)) MoveGumpBy(parent, x_ - m_pressX, y_ - m_pressY, 1, 1);
 }
 
 void EditListGump::onChildPressed(Gump* child) {
   const int index = indexOf(child);
   if (index < 0) return;
-  if (Live(selected)) {
+  if (KZ_IS_VALID(selected)) {
     selected->colour = selectedHue;
     selected->redraw();
   }
@@ -181,13 +180,13 @@ void EditListGump::onChildPressed(Gump* child) {
 }
 
 void EditListGump::commitOnFocusLoss() {
-  if (!Live(selected)) return;
+  if (!KZ_IS_VALID(selected)) return;
   selected->colour = selectedHue;
   selected->redraw();
 }
 
 void EditListGump::onKey(int key) {
-  if (key == kDeleteKey && newFlag && Live(selected) && !isNewRow(selected)) removeRow(selected);
+  if (key == kDeleteKey && newFlag && KZ_IS_VALID(selected) && !isNewRow(selected)) removeRow(selected);
 }
 
 void EditListGump::onTab() {
@@ -212,7 +211,7 @@ void EditListGump::onChildChanged(Gump* child) {
                           : index > 0                                  ? m_rows[static_cast<size_t>(index) - 1]
                                                                        : nullptr;
     removeRow(row);
-    if (Live(focus)) {
+    if (KZ_IS_VALID(focus)) {
       if (!focus->active) scrollUp();
       SetKeyboardFocus(focus);
       focus->caret = static_cast<int>(focus->text().size());
@@ -220,5 +219,5 @@ void EditListGump::onChildChanged(Gump* child) {
     }
     return;
   }
-  if (Live(parent)) parent->onChildChanged(this);
+  if (KZ_IS_VALID(parent)) parent->onChildChanged(this);
 }

@@ -23,7 +23,6 @@ constexpr int kArt = 2110, kMinimizedArt = 2131;
 constexpr int kTrackEnd = 197;
 constexpr int kDragDistance = 4;
 
-bool Live(const Gump* g) { return g != nullptr && IsValidObject(g, __FILE__, __LINE__); }
 
 std::unique_ptr<Bitmap16> ArtBitmap(int art) {
   int w = 0, h = 0;
@@ -96,25 +95,25 @@ FightingStyleGump::FightingStyleGump(int x_, int y_) : Gump(x_, y_, 0, nullptr, 
 }
 
 void FightingStyleGump::updateSliders() {
-  const bool usable = Live(modeOneRadio) && modeOneRadio->state() == 1;
-  if (Live(firstSlider)) firstSlider->active = usable;
-  if (Live(secondSlider)) secondSlider->active = usable;
+  const bool usable = KZ_IS_VALID(modeOneRadio) && modeOneRadio->state() == 1;
+  if (KZ_IS_VALID(firstSlider)) firstSlider->active = usable;
+  if (KZ_IS_VALID(secondSlider)) secondSlider->active = usable;
 }
 
 int FightingStyleGump::sliderValue(const ThumbGump* slider) {
-  if (!Live(slider)) return 0;
+  if (!KZ_IS_VALID(slider)) return 0;
   const int length = slider->trackEndX - slider->trackStartX;
   if (length <= 0) return 0;
   return std::clamp((slider->x - slider->trackStartX) * 100 / length, 0, 100);
 }
 
 void FightingStyleGump::nudge(ThumbGump* slider, int step) {
-  if (!Live(slider) || !slider->active) return;
+  if (!KZ_IS_VALID(slider) || !slider->active) return;
   slider->x = std::clamp(slider->x + step, slider->trackStartX, std::max(slider->trackStartX, slider->trackEndX));
 }
 
 void FightingStyleGump::chooseRadio(ButtonGump* radio) {
-  if (!Live(radio)) return;
+  if (!KZ_IS_VALID(radio)) return;
   radio->setState(1);
   onChildChanged(radio);
 }
@@ -124,12 +123,12 @@ void FightingStyleGump::onChildChanged(Gump* child) {
   // One radio is always set: a set radio clicked off is set again.
   if (radio && radio->state() == 0) radio->setState(1);
   ButtonGump* other = radio == modeOneRadio ? otherModeRadio : modeOneRadio;
-  if (radio && Live(other)) other->setState(0);
+  if (radio && KZ_IS_VALID(other)) other->setState(0);
   updateSliders();
 }
 
 void FightingStyleGump::apply() {
-  const int mode = Live(modeOneRadio) && modeOneRadio->state() == 1 ? 1 : 0;
+  const int mode = KZ_IS_VALID(modeOneRadio) && modeOneRadio->state() == 1 ? 1 : 0;
   const int first = sliderValue(firstSlider);
   const int second = sliderValue(secondSlider);
   g_warModeBytes[0] = static_cast<uint8_t>(mode);

@@ -13,8 +13,6 @@
 
 namespace {
 
-bool Valid(const Gump* gump) { return IsValidObject(gump, __FILE__, __LINE__); }
-
 // The point the hover last reported, shared by every generic window.
 int g_lastHoverX = INT_MIN, g_lastHoverY = INT_MIN;
 
@@ -142,7 +140,7 @@ void GenericGump::endEditing() {
   if (!activeEntry) return;
   activeEntry->state = 0;
   activeEntry = nullptr;
-  if (Valid(this)) layout();
+  if (KZ_IS_VALID(this)) layout();
 }
 
 Gump* GenericGump::childAt(int localX, int localY, const Gump* excluded) {
@@ -163,7 +161,7 @@ void GenericGump::onMouseDown(int px, int py) {
   dragging = 1;
   pressPointX = px;
   pressPointY = py;
-  for (GenericGumpElement* e = m_first; e && Valid(this);) {
+  for (GenericGumpElement* e = m_first; e && KZ_IS_VALID(this);) {
     GenericGumpElement* nextTop = e->next;
     if (isShown(*e)) {
       GenericGumpElement* hit = elementAt(*e, px, py);
@@ -175,7 +173,7 @@ void GenericGump::onMouseDown(int px, int py) {
 
 void GenericGump::onMouseUp(int px, int py) {
   dragging = 0;
-  for (GenericGumpElement* e = m_first; e && Valid(this);) {
+  for (GenericGumpElement* e = m_first; e && KZ_IS_VALID(this);) {
     GenericGumpElement* nextTop = e->next;
     if (isShown(*e)) {
       GenericGumpElement* hit = elementAt(*e, pressPointX, pressPointY);
@@ -210,10 +208,10 @@ void GenericGump::onMouseOver(int px, int py) {
     if (GenericGumpElement* hit = elementAt(*e, px, py)) hits.push_back(hit);
   }
   for (GenericGumpElement* hit : hits) {
-    if (!Valid(this)) return;
+    if (!KZ_IS_VALID(this)) return;
     hit->track(px, py, *this);
   }
-  for (GenericGumpElement* e = m_first; e && Valid(this); e = e->next) {
+  for (GenericGumpElement* e = m_first; e && KZ_IS_VALID(this); e = e->next) {
     if (std::find(hits.begin(), hits.end(), e) == hits.end()) e->track(-1, -1, *this);
   }
 }

@@ -242,6 +242,16 @@ void GenericGumpParser::command(std::string_view cmd) {
   const std::string_view arguments = space == std::string_view::npos ? std::string_view() : cmd.substr(space + 1);
   const Numbers n(arguments);
   ElementSpec described;
+  // Most elements open with their place, several with their box: x, y, then width and height.
+  auto place = [&] {
+    described.x = n[0];
+    described.y = n[1];
+  };
+  auto box = [&] {
+    place();
+    described.width = n[2];
+    described.height = n[3];
+  };
   if (keyword == "page") {
     m_page = n[0];
     m_group = 0;
@@ -267,8 +277,7 @@ void GenericGumpParser::command(std::string_view cmd) {
     makeTilePic(arguments);
   } else if (keyword == "tilepichue") {
     described.kind = ElementKind::Tile;
-    described.x = n[0];
-    described.y = n[1];
+    place();
     described.tile = n[2];
     described.hue = n[3];
     SubstituteTile(described.tile, described.hue);
@@ -276,8 +285,7 @@ void GenericGumpParser::command(std::string_view cmd) {
     make(described);
   } else if (keyword == "text") {
     described.kind = ElementKind::Text;
-    described.x = n[0];
-    described.y = n[1];
+    place();
     described.art = n[2];
     described.text = line(n[3]);
     int width = 0, height = 0;
@@ -287,8 +295,7 @@ void GenericGumpParser::command(std::string_view cmd) {
     make(described);
   } else if (keyword == "croppedtext") {
     described.kind = ElementKind::CroppedText;
-    described.x = n[0];
-    described.y = n[1];
+    place();
     described.width = FramedSize(n[2]);
     described.height = FramedSize(n[3]);
     described.art = n[4];
@@ -296,8 +303,7 @@ void GenericGumpParser::command(std::string_view cmd) {
     make(described);
   } else if (keyword == "textentry" || keyword == "textentrylimited") {
     described.kind = ElementKind::TextEntry;
-    described.x = n[0];
-    described.y = n[1];
+    place();
     described.width = FramedSize(n[2]);
     described.height = FramedSize(n[3]);
     described.art = n[4];
@@ -307,8 +313,7 @@ void GenericGumpParser::command(std::string_view cmd) {
     make(described);
   } else if (keyword == "radio" || keyword == "checkbox") {
     described.kind = keyword == "radio" ? ElementKind::Radio : ElementKind::CheckBox;
-    described.x = n[0];
-    described.y = n[1];
+    place();
     described.art = n[2];
     described.art2 = n[3];
     described.param = n[4];
@@ -317,8 +322,7 @@ void GenericGumpParser::command(std::string_view cmd) {
     make(described);
   } else if (keyword == "button" || keyword == "buttontileart") {
     described.kind = keyword == "button" ? ElementKind::Button : ElementKind::TileButton;
-    described.x = n[0];
-    described.y = n[1];
+    place();
     described.art = n[2];
     described.art2 = n[3];
     described.flags = (n[4] != 0 ? kButtonReplies : 0) | (n[5] != 0 ? kButtonSwitchesPage : 0);
@@ -332,39 +336,26 @@ void GenericGumpParser::command(std::string_view cmd) {
     make(described);
   } else if (keyword == "resizepic") {
     described.kind = ElementKind::PieceFrame;
-    described.x = n[0];
-    described.y = n[1];
+    place();
     described.art = n[2];
     described.width = n[3];
     described.height = n[4];
     make(described);
   } else if (keyword == "htmlgump") {
-    described.x = n[0];
-    described.y = n[1];
-    described.width = n[2];
-    described.height = n[3];
+    box();
     described.text = line(n[4]);
     makeHtml(described, n[5], n[6], 0);
   } else if (keyword == "xmfhtmlgump" || keyword == "xmfhtmlgumpcolor") {
-    described.x = n[0];
-    described.y = n[1];
-    described.width = n[2];
-    described.height = n[3];
+    box();
     described.text = GetCliloc(static_cast<uint32_t>(n[4]));
     makeHtml(described, n[5], n[6], keyword == "xmfhtmlgumpcolor" ? n[7] : 0);
   } else if (keyword == "checkertrans") {
     described.kind = ElementKind::CheckerTrans;
-    described.x = n[0];
-    described.y = n[1];
-    described.width = n[2];
-    described.height = n[3];
+    box();
     make(described);
   } else if (keyword == "gumppictiled") {
     described.kind = ElementKind::TiledPicture;
-    described.x = n[0];
-    described.y = n[1];
-    described.width = n[2];
-    described.height = n[3];
+    box();
     described.art = n[4];
     make(described);
   } else if (keyword == "tooltip") {

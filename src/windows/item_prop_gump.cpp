@@ -43,10 +43,9 @@ uint32_t g_hideTime = 0;
 bool g_valueFlag = false;
 
 uint32_t Now() { return g_getTickCount ? g_getTickCount() : 0; }
-bool Live(const TaggedObject* object) { return object != nullptr && IsValidObject(object, __FILE__, __LINE__); }
 bool ListsServed() { return HasCharacterListFlag(5) || g_editServerAddress != 0; }
 int Mode() { return std::clamp(static_cast<int>(g_itemPropsMode), 0, 3); }
-ItemPropGump* Popup() { return Live(g_itemPropGump) ? g_itemPropGump : nullptr; }
+ItemPropGump* Popup() { return KZ_IS_VALID(g_itemPropGump) ? g_itemPropGump : nullptr; }
 
 std::u16string Text(const WideString& w) { return w.c_str() ? std::u16string(w.c_str(), w.length()) : std::u16string(); }
 
@@ -102,7 +101,7 @@ ItemPropGump::ItemPropGump(int x_, int y_) : Gump(x_, y_, 0, nullptr, 2, 270, 12
 }
 
 void ItemPropGump::onDestroy() {
-  if (Live(icon)) {
+  if (KZ_IS_VALID(icon)) {
     icon->popup = nullptr;
     icon->destroy();
   }
@@ -220,7 +219,7 @@ ItemPropertiesIconGump::ItemPropertiesIconGump(int x_, int y_, ItemPropGump* pop
 void ItemPropertiesIconGump::activate(int, int) { SetItemPropsMode(Mode() + 1, true); }
 
 void ItemPropertiesIconGump::onDestroy() {
-  if (Live(popup) && popup->icon == this) popup->icon = nullptr;
+  if (KZ_IS_VALID(popup) && popup->icon == this) popup->icon = nullptr;
 }
 
 void CreateItemPropGump() {
@@ -297,7 +296,7 @@ void RefreshItemProperties(bool keepIfShown) {
   } else {
     p->width = w;
     p->height = h + 22;
-    if (g_optItemPropsIcon && !Live(p->icon) && p->folded()) {
+    if (g_optItemPropsIcon && !KZ_IS_VALID(p->icon) && p->folded()) {
       p->icon = new ItemPropertiesIconGump(p->x, p->y, p);
       AddGump(p->icon, nullptr);
     }
@@ -348,7 +347,7 @@ void HideItemProperties() {
     p->active = g_optItemPropsIcon && ListsServed();
     p->repaint();
   }
-  if (Live(p->icon)) {
+  if (KZ_IS_VALID(p->icon)) {
     g_itemPropX = p->icon->x, g_itemPropY = p->icon->y;
     p->icon->destroy();
     p->icon = nullptr;
@@ -373,7 +372,7 @@ void SetItemPropsMode(int mode, bool store) {
     } else {
       p->fold();
     }
-    if (Live(p->icon)) {
+    if (KZ_IS_VALID(p->icon)) {
       g_itemPropX = p->icon->x, g_itemPropY = p->icon->y;
       p->icon->destroy();
       p->icon = nullptr;

@@ -17,7 +17,6 @@ constexpr int kActionArt = 2445, kParameterArt = 2446;
 constexpr int kFieldFont = 1, kFieldHue = 902;
 constexpr int kChoiceListArt = 2600;
 
-bool Live(const Gump* g) { return g != nullptr && IsValidObject(g, __FILE__, __LINE__); }
 
 constexpr const char* kDirections[] = {"NW (top)", "N (topright)", "NE (right)", "E (bottomright)",
                                        "SE (bottom)", "S (bottomleft)", "SW (left)", "W (topleft)"};
@@ -85,8 +84,8 @@ MacroCmdGump::MacroCmdGump(int x_, int y_, int w, int h, int action_, int subAct
 }
 
 void MacroCmdGump::buildParameter(int subAction, const std::u16string& text_) {
-  if (Live(choiceField)) choiceField->destroy();
-  if (Live(textField)) textField->destroy();
+  if (KZ_IS_VALID(choiceField)) choiceField->destroy();
+  if (KZ_IS_VALID(textField)) textField->destroy();
   choiceField = nullptr;
   textField = nullptr;
   const int action_ = actionField->number;
@@ -121,21 +120,21 @@ void MacroCmdGump::buildParameter(int subAction, const std::u16string& text_) {
 }
 
 int MacroCmdGump::action() const { return actionField->number; }
-int MacroCmdGump::subAction() const { return Live(choiceField) ? choiceField->number : 0; }
-std::u16string MacroCmdGump::text() const { return Live(textField) ? textField->text() : std::u16string(); }
+int MacroCmdGump::subAction() const { return KZ_IS_VALID(choiceField) ? choiceField->number : 0; }
+std::u16string MacroCmdGump::text() const { return KZ_IS_VALID(textField) ? textField->text() : std::u16string(); }
 
 void MacroCmdGump::draw(const Rect& clip) { Gump::draw(clip); }
 bool MacroCmdGump::hitTest(int x_, int y_) { return x_ >= 0 && y_ >= 0 && x_ < width && y_ < height; }
 
 void MacroCmdGump::onMouseDown(int, int) {
   pressed = true;
-  if (Live(parent)) parent->bringToFront(0);
+  if (KZ_IS_VALID(parent)) parent->bringToFront(0);
 }
 
 void MacroCmdGump::onMouseUp(int, int) { pressed = false; }
 
 void MacroCmdGump::onRightMouseUp(int x_, int y_) {
-  if (Live(parent)) parent->onRightMouseUp(x_ + x, y_ + y);
+  if (KZ_IS_VALID(parent)) parent->onRightMouseUp(x_ + x, y_ + y);
 }
 
 void MacroCmdGump::onDropDown(Gump* field) {
@@ -166,7 +165,7 @@ void MacroCmdGump::chooseAction(int action_) {
 }
 
 void MacroCmdGump::onChildChanged(Gump* child) {
-  Gump* list = Live(parent) ? parent : nullptr;
+  Gump* list = KZ_IS_VALID(parent) ? parent : nullptr;
   if (child == actionField) {
     if (actionField->number == kMacroActionNone) {
       // The list removes (and destroys) this step: nothing of it is used afterwards.
@@ -205,8 +204,8 @@ void MacroListGump::placeSteps() {
     step->y = 14 + kStepHeight * (static_cast<int>(i) - m_scroll);
     step->active = step->y >= 8 && step->y + kStepHeight <= height;
   }
-  if (Live(upButton)) upButton->active = m_scroll > 0;
-  if (Live(downButton)) downButton->active = static_cast<int>(m_steps.size()) - m_scroll >= 2;
+  if (KZ_IS_VALID(upButton)) upButton->active = m_scroll > 0;
+  if (KZ_IS_VALID(downButton)) downButton->active = static_cast<int>(m_steps.size()) - m_scroll >= 2;
 }
 
 MacroCmdGump* MacroListGump::addRow(int action_, int subAction, const std::u16string& text_) {
@@ -229,12 +228,12 @@ void MacroListGump::removeRow(MacroCmdGump* step) {
   placeSteps();
   const bool lastHasAction = !m_steps.empty() && m_steps.back()->action() != 0;
   if (wasLowest || (wasFull && lastHasAction)) addRow(0, 0, u"");
-  if (Live(parent)) parent->onChildChanged(this);
+  if (KZ_IS_VALID(parent)) parent->onChildChanged(this);
 }
 
 void MacroListGump::clearRows() {
   for (MacroCmdGump* step : m_steps)
-    if (Live(step)) step->destroy();
+    if (KZ_IS_VALID(step)) step->destroy();
   m_steps.clear();
   m_scroll = 0;
   placeSteps();
@@ -261,11 +260,11 @@ void MacroListGump::onMouseDown(int x_, int y_) {
 void MacroListGump::onMouseUp(int, int) { m_held = false; }
 
 void MacroListGump::onRightMouseUp(int x_, int y_) {
-  if (Live(parent)) parent->onRightMouseUp(x_ + x, y_ + y);
+  if (KZ_IS_VALID(parent)) parent->onRightMouseUp(x_ + x, y_ + y);
 }
 
 void MacroListGump::onMouseDrag(int x_, int y_) {
-  if (m_held && Live(parent)) MoveGumpBy(parent, x_ - m_pressX, y_ - m_pressY, 1, 1);
+  if (m_held && KZ_IS_VALID(parent)) MoveGumpBy(parent, x_ - m_pressX, y_ - m_pressY, 1, 1);
 }
 
 void MacroListGump::onChildChanged(Gump* child) {
@@ -273,5 +272,5 @@ void MacroListGump::onChildChanged(Gump* child) {
       m_steps.back()->action() != 0) {
     addRow(0, 0, u"");
   }
-  if (Live(parent)) parent->onChildChanged(this);
+  if (KZ_IS_VALID(parent)) parent->onChildChanged(this);
 }

@@ -22,8 +22,6 @@ Gump* g_contextHelpButton = nullptr;
 
 namespace {
 
-bool Valid(const Gump* gump) { return gump != nullptr && IsValidObject(gump, __FILE__, __LINE__); }
-
 constexpr int kWidth = 610, kHeight = 27, kStubWidth = 30, kFrameArt = 5054;
 constexpr int kFoldOffArt = 5537, kFoldOnArt = 5540;
 constexpr int kBackpackLayer = 21;
@@ -80,7 +78,7 @@ void MenuBar::onDestroy() {
   if (g_contextHelpButton && g_contextHelpButton->parent == this) g_contextHelpButton = nullptr;
 }
 
-bool MenuBar::unfolded() const { return !Valid(foldToggle) || foldToggle->on != 0; }
+bool MenuBar::unfolded() const { return !KZ_IS_VALID(foldToggle) || foldToggle->on != 0; }
 
 void MenuBar::draw(const Rect& clip) {
   // Outside the world the bar is neither drawn nor hit.
@@ -89,7 +87,7 @@ void MenuBar::draw(const Rect& clip) {
   const bool open = unfolded();
   currentLayer = open ? 0 : 1;
   for (TextButtonGump* button : buttons) {
-    if (Valid(button)) button->active = open;
+    if (KZ_IS_VALID(button)) button->active = open;
   }
   Gump::draw(clip);
 }
@@ -109,7 +107,7 @@ void MenuBar::onRightMouseUp(int, int) {
 }
 
 void KeepMenuBarInFront() {
-  if (!Valid(g_menuBar)) g_menuBar = nullptr;
+  if (!KZ_IS_VALID(g_menuBar)) g_menuBar = nullptr;
   if (!g_menuBar) {
     if (g_optDisableMenubar) return;
     g_menuBar = new MenuBar();
@@ -173,7 +171,7 @@ void MenuOpenChat() {
 }
 
 void MenuOpenContextHelp() {
-  if (Valid(g_contextHelpGump)) {
+  if (KZ_IS_VALID(g_contextHelpGump)) {
     ClampGumpToScreen(g_contextHelpGump);
     g_contextHelpGump->bringToFront(0);
     return;

@@ -232,7 +232,6 @@ namespace {
 constexpr int kMostNamePlates = 100;
 NamePlateSource g_namePlateSource;
 
-bool Valid(const Gump* gump) { return IsValidObject(gump, __FILE__, __LINE__); }
 
 constexpr uint8_t kHiddenFlag = 0x80;
 
@@ -269,7 +268,7 @@ void ShowNamePlates(bool on) {
   const NamePlateSource source = g_namePlateSource ? g_namePlateSource : NamePlateSource(VisitWorldObjects);
   int made = 0;
   int baseX = 0, baseY = 0;
-  if (Valid(g_worldViewGump)) GetGumpAbsolutePosition(g_worldViewGump, baseX, baseY);
+  if (KZ_IS_VALID(g_worldViewGump)) GetGumpAbsolutePosition(g_worldViewGump, baseX, baseY);
   source([&](WorldObject* object, const Rect& r) {
     if (made >= kMostNamePlates) return false;
     const int viewX = g_viewOffset.x, viewY = g_viewOffset.y;
@@ -294,5 +293,5 @@ void UnregisterNamePlate(uint32_t serial, const Gump* plate) {
 
 NamePlateGump* FindNamePlate(uint32_t serial) {
   auto found = g_namePlates.find(serial);
-  return found != g_namePlates.end() && Valid(found->second) ? found->second : nullptr;
+  return found != g_namePlates.end() && KZ_IS_VALID(found->second) ? found->second : nullptr;
 }

@@ -34,7 +34,6 @@ constexpr int kSingleClickPropsMode = 3;
 constexpr char kCriminalText[] = "This may flag you criminal!";
 constexpr char kLowerNotorietyText[] = "This will lower notoriety !";
 
-bool Live(const WorldObject* object) { return object != nullptr && IsValidObject(object, __FILE__, __LINE__); }
 
 void SendSerialMessage(void (*build)(std::span<uint8_t>, uint32_t), uint32_t serial) {
   uint8_t message[5];
@@ -82,7 +81,7 @@ bool PropertyListsServed() { return HasCharacterListFlag(5) || g_editServerAddre
 }  // namespace
 
 void TargetObject(WorldObject* object) {
-  if (object != nullptr && !Live(object)) object = nullptr;
+  if (object != nullptr && !KZ_IS_VALID(object)) object = nullptr;
   const int flag = g_targetRequest.cursorFlags;
   if (g_optNotorietyQuery && object != nullptr && object->isMobile() && flag != 0) {
     auto* mobile = static_cast<Mobile*>(object);
@@ -102,7 +101,7 @@ void TargetObject(WorldObject* object) {
     }
   }
   if (g_targetCallback != nullptr) g_targetCallback(object);
-  if (object != nullptr && Live(object)) InvalidateObjectRect(object);
+  if (object != nullptr && KZ_IS_VALID(object)) InvalidateObjectRect(object);
 }
 
 void ConfirmCriminalTarget(uint32_t serial) {
@@ -116,7 +115,7 @@ void ConfirmCriminalAttack(uint32_t serial) {
 }
 
 void DoubleClickObject(WorldObject* object) {
-  if (!Live(object) || !object->isDynamic() || g_targeting) return;
+  if (!KZ_IS_VALID(object) || !object->isDynamic() || g_targeting) return;
   if (object->isPlayer() || (g_player != nullptr && object->serial == g_player->serial)) {
     if (!g_player->isMounted()) {
       OpenOwnPaperdoll();
@@ -148,7 +147,7 @@ void DoubleClickObject(WorldObject* object) {
 }
 
 void SendLookRequest(WorldObject* object) {
-  if (!Live(object)) return;
+  if (!KZ_IS_VALID(object)) return;
   if (PropertyListsServed() && object->isDynamic()) {
     const bool hasList = object->isMobile() || object->isCorpse() || AlwaysShowsPropertyList(object) ||
                          (object->isObject() && static_cast<const StaticItem*>(object)->isMovable());

@@ -24,7 +24,6 @@ namespace {
 constexpr int kJournal = 7, kStatus = 8, kPaperdoll = 10, kShop = 48, kStack = 49, kOptions = 5000;
 constexpr int kLargeRadar = 5010, kSmallRadar = 5011, kCombatAbilityBook = 11010;
 
-bool Valid(const Gump* gump) { return IsValidObject(gump, __FILE__, __LINE__); }
 
 Gump* Raise(Gump* gump) {
   gump->bringToFront(0);
@@ -35,7 +34,7 @@ Gump* Raise(Gump* gump) {
 
 template <typename Predicate>
 Gump* FirstTopLevel(Predicate matches) {
-  for (Gump* gump = g_gumpListHead; gump && Valid(gump); gump = gump->next) {
+  for (Gump* gump = g_gumpListHead; gump && KZ_IS_VALID(gump); gump = gump->next) {
     if (matches(gump)) return gump;
   }
   return nullptr;
@@ -71,7 +70,7 @@ Gump* ReopenRadar(RadarGump* old) {
   const int type = old->mapWidth > 100 ? kLargeRadar : kSmallRadar;
   old->destroy();
   Gump* radar = OpenGumpByType(nullptr, type, nullptr, 0);
-  if (!Valid(radar)) return nullptr;
+  if (!KZ_IS_VALID(radar)) return nullptr;
   radar->x = x;
   radar->y = y;
   ClampGumpToScreen(radar);
@@ -137,8 +136,8 @@ Gump* OpenGumpByType(WorldObject* owner, int type, Gump* parent, int asContainer
       return Raise(found);
     }
   }
-  if (type == kOptions && Valid(g_optionsGump)) return Raise(g_optionsGump);
-  if ((type == kLargeRadar || type == kSmallRadar) && Valid(g_radarGump)) return ReopenRadar(g_radarGump);
+  if (type == kOptions && KZ_IS_VALID(g_optionsGump)) return Raise(g_optionsGump);
+  if ((type == kLargeRadar || type == kSmallRadar) && KZ_IS_VALID(g_radarGump)) return ReopenRadar(g_radarGump);
   if (type == kJournal) {
     if (Gump* journal = FirstTopLevel([](const Gump* g) { return g->isJournalGump(); })) return Raise(journal);
   }
@@ -151,7 +150,7 @@ Gump* OpenGumpByType(WorldObject* owner, int type, Gump* parent, int asContainer
   bool linked = false;
   Gump* gump = MakeGump(owner, type, parent, asContainer, linked);
   if (!gump) return nullptr;
-  if (!linked) AddGump(gump, Valid(parent) ? parent : nullptr);
+  if (!linked) AddGump(gump, KZ_IS_VALID(parent) ? parent : nullptr);
   return gump;
 }
 

@@ -51,7 +51,6 @@ struct BottomButton {
 constexpr BottomButton kBottomButtons[] = {
     {164, 243, 241, 242, 20}, {258, 239, 240, 238, 22}, {356, 246, 244, 245, 23}, {453, 249, 248, 247, 21}};
 
-bool Live(const Gump* g) { return g != nullptr && IsValidObject(g, __FILE__, __LINE__); }
 
 int ArtWidth(int art) {
   int w = 0, h = 0;
@@ -368,19 +367,19 @@ void OptionsGump::showCurrentMacro() {
   if (macros.empty()) macros.emplace_back();
   currentMacro = std::clamp(currentMacro, 0, static_cast<int>(macros.size()) - 1);
   const MacroRecord& macro = macros[static_cast<size_t>(currentMacro)];
-  if (Live(keyEntry)) {
+  if (KZ_IS_VALID(keyEntry)) {
     keyEntry->setText(GetKeyName(macro.keyData));
     keyEntry->redraw();
   }
   auto setBox = [](ToggleControl* box, bool on) {
-    if (!Live(box)) return;
+    if (!KZ_IS_VALID(box)) return;
     box->on = on ? 1 : 0;
     box->redraw();
   };
   setBox(shiftBox, macro.shift);
   setBox(altBox, macro.alt);
   setBox(ctrlBox, macro.ctrl);
-  if (!Live(macroList)) return;
+  if (!KZ_IS_VALID(macroList)) return;
   m_rebuildingMacro = true;
   macroList->clearRows();
   const int count = std::clamp(macro.actionCount, 0, kMacroActionSlots);
@@ -393,11 +392,11 @@ void OptionsGump::showCurrentMacro() {
 }
 
 void OptionsGump::storeMacroEdits() {
-  if (macros.empty() || !Live(macroList)) return;
+  if (macros.empty() || !KZ_IS_VALID(macroList)) return;
   MacroRecord& macro = macros[static_cast<size_t>(currentMacro)];
   macro.actionCount = 0;
   for (MacroCmdGump* step : macroList->steps()) {
-    if (!Live(step) || step->action() == 0 || macro.actionCount >= kMacroActionSlots) continue;
+    if (!KZ_IS_VALID(step) || step->action() == 0 || macro.actionCount >= kMacroActionSlots) continue;
     MacroAction& a = macro.actions[static_cast<size_t>(macro.actionCount++)];
     a.type = step->action();
     a.argument = step->subAction();
@@ -409,7 +408,7 @@ void OptionsGump::storeMacroEdits() {
 void OptionsGump::onChildChanged(Gump* child) {
   if (macros.empty()) return;
   MacroRecord& macro = macros[static_cast<size_t>(currentMacro)];
-  if (child == keyEntry && Live(keyEntry)) {
+  if (child == keyEntry && KZ_IS_VALID(keyEntry)) {
     macro.keyCode = g_capturedKey.virtualKey;
     macro.keyData = g_capturedKey.keyData;
     showCurrentMacro();
@@ -508,7 +507,7 @@ void OptionsGump::draw(const Rect& clip) {
   }
   // Children of another page are neither drawn nor hit.
   for (Gump* child = lastChild; child; child = child->prev) {
-    if (!Live(child)) break;
+    if (!KZ_IS_VALID(child)) break;
     if (child->page != 0 && child->page != page) continue;
     child->draw(clip);
   }
@@ -525,7 +524,7 @@ void OptionsGump::selectTab(int tab) {
   int count = 0;
   for (const auto& control : controls) count += control->tab == tab ? 1 : 0;
   scrollRange = (tab == kMacroTab || tab == kFilterTab) ? 0 : std::max(count - 1, 0);
-  if (Live(m_scrollPane)) SetScrollThumbPosition(m_scrollPane->parts, 0, scrollRange);
+  if (KZ_IS_VALID(m_scrollPane)) SetScrollThumbPosition(m_scrollPane->parts, 0, scrollRange);
   redraw();
   if (tab == kMacroTab || tab == kFilterTab) page = static_cast<uint8_t>(tab);
 }
@@ -540,7 +539,7 @@ void OptionsGump::scrollStep(int code, Gump*) {
   const int next = code == 1 ? std::min(scrollPosition + 1, scrollRange) : std::max(scrollPosition - 1, 0);
   if (next == scrollPosition) return;
   scrollPosition = next;
-  if (Live(m_scrollPane)) SetScrollThumbPosition(m_scrollPane->parts, scrollPosition, scrollRange);
+  if (KZ_IS_VALID(m_scrollPane)) SetScrollThumbPosition(m_scrollPane->parts, scrollPosition, scrollRange);
   redraw();
 }
 
@@ -584,7 +583,7 @@ void OptionsGump::onMouseDrag(int x_, int y_) {
 
 bool OptionsGump::passwordAccepted() {
   if (!m_passwordLock) return true;
-  const std::string typed = Live(passwordEntry) ? passwordEntry->text() : std::string();
+  const std::string typed = KZ_IS_VALID(passwordEntry) ? passwordEntry->text() : std::string();
   if (typed == m_filterPassword) return true;
   ShowMessageBox(u"Password incorrect!", this, false, false, false, false);
   return false;
@@ -663,7 +662,7 @@ void OptionsGump::resetTabToDefaults() {
   for (const auto& control : controls)
     if (control->tab == currentTab) control->resetToDefault();
   if (changedFlag) redraw();
-  if (currentTab == kFilterTab && Live(profanityList)) {
+  if (currentTab == kFilterTab && KZ_IS_VALID(profanityList)) {
     while (profanityList->firstLine) profanityList->removeLine(profanityList->firstLine);
     profanityList->addLine(u"", 0);
   }
@@ -712,7 +711,7 @@ void OptionsGump::save() {
 
 void OptionsGump::onDestroy() {
   if (g_optionsGump == this) g_optionsGump = nullptr;
-  if (Live(g_optionHuePicker)) g_optionHuePicker->destroy();
+  if (KZ_IS_VALID(g_optionHuePicker)) g_optionHuePicker->destroy();
   g_optionHuePicker = nullptr;
   g_pendingOptionColor = nullptr;
   if (g_keyboardFocusGump && (g_keyboardFocusGump == keyEntry)) ReleaseKeyboardFocus();
@@ -729,7 +728,7 @@ void ApplyPickedOptionColor(int hue) {
   OptionColor* control = g_pendingOptionColor;
   g_pendingOptionColor = nullptr;
   g_optionHuePicker = nullptr;
-  if (!control || !Live(g_optionsGump)) return;
+  if (!control || !KZ_IS_VALID(g_optionsGump)) return;
   for (const auto& owned : g_optionsGump->controls) {
     if (owned.get() == control) {
       control->takePickedHue(hue);

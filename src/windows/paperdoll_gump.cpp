@@ -61,7 +61,6 @@ struct Slot {
 constexpr Slot kSlots[] = {{6, 75}, {18, 96}, {10, 117}, {8, 138}, {14, 159}};
 
 uint32_t Now() { return g_getTickCount ? g_getTickCount() : 0; }
-bool Live(const TaggedObject* object) { return object != nullptr && IsValidObject(object, __FILE__, __LINE__); }
 
 bool ListsServed() { return HasCharacterListFlag(5) || g_editServerAddress != 0; }
 
@@ -145,7 +144,7 @@ struct Piece {
 
 Piece PieceOf(const Item* item) {
   Piece p;
-  if (!Live(item)) return p;
+  if (!KZ_IS_VALID(item)) return p;
   p.present = true;
   p.graphic = item->graphic;
   p.animation = GetItemTileData(item->graphic).animation;
@@ -210,7 +209,7 @@ void DrawSlot(Bitmap16& picture, int y, const Item* item) {
   DrawGumpInRect(CopySpanTransparent, kSlotBackground, frameClip, x, y, picture.pixels.data(), picture.width,
                  picture.height);
   DrawGump(CopySpanTransparent, kSlotFrame, x, y, picture.pixels.data(), picture.width, picture.height);
-  if (!Live(item)) return;
+  if (!KZ_IS_VALID(item)) return;
   const int icon = item->getIconArt();
   const uint16_t* record = icon >= 0 ? GetArtImage(static_cast<uint32_t>(icon)) : nullptr;
   if (!record) return;
@@ -242,8 +241,8 @@ PaperdollGump::PaperdollGump(int x_, int y_, WorldObject* mobile_, int width_, i
   m_typeName = "paperdoll gump";
   artId = kOwnBackground;
   if (title_) title.assign(title_, strnlen(title_, 60));
-  isOwn = Live(mobile_) && mobile_->isPlayer();
-  if (Live(mobile_)) mobile_->gump = this;
+  isOwn = KZ_IS_VALID(mobile_) && mobile_->isPlayer();
+  if (KZ_IS_VALID(mobile_)) mobile_->gump = this;
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
   int mw = 0, mh = 0;
   GetGumpSize(kMinimizedArt, mw, mh);
@@ -329,7 +328,7 @@ void PaperdollGump::addButtons(int warMode) {
 }
 
 void PaperdollGump::setWarMode(int warMode) {
-  if (!Live(warButton)) return;
+  if (!KZ_IS_VALID(warButton)) return;
   const int base = warMode ? 2024 : 2021;
   warButton->artId = base;
   warButton->pressedArt = base + 1;
@@ -337,11 +336,11 @@ void PaperdollGump::setWarMode(int warMode) {
 }
 
 Mobile* PaperdollGump::mobile() const {
-  return Live(owner) && owner->isMobile() ? static_cast<Mobile*>(owner) : nullptr;
+  return KZ_IS_VALID(owner) && owner->isMobile() ? static_cast<Mobile*>(owner) : nullptr;
 }
 
 void PaperdollGump::onDestroy() {
-  if (Live(owner) && owner->gump == this) owner->gump = nullptr;
+  if (KZ_IS_VALID(owner) && owner->gump == this) owner->gump = nullptr;
   if (g_previewPaperdoll == this) g_previewPaperdoll = nullptr;
   for (BarkGump* text : ShownBarkGumps()) {
     if (text->anchor == this) text->destroy();
@@ -377,7 +376,7 @@ void PaperdollGump::rebuildImage() {
   const bool onlyShroud = figure.deadBody || shroud;
 
   if (isOwn && !onlyShroud) {
-    for (const Slot& slot : kSlots) DrawSlot(picture, slot.y, Live(m->layers[slot.layer]) ? m->layers[slot.layer] : nullptr);
+    for (const Slot& slot : kSlots) DrawSlot(picture, slot.y, KZ_IS_VALID(m->layers[slot.layer]) ? m->layers[slot.layer] : nullptr);
   }
 
   const int figureHue = body == 987 ? 1002 : bodyHue;
@@ -457,7 +456,7 @@ int PaperdollGump::layerAt(int x_, int y_, bool withLayer21) {
     GetGumpSize(kSlotFrame, w, h);
     if (x_ >= 4 && x_ <= w) {
       for (const Slot& slot : kSlots) {
-        if (y_ >= slot.y + 2 && y_ <= slot.y - 2 + h && Live(m->layers[slot.layer])) return slot.layer;
+        if (y_ >= slot.y + 2 && y_ <= slot.y - 2 + h && KZ_IS_VALID(m->layers[slot.layer])) return slot.layer;
       }
     }
   }
@@ -488,7 +487,7 @@ bool PaperdollGump::insidePartySpot(int x_, int y_) const {
 
 void PaperdollGump::onMouseDown(int x_, int y_) {
   bringToFront(0);
-  if (!Live(this)) return;
+  if (!KZ_IS_VALID(this)) return;
   m_leftHeld = 1;
   m_pressX = pressX = x_;
   m_pressY = pressY = y_;
@@ -506,7 +505,7 @@ void PaperdollGump::onMouseUp(int x_, int y_) {
   if (m_clickState == 2) {
     m_clickState = 0;
     click(x_, y_);
-    if (!Live(this)) return;
+    if (!KZ_IS_VALID(this)) return;
   }
   m_dragStarted = 0;
   activeLayer = -1;
@@ -546,7 +545,7 @@ void PaperdollGump::onMouseOver(int x_, int y_) {
   Gump::onMouseOver(x_, y_);
   Mobile* m = mobile();
   const int layer = layerAt(x_, y_, isOwn);
-  if (m && layer >= 0 && Live(m->layers[layer])) {
+  if (m && layer >= 0 && KZ_IS_VALID(m->layers[layer])) {
     ShowItemProperties(m->layers[layer]->serial, false, false);
   } else {
     HideItemProperties();
@@ -570,7 +569,7 @@ void PaperdollGump::singleClick(int x_, int y_) {
   const int layer = layerAt(x_, y_, false);
   if (layer >= 0) {
     Item* item = m->layers[layer];
-    if (!Live(item)) return;
+    if (!KZ_IS_VALID(item)) return;
     if (g_targeting && g_targetCallback) {
       g_targetCallback(item);
     } else {
@@ -618,7 +617,7 @@ void PaperdollGump::click(int x_, int y_) {
     return;
   }
   Item* item = m->layers[layer];
-  if (!Live(item)) return;
+  if (!KZ_IS_VALID(item)) return;
   if (IsPlayerDead() && item->graphic != 51) {
     if (g_player) {
       BarkGump* bark = BarkGump::create(g_player, "I am dead and cannot do that.", kLabelHue, kLabelFont, 0, 0);
@@ -635,7 +634,7 @@ void PaperdollGump::liftItem() {
   Mobile* m = mobile();
   if (!m || activeLayer < 0 || activeLayer >= kWornLayerCount) return;
   Item* item = m->layers[activeLayer];
-  if (!Live(item)) return;
+  if (!KZ_IS_VALID(item)) return;
   if (!(isOwn || m_itemsLiftable) || IsPlayerDead() || g_itemHeld) return;
   PickUpItem(item, 0);
   g_previewPaperdoll = this;
@@ -644,16 +643,16 @@ void PaperdollGump::liftItem() {
 
 PaperdollGump* FindPaperdollOf(uint32_t serial) {
   for (Gump* g = g_gumpListHead; g != nullptr; g = g->next) {
-    if (!Live(g)) break;
-    if (g->isPaperdollGump() && Live(g->owner) && g->owner->serial == serial) return static_cast<PaperdollGump*>(g);
+    if (!KZ_IS_VALID(g)) break;
+    if (g->isPaperdollGump() && KZ_IS_VALID(g->owner) && g->owner->serial == serial) return static_cast<PaperdollGump*>(g);
   }
   return nullptr;
 }
 
 void InvalidatePaperdollsOf(uint32_t serial) {
   for (Gump* g = g_gumpListHead; g != nullptr; g = g->next) {
-    if (!Live(g)) break;
-    if (!g->isPaperdollGump() || !Live(g->owner) || g->owner->serial != serial) continue;
+    if (!KZ_IS_VALID(g)) break;
+    if (!g->isPaperdollGump() || !KZ_IS_VALID(g->owner) || g->owner->serial != serial) continue;
     auto* paperdoll = static_cast<PaperdollGump*>(g);
     paperdoll->invalidate();
     if (Mobile* m = paperdoll->mobile()) paperdoll->setWarMode(m->warMode);

@@ -15,7 +15,6 @@ namespace {
 constexpr int kStripArt = 2700, kSideArt = 2701, kCloseArt = 2703, kArrowArt = 252;
 constexpr int kLogCapacity = 128;
 
-bool Valid(const Gump* gump) { return gump != nullptr && IsValidObject(gump, __FILE__, __LINE__); }
 
 void ArtSize(int art, int& w, int& h) {
   w = h = 0;
@@ -65,7 +64,7 @@ void PartyChatGump::resize(int w, int h, int) {
 void PartyChatGump::draw(const Rect& clip) {
   if (!active) return;
   for (Gump* child = lastChild; child; child = child->prev) {
-    if (!Valid(child)) break;
+    if (!KZ_IS_VALID(child)) break;
     child->draw(clip);
   }
 }
@@ -74,7 +73,7 @@ bool PartyChatGump::hitTest(int lx, int ly) {
   int sx = lx, sy = ly;
   GetGumpAbsolutePosition(this, sx, sy);
   for (Gump* child = firstChild; child; child = child->next) {
-    if (!Valid(child)) return false;
+    if (!KZ_IS_VALID(child)) return false;
     int cx = sx, cy = sy;
     ToGumpLocalPosition(child, cx, cy);
     if (child->hitTest(cx, cy)) return true;
@@ -104,22 +103,22 @@ void PartyChatGump::onMouseDrag(int lx, int ly) {
 }
 
 void PartyChatGump::onScrollExtent(int position, int range, int) {
-  if (Valid(m_scrollBar)) m_scrollBar->setThumbPosition(position, range);
+  if (KZ_IS_VALID(m_scrollBar)) m_scrollBar->setThumbPosition(position, range);
 }
 
 void PartyChatGump::onScrollBarMoved(int offset, int trackLength, ScrollBarControl*) {
-  if (Valid(m_log)) m_log->scrollProportional(offset, trackLength);
+  if (KZ_IS_VALID(m_log)) m_log->scrollProportional(offset, trackLength);
 }
 
 void PartyChatGump::onScrollBarStep(int command, ScrollBarControl*) {
-  if (Valid(m_log)) m_log->scrollByLine(command);
+  if (KZ_IS_VALID(m_log)) m_log->scrollByLine(command);
 }
 
 void PartyChatGump::addLine(const std::u16string& text) {
   // The log takes a colour: the party hue's own (white when the hue is missing), as over the world.
   const HueEntry* hue = LookupHueNumber(g_optPartyMessageColor);
   const uint16_t colour = hue != nullptr && hue->colors[30] != 0 ? hue->colors[30] : 0x7FFF;
-  if (Valid(m_log)) m_log->addLine(text, colour, 0, -1, -1, "ENU");
+  if (KZ_IS_VALID(m_log)) m_log->addLine(text, colour, 0, -1, -1, "ENU");
 }
 
 void PartyChatGump::onDestroy() {
@@ -127,7 +126,7 @@ void PartyChatGump::onDestroy() {
 }
 
 PartyChatGump* OpenPartyChat() {
-  if (Valid(g_partyChatGump)) {
+  if (KZ_IS_VALID(g_partyChatGump)) {
     g_partyChatGump->bringToFront(0);
     return g_partyChatGump;
   }

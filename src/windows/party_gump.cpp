@@ -27,7 +27,6 @@ constexpr char kNoOne[] = "There is no one in that party slot.";
 constexpr char kNotLeader[] = "You are not the party leader. You shouldn't have this button.";
 constexpr char kNotInParty[] = "You are not in a party.";
 
-bool Valid(const Gump* g) { return g != nullptr && IsValidObject(g, __FILE__, __LINE__); }
 bool PlayerIsMember() { return g_player != nullptr && g_partyList.isMember(g_player->serial); }
 
 // The speech line takes the text in party mode, ready for the message.
@@ -85,9 +84,9 @@ PartyGump::PartyGump() : Gump(0, 0, 0, nullptr, 2, ArtWidth(202) + ArtWidth(203)
 
 void PartyGump::addAddMemberButton() {
   for (int i = 0; i < 10; ++i) {
-    if (!Valid(m_kick[i])) m_kick[i] = Button(this, 80, 50 + 25 * i, 4017, 4019, 4018, 20 + i);
+    if (!KZ_IS_VALID(m_kick[i])) m_kick[i] = Button(this, 80, 50 + 25 * i, 4017, 4019, 4018, 20 + i);
   }
-  if (!Valid(m_add)) m_add = Button(this, 70, 385, 4008, 4010, 4009, 50);
+  if (!KZ_IS_VALID(m_add)) m_add = Button(this, 70, 385, 4008, 4010, 4009, 50);
   refreshRows();
 }
 
@@ -134,7 +133,7 @@ void PartyGump::refreshRows() {
 }
 
 void PartyGump::checkLootToggle() {
-  if (!Valid(m_loot)) return;
+  if (!KZ_IS_VALID(m_loot)) return;
   const int value = m_loot->on;
   if (value == m_lootSeen) return;
   m_lootSeen = value;
@@ -163,7 +162,7 @@ void PartyGump::draw(const Rect& clip) {
     }
   }
   for (Gump* child = lastChild; child; child = child->prev) {
-    if (!Valid(child)) break;
+    if (!KZ_IS_VALID(child)) break;
     child->draw(clip);
   }
 }
@@ -243,7 +242,7 @@ void PartyGump::onDestroy() {
 }
 
 PartyGump* OpenPartyGump() {
-  if (Valid(g_partyGump)) {
+  if (KZ_IS_VALID(g_partyGump)) {
     g_partyGump->bringToFront(0);
     ClampGumpToScreen(g_partyGump);
     return g_partyGump;

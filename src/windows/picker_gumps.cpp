@@ -30,7 +30,6 @@ constexpr int kNoArtWidth = 44;
 constexpr uint16_t kStripColour = (8 << 10) | (8 << 5) | 8;
 constexpr int kTitleUnits = 79;
 
-bool Live(const Gump* gump) { return gump != nullptr && IsValidObject(gump, __FILE__, __LINE__); }
 
 bool InStrip(int x, int y) { return x >= kStrip.left && x < kStrip.right && y >= kStrip.top && y < kStrip.bottom; }
 
@@ -235,7 +234,7 @@ void ObjPickerGump::onMouseOver(int px, int py) {
   const int index = entryAt(px, py);
   if (index == hovered) return;
   hovered = index;
-  if (!Live(label)) return;
+  if (!KZ_IS_VALID(label)) return;
   label->setText(index >= 0 ? entries[static_cast<size_t>(index)].text : std::string());
   label->redraw();
 }

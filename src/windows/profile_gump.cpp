@@ -28,7 +28,6 @@ constexpr int kHeight = 300;
 constexpr uint16_t kTextColour = 0x0860;
 constexpr int kDragDistance = 4;
 
-bool Live(const Gump* g) { return g != nullptr && IsValidObject(g, __FILE__, __LINE__); }
 
 int ArtWidth(int art) {
   int w = 0, h = 0;
@@ -178,7 +177,7 @@ void ProfileGump::layout() {
     }
     break;
   }
-  if (Live(thumb)) SetThumbPosition(thumb, scroll, std::max(maxScroll, 1));
+  if (KZ_IS_VALID(thumb)) SetThumbPosition(thumb, scroll, std::max(maxScroll, 1));
 }
 
 void ProfileGump::draw(const Rect& clip) { BlitOwnBitmap(this, clip); }
@@ -258,7 +257,7 @@ void ProfileGump::resize(int newWidth, int newHeight, int) {
     if (child->x > width / 2) child->x += dw;
     if (child->y > height / 2) child->y += dh;
   }
-  if (Live(thumb)) {
+  if (KZ_IS_VALID(thumb)) {
     thumb->x += dw;
     thumb->trackStartX = thumb->trackEndX = thumb->x;
     thumb->trackEndY += dh;
@@ -317,7 +316,7 @@ void ProfileGump::onDestroy() {
 
 ProfileGump* FindProfileGump(uint32_t serial) {
   for (Gump* g = g_gumpListHead; g; g = g->next) {
-    if (!Live(g)) break;
+    if (!KZ_IS_VALID(g)) break;
     if (g->isProfileGump() && static_cast<ProfileGump*>(g)->serial == serial) return static_cast<ProfileGump*>(g);
   }
   return nullptr;

@@ -23,8 +23,6 @@
 
 namespace {
 
-bool Live(const Gump* gump) { return gump != nullptr && IsValidObject(gump, __FILE__, __LINE__); }
-
 // n bytes as a text, ended at the first NUL.
 std::string BytesText(const uint8_t* bytes, size_t n) {
   if (bytes == nullptr) return {};
@@ -121,7 +119,7 @@ void HandleSignGump(const uint8_t* message) {
   if (!r.complete || !ReadWordCountedText(r, caption) || !ReadWordCountedText(r, text)) return;
   WorldObject* object = serial != 0 ? FindObjectBySerial(serial) : nullptr;
   if (object != nullptr) {
-    for (Gump* g = g_gumpListHead; g != nullptr && Live(g); g = g->next) {
+    for (Gump* g = g_gumpListHead; g != nullptr && KZ_IS_VALID(g); g = g->next) {
       if (g->isSignGump() && g->owner == object) return;
     }
   }
@@ -146,7 +144,7 @@ void HandleHuePicker(const uint8_t* message) {
   const uint16_t itemId = r.u16();
   const uint16_t graphic = r.u16();
   if (!r.complete) return;
-  for (Gump* g = g_gumpListHead; g != nullptr && Live(g); g = g->next) {
+  for (Gump* g = g_gumpListHead; g != nullptr && KZ_IS_VALID(g); g = g->next) {
     auto* picker = dynamic_cast<HuePickerGump*>(g);
     if (picker != nullptr && picker->sendsReply && picker->serial == serial) {
       ClampGumpToScreen(picker);

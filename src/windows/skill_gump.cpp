@@ -43,7 +43,6 @@ constexpr int kRenameLength = 16;
 constexpr int kDeleteKey = 0xE000 + 46;
 constexpr uint8_t kUseSkillCommand = 0x24;
 
-bool Valid(const Gump* gump) { return gump != nullptr && IsValidObject(gump, __FILE__, __LINE__); }
 uint32_t Now() { return g_getTickCount ? g_getTickCount() : 0; }
 int ArtHeight(int art) {
   int w = 0, h = 0;
@@ -78,7 +77,7 @@ class GroupNameInput : public InputControl {
       : InputControl(Sized{}, x, y, 0, w, h, kInputText, kRenameLength, kHeaderFont, 0, 1, 0, 0) {}
   void commitOnFocusLoss() override {
     InputControl::commitOnFocusLoss();
-    if (Valid(parent) && parent->isSkillGump()) static_cast<SkillGump*>(parent)->commitRename();
+    if (KZ_IS_VALID(parent) && parent->isSkillGump()) static_cast<SkillGump*>(parent)->commitRename();
   }
 };
 
@@ -203,7 +202,7 @@ void SkillGump::clampScroll() {
 }
 
 void SkillGump::placeThumb() {
-  if (Valid(m_thumb)) SetThumbPosition(m_thumb, m_scroll, std::max(totalLines(), 1));
+  if (KZ_IS_VALID(m_thumb)) SetThumbPosition(m_thumb, m_scroll, std::max(totalLines(), 1));
 }
 
 void SkillGump::redraw() {
@@ -350,7 +349,7 @@ int SkillGump::hitRow(int px, int py) const {
 
 void SkillGump::onMouseDown(int px, int py) {
   bringToFront(0);
-  if (!Valid(this)) return;
+  if (!KZ_IS_VALID(this)) return;
   m_pressed = true;
   m_dragging = false;
   m_pressX = m_lastX = px;
@@ -537,16 +536,16 @@ void SkillGump::onKey(int key) {
 void SkillGump::onEnter() { commitRename(); }
 
 void SkillGump::onChildChanged(Gump* child) {
-  if (child == m_realToggle && Valid(m_realToggle)) {
+  if (child == m_realToggle && KZ_IS_VALID(m_realToggle)) {
     m_showReal = m_realToggle->on != 0;
-    if (m_showReal && Valid(m_capsToggle)) {
+    if (m_showReal && KZ_IS_VALID(m_capsToggle)) {
       m_showCaps = false;
       m_capsToggle->on = 0;
       m_capsToggle->redraw();
     }
-  } else if (child == m_capsToggle && Valid(m_capsToggle)) {
+  } else if (child == m_capsToggle && KZ_IS_VALID(m_capsToggle)) {
     m_showCaps = m_capsToggle->on != 0;
-    if (m_showCaps && Valid(m_realToggle)) {
+    if (m_showCaps && KZ_IS_VALID(m_realToggle)) {
       m_showReal = false;
       m_realToggle->on = 0;
       m_realToggle->redraw();
@@ -597,7 +596,7 @@ void SkillGump::commitRename() {
   m_committing = true;
   InputControl* input = m_rename;
   m_rename = nullptr;
-  if (Valid(input)) {
+  if (KZ_IS_VALID(input)) {
     const std::string& text = input->text();
     if (!text.empty() && m_renameGroup >= 0 && m_renameGroup < g_skillGroups.count) {
       std::snprintf(g_skillGroups.names[m_renameGroup], kSkillGroupNameSize, "%.16s", text.c_str());
@@ -703,7 +702,7 @@ void SkillLockButton::onMouseUp(int, int) {
 }
 
 SkillGump* LiveSkillGump() {
-  if (!Valid(g_skillGump)) g_skillGump = nullptr;
+  if (!KZ_IS_VALID(g_skillGump)) g_skillGump = nullptr;
   return g_skillGump;
 }
 

@@ -36,7 +36,6 @@ constexpr int kDragDistance = 4;
 constexpr const char* kCircles[8] = {"First Circle", "Second Circle", "Third Circle", "Fourth Circle",
                                      "Fifth Circle", "Sixth Circle",  "Seventh Circle", "Eighth Circle"};
 
-bool Live(const Gump* g) { return g != nullptr && IsValidObject(g, __FILE__, __LINE__); }
 
 struct BookArts {
   int open, minimized;
@@ -414,7 +413,7 @@ void SpellbookGump::onCornerDoubleClick(int x_, int y_) {
 
 void SpellbookGump::onMouseDown(int x_, int y_) {
   trackPress(x_, y_);
-  if (!Live(this)) return;
+  if (!KZ_IS_VALID(this)) return;
   m_pressedSpell = minimized ? -1 : spellAt(x_, y_, false);
 }
 
@@ -426,7 +425,7 @@ void SpellbookGump::onMouseDrag(int x_, int y_) {
   }
   if (std::abs(x_ - pressX) <= kDragDistance && std::abs(y_ - pressY) <= kDragDistance) return;
   SpellIconGump* icon = nullptr;
-  for (Gump* g = g_gumpListHead; g != nullptr && Live(g); g = g->next) {
+  for (Gump* g = g_gumpListHead; g != nullptr && KZ_IS_VALID(g); g = g->next) {
     if (g->isSpellIconGump() && static_cast<SpellIconGump*>(g)->spell == m_pressedSpell) icon = static_cast<SpellIconGump*>(g);
   }
   int sx = x_, sy = y_;
@@ -443,25 +442,9 @@ void SpellbookGump::onMouseDrag(int x_, int y_) {
   m_pressedSpell = -1;
 }
 
-void SpellbookGump::onMouseTick() {
-  if (clickState != 1 || g_getTickCount() - pressTime <= GetDoubleClickTime()) return;
-  clickState = 0;
-  if (pressed) {
-    dragging = true;
-  } else {
-    onCornerClick(pressX, pressY);
-  }
-}
-
 void SpellbookGump::onMouseUp(int x_, int y_) {
-  pressed = false;
-  if (dragging) {
-    dragging = false;
-    clickState = 0;
-  } else if (clickState == 2) {
-    clickState = 0;
-    onCornerDoubleClick(x_, y_);
-  }
+  // A single click turns a page only once the double-click time has passed (the family's tick).
+  endPress(x_, y_);
   ReleaseCapturedGump(this);
 }
 
@@ -479,7 +462,7 @@ std::u16string SpellbookGump::getTooltipText(int screenX, int screenY) {
 void OpenSpellbookGump(uint32_t serial) {
   Item* item = FindItemBySerial(serial);
   if (item == nullptr || !item->isSpellbook()) return;
-  if (Live(item->containerGump) && item->containerGump->isSpellbookGump()) {
+  if (KZ_IS_VALID(item->containerGump) && item->containerGump->isSpellbookGump()) {
     static_cast<SpellbookGump*>(item->containerGump)->redrawPages();
     return;
   }
@@ -487,7 +470,7 @@ void OpenSpellbookGump(uint32_t serial) {
 }
 
 void RedrawSpellbookGumps(bool turnToLastSpell) {
-  for (Gump* g = g_gumpListHead; g != nullptr && Live(g); g = g->next) {
+  for (Gump* g = g_gumpListHead; g != nullptr && KZ_IS_VALID(g); g = g->next) {
     if (!g->isSpellbookGump()) continue;
     auto* book = static_cast<SpellbookGump*>(g);
     if (turnToLastSpell) book->turnToLastSpell();

@@ -19,7 +19,6 @@ class SpellbookGump : public BookGump {
   void onMouseDown(int x, int y) override;
   void onMouseUp(int x, int y) override;
   void onMouseDrag(int x, int y) override;
-  void onMouseTick() override;
   std::u16string getTooltipText(int screenX, int screenY) override;
   bool acceptsDrop() override { return true; }
   bool isSpellbookGump() const override { return true; }

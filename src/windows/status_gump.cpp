@@ -56,7 +56,6 @@ constexpr int kPartyTable = 0, kOtherTable = 1;
 constexpr char kReuseText[] = "You have too many non-party status bars open, reusing old status bar for new one.";
 
 uint32_t Now() { return g_getTickCount ? g_getTickCount() : 0; }
-bool Valid(const Gump* gump) { return gump != nullptr && IsValidObject(gump, __FILE__, __LINE__); }
 
 Mobile* MobileOf(uint32_t serial) {
   if (serial == 0) return nullptr;
@@ -76,11 +75,11 @@ void SendStatusRequest(uint32_t serial) {
 template <typename Visit>
 void ForEachStatusGump(Visit visit) {
   std::vector<StatusGump*> found;
-  for (Gump* g = g_gumpListHead; Valid(g); g = g->next) {
+  for (Gump* g = g_gumpListHead; KZ_IS_VALID(g); g = g->next) {
     if (g->isStatusGump()) found.push_back(static_cast<StatusGump*>(g));
   }
   for (StatusGump* g : found) {
-    if (Valid(g)) visit(g);
+    if (KZ_IS_VALID(g)) visit(g);
   }
 }
 
@@ -147,7 +146,7 @@ void ClearStatusSlots(uint32_t serial) {
 }
 
 StatusGump* FindStatusGumpBySerial(uint32_t serial) {
-  for (Gump* g = g_gumpListHead; Valid(g); g = g->next) {
+  for (Gump* g = g_gumpListHead; KZ_IS_VALID(g); g = g->next) {
     if (g->isStatusGump() && static_cast<StatusGump*>(g)->serial == serial) return static_cast<StatusGump*>(g);
   }
   return nullptr;
@@ -306,7 +305,7 @@ void StatusGump::addPartyButtons() {
   static constexpr int kArts[2] = {2360, 2361};
   static constexpr int kY[2] = {20, 33};
   for (int i = 0; i < 2; ++i) {
-    if (Valid(m_spellButtons[i])) continue;
+    if (KZ_IS_VALID(m_spellButtons[i])) continue;
     auto* button = new ButtonGump(16, kY[i], 0, kAutoRepeatButton, 0, [i](Gump& parent) {
       parent.onCommand(i);
     }, kArts[i], 2362, 1);
@@ -325,7 +324,7 @@ void StatusGump::removePartyButtons() {
 void StatusGump::refreshStatLocks() {
   for (int i = 0; i < 3; ++i) {
     auto* lock = static_cast<ButtonGump*>(m_locks[i]);
-    if (!Valid(lock)) continue;
+    if (!KZ_IS_VALID(lock)) continue;
     const int art = kLockArts[std::min<int>(lockStates[i], 2)];
     lock->artId = art;
     lock->pressedArt = art;
@@ -334,7 +333,7 @@ void StatusGump::refreshStatLocks() {
 }
 
 void StatusGump::beginRename() {
-  if (Valid(m_renameInput)) return;
+  if (KZ_IS_VALID(m_renameInput)) return;
   char name[31] = {};
   std::memcpy(name, record.name, 30);
   auto* input = new InputControl(InputControl::Sized{}, 13, 12, 0, m_compactWidth - 32, 16, kInputText, 29, 1, kGrey,
@@ -345,7 +344,7 @@ void StatusGump::beginRename() {
 }
 
 void StatusGump::onEnter() {
-  if (!Valid(m_renameInput)) return;
+  if (!KZ_IS_VALID(m_renameInput)) return;
   const std::string text = static_cast<InputControl*>(m_renameInput)->text();
   if (IsValidCharacterName(text.c_str()) != 0) {
     ShowMessageBox(u"Unacceptable name.", this, false, false, true, false);
@@ -394,7 +393,7 @@ void StatusGump::refresh() {
       removePartyButtons();
     }
   }
-  if (record.name[0] == 0 && !Valid(m_renameInput)) return;
+  if (record.name[0] == 0 && !KZ_IS_VALID(m_renameInput)) return;
   drawBars(m);
   if (compact()) {
     drawName(m);
@@ -463,7 +462,7 @@ void StatusGump::drawBars(Mobile* m) {
 }
 
 void StatusGump::drawName(Mobile* m) {
-  if (Valid(m_renameInput)) return;
+  if (KZ_IS_VALID(m_renameInput)) return;
   Bitmap16* b = layers[2].bitmap.get();
   char name[31] = {};
   std::memcpy(name, record.name, 30);
@@ -543,7 +542,7 @@ void StatusGump::draw(const Rect& clip) {
     }
   }
   for (Gump* child = lastChild; child; child = child->prev) {
-    if (!Valid(child)) break;
+    if (!KZ_IS_VALID(child)) break;
     auto* button = child->isButtonGump() ? static_cast<ButtonGump*>(child) : nullptr;
     if (button != nullptr && (button->minimizedView != 0) != compact()) continue;
     if (button == nullptr && !compact()) continue;
@@ -622,7 +621,7 @@ void StatusGump::moveGroupBy(int dx, int dy) {
 void StatusGump::lookForDock() {
   dockTarget = nullptr;
   dockSide = 0;
-  for (Gump* g = g_gumpListHead; Valid(g); g = g->next) {
+  for (Gump* g = g_gumpListHead; KZ_IS_VALID(g); g = g->next) {
     if (g == this || !g->isStatusGump()) continue;
     auto* other = static_cast<StatusGump*>(g);
     if (!other->compact()) continue;
@@ -722,7 +721,7 @@ void StatusGump::beginPull() {
 void StatusGump::onMouseUp(int, int) {
   m_leftHeld = false;
   if (g_keyModifiers.alt) undock();
-  if (dockTarget != nullptr && Valid(dockTarget) && !docked()) dockTo(dockTarget, dockSide);
+  if (dockTarget != nullptr && KZ_IS_VALID(dockTarget) && !docked()) dockTo(dockTarget, dockSide);
   dockTarget = nullptr;
   dockSide = 0;
   ReleaseCapturedGump(this);
@@ -772,7 +771,7 @@ void StatusGump::onRightMouseUp(int, int) {
   std::vector<StatusGump*> group;
   for (StatusGump* g = groupHead; g != nullptr; g = g->groupNext) group.push_back(g);
   for (StatusGump* g : group) {
-    if (Valid(g)) g->destroy();
+    if (KZ_IS_VALID(g)) g->destroy();
   }
 }
 
@@ -834,7 +833,7 @@ void StatusGump::onDestroy() {
     if (m->secondGump == this) m->secondGump = nullptr;
   }
   bool another = false;
-  for (Gump* g = g_gumpListHead; Valid(g); g = g->next) {
+  for (Gump* g = g_gumpListHead; KZ_IS_VALID(g); g = g->next) {
     if (g != this && g->isStatusGump() && static_cast<StatusGump*>(g)->serial == serial) another = true;
   }
   if (!another && FindTargetGumpBySerial(serial) == nullptr && serial != 0) {

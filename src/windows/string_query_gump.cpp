@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kArt = 1140;
 
-bool Live(const Gump* gump) { return gump != nullptr && IsValidObject(gump, __FILE__, __LINE__); }
 
 }  // namespace
 
@@ -83,7 +82,7 @@ void StringQueryGump::onEscape() {
 
 std::string StringQueryGump::answerText() const {
   // A query without an entry field answers with an empty text.
-  if (!Live(field)) return {};
+  if (!KZ_IS_VALID(field)) return {};
   if (field->mode == kInputNumber) return std::to_string(field->number);
   return field->text();
 }

@@ -23,7 +23,6 @@ namespace {
 constexpr int kFrameArt = 4200, kFillArt = 4201;
 constexpr int kFullFill = 34;
 
-bool Valid(const Gump* gump) { return gump != nullptr && IsValidObject(gump, __FILE__, __LINE__); }
 
 Mobile* MobileOf(uint32_t serial) {
   if (serial == 0) return nullptr;
@@ -129,7 +128,7 @@ void TargetGump::update() {
   mobile->getOverheadAnchor(anchorX, anchorY);
   int nx = g_gameAreaPosition.x + anchorX - width / 2 - g_viewOffset.x;
   int ny = g_gameAreaPosition.y + anchorY - g_viewOffset.y + 10;
-  if (Valid(g_worldViewGump)) {
+  if (KZ_IS_VALID(g_worldViewGump)) {
     nx = std::clamp(nx, g_gameAreaPosition.x, g_gameAreaPosition.x + int(g_gameWindowSize.width));
     ny = std::clamp(ny, g_gameAreaPosition.y, g_gameAreaPosition.y + int(g_gameWindowSize.height));
   }

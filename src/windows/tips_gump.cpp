@@ -30,7 +30,6 @@ constexpr int kTipTitleArt = 2514, kNoticeTitleArt = 2506, kPreviousArt = 2508, 
 constexpr int kCheckOffArt = 2510, kCheckOnArt = 2511, kTipMinimizedArt = 2507, kNoticeMinimizedArt = 2515;
 constexpr int kHeight = 300, kFont = 6, kLineHeight = 14, kSplitWidth = 214, kPage = 10, kDragDistance = 4;
 
-bool Valid(const Gump* gump) { return gump != nullptr && IsValidObject(gump, __FILE__, __LINE__); }
 uint32_t Now() { return g_getTickCount ? g_getTickCount() : 0; }
 int ArtWidth(int art) {
   int w = 0, h = 0;
@@ -128,10 +127,10 @@ void TipsGump::computeTextArea() {
   m_textBottom = height - 78;
 }
 
-bool TipsGump::dontShowAgain() const { return Valid(m_dontShow) && m_dontShow->on != 0; }
+bool TipsGump::dontShowAgain() const { return KZ_IS_VALID(m_dontShow) && m_dontShow->on != 0; }
 
 void TipsGump::placeThumb() {
-  if (Valid(m_thumb)) SetThumbPosition(m_thumb, m_first, std::max(static_cast<int>(m_lines.size()), 1));
+  if (KZ_IS_VALID(m_thumb)) SetThumbPosition(m_thumb, m_first, std::max(static_cast<int>(m_lines.size()), 1));
 }
 
 void TipsGump::redraw() {
@@ -167,7 +166,7 @@ bool TipsGump::hitTest(int px, int py) {
 
 void TipsGump::onMouseDown(int px, int py) {
   bringToFront(0);
-  if (!Valid(this)) return;
+  if (!KZ_IS_VALID(this)) return;
   m_pressed = true;
   m_dragging = false;
   m_pressX = px;
@@ -214,7 +213,7 @@ void TipsGump::onMouseTick() {
 
 void TipsGump::pageAt(int px, int py) {
   if (px < width - 48 || px > width - 25 || py < textTop() || py > m_textBottom || m_lines.empty()) return;
-  if (!Valid(m_thumb)) return;
+  if (!KZ_IS_VALID(m_thumb)) return;
   const int p = py - 8;
   const int last = static_cast<int>(m_lines.size()) - 1;
   const bool up = p < m_thumb->y;

@@ -25,7 +25,6 @@ constexpr int kOfferArt = 82;
 constexpr int kNameFont = 1;
 constexpr int kNameHue = 902;
 
-bool Live(const TaggedObject* object) { return object != nullptr && IsValidObject(object, __FILE__, __LINE__); }
 
 void SendTradeAction(uint8_t action, uint32_t container, uint32_t value) {
   uint8_t message[17] = {};
@@ -41,7 +40,7 @@ int Ascent(int font) {
 
 // The container whose view is given, when both live and the view is still its open view.
 ContainerItem* ViewedContainer(const ContainerGump* view) {
-  if (!Live(view) || !Live(view->owner) || !view->owner->isContainer()) return nullptr;
+  if (!KZ_IS_VALID(view) || !KZ_IS_VALID(view->owner) || !view->owner->isContainer()) return nullptr;
   return static_cast<ContainerItem*>(view->owner);
 }
 
@@ -51,7 +50,7 @@ TradeGump::TradeGump(WorldObject* partner, uint32_t ownContainer, uint32_t partn
     : Gump(0, 0, 0, partner, 1, 1, 1) {
   m_typeName = "trade gump";
   artId = kArt;
-  if (Live(partner)) {
+  if (KZ_IS_VALID(partner)) {
     ownerSerial = partner->serial;
     if (auto* mobile = dynamic_cast<Mobile*>(partner)) mobile->tradeGump = this;
   }
@@ -96,8 +95,8 @@ void TradeGump::drawNames() {
 
 ContainerGump* TradeGump::ownView() const { return ViewedContainer(m_ownView) ? m_ownView : nullptr; }
 ContainerGump* TradeGump::partnerView() const { return ViewedContainer(m_partnerView) ? m_partnerView : nullptr; }
-ToggleControl* TradeGump::ownBox() const { return Live(m_ownBox) ? m_ownBox : nullptr; }
-ToggleControl* TradeGump::partnerBox() const { return Live(m_partnerBox) ? m_partnerBox : nullptr; }
+ToggleControl* TradeGump::ownBox() const { return KZ_IS_VALID(m_ownBox) ? m_ownBox : nullptr; }
+ToggleControl* TradeGump::partnerBox() const { return KZ_IS_VALID(m_partnerBox) ? m_partnerBox : nullptr; }
 
 bool TradeGump::hitTest(int localX, int localY) {
   const Bitmap16* b = currentBitmap();
@@ -154,7 +153,7 @@ void TradeGump::setAcceptStates(bool own, bool partner) {
 }
 
 void TradeGump::onDestroy() {
-  if (Live(owner)) {
+  if (KZ_IS_VALID(owner)) {
     if (auto* mobile = dynamic_cast<Mobile*>(owner); mobile != nullptr && mobile->tradeGump == this) {
       mobile->tradeGump = nullptr;
     }
@@ -165,9 +164,9 @@ void TradeGump::onDestroy() {
   for (ContainerGump** slot : {&m_ownView, &m_partnerView}) {
     ContainerGump* view = *slot;
     *slot = nullptr;
-    if (!Live(view)) continue;
+    if (!KZ_IS_VALID(view)) continue;
     WorldObject* box = view->owner;
-    if (Live(box)) {
+    if (KZ_IS_VALID(box)) {
       if (box->containerGump == view) box->containerGump = nullptr;
       containers.push_back(static_cast<Item*>(box));
     }
@@ -176,7 +175,7 @@ void TradeGump::onDestroy() {
   }
   WorldWalkGuard guard;
   for (Item* box : containers) {
-    if (Live(box)) box->release();
+    if (KZ_IS_VALID(box)) box->release();
   }
 }
 
@@ -184,7 +183,7 @@ TradeGump* FindTradeGump(uint32_t containerSerial) {
   Item* box = containerSerial != 0 ? FindItemBySerial(containerSerial) : nullptr;
   if (box == nullptr || !box->isContainer()) return nullptr;
   Gump* view = box->containerGump;
-  if (!Live(view) || !Live(view->parent) || !view->parent->isTradeGump()) return nullptr;
+  if (!KZ_IS_VALID(view) || !KZ_IS_VALID(view->parent) || !view->parent->isTradeGump()) return nullptr;
   return static_cast<TradeGump*>(view->parent);
 }
 

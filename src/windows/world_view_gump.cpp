@@ -42,7 +42,6 @@ constexpr int kPathNodeLimit = 500;
 constexpr uint16_t kPlayerTextHue = 0x3B2;
 constexpr uint16_t kPlayerTextFont = 3;
 
-bool Live(const WorldObject* object) { return object != nullptr && IsValidObject(object, __FILE__, __LINE__); }
 
 uint32_t Now() { return g_getTickCount ? g_getTickCount() : 0; }
 
@@ -55,13 +54,13 @@ bool ContextMenusServed() { return HasCharacterListFlag(3) || g_editServerAddres
 // Objects whose properties the hover shows: movable items, mobiles, corpses and the few that always
 // show theirs.
 bool ShowsProperties(const WorldObject* object) {
-  if (!Live(object) || !object->isDynamic()) return false;
+  if (!KZ_IS_VALID(object) || !object->isDynamic()) return false;
   if (object->isMobile() || object->isCorpse() || AlwaysShowsPropertyList(object)) return true;
   return object->isObject() && static_cast<const StaticItem*>(object)->isMovable();
 }
 
 bool IsMovableItem(const WorldObject* object) {
-  return Live(object) && object->isObject() && object->isDynamic() && !object->isMobile() &&
+  return KZ_IS_VALID(object) && object->isObject() && object->isDynamic() && !object->isMobile() &&
          static_cast<const StaticItem*>(object)->isMovable();
 }
 
@@ -83,27 +82,27 @@ bool WorldViewGump::hitTest(int localX, int localY) {
 }
 
 WorldObject* WorldViewGump::highlightedMobile() const {
-  return Live(m_highlightedMobile) ? m_highlightedMobile : nullptr;
+  return KZ_IS_VALID(m_highlightedMobile) ? m_highlightedMobile : nullptr;
 }
 
-WorldObject* WorldViewGump::highlightedItem() const { return Live(m_highlightedItem) ? m_highlightedItem : nullptr; }
+WorldObject* WorldViewGump::highlightedItem() const { return KZ_IS_VALID(m_highlightedItem) ? m_highlightedItem : nullptr; }
 
 void WorldViewGump::setHighlightedMobile(WorldObject* object) {
   WorldObject* old = highlightedMobile();
   if (old == object) return;
   if (old != nullptr) InvalidateObjectRect(old);
   m_highlightedMobile = object;
-  if (Live(object)) InvalidateObjectRect(object);
+  if (KZ_IS_VALID(object)) InvalidateObjectRect(object);
 }
 
 void WorldViewGump::setHighlightedItem(WorldObject* object) {
   WorldObject* old = highlightedItem();
-  if (!Live(g_hoveredWorldObject)) g_hoveredWorldObject = nullptr;
+  if (!KZ_IS_VALID(g_hoveredWorldObject)) g_hoveredWorldObject = nullptr;
   if (old == object && g_hoveredWorldObject == object) return;
   if (old != nullptr) InvalidateObjectRect(old);
   m_highlightedItem = object;
   g_hoveredWorldObject = object;
-  if (Live(object)) InvalidateObjectRect(object);
+  if (KZ_IS_VALID(object)) InvalidateObjectRect(object);
 }
 
 void WorldViewGump::onMouseDown(int px, int py) {
@@ -117,7 +116,7 @@ void WorldViewGump::onMouseDown(int px, int py) {
     m_clickState = 1;
     m_clickTime = Now();
     WorldObject* object = FindObjectAtScreenPoint(px, py);
-    m_pressedSerial = Live(object) && object->isDynamic() ? object->serial : 0;
+    m_pressedSerial = KZ_IS_VALID(object) && object->isDynamic() ? object->serial : 0;
   }
   pressX = px;
   pressY = py;
@@ -213,7 +212,7 @@ void WorldViewGump::onMouseOver(int px, int py) {
   WorldObject* object = FindObjectAtScreenPoint(px, py);
   const bool warMode = g_player != nullptr && g_player->warMode != 0;
   if (warMode || g_targeting) {
-    setHighlightedMobile(Live(object) && object->isMobile() && object != g_player ? object : nullptr);
+    setHighlightedMobile(KZ_IS_VALID(object) && object->isMobile() && object != g_player ? object : nullptr);
   } else {
     setHighlightedMobile(nullptr);
   }
@@ -233,7 +232,7 @@ void WorldViewGump::singleClick(int px, int py) {
     return;
   }
   WorldObject* object = PickObjectAt(px, py, 1);
-  if (!Live(object)) return;
+  if (!KZ_IS_VALID(object)) return;
   const platform::KeyModifiers& keys = g_keyModifiers;
   if (keys.alt && !keys.ctrl && object->isMobile() && g_player != nullptr) {
     if (object == g_player) {
@@ -256,7 +255,7 @@ void WorldViewGump::singleClick(int px, int py) {
 }
 
 void WorldViewGump::beginDrag(WorldObject* object) {
-  if (!Live(object)) {
+  if (!KZ_IS_VALID(object)) {
     m_dragStarted = 0;
     m_clickState = 0;
     return;
@@ -326,7 +325,7 @@ void WorldViewGump::onRightMouseUp(int px, int py) {
 void StartPathfinding(int x, int y) {
   if (!g_optAllowPathfind || g_walkQueue.blocked || g_player == nullptr) return;
   WorldObject* goal = PickObjectAt(x, y, 0);
-  if (!Live(goal)) return;
+  if (!KZ_IS_VALID(goal)) return;
   int startX = 0, startY = 0, startZ = 0;
   PredictPlayerPosition(startX, startY, startZ);
   PathNode* found = FindPath(startX, startY, startZ, goal->x, goal->y, goal->z, kPathNodeLimit, 0);

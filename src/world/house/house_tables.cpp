@@ -69,43 +69,52 @@ const ComponentTable kEmptyTable;
 
 }  // namespace
 
+namespace {
+
+constexpr int kMostColumns = 20;
+
+// The columns most tables share: [style id, row number, style label,] the row number alone in the
+// unstyled tables, then `count` pieces, `extra` columns of the kind's own, and the feature mask last.
+// The line is kept when at least `needed` values convert; what the kind reads besides stays in `v`.
+bool ParseCommonRow(const char* line, ComponentRow& row, bool styled, int count, int extra, int needed,
+                    int32_t (&v)[kMostColumns]) {
+  const int first = styled ? 3 : 1;
+  const int columns = first + count + extra + 1;
+  if (!ConvertRow(line, v, columns, needed)) return false;
+  if (styled) {
+    row.styleId = v[0];
+    row.rowNumber = v[1];
+    row.styleLabel = v[2];
+  } else {
+    row.rowNumber = v[0];
+  }
+  for (int i = 0; i < count; ++i) row.graphics[static_cast<size_t>(i)] = v[first + i];
+  row.featureMask = v[columns - 1];
+  return true;
+}
+
+}  // namespace
+
 bool WallRow::parse(const char* line) {
-  int32_t v[18];
-  if (!ConvertRow(line, v, 18, 17)) return false;
-  styleId = v[0];
-  rowNumber = v[1];
-  styleLabel = v[2];
-  for (int i = 0; i < 8; ++i) graphics[i] = v[3 + i];
-  for (int i = 0; i < 6; ++i) alternates[i] = v[11 + i];
-  featureMask = v[17];
+  int32_t v[kMostColumns];
+  if (!ParseCommonRow(line, *this, true, 8, 6, 17, v)) return false;
+  for (int i = 0; i < 6; ++i) alternates[static_cast<size_t>(i)] = v[11 + i];
   return true;
 }
 
 bool FloorRow::parse(const char* line) {
-  int32_t v[18];
-  if (!ConvertRow(line, v, 18, 17)) return false;
-  rowNumber = v[0];
-  for (int i = 0; i < 16; ++i) graphics[i] = v[1 + i];
-  featureMask = v[17];
-  return true;
+  int32_t v[kMostColumns];
+  return ParseCommonRow(line, *this, false, 16, 0, 17, v);
 }
 
 bool TeleporterRow::parse(const char* line) {
-  int32_t v[18];
-  if (!ConvertRow(line, v, 18, 17)) return false;
-  rowNumber = v[0];
-  for (int i = 0; i < 16; ++i) graphics[i] = v[1 + i];
-  featureMask = v[17];
-  return true;
+  int32_t v[kMostColumns];
+  return ParseCommonRow(line, *this, false, 16, 0, 17, v);
 }
 
 bool DoorRow::parse(const char* line) {
-  int32_t v[10];
-  if (!ConvertRow(line, v, 10, 9)) return false;
-  rowNumber = v[0];
-  for (int i = 0; i < 8; ++i) graphics[i] = v[1 + i];
-  featureMask = v[9];
-  return true;
+  int32_t v[kMostColumns];
+  return ParseCommonRow(line, *this, false, 8, 0, 9, v);
 }
 
 bool StairRow::parse(const char* line) {
@@ -121,25 +130,13 @@ bool StairRow::parse(const char* line) {
 }
 
 bool MiscRow::parse(const char* line) {
-  int32_t v[12];
-  if (!ConvertRow(line, v, 12, 11)) return false;
-  styleId = v[0];
-  rowNumber = v[1];
-  styleLabel = v[2];
-  for (int i = 0; i < 8; ++i) graphics[i] = v[3 + i];
-  featureMask = v[11];
-  return true;
+  int32_t v[kMostColumns];
+  return ParseCommonRow(line, *this, true, 8, 0, 11, v);
 }
 
 bool RoofRow::parse(const char* line) {
-  int32_t v[20];
-  if (!ConvertRow(line, v, 20, 18)) return false;
-  styleId = v[0];
-  rowNumber = v[1];
-  styleLabel = v[2];
-  for (int i = 0; i < 16; ++i) graphics[i] = v[3 + i];
-  featureMask = v[19];
-  return true;
+  int32_t v[kMostColumns];
+  return ParseCommonRow(line, *this, true, 16, 0, 18, v);
 }
 
 const char* ComponentFileName(int category) {
