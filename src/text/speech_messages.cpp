@@ -184,11 +184,22 @@ void DisplayUnicodeSpeech(uint32_t serial, uint16_t, int type, int hue, int font
     return;
   }
   if (IsIgnored(serial)) return;
-  // Foreign speech goes to the translation server first; its answer (or, without one, the original
-  // text) is shown when it comes back.
-  if (IsSpeech(type) && IsTranslationAutomatic() && NeedsTranslation(language) &&
-      RequestTranslation(nullptr, line.c_str(), OnSpeechTranslated, speaker, serial) != -1) {
-    return;
+  // Foreign speech goes to the translation server first; its answer is shown when it comes back.
+  // Without an answer the speech is shown as it was heard: its own hue, font and language.
+  if (IsSpeech(type) && IsTranslationAutomatic() && NeedsTranslation(language)) {
+    const auto shown = [line, hue, font, code = std::string(language), who = std::string(name)](
+                           void* user, uint32_t tag, const std::u16string& prefix, const std::u16string& text) {
+      if (text != line) {
+        OnSpeechTranslated(user, tag, prefix, text);
+        return;
+      }
+      WorldObject* object = FindObjectBySerial(tag);
+      if (object == nullptr) return;
+      PruneObjectBarkGumps(object, false);
+      NameSpeaker(who.c_str(), 2);
+      UnicodeBarkGump::create(object, text, hue, font, code.c_str());
+    };
+    if (RequestTranslation(nullptr, line.c_str(), shown, speaker, serial) != -1) return;
   }
   PruneObjectBarkGumps(speaker, type == kSpeechReplacing);
   NameSpeaker(name, label ? 3 : 2);

@@ -39,6 +39,9 @@ using testsupport::TranslationServer;
 
 std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
 
+// The hue speech is heard in; translations show in 53.
+constexpr int kHeardHue = 0x0022;
+
 class TranslationRoutingTest : public texttest::TextTest {
  protected:
   void SetUp() override {
@@ -74,7 +77,7 @@ class TranslationRoutingTest : public texttest::TextTest {
     handler(m.data());
   }
   static void hear(const std::u16string& text, const char* language) {
-    DisplayUnicodeSpeech(testsupport::kTestPlayerSerial, 0x190, 0, 0x0035, 3, language, "Hans", text);
+    DisplayUnicodeSpeech(testsupport::kTestPlayerSerial, 0x190, 0, kHeardHue, 3, language, "Hans", text);
   }
   static std::string newestJournalLine() {
     if (JournalCount() == 0) return "(empty)";
@@ -107,6 +110,7 @@ TEST_F(TranslationRoutingTest, ForeignSpeechShowsItsTranslationOnceTheServerAnsw
   ASSERT_TRUE(server.send(TranslationServer::Reply(id, u"Good day")));
   pollUntilChanged(before);
   EXPECT_NE(newestJournalLine().find("Good day"), std::string::npos) << newestJournalLine();
+  EXPECT_EQ(JournalEntryByNumber(JournalFirstNumber() + JournalCount() - 1)->hue, 53);
 }
 
 TEST_F(TranslationRoutingTest, SpeechWithoutAnAnswerShowsAsItCameAfterTenSecondsOrAHangUp) {
@@ -122,6 +126,8 @@ TEST_F(TranslationRoutingTest, SpeechWithoutAnAnswerShowsAsItCameAfterTenSeconds
   now += 2;
   PollTranslations();
   EXPECT_NE(newestJournalLine().find("Ungeh"), std::string::npos) << newestJournalLine();
+  // Shown as heard: in the speech's own hue, not the translation's.
+  EXPECT_EQ(JournalEntryByNumber(JournalFirstNumber() + JournalCount() - 1)->hue, kHeardHue);
 
   const std::string second = newestJournalLine();
   hear(u"Noch einmal", "deu");
