@@ -152,9 +152,14 @@ struct DesignedHouse {
   }
 };
 
+DesignedHouse& Designed() {
+  static DesignedHouse designed;
+  return designed;
+}
+
 // One click of the wall tool on an inner cell: the standing wall piece gives way to the other one.
 void BM_PlaceAWall(benchmark::State& state) {
-  static DesignedHouse designed;
+  Designed();
   bool low = false;
   for (auto _ : state) {
     HouseDesigner::select(low ? P::kLowWall : P::kWall);
@@ -164,5 +169,14 @@ void BM_PlaceAWall(benchmark::State& state) {
   state.counters["components"] = HouseDesigner::componentCount();
 }
 BENCHMARK(BM_PlaceAWall)->Unit(benchmark::kMicrosecond);
+
+// What a placement does twice (after the removal and after the addition): the house's components
+// filed again at its position.
+void BM_RefileTheHouse(benchmark::State& state) {
+  Designed();
+  Item* house = FindItemBySerial(DesignedHouse::kHouse);
+  for (auto _ : state) house->multiComponents->place(house->x, house->y, house->z);
+}
+BENCHMARK(BM_RefileTheHouse)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
