@@ -1,14 +1,29 @@
 // The design grid's validation after every edit: a 14 x 14, 4-floor house at its budget of 1,118
-// components. The step that runs it lasts 50 ms; one validation should take at most 100 us.
+// components. The step that runs it lasts 50 ms; one validation should take at most 100 us, and one
+// wall placement end to end (rule, replacement, addition, re-filing, validation) at most 1 ms.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "base/data_files.h"
 #include "base/file_manager.h"
+#include "base/validity.h"
+#include "datagen/installation.h"
+#include "datagen/multi_data.h"
+#include "net/connection.h"
+#include "settings/client_core.h"
+#include "world/house_designer.h"
+#include "world/multi_components.h"
+#include "world/object_manager.h"
+#include "world/player_mobile.h"
+#include "world/terrain.h"
+#include "world/world_grid.h"
+#include "world/world_objects.h"
 #include "datagen/house_tables.h"
 #include "datagen/tiledata.h"
 #include "world/house/design_grid.h"
@@ -89,5 +104,79 @@ void BM_RefillAndValidate(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RefillAndValidate)->Unit(benchmark::kMicrosecond);
+
+// The same house standing in the world and designed, the player on its floor 1.
+struct DesignedHouse {
+  static constexpr uint32_t kHouse = 0x40000900;
+  static constexpr int kX = 1000, kY = 1000;
+
+  DesignedHouse() {
+    std::string folder =
+        (std::filesystem::temp_directory_path() / ("kz_bench_designed_" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(folder);
+    datagen::WriteMinimalInstallation(folder);
+    datagen::WriteTileDataFile(folder);
+    datagen::WriteHouseTables(folder);
+    // The plot: the design's first entry and its far corners (not raised), 14 x 14.
+    const std::vector<datagen::MultiEntry> multis = {
+        std::vector<datagen::MultiRecordEntry>{{0x0001, 0, 0, 0, 0}, {P::kFloor, 0, 0, 7, 0}, {P::kFloor, 13, 13, 7, 0}}};
+    datagen::WriteMultiFiles(folder, multis);
+    FileManager::shutdown();
+    FileManager::setCommandLine(("kz -r " + folder).c_str());
+    FileManager::init();
+    LoadTileData();
+    LoadSupportInfo();
+    CloseDataFiles();
+    BuildCacheFileName();
+    OpenDataFiles();
+    SetGameMessageSink([](std::span<const uint8_t>) {});
+    CreateLiveObjectRegistry();
+    InitObjectManager();
+    ClearWorldGrid();
+    g_playerSerial = 1;
+    CreatePlayerMobile();
+    g_player->setSerial(1);
+    g_terrain.x = kX + 5;
+    g_terrain.y = kY + 5;
+    g_terrain.z = 7;
+    g_player->enterWorld(kX + 5, kY + 5, 7);
+    CreateOrUpdateObject(kHouse, 0x4000, 0, 1, kX, kY, 0, 0, 0, 0);
+    HouseDesigner::start(kHouse);
+    HouseDesigner::setMode(6);
+
+    for (const Piece& p : House().pieces)
+      HouseDesigner::addComponent(kHouse, DesignComponent{static_cast<uint16_t>(p.graphic), 0, static_cast<int16_t>(p.x),
+                                                          static_cast<int16_t>(p.y), static_cast<int16_t>(p.z)});
+    HouseDesigner::setMode(2);
+    std::filesystem::remove_all(folder);
+  }
+};
+
+DesignedHouse& Designed() {
+  static DesignedHouse designed;
+  return designed;
+}
+
+// One click of the wall tool on an inner cell: the standing wall piece gives way to the other one.
+void BM_PlaceAWall(benchmark::State& state) {
+  Designed();
+  bool low = false;
+  for (auto _ : state) {
+    HouseDesigner::select(low ? P::kLowWall : P::kWall);
+    benchmark::DoNotOptimize(HouseDesigner::placeAt(DesignedHouse::kX + 6, DesignedHouse::kY + 5));
+    low = !low;
+  }
+  state.counters["components"] = HouseDesigner::componentCount();
+}
+BENCHMARK(BM_PlaceAWall)->Unit(benchmark::kMicrosecond);
+
+// What a placement does twice (after the removal and after the addition): the house's components
+// filed again at its position.
+void BM_RefileTheHouse(benchmark::State& state) {
+  Designed();
+  Item* house = FindItemBySerial(DesignedHouse::kHouse);
+  for (auto _ : state) house->multiComponents->place(house->x, house->y, house->z);
+}
+BENCHMARK(BM_RefileTheHouse)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,14 +5,19 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "datagen/art.h"
+#include "datagen/fonts.h"
+#include "datagen/hues.h"
 #include "datagen/house_tables.h"
 #include "datagen/multi_data.h"
 #include "graphics/art_cache.h"
 #include "graphics/back_buffer.h"
+#include "graphics/fonts.h"
+#include "graphics/hues.h"
 #include "graphics/system_text.h"
 #include "gump/button_gump.h"
 #include "gump/gump_manager.h"
@@ -77,6 +82,14 @@ class HouseWindowTest : public worldtest::WorldTest {
       return found->second.data();
     });
     GetArtCache().clear();
+    std::vector<std::optional<datagen::AsciiFontRecord>> fonts(10, datagen::SampleAsciiFont(0x6318));
+    LoadFontsFrom(datagen::EncodeAsciiFonts(fonts));
+    // The counters' white (1153) and red (38), the roof height's green (1257).
+    std::vector<datagen::HueRecord> hues(3000, datagen::RampHue(0x4210, "grey"));
+    hues[1152] = datagen::RampHue(0x7FFF, "white");
+    hues[37] = datagen::RampHue(0x7C00, "red");
+    hues[1256] = datagen::RampHue(0x03E0, "green");
+    LoadHuesFrom(datagen::EncodeHues(hues));
     savedPreview = g_multiPreview;
     g_multiPreview = &preview;
     g_viewOffset = {0, 0};
@@ -102,6 +115,8 @@ class HouseWindowTest : public worldtest::WorldTest {
     g_targetCallback = nullptr;
     SetArtRecordSource(nullptr);
     GetArtCache().clear();
+    FreeFonts();
+    LoadHuesFrom({});
     g_supportInfo.clear();
     data.reset();
     WorldTest::TearDown();
@@ -321,6 +336,69 @@ TEST_F(HouseWindowTest, ViewButtonsCycleHowAFloorIsDrawn) {
     EXPECT_EQ(tile->extraDrawFlags, flags);
   }
   EXPECT_EQ(window->viewButton(1)->artId, 22318);
+}
+
+// Pixels of a colour family in a part of the window.
+int Reds(const Bitmap16& b, int left, int top, int right, int bottom) {
+  int n = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      const uint16_t c = b.pixels[static_cast<size_t>(y) * b.width + x];
+      const int r = (c >> 10) & 31, g = (c >> 5) & 31, bl = c & 31;
+      if (c != 0 && r > g + 4 && r > bl + 4) ++n;
+    }
+  return n;
+}
+
+TEST_F(HouseWindowTest, ThePieceCounterTurnsRedAtTheBudget) {
+  const Bitmap16& b = *window->currentBitmap();
+  // 49 of 302: the count in white.
+  window->rebuildPage();
+  EXPECT_EQ(Reds(b, 0, 120, 80, 172), 0);
+  int inked = 0;
+  for (int y = 120; y < 172; ++y)
+    for (int x = 0; x < 80; ++x) inked += b.pixels[static_cast<size_t>(y) * b.width + x] != 0;
+  EXPECT_GT(inked, 0);
+  // One short of the budget: still white; at it: red.
+  int added = 0;
+  for (int z = 27; added < 302 - 49 - 1; ++z)
+    for (int x = 1; x <= 4 && added < 302 - 49 - 1; ++x)
+      for (int y = 1; y <= 4 && added < 302 - 49 - 1; ++y, ++added)
+        ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor2, 0, int16_t(x), int16_t(y), int16_t(z)}));
+  window->rebuildPage();
+  EXPECT_EQ(Reds(b, 0, 120, 80, 172), 0);
+  ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor2, 0, 1, 1, 100}));
+  EXPECT_EQ(HouseDesigner::componentCount(), 302);
+  window->rebuildPage();
+  EXPECT_GT(Reds(b, 0, 120, 80, 172), 0);
+}
+
+TEST_F(HouseWindowTest, TheRoofPageShowsTheRoofHeightFromOneToSix) {
+  window->commandHook(47);
+  slot(0);  // the first roof style
+  ASSERT_EQ(window->page(), G::kRoofPieces);
+  // The digit as font 3 draws it in hue 1257 at its place, and nothing else around it.
+  auto shows = [&](const char* digit, int x) {
+    std::vector<uint16_t> expected(static_cast<size_t>(G::kWidth) * G::kHeight, 0);
+    DrawAsciiText(x, 31, 3, 1257, digit, expected.data(), G::kWidth, Rect{0, 0, G::kWidth, G::kHeight});
+    int inked = 0, differing = 0;
+    for (int y = 5; y < 36; ++y)
+      for (int px = 395; px < 430; ++px) {
+        const uint16_t want = expected[static_cast<size_t>(y) * G::kWidth + px];
+        inked += want != 0;
+        differing += pixel(px, y) != want;
+      }
+    return inked > 0 && differing == 0;
+  };
+  for (int i = 0; i < 6; ++i) window->commandHook(63);  // lower, down to -3
+  EXPECT_TRUE(shows("1", 408));
+  EXPECT_FALSE(shows("1", 405));
+  for (int i = 0; i < 6; ++i) window->commandHook(62);  // higher, up to 12
+  EXPECT_TRUE(shows("6", 405));
+  EXPECT_EQ(HouseDesigner::roofOffset(), 12);
+  for (int i = 0; i < 4; ++i) window->commandHook(63);
+  EXPECT_TRUE(shows("2", 405));
+  EXPECT_EQ(HouseDesigner::roofOffset(), 0);
 }
 
 TEST_F(HouseWindowTest, ClosingTheWindowSendsTwelveAndDropsTheTool) {
