@@ -13,6 +13,7 @@
 #include "world/house/house_tables.h"
 #include "world/multi_cache.h"
 #include "world/multi_components.h"
+#include "world/object_gumps.h"
 #include "world/object_manager.h"
 #include "world/tile_data.h"
 #include "world/world_grid.h"
@@ -83,6 +84,23 @@ int FloorBase() {
     if (house != nullptr) s.base = house->z;
   }
   return s.base;
+}
+
+// Files the designed house again after one edit. Its other components keep their places, so only an
+// added one enters the world (a removed one left it with its release) and the radar is redrawn; a
+// house not yet placed, or another house, is placed whole.
+void RefileAfterEdit(Item* house, bool added) {
+  MultiComponentList* list = house->multiComponents;
+  if (!list->placed || house->serial != State().serial) {
+    list->place(house->x, house->y, house->z);
+    return;
+  }
+  if (added && !list->components.empty()) {
+    MultiComponentNode& node = list->components.back();
+    if (node.object != nullptr && node.object->outOfWorld)
+      node.object->enterWorld(house->x + node.x, house->y + node.y, house->z + node.z);
+  }
+  RenderRadar();
 }
 
 bool HouseSize(int& w, int& h) {
@@ -282,7 +300,7 @@ bool HouseDesigner::addComponent(uint32_t serial, const DesignComponent& compone
   house->multiComponents->extent = extent;
   g_multiCache.addComponent(serial, c);
   if (serial == State().serial && !IsTallPiece(c.graphic)) removePlaceholdersAt(house->x + c.x, house->y + c.y, house->z + c.z);
-  house->multiComponents->place(house->x, house->y, house->z);
+  RefileAfterEdit(house, true);
   if (serial == State().serial) {
     ++State().components;
     if (isFixture(c.graphic)) ++State().fixtures;
@@ -298,7 +316,7 @@ bool HouseDesigner::removeComponent(uint32_t serial, const DesignComponent& c) {
   g_multiCache.removeComponent(serial, c);
   if (serial == State().serial && State().grid != nullptr && !IsTallPiece(c.graphic))
     createPlaceholder(house->x + c.x, house->y + c.y, house->z + c.z);
-  house->multiComponents->place(house->x, house->y, house->z);
+  RefileAfterEdit(house, false);
   if (serial == State().serial) {
     --State().components;
     if (isFixture(c.graphic)) --State().fixtures;
