@@ -178,7 +178,9 @@ use_xvfb() {
 # start_run KEEP: a work folder (work) with the data set and the leak suppressions; on exit the client
 # and the server are ended and the folder removed, its captures first copied into the folder KEEP
 # when one is given. fail prints the server's and the client's output (and what fail_extra, when a
-# run defines it, adds) and ends the run.
+# run defines it, adds) and ends the run. The data set's popup help is switched off: a popup opened
+# by a resting pointer would cover whatever the run looks at or clicks next. A run about popup help
+# sets popup_help=on before start_run.
 start_run() {
   run_keep=${1:-}
   work=$(mktemp -d)
@@ -186,6 +188,7 @@ start_run() {
   kz_pid=""
   trap end_run EXIT
   "$datagen" "$work/data" >/dev/null || { echo "data set not written"; exit 1; }
+  sed -i "s/^PopupHelpEnabled=.*/PopupHelpEnabled=${popup_help:-off}/" "$work/data/kz.cfg"
   suppress_system_leaks "$work"
 }
 end_run() {
