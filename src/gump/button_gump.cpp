@@ -8,8 +8,6 @@
 
 namespace {
 
-bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
-
 void ArtSize(int art, int& w, int& h) {
   w = h = 0;
   if (art != 0) GetGumpSize(art, w, h);
@@ -63,24 +61,24 @@ ButtonGump::ButtonGump(int left, int top, int right, int bottom, int, int kind_,
   m_rectangleForm = true;
 }
 
-Gump* ButtonGump::liveParent() const { return Valid(parent) ? parent : nullptr; }
+Gump* ButtonGump::liveParent() const { return KZ_IS_VALID(parent) ? parent : nullptr; }
 
 bool ButtonGump::report() {
   Gump* owner = liveParent();
-  if (!owner) return Valid(this);
+  if (!owner) return KZ_IS_VALID(this);
   if (reportsValue) owner->clickedButtonValue = value;
   if (callback) {
     // The callback may close the window (and so this button) or replace the callback itself.
     ButtonCallback call = callback;
     call(*owner);
   }
-  return Valid(this) && Valid(owner);
+  return KZ_IS_VALID(this) && KZ_IS_VALID(owner);
 }
 
 void ButtonGump::onMouseDown(int, int) {
   if (Gump* owner = liveParent()) {
     if (!owner->isMahjongTextGump()) owner->bringToFront(0);
-    if (!Valid(this)) return;
+    if (!KZ_IS_VALID(this)) return;
     owner->buttonPressWord = 0;
   }
   pressed = 1;

@@ -18,8 +18,6 @@
 
 namespace {
 
-bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
-
 struct Metrics {
   int height = 0;
   int baseline = 0;
@@ -134,8 +132,8 @@ void ChoiceListBase::endPress() {
   ReleaseCapturedGump(this);
 }
 
-InputControl* ChoiceListBase::liveInput() const { return Valid(linkedInput) ? linkedInput : nullptr; }
-Gump* ChoiceListBase::liveOwner() const { return Valid(owner) ? owner : nullptr; }
+InputControl* ChoiceListBase::liveInput() const { return KZ_IS_VALID(linkedInput) ? linkedInput : nullptr; }
+Gump* ChoiceListBase::liveOwner() const { return KZ_IS_VALID(owner) ? owner : nullptr; }
 
 // ---- ScrollChoiceGump ----
 
@@ -282,7 +280,7 @@ void ScrollChoiceGump::onMouseDown(int x_, int y_) {
   pressed = 1;
   pickCounter = 1;
   bringToFront(0);
-  if (!Valid(this)) return;
+  if (!KZ_IS_VALID(this)) return;
   countPress();
 }
 
@@ -348,14 +346,14 @@ void ScrollChoiceGump::pickRow(int x_, int y_) {
       input->redraw();
       if (Gump* o = liveOwner()) o->onChildChanged(input);
     }
-    if (Valid(this)) destroy();
+    if (KZ_IS_VALID(this)) destroy();
     return;
   }
   // A choice may close this list (the server list closes with the chosen server): nothing of it is
   // used after. An id that is not taken leaves the list as it was.
   const int wasCancelled = cancelled;
   cancelled = 0;
-  if (!chooseId(static_cast<uint16_t>(ids[e])) && Valid(this)) cancelled = wasCancelled;
+  if (!chooseId(static_cast<uint16_t>(ids[e])) && KZ_IS_VALID(this)) cancelled = wasCancelled;
 }
 
 void ScrollChoiceGump::onDestroy() {
@@ -437,7 +435,7 @@ void CPanelChoiceGump::onMouseDown(int x_, int y_) {
   pressed = 1;
   pickCounter = 1;
   bringToFront(0);
-  if (!Valid(this)) return;
+  if (!KZ_IS_VALID(this)) return;
   countPress();
   if (Gump* o = liveOwner()) o->onChildChanged(this);
 }
@@ -462,7 +460,7 @@ void CPanelChoiceGump::pick(int x_, int y_) {
     input->setText(texts[e]);
     input->redraw();
     if (Gump* o = liveOwner()) o->onChildChanged(input);
-    if (!Valid(this)) return;
+    if (!KZ_IS_VALID(this)) return;
   }
   if (Gump* o = liveOwner()) o->onChildChanged(this);
 }

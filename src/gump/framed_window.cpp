@@ -44,8 +44,6 @@ int H(int art) {
   return h;
 }
 
-bool Live(const Gump* gump) { return gump && KZ_IS_VALID(gump); }
-
 }  // namespace
 
 FramedWindow::FramedWindow(int style_) : PanelGump(Unlinked{}), style(style_) { m_typeName = "framed window"; }
@@ -171,7 +169,7 @@ void FramedWindow::layoutButtons() {
   const int Wd = width, Ht = height, fw = frameWidth(), fh = frameHeight();
   for (int kind = 0; kind < kFrameButtonKinds; ++kind) {
     ButtonGump* b = frameButtons[kind];
-    if (!Live(b)) continue;
+    if (!KZ_IS_VALID(b)) continue;
     const int bw = b->width, bh = b->height, c = kind >= 3 ? bh : 0;
     const int g4 = (Wd - 2 * fw - 4 * bw - 10) / 3, g6 = (Wd - 2 * fw - 6 * bw - 10) / 5;
     const int bottom = Ht - c - fh;
@@ -191,7 +189,7 @@ void FramedWindow::layoutButtons() {
           bx = Wd - bw;
           by = Ht - bh;
         } else if (kind == 1) {
-          bx = Wd - bw - fw - (Live(frameButtons[2]) ? frameButtons[2]->width : 0);
+          bx = Wd - bw - fw - (KZ_IS_VALID(frameButtons[2]) ? frameButtons[2]->width : 0);
           by = 12;
         } else if (kind == 2) {
           bx = Wd - bw - fw;
@@ -208,12 +206,12 @@ void FramedWindow::layoutButtons() {
   const int h2 = H(2700);
   int fy = fh + 5;
   const int fieldWidth = Wd - fw / 2 - 120, fieldHeight = 2 * h2 + 18;
-  if (Live(toField) && fieldWidth > 0 && fieldHeight > 0) toField->setBounds(120, fy, fieldWidth, fieldHeight);
+  if (KZ_IS_VALID(toField) && fieldWidth > 0 && fieldHeight > 0) toField->setBounds(120, fy, fieldWidth, fieldHeight);
   fy += 23 * ((showTo ? 1 : 0) + (showFrom ? 1 : 0) + (showDate ? 1 : 0));
-  if (Live(subjectField) && fieldWidth > 0 && fieldHeight > 0) subjectField->setBounds(120, fy, fieldWidth, fieldHeight);
+  if (KZ_IS_VALID(subjectField) && fieldWidth > 0 && fieldHeight > 0) subjectField->setBounds(120, fy, fieldWidth, fieldHeight);
   if (showSubject) fy += 23;
   const int bodyWidth = Wd - fw, bodyHeight = Ht - fy - fh - 5;
-  if (Live(bodyControl) && !addressList && !messageList && bodyWidth > 0 && bodyHeight > 0) {
+  if (KZ_IS_VALID(bodyControl) && !addressList && !messageList && bodyWidth > 0 && bodyHeight > 0) {
     if (singleLineBody) {
       bodyControl->setBounds(fw / 2, fy + 31, bodyWidth, 2 * h2 + 18);
     } else {
@@ -221,7 +219,7 @@ void FramedWindow::layoutButtons() {
     }
   }
   ButtonGump* toggle = frameButtons[14];
-  if (!toggleLabel.empty() && Live(toggle) && layers[0].bitmap) {
+  if (!toggleLabel.empty() && KZ_IS_VALID(toggle) && layers[0].bitmap) {
     Bitmap16& bitmap = *layers[0].bitmap;
     const int savedFont = GetUnicodeFont();
     const uint32_t savedStyle = GetUnicodeTextStyle();
@@ -258,7 +256,7 @@ void FramedWindow::draw(const Rect& clip) {
     BlitRect(CopySpanTransparent, bitmap->pixels.data(), overlap, bitmap->width, bitmap->height, ax, ay, g_gumpLayerTarget);
   }
   for (Gump* child = lastChild; child; child = child->prev) {
-    if (!Live(child)) break;
+    if (!KZ_IS_VALID(child)) break;
     child->draw(clip);
   }
 }
@@ -269,7 +267,7 @@ bool FramedWindow::hitTest(int px, int py) {
   };
   if (minimized) return layers.size() > 1 && opaque(layers[1].bitmap.get());
   for (Gump* child = firstChild; child; child = child->next) {
-    if (!Live(child)) break;
+    if (!KZ_IS_VALID(child)) break;
     if (child->hitTest(px - child->x, py - child->y)) return true;
   }
   return !layers.empty() && opaque(layers[0].bitmap.get());
@@ -279,7 +277,7 @@ Gump* FramedWindow::childAt(int px, int py, const Gump* excluded) {
   if (!hitTest(px, py)) return nullptr;
   if (minimized) return this;
   for (Gump* child = firstChild; child; child = child->next) {
-    if (!Live(child)) break;
+    if (!KZ_IS_VALID(child)) break;
     if (child == excluded || !child->active) continue;
     if (child->hitTest(px - child->x, py - child->y)) {
       Gump* inner = child->childAt(px - child->x, py - child->y, nullptr);
@@ -313,7 +311,7 @@ void FramedWindow::onMouseTick() {
 }
 
 void FramedWindow::onMouseDrag(int px, int py) {
-  if (pressed && Live(frameButtons[0])) MoveGumpBy(this, px - pressX, py - pressY, 1, 1);
+  if (pressed && KZ_IS_VALID(frameButtons[0])) MoveGumpBy(this, px - pressX, py - pressY, 1, 1);
 }
 
 void FramedWindow::onMouseUp(int, int) {
@@ -340,5 +338,5 @@ void FramedWindow::saveUnder(const Rect& clip) { SaveUnderWithChildren(this, cli
 void FramedWindow::onRightMouseUp(int, int) { destroy(); }
 
 void FramedWindow::onKey(int key) {
-  if (Live(bodyControl)) bodyControl->onKey(key);
+  if (KZ_IS_VALID(bodyControl)) bodyControl->onKey(key);
 }

@@ -30,8 +30,6 @@ namespace {
 std::vector<Gump*> g_deadGumps;
 int g_deadGumpScopeDepth = 0;
 
-bool Valid(const Gump* gump) { return IsValidObject(gump, __FILE__, __LINE__); }
-
 void Unlink(Gump* gump) {
   Gump*& head = gump->parent ? gump->parent->firstChild : g_gumpListHead;
   Gump*& tail = gump->parent ? gump->parent->lastChild : g_gumpListTail;
@@ -61,7 +59,7 @@ bool IsLinked(const Gump* gump) {
 // Raises every top-level overhead text anchored to the gump, visiting the list from the back.
 void RaiseAnchoredTexts(Gump* gump) {
   for (Gump* g = g_gumpListTail; g;) {
-    if (!Valid(g)) break;
+    if (!KZ_IS_VALID(g)) break;
     Gump* towardsFront = g->prev;
     if (g->isBarkGump() && g->anchorGump() == gump) g->bringToFront(0);
     g = towardsFront;
@@ -70,7 +68,7 @@ void RaiseAnchoredTexts(Gump* gump) {
 
 void MoveAnchoredTexts(const Gump* gump, int dx, int dy) {
   if (dx == 0 && dy == 0) return;
-  for (Gump* g = g_gumpListHead; g && Valid(g); g = g->next) {
+  for (Gump* g = g_gumpListHead; g && KZ_IS_VALID(g); g = g->next) {
     if (g->isBarkGump() && g->anchorGump() == gump) {
       g->x += dx;
       g->y += dy;
@@ -126,7 +124,7 @@ Gump::Gump(int x_, int y_, int width_, int height_) : Gump(x_, y_, 0, nullptr, 0
 Gump::~Gump() = default;
 
 void Gump::destroy() {
-  if (m_dying || !Valid(this)) return;
+  if (m_dying || !KZ_IS_VALID(this)) return;
   m_dying = true;
   onDestroy();
   ForgetHoveredGump(this);
@@ -153,7 +151,7 @@ void Gump::destroy() {
   const bool wasClosing = g_gumpsClosing;
   Gump* const outerCursor = g_gumpWalkCursor;
   g_gumpsClosing = true;
-  for (Gump* child = firstChild; child && Valid(child);) {
+  for (Gump* child = firstChild; child && KZ_IS_VALID(child);) {
     g_gumpWalkCursor = child->next;
     child->destroy();
     child = g_gumpWalkCursor;
@@ -168,7 +166,7 @@ void Gump::destroy() {
 }
 
 void DestroyGump(Gump* gump) {
-  if (Valid(gump)) gump->destroy();
+  if (KZ_IS_VALID(gump)) gump->destroy();
 }
 
 DeadGumpScope::DeadGumpScope() { ++g_deadGumpScopeDepth; }
@@ -220,7 +218,7 @@ Gump* Gump::childAt(int localX, int localY, const Gump* excluded) {
   int screenX = localX, screenY = localY;
   GetGumpAbsolutePosition(this, screenX, screenY);
   for (Gump* child = firstChild; child; child = child->next) {
-    if (!Valid(child)) return nullptr;
+    if (!KZ_IS_VALID(child)) return nullptr;
     if (!child->active) continue;
     if (child->isButtonGump() && static_cast<ButtonGump*>(child)->minimizedView != minimized) continue;
     if (child->page != 0 && child->page != page) continue;
@@ -262,7 +260,7 @@ void Gump::draw(const Rect& clip) {
              bitmap->height, ax, ay, g_gumpLayerTarget);
   }
   for (Gump* child = lastChild; child; child = child->prev) {
-    if (!Valid(child)) break;
+    if (!KZ_IS_VALID(child)) break;
     child->draw(clip);
   }
 }
@@ -282,15 +280,15 @@ std::u16string Gump::getTooltipText(int, int) {
 }
 
 void AddGump(Gump* gump, Gump* parent) {
-  if (!Valid(gump)) return;
+  if (!KZ_IS_VALID(gump)) return;
   // A gump is in one list only: linking it again moves it to the front of the new one.
   if (IsLinked(gump)) Unlink(gump);
-  gump->parent = Valid(parent) ? parent : nullptr;
+  gump->parent = KZ_IS_VALID(parent) ? parent : nullptr;
   LinkFirst(gump);
 }
 
 bool IsBarkGumpClickable(const Gump* text) {
-  if (!Valid(text)) return false;
+  if (!KZ_IS_VALID(text)) return false;
   if (text->isItemLabelGump()) return true;
   const WorldObject* object = text->owner;
   return object && IsValidObject(object, __FILE__, __LINE__) && (object->isMobile() || object->isCorpse());
@@ -298,14 +296,14 @@ bool IsBarkGumpClickable(const Gump* text) {
 
 Gump* GumpUnderPoint(int x, int y, const Gump* excluded, bool forMouse) {
   if (g_modalGump) {
-    if (!Valid(g_modalGump)) return nullptr;
+    if (!KZ_IS_VALID(g_modalGump)) return nullptr;
     int lx = x, ly = y;
     ToGumpLocalPosition(g_modalGump, lx, ly);
     if (!g_modalGump->hitTest(lx, ly)) return nullptr;
     return g_modalGump->childAt(lx, ly, excluded);
   }
   for (Gump* gump = g_gumpListHead; gump; gump = gump->next) {
-    if (!Valid(gump)) return nullptr;
+    if (!KZ_IS_VALID(gump)) return nullptr;
     if (gump == excluded || !gump->active) continue;
     int lx = x, ly = y;
     ToGumpLocalPosition(gump, lx, ly);
@@ -322,7 +320,7 @@ void GetGumpAbsolutePosition(const Gump* gump, int& x, int& y) {
   // hit tests and rectangles built on the result add sizes and subtract cursor positions from it.
   int64_t wideX = x, wideY = y;
   bool relative = false;
-  for (const Gump* g = gump; g && Valid(g); g = g->parent) {
+  for (const Gump* g = gump; g && KZ_IS_VALID(g); g = g->parent) {
     wideX += g->x;
     wideY += g->y;
     relative = relative || g->isRelativeToGameArea();
@@ -343,12 +341,12 @@ void ToGumpLocalPosition(const Gump* gump, int& x, int& y) {
 }
 
 void MoveGumpTo(Gump* gump, int x, int y, int isRoot, int keepOnScreen) {
-  if (!Valid(gump)) return;
+  if (!KZ_IS_VALID(gump)) return;
   MoveGumpBy(gump, x - gump->x, y - gump->y, isRoot, keepOnScreen);
 }
 
 void MoveGumpBy(Gump* gump, int dx, int dy, int isRoot, int keepOnScreen) {
-  if (!Valid(gump) || !isRoot) return;
+  if (!KZ_IS_VALID(gump) || !isRoot) return;
   const int w = gump->minimized ? gump->minimizedWidth : gump->width;
   const int h = gump->minimized ? gump->minimizedHeight : gump->height;
   const int oldX = gump->x, oldY = gump->y;
@@ -373,7 +371,7 @@ void IntersectRects(const Rect& a, const Rect& b, Rect& out) {
 }
 
 void KeepGumpInsideParent(Gump* gump) {
-  if (!Valid(gump) || !Valid(gump->parent)) return;
+  if (!KZ_IS_VALID(gump) || !KZ_IS_VALID(gump->parent)) return;
   if (gump->x + gump->width > gump->parent->width) gump->x = gump->parent->width - gump->width;
   if (gump->y + gump->height > gump->parent->height) gump->y = gump->parent->height - gump->height;
   gump->x = std::max(gump->x, 0);
@@ -381,7 +379,7 @@ void KeepGumpInsideParent(Gump* gump) {
 }
 
 void ClampGumpToScreen(Gump* gump) {
-  if (!Valid(gump)) return;
+  if (!KZ_IS_VALID(gump)) return;
   int w = 0, h = 0;
   ClampSize(gump, w, h);
   // Compared as x > width - w, not x + w > width: x may be any 32-bit value.
@@ -398,7 +396,7 @@ void ClampGumpToScreen(Gump* gump) {
 }
 
 void MoveGumpOutsideGameArea(Gump* gump) {
-  if (!Valid(gump)) return;
+  if (!KZ_IS_VALID(gump)) return;
   int w = 0, h = 0;
   ArtOrOwnSize(gump, w, h);
   const int gx = g_gameWindowSize.width + 5, gy = g_gameWindowSize.height + 5;
@@ -445,7 +443,7 @@ void TilePiece(SpanFunc span, int art, int x, int y, int toRight, int toBottom, 
 
 void DrawGumpFrame(Gump* gump, int x, int y, int w, int h, const int arts[9], bool transparent, int hue,
                    int partialHue) {
-  if (!Valid(gump) || w == 0 || h == 0 || gump->layers.empty() || !gump->layers[0].bitmap) return;
+  if (!KZ_IS_VALID(gump) || w == 0 || h == 0 || gump->layers.empty() || !gump->layers[0].bitmap) return;
   Bitmap16& b = *gump->layers[0].bitmap;
   SpanFunc span = transparent ? CopySpanTransparent : CopySpan;
   if (partialHue) {
@@ -483,7 +481,7 @@ void SetKeyboardFocus(Gump* gump) {
 void ReleaseKeyboardFocus() {
   Gump* old = g_keyboardFocusGump;
   g_keyboardFocusGump = nullptr;
-  if (!g_gumpsClosing && Valid(old)) {
+  if (!g_gumpsClosing && KZ_IS_VALID(old)) {
     // The text fields show their caret art while they hold the focus.
     if ((old->isInputControl() || old->isUnicodeInputControl()) && old->artId == 2444) old->artId = 2443;
     old->commitOnFocusLoss();
@@ -491,7 +489,7 @@ void ReleaseKeyboardFocus() {
   if (g_inWorld && g_gumpHooks.keyboardFocusMoved) g_gumpHooks.keyboardFocusMoved();
 }
 
-void SetCapturedGump(Gump* gump) { g_mouseCaptureGump = Valid(gump) ? gump : nullptr; }
+void SetCapturedGump(Gump* gump) { g_mouseCaptureGump = KZ_IS_VALID(gump) ? gump : nullptr; }
 
 void ReleaseCapturedGump(const Gump* gump) {
   if (g_mouseCaptureGump == gump) g_mouseCaptureGump = nullptr;
@@ -504,7 +502,7 @@ void ForgetHoveredGump(const Gump* gump) {
 void DestroyAllGumps() {
   while (g_gumpListHead) {
     Gump* front = g_gumpListHead;
-    if (!Valid(front)) {
+    if (!KZ_IS_VALID(front)) {
       // Never follow a stale link: drop the list rather than read freed memory.
       g_gumpListHead = g_gumpListTail = nullptr;
       break;

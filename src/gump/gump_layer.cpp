@@ -36,11 +36,8 @@ std::u16string g_tooltipText;
 
 constexpr int kLeastToolTipDelay = 100;
 
-bool Valid(const Gump* gump) { return IsValidObject(gump, __FILE__, __LINE__); }
-
 int32_t BufferWidth() { return g_backBufferSize.width; }
 int32_t BufferHeight() { return g_backBufferSize.height; }
-
 
 bool SameTextNoCase(const std::u16string& a, const std::u16string& b) {
   return a.size() == b.size() && CompareWideNoCase(a.c_str(), b.c_str()) == 0;
@@ -82,7 +79,7 @@ void ShowTooltipIfDue() {
 
 template <typename Visit>
 void BackToFront(Visit visit) {
-  for (Gump* gump = g_gumpListTail; gump && Valid(gump); gump = gump->prev) visit(gump);
+  for (Gump* gump = g_gumpListTail; gump && KZ_IS_VALID(gump); gump = gump->prev) visit(gump);
 }
 
 void DrawPiece(const Rect& rect, ptrdiff_t shift) {
@@ -180,7 +177,7 @@ void SaveScreenRect(Gump* gump, const Rect& screenRect, const Rect& clip) {
 // Grows the rectangle by the screen rectangles of every descendant of the gump.
 void UniteChildRects(const Gump* gump, Rect& united) {
   for (Gump* child = gump->firstChild; child; child = child->next) {
-    if (!Valid(child)) break;
+    if (!KZ_IS_VALID(child)) break;
     int ax = 0, ay = 0;
     GetGumpAbsolutePosition(child, ax, ay);
     if (child->width > 0 && child->height > 0) {
@@ -203,7 +200,7 @@ void Gump::saveUnder(const Rect& clip) {
 }
 
 void SaveUnderWithChildren(Gump* gump, const Rect& clip) {
-  if (!Valid(gump) || !gump->active || !g_backBuffer) return;
+  if (!KZ_IS_VALID(gump) || !gump->active || !g_backBuffer) return;
   int ax = 0, ay = 0;
   GetGumpAbsolutePosition(gump, ax, ay);
   if (gump->minimized) {

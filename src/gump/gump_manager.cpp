@@ -23,15 +23,12 @@ GumpHooks g_gumpHooks;
 
 namespace {
 
-
-bool Valid(const Gump* gump) { return IsValidObject(gump, __FILE__, __LINE__); }
-
 // Walks the top-level list front to back with the walk cursor, so the visit may destroy any gump;
 // the cursor of an outer walk is kept.
 template <typename Visit>
 void WalkTopLevel(Visit visit) {
   Gump* const outer = g_gumpWalkCursor;
-  for (Gump* gump = g_gumpListHead; gump && Valid(gump);) {
+  for (Gump* gump = g_gumpListHead; gump && KZ_IS_VALID(gump);) {
     g_gumpWalkCursor = gump->next;
     visit(gump);
     gump = g_gumpWalkCursor;
@@ -45,7 +42,6 @@ void CloseTopLevelWhere(Predicate closes) {
     if (closes(gump)) gump->destroy();
   });
 }
-
 
 bool OwnerMatches(const Gump* gump, WorldObject* object, bool wantPaperdoll, bool wantShop, bool wantStatus) {
   if (gump->owner == object) {
@@ -97,13 +93,13 @@ void UpdateGumps() {
   ExpireTimedGumps();
   if (g_gumpHooks.beforeGumpUpdate) g_gumpHooks.beforeGumpUpdate();
   Gump* const outer = g_gumpUpdateCursor;
-  for (Gump* gump = g_gumpListHead; gump && Valid(gump);) {
+  for (Gump* gump = g_gumpListHead; gump && KZ_IS_VALID(gump);) {
     g_gumpUpdateCursor = gump->next;
     gump->update();
     gump = g_gumpUpdateCursor;
   }
   g_gumpUpdateCursor = outer;
-  for (Gump* gump = g_gumpListTail; gump && Valid(gump); gump = gump->prev) {
+  for (Gump* gump = g_gumpListTail; gump && KZ_IS_VALID(gump); gump = gump->prev) {
     if (gump->isDamageNumbersGump()) gump->reanchor();
   }
   if (g_gumpHooks.afterGumpUpdate) g_gumpHooks.afterGumpUpdate();
@@ -111,20 +107,16 @@ void UpdateGumps() {
 
 void ReanchorWorldGumps() {
   WalkTopLevel([](Gump* gump) {
-    const bool freeText = gump->isBarkGump() && !Valid(gump->anchorGump());
+    const bool freeText = gump->isBarkGump() && !KZ_IS_VALID(gump->anchorGump());
     if (freeText || gump->isDamageNumbersGump() || gump->isNamePlateGump()) gump->reanchor();
   });
 }
 
 void RedrawWholeGumpLayer() { RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, true); }
 
-
-
-
-
 Gump* FindGumpForObject(WorldObject* object, bool wantPaperdoll, bool wantShop, Gump* list, bool wantStatus) {
   if (!object || !IsValidObject(object, __FILE__, __LINE__)) return nullptr;
-  for (Gump* gump = list; gump && Valid(gump); gump = gump->next) {
+  for (Gump* gump = list; gump && KZ_IS_VALID(gump); gump = gump->next) {
     if (OwnerMatches(gump, object, wantPaperdoll, wantShop, wantStatus)) return gump;
     if (Gump* inside = FindGumpForObject(object, wantPaperdoll, wantShop, gump->firstChild, false)) return inside;
   }
@@ -137,14 +129,14 @@ Gump* FindGumpShowingObject(const WorldObject* object) {
   if (!holder || !IsValidObject(holder, __FILE__, __LINE__)) return nullptr;
   const bool worn = holder->isMobile();
   if (!worn && !holder->isContainer()) return nullptr;
-  for (Gump* gump = g_gumpListHead; gump && Valid(gump); gump = gump->next) {
+  for (Gump* gump = g_gumpListHead; gump && KZ_IS_VALID(gump); gump = gump->next) {
     if (gump->owner == holder && (worn ? gump->isPaperdollGump() : gump->isContainerGump())) return gump;
   }
   return nullptr;
 }
 
 void MoveMissileGumpsBy(int dx, int dy) {
-  for (Gump* gump = g_gumpListHead; gump && Valid(gump); gump = gump->next) {
+  for (Gump* gump = g_gumpListHead; gump && KZ_IS_VALID(gump); gump = gump->next) {
     if (gump->isMissileGump()) static_cast<MissileGump*>(gump)->moveBy(dx, dy);
   }
 }

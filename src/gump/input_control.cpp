@@ -21,8 +21,6 @@ InputControl* g_pickPlayerControl = nullptr;
 
 namespace {
 
-bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
-
 int TextWidth(int font, const std::string& text) {
   int w = 0, h = 0, b = 0;
   MeasureAsciiText(font, text.c_str(), &w, &h, &b);
@@ -113,11 +111,11 @@ bool InputControl::hitTest(int x_, int y_) {
 }
 
 void InputControl::onMouseDown(int x_, int y_) {
-  if (Gump* owner = Valid(parent) ? parent : nullptr) {
+  if (Gump* owner = KZ_IS_VALID(parent) ? parent : nullptr) {
     owner->bringToFront(0);
-    if (!Valid(this) || !Valid(owner)) return;
+    if (!KZ_IS_VALID(this) || !KZ_IS_VALID(owner)) return;
     owner->onChildPressed(this);
-    if (!Valid(this)) return;
+    if (!KZ_IS_VALID(this)) return;
   }
   if (editable && !disabled) {
     ReleaseKeyboardFocus();
@@ -136,9 +134,9 @@ void InputControl::onMouseDown(int x_, int y_) {
       caret = std::min(from + std::max(fit, 0), static_cast<int>(m_text.size()));
     }
     redraw();
-  } else if (mode == kInputDropDown && !disabled && Valid(parent)) {
+  } else if (mode == kInputDropDown && !disabled && KZ_IS_VALID(parent)) {
     parent->onDropDown(this);
-    if (!Valid(this)) return;
+    if (!KZ_IS_VALID(this)) return;
   }
   pressed = 1;
   if (clickCount == 1) {
@@ -175,16 +173,16 @@ void InputControl::onMouseUp(int, int) {
       g_targetType = 2;
       g_targetResponse = FinishPlayerPick;
     }
-    if (Valid(parent)) {
+    if (KZ_IS_VALID(parent)) {
       parent->onChildDoubleClicked(this);
-      if (!Valid(this)) return;
+      if (!KZ_IS_VALID(this)) return;
     }
   }
   SetCapturedGump(nullptr);
 }
 
 void InputControl::onRightMouseUp(int x_, int y_) {
-  if (Valid(parent)) parent->onRightMouseUp(x_, y_);
+  if (KZ_IS_VALID(parent)) parent->onRightMouseUp(x_, y_);
 }
 
 void InputControl::onMouseOver(int, int) {
@@ -203,10 +201,10 @@ void InputControl::onMouseLeave() {
 
 bool InputControl::changed() {
   redraw();
-  if (!Valid(parent)) return true;
+  if (!KZ_IS_VALID(parent)) return true;
   Gump* owner = parent;
   owner->onChildChanged(this);
-  return Valid(this) && Valid(owner);
+  return KZ_IS_VALID(this) && KZ_IS_VALID(owner);
 }
 
 void InputControl::scrollToCaret() {
@@ -283,7 +281,7 @@ void InputControl::numberKey(int key) {
 
 void InputControl::onKey(int key) {
   if (disabled) return;
-  Gump* owner = Valid(parent) ? parent : nullptr;
+  Gump* owner = KZ_IS_VALID(parent) ? parent : nullptr;
   switch (key) {
     case 9:
       if (owner) owner->onTab();
@@ -479,13 +477,13 @@ void NumberInputControl::redraw() {
 }
 
 void FinishPlayerPick(WorldObject* picked) {
-  InputControl* control = Valid(g_pickPlayerControl) ? g_pickPlayerControl : nullptr;
+  InputControl* control = KZ_IS_VALID(g_pickPlayerControl) ? g_pickPlayerControl : nullptr;
   if (picked && IsValidObject(picked, __FILE__, __LINE__) && picked->isMobile() && control) {
     control->number = static_cast<int32_t>(picked->serial);
     control->setText("(mobile)");
     control->redraw();
     const uint32_t serial = picked->serial;
-    if (Valid(control->parent)) control->parent->onChildChanged(control);
+    if (KZ_IS_VALID(control->parent)) control->parent->onChildChanged(control);
     std::array<uint8_t, 16> message{};
     BuildNameRequest(message, serial);
     SendGameMessage(message.data());

@@ -10,8 +10,6 @@
 
 namespace {
 
-bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
-
 struct Size {
   int w = 0, h = 0;
 };
@@ -188,13 +186,13 @@ bool ListBoxControl::scrollByCursor() {
 void ListBoxControl::onMouseTick() { scrollByCursor(); }
 
 bool ListBoxControl::pickInto(int item) {
-  InputControl* input = Valid(linkedInput) ? linkedInput : nullptr;
+  InputControl* input = KZ_IS_VALID(linkedInput) ? linkedInput : nullptr;
   if (item < 0 || item >= itemCount || !input) return true;
   input->number = itemIds[static_cast<size_t>(item)];
   input->setText(itemNames[static_cast<size_t>(item)]);
   input->redraw();
-  if (Valid(input->parent)) input->parent->onChildChanged(input);
-  return Valid(this);
+  if (KZ_IS_VALID(input->parent)) input->parent->onChildChanged(input);
+  return KZ_IS_VALID(this);
 }
 
 void ListBoxControl::onMouseUp(int, int) {
@@ -246,7 +244,7 @@ void PlainListBoxControl::onMouseDrag(int x_, int y_) {
 
 void PlainListBoxControl::onMouseDown(int, int) {
   SetCapturedGump(nullptr);
-  InputControl* input = Valid(linkedInput) ? linkedInput : nullptr;
+  InputControl* input = KZ_IS_VALID(linkedInput) ? linkedInput : nullptr;
   if (selected != -1 && input && input->number != itemIds[static_cast<size_t>(selected)]) {
     if (!pickInto(selected)) return;
   }

@@ -7,13 +7,11 @@ std::u16string g_dialogResultText;
 
 namespace {
 
-bool Live(const Gump* gump) { return gump && KZ_IS_VALID(gump); }
-
 // OK of the two message boxes: a parent that answers false keeps the box.
 void ConfirmToParent(FramedWindow& box, int resultCode, bool gmChatWithoutParent) {
   Gump* owner = box.parent;
-  if (Live(owner)) {
-    if (owner->onDialogResult(resultCode, 0, 0) && Live(&box)) box.destroy();
+  if (KZ_IS_VALID(owner)) {
+    if (owner->onDialogResult(resultCode, 0, 0) && KZ_IS_VALID(&box)) box.destroy();
     return;
   }
   if (gmChatWithoutParent && resultCode == 51 && g_gumpHooks.openGMChatWindow) g_gumpHooks.openGMChatWindow();
@@ -49,7 +47,7 @@ void HtmlMessageBox::onCommand(int code) {
 }
 
 void HtmlMessageBox::onDestroy() {
-  if (Live(parent) && g_gumpHooks.messageBoxClosed) g_gumpHooks.messageBoxClosed(parent, this);
+  if (KZ_IS_VALID(parent) && g_gumpHooks.messageBoxClosed) g_gumpHooks.messageBoxClosed(parent, this);
 }
 
 MessageBoxWindow::MessageBoxWindow(Gump* parentGump, int x_, int y_, int w, int h, int code, const std::u16string& text)
@@ -89,11 +87,11 @@ DescriptionEditor::DescriptionEditor(Gump* parentGump, int x_, int y_, int w, in
 void DescriptionEditor::onCommand(int code) {
   if (code == 3) {
     Gump* owner = parent;
-    if (Live(owner) && Live(bodyControl) && bodyControl->document() && !bodyControl->document()->runs.empty()) {
+    if (KZ_IS_VALID(owner) && KZ_IS_VALID(bodyControl) && bodyControl->document() && !bodyControl->document()->runs.empty()) {
       g_dialogResultText = bodyControl->document()->runs[0].text;
       owner->onDialogResult(resultCode, 0, 0);
     }
-    if (Live(this)) destroy();
+    if (KZ_IS_VALID(this)) destroy();
   } else if (code == 4) {
     destroy();
   }

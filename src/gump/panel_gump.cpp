@@ -11,8 +11,6 @@
 
 namespace {
 
-bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
-
 void ArtSize(int art, int& w, int& h) {
   w = h = 0;
   if (art > 0) GetGumpSize(art, w, h);
@@ -60,19 +58,19 @@ void MakeParts(Gump* bar, ScrollBarParts& parts) {
 
 // The down arrow to the bottom and a new thumb over the track between the arrows.
 void PlaceParts(Gump* bar, ScrollBarParts& parts) {
-  if (Valid(parts.down)) parts.down->y = bar->height - parts.down->height;
-  if (Valid(parts.thumb)) parts.thumb->destroy();
-  const int upHeight = Valid(parts.up) ? parts.up->height : 0;
-  const int downHeight = Valid(parts.down) ? parts.down->height : 0;
+  if (KZ_IS_VALID(parts.down)) parts.down->y = bar->height - parts.down->height;
+  if (KZ_IS_VALID(parts.thumb)) parts.thumb->destroy();
+  const int upHeight = KZ_IS_VALID(parts.up) ? parts.up->height : 0;
+  const int downHeight = KZ_IS_VALID(parts.down) ? parts.down->height : 0;
   parts.thumb = new ThumbGump(0, upHeight, 1, bar->height - downHeight, bar, 254);
   AddGump(parts.thumb, bar);
 }
 
 // A press on the track acts as a press on the arrow on that side of the thumb.
 void TrackDown(Gump* bar, ScrollBarParts& parts, int x, int y) {
-  const int thumbTop = Valid(parts.thumb) ? parts.thumb->y : 0;
+  const int thumbTop = KZ_IS_VALID(parts.thumb) ? parts.thumb->y : 0;
   parts.pressedArrow = y < thumbTop ? parts.up : parts.down;
-  if (!Valid(parts.pressedArrow)) return;
+  if (!KZ_IS_VALID(parts.pressedArrow)) return;
   int ax = x, ay = y;
   Convert(bar, parts.pressedArrow, ax, ay);
   parts.trackPressed = 1;
@@ -82,14 +80,14 @@ void TrackDown(Gump* bar, ScrollBarParts& parts, int x, int y) {
 void TrackUp(Gump* bar, ScrollBarParts& parts, int x, int y) {
   parts.trackPressed = 0;
   SetCapturedGump(nullptr);
-  if (!Valid(parts.pressedArrow)) return;
+  if (!KZ_IS_VALID(parts.pressedArrow)) return;
   int ax = x, ay = y;
   Convert(bar, parts.pressedArrow, ax, ay);
   parts.pressedArrow->onMouseUp(ax, ay);
 }
 
 void TrackTick(ScrollBarParts& parts) {
-  if (parts.trackPressed && Valid(parts.pressedArrow)) parts.pressedArrow->onMouseTick();
+  if (parts.trackPressed && KZ_IS_VALID(parts.pressedArrow)) parts.pressedArrow->onMouseTick();
 }
 
 }  // namespace
@@ -104,7 +102,7 @@ PanelGump::PanelGump(Unlinked) : Gump(0, 0, 0, nullptr, 1, 1, 1) {
 }
 
 void DrawTransparentWithChildren(Gump* gump, const Rect& clip) {
-  if (!Valid(gump) || !gump->active) return;
+  if (!KZ_IS_VALID(gump) || !gump->active) return;
   int ax = 0, ay = 0;
   GetGumpAbsolutePosition(gump, ax, ay);
   const Bitmap16* bitmap = gump->currentBitmap();
@@ -116,14 +114,14 @@ void DrawTransparentWithChildren(Gump* gump, const Rect& clip) {
              g_gumpLayerTarget);
   }
   for (Gump* child = gump->lastChild; child; child = child->prev) {
-    if (!Valid(child)) break;
+    if (!KZ_IS_VALID(child)) break;
     child->draw(clip);
   }
 }
 
 PanelGump* PanelParent(const Gump* gump) {
-  Gump* p = Valid(gump) ? gump->parent : nullptr;
-  return Valid(p) ? dynamic_cast<PanelGump*>(p) : nullptr;
+  Gump* p = KZ_IS_VALID(gump) ? gump->parent : nullptr;
+  return KZ_IS_VALID(p) ? dynamic_cast<PanelGump*>(p) : nullptr;
 }
 
 void PanelGump::onChildEvent(const std::u16string& value, Gump*) {
@@ -131,12 +129,12 @@ void PanelGump::onChildEvent(const std::u16string& value, Gump*) {
 }
 
 void PanelGump::onMouseTick() {
-  if (Valid(parent)) parent->onMouseTick();
+  if (KZ_IS_VALID(parent)) parent->onMouseTick();
 }
 
 std::u16string PanelGump::getTooltipText(int screenX, int screenY) {
   if (tooltipTextId != -123 && tooltipTextId != -1) return TextOf(tooltipTextId);
-  if (Valid(parent)) return parent->getTooltipText(screenX, screenY);
+  if (KZ_IS_VALID(parent)) return parent->getTooltipText(screenX, screenY);
   return TextOf(artId);
 }
 
@@ -164,25 +162,25 @@ void FrameStrip::setArt(int vertical, int art, int x_, int y_, int length) {
 }
 
 void FrameStrip::onMouseDown(int x_, int y_) {
-  if (!Valid(parent)) return;
+  if (!KZ_IS_VALID(parent)) return;
   Convert(this, parent, x_, y_);
   parent->onMouseDown(x_, y_);
 }
 
 void FrameStrip::onMouseUp(int x_, int y_) {
-  if (!Valid(parent)) return;
+  if (!KZ_IS_VALID(parent)) return;
   Convert(this, parent, x_, y_);
   parent->onMouseUp(x_, y_);
 }
 
 void FrameStrip::onRightMouseUp(int x_, int y_) {
-  if (!Valid(parent)) return;
+  if (!KZ_IS_VALID(parent)) return;
   Convert(this, parent, x_, y_);
   parent->onRightMouseUp(x_, y_);
 }
 
 void FrameStrip::onMouseDrag(int x_, int y_) {
-  if (!Valid(parent)) return;
+  if (!KZ_IS_VALID(parent)) return;
   Convert(this, parent, x_, y_);
   parent->onMouseDrag(x_, y_);
 }
@@ -194,7 +192,7 @@ void TileArtHorizontally(Bitmap16& bitmap, int art, int x, int y, int length) {
 }
 
 void SetScrollThumbPosition(ScrollBarParts& parts, int value, int count) {
-  if (Valid(parts.thumb)) SetThumbPosition(parts.thumb, value, count == 0 ? 1 : count);
+  if (KZ_IS_VALID(parts.thumb)) SetThumbPosition(parts.thumb, value, count == 0 ? 1 : count);
 }
 
 ScrollBarControl::ScrollBarControl(Gump* parent_) : PanelGump(parent_) { MakeParts(this, parts); }
@@ -226,13 +224,13 @@ void ScrollBarControl::onMouseUp(int x_, int y_) { TrackUp(this, parts, x_, y_);
 void ScrollBarControl::onMouseTick() { TrackTick(parts); }
 
 void ScrollBarControl::onMouseDrag(int x_, int y_) {
-  if (!Valid(parent)) return;
+  if (!KZ_IS_VALID(parent)) return;
   Convert(this, parent, x_, y_);
   parent->onMouseDrag(x_, y_);
 }
 
 void ScrollBarControl::onRightMouseUp(int x_, int y_) {
-  if (!Valid(parent)) return;
+  if (!KZ_IS_VALID(parent)) return;
   Convert(this, parent, x_, y_);
   parent->onRightMouseUp(x_, y_);
 }
@@ -266,9 +264,9 @@ void OptionsScrollPane::onMouseUp(int x_, int y_) { TrackUp(this, parts, x_, y_)
 void OptionsScrollPane::onMouseTick() { TrackTick(parts); }
 
 void OptionsScrollPane::onThumbMove(int offset, int trackLength, Gump*) {
-  if (Valid(parent) && parent->isOptionsGump()) parent->scrollTo(offset, trackLength, this);
+  if (KZ_IS_VALID(parent) && parent->isOptionsGump()) parent->scrollTo(offset, trackLength, this);
 }
 
 void OptionsScrollPane::onCommand(int code) {
-  if (Valid(parent) && parent->isOptionsGump()) parent->scrollStep(code, this);
+  if (KZ_IS_VALID(parent) && parent->isOptionsGump()) parent->scrollStep(code, this);
 }

@@ -7,18 +7,12 @@
 #include "gump/text_log.h"
 #include "settings/options.h"
 
-namespace {
-
-bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
-
-}  // namespace
-
 PopupList::PopupList(Gump* chatWindow, const std::vector<std::u16string>& entries, int background)
     : PanelGump(nullptr) {
   const GumpSize strip = GumpArtSize(2700), side = GumpArtSize(2701), arrow = GumpArtSize(252),
                  thumbArt = GumpArtSize(254);
-  const int parentW = Valid(chatWindow) ? chatWindow->width : 0;
-  const int parentH = Valid(chatWindow) ? chatWindow->height : 0;
+  const int parentW = KZ_IS_VALID(chatWindow) ? chatWindow->width : 0;
+  const int parentH = KZ_IS_VALID(chatWindow) ? chatWindow->height : 0;
   int widest = 0;
   for (const std::u16string& entry : entries) {
     int w = 0, h = 0, extra = 0;
@@ -39,7 +33,7 @@ PopupList::PopupList(Gump* chatWindow, const std::vector<std::u16string>& entrie
   scrollBar = new ScrollBarControl(this);
   for (const std::u16string& entry : entries) log->addLine(entry, g_optChatColorMenuOption, 0, -1, -1, nullptr);
   layout();
-  if (Valid(chatWindow)) AddGump(this, chatWindow);
+  if (KZ_IS_VALID(chatWindow)) AddGump(this, chatWindow);
 }
 
 void PopupList::layout() {
@@ -55,7 +49,7 @@ void PopupList::layout() {
 }
 
 void PopupList::relayout() {
-  if (!Valid(parent)) return;
+  if (!KZ_IS_VALID(parent)) return;
   const GumpSize strip = GumpArtSize(2700), arrow = GumpArtSize(252);
   bool changed = false;
   if (height > parent->height - strip.h - arrow.h) {
@@ -75,7 +69,7 @@ void PopupList::relayout() {
 void PopupList::draw(const Rect& clip) {
   if (!active) return;
   for (Gump* child = lastChild; child; child = child->prev) {
-    if (!Valid(child)) break;
+    if (!KZ_IS_VALID(child)) break;
     child->draw(clip);
   }
 }
@@ -84,7 +78,7 @@ bool PopupList::hitTest(int x_, int y_) {
   int sx = x_, sy = y_;
   GetGumpAbsolutePosition(this, sx, sy);
   for (Gump* child = firstChild; child; child = child->next) {
-    if (!Valid(child)) return false;
+    if (!KZ_IS_VALID(child)) return false;
     int cx = sx, cy = sy;
     ToGumpLocalPosition(child, cx, cy);
     if (child->hitTest(cx, cy)) return true;
@@ -98,18 +92,18 @@ void PopupList::onRightMouseUp(int, int) {
 }
 
 void PopupList::onScrollExtent(int position, int range, int) {
-  if (Valid(scrollBar)) scrollBar->setThumbPosition(position, range);
+  if (KZ_IS_VALID(scrollBar)) scrollBar->setThumbPosition(position, range);
 }
 
 void PopupList::onScrollBarMoved(int offset, int trackLength, ScrollBarControl*) {
-  if (Valid(log)) log->scrollProportional(offset, trackLength);
+  if (KZ_IS_VALID(log)) log->scrollProportional(offset, trackLength);
 }
 
 void PopupList::onScrollBarStep(int command, ScrollBarControl*) {
-  if (Valid(log)) log->scrollByLine(command);
+  if (KZ_IS_VALID(log)) log->scrollByLine(command);
 }
 
 void PopupList::onDestroy() {
-  if (!Valid(parent) || !parent->isChatWindow()) return;
+  if (!KZ_IS_VALID(parent) || !parent->isChatWindow()) return;
   parent->forgetChild(this);
 }

@@ -13,8 +13,6 @@ constexpr int kBottomMargin = 20;
 constexpr int kFreeMinWidth = 93, kFreeMinHeight = 98;
 constexpr int kPaneMinWidth = 39, kPaneMinHeight = 80;
 
-bool Valid(const Gump* gump) { return gump != nullptr && IsValidObject(gump, __FILE__, __LINE__); }
-
 int Even(int w) { return (w & 1) ? w + 1 : w; }
 
 // One side of the outline: a white line, two pixels thick.
@@ -99,14 +97,14 @@ void ResizeGump::setSize(int px, int py) {
 
 void ResizeGump::onMouseUp(int, int) {
   ReleaseCapturedGump(this);
-  Gump* target = Valid(m_target) ? m_target : nullptr;
+  Gump* target = KZ_IS_VALID(m_target) ? m_target : nullptr;
   const int w = width, h = height, a = argument;
   if (g_activeResizeGump == this) g_activeResizeGump = nullptr;
   destroy();
   if (target) target->resize(w, h, a);
 }
 
-ResizeGump* ActiveResizeGump() { return Valid(g_activeResizeGump) ? g_activeResizeGump : nullptr; }
+ResizeGump* ActiveResizeGump() { return KZ_IS_VALID(g_activeResizeGump) ? g_activeResizeGump : nullptr; }
 
 ResizeGripButton::ResizeGripButton(int x_, int y_, ButtonCallback opener, int art, int hover)
     : ButtonGump(x_, y_, 0, kPushButton, 0, std::move(opener), art, art, 0) {
@@ -115,7 +113,7 @@ ResizeGripButton::ResizeGripButton(int x_, int y_, ButtonCallback opener, int ar
 
 void ResizeGripButton::onMouseDown(int localX, int localY) {
   ButtonGump::onMouseDown(localX, localY);
-  if (!Valid(this) || disabled) return;
+  if (!KZ_IS_VALID(this) || disabled) return;
   Gump* window = liveParent();
   if (!window) return;
   window->pressX = x + localX;

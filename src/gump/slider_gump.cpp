@@ -14,8 +14,6 @@
 
 namespace {
 
-bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
-
 int ArtWidth(int art) {
   int w = 0, h = 0;
   GetGumpSize(art, w, h);
@@ -30,7 +28,7 @@ int ArtHeight(int art) {
 
 // A listener that is a gump is told only while that gump lives.
 bool ListenerLive(const GumpListener* listener, const Gump* listenerGump) {
-  return listener && (!listenerGump || Valid(listenerGump));
+  return listener && (!listenerGump || KZ_IS_VALID(listenerGump));
 }
 
 void BlitOwn(const Gump* gump, const Rect& clip) {
@@ -44,7 +42,7 @@ void BlitOwn(const Gump* gump, const Rect& clip) {
 
 void DrawChildren(Gump* gump, const Rect& clip) {
   for (Gump* child = gump->lastChild; child; child = child->prev) {
-    if (!Valid(child)) break;
+    if (!KZ_IS_VALID(child)) break;
     child->draw(clip);
   }
 }
@@ -143,7 +141,7 @@ void SliderThumb::onMouseDown(int x_, int) {
 }
 
 void SliderThumb::onMouseDrag(int x_, int) {
-  if (!dragging || !Valid(slider)) return;
+  if (!dragging || !KZ_IS_VALID(slider)) return;
   const int nx = std::clamp(x + x_ - pressX, 0, std::max(0, slider->width - slider->thumbWidth));
   const int ny = std::clamp(y, 0, std::max(0, slider->height));
   const int oldX = x;
@@ -218,7 +216,7 @@ void StackGump::onMouseDown(int x_, int y_) {
   pressY = y_;
   dragging = 1;
   bringToFront(0);
-  if (!Valid(this)) return;
+  if (!KZ_IS_VALID(this)) return;
   SetKeyboardFocus(this);
   render();
 }
@@ -266,7 +264,7 @@ void StackGump::onKey(int key) {
 }
 
 void ConfirmStackAmount(Gump* gump) {
-  if (!Valid(gump) || !gump->isStackGump()) return;
+  if (!KZ_IS_VALID(gump) || !gump->isStackGump()) return;
   auto* stack = static_cast<StackGump*>(gump);
   const int amount = stack->amount;
   const uint32_t serial = stack->itemSerial;

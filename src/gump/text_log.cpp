@@ -13,8 +13,6 @@
 
 namespace {
 
-bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
-
 // The log's font for the length of a measure or a draw; the previous font, space width and shading
 // come back afterwards.
 class LogFont {
@@ -325,7 +323,7 @@ int TextLogControl::lastLineWidth() const {
 
 void TextLogControl::onMouseDown(int x_, int y_) {
   if (pickMode) return;
-  if (!Valid(parent)) return;
+  if (!KZ_IS_VALID(parent)) return;
   GetGumpAbsolutePosition(this, x_, y_);
   ToGumpLocalPosition(parent, x_, y_);
   parent->onMouseDown(x_, y_);
@@ -333,7 +331,7 @@ void TextLogControl::onMouseDown(int x_, int y_) {
 
 void TextLogControl::onMouseUp(int x_, int y_) {
   if (!pickMode) {
-    if (!Valid(parent)) return;
+    if (!KZ_IS_VALID(parent)) return;
     GetGumpAbsolutePosition(this, x_, y_);
     ToGumpLocalPosition(parent, x_, y_);
     parent->onMouseUp(x_, y_);
@@ -361,7 +359,7 @@ void TextLogControl::onMouseDrag(int x_, int y_) {
     redraw();
     return;
   }
-  if (!Valid(parent)) return;
+  if (!KZ_IS_VALID(parent)) return;
   GetGumpAbsolutePosition(this, x_, y_);
   ToGumpLocalPosition(parent, x_, y_);
   parent->onMouseDrag(x_, y_);
@@ -369,7 +367,7 @@ void TextLogControl::onMouseDrag(int x_, int y_) {
 
 void TextLogControl::onRightMouseUp(int x_, int y_) {
   SetCapturedGump(nullptr);
-  if (!Valid(parent)) return;
+  if (!KZ_IS_VALID(parent)) return;
   GetGumpAbsolutePosition(this, x_, y_);
   ToGumpLocalPosition(parent, x_, y_);
   parent->onRightMouseUp(x_, y_);
@@ -393,7 +391,7 @@ void TextLogControl::onKey(int key) {
       PanelGump* p = PanelParent(this);
       const std::u16string line = text;
       const int accepted = p ? p->onTextEntered(line, this) : 1;
-      if (!Valid(this)) return;
+      if (!KZ_IS_VALID(this)) return;
       if (accepted && !m_entries.empty()) {
         const TextLogEntry last = m_entries.back();
         caret = 0;

@@ -7,12 +7,6 @@
 #include "graphics/spans.h"
 #include "view/cursor.h"
 
-namespace {
-
-bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
-
-}  // namespace
-
 ThumbGump::ThumbGump(int x_, int y_, int vertical_, int trackEnd, Gump* parent_, int art)
     : Gump(x_, y_, 0, nullptr, 1, 0, 0), vertical(vertical_) {
   m_typeName = "Thumb gump";
@@ -32,7 +26,7 @@ ThumbGump::ThumbGump(int x_, int y_, int vertical_, int trackEnd, Gump* parent_,
 }
 
 void SetThumbPosition(ThumbGump* thumb, int value, int count) {
-  if (!Valid(thumb)) return;
+  if (!KZ_IS_VALID(thumb)) return;
   const int start = thumb->vertical ? thumb->trackStartY : thumb->trackStartX;
   const int end = thumb->vertical ? thumb->trackEndY : thumb->trackEndX;
   int at = start;
@@ -42,7 +36,7 @@ void SetThumbPosition(ThumbGump* thumb, int value, int count) {
 }
 
 void SetThumbPositionFromTextList(ThumbGump* thumb, const JournalScrollSource& journal) {
-  if (!Valid(thumb)) return;
+  if (!KZ_IS_VALID(thumb)) return;
   const int wrap = journal.textRight() - journal.textLeft() + 1;
   const std::vector<std::string> entries = journal.entryTexts();
   int64_t above = 0, total = 0;
@@ -80,21 +74,21 @@ void ThumbGump::onMouseDrag(int x_, int y_) {
   const int nx = std::clamp(x + x_ - pressX, trackStartX, std::max(trackStartX, trackEndX));
   const int ny = std::clamp(y + y_ - pressY, trackStartY, std::max(trackStartY, trackEndY));
   MoveGumpBy(this, nx - x, ny - y, 1, 0);
-  if (Valid(parent)) parent->onThumbMove(offset(), trackLength(), this);
+  if (KZ_IS_VALID(parent)) parent->onThumbMove(offset(), trackLength(), this);
 }
 
 void ThumbGump::onMouseUp(int, int) {
   dragging = 0;
   SetCapturedGump(nullptr);
-  if (Valid(parent)) parent->onThumbRelease(offset(), trackLength(), this);
+  if (KZ_IS_VALID(parent)) parent->onThumbRelease(offset(), trackLength(), this);
 }
 
 void ThumbGump::onRightMouseDown(int x_, int y_) {
-  if (Valid(parent)) parent->onRightMouseDown(x_, y_);
+  if (KZ_IS_VALID(parent)) parent->onRightMouseDown(x_, y_);
 }
 
 void ThumbGump::onRightMouseUp(int x_, int y_) {
-  if (Valid(parent)) parent->onRightMouseUp(x_, y_);
+  if (KZ_IS_VALID(parent)) parent->onRightMouseUp(x_, y_);
 }
 
 void ThumbGump::onMouseOver(int, int) {
@@ -159,9 +153,9 @@ bool ToggleControl::hitTest(int x_, int y_) {
 }
 
 void ToggleControl::onMouseDown(int x_, int y_) {
-  if (Valid(parent)) {
+  if (KZ_IS_VALID(parent)) {
     parent->bringToFront(0);
-    if (!Valid(this)) return;
+    if (!KZ_IS_VALID(this)) return;
   }
   pressed = 1;
   pressX = x_;
@@ -174,12 +168,12 @@ void ToggleControl::onMouseUp(int, int) {
   if (disabled) return;
   on = static_cast<uint8_t>(!on);
   redraw();
-  if (Valid(parent)) parent->onChildChanged(this);
+  if (KZ_IS_VALID(parent)) parent->onChildChanged(this);
 }
 
 void ToggleControl::onRightMouseUp(int x_, int y_) {
   SetCapturedGump(nullptr);
-  if (Valid(parent)) parent->onRightMouseUp(x_, y_);
+  if (KZ_IS_VALID(parent)) parent->onRightMouseUp(x_, y_);
 }
 
 void ToggleControl::onMouseOver(int, int) {

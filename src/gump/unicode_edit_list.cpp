@@ -11,8 +11,6 @@
 
 namespace {
 
-bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
-
 constexpr int kLineWidth = 136;
 
 }  // namespace
@@ -51,7 +49,7 @@ void UnicodeEditListGump::onDestroy() {
 void UnicodeEditListGump::freeLines() {
   for (UnicodeEditLine* line = firstLine; line;) {
     UnicodeEditLine* next = line->next;
-    if (Valid(line->control)) line->control->row = nullptr;
+    if (KZ_IS_VALID(line->control)) line->control->row = nullptr;
     delete line;
     line = next;
   }
@@ -68,7 +66,7 @@ int UnicodeEditListGump::indexOf(const UnicodeEditLine* line) const {
 }
 
 UnicodeEditLine* UnicodeEditListGump::lineOf(const Gump* control) const {
-  if (!Valid(control)) return nullptr;
+  if (!KZ_IS_VALID(control)) return nullptr;
   for (UnicodeEditLine* l = firstLine; l; l = l->next) {
     if (l->control == control) return l;
   }
@@ -80,7 +78,7 @@ void UnicodeEditListGump::placeLines() {
   topLine = nullptr;
   for (UnicodeEditLine* l = firstLine; l; l = l->next, ++index) {
     if (index == scrollIndex) topLine = l;
-    if (!Valid(l->control)) continue;
+    if (!KZ_IS_VALID(l->control)) continue;
     l->control->x = lineX;
     l->control->y = lineY(index);
     l->control->active = inBand(l->control->y);
@@ -99,7 +97,7 @@ void UnicodeEditListGump::redrawBackground() {
 }
 
 void UnicodeEditListGump::renderLine(UnicodeEditLine* line) {
-  if (line && Valid(line->control)) line->control->redraw();
+  if (line && KZ_IS_VALID(line->control)) line->control->redraw();
 }
 
 void UnicodeEditListGump::draw(const Rect& clip) { BlitOwnBitmap(this, clip); }
@@ -109,7 +107,7 @@ bool UnicodeEditListGump::hitTest(int x_, int y_) { return x_ >= 0 && y_ >= 0 &&
 void UnicodeEditListGump::addLine(const std::u16string& text, int id) {
   if (lineCount >= maxLines) return;
   ++lineCount;
-  if (scrollIndex + 1 < lineCount && Valid(downButton)) downButton->active = true;
+  if (scrollIndex + 1 < lineCount && KZ_IS_VALID(downButton)) downButton->active = true;
   const int index = lineCount - 1;
   auto* control = new UnicodeInputControl(UnicodeInputControl::Sized{}, lineX, lineY(index), 0, kLineWidth,
                                           kEditLinePitch, kInputText, lineMaxLength, 1, 902, pickMode ? 0 : 1, 0, 0);
@@ -150,7 +148,7 @@ void UnicodeEditListGump::removeLine(UnicodeEditLine* line) {
   if (lastLine == line) lastLine = line->prev;
   UnicodeInputControl* control = line->control;
   delete line;
-  if (Valid(control)) {
+  if (KZ_IS_VALID(control)) {
     control->row = nullptr;
     control->destroy();
   }
@@ -158,10 +156,10 @@ void UnicodeEditListGump::removeLine(UnicodeEditLine* line) {
   if (scrollIndex >= lineCount) scrollIndex = std::max(0, lineCount - 1);
   // Positions follow from the scroll, so the first shown line and the places always agree.
   placeLines();
-  if (scrollIndex + 1 >= lineCount && Valid(downButton)) downButton->active = false;
-  if (scrollIndex == 0 && Valid(upButton)) upButton->active = false;
+  if (scrollIndex + 1 >= lineCount && KZ_IS_VALID(downButton)) downButton->active = false;
+  if (scrollIndex == 0 && KZ_IS_VALID(upButton)) upButton->active = false;
   redrawBackground();
-  if (Valid(parent)) parent->onChildChanged(this);
+  if (KZ_IS_VALID(parent)) parent->onChildChanged(this);
 }
 
 void UnicodeEditListGump::releaseFocus() {
@@ -173,8 +171,8 @@ void UnicodeEditListGump::scrollUp() {
   if (scrollIndex <= 0 || !topLine || !topLine->prev) return;
   --scrollIndex;
   placeLines();
-  if (scrollIndex == 0 && Valid(upButton)) upButton->active = false;
-  if (Valid(downButton)) downButton->active = true;
+  if (scrollIndex == 0 && KZ_IS_VALID(upButton)) upButton->active = false;
+  if (KZ_IS_VALID(downButton)) downButton->active = true;
   redrawBackground();
 }
 
@@ -182,8 +180,8 @@ void UnicodeEditListGump::scrollDown() {
   if (scrollIndex + 1 >= lineCount || !topLine || !topLine->next) return;
   ++scrollIndex;
   placeLines();
-  if (scrollIndex >= lineCount - 1 && Valid(downButton)) downButton->active = false;
-  if (Valid(upButton)) upButton->active = true;
+  if (scrollIndex >= lineCount - 1 && KZ_IS_VALID(downButton)) downButton->active = false;
+  if (KZ_IS_VALID(upButton)) upButton->active = true;
   redrawBackground();
 }
 
@@ -196,7 +194,7 @@ void UnicodeEditListGump::onChildChanged(Gump* child) {
   } else if (control->text().empty()) {
     // An emptied line goes; the focus stays in the list, on the line above when there is one.
     UnicodeEditLine* target = line->prev ? line->prev : line->next;
-    if (target && Valid(target->control)) {
+    if (target && KZ_IS_VALID(target->control)) {
       ReleaseKeyboardFocus();
       SetKeyboardFocus(target->control);
       target->control->onKey(0xE023);
@@ -207,7 +205,7 @@ void UnicodeEditListGump::onChildChanged(Gump* child) {
     return;
   }
   renderLine(line);
-  if (Valid(parent)) parent->onChildChanged(this);
+  if (KZ_IS_VALID(parent)) parent->onChildChanged(this);
 }
 
 void UnicodeEditListGump::onChildPressed(Gump* child) {
@@ -227,7 +225,7 @@ void UnicodeEditListGump::onKey(int key) {
 
 void UnicodeEditListGump::onTab() {
   UnicodeEditLine* line = lineOf(g_keyboardFocusGump);
-  if (!line || !line->next || !Valid(line->next->control)) return;
+  if (!line || !line->next || !KZ_IS_VALID(line->next->control)) return;
   UnicodeInputControl* next = line->next->control;
   ReleaseKeyboardFocus();
   SetKeyboardFocus(next);
@@ -242,7 +240,7 @@ void UnicodeEditListGump::onMouseDown(int x_, int y_) {
   pressY = y_;
   pressed = 1;
   bringToFront(0);
-  if (!Valid(this)) return;
+  if (!KZ_IS_VALID(this)) return;
   if (clickCount == 1) {
     clickCount = 2;
   } else {
@@ -254,7 +252,7 @@ void UnicodeEditListGump::onMouseDown(int x_, int y_) {
 void UnicodeEditListGump::onMouseDrag(int x_, int y_) {
   if (!pressed) return;
   const int dx = x_ - pressX, dy = y_ - pressY;
-  if (Valid(parent) && (dx != 0 || dy != 0)) MoveGumpBy(parent, dx, dy, 1, 1);
+  if (KZ_IS_VALID(parent) && (dx != 0 || dy != 0)) MoveGumpBy(parent, dx, dy, 1, 1);
   if (std::abs(dx) > 4 || std::abs(dy) > 4) {
     dragging = 1;
     clickCount = 0;
@@ -281,5 +279,5 @@ void UnicodeEditListGump::onMouseTick() {
 }
 
 void UnicodeEditListGump::onRightMouseUp(int, int) {
-  if (Valid(parent)) parent->onRightMouseUp(0, 0);
+  if (KZ_IS_VALID(parent)) parent->onRightMouseUp(0, 0);
 }

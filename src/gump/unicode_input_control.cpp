@@ -25,8 +25,6 @@ class FieldFont {
   int m_saved;
 };
 
-bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
-
 int LineWidth(const std::u16string& text) {
   int w = 0, h = 0, e = 0;
   MeasureUnicodeTextLine(text.c_str(), &w, &h, &e);
@@ -123,11 +121,11 @@ bool UnicodeInputControl::hitTest(int x_, int y_) {
 }
 
 void UnicodeInputControl::onMouseDown(int x_, int y_) {
-  if (Gump* owner = Valid(parent) ? parent : nullptr) {
+  if (Gump* owner = KZ_IS_VALID(parent) ? parent : nullptr) {
     owner->bringToFront(0);
-    if (!Valid(this) || !Valid(owner)) return;
+    if (!KZ_IS_VALID(this) || !KZ_IS_VALID(owner)) return;
     owner->onChildPressed(this);
-    if (!Valid(this)) return;
+    if (!KZ_IS_VALID(this)) return;
   }
   if (editable && !disabled) {
     ReleaseKeyboardFocus();
@@ -143,9 +141,9 @@ void UnicodeInputControl::onMouseDown(int x_, int y_) {
       caret = std::min(from + std::max(fit, 0), static_cast<int>(m_text.size()));
     }
     redraw();
-  } else if (mode == kInputDropDown && !disabled && Valid(parent)) {
+  } else if (mode == kInputDropDown && !disabled && KZ_IS_VALID(parent)) {
     parent->onDropDown(this);
-    if (!Valid(this)) return;
+    if (!KZ_IS_VALID(this)) return;
   }
   pressed = 1;
   if (clickCount == 1) {
@@ -175,16 +173,16 @@ void UnicodeInputControl::onMouseUp(int, int) {
   }
   if (clickCount == 2) {
     clickCount = 0;
-    if (Valid(parent)) {
+    if (KZ_IS_VALID(parent)) {
       parent->onChildDoubleClicked(this);
-      if (!Valid(this)) return;
+      if (!KZ_IS_VALID(this)) return;
     }
   }
   SetCapturedGump(nullptr);
 }
 
 void UnicodeInputControl::onRightMouseUp(int x_, int y_) {
-  if (Valid(parent)) parent->onRightMouseUp(x_, y_);
+  if (KZ_IS_VALID(parent)) parent->onRightMouseUp(x_, y_);
 }
 
 void UnicodeInputControl::onMouseOver(int, int) {
@@ -203,10 +201,10 @@ void UnicodeInputControl::onMouseLeave() {
 
 bool UnicodeInputControl::changed() {
   redraw();
-  if (!Valid(parent)) return true;
+  if (!KZ_IS_VALID(parent)) return true;
   Gump* owner = parent;
   owner->onChildChanged(this);
-  return Valid(this) && Valid(owner);
+  return KZ_IS_VALID(this) && KZ_IS_VALID(owner);
 }
 
 void UnicodeInputControl::scrollToCaret() {
@@ -286,7 +284,7 @@ void UnicodeInputControl::onKey(int key) {
 }
 
 void UnicodeInputControl::handleKey(int key) {
-  Gump* owner = Valid(parent) ? parent : nullptr;
+  Gump* owner = KZ_IS_VALID(parent) ? parent : nullptr;
   switch (key) {
     case 9:
       if (owner) owner->onTab();

@@ -22,11 +22,9 @@ void (*g_waitingGumpGone)(WaitingGump* box) = nullptr;
 
 namespace {
 
-bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
-
 // The gump is the root or lies inside it.
 bool WithinGump(const Gump* gump, const Gump* root) {
-  for (; Valid(gump); gump = gump->parent) {
+  for (; KZ_IS_VALID(gump); gump = gump->parent) {
     if (gump == root) return true;
   }
   return false;
@@ -125,7 +123,7 @@ WaitingGump::WaitingGump(int, int, const std::u16string& text, Gump* opener_, in
     : Gump(0, 0, 0, nullptr, 2, 0, 0),
       large(large_),
       logOutOnDismiss(logOutOnDismiss_),
-      opener(Valid(opener_) ? opener_ : nullptr),
+      opener(KZ_IS_VALID(opener_) ? opener_ : nullptr),
       unicodeText(static_cast<uint8_t>(unicodeText_ != 0)) {
   m_typeName = "waiting gump";
   artId = 2600;
@@ -136,7 +134,7 @@ WaitingGump::WaitingGump(int, int, const std::u16string& text, Gump* opener_, in
   if (!unicodeText) {
     for (char16_t& unit : m_text) unit = static_cast<char16_t>(unit & 0xFF);
   }
-  previousFocus = Valid(g_keyboardFocusGump) ? g_keyboardFocusGump : nullptr;
+  previousFocus = KZ_IS_VALID(g_keyboardFocusGump) ? g_keyboardFocusGump : nullptr;
   SetKeyboardFocus(this);
   width = 2 * aw + (large ? 320 : 115);
   height = 2 * ah + (large ? 200 : 33);
@@ -203,7 +201,7 @@ void WaitingGump::draw(const Rect& clip) {
   GetGumpAbsolutePosition(this, ax, ay);
   if (!layers.empty()) BlitLayer(layers[0].bitmap.get(), clip, ax, ay, CopySpanTransparent);
   for (Gump* child = lastChild; child; child = child->prev) {
-    if (!Valid(child)) break;
+    if (!KZ_IS_VALID(child)) break;
     child->draw(clip);
   }
 }
@@ -218,7 +216,7 @@ bool WaitingGump::hitTest(int x_, int y_) {
 void WaitingGump::onMouseDown(int x_, int y_) {
   if (g_modalGump != this) {
     bringToFront(0);
-    if (!Valid(this)) return;
+    if (!KZ_IS_VALID(this)) return;
   }
   dragging = 1;
   pressX = x_;
@@ -246,7 +244,7 @@ void WaitingGump::onDestroy() {
   }
   if (g_modalGump == this) g_modalGump = nullptr;
   if (g_waitingGumpGone) g_waitingGumpGone(this);
-  Gump* back = Valid(previousFocus) ? previousFocus : nullptr;
+  Gump* back = KZ_IS_VALID(previousFocus) ? previousFocus : nullptr;
   ReleaseKeyboardFocus();
   if (back) {
     SetKeyboardFocus(back);
@@ -257,9 +255,9 @@ void WaitingGump::onDestroy() {
 }
 
 void DismissWaitingGump(Gump* gump) {
-  if (!Valid(gump) || !gump->isWaitingGump()) return;
+  if (!KZ_IS_VALID(gump) || !gump->isWaitingGump()) return;
   auto* box = static_cast<WaitingGump*>(gump);
-  Gump* opener = Valid(box->opener) ? box->opener : nullptr;
+  Gump* opener = KZ_IS_VALID(box->opener) ? box->opener : nullptr;
   if (opener) opener->active = true;
   if (box->logOutOnDismiss) {
     // Logging out closes every window, this box among them.
@@ -267,7 +265,7 @@ void DismissWaitingGump(Gump* gump) {
     return;
   }
   box->destroy();
-  if (opener && Valid(opener) && !WithinGump(g_keyboardFocusGump, opener)) SetKeyboardFocus(opener);
+  if (opener && KZ_IS_VALID(opener) && !WithinGump(g_keyboardFocusGump, opener)) SetKeyboardFocus(opener);
 }
 
 void CloseGumpCallback(Gump& gump) { gump.destroy(); }

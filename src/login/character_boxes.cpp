@@ -27,9 +27,7 @@ constexpr int kTextHue = 902;
 constexpr char16_t kNoCharacterToPlay[] = u"No character to login with.";
 constexpr char16_t kNoCharacterToDelete[] = u"No character to delete.";
 
-bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
-
-CharacterSelectGump* List() { return Valid(g_characterSelectGump) ? g_characterSelectGump : nullptr; }
+CharacterSelectGump* List() { return KZ_IS_VALID(g_characterSelectGump) ? g_characterSelectGump : nullptr; }
 
 // The selected row of the list as (name, slot); an empty name when the row holds no character.
 std::pair<std::string, int> SelectedRow() {
@@ -41,7 +39,7 @@ std::pair<std::string, int> SelectedRow() {
 
 // A large message box of the road; dismissing it re-activates the opener.
 void ShowBox(const std::u16string& text, Gump* opener) {
-  ShowMessageBox(text, Valid(opener) ? opener : nullptr, true, false, true, false);
+  ShowMessageBox(text, KZ_IS_VALID(opener) ? opener : nullptr, true, false, true, false);
 }
 
 void Close(Gump* box) { DestroyGump(box); }
@@ -181,7 +179,7 @@ void PlayCharacterRow(const std::string& who, int row, int slot, const char* pas
 }
 
 void ConfirmPlayCharacter(Gump* box) {
-  if (!Valid(box) || std::strcmp(box->typeName(), "PlayChar gump") != 0) return;
+  if (!KZ_IS_VALID(box) || std::strcmp(box->typeName(), "PlayChar gump") != 0) return;
   auto* play = static_cast<PlayCharGump*>(box);
   const auto [who, slot] = SelectedRow();
   if (who.empty()) {
@@ -189,7 +187,7 @@ void ConfirmPlayCharacter(Gump* box) {
     ShowBox(kNoCharacterToPlay, box);
     return;
   }
-  const std::string password = Valid(play->passwordEntry) ? play->passwordEntry->text() : std::string();
+  const std::string password = KZ_IS_VALID(play->passwordEntry) ? play->passwordEntry->text() : std::string();
   const int row = List()->selected;
   box->destroy();
   PlayCharacterRow(who, row, slot, password.c_str());
@@ -223,12 +221,12 @@ void DeleteCharacter(Gump* box) {
   if (WaitingBoxOpen()) {
     g_waitingBox->opener = list;
     // The answer ends the wait; the box has nothing to offer before it.
-    if (Valid(g_waitingBox->firstChild)) g_waitingBox->firstChild->active = false;
+    if (KZ_IS_VALID(g_waitingBox->firstChild)) g_waitingBox->firstChild->active = false;
   }
   // The request carries the password the server stored with the slot.
   g_selectedCharacterSlot = list->selected;
   uint8_t message[39];
   BuildDeleteCharacter(message, StoredSlotPassword(slot).c_str(), static_cast<uint32_t>(slot), GetLocalIPv4());
   SendGameMessage(message);
-  if (Valid(list)) list->active = false;
+  if (KZ_IS_VALID(list)) list->active = false;
 }

@@ -21,8 +21,6 @@ StartLocationGump* g_startLocationGump = nullptr;
 
 namespace {
 
-bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
-
 // A refusal over a screen: the screen waits, inactive, until the box is dismissed.
 void Refuse(Gump* screen, const char* text) {
   screen->active = false;
@@ -39,12 +37,12 @@ void OpenProfessionScreen() {
 
 void ProfessionDone() {
   ProfessionGump* screen = g_professionGump;
-  if (!Valid(screen)) return;
+  if (!KZ_IS_VALID(screen)) return;
   if (!AreChosenSkillsAcceptable(screen->chosenSkills)) {
     Refuse(screen, kSkillsNotUniqueText);
     return;
   }
-  if (Valid(g_charCreationGump)) {
+  if (KZ_IS_VALID(g_charCreationGump)) {
     g_charCreationGump->active = true;
   } else {
     g_charCreationGump = new CharCreationGump();
@@ -56,12 +54,12 @@ void ProfessionDone() {
 
 void ProfessionBack() {
   ProfessionGump* screen = g_professionGump;
-  if (!Valid(screen)) return;
+  if (!KZ_IS_VALID(screen)) return;
   if (g_customProfession) {
     screen->ShowProfession(nullptr);
     return;
   }
-  if (Valid(g_characterSelectGump) && g_characterSelectGump->characterCount() > 0) {
+  if (KZ_IS_VALID(g_characterSelectGump) && g_characterSelectGump->characterCount() > 0) {
     g_characterSelectGump->active = true;
     SetKeyboardFocus(g_characterSelectGump);
   } else {
@@ -73,7 +71,7 @@ void ProfessionBack() {
 
 void CharCreationDone() {
   CharCreationGump* screen = g_charCreationGump;
-  if (!Valid(screen)) return;
+  if (!KZ_IS_VALID(screen)) return;
   const std::string& name = screen->nameEntry->text();
   if (const char* refusal = CharacterNameRefusal(name.c_str())) {
     Refuse(screen, refusal);
@@ -81,7 +79,7 @@ void CharCreationDone() {
   }
   screen->active = false;
   CopyToField(g_newCharacterData.name, sizeof g_newCharacterData.name, name);
-  if (Valid(g_startLocationGump)) return;
+  if (KZ_IS_VALID(g_startLocationGump)) return;
   auto* map = new StartLocationGump(screen, 5528);
   g_startLocationGump = map;
   if (g_customProfession) {
@@ -95,7 +93,7 @@ void CharCreationDone() {
 }
 
 void CharCreationBack() {
-  if (Valid(g_professionGump)) {
+  if (KZ_IS_VALID(g_professionGump)) {
     if (g_customProfession) {
       g_professionGump->active = true;
     } else {
@@ -103,8 +101,8 @@ void CharCreationBack() {
       g_professionGump = nullptr;
     }
   }
-  if (!Valid(g_professionGump)) OpenProfessionScreen();
-  if (Valid(g_charCreationGump)) {
+  if (!KZ_IS_VALID(g_professionGump)) OpenProfessionScreen();
+  if (KZ_IS_VALID(g_charCreationGump)) {
     g_charCreationGump->active = false;
     DestroyGump(g_charCreationGump);
   }
@@ -112,8 +110,8 @@ void CharCreationBack() {
 }
 
 void StartLocationBack() {
-  if (Valid(g_charCreationGump)) g_charCreationGump->active = true;
-  if (Valid(g_startLocationGump)) {
+  if (KZ_IS_VALID(g_charCreationGump)) g_charCreationGump->active = true;
+  if (KZ_IS_VALID(g_startLocationGump)) {
     g_startLocationGump->active = false;
     DestroyGump(g_startLocationGump);
   }
@@ -121,7 +119,7 @@ void StartLocationBack() {
 }
 
 void CommitNewCharacterFromScreen(StartLocationGump* screen) {
-  if (!Valid(screen) || !Valid(g_charCreationGump)) return;
+  if (!KZ_IS_VALID(screen) || !KZ_IS_VALID(g_charCreationGump)) return;
   CommitNewCharacter(g_charCreationGump->choices(), screen->committedSelection);
 }
 

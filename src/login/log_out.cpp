@@ -40,7 +40,6 @@ constexpr uint32_t kSavingSettingsText = 1043327;
 // How long the log-out notice may take to leave on each connection.
 constexpr uint32_t kLogOutFlushMs = 1000;
 
-bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
 }
 
 bool AwaitServerSettingsLogOut(bool quitAfter) {
@@ -121,14 +120,14 @@ void LogOutToMainMenu() {
   g_reportConnectionLoss = false;
   // The next character's first statistics are no change to report.
   if (g_player != nullptr) g_player->lastStrength = g_player->lastDexterity = g_player->lastIntelligence = -1;
-  if (Valid(g_questPointerGump)) g_questPointerGump->active = false;
+  if (KZ_IS_VALID(g_questPointerGump)) g_questPointerGump->active = false;
   g_onGameServer = false;
   EnsureGameConnection();
   ResetWorldStateForLogout();
   CloseAllGumps();
   ClearGenericGumpPositions();
   CloseLoginScreens();
-  if (Valid(g_worldViewGump)) g_worldViewGump->active = false;
+  if (KZ_IS_VALID(g_worldViewGump)) g_worldViewGump->active = false;
   SetMainWindowTitle(nullptr);
   g_chosenShardName.clear();
   g_characterName[0] = '\0';

@@ -45,8 +45,6 @@ constexpr char16_t kConnectFailedText[] = u"Couldn't connect to Virelune.  Pleas
 [[noreturn]] void DefaultExit(int code) { ExitThroughRuntime(code); }
 ProcessExit g_processExit = nullptr;
 
-bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
-
 void EndProcess(int code) {
   if (g_processExit) {
     g_processExit(code);
@@ -64,13 +62,13 @@ void CopyField(char* out, const std::string& text) {
 // Connects to a login server under the "Connecting... " box; false (with the failure box over the
 // screen) when none answered.
 bool ConnectWithBox(Gump* screen) {
-  if (Valid(screen)) screen->active = false;
+  if (KZ_IS_VALID(screen)) screen->active = false;
   OpenWaitingBox(kConnectingText, g_mainMenuGump, false);
   // The connect blocks: show the box before it starts.
   RedrawGumpLayer(Rect{0, 0, g_gameWindowSize.width, g_gameWindowSize.height}, true);
   const bool connected = ConnectLoginServer() != 0;
   DestroyWaitingBox();
-  if (!connected) ShowMessageBox(kConnectFailedText, Valid(screen) ? screen : nullptr, true, false, true, false);
+  if (!connected) ShowMessageBox(kConnectFailedText, KZ_IS_VALID(screen) ? screen : nullptr, true, false, true, false);
   return connected;
 }
 
@@ -80,7 +78,7 @@ void SetProcessExitForTests(ProcessExit exitFn) { g_processExit = exitFn; }
 
 void LogInPressed(Gump*) {
   AcctLoginGump* screen = g_acctLoginGump;
-  if (!Valid(screen)) return;
+  if (!KZ_IS_VALID(screen)) return;
   g_accountLastName[0] = '\0';
   CopyField(g_accountName, screen->accountEntry->text());
   CopyField(g_accountPassword, screen->passwordEntry->text());
@@ -94,7 +92,7 @@ void LogInPressed(Gump*) {
   if (!IsIgrMode()) WriteConfigValue(kCfgAcctID, g_accountName);
   WriteConfigValue(kCfgRememberAcctPW, "no");
   WriteConfigValue(kCfgAcctPassword, "");
-  if (Valid(g_acctLoginGump)) g_acctLoginGump->active = false;
+  if (KZ_IS_VALID(g_acctLoginGump)) g_acctLoginGump->active = false;
 }
 
 void CancelAcctLogin(Gump*) {

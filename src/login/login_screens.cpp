@@ -45,7 +45,6 @@ namespace {
 // Raised by the pinger's thread; outside the screen so that a screen going away is never written.
 std::atomic<bool> g_serverRowsStale{false};
 
-bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
 bool Inside(const Gump* gump, int x, int y) { return x >= 0 && y >= 0 && x < gump->width && y < gump->height; }
 
 // A label of the screens: a sized input control in the drop-down mode that nobody types into.
@@ -71,16 +70,16 @@ std::string TrimTrailingBlanks(std::string name) {
 }
 
 void ServerListForward(Gump*) {
-  if (!Valid(g_serverListGump)) return;
+  if (!KZ_IS_VALID(g_serverListGump)) return;
   g_serverListGump->active = false;
-  if (!SelectServer(static_cast<uint16_t>(g_serverListGump->selectedId)) && Valid(g_serverListGump)) {
+  if (!SelectServer(static_cast<uint16_t>(g_serverListGump->selectedId)) && KZ_IS_VALID(g_serverListGump)) {
     g_serverListGump->active = true;
   }
 }
 
 void ServerListBack(Gump*) {
   RequestStopIgrSessions();
-  if (!Valid(g_serverListGump)) return;
+  if (!KZ_IS_VALID(g_serverListGump)) return;
   CloseServerList();
   CloseCurrentConnection();
   g_reportConnectionLoss = false;
@@ -89,7 +88,7 @@ void ServerListBack(Gump*) {
 }
 
 void PlaySelectedCharacter(Gump*) {
-  if (Valid(g_characterSelectGump)) g_characterSelectGump->enter();
+  if (KZ_IS_VALID(g_characterSelectGump)) g_characterSelectGump->enter();
 }
 
 void StartNewCharacterAction(Gump*) { StartNewCharacter(); }
@@ -153,7 +152,7 @@ void ServerListGump::sortByLatency() { sortBy(ServerSortKey::Latency, 2); }
 void ServerListGump::refreshRows() {
   entries.clear();
   for (int r : order) entries.push_back(MakeServerListEntry(r));
-  if (!Valid(list)) return;
+  if (!KZ_IS_VALID(list)) return;
   list->clearEntries();
   for (const ServerListEntry& entry : entries) {
     list->addEntry(static_cast<int>(entry.id), entry.name, 0, entry.latency, entry.loss);
@@ -179,7 +178,7 @@ void ServerListGump::onDestroy() {
   StopShardPinger();
   // Whoever closes the screen without a server chosen sees to the connection and the main menu
   // itself; only a chosen server is left to the list's closing ("Connecting... ").
-  if (Valid(list) && list->cancelled) list->serverMode = false;
+  if (KZ_IS_VALID(list) && list->cancelled) list->serverMode = false;
   if (g_serverListGump == this) g_serverListGump = nullptr;
   if (g_keyboardFocusGump == this) g_keyboardFocusGump = nullptr;
 }
@@ -214,9 +213,9 @@ bool SelectServer(uint16_t serverId) {
   SendGameMessage(message);
   g_optLastServerID = serverId;
   g_chosenShardName = TrimTrailingBlanks(name);
-  if (Valid(g_serverListGump)) {
+  if (KZ_IS_VALID(g_serverListGump)) {
     // A server is chosen: the list's closing shows "Connecting... ".
-    if (Valid(g_serverListGump->list)) g_serverListGump->list->cancelled = 0;
+    if (KZ_IS_VALID(g_serverListGump->list)) g_serverListGump->list->cancelled = 0;
     CloseServerList();
     if (!WaitingBoxOpen()) OpenWaitingBox(u"Connecting... ", nullptr, false);
   }
@@ -271,7 +270,7 @@ void CharacterSelectGump::addServerSettingsToggle(Bitmap16& picture) {
 void CharacterSelectGump::showRow(int index) {
   if (index < 0 || index >= kRows) return;
   NumberInputControl* row = rowGumps[index];
-  if (!Valid(row)) return;
+  if (!KZ_IS_VALID(row)) return;
   const bool filled = index < characterCount();
   row->setText(filled ? rows[size_t(index)].name : std::string());
   row->active = filled;
@@ -284,7 +283,7 @@ void CharacterSelectGump::addCharacter(const std::string& name, int slot) {
   if (name.empty() || characterCount() >= std::min(GetCharacterSlotCount(), kRows)) return;
   rows.push_back({name, slot});
   showRow(characterCount() - 1);
-  if (characterCount() >= GetCharacterSlotCount() && Valid(newButton)) newButton->active = false;
+  if (characterCount() >= GetCharacterSlotCount() && KZ_IS_VALID(newButton)) newButton->active = false;
 }
 
 void CharacterSelectGump::removeCharacter(int slot) {
@@ -292,7 +291,7 @@ void CharacterSelectGump::removeCharacter(int slot) {
   if (it == rows.end()) return;
   rows.erase(it);
   for (int i = 0; i < kRows; ++i) showRow(i);
-  if (characterCount() < GetCharacterSlotCount() && Valid(newButton)) newButton->active = true;
+  if (characterCount() < GetCharacterSlotCount() && KZ_IS_VALID(newButton)) newButton->active = true;
 }
 
 void CharacterSelectGump::enter() {
@@ -354,7 +353,7 @@ void CharacterSelectGump::onChildDoubleClicked(Gump* child) {
   onChildPressed(child);
   if (selected < characterCount()) {
     // Only a double click carries the toggle's choice; the play arrow and Enter keep the stored one.
-    if (ServerConfigFiles::isEnabled() && Valid(g_useServerSettingsToggle)) {
+    if (ServerConfigFiles::isEnabled() && KZ_IS_VALID(g_useServerSettingsToggle)) {
       ServerConfigFiles::setCharacterUsesServerFiles(g_useServerSettingsToggle->on ? 1 : 0);
     }
     enter();

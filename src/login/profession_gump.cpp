@@ -37,8 +37,6 @@ constexpr int kSkillX = 340, kSkillY[3] = {201, 281, 361};
 constexpr int kLabelY[3] = {171, 251, 331};
 constexpr const char* kStatNames[3] = {"Strength", "Dexterity", "Intelligence"};
 
-bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
-
 int ThumbWidth() {
   int w = 0, h = 0;
   GetGumpSize(216, w, h);
@@ -76,7 +74,7 @@ SkillPickLabel::SkillPickLabel(int x_, int y_, GumpListener* l, Gump* lg, int32_
 
 void SkillPickLabel::onMouseUp(int, int) {
   ReleaseCapturedGump(this);
-  if (listener && (!listenerGump || Valid(listenerGump))) listener->notify(code);
+  if (listener && (!listenerGump || KZ_IS_VALID(listenerGump))) listener->notify(code);
 }
 
 ProfessionButton::ProfessionButton(ProfessionGump* o, Profession* p, int x_, int y_)
@@ -111,7 +109,7 @@ void ProfessionButton::onMouseUp(int, int) {
   render();
   // The choice may destroy this button; only the owner is used after it.
   ProfessionGump* screen = owner;
-  if (Valid(screen)) screen->onProfessionChosen(this);
+  if (KZ_IS_VALID(screen)) screen->onProfessionChosen(this);
 }
 
 std::u16string ProfessionButton::getTooltipText(int, int) {
@@ -319,7 +317,7 @@ void ProfessionGump::onProfessionChosen(ProfessionButton* button) {
   if (currentProfession != p) previousProfession = currentProfession;
   currentProfession = p;
   ProfessionDone();
-  if (Valid(this)) redraw();
+  if (KZ_IS_VALID(this)) redraw();
 }
 
 void ProfessionGump::notify(int32_t code) {

@@ -27,8 +27,6 @@ MahjongBoardGump* g_mahjongBoardGump = nullptr;
 
 namespace {
 
-bool Live(const Gump* gump) { return gump != nullptr && IsValidObject(gump, __FILE__, __LINE__); }
-
 PieceSize ArtSize(int art) {
   int w = 0, h = 0;
   GetGumpSize(art, w, h);
@@ -103,7 +101,7 @@ void MahjongTileGump::refresh() {
     targetY = m_tile->y;
     targetLevel = m_tile->level;
   }
-  if (g_mahjongBoardGump != nullptr && Live(g_mahjongBoardGump->wallBreakGump))
+  if (g_mahjongBoardGump != nullptr && KZ_IS_VALID(g_mahjongBoardGump->wallBreakGump))
     g_mahjongBoardGump->wallBreakGump->bringToFront(0);
 }
 
@@ -186,7 +184,7 @@ void MahjongTileGump::onRightMouseUp(int, int) {
   SetCapturedGump(nullptr);
   if (!gestureAllowed()) return;
   GetMahjongBoard()->requestTileRotate(m_tile->number);
-  if (Live(this)) bringToFront(0);
+  if (KZ_IS_VALID(this)) bringToFront(0);
 }
 
 void MahjongTileGump::activate(int, int) {
@@ -246,7 +244,7 @@ void MahjongDealerIndicatorGump::onMouseUp(int x_, int y_) {
   }
   const bool wasClick = clickState == 2 && !dragging;
   IconGump::onMouseUp(x_, y_);
-  if (wasClick || !Live(this) || m_dealer == nullptr) return;
+  if (wasClick || !KZ_IS_VALID(this) || m_dealer == nullptr) return;
   BoardPoint p{static_cast<int16_t>(x), static_cast<int16_t>(y), 0};
   SnapBoardPoint(m_dealer->orientation, kDealerWidth, kDealerHeight, 1, 1, p);
   x = p.x;
@@ -320,7 +318,7 @@ void MahjongWallBreakIndicatorGump::onMouseUp(int x_, int y_) {
   }
   const bool wasClick = clickState == 2 && !dragging;
   IconGump::onMouseUp(x_, y_);
-  if (wasClick || !Live(this) || m_wallBreak == nullptr) return;
+  if (wasClick || !KZ_IS_VALID(this) || m_wallBreak == nullptr) return;
   BoardPoint p{static_cast<int16_t>(x), static_cast<int16_t>(y), 0};
   SnapBoardPoint(0, kWallBreakSize, kWallBreakSize, 1, 1, p);
   x = p.x;
@@ -470,30 +468,30 @@ void MahjongBoardGump::createPieces() {
 
 void MahjongBoardGump::restack() {
   if (model == nullptr) return;
-  if (Live(textPane)) textPane->bringToFront(1);
-  if (Live(dealerGump)) dealerGump->bringToFront(1);
+  if (KZ_IS_VALID(textPane)) textPane->bringToFront(1);
+  if (KZ_IS_VALID(dealerGump)) dealerGump->bringToFront(1);
   const auto& tiles = model->tiles();
   for (auto it = tiles.rbegin(); it != tiles.rend(); ++it)
     if ((*it)->gump != nullptr) static_cast<MahjongTileGump*>((*it)->gump)->bringToFront(1);
-  if (Live(dice)) dice->bringToFront(1);
-  if (Live(wallBreakGump)) wallBreakGump->bringToFront(1);
-  if (Live(leaveBox)) leaveBox->bringToFront(1);
+  if (KZ_IS_VALID(dice)) dice->bringToFront(1);
+  if (KZ_IS_VALID(wallBreakGump)) wallBreakGump->bringToFront(1);
+  if (KZ_IS_VALID(leaveBox)) leaveBox->bringToFront(1);
 }
 
 void MahjongBoardGump::updateStatus() {
   drawTable();
-  if (model != nullptr && Live(dice)) {
+  if (model != nullptr && KZ_IS_VALID(dice)) {
     dice->setDie(0, model->die(0), false);
     dice->setDie(1, model->die(1), true);
   }
-  if (model != nullptr && Live(panel)) {
+  if (model != nullptr && KZ_IS_VALID(panel)) {
     panel->showScores->on = static_cast<uint8_t>(model->optionBits() & 1);
     panel->showScores->redraw();
     panel->secondOption->on = static_cast<uint8_t>((model->optionBits() >> 1) & 1);
     panel->secondOption->redraw();
   }
   const MahjongSeat* own = model != nullptr ? model->findOwnSeat() : nullptr;
-  if (own != nullptr && Live(ownSeatToggle)) {
+  if (own != nullptr && KZ_IS_VALID(ownSeatToggle)) {
     ownSeatToggle->on = static_cast<uint8_t>(own->flags & 1);
     ownSeatToggle->redraw();
   }
@@ -653,7 +651,7 @@ void MahjongBoardGump::beginScoreDrag(uint32_t amount) {
   int px = 0, py = 0;
   GetCursorPosition(px, py);
   auto* token = static_cast<MahjongScoreDragGump*>(model->scoreDragToken);
-  if (token != nullptr && Live(token)) {
+  if (token != nullptr && KZ_IS_VALID(token)) {
     token->amount = amount;
     token->x = px - token->width / 2;
     token->y = py - token->height / 2;
@@ -679,20 +677,20 @@ bool MahjongBoardGump::onDialogResult(int, int, int) {
 
 void MahjongBoardGump::bringToFront(int keepFocus) {
   Gump::bringToFront(keepFocus);
-  if (Live(panel)) panel->Gump::bringToFront(keepFocus);
+  if (KZ_IS_VALID(panel)) panel->Gump::bringToFront(keepFocus);
 }
 
 void MahjongBoardGump::onDestroy() {
   EndMahjongSeatPick();
   if (g_mahjongBoardGump == this) g_mahjongBoardGump = nullptr;
-  if (Live(panel)) {
+  if (KZ_IS_VALID(panel)) {
     MahjongControlPanelGump* held = panel;
     panel = nullptr;
     held->owner = nullptr;
     held->destroy();
   }
   panel = nullptr;
-  if (Live(dice)) dice->destroy();
+  if (KZ_IS_VALID(dice)) dice->destroy();
   dice = nullptr;
   if (model != nullptr) {
     MahjongBoard* held = model;

@@ -21,8 +21,6 @@
 
 namespace {
 
-bool Live(const Gump* gump) { return gump != nullptr && IsValidObject(gump, __FILE__, __LINE__); }
-
 // The open board's model when the player holds its table controller's seat.
 MahjongBoard* ControlledBoard() {
   MahjongBoard* board = GetMahjongBoard();
@@ -146,8 +144,8 @@ void MahjongControlPanelGump::drawPanel() {
 }
 
 void MahjongControlPanelGump::saveUnder(const Rect& clip) {
-  active = Live(owner) && ControlledBoard() != nullptr;
-  if (Live(owner)) {
+  active = KZ_IS_VALID(owner) && ControlledBoard() != nullptr;
+  if (KZ_IS_VALID(owner)) {
     int ox = 0, oy = 0;
     GetGumpAbsolutePosition(owner, ox, oy);
     MoveGumpBy(this, ox + owner->width - x, oy - y, 1, 0);
@@ -157,7 +155,7 @@ void MahjongControlPanelGump::saveUnder(const Rect& clip) {
 
 void MahjongControlPanelGump::bringToFront(int keepFocus) {
   Gump::bringToFront(keepFocus);
-  if (Live(owner)) owner->Gump::bringToFront(keepFocus);
+  if (KZ_IS_VALID(owner)) owner->Gump::bringToFront(keepFocus);
 }
 
 void MahjongControlPanelGump::onChildChanged(Gump* child) {
@@ -189,7 +187,7 @@ void MahjongControlPanelGump::onMouseTick() {
 
 void MahjongControlPanelGump::onMouseDrag(int x_, int y_) {
   // The board moves; the panel follows it on the next frame.
-  if (pressed && Live(owner)) MoveGumpBy(owner, x_ - pressX, y_ - pressY, 1, 1);
+  if (pressed && KZ_IS_VALID(owner)) MoveGumpBy(owner, x_ - pressX, y_ - pressY, 1, 1);
 }
 
 void MahjongControlPanelGump::onMouseUp(int, int) {
@@ -206,14 +204,14 @@ void MahjongControlPanelGump::onMouseOver(int, int) { TargetCursorRule(*this); }
 
 void MahjongControlPanelGump::onRightMouseUp(int x_, int y_) {
   SetCapturedGump(nullptr);
-  if (Live(owner)) owner->onRightMouseUp(x_, y_);
+  if (KZ_IS_VALID(owner)) owner->onRightMouseUp(x_, y_);
 }
 
 void MahjongControlPanelGump::onDestroy() {
   EndMahjongSeatPick();
   MahjongBoardGump* window = owner;
   owner = nullptr;
-  if (Live(window)) {
+  if (KZ_IS_VALID(window)) {
     window->panel = nullptr;
     window->destroy();
   }
@@ -222,7 +220,7 @@ void MahjongControlPanelGump::onDestroy() {
 // ---- the text pane ----
 
 void MahjongPaneJournalChanged() {
-  if (g_mahjongBoardGump != nullptr && Live(g_mahjongBoardGump->textPane)) g_mahjongBoardGump->textPane->onJournalChanged();
+  if (g_mahjongBoardGump != nullptr && KZ_IS_VALID(g_mahjongBoardGump->textPane)) g_mahjongBoardGump->textPane->onJournalChanged();
 }
 
 MahjongTextGump::MahjongTextGump(MahjongBoardGump* owner_) : Gump(170, 170, 0, nullptr, 2, 336, 330), owner(owner_) {
@@ -261,12 +259,12 @@ int MahjongTextGump::lastLineOffset(uint64_t entry) const {
   return e != nullptr ? std::max(0, JournalViewHeight(*e, textArea()) - std::max(e->height, 1)) : 0;
 }
 
-bool MahjongTextGump::newestLit() const { return Live(newestButton) && newestButton->state() == 1; }
+bool MahjongTextGump::newestLit() const { return KZ_IS_VALID(newestButton) && newestButton->state() == 1; }
 
 void MahjongTextGump::layoutFromEnd() { LayoutJournalFromEnd(textArea(), firstEntry, offset); }
 
 void MahjongTextGump::placeThumbAtEnd() {
-  if (Live(thumb)) thumb->y = thumb->trackEndY;
+  if (KZ_IS_VALID(thumb)) thumb->y = thumb->trackEndY;
 }
 
 void MahjongTextGump::onJournalChanged() {
@@ -293,8 +291,8 @@ bool MahjongTextGump::inTrack(int x_, int y_) const {
 
 void MahjongTextGump::pageClick(int x_, int y_) {
   const int count = JournalCount();
-  if (!inTrack(x_, y_) || count == 0 || !Live(thumb)) return;
-  if (Live(newestButton)) newestButton->setState(1);
+  if (!inTrack(x_, y_) || count == 0 || !KZ_IS_VALID(thumb)) return;
+  if (KZ_IS_VALID(newestButton)) newestButton->setState(1);
   first();
   const uint64_t oldest = JournalFirstNumber();
   const uint64_t newest = oldest + static_cast<uint64_t>(count - 1);
@@ -373,7 +371,7 @@ void MahjongTextGump::onMouseTick() {
 void MahjongTextGump::onMouseDrag(int x_, int y_) {
   if (!pressed || paging) return;
   if (std::abs(x_ - pressX) > 4 || std::abs(y_ - pressY) > 4) dragging = 1;
-  if (Live(owner)) MoveGumpBy(owner, x_ - pressX, y_ - pressY, 1, 1);
+  if (KZ_IS_VALID(owner)) MoveGumpBy(owner, x_ - pressX, y_ - pressY, 1, 1);
 }
 
 void MahjongTextGump::onMouseUp(int, int) {
@@ -388,5 +386,5 @@ void MahjongTextGump::onMouseOver(int, int) { TargetCursorRule(*this); }
 
 void MahjongTextGump::onRightMouseUp(int x_, int y_) {
   SetCapturedGump(nullptr);
-  if (Live(owner)) owner->onRightMouseUp(x_, y_);
+  if (KZ_IS_VALID(owner)) owner->onRightMouseUp(x_, y_);
 }

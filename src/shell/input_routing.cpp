@@ -32,8 +32,6 @@ constexpr uint32_t kObjectHelpAnswerWaitMs = 1999;
 ScreenPoint g_previousHotSpot = {0, 0};
 bool g_previousOverWindow = false;
 
-bool Valid(const TaggedObject* object) { return IsValidObject(object, __FILE__, __LINE__); }
-
 // The picture sits where the pointer is; the routing works with its hot spot.
 ScreenPoint HotSpotFor(int x, int y) {
   UpdateCursorPosition(x, y);
@@ -69,7 +67,7 @@ bool StrictlyInsidePopup(ScreenPoint hot) {
 }
 
 bool CapturedIsPopupChild() {
-  return Valid(g_popupGump) && Valid(g_mouseCaptureGump) && g_mouseCaptureGump->parent == g_popupGump;
+  return KZ_IS_VALID(g_popupGump) && KZ_IS_VALID(g_mouseCaptureGump) && g_mouseCaptureGump->parent == g_popupGump;
 }
 
 void DestroyPopup() {
@@ -80,12 +78,12 @@ void DestroyPopup() {
 // The gump a right press goes to: never an overhead text over the world, except an item label.
 Gump* FindRightClickGump(ScreenPoint hot) {
   if (g_modalGump) {
-    if (!Valid(g_modalGump)) return nullptr;
+    if (!KZ_IS_VALID(g_modalGump)) return nullptr;
     ScreenPoint local = LocalPoint(g_modalGump, hot);
     return g_modalGump->hitTest(local.x, local.y) ? g_modalGump->childAt(local.x, local.y, nullptr) : nullptr;
   }
   for (Gump* gump = g_gumpListHead; gump; gump = gump->next) {
-    if (!Valid(gump)) return nullptr;
+    if (!KZ_IS_VALID(gump)) return nullptr;
     if (!gump->active) continue;
     ScreenPoint local = LocalPoint(gump, hot);
     if (!gump->hitTest(local.x, local.y)) continue;
@@ -128,7 +126,7 @@ void StepObjectHelpHover(WorldObject* object, int hotX, int hotY, uint32_t now) 
       break;
     case 2:
       if (s.object && g_optPopupHelpEnabled) {
-        if (Valid(s.object)) {
+        if (KZ_IS_VALID(s.object)) {
           SendObjectHelpRequest(s.object);
         } else {
           s.object = nullptr;
@@ -138,16 +136,16 @@ void StepObjectHelpHover(WorldObject* object, int hotX, int hotY, uint32_t now) 
       s.state = 3;
       break;
     case 3:
-      if (Valid(g_popupGump) || now - s.requestTime > kObjectHelpAnswerWaitMs) s.state = 4;
+      if (KZ_IS_VALID(g_popupGump) || now - s.requestTime > kObjectHelpAnswerWaitMs) s.state = 4;
       break;
     case 4:
-      if (!g_optPopupHelpPersistant || !Valid(g_popupGump)) s.state = 0;
+      if (!g_optPopupHelpPersistant || !KZ_IS_VALID(g_popupGump)) s.state = 0;
       break;
     default:
       s.state = 0;
       break;
   }
-  if (Valid(g_popupGump)) {
+  if (KZ_IS_VALID(g_popupGump)) {
     bool keep = StrictlyInsidePopup(hot) || g_optPopupHelpSticky || CapturedIsPopupChild();
     if (!keep) DestroyPopup();
   }
@@ -160,21 +158,21 @@ void OnLeftButtonDown(int x, int y) {
   g_leftButtonDown = true;
   if (!g_mouseCaptureGump) g_mouseCaptureGump = GumpUnderPoint(hot.x, hot.y, nullptr, true);
   ScreenPoint local = hot;
-  if (Valid(g_mouseCaptureGump)) {
+  if (KZ_IS_VALID(g_mouseCaptureGump)) {
     local = LocalPoint(g_mouseCaptureGump, hot);
     g_mouseCaptureGump->onMouseDown(local.x, local.y);
   } else {
     g_mouseCaptureGump = nullptr;
   }
   g_mouseDownPosition = hot;
-  if (Valid(g_mouseCaptureGump)) {
+  if (KZ_IS_VALID(g_mouseCaptureGump)) {
     if (g_mouseCaptureGump->isContainerGump()) {
       WorldObject* item = static_cast<ContainerGump*>(g_mouseCaptureGump)->itemAt(local.x, local.y);
-      if (Valid(item)) g_mouseDownSerial = item->serial;
+      if (KZ_IS_VALID(item)) g_mouseDownSerial = item->serial;
     }
   } else if (!g_mouseCaptureGump) {
     WorldObject* object = FindObjectAtScreenPoint(hot.x, hot.y);
-    if (Valid(object) && object->isDynamic()) g_mouseDownSerial = object->serial;
+    if (KZ_IS_VALID(object) && object->isDynamic()) g_mouseDownSerial = object->serial;
   }
 }
 
@@ -184,7 +182,7 @@ void OnLeftButtonUp(int x, int y) {
   g_leftButtonDown = false;
   g_shiftAtLeftRelease = platform::GetKeyModifiers().shift;
   if (!g_mouseCaptureGump) return;
-  if (!Valid(g_mouseCaptureGump)) {
+  if (!KZ_IS_VALID(g_mouseCaptureGump)) {
     g_mouseCaptureGump = nullptr;
   } else if (CapturedIsPopupChild()) {
     g_mouseCaptureGump->onMouseUp(hot.x, hot.y);
@@ -204,7 +202,7 @@ void OnRightButtonDown(int x, int y) {
     g_mouseCaptureGump = FindRightClickGump(hot);
     if (!g_mouseCaptureGump) return;
   }
-  if (Valid(g_mouseCaptureGump)) {
+  if (KZ_IS_VALID(g_mouseCaptureGump)) {
     ScreenPoint local = LocalPoint(g_mouseCaptureGump, hot);
     g_mouseCaptureGump->onRightMouseDown(local.x, local.y);
   } else {
@@ -219,14 +217,14 @@ void OnRightButtonUp(int x, int y) {
   if (g_mouseCaptureGump) {
     if (CapturedIsPopupChild()) {
       g_mouseCaptureGump = nullptr;
-    } else if (Valid(g_mouseCaptureGump)) {
+    } else if (KZ_IS_VALID(g_mouseCaptureGump)) {
       ScreenPoint local = LocalPoint(g_mouseCaptureGump, hot);
       g_mouseCaptureGump->onRightMouseUp(local.x, local.y);
     } else {
       g_mouseCaptureGump = nullptr;
     }
   }
-  if (Valid(g_popupGump) && StrictlyInsidePopup(hot)) DestroyPopup();
+  if (KZ_IS_VALID(g_popupGump) && StrictlyInsidePopup(hot)) DestroyPopup();
 }
 
 void UpdateHover() {
@@ -234,7 +232,7 @@ void UpdateHover() {
   ScreenPoint hot;
   const bool over = PointerHotSpot(hot);
   if (g_mouseCaptureGump) {
-    if (Valid(g_mouseCaptureGump)) {
+    if (KZ_IS_VALID(g_mouseCaptureGump)) {
       ScreenPoint local = LocalPoint(g_mouseCaptureGump, hot);
       g_mouseCaptureGump->onMouseDrag(local.x, local.y);
     } else {
@@ -258,17 +256,17 @@ void UpdateHover() {
     g_playerStatusHighlightSerial = 0;
   }
 
-  if (!Valid(current)) current = nullptr;
-  if (Valid(g_hoverGump) && g_hoverGump != current) g_hoverGump->onMouseLeave();
-  if (!Valid(current)) current = nullptr;  // the leave may have closed it
+  if (!KZ_IS_VALID(current)) current = nullptr;
+  if (KZ_IS_VALID(g_hoverGump) && g_hoverGump != current) g_hoverGump->onMouseLeave();
+  if (!KZ_IS_VALID(current)) current = nullptr;  // the leave may have closed it
   g_hoverGump = current;
   if (current) {
     ScreenPoint local = LocalPoint(current, hot);
     current->onMouseOver(local.x, local.y);
-    if (Valid(current)) current->onMouseTick();
+    if (KZ_IS_VALID(current)) current->onMouseTick();
   }
   if (g_mouseCaptureGump) {
-    if (Valid(g_mouseCaptureGump)) {
+    if (KZ_IS_VALID(g_mouseCaptureGump)) {
       g_mouseCaptureGump->onMouseTick();
     } else {
       g_mouseCaptureGump = nullptr;
@@ -280,9 +278,9 @@ void UpdateObjectHelpHover() {
   uint32_t now = GetClockMs();
   ScreenPoint hot;
   const bool over = PointerHotSpot(hot);
-  ScreenPoint local = Valid(g_worldViewGump) ? LocalPoint(g_worldViewGump, hot) : hot;
+  ScreenPoint local = KZ_IS_VALID(g_worldViewGump) ? LocalPoint(g_worldViewGump, hot) : hot;
   WorldObject* object = over ? PickObjectAt(local.x, local.y, 1) : nullptr;
-  StepObjectHelpHover(Valid(object) ? object : nullptr, hot.x, hot.y, now);
+  StepObjectHelpHover(KZ_IS_VALID(object) ? object : nullptr, hot.x, hot.y, now);
 }
 
 void GetMouseDownPosition(int& x, int& y) {

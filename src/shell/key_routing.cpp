@@ -24,7 +24,6 @@
 #include "windows/options_gump.h"
 #include "world/player_mobile.h"
 
-
 namespace {
 
 using namespace platform;
@@ -50,9 +49,7 @@ constexpr Accelerator kAccelerators[] = {
     {'Z', false, false, true, kCmdAltZ},
 };
 
-bool Valid(const TaggedObject* object) { return IsValidObject(object, __FILE__, __LINE__); }
-
-Gump* FocusGump() { return Valid(g_keyboardFocusGump) ? g_keyboardFocusGump : nullptr; }
+Gump* FocusGump() { return KZ_IS_VALID(g_keyboardFocusGump) ? g_keyboardFocusGump : nullptr; }
 
 bool IsNavigationKey(uint32_t vk) { return (vk >= kVkPrior && vk <= kVkDown) || vk == kVkInsert || vk == kVkDelete; }
 
@@ -68,7 +65,7 @@ void OnTabDown(uint32_t keyData) {
 // The options window's key-capture field takes the key whole.
 bool CaptureKeyForOptions(uint32_t vk, uint32_t keyData) {
   Gump* focus = FocusGump();
-  if (!focus || !Valid(focus->parent) || !focus->parent->isOptionsGump()) return false;
+  if (!focus || !KZ_IS_VALID(focus->parent) || !focus->parent->isOptionsGump()) return false;
   auto* options = static_cast<OptionsGump*>(focus->parent);
   if (options->keyCaptureField != focus) return false;
   g_capturedKey = {vk, keyData};
@@ -93,7 +90,7 @@ bool StartMacroForKey(uint32_t vk, const KeyModifiers& mods) {
 }
 
 void ShowContextHelp() {
-  if (Valid(g_contextHelpGump)) {
+  if (KZ_IS_VALID(g_contextHelpGump)) {
     ClampGumpToScreen(g_contextHelpGump);
     g_contextHelpGump->bringToFront(0);
     return;
@@ -196,7 +193,7 @@ void HandleKeyChar(int code) {
     } else if (focus) {
       focus->onKey(code);
     }
-    if (Valid(g_houseCustomizationGump)) g_houseCustomizationGump->cancelTool();
+    if (KZ_IS_VALID(g_houseCustomizationGump)) g_houseCustomizationGump->cancelTool();
     return;
   }
   if (focus) {

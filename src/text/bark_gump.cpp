@@ -29,8 +29,6 @@ bool g_recreatingOverheadTexts = false;
 
 namespace {
 
-bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
-
 constexpr int kSystemWrap = 320;
 constexpr int kSystemRowAbove = 45;
 constexpr int kUnicodeSystemRowAbove = 48;
@@ -153,7 +151,7 @@ bool BarkGump::PlaceFor(WorldObject* object, bool label, int rowsAbove, Placemen
   }
   // A label of a thing that is not a corpse stands where the world view was last pressed; the anchor
   // stays the thing's, so that the label moves with it when the view moves.
-  if (label && !object->isCorpse() && Valid(g_worldViewGump)) {
+  if (label && !object->isCorpse() && KZ_IS_VALID(g_worldViewGump)) {
     int vx = 0, vy = 0;
     GetGumpAbsolutePosition(g_worldViewGump, vx, vy);
     at.shiftX = vx + g_worldViewGump->pressX - at.anchorX;
@@ -295,7 +293,7 @@ void UnicodeBarkGump::renderText(int textHue) {
 }
 
 void TrimBarkStack(BarkGump* text) {
-  if (!Valid(text)) return;
+  if (!KZ_IS_VALID(text)) return;
   BarkGump* newest = text;
   while (newest->newer) newest = newest->newer;
   BarkGump* oldest = text;
@@ -447,7 +445,7 @@ void PruneObjectBarkGumps(const WorldObject* object, bool all) {
   }
 }
 
-BarkGump* NewestSystemText() { return Valid(g_newestSystemText) ? g_newestSystemText : nullptr; }
+BarkGump* NewestSystemText() { return KZ_IS_VALID(g_newestSystemText) ? g_newestSystemText : nullptr; }
 
 std::vector<BarkGump*> ShownBarkGumps() {
   DropDestroyed();

@@ -7,17 +7,11 @@
 #include "gump/minimize.h"
 #include "settings/client_core.h"
 
-namespace {
-
-bool Live(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
-
-}  // namespace
-
 Gump* ChatFrameWindow::childAt(int px, int py, const Gump* excluded) {
   if (!hitTest(px, py)) return nullptr;
   if (minimized) return this;
   for (Gump* child = firstChild; child; child = child->next) {
-    if (!Live(child)) break;
+    if (!KZ_IS_VALID(child)) break;
     if (child == excluded || !child->active) continue;
     if (child->hitTest(px - child->x, py - child->y)) {
       Gump* inner = child->childAt(px - child->x, py - child->y, nullptr);
@@ -36,7 +30,7 @@ bool ChatFrameWindow::hitTest(int px, int py) {
            b->pixels[static_cast<size_t>(py) * b->width + static_cast<size_t>(px)] != 0;
   }
   for (Gump* child = firstChild; child; child = child->next) {
-    if (!Live(child)) break;
+    if (!KZ_IS_VALID(child)) break;
     if (child->hitTest(px - child->x, py - child->y)) return true;
   }
   return false;

@@ -17,8 +17,6 @@
 
 namespace {
 
-bool Live(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
-
 // The most characters of a chat text kept.
 constexpr size_t kChatTextMax = 1023;
 constexpr size_t kChatNameChars = 30;
@@ -61,7 +59,7 @@ void ConferenceLine(ChatWindow* window, int event, const std::u16string& first, 
     const std::u16string name = speaker.name;
     const auto translated = [window, event, name, status](void*, uint32_t, const std::u16string&,
                                                            const std::u16string& text) {
-      if (window != g_chatWindow || !Live(window)) return;
+      if (window != g_chatWindow || !KZ_IS_VALID(window)) return;
       ChatNameRange shownRange;
       const std::u16string shown = FormatChatText(event + 20, name, text, &shownRange);
       window->addMessage(shown, status, shownRange.first, shownRange.last, g_speechLanguage);
@@ -76,7 +74,7 @@ void UserListEntry(ChatWindow* window, const std::u16string& first) {
   int colour = g_optChatColorName;
   if (!first.empty() && (first[0] == u'1' || first[0] == u'3')) colour = g_optChatColorOpsName;
   if (!first.empty() && first[0] == u'2') colour = g_optChatColorMutedName;
-  if (Live(window->userList)) window->userList->updateLine(user.name, colour, colour, -1, -1, nullptr);
+  if (KZ_IS_VALID(window->userList)) window->userList->updateLine(user.name, colour, colour, -1, -1, nullptr);
 }
 
 }  // namespace
@@ -133,11 +131,11 @@ void HandleChatCommand(const uint8_t* message) {
     return;
   }
   ChatWindow* window = g_chatWindow;
-  if (!Live(window)) return;
+  if (!KZ_IS_VALID(window)) return;
   const int system = g_optChatColorSystemMessage;
   if ((event >= 1 && event <= 36) || event == 40 || event == 41) {
     window->addLogLine(FormatChatText(event + 20, first, second, nullptr), system, system);
-    if (event == 3 && Live(window->userList)) window->userList->removeLine(first);
+    if (event == 3 && KZ_IS_VALID(window->userList)) window->userList->removeLine(first);
     return;
   }
   switch (event) {
@@ -161,15 +159,15 @@ void HandleChatCommand(const uint8_t* message) {
       UserListEntry(window, first);
       return;
     case 1007:
-      if (Live(window->userList)) window->userList->removeLine(first);
+      if (KZ_IS_VALID(window->userList)) window->userList->removeLine(first);
       return;
     case 1008:
-      if (Live(window->userList)) window->userList->clear();
-      if (Live(window->conferenceTitle))
+      if (KZ_IS_VALID(window->userList)) window->userList->clear();
+      if (KZ_IS_VALID(window->conferenceTitle))
         window->conferenceTitle->addLine(GetChatString(1), g_optChatColorMenuOption, 0, -1, -1, nullptr);
       return;
     case 1009:
-      if (Live(window->conferenceTitle))
+      if (KZ_IS_VALID(window->conferenceTitle))
         window->conferenceTitle->addLine(first, g_optChatColorMenuOption, 0, -1, -1, nullptr);
       window->addLogLine(FormatChatPattern(GetChatString(95), first, u"", nullptr), system, system);
       return;
@@ -180,7 +178,7 @@ void HandleChatCommand(const uint8_t* message) {
 }
 
 void HandleChatText(const uint8_t* message) {
-  if (!Live(g_chatWindow)) return;
+  if (!KZ_IS_VALID(g_chatWindow)) return;
   MessageFieldReader r{message};
   const std::string language = ReadLanguage(r);
   const uint16_t status = r.u16();
@@ -189,6 +187,6 @@ void HandleChatText(const uint8_t* message) {
 }
 
 void MacroOpenChat() {
-  if (Live(g_chatWindow)) g_chatWindow->bringToFront(0);
+  if (KZ_IS_VALID(g_chatWindow)) g_chatWindow->bringToFront(0);
   SendChatOpen(u"");
 }

@@ -22,8 +22,6 @@ ChatWindow* g_chatWindow = nullptr;
 
 namespace {
 
-bool Live(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
-
 constexpr int kBarArt = 2642;
 constexpr int kPrivateBarArt = 2643;
 // Text numbers of the ten command-menu items: labels and command words, in menu order.
@@ -49,7 +47,7 @@ std::vector<std::u16string> DisplayTexts(const std::vector<std::pair<std::u16str
 // ---- ChatWindow ---------------------------------------------------------------------------------
 
 ChatWindow::ChatWindow(int x_, int y_, int w, int h, const std::u16string& name) : ChatFrameWindow(Unlinked{}) {
-  if (Live(g_chatWindow)) g_chatWindow->destroy();
+  if (KZ_IS_VALID(g_chatWindow)) g_chatWindow->destroy();
   g_chatWindow = this;
   chatName = name;
   x = normalX = minimizedX = x_;
@@ -155,17 +153,17 @@ void ChatWindow::layoutChildren() {
   windowGrip->y = height - H - grip.h;
   splitGrip->x = L - grip.w;
   splitGrip->y = T - grip.h;
-  if (Live(commandPopup)) commandPopup->x = L;
+  if (KZ_IS_VALID(commandPopup)) commandPopup->x = L;
 }
 
 void ChatWindow::addLogLine(const std::u16string& text, int textColour, int nameColour) {
-  if (Live(log)) log->addLine(text, textColour, nameColour, -1, -1, nullptr);
+  if (KZ_IS_VALID(log)) log->addLine(text, textColour, nameColour, -1, -1, nullptr);
 }
 
 void ChatWindow::addMessage(const std::u16string& text, int status, int nameFirst, int nameLast,
                             const char* language) {
   const ChatColourPair pair = ChatStatusColours(status);
-  if (Live(log)) log->addLine(text, pair.text, pair.name, nameFirst, nameLast, language);
+  if (KZ_IS_VALID(log)) log->addLine(text, pair.text, pair.name, nameFirst, nameLast, language);
 }
 
 void ChatWindow::addConference(const std::u16string& name, bool password) {
@@ -195,18 +193,18 @@ void ChatWindow::notePrivateLine() {
 
 void ChatWindow::focusEntryLine() {
   SetKeyboardFocus(this);
-  if (Live(entryLine)) entryLine->caret = static_cast<int>(entryLine->lastLineText().size());
+  if (KZ_IS_VALID(entryLine)) entryLine->caret = static_cast<int>(entryLine->lastLineText().size());
 }
 
 void ChatWindow::togglePopup(int which) {
   PopupList*& popup = which == 0 ? conferencePopup : commandPopup;
   PopupList* other = which == 0 ? commandPopup : conferencePopup;
-  if (Live(popup)) {
+  if (KZ_IS_VALID(popup)) {
     popup->destroy();
     popup = nullptr;
     return;
   }
-  if (Live(other)) other->destroy();
+  if (KZ_IS_VALID(other)) other->destroy();
   const GumpSize hs = GumpArtSize(2700), b = GumpArtSize(252);
   const auto& list = which == 0 ? conferences : commands;
   const int background = which == 0 ? g_optChatColorConferenceMenuBackground : g_optChatColorCommandMenuBackground;
@@ -236,7 +234,7 @@ void ChatWindow::onChildEvent(const std::u16string& value, Gump* child) {
       return;
     }
     focusEntryLine();
-    if (index < conferences.size() && Live(entryLine)) entryLine->setLastLineText(conferences[index].second);
+    if (index < conferences.size() && KZ_IS_VALID(entryLine)) entryLine->setLastLineText(conferences[index].second);
   } else if (child != nullptr && child == commandPopup) {
     size_t index = 0;
     while (index < commands.size() && commands[index].first != value) ++index;
@@ -246,7 +244,7 @@ void ChatWindow::onChildEvent(const std::u16string& value, Gump* child) {
     const std::u16string& word = commands[index].second;
     if (EndsWith(word, u'$')) {
       focusEntryLine();
-      if (Live(entryLine)) entryLine->setLastLineText(word);
+      if (KZ_IS_VALID(entryLine)) entryLine->setLastLineText(word);
     } else {
       int earlier = 0;
       for (size_t i = 0; i < index; ++i) earlier += EndsWith(commands[i].second, u'$') ? 0 : 1;
@@ -254,7 +252,7 @@ void ChatWindow::onChildEvent(const std::u16string& value, Gump* child) {
       return;
     }
   } else if (child != nullptr && child == userList) {
-    if (!Live(entryLine)) return;
+    if (!KZ_IS_VALID(entryLine)) return;
     focusEntryLine();
     if (entryLine->lastLineText().empty()) {
       entryLine->appendToLastLine(GetChatString(68) + value + u" ");
@@ -264,7 +262,7 @@ void ChatWindow::onChildEvent(const std::u16string& value, Gump* child) {
   } else {
     return;
   }
-  if (Live(this)) focusEntryLine();
+  if (KZ_IS_VALID(this)) focusEntryLine();
 }
 
 void ChatWindow::onPromptConfirmed(Gump* dialog, const std::u16string* first, const std::u16string* second) {
@@ -277,12 +275,12 @@ void ChatWindow::onPromptConfirmed(Gump* dialog, const std::u16string* first, co
     return;
   }
   const size_t index = static_cast<size_t>((prompt->value - 1) / 2);
-  if (index >= commands.size() || !Live(entryLine)) return;
+  if (index >= commands.size() || !KZ_IS_VALID(entryLine)) return;
   focusEntryLine();
   entryLine->setLastLineText(commands[index].second);
   entryLine->appendToLastLine(one);
   entryLine->appendToLastLine(prompt->value == 1 ? u" " : u"$");
-  if (Live(this)) focusEntryLine();
+  if (KZ_IS_VALID(this)) focusEntryLine();
 }
 
 int ChatWindow::onTextEntered(const std::u16string& text, Gump* source) {
@@ -297,26 +295,26 @@ int ChatWindow::onTextEntered(const std::u16string& text, Gump* source) {
 }
 
 void ChatWindow::onScrollExtent(int position, int range, int source) {
-  if (source == 2 && Live(logBar)) logBar->setThumbPosition(position, range);
-  if (source == 4 && Live(userBar)) userBar->setThumbPosition(position, range);
+  if (source == 2 && KZ_IS_VALID(logBar)) logBar->setThumbPosition(position, range);
+  if (source == 4 && KZ_IS_VALID(userBar)) userBar->setThumbPosition(position, range);
 }
 
 void ChatWindow::onScrollBarMoved(int offset, int trackLength, ScrollBarControl* bar) {
-  if (bar == logBar && Live(log)) log->scrollProportional(offset, trackLength);
-  if (bar == userBar && Live(userList)) userList->scrollProportional(offset, trackLength);
+  if (bar == logBar && KZ_IS_VALID(log)) log->scrollProportional(offset, trackLength);
+  if (bar == userBar && KZ_IS_VALID(userList)) userList->scrollProportional(offset, trackLength);
 }
 
 void ChatWindow::onScrollBarStep(int command, ScrollBarControl* bar) {
-  if (bar == logBar && Live(log)) log->scrollByLine(command);
-  if (bar == userBar && Live(userList)) userList->scrollByLine(command);
+  if (bar == logBar && KZ_IS_VALID(log)) log->scrollByLine(command);
+  if (bar == userBar && KZ_IS_VALID(userList)) userList->scrollByLine(command);
 }
 
 void ChatWindow::onFocusLost() {
-  if (Live(entryLine)) entryLine->onFocusLost();
+  if (KZ_IS_VALID(entryLine)) entryLine->onFocusLost();
 }
 
 void ChatWindow::onKey(int key) {
-  if (Live(entryLine)) entryLine->onKey(key);
+  if (KZ_IS_VALID(entryLine)) entryLine->onKey(key);
 }
 
 void ChatWindow::resize(int w, int h, int split) {
@@ -329,12 +327,12 @@ void ChatWindow::resize(int w, int h, int split) {
   }
   layoutFrame();
   layoutChildren();
-  if (Live(conferencePopup)) conferencePopup->relayout();
-  if (Live(commandPopup)) commandPopup->relayout();
+  if (KZ_IS_VALID(conferencePopup)) conferencePopup->relayout();
+  if (KZ_IS_VALID(commandPopup)) commandPopup->relayout();
 }
 
 void ChatWindow::draw(const Rect& clip) {
-  if (!active || !Live(this)) return;
+  if (!active || !KZ_IS_VALID(this)) return;
   if (minimized) {
     Bitmap16* bar = layers.size() > 1 ? layers[1].bitmap.get() : nullptr;
     if (!bar || !g_gumpLayerTarget.base) return;
@@ -348,7 +346,7 @@ void ChatWindow::draw(const Rect& clip) {
     return;
   }
   for (Gump* child = lastChild; child; child = child->prev) {
-    if (!Live(child)) break;
+    if (!KZ_IS_VALID(child)) break;
     child->draw(clip);
   }
 }
@@ -367,14 +365,14 @@ void ChatWindow::onMouseUp(int px, int py) {
   bool menu = false;
   for (int which = 0; which < 2 && !menu; ++which) {
     const TextLogControl* title = which == 0 ? conferenceTitle : commandTitle;
-    if (!Live(title)) continue;
+    if (!KZ_IS_VALID(title)) continue;
     if (px >= title->x && px < title->x + hot && py >= title->y && py < title->y + b.h) {
       menu = true;
       onCommand(which);
     }
   }
-  if (!menu && Live(this)) focusEntryLine();
-  if (!menu && Live(log) && IsTranslationManual()) requestLineTranslation();
+  if (!menu && KZ_IS_VALID(this)) focusEntryLine();
+  if (!menu && KZ_IS_VALID(log) && IsTranslationManual()) requestLineTranslation();
   SetCapturedGump(nullptr);
 }
 
@@ -388,7 +386,7 @@ void ChatWindow::requestLineTranslation() {
   RequestTranslation(
       nullptr, entry->text.c_str(),
       [window, colour, nameColour](void*, uint32_t, const std::u16string&, const std::u16string& text) {
-        if (window == g_chatWindow && Live(window)) window->addLogLine(text, colour, nameColour);
+        if (window == g_chatWindow && KZ_IS_VALID(window)) window->addLogLine(text, colour, nameColour);
       },
       this, 0);
 }
@@ -411,7 +409,7 @@ ChatPromptDialog::ChatPromptDialog(Gump* parent_, int value_, const std::u16stri
   int h = kTitle + ok.h + 4 * H + 18;
   if (secondLabel) h += H + 18;
   resizeBitmap(kWidth, h);
-  if (Live(owner)) {
+  if (KZ_IS_VALID(owner)) {
     int ax = 0, ay = 0;
     GetGumpAbsolutePosition(owner, ax, ay);
     x = ax + owner->width / 2 - kWidth / 2;
@@ -465,14 +463,14 @@ void ChatPromptDialog::onMouseDown(int px, int py) {
   pressX = px;
   pressY = py;
   // A press on the second row moves the keyboard there.
-  if (Live(secondInput) && py >= secondInput->y && py < secondInput->y + secondInput->height) {
-    if (Live(focusedInput)) focusedInput->caret = -1;
+  if (KZ_IS_VALID(secondInput) && py >= secondInput->y && py < secondInput->y + secondInput->height) {
+    if (KZ_IS_VALID(focusedInput)) focusedInput->caret = -1;
     focusedInput = secondInput;
-  } else if (Live(firstInput) && py >= firstInput->y && py < firstInput->y + firstInput->height) {
-    if (Live(focusedInput)) focusedInput->caret = -1;
+  } else if (KZ_IS_VALID(firstInput) && py >= firstInput->y && py < firstInput->y + firstInput->height) {
+    if (KZ_IS_VALID(focusedInput)) focusedInput->caret = -1;
     focusedInput = firstInput;
   }
-  if (Live(focusedInput)) focusedInput->caret = static_cast<int>(focusedInput->lastLineText().size());
+  if (KZ_IS_VALID(focusedInput)) focusedInput->caret = static_cast<int>(focusedInput->lastLineText().size());
   SetKeyboardFocus(this);
 }
 
@@ -484,7 +482,7 @@ void ChatPromptDialog::onRightMouseUp(int, int) {
 }
 
 void ChatPromptDialog::onKey(int key) {
-  if (Live(focusedInput)) focusedInput->onKey(key);
+  if (KZ_IS_VALID(focusedInput)) focusedInput->onKey(key);
 }
 
 void ChatPromptDialog::onCommand(int code) {
@@ -499,19 +497,19 @@ int ChatPromptDialog::onTextEntered(const std::u16string&, Gump*) {
 }
 
 void ChatPromptDialog::onFocusLost() {
-  if (Live(focusedInput)) focusedInput->onFocusLost();
+  if (KZ_IS_VALID(focusedInput)) focusedInput->onFocusLost();
 }
 
 void ChatPromptDialog::onDestroy() {
-  const std::u16string first = Live(firstInput) ? firstInput->lastLineText() : std::u16string();
-  const std::u16string second = Live(secondInput) ? secondInput->lastLineText() : std::u16string();
-  if (Live(owner)) {
+  const std::u16string first = KZ_IS_VALID(firstInput) ? firstInput->lastLineText() : std::u16string();
+  const std::u16string second = KZ_IS_VALID(secondInput) ? secondInput->lastLineText() : std::u16string();
+  if (KZ_IS_VALID(owner)) {
     auto* panel = owner->isPanelGump() ? static_cast<PanelGump*>(owner) : nullptr;
     if (!panel) return;
     if (cancelled) {
       panel->onPromptCancelled(this);
     } else {
-      panel->onPromptConfirmed(this, &first, Live(secondInput) ? &second : nullptr);
+      panel->onPromptConfirmed(this, &first, KZ_IS_VALID(secondInput) ? &second : nullptr);
     }
     return;
   }

@@ -21,8 +21,6 @@
 
 namespace {
 
-bool Live(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
-
 constexpr size_t kTextMax = 255;
 constexpr uint16_t kInk = 0x0860;
 constexpr int kBackgroundArt = 2080;
@@ -128,14 +126,14 @@ void EscalateGump::redraw() {
 }
 
 void EscalateGump::layThumbTrack() {
-  if (!Live(thumb)) return;
+  if (!KZ_IS_VALID(thumb)) return;
   thumb->trackStartY = 72;
   thumb->trackEndY = std::max(ThumbTrackEnd(height) - thumb->height, thumb->trackStartY);
   thumb->y = std::clamp(thumb->y, thumb->trackStartY, thumb->trackEndY);
 }
 
 void EscalateGump::thumbToTrackEnd() {
-  if (!Live(thumb)) return;
+  if (!KZ_IS_VALID(thumb)) return;
   thumb->trackEndY = std::max(ThumbTrackEnd(height) - thumb->height, thumb->trackStartY);
   thumb->y = thumb->trackEndY;
 }
@@ -166,7 +164,7 @@ void EscalateGump::resize(int newWidth, int newHeight, int) {
     scrollOffset = contentOverflow;
     redraw();
   }
-  if (Live(thumb)) SetThumbPosition(thumb, scrollOffset, std::max(contentOverflow, 1));
+  if (KZ_IS_VALID(thumb)) SetThumbPosition(thumb, scrollOffset, std::max(contentOverflow, 1));
 }
 
 void EscalateGump::draw(const Rect& clip) {
@@ -181,7 +179,7 @@ void EscalateGump::draw(const Rect& clip) {
     BlitRect(CopySpanTransparent, b.pixels.data(), overlap, b.width, b.height, ax, ay, g_gumpLayerTarget);
   }
   for (Gump* child = lastChild; child; child = child->prev) {
-    if (!Live(child)) break;
+    if (!KZ_IS_VALID(child)) break;
     child->draw(clip);
   }
 }
@@ -252,7 +250,7 @@ void EscalateGump::onKey(int key) {
     case 0xE026:
       caret = 0;
       scrollOffset = 0;
-      if (Live(thumb)) thumb->y = thumb->trackStartY;
+      if (KZ_IS_VALID(thumb)) thumb->y = thumb->trackStartY;
       break;
     case 0xE025:
       if (caret > 0) --caret;
@@ -292,7 +290,7 @@ void EscalateGump::onCommand(int code) {
     BuildEscalation(m, number.c_str(), text);
   }
   SendGameMessage(m.data());
-  if (Live(g_gmCallListWindow)) g_gmCallListWindow->destroy();
+  if (KZ_IS_VALID(g_gmCallListWindow)) g_gmCallListWindow->destroy();
   g_gmCallListWindow = nullptr;
   destroy();
 }

@@ -29,8 +29,6 @@ HtmlTextControl* g_gmCallListWindow = nullptr;
 
 namespace {
 
-bool Live(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
-
 constexpr uint32_t kOffline = 0xFFFFFFFF;
 
 uint32_t PlayerSelf() { return g_player != nullptr ? g_player->serial : g_playerSerial; }
@@ -74,7 +72,7 @@ std::string ShortText(MessageFieldReader& r, size_t keep) {
 }
 
 void ShowCallList(const std::u16string& page) {
-  if (!Live(g_gmCallListWindow)) {
+  if (!KZ_IS_VALID(g_gmCallListWindow)) {
     auto* control = new HtmlTextControl(nullptr, 0, 0x2002, 0, 1);
     control->callListMode = 1;
     control->setBounds(g_callListPosition.x, g_callListPosition.y, g_callListSize.x, g_callListSize.y);
@@ -84,7 +82,7 @@ void ShowCallList(const std::u16string& page) {
 }
 
 void CloseCallList() {
-  if (Live(g_gmCallListWindow)) g_gmCallListWindow->destroy();
+  if (KZ_IS_VALID(g_gmCallListWindow)) g_gmCallListWindow->destroy();
   g_gmCallListWindow = nullptr;
 }
 
@@ -134,12 +132,12 @@ class GMCallMenu : public PanelGump {
   }
   void draw(const Rect& clip) override {
     for (Gump* child = lastChild; child; child = child->prev) {
-      if (!Live(child)) break;
+      if (!KZ_IS_VALID(child)) break;
       child->draw(clip);
     }
   }
   bool hitTest(int px, int py) override {
-    return Live(list) && list->hitTest(px - list->x, py - list->y);
+    return KZ_IS_VALID(list) && list->hitTest(px - list->x, py - list->y);
   }
   void onChildEvent(const std::u16string& value, Gump*) override {
     int id = 0;
@@ -281,7 +279,7 @@ void HandleGlobalQueueList(const uint8_t* message) {
 void OpenGMCallMenu(Gump* control, int x, int y) {
   SetCapturedGump(nullptr);
   int ax = x, ay = y;
-  if (Live(control)) GetGumpAbsolutePosition(control, ax, ay);
+  if (KZ_IS_VALID(control)) GetGumpAbsolutePosition(control, ax, ay);
   // Just beside the pointer, so that the release of the button that opened it does not close it.
   new GMCallMenu(ax + 2, ay + 2);
 }

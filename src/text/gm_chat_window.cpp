@@ -20,8 +20,6 @@ int g_gmChatLowerHeight = 120;
 
 namespace {
 
-bool Live(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
-
 constexpr int kBarArt = 2642;
 constexpr size_t kRequesterMax = 255;
 
@@ -35,7 +33,7 @@ ButtonGump* Button(Gump* parent, int normal, int pressed, ButtonCallback callbac
 
 GMChatWindow::GMChatWindow(int x_, int y_, int w, int h, int callId_, const std::u16string& requester_)
     : ChatFrameWindow(Unlinked{}), callId(callId_), requester(requester_.substr(0, kRequesterMax)) {
-  if (Live(g_gmChatWindow)) g_gmChatWindow->destroy();
+  if (KZ_IS_VALID(g_gmChatWindow)) g_gmChatWindow->destroy();
   g_gmChatWindow = this;
   lowerHeight = g_gmChatLowerHeight;
   x = normalX = minimizedX = x_;
@@ -110,19 +108,19 @@ void GMChatWindow::layoutChildren() {
 
 void GMChatWindow::addLine(const std::u16string& text, int type, int nameFirst, int nameLast, const char* language) {
   const ChatColourPair pair = ChatStatusColours(type);
-  if (Live(log)) log->addLine(text, pair.text, pair.name, nameFirst, nameLast, language);
+  if (KZ_IS_VALID(log)) log->addLine(text, pair.text, pair.name, nameFirst, nameLast, language);
 }
 
 void GMChatWindow::focusEntryLine() {
   SetKeyboardFocus(this);
-  if (Live(entryLine)) entryLine->caret = static_cast<int>(entryLine->lastLineText().size());
+  if (KZ_IS_VALID(entryLine)) entryLine->caret = static_cast<int>(entryLine->lastLineText().size());
 }
 
 void GMChatWindow::onChildEvent(const std::u16string& value, Gump*) {
-  if (!Live(entryLine)) return;
+  if (!KZ_IS_VALID(entryLine)) return;
   focusEntryLine();
   entryLine->appendToLastLine(value);
-  if (Live(this)) focusEntryLine();
+  if (KZ_IS_VALID(this)) focusEntryLine();
 }
 
 int GMChatWindow::onTextEntered(const std::u16string& text, Gump*) {
@@ -131,23 +129,23 @@ int GMChatWindow::onTextEntered(const std::u16string& text, Gump*) {
 }
 
 void GMChatWindow::onScrollExtent(int position, int range, int source) {
-  if (source == 1 && Live(bar)) bar->setThumbPosition(position, range);
+  if (source == 1 && KZ_IS_VALID(bar)) bar->setThumbPosition(position, range);
 }
 
 void GMChatWindow::onScrollBarMoved(int offset, int trackLength, ScrollBarControl*) {
-  if (Live(log)) log->scrollProportional(offset, trackLength);
+  if (KZ_IS_VALID(log)) log->scrollProportional(offset, trackLength);
 }
 
 void GMChatWindow::onScrollBarStep(int command, ScrollBarControl*) {
-  if (Live(log)) log->scrollByLine(command);
+  if (KZ_IS_VALID(log)) log->scrollByLine(command);
 }
 
 void GMChatWindow::onFocusLost() {
-  if (Live(entryLine)) entryLine->onFocusLost();
+  if (KZ_IS_VALID(entryLine)) entryLine->onFocusLost();
 }
 
 void GMChatWindow::onKey(int key) {
-  if (Live(entryLine)) entryLine->onKey(key);
+  if (KZ_IS_VALID(entryLine)) entryLine->onKey(key);
 }
 
 void GMChatWindow::resize(int w, int h, int) {
@@ -158,7 +156,7 @@ void GMChatWindow::resize(int w, int h, int) {
 }
 
 void GMChatWindow::draw(const Rect& clip) {
-  if (!active || !Live(this)) return;
+  if (!active || !KZ_IS_VALID(this)) return;
   if (minimized) {
     Bitmap16* minimizedBar = layers.size() > 1 ? layers[1].bitmap.get() : nullptr;
     if (!minimizedBar || !g_gumpLayerTarget.base) return;
@@ -173,7 +171,7 @@ void GMChatWindow::draw(const Rect& clip) {
     return;
   }
   for (Gump* child = lastChild; child; child = child->prev) {
-    if (!Live(child)) break;
+    if (!KZ_IS_VALID(child)) break;
     child->draw(clip);
   }
 }
@@ -188,13 +186,13 @@ void GMChatWindow::onMouseUp(int px, int py) {
     }
     return;
   }
-  const bool overTitle = Live(title) && px >= title->x && px < title->x + title->width && py >= title->y &&
+  const bool overTitle = KZ_IS_VALID(title) && px >= title->x && px < title->x + title->width && py >= title->y &&
                          py < title->y + title->height;
   if (overTitle) {
     onCommand(0);
   } else {
     focusEntryLine();
-    if (Live(this) && Live(log) && IsTranslationManual()) requestLineTranslation();
+    if (KZ_IS_VALID(this) && KZ_IS_VALID(log) && IsTranslationManual()) requestLineTranslation();
   }
   SetCapturedGump(nullptr);
 }
@@ -209,7 +207,7 @@ void GMChatWindow::requestLineTranslation() {
   RequestTranslation(
       nullptr, entry->text.c_str(),
       [window, colour, nameColour](void*, uint32_t, const std::u16string&, const std::u16string& text) {
-        if (window != g_gmChatWindow || !Live(window) || !Live(window->log)) return;
+        if (window != g_gmChatWindow || !KZ_IS_VALID(window) || !KZ_IS_VALID(window->log)) return;
         window->log->addLine(text, colour, nameColour, -1, -1, g_speechLanguage);
       },
       this, 0);

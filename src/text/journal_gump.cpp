@@ -17,8 +17,6 @@
 
 namespace {
 
-bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
-
 constexpr int kBackgroundArt = 2080;
 constexpr int kTitleArt = 2090;
 constexpr int kSideArt = 2091;
@@ -194,10 +192,10 @@ void JournalGump::computeTextArea() {
   textBottom = height - 78;
 }
 
-bool JournalGump::held() const { return Valid(hold) && hold->state() != 0; }
+bool JournalGump::held() const { return KZ_IS_VALID(hold) && hold->state() != 0; }
 
 void JournalGump::pressHold() {
-  if (Valid(hold)) hold->setState(1);
+  if (KZ_IS_VALID(hold)) hold->setState(1);
 }
 
 int JournalGump::viewHeight(const JournalEntry& e) const { return JournalViewHeight(e, textArea()); }
@@ -226,7 +224,7 @@ void JournalGump::redraw() {
 }
 
 void JournalGump::placeThumb() {
-  if (!Valid(thumb)) return;
+  if (!KZ_IS_VALID(thumb)) return;
   int64_t above = 0, total = 0;
   first();
   for (int i = 0; i < JournalCount(); ++i) {
@@ -380,7 +378,7 @@ void JournalGump::onMouseTick() {
 }
 
 void JournalGump::pageOnTrack() {
-  if (!first() || !Valid(thumb)) return;
+  if (!first() || !KZ_IS_VALID(thumb)) return;
   const uint64_t oldest = JournalFirstNumber();
   const uint64_t newest = oldest + static_cast<uint64_t>(JournalCount() - 1);
   if (m_pressY - 8 < thumb->y) {

@@ -225,8 +225,6 @@ void SystemText(const char* text) { ShowSystemMessage(0, 3, text); }
 
 void SendPlainTextCommand(int type, const std::string& text) { SendTextCommand(type, text.c_str()); }
 
-bool Live(const TaggedObject* object) { return object != nullptr && IsValidObject(object, __FILE__, __LINE__); }
-
 constexpr int kBackpackLayer = 21;
 
 // Spellbook kinds of the windows 5, 12, 13, 15, 16 and 18; 0 for the other windows.
@@ -275,7 +273,7 @@ void OpenMacroWindow(int window) {
 
 template <typename Predicate>
 Gump* FirstTopLevel(Predicate matches) {
-  for (Gump* gump = g_gumpListHead; gump && Live(gump); gump = gump->next) {
+  for (Gump* gump = g_gumpListHead; gump && KZ_IS_VALID(gump); gump = gump->next) {
     if (matches(gump)) return gump;
   }
   return nullptr;
@@ -291,7 +289,7 @@ Gump* FindMacroWindow(int window) {
         [kind](Gump* g) { return g->isSpellbookGump() && static_cast<SpellbookGump*>(g)->getSchool() == kind; });
   }
   switch (window) {
-    case 0: return Live(g_optionsGump) ? g_optionsGump : nullptr;
+    case 0: return KZ_IS_VALID(g_optionsGump) ? g_optionsGump : nullptr;
     case 1:
       return g_player ? FindGumpForObject(g_player, true, false, g_gumpListHead, false) : nullptr;
     case 2: {
@@ -299,16 +297,16 @@ Gump* FindMacroWindow(int window) {
       return status && status->isStatusGump() ? status : nullptr;
     }
     case 3: return FirstTopLevel([](Gump* g) { return g->isJournalGump(); });
-    case 4: return Live(g_skillGump) ? g_skillGump : nullptr;
-    case 6: return Live(g_chatWindow) ? g_chatWindow : nullptr;
+    case 4: return KZ_IS_VALID(g_skillGump) ? g_skillGump : nullptr;
+    case 6: return KZ_IS_VALID(g_chatWindow) ? g_chatWindow : nullptr;
     case 7: {
       Item* pack = g_player ? g_player->layers[kBackpackLayer] : nullptr;
-      return Live(pack) ? FindGumpForObject(pack, false, false, g_gumpListHead, false) : nullptr;
+      return KZ_IS_VALID(pack) ? FindGumpForObject(pack, false, false, g_gumpListHead, false) : nullptr;
     }
-    case 8: return Live(g_radarGump) ? g_radarGump : nullptr;
-    case 9: return Live(g_messengerWindow) ? g_messengerWindow : nullptr;
-    case 10: return Live(g_partyGump) ? g_partyGump : nullptr;
-    case 11: return Live(g_partyChatGump) ? g_partyChatGump : nullptr;
+    case 8: return KZ_IS_VALID(g_radarGump) ? g_radarGump : nullptr;
+    case 9: return KZ_IS_VALID(g_messengerWindow) ? g_messengerWindow : nullptr;
+    case 10: return KZ_IS_VALID(g_partyGump) ? g_partyGump : nullptr;
+    case 11: return KZ_IS_VALID(g_partyChatGump) ? g_partyChatGump : nullptr;
     case 14: return FirstTopLevel([](Gump* g) { return g->isCombatAbilityBookGump(); });
     default: return nullptr;
   }
@@ -354,11 +352,11 @@ void LookAtAllNames() {
     return r.left >= left && r.right <= right && r.top >= top && r.bottom <= bottom;
   };
   for (Mobile* m = g_mobileList.head; m; m = m->mobileNext) {
-    if (!Live(m) || m->isPlayer() || (m->serverFlags & 0x80) || m->graphic == 0) continue;
+    if (!KZ_IS_VALID(m) || m->isPlayer() || (m->serverFlags & 0x80) || m->graphic == 0) continue;
     if (onScreen(m)) SendSerialMessage(BuildLookRequest, m->serial);
   }
   for (Item* item = g_serverObjectList.head; item; item = item->serverNext) {
-    if (Live(item) && item->isCorpse() && onScreen(item)) SendSerialMessage(BuildLookRequest, item->serial);
+    if (KZ_IS_VALID(item) && item->isCorpse() && onScreen(item)) SendSerialMessage(BuildLookRequest, item->serial);
   }
 }
 
@@ -373,12 +371,12 @@ void TargetNextMobile() {
   }
   Mobile* next = nullptr;
   for (Mobile* m = from ? from->mobileNext : g_mobileList.head; m && !next; m = m->mobileNext) {
-    if (Live(m) && !m->isPlayer()) next = m;
+    if (KZ_IS_VALID(m) && !m->isPlayer()) next = m;
   }
   for (Mobile* m = g_mobileList.head; m && m != from && !next; m = m->mobileNext) {
-    if (Live(m) && !m->isPlayer()) next = m;
+    if (KZ_IS_VALID(m) && !m->isPlayer()) next = m;
   }
-  if (next == nullptr && from != nullptr && Live(from) && !from->isPlayer()) next = from;
+  if (next == nullptr && from != nullptr && KZ_IS_VALID(from) && !from->isPlayer()) next = from;
   if (next == nullptr) {
     SystemText("There are no mobiles on screen to select.");
     return;
@@ -404,10 +402,10 @@ void ArmOrDisarm(int hand) {
   if (g_player == nullptr) return;
   const uint8_t layer = hand == 2 ? 1 : 2;
   Item* held = g_player->layers[layer];
-  if (!Live(held)) held = nullptr;
+  if (!KZ_IS_VALID(held)) held = nullptr;
   if (held != nullptr) {
     Item* pack = g_player->layers[kBackpackLayer];
-    if (!Live(pack)) return;
+    if (!KZ_IS_VALID(pack)) return;
     uint8_t lift[7];
     BuildLiftRequest(lift, held->serial, 0);
     SendGameMessage(lift);

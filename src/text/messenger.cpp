@@ -35,8 +35,6 @@ namespace {
 constexpr size_t kCommandBufferUnits = 32000;
 constexpr size_t kRequesterMax = 499;
 
-bool Live(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
-
 char16_t Fold(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
 
 std::u16string Widen(const std::string& text) {
@@ -272,13 +270,13 @@ void HandleGMChatMessage(const std::u16string& command) {
   const std::u16string payload = command.size() > 4 ? command.substr(4) : std::u16string();
   switch (b) {
     case u'h':
-      if (Live(g_webBrowserWindow)) g_webBrowserWindow->showPage(payload);
+      if (KZ_IS_VALID(g_webBrowserWindow)) g_webBrowserWindow->showPage(payload);
       return;
     case u'f':
-      if (Live(g_webBrowserWindow)) g_webBrowserWindow->showPage(u"Cannot load the requested page.");
+      if (KZ_IS_VALID(g_webBrowserWindow)) g_webBrowserWindow->showPage(u"Cannot load the requested page.");
       return;
     case u'e':
-      if (Live(g_gmChatWindow)) {
+      if (KZ_IS_VALID(g_gmChatWindow)) {
         int ax = 0, ay = 0;
         GetGumpAbsolutePosition(g_gmChatWindow, ax, ay);
         new MessageBoxWindow(nullptr, ax + g_gmChatWindow->width / 2 - 75, ay + g_gmChatWindow->height / 2 - 50, 150,
@@ -287,7 +285,7 @@ void HandleGMChatMessage(const std::u16string& command) {
       }
       return;
     case u'i': {
-      if (Live(g_gmChatWindow)) return;
+      if (KZ_IS_VALID(g_gmChatWindow)) return;
       g_gmChatCallId = ParseWideInt(payload.c_str());
       const size_t blank = payload.find(u' ');
       g_gmChatRequester = blank == std::u16string::npos ? std::u16string() : payload.substr(blank + 1, kRequesterMax);
@@ -295,7 +293,7 @@ void HandleGMChatMessage(const std::u16string& command) {
       return;
     }
     case u'm':
-      if (Live(g_gmChatWindow)) g_gmChatWindow->addLine(command, 0, -1, -1, nullptr);
+      if (KZ_IS_VALID(g_gmChatWindow)) g_gmChatWindow->addLine(command, 0, -1, -1, nullptr);
       return;
     case u'p':
       g_messengerState = 1;

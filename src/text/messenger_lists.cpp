@@ -19,8 +19,6 @@
 
 namespace {
 
-bool Live(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
-
 constexpr int kLine = 18;
 constexpr size_t kMaxRows = 500;
 
@@ -57,7 +55,7 @@ void DrawControl(Gump* gump, const Rect& clip) {
     BlitRect(CopySpanTransparent, b->pixels.data(), overlap, b->width, b->height, ax, ay, g_gumpLayerTarget);
   }
   for (Gump* child = gump->lastChild; child; child = child->prev) {
-    if (!Live(child)) break;
+    if (!KZ_IS_VALID(child)) break;
     child->draw(clip);
   }
 }
@@ -110,7 +108,7 @@ bool ScrollStepped(int& position, int extent, int command) {
 template <typename List>
 void ForEachList(Gump* first, void (List::*operation)()) {
   for (Gump* g = first; g; g = g->next) {
-    if (!Live(g)) break;
+    if (!KZ_IS_VALID(g)) break;
     if (auto* list = dynamic_cast<List*>(g)) (list->*operation)();
     ForEachList<List>(g->firstChild, operation);
   }
@@ -161,12 +159,12 @@ void MessengerListRow::draw(const Rect& clip) { DrawControl(this, clip); }
 
 void MessengerListRow::onMouseDown(int px, int py) {
   Gump* list = parent;
-  if (Live(list)) {
+  if (KZ_IS_VALID(list)) {
     int lx = px, ly = py;
     PassToParent(this, lx, ly);
     list->onMouseDown(lx, ly);
   }
-  if (!Live(this) || !Live(list)) return;
+  if (!KZ_IS_VALID(this) || !KZ_IS_VALID(list)) return;
   if (kind == kAddress) {
     auto* book = dynamic_cast<AddressBookGump*>(list);
     if (!book) return;
@@ -202,7 +200,7 @@ void MessengerListRow::onMouseDown(int px, int py) {
     return;
   }
   if (messages->selectionStart == index && messages->selectionEnd == index) {
-    if (auto* window = dynamic_cast<PanelGump*>(messages->parent); window && Live(window)) window->onCommand(49);
+    if (auto* window = dynamic_cast<PanelGump*>(messages->parent); window && KZ_IS_VALID(window)) window->onCommand(49);
     return;
   }
   messages->select(index, index);
@@ -210,13 +208,13 @@ void MessengerListRow::onMouseDown(int px, int py) {
 }
 
 void MessengerListRow::onMouseUp(int px, int py) {
-  if (!Live(parent)) return;
+  if (!KZ_IS_VALID(parent)) return;
   PassToParent(this, px, py);
   parent->onMouseUp(px, py);
 }
 
 void MessengerListRow::onMouseDrag(int px, int py) {
-  if (!Live(parent)) return;
+  if (!KZ_IS_VALID(parent)) return;
   PassToParent(this, px, py);
   parent->onMouseDrag(px, py);
 }
@@ -228,13 +226,13 @@ MessengerList::MessengerList(Gump* window) : PanelGump(window) { bar = new Scrol
 void MessengerList::draw(const Rect& clip) { DrawControl(this, clip); }
 
 void MessengerList::onMouseDown(int px, int py) {
-  if (auto* window = dynamic_cast<PanelGump*>(parent); window && Live(window)) window->onMouseDown(px + x, py + y);
+  if (auto* window = dynamic_cast<PanelGump*>(parent); window && KZ_IS_VALID(window)) window->onMouseDown(px + x, py + y);
 }
 void MessengerList::onMouseUp(int px, int py) {
-  if (auto* window = dynamic_cast<PanelGump*>(parent); window && Live(window)) window->onMouseUp(px + x, py + y);
+  if (auto* window = dynamic_cast<PanelGump*>(parent); window && KZ_IS_VALID(window)) window->onMouseUp(px + x, py + y);
 }
 void MessengerList::onMouseDrag(int px, int py) {
-  if (auto* window = dynamic_cast<PanelGump*>(parent); window && Live(window)) window->onMouseDrag(px + x, py + y);
+  if (auto* window = dynamic_cast<PanelGump*>(parent); window && KZ_IS_VALID(window)) window->onMouseDrag(px + x, py + y);
 }
 void MessengerList::onKey(int key) {
   if (key == 27) ReleaseKeyboardFocus();
@@ -305,7 +303,7 @@ void MessagesGump::redraw() {
   }
   Bitmap16& b = *layers[0].bitmap;
   std::fill(b.pixels.begin(), b.pixels.end(), 0);
-  DrawNinePieceBackground(0, 0, width - (Live(bar) ? ArtW(252) : 0), height, 3500, b, true);
+  DrawNinePieceBackground(0, 0, width - (KZ_IS_VALID(bar) ? ArtW(252) : 0), height, 3500, b, true);
   if (g_vurSocket == nullptr || !g_vurSocket->isOpen()) g_messengerState = 0;
   const Rect heading{left, top, right, top + kLine};
   switch (g_messengerState) {
@@ -335,7 +333,7 @@ void MessagesGump::redraw() {
       break;
     }
   }
-  if (Live(bar)) bar->setThumbPosition(scrollPosition, scrollExtent);
+  if (KZ_IS_VALID(bar)) bar->setThumbPosition(scrollPosition, scrollExtent);
 }
 
 void MessagesGump::rebuildRows() {
@@ -416,9 +414,9 @@ void AddressBookGump::setBounds(int x_, int y_, int w, int h) {
 void AddressBookGump::redraw() {
   Bitmap16& b = *layers[0].bitmap;
   std::fill(b.pixels.begin(), b.pixels.end(), 0);
-  DrawNinePieceBackground(0, 0, width - (Live(bar) ? ArtW(252) : 0), height, 3500, b, true);
+  DrawNinePieceBackground(0, 0, width - (KZ_IS_VALID(bar) ? ArtW(252) : 0), height, 3500, b, true);
   rebuildRows();
-  if (Live(bar)) bar->setThumbPosition(scrollPosition, scrollExtent);
+  if (KZ_IS_VALID(bar)) bar->setThumbPosition(scrollPosition, scrollExtent);
 }
 
 void AddressBookGump::rebuildRows() {

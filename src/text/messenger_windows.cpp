@@ -24,8 +24,6 @@ bool g_pendingReadFromReadWindow = false;
 
 namespace {
 
-bool Live(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
-
 std::u16string Decimal(int value) {
   const std::string s = std::to_string(value);
   return std::u16string(s.begin(), s.end());
@@ -87,7 +85,7 @@ std::u16string AddressEntryText(const AddressEntry& e) {
 // ---- the mailbox --------------------------------------------------------------------------------
 
 MessengerMailbox::MessengerMailbox(int x_, int y_, int w, int h) : FramedWindow(0) {
-  if (Live(g_messengerWindow)) g_messengerWindow->destroy();
+  if (KZ_IS_VALID(g_messengerWindow)) g_messengerWindow->destroy();
   g_messengerWindow = this;
   ResetPendingRead();
   beginWindow(x_, y_);
@@ -111,10 +109,10 @@ MessengerMailbox::MessengerMailbox(int x_, int y_, int w, int h) : FramedWindow(
 }
 
 void MessengerMailbox::placeList() {
-  if (!Live(list)) return;
+  if (!KZ_IS_VALID(list)) return;
   const int fw = frameWidth(), fh = frameHeight();
   int buttonHeight = 0;
-  if (Live(frameButtons[12])) buttonHeight = frameButtons[12]->height;
+  if (KZ_IS_VALID(frameButtons[12])) buttonHeight = frameButtons[12]->height;
   list->setBounds(fw / 2, fh + 5, std::max(width - fw, 1), std::max(height - 2 * fh - buttonHeight - 10, 1), -1, -1,
                   -1);
 }
@@ -129,8 +127,8 @@ void MessengerMailbox::ask(const std::u16string& text, int code) {
 }
 
 void MessengerMailbox::onCommand(int code) {
-  const int start = Live(list) ? list->selectionStart : -1;
-  const int end = Live(list) ? list->selectionEnd : -1;
+  const int start = KZ_IS_VALID(list) ? list->selectionStart : -1;
+  const int end = KZ_IS_VALID(list) ? list->selectionEnd : -1;
   switch (code) {
     case 7:
     case 10:
@@ -191,7 +189,7 @@ void MessengerMailbox::onCommand(int code) {
 }
 
 bool MessengerMailbox::onDialogResult(int code, int, int) {
-  if (!Live(list)) return true;
+  if (!KZ_IS_VALID(list)) return true;
   // The selected messages by id, taken now: a list that arrived since keeps them by id.
   std::vector<int32_t> ids;
   {
@@ -223,15 +221,15 @@ bool MessengerMailbox::onDialogResult(int code, int, int) {
 }
 
 void MessengerMailbox::drawBody() {
-  const int start = Live(list) ? list->selectionStart : -1;
+  const int start = KZ_IS_VALID(list) ? list->selectionStart : -1;
   bool exists = false;
   {
     std::lock_guard<std::mutex> lock(g_messengerLock);
     exists = start >= 0 && start < static_cast<int>(g_mailbox.size());
   }
-  const bool composing = Live(g_openComposeWindow);
+  const bool composing = KZ_IS_VALID(g_openComposeWindow);
   auto set = [&](int kind, bool enabled) {
-    if (Live(frameButtons[kind])) frameButtons[kind]->disabled = enabled ? 0 : 1;
+    if (KZ_IS_VALID(frameButtons[kind])) frameButtons[kind]->disabled = enabled ? 0 : 1;
   };
   set(7, !composing && exists);
   set(10, !composing && exists);
@@ -243,17 +241,17 @@ void MessengerMailbox::drawBody() {
 void MessengerMailbox::onDestroy() {
   if (g_messengerWindow == this) g_messengerWindow = nullptr;
   ResetPendingRead();
-  if (Live(g_openComposeWindow)) g_openComposeWindow->destroy();
-  if (Live(g_readMessageWindow)) g_readMessageWindow->destroy();
-  if (Live(g_addressBookWindow)) g_addressBookWindow->destroy();
-  if (Live(g_openAddressPicker)) g_openAddressPicker->destroy();
+  if (KZ_IS_VALID(g_openComposeWindow)) g_openComposeWindow->destroy();
+  if (KZ_IS_VALID(g_readMessageWindow)) g_readMessageWindow->destroy();
+  if (KZ_IS_VALID(g_addressBookWindow)) g_addressBookWindow->destroy();
+  if (KZ_IS_VALID(g_openAddressPicker)) g_openAddressPicker->destroy();
   SendGMChatCommand(13, u"");
 }
 
 // ---- the read window ----------------------------------------------------------------------------
 
 ReadMessageWindow::ReadMessageWindow(Gump* parentGump, int x_, int y_, int w, int h, int index) : FramedWindow(0) {
-  if (Live(g_readMessageWindow)) g_readMessageWindow->destroy();
+  if (KZ_IS_VALID(g_readMessageWindow)) g_readMessageWindow->destroy();
   g_readMessageWindow = this;
   g_pendingReadFromReadWindow = false;
   beginWindow(x_, y_);
@@ -352,7 +350,7 @@ void ReadMessageWindow::onDestroy() {
 // ---- the address book ---------------------------------------------------------------------------
 
 AddressBookWindow::AddressBookWindow(Gump*, int x_, int y_, int w, int h) : FramedWindow(0) {
-  if (Live(g_addressBookWindow)) g_addressBookWindow->destroy();
+  if (KZ_IS_VALID(g_addressBookWindow)) g_addressBookWindow->destroy();
   g_addressBookWindow = this;
   beginWindow(x_, y_);
   SetText(title, u"Addresses");
@@ -370,9 +368,9 @@ AddressBookWindow::AddressBookWindow(Gump*, int x_, int y_, int w, int h) : Fram
 }
 
 void AddressBookWindow::placeList() {
-  if (!Live(list)) return;
+  if (!KZ_IS_VALID(list)) return;
   const int fw = frameWidth(), fh = frameHeight();
-  const int buttonHeight = Live(frameButtons[6]) ? frameButtons[6]->height : 0;
+  const int buttonHeight = KZ_IS_VALID(frameButtons[6]) ? frameButtons[6]->height : 0;
   list->setBounds(fw / 2, fh + 5, std::max(width - fw, 1), std::max(height - 2 * fh - buttonHeight - 10, 1));
 }
 
@@ -385,7 +383,7 @@ void AddressBookWindow::onCommand(int code) {
   std::optional<AddressEntry> entry;
   {
     std::lock_guard<std::mutex> lock(g_messengerLock);
-    const int selected = Live(list) ? list->selected : -1;
+    const int selected = KZ_IS_VALID(list) ? list->selected : -1;
     if (selected >= 0 && selected < static_cast<int>(g_addressBook.size())) entry = g_addressBook[static_cast<size_t>(selected)];
   }
   if (code == 9) {
@@ -397,13 +395,13 @@ void AddressBookWindow::onCommand(int code) {
   } else if (code == 11 && entry) {
     new DescriptionEditor(this, width / 2 - 125, height / 2 - 75, 250, 150, 11, entry->name, entry->note);
   }
-  if (code == 6 && entry && !Live(g_openComposeWindow)) {
-    new ComposeMessageWindow(this, 5, 5, width, height, Live(list) ? list->selected : -1, -1, -1);
+  if (code == 6 && entry && !KZ_IS_VALID(g_openComposeWindow)) {
+    new ComposeMessageWindow(this, 5, 5, width, height, KZ_IS_VALID(list) ? list->selected : -1, -1, -1);
   }
 }
 
 bool AddressBookWindow::onDialogResult(int code, int, int) {
-  if (!Live(list)) return true;
+  if (!KZ_IS_VALID(list)) return true;
   int selected = -1;
   std::optional<AddressEntry> entry;
   {
@@ -433,14 +431,14 @@ void AddressBookWindow::drawBody() {
   bool exists = false, marked = false;
   {
     std::lock_guard<std::mutex> lock(g_messengerLock);
-    const int selected = Live(list) ? list->selected : -1;
+    const int selected = KZ_IS_VALID(list) ? list->selected : -1;
     exists = selected >= 0 && selected < static_cast<int>(g_addressBook.size());
     marked = exists && g_addressBook[static_cast<size_t>(selected)].marked;
   }
   auto set = [&](int kind, bool enabled) {
-    if (Live(frameButtons[kind])) frameButtons[kind]->disabled = enabled ? 0 : 1;
+    if (KZ_IS_VALID(frameButtons[kind])) frameButtons[kind]->disabled = enabled ? 0 : 1;
   };
-  set(6, exists && !Live(g_openComposeWindow));
+  set(6, exists && !KZ_IS_VALID(g_openComposeWindow));
   set(9, exists && !marked);
   set(11, exists && !marked);
 }
@@ -464,7 +462,7 @@ std::u16string FromName(bool accountName) { return MessengerSenderName(accountNa
 ComposeMessageWindow::ComposeMessageWindow(Gump*, int x_, int y_, int w, int h, int recipientEntry, int reply,
                                            int forward)
     : FramedWindow(0) {
-  if (Live(g_openComposeWindow)) g_openComposeWindow->destroy();
+  if (KZ_IS_VALID(g_openComposeWindow)) g_openComposeWindow->destroy();
   g_openComposeWindow = this;
   std::optional<MailMessage> quoted;
   int quotedIndex = reply >= 0 ? reply : forward;
@@ -551,7 +549,7 @@ void ComposeMessageWindow::setRecipient(int entry) {
     recipient = entry;
     recipientAddress = g_addressBook[static_cast<size_t>(entry)].address;
   }
-  if (Live(recipientControl)) SetHtmlText(recipientControl, recipientText(), 0);
+  if (KZ_IS_VALID(recipientControl)) SetHtmlText(recipientControl, recipientText(), 0);
 }
 
 bool ComposeMessageWindow::canSend() const {
@@ -561,11 +559,11 @@ bool ComposeMessageWindow::canSend() const {
     known = !recipientAddress.empty() && FindAddressIndex(recipientAddress) >= 0;
   }
   // The body is still its prompt until its first edit clears it.
-  return known && Live(bodyControl) && !bodyControl->initialTextPending && bodyControl->text() != kBodyPrompt;
+  return known && KZ_IS_VALID(bodyControl) && !bodyControl->initialTextPending && bodyControl->text() != kBodyPrompt;
 }
 
 void ComposeMessageWindow::onTab() {
-  if (Live(bodyControl)) bodyControl->clearInitialText();
+  if (KZ_IS_VALID(bodyControl)) bodyControl->clearInitialText();
 }
 
 void ComposeMessageWindow::onCommand(int code) {
@@ -576,7 +574,7 @@ void ComposeMessageWindow::onCommand(int code) {
   }
   if (code == 14) {
     includeQuote = !includeQuote;
-    if (Live(bodyControl)) {
+    if (KZ_IS_VALID(bodyControl)) {
       bodyControl->flags = includeQuote ? (bodyControl->flags & ~kHtmlFirstRunOnly) : (bodyControl->flags | kHtmlFirstRunOnly);
       if (bodyControl->document()) bodyControl->document()->flags = bodyControl->flags;
       bodyControl->redraw();
@@ -594,7 +592,7 @@ void ComposeMessageWindow::onCommand(int code) {
     std::lock_guard<std::mutex> lock(g_messengerLock);
     entry = g_addressBook[static_cast<size_t>(FindAddressIndex(recipientAddress))];
   }
-  std::u16string subject = Live(subjectField) ? subjectField->text() : std::u16string();
+  std::u16string subject = KZ_IS_VALID(subjectField) ? subjectField->text() : std::u16string();
   if (subject == kSubjectPrompt) subject.clear();
   std::u16string mail = u"To: <" + OneLine(entry.address) + u"> \"" + OneLine(entry.name) + u"\" (" +
                         OneLine(entry.note) + u")\r\nFrom: <" + Decimal(g_messengerUserId) + u"@" +
@@ -618,18 +616,18 @@ bool ComposeMessageWindow::onDialogResult(int code, int, int index) {
 }
 
 void ComposeMessageWindow::drawBody() {
-  if (Live(frameButtons[6])) frameButtons[6]->disabled = canSend() ? 0 : 1;
+  if (KZ_IS_VALID(frameButtons[6])) frameButtons[6]->disabled = canSend() ? 0 : 1;
 }
 
 void ComposeMessageWindow::onDestroy() {
   if (g_openComposeWindow == this) g_openComposeWindow = nullptr;
-  if (Live(g_openAddressPicker)) g_openAddressPicker->destroy();
+  if (KZ_IS_VALID(g_openAddressPicker)) g_openAddressPicker->destroy();
 }
 
 // ---- the address picker -------------------------------------------------------------------------
 
 AddressPickerWindow::AddressPickerWindow(Gump* owner_, int x_, int y_, int w, int h) : FramedWindow(0), owner(owner_) {
-  if (Live(g_openAddressPicker)) g_openAddressPicker->destroy();
+  if (KZ_IS_VALID(g_openAddressPicker)) g_openAddressPicker->destroy();
   g_openAddressPicker = this;
   beginWindow(x_, y_);
   SetText(title, u"Addresses");
@@ -647,9 +645,9 @@ AddressPickerWindow::AddressPickerWindow(Gump* owner_, int x_, int y_, int w, in
 
 void AddressPickerWindow::resize(int w, int h, int) {
   resizeWindow(w, h);
-  if (!Live(list)) return;
+  if (!KZ_IS_VALID(list)) return;
   const int fw = frameWidth(), fh = frameHeight();
-  const int buttonHeight = Live(frameButtons[3]) ? frameButtons[3]->height : 0;
+  const int buttonHeight = KZ_IS_VALID(frameButtons[3]) ? frameButtons[3]->height : 0;
   list->setBounds(fw / 2, fh + 5, std::max(width - fw, 1), std::max(height - 2 * fh - buttonHeight - 10, 1));
 }
 
@@ -658,9 +656,9 @@ void AddressPickerWindow::onCommand(int code) {
     bool exists = false;
     {
       std::lock_guard<std::mutex> lock(g_messengerLock);
-      exists = Live(list) && list->selected >= 0 && list->selected < static_cast<int>(g_addressBook.size());
+      exists = KZ_IS_VALID(list) && list->selected >= 0 && list->selected < static_cast<int>(g_addressBook.size());
     }
-    if (exists && Live(owner)) owner->onDialogResult(50, 0, list->selected);
+    if (exists && KZ_IS_VALID(owner)) owner->onDialogResult(50, 0, list->selected);
     destroy();
   } else if (code == 4) {
     destroy();
@@ -680,7 +678,7 @@ GreetingCardComposeWindow::GreetingCardComposeWindow(Gump*, int x_, int y_, int 
                                                      bool bodyEditable, const std::u16string& body,
                                                      const std::u16string& windowTitle)
     : FramedWindow(0), givenAddress(recipientAddress), givenName(recipientName), useAccountName(useAccountName_) {
-  if (Live(g_openComposeWindow)) g_openComposeWindow->destroy();
+  if (KZ_IS_VALID(g_openComposeWindow)) g_openComposeWindow->destroy();
   g_openComposeWindow = this;
   beginWindow(x_, y_);
   SetText(title, windowTitle.empty() ? u"Send Message" : windowTitle);
@@ -715,11 +713,11 @@ bool GreetingCardComposeWindow::canSend() const {
     std::lock_guard<std::mutex> lock(g_messengerLock);
     picked = !pickedAddress.empty() && FindAddressIndex(pickedAddress) >= 0;
   }
-  return picked && Live(bodyControl) && !bodyControl->initialTextPending && bodyControl->text() != kBodyPrompt;
+  return picked && KZ_IS_VALID(bodyControl) && !bodyControl->initialTextPending && bodyControl->text() != kBodyPrompt;
 }
 
 void GreetingCardComposeWindow::onTab() {
-  if (Live(bodyControl)) bodyControl->clearInitialText();
+  if (KZ_IS_VALID(bodyControl)) bodyControl->clearInitialText();
 }
 
 void GreetingCardComposeWindow::onCommand(int code) {
@@ -746,7 +744,7 @@ void GreetingCardComposeWindow::onCommand(int code) {
       to = u"<" + OneLine(givenAddress) + u"> \"" + OneLine(givenName) + u"\" (dummy)";
     }
   }
-  std::u16string subject = Live(subjectField) ? subjectField->text() : std::u16string();
+  std::u16string subject = KZ_IS_VALID(subjectField) ? subjectField->text() : std::u16string();
   if (subject == kSubjectPrompt) subject.clear();
   const std::u16string mail = u"To: " + to + u"\r\nFrom: <" + Decimal(g_messengerUserId) + u"@" + kMessengerMailDomain +
                               u"> \"" + OneLine(MessengerSenderName(useAccountName || marked)) + u"\"\r\nSubject: " +
@@ -771,16 +769,16 @@ bool GreetingCardComposeWindow::onDialogResult(int code, int, int index) {
       const int found = FindAddressIndex(pickedAddress);
       if (found >= 0) text = NameWithNote(g_addressBook[static_cast<size_t>(found)]);
     }
-    if (Live(recipientControl) && !text.empty()) SetHtmlText(recipientControl, text, 0);
+    if (KZ_IS_VALID(recipientControl) && !text.empty()) SetHtmlText(recipientControl, text, 0);
   }
   return true;
 }
 
 void GreetingCardComposeWindow::drawBody() {
-  if (Live(frameButtons[6])) frameButtons[6]->disabled = canSend() ? 0 : 1;
+  if (KZ_IS_VALID(frameButtons[6])) frameButtons[6]->disabled = canSend() ? 0 : 1;
 }
 
 void GreetingCardComposeWindow::onDestroy() {
   if (g_openComposeWindow == this) g_openComposeWindow = nullptr;
-  if (Live(g_openAddressPicker)) g_openAddressPicker->destroy();
+  if (KZ_IS_VALID(g_openAddressPicker)) g_openAddressPicker->destroy();
 }

@@ -17,8 +17,6 @@ namespace {
 
 bool g_defaultDecided = false;
 
-bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
-
 struct Size {
   int w = 0, h = 0;
 };
@@ -79,7 +77,7 @@ PopupHelpGump::PopupHelpGump(int x_, int y_, int w, int h, const std::u16string&
 
 void PopupHelpGump::draw(const Rect& clip) {
   for (Gump* child = lastChild; child; child = child->prev) {
-    if (!Valid(child)) break;
+    if (!KZ_IS_VALID(child)) break;
     child->draw(clip);
   }
 }
@@ -88,7 +86,7 @@ bool PopupHelpGump::hitTest(int x_, int y_) {
   int sx = x_, sy = y_;
   GetGumpAbsolutePosition(this, sx, sy);
   for (Gump* child = firstChild; child; child = child->next) {
-    if (!Valid(child)) return false;
+    if (!KZ_IS_VALID(child)) return false;
     int cx = sx, cy = sy;
     ToGumpLocalPosition(child, cx, cy);
     if (child->hitTest(cx, cy)) return true;
@@ -110,18 +108,18 @@ void PopupHelpGump::onMouseDrag(int x_, int y_) {
 }
 
 void PopupHelpGump::onScrollExtent(int position, int range, int) {
-  if (Valid(scrollBar)) scrollBar->setThumbPosition(position, range);
+  if (KZ_IS_VALID(scrollBar)) scrollBar->setThumbPosition(position, range);
 }
 
 void PopupHelpGump::onScrollBarMoved(int offset, int trackLength, ScrollBarControl*) {
   g_usePopupHelpFont = true;
-  if (Valid(textLog)) textLog->scrollProportional(offset, trackLength);
+  if (KZ_IS_VALID(textLog)) textLog->scrollProportional(offset, trackLength);
   g_usePopupHelpFont = false;
 }
 
 void PopupHelpGump::onScrollBarStep(int command, ScrollBarControl*) {
   g_usePopupHelpFont = true;
-  if (Valid(textLog)) textLog->scrollByLine(command);
+  if (KZ_IS_VALID(textLog)) textLog->scrollByLine(command);
   g_usePopupHelpFont = false;
 }
 
@@ -134,7 +132,7 @@ void ShowPopupHelp(uint32_t serial, const std::u16string& text) {
   if (FindObjectBySerial(serial) == nullptr) return;
   InitPopupHelpDefault();
   if (!g_optPopupHelpEnabled) return;
-  if (Valid(g_popupHelpGump)) {
+  if (KZ_IS_VALID(g_popupHelpGump)) {
     if (g_optPopupHelpPersistant) return;
     g_popupHelpGump->destroy();
   }

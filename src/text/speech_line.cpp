@@ -48,8 +48,6 @@ constexpr uint16_t kOutlineKey = 1;
 constexpr int kScreenBottomGap = 25;
 constexpr uint8_t kTextCommandNext = 218;
 
-bool Valid(const Gump* gump) { return gump && IsValidObject(gump, __FILE__, __LINE__); }
-
 std::string Narrow(const std::u16string& text, char16_t below) {
   std::string out;
   for (char16_t c : text)
@@ -65,7 +63,7 @@ std::u16string Widen(const std::string& text) {
 // The line takes keys while the character is in the world and no waiting box runs.
 bool TakesKeys() {
   if (!g_speechLineEnabled) return false;
-  for (const Gump* g = g_gumpListHead; g && Valid(g); g = g->next)
+  for (const Gump* g = g_gumpListHead; g && KZ_IS_VALID(g); g = g->next)
     if (g->isWaitingGump()) return false;
   return true;
 }
@@ -211,10 +209,10 @@ void SpeechLineGump::setTextUnicode(const std::u16string& text, int hue, int) {
 // ---- SpeechLine ----
 
 SpeechLine::~SpeechLine() {
-  if (Valid(m_gump)) DestroyGump(m_gump);
+  if (KZ_IS_VALID(m_gump)) DestroyGump(m_gump);
 }
 
-SpeechLineGump* SpeechLine::gump() const { return Valid(m_gump) ? static_cast<SpeechLineGump*>(m_gump) : nullptr; }
+SpeechLineGump* SpeechLine::gump() const { return KZ_IS_VALID(m_gump) ? static_cast<SpeechLineGump*>(m_gump) : nullptr; }
 
 bool SpeechLine::unicodeLine() const { return g_optUnicodeSpeech != 0; }
 
@@ -479,7 +477,7 @@ void SpeechLine::recall(int step) {
 void SpeechLine::refresh() {
   // Outside the world (menus, splash, log-out) the line shows nothing.
   if (!g_speechLineEnabled) {
-    if (Valid(m_gump)) DestroyGump(m_gump);
+    if (KZ_IS_VALID(m_gump)) DestroyGump(m_gump);
     m_gump = nullptr;
     return;
   }
@@ -493,7 +491,7 @@ void SpeechLine::refresh() {
     line = u"Tell [" + Widen(std::string(g_partyList.members[place - 1].name, strnlen(g_partyList.members[place - 1].name, sizeof g_partyList.members[place - 1].name))) + u"]: " + m_text.substr(at);
   }
   if (!g_keyboardFocusGump) line += u'_';
-  if (!Valid(m_gump)) {
+  if (!KZ_IS_VALID(m_gump)) {
     m_gump = new SpeechLineGump();
     AddGump(m_gump, nullptr);
   }
