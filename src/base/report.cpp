@@ -77,7 +77,9 @@ void ReportFatal(const char* format, ...) {
   va_start(args, format);
   Report(63, "fatal: ", format, args);
   va_end(args);
-  ExitThroughRuntime(0);
+  // A fatal stop is a failure: the process ends with code 1, so a script or launcher that started
+  // the client sees it did not end well.
+  ExitThroughRuntime(1);
 }
 
 void ReportError(const char* format, ...) {

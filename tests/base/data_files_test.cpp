@@ -251,7 +251,7 @@ using DataFilesDeathTest = DataFilesTest;
 TEST_F(DataFilesDeathTest, MissingRequiredFileStopsStartUpNamingIt) {
   std::filesystem::remove(dir.file("art.mul"));
   std::filesystem::remove(dir.file("skills.mul"));
-  EXPECT_EXIT(open(), ::testing::ExitedWithCode(0),
+  EXPECT_EXIT(open(), ::testing::ExitedWithCode(1),
               "Failed to open 'art.mul' from HD using a maximum install. Either this file is not readable, your "
               "system needs to be rebooted, or the file does not exist and you either need to reinstall or switch "
               "to a non-maximum install.");
@@ -259,8 +259,8 @@ TEST_F(DataFilesDeathTest, MissingRequiredFileStopsStartUpNamingIt) {
 
 TEST_F(DataFilesDeathTest, InvalidFacetIsFatal) {
   open();
-  EXPECT_EXIT(GetStaticsDiffIndex(0, 5), ::testing::ExitedWithCode(0), "Facet 5 is not a valid facet.");
+  EXPECT_EXIT(GetStaticsDiffIndex(0, 5), ::testing::ExitedWithCode(1), "Facet 5 is not a valid facet.");
   GetMapDiffIndex(7, 1);
   EXPECT_EQ(GetMapDiffIndex(7, 1), -1);
-  EXPECT_EXIT(GetMapDiffIndex(7, 5), ::testing::ExitedWithCode(0), "Facet 5 is not a valid facet.");
+  EXPECT_EXIT(GetMapDiffIndex(7, 5), ::testing::ExitedWithCode(1), "Facet 5 is not a valid facet.");
 }

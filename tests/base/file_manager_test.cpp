@@ -75,7 +75,7 @@ TEST_F(FileManagerTest, LongDashRDirectoryIsKeptWhole) {
 
 TEST(FileManagerDeathTest, DashRDirectoryTooLongForASearchPathEndsTheProcess) {
   std::string tooLong = "/tmp/" + std::string(600, 'x');
-  EXPECT_EXIT(testsupport::UseBaseDirectory(tooLong), ::testing::ExitedWithCode(0), "fatal");
+  EXPECT_EXIT(testsupport::UseBaseDirectory(tooLong), ::testing::ExitedWithCode(1), "fatal");
 }
 
 TEST_F(FileManagerTest, BackslashesAndCaseAreResolved) {
@@ -168,8 +168,8 @@ TEST(FileManagerDeathTest, SearchPathLimit) {
   ASSERT_EQ(FileManager::getSearchPathCount(), 4);
   for (int i = 0; i < 5; ++i) FileManager::addSearchPath("/tmp/");
   EXPECT_EQ(FileManager::getSearchPathCount(), 9);
-  EXPECT_EXIT(FileManager::addSearchPath("/tmp/"), ::testing::ExitedWithCode(0), "fatal");
-  EXPECT_EXIT(FileManager::addSearchPath(std::string(512, 'p').c_str()), ::testing::ExitedWithCode(0), "fatal");
+  EXPECT_EXIT(FileManager::addSearchPath("/tmp/"), ::testing::ExitedWithCode(1), "fatal");
+  EXPECT_EXIT(FileManager::addSearchPath(std::string(512, 'p').c_str()), ::testing::ExitedWithCode(1), "fatal");
   FileManager::shutdown();
 }
 
@@ -178,8 +178,8 @@ TEST(FileManagerDeathTest, OpenFileTableLimit) {
   testsupport::UseBaseDirectory(dir.path());
   for (int i = 0; i < 999; ++i) FileManager::recordOpenFile(("name" + std::to_string(i)).c_str(), "p", "rb", nullptr);
   EXPECT_EQ(FileManager::getOpenFileCount(), 999);
-  EXPECT_EXIT(FileManager::recordOpenFile("one more", "p", "rb", nullptr), ::testing::ExitedWithCode(0), "fatal");
-  EXPECT_EXIT(FileManager::seekFile(reinterpret_cast<FILE*>(0x10), 0, SEEK_SET), ::testing::ExitedWithCode(0), "fatal");
+  EXPECT_EXIT(FileManager::recordOpenFile("one more", "p", "rb", nullptr), ::testing::ExitedWithCode(1), "fatal");
+  EXPECT_EXIT(FileManager::seekFile(reinterpret_cast<FILE*>(0x10), 0, SEEK_SET), ::testing::ExitedWithCode(1), "fatal");
   FileManager::shutdown();
 }
 

@@ -36,10 +36,10 @@ TEST_F(ReportTest, ErrorsAndMessagesShowNothing) {
 
 void FatalNow() { ReportFatal("data file %s is missing", "art.mul"); }
 
-TEST(ReportDeathTest, FatalShowsItsBoxAndEndsWithCodeZero) {
+TEST(ReportDeathTest, FatalShowsItsBoxAndEndsWithCodeOne) {
   // Headless, the box is one line on stderr.
   setenv("SDL_VIDEODRIVER", "dummy", 1);
-  EXPECT_EXIT(FatalNow(), ::testing::ExitedWithCode(0), "fatal: : data file art.mul is missing");
+  EXPECT_EXIT(FatalNow(), ::testing::ExitedWithCode(1), "fatal: : data file art.mul is missing");
 }
 
 void TeardownSaysSo() { std::fputs("teardown ran\n", stderr); }
@@ -51,7 +51,7 @@ TEST(ReportDeathTest, FatalRunsTheExitList) {
         RegisterTeardown("says so", TeardownSaysSo);
         FatalNow();
       },
-      ::testing::ExitedWithCode(0), "art.mul is missing\n(.|\n)*teardown ran");
+      ::testing::ExitedWithCode(1), "art.mul is missing\n(.|\n)*teardown ran");
 }
 
 TEST(MemFree, IgnoresNullAndTheFreedFill) {

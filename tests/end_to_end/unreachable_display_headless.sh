@@ -22,7 +22,9 @@ for _ in $(seq 1 600); do
 done
 kill -0 "$pid" 2>/dev/null && fail "kz still runs without a display after 60 s"
 wait "$pid"
+code=$?
 pid=""
+[ "$code" -ne 0 ] || fail "kz ended with code 0 although it could not open its window"
 grep -q "Could not create the main window." "$work/kz.err" || fail "kz did not say it could not open its window"
 echo "no display, no window: kz ended with the error"
 exit 0

@@ -49,8 +49,8 @@ TEST(FacetTable, AccessorsFollowTheTable) {
 }
 
 TEST(FacetTable, UnknownFacetIsFatal) {
-  EXPECT_EXIT(GetFacetWidth(5), ::testing::ExitedWithCode(0), "Unknown facet 5.");
-  EXPECT_EXIT(GetFacetMapFile(-1), ::testing::ExitedWithCode(0), "Unknown facet -1.");
+  EXPECT_EXIT(GetFacetWidth(5), ::testing::ExitedWithCode(1), "Unknown facet 5.");
+  EXPECT_EXIT(GetFacetMapFile(-1), ::testing::ExitedWithCode(1), "Unknown facet -1.");
 }
 
 TEST(FacetTable, FindFacetByName) {
