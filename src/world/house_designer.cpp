@@ -160,23 +160,8 @@ void HouseDesigner::start(uint32_t serial) {
     setMode(-1);
     exitTool();
   }
-  DesignerState& s = State();
-  s.tables.read();
-  s.serial = serial;
-  s.components = s.fixtures = 0;
-  for (int& b : s.bounds) b = 0;
-  int minX, minY, maxX, maxY;
-  if (getHouseBounds(minX, minY, maxX, maxY)) {
-    int w = std::abs(maxX - minX) + 1, h = std::abs(maxY - minY);
-    // A house wider than the grid gets none: its cells could not be judged.
-    if (w <= HouseDesignGrid::kSize && h + 1 <= HouseDesignGrid::kSize) {
-      Item* house = FindItemBySerial(serial);
-      int hx = house != nullptr ? house->x : 0, hy = house != nullptr ? house->y : 0, hz = house != nullptr ? house->z : 0;
-      s.grid = std::make_unique<HouseDesignGrid>(hx, hy, hz, minX, maxX, minY, maxY, HouseFloorCount(w, h));
-    }
-  }
-  recountComponents();
-  ValidateHouseDesign(serial);
+  State().tables.read();
+  setUpDesign(serial);
 }
 
 void HouseDesigner::setMode(int tool) {
@@ -443,6 +428,8 @@ void HouseDesigner::syncPlaceholdersToPlayer() {
   }
 }
 
+const std::vector<DesignPreviewObject*>& HouseDesigner::placeholders() { return State().placeholders; }
+
 void HouseDesigner::dropPlaceholders() { DeleteAllPlaceholders(); }
 
 void HouseDesigner::playerStepped() {
@@ -496,8 +483,28 @@ uint32_t HouseDesigner::findHouseAt(int x, int y) {
 
 void HouseDesigner::takeHouse(uint32_t serial) {
   if (serial == State().serial) return;
-  State().serial = serial;
-  for (int& b : State().bounds) b = 0;
+  // The house under the player is designed as if opened for it: its own grid, counts and judgement.
+  setUpDesign(serial);
+}
+
+void HouseDesigner::setUpDesign(uint32_t serial) {
+  DesignerState& s = State();
+  s.serial = serial;
+  s.components = s.fixtures = 0;
+  for (int& b : s.bounds) b = 0;
+  s.grid.reset();
+  int minX, minY, maxX, maxY;
+  if (serial != 0 && getHouseBounds(minX, minY, maxX, maxY)) {
+    int w = std::abs(maxX - minX) + 1, h = std::abs(maxY - minY);
+    // A house wider than the grid gets none: its cells could not be judged.
+    if (w <= HouseDesignGrid::kSize && h + 1 <= HouseDesignGrid::kSize) {
+      Item* house = FindItemBySerial(serial);
+      int hx = house != nullptr ? house->x : 0, hy = house != nullptr ? house->y : 0, hz = house != nullptr ? house->z : 0;
+      s.grid = std::make_unique<HouseDesignGrid>(hx, hy, hz, minX, maxX, minY, maxY, HouseFloorCount(w, h));
+    }
+  }
+  recountComponents();
+  ValidateHouseDesign(serial);
 }
 
 bool HouseDesigner::canPlaceAt(int x, int y) {

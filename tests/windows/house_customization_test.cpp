@@ -121,9 +121,9 @@ class HouseWindowTest : public worldtest::WorldTest {
     data.reset();
     WorldTest::TearDown();
   }
-  void receive(uint8_t kind) {
+  void receive(uint8_t kind, uint32_t house = kHouse) {
     handle(testsupport::GeneralInfoMessage(
-        0x20, {uint8_t(kHouse >> 24), uint8_t(kHouse >> 16), uint8_t(kHouse >> 8), uint8_t(kHouse), kind, 0, 0, 0, 0, 0, 0, 0}));
+        0x20, {uint8_t(house >> 24), uint8_t(house >> 16), uint8_t(house >> 8), uint8_t(house), kind, 0, 0, 0, 0, 0, 0, 0}));
   }
   static void press(ButtonGump* b) {
     b->onMouseDown(1, 1);
@@ -178,6 +178,30 @@ TEST_F(HouseWindowTest, OpensAt50ByTheServersWordOnTheWallStyles) {
   EXPECT_EQ(HouseDesigner::getMode(), 6);
   // The foundation: 49 floor tiles.
   EXPECT_EQ(HouseDesigner::componentCount(), 49);
+}
+
+TEST_F(HouseWindowTest, OpenedForAnotherHouseTheWindowDesignsTheOneUnderThePlayer) {
+  // The server names a house the player is not standing in: the window takes the foundation under
+  // him, counted and judged as its own, so that its legal design commits.
+  DestroyAllGumps();
+  FreeDeadGumps();
+  receive(4, 0x40000999);
+  ASSERT_NE(g_houseCustomizationGump, nullptr);
+  window = g_houseCustomizationGump;
+  EXPECT_EQ(HouseDesigner::designedHouse(), kHouse);
+  EXPECT_EQ(HouseDesigner::componentCount(), 49);
+  window->commandHook(49);
+  sent.clear();
+  press(window->captionedButton(4));
+  EXPECT_EQ(sent, (std::vector<Bytes>{command(4)})) << ::testing::PrintToString(g_shown);
+  // A floor tile over nothing on the second floor is judged there too.
+  ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor, 0, 1, 1, 27}));
+  EXPECT_EQ(HouseDesigner::componentCount(), 50);
+  sent.clear();
+  g_shown.clear();
+  press(window->captionedButton(4));
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(g_shown, (std::vector<std::string>{"Illegal Floor!", "House not legal, not committing!"}));
 }
 
 TEST_F(HouseWindowTest, TheDesignWideButtonsWorkOnlyOnTheDesignPage) {
