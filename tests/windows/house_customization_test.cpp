@@ -204,6 +204,32 @@ TEST_F(HouseWindowTest, OpenedForAnotherHouseTheWindowDesignsTheOneUnderThePlaye
   EXPECT_EQ(g_shown, (std::vector<std::string>{"Illegal Floor!", "House not legal, not committing!"}));
 }
 
+TEST_F(HouseWindowTest, ADesignFromTheServerWhileDesigningIsCountedAndJudged) {
+  using testsupport::DesignRecords;
+  window->commandHook(49);
+  const auto commitRefusedForTheFloor = [&] {
+    sent.clear();
+    g_shown.clear();
+    press(window->captionedButton(4));
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(g_shown, (std::vector<std::string>{"Illegal Floor!", "House not legal, not committing!"}));
+  };
+  // A design of one floor tile over nothing on the second floor.
+  handle(testsupport::HouseDesignMessage(0, 0, kHouse, 7, 1, DesignRecords({{uint16_t(P::kFloor), 1, 1, 27}})));
+  EXPECT_EQ(HouseDesigner::componentCount(), 1);
+  commitRefusedForTheFloor();
+  // The house is sent again as built, then its revision: the cached design stands again, counted
+  // and judged.
+  CreateOrUpdateObject(kHouse, 0x4000 + datagen::kHouseFoundationMulti - 1, 0, 1, kPlayerX, kPlayerY, 0, 0, 0, 0);
+  CreateOrUpdateObject(kHouse, 0x4000 + datagen::kHouseFoundationMulti, 0, 1, kPlayerX, kPlayerY, 0, 0, 0, 0);
+  // One of its tiles is taken away: what stands is judged legal.
+  handle(testsupport::GeneralInfoMessage(0x20, {uint8_t(kHouse >> 24), uint8_t(kHouse >> 16), uint8_t(kHouse >> 8),
+                                                uint8_t(kHouse), 2, uint8_t(P::kFloor >> 8), uint8_t(P::kFloor), 0, 1, 0, 0, 7}));
+  handle(testsupport::GeneralInfoMessage(0x1D, {uint8_t(kHouse >> 24), uint8_t(kHouse >> 16), uint8_t(kHouse >> 8), uint8_t(kHouse), 0, 0, 0, 7}));
+  EXPECT_EQ(HouseDesigner::componentCount(), 1);
+  commitRefusedForTheFloor();
+}
+
 TEST_F(HouseWindowTest, TheDesignWideButtonsWorkOnlyOnTheDesignPage) {
   // Backup, Restore, Synch, Clear, Commit, Revert in the window's order.
   for (int i = 0; i < 6; ++i) press(window->captionedButton(i));
