@@ -50,6 +50,9 @@ DesignerState& State() {
   return state;
 }
 
+// Graphics 0 and 1 show nothing (1 marks the multi's own record): they are no pieces of the count.
+bool CountsAsPiece(int graphic) { return graphic > 1; }
+
 Item* DesignedHouse() {
   Item* house = State().serial != 0 ? FindItemBySerial(State().serial) : nullptr;
   return house != nullptr && house->multiComponents != nullptr ? house : nullptr;
@@ -286,7 +289,7 @@ bool HouseDesigner::addComponent(uint32_t serial, const DesignComponent& compone
   g_multiCache.addComponent(serial, c);
   if (serial == State().serial && !IsTallPiece(c.graphic)) removePlaceholdersAt(house->x + c.x, house->y + c.y, house->z + c.z);
   RefileAfterEdit(house, true);
-  if (serial == State().serial) {
+  if (serial == State().serial && CountsAsPiece(c.graphic)) {
     ++State().components;
     if (isFixture(c.graphic)) ++State().fixtures;
   }
@@ -302,7 +305,7 @@ bool HouseDesigner::removeComponent(uint32_t serial, const DesignComponent& c) {
   if (serial == State().serial && State().grid != nullptr && !IsTallPiece(c.graphic))
     createPlaceholder(house->x + c.x, house->y + c.y, house->z + c.z);
   RefileAfterEdit(house, false);
-  if (serial == State().serial) {
+  if (serial == State().serial && CountsAsPiece(c.graphic)) {
     --State().components;
     if (isFixture(c.graphic)) --State().fixtures;
   }
@@ -325,7 +328,7 @@ void HouseDesigner::recountComponents() {
   Item* house = DesignedHouse();
   if (house == nullptr) return;
   for (const MultiComponentNode& node : house->multiComponents->components) {
-    if (node.object == nullptr || node.object->graphic <= 1) continue;
+    if (node.object == nullptr || !CountsAsPiece(node.object->graphic)) continue;
     ++s.components;
     if (isFixture(node.object->graphic)) ++s.fixtures;
   }

@@ -230,6 +230,24 @@ TEST_F(HouseWindowTest, ADesignFromTheServerWhileDesigningIsCountedAndJudged) {
   commitRefusedForTheFloor();
 }
 
+TEST_F(HouseWindowTest, PiecesThatShowNothingAreNotCounted) {
+  // The server adds and removes graphics 0 and 1 at a cell: the counter stays at the foundation's 49.
+  for (uint8_t graphic : {0, 1}) {
+    SCOPED_TRACE(graphic);
+    for (uint8_t kind : {1, 2}) {
+      handle(testsupport::GeneralInfoMessage(0x20, {uint8_t(kHouse >> 24), uint8_t(kHouse >> 16), uint8_t(kHouse >> 8),
+                                                    uint8_t(kHouse), kind, 0, graphic, 0, 2, 0, 2, 27}));
+      EXPECT_EQ(HouseDesigner::componentCount(), 49);
+    }
+  }
+  handle(testsupport::GeneralInfoMessage(0x20, {uint8_t(kHouse >> 24), uint8_t(kHouse >> 16), uint8_t(kHouse >> 8),
+                                                uint8_t(kHouse), 1, 0, 0, 0, 2, 0, 2, 27}));
+  EXPECT_EQ(HouseDesigner::componentCount(), 49);
+  // A real piece still counts.
+  ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor, 0, 1, 1, 27}));
+  EXPECT_EQ(HouseDesigner::componentCount(), 50);
+}
+
 TEST_F(HouseWindowTest, TheDesignWideButtonsWorkOnlyOnTheDesignPage) {
   // Backup, Restore, Synch, Clear, Commit, Revert in the window's order.
   for (int i = 0; i < 6; ++i) press(window->captionedButton(i));
