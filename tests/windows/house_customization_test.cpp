@@ -362,6 +362,34 @@ TEST_F(HouseWindowTest, AThreeFloorHouseHasNoFourthFloorButtons) {
   EXPECT_EQ(sent, (std::vector<Bytes>{command(18, {2})}));
 }
 
+TEST_F(HouseWindowTest, AStepUpToTheSecondFloorShowsItsPlaceholdersAndItsFloorButtons) {
+  const Rect all{0, 0, 800, 600};
+  window->draw(all);
+  const auto current = [&](int floor) { return window->floorButton(0, floor)->artId; };
+  ASSERT_EQ(current(1), 22265);
+  ASSERT_EQ(current(2), 22256);
+  // The second floor's empty cells hold placeholders, out of sight below them.
+  EXPECT_EQ(HouseDesigner::placeholderHueAt(kPlayerX + 1, kPlayerY, 27), -2);
+  // Height alone, without a step, leaves the page as drawn.
+  g_player->z = 27;
+  window->draw(all);
+  EXPECT_EQ(current(1), 22265);
+  // The step that brought the player up: the placeholders there show, the page follows at its draw.
+  HouseDesigner::playerStepped();
+  EXPECT_EQ(HouseDesigner::placeholderHueAt(kPlayerX + 1, kPlayerY, 27), 81);
+  EXPECT_EQ(HouseDesigner::placeholderHueAt(kPlayerX + 1, kPlayerY, 47), -2);
+  window->draw(all);
+  EXPECT_EQ(current(1), 22262);
+  EXPECT_EQ(current(2), 22259);
+  // And back down: hidden again, the first floor current again.
+  g_player->z = 7;
+  HouseDesigner::playerStepped();
+  EXPECT_EQ(HouseDesigner::placeholderHueAt(kPlayerX + 1, kPlayerY, 27), -2);
+  window->draw(all);
+  EXPECT_EQ(current(1), 22265);
+  EXPECT_EQ(current(2), 22256);
+}
+
 TEST_F(HouseWindowTest, EraseDeletesAClickedPieceAndPickChoosesOne) {
   const StaticItem* tile = nullptr;
   for (const MultiComponentNode& n : find(kHouse)->multiComponents->components)
