@@ -140,7 +140,7 @@ void SendDesignReceived() {
   SendGameMessage(message);
 }
 
-// The house being designed took a whole design: its pieces are counted and judged again and the
+// The house being designed took a whole design or lost a cell's pieces: its pieces are counted and judged again and the
 // placeholders laid over its empty cells anew.
 void RedesignedWhileDesigning(uint32_t serial) {
   HouseDesigner::refreshFloors();
@@ -226,6 +226,7 @@ void HandleHouseDesignerAction(const uint8_t* message, int32_t& cursor) {
       if (house == nullptr || house->multiComponents == nullptr) break;
       house->multiComponents->removeAt(component.x, component.y, component.z);
       house->multiComponents->place(house->x, house->y, house->z);
+      if (HouseDesigner::isActive() && HouseDesigner::designedHouse() == serial) RedesignedWhileDesigning(serial);
       break;
     }
     case 4: HouseDesignTool::start(serial); break;

@@ -248,6 +248,19 @@ TEST_F(HouseWindowTest, PiecesThatShowNothingAreNotCounted) {
   EXPECT_EQ(HouseDesigner::componentCount(), 50);
 }
 
+TEST_F(HouseWindowTest, ACellClearedByTheServerIsCountedAndJudged) {
+  ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor, 0, 1, 1, 27}));
+  ASSERT_EQ(HouseDesigner::componentCount(), 50);
+  // Kind 3 clears the cell of the floating tile: 49 again, and the design commits.
+  handle(testsupport::GeneralInfoMessage(0x20, {uint8_t(kHouse >> 24), uint8_t(kHouse >> 16), uint8_t(kHouse >> 8),
+                                                uint8_t(kHouse), 3, 0, 0, 0, 1, 0, 1, 27}));
+  EXPECT_EQ(HouseDesigner::componentCount(), 49);
+  window->commandHook(49);
+  sent.clear();
+  press(window->captionedButton(4));
+  EXPECT_EQ(sent, (std::vector<Bytes>{command(4)})) << ::testing::PrintToString(g_shown);
+}
+
 TEST_F(HouseWindowTest, TheDesignWideButtonsWorkOnlyOnTheDesignPage) {
   // Backup, Restore, Synch, Clear, Commit, Revert in the window's order.
   for (int i = 0; i < 6; ++i) press(window->captionedButton(i));
