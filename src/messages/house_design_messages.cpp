@@ -140,6 +140,15 @@ void SendDesignReceived() {
   SendGameMessage(message);
 }
 
+// The house being designed took a whole design or lost a cell's pieces: its pieces are counted and judged again and the
+// placeholders laid over its empty cells anew.
+void RedesignedWhileDesigning(uint32_t serial) {
+  HouseDesigner::refreshFloors();
+  HouseDesigner::recountComponents();
+  ValidateHouseDesign(serial);
+  HouseDesigner::rebuildPlaceholders();
+}
+
 }  // namespace
 
 void HandleHouseDesign(const uint8_t* message) {
@@ -181,11 +190,7 @@ void HandleHouseDesign(const uint8_t* message) {
   g_multiCache.insert(std::move(design));
   g_multiCache.applyToMulti(serial);
 
-  if (HouseDesigner::isActive() && HouseDesigner::designedHouse() == serial) {
-    HouseDesigner::refreshFloors();
-    HouseDesigner::recountComponents();
-    HouseDesigner::rebuildPlaceholders();
-  }
+  if (HouseDesigner::isActive() && HouseDesigner::designedHouse() == serial) RedesignedWhileDesigning(serial);
   if (acknowledge != 0) SendDesignReceived();
 }
 
@@ -194,9 +199,9 @@ void HandleHouseRevisionInfo(const uint8_t* message, int32_t& cursor) {
   PacketReadU32(message, cursor, serial);
   PacketReadU32(message, cursor, revision);
   HandleHouseRevision(serial, static_cast<int32_t>(revision));
+  // The cached design may have been raised in place of the standing one.
   if (HouseDesigner::isActive() && HouseDesigner::designedHouse() == serial) {
-    HouseDesigner::refreshFloors();
-    HouseDesigner::syncPlaceholdersToPlayer();
+    RedesignedWhileDesigning(serial);
     if (g_houseCustomizationGump != nullptr) g_houseCustomizationGump->rebuildPage();
   }
 }
@@ -221,6 +226,7 @@ void HandleHouseDesignerAction(const uint8_t* message, int32_t& cursor) {
       if (house == nullptr || house->multiComponents == nullptr) break;
       house->multiComponents->removeAt(component.x, component.y, component.z);
       house->multiComponents->place(house->x, house->y, house->z);
+      if (HouseDesigner::isActive() && HouseDesigner::designedHouse() == serial) RedesignedWhileDesigning(serial);
       break;
     }
     case 4: HouseDesignTool::start(serial); break;

@@ -50,6 +50,9 @@ DesignerState& State() {
   return state;
 }
 
+// Graphics 0 and 1 show nothing (1 marks the multi's own record): they are no pieces of the count.
+bool CountsAsPiece(int graphic) { return graphic > 1; }
+
 Item* DesignedHouse() {
   Item* house = State().serial != 0 ? FindItemBySerial(State().serial) : nullptr;
   return house != nullptr && house->multiComponents != nullptr ? house : nullptr;
@@ -160,23 +163,8 @@ void HouseDesigner::start(uint32_t serial) {
     setMode(-1);
     exitTool();
   }
-  DesignerState& s = State();
-  s.tables.read();
-  s.serial = serial;
-  s.components = s.fixtures = 0;
-  for (int& b : s.bounds) b = 0;
-  int minX, minY, maxX, maxY;
-  if (getHouseBounds(minX, minY, maxX, maxY)) {
-    int w = std::abs(maxX - minX) + 1, h = std::abs(maxY - minY);
-    // A house wider than the grid gets none: its cells could not be judged.
-    if (w <= HouseDesignGrid::kSize && h + 1 <= HouseDesignGrid::kSize) {
-      Item* house = FindItemBySerial(serial);
-      int hx = house != nullptr ? house->x : 0, hy = house != nullptr ? house->y : 0, hz = house != nullptr ? house->z : 0;
-      s.grid = std::make_unique<HouseDesignGrid>(hx, hy, hz, minX, maxX, minY, maxY, HouseFloorCount(w, h));
-    }
-  }
-  recountComponents();
-  ValidateHouseDesign(serial);
+  State().tables.read();
+  setUpDesign(serial);
 }
 
 void HouseDesigner::setMode(int tool) {
@@ -301,7 +289,7 @@ bool HouseDesigner::addComponent(uint32_t serial, const DesignComponent& compone
   g_multiCache.addComponent(serial, c);
   if (serial == State().serial && !IsTallPiece(c.graphic)) removePlaceholdersAt(house->x + c.x, house->y + c.y, house->z + c.z);
   RefileAfterEdit(house, true);
-  if (serial == State().serial) {
+  if (serial == State().serial && CountsAsPiece(c.graphic)) {
     ++State().components;
     if (isFixture(c.graphic)) ++State().fixtures;
   }
@@ -317,7 +305,7 @@ bool HouseDesigner::removeComponent(uint32_t serial, const DesignComponent& c) {
   if (serial == State().serial && State().grid != nullptr && !IsTallPiece(c.graphic))
     createPlaceholder(house->x + c.x, house->y + c.y, house->z + c.z);
   RefileAfterEdit(house, false);
-  if (serial == State().serial) {
+  if (serial == State().serial && CountsAsPiece(c.graphic)) {
     --State().components;
     if (isFixture(c.graphic)) --State().fixtures;
   }
@@ -340,7 +328,7 @@ void HouseDesigner::recountComponents() {
   Item* house = DesignedHouse();
   if (house == nullptr) return;
   for (const MultiComponentNode& node : house->multiComponents->components) {
-    if (node.object == nullptr || node.object->graphic <= 1) continue;
+    if (node.object == nullptr || !CountsAsPiece(node.object->graphic)) continue;
     ++s.components;
     if (isFixture(node.object->graphic)) ++s.fixtures;
   }
@@ -443,6 +431,8 @@ void HouseDesigner::syncPlaceholdersToPlayer() {
   }
 }
 
+const std::vector<DesignPreviewObject*>& HouseDesigner::placeholders() { return State().placeholders; }
+
 void HouseDesigner::dropPlaceholders() { DeleteAllPlaceholders(); }
 
 void HouseDesigner::playerStepped() {
@@ -496,8 +486,28 @@ uint32_t HouseDesigner::findHouseAt(int x, int y) {
 
 void HouseDesigner::takeHouse(uint32_t serial) {
   if (serial == State().serial) return;
-  State().serial = serial;
-  for (int& b : State().bounds) b = 0;
+  // The house under the player is designed as if opened for it: its own grid, counts and judgement.
+  setUpDesign(serial);
+}
+
+void HouseDesigner::setUpDesign(uint32_t serial) {
+  DesignerState& s = State();
+  s.serial = serial;
+  s.components = s.fixtures = 0;
+  for (int& b : s.bounds) b = 0;
+  s.grid.reset();
+  int minX, minY, maxX, maxY;
+  if (serial != 0 && getHouseBounds(minX, minY, maxX, maxY)) {
+    int w = std::abs(maxX - minX) + 1, h = std::abs(maxY - minY);
+    // A house wider than the grid gets none: its cells could not be judged.
+    if (w <= HouseDesignGrid::kSize && h + 1 <= HouseDesignGrid::kSize) {
+      Item* house = FindItemBySerial(serial);
+      int hx = house != nullptr ? house->x : 0, hy = house != nullptr ? house->y : 0, hz = house != nullptr ? house->z : 0;
+      s.grid = std::make_unique<HouseDesignGrid>(hx, hy, hz, minX, maxX, minY, maxY, HouseFloorCount(w, h));
+    }
+  }
+  recountComponents();
+  ValidateHouseDesign(serial);
 }
 
 bool HouseDesigner::canPlaceAt(int x, int y) {

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct DesignComponent;
+class DesignPreviewObject;
 class WorldObject;
 class HouseComponentTables;
 class HouseDesignGrid;
@@ -96,12 +98,17 @@ class HouseDesigner {
   // hue back.
   static void highlightPlaceholder(int x, int y);
   static void unhighlightPlaceholder();
+  // The placeholders the designer holds, in the world or not.
+  static const std::vector<DesignPreviewObject*>& placeholders();
   // The display hue of the placeholder at a position; -1 for none, -2 while it is out of the world.
   static int placeholderHueAt(int x, int y, int z);
   // The house whose bounds hold the map point, 0 for none.
   static uint32_t findHouseAt(int x, int y);
   // Designs that house from now on (the window found it under the player); 0 forgets a house gone.
   static void takeHouse(uint32_t serial);
+  // Sets up the design of a house (0 for none): its grid when its bounds are known, its counts and
+  // its judgement.
+  static void setUpDesign(uint32_t serial);
   // True while a design grid exists for the house (it is validated after a new design).
   static bool hasGrid();
   // The low z of a floor of the designed house (-1: the current floor).

@@ -121,9 +121,9 @@ class HouseWindowTest : public worldtest::WorldTest {
     data.reset();
     WorldTest::TearDown();
   }
-  void receive(uint8_t kind) {
+  void receive(uint8_t kind, uint32_t house = kHouse) {
     handle(testsupport::GeneralInfoMessage(
-        0x20, {uint8_t(kHouse >> 24), uint8_t(kHouse >> 16), uint8_t(kHouse >> 8), uint8_t(kHouse), kind, 0, 0, 0, 0, 0, 0, 0}));
+        0x20, {uint8_t(house >> 24), uint8_t(house >> 16), uint8_t(house >> 8), uint8_t(house), kind, 0, 0, 0, 0, 0, 0, 0}));
   }
   static void press(ButtonGump* b) {
     b->onMouseDown(1, 1);
@@ -178,6 +178,87 @@ TEST_F(HouseWindowTest, OpensAt50ByTheServersWordOnTheWallStyles) {
   EXPECT_EQ(HouseDesigner::getMode(), 6);
   // The foundation: 49 floor tiles.
   EXPECT_EQ(HouseDesigner::componentCount(), 49);
+}
+
+TEST_F(HouseWindowTest, OpenedForAnotherHouseTheWindowDesignsTheOneUnderThePlayer) {
+  // The server names a house the player is not standing in: the window takes the foundation under
+  // him, counted and judged as its own, so that its legal design commits.
+  DestroyAllGumps();
+  FreeDeadGumps();
+  receive(4, 0x40000999);
+  ASSERT_NE(g_houseCustomizationGump, nullptr);
+  window = g_houseCustomizationGump;
+  EXPECT_EQ(HouseDesigner::designedHouse(), kHouse);
+  EXPECT_EQ(HouseDesigner::componentCount(), 49);
+  window->commandHook(49);
+  sent.clear();
+  press(window->captionedButton(4));
+  EXPECT_EQ(sent, (std::vector<Bytes>{command(4)})) << ::testing::PrintToString(g_shown);
+  // A floor tile over nothing on the second floor is judged there too.
+  ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor, 0, 1, 1, 27}));
+  EXPECT_EQ(HouseDesigner::componentCount(), 50);
+  sent.clear();
+  g_shown.clear();
+  press(window->captionedButton(4));
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(g_shown, (std::vector<std::string>{"Illegal Floor!", "House not legal, not committing!"}));
+}
+
+TEST_F(HouseWindowTest, ADesignFromTheServerWhileDesigningIsCountedAndJudged) {
+  using testsupport::DesignRecords;
+  window->commandHook(49);
+  const auto commitRefusedForTheFloor = [&] {
+    sent.clear();
+    g_shown.clear();
+    press(window->captionedButton(4));
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(g_shown, (std::vector<std::string>{"Illegal Floor!", "House not legal, not committing!"}));
+  };
+  // A design of one floor tile over nothing on the second floor.
+  handle(testsupport::HouseDesignMessage(0, 0, kHouse, 7, 1, DesignRecords({{uint16_t(P::kFloor), 1, 1, 27}})));
+  EXPECT_EQ(HouseDesigner::componentCount(), 1);
+  commitRefusedForTheFloor();
+  // The house is sent again as built, then its revision: the cached design stands again, counted
+  // and judged.
+  CreateOrUpdateObject(kHouse, 0x4000 + datagen::kHouseFoundationMulti - 1, 0, 1, kPlayerX, kPlayerY, 0, 0, 0, 0);
+  CreateOrUpdateObject(kHouse, 0x4000 + datagen::kHouseFoundationMulti, 0, 1, kPlayerX, kPlayerY, 0, 0, 0, 0);
+  // One of its tiles is taken away: what stands is judged legal.
+  handle(testsupport::GeneralInfoMessage(0x20, {uint8_t(kHouse >> 24), uint8_t(kHouse >> 16), uint8_t(kHouse >> 8),
+                                                uint8_t(kHouse), 2, uint8_t(P::kFloor >> 8), uint8_t(P::kFloor), 0, 1, 0, 0, 7}));
+  handle(testsupport::GeneralInfoMessage(0x1D, {uint8_t(kHouse >> 24), uint8_t(kHouse >> 16), uint8_t(kHouse >> 8), uint8_t(kHouse), 0, 0, 0, 7}));
+  EXPECT_EQ(HouseDesigner::componentCount(), 1);
+  commitRefusedForTheFloor();
+}
+
+TEST_F(HouseWindowTest, PiecesThatShowNothingAreNotCounted) {
+  // The server adds and removes graphics 0 and 1 at a cell: the counter stays at the foundation's 49.
+  for (uint8_t graphic : {0, 1}) {
+    SCOPED_TRACE(graphic);
+    for (uint8_t kind : {1, 2}) {
+      handle(testsupport::GeneralInfoMessage(0x20, {uint8_t(kHouse >> 24), uint8_t(kHouse >> 16), uint8_t(kHouse >> 8),
+                                                    uint8_t(kHouse), kind, 0, graphic, 0, 2, 0, 2, 27}));
+      EXPECT_EQ(HouseDesigner::componentCount(), 49);
+    }
+  }
+  handle(testsupport::GeneralInfoMessage(0x20, {uint8_t(kHouse >> 24), uint8_t(kHouse >> 16), uint8_t(kHouse >> 8),
+                                                uint8_t(kHouse), 1, 0, 0, 0, 2, 0, 2, 27}));
+  EXPECT_EQ(HouseDesigner::componentCount(), 49);
+  // A real piece still counts.
+  ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor, 0, 1, 1, 27}));
+  EXPECT_EQ(HouseDesigner::componentCount(), 50);
+}
+
+TEST_F(HouseWindowTest, ACellClearedByTheServerIsCountedAndJudged) {
+  ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor, 0, 1, 1, 27}));
+  ASSERT_EQ(HouseDesigner::componentCount(), 50);
+  // Kind 3 clears the cell of the floating tile: 49 again, and the design commits.
+  handle(testsupport::GeneralInfoMessage(0x20, {uint8_t(kHouse >> 24), uint8_t(kHouse >> 16), uint8_t(kHouse >> 8),
+                                                uint8_t(kHouse), 3, 0, 0, 0, 1, 0, 1, 27}));
+  EXPECT_EQ(HouseDesigner::componentCount(), 49);
+  window->commandHook(49);
+  sent.clear();
+  press(window->captionedButton(4));
+  EXPECT_EQ(sent, (std::vector<Bytes>{command(4)})) << ::testing::PrintToString(g_shown);
 }
 
 TEST_F(HouseWindowTest, TheDesignWideButtonsWorkOnlyOnTheDesignPage) {
@@ -292,6 +373,34 @@ TEST_F(HouseWindowTest, AThreeFloorHouseHasNoFourthFloorButtons) {
   // The floor buttons send the floor.
   press(window->floorButton(0, 2));
   EXPECT_EQ(sent, (std::vector<Bytes>{command(18, {2})}));
+}
+
+TEST_F(HouseWindowTest, AStepUpToTheSecondFloorShowsItsPlaceholdersAndItsFloorButtons) {
+  const Rect all{0, 0, 800, 600};
+  window->draw(all);
+  const auto current = [&](int floor) { return window->floorButton(0, floor)->artId; };
+  ASSERT_EQ(current(1), 22265);
+  ASSERT_EQ(current(2), 22256);
+  // The second floor's empty cells hold placeholders, out of sight below them.
+  EXPECT_EQ(HouseDesigner::placeholderHueAt(kPlayerX + 1, kPlayerY, 27), -2);
+  // Height alone, without a step, leaves the page as drawn.
+  g_player->z = 27;
+  window->draw(all);
+  EXPECT_EQ(current(1), 22265);
+  // The step that brought the player up: the placeholders there show, the page follows at its draw.
+  HouseDesigner::playerStepped();
+  EXPECT_EQ(HouseDesigner::placeholderHueAt(kPlayerX + 1, kPlayerY, 27), 81);
+  EXPECT_EQ(HouseDesigner::placeholderHueAt(kPlayerX + 1, kPlayerY, 47), -2);
+  window->draw(all);
+  EXPECT_EQ(current(1), 22262);
+  EXPECT_EQ(current(2), 22259);
+  // And back down: hidden again, the first floor current again.
+  g_player->z = 7;
+  HouseDesigner::playerStepped();
+  EXPECT_EQ(HouseDesigner::placeholderHueAt(kPlayerX + 1, kPlayerY, 27), -2);
+  window->draw(all);
+  EXPECT_EQ(current(1), 22265);
+  EXPECT_EQ(current(2), 22256);
 }
 
 TEST_F(HouseWindowTest, EraseDeletesAClickedPieceAndPickChoosesOne) {
