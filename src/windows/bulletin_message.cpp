@@ -52,12 +52,6 @@ class BoardFont {
   int m_saved;
 };
 
-int TextWidth(const std::u16string& text) {
-  int w = 0, h = 0, e = 0;
-  MeasureUnicodeTextLine(text.c_str(), &w, &h, &e);
-  return w;
-}
-
 // UTF-8 of a text, cut at a character boundary so that the bytes and their NUL fit a length byte.
 std::string EncodeForPost(const std::u16string& text) {
   std::string out(static_cast<size_t>(EncodeUtf8(nullptr, text.c_str(), 0)) + 4, '\0');

@@ -70,13 +70,11 @@ std::vector<InputControl*> EditListGump::dataRows() const {
 }
 
 void EditListGump::placeRows() {
-  int inView = 0;
   for (size_t i = 0; i < m_rows.size(); ++i) {
     InputControl* row = m_rows[i];
     row->x = kRowX;
     row->y = rowY(static_cast<int>(i));
     row->active = row->y >= 3 && row->y + row->height <= height;
-    inView += row->active ? 1 : 0;
   }
   if (KZ_IS_VALID(upButton)) upButton->active = scrollIndex > 0;
   if (KZ_IS_VALID(downButton)) downButton->active = !m_rows.empty() && !m_rows.back()->active && scrollIndex < static_cast<int>(m_rows.size()) - 1;
