@@ -58,9 +58,9 @@ xdotool mousemove --window "$window" $((tx + 300)) $((ty + 150)) click 3
 wait_for_pixel Virelune "$work/tip_closed.png" $((tx + 112 + 40)) $((ty + 35 + 10)) not_tip_title "the tips window closed" || fail "the tips window stayed"
 
 # The menubar: its frame along the top (grey under the buttons' row), the Skills button fifth from
-# x 30 (120 + 100 + 100 + 100 wide before it).
+# x 30 (70 + 76 + 76 + 76 wide before it, 70 wide itself).
 wait_for_pixel Virelune "$work/menubar.png" 300 25 is_grey "the menubar's frame" || fail "no menubar"
-xdotool mousemove --window "$window" $((30 + 420 + 30)) 10 click 1
+xdotool mousemove --window "$window" $((30 + 298 + 35)) 10 click 1
 wait_for_line "$work/server.log" "skills asked \\(0x34 kind 5\\), list sent" || fail "the Skills button asked for no skills"
 # The skill window at (100, 100), 320 x 300.
 wait_for_pixel Virelune "$work/skills.png" $((100 + 160)) $((100 + 150)) is_skill_middle "the skill window" || fail "no skill window"

@@ -89,6 +89,36 @@ TEST_F(MenuBarTest, TheContextHelpOpensOnce) {
   EXPECT_EQ(g_contextHelpButton, g_menuBar->buttons[7]);
 }
 
+TEST_F(MenuBarTest, AllEightButtonsLieInsideASixHundredAndFortyPixelWindow) {
+  // With the data set's button pictures, each button is found under the mouse at every column of
+  // its own span, and every span ends inside a 640-pixel-wide window; the last one, "< ? >",
+  // answers a click there.
+  ASSERT_NE(g_menuBar, nullptr);
+  int previousRight = 0;
+  for (int i = 0; i < 8; ++i) {
+    Gump* b = g_menuBar->buttons[i];
+    int x = 0, y = 0;
+    GetGumpAbsolutePosition(b, x, y);
+    ASSERT_GT(b->width, 0) << i;
+    EXPECT_GE(x, previousRight) << i;
+    EXPECT_LE(x + b->width, 640) << i;
+    for (int column : {x, x + b->width / 2, x + b->width - 1}) {
+      EXPECT_EQ(GumpUnderPoint(column, y + b->height / 2, nullptr, true), b) << i << " at " << column;
+    }
+    previousRight = x + b->width;
+  }
+  Gump* help = g_menuBar->buttons[7];
+  int x = 0, y = 0;
+  GetGumpAbsolutePosition(help, x, y);
+  Gump* under = GumpUnderPoint(x + help->width / 2, y + help->height / 2, nullptr, true);
+  ASSERT_EQ(under, help);
+  press(under, help->width / 2, help->height / 2);
+  release(under, help->width / 2, help->height / 2);
+  int opened = 0;
+  for (Gump* g = g_gumpListHead; g; g = g->next) opened += g->isContextHelpGump() ? 1 : 0;
+  EXPECT_EQ(opened, 1);
+}
+
 TEST_F(MenuBarTest, ItExistsOnlyWhenAllowedAndTakesClicksOnlyInTheWorldAndOnWhatShows) {
   ASSERT_NE(g_menuBar, nullptr);
   EXPECT_EQ(g_menuBar->width, 610);

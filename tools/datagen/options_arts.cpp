@@ -51,8 +51,8 @@ void AddOptionsGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   Add(arts, 2433, Block(150, 120, ControlArtColour(2433)));
   Add(arts, 2434, Block(150, 120, ControlArtColour(2434)));
   for (uint32_t id = 2435; id <= 2438; ++id) Add(arts, id, Block(10, 10, ControlArtColour(id)));
-  for (uint32_t id : {2440u, 2443u}) Add(arts, id, Block(100, 20, ControlArtColour(id)));
-  for (uint32_t id : {2445u, 2446u}) Add(arts, id, Block(110, 18, ControlArtColour(id)));
+  // 2443, 2445 and 2446 are the shared control arts (control_arts.cpp).
+  Add(arts, 2440, Block(100, 20, ControlArtColour(2440)));
   for (uint32_t id = 2450; id <= 2474; ++id) Add(arts, id, Block(40, 20, ControlArtColour(id)));
   // The fighting style window: its background, radio pair, knobs and buttons, the minimized form.
   Add(arts, 2110, Block(290, 210, ControlArtColour(2110)));
