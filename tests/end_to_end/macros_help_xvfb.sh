@@ -24,6 +24,10 @@ xdotool windowfocus "$window" 2>/dev/null
 # Popup help: the chest stands one cell south of the player (down and left of him). The pointer rests
 # on it; after the pre-delay the client asks for its help text and the popup (160 x 100) opens centred
 # on the pointer: its top frame strip runs along y 220 from x 216, above the pointer's picture.
+# The grass does not prove that the client has placed the chest yet: the pointer waits for the bag's
+# brown where it rests.
+is_brown() { [ "$1" -gt "$2" ] && [ "$2" -gt "$3" ]; }
+wait_for_pixel Virelune "$work/chest.png" 296 270 is_brown "the chest at (296, 270)" || fail "no chest drawn"
 popup_before=$(region_signature Virelune 220 220 40 6)
 xdotool mousemove --window "$window" 296 270
 wait_for_line "$work/server.log" "help text asked for 0x40000020" || fail "resting on the chest sent no 0xB6"
@@ -32,16 +36,38 @@ wait_for_change Virelune 220 220 40 6 "$popup_before" "the popup help's frame ar
 # Away from it, the popup closes.
 xdotool mousemove --window "$window" 600 440
 
-# F1: the help window, centred (400 x 300 in the 640 x 480 window: its corner at 120, 90).
-before=$(region_signature Virelune 120 90 400 300)
+# F1: the help window (400 x 300), centred on the whole window, which grew to the desktop's work area
+# at the entry: its size is taken from a capture once it has grown.
+grown_size() {
+  capture_window Virelune "$work/grown.png" || return 1
+  read -r gw gh <<< "$(identify -format '%w %h' "$work/grown.png" 2>/dev/null)"
+  wait_last_seen="${gw:-?} x ${gh:-?}"
+  [ "${gw:-0}" -gt 640 ] && [ "${gh:-0}" -gt 480 ]
+}
+wait_until "the grown window" grown_size || fail "the window did not grow at the entry"
+hx=$(((gw - 400) / 2))
+hy=$(((gh - 300) / 2))
+# The window's own frame: the data set's top-left corner piece is a dark grey (41 41 41), which neither
+# the grass nor the water under it has.
+is_help_corner() { [ "$1" -eq "$2" ] && [ "$2" -eq "$3" ] && [ "$1" -ge 30 ] && [ "$1" -le 52 ]; }
+not_help_corner() { ! is_help_corner "$@"; }
 xdotool key --window "$window" F1
-wait_for_change Virelune 120 90 400 300 "$before" "the help window after F1" || fail "F1 opened no help window"
-# The index's first line: "[+] Walking"; a click on the title shows that topic's page.
-sleep_free_index=$(region_signature Virelune 140 132 360 200)
-xdotool mousemove --window "$window" 185 137 click 1
-wait_for_change Virelune 140 132 360 200 "$sleep_free_index" "the topic page after a click" || fail "a topic click did not change the page"
-# A right click closes it again.
-xdotool mousemove --window "$window" 300 110 click 3
+wait_for_pixel Virelune "$work/help.png" $((hx + 10)) $((hy + 10)) is_help_corner "the help window's frame corner after F1" ||
+  fail "F1 opened no help window"
+# The index's first line, "[+] Walking", a link: its lavender underline (205 205 255) runs along y 60 of
+# the window from x 45. A click on the title shows that topic's page, whose lines replace the index's
+# below it (the region starts under the pointer's picture).
+is_link() { [ "$3" -gt "$1" ] && [ "$3" -gt "$2" ] && [ "$1" -ge 150 ]; }
+wait_for_pixel Virelune "$work/index.png" $((hx + 60)) $((hy + 60)) is_link "the help index's first link" ||
+  fail "the help window shows no index"
+index=$(region_signature Virelune $((hx + 20)) $((hy + 84)) 362 170)
+xdotool mousemove --window "$window" $((hx + 64)) $((hy + 56)) click 1
+wait_for_change Virelune $((hx + 20)) $((hy + 84)) 362 170 "$index" "the topic page after a click" ||
+  fail "a topic click did not change the page"
+# A right click on its title band closes it again.
+xdotool mousemove --window "$window" $((hx + 180)) $((hy + 20)) click 3
+wait_for_pixel Virelune "$work/help_closed.png" $((hx + 10)) $((hy + 10)) not_help_corner "the help window closed" ||
+  fail "the right click left the help window open"
 
 # F2: two walk requests.
 walks_before=$(grep -c "received 0x02" "$work/server.log")

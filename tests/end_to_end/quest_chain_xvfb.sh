@@ -106,7 +106,11 @@ wait_for_line "$work/server.log" "board message asked: 0x40000601" || fail "the 
 # in the body (x 30 on, y 120 on) takes the keyboard, and Post, at Reply's place, sends the line.
 wait_for_pixel Virelune "$work/message.png" 100 30 not_green "the message window" || fail "no message window"
 xdotool mousemove --window "$window" $((37 + 20)) $((256 + 8)) click 1
-wait_for_pixel Virelune "$work/compose.png" 100 30 not_green "the compose window" || fail "no compose window"
+# The compose window shows Post where the message window showed Reply: the data set draws Reply green
+# (0 156 0) and Post red (197 0 0), so the button's own red (right of the pointer's picture) proves the
+# compose window is there.
+is_post_red() { [ "$1" -ge 150 ] && [ "$2" -le 40 ] && [ "$3" -le 40 ]; }
+wait_for_pixel Virelune "$work/compose.png" $((37 + 50)) $((256 + 14)) is_post_red "the compose window's Post button" || fail "no compose window"
 xdotool mousemove --window "$window" 80 140 click 1
 xdotool type --window "$window" --delay 60 "Still here"
 xdotool mousemove --window "$window" $((37 + 20)) $((256 + 8)) click 1

@@ -25,6 +25,11 @@ wait_for_pixel Virelune "$work/world.png" 340 60 is_green "grass at (340, 60)" |
 # The player's cell is drawn about (316, 244); a cell east is (+22, +22), a cell south (-22, +22).
 # The vendor stands one cell west and two north: its figure around (338, 150).
 not_green() { ! is_green "$@"; }
+# The server places the vendor after the world entry, so the grass does not prove that the client has
+# him yet: the double click waits until his red shirt covers the grass where it lands (darker or
+# lighter with the world's light).
+is_red() { [ "$1" -ge 40 ] && [ "$1" -gt $((2 * $2)) ] && [ "$1" -gt $((2 * $3)) ]; }
+wait_for_pixel Virelune "$work/vendor.png" 338 150 is_red "the vendor's shirt at (338, 150)" || fail "no vendor drawn"
 window=$(newest_window Virelune)
 xdotool mousemove --window "$window" 338 150 click --repeat 2 --delay 80 1
 wait_for_line "$work/server.log" "vendor's buy list sent" || fail "the double click on the vendor opened no buy list"

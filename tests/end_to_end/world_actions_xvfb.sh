@@ -27,7 +27,11 @@ wait_for_pixel Virelune "$work/world.png" 210 50 is_blue "water at (210, 50)" ||
 wait_for_pixel Virelune "$work/world.png" 500 100 is_green "grass at (500, 100)" || fail "no grass in the world"
 window=$(newest_window Virelune)
 
-# The chest stands one cell south of the player: down and left of him on the screen.
+# The chest stands one cell south of the player: down and left of him on the screen. The grass does
+# not prove that the client has placed it yet: the double click waits for the bag's brown where it
+# lands.
+is_brown() { [ "$1" -gt "$2" ] && [ "$2" -gt "$3" ]; }
+wait_for_pixel Virelune "$work/chest.png" 296 270 is_brown "the chest at (296, 270)" || fail "no chest drawn"
 xdotool mousemove --window "$window" 296 270 click --repeat 2 --delay 80 1
 wait_for_line "$work/server.log" "received 0x06 use 0x40000020" || fail "the double click on the chest sent no use"
 wait_for_line "$work/server.log" "chest opened" || fail "the server did not open the chest"
