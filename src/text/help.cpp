@@ -15,6 +15,8 @@
 #include "gump/html_text_control.h"
 #include "gump/unicode_input_control.h"
 #include "l10n/cliloc.h"
+#include "net/connection.h"
+#include "net/message_builders.h"
 #include "windows/menu_bar.h"
 
 std::map<int, HelpTopic> g_helpTopics;
@@ -435,8 +437,13 @@ void ContextHelpGump::onCommand(int command) {
 }
 
 void SetHtmlText(ContextHelpGump* gump, const std::u16string& text, int) { gump->setText(text); }
-// The help request (0x9B) comes with the help menu's messages; until then the command sends nothing.
-void SendHelpRequest() {}
+// The help request (0x9B): the server answers with its help menu. The text is left empty.
+void SendHelpRequest() {
+  if (!GameConnectionExists()) return;
+  uint8_t message[258] = {};
+  BuildHelpRequest(message);
+  SendGameMessage(message);
+}
 void OnHelpLink(int topic, bool force) { ShowHelpTopic(topic, force); }
 
 void FollowHelpLink(ContextHelpGump* window, const std::u16string& address) {

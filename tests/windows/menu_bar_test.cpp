@@ -50,9 +50,11 @@ TEST_F(MenuBarTest, EachButtonSendsOrOpensItsOwn) {
       {2, {}, nullptr},  // nothing worn on the backpack's layer
       {3, {}, "text gump"},
       {4, {0x34, 0xED, 0xED, 0xED, 0xED, 5, p[0], p[1], p[2], p[3]}, nullptr},
-      {6, {}, nullptr},  // the help request: nothing until the help system is built
+      {6, {0x9B, 0, 0}, nullptr},  // the help request: an empty text
       {5, {0xB5, 0, 0}, nullptr},
   };
+  Bytes helpRequest(258, 0);  // 0x9B, a zero byte and 256 bytes of empty text
+  helpRequest[0] = 0x9B;
   for (const Case& c : cases) {
     sent.clear();
     pressButton(c.button);
@@ -64,6 +66,7 @@ TEST_F(MenuBarTest, EachButtonSendsOrOpensItsOwn) {
           << c.button;
     }
     if (c.opened) EXPECT_NE(find(c.opened), nullptr) << c.button;
+    if (c.button == 6) EXPECT_EQ(sent.at(0), helpRequest);
   }
   EXPECT_EQ(sent.back().size(), 64u);  // the chat request: the id and an empty 63-byte name
   EXPECT_TRUE(IsSkillGumpRequested());
