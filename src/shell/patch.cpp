@@ -62,6 +62,22 @@ std::vector<std::string> Words(const std::string& line) {
   return words;
 }
 
+// A path of a command names a file inside the client's folder (the current one, where the command
+// file and "verinfo" lie): an absolute path, a climb out of it with "..", or a link that leads out
+// of it is refused. Gives the path resolved against the folder.
+bool InsideClientFolder(const std::string& path, std::filesystem::path& resolved) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path given(path);
+  if (given.empty() || given.has_root_path()) return false;
+  const fs::path folder = fs::weakly_canonical(fs::current_path(error), error);
+  if (error) return false;
+  resolved = fs::weakly_canonical(folder / given, error);
+  if (error) return false;
+  const fs::path inside = resolved.lexically_relative(folder);
+  return !inside.empty() && *inside.begin() != ".." && inside != ".";
+}
+
 std::string FileNameOf(const std::string& path) {
   size_t slash = path.find_last_of("\\/");
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -155,7 +171,14 @@ bool RunPatchCommand(const std::string& line) {
   if (words.empty() || words[0].size() > kMaxWord) return false;
   if (::strcasecmp(words[0].c_str(), "moveandreplacefile") == 0) {
     if (words.size() < 3 || words[1].size() > kMaxWord || words[2].size() > kMaxWord) return false;
-    return MoveAndReplaceFile(words[1], words[2]);
+    std::filesystem::path target, source;
+    for (const auto& [word, resolved] : {std::pair{&words[1], &target}, std::pair{&words[2], &source}}) {
+      if (!InsideClientFolder(*word, *resolved)) {
+        ReportError("Update command refused: %s lies outside the client's folder\n", word->c_str());
+        return false;
+      }
+    }
+    return MoveAndReplaceFile(target.string(), source.string());
   }
   if (::strcasecmp(words[0].c_str(), "changepatchnumber") == 0) {
     if (words.size() < 3 || words[1].size() > kMaxWord) return false;

@@ -20,7 +20,8 @@ bool WaitForLauncherExit();
 std::string GetExePath(const char* key);
 
 // One command line of "patpat.def"; false when it names no known command or its arguments do not
-// parse (nothing is done then).
+// parse (nothing is done then). The files a command names must lie inside the current folder: any
+// other path is refused with a report, and nothing is done.
 bool RunPatchCommand(const std::string& line);
 
 // Replaces the target by the source: renamed over it (on another file system the source is copied

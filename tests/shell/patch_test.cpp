@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "base/report.h"
 #include "platform/clock.h"
 #include "platform/process_list.h"
 #include "platform/spawn.h"
@@ -70,11 +71,47 @@ TEST_F(PatchTest, AReplacementFromAnotherFileSystemIsCopiedCheckedAndRenamed) {
                              "-" + fs::path(dir.path()).filename().string();
   Write(source, std::string(70000, 'n'));
   Write("art.mul", "old");
-  EXPECT_TRUE(RunPatchCommand("moveandreplacefile art.mul " + source));
+  // A command may name no file outside the client's folder, so the routine itself takes the source
+  // from the other file system here.
+  EXPECT_TRUE(MoveAndReplaceFile("art.mul", source));
   EXPECT_EQ(Read("art.mul"), std::string(70000, 'n'));
   EXPECT_FALSE(fs::exists(source));
   EXPECT_FALSE(fs::exists("art.mul.new"));
   fs::remove(source, error);
+}
+
+TEST_F(PatchTest, AMoveNamingAFileOutsideTheClientsFolderIsRefusedAndReported) {
+  fs::create_directory("client");
+  fs::create_directory("client/data");
+  fs::current_path("client");
+  const std::string outside = fs::absolute("../outside.txt").lexically_normal().string();
+  fs::create_symlink(outside, "link.mul");
+  struct Case {
+    std::string line;
+    bool refused;
+  } cases[] = {
+      {"moveandreplacefile ../outside.txt art.new", true},
+      {"moveandreplacefile art.mul ../outside.txt", true},
+      {"moveandreplacefile " + outside + " art.new", true},
+      {"moveandreplacefile art.mul " + outside, true},
+      {"moveandreplacefile data/../../outside.txt art.new", true},
+      {"moveandreplacefile link.mul art.new", true},  // a link that leads out of the folder
+      {"moveandreplacefile art.mul link.mul", true},
+      {"moveandreplacefile data/../art.mul ./art.new", false},  // a roundabout path that stays inside
+  };
+  for (const Case& c : cases) {
+    Write("../outside.txt", "outside");
+    Write("art.mul", "old");
+    Write("art.new", "new");
+    ReportMessage("before");
+    EXPECT_EQ(RunPatchCommand(c.line), !c.refused) << c.line;
+    EXPECT_EQ(Read("../outside.txt"), "outside") << c.line;
+    EXPECT_TRUE(fs::is_symlink("link.mul")) << c.line;
+    EXPECT_EQ(Read("art.mul"), c.refused ? "old" : "new") << c.line;
+    EXPECT_EQ(fs::exists("art.new"), c.refused) << c.line;
+    EXPECT_EQ(std::string(GetLastReportText()).find("outside the client's folder") != std::string::npos, c.refused)
+        << c.line;
+  }
 }
 
 TEST_F(PatchTest, ChangePatchNumberChangesOnlyTheMatchingNumbersAndKeepsTheRest) {
