@@ -20,6 +20,7 @@
 #include "settings/client_core.h"
 #include "world/object_manager.h"
 #include "world/player_mobile.h"
+#include "world/terrain.h"
 #include "world/tile_data.h"
 #include "world/world_objects.h"
 
@@ -103,6 +104,10 @@ struct World {
     InitObjectManager();
     g_playerSerial = 1;
     CreatePlayerMobile();
+    // Nearness is measured from the terrain centre, which the client keeps on the player's cell.
+    g_terrain.x = kX;
+    g_terrain.y = kY;
+    g_terrain.z = 0;
     g_player->enterWorld(kX, kY, 0);
     uint32_t serial = 0x40000000;
     // 500 ground items.

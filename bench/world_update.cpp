@@ -19,6 +19,7 @@
 #include "world/anim_data.h"
 #include "world/object_manager.h"
 #include "world/player_mobile.h"
+#include "world/terrain.h"
 #include "world/world_objects.h"
 
 namespace {
@@ -48,6 +49,10 @@ struct World {
     LoadAnimDataFrom(bytes.data(), bytes.size());
     g_playerSerial = 1;
     CreatePlayerMobile();
+    // Nearness is measured from the terrain centre, which the client keeps on the player's cell.
+    g_terrain.x = kX;
+    g_terrain.y = kY;
+    g_terrain.z = 0;
     g_player->enterWorld(kX, kY, 0);
     uint32_t serial = 0x40000000;
     for (int i = 0; i < kAnimatedItems; ++i) {

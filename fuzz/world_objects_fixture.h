@@ -9,6 +9,7 @@
 #include "settings/client_core.h"
 #include "world/object_manager.h"
 #include "world/player_mobile.h"
+#include "world/terrain.h"
 #include "world/world_objects.h"
 
 namespace fuzzworld {
@@ -51,6 +52,10 @@ inline void Seed(int x, int y) {
   if (g_player == nullptr) CreatePlayerMobile();
   g_player->setSerial(1);
   if (!g_player->outOfWorld) g_player->leaveWorld();
+  // Nearness is measured from the terrain centre, which the client keeps on the player's cell.
+  g_terrain.x = x;
+  g_terrain.y = y;
+  g_terrain.z = 0;
   g_player->enterWorld(x, y, 0);
   CreateOrUpdateObject(0x40000001, G::kContainer, 0, 1, x + 1, y, 0, 0, 0, 0);
   AddItemToContainer(0x40000002, G::kPile, 0, 5, 10, 10, 0x40000001, 0);
