@@ -46,7 +46,7 @@ int H(int art) {
 
 }  // namespace
 
-FramedWindow::FramedWindow(int style_) : PanelGump(Unlinked{}), style(style_) { m_typeName = "framed window"; }
+FramedWindow::FramedWindow(int style_) : MinimizingWindow(Unlinked{}), style(style_) { m_typeName = "framed window"; }
 
 int FramedWindow::pieceBase() const {
   switch (style) {
@@ -262,52 +262,16 @@ void FramedWindow::draw(const Rect& clip) {
 }
 
 bool FramedWindow::hitTest(int px, int py) {
-  auto opaque = [&](const Bitmap16* b) {
-    return b && px >= 0 && py >= 0 && px < b->width && py < b->height && b->pixels[static_cast<size_t>(py) * b->width + px] != 0;
-  };
-  if (minimized) return layers.size() > 1 && opaque(layers[1].bitmap.get());
-  for (Gump* child = firstChild; child; child = child->next) {
-    if (!KZ_IS_VALID(child)) break;
-    if (child->hitTest(px - child->x, py - child->y)) return true;
-  }
-  return !layers.empty() && opaque(layers[0].bitmap.get());
-}
-
-Gump* FramedWindow::childAt(int px, int py, const Gump* excluded) {
-  if (!hitTest(px, py)) return nullptr;
-  if (minimized) return this;
-  for (Gump* child = firstChild; child; child = child->next) {
-    if (!KZ_IS_VALID(child)) break;
-    if (child == excluded || !child->active) continue;
-    if (child->hitTest(px - child->x, py - child->y)) {
-      Gump* inner = child->childAt(px - child->x, py - child->y, nullptr);
-      return inner ? inner : child;
-    }
-  }
-  return this;
+  if (hitsBarOrChild(px, py)) return true;
+  // An open window is hit on its own drawn pixels too.
+  const Bitmap16* b = !minimized && !layers.empty() ? layers[0].bitmap.get() : nullptr;
+  return b && px >= 0 && py >= 0 && px < b->width && py < b->height &&
+         b->pixels[static_cast<size_t>(py) * b->width + static_cast<size_t>(px)] != 0;
 }
 
 void FramedWindow::onMouseDown(int px, int py) {
-  bringToFront(g_keyboardFocusGump == this ? 1 : 0);
-  pressX = px;
-  pressY = py;
-  pressed = 1;
-  if (minimized) {
-    if (clickState == 1) {
-      clickState = 2;
-    } else {
-      clickState = 1;
-      firstPressTime = g_getTickCount();
-    }
-  }
+  MinimizingWindow::onMouseDown(px, py);
   if (g_gumpHooks.framedWindowPressed) g_gumpHooks.framedWindowPressed(this);
-}
-
-void FramedWindow::onMouseTick() {
-  if (clickState == 1 && g_getTickCount() - firstPressTime > GetDoubleClickTime()) {
-    clickState = 0;
-    if (pressed) held = 1;
-  }
 }
 
 void FramedWindow::onMouseDrag(int px, int py) {
@@ -332,8 +296,6 @@ void FramedWindow::onMouseUp(int, int) {
   }
   SetCapturedGump(nullptr);
 }
-
-void FramedWindow::saveUnder(const Rect& clip) { SaveUnderWithChildren(this, clip); }
 
 void FramedWindow::onRightMouseUp(int, int) { destroy(); }
 

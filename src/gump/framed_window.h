@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "gump/panel_gump.h"
+#include "gump/minimizing_window.h"
 
 class HtmlTextControl;
 class ButtonGump;
@@ -15,7 +15,7 @@ class ButtonGump;
 constexpr int kFramedTextMax = 255;
 constexpr int kFrameButtonKinds = 15;
 
-class FramedWindow : public PanelGump {
+class FramedWindow : public MinimizingWindow {
  public:
   explicit FramedWindow(int style);
 
@@ -30,14 +30,11 @@ class FramedWindow : public PanelGump {
   void resize(int width, int height, int) override { resizeWindow(width, height); }
   void draw(const Rect& clip) override;
   bool hitTest(int x, int y) override;
-  Gump* childAt(int x, int y, const Gump* excluded) override;
   void onMouseDown(int x, int y) override;
-  void onMouseTick() override;
   void onMouseDrag(int x, int y) override;
   void onMouseUp(int x, int y) override;
   void onRightMouseUp(int x, int y) override;
   void onKey(int key) override;
-  void saveUnder(const Rect& clip) override;
   // A window keeps its children's choices to itself.
   void onChildEvent(const std::u16string&, Gump*) override {}
   bool onDialogResult(int, int, int) override { return true; }
@@ -62,10 +59,6 @@ class FramedWindow : public PanelGump {
   HtmlTextControl* bodyControl = nullptr;
   HtmlTextControl* messageControl = nullptr;
   int minimumWidth = 320, minimumHeight = 160;
-  int pressed = 0;
-  int clickState = 0;
-  uint32_t firstPressTime = 0;
-  int held = 0;
   int style;
 
  protected:

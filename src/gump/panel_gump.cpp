@@ -6,6 +6,7 @@
 #include "graphics/spans.h"
 #include "gump/button_gump.h"
 #include "gump/gump_text.h"
+#include "gump/text_log.h"
 #include "gump/thumb_gump.h"
 #include "gump/waiting_gump.h"
 
@@ -144,6 +145,60 @@ Bitmap16& PanelGump::resizeBitmap(int w, int h) {
   if (layers.empty()) layers.resize(1);
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
   return *layers[0].bitmap;
+}
+
+void PanelGump::drawChildren(const Rect& clip) {
+  for (Gump* child = lastChild; child; child = child->prev) {
+    if (!KZ_IS_VALID(child)) break;
+    child->draw(clip);
+  }
+}
+
+bool PanelGump::hitTestChildren(int x_, int y_) {
+  int sx = x_, sy = y_;
+  GetGumpAbsolutePosition(this, sx, sy);
+  for (Gump* child = firstChild; child; child = child->next) {
+    if (!KZ_IS_VALID(child)) return false;
+    int cx = sx, cy = sy;
+    ToGumpLocalPosition(child, cx, cy);
+    if (child->hitTest(cx, cy)) return true;
+  }
+  return false;
+}
+
+void PanelGump::startMove(int x_, int y_) {
+  m_moving = true;
+  m_grabX = x_;
+  m_grabY = y_;
+}
+
+void PanelGump::moveTo(int x_, int y_) {
+  if (m_moving) MoveGumpBy(this, x_ - m_grabX, y_ - m_grabY, 1, 1);
+}
+
+void LogPanelFrame::layout(int w, int h) const {
+  int stripW = 0, stripH = 0, sideW = 0, sideH = 0, arrowW = 0, arrowH = 0;
+  GetGumpSize(2700, stripW, stripH);
+  GetGumpSize(2701, sideW, sideH);
+  GetGumpSize(252, arrowW, arrowH);
+  top->setArt(0, 2700, 0, 0, w);
+  bottom->setArt(0, 2700, 0, h - stripH, w);
+  left->setArt(1, 2701, 0, stripH, h - 2 * stripH);
+  right->setArt(1, 2701, w - sideW, stripH, h - 2 * stripH);
+  scrollBar->setGeometry(sideW, stripH, h - 2 * stripH);
+  log->setGeometry(sideW + arrowW, stripH, w - 2 * sideW - arrowW, h - 2 * stripH);
+}
+
+void LogPanelFrame::onScrollExtent(int position, int range) const {
+  if (KZ_IS_VALID(scrollBar)) scrollBar->setThumbPosition(position, range);
+}
+
+void LogPanelFrame::onScrollBarMoved(int offset, int trackLength) const {
+  if (KZ_IS_VALID(log)) log->scrollProportional(offset, trackLength);
+}
+
+void LogPanelFrame::onScrollBarStep(int command) const {
+  if (KZ_IS_VALID(log)) log->scrollByLine(command);
 }
 
 FrameStrip::FrameStrip(Gump* parent_) : PanelGump(parent_) {}

@@ -37,9 +37,21 @@ class PanelGump : public Gump {
   Bitmap16& resizeBitmap(int w, int h);
 
  protected:
+  // A frameless panel is only its children: they draw back to front, and the panel is hit where one
+  // of them is.
+  void drawChildren(const Rect& clip);
+  bool hitTestChildren(int x, int y);
+  // A frameless panel moves with the pointer from a press anywhere its children leave to it.
+  void startMove(int x, int y);
+  void moveTo(int x, int y);
+  void endMove() { m_moving = false; }
+
   // A 1 x 1 member with a zeroed bitmap that its own constructor links (or never links).
   struct Unlinked {};
   explicit PanelGump(Unlinked);
+
+  bool m_moving = false;
+  int m_grabX = 0, m_grabY = 0;
 };
 
 // The parent as a panel, or null.
@@ -53,6 +65,26 @@ class FrameStrip : public PanelGump {
   void onMouseUp(int x, int y) override;
   void onRightMouseUp(int x, int y) override;
   void onMouseDrag(int x, int y) override;
+};
+
+class TextLogControl;
+
+// The frame of the log panels (popup help, party chat, the chat's pop-up lists): four strips of art
+// 2700 and 2701 around a scroll bar and the log beside it.
+struct LogPanelFrame {
+  FrameStrip* top = nullptr;
+  FrameStrip* bottom = nullptr;
+  FrameStrip* left = nullptr;
+  FrameStrip* right = nullptr;
+  ScrollBarControl* scrollBar = nullptr;
+  TextLogControl* log = nullptr;
+  // Places the parts in a panel of the size.
+  void layout(int width, int height) const;
+  // The panel's answers to its scroll bar and log: the thumb follows the log's extent, the log
+  // follows the thumb and the arrows.
+  void onScrollExtent(int position, int range) const;
+  void onScrollBarMoved(int offset, int trackLength) const;
+  void onScrollBarStep(int command) const;
 };
 
 // Tiles art down (across) the bitmap from (x, y) over `length` pixels, the last tile cut at the end;

@@ -37,14 +37,7 @@ PopupList::PopupList(Gump* chatWindow, const std::vector<std::u16string>& entrie
 }
 
 void PopupList::layout() {
-  const GumpSize strip = GumpArtSize(2700), side = GumpArtSize(2701), arrow = GumpArtSize(252);
-  const int W = width, H = height;
-  top->setArt(0, 2700, 0, 0, W);
-  bottom->setArt(0, 2700, 0, H - strip.h, W);
-  left->setArt(1, 2701, 0, strip.h, H - 2 * strip.h);
-  right->setArt(1, 2701, W - side.w, strip.h, H - 2 * strip.h);
-  scrollBar->setGeometry(side.w, strip.h, H - 2 * strip.h);
-  log->setGeometry(side.w + arrow.w, strip.h, W - 2 * side.w - arrow.w, H - 2 * strip.h);
+  frame().layout(width, height);
   log->scrollTo(0);
 }
 
@@ -67,41 +60,25 @@ void PopupList::relayout() {
 }
 
 void PopupList::draw(const Rect& clip) {
-  if (!active) return;
-  for (Gump* child = lastChild; child; child = child->prev) {
-    if (!KZ_IS_VALID(child)) break;
-    child->draw(clip);
-  }
+  if (active) drawChildren(clip);
 }
 
-bool PopupList::hitTest(int x_, int y_) {
-  int sx = x_, sy = y_;
-  GetGumpAbsolutePosition(this, sx, sy);
-  for (Gump* child = firstChild; child; child = child->next) {
-    if (!KZ_IS_VALID(child)) return false;
-    int cx = sx, cy = sy;
-    ToGumpLocalPosition(child, cx, cy);
-    if (child->hitTest(cx, cy)) return true;
-  }
-  return false;
-}
+bool PopupList::hitTest(int x_, int y_) { return hitTestChildren(x_, y_); }
 
 void PopupList::onRightMouseUp(int, int) {
   SetCapturedGump(nullptr);
   destroy();
 }
 
-void PopupList::onScrollExtent(int position, int range, int) {
-  if (KZ_IS_VALID(scrollBar)) scrollBar->setThumbPosition(position, range);
-}
+LogPanelFrame PopupList::frame() const { return {top, bottom, left, right, scrollBar, log}; }
+
+void PopupList::onScrollExtent(int position, int range, int) { frame().onScrollExtent(position, range); }
 
 void PopupList::onScrollBarMoved(int offset, int trackLength, ScrollBarControl*) {
-  if (KZ_IS_VALID(log)) log->scrollProportional(offset, trackLength);
+  frame().onScrollBarMoved(offset, trackLength);
 }
 
-void PopupList::onScrollBarStep(int command, ScrollBarControl*) {
-  if (KZ_IS_VALID(log)) log->scrollByLine(command);
-}
+void PopupList::onScrollBarStep(int command, ScrollBarControl*) { frame().onScrollBarStep(command); }
 
 void PopupList::onDestroy() {
   if (!KZ_IS_VALID(parent) || !parent->isChatWindow()) return;

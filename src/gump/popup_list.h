@@ -33,4 +33,5 @@ class PopupList : public PanelGump {
 
  private:
   void layout();
+  LogPanelFrame frame() const;
 };

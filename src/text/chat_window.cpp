@@ -46,7 +46,7 @@ std::vector<std::u16string> DisplayTexts(const std::vector<std::pair<std::u16str
 
 // ---- ChatWindow ---------------------------------------------------------------------------------
 
-ChatWindow::ChatWindow(int x_, int y_, int w, int h, const std::u16string& name) : ChatFrameWindow(Unlinked{}) {
+ChatWindow::ChatWindow(int x_, int y_, int w, int h, const std::u16string& name) : MinimizingWindow(Unlinked{}) {
   if (KZ_IS_VALID(g_chatWindow)) g_chatWindow->destroy();
   g_chatWindow = this;
   chatName = name;

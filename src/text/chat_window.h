@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "gump/panel_gump.h"
-#include "text/chat_frame_window.h"
+#include "gump/minimizing_window.h"
 
 class ButtonGump;
 class PopupList;
 class TextLogControl;
 
-class ChatWindow : public ChatFrameWindow {
+class ChatWindow : public MinimizingWindow {
  public:
   // Opens at the given place and size for the player's chat name; an open chat window goes first.
   ChatWindow(int x, int y, int width, int height, const std::u16string& chatName);

@@ -32,7 +32,7 @@ ButtonGump* Button(Gump* parent, int normal, int pressed, ButtonCallback callbac
 }  // namespace
 
 GMChatWindow::GMChatWindow(int x_, int y_, int w, int h, int callId_, const std::u16string& requester_)
-    : ChatFrameWindow(Unlinked{}), callId(callId_), requester(requester_.substr(0, kRequesterMax)) {
+    : MinimizingWindow(Unlinked{}), callId(callId_), requester(requester_.substr(0, kRequesterMax)) {
   if (KZ_IS_VALID(g_gmChatWindow)) g_gmChatWindow->destroy();
   g_gmChatWindow = this;
   lowerHeight = g_gmChatLowerHeight;

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "gump/gm_chat_controls.h"
-#include "text/chat_frame_window.h"
+#include "gump/minimizing_window.h"
 
 class ButtonGump;
 
-class GMChatWindow : public ChatFrameWindow {
+class GMChatWindow : public MinimizingWindow {
  public:
   GMChatWindow(int x, int y, int width, int height, int callId, const std::u16string& requester);
 

@@ -17,15 +17,6 @@ namespace {
 
 bool g_defaultDecided = false;
 
-struct Size {
-  int w = 0, h = 0;
-};
-Size Art(int art) {
-  Size s;
-  GetGumpSize(art, s.w, s.h);
-  return s;
-}
-
 bool IsEnglish(const char* name) {
   if (name == nullptr) return false;
   const char* english = "english";
@@ -59,13 +50,7 @@ PopupHelpGump::PopupHelpGump(int x_, int y_, int w, int h, const std::u16string&
   scrollBar = new ScrollBarControl(this);
   g_usePopupHelpFont = true;
   textLog->addLine(text, g_optPopupHelpTextColor, 0, -1, -1, nullptr);
-  const Size strip = Art(2700), side = Art(2701), arrow = Art(252);
-  topStrip->setArt(0, 2700, 0, 0, w);
-  bottomStrip->setArt(0, 2700, 0, h - strip.h, w);
-  leftStrip->setArt(1, 2701, 0, strip.h, h - 2 * strip.h);
-  rightStrip->setArt(1, 2701, w - side.w, strip.h, h - 2 * strip.h);
-  scrollBar->setGeometry(side.w, strip.h, h - 2 * strip.h);
-  textLog->setGeometry(side.w + arrow.w, strip.h, w - 2 * side.w - arrow.w, h - 2 * strip.h);
+  frame().layout(w, h);
   textLog->scrollTo(0);
   AddGump(this, nullptr);
   g_usePopupHelpFont = false;
@@ -75,51 +60,34 @@ PopupHelpGump::PopupHelpGump(int x_, int y_, int w, int h, const std::u16string&
   }
 }
 
-void PopupHelpGump::draw(const Rect& clip) {
-  for (Gump* child = lastChild; child; child = child->prev) {
-    if (!KZ_IS_VALID(child)) break;
-    child->draw(clip);
-  }
-}
+void PopupHelpGump::draw(const Rect& clip) { drawChildren(clip); }
 
-bool PopupHelpGump::hitTest(int x_, int y_) {
-  int sx = x_, sy = y_;
-  GetGumpAbsolutePosition(this, sx, sy);
-  for (Gump* child = firstChild; child; child = child->next) {
-    if (!KZ_IS_VALID(child)) return false;
-    int cx = sx, cy = sy;
-    ToGumpLocalPosition(child, cx, cy);
-    if (child->hitTest(cx, cy)) return true;
-  }
-  return false;
-}
+bool PopupHelpGump::hitTest(int x_, int y_) { return hitTestChildren(x_, y_); }
 
-void PopupHelpGump::onMouseDown(int x_, int y_) {
-  dragging = true;
-  dragX = x_;
-  dragY = y_;
-}
+void PopupHelpGump::onMouseDown(int x_, int y_) { startMove(x_, y_); }
 
-void PopupHelpGump::onMouseUp(int, int) { dragging = false; }
+void PopupHelpGump::onMouseUp(int, int) { endMove(); }
 
 void PopupHelpGump::onMouseDrag(int x_, int y_) {
-  if (dragging) MoveGumpBy(this, x_ - dragX, y_ - dragY, 1, 1);
+  moveTo(x_, y_);
   g_popupHelpPosition = {x, y};
 }
 
-void PopupHelpGump::onScrollExtent(int position, int range, int) {
-  if (KZ_IS_VALID(scrollBar)) scrollBar->setThumbPosition(position, range);
+LogPanelFrame PopupHelpGump::frame() const {
+  return {topStrip, bottomStrip, leftStrip, rightStrip, scrollBar, textLog};
 }
+
+void PopupHelpGump::onScrollExtent(int position, int range, int) { frame().onScrollExtent(position, range); }
 
 void PopupHelpGump::onScrollBarMoved(int offset, int trackLength, ScrollBarControl*) {
   g_usePopupHelpFont = true;
-  if (KZ_IS_VALID(textLog)) textLog->scrollProportional(offset, trackLength);
+  frame().onScrollBarMoved(offset, trackLength);
   g_usePopupHelpFont = false;
 }
 
 void PopupHelpGump::onScrollBarStep(int command, ScrollBarControl*) {
   g_usePopupHelpFont = true;
-  if (KZ_IS_VALID(textLog)) textLog->scrollByLine(command);
+  frame().onScrollBarStep(command);
   g_usePopupHelpFont = false;
 }
 

@@ -21,14 +21,14 @@ class PopupHelpGump : public PanelGump {
   void onScrollBarMoved(int offset, int trackLength, ScrollBarControl* bar) override;
   void onScrollBarStep(int command, ScrollBarControl* bar) override;
 
+  LogPanelFrame frame() const;
+
   TextLogControl* textLog = nullptr;
   ScrollBarControl* scrollBar = nullptr;
   FrameStrip* topStrip = nullptr;
   FrameStrip* bottomStrip = nullptr;
   FrameStrip* leftStrip = nullptr;
   FrameStrip* rightStrip = nullptr;
-  bool dragging = false;
-  int dragX = 0, dragY = 0;
 
  protected:
   void onDestroy() override;

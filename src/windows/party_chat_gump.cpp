@@ -40,19 +40,12 @@ PartyChatGump::PartyChatGump(int x_, int y_, int w, int h) : PanelGump(nullptr) 
 }
 
 void PartyChatGump::layout() {
-  int stripW = 0, stripH = 0, sideW = 0, sideH = 0, arrowW = 0, arrowH = 0, closeW = 0, closeH = 0;
+  frame().layout(width, height);
+  int stripW = 0, stripH = 0, sideW = 0, sideH = 0, closeW = 0, closeH = 0;
   ArtSize(kStripArt, stripW, stripH);
   ArtSize(kSideArt, sideW, sideH);
-  ArtSize(kArrowArt, arrowW, arrowH);
   ArtSize(kCloseArt, closeW, closeH);
-  const int W = width, H = height;
-  m_top->setArt(0, kStripArt, 0, 0, W);
-  m_bottom->setArt(0, kStripArt, 0, H - stripH, W);
-  m_left->setArt(1, kSideArt, 0, stripH, H - 2 * stripH);
-  m_right->setArt(1, kSideArt, W - sideW, stripH, H - 2 * stripH);
-  m_scrollBar->setGeometry(sideW, stripH, H - 2 * stripH);
-  m_log->setGeometry(sideW + arrowW, stripH, W - 2 * sideW - arrowW, H - 2 * stripH);
-  m_close->x = W - sideW - closeW;
+  m_close->x = width - sideW - closeW;
   m_close->y = stripH;
 }
 
@@ -62,34 +55,18 @@ void PartyChatGump::resize(int w, int h, int) {
 }
 
 void PartyChatGump::draw(const Rect& clip) {
-  if (!active) return;
-  for (Gump* child = lastChild; child; child = child->prev) {
-    if (!KZ_IS_VALID(child)) break;
-    child->draw(clip);
-  }
+  if (active) drawChildren(clip);
 }
 
-bool PartyChatGump::hitTest(int lx, int ly) {
-  int sx = lx, sy = ly;
-  GetGumpAbsolutePosition(this, sx, sy);
-  for (Gump* child = firstChild; child; child = child->next) {
-    if (!KZ_IS_VALID(child)) return false;
-    int cx = sx, cy = sy;
-    ToGumpLocalPosition(child, cx, cy);
-    if (child->hitTest(cx, cy)) return true;
-  }
-  return false;
-}
+bool PartyChatGump::hitTest(int lx, int ly) { return hitTestChildren(lx, ly); }
 
 void PartyChatGump::onMouseDown(int lx, int ly) {
-  m_moving = true;
-  m_grabX = lx;
-  m_grabY = ly;
+  startMove(lx, ly);
   SetCapturedGump(this);
 }
 
 void PartyChatGump::onMouseUp(int, int) {
-  m_moving = false;
+  endMove();
   SetCapturedGump(nullptr);
 }
 
@@ -98,21 +75,17 @@ void PartyChatGump::onRightMouseUp(int, int) {
   destroy();
 }
 
-void PartyChatGump::onMouseDrag(int lx, int ly) {
-  if (m_moving) MoveGumpBy(this, lx - m_grabX, ly - m_grabY, 1, 1);
-}
+void PartyChatGump::onMouseDrag(int lx, int ly) { moveTo(lx, ly); }
 
-void PartyChatGump::onScrollExtent(int position, int range, int) {
-  if (KZ_IS_VALID(m_scrollBar)) m_scrollBar->setThumbPosition(position, range);
-}
+LogPanelFrame PartyChatGump::frame() const { return {m_top, m_bottom, m_left, m_right, m_scrollBar, m_log}; }
+
+void PartyChatGump::onScrollExtent(int position, int range, int) { frame().onScrollExtent(position, range); }
 
 void PartyChatGump::onScrollBarMoved(int offset, int trackLength, ScrollBarControl*) {
-  if (KZ_IS_VALID(m_log)) m_log->scrollProportional(offset, trackLength);
+  frame().onScrollBarMoved(offset, trackLength);
 }
 
-void PartyChatGump::onScrollBarStep(int command, ScrollBarControl*) {
-  if (KZ_IS_VALID(m_log)) m_log->scrollByLine(command);
-}
+void PartyChatGump::onScrollBarStep(int command, ScrollBarControl*) { frame().onScrollBarStep(command); }
 
 void PartyChatGump::addLine(const std::u16string& text) {
   // The log takes a colour: the party hue's own (white when the hue is missing), as over the world.

@@ -34,6 +34,7 @@ class PartyChatGump : public PanelGump {
 
  private:
   void layout();
+  LogPanelFrame frame() const;
   FrameStrip* m_top = nullptr;
   FrameStrip* m_bottom = nullptr;
   FrameStrip* m_left = nullptr;
@@ -41,8 +42,6 @@ class PartyChatGump : public PanelGump {
   ScrollBarControl* m_scrollBar = nullptr;
   TextLogControl* m_log = nullptr;
   ButtonGump* m_close = nullptr;
-  bool m_moving = false;
-  int m_grabX = 0, m_grabY = 0;
 };
 
 extern PartyChatGump* g_partyChatGump;

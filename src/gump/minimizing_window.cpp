@@ -1,4 +1,4 @@
-#include "text/chat_frame_window.h"
+#include "gump/minimizing_window.h"
 
 #include "base/tick.h"
 #include "base/validity.h"
@@ -7,7 +7,7 @@
 #include "gump/minimize.h"
 #include "settings/client_core.h"
 
-Gump* ChatFrameWindow::childAt(int px, int py, const Gump* excluded) {
+Gump* MinimizingWindow::childAt(int px, int py, const Gump* excluded) {
   if (!hitTest(px, py)) return nullptr;
   if (minimized) return this;
   for (Gump* child = firstChild; child; child = child->next) {
@@ -21,9 +21,9 @@ Gump* ChatFrameWindow::childAt(int px, int py, const Gump* excluded) {
   return this;
 }
 
-void ChatFrameWindow::saveUnder(const Rect& clip) { SaveUnderWithChildren(this, clip); }
+void MinimizingWindow::saveUnder(const Rect& clip) { SaveUnderWithChildren(this, clip); }
 
-bool ChatFrameWindow::hitTest(int px, int py) {
+bool MinimizingWindow::hitsBarOrChild(int px, int py) const {
   if (minimized) {
     const Bitmap16* b = layers.size() > 1 ? layers[1].bitmap.get() : nullptr;
     return b && px >= 0 && py >= 0 && px < b->width && py < b->height &&
@@ -36,7 +36,9 @@ bool ChatFrameWindow::hitTest(int px, int py) {
   return false;
 }
 
-void ChatFrameWindow::onMouseDown(int px, int py) {
+bool MinimizingWindow::hitTest(int px, int py) { return hitsBarOrChild(px, py); }
+
+void MinimizingWindow::onMouseDown(int px, int py) {
   bringToFront(g_keyboardFocusGump == this ? 1 : 0);
   pressX = px;
   pressY = py;
@@ -51,18 +53,18 @@ void ChatFrameWindow::onMouseDown(int px, int py) {
   }
 }
 
-void ChatFrameWindow::onMouseTick() {
+void MinimizingWindow::onMouseTick() {
   if (clickState == 1 && g_getTickCount() - firstPressTime > GetDoubleClickTime()) {
     clickState = 0;
     if (pressed) held = 1;
   }
 }
 
-void ChatFrameWindow::onMouseDrag(int px, int py) {
+void MinimizingWindow::onMouseDrag(int px, int py) {
   if (pressed) MoveGumpBy(this, px - pressX, py - pressY, 1, 1);
 }
 
-bool ChatFrameWindow::releaseOnBar() {
+bool MinimizingWindow::releaseOnBar() {
   bool restored = false;
   if (held) {
     held = 0;

@@ -1,4 +1,4 @@
-// What the chat window and the GM chat window share: a window of children that minimizes to its bar
+// What the framed windows and the chat windows share: a window of children that minimizes to its bar
 // picture (layer 1), moves by a drag, and comes back from the bar on a double press.
 #pragma once
 
@@ -6,7 +6,7 @@
 
 #include "gump/panel_gump.h"
 
-class ChatFrameWindow : public PanelGump {
+class MinimizingWindow : public PanelGump {
  public:
   using PanelGump::PanelGump;
 
@@ -22,7 +22,10 @@ class ChatFrameWindow : public PanelGump {
   // The release of a press on the minimized bar: true when it ends a double press, the window then
   // restored (the caller redraws its bar). Releases the mouse.
   bool releaseOnBar();
+  // A point on the minimized bar's drawn pixels; on an open window, on a child's.
+  bool hitsBarOrChild(int x, int y) const;
 
+ public:
   int pressed = 0;
   int clickState = 0;  // 0 none, 1 one press on the minimized bar, 2 a double press
   int held = 0;
