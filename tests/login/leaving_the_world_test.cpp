@@ -116,5 +116,21 @@ TEST_F(LeavingTheWorldTest, TheNextCallAfterALogOutOpensItsOwnCallList) {
   for (Gump* g : standIns) EXPECT_EQ(Shown(static_cast<HtmlTextControl*>(g)), "stand-in");
 }
 
+// A sequence the server started (0x7B 0) and never closed ends with the world: after the next entry
+// a start is taken, not refused as "already sequencing!", and its close plays it.
+TEST_F(LeavingTheWorldTest, ASequenceLeftOpenEndsWithTheWorld) {
+  deliver({{0x7B, 0x00}});
+  deliver({{0x7B, 0x00}});
+  EXPECT_EQ(boxes, std::vector<std::string>{"already sequencing!"});
+  logOut();
+  enter();
+  boxes.clear();
+  deliver({{0x7B, 0x00}, {0x7B, 0x01}});
+  EXPECT_TRUE(boxes.empty());
+  // Closed: a second close has nothing to end.
+  deliver({{0x7B, 0x01}});
+  EXPECT_EQ(boxes, std::vector<std::string>{"not sequencing!"});
+}
+
 }  // namespace
 }  // namespace logintest
