@@ -17,6 +17,7 @@
 #include "datagen/multi_data.h"
 #include "net/connection.h"
 #include "settings/client_core.h"
+#include "messages/house_design_messages.h"
 #include "world/house_designer.h"
 #include "world/multi_components.h"
 #include "world/object_manager.h"
@@ -178,5 +179,45 @@ void BM_RefileTheHouse(benchmark::State& state) {
   for (auto _ : state) house->multiComponents->place(house->x, house->y, house->z);
 }
 BENCHMARK(BM_RefileTheHouse)->Unit(benchmark::kMicrosecond);
+
+// A design message for a second house beside the designed one: type, count, then `records` raw
+// records all in the house's middle cell at heights scrambled (none: the data is that many zeros).
+std::vector<uint8_t> DesignMessage(uint16_t count, size_t records, size_t zeros) {
+  constexpr uint32_t kOther = 0x40000901;
+  std::vector<uint8_t> m = {0xD8, 0, 0, 0, 0, uint8_t(kOther >> 24), uint8_t(kOther >> 16), uint8_t(kOther >> 8),
+                            uint8_t(kOther), 0, 0, 0, 1, uint8_t(count >> 8), uint8_t(count), 0xFF, 0xFF};
+  for (size_t i = 0; i < records; ++i) {
+    const uint8_t z = static_cast<uint8_t>((i * 37) % 90);
+    m.insert(m.end(), {0x00, 0x64, 1, 1, z});
+  }
+  m.insert(m.end(), zeros, 0);
+  // The handler takes a variable message's length in the client's order.
+  m[1] = static_cast<uint8_t>(m.size());
+  m[2] = static_cast<uint8_t>(m.size() >> 8);
+  return m;
+}
+
+void RaiseOtherHouse() {
+  Designed();
+  CreateOrUpdateObject(0x40000901, 0x4000, 0, 1, DesignedHouse::kX + 20, DesignedHouse::kY, 0, 0, 0, 0);
+}
+
+// The hostile 41-byte design: type 0, a count of 0xFF00 and 24 bytes of data.
+void BM_HostileDesignMessage(benchmark::State& state) {
+  RaiseOtherHouse();
+  std::vector<uint8_t> m = DesignMessage(0xFF00, 0, 24);
+  for (auto _ : state) HandleHouseDesign(m.data());
+  state.counters["bytes"] = static_cast<double>(m.size());
+}
+BENCHMARK(BM_HostileDesignMessage)->Unit(benchmark::kMicrosecond);
+
+// The most one message can carry (13,100 records) in one cell.
+void BM_FullDesignMessageInOneCell(benchmark::State& state) {
+  RaiseOtherHouse();
+  std::vector<uint8_t> m = DesignMessage(13100, 13100, 0);
+  for (auto _ : state) HandleHouseDesign(m.data());
+  state.counters["components"] = 13100;
+}
+BENCHMARK(BM_FullDesignMessageInOneCell)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_contextMenuData.requestedSerial = kMobile;
     if (body.size() >= 6 && (body[0] & 1)) PutBE32(body.data() + 2, kMobile);
     HandleGeneralInfo(General(0x14, body.data(), body.size()).data());
-    if (IsContextMenuOpen()) static_cast<ContextMenuGump*>(g_contextMenu)->onMouseUp(14, 13);
+    if (IsContextMenuOpen()) static_cast<ContextMenuGump*>(g_contextMenu.get())->onMouseUp(14, 13);
     CloseContextMenu();
   } else if (kind == 1) {
     if (body.size() >= 6) PutBE32(body.data() + 2, kBook);

@@ -40,6 +40,7 @@
 #include "world/tile_data.h"
 #include "world/world_grid.h"
 #include "world/world_objects.h"
+#include "game_socket_fixture.h"
 #include "world_objects_fixture.h"
 
 namespace {
@@ -49,26 +50,21 @@ constexpr uint32_t kHouse = 0x40000500;
 CGameSock* g_socket = nullptr;
 
 bool Setup() {
-  std::string folder = (std::filesystem::temp_directory_path() / "kz-fuzz-house").string();
-  std::filesystem::create_directories(folder);
-  datagen::WriteMinimalInstallation(folder);
-  datagen::WriteSampleMultiFiles(folder);
-  datagen::WriteTileDataFile(folder);
-  datagen::WriteHouseTables(folder);
-  FileManager::setCommandLine(("kz -r " + folder).c_str());
-  FileManager::init();
-  BuildCacheFileName();
-  OpenDataFiles();
-  LoadTileData();
-  CreateLiveObjectRegistry();
-  InitObjectManager();
-  ClearWorldGrid();
-  SetGameMessageSink([](std::span<const uint8_t>) {});
+  fuzzsocket::StartWorld(
+      "kz-fuzz-house",
+      [](const std::string& folder) {
+        datagen::WriteMinimalInstallation(folder);
+        datagen::WriteSampleMultiFiles(folder);
+        datagen::WriteTileDataFile(folder);
+        datagen::WriteHouseTables(folder);
+      },
+      [] {
+        BuildCacheFileName();
+        OpenDataFiles();
+        LoadTileData();
+      });
   g_socket = new CGameSock;
-  ConnectionRecord* record = AddConnectionRecord(g_socket, "Fuzz");
-  g_gameSocket = g_socket;
-  RegisterMessageHandlers();
-  g_servicedConnection = record;
+  fuzzsocket::MakeCurrent(g_socket);
   return true;
 }
 

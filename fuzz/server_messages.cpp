@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/file_manager.h"
+#include "game_socket_fixture.h"
 #include "world_objects_fixture.h"
 #include "base/validity.h"
 #include "datagen/scene_graphics.h"
@@ -35,40 +36,17 @@
 
 namespace {
 
-
-// Every id with a handler, gathered once the handlers are registered, except the log-in road's
-// (fuzz/login_messages.cpp covers them; a relay here would dial the address it names), 0x53,
-// whose refusal before a character list ends the program, and 0xA5, whose address would start the
-// browser.
+// Every id with a handler but the log-in road's (fuzz/game_socket_fixture.h).
 std::vector<uint8_t> g_ids;
-bool LoginRoad(int id) {
-  for (int road : {0x53, 0x81, 0x82, 0x85, 0x86, 0x8C, 0xA5, 0xA8, 0xA9, 0xCE, 0xD1}) {
-    if (id == road) return true;
-  }
-  return false;
-}
 CGameSock* g_socket = nullptr;
 constexpr int kX = 1000, kY = 1000;
 
 void Setup() {
-  std::string folder = (std::filesystem::temp_directory_path() / "kz-fuzz-server-messages").string();
-  std::filesystem::create_directories(folder);
-  datagen::WriteTileDataFile(folder);
-  FileManager::setCommandLine(("kz -r " + folder).c_str());
-  FileManager::init();
-  CreateLiveObjectRegistry();
-  InitObjectManager();
-  ClearWorldGrid();
-  SetGameMessageSink([](std::span<const uint8_t>) {});
-  auto* socket = new CGameSock;
-  g_socket = socket;
-  ConnectionRecord* record = AddConnectionRecord(socket, "Fuzz");
-  g_gameSocket = socket;
-  RegisterMessageHandlers();
-  for (int id = 0; id < 256; ++id) {
-    if (FindMessageHandler(static_cast<uint8_t>(id)) != nullptr && !LoginRoad(id)) g_ids.push_back(static_cast<uint8_t>(id));
-  }
-  g_servicedConnection = record;
+  fuzzsocket::StartWorld("kz-fuzz-server-messages", [](const std::string& folder) { datagen::WriteTileDataFile(folder); },
+                         [] {});
+  g_socket = new CGameSock;
+  fuzzsocket::MakeCurrent(g_socket);
+  g_ids = fuzzsocket::HandledIds();
 }
 
 }  // namespace
@@ -86,22 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> message;
   size_t at = 1;
   while (at < size) {
-    uint8_t id = g_ids[data[at++] % g_ids.size()];
-    message.assign(1, id);
-    uint16_t fixed = FixedPacketLength(id);
-    if (fixed != 0) {
-      for (size_t k = 1; k < fixed; ++k) message.push_back(at < size ? data[at++] : 0);
-    } else {
-      size_t n = at < size ? data[at++] : 0;
-      n |= (at < size ? static_cast<size_t>(data[at++]) : 0) << 8;
-      message.push_back(0);
-      message.push_back(0);
-      for (size_t k = 3; k < n && at < size; ++k) message.push_back(data[at++]);
-      message[1] = static_cast<uint8_t>(message.size());
-      message[2] = static_cast<uint8_t>(message.size() >> 8);
-    }
-    // A facet outside 0..4 ends the program by design (a fatal report): keep 0xBF 0x08's in range.
-    if (id == 0xBF && message.size() > 5 && message[3] == 0 && message[4] == 0x08) message[5] %= 5;
+    const uint8_t id = g_ids[data[at++] % g_ids.size()];
+    message = fuzzsocket::CutMessage(id, data, size, at, false);
     g_socket->handleMessage(message.data());
     FreeDeadGumps();
   }
@@ -115,9 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FreeDeadGumps();
   g_editServerAddress = 0;
   // A sequence left recording and a request left pending end with the input.
-  delete g_recordingSequence;
-  g_recordingSequence = nullptr;
-  g_isSequencing = false;
+  EndEffectSequences();
   if (g_targeting) SendTargetCancel();
   g_pendingPrompt = {};
   fuzzworld::Clear();

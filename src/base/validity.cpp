@@ -1,8 +1,14 @@
 #include "base/validity.h"
 
+#include <atomic>
+
 LiveObjectRegistry* g_liveObjectRegistry = nullptr;
 
-TaggedObject::TaggedObject() : m_validityTag(kValidityTag) {
+namespace {
+std::atomic<uint64_t> g_lastLiveId{0};
+}
+
+TaggedObject::TaggedObject() : m_validityTag(kValidityTag), m_liveId(g_lastLiveId.fetch_add(1, std::memory_order_relaxed) + 1) {
   if (g_liveObjectRegistry) g_liveObjectRegistry->add(this);
 }
 
@@ -22,6 +28,7 @@ void TaggedObject::leaveLiveRegistry() { retire(); }
 
 void TaggedObject::rejoinLiveRegistry() {
   m_validityTag = kValidityTag;
+  m_liveId = g_lastLiveId.fetch_add(1, std::memory_order_relaxed) + 1;
   if (g_liveObjectRegistry) g_liveObjectRegistry->add(this);
 }
 

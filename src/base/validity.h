@@ -20,6 +20,9 @@ class TaggedObject {
   TaggedObject& operator=(const TaggedObject&) { return *this; }
   virtual ~TaggedObject();
   uint32_t validityTag() const { return m_validityTag; }
+  // A number no other object has had in this process: memory freed and taken again by a new
+  // object (or a pooled object handed out again) gets a new one, so a stored reference can tell.
+  uint64_t liveId() const { return m_liveId; }
 
  protected:
   // Makes the object invalid before its memory is freed: the tag is cleared and the registry
@@ -32,6 +35,7 @@ class TaggedObject {
 
  private:
   uint32_t m_validityTag;
+  uint64_t m_liveId;
 };
 
 // Allocates only when it grows: objects that come and go in a steady number cost no allocation.
@@ -58,6 +62,43 @@ void ReleaseLiveObjectRegistry();
 bool IsValidObject(const TaggedObject* object, const char* sourceFile, int sourceLine);
 // The check as a call site writes it, with that site's file and line (a null pointer is not valid).
 #define KZ_IS_VALID(object) IsValidObject((object), __FILE__, __LINE__)
+
+// A pointer kept across messages or steps to an object that may be destroyed meanwhile (a window a
+// message fills again, a window another one works with). It keeps the object's live id with the
+// pointer and hands out null once that object is gone, even when a new object has since taken the
+// same memory: the registry alone could not tell the two apart. Assigning needs the complete type;
+// reading does not.
+template <class T>
+class LiveRef {
+ public:
+  LiveRef() = default;
+  LiveRef(std::nullptr_t) {}
+  LiveRef(T* object) { *this = object; }
+  LiveRef& operator=(std::nullptr_t) {
+    m_object = nullptr;
+    m_tagged = nullptr;
+    m_id = 0;
+    return *this;
+  }
+  LiveRef& operator=(T* object) {
+    m_object = object;
+    m_tagged = object;
+    m_id = IsValidObject(m_tagged, __FILE__, __LINE__) ? m_tagged->liveId() : 0;
+    return *this;
+  }
+  // The object while it lives, else null.
+  T* get() const {
+    if (!IsValidObject(m_tagged, __FILE__, __LINE__) || m_tagged->liveId() != m_id) return nullptr;
+    return m_object;
+  }
+  operator T*() const { return get(); }
+  T* operator->() const { return get(); }
+
+ private:
+  T* m_object = nullptr;
+  const TaggedObject* m_tagged = nullptr;
+  uint64_t m_id = 0;
+};
 
 // True when the pointer is neither null nor the freed fill.
 bool IsLivePointer(const void* pointer);

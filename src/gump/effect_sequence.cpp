@@ -1,5 +1,9 @@
 #include "gump/effect_sequence.h"
 
+#include <unordered_set>
+
+#include "base/validity.h"
+
 #include "world/animated_mobiles.h"
 #include "world/object_manager.h"
 #include "world/world_hooks.h"
@@ -10,12 +14,26 @@ EffectSequence* g_recordingSequence = nullptr;
 
 namespace {
 
+// Every sequence made and not yet freed.
+std::unordered_set<EffectSequence*> g_liveSequences;
+
 Mobile* LiveMobile(uint32_t serial) {
   WorldObject* object = serial != 0 ? FindObjectBySerial(serial) : nullptr;
   return object != nullptr && object->isMobile() ? static_cast<Mobile*>(object) : nullptr;
 }
 
 }  // namespace
+
+EffectSequence::EffectSequence() { g_liveSequences.insert(this); }
+
+EffectSequence::~EffectSequence() { g_liveSequences.erase(this); }
+
+void EndEffectSequences() {
+  delete g_recordingSequence;
+  g_recordingSequence = nullptr;
+  g_isSequencing = false;
+  for (EffectSequence* sequence : g_liveSequences) sequence->stopAfterStep();
+}
 
 void EffectSequence::append(const Record& record) {
   if (m_records.size() < kMaxRecords) m_records.push_back(record);
@@ -45,6 +63,10 @@ void EffectSequence::play(int repeat) {
 
 // Iterative: skipped and sound steps move on in this loop, never by calling back into it.
 void EffectSequence::next() {
+  if (m_stopped) {
+    delete this;
+    return;
+  }
   for (;;) {
     if (++m_current >= m_records.size()) {
       if (m_repeat <= 1) {
@@ -84,7 +106,8 @@ bool EffectSequence::playRecord(const Record& record) {
     }
     case Kind::Effect: {
       MissileGump* effect = CreateEffect(record.effect);
-      if (effect == nullptr) return false;
+      // An effect gone as soon as made would never say it ended.
+      if (!KZ_IS_VALID(effect)) return false;
       effect->sequence = this;
       return true;
     }

@@ -15,6 +15,11 @@ class EffectSequence {
   // A recording keeps at most this many steps; later ones are dropped.
   static constexpr size_t kMaxRecords = 4096;
 
+  EffectSequence();
+  ~EffectSequence();
+  EffectSequence(const EffectSequence&) = delete;
+  EffectSequence& operator=(const EffectSequence&) = delete;
+
   void appendEffect(const EffectFields& effect);
   void appendAction(uint32_t mobile, uint16_t action, uint16_t frameCount, uint16_t delay, uint16_t repeatCount,
                     uint16_t backwards, uint16_t repeat);
@@ -25,6 +30,8 @@ class EffectSequence {
   void play(int repeat);
   // The step played finished: plays the next one, or the first again, or destroys the sequence.
   void next();
+  // The world it played in is gone: the step it waits on is its last, and its end frees it.
+  void stopAfterStep() { m_stopped = true; }
 
  private:
   enum class Kind { Effect, Action, Sound };
@@ -41,8 +48,14 @@ class EffectSequence {
   std::vector<Record> m_records;
   size_t m_current = 0;
   int m_repeat = 0;
+  bool m_stopped = false;
 };
 
 // Set while the server's sequence records into g_recordingSequence.
 extern bool g_isSequencing;
 extern EffectSequence* g_recordingSequence;
+
+// Leaving the world (log-out, world reset): an open recording is dropped, so the next start is not
+// refused, and every sequence still playing ends with the step it waits on (the effect's or the
+// action's end frees it) instead of playing on in the next world.
+void EndEffectSequences();

@@ -17,7 +17,7 @@
 #include "view/cursor.h"
 #include "world/world_object.h"
 
-InputControl* g_pickPlayerControl = nullptr;
+LiveRef<InputControl> g_pickPlayerControl;
 
 void InputControl::onDestroy() {
   if (g_pickPlayerControl == this) g_pickPlayerControl = nullptr;

@@ -50,6 +50,6 @@ class NumberInputControl : public InputControl {
 };
 
 // The control waiting for the mobile the player picks, or null.
-extern InputControl* g_pickPlayerControl;
+extern LiveRef<InputControl> g_pickPlayerControl;
 // The target cursor's answer for a control's player pick.
 void FinishPlayerPick(WorldObject* picked);

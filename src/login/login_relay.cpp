@@ -34,7 +34,7 @@
 #include "world/world_objects.h"
 
 bool g_onGameServer = false;
-WaitingGump* g_waitingBox = nullptr;
+LiveRef<WaitingGump> g_waitingBox;
 int g_connectionLostBoxCount = 0;
 uint32_t g_resolvedServerAddress = 0;
 uint16_t g_resolvedServerPort = 0;

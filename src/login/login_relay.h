@@ -3,6 +3,8 @@
 // side by side and switched between.
 #pragma once
 
+#include "base/validity.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,7 +20,7 @@ class WaitingGump;
 extern bool g_onGameServer;
 // The one box that shows the login step or a connection failure; null when none is open (a box the
 // player dismissed is forgotten when it goes).
-extern WaitingGump* g_waitingBox;
+extern LiveRef<WaitingGump> g_waitingBox;
 bool WaitingBoxOpen();
 // Times the "Connection lost" box was opened (for the loss report's tests).
 extern int g_connectionLostBoxCount;

@@ -23,7 +23,7 @@
 #include "world/property_lists.h"
 #include "world/world_objects.h"
 
-MahjongBoardGump* g_mahjongBoardGump = nullptr;
+LiveRef<MahjongBoardGump> g_mahjongBoardGump;
 
 namespace {
 

@@ -4,6 +4,8 @@
 // server finally puts them.
 #pragma once
 
+#include "base/validity.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -175,7 +177,7 @@ class MahjongBoardGump : public Gump, public MahjongBoardView {
   bool onOwnChips(int x, int y) const;
 };
 
-extern MahjongBoardGump* g_mahjongBoardGump;
+extern LiveRef<MahjongBoardGump> g_mahjongBoardGump;
 
 // Whether a seat pick's target cursor is up (the board's own targeting kind).
 constexpr int kSeatPickTargetType = 3;

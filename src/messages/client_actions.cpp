@@ -11,6 +11,7 @@
 #include "net/message_builders.h"
 #include "settings/client_core.h"
 #include "settings/options.h"
+#include "gump/effect_sequence.h"
 #include "gump/gump.h"
 #include "text/macros.h"
 #include "text/speech_line.h"
@@ -52,6 +53,7 @@ void ResetWorldState() {
   g_backBufferScrollColumn = 0;
   g_backBufferScrollRow = 0;
   ReleaseAllWorldObjects();
+  EndEffectSequences();
   ResetLoadedBlocks();
   ClearMovementState();
   ResetUpdateRange();

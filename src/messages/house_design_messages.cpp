@@ -41,13 +41,23 @@ class DesignCollector {
   std::vector<DesignComponent> m_components;
 };
 
+// A raw component record: graphic, x, y, z.
+constexpr size_t kRecordSize = 5;
+
+// The records a run of bytes can hold, a last one cut short counting (its missing bytes read 0):
+// no count the server names makes more components than the message carries.
+int RecordsIn(size_t bytes, int count) {
+  return static_cast<int>(std::min<size_t>(static_cast<size_t>(count), (bytes + kRecordSize - 1) / kRecordSize));
+}
+
 void AddRecord5(const ByteRun& run, size_t at, DesignCollector& out) {
   out.add(run.be16(at), static_cast<int8_t>(run.at(at + 2)), static_cast<int8_t>(run.at(at + 3)),
           static_cast<int8_t>(run.at(at + 4)));
 }
 
 void DecodeRawDesign(const ByteRun& data, int count, DesignCollector& out) {
-  for (int i = 0; i < count; ++i) AddRecord5(data, static_cast<size_t>(i) * 5, out);
+  const int records = RecordsIn(data.size, count);
+  for (int i = 0; i < records; ++i) AddRecord5(data, static_cast<size_t>(i) * kRecordSize, out);
 }
 
 // zlib's output, or nothing when the stream does not inflate.
@@ -180,8 +190,9 @@ void HandleHouseDesign(const uint8_t* message) {
     case 1: DecodeZlibDesign(data, count, decoded); break;
     case 3: DecodeDesignPlanes(house, data, decoded); break;
     default:
-      // No component data comes with it: the counted entries stay graphic 0 and show nothing.
-      decoded.components().resize(count);
+      // No component data comes with it: the entries the bytes could hold stay graphic 0 and show
+      // nothing.
+      decoded.components().resize(static_cast<size_t>(RecordsIn(data.size, count)));
       break;
   }
   design.components.insert(design.components.end(), decoded.components().begin(), decoded.components().end());

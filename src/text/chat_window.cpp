@@ -18,7 +18,7 @@
 #include "text/chat_texts.h"
 #include "text/translation.h"
 
-ChatWindow* g_chatWindow = nullptr;
+LiveRef<ChatWindow> g_chatWindow;
 
 namespace {
 

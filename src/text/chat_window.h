@@ -3,6 +3,8 @@
 // conference with its password, or a command's argument.
 #pragma once
 
+#include "base/validity.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -88,7 +90,7 @@ class ChatWindow : public MinimizingWindow {
 };
 
 // The open chat window, or null.
-extern ChatWindow* g_chatWindow;
+extern LiveRef<ChatWindow> g_chatWindow;
 
 class ChatPromptDialog : public PanelGump {
  public:

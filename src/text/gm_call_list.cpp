@@ -25,7 +25,7 @@
 #include "world/world_grid.h"
 
 HelpQueueCall g_gmCurrentCall;
-HtmlTextControl* g_gmCallListWindow = nullptr;
+LiveRef<HtmlTextControl> g_gmCallListWindow;
 
 namespace {
 

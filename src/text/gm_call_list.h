@@ -3,6 +3,8 @@
 // the player, follow, jail, transfer, close the call with a category, escalate it).
 #pragma once
 
+#include "base/validity.h"
+
 #include <cstdint>
 #include <string>
 
@@ -29,7 +31,7 @@ struct HelpQueueCall {
 };
 
 extern HelpQueueCall g_gmCurrentCall;
-extern HtmlTextControl* g_gmCallListWindow;
+extern LiveRef<HtmlTextControl> g_gmCallListWindow;
 
 void HandleGlobalQueueCount(const uint8_t* message);  // 0xCB
 void HandleGlobalQueueList(const uint8_t* message);   // 0xC3

@@ -15,7 +15,7 @@
 #include "text/messenger.h"
 #include "text/translation.h"
 
-GMChatWindow* g_gmChatWindow = nullptr;
+LiveRef<GMChatWindow> g_gmChatWindow;
 int g_gmChatLowerHeight = 120;
 
 namespace {

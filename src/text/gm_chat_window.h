@@ -3,6 +3,8 @@
 // when it opens and leaves it when it goes.
 #pragma once
 
+#include "base/validity.h"
+
 #include <string>
 
 #include "gump/gm_chat_controls.h"
@@ -58,6 +60,6 @@ class GMChatWindow : public MinimizingWindow {
   std::u16string sessionText() const;
 };
 
-extern GMChatWindow* g_gmChatWindow;
+extern LiveRef<GMChatWindow> g_gmChatWindow;
 // The lower-area height kept for the desktop file.
 extern int g_gmChatLowerHeight;

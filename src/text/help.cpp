@@ -23,7 +23,7 @@ std::map<int, HelpTopic> g_helpTopics;
 std::vector<int> g_recentTopics;
 std::vector<HelpCommand> g_helpHistory;
 std::vector<int> g_searchResults;
-ContextHelpGump* g_contextHelpGump = nullptr;
+LiveRef<ContextHelpGump> g_contextHelpGump;
 
 namespace {
 

@@ -93,7 +93,7 @@ void StartHelpButtonBlink();
 void StopHelpButtonBlink();
 
 // The open context help window, or null.
-extern ContextHelpGump* g_contextHelpGump;
+extern LiveRef<ContextHelpGump> g_contextHelpGump;
 
 // The page of the newest history entry (the index when the history is empty).
 void ShowCurrentHelpPage(std::u16string& text);

@@ -27,8 +27,8 @@ int g_gmChatCallId = 0;
 std::u16string g_gmChatRequester;
 std::function<int64_t()> g_messengerClock = [] { return static_cast<int64_t>(platform::WallClockMs() / 1000); };
 const char16_t kMessengerMailDomain[] = u"messenger.kz";
-Gump* g_openComposeWindow = nullptr;
-Gump* g_openAddressPicker = nullptr;
+LiveRef<Gump> g_openComposeWindow;
+LiveRef<Gump> g_openAddressPicker;
 
 namespace {
 

@@ -3,6 +3,8 @@
 // senders, the incoming command dispatcher, the mail composer and the life of the one socket.
 #pragma once
 
+#include "base/validity.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -95,5 +97,5 @@ void ComposeMessengerMail(bool pickRecipient, const std::u16string& recipientAdd
 void HandleHelpMail(const uint8_t* message, int32_t& cursor);
 
 // The messenger's open compose window and address picker; null when none.
-extern Gump* g_openComposeWindow;
-extern Gump* g_openAddressPicker;
+extern LiveRef<Gump> g_openComposeWindow;
+extern LiveRef<Gump> g_openAddressPicker;

@@ -15,9 +15,9 @@
 #include "text/messenger.h"
 #include "text/messenger_lists.h"
 
-MessengerMailbox* g_messengerWindow = nullptr;
-AddressBookWindow* g_addressBookWindow = nullptr;
-ReadMessageWindow* g_readMessageWindow = nullptr;
+LiveRef<MessengerMailbox> g_messengerWindow;
+LiveRef<AddressBookWindow> g_addressBookWindow;
+LiveRef<ReadMessageWindow> g_readMessageWindow;
 int g_pendingReadAction = -1;
 bool g_pendingReadFromMailbox = false;
 bool g_pendingReadFromReadWindow = false;

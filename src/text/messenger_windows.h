@@ -3,6 +3,8 @@
 // come later.
 #pragma once
 
+#include "base/validity.h"
+
 #include <string>
 
 #include "gump/framed_window.h"
@@ -128,9 +130,9 @@ class AddressPickerWindow : public FramedWindow {
 // would start a line of its own and becomes a blank.
 std::u16string AddressEntryText(const struct AddressEntry& entry);
 
-extern AddressBookWindow* g_addressBookWindow;
-extern MessengerMailbox* g_messengerWindow;
-extern ReadMessageWindow* g_readMessageWindow;
+extern LiveRef<AddressBookWindow> g_addressBookWindow;
+extern LiveRef<MessengerMailbox> g_messengerWindow;
+extern LiveRef<ReadMessageWindow> g_readMessageWindow;
 // 7 reply, 10 forward, 49 read, -1 none; and which window asked.
 extern int g_pendingReadAction;
 extern bool g_pendingReadFromMailbox;

@@ -8,7 +8,7 @@
 #include "view/cursor.h"
 #include "world/object_manager.h"
 
-PopupHelpGump* g_popupHelpGump = nullptr;
+LiveRef<PopupHelpGump> g_popupHelpGump;
 PopupHelpPosition g_popupHelpPosition;
 
 extern bool g_popupHelpConfigured;

@@ -2,6 +2,8 @@
 // for the world object the pointer rests on, and whether popup help is on by default.
 #pragma once
 
+#include "base/validity.h"
+
 #include <cstdint>
 #include <string>
 
@@ -35,7 +37,7 @@ class PopupHelpGump : public PanelGump {
 };
 
 // The open popup, or null.
-extern PopupHelpGump* g_popupHelpGump;
+extern LiveRef<PopupHelpGump> g_popupHelpGump;
 // Where the last dragged popup was left (sticky popups open there).
 struct PopupHelpPosition {
   int x = 0, y = 0;

@@ -19,7 +19,7 @@
 #include "world/world_objects.h"
 
 ContextMenuData g_contextMenuData;
-Gump* g_contextMenu = nullptr;
+LiveRef<Gump> g_contextMenu;
 bool g_contextMenuActive = false;
 
 namespace {

@@ -66,7 +66,7 @@ class ContextMenuGump : public Gump {
 };
 
 // The open menu's gump, and whether a menu is shown.
-extern Gump* g_contextMenu;
+extern LiveRef<Gump> g_contextMenu;
 extern bool g_contextMenuActive;
 
 // Asks the server for the object's menu; false (and nothing sent) unless menus are allowed.

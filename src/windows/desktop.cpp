@@ -48,8 +48,8 @@ DesktopRestoreTable g_desktopRestoreTable;
 ReopenQueue g_reopenQueue;
 bool g_newbieLayout = false;
 bool g_movePaperdollOutside = false;
-Gump* g_layoutRadarGump = nullptr;
-Gump* g_layoutStatusGump = nullptr;
+LiveRef<Gump> g_layoutRadarGump;
+LiveRef<Gump> g_layoutStatusGump;
 bool g_windowGeometryPending = true;
 DesktopKeptGeometry g_desktopKept;
 

@@ -3,6 +3,8 @@
 // spellbooks asked for again one at a time, and the openers of the windows whose geometry it keeps.
 #pragma once
 
+#include "base/validity.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -41,8 +43,8 @@ extern ReopenQueue g_reopenQueue;
 // Flags the game-entry code reads after LoadDesktop.
 extern bool g_newbieLayout;            // the default layout or a server-side one is in use
 extern bool g_movePaperdollOutside;    // the player's next paperdoll goes outside the game area
-extern Gump* g_layoutRadarGump;        // the radar and status windows the layout opened
-extern Gump* g_layoutStatusGump;
+extern LiveRef<Gump> g_layoutRadarGump;        // the radar and status windows the layout opened
+extern LiveRef<Gump> g_layoutStatusGump;
 extern bool g_windowGeometryPending;   // no window record has been applied yet
 
 // Geometry kept from the file for windows opened later (x = -1: none kept).

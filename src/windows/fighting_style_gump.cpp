@@ -15,7 +15,7 @@
 #include "settings/client_core.h"
 #include "world/player_mobile.h"
 
-FightingStyleGump* g_fightingStyleGump = nullptr;
+LiveRef<FightingStyleGump> g_fightingStyleGump;
 
 namespace {
 

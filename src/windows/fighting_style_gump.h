@@ -51,7 +51,7 @@ class FightingStyleGump : public Gump {
 };
 
 // The one fighting style window, or null.
-extern FightingStyleGump* g_fightingStyleGump;
+extern LiveRef<FightingStyleGump> g_fightingStyleGump;
 
 // Sends the player's current war-mode flag with the given fighting style (client message 0x72).
 void SendFightingStyle(int mode, int first, int second);

@@ -42,18 +42,19 @@ std::vector<uint8_t> BuildGenericGumpReply(const GenericGump& gump, uint32_t but
       entries.push_back(&e);
     }
   });
-  constexpr size_t kHead = 19, kLimit = kMaxMessageSize;
-  size_t size = kHead + 4;
-  size_t switchCount = std::min(switches.size(), (kLimit - size) / 4);
+  // The head runs to the switch count; the entry count follows the switches.
+  constexpr size_t kHead = 19, kEntryCountSize = 4, kLimit = kMaxMessageSize;
+  size_t size = kHead;
+  const size_t switchCount = std::min(switches.size(), (kLimit - kHead - kEntryCountSize) / 4);
   size += 4 * switchCount;
   size_t entryCount = 0;
   for (const GenericGumpElement* entry : entries) {
     const size_t length = std::min(entry->text.size(), kEntryTextMax);
-    if (size + 4 + 4 + 2 * length > kLimit) break;
+    if (size + kEntryCountSize + 4 + 2 * length > kLimit) break;
     size += 4 + 2 * length;
     ++entryCount;
   }
-  size += 4;
+  size += kEntryCountSize;
   std::vector<uint8_t> message(size);
   const std::span<uint8_t> buffer(message);
   PacketBegin(buffer, 0xB1);

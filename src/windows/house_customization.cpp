@@ -25,7 +25,7 @@
 #include "world/house_designer.h"
 #include "world/world_objects.h"
 
-HouseCustomizationGump* g_houseCustomizationGump = nullptr;
+LiveRef<HouseCustomizationGump> g_houseCustomizationGump;
 
 namespace {
 

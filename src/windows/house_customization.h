@@ -98,4 +98,4 @@ class HouseCustomizationGump : public Gump {
 };
 
 // The open customization gump, or null.
-extern HouseCustomizationGump* g_houseCustomizationGump;
+extern LiveRef<HouseCustomizationGump> g_houseCustomizationGump;

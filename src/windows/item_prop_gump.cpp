@@ -24,7 +24,7 @@
 #include "world/property_lists.h"
 #include "world/world_objects.h"
 
-ItemPropGump* g_itemPropGump = nullptr;
+LiveRef<ItemPropGump> g_itemPropGump;
 int g_itemPropX = 0, g_itemPropY = 30;
 
 namespace {

@@ -64,7 +64,7 @@ class ItemPropertiesIconGump : public IconGump {
 };
 
 // The popup, from EnterWorld on; null outside the world.
-extern ItemPropGump* g_itemPropGump;
+extern LiveRef<ItemPropGump> g_itemPropGump;
 // Makes the popup at the saved place (folded, or open in "Always Up").
 void CreateItemPropGump();
 // The saved popup position.

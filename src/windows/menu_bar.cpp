@@ -17,8 +17,8 @@
 #include "windows/skills.h"
 #include "world/world_objects.h"
 
-MenuBar* g_menuBar = nullptr;
-Gump* g_contextHelpButton = nullptr;
+LiveRef<MenuBar> g_menuBar;
+LiveRef<Gump> g_contextHelpButton;
 
 namespace {
 

@@ -26,9 +26,9 @@ class MenuBar : public Gump {
   void onDestroy() override;
 };
 
-extern MenuBar* g_menuBar;
+extern LiveRef<MenuBar> g_menuBar;
 // The bar's "< ? >" button, whose look the help system changes when help arrives.
-extern Gump* g_contextHelpButton;
+extern LiveRef<Gump> g_contextHelpButton;
 // The gump layer's frame keeps the menubar in front, or takes it away while "DisableMenubar" is on.
 void KeepMenuBarInFront();
 // Asks the server for the player's own paperdoll (0x06 with the player's serial and bit 31 set).

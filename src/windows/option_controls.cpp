@@ -18,7 +18,7 @@
 #include "windows/options_gump.h"
 
 OptionColor* g_pendingOptionColor = nullptr;
-Gump* g_optionHuePicker = nullptr;
+LiveRef<Gump> g_optionHuePicker;
 
 namespace {
 

@@ -3,6 +3,8 @@
 // setting's default when asked. Nothing reaches a setting before apply().
 #pragma once
 
+#include "base/validity.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -122,4 +124,4 @@ class OptionDummy : public OptionControl {
 // The colour control whose hue picker is open, and that picker (both null when none).
 extern OptionColor* g_pendingOptionColor;
 class Gump;
-extern Gump* g_optionHuePicker;
+extern LiveRef<Gump> g_optionHuePicker;

@@ -32,7 +32,7 @@
 #include "windows/edit_list_gump.h"
 #include "windows/macro_editor.h"
 
-OptionsGump* g_optionsGump = nullptr;
+LiveRef<OptionsGump> g_optionsGump;
 
 namespace {
 

@@ -107,7 +107,7 @@ class OptionsGump : public Gump {
 };
 
 // The open options window, or null.
-extern OptionsGump* g_optionsGump;
+extern LiveRef<OptionsGump> g_optionsGump;
 
 // Reads the controls, tab names and descriptions and the restart notice from the string file.
 void BuildOptionControls(OptionsGump& gump, const StringFile& file);

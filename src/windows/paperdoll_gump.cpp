@@ -38,7 +38,7 @@
 #include "world/world_inputs.h"
 #include "world/world_objects.h"
 
-PaperdollGump* g_previewPaperdoll = nullptr;
+LiveRef<PaperdollGump> g_previewPaperdoll;
 
 namespace {
 

@@ -78,4 +78,4 @@ PaperdollGump* FindPaperdollOf(uint32_t serial);
 // Every paperdoll of the mobile is rebuilt at its next draw.
 void InvalidatePaperdollsOf(uint32_t serial);
 // The paperdoll that shows what the carried item would look like worn (set by the drag), or null.
-extern PaperdollGump* g_previewPaperdoll;
+extern LiveRef<PaperdollGump> g_previewPaperdoll;

@@ -8,7 +8,7 @@
 #include "windows/party.h"
 #include "world/world_objects.h"
 
-PartyChatGump* g_partyChatGump = nullptr;
+LiveRef<PartyChatGump> g_partyChatGump;
 
 namespace {
 

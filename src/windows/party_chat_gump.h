@@ -2,6 +2,8 @@
 // button or a right click. One at a time; it stays open when the transient windows close.
 #pragma once
 
+#include "base/validity.h"
+
 #include <string>
 
 #include "gump/panel_gump.h"
@@ -44,7 +46,7 @@ class PartyChatGump : public PanelGump {
   ButtonGump* m_close = nullptr;
 };
 
-extern PartyChatGump* g_partyChatGump;
+extern LiveRef<PartyChatGump> g_partyChatGump;
 // Brings the open chat to the front, or opens it at 1, 1 (200 x 100) with the line "Party Chat",
 // but only when the player is in the party.
 PartyChatGump* OpenPartyChat();

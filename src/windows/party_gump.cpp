@@ -16,7 +16,7 @@
 #include "windows/party.h"
 #include "world/world_objects.h"
 
-PartyGump* g_partyGump = nullptr;
+LiveRef<PartyGump> g_partyGump;
 
 namespace {
 

@@ -40,6 +40,6 @@ class PartyGump : public Gump {
   bool m_leftHeld = false;
 };
 
-extern PartyGump* g_partyGump;
+extern LiveRef<PartyGump> g_partyGump;
 // Brings the open manifest to the front, or opens it centred.
 PartyGump* OpenPartyGump();

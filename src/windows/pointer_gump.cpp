@@ -15,7 +15,7 @@
 #include "world/terrain.h"
 #include "world/world_objects.h"
 
-PointerGump* g_questPointerGump = nullptr;
+LiveRef<PointerGump> g_questPointerGump;
 
 namespace {
 

@@ -33,4 +33,4 @@ class PointerGump : public Gump {
 };
 
 // The quest pointer, or null.
-extern PointerGump* g_questPointerGump;
+extern LiveRef<PointerGump> g_questPointerGump;

@@ -18,7 +18,7 @@
 #include "world/transparency_circle.h"
 #include "world/world_objects.h"
 
-RadarGump* g_radarGump = nullptr;
+LiveRef<RadarGump> g_radarGump;
 
 namespace {
 

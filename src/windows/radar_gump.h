@@ -72,4 +72,4 @@ class RadarGump : public Gump {
 };
 
 // The open radar, or null.
-extern RadarGump* g_radarGump;
+extern LiveRef<RadarGump> g_radarGump;

@@ -128,7 +128,7 @@ class ShopGump : public Gump {
   void listChanged();
 
   Mode m_mode = kBuy;
-  BillGump* m_bill = nullptr;
+  LiveRef<BillGump> m_bill;
   std::vector<ShopEntry> m_entries;
   std::vector<ShoppingListLine> m_list;
   int m_firstRow = 0;
@@ -188,7 +188,7 @@ class BillGump : public Gump {
   void layoutRowButtons();
   void stepQuantity(size_t line, int sign);
 
-  ShopGump* m_shop;
+  LiveRef<ShopGump> m_shop;
   bool m_sell;
   bool m_signing = false;
   int m_revealed = 0;

@@ -25,7 +25,7 @@
 #include "windows/desktop.h"
 #include "windows/icon_gumps.h"
 
-SkillGump* g_skillGump = nullptr;
+LiveRef<SkillGump> g_skillGump;
 
 namespace {
 

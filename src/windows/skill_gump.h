@@ -4,6 +4,8 @@
 // use button. A window opened from a snapshot list shows its own copy of the values.
 #pragma once
 
+#include "base/validity.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -140,7 +142,7 @@ class SkillLockButton : public ButtonGump {
 };
 
 // The skill window the full lists update (null when none is open).
-extern SkillGump* g_skillGump;
+extern LiveRef<SkillGump> g_skillGump;
 SkillGump* LiveSkillGump();
 // The asked-for window: brought to the front (restored, kept on screen) or opened at (100, 100).
 void RaiseOrOpenSkillGump();

@@ -40,7 +40,7 @@
 #include "world/world_objects.h"
 
 uint32_t g_statusBarSerials[2][kStatusSlots] = {};
-Gump* g_playerStatusHighlightGump = nullptr;
+LiveRef<Gump> g_playerStatusHighlightGump;
 uint32_t g_playerStatusHighlightSerial = 0;
 
 namespace {

@@ -121,5 +121,5 @@ void RefreshStatusGumpsOf(uint32_t serial);
 bool HasStatusGumpOf(uint32_t serial);
 
 // The status gump that highlights an object for the player, and that object's serial.
-extern Gump* g_playerStatusHighlightGump;
+extern LiveRef<Gump> g_playerStatusHighlightGump;
 extern uint32_t g_playerStatusHighlightSerial;

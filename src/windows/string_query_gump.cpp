@@ -13,7 +13,7 @@
 #include "net/connection.h"
 #include "net/message_builders.h"
 
-Gump* g_currentQueryGump = nullptr;
+LiveRef<Gump> g_currentQueryGump;
 
 namespace {
 

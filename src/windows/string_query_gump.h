@@ -42,7 +42,7 @@ class StringQueryGump : public Gump {
 };
 
 // The query or picker window created last, or null.
-extern Gump* g_currentQueryGump;
+extern LiveRef<Gump> g_currentQueryGump;
 
 // What the 0xAB reader opens.
 void OpenStringQuery(uint32_t serial, uint16_t queryId, std::string title, uint8_t flags, uint8_t style,

@@ -6,7 +6,7 @@
 #include "settings/client_core.h"
 #include "text/messenger.h"
 
-WebBrowserWindow* g_webBrowserWindow = nullptr;
+LiveRef<WebBrowserWindow> g_webBrowserWindow;
 
 WebBrowserWindow::WebBrowserWindow(int x_, int y_, int w, int h) : FramedWindow(0) {
   m_typeName = "web browser window";

@@ -2,6 +2,8 @@
 // web history. At most one exists.
 #pragma once
 
+#include "base/validity.h"
+
 #include <string>
 
 #include "gump/framed_window.h"
@@ -20,4 +22,4 @@ class WebBrowserWindow : public FramedWindow {
   void onDestroy() override;
 };
 
-extern WebBrowserWindow* g_webBrowserWindow;
+extern LiveRef<WebBrowserWindow> g_webBrowserWindow;

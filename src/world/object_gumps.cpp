@@ -43,7 +43,7 @@ void RenderRadar(bool changed) {
   if (g_worldHooks.renderRadar) g_worldHooks.renderRadar(changed);
 }
 
-Gump* g_bankGump = nullptr;
+LiveRef<Gump> g_bankGump;
 
 void CloseBankGump() {
   if (g_worldHooks.destroyGump) g_worldHooks.destroyGump(g_bankGump);

@@ -3,6 +3,8 @@
 // exist the calls that still have no window are counted (with their last arguments).
 #pragma once
 
+#include "base/validity.h"
+
 #include <cstdint>
 
 class Gump;
@@ -30,5 +32,5 @@ Gump* OpenAmountGump(uint32_t serial);
 // The open radar renders again (see WorldHooks::renderRadar).
 void RenderRadar(bool changed = true);
 // The container window of the bank box (the player's layer 29); the player update closes it.
-extern Gump* g_bankGump;
+extern LiveRef<Gump> g_bankGump;
 void CloseBankGump();

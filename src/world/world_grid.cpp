@@ -43,6 +43,9 @@ bool MeetsGameWindow(const Rect& worldRect) {
 bool IsFlat(const WorldObject* object) { return object->isFlatMultiPart(); }
 
 void LinkAfter(WorldObject* object, WorldObject* after, WorldObject*& head) {
+  const int index = static_cast<int>(&head - g_worldGrid.heads);
+  object->cellIndex = index;
+  g_worldGrid.lastInserted[index] = object;
   if (after == nullptr) {
     object->cellPrev = nullptr;
     object->cellNext = head;
@@ -58,6 +61,7 @@ void LinkAfter(WorldObject* object, WorldObject* after, WorldObject*& head) {
 
 // Takes an object out of its cell list without dirtying it.
 void UnlinkQuietly(WorldObject* object, WorldObject*& head) {
+  ForgetCellInsertionHint(object);
   if (object->cellNext) object->cellNext->cellPrev = object->cellPrev;
   if (object->cellPrev) object->cellPrev->cellNext = object->cellNext;
   else if (head == object) head = object->cellNext;
@@ -65,7 +69,51 @@ void UnlinkQuietly(WorldObject* object, WorldObject*& head) {
   object->inCell = 0;
 }
 
+// Whether the walk from the head of the cell would stop right after `after` (null: before the
+// head). The lists are kept in sort order, so `after` and the object following it decide: an
+// object goes after everything lower and, unless it lies flat, after everything as high. Land
+// and anchored texts follow rules of their own and always walk.
+bool WalkStopsAfter(const WorldObject* object, bool flat, const WorldObject* after, const WorldObject* head) {
+  if (object->isGumpAnchor() || object->isLand()) return false;
+  const int32_t z = object->sortZ;
+  const WorldObject* next = after != nullptr ? after->cellNext : head;
+  if (flat) return (after == nullptr || after->sortZ < z) && (next == nullptr || next->sortZ >= z);
+  return (after == nullptr || after->sortZ <= z) && (next == nullptr || next->sortZ > z);
+}
+
+// Where the object goes in the cell: beside the cell's last insertion when that is the place (so a
+// cell taking thousands of pieces in order costs no walk per piece), else found by the walk.
+WorldObject* InsertionPoint(WorldObject* object, bool flat, int index) {
+  WorldObject* head = g_worldGrid.heads[index];
+  WorldObject* hint = g_worldGrid.lastInserted[index];
+  if (hint != nullptr) {
+    if (WalkStopsAfter(object, flat, hint, head)) return hint;
+    if (WalkStopsAfter(object, flat, hint->cellPrev, head)) return hint->cellPrev;
+  }
+  WorldObject* after = nullptr;
+  for (WorldObject* s = head; s != nullptr; s = s->cellNext) {
+    if (object->isGumpAnchor()) {
+      if (s->isLand()) {
+        object->sortZ = s->sortZ;
+        break;
+      }
+    } else {
+      if (flat && s->sortZ == object->sortZ) continue;
+      if (object->sortZ < s->sortZ) break;
+      if (object->sortZ == s->sortZ && object->isLand() && !s->isLand()) break;
+    }
+    after = s;
+  }
+  return after;
+}
+
 }  // namespace
+
+void ForgetCellInsertionHint(const WorldObject* object) {
+  if (object->cellIndex < 0 || object->cellIndex >= kWorldGridCells) return;
+  WorldObject*& hint = g_worldGrid.lastInserted[object->cellIndex];
+  if (hint == object) hint = nullptr;
+}
 
 void BuildDrawOrderTable() {
   struct Position {
@@ -102,6 +150,7 @@ MobileTypeTable& GetMobileTypeTable() { return g_mobileTypes; }
 void ClearWorldGrid() {
   BuildDrawOrderTable();
   for (WorldObject*& head : g_worldGrid.heads) head = nullptr;
+  for (WorldObject*& hint : g_worldGrid.lastInserted) hint = nullptr;
   g_worldGrid.cornerX = g_worldGrid.cornerY = -128;
   g_worldGrid.cornerModX = g_worldGrid.cornerModY = 0;
 }
@@ -119,23 +168,9 @@ void InvalidateObjectRect(const WorldObject* object) {
 void InsertIntoCellAt(WorldObject* object, int column, int row) {
   object->rowKey = object->x + object->y;
   object->columnKey = object->x - object->y + g_facetWidth;
-  WorldObject*& head = g_worldGrid.head(column, row);
-  bool flat = IsFlat(object);
-  WorldObject* after = nullptr;
-  for (WorldObject* s = head; s != nullptr; s = s->cellNext) {
-    if (object->isGumpAnchor()) {
-      if (s->isLand()) {
-        object->sortZ = s->sortZ;
-        break;
-      }
-    } else {
-      if (flat && s->sortZ == object->sortZ) continue;
-      if (object->sortZ < s->sortZ) break;
-      if (object->sortZ == s->sortZ && object->isLand() && !s->isLand()) break;
-    }
-    after = s;
-  }
-  LinkAfter(object, after, head);
+  const int index = WorldGrid::indexOf(column, row);
+  WorldObject* after = InsertionPoint(object, IsFlat(object), index);
+  LinkAfter(object, after, g_worldGrid.heads[index]);
   object->inCell = 1;
   object->computeScreenRect();
   if (!object->isHidden()) DirtyRect(object);

@@ -59,6 +59,7 @@ void WorldObject::addToCell() {
 void WorldObject::removeFromCell() {
   if (!inCell) return;
   if (!isHidden()) InvalidateObjectRect(this);
+  ForgetCellInsertionHint(this);
   if (cellNext) cellNext->cellPrev = cellPrev;
   if (cellPrev) {
     cellPrev->cellNext = cellNext;

@@ -68,6 +68,8 @@ class WorldObject : public TaggedObject {
   WorldObject* cellNext = nullptr;
   WorldObject* cellPrev = nullptr;
   int32_t inCell = 0;
+  // The grid cell (its index) the object is linked into while inCell.
+  int32_t cellIndex = -1;
   int16_t x = 0, y = 0, z = 0;
   int32_t columnKey = 0;
   int32_t rowKey = 0;

@@ -33,6 +33,28 @@ TEST(IsValidObject, DestroyedObjectLosesItsTag) {
   ReleaseLiveObjectRegistry();
 }
 
+// Memory taken again by a new object passes the registry's check, so a kept reference must tell the
+// new object from the one it was given.
+TEST(LiveRef, ForgetsAnObjectWhoseMemoryANewOneTook) {
+  CreateLiveObjectRegistry();
+  alignas(Widget) unsigned char storage[sizeof(Widget)];
+  Widget* first = new (storage) Widget();
+  LiveRef<Widget> kept = first;
+  EXPECT_EQ(kept.get(), first);
+  first->~Widget();
+  EXPECT_EQ(kept.get(), nullptr);
+  Widget* second = new (storage) Widget();
+  EXPECT_TRUE(KZ_IS_VALID(second));
+  EXPECT_EQ(kept.get(), nullptr);
+  EXPECT_FALSE(KZ_IS_VALID(kept));
+  kept = second;
+  EXPECT_EQ(kept->value, 1);
+  kept = nullptr;
+  EXPECT_EQ(kept.get(), nullptr);
+  second->~Widget();
+  ReleaseLiveObjectRegistry();
+}
+
 TEST(IsLivePointer, RejectsNullAndTheFreedFill) {
   int x = 0;
   EXPECT_TRUE(IsLivePointer(&x));

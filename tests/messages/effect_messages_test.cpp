@@ -35,9 +35,7 @@ class EffectMessagesTest : public worldtest::WorldTest {
   void TearDown() override {
     platform::SetMessageBoxRecorder(nullptr);
     closeEffects();
-    delete g_recordingSequence;
-    g_recordingSequence = nullptr;
-    g_isSequencing = false;
+    EndEffectSequences();
     DeleteWeatherGumps();
     InitWeather();
     g_gameClock = {0, 0, 0};

@@ -9,6 +9,7 @@
 #include "world/house_designer.h"
 #include "world/multi_cache.h"
 #include "world/multi_components.h"
+#include "world/world_grid.h"
 #include "world/world_fixture.h"
 
 namespace {
@@ -128,13 +129,15 @@ TEST_F(HouseDesignTest, EachEncodingFillsTheDesignAndRaisesItInTheWorld) {
       {"raw records beyond the count are dropped", datagen::kHutMulti, 0, 1, two, -1, {{0x64, 1, -1, 0}}},
       {"raw data cut short reads zeros", datagen::kHutMulti, 0, 2, Bytes(two.begin(), two.begin() + 7), -1,
        {{0x64, 1, -1, 0}, {0x65, 0, 0, 0}}},
-      {"a data length past the message is cut at its end", datagen::kHutMulti, 0, 2,
-       Bytes(two.begin(), two.begin() + 5), 4000, {{0x64, 1, -1, 0}, {0, 0, 0, 0}}},
+      {"a data length past the message is cut at its end, and so is the count", datagen::kHutMulti, 0, 2,
+       Bytes(two.begin(), two.begin() + 5), 4000, {{0x64, 1, -1, 0}}},
       {"no components", datagen::kHutMulti, 0, 0, {}, -1, {}},
       {"zlib records", datagen::kHutMulti, 1, 2, testsupport::ZlibDesignData(two), -1,
        {{0x64, 1, -1, 0}, {0x65, -2, 2, 7}}},
       {"zlib stream that does not inflate", datagen::kHutMulti, 1, 2, {0, 10, 0, 4, 1, 2, 3, 4}, -1, {}},
-      {"no component data keeps the count empty", datagen::kHutMulti, 2, 2, {}, -1, {{0, 0, 0, 0}, {0, 0, 0, 0}}},
+      {"no component data makes no entries", datagen::kHutMulti, 2, 2, {}, -1, {}},
+      {"entries without data are as many as the bytes could hold", datagen::kHutMulti, 2, 9, Bytes(6, 0x55), -1,
+       {{0, 0, 0, 0}, {0, 0, 0, 0}}},
       {"plane of full records", datagen::kHutMulti, 3, 5, Cat({{1}, DesignPlane(0x00, two)}), -1,
        {{0x64, 1, -1, 0}, {0x65, -2, 2, 7}}},
       {"plane of records at the floor's z", datagen::kHutMulti, 3, 5,
@@ -176,6 +179,56 @@ TEST_F(HouseDesignTest, EachEncodingFillsTheDesignAndRaisesItInTheWorld) {
     EXPECT_TRUE(sent.empty());
     receive(testsupport::DeleteObjectMessage(kHouse));
   }
+}
+
+// A count of 0xFF00 with a few bytes behind it (the 41-byte message of type 0): the design holds
+// what the bytes can hold, not the count, in each encoding that takes its entries from the count.
+TEST_F(HouseDesignTest, AHugeCountMakesNoMoreEntriesThanTheBytesHold) {
+  struct Row {
+    std::string name;
+    uint8_t type;
+    Bytes data;
+    size_t entries;
+  };
+  // zlib's stream of 100 zero bytes, named as 0xFFFF long: the records come from what inflates.
+  Bytes inflating = testsupport::ZlibDesignData(Bytes(100, 0));
+  inflating[0] = inflating[1] = 0xFF;
+  const std::vector<Row> rows = {
+      {"raw records", 0, Bytes(24, 0), 5},
+      {"zlib records", 1, inflating, 20},
+      {"no component data", 2, Bytes(24, 0), 5},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    g_multiCache.clear();
+    ASSERT_NE(house(), nullptr);
+    const Bytes wire = HouseDesignMessage(row.type, 0, kHouse, 9, 0xFF00, row.data, 0xFFFF);
+    if (row.type == 0) EXPECT_EQ(wire.size(), 41u);
+    receive(wire);
+    EXPECT_EQ(designPieces().size(), row.entries);
+    EXPECT_EQ(standing().size(), row.entries);
+    receive(testsupport::DeleteObjectMessage(kHouse));
+  }
+}
+
+// A thousand pieces of a design in one cell of the house, at heights scrambled: all stand, and the
+// cell is ordered back to front by height.
+TEST_F(HouseDesignTest, AThousandPiecesInOneCellStandInHeightOrder) {
+  std::vector<testsupport::DesignRecord> records;
+  for (int i = 0; i < 1000; ++i) records.push_back({uint16_t(0x64 + i % 5), 1, 1, int8_t((i * 37) % 90)});
+  house();
+  receive(HouseDesignMessage(0, 0, kHouse, 2, 1000, DesignRecords(records)));
+  EXPECT_EQ(standing().size(), 1000u);
+  int pieces = 0, lastZ = -1000;
+  bool ordered = true;
+  for (WorldObject* o = g_worldGrid.head(kHouseX + 1, kHouseY + 1); o; o = o->cellNext) {
+    if (o->isLand()) continue;
+    ++pieces;
+    ordered = ordered && o->sortZ >= lastZ;
+    lastZ = o->sortZ;
+  }
+  EXPECT_EQ(pieces, 1000);
+  EXPECT_TRUE(ordered);
 }
 
 TEST_F(HouseDesignTest, TheAcknowledgeFlagAnswersAndAnewDesignReplacesTheCachedOne) {

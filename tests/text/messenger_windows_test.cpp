@@ -189,7 +189,7 @@ TEST_F(MessengerWindowsTest, TheFormWindowSendsToItsFixedRecipientWithTheNoteDum
   OpenMessengerWindow();
   sentCommands();
   ComposeMessengerMail(false, u"7@m", u"Desk", true, false, u"Help", true, u"", u"Help Email", nullptr);
-  auto* form = dynamic_cast<GreetingCardComposeWindow*>(g_openComposeWindow);
+  auto* form = dynamic_cast<GreetingCardComposeWindow*>(g_openComposeWindow.get());
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(Narrow(form->title), "Help Email");
   EXPECT_EQ(Narrow(form->toText), "Desk");
@@ -246,7 +246,7 @@ TEST_F(MessengerWindowsTest, AReplyQuotesTheMessageAndGoesToItsSender) {
   mailbox->list->select(0, 0);
   mailbox->onCommand(7);
   ASSERT_NE(g_openComposeWindow, nullptr);
-  auto* compose = static_cast<ComposeMessageWindow*>(g_openComposeWindow);
+  auto* compose = static_cast<ComposeMessageWindow*>(g_openComposeWindow.get());
   EXPECT_EQ(Narrow(compose->title), "Reply To Message");
   EXPECT_EQ(Narrow(compose->toText), "Ada (friend)");
   EXPECT_EQ(sentCommands(), Commands{u"/j 1 1\r\n"});
@@ -265,7 +265,7 @@ TEST_F(MessengerWindowsTest, AReplyQuotesTheMessageAndGoesToItsSender) {
   EXPECT_EQ(g_openComposeWindow, nullptr);
   // With the quote toggled off only the typed block goes.
   mailbox->onCommand(10);
-  compose = static_cast<ComposeMessageWindow*>(g_openComposeWindow);
+  compose = static_cast<ComposeMessageWindow*>(g_openComposeWindow.get());
   ASSERT_NE(compose, nullptr);
   EXPECT_EQ(Narrow(compose->title), "Forward Message");
   compose->onDialogResult(50, 0, 0);
@@ -284,7 +284,7 @@ TEST_F(MessengerWindowsTest, AReplyToAStrangerCannotBeSentAndANewSubjectMayStayE
   deliver(u"/r  3\r\n\r\nthree");
   mailbox->list->select(2, 2);  // from Bram, who is not in the address book
   mailbox->onCommand(7);
-  auto* compose = static_cast<ComposeMessageWindow*>(g_openComposeWindow);
+  auto* compose = static_cast<ComposeMessageWindow*>(g_openComposeWindow.get());
   ASSERT_NE(compose, nullptr);
   EXPECT_EQ(Narrow(compose->toText), "[Click here to select recipient.]");
   compose->onTab();
@@ -294,13 +294,13 @@ TEST_F(MessengerWindowsTest, AReplyToAStrangerCannotBeSentAndANewSubjectMayStayE
   // A new message to a picked partner, its subject never edited, without the quote toggle.
   deliver(u"/b  <9@m> \"Ada\" (friend)\n");
   mailbox->onCommand(12);
-  compose = static_cast<ComposeMessageWindow*>(g_openComposeWindow);
+  compose = static_cast<ComposeMessageWindow*>(g_openComposeWindow.get());
   ASSERT_NE(compose, nullptr);
   sentCommands();
   // The recipient line opens the picker; its OK hands over the selected partner.
   compose->onCommand(50);
   ASSERT_NE(g_openAddressPicker, nullptr);
-  auto* picker = static_cast<AddressPickerWindow*>(g_openAddressPicker);
+  auto* picker = static_cast<AddressPickerWindow*>(g_openAddressPicker.get());
   ASSERT_EQ(picker->list->rows.size(), 1u);
   static_cast<MessengerListRow*>(picker->list->rows[0])->onMouseDown(3, 3);
   picker->onCommand(3);

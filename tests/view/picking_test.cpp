@@ -170,6 +170,22 @@ TEST_F(PickingTest, TheFrontMostOpaquePixelAnswers) {
   }
 }
 
+// A thousand pieces of one cell, all over the same pixels at scrambled heights: the click answers with
+// the piece drawn in front, the highest one; once it goes, the next highest.
+TEST_F(PickingTest, AThousandPiecesInOneCellAnswerWithTheFrontOne) {
+  StaticItem* top = nullptr;
+  StaticItem* second = nullptr;
+  for (int i = 0; i < 1000; ++i) {
+    const int z = i == 500 ? 100 : i == 700 ? 99 : (i * 37) % 90;
+    StaticItem* s = item(kSolid, 0, 0, 10, 10, 8, z);
+    if (i == 500) top = s;
+    if (i == 700) second = s;
+  }
+  EXPECT_EQ(pick(12, 12), top);
+  top->release();
+  EXPECT_EQ(pick(12, 12), second);
+}
+
 TEST_F(PickingTest, StaticsUnderTheCircleOfTransparencyAreSkipped) {
   placePlayer(0, 5, 5);
   StaticItem* back = item(kSolid, 0, 0, 10, 10);

@@ -101,6 +101,26 @@ TEST_F(GenericReplyTest, AReplyTooLongForItsLengthStopsAtWholeEntries) {
   EXPECT_EQ(m.size(), 23 + entries * (4 + 2 * 239));
 }
 
+// Entries that fill the reply to its last byte: 135 of 239 characters and one of 219 make exactly
+// 65,535 bytes, and all of them go.
+TEST_F(GenericReplyTest, AReplyMayFillItsLengthToTheLastByte) {
+  std::string layout;
+  for (int i = 0; i < 136; ++i)
+    layout += "{textentry 0 " + std::to_string(30 + i) + " 50 20 0 " + std::to_string(i) + " " + (i < 135 ? "0" : "1") + "}";
+  layout += "{button 0 0 100 101 1 0 1}";
+  open(layout, {std::u16string(239, u'y'), std::u16string(219, u'z')});
+  click(55, 45);
+  ASSERT_EQ(sent.size(), 1u);
+  const Bytes& m = sent[0];
+  EXPECT_EQ(m.size(), 0xFFFFu);
+  EXPECT_EQ((m[1] << 8 | m[2]), 0xFFFF);
+  const uint32_t entries = m[19] << 24 | m[20] << 16 | m[21] << 8 | m[22];
+  EXPECT_EQ(entries, 136u);
+  // The last entry: its id, its length, then its text.
+  const size_t last = 23 + 135 * (4 + 2 * 239);
+  EXPECT_EQ(Bytes(m.begin() + last, m.begin() + last + 6), (Bytes{0, 135, 0, 219, 0, 'z'}));
+}
+
 TEST_F(GenericReplyTest, ButtonsChecksAndRadiosUnderTheMouse) {
   GenericGump* gump = open("{gumppic 0 0 100}{checkbox 0 20 102 103 0 1}{group 1}{radio 20 20 102 103 1 2}"
                            "{radio 40 20 102 103 0 3}{endgroup}{button 0 40 100 101 1 0 9}");

@@ -81,7 +81,7 @@ class ContextMenuTest : public worldtest::WorldTest {
     WorldTest::TearDown();
   }
   ContextMenuGump* menu() const {
-    return IsContextMenuOpen() ? static_cast<ContextMenuGump*>(g_contextMenu) : nullptr;
+    return IsContextMenuOpen() ? static_cast<ContextMenuGump*>(g_contextMenu.get()) : nullptr;
   }
   // Asks for the vendor's menu and hands the server's answer over.
   void open(const Bytes& answer) {

@@ -1,6 +1,8 @@
 // The world grid: the order of a cell's list, removal, scrolling and purges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "base/validity.h"
@@ -99,6 +101,48 @@ TEST_F(WorldGridTest, ABandObjectTakesTheKeyOfTheLandItMeets) {
   TestObject* band = Add("band", 9, 9, 50, {.anchor = true});
   EXPECT_TRUE(Same(Cell(9, 9), {"band", "land", "item"}));
   EXPECT_EQ(band->sortZ, 10);
+}
+
+// A house of a thousand pieces in one cell, inserted in a scrambled order of heights, flat and
+// standing pieces mixed, some taken out again: the cell is drawn back to front as the keys say, each
+// height's flat pieces first (the latest in front of the earlier), then its standing ones in order.
+TEST_F(WorldGridTest, AThousandPiecesInOneCellKeepTheDrawOrder) {
+  struct Piece {
+    int z;
+    bool flat;
+    int order;
+    TestObject* object;
+  };
+  std::vector<Piece> pieces;
+  std::vector<std::string> names(1000);
+  for (int i = 0; i < 1000; ++i) {
+    // Runs of equal heights, as a floor is sent, broken by pieces of other floors.
+    const int z = (i / 40) % 2 == 0 ? (i / 80) * 20 % 60 : (i * 7) % 60;
+    const bool flat = (i % 3) == 0;
+    names[i] = std::to_string(i);
+    pieces.push_back({z, flat, i, Add(names[i].c_str(), 30, 30, z, {.flat = flat})});
+  }
+  // Every seventh piece leaves and comes back at the end of the order.
+  for (int i = 0; i < 1000; i += 7) {
+    pieces[i].object->removeFromCell();
+    pieces[i].object->addToCell();
+    pieces[i].order = 1000 + i;
+  }
+  std::vector<Piece> expected = pieces;
+  std::stable_sort(expected.begin(), expected.end(), [](const Piece& a, const Piece& b) {
+    if (a.z != b.z) return a.z < b.z;
+    if (a.flat != b.flat) return a.flat;
+    return a.flat ? a.order > b.order : a.order < b.order;
+  });
+  Names order;
+  for (const Piece& p : expected) order.push_back(p.object->name);
+  EXPECT_TRUE(Same(Cell(30, 30), order));
+  // Walking back from the last piece meets the same pieces.
+  size_t count = 0;
+  WorldObject* last = g_worldGrid.head(30, 30);
+  while (last && last->cellNext) last = last->cellNext;
+  for (WorldObject* o = last; o; o = o->cellPrev) ++count;
+  EXPECT_EQ(count, 1000u);
 }
 
 TEST_F(WorldGridTest, KeysOfAnInsertedObject) {
