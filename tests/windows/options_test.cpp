@@ -555,6 +555,50 @@ TEST_F(OptionsTest, TheSkillChoiceListOffersUsableSkillsInNameOrder) {
   g_skillTable = saved;
 }
 
+// Opening the macro tab and pressing OK writes back every stored macro byte for byte, with skills
+// whose name order differs from their index order (a UseSkill step shows and keeps its own skill).
+TEST_F(OptionsTest, OpeningTheMacroTabAndPressingOkKeepsEveryStoredMacroByte) {
+  SkillTable saved = g_skillTable;
+  g_skillTable = SkillTable{};
+  g_skillTable.count = 4;
+  const char* names[] = {"Tailoring", "Alchemy", "Hiding", "Mining"};
+  for (int i = 0; i < 4; ++i) {
+    std::strcpy(g_skillTable.skills[i].name, names[i]);
+    g_skillTable.skills[i].flags = 0x01;
+  }
+  const uint8_t byName[] = {1, 2, 3, 0};
+  std::copy(std::begin(byName), std::end(byName), g_skillTable.nameOrder);
+  writeFile("keynames.txt", "Esc\r\nF1\r\nF2\r\nF3\r\n");
+  MacroRecord first;
+  first.keyData = 1u << 16;
+  first.actionCount = 5;
+  first.actions[0] = {13, 0, u""};  // Tailoring
+  first.actions[1] = {13, 3, u""};  // Mining
+  first.actions[2] = {1, 0, u"hello"};
+  first.actions[3] = {13, 1, u""};  // Alchemy
+  first.actions[4] = {5, 4, u""};
+  MacroRecord second;
+  second.keyData = 2u << 16;
+  second.shift = true;
+  second.actionCount = 2;
+  second.actions[0] = {13, 2, u""};  // Hiding
+  second.actions[1] = {13, 0, u""};
+  const std::string stored = BuildMacrosFile({first, second});
+  writeFile("macros.txt", stored);
+  LoadMacros();
+  ASSERT_EQ(CopyMacroList().size(), 2u);
+  OptionsGump* gump = open();
+  Click(gump, 10 + 5, 45 + 4 * 66 + 5);  // the macro tab
+  ASSERT_EQ(gump->page, 4);
+  EXPECT_EQ(gump->macroList->steps()[0]->choiceField->text(), "Tailoring");
+  Click(gump, 367 + 5, 111 + 5);  // next macro
+  EXPECT_EQ(gump->macroList->steps()[1]->choiceField->text(), "Tailoring");
+  Click(gump, kOk, 410);
+  EXPECT_FALSE(IsValidObject(gump, __FILE__, __LINE__));
+  EXPECT_EQ(readFile("macros.txt"), stored);
+  g_skillTable = saved;
+}
+
 MacroRecord MacroWith(int actions, uint32_t scan) {
   MacroRecord m;
   m.keyData = scan << 16;
