@@ -1,12 +1,14 @@
 // A server-described window of 200 elements (a 600x400 frame, 60 pictures, 80 texts, 20 buttons, 20
 // switches, 10 entries, 5 HTML areas on three pages): the layout text read alone, and read, built and
-// first laid out, and one relayout as a click or key does it.
+// first laid out, and one relayout as a click or key does it; and one layout of a window holding a
+// single element of the largest size, of each kind.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 #include "base/validity.h"
+#include "graphics/back_buffer.h"
 #include "datagen/fonts.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
@@ -21,6 +23,7 @@ struct Setup {
   Setup() {
     CreateLiveObjectRegistry();
     InitGumpSystem();
+    g_backBufferSize = {800, 600};
     for (int f = 0; f < 3; ++f) {
       fonts[f] = datagen::EncodeUnicodeFont(datagen::SampleUnicodeGlyphs(f));
       UseUnicodeFontBytes(f, fonts[f].data(), fonts[f].size());
@@ -85,5 +88,24 @@ void BM_Relayout(benchmark::State& state) {
   DestroyAllGumps();
 }
 BENCHMARK(BM_Relayout)->Unit(benchmark::kMicrosecond);
+
+// The largest elements the server can describe, one per window: a layout follows the screen.
+const char* const kHuge[] = {"{resizepic 0 0 9200 4096 4096}",        "{checkertrans 0 0 4096 4096}",
+                             "{gumppictiled 0 0 4096 4096 5000}",     "{croppedtext 0 0 4096 4096 0 1}",
+                             "{textentry 0 0 4096 4096 0 1 1}",       "{htmlgump 0 0 4096 4096 2 1 1}",
+                             "{tilepic 0 0 4096}{checkertrans -4000 -4000 4096 4096}"};
+
+void BM_HugeElementLayout(benchmark::State& state) {
+  static Setup setup;
+  const std::string layout = kHuge[state.range(0)];
+  state.SetLabel(layout);
+  auto* gump = new GenericGump(0, 0, layout.data(), layout.size(), kLines, 1, 1);
+  for (auto _ : state) {
+    gump->layout();
+    benchmark::DoNotOptimize(gump->width);
+  }
+  DestroyAllGumps();
+}
+BENCHMARK(BM_HugeElementLayout)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

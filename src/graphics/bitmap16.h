@@ -13,4 +13,10 @@ struct Bitmap16 {
 
   Bitmap16() = default;
   Bitmap16(uint16_t w, uint16_t h) : width(w), height(h), pixels(static_cast<size_t>(w) * h, 0) {}
+  // Makes it w x h and cleared, keeping the memory it holds (a picture drawn again and again).
+  void reset(uint16_t w, uint16_t h) {
+    width = w;
+    height = h;
+    pixels.assign(static_cast<size_t>(w) * h, 0);
+  }
 };

@@ -249,6 +249,11 @@ bool Gump::hitTest(int localX, int localY) {
 
 void Gump::draw(const Rect& clip) {
   if (!active) return;
+  drawBitmap(clip, 0, 0);
+  drawChildren(clip);
+}
+
+void Gump::drawBitmap(const Rect& clip, int left, int top) {
   int ax = 0, ay = 0;
   GetGumpAbsolutePosition(this, ax, ay);
   const Rect screen{ax, ay, ax + width, ay + height};
@@ -257,8 +262,11 @@ void Gump::draw(const Rect& clip) {
     Rect overlap;
     IntersectRects(screen, clip, overlap);
     BlitRect(drawsTransparent() ? CopySpanTransparent : CopySpan, bitmap->pixels.data(), overlap, bitmap->width,
-             bitmap->height, ax, ay, g_gumpLayerTarget);
+             bitmap->height, ax + left, ay + top, g_gumpLayerTarget);
   }
+}
+
+void Gump::drawChildren(const Rect& clip) {
   for (Gump* child = lastChild; child; child = child->prev) {
     if (!KZ_IS_VALID(child)) break;
     child->draw(clip);

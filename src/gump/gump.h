@@ -212,6 +212,10 @@ class Gump : public TaggedObject {
   // The class's closing actions (replies, reports, cleared globals), run once by destroy() before
   // the base unlinks the gump.
   virtual void onDestroy() {}
+  // The two halves of draw: the current layer's bitmap, whose first pixel stands for the gump's
+  // point (left, top), then the children.
+  void drawBitmap(const Rect& clip, int left, int top);
+  void drawChildren(const Rect& clip);
 
  private:
   friend void FreeDeadGumps();

@@ -1,6 +1,7 @@
 #include "gump/gump_art_composition.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "base/random.h"
@@ -37,12 +38,13 @@ Rect Meet(const Rect& a, const Rect& b) {
 void TileIn(int art, int x0, int y0, const Rect& clip, Bitmap16& b, SpanFunc span = CopySpanTransparent) {
   const Size s = ArtSize(art);
   if (s.w <= 0 || s.h <= 0 || clip.left >= clip.right || clip.top >= clip.bottom) return;
-  for (int y = y0; y < clip.bottom; y += s.h) {
-    if (y + s.h <= clip.top) continue;
-    for (int x = x0; x < clip.right; x += s.w) {
-      if (x + s.w <= clip.left) continue;
-      DrawClipped(span, art, clip, x, y, b);
-    }
+  // From the first tile that reaches into the clip: a start far outside costs nothing.
+  auto first = [](int start, int edge, int step) {
+    return edge > start ? static_cast<int>(start + (int64_t{edge} - start) / step * step) : start;
+  };
+  const int left = first(x0, clip.left, s.w);
+  for (int y = first(y0, clip.top, s.h); y < clip.bottom; y += s.h) {
+    for (int x = left; x < clip.right; x += s.w) DrawClipped(span, art, clip, x, y, b);
   }
 }
 

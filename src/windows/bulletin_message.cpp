@@ -456,7 +456,6 @@ void OpenBulletinMessage(uint32_t messageSerial, const std::u16string& poster, c
   Item* message = FindItemBySerial(messageSerial);
   if (message == nullptr) return;
   const uint32_t parent = g_boardMessageRequest.parentSerial;
-  g_boardMessageRequest.pending = false;
   if (KZ_IS_VALID(message->secondGump)) message->secondGump->destroy();
   auto* window = new BBMsgGump(message, parent, false, poster, subject, time);
   for (const std::u16string& line : body) window->appendBodyLine(line);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "graphics/back_buffer.h"
 #include "graphics/bitmap16.h"
 #include "gump/generic_gump_positions.h"
 #include "gump/gump_manager.h"
@@ -109,6 +110,16 @@ GenericGumpElement* GenericGump::elementAt(GenericGumpElement& top, int px, int 
   }
 }
 
+Rect GenericGump::seenPart() const {
+  int ax = 0, ay = 0;
+  GetGumpAbsolutePosition(this, ax, ay);
+  const int64_t left = std::max<int64_t>(0, -int64_t{ax}), top = std::max<int64_t>(0, -int64_t{ay});
+  const int64_t right = std::min<int64_t>(width, int64_t{g_backBufferSize.width} - ax);
+  const int64_t bottom = std::min<int64_t>(height, int64_t{g_backBufferSize.height} - ay);
+  if (left >= right || top >= bottom) return Rect{0, 0, 0, 0};
+  return Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
+}
+
 void GenericGump::layout() {
   int64_t right = 1, bottom = 1;
   walkShown([&](GenericGumpElement& e) {
@@ -116,15 +127,30 @@ void GenericGump::layout() {
     right = std::max(right, int64_t{e.x} + e.width);
     bottom = std::max(bottom, int64_t{e.y} + e.height);
   });
-  const auto w = static_cast<uint16_t>(std::min<int64_t>(right, kGenericGumpMaxSide));
-  const auto h = static_cast<uint16_t>(std::min<int64_t>(bottom, kGenericGumpMaxSide));
-  auto bitmap = std::make_unique<Bitmap16>(w, h);
-  walkShown([&](GenericGumpElement& e) { e.draw(*this, *bitmap); });
+  width = static_cast<int>(std::min<int64_t>(right, kGenericGumpMaxSide));
+  height = static_cast<int>(std::min<int64_t>(bottom, kGenericGumpMaxSide));
+  // Only the part of the window the screen shows is drawn, whatever sizes the server gave: the cost
+  // of a layout follows the screen. draw() lays the window out again when another part comes into
+  // view. The bitmap keeps its memory from one layout to the next.
+  m_drawn = seenPart();
   if (layers.empty()) layers.resize(1);
-  layers[0].bitmap = std::move(bitmap);
-  width = w;
-  height = h;
+  if (!layers[0].bitmap) layers[0].bitmap = std::make_unique<Bitmap16>();
+  Bitmap16& bitmap = *layers[0].bitmap;
+  bitmap.reset(static_cast<uint16_t>(m_drawn.right - m_drawn.left), static_cast<uint16_t>(m_drawn.bottom - m_drawn.top));
+  GumpCanvas canvas{bitmap, m_drawn.left, m_drawn.top, m_scratch};
+  if (bitmap.width > 0 && bitmap.height > 0) walkShown([&](GenericGumpElement& e) { e.draw(*this, canvas); });
   updateHtmlControls();
+}
+
+void GenericGump::draw(const Rect& clip) {
+  if (!active) return;
+  const Rect seen = seenPart();
+  const bool covered = seen.left >= seen.right || seen.top >= seen.bottom ||
+                       (seen.left >= m_drawn.left && seen.top >= m_drawn.top && seen.right <= m_drawn.right &&
+                        seen.bottom <= m_drawn.bottom);
+  if (!covered) layout();
+  drawBitmap(clip, m_drawn.left, m_drawn.top);
+  drawChildren(clip);
 }
 
 void GenericGump::updateHtmlControls() {

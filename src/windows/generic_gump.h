@@ -34,14 +34,20 @@ class GenericGump : public Gump {
   GenericGump(int x, int y, const char* layout, size_t layoutLength, const std::vector<std::u16string>& lines,
               uint32_t serial, uint32_t typeId);
 
-  // Draws every element shown into a new bitmap sized to their bounds.
+  // Sizes the window to the bounds of the elements shown and draws them into its bitmap, which holds
+  // the part of the window the screen shows (see seenPart).
   void layout();
+  // The window's frame within the screen, in the window's points (empty when none of it is seen).
+  Rect seenPart() const;
   // Ends the editing of the active text entry.
   void endEditing();
   // Sends 0xB1 with the button id, the switches that are on and the texts of every entry.
   void sendReply(uint32_t buttonId);
 
   Gump* childAt(int localX, int localY, const Gump* excluded) override;
+  // Lays the window out again first when a part it has not drawn has come into view (it moved, or
+  // the screen grew).
+  void draw(const Rect& clip) override;
   bool hitTest(int localX, int localY) override;
   void onMouseDown(int x, int y) override;
   void onMouseUp(int x, int y) override;
@@ -88,6 +94,9 @@ class GenericGump : public Gump {
   void updateHtmlControls();
 
   std::vector<std::unique_ptr<GenericGumpElement>> m_elements;
+  // The part of the window the bitmap holds, and the picture the elements drawn apart use.
+  Rect m_drawn{0, 0, 0, 0};
+  Bitmap16 m_scratch;
   GenericGumpElement* m_first = nullptr;
   GenericGumpElement* m_last = nullptr;
   // The first group element of each number in the tree's depth-first order.

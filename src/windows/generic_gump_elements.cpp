@@ -41,18 +41,31 @@ const uint16_t* TileImage(int32_t tile) {
   return GetArtImage(static_cast<uint32_t>(tile) + 0x4000);
 }
 
-// The part of an element's rectangle, from its corner, that lies inside the bitmap (empty when none).
-struct Visible {
-  int width, height;
+// A rectangle of the window's points on the canvas: where its corner lands in the bitmap, and the
+// part of it inside the bitmap widened by `margin` on every side (empty when none). The corner is
+// only meaningful when the part is not empty.
+struct Placed {
+  int x = 0, y = 0;
+  Rect part{0, 0, 0, 0};
+  bool empty() const { return part.left >= part.right || part.top >= part.bottom; }
+  int width() const { return part.right - part.left; }
+  int height() const { return part.bottom - part.top; }
 };
-Visible VisiblePart(const GenericGumpElement& e, const Bitmap16& bitmap) {
-  const int64_t w = std::min<int64_t>(e.width, int64_t{bitmap.width} - e.x);
-  const int64_t h = std::min<int64_t>(e.height, int64_t{bitmap.height} - e.y);
-  if (w <= 0 || h <= 0 || int64_t{e.x} + e.width <= 0 || int64_t{e.y} + e.height <= 0) return {0, 0};
-  return {static_cast<int>(w), static_cast<int>(h)};
+Placed Place(int32_t x, int32_t y, int32_t width, int32_t height, const GumpCanvas& canvas, int margin = 0) {
+  const int64_t left = int64_t{x} - canvas.left, top = int64_t{y} - canvas.top;
+  const int64_t l = std::max<int64_t>(left, -margin), t = std::max<int64_t>(top, -margin);
+  const int64_t r = std::min<int64_t>(left + width, int64_t{canvas.bitmap.width} + margin);
+  const int64_t b = std::min<int64_t>(top + height, int64_t{canvas.bitmap.height} + margin);
+  if (l >= r || t >= b) return {};
+  // Sizes are at most kGenericGumpMaxSide: a rectangle that meets the bitmap has a small corner.
+  return {static_cast<int>(left), static_cast<int>(top),
+          Rect{static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b)}};
+}
+Placed PlaceElement(const GenericGumpElement& e, const GumpCanvas& canvas, int margin = 0) {
+  return Place(e.x, e.y, e.width, e.height, canvas, margin);
 }
 
-// Copies the non-zero pixels of a picture made at the element's corner into the window's bitmap.
+// Copies the non-zero pixels of a picture whose first pixel lands at (x, y) of the bitmap.
 void CopyOpaque(const Bitmap16& picture, int x, int y, Bitmap16& bitmap) {
   for (int row = 0; row < picture.height; ++row) {
     const int64_t ty = int64_t{y} + row;
@@ -78,7 +91,12 @@ void DrawTileInto(Bitmap16& picture, const uint16_t* image, int x, int y, int32_
   SetBlitTargetOrigin(saved.base, saved.origin, saved.pitch);
 }
 
-void DrawArt(const GenericGumpElement& e, Bitmap16& bitmap) {
+void DrawArt(const GenericGumpElement& e, GumpCanvas& canvas) {
+  // The art drawn may be larger than the element (a down art): only a corner far off the bitmap is
+  // left out.
+  const int64_t x = int64_t{e.x} - canvas.left, y = int64_t{e.y} - canvas.top;
+  constexpr int64_t kFar = 1 << 20;
+  if (x <= -kFar || y <= -kFar || x >= kFar || y >= kFar) return;
   const int32_t art = e.state ? e.art2 : e.art;
   SpanFunc span = CopySpanTransparent;
   const int32_t savedHue = g_currentHue;
@@ -86,51 +104,57 @@ void DrawArt(const GenericGumpElement& e, Bitmap16& bitmap) {
     span = HueSpanTransparent;
     g_currentHue = e.hue;
   }
-  DrawGump(span, art, e.x, e.y, bitmap.pixels.data(), bitmap.width, bitmap.height);
+  Bitmap16& bitmap = canvas.bitmap;
+  DrawGump(span, art, static_cast<int>(x), static_cast<int>(y), bitmap.pixels.data(), bitmap.width, bitmap.height);
   g_currentHue = savedHue;
 }
 
-void DrawTileElement(const GenericGumpElement& e, Bitmap16& bitmap) {
-  int32_t tile = e.tile, hue = e.hue;
-  TranslateTile(tile, hue);
-  const Visible v = VisiblePart(e, bitmap);
-  if (v.width == 0) return;
-  Bitmap16 picture(static_cast<uint16_t>(v.width), static_cast<uint16_t>(v.height));
-  DrawTileInto(picture, TileImage(tile), 0, 0, hue != 0 ? hue - 1 : -1);
-  CopyOpaque(picture, e.x, e.y, bitmap);
+// A tile drawn apart at (tileX, tileY) of the element, only over the part of it the bitmap holds,
+// then its non-zero pixels copied.
+void DrawTileApart(const GenericGumpElement& e, GumpCanvas& canvas, int32_t tile, int tileX, int tileY,
+                   int32_t hueIndex) {
+  const Placed placed = PlaceElement(e, canvas);
+  if (placed.empty()) return;
+  Bitmap16& picture = canvas.scratch;
+  picture.reset(static_cast<uint16_t>(placed.width()), static_cast<uint16_t>(placed.height()));
+  DrawTileInto(picture, TileImage(tile), placed.x - placed.part.left + tileX, placed.y - placed.part.top + tileY,
+               hueIndex);
+  CopyOpaque(picture, placed.part.left, placed.part.top, canvas.bitmap);
 }
 
-void DrawTileOfButton(const GenericGumpElement& e, Bitmap16& bitmap) {
+void DrawTileElement(const GenericGumpElement& e, GumpCanvas& canvas) {
+  int32_t tile = e.tile, hue = e.hue;
+  TranslateTile(tile, hue);
+  DrawTileApart(e, canvas, tile, 0, 0, hue != 0 ? hue - 1 : -1);
+}
+
+void DrawTileOfButton(const GenericGumpElement& e, GumpCanvas& canvas) {
   int32_t tile = e.tile, hue = 0;
   TranslateTile(tile, hue);
   if (hue == 0) hue = e.tileHue;
-  const Visible v = VisiblePart(e, bitmap);
-  if (v.width == 0) return;
-  Bitmap16 picture(static_cast<uint16_t>(v.width), static_cast<uint16_t>(v.height));
   int32_t index = -1;
   if (hue != 0) index = (hue <= 60000 && hue > 0) ? hue - 1 : 1;
-  DrawTileInto(picture, TileImage(tile), e.tileX, e.tileY, index);
-  CopyOpaque(picture, e.x, e.y, bitmap);
+  DrawTileApart(e, canvas, tile, e.tileX, e.tileY, index);
 }
 
-void DrawFrameElement(const GenericGumpElement& e, Bitmap16& bitmap) {
-  const Visible v = VisiblePart(e, bitmap);
-  if (v.width == 0) return;
-  // The frame is laid out over the whole rectangle; only the visible part is kept.
-  Bitmap16 picture(static_cast<uint16_t>(e.width), static_cast<uint16_t>(e.height));
-  // Decorations are placed at random: a window laid out again on every click would see them jump.
-  DrawPieceFrame(e.art, picture, true);
-  CopyOpaque(picture, e.x, e.y, bitmap);
+void DrawFrameElement(const GenericGumpElement& e, GumpCanvas& canvas) {
+  const Placed placed = PlaceElement(e, canvas);
+  if (placed.empty()) return;
+  // Straight into the bitmap, clipped to it: colour 0 leaves the bitmap alone, as a copy of the
+  // frame's non-zero pixels would. Decorations are placed at random: a window laid out again on every
+  // click would see them jump.
+  DrawNinePieceBackground(placed.x, placed.y, e.width, e.height, e.art, canvas.bitmap, true);
 }
 
-void DrawChecker(const GenericGumpElement& e, Bitmap16& bitmap) {
-  const int64_t left = std::max<int64_t>(0, e.x), top = std::max<int64_t>(0, e.y);
-  const int64_t right = std::min<int64_t>(bitmap.width, int64_t{e.x} + e.width);
-  const int64_t bottom = std::min<int64_t>(bitmap.height, int64_t{e.y} + e.height);
-  for (int64_t y = top; y < bottom; ++y) {
-    for (int64_t x = left; x < right; ++x) {
-      if (((x - e.x) + (y - e.y)) % 2 == 0) bitmap.pixels[static_cast<size_t>(y * bitmap.width + x)] = 0;
-    }
+void DrawChecker(const GenericGumpElement& e, GumpCanvas& canvas) {
+  const Placed placed = PlaceElement(e, canvas);
+  if (placed.empty()) return;
+  Bitmap16& bitmap = canvas.bitmap;
+  for (int y = placed.part.top; y < placed.part.bottom; ++y) {
+    // The pixels whose row and column from the element's corner add up to an even number.
+    const int first = placed.part.left + ((placed.part.left - placed.x) + (y - placed.y)) % 2;
+    uint16_t* row = bitmap.pixels.data() + static_cast<size_t>(y) * bitmap.width;
+    for (int x = first; x < placed.part.right; x += 2) row[x] = 0;
   }
 }
 
@@ -147,35 +171,45 @@ std::u16string CropWithDots(const std::u16string& text, int width) {
   return text.substr(0, keep) + u"...";
 }
 
-void DrawTextElement(GenericGumpElement& e, Bitmap16& bitmap) {
+void DrawTextElement(GenericGumpElement& e, GumpCanvas& canvas) {
   if (e.kind == ElementKind::TextEntry && e.state) {
     e.text.resize(std::min(e.text.size(), static_cast<size_t>(std::max(0, e.param))));
   }
-  const Visible v = VisiblePart(e, bitmap);
-  if (v.width == 0) return;
-  Bitmap16 picture(static_cast<uint16_t>(v.width), static_cast<uint16_t>(v.height));
+  // The text is drawn apart over the part of the element the bitmap holds, two pixels wider on each
+  // side so that outlines reaching into the bitmap come out as over the whole element.
+  const Placed placed = PlaceElement(e, canvas, 2);
+  if (placed.empty()) return;
+  Bitmap16& picture = canvas.scratch;
+  picture.reset(static_cast<uint16_t>(placed.width()), static_cast<uint16_t>(placed.height()));
+  const int textX = placed.x - placed.part.left + 1, textY = placed.y - placed.part.top + 1;
   const Rect clip{0, 0, picture.width, picture.height};
   const uint16_t colour = TextColour(e.art);
   if (e.kind == ElementKind::CroppedText && MeasureUnicodeText(e.text.c_str()) > e.width) {
     const std::u16string cut = CropWithDots(e.text, e.width);
-    DrawUnicodeText(picture.pixels.data(), picture.width, cut.c_str(), 1, 1, colour, clip);
+    DrawUnicodeText(picture.pixels.data(), picture.width, cut.c_str(), textX, textY, colour, clip);
   } else {
     std::u16string shown = e.text;
     if (e.kind == ElementKind::TextEntry && e.state) shown += u'_';
-    DrawUnicodeTextWrapped(picture.pixels.data(), e.width, picture.width, shown.c_str(), 1, 1, colour, clip, 0);
+    DrawUnicodeTextWrapped(picture.pixels.data(), e.width, picture.width, shown.c_str(), textX, textY, colour, clip,
+                           0);
   }
   OutlineGlyphs(picture.pixels.data(), picture.width, picture.height, 1);
+  Bitmap16& bitmap = canvas.bitmap;
   if (g_use565 || !e.highlight) {
-    CopyOpaque(picture, e.x, e.y, bitmap);
+    CopyOpaque(picture, placed.part.left, placed.part.top, bitmap);
     return;
   }
   // A framed, darkened label: a yellow border, and the window's pixels halved around the text.
   for (int row = 0; row < picture.height; ++row) {
+    const int ty = placed.part.top + row, elementRow = ty - placed.y;
+    if (ty < 0 || ty >= bitmap.height) continue;
     for (int column = 0; column < picture.width; ++column) {
-      uint16_t& p = picture.pixels[static_cast<size_t>(row) * picture.width + column];
-      if (row == 0 || column == 0 || row == e.height - 1 || column == e.width - 1) p = 0x7FC0;
-      const int64_t tx = int64_t{e.x} + column, ty = int64_t{e.y} + row;
-      if (tx < 0 || ty < 0) continue;
+      const int tx = placed.part.left + column, elementColumn = tx - placed.x;
+      if (tx < 0 || tx >= bitmap.width) continue;
+      uint16_t p = picture.pixels[static_cast<size_t>(row) * picture.width + column];
+      if (elementRow == 0 || elementColumn == 0 || elementRow == e.height - 1 || elementColumn == e.width - 1) {
+        p = 0x7FC0;
+      }
       uint16_t& target = bitmap.pixels[static_cast<size_t>(ty) * bitmap.width + static_cast<size_t>(tx)];
       target = p != 0 ? p : static_cast<uint16_t>((target >> 1) & 0x7DEF);
     }
@@ -216,34 +250,36 @@ GenericGumpElement::GenericGumpElement(const ElementSpec& s)
   if (kind == ElementKind::CheckBox || kind == ElementKind::Radio) state = param;
 }
 
-void GenericGumpElement::draw(GenericGump&, Bitmap16& bitmap) {
+void GenericGumpElement::draw(GenericGump&, GumpCanvas& canvas) {
   switch (kind) {
     case ElementKind::Picture:
     case ElementKind::Button:
     case ElementKind::CheckBox:
     case ElementKind::Radio:
-      DrawArt(*this, bitmap);
+      DrawArt(*this, canvas);
       break;
     case ElementKind::TileButton:
-      DrawArt(*this, bitmap);
-      DrawTileOfButton(*this, bitmap);
+      DrawArt(*this, canvas);
+      DrawTileOfButton(*this, canvas);
       break;
     case ElementKind::Tile:
-      DrawTileElement(*this, bitmap);
+      DrawTileElement(*this, canvas);
       break;
     case ElementKind::PieceFrame:
-      DrawFrameElement(*this, bitmap);
+      DrawFrameElement(*this, canvas);
       break;
     case ElementKind::Text:
     case ElementKind::TextEntry:
     case ElementKind::CroppedText:
-      DrawTextElement(*this, bitmap);
+      DrawTextElement(*this, canvas);
       break;
     case ElementKind::CheckerTrans:
-      DrawChecker(*this, bitmap);
+      DrawChecker(*this, canvas);
       break;
     case ElementKind::TiledPicture:
-      TileGumpArt(x, y, width, height, art, bitmap, false);
+      if (const Placed placed = PlaceElement(*this, canvas); !placed.empty()) {
+        TileGumpArt(placed.x, placed.y, width, height, art, canvas.bitmap, false);
+      }
       break;
     case ElementKind::Group:
     case ElementKind::Html:
@@ -386,7 +422,8 @@ HtmlGumpElement::HtmlGumpElement(const ElementSpec& described, GenericGump& gump
   uint32_t controlFlags = background ? 0x2002 : 0x2082;
   if (!scrollBar) controlFlags |= 4;
   m_colour = colour == 0 ? ((background || !scrollBar) ? 1 : 0x7BDE) : colour;
-  control = new HtmlTextControl(&gump, 0, controlFlags, 0, 1);
+  // Without a text there is no control: nothing is drawn and the element takes no point.
+  if (!text.empty()) control = new HtmlTextControl(&gump, 0, controlFlags, 0, 1);
 }
 
 void HtmlGumpElement::place() {
@@ -396,14 +433,17 @@ void HtmlGumpElement::place() {
   control->setBounds(x, y, width, height);
 }
 
-HtmlGumpElement::~HtmlGumpElement() { DestroyGump(control); }
+HtmlGumpElement::~HtmlGumpElement() {
+  if (control) DestroyGump(control);
+}
 
 bool HtmlGumpElement::takesPoint(int px, int py) const {
-  if (!m_placed || !contains(px, py) || !IsValidObject(control, __FILE__, __LINE__)) return false;
+  if (!control || !m_placed || !contains(px, py) || !IsValidObject(control, __FILE__, __LINE__)) return false;
   return control->hitTest(px - x, py - y);
 }
 
 void HtmlGumpElement::setControlActive(bool active) {
+  if (!control) return;
   place();
   if (IsValidObject(control, __FILE__, __LINE__)) control->active = active;
 }

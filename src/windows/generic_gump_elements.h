@@ -47,6 +47,15 @@ struct ElementSpec {
   int32_t tile = 0, tileHue = 0, tileX = 0, tileY = 0;
 };
 
+// Where a layout draws: the window's bitmap, whose first pixel stands for the window's point
+// (left, top) (it holds the part of the window the screen can show), and a picture kept from one
+// element to the next for the elements drawn apart first.
+struct GumpCanvas {
+  Bitmap16& bitmap;
+  int left = 0, top = 0;
+  Bitmap16& scratch;
+};
+
 class GenericGumpElement {
  public:
   explicit GenericGumpElement(const ElementSpec& described);
@@ -55,7 +64,7 @@ class GenericGumpElement {
   GenericGumpElement& operator=(const GenericGumpElement&) = delete;
 
   // Its own pixels (children are drawn by the window's walk).
-  virtual void draw(GenericGump& gump, Bitmap16& bitmap);
+  virtual void draw(GenericGump& gump, GumpCanvas& canvas);
   // Whether the element itself (not its children) takes a local point.
   virtual bool takesPoint(int px, int py) const;
   virtual void onEnter(GenericGump&) {}
@@ -116,7 +125,7 @@ class HtmlGumpElement : public GenericGumpElement {
  public:
   HtmlGumpElement(const ElementSpec& described, GenericGump& gump, bool background, bool scrollBar, int colour);
   ~HtmlGumpElement() override;
-  void draw(GenericGump&, Bitmap16&) override {}
+  void draw(GenericGump&, GumpCanvas&) override {}
   bool takesPoint(int px, int py) const override;
   bool isHtml() const override { return true; }
   void setControlActive(bool active) override;

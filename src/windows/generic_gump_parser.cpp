@@ -69,9 +69,9 @@ struct Numbers {
   int32_t operator[](int i) const { return v[static_cast<size_t>(i)]; }
 };
 
-// A described text size with the pixel of frame on each side; 0 when none is described. A size past
-// any screen is held at 0xFFFF, so the frame never overflows.
-int32_t FramedSize(int32_t size) { return size > 0 ? std::min(size, 0xFFFF) + 2 : 0; }
+// A described text size with the pixel of frame on each side (a size of 0 is 2); 0 for a negative
+// size. A size past any screen is held at 0xFFFF, so the frame never overflows.
+int32_t FramedSize(int32_t size) { return size >= 0 ? std::min(size, 0xFFFF) + 2 : 0; }
 
 // The image size of an art tile; 0 x 0 when it is missing.
 void TileSize(int32_t tile, int32_t& width, int32_t& height) {
@@ -347,7 +347,9 @@ void GenericGumpParser::command(std::string_view cmd) {
     makeHtml(described, n[5], n[6], 0);
   } else if (keyword == "xmfhtmlgump" || keyword == "xmfhtmlgumpcolor") {
     box();
-    described.text = GetCliloc(static_cast<uint32_t>(n[4]));
+    WideString localised;
+    GetCliloc(localised, n[4], true);  // an unknown number gives no text
+    if (localised.c_str()) described.text = localised.c_str();
     makeHtml(described, n[5], n[6], keyword == "xmfhtmlgumpcolor" ? n[7] : 0);
   } else if (keyword == "checkertrans") {
     described.kind = ElementKind::CheckerTrans;

@@ -106,9 +106,18 @@ void MacroCmdGump::buildParameter(int subAction, const std::u16string& text_) {
   choiceField = new InputControl(px, 4, 0, kParameterArt, 0, kInputDropDown, 16, kFieldFont, kFieldHue, 0, 0, 0);
   size_t pick = 0;
   bool found = false;
-  for (size_t i = 0; i < choices.size() && !found; ++i) {
-    // For skills the first usable skill at or after the given one.
-    if (action_ == 13 ? choices[i].first >= subAction : choices[i].first == subAction) pick = i, found = true;
+  if (action_ == 13) {
+    // Skills are listed in name order but chosen in index order: the first usable skill at or after
+    // the given one, else the first usable one.
+    size_t lowest = 0;
+    for (size_t i = 0; i < choices.size(); ++i) {
+      if (choices[i].first < choices[lowest].first) lowest = i;
+      if (choices[i].first >= subAction && (!found || choices[i].first < choices[pick].first)) pick = i, found = true;
+    }
+    if (!found) pick = lowest;
+  } else {
+    for (size_t i = 0; i < choices.size() && !found; ++i)
+      if (choices[i].first == subAction) pick = i, found = true;
   }
   if (action_ == 24 && !found && subAction != 1) pick = 1;  // right hand unless the left is named
   if (!choices.empty()) {

@@ -223,7 +223,8 @@ OptionSlider::OptionSlider(int tab_, std::u16string label_, std::u16string key_,
   value = GetIntOption(Wide(key));
 }
 
-int OptionSlider::height() const { return labelHeight(kWideWrap) + 21; }
+// The row is as tall as the label wrapped to the narrow width, though it is drawn wrapped wider.
+int OptionSlider::height() const { return labelHeight(kNarrowWrap) + 21; }
 
 int OptionSlider::knobX() const {
   const int track = BarWidth() - ArtWidth(kKnob);

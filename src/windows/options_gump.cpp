@@ -293,9 +293,6 @@ void OptionsGump::buildFilterPage() {
   passwordLockToggle = MakeButton(this, 128, 242, kToggleButton, 2151, 2153, 2152, 7);
   passwordLockToggle->setState(g_optFilterPWOn ? 1 : 0);
   passwordLockToggle->page = kFilterPage;
-  m_filterPassword = g_filterPassword;
-  m_obscenityFilter = g_optObscenityFilter;
-  m_passwordLock = g_optFilterPWOn;
   // The profanity words: at most the list's slots, each at most a slot's characters.
   profanityList = new UnicodeEditListGump(122, 141, 0, 0, 2431, kMaxObsceneWords + 1, kWordSlotSize - 1);
   profanityList->page = kHiddenPage;
@@ -582,9 +579,9 @@ void OptionsGump::onMouseDrag(int x_, int y_) {
 }
 
 bool OptionsGump::passwordAccepted() {
-  if (!m_passwordLock) return true;
+  if (!g_optFilterPWOn) return true;
   const std::string typed = KZ_IS_VALID(passwordEntry) ? passwordEntry->text() : std::string();
-  if (typed == m_filterPassword) return true;
+  if (typed == g_filterPassword) return true;
   ShowMessageBox(u"Password incorrect!", this, false, false, false, false);
   return false;
 }
@@ -611,13 +608,13 @@ void OptionsGump::onCommand(int command) {
         ShowMessageBox(u"Passwords did not match!", this, false, false, false, false);
         return;
       }
-      m_filterPassword = newPassword->text();
+      CopyToField(g_filterPassword, sizeof g_filterPassword, newPassword->text());
       page = kFilterPage;
       return;
     case 6:
     case 7: {
       ButtonGump* toggle = command == 6 ? obscenityToggle : passwordLockToggle;
-      uint8_t& value = command == 6 ? m_obscenityFilter : m_passwordLock;
+      auto& value = command == 6 ? g_optObscenityFilter : g_optFilterPWOn;
       if (!passwordAccepted()) {
         toggle->setState(value ? 1 : 0);
         return;
@@ -673,17 +670,12 @@ void OptionsGump::save() {
   for (const auto& control : controls) control->apply();
   if (currentTab == kMacroTab) storeMacroEdits();
   // Replacing the list stops a running macro first: it steps through the records being replaced.
-  std::vector<MacroRecord> kept;
-  for (const MacroRecord& macro : macros)
-    if (macro.keyData != 0 || macro.actionCount > 0) kept.push_back(macro);
-  ReplaceMacroList(kept);
+  ReplaceMacroList(macros);
   SaveMacros();
-  g_optFilterPWOn = m_passwordLock;
-  g_optObscenityFilter = m_obscenityFilter;
-  CopyToField(g_filterPassword, sizeof g_filterPassword, m_filterPassword);
-  WriteConfigValue(kCfgFilterPWOn, m_passwordLock ? "yes" : "no");
-  WriteConfigValue(kCfgObscenityFilter, m_obscenityFilter ? "yes" : "no");
-  WriteConfigValue(kCfgFilterPassword, EncodePassword(m_filterPassword));
+  // The filter commands set these at once; saving writes them.
+  WriteConfigValue(kCfgFilterPWOn, g_optFilterPWOn ? "yes" : "no");
+  WriteConfigValue(kCfgObscenityFilter, g_optObscenityFilter ? "yes" : "no");
+  WriteConfigValue(kCfgFilterPassword, EncodePassword(g_filterPassword));
   // The word lists: at most their slots, each cut to a slot's characters.
   g_ignoreCount = 0;
   for (InputControl* row : ignoreList->dataRows()) {

@@ -97,8 +97,6 @@ class OptionsGump : public Gump {
   bool passwordAccepted();
 
   OptionsScrollPane* m_scrollPane = nullptr;
-  std::string m_filterPassword;
-  uint8_t m_obscenityFilter = 0, m_passwordLock = 0;
   bool m_rebuildingMacro = false;
   bool m_held = false;
   int m_pressX = 0, m_pressY = 0;

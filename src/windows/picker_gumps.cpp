@@ -230,6 +230,7 @@ void ObjPickerGump::onRightMouseUp(int, int) {
 }
 
 void ObjPickerGump::onMouseOver(int px, int py) {
+  Gump::onMouseOver(px, py);  // the normal cursor
   if (scrolling || !InStrip(px, py)) return;
   const int index = entryAt(px, py);
   if (index == hovered) return;

@@ -1,7 +1,6 @@
 #include "windows/profile_gump.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "base/tick.h"
@@ -26,7 +25,6 @@ constexpr int kFrameArt = 2080, kMinimizedArt = 2516, kMinimizeArt = 2093, kGrip
 constexpr int kThumbArt = 31;
 constexpr int kHeight = 300;
 constexpr uint16_t kTextColour = 0x0860;
-constexpr int kDragDistance = 4;
 
 
 int ArtWidth(int art) {
@@ -122,10 +120,7 @@ ProfileGump::ProfileGump(const std::u16string& header_, const std::u16string& fi
   AddGump(thumb, this);
   AddGump(new ButtonGump(137, 0, 0, kPushButton, 0, [](Gump& g) { MinimizeGump(&g); }, kMinimizeArt, kMinimizeArt, 0),
           this);
-  auto* grip = new ButtonGump(137, height - h94 - 3, 0, kPushButton, 0, [](Gump& g) { OpenResizeGump(g); }, kGripArt,
-                              kGripArt, 0);
-  grip->hoverArt = 2095;
-  AddGump(grip, this);
+  AddGump(new ResizeGripButton(137, height - h94 - 3, [](Gump& g) { OpenResizeGump(g); }, kGripArt, 2095), this);
   layout();
   AddGump(this, nullptr);
 }
@@ -218,27 +213,17 @@ void ProfileGump::onMouseUp(int, int) {
   SetCapturedGump(nullptr);
   if (m_clicks == 2) {
     m_clicks = 0;
-    m_clickPending = false;
     if (minimized) RestoreMinimizedGump(this);
     return;
   }
-  m_clickPending = m_clicks == 1;
-}
-
-void ProfileGump::onMouseTick() {
-  // A single click is resolved once the double-click time has passed.
-  if (m_clickPending && g_getTickCount() - m_pressTime > GetDoubleClickTime()) {
-    m_clickPending = false;
-    m_clicks = 0;
-    startEditing();
-  }
+  // A click (the release after a single press, wherever the window was moved) starts editing.
+  startEditing();
 }
 
 void ProfileGump::onRightMouseUp(int, int) { destroy(); }
 
 void ProfileGump::onMouseDrag(int x_, int y_) {
   if (!m_held) return;
-  if (std::abs(x_ - m_pressX) > kDragDistance || std::abs(y_ - m_pressY) > kDragDistance) m_clickPending = false;
   MoveGumpBy(this, x_ - m_pressX, y_ - m_pressY, 1, 1);
 }
 

@@ -27,7 +27,6 @@ class ProfileGump : public Gump {
   void onMouseUp(int x, int y) override;
   void onRightMouseUp(int x, int y) override;
   void onMouseDrag(int x, int y) override;
-  void onMouseTick() override;
   void onThumbMove(int offset, int trackLength, Gump* thumb) override;
   void resize(int width, int height, int unused) override;
   void onKey(int key) override;
@@ -57,7 +56,6 @@ class ProfileGump : public Gump {
   int m_pressX = 0, m_pressY = 0;
   uint32_t m_pressTime = 0;
   int m_clicks = 0;
-  bool m_clickPending = false;
 };
 
 // Opens (or brings onto the screen) the profile of the message's serial (server message 0xB8).

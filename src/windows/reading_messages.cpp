@@ -107,6 +107,8 @@ void HandleBulletinBoard(const uint8_t* message) {
     if (!r.complete || !ReadBoardTexts(r, texts)) return;
     AddBulletinSummary(board, item, parent, texts.poster, texts.subject, texts.time);
   } else if (subcommand == 2) {
+    // Any body ends the request in flight, even one that opens no window.
+    g_boardMessageRequest.pending = false;
     ReadBoardMessage(r);
   }
 }

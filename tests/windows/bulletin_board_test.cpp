@@ -214,6 +214,32 @@ TEST_F(BoardTest, ADoubleClickAsksForTheBodyOnceUntilItArrives) {
   EXPECT_EQ(sent[1].back(), 0x04);
 }
 
+// Whatever the next body holds (a message the client does not have, a body cut before its lines or
+// its texts), it clears the pending request: the next double click asks again.
+TEST_F(BoardTest, AnyBodyClearsThePendingRequest) {
+  struct Case {
+    const char* name;
+    size_t keep;  // bytes of the body kept (0: whole)
+    uint32_t message;
+  };
+  const Case cases[] = {{"unknown message", 0, 0x40009999}, {"cut in its texts", 14, kFirst}, {"cut before its lines", 30, kFirst}};
+  g_boardMessageRequest = {};  // no request left over from another board
+  openFourMessages();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t before = sent.size();
+    doubleClickAt(line(kThird), 60, 5);
+    ASSERT_EQ(sent.size(), before + 1) << "the request goes";
+    EXPECT_EQ(sent.back().back(), 0x04);
+    Bytes body = Body(kBoard, c.message, "Hello", {"first line"});
+    if (c.keep != 0) body.resize(c.keep);
+    handle(Finish(body));
+    EXPECT_EQ(messageWindow(), nullptr);
+  }
+  doubleClickAt(line(kThird), 60, 5);
+  EXPECT_EQ(sent.size(), 4u) << "the last body cleared the pending request";
+}
+
 TEST_F(BoardTest, BodiesKeepTheirFirstEightyLinesAndEmptyLengthsGiveEmptyLines) {
   openFourMessages();
   std::vector<std::string> lines;

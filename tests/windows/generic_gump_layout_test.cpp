@@ -54,6 +54,8 @@ TEST_F(GenericLayoutTest, EachCommandMakesItsElement) {
       {"{text 5 6 5 0}", "kind=4 rect=5,6," + std::to_string(hiWidth + 2) +
                              ",20 art=5/0 id=0 param=0 flags=0 hue=0 state=0 page=0 group=0 tip=-123 text=Hi"},
       {"{text 5 6 5 7}", "kind=4 rect=5,6,2,20 art=5/0 id=0 param=0 flags=0 hue=0 state=0 page=0 group=0 tip=-123"},
+      {"{croppedtext 1 2 0 0 5 0}",
+       "kind=9 rect=1,2,2,2 art=5/0 id=0 param=0 flags=0 hue=0 state=0 page=0 group=0 tip=-123 text=Hi"},
       {"{croppedtext 1 2 30 15 5 0}",
        "kind=9 rect=1,2,32,17 art=5/0 id=0 param=0 flags=0 hue=0 state=0 page=0 group=0 tip=-123 text=Hi"},
       {"{textentry 1 2 100 20 5 7 0}",
@@ -155,6 +157,127 @@ TEST_F(GenericLayoutTest, AHostileLayoutMeetsTheLimits) {
   EXPECT_LE(gump->height, kGenericGumpMaxSide);
   redraw();
   gump->destroy();
+}
+
+// Elements as large as the limits allow are drawn where the screen shows them: at the window's
+// place, and after the player drags it as far up and left as it goes, its far corner.
+TEST_F(GenericLayoutTest, HugeElementsShowWhatTheScreenShowsWhereverTheWindowIs) {
+  // A frame of nine 8 x 8 pieces, each of its own colour.
+  const uint16_t piece[9] = {0x0401, 0x0802, 0x0C03, 0x1004, 0x1405, 0x1806, 0x1C07, 0x2008, 0x2409};
+  for (int i = 0; i < 9; ++i) addArt(300 + i, Solid(8, 8, piece[i]));
+  struct Seen {
+    int x, y;
+    uint16_t colour;
+  };
+  struct Case {
+    const char* name;
+    std::string layout;
+    std::vector<Seen> before, after;  // screen points with the window at (50, 40), then at (-4046, -4046)
+  };
+  const Case cases[] = {
+      {"frame", "{resizepic 0 0 300 4096 4096}",
+       {{50, 40, piece[0]}, {300, 40, piece[1]}, {50, 300, piece[3]}, {300, 300, piece[4]}, {639, 479, piece[4]}},
+       {{49, 49, piece[8]}, {45, 20, piece[5]}, {20, 45, piece[7]}, {20, 20, piece[4]}, {0, 0, piece[4]}, {50, 49, 0}}},
+      {"checkered tiles", "{gumppictiled 0 0 4096 4096 102}{checkertrans 0 0 4096 4096}",
+       {{50, 40, 0}, {51, 40, kTeal}, {50, 41, kTeal}, {639, 479, 0}, {638, 479, kTeal}},
+       {{49, 49, 0}, {48, 49, kTeal}, {0, 0, 0}, {1, 0, kTeal}, {50, 40, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GenericGump* gump = open(c.layout);
+    EXPECT_EQ(gump->width, kGenericGumpMaxSide);
+    redraw();
+    for (const Seen& s : c.before) EXPECT_EQ(pixel(s.x, s.y), s.colour) << s.x << "," << s.y;
+    // Dragged up and left again and again, until it goes no further.
+    for (int drag = 0; drag < 12; ++drag) {
+      const int fromX = std::min(639, gump->x + 4095), fromY = std::min(479, gump->y + 4095);
+      press(fromX, fromY);
+      m_mouse[0] = 0;
+      m_mouse[1] = 0;
+      UpdateHover();
+      release(0, 0);
+    }
+    ASSERT_EQ(gump->x, 50 - kGenericGumpMaxSide);
+    ASSERT_EQ(gump->y, 50 - kGenericGumpMaxSide);
+    redraw();
+    for (const Seen& s : c.after) EXPECT_EQ(pixel(s.x, s.y), s.colour) << s.x << "," << s.y;
+    gump->destroy();
+    FreeDeadGumps();
+    ClearGenericGumpPositions();  // the next window opens where the server puts it
+  }
+}
+
+// A text kind of the largest size shows its text as the same element of a modest size does.
+TEST_F(GenericLayoutTest, HugeTextElementsDrawTheirTextAsSmallOnes) {
+  const std::vector<std::u16string> lines = {u"Hello there, wide world"};
+  const std::pair<std::string, std::string> kinds[] = {
+      {"{croppedtext 0 0 4096 4096 5 0}", "{croppedtext 0 0 300 30 5 0}"},
+      {"{textentry 0 0 4096 4096 5 1 0}", "{textentry 0 0 300 30 5 1 0}"},
+      {"{croppedtext 0 0 100 4096 5 0}", "{croppedtext 0 0 100 30 5 0}"},
+  };
+  for (const auto& [huge, modest] : kinds) {
+    SCOPED_TRACE(huge);
+    std::vector<uint16_t> shown[2];
+    int blue = 0;
+    for (int which = 0; which < 2; ++which) {
+      GenericGump* gump = open(which == 0 ? huge : modest, lines);
+      redraw();
+      for (int y = 40; y < 40 + 30; ++y)
+        for (int x = 50; x < 50 + 100; ++x) shown[which].push_back(pixel(x, y));
+      gump->destroy();
+      FreeDeadGumps();
+    }
+    for (uint16_t p : shown[0]) blue += p == kBlue;
+    EXPECT_GT(blue, 20) << "the text is drawn";
+    EXPECT_EQ(shown[0], shown[1]);
+  }
+}
+
+// An HTML element without a text (a line the list lacks, an empty line, a localised number nobody
+// knows) shows nothing and leaves the mouse to what lies under it.
+TEST_F(GenericLayoutTest, AnHtmlElementWithoutATextMakesNoControl) {
+  const std::vector<std::u16string> lines = {u"", u"Some <B>words</B>"};
+  struct Case {
+    const char* name;
+    std::string layout;
+    bool control;
+  };
+  const Case cases[] = {{"missing line", "{htmlgump 10 10 200 100 7 1 1}", false},
+                        {"empty line", "{htmlgump 10 10 200 100 0 1 1}", false},
+                        {"unknown number", "{xmfhtmlgump 10 10 200 100 999999999 1 1}", false},
+                        {"unknown number with a colour", "{xmfhtmlgumpcolor 10 10 200 100 999999999 0 1 5}", false},
+                        {"a text", "{htmlgump 10 10 200 100 1 1 1}", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GenericGump* gump = open(c.layout, lines);
+    redraw();
+    Gump* under = GumpUnderPoint(50 + 60, 40 + 40, nullptr, false);
+    EXPECT_EQ(under != nullptr, c.control);
+    if (!c.control) {
+      int lit = 0;
+      for (int y = 50; y < 150; ++y)
+        for (int x = 60; x < 260; ++x) lit += pixel(x, y) != 0;
+      EXPECT_EQ(lit, 0) << "no frame, no scroll bar";
+    }
+    gump->destroy();
+    FreeDeadGumps();
+  }
+}
+
+// An entry of width and height 0 is 2 x 2: a click there starts editing, and what is typed goes
+// into the reply.
+TEST_F(GenericLayoutTest, AnEntryOfSizeZeroTakesAClick) {
+  for (const char* layout : {"{textentry 10 10 0 0 5 7 0}", "{textentrylimited 10 10 0 0 5 7 0 20}"}) {
+    SCOPED_TRACE(layout);
+    sent.clear();
+    open(layout, {u"Hi"});
+    click(50 + 11, 40 + 11);
+    type('a');
+    rightClick(50 + 11, 40 + 11);
+    ASSERT_EQ(sent.size(), 1u);
+    const Bytes tail(sent[0].end() - 10, sent[0].end());
+    EXPECT_EQ(tail, (Bytes{0, 7, 0, 3, 0, 'H', 0, 'i', 0, 'a'}));
+  }
 }
 
 TEST_F(GenericLayoutTest, TheLayoutTextEndsAtItsLengthOrANul) {

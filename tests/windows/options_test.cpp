@@ -4,6 +4,8 @@
 #include <cstring>
 #include <set>
 
+#include "graphics/unicode_text.h"
+#include "graphics/unicode_text_style.h"
 #include "gump/button_gump.h"
 #include "l10n/cliloc.h"
 #include "gump/input_control.h"
@@ -165,6 +167,32 @@ TEST_F(OptionsTest, ASliderIsBoundOnlyWithItsRangeBeforeTheKey) {
   EXPECT_EQ(g_soundVolume, 100) << "nothing applies before OK";
   // The knob (art 216) stands at 70 + 63 x 190 / 255 = 116.
   EXPECT_EQ(PagePixel(*gump, 116, barY + 1), 0x2003);
+}
+
+// A slider's row is as tall as its label wrapped to 434 pixels (though drawn wrapped to 460): with a
+// label that takes one line at 460 and two at 434, the next row starts below the second line.
+TEST_F(OptionsTest, ASlidersRowTakesItsLabelWrappedNarrow) {
+  // The page's text: Unicode font 0, spaces 6 wide, no shading.
+  auto wrappedHeight = [](const std::u16string& text, int wrap) {
+    const int font = GetUnicodeFont(), space = GetUnicodeSpaceWidth(), shading = GetUnicodeShading();
+    SetUnicodeFont(0);
+    SetUnicodeSpaceWidth(6);
+    SetUnicodeShading(0);
+    int w = 0, h = 0, extra = 0;
+    MeasureUnicodeTextWrapped(text.c_str(), wrap, &w, &h, &extra);
+    SetUnicodeFont(font);
+    SetUnicodeSpaceWidth(space);
+    SetUnicodeShading(shading);
+    return h;
+  };
+  std::u16string label = u"end";
+  while (label.size() < 1000 && wrappedHeight(label, 434) == wrappedHeight(label, 460)) label = u"word " + label;
+  ASSERT_GT(wrappedHeight(label, 434), wrappedHeight(label, 460));
+  OptionsGump* gump = open({u"n", u"##", u"#TAB0", u"T", u"D", label, u"#SLIDER[0-255]%SoundVol", u"Always run",
+                            u"#CHECKBOX%AlwaysRun"});
+  const int boxTop = 104 + wrappedHeight(label, 434) + 21;
+  EXPECT_EQ(PagePixel(*gump, 71, boxTop), 0x1000 + 210) << "the check box starts its row";
+  EXPECT_NE(PagePixel(*gump, 71, boxTop - 1), 0x1000 + 210);
 }
 
 TEST_F(OptionsTest, AnEmptyRangeKeepsTheKnobAtTheBarsStart) {
@@ -411,10 +439,48 @@ TEST_F(OptionsTest, FilterCommandsAskForThePasswordOnlyWhenLocked) {
       case 6: EXPECT_EQ(gump->obscenityToggle->state(), c.acts ? 1 : 0); break;
       case 7: EXPECT_EQ(gump->passwordLockToggle->state(), c.acts ? (c.locked ? 0 : 1) : (c.locked ? 1 : 0)); break;
     }
-    EXPECT_EQ(g_optObscenityFilter, 0) << "nothing applies before OK";
+    // The commands act on the settings at once (before OK or Apply).
+    EXPECT_EQ(g_optObscenityFilter, c.command == 6 && c.acts ? 1 : 0);
+    EXPECT_EQ(g_optFilterPWOn, c.command == 7 && c.acts ? !c.locked : c.locked);
     DestroyAllGumps();
     FreeDeadGumps();
   }
+}
+
+// The filter page's toggles and password page change the settings themselves when clicked; Cancel
+// keeps them, and the lock they set guards the next toggle.
+TEST_F(OptionsTest, FilterTogglesAndANewPasswordActAtOnce) {
+  const std::string before = readFile("kz.cfg");
+  OptionsGump* gump = open();
+  Click(gump, gump->width - 57 + 5, 45 + 4 * 66 + 5);  // tab 9
+  ASSERT_EQ(gump->page, 9);
+  Click(gump, 128 + 5, 110 + 5);  // the obscenity filter
+  EXPECT_EQ(g_optObscenityFilter, 1);
+  Click(gump, 300 + 5, 242 + 5);  // change password
+  ASSERT_EQ(gump->page, 50);
+  gump->newPassword->setText("pw");
+  gump->confirmPassword->setText("pw");
+  Click(gump, 305 + 5, 226 + 5);  // its OK
+  EXPECT_EQ(gump->page, 9);
+  EXPECT_STREQ(g_filterPassword, "pw");
+  Click(gump, 128 + 5, 242 + 5);  // the lock
+  EXPECT_EQ(g_optFilterPWOn, 1);
+  // Locked: a toggle without the password is refused and checks the setting's password.
+  Click(gump, 128 + 5, 110 + 5);
+  EXPECT_EQ(LiveMessageBoxes().size(), 1u);
+  EXPECT_EQ(g_optObscenityFilter, 1);
+  DestroyAllGumps();
+  FreeDeadGumps();
+  gump = open();
+  gump->selectTab(9);
+  gump->passwordEntry->setText("pw");
+  Click(gump, 128 + 5, 110 + 5);
+  EXPECT_EQ(g_optObscenityFilter, 0);
+  Click(gump, kCancel, 410);
+  EXPECT_EQ(g_optObscenityFilter, 0);
+  EXPECT_EQ(g_optFilterPWOn, 1);
+  EXPECT_STREQ(g_filterPassword, "pw");
+  EXPECT_EQ(readFile("kz.cfg"), before) << "the file is written when saved";
 }
 
 TEST_F(OptionsTest, ANewPasswordNeedsItsConfirmationAndIsSavedEncoded) {
@@ -553,6 +619,66 @@ TEST_F(OptionsTest, TheSkillChoiceListOffersUsableSkillsInNameOrder) {
   EXPECT_EQ(step->subAction(), 2);
   step->destroy();
   g_skillTable = saved;
+}
+
+// Opening the macro tab and pressing OK writes back every stored macro byte for byte, with skills
+// whose name order differs from their index order (a UseSkill step shows and keeps its own skill).
+TEST_F(OptionsTest, OpeningTheMacroTabAndPressingOkKeepsEveryStoredMacroByte) {
+  SkillTable saved = g_skillTable;
+  g_skillTable = SkillTable{};
+  g_skillTable.count = 4;
+  const char* names[] = {"Tailoring", "Alchemy", "Hiding", "Mining"};
+  for (int i = 0; i < 4; ++i) {
+    std::strcpy(g_skillTable.skills[i].name, names[i]);
+    g_skillTable.skills[i].flags = 0x01;
+  }
+  const uint8_t byName[] = {1, 2, 3, 0};
+  std::copy(std::begin(byName), std::end(byName), g_skillTable.nameOrder);
+  writeFile("keynames.txt", "Esc\r\nF1\r\nF2\r\nF3\r\n");
+  MacroRecord first;
+  first.keyData = 1u << 16;
+  first.actionCount = 5;
+  first.actions[0] = {13, 0, u""};  // Tailoring
+  first.actions[1] = {13, 3, u""};  // Mining
+  first.actions[2] = {1, 0, u"hello"};
+  first.actions[3] = {13, 1, u""};  // Alchemy
+  first.actions[4] = {5, 4, u""};
+  MacroRecord second;
+  second.keyData = 2u << 16;
+  second.shift = true;
+  second.actionCount = 2;
+  second.actions[0] = {13, 2, u""};  // Hiding
+  second.actions[1] = {13, 0, u""};
+  const std::string stored = BuildMacrosFile({first, second});
+  writeFile("macros.txt", stored);
+  LoadMacros();
+  ASSERT_EQ(CopyMacroList().size(), 2u);
+  OptionsGump* gump = open();
+  Click(gump, 10 + 5, 45 + 4 * 66 + 5);  // the macro tab
+  ASSERT_EQ(gump->page, 4);
+  EXPECT_EQ(gump->macroList->steps()[0]->choiceField->text(), "Tailoring");
+  Click(gump, 367 + 5, 111 + 5);  // next macro
+  EXPECT_EQ(gump->macroList->steps()[1]->choiceField->text(), "Tailoring");
+  Click(gump, kOk, 410);
+  EXPECT_FALSE(IsValidObject(gump, __FILE__, __LINE__));
+  EXPECT_EQ(readFile("macros.txt"), stored);
+  g_skillTable = saved;
+}
+
+TEST_F(OptionsTest, SavingKeepsAMacroWithNoKeyAndNoActions) {
+  writeFile("keynames.txt", "Esc\r\nF1\r\n");
+  MacroRecord bound;
+  bound.keyData = 1u << 16;
+  bound.actionCount = 1;
+  bound.actions[0] = {1, 0, u"hi"};
+  ReplaceMacroList({bound});
+  OptionsGump* gump = open();
+  Click(gump, 10 + 5, 45 + 4 * 66 + 5);  // the macro tab
+  Click(gump, 162 + 5, 111 + 5);         // add
+  ASSERT_EQ(gump->macros.size(), 2u);
+  Click(gump, kOk, 410);
+  EXPECT_EQ(CopyMacroList().size(), 2u);
+  EXPECT_EQ(readFile("macros.txt"), BuildMacrosFile({bound, MacroRecord{}}));
 }
 
 MacroRecord MacroWith(int actions, uint32_t scan) {

@@ -7,6 +7,7 @@
 #include "graphics/unicode_fonts.h"
 #include "gump/button_gump.h"
 #include "gump/gump_manager.h"
+#include "gump/resize_gump.h"
 #include "gump/thumb_gump.h"
 #include "net/message_builders.h"
 #include "support/gump_rects.h"
@@ -82,12 +83,11 @@ class ProfileStyleTest : public worldtest::WorldTest {
     for (Gump* g = g_gumpListHead; g; g = g->next) n += g->isProfileGump() ? 1 : 0;
     return n;
   }
-  // A single click: press, release, and the double-click time passing.
+  // A single click: press and release.
   static void SingleClick(Gump* g) {
     g->onMouseDown(100, 100);
     g->onMouseUp(100, 100);
     worldtest::g_now += GetDoubleClickTime() + 1;
-    g->onMouseTick();
   }
   static void Press(Gump* parent, int x, int y) {
     int ax = x, ay = y;
@@ -170,6 +170,55 @@ TEST_F(ProfileStyleTest, AnOwnProfileSendsItsEditedTextOnClose) {
   profile->destroy();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], ProfileUpdate(me, u"Hello!"));
+}
+
+// The release of a single press starts editing at once, also when the press moved the window a few
+// pixels first; the caret shows on the window right away.
+TEST_F(ProfileStyleTest, AClickStartsEditingAtItsRelease) {
+  const uint32_t me = g_player->serial;
+  handle(ProfileReply(me, "Me", u"Hello", u""));
+  auto* profile = FindProfileGump(me);
+  ASSERT_NE(profile, nullptr);
+  for (int moved : {0, 6}) {
+    SCOPED_TRACE(moved);
+    profile->commitEdit();
+    ReleaseKeyboardFocus();
+    const auto before = profile->layers[0].bitmap->pixels;
+    profile->onMouseDown(100, 100);
+    if (moved) profile->onMouseDrag(100 + moved, 100);
+    profile->onMouseUp(100 + moved, 100);
+    EXPECT_TRUE(profile->editing);
+    EXPECT_EQ(g_keyboardFocusGump, profile);
+    EXPECT_NE(profile->layers[0].bitmap->pixels, before) << "the caret is drawn";
+    worldtest::g_now += GetDoubleClickTime() + 1;
+  }
+}
+
+// The resize grip shows its outline while it is held and the release resizes the window.
+TEST_F(ProfileStyleTest, TheGripsOutlineFollowsThePressAndEndsAtTheRelease) {
+  handle(ProfileReply(0x77, "Header", u"Text", u""));
+  ProfileGump* profile = FindProfileGump(0x77);
+  ASSERT_NE(profile, nullptr);
+  ResizeGripButton* grip = nullptr;
+  for (Gump* child = profile->firstChild; child; child = child->next)
+    if (auto* found = dynamic_cast<ResizeGripButton*>(child)) grip = found;
+  ASSERT_NE(grip, nullptr);
+  EXPECT_EQ(grip->x, 137);
+  EXPECT_EQ(grip->y, profile->height - 20 - 3);
+  SetCapturedGump(grip);
+  grip->onMouseDown(5, 5);
+  ResizeGump* outline = ActiveResizeGump();
+  ASSERT_NE(outline, nullptr) << "the outline shows while the grip is held";
+  EXPECT_EQ(g_mouseCaptureGump, outline);
+  int ox = 0, oy = 0;
+  GetGumpAbsolutePosition(grip, ox, oy);
+  oy += 5 + 50;
+  ToGumpLocalPosition(outline, ox, oy);
+  outline->onMouseDrag(ox, oy);
+  outline->onMouseUp(ox, oy);
+  EXPECT_EQ(ActiveResizeGump(), nullptr);
+  EXPECT_EQ(g_mouseCaptureGump, nullptr);
+  EXPECT_GT(profile->height, 300) << "the release resized the window";
 }
 
 TEST_F(ProfileStyleTest, ClosingWithoutAChangeOrSomeoneElsesProfileSendsNothing) {

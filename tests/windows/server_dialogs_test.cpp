@@ -20,6 +20,10 @@
 #include "gump/message_box.h"
 #include "gump/thumb_gump.h"
 #include "platform/dialog.h"
+#include "platform/mouse.h"
+#include "settings/client_core.h"
+#include "shell/main_window.h"
+#include "view/cursor.h"
 #include "support/base_dir.h"
 #include "support/bytes.h"
 #include "windows/picker_gumps.h"
@@ -282,6 +286,23 @@ TEST_F(ServerDialogsTest, TheItemPickerAnswersTheDoubleClickedPictureOrNone) {
     EXPECT_EQ(top<ObjPickerGump>(), nullptr) << row.name;
     FreeDeadGumps();
   }
+}
+
+// The mouse over the item picker brings the normal cursor back, whatever another window left.
+TEST_F(ServerDialogsTest, HoveringTheItemPickerShowsTheNormalCursor) {
+  handle(Menu({{0x0100, 0x0021, "Bolt"}, {0x0103, 0, "Cloth"}}));
+  auto* picker = top<ObjPickerGump>();
+  ASSERT_NE(picker, nullptr);
+  int mouse[2] = {picker->x + 45, picker->y + 60};
+  platform::OverrideMouseClientPosition(mouse);
+  const bool inWorld = g_inWorld;
+  g_inWorld = true;
+  ResetCursor(1);  // a direction arrow, as the world shows it
+  ASSERT_NE(GetCursorKind(), kPointerCursorKind);
+  UpdateHover();
+  EXPECT_EQ(GetCursorKind(), kPointerCursorKind);
+  g_inWorld = inWorld;
+  platform::OverrideMouseClientPosition(nullptr);
 }
 
 TEST_F(ServerDialogsTest, TheStripGlidesOneEntryEvenForNarrowPictures) {
