@@ -6,105 +6,27 @@
 #include <vector>
 
 #include "base/random.h"
-#include "datagen/hues.h"
 #include "datagen/scene_graphics.h"
 #include "graphics/back_buffer.h"
-#include "graphics/hues.h"
-#include "gump/gump_manager.h"
-#include "platform/mouse.h"
-#include "platform/window.h"
-#include "settings/input_state.h"
-#include "shell/main_window.h"
+#include "hand_fixture.h"
 #include "support/gump_rects.h"
 #include "windows/container_gump.h"
-#include "windows/drag_gump.h"
 #include "windows/trade_gump.h"
 #include "world/object_gumps.h"
 #include "world/object_manager.h"
-#include "world/world_fixture.h"
-#include "world/world_hooks.h"
 
 namespace {
 
 using G = datagen::SceneGraphics;
-using testsupport::Bytes;
-using testsupport::Cat;
-
-constexpr uint32_t kDoubleClickMs = 500;
-constexpr uint16_t kRed = 0x7C00;
-
-std::vector<int> g_sounds;
-int RecordSound(int sound, int, int, int, int, int) {
-  g_sounds.push_back(sound);
-  return 0;
-}
-
-Bytes B32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
-Bytes Look(uint32_t serial) { return Cat({{0x09}, B32(serial)}); }
-Bytes Lift(uint32_t serial) { return Cat({{0x07}, B32(serial), {0x00, 0x01}}); }
-
-class ContainerHandTest : public worldtest::WorldTest {
- protected:
-  void SetUp() override {
-    WorldTest::SetUp();
-    sent.clear();
-    g_sounds.clear();
-    m_savedHooks = g_worldHooks;
-    g_worldHooks.createDragGump = []() -> Gump* { return new DragGump(); };
-    g_worldHooks.destroyGump = [](Gump* g) {
-      if (KZ_IS_VALID(g)) DestroyGump(g);
-    };
-    g_worldHooks.playSoundEffect = RecordSound;
-    // Hues, so that the highlighted item under the pointer stays opaque.
-    LoadHuesFrom(datagen::EncodeHues(std::vector<datagen::HueRecord>(3000, datagen::RampHue(0x03E0, "green"))));
-    platform::SetDoubleClickTimeMs(kDoubleClickMs);
-    g_keyModifiers = {};
-    g_mouseDownSerial = 0;
-    SetCapturedGump(nullptr);
-  }
-  void TearDown() override {
-    SetCapturedGump(nullptr);
-    DestroyAllGumps();
-    FreeDeadGumps();
-    g_worldHooks = m_savedHooks;
-    LoadHuesFrom({});
-    platform::OverrideMouseClientPosition(nullptr);
-    WorldTest::TearDown();
-  }
-  // The pointer moves to a screen point, and the hover step runs there.
-  void moveTo(int x, int y) {
-    m_pointer[0] = x;
-    m_pointer[1] = y;
-    platform::OverrideMouseClientPosition(m_pointer);
-    UpdateHover();
-  }
-  void send(platform::Msg kind, int x, int y) {
-    moveTo(x, y);
-    MainWndProc(platform::WindowMessage{kind, 0, 0, x, y});
-  }
-  void press(int x, int y) { send(platform::Msg::LButtonDown, x, y); }
-  void release(int x, int y) { send(platform::Msg::LButtonUp, x, y); }
-  void rightClick(int x, int y) {
-    send(platform::Msg::RButtonDown, x, y);
-    send(platform::Msg::RButtonUp, x, y);
-  }
-  // Time passes with the pointer where it is.
-  void wait(uint32_t ms) {
-    worldtest::g_now += ms;
-    UpdateHover();
-  }
-
-  WorldHooks m_savedHooks;
-  int m_pointer[2] = {0, 0};
-};
+using namespace handtest;
 
 // A backpack's window (art 60, 200 x 170) at 100,100 holding two 16-pixel items side by side: the
 // first on screen at 150..165, 200..215, the second just right of it at 166..181.
-class BackpackHandTest : public ContainerHandTest {
+class BackpackHandTest : public handtest::HandTest {
  protected:
   static constexpr uint32_t kPack = 0x40000700, kFirst = 0x40000701, kSecond = 0x40000702;
   void SetUp() override {
-    ContainerHandTest::SetUp();
+    HandTest::SetUp();
     Item* pack = groundItem(kPack, G::kContainer);
     auto* window = new ContainerGump(100, 100, nullptr, pack, 1, 200, 170, 60);
     AddGump(window, nullptr);
@@ -147,12 +69,12 @@ TEST_F(BackpackHandTest, AClickOrALiftActsOnTheItemUnderThePress) {
 
 // The trade window (art 2150, 300 x 200) with both offers, each holding one item at 20,20; the offer
 // art 82 (110 x 70) has a transparent corner from 80,50.
-class TradeHandTest : public ContainerHandTest {
+class TradeHandTest : public handtest::HandTest {
  protected:
   static constexpr uint32_t kPartner = 0x00000F00, kOwnBox = 0x40000F01, kTheirBox = 0x40000F02;
   static constexpr uint32_t kOwnItem = 0x40000F11, kTheirItem = 0x40000F12;
   void SetUp() override {
-    ContainerHandTest::SetUp();
+    HandTest::SetUp();
     SetGameWindowSize(640, 480);
     g_gameAreaPosition = {0, 0};
     groundMobile(kPartner);
@@ -255,6 +177,8 @@ TEST_F(TradeHandTest, NothingIsDroppedIntoThePartnersOffer) {
 
 // A window of art 9 changes its picture at 45,30 to art 70 after 20 updates, back to art 69 after the
 // generator's next 5 + (41 % 20) = 6 (seeded with 1), and so on.
+using ContainerHandTest = handtest::HandTest;
+
 TEST_F(ContainerHandTest, TheArt9WindowAnimatesOnTheSharedThreshold) {
   testsupport::GumpRectArt arts{{{9, {175, 200, 0x4210}}, {69, {10, 10, 0x03E0}}, {70, {10, 10, 0x001F}}}};
   g_containerAnimationThreshold = 20;
