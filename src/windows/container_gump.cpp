@@ -192,15 +192,18 @@ void ContainerGump::redraw(const Rect& rect) {
     if (g_optCensorFlesh && item->isFleshGraphic()) icon = static_cast<int>(kStaticArtBase) + kCensoredArt;
     const uint16_t* record = GetArtImage(static_cast<uint32_t>(icon));
     if (!record) continue;
-    SpanFunc span = CopySpanTransparent;
+    // A mobile's figure takes its hue without the high bits; with 0x4000 it shows its own colours.
+    const bool figure = item->isMobile();
+    SpanFunc span = CopySpanTransparent, pileSpan = CopySpanTransparent;
     if (g_optCensorBlood && item->isBloodGraphic()) {
-      span = TintSpan;
+      span = pileSpan = TintSpan;
     } else if (hue != 0) {
-      g_currentHue = hue >= 60001 ? 1 : hue - 1;
-      span = (!pointed && (item->getTileFlags() & kPartialHue)) ? PartialHueSpan : HueSpan;
+      g_currentHue = hue >= 60001 ? 1 : figure ? (hue & 0x3FFF) - 1 : hue - 1;
+      pileSpan = (!pointed && (item->getTileFlags() & kPartialHue)) ? PartialHueSpan : HueSpan;
+      span = pileSpan == HueSpan && !pointed && figure && (hue & 0x4000) ? CopySpanTransparent : pileSpan;
     }
     BlitRleImageClipped(span, record, clip, item->x, item->y + topBand);
-    if (item->showsAsPile()) BlitRleImageClipped(span, record, clip, item->x + 5, item->y + topBand + 5);
+    if (item->showsAsPile()) BlitRleImageClipped(pileSpan, record, clip, item->x + 5, item->y + topBand + 5);
   }
   SetBlitTargetOrigin(saved.base, saved.origin, saved.pitch);
   if (g_greenShift == 6) {

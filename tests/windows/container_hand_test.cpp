@@ -20,7 +20,7 @@ namespace {
 using G = datagen::SceneGraphics;
 using namespace handtest;
 
-// A backpack's window (art 60, 200 x 170) at 100,100 holding two 16-pixel items side by side: the
+// A backpack's window (art 60, 200 x 170 grey) at 100,100 holding two red 16-pixel items side by side: the
 // first on screen at 150..165, 200..215, the second just right of it at 166..181.
 class BackpackHandTest : public handtest::HandTest {
  protected:
@@ -35,7 +35,7 @@ class BackpackHandTest : public handtest::HandTest {
     window->redraw({0, 0, 200, 170});
     sent.clear();
   }
-  testsupport::GumpRectArt arts{{{60, {200, 170, kRed}}}, 16};
+  testsupport::GumpRectArt arts{{{60, {200, 170, 0x4210}}}, 16};
 };
 
 // What a click or a hold acts on is the item under the press, wherever the pointer went since.
@@ -64,6 +64,26 @@ TEST_F(BackpackHandTest, AClickOrALiftActsOnTheItemUnderThePress) {
     FreeDeadGumps();
     if (find(kFirst) == nullptr) AddItemToContainer(kFirst, G::kPile, 0, 1, 50, 100, kPack, 0);
     wait(10 * kDoubleClickMs);
+  }
+}
+
+// A mobile's figure in the window takes its hue without the high bits, and shows its own colours
+// with bit 0x4000; a pile beside it in hue 0x21 shows what the hue makes of the art.
+TEST_F(BackpackHandTest, AMobilesFigureTakesItsHueWithoutTheHighBits) {
+  AddItemToContainer(0x40000710, G::kPile, 0, 1, 100, 130, kPack, 0x21);
+  struct Case {
+    uint16_t hue;
+    bool ownColours;
+  };
+  for (const Case& c : {Case{0x8021, false}, Case{0x4021, true}}) {
+    AddItemToContainer(0x00000705, 2, 0, 1, 130, 130, kPack, c.hue);  // body 2: a figurine
+    ContainerGump* window = static_cast<ContainerGump*>(find(kPack)->containerGump);
+    window->redraw({0, 0, 200, 170});
+    const Bitmap16& shown = *window->currentBitmap();
+    const uint16_t figure = shown.pixels[size_t(135) * shown.width + 135];
+    const uint16_t pile = shown.pixels[size_t(135) * shown.width + 105];
+    EXPECT_NE(pile, kRed);
+    EXPECT_EQ(figure, c.ownColours ? kRed : pile) << std::hex << c.hue;
   }
 }
 
