@@ -3,6 +3,7 @@
 // mobiles, riders and corpses drawn from the data set's figures.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,13 +16,16 @@
 #include "datagen/figures.h"
 #include "datagen/installation.h"
 #include "datagen/scene_graphics.h"
+#include "datagen/tiledata.h"
 #include "graphics/hues.h"
 #include "graphics/light_tables.h"
 #include "graphics/rle_art.h"
 #include "support/base_dir.h"
 #include "support/temp_dir.h"
 #include "support/world_model.h"
+#include "settings/features.h"
 #include "world/anim_blitters.h"
+#include "world/anim_frames.h"
 #include "world/anim_records.h"
 #include "world/body_conversion.h"
 #include "world/item_drawing.h"
@@ -29,6 +33,7 @@
 #include "world/object_manager.h"
 #include "view/picking.h"
 #include "world/terrain.h"
+#include "world/tile_data.h"
 #include "world/world_objects.h"
 
 namespace {
@@ -297,6 +302,26 @@ TEST_F(FigureTest, RidersAreRaisedByTheirMount) {
   EXPECT_GT(count(FigureColours::kHorse), 0);
 }
 
+// A dead rider's horse is grey, unless the rider is chosen in the help-call list: then the horse
+// shows the chosen hue 53 (the rider stays grey).
+TEST_F(FigureTest, ADeadRidersMountIsGreyUnlessTheRiderIsChosen) {
+  using G = datagen::SceneGraphics;
+  const uint16_t grey = 0x0400 + 994, chosen = 0x0400 + 52;
+  for (bool isChosen : {false, true}) {
+    m_pixels.assign(kW * kH, kBackground);
+    Mobile* m = place(402, 3);
+    wear(m, G::kHorseMount, kMountLayer, 0);
+    m->mounted = 1;
+    g_gmCallSelection = isChosen ? m->serial : 0;
+    m->draw({0, 0, kW, kH});
+    g_gmCallSelection = 0;
+    EXPECT_EQ(count(FigureColours::kHorse), 0) << isChosen;
+    EXPECT_EQ(count(chosen) > 0, isChosen) << isChosen;
+    EXPECT_GT(count(grey), 0) << isChosen;
+    m->release();
+  }
+}
+
 TEST_F(FigureTest, PickingFollowsTheFiguresPixels) {
   Mobile* m = place(400, 3);
   m->computeScreenRect();
@@ -383,6 +408,50 @@ TEST_F(FigureTest, ACorpseLiesInTheClothesItsListNames) {
   EXPECT_EQ(count(FigureColours::kTorso400), 2 * 10);
   EXPECT_EQ(count(0x0400 + 0x20), 4 * 8);  // the helm in hue 0x21's colours
   corpse->release();
+}
+
+// A robe of animation 921 in layer 13 goes under the rest of a corpse's clothes where the server
+// allows robes (character-list flag 0x20: the layer order 3), over them otherwise. The robe lies in the
+// shirt's shape in its own colour, so that only one of the two shows.
+TEST_F(FigureTest, ACorpsesRobeFollowsTheLayerOrderOfItsDirection) {
+  using G = datagen::SceneGraphics;
+  constexpr uint16_t kRobe = 0x1F03, kRobeColour = 0x0C63;
+  constexpr int kRobeAnimation = 921;
+  datagen::TileDataFile tiles;
+  for (const datagen::TileDataItemEntry& entry : datagen::SceneItemTiles()) tiles.setItem(entry);
+  tiles.setItem({kRobe, 0x00400000, 1, 13, 0, kRobeAnimation, 0, 0, 1, "robe"});
+  const std::vector<uint8_t> encoded = tiles.encode();
+  std::ofstream(m_dir.file("tiledata.mul"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(encoded.data()), static_cast<std::streamsize>(encoded.size()));
+  LoadTileData();
+  std::map<int, datagen::AnimRecordArt> records = datagen::SampleFigureRecords();
+  const int direction = 3;
+  datagen::AnimRecordArt robe = records.at(GetCorpseAnimFrame(datagen::FigureBodies::kShirtAnimation, direction).animIndex);
+  for (uint16_t& colour : robe.palette) colour = colour != 0 ? kRobeColour : 0;
+  records[GetCorpseAnimFrame(kRobeAnimation, direction).animIndex] = robe;
+  open(records);
+  struct Case {
+    uint32_t characterListFlags;
+    uint16_t shown;
+  };
+  for (const Case& c : {Case{0, kRobeColour}, Case{0x20, FigureColours::kShirt}}) {
+    SetCharacterListFlags(c.characterListFlags);
+    m_pixels.assign(kW * kH, kBackground);
+    auto* corpse = new Corpse(0x40000400, 0x2006);
+    corpse->amount = 400;
+    corpse->direction = direction;
+    corpse->columnKey = 1;
+    corpse->rowKey = 1;
+    AddItemToContainer(0x40000401, G::kShirt, 0, 1, 10, 10, corpse->serial, 0);
+    AddItemToContainer(0x40000403, kRobe, 0, 1, 20, 10, corpse->serial, 0);
+    corpse->layerSerials[5] = 0x40000401;
+    corpse->layerSerials[13] = 0x40000403;
+    corpse->computeScreenRect();
+    corpse->draw({0, 0, kW, kH});
+    EXPECT_EQ(count(c.shown), 12 * 10) << c.characterListFlags;
+    corpse->release();
+  }
+  SetCharacterListFlags(0);
 }
 
 }  // namespace
