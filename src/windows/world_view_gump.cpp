@@ -101,6 +101,7 @@ void WorldViewGump::setHighlightedMobile(WorldObject* object) {
   if (old == object) return;
   if (old != nullptr) InvalidateObjectRect(old);
   m_highlightedMobile = object;
+  g_highlightedMobile = object;
   if (KZ_IS_VALID(object)) InvalidateObjectRect(object);
 }
 
@@ -254,6 +255,8 @@ void WorldViewGump::singleClick(int px, int py) {
       SayOverPlayer("Now following.");
       g_player->following = 1;
       g_player->followedSerial = object->serial;
+      g_player->followDx = g_player->x - object->x;
+      g_player->followDy = g_player->y - object->y;
     }
     return;
   }

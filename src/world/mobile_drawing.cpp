@@ -316,7 +316,7 @@ bool IsChosen(const Mobile& m) { return g_gmCallSelection != 0 && g_gmCallSelect
 // The override hue of a mobile (-1 for none).
 int OverrideHue(const Mobile& m) {
   int hue = -1;
-  const bool underMouse = g_hoveredWorldObject == &m;
+  const bool underMouse = g_hoveredWorldObject == &m || g_highlightedMobile == &m;
   const bool warMode = g_player && KZ_IS_VALID(g_player) && g_player->warMode;
   const bool hoveredByPlayer = g_player && KZ_IS_VALID(g_player) && g_player->hoveredSerial == m.serial;
   const bool combatant = g_combatant != 0 && g_combatant == m.serial;

@@ -32,6 +32,19 @@
 #include "world/mobile_drawing.h"
 #include "world/object_manager.h"
 #include "view/picking.h"
+#include "messages/target_request.h"
+#include "view/targeting.h"
+#include "windows/world_view_gump.h"
+#include "graphics/back_buffer.h"
+#include "settings/client_core.h"
+#include "settings/input_state.h"
+#include "settings/options.h"
+#include "support/user_hand.h"
+#include "base/tick.h"
+#include "platform/keys.h"
+#include "platform/mouse.h"
+#include "platform/window.h"
+#include "shell/main_window.h"
 #include "world/terrain.h"
 #include "world/tile_data.h"
 #include "world/world_objects.h"
@@ -452,6 +465,88 @@ TEST_F(FigureTest, ACorpsesRobeFollowsTheLayerOrderOfItsDirection) {
     corpse->release();
   }
   SetCharacterListFlags(0);
+}
+
+uint32_t g_handClock = 0;
+uint32_t HandClock() { return g_handClock; }
+
+// A mobile in the world under the user's pointer (the world view at the window's corner): in war mode
+// with a harmful target cursor up it is drawn in its notoriety hue; a click on it that the notoriety
+// query refuses drops that highlight, so the next frame shows its own colours. An Alt-click follows
+// it, keeping the player's place from it.
+class WorldFigureTest : public FigureTest {
+ protected:
+  void SetUp() override {
+    FigureTest::SetUp();
+    g_getTickCount = HandClock;
+    platform::SetDoubleClickTimeMs(500);
+    testsupport::PlacePlayer(1000, 1000, 0);
+    SetGameWindowSize(640, 480);
+    g_gameAreaPosition = {0, 0};
+    CreateOrUpdateObject(0x300, 400, 0, 0, 1003, 1002, 0, 3, 0, 0);
+    figure = static_cast<Mobile*>(FindItemBySerial(0x300));
+    figure->notoriety = 1;  // innocent
+    const Rect box = figure->screenRect;
+    g_viewOffset = {box.left - 8, box.top - 8};
+    view = new WorldViewGump();
+    AddGump(view, nullptr);
+    g_worldViewGump = view;
+    // A point of the figure's torso, as drawn.
+    figure->draw({0, 0, kW, kH});
+    for (int y = 0; y < kH && px < 0; ++y)
+      for (int x = 0; x < kW && px < 0; ++x)
+        if (at(x, y) == FigureColours::kTorso400) px = x, py = y;
+  }
+  void TearDown() override {
+    g_worldViewGump = nullptr;
+    DestroyAllGumps();
+    FreeDeadGumps();
+    g_targeting = false;
+    g_targetCallback = nullptr;
+    g_targetRequest.cursorFlags = 0;
+    g_keyModifiers = {};
+    g_player->warMode = 0;
+    g_viewOffset = {0, 0};
+    FigureTest::TearDown();
+  }
+  int drawnInNotorietyHue() {
+    m_pixels.assign(kW * kH, kBackground);
+    figure->draw({0, 0, kW, kH});
+    return count(static_cast<uint16_t>(0x0400 + 88));  // hue 89, the innocent's
+  }
+  Mobile* figure = nullptr;
+  WorldViewGump* view = nullptr;
+  int px = -1, py = -1;
+  testsupport::UserHand hand{g_handClock};
+};
+
+TEST_F(WorldFigureTest, ARefusedTargetDropsTheHighlight) {
+  ASSERT_GE(px, 0);
+  g_player->warMode = 1;
+  g_optNotorietyQuery = 1;
+  BeginTargeting();
+  g_targetRequest.cursorFlags = 1;  // harmful
+  g_targetCallback = [](WorldObject*) {};
+  hand.moveTo(px, py);
+  EXPECT_GT(drawnInNotorietyHue(), 0) << "highlighted under the pointer";
+  hand.press(px, py);
+  MainWndProc(platform::WindowMessage{platform::Msg::LButtonUp, 0, 0, px, py});
+  EXPECT_FALSE(g_targeting) << "the target was refused";
+  EXPECT_EQ(drawnInNotorietyHue(), 0);
+}
+
+TEST_F(WorldFigureTest, AnAltClickFollowsAndKeepsThePlayersPlaceFromTheMobile) {
+  ASSERT_GE(px, 0);
+  g_keyModifiers.alt = true;
+  platform::KeyModifiers alt{false, false, true};
+  platform::OverrideKeyModifiers(&alt);
+  hand.press(px, py);
+  hand.release(px, py);
+  hand.wait(501);
+  platform::OverrideKeyModifiers(nullptr);
+  EXPECT_EQ(g_player->following, 1);
+  EXPECT_EQ(g_player->followedSerial, 0x300u);
+  EXPECT_EQ((std::vector<int>{g_player->followDx, g_player->followDy}), (std::vector<int>{-3, -2}));
 }
 
 }  // namespace
