@@ -98,10 +98,11 @@ WorldObject* WorldViewGump::highlightedItem() const { return KZ_IS_VALID(m_highl
 
 void WorldViewGump::setHighlightedMobile(WorldObject* object) {
   WorldObject* old = highlightedMobile();
+  // The drawing's pointer never outlives the mobile: it is renewed even when nothing changed.
+  g_highlightedMobile = object;
   if (old == object) return;
   if (old != nullptr) InvalidateObjectRect(old);
   m_highlightedMobile = object;
-  g_highlightedMobile = object;
   if (KZ_IS_VALID(object)) InvalidateObjectRect(object);
 }
 
