@@ -94,14 +94,22 @@ void MissileGump::aim(bool turnsWithPath) {
 MissileGump* MissileGump::movingBetweenLocations(uint32_t source, int sourceZ, uint32_t target, int targetZ,
                                                  uint16_t graphic, int speed, bool fixedDirection, bool explode,
                                                  uint32_t hue, uint32_t renderMode) {
+  int ax, ay;
+  LocationAnchor(LocationX(source), LocationY(source), sourceZ, ax, ay);
+  return movingToLocation(ax, ay, source, sourceZ, target, targetZ, graphic, speed, fixedDirection, explode, hue,
+                          renderMode);
+}
+
+MissileGump* MissileGump::movingToLocation(int ax, int ay, uint32_t source, int sourceZ, uint32_t target, int targetZ,
+                                           uint16_t graphic, int speed, bool fixedDirection, bool explode,
+                                           uint32_t hue, uint32_t renderMode) {
   auto* g = new MissileGump();
   g->m_form = Form::Moving;
   g->m_picture.hue = hue;
   g->m_picture.renderMode = renderMode;
   g->m_explode = explode;
   g->setRange(graphic, fixedDirection);
-  int ax, ay, tx, ty;
-  LocationAnchor(LocationX(source), LocationY(source), sourceZ, ax, ay);
+  int tx, ty;
   LocationAnchor(LocationX(target), LocationY(target), targetZ, tx, ty);
   g->startAt(ax, ay);
   g->m_targetX = LocationX(target);
@@ -109,6 +117,7 @@ MissileGump* MissileGump::movingBetweenLocations(uint32_t source, int sourceZ, u
   g->m_targetZ = targetZ;
   g->m_targetScreenX = tx;
   g->m_targetScreenY = ty;
+  // The steps are counted over the distance between the two drawn anchors.
   const double dx = tx - ax, dy = ty - ay;
   const int n = static_cast<int>(std::sqrt(dx * dx + dy * dy)) / (speed * 2 + 10);
   // A path shorter than one step takes none: it ends at the first update.
@@ -135,19 +144,11 @@ MissileGump* MissileGump::movingFromMobile(uint32_t sourceMobile, uint32_t targe
                                            uint32_t renderMode) {
   Mobile* source = LiveMobile(sourceMobile);
   if (source == nullptr) return nullptr;
-  MissileGump* g = movingBetweenLocations(static_cast<uint16_t>(source->x) | (uint32_t{static_cast<uint16_t>(source->y)} << 16),
-                                          source->z, target, targetZ, graphic, speed, fixedDirection, explode, hue,
-                                          renderMode);
   // The path starts at the figure's centre.
   int ax, ay;
   ObjectAnchor(*source, ax, ay);
-  const int n = g->m_ticksLeft - 1;
-  g->startAt(ax, ay);
-  const double dx = g->m_targetScreenX - ax, dy = g->m_targetScreenY - ay;
-  g->m_stepX = n > 0 ? dx / n : 0;
-  g->m_stepY = n > 0 ? dy / n : 0;
-  if (g->m_turnsWithPath) g->m_picture.angle = PathAngle(g->m_stepX, g->m_stepY);
-  return g;
+  return movingToLocation(ax, ay, static_cast<uint16_t>(source->x) | (uint32_t{static_cast<uint16_t>(source->y)} << 16),
+                          source->z, target, targetZ, graphic, speed, fixedDirection, explode, hue, renderMode);
 }
 
 MissileGump* MissileGump::movingToMobile(uint32_t sourceLocation, int sourceZ, uint32_t sourceMobile,

@@ -65,6 +65,10 @@ class MissileGump : public Gump {
   void onDestroy() override;
   void setRange(uint16_t graphic, bool fixedDirection);
   void startAt(int anchorX, int anchorY);
+  // A moving effect to a location from a source anchor (ax, ay) and the source's world position.
+  static MissileGump* movingToLocation(int ax, int ay, uint32_t source, int sourceZ, uint32_t target, int targetZ,
+                                       uint16_t graphic, int speed, bool fixedDirection, bool explode, uint32_t hue,
+                                       uint32_t renderMode);
   void aim(bool turnsWithPath);
   void placePresence(double x, double y, double z);
   void stepFrame();

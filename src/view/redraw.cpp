@@ -34,18 +34,17 @@ void RedrawRect(Rect r) {
   }
 }
 
-// The preview's ghost objects follow the cursor's map cell every frame. Only over the world view,
-// with the house designer placing, is the position taken relative to the game area and the
-// designer's floor; elsewhere the window position stands as it is.
+// The preview's ghost objects follow the cursor's map cell every frame, only while the world view is
+// the window under the cursor: the cursor's point is taken in the game area (and, with the house
+// designer placing, on the designer's floor).
 void PlaceMultiPreviewAtCursor() {
   int x = 0, y = 0;
   GetCursorPosition(x, y);
+  if (!g_viewHooks.worldViewUnderPoint || !g_viewHooks.worldViewUnderPoint(x, y)) return;
+  x -= g_gameAreaPosition.x;
+  y -= g_gameAreaPosition.y;
   const int mode = HouseDesigner::getMode();
-  const bool overWorldView = g_viewHooks.worldViewUnderPoint && g_viewHooks.worldViewUnderPoint(x, y);
-  if (overWorldView && (mode == 0 || mode == 2 || mode == 3 || mode == 4)) {
-    x -= g_gameAreaPosition.x;
-    y -= g_gameAreaPosition.y - HouseDesigner::getFloorPixelOffset();
-  }
+  if (mode == 0 || mode == 2 || mode == 3 || mode == 4) y += HouseDesigner::getFloorPixelOffset();
   int mapX = -1, mapY = -1;
   GetMapPositionAt(x, y, mapX, mapY);
   // Without a cell under the cursor there is nowhere to stand: no ghosts this frame.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/random.h"
 #include "base/tick.h"
 #include "graphics/art_cache.h"
 #include "graphics/back_buffer.h"
@@ -24,6 +25,7 @@
 #include "windows/context_menu.h"
 #include "windows/drag_gump.h"
 #include "windows/object_actions.h"
+#include "windows/trade_gump.h"
 #include "world/object_gumps.h"
 #include "world/object_manager.h"
 #include "world/world_hooks.h"
@@ -40,6 +42,9 @@ constexpr uint32_t kPartialHue = 0x40000;
 constexpr int kBankLayer = 29;
 
 uint32_t Now() { return g_getTickCount ? g_getTickCount() : 0; }
+
+// Art 9's two frames (arts 69 and 70) stand at 45, 30.
+constexpr int kAnimatedArt = 9, kAnimationFirstArt = 69, kAnimationX = 45, kAnimationY = 30;
 
 
 struct SoundRow {
@@ -77,6 +82,8 @@ ContainerItem* OwnerContainer(const Gump* gump) {
 }
 
 }  // namespace
+
+int g_containerAnimationThreshold = 20;
 
 int ContainerOpenSound(int art) {
   const SoundRow* row = SoundsOf(art);
@@ -185,15 +192,18 @@ void ContainerGump::redraw(const Rect& rect) {
     if (g_optCensorFlesh && item->isFleshGraphic()) icon = static_cast<int>(kStaticArtBase) + kCensoredArt;
     const uint16_t* record = GetArtImage(static_cast<uint32_t>(icon));
     if (!record) continue;
-    SpanFunc span = CopySpanTransparent;
+    // A mobile's figure takes its hue without the high bits; with 0x4000 it shows its own colours.
+    const bool figure = item->isMobile();
+    SpanFunc span = CopySpanTransparent, pileSpan = CopySpanTransparent;
     if (g_optCensorBlood && item->isBloodGraphic()) {
-      span = TintSpan;
+      span = pileSpan = TintSpan;
     } else if (hue != 0) {
-      g_currentHue = hue >= 60001 ? 1 : hue - 1;
-      span = (!pointed && (item->getTileFlags() & kPartialHue)) ? PartialHueSpan : HueSpan;
+      g_currentHue = hue >= 60001 ? 1 : figure ? (hue & 0x3FFF) - 1 : hue - 1;
+      pileSpan = (!pointed && (item->getTileFlags() & kPartialHue)) ? PartialHueSpan : HueSpan;
+      span = pileSpan == HueSpan && !pointed && figure && (hue & 0x4000) ? CopySpanTransparent : pileSpan;
     }
     BlitRleImageClipped(span, record, clip, item->x, item->y + topBand);
-    if (item->showsAsPile()) BlitRleImageClipped(span, record, clip, item->x + 5, item->y + topBand + 5);
+    if (item->showsAsPile()) BlitRleImageClipped(pileSpan, record, clip, item->x + 5, item->y + topBand + 5);
   }
   SetBlitTargetOrigin(saved.base, saved.origin, saved.pitch);
   if (g_greenShift == 6) {
@@ -211,7 +221,33 @@ bool ContainerGump::hitTest(int localX, int localY) {
   Bitmap16* picture = currentBitmap();
   if (!picture) return Gump::hitTest(localX, localY);  // a window built without a picture
   if (localX < 0 || localY < 0 || localX >= picture->width || localY >= picture->height) return false;
-  return picture->pixels[localY * picture->width + localX] != 0;
+  return hitAnywhere || picture->pixels[localY * picture->width + localX] != 0;
+}
+
+Gump* ContainerGump::tradeWindow() const {
+  return KZ_IS_VALID(parent) && parent->isTradeGump() ? parent : nullptr;
+}
+
+bool ContainerGump::isPartnersOffer() const {
+  Gump* trade = tradeWindow();
+  return trade != nullptr && static_cast<TradeGump*>(trade)->ownView() != this;
+}
+
+Item* ContainerGump::clickedItem() const {
+  WorldObject* pressed = g_mouseDownSerial != 0 ? FindObjectBySerial(g_mouseDownSerial) : nullptr;
+  if (KZ_IS_VALID(pressed) && pressed->isObject() && pressed->isDynamic()) return static_cast<Item*>(pressed);
+  return KZ_IS_VALID(pointedItem) ? pointedItem : nullptr;
+}
+
+void ContainerGump::update() {
+  if (artId != kAnimatedArt || layers.empty() || !layers[0].bitmap) return;
+  if (++m_animationCounter < g_containerAnimationThreshold) return;
+  g_containerAnimationThreshold = 5 + RandomBelow(20);
+  m_animationCounter = 0;
+  m_animationFrame ^= 1;
+  Bitmap16& picture = *layers[0].bitmap;
+  DrawGumpInRect(CopySpanTransparent, kAnimationFirstArt + m_animationFrame, {0, 0, picture.width, picture.height},
+                 kAnimationX, kAnimationY + topBand, picture.pixels.data(), picture.width, picture.height);
 }
 
 WorldObject* ContainerGump::itemAt(int localX, int localY) {
@@ -248,10 +284,11 @@ void ContainerGump::placeItem(Item* item) {
 }
 
 bool ContainerGump::dropItem(int localX, int localY) {
-  bringToFront(0);
+  frameWindow()->bringToFront(0);
   auto* drag = static_cast<DragGump*>(g_liftedItem.dragGump);
   if (!KZ_IS_VALID(drag)) return false;
   drag->bringToFront(0);
+  if (isPartnersOffer()) return false;
   ContainerItem* box = OwnerContainer(this);
   if (!box) return false;
   const int w = drag->artWidth, h = drag->artHeight;
@@ -283,7 +320,7 @@ bool ContainerGump::dropItem(int localX, int localY) {
 }
 
 void ContainerGump::onMouseDown(int x_, int y_) {
-  bringToFront(0);
+  frameWindow()->bringToFront(0);
   m_leftHeld = 1;
   if (m_clickState == 1) {
     m_clickState = 2;
@@ -301,8 +338,8 @@ void ContainerGump::onMouseDown(int x_, int y_) {
 }
 
 void ContainerGump::singleClick() {
-  WorldObject* object = pointedItem;
-  if (!KZ_IS_VALID(object)) return;
+  WorldObject* object = clickedItem();
+  if (object == nullptr) return;
   if (g_targeting && g_targetCallback) {
     g_targetCallback(object);
     return;
@@ -315,8 +352,9 @@ void ContainerGump::singleClick() {
 void ContainerGump::lift() {
   m_clickState = 0;
   m_dragStarted = 1;
-  if (g_itemHeld || (g_player && g_player->isDead()) || !KZ_IS_VALID(pointedItem)) return;
-  PickUpItem(pointedItem, 0);
+  Item* item = clickedItem();
+  if (isPartnersOffer() || g_itemHeld || (g_player && g_player->isDead()) || item == nullptr) return;
+  PickUpItem(item, 0);
 }
 
 void ContainerGump::onMouseUp(int, int) {
@@ -356,7 +394,7 @@ void ContainerGump::onMouseDrag(int x_, int y_) {
     if (m_clickState != 0 && (std::abs(x_ - pressX) > kDragDistance || std::abs(y_ - pressY) > kDragDistance)) lift();
     return;
   }
-  MoveGumpBy(this, x_ - pressX, y_ - pressY, 1, 1);
+  MoveGumpBy(frameWindow(), x_ - pressX, y_ - pressY, 1, 1);
 }
 
 void ContainerGump::onMouseOver(int x_, int y_) {
@@ -390,7 +428,13 @@ void ContainerGump::onMouseLeave() {
   }
 }
 
-void ContainerGump::onRightMouseUp(int, int) {
+void ContainerGump::onRightMouseUp(int x_, int y_) {
+  if (Gump* trade = tradeWindow()) {
+    // The offer views are parts of the trade window: a right click is the window's (a cancel).
+    ReleaseCapturedGump(this);
+    trade->onRightMouseUp(x_ + x, y_ + y);
+    return;
+  }
   ReleaseCapturedGump(this);
   destroy();
 }

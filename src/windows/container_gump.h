@@ -27,6 +27,8 @@ class ContainerGump : public Gump {
   void onMouseDrag(int x, int y) override;
   void onMouseTick() override;
   WorldObject* objectAt(int x, int y) override { return itemAt(x, y); }
+  // Art 9 shows its two-frame animation.
+  void update() override;
   // The contained item under a local point (pixel-exact), or null.
   virtual WorldObject* itemAt(int localX, int localY);
   // Draws the art and the items again inside a rectangle of the picture.
@@ -40,6 +42,12 @@ class ContainerGump : public Gump {
   // The item drawn highlighted.
   Item* pointedItem = nullptr;
   int topBand = 0;
+  // The whole rectangle answers the hit test, not only the opaque pixels (a trade window's offers).
+  bool hitAnywhere = false;
+  // The trade window that embeds this view, or null.
+  Gump* tradeWindow() const;
+  // A view of the trade partner's offer: nothing is lifted from it nor dropped into it.
+  bool isPartnersOffer() const;
 
  protected:
   void onDestroy() override;
@@ -50,8 +58,14 @@ class ContainerGump : public Gump {
   void addMinimizedForm();
   Gump* m_minimizeSpot = nullptr;
   Rect itemRect(const Item* item) const;
+  // What a click or a lift acts on: the item under the press, else the pointed item.
+  Item* clickedItem() const;
+  // The window a press raises and a drag of empty space moves: the embedding one, else this.
+  Gump* frameWindow() { return tradeWindow() ? parent : this; }
   void singleClick();
   void lift();
+  int m_animationCounter = 0;
+  int m_animationFrame = 0;
   int m_leftHeld = 0;
   int m_clickState = 0;
   uint32_t m_clickTime = 0;
@@ -59,6 +73,10 @@ class ContainerGump : public Gump {
   int m_clickSuppressed = 0;
   bool m_bank = false;
 };
+
+// The number of updates every art-9 window waits between its frames: 20 at first, then a random 5 to
+// 24 drawn at each change.
+extern int g_containerAnimationThreshold;
 
 // Closes every top-level content window whose container the player can no longer reach.
 void CloseContainerGumpsOutOfReach();

@@ -129,6 +129,15 @@ void WithdrawPaperdollPreview() {
   shown->invalidate();
 }
 
+namespace {
+
+// Scrolls a spellbook takes in.
+bool IsScrollGraphic(int g) {
+  return (g >= 3827 && g <= 3833) || (g >= 7981 && g <= 8050) || (g >= 8800 && g <= 8828) || (g >= 11601 && g <= 11616);
+}
+
+}  // namespace
+
 // A server item (mobiles included), or null for land, statics and the rest.
 Item* AsServerItem(WorldObject* object) {
   return object != nullptr && object->isObject() && object->isDynamic() ? static_cast<Item*>(object) : nullptr;
@@ -289,14 +298,14 @@ void DragGump::onMouseUp(int localX, int localY) {
     if (under == g_worldViewGump) {
       int vx = sx, vy = sy;
       ToGumpLocalPosition(under, vx, vy);
-      if (PickObjectAt(vx, vy, 0) != nullptr) DestroyDragGump(g_liftedItem.dragGump);
+      if (groundUnder(vx, vy) != nullptr) DestroyDragGump(g_liftedItem.dragGump);
     }
     return;
   }
   if (under == g_worldViewGump) {
     int vx = sx, vy = sy;
     ToGumpLocalPosition(under, vx, vy);
-    WorldObject* object = FindObjectAtScreenPoint(sx, sy);
+    WorldObject* object = FindObjectAtScreenPoint(vx, vy);
     if (object != nullptr && dropOnObject(object)) return;
     dropOnGround(vx, vy);
     return;
@@ -320,18 +329,29 @@ void DragGump::onMouseUp(int localX, int localY) {
     ToGumpLocalPosition(container, cx, cy);
     WorldObject* owner = container->owner;
     Item* box = owner && IsValidObject(owner, __FILE__, __LINE__) ? AsServerItem(owner) : nullptr;
-    const bool reachable = box != nullptr && box->outermostParent()->nearPlayer(3);
+    const bool reachable = box != nullptr && box->isWithinReach();
     if (!reachable || !container->dropItem(cx, cy)) PlayDropRefusedSound();
+    return;
+  }
+  if (under->isSpellbookGump()) {
+    Item* book = KZ_IS_VALID(under->owner) ? AsServerItem(under->owner) : nullptr;
+    if (book != nullptr && IsScrollGraphic(g_liftedItem.graphic)) {
+      SendCarriedItemDrop(0xFFFF, 0xFFFF, 0, book->serial);
+    } else {
+      PlayDropRefusedSound();
+    }
     return;
   }
   PlayDropRefusedSound();
 }
 
-void DragGump::dropOnGround(int viewX, int viewY) {
+WorldObject* DragGump::groundUnder(int viewX, int viewY) const {
   // The item's centre is at the pointer; the cell is found under the middle of its lowest tile.
-  const int px = viewX - (artWidth / 2 - 22);
-  const int py = viewY + (artHeight / 2 - 22);
-  WorldObject* picked = PickObjectAt(px, py, 0);
+  return PickObjectAt(viewX - (artWidth / 2 - 22), viewY + (artHeight / 2 - 22), 0);
+}
+
+void DragGump::dropOnGround(int viewX, int viewY) {
+  WorldObject* picked = groundUnder(viewX, viewY);
   if (picked == nullptr || g_player == nullptr) {
     PlayDropRefusedSound();
     return;
@@ -349,7 +369,7 @@ void DragGump::dropOnGround(int viewX, int viewY) {
 
 bool DragGump::dropOnObject(WorldObject* object) {
   Item* item = AsServerItem(object);
-  const bool reachable = item ? item->outermostParent()->nearPlayer(3) : object->nearPlayer(3);
+  const bool reachable = item ? item->isWithinReach() : object->nearPlayer(3);
   if (!reachable) {
     PlayDropRefusedSound();
     return true;

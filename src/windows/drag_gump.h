@@ -33,6 +33,9 @@ class DragGump : public Gump {
 
  private:
   void dropOnGround(int screenX, int screenY);
+  // The world object a release at a world-view point lands on: the point moved from the picture's
+  // centre to the middle of its lowest tile (half the picture less 22 pixels); land included.
+  WorldObject* groundUnder(int viewX, int viewY) const;
   // The paperdoll under the pointer previews the carried item on its empty layer, or none does.
   void updatePaperdollPreview(Gump* under);
   // A release over a paperdoll: into a worn container, or worn on the previewing paperdoll.

@@ -18,6 +18,7 @@
 #include "view/targeting.h"
 #include "windows/item_prop_gump.h"
 #include "windows/menu_bar.h"
+#include "windows/world_view_gump.h"
 #include "world/facets.h"
 #include "world/object_manager.h"
 #include "world/property_lists.h"
@@ -95,6 +96,7 @@ void TargetObject(WorldObject* object) {
       g_targeting = false;
       g_targetRequest.cursorFlags = 0;
       ResetCursor(0);
+      if (KZ_IS_VALID(g_worldViewGump)) g_worldViewGump->setHighlightedMobile(nullptr);
       InvalidateObjectRect(mobile);
       ConfirmCriminalTarget(mobile->serial);
       return;

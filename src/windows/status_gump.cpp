@@ -503,17 +503,22 @@ void StatusGump::drawTexts(Mobile*) {
   u(88, 87, r.strength);
   u(88, 115, r.dexterity);
   u(88, 143, r.intelligence);
+  // The fraction rule: two underline runs two pixels apart, so that it has no gaps.
+  auto rule = [&](int x, int y) {
+    DrawText(b, x, y, 1, kGrey, "____");
+    DrawText(b, x + 2, y, 1, kGrey, "___");
+  };
   over(148, 70, 83, 30, r.hits, r.hitsMax);
-  DrawText(b, 145, 83, 1, kGrey, "____");
+  rule(145, 83);
   over(148, 98, 111, 30, r.stamina, r.staminaMax);
-  DrawText(b, 145, 111, 1, kGrey, "____");
+  rule(145, 111);
   over(148, 126, 139, 30, r.mana, r.manaMax);
-  DrawText(b, 145, 139, 1, kGrey, "____");
+  rule(145, 139);
   u(220, 87, r.statCap);
   std::snprintf(t, sizeof t, "%d", int16_t(r.luck));
   DrawText(b, 220, 115, 1, kGrey, t);
   over(217, 126, 139, 34, r.weight, r.weightMax);
-  DrawText(b, 215, 139, 1, kGrey, "____");
+  rule(215, 139);
   std::snprintf(t, sizeof t, "%u-%u", unsigned(r.damageFirst), unsigned(r.damageSecond));
   DrawText(b, 280, 87, 1, kGrey, t);
   u(280, 115, r.gold);

@@ -79,6 +79,7 @@ ContainerGump* TradeGump::makeView(uint32_t containerSerial, int x_, int y_) {
   GetGumpSize(kOfferArt, w, h);
   // The view makes itself the container's open view.
   auto* view = new ContainerGump(x_, y_, this, box, 1, std::max(w, 1), std::max(h, 1), kOfferArt);
+  view->hitAnywhere = true;
   AddGump(view, this);
   return view;
 }

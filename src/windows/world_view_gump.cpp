@@ -59,6 +59,15 @@ bool ShowsProperties(const WorldObject* object) {
   return object->isObject() && static_cast<const StaticItem*>(object)->isMovable();
 }
 
+// House design painting: while the designer's placement target is up with a piece tool (0, 2 or 4),
+// its callback places the piece at the cell under the pointer.
+void PaintHouseDesign() {
+  const int mode = HouseDesigner::getMode();
+  if (g_targeting && g_targetCallback == HouseDesignTool::onTarget && (mode == 0 || mode == 2 || mode == 4)) {
+    g_targetCallback(nullptr);
+  }
+}
+
 bool IsMovableItem(const WorldObject* object) {
   return KZ_IS_VALID(object) && object->isObject() && object->isDynamic() && !object->isMobile() &&
          static_cast<const StaticItem*>(object)->isMovable();
@@ -89,6 +98,8 @@ WorldObject* WorldViewGump::highlightedItem() const { return KZ_IS_VALID(m_highl
 
 void WorldViewGump::setHighlightedMobile(WorldObject* object) {
   WorldObject* old = highlightedMobile();
+  // The drawing's pointer never outlives the mobile: it is renewed even when nothing changed.
+  g_highlightedMobile = object;
   if (old == object) return;
   if (old != nullptr) InvalidateObjectRect(old);
   m_highlightedMobile = object;
@@ -120,6 +131,7 @@ void WorldViewGump::onMouseDown(int px, int py) {
   }
   pressX = px;
   pressY = py;
+  PaintHouseDesign();
 }
 
 void WorldViewGump::onMouseUp(int px, int py) {
@@ -174,6 +186,7 @@ void WorldViewGump::onMouseTick() {
 }
 
 void WorldViewGump::onMouseDrag(int px, int py) {
+  if (m_dragStarted) PaintHouseDesign();
   if (m_rightHeld && m_rightClickState != 0 &&
       (std::abs(px - m_rightPressX) > kDragDistance || std::abs(py - m_rightPressY) > kDragDistance)) {
     m_rightClickState = 0;
@@ -243,6 +256,8 @@ void WorldViewGump::singleClick(int px, int py) {
       SayOverPlayer("Now following.");
       g_player->following = 1;
       g_player->followedSerial = object->serial;
+      g_player->followDx = g_player->x - object->x;
+      g_player->followDy = g_player->y - object->y;
     }
     return;
   }
@@ -255,8 +270,9 @@ void WorldViewGump::singleClick(int px, int py) {
 }
 
 void WorldViewGump::beginDrag(WorldObject* object) {
+  // A drag over nothing goes on until the release, which then makes no click (house design painting
+  // follows the pointer meanwhile).
   if (!KZ_IS_VALID(object)) {
-    m_dragStarted = 0;
     m_clickState = 0;
     return;
   }

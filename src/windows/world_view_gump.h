@@ -30,6 +30,7 @@ class WorldViewGump : public Gump {
   // drawn highlighted and dropped when they leave the world.
   WorldObject* highlightedMobile() const;
   WorldObject* highlightedItem() const;
+  void setHighlightedMobile(WorldObject* object);
   // A drag out of the world (or a name plate): a mobile's bar is pulled out, an item lifted.
   void beginDrag(WorldObject* object);
 
@@ -40,7 +41,6 @@ class WorldViewGump : public Gump {
   void singleClick(int x, int y);
   // A pending click turned into a drag of the pressed object.
   void dragPressedObject();
-  void setHighlightedMobile(WorldObject* object);
   void setHighlightedItem(WorldObject* object);
 
   uint32_t m_pressedSerial = 0;

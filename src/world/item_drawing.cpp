@@ -16,6 +16,7 @@
 #include "world/world_objects.h"
 
 WorldObject* g_hoveredWorldObject = nullptr;
+WorldObject* g_highlightedMobile = nullptr;
 
 namespace {
 

@@ -103,15 +103,17 @@ bool IsEquipmentAnimation(int animation) { return animation >= 400 && animation 
 
 const Item* ValidItem(const Item* item) { return item && KZ_IS_VALID(item) ? item : nullptr; }
 
-// The order of a figure's layers: order 3 for the robes of layer 13 where the server allows them.
-int LayerOrderOf(const Item* const* layers) {
-  const Item* robe = ValidItem(layers[13]);
+// The order of a figure's layers by the item of its layer 13: order 3 for the robes there where the
+// server allows them.
+int LayerOrderFor(const Item* robe) {
   if (robe) {
     const int animation = TileAnimation(robe->graphic);
     if (animation >= 921 && animation <= 925 && (HasCharacterListFlag(5) || g_editServerAddress != 0)) return 3;
   }
   return 1;
 }
+
+int LayerOrderOf(const Item* const* layers) { return LayerOrderFor(ValidItem(layers[13])); }
 
 // The frame of an equipment animation in the same action, facing and frame as the body's.
 const AnimFrameHolder* FetchEquipmentFrame(int animation, const ResolvedAnimFrame& body) {
@@ -307,17 +309,21 @@ void ComputeFigureRect(Mobile& m, bool player) {
   m.layoutRect = r;
 }
 
+// Marked by the server (0xC4), chosen in the help-call list.
+bool IsMarked(const Mobile& m) { return g_servicedConnection && g_servicedConnection->serials.count(m.serial); }
+bool IsChosen(const Mobile& m) { return g_gmCallSelection != 0 && g_gmCallSelection == m.serial; }
+
 // The override hue of a mobile (-1 for none).
 int OverrideHue(const Mobile& m) {
   int hue = -1;
-  const bool underMouse = g_hoveredWorldObject == &m;
+  const bool underMouse = g_hoveredWorldObject == &m || g_highlightedMobile == &m;
   const bool warMode = g_player && KZ_IS_VALID(g_player) && g_player->warMode;
   const bool hoveredByPlayer = g_player && KZ_IS_VALID(g_player) && g_player->hoveredSerial == m.serial;
   const bool combatant = g_combatant != 0 && g_combatant == m.serial;
   if ((underMouse && (g_targeting || warMode)) || combatant || hoveredByPlayer) hue = GetNotorietyHue(&m);
   if (m.serverFlags & 0x80) hue = kDeadHue;
-  if (g_servicedConnection && g_servicedConnection->serials.count(m.serial)) hue = kMarkedHue;
-  if (g_gmCallSelection != 0 && g_gmCallSelection == m.serial) hue = hue == kMarkedHue ? kChosenMarkedHue : kChosenHue;
+  if (IsMarked(m)) hue = kMarkedHue;
+  if (IsChosen(m)) hue = hue == kMarkedHue ? kChosenMarkedHue : kChosenHue;
   return hue;
 }
 
@@ -325,6 +331,7 @@ struct FigureHues {
   int body = 0;
   int override = -1;  // notoriety, hidden or marked
   bool grey = false;  // the player or this mobile is dead
+  bool singledOut = false;  // marked by the server or chosen in the help-call list
 };
 
 FigureHues HuesOf(const Mobile& m, bool player) {
@@ -338,6 +345,7 @@ FigureHues HuesOf(const Mobile& m, bool player) {
   }
   h.override = OverrideHue(m);
   h.grey = IsPlayerDead() || m.isDead();
+  h.singledOut = IsMarked(m) || IsChosen(m);
   h.body = h.grey ? kDeadHue : h.override >= 0 ? h.override : own;
   return h;
 }
@@ -373,7 +381,7 @@ void DrawFigure(Mobile& m, const Rect& givenClip, bool player) {
     if (mountAction != 13) {
       int mountHue;
       if (player) mountHue = hidden ? kDeadHue : mount.hue;
-      else if (hues.grey) mountHue = kDeadHue;
+      else if (hues.grey && !hues.singledOut) mountHue = kDeadHue;
       else if (hues.override >= 0) mountHue = hues.override;
       else mountHue = hidden ? kDeadHue : mount.hue;
       if (const AnimFrameHolder* mf = FetchMountFrame(mount.body, mountAction, m.direction, resolved.frame)) {
@@ -730,7 +738,7 @@ void Corpse::draw(const Rect& givenClip) {
   }
   DrawAnimFrame(mirrored, static_cast<uint32_t>(hue), at.x0, at.y0, clip, *f);
   if (!g_mobileTypes.isHuman(amount)) return;
-  const int order = 1;
+  const int order = LayerOrderFor(CorpseLayerItem(*this, 13));
   for (int position = 1; position < kWholeLayerCount; ++position) {
     const int layer = LayerAtPosition(order, direction, position);
     if (layer == kBackpackLayer) continue;

@@ -504,6 +504,7 @@ class PlayerMobile : public Mobile {
   uint32_t tithingPoints = 0;
   int following = 0;
   Serial followedSerial = 0;
+  int followDx = 0, followDy = 0;  // the player's place from the followed mobile's when following began
   uint32_t walkKeys[5] = {};
   uint8_t updateRange = kDefaultUpdateRange;
   Serial hoveredSerial = 0;  // the dynamic item the player shows as hovered (drawn in hue 53)

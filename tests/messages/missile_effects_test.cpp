@@ -9,6 +9,7 @@
 #include "gump/gump_manager.h"
 #include "gump/missile_gump.h"
 #include "world/animated_mobiles.h"
+#include "world/terrain.h"
 #include "world/world_fixture.h"
 #include "world/world_hooks.h"
 #include "world/world_objects.h"
@@ -73,6 +74,21 @@ TEST_F(MissileEffectsTest, PathsShorterThanAStepEndAtOnceAndStillExplode) {
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0]->picture().graphic, 14001);
   EXPECT_EQ(runOut(), 13);
+}
+
+// From a mobile the steps are counted between the figure's drawn centre and the target: a figure
+// drawn 100 pixels above its own cell, shooting at that cell at speed 0 (10 pixels a step), takes
+// 10 steps and is gone on the 11th update, where the cell-to-cell path would end at once. The
+// server's effect message (0x70) starts it.
+TEST_F(MissileEffectsTest, AnEffectFromAMobileCountsItsStepsFromTheDrawnFigure) {
+  Mobile* source = groundMobile(0x300, 2, 2);
+  const int cellX = (source->x - source->y + g_facetWidth) * 22, cellY = (source->x + source->y) * 22 + 43;
+  source->screenRect = {cellX - 10, cellY - 110, cellX + 10, cellY - 90};
+  const uint16_t x = static_cast<uint16_t>(source->x), y = static_cast<uint16_t>(source->y);
+  handle({0x70, 0, 0x00, 0x00, 0x03, 0x00, 0, 0, 0, 0, 0x36, 0xD4, uint8_t(x >> 8), uint8_t(x), uint8_t(y >> 8),
+          uint8_t(y), 0, uint8_t(x >> 8), uint8_t(x), uint8_t(y >> 8), uint8_t(y), 0, 0, 0, 0, 0, 1, 0});
+  ASSERT_EQ(effects().size(), 1u);
+  EXPECT_EQ(runOut(), 11);
 }
 
 TEST_F(MissileEffectsTest, HomingFollowsItsTargetAndEndsWhenTheTargetGoes) {

@@ -1,5 +1,6 @@
 // Window pictures for tests: each listed gump art served as a filled rectangle of its own size and
-// colour (an optional transparent hole), every other art missing. Item art is left to the caller.
+// colour (an optional transparent hole), every other art missing. Item art is left to the caller, or
+// served as one filled square of a given side for every item.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,7 @@ struct GumpRect {
 
 class GumpRectArt {
  public:
-  explicit GumpRectArt(std::map<int, GumpRect> arts);
+  explicit GumpRectArt(std::map<int, GumpRect> arts, int itemSide = 0, uint16_t itemColour = 0x7C00);
   ~GumpRectArt();
   GumpRectArt(const GumpRectArt&) = delete;
   GumpRectArt& operator=(const GumpRectArt&) = delete;
@@ -25,6 +26,7 @@ class GumpRectArt {
  private:
   std::map<int, GumpRect> m_arts;
   std::map<int, std::vector<uint8_t>> m_records;
+  std::vector<uint8_t> m_itemSquare;
 };
 
 }  // namespace testsupport

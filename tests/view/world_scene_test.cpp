@@ -23,8 +23,11 @@
 #include "support/temp_dir.h"
 #include "support/world_model.h"
 #include "text/bark_gump.h"
+#include "view/cursor.h"
 #include "view/view_fixture.h"
+#include "view/view_hooks.h"
 #include "windows/world_view_gump.h"
+#include "world/multi_preview.h"
 #include "world/object_manager.h"
 #include "world/item_drawing.h"
 #include "world/pools.h"
@@ -487,6 +490,52 @@ TEST(ItemOverheadAnchor, TheCentreOfTheRectangleRoundedDown) {
   item.getOverheadAnchor(x, y);
   EXPECT_EQ(x, -8);
   EXPECT_EQ(y, -7);
+}
+
+// A placement preview's ghost (the rock, drawn translucent over the grass) stands at the map cell
+// under the pointer while the world view is the window there, wherever the game area stands; with
+// another window under the pointer there is none.
+TEST_F(WorldSceneTest, ThePlacementGhostStandsUnderThePointerOnlyOverTheWorldView) {
+  struct Case {
+    const char* name;
+    int areaX, areaY;
+    bool windowOver;
+    bool ghost;
+  };
+  const Case cases[] = {
+      {"the game area at the corner", 0, 0, false, true},
+      {"the game area moved", 40, 30, false, true},
+      {"another window under the pointer", 0, 0, true, false},
+  };
+  const ViewHooks savedHooks = g_viewHooks;
+  // The shell's answer: the world view is the window under the point.
+  g_viewHooks.worldViewUnderPoint = [](int x, int y) { return GumpUnderPoint(x, y, nullptr, true) == g_worldViewGump; };
+  CreateMultiPreview();
+  const uint32_t rock[1][5] = {{kRock, 0, 0, 0, 0}};
+  LandTile* grass = AllocLandTile(3, kPx, kPy, 0);
+  grass->addToCell();
+  g_worldViewGump->active = 1;
+  for (const Case& c : cases) {
+    viewtest::ResetView({600, 440}, {640, 480});
+    g_gameAreaPosition = {c.areaX, c.areaY};
+    Gump* window = nullptr;
+    if (c.windowOver) {
+      window = new Gump(c.areaX + 318, c.areaY + 248, 4, 4);
+      AddGump(window, nullptr);
+    }
+    ASSERT_TRUE(g_multiPreview->loadObjectList(1, rock, 0, 0, 0));
+    // The pointer rests on the middle of the grass cell, above where the rock would stand.
+    UpdateCursorPosition(c.areaX + 320, c.areaY + 250);
+    render();
+    // The rock stands on its cell's column, rows 263..282 of the game area.
+    const uint16_t shown = at(c.areaX + 320, c.areaY + 275);
+    EXPECT_EQ(shown != kGrass, c.ghost) << c.name;
+    EXPECT_EQ(at(c.areaX + 310, c.areaY + 262), kGrass) << c.name;
+    if (window != nullptr) DestroyGump(window);
+    g_multiPreview->cancel();
+  }
+  DestroyMultiPreview();
+  g_viewHooks = savedHooks;
 }
 
 }  // namespace

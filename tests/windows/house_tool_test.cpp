@@ -13,10 +13,12 @@
 #include "net/connection.h"
 #include "settings/client_core.h"
 #include "support/multi_data.h"
+#include "support/user_hand.h"
 #include "view/cursor.h"
 #include "windows/house/house_tool.h"
 #include "windows/house_customization.h"
 #include "windows/object_actions.h"
+#include "windows/world_view_gump.h"
 #include "world/house/house_tables.h"
 #include "world/house_designer.h"
 #include "world/multi_components.h"
@@ -308,6 +310,35 @@ TEST_F(HouseToolTest, AWorldWideReleaseTakesThePlaceholdersFirst) {
   EXPECT_EQ(HouseDesigner::placeholderHueAt(kPlayerX + 1, kPlayerY, 27), -1);
   HouseDesignTool::updateHover(true);
   HouseDesigner::unhighlightPlaceholder();
+}
+
+// Painting: with a piece tool the press in the world places the piece at once, and a drag places it
+// on every cell the pointer crosses, before any release.
+TEST_F(HouseToolTest, APressAndADragInTheWorldPaintThePiece) {
+  receive(4);
+  if (g_houseCustomizationGump != nullptr) g_houseCustomizationGump->active = false;  // out of the way
+  auto* view = new WorldViewGump();
+  AddGump(view, nullptr);
+  g_worldViewGump = view;
+  constexpr Spot kInside = {2, 1, 200, 300};
+  auto* land = new LandTile();
+  land->init(3, kPlayerX + kInside.dx, kPlayerY + kInside.dy, 0);
+  land->addToCell();
+  land->screenRect = {kInside.left, kInside.top, kInside.left + 44, kInside.top + 44};
+  choose(2, P::kWall);
+  testsupport::UserHand hand{worldtest::g_now};
+  const auto point = [](const Spot& s) { return std::pair{s.left + 22, s.top + 22 - HouseDesigner::getFloorPixelOffset()}; };
+  const auto [ex, ey] = point(kEast);
+  hand.press(ex, ey);
+  EXPECT_EQ(sent, std::vector<Bytes>{command(6, {P::kWall, 1, 0})}) << "placed at the press";
+  const auto [cx, cy] = point(kInside);
+  hand.moveTo(cx, cy);
+  hand.moveTo(cx, cy);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[1], command(6, {P::kWall, 2, 1})) << "placed where the drag went";
+  hand.release(cx, cy);
+  EXPECT_EQ(sent.size(), 2u) << "the release of a drag clicks nothing";
+  g_worldViewGump = nullptr;
 }
 
 }  // namespace

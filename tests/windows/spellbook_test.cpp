@@ -6,12 +6,17 @@
 #include "gump/gump_manager.h"
 #include "gump/minimize.h"
 #include "settings/features.h"
+#include "settings/input_state.h"
 #include "support/bytes.h"
+#include "support/user_hand.h"
 #include "windows/book_fixture.h"
 #include "windows/combat_ability_book_gump.h"
+#include "windows/drag_gump.h"
 #include "windows/icon_gumps.h"
 #include "windows/spellbook_gump.h"
+#include "world/object_gumps.h"
 #include "world/spells.h"
+#include "world/world_hooks.h"
 #include "world/weapon_abilities.h"
 #include "world/world_objects.h"
 
@@ -278,6 +283,53 @@ TEST_F(SpellbookTest, AbilityLinesJumpAndIndexIconsSelect) {
   EXPECT_EQ(g_selectedAbility, GetCurrentSecondaryAbility());
   book->onCornerDoubleClick(330, 10);
   EXPECT_EQ(book->currentPage(), 63);
+}
+
+std::vector<int> g_bookSounds;
+
+// A carried scroll let go over the open book goes into the book's item; anything else is refused.
+TEST_F(SpellbookTest, AScrollLetGoOverTheBookGoesIntoIt) {
+  const WorldHooks saved = g_worldHooks;
+  g_worldHooks.createDragGump = []() -> Gump* { return new DragGump(); };
+  g_worldHooks.destroyGump = [](Gump* g) {
+    if (KZ_IS_VALID(g)) DestroyGump(g);
+  };
+  g_worldHooks.playSoundEffect = [](int sound, int, int, int, int, int) {
+    g_bookSounds.push_back(sound);
+    return 0;
+  };
+  g_keyModifiers.shift = true;  // a whole stack is lifted without the amount window
+  SpellbookGump* book = open({1});
+  ASSERT_NE(book, nullptr);
+  int x = 0, y = 0;
+  GetGumpAbsolutePosition(book, x, y);
+  x += 200;
+  y += 115;
+  struct Case {
+    uint16_t graphic;
+    std::vector<Bytes> expected;
+    std::vector<int> sounds;
+  };
+  const Case cases[] = {
+      {3827, {{0x08, 0x40, 0, 0x03, 0x10, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0x40, 0, 0x03, 0x00}}, {}},
+      {8050, {{0x08, 0x40, 0, 0x03, 0x10, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0x40, 0, 0x03, 0x00}}, {}},
+      {11616, {{0x08, 0x40, 0, 0x03, 0x10, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0x40, 0, 0x03, 0x00}}, {}},
+      {3834, {}, {kDropRefusedSound}},
+  };
+  for (const Case& c : cases) {
+    testsupport::UserHand hand{worldtest::g_now};
+    PickUpItem(groundItem(0x40000310, c.graphic), 0);
+    sent.clear();
+    g_bookSounds.clear();
+    hand.moveTo(x, y);
+    hand.release(x, y);
+    EXPECT_EQ(sent, c.expected) << c.graphic;
+    EXPECT_EQ(g_bookSounds, c.sounds) << c.graphic;
+    DestroyDragGump(g_liftedItem.dragGump);
+    FreeDeadGumps();
+  }
+  g_keyModifiers = {};
+  g_worldHooks = saved;
 }
 
 }  // namespace

@@ -2,8 +2,13 @@
 // drawn, docking bars into groups that move and close together, stat locks and renames as the
 // server sees them.
 #include <cstring>
+#include <optional>
 #include <vector>
 
+#include "datagen/fonts.h"
+#include "datagen/hues.h"
+#include "graphics/fonts.h"
+#include "graphics/hues.h"
 #include "gump/button_gump.h"
 #include "gump/gump_manager.h"
 #include "gump/input_control.h"
@@ -302,6 +307,32 @@ TEST_F(StatusBarsTest, TheHoveredBarsMobileIsMarkedForTheWorldUntilTheBarCloses)
   EXPECT_EQ(g_player->hoveredSerial, 0x160u);
   other->onRightMouseUp(5, 5);
   EXPECT_EQ(g_player->hoveredSerial, 0u);
+}
+
+// The full form's fraction rules are two underline runs two pixels apart: with an underscore whose
+// ink fills only the first two of its four columns, the rule under the hits (from x 145) and the one
+// under the weight (from x 215) show no gap.
+TEST_F(StatusBarsTest, TheFullFormsRulesHaveNoGaps) {
+  datagen::AsciiFontRecord font = datagen::SampleAsciiFont(0x6318);
+  font['_'] = datagen::AsciiGlyphFromRows({"....", "....", "##.."}, 0x6318);
+  LoadFontsFrom(datagen::EncodeAsciiFonts(std::vector<std::optional<datagen::AsciiFontRecord>>(10, font)));
+  LoadHuesFrom(datagen::EncodeHues(std::vector<datagen::HueRecord>(3000, datagen::RampHue(0x7FFF, "white"))));
+  auto* full = new StatusGump(g_player, false);
+  AddGump(full, nullptr);
+  std::strcpy(full->record.name, "Me");
+  full->refresh();
+  const Bitmap16* overlay = full->layers[2].bitmap.get();
+  ASSERT_NE(overlay, nullptr);
+  for (const int left : {145, 215}) {
+    int row = -1;
+    for (int y = 80; y < 160 && row < 0; ++y) {
+      if (Overlay(full, left, y) != 0 && Overlay(full, left + 1, y) != 0 && Overlay(full, left + 2, y) != 0) row = y;
+    }
+    ASSERT_GE(row, 0) << left;
+    for (int x = left; x < left + 14; ++x) EXPECT_NE(Overlay(full, x, row), 0) << left << ": x " << x;
+  }
+  FreeFonts();
+  LoadHuesFrom({});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // mobiles, riders and corpses drawn from the data set's figures.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,20 +16,37 @@
 #include "datagen/figures.h"
 #include "datagen/installation.h"
 #include "datagen/scene_graphics.h"
+#include "datagen/tiledata.h"
 #include "graphics/hues.h"
 #include "graphics/light_tables.h"
 #include "graphics/rle_art.h"
 #include "support/base_dir.h"
 #include "support/temp_dir.h"
 #include "support/world_model.h"
+#include "settings/features.h"
 #include "world/anim_blitters.h"
+#include "world/anim_frames.h"
 #include "world/anim_records.h"
 #include "world/body_conversion.h"
 #include "world/item_drawing.h"
 #include "world/mobile_drawing.h"
 #include "world/object_manager.h"
 #include "view/picking.h"
+#include "messages/target_request.h"
+#include "view/targeting.h"
+#include "windows/world_view_gump.h"
+#include "graphics/back_buffer.h"
+#include "settings/client_core.h"
+#include "settings/input_state.h"
+#include "settings/options.h"
+#include "support/user_hand.h"
+#include "base/tick.h"
+#include "platform/keys.h"
+#include "platform/mouse.h"
+#include "platform/window.h"
+#include "shell/main_window.h"
 #include "world/terrain.h"
+#include "world/tile_data.h"
 #include "world/world_objects.h"
 
 namespace {
@@ -297,6 +315,26 @@ TEST_F(FigureTest, RidersAreRaisedByTheirMount) {
   EXPECT_GT(count(FigureColours::kHorse), 0);
 }
 
+// A dead rider's horse is grey, unless the rider is chosen in the help-call list: then the horse
+// shows the chosen hue 53 (the rider stays grey).
+TEST_F(FigureTest, ADeadRidersMountIsGreyUnlessTheRiderIsChosen) {
+  using G = datagen::SceneGraphics;
+  const uint16_t grey = 0x0400 + 994, chosen = 0x0400 + 52;
+  for (bool isChosen : {false, true}) {
+    m_pixels.assign(kW * kH, kBackground);
+    Mobile* m = place(402, 3);
+    wear(m, G::kHorseMount, kMountLayer, 0);
+    m->mounted = 1;
+    g_gmCallSelection = isChosen ? m->serial : 0;
+    m->draw({0, 0, kW, kH});
+    g_gmCallSelection = 0;
+    EXPECT_EQ(count(FigureColours::kHorse), 0) << isChosen;
+    EXPECT_EQ(count(chosen) > 0, isChosen) << isChosen;
+    EXPECT_GT(count(grey), 0) << isChosen;
+    m->release();
+  }
+}
+
 TEST_F(FigureTest, PickingFollowsTheFiguresPixels) {
   Mobile* m = place(400, 3);
   m->computeScreenRect();
@@ -383,6 +421,132 @@ TEST_F(FigureTest, ACorpseLiesInTheClothesItsListNames) {
   EXPECT_EQ(count(FigureColours::kTorso400), 2 * 10);
   EXPECT_EQ(count(0x0400 + 0x20), 4 * 8);  // the helm in hue 0x21's colours
   corpse->release();
+}
+
+// A robe of animation 921 in layer 13 goes under the rest of a corpse's clothes where the server
+// allows robes (character-list flag 0x20: the layer order 3), over them otherwise. The robe lies in the
+// shirt's shape in its own colour, so that only one of the two shows.
+TEST_F(FigureTest, ACorpsesRobeFollowsTheLayerOrderOfItsDirection) {
+  using G = datagen::SceneGraphics;
+  constexpr uint16_t kRobe = 0x1F03, kRobeColour = 0x0C63;
+  constexpr int kRobeAnimation = 921;
+  datagen::TileDataFile tiles;
+  for (const datagen::TileDataItemEntry& entry : datagen::SceneItemTiles()) tiles.setItem(entry);
+  tiles.setItem({kRobe, 0x00400000, 1, 13, 0, kRobeAnimation, 0, 0, 1, "robe"});
+  const std::vector<uint8_t> encoded = tiles.encode();
+  std::ofstream(m_dir.file("tiledata.mul"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(encoded.data()), static_cast<std::streamsize>(encoded.size()));
+  LoadTileData();
+  std::map<int, datagen::AnimRecordArt> records = datagen::SampleFigureRecords();
+  const int direction = 3;
+  datagen::AnimRecordArt robe = records.at(GetCorpseAnimFrame(datagen::FigureBodies::kShirtAnimation, direction).animIndex);
+  for (uint16_t& colour : robe.palette) colour = colour != 0 ? kRobeColour : 0;
+  records[GetCorpseAnimFrame(kRobeAnimation, direction).animIndex] = robe;
+  open(records);
+  struct Case {
+    uint32_t characterListFlags;
+    uint16_t shown;
+  };
+  for (const Case& c : {Case{0, kRobeColour}, Case{0x20, FigureColours::kShirt}}) {
+    SetCharacterListFlags(c.characterListFlags);
+    m_pixels.assign(kW * kH, kBackground);
+    auto* corpse = new Corpse(0x40000400, 0x2006);
+    corpse->amount = 400;
+    corpse->direction = direction;
+    corpse->columnKey = 1;
+    corpse->rowKey = 1;
+    AddItemToContainer(0x40000401, G::kShirt, 0, 1, 10, 10, corpse->serial, 0);
+    AddItemToContainer(0x40000403, kRobe, 0, 1, 20, 10, corpse->serial, 0);
+    corpse->layerSerials[5] = 0x40000401;
+    corpse->layerSerials[13] = 0x40000403;
+    corpse->computeScreenRect();
+    corpse->draw({0, 0, kW, kH});
+    EXPECT_EQ(count(c.shown), 12 * 10) << c.characterListFlags;
+    corpse->release();
+  }
+  SetCharacterListFlags(0);
+}
+
+uint32_t g_handClock = 0;
+uint32_t HandClock() { return g_handClock; }
+
+// A mobile in the world under the user's pointer (the world view at the window's corner): in war mode
+// with a harmful target cursor up it is drawn in its notoriety hue; a click on it that the notoriety
+// query refuses drops that highlight, so the next frame shows its own colours. An Alt-click follows
+// it, keeping the player's place from it.
+class WorldFigureTest : public FigureTest {
+ protected:
+  void SetUp() override {
+    FigureTest::SetUp();
+    g_getTickCount = HandClock;
+    platform::SetDoubleClickTimeMs(500);
+    testsupport::PlacePlayer(1000, 1000, 0);
+    SetGameWindowSize(640, 480);
+    g_gameAreaPosition = {0, 0};
+    CreateOrUpdateObject(0x300, 400, 0, 0, 1003, 1002, 0, 3, 0, 0);
+    figure = static_cast<Mobile*>(FindItemBySerial(0x300));
+    figure->notoriety = 1;  // innocent
+    const Rect box = figure->screenRect;
+    g_viewOffset = {box.left - 8, box.top - 8};
+    view = new WorldViewGump();
+    AddGump(view, nullptr);
+    g_worldViewGump = view;
+    // A point of the figure's torso, as drawn.
+    figure->draw({0, 0, kW, kH});
+    for (int y = 0; y < kH && px < 0; ++y)
+      for (int x = 0; x < kW && px < 0; ++x)
+        if (at(x, y) == FigureColours::kTorso400) px = x, py = y;
+  }
+  void TearDown() override {
+    g_worldViewGump = nullptr;
+    DestroyAllGumps();
+    FreeDeadGumps();
+    g_targeting = false;
+    g_targetCallback = nullptr;
+    g_targetRequest.cursorFlags = 0;
+    g_keyModifiers = {};
+    g_player->warMode = 0;
+    g_viewOffset = {0, 0};
+    FigureTest::TearDown();
+  }
+  int drawnInNotorietyHue() {
+    m_pixels.assign(kW * kH, kBackground);
+    figure->draw({0, 0, kW, kH});
+    return count(static_cast<uint16_t>(0x0400 + 88));  // hue 89, the innocent's
+  }
+  Mobile* figure = nullptr;
+  WorldViewGump* view = nullptr;
+  int px = -1, py = -1;
+  testsupport::UserHand hand{g_handClock};
+};
+
+TEST_F(WorldFigureTest, ARefusedTargetDropsTheHighlight) {
+  ASSERT_GE(px, 0);
+  g_player->warMode = 1;
+  g_optNotorietyQuery = 1;
+  BeginTargeting();
+  g_targetRequest.cursorFlags = 1;  // harmful
+  g_targetCallback = [](WorldObject*) {};
+  hand.moveTo(px, py);
+  EXPECT_GT(drawnInNotorietyHue(), 0) << "highlighted under the pointer";
+  hand.press(px, py);
+  MainWndProc(platform::WindowMessage{platform::Msg::LButtonUp, 0, 0, px, py});
+  EXPECT_FALSE(g_targeting) << "the target was refused";
+  EXPECT_EQ(drawnInNotorietyHue(), 0);
+}
+
+TEST_F(WorldFigureTest, AnAltClickFollowsAndKeepsThePlayersPlaceFromTheMobile) {
+  ASSERT_GE(px, 0);
+  g_keyModifiers.alt = true;
+  platform::KeyModifiers alt{false, false, true};
+  platform::OverrideKeyModifiers(&alt);
+  hand.press(px, py);
+  hand.release(px, py);
+  hand.wait(501);
+  platform::OverrideKeyModifiers(nullptr);
+  EXPECT_EQ(g_player->following, 1);
+  EXPECT_EQ(g_player->followedSerial, 0x300u);
+  EXPECT_EQ((std::vector<int>{g_player->followDx, g_player->followDy}), (std::vector<int>{-3, -2}));
 }
 
 }  // namespace
