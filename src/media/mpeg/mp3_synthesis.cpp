@@ -19,7 +19,8 @@ struct SynthesisTables {
     int16_t cos16[32][16];   // Q14 matrixing coefficients
     int16_t window16[512];   // D[i] in Q14, truncated
     float windowFloat[512];  // D[i] times 32768
-    float cosFloat[32][32];
+    // The fast DCT's factors 1/(2 cos((2k + 1) pi / 2n)) for n = 32, 16, 8, 4, 2 (n/2 each), in turn.
+    float dctFactors[31];
     // For output sample j: the Y index and sign read from the even and the odd history blocks.
     int8_t evenIndex[32], evenSign[32], oddIndex[32], oddSign[32];
     // The Q14 window with the signs of V folded in, by block pair m and output sample j.
@@ -32,9 +33,10 @@ struct SynthesisTables {
             for (int k = 0; k < 16; ++k)
                 cos16[m][k] = static_cast<int16_t>(
                     std::trunc(16384.0 * std::cos(m * (2 * k + 1) * M_PI / 64.0) + 0.5));
-        for (int m = 0; m < 32; ++m)
-            for (int k = 0; k < 32; ++k)
-                cosFloat[m][k] = static_cast<float>(std::cos(m * (2 * k + 1) * M_PI / 64.0));
+        float* factor = dctFactors;
+        for (int n = 32; n >= 2; n /= 2)
+            for (int k = 0; k < n / 2; ++k)
+                *factor++ = static_cast<float>(1.0 / (2.0 * std::cos((2 * k + 1) * M_PI / (2.0 * n))));
         for (int n = 0; n < 512; ++n) {
             const int32_t d = window(n);
             window16[n] = static_cast<int16_t>(d / 4);
@@ -168,34 +170,67 @@ void Mp3Decoder::synthesize16(int16_t* out, const int16_t block[2][32]) {
     }
 }
 
+// One output of the float form: the sum truncated toward zero (rounded to the nearest for the Layer III
+// variant) and clipped to 16 bits.
+inline int16_t StoreClippedSample(float sum, bool round) {
+    const float clipped = sum > 32767.0f ? 32767.0f : sum < -32768.0f ? -32768.0f : sum;
+    // Adding and taking away 1.5 * 2^23 rounds to the nearest (ties to even) in the default mode.
+    return static_cast<int16_t>(round ? (clipped + 12582912.0f) - 12582912.0f : clipped);
+}
+
 void Mp3Decoder::synthesisOutputFloat(int16_t* out, int channels, bool round) {
     const SynthesisTables& t = Tables();
     const int step = GetMp3HalfRate() ? 2 : 1;
     for (int ch = 0; ch < channels; ++ch) {
+        // Each sum adds its 16 products in the standard's order; the 32 sums run side by side.
+        float acc[32] = {};
+        for (int m = 0; m < 8; ++m) {
+            const float* even = histFloat_[ch][(blockCounter_ + 2 * m) & 15];
+            const float* odd = histFloat_[ch][(blockCounter_ + 2 * m + 1) & 15] + 32;
+            const float* windowEven = t.windowFloat + 64 * m;
+            const float* windowOdd = windowEven + 32;
+            for (int j = 0; j < 32; ++j) {
+                acc[j] += even[j] * windowEven[j];
+                acc[j] += odd[j] * windowOdd[j];
+            }
+        }
+        int16_t pcm[32];
+        for (int j = 0; j < 32; ++j) pcm[j] = StoreClippedSample(acc[j], round);
         int16_t* dst = out + ch;
         for (int j = 0; j < 32; j += step) {
-            float acc = 0.0f;
-            for (int m = 0; m < 8; ++m) {
-                const float* even = histFloat_[ch][(blockCounter_ + 2 * m) & 15];
-                const float* odd = histFloat_[ch][(blockCounter_ + 2 * m + 1) & 15];
-                acc += even[j] * t.windowFloat[j + 64 * m];
-                acc += odd[32 + j] * t.windowFloat[j + 64 * m + 32];
-            }
-            float v = round ? std::nearbyint(acc) : std::trunc(acc);
-            *dst = v >= 32767.0f ? 32767 : v <= -32768.0f ? -32768 : static_cast<int16_t>(v);
+            *dst = pcm[j];
             dst += channels;
         }
     }
 }
 
-static void MatrixFloat(const float* s, float* v) {
-    const auto& t = Tables();
-    float y[32];
-    for (int m = 0; m < 32; ++m) {
-        float acc = 0.0f;
-        for (int k = 0; k < 32; ++k) acc += t.cosFloat[m][k] * s[k];
-        y[m] = acc;
+// y[m] = sum over k of cos(m (2k + 1) pi / 2n) x[k], split into two transforms of half the size: the
+// sums x[k] + x[n-1-k] give the even outputs, the differences scaled by 1/(2 cos((2k + 1) pi / 2n))
+// the odd ones (each the sum of two neighbouring outputs of the half transform).
+template <int N>
+void FastDct(const float* x, float* y, const float* factors) {
+    if constexpr (N == 1) {
+        y[0] = x[0];
+    } else {
+        float sums[N / 2], diffs[N / 2], even[N / 2], odd[N / 2 + 1];
+        for (int k = 0; k < N / 2; ++k) {
+            sums[k] = x[k] + x[N - 1 - k];
+            diffs[k] = (x[k] - x[N - 1 - k]) * factors[k];
+        }
+        FastDct<N / 2>(sums, even, factors + N / 2);
+        FastDct<N / 2>(diffs, odd, factors + N / 2);
+        odd[N / 2] = 0.0f;
+        for (int m = 0; m < N / 2; ++m) {
+            y[2 * m] = even[m];
+            y[2 * m + 1] = odd[m] + odd[m + 1];
+        }
     }
+}
+
+// The matrixing of the float form: V of the standard's filter from 32 subband samples.
+static void Dct32Float(const float* s, float* v) {
+    float y[32];
+    FastDct<32>(s, y, Tables().dctFactors);
     for (int i = 0; i < 16; ++i) v[i] = y[16 + i];
     v[16] = 0.0f;
     for (int i = 17; i < 48; ++i) v[i] = -y[48 - i];
@@ -205,14 +240,14 @@ static void MatrixFloat(const float* s, float* v) {
 void Mp3Decoder::synthesizeFloat(int16_t* out, const float block[2][32]) {
     blockCounter_ = (blockCounter_ - 1) & 15;
     const int channels = static_cast<int>(channels_);
-    for (int ch = 0; ch < channels; ++ch) MatrixFloat(block[ch], histFloat_[ch][blockCounter_]);
+    for (int ch = 0; ch < channels; ++ch) Dct32Float(block[ch], histFloat_[ch][blockCounter_]);
     if (out) synthesisOutputFloat(out, channels, false);
 }
 
 void Mp3Decoder::synthesizeFloatLayer3(int16_t* out, const float block[2][32]) {
     blockCounter_ = (blockCounter_ - 1) & 15;
     const int channels = static_cast<int>(channels_);
-    for (int ch = 0; ch < channels; ++ch) MatrixFloat(block[ch], histFloat_[ch][blockCounter_]);
+    for (int ch = 0; ch < channels; ++ch) Dct32Float(block[ch], histFloat_[ch][blockCounter_]);
     if (out) synthesisOutputFloat(out, channels, true);
 }
 
