@@ -204,33 +204,42 @@ void Mp3Decoder::synthesisOutputFloat(int16_t* out, int channels, bool round) {
     }
 }
 
-// y[m] = sum over k of cos(m (2k + 1) pi / 2n) x[k], split into two transforms of half the size: the
-// sums x[k] + x[n-1-k] give the even outputs, the differences scaled by 1/(2 cos((2k + 1) pi / 2n))
-// the odd ones (each the sum of two neighbouring outputs of the half transform).
+// The fast DCT y[m] = sum over k of cos(m (2k + 1) pi / 2n) x[k] halves a transform of size n into two
+// of size n/2: the sums x[k] + x[n-1-k] give the even outputs, the differences scaled by
+// 1/(2 cos((2k + 1) pi / 2n)) the odd ones, each odd output being the sum of two neighbouring outputs of
+// its half. The halving runs over all blocks of one size at once (32/n blocks side by side), down to
+// size 1, and the merging back up the same way.
 template <int N>
-void FastDct(const float* x, float* y, const float* factors) {
-    if constexpr (N == 1) {
-        y[0] = x[0];
-    } else {
-        float sums[N / 2], diffs[N / 2], even[N / 2], odd[N / 2 + 1];
+inline void SplitBlocks(const float* in, float* out, const float* factors) {
+    for (int b = 0; b < 32; b += N)
         for (int k = 0; k < N / 2; ++k) {
-            sums[k] = x[k] + x[N - 1 - k];
-            diffs[k] = (x[k] - x[N - 1 - k]) * factors[k];
+            out[b + k] = in[b + k] + in[b + N - 1 - k];
+            out[b + N / 2 + k] = (in[b + k] - in[b + N - 1 - k]) * factors[k];
         }
-        FastDct<N / 2>(sums, even, factors + N / 2);
-        FastDct<N / 2>(diffs, odd, factors + N / 2);
-        odd[N / 2] = 0.0f;
-        for (int m = 0; m < N / 2; ++m) {
-            y[2 * m] = even[m];
-            y[2 * m + 1] = odd[m] + odd[m + 1];
-        }
+}
+
+template <int N>
+inline void MergeBlocks(const float* in, float* out) {
+    for (int b = 0; b < 32; b += N) {
+        for (int m = 0; m < N / 2; ++m) out[b + 2 * m] = in[b + m];
+        for (int m = 0; m < N / 2 - 1; ++m) out[b + 2 * m + 1] = in[b + N / 2 + m] + in[b + N / 2 + m + 1];
+        out[b + N - 1] = in[b + N - 1];
     }
 }
 
 // The matrixing of the float form: V of the standard's filter from 32 subband samples.
 static void Dct32Float(const float* s, float* v) {
-    float y[32];
-    FastDct<32>(s, y, Tables().dctFactors);
+    const float* f = Tables().dctFactors;
+    float a[32], b[32], y[32];
+    SplitBlocks<32>(s, a, f);
+    SplitBlocks<16>(a, b, f + 16);
+    SplitBlocks<8>(b, a, f + 24);
+    SplitBlocks<4>(a, b, f + 28);
+    SplitBlocks<2>(b, a, f + 30);  // blocks of size 1 are their own transforms; merging pairs keeps them
+    MergeBlocks<4>(a, b);
+    MergeBlocks<8>(b, a);
+    MergeBlocks<16>(a, b);
+    MergeBlocks<32>(b, y);
     for (int i = 0; i < 16; ++i) v[i] = y[16 + i];
     v[16] = 0.0f;
     for (int i = 17; i < 48; ++i) v[i] = -y[48 - i];
