@@ -139,11 +139,9 @@ private:
 
     // Synthesis
     uint32_t blockCounter_ = 1;
-    int16_t hist16_[2][16][32] = {};
-    int16_t hist16Odd_[2][16][32] = {};
-    float histFloat_[2][16][64] = {};
-    int32_t y16_[2][32] = {};
-    float sb16Out_[2][32] = {};
+    alignas(16) int16_t hist16_[2][16][32] = {};
+    alignas(16) int16_t hist16Odd_[2][16][32] = {};
+    alignas(16) float histFloat_[2][16][64] = {};
 };
 
 // Per-channel source of float samples over one decoder shared by the channels of a stream.
