@@ -5,10 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include "media/mpeg/mp3_decoder.h"
 #include "media/mpeg/mp3_tables.h"
 
@@ -78,8 +74,9 @@ struct Layer3Tables {
     float cs[8], ca[8];
     float imdctWindow[4][36];
     // By input k: cos(pi/72 (2i + 19)(2k + 1)) for i = 0 to 8 and 18 to 26; the other outputs mirror them.
-    alignas(16) float imdctCos[18][20];  // rows padded to whole groups of four
-    float imdctShort[12][6];
+    float imdctCos[18][18];
+    // By input k and output i: the short window's sin(pi/12 (i + 0.5)) times cos(pi/24 (2i + 7)(2k + 1)).
+    float imdctShort[6][12];
 
     Layer3Tables() {
         struct Source { const uint32_t* codes; int size; };
@@ -135,7 +132,6 @@ struct Layer3Tables {
         }
         for (int bt = 0; bt < 4; ++bt)
             for (int i = 0; i < 36; ++i) imdctWindow[bt][i] = static_cast<float>(window[bt][i]);
-        std::memset(imdctCos, 0, sizeof(imdctCos));
         for (int r = 0; r < 18; ++r) {
             const int i = r < 9 ? r : r + 9;
             for (int k = 0; k < 18; ++k)
@@ -143,7 +139,7 @@ struct Layer3Tables {
         }
         for (int i = 0; i < 12; ++i)
             for (int k = 0; k < 6; ++k)
-                imdctShort[i][k] = static_cast<float>(std::sin(M_PI / 12 * (i + 0.5)) *
+                imdctShort[k][i] = static_cast<float>(std::sin(M_PI / 12 * (i + 0.5)) *
                                                       std::cos(M_PI / 24 * (2 * i + 1 + 6) * (2 * k + 1)));
     }
 };
@@ -648,34 +644,25 @@ void Mp3Decoder::hybridSynthesis(int gr, int ch, const float* lines, float* hybr
         const float* in = lines + 18 * sb;
         float* prev = overlap + 18 * sb;
         float* dst = hybrid + 18 * sb;
-        float x[36];
+        float x[36] = {};
         if (sb >= limit) {
-            std::fill(x, x + 36, 0.0f);
+            // Silent lines: the output is the overlap alone.
         } else if (shortBlocks && !(g.mixedBlock && sb < 2)) {
-            std::fill(x, x + 36, 0.0f);
-            for (int w = 0; w < 3; ++w)
-                for (int i = 0; i < 12; ++i) {
-                    float acc = 0.0f;
-                    for (int k = 0; k < 6; ++k) acc += t.imdctShort[i][k] * in[3 * k + w];
-                    x[6 + 6 * w + i] += acc;
+            for (int w = 0; w < 3; ++w) {
+                float acc[12] = {};
+                for (int k = 0; k < 6; ++k) {
+                    const float v = in[3 * k + w];
+                    for (int i = 0; i < 12; ++i) acc[i] += t.imdctShort[k][i] * v;
                 }
+                for (int i = 0; i < 12; ++i) x[6 + 6 * w + i] += acc[i];
+            }
         } else {
             const int type = shortBlocks ? 0 : static_cast<int>(g.blockType & 3);
-            alignas(16) float raw[20];
-#ifdef __SSE2__
-            __m128 acc[5];
-            for (auto& a : acc) a = _mm_setzero_ps();
+            float raw[18] = {};
             for (int k = 0; k < 18; ++k) {
-                const __m128 v = _mm_set1_ps(in[k]);
-                const float* row = t.imdctCos[k];
-                for (int q = 0; q < 5; ++q) acc[q] = _mm_add_ps(acc[q], _mm_mul_ps(_mm_load_ps(row + 4 * q), v));
+                const float v = in[k];
+                for (int r = 0; r < 18; ++r) raw[r] += t.imdctCos[k][r] * v;
             }
-            for (int q = 0; q < 5; ++q) _mm_store_ps(raw + 4 * q, acc[q]);
-#else
-            std::fill(raw, raw + 20, 0.0f);
-            for (int k = 0; k < 18; ++k)
-                for (int r = 0; r < 20; ++r) raw[r] += t.imdctCos[k][r] * in[k];
-#endif
             for (int i = 0; i < 9; ++i) {
                 x[i] = raw[i];
                 x[17 - i] = -raw[i];
