@@ -153,9 +153,10 @@ const Layer3Tables& Tables() {
 // range gives -32768.
 inline int16_t ToSubbandSample(float v) {
     const float scaled = v * 16384.0f;
-    if (!(scaled > -32768.5f && scaled < 32767.5f)) return -32768;
-    const float rounded = scaled + 12582912.0f;
-    return static_cast<int16_t>(rounded - 12582912.0f);
+    const bool inRange = scaled > -32768.5f && scaled < 32767.5f;
+    // No branch, so that a granule's conversion runs as one vector loop.
+    const float rounded = inRange ? (scaled + 12582912.0f) - 12582912.0f : -32768.0f;
+    return static_cast<int16_t>(static_cast<int32_t>(rounded));
 }
 
 void RequantizeBand(const int32_t* quant, float* xr, int start, int stop, float factor, const float* pow43) {
@@ -632,22 +633,27 @@ void Mp3Decoder::reduceAliases(int gr, int ch, float* lines) {
 void Mp3Decoder::hybridSynthesis(int gr, int ch, const float* lines, float* hybrid) {
     const GranuleInfo& g = gi_[gr][ch];
     const Layer3Tables& t = Tables();
-    int limit = 0;
-    for (int i = 575; i >= 0; --i)
-        if (lines[i] != 0.0f) {
-            limit = i / 18 + 1;
-            break;
-        }
+    // Subbands from `limit` on hold only zero lines.
+    int limit = 32;
+    for (; limit > 0; --limit) {
+        bool any = false;
+        for (int i = 0; i < 18; ++i) any |= lines[18 * (limit - 1) + i] != 0.0f;
+        if (any) break;
+    }
     float* overlap = overlap_[ch];
     const bool shortBlocks = IsShort(g.windowSwitching, g.blockType);
     for (int sb = 0; sb < 32; ++sb) {
         const float* in = lines + 18 * sb;
         float* prev = overlap + 18 * sb;
         float* dst = hybrid + 18 * sb;
-        float x[36] = {};
         if (sb >= limit) {
             // Silent lines: the output is the overlap alone.
-        } else if (shortBlocks && !(g.mixedBlock && sb < 2)) {
+            for (int i = 0; i < 18; ++i) dst[i] = (sb & 1) && (i & 1) ? -prev[i] : prev[i];
+            std::fill(prev, prev + 18, 0.0f);
+            continue;
+        }
+        float x[36] = {};
+        if (shortBlocks && !(g.mixedBlock && sb < 2)) {
             for (int w = 0; w < 3; ++w) {
                 float acc[12] = {};
                 for (int k = 0; k < 6; ++k) {
@@ -715,11 +721,14 @@ int32_t Mp3Decoder::decodeLayer3(int16_t* out) {
         }
         processStereo(gr);
         float hybrid[2][576];
+        int16_t subband[2][576];
         for (int ch = 0; ch < channels; ++ch) {
             float lines[576];
             reorderShortBlocks(gr, ch, xr_[ch], lines);
             reduceAliases(gr, ch, lines);
             hybridSynthesis(gr, ch, lines, hybrid[ch]);
+            if (!floatForm)
+                for (int i = 0; i < 576; ++i) subband[ch][i] = ToSubbandSample(hybrid[ch][i]);
         }
         for (int s = 0; s < 18; ++s) {
             if (floatForm) {
@@ -730,9 +739,7 @@ int32_t Mp3Decoder::decodeLayer3(int16_t* out) {
             } else {
                 int16_t block[2][32];
                 for (int ch = 0; ch < channels; ++ch)
-                    for (int sb = 0; sb < 32; ++sb) {
-                        block[ch][sb] = ToSubbandSample(hybrid[ch][18 * sb + s]);
-                    }
+                    for (int sb = 0; sb < 32; ++sb) block[ch][sb] = subband[ch][18 * sb + s];
                 synthesize16(out, block);
             }
             if (out) out += stride_;
