@@ -74,7 +74,7 @@ struct Layer3Tables {
     float cs[8], ca[8];
     float imdctWindow[4][36];
     // By input k: cos(pi/72 (2i + 19)(2k + 1)) for i = 0 to 8 and 18 to 26; the other outputs mirror them.
-    float imdctCos[18][18];
+    float imdctCos[18][20];  // rows padded to whole groups of four
     // By input k and output i: the short window's sin(pi/12 (i + 0.5)) times cos(pi/24 (2i + 7)(2k + 1)).
     float imdctShort[6][12];
 
@@ -132,6 +132,7 @@ struct Layer3Tables {
         }
         for (int bt = 0; bt < 4; ++bt)
             for (int i = 0; i < 36; ++i) imdctWindow[bt][i] = static_cast<float>(window[bt][i]);
+        std::memset(imdctCos, 0, sizeof(imdctCos));
         for (int r = 0; r < 18; ++r) {
             const int i = r < 9 ? r : r + 9;
             for (int k = 0; k < 18; ++k)
@@ -664,10 +665,12 @@ void Mp3Decoder::hybridSynthesis(int gr, int ch, const float* lines, float* hybr
             }
         } else {
             const int type = shortBlocks ? 0 : static_cast<int>(g.blockType & 3);
-            float raw[18] = {};
+            float raw[20] = {};
+            // Unrolled whole so that the 20 sums stay in registers.
+#pragma GCC unroll 18
             for (int k = 0; k < 18; ++k) {
                 const float v = in[k];
-                for (int r = 0; r < 18; ++r) raw[r] += t.imdctCos[k][r] * v;
+                for (int r = 0; r < 20; ++r) raw[r] += t.imdctCos[k][r] * v;
             }
             for (int i = 0; i < 9; ++i) {
                 x[i] = raw[i];
