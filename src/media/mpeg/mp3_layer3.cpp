@@ -67,7 +67,8 @@ struct HuffmanTree {
 struct Layer3Tables {
     HuffmanTree pairs[34];
     int pairSize[34] = {};
-    float pow43[8207];
+    // sign(q) |q|^(4/3) for q = -8206 to 8206, at q + 8206.
+    float pow43[2 * 8206 + 1];
     float gain[128];
     float tanRatio[16];
     float lsfIntensity[2][32];
@@ -104,7 +105,12 @@ struct Layer3Tables {
             pairs[t].build(sources[t].codes, count, sources[t].size);
             pairs[t].buildFirst();
         }
-        for (int i = 0; i < 8207; ++i) pow43[i] = static_cast<float>(std::pow(double(i), 4.0 / 3.0));
+        for (int i = 0; i <= 8206; ++i) {
+            const float v = static_cast<float>(std::pow(double(i), 4.0 / 3.0));
+            pow43[8206 + i] = v;
+            pow43[8206 - i] = -v;
+        }
+        pow43[8206] = 0.0f;
         for (int k = 0; k < 128; ++k) gain[k] = static_cast<float>(std::pow(2.0, -k / 2.0));
         for (int k = 0; k < 16; ++k)
             tanRatio[k] = k == 6 ? 1e11f : static_cast<float>(std::tan(k * M_PI / 12.0));
@@ -151,21 +157,21 @@ const Layer3Tables& Tables() {
 }
 
 // Q14 with ties to even (adding and taking away 1.5 * 2^23 rounds in the default mode); out of
-// range gives -32768.
+// range gives -32768. No branch, so that a granule's conversion runs as one vector loop: the rounded
+// value is bounded before it becomes an integer, and a value that rounds to -32768 from below gives
+// -32768 either way.
 inline int16_t ToSubbandSample(float v) {
     const float scaled = v * 16384.0f;
-    const bool inRange = scaled > -32768.5f && scaled < 32767.5f;
-    // No branch, so that a granule's conversion runs as one vector loop.
-    const float rounded = inRange ? (scaled + 12582912.0f) - 12582912.0f : -32768.0f;
-    return static_cast<int16_t>(static_cast<int32_t>(rounded));
+    const float nearest = (scaled + 12582912.0f) - 12582912.0f;
+    const float low = nearest > -65536.0f ? nearest : -65536.0f;  // NaN goes here too
+    const int32_t rounded = static_cast<int32_t>(low < 65536.0f ? low : 65536.0f);
+    return static_cast<int16_t>(rounded >= -32768 && rounded <= 32767 ? rounded : -32768);
 }
 
 void RequantizeBand(const int32_t* quant, float* xr, int start, int stop, float factor, const float* pow43) {
     for (int i = start; i < stop; ++i) {
-        // No branch on zero lines (most of them): the table's 0 gives them +0 as before.
-        const int q = quant[i];
-        const float v = factor * pow43[std::min(q < 0 ? -q : q, 8206)];
-        xr[i] = q < 0 ? -v : v;
+        // No branch on zero lines (most of them) nor on the sign: the table holds both.
+        xr[i] = factor * pow43[8206 + std::clamp(quant[i], -8206, 8206)];
     }
 }
 
