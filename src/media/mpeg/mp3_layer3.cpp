@@ -13,29 +13,43 @@ namespace kz::mpeg {
 namespace {
 
 struct HuffmanTree {
+    static constexpr int32_t kNoLeaf = -1;
     // Node pairs; a child below 0 is a leaf holding -(value + 1), 0 a missing branch.
     std::vector<int16_t> nodes;
-    // By the next 8 bits: a leaf (value << 8 | length, bit 31 clear) or the node reached after all 8
-    // (bit 31 set); -1 sends the walk bit by bit from the root.
-    int32_t first[256];
+    // Blocks of 256 entries by the next 8 bits, block 0 for the root: a leaf (value << 8 | length, bit
+    // 31 clear), the block of the node reached after all 8 bits (bit 31 set), or kNoLeaf where the
+    // bits leave the tree.
+    std::vector<int32_t> lookup;
     int linbits = 0;
     bool empty = true;
 
-    void buildFirst() {
+    void buildLookup() {
+        lookup.clear();
+        std::vector<int> blockOf(nodes.size() / 2, -1);
+        buildBlock(0, blockOf);
+    }
+
+    int buildBlock(int start, std::vector<int>& blockOf) {
+        const int block = static_cast<int>(lookup.size() / 256);
+        blockOf[start] = block;
+        lookup.resize(lookup.size() + 256, kNoLeaf);
         for (int index = 0; index < 256; ++index) {
-            int node = 0;
-            first[index] = -1;
+            int node = start;
             for (int depth = 0; depth < 8; ++depth) {
                 const int next = nodes[node * 2 + ((index >> (7 - depth)) & 1)];
                 if (next < 0) {
-                    first[index] = ((-next - 1) << 8) | (depth + 1);
+                    lookup[block * 256 + index] = ((-next - 1) << 8) | (depth + 1);
                     break;
                 }
                 if (next == 0) break;
                 node = next;
-                if (depth == 7) first[index] = static_cast<int32_t>(0x80000000u | static_cast<uint32_t>(node));
+                if (depth == 7) {
+                    const int below = blockOf[node] >= 0 ? blockOf[node] : buildBlock(node, blockOf);
+                    lookup[block * 256 + index] = static_cast<int32_t>(0x80000000u | static_cast<uint32_t>(below));
+                }
             }
         }
+        return block;
     }
 
     // Leaves hold x * 16 + y (a quadruple's four bits for the count1 tables).
@@ -103,7 +117,7 @@ struct Layer3Tables {
             if (!sources[t].codes) continue;
             const int count = t >= 32 ? 16 : sources[t].size * sources[t].size;
             pairs[t].build(sources[t].codes, count, sources[t].size);
-            pairs[t].buildFirst();
+            pairs[t].buildLookup();
         }
         for (int i = 0; i <= 8206; ++i) {
             const float v = static_cast<float>(std::pow(double(i), 4.0 / 3.0));
@@ -354,25 +368,25 @@ bool Mp3Decoder::decodePair(int table, int& x, int& y) {
         x = y = 0;
         return true;
     }
-    int node = 0;
-    int bits = 0;
-    const uint32_t at = static_cast<uint32_t>(resBits_ >> 3) & 4095;
-    const uint8_t* p = reservoir_ + at;
-    const uint32_t word = ((uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3])
-                          << (resBits_ & 7);
-    const int32_t entry = tree.first[word >> 24];
-    if (entry >= 0) {
-        resBits_ += entry & 0xFF;
-        x = entry >> 12;
-        y = (entry >> 8) & 15;
-        return true;
-    }
-    if (entry != -1) {
+    // Eight bits at a time through the lookup blocks (codes are at most 19 bits long).
+    const uint64_t start = resBits_;
+    uint32_t block = 0;
+    for (;;) {
+        const int32_t entry = tree.lookup[block * 256 + (peekReservoir() >> 24)];
+        if (entry == HuffmanTree::kNoLeaf) break;
+        if (entry >= 0) {
+            resBits_ += entry & 0xFF;
+            x = entry >> 12;
+            y = (entry >> 8) & 15;
+            return true;
+        }
         resBits_ += 8;
-        bits = 8;
-        node = static_cast<int>(static_cast<uint32_t>(entry) & 0x7FFFFFFF);
+        block = static_cast<uint32_t>(entry) & 0x7FFFFFFF;
     }
-    for (; bits < 32; ++bits) {
+    // Bits that leave the tree: walked bit by bit up to the missing branch, giving no pair.
+    resBits_ = start;
+    int node = 0;
+    for (int bits = 0; bits < 32; ++bits) {
         const int next = tree.nodes[node * 2 + reservoirBit()];
         if (next < 0) {
             const int payload = -next - 1;
@@ -400,17 +414,28 @@ void Mp3Decoder::decodeHuffman(int gr, int ch, uint32_t part2Start) {
     }
     const int bigLines = 2 * static_cast<int>(std::min<uint32_t>(g.bigValues, 288));
     int x = 0, y = 0;
-    for (int i = 0; i < bigLines; i += 2) {
-        const int table = static_cast<int>(g.tableSelect[i < region1 ? 0 : i < region2 ? 1 : 2]);
-        const HuffmanTree& tree = t.pairs[table];
+    const int regionEnds[3] = {std::min(region1, bigLines), std::min(std::max(region1, region2), bigLines), bigLines};
+    int i = 0;
+    for (int region = 0; region < 3; ++region) {
+        const HuffmanTree& tree = t.pairs[g.tableSelect[region]];
+        const int table = static_cast<int>(g.tableSelect[region]);
+        const int stop = regionEnds[region];
+        if (tree.empty) {
+            // Pairs of zeros without a bit read; a later code outside its tree repeats this pair.
+            if (i < stop) x = y = 0;
+            for (; i < stop; ++i) quant_[i] = 0;
+            continue;
+        }
         const int linbits = tree.linbits;
-        if (!tree.empty && linbits == 0) {
+        for (; i < stop; i += 2) {
             // Most pairs: a code of at most 8 bits and its signs, all within the next 25 bits.
             const uint32_t word = peekReservoir();
-            const int32_t entry = tree.first[word >> 24];
-            if (entry >= 0) {
+            const int32_t entry = tree.lookup[word >> 24];
+            int vx, vy;
+            if (entry >= 0 && linbits == 0) {
                 int used = entry & 0xFF;
-                int vx = entry >> 12, vy = (entry >> 8) & 15;
+                vx = entry >> 12;
+                vy = (entry >> 8) & 15;
                 if (vx) {
                     if ((word << used) & 0x80000000u) vx = -vx;
                     ++used;
@@ -420,19 +445,18 @@ void Mp3Decoder::decodeHuffman(int gr, int ch, uint32_t part2Start) {
                     ++used;
                 }
                 resBits_ += used;
-                quant_[i] = vx;
-                quant_[i + 1] = vy;
-                continue;
+            } else {
+                decodePair(table, x, y);
+                vx = x;
+                vy = y;
+                if (linbits && vx == 15) vx += static_cast<int>(reservoirBits(linbits));
+                if (vx && reservoirBit()) vx = -vx;
+                if (linbits && vy == 15) vy += static_cast<int>(reservoirBits(linbits));
+                if (vy && reservoirBit()) vy = -vy;
             }
+            quant_[i] = vx;
+            quant_[i + 1] = vy;
         }
-        decodePair(table, x, y);
-        int vx = x, vy = y;
-        if (linbits && vx == 15) vx += static_cast<int>(reservoirBits(linbits));
-        if (vx && reservoirBit()) vx = -vx;
-        if (linbits && vy == 15) vy += static_cast<int>(reservoirBits(linbits));
-        if (vy && reservoirBit()) vy = -vy;
-        quant_[i] = vx;
-        quant_[i + 1] = vy;
     }
     int lines = bigLines;
     const int quadTable = g.count1Table ? 33 : 32;
@@ -441,7 +465,7 @@ void Mp3Decoder::decodeHuffman(int gr, int ch, uint32_t part2Start) {
     while (resBits_ < end && lines + 4 <= 576) {
         // A quadruple's code has at most 6 bits; with its four signs it lies within the next 25 bits.
         const uint32_t word = peekReservoir();
-        const int32_t entry = quads.first[word >> 24];
+        const int32_t entry = quads.lookup[word >> 24];
         if (entry >= 0) {
             int used = entry & 0xFF;
             const int bits = ((entry >> 12) << 4) | ((entry >> 8) & 15);
