@@ -542,13 +542,13 @@ void Mp3Decoder::processStereo(int gr) {
     const Layer3Tables& t = Tables();
     const bool msOn = mode_ == 1 && (modeExt_ & 2);
     const bool isOn = mode_ == 1 && (modeExt_ & 1);
-    std::memset(isPos_, 7, sizeof(isPos_));
     const GranuleInfo& right = gi_[gr][1];
     const ScaleFactors& sf = sf_[1];
     const int16_t* longBands = tables::kLongBands[sfbRow_ % 6];
     const int16_t* shortBands = tables::kShortBands[sfbRow_ % 6];
     const float* xrR = xr_[1];
     if (isOn) {
+        std::memset(isPos_, 7, sizeof(isPos_));
         auto markLong = [&](int firstBand, int lastBand) {
             for (int band = firstBand; band <= lastBand; ++band) {
                 const int position = band == 21 ? sf.l[20] : sf.l[band];
@@ -596,6 +596,19 @@ void Mp3Decoder::processStereo(int gr) {
     }
     float* left = xr_[0];
     float* rightLines = xr_[1];
+    if (!isOn) {
+        // Mid/side alone: one straight loop over the lines that are not zero in both channels.
+        if (msOn) {
+            const int lines = std::max(nonzero_[0], nonzero_[1]);
+            for (int i = 0; i < lines; ++i) {
+                const float m = left[i], s = rightLines[i];
+                left[i] = (m + s) * 0.70710677f;
+                rightLines[i] = (m - s) * 0.70710677f;
+            }
+        }
+        nonzero_[0] = nonzero_[1] = 576;
+        return;
+    }
     const float base = t.lsfIntensity[gi_[gr][0].scalefacCompress & 1][1];  // 2^-1/4 or 2^-1/2
     for (int i = 0; i < 576; ++i) {
         const int position = isPos_[i];
