@@ -689,10 +689,10 @@ void Mp3Decoder::hybridSynthesis(int gr, int ch, const float* lines, float* hybr
     for (int sb = 0; sb < 32; ++sb) {
         const float* in = lines + 18 * sb;
         float* prev = overlap + 18 * sb;
-        float* dst = hybrid + 18 * sb;
+        float* dst = hybrid + sb;  // sample i of the subband at 32 i
         if (sb >= limit) {
             // Silent lines: the output is the overlap alone.
-            for (int i = 0; i < 18; ++i) dst[i] = (sb & 1) && (i & 1) ? -prev[i] : prev[i];
+            for (int i = 0; i < 18; ++i) dst[32 * i] = (sb & 1) && (i & 1) ? -prev[i] : prev[i];
             std::fill(prev, prev + 18, 0.0f);
             continue;
         }
@@ -724,12 +724,13 @@ void Mp3Decoder::hybridSynthesis(int gr, int ch, const float* lines, float* hybr
             const float* window = t.imdctWindow[type];
             for (int i = 0; i < 36; ++i) x[i] *= window[i];
         }
+        // The odd samples of the odd subbands are negated (the frequency inversion).
+        const float odd = (sb & 1) ? -1.0f : 1.0f;
         for (int i = 0; i < 18; ++i) {
-            dst[i] = x[i] + prev[i];
+            const float v = x[i] + prev[i];
+            dst[32 * i] = (i & 1) ? v * odd : v;
             prev[i] = x[18 + i];
         }
-        if (sb & 1)
-            for (int i = 1; i < 18; i += 2) dst[i] = -dst[i];
     }
 }
 
@@ -766,27 +767,25 @@ int32_t Mp3Decoder::decodeLayer3(int16_t* out) {
             requantize(gr, ch);
         }
         processStereo(gr);
-        float hybrid[2][576];
-        int16_t subband[2][576];
+        // By sample s then subband: block s of the synthesis is row s.
+        float hybrid[2][18][32];
+        int16_t subband[18][2][32];
         for (int ch = 0; ch < channels; ++ch) {
             float lines[576];
             reorderShortBlocks(gr, ch, xr_[ch], lines);
             reduceAliases(gr, ch, lines);
-            hybridSynthesis(gr, ch, lines, hybrid[ch]);
+            hybridSynthesis(gr, ch, lines, hybrid[ch][0]);
             if (!floatForm)
-                for (int i = 0; i < 576; ++i) subband[ch][i] = ToSubbandSample(hybrid[ch][i]);
+                for (int s = 0; s < 18; ++s)
+                    for (int sb = 0; sb < 32; ++sb) subband[s][ch][sb] = ToSubbandSample(hybrid[ch][s][sb]);
         }
         for (int s = 0; s < 18; ++s) {
             if (floatForm) {
                 float block[2][32];
-                for (int ch = 0; ch < channels; ++ch)
-                    for (int sb = 0; sb < 32; ++sb) block[ch][sb] = hybrid[ch][18 * sb + s];
+                for (int ch = 0; ch < channels; ++ch) std::memcpy(block[ch], hybrid[ch][s], sizeof(block[ch]));
                 synthesizeFloatLayer3(out, block);
             } else {
-                int16_t block[2][32];
-                for (int ch = 0; ch < channels; ++ch)
-                    for (int sb = 0; sb < 32; ++sb) block[ch][sb] = subband[ch][18 * sb + s];
-                synthesize16(out, block);
+                synthesize16(out, subband[s]);
             }
             if (out) out += stride_;
         }
