@@ -135,8 +135,8 @@ int32_t Mp3Decoder::open(const uint8_t* data, size_t size) {
         nonzero_[0] = nonzero_[1] = 576;
         std::memset(overlap_, 0, sizeof(overlap_));
         // Reopening starts a new stream: whatever the reservoir held belongs to the old one.
-        resBits_ = 0;
-        resWrite_ = 0;
+        reservoir_.bits = 0;
+        reservoir_.writeIndex = 0;
     }
     rewind();
     return 0;
@@ -156,8 +156,8 @@ int32_t Mp3Decoder::openFromHeaderWord(uint32_t header, int32_t) {
     setStreamConstants();
     blockCounter_ = 1;
     frameStart_ = 0;
-    resBits_ = 0;
-    resWrite_ = 0;
+    reservoir_.bits = 0;
+    reservoir_.writeIndex = 0;
     nonzero_[0] = nonzero_[1] = 576;
     std::memset(overlap_, 0, sizeof(overlap_));
     rewind();

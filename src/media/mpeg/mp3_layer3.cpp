@@ -193,52 +193,25 @@ bool IsShort(uint32_t windowSwitching, uint32_t blockType) { return windowSwitch
 
 }  // namespace
 
-void Mp3Decoder::putReservoirByte(uint8_t b) {
-    reservoir_[resWrite_] = b;
-    if (resWrite_ < 4) reservoir_[4096 + resWrite_] = b;
-    resWrite_ = (resWrite_ + 1) & 4095;
-}
-
-uint32_t Mp3Decoder::reservoirBits(int n) {
-    const uint32_t at = static_cast<uint32_t>(resBits_ >> 3) & 4095;
-    const uint8_t* p = reservoir_ + at;
-    const uint32_t word = ((uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3])
-                          << (resBits_ & 7);
-    resBits_ += n;
-    return word >> (32 - n);
-}
-
 void Mp3Decoder::appendMainData(int count) {
     if ((bitPos_ & 7) != 0 || data_ == nullptr) {
-        for (int i = 0; i < count; ++i) putReservoirByte(static_cast<uint8_t>(getBits(8)));
+        for (int i = 0; i < count; ++i) reservoir_.putByte(static_cast<uint8_t>(getBits(8)));
         return;
     }
     // Whole bytes: copied in at most two pieces around the ring's end; bytes past the stream read 0.
     uint64_t at = bitPos_ >> 3;
     bitPos_ += uint64_t(count) * 8;
     while (count > 0) {
-        const uint32_t piece = std::min<uint32_t>(uint32_t(count), 4096 - resWrite_);
+        uint32_t& write = reservoir_.writeIndex;
+        const uint32_t piece = std::min<uint32_t>(uint32_t(count), 4096 - write);
         const uint32_t present = at < size_ ? static_cast<uint32_t>(std::min<uint64_t>(piece, size_ - at)) : 0;
-        if (present) std::memcpy(reservoir_ + resWrite_, data_ + at, present);
-        std::memset(reservoir_ + resWrite_ + present, 0, piece - present);
-        resWrite_ = (resWrite_ + piece) & 4095;
+        if (present) std::memcpy(reservoir_.ring + write, data_ + at, present);
+        std::memset(reservoir_.ring + write + present, 0, piece - present);
+        write = (write + piece) & 4095;
         at += piece;
         count -= static_cast<int>(piece);
     }
-    std::memcpy(reservoir_ + 4096, reservoir_, 4);
-}
-
-uint32_t Mp3Decoder::peekReservoir() const {
-    const uint32_t at = static_cast<uint32_t>(resBits_ >> 3) & 4095;
-    const uint8_t* p = reservoir_ + at;
-    return ((uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]) << (resBits_ & 7);
-}
-
-uint32_t Mp3Decoder::reservoirBit() {
-    const uint32_t at = static_cast<uint32_t>(resBits_ >> 3) & 4095;
-    const uint32_t bit = (reservoir_[at] >> (7 - (resBits_ & 7))) & 1;
-    ++resBits_;
-    return bit;
+    std::memcpy(reservoir_.ring + 4096, reservoir_.ring, 4);
 }
 
 bool Mp3Decoder::readSideInfo() {
@@ -288,7 +261,7 @@ void Mp3Decoder::readScaleFactors(int gr, int ch) {
     ScaleFactors& sf = sf_[ch];
     const int slen1 = tables::kSlen[0][g.scalefacCompress & 15];
     const int slen2 = tables::kSlen[1][g.scalefacCompress & 15];
-    auto read = [this](int bits) -> int32_t { return bits ? static_cast<int32_t>(reservoirBits(bits)) : 0; };
+    auto read = [this](int bits) -> int32_t { return bits ? static_cast<int32_t>(reservoir_.getBits(bits)) : 0; };
     if (IsShort(g.windowSwitching, g.blockType)) {
         int firstShort = 0;
         if (g.mixedBlock) {
@@ -344,7 +317,7 @@ void Mp3Decoder::readLsfScaleFactors(int ch) {
     for (int part = 0; part < 4; ++part) {
         const int count = tables::kLsfBandCounts[blockNumber][typeNumber][part];
         for (int n = 0; n < count && k < 48; ++n, ++k)
-            lsfScratch_[k] = slen[part] ? static_cast<int32_t>(reservoirBits(slen[part])) : 0;
+            lsfScratch_[k] = slen[part] ? static_cast<int32_t>(reservoir_.getBits(slen[part])) : 0;
     }
     k = 0;
     if (shortBlocks) {
@@ -369,25 +342,25 @@ bool Mp3Decoder::decodePair(int table, int& x, int& y) {
         return true;
     }
     // Eight bits at a time through the lookup blocks (codes are at most 19 bits long).
-    const uint64_t start = resBits_;
+    const uint64_t start = reservoir_.bitsRead();
     uint32_t block = 0;
     for (;;) {
-        const int32_t entry = tree.lookup[block * 256 + (peekReservoir() >> 24)];
+        const int32_t entry = tree.lookup[block * 256 + (reservoir_.peek() >> 24)];
         if (entry == HuffmanTree::kNoLeaf) break;
         if (entry >= 0) {
-            resBits_ += entry & 0xFF;
+            reservoir_.skipBits(entry & 0xFF);
             x = entry >> 12;
             y = (entry >> 8) & 15;
             return true;
         }
-        resBits_ += 8;
+        reservoir_.skipBits(8);
         block = static_cast<uint32_t>(entry) & 0x7FFFFFFF;
     }
     // Bits that leave the tree: walked bit by bit up to the missing branch, giving no pair.
-    resBits_ = start;
+    reservoir_.rewindBits(reservoir_.bitsRead() - start);
     int node = 0;
     for (int bits = 0; bits < 32; ++bits) {
-        const int next = tree.nodes[node * 2 + reservoirBit()];
+        const int next = tree.nodes[node * 2 + reservoir_.get1Bit()];
         if (next < 0) {
             const int payload = -next - 1;
             x = payload >> 4;
@@ -429,7 +402,7 @@ void Mp3Decoder::decodeHuffman(int gr, int ch, uint32_t part2Start) {
         const int linbits = tree.linbits;
         for (; i < stop; i += 2) {
             // Most pairs: a code of at most 8 bits and its signs, all within the next 25 bits.
-            const uint32_t word = peekReservoir();
+            const uint32_t word = reservoir_.peek();
             const int32_t entry = tree.lookup[word >> 24];
             int vx, vy;
             if (entry >= 0 && linbits == 0) {
@@ -444,15 +417,15 @@ void Mp3Decoder::decodeHuffman(int gr, int ch, uint32_t part2Start) {
                     if ((word << used) & 0x80000000u) vy = -vy;
                     ++used;
                 }
-                resBits_ += used;
+                reservoir_.skipBits(used);
             } else {
                 decodePair(table, x, y);
                 vx = x;
                 vy = y;
-                if (linbits && vx == 15) vx += static_cast<int>(reservoirBits(linbits));
-                if (vx && reservoirBit()) vx = -vx;
-                if (linbits && vy == 15) vy += static_cast<int>(reservoirBits(linbits));
-                if (vy && reservoirBit()) vy = -vy;
+                if (linbits && vx == 15) vx += static_cast<int>(reservoir_.getBits(linbits));
+                if (vx && reservoir_.get1Bit()) vx = -vx;
+                if (linbits && vy == 15) vy += static_cast<int>(reservoir_.getBits(linbits));
+                if (vy && reservoir_.get1Bit()) vy = -vy;
             }
             quant_[i] = vx;
             quant_[i + 1] = vy;
@@ -462,9 +435,9 @@ void Mp3Decoder::decodeHuffman(int gr, int ch, uint32_t part2Start) {
     const int quadTable = g.count1Table ? 33 : 32;
     int q = 0, dummy = 0;
     const HuffmanTree& quads = t.pairs[quadTable];
-    while (resBits_ < end && lines + 4 <= 576) {
+    while (reservoir_.bitsRead() < end && lines + 4 <= 576) {
         // A quadruple's code has at most 6 bits; with its four signs it lies within the next 25 bits.
-        const uint32_t word = peekReservoir();
+        const uint32_t word = reservoir_.peek();
         const int32_t entry = quads.lookup[word >> 24];
         if (entry >= 0) {
             int used = entry & 0xFF;
@@ -477,7 +450,7 @@ void Mp3Decoder::decodeHuffman(int gr, int ch, uint32_t part2Start) {
                 }
                 quant_[lines + n] = v;
             }
-            resBits_ += used;
+            reservoir_.skipBits(used);
             lines += 4;
             continue;
         }
@@ -485,16 +458,16 @@ void Mp3Decoder::decodeHuffman(int gr, int ch, uint32_t part2Start) {
         q = (q << 4) | dummy;  // the quadruple's four bits
         for (int n = 0; n < 4; ++n) {
             int v = (q >> (3 - n)) & 1;
-            if (v && reservoirBit()) v = -v;
+            if (v && reservoir_.get1Bit()) v = -v;
             quant_[lines + n] = v;
         }
         lines += 4;
     }
-    if (resBits_ > end) {
-        resBits_ = end;
+    if (reservoir_.bitsRead() > end) {
+        reservoir_.rewindBits(reservoir_.bitsRead() - end);
         lines = std::max(0, lines - 4);
     } else {
-        resBits_ = end;
+        reservoir_.skipBits(end - reservoir_.bitsRead());
     }
     std::fill(quant_ + lines, quant_ + 576, 0);
     nonzero_[ch] = lines;
@@ -743,24 +716,24 @@ int32_t Mp3Decoder::decodeLayer3(int16_t* out) {
     const int mainBytes = std::max(0, frameLength_ - sideInfo - (protection_ == 0 ? 2 : 0));
     appendMainData(mainBytes);
 
-    int64_t mainDataEnd = static_cast<int64_t>(resBits_ >> 3);
-    if (resBits_ & 7) {
-        resBits_ += 8 - (resBits_ & 7);
+    int64_t mainDataEnd = static_cast<int64_t>(reservoir_.bitsRead() >> 3);
+    if (reservoir_.bitsRead() & 7) {
+        reservoir_.skipBits(8 - (reservoir_.bitsRead() & 7));
         ++mainDataEnd;
     }
     const int64_t discard = frameStart_ - mainDataEnd - static_cast<int64_t>(mainDataBegin_);
     frameStart_ += mainBytes;
     if (mainDataEnd > 4096) {
         frameStart_ -= 4096;
-        resBits_ -= 4096 * 8;
+        reservoir_.rewindBytes(4096);
     }
-    if (discard > 0) resBits_ += static_cast<uint64_t>(discard) * 8;
+    if (discard > 0) reservoir_.skipBits(static_cast<uint64_t>(discard) * 8);
 
     const bool floatForm = GetMp3Layer3FloatSynthesis();
     const int granules = static_cast<int>(std::min<uint32_t>(granules_, lsf_ ? 1 : 2));
     for (int gr = 0; gr < granules; ++gr) {
         for (int ch = 0; ch < channels; ++ch) {
-            const uint32_t part2Start = static_cast<uint32_t>(resBits_);
+            const uint32_t part2Start = static_cast<uint32_t>(reservoir_.bitsRead());
             if (lsf_) readLsfScaleFactors(ch);
             else readScaleFactors(gr, ch);
             decodeHuffman(gr, ch, part2Start);
