@@ -111,10 +111,14 @@ private:
     int32_t decodeLayer3(int16_t* out);
     bool readSideInfo();
     void readScaleFactors(int gr, int ch);
+    // The lower sampling frequencies' scale-factor list (into lsfScratch_), then its distribution.
+    void readLsfScaleData(int ch);
     void readLsfScaleFactors(int ch);
     void decodeHuffman(int gr, int ch, uint32_t part2Start);
     void requantize(int gr, int ch);
     void processStereo(int gr);
+    // Intensity factors of the lower sampling frequencies for a position (0 to 31) and base.
+    static void lsfIntensityFactors(int position, float base, float& left, float& right);
     void reorderShortBlocks(int gr, int ch, const float* in, float* out);
     void reduceAliases(int gr, int ch, float* lines);
     void hybridSynthesis(int gr, int ch, const float* lines, float* hybrid);

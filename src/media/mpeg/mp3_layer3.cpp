@@ -281,9 +281,8 @@ void Mp3Decoder::readScaleFactors(int gr, int ch) {
     sf.l[21] = sf.l[22] = 0;
 }
 
-void Mp3Decoder::readLsfScaleFactors(int ch) {
+void Mp3Decoder::readLsfScaleData(int ch) {
     GranuleInfo& g = gi_[0][ch];
-    ScaleFactors& sf = sf_[ch];
     const uint32_t c = g.scalefacCompress;
     int slen[4] = {};
     int blockNumber = 0;
@@ -319,7 +318,14 @@ void Mp3Decoder::readLsfScaleFactors(int ch) {
         for (int n = 0; n < count && k < 48; ++n, ++k)
             lsfScratch_[k] = slen[part] ? static_cast<int32_t>(reservoir_.getBits(slen[part])) : 0;
     }
-    k = 0;
+}
+
+void Mp3Decoder::readLsfScaleFactors(int ch) {
+    readLsfScaleData(ch);
+    const GranuleInfo& g = gi_[0][ch];
+    ScaleFactors& sf = sf_[ch];
+    const bool shortBlocks = IsShort(g.windowSwitching, g.blockType);
+    int k = 0;
     if (shortBlocks) {
         int firstShort = 0;
         if (g.mixedBlock) {
@@ -599,17 +605,20 @@ void Mp3Decoder::processStereo(int gr) {
             rightLines[i] = l / (1.0f + r);
             left[i] = rightLines[i] * r;
         } else {
-            const int p = position & 31;
-            float kl = 1.0f, kr = 1.0f;
-            if (p != 0) {
-                if (p & 1) kl = std::pow(base, static_cast<float>((p + 1) / 2));
-                else kr = std::pow(base, static_cast<float>(p / 2));
-            }
+            float kl, kr;
+            lsfIntensityFactors(position & 31, base, kl, kr);
             left[i] = l * kl;
             rightLines[i] = l * kr;
         }
     }
     nonzero_[0] = nonzero_[1] = 576;
+}
+
+void Mp3Decoder::lsfIntensityFactors(int position, float base, float& left, float& right) {
+    left = right = 1.0f;
+    if (position == 0) return;
+    if (position & 1) left = std::pow(base, static_cast<float>((position + 1) / 2));
+    else right = std::pow(base, static_cast<float>(position / 2));
 }
 
 void Mp3Decoder::reorderShortBlocks(int gr, int ch, const float* in, float* out) {
