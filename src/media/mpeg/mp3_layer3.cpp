@@ -191,6 +191,40 @@ void RequantizeBand(const int32_t* quant, float* xr, int start, int stop, float 
 
 bool IsShort(uint32_t windowSwitching, uint32_t blockType) { return windowSwitching && blockType == 2; }
 
+// One subband's inverse MDCT with its window: 18 lines in, 36 outputs (the first half to add to the
+// overlap, the second the next overlap). Block type 2 is three overlapped 12-point transforms.
+void Imdct(const float* in, int type, float* x) {
+    const Layer3Tables& t = Tables();
+    if (type == 2) {
+        std::fill(x, x + 36, 0.0f);
+        for (int w = 0; w < 3; ++w) {
+            float acc[12] = {};
+            for (int k = 0; k < 6; ++k) {
+                const float v = in[3 * k + w];
+                for (int i = 0; i < 12; ++i) acc[i] += t.imdctShort[k][i] * v;
+            }
+            for (int i = 0; i < 12; ++i) x[6 + 6 * w + i] += acc[i];
+        }
+        return;
+    }
+    float raw[20] = {};
+    // Unrolled whole so that the 20 sums stay in registers.
+#pragma GCC unroll 18
+    for (int k = 0; k < 18; ++k) {
+        const float v = in[k];
+        for (int r = 0; r < 20; ++r) raw[r] += t.imdctCos[k][r] * v;
+    }
+    for (int i = 0; i < 9; ++i) {
+        x[i] = raw[i];
+        x[17 - i] = -raw[i];
+        x[18 + i] = raw[9 + i];
+        x[35 - i] = raw[9 + i];
+    }
+    const float* window = t.imdctWindow[type];
+    for (int i = 0; i < 36; ++i) x[i] *= window[i];
+}
+
+
 }  // namespace
 
 void Mp3Decoder::appendMainData(int count) {
@@ -658,7 +692,6 @@ void Mp3Decoder::reduceAliases(int gr, int ch, float* lines) {
 
 void Mp3Decoder::hybridSynthesis(int gr, int ch, const float* lines, float* hybrid) {
     const GranuleInfo& g = gi_[gr][ch];
-    const Layer3Tables& t = Tables();
     // Subbands from `limit` on hold only zero lines.
     int limit = 32;
     for (; limit > 0; --limit) {
@@ -678,34 +711,10 @@ void Mp3Decoder::hybridSynthesis(int gr, int ch, const float* lines, float* hybr
             std::fill(prev, prev + 18, 0.0f);
             continue;
         }
-        float x[36] = {};
-        if (shortBlocks && !(g.mixedBlock && sb < 2)) {
-            for (int w = 0; w < 3; ++w) {
-                float acc[12] = {};
-                for (int k = 0; k < 6; ++k) {
-                    const float v = in[3 * k + w];
-                    for (int i = 0; i < 12; ++i) acc[i] += t.imdctShort[k][i] * v;
-                }
-                for (int i = 0; i < 12; ++i) x[6 + 6 * w + i] += acc[i];
-            }
-        } else {
-            const int type = shortBlocks ? 0 : static_cast<int>(g.blockType & 3);
-            float raw[20] = {};
-            // Unrolled whole so that the 20 sums stay in registers.
-#pragma GCC unroll 18
-            for (int k = 0; k < 18; ++k) {
-                const float v = in[k];
-                for (int r = 0; r < 20; ++r) raw[r] += t.imdctCos[k][r] * v;
-            }
-            for (int i = 0; i < 9; ++i) {
-                x[i] = raw[i];
-                x[17 - i] = -raw[i];
-                x[18 + i] = raw[9 + i];
-                x[35 - i] = raw[9 + i];
-            }
-            const float* window = t.imdctWindow[type];
-            for (int i = 0; i < 36; ++i) x[i] *= window[i];
-        }
+        // Subbands 0 and 1 of a mixed granule are long blocks of type 0.
+        const int type = !shortBlocks ? static_cast<int>(g.blockType & 3) : g.mixedBlock && sb < 2 ? 0 : 2;
+        float x[36];
+        Imdct(in, type, x);
         // The odd samples of the odd subbands are negated (the frequency inversion).
         const float odd = (sb & 1) ? -1.0f : 1.0f;
         for (int i = 0; i < 18; ++i) {
