@@ -129,6 +129,10 @@ private:
     // Layers I and II
     int32_t decodeLayer1(int16_t* out);
     int32_t decodeLayer2(int16_t* out);
+    // One Layer II granule: three requantised samples per subband and channel, from scale-factor part
+    // `part` (0 to 2) of the frame.
+    void readLayer2Samples(int tableIndex, int bound, const uint8_t (*alloc)[32], const uint8_t (*scf)[32][3],
+                           int part, float (*samples)[2][32]);
 
     void synthesisOutputFloat(int16_t* out, int channels, bool round);
     void deliverFloatBlocks(int16_t* out, int blocks, const float (*samples)[2][32]);
