@@ -126,6 +126,7 @@ int32_t Mp3Decoder::open(const uint8_t* data, size_t size) {
     if (readFirstHeader() != 0) return -1;
     std::memset(hist16_, 0, sizeof(hist16_));
     std::memset(hist16Odd_, 0, sizeof(hist16Odd_));
+    silentBlocks_[0] = silentBlocks_[1] = 16;
     std::memset(histFloat_, 0, sizeof(histFloat_));
     started_ = false;
     setStreamConstants();
@@ -151,6 +152,7 @@ int32_t Mp3Decoder::openFromHeaderWord(uint32_t header, int32_t) {
     if (parseHeader(header) != 0) return -1;
     std::memset(hist16_, 0, sizeof(hist16_));
     std::memset(hist16Odd_, 0, sizeof(hist16Odd_));
+    silentBlocks_[0] = silentBlocks_[1] = 16;
     std::memset(histFloat_, 0, sizeof(histFloat_));
     started_ = false;
     setStreamConstants();

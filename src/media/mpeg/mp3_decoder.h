@@ -178,6 +178,7 @@ private:
     uint32_t blockCounter_ = 1;
     alignas(16) int16_t hist16_[2][16][32] = {};
     alignas(16) int16_t hist16Odd_[2][16][32] = {};
+    int silentBlocks_[2] = {16, 16};  // all-zero blocks in a row at the 16-bit history's newest end, up to 16
     alignas(16) float histFloat_[2][16][64] = {};
 };
 

@@ -1,6 +1,7 @@
 // Polyphase synthesis: 32 subband samples per channel become 32 PCM sample frames. The history keeps
 // the 32 matrixing values Y of the last 16 blocks; the 64 values V of the standard's filter follow
 // from them (V[i] = Y[16 + i], V[16] = 0, V[i] = -Y[48 - i], V[i] = -Y[i - 48]).
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -134,11 +135,22 @@ void Mp3Decoder::synthesize16(int16_t* out, const int16_t block[2][32]) {
     const int channels = static_cast<int>(channels_);
     blockCounter_ = (blockCounter_ - 1) & 15;
     for (int ch = 0; ch < channels; ++ch) {
+        // Silence (common between sounds) gives zero matrixing values without the products; once the
+        // whole history is zero, so is the output.
+        int16_t any = 0;
+        for (int k = 0; k < 32; ++k) any |= block[ch][k];
+        int16_t* even = hist16_[ch][blockCounter_];
+        int16_t* odd = hist16Odd_[ch][blockCounter_];
+        if (any == 0) {
+            std::memset(even, 0, sizeof(hist16_[ch][0]));
+            std::memset(odd, 0, sizeof(hist16Odd_[ch][0]));
+            silentBlocks_[ch] = std::min(silentBlocks_[ch] + 1, 16);
+            continue;
+        }
+        silentBlocks_[ch] = 0;
         alignas(16) int16_t y[32];
         Dct32Fixed(block[ch], y);
         // Kept in the two orders the window reads them in: V[j] and V[32 + j] up to their signs.
-        int16_t* even = hist16_[ch][blockCounter_];
-        int16_t* odd = hist16Odd_[ch][blockCounter_];
         for (int j = 0; j < 16; ++j) even[j] = y[16 + j];
         even[16] = 0;
         for (int j = 17; j < 32; ++j) even[j] = y[48 - j];
@@ -148,6 +160,10 @@ void Mp3Decoder::synthesize16(int16_t* out, const int16_t block[2][32]) {
     if (!out) return;
     alignas(16) int16_t pcm[2][32];
     for (int ch = 0; ch < channels; ++ch) {
+        if (silentBlocks_[ch] == 16) {
+            std::memset(pcm[ch], 0, sizeof(pcm[ch]));
+            continue;
+        }
         // Sums of 16 products in 32-bit two's complement, shifted right by 13 and saturated.
 #ifdef __SSE2__
         __m128i sums[8];
