@@ -441,14 +441,25 @@ void Mp3Decoder::decodeHuffman(int gr, int ch, uint32_t part2Start) {
         }
         const int linbits = tree.linbits;
         for (; i < stop; i += 2) {
-            // Most pairs: a code of at most 8 bits and its signs, all within the next 25 bits.
+            // Codes of up to 16 bits (nearly all) in at most two lookups; with their signs they lie
+            // within the next 25 bits.
             const uint32_t word = reservoir_.peek();
-            const int32_t entry = tree.lookup[word >> 24];
-            int vx, vy;
-            if (entry >= 0 && linbits == 0) {
-                int used = entry & 0xFF;
-                vx = entry >> 12;
-                vy = (entry >> 8) & 15;
+            int32_t entry = tree.lookup[word >> 24];
+            int used = 0;
+            if (entry < 0 && entry != HuffmanTree::kNoLeaf) {
+                used = 8;
+                entry = tree.lookup[(static_cast<uint32_t>(entry) & 0x7FFFFFFF) * 256 + ((word >> 16) & 0xFF)];
+            }
+            if (entry >= 0) {
+                used += entry & 0xFF;
+                x = entry >> 12;
+                y = (entry >> 8) & 15;
+            } else {
+                used = 0;
+                decodePair(table, x, y);
+            }
+            int vx = x, vy = y;
+            if (linbits == 0 && used) {
                 if (vx) {
                     if ((word << used) & 0x80000000u) vx = -vx;
                     ++used;
@@ -459,9 +470,7 @@ void Mp3Decoder::decodeHuffman(int gr, int ch, uint32_t part2Start) {
                 }
                 reservoir_.skipBits(used);
             } else {
-                decodePair(table, x, y);
-                vx = x;
-                vy = y;
+                reservoir_.skipBits(used);
                 if (linbits && vx == 15) vx += static_cast<int>(reservoir_.getBits(linbits));
                 if (vx && reservoir_.get1Bit()) vx = -vx;
                 if (linbits && vy == 15) vy += static_cast<int>(reservoir_.getBits(linbits));
