@@ -18,6 +18,9 @@ namespace {
 
 struct SynthesisTables {
     int16_t cos16[32][16];   // Q14 matrixing coefficients
+    // The same for the packed multiply-add, by parity p of m, pair of inputs (2kp, 2kp + 1) and group q
+    // of four outputs m = 2 (4q + l) + p: the coefficient pairs of the four, lane l at 2l and 2l + 1.
+    alignas(16) int16_t cosPairs[2][8][4][8];
     int16_t window16[512];   // D[i] in Q14, truncated
     float windowFloat[512];  // D[i] times 32768
     // The fast DCT's factors 1/(2 cos((2k + 1) pi / 2n)) for n = 32, 16, 8, 4, 2 (n/2 each), in turn.
@@ -38,6 +41,14 @@ void BuildSynthesisTables(SynthesisTables& t) {
     for (int m = 0; m < 32; ++m)
         for (int k = 0; k < 16; ++k)
             t.cos16[m][k] = static_cast<int16_t>(std::trunc(16384.0 * std::cos(m * (2 * k + 1) * M_PI / 64.0) + 0.5));
+    for (int p = 0; p < 2; ++p)
+        for (int kp = 0; kp < 8; ++kp)
+            for (int q = 0; q < 4; ++q)
+                for (int l = 0; l < 4; ++l) {
+                    const int m = 2 * (4 * q + l) + p;
+                    t.cosPairs[p][kp][q][2 * l] = t.cos16[m][2 * kp];
+                    t.cosPairs[p][kp][q][2 * l + 1] = t.cos16[m][2 * kp + 1];
+                }
     float* factor = t.dctFactors;
     for (int n = 32; n >= 2; n /= 2)
         for (int k = 0; k < n / 2; ++k)
@@ -77,28 +88,34 @@ void Dct32Fixed(const int16_t* s, int16_t* y) {
         diff[k] = static_cast<int16_t>(s[k] - s[31 - k]);
     }
 #ifdef __SSE2__
-    const __m128i sumLo = _mm_load_si128(reinterpret_cast<const __m128i*>(sum));
-    const __m128i sumHi = _mm_load_si128(reinterpret_cast<const __m128i*>(sum + 8));
-    const __m128i diffLo = _mm_load_si128(reinterpret_cast<const __m128i*>(diff));
-    const __m128i diffHi = _mm_load_si128(reinterpret_cast<const __m128i*>(diff + 8));
-    __m128i quads[8];
-    for (int m = 0; m < 32; m += 4) {
-        __m128i acc[4];
-        for (int q = 0; q < 4; ++q) {
-            const __m128i lo = ((m + q) & 1) ? diffLo : sumLo;
-            const __m128i hi = ((m + q) & 1) ? diffHi : sumHi;
-            const __m128i* c = reinterpret_cast<const __m128i*>(t.cos16[m + q]);
-            acc[q] = _mm_add_epi32(_mm_madd_epi16(_mm_loadu_si128(c), lo), _mm_madd_epi16(_mm_loadu_si128(c + 1), hi));
+    // Four outputs at a time, two inputs per multiply-add: no horizontal sums.
+    __m128i parts[2][2];  // by parity: outputs 0-7 and 8-15 of that parity as 16-bit values
+    for (int p = 0; p < 2; ++p) {
+        const int16_t* u = p ? diff : sum;
+        const __m128i lo = _mm_load_si128(reinterpret_cast<const __m128i*>(u));
+        const __m128i hi = _mm_load_si128(reinterpret_cast<const __m128i*>(u + 8));
+        __m128i acc[4] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
+        for (int kp = 0; kp < 8; ++kp) {
+            const __m128i half = kp < 4 ? lo : hi;
+            __m128i pair;
+            switch (kp & 3) {
+            case 0: pair = _mm_shuffle_epi32(half, 0x00); break;
+            case 1: pair = _mm_shuffle_epi32(half, 0x55); break;
+            case 2: pair = _mm_shuffle_epi32(half, 0xAA); break;
+            default: pair = _mm_shuffle_epi32(half, 0xFF); break;
+            }
+            const __m128i* c = reinterpret_cast<const __m128i*>(t.cosPairs[p][kp]);
+            for (int q = 0; q < 4; ++q) acc[q] = _mm_add_epi32(acc[q], _mm_madd_epi16(pair, _mm_load_si128(c + q)));
         }
-        // Transpose-add the four accumulators into four sums, then keep their low 16 bits sign-extended
-        // so that the saturating pack below passes them unchanged.
-        const __m128i t0 = _mm_add_epi32(_mm_unpacklo_epi32(acc[0], acc[1]), _mm_unpackhi_epi32(acc[0], acc[1]));
-        const __m128i t1 = _mm_add_epi32(_mm_unpacklo_epi32(acc[2], acc[3]), _mm_unpackhi_epi32(acc[2], acc[3]));
-        const __m128i sums = _mm_add_epi32(_mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1));
-        quads[m / 4] = _mm_srai_epi32(_mm_slli_epi32(_mm_srai_epi32(sums, 14), 16), 16);
+        // Shifted by 14 and cut to the low 16 bits (sign-extended, so that the saturating pack keeps them).
+        for (int q = 0; q < 4; ++q) acc[q] = _mm_srai_epi32(_mm_slli_epi32(_mm_srai_epi32(acc[q], 14), 16), 16);
+        parts[p][0] = _mm_packs_epi32(acc[0], acc[1]);
+        parts[p][1] = _mm_packs_epi32(acc[2], acc[3]);
     }
-    for (int q = 0; q < 4; ++q)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(y + 8 * q), _mm_packs_epi32(quads[2 * q], quads[2 * q + 1]));
+    for (int h = 0; h < 2; ++h) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(y + 16 * h), _mm_unpacklo_epi16(parts[0][h], parts[1][h]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(y + 16 * h + 8), _mm_unpackhi_epi16(parts[0][h], parts[1][h]));
+    }
 #else
     for (int m = 0; m < 32; ++m) {
         const int16_t* u = (m & 1) ? diff : sum;
@@ -111,6 +128,10 @@ void Dct32Fixed(const int16_t* s, int16_t* y) {
 
 // Writes the 32 samples of each channel interleaved at `out`, every other one at half rate.
 void Interleave(const int16_t (*pcm)[32], int channels, int16_t* out) {
+    if (channels == 1 && !GetMp3HalfRate()) {
+        std::memcpy(out, pcm[0], sizeof(pcm[0]));
+        return;
+    }
     if (channels == 2 && !GetMp3HalfRate()) {
         for (int j = 0; j < 32; ++j) {
             out[2 * j] = pcm[0][j];
