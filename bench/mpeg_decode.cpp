@@ -84,7 +84,7 @@ const bool registered = [] {
     for (const auto& c : kz::mpeg::test::StreamSet())
         benchmark::RegisterBenchmark(("BM_Decode/" + std::string(c.name)).c_str(), BM_Decode, c)
             ->UseManualTime()
-            ->Iterations(15)
+            ->Iterations(30)
             ->Unit(benchmark::kMillisecond);
     return true;
 }();

@@ -1,6 +1,7 @@
 // Layer III: the bit reservoir, side information, scale factors, Huffman decoding, requantisation,
 // stereo processing, reordering, alias reduction and the hybrid filter bank, ending in the synthesis.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -704,8 +705,9 @@ void Mp3Decoder::hybridSynthesis(int gr, int ch, const float* lines, float* hybr
     // Subbands from `limit` on hold only zero lines.
     int limit = 32;
     for (; limit > 0; --limit) {
-        bool any = false;
-        for (int i = 0; i < 18; ++i) any |= lines[18 * (limit - 1) + i] != 0.0f;
+        // A line is zero when its bits but the sign are (the integer form vectorises).
+        uint32_t any = 0;
+        for (int i = 0; i < 18; ++i) any |= std::bit_cast<uint32_t>(lines[18 * (limit - 1) + i]) & 0x7FFFFFFFu;
         if (any) break;
     }
     float* overlap = overlap_[ch];
@@ -725,12 +727,13 @@ void Mp3Decoder::hybridSynthesis(int gr, int ch, const float* lines, float* hybr
         float x[36];
         Imdct(in, type, x);
         // The odd samples of the odd subbands are negated (the frequency inversion).
-        const float odd = (sb & 1) ? -1.0f : 1.0f;
-        for (int i = 0; i < 18; ++i) {
-            const float v = x[i] + prev[i];
-            dst[32 * i] = (i & 1) ? v * odd : v;
-            prev[i] = x[18 + i];
-        }
+        static constexpr float kSigns[2][18] = {
+            {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+            {1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1}};
+        float sum[18];
+        for (int i = 0; i < 18; ++i) sum[i] = (x[i] + prev[i]) * kSigns[sb & 1][i];
+        for (int i = 0; i < 18; ++i) dst[32 * i] = sum[i];
+        std::memcpy(prev, x + 18, 18 * sizeof(float));
     }
 }
 
