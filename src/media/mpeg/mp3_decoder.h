@@ -22,14 +22,14 @@ bool GetMp3Layer3FloatSynthesis();
 // big-endian. The read position is a bit count that only grows (the decoder takes whole rounds of the
 // ring off it), taken modulo the ring on each access; there is no end check.
 struct BitReservoir {
-    // The 4 bytes past the ring repeat its first 4, so that a 32-bit read needs no wrap.
-    uint8_t ring[4096 + 4] = {};
+    // The 8 bytes past the ring repeat its first 8, so that a 64-bit read needs no wrap.
+    uint8_t ring[4096 + 8] = {};
     uint32_t writeIndex = 0;
     uint64_t bits = 0;
 
     void putByte(uint8_t b) {
         ring[writeIndex] = b;
-        if (writeIndex < 4) ring[4096 + writeIndex] = b;
+        if (writeIndex < 8) ring[4096 + writeIndex] = b;
         writeIndex = (writeIndex + 1) & 4095;
     }
     // The next 32 bits, left-aligned (its low bits are 0 past the 25th); nothing is consumed.

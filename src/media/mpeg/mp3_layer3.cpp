@@ -190,6 +190,39 @@ void RequantizeBand(const int32_t* quant, float* xr, int start, int stop, float 
     }
 }
 
+// At least 32 reservoir bits in a register for the Huffman loops, refilled from the ring only when
+// they run low, so that a code's lookup does not wait for a load. `pos` is the reservoir's bit count.
+struct BitWindow {
+    const uint8_t* ring;
+    uint64_t pos;
+    uint64_t cache = 0;
+    int valid = 0;
+
+    explicit BitWindow(const BitReservoir& reservoir) : ring(reservoir.ring), pos(reservoir.bits) { refill(); }
+    void refill() {
+        const uint8_t* p = ring + (static_cast<uint32_t>(pos >> 3) & 4095);
+        uint64_t word = 0;
+        for (int i = 0; i < 8; ++i) word = (word << 8) | p[i];
+        cache = word << (pos & 7);
+        valid = 64 - static_cast<int>(pos & 7);
+    }
+    void need(int n) {
+        if (valid < n) refill();
+    }
+    uint32_t top32() const { return static_cast<uint32_t>(cache >> 32); }
+    void consume(int n) {
+        cache <<= n;
+        valid -= n;
+        pos += static_cast<uint64_t>(n);
+    }
+    // n from 1 to 32.
+    uint32_t take(int n) {
+        const uint32_t value = static_cast<uint32_t>(cache >> (64 - n));
+        consume(n);
+        return value;
+    }
+};
+
 bool IsShort(uint32_t windowSwitching, uint32_t blockType) { return windowSwitching && blockType == 2; }
 
 // One subband's inverse MDCT with its window: 18 lines in, 36 outputs (the first half to add to the
@@ -246,7 +279,7 @@ void Mp3Decoder::appendMainData(int count) {
         at += piece;
         count -= static_cast<int>(piece);
     }
-    std::memcpy(reservoir_.ring + 4096, reservoir_.ring, 4);
+    std::memcpy(reservoir_.ring + 4096, reservoir_.ring, 8);
 }
 
 bool Mp3Decoder::readSideInfo() {
@@ -441,10 +474,11 @@ void Mp3Decoder::decodeHuffman(int gr, int ch, uint32_t part2Start) {
             continue;
         }
         const int linbits = tree.linbits;
+        BitWindow bits(reservoir_);
         for (; i < stop; i += 2) {
-            // Codes of up to 16 bits (nearly all) in at most two lookups; with their signs they lie
-            // within the next 25 bits.
-            const uint32_t word = reservoir_.peek();
+            // Codes of up to 16 bits (nearly all) in at most two lookups.
+            bits.need(32);
+            const uint32_t word = bits.top32();
             int32_t entry = tree.lookup[word >> 24];
             int used = 0;
             if (entry < 0 && entry != HuffmanTree::kNoLeaf) {
@@ -452,58 +486,58 @@ void Mp3Decoder::decodeHuffman(int gr, int ch, uint32_t part2Start) {
                 entry = tree.lookup[(static_cast<uint32_t>(entry) & 0x7FFFFFFF) * 256 + ((word >> 16) & 0xFF)];
             }
             if (entry >= 0) {
-                used += entry & 0xFF;
+                bits.consume(used + (entry & 0xFF));
                 x = entry >> 12;
                 y = (entry >> 8) & 15;
             } else {
-                used = 0;
+                reservoir_.bits = bits.pos;
                 decodePair(table, x, y);
+                bits.pos = reservoir_.bits;
+                bits.refill();
             }
             int vx = x, vy = y;
-            if (linbits == 0 && used) {
-                if (vx) {
-                    if ((word << used) & 0x80000000u) vx = -vx;
-                    ++used;
-                }
-                if (vy) {
-                    if ((word << used) & 0x80000000u) vy = -vy;
-                    ++used;
-                }
-                reservoir_.skipBits(used);
-            } else {
-                reservoir_.skipBits(used);
-                if (linbits && vx == 15) vx += static_cast<int>(reservoir_.getBits(linbits));
-                if (vx && reservoir_.get1Bit()) vx = -vx;
-                if (linbits && vy == 15) vy += static_cast<int>(reservoir_.getBits(linbits));
-                if (vy && reservoir_.get1Bit()) vy = -vy;
+            if (linbits && vx == 15) {
+                bits.need(linbits);
+                vx += static_cast<int>(bits.take(linbits));
+            }
+            if (vx) {
+                bits.need(1);
+                if (bits.take(1)) vx = -vx;
+            }
+            if (linbits && vy == 15) {
+                bits.need(linbits);
+                vy += static_cast<int>(bits.take(linbits));
+            }
+            if (vy) {
+                bits.need(1);
+                if (bits.take(1)) vy = -vy;
             }
             quant_[i] = vx;
             quant_[i + 1] = vy;
         }
+        reservoir_.bits = bits.pos;
     }
     int lines = bigLines;
     const int quadTable = g.count1Table ? 33 : 32;
     int q = 0, dummy = 0;
     const HuffmanTree& quads = t.pairs[quadTable];
-    while (reservoir_.bitsRead() < end && lines + 4 <= 576) {
-        // A quadruple's code has at most 6 bits; with its four signs it lies within the next 25 bits.
-        const uint32_t word = reservoir_.peek();
-        const int32_t entry = quads.lookup[word >> 24];
+    BitWindow bits(reservoir_);
+    while (bits.pos < end && lines + 4 <= 576) {
+        // A quadruple's code has at most 6 bits, followed by at most four signs.
+        bits.need(10);
+        const int32_t entry = quads.lookup[bits.top32() >> 24];
         if (entry >= 0) {
-            int used = entry & 0xFF;
-            const int bits = ((entry >> 12) << 4) | ((entry >> 8) & 15);
+            bits.consume(entry & 0xFF);
+            const int values = ((entry >> 12) << 4) | ((entry >> 8) & 15);
             for (int n = 0; n < 4; ++n) {
-                int v = (bits >> (3 - n)) & 1;
-                if (v) {
-                    if ((word << used) & 0x80000000u) v = -v;
-                    ++used;
-                }
+                int v = (values >> (3 - n)) & 1;
+                if (v && bits.take(1)) v = -v;
                 quant_[lines + n] = v;
             }
-            reservoir_.skipBits(used);
             lines += 4;
             continue;
         }
+        reservoir_.bits = bits.pos;
         decodePair(quadTable, q, dummy);
         q = (q << 4) | dummy;  // the quadruple's four bits
         for (int n = 0; n < 4; ++n) {
@@ -512,7 +546,10 @@ void Mp3Decoder::decodeHuffman(int gr, int ch, uint32_t part2Start) {
             quant_[lines + n] = v;
         }
         lines += 4;
+        bits.pos = reservoir_.bits;
+        bits.refill();
     }
+    reservoir_.bits = bits.pos;
     if (reservoir_.bitsRead() > end) {
         reservoir_.rewindBits(reservoir_.bitsRead() - end);
         lines = std::max(0, lines - 4);
