@@ -215,6 +215,13 @@ struct BitWindow {
         valid -= n;
         pos += static_cast<uint64_t>(n);
     }
+    // A value followed by its sign bit when it is not zero, without a branch on the value.
+    int withSign(int value) {
+        const int present = value != 0;
+        const int negative = static_cast<int>(cache >> 63) & present;
+        consume(present);
+        return (value ^ -negative) + negative;
+    }
     // n from 1 to 32.
     uint32_t take(int n) {
         const uint32_t value = static_cast<uint32_t>(cache >> (64 - n));
@@ -500,18 +507,14 @@ void Mp3Decoder::decodeHuffman(int gr, int ch, uint32_t part2Start) {
                 bits.need(linbits);
                 vx += static_cast<int>(bits.take(linbits));
             }
-            if (vx) {
-                bits.need(1);
-                if (bits.take(1)) vx = -vx;
-            }
+            bits.need(1);
+            vx = bits.withSign(vx);
             if (linbits && vy == 15) {
                 bits.need(linbits);
                 vy += static_cast<int>(bits.take(linbits));
             }
-            if (vy) {
-                bits.need(1);
-                if (bits.take(1)) vy = -vy;
-            }
+            bits.need(1);
+            vy = bits.withSign(vy);
             quant_[i] = vx;
             quant_[i + 1] = vy;
         }
@@ -529,11 +532,7 @@ void Mp3Decoder::decodeHuffman(int gr, int ch, uint32_t part2Start) {
         if (entry >= 0) {
             bits.consume(entry & 0xFF);
             const int values = ((entry >> 12) << 4) | ((entry >> 8) & 15);
-            for (int n = 0; n < 4; ++n) {
-                int v = (values >> (3 - n)) & 1;
-                if (v && bits.take(1)) v = -v;
-                quant_[lines + n] = v;
-            }
+            for (int n = 0; n < 4; ++n) quant_[lines + n] = bits.withSign((values >> (3 - n)) & 1);
             lines += 4;
             continue;
         }
