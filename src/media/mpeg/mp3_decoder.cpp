@@ -124,7 +124,7 @@ int32_t Mp3Decoder::open(const uint8_t* data, size_t size) {
     size_ = data ? size : 0;
     ended_ = false;
     if (readFirstHeader() != 0) return -1;
-    std::memset(hist16_, 0, sizeof(hist16_));
+    std::memset(hist16Pairs_, 0, sizeof(hist16Pairs_));
     std::memset(hist16Odd_, 0, sizeof(hist16Odd_));
     silentBlocks_[0] = silentBlocks_[1] = 16;
     std::memset(histFloat_, 0, sizeof(histFloat_));
@@ -150,7 +150,7 @@ int32_t Mp3Decoder::openFromHeaderWord(uint32_t header, int32_t) {
     size_ = 0;
     ended_ = false;
     if (parseHeader(header) != 0) return -1;
-    std::memset(hist16_, 0, sizeof(hist16_));
+    std::memset(hist16Pairs_, 0, sizeof(hist16Pairs_));
     std::memset(hist16Odd_, 0, sizeof(hist16Odd_));
     silentBlocks_[0] = silentBlocks_[1] = 16;
     std::memset(histFloat_, 0, sizeof(histFloat_));

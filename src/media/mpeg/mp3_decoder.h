@@ -176,8 +176,10 @@ private:
 
     // Synthesis
     uint32_t blockCounter_ = 1;
-    alignas(16) int16_t hist16_[2][16][32] = {};
+    // The 16-bit history: the values each block gives V[32 + j] (up to sign) by position, and by
+    // position p the pairs (V[j] of block p, V[32 + j] of block p + 1) the window multiplies.
     alignas(16) int16_t hist16Odd_[2][16][32] = {};
+    alignas(16) int16_t hist16Pairs_[2][16][64] = {};
     int silentBlocks_[2] = {16, 16};  // all-zero blocks in a row at the 16-bit history's newest end, up to 16
     alignas(16) float histFloat_[2][16][64] = {};
 };

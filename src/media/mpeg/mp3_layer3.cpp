@@ -230,6 +230,18 @@ struct BitWindow {
     }
 };
 
+// The number of subbands up to the last one that holds a line other than zero.
+int SubbandsInUse(const float* lines) {
+    int limit = 32;
+    for (; limit > 0; --limit) {
+        // A line is zero when its bits but the sign are (the integer form vectorises).
+        uint32_t any = 0;
+        for (int i = 0; i < 18; ++i) any |= std::bit_cast<uint32_t>(lines[18 * (limit - 1) + i]) & 0x7FFFFFFFu;
+        if (any) break;
+    }
+    return limit;
+}
+
 bool IsShort(uint32_t windowSwitching, uint32_t blockType) { return windowSwitching && blockType == 2; }
 
 // One subband's inverse MDCT with its window: 18 lines in, 36 outputs (the first half to add to the
@@ -726,6 +738,8 @@ void Mp3Decoder::reduceAliases(int gr, int ch, float* lines) {
     const Layer3Tables& t = Tables();
     int boundaries = 31;
     if (IsShort(g.windowSwitching, g.blockType)) boundaries = g.mixedBlock ? 1 : 0;
+    // Boundaries between two silent subbands leave them silent.
+    boundaries = std::min(boundaries, SubbandsInUse(lines));
     for (int sb = 1; sb <= boundaries; ++sb)
         for (int i = 0; i < 8; ++i) {
             float& lower = lines[18 * sb - 1 - i];
@@ -739,13 +753,7 @@ void Mp3Decoder::reduceAliases(int gr, int ch, float* lines) {
 void Mp3Decoder::hybridSynthesis(int gr, int ch, const float* lines, float* hybrid) {
     const GranuleInfo& g = gi_[gr][ch];
     // Subbands from `limit` on hold only zero lines.
-    int limit = 32;
-    for (; limit > 0; --limit) {
-        // A line is zero when its bits but the sign are (the integer form vectorises).
-        uint32_t any = 0;
-        for (int i = 0; i < 18; ++i) any |= std::bit_cast<uint32_t>(lines[18 * (limit - 1) + i]) & 0x7FFFFFFFu;
-        if (any) break;
-    }
+    const int limit = SubbandsInUse(lines);
     float* overlap = overlap_[ch];
     const bool shortBlocks = IsShort(g.windowSwitching, g.blockType);
     for (int sb = 0; sb < 32; ++sb) {

@@ -155,28 +155,35 @@ void Mp3Decoder::synthesize16(int16_t* out, const int16_t block[2][32]) {
     const SynthesisTables& t = Tables();
     const int channels = static_cast<int>(channels_);
     blockCounter_ = (blockCounter_ - 1) & 15;
+    const uint32_t newest = blockCounter_;
     for (int ch = 0; ch < channels; ++ch) {
+        // Kept in the two orders the window reads them in: V[j] and V[32 + j] up to their signs.
+        alignas(16) int16_t even[32] = {};
+        int16_t* odd = hist16Odd_[ch][newest];
         // Silence (common between sounds) gives zero matrixing values without the products; once the
         // whole history is zero, so is the output.
         int16_t any = 0;
         for (int k = 0; k < 32; ++k) any |= block[ch][k];
-        int16_t* even = hist16_[ch][blockCounter_];
-        int16_t* odd = hist16Odd_[ch][blockCounter_];
         if (any == 0) {
-            std::memset(even, 0, sizeof(hist16_[ch][0]));
             std::memset(odd, 0, sizeof(hist16Odd_[ch][0]));
             silentBlocks_[ch] = std::min(silentBlocks_[ch] + 1, 16);
-            continue;
+        } else {
+            silentBlocks_[ch] = 0;
+            alignas(16) int16_t y[32];
+            Dct32Fixed(block[ch], y);
+            for (int j = 0; j < 16; ++j) even[j] = y[16 + j];
+            for (int j = 17; j < 32; ++j) even[j] = y[48 - j];
+            for (int j = 0; j < 16; ++j) odd[j] = y[16 - j];
+            for (int j = 16; j < 32; ++j) odd[j] = y[j - 16];
         }
-        silentBlocks_[ch] = 0;
-        alignas(16) int16_t y[32];
-        Dct32Fixed(block[ch], y);
-        // Kept in the two orders the window reads them in: V[j] and V[32 + j] up to their signs.
-        for (int j = 0; j < 16; ++j) even[j] = y[16 + j];
-        even[16] = 0;
-        for (int j = 17; j < 32; ++j) even[j] = y[48 - j];
-        for (int j = 0; j < 16; ++j) odd[j] = y[16 - j];
-        for (int j = 16; j < 32; ++j) odd[j] = y[j - 16];
+        // The window pairs the even block at an even distance from the newest with the odd block just
+        // older; that pair is whole now for the newest position, and stays so until it is rewritten.
+        const int16_t* older = hist16Odd_[ch][(newest + 1) & 15];
+        int16_t* pairs = hist16Pairs_[ch][newest];
+        for (int j = 0; j < 32; ++j) {
+            pairs[2 * j] = even[j];
+            pairs[2 * j + 1] = older[j];
+        }
     }
     if (!out) return;
     alignas(16) int16_t pcm[2][32];
@@ -190,15 +197,10 @@ void Mp3Decoder::synthesize16(int16_t* out, const int16_t block[2][32]) {
         __m128i sums[8];
         for (auto& v : sums) v = _mm_setzero_si128();
         for (int m = 0; m < 8; ++m) {
-            const __m128i* even = reinterpret_cast<const __m128i*>(hist16_[ch][(blockCounter_ + 2 * m) & 15]);
-            const __m128i* odd = reinterpret_cast<const __m128i*>(hist16Odd_[ch][(blockCounter_ + 2 * m + 1) & 15]);
+            const __m128i* pairs = reinterpret_cast<const __m128i*>(hist16Pairs_[ch][(newest + 2 * m) & 15]);
             const __m128i* window = reinterpret_cast<const __m128i*>(t.pairedWindow[m]);
-            for (int q = 0; q < 4; ++q) {
-                const __m128i e = _mm_load_si128(even + q), o = _mm_load_si128(odd + q);
-                sums[2 * q] = _mm_add_epi32(sums[2 * q], _mm_madd_epi16(_mm_unpacklo_epi16(e, o), _mm_load_si128(window + 2 * q)));
-                sums[2 * q + 1] =
-                    _mm_add_epi32(sums[2 * q + 1], _mm_madd_epi16(_mm_unpackhi_epi16(e, o), _mm_load_si128(window + 2 * q + 1)));
-            }
+            for (int q = 0; q < 8; ++q)
+                sums[q] = _mm_add_epi32(sums[q], _mm_madd_epi16(_mm_load_si128(pairs + q), _mm_load_si128(window + q)));
         }
         for (int q = 0; q < 4; ++q)
             _mm_store_si128(reinterpret_cast<__m128i*>(pcm[ch] + 8 * q),
@@ -206,12 +208,11 @@ void Mp3Decoder::synthesize16(int16_t* out, const int16_t block[2][32]) {
 #else
         uint32_t acc[32] = {};
         for (int m = 0; m < 8; ++m) {
-            const int16_t* even = hist16_[ch][(blockCounter_ + 2 * m) & 15];
-            const int16_t* odd = hist16Odd_[ch][(blockCounter_ + 2 * m + 1) & 15];
+            const int16_t* pairs = hist16Pairs_[ch][(newest + 2 * m) & 15];
             const int16_t* window = t.pairedWindow[m];
             for (int j = 0; j < 32; ++j)
-                acc[j] += static_cast<uint32_t>(int32_t(even[j]) * window[2 * j]) +
-                          static_cast<uint32_t>(int32_t(odd[j]) * window[2 * j + 1]);
+                acc[j] += static_cast<uint32_t>(int32_t(pairs[2 * j]) * window[2 * j]) +
+                          static_cast<uint32_t>(int32_t(pairs[2 * j + 1]) * window[2 * j + 1]);
         }
         for (int j = 0; j < 32; ++j) {
             const int32_t v = static_cast<int32_t>(acc[j]) >> 13;
