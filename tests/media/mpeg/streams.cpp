@@ -147,12 +147,14 @@ std::vector<uint8_t> Layer1Stream(int frames, int mode, int modeExt, uint32_t se
     return stream;
 }
 
-std::vector<int16_t> DecodeAll(const std::vector<uint8_t>& stream) {
+std::vector<int16_t> DecodeAll(const std::vector<uint8_t>& stream, size_t extraFrames) {
     Mp3Decoder decoder;
     std::vector<int16_t> out;
     if (decoder.open(stream.data(), stream.size()) != 0) return out;
-    std::vector<uint8_t> chunk(4096);
-    while (decoder.bitPosition() / 8 < stream.size()) {
+    std::vector<uint8_t> chunk(4608);
+    size_t extra = 0;
+    for (;;) {
+        if (decoder.bitPosition() / 8 >= stream.size() && extra++ >= extraFrames) break;
         const int32_t n = decoder.decode(chunk.data(), static_cast<int32_t>(chunk.size()));
         const size_t old = out.size();
         out.resize(old + n / 2);

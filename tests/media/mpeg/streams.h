@@ -35,8 +35,9 @@ std::vector<uint8_t> MakeStream(const StreamCase& c, double seconds);
 // Layer I frames at 44.1 kHz and 384 kbit/s with random allocations, scale factors and samples.
 std::vector<uint8_t> Layer1Stream(int frames, int mode, int modeExt, uint32_t seed);
 
-// Our decoder's 16-bit output of the whole stream.
-std::vector<int16_t> DecodeAll(const std::vector<uint8_t>& stream);
+// Our decoder's 16-bit output of the whole stream, in chunks of 4608 bytes, and of `extraFrames`
+// chunks more past its end.
+std::vector<int16_t> DecodeAll(const std::vector<uint8_t>& stream, size_t extraFrames = 0);
 
 // Runs `tool args in.wav out.mp3` in a temporary folder; empty when the tool is missing or fails.
 std::vector<uint8_t> Encode(const std::string& tool, const std::string& args, const std::vector<int16_t>& pcm,
