@@ -18,6 +18,42 @@ bool GetMp3HalfRate();
 void SetMp3Layer3FloatSynthesis(bool on);
 bool GetMp3Layer3FloatSynthesis();
 
+// Layer III main data: a ring of 4096 bytes that frames append to and granules read bits from,
+// big-endian. The read position is a bit count that only grows (the decoder takes whole rounds of the
+// ring off it), taken modulo the ring on each access; there is no end check.
+struct BitReservoir {
+    // The 8 bytes past the ring repeat its first 8, so that a 64-bit read needs no wrap.
+    uint8_t ring[4096 + 8] = {};
+    uint32_t writeIndex = 0;
+    uint64_t bits = 0;
+
+    void putByte(uint8_t b) {
+        ring[writeIndex] = b;
+        if (writeIndex < 8) ring[4096 + writeIndex] = b;
+        writeIndex = (writeIndex + 1) & 4095;
+    }
+    // The next 32 bits, left-aligned (its low bits are 0 past the 25th); nothing is consumed.
+    uint32_t peek() const {
+        const uint8_t* p = ring + (static_cast<uint32_t>(bits >> 3) & 4095);
+        return ((uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]) << (bits & 7);
+    }
+    // n from 1 to 25.
+    uint32_t getBits(int n) {
+        const uint32_t word = peek();
+        bits += static_cast<uint32_t>(n);
+        return word >> (32 - n);
+    }
+    uint32_t get1Bit() {
+        const uint32_t bit = (ring[static_cast<uint32_t>(bits >> 3) & 4095] >> (7 - (bits & 7))) & 1;
+        ++bits;
+        return bit;
+    }
+    void skipBits(uint64_t n) { bits += n; }
+    void rewindBits(uint64_t n) { bits -= n; }
+    void rewindBytes(uint64_t n) { bits -= 8 * n; }
+    uint64_t bitsRead() const { return bits; }
+};
+
 class Mp3Decoder {
 public:
     Mp3Decoder();
@@ -75,18 +111,17 @@ private:
     int32_t decodeLayer3(int16_t* out);
     bool readSideInfo();
     void readScaleFactors(int gr, int ch);
+    // The lower sampling frequencies' scale-factor list (into lsfScratch_), then its distribution.
+    void readLsfScaleData(int ch);
     void readLsfScaleFactors(int ch);
     void decodeHuffman(int gr, int ch, uint32_t part2Start);
     void requantize(int gr, int ch);
     void processStereo(int gr);
+    // Intensity factors of the lower sampling frequencies for a position (0 to 31) and base.
+    static void lsfIntensityFactors(int position, float base, float& left, float& right);
     void reorderShortBlocks(int gr, int ch, const float* in, float* out);
     void reduceAliases(int gr, int ch, float* lines);
     void hybridSynthesis(int gr, int ch, const float* lines, float* hybrid);
-    void putReservoirByte(uint8_t b);
-    uint32_t reservoirBits(int n);
-    uint32_t reservoirBit();
-    // The next 32 reservoir bits, left-aligned (its low bits are 0 past the 25th); nothing is consumed.
-    uint32_t peekReservoir() const;
     // Moves `count` main-data bytes of the frame into the reservoir.
     void appendMainData(int count);
     bool decodePair(int table, int& x, int& y);
@@ -94,6 +129,10 @@ private:
     // Layers I and II
     int32_t decodeLayer1(int16_t* out);
     int32_t decodeLayer2(int16_t* out);
+    // One Layer II granule: three requantised samples per subband and channel, from scale-factor part
+    // `part` (0 to 2) of the frame.
+    void readLayer2Samples(int tableIndex, int bound, const uint8_t (*alloc)[32], const uint8_t (*scf)[32][3],
+                           int part, float (*samples)[2][32]);
 
     void synthesisOutputFloat(int16_t* out, int channels, bool round);
     void deliverFloatBlocks(int16_t* out, int blocks, const float (*samples)[2][32]);
@@ -122,9 +161,7 @@ private:
     int32_t readPos_ = 0;
 
     // Layer III
-    uint8_t reservoir_[4096 + 4] = {};
-    uint32_t resWrite_ = 0;
-    uint64_t resBits_ = 0;  // bits read so far, in the same byte count as frameStart_
+    BitReservoir reservoir_;  // its bits read count in the same bytes as frameStart_
     int64_t frameStart_ = 0;
     uint32_t mainDataBegin_ = 0;
     uint32_t scfsi_[2][4] = {};
@@ -139,11 +176,12 @@ private:
 
     // Synthesis
     uint32_t blockCounter_ = 1;
-    int16_t hist16_[2][16][32] = {};
-    int16_t hist16Odd_[2][16][32] = {};
-    float histFloat_[2][16][64] = {};
-    int32_t y16_[2][32] = {};
-    float sb16Out_[2][32] = {};
+    // The 16-bit history: the values each block gives V[32 + j] (up to sign) by position, and by
+    // position p the pairs (V[j] of block p, V[32 + j] of block p + 1) the window multiplies.
+    alignas(16) int16_t hist16Odd_[2][16][32] = {};
+    alignas(16) int16_t hist16Pairs_[2][16][64] = {};
+    int silentBlocks_[2] = {16, 16};  // all-zero blocks in a row at the 16-bit history's newest end, up to 16
+    alignas(16) float histFloat_[2][16][64] = {};
 };
 
 // Per-channel source of float samples over one decoder shared by the channels of a stream.

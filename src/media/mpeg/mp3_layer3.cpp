@@ -1,13 +1,10 @@
 // Layer III: the bit reservoir, side information, scale factors, Huffman decoding, requantisation,
 // stereo processing, reordering, alias reduction and the hybrid filter bank, ending in the synthesis.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include "media/mpeg/mp3_decoder.h"
 #include "media/mpeg/mp3_tables.h"
@@ -17,29 +14,43 @@ namespace kz::mpeg {
 namespace {
 
 struct HuffmanTree {
+    static constexpr int32_t kNoLeaf = -1;
     // Node pairs; a child below 0 is a leaf holding -(value + 1), 0 a missing branch.
     std::vector<int16_t> nodes;
-    // By the next 8 bits: a leaf (value << 8 | length, bit 31 clear) or the node reached after all 8
-    // (bit 31 set); -1 sends the walk bit by bit from the root.
-    int32_t first[256];
+    // Blocks of 256 entries by the next 8 bits, block 0 for the root: a leaf (value << 8 | length, bit
+    // 31 clear), the block of the node reached after all 8 bits (bit 31 set), or kNoLeaf where the
+    // bits leave the tree.
+    std::vector<int32_t> lookup;
     int linbits = 0;
     bool empty = true;
 
-    void buildFirst() {
+    void buildLookup() {
+        lookup.clear();
+        std::vector<int> blockOf(nodes.size() / 2, -1);
+        buildBlock(0, blockOf);
+    }
+
+    int buildBlock(int start, std::vector<int>& blockOf) {
+        const int block = static_cast<int>(lookup.size() / 256);
+        blockOf[start] = block;
+        lookup.resize(lookup.size() + 256, kNoLeaf);
         for (int index = 0; index < 256; ++index) {
-            int node = 0;
-            first[index] = -1;
+            int node = start;
             for (int depth = 0; depth < 8; ++depth) {
                 const int next = nodes[node * 2 + ((index >> (7 - depth)) & 1)];
                 if (next < 0) {
-                    first[index] = ((-next - 1) << 8) | (depth + 1);
+                    lookup[block * 256 + index] = ((-next - 1) << 8) | (depth + 1);
                     break;
                 }
                 if (next == 0) break;
                 node = next;
-                if (depth == 7) first[index] = static_cast<int32_t>(0x80000000u | static_cast<uint32_t>(node));
+                if (depth == 7) {
+                    const int below = blockOf[node] >= 0 ? blockOf[node] : buildBlock(node, blockOf);
+                    lookup[block * 256 + index] = static_cast<int32_t>(0x80000000u | static_cast<uint32_t>(below));
+                }
             }
         }
+        return block;
     }
 
     // Leaves hold x * 16 + y (a quadruple's four bits for the count1 tables).
@@ -71,15 +82,17 @@ struct HuffmanTree {
 struct Layer3Tables {
     HuffmanTree pairs[34];
     int pairSize[34] = {};
-    float pow43[8207];
+    // sign(q) |q|^(4/3) for q = -8206 to 8206, at q + 8206.
+    float pow43[2 * 8206 + 1];
     float gain[128];
     float tanRatio[16];
     float lsfIntensity[2][32];
     float cs[8], ca[8];
     float imdctWindow[4][36];
     // By input k: cos(pi/72 (2i + 19)(2k + 1)) for i = 0 to 8 and 18 to 26; the other outputs mirror them.
-    alignas(16) float imdctCos[18][20];  // rows padded to whole groups of four
-    float imdctShort[12][6];
+    float imdctCos[18][20];  // rows padded to whole groups of four
+    // By input k and output i: the short window's sin(pi/12 (i + 0.5)) times cos(pi/24 (2i + 7)(2k + 1)).
+    float imdctShort[6][12];
 
     Layer3Tables() {
         struct Source { const uint32_t* codes; int size; };
@@ -105,9 +118,14 @@ struct Layer3Tables {
             if (!sources[t].codes) continue;
             const int count = t >= 32 ? 16 : sources[t].size * sources[t].size;
             pairs[t].build(sources[t].codes, count, sources[t].size);
-            pairs[t].buildFirst();
+            pairs[t].buildLookup();
         }
-        for (int i = 0; i < 8207; ++i) pow43[i] = static_cast<float>(std::pow(double(i), 4.0 / 3.0));
+        for (int i = 0; i <= 8206; ++i) {
+            const float v = static_cast<float>(std::pow(double(i), 4.0 / 3.0));
+            pow43[8206 + i] = v;
+            pow43[8206 - i] = -v;
+        }
+        pow43[8206] = 0.0f;
         for (int k = 0; k < 128; ++k) gain[k] = static_cast<float>(std::pow(2.0, -k / 2.0));
         for (int k = 0; k < 16; ++k)
             tanRatio[k] = k == 6 ? 1e11f : static_cast<float>(std::tan(k * M_PI / 12.0));
@@ -143,7 +161,7 @@ struct Layer3Tables {
         }
         for (int i = 0; i < 12; ++i)
             for (int k = 0; k < 6; ++k)
-                imdctShort[i][k] = static_cast<float>(std::sin(M_PI / 12 * (i + 0.5)) *
+                imdctShort[k][i] = static_cast<float>(std::sin(M_PI / 12 * (i + 0.5)) *
                                                       std::cos(M_PI / 24 * (2 * i + 1 + 6) * (2 * k + 1)));
     }
 };
@@ -154,73 +172,133 @@ const Layer3Tables& Tables() {
 }
 
 // Q14 with ties to even (adding and taking away 1.5 * 2^23 rounds in the default mode); out of
-// range gives -32768.
+// range gives -32768. No branch, so that a granule's conversion runs as one vector loop: the rounded
+// value is bounded before it becomes an integer, and a value that rounds to -32768 from below gives
+// -32768 either way.
 inline int16_t ToSubbandSample(float v) {
     const float scaled = v * 16384.0f;
-    if (!(scaled > -32768.5f && scaled < 32767.5f)) return -32768;
-    const float rounded = scaled + 12582912.0f;
-    return static_cast<int16_t>(rounded - 12582912.0f);
+    const float nearest = (scaled + 12582912.0f) - 12582912.0f;
+    const float low = nearest > -65536.0f ? nearest : -65536.0f;  // NaN goes here too
+    const int32_t rounded = static_cast<int32_t>(low < 65536.0f ? low : 65536.0f);
+    return static_cast<int16_t>(rounded >= -32768 && rounded <= 32767 ? rounded : -32768);
 }
 
 void RequantizeBand(const int32_t* quant, float* xr, int start, int stop, float factor, const float* pow43) {
     for (int i = start; i < stop; ++i) {
-        // No branch on zero lines (most of them): the table's 0 gives them +0 as before.
-        const int q = quant[i];
-        const float v = factor * pow43[std::min(q < 0 ? -q : q, 8206)];
-        xr[i] = q < 0 ? -v : v;
+        // No branch on zero lines (most of them) nor on the sign: the table holds both.
+        xr[i] = factor * pow43[8206 + std::clamp(quant[i], -8206, 8206)];
     }
+}
+
+// At least 32 reservoir bits in a register for the Huffman loops, refilled from the ring only when
+// they run low, so that a code's lookup does not wait for a load. `pos` is the reservoir's bit count.
+struct BitWindow {
+    const uint8_t* ring;
+    uint64_t pos;
+    uint64_t cache = 0;
+    int valid = 0;
+
+    explicit BitWindow(const BitReservoir& reservoir) : ring(reservoir.ring), pos(reservoir.bits) { refill(); }
+    void refill() {
+        const uint8_t* p = ring + (static_cast<uint32_t>(pos >> 3) & 4095);
+        uint64_t word = 0;
+        for (int i = 0; i < 8; ++i) word = (word << 8) | p[i];
+        cache = word << (pos & 7);
+        valid = 64 - static_cast<int>(pos & 7);
+    }
+    void need(int n) {
+        if (valid < n) refill();
+    }
+    uint32_t top32() const { return static_cast<uint32_t>(cache >> 32); }
+    void consume(int n) {
+        cache <<= n;
+        valid -= n;
+        pos += static_cast<uint64_t>(n);
+    }
+    // A value followed by its sign bit when it is not zero, without a branch on the value.
+    int withSign(int value) {
+        const int present = value != 0;
+        const int negative = static_cast<int>(cache >> 63) & present;
+        consume(present);
+        return (value ^ -negative) + negative;
+    }
+    // n from 1 to 32.
+    uint32_t take(int n) {
+        const uint32_t value = static_cast<uint32_t>(cache >> (64 - n));
+        consume(n);
+        return value;
+    }
+};
+
+// The number of subbands up to the last one that holds a line other than zero.
+int SubbandsInUse(const float* lines) {
+    int limit = 32;
+    for (; limit > 0; --limit) {
+        // A line is zero when its bits but the sign are (the integer form vectorises).
+        uint32_t any = 0;
+        for (int i = 0; i < 18; ++i) any |= std::bit_cast<uint32_t>(lines[18 * (limit - 1) + i]) & 0x7FFFFFFFu;
+        if (any) break;
+    }
+    return limit;
 }
 
 bool IsShort(uint32_t windowSwitching, uint32_t blockType) { return windowSwitching && blockType == 2; }
 
+// One subband's inverse MDCT with its window: 18 lines in, 36 outputs (the first half to add to the
+// overlap, the second the next overlap). Block type 2 is three overlapped 12-point transforms.
+void Imdct(const float* in, int type, float* x) {
+    const Layer3Tables& t = Tables();
+    if (type == 2) {
+        std::fill(x, x + 36, 0.0f);
+        for (int w = 0; w < 3; ++w) {
+            float acc[12] = {};
+            for (int k = 0; k < 6; ++k) {
+                const float v = in[3 * k + w];
+                for (int i = 0; i < 12; ++i) acc[i] += t.imdctShort[k][i] * v;
+            }
+            for (int i = 0; i < 12; ++i) x[6 + 6 * w + i] += acc[i];
+        }
+        return;
+    }
+    float raw[20] = {};
+    // Unrolled whole so that the 20 sums stay in registers.
+#pragma GCC unroll 18
+    for (int k = 0; k < 18; ++k) {
+        const float v = in[k];
+        for (int r = 0; r < 20; ++r) raw[r] += t.imdctCos[k][r] * v;
+    }
+    for (int i = 0; i < 9; ++i) {
+        x[i] = raw[i];
+        x[17 - i] = -raw[i];
+        x[18 + i] = raw[9 + i];
+        x[35 - i] = raw[9 + i];
+    }
+    const float* window = t.imdctWindow[type];
+    for (int i = 0; i < 36; ++i) x[i] *= window[i];
+}
+
+
 }  // namespace
-
-void Mp3Decoder::putReservoirByte(uint8_t b) {
-    reservoir_[resWrite_] = b;
-    if (resWrite_ < 4) reservoir_[4096 + resWrite_] = b;
-    resWrite_ = (resWrite_ + 1) & 4095;
-}
-
-uint32_t Mp3Decoder::reservoirBits(int n) {
-    const uint32_t at = static_cast<uint32_t>(resBits_ >> 3) & 4095;
-    const uint8_t* p = reservoir_ + at;
-    const uint32_t word = ((uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3])
-                          << (resBits_ & 7);
-    resBits_ += n;
-    return word >> (32 - n);
-}
 
 void Mp3Decoder::appendMainData(int count) {
     if ((bitPos_ & 7) != 0 || data_ == nullptr) {
-        for (int i = 0; i < count; ++i) putReservoirByte(static_cast<uint8_t>(getBits(8)));
+        for (int i = 0; i < count; ++i) reservoir_.putByte(static_cast<uint8_t>(getBits(8)));
         return;
     }
     // Whole bytes: copied in at most two pieces around the ring's end; bytes past the stream read 0.
     uint64_t at = bitPos_ >> 3;
     bitPos_ += uint64_t(count) * 8;
     while (count > 0) {
-        const uint32_t piece = std::min<uint32_t>(uint32_t(count), 4096 - resWrite_);
+        uint32_t& write = reservoir_.writeIndex;
+        const uint32_t piece = std::min<uint32_t>(uint32_t(count), 4096 - write);
         const uint32_t present = at < size_ ? static_cast<uint32_t>(std::min<uint64_t>(piece, size_ - at)) : 0;
-        if (present) std::memcpy(reservoir_ + resWrite_, data_ + at, present);
-        std::memset(reservoir_ + resWrite_ + present, 0, piece - present);
-        resWrite_ = (resWrite_ + piece) & 4095;
+        if (present) std::memcpy(reservoir_.ring + write, data_ + at, present);
+        std::memset(reservoir_.ring + write + present, 0, piece - present);
+        write = (write + piece) & 4095;
         at += piece;
         count -= static_cast<int>(piece);
     }
-    std::memcpy(reservoir_ + 4096, reservoir_, 4);
-}
-
-uint32_t Mp3Decoder::peekReservoir() const {
-    const uint32_t at = static_cast<uint32_t>(resBits_ >> 3) & 4095;
-    const uint8_t* p = reservoir_ + at;
-    return ((uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]) << (resBits_ & 7);
-}
-
-uint32_t Mp3Decoder::reservoirBit() {
-    const uint32_t at = static_cast<uint32_t>(resBits_ >> 3) & 4095;
-    const uint32_t bit = (reservoir_[at] >> (7 - (resBits_ & 7))) & 1;
-    ++resBits_;
-    return bit;
+    std::memcpy(reservoir_.ring + 4096, reservoir_.ring, 8);
 }
 
 bool Mp3Decoder::readSideInfo() {
@@ -270,7 +348,7 @@ void Mp3Decoder::readScaleFactors(int gr, int ch) {
     ScaleFactors& sf = sf_[ch];
     const int slen1 = tables::kSlen[0][g.scalefacCompress & 15];
     const int slen2 = tables::kSlen[1][g.scalefacCompress & 15];
-    auto read = [this](int bits) -> int32_t { return bits ? static_cast<int32_t>(reservoirBits(bits)) : 0; };
+    auto read = [this](int bits) -> int32_t { return bits ? static_cast<int32_t>(reservoir_.getBits(bits)) : 0; };
     if (IsShort(g.windowSwitching, g.blockType)) {
         int firstShort = 0;
         if (g.mixedBlock) {
@@ -290,9 +368,8 @@ void Mp3Decoder::readScaleFactors(int gr, int ch) {
     sf.l[21] = sf.l[22] = 0;
 }
 
-void Mp3Decoder::readLsfScaleFactors(int ch) {
+void Mp3Decoder::readLsfScaleData(int ch) {
     GranuleInfo& g = gi_[0][ch];
-    ScaleFactors& sf = sf_[ch];
     const uint32_t c = g.scalefacCompress;
     int slen[4] = {};
     int blockNumber = 0;
@@ -326,9 +403,16 @@ void Mp3Decoder::readLsfScaleFactors(int ch) {
     for (int part = 0; part < 4; ++part) {
         const int count = tables::kLsfBandCounts[blockNumber][typeNumber][part];
         for (int n = 0; n < count && k < 48; ++n, ++k)
-            lsfScratch_[k] = slen[part] ? static_cast<int32_t>(reservoirBits(slen[part])) : 0;
+            lsfScratch_[k] = slen[part] ? static_cast<int32_t>(reservoir_.getBits(slen[part])) : 0;
     }
-    k = 0;
+}
+
+void Mp3Decoder::readLsfScaleFactors(int ch) {
+    readLsfScaleData(ch);
+    const GranuleInfo& g = gi_[0][ch];
+    ScaleFactors& sf = sf_[ch];
+    const bool shortBlocks = IsShort(g.windowSwitching, g.blockType);
+    int k = 0;
     if (shortBlocks) {
         int firstShort = 0;
         if (g.mixedBlock) {
@@ -350,26 +434,26 @@ bool Mp3Decoder::decodePair(int table, int& x, int& y) {
         x = y = 0;
         return true;
     }
+    // Eight bits at a time through the lookup blocks (codes are at most 19 bits long).
+    const uint64_t start = reservoir_.bitsRead();
+    uint32_t block = 0;
+    for (;;) {
+        const int32_t entry = tree.lookup[block * 256 + (reservoir_.peek() >> 24)];
+        if (entry == HuffmanTree::kNoLeaf) break;
+        if (entry >= 0) {
+            reservoir_.skipBits(entry & 0xFF);
+            x = entry >> 12;
+            y = (entry >> 8) & 15;
+            return true;
+        }
+        reservoir_.skipBits(8);
+        block = static_cast<uint32_t>(entry) & 0x7FFFFFFF;
+    }
+    // Bits that leave the tree: walked bit by bit up to the missing branch, giving no pair.
+    reservoir_.rewindBits(reservoir_.bitsRead() - start);
     int node = 0;
-    int bits = 0;
-    const uint32_t at = static_cast<uint32_t>(resBits_ >> 3) & 4095;
-    const uint8_t* p = reservoir_ + at;
-    const uint32_t word = ((uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3])
-                          << (resBits_ & 7);
-    const int32_t entry = tree.first[word >> 24];
-    if (entry >= 0) {
-        resBits_ += entry & 0xFF;
-        x = entry >> 12;
-        y = (entry >> 8) & 15;
-        return true;
-    }
-    if (entry != -1) {
-        resBits_ += 8;
-        bits = 8;
-        node = static_cast<int>(static_cast<uint32_t>(entry) & 0x7FFFFFFF);
-    }
-    for (; bits < 32; ++bits) {
-        const int next = tree.nodes[node * 2 + reservoirBit()];
+    for (int bits = 0; bits < 32; ++bits) {
+        const int next = tree.nodes[node * 2 + reservoir_.get1Bit()];
         if (next < 0) {
             const int payload = -next - 1;
             x = payload >> 4;
@@ -396,77 +480,92 @@ void Mp3Decoder::decodeHuffman(int gr, int ch, uint32_t part2Start) {
     }
     const int bigLines = 2 * static_cast<int>(std::min<uint32_t>(g.bigValues, 288));
     int x = 0, y = 0;
-    for (int i = 0; i < bigLines; i += 2) {
-        const int table = static_cast<int>(g.tableSelect[i < region1 ? 0 : i < region2 ? 1 : 2]);
-        const HuffmanTree& tree = t.pairs[table];
-        const int linbits = tree.linbits;
-        if (!tree.empty && linbits == 0) {
-            // Most pairs: a code of at most 8 bits and its signs, all within the next 25 bits.
-            const uint32_t word = peekReservoir();
-            const int32_t entry = tree.first[word >> 24];
-            if (entry >= 0) {
-                int used = entry & 0xFF;
-                int vx = entry >> 12, vy = (entry >> 8) & 15;
-                if (vx) {
-                    if ((word << used) & 0x80000000u) vx = -vx;
-                    ++used;
-                }
-                if (vy) {
-                    if ((word << used) & 0x80000000u) vy = -vy;
-                    ++used;
-                }
-                resBits_ += used;
-                quant_[i] = vx;
-                quant_[i + 1] = vy;
-                continue;
-            }
+    const int regionEnds[3] = {std::min(region1, bigLines), std::min(std::max(region1, region2), bigLines), bigLines};
+    int i = 0;
+    for (int region = 0; region < 3; ++region) {
+        const HuffmanTree& tree = t.pairs[g.tableSelect[region]];
+        const int table = static_cast<int>(g.tableSelect[region]);
+        const int stop = regionEnds[region];
+        if (tree.empty) {
+            // Pairs of zeros without a bit read; a later code outside its tree repeats this pair.
+            if (i < stop) x = y = 0;
+            for (; i < stop; ++i) quant_[i] = 0;
+            continue;
         }
-        decodePair(table, x, y);
-        int vx = x, vy = y;
-        if (linbits && vx == 15) vx += static_cast<int>(reservoirBits(linbits));
-        if (vx && reservoirBit()) vx = -vx;
-        if (linbits && vy == 15) vy += static_cast<int>(reservoirBits(linbits));
-        if (vy && reservoirBit()) vy = -vy;
-        quant_[i] = vx;
-        quant_[i + 1] = vy;
+        const int linbits = tree.linbits;
+        BitWindow bits(reservoir_);
+        for (; i < stop; i += 2) {
+            // Codes of up to 16 bits (nearly all) in at most two lookups.
+            bits.need(32);
+            const uint32_t word = bits.top32();
+            int32_t entry = tree.lookup[word >> 24];
+            int used = 0;
+            if (entry < 0 && entry != HuffmanTree::kNoLeaf) {
+                used = 8;
+                entry = tree.lookup[(static_cast<uint32_t>(entry) & 0x7FFFFFFF) * 256 + ((word >> 16) & 0xFF)];
+            }
+            if (entry >= 0) {
+                bits.consume(used + (entry & 0xFF));
+                x = entry >> 12;
+                y = (entry >> 8) & 15;
+            } else {
+                reservoir_.bits = bits.pos;
+                decodePair(table, x, y);
+                bits.pos = reservoir_.bits;
+                bits.refill();
+            }
+            int vx = x, vy = y;
+            if (linbits && vx == 15) {
+                bits.need(linbits);
+                vx += static_cast<int>(bits.take(linbits));
+            }
+            bits.need(1);
+            vx = bits.withSign(vx);
+            if (linbits && vy == 15) {
+                bits.need(linbits);
+                vy += static_cast<int>(bits.take(linbits));
+            }
+            bits.need(1);
+            vy = bits.withSign(vy);
+            quant_[i] = vx;
+            quant_[i + 1] = vy;
+        }
+        reservoir_.bits = bits.pos;
     }
     int lines = bigLines;
     const int quadTable = g.count1Table ? 33 : 32;
     int q = 0, dummy = 0;
     const HuffmanTree& quads = t.pairs[quadTable];
-    while (resBits_ < end && lines + 4 <= 576) {
-        // A quadruple's code has at most 6 bits; with its four signs it lies within the next 25 bits.
-        const uint32_t word = peekReservoir();
-        const int32_t entry = quads.first[word >> 24];
+    BitWindow bits(reservoir_);
+    while (bits.pos < end && lines + 4 <= 576) {
+        // A quadruple's code has at most 6 bits, followed by at most four signs.
+        bits.need(10);
+        const int32_t entry = quads.lookup[bits.top32() >> 24];
         if (entry >= 0) {
-            int used = entry & 0xFF;
-            const int bits = ((entry >> 12) << 4) | ((entry >> 8) & 15);
-            for (int n = 0; n < 4; ++n) {
-                int v = (bits >> (3 - n)) & 1;
-                if (v) {
-                    if ((word << used) & 0x80000000u) v = -v;
-                    ++used;
-                }
-                quant_[lines + n] = v;
-            }
-            resBits_ += used;
+            bits.consume(entry & 0xFF);
+            const int values = ((entry >> 12) << 4) | ((entry >> 8) & 15);
+            for (int n = 0; n < 4; ++n) quant_[lines + n] = bits.withSign((values >> (3 - n)) & 1);
             lines += 4;
             continue;
         }
+        reservoir_.bits = bits.pos;
         decodePair(quadTable, q, dummy);
         q = (q << 4) | dummy;  // the quadruple's four bits
         for (int n = 0; n < 4; ++n) {
             int v = (q >> (3 - n)) & 1;
-            if (v && reservoirBit()) v = -v;
+            if (v && reservoir_.get1Bit()) v = -v;
             quant_[lines + n] = v;
         }
         lines += 4;
+        bits.pos = reservoir_.bits;
+        bits.refill();
     }
-    if (resBits_ > end) {
-        resBits_ = end;
+    reservoir_.bits = bits.pos;
+    if (reservoir_.bitsRead() > end) {
+        reservoir_.rewindBits(reservoir_.bitsRead() - end);
         lines = std::max(0, lines - 4);
     } else {
-        resBits_ = end;
+        reservoir_.skipBits(end - reservoir_.bitsRead());
     }
     std::fill(quant_ + lines, quant_ + 576, 0);
     nonzero_[ch] = lines;
@@ -514,13 +613,13 @@ void Mp3Decoder::processStereo(int gr) {
     const Layer3Tables& t = Tables();
     const bool msOn = mode_ == 1 && (modeExt_ & 2);
     const bool isOn = mode_ == 1 && (modeExt_ & 1);
-    std::memset(isPos_, 7, sizeof(isPos_));
     const GranuleInfo& right = gi_[gr][1];
     const ScaleFactors& sf = sf_[1];
     const int16_t* longBands = tables::kLongBands[sfbRow_ % 6];
     const int16_t* shortBands = tables::kShortBands[sfbRow_ % 6];
     const float* xrR = xr_[1];
     if (isOn) {
+        std::memset(isPos_, 7, sizeof(isPos_));
         auto markLong = [&](int firstBand, int lastBand) {
             for (int band = firstBand; band <= lastBand; ++band) {
                 const int position = band == 21 ? sf.l[20] : sf.l[band];
@@ -568,6 +667,19 @@ void Mp3Decoder::processStereo(int gr) {
     }
     float* left = xr_[0];
     float* rightLines = xr_[1];
+    if (!isOn) {
+        // Mid/side alone: one straight loop over the lines that are not zero in both channels.
+        if (msOn) {
+            const int lines = std::max(nonzero_[0], nonzero_[1]);
+            for (int i = 0; i < lines; ++i) {
+                const float m = left[i], s = rightLines[i];
+                left[i] = (m + s) * 0.70710677f;
+                rightLines[i] = (m - s) * 0.70710677f;
+            }
+        }
+        nonzero_[0] = nonzero_[1] = 576;
+        return;
+    }
     const float base = t.lsfIntensity[gi_[gr][0].scalefacCompress & 1][1];  // 2^-1/4 or 2^-1/2
     for (int i = 0; i < 576; ++i) {
         const int position = isPos_[i];
@@ -585,17 +697,20 @@ void Mp3Decoder::processStereo(int gr) {
             rightLines[i] = l / (1.0f + r);
             left[i] = rightLines[i] * r;
         } else {
-            const int p = position & 31;
-            float kl = 1.0f, kr = 1.0f;
-            if (p != 0) {
-                if (p & 1) kl = std::pow(base, static_cast<float>((p + 1) / 2));
-                else kr = std::pow(base, static_cast<float>(p / 2));
-            }
+            float kl, kr;
+            lsfIntensityFactors(position & 31, base, kl, kr);
             left[i] = l * kl;
             rightLines[i] = l * kr;
         }
     }
     nonzero_[0] = nonzero_[1] = 576;
+}
+
+void Mp3Decoder::lsfIntensityFactors(int position, float base, float& left, float& right) {
+    left = right = 1.0f;
+    if (position == 0) return;
+    if (position & 1) left = std::pow(base, static_cast<float>((position + 1) / 2));
+    else right = std::pow(base, static_cast<float>(position / 2));
 }
 
 void Mp3Decoder::reorderShortBlocks(int gr, int ch, const float* in, float* out) {
@@ -623,6 +738,8 @@ void Mp3Decoder::reduceAliases(int gr, int ch, float* lines) {
     const Layer3Tables& t = Tables();
     int boundaries = 31;
     if (IsShort(g.windowSwitching, g.blockType)) boundaries = g.mixedBlock ? 1 : 0;
+    // Boundaries between two silent subbands leave them silent.
+    boundaries = std::min(boundaries, SubbandsInUse(lines));
     for (int sb = 1; sb <= boundaries; ++sb)
         for (int i = 0; i < 8; ++i) {
             float& lower = lines[18 * sb - 1 - i];
@@ -635,62 +752,32 @@ void Mp3Decoder::reduceAliases(int gr, int ch, float* lines) {
 
 void Mp3Decoder::hybridSynthesis(int gr, int ch, const float* lines, float* hybrid) {
     const GranuleInfo& g = gi_[gr][ch];
-    const Layer3Tables& t = Tables();
-    int limit = 0;
-    for (int i = 575; i >= 0; --i)
-        if (lines[i] != 0.0f) {
-            limit = i / 18 + 1;
-            break;
-        }
+    // Subbands from `limit` on hold only zero lines.
+    const int limit = SubbandsInUse(lines);
     float* overlap = overlap_[ch];
     const bool shortBlocks = IsShort(g.windowSwitching, g.blockType);
     for (int sb = 0; sb < 32; ++sb) {
         const float* in = lines + 18 * sb;
         float* prev = overlap + 18 * sb;
-        float* dst = hybrid + 18 * sb;
-        float x[36];
+        float* dst = hybrid + sb;  // sample i of the subband at 32 i
         if (sb >= limit) {
-            std::fill(x, x + 36, 0.0f);
-        } else if (shortBlocks && !(g.mixedBlock && sb < 2)) {
-            std::fill(x, x + 36, 0.0f);
-            for (int w = 0; w < 3; ++w)
-                for (int i = 0; i < 12; ++i) {
-                    float acc = 0.0f;
-                    for (int k = 0; k < 6; ++k) acc += t.imdctShort[i][k] * in[3 * k + w];
-                    x[6 + 6 * w + i] += acc;
-                }
-        } else {
-            const int type = shortBlocks ? 0 : static_cast<int>(g.blockType & 3);
-            alignas(16) float raw[20];
-#ifdef __SSE2__
-            __m128 acc[5];
-            for (auto& a : acc) a = _mm_setzero_ps();
-            for (int k = 0; k < 18; ++k) {
-                const __m128 v = _mm_set1_ps(in[k]);
-                const float* row = t.imdctCos[k];
-                for (int q = 0; q < 5; ++q) acc[q] = _mm_add_ps(acc[q], _mm_mul_ps(_mm_load_ps(row + 4 * q), v));
-            }
-            for (int q = 0; q < 5; ++q) _mm_store_ps(raw + 4 * q, acc[q]);
-#else
-            std::fill(raw, raw + 20, 0.0f);
-            for (int k = 0; k < 18; ++k)
-                for (int r = 0; r < 20; ++r) raw[r] += t.imdctCos[k][r] * in[k];
-#endif
-            for (int i = 0; i < 9; ++i) {
-                x[i] = raw[i];
-                x[17 - i] = -raw[i];
-                x[18 + i] = raw[9 + i];
-                x[35 - i] = raw[9 + i];
-            }
-            const float* window = t.imdctWindow[type];
-            for (int i = 0; i < 36; ++i) x[i] *= window[i];
+            // Silent lines: the output is the overlap alone.
+            for (int i = 0; i < 18; ++i) dst[32 * i] = (sb & 1) && (i & 1) ? -prev[i] : prev[i];
+            std::fill(prev, prev + 18, 0.0f);
+            continue;
         }
-        for (int i = 0; i < 18; ++i) {
-            dst[i] = x[i] + prev[i];
-            prev[i] = x[18 + i];
-        }
-        if (sb & 1)
-            for (int i = 1; i < 18; i += 2) dst[i] = -dst[i];
+        // Subbands 0 and 1 of a mixed granule are long blocks of type 0.
+        const int type = !shortBlocks ? static_cast<int>(g.blockType & 3) : g.mixedBlock && sb < 2 ? 0 : 2;
+        float x[36];
+        Imdct(in, type, x);
+        // The odd samples of the odd subbands are negated (the frequency inversion).
+        static constexpr float kSigns[2][18] = {
+            {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+            {1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1}};
+        float sum[18];
+        for (int i = 0; i < 18; ++i) sum[i] = (x[i] + prev[i]) * kSigns[sb & 1][i];
+        for (int i = 0; i < 18; ++i) dst[32 * i] = sum[i];
+        std::memcpy(prev, x + 18, 18 * sizeof(float));
     }
 }
 
@@ -703,50 +790,49 @@ int32_t Mp3Decoder::decodeLayer3(int16_t* out) {
     const int mainBytes = std::max(0, frameLength_ - sideInfo - (protection_ == 0 ? 2 : 0));
     appendMainData(mainBytes);
 
-    int64_t mainDataEnd = static_cast<int64_t>(resBits_ >> 3);
-    if (resBits_ & 7) {
-        resBits_ += 8 - (resBits_ & 7);
+    int64_t mainDataEnd = static_cast<int64_t>(reservoir_.bitsRead() >> 3);
+    if (reservoir_.bitsRead() & 7) {
+        reservoir_.skipBits(8 - (reservoir_.bitsRead() & 7));
         ++mainDataEnd;
     }
     const int64_t discard = frameStart_ - mainDataEnd - static_cast<int64_t>(mainDataBegin_);
     frameStart_ += mainBytes;
     if (mainDataEnd > 4096) {
         frameStart_ -= 4096;
-        resBits_ -= 4096 * 8;
+        reservoir_.rewindBytes(4096);
     }
-    if (discard > 0) resBits_ += static_cast<uint64_t>(discard) * 8;
+    if (discard > 0) reservoir_.skipBits(static_cast<uint64_t>(discard) * 8);
 
     const bool floatForm = GetMp3Layer3FloatSynthesis();
     const int granules = static_cast<int>(std::min<uint32_t>(granules_, lsf_ ? 1 : 2));
     for (int gr = 0; gr < granules; ++gr) {
         for (int ch = 0; ch < channels; ++ch) {
-            const uint32_t part2Start = static_cast<uint32_t>(resBits_);
+            const uint32_t part2Start = static_cast<uint32_t>(reservoir_.bitsRead());
             if (lsf_) readLsfScaleFactors(ch);
             else readScaleFactors(gr, ch);
             decodeHuffman(gr, ch, part2Start);
             requantize(gr, ch);
         }
         processStereo(gr);
-        float hybrid[2][576];
+        // By sample s then subband: block s of the synthesis is row s.
+        float hybrid[2][18][32];
+        int16_t subband[18][2][32];
         for (int ch = 0; ch < channels; ++ch) {
             float lines[576];
             reorderShortBlocks(gr, ch, xr_[ch], lines);
             reduceAliases(gr, ch, lines);
-            hybridSynthesis(gr, ch, lines, hybrid[ch]);
+            hybridSynthesis(gr, ch, lines, hybrid[ch][0]);
+            if (!floatForm)
+                for (int s = 0; s < 18; ++s)
+                    for (int sb = 0; sb < 32; ++sb) subband[s][ch][sb] = ToSubbandSample(hybrid[ch][s][sb]);
         }
         for (int s = 0; s < 18; ++s) {
             if (floatForm) {
                 float block[2][32];
-                for (int ch = 0; ch < channels; ++ch)
-                    for (int sb = 0; sb < 32; ++sb) block[ch][sb] = hybrid[ch][18 * sb + s];
+                for (int ch = 0; ch < channels; ++ch) std::memcpy(block[ch], hybrid[ch][s], sizeof(block[ch]));
                 synthesizeFloatLayer3(out, block);
             } else {
-                int16_t block[2][32];
-                for (int ch = 0; ch < channels; ++ch)
-                    for (int sb = 0; sb < 32; ++sb) {
-                        block[ch][sb] = ToSubbandSample(hybrid[ch][18 * sb + s]);
-                    }
-                synthesize16(out, block);
+                synthesize16(out, subband[s]);
             }
             if (out) out += stride_;
         }

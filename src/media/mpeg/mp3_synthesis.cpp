@@ -1,6 +1,7 @@
 // Polyphase synthesis: 32 subband samples per channel become 32 PCM sample frames. The history keeps
 // the 32 matrixing values Y of the last 16 blocks; the 64 values V of the standard's filter follow
 // from them (V[i] = Y[16 + i], V[16] = 0, V[i] = -Y[48 - i], V[i] = -Y[i - 48]).
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -17,62 +18,135 @@ namespace {
 
 struct SynthesisTables {
     int16_t cos16[32][16];   // Q14 matrixing coefficients
+    // The same for the packed multiply-add, by parity p of m, pair of inputs (2kp, 2kp + 1) and group q
+    // of four outputs m = 2 (4q + l) + p: the coefficient pairs of the four, lane l at 2l and 2l + 1.
+    alignas(16) int16_t cosPairs[2][8][4][8];
     int16_t window16[512];   // D[i] in Q14, truncated
     float windowFloat[512];  // D[i] times 32768
-    float cosFloat[32][32];
-    // For output sample j: the Y index and sign read from the even and the odd history blocks.
-    int8_t evenIndex[32], evenSign[32], oddIndex[32], oddSign[32];
-    // The Q14 window with the signs of V folded in, by block pair m and output sample j.
-    alignas(32) int16_t evenWindow[8][32], oddWindow[8][32];
-    // The same as pairs (even, odd) by sample, for the packed multiply-add.
+    // The fast DCT's factors 1/(2 cos((2k + 1) pi / 2n)) for n = 32, 16, 8, 4, 2 (n/2 each), in turn.
+    float dctFactors[31];
+    // The Q14 window with the signs of V folded in, by block pair m, as pairs (even block, odd block)
+    // for output sample j at 2j and 2j + 1.
     alignas(16) int16_t pairedWindow[8][64];
-
-    SynthesisTables() {
-        for (int m = 0; m < 32; ++m)
-            for (int k = 0; k < 16; ++k)
-                cos16[m][k] = static_cast<int16_t>(
-                    std::trunc(16384.0 * std::cos(m * (2 * k + 1) * M_PI / 64.0) + 0.5));
-        for (int m = 0; m < 32; ++m)
-            for (int k = 0; k < 32; ++k)
-                cosFloat[m][k] = static_cast<float>(std::cos(m * (2 * k + 1) * M_PI / 64.0));
-        for (int n = 0; n < 512; ++n) {
-            const int32_t d = window(n);
-            window16[n] = static_cast<int16_t>(d / 4);
-            windowFloat[n] = static_cast<float>(d) * 0.5f;
-        }
-        for (int j = 0; j < 32; ++j) {
-            // V[j] from the even blocks, V[32 + j] from the odd ones.
-            if (j < 16) { evenIndex[j] = int8_t(16 + j); evenSign[j] = 1; }
-            else if (j == 16) { evenIndex[j] = 0; evenSign[j] = 0; }
-            else { evenIndex[j] = int8_t(48 - j); evenSign[j] = -1; }
-            const int v = 32 + j;
-            if (v < 48) { oddIndex[j] = int8_t(48 - v); oddSign[j] = -1; }
-            else { oddIndex[j] = int8_t(v - 48); oddSign[j] = -1; }
-        }
-        for (int m = 0; m < 8; ++m)
-            for (int j = 0; j < 32; ++j) {
-                evenWindow[m][j] = static_cast<int16_t>(evenSign[j] * window16[j + 64 * m]);
-                oddWindow[m][j] = static_cast<int16_t>(oddSign[j] * window16[j + 64 * m + 32]);
-                pairedWindow[m][2 * j] = evenWindow[m][j];
-                pairedWindow[m][2 * j + 1] = oddWindow[m][j];
-            }
-    }
-
-    static int32_t window(int n) {
-        if (n <= 256) return tables::kSynthesisWindowHalf[n];
-        const int m = 512 - n;
-        const int sign = (((m / 64) + (n / 64)) & 1) ? -1 : 1;
-        return tables::kSynthesisWindowHalf[m] * sign;
-    }
 };
 
+int32_t WindowCoefficient(int n) {
+    if (n <= 256) return tables::kSynthesisWindowHalf[n];
+    const int m = 512 - n;
+    const int sign = (((m / 64) + (n / 64)) & 1) ? -1 : 1;
+    return tables::kSynthesisWindowHalf[m] * sign;
+}
+
+void BuildSynthesisTables(SynthesisTables& t) {
+    for (int m = 0; m < 32; ++m)
+        for (int k = 0; k < 16; ++k)
+            t.cos16[m][k] = static_cast<int16_t>(std::trunc(16384.0 * std::cos(m * (2 * k + 1) * M_PI / 64.0) + 0.5));
+    for (int p = 0; p < 2; ++p)
+        for (int kp = 0; kp < 8; ++kp)
+            for (int q = 0; q < 4; ++q)
+                for (int l = 0; l < 4; ++l) {
+                    const int m = 2 * (4 * q + l) + p;
+                    t.cosPairs[p][kp][q][2 * l] = t.cos16[m][2 * kp];
+                    t.cosPairs[p][kp][q][2 * l + 1] = t.cos16[m][2 * kp + 1];
+                }
+    float* factor = t.dctFactors;
+    for (int n = 32; n >= 2; n /= 2)
+        for (int k = 0; k < n / 2; ++k)
+            *factor++ = static_cast<float>(1.0 / (2.0 * std::cos((2 * k + 1) * M_PI / (2.0 * n))));
+    for (int n = 0; n < 512; ++n) {
+        const int32_t d = WindowCoefficient(n);
+        t.window16[n] = static_cast<int16_t>(d / 4);
+        t.windowFloat[n] = static_cast<float>(d) * 0.5f;
+    }
+    // Sample j reads V[j] from the even blocks (+Y, nothing at j = 16, -Y from j = 17) and V[32 + j]
+    // from the odd ones (always -Y).
+    for (int m = 0; m < 8; ++m)
+        for (int j = 0; j < 32; ++j) {
+            const int evenSign = j < 16 ? 1 : j == 16 ? 0 : -1;
+            t.pairedWindow[m][2 * j] = static_cast<int16_t>(evenSign * t.window16[j + 64 * m]);
+            t.pairedWindow[m][2 * j + 1] = static_cast<int16_t>(-t.window16[j + 64 * m + 32]);
+        }
+}
+
 const SynthesisTables& Tables() {
-    static const SynthesisTables t;
+    static const SynthesisTables t = [] {
+        SynthesisTables built;
+        BuildSynthesisTables(built);
+        return built;
+    }();
     return t;
 }
 
-inline int16_t Saturate(int32_t v) {
-    return static_cast<int16_t>(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
+// The matrixing of the 16-bit form: Y[m], m = 0 to 31, is the sum of the 16 products c(m, k) u[k] in
+// 32-bit two's complement shifted right by 14, kept as its low 16 bits, where u[k] is S[k] + S[31 - k]
+// for even m and S[k] - S[31 - k] for odd m (both wrapped to 16 bits).
+void Dct32Fixed(const int16_t* s, int16_t* y) {
+    const SynthesisTables& t = Tables();
+    alignas(16) int16_t sum[16], diff[16];
+    for (int k = 0; k < 16; ++k) {
+        sum[k] = static_cast<int16_t>(s[k] + s[31 - k]);
+        diff[k] = static_cast<int16_t>(s[k] - s[31 - k]);
+    }
+#ifdef __SSE2__
+    // Four outputs at a time, two inputs per multiply-add: no horizontal sums.
+    __m128i parts[2][2];  // by parity: outputs 0-7 and 8-15 of that parity as 16-bit values
+    for (int p = 0; p < 2; ++p) {
+        const int16_t* u = p ? diff : sum;
+        const __m128i lo = _mm_load_si128(reinterpret_cast<const __m128i*>(u));
+        const __m128i hi = _mm_load_si128(reinterpret_cast<const __m128i*>(u + 8));
+        __m128i acc[4] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
+        for (int kp = 0; kp < 8; ++kp) {
+            const __m128i half = kp < 4 ? lo : hi;
+            __m128i pair;
+            switch (kp & 3) {
+            case 0: pair = _mm_shuffle_epi32(half, 0x00); break;
+            case 1: pair = _mm_shuffle_epi32(half, 0x55); break;
+            case 2: pair = _mm_shuffle_epi32(half, 0xAA); break;
+            default: pair = _mm_shuffle_epi32(half, 0xFF); break;
+            }
+            const __m128i* c = reinterpret_cast<const __m128i*>(t.cosPairs[p][kp]);
+            for (int q = 0; q < 4; ++q) acc[q] = _mm_add_epi32(acc[q], _mm_madd_epi16(pair, _mm_load_si128(c + q)));
+        }
+        // Shifted by 14 and cut to the low 16 bits (sign-extended, so that the saturating pack keeps them).
+        for (int q = 0; q < 4; ++q) acc[q] = _mm_srai_epi32(_mm_slli_epi32(_mm_srai_epi32(acc[q], 14), 16), 16);
+        parts[p][0] = _mm_packs_epi32(acc[0], acc[1]);
+        parts[p][1] = _mm_packs_epi32(acc[2], acc[3]);
+    }
+    for (int h = 0; h < 2; ++h) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(y + 16 * h), _mm_unpacklo_epi16(parts[0][h], parts[1][h]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(y + 16 * h + 8), _mm_unpackhi_epi16(parts[0][h], parts[1][h]));
+    }
+#else
+    for (int m = 0; m < 32; ++m) {
+        const int16_t* u = (m & 1) ? diff : sum;
+        uint32_t acc = 0;
+        for (int k = 0; k < 16; ++k) acc += static_cast<uint32_t>(int32_t(t.cos16[m][k]) * int32_t(u[k]));
+        y[m] = static_cast<int16_t>(static_cast<int32_t>(acc) >> 14);
+    }
+#endif
+}
+
+// Writes the 32 samples of each channel interleaved at `out`, every other one at half rate.
+void Interleave(const int16_t (*pcm)[32], int channels, int16_t* out) {
+    if (channels == 1 && !GetMp3HalfRate()) {
+        std::memcpy(out, pcm[0], sizeof(pcm[0]));
+        return;
+    }
+    if (channels == 2 && !GetMp3HalfRate()) {
+        for (int j = 0; j < 32; ++j) {
+            out[2 * j] = pcm[0][j];
+            out[2 * j + 1] = pcm[1][j];
+        }
+        return;
+    }
+    const int step = GetMp3HalfRate() ? 2 : 1;
+    for (int ch = 0; ch < channels; ++ch) {
+        int16_t* dst = out + ch;
+        for (int j = 0; j < 32; j += step) {
+            *dst = pcm[ch][j];
+            dst += channels;
+        }
+    }
 }
 
 }  // namespace
@@ -81,138 +155,164 @@ void Mp3Decoder::synthesize16(int16_t* out, const int16_t block[2][32]) {
     const SynthesisTables& t = Tables();
     const int channels = static_cast<int>(channels_);
     blockCounter_ = (blockCounter_ - 1) & 15;
+    const uint32_t newest = blockCounter_;
     for (int ch = 0; ch < channels; ++ch) {
-        const int16_t* s = block[ch];
-        int16_t sum[16], diff[16];
-        for (int k = 0; k < 16; ++k) {
-            sum[k] = static_cast<int16_t>(s[k] + s[31 - k]);
-            diff[k] = static_cast<int16_t>(s[k] - s[31 - k]);
-        }
-        int16_t y[32];
-        // Sums of 16 products in 32-bit two's complement; the packed form wraps the same way.
-#ifdef __SSE2__
-        const __m128i sumLo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sum));
-        const __m128i sumHi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sum + 8));
-        const __m128i diffLo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(diff));
-        const __m128i diffHi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(diff + 8));
-        for (int m = 0; m < 32; m += 4) {
-            __m128i acc[4];
-            for (int q = 0; q < 4; ++q) {
-                const __m128i lo = ((m + q) & 1) ? diffLo : sumLo;
-                const __m128i hi = ((m + q) & 1) ? diffHi : sumHi;
-                const __m128i* c = reinterpret_cast<const __m128i*>(t.cos16[m + q]);
-                acc[q] = _mm_add_epi32(_mm_madd_epi16(_mm_loadu_si128(c), lo),
-                                       _mm_madd_epi16(_mm_loadu_si128(c + 1), hi));
-            }
-            // Transpose-add the four accumulators into four sums.
-            const __m128i t0 = _mm_add_epi32(_mm_unpacklo_epi32(acc[0], acc[1]), _mm_unpackhi_epi32(acc[0], acc[1]));
-            const __m128i t1 = _mm_add_epi32(_mm_unpacklo_epi32(acc[2], acc[3]), _mm_unpackhi_epi32(acc[2], acc[3]));
-            const __m128i sums = _mm_add_epi32(_mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1));
-            alignas(16) int32_t lanes[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(lanes), _mm_srai_epi32(sums, 14));
-            for (int q = 0; q < 4; ++q) y[m + q] = static_cast<int16_t>(lanes[q]);
-        }
-#else
-        for (int m = 0; m < 32; ++m) {
-            const int16_t* u = (m & 1) ? diff : sum;
-            uint32_t acc = 0;
-            for (int k = 0; k < 16; ++k)
-                acc += static_cast<uint32_t>(int32_t(t.cos16[m][k]) * int32_t(u[k]));
-            y[m] = static_cast<int16_t>(static_cast<int32_t>(acc) >> 14);
-        }
-#endif
         // Kept in the two orders the window reads them in: V[j] and V[32 + j] up to their signs.
-        int16_t* even = hist16_[ch][blockCounter_];
-        int16_t* odd = hist16Odd_[ch][blockCounter_];
+        alignas(16) int16_t even[32] = {};
+        int16_t* odd = hist16Odd_[ch][newest];
+        // Silence (common between sounds) gives zero matrixing values without the products; once the
+        // whole history is zero, so is the output.
+        int16_t any = 0;
+        for (int k = 0; k < 32; ++k) any |= block[ch][k];
+        if (any == 0) {
+            std::memset(odd, 0, sizeof(hist16Odd_[ch][0]));
+            silentBlocks_[ch] = std::min(silentBlocks_[ch] + 1, 16);
+        } else {
+            silentBlocks_[ch] = 0;
+            alignas(16) int16_t y[32];
+            Dct32Fixed(block[ch], y);
+            for (int j = 0; j < 16; ++j) even[j] = y[16 + j];
+            for (int j = 17; j < 32; ++j) even[j] = y[48 - j];
+            for (int j = 0; j < 16; ++j) odd[j] = y[16 - j];
+            for (int j = 16; j < 32; ++j) odd[j] = y[j - 16];
+        }
+        // The window pairs the even block at an even distance from the newest with the odd block just
+        // older; that pair is whole now for the newest position, and stays so until it is rewritten.
+        const int16_t* older = hist16Odd_[ch][(newest + 1) & 15];
+        int16_t* pairs = hist16Pairs_[ch][newest];
         for (int j = 0; j < 32; ++j) {
-            even[j] = y[t.evenIndex[j]];
-            odd[j] = y[t.oddIndex[j]];
+            pairs[2 * j] = even[j];
+            pairs[2 * j + 1] = older[j];
         }
     }
     if (!out) return;
-    const int step = GetMp3HalfRate() ? 2 : 1;
+    alignas(16) int16_t pcm[2][32];
     for (int ch = 0; ch < channels; ++ch) {
-        alignas(16) uint32_t acc[32] = {};
+        if (silentBlocks_[ch] == 16) {
+            std::memset(pcm[ch], 0, sizeof(pcm[ch]));
+            continue;
+        }
+        // Sums of 16 products in 32-bit two's complement, shifted right by 13 and saturated.
 #ifdef __SSE2__
         __m128i sums[8];
         for (auto& v : sums) v = _mm_setzero_si128();
         for (int m = 0; m < 8; ++m) {
-            const __m128i* even = reinterpret_cast<const __m128i*>(hist16_[ch][(blockCounter_ + 2 * m) & 15]);
-            const __m128i* odd = reinterpret_cast<const __m128i*>(hist16Odd_[ch][(blockCounter_ + 2 * m + 1) & 15]);
+            const __m128i* pairs = reinterpret_cast<const __m128i*>(hist16Pairs_[ch][(newest + 2 * m) & 15]);
             const __m128i* window = reinterpret_cast<const __m128i*>(t.pairedWindow[m]);
-            for (int q = 0; q < 4; ++q) {
-                const __m128i e = _mm_loadu_si128(even + q), o = _mm_loadu_si128(odd + q);
-                sums[2 * q] = _mm_add_epi32(sums[2 * q],
-                                            _mm_madd_epi16(_mm_unpacklo_epi16(e, o), _mm_load_si128(window + 2 * q)));
-                sums[2 * q + 1] = _mm_add_epi32(
-                    sums[2 * q + 1], _mm_madd_epi16(_mm_unpackhi_epi16(e, o), _mm_load_si128(window + 2 * q + 1)));
-            }
+            for (int q = 0; q < 8; ++q)
+                sums[q] = _mm_add_epi32(sums[q], _mm_madd_epi16(_mm_load_si128(pairs + q), _mm_load_si128(window + q)));
         }
-        for (int q = 0; q < 8; ++q) _mm_store_si128(reinterpret_cast<__m128i*>(acc + 4 * q), sums[q]);
+        for (int q = 0; q < 4; ++q)
+            _mm_store_si128(reinterpret_cast<__m128i*>(pcm[ch] + 8 * q),
+                            _mm_packs_epi32(_mm_srai_epi32(sums[2 * q], 13), _mm_srai_epi32(sums[2 * q + 1], 13)));
 #else
+        uint32_t acc[32] = {};
         for (int m = 0; m < 8; ++m) {
-            const int16_t* even = hist16_[ch][(blockCounter_ + 2 * m) & 15];
-            const int16_t* odd = hist16Odd_[ch][(blockCounter_ + 2 * m + 1) & 15];
-            const int16_t* we = t.evenWindow[m];
-            const int16_t* wo = t.oddWindow[m];
+            const int16_t* pairs = hist16Pairs_[ch][(newest + 2 * m) & 15];
+            const int16_t* window = t.pairedWindow[m];
             for (int j = 0; j < 32; ++j)
-                acc[j] += static_cast<uint32_t>(int32_t(even[j]) * we[j]) +
-                          static_cast<uint32_t>(int32_t(odd[j]) * wo[j]);
+                acc[j] += static_cast<uint32_t>(int32_t(pairs[2 * j]) * window[2 * j]) +
+                          static_cast<uint32_t>(int32_t(pairs[2 * j + 1]) * window[2 * j + 1]);
+        }
+        for (int j = 0; j < 32; ++j) {
+            const int32_t v = static_cast<int32_t>(acc[j]) >> 13;
+            pcm[ch][j] = static_cast<int16_t>(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
         }
 #endif
-        int16_t* dst = out + ch;
-        for (int j = 0; j < 32; j += step) {
-            *dst = Saturate(static_cast<int32_t>(acc[j]) >> 13);
-            dst += channels;
-        }
     }
+    Interleave(pcm, channels, out);
 }
+
+namespace {
+
+// One output of the float form: the sum truncated toward zero (rounded to the nearest for the Layer III
+// variant) and clipped to 16 bits.
+inline int16_t StoreClippedSample(float sum, bool round) {
+    const float clipped = sum > 32767.0f ? 32767.0f : sum < -32768.0f ? -32768.0f : sum;
+    // Adding and taking away 1.5 * 2^23 rounds to the nearest (ties to even) in the default mode.
+    return static_cast<int16_t>(round ? (clipped + 12582912.0f) - 12582912.0f : clipped);
+}
+
+}  // namespace
 
 void Mp3Decoder::synthesisOutputFloat(int16_t* out, int channels, bool round) {
     const SynthesisTables& t = Tables();
-    const int step = GetMp3HalfRate() ? 2 : 1;
+    int16_t pcm[2][32];
     for (int ch = 0; ch < channels; ++ch) {
-        int16_t* dst = out + ch;
-        for (int j = 0; j < 32; j += step) {
-            float acc = 0.0f;
-            for (int m = 0; m < 8; ++m) {
-                const float* even = histFloat_[ch][(blockCounter_ + 2 * m) & 15];
-                const float* odd = histFloat_[ch][(blockCounter_ + 2 * m + 1) & 15];
-                acc += even[j] * t.windowFloat[j + 64 * m];
-                acc += odd[32 + j] * t.windowFloat[j + 64 * m + 32];
+        // Each sum adds its 16 products in the standard's order; the 32 sums run side by side.
+        float acc[32] = {};
+        for (int m = 0; m < 8; ++m) {
+            const float* even = histFloat_[ch][(blockCounter_ + 2 * m) & 15];
+            const float* odd = histFloat_[ch][(blockCounter_ + 2 * m + 1) & 15] + 32;
+            const float* windowEven = t.windowFloat + 64 * m;
+            const float* windowOdd = windowEven + 32;
+            for (int j = 0; j < 32; ++j) {
+                acc[j] += even[j] * windowEven[j];
+                acc[j] += odd[j] * windowOdd[j];
             }
-            float v = round ? std::nearbyint(acc) : std::trunc(acc);
-            *dst = v >= 32767.0f ? 32767 : v <= -32768.0f ? -32768 : static_cast<int16_t>(v);
-            dst += channels;
         }
+        for (int j = 0; j < 32; ++j) pcm[ch][j] = StoreClippedSample(acc[j], round);
+    }
+    Interleave(pcm, channels, out);
+}
+
+namespace {
+
+// The fast DCT y[m] = sum over k of cos(m (2k + 1) pi / 2n) x[k] halves a transform of size n into two
+// of size n/2: the sums x[k] + x[n-1-k] give the even outputs, the differences scaled by
+// 1/(2 cos((2k + 1) pi / 2n)) the odd ones, each odd output being the sum of two neighbouring outputs of
+// its half. The halving runs over all blocks of one size at once (32/n blocks side by side), down to
+// size 1, and the merging back up the same way.
+template <int N>
+inline void SplitBlocks(const float* in, float* out, const float* factors) {
+    for (int b = 0; b < 32; b += N)
+        for (int k = 0; k < N / 2; ++k) {
+            out[b + k] = in[b + k] + in[b + N - 1 - k];
+            out[b + N / 2 + k] = (in[b + k] - in[b + N - 1 - k]) * factors[k];
+        }
+}
+
+template <int N>
+inline void MergeBlocks(const float* in, float* out) {
+    for (int b = 0; b < 32; b += N) {
+        for (int m = 0; m < N / 2; ++m) out[b + 2 * m] = in[b + m];
+        for (int m = 0; m < N / 2 - 1; ++m) out[b + 2 * m + 1] = in[b + N / 2 + m] + in[b + N / 2 + m + 1];
+        out[b + N - 1] = in[b + N - 1];
     }
 }
 
-static void MatrixFloat(const float* s, float* v) {
-    const auto& t = Tables();
-    float y[32];
-    for (int m = 0; m < 32; ++m) {
-        float acc = 0.0f;
-        for (int k = 0; k < 32; ++k) acc += t.cosFloat[m][k] * s[k];
-        y[m] = acc;
-    }
+// The matrixing of the float form: V of the standard's filter from 32 subband samples.
+void Dct32Float(const float* s, float* v) {
+    const float* f = Tables().dctFactors;
+    float a[32], b[32], y[32];
+    SplitBlocks<32>(s, a, f);
+    SplitBlocks<16>(a, b, f + 16);
+    SplitBlocks<8>(b, a, f + 24);
+    SplitBlocks<4>(a, b, f + 28);
+    SplitBlocks<2>(b, a, f + 30);  // blocks of size 1 are their own transforms; merging pairs keeps them
+    MergeBlocks<4>(a, b);
+    MergeBlocks<8>(b, a);
+    MergeBlocks<16>(a, b);
+    MergeBlocks<32>(b, y);
     for (int i = 0; i < 16; ++i) v[i] = y[16 + i];
     v[16] = 0.0f;
     for (int i = 17; i < 48; ++i) v[i] = -y[48 - i];
     for (int i = 48; i < 64; ++i) v[i] = -y[i - 48];
 }
 
+}  // namespace
+
 void Mp3Decoder::synthesizeFloat(int16_t* out, const float block[2][32]) {
     blockCounter_ = (blockCounter_ - 1) & 15;
     const int channels = static_cast<int>(channels_);
-    for (int ch = 0; ch < channels; ++ch) MatrixFloat(block[ch], histFloat_[ch][blockCounter_]);
+    for (int ch = 0; ch < channels; ++ch) Dct32Float(block[ch], histFloat_[ch][blockCounter_]);
     if (out) synthesisOutputFloat(out, channels, false);
 }
 
 void Mp3Decoder::synthesizeFloatLayer3(int16_t* out, const float block[2][32]) {
     blockCounter_ = (blockCounter_ - 1) & 15;
     const int channels = static_cast<int>(channels_);
-    for (int ch = 0; ch < channels; ++ch) MatrixFloat(block[ch], histFloat_[ch][blockCounter_]);
+    for (int ch = 0; ch < channels; ++ch) Dct32Float(block[ch], histFloat_[ch][blockCounter_]);
     if (out) synthesisOutputFloat(out, channels, true);
 }
 

@@ -12,38 +12,15 @@ namespace {
 
 using test::Signal;
 
-std::vector<int16_t> DecodeAll(const std::vector<uint8_t>& stream) {
-    Mp3Decoder decoder;
-    std::vector<int16_t> out;
-    if (decoder.open(stream.data(), stream.size()) != 0) return out;
-    std::vector<uint8_t> chunk(4096);
-    while (decoder.bitPosition() / 8 < stream.size()) {
-        const int32_t n = decoder.decode(chunk.data(), static_cast<int32_t>(chunk.size()));
-        const size_t old = out.size();
-        out.resize(old + n / 2);
-        std::memcpy(out.data() + old, chunk.data(), n / 2 * 2);
-        if (n < static_cast<int32_t>(chunk.size())) break;
-    }
-    return out;
-}
-
-struct StreamCase {
-    const char* name;
-    const char* tool;
-    const char* args;
-    Signal signal;
-    int rate;
-    int channels;
-    double levelDb;
-};
+using test::DecodeAll;
+using test::StreamCase;
 
 class Layer3Accuracy : public ::testing::TestWithParam<StreamCase> {};
 
 TEST_P(Layer3Accuracy, MatchesReference) {
     const StreamCase& c = GetParam();
     if (!test::HaveTool(c.tool) || !test::HaveReference()) GTEST_SKIP() << "encoder or reference missing";
-    const auto pcm = test::MakeSignal(c.signal, c.rate, c.channels, 1.5, c.levelDb);
-    const auto stream = test::Encode(c.tool, c.args, pcm, c.rate, c.channels);
+    const auto stream = test::MakeStream(c, 1.5);
     ASSERT_FALSE(stream.empty());
     const auto reference = test::ReferenceDecode(stream);
     SetMp3Layer3FloatSynthesis(true);
@@ -80,6 +57,42 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"sweep_16k", "lame", "-t -b 32", Signal::Sweep, 16000, 2, -20},
         StreamCase{"clicks_ms_48k", "lame", "-t -m f -b 192", Signal::Clicks, 48000, 2, -6}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The streams the speed benchmark decodes: the float form (Layers I and II always, Layer III when
+// chosen) within one step of the reference everywhere, the 16-bit form of Layer III within 4.6 steps
+// RMS.
+class StreamSetAccuracy : public ::testing::TestWithParam<StreamCase> {};
+
+TEST_P(StreamSetAccuracy, MatchesReference) {
+    const StreamCase& c = GetParam();
+    const bool layer3 = std::string(c.tool) == "lame";
+    if ((c.tool != std::string("layer1") && !test::HaveTool(c.tool)) || !test::HaveReference())
+        GTEST_SKIP() << "encoder or reference missing";
+    const auto stream = test::MakeStream(c, 1.5);
+    ASSERT_FALSE(stream.empty());
+    const auto reference = test::ReferenceDecode(stream);
+    // Where our first sample stands in the reference's output, by the way the stream starts.
+    const size_t offset = (layer3 ? 1105 : c.tool == std::string("twolame") ? 481 : 545) * c.channels;
+    SetMp3Layer3FloatSynthesis(true);
+    const auto ours = DecodeAll(stream);
+    SetMp3Layer3FloatSynthesis(false);
+    const auto d = test::Compare(ours, reference, offset);
+    ASSERT_GT(d.count, reference.size() / 2);
+    int peak = 0;
+    for (int16_t v : ours) peak = std::max(peak, std::abs(int(v)));
+    EXPECT_GT(peak, 1000) << "the decoded stream is silent";
+    std::printf("%s float: rms %.3f max %d", c.name, d.rms, d.max);
+    EXPECT_LE(d.max, 1);
+    if (layer3) {
+        const auto d16 = test::Compare(DecodeAll(stream), reference, offset);
+        std::printf(" | 16-bit: rms %.3f max %d", d16.rms, d16.max);
+        EXPECT_LE(d16.rms, 4.6);
+    }
+    std::printf("\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, StreamSetAccuracy, ::testing::ValuesIn(test::StreamSet()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kz::mpeg

@@ -2,7 +2,6 @@
 // written here with count1 quadruples of table B, whose code words are four bits each.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 
 #include "media/mpeg/mp3_decoder.h"
@@ -11,22 +10,7 @@
 namespace kz::mpeg {
 namespace {
 
-std::vector<int16_t> DecodeAll(const std::vector<uint8_t>& stream, size_t extraFrames = 0) {
-    Mp3Decoder decoder;
-    std::vector<int16_t> out;
-    if (decoder.open(stream.data(), stream.size()) != 0) return out;
-    std::vector<uint8_t> chunk(4608);
-    size_t extra = 0;
-    for (;;) {
-        if (decoder.bitPosition() / 8 >= stream.size() && extra++ >= extraFrames) break;
-        const int32_t n = decoder.decode(chunk.data(), static_cast<int32_t>(chunk.size()));
-        const size_t old = out.size();
-        out.resize(old + n / 2);
-        std::memcpy(out.data() + old, chunk.data(), n / 2 * 2);
-        if (n < static_cast<int32_t>(chunk.size())) break;
-    }
-    return out;
-}
+using test::DecodeAll;
 
 struct GranuleLayout {
     bool windowSwitching = false;

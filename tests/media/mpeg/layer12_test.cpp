@@ -12,20 +12,7 @@ namespace {
 
 using test::Signal;
 
-std::vector<int16_t> DecodeAll(const std::vector<uint8_t>& stream) {
-    Mp3Decoder decoder;
-    std::vector<int16_t> out;
-    if (decoder.open(stream.data(), stream.size()) != 0) return out;
-    std::vector<uint8_t> chunk(4096);
-    while (decoder.bitPosition() / 8 < stream.size()) {
-        const int32_t n = decoder.decode(chunk.data(), static_cast<int32_t>(chunk.size()));
-        const size_t old = out.size();
-        out.resize(old + n / 2);
-        std::memcpy(out.data() + old, chunk.data(), n / 2 * 2);
-        if (n < static_cast<int32_t>(chunk.size())) break;
-    }
-    return out;
-}
+using test::DecodeAll;
 
 struct Layer2Case {
     const char* name;
@@ -64,52 +51,12 @@ INSTANTIATE_TEST_SUITE_P(
         Layer2Case{"dual_64_16k", "-b 64 -m d", Signal::Clicks, 16000, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Layer I frames: random allocations, scale factors and samples, written bit by bit.
-std::vector<uint8_t> Layer1Stream(int frames, int mode, int modeExt, uint32_t seed) {
-    std::mt19937 random(seed);
-    std::vector<uint8_t> stream;
-    const int channels = mode == 3 ? 1 : 2;
-    const int bound = mode == 1 ? 4 + 4 * modeExt : 32;
-    for (int f = 0; f < frames; ++f) {
-        test::BitWriter w;
-        // 44.1 kHz, 384 kbit/s: (12000 * 384 / 44100) * 4 = 416 bytes.
-        w.put(0xFFF, 12); w.put(1, 1); w.put(3, 2); w.put(1, 1);
-        w.put(12, 4); w.put(0, 2); w.put(0, 1); w.put(0, 1); w.put(mode, 2); w.put(modeExt, 2);
-        w.put(0, 4);
-        int alloc[2][32];
-        for (int sb = 0; sb < 32; ++sb) {
-            const int limit = sb < 12 ? 7 : sb < 24 ? 3 : 0;
-            for (int ch = 0; ch < channels; ++ch) {
-                if (ch == 1 && sb >= bound) {
-                    alloc[1][sb] = alloc[0][sb];
-                    continue;
-                }
-                alloc[ch][sb] = static_cast<int>(random() % (limit + 1));
-                w.put(alloc[ch][sb], 4);
-            }
-        }
-        for (int sb = 0; sb < 32; ++sb)
-            for (int ch = 0; ch < channels; ++ch)
-                if (alloc[ch][sb]) w.put(10 + random() % 40, 6);
-        for (int block = 0; block < 12; ++block)
-            for (int sb = 0; sb < 32; ++sb)
-                for (int ch = 0; ch < (sb >= bound ? 1 : channels); ++ch)
-                    if (alloc[ch][sb]) w.put(random() & ((1u << (alloc[ch][sb] + 1)) - 1), alloc[ch][sb] + 1);
-        w.padToByte();
-        auto& bytes = w.bytes();
-        EXPECT_LE(bytes.size(), 416u);
-        bytes.resize(416, 0);
-        stream.insert(stream.end(), bytes.begin(), bytes.end());
-    }
-    return stream;
-}
-
 TEST(Layer1, FramesWrittenHereMatchReferenceWithinOneStep) {
     if (!test::HaveReference()) GTEST_SKIP();
     const struct { int mode, modeExt; } cases[] = {{0, 0}, {1, 0}, {1, 3}, {2, 0}, {3, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode * 10 + c.modeExt);
-        const auto stream = Layer1Stream(20, c.mode, c.modeExt, 7 + c.mode);
+        const auto stream = test::Layer1Stream(20, c.mode, c.modeExt, 7 + c.mode);
         const auto reference = test::ReferenceDecode(stream);
         const auto ours = DecodeAll(stream);
         const int channels = c.mode == 3 ? 1 : 2;
@@ -120,7 +67,7 @@ TEST(Layer1, FramesWrittenHereMatchReferenceWithinOneStep) {
 }
 
 TEST(Layer1, MonoFrameGivesThreeHundredEightyFourSamples) {
-    const auto stream = Layer1Stream(3, 3, 0, 1);
+    const auto stream = test::Layer1Stream(3, 3, 0, 1);
     Mp3Decoder decoder;
     ASSERT_EQ(decoder.open(stream.data(), stream.size()), 0);
     EXPECT_EQ(decoder.pcmBytesPerFrame(), 384 * 2);

@@ -1,5 +1,7 @@
 #include "streams.h"
 
+#include <cstring>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,8 @@
 #ifdef KZ_HAVE_MPG123
 #include <mpg123.h>
 #endif
+
+#include "media/mpeg/mp3_decoder.h"
 
 namespace kz::mpeg::test {
 
@@ -83,6 +87,80 @@ std::vector<uint8_t> Encode(const std::string& tool, const std::string& args, co
         out.assign(std::istreambuf_iterator<char>(in), {});
     }
     fs::remove_all(dir);
+    return out;
+}
+
+const std::vector<StreamCase>& StreamSet() {
+    static const std::vector<StreamCase> set = {
+        {"short_blocks_48k", "lame", "-t -m j -b 160", Signal::Clicks, 48000, 2, -6},
+        {"mono_16k", "lame", "-t -m m -b 32", Signal::Chirp, 16000, 1, -6},
+        {"vbr_44k", "lame", "-t -V 2", Signal::Noise, 44100, 2, -20},
+        {"joint_128_44k", "lame", "-t -m j -b 128", Signal::Chirp, 44100, 2, -6},
+        {"layer2_192_44k", "twolame", "-b 192 -m s", Signal::Chirp, 44100, 2, -6},
+        {"layer1_384_44k", "layer1", "", Signal::Noise, 44100, 2, -6},
+    };
+    return set;
+}
+
+std::vector<uint8_t> MakeStream(const StreamCase& c, double seconds) {
+    if (std::strcmp(c.tool, "layer1") == 0)
+        return Layer1Stream(static_cast<int>(seconds * c.rate / 384), c.channels == 1 ? 3 : 0, 0, 7);
+    return Encode(c.tool, c.args, MakeSignal(c.signal, c.rate, c.channels, seconds, c.levelDb), c.rate, c.channels);
+}
+
+std::vector<uint8_t> Layer1Stream(int frames, int mode, int modeExt, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::vector<uint8_t> stream;
+    const int channels = mode == 3 ? 1 : 2;
+    const int bound = mode == 1 ? 4 + 4 * modeExt : 32;
+    for (int f = 0; f < frames; ++f) {
+        BitWriter w;
+        // 44.1 kHz, 384 kbit/s: (12000 * 384 / 44100) * 4 = 416 bytes.
+        w.put(0xFFF, 12); w.put(1, 1); w.put(3, 2); w.put(1, 1);
+        w.put(12, 4); w.put(0, 2); w.put(0, 1); w.put(0, 1); w.put(mode, 2); w.put(modeExt, 2);
+        w.put(0, 4);
+        int alloc[2][32];
+        for (int sb = 0; sb < 32; ++sb) {
+            const int limit = sb < 12 ? 7 : sb < 24 ? 3 : 0;
+            for (int ch = 0; ch < channels; ++ch) {
+                if (ch == 1 && sb >= bound) {
+                    alloc[1][sb] = alloc[0][sb];
+                    continue;
+                }
+                alloc[ch][sb] = static_cast<int>(random() % (limit + 1));
+                w.put(alloc[ch][sb], 4);
+            }
+        }
+        for (int sb = 0; sb < 32; ++sb)
+            for (int ch = 0; ch < channels; ++ch)
+                if (alloc[ch][sb]) w.put(10 + random() % 40, 6);
+        for (int block = 0; block < 12; ++block)
+            for (int sb = 0; sb < 32; ++sb)
+                for (int ch = 0; ch < (sb >= bound ? 1 : channels); ++ch)
+                    if (alloc[ch][sb]) w.put(random() & ((1u << (alloc[ch][sb] + 1)) - 1), alloc[ch][sb] + 1);
+        w.padToByte();
+        // The allocations above keep a frame well within its 416 bytes.
+        auto& bytes = w.bytes();
+        bytes.resize(416, 0);
+        stream.insert(stream.end(), bytes.begin(), bytes.end());
+    }
+    return stream;
+}
+
+std::vector<int16_t> DecodeAll(const std::vector<uint8_t>& stream, size_t extraFrames) {
+    Mp3Decoder decoder;
+    std::vector<int16_t> out;
+    if (decoder.open(stream.data(), stream.size()) != 0) return out;
+    std::vector<uint8_t> chunk(4608);
+    size_t extra = 0;
+    for (;;) {
+        if (decoder.bitPosition() / 8 >= stream.size() && extra++ >= extraFrames) break;
+        const int32_t n = decoder.decode(chunk.data(), static_cast<int32_t>(chunk.size()));
+        const size_t old = out.size();
+        out.resize(old + n / 2);
+        std::memcpy(out.data() + old, chunk.data(), n / 2 * 2);
+        if (n < static_cast<int32_t>(chunk.size())) break;
+    }
     return out;
 }
 

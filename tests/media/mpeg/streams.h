@@ -14,6 +14,31 @@ enum class Signal { Tone, Chirp, Noise, Clicks, Sweep };
 std::vector<int16_t> MakeSignal(Signal signal, int rate, int channels, double seconds, double levelDb);
 std::vector<uint8_t> WavBytes(const std::vector<int16_t>& pcm, int rate, int channels);
 
+// One test stream: `tool args` over `seconds` of a signal; the tool "layer1" stands for the Layer I
+// frames written here (no Debian encoder writes Layer I).
+struct StreamCase {
+    const char* name;
+    const char* tool;
+    const char* args;
+    Signal signal;
+    int rate;
+    int channels;
+    double levelDb;
+};
+// The kinds of stream the decoder must keep both exact and fast on: short blocks at 48 kHz, mono at
+// 16 kHz, VBR, joint stereo at 128 kbit/s, Layer II and Layer I. The accuracy test and the speed
+// benchmark decode these same streams.
+const std::vector<StreamCase>& StreamSet();
+// The stream of `c` over `seconds`; empty when its encoder is missing or fails.
+std::vector<uint8_t> MakeStream(const StreamCase& c, double seconds);
+
+// Layer I frames at 44.1 kHz and 384 kbit/s with random allocations, scale factors and samples.
+std::vector<uint8_t> Layer1Stream(int frames, int mode, int modeExt, uint32_t seed);
+
+// Our decoder's 16-bit output of the whole stream, in chunks of 4608 bytes, and of `extraFrames`
+// chunks more past its end.
+std::vector<int16_t> DecodeAll(const std::vector<uint8_t>& stream, size_t extraFrames = 0);
+
 // Runs `tool args in.wav out.mp3` in a temporary folder; empty when the tool is missing or fails.
 std::vector<uint8_t> Encode(const std::string& tool, const std::string& args, const std::vector<int16_t>& pcm,
                             int rate, int channels);
