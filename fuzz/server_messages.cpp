@@ -54,6 +54,9 @@ void Setup() {
   std::string folder = (std::filesystem::temp_directory_path() / "kz-fuzz-server-messages").string();
   std::filesystem::create_directories(folder);
   datagen::WriteTileDataFile(folder);
+  // 0xDB appends to "translog.txt" in the current folder: that is the fuzz folder, and the log goes
+  // after each input.
+  std::filesystem::current_path(folder);
   FileManager::setCommandLine(("kz -r " + folder).c_str());
   FileManager::init();
   CreateLiveObjectRegistry();
@@ -105,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_socket->handleMessage(message.data());
     FreeDeadGumps();
   }
+  std::filesystem::remove("translog.txt");
   // A few world updates with the actions ticking, so that queued steps play and deaths end.
   for (int update = 0; update < 4; ++update) {
     UpdateWorldObjects();
