@@ -25,7 +25,7 @@ namespace fuzzsocket {
 // The data folder (a folder of that name in the temporary directory, filled by `write`), then the
 // live-object registry, the object manager and an empty grid; `load` runs between the two.
 template <typename Write, typename Load>
-void StartWorld(const char* name, Write write, Load load) {
+std::string StartWorld(const char* name, Write write, Load load) {
   const std::string folder = (std::filesystem::temp_directory_path() / name).string();
   std::filesystem::create_directories(folder);
   write(folder);
@@ -35,7 +35,20 @@ void StartWorld(const char* name, Write write, Load load) {
   CreateLiveObjectRegistry();
   InitObjectManager();
   ClearWorldGrid();
+  return folder;
 }
+
+// Inside the fuzz folder while it lives: what the messages write to the current folder lands there,
+// never where the fuzzer runs (its corpus and artifacts are named from there).
+struct InFolder {
+  explicit InFolder(const std::string& folder) : previous(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~InFolder() { std::filesystem::current_path(previous); }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+  std::filesystem::path previous;
+};
 
 // Sends go nowhere; the socket is the game connection, serviced as the dispatch expects.
 inline void MakeCurrent(CGameSock* socket) {

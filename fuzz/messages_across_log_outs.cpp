@@ -124,8 +124,11 @@ std::vector<uint8_t> Openers() {
   return all;
 }
 
+// What the messages write to the current folder (the transfer log) lands in the fuzz folder.
+std::string g_folder;
+
 void Setup() {
-  fuzzsocket::StartWorld("kz-fuzz-across-log-outs", [](const std::string& folder) { datagen::WriteTileDataFile(folder); },
+  g_folder = fuzzsocket::StartWorld("kz-fuzz-across-log-outs", [](const std::string& folder) { datagen::WriteTileDataFile(folder); },
                          [] {});
   InitGumpSystem();
   g_socket = new FedGameSock;
@@ -135,6 +138,7 @@ void Setup() {
 
 // Frames and handles what the stream holds, in pieces as a socket would read them.
 void Feed(const std::vector<uint8_t>& stream) {
+  fuzzsocket::InFolder inside(g_folder);
   g_socket->open();
   for (size_t at = 0; at < stream.size() && g_socket->isOpen();) {
     const uint32_t taken = g_socket->appendReceived(stream.data() + at, static_cast<uint32_t>(stream.size() - at));

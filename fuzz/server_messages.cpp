@@ -40,9 +40,12 @@ namespace {
 std::vector<uint8_t> g_ids;
 CGameSock* g_socket = nullptr;
 constexpr int kX = 1000, kY = 1000;
+// 0xDB appends to "translog.txt" in the current folder: the messages are handled in the fuzz
+// folder, and the log goes after each input.
+std::string g_folder;
 
 void Setup() {
-  fuzzsocket::StartWorld("kz-fuzz-server-messages", [](const std::string& folder) { datagen::WriteTileDataFile(folder); },
+  g_folder = fuzzsocket::StartWorld("kz-fuzz-server-messages", [](const std::string& folder) { datagen::WriteTileDataFile(folder); },
                          [] {});
   g_socket = new CGameSock;
   fuzzsocket::MakeCurrent(g_socket);
@@ -63,11 +66,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_editServerAddress = (data[0] & 1) != 0 ? 0x7F000001 : 0;
   std::vector<uint8_t> message;
   size_t at = 1;
-  while (at < size) {
-    const uint8_t id = g_ids[data[at++] % g_ids.size()];
-    message = fuzzsocket::CutMessage(id, data, size, at, false);
-    g_socket->handleMessage(message.data());
-    FreeDeadGumps();
+  {
+    fuzzsocket::InFolder inside(g_folder);
+    while (at < size) {
+      const uint8_t id = g_ids[data[at++] % g_ids.size()];
+      message = fuzzsocket::CutMessage(id, data, size, at, false);
+      g_socket->handleMessage(message.data());
+      FreeDeadGumps();
+    }
+    std::filesystem::remove("translog.txt");
   }
   // A few world updates with the actions ticking, so that queued steps play and deaths end.
   for (int update = 0; update < 4; ++update) {

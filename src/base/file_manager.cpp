@@ -290,6 +290,17 @@ const OpenFileRecord* FileManager::findRecord(const char* name) {
 
 int FileManager::getOpenFileCount() { return static_cast<int>(g_files.records.size()); }
 
+std::string GetExePath(const char* key) {
+  const std::string folder = platform::ExecutableDirectory();
+  if (key == nullptr) return {};
+  const std::string k = key;
+  if (k == "ExePath") return folder + "kz";
+  if (k == "StartExePath") return folder + "kz.exe";
+  if (k == "PatchExePath") return folder + "kzpatch.exe";
+  if (k == "InstCDPath") return folder;
+  return {};
+}
+
 char* ReadProductRegistryValue(const char* valueName, char* buffer, size_t size) {
   if (!buffer || size == 0) return nullptr;
   buffer[0] = 0;

@@ -63,6 +63,10 @@ class FileManager {
   static int getOpenFileCount();
 };
 
+// The executable's folder with the key's file name ("ExePath" the client itself, "StartExePath",
+// "PatchExePath", "InstCDPath" the folder itself); empty for any other key.
+std::string GetExePath(const char* key);
+
 // The product's install settings; the buffer on success, null (and an empty buffer) when missing.
 char* ReadProductRegistryValue(const char* valueName, char* buffer, size_t size);
 // The key under which the product keeps its install settings.

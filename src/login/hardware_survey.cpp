@@ -108,10 +108,9 @@ void SurveyFiles(HardwareSurveyRecord& record, const platform::KeyStore* store) 
   record.distribution = DistributionFromVerInfo();
   record.clientRunning = 2;
   const std::string moduleDir = FileManager::getModuleDirAlloc();
-  char exeName[260];
-  bool ownExe = ReadProductRegistryValue("ExePath", exeName, sizeof exeName) && !moduleDir.empty() &&
-                FileExists(moduleDir + exeName);
-  if ((store && store->hasKey(kProductKey)) || ownExe) record.clientsInstalled |= 0x02;
+  // The client's own program beside the running one counts without the product's key.
+  const std::string ownExe = GetExePath("ExePath");
+  if ((store && store->hasKey(kProductKey)) || (!ownExe.empty() && FileExists(ownExe))) record.clientsInstalled |= 0x02;
   if ((store && store->hasKey(kOlderEditionKey)) || (!moduleDir.empty() && FileExists(moduleDir + "edition03.exe")))
     record.clientsInstalled |= 0x04;
   const char* base = FileManager::getBaseDir();

@@ -8,6 +8,7 @@
 #include "media/audio_messages.h"
 #include "messages/fight_messages.h"
 #include "messages/general_info.h"
+#include "messages/group_transfer_messages.h"
 #include "messages/house_design_messages.h"
 #include "messages/patch_messages.h"
 #include "messages/placement_target.h"
@@ -65,6 +66,7 @@ void RegisterMessageHandlers() {
       {0x30, HandleAttackTarget},
       {0x31, DiscardMessage31},
       {0x38, HandlePathfindOrder},
+      {0x39, HandleGroupNotice},
       {0x3A, HandleSkills},
       {0x3B, HandleShopDone},
       {0x3C, HandleContainerContent},
@@ -165,6 +167,7 @@ void RegisterMessageHandlers() {
       {0xD6, HandlePropertyList},
       {0xD8, HandleHouseDesign},
       {0xDA, HandleMahjong},
+      {0xDB, HandleTransferCrateLog},
       {0xDC, HandlePropertyListRevision},
   };
   for (const auto& entry : kHandlers) SetMessageHandler(entry.id, entry.handler);

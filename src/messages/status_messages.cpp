@@ -150,6 +150,38 @@ void ReadSkillList(const uint8_t* message, int32_t& cursor, uint8_t kind) {
   ApplySkillList(kind, entries);
 }
 
+// The status-bar flags of a known object: a mobile's (the player's included), whose bars show flags
+// 1 and 2, or an item's own.
+struct StatusFlagSet {
+  std::map<uint16_t, uint8_t>* flags = nullptr;
+  Mobile* mobile = nullptr;
+};
+
+StatusFlagSet FlagSetOf(uint32_t serial) {
+  Item* object = FindItemBySerial(serial);
+  if (object == nullptr && g_player != nullptr && g_player->serial == serial) object = g_player;
+  if (object == nullptr) return {};
+  if (!object->isMobile()) return {&object->statusFlags, nullptr};
+  Mobile* mobile = static_cast<Mobile*>(object);
+  return {&mobile->statusBarFlags, mobile};
+}
+
+// Entries {flag, value} up to the message's end: a value sets the flag, 0 removes it; after each the
+// mobile's bars are redrawn when they show that flag.
+void ReadFlagEntries(const uint8_t* message, int32_t& cursor, uint16_t count, const StatusFlagSet& target) {
+  for (int i = 0; i < count; ++i) {
+    uint16_t flag = 0;
+    uint8_t value = 0;
+    if (!PacketReadU16(message, cursor, flag) || !PacketReadU8(message, cursor, value)) break;
+    if (value != 0) {
+      (*target.flags)[flag] = value;
+    } else {
+      target.flags->erase(flag);
+    }
+    if (target.mobile) target.mobile->refreshStatusBars(flag);
+  }
+}
+
 }  // namespace
 
 void HandleMobileStatus(const uint8_t* message) {
@@ -197,19 +229,9 @@ void HandleStatusBarFlagUpdate(const uint8_t* message) {
   int32_t cursor = 0;
   const uint32_t serial = U32(message, cursor);
   const uint16_t count = U16(message, cursor);
-  Mobile* mobile = FindMobile(serial);
-  if (mobile == nullptr) return;
-  for (int i = 0; i < count; ++i) {
-    uint16_t flag = 0;
-    uint8_t value = 0;
-    if (!PacketReadU16(message, cursor, flag) || !PacketReadU8(message, cursor, value)) break;
-    if (value != 0) {
-      mobile->statusBarFlags[flag] = value;
-    } else {
-      mobile->statusBarFlags.erase(flag);
-    }
-    mobile->refreshStatusBars(1);
-  }
+  const StatusFlagSet target = FlagSetOf(serial);
+  if (target.flags == nullptr) return;
+  ReadFlagEntries(message, cursor, count, target);
 }
 
 namespace {
@@ -272,28 +294,13 @@ void HandleStatusBarFlagList(const uint8_t* message) {
   uint32_t serial = 0;
   uint16_t count = 0;
   if (!PacketReadU32(message, cursor, serial) || !PacketReadU16(message, cursor, count)) return;
-  Item* object = FindItemBySerial(serial);
-  if (object == nullptr && g_player != nullptr && g_player->serial == serial) object = g_player;
-  if (object == nullptr) return;
-  Mobile* mobile = object->isMobile() ? static_cast<Mobile*>(object) : nullptr;
-  std::map<uint16_t, uint8_t>& flags = mobile ? mobile->statusBarFlags : object->statusFlags;
-  const std::map<uint16_t, uint8_t> before = std::exchange(flags, {});
-  if (mobile) {
-    for (const auto& [flag, value] : before)
-      if (flag == 1 || flag == 2) mobile->refreshStatusBars(flag);
+  const StatusFlagSet target = FlagSetOf(serial);
+  if (target.flags == nullptr) return;
+  const std::map<uint16_t, uint8_t> before = std::exchange(*target.flags, {});
+  if (target.mobile) {
+    for (const auto& [flag, value] : before) target.mobile->refreshStatusBars(flag);
   }
-  // The entries stop at the message's end.
-  for (int i = 0; i < count; ++i) {
-    uint16_t flag = 0;
-    uint8_t value = 0;
-    if (!PacketReadU16(message, cursor, flag) || !PacketReadU8(message, cursor, value)) break;
-    if (value != 0) {
-      flags[flag] = value;
-    } else {
-      flags.erase(flag);
-    }
-    if (mobile) mobile->refreshStatusBars(flag);
-  }
+  ReadFlagEntries(message, cursor, count, target);
 }
 
 void HandleSkills(const uint8_t* message) {

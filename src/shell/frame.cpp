@@ -6,9 +6,9 @@
 
 #include "graphics/back_buffer.h"
 #include "graphics/dirty_rects.h"
-#include "graphics/frame_counter.h"
 #include "graphics/presentation.h"
 #include "gump/gump_layer.h"
+#include "messages/client_actions.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
 #include "text/bark_gump.h"
@@ -99,5 +99,5 @@ void RenderFrame() {
     RunDeathFadeStep();
   }
   RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, true);
-  ShowFrameCounter();
+  RefreshSpeechLineText();
 }

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "base/file_manager.h"
 #include "base/report.h"
 #include "platform/clock.h"
 #include "platform/named_object.h"
@@ -84,17 +85,6 @@ std::string FileNameOf(const std::string& path) {
 }
 
 }  // namespace
-
-std::string GetExePath(const char* key) {
-  const std::string folder = platform::ExecutableDirectory();
-  if (key == nullptr) return {};
-  const std::string k = key;
-  if (k == "ExePath") return folder + "kz";
-  if (k == "StartExePath") return folder + "kz.exe";
-  if (k == "PatchExePath") return folder + "kzpatch.exe";
-  if (k == "InstCDPath") return folder;
-  return {};
-}
 
 bool MoveAndReplaceFile(const std::string& target, const std::string& source) {
   std::error_code error;

@@ -15,9 +15,6 @@ bool ApplyPatchCommands();
 // Waits for the launcher ("kz.exe" beside the executable) to end, ending it after 15 ticks; true
 // when none is left running.
 bool WaitForLauncherExit();
-// The executable's folder with the key's file name ("ExePath", "StartExePath", "PatchExePath",
-// "InstCDPath" the folder itself); empty for any other key.
-std::string GetExePath(const char* key);
 
 // One command line of "patpat.def"; false when it names no known command or its arguments do not
 // parse (nothing is done then). The files a command names must lie inside the current folder: any

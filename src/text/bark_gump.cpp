@@ -149,9 +149,10 @@ bool BarkGump::PlaceFor(WorldObject* object, bool label, int rowsAbove, Placemen
     if (mobile->graphic == 47) at.anchorY = r.bottom - g_viewOffset.y - 146;
     at.anchorY += mobile->overheadOffset;
   }
-  // A label of a thing that is not a corpse stands where the world view was last pressed; the anchor
-  // stays the thing's, so that the label moves with it when the view moves.
-  if (label && !object->isCorpse() && KZ_IS_VALID(g_worldViewGump)) {
+  // A label of a thing that is neither a mobile nor a corpse stands where the world view was last
+  // pressed (a mobile's stands over its head); the anchor stays the thing's, so that the label moves
+  // with it when the view moves.
+  if (label && !object->isMobile() && !object->isCorpse() && KZ_IS_VALID(g_worldViewGump)) {
     int vx = 0, vy = 0;
     GetGumpAbsolutePosition(g_worldViewGump, vx, vy);
     at.shiftX = vx + g_worldViewGump->pressX - at.anchorX;

@@ -94,7 +94,7 @@ void SendChatCommand(char16_t letter, const std::u16string& argument) {
   const std::u16string text = argument.substr(0, kChatTextMax);
   std::vector<uint8_t> m(3 + 4 + 2 * (text.size() + 2), 0);
   PacketBegin(m, 0xB3);
-  PacketWriteFixedText(m, GetLanguageCode(), 4);
+  PacketWriteFixedText(m, g_speechLanguage, 4);
   PacketWriteU16(m, letter);
   WriteBigEndianText(m, text);
   PacketWriteU16(m, 0);

@@ -23,7 +23,7 @@ void WriteHead(std::vector<uint8_t>& m, int type, bool emote) {
   PacketBegin(m, 0xAD);
   PacketWriteU8(m, static_cast<uint32_t>(type));
   PacketWriteU16(m, emote ? g_emoteHue : g_speechHue);
-  PacketWriteU16(m, static_cast<uint32_t>(g_speechFont));
+  PacketWriteU16(m, static_cast<uint32_t>(emote ? g_emoteFont : g_speechFont));
   PacketWriteFixedText(m, GetLanguageCode(), 4);
 }
 

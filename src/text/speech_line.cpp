@@ -109,7 +109,7 @@ Shown ShownFor(int mode) {
     case kAlliance: return {"Alliance: ", g_optAllianceChatColor, g_speechFont};
     case kGmChannel: return {"GM: ", kGmHue, g_speechFont};
     case kParty: return {"Party: ", kPartyHue, g_speechFont};
-    case kEmote: return {"Emote: ", g_emoteHue, g_speechFont};
+    case kEmote: return {"Emote: ", g_emoteHue, g_emoteFont};
     case kWhisper: return {"Whisper: ", g_speechHue, g_speechFont};
     case kYell: return {"Yell: ", g_speechHue, g_speechFont};
     case kConsole: return {"C: ", kConsoleHue, g_speechFont};

@@ -18,6 +18,7 @@
 
 uint8_t g_gmChannel = 0;
 int g_speechFont = 3;
+int g_emoteFont = 3;
 
 namespace {
 

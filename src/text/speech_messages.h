@@ -29,6 +29,8 @@ constexpr uint32_t kNoSpeaker = 0xFFFFFFFF;
 extern uint8_t g_gmChannel;
 // The font of the speech line and of the guild, alliance and GM lines.
 extern int g_speechFont;
+// The font of the player's emotes: the emote line and the emote sent.
+extern int g_emoteFont;
 
 void DisplayAsciiSpeech(uint32_t serial, uint16_t graphic, int type, int hue, int font, const char* name,
                         const char* text);

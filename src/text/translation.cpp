@@ -20,6 +20,9 @@ constexpr uint32_t kLoopback = 0x7F000001;
 constexpr uint16_t kDefaultPort = 28888;
 constexpr uint32_t kReplyWaitMs = 10000;
 constexpr size_t kReplyMax = 1024;
+// A reply that answers no request shows as a system text in this hue and font.
+constexpr int kUnansweredHue = 946;
+constexpr int kUnansweredFont = 3;
 
 struct Request {
   TranslationCallback callback;
@@ -192,6 +195,11 @@ std::vector<TranslationReply> TakeTranslationReplies(std::vector<uint8_t>& recei
     reply.id = static_cast<int32_t>(received[start] | received[start + 1] << 8 | received[start + 2] << 16 |
                                     static_cast<uint32_t>(received[start + 3]) << 24);
     for (size_t i = start + 12; i < end; i += 2) reply.text.push_back(static_cast<char16_t>(received[i] | received[i + 1] << 8));
+    for (size_t i = start; i < end; i += 2) {
+      const auto unit = static_cast<char16_t>(received[i] | received[i + 1] << 8);
+      if (unit == 0) break;
+      reply.whole.push_back(unit);
+    }
     replies.push_back(std::move(reply));
     start = end + 2;
   }
@@ -238,7 +246,7 @@ void PollTranslations() {
     const auto it = std::find_if(g_client.requests.begin(), g_client.requests.end(),
                                  [&](const Request& r) { return r.id == reply.id; });
     if (it == g_client.requests.end()) {
-      ShowUnicodeSystemMessage(946, 3, reply.text, "ENU");
+      ShowUnicodeSystemMessage(kUnansweredHue, kUnansweredFont, reply.whole, "ENU");
       continue;
     }
     Request request = std::move(*it);

@@ -55,6 +55,9 @@ std::vector<uint8_t> BuildTranslationRequest(int32_t id, const char* source, con
 struct TranslationReply {
   int32_t id = 0;
   std::u16string text;
+  // The reply read as text from its first byte, up to the first 0 unit: what the client shows of a
+  // reply whose id names no request.
+  std::u16string whole;
 };
 std::vector<TranslationReply> TakeTranslationReplies(std::vector<uint8_t>& received);
 // Requests still waiting for their reply.

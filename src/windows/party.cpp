@@ -51,6 +51,7 @@ namespace {
 
 constexpr size_t kMostTextUnits = 2048;
 constexpr int kPartyTextFont = 3;
+constexpr const char* kPartyTextLanguage = "ENU";
 constexpr char kNotOnline[] = "<Not Online>";
 
 bool IsPlayer(uint32_t serial) { return g_player != nullptr && g_player->serial == serial; }
@@ -143,7 +144,7 @@ void PartyText(const uint8_t* message, int32_t& cursor) {
   }
   const std::u16string line = PartyTextLine(sender, text);
   if (g_partyChatGump != nullptr && IsValidObject(g_partyChatGump, __FILE__, __LINE__)) g_partyChatGump->addLine(line);
-  ShowUnicodeSystemText(g_optPartyMessageColor, kPartyTextFont, line, nullptr);
+  ShowUnicodeSystemText(g_optPartyMessageColor, kPartyTextFont, line, kPartyTextLanguage);
 }
 
 void Invitation(const uint8_t* message, int32_t& cursor) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "net/connection.h"
 #include "platform/key_store.h"
+#include "platform/process.h"
 #include "settings/options.h"
 #include "support/base_dir.h"
 #include "support/temp_dir.h"
@@ -203,6 +205,43 @@ TEST_F(HardwareSurvey, OneReportAnHour) {
     EXPECT_EQ(sent.size(), step.reports) << step.after;
   }
   EXPECT_EQ(stored("LastHarvestTime"), static_cast<uint32_t>(first + 7200));
+}
+
+// Clients installed: 0x02 for the product's key or the client's own program ("kz") beside the
+// running one, 0x04 for the older edition's program beside it.
+TEST_F(HardwareSurvey, ClientsInstalledFollowTheProductKeyAndTheProgramsBesideTheClient) {
+  const std::string folder = platform::ExecutableDirectory();
+  const struct {
+    const char* name;
+    bool productKey;
+    std::vector<std::string> beside;
+    uint8_t bits;
+  } rows[] = {
+      {"nothing", false, {}, 0},
+      {"the product's key", true, {}, 0x02},
+      {"the client's own program", false, {"kz"}, 0x02},
+      {"the older edition's program", false, {"edition03.exe"}, 0x04},
+      {"both programs", false, {"kz", "edition03.exe"}, 0x06},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove(platform::KeyStorePathIn(dir.path() + "/"));
+    if (row.productKey) {
+      install();
+    } else {
+      platform::KeyStore store(platform::KeyStorePathIn(dir.path() + "/"));
+      store.setNumber("SOFTWARE\\Corvane", "UniqueInstanceId", 1234);
+      ASSERT_TRUE(store.save());
+    }
+    for (const std::string& name : row.beside) std::ofstream(folder + name) << "x";
+    sent.clear();
+    StartHardwareSurvey();
+    SendHardwareInfoIfDue();
+    for (const std::string& name : row.beside) std::filesystem::remove(folder + name);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0][194], row.bits);
+    EXPECT_NE(metrics().find("Clients Installed: " + std::to_string(row.bits) + "\n"), std::string::npos);
+  }
 }
 
 TEST_F(HardwareSurvey, CollectMetricsOffWritesAndSendsNothing) {

@@ -1,5 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/tick.h"
+#include "datagen/fonts.h"
+#include "datagen/hues.h"
+#include "graphics/fonts.h"
+#include "graphics/hues.h"
+#include "settings/client_core.h"
+#include "settings/options.h"
+#include "text/speech_line.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
 #include "platform/presenter.h"
@@ -63,6 +75,50 @@ TEST_F(FrameTest, NoFrameWithoutAGameConnection) {
   RenderFrame();
   EXPECT_EQ(g_frameCount, frames + 1);
   EXPECT_EQ(capture->frames(), 0);
+}
+
+// The speech line's picture against the text drawn on its own in the speech hue and font.
+::testing::AssertionResult SpeechLineShows(const std::string& expected) {
+  const SpeechLineGump* g = g_speechLine ? g_speechLine->gump() : nullptr;
+  if (g == nullptr) return ::testing::AssertionFailure() << "no line shown";
+  int w = 0, h = 0, baseline = 0;
+  MeasureAsciiText(3, expected.c_str(), &w, &h, &baseline);
+  std::vector<uint16_t> pixels(static_cast<size_t>(w) * h, 0);
+  DrawAsciiText(0, baseline, 3, g_speechHue, expected.c_str(), pixels.data(), w, Rect{0, 0, w, h});
+  if (g->width != w || g->height != h || g->layers[0].bitmap->pixels != pixels)
+    return ::testing::AssertionFailure() << "not \"" << expected << "\"";
+  return ::testing::AssertionSuccess();
+}
+
+uint32_t s_frameTick = 0;
+
+TEST_F(FrameTest, WithTheFrameCounterEachFrameSetsTheSpeechLinesFpsPrefix) {
+  std::vector<std::optional<datagen::AsciiFontRecord>> fonts(10, datagen::SampleAsciiFont(0x6318));
+  LoadFontsFrom(datagen::EncodeAsciiFonts(fonts));
+  LoadHuesFrom(datagen::EncodeHues(std::vector<datagen::HueRecord>(3000, datagen::RampHue(0x7C00, "red"))));
+  g_getTickCount = [] { return s_frameTick; };
+  g_speechHue = 0x0034;
+  g_optFrameCounter = 1;
+  s_frameTick = 10000;
+  CreateSpeechLine();
+  EnableSpeechLine(true);
+  g_speechLine->handleChar('h');
+  g_speechLine->handleChar('i');
+  s_frameTick = 10020;
+  RenderFrame();
+  EXPECT_TRUE(SpeechLineShows(" 50 fps hi_"));
+  s_frameTick = 10060;
+  RenderFrame();
+  EXPECT_TRUE(SpeechLineShows(" 25 fps hi_"));
+  // Without the setting the frames leave the line as it was.
+  g_optFrameCounter = 0;
+  s_frameTick = 10070;
+  RenderFrame();
+  EXPECT_TRUE(SpeechLineShows(" 25 fps hi_"));
+  EnableSpeechLine(false);
+  DestroySpeechLine();
+  FreeFonts();
+  InitTickSource();
 }
 
 TEST(DarkenRow, StepsEveryFieldDownIn555And565) {

@@ -22,6 +22,7 @@
 #include "support/temp_dir.h"
 #include "support/world_messages.h"
 #include "text/chat_messages.h"
+#include "text/translation.h"
 #include "windows/menu_bar.h"
 #include "text/chat_texts.h"
 #include "text/chat_window.h"
@@ -279,12 +280,18 @@ TEST_F(ChatTest, TypedLinesSendTheirCommandLetterAndArgument) {
   }
 }
 
-TEST_F(ChatTest, ALineGoesOutAsTheseBytes) {
+TEST_F(ChatTest, ALineGoesOutAsTheseBytesInTheSpeechLanguage) {
   open();
-  typeLine("/join Lo");
-  ASSERT_FALSE(sent.empty());
-  const Bytes expected{0xB3, 0x00, 0x0F, 'e', 'n', 'u', 0, 0x00, 'b', 0x00, 'L', 0x00, 'o', 0x00, 0x00};
-  EXPECT_EQ(sent.back(), expected);
+  // The client's speech language (the translation client's), whatever the interface language is.
+  for (const char* language : {"enu", "deu"}) {
+    SetSpeechLanguage(language);
+    typeLine("/join Lo");
+    ASSERT_FALSE(sent.empty());
+    const Bytes expected{0xB3, 0x00, 0x0F, uint8_t(language[0]), uint8_t(language[1]), uint8_t(language[2]), 0,
+                         0x00, 'b', 0x00, 'L', 0x00, 'o', 0x00, 0x00};
+    EXPECT_EQ(sent.back(), expected) << language;
+  }
+  SetSpeechLanguage("");
 }
 
 TEST_F(ChatTest, ChatLinesShowInTheirStatusColours) {

@@ -12,6 +12,7 @@
 #include "settings/options.h"
 #include "settings/speech_keywords.h"
 #include "text/speech.h"
+#include "text/speech_messages.h"
 #include "text/speech_throttle.h"
 
 namespace {
@@ -28,6 +29,7 @@ class OutgoingSpeechTest : public ::testing::Test {
     g_getTickCount = [] { return s_now; };
     g_speechHue = 0x0034;
     g_emoteHue = 0x0021;
+    g_emoteFont = 6;
     g_optSpamLimit = 30;
     g_speechByteCounter = 0;
     g_speechLastRefill = s_now;
@@ -44,18 +46,19 @@ class OutgoingSpeechTest : public ::testing::Test {
     g_showSystemMessageHook = nullptr;
     g_optSpamLimit = 30;
     g_speechByteCounter = 0;
+    g_emoteFont = 3;
     InitTickSource();
   }
   // The head of 0xAD as it leaves: id, length, type, hue, font, language.
-  static Bytes head(size_t length, uint8_t type, uint16_t hue) {
+  static Bytes head(size_t length, uint8_t type, uint16_t hue, uint8_t font = 3) {
     Bytes m{0xAD, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length), type,
-            static_cast<uint8_t>(hue >> 8), static_cast<uint8_t>(hue), 0, 3};
+            static_cast<uint8_t>(hue >> 8), static_cast<uint8_t>(hue), 0, font};
     const char* language = GetLanguageCode();
     for (int i = 0; i < 4; ++i) m.push_back(i < 3 && language ? static_cast<uint8_t>(language[i]) : 0);
     return m;
   }
-  static Bytes plain(uint8_t type, uint16_t hue, const std::string& text) {
-    Bytes m = head(12 + 2 * text.size() + 2, type, hue);
+  static Bytes plain(uint8_t type, uint16_t hue, const std::string& text, uint8_t font = 3) {
+    Bytes m = head(12 + 2 * text.size() + 2, type, hue, font);
     for (char c : text) m.insert(m.end(), {0, static_cast<uint8_t>(c)});
     m.insert(m.end(), {0, 0});
     return m;
@@ -78,7 +81,7 @@ TEST_F(OutgoingSpeechTest, PlainEmoteAndKeywordForms) {
   say(u"hello");
   say(u"waves", 2);
   SendAsciiSpeechDirect("hi", 2, 0);
-  EXPECT_EQ(sent, (std::vector<Bytes>{plain(0, 0x34, "hello"), plain(2, 0x21, "*waves*"), plain(0, 0x34, "hi")}));
+  EXPECT_EQ(sent, (std::vector<Bytes>{plain(0, 0x34, "hello"), plain(2, 0x21, "*waves*", 6), plain(0, 0x34, "hi")}));
   struct Case {
     std::u16string line;
     Bytes block;

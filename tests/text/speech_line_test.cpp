@@ -93,10 +93,10 @@ class SpeechLineTest : public worldtest::WorldTest {
     line->handleChar(key - 'A' + 1);  // the control character Windows makes of it
   }
   // 0xAD as it leaves: id, length, type, hue, font 3, language, the text in UTF-16 and a 0.
-  static Bytes speech(uint8_t type, uint16_t hue, const std::string& text) {
+  static Bytes speech(uint8_t type, uint16_t hue, const std::string& text, uint8_t font = 3) {
     const size_t length = 12 + 2 * text.size() + 2;
     Bytes m{0xAD, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length), type,
-            static_cast<uint8_t>(hue >> 8), static_cast<uint8_t>(hue), 0, 3};
+            static_cast<uint8_t>(hue >> 8), static_cast<uint8_t>(hue), 0, font};
     const char* language = GetLanguageCode();
     for (int i = 0; i < 4; ++i) m.push_back(i < 3 ? static_cast<uint8_t>(language[i]) : 0);
     for (char c : text) m.insert(m.end(), {0, static_cast<uint8_t>(c)});
@@ -104,11 +104,11 @@ class SpeechLineTest : public worldtest::WorldTest {
     return m;
   }
   // The line's picture against the text drawn on its own in the hue.
-  ::testing::AssertionResult shows(const std::string& expected, int hue) {
+  ::testing::AssertionResult shows(const std::string& expected, int hue, int font = 3) {
     SpeechLineGump* g = line->gump();
     if (!g) return ::testing::AssertionFailure() << "no line shown";
     int w = 0, h = 0, baseline = 0;
-    MeasureAsciiText(3, expected.c_str(), &w, &h, &baseline);
+    MeasureAsciiText(font, expected.c_str(), &w, &h, &baseline);
     w = std::max(w, 2);
     h = std::max(h, 1);
     if (g->width != w || g->height != h) {
@@ -117,7 +117,7 @@ class SpeechLineTest : public worldtest::WorldTest {
     }
     if (g->x != 0 || g->y != 600 - h) return ::testing::AssertionFailure() << "at " << g->x << "," << g->y;
     std::vector<uint16_t> pixels(static_cast<size_t>(w) * h, 0);
-    DrawAsciiText(0, baseline, 3, hue, expected.c_str(), pixels.data(), w, Rect{0, 0, w, h});
+    DrawAsciiText(0, baseline, font, hue, expected.c_str(), pixels.data(), w, Rect{0, 0, w, h});
     // The whole text shows: ink reaches the top row of the picture.
     if (!expected.empty() && std::none_of(pixels.begin(), pixels.begin() + w, [](uint16_t p) { return p != 0; }) &&
         expected.find_first_not_of("_ .,'") != std::string::npos) {
@@ -222,6 +222,26 @@ TEST_F(SpeechLineTest, EnterSpeaksTheLineInItsModeAndEmptiesIt) {
   line->handleChar(13);
   EXPECT_TRUE(sent.empty()) << "an empty line sends nothing";
   EXPECT_EQ(line->mode(), 0);
+}
+
+TEST_F(SpeechLineTest, TheEmoteFontDrawsTheEmoteLineAndGoesWithTheEmote) {
+  // Font 6 draws every character as a wide block, so a line in it has its own size and picture.
+  std::vector<std::optional<datagen::AsciiFontRecord>> fonts(10, datagen::SampleAsciiFont(0x6318));
+  datagen::AsciiFontRecord blocks;
+  for (int code = 32; code < 256; ++code)
+    blocks[code] = datagen::AsciiGlyphFromRows(std::vector<std::string>(12, "#########"), 0x6318);
+  fonts[6] = blocks;
+  LoadFontsFrom(datagen::EncodeAsciiFonts(fonts));
+  g_emoteFont = 6;
+  type(": bows");
+  EXPECT_TRUE(shows("Emote: bows_", 0x0021, 6));
+  sent.clear();
+  line->handleChar(13);
+  type("; hm");
+  EXPECT_TRUE(shows("Whisper: hm_", 0x0034, 3)) << "other modes keep the speech font";
+  line->handleChar(13);
+  EXPECT_EQ(sent, (std::vector<Bytes>{speech(2, 0x0021, "*bows*", 6), speech(8, 0x0034, "hm")}));
+  g_emoteFont = 3;
 }
 
 TEST_F(SpeechLineTest, TheLineStopsAtItsLimits) {

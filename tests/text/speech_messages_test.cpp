@@ -218,7 +218,7 @@ TEST_F(SpeechMessagesTest, ATextOverTheSpeakerStandsCentredAboveIt) {
   g_viewOffset = saved;
 }
 
-TEST_F(SpeechMessagesTest, ALabelStandsWhereTheWorldViewWasPressedUnlessItIsACorpses) {
+TEST_F(SpeechMessagesTest, ALabelStandsWhereTheWorldViewWasPressedUnlessItIsAMobilesOrACorpses) {
   const ViewOffset saved = g_viewOffset;
   g_viewOffset = {1000, 2000};
   auto* view = new WorldViewGump();
@@ -244,6 +244,15 @@ TEST_F(SpeechMessagesTest, ALabelStandsWhereTheWorldViewWasPressedUnlessItIsACor
   BarkGump* corpseLabel = ObjectBarkGumps(corpse).at(0);
   EXPECT_NEAR(corpseLabel->x + corpseLabel->width / 2, 130, 1) << "a corpse's label stands over it";
   EXPECT_EQ(corpseLabel->y + corpseLabel->height, 104);
+
+  // A mobile's label (its name after a single click) stands over its head, raised pictures left out.
+  speaker->screenRect = Rect{1300, 2170, 1344, 2280};
+  speaker->overheadOffset = 30;
+  handle(ascii(kSpeaker, 6, "Aldo", "Aldo"));
+  BarkGump* name = ObjectBarkGumps(speaker).at(0);
+  EXPECT_NEAR(name->x + name->width / 2, 322, 1) << "a mobile's label stands over it";
+  EXPECT_EQ(name->y + name->height, 204);
+  EXPECT_EQ(newestLine(), "You see: Aldo");
 
   handle(ascii(kThing, 0, "", "clink"));
   BarkGump* speech = ObjectBarkGumps(thing).back();

@@ -137,6 +137,22 @@ TEST_F(TranslationRoutingTest, SpeechWithoutAnAnswerShowsAsItCameAfterTenSeconds
   EXPECT_NE(newestJournalLine().find("Noch einmal"), std::string::npos) << newestJournalLine();
 }
 
+// What the server sends that answers no request (a notice of its own, text from its first byte) is
+// shown as a system text read from the first byte, in hue 946 and the language "ENU".
+TEST_F(TranslationRoutingTest, WhatAnswersNoRequestShowsAsSystemTextFromItsFirstByte) {
+  const std::string before = newestJournalLine();
+  Bytes notice;
+  for (char16_t unit : std::u16string(u"Licence expired")) notice.insert(notice.end(), {uint8_t(unit), uint8_t(unit >> 8)});
+  notice.insert(notice.end(), {0, 0});
+  ASSERT_TRUE(server.send(notice));
+  pollUntilChanged(before);
+  EXPECT_EQ(newestJournalLine(), "Licence expired");
+  EXPECT_EQ(JournalEntryByNumber(JournalFirstNumber() + JournalCount() - 1)->hue, 946);
+  const BarkGump* shown = NewestSystemText();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_STREQ(shown->language, "ENU");
+}
+
 TEST_F(TranslationRoutingTest, OwnLanguageOrManualModeShowsSpeechAtOnce) {
   hear(u"Hello there", "ENG");
   EXPECT_NE(newestJournalLine().find("Hello there"), std::string::npos);

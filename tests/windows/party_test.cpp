@@ -253,6 +253,11 @@ TEST_F(PartyTest, ThePartyChatOpensOnlyInAPartyAndShowsItsLines) {
   std::vector<std::u16string> lines;
   for (const TextLogEntry& e : chat->log()->entries()) lines.push_back(e.text);
   EXPECT_EQ(lines, (std::vector<std::u16string>{u"Party Chat", u"[Wren]: hi"}));
+  // The line is also shown over the world, in the party hue and the language "ENU".
+  BarkGump* shown = NewestSystemText();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->hue, g_optPartyMessageColor);
+  EXPECT_STREQ(shown->language, "ENU");
   // The line is drawn in the colour of the party hue, not in the hue's number taken as a colour.
   EXPECT_EQ(chat->log()->entries().back().colour, kChatHueColour);
   // The transient windows close around it; a right click closes it.

@@ -2,6 +2,7 @@
 // drawn, docking bars into groups that move and close together, stat locks and renames as the
 // server sees them.
 #include <cstring>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -237,6 +238,69 @@ TEST_F(StatusBarsTest, RenamesGoOutOnlyForAcceptableNames) {
   Bytes rename = {0x75, 0, 0, 0x01, 0x60, 'D', 'o', 'b', 'b', 'i', 'n'};
   rename.resize(35, 0);
   EXPECT_EQ(sent, std::vector<Bytes>{rename});
+}
+
+// 0x17 for a serial: n entries {flag, value}.
+Bytes FlagUpdate(uint32_t serial, std::initializer_list<std::pair<uint16_t, uint8_t>> entries) {
+  Bytes m = {0x17, 0, 0, uint8_t(serial >> 24), uint8_t(serial >> 16), uint8_t(serial >> 8), uint8_t(serial), 0,
+             uint8_t(entries.size())};
+  for (const auto& [flag, value] : entries) m.insert(m.end(), {uint8_t(flag >> 8), uint8_t(flag), value});
+  m[2] = uint8_t(m.size());
+  return m;
+}
+
+TEST_F(StatusBarsTest, FlagUpdatesRedrawTheBarsOnlyForTheFlagsTheyShow) {
+  StatusGump* g = bar(0x132);
+  g->record.hits = 50;
+  g->record.hitsMax = 100;
+  g->refresh();
+  // The bar's copy changes without a redraw: only a redraw shows the full health.
+  g->record.hits = 100;
+  struct Case {
+    const char* name;
+    Bytes message;
+    bool redrawn;
+  };
+  const Case cases[] = {
+      {"flag 3 set", FlagUpdate(0x132, {{3, 1}}), false},
+      {"flag 3 removed", FlagUpdate(0x132, {{3, 0}}), false},
+      {"flag 2 removed while not set", FlagUpdate(0x132, {{2, 0}}), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes wire = testsupport::HandlerForm(c.message);
+    socket->handleMessage(wire.data());
+    EXPECT_EQ(Overlay(g, 34 + 54, 43) != kBack, c.redrawn);
+  }
+  EXPECT_TRUE(mobile(0x132)->statusBarFlags.empty());
+}
+
+TEST_F(StatusBarsTest, FlagUpdatesReachItemsToo) {
+  Item* chest = groundItem(0x40000133, 0x0E42);
+  Bytes wire = testsupport::HandlerForm(FlagUpdate(0x40000133, {{4, 2}, {5, 1}, {5, 0}}));
+  socket->handleMessage(wire.data());
+  EXPECT_EQ(chest->statusFlags, (std::map<uint16_t, uint8_t>{{4, 2}}));
+}
+
+TEST_F(StatusBarsTest, AStatusOfAnUnknownSerialKeepsTheTargetBars) {
+  groundMobile(0x134);
+  groundMobile(0x135, 2, 2);
+  OpenLastTargetGump(0x134);
+  OpenAttackTargetGump(0x135);
+  // 0x11 version 0 of a serial the client does not know.
+  Bytes m = {0x11, 0, 0, 0, 0, 0x09, 0x99};
+  const char name[30] = "Stranger";
+  m.insert(m.end(), name, name + 30);
+  m.insert(m.end(), {0, 5, 0, 10, 0, 0});
+  m[2] = uint8_t(m.size());
+  Bytes wire = testsupport::HandlerForm(m);
+  socket->handleMessage(wire.data());
+  for (uint32_t serial : {0x134u, 0x135u}) {
+    TargetGump* shown = FindTargetGumpBySerial(serial);
+    ASSERT_NE(shown, nullptr) << serial;
+    shown->update();
+    EXPECT_NE(FindTargetGumpBySerial(serial), nullptr) << serial;
+  }
 }
 
 TEST_F(StatusBarsTest, TargetBarsFillAndReplaceTheirKind) {
