@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -258,6 +260,48 @@ TEST_F(MusicPlayerTest, StartsAndStopsRaceTheWorkerSafely) {
   pulling = false;
   output.join();
   EXPECT_EQ(player->trackCount(), 0u);
+}
+
+// At exit the player waits for its worker at most 5000 ms of the clock; a worker that does not end is
+// left behind and the exit goes on.
+TEST_F(MusicPlayerTest, AtExitAStuckWorkerIsWaitedForAtMostFiveSeconds) {
+  static std::thread::id mainThread;
+  static std::mutex gate;
+  static std::condition_variable changed;
+  static bool workerInClock;
+  static bool released;
+  static uint32_t mainClock;
+  mainThread = std::this_thread::get_id();
+  workerInClock = released = false;
+  mainClock = 100000;
+  // The worker reads the clock on each pass; here it stays inside that read until released (or, as a
+  // safety net should the exit wait for it, 30 s later).
+  g_getTickCount = [] {
+    if (std::this_thread::get_id() == mainThread) return mainClock += 1000;
+    std::unique_lock<std::mutex> lock(gate);
+    workerInClock = true;
+    changed.notify_all();
+    changed.wait_for(lock, std::chrono::seconds(30), [] { return released; });
+    return mainClock;
+  };
+  ASSERT_TRUE(CreateMusicPlayer(&device.mixer()));
+  {
+    std::unique_lock<std::mutex> lock(gate);
+    changed.wait(lock, [] { return workerInClock; });
+  }
+  const uint32_t before = mainClock;
+  DestroyMusicPlayer();
+  bool stillStuck;
+  {
+    std::lock_guard<std::mutex> lock(gate);
+    stillStuck = !released;
+    released = true;
+    changed.notify_all();
+  }
+  EXPECT_TRUE(stillStuck) << "the exit waited for the stuck worker";
+  EXPECT_GE(mainClock - before, 5000u);
+  EXPECT_LE(mainClock - before, 7000u);
+  EXPECT_EQ(GetMusicPlayer(), nullptr);
 }
 
 // --- the music stack --------------------------------------------------------------------------
