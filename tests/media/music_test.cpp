@@ -20,6 +20,7 @@
 #include "media/sound.h"
 #include "platform/audio_device.h"
 #include "platform/midi_sequencer.h"
+#include "support/recording_sequencer.h"
 #include "settings/audio_settings.h"
 #include "settings/features.h"
 #include "support/base_dir.h"
@@ -33,21 +34,7 @@ namespace {
 uint32_t g_now = 100000;
 uint32_t Now() { return g_now; }
 
-struct RecordingSequencer : platform::MidiSequencer {
-  bool open(const std::string& path) override {
-    opened.push_back(std::filesystem::path(path).filename().string());
-    return true;
-  }
-  bool play() override { return isPlaying = true; }
-  bool playing() const override { return isPlaying; }
-  void close() override { isPlaying = false; }
-  bool hasVolume() const override { return true; }
-  int volume() const override { return level; }
-  void setVolume(int v) override { level = v; }
-  std::vector<std::string> opened;
-  bool isPlaying = false;
-  int level = 77;
-};
+using testsupport::RecordingSequencer;
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -324,7 +311,7 @@ class MusicStackTest : public ::testing::Test {
     testsupport::ClearWorldModel();
     InitTickSource();
   }
-  std::string last() const { return sequencer.opened.empty() ? "" : sequencer.opened.back(); }
+  std::string last() const { return sequencer.last(); }
   testsupport::TempDir dir;
   RecordingSequencer sequencer;
 };
