@@ -22,6 +22,10 @@ struct SettingsHooks {
   void (*musicSwitched)(bool on) = nullptr;
   void (*soundVolumeChosen)(int volume) = nullptr;
   void (*musicVolumeChosen)(int volume) = nullptr;
+  // The client starts or ends: the keyboard macros are read (so macro keys work from the log-in
+  // screens on) or freed.
+  void (*loadMacros)() = nullptr;
+  void (*freeMacros)() = nullptr;
 };
 
 extern SettingsHooks g_settingsHooks;

@@ -116,6 +116,8 @@ void InstallSettingsHooks() {
   g_settingsHooks.soundVolumeChosen = ApplySoundVolume;
   g_settingsHooks.musicSwitched = SwitchMusic;
   g_settingsHooks.musicVolumeChosen = ApplyMusicVolume;
+  g_settingsHooks.loadMacros = LoadMacros;
+  g_settingsHooks.freeMacros = FreeMacros;
 }
 
 void DestroyLiveGump(Gump* gump) {
