@@ -648,8 +648,8 @@ void OptionsGump::onCommand(int command) {
       return;
     case 20: destroy(); return;
     case 21:
-      save();
-      destroy();
+      // A failed macros save keeps the window, and the edits in it, for another try.
+      if (save()) destroy();
       return;
     case 22: save(); return;
     case 23: resetTabToDefaults(); return;
@@ -668,7 +668,7 @@ void OptionsGump::resetTabToDefaults() {
   }
 }
 
-void OptionsGump::save() {
+bool OptionsGump::save() {
   g_restartNoticeNeeded = false;
   for (const auto& control : controls) control->apply();
   if (currentTab == kMacroTab) storeMacroEdits();
@@ -677,7 +677,7 @@ void OptionsGump::save() {
   for (const MacroRecord& macro : macros)
     if (macro.keyData != 0 || macro.actionCount > 0) kept.push_back(macro);
   ReplaceMacroList(kept);
-  SaveMacros();
+  const bool macrosSaved = SaveMacros();
   g_optFilterPWOn = m_passwordLock;
   g_optObscenityFilter = m_obscenityFilter;
   CopyToField(g_filterPassword, sizeof g_filterPassword, m_filterPassword);
@@ -707,6 +707,7 @@ void OptionsGump::save() {
   SaveDesktop();
   InvalidateScreen();
   if (g_restartNoticeNeeded) ShowMessageBox(restartNotice, this, false, false, true, false);
+  return macrosSaved;
 }
 
 void OptionsGump::onDestroy() {
