@@ -26,6 +26,8 @@ struct SettingsHooks {
   // screens on) or freed.
   void (*loadMacros)() = nullptr;
   void (*freeMacros)() = nullptr;
+  // Server-stored settings were switched on or off (the character list's choice, the log-out).
+  void (*serverFilesSwitched)(bool enabled) = nullptr;
 };
 
 extern SettingsHooks g_settingsHooks;
