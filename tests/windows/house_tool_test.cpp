@@ -283,6 +283,22 @@ TEST_F(HouseToolTest, APieceOnTheHighlightedPlaceholderThenAHover) {
   EXPECT_EQ(HouseDesigner::placeholderHueAt(kPlayerX + 1, kPlayerY, 27), 81);
 }
 
+// A revision notice of the designed house keeps the placeholders: the one under the pointer stays
+// highlighted.
+TEST_F(HouseToolTest, ARevisionNoticeKeepsTheHighlightedPlaceholder) {
+  g_player->z = 27;
+  receive(4);
+  choose(0, P::kFloor);
+  pointAt(kEast);
+  HouseDesignTool::updateHover(true);
+  ASSERT_EQ(HouseDesigner::placeholderHueAt(kPlayerX + 1, kPlayerY, 27), 52);
+  handle(testsupport::GeneralInfoMessage(
+      0x1D, {uint8_t(kHouse >> 24), uint8_t(kHouse >> 16), uint8_t(kHouse >> 8), uint8_t(kHouse), 0, 0, 0, 3}));
+  EXPECT_EQ(HouseDesigner::placeholderHueAt(kPlayerX + 1, kPlayerY, 27), 52);
+  HouseDesigner::unhighlightPlaceholder();
+  EXPECT_EQ(HouseDesigner::placeholderHueAt(kPlayerX + 1, kPlayerY, 27), 81);
+}
+
 TEST_F(HouseToolTest, LoggingOutWhileDesigningLeavesNoPlaceholder) {
   g_player->z = 27;
   receive(4);
