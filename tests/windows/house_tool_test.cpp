@@ -299,6 +299,22 @@ TEST_F(HouseToolTest, ARevisionNoticeKeepsTheHighlightedPlaceholder) {
   EXPECT_EQ(HouseDesigner::placeholderHueAt(kPlayerX + 1, kPlayerY, 27), 81);
 }
 
+// A flat piece the server adds while roof pieces are being placed at a raised roof height takes the
+// placeholder at its own offsets away.
+TEST_F(HouseToolTest, APieceAddedInRoofModeTakesThePlaceholderAtItsOwnOffsets) {
+  g_player->z = 27;
+  receive(4);
+  HouseDesigner::setRoofMode(true);
+  HouseDesigner::adjustRoofHeight(6);
+  ASSERT_NE(HouseDesigner::roofOffset(), 0);
+  ASSERT_EQ(HouseDesigner::placeholderHueAt(kPlayerX + 1, kPlayerY, 27), 81);
+  handle(testsupport::GeneralInfoMessage(0x20, {uint8_t(kHouse >> 24), uint8_t(kHouse >> 16), uint8_t(kHouse >> 8),
+                                                uint8_t(kHouse), 1, uint8_t(P::kFloor >> 8), uint8_t(P::kFloor), 0, 1,
+                                                0, 0, 27}));
+  EXPECT_EQ(HouseDesigner::placeholderHueAt(kPlayerX + 1, kPlayerY, 27), -1);
+  EXPECT_EQ(HouseDesigner::placeholderHueAt(kPlayerX + 1, kPlayerY + 1, 27), 81) << "its neighbour stays";
+}
+
 TEST_F(HouseToolTest, LoggingOutWhileDesigningLeavesNoPlaceholder) {
   g_player->z = 27;
   receive(4);
