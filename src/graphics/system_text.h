@@ -3,6 +3,10 @@
 // dropped.
 #pragma once
 
+#include <string>
+
 extern void (*g_showSystemMessageHook)(int hue, int font, const char* text);
+extern void (*g_showUnicodeSystemMessageHook)(int hue, int font, const std::u16string& text);
 
 void ShowSystemMessage(int hue, int font, const char* text);
+void ShowUnicodeSystemMessage(int hue, int font, const std::u16string& text);

@@ -13,6 +13,7 @@
 #include "graphics/presentation.h"
 #include "graphics/unicode_text.h"
 #include "graphics/unicode_text_style.h"
+#include "media/music.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 
@@ -20,12 +21,7 @@ namespace {
 
 int32_t g_defaultColour = 0x7777;
 int32_t g_defaultFont = 0;
-std::function<void(int)> g_musicHook;
 std::function<void(uint32_t)> g_sleepHook;
-
-void Music(int song) {
-  if (g_musicHook) g_musicHook(song);
-}
 
 void SleepFor(uint32_t ms) {
   if (g_sleepHook) {
@@ -43,7 +39,6 @@ std::u16string Widen(const char* text) {
 
 }  // namespace
 
-void SetCreditsMusicHook(std::function<void(int)> hook) { g_musicHook = std::move(hook); }
 void SetCreditsSleepHook(std::function<void(uint32_t)> hook) { g_sleepHook = std::move(hook); }
 
 void FixedStepTimer::markStart() { start = g_getTickCount(); }
@@ -109,11 +104,12 @@ bool CreditsScreen::loadCredits() {
 
 bool CreditsScreen::run() {
   if (!loadCredits()) return false;
-  Music(-1);
+  // The credits have their own song in place of the menu's music, which does not come back after them.
+  StopMusic();
   // No songs, no music: the song list is never read empty.
-  if (songCount > 0) Music(songs[songCursor]);
+  if (songCount > 0) PlayMusic(songs[songCursor], 1, 0);
   while (!finished) step();
-  Music(-1);
+  StopMusic();
   ClearGameWindowBuffer();
   if (g_backBuffer) {
     const Rect whole{0, 0, 640, 480};

@@ -52,8 +52,5 @@ class CreditsScreen {
   FixedStepTimer timer;
 };
 
-// Where the credits' music goes until the music layer plays songs (tests watch it): a song number
-// to start, or -1 to stop.
-void SetCreditsMusicHook(std::function<void(int song)> hook);
 // Sleeping between steps (tests replace it to drive the clock).
 void SetCreditsSleepHook(std::function<void(uint32_t ms)> hook);

@@ -19,7 +19,9 @@ namespace {
 
 constexpr uint32_t kMusicFeature = 0x08;
 constexpr int kFadeHalfMilliseconds = 1000;
+constexpr uint32_t kWorkerEndWaitMilliseconds = 5000;
 MusicPlayer* g_musicPlayer = nullptr;
+std::vector<MusicPlayer*> g_abandonedPlayers;
 
 bool IsLineBlank(unsigned char c) { return c <= ' ' || c == 0x7F; }
 
@@ -218,11 +220,21 @@ MusicPlayer::MusicPlayer(platform::AudioMixer* mixer, const std::string& baseDir
         updateTracks();
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
       }
+      std::lock_guard<std::mutex> guard(workerEndLock_);
+      workerDone_ = true;
+      workerEnded_.notify_all();
     });
   }
 }
 
-MusicPlayer::~MusicPlayer() { shutdown(); }
+MusicPlayer::~MusicPlayer() {
+  if (shutdown()) return;
+  // The worker still uses this object: it cannot be freed before the worker has left.
+  std::unique_lock<std::mutex> wait(workerEndLock_);
+  workerEnded_.wait(wait, [this] { return workerDone_; });
+  wait.unlock();
+  if (thread_.joinable()) thread_.join();
+}
 
 bool MusicPlayer::playIndex(int number) {
   const auto found = config_.find(number);
@@ -297,12 +309,22 @@ size_t MusicPlayer::trackCount() {
   return tracks_.size();
 }
 
-void MusicPlayer::shutdown() {
+bool MusicPlayer::shutdown() {
   running_ = false;
-  if (thread_.joinable()) thread_.join();
+  if (thread_.joinable()) {
+    const uint32_t start = g_getTickCount();
+    std::unique_lock<std::mutex> wait(workerEndLock_);
+    while (!workerDone_ && g_getTickCount() - start < kWorkerEndWaitMilliseconds) {
+      workerEnded_.wait_for(wait, std::chrono::milliseconds(10));
+    }
+    if (!workerDone_) return false;
+    wait.unlock();
+    thread_.join();
+  }
   std::lock_guard<std::recursive_mutex> guard(lock_);
   tracks_.clear();
   currentTrack_ = nullptr;
+  return true;
 }
 
 bool CreateMusicPlayer(platform::AudioMixer* mixer) {
@@ -312,7 +334,12 @@ bool CreateMusicPlayer(platform::AudioMixer* mixer) {
 }
 
 void DestroyMusicPlayer() {
-  delete g_musicPlayer;
+  if (g_musicPlayer && !g_musicPlayer->shutdown()) {
+    // A worker that does not end is not waited for further; it keeps its player, which is never freed.
+    g_abandonedPlayers.push_back(g_musicPlayer);
+  } else {
+    delete g_musicPlayer;
+  }
   g_musicPlayer = nullptr;
 }
 

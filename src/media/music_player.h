@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -99,7 +100,9 @@ class MusicPlayer {
   bool isPlaying();
   void setVolume(int volume);
   void updateTracks();
-  void shutdown();
+  // Stops the worker, waiting for it at most 5000 ms on the tick clock, then frees the tracks. False
+  // when the worker did not end in time: it is left running and the tracks are not touched.
+  bool shutdown();
   const MusicConfig& config() const { return config_; }
   size_t trackCount();
 
@@ -113,6 +116,10 @@ class MusicPlayer {
   std::vector<std::unique_ptr<MusicTrack>> tracks_;
   MusicConfig config_;
   std::thread thread_;
+  // Set by the worker as it leaves its loop.
+  std::mutex workerEndLock_;
+  std::condition_variable workerEnded_;
+  bool workerDone_ = false;
 };
 
 bool CreateMusicPlayer(platform::AudioMixer* mixer);

@@ -150,12 +150,17 @@ void SendDesignReceived() {
   SendGameMessage(message);
 }
 
-// The house being designed took a whole design or lost a cell's pieces: its pieces are counted and judged again and the
-// placeholders laid over its empty cells anew.
-void RedesignedWhileDesigning(uint32_t serial) {
+// The floors of the house being designed are drawn anew and its pieces counted and judged again.
+void CountAndJudgeAgain(uint32_t serial) {
   HouseDesigner::refreshFloors();
   HouseDesigner::recountComponents();
   ValidateHouseDesign(serial);
+}
+
+// The house being designed took a whole design or lost a cell's pieces: its pieces are counted and judged again and the
+// placeholders laid over its empty cells anew.
+void RedesignedWhileDesigning(uint32_t serial) {
+  CountAndJudgeAgain(serial);
   HouseDesigner::rebuildPlaceholders();
 }
 
@@ -210,9 +215,11 @@ void HandleHouseRevisionInfo(const uint8_t* message, int32_t& cursor) {
   PacketReadU32(message, cursor, serial);
   PacketReadU32(message, cursor, revision);
   HandleHouseRevision(serial, static_cast<int32_t>(revision));
-  // The cached design may have been raised in place of the standing one.
+  // The cached design may have been raised in place of the standing one: it is counted and judged
+  // again. The placeholders stay (the highlighted one too) and only follow the player's floor.
   if (HouseDesigner::isActive() && HouseDesigner::designedHouse() == serial) {
-    RedesignedWhileDesigning(serial);
+    CountAndJudgeAgain(serial);
+    HouseDesigner::syncPlaceholdersToPlayer();
     if (g_houseCustomizationGump != nullptr) g_houseCustomizationGump->rebuildPage();
   }
 }

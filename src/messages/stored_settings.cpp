@@ -147,7 +147,9 @@ void checkForUpload(int force) {
 
 void storeFile(int slot, const uint8_t* data, size_t length) {
   g_exchange.lastCheck = g_getTickCount();
-  if (!Exchanged(slot)) return;
+  // The slots above 11 all store "IGRerror.txt"; they have no checksum of their own.
+  const bool beyondTable = slot >= kSlots;
+  if (!beyondTable && !Exchanged(slot)) return;
   std::vector<uint8_t> bytes;
   if (length > 0) {
     bytes.resize(kMaxReceived);
@@ -157,7 +159,7 @@ void storeFile(int slot, const uint8_t* data, size_t length) {
     bytes.resize(size);
   }
   if (!ReplaceFile(WritePathOf(slot), bytes)) return;
-  g_exchange.adler[slot] = AdlerOf(bytes);
+  if (!beyondTable) g_exchange.adler[slot] = AdlerOf(bytes);
   g_exchange.lastCheck = g_getTickCount();
   ReloadSlot(slot);
   if (characterUsesServerFiles()) UploadConfigFile(slot);

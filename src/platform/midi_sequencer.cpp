@@ -56,7 +56,8 @@ class SoftSynthSequencer final : public MidiSequencer, public AudioSource {
   SoftSynthSequencer(AudioMixer* mixer, std::string soundFont) : fixedMixer_(mixer), soundFont_(std::move(soundFont)) {}
 
   ~SoftSynthSequencer() override {
-    close();
+    // Nobody is left to hear a notice at teardown.
+    stop();
     std::lock_guard<std::mutex> guard(mutex_);
     if (synth_) delete_fluid_synth(synth_);
     if (settings_) delete_fluid_settings(settings_);
@@ -86,11 +87,19 @@ class SoftSynthSequencer final : public MidiSequencer, public AudioSource {
     return true;
   }
 
+  // A play while the notice of an earlier one is pending supersedes it: that notice is posted now.
   bool play() override {
-    std::lock_guard<std::mutex> guard(mutex_);
-    if (player_ == nullptr || fluid_player_play(player_) != FLUID_OK) return false;
-    noticeArmed_ = true;
-    return true;
+    bool superseded = false;
+    bool started = false;
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      if (player_ == nullptr) return false;
+      superseded = noticeArmed_;
+      started = fluid_player_play(player_) == FLUID_OK;
+      noticeArmed_ = started;
+    }
+    if (superseded) PostWindowMessage(WindowMessage{Msg::MusicNotify});
+    return started;
   }
 
   bool playing() const override {
@@ -98,7 +107,14 @@ class SoftSynthSequencer final : public MidiSequencer, public AudioSource {
     return player_ != nullptr && !reachedEnd();
   }
 
+  // Closing a piece whose notice is pending aborts it: the notice is posted now, as when it ends.
   void close() override {
+    if (stop()) PostWindowMessage(WindowMessage{Msg::MusicNotify});
+  }
+
+ private:
+  // Tears the open piece down; true when its notice was pending.
+  bool stop() {
     // The mixer's lock is taken before ours while it mixes: leave it first, then tear down.
     if (mixer_) mixer_->removeSource(this);
     mixer_ = nullptr;
@@ -110,9 +126,12 @@ class SoftSynthSequencer final : public MidiSequencer, public AudioSource {
     }
     if (synth_) fluid_synth_system_reset(synth_);
     file_.clear();
+    const bool pending = noticeArmed_;
     noticeArmed_ = false;
+    return pending;
   }
 
+ public:
   bool hasVolume() const override { return true; }
   int volume() const override { return volume_; }
   void setVolume(int volume) override { volume_ = std::clamp(volume, 0, kFullVolume); }

@@ -16,7 +16,9 @@ class MidiSequencer {
  public:
   virtual ~MidiSequencer() = default;
   virtual bool open(const std::string& path) = 0;
-  // Starts the open file; when it reaches its end, the main window gets the music notice (once).
+  // Starts the open file; when it reaches its end, the main window gets the music notice (once). A
+  // piece closed or played again while its notice is pending gets that notice then, as aborted or
+  // superseded.
   virtual bool play() = 0;
   virtual bool playing() const = 0;
   virtual void close() = 0;

@@ -8,6 +8,7 @@
 #include "settings/config_file.h"
 #include "settings/login_servers.h"
 #include "settings/map_files_mask.h"
+#include "settings/settings_hooks.h"
 #include "settings/speech_keywords.h"
 
 uint32_t g_playerSerial = 0;
@@ -38,6 +39,7 @@ void InitClient() {
   ReadConfigFile("kz.cfg", true);
   ReadConfigFile(g_loginServerFile.empty() ? "login.cfg" : g_loginServerFile.c_str(), false);
   LoadCharData();
+  if (g_settingsHooks.loadMacros) g_settingsHooks.loadMacros();
   LoadSpeechKeywords();
   g_warModeBytes[0] = 4;
   g_warModeBytes[1] = 0;
@@ -49,6 +51,7 @@ void ShutdownClient() {
   if (!g_clientInitialised) return;
   g_clientInitialised = false;
   FreeSpeechKeywords();
+  if (g_settingsHooks.freeMacros) g_settingsHooks.freeMacros();
 }
 void SaveCharacterData() { SaveCharData(); }
 

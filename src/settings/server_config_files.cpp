@@ -1,5 +1,7 @@
 #include "settings/server_config_files.h"
 
+#include "settings/settings_hooks.h"
+
 namespace ServerConfigFiles {
 namespace {
 bool g_enabled = false;
@@ -8,7 +10,10 @@ bool g_logOutPending = false;
 bool g_quitAfterLogOut = false;
 }  // namespace
 bool isEnabled() { return g_enabled; }
-void setEnabled(bool enabled) { g_enabled = enabled; }
+void setEnabled(bool enabled) {
+  g_enabled = enabled;
+  if (g_settingsHooks.serverFilesSwitched) g_settingsHooks.serverFilesSwitched(enabled);
+}
 int characterUsesServerFiles() { return g_characterUsesServerFiles; }
 void setCharacterUsesServerFiles(int value) { g_characterUsesServerFiles = value; }
 bool isLogOutPending() { return g_logOutPending; }

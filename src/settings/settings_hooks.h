@@ -22,6 +22,12 @@ struct SettingsHooks {
   void (*musicSwitched)(bool on) = nullptr;
   void (*soundVolumeChosen)(int volume) = nullptr;
   void (*musicVolumeChosen)(int volume) = nullptr;
+  // The client starts or ends: the keyboard macros are read (so macro keys work from the log-in
+  // screens on) or freed.
+  void (*loadMacros)() = nullptr;
+  void (*freeMacros)() = nullptr;
+  // Server-stored settings were switched on or off (the character list's choice, the log-out).
+  void (*serverFilesSwitched)(bool enabled) = nullptr;
 };
 
 extern SettingsHooks g_settingsHooks;

@@ -1,5 +1,7 @@
 #include "shell/engine_hooks.h"
 
+#include <cstdio>
+
 #include "base/validity.h"
 #include "graphics/app_window.h"
 #include "graphics/back_buffer.h"
@@ -116,6 +118,14 @@ void InstallSettingsHooks() {
   g_settingsHooks.soundVolumeChosen = ApplySoundVolume;
   g_settingsHooks.musicSwitched = SwitchMusic;
   g_settingsHooks.musicVolumeChosen = ApplyMusicVolume;
+  g_settingsHooks.loadMacros = LoadMacros;
+  g_settingsHooks.freeMacros = FreeMacros;
+  g_settingsHooks.serverFilesSwitched = [](bool enabled) {
+    if (!g_optRuntimeDebugMsg) return;
+    char text[64];
+    std::snprintf(text, sizeof text, "Client %s use server config files!", enabled ? "WILL" : "WILL NOT");
+    ShowSystemMessage(33, 3, text);
+  };
 }
 
 void DestroyLiveGump(Gump* gump) {
@@ -252,6 +262,9 @@ void InstallGumpHooks() {
 void InstallEngineHooks() {
   g_presentOverlay = {BeginCursorPresent, EndCursorPresent};
   g_showSystemMessageHook = ShowAsciiSystemText;
+  g_showUnicodeSystemMessageHook = [](int hue, int font, const std::u16string& text) {
+    ShowUnicodeSystemText(hue, font, text, nullptr);
+  };
   InstallSettingsHooks();
   InstallNetHooks();
   InstallWorldHooks();

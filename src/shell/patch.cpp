@@ -111,48 +111,52 @@ bool MoveAndReplaceFile(const std::string& target, const std::string& source) {
 bool ChangePatchNumber(const std::string& verinfoPath, const std::string& name, long number) {
   std::string text;
   if (!ReadAll(verinfoPath, text)) return false;
-  // Each line is an entry: its name and its number; a line whose first word is "0" is a longer
-  // record whose name comes after two words and five numbers. Only the numbers of matching names
-  // change; every other byte (comments, other entries, the records' other fields) stays.
+  // The file is a stream of white-space separated pairs {name, number}, as many on a line as there
+  // are; a name "0" starts a longer record whose name comes after two words and five numbers. A word
+  // that begins no pair (a comment, a version line) is passed over. Only the numbers of matching names
+  // change; every other byte (line breaks, comments, the records' other fields) stays.
+  struct Token {
+    size_t at, length;
+  };
+  std::vector<Token> tokens;
+  for (size_t i = 0; i < text.size();) {
+    if (std::isspace(static_cast<unsigned char>(text[i]))) {
+      ++i;
+      continue;
+    }
+    const size_t start = i;
+    while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    tokens.push_back({start, i - start});
+  }
+  auto word = [&](size_t index) { return text.substr(tokens[index].at, tokens[index].length); };
+  auto isNumber = [&](size_t index) {
+    const std::string value = word(index);
+    char* end = nullptr;
+    std::strtol(value.c_str(), &end, 10);
+    return end != value.c_str() && *end == 0;
+  };
+  constexpr size_t kLongRecordSkip = 8;
   const std::string replacement = std::to_string(number);
   std::string out;
+  size_t copied = 0;
   bool changed = false;
-  size_t lineStart = 0;
-  while (lineStart < text.size()) {
-    size_t lineEnd = text.find_first_of("\r\n", lineStart);
-    if (lineEnd == std::string::npos) lineEnd = text.size();
-    struct Token {
-      size_t at, length;
-    };
-    std::vector<Token> tokens;
-    for (size_t i = lineStart; i < lineEnd;) {
-      if (std::isspace(static_cast<unsigned char>(text[i]))) {
-        ++i;
-        continue;
-      }
-      const size_t start = i;
-      while (i < lineEnd && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-      tokens.push_back({start, i - start});
+  for (size_t i = 0; i < tokens.size();) {
+    const size_t nameIndex = word(i) == "0" ? i + kLongRecordSkip : i;
+    if (nameIndex + 1 >= tokens.size() || !isNumber(nameIndex + 1)) {
+      ++i;
+      continue;
     }
-    auto word = [&](size_t index) { return text.substr(tokens[index].at, tokens[index].length); };
-    size_t nameIndex = !tokens.empty() && word(0) == "0" ? 8 : 0;
-    size_t copyFrom = lineStart;
-    if (nameIndex + 1 < tokens.size() && word(nameIndex) == name) {
-      const std::string value = word(nameIndex + 1);
-      char* end = nullptr;
-      std::strtol(value.c_str(), &end, 10);
-      if (end != value.c_str() && *end == 0) {
-        out.append(text, lineStart, tokens[nameIndex + 1].at - lineStart);
-        out += replacement;
-        copyFrom = tokens[nameIndex + 1].at + tokens[nameIndex + 1].length;
-        changed = true;
-      }
+    if (word(nameIndex) == name) {
+      const Token& value = tokens[nameIndex + 1];
+      out.append(text, copied, value.at - copied);
+      out += replacement;
+      copied = value.at + value.length;
+      changed = true;
     }
-    size_t next = lineEnd < text.size() ? lineEnd + 1 : lineEnd;
-    out.append(text, copyFrom, next - copyFrom);
-    lineStart = next;
+    i = nameIndex + 2;
   }
   if (!changed) return false;
+  out.append(text, copied, std::string::npos);
   return ReplaceText(verinfoPath, out);
 }
 

@@ -57,6 +57,7 @@
 #include "windows/skills.h"
 #include "world/anim_data.h"
 #include "world/body_conversion.h"
+#include "world/house/house_tables.h"
 #include "world/multi_preview.h"
 #include "world/object_manager.h"
 #include "world/pathfinding.h"
@@ -125,6 +126,8 @@ void RunInitialisers() {
   LoadLightShapes();
   RegisterTeardown("FreeLightShapes", FreeLightShapes);
   LoadMobileTypeTable();
+  // The house pieces' support flags; each new design grid reads them again.
+  LoadSupportInfo();
   InitHelp();
 }
 

@@ -12,6 +12,8 @@
 #include "base/report.h"
 #include "base/strings.h"
 #include "gump/gump_manager.h"
+#include "gump/message_box.h"
+#include "gump/waiting_gump.h"
 #include "graphics/system_text.h"
 #include "messages/client_actions.h"
 #include "messages/target_request.h"
@@ -824,7 +826,13 @@ bool SaveMacros() {
     if (!folder.empty() && !std::filesystem::is_directory(folder, error)) std::filesystem::create_directories(folder, error);
   }
   if (ReplaceSettingsFile(path, BuildMacrosFile(CopyMacroList()))) return true;
+  // The old file stays whole; the player hears of it (once, however many saves failed meanwhile).
   ReportError("Cannot open file 'macros.txt' for writing.\n");
+  const std::u16string notice = u"Cannot open file 'macros.txt' for writing.";
+  const auto boxes = LiveMessageBoxes();
+  if (std::none_of(boxes.begin(), boxes.end(), [&](WaitingGump* box) { return box->text() == notice; })) {
+    ShowMessageBox(notice, nullptr, false, false, true, false);
+  }
   return false;
 }
 

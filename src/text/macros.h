@@ -58,7 +58,7 @@ std::vector<MacroRecord> CopyMacroList();
 void ReplaceMacroList(const std::vector<MacroRecord>& records);
 // Writes "macros.txt" (the character's, the common one, or the one along the search paths) through a
 // temporary file renamed over the old one, making the character's folders; false, with the old file
-// untouched, when it cannot be written.
+// untouched and the player told in a message box, when it cannot be written.
 bool SaveMacros();
 // Frees the list (exit); a running macro stops first.
 void FreeMacros();

@@ -695,7 +695,8 @@ std::string DesktopFileName() {
 void LoadDesktop() {
   g_reopenQueue.lastAttemptSecond = NowSecond();
   g_windowGeometryPending = true;
-  // Macros, music and sound were set up by the world entry just before.
+  // Music and sound were set up by the world entry just before.
+  LoadMacros();
   InitSkillGroups();
   LoadSkillNames();
   LoadCharData();

@@ -211,7 +211,8 @@ void HouseCustomizationGump::fillPage() {
     for (int slot = 0; slot < 16; ++slot) {
       const ComponentRow* row = t.styleEntry(category, n * 16 + slot);
       if (row == nullptr) continue;
-      m_graphics[static_cast<size_t>(slot)] = row->graphics[0];
+      // A style is shown by its label row's fifth graphic.
+      m_graphics[static_cast<size_t>(slot)] = row->graphics[4];
       m_tooltips[static_cast<size_t>(slot)] = row->styleLabel;
     }
   };
@@ -487,15 +488,15 @@ void HouseCustomizationGump::choosePiece(int slot) {
     case kMiscStyles:
     case kRoofStyles: {
       const int category = m_page == kWallStyles ? kHouseWalls : m_page == kMiscStyles ? kHouseMisc : kHouseRoof;
-      const ComponentRow* entry = Tables().styleEntry(category, listPage() * 16 + slot);
-      if (entry == nullptr || Tables().pageCount(category, entry->styleId) == 0) return;
+      // A style is its position in the list: the style ids count the label rows from 0.
+      const int style = listPage() * 16 + slot;
+      if (Tables().styleEntry(category, style) == nullptr || Tables().pageCount(category, style) == 0) return;
       const int to = m_page == kWallStyles ? kWallPieces : m_page == kMiscStyles ? kMiscPieces : kRoofPieces;
       m_page = to;
-      m_style = entry->styleId;
+      m_style = style;
       listPage() = 0;
       m_pageCount = 0;
       HouseDesigner::setRoofMode(to == kRoofPieces);
-      const int style = m_style;
       rebuildPage();
       m_style = style;
       return;

@@ -645,8 +645,8 @@ void OptionsGump::onCommand(int command) {
       return;
     case 20: destroy(); return;
     case 21:
-      save();
-      destroy();
+      // A failed macros save keeps the window, and the edits in it, for another try.
+      if (save()) destroy();
       return;
     case 22: save(); return;
     case 23: resetTabToDefaults(); return;
@@ -665,13 +665,13 @@ void OptionsGump::resetTabToDefaults() {
   }
 }
 
-void OptionsGump::save() {
+bool OptionsGump::save() {
   g_restartNoticeNeeded = false;
   for (const auto& control : controls) control->apply();
   if (currentTab == kMacroTab) storeMacroEdits();
   // Replacing the list stops a running macro first: it steps through the records being replaced.
   ReplaceMacroList(macros);
-  SaveMacros();
+  const bool macrosSaved = SaveMacros();
   // The filter commands set these at once; saving writes them.
   WriteConfigValue(kCfgFilterPWOn, g_optFilterPWOn ? "yes" : "no");
   WriteConfigValue(kCfgObscenityFilter, g_optObscenityFilter ? "yes" : "no");
@@ -699,6 +699,7 @@ void OptionsGump::save() {
   SaveDesktop();
   InvalidateScreen();
   if (g_restartNoticeNeeded) ShowMessageBox(restartNotice, this, false, false, true, false);
+  return macrosSaved;
 }
 
 void OptionsGump::onDestroy() {

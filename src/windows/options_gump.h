@@ -46,7 +46,8 @@ class OptionsGump : public Gump {
   void addControl(std::unique_ptr<OptionControl> control);
   void selectTab(int tab);
   void redraw();
-  void save();
+  // False when the macros could not be written (the player has been told; the window stays).
+  bool save();
   void resetTabToDefaults();
   void showCurrentMacro();
 

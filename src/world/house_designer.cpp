@@ -287,7 +287,9 @@ bool HouseDesigner::addComponent(uint32_t serial, const DesignComponent& compone
   AddMultiComponent(house, c.x, c.y, c.z, c.graphic, extent, false, 1, c.hue);
   house->multiComponents->extent = extent;
   g_multiCache.addComponent(serial, c);
-  if (serial == State().serial && !IsTallPiece(c.graphic)) removePlaceholdersAt(house->x + c.x, house->y + c.y, house->z + c.z);
+  // The placeholder a flat piece covers is the one at its own offsets, before the roof raised it.
+  if (serial == State().serial && !IsTallPiece(component.graphic))
+    removePlaceholdersAt(house->x + component.x, house->y + component.y, house->z + component.z);
   RefileAfterEdit(house, true);
   if (serial == State().serial && CountsAsPiece(c.graphic)) {
     ++State().components;

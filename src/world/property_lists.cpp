@@ -4,6 +4,7 @@
 
 #include "base/strings.h"
 #include "base/tick.h"
+#include "graphics/system_text.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
 #include "net/message_codec.h"
@@ -24,6 +25,8 @@ namespace {
 constexpr uint32_t kNameWithArgumentsCliloc = 1050039;
 constexpr uint32_t kStrengthRequirementCliloc = 1061170;
 constexpr int kSingleClickMode = 3;
+// The hue of the lines "RuntimeDebugMsg" shows.
+constexpr int kDebugLineHue = 33;
 
 std::vector<PropertyListListener>& Listeners() {
   static std::vector<PropertyListListener> listeners;
@@ -309,6 +312,12 @@ void HandlePropertyList(const uint8_t* message) {
     const int units = std::min<int>(length / 2, kMostPropertyTextUnits);
     std::u16string text(static_cast<size_t>(units), u'\0');
     for (int i = 0; i < units; ++i) text[static_cast<size_t>(i)] = static_cast<char16_t>(ReadLE16(bytes + 2 * i));
+    if (g_optRuntimeDebugMsg) {
+      WideString line;
+      GetCliloc(line, static_cast<int32_t>(cliloc), false);
+      if (!text.empty()) FormatCliloc(line, text.c_str(), static_cast<int32_t>(cliloc));
+      ShowUnicodeSystemMessage(kDebugLineHue, 3, line.c_str());
+    }
     StorePropertyList(serial, revision, cliloc, text);
   }
   FinishPropertyList(serial);

@@ -370,7 +370,8 @@ PreviewStaticItem::PreviewStaticItem(uint16_t previewGraphic, int cellX, int cel
   graphic = previewGraphic & 0x3FFF;
   displayGraphic = DisplayGraphicOf(graphic);
   hue = NormalizeHue(previewHue);
-  displayHue = DisplayHueOf(graphic, previewHue);
+  // A ghost shows the hue it is given (the designer's 0 and 38), never a substitution's own hue.
+  displayHue = hue;
   g_previewObjectList.pushFront(this);
   const int cellZ = IsMultiPreviewActive() ? g_multiPreview->currentZ : GetTopSurfaceZ(cellX, cellY);
   enterWorld(cellX, cellY, cellZ);

@@ -13,6 +13,7 @@
 #include "media/movie.h"
 #include "media/music.h"
 #include "platform/midi_sequencer.h"
+#include "support/recording_sequencer.h"
 #include "platform/movie_backend.h"
 #include "settings/audio_settings.h"
 
@@ -48,20 +49,7 @@ struct FakeMovie : platform::MovieBackend {
   std::string opened;
 };
 
-struct RecordingSequencer : platform::MidiSequencer {
-  bool open(const std::string& path) override {
-    opened.push_back(std::filesystem::path(path).filename().string());
-    return true;
-  }
-  bool play() override { return isPlaying = true; }
-  bool playing() const override { return isPlaying; }
-  void close() override { isPlaying = false; }
-  bool hasVolume() const override { return false; }
-  int volume() const override { return -1; }
-  void setVolume(int) override {}
-  std::vector<std::string> opened;
-  bool isPlaying = false;
-};
+using testsupport::RecordingSequencer;
 
 class MovieTest : public ScreenTest {
  protected:

@@ -22,6 +22,7 @@
 #include "net/sockets.h"
 #include "platform/audio_device.h"
 #include "platform/midi_sequencer.h"
+#include "support/recording_sequencer.h"
 #include "settings/audio_settings.h"
 #include "settings/options.h"
 #include "support/base_dir.h"
@@ -57,20 +58,7 @@ datagen::IndexedRecord Constant(int samples, int16_t value) {
   return {bytes, 0};
 }
 
-struct RecordingSequencer : platform::MidiSequencer {
-  bool open(const std::string& path) override {
-    opened.push_back(std::filesystem::path(path).filename().string());
-    return true;
-  }
-  bool play() override { return isPlaying = true; }
-  bool playing() const override { return isPlaying; }
-  void close() override { isPlaying = false; }
-  bool hasVolume() const override { return true; }
-  int volume() const override { return 128; }
-  void setVolume(int) override {}
-  std::vector<std::string> opened;
-  bool isPlaying = false;
-};
+using testsupport::RecordingSequencer;
 
 // The music message from its raw 16-bit value: mode in the high 4 bits, track in the low 12.
 Bytes MusicValue(uint16_t value) { return testsupport::MusicMessage(value & 0x0FFF, value >> 12); }

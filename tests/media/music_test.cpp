@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,7 @@
 #include "media/sound.h"
 #include "platform/audio_device.h"
 #include "platform/midi_sequencer.h"
+#include "support/recording_sequencer.h"
 #include "settings/audio_settings.h"
 #include "settings/features.h"
 #include "support/base_dir.h"
@@ -31,21 +34,7 @@ namespace {
 uint32_t g_now = 100000;
 uint32_t Now() { return g_now; }
 
-struct RecordingSequencer : platform::MidiSequencer {
-  bool open(const std::string& path) override {
-    opened.push_back(std::filesystem::path(path).filename().string());
-    return true;
-  }
-  bool play() override { return isPlaying = true; }
-  bool playing() const override { return isPlaying; }
-  void close() override { isPlaying = false; }
-  bool hasVolume() const override { return true; }
-  int volume() const override { return level; }
-  void setVolume(int v) override { level = v; }
-  std::vector<std::string> opened;
-  bool isPlaying = false;
-  int level = 77;
-};
+using testsupport::RecordingSequencer;
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -260,6 +249,48 @@ TEST_F(MusicPlayerTest, StartsAndStopsRaceTheWorkerSafely) {
   EXPECT_EQ(player->trackCount(), 0u);
 }
 
+// At exit the player waits for its worker at most 5000 ms of the clock; a worker that does not end is
+// left behind and the exit goes on.
+TEST_F(MusicPlayerTest, AtExitAStuckWorkerIsWaitedForAtMostFiveSeconds) {
+  static std::thread::id mainThread;
+  static std::mutex gate;
+  static std::condition_variable changed;
+  static bool workerInClock;
+  static bool released;
+  static uint32_t mainClock;
+  mainThread = std::this_thread::get_id();
+  workerInClock = released = false;
+  mainClock = 100000;
+  // The worker reads the clock on each pass; here it stays inside that read until released (or, as a
+  // safety net should the exit wait for it, 30 s later).
+  g_getTickCount = [] {
+    if (std::this_thread::get_id() == mainThread) return mainClock += 1000;
+    std::unique_lock<std::mutex> lock(gate);
+    workerInClock = true;
+    changed.notify_all();
+    changed.wait_for(lock, std::chrono::seconds(30), [] { return released; });
+    return mainClock;
+  };
+  ASSERT_TRUE(CreateMusicPlayer(&device.mixer()));
+  {
+    std::unique_lock<std::mutex> lock(gate);
+    changed.wait(lock, [] { return workerInClock; });
+  }
+  const uint32_t before = mainClock;
+  DestroyMusicPlayer();
+  bool stillStuck;
+  {
+    std::lock_guard<std::mutex> lock(gate);
+    stillStuck = !released;
+    released = true;
+    changed.notify_all();
+  }
+  EXPECT_TRUE(stillStuck) << "the exit waited for the stuck worker";
+  EXPECT_GE(mainClock - before, 5000u);
+  EXPECT_LE(mainClock - before, 7000u);
+  EXPECT_EQ(GetMusicPlayer(), nullptr);
+}
+
 // --- the music stack --------------------------------------------------------------------------
 
 class MusicStackTest : public ::testing::Test {
@@ -280,7 +311,7 @@ class MusicStackTest : public ::testing::Test {
     testsupport::ClearWorldModel();
     InitTickSource();
   }
-  std::string last() const { return sequencer.opened.empty() ? "" : sequencer.opened.back(); }
+  std::string last() const { return sequencer.last(); }
   testsupport::TempDir dir;
   RecordingSequencer sequencer;
 };

@@ -178,12 +178,19 @@ TEST(SampleMusicTest, EveryMidiNumberPlaysItsTuneThroughTheSynthesizer) {
     EXPECT_GT(peak, 1000);
     EXPECT_LT(peak, 20000);
   }
-  // The last tune runs to its end (under four seconds) and the main window hears of it once.
+  // Each tune stopped for the next was noticed as it stopped; the last runs to its end (under four
+  // seconds) and the main window hears of it once.
+  auto noticesQueued = [] {
+    int notices = 0;
+    platform::WindowMessage message;
+    while (platform::PeekWindowMessage(message)) notices += message.kind == platform::Msg::MusicNotify;
+    return notices;
+  };
+  EXPECT_EQ(noticesQueued(), 55);
   int notices = 0;
   for (int i = 0; i < 40; ++i) {
     device.pull(4410);
-    platform::WindowMessage message;
-    while (platform::PeekWindowMessage(message)) notices += message.kind == platform::Msg::MusicNotify;
+    notices += noticesQueued();
   }
   EXPECT_EQ(notices, 1);
   ShutdownMusic();

@@ -5,6 +5,7 @@
 #include "datagen/scene_graphics.h"
 #include "media/music.h"
 #include "platform/midi_sequencer.h"
+#include "support/recording_sequencer.h"
 #include "messages/client_actions.h"
 #include "messages/player_messages.h"
 #include "settings/map_files_mask.h"
@@ -167,21 +168,7 @@ TEST_F(PlayerMessagesTest, GlobalLightRedrawsOnlyOnAChange) {
   EXPECT_EQ(g_globalLightLevel, 9);
 }
 
-// A sequencer that opens any file and plays until told otherwise.
-struct RecordingSequencer : platform::MidiSequencer {
-  bool open(const std::string& path) override {
-    opened = path;
-    return true;
-  }
-  bool play() override { return isPlaying = true; }
-  bool playing() const override { return isPlaying; }
-  void close() override { isPlaying = false; }
-  bool hasVolume() const override { return false; }
-  int volume() const override { return -1; }
-  void setVolume(int) override {}
-  std::string opened;
-  bool isPlaying = false;
-};
+using testsupport::RecordingSequencer;
 
 TEST_F(PlayerMessagesTest, DeathScreen) {
   std::filesystem::create_directories(m_dir.path() + "/music");
@@ -198,7 +185,7 @@ TEST_F(PlayerMessagesTest, DeathScreen) {
   EXPECT_EQ(g_deathFade, 1);
   // The death tune starts at once, whatever played before.
   EXPECT_EQ(g_currentMusic, 42);
-  EXPECT_NE(sequencer.opened.find(MusicFileName(42)), std::string::npos);
+  EXPECT_EQ(sequencer.last(), MusicFileName(42));
   EXPECT_TRUE(testsupport::OverheadTextsOf(item).empty());
   EXPECT_EQ(g_requestedWarMode, 0);
   ApplyWarMode(0);

@@ -10,6 +10,15 @@
 #include <vector>
 
 #include "base/tick.h"
+#include "datagen/fonts.h"
+#include "graphics/fonts.h"
+#include "gump/gump_manager.h"
+#include "net/dispatch.h"
+#include "settings/options.h"
+#include "support/bytes.h"
+#include "support/world_messages.h"
+#include "support/login_server.h"
+#include "text/journal.h"
 #include "net/connection.h"
 #include "settings/client_core.h"
 #include "settings/server_config_files.h"
@@ -99,6 +108,46 @@ TEST_F(StoredSettings, AReceivedFileIsStoredUnderCommonAndTheEvenSlotsAreIgnored
   EXPECT_TRUE(sent.empty());
   receive(11, {});  // no data: an empty file
   EXPECT_EQ(read(common("macros.txt")), "");
+}
+
+// Every slot above 11 names "IGRerror.txt", and a file received for one is stored there.
+TEST_F(StoredSettings, SlotsAboveElevenStoreTheErrorFile) {
+  receive(12, Packed("first\n"));
+  EXPECT_EQ(read(common("IGRerror.txt")), "first\n");
+  receive(255, Packed("last\n"));
+  EXPECT_EQ(read(common("IGRerror.txt")), "last\n");
+  EXPECT_EQ(read(common("macros.txt")), "<missing>");
+}
+
+// With "RuntimeDebugMsg" on, the character list's choice of server-stored settings is shown as a
+// system line (in the journal).
+TEST_F(StoredSettings, WithRuntimeDebugMsgTheCharacterListsChoiceIsShown) {
+  ASSERT_TRUE(datagen::WriteAsciiFontsFile(dir.path()));
+  InitFonts();
+  const struct {
+    uint32_t flags;
+    const char* line;
+  } cases[] = {{0x02, "Client WILL use server config files!"}, {0x00, "Client WILL NOT use server config files!"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    for (uint8_t debug : {0, 1}) {
+      g_optRuntimeDebugMsg = debug;
+      const int before = JournalCount();
+      testsupport::Bytes m = testsupport::HandlerForm(testsupport::CharacterListMessage({"Hero"}, {}, c.flags));
+      MessageHandler handler = FindMessageHandler(m[0]);
+      ASSERT_NE(handler, nullptr);
+      handler(m.data());
+      EXPECT_EQ(ServerConfigFiles::isEnabled(), c.flags != 0);
+      std::vector<std::string> shown;
+      for (int i = before; i < JournalCount(); ++i) {
+        shown.push_back(JournalEntryByNumber(JournalFirstNumber() + static_cast<uint64_t>(i))->text);
+      }
+      EXPECT_EQ(shown, debug ? std::vector<std::string>{c.line} : std::vector<std::string>{});
+    }
+  }
+  g_optRuntimeDebugMsg = 0;
+  CloseAllGumps();
+  FreeFonts();
 }
 
 // A skill groups file from the server takes effect at once: the character's groups are read again

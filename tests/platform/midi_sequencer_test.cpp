@@ -1,6 +1,6 @@
 // The MIDI sequencer on the fake device: a tune sounds at its notes' pitch, mixed with the rings; its
-// end is noticed once; volume scales it; closing silences it; missing files and soundfonts refuse to
-// open.
+// end is noticed once, or at once when it is closed or replaced first; volume scales it; closing
+// silences it; missing files and soundfonts refuse to open.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -170,7 +170,8 @@ TEST_F(MidiSequencerTest, ItIsMixedWithTheRingsOfTheSameDevice) {
   for (size_t i = 0; i < sum.size(); ++i) ASSERT_NEAR(sum[i], std::clamp(midi[i] + 1000, -32768, 32767), 1) << i;
 }
 
-TEST_F(MidiSequencerTest, ClosingSilencesAtOnceWithoutANoticeAndTheFilePlaysAgain) {
+// A piece closed while its notice is pending gets it then (aborted), once; the file plays again.
+TEST_F(MidiSequencerTest, ClosingSilencesAtOnceWithItsPendingNoticeAndTheFilePlaysAgain) {
   FakeAudioDevice device;
   auto midi = sequencer(device);
   ASSERT_TRUE(midi->open(tune) && midi->play());
@@ -178,6 +179,8 @@ TEST_F(MidiSequencerTest, ClosingSilencesAtOnceWithoutANoticeAndTheFilePlaysAgai
   midi->close();
   EXPECT_FALSE(midi->playing());
   EXPECT_FALSE(midi->play());
+  EXPECT_EQ(MusicNoticesQueued(), 1);
+  midi->close();
   EXPECT_EQ(Peak(device.pull(44100 * 3)), 0);
   EXPECT_EQ(MusicNoticesQueued(), 0);
 
@@ -188,6 +191,32 @@ TEST_F(MidiSequencerTest, ClosingSilencesAtOnceWithoutANoticeAndTheFilePlaysAgai
   EXPECT_GT(PowerAt(again, 440.0), 20 * PowerAt(again, 523.25));
   device.pull(44100 * 2);
   EXPECT_EQ(MusicNoticesQueued(), 1);
+  // Its notice came at its end: closing it now adds none.
+  midi->close();
+  EXPECT_EQ(MusicNoticesQueued(), 0);
+}
+
+// The notice of a piece follows whatever ends it: another file opened over it, or a second play of it,
+// posts its notice at once; the new piece's own notice comes at its end.
+TEST_F(MidiSequencerTest, APieceReplacedWhileItsNoticeIsPendingGetsItThen) {
+  const struct {
+    const char* what;
+    bool reopen;
+  } cases[] = {{"another file opened over it", true}, {"played again", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeAudioDevice device;
+    auto midi = sequencer(device);
+    ASSERT_TRUE(midi->open(tune) && midi->play());
+    device.pull(22050);
+    if (c.reopen) ASSERT_TRUE(midi->open(tune));
+    EXPECT_EQ(MusicNoticesQueued(), c.reopen ? 1 : 0);
+    ASSERT_TRUE(midi->play());
+    EXPECT_EQ(MusicNoticesQueued(), c.reopen ? 0 : 1);
+    EXPECT_TRUE(midi->playing());
+    device.pull(44100 * 3);
+    EXPECT_EQ(MusicNoticesQueued(), 1);
+  }
 }
 
 TEST_F(MidiSequencerTest, WithoutADeviceTheSystemSequencerOpensNothing) {

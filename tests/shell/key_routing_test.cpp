@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "base/tick.h"
@@ -17,6 +18,9 @@
 #include "shell/main_window.h"
 #include "shell/routing_fixture.h"
 #include "shell/startup.h"
+#include "support/base_dir.h"
+#include "support/temp_dir.h"
+#include "datagen/macro_files.h"
 #include "text/help.h"
 #include "text/macros.h"
 #include "windows/house_customization.h"
@@ -255,6 +259,27 @@ TEST_F(KeyRoutingTest, F1OpensContextHelpOnceThenBringsItForward) {
   setModifiers(false, true, false);
   keyDown(platform::kVkF1);
   EXPECT_EQ(g_contextHelpGump, nullptr);
+}
+
+// The macros are read as the client starts, so a key bound on the log-in screens does its macro there:
+// F1 bound to AlwaysRun switches running on instead of opening the help.
+TEST_F(KeyRoutingTest, MacroKeysWorkFromStartUpOnTheLogInScreens) {
+  testsupport::TempDir dir;
+  ASSERT_TRUE(datagen::WriteKeyNamesFile(dir.path()));
+  std::ofstream(dir.file("macros.txt")) << "F1 0 0 0\nAlwaysRun\n########\n";
+  testsupport::UseBaseDirectory(dir.path());
+  FreeMacros();
+  ResetKeyNames();
+  ShutdownClient();
+  g_optAlwaysRun = 0;
+  InitClient();
+  keyDown(platform::kVkF1);
+  EXPECT_EQ(g_contextHelpGump, nullptr) << "F1 opened the help";
+  StepMacro();
+  EXPECT_EQ(g_optAlwaysRun, 1) << "the macro did not run";
+  FreeMacros();
+  ResetKeyNames();
+  g_optAlwaysRun = 0;
 }
 
 TEST_F(KeyRoutingTest, AltAndF10NeverReachTheSystemMenu) {

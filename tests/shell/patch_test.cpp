@@ -116,14 +116,15 @@ TEST_F(PatchTest, AMoveNamingAFileOutsideTheClientsFolderIsRefusedAndReported) {
 
 TEST_F(PatchTest, ChangePatchNumberChangesOnlyTheMatchingNumbersAndKeepsTheRest) {
   std::string verinfo = "; version information\r\nVersion 1.0.0\r\nWin32_X 5\r\nWin32_XY 6\r\n"
-                        "0 a b 1 2 3 4 5 Win32_X 9\r\nWin32_X 7 ; trailing words\r\n";
+                        "0 a b 1 2 3 4 5 Win32_X 9\r\nWin32_X 7 ; trailing words\r\n"
+                        "Win32_A 1 Win32_X 3 Win32_B 2\r\n";  // several pairs on a line
   // More than 512 pairs: one far down still changes.
   for (int i = 0; i < 600; ++i) verinfo += "File" + std::to_string(i) + " " + std::to_string(i) + "\n";
   verinfo += "Win32_X 8\n";
   Write("verinfo", verinfo);
   EXPECT_TRUE(RunPatchCommand("changepatchnumber Win32_X 12"));
   std::string expected = verinfo;
-  for (const char* from : {"Win32_X 5\r", "Win32_X 9\r", "Win32_X 7 ", "Win32_X 8\n"}) {
+  for (const char* from : {"Win32_X 5\r", "Win32_X 9\r", "Win32_X 7 ", "Win32_X 3 ", "Win32_X 8\n"}) {
     std::string to = std::string(from);
     to.replace(8, 1, "12");
     expected.replace(expected.find(from), std::string(from).size(), to);

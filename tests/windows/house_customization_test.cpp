@@ -302,6 +302,27 @@ TEST_F(HouseWindowTest, AWallStyleThenAPieceThenACellSendsTheWall) {
   EXPECT_EQ(sent, (std::vector<Bytes>{command(4)}));
 }
 
+// The wall styles are listed by their label rows' fifth graphics, and a style is chosen by its place in
+// the list (page x 16 + slot), whatever style id its label row carries.
+TEST_F(HouseWindowTest, TheStyleListShowsFifthGraphicsAndChoosesByPlace) {
+  std::vector<ComponentRow*> labels;
+  for (const auto& row : HouseDesigner::tables().mutableTable(kHouseWalls))
+    if (row->styleLabel != 0) labels.push_back(row.get());
+  ASSERT_GE(labels.size(), 2u);
+  labels[0]->graphics[4] = P::kFloor;
+  // The first label row names style 1's first page, the second style 0's.
+  std::swap(labels[0]->styleId, labels[1]->styleId);
+  window->commandHook(41);
+  ASSERT_EQ(window->page(), G::kWallStyles);
+  // The 10 x 6 picture centred in slot 0.
+  EXPECT_EQ(pixel(150, 62), kRed);
+  EXPECT_EQ(pixel(159, 67), kRed);
+  slot(0);
+  ASSERT_EQ(window->page(), G::kWallPieces);
+  EXPECT_EQ(window->slotGraphic(0), labels[1]->graphics[0]) << "style 0's first page";
+  EXPECT_NE(labels[1]->graphics[0], labels[0]->graphics[0]);
+}
+
 TEST_F(HouseWindowTest, PagesWrapBothWays) {
   slot(0);
   ASSERT_EQ(window->pageCount(), 2);

@@ -99,6 +99,16 @@ class HouseToolTest : public worldtest::WorldTest {
     HouseDesigner::select(graphic);
     HouseDesignTool::armTool();
   }
+  // On the second floor, a floor tile chosen and the pointer over the east cell: its placeholder is
+  // highlighted.
+  void highlightEastPlaceholder() {
+    g_player->z = 27;
+    receive(4);
+    choose(0, P::kFloor);
+    pointAt(kEast);
+    HouseDesignTool::updateHover(true);
+    ASSERT_EQ(HouseDesigner::placeholderHueAt(kPlayerX + 1, kPlayerY, 27), 52);
+  }
   // A click of the target cursor, as the world view hands it over.
   static void click(WorldObject* object = nullptr) { TargetObject(object); }
   static Bytes command(uint16_t sub, std::vector<int32_t> args = {}) {
@@ -261,12 +271,7 @@ TEST_F(HouseToolTest, PlaceholdersCoverTheUpperFloorsAndShowAboveThePlayerOnlyOn
 }
 
 TEST_F(HouseToolTest, APieceOnTheHighlightedPlaceholderThenAHover) {
-  g_player->z = 27;
-  receive(4);
-  choose(0, P::kFloor);
-  pointAt(kEast);
-  HouseDesignTool::updateHover(true);
-  EXPECT_EQ(HouseDesigner::placeholderHueAt(kPlayerX + 1, kPlayerY, 27), 52);
+  highlightEastPlaceholder();
   click();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], command(6, {P::kFloor, 1, 0}));
@@ -285,6 +290,33 @@ TEST_F(HouseToolTest, APieceOnTheHighlightedPlaceholderThenAHover) {
   EXPECT_EQ(HouseDesigner::placeholderHueAt(kPlayerX + 1, kPlayerY, 27), 81);
 }
 
+// A revision notice of the designed house keeps the placeholders: the one under the pointer stays
+// highlighted.
+TEST_F(HouseToolTest, ARevisionNoticeKeepsTheHighlightedPlaceholder) {
+  highlightEastPlaceholder();
+  handle(testsupport::GeneralInfoMessage(
+      0x1D, {uint8_t(kHouse >> 24), uint8_t(kHouse >> 16), uint8_t(kHouse >> 8), uint8_t(kHouse), 0, 0, 0, 3}));
+  EXPECT_EQ(HouseDesigner::placeholderHueAt(kPlayerX + 1, kPlayerY, 27), 52);
+  HouseDesigner::unhighlightPlaceholder();
+  EXPECT_EQ(HouseDesigner::placeholderHueAt(kPlayerX + 1, kPlayerY, 27), 81);
+}
+
+// A flat piece the server adds while roof pieces are being placed at a raised roof height takes the
+// placeholder at its own offsets away.
+TEST_F(HouseToolTest, APieceAddedInRoofModeTakesThePlaceholderAtItsOwnOffsets) {
+  g_player->z = 27;
+  receive(4);
+  HouseDesigner::setRoofMode(true);
+  HouseDesigner::adjustRoofHeight(6);
+  ASSERT_NE(HouseDesigner::roofOffset(), 0);
+  ASSERT_EQ(HouseDesigner::placeholderHueAt(kPlayerX + 1, kPlayerY, 27), 81);
+  handle(testsupport::GeneralInfoMessage(0x20, {uint8_t(kHouse >> 24), uint8_t(kHouse >> 16), uint8_t(kHouse >> 8),
+                                                uint8_t(kHouse), 1, uint8_t(P::kFloor >> 8), uint8_t(P::kFloor), 0, 1,
+                                                0, 0, 27}));
+  EXPECT_EQ(HouseDesigner::placeholderHueAt(kPlayerX + 1, kPlayerY, 27), -1);
+  EXPECT_EQ(HouseDesigner::placeholderHueAt(kPlayerX + 1, kPlayerY + 1, 27), 81) << "its neighbour stays";
+}
+
 TEST_F(HouseToolTest, LoggingOutWhileDesigningLeavesNoPlaceholder) {
   g_player->z = 27;
   receive(4);
@@ -298,12 +330,7 @@ TEST_F(HouseToolTest, LoggingOutWhileDesigningLeavesNoPlaceholder) {
 }
 
 TEST_F(HouseToolTest, AWorldWideReleaseTakesThePlaceholdersFirst) {
-  g_player->z = 27;
-  receive(4);
-  choose(0, P::kFloor);
-  pointAt(kEast);
-  HouseDesignTool::updateHover(true);
-  ASSERT_EQ(HouseDesigner::placeholderHueAt(kPlayerX + 1, kPlayerY, 27), 52);
+  highlightEastPlaceholder();
   // A facet change or a new world entry releases the world; no placeholder outlives it.
   ReleaseAllWorldObjects();
   EXPECT_EQ(placeholdersInWorld(), 0);

@@ -2,11 +2,15 @@
 // and the character's copy, Cancel and a right click changing nothing, the filter and macro pages.
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <set>
 
 #include "graphics/unicode_text.h"
 #include "graphics/unicode_text_style.h"
 #include "gump/button_gump.h"
+#include "gump/message_box.h"
+#include "gump/waiting_gump.h"
+#include "settings/settings_files.h"
 #include "l10n/cliloc.h"
 #include "gump/input_control.h"
 #include "gump/unicode_edit_list.h"
@@ -806,6 +810,29 @@ TEST_F(OptionsTest, MacroCommandsAddDeleteAndSaveTheList) {
   ASSERT_EQ(saved.size(), 2u);
   EXPECT_EQ(saved[1].actions[0].type, 32);
   EXPECT_EQ(saved[1].keyCode, 0x70u);
+}
+
+// OK with a macros file that cannot be written: the old file stays whole, a box tells the player, and
+// the window stays open with the edits for another try; once the file can be written OK saves and closes.
+TEST_F(OptionsTest, OkWithAMacrosFileThatCannotBeWrittenTellsThePlayerAndKeepsTheWindow) {
+  writeFile("keynames.txt", "Esc\r\nF1\r\nF2\r\n");
+  writeFile("macros.txt", "F1 0 0 0\nAlwaysRun\n########\n");
+  const std::string before = readFile("macros.txt");
+  const std::string path = FindSettingsFile("macros.txt");
+  ASSERT_FALSE(path.empty());
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+  OptionsGump* gump = open();
+  Click(gump, kOk, 410);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  EXPECT_EQ(readFile("macros.txt"), before);
+  const auto boxes = LiveMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0]->text(), u"Cannot open file 'macros.txt' for writing.");
+  EXPECT_TRUE(IsValidObject(gump, __FILE__, __LINE__)) << "the window closed over the lost edits";
+  DismissWaitingGump(boxes[0]);
+  Click(gump, kOk, 410);
+  EXPECT_FALSE(IsValidObject(gump, __FILE__, __LINE__));
+  EXPECT_TRUE(LiveMessageBoxes().empty());
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <set>
 #include <tuple>
 
+#include "base/def_tables.h"
+#include "datagen/dataset.h"
 #include "support/multi_data.h"
+#include "world/body_conversion.h"
 #include "view/targeting.h"
 #include "world/multi_preview.h"
 #include "world/top_surface.h"
@@ -88,6 +91,26 @@ TEST_F(MultiPreviewTest, AFrameStandsTheGhostsOnTheCursorCellsTopSurfaceThenNone
     ReleasePreviewObjects();
     EXPECT_FALSE(anyGhostLeft()) << frame;
   }
+}
+
+// A ghost shows the hue it is given, even for a graphic that "art.def" gives a hue of its own.
+TEST_F(MultiPreviewTest, AGhostTakesTheHueItIsGiven) {
+  ASSERT_TRUE(datagen::WriteTextFile(m_dir.path(), "art.def", "16389 {16390} 77\n"));
+  InstallDefTableHooks();
+  LoadDefTables();
+  ASSERT_NE(g_artDefs, nullptr);
+  groundItem(0x40000700, datagen::kHutFloor, 2, 0);
+  const int cx = kPlayerX + 2, cy = kPlayerY;
+  const int top = GetTopSurfaceZ(cx, cy);
+  for (uint32_t hue : {0u, 38u}) {
+    SCOPED_TRACE(hue);
+    const uint32_t entries[1][5] = {{5, hue, 0, 0, 0}};
+    ASSERT_TRUE(preview.loadObjectList(1, entries, 0, 0, 0));
+    preview.draw(cx, cy);
+    EXPECT_EQ(ghosts(), (std::multiset<Ghost>{{cx, cy, top, 5, static_cast<uint16_t>(hue)}}));
+    ReleasePreviewObjects();
+  }
+  FreeDefTables();
 }
 
 TEST_F(MultiPreviewTest, EmptyListsReplacingCancellingAndHues) {

@@ -7,6 +7,7 @@
 #include "shell/main_window.h"
 #include "settings/options.h"
 #include "l10n/cliloc.h"
+#include "text/journal.h"
 #include "world/property_lists.h"
 #include "world_fixture.h"
 
@@ -312,6 +313,35 @@ TEST_F(PropertyListsTest, ContainersAndSomeGraphicsAlwaysShowTheirList) {
     EXPECT_EQ(AlwaysShowsPropertyList(item), c.shows) << c.graphic;
   }
   EXPECT_FALSE(AlwaysShowsPropertyList(nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+std::u16string NewestJournalLine() {
+  if (JournalCount() == 0) return u"(none)";
+  const JournalEntry* e = JournalEntryByNumber(JournalFirstNumber() + static_cast<uint64_t>(JournalCount()) - 1);
+  return e->unicode ? e->wide : std::u16string(e->text.begin(), e->text.end());
+}
+
+// With "RuntimeDebugMsg" on each line of a received list is shown formatted as a system line (in the
+// journal too); without it nothing is shown.
+TEST_F(PropertyListsTest, WithRuntimeDebugMsgEachReceivedLineIsShown) {
+  for (bool debug : {false, true}) {
+    SCOPED_TRACE(debug);
+    g_optRuntimeDebugMsg = debug ? 1 : 0;
+    const int before = JournalCount();
+    handle(PropertyMessage(kFirst, 7, {{1060658, u"weight\t4"}, {1042971, u""}}));
+    EXPECT_EQ(JournalCount() - before, debug ? 2 : 0);
+    if (debug) {
+      const JournalEntry* first = JournalEntryByNumber(JournalFirstNumber() + static_cast<uint64_t>(before));
+      ASSERT_NE(first, nullptr);
+      EXPECT_EQ(first->wide, u"weight: 4");
+      EXPECT_EQ(NewestJournalLine(), u"~1_NOTHING~") << "a line without text is shown as its cliloc has it";
+    }
+  }
+  g_optRuntimeDebugMsg = 0;
 }
 
 }  // namespace

@@ -137,7 +137,9 @@ inline int64_t Round(double v) {
 
 int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
-void Pass(const int32_t* in, int inStride, int32_t* out, int outStride, int shift) {
+// One pass of the 8-point inverse transform over eight values `inStride` apart, the results shifted
+// right by `shift` and stored `outStride` apart.
+void IdctPass(const int32_t* in, int inStride, int32_t* out, int outStride, int shift) {
     const int64_t x0 = in[0], x1 = in[inStride], x2 = in[2 * inStride], x3 = in[3 * inStride];
     const int64_t x4 = in[4 * inStride], x5 = in[5 * inStride], x6 = in[6 * inStride], x7 = in[7 * inStride];
     const int64_t z13 = x3 + x5, z10 = x5 - x3, z11 = x1 + x7, z12 = x1 - x7;
@@ -156,22 +158,29 @@ void Pass(const int32_t* in, int inStride, int32_t* out, int outStride, int shif
 // saturates instead of overflowing.
 inline int32_t Dequantise(int64_t level, int32_t factor) { return Saturate(level * factor); }
 
+// The row pass: one row of the coefficient block into the transform buffer, written as column
+// entries; a row whose AC values are all zero gives its DC value everywhere.
+void MovraIdctRow(const int32_t* row, int32_t (*columns)[9], int rowIndex) {
+    bool dcOnly = true;
+    for (int i = 1; i < 8; ++i) dcOnly &= row[i] == 0;
+    if (dcOnly) {
+        for (int i = 0; i < 8; ++i) columns[i][rowIndex] = row[0];
+        return;
+    }
+    int32_t r[8];
+    IdctPass(row, 1, r, 1, 0);
+    for (int i = 0; i < 8; ++i) columns[i][rowIndex] = r[i];
+}
+
+// The column pass: one column of the transform buffer into its place of a macroblock buffer, each
+// result shifted right by 17.
+void MovraIdctColumn(const int32_t* column, int32_t* out, int outPitch) { IdctPass(column, 1, out, outPitch, 17); }
+
 // The transform of the library's coefficient block into a place of a macroblock buffer.
 void Transform(const int32_t* coefficients, int32_t* out, int outPitch) {
     int32_t columns[8][9];
-    for (int row = 0; row < 8; ++row) {
-        const int32_t* x = coefficients + 8 * row;
-        bool dcOnly = true;
-        for (int i = 1; i < 8; ++i) dcOnly &= x[i] == 0;
-        if (dcOnly) {
-            for (int i = 0; i < 8; ++i) columns[i][row] = x[0];  // row `row` written as column entries
-        } else {
-            int32_t r[8];
-            Pass(x, 1, r, 1, 0);
-            for (int i = 0; i < 8; ++i) columns[i][row] = r[i];
-        }
-    }
-    for (int column = 0; column < 8; ++column) Pass(columns[column], 1, out + column, outPitch, 17);
+    for (int row = 0; row < 8; ++row) MovraIdctRow(coefficients + 8 * row, columns, row);
+    for (int column = 0; column < 8; ++column) MovraIdctColumn(columns[column], out + column, outPitch);
 }
 
 // Short-code blocks: bytes read least significant bit first, at least 8 bits kept in the buffer.
@@ -193,7 +202,7 @@ struct ShortReader {
     void skip(int n) { buffer >>= n; count -= n; }
 };
 
-void DecodeShortBlock(ShortReader& reader, int32_t* out, int outPitch) {
+void MovraDecodeBlockShortCode(ShortReader& reader, int32_t* out, int outPitch) {
     const MovraTables& t = MovraUserTables();
     int32_t* c = g_state.coefficients;
     std::memset(c, 0, sizeof(g_state.coefficients));
@@ -230,31 +239,44 @@ void DecodeShortBlock(ShortReader& reader, int32_t* out, int outPitch) {
     Transform(c, out, outPitch);
 }
 
-// Pixels of one macroblock through the 7-bit or the full-range tables.
+// One row of pixels of the macroblock buffers: rows 2r and 2r + 1 use chroma row r, each U, V pair
+// serving two neighbouring pixels.
 template <bool kFull, int kBytes>
-void Convert(uint8_t* destination, int32_t pitch) {
+void ConvertRow(uint8_t* dst, int row) {
     const MovraTables& t = MovraUserTables();
     auto full = [&](int table, int32_t index) -> uint32_t {
         if (!t.channel[table] || t.channelSize[table] == 0) return 0;
         const int64_t i = std::clamp<int64_t>(index, 0, int64_t(t.channelSize[table]) - 1);
         return t.channel[table][i];
     };
-    for (int row = 0; row < 16; ++row) {
-        uint8_t* dst = destination + int64_t(row) * pitch;
-        for (int x = 0; x < 16; ++x) {
-            const int32_t y = g_state.y[row * 16 + x];
-            const int32_t u = g_state.u[(row / 2) * 8 + x / 2], v = g_state.v[(row / 2) * 8 + x / 2];
-            uint32_t pixel;
-            if (kFull) {
-                const int iu = u & 255, iv = v & 255;
-                pixel = full(0, y + t.firstByV[iv]) + full(1, y + t.secondByU[iu]) +
-                        full(2, y + t.thirdByU[iu] + t.thirdByV[iv]);
-            } else {
-                pixel = t.y7[y & 127] + t.u7[u & 127] + t.v7[v & 127];
-            }
-            for (int b = 0; b < kBytes; ++b) dst[x * kBytes + b] = static_cast<uint8_t>(pixel >> (8 * b));
+    for (int x = 0; x < 16; ++x) {
+        const int32_t y = g_state.y[row * 16 + x];
+        const int32_t u = g_state.u[(row / 2) * 8 + x / 2], v = g_state.v[(row / 2) * 8 + x / 2];
+        uint32_t pixel;
+        if (kFull) {
+            const int iu = u & 255, iv = v & 255;
+            pixel = full(0, y + t.firstByV[iv]) + full(1, y + t.secondByU[iu]) +
+                    full(2, y + t.thirdByU[iu] + t.thirdByV[iv]);
+        } else {
+            pixel = t.y7[y & 127] + t.u7[u & 127] + t.v7[v & 127];
         }
+        for (int b = 0; b < kBytes; ++b) dst[x * kBytes + b] = static_cast<uint8_t>(pixel >> (8 * b));
     }
+}
+
+// Through the 7-bit tables: the sum of the Y, U and V entries.
+void MovraConvertRow32(uint8_t* dst, int row) { ConvertRow<false, 4>(dst, row); }
+void MovraConvertRow16(uint8_t* dst, int row) { ConvertRow<false, 2>(dst, row); }
+// Through the full-range tables: the sum of the three per-channel tables the chroma selects.
+void MovraConvertRowFull32(uint8_t* dst, int row) { ConvertRow<true, 4>(dst, row); }
+void MovraConvertRowFull16(uint8_t* dst, int row) { ConvertRow<true, 2>(dst, row); }
+
+// Pixels of one macroblock, 16 rows one pitch apart.
+template <bool kFull, int kBytes>
+void Convert(uint8_t* destination, int32_t pitch) {
+    constexpr auto kRow = kFull ? (kBytes == 4 ? MovraConvertRowFull32 : MovraConvertRowFull16)
+                                : (kBytes == 4 ? MovraConvertRow32 : MovraConvertRow16);
+    for (int row = 0; row < 16; ++row) kRow(destination + int64_t(row) * pitch, row);
 }
 
 bool DestinationFits(size_t size, int32_t pitch, int bytes) {
@@ -268,17 +290,18 @@ bool ShortCode(const uint8_t* source, size_t sourceSize, uint8_t* destination, s
     reader.buffer = reader.size ? source[0] : 0;
     reader.count = 8;
     reader.next = 1;
-    DecodeShortBlock(reader, g_state.y, 16);
-    DecodeShortBlock(reader, g_state.y + 8, 16);
-    DecodeShortBlock(reader, g_state.y + 128, 16);
-    DecodeShortBlock(reader, g_state.y + 136, 16);
-    DecodeShortBlock(reader, g_state.u, 8);
-    DecodeShortBlock(reader, g_state.v, 8);
+    MovraDecodeBlockShortCode(reader, g_state.y, 16);
+    MovraDecodeBlockShortCode(reader, g_state.y + 8, 16);
+    MovraDecodeBlockShortCode(reader, g_state.y + 128, 16);
+    MovraDecodeBlockShortCode(reader, g_state.y + 136, 16);
+    MovraDecodeBlockShortCode(reader, g_state.u, 8);
+    MovraDecodeBlockShortCode(reader, g_state.v, 8);
     Convert<false, kBytes>(destination, pitch);
     return true;
 }
 
-void DecodeVlcBlock(int component, int32_t& predictor, int32_t* out, int outPitch) {
+// The block's DC difference, added to its component's predictor, then its AC codes.
+void MovraDecodeBlockVlc(int component, int32_t& predictor, int32_t* out, int outPitch) {
     const MovraTables& t = MovraUserTables();
     int32_t* c = g_state.coefficients;
     std::memset(c, 0, sizeof(g_state.coefficients));
@@ -300,14 +323,14 @@ void DecodeVlcBlock(int component, int32_t& predictor, int32_t* out, int outPitc
 }
 
 template <bool kFull, int kBytes>
-bool Vlc(uint8_t* destination, size_t destinationSize, int32_t pitch, int32_t dc[3]) {
+bool MovraDecodeMacroblockVlc(uint8_t* destination, size_t destinationSize, int32_t pitch, int32_t dc[3]) {
     if (!destination || !DestinationFits(destinationSize, pitch, kBytes)) return false;
-    DecodeVlcBlock(0, dc[0], g_state.y, 16);
-    DecodeVlcBlock(0, dc[0], g_state.y + 8, 16);
-    DecodeVlcBlock(0, dc[0], g_state.y + 128, 16);
-    DecodeVlcBlock(0, dc[0], g_state.y + 136, 16);
-    DecodeVlcBlock(1, dc[1], g_state.u, 8);
-    DecodeVlcBlock(2, dc[2], g_state.v, 8);
+    MovraDecodeBlockVlc(0, dc[0], g_state.y, 16);
+    MovraDecodeBlockVlc(0, dc[0], g_state.y + 8, 16);
+    MovraDecodeBlockVlc(0, dc[0], g_state.y + 128, 16);
+    MovraDecodeBlockVlc(0, dc[0], g_state.y + 136, 16);
+    MovraDecodeBlockVlc(1, dc[1], g_state.u, 8);
+    MovraDecodeBlockVlc(2, dc[2], g_state.v, 8);
     Convert<kFull, kBytes>(destination, pitch);
     return true;
 }
@@ -334,10 +357,18 @@ bool MovraDecodeMacroblockShortCode32(const uint8_t* s, size_t n, uint8_t* d, si
 bool MovraDecodeMacroblockShortCode16(const uint8_t* s, size_t n, uint8_t* d, size_t dn, int32_t pitch) {
     return ShortCode<2>(s, n, d, dn, pitch);
 }
-bool MovraDecodeMacroblockVlc32(uint8_t* d, size_t dn, int32_t pitch, int32_t dc[3]) { return Vlc<false, 4>(d, dn, pitch, dc); }
-bool MovraDecodeMacroblockVlc16(uint8_t* d, size_t dn, int32_t pitch, int32_t dc[3]) { return Vlc<false, 2>(d, dn, pitch, dc); }
-bool MovraDecodeMacroblockVlcFull32(uint8_t* d, size_t dn, int32_t pitch, int32_t dc[3]) { return Vlc<true, 4>(d, dn, pitch, dc); }
-bool MovraDecodeMacroblockVlcFull16(uint8_t* d, size_t dn, int32_t pitch, int32_t dc[3]) { return Vlc<true, 2>(d, dn, pitch, dc); }
+bool MovraDecodeMacroblockVlc32(uint8_t* d, size_t dn, int32_t pitch, int32_t dc[3]) {
+    return MovraDecodeMacroblockVlc<false, 4>(d, dn, pitch, dc);
+}
+bool MovraDecodeMacroblockVlc16(uint8_t* d, size_t dn, int32_t pitch, int32_t dc[3]) {
+    return MovraDecodeMacroblockVlc<false, 2>(d, dn, pitch, dc);
+}
+bool MovraDecodeMacroblockVlcFull32(uint8_t* d, size_t dn, int32_t pitch, int32_t dc[3]) {
+    return MovraDecodeMacroblockVlc<true, 4>(d, dn, pitch, dc);
+}
+bool MovraDecodeMacroblockVlcFull16(uint8_t* d, size_t dn, int32_t pitch, int32_t dc[3]) {
+    return MovraDecodeMacroblockVlc<true, 2>(d, dn, pitch, dc);
+}
 
 void MovraInverseTransform(const int32_t coefficients[64], int32_t out[64]) { Transform(coefficients, out, 8); }
 
