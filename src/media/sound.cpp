@@ -276,6 +276,11 @@ void UpdateSoundChannels() {
   StepFades();
 }
 
+bool SoundFadesStepping() {
+  if (g_mixer == nullptr || !g_soundOn) return false;
+  return g_fadingLoop.channel >= 0 || (g_ambientLoop.channel >= 0 && g_ambientLoop.level < kAmbientTopLevel);
+}
+
 void SwitchSoundEffects(bool on) {
   g_soundOn = on;
   if (on) {

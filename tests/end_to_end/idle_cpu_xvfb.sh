@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# What the client costs while nothing happens, in a real window under Xvfb against kz-testserver
+# started with "--still" (nothing arrives once the world is entered): the process's CPU time over the
+# wall time of a measuring window, in the main menu and then with the player standing in the world.
+# Prints both figures ("main menu: 0.8% of one core over 10 s") and fails above the limits
+# (KZ_IDLE_MENU_LIMIT and KZ_IDLE_WORLD_LIMIT in percent of one core; generous by default, for a
+# loaded machine and the sanitizer build). KZ_IDLE_SECONDS is the measuring window (default 4).
+# Each step waits for its evidence (see xvfb_lib.sh); the measuring window itself is the only timed
+# part. Skipped (77) without Xvfb, xdotool or ImageMagick.
+set -u
+kz=$1
+datagen=$2
+server=$3
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/xvfb_lib.sh"
+use_xvfb "$0" "$@"
+seconds=${KZ_IDLE_SECONDS:-4}
+menu_limit=${KZ_IDLE_MENU_LIMIT:-30}
+world_limit=${KZ_IDLE_WORLD_LIMIT:-60}
+start_run ""
+start_testserver "$server" "$work" --still || fail "kz-testserver did not start on a free port"
+
+# CPU time (user and system, all threads) of the process in clock ticks.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# measure WHAT LIMIT: the client's share of one core over the measuring window; fails above LIMIT.
+measure() {
+  local before after start end share
+  before=$(cpu_ticks "$kz_pid")
+  start=$(date +%s%N)
+  sleep "$seconds"
+  after=$(cpu_ticks "$kz_pid")
+  end=$(date +%s%N)
+  share=$(awk -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" -v ns="$((end - start))" \
+    'BEGIN { printf "%.1f", 100 * t / hz / (ns / 1e9) }')
+  echo "$1: $share% of one core over $seconds s"
+  awk -v s="$share" -v l="$2" 'BEGIN { exit !(s <= l) }' || fail "$1 took $share% of one core (limit $2%)"
+}
+
+start_kz
+# The pointer rests outside the window: no input arrives while measuring.
+xdotool mousemove 1020 760
+measure "main menu" "$menu_limit"
+
+enter_world
+xdotool mousemove 1020 760
+measure "quiet world" "$world_limit"
+
+kill -TERM "$kz_pid"
+wait "$kz_pid"
+code=$?
+kz_pid=""
+[ "$code" -eq 0 ] || fail "kz exited with $code"
+echo "idle cpu: ok"
