@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "base/data_files.h"
@@ -183,6 +184,7 @@ void InitSoundOnMixer(platform::AudioMixer* mixer) {
 
 void InitDirectSound() {
   g_ownsDevice = platform::OpenAudioDevice();
+  if (!g_ownsDevice) std::fputs("KZ: no sound device found; playing without sound.\n", stderr);
   InitSoundOnMixer(g_ownsDevice ? platform::SystemAudioMixer() : nullptr);
 }
 
