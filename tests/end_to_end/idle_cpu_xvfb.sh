@@ -20,20 +20,24 @@ world_limit=${KZ_IDLE_WORLD_LIMIT:-60}
 start_run ""
 start_testserver "$server" "$work" --still || fail "kz-testserver did not start on a free port"
 
-# CPU time (user and system, all threads) of the process in clock ticks.
+# CPU time (user and system) in clock ticks: of every thread of the process, and of its main thread.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+main_ticks() { awk '{ print $14 + $15 }' "/proc/$1/task/$1/stat"; }
+# share TICKS NANOSECONDS: the ticks as a percentage of one core over the time.
+share() { awk -v t="$1" -v hz="$(getconf CLK_TCK)" -v ns="$2" 'BEGIN { printf "%.1f", 100 * t / hz / (ns / 1e9) }'; }
 # measure WHAT LIMIT: the client's share of one core over the measuring window; fails above LIMIT.
 measure() {
-  local before after start end share
+  local before main_before after main_after start end total
   before=$(cpu_ticks "$kz_pid")
+  main_before=$(main_ticks "$kz_pid")
   start=$(date +%s%N)
   sleep "$seconds"
   after=$(cpu_ticks "$kz_pid")
+  main_after=$(main_ticks "$kz_pid")
   end=$(date +%s%N)
-  share=$(awk -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" -v ns="$((end - start))" \
-    'BEGIN { printf "%.1f", 100 * t / hz / (ns / 1e9) }')
-  echo "$1: $share% of one core over $seconds s"
-  awk -v s="$share" -v l="$2" 'BEGIN { exit !(s <= l) }' || fail "$1 took $share% of one core (limit $2%)"
+  total=$(share "$((after - before))" "$((end - start))")
+  echo "$1: $total% of one core over $seconds s (the main thread $(share "$((main_after - main_before))" "$((end - start))")%)"
+  awk -v s="$total" -v l="$2" 'BEGIN { exit !(s <= l) }' || fail "$1 took $total% of one core (limit $2%)"
 }
 
 start_kz
