@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# What the client costs while nothing happens, in a real window under Xvfb against kz-testserver
-# started with "--still" (nothing arrives once the world is entered): the process's CPU time over the
-# wall time of a measuring window, in the main menu and then with the player standing in the world.
-# Prints both figures ("main menu: 0.8% of one core over 10 s") and fails above the limits
+# What the client costs while nothing happens: the process's CPU time over the wall time of a
+# measuring window, headless (SDL's dummy drivers) from the splash into the main menu, then in a real
+# window under Xvfb in the main menu and with the player standing in the world, against kz-testserver
+# started with "--still" (nothing arrives once the world is entered). Prints the figures ("main menu:
+# 0.8% of one core over 10 s") and fails above the limits
 # (KZ_IDLE_MENU_LIMIT and KZ_IDLE_WORLD_LIMIT in percent of one core; generous by default, for a
 # loaded machine and the sanitizer build). KZ_IDLE_SECONDS is the measuring window (default 4).
 # Each step waits for its evidence (see xvfb_lib.sh); the measuring window itself is the only timed
@@ -39,6 +40,17 @@ measure() {
   echo "$1: $total% of one core over $seconds s (the main thread $(share "$((main_after - main_before))" "$((end - start))")%)"
   awk -v s="$total" -v l="$2" 'BEGIN { exit !(s <= l) }' || fail "$1 took $total% of one core (limit $2%)"
 }
+
+# Headless first (SDL's dummy drivers), from the moment its window exists: the splash, then the menu.
+window_held() { [ -e "$work/data/.window-Virelune.lock" ] && ! flock -n -x "$work/data/.window-Virelune.lock" true; }
+SDL_VIDEODRIVER=dummy "$kz" -r "$work/data" > "$work/kz.out" 2> "$work/kz.err" &
+kz_pid=$!
+wait_until "the headless window" eval 'window_held || ! kz_running' || fail "kz opened no headless window"
+kz_running || fail "kz ended headless"
+measure "headless (splash, then main menu)" "$menu_limit"
+kill -TERM "$kz_pid"
+wait "$kz_pid" || fail "the headless kz did not end cleanly"
+kz_pid=""
 
 start_kz
 # The pointer rests outside the window: no input arrives while measuring.
