@@ -41,11 +41,11 @@ class EventWaitTest : public ::testing::TestWithParam<bool> {
       ASSERT_TRUE(platform::EnsureVideo());
       platform::ForceSdlEventWait(true);
     }
-    // Events and wake-ups left over from earlier tests are taken as the loop takes them.
-    platform::WaitForEvents({}, 1);
+    // Events, messages and wake-ups left over from earlier tests are taken as the loop takes them.
     platform::WindowMessage left;
     while (platform::PeekWindowMessage(left)) {
     }
+    platform::WaitForEvents({}, 1);
   }
   void TearDown() override {
     platform::ForceSdlEventWait(false);
