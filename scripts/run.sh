@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds the client, writes the synthetic data set and runs the client on it. Without a display the
+# Builds the client, the data generator and the loopback server (the tests and benchmarks are left to
+# scripts/test.sh), writes the synthetic data set and runs the client on it. Without a display the
 # client runs headless (SDL's dummy drivers); stop it with Ctrl-C or by closing its window. A loopback
 # login and game server (kz-testserver) runs beside it on 127.0.0.1 until the client ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build -G Ninja >/dev/null
-cmake --build build
+cmake --build build --target kz kz_datagen_tool kz-testserver
 build/tools/kz-datagen build/data
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}

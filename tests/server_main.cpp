@@ -18,7 +18,7 @@
 // a spell cast by an old-style client) and the paperdoll's requests (0xD7) are logged. The spellbook's use opens it (0x24
 // 0xFFFF, 0x3C); the writable book opens with its pages (0xD4, 0x66), and each page the client writes
 // back is logged ("book page N: ...").
-// "--panel" opens a server-described panel at the bottom after the world entry; each of its
+// "--panel" opens a server-described panel in the bottom left corner of the game area after the world entry; each of its
 // replies is logged in hex and its buttons "Rain", "Snow" and "Clear" are answered with the weather
 // and the panel again.
 // A vendor stands north-west of the player: a double click opens its buy list, the next its sell
@@ -40,7 +40,8 @@
 // is logged with its number, its fields and its bytes ("house command 6 14592 1 0 (25 bytes: ...)").
 // West of the player the mobile scene plays: a patrol walking and running back, a rider, a monster and
 // an animal, a mobile seated on a chair, one that dies every 20 s leaving its dressed corpse and then
-// returns, and effects between them ("mobile scene placed", "death sent", "effects sent").
+// returns, and effects between them ("mobile scene placed", "death sent", "effects sent"); "--still"
+// leaves that scene out, so that nothing arrives once the world is entered (a quiet world).
 // "--tour" plays a tour of server messages once in the world, each step logged as "tour: ...": a
 // version query, the feature flags, an ordered walk, a server step, a target cursor (its cancel
 // logged with the cursor id), the player's light, an action, a paperdoll, a status and a sign.
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
   bool house = false;
   bool storedSettings = false;
   bool tour = false;
+  bool still = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--empty") == 0) {
       emptyList = true;
@@ -95,6 +97,10 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[i], "--tour") == 0) {
       tour = true;
+      continue;
+    }
+    if (std::strcmp(argv[i], "--still") == 0) {
+      still = true;
       continue;
     }
     if (std::strcmp(argv[i], "--panel") == 0) {
@@ -135,7 +141,7 @@ int main(int argc, char** argv) {
   testsupport::HouseScene houseScene;
   if (house) server.houseScene = &houseScene;
   testsupport::MobileScene mobiles(testsupport::WorldScene::kX, testsupport::WorldScene::kY, testsupport::WorldScene::kZ);
-  server.mobileScene = &mobiles;
+  if (!still) server.mobileScene = &mobiles;
   testsupport::ServerTour serverTour;
   if (tour) server.tour = &serverTour;
   if (emptyList) server.characters.clear();

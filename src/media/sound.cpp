@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "base/data_files.h"
@@ -183,6 +184,7 @@ void InitSoundOnMixer(platform::AudioMixer* mixer) {
 
 void InitDirectSound() {
   g_ownsDevice = platform::OpenAudioDevice();
+  if (!g_ownsDevice) std::fputs("KZ: no sound device found; playing without sound.\n", stderr);
   InitSoundOnMixer(g_ownsDevice ? platform::SystemAudioMixer() : nullptr);
 }
 
@@ -274,6 +276,11 @@ void UpdateSoundChannels() {
   if (!g_soundOn) return;
   for (SoundChannel& channel : g_soundChannels) channel.service();
   StepFades();
+}
+
+bool SoundFadesStepping() {
+  if (g_mixer == nullptr || !g_soundOn) return false;
+  return g_fadingLoop.channel >= 0 || (g_ambientLoop.channel >= 0 && g_ambientLoop.level < kAmbientTopLevel);
 }
 
 void SwitchSoundEffects(bool on) {

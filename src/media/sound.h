@@ -69,6 +69,8 @@ int PlaySoundAt(int soundId, int x, int y, int z, float levelScale, int loop, in
 void SetAmbientSound(int soundId);
 // Refills every channel, frees the ended ones and steps the ambient fades.
 void UpdateSoundChannels();
+// True while an ambient loop fades in or out: the fades advance once per UpdateSoundChannels call.
+bool SoundFadesStepping();
 // The switch and master volume (0..255) behind "Sound" and "SoundVol".
 void SwitchSoundEffects(bool on);
 void ApplySoundVolume(int volume);

@@ -219,6 +219,21 @@ void PollNetwork() {
   g_servicedConnection = nullptr;
 }
 
+bool CollectSocketsToWatch(std::vector<platform::PollEntry>& entries) {
+  bool due = !g_scheduledSocketDeletes.empty() || g_gameSocket == nullptr;
+  for (auto& r : g_connections) {
+    if (r->closeRequest || r->relayPending) due = true;
+    CGameSock* socket = r->socket;
+    if (socket == nullptr) continue;
+    if (!socket->isOpen()) {
+      due = true;
+      continue;
+    }
+    entries.push_back({socket->handle(), true, socket->hasOutput()});
+  }
+  return due;
+}
+
 void SendKeepAlive() {
   int32_t now = GetClockSeconds();
   if (!g_loginConfirmed && (g_gameSocket == nullptr || !g_gameSocket->gameMode)) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "net/sockets.h"
+#include "platform/socket.h"
 
 // Brings the socket library up for the life of the object (nothing to do on this system).
 class CWinsockInit {
@@ -78,6 +79,10 @@ void SetGameMode(int32_t value);
 void ScheduleRelay(uint32_t address, uint16_t port);
 // Polls every connection once (called once per main-loop pass).
 void PollNetwork();
+// What the main loop waits for between passes on behalf of the connections: each open socket to
+// become readable, or writable while it holds output. True when the next poll has work without
+// waiting (a close request, a relay, a lost connection, sockets to free).
+bool CollectSocketsToWatch(std::vector<platform::PollEntry>& entries);
 // Sends the keep-alive when it is due (76 ms group).
 void SendKeepAlive();
 // The client's own IPv4 address (host order), from the injectable source (the host name's address).

@@ -9,12 +9,17 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/event_wait.h"
+
 namespace platform {
 namespace {
 
 volatile std::sig_atomic_t g_quitSignal = 0;
 
-extern "C" void OnQuitSignal(int) { g_quitSignal = 1; }
+extern "C" void OnQuitSignal(int) {
+  g_quitSignal = 1;
+  WakeMainThread();
+}
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/display.h"
+#include "platform/event_wait.h"
 #include "platform/keys.h"
 #include "platform/mouse.h"
 #include "platform/named_object.h"
@@ -33,8 +34,12 @@ void (*g_destroyHook)() = nullptr;
 std::string ClassMarkerName(const std::string& className) { return "window-" + className; }
 
 void Push(const WindowMessage& message) {
-  std::lock_guard<std::mutex> lock(g_queueLock);
-  g_queue.push_back(message);
+  {
+    std::lock_guard<std::mutex> lock(g_queueLock);
+    g_queue.push_back(message);
+  }
+  // A message posted by another thread (the music's end) ends the main loop's wait.
+  WakeMainThread();
 }
 
 WindowMessage Pointer(Msg kind, int x, int y) {

@@ -4,6 +4,7 @@
 #include "windows/world_view_gump.h"
 #include "world/player_mobile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -32,6 +33,7 @@
 #include "net/connection.h"
 #include "platform/dialog.h"
 #include "platform/display.h"
+#include "platform/event_wait.h"
 #include "platform/mouse.h"
 #include "platform/named_object.h"
 #include "platform/window.h"
@@ -180,6 +182,27 @@ StepPlan PlanSteps(uint32_t now, uint32_t lastStep, uint32_t stepMs, bool frameS
   return frameSkipping ? StepPlan{2, true, now} : StepPlan{1, false, now};
 }
 
+int PassWaitMs(uint32_t now, uint32_t lastStep, uint32_t stepMs, bool fading) {
+  uint32_t late = now - lastStep;
+  int wait = late >= stepMs ? 0 : static_cast<int>(stepMs - late);
+  return fading ? std::min(wait, 1) : wait;
+}
+
+WaitForEventsFn g_waitForEvents = platform::WaitForEvents;
+
+namespace {
+
+// Waits until the next pass has something to do; the pass itself then looks at everything as before.
+void WaitForNextPass(uint32_t lastStep) {
+  std::vector<platform::PollEntry> sockets;
+  bool networkDue = CollectSocketsToWatch(sockets);
+  CollectMessengerSocket(sockets);
+  int timeout = PassWaitMs(g_getTickCount(), lastStep, g_gameStepMs, SoundFadesStepping());
+  g_waitForEvents(sockets, networkDue ? 0 : timeout);
+}
+
+}  // namespace
+
 int RunMainLoop(uint32_t lastStep) {
   uint32_t passes = kPlayerSerialRefreshPasses;
   for (;;) {
@@ -207,6 +230,7 @@ int RunMainLoop(uint32_t lastStep) {
     StepPlan plan = PlanSteps(g_getTickCount(), lastStep, g_gameStepMs, g_optFrameSkipping != 0);
     for (int i = 0; i < plan.ticks; ++i) ClientTick(i == 0 && plan.firstSkipsDraw ? 1 : 0);
     lastStep = plan.lastStep;
+    WaitForNextPass(lastStep);
   }
 }
 

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/exit_list.h"  // g_shuttingDown
+#include "platform/socket.h"
 
 constexpr uint32_t kDefaultGameStepMs = 50;
 extern uint32_t g_gameStepMs;
@@ -19,7 +21,17 @@ struct StepPlan {
 };
 StepPlan PlanSteps(uint32_t now, uint32_t lastStep, uint32_t stepMs, bool frameSkipping);
 
+// How long the loop may wait after a pass: until the next step is due, and no more than 1 ms while a
+// sound fade steps (the fades advance once per pass, as when the loop never waited).
+int PassWaitMs(uint32_t now, uint32_t lastStep, uint32_t stepMs, bool fading);
+
+// The wait between passes (platform::WaitForEvents; tests drive it with their clock).
+using WaitForEventsFn = bool (*)(const std::vector<platform::PollEntry>& sockets, int timeoutMs);
+extern WaitForEventsFn g_waitForEvents;
+
 // Runs the main loop until Quit; returns the Quit code. lastStep is the time the first step is due.
+// Between passes it waits for the first of a window event, a server socket ready, a wake-up call of
+// another thread and the next step's due time.
 int RunMainLoop(uint32_t lastStep);
 
 // Splash art chosen from the language and the feature mask.

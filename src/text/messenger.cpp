@@ -205,6 +205,12 @@ void PollMessenger() {
   if (g_vurSocket != nullptr) g_vurSocket->poll();
 }
 
+void CollectMessengerSocket(std::vector<platform::PollEntry>& entries) {
+  if (g_vurSocket != nullptr && g_vurSocket->isOpen()) {
+    entries.push_back({g_vurSocket->handle(), true, g_vurSocket->sendLength > 0});
+  }
+}
+
 void ReconnectGMSock(const char*) {
   g_messengerState = 0;
   if (g_gameSocket == nullptr || !g_gameSocket->isOpen()) return;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "net/sockets.h"
+#include "platform/socket.h"
 #include "text/mailbox.h"
 
 class Gump;
@@ -71,6 +72,8 @@ void CreateMessengerSocket();
 void DestroyMessengerSocket();
 // The main loop's step for the messenger, right after the game connections' poll.
 void PollMessenger();
+// The messenger's connection among what the main loop waits for: readable, or writable with text queued.
+void CollectMessengerSocket(std::vector<platform::PollEntry>& entries);
 void ReconnectGMSock(const char* reason);
 
 // The command text of a type and text: its prefix, the text when the type carries one, "\r\n"; none

@@ -15,6 +15,7 @@
 #include "graphics/spans.h"
 #include "net/connection.h"
 #include "platform/clock.h"
+#include "platform/event_wait.h"
 #include "platform/mouse.h"
 #include "platform/presenter.h"
 #include "platform/timer.h"
@@ -679,6 +680,7 @@ void OnMouseTimer(uint32_t timerId, uintptr_t userData) {
       if (x != hotX || y != hotY || g_cursorChanged.load()) {
         StorePositionAndChoose(x, y);
         g_redrawPending.store(true);
+        platform::WakeMainThread();
       }
     }
     g_inMouseTimer.store(false);

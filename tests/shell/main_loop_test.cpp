@@ -1,14 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "base/tick.h"
+#include "net/connection.h"
+#include "platform/event_wait.h"
 #include "platform/window.h"
+#include "shell/client_step.h"
 #include "shell/frame.h"
 #include "shell/startup.h"
+#include "support/loopback_server.h"
+#include "support/net_client.h"
 
 namespace {
 
 uint32_t g_now = 0;
 uint32_t Now() { return g_now; }
+constexpr uint64_t kWallBase = 1'700'000'000'000ULL;
+uint64_t Wall() { return kWallBase + g_now; }
 
 TEST(MainLoop, QuitInTheMiddleOfABatchEndsThePassAtOnce) {
   g_getTickCount = Now;
@@ -28,6 +37,155 @@ TEST(MainLoop, QuitInTheMiddleOfABatchEndsThePassAtOnce) {
   EXPECT_EQ(left.kind, platform::Msg::User);
   EXPECT_FALSE(platform::PeekWindowMessage(left));
   InitTickSource();
+}
+
+TEST(MainLoop, PassWaitEndsWhenTheNextStepIsDue) {
+  struct Case {
+    uint32_t now, last;
+    bool fading;
+    int want;
+  } cases[] = {
+      {1000, 1000, false, 50},           // a step just ran: the whole step to wait
+      {1030, 1000, false, 20},
+      {1050, 1000, false, 0},            // due now
+      {1200, 1000, false, 0},            // behind: no wait at all
+      {1030, 1000, true, 1},             // a fade steps once a millisecond
+      {1050, 1000, true, 0},
+      {20, 0xFFFFFFF0u, false, 14},      // across the clock's wrap
+  };
+  for (const Case& c : cases) EXPECT_EQ(PassWaitMs(c.now, c.last, 50, c.fading), c.want) << c.now << " " << c.last;
+}
+
+// The loop on a driven clock: its wait (the platform's own, given the sockets the loop watches)
+// advances the clock to the wait's end, or to the moment a scripted event happens. Each wait records
+// the time and what the passes before it did.
+class WaitingLoopTest : public ::testing::Test {
+ protected:
+  struct Event {
+    uint32_t at;
+    void (*happen)();
+  };
+  struct Seen {
+    uint32_t now;
+    int timeout;
+    uint32_t frames;
+    size_t handled;
+    size_t queued;
+  };
+
+  void SetUp() override {
+    testsupport::ResetNetwork();
+    testsupport::RecordMessages({0x82});
+    g_getTickCount = Now;
+    g_getWallClockMs = Wall;
+    g_now = 10'000;
+    ResetClientStep();
+    platform::ClearWindowMessages();
+    g_script = this;
+    g_waitForEvents = DrivenWait;
+  }
+  void TearDown() override {
+    g_waitForEvents = platform::WaitForEvents;
+    g_script = nullptr;
+    testsupport::RestoreHandlers();
+    testsupport::ResetNetwork();
+    platform::ClearWindowMessages();
+    InitTickSource();
+  }
+
+  static bool DrivenWait(const std::vector<platform::PollEntry>& sockets, int timeout) {
+    WaitingLoopTest& t = *g_script;
+    t.seen.push_back({g_now, timeout, g_frameCount, testsupport::g_handled.size(), platform::QueuedWindowMessageCount()});
+    if (g_now >= t.end) {
+      platform::PostQuitMessage(0);
+      return true;
+    }
+    uint32_t until = g_now + static_cast<uint32_t>(timeout);
+    if (t.next < t.events.size() && t.events[t.next].at <= until) {
+      g_now = t.events[t.next].at;
+      t.events[t.next++].happen();
+      // The platform's wait must end at once now; were the cause not among what the loop waits
+      // for, it would sleep (a real second, then return false) and the clock runs to the end.
+      if (platform::WaitForEvents(sockets, 1000)) return true;
+    }
+    g_now = until;
+    return false;
+  }
+
+  // The wait at which the passes before it had done something first; its time.
+  template <typename Done>
+  uint32_t FirstTime(Done done) const {
+    for (const Seen& s : seen) {
+      if (done(s)) return s.now;
+    }
+    return 0;
+  }
+
+  std::vector<Event> events;
+  size_t next = 0;
+  uint32_t end = 0;
+  std::vector<Seen> seen;
+  static WaitingLoopTest* g_script;
+};
+WaitingLoopTest* WaitingLoopTest::g_script = nullptr;
+
+TEST_F(WaitingLoopTest, StepsRunOnTheStepClockWithOneWaitBetween) {
+  end = 10'500;
+  uint32_t frames = g_frameCount;
+  EXPECT_EQ(RunMainLoop(10'000), 0);
+
+  // One wait per step, each to the next step's due time: the loop does not spin.
+  ASSERT_EQ(seen.size(), 11u);
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].now, 10'000u + 50 * i) << i;
+    if (i < 10) EXPECT_EQ(seen[i].timeout, 50) << i;
+  }
+  // Every step ran when due: the frame groups (every 76 ms, so every second step) drew at 10050, 10150...
+  std::vector<uint32_t> frameTimes;
+  for (size_t i = 1; i < seen.size(); ++i) {
+    if (seen[i].frames != seen[i - 1].frames) frameTimes.push_back(seen[i].now);
+  }
+  EXPECT_EQ(frameTimes, (std::vector<uint32_t>{10'050, 10'150, 10'250, 10'350, 10'450}));
+  EXPECT_EQ(g_frameCount - frames, 5u);
+}
+
+TEST_F(WaitingLoopTest, AStallCatchesUpByTheClocksRule) {
+  // The loop comes back 130 ms after the step was due: one step at once (the clock jumps to now),
+  // then the next one whole step later.
+  g_now = 10'130;
+  end = 10'200;
+  EXPECT_EQ(RunMainLoop(10'000), 0);
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_EQ(seen[0].now, 10'130u);
+  EXPECT_EQ(seen[0].timeout, 50);
+  EXPECT_EQ(seen[1].now, 10'180u);
+}
+
+TEST_F(WaitingLoopTest, ServerMessageAndKeyAreHandledAsTheyArrive) {
+  static testsupport::LoopbackServer* server = nullptr;
+  testsupport::LoopbackServer loopback;
+  server = &loopback;
+  ASSERT_NE(testsupport::ConnectClient(loopback), nullptr);
+  events = {{10'020, [] { server->send({0x82, 0x03}); }},
+            {10'077, [] { platform::PostKeyEvent(4 /* A */, true, false, {}); }}};
+  end = 10'200;
+  EXPECT_EQ(RunMainLoop(10'000), 0);
+
+  // The message is handled by the pass its arrival starts, on the same millisecond.
+  EXPECT_EQ(FirstTime([](const Seen& s) { return s.handled == 1; }), 10'020u);
+  ASSERT_EQ(testsupport::g_handled.size(), 1u);
+  EXPECT_EQ(testsupport::g_handled[0].bytes, (testsupport::Bytes{0x82, 0x03}));
+  // The key's messages were taken from the queue (to the window procedure) at once.
+  auto after = [](uint32_t t) { return [t](const Seen& s) { return s.now >= t; }; };
+  uint32_t keyPass = FirstTime(after(10'077));
+  EXPECT_EQ(keyPass, 10'077u);
+  for (const Seen& s : seen) {
+    if (s.now >= 10'077) EXPECT_EQ(s.queued, 0u) << s.now;
+  }
+  // The steps kept their times around the two events.
+  EXPECT_EQ(FirstTime(after(10'021)), 10'050u);
+  EXPECT_EQ(FirstTime(after(10'078)), 10'100u);
+  server = nullptr;
 }
 
 }  // namespace

@@ -18,7 +18,9 @@ class GenericPanel {
  public:
   static constexpr uint32_t kSerial = 0x00004501;
   static constexpr uint32_t kType = 0x00000777;
-  static constexpr int kX = 145, kY = 245;
+  // The bottom left corner of the 640 x 480 game area (the panel is 230 x 230): the player's figure in
+  // the middle and the ground around it stay in sight.
+  static constexpr int kX = 0, kY = 250;
   enum Button : uint32_t { kRain = 1, kSnow = 2, kClear = 3 };
 
   std::vector<Bytes> afterEntry();
