@@ -22,6 +22,8 @@ struct SettingsHooks {
   void (*musicSwitched)(bool on) = nullptr;
   void (*soundVolumeChosen)(int volume) = nullptr;
   void (*musicVolumeChosen)(int volume) = nullptr;
+  // "ItemPropsMode" named another mode (0..3); without the hook the mode is only recorded.
+  void (*itemPropsModeChosen)(int mode) = nullptr;
 };
 
 extern SettingsHooks g_settingsHooks;

@@ -116,6 +116,7 @@ void InstallSettingsHooks() {
   g_settingsHooks.soundVolumeChosen = ApplySoundVolume;
   g_settingsHooks.musicSwitched = SwitchMusic;
   g_settingsHooks.musicVolumeChosen = ApplyMusicVolume;
+  g_settingsHooks.itemPropsModeChosen = [](int mode) { SetItemPropsMode(mode, false); };
 }
 
 void DestroyLiveGump(Gump* gump) {

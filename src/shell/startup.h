@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "base/exit_list.h"  // g_shuttingDown
 
@@ -19,6 +20,9 @@ struct StepPlan {
 };
 StepPlan PlanSteps(uint32_t now, uint32_t lastStep, uint32_t stepMs, bool frameSkipping);
 
+// Hands every queued window message to the window (accelerators first); the Quit code when a Quit
+// message was taken, which ends the pass at once.
+std::optional<int> DispatchWindowMessages();
 // Runs the main loop until Quit; returns the Quit code. lastStep is the time the first step is due.
 int RunMainLoop(uint32_t lastStep);
 

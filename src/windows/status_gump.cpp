@@ -720,7 +720,7 @@ void StatusGump::beginPull() {
 
 void StatusGump::onMouseUp(int, int) {
   m_leftHeld = false;
-  if (g_keyModifiers.alt) undock();
+  if (platform::GetKeyModifiers().alt) undock();
   if (dockTarget != nullptr && KZ_IS_VALID(dockTarget) && !docked()) dockTo(dockTarget, dockSide);
   dockTarget = nullptr;
   dockSide = 0;

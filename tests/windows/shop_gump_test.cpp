@@ -16,6 +16,7 @@
 #include "windows/shop_gump.h"
 #include "world/property_lists.h"
 #include "world/world_fixture.h"
+#include "support/held_keys.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ class ShopTest : public worldtest::WorldTest {
     WorldTest::SetUp();
     g_notices.clear();
     g_showSystemMessageHook = [](int, int, const char* text) { g_notices.emplace_back(text); };
-    g_keyModifiers = {};
+    testsupport::ReleaseModifiers();
     std::vector<std::optional<datagen::AsciiFontRecord>> fonts(10, datagen::SampleAsciiFont(0x6318));
     LoadFontsFrom(datagen::EncodeAsciiFonts(fonts));
     std::snprintf(g_characterName, sizeof g_characterName, "%s", "Loopling");
@@ -88,7 +89,7 @@ class ShopTest : public worldtest::WorldTest {
     DestroyAllGumps();
     FreeDeadGumps();
     g_showSystemMessageHook = nullptr;
-    g_keyModifiers = {};
+    testsupport::ReleaseModifiers();
     g_characterName[0] = '\0';
     FreeFonts();
     WorldTest::TearDown();
@@ -182,9 +183,9 @@ TEST_F(ShopTest, RepeatedDoubleClicksAddInGrowingSteps) {
 TEST_F(ShopTest, ShiftTakesTheWholeAmountAndAResoldItemIsListedOnce) {
   ShopGump* s = openShop();
   ASSERT_NE(s, nullptr);
-  g_keyModifiers.shift = true;
+  testsupport::HoldModifiers({.shift = true});
   doubleClickRow(s, 1);  // bread: all 20
-  g_keyModifiers.shift = false;
+  testsupport::ReleaseModifiers();
   doubleClickRow(s, 2);  // the sword of the resale box
   doubleClickRow(s, 2);
   EXPECT_EQ(s->availableOf(s->rows()[2]), 0u) << "the resold row shows nothing left";

@@ -17,6 +17,7 @@
 #include "windows/target_gump.h"
 #include "world/object_manager.h"
 #include "world/world_fixture.h"
+#include "support/held_keys.h"
 
 namespace {
 
@@ -34,12 +35,12 @@ class StatusBarsTest : public worldtest::WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     sent.clear();
-    g_keyModifiers = {};
+    testsupport::ReleaseModifiers();
   }
   void TearDown() override {
     DestroyAllGumps();
     FreeDeadGumps();
-    g_keyModifiers = {};
+    testsupport::ReleaseModifiers();
     WorldTest::TearDown();
   }
   // A compact bar of another mobile at a place, named so that its bars are drawn.
@@ -165,9 +166,9 @@ TEST_F(StatusBarsTest, BarsSnapDockMoveTogetherAndAltUndocks) {
   EXPECT_EQ(b->y, 130);
   // Alt on release undocks.
   Drag(b, 0, 50);
-  g_keyModifiers.alt = true;
+  testsupport::HoldModifiers({.alt = true});
   b->onMouseUp(0, 0);
-  g_keyModifiers.alt = false;
+  testsupport::ReleaseModifiers();
   EXPECT_EQ(a->right, nullptr);
   EXPECT_EQ(b->left, nullptr);
   Drag(a, 0, 10);
