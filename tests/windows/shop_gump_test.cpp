@@ -13,6 +13,9 @@
 #include "l10n/cliloc.h"
 #include "settings/client_core.h"
 #include "settings/input_state.h"
+#include "settings/features.h"
+#include "settings/options.h"
+#include "windows/item_prop_gump.h"
 #include "windows/shop_gump.h"
 #include "world/property_lists.h"
 #include "world/world_fixture.h"
@@ -190,6 +193,40 @@ TEST_F(ShopTest, ShiftTakesTheWholeAmountAndAResoldItemIsListedOnce) {
   doubleClickRow(s, 2);
   EXPECT_EQ(s->availableOf(s->rows()[2]), 0u) << "the resold row shows nothing left";
   EXPECT_EQ(signAndSend(s), BuyOffer({Line(26, kBread, 20), Line(27, kSword, 1)}));
+}
+
+// Resting the pointer on a row is a hover, whatever the popup's mode: the hover modes show the row's
+// item (after their hover time), "Single Click" waits for a click.
+TEST_F(ShopTest, RestingOnARowShowsItsPropertiesInTheHoverModesOnly) {
+  struct Case {
+    const char* mode;
+    bool shown;
+  };
+  SetCharacterListFlags(0x20);
+  for (const Case& c : {Case{"At Icon", true}, Case{"Always Up", true}, Case{"Follow Mouse", true},
+                        Case{"Single Click", false}}) {
+    SCOPED_TRACE(c.mode);
+    StorePropertyList(kApple, 1, 1042971, u"apple");
+    SetStringOption(WideString("ItemPropsMode"), WideString(c.mode));
+    CreateItemPropGump();
+    ShopGump* s = openShop();
+    ASSERT_NE(s, nullptr);
+    int x = 0, y = 0;
+    pointOf(s, 0, x, y);
+    for (int tick = 0; tick < 14; ++tick) {  // 33 ms apart: past the hover time
+      worldtest::g_now += 33;
+      s->onMouseOver(x, y);
+      UpdateGumps();
+    }
+    const bool open = g_itemPropGump != nullptr && !g_itemPropGump->folded() && g_itemPropGump->active;
+    EXPECT_EQ(open, c.shown);
+    EXPECT_EQ(ShownItemPropertiesSerial(), c.shown ? kApple : 0u);
+    DestroyAllGumps();
+    FreeDeadGumps();
+    ResetPropertyLists();
+  }
+  SetStringOption(WideString("ItemPropsMode"), WideString("Follow Mouse"));
+  SetCharacterListFlags(0);
 }
 
 TEST_F(ShopTest, AnEmptyBillStillSignsAndSendsAnOfferWithoutLines) {
