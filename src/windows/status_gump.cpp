@@ -380,8 +380,7 @@ void StatusGump::refresh() {
   }
   if (answerTarget && g_targeting && m != nullptr) {
     answerTarget = false;
-    SendTargetResponse(m);
-    CancelTargeting();
+    SendTargetSerial(m->serial);
   }
   drawBackgrounds(m);
   ClearBitmap(layers[2].bitmap.get());
