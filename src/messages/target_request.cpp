@@ -76,6 +76,11 @@ void SendTargetResponse(WorldObject* target) {
   EndRequest();
 }
 
+void SendTargetSerial(uint32_t serial) {
+  SendReply(0, serial, 0, 0, 0, 0);
+  EndRequest();
+}
+
 bool SendLastTargetResponse() {
   const LastTargetRecord last = g_lastTarget;
   const auto x = static_cast<uint16_t>(last.x), y = static_cast<uint16_t>(last.y), z = static_cast<uint16_t>(last.z);

@@ -22,6 +22,9 @@ void BeginServerTarget(uint8_t targetType, uint32_t cursorId);
 
 // Answers the pending request with the chosen object (nothing for null) and ends targeting.
 void SendTargetResponse(WorldObject* target);
+// Answers the pending request with an object named by its serial alone (x, y, z and graphic 0) and
+// ends targeting; the last target and its bar stay as they were.
+void SendTargetSerial(uint32_t serial);
 // Answers the pending request with "no target" (0x6C type 0, serial 0, x and y 0xFFFF) and ends
 // targeting.
 void SendTargetCancel();

@@ -62,8 +62,10 @@ struct KeyModifiers {
 KeyModifiers TextModifiersFromSdl(uint16_t sdlModState);
 
 // The modifier keys as held when the key or character message taken last from the queue was made
-// (a quick Ctrl+W whose Ctrl is already up when the message is handled still has its Ctrl); before
-// any such message, as held now.
+// (a quick Ctrl+W whose Ctrl is already up when the message is handled still has its Ctrl; the
+// release of a modifier counts as its own message, so a released Alt no longer counts); none once
+// the focus-loss message was taken; before any such message, as held now. Every reader asks here at
+// the moment it decides: there is no copy of the modifiers anywhere else.
 KeyModifiers GetKeyModifiers();
 // The window's queue records the modifiers of the key or character message it hands out.
 void SetMessageKeyModifiers(const KeyModifiers& modifiers);

@@ -174,6 +174,9 @@ bool PeekWindowMessage(WindowMessage& out) {
   out = g_queue.front();
   g_queue.pop_front();
   if (out.modifiers) SetMessageKeyModifiers(*out.modifiers);
+  // Keys pressed or released while another window has the focus never reach this one: from the focus
+  // loss on none counts as held until the keys are seen again.
+  if (out.kind == Msg::Activate && out.wParam == 0) SetMessageKeyModifiers(KeyModifiers{});
   return true;
 }
 

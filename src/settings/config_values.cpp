@@ -323,8 +323,7 @@ void ApplySpecialRule(int id, std::string_view value, bool fromConfiguration) {
       break;
     case kCfgItemPropsMode: {
       CopyToField(g_optItemPropsMode, sizeof g_optItemPropsMode, value);
-      int mode = SelectItemPropsMode(g_optItemPropsMode);
-      if (mode >= 0) g_itemPropsMode = mode;
+      ChooseItemPropsMode(g_optItemPropsMode);
       break;
     }
     case kCfgHouseCacheSize:

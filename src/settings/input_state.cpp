@@ -5,6 +5,5 @@ uint32_t g_mouseDownSerial = 0;
 bool g_leftButtonDown = false;
 bool g_rightButtonDown = false;
 bool g_shiftAtLeftRelease = false;
-platform::KeyModifiers g_keyModifiers;
 CapturedKey g_capturedKey = {0, 0};
 uint32_t g_cursorTimerId = 0;

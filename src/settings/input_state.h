@@ -20,5 +20,4 @@ extern uint32_t g_mouseDownSerial;
 extern bool g_leftButtonDown;
 extern bool g_rightButtonDown;
 extern bool g_shiftAtLeftRelease;
-extern platform::KeyModifiers g_keyModifiers;
 extern CapturedKey g_capturedKey;

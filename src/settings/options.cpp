@@ -446,6 +446,16 @@ int SelectItemPropsMode(const char* value) {
   return -1;
 }
 
+void ChooseItemPropsMode(const char* value) {
+  const int mode = SelectItemPropsMode(value);
+  if (mode < 0 || mode == g_itemPropsMode) return;
+  if (g_settingsHooks.itemPropsModeChosen) {
+    g_settingsHooks.itemPropsModeChosen(mode);
+  } else {
+    g_itemPropsMode = mode;
+  }
+}
+
 void SetStringOption(const WideString& key, const WideString& value) {
   const TextOption* row = FindRow(kTextOptions, key);
   if (!row) return;
@@ -459,11 +469,8 @@ void SetStringOption(const WideString& key, const WideString& value) {
   bool resolutionChanged = false;
   if (row->text == g_optGamePlayWindowSize) ApplyWindowSizeText(narrowed);
   if (row->text == g_optFullScreenRes) resolutionChanged = !EqualsIgnoringCase(narrowed, g_optFullScreenRes);
-  if (row->text == g_optItemPropsMode) {
-    int mode = SelectItemPropsMode(narrowed);
-    if (mode >= 0) g_itemPropsMode = mode;
-  }
   CopyToField(row->text, kOptionTextSize, narrowed);
+  if (row->text == g_optItemPropsMode) ChooseItemPropsMode(narrowed);
   if (resolutionChanged && g_fullScreenActive && g_settingsHooks.fullScreenResolutionChanged) {
     g_settingsHooks.fullScreenResolutionChanged();
   }

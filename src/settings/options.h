@@ -86,6 +86,10 @@ void SetStringOption(const WideString& key, const WideString& value);
 // The item property mode a text selects ("At Icon", "Always Up", "Follow Mouse", "Single Click",
 // compared over their length, any case); -1 when none.
 int SelectItemPropsMode(const char* value);
+// The options or the configuration named the item property mode: a mode the text selects that
+// differs from the current one goes through the property popup's mode change (the settings hook),
+// which moves the request queue and the popup along.
+void ChooseItemPropsMode(const char* value);
 
 // A line of "kz.cfg" that SaveOptions writes itself: the separator or an option key.
 bool IsOptionLine(std::string_view line);

@@ -28,6 +28,8 @@ struct SettingsHooks {
   void (*freeMacros)() = nullptr;
   // Server-stored settings were switched on or off (the character list's choice, the log-out).
   void (*serverFilesSwitched)(bool enabled) = nullptr;
+  // "ItemPropsMode" named another mode (0..3); without the hook the mode is only recorded.
+  void (*itemPropsModeChosen)(int mode) = nullptr;
 };
 
 extern SettingsHooks g_settingsHooks;

@@ -126,6 +126,7 @@ void InstallSettingsHooks() {
     std::snprintf(text, sizeof text, "Client %s use server config files!", enabled ? "WILL" : "WILL NOT");
     ShowSystemMessage(33, 3, text);
   };
+  g_settingsHooks.itemPropsModeChosen = [](int mode) { SetItemPropsMode(mode, false); };
 }
 
 void DestroyLiveGump(Gump* gump) {

@@ -133,7 +133,6 @@ intptr_t HandleKeyDownMessage(const WindowMessage& message) {
     ShowNamePlates(g_optObjectHandles && mods.ctrl && mods.shift);
   }
   if (CaptureKeyForOptions(vk, keyData)) return 0;
-  g_keyModifiers = mods;
   if (StartMacroForKey(vk, mods)) return 0;
   if (vk == kVkF1 && !mods.ctrl && !mods.shift && !mods.alt) {
     ShowContextHelp();

@@ -203,6 +203,17 @@ void WaitForNextPass(uint32_t lastStep) {
 
 }  // namespace
 
+std::optional<int> DispatchWindowMessages() {
+  platform::WindowMessage message;
+  while (platform::PeekWindowMessage(message)) {
+    if (message.kind == platform::Msg::Quit) return static_cast<int>(message.wParam);
+    if (!TranslateMainAccelerator(message)) MainWndProc(message);
+    UpdateSoundChannels();
+    PollTranslations();
+  }
+  return std::nullopt;
+}
+
 int RunMainLoop(uint32_t lastStep) {
   uint32_t passes = kPlayerSerialRefreshPasses;
   for (;;) {
@@ -214,13 +225,7 @@ int RunMainLoop(uint32_t lastStep) {
     }
     if (ServerConfigFiles::isEnabled() && g_inWorld) ServerConfigFiles::checkForUpload(0);
 
-    platform::WindowMessage message;
-    while (platform::PeekWindowMessage(message)) {
-      if (message.kind == platform::Msg::Quit) return static_cast<int>(message.wParam);
-      if (!TranslateMainAccelerator(message)) MainWndProc(message);
-      UpdateSoundChannels();
-      PollTranslations();
-    }
+    if (std::optional<int> exitCode = DispatchWindowMessages()) return *exitCode;
 
     PresentPendingCursor();
     PollNetwork();

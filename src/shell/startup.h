@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "base/exit_list.h"  // g_shuttingDown
@@ -29,6 +30,9 @@ int PassWaitMs(uint32_t now, uint32_t lastStep, uint32_t stepMs, bool fading);
 using WaitForEventsFn = bool (*)(const std::vector<platform::PollEntry>& sockets, int timeoutMs);
 extern WaitForEventsFn g_waitForEvents;
 
+// Hands every queued window message to the window (accelerators first); the Quit code when a Quit
+// message was taken, which ends the pass at once.
+std::optional<int> DispatchWindowMessages();
 // Runs the main loop until Quit; returns the Quit code. lastStep is the time the first step is due.
 // Between passes it waits for the first of a window event, a server socket ready, a wake-up call of
 // another thread and the next step's due time.

@@ -24,6 +24,7 @@
 #include "settings/features.h"
 #include "windows/context_menu.h"
 #include "windows/drag_gump.h"
+#include "windows/item_prop_gump.h"
 #include "windows/object_actions.h"
 #include "windows/trade_gump.h"
 #include "world/object_gumps.h"
@@ -344,9 +345,7 @@ void ContainerGump::singleClick() {
     g_targetCallback(object);
     return;
   }
-  const bool menusServed = HasCharacterListFlag(3) || g_editServerAddress != 0;
-  if ((g_shiftAtLeftRelease ? 1 : 0) == g_optShiftForContext && menusServed) RequestContextMenu(object->serial);
-  SendLookRequest(object);
+  SingleClickObject(object);
 }
 
 void ContainerGump::lift() {
@@ -406,7 +405,12 @@ void ContainerGump::onMouseOver(int x_, int y_) {
   Item* old = pointedItem;
   pointedItem = now;
   if (KZ_IS_VALID(old)) redraw(itemRect(old));
-  if (now) redraw(itemRect(now));
+  if (now) {
+    redraw(itemRect(now));
+    ShowHoveredItemProperties(now->serial, true);
+  } else {
+    HideItemProperties();
+  }
 }
 
 void ContainerGump::onMouseLeave() {

@@ -79,6 +79,12 @@ void MeasureHtmlText(const std::u16string& text, int& w, int& h) {
   MeasureHtml(&doc, 640, &w, &h);
 }
 
+// A list arrived: the popup showing its object is laid out again, folded or not, so that it never
+// keeps "No Data" for a list it now has.
+void PropertyListArrived(uint32_t serial) {
+  if (serial != 0 && serial == g_shownSerial && Popup()) RefreshItemProperties(false);
+}
+
 void KeepOnScreen(Gump* g) {
   g->x = std::clamp(g->x, 0, std::max(g_backBufferSize.width - g->width, 0));
   g->y = std::clamp(g->y, 0, std::max(g_backBufferSize.height - g->height, 0));
@@ -228,6 +234,7 @@ void CreateItemPropGump() {
   if (g_desktopKept.itemPropY >= 0) g_itemPropY = g_desktopKept.itemPropY;
   g_itemPropGump = new ItemPropGump(g_itemPropX, g_itemPropY);
   AddGump(g_itemPropGump, nullptr);
+  AddPropertyListListener(PropertyListArrived);  // a listener already there is not added again
   if (Mode() == kAlwaysUp) RefreshItemProperties(false);
 }
 
@@ -264,6 +271,15 @@ void ShowItemProperties(uint32_t serial, bool fromClick, bool valueFlag) {
   RefreshItemProperties(false);
   if (mode == kSingleClick) RenewHideTime();
   g_waitingSerial = 0;
+}
+
+void ShowHoveredItemProperties(uint32_t serial, bool valueFlag) {
+  if (serial == 0 || serial == g_shownSerial || serial == g_waitingSerial) return;
+  ShowItemProperties(serial, false, valueFlag);
+}
+
+void HideHoveredItemProperties() {
+  if (g_shownSerial != 0 || g_waitingSerial != 0) HideItemProperties();
 }
 
 void RefreshItemProperties(bool keepIfShown) {

@@ -73,6 +73,11 @@ extern int g_itemPropX, g_itemPropY;
 // Asks to show an object's list: a click request acts only in "Single Click", a hover never there;
 // in modes 0 and 2 the same serial must be hovered for 400 ms.
 void ShowItemProperties(uint32_t serial, bool fromClick, bool valueFlag);
+// The pointer rests on an object that shows its properties (the world view, containers, shop and
+// bill rows): its popup is asked for in the hover modes unless it is the one shown or waited for.
+void ShowHoveredItemProperties(uint32_t serial, bool valueFlag);
+// The pointer rests on nothing that shows properties: a shown or awaited popup is hidden.
+void HideHoveredItemProperties();
 // The hover ended: the popup folds (not before its time in "Single Click"; never in "Always Up").
 void HideItemProperties();
 // Lays the popup out again for the shown object; keepIfShown leaves an unfolded popup as it is.

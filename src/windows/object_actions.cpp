@@ -11,11 +11,13 @@
 #include "net/message_builders.h"
 #include "settings/client_core.h"
 #include "settings/features.h"
+#include "settings/input_state.h"
 #include "settings/options.h"
 #include "settings/server_addresses.h"
 #include "view/cursor.h"
 #include "view/notoriety_hue.h"
 #include "view/targeting.h"
+#include "windows/context_menu.h"
 #include "windows/item_prop_gump.h"
 #include "windows/menu_bar.h"
 #include "windows/world_view_gump.h"
@@ -154,11 +156,21 @@ void SendLookRequest(WorldObject* object) {
     const bool hasList = object->isMobile() || object->isCorpse() || AlwaysShowsPropertyList(object) ||
                          (object->isObject() && static_cast<const StaticItem*>(object)->isMovable());
     if (hasList) {
-      if (g_itemPropsMode == kSingleClickPropsMode && GetPropertyCount(object->serial) > 0) {
+      if (g_itemPropsMode != kSingleClickPropsMode) return;
+      // A ground object's list waits for this click before it is asked for.
+      if (IsPropertyListDeferred(object->serial)) QueuePropertyListRequest(object->serial);
+      if (GetPropertyCount(object->serial) > 0 || IsPropertyListReady(object->serial)) {
         ShowItemProperties(object->serial, true, true);
       }
       return;
     }
   }
   SendSerialMessage(BuildLookRequest, object->serial);
+}
+
+void SingleClickObject(WorldObject* object) {
+  if (!KZ_IS_VALID(object)) return;
+  const bool menusServed = HasCharacterListFlag(3) || g_editServerAddress != 0;
+  if ((g_shiftAtLeftRelease ? 1 : 0) == g_optShiftForContext && menusServed) RequestContextMenu(object->serial);
+  SendLookRequest(object);
 }

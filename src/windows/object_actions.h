@@ -17,6 +17,9 @@ void DoubleClickObject(WorldObject* object);
 void TargetObject(WorldObject* object);
 // The single click: the look request (0x09), or the property popup when property lists serve.
 void SendLookRequest(WorldObject* object);
+// A single click on a dynamic object in any window: its context menu when the Shift state of the
+// last release equals "ShiftForContext" and the server serves menus, then the look request.
+void SingleClickObject(WorldObject* object);
 // "This may flag you criminal!": OK targets the object when it still exists, Cancel cancels the
 // target request.
 void ConfirmCriminalTarget(uint32_t serial);

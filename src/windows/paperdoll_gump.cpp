@@ -573,7 +573,7 @@ void PaperdollGump::singleClick(int x_, int y_) {
     if (g_targeting && g_targetCallback) {
       g_targetCallback(item);
     } else {
-      SendLookRequest(item);
+      SingleClickObject(item);
     }
     return;
   }

@@ -23,6 +23,7 @@
 #include "l10n/language.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
+#include "platform/keys.h"
 #include "settings/client_core.h"
 #include "settings/input_state.h"
 #include "windows/item_prop_gump.h"
@@ -451,9 +452,9 @@ void ShopGump::onMouseOver(int x_, int y_) {
   const int row = rowAt(x_, y_);
   const std::vector<ShopRow> all = rows();
   if (row >= 0 && row < static_cast<int>(all.size())) {
-    ShowItemProperties(all[row].serial, true, false);
+    ShowHoveredItemProperties(all[row].serial, false);
   } else {
-    HideItemProperties();
+    HideHoveredItemProperties();
   }
 }
 
@@ -493,7 +494,7 @@ void ShopGump::addSelected() {
   const int row = selectedRow();
   if (row < 0) return;
   const ShopRow& r = all[row];
-  if (m_mode == kBuy && g_keyModifiers.shift) {
+  if (m_mode == kBuy && platform::GetKeyModifiers().shift) {
     addToBuyList(r.layer, r.serial, static_cast<int>(std::min<uint32_t>(r.amount, 1000)));
   } else {
     m_repeat = std::min(m_repeat + 1, 100);
@@ -909,9 +910,9 @@ void BillGump::onMouseOver(int x_, int y_) {
   ShopGump* s = shop();
   const int line = lineAt(x_, y_);
   if (s != nullptr && line >= 0) {
-    ShowItemProperties(s->shoppingList()[line].serial, true, false);
+    ShowHoveredItemProperties(s->shoppingList()[line].serial, false);
   } else {
-    HideItemProperties();
+    HideHoveredItemProperties();
   }
 }
 

@@ -380,8 +380,7 @@ void StatusGump::refresh() {
   }
   if (answerTarget && g_targeting && m != nullptr) {
     answerTarget = false;
-    SendTargetResponse(m);
-    CancelTargeting();
+    SendTargetSerial(m->serial);
   }
   drawBackgrounds(m);
   ClearBitmap(layers[2].bitmap.get());
@@ -725,7 +724,7 @@ void StatusGump::beginPull() {
 
 void StatusGump::onMouseUp(int, int) {
   m_leftHeld = false;
-  if (g_keyModifiers.alt) undock();
+  if (platform::GetKeyModifiers().alt) undock();
   if (dockTarget != nullptr && KZ_IS_VALID(dockTarget) && !docked()) dockTo(dockTarget, dockSide);
   dockTarget = nullptr;
   dockSide = 0;

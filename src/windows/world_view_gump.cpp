@@ -7,6 +7,7 @@
 #include "gump/gump_manager.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
+#include "platform/keys.h"
 #include "settings/client_core.h"
 #include "settings/features.h"
 #include "settings/input_state.h"
@@ -48,8 +49,6 @@ uint32_t Now() { return g_getTickCount ? g_getTickCount() : 0; }
 void SayOverPlayer(const char* text) {
   if (g_player != nullptr) g_player->addOverheadText(text, kPlayerTextHue, kPlayerTextFont);
 }
-
-bool ContextMenusServed() { return HasCharacterListFlag(3) || g_editServerAddress != 0; }
 
 // Objects whose properties the hover shows: movable items, mobiles, corpses and the few that always
 // show theirs.
@@ -205,7 +204,12 @@ void WorldViewGump::onMouseLeave() {
   const bool hadItem = highlightedItem() != nullptr;
   setHighlightedMobile(nullptr);
   setHighlightedItem(nullptr);
-  if (hadItem) HideItemProperties();
+  // A mobile's or a corpse's popup goes with the pointer as an item's does.
+  if (hadItem) {
+    HideItemProperties();
+  } else {
+    HideHoveredItemProperties();
+  }
   if (m_clickState == 1) {
     m_clickState = 0;
     if (m_leftHeld) {
@@ -230,9 +234,10 @@ void WorldViewGump::onMouseOver(int px, int py) {
     setHighlightedMobile(nullptr);
   }
   if (ShowsProperties(object)) {
+    ShowHoveredItemProperties(object->serial, true);
     setHighlightedItem(IsMovableItem(object) ? object : nullptr);
   } else {
-    if (highlightedItem() != nullptr) HideItemProperties();
+    HideHoveredItemProperties();
     setHighlightedItem(nullptr);
   }
 }
@@ -246,7 +251,7 @@ void WorldViewGump::singleClick(int px, int py) {
   }
   WorldObject* object = PickObjectAt(px, py, 1);
   if (!KZ_IS_VALID(object)) return;
-  const platform::KeyModifiers& keys = g_keyModifiers;
+  const platform::KeyModifiers keys = platform::GetKeyModifiers();
   if (keys.alt && !keys.ctrl && object->isMobile() && g_player != nullptr) {
     if (object == g_player) {
       SayOverPlayer(g_player->following ? "Stopped following." : "Not following.");
@@ -265,8 +270,7 @@ void WorldViewGump::singleClick(int px, int py) {
     ShowStaticName(object);
     return;
   }
-  if ((g_shiftAtLeftRelease ? 1 : 0) == g_optShiftForContext && ContextMenusServed()) RequestContextMenu(object->serial);
-  SendLookRequest(object);
+  SingleClickObject(object);
 }
 
 void WorldViewGump::beginDrag(WorldObject* object) {

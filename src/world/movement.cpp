@@ -10,6 +10,7 @@
 #include "graphics/palette.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
+#include "platform/keys.h"
 #include "settings/client_core.h"
 #include "settings/input_state.h"
 #include "settings/options.h"
@@ -210,7 +211,7 @@ void RequestStep(int directionCode, int run, int move) {
 
 void WalkInDirection(int directionCode, uint32_t keyFlags) {
   StopFollowing();
-  const bool run = g_keyModifiers.ctrl;
+  const bool run = platform::GetKeyModifiers().ctrl;
   if (keyFlags & 0x40000000) {
     if (g_walkQueue.blocked || g_walkQueue.executed != g_walkQueue.length) return;
   }

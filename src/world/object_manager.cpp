@@ -14,6 +14,7 @@
 #include "l10n/language.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
+#include "platform/keys.h"
 #include "settings/client_core.h"
 #include "settings/input_state.h"
 #include "world/anim_data.h"
@@ -565,7 +566,7 @@ void PickUpItem(Item* item, int amount) {
   Item* outer = item->outermostParent();
   if (!outer->nearPlayer(3)) return;
   if (amount == 0 && item->amount > 1 && (item->getTileFlags() & kTileStackable)) {
-    if (!g_keyModifiers.shift) {
+    if (!platform::GetKeyModifiers().shift) {
       item->amountGump = OpenAmountGump(item->serial);
       return;
     }

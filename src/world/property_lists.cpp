@@ -125,6 +125,11 @@ bool IsPropertyListDeferred(uint32_t serial) {
   return list != nullptr && list->state == PropertyList::kDeferred;
 }
 
+bool IsPropertyListReady(uint32_t serial) {
+  const PropertyList* list = ListOf(serial);
+  return list != nullptr && list->state == PropertyList::kReceived;
+}
+
 int GetPropertyCount(uint32_t serial) {
   const PropertyList* list = ListOf(serial);
   return list == nullptr ? 0 : static_cast<int>(list->properties.size());

@@ -46,6 +46,8 @@ extern bool g_batchPropertyRequests;
 void StorePropertyList(uint32_t serial, uint32_t revision, uint32_t cliloc, const std::u16string& text);
 bool IsPropertyListOutdated(uint32_t serial, uint32_t revision);
 bool IsPropertyListDeferred(uint32_t serial);
+// The server's list is here (possibly empty), not a placeholder.
+bool IsPropertyListReady(uint32_t serial);
 int GetPropertyCount(uint32_t serial);
 const PropertyList* FindPropertyList(uint32_t serial);
 void QueuePropertyListRequest(uint32_t serial);

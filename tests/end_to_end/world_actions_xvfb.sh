@@ -6,6 +6,8 @@
 # the player's status window (the layout's, filled from the server's 0x11) closes on a right click.
 # Ctrl and Shift show the name plates over the mobiles; the candle's use raises a target cursor that a
 # click on the chest answers (0x6C); a drag off the vendor pulls out his status bar (0x34 kind 4).
+# After Alt is pressed and let go a plain click on the vendor is a single click, not a follow; the
+# pointer resting on the chest shows its property popup beside it.
 # Each step waits for its evidence (the server's log line, a pixel of the window; see xvfb_lib.sh),
 # never a fixed time.
 # Skipped (77) without Xvfb, xdotool or ImageMagick. KZ_ACTIONS_SHOTS=FOLDER keeps the captures.
@@ -159,6 +161,48 @@ xdotool mousemove --window "$window" 600 120
 wait_for_line "$work/server.log" "status sent for 0x00000500" || fail "the server sent no status for the vendor"
 bar_stays() { [ "$(region_signature Virelune 450 70 40 20)" != "$at_drop" ]; }
 wait_until "the vendor's bar at (470, 80) after the release" bar_stays || fail "the bar went with the release"
+
+# Keys as they are: Alt pressed and let go leaves no Alt behind. A plain click on the vendor then is
+# a single click (the server serves property lists, so instead of a look request it asks for his
+# context menu), not a follow.
+# The game area still counts the press that pulled the bar as a drag in progress; a click on bare
+# ground ends it.
+xdotool mousemove --window "$window" 560 300 click 1
+asked_before=$(grep -c "context menu asked for 0x00000500" "$work/server.log")
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool keydown alt
+xdotool keyup alt
+xdotool mousemove --window "$window" 341 155 click 1
+wait_for_lines "$work/server.log" "context menu asked for 0x00000500" $((asked_before + 1)) ||
+  fail "a plain click on the vendor after Alt was let go did not ask for his menu (a stale Alt follows him)"
+
+# The pointer resting on the chest shows its property popup beside it ("Follow Mouse": left of and
+# below the pointer), in the popup's background (gump art 9274, a dark teal); moving away hides it.
+xdotool mousemove --window "$window" 600 120
+# popup_ink IMAGE: the pixels of the popup's background left of and below the chest's point.
+popup_ink() {
+  convert "$1" -crop 90x40+206+272 +repage -depth 8 txt:- 2>/dev/null |
+    awk -F'[,:() ]+' '$1 ~ /^[0-9]+$/ && $3 >= 33 && $3 <= 49 && $4 >= 49 && $4 <= 65 && $4 == $5 { n++ } END { print n + 0 }'
+}
+popup_shown() {
+  capture_window Virelune "$work/popup.png" || return 1
+  local ink
+  ink=$(popup_ink "$work/popup.png")
+  wait_last_seen="$ink popup pixels"
+  [ "$ink" -ge 40 ]
+}
+popup_gone() {
+  capture_window Virelune "$work/popup-gone.png" || return 1
+  local ink
+  ink=$(popup_ink "$work/popup-gone.png")
+  wait_last_seen="$ink popup pixels"
+  [ "$ink" -lt 40 ]
+}
+wait_until "no popup by the chest before the pointer rests there" popup_gone || fail "popup colours by the chest before any hover"
+xdotool mousemove --window "$window" 296 270
+wait_until "the chest's property popup beside the pointer" popup_shown || fail "resting on the chest showed no property popup"
+xdotool mousemove --window "$window" 600 120
+wait_until "the popup gone with the pointer" popup_gone || fail "the popup stayed after the pointer left the chest"
 
 kill -TERM "$kz_pid"
 wait "$kz_pid"

@@ -125,6 +125,32 @@ TEST(KeyEvents, TheModifiersAreThoseOfTheMessageTakenLast) {
   EXPECT_FALSE(platform::GetKeyModifiers().ctrl);
 }
 
+TEST(KeyEvents, AReleasedOrForgottenModifierNoLongerCounts) {
+  // Alt pressed and released; Alt held while the focus goes to another window (Alt+Tab), whose
+  // release this window never sees.
+  constexpr int kScanLeftAlt = 226;
+  const KeyModifiers alt{false, false, true};
+  struct Case {
+    const char* name;
+    bool releaseSeen;
+  };
+  for (const Case& c : {Case{"released", true}, Case{"focus lost while held", false}}) {
+    platform::ClearWindowMessages();
+    platform::PostKeyEvent(kScanLeftAlt, true, false, alt);
+    if (c.releaseSeen) {
+      platform::PostKeyEvent(kScanLeftAlt, false, false, {});
+    } else {
+      platform::PostWindowMessage({Msg::Activate, 0});
+    }
+    std::vector<bool> held;
+    WindowMessage m;
+    while (platform::PeekWindowMessage(m)) held.push_back(platform::GetKeyModifiers().alt);
+    EXPECT_EQ(held, (std::vector<bool>{true, false})) << c.name;
+    EXPECT_FALSE(platform::GetKeyModifiers().alt) << c.name;
+  }
+  platform::ClearWindowMessages();
+}
+
 TEST(TextInput, BecomesUtf16Characters) {
   platform::ClearWindowMessages();
   platform::PostTextInput("a\xC3\xA9\xF0\x9F\x98\x80", {});  // a, e-acute, an emoji outside the BMP

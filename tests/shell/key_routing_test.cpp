@@ -200,7 +200,6 @@ TEST_F(KeyRoutingTest, MacroKeysStartTheFirstMatchingMacro) {
   setModifiers(true, false, false);
   EXPECT_EQ(keyDown('M'), 0);
   EXPECT_EQ(g_runningMacro, 1);
-  EXPECT_EQ(g_keyModifiers.ctrl, true);
   g_runningMacro = -1;
   setModifiers(true, true, false);
   keyDown('M');  // no macro for Ctrl+Shift+M

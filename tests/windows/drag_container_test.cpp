@@ -22,6 +22,7 @@
 #include "world/world_hooks.h"
 #include "support/gump_rects.h"
 #include "text/kept_texts.h"
+#include "support/held_keys.h"
 
 namespace {
 
@@ -80,8 +81,7 @@ class DragContainerTest : public worldtest::WorldTest {
       if (KZ_IS_VALID(g)) DestroyGump(g);
     };
     g_worldHooks.playSoundEffect = RecordSound;
-    g_keyModifiers = {};
-    g_keyModifiers.shift = true;  // a whole stack is lifted without the amount window
+    testsupport::HoldModifiers({.shift = true});  // a whole stack is lifted without the amount window
   }
   void TearDown() override {
     DestroyAllGumps();
@@ -89,7 +89,7 @@ class DragContainerTest : public worldtest::WorldTest {
     g_worldHooks = m_savedHooks;
     SetArtRecordSource(nullptr);
     GetArtCache().clear();
-    g_keyModifiers = {};
+    testsupport::ReleaseModifiers();
     WorldTest::TearDown();
   }
   DragGump* lift(Item* item) {

@@ -11,6 +11,10 @@
 #include "graphics/back_buffer.h"
 #include "gump/gump_manager.h"
 #include "gump/minimize.h"
+#include "platform/mouse.h"
+#include "settings/features.h"
+#include "settings/input_state.h"
+#include "settings/options.h"
 #include "text/bark_gump.h"
 #include "windows/drag_gump.h"
 #include "windows/menu_bar.h"
@@ -395,6 +399,28 @@ TEST_F(PaperdollTest, ADoubleClickUsesAWornItemUnlessThePlayerIsDead) {
   for (BarkGump* text : ShownBarkGumps()) told |= text->text() == "I am dead and cannot do that.";
   EXPECT_TRUE(told);
   g_player->setDead(false);
+}
+
+// A click on a worn item, resolved after the double-click time, asks for the item's context menu as
+// a click in the world does, then looks at it.
+TEST_F(PaperdollTest, AClickOnAWornItemAsksForItsMenuAndLooks) {
+  wear(kShirt, G::kShirt, 5, kTestPlayerSerial);
+  PaperdollGump* p = open(kTestPlayerSerial);
+  ASSERT_NE(p, nullptr);
+  SetCharacterListFlags(0x08);
+  g_optShiftForContext = 0;
+  g_shiftAtLeftRelease = false;
+  platform::SetDoubleClickTimeMs(500);
+  press(p, 8 + 40, 19 + 40);
+  worldtest::g_now += 501;
+  p->onMouseTick();
+  const Bytes shirt = U32(kShirt);
+  Bytes menu = {0xBF, 0, 9, 0, 0x13}, look = {0x09};
+  menu.insert(menu.end(), shirt.begin(), shirt.end());
+  look.insert(look.end(), shirt.begin(), shirt.end());
+  EXPECT_EQ(sentWithId(0xBF), std::vector<Bytes>{menu});
+  EXPECT_EQ(sentWithId(0x09), std::vector<Bytes>{look});
+  SetCharacterListFlags(0);
 }
 
 TEST_F(PaperdollTest, AnothersItemsLiftOnlyWithTheServersFlag) {

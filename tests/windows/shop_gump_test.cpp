@@ -13,9 +13,13 @@
 #include "l10n/cliloc.h"
 #include "settings/client_core.h"
 #include "settings/input_state.h"
+#include "settings/features.h"
+#include "settings/options.h"
+#include "windows/item_prop_gump.h"
 #include "windows/shop_gump.h"
 #include "world/property_lists.h"
 #include "world/world_fixture.h"
+#include "support/held_keys.h"
 
 namespace {
 
@@ -77,7 +81,7 @@ class ShopTest : public worldtest::WorldTest {
     WorldTest::SetUp();
     g_notices.clear();
     g_showSystemMessageHook = [](int, int, const char* text) { g_notices.emplace_back(text); };
-    g_keyModifiers = {};
+    testsupport::ReleaseModifiers();
     std::vector<std::optional<datagen::AsciiFontRecord>> fonts(10, datagen::SampleAsciiFont(0x6318));
     LoadFontsFrom(datagen::EncodeAsciiFonts(fonts));
     std::snprintf(g_characterName, sizeof g_characterName, "%s", "Loopling");
@@ -88,7 +92,7 @@ class ShopTest : public worldtest::WorldTest {
     DestroyAllGumps();
     FreeDeadGumps();
     g_showSystemMessageHook = nullptr;
-    g_keyModifiers = {};
+    testsupport::ReleaseModifiers();
     g_characterName[0] = '\0';
     FreeFonts();
     WorldTest::TearDown();
@@ -182,13 +186,47 @@ TEST_F(ShopTest, RepeatedDoubleClicksAddInGrowingSteps) {
 TEST_F(ShopTest, ShiftTakesTheWholeAmountAndAResoldItemIsListedOnce) {
   ShopGump* s = openShop();
   ASSERT_NE(s, nullptr);
-  g_keyModifiers.shift = true;
+  testsupport::HoldModifiers({.shift = true});
   doubleClickRow(s, 1);  // bread: all 20
-  g_keyModifiers.shift = false;
+  testsupport::ReleaseModifiers();
   doubleClickRow(s, 2);  // the sword of the resale box
   doubleClickRow(s, 2);
   EXPECT_EQ(s->availableOf(s->rows()[2]), 0u) << "the resold row shows nothing left";
   EXPECT_EQ(signAndSend(s), BuyOffer({Line(26, kBread, 20), Line(27, kSword, 1)}));
+}
+
+// Resting the pointer on a row is a hover, whatever the popup's mode: the hover modes show the row's
+// item (after their hover time), "Single Click" waits for a click.
+TEST_F(ShopTest, RestingOnARowShowsItsPropertiesInTheHoverModesOnly) {
+  struct Case {
+    const char* mode;
+    bool shown;
+  };
+  SetCharacterListFlags(0x20);
+  for (const Case& c : {Case{"At Icon", true}, Case{"Always Up", true}, Case{"Follow Mouse", true},
+                        Case{"Single Click", false}}) {
+    SCOPED_TRACE(c.mode);
+    StorePropertyList(kApple, 1, 1042971, u"apple");
+    SetStringOption(WideString("ItemPropsMode"), WideString(c.mode));
+    CreateItemPropGump();
+    ShopGump* s = openShop();
+    ASSERT_NE(s, nullptr);
+    int x = 0, y = 0;
+    pointOf(s, 0, x, y);
+    for (int tick = 0; tick < 14; ++tick) {  // 33 ms apart: past the hover time
+      worldtest::g_now += 33;
+      s->onMouseOver(x, y);
+      UpdateGumps();
+    }
+    const bool open = g_itemPropGump != nullptr && !g_itemPropGump->folded() && g_itemPropGump->active;
+    EXPECT_EQ(open, c.shown);
+    EXPECT_EQ(ShownItemPropertiesSerial(), c.shown ? kApple : 0u);
+    DestroyAllGumps();
+    FreeDeadGumps();
+    ResetPropertyLists();
+  }
+  SetStringOption(WideString("ItemPropsMode"), WideString("Follow Mouse"));
+  SetCharacterListFlags(0);
 }
 
 TEST_F(ShopTest, AnEmptyBillStillSignsAndSendsAnOfferWithoutLines) {

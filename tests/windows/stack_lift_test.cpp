@@ -9,6 +9,7 @@
 #include "settings/input_state.h"
 #include "world/object_manager.h"
 #include "world/world_fixture.h"
+#include "support/held_keys.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ class StackLiftTest : public worldtest::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    g_keyModifiers = {};
+    testsupport::ReleaseModifiers();
     sent.clear();
   }
   void TearDown() override {

@@ -23,6 +23,7 @@
 #include "windows/target_gump.h"
 #include "world/object_manager.h"
 #include "world/world_fixture.h"
+#include "support/held_keys.h"
 
 namespace {
 
@@ -40,12 +41,12 @@ class StatusBarsTest : public worldtest::WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     sent.clear();
-    g_keyModifiers = {};
+    testsupport::ReleaseModifiers();
   }
   void TearDown() override {
     DestroyAllGumps();
     FreeDeadGumps();
-    g_keyModifiers = {};
+    testsupport::ReleaseModifiers();
     WorldTest::TearDown();
   }
   // A compact bar of another mobile at a place, named so that its bars are drawn.
@@ -171,9 +172,9 @@ TEST_F(StatusBarsTest, BarsSnapDockMoveTogetherAndAltUndocks) {
   EXPECT_EQ(b->y, 130);
   // Alt on release undocks.
   Drag(b, 0, 50);
-  g_keyModifiers.alt = true;
+  testsupport::HoldModifiers({.alt = true});
   b->onMouseUp(0, 0);
-  g_keyModifiers.alt = false;
+  testsupport::ReleaseModifiers();
   EXPECT_EQ(a->right, nullptr);
   EXPECT_EQ(b->left, nullptr);
   Drag(a, 0, 10);
@@ -198,6 +199,35 @@ TEST_F(StatusBarsTest, ARightClickClosesTheWholeDockedGroup) {
   EXPECT_FALSE(Open(c));
   EXPECT_TRUE(Open(apart));
   EXPECT_EQ(sent, (std::vector<Bytes>{CloseBar(0x150), CloseBar(0x151), CloseBar(0x152)}));
+}
+
+// A party member's spell button casts, and the target cursor the server then raises is answered
+// with the member by serial alone; the last target is not touched and no last-target bar opens.
+TEST_F(StatusBarsTest, APartySpellButtonAnswersTheNextTargetWithTheMemberBySerial) {
+  constexpr uint32_t kMember = 0x00000351;
+  groundMobile(kMember, 2, 3);
+  Bytes party = {0xBF, 0, 0, 0, 6, 1, 2};
+  for (uint32_t s : {g_player->serial, kMember})
+    party.insert(party.end(), {uint8_t(s >> 24), uint8_t(s >> 16), uint8_t(s >> 8), uint8_t(s)});
+  party[2] = uint8_t(party.size());
+  handle(party);
+  StatusGump* b = bar(kMember);
+  ButtonGump* heal = nullptr;
+  for (Gump* child = b->firstChild; child; child = child->next) {
+    if (child->isButtonGump() && child->x == 16 && child->y == 20) heal = static_cast<ButtonGump*>(child);
+  }
+  ASSERT_NE(heal, nullptr);
+  heal->onMouseDown(2, 2);
+  heal->onMouseUp(2, 2);
+  sent.clear();
+  handle({0x6C, 0, 0, 0, 0x0C, 0x10, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});  // a beneficial cursor
+  b->refresh();
+  const Bytes answer = {0x6C, 0, 0, 0, 0x0C, 0x10, 1, 0, 0, 0x03, 0x51, 0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(sent, std::vector<Bytes>{answer});
+  EXPECT_FALSE(g_targeting);
+  int targetBars = 0;
+  for (Gump* g = g_gumpListHead; g; g = g->next) targetBars += g->isTargetGump() ? 1 : 0;
+  EXPECT_EQ(targetBars, 0);
 }
 
 TEST_F(StatusBarsTest, ALockButtonAdvancesItsStateAndTellsTheServer) {

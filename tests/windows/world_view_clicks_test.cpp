@@ -18,6 +18,7 @@
 #include "world/object_manager.h"
 #include "world/terrain.h"
 #include "world/world_fixture.h"
+#include "support/held_keys.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ class WorldViewClicksTest : public worldtest::WorldTest {
     GetArtCache().clear();
     g_viewOffset = {0, 0};
     platform::SetDoubleClickTimeMs(kDoubleClickMs);
-    g_keyModifiers = {};
+    testsupport::ReleaseModifiers();
     g_shiftAtLeftRelease = false;
     g_mouseDownSerial = 0;
     g_optShiftForContext = 1;
@@ -83,7 +84,7 @@ class WorldViewClicksTest : public worldtest::WorldTest {
     GetArtCache().clear();
     g_targeting = false;
     g_targetCallback = nullptr;
-    g_keyModifiers = {};
+    testsupport::ReleaseModifiers();
     WorldTest::TearDown();
   }
   // The pile of reagents, drawn at 100..115 (a light item: it can be lifted).

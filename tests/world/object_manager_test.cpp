@@ -23,6 +23,7 @@
 #include "world/pools.h"
 #include "world/terrain.h"
 #include "world/world_fixture.h"
+#include "support/held_keys.h"
 
 namespace {
 
@@ -265,9 +266,9 @@ TEST_F(ObjectManagerTest, PickingUpAStackAsksForTheAmountUnlessShiftIsHeld) {
   ASSERT_NE(stack->amountGump, nullptr);
   EXPECT_TRUE(stack->amountGump->isStackGump());
   EXPECT_EQ(find(0x40000600), stack);
-  g_keyModifiers.shift = true;
+  testsupport::HoldModifiers({.shift = true});
   PickUpItem(stack, 0);
-  g_keyModifiers.shift = false;
+  testsupport::ReleaseModifiers();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], (Bytes{0x07, 0x40, 0x00, 0x06, 0x00, 0x00, 10}));
   EXPECT_EQ(find(0x40000600), nullptr);

@@ -1,0 +1,154 @@
+// The property popup where the pointer rests, as a user sees it on a server with property lists:
+// the pointer resting on an object of the world for the hover time, a list arriving from the
+// server for the object shown, the mode changed by the settings, and "Single Click" asking for a
+// ground object's list only when it is clicked. Seen as the popup's pixels and the requests sent.
+#include "base/strings.h"
+#include "datagen/fonts.h"
+#include "graphics/unicode_fonts.h"
+#include "settings/config_file.h"
+#include "settings/config_keys.h"
+#include "settings/features.h"
+#include "net/connection.h"
+#include "settings/options.h"
+#include "shell/world_pointer_fixture.h"
+#include "support/world_extras.h"
+#include "windows/item_prop_gump.h"
+#include "world/property_lists.h"
+
+namespace pointer_test {
+namespace {
+
+using testsupport::PropertyLine;
+using testsupport::PropertyListMessage;
+using testsupport::PropertyRevisionMessage;
+
+constexpr uint32_t kRevision = 7;
+
+class PropertyHoverTest : public WorldPointerTest {
+ protected:
+  void SetUp() override {
+    WorldPointerTest::SetUp();
+    for (int font = 0; font < 3; ++font) {
+      m_fonts[font] = datagen::EncodeUnicodeFont(datagen::SampleUnicodeGlyphs(font));
+      UseUnicodeFontBytes(font, m_fonts[font].data(), m_fonts[font].size());
+    }
+    SetCharacterListFlags(0x20);
+    ResetPropertyLists();
+    g_loginConfirmed = true;
+    g_optItemPropsIcon = 0;
+    setMode("Follow Mouse");
+    CreateItemPropGump();  // as entering the world does
+  }
+  void TearDown() override {
+    DestroyAllGumps();
+    ResetPropertyLists();
+    SetCharacterListFlags(0);
+    g_loginConfirmed = false;
+    setMode("Follow Mouse");
+    g_optItemPropsIcon = 1;
+    g_batchPropertyRequests = false;
+    FreeUnicodeFonts();
+    WorldPointerTest::TearDown();
+  }
+  // The options take a mode as the macros and the stored settings give it.
+  static void setMode(const char* name) { SetStringOption(WideString(u"ItemPropsMode"), WideString(name)); }
+  void serveList(uint32_t serial) {
+    handle(PropertyListMessage(serial, kRevision, {{1042971, u"reagents"}, {1060658, u"weight\t5"}, {1061170, u"10"}}));
+  }
+  // The popup's ink below the pointer, where "Follow Mouse" places it (beside it, 10 pixels lower).
+  int popupInkBelowPointer() const {
+    return windowInkIn(Rect{0, m_pointer[1] + 1, g_backBufferSize.width, g_backBufferSize.height});
+  }
+  static int inkOnScreen() { return windowInkIn(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}); }
+  // The rows of the screen that show the popup's ink.
+  int popupRows() const {
+    int rows = 0;
+    for (int y = 0; y < g_backBufferSize.height; ++y) rows += windowInkIn(Rect{0, y, g_backBufferSize.width, y + 1}) > 0;
+    return rows;
+  }
+
+  std::vector<uint8_t> m_fonts[3];
+};
+
+TEST_F(PropertyHoverTest, RestingOnAnObjectShowsItsPopupBesideThePointerAndLeavingHidesIt) {
+  struct Case {
+    const char* name;
+    uint32_t serial;
+    bool mobile;
+  };
+  for (const Case& c : {Case{"a movable item", kPile, false}, Case{"a character", kMobile, true}}) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    serveList(c.serial);
+    c.mobile ? pointAt(mobileX, mobileY) : pointAt(kPileX, kPileY);
+    tick(33);  // the pointer comes to rest
+    tick(399);
+    EXPECT_EQ(popupInkBelowPointer(), 0) << "not before the hover time";
+    tick(1);
+    EXPECT_GT(popupInkBelowPointer(), 0);
+    EXPECT_EQ(windowInkIn(Rect{0, 0, g_backBufferSize.width, m_pointer[1] + 1}), 0) << "nothing above the pointer";
+    pointAt(400, 400);  // bare ground
+    tick(33);
+    EXPECT_EQ(inkOnScreen(), 0) << "hidden once the pointer left";
+    TearDown();
+  }
+  SetUp();
+}
+
+TEST_F(PropertyHoverTest, AListArrivingForTheShownObjectFillsItsPopup) {
+  pointAt(kPileX, kPileY);
+  tick(33);
+  tick(401);
+  ASSERT_GT(popupInkBelowPointer(), 0) << "shown with no list yet";
+  const int bare = popupRows();
+  serveList(kPile);
+  EXPECT_GT(popupRows(), bare) << "the lines of the list are laid out";
+}
+
+TEST_F(PropertyHoverTest, TheSettingsModeClosesTheAlwaysUpPopupAndMovesTheRequestQueue) {
+  // "Always Up" stands at the saved place and shows what was hovered.
+  serveList(kPile);
+  setMode("Always Up");
+  pointAt(kPileX, kPileY);
+  tick(33);
+  const Rect saved{g_itemPropX, g_itemPropY, g_itemPropX + 60, g_itemPropY + 60};
+  ASSERT_GT(windowInkIn(saved), 0);
+  // The configuration names another mode: the popup closes.
+  ApplyConfigValue(kCfgItemPropsMode, "Follow Mouse", true);
+  pointAt(400, 400);
+  tick(33);
+  EXPECT_EQ(windowInkIn(saved), 0);
+
+  // A revision announced for an object on the ground queues a request; "Single Click" holds it back
+  // until the object is clicked, another mode sends it.
+  handle(PropertyRevisionMessage(kPile, kRevision + 1));
+  setMode("Single Click");
+  sent.clear();
+  RequestPendingPropertyLists();
+  EXPECT_TRUE(sentWithId(0xD6).empty());
+  setMode("Follow Mouse");
+  RequestPendingPropertyLists();
+  EXPECT_EQ(sentWithId(0xD6), (std::vector<Bytes>{Bytes{0xD6, 0, 7, 0x40, 0, 7, 0}}));
+}
+
+TEST_F(PropertyHoverTest, SingleClickAsksForAGroundObjectsListWhenClickedAndThenShowsIt) {
+  setMode("Single Click");
+  handle(PropertyRevisionMessage(kPile, kRevision));
+  RequestPendingPropertyLists();
+  EXPECT_TRUE(sentWithId(0xD6).empty()) << "a ground object's list waits for a click";
+  click(kPileX, kPileY);
+  tick(kDoubleClickMs + 1);
+  RequestPendingPropertyLists();
+  EXPECT_EQ(sentWithId(0xD6), (std::vector<Bytes>{Bytes{0xD6, 0, 7, 0x40, 0, 7, 0}}));
+  EXPECT_TRUE(sentWithId(0x09).empty()) << "no look request where lists serve";
+  serveList(kPile);
+  pointAt(400, 400);
+  tick(33);
+  EXPECT_EQ(inkOnScreen(), 0);
+  click(kPileX, kPileY);
+  tick(kDoubleClickMs + 1);
+  EXPECT_GT(inkOnScreen(), 0) << "the second click shows it";
+}
+
+}  // namespace
+}  // namespace pointer_test
