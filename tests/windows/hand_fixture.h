@@ -8,6 +8,7 @@
 #include "datagen/hues.h"
 #include "graphics/hues.h"
 #include "gump/gump_manager.h"
+#include "platform/keys.h"
 #include "platform/mouse.h"
 #include "settings/input_state.h"
 #include "support/bytes.h"
@@ -49,10 +50,11 @@ class HandTest : public worldtest::WorldTest {
     // Hues, so that the highlighted item under the pointer stays opaque.
     LoadHuesFrom(datagen::EncodeHues(std::vector<datagen::HueRecord>(3000, datagen::RampHue(0x03E0, "green"))));
     platform::SetDoubleClickTimeMs(kDoubleClickMs);
-    g_keyModifiers = {};
+    platform::OverrideKeyModifiers(nullptr);
     g_mouseDownSerial = 0;
   }
   void TearDown() override {
+    platform::OverrideKeyModifiers(nullptr);
     DestroyAllGumps();
     FreeDeadGumps();
     g_worldHooks = m_savedHooks;

@@ -7,6 +7,7 @@
 #include "gump/minimize.h"
 #include "settings/features.h"
 #include "settings/input_state.h"
+#include "platform/keys.h"
 #include "support/bytes.h"
 #include "support/user_hand.h"
 #include "windows/book_fixture.h"
@@ -298,7 +299,8 @@ TEST_F(SpellbookTest, AScrollLetGoOverTheBookGoesIntoIt) {
     g_bookSounds.push_back(sound);
     return 0;
   };
-  g_keyModifiers.shift = true;  // a whole stack is lifted without the amount window
+  static const platform::KeyModifiers shift{false, true, false};
+  platform::OverrideKeyModifiers(&shift);  // a whole stack is lifted without the amount window
   SpellbookGump* book = open({1});
   ASSERT_NE(book, nullptr);
   int x = 0, y = 0;
@@ -328,7 +330,7 @@ TEST_F(SpellbookTest, AScrollLetGoOverTheBookGoesIntoIt) {
     DestroyDragGump(g_liftedItem.dragGump);
     FreeDeadGumps();
   }
-  g_keyModifiers = {};
+  platform::OverrideKeyModifiers(nullptr);
   g_worldHooks = saved;
 }
 

@@ -37,7 +37,8 @@ class WorldDropTest : public HandTest {
     view = new WorldViewGump();
     AddGump(view, nullptr);
     g_worldViewGump = view;
-    g_keyModifiers.shift = true;  // a whole stack is lifted without the amount window
+    static const platform::KeyModifiers shift{false, true, false};
+    platform::OverrideKeyModifiers(&shift);  // a whole stack is lifted without the amount window
   }
   void TearDown() override {
     g_gameAreaPosition = {0, 0};

@@ -504,7 +504,7 @@ class WorldFigureTest : public FigureTest {
     g_targeting = false;
     g_targetCallback = nullptr;
     g_targetRequest.cursorFlags = 0;
-    g_keyModifiers = {};
+    platform::OverrideKeyModifiers(nullptr);
     g_player->warMode = 0;
     g_viewOffset = {0, 0};
     FigureTest::TearDown();
@@ -537,7 +537,6 @@ TEST_F(WorldFigureTest, ARefusedTargetDropsTheHighlight) {
 
 TEST_F(WorldFigureTest, AnAltClickFollowsAndKeepsThePlayersPlaceFromTheMobile) {
   ASSERT_GE(px, 0);
-  g_keyModifiers.alt = true;
   platform::KeyModifiers alt{false, false, true};
   platform::OverrideKeyModifiers(&alt);
   hand.press(px, py);
