@@ -293,7 +293,7 @@ TEST_F(ServerDialogsTest, HoveringTheItemPickerShowsTheNormalCursor) {
   handle(Menu({{0x0100, 0x0021, "Bolt"}, {0x0103, 0, "Cloth"}}));
   auto* picker = top<ObjPickerGump>();
   ASSERT_NE(picker, nullptr);
-  int mouse[2] = {picker->x + 45, picker->y + 60};
+  int mouse[2] = {picker->x + picker->width / 2, picker->y + picker->height / 2};
   platform::OverrideMouseClientPosition(mouse);
   const bool inWorld = g_inWorld;
   g_inWorld = true;
