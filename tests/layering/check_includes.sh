@@ -13,15 +13,19 @@ set -u
 src=${1:-$(dirname "$0")/../../src}
 status=0
 
+# The floor of each folder of src/.
+floors='platform=1 base=2 settings=3 net=4 graphics=5 l10n=6 world=7 view=8 gump=9
+        login=10 windows=10 text=10 media=10 mahjong=10 messages=10 shell=11'
+
 # floor_of FOLDER: the floor number of a folder of src/, empty for an unknown one.
 floor_of() {
-  case $1 in
-    platform) echo 1 ;; base) echo 2 ;;
-    settings) echo 3 ;; net) echo 4 ;; graphics) echo 5 ;; l10n) echo 6 ;;
-    world) echo 7 ;; view) echo 8 ;; gump) echo 9 ;;
-    login|windows|text|media|mahjong|messages) echo 10 ;;
-    shell) echo 11 ;;
-  esac
+  local pair
+  for pair in $floors; do
+    if [ "${pair%%=*}" = "$1" ]; then
+      echo "${pair#*=}"
+      return
+    fi
+  done
 }
 
 for dir in "$src"/*/; do
@@ -32,16 +36,28 @@ for dir in "$src"/*/; do
     status=1
     continue
   fi
-  while IFS=: read -r file line include; do
-    target=$(sed -E 's/^\s*#\s*include\s*"([^/"]+)\/.*/\1/' <<<"$include")
-    [ "$target" = "$folder" ] && continue
-    target_floor=$(floor_of "$target")
-    [ -z "$target_floor" ] && continue   # not a folder of src/ (a generated or system header)
-    if [ "$target_floor" -gt "$floor" ]; then
-      echo "src/$folder (floor $floor) may not include $target/ (floor $target_floor): ${file#"$src"/}:$line: $include"
-      status=1
-    fi
-  done < <(grep -rnE '^\s*#\s*include\s*"[^/"]+/' "$dir" --include='*.h' --include='*.cpp' --include='*.c')
+  # One pass over the folder's includes of project folders ("file:line:include" from grep).
+  grep -rnE '^\s*#\s*include\s*"[^/"]+/' "$dir" --include='*.h' --include='*.cpp' --include='*.c' |
+    awk -v folder="$folder" -v floor="$floor" -v src="$src/" -v floors="$floors" '
+      BEGIN {
+        n = split(floors, pairs, /[ \t\n]+/)
+        for (i = 1; i <= n; ++i) if (split(pairs[i], kv, "=") == 2) known[kv[1]] = kv[2] + 0
+      }
+      {
+        colon = index($0, ":"); file = substr($0, 1, colon - 1); rest = substr($0, colon + 1)
+        colon = index(rest, ":"); line = substr(rest, 1, colon - 1); include = substr(rest, colon + 1)
+        if (!match(include, /#[ \t]*include[ \t]*"[^\/"]+\//)) next
+        target = substr(include, RSTART, RLENGTH)
+        sub(/^#[ \t]*include[ \t]*"/, "", target)
+        sub(/\/$/, "", target)
+        if (target == folder || !(target in known)) next  # its own, or not a folder of src/
+        if (known[target] > floor) {
+          if (index(file, src) == 1) file = substr(file, length(src) + 1)
+          printf "src/%s (floor %d) may not include %s/ (floor %d): %s:%s: %s\n", folder, floor, target, known[target], file, line, include
+          bad = 1
+        }
+      }
+      END { exit bad }' || status=1
 done
 
 # The media codecs are libraries of their own: they include nothing of the project but themselves.
