@@ -196,6 +196,14 @@ void AppearanceEditorGump::openStylePopup(Gump* list, int originX, int originY) 
   popup->onMouseDrag(cx, cy);
 }
 
+Bitmap16* AppearanceEditorGump::clearCanvas() {
+  Bitmap16& b = *layers[0].bitmap;
+  std::fill(b.pixels.begin(), b.pixels.end(), uint16_t{0});
+  int fw = 0, fh = 0;
+  GetGumpSize(FigureArt(female != 0, elf != 0), fw, fh);
+  return fw > 0 && fh > 0 ? &b : nullptr;
+}
+
 FigureParts AppearanceEditorGump::figureParts() const {
   FigureParts parts;
   parts.female = female != 0;

@@ -87,6 +87,8 @@ class AppearanceEditorGump : public Gump {
   bool takeChoice(Gump* child, bool beardOnlyOnHumanMale);
   // The popup of a style list, at the list's place plus the origin given.
   void openStylePopup(Gump* list, int originX, int originY);
+  // Clears the editor's bitmap; null when the figure has no art to draw.
+  Bitmap16* clearCanvas();
   // The figure's parts as chosen.
   FigureParts figureParts() const;
   // Shows the chosen styles' names in the two lists.

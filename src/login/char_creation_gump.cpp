@@ -218,12 +218,9 @@ void CharCreationGump::onChildChanged(Gump* child) {
 void CharCreationGump::onDropDown(Gump* list) { openStylePopup(list, 0, 0); }
 
 void CharCreationGump::DrawCharacterPreview() {
-  Bitmap16& b = *layers[0].bitmap;
-  std::fill(b.pixels.begin(), b.pixels.end(), uint16_t{0});
-  const int figure = FigureArt(female != 0, elf != 0);
-  int fw = 0, fh = 0;
-  GetGumpSize(figure, fw, fh);
-  if (fw <= 0 || fh <= 0) return;
+  Bitmap16* canvas = clearCanvas();
+  if (canvas == nullptr) return;
+  Bitmap16& b = *canvas;
   DrawNinePieceBackground(82, 125, 151, 310, 3600, b, true);
   DrawNinePieceBackground(475, 125, 151, 310, 3600, b, true);
   const Rect whole{0, 0, b.width, b.height};

@@ -85,12 +85,9 @@ void RaceChangeGump::onMouseDrag(int x_, int y_) {
 }
 
 void RaceChangeGump::redraw() {
-  Bitmap16& b = *layers[0].bitmap;
-  std::fill(b.pixels.begin(), b.pixels.end(), uint16_t{0});
-  const int figure = FigureArt(female != 0, elf != 0);
-  int fw = 0, fh = 0;
-  GetGumpSize(figure, fw, fh);
-  if (fw <= 0 || fh <= 0) return;
+  Bitmap16* canvas = clearCanvas();
+  if (canvas == nullptr) return;
+  Bitmap16& b = *canvas;
   DrawNinePieceBackground(0, 0, kWidth, kHeight, 3600, b, true);
   DrawNinePieceBackground(27, 45, 151, 310, 3600, b, true);
   DrawNinePieceBackground(420, 45, 151, 310, 3600, b, true);
