@@ -34,6 +34,12 @@ void DrawBookCorners(Bitmap16& p, bool back, bool forward) {
   if (forward) DrawGump(CopySpanTransparent, kForwardCornerArt, kForwardX, kCornerY, p.pixels.data(), p.width, p.height);
 }
 
+bool TurnSpread(int& current, int by, int pageCount) {
+  if (by > 0 ? current + 1 >= pageCount : current <= 1) return false;
+  current += by;
+  return true;
+}
+
 int BookFontLineHeight(int font) {
   int w = 0, h = 0, b = 0;
   MeasureAsciiText(font, "Aq", &w, &h, &b);

@@ -11,6 +11,10 @@ BookCorner BookCornerAt(int x, int y);
 // Draws the back corner (when there is a spread before) and the forward corner (one after).
 void DrawBookCorners(Bitmap16& pages, bool back, bool forward);
 
+// Turns the open spread forward (by 2) or back (by -2) within pages 1 to pageCount - 1; false at
+// either end.
+bool TurnSpread(int& current, int by, int pageCount);
+
 // Line height (at least 1) and baseline of a font, measured on "Aq".
 int BookFontLineHeight(int font);
 int BookFontBaseline(int font);

@@ -156,15 +156,13 @@ void CombatAbilityBookGump::redrawPages() {
 }
 
 void CombatAbilityBookGump::nextPages() {
-  if (current + 1 >= kPages) return;
-  current += 2;
+  if (!TurnSpread(current, 2, kPages)) return;
   redrawPages();
   playPageSound();
 }
 
 void CombatAbilityBookGump::previousPages() {
-  if (current <= 1) return;
-  current -= 2;
+  if (!TurnSpread(current, -2, kPages)) return;
   redrawPages();
   playPageSound();
 }

@@ -9,6 +9,7 @@
 #include "graphics/back_buffer.h"
 #include "graphics/fonts.h"
 #include "graphics/gump_art.h"
+#include "graphics/gump_art_size.h"
 #include "graphics/spans.h"
 #include "gump/button_gump.h"
 #include "gump/gump_manager.h"
@@ -68,17 +69,6 @@ void Centre(Gump& g) {
   g.y = g_gameWindowSize.height / 2 - g.height / 2;
 }
 
-int ArtHeight(int art) {
-  int w = 0, h = 0;
-  GetGumpSize(art, w, h);
-  return h;
-}
-int ArtWidth(int art) {
-  int w = 0, h = 0;
-  GetGumpSize(art, w, h);
-  return w;
-}
-
 }  // namespace
 
 // ---- the spellbook ----
@@ -88,8 +78,8 @@ SpellbookGump::SpellbookGump(int x_, int y_, WorldObject* item)
   m_typeName = "spellbook gump";
   const BookArts arts = ArtsOf(getSchool());
   artId = -1;
-  width = std::max(ArtWidth(arts.open), 1);
-  height = std::max(ArtHeight(arts.open), 1) + 20;
+  width = std::max(GumpArtWidth(arts.open), 1);
+  height = std::max(GumpArtHeight(arts.open), 1) + 20;
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
   MakeLayer(*this, 1, arts.minimized);
   minimizedWidth = layers[1].bitmap->width;
@@ -250,7 +240,7 @@ void SpellbookGump::drawSpellPage(int id, bool right) {
     DrawAsciiText(56 + dx, 164 + BookFontBaseline(6), 6, 0, line, p.pixels.data(), p.width, all);
   }
   if (type != 3 && type != 5 && type != 6 && type != 7) {
-    for (int x = 56; x <= 185; x += std::max(ArtWidth(2101), 1)) {
+    for (int x = 56; x <= 185; x += std::max(GumpArtWidth(2101), 1)) {
       DrawGump(CopySpanTransparent, 2101, x + dx, ih + 44, p.pixels.data(), p.width, p.height);
     }
     DrawAsciiText(56 + dx, ih + 48 + BookFontBaseline(6), 6, 0, "Reagents:", p.pixels.data(), p.width, all);
@@ -316,24 +306,22 @@ void SpellbookGump::draw(const Rect& clip) {
 bool SpellbookGump::hitTest(int localX, int localY) { return BookPictureHit(*this, localX, localY); }
 
 void SpellbookGump::nextPages() {
-  if (current + 1 >= m_pageCount) return;
-  current += 2;
+  if (!TurnSpread(current, 2, m_pageCount)) return;
   redrawPages();
   playPageSound();
 }
 
 void SpellbookGump::previousPages() {
-  if (current <= 1) return;
-  current -= 2;
+  if (!TurnSpread(current, -2, m_pageCount)) return;
   redrawPages();
   playPageSound();
 }
 
 void SpellbookGump::onCornerClick(int x_, int y_) {
   if (minimized) return;
-  if (getSchool() == 1 && y_ >= kTabY && y_ < kTabY + ArtHeight(kTabArt)) {
+  if (getSchool() == 1 && y_ >= kTabY && y_ < kTabY + GumpArtHeight(kTabArt)) {
     for (int n = 0; n < 8; ++n) {
-      if (x_ >= kTabX[n] && x_ < kTabX[n] + ArtWidth(kTabArt + n)) {
+      if (x_ >= kTabX[n] && x_ < kTabX[n] + GumpArtWidth(kTabArt + n)) {
         current = MakeOdd(n + 1);
         redrawPages();
         return;
