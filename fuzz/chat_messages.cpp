@@ -4,49 +4,23 @@
 // Messages live in buffers of exactly their length, so the sanitizer traps any read past one.
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
-#include "base/tick.h"
-#include "datagen/fonts.h"
-#include "datagen/hues.h"
-#include "graphics/back_buffer.h"
-#include "graphics/fonts.h"
-#include "graphics/hues.h"
-#include "graphics/system_text.h"
-#include "graphics/unicode_fonts.h"
-#include "gump/gump.h"
-#include "gump/gump_layer.h"
-#include "gump/gump_manager.h"
 #include "net/connection.h"
 #include "net/dispatch.h"
 #include "net/sockets.h"
-#include "text/bark_gump.h"
 #include "text/chat_window.h"
 #include "text/gm_call_list.h"
-#include "text/journal.h"
+#include "text_windows_fixture.h"
 
 namespace {
 
 const uint8_t kIds[] = {0xB2, 0xB3, 0xC3, 0xCB};
-uint32_t g_fuzzNow = 100000;
-std::vector<uint8_t> g_unicodeFont;
 
 void Setup() {
-  g_getTickCount = [] { return g_fuzzNow; };
+  fuzztext::Setup();
   SetGameMessageSink([](std::span<const uint8_t>) {});
   g_gameSocket = new CGameSock;
-  std::vector<std::optional<datagen::AsciiFontRecord>> fonts(10, datagen::SampleAsciiFont(0x6318));
-  LoadFontsFrom(datagen::EncodeAsciiFonts(fonts));
-  LoadHuesFrom(datagen::EncodeHues(std::vector<datagen::HueRecord>(3000, datagen::RampHue(0x7C00, "red"))));
-  g_unicodeFont = datagen::EncodeUnicodeFont(datagen::SampleUnicodeGlyphs(0));
-  for (int font = 0; font < 3; ++font) UseUnicodeFontBytes(font, g_unicodeFont.data(), g_unicodeFont.size());
-  g_gameWindowSize = {640, 480};
-  g_backBufferSize = {640, 480};
-  RecreateBackBuffer();
-  InitJournal();
-  InitGumpSystem();
-  g_showSystemMessageHook = ShowAsciiSystemText;
 }
 
 }  // namespace
@@ -75,10 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     message.shrink_to_fit();
     FindMessageHandler(id)(message.data());
-    g_fuzzNow += 300;
-    UpdateGumps();
-    RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, false);
-    FreeDeadGumps();
+    fuzztext::Step();
   }
   DestroyAllGumps();
   FreeDeadGumps();

@@ -5,54 +5,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <vector>
 
-#include "base/tick.h"
-#include "datagen/fonts.h"
-#include "datagen/hues.h"
-#include "graphics/back_buffer.h"
-#include "graphics/fonts.h"
-#include "graphics/hues.h"
-#include "graphics/system_text.h"
-#include "graphics/unicode_fonts.h"
-#include "gump/gump.h"
-#include "gump/gump_layer.h"
-#include "gump/gump_manager.h"
-#include "text/bark_gump.h"
 #include "text/gm_chat_window.h"
-#include "text/journal.h"
 #include "text/mailbox.h"
 #include "text/messenger.h"
 #include "text/messenger_lists.h"
 #include "text/messenger_windows.h"
 #include "windows/web_browser_window.h"
-
-namespace {
-
-uint32_t g_fuzzNow = 100000;
-std::vector<uint8_t> g_unicodeFont;
-
-void Setup() {
-  g_getTickCount = [] { return g_fuzzNow; };
-  std::vector<std::optional<datagen::AsciiFontRecord>> fonts(10, datagen::SampleAsciiFont(0x6318));
-  LoadFontsFrom(datagen::EncodeAsciiFonts(fonts));
-  LoadHuesFrom(datagen::EncodeHues(std::vector<datagen::HueRecord>(3000, datagen::RampHue(0x7C00, "red"))));
-  g_unicodeFont = datagen::EncodeUnicodeFont(datagen::SampleUnicodeGlyphs(0));
-  for (int font = 0; font < 3; ++font) UseUnicodeFontBytes(font, g_unicodeFont.data(), g_unicodeFont.size());
-  g_gameWindowSize = {640, 480};
-  g_backBufferSize = {640, 480};
-  RecreateBackBuffer();
-  InitJournal();
-  InitGumpSystem();
-  g_showSystemMessageHook = ShowAsciiSystemText;
-}
-
-}  // namespace
+#include "text_windows_fixture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = [] {
-    Setup();
+    fuzztext::Setup();
     return true;
   }();
   (void)ready;
@@ -77,10 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     at += take;
     socket.dispatchReceived();
     if (socket.receivedLength > 2 * static_cast<int32_t>(CGMSSock::kCommandMax) + 2) __builtin_trap();
-    g_fuzzNow += 300;
-    UpdateGumps();
-    RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, false);
-    FreeDeadGumps();
+    fuzztext::Step();
   }
   DestroyAllGumps();
   FreeDeadGumps();

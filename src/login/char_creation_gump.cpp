@@ -20,46 +20,10 @@
 namespace {
 
 constexpr int kHueControlX = 489, kHueControlY = 138;
-constexpr uint16_t kPanelTextColour = 1153;
 constexpr int32_t kNextTooltip = 100045;
 
 
 CharCreationGump& Screen(Gump& g) { return static_cast<CharCreationGump&>(g); }
-
-void DrawPart(Bitmap16& b, int art, int x, int y, int hue) {
-  if (art == 0) return;
-  const Rect whole{0, 0, b.width, b.height};
-  if (hue < 0) {
-    DrawGumpInRect(CopySpanTransparent, art, whole, x, y, b.pixels.data(), b.width, b.height);
-    return;
-  }
-  g_currentHue = hue;
-  DrawGumpInRect(HueSpanTransparent, art, whole, x, y, b.pixels.data(), b.width, b.height);
-}
-
-void FillSwatch(Bitmap16& b, int x, int y, int entry) {
-  const uint16_t colour = HueSwatchColour(entry);
-  for (int row = y; row < y + 24 && row < b.height; ++row) {
-    for (int col = x; col < x + 121 && col < b.width; ++col) b.pixels[size_t(row) * b.width + size_t(col)] = colour;
-  }
-}
-
-HueControlGump* HueControl(Gump* screen, int kind, bool randomStart, int tooltip) {
-  auto* control = new HueControlGump(kHueControlX, kHueControlY, 125, 280, kind, screen, 3604, randomStart ? 1 : 0);
-  control->tooltipTextId = tooltip;
-  control->active = false;
-  AddGump(control, screen);
-  return control;
-}
-
-CPanelChoiceGump* Panel(Gump* screen, int x, int y, const char* text, int tooltip) {
-  auto* panel = new CPanelChoiceGump(x, y, 130, 40, screen, nullptr, 3500, false);
-  panel->addChoice(1, text, kPanelTextColour);
-  panel->redraw();
-  panel->tooltipTextId = tooltip;
-  AddGump(panel, screen);
-  return panel;
-}
 
 ButtonGump* Button(Gump* screen, int x, int y, int art, int hover, int pressedArt, int tooltip,
                    void (*action)(CharCreationGump&)) {
@@ -70,75 +34,26 @@ ButtonGump* Button(Gump* screen, int x, int y, int art, int hover, int pressedAr
   return button;
 }
 
-InputControl* Label(Gump* screen, int x, int y, const char* text, int tooltip) {
-  auto* label = new InputControl(InputControl::Sized{}, x, y, 0, 160, 30, kInputDropDown, 16, 9, kPanelTextColour, 0, 0, 0);
-  label->setText(text);
-  label->tooltipTextId = tooltip;
-  AddGump(label, screen);
-  label->redraw();
-  return label;
-}
-
-NumberInputControl* StyleList(Gump* screen, int x, int y, int font, int tooltip) {
-  auto* list = new NumberInputControl(x, y, 0, 121, 24, kInputDropDown, 10, font, 902, 0, 0, 0);
-  list->iconArt = 253;
-  list->tooltipTextId = tooltip;
-  AddGump(list, screen);
-  return list;
-}
-
 void Show(Gump* gump, bool shown) {
   if (!gump) return;
   gump->active = shown;
   if (gump->isInputControl()) static_cast<InputControl*>(gump)->redraw();
 }
 
-void OpenHueControl(HueControlGump* control) {
-  control->active = true;
-  control->renderSwatches();
-  control->bringToFront(0);
-}
-
 }  // namespace
 
-uint16_t HueSwatchColour(int entry) {
-  const HueEntry* hue = LookupHue(entry);
-  return hue ? hue->colors[16] : 0;
-}
-
-void DrawFigure(Bitmap16& b, int x, int y, const FigureParts& p) {
-  DrawPart(b, FigureArt(p.female, p.elf), x, y, p.skinHue != 0 ? p.skinHue : -1);
-  if (p.clothes) {
-    DrawPart(b, p.female ? 1891 : 1890, x, y, -1);
-    DrawPart(b, p.female ? 1892 : 1848, x, y, p.pantsHue);
-    DrawPart(b, p.female ? 1812 : 1849, x, y, p.shirtHue);
-  }
-  if (p.hairStyle != 0 && p.hairIndex >= 0 && p.hairIndex < kHairStyleCount) {
-    const HairStyle& style = HairTable(p.elf)[p.hairIndex];
-    DrawPart(b, p.female ? style.femaleArt : style.maleArt, x, y, p.hairHue);
-  }
-  if (p.beardStyle != 0 && IsFacialHairOffered(p.female, p.elf) && p.beardIndex >= 0 && p.beardIndex < kBeardStyleCount) {
-    DrawPart(b, kBeardStyles[p.beardIndex].art, x, y, p.beardHue);
-  }
-}
-
-CharCreationGump::CharCreationGump() : Gump(0, 0, 0, nullptr, 1, 640, 480) {
+CharCreationGump::CharCreationGump() : AppearanceEditorGump(0, 0, 640, 480) {
   m_typeName = "CharCreation gump";
   artId = 1260;
   layers[0].bitmap = std::make_unique<Bitmap16>(uint16_t{640}, uint16_t{480});
+  previewX = 238;
+  previewY = 98;
   hairIndex = 1;
   hairStyle = kHumanHair[1].item;
 
-  humanHairControl = HueControl(this, 1, false, 100035);
-  elfHairControl = HueControl(this, 7, false, 100035);
-  beardHueControl = HueControl(this, 2, false, 100037);
-  humanSkinControl = HueControl(this, 0, false, 100039);
-  elfSkinControl = HueControl(this, 6, false, 100039);
-  shirtHueControl = HueControl(this, 3, true, 100040);
-  pantsHueControl = HueControl(this, 4, true, 100041);
-  hairHue = humanHairControl->selectedHue;
-  beardHue = beardHueControl->selectedHue;
-  skinHue = humanSkinControl->selectedHue;
+  addHueControls(kHueControlX, kHueControlY);
+  shirtHueControl = AddEditorHueControl(this, kHueControlX, kHueControlY, 3, true, 100040);
+  pantsHueControl = AddEditorHueControl(this, kHueControlX, kHueControlY, 4, true, 100041);
   shirtHue = shirtHueControl->selectedHue;
   pantsHue = pantsHueControl->selectedHue;
 
@@ -150,18 +65,15 @@ CharCreationGump::CharCreationGump() : Gump(0, 0, 0, nullptr, 1, 640, 480) {
   AddGump(nameEntry, this);
   nameEntry->redraw();
 
-  hairLabel = Label(this, 97, 140, "Hair Style", 100036);
-  beardLabel = Label(this, 97, 185, "Facial Hair Style", 100037);
-  hairList = StyleList(this, 97, 154, 9, 100036);
-  beardList = StyleList(this, 97, 199, 1, 100037);
+  addStyleLists(97, 140);
 
-  skinPanel = Panel(this, 490, 140, "Skin Tone", 100039);
-  shirtPanel = Panel(this, 490, 185, "Shirt Color", 100040);
-  pantsPanel = Panel(this, 490, 230, "Pants Color", 100041);
-  skirtPanel = Panel(this, 490, 230, "Skirt Color", 100042);
+  skinPanel = addPanel(490, 140, "Skin Tone", 100039);
+  shirtPanel = addPanel(490, 185, "Shirt Color", 100040);
+  pantsPanel = addPanel(490, 230, "Pants Color", 100041);
+  skirtPanel = addPanel(490, 230, "Skirt Color", 100042);
   skirtPanel->active = false;
-  hairColorPanel = Panel(this, 490, 275, "Hair Color", 100035);
-  beardColorPanel = Panel(this, 490, 320, "Facial Hair Color", 100037);
+  hairColorPanel = addPanel(490, 275, "Hair Color", 100035);
+  beardColorPanel = addPanel(490, 320, "Facial Hair Color", 100037);
 
   maleLabel = Button(this, 445, 435, 1808, 1809, 1810, 1072211, [](CharCreationGump& s) { s.chooseMale(); });
   femaleLabel = Button(this, 445, 455, 1805, 1806, 1807, 1072211, [](CharCreationGump& s) { s.chooseFemale(); });
@@ -188,19 +100,6 @@ CharCreationGump::CharCreationGump() : Gump(0, 0, 0, nullptr, 1, 640, 480) {
 
 void CharCreationGump::onDestroy() {
   if (g_charCreationGump == this) g_charCreationGump = nullptr;
-}
-
-void CharCreationGump::draw(const Rect& clip) { DrawScreenGump(this, clip); }
-
-void CharCreationGump::onMouseDown(int x_, int y_) {
-  pressX = x_;
-  pressY = y_;
-  dragging = 1;
-}
-
-void CharCreationGump::onMouseUp(int, int) {
-  dragging = 0;
-  ReleaseCapturedGump(this);
 }
 
 void CharCreationGump::onRightMouseUp(int, int) { ReleaseCapturedGump(this); }
@@ -296,18 +195,7 @@ void CharCreationGump::chooseElf() {
 }
 
 void CharCreationGump::onChildChanged(Gump* child) {
-  if (child == hairColorPanel) {
-    OpenHueControl(elf ? elfHairControl : humanHairControl);
-    return;
-  }
-  if (child == skinPanel) {
-    OpenHueControl(elf ? elfSkinControl : humanSkinControl);
-    return;
-  }
-  if (child == beardColorPanel) {
-    if (!female && !elf) OpenHueControl(beardHueControl);
-    return;
-  }
+  if (openPanelControl(child)) return;
   if (child == shirtPanel) {
     OpenHueControl(shirtHueControl);
     return;
@@ -316,82 +204,30 @@ void CharCreationGump::onChildChanged(Gump* child) {
     OpenHueControl(pantsHueControl);
     return;
   }
-  if (child == humanHairControl || child == elfHairControl) {
-    hairHue = static_cast<HueControlGump*>(child)->selectedHue;
-  } else if (child == beardHueControl) {
-    beardHue = beardHueControl->selectedHue;
-  } else if (child == humanSkinControl || child == elfSkinControl) {
-    skinHue = static_cast<HueControlGump*>(child)->selectedHue;
-  } else if (child == shirtHueControl) {
+  if (child == shirtHueControl) {
     shirtHue = shirtHueControl->selectedHue;
   } else if (child == pantsHueControl) {
     pantsHue = pantsHueControl->selectedHue;
-  } else if (child == hairList) {
-    const int index = OfferedHairIndex(hairList->number, female != 0, elf != 0);
-    if (index >= 0) {
-      hairIndex = index;
-      hairStyle = HairTable(elf != 0)[index].item;
-    }
-  } else if (child == beardList) {
-    if (beardList->number >= 0 && beardList->number < kBeardStyleCount) {
-      beardIndex = beardList->number;
-      beardStyle = kBeardStyles[beardIndex].item;
-    }
-  } else {
+  } else if (!takeChoice(child, false)) {
     return;
   }
   DrawCharacterPreview();
 }
 
-void CharCreationGump::onDropDown(Gump* list) {
-  PlainListBoxControl* popup = nullptr;
-  if (list == hairList) {
-    popup = new PlainListBoxControl(list->x, list->y, 3000, 130, 30, 0, 9, 902, 0);
-    const HairStyle* table = HairTable(elf != 0);
-    int running = 0;
-    for (int i = 0; i < kHairStyleCount; ++i) {
-      if (IsHairOffered(table[i], female != 0)) popup->addItem(running++, table[i].name);
-    }
-    popup->linkedInput = hairList;
-  } else if (list == beardList && !female && !elf) {
-    popup = new PlainListBoxControl(list->x + 3, list->y, 3000, 170, 30, 0, 9, 902, 0);
-    for (int i = 0; i < kBeardStyleCount; ++i) popup->addItem(i, kBeardStyles[i].name);
-    popup->linkedInput = beardList;
-  }
-  if (!popup) return;
-  popup->redraw(-1);
-  popup->active = true;
-  AddGump(popup, nullptr);
-  SetCapturedGump(popup);
-  int cx = 0, cy = 0;
-  GetCursorPosition(cx, cy);
-  ToGumpLocalPosition(popup, cx, cy);
-  popup->onMouseDrag(cx, cy);
-}
+// The screen fills the window: its popups open at the lists' own places.
+void CharCreationGump::onDropDown(Gump* list) { openStylePopup(list, 0, 0); }
 
 void CharCreationGump::DrawCharacterPreview() {
-  Bitmap16& b = *layers[0].bitmap;
-  std::fill(b.pixels.begin(), b.pixels.end(), uint16_t{0});
-  const int figure = FigureArt(female != 0, elf != 0);
-  int fw = 0, fh = 0;
-  GetGumpSize(figure, fw, fh);
-  if (fw <= 0 || fh <= 0) return;
+  Bitmap16* canvas = clearCanvas();
+  if (canvas == nullptr) return;
+  Bitmap16& b = *canvas;
   DrawNinePieceBackground(82, 125, 151, 310, 3600, b, true);
   DrawNinePieceBackground(475, 125, 151, 310, 3600, b, true);
   const Rect whole{0, 0, b.width, b.height};
   const int plain[5][3] = {{1800, previewX, previewY}, {1801, 280, 53}, {1802, 240, 73}, {1803, 247, 73}, {1804, 463, 73}};
   for (const auto& art : plain) DrawGumpInRect(CopySpanTransparent, art[0], whole, art[1], art[2], b.pixels.data(), b.width, b.height);
   if (hairStyle != 0) hairIndex = PreviewHairIndex(hairIndex, female != 0, elf != 0);
-  FigureParts parts;
-  parts.female = female != 0;
-  parts.elf = elf != 0;
-  parts.skinHue = skinHue;
-  parts.hairIndex = hairIndex;
-  parts.hairStyle = hairStyle;
-  parts.hairHue = hairHue;
-  parts.beardIndex = beardIndex;
-  parts.beardStyle = beardStyle;
-  parts.beardHue = beardHue;
+  FigureParts parts = figureParts();
   parts.clothes = true;
   parts.shirtHue = shirtHue;
   parts.pantsHue = pantsHue;
@@ -400,15 +236,8 @@ void CharCreationGump::DrawCharacterPreview() {
   FillSwatch(b, 490, 199, shirtHue);
   FillSwatch(b, 490, 244, pantsHue);
   FillSwatch(b, 490, 289, hairHue);
-  if (!female && !elf) FillSwatch(b, 490, 334, beardHue);
-  const HairStyle& hair = HairTable(elf != 0)[std::clamp(hairIndex, 0, kHairStyleCount - 1)];
-  hairList->number = hair.item;
-  hairList->setText(hair.name);
-  hairList->redraw();
-  const BeardStyle& beard = kBeardStyles[std::clamp(beardIndex, 0, kBeardStyleCount - 1)];
-  beardList->number = beard.item;
-  beardList->setText(beard.name);
-  beardList->redraw();
+  if (humanMale()) FillSwatch(b, 490, 334, beardHue);
+  refreshStyleLists();
 }
 
 AppearanceChoices CharCreationGump::choices() const {

@@ -26,40 +26,6 @@ namespace {
 constexpr int kWidth = 594;
 constexpr int kHeight = 400;
 
-HueControlGump* HueControl(Gump* editor, int kind, int tooltip) {
-  auto* control = new HueControlGump(434, 58, 125, 280, kind, editor, 3604, 0);
-  control->tooltipTextId = tooltip;
-  control->active = false;
-  AddGump(control, editor);
-  return control;
-}
-
-CPanelChoiceGump* Panel(Gump* editor, int x, int y, const char* text, int tooltip) {
-  auto* panel = new CPanelChoiceGump(x, y, 130, 40, editor, nullptr, 3500, false);
-  panel->addChoice(1, text, 1153);
-  panel->redraw();
-  panel->tooltipTextId = tooltip;
-  AddGump(panel, editor);
-  return panel;
-}
-
-InputControl* Label(Gump* editor, int x, int y, const char* text, int tooltip) {
-  auto* label = new InputControl(InputControl::Sized{}, x, y, 0, 160, 30, kInputDropDown, 16, 9, 1153, 0, 0, 0);
-  label->setText(text);
-  label->tooltipTextId = tooltip;
-  AddGump(label, editor);
-  label->redraw();
-  return label;
-}
-
-NumberInputControl* StyleList(Gump* editor, int x, int y, int font, int tooltip) {
-  auto* list = new NumberInputControl(x, y, 0, 121, 24, kInputDropDown, 10, font, 902, 0, 0, 0);
-  list->iconArt = 253;
-  list->tooltipTextId = tooltip;
-  AddGump(list, editor);
-  return list;
-}
-
 // A mark that only shows the server's choice: no callback, disabled.
 ButtonGump* Mark(Gump* editor, int x, int y, int art, bool shown, int tooltip) {
   auto* mark = new ButtonGump(x, y, 0, kPushButton, 0, nullptr, art, art + 2, 0);
@@ -71,19 +37,6 @@ ButtonGump* Mark(Gump* editor, int x, int y, int art, bool shown, int tooltip) {
   return mark;
 }
 
-void Open(HueControlGump* control) {
-  control->active = true;
-  control->renderSwatches();
-  control->bringToFront(0);
-}
-
-void FillSwatch(Bitmap16& b, int x, int y, int entry) {
-  const uint16_t colour = HueSwatchColour(entry);
-  for (int row = y; row < y + 24 && row < b.height; ++row) {
-    for (int col = x; col < x + 121 && col < b.width; ++col) b.pixels[size_t(row) * b.width + size_t(col)] = colour;
-  }
-}
-
 void SendRaceChange(const uint16_t* values) {
   uint8_t message[16];
   BuildRaceChangeReply(message, values);
@@ -93,36 +46,27 @@ void SendRaceChange(const uint16_t* values) {
 }  // namespace
 
 RaceChangeGump::RaceChangeGump(int femaleFlag, int elfFlag)
-    : Gump(g_gameWindowSize.width / 2 - kWidth / 2, g_gameWindowSize.height / 2 - kHeight / 2, 0, nullptr, 1, kWidth,
-           kHeight),
-      female(femaleFlag), elf(elfFlag) {
+    : AppearanceEditorGump(g_gameWindowSize.width / 2 - kWidth / 2, g_gameWindowSize.height / 2 - kHeight / 2, kWidth,
+                           kHeight) {
   m_typeName = "RaceChange gump";
   artId = 1260;
+  female = femaleFlag;
+  elf = elfFlag;
+  previewX = 183;
+  previewY = 18;
   hairIndex = elf != 0 ? 2 : 1;
   hairStyle = HairTable(elf != 0)[hairIndex].item;
   layers[0].bitmap = std::make_unique<Bitmap16>(uint16_t{kWidth}, uint16_t{kHeight});
-  const bool humanMale = female == 0 && elf == 0;
 
-  humanHairControl = HueControl(this, 1, 100035);
-  elfHairControl = HueControl(this, 7, 100035);
-  beardHueControl = HueControl(this, 2, 100037);
-  humanSkinControl = HueControl(this, 0, 100039);
-  elfSkinControl = HueControl(this, 6, 100039);
-  hairHue = (elf ? elfHairControl : humanHairControl)->selectedHue;
-  beardHue = beardHueControl->selectedHue;
-  skinHue = (elf ? elfSkinControl : humanSkinControl)->selectedHue;
+  addHueControls(434, 58);
+  addStyleLists(42, 60);
+  beardLabel->active = humanMale();
+  beardList->active = humanMale();
 
-  hairLabel = Label(this, 42, 60, "Hair Style", 100036);
-  beardLabel = Label(this, 42, 105, "Facial Hair Style", 100037);
-  hairList = StyleList(this, 42, 74, 9, 100036);
-  beardList = StyleList(this, 42, 119, 1, 100037);
-  beardLabel->active = humanMale;
-  beardList->active = humanMale;
-
-  skinPanel = Panel(this, 435, 60, "Skin Tone", 100039);
-  hairColorPanel = Panel(this, 435, 105, "Hair Color", 100035);
-  beardColorPanel = Panel(this, 435, 150, "Facial Hair Color", 100037);
-  beardColorPanel->active = humanMale;
+  skinPanel = addPanel(435, 60, "Skin Tone", 100039);
+  hairColorPanel = addPanel(435, 105, "Hair Color", 100035);
+  beardColorPanel = addPanel(435, 150, "Facial Hair Color", 100037);
+  beardColorPanel->active = humanMale();
 
   marks[0] = Mark(this, 425, 360, 1808, female == 0, 1072211);
   marks[1] = Mark(this, 425, 360, 1805, female != 0, 1072211);
@@ -136,131 +80,44 @@ RaceChangeGump::RaceChangeGump(int femaleFlag, int elfFlag)
   redraw();
 }
 
-void RaceChangeGump::draw(const Rect& clip) { DrawScreenGump(this, clip); }
-
-void RaceChangeGump::onMouseDown(int x_, int y_) {
-  pressX = x_;
-  pressY = y_;
-  dragging = 1;
-}
-
-void RaceChangeGump::onMouseUp(int, int) {
-  dragging = 0;
-  ReleaseCapturedGump(this);
-}
-
 void RaceChangeGump::onMouseDrag(int x_, int y_) {
   if (dragging) MoveGumpBy(this, x_ - pressX, y_ - pressY, 1, 1);
 }
 
 void RaceChangeGump::redraw() {
-  Bitmap16& b = *layers[0].bitmap;
-  std::fill(b.pixels.begin(), b.pixels.end(), uint16_t{0});
-  const int figure = FigureArt(female != 0, elf != 0);
-  int fw = 0, fh = 0;
-  GetGumpSize(figure, fw, fh);
-  if (fw <= 0 || fh <= 0) return;
+  Bitmap16* canvas = clearCanvas();
+  if (canvas == nullptr) return;
+  Bitmap16& b = *canvas;
   DrawNinePieceBackground(0, 0, kWidth, kHeight, 3600, b, true);
   DrawNinePieceBackground(27, 45, 151, 310, 3600, b, true);
   DrawNinePieceBackground(420, 45, 151, 310, 3600, b, true);
   const Rect whole{0, 0, b.width, b.height};
   DrawGumpInRect(CopySpanTransparent, 1800, whole, 183, 18, b.pixels.data(), b.width, b.height);
   DrawGumpInRect(CopySpanTransparent, 1897, whole, 213, 18, b.pixels.data(), b.width, b.height);
-  FigureParts parts;
-  parts.female = female != 0;
-  parts.elf = elf != 0;
-  parts.skinHue = skinHue;
-  parts.hairIndex = hairIndex;
-  parts.hairStyle = hairStyle;
-  parts.hairHue = hairHue;
-  parts.beardIndex = beardIndex;
-  parts.beardStyle = beardStyle;
-  parts.beardHue = beardHue;
-  DrawFigure(b, previewX, previewY, parts);
+  DrawFigure(b, previewX, previewY, figureParts());
   FillSwatch(b, 435, 74, skinHue);
   FillSwatch(b, 435, 119, hairHue);
-  if (female == 0 && elf == 0) FillSwatch(b, 435, 164, beardHue);
-  const HairStyle& hair = HairTable(elf != 0)[std::clamp(hairIndex, 0, kHairStyleCount - 1)];
-  hairList->number = hair.item;
-  hairList->setText(hair.name);
-  hairList->redraw();
-  const BeardStyle& beard = kBeardStyles[std::clamp(beardIndex, 0, kBeardStyleCount - 1)];
-  beardList->number = beard.item;
-  beardList->setText(beard.name);
-  beardList->redraw();
+  if (humanMale()) FillSwatch(b, 435, 164, beardHue);
+  refreshStyleLists();
 }
 
 void RaceChangeGump::onChildChanged(Gump* child) {
-  const bool humanMale = female == 0 && elf == 0;
-  if (child == hairColorPanel) {
-    Open(elf ? elfHairControl : humanHairControl);
-    return;
-  }
-  if (child == skinPanel) {
-    Open(elf ? elfSkinControl : humanSkinControl);
-    return;
-  }
-  if (child == beardColorPanel) {
-    if (humanMale) Open(beardHueControl);
-    return;
-  }
-  if (child == humanHairControl || child == elfHairControl) {
-    hairHue = static_cast<HueControlGump*>(child)->selectedHue;
-  } else if (child == humanSkinControl || child == elfSkinControl) {
-    skinHue = static_cast<HueControlGump*>(child)->selectedHue;
-  } else if (child == beardHueControl) {
-    beardHue = beardHueControl->selectedHue;
-  } else if (child == hairList) {
-    const int index = OfferedHairIndex(hairList->number, female != 0, elf != 0);
-    if (index >= 0) {
-      hairIndex = index;
-      hairStyle = HairTable(elf != 0)[index].item;
-    }
-  } else if (child == beardList) {
-    if (humanMale && beardList->number >= 0 && beardList->number < kBeardStyleCount) {
-      beardIndex = beardList->number;
-      beardStyle = kBeardStyles[beardIndex].item;
-    }
-  } else {
-    return;
-  }
-  redraw();
+  if (openPanelControl(child)) return;
+  if (takeChoice(child, true)) redraw();
 }
 
+// The editor stands in the world: its popups open at its absolute position.
 void RaceChangeGump::onDropDown(Gump* list) {
   int ax = 0, ay = 0;
   GetGumpAbsolutePosition(this, ax, ay);
-  PlainListBoxControl* popup = nullptr;
-  if (list == hairList) {
-    popup = new PlainListBoxControl(ax + list->x, ay + list->y, 3000, 130, 30, 0, 9, 902, 0);
-    const HairStyle* table = HairTable(elf != 0);
-    int running = 0;
-    for (int i = 0; i < kHairStyleCount; ++i) {
-      if (IsHairOffered(table[i], female != 0)) popup->addItem(running++, table[i].name);
-    }
-    popup->linkedInput = hairList;
-  } else if (list == beardList && female == 0 && elf == 0) {
-    popup = new PlainListBoxControl(ax + list->x + 3, ay + list->y, 3000, 170, 30, 0, 9, 902, 0);
-    for (int i = 0; i < kBeardStyleCount; ++i) popup->addItem(i, kBeardStyles[i].name);
-    popup->linkedInput = beardList;
-  }
-  if (!popup) return;
-  popup->redraw(-1);
-  popup->active = true;
-  AddGump(popup, nullptr);
-  SetCapturedGump(popup);
-  int cx = 0, cy = 0;
-  GetCursorPosition(cx, cy);
-  ToGumpLocalPosition(popup, cx, cy);
-  popup->onMouseDrag(cx, cy);
+  openStylePopup(list, ax, ay);
 }
 
 void RaceChangeGump::replyValues(uint16_t out[5]) const {
-  const bool humanMale = female == 0 && elf == 0;
   out[0] = static_cast<uint16_t>(skinHue + 1);
   out[1] = static_cast<uint16_t>(hairStyle);
   out[2] = static_cast<uint16_t>(hairHue + 1);
-  out[3] = static_cast<uint16_t>(humanMale ? beardStyle : 0);
+  out[3] = static_cast<uint16_t>(humanMale() ? beardStyle : 0);
   out[4] = static_cast<uint16_t>(beardHue + 1);
 }
 

@@ -59,84 +59,89 @@ void RefreshPlayerStatusWhenFlagsChanged(uint8_t oldFlags) {
   if (g_player != nullptr && g_player->serverFlags != oldFlags) RefreshStatusGumps(g_player->serial);
 }
 
-void HandleMobileUpdateCommon(const uint8_t* message, bool extended) {
-  WorldWalkGuard guard;
-  MessageFieldReader r{message};
-  uint32_t serial = r.u32();
-  uint16_t graphic = r.u16();
-  uint16_t x = r.u16();
-  uint16_t y = r.u16();
-  int8_t z = static_cast<int8_t>(r.u8());
-  uint8_t direction = r.u8();
-  uint16_t hue = r.u16();
-  uint8_t flags = r.u8();
-  uint8_t notoriety = r.u8();
+// The fields the mobile update and the incoming mobile messages start with; the extended forms
+// carry three more words that are passed over.
+struct MobileFields {
+  uint32_t serial;
+  uint16_t graphic;
+  uint16_t x;
+  uint16_t y;
+  int8_t z;
+  uint8_t direction;
+  uint16_t hue;
+  uint8_t flags;
+  uint8_t notoriety;
+};
+
+MobileFields ReadMobileFields(MessageFieldReader& r, bool extended) {
+  MobileFields m;
+  m.serial = r.u32();
+  m.graphic = r.u16();
+  m.x = r.u16();
+  m.y = r.u16();
+  m.z = static_cast<int8_t>(r.u8());
+  m.direction = r.u8();
+  m.hue = r.u16();
+  m.flags = r.u8();
+  m.notoriety = r.u8();
   if (extended) {
     r.u16();
     r.u16();
     r.u16();
   }
-  Item* object = FindItemBySerial(serial);
-  if (object == nullptr) return;
-  if (Mobile* mobile = AsMobile(object)) mobile->setNotoriety(notoriety);
-  if (!IsPlayerSerial(serial)) {
-    ForceIntoWorld(object);
-    CreateOrUpdateObject(serial, graphic, 0, 0, x, y, static_cast<uint32_t>(z), direction, hue, flags);
-    return;
-  }
-  PlayerMobile* player = g_player;
-  if (player == nullptr) return;
-  uint8_t oldFlags = player->serverFlags;
+  return m;
+}
+
+// The player as a mobile message describes it: its server flags and, in the plain forms, its body
+// and hue; the status windows follow a change of flags.
+void UpdatePlayerFromMobileFields(PlayerMobile* player, const MobileFields& m, bool extended) {
+  const uint8_t oldFlags = player->serverFlags;
   ChangeOutOfCell(player, [&] {
-    player->serverFlags = flags;
+    player->serverFlags = m.flags;
     if (!extended) {
-      player->graphic = graphic;
+      player->graphic = m.graphic;
       player->increment = 0;
-      ApplyDisplayHue(player, hue);
+      ApplyDisplayHue(player, m.hue);
     }
   });
   RefreshPlayerStatusWhenFlagsChanged(oldFlags);
 }
 
+void HandleMobileUpdateCommon(const uint8_t* message, bool extended) {
+  WorldWalkGuard guard;
+  MessageFieldReader r{message};
+  const MobileFields m = ReadMobileFields(r, extended);
+  const uint32_t serial = m.serial;
+  Item* object = FindItemBySerial(serial);
+  if (object == nullptr) return;
+  if (Mobile* mobile = AsMobile(object)) mobile->setNotoriety(m.notoriety);
+  if (!IsPlayerSerial(serial)) {
+    ForceIntoWorld(object);
+    CreateOrUpdateObject(serial, m.graphic, 0, 0, m.x, m.y, static_cast<uint32_t>(m.z), m.direction, m.hue, m.flags);
+    return;
+  }
+  PlayerMobile* player = g_player;
+  if (player == nullptr) return;
+  UpdatePlayerFromMobileFields(player, m, extended);
+}
+
 void HandleMobileIncomingCommon(const uint8_t* message, bool extended) {
   WorldWalkGuard guard;
   MessageFieldReader r{message};
-  uint32_t serial = r.u32();
-  uint16_t graphic = r.u16();
-  uint16_t x = r.u16();
-  uint16_t y = r.u16();
-  int8_t z = static_cast<int8_t>(r.u8());
-  uint8_t direction = r.u8();
-  uint16_t hue = r.u16();
-  uint8_t flags = r.u8();
-  uint8_t notoriety = r.u8();
-  if (extended) {
-    r.u16();
-    r.u16();
-    r.u16();
-  }
+  const MobileFields m = ReadMobileFields(r, extended);
+  const uint32_t serial = m.serial;
   bool knownBefore = FindItemBySerial(serial) != nullptr;
   bool isPlayer = IsPlayerSerial(serial) && g_player != nullptr;
   if (isPlayer) {
-    PlayerMobile* player = g_player;
-    uint8_t oldFlags = player->serverFlags;
-    ChangeOutOfCell(player, [&] {
-      player->serverFlags = flags;
-      if (!extended) {
-        player->graphic = graphic;
-        player->increment = 0;
-        ApplyDisplayHue(player, hue);
-      }
-    });
-    RefreshPlayerStatusWhenFlagsChanged(oldFlags);
+    UpdatePlayerFromMobileFields(g_player, m, extended);
   } else {
-    CreateOrUpdateObject(serial, graphic, 0, 0, x, y, static_cast<uint32_t>(z), direction, hue, flags);
+    CreateOrUpdateObject(serial, m.graphic, 0, 0, m.x, m.y, static_cast<uint32_t>(m.z), m.direction, m.hue, m.flags);
   }
   Mobile* mobile = AsMobile(FindItemBySerial(serial));
   if (mobile != nullptr) {
     mobile->clearForcedAction();
     if (mobile->inCell) mobile->removeFromCell();
-    mobile->setNotoriety(notoriety);
+    mobile->setNotoriety(m.notoriety);
     // The equipment messages rebuild what the mobile wears.
     mobile->mounted = 0;
   }
@@ -173,11 +178,37 @@ void HandleMobileIncomingCommon(const uint8_t* message, bool extended) {
     SendGameMessage(request);
   }
   if (g_player != nullptr && g_player->layers[kMountLayer] == nullptr) g_player->mounted = 0;
-  if (g_optShowIncomingNames && !knownBefore && !(flags & 0x80) && graphic != 0 && !mobile->isPlayer()) {
+  if (g_optShowIncomingNames && !knownBefore && !(m.flags & 0x80) && m.graphic != 0 && !mobile->isPlayer()) {
     uint8_t look[16];
     BuildLookRequest(look, mobile->serial);
     SendGameMessage(look);
   }
+}
+
+// One item of the container messages (single, or a record of the content list).
+struct ContainerItemRecord {
+  uint32_t serial;
+  uint16_t graphic;
+  uint8_t increment;
+  uint16_t amount;
+  uint16_t x;
+  uint16_t y;
+  uint32_t container;
+  uint16_t hue;
+  void add() const { AddItemToContainer(serial, graphic, increment, amount, x, y, container, hue); }
+};
+
+ContainerItemRecord ReadContainerItem(MessageFieldReader& r) {
+  ContainerItemRecord item;
+  item.serial = r.u32();
+  item.graphic = r.u16();
+  item.increment = r.u8();
+  item.amount = r.u16();
+  item.x = r.u16();
+  item.y = r.u16();
+  item.container = r.u32();
+  item.hue = r.u16();
+  return item;
 }
 
 }  // namespace
@@ -260,16 +291,8 @@ void HandleCorpseEquipment(const uint8_t* message) {
 
 void HandleContainerItem(const uint8_t* message) {
   MessageFieldReader r{message};
-  uint32_t serial = r.u32();
-  uint16_t graphic = r.u16();
-  uint8_t increment = r.u8();
-  uint16_t amount = r.u16();
-  uint16_t x = r.u16();
-  uint16_t y = r.u16();
-  uint32_t container = r.u32();
-  uint16_t hue = r.u16();
   g_containerRedrawDeferred = 0;
-  AddItemToContainer(serial, graphic, increment, amount, x, y, container, hue);
+  ReadContainerItem(r).add();
 }
 
 void HandleContainerContent(const uint8_t* message) {
@@ -281,23 +304,16 @@ void HandleContainerContent(const uint8_t* message) {
   for (uint32_t i = 0; i < count; ++i) {
     // A count beyond the records the message carries stops at its end.
     if (!r.has(19)) break;
-    uint32_t serial = r.u32();
-    uint16_t graphic = r.u16();
-    uint8_t increment = r.u8();
-    uint16_t amount = r.u16();
-    uint16_t x = r.u16();
-    uint16_t y = r.u16();
-    uint32_t container = r.u32();
-    uint16_t hue = r.u16();
+    const ContainerItemRecord record = ReadContainerItem(r);
     if (i == 0) {
-      Item* box = FindItemBySerial(container);
+      Item* box = FindItemBySerial(record.container);
       if (box != nullptr && box->isContainer()) {
         if (box->parent != nullptr && box->parent->isMobile()) CloseShopGumpOf(box->parent->serial);
         ReleaseContainerContents(static_cast<ContainerItem*>(box));
       }
     }
-    AddItemToContainer(serial, graphic, increment, amount, x, y, container, hue);
-    lastContainer = container;
+    record.add();
+    lastContainer = record.container;
   }
   g_containerRedrawDeferred = 0;
   if (count == 0) return;

@@ -274,7 +274,8 @@ int GetLightTintCode(uint16_t graphic) {
 
 int32_t GetLightNumber(const LightSourceView& source, bool coloured) {
   if (coloured && HasFixedColouredLight(source.graphic)) return 2;
-  return (source.tileFlags & 0x10) ? source.quality : source.lightWord;
+  // The kept-roof bit also says that the quality byte is the light number.
+  return (source.tileFlags & kTileKeptRoof) ? source.quality : source.lightWord;
 }
 
 void GetLightAnchor(const LightSourceView& source, int32_t& x, int32_t& y) {

@@ -7,6 +7,7 @@
 #include "base/tick.h"
 #include "graphics/back_buffer.h"
 #include "graphics/gump_art.h"
+#include "graphics/gump_art_size.h"
 #include "graphics/spans.h"
 #include "graphics/unicode_text.h"
 #include "graphics/unicode_text_style.h"
@@ -16,6 +17,7 @@
 #include "net/connection.h"
 #include "net/message_codec.h"
 #include "settings/client_core.h"
+#include "windows/board_font.h"
 #include "world/object_manager.h"
 #include "world/world_objects.h"
 
@@ -26,24 +28,6 @@ namespace {
 constexpr Rect kListArea{109, 159, 354, 324};
 constexpr int kReplyIndent = 20, kMarkerWidth = 22;
 
-
-int ArtWidth(int art) {
-  int w = 0, h = 0;
-  GetGumpSize(art, w, h);
-  return w;
-}
-
-// Unicode font 1 for every measure and draw of the boards; the font in use before is put back.
-class BoardFont {
- public:
-  BoardFont() : m_saved(GetUnicodeFont()) { SetUnicodeFont(1); }
-  ~BoardFont() { SetUnicodeFont(m_saved); }
-  BoardFont(const BoardFont&) = delete;
-  BoardFont& operator=(const BoardFont&) = delete;
-
- private:
-  int m_saved;
-};
 
 void SendBoardRequest(uint8_t subcommand, uint32_t board, uint32_t message) {
   uint8_t m[16];
@@ -89,7 +73,7 @@ void BBLineGump::render() {
   int w = 0, h = 0, extra = 0;
   MeasureUnicodeTextLine(text.c_str(), &w, &h, &extra);
   const int top = (kBoardLineHeight - h) / 2;
-  DrawUnicodeText(b.pixels.data(), b.width, text.c_str(), ArtWidth(5411) + 24, top, kBoardTextColour,
+  DrawUnicodeText(b.pixels.data(), b.width, text.c_str(), GumpArtWidth(5411) + 24, top, kBoardTextColour,
                   Rect{0, 0, b.width, b.height});
 }
 

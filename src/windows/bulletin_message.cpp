@@ -7,6 +7,7 @@
 #include "base/strings.h"
 #include "graphics/fonts.h"
 #include "graphics/gump_art.h"
+#include "graphics/gump_art_size.h"
 #include "graphics/spans.h"
 #include "graphics/unicode_text.h"
 #include "graphics/unicode_text_style.h"
@@ -17,6 +18,7 @@
 #include "gump/unicode_input_control.h"
 #include "net/connection.h"
 #include "net/message_codec.h"
+#include "windows/board_font.h"
 #include "windows/bulletin_board.h"
 #include "world/object_manager.h"
 #include "world/world_objects.h"
@@ -29,28 +31,6 @@ enum : int { kPageUp = 0x21, kPageDown = 0x22, kEnd = 0x23, kHome = 0x24, kLeft 
 constexpr int kEditorLines = 79;
 constexpr int kWindowHeight = 300;
 
-
-int ArtHeight(int art) {
-  int w = 0, h = 0;
-  GetGumpSize(art, w, h);
-  return h;
-}
-int ArtWidth(int art) {
-  int w = 0, h = 0;
-  GetGumpSize(art, w, h);
-  return w;
-}
-
-class BoardFont {
- public:
-  BoardFont() : m_saved(GetUnicodeFont()) { SetUnicodeFont(1); }
-  ~BoardFont() { SetUnicodeFont(m_saved); }
-  BoardFont(const BoardFont&) = delete;
-  BoardFont& operator=(const BoardFont&) = delete;
-
- private:
-  int m_saved;
-};
 
 // UTF-8 of a text, cut at a character boundary so that the bytes and their NUL fit a length byte.
 std::string EncodeForPost(const std::u16string& text) {
@@ -87,8 +67,8 @@ BBMsgGump::BBMsgGump(Item* owner_, uint32_t parent, bool compose, const std::u16
   poster = poster_.substr(0, kBoardPosterUnits);
   subject = subject_.substr(0, kBoardSubjectUnits);
   time = time_.substr(0, kBoardTimeUnits);
-  width = std::max(ArtWidth(2080), 1);
-  const int h2094 = ArtHeight(2094);
+  width = std::max(GumpArtWidth(2080), 1);
+  const int h2094 = GumpArtHeight(2094);
   textArea = Rect{30, 120, 245, height - h2094 - 50};
   int aw = 0, ah = 0, baseline = 0;
   MeasureAsciiText(9, "Aq", &aw, &ah, &baseline);
@@ -122,7 +102,7 @@ void BBMsgGump::drawBackground() {
   m_background = Bitmap16(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
   DrawVerticalFrame(2080, 1, m_background, 0, 0);
   if (composing) DrawGump(CopySpanTransparent, 2179, 97, 12, m_background.pixels.data(), m_background.width, m_background.height);
-  const int h2094 = ArtHeight(2094);
+  const int h2094 = GumpArtHeight(2094);
   DrawGump(CopySpanTransparent, 2091, 30, 34, m_background.pixels.data(), m_background.width, m_background.height);
   DrawGump(CopySpanTransparent, 2091, 30, height - h2094 - 48, m_background.pixels.data(), m_background.width,
            m_background.height);
@@ -151,7 +131,7 @@ void BBMsgGump::drawBackground() {
       subjectX = 30 + lw + 4;
     }
   }
-  for (int tx = 30, w = std::max(ArtWidth(2101), 1); tx <= textArea.right; tx += w) {
+  for (int tx = 30, w = std::max(GumpArtWidth(2101), 1); tx <= textArea.right; tx += w) {
     DrawGumpInRect(CopySpanTransparent, 2101, Rect{0, 0, textArea.right, height}, tx, 110, m_background.pixels.data(),
                    width, height);
   }
@@ -239,7 +219,7 @@ void BBMsgGump::resize(int, int newHeight, int) {
   }
   if (KZ_IS_VALID(thumb)) thumb->trackEndY += dh;
   height = newHeight;
-  textArea.bottom = height - ArtHeight(2094) - 50;
+  textArea.bottom = height - GumpArtHeight(2094) - 50;
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
   m_resized = true;
   drawBackground();

@@ -15,6 +15,7 @@
 #include "gump/gump_manager.h"
 #include "gump/minimize.h"
 #include "windows/book_refresh.h"
+#include "windows/book_spreads.h"
 #include "windows/icon_gumps.h"
 #include "windows/spell_messages.h"
 #include "world/tile_data.h"
@@ -23,34 +24,13 @@
 namespace {
 
 constexpr int kArt = 11010, kMinimizedArt = 11013, kPages = 64, kIndexPages = 6;
-constexpr int kBackCornerArt = 2235, kForwardCornerArt = 2236;
-constexpr int kBackX = 50, kCornerY = 8, kForwardX = 321;
 constexpr int kHue = 648;
 constexpr int kLeftRows = 9, kRowsPerSpread = 13;
-constexpr int kDragDistance = 4;
 
 
 void ArtSize(int art, int& w, int& h) {
   w = h = 0;
   GetGumpSize(art, w, h);
-}
-
-bool InArt(int art, int left, int top, int x, int y) {
-  int w = 0, h = 0;
-  ArtSize(art, w, h);
-  return x >= left && x < left + w && y >= top && y < top + h;
-}
-
-int Font9Line() {
-  int w = 0, h = 0, b = 0;
-  MeasureAsciiText(9, "Aq", &w, &h, &b);
-  return std::max(h, 1);
-}
-
-int Baseline(int font) {
-  int w = 0, h = 0, b = 0;
-  MeasureAsciiText(font, "Aq", &w, &h, &b);
-  return b;
 }
 
 std::string TitleCase(std::string name) {
@@ -85,29 +65,24 @@ CombatAbilityBookGump::CombatAbilityBookGump(int x_, int y_) : BookGump(Family{}
     x = g_gameWindowSize.width / 2 - width / 2;
     y = g_gameWindowSize.height / 2 - height / 2;
   }
-  AddGump(new ButtonGump(3, 100, 21, 118, 0, kPushButton, 0, [](Gump& g) { MinimizeGump(&g); }, 0), this);
+  AddBookMinimizeRegion(this);
   redrawPages();
   playPageSound();
   AddGump(this, nullptr);
 }
 
 void CombatAbilityBookGump::draw(const Rect& clip) {
-  currentLayer = minimized ? 1 : 0;
+  SelectBookLayer(*this);
   BookGump::draw(clip);
 }
 
-bool CombatAbilityBookGump::hitTest(int localX, int localY) {
-  currentLayer = minimized ? 1 : 0;
-  const Bitmap16* b = currentBitmap();
-  if (b == nullptr || localX < 0 || localY < 0 || localX >= b->width || localY >= b->height) return false;
-  return b->pixels[static_cast<size_t>(localY) * b->width + static_cast<size_t>(localX)] != 0;
-}
+bool CombatAbilityBookGump::hitTest(int localX, int localY) { return BookPictureHit(*this, localX, localY); }
 
 int CombatAbilityBookGump::abilityLineAt(int x_, int y_) const {
   if (current > kIndexPages || y_ < 5 || y_ > 199) return -1;
   // Above the first line is no line (a division would round the row up to 0).
   if (y_ < 43) return -1;
-  const int row = (y_ - 43) / Font9Line();
+  const int row = (y_ - 43) / BookFontLineHeight(9);
   int index = 0;
   if (x_ >= 56 && x_ <= 199 && row < kLeftRows) {
     index = row;
@@ -140,22 +115,21 @@ void CombatAbilityBookGump::redrawPages() {
   uint16_t* px = p.pixels.data();
   const Rect all{0, 0, p.width, p.height};
   DrawGump(CopySpanTransparent, kArt, 0, 0, px, p.width, p.height);
-  if (current > 1) DrawGump(CopySpanTransparent, kBackCornerArt, kBackX, kCornerY, px, p.width, p.height);
-  if (current + 1 < kPages) DrawGump(CopySpanTransparent, kForwardCornerArt, kForwardX, kCornerY, px, p.width, p.height);
-  const int lh = Font9Line();
+  DrawBookCorners(p, current > 1, current + 1 < kPages);
+  const int lh = BookFontLineHeight(9);
   int iw = 0, ih = 0;
   AbilityIconSize(iw, ih);
   if (current <= kIndexPages) {
     const int first = (current - 1) / 2 * kRowsPerSpread;
     const Rect left{56, 5, 200, 200}, right{218, 5, 362, 200};
-    DrawAsciiText(100, 10 + Baseline(6), 6, 0, "INDEX", px, p.width, all);
-    DrawAsciiText(262, 10 + Baseline(6), 6, 0, "INDEX", px, p.width, all);
+    DrawAsciiText(100, 10 + BookFontBaseline(6), 6, 0, "INDEX", px, p.width, all);
+    DrawAsciiText(262, 10 + BookFontBaseline(6), 6, 0, "INDEX", px, p.width, all);
     for (int i = 0; i < kRowsPerSpread; ++i) {
       const int ability = first + 1 + i;
       if (ability > kAbilityCount) break;
       const bool onLeft = i < kLeftRows;
       const int row = onLeft ? i : i - kLeftRows;
-      DrawAsciiTextEllipsis(onLeft ? 56 : 218, 41 + row * lh + Baseline(9), 9, kHue, GetAbilityName(ability), px, p.width,
+      DrawAsciiTextEllipsis(onLeft ? 56 : 218, 41 + row * lh + BookFontBaseline(9), 9, kHue, GetAbilityName(ability), px, p.width,
                             onLeft ? left : right);
     }
     DrawGump(CopySpanTransparent, GetPrimaryAbilityIcon(), 218, 105, px, p.width, p.height);
@@ -177,29 +151,28 @@ void CombatAbilityBookGump::redrawPages() {
     const std::string name = TitleCase(weapons[i] == 0 ? std::string("bare hands") : std::string(GetItemTileData(weapons[i]).name, strnlen(GetItemTileData(weapons[i]).name, kTileNameSize)));
     const int x_ = i < 6 ? 56 : 218;
     const int y_ = i < 6 ? 85 + (i + 1) * (lh + 2) : 20 + (i - 5) * (lh + 2);
-    DrawAsciiText(x_, y_ + Baseline(9), 9, kHue, name.c_str(), px, p.width, all);
+    DrawAsciiText(x_, y_ + BookFontBaseline(9), 9, kHue, name.c_str(), px, p.width, all);
   }
 }
 
 void CombatAbilityBookGump::nextPages() {
-  if (current + 1 >= kPages) return;
-  current += 2;
+  if (!TurnSpread(current, 2, kPages)) return;
   redrawPages();
   playPageSound();
 }
 
 void CombatAbilityBookGump::previousPages() {
-  if (current <= 1) return;
-  current -= 2;
+  if (!TurnSpread(current, -2, kPages)) return;
   redrawPages();
   playPageSound();
 }
 
 void CombatAbilityBookGump::onCornerClick(int x_, int y_) {
   if (minimized) return;
-  if (InArt(kBackCornerArt, kBackX, kCornerY, x_, y_)) {
+  const BookCorner corner = BookCornerAt(x_, y_);
+  if (corner == BookCorner::Back) {
     previousPages();
-  } else if (InArt(kForwardCornerArt, kForwardX, kCornerY, x_, y_)) {
+  } else if (corner == BookCorner::Forward) {
     nextPages();
   } else if (const int ability = abilityLineAt(x_, y_); ability > 0) {
     current = 2 * ability + 5;
@@ -212,9 +185,10 @@ void CombatAbilityBookGump::onCornerDoubleClick(int x_, int y_) {
     RestoreMinimizedGump(this);
     return;
   }
-  if (InArt(kBackCornerArt, kBackX, kCornerY, x_, y_) && current > 1) {
+  const BookCorner corner = BookCornerAt(x_, y_);
+  if (corner == BookCorner::Back && current > 1) {
     current = 1;
-  } else if (InArt(kForwardCornerArt, kForwardX, kCornerY, x_, y_)) {
+  } else if (corner == BookCorner::Forward) {
     current = kPages - 1;
   } else {
     const int slot = slotAt(x_, y_);
@@ -234,24 +208,10 @@ void CombatAbilityBookGump::onMouseDown(int x_, int y_) {
 
 void CombatAbilityBookGump::onMouseDrag(int x_, int y_) {
   if (!pressed) return;
-  if (m_pressedSlot == 0) {
-    MoveGumpBy(this, x_ - pressX, y_ - pressY, 1, 1);
+  if (!DragIconOrBook<AbilityIconGump, &Gump::isAbilityIconGump, &AbilityIconGump::ability>(*this, x_, y_, m_pressedSlot != 0,
+                                                                                           m_pressedSlot)) {
     return;
   }
-  if (std::abs(x_ - pressX) <= kDragDistance && std::abs(y_ - pressY) <= kDragDistance) return;
-  AbilityIconGump* icon = nullptr;
-  for (Gump* g = g_gumpListHead; g != nullptr && KZ_IS_VALID(g); g = g->next) {
-    if (g->isAbilityIconGump() && static_cast<AbilityIconGump*>(g)->ability == m_pressedSlot) icon = static_cast<AbilityIconGump*>(g);
-  }
-  int sx = x_, sy = y_;
-  GetGumpAbsolutePosition(this, sx, sy);
-  if (icon != nullptr) {
-    icon->bringToFront(0);
-  } else {
-    icon = new AbilityIconGump(sx - 20, sy - 20, m_pressedSlot);
-    AddGump(icon, nullptr);
-  }
-  icon->followPointerFromCentre();
   pressed = false;
   m_pressedSlot = 0;
 }

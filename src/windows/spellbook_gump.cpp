@@ -9,6 +9,7 @@
 #include "graphics/back_buffer.h"
 #include "graphics/fonts.h"
 #include "graphics/gump_art.h"
+#include "graphics/gump_art_size.h"
 #include "graphics/spans.h"
 #include "gump/button_gump.h"
 #include "gump/gump_manager.h"
@@ -17,6 +18,7 @@
 #include "l10n/cliloc.h"
 #include "messages/status_messages.h"
 #include "windows/book_refresh.h"
+#include "windows/book_spreads.h"
 #include "windows/icon_gumps.h"
 #include "windows/spell_messages.h"
 #include "world/object_manager.h"
@@ -27,12 +29,9 @@
 
 namespace {
 
-constexpr int kBackCornerArt = 2235, kForwardCornerArt = 2236;
-constexpr int kBackX = 50, kCornerY = 8, kForwardX = 321;
 constexpr int kTabArt = 2225, kTabY = 175;
 constexpr int kTabX[8] = {58, 93, 130, 164, 227, 260, 297, 332};
 constexpr int kIndexHue = 648;
-constexpr int kDragDistance = 4;
 constexpr const char* kCircles[8] = {"First Circle", "Second Circle", "Third Circle", "Fourth Circle",
                                      "Fifth Circle", "Sixth Circle",  "Seventh Circle", "Eighth Circle"};
 
@@ -49,24 +48,6 @@ BookArts ArtsOf(int type) {
     case 7: return {11055, 11053};
     default: return {2220, 2234};
   }
-}
-
-int FontLineHeight(int font) {
-  int w = 0, h = 0, b = 0;
-  MeasureAsciiText(font, "Aq", &w, &h, &b);
-  return std::max(h, 1);
-}
-
-int FontBaseline(int font) {
-  int w = 0, h = 0, b = 0;
-  MeasureAsciiText(font, "Aq", &w, &h, &b);
-  return b;
-}
-
-bool InArt(int art, int left, int top, int x, int y) {
-  int w = 0, h = 0;
-  GetGumpSize(art, w, h);
-  return x >= left && x < left + w && y >= top && y < top + h;
 }
 
 int MakeOdd(int page) { return page % 2 == 0 ? page - 1 : page; }
@@ -88,21 +69,6 @@ void Centre(Gump& g) {
   g.y = g_gameWindowSize.height / 2 - g.height / 2;
 }
 
-int ArtHeight(int art) {
-  int w = 0, h = 0;
-  GetGumpSize(art, w, h);
-  return h;
-}
-int ArtWidth(int art) {
-  int w = 0, h = 0;
-  GetGumpSize(art, w, h);
-  return w;
-}
-
-void AddMinimizeRegion(Gump* book) {
-  AddGump(new ButtonGump(3, 100, 21, 118, 0, kPushButton, 0, [](Gump& g) { MinimizeGump(&g); }, 0), book);
-}
-
 }  // namespace
 
 // ---- the spellbook ----
@@ -112,15 +78,15 @@ SpellbookGump::SpellbookGump(int x_, int y_, WorldObject* item)
   m_typeName = "spellbook gump";
   const BookArts arts = ArtsOf(getSchool());
   artId = -1;
-  width = std::max(ArtWidth(arts.open), 1);
-  height = std::max(ArtHeight(arts.open), 1) + 20;
+  width = std::max(GumpArtWidth(arts.open), 1);
+  height = std::max(GumpArtHeight(arts.open), 1) + 20;
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
   MakeLayer(*this, 1, arts.minimized);
   minimizedWidth = layers[1].bitmap->width;
   minimizedHeight = layers[1].bitmap->height;
   Centre(*this);
   if (item != nullptr) item->containerGump = this;
-  AddMinimizeRegion(this);
+  AddBookMinimizeRegion(this);
   redrawPages();
   playPageSound();
   turnToLastSpell();
@@ -190,7 +156,7 @@ int SpellbookGump::indexLineAt(int x_, int y_) const {
   }
   // Above the first line is no line (a division would round the row up to 0).
   if (y_ < 48) return -1;
-  return spellOfCircle(circle, (y_ - 48) / FontLineHeight(9));
+  return spellOfCircle(circle, (y_ - 48) / BookFontLineHeight(9));
 }
 
 int SpellbookGump::spellAt(int x_, int y_, bool indexLines) const {
@@ -215,17 +181,17 @@ void SpellbookGump::drawIndexPage(int circle, bool right) {
   Bitmap16& p = *layers[0].bitmap;
   const Rect page = right ? Rect{223, 10, 353, 195} : Rect{56, 10, 196, 195};
   const int type = getSchool();
-  DrawAsciiText(right ? 267 : 100, 10 + FontBaseline(6), 6, 0, "INDEX", p.pixels.data(), p.width, page);
+  DrawAsciiText(right ? 267 : 100, 10 + BookFontBaseline(6), 6, 0, "INDEX", p.pixels.data(), p.width, page);
   if (type == 1) {
     const char* title = circle >= 1 && circle <= 8 ? kCircles[circle - 1] : "Bad Circle";
-    DrawAsciiText(page.left, 30 + FontBaseline(6), 6, 0, title, p.pixels.data(), p.width, page);
+    DrawAsciiText(page.left, 30 + BookFontBaseline(6), 6, 0, title, p.pixels.data(), p.width, page);
   }
-  const int lh = FontLineHeight(9);
+  const int lh = BookFontLineHeight(9);
   for (int row = 0;; ++row) {
     const int id = spellOfCircle(circle, row);
     if (id < 0) break;
     const int y = 46 + row * lh;
-    DrawAsciiTextEllipsis(page.left, y + FontBaseline(9), 9, kIndexHue, GetSpellName(static_cast<uint32_t>(id)),
+    DrawAsciiTextEllipsis(page.left, y + BookFontBaseline(9), 9, kIndexHue, GetSpellName(static_cast<uint32_t>(id)),
                           p.pixels.data(), p.width, page);
     if (static_cast<uint32_t>(id) == g_lastCastSpell) {
       DrawGump(CopySpanTransparent, right ? 2222 : 2221, right ? 203 : 184, right ? 3 : 2, p.pixels.data(), p.width, p.height);
@@ -233,9 +199,9 @@ void SpellbookGump::drawIndexPage(int circle, bool right) {
     }
   }
   if (type == 3) {
-    DrawAsciiText(page.left, 170 + FontBaseline(6), 6, 0, "Tithing Points", p.pixels.data(), p.width, page);
+    DrawAsciiText(page.left, 170 + BookFontBaseline(6), 6, 0, "Tithing Points", p.pixels.data(), p.width, page);
     const std::string available = "Available: " + std::to_string(g_player != nullptr ? g_player->tithingPoints : 0);
-    DrawAsciiText(page.left, 170 + FontLineHeight(6) + FontBaseline(6), 6, 0, available.c_str(), p.pixels.data(), p.width, page);
+    DrawAsciiText(page.left, 170 + BookFontLineHeight(6) + BookFontBaseline(6), 6, 0, available.c_str(), p.pixels.data(), p.width, page);
   }
 }
 
@@ -257,7 +223,7 @@ void SpellbookGump::drawSpellPage(int id, bool right) {
                        page, 0, 0, 0);
   if (type == 1) {
     const char* title = circle >= 1 && circle <= 8 ? kCircles[circle - 1] : "Bad Circle";
-    DrawAsciiText(page.left + 50, 10 + FontBaseline(6), 6, 0, title, p.pixels.data(), p.width, page);
+    DrawAsciiText(page.left + 50, 10 + BookFontBaseline(6), 6, 0, title, p.pixels.data(), p.width, page);
   }
   DrawAsciiTextWrapped(iw + 62 + dx, 38 + (type == 1 ? 20 : 0), type == 1 ? 8 : 6, kIndexHue, GetSpellPowerWords(spell),
                        133 - iw, p.pixels.data(), p.width, page, 0, 0, 0);
@@ -271,13 +237,13 @@ void SpellbookGump::drawSpellPage(int id, bool right) {
   char line[64];
   if (type == 3) {
     std::snprintf(line, sizeof line, "Tithing Cost:  %d", GetSpellTithingCost(spell));
-    DrawAsciiText(56 + dx, 164 + FontBaseline(6), 6, 0, line, p.pixels.data(), p.width, all);
+    DrawAsciiText(56 + dx, 164 + BookFontBaseline(6), 6, 0, line, p.pixels.data(), p.width, all);
   }
   if (type != 3 && type != 5 && type != 6 && type != 7) {
-    for (int x = 56; x <= 185; x += std::max(ArtWidth(2101), 1)) {
+    for (int x = 56; x <= 185; x += std::max(GumpArtWidth(2101), 1)) {
       DrawGump(CopySpanTransparent, 2101, x + dx, ih + 44, p.pixels.data(), p.width, p.height);
     }
-    DrawAsciiText(56 + dx, ih + 48 + FontBaseline(6), 6, 0, "Reagents:", p.pixels.data(), p.width, all);
+    DrawAsciiText(56 + dx, ih + 48 + BookFontBaseline(6), 6, 0, "Reagents:", p.pixels.data(), p.width, all);
     std::string reagents = GetSpellReagents(spell);
     int y = ih + 64;
     for (size_t start = 0; start <= reagents.size();) {
@@ -286,7 +252,7 @@ void SpellbookGump::drawSpellPage(int id, bool right) {
       std::string name = reagents.substr(start, end - start);
       if (!name.empty() && name[0] == ' ') name.erase(0, 1);
       if (!name.empty()) {
-        DrawAsciiText(56 + dx, y + FontBaseline(9), 9, kIndexHue, name.c_str(), p.pixels.data(), p.width, all);
+        DrawAsciiText(56 + dx, y + BookFontBaseline(9), 9, kIndexHue, name.c_str(), p.pixels.data(), p.width, all);
         y += 14;
       }
       start = end + 1;
@@ -294,9 +260,9 @@ void SpellbookGump::drawSpellPage(int id, bool right) {
   }
   if (type != 1) {
     std::snprintf(line, sizeof line, "Mana Cost:  %d", GetSpellManaCost(spell));
-    DrawAsciiText(56 + dx, 178 + FontBaseline(6), 6, 0, line, p.pixels.data(), p.width, all);
+    DrawAsciiText(56 + dx, 178 + BookFontBaseline(6), 6, 0, line, p.pixels.data(), p.width, all);
     std::snprintf(line, sizeof line, "Min. Skill:  %d", GetSpellMinSkill(spell));
-    DrawAsciiText(56 + dx, 192 + FontBaseline(6), 6, 0, line, p.pixels.data(), p.width, all);
+    DrawAsciiText(56 + dx, 192 + BookFontBaseline(6), 6, 0, line, p.pixels.data(), p.width, all);
   }
 }
 
@@ -315,10 +281,7 @@ void SpellbookGump::redrawPages() {
   const int spells = b != nullptr ? b->getSpellCount() : 0;
   m_pageCount = (index + 1) / 2 * 2 + spells;
   m_pageCount += m_pageCount % 2;
-  if (current > 1) DrawGump(CopySpanTransparent, kBackCornerArt, kBackX, kCornerY, p.pixels.data(), p.width, p.height);
-  if (current + 1 < m_pageCount) {
-    DrawGump(CopySpanTransparent, kForwardCornerArt, kForwardX, kCornerY, p.pixels.data(), p.width, p.height);
-  }
+  DrawBookCorners(p, current > 1, current + 1 < m_pageCount);
   if (type == 1) {
     for (int i = 0; i < 8; ++i) DrawGump(CopySpanTransparent, kTabArt + i, kTabX[i], kTabY, p.pixels.data(), p.width, p.height);
   }
@@ -336,45 +299,39 @@ void SpellbookGump::redrawPages() {
 }
 
 void SpellbookGump::draw(const Rect& clip) {
-  currentLayer = minimized ? 1 : 0;
+  SelectBookLayer(*this);
   BookGump::draw(clip);
 }
 
-bool SpellbookGump::hitTest(int localX, int localY) {
-  currentLayer = minimized ? 1 : 0;
-  const Bitmap16* b = currentBitmap();
-  if (b == nullptr || localX < 0 || localY < 0 || localX >= b->width || localY >= b->height) return false;
-  return b->pixels[static_cast<size_t>(localY) * b->width + static_cast<size_t>(localX)] != 0;
-}
+bool SpellbookGump::hitTest(int localX, int localY) { return BookPictureHit(*this, localX, localY); }
 
 void SpellbookGump::nextPages() {
-  if (current + 1 >= m_pageCount) return;
-  current += 2;
+  if (!TurnSpread(current, 2, m_pageCount)) return;
   redrawPages();
   playPageSound();
 }
 
 void SpellbookGump::previousPages() {
-  if (current <= 1) return;
-  current -= 2;
+  if (!TurnSpread(current, -2, m_pageCount)) return;
   redrawPages();
   playPageSound();
 }
 
 void SpellbookGump::onCornerClick(int x_, int y_) {
   if (minimized) return;
-  if (getSchool() == 1 && y_ >= kTabY && y_ < kTabY + ArtHeight(kTabArt)) {
+  if (getSchool() == 1 && y_ >= kTabY && y_ < kTabY + GumpArtHeight(kTabArt)) {
     for (int n = 0; n < 8; ++n) {
-      if (x_ >= kTabX[n] && x_ < kTabX[n] + ArtWidth(kTabArt + n)) {
+      if (x_ >= kTabX[n] && x_ < kTabX[n] + GumpArtWidth(kTabArt + n)) {
         current = MakeOdd(n + 1);
         redrawPages();
         return;
       }
     }
   }
-  if (InArt(kBackCornerArt, kBackX, kCornerY, x_, y_)) {
+  const BookCorner corner = BookCornerAt(x_, y_);
+  if (corner == BookCorner::Back) {
     previousPages();
-  } else if (InArt(kForwardCornerArt, kForwardX, kCornerY, x_, y_)) {
+  } else if (corner == BookCorner::Forward) {
     nextPages();
   } else if (current <= indexPageCount()) {
     const int id = indexLineAt(x_, y_);
@@ -395,9 +352,10 @@ void SpellbookGump::onCornerDoubleClick(int x_, int y_) {
     RestoreMinimizedGump(this);
     return;
   }
-  if (InArt(kBackCornerArt, kBackX, kCornerY, x_, y_) && current > 1) {
+  const BookCorner corner = BookCornerAt(x_, y_);
+  if (corner == BookCorner::Back && current > 1) {
     current = 1;
-  } else if (InArt(kForwardCornerArt, kForwardX, kCornerY, x_, y_)) {
+  } else if (corner == BookCorner::Forward) {
     current = std::max(MakeOdd(m_pageCount), 1);
   } else {
     const int id = spellAt(x_, y_, true);
@@ -419,25 +377,10 @@ void SpellbookGump::onMouseDown(int x_, int y_) {
 
 void SpellbookGump::onMouseDrag(int x_, int y_) {
   if (!pressed) return;
-  if (m_pressedSpell < 0) {
-    MoveGumpBy(this, x_ - pressX, y_ - pressY, 1, 1);
+  if (!DragIconOrBook<SpellIconGump, &Gump::isSpellIconGump, &SpellIconGump::spell>(*this, x_, y_, m_pressedSpell >= 0,
+                                                                                   m_pressedSpell)) {
     return;
   }
-  if (std::abs(x_ - pressX) <= kDragDistance && std::abs(y_ - pressY) <= kDragDistance) return;
-  SpellIconGump* icon = nullptr;
-  for (Gump* g = g_gumpListHead; g != nullptr && KZ_IS_VALID(g); g = g->next) {
-    if (g->isSpellIconGump() && static_cast<SpellIconGump*>(g)->spell == m_pressedSpell) icon = static_cast<SpellIconGump*>(g);
-  }
-  int sx = x_, sy = y_;
-  GetGumpAbsolutePosition(this, sx, sy);
-  if (icon != nullptr) {
-    icon->bringToFront(0);
-  } else {
-    icon = new SpellIconGump(sx - 20, sy - 20, m_pressedSpell);
-    AddGump(icon, nullptr);
-  }
-  // The icon follows the pointer from its centre.
-  icon->followPointerFromCentre();
   pressed = false;
   m_pressedSpell = -1;
 }

@@ -20,7 +20,8 @@ LightLevels GetLightLevels() { return {g_globalLightLevel, g_personalLightLevel}
 bool IsLightCover(int32_t sourceZ, const LightCoverCandidate& object) {
   if (int64_t{object.z} <= int64_t{sourceZ} + 4) return false;
   if (object.isMobile || object.isGumpAnchor || object.isHidden) return false;
-  return object.isLand || (object.tileFlags & 0x4) == 0;
+  // What is neither a ceiling nor a roof piece over the player does not shade lights either.
+  return object.isLand || (object.tileFlags & kTileNoCeiling) == 0;
 }
 
 namespace {

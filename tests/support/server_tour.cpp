@@ -6,6 +6,7 @@
 
 #include "datagen/terrain_area.h"
 #include "support/loopback_server.h"
+#include "support/message_writer.h"
 #include "support/world_messages.h"
 
 namespace testsupport {
@@ -13,23 +14,6 @@ namespace testsupport {
 namespace {
 
 using S = WorldScene;
-
-void Put16(Bytes& b, uint32_t v) {
-  b.push_back(static_cast<uint8_t>(v >> 8));
-  b.push_back(static_cast<uint8_t>(v));
-}
-void Put32(Bytes& b, uint32_t v) {
-  Put16(b, v >> 16);
-  Put16(b, v);
-}
-uint32_t Get32(const Bytes& b, size_t at) {
-  return static_cast<uint32_t>(b[at]) << 24 | static_cast<uint32_t>(b[at + 1]) << 16 |
-         static_cast<uint32_t>(b[at + 2]) << 8 | b[at + 3];
-}
-uint16_t Get16(const Bytes& b, size_t at) { return static_cast<uint16_t>(b[at] << 8 | b[at + 1]); }
-void PutText(Bytes& b, const std::string& text, size_t n) {
-  for (size_t i = 0; i < n; ++i) b.push_back(i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
-}
 
 std::string Format(const char* format, auto... values) {
   char line[160];
@@ -53,8 +37,7 @@ Bytes PlayerStatus() {
   Put32(m, 250);                                                      // gold
   Put16(m, 14);                                                       // armour
   Put16(m, 80);                                                       // weight
-  m[1] = static_cast<uint8_t>(m.size() >> 8);
-  m[2] = static_cast<uint8_t>(m.size());
+  SetLength(m);
   return m;
 }
 

@@ -5,6 +5,7 @@
 
 #include "datagen/multi_data.h"
 #include "datagen/scene_graphics.h"
+#include "support/message_writer.h"
 #include "support/world_messages.h"
 
 namespace testsupport {
@@ -13,22 +14,6 @@ namespace {
 
 using S = WorldScene;
 
-void Put16(Bytes& b, uint32_t v) {
-  b.push_back(static_cast<uint8_t>(v >> 8));
-  b.push_back(static_cast<uint8_t>(v));
-}
-void Put32(Bytes& b, uint32_t v) {
-  Put16(b, v >> 16);
-  Put16(b, v);
-}
-uint32_t Get32(const Bytes& b, size_t at) {
-  return static_cast<uint32_t>(b[at]) << 24 | static_cast<uint32_t>(b[at + 1]) << 16 |
-         static_cast<uint32_t>(b[at + 2]) << 8 | b[at + 3];
-}
-void SetLength(Bytes& b) {
-  b[1] = static_cast<uint8_t>(b.size() >> 8);
-  b[2] = static_cast<uint8_t>(b.size());
-}
 std::string Hex(uint32_t v) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%08X", v);
@@ -40,9 +25,7 @@ constexpr uint32_t kListed[] = {S::kPile, S::kChest, S::kMobile};
 
 // The mobile's menu: "Buy" (tag 1), "Sell" disabled (tag 2), "Open Paperdoll" coloured through a
 // 0x40 value (tag 3), a fourth left out of the first display (tag 4).
-void PutName(Bytes& b, const std::string& name) {
-  for (size_t i = 0; i < 30; ++i) b.push_back(i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
-}
+void PutName(Bytes& b, const std::string& name) { PutText(b, name, 30); }
 
 // The text of a client 0xAD: UTF-16 (big-endian) in the plain form; after the keyword numbers (12
 // bits each, the first their count) UTF-8 in the keyword form. Characters above 127 show as '?'.

@@ -1,0 +1,52 @@
+// What the spellbook and the combat ability book share: the corners that turn their spreads, their
+// text metrics, the hit test on the open or minimized picture, and dragging an icon out of a page.
+#pragma once
+
+#include "base/validity.h"
+#include "gump/gump.h"
+
+// The corner of a spread under a local point.
+enum class BookCorner { None, Back, Forward };
+BookCorner BookCornerAt(int x, int y);
+// Draws the back corner (when there is a spread before) and the forward corner (one after).
+void DrawBookCorners(Bitmap16& pages, bool back, bool forward);
+
+// Turns the open spread forward (by 2) or back (by -2) within pages 1 to pageCount - 1; false at
+// either end.
+bool TurnSpread(int& current, int by, int pageCount);
+
+// Line height (at least 1) and baseline of a font, measured on "Aq".
+int BookFontLineHeight(int font);
+int BookFontBaseline(int font);
+
+// Selects the open picture or, while minimized, the minimized one; a point hits where it is not clear.
+void SelectBookLayer(Gump& book);
+bool BookPictureHit(Gump& book, int x, int y);
+
+// The region over the book's edge that minimizes it.
+void AddBookMinimizeRegion(Gump* book);
+
+// A press and a move on a book: off its icons the book moves with the pointer. On an icon, once the
+// pointer is more than 4 pixels from the press, the icon of that number comes out: the one already on
+// the screen (the last in the top-level list) comes to the front, else a new one opens 20 pixels up
+// and left of the pointer; it then follows the pointer from its centre. True when an icon came out
+// (the press is over).
+bool IconDragStarts(Gump& book, int x, int y, bool onIcon);
+template <typename Icon, bool (Gump::*IsKind)() const, int Icon::*Number>
+bool DragIconOrBook(Gump& book, int x, int y, bool onIcon, int number) {
+  if (!IconDragStarts(book, x, y, onIcon)) return false;
+  Icon* icon = nullptr;
+  for (Gump* g = g_gumpListHead; g != nullptr && KZ_IS_VALID(g); g = g->next) {
+    if ((g->*IsKind)() && static_cast<Icon*>(g)->*Number == number) icon = static_cast<Icon*>(g);
+  }
+  int sx = x, sy = y;
+  GetGumpAbsolutePosition(&book, sx, sy);
+  if (icon != nullptr) {
+    icon->bringToFront(0);
+  } else {
+    icon = new Icon(sx - 20, sy - 20, number);
+    AddGump(icon, nullptr);
+  }
+  icon->followPointerFromCentre();
+  return true;
+}
