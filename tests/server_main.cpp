@@ -45,6 +45,10 @@
 // "--tour" plays a tour of server messages once in the world, each step logged as "tour: ...": a
 // version query, the feature flags, an ordered walk, a server step, a target cursor (its cancel
 // logged with the cursor id), the player's light, an action, a paperdoll, a status and a sign.
+// The word "group" said by the player is answered with the group notice (0x39) that groups it with
+// the trade partner; a look (0x09) at a mobile is answered with its name as a label. "--labels"
+// leaves property lists out of the character list, so that a single click on a mobile asks for its
+// label.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,6 +70,7 @@ int main(int argc, char** argv) {
   bool storedSettings = false;
   bool tour = false;
   bool still = false;
+  bool labels = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--empty") == 0) {
       emptyList = true;
@@ -97,6 +102,10 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[i], "--tour") == 0) {
       tour = true;
+      continue;
+    }
+    if (std::strcmp(argv[i], "--labels") == 0) {
+      labels = true;
       continue;
     }
     if (std::strcmp(argv[i], "--still") == 0) {
@@ -149,6 +158,7 @@ int main(int argc, char** argv) {
   server.soundsAfterEntry = true;
   server.weatherAfterEntry = weather;
   server.storedSettings = storedSettings;
+  server.propertyLists = !labels;
   if (!server.listening()) {
     std::fprintf(stderr, "kz-testserver: cannot listen on 127.0.0.1:%ld\n", port);
     return 1;

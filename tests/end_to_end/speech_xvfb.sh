@@ -5,7 +5,8 @@
 # server logs byte for byte; its answers show: the words over the player, the other character's
 # reply over its head, a localised notice at the bottom-left, a red "7" over that character that
 # rises and goes; the journal lists the new lines; Ctrl+Q brings the sent line back into the speech
-# line. Each step waits for its evidence (kz-testserver's line, pixels of the window; see
+# line. The word "group" brings the server's group notice, "Now grouped." over the trade partner's
+# head; a single click on the rider brings its label, its name over its head. Each step waits for its evidence (kz-testserver's line, pixels of the window; see
 # xvfb_lib.sh), never a fixed time. Skipped (77) without Xvfb, xdotool or ImageMagick.
 set -u
 kz=$1
@@ -15,7 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb_lib.sh"
 use_xvfb "$0" "$@"
 start_run ""
-start_testserver "$server" "$work" || fail "kz-testserver did not start on a free port"
+start_testserver "$server" "$work" --labels || fail "kz-testserver did not start on a free port"
 
 # The character's own layout: the journal (record 2) open at (320, 0), 336 x 300, then the end (18).
 layout_dir="$work/data/Desktop/sample/Loopback/Loopling"
@@ -50,11 +51,13 @@ light_in() {
     sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p' |
     awk '$1 > 150 && $2 > 150 && $3 > 150 { n++ } END { print n + 0 }'
 }
-# unlike_in IMAGE GEOMETRY R G B: the number of pixels of GEOMETRY of another colour than R G B.
-unlike_in() {
+# colour_in IMAGE GEOMETRY R G B [other]: the number of pixels of GEOMETRY of the colour R G B (with
+# "other": of another colour).
+colour_in() {
   convert "$1" -crop "$2" +repage -depth 8 txt:- 2>/dev/null | tail -n +2 |
     sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p' |
-    awk -v r="$3" -v g="$4" -v b="$5" '$1 != r || $2 != g || $3 != b { n++ } END { print n + 0 }'
+    awk -v r="$3" -v g="$4" -v b="$5" -v other="${6:-}" \
+      '(($1 == r && $2 == g && $3 == b) != (other != "")) { n++ } END { print n + 0 }'
 }
 
 # The journal lists the lines of the world entry, "Welcome to Virelune!" among them: its text area
@@ -63,7 +66,7 @@ journal_lists() {
   capture_window Virelune "$work/journal.png" || return 1
   read -r jr jg jb <<< "$(pixel_of "$work/journal.png" $((journal_x + 150)) $((journal_y + 200)))"
   local ink
-  ink=$(unlike_in "$work/journal.png" "$text_area" "$jr" "$jg" "$jb")
+  ink=$(colour_in "$work/journal.png" "$text_area" "$jr" "$jg" "$jb" other)
   wait_last_seen="$ink pixels of text"
   [ "$ink" -ge 60 ]
 }
@@ -151,6 +154,50 @@ wait_until "a 7 over the other character" test -e "$work/seven_seen" || fail "no
 touch "$work/stop_watching"
 wait "$watcher"
 watcher=""
+
+# "group": the server's group notice (0x39) groups the player with the trade partner north of it,
+# and "Now grouped." shows over the partner's head in the notice's own grey.
+group_band="50x12+272+129"
+no_notice_yet() {
+  capture_window Virelune "$work/before_group.png" || return 1
+  wait_last_seen="$(colour_in "$work/before_group.png" "$group_band" 197 197 197) grey pixels"
+  [ "$(colour_in "$work/before_group.png" "$group_band" 197 197 197)" -eq 0 ]
+}
+wait_until "nothing of the notice's grey over the partner" no_notice_yet || fail "the partner's band is not clear"
+xdotool type --window "$window" group
+xdotool key --window "$window" Return
+wait_for_line "$work/server.log" "group notice sent \(0x39\)" || fail "the server sent no group notice"
+notice_shows() {
+  capture_window Virelune "$work/grouped.png" || return 1
+  local ink
+  ink=$(colour_in "$work/grouped.png" "$group_band" 197 197 197)
+  wait_last_seen="$ink grey pixels"
+  [ "$ink" -ge 40 ]
+}
+wait_until "\"Now grouped.\" over the partner" notice_shows || fail "no \"Now grouped.\" over the partner"
+
+# A single click on the rider west of the player (on its shirt) asks for its label (0x09); the
+# answer, its name in the label colour (213, 205, 213), stands over the rider's head, and nothing of
+# it where the click was (the text used to be centred on the click point). The label the rider got
+# at the world entry has gone first.
+above_rider="30x10+63+173" at_click="36x8+60+185"
+no_label_yet() {
+  capture_window Virelune "$work/before_label.png" || return 1
+  [ "$(colour_in "$work/before_label.png" "$above_rider" 213 205 213)" -eq 0 ]
+}
+wait_until "the rider without a label" no_label_yet || fail "the rider's first label stayed"
+asked=$(grep -c "label sent for 0x00000641" "$work/server.log")
+xdotool mousemove --window "$window" 78 188 click 1
+wait_for_lines "$work/server.log" "label sent for 0x00000641" $((asked + 1)) || fail "the click asked for no label"
+label_over_head() {
+  capture_window Virelune "$work/label.png" || return 1
+  local over at
+  over=$(colour_in "$work/label.png" "$above_rider" 213 205 213)
+  at=$(colour_in "$work/label.png" "$at_click" 213 205 213)
+  wait_last_seen="$over label pixels over the head, $at at the click point"
+  [ "$over" -ge 30 ] && [ "$at" -eq 0 ]
+}
+wait_until "the rider's label over its head" label_over_head || fail "the label is not over the rider's head"
 
 kill -TERM "$kz_pid"
 wait "$kz_pid"

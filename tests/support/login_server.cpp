@@ -234,7 +234,7 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
   }
   if (gameLogin.empty() || gameLogin[0] != 0x91) return false;
   m_game.send(CharacterListMessage(characters, {{0, "Haven", "The docks"}},
-                                   (worldExtras != nullptr ? WorldExtras::kCharacterListFlags : 0) |
+                                   (worldExtras != nullptr ? WorldExtras::kCharacterListFlags & ~(propertyLists ? 0u : WorldExtras::kPropertyListsFlag) : 0) |
                                        (storedSettings ? 0x02u : 0u)));
   log += characters.empty() ? "empty character list sent\n" : "character list sent\n";
   using Clock = std::chrono::steady_clock;

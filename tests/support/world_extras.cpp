@@ -6,6 +6,7 @@
 #include "datagen/multi_data.h"
 #include "datagen/scene_graphics.h"
 #include "support/message_writer.h"
+#include "support/vendor_trade.h"
 #include "support/world_messages.h"
 
 namespace testsupport {
@@ -98,6 +99,14 @@ std::vector<Bytes> SpeechAnswers(const std::string& said) {
   Put16(hit, 7);
   out.push_back(hit);
   return out;
+}
+
+// 0x39: the player (first) is now grouped with the trade partner (second).
+Bytes GroupNoticeMessage() {
+  Bytes m{0x39};
+  Put32(m, S::kPlayer);
+  Put32(m, VendorTrade::kPartner);
+  return m;
 }
 
 Bytes MobileMenu() {
@@ -363,7 +372,13 @@ std::vector<Bytes> WorldExtras::answer(const Bytes& m, std::string& log) const {
       bytes += hex;
     }
     log += "speech bytes:" + bytes + "\n";
-    out = SpeechAnswers(said);
+    // "group" is answered with the group notice alone, anything else with the speech answers.
+    if (said == "group") {
+      out.push_back(GroupNoticeMessage());
+      log += "group notice sent (0x39)\n";
+    } else {
+      out = SpeechAnswers(said);
+    }
   } else if (m.size() >= 5 && m[0] == 0x06 && Get32(m, 1) == S::kChest) {
     out.push_back({0x24, static_cast<uint8_t>(S::kChest >> 24), static_cast<uint8_t>(S::kChest >> 16),
                    static_cast<uint8_t>(S::kChest >> 8), static_cast<uint8_t>(S::kChest), 0, kChestGump});
@@ -382,7 +397,8 @@ std::vector<Bytes> WorldExtras::answer(const Bytes& m, std::string& log) const {
     log += "target answered: " + Hex(Get32(m, 7)) + "\n";
   } else if (m.size() >= 5 && m[0] == 0x09) {
     const uint32_t serial = Get32(m, 1);
-    out.push_back(LabelMessage(serial, serial == S::kMobile ? kMobileName : "an object"));
+    // A mobile's label is its name.
+    out.push_back(LabelMessage(serial, serial < 0x40000000 ? kMobileName : "an object"));
     log += "label sent for " + Hex(serial) + "\n";
   } else if (m.size() >= 14 && m[0] == 0x08) {
     const uint32_t serial = Get32(m, 1), container = Get32(m, 10);

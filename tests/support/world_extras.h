@@ -21,7 +21,8 @@ namespace testsupport {
 class WorldExtras {
  public:
   // Context menus (0x08) and property lists (0x20).
-  static constexpr uint32_t kCharacterListFlags = 0x08 | 0x20;
+  static constexpr uint32_t kPropertyListsFlag = 0x20;
+  static constexpr uint32_t kCharacterListFlags = 0x08 | kPropertyListsFlag;
   static constexpr uint32_t kHut = 0x40000400;
   static constexpr int kHutDx = 5, kHutDy = 0;  // from the player's cell
   static constexpr uint32_t kRevision = 0x00000101;
