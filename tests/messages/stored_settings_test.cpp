@@ -12,6 +12,7 @@
 #include "base/tick.h"
 #include "datagen/fonts.h"
 #include "graphics/fonts.h"
+#include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "net/dispatch.h"
 #include "settings/options.h"
@@ -146,7 +147,9 @@ TEST_F(StoredSettings, WithRuntimeDebugMsgTheCharacterListsChoiceIsShown) {
     }
   }
   g_optRuntimeDebugMsg = 0;
-  CloseAllGumps();
+  // The character lists opened the character screens.
+  DestroyAllGumps();
+  FreeDeadGumps();
   FreeFonts();
 }
 
