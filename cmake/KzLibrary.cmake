@@ -47,10 +47,17 @@ function(kz_test folder)
     # Parsing GoogleTest's headers is a third of each test file's compile time.
     target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   endif()
+  # The update applier's tests start a launcher ("kz.exe") and look for one by its name among all
+  # processes: they run one at a time, never beside each other or the update's end-to-end run.
+  set(lock)
+  if(folder STREQUAL "shell")
+    set(lock RESOURCE_LOCK kz_launcher_process)
+  endif()
   # One variable per property: the properties are handed on as a flat list, so a value holding ';'
   # would be split into names and values.
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy" ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy" TIMEOUT 120)
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy" ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy" TIMEOUT 120
+               ${lock})
 endfunction()
 
 # kz_sanitizer_build_program(target): in the sanitizer build, a test or benchmark program's own code is
