@@ -45,8 +45,10 @@ case " $options " in
   *" --panel "*) wait_until "the server's panel drawn" panel_drawn || fail "the panel was not drawn" ;;
   *) capture_window Virelune "$work/first.png" || fail "no capture" ;;
 esac
+# A window over the middle shows thousands of its pixels there (the panel at its old place: 2,746);
+# a few of the same colours can come from the scene itself (a label's or a figure's dark pixels).
 covered=$(window_pixels "$work/first.png" 160x160+240+160)
-[ "$covered" -eq 0 ] || fail "$covered pixels of a window cover the player or the ground around it"
+[ "$covered" -le 64 ] || fail "$covered pixels of a window cover the player or the ground around it"
 # The same test sees the panel where it is drawn: the whole game area holds its pink.
 [ "$(window_pixels "$work/first.png" 640x480+0+0)" -gt 0 ] || fail "no window pixels in the game area at all"
 
