@@ -103,6 +103,17 @@ TEST_F(WorldGridTest, ABandObjectTakesTheKeyOfTheLandItMeets) {
   EXPECT_EQ(band->sortZ, 10);
 }
 
+// A cell without land files an anchored text at its end whatever its key, so the list is out of key
+// order there; what arrives next still goes where the walk from the head stops: before the first
+// higher object.
+TEST_F(WorldGridTest, AnObjectArrivingAfterATextFiledOutOfOrderGoesBeforeTheFirstHigherOne) {
+  Add("five", 6, 6, 5);
+  Add("ten", 6, 6, 10);
+  Add("text", 6, 6, 3, {.anchor = true});
+  Add("four", 6, 6, 4);
+  EXPECT_TRUE(Same(Cell(6, 6), {"four", "five", "ten", "text"}));
+}
+
 // A house of a thousand pieces in one cell, inserted in a scrambled order of heights, flat and
 // standing pieces mixed, some taken out again: the cell is drawn back to front as the keys say, each
 // height's flat pieces first (the latest in front of the earlier), then its standing ones in order.
