@@ -53,7 +53,7 @@ struct KeyRun {
 using KeyRuns = std::map<int32_t, KeyRun>;
 
 // What a cell knows of its list beyond the links. `descents` counts the neighbours out of key order
-// (an anchored text filed after higher objects of a cell without land makes one). A cell holding
+// (a band object filed after higher objects of a cell without land makes one). A cell holding
 // many objects in key order keeps its runs of equal keys, so that where an object goes is found
 // without walking the list; small cells and cells out of order walk it.
 struct CellOrder {
