@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 #include "graphics/back_buffer.h"
@@ -42,56 +43,123 @@ bool MeetsGameWindow(const Rect& worldRect) {
 // A static a multi is built from lies flat when its tile is at most one unit high.
 bool IsFlat(const WorldObject* object) { return object->isFlatMultiPart(); }
 
+// The objects of one sort key in a cell whose list is in key order: they stand together, from
+// `first` to `last`; `lands` of them are land.
+struct KeyRun {
+  WorldObject* first;
+  WorldObject* last;
+  int32_t lands;
+};
+using KeyRuns = std::map<int32_t, KeyRun>;
+
+// What a cell knows of its list beyond the links. `descents` counts the neighbours out of key order
+// (a band object filed after higher objects of a cell without land makes one). A cell holding
+// many objects in key order keeps its runs of equal keys, so that where an object goes is found
+// without walking the list; small cells and cells out of order walk it.
+struct CellOrder {
+  int32_t count;
+  int32_t descents;
+  KeyRuns* runs;
+};
+// Plain data: objects that outlive the program's globals may still leave their cells at exit.
+CellOrder g_cellOrder[kWorldGridCells];
+
+constexpr int32_t kRunsFrom = 64;       // a cell with this many objects keeps its runs
+constexpr int32_t kRunsUntil = 32;      // and drops them below this many
+static_assert(kRunsUntil < kRunsFrom);  // so a cell at the edge does not build them over and over
+
+int32_t Descent(const WorldObject* a, const WorldObject* b) {
+  return a != nullptr && b != nullptr && a->sortZ > b->sortZ ? 1 : 0;
+}
+
+void DropRuns(CellOrder& cell) {
+  delete cell.runs;
+  cell.runs = nullptr;
+}
+
+// The runs of a large cell in key order, built from its list when it has none yet; null for a cell
+// that walks.
+KeyRuns* CellRuns(int index) {
+  CellOrder& cell = g_cellOrder[index];
+  if (cell.runs != nullptr || cell.count < kRunsFrom || cell.descents != 0) return cell.runs;
+  auto* runs = new KeyRuns;
+  for (WorldObject* s = g_worldGrid.heads[index]; s != nullptr; s = s->cellNext) {
+    auto [run, added] = runs->try_emplace(s->sortZ, KeyRun{s, s, 0});
+    run->second.last = s;
+    if (s->isLand()) ++run->second.lands;
+  }
+  cell.runs = runs;
+  return runs;
+}
+
 void LinkAfter(WorldObject* object, WorldObject* after, WorldObject*& head) {
   const int index = static_cast<int>(&head - g_worldGrid.heads);
   object->cellIndex = index;
-  g_worldGrid.lastInserted[index] = object;
-  if (after == nullptr) {
-    object->cellPrev = nullptr;
-    object->cellNext = head;
-    if (head) head->cellPrev = object;
-    head = object;
-  } else {
-    object->cellPrev = after;
-    object->cellNext = after->cellNext;
-    if (after->cellNext) after->cellNext->cellPrev = object;
-    after->cellNext = object;
+  WorldObject* next = after != nullptr ? after->cellNext : head;
+  CellOrder& cell = g_cellOrder[index];
+  ++cell.count;
+  cell.descents += Descent(after, object) + Descent(object, next) - Descent(after, next);
+  if (cell.descents != 0) {
+    DropRuns(cell);
+  } else if (cell.runs != nullptr) {
+    const int32_t key = object->sortZ;
+    auto [run, added] = cell.runs->try_emplace(key, KeyRun{object, object, 0});
+    if (!added) {
+      if (after == nullptr || after->sortZ != key) run->second.first = object;
+      if (next == nullptr || next->sortZ != key) run->second.last = object;
+    }
+    if (object->isLand()) ++run->second.lands;
   }
+  object->cellPrev = after;
+  object->cellNext = next;
+  if (next) next->cellPrev = object;
+  if (after) after->cellNext = object;
+  else head = object;
 }
 
-// Takes an object out of its cell list without dirtying it.
-void UnlinkQuietly(WorldObject* object, WorldObject*& head) {
-  ForgetCellInsertionHint(object);
-  if (object->cellNext) object->cellNext->cellPrev = object->cellPrev;
-  if (object->cellPrev) object->cellPrev->cellNext = object->cellNext;
-  else if (head == object) head = object->cellNext;
-  object->cellNext = object->cellPrev = nullptr;
-  object->inCell = 0;
+// The object the walk stops after when it stops at `run` (the end: it passes every object).
+WorldObject* LastBefore(const KeyRuns& runs, KeyRuns::const_iterator run) {
+  return run == runs.end() ? runs.rbegin()->second.last : run->second.first->cellPrev;
 }
 
-// Whether the walk from the head of the cell would stop right after `after` (null: before the
-// head). The lists are kept in sort order, so `after` and the object following it decide: an
-// object goes after everything lower and, unless it lies flat, after everything as high. Land
-// and anchored texts follow rules of their own and always walk.
-bool WalkStopsAfter(const WorldObject* object, bool flat, const WorldObject* after, const WorldObject* head) {
-  if (object->isGumpAnchor() || object->isLand()) return false;
-  const int32_t z = object->sortZ;
-  const WorldObject* next = after != nullptr ? after->cellNext : head;
-  if (flat) return (after == nullptr || after->sortZ < z) && (next == nullptr || next->sortZ >= z);
-  return (after == nullptr || after->sortZ <= z) && (next == nullptr || next->sortZ > z);
+// Where the object goes in a cell whose list is in key order, from the cell's runs: what the walk
+// from the head below finds, without the walk.
+WorldObject* IndexedInsertionPoint(WorldObject* object, bool flat, const KeyRuns& runs) {
+  const int32_t key = object->sortZ;
+  if (object->isGumpAnchor()) {
+    // Before the first land, whatever its key.
+    for (const auto& [runKey, run] : runs) {
+      if (run.lands == 0) continue;
+      for (WorldObject* s = run.first; s != nullptr && s->sortZ == runKey; s = s->cellNext) {
+        if (s->isLand()) {
+          object->sortZ = s->sortZ;
+          return s->cellPrev;
+        }
+      }
+    }
+    return LastBefore(runs, runs.end());
+  }
+  // A flat piece goes before everything of its key, the others after it; land goes before what
+  // of its key is not land.
+  if (flat) return LastBefore(runs, runs.lower_bound(key));
+  if (object->isLand()) {
+    const auto run = runs.find(key);
+    if (run != runs.end()) {
+      WorldObject* after = run->second.first->cellPrev;
+      for (WorldObject* s = run->second.first; s != nullptr && s->sortZ == key && s->isLand(); s = s->cellNext)
+        after = s;
+      return after;
+    }
+  }
+  return LastBefore(runs, runs.upper_bound(key));
 }
 
-// Where the object goes in the cell: beside the cell's last insertion when that is the place (so a
-// cell taking thousands of pieces in order costs no walk per piece), else found by the walk.
+// Where the general insertion puts the object in the cell: after the insertion point the walk from
+// the head finds.
 WorldObject* InsertionPoint(WorldObject* object, bool flat, int index) {
-  WorldObject* head = g_worldGrid.heads[index];
-  WorldObject* hint = g_worldGrid.lastInserted[index];
-  if (hint != nullptr) {
-    if (WalkStopsAfter(object, flat, hint, head)) return hint;
-    if (WalkStopsAfter(object, flat, hint->cellPrev, head)) return hint->cellPrev;
-  }
+  if (const KeyRuns* runs = CellRuns(index)) return IndexedInsertionPoint(object, flat, *runs);
   WorldObject* after = nullptr;
-  for (WorldObject* s = head; s != nullptr; s = s->cellNext) {
+  for (WorldObject* s = g_worldGrid.heads[index]; s != nullptr; s = s->cellNext) {
     if (object->isGumpAnchor()) {
       if (s->isLand()) {
         object->sortZ = s->sortZ;
@@ -107,12 +175,54 @@ WorldObject* InsertionPoint(WorldObject* object, bool flat, int index) {
   return after;
 }
 
+// The sorted insertion's place: after every listed object whose key is not larger, land or not.
+WorldObject* SortedInsertionPoint(WorldObject* object, int index) {
+  if (const KeyRuns* runs = CellRuns(index)) return LastBefore(*runs, runs->upper_bound(object->sortZ));
+  WorldObject* after = nullptr;
+  for (WorldObject* s = g_worldGrid.heads[index]; s != nullptr && s->sortZ <= object->sortZ; s = s->cellNext)
+    after = s;
+  return after;
+}
+
 }  // namespace
 
-void ForgetCellInsertionHint(const WorldObject* object) {
-  if (object->cellIndex < 0 || object->cellIndex >= kWorldGridCells) return;
-  WorldObject*& hint = g_worldGrid.lastInserted[object->cellIndex];
-  if (hint == object) hint = nullptr;
+void UnlinkFromCell(WorldObject* object) {
+  WorldObject** head = nullptr;
+  const int index = object->cellIndex;
+  if (index >= 0 && index < kWorldGridCells) {
+    head = &g_worldGrid.heads[index];
+    CellOrder& cell = g_cellOrder[index];
+    WorldObject* prev = object->cellPrev;
+    WorldObject* next = object->cellNext;
+    --cell.count;
+    cell.descents += Descent(prev, next) - Descent(prev, object) - Descent(object, next);
+    if (cell.runs != nullptr) {
+      const auto run = cell.runs->find(object->sortZ);
+      if (cell.count < kRunsUntil || cell.descents != 0 || run == cell.runs->end()) {
+        DropRuns(cell);
+      } else if (run->second.first == object && run->second.last == object) {
+        cell.runs->erase(run);
+      } else {
+        if (run->second.first == object) run->second.first = next;
+        if (run->second.last == object) run->second.last = prev;
+        if (object->isLand()) --run->second.lands;
+      }
+    }
+  }
+  if (object->cellNext) object->cellNext->cellPrev = object->cellPrev;
+  if (object->cellPrev) {
+    object->cellPrev->cellNext = object->cellNext;
+  } else if (head != nullptr && *head == object) {
+    *head = object->cellNext;
+  } else {
+    // Not the head of the cell it was filed in: whichever cell starts with it.
+    for (WorldObject*& h : g_worldGrid.heads) {
+      if (h == object) h = object->cellNext;
+    }
+  }
+  object->cellNext = object->cellPrev = nullptr;
+  object->cellIndex = -1;
+  object->inCell = 0;
 }
 
 void BuildDrawOrderTable() {
@@ -149,8 +259,22 @@ MobileTypeTable& GetMobileTypeTable() { return g_mobileTypes; }
 
 void ClearWorldGrid() {
   BuildDrawOrderTable();
-  for (WorldObject*& head : g_worldGrid.heads) head = nullptr;
-  for (WorldObject*& hint : g_worldGrid.lastInserted) hint = nullptr;
+  // Objects still listed are let go of, so that none of them can later unlink itself from lists
+  // that no longer hold it.
+  for (WorldObject*& head : g_worldGrid.heads) {
+    for (WorldObject* s = head; s != nullptr;) {
+      WorldObject* next = s->cellNext;
+      s->cellNext = s->cellPrev = nullptr;
+      s->cellIndex = -1;
+      s->inCell = 0;
+      s = next;
+    }
+    head = nullptr;
+  }
+  for (CellOrder& cell : g_cellOrder) {
+    DropRuns(cell);
+    cell = {};
+  }
   g_worldGrid.cornerX = g_worldGrid.cornerY = -128;
   g_worldGrid.cornerModX = g_worldGrid.cornerModY = 0;
 }
@@ -185,10 +309,8 @@ void InsertIntoCellSorted(WorldObject* object, int& column, int& row) {
   int offset = object->isContainer() ? object->cellOffsetValue() : 0;
   column = (column + offset) & 63;
   row = (row - offset) & 63;
-  WorldObject*& head = g_worldGrid.head(column, row);
-  WorldObject* after = nullptr;
-  for (WorldObject* s = head; s != nullptr && s->sortZ <= object->sortZ; s = s->cellNext) after = s;
-  LinkAfter(object, after, head);
+  const int index = WorldGrid::indexOf(column, row);
+  LinkAfter(object, SortedInsertionPoint(object, index), g_worldGrid.heads[index]);
   if (!object->isHidden()) DirtyRect(object);
 }
 
@@ -199,7 +321,7 @@ void PurgeWorldCell(int gridX, int gridY) {
   while (s != nullptr) {
     WorldObject* next = s->cellNext;
     if (s->isLand() || s->isDynamic()) {
-      UnlinkQuietly(s, head);
+      UnlinkFromCell(s);
       if (s->isPlayer()) {
         InvalidateScreen();
         player = s;
@@ -226,7 +348,7 @@ void ClearGridCell(int gridX, int gridY) {
   while (s != nullptr) {
     WorldObject* next = s->cellNext;
     if (s->isLand()) {
-      UnlinkQuietly(s, head);
+      UnlinkFromCell(s);
       s->release();
     }
     s = next;

@@ -16,9 +16,6 @@ constexpr int kWorldGridCells = kWorldGridSize * kWorldGridSize;
 class WorldGrid {
  public:
   WorldObject* heads[kWorldGridCells] = {};
-  // The object last inserted into each cell while it stays there (null once it leaves): a house
-  // fills one cell with many pieces in order, and the next one usually goes beside the last.
-  WorldObject* lastInserted[kWorldGridCells] = {};
   int32_t cornerX = -128;
   int32_t cornerY = -128;
   int32_t cornerModX = 0;
@@ -64,8 +61,8 @@ void RefreshItemsWithGraphic(int32_t graphic);
 // The insertion of corpses, mobiles and the player: after every listed object whose key is not
 // larger. The column and row come back with the cell offset applied.
 void InsertIntoCellSorted(WorldObject* object, int& column, int& row);
-// A linked object leaving its cell stops being the cell's insertion hint.
-void ForgetCellInsertionHint(const WorldObject* object);
+// Takes a linked object out of its cell's list without dirtying it; it is no longer in a cell.
+void UnlinkFromCell(WorldObject* object);
 // The general insertion into a given cell.
 void InsertIntoCellAt(WorldObject* object, int column, int row);
 

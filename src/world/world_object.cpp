@@ -59,25 +59,7 @@ void WorldObject::addToCell() {
 void WorldObject::removeFromCell() {
   if (!inCell) return;
   if (!isHidden()) InvalidateObjectRect(this);
-  ForgetCellInsertionHint(this);
-  if (cellNext) cellNext->cellPrev = cellPrev;
-  if (cellPrev) {
-    cellPrev->cellNext = cellNext;
-  } else {
-    int cellX, cellY;
-    homeCell(cellX, cellY);
-    WorldObject*& head = g_worldGrid.head(cellX, cellY);
-    if (head == this) {
-      head = cellNext;
-    } else {
-      // The object moved without leaving its cell first: find the cell that starts with it.
-      for (WorldObject*& h : g_worldGrid.heads) {
-        if (h == this) h = cellNext;
-      }
-    }
-  }
-  inCell = 0;
-  cellNext = cellPrev = nullptr;
+  UnlinkFromCell(this);
 }
 
 void WorldObject::computeScreenRect() { screenRect = CellBoxRect(*this); }

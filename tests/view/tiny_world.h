@@ -13,6 +13,7 @@
 #include "support/temp_dir.h"
 #include "support/world_model.h"
 #include "view/view_fixture.h"
+#include "world/band_objects.h"
 #include "world/roof_cutoff.h"
 #include "world/terrain.h"
 #include "world/tile_data.h"
@@ -23,6 +24,31 @@
 namespace viewtest {
 
 constexpr int kPlayerX = 1000, kPlayerY = 1000;
+
+constexpr int32_t kBase = 24000;  // the figure's base line in world pixel rows
+
+// A figure laid out as the test chooses instead of from animation frames; it records how it was
+// drawn.
+template <typename Base>
+class Tall : public Base {
+ public:
+  using Base::Base;
+  void layOut(int32_t bottom) {
+    this->layoutRect = {100, kBase - 80, 140, bottom};
+    this->baseLine = kBase;
+  }
+  void draw(const Rect& clip) override { draws.push_back({clip, g_drawingThroughAnchor}); }
+  void computeScreenRect() override {
+    this->screenRect = this->layoutRect.isEmpty() ? CellBoxRect(*this) : this->layoutRect;
+  }
+  struct Draw {
+    Rect clip;
+    bool throughAnchor;
+  };
+  std::vector<Draw> draws;
+};
+using TallMobile = Tall<Mobile>;
+using TallCorpse = Tall<Corpse>;
 
 class TinyWorldTest : public ::testing::Test {
  protected:

@@ -2,12 +2,14 @@
 // model's classes, data from generated files, pixels read back from the captured frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "base/data_files.h"
 #include "datagen/art.h"
 #include "datagen/hues.h"
 #include "datagen/installation.h"
+#include "datagen/multi_data.h"
 #include "datagen/textures.h"
 #include "datagen/tiledata.h"
 #include "graphics/hues.h"
@@ -20,13 +22,16 @@
 #include "settings/options.h"
 #include "shell/frame.h"
 #include "support/base_dir.h"
+#include "support/world_messages.h"
 #include "support/temp_dir.h"
 #include "support/world_model.h"
 #include "text/bark_gump.h"
 #include "view/cursor.h"
+#include "view/picking.h"
 #include "view/view_fixture.h"
 #include "view/view_hooks.h"
 #include "windows/world_view_gump.h"
+#include "world/multi_components.h"
 #include "world/multi_preview.h"
 #include "world/object_manager.h"
 #include "world/item_drawing.h"
@@ -536,6 +541,82 @@ TEST_F(WorldSceneTest, ThePlacementGhostStandsUnderThePointerOnlyOverTheWorldVie
   }
   DestroyMultiPreview();
   g_viewHooks = savedHooks;
+}
+
+}  // namespace
+
+namespace {
+
+// The most pieces one design message can hold, all in the cell of (kPx, kPy) at scrambled heights,
+// rocks standing and coins lying flat, sent through the connection. The cell holds them in the
+// order of the insertion rule: by key, and within a key the flat coins first (the latest in front)
+// and then the rocks as they came. Up the column over the cell, each row shows the piece of that
+// order drawn last over it, and a click there picks that piece.
+TEST_F(WorldSceneTest, TheLargestDesignInOneCellIsDrawnAndPickedFrontToBack) {
+  ASSERT_TRUE(datagen::WriteMultiFiles(dir.path(), datagen::SampleMultis()));
+  CloseDataFiles();
+  BuildCacheFileName();
+  OpenDataFiles();
+  constexpr uint32_t kHouse = 0x40000900;
+  testsupport::PlacePlayer(kPx + 8, kPy + 8, 0);  // outside the house, in range of it
+  CreateOrUpdateObject(kHouse, 0x4000 + datagen::kHutMulti, 0, 1, kPx - 1, kPy - 1, 0, 0, 0, 0);
+  constexpr int kPieces = 13100;  // 17 + 5 * 13,100 bytes: as long as a message can be
+  std::vector<testsupport::DesignRecord> records;
+  for (int i = 0; i < kPieces; ++i) {
+    records.push_back({i % 3 == 0 ? kCoin : kRock, 1, 1, static_cast<int8_t>((i * 37) % 90)});
+  }
+  const testsupport::Bytes wire =
+      testsupport::HouseDesignMessage(0, 0, kHouse, 1, kPieces, testsupport::DesignRecords(records));
+  ASSERT_EQ(wire.size(), 65517u);
+  AddConnectionRecord(g_gameSocket, "Shard");
+  testsupport::Bytes message = testsupport::HandlerForm(wire);
+  g_gameSocket->handleMessage(message.data());
+
+  // The pieces in the order they came, from the house's list (its first entry is the design's own).
+  Item* house = FindItemBySerial(kHouse);
+  ASSERT_NE(house, nullptr);
+  ASSERT_NE(house->multiComponents, nullptr);
+  struct Piece {
+    StaticItem* object;
+    int key;
+    bool flat;
+    int arrival;
+  };
+  std::vector<Piece> pieces;
+  for (const MultiComponentNode& node : house->multiComponents->components) {
+    StaticItem* s = node.object;
+    if (s == nullptr || s->x != kPx || s->y != kPy) continue;
+    const bool rock = s->graphic == kRock;  // 5 high: key one above; coins 0 high and flat
+    pieces.push_back({s, s->z + (rock ? 1 : 0), !rock, static_cast<int>(pieces.size())});
+  }
+  ASSERT_EQ(pieces.size(), static_cast<size_t>(kPieces));
+  std::vector<Piece> expected = pieces;
+  std::stable_sort(expected.begin(), expected.end(), [](const Piece& a, const Piece& b) {
+    if (a.key != b.key) return a.key < b.key;
+    if (a.flat != b.flat) return a.flat;
+    return a.flat ? a.arrival > b.arrival : a.arrival < b.arrival;
+  });
+  std::vector<WorldObject*> cell;
+  for (WorldObject* o = g_worldGrid.head(kPx, kPy); o != nullptr; o = o->cellNext) cell.push_back(o);
+  ASSERT_EQ(cell.size(), expected.size());
+  for (size_t i = 0; i < cell.size(); ++i) ASSERT_EQ(cell[i], expected[i].object) << "position " << i;
+
+  render();
+  int rowsSeen = 0;
+  for (int y = 283; y >= 0; y -= 3) {
+    const StaticItem* front = nullptr;
+    for (const Piece& p : expected) {
+      const Rect& r = p.object->screenRect;
+      if (320 >= r.left - g_viewOffset.x && 320 < r.right - g_viewOffset.x && y >= r.top - g_viewOffset.y &&
+          y < r.bottom - g_viewOffset.y)
+        front = p.object;
+    }
+    if (front == nullptr) continue;
+    ++rowsSeen;
+    EXPECT_EQ(at(320, y), front->graphic == kRock ? kRockColour : kGreyPixel) << "row " << y;
+    EXPECT_EQ(PickObjectAt(320, y, 1), front) << "row " << y;
+  }
+  EXPECT_GT(rowsSeen, 80);
 }
 
 }  // namespace

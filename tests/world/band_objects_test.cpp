@@ -11,31 +11,6 @@
 namespace viewtest {
 namespace {
 
-constexpr int32_t kBase = 24000;  // the figure's base line in world pixel rows
-
-// A figure laid out as the test chooses instead of from animation frames; it records how it was
-// drawn.
-template <typename Base>
-class Tall : public Base {
- public:
-  using Base::Base;
-  void layOut(int32_t bottom) {
-    this->layoutRect = {100, kBase - 80, 140, bottom};
-    this->baseLine = kBase;
-  }
-  void draw(const Rect& clip) override { draws.push_back({clip, g_drawingThroughAnchor}); }
-  void computeScreenRect() override {
-    this->screenRect = this->layoutRect.isEmpty() ? CellBoxRect(*this) : this->layoutRect;
-  }
-  struct Draw {
-    Rect clip;
-    bool throughAnchor;
-  };
-  std::vector<Draw> draws;
-};
-using TallMobile = Tall<Mobile>;
-using TallCorpse = Tall<Corpse>;
-
 constexpr uint16_t kCreature = 200;  // bodies below 400 are creatures
 constexpr uint16_t kHuman = 400;
 

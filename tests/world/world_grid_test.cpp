@@ -103,6 +103,29 @@ TEST_F(WorldGridTest, ABandObjectTakesTheKeyOfTheLandItMeets) {
   EXPECT_EQ(band->sortZ, 10);
 }
 
+// A cell without land files a band object at its end whatever its key, so the list is out of key
+// order there; what arrives next still goes where the walk from the head stops: before the first
+// higher object, or past the band when nothing is higher. The same in a cell of a few objects and in
+// one of a hundred more.
+TEST_F(WorldGridTest, ObjectsArrivingAfterABandFiledOutOfOrderGoWhereTheWalkStops) {
+  for (int fillers : {0, 100}) {
+    SCOPED_TRACE(fillers);
+    const int x = 6 + fillers / 100;
+    for (int i = 0; i < fillers; ++i) Add("filler", x, 6, 5 + i % 6);
+    Add("five", x, 6, 5);
+    Add("ten", x, 6, 10);
+    Add("band", x, 6, 3, {.anchor = true});
+    Add("four", x, 6, 4);
+    Add("twelve", x, 6, 12);
+    Names named;
+    for (const char* name : Cell(x, 6)) {
+      if (std::string(name) != "filler") named.push_back(name);
+    }
+    EXPECT_TRUE(Same(named, {"four", "five", "ten", "band", "twelve"}));
+    EXPECT_EQ(Cell(x, 6).size(), fillers + 5u);
+  }
+}
+
 // A house of a thousand pieces in one cell, inserted in a scrambled order of heights, flat and
 // standing pieces mixed, some taken out again: the cell is drawn back to front as the keys say, each
 // height's flat pieces first (the latest in front of the earlier), then its standing ones in order.
