@@ -251,7 +251,7 @@ void HtmlDocument::parseBody(std::u16string& text) {
       t[gt] = u'\n';
       open(readAlignment(t, nameAt + std::strlen(tag), gt, cur.style), cur.colour, cur.link, cur.indent, tag, false, gt);
     };
-    // The order counts where one name starts another: BIG before B, BQ and BR before B, P last.
+    // The order counts where one name starts another: BASEFONT, BIG, BQ and BR come before B.
     static const Simple kSimple[] = {
         {"STRONG", kHtmlStyleStrong, kHtmlStyleEm, false},
         {"CENTER", kHtmlStyleCentre, kHtmlStyleRight, true},
