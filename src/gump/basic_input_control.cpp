@@ -170,11 +170,7 @@ BasicInputControl<Char>::BasicInputControl(int x_, int y_, int backgroundArt, in
   barBackground = barWidth != 0;
   artId = backgroundArt;
   disabledArt = disabledArt_;
-  font = static_cast<uint16_t>(font_);
-  m_textColour = textColour;
-  editable = editable_;
-  centred = centred_;
-  init(maximum, mode_);
+  init(maximum, mode_, font_, textColour, editable_, centred_);
 }
 
 template <class Char>
@@ -186,15 +182,15 @@ BasicInputControl<Char>::BasicInputControl(Sized, int x_, int y_, int width_, in
     barBackground = 1;
   }
   noBackground = 1;
+  init(maximum, mode_, font_, textColour, editable_, centred_);
+}
+
+template <class Char>
+void BasicInputControl<Char>::init(int maximum, int mode_, int font_, int textColour, int editable_, int centred_) {
   font = static_cast<uint16_t>(font_);
   m_textColour = textColour;
   editable = editable_;
   centred = centred_;
-  init(maximum, mode_);
-}
-
-template <class Char>
-void BasicInputControl<Char>::init(int maximum, int mode_) {
   m_typeName = TypeName(Char{});
   mode = static_cast<uint8_t>(mode_);
   colour = TextColourOf(m_textColour, Char{});
@@ -266,30 +262,19 @@ void BasicInputControl<Char>::onMouseDown(int x_, int y_) {
     if (!KZ_IS_VALID(this)) return;
   }
   pressed = 1;
-  if (clickCount == 1) {
-    clickCount = 2;
-  } else {
-    clickCount = 1;
-    firstPressTime = g_getTickCount();
-  }
+  CountPress(clickCount, firstPressTime);
   pressX = x_;
   pressY = y_;
 }
 
 template <class Char>
 void BasicInputControl<Char>::onMouseTick() {
-  if (clickCount == 1 && g_getTickCount() - firstPressTime > GetDoubleClickTime()) {
-    clickCount = 0;
-    if (pressed) dragging = 1;
-  }
+  LapsePress(clickCount, firstPressTime, pressed, dragging);
 }
 
 template <class Char>
 void BasicInputControl<Char>::onMouseUp(int, int) {
-  pressed = 0;
-  if (dragging) {
-    dragging = 0;
-    clickCount = 0;
+  if (EndPress(pressed, dragging, clickCount)) {
     SetCapturedGump(nullptr);
     return;
   }

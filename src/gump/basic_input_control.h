@@ -91,7 +91,7 @@ class BasicInputControl : public Gump {
   int m_textColour = 0;
 
  private:
-  void init(int maximum, int mode);
+  void init(int maximum, int mode, int font, int textColour, int editable, int centred);
   void scrollToCaret();
   void backspace();
   void insert(int c);

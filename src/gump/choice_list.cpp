@@ -57,10 +57,7 @@ ChoiceListBase::ChoiceListBase(int x_, int y_, int width_, int height_, Gump* ow
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
 }
 
-bool ChoiceListBase::hitTest(int x_, int y_) {
-  const Bitmap16* b = currentBitmap();
-  return b && x_ >= 0 && y_ >= 0 && x_ < b->width && y_ < b->height;
-}
+bool ChoiceListBase::hitTest(int x_, int y_) { return onCurrentBitmap(x_, y_); }
 
 void ChoiceListBase::onMouseDrag(int, int) { ResetCursor(0); }
 
@@ -101,20 +98,29 @@ int ChoiceListBase::rowAt(int x_, int y_, int font, int right) const {
   return row >= 0 && row < entryCount ? row : -1;
 }
 
-void ChoiceListBase::countPress() {
-  if (clickCount == 1) {
-    clickCount = 2;
+bool ChoiceListBase::beginPress(int x_, int y_) {
+  pressX = x_;
+  pressY = y_;
+  pressed = 1;
+  pickCounter = 1;
+  bringToFront(0);
+  if (!KZ_IS_VALID(this)) return false;
+  CountPress(clickCount, firstPressTime);
+  return true;
+}
+
+void ChoiceListBase::drawEntryText(size_t entry, int baseline, int font, int colour, Bitmap16& b,
+                                   const Rect& clip) const {
+  if (wideMode) {
+    DrawAsciiTextFromWide(listRect.left, baseline, font, colour, wideTexts[entry].c_str(), b.pixels.data(), b.width,
+                          clip);
   } else {
-    clickCount = 1;
-    firstPressTime = g_getTickCount();
+    DrawAsciiTextEllipsis(listRect.left, baseline, font, colour, texts[entry].c_str(), b.pixels.data(), b.width, clip);
   }
 }
 
 bool ChoiceListBase::tickPress() {
-  if (clickCount == 1 && g_getTickCount() - firstPressTime > GetDoubleClickTime()) {
-    clickCount = 0;
-    if (pressed) dragging = 1;
-  }
+  LapsePress(clickCount, firstPressTime, pressed, dragging);
   if (!pressed) return false;
   if (++pickCounter < 2) return false;
   pickCounter = 0;
@@ -122,13 +128,7 @@ bool ChoiceListBase::tickPress() {
 }
 
 void ChoiceListBase::endPress() {
-  pressed = 0;
-  if (dragging) {
-    dragging = 0;
-    clickCount = 0;
-  } else if (clickCount == 2) {
-    clickCount = 0;
-  }
+  if (!EndPress(pressed, dragging, clickCount) && clickCount == 2) clickCount = 0;
   ReleaseCapturedGump(this);
 }
 
@@ -256,12 +256,7 @@ void ScrollChoiceGump::redraw() {
       }
     }
     const int colour = hovered ? (serverMode ? 33 : 53) : (colours[e] ? colours[e] : 902);
-    if (wideMode) {
-      DrawAsciiTextFromWide(listRect.left, top + m.baseline, rowFont, colour, wideTexts[e].c_str(), dest, b->width,
-                            clip);
-    } else {
-      DrawAsciiTextEllipsis(listRect.left, top + m.baseline, rowFont, colour, texts[e].c_str(), dest, b->width, clip);
-    }
+    drawEntryText(e, top + m.baseline, rowFont, colour, *b, clip);
     if (serverMode && (hovered || colours[e] == 0)) {
       const int extra = hovered ? 33 : 902;
       const std::string* columns[2] = {&texts2[e], &texts3[e]};
@@ -274,15 +269,7 @@ void ScrollChoiceGump::redraw() {
   }
 }
 
-void ScrollChoiceGump::onMouseDown(int x_, int y_) {
-  pressX = x_;
-  pressY = y_;
-  pressed = 1;
-  pickCounter = 1;
-  bringToFront(0);
-  if (!KZ_IS_VALID(this)) return;
-  countPress();
-}
+void ScrollChoiceGump::onMouseDown(int x_, int y_) { beginPress(x_, y_); }
 
 void ScrollChoiceGump::onMouseTick() {
   if (tickPress()) pickRow(pressX, pressY);
@@ -419,24 +406,12 @@ void CPanelChoiceGump::redraw() {
       }
     }
     const int colour = panelHover || i == hoverRow ? 33 : (colours[e] ? colours[e] : 902);
-    if (wideMode) {
-      DrawAsciiTextFromWide(listRect.left, top + m.baseline, kPanelRowFont, colour, wideTexts[e].c_str(), dest,
-                            b->width, clip);
-    } else {
-      DrawAsciiTextEllipsis(listRect.left, top + m.baseline, kPanelRowFont, colour, texts[e].c_str(), dest, b->width,
-                            clip);
-    }
+    drawEntryText(e, top + m.baseline, kPanelRowFont, colour, *b, clip);
   }
 }
 
 void CPanelChoiceGump::onMouseDown(int x_, int y_) {
-  pressX = x_;
-  pressY = y_;
-  pressed = 1;
-  pickCounter = 1;
-  bringToFront(0);
-  if (!KZ_IS_VALID(this)) return;
-  countPress();
+  if (!beginPress(x_, y_)) return;
   if (Gump* o = liveOwner()) o->onChildChanged(this);
 }
 

@@ -68,11 +68,15 @@ class ChoiceListBase : public Gump {
   bool wideMode = false;
 
  protected:
-  // The press as InputControl counts it: a second press within the double-click time is a double.
-  void countPress();
+  // A press on the list: kept for the repeated pick, the list brought to the front, and counted as
+  // InputControl counts it (a second press within the double-click time is a double). False when
+  // bringing the list to the front closed it.
+  bool beginPress(int x, int y);
   // The double-click timeout; answers whether the repeated pick is due at this call.
   bool tickPress();
   void endPress();
+  // An entry's text (the wide one in wide mode) at the rows' left edge, on the given baseline.
+  void drawEntryText(size_t entry, int baseline, int font, int colour, Bitmap16& bitmap, const Rect& clip) const;
   // The linked field when it is still there.
   InputControl* liveInput() const;
   Gump* liveOwner() const;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/tick.h"
 #include "graphics/back_buffer.h"
 #include "graphics/spans.h"
 #include "gump/button_gump.h"
@@ -266,6 +267,20 @@ void Gump::drawBitmap(const Rect& clip, int left, int top) {
   }
 }
 
+void Gump::blitCurrentBitmap(const Rect& clip, SpanFunc span) const {
+  const Bitmap16* b = currentBitmap();
+  if (!b || !g_gumpLayerTarget.base) return;
+  int ax = 0, ay = 0;
+  GetGumpAbsolutePosition(this, ax, ay);
+  if (!RectsIntersect(Rect{ax, ay, ax + b->width, ay + b->height}, clip)) return;
+  BlitRect(span, b->pixels.data(), clip, b->width, b->height, ax, ay, g_gumpLayerTarget);
+}
+
+bool Gump::onCurrentBitmap(int localX, int localY) const {
+  const Bitmap16* b = currentBitmap();
+  return b && localX >= 0 && localY >= 0 && localX < b->width && localY < b->height;
+}
+
 void Gump::drawChildren(const Rect& clip) {
   for (Gump* child = lastChild; child; child = child->prev) {
     if (!KZ_IS_VALID(child)) break;
@@ -507,6 +522,21 @@ void ForgetHoveredGump(const Gump* gump) {
   if (g_hoverGump == gump) g_hoverGump = nullptr;
 }
 
+void LapsePress(int& clickState, uint32_t pressTime, int pressed, int& dragging) {
+  if (clickState == 1 && g_getTickCount() - pressTime > GetDoubleClickTime()) {
+    clickState = 0;
+    if (pressed) dragging = 1;
+  }
+}
+
+bool EndPress(int& pressed, int& dragging, int& clickState) {
+  pressed = 0;
+  if (!dragging) return false;
+  dragging = 0;
+  clickState = 0;
+  return true;
+}
+
 void DestroyAllGumps() {
   while (g_gumpListHead) {
     Gump* front = g_gumpListHead;
@@ -523,3 +553,12 @@ void DestroyAllGumps() {
 }
 
 uint32_t GetDoubleClickTime() { return platform::DoubleClickTimeMs(); }
+
+void CountPress(int& clickState, uint32_t& pressTime) {
+  if (clickState == 1) {
+    clickState = 2;
+  } else {
+    clickState = 1;
+    pressTime = g_getTickCount();
+  }
+}

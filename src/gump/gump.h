@@ -43,6 +43,13 @@ class Gump : public TaggedObject {
   int layerCount() const { return static_cast<int>(layers.size()); }
   // The bitmap of the current layer, or null when the layer or its bitmap is missing.
   Bitmap16* currentBitmap() const;
+  // Blits the current bitmap through `span` (by default its 0 pixels see-through) at the gump's place
+  // on screen, within clip.
+  void blitCurrentBitmap(const Rect& clip, SpanFunc span = CopySpanTransparent) const;
+  // Whether a local point lies on the current bitmap's rectangle.
+  bool onCurrentBitmap(int localX, int localY) const;
+  // The children, back to front, as far as the first one that is gone.
+  void drawChildren(const Rect& clip);
 
   virtual void bringToFront(int keepFocus);
   // The deepest gump under a local point (this gump when no child takes it), or null.
@@ -212,10 +219,9 @@ class Gump : public TaggedObject {
   // The class's closing actions (replies, reports, cleared globals), run once by destroy() before
   // the base unlinks the gump.
   virtual void onDestroy() {}
-  // The two halves of draw: the current layer's bitmap, whose first pixel stands for the gump's
-  // point (left, top), then the children.
+  // The first half of draw: the current layer's bitmap, whose first pixel stands for the gump's
+  // point (left, top); drawChildren is the second.
   void drawBitmap(const Rect& clip, int left, int top);
-  void drawChildren(const Rect& clip);
 
  private:
   friend void FreeDeadGumps();
@@ -291,9 +297,17 @@ void ReleaseKeyboardFocus();
 void SetCapturedGump(Gump* gump);
 void ReleaseCapturedGump(const Gump* gump);
 void ForgetHoveredGump(const Gump* gump);
+// The end of a single press's wait (CountPress): once the double-click time has passed, the count
+// lapses, and a press still held becomes a drag.
+void LapsePress(int& clickState, uint32_t pressTime, int pressed, int& dragging);
+// The release of such a press: answers whether it had become a drag, which ends the drag and the count.
+bool EndPress(int& pressed, int& dragging, int& clickState);
 
 // Destroys every top-level gump and frees them (start-up and shutdown of the gump system, tests).
 void DestroyAllGumps();
 
 // Longest interval between the presses of a double click (the platform's double-click time).
 uint32_t GetDoubleClickTime();
+// Counts a press of the button on a gump: a press while the first one's wait is on (clickState 1) is
+// the second of a double click (2); any other starts the wait anew (1, from now).
+void CountPress(int& clickState, uint32_t& pressTime);

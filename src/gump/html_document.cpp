@@ -26,6 +26,12 @@ bool Starts(const char16_t* text, const char* keyword) {
   return true;
 }
 
+// The next '<' from `at` that a backslash does not escape; n or more when there is none.
+size_t NextTag(const char16_t* t, size_t at, size_t n) {
+  while (at < n && t[at] != u'<') at += t[at] == u'\\' ? 2 : 1;
+  return at;
+}
+
 size_t FindGt(const std::u16string& text, size_t from) {
   const size_t at = text.find(u'>', std::min(from, text.size()));
   return at == std::u16string::npos ? text.size() : at;
@@ -90,15 +96,7 @@ void HtmlDocument::parseHead(std::u16string& text) {
   const char16_t* t = text.c_str();
   size_t titleStart = kNone, bodyStart = kNone, bodyEnd = kNone;
   size_t i = 0;
-  while (i < n) {
-    if (t[i] == u'\\') {
-      i += 2;
-      continue;
-    }
-    if (t[i] != u'<') {
-      ++i;
-      continue;
-    }
+  while ((i = NextTag(t, i, n)) < n) {
     const char16_t* name = t + i + 1;
     if (Starts(name, "TITLE")) {
       const size_t gt = FindGt(text, i);
@@ -191,17 +189,10 @@ void HtmlDocument::parseBody(std::u16string& text) {
 
   for (;;) {
     const Level cur = stack.back();
+    i = NextTag(t, i, n);
     if (i >= n) {
       addRun(t + std::min(runStart, n), t + n, cur.style, cur.colour, cur.link, cur.indent);
       return;
-    }
-    if (t[i] == u'\\') {
-      i += 2;
-      continue;
-    }
-    if (t[i] != u'<') {
-      ++i;
-      continue;
     }
     size_t runEnd = i;
     if (Starts(t + i, "</CENTER") || Starts(t + i, "</DIV") || Starts(t + i, "</P") || Starts(t + i, "</BQ")) {
@@ -215,85 +206,7 @@ void HtmlDocument::parseBody(std::u16string& text) {
     // A text that ends inside a tag ends the document there.
     const bool cut = gt >= n;
 
-    if (Starts(name, "BASEFONT")) {
-      if (cut) return;
-      uint32_t style = cur.style;
-      int colour = cur.colour;
-      readBaseFont(t, nameAt + 8, gt, style, colour);
-      open(style, colour, cur.link, cur.indent, "BASEFONT", true, gt + 1);
-      continue;
-    }
-    struct Simple {
-      const char* name;
-      uint32_t set;
-      uint32_t clear;
-      bool lineFeed;
-    };
-    static const Simple kSimple[] = {
-        {"STRONG", kHtmlStyleStrong, kHtmlStyleEm, false},
-        {"CENTER", kHtmlStyleCentre, kHtmlStyleRight, true},
-        {"SMALL", kHtmlStyleSmall, kHtmlStyleBig, false},
-        {"BIG", kHtmlStyleBig, kHtmlStyleSmall, false},
-    };
-    bool handled = false;
-    for (const Simple& s : kSimple) {
-      if (!Starts(name, s.name)) continue;
-      if (cut) return;
-      if (s.lineFeed) t[gt] = u'\n';
-      open((cur.style | s.set) & ~s.clear, cur.colour, cur.link, cur.indent, s.name, false, s.lineFeed ? gt : gt + 1);
-      handled = true;
-      break;
-    }
-    if (handled) continue;
-    if (Starts(name, "DIV")) {
-      if (cut) return;
-      t[gt] = u'\n';
-      open(readAlignment(t, nameAt + 3, gt, cur.style), cur.colour, cur.link, cur.indent, "DIV", false, gt);
-      continue;
-    }
-    if (Starts(name, "BQ")) {
-      if (cut) return;
-      t[gt] = u'\n';
-      open(cur.style, 0x01E0, cur.link, cur.indent + 20, "BQ", false, gt);
-      continue;
-    }
-    if (Starts(name, "BR")) {
-      if (cut) return;
-      t[gt] = u'\n';
-      runStart = i = gt;
-      continue;
-    }
-    if (Starts(name, "EM")) {
-      if (cut) return;
-      open((cur.style | kHtmlStyleEm) & ~kHtmlStyleStrong, cur.colour, cur.link, cur.indent, "EM", false, gt + 1);
-      continue;
-    }
-    static const char* const kHeadings[] = {"H1", "H2", "H3", "H4", "H5", "H6"};
-    for (int h = 0; h < 6; ++h) {
-      if (!Starts(name, kHeadings[h])) continue;
-      if (cut) return;
-      const uint32_t style = (cur.style & ~kHtmlStyleHeadings) | (0x100u << h);
-      open(style, cur.colour, cur.link, cur.indent, kHeadings[h], false, gt + 1);
-      handled = true;
-      break;
-    }
-    if (handled) continue;
-    static const Simple kLetters[] = {
-        {"B", kHtmlStyleBold, 0, false}, {"I", kHtmlStyleItalic, 0, false}, {"U", kHtmlStyleUnderline, 0, false}};
-    for (const Simple& s : kLetters) {
-      if (!Starts(name, s.name)) continue;
-      if (cut) return;
-      open(cur.style | s.set, cur.colour, cur.link, cur.indent, s.name, false, gt + 1);
-      handled = true;
-      break;
-    }
-    if (handled) continue;
-    if (Starts(name, "P")) {
-      if (cut) return;
-      t[gt] = u'\n';
-      open(readAlignment(t, nameAt + 1, gt, cur.style), cur.colour, cur.link, cur.indent, "P", false, gt);
-      continue;
-    }
+    // A link: its own reading finds where the tag ends.
     const bool exactlyA = Starts(name, "A") && !((name[1] >= u'A' && name[1] <= u'Z') ||
                                                  (name[1] >= u'a' && name[1] <= u'z') ||
                                                  (name[1] >= u'0' && name[1] <= u'9'));
@@ -307,8 +220,85 @@ void HtmlDocument::parseBody(std::u16string& text) {
       open(style, cur.colour, index, cur.indent, "A", false, end + 1);
       continue;
     }
+    if (cut) return;
+
+    if (Starts(name, "BASEFONT")) {
+      uint32_t style = cur.style;
+      int colour = cur.colour;
+      readBaseFont(t, nameAt + 8, gt, style, colour);
+      open(style, colour, cur.link, cur.indent, "BASEFONT", true, gt + 1);
+      continue;
+    }
+    struct Simple {
+      const char* name;
+      uint32_t set;
+      uint32_t clear;
+      bool lineFeed;
+    };
+    // The first tag of a table that the name starts with, or null.
+    const auto startingTag = [name](const auto& table) -> const Simple* {
+      for (const Simple& s : table)
+        if (Starts(name, s.name)) return &s;
+      return nullptr;
+    };
+    // A tag that only sets and clears style bits; one that feeds a line starts its text on that line.
+    const auto openSimple = [&](const Simple& s) {
+      if (s.lineFeed) t[gt] = u'\n';
+      open((cur.style | s.set) & ~s.clear, cur.colour, cur.link, cur.indent, s.name, false, s.lineFeed ? gt : gt + 1);
+    };
+    // DIV and P: a new line whose alignment the tag's attributes may set.
+    const auto openAligned = [&](const char* tag) {
+      t[gt] = u'\n';
+      open(readAlignment(t, nameAt + std::strlen(tag), gt, cur.style), cur.colour, cur.link, cur.indent, tag, false, gt);
+    };
+    // The order counts where one name starts another: BASEFONT, BIG, BQ and BR come before B.
+    static const Simple kSimple[] = {
+        {"STRONG", kHtmlStyleStrong, kHtmlStyleEm, false},
+        {"CENTER", kHtmlStyleCentre, kHtmlStyleRight, true},
+        {"SMALL", kHtmlStyleSmall, kHtmlStyleBig, false},
+        {"BIG", kHtmlStyleBig, kHtmlStyleSmall, false},
+    };
+    if (const Simple* s = startingTag(kSimple)) {
+      openSimple(*s);
+      continue;
+    }
+    if (Starts(name, "DIV")) {
+      openAligned("DIV");
+      continue;
+    }
+    if (Starts(name, "BQ")) {
+      t[gt] = u'\n';
+      open(cur.style, 0x01E0, cur.link, cur.indent + 20, "BQ", false, gt);
+      continue;
+    }
+    if (Starts(name, "BR")) {
+      t[gt] = u'\n';
+      runStart = i = gt;
+      continue;
+    }
+    if (Starts(name, "EM")) {
+      open((cur.style | kHtmlStyleEm) & ~kHtmlStyleStrong, cur.colour, cur.link, cur.indent, "EM", false, gt + 1);
+      continue;
+    }
+    static const char* const kHeadings[] = {"H1", "H2", "H3", "H4", "H5", "H6"};
+    const auto heading = std::find_if(std::begin(kHeadings), std::end(kHeadings),
+                                      [name](const char* h) { return Starts(name, h); });
+    if (heading != std::end(kHeadings)) {
+      const int h = static_cast<int>(heading - std::begin(kHeadings));
+      open((cur.style & ~kHtmlStyleHeadings) | (0x100u << h), cur.colour, cur.link, cur.indent, *heading, false, gt + 1);
+      continue;
+    }
+    static const Simple kLetters[] = {
+        {"B", kHtmlStyleBold, 0, false}, {"I", kHtmlStyleItalic, 0, false}, {"U", kHtmlStyleUnderline, 0, false}};
+    if (const Simple* s = startingTag(kLetters)) {
+      openSimple(*s);
+      continue;
+    }
+    if (Starts(name, "P")) {
+      openAligned("P");
+      continue;
+    }
     if (name[0] == u'/') {
-      if (cut) return;
       const size_t length = std::strlen(cur.element);
       bool closes = true;
       for (size_t k = 0; k < length && closes; ++k) {
@@ -318,7 +308,6 @@ void HtmlDocument::parseBody(std::u16string& text) {
       if (closes && !endLevel()) return;
       continue;
     }
-    if (cut) return;
     runStart = i = gt + 1;
   }
 }

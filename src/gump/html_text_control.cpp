@@ -7,6 +7,7 @@
 #include "graphics/app_window.h"
 #include "graphics/back_buffer.h"
 #include "graphics/gump_art.h"
+#include "graphics/gump_art_size.h"
 #include "graphics/unicode_fonts.h"
 #include "graphics/unicode_text_style.h"
 #include "gump/frame_art.h"
@@ -24,18 +25,6 @@ namespace {
 constexpr int kScrollBarArt = 252;
 constexpr int kKeyEnd = 0xE023, kKeyHome = 0xE024, kKeyLeft = 0xE025, kKeyUp = 0xE026, kKeyRight = 0xE027,
               kKeyDown = 0xE028, kKeyInsert = 0xE02D, kKeyDelete = 0xE02E;
-
-int ArtWidth(int art) {
-  int w = 0, h = 0;
-  GetGumpSize(art, w, h);
-  return w;
-}
-
-int ArtHeight(int art) {
-  int w = 0, h = 0;
-  GetGumpSize(art, w, h);
-  return h;
-}
 
 bool ShiftOnly() {
   const platform::KeyModifiers mods = platform::GetKeyModifiers();
@@ -79,12 +68,12 @@ void HtmlTextControl::setBounds(int x_, int y_, int w, int h) {
   if (flags & kHtmlNoFrame) {
     m_textArea = Rect{0, 0, width, height};
   } else {
-    const int insetX = ArtWidth(backgroundArt[3]), insetY = ArtHeight(backgroundArt[1]);
+    const int insetX = GumpArtWidth(backgroundArt[3]), insetY = GumpArtHeight(backgroundArt[1]);
     m_textArea = Rect{insetX, insetY, width - insetX, height - insetY};
   }
-  if (!(flags & kHtmlNoScrollBar)) m_textArea.right -= ArtWidth(kScrollBarArt);
+  if (!(flags & kHtmlNoScrollBar)) m_textArea.right -= GumpArtWidth(kScrollBarArt);
   if (liveScrollBar() && !m_textArea.isEmpty()) {
-    PlaceHtmlScrollBar(scrollBar, width - ArtWidth(kScrollBarArt), 0, height);
+    PlaceHtmlScrollBar(scrollBar, width - GumpArtWidth(kScrollBarArt), 0, height);
   }
   redraw();
 }
@@ -93,7 +82,7 @@ void HtmlTextControl::redraw() {
   Bitmap16* bitmap = layers[0].bitmap.get();
   if (!bitmap || bitmap->pixels.empty()) return;
   if (!(flags & kHtmlNoFrame)) {
-    const int frameWidth = liveScrollBar() ? width - ArtWidth(kScrollBarArt) : width;
+    const int frameWidth = liveScrollBar() ? width - GumpArtWidth(kScrollBarArt) : width;
     DrawNinePieceFrame(bitmap->pixels.data(), bitmap->width, bitmap->height, frameWidth, height, backgroundArt);
   }
   if (m_document) {

@@ -55,22 +55,8 @@ void PutPixel(Bitmap16& bitmap, int x, int y, uint16_t colour) {
 
 void DrawBitmapGump(Gump* gump, const Rect& clip) {
   if (!gump->active) return;
-  const Bitmap16* bitmap = gump->currentBitmap();
-  int ax = 0, ay = 0;
-  GetGumpAbsolutePosition(gump, ax, ay);
-  if (bitmap && g_gumpLayerTarget.base) {
-    const Rect screen{ax, ay, ax + bitmap->width, ay + bitmap->height};
-    if (RectsIntersect(screen, clip)) {
-      Rect overlap;
-      IntersectRects(screen, clip, overlap);
-      BlitRect(CopySpanTransparent, bitmap->pixels.data(), overlap, bitmap->width, bitmap->height, ax, ay,
-               g_gumpLayerTarget);
-    }
-  }
-  for (Gump* child = gump->lastChild; child; child = child->prev) {
-    if (!KZ_IS_VALID(child)) break;
-    child->draw(clip);
-  }
+  gump->blitCurrentBitmap(clip);
+  gump->drawChildren(clip);
 }
 
 HueControlGump::HueControlGump(int x_, int y_, int w, int h, int kind_, Gump* listener_, int background, int randomStart)

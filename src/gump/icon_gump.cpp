@@ -36,20 +36,10 @@ void IconGump::onMouseDown(int x_, int y_) {
   bringToFront(0);
   if (!IsValidObject(this, __FILE__, __LINE__)) return;
   pressed = 1;
-  if (clickState == 1) {
-    clickState = 2;
-  } else {
-    clickState = 1;
-    pressTime = g_getTickCount();
-  }
+  CountPress(clickState, pressTime);
 }
 
-void IconGump::onMouseTick() {
-  if (clickState == 1 && g_getTickCount() - pressTime > GetDoubleClickTime()) {
-    clickState = 0;
-    if (pressed) dragging = 1;
-  }
-}
+void IconGump::onMouseTick() { LapsePress(clickState, pressTime, pressed, dragging); }
 
 void IconGump::onMouseDrag(int x_, int y_) {
   if (pressed) MoveGumpBy(this, x_ - pressX, y_ - pressY, parent == nullptr ? 1 : 0, 1);
@@ -65,11 +55,7 @@ void IconGump::followPointerFromCentre() {
 }
 
 void IconGump::onMouseUp(int x_, int y_) {
-  pressed = 0;
-  if (dragging) {
-    dragging = 0;
-    clickState = 0;
-  } else if (clickState == 2) {
+  if (!EndPress(pressed, dragging, clickState) && clickState == 2) {
     clickState = 0;
     SetCapturedGump(nullptr);
     activate(x_, y_);

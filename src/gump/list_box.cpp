@@ -139,18 +139,10 @@ void ListBoxControl::redraw(int item) {
 }
 
 void ListBoxControl::draw(const Rect& clip) {
-  const Bitmap16* b = currentBitmap();
-  if (!active || !b || !g_gumpLayerTarget.base) return;
-  int ax = 0, ay = 0;
-  GetGumpAbsolutePosition(this, ax, ay);
-  if (!RectsIntersect(Rect{ax, ay, ax + b->width, ay + b->height}, clip)) return;
-  BlitRect(CopySpanTransparent, b->pixels.data(), clip, b->width, b->height, ax, ay, g_gumpLayerTarget);
+  if (active) blitCurrentBitmap(clip);
 }
 
-bool ListBoxControl::hitTest(int x_, int y_) {
-  const Bitmap16* b = currentBitmap();
-  return b && x_ >= 0 && y_ >= 0 && x_ < b->width && y_ < b->height;
-}
+bool ListBoxControl::hitTest(int x_, int y_) { return onCurrentBitmap(x_, y_); }
 
 void ListBoxControl::select(int item) {
   if (item == selected) return;

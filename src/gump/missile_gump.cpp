@@ -46,6 +46,25 @@ uint8_t PathAngle(double stepX, double stepY) {
 
 MissileGump::MissileGump() : Gump(0, 0, 0, 0) { m_typeName = "missile gump"; }
 
+MissileGump* MissileGump::create(Form form, uint32_t hue, uint32_t renderMode) {
+  auto* g = new MissileGump();
+  g->m_form = form;
+  g->m_picture.hue = hue;
+  g->m_picture.renderMode = renderMode;
+  return g;
+}
+
+MissileGump* MissileGump::standing(Form form, uint16_t graphic, int speed, int duration, bool bounce, uint32_t hue,
+                                   uint32_t renderMode) {
+  MissileGump* g = create(form, hue, renderMode);
+  // An animated graphic keeps its own pace (setRange sets it).
+  g->m_frameInterval = static_cast<uint8_t>(11 - speed);
+  g->setRange(graphic, false);
+  g->m_ticksLeft = static_cast<uint8_t>(duration);
+  g->m_bounce = bounce;
+  return g;
+}
+
 void MissileGump::setRange(uint16_t graphic, bool fixedDirection) {
   m_firstGraphic = graphic;
   const AnimEntry* entry = GetAnimEntry(graphic);
@@ -103,10 +122,7 @@ MissileGump* MissileGump::movingBetweenLocations(uint32_t source, int sourceZ, u
 MissileGump* MissileGump::movingToLocation(int ax, int ay, uint32_t source, int sourceZ, uint32_t target, int targetZ,
                                            uint16_t graphic, int speed, bool fixedDirection, bool explode,
                                            uint32_t hue, uint32_t renderMode) {
-  auto* g = new MissileGump();
-  g->m_form = Form::Moving;
-  g->m_picture.hue = hue;
-  g->m_picture.renderMode = renderMode;
+  MissileGump* g = create(Form::Moving, hue, renderMode);
   g->m_explode = explode;
   g->setRange(graphic, fixedDirection);
   int tx, ty;
@@ -158,10 +174,7 @@ MissileGump* MissileGump::movingToMobile(uint32_t sourceLocation, int sourceZ, u
   if (target == nullptr) return nullptr;
   Mobile* source = sourceMobile != 0 ? LiveMobile(sourceMobile) : nullptr;
   if (sourceMobile != 0 && source == nullptr) return nullptr;
-  auto* g = new MissileGump();
-  g->m_form = Form::Homing;
-  g->m_picture.hue = hue;
-  g->m_picture.renderMode = renderMode;
+  MissileGump* g = create(Form::Homing, hue, renderMode);
   g->m_explode = explode;
   g->setRange(graphic, fixedDirection);
   int ax, ay;
@@ -189,14 +202,7 @@ MissileGump* MissileGump::movingToMobile(uint32_t sourceLocation, int sourceZ, u
 
 MissileGump* MissileGump::fixedAt(uint32_t location, int z, uint16_t graphic, int speed, int duration, bool bounce,
                                   uint32_t hue, uint32_t renderMode) {
-  auto* g = new MissileGump();
-  g->m_form = Form::Fixed;
-  g->m_picture.hue = hue;
-  g->m_picture.renderMode = renderMode;
-  g->m_frameInterval = static_cast<uint8_t>(11 - speed);
-  g->setRange(graphic, false);
-  g->m_ticksLeft = static_cast<uint8_t>(duration);
-  g->m_bounce = bounce;
+  MissileGump* g = standing(Form::Fixed, graphic, speed, duration, bounce, hue, renderMode);
   int ax, ay;
   LocationAnchor(LocationX(location), LocationY(location), z, ax, ay);
   g->startAt(ax, ay);
@@ -209,14 +215,7 @@ MissileGump* MissileGump::attachedTo(uint32_t mobileSerial, uint16_t graphic, in
                                      uint32_t hue, uint32_t renderMode) {
   Mobile* mobile = LiveMobile(mobileSerial);
   if (mobile == nullptr) return nullptr;
-  auto* g = new MissileGump();
-  g->m_form = Form::Attached;
-  g->m_picture.hue = hue;
-  g->m_picture.renderMode = renderMode;
-  g->m_frameInterval = static_cast<uint8_t>(11 - speed);
-  g->setRange(graphic, false);
-  g->m_ticksLeft = static_cast<uint8_t>(duration);
-  g->m_bounce = bounce;
+  MissileGump* g = standing(Form::Attached, graphic, speed, duration, bounce, hue, renderMode);
   g->m_targetMobile = mobileSerial;
   int ax, ay;
   ObjectAnchor(*mobile, ax, ay);

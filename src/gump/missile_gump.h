@@ -63,6 +63,11 @@ class MissileGump : public Gump {
   MissileGump();
   ~MissileGump() override = default;
   void onDestroy() override;
+  // A new effect of this form in this hue and render mode.
+  static MissileGump* create(Form form, uint32_t hue, uint32_t renderMode);
+  // A new effect that stays where it is put: its frames at the speed's pace, for `duration` ticks.
+  static MissileGump* standing(Form form, uint16_t graphic, int speed, int duration, bool bounce, uint32_t hue,
+                               uint32_t renderMode);
   void setRange(uint16_t graphic, bool fixedDirection);
   void startAt(int anchorX, int anchorY);
   // A moving effect to a location from a source anchor (ax, ay) and the source's world position.

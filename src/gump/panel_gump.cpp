@@ -106,18 +106,14 @@ void DrawTransparentWithChildren(Gump* gump, const Rect& clip) {
   if (!KZ_IS_VALID(gump) || !gump->active) return;
   int ax = 0, ay = 0;
   GetGumpAbsolutePosition(gump, ax, ay);
-  const Bitmap16* bitmap = gump->currentBitmap();
+  // No more of the bitmap than the gump's own rectangle.
   const Rect screen{ax, ay, ax + gump->width, ay + gump->height};
-  if (bitmap && g_gumpLayerTarget.base && RectsIntersect(screen, clip)) {
+  if (RectsIntersect(screen, clip)) {
     Rect overlap;
     IntersectRects(screen, clip, overlap);
-    BlitRect(CopySpanTransparent, bitmap->pixels.data(), overlap, bitmap->width, bitmap->height, ax, ay,
-             g_gumpLayerTarget);
+    gump->blitCurrentBitmap(overlap);
   }
-  for (Gump* child = gump->lastChild; child; child = child->prev) {
-    if (!KZ_IS_VALID(child)) break;
-    child->draw(clip);
-  }
+  gump->drawChildren(clip);
 }
 
 PanelGump* PanelParent(const Gump* gump) {

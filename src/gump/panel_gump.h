@@ -134,8 +134,9 @@ class OptionsScrollPane : public Gump {
   ScrollBarParts parts;
 };
 
-// The draw of HTML text controls: while active, the current layer with colour 0 see-through where it
-// meets the clip, then the children back to front.
+// The draw of HTML text controls and the full-screen front-end gumps: while active, the current layer
+// with colour 0 see-through where it meets the clip (no further than the gump's rectangle), then the
+// children back to front.
 void DrawTransparentWithChildren(Gump* gump, const Rect& clip);
 
 // Places the thumb of either scroll bar at value / count of its track (a count of 0 taken as 1).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "graphics/fonts.h"
+#include "graphics/gump_art_size.h"
 #include "graphics/spans.h"
 #include "gump/button_gump.h"
 #include "gump/input_control.h"
@@ -14,30 +15,9 @@
 
 namespace {
 
-int ArtWidth(int art) {
-  int w = 0, h = 0;
-  GetGumpSize(art, w, h);
-  return w;
-}
-
-int ArtHeight(int art) {
-  int w = 0, h = 0;
-  GetGumpSize(art, w, h);
-  return h;
-}
-
 // A listener that is a gump is told only while that gump lives.
 bool ListenerLive(const GumpListener* listener, const Gump* listenerGump) {
   return listener && (!listenerGump || KZ_IS_VALID(listenerGump));
-}
-
-void BlitOwn(const Gump* gump, const Rect& clip) {
-  const Bitmap16* b = gump->currentBitmap();
-  if (!b || !g_gumpLayerTarget.base) return;
-  int ax = 0, ay = 0;
-  GetGumpAbsolutePosition(gump, ax, ay);
-  if (!RectsIntersect(Rect{ax, ay, ax + b->width, ay + b->height}, clip)) return;
-  BlitRect(CopySpanTransparent, b->pixels.data(), clip, b->width, b->height, ax, ay, g_gumpLayerTarget);
 }
 
 void DrawChildren(Gump* gump, const Rect& clip) {
@@ -88,22 +68,22 @@ void SimpleButton::onMouseUp(int, int) {
 
 SliderGump::SliderGump() : Gump(0, 0, 0, nullptr, 1, 0, 0) {
   m_typeName = "slidergump";
-  const int left = ArtWidth(213), middle = ArtWidth(214), right = ArtWidth(215);
+  const int left = GumpArtWidth(213), middle = GumpArtWidth(214), right = GumpArtWidth(215);
   width = left + 3 * middle + right;
-  height = ArtHeight(214);
+  height = GumpArtHeight(214);
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
   Bitmap16& b = *layers[0].bitmap;
   DrawGump(CopySpan, 213, 0, 0, b.pixels.data(), b.width, b.height);
   for (int i = 0; i < 3; ++i) DrawGump(CopySpan, 214, left + i * middle, 0, b.pixels.data(), b.width, b.height);
   DrawGump(CopySpan, 215, left + 3 * middle, 0, b.pixels.data(), b.width, b.height);
-  thumbWidth = ArtWidth(216);
+  thumbWidth = GumpArtWidth(216);
   thumb = new SliderThumb(this);
   AddGump(thumb, this);
 }
 
 void SliderGump::draw(const Rect& clip) {
   if (!active) return;
-  BlitOwn(this, clip);
+  blitCurrentBitmap(clip);
   DrawChildren(this, clip);
 }
 
@@ -129,7 +109,7 @@ SliderThumb::SliderThumb(SliderGump* slider_) : Gump(0, 0, 0, nullptr, 1, 0, 0),
 }
 
 void SliderThumb::draw(const Rect& clip) {
-  if (active) BlitOwn(this, clip);
+  if (active) blitCurrentBitmap(clip);
 }
 
 bool SliderThumb::hitTest(int x_, int y_) { return active && Gump::hitTest(x_, y_); }
@@ -202,14 +182,11 @@ void StackGump::render() {
 
 void StackGump::draw(const Rect& clip) {
   if (!active) return;
-  BlitOwn(this, clip);
+  blitCurrentBitmap(clip);
   DrawChildren(this, clip);
 }
 
-bool StackGump::hitTest(int x_, int y_) {
-  const Bitmap16* b = currentBitmap();
-  return b && x_ >= 0 && y_ >= 0 && x_ < b->width && y_ < b->height;
-}
+bool StackGump::hitTest(int x_, int y_) { return onCurrentBitmap(x_, y_); }
 
 void StackGump::onMouseDown(int x_, int y_) {
   pressX = x_;

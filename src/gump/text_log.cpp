@@ -412,16 +412,9 @@ void TextLogControl::onKey(int key) {
       caret = 0;
       break;
     case 0xE025:
-      if (caret > 0) --caret;
-      break;
     case 0xE027:
-      if (caret < length) ++caret;
-      break;
     case 0xE02E:
-      if (caret < length) {
-        text.erase(static_cast<size_t>(caret), 1);
-        remeasureLast();
-      }
+      if (ApplyCaretKey(key, text, caret)) remeasureLast();
       break;
     default: {
       bool glyph = false;
@@ -442,6 +435,15 @@ void TextLogControl::onKey(int key) {
 void TextLogControl::onFocusLost() {
   caret = -1;
   redraw();
+}
+
+bool ApplyCaretKey(int key, std::u16string& text, int& caret) {
+  const int length = static_cast<int>(text.size());
+  if (key == 0xE025 && caret > 0) --caret;
+  if (key == 0xE027 && caret < length) ++caret;
+  if (key != 0xE02E || caret < 0 || caret >= length) return false;
+  text.erase(static_cast<size_t>(caret), 1);
+  return true;
 }
 
 void AddTranslatedChatLine(TextLogControl* log, int, const std::u16string& name, const std::u16string& text) {

@@ -90,3 +90,7 @@ class TextLogControl : public PanelGump {
 
 // The translation service's answer for a chat log: "name: text" in the chat text colour.
 void AddTranslatedChatLine(TextLogControl* log, int unused, const std::u16string& name, const std::u16string& text);
+
+// What the line editors do with Left and Right (the caret one step, not past either end) and Delete
+// (the character after the caret goes). Answers whether a character went.
+bool ApplyCaretKey(int key, std::u16string& text, int& caret);

@@ -241,12 +241,7 @@ void UnicodeEditListGump::onMouseDown(int x_, int y_) {
   pressed = 1;
   bringToFront(0);
   if (!KZ_IS_VALID(this)) return;
-  if (clickCount == 1) {
-    clickCount = 2;
-  } else {
-    clickCount = 1;
-    firstPressTime = g_getTickCount();
-  }
+  CountPress(clickCount, firstPressTime);
 }
 
 void UnicodeEditListGump::onMouseDrag(int x_, int y_) {
@@ -260,22 +255,12 @@ void UnicodeEditListGump::onMouseDrag(int x_, int y_) {
 }
 
 void UnicodeEditListGump::onMouseUp(int, int) {
-  pressed = 0;
-  if (dragging) {
-    dragging = 0;
-    clickCount = 0;
-    SetCapturedGump(nullptr);
-    return;
-  }
-  if (clickCount == 2) clickCount = 0;
+  if (!EndPress(pressed, dragging, clickCount) && clickCount == 2) clickCount = 0;
   SetCapturedGump(nullptr);
 }
 
 void UnicodeEditListGump::onMouseTick() {
-  if (clickCount == 1 && g_getTickCount() - firstPressTime > GetDoubleClickTime()) {
-    clickCount = 0;
-    if (pressed) dragging = 1;
-  }
+  LapsePress(clickCount, firstPressTime, pressed, dragging);
 }
 
 void UnicodeEditListGump::onRightMouseUp(int, int) {

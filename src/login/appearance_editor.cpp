@@ -93,7 +93,7 @@ void FillSwatch(Bitmap16& b, int x, int y, int entry) {
 AppearanceEditorGump::AppearanceEditorGump(int x_, int y_, int width_, int height_)
     : Gump(x_, y_, 0, nullptr, 1, width_, height_) {}
 
-void AppearanceEditorGump::draw(const Rect& clip) { DrawScreenGump(this, clip); }
+void AppearanceEditorGump::draw(const Rect& clip) { DrawTransparentWithChildren(this, clip); }
 
 void AppearanceEditorGump::onMouseDown(int x_, int y_) {
   pressX = x_;

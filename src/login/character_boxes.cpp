@@ -57,7 +57,7 @@ CharacterBox::CharacterBox(int x_, int y_, int w, int h, const std::string& who)
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(std::max(w, 1)), static_cast<uint16_t>(std::max(h, 1)));
 }
 
-void CharacterBox::draw(const Rect& clip) { DrawScreenGump(this, clip); }
+void CharacterBox::draw(const Rect& clip) { DrawTransparentWithChildren(this, clip); }
 
 void CharacterBox::onMouseDown(int px, int py) {
   bringToFront(0);

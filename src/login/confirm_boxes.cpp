@@ -24,7 +24,7 @@ ConfirmBox::ConfirmBox(int art, Gump* owner) : Gump(0, 0, 0, nullptr, 1, 0, 0), 
   DrawGump(CopySpanTransparent, art, 0, 0, picture.pixels.data(), picture.width, picture.height);
 }
 
-void ConfirmBox::draw(const Rect& clip) { DrawScreenGump(this, clip); }
+void ConfirmBox::draw(const Rect& clip) { DrawTransparentWithChildren(this, clip); }
 
 void ConfirmBox::onMouseDown(int px, int py) {
   bringToFront(0);

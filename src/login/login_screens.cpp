@@ -47,16 +47,6 @@ std::atomic<bool> g_serverRowsStale{false};
 
 bool Inside(const Gump* gump, int x, int y) { return x >= 0 && y >= 0 && x < gump->width && y < gump->height; }
 
-// A label of the screens: a sized input control in the drop-down mode that nobody types into.
-InputControl* AddLabel(Gump* host, int x, int y, int w, int h, int font, int hue, const std::string& text) {
-  auto* label = new InputControl(InputControl::Sized{}, x, y, 0, w, h, kInputDropDown, 16, font, hue, 0, 0, 0);
-  label->tooltipTextId = -1;
-  label->setText(text);
-  label->redraw();
-  AddGump(label, host);
-  return label;
-}
-
 int FindServerRow(uint16_t id) {
   for (int i = 0; i < g_serverTable.count; ++i) {
     if (g_serverTable.ids[i] == id && !g_serverTable.names[i].empty()) return i;
@@ -133,7 +123,7 @@ ServerListGump::ServerListGump() : Gump(0, 0, 0, nullptr, 1, 640, 480) {
   AddGump(list, this);
   AddScreenButton(this, 150, 390, 1417, 1417, 1417, nullptr, -1);
   AddScreenButton(this, 160, 400, 5608, 5610, 5609, ServerListForward, 100015);
-  AddLabel(this, 240, 418, 160, 30, 9, 1153, preselectedName);
+  AddScreenLabel(this, 240, 418, 160, 30, 9, 1153, preselectedName);
   AddScreenButton(this, 610, 435, 5540, 5542, 5541, ServerListForward, 100019);
   AddScreenButton(this, 586, 435, 5537, 5539, 5538, ServerListBack, 100018);
   AddServerListHeaders(this);
@@ -165,7 +155,7 @@ void OnShardPingUpdate() { g_serverRowsStale = true; }
 
 void ServerListGump::draw(const Rect& clip) {
   if (g_serverRowsStale.exchange(false)) refreshRows();
-  DrawScreenGump(this, clip);
+  DrawTransparentWithChildren(this, clip);
 }
 bool ServerListGump::hitTest(int x, int y) { return active && x >= 0 && y >= 0 && x < 840 && y < 630; }
 void ServerListGump::onMouseUp(int, int) { ReleaseCapturedGump(this); }
@@ -232,7 +222,7 @@ CharacterSelectGump::CharacterSelectGump() : Gump(0, 0, 0, nullptr, 1, 640, 480)
   int32_t a = 0, b = 0;
   GetGumpSize(2600, a, b);
   DrawNinePieceBackground(160, 70, 2 * a + 320, 2 * b + 300, 2600, picture, false);
-  AddLabel(this, a + 220, b + 60, 320, 30, 2, 847, "Character Selection");
+  AddScreenLabel(this, a + 220, b + 60, 320, 30, 2, 847, "Character Selection");
   for (int i = 0; i < kRows; ++i) {
     // Rows take no focus and no typing; their presses and double clicks reach the screen.
     auto* row = new NumberInputControl(a + 180, 150 + 40 * i, 0, 280, 30, kInputText, 30, 5, 902, 1, 0, 0);
@@ -313,7 +303,7 @@ void CharacterSelectGump::enter() {
   active = false;
 }
 
-void CharacterSelectGump::draw(const Rect& clip) { DrawScreenGump(this, clip); }
+void CharacterSelectGump::draw(const Rect& clip) { DrawTransparentWithChildren(this, clip); }
 bool CharacterSelectGump::hitTest(int x, int y) { return active && Inside(this, x, y); }
 void CharacterSelectGump::onMouseUp(int, int) { ReleaseCapturedGump(this); }
 void CharacterSelectGump::onRightMouseUp(int, int) { ReleaseCapturedGump(this); }

@@ -36,16 +36,6 @@ Bitmap16& NewPicture(Gump* gump) {
   return *gump->layers[0].bitmap;
 }
 
-// A text label: a sized input control in the drop-down mode that nobody types into.
-InputControl* AddLabel(Gump* host, const std::string& text, int x, int y, int w, int h, int font, int hue) {
-  auto* label = new InputControl(InputControl::Sized{}, x, y, 0, w, h, kInputDropDown, 16, font, hue, 0, 0, 0);
-  label->tooltipTextId = -1;
-  label->setText(text);
-  label->redraw();
-  AddGump(label, host);
-  return label;
-}
-
 // An entry of the log-in screen: sized, 16 characters of font 5 in colour 847, typed into.
 InputControl* AddEntry(Gump* host, int y, int marginTop, int tooltip) {
   auto* entry = new InputControl(InputControl::Sized{}, 328, y, 0, 210, 30, kInputText, 16, 5, 847, 1, 0, 0);
@@ -173,7 +163,7 @@ MainMenuGump::MainMenuGump() : Gump(0, 0, 0, nullptr, 1, 640, 480) {
   AddLoginScreenButtons(this);
 }
 
-void MainMenuGump::draw(const Rect& clip) { DrawScreenGump(this, clip); }
+void MainMenuGump::draw(const Rect& clip) { DrawTransparentWithChildren(this, clip); }
 bool MainMenuGump::hitTest(int x, int y) { return active && InsidePicture(this, x, y); }
 void MainMenuGump::onMouseDown(int, int) { bringToFront(0); }
 void MainMenuGump::onMouseUp(int, int) { ReleaseCapturedGump(this); }
@@ -199,11 +189,11 @@ AcctLoginGump::AcctLoginGump() : Gump(0, 0, 0, nullptr, 1, 640, 480) {
   DrawNinePieceBackground(128, 288, 451, 157, kPanelArt, picture, false);
   DrawGump(CopySpanTransparent, kLogoArt, 286, 45, picture.pixels.data(), picture.width, picture.height);
 
-  AddLabel(this, "Log in to Virelune", 250, 303, 320, 30, 2, 847);
-  AddLabel(this, "Synthetic data set: any account name and password are taken.", 200, 453, 360, 30, 6, 1153);
-  AddLabel(this, BuildVersionLine(), 200, 419, 360, 30, 2, 847);
-  AddLabel(this, "Account Name", 180, 343, 160, 30, 2, 847);
-  AddLabel(this, "Password", 180, 383, 140, 30, 2, 847);
+  AddScreenLabel(this, 250, 303, 320, 30, 2, 847, "Log in to Virelune");
+  AddScreenLabel(this, 200, 453, 360, 30, 6, 1153, "Synthetic data set: any account name and password are taken.");
+  AddScreenLabel(this, 200, 419, 360, 30, 2, 847, BuildVersionLine());
+  AddScreenLabel(this, 180, 343, 160, 30, 2, 847, "Account Name");
+  AddScreenLabel(this, 180, 383, 140, 30, 2, 847, "Password");
 
   accountEntry = AddEntry(this, 343, 0, 100009);
   passwordEntry = AddEntry(this, 383, 2, 100010);
@@ -230,7 +220,7 @@ AcctLoginGump::AcctLoginGump() : Gump(0, 0, 0, nullptr, 1, 640, 480) {
   AddLoginScreenButtons(this);
 }
 
-void AcctLoginGump::draw(const Rect& clip) { DrawScreenGump(this, clip); }
+void AcctLoginGump::draw(const Rect& clip) { DrawTransparentWithChildren(this, clip); }
 bool AcctLoginGump::hitTest(int x, int y) { return active && InsidePicture(this, x, y); }
 void AcctLoginGump::onMouseDown(int, int) { bringToFront(0); }
 void AcctLoginGump::onMouseUp(int, int) { ReleaseCapturedGump(this); }

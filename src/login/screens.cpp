@@ -4,6 +4,7 @@
 
 #include "base/tick.h"
 #include "gump/gump_manager.h"
+#include "gump/input_control.h"
 #include "graphics/app_window.h"
 #include "graphics/back_buffer.h"
 #include "graphics/dirty_rects.h"
@@ -18,22 +19,13 @@ namespace {
 int g_splashArt = 0;
 }
 
-void DrawScreenGump(Gump* gump, const Rect& clip) {
-  if (!gump->active) return;
-  int ax = 0, ay = 0;
-  GetGumpAbsolutePosition(gump, ax, ay);
-  const Bitmap16* bitmap = gump->currentBitmap();
-  const Rect screen{ax, ay, ax + gump->width, ay + gump->height};
-  if (bitmap && g_gumpLayerTarget.base && RectsIntersect(screen, clip)) {
-    Rect overlap;
-    IntersectRects(screen, clip, overlap);
-    BlitRect(CopySpanTransparent, bitmap->pixels.data(), overlap, bitmap->width, bitmap->height, ax, ay,
-             g_gumpLayerTarget);
-  }
-  for (Gump* child = gump->lastChild; child; child = child->prev) {
-    if (!IsValidObject(child, __FILE__, __LINE__)) break;
-    child->draw(clip);
-  }
+InputControl* AddScreenLabel(Gump* host, int x, int y, int w, int h, int font, int hue, const std::string& text) {
+  auto* label = new InputControl(InputControl::Sized{}, x, y, 0, w, h, kInputDropDown, 16, font, hue, 0, 0, 0);
+  label->tooltipTextId = -1;
+  label->setText(text);
+  label->redraw();
+  AddGump(label, host);
+  return label;
 }
 
 void ResetDisplayForScreens() {

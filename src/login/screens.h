@@ -1,9 +1,13 @@
-// The front-end screens' common ground: the full-screen draw every 640x480 screen shares, their push
-// buttons, the reset of the display to a 640x480 game window, and the splash screen shown first after start-up.
+// The front-end screens' common ground: their labels and push buttons, the reset of the display to a 640x480 game window, and the splash screen shown first after start-up.
 #pragma once
+
+#include <string>
 
 #include "gump/button_gump.h"
 #include "gump/gump.h"
+#include "gump/panel_gump.h"
+
+class InputControl;
 
 // The front-end screens' push buttons: three pictures (normal, pressed, hover), an action called on
 // the host screen when a press on the button is released (the controls' button: the press raises
@@ -16,16 +20,17 @@ ButtonGump* AddScreenButton(Gump* host, int x, int y, int normalArt, int pressed
 // Called with the splash's art number when its time is over (may be null).
 using SplashDoneFn = void (*)(int art);
 
-// The draw of the full-screen front-end gumps: while active, the part of the picture inside the
-// clip with colour 0 see-through, then the children.
-void DrawScreenGump(Gump* gump, const Rect& clip);
+// A label of the front-end screens: a sized input control in the drop-down mode that nobody types
+// into, added to `host`.
+InputControl* AddScreenLabel(Gump* host, int x, int y, int width, int height, int font, int hue,
+                             const std::string& text);
 // Leaves the world for a 640x480 game window at (0, 0), re-entering full screen at that size.
 void ResetDisplayForScreens();
 
 class SplashGump : public Gump {
  public:
   SplashGump(int art, uint32_t durationMs, SplashDoneFn onDone);
-  void draw(const Rect& clip) override { DrawScreenGump(this, clip); }
+  void draw(const Rect& clip) override { DrawTransparentWithChildren(this, clip); }
   void update() override;
 
   uint32_t duration;

@@ -94,7 +94,7 @@ ColumnHeader::ColumnHeader(int x_, int y_, const std::u16string& text, int font_
   SetUnicodeFont(savedFont);
 }
 
-void ColumnHeader::draw(const Rect& clip) { DrawScreenGump(this, clip); }
+void ColumnHeader::draw(const Rect& clip) { DrawTransparentWithChildren(this, clip); }
 
 void AddServerListHeaders(Gump* screen) {
   struct Header {

@@ -309,21 +309,17 @@ void MahjongTextGump::pageClick(int x_, int y_) {
 }
 
 void MahjongTextGump::onThumbMove(int position, int trackLength, Gump*) {
-  const int count = JournalCount();
-  if (count == 0) return;
-  const uint64_t oldest = JournalFirstNumber();
-  if (position <= 1) {
-    firstEntry = oldest;
-    offset = 0;
-  } else if (position >= trackLength) {
-    firstEntry = oldest + static_cast<uint64_t>(count - 1);
-    offset = lastLineOffset(firstEntry);
-  } else {
-    int64_t total = 0;
-    for (int i = 0; i < count; ++i) total += JournalViewHeight(*JournalEntryByNumber(oldest + static_cast<uint64_t>(i)), textArea());
-    PlaceJournalViewAtRow(textArea(), total * position / std::max(1, trackLength), firstEntry, offset);
-    // The view starts at a line of that entry.
-    offset -= offset % std::max(JournalEntryByNumber(firstEntry)->height, 1);
+  if (JournalCount() == 0) return;
+  switch (PlaceJournalViewAtThumb(textArea(), position, trackLength, firstEntry, offset)) {
+    case JournalThumbPlace::kEnd:
+      offset = lastLineOffset(firstEntry);
+      break;
+    case JournalThumbPlace::kBetween:
+      // The view starts at a line of that entry.
+      offset -= offset % std::max(JournalEntryByNumber(firstEntry)->height, 1);
+      break;
+    case JournalThumbPlace::kStart:
+      break;
   }
   redraw(1, 1);
 }

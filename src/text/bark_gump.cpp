@@ -355,13 +355,7 @@ void BarkGump::onDestroy() {
 
 void BarkGump::draw(const Rect& clip) {
   if (!active || !g_gumpLayerTarget.base) return;
-  const Bitmap16* b = currentBitmap();
-  if (!b) return;
-  int ax = 0, ay = 0;
-  GetGumpAbsolutePosition(this, ax, ay);
-  if (!Rect{ax, ay, ax + b->width, ay + b->height}.overlaps(clip)) return;
-  const SpanFunc span = CoveredByLaterText(this) ? (g_use565 ? BlendSpan565 : BlendSpan555) : CopySpanTransparent;
-  BlitRect(span, b->pixels.data(), clip, b->width, b->height, ax, ay, g_gumpLayerTarget);
+  blitCurrentBitmap(clip, CoveredByLaterText(this) ? (g_use565 ? BlendSpan565 : BlendSpan555) : CopySpanTransparent);
 }
 
 void BarkGump::onRightMouseUp(int, int) {

@@ -119,14 +119,8 @@ void DamageNumbersGump::draw(const Rect& clip) {
     return;
   }
   if (!faded && static_cast<int32_t>(now - fadeStart) > 0) faded = true;
-  if (!active || !g_gumpLayerTarget.base) return;
-  const Bitmap16* b = currentBitmap();
-  if (!b) return;
-  int ax = 0, ay = 0;
-  GetGumpAbsolutePosition(this, ax, ay);
-  if (!Rect{ax, ay, ax + b->width, ay + b->height}.overlaps(clip)) return;
-  const SpanFunc span = faded ? (g_use565 ? BlendSpan565 : BlendSpanHalf) : CopySpanTransparent;
-  BlitRect(span, b->pixels.data(), clip, b->width, b->height, ax, ay, g_gumpLayerTarget);
+  if (!active) return;
+  blitCurrentBitmap(clip, faded ? (g_use565 ? BlendSpan565 : BlendSpanHalf) : CopySpanTransparent);
 }
 
 void ShowDamageNumber(uint32_t serial, int damage) {

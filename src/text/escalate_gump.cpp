@@ -5,6 +5,7 @@
 
 #include "base/tick.h"
 #include "graphics/gump_art.h"
+#include "graphics/gump_art_size.h"
 #include "graphics/spans.h"
 #include "graphics/unicode_fonts.h"
 #include "graphics/unicode_text.h"
@@ -13,6 +14,7 @@
 #include "gump/gump_layer.h"
 #include "gump/html_text_control.h"
 #include "gump/resize_gump.h"
+#include "gump/text_log.h"
 #include "gump/thumb_gump.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
@@ -26,14 +28,8 @@ constexpr uint16_t kInk = 0x0860;
 constexpr int kBackgroundArt = 2080;
 constexpr int kThumbArt = 31, kGripArt = 2094, kGripHoverArt = 2095;
 
-int ArtHeight(int art) {
-  int w = 0, h = 0;
-  GetGumpSize(art, w, h);
-  return h;
-}
-
 // The lowest point the thumb's far edge reaches in a window of this height.
-int ThumbTrackEnd(int windowHeight) { return windowHeight - ArtHeight(kGripArt) - 56; }
+int ThumbTrackEnd(int windowHeight) { return windowHeight - GumpArtHeight(kGripArt) - 56; }
 
 ButtonGump* Button(Gump* parent, int x, int y, int normal, int pressed, int hover, int value) {
   auto* button = new ButtonGump(x, y, 0, kPushButton, 0, [value](Gump& window) { window.onCommand(value); }, normal,
@@ -59,7 +55,7 @@ EscalateGump::EscalateGump(int category_, Gump* owner_)
   cancelButton = Button(this, 190, 240, 2071, 2072, 2073, 20);
   thumb = new ThumbGump(256, 72, 1, ThumbTrackEnd(height), this, kThumbArt);
   AddGump(thumb, this);
-  AddGump(new ResizeGripButton(137, height - ArtHeight(kGripArt) - 3, [](Gump& g) { OpenResizeGump(g); }, kGripArt,
+  AddGump(new ResizeGripButton(137, height - GumpArtHeight(kGripArt) - 3, [](Gump& g) { OpenResizeGump(g); }, kGripArt,
                                kGripHoverArt),
           this);
   redraw();
@@ -253,13 +249,9 @@ void EscalateGump::onKey(int key) {
       if (KZ_IS_VALID(thumb)) thumb->y = thumb->trackStartY;
       break;
     case 0xE025:
-      if (caret > 0) --caret;
-      break;
     case 0xE027:
-      if (caret < length) ++caret;
-      break;
     case 0xE02E:
-      if (caret < length) text.erase(static_cast<size_t>(caret), 1);
+      ApplyCaretKey(key, text, caret);
       break;
     case 13: insert(13); break;
     default: {

@@ -5,6 +5,7 @@
 #include "base/tick.h"
 #include "graphics/fonts.h"
 #include "graphics/gump_art.h"
+#include "graphics/gump_art_size.h"
 #include "graphics/hues.h"
 #include "graphics/spans.h"
 #include "graphics/unicode_text.h"
@@ -33,21 +34,10 @@ constexpr int kMinHeight = 300;
 constexpr int kScrollStep = 6;
 constexpr int kPageEntries = 10;
 
-int ArtWidth(int art) {
-  int w = 0, h = 0;
-  GetGumpSize(art, w, h);
-  return w;
-}
-int ArtHeight(int art) {
-  int w = 0, h = 0;
-  GetGumpSize(art, w, h);
-  return h;
-}
-
 // Art 2080 as a frame of any height: its top rows (as tall as the top part), its middle rows
 // repeated, its bottom rows (as tall as the bottom part) at the foot.
 void DrawStretchedBackground(Bitmap16& b, int top, int bottom) {
-  const int artH = ArtHeight(kBackgroundArt);
+  const int artH = GumpArtHeight(kBackgroundArt);
   uint16_t* d = b.pixels.data();
   if (artH <= 0) return;
   top = std::clamp(top, 0, artH);
@@ -77,6 +67,26 @@ int JournalViewHeight(const JournalEntry& e, const JournalTextArea& area) {
     MeasureAsciiTextWrapped(kJournalAsciiFont, e.text.c_str(), wrap, &w, &h, &b, 2);
   }
   return std::max(h, 1);
+}
+
+JournalThumbPlace PlaceJournalViewAtThumb(const JournalTextArea& area, int position, int trackLength,
+                                          uint64_t& firstEntry, int& offset) {
+  const int count = JournalCount();
+  const uint64_t oldest = JournalFirstNumber();
+  if (position <= 1) {
+    firstEntry = oldest;
+    offset = 0;
+    return JournalThumbPlace::kStart;
+  }
+  if (position >= trackLength) {
+    firstEntry = oldest + static_cast<uint64_t>(count - 1);
+    offset = JournalViewHeight(*JournalEntryByNumber(firstEntry), area) - 1;
+    return JournalThumbPlace::kEnd;
+  }
+  int64_t total = 0;
+  for (int i = 0; i < count; ++i) total += JournalViewHeight(*JournalEntryByNumber(oldest + static_cast<uint64_t>(i)), area);
+  PlaceJournalViewAtRow(area, total * position / std::max(trackLength, 1), firstEntry, offset);
+  return JournalThumbPlace::kBetween;
 }
 
 void LayoutJournalFromEnd(const JournalTextArea& area, uint64_t& firstEntry, int& offset) {
@@ -141,13 +151,13 @@ void DrawJournalLines(Bitmap16& layer, const JournalTextArea& text, uint64_t fir
 
 JournalGump::JournalGump(int x_, int y_) : Gump(x_, y_, 0, nullptr, 2, 0, kMinHeight) {
   m_typeName = "text gump";
-  width = (ArtWidth(kBackgroundArt) + 7) & ~7;
+  width = (GumpArtWidth(kBackgroundArt) + 7) & ~7;
   minWidth = maxWidth = width;
   minHeight = kMinHeight;
-  m_topHeight = ArtHeight(kMinimizeArt);
-  m_bottomHeight = ArtHeight(kResizeArt);
-  minimizedWidth = ArtWidth(kMinimizedArt);
-  minimizedHeight = ArtHeight(kMinimizedArt);
+  m_topHeight = GumpArtHeight(kMinimizeArt);
+  m_bottomHeight = GumpArtHeight(kResizeArt);
+  minimizedWidth = GumpArtWidth(kMinimizedArt);
+  minimizedHeight = GumpArtHeight(kMinimizedArt);
   makeLayers();
   computeTextArea();
 
@@ -290,21 +300,7 @@ void JournalGump::onHoldToggled() {
 
 void JournalGump::onThumbMove(int position, int trackLength, Gump*) {
   pressHold();
-  const int count = JournalCount();
-  if (count > 0) {
-    const uint64_t oldest = JournalFirstNumber();
-    if (position <= 1) {
-      firstEntry = oldest;
-      offset = 0;
-    } else if (position >= trackLength) {
-      firstEntry = oldest + static_cast<uint64_t>(count - 1);
-      offset = viewHeight(*JournalEntryByNumber(firstEntry)) - 1;
-    } else {
-      int64_t total = 0;
-      for (int i = 0; i < count; ++i) total += viewHeight(*JournalEntryByNumber(oldest + static_cast<uint64_t>(i)));
-      PlaceJournalViewAtRow(textArea(), total * position / std::max(trackLength, 1), firstEntry, offset);
-    }
-  }
+  if (JournalCount() > 0) PlaceJournalViewAtThumb(textArea(), position, trackLength, firstEntry, offset);
   redraw();
 }
 

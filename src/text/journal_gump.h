@@ -23,6 +23,12 @@ int JournalViewHeight(const JournalEntry& entry, const JournalTextArea& area);
 void LayoutJournalFromEnd(const JournalTextArea& area, uint64_t& firstEntry, int& offset);
 // The view that starts that many pixel rows below the top of the oldest kept entry.
 void PlaceJournalViewAtRow(const JournalTextArea& area, int64_t row, uint64_t& firstEntry, int& offset);
+// The view for a scroll thumb at `position` of a track `trackLength` long, in a journal that holds
+// entries: at the start the oldest entry's top, at the end the newest entry's last row, between them
+// the row in proportion to the journal's whole height. Answers which of the three it was.
+enum class JournalThumbPlace { kStart, kEnd, kBetween };
+JournalThumbPlace PlaceJournalViewAtThumb(const JournalTextArea& area, int position, int trackLength,
+                                          uint64_t& firstEntry, int& offset);
 // The lines from the view's start down to the area's bottom, clipped to the area.
 void DrawJournalLines(Bitmap16& layer, const JournalTextArea& area, uint64_t firstEntry, int offset);
 

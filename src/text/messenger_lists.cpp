@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "graphics/gump_art.h"
+#include "graphics/gump_art_size.h"
 #include "graphics/spans.h"
 #include "graphics/unicode_fonts.h"
 #include "graphics/unicode_text.h"
@@ -21,17 +22,6 @@ namespace {
 
 constexpr int kLine = 18;
 constexpr size_t kMaxRows = 500;
-
-int ArtW(int art) {
-  int w = 0, h = 0;
-  GetGumpSize(art, w, h);
-  return w;
-}
-int ArtH(int art) {
-  int w = 0, h = 0;
-  GetGumpSize(art, w, h);
-  return h;
-}
 
 // Colour 0 becomes 1, other colours are inverted.
 void Invert(Bitmap16& b, int fromX) {
@@ -238,6 +228,25 @@ void MessengerList::onKey(int key) {
   if (key == 27) ReleaseKeyboardFocus();
 }
 
+void MessengerList::placeList(int x_, int y_, int w, int h) {
+  x = x_;
+  y = y_;
+  resizeBitmap(w, h);
+  const int edgeH = GumpArtHeight(3501), edgeW = GumpArtWidth(3503), s = GumpArtWidth(252);
+  left = edgeW;
+  top = edgeH;
+  right = width - s - edgeW;
+  bottom = height - edgeH;
+  if (edgeH < height - edgeH) bar->setGeometry(width - s, 0, height);
+}
+
+Bitmap16& MessengerList::drawBackground() {
+  Bitmap16& b = *layers[0].bitmap;
+  std::fill(b.pixels.begin(), b.pixels.end(), 0);
+  DrawNinePieceBackground(0, 0, width - (KZ_IS_VALID(bar) ? GumpArtWidth(252) : 0), height, 3500, b, true);
+  return b;
+}
+
 void MessengerList::onScrollBarMoved(int offset, int trackLength, ScrollBarControl*) {
   if (ScrollMoved(scrollPosition, scrollExtent, offset, trackLength)) redraw();
 }
@@ -251,15 +260,7 @@ void MessengerList::onScrollBarStep(int command, ScrollBarControl*) {
 MessagesGump::MessagesGump(Gump* window) : MessengerList(window) {}
 
 void MessagesGump::setBounds(int x_, int y_, int w, int h, int from, int subject, int date) {
-  x = x_;
-  y = y_;
-  resizeBitmap(w, h);
-  const int edgeH = ArtH(3501), edgeW = ArtW(3503), s = ArtW(252);
-  left = edgeW;
-  top = edgeH;
-  right = width - s - edgeW;
-  bottom = height - edgeH;
-  if (edgeH < height - edgeH) bar->setGeometry(width - s, 0, height);
+  placeList(x_, y_, w, h);
   const int savedFont = GetUnicodeFont();
   SetUnicodeFont(2);
   PushUnicodeTextStyle(2);
@@ -301,9 +302,7 @@ void MessagesGump::redraw() {
       std::swap(selectionStartId, selectionEndId);
     }
   }
-  Bitmap16& b = *layers[0].bitmap;
-  std::fill(b.pixels.begin(), b.pixels.end(), 0);
-  DrawNinePieceBackground(0, 0, width - (KZ_IS_VALID(bar) ? ArtW(252) : 0), height, 3500, b, true);
+  Bitmap16& b = drawBackground();
   if (g_vurSocket == nullptr || !g_vurSocket->isOpen()) g_messengerState = 0;
   const Rect heading{left, top, right, top + kLine};
   switch (g_messengerState) {
@@ -399,22 +398,12 @@ void MessagesGump::rebuildRows() {
 AddressBookGump::AddressBookGump(Gump* window) : MessengerList(window) {}
 
 void AddressBookGump::setBounds(int x_, int y_, int w, int h) {
-  x = x_;
-  y = y_;
-  resizeBitmap(w, h);
-  const int edgeH = ArtH(3501), edgeW = ArtW(3503), s = ArtW(252);
-  left = edgeW;
-  top = edgeH;
-  right = width - s - edgeW;
-  bottom = height - edgeH;
-  if (edgeH < height - edgeH) bar->setGeometry(width - s, 0, height);
+  placeList(x_, y_, w, h);
   redraw();
 }
 
 void AddressBookGump::redraw() {
-  Bitmap16& b = *layers[0].bitmap;
-  std::fill(b.pixels.begin(), b.pixels.end(), 0);
-  DrawNinePieceBackground(0, 0, width - (KZ_IS_VALID(bar) ? ArtW(252) : 0), height, 3500, b, true);
+  drawBackground();
   rebuildRows();
   if (KZ_IS_VALID(bar)) bar->setThumbPosition(scrollPosition, scrollExtent);
 }

@@ -24,6 +24,10 @@ class MessengerList : public PanelGump {
   bool isMessengerListGump() const override { return true; }
   void onScrollBarMoved(int offset, int trackLength, ScrollBarControl* bar) override;
   void onScrollBarStep(int command, ScrollBarControl* bar) override;
+  // Moves and sizes the list; the text area lies inside the frame's edges, left of the scroll bar.
+  void placeList(int x, int y, int width, int height);
+  // Clears the list and draws its frame, beside the scroll bar while there is one.
+  Bitmap16& drawBackground();
 
   int left = 0, top = 0, right = 0, bottom = 0;
   int scrollExtent = 1;

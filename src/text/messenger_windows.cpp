@@ -459,11 +459,43 @@ std::u16string FromName(bool accountName) { return MessengerSenderName(accountNa
 
 }  // namespace
 
-ComposeMessageWindow::ComposeMessageWindow(Gump*, int x_, int y_, int w, int h, int recipientEntry, int reply,
-                                           int forward)
-    : FramedWindow(0) {
+ComposeWindow::ComposeWindow() : FramedWindow(0) {
   if (KZ_IS_VALID(g_openComposeWindow)) g_openComposeWindow->destroy();
   g_openComposeWindow = this;
+}
+
+void ComposeWindow::onTab() {
+  if (KZ_IS_VALID(bodyControl)) bodyControl->clearInitialText();
+}
+
+void ComposeWindow::drawBody() {
+  if (KZ_IS_VALID(frameButtons[6])) frameButtons[6]->disabled = canSend() ? 0 : 1;
+}
+
+void ComposeWindow::onDestroy() {
+  if (g_openComposeWindow == this) g_openComposeWindow = nullptr;
+  if (KZ_IS_VALID(g_openAddressPicker)) g_openAddressPicker->destroy();
+}
+
+bool ComposeWindow::bodyWritten() const {
+  // The body is still its prompt until its first edit clears it.
+  return KZ_IS_VALID(bodyControl) && !bodyControl->initialTextPending && bodyControl->text() != kBodyPrompt;
+}
+
+void ComposeWindow::askDiscard() {
+  new HtmlMessageBox(this, width / 2 - 130, height / 2 - 95, 260, 190, 4,
+                     u"You have not sent this message. Are you sure you want to discard it?", 0);
+}
+
+std::u16string ComposeWindow::mailText(const std::u16string& to, bool accountName) const {
+  std::u16string subject = KZ_IS_VALID(subjectField) ? subjectField->text() : std::u16string();
+  if (subject == kSubjectPrompt) subject.clear();
+  return u"To: " + to + u"\r\nFrom: <" + Decimal(g_messengerUserId) + u"@" + kMessengerMailDomain + u"> \"" +
+         OneLine(FromName(accountName)) + u"\"\r\nSubject: " + OneLine(subject) + u"\r\n\r\n" + bodyControl->text();
+}
+
+ComposeMessageWindow::ComposeMessageWindow(Gump*, int x_, int y_, int w, int h, int recipientEntry, int reply,
+                                           int forward) {
   std::optional<MailMessage> quoted;
   int quotedIndex = reply >= 0 ? reply : forward;
   isReply = reply >= 0;
@@ -558,18 +590,12 @@ bool ComposeMessageWindow::canSend() const {
     std::lock_guard<std::mutex> lock(g_messengerLock);
     known = !recipientAddress.empty() && FindAddressIndex(recipientAddress) >= 0;
   }
-  // The body is still its prompt until its first edit clears it.
-  return known && KZ_IS_VALID(bodyControl) && !bodyControl->initialTextPending && bodyControl->text() != kBodyPrompt;
-}
-
-void ComposeMessageWindow::onTab() {
-  if (KZ_IS_VALID(bodyControl)) bodyControl->clearInitialText();
+  return known && bodyWritten();
 }
 
 void ComposeMessageWindow::onCommand(int code) {
   if (code == 4) {
-    new HtmlMessageBox(this, width / 2 - 130, height / 2 - 95, 260, 190, 4,
-                       u"You have not sent this message. Are you sure you want to discard it?", 0);
+    askDiscard();
     return;
   }
   if (code == 14) {
@@ -592,12 +618,7 @@ void ComposeMessageWindow::onCommand(int code) {
     std::lock_guard<std::mutex> lock(g_messengerLock);
     entry = g_addressBook[static_cast<size_t>(FindAddressIndex(recipientAddress))];
   }
-  std::u16string subject = KZ_IS_VALID(subjectField) ? subjectField->text() : std::u16string();
-  if (subject == kSubjectPrompt) subject.clear();
-  std::u16string mail = u"To: <" + OneLine(entry.address) + u"> \"" + OneLine(entry.name) + u"\" (" +
-                        OneLine(entry.note) + u")\r\nFrom: <" + Decimal(g_messengerUserId) + u"@" +
-                        kMessengerMailDomain + u"> \"" + OneLine(FromName(entry.marked)) + u"\"\r\nSubject: " +
-                        OneLine(subject) + u"\r\n\r\n" + bodyControl->text();
+  std::u16string mail = mailText(AddressEntryText(entry), entry.marked);
   if (includeQuote && bodyControl->document()) {
     const auto& runs = bodyControl->document()->runs;
     for (size_t i = 1; i < runs.size(); ++i) mail += u"<BQ>" + runs[i].text + u"\n</BQ>";
@@ -613,15 +634,6 @@ bool ComposeMessageWindow::onDialogResult(int code, int, int index) {
   }
   if (code == 50 && index >= 0) setRecipient(index);
   return true;
-}
-
-void ComposeMessageWindow::drawBody() {
-  if (KZ_IS_VALID(frameButtons[6])) frameButtons[6]->disabled = canSend() ? 0 : 1;
-}
-
-void ComposeMessageWindow::onDestroy() {
-  if (g_openComposeWindow == this) g_openComposeWindow = nullptr;
-  if (KZ_IS_VALID(g_openAddressPicker)) g_openAddressPicker->destroy();
 }
 
 // ---- the address picker -------------------------------------------------------------------------
@@ -677,9 +689,7 @@ GreetingCardComposeWindow::GreetingCardComposeWindow(Gump*, int x_, int y_, int 
                                                      bool subjectEditable, const std::u16string& subject,
                                                      bool bodyEditable, const std::u16string& body,
                                                      const std::u16string& windowTitle)
-    : FramedWindow(0), givenAddress(recipientAddress), givenName(recipientName), useAccountName(useAccountName_) {
-  if (KZ_IS_VALID(g_openComposeWindow)) g_openComposeWindow->destroy();
-  g_openComposeWindow = this;
+    : givenAddress(recipientAddress), givenName(recipientName), useAccountName(useAccountName_) {
   beginWindow(x_, y_);
   SetText(title, windowTitle.empty() ? u"Send Message" : windowTitle);
   addFrameButton(1, 0);
@@ -713,17 +723,12 @@ bool GreetingCardComposeWindow::canSend() const {
     std::lock_guard<std::mutex> lock(g_messengerLock);
     picked = !pickedAddress.empty() && FindAddressIndex(pickedAddress) >= 0;
   }
-  return picked && KZ_IS_VALID(bodyControl) && !bodyControl->initialTextPending && bodyControl->text() != kBodyPrompt;
-}
-
-void GreetingCardComposeWindow::onTab() {
-  if (KZ_IS_VALID(bodyControl)) bodyControl->clearInitialText();
+  return picked && bodyWritten();
 }
 
 void GreetingCardComposeWindow::onCommand(int code) {
   if (code == 4) {
-    new HtmlMessageBox(this, width / 2 - 130, height / 2 - 95, 260, 190, 4,
-                       u"You have not sent this message. Are you sure you want to discard it?", 0);
+    askDiscard();
     return;
   }
   if (code == 50) {
@@ -738,18 +743,13 @@ void GreetingCardComposeWindow::onCommand(int code) {
     const int index = pickedAddress.empty() ? -1 : FindAddressIndex(pickedAddress);
     if (index >= 0) {
       const AddressEntry& e = g_addressBook[static_cast<size_t>(index)];
-      to = u"<" + OneLine(e.address) + u"> \"" + OneLine(e.name) + u"\" (" + OneLine(e.note) + u")";
+      to = AddressEntryText(e);
       marked = e.marked;
     } else {
       to = u"<" + OneLine(givenAddress) + u"> \"" + OneLine(givenName) + u"\" (dummy)";
     }
   }
-  std::u16string subject = KZ_IS_VALID(subjectField) ? subjectField->text() : std::u16string();
-  if (subject == kSubjectPrompt) subject.clear();
-  const std::u16string mail = u"To: " + to + u"\r\nFrom: <" + Decimal(g_messengerUserId) + u"@" + kMessengerMailDomain +
-                              u"> \"" + OneLine(MessengerSenderName(useAccountName || marked)) + u"\"\r\nSubject: " +
-                              OneLine(subject) + u"\r\n\r\n" + bodyControl->text();
-  SendGMChatCommand(7, mail);
+  SendGMChatCommand(7, mailText(to, useAccountName || marked));
   destroy();
 }
 
@@ -772,13 +772,4 @@ bool GreetingCardComposeWindow::onDialogResult(int code, int, int index) {
     if (KZ_IS_VALID(recipientControl) && !text.empty()) SetHtmlText(recipientControl, text, 0);
   }
   return true;
-}
-
-void GreetingCardComposeWindow::drawBody() {
-  if (KZ_IS_VALID(frameButtons[6])) frameButtons[6]->disabled = canSend() ? 0 : 1;
-}
-
-void GreetingCardComposeWindow::onDestroy() {
-  if (g_openComposeWindow == this) g_openComposeWindow = nullptr;
-  if (KZ_IS_VALID(g_openAddressPicker)) g_openAddressPicker->destroy();
 }

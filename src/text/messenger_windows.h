@@ -45,25 +45,42 @@ class ReadMessageWindow : public FramedWindow {
 class AddressBookGump;
 
 // A new message, a reply or a forward: recipient, subject and body; Send builds the mail ("/x").
-class ComposeMessageWindow : public FramedWindow {
+// What the compose windows share: one of them open at a time (opening one closes the other), Tab
+// clearing the body's prompt, Send lit only while the message may go, the question before a message
+// is thrown away, and the mail Send builds.
+class ComposeWindow : public FramedWindow {
+ public:
+  ComposeWindow();
+  void onTab() override;
+  void drawBody() override;
+  // Whether Send may go: a recipient, and a body that is more than its initial text.
+  virtual bool canSend() const = 0;
+
+  HtmlTextControl* recipientControl = nullptr;
+
+ protected:
+  void onDestroy() override;
+  // The body holds more than its prompt.
+  bool bodyWritten() const;
+  // "Are you sure?" before the message is discarded; a yes comes back as result 4.
+  void askDiscard();
+  // The mail to `to` (an address as "<address> \"name\" (note)") with the typed subject and the body,
+  // from the account name or the character.
+  std::u16string mailText(const std::u16string& to, bool accountName) const;
+};
+
+class ComposeMessageWindow : public ComposeWindow {
  public:
   // recipientEntry: an address-book index; reply and forward: mailbox indices (-1 for none).
   ComposeMessageWindow(Gump* parent, int x, int y, int width, int height, int recipientEntry, int reply, int forward);
-  void onTab() override;
   void onCommand(int code) override;
   bool onDialogResult(int code, int, int) override;
-  void drawBody() override;
-  // Whether Send may go: a recipient, and a body that is more than its initial text.
-  bool canSend() const;
+  bool canSend() const override;
 
   int recipient = -1;             // address-book index when opened
   std::u16string recipientAddress;  // the recipient kept by its address, looked up when sending
   bool includeQuote = false;
   bool isReply = false;
-  HtmlTextControl* recipientControl = nullptr;
-
- protected:
-  void onDestroy() override;
 
  private:
   std::u16string recipientText() const;
@@ -90,25 +107,19 @@ class AddressBookWindow : public FramedWindow {
 };
 
 // The form compose window of a mail whose recipient, subject or body is to be edited.
-class GreetingCardComposeWindow : public FramedWindow {
+class GreetingCardComposeWindow : public ComposeWindow {
  public:
   GreetingCardComposeWindow(Gump* parent, int x, int y, int width, int height, bool pickRecipient,
                             const std::u16string& recipientAddress, const std::u16string& recipientName,
                             bool useAccountName, bool subjectEditable, const std::u16string& subject,
                             bool bodyEditable, const std::u16string& body, const std::u16string& title);
-  void onTab() override;
   void onCommand(int code) override;
   bool onDialogResult(int code, int, int) override;
-  void drawBody() override;
-  bool canSend() const;
+  bool canSend() const override;
 
   std::u16string pickedAddress;  // the picked partner, kept by address
   std::u16string givenAddress, givenName;
   bool useAccountName = false;
-  HtmlTextControl* recipientControl = nullptr;
-
- protected:
-  void onDestroy() override;
 };
 
 // The address picker of a compose window: its OK hands the selected entry to the owner (result 50).

@@ -152,6 +152,16 @@ int PartyCommandNumber(const std::string& keyword) {
   return 0;
 }
 
+// Accepting or declining answers the pending invitation; without one the player is told why not.
+void AnswerPartyInvitation(void (*answer)(), bool inParty, const char* alreadyInParty) {
+  if (g_partyList.invitationPending) {
+    answer();
+    g_partyList.invitationPending = false;
+  } else {
+    ShowSystemMessage(0, kLineFont, inParty ? alreadyInParty : "No one has invited you to be in a party.");
+  }
+}
+
 }  // namespace
 
 // ---- SpeechLineGump ----
@@ -359,23 +369,10 @@ void SpeechLine::handlePartyCommand() {
       SendPartyRemove(g_player ? g_player->serial : 0);
       return;
     case 223:
-      if (g_partyList.invitationPending) {
-        SendPartyAccept();
-        g_partyList.invitationPending = false;
-      } else {
-        ShowSystemMessage(0, kLineFont,
-                          inParty ? "You have already joined the party." : "No one has invited you to be in a party.");
-      }
+      AnswerPartyInvitation(SendPartyAccept, inParty, "You have already joined the party.");
       return;
     case 224:
-      if (g_partyList.invitationPending) {
-        SendPartyDecline();
-        g_partyList.invitationPending = false;
-      } else {
-        ShowSystemMessage(0, kLineFont,
-                          inParty ? "Too late to decline, you are already in the party. Try /quit."
-                                  : "No one has invited you to be in a party.");
-      }
+      AnswerPartyInvitation(SendPartyDecline, inParty, "Too late to decline, you are already in the party. Try /quit.");
       return;
     case 225:
     case 226:
@@ -403,6 +400,15 @@ void SpeechLine::handlePartyCommand() {
   }
 }
 
+void SpeechLine::sendPromptMessage(std::vector<uint8_t>& m) {
+  SendGameMessage(m.data());
+  g_pendingPrompt.pending = false;
+  g_pendingPrompt.unicode = false;
+  m_text.clear();
+  m_mode = kRegular;
+  refresh();
+}
+
 void SpeechLine::sendPromptReply(int type, const std::string& text) {
   if (g_pendingPrompt.unicode) {
     sendPromptReply(type, Widen(text));
@@ -410,12 +416,7 @@ void SpeechLine::sendPromptReply(int type, const std::string& text) {
   }
   std::vector<uint8_t> m(15 + text.size() + 1);
   BuildPromptReply(m, g_pendingPrompt.serial, g_pendingPrompt.promptId, static_cast<uint32_t>(type), text.c_str());
-  SendGameMessage(m.data());
-  g_pendingPrompt.pending = false;
-  g_pendingPrompt.unicode = false;
-  m_text.clear();
-  m_mode = kRegular;
-  refresh();
+  sendPromptMessage(m);
 }
 
 void SpeechLine::sendPromptReply(int type, const std::u16string& text) {
@@ -426,12 +427,7 @@ void SpeechLine::sendPromptReply(int type, const std::u16string& text) {
   std::vector<uint8_t> m(19 + 2 * text.size());
   BuildUnicodePromptReply(m, g_pendingPrompt.serial, g_pendingPrompt.promptId, static_cast<uint32_t>(type),
                           GetLanguageCode(), text);
-  SendGameMessage(m.data());
-  g_pendingPrompt.pending = false;
-  g_pendingPrompt.unicode = false;
-  m_text.clear();
-  m_mode = kRegular;
-  refresh();
+  sendPromptMessage(m);
 }
 
 bool SpeechLine::handleKeyDown(uint32_t vk, uint32_t keyData) {

@@ -63,6 +63,8 @@ class SpeechLine {
     int mode = 0;
   };
   void enter();
+  // Sends the answer to the pending prompt, which ends it, and empties the line.
+  void sendPromptMessage(std::vector<uint8_t>& message);
   void speak(const std::u16string& line, int type);
   void recall(int step);
   bool unicodeLine() const;

@@ -42,6 +42,20 @@ std::pair<const uint8_t*, size_t> Rest(const MessageFieldReader& r) {
   return {r.message + start, length - start};
 }
 
+// What every speech message starts with: the speaker, its body, the kind of speech, hue and font.
+struct SpeechHead {
+  uint32_t serial;
+  uint16_t graphic;
+  uint8_t type;
+  uint16_t hue;
+  uint16_t font;
+};
+
+SpeechHead ReadSpeechHead(MessageFieldReader& r) {
+  // A braced list reads its fields in order.
+  return SpeechHead{r.u32(), r.u16(), r.u8(), r.u16(), r.u16()};
+}
+
 // A zero-padded name field: at most 29 characters, whether or not the field holds its 0.
 std::string ReadName(MessageFieldReader& r) {
   const uint8_t* field = PacketReadSpan(r.message, r.cursor, kNameBytes);
@@ -215,54 +229,38 @@ void OnSpeechTranslated(void*, uint32_t serial, const std::u16string&, const std
 
 void HandleAsciiSpeech(const uint8_t* message) {
   MessageFieldReader r{message};
-  const uint32_t serial = r.u32();
-  const uint16_t graphic = r.u16();
-  const uint8_t type = r.u8();
-  const uint16_t hue = r.u16();
-  const uint16_t font = r.u16();
+  const SpeechHead head = ReadSpeechHead(r);
   const std::string name = ReadName(r);
   if (!r.complete) return;
   const std::string text = ReadAscii(r, kAsciiTextMax);
-  DisplayAsciiSpeech(serial, graphic, type, hue, font, name.c_str(), text.c_str());
+  DisplayAsciiSpeech(head.serial, head.graphic, head.type, head.hue, head.font, name.c_str(), text.c_str());
 }
 
 void HandleUnicodeSpeech(const uint8_t* message) {
   MessageFieldReader r{message};
-  const uint32_t serial = r.u32();
-  const uint16_t graphic = r.u16();
-  const uint8_t type = r.u8();
-  const uint16_t hue = r.u16();
-  const uint16_t font = r.u16();
+  const SpeechHead head = ReadSpeechHead(r);
   char language[4] = {};
   if (const uint8_t* field = PacketReadSpan(message, r.cursor, 4)) std::memcpy(language, field, 3);
   const std::string name = ReadName(r);
   if (!r.complete) return;
   const std::u16string text = ReadWide(r, kUnicodeTextMax, true);
-  DisplayUnicodeSpeech(serial, graphic, type, hue, font, language, name.c_str(), text);
+  DisplayUnicodeSpeech(head.serial, head.graphic, head.type, head.hue, head.font, language, name.c_str(), text);
 }
 
 void HandleLocalizedMessage(const uint8_t* message) {
   MessageFieldReader r{message};
-  const uint32_t serial = r.u32();
-  const uint16_t graphic = r.u16();
-  const uint8_t type = r.u8();
-  const uint16_t hue = r.u16();
-  const uint16_t font = r.u16();
+  const SpeechHead head = ReadSpeechHead(r);
   const uint32_t number = r.u32();
   const std::string name = ReadName(r);
   if (!r.complete) return;
   const std::u16string text = Localized(number, ReadWide(r, kUnicodeTextMax, false));
   const std::string language = ClientLanguage();
-  DisplayUnicodeSpeech(serial, graphic, type, hue, font, language.c_str(), name.c_str(), text);
+  DisplayUnicodeSpeech(head.serial, head.graphic, head.type, head.hue, head.font, language.c_str(), name.c_str(), text);
 }
 
 void HandleLocalizedMessageAffix(const uint8_t* message) {
   MessageFieldReader r{message};
-  const uint32_t serial = r.u32();
-  const uint16_t graphic = r.u16();
-  const uint8_t type = r.u8();
-  const uint16_t hue = r.u16();
-  const uint16_t font = r.u16();
+  const SpeechHead head = ReadSpeechHead(r);
   const uint32_t number = r.u32();
   const uint8_t flags = r.u8();
   const std::string name = ReadName(r);
@@ -272,6 +270,6 @@ void HandleLocalizedMessageAffix(const uint8_t* message) {
   text = (flags & 1) ? affix + text : text + affix;
   if (text.size() > kLocalizedMax) text.resize(kLocalizedMax);
   const std::string language = ClientLanguage();
-  const uint32_t speaker = (flags == 2 || flags == 3) ? kNoSpeaker : serial;
-  DisplayUnicodeSpeech(speaker, graphic, type, hue, font, language.c_str(), name.c_str(), text);
+  const uint32_t speaker = (flags == 2 || flags == 3) ? kNoSpeaker : head.serial;
+  DisplayUnicodeSpeech(speaker, head.graphic, head.type, head.hue, head.font, language.c_str(), name.c_str(), text);
 }

@@ -5,6 +5,7 @@
 
 #include "base/tick.h"
 #include "graphics/gump_art.h"
+#include "graphics/gump_art_size.h"
 #include "graphics/spans.h"
 #include "graphics/unicode_text.h"
 #include "graphics/unicode_text_style.h"
@@ -25,19 +26,6 @@ constexpr int kFrameArt = 2080, kMinimizedArt = 2516, kMinimizeArt = 2093, kGrip
 constexpr int kThumbArt = 31;
 constexpr int kHeight = 300;
 constexpr uint16_t kTextColour = 0x0860;
-
-
-int ArtWidth(int art) {
-  int w = 0, h = 0;
-  GetGumpSize(art, w, h);
-  return w;
-}
-
-int ArtHeight(int art) {
-  int w = 0, h = 0;
-  GetGumpSize(art, w, h);
-  return h;
-}
 
 std::u16string Cut(std::u16string text) {
   if (text.size() > ProfileGump::kTextMax) text.resize(ProfileGump::kTextMax);
@@ -63,7 +51,7 @@ int WrappedHeight(const std::u16string& text, int wrap) {
 
 // A separator of three arts: left, middle repeated, right, over the width.
 void DrawSeparator(Bitmap16& b, int first, int x, int y, int width) {
-  const int left = ArtWidth(first), middle = ArtWidth(first + 1), right = ArtWidth(first + 2);
+  const int left = GumpArtWidth(first), middle = GumpArtWidth(first + 1), right = GumpArtWidth(first + 2);
   DrawGump(CopySpanTransparent, first, x, y, b.pixels.data(), b.width, b.height);
   int at = x + left;
   if (middle > 0) {
@@ -107,7 +95,7 @@ ProfileGump::ProfileGump(const std::u16string& header_, const std::u16string& fi
   receivedProfile = profileText;
   receivedFixed = fixedText;
   caret = editTarget().size();
-  width = std::max(ArtWidth(kFrameArt), 1);
+  width = std::max(GumpArtWidth(kFrameArt), 1);
   height = kHeight;
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
   int mw = 0, mh = 0;
@@ -115,7 +103,7 @@ ProfileGump::ProfileGump(const std::u16string& header_, const std::u16string& fi
   layers[1].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(std::max(mw, 1)), static_cast<uint16_t>(std::max(mh, 1)));
   DrawGump(CopySpanTransparent, kMinimizedArt, 0, 0, layers[1].bitmap->pixels.data(), layers[1].bitmap->width,
            layers[1].bitmap->height);
-  const int h94 = ArtHeight(kGripArt);
+  const int h94 = GumpArtHeight(kGripArt);
   thumb = new ThumbGump(256, 72, 1, height - h94 - 56, this, kThumbArt);
   AddGump(thumb, this);
   AddGump(new ButtonGump(137, 0, 0, kPushButton, 0, [](Gump& g) { MinimizeGump(&g); }, kMinimizeArt, kMinimizeArt, 0),
@@ -129,7 +117,7 @@ void ProfileGump::layout() {
   Bitmap16& b = *layers[0].bitmap;
   for (int pass = 0; pass < 3; ++pass) {
     std::fill(b.pixels.begin(), b.pixels.end(), uint16_t{0});
-    const int h93 = ArtHeight(kMinimizeArt), h94 = ArtHeight(kGripArt);
+    const int h93 = GumpArtHeight(kMinimizeArt), h94 = GumpArtHeight(kGripArt);
     DrawVerticalFrame(kFrameArt, 1, b, h93 - 1, h94);
     ProfileFont font;
     const Rect headerClip{90, 60, width - 70, height - 70};

@@ -8,6 +8,7 @@
 #include "graphics/back_buffer.h"
 #include "graphics/fonts.h"
 #include "graphics/gump_art.h"
+#include "graphics/gump_art_size.h"
 #include "graphics/spans.h"
 #include "gump/button_gump.h"
 #include "gump/gump_art_composition.h"
@@ -31,16 +32,6 @@ constexpr int kCheckOffArt = 2510, kCheckOnArt = 2511, kTipMinimizedArt = 2507, 
 constexpr int kHeight = 300, kFont = 6, kLineHeight = 14, kSplitWidth = 214, kPage = 10, kDragDistance = 4;
 
 uint32_t Now() { return g_getTickCount ? g_getTickCount() : 0; }
-int ArtWidth(int art) {
-  int w = 0, h = 0;
-  GetGumpSize(art, w, h);
-  return w;
-}
-int ArtHeight(int art) {
-  int w = 0, h = 0;
-  GetGumpSize(art, w, h);
-  return h;
-}
 
 }  // namespace
 
@@ -71,14 +62,14 @@ std::vector<std::string> SplitTipText(const uint8_t* text, size_t length) {
 TipsGump::TipsGump(int x_, int y_, std::vector<std::string> lines, bool tip)
     : Gump(x_, y_, 0, nullptr, 2, 0, kHeight), m_lines(std::move(lines)), m_tip(tip) {
   m_typeName = "tips gump";
-  width = (ArtWidth(kFrameArt) + 7) & ~7;
+  width = (GumpArtWidth(kFrameArt) + 7) & ~7;
   minWidth = maxWidth = width;
   minHeight = kHeight;
-  m_topHeight = ArtHeight(kMinimizeArt);
-  m_bottomHeight = ArtHeight(kResizeArt);
+  m_topHeight = GumpArtHeight(kMinimizeArt);
+  m_bottomHeight = GumpArtHeight(kResizeArt);
   const int minimizedArt = tip ? kTipMinimizedArt : kNoticeMinimizedArt;
-  minimizedWidth = ArtWidth(minimizedArt);
-  minimizedHeight = ArtHeight(minimizedArt);
+  minimizedWidth = GumpArtWidth(minimizedArt);
+  minimizedHeight = GumpArtHeight(minimizedArt);
   makeLayers();
   computeTextArea();
   const int h = m_bottomHeight;
