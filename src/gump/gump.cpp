@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/tick.h"
 #include "graphics/back_buffer.h"
 #include "graphics/spans.h"
 #include "gump/button_gump.h"
@@ -523,3 +524,12 @@ void DestroyAllGumps() {
 }
 
 uint32_t GetDoubleClickTime() { return platform::DoubleClickTimeMs(); }
+
+void CountPress(int& clickState, uint32_t& pressTime) {
+  if (clickState == 1) {
+    clickState = 2;
+  } else {
+    clickState = 1;
+    pressTime = g_getTickCount ? g_getTickCount() : 0;
+  }
+}

@@ -297,3 +297,6 @@ void DestroyAllGumps();
 
 // Longest interval between the presses of a double click (the platform's double-click time).
 uint32_t GetDoubleClickTime();
+// Counts a press of the button on a gump: a press while the first one's wait is on (clickState 1) is
+// the second of a double click (2); any other starts the wait anew (1, from now).
+void CountPress(int& clickState, uint32_t& pressTime);
