@@ -40,43 +40,22 @@
 #include "world/player_mobile.h"
 #include "world/world_grid.h"
 #include "world/world_objects.h"
+#include "game_socket_fixture.h"
+#include "text_windows_fixture.h"
+#include "world_objects_fixture.h"
 
 namespace {
 
 const uint8_t kIds[] = {0x1C, 0xAE, 0xC1, 0xCC, 0x0B, 0x2D, 0xA1, 0xA2, 0xA3, 0x16, 0xBF, 0x1D};
 constexpr int kX = 1000, kY = 1000;
-uint32_t g_fuzzNow = 100000;
-std::vector<uint8_t> g_unicodeFont;
-
 void Setup() {
-  std::string folder = (std::filesystem::temp_directory_path() / "kz-fuzz-speech").string();
-  std::filesystem::create_directories(folder);
-  datagen::WriteTileDataFile(folder);
-  FileManager::setCommandLine(("kz -r " + folder).c_str());
-  FileManager::init();
-  CreateLiveObjectRegistry();
-  InitObjectManager();
-  ClearWorldGrid();
-  g_getTickCount = [] { return g_fuzzNow; };
-  SetGameMessageSink([](std::span<const uint8_t>) {});
-  auto* socket = new CGameSock;
-  g_gameSocket = socket;
-  g_servicedConnection = AddConnectionRecord(socket, "Fuzz");
-  std::vector<std::optional<datagen::AsciiFontRecord>> fonts(10, datagen::SampleAsciiFont(0x6318));
-  LoadFontsFrom(datagen::EncodeAsciiFonts(fonts));
-  LoadHuesFrom(datagen::EncodeHues(std::vector<datagen::HueRecord>(3000, datagen::RampHue(0x7C00, "red"))));
-  g_unicodeFont = datagen::EncodeUnicodeFont(datagen::SampleUnicodeGlyphs(0));
-  for (int font = 0; font < 3; ++font) UseUnicodeFontBytes(font, g_unicodeFont.data(), g_unicodeFont.size());
+  fuzzsocket::StartWorld("kz-fuzz-speech", [](const std::string& folder) { datagen::WriteTileDataFile(folder); }, [] {});
+  fuzzsocket::MakeCurrent(new CGameSock);
   CreateMegaCliloc();
   const std::vector<uint8_t> cliloc = datagen::ClilocBytes(datagen::SampleEnglishTexts());
   GetMegaCliloc()->loadBytes(cliloc.data(), cliloc.size());
-  g_gameWindowSize = {640, 480};
-  g_backBufferSize = {640, 480};
-  RecreateBackBuffer();
-  InitJournal();
-  InitGumpSystem();
+  fuzztext::Setup();
   InstallOverheadTextHooks();
-  g_showSystemMessageHook = ShowAsciiSystemText;
 }
 
 void Seed() {
@@ -95,17 +74,7 @@ void Seed() {
 void Clear() {
   DestroyAllGumps();
   FreeDeadGumps();
-  ReleaseAllWorldObjects();
-  while (Item* item = g_serverObjectList.head) {
-    if (item == g_player) {
-      g_serverObjectList.unlink(item);
-      continue;
-    }
-    item->release();
-    if (g_serverObjectList.head == item) LeaveServerObjectList(item);
-  }
-  if (g_player != nullptr && !ServerObjectList::contains(g_player)) g_serverObjectList.pushFront(g_player);
-  ResetObjectManagerState();
+  fuzzworld::Clear();
   ClearPendingOverheadTexts();
 }
 
@@ -139,10 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A facet outside 0..4 ends the program by design (a fatal report): keep 0xBF 0x08's in range.
     if (id == 0xBF && message.size() > 5 && message[3] == 0 && message[4] == 0x08) message[5] %= 5;
     FindMessageHandler(id)(message.data());
-    g_fuzzNow += 300;
-    UpdateGumps();
-    RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, false);
-    FreeDeadGumps();
+    fuzztext::Step();
   }
   for (BarkGump* text : ShownBarkGumps()) {
     if (text->layers.empty() || !text->layers[0].bitmap) continue;

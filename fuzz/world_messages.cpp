@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/file_manager.h"
+#include "game_socket_fixture.h"
 #include "world_objects_fixture.h"
 #include "base/validity.h"
 #include "datagen/scene_graphics.h"
@@ -40,19 +41,8 @@ const uint8_t kIds[] = {0x1A, 0x1B, 0x1D, 0x20, 0x21, 0x22, 0x24, 0x25, 0x27, 0x
 constexpr int kX = 1000, kY = 1000;
 
 void Setup() {
-  std::string folder = (std::filesystem::temp_directory_path() / "kz-fuzz-world").string();
-  std::filesystem::create_directories(folder);
-  datagen::WriteTileDataFile(folder);
-  FileManager::setCommandLine(("kz -r " + folder).c_str());
-  FileManager::init();
-  CreateLiveObjectRegistry();
-  InitObjectManager();
-  ClearWorldGrid();
-  SetGameMessageSink([](std::span<const uint8_t>) {});
-  auto* socket = new CGameSock;
-  ConnectionRecord* record = AddConnectionRecord(socket, "Fuzz");
-  g_gameSocket = socket;
-  g_servicedConnection = record;
+  fuzzsocket::StartWorld("kz-fuzz-world", [](const std::string& folder) { datagen::WriteTileDataFile(folder); }, [] {});
+  fuzzsocket::MakeCurrent(new CGameSock);
 }
 
 // Live windows for the messages to act on: status bars (two docked), target bars and a plate.

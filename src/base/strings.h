@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 class ByteString {
@@ -109,6 +110,8 @@ int CompareWideNoCase(const char16_t* a, const char16_t* b);
 int CompareWideNoCaseN(const char16_t* a, const char16_t* b, int n);
 // Byte texts compared without regard to ASCII case, over at most n bytes (n < 0: whole texts).
 int CompareBytesNoCase(const char* a, const char* b, int n = -1);
+// Whether two byte texts are the same but for ASCII case.
+bool EqualsNoCase(std::string_view a, std::string_view b);
 char16_t UpperWideChar(char16_t unit);
 char16_t FoldWideChar(char16_t unit);
 bool IsWideSpace(char16_t unit);

@@ -559,6 +559,6 @@ void CountPress(int& clickState, uint32_t& pressTime) {
     clickState = 2;
   } else {
     clickState = 1;
-    pressTime = g_getTickCount();
+    pressTime = g_getTickCount ? g_getTickCount() : 0;
   }
 }

@@ -60,46 +60,30 @@ std::u16string Widen(const std::string& text) { return std::u16string(text.begin
 
 // ---- tiles ----
 
-MahjongTileGump::MahjongTileGump(MahjongTile* tile) : IconGump(tile->x, tile->y, 0, 0), m_tile(tile) {
+MahjongTileGump::MahjongTileGump(MahjongTile* tile) : MahjongPieceGump(tile) {
   m_typeName = "mahjong tile gump";
-  tile->gump = this;
   rebuild();
-}
-
-void MahjongTileGump::onDestroy() {
-  if (m_tile != nullptr) m_tile->gump = nullptr;
-  m_tile = nullptr;
-}
-
-void MahjongTileGump::pieceGone() {
-  m_tile = nullptr;
-  destroy();
-}
-
-void MahjongTileGump::placeAt(int x_, int y_) {
-  x = x_;
-  y = y_;
 }
 
 void MahjongTileGump::rebuild() {
-  if (m_tile == nullptr) return;
-  BuildTurnedPicture(*this, m_tile->faceUp() ? kTileBackArt + m_tile->face : kTileBackArt, m_tile->orientation);
+  if (m_piece == nullptr) return;
+  BuildTurnedPicture(*this, m_piece->faceUp() ? kTileBackArt + m_piece->face : kTileBackArt, m_piece->orientation);
 }
 
 void MahjongTileGump::refresh() {
-  if (m_tile == nullptr) return;
+  if (m_piece == nullptr) return;
   bringToFront(0);
   rebuild();
-  const bool away = x != m_tile->x || y != m_tile->y;
+  const bool away = x != m_piece->x || y != m_piece->y;
   const bool gliding = glideStart != 0;
-  if ((away && !gliding) || (gliding && (targetX != m_tile->x || targetY != m_tile->y))) {
+  if ((away && !gliding) || (gliding && (targetX != m_piece->x || targetY != m_piece->y))) {
     glideStart = g_getTickCount();
     if (glideStart == 0) glideStart = 1;
     startX = x;
     startY = y;
-    targetX = m_tile->x;
-    targetY = m_tile->y;
-    targetLevel = m_tile->level;
+    targetX = m_piece->x;
+    targetY = m_piece->y;
+    targetLevel = m_piece->level;
   }
   if (g_mahjongBoardGump != nullptr && KZ_IS_VALID(g_mahjongBoardGump->wallBreakGump))
     g_mahjongBoardGump->wallBreakGump->bringToFront(0);
@@ -122,8 +106,8 @@ void MahjongTileGump::draw(const Rect& clip) {
 
 bool MahjongTileGump::gestureAllowed() const {
   const MahjongBoard* board = GetMahjongBoard();
-  if (m_tile == nullptr || board == nullptr || board->findOwnSeat() == nullptr) return false;
-  return ValidateTileDrop(kOwnArea, m_tile->orientation, {m_tile->x, m_tile->y, m_tile->level}, m_tile->number);
+  if (m_piece == nullptr || board == nullptr || board->findOwnSeat() == nullptr) return false;
+  return ValidateTileDrop(kOwnArea, m_piece->orientation, {m_piece->x, m_piece->y, m_piece->level}, m_piece->number);
 }
 
 void MahjongTileGump::onMouseDown(int x_, int y_) {
@@ -131,12 +115,7 @@ void MahjongTileGump::onMouseDown(int x_, int y_) {
   pressX = x_;
   pressY = y_;
   pressed = 1;
-  if (clickState == 1) {
-    clickState = 2;
-  } else {
-    clickState = 1;
-    pressTime = g_getTickCount();
-  }
+  CountPress(clickState, pressTime);
 }
 
 void MahjongTileGump::onMouseDrag(int x_, int y_) {
@@ -144,7 +123,7 @@ void MahjongTileGump::onMouseDrag(int x_, int y_) {
   bringToFront(0);
   MoveGumpBy(this, x_ - pressX, y_ - pressY, 1, 0);
   BoardPoint p{static_cast<int16_t>(x), static_cast<int16_t>(y), 0};
-  if (ResolveTileDrop(kOwnArea, m_tile->orientation, p, m_tile->number)) {
+  if (ResolveTileDrop(kOwnArea, m_piece->orientation, p, m_piece->number)) {
     x = p.x;
     y = p.y;
   }
@@ -170,12 +149,12 @@ void MahjongTileGump::onMouseUp(int x_, int y_) {
     return;
   }
   BoardPoint p{static_cast<int16_t>(x), static_cast<int16_t>(y), 0};
-  if (m_tile == nullptr || !ResolveTileDrop(kOwnArea, m_tile->orientation, p, m_tile->number)) return;
+  if (m_piece == nullptr || !ResolveTileDrop(kOwnArea, m_piece->orientation, p, m_piece->number)) return;
   x = p.x;
   y = p.y;
   MahjongBoard* board = GetMahjongBoard();
-  if (p.x != m_tile->x || p.y != m_tile->y)
-    board->requestTileMove(m_tile->number, p.x, p.y, p.level);
+  if (p.x != m_piece->x || p.y != m_piece->y)
+    board->requestTileMove(m_piece->number, p.x, p.y, p.level);
   else
     board->sortTiles();
 }
@@ -183,77 +162,73 @@ void MahjongTileGump::onMouseUp(int x_, int y_) {
 void MahjongTileGump::onRightMouseUp(int, int) {
   SetCapturedGump(nullptr);
   if (!gestureAllowed()) return;
-  GetMahjongBoard()->requestTileRotate(m_tile->number);
+  GetMahjongBoard()->requestTileRotate(m_piece->number);
   if (KZ_IS_VALID(this)) bringToFront(0);
 }
 
 void MahjongTileGump::activate(int, int) {
   if (!gestureAllowed()) return;
   bringToFront(0);
-  GetMahjongBoard()->requestTileFlip(m_tile->number);
+  GetMahjongBoard()->requestTileFlip(m_piece->number);
 }
+
+// ---- the indicators ----
+
+template <class Piece>
+void MahjongIndicatorGump<Piece>::onMouseDrag(int x_, int y_) {
+  if (!PlayerControlsTable() || !this->pressed || this->m_piece == nullptr) return;
+  MoveGumpBy(this, x_ - this->pressX, y_ - this->pressY, 1, 0);
+  BoardPoint p{static_cast<int16_t>(this->x), static_cast<int16_t>(this->y), 0};
+  snap(p);
+  this->x = p.x;
+  this->y = p.y;
+}
+
+template <class Piece>
+void MahjongIndicatorGump<Piece>::onMouseUp(int x_, int y_) {
+  if (!PlayerControlsTable() || this->m_piece == nullptr) {
+    SetCapturedGump(nullptr);
+    return;
+  }
+  const bool wasClick = this->clickState == 2 && !this->dragging;
+  IconGump::onMouseUp(x_, y_);
+  if (wasClick || !KZ_IS_VALID(this) || this->m_piece == nullptr) return;
+  BoardPoint p{static_cast<int16_t>(this->x), static_cast<int16_t>(this->y), 0};
+  snap(p);
+  this->x = p.x;
+  this->y = p.y;
+  if (p.x != this->m_piece->x || p.y != this->m_piece->y)
+    requestMove(p.x, p.y);
+  else
+    GetMahjongBoard()->sortTiles();
+}
+
+template class MahjongIndicatorGump<MahjongDealerIndicator>;
+template class MahjongIndicatorGump<MahjongWallBreakIndicator>;
 
 // ---- dealer indicator ----
 
-MahjongDealerIndicatorGump::MahjongDealerIndicatorGump(MahjongDealerIndicator* dealer)
-    : IconGump(dealer->x, dealer->y, 0, 0), m_dealer(dealer) {
+MahjongDealerIndicatorGump::MahjongDealerIndicatorGump(MahjongDealerIndicator* dealer) : MahjongIndicatorGump(dealer) {
   m_typeName = "mahjong dealer indicator gump";
-  dealer->gump = this;
   BuildTurnedPicture(*this, kDealerArt + dealer->wind, dealer->orientation);
 }
 
-void MahjongDealerIndicatorGump::onDestroy() {
-  if (m_dealer != nullptr) m_dealer->gump = nullptr;
-  m_dealer = nullptr;
-}
-
-void MahjongDealerIndicatorGump::pieceGone() {
-  m_dealer = nullptr;
-  destroy();
-}
-
-void MahjongDealerIndicatorGump::placeAt(int x_, int y_) {
-  x = x_;
-  y = y_;
-}
-
 void MahjongDealerIndicatorGump::refresh() {
-  if (m_dealer == nullptr) return;
-  x = m_dealer->x;
-  y = m_dealer->y;
-  BuildTurnedPicture(*this, kDealerArt + m_dealer->wind, m_dealer->orientation);
+  if (m_piece == nullptr) return;
+  x = m_piece->x;
+  y = m_piece->y;
+  BuildTurnedPicture(*this, kDealerArt + m_piece->wind, m_piece->orientation);
 }
 
 void MahjongDealerIndicatorGump::onMouseDown(int x_, int y_) {
   if (PlayerControlsTable()) IconGump::onMouseDown(x_, y_);
 }
 
-void MahjongDealerIndicatorGump::onMouseDrag(int x_, int y_) {
-  if (!PlayerControlsTable() || !pressed || m_dealer == nullptr) return;
-  MoveGumpBy(this, x_ - pressX, y_ - pressY, 1, 0);
-  BoardPoint p{static_cast<int16_t>(x), static_cast<int16_t>(y), 0};
-  SnapBoardPoint(m_dealer->orientation, kDealerWidth, kDealerHeight, 1, 1, p);
-  x = p.x;
-  y = p.y;
+void MahjongDealerIndicatorGump::snap(BoardPoint& p) const {
+  SnapBoardPoint(m_piece->orientation, kDealerWidth, kDealerHeight, 1, 1, p);
 }
 
-void MahjongDealerIndicatorGump::onMouseUp(int x_, int y_) {
-  if (!PlayerControlsTable() || m_dealer == nullptr) {
-    SetCapturedGump(nullptr);
-    return;
-  }
-  const bool wasClick = clickState == 2 && !dragging;
-  IconGump::onMouseUp(x_, y_);
-  if (wasClick || !KZ_IS_VALID(this) || m_dealer == nullptr) return;
-  BoardPoint p{static_cast<int16_t>(x), static_cast<int16_t>(y), 0};
-  SnapBoardPoint(m_dealer->orientation, kDealerWidth, kDealerHeight, 1, 1, p);
-  x = p.x;
-  y = p.y;
-  if (p.x != m_dealer->x || p.y != m_dealer->y)
-    GetMahjongBoard()->requestDealerMove(p.x, p.y);
-  else
-    GetMahjongBoard()->sortTiles();
-}
+void MahjongDealerIndicatorGump::requestMove(int x_, int y_) { GetMahjongBoard()->requestDealerMove(x_, y_); }
 
 void MahjongDealerIndicatorGump::onRightMouseUp(int, int) {
   SetCapturedGump(nullptr);
@@ -265,69 +240,30 @@ void MahjongDealerIndicatorGump::activate(int, int) {
 }
 
 std::u16string MahjongDealerIndicatorGump::getTooltipText(int, int) {
-  if (m_dealer == nullptr) return {};
-  const WideString* text = GetGumpText(1062710 + (m_dealer->wind + 3) % 4);
+  if (m_piece == nullptr) return {};
+  const WideString* text = GetGumpText(1062710 + (m_piece->wind + 3) % 4);
   return text != nullptr ? std::u16string(text->c_str(), static_cast<size_t>(text->length())) : std::u16string();
 }
 
 // ---- wall-break indicator ----
 
 MahjongWallBreakIndicatorGump::MahjongWallBreakIndicatorGump(MahjongWallBreakIndicator* wallBreak)
-    : IconGump(wallBreak->x, wallBreak->y, 0, 0), m_wallBreak(wallBreak) {
+    : MahjongIndicatorGump(wallBreak) {
   m_typeName = "mahjong wall break indicator gump";
   tooltipTextId = 1062770;
-  wallBreak->gump = this;
   BuildTurnedPicture(*this, kWallBreakArt, 1);
-}
-
-void MahjongWallBreakIndicatorGump::onDestroy() {
-  if (m_wallBreak != nullptr) m_wallBreak->gump = nullptr;
-  m_wallBreak = nullptr;
-}
-
-void MahjongWallBreakIndicatorGump::pieceGone() {
-  m_wallBreak = nullptr;
-  destroy();
-}
-
-void MahjongWallBreakIndicatorGump::placeAt(int x_, int y_) {
-  x = x_;
-  y = y_;
 }
 
 void MahjongWallBreakIndicatorGump::refresh() {
-  if (m_wallBreak == nullptr) return;
-  x = m_wallBreak->x;
-  y = m_wallBreak->y;
+  if (m_piece == nullptr) return;
+  x = m_piece->x;
+  y = m_piece->y;
   BuildTurnedPicture(*this, kWallBreakArt, 1);
 }
 
-void MahjongWallBreakIndicatorGump::onMouseDrag(int x_, int y_) {
-  if (!PlayerControlsTable() || !pressed) return;
-  MoveGumpBy(this, x_ - pressX, y_ - pressY, 1, 0);
-  BoardPoint p{static_cast<int16_t>(x), static_cast<int16_t>(y), 0};
-  SnapBoardPoint(0, kWallBreakSize, kWallBreakSize, 1, 1, p);
-  x = p.x;
-  y = p.y;
-}
+void MahjongWallBreakIndicatorGump::snap(BoardPoint& p) const { SnapBoardPoint(0, kWallBreakSize, kWallBreakSize, 1, 1, p); }
 
-void MahjongWallBreakIndicatorGump::onMouseUp(int x_, int y_) {
-  if (!PlayerControlsTable() || m_wallBreak == nullptr) {
-    SetCapturedGump(nullptr);
-    return;
-  }
-  const bool wasClick = clickState == 2 && !dragging;
-  IconGump::onMouseUp(x_, y_);
-  if (wasClick || !KZ_IS_VALID(this) || m_wallBreak == nullptr) return;
-  BoardPoint p{static_cast<int16_t>(x), static_cast<int16_t>(y), 0};
-  SnapBoardPoint(0, kWallBreakSize, kWallBreakSize, 1, 1, p);
-  x = p.x;
-  y = p.y;
-  if (p.x != m_wallBreak->x || p.y != m_wallBreak->y)
-    GetMahjongBoard()->sendWallBreakMove(p.x, p.y, 0);
-  else
-    GetMahjongBoard()->sortTiles();
-}
+void MahjongWallBreakIndicatorGump::requestMove(int x_, int y_) { GetMahjongBoard()->sendWallBreakMove(x_, y_, 0); }
 
 void MahjongWallBreakIndicatorGump::onRightMouseUp(int, int) {
   SetCapturedGump(nullptr);
@@ -436,7 +372,7 @@ void MahjongScoreAmountGump::confirm() {
 
 // ---- the board window ----
 
-MahjongBoardGump::MahjongBoardGump(uint32_t serial) : Gump(5, 32, 0, nullptr, 1, 670, 670) {
+MahjongBoardGump::MahjongBoardGump(uint32_t serial) : MahjongWindowGump(5, 32, 0, nullptr, 1, 670, 670) {
   m_typeName = "mahjong board gump";
   artId = kBoardArt;
   layers[0].bitmap = std::make_unique<Bitmap16>(670, 670);
@@ -544,24 +480,27 @@ void MahjongBoardGump::drawTable() {
   SetUnicodeFont(savedFont);
 }
 
-void MahjongBoardGump::onMouseDown(int x_, int y_) {
+void MahjongWindowGump::onMouseDown(int x_, int y_) {
   bringToFront(0);
   pressed = 1;
-  if (clickState == 1) {
-    clickState = 2;
-  } else {
-    clickState = 1;
-    pressTime = g_getTickCount();
-  }
+  CountPress(clickState, pressTime);
   pressX = x_;
   pressY = y_;
 }
 
-void MahjongBoardGump::onMouseTick() {
+void MahjongWindowGump::onMouseTick() {
   if (clickState == 1 && g_getTickCount() - pressTime > GetDoubleClickTime()) {
     clickState = 0;
     if (pressed) hold = 1;
   }
+}
+
+void MahjongWindowGump::endPress() {
+  if (hold) {
+    hold = 0;
+    clickState = 0;
+  }
+  if (clickState == 2) clickState = 0;
 }
 
 bool MahjongBoardGump::onOwnChips(int x_, int y_) const {
@@ -619,11 +558,7 @@ void MahjongBoardGump::onMouseUp(int, int) {
     hold = 0;
     clickState = 0;
   } else {
-    if (hold) {
-      hold = 0;
-      clickState = 0;
-    }
-    if (clickState == 2) clickState = 0;
+    endPress();
   }
   SetCapturedGump(nullptr);
 }

@@ -16,6 +16,7 @@
 class HtmlMessageBox;
 class MahjongControlPanelGump;
 class MahjongTextGump;
+struct BoardPoint;
 class ToggleControl;
 
 constexpr int kBoardArt = 11264;
@@ -28,69 +29,88 @@ constexpr uint32_t kGlideMs = 1000;
 constexpr int kOwnSeatToggleOffArt = 11400;
 constexpr int kOwnSeatToggleOnArt = 11410;
 
-class MahjongTileGump : public IconGump, public MahjongPieceView {
+// A piece's picture on the board. It and its piece point at each other until either goes; it goes
+// when the piece goes.
+template <class Piece>
+class MahjongPieceGump : public IconGump, public MahjongPieceView {
+ public:
+  void placeAt(int x_, int y_) override {
+    x = x_;
+    y = y_;
+  }
+  void pieceGone() override {
+    m_piece = nullptr;
+    destroy();
+  }
+
+ protected:
+  explicit MahjongPieceGump(Piece* piece) : IconGump(piece->x, piece->y, 0, 0), m_piece(piece) { piece->gump = this; }
+  void onDestroy() override {
+    if (m_piece != nullptr) m_piece->gump = nullptr;
+    m_piece = nullptr;
+  }
+  Piece* m_piece;
+};
+
+// An indicator the table controller drags about: it snaps to the board's grid while it follows the
+// pointer, and a drop elsewhere than its place asks the server to move it there.
+template <class Piece>
+class MahjongIndicatorGump : public MahjongPieceGump<Piece> {
+ public:
+  void onMouseDrag(int x, int y) override;
+  void onMouseUp(int x, int y) override;
+
+ protected:
+  using MahjongPieceGump<Piece>::MahjongPieceGump;
+  virtual void snap(BoardPoint& p) const = 0;
+  virtual void requestMove(int x, int y) = 0;
+};
+
+class MahjongTileGump : public MahjongPieceGump<MahjongTile> {
  public:
   explicit MahjongTileGump(MahjongTile* tile);
   void refresh() override;
-  void placeAt(int x, int y) override;
-  void pieceGone() override;
   void draw(const Rect& clip) override;
   void onMouseDown(int x, int y) override;
   void onMouseUp(int x, int y) override;
   void onRightMouseUp(int x, int y) override;
   void onMouseDrag(int x, int y) override;
   void activate(int x, int y) override;
-  MahjongTile* tile() const { return m_tile; }
+  MahjongTile* tile() const { return m_piece; }
 
   // The glide toward the model's place: start time (0 for none), start and target.
   uint32_t glideStart = 0;
   int startX = 0, startY = 0, targetX = 0, targetY = 0, targetLevel = 0;
 
- protected:
-  void onDestroy() override;
-
  private:
   bool gestureAllowed() const;
   void rebuild();
-  MahjongTile* m_tile;
 };
 
-class MahjongDealerIndicatorGump : public IconGump, public MahjongPieceView {
+class MahjongDealerIndicatorGump : public MahjongIndicatorGump<MahjongDealerIndicator> {
  public:
   explicit MahjongDealerIndicatorGump(MahjongDealerIndicator* dealer);
   void refresh() override;
-  void placeAt(int x, int y) override;
-  void pieceGone() override;
   void onMouseDown(int x, int y) override;
-  void onMouseUp(int x, int y) override;
   void onRightMouseUp(int x, int y) override;
-  void onMouseDrag(int x, int y) override;
   std::u16string getTooltipText(int x, int y) override;
   void activate(int x, int y) override;
 
  protected:
-  void onDestroy() override;
-
- private:
-  MahjongDealerIndicator* m_dealer;
+  void snap(BoardPoint& p) const override;
+  void requestMove(int x, int y) override;
 };
 
-class MahjongWallBreakIndicatorGump : public IconGump, public MahjongPieceView {
+class MahjongWallBreakIndicatorGump : public MahjongIndicatorGump<MahjongWallBreakIndicator> {
  public:
   explicit MahjongWallBreakIndicatorGump(MahjongWallBreakIndicator* wallBreak);
   void refresh() override;
-  void placeAt(int x, int y) override;
-  void pieceGone() override;
-  void onMouseUp(int x, int y) override;
   void onRightMouseUp(int x, int y) override;
-  void onMouseDrag(int x, int y) override;
   void activate(int x, int y) override;
 
  protected:
-  void onDestroy() override;
-
- private:
-  MahjongWallBreakIndicator* m_wallBreak;
+  void snap(BoardPoint& p) const override;
+  void requestMove(int x, int y) override;
 };
 
 class DiceGump : public IconGump {
@@ -130,7 +150,23 @@ class MahjongScoreAmountGump : public StackGump {
   void confirm();
 };
 
-class MahjongBoardGump : public Gump, public MahjongBoardView {
+// The board window and its control panel: a press brings the board with its panel to the front and
+// counts toward a double click; a press held past the double-click time is a hold, not a click.
+class MahjongWindowGump : public Gump {
+ public:
+  using Gump::Gump;
+  void onMouseDown(int x, int y) override;
+  void onMouseTick() override;
+  int32_t pressed = 0, hold = 0;
+  int clickState = 0;
+  uint32_t pressTime = 0;
+
+ protected:
+  // The button was let go: a hold or a double click is over.
+  void endPress();
+};
+
+class MahjongBoardGump : public MahjongWindowGump, public MahjongBoardView {
  public:
   explicit MahjongBoardGump(uint32_t serial);
   bool isMahjongBoardGump() const override { return true; }
@@ -140,9 +176,7 @@ class MahjongBoardGump : public Gump, public MahjongBoardView {
   void bringToFront(int keepFocus) override;
   void drawTable();
 
-  void onMouseDown(int x, int y) override;
   void onMouseUp(int x, int y) override;
-  void onMouseTick() override;
   void onMouseDrag(int x, int y) override;
   void onMouseOver(int x, int y) override;
   void onRightMouseUp(int x, int y) override;
@@ -164,9 +198,6 @@ class MahjongBoardGump : public Gump, public MahjongBoardView {
   ToggleControl* ownSeatToggle = nullptr;
   MahjongTextGump* textPane = nullptr;
   MahjongControlPanelGump* panel = nullptr;
-  int32_t pressed = 0, hold = 0;
-  int clickState = 0;
-  uint32_t pressTime = 0;
 
  protected:
   void onDestroy() override;

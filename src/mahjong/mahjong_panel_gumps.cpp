@@ -99,7 +99,7 @@ void PickSeatForAction2(WorldObject*) { PickSeat(true); }
 
 // ---- the control panel ----
 
-MahjongControlPanelGump::MahjongControlPanelGump(MahjongBoardGump* owner_) : Gump(0, 0, 0, nullptr, 1, 0, 0), owner(owner_) {
+MahjongControlPanelGump::MahjongControlPanelGump(MahjongBoardGump* owner_) : MahjongWindowGump(0, 0, 0, nullptr, 1, 0, 0), owner(owner_) {
   m_typeName = "mahjong board gump";
   artId = kPanelArt;
   int w = 0, h = 0;
@@ -165,26 +165,6 @@ void MahjongControlPanelGump::onChildChanged(Gump* child) {
   if (child == secondOption) board->setSecondOption(secondOption->on != 0);
 }
 
-void MahjongControlPanelGump::onMouseDown(int x_, int y_) {
-  bringToFront(0);
-  pressed = 1;
-  if (clickState == 1) {
-    clickState = 2;
-  } else {
-    clickState = 1;
-    pressTime = g_getTickCount();
-  }
-  pressX = x_;
-  pressY = y_;
-}
-
-void MahjongControlPanelGump::onMouseTick() {
-  if (clickState == 1 && g_getTickCount() - pressTime > GetDoubleClickTime()) {
-    clickState = 0;
-    if (pressed) hold = 1;
-  }
-}
-
 void MahjongControlPanelGump::onMouseDrag(int x_, int y_) {
   // The board moves; the panel follows it on the next frame.
   if (pressed && KZ_IS_VALID(owner)) MoveGumpBy(owner, x_ - pressX, y_ - pressY, 1, 1);
@@ -192,11 +172,7 @@ void MahjongControlPanelGump::onMouseDrag(int x_, int y_) {
 
 void MahjongControlPanelGump::onMouseUp(int, int) {
   pressed = 0;
-  if (hold) {
-    hold = 0;
-    clickState = 0;
-  }
-  if (clickState == 2) clickState = 0;
+  endPress();
   SetCapturedGump(nullptr);
 }
 
@@ -349,12 +325,7 @@ void MahjongTextGump::onMouseDown(int x_, int y_) {
   pressed = 1;
   dragging = 0;
   tickCount = 0;
-  if (clickState == 1) {
-    clickState = 2;
-  } else {
-    clickState = 1;
-    pressTime = g_getTickCount();
-  }
+  CountPress(clickState, pressTime);
   paging = inTrack(x_, y_);
   if (paging) pageClick(x_, y_);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gump/gump.h"
+#include "mahjong/mahjong_board_gump.h"
 #include "text/journal_gump.h"
 
 class ButtonGump;
@@ -27,16 +28,14 @@ constexpr int kTextPaneArt = 2080;
 constexpr int kTextPaneNewestArt = 2092;
 constexpr int kTextPaneThumbArt = 9780;
 
-class MahjongControlPanelGump : public Gump {
+class MahjongControlPanelGump : public MahjongWindowGump {
  public:
   explicit MahjongControlPanelGump(MahjongBoardGump* owner);
   // Shown only to the table controller, and placed against the board's right edge, every frame.
   void saveUnder(const Rect& clip) override;
   void bringToFront(int keepFocus) override;
   void onChildChanged(Gump* child) override;
-  void onMouseDown(int x, int y) override;
   void onMouseUp(int x, int y) override;
-  void onMouseTick() override;
   void onMouseDrag(int x, int y) override;
   void onMouseOver(int x, int y) override;
   void onRightMouseUp(int x, int y) override;
@@ -46,8 +45,6 @@ class MahjongControlPanelGump : public Gump {
   TextButtonGump* buttons[4] = {};
   ToggleControl* showScores = nullptr;
   ToggleControl* secondOption = nullptr;
-  int pressed = 0, hold = 0, clickState = 0;
-  uint32_t pressTime = 0;
 
  protected:
   void onDestroy() override;

@@ -1,6 +1,6 @@
 #include "settings/config_keys.h"
 
-#include <cctype>
+#include "base/strings.h"
 
 const ConfigKey ConfigKeyTable[kConfigKeyCount + 1] = {
     {"CdRomDataPath", 0}, {"CacheSize", 1}, {"HdUsage", 2}, {"PlayerName", 3}, {"Password", 4}, {"Sound", 5},
@@ -48,20 +48,10 @@ const ConfigKey ConfigKeyTable[kConfigKeyCount + 1] = {
     {"IgnoreGuildChat", 154}, {"AllianceChatColor", 155}, {"IgnoreAllianceChat", 156},    {"", kConfigKeyCount},
 };
 
-namespace {
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
-}  // namespace
-
 int FindConfigKey(std::string_view name) {
   if (name.empty()) return kConfigKeyCount;
   for (int id = 0; id < kConfigKeyCount; ++id) {
-    if (EqualsIgnoringCase(ConfigKeyTable[id].name, name)) return id;
+    if (EqualsNoCase(ConfigKeyTable[id].name, name)) return id;
   }
   return kConfigKeyCount;
 }

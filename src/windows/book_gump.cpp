@@ -355,12 +355,7 @@ void BookGump::redrawPages() {
 void BookGump::trackPress(int x_, int y_) {
   bringToFront(1);
   pressed = true;
-  if (clickState == 1) {
-    clickState = 2;
-  } else {
-    clickState = 1;
-    pressTime = g_getTickCount();
-  }
+  CountPress(clickState, pressTime);
   pressX = x_;
   pressY = y_;
 }

@@ -72,3 +72,27 @@ bool IconDragStarts(Gump& book, int x, int y, bool onIcon) {
   }
   return std::abs(x - book.pressX) > kDragDistance || std::abs(y - book.pressY) > kDragDistance;
 }
+
+void SpreadBookGump::draw(const Rect& clip) {
+  SelectBookLayer(*this);
+  BookGump::draw(clip);
+}
+
+bool SpreadBookGump::hitTest(int localX, int localY) { return BookPictureHit(*this, localX, localY); }
+
+void SpreadBookGump::onMouseUp(int x_, int y_) {
+  endPress(x_, y_);
+  ReleaseCapturedGump(this);
+}
+
+void SpreadBookGump::nextPages() {
+  if (!TurnSpread(current, 2, pageCount())) return;
+  redrawPages();
+  playPageSound();
+}
+
+void SpreadBookGump::previousPages() {
+  if (!TurnSpread(current, -2, pageCount())) return;
+  redrawPages();
+  playPageSound();
+}

@@ -4,6 +4,22 @@
 
 #include "base/validity.h"
 #include "gump/gump.h"
+#include "windows/book_gump.h"
+
+// The two books of pictures: the open or minimized picture, hit where it is not clear; the corners
+// turn the spread with the page sound; a single click turns a page only once the double-click time
+// has passed (the family's tick).
+class SpreadBookGump : public BookGump {
+ public:
+  void draw(const Rect& clip) override;
+  bool hitTest(int localX, int localY) override;
+  void onMouseUp(int x, int y) override;
+  void nextPages() override;
+  void previousPages() override;
+
+ protected:
+  SpreadBookGump(int x, int y, WorldObject* owner) : BookGump(Family{}, x, y, owner, 2, 1, 1) {}
+};
 
 // The corner of a spread under a local point.
 enum class BookCorner { None, Back, Forward };

@@ -196,32 +196,18 @@ void BulletinBoardGump::post() { compose(0, u""); }
 
 void BulletinBoardGump::draw(const Rect& clip) { BlitOwnBitmap(this, clip); }
 
-bool BulletinBoardGump::hitTest(int px, int py) {
-  const Bitmap16* b = currentBitmap();
-  if (b == nullptr || px < 0 || py < 0 || px >= b->width || py >= b->height) return false;
-  return b->pixels[static_cast<size_t>(py) * b->width + px] != 0;
-}
+bool BulletinBoardGump::hitTest(int px, int py) { return HitsOwnPicture(*this, px, py); }
 
-void BulletinBoardGump::onMouseDown(int px, int py) {
-  bringToFront(0);
-  m_pressed = 1;
-  m_pressX = px;
-  m_pressY = py;
-}
+void BulletinBoardGump::onMouseDown(int px, int py) { m_press.down(*this, px, py); }
 
-void BulletinBoardGump::onMouseUp(int, int) {
-  ReleaseCapturedGump(this);
-  m_pressed = 0;
-}
+void BulletinBoardGump::onMouseUp(int, int) { m_press.up(*this); }
 
 void BulletinBoardGump::onRightMouseUp(int, int) {
   ReleaseCapturedGump(this);
   destroy();
 }
 
-void BulletinBoardGump::onMouseDrag(int px, int py) {
-  if (m_pressed) MoveGumpBy(this, px - m_pressX, py - m_pressY, 1, 1);
-}
+void BulletinBoardGump::onMouseDrag(int px, int py) { m_press.drag(*this, px, py); }
 
 BBLineGump* BulletinBoardGump::threadLine(uint32_t serial) const {
   for (BBLineGump* line : lines) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gump/gump.h"
+#include "windows/window_press.h"
 
 class Item;
 class ThumbGump;
@@ -103,7 +104,7 @@ class BulletinBoardGump : public Gump {
 
  private:
   void placeThumb();
-  int m_pressed = 0, m_pressX = 0, m_pressY = 0;
+  WindowPress m_press;
 };
 
 class BBMsgGump : public Gump {
@@ -158,7 +159,7 @@ class BBMsgGump : public Gump {
   void keepCaretShown();
   int visibleBodyLines() const;
   Bitmap16 m_background;
-  int m_pressed = 0, m_pressX = 0, m_pressY = 0;
+  WindowPress m_press;
   bool m_resized = false;
 };
 

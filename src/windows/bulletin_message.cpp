@@ -181,10 +181,7 @@ void BBMsgGump::draw(const Rect& clip) { BlitOwnBitmap(this, clip); }
 bool BBMsgGump::hitTest(int px, int py) { return px >= 0 && py >= 0 && px < width && py < height; }
 
 void BBMsgGump::onMouseDown(int px, int py) {
-  bringToFront(0);
-  m_pressed = 1;
-  m_pressX = px;
-  m_pressY = py;
+  m_press.down(*this, px, py);
   if (!composing || px < textArea.left || px >= textArea.right || py < textArea.top || py >= textArea.bottom) return;
   SetKeyboardFocus(this);
   caretLine = std::min(firstVisible + (py - textArea.top) / bodyLineHeight, static_cast<int>(body.size()));
@@ -196,19 +193,14 @@ void BBMsgGump::onMouseDown(int px, int py) {
   redrawBody();
 }
 
-void BBMsgGump::onMouseUp(int, int) {
-  ReleaseCapturedGump(this);
-  m_pressed = 0;
-}
+void BBMsgGump::onMouseUp(int, int) { m_press.up(*this); }
 
 void BBMsgGump::onRightMouseUp(int, int) {
   ReleaseCapturedGump(this);
   destroy();
 }
 
-void BBMsgGump::onMouseDrag(int px, int py) {
-  if (m_pressed) MoveGumpBy(this, px - m_pressX, py - m_pressY, 1, 1);
-}
+void BBMsgGump::onMouseDrag(int px, int py) { m_press.drag(*this, px, py); }
 
 void BBMsgGump::resize(int, int newHeight, int) {
   newHeight = std::max(newHeight, 1);

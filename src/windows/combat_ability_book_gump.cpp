@@ -49,7 +49,7 @@ void AbilityIconSize(int& w, int& h) {
 
 }  // namespace
 
-CombatAbilityBookGump::CombatAbilityBookGump(int x_, int y_) : BookGump(Family{}, x_, y_, nullptr, 2, 1, 1) {
+CombatAbilityBookGump::CombatAbilityBookGump(int x_, int y_) : SpreadBookGump(x_, y_, nullptr) {
   m_typeName = "combat ability book gump";
   int w = 0, h = 0;
   ArtSize(kArt, w, h);
@@ -70,13 +70,6 @@ CombatAbilityBookGump::CombatAbilityBookGump(int x_, int y_) : BookGump(Family{}
   playPageSound();
   AddGump(this, nullptr);
 }
-
-void CombatAbilityBookGump::draw(const Rect& clip) {
-  SelectBookLayer(*this);
-  BookGump::draw(clip);
-}
-
-bool CombatAbilityBookGump::hitTest(int localX, int localY) { return BookPictureHit(*this, localX, localY); }
 
 int CombatAbilityBookGump::abilityLineAt(int x_, int y_) const {
   if (current > kIndexPages || y_ < 5 || y_ > 199) return -1;
@@ -155,18 +148,6 @@ void CombatAbilityBookGump::redrawPages() {
   }
 }
 
-void CombatAbilityBookGump::nextPages() {
-  if (!TurnSpread(current, 2, kPages)) return;
-  redrawPages();
-  playPageSound();
-}
-
-void CombatAbilityBookGump::previousPages() {
-  if (!TurnSpread(current, -2, kPages)) return;
-  redrawPages();
-  playPageSound();
-}
-
 void CombatAbilityBookGump::onCornerClick(int x_, int y_) {
   if (minimized) return;
   const BookCorner corner = BookCornerAt(x_, y_);
@@ -214,12 +195,6 @@ void CombatAbilityBookGump::onMouseDrag(int x_, int y_) {
   }
   pressed = false;
   m_pressedSlot = 0;
-}
-
-void CombatAbilityBookGump::onMouseUp(int x_, int y_) {
-  // A single click turns a page only once the double-click time has passed (the family's tick).
-  endPress(x_, y_);
-  ReleaseCapturedGump(this);
 }
 
 void RefreshAbilityGumps() {

@@ -3,22 +3,17 @@
 // weapons that have it. A double click on an index icon selects that ability.
 #pragma once
 
-#include "windows/book_gump.h"
+#include "windows/book_spreads.h"
 
-class CombatAbilityBookGump : public BookGump {
+class CombatAbilityBookGump : public SpreadBookGump {
  public:
   // Links itself at the front of the top-level list; (-1, -1) centres it on the game window.
   CombatAbilityBookGump(int x, int y);
 
-  void draw(const Rect& clip) override;
-  bool hitTest(int localX, int localY) override;
   void onMouseDown(int x, int y) override;
-  void onMouseUp(int x, int y) override;
   void onMouseDrag(int x, int y) override;
   bool isCombatAbilityBookGump() const override { return true; }
   void redrawPages() override;
-  void nextPages() override;
-  void previousPages() override;
   void onCornerClick(int x, int y) override;
   void onCornerDoubleClick(int x, int y) override;
 

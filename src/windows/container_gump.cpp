@@ -323,12 +323,7 @@ bool ContainerGump::dropItem(int localX, int localY) {
 void ContainerGump::onMouseDown(int x_, int y_) {
   frameWindow()->bringToFront(0);
   m_leftHeld = 1;
-  if (m_clickState == 1) {
-    m_clickState = 2;
-  } else {
-    m_clickState = 1;
-    m_clickTime = Now();
-  }
+  CountPress(m_clickState, m_clickTime);
   pressX = x_;
   pressY = y_;
   if (!minimized) {

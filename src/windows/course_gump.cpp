@@ -21,6 +21,7 @@
 #include "net/message_builders.h"
 #include "windows/course_overview.h"
 #include "world/object_manager.h"
+#include "windows/window_press.h"
 #include "world/world_objects.h"
 
 namespace {
@@ -151,11 +152,7 @@ void CourseGump::renderMap() {
 
 void CourseGump::draw(const Rect& clip) { BlitOwnBitmap(this, clip); }
 
-bool CourseGump::hitTest(int px, int py) {
-  const Bitmap16* b = currentBitmap();
-  if (b == nullptr || px < 0 || py < 0 || px >= b->width || py >= b->height) return false;
-  return b->pixels[static_cast<size_t>(py) * b->width + px] != 0;
-}
+bool CourseGump::hitTest(int px, int py) { return HitsOwnPicture(*this, px, py); }
 
 void CourseGump::sendEdit(uint8_t action, int pin, int px, int py) {
   std::array<uint8_t, 16> message{};
@@ -202,13 +199,7 @@ void CourseGump::onMouseDown(int px, int py) {
   m_pressY = py;
   m_pressed = 1;
   bringToFront(0);
-  const uint32_t now = g_getTickCount();
-  if (m_clickState == 1) {
-    m_clickState = 2;
-  } else {
-    m_clickState = 1;
-    m_pressTime = now;
-  }
+  CountPress(m_clickState, m_pressTime);
   m_grabbed = plotting ? grabbedPinAt(px, py) : -1;
 }
 

@@ -265,18 +265,15 @@ void DragGump::onMouseTick() {
 
 void DragGump::onRightMouseDown(int localX, int localY) {
   m_rightHeld = true;
-  int sx = localX, sy = localY, ax = 0, ay = 0;
-  GetGumpAbsolutePosition(this, ax, ay);
-  sx += ax;
-  sy += ay;
-  if (!KZ_IS_VALID(g_worldViewGump) || GumpUnderPoint(sx, sy, this, true) != g_worldViewGump) return;
-  ToGumpLocalPosition(g_worldViewGump, sx, sy);
-  g_worldViewGump->onMouseOver(sx, sy);
-  g_worldViewGump->onRightMouseDown(sx, sy);
+  passRightButton(localX, localY, &Gump::onRightMouseDown);
 }
 
 void DragGump::onRightMouseUp(int localX, int localY) {
   m_rightHeld = false;
+  passRightButton(localX, localY, &Gump::onRightMouseUp);
+}
+
+void DragGump::passRightButton(int localX, int localY, void (Gump::*button)(int, int)) {
   int sx = localX, sy = localY, ax = 0, ay = 0;
   GetGumpAbsolutePosition(this, ax, ay);
   sx += ax;
@@ -284,7 +281,7 @@ void DragGump::onRightMouseUp(int localX, int localY) {
   if (!KZ_IS_VALID(g_worldViewGump) || GumpUnderPoint(sx, sy, this, true) != g_worldViewGump) return;
   ToGumpLocalPosition(g_worldViewGump, sx, sy);
   g_worldViewGump->onMouseOver(sx, sy);
-  g_worldViewGump->onRightMouseUp(sx, sy);
+  (g_worldViewGump->*button)(sx, sy);
 }
 
 void DragGump::onMouseUp(int localX, int localY) {

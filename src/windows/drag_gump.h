@@ -40,6 +40,8 @@ class DragGump : public Gump {
   void updatePaperdollPreview(Gump* under);
   // A release over a paperdoll: into a worn container, or worn on the previewing paperdoll.
   void dropOnPaperdoll(PaperdollGump& paperdoll, int localX, int localY);
+  // The right button over the world view passes through to it (the pointer moved there first).
+  void passRightButton(int localX, int localY, void (Gump::*button)(int, int));
   bool m_rightHeld = false;
 };
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "base/def_tables.h"
+#include "base/strings.h"
 #include "graphics/art_cache.h"
 #include "graphics/gump_art.h"
 #include "graphics/rle_art.h"
@@ -92,14 +93,6 @@ void SubstituteTile(int32_t& tile, int32_t& hue) {
   if (hue == 0) {
     if (const DefEntry* entry = g_artDefs->find(id)) hue = entry->number;
   }
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -195,7 +188,7 @@ void GenericGumpParser::makePicture(std::string_view arguments) {
       int32_t hue = 0;
       if (LeadingNumber(value, hue)) described.hue = hue;
     } else if (key == "class") {
-      virtue = EqualsIgnoringCase(value, "VirtueGumpItem");
+      virtue = EqualsNoCase(value, "VirtueGumpItem");
     }
   }
   GetGumpSize(described.art, described.width, described.height);

@@ -128,12 +128,7 @@ void NamePlateGump::draw(const Rect& clip) {
 
 void NamePlateGump::onMouseDown(int lx, int ly) {
   m_leftHeld = true;
-  if (m_clickState == 1) {
-    m_clickState = 2;
-  } else {
-    m_clickState = 1;
-    m_clickTime = Now();
-  }
+  CountPress(m_clickState, m_clickTime);
   pressX = lx;
   pressY = ly;
 }

@@ -20,6 +20,18 @@
 OptionColor* g_pendingOptionColor = nullptr;
 LiveRef<Gump> g_optionHuePicker;
 
+PageText::PageText(int font) : m_font(GetUnicodeFont()), m_space(GetUnicodeSpaceWidth()), m_shading(GetUnicodeShading()) {
+  SetUnicodeFont(font);
+  SetUnicodeSpaceWidth(6);
+  SetUnicodeShading(0);
+}
+
+PageText::~PageText() {
+  SetUnicodeFont(m_font);
+  SetUnicodeSpaceWidth(m_space);
+  SetUnicodeShading(m_shading);
+}
+
 namespace {
 
 constexpr int kLeft = 70;
@@ -29,28 +41,6 @@ constexpr int kCheckClear = 210, kCheckSet = 211, kSwatchArt = 212;
 constexpr int kBarStart = 213, kBarMiddle = 214, kBarEnd = 215, kKnob = 216;
 constexpr int kRadioOff = 208, kRadioOn = 209;
 constexpr int kRowPitch = 25;
-
-// The page's text settings while a control draws or measures, the previous ones restored after.
-class PageText {
- public:
-  explicit PageText(int font = 0)
-      : m_font(GetUnicodeFont()), m_space(GetUnicodeSpaceWidth()), m_shading(GetUnicodeShading()) {
-    SetUnicodeFont(font);
-    SetUnicodeSpaceWidth(6);
-    SetUnicodeShading(0);
-  }
-  ~PageText() {
-    SetUnicodeFont(m_font);
-    SetUnicodeSpaceWidth(m_space);
-    SetUnicodeShading(m_shading);
-  }
-  PageText(const PageText&) = delete;
-  PageText& operator=(const PageText&) = delete;
-
- private:
-  int m_font, m_space;
-  uint8_t m_shading;
-};
 
 int ArtWidth(int art) {
   int w = 0, h = 0;

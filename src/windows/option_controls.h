@@ -17,6 +17,19 @@ class OptionsGump;
 // Labels and texts of the options page: Unicode font 0, space width 6, no shading.
 constexpr uint16_t kOptionTextColour = 0x0842;
 
+// The page's text settings (of a font) while the page draws or measures, the previous ones restored after.
+class PageText {
+ public:
+  explicit PageText(int font = 0);
+  ~PageText();
+  PageText(const PageText&) = delete;
+  PageText& operator=(const PageText&) = delete;
+
+ private:
+  int m_font, m_space;
+  uint8_t m_shading;
+};
+
 class OptionControl {
  public:
   OptionControl(int tab, std::u16string label, std::u16string key, OptionsGump* owner);

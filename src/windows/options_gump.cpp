@@ -158,27 +158,6 @@ bool AddDirective(OptionsGump& gump, int tab, const std::u16string& labelEntry, 
   return true;
 }
 
-// The page's text settings while the window draws, the previous ones restored after.
-class PageText {
- public:
-  PageText() : m_font(GetUnicodeFont()), m_space(GetUnicodeSpaceWidth()), m_shading(GetUnicodeShading()) {
-    SetUnicodeFont(kTextFont);
-    SetUnicodeSpaceWidth(6);
-    SetUnicodeShading(0);
-  }
-  ~PageText() {
-    SetUnicodeFont(m_font);
-    SetUnicodeSpaceWidth(m_space);
-    SetUnicodeShading(m_shading);
-  }
-  PageText(const PageText&) = delete;
-  PageText& operator=(const PageText&) = delete;
-
- private:
-  int m_font, m_space;
-  uint8_t m_shading;
-};
-
 ButtonGump* MakeButton(OptionsGump* gump, int x, int y, int kind, int normal, int pressed, int hover, int command) {
   auto* button = new ButtonGump(x, y, 0, kind, 0, [command](Gump& g) { g.onCommand(command); }, normal, pressed, 0);
   button->hoverArt = hover;
@@ -434,7 +413,8 @@ int OptionsGump::tabAt(int x_, int y_) const {
   return -1;
 }
 
-OptionControl* OptionsGump::controlAt(int y_, int& top) const {
+template <typename Visit>
+OptionControl* OptionsGump::findShownRow(Visit visit) const {
   int skipped = 0;
   int rowTop = kRowsTop;
   for (const auto& control : controls) {
@@ -442,13 +422,18 @@ OptionControl* OptionsGump::controlAt(int y_, int& top) const {
     if (skipped++ < scrollPosition) continue;
     const int h = control->height();
     if (rowTop + h > kRowsBottom) break;
-    if (y_ >= rowTop && y_ < rowTop + h) {
-      top = rowTop;
-      return control.get();
-    }
+    if (visit(*control, rowTop)) return control.get();
     rowTop += h;
   }
   return nullptr;
+}
+
+OptionControl* OptionsGump::controlAt(int y_, int& top) const {
+  return findShownRow([&](const OptionControl& control, int rowTop) {
+    if (y_ < rowTop || y_ >= rowTop + control.height()) return false;
+    top = rowTop;
+    return true;
+  });
 }
 
 void OptionsGump::redraw() {
@@ -470,38 +455,23 @@ void OptionsGump::redraw() {
   }
   const Rect clip{0, 0, b->width, b->height};
   if (currentTab >= 0) {
-    PageText style;
+    PageText style(kTextFont);
     const std::u16string& name = tabNames[currentTab];
     const int nameWidth = MeasureUnicodeText(name.c_str());
     DrawUnicodeText(b->pixels.data(), b->width, name.c_str(), (width - nameWidth) / 2, 20, kOptionTextColour, clip);
     DrawUnicodeTextWrapped(b->pixels.data(), width - 150, b->width, tabDescriptions[currentTab].c_str(), 70, 50,
                            kOptionTextColour, clip, 0);
   }
-  int skipped = 0;
-  int rowTop = kRowsTop;
-  for (const auto& control : controls) {
-    if (control->tab != currentTab) continue;
-    if (skipped++ < scrollPosition) continue;
-    const int h = control->height();
-    if (rowTop + h > kRowsBottom) break;
-    control->draw(*b, rowTop, clip);
-    rowTop += h;
-  }
+  findShownRow([&](OptionControl& control, int rowTop) {
+    control.draw(*b, rowTop, clip);
+    return false;
+  });
   drawn = 1;
 }
 
 void OptionsGump::draw(const Rect& clip) {
   if (!active) return;
-  int ax = 0, ay = 0;
-  GetGumpAbsolutePosition(this, ax, ay);
-  const Rect screen{ax, ay, ax + width, ay + height};
-  const Bitmap16* bitmap = currentBitmap();
-  if (bitmap && g_gumpLayerTarget.base && RectsIntersect(screen, clip)) {
-    Rect overlap;
-    IntersectRects(screen, clip, overlap);
-    BlitRect(CopySpanTransparent, bitmap->pixels.data(), overlap, bitmap->width, bitmap->height, ax, ay,
-             g_gumpLayerTarget);
-  }
+  drawBitmap(clip, 0, 0);
   // Children of another page are neither drawn nor hit.
   for (Gump* child = lastChild; child; child = child->prev) {
     if (!KZ_IS_VALID(child)) break;

@@ -93,6 +93,10 @@ class OptionsGump : public Gump {
   int tabAt(int x, int y) const;
   // The control of the current tab whose row holds y, with its row top; null for none.
   OptionControl* controlAt(int y, int& top) const;
+  // Visits the rows the page shows (the current tab's, from the scroll position down to the rows'
+  // bottom) with each one's top, until a visit answers true: that row, else null.
+  template <typename Visit>
+  OptionControl* findShownRow(Visit visit) const;
   // True when the lock is off or the password entry holds the filter password; shows
   // "Password incorrect!" otherwise.
   bool passwordAccepted();

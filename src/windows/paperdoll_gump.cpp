@@ -491,12 +491,7 @@ void PaperdollGump::onMouseDown(int x_, int y_) {
   m_leftHeld = 1;
   m_pressX = pressX = x_;
   m_pressY = pressY = y_;
-  if (m_clickState == 1) {
-    m_clickState = 2;
-  } else {
-    m_clickState = 1;
-    m_clickTime = Now();
-  }
+  CountPress(m_clickState, m_clickTime);
   activeLayer = layerAt(x_, y_, false);
 }
 

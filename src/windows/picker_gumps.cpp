@@ -187,17 +187,10 @@ void ObjPickerGump::pickAt(int px, int py) {
 
 void ObjPickerGump::draw(const Rect& clip) { BlitOwnBitmap(this, clip); }
 
-bool ObjPickerGump::hitTest(int px, int py) {
-  const Bitmap16* b = currentBitmap();
-  if (b == nullptr || px < 0 || py < 0 || px >= b->width || py >= b->height) return false;
-  return b->pixels[static_cast<size_t>(py) * b->width + px] != 0;
-}
+bool ObjPickerGump::hitTest(int px, int py) { return HitsOwnPicture(*this, px, py); }
 
 void ObjPickerGump::onMouseDown(int px, int py) {
-  bringToFront(0);
-  m_pressed = 1;
-  m_pressX = px;
-  m_pressY = py;
+  m_press.down(*this, px, py);
   const uint32_t now = g_getTickCount();
   if (m_clickState == 1 && now - m_pressTime <= GetDoubleClickTime()) {
     m_clickState = 2;
@@ -208,8 +201,7 @@ void ObjPickerGump::onMouseDown(int px, int py) {
 }
 
 void ObjPickerGump::onMouseUp(int px, int py) {
-  ReleaseCapturedGump(this);
-  m_pressed = 0;
+  m_press.up(*this);
   if (m_clickState != 2) return;
   m_clickState = 0;
   pickAt(px, py);
@@ -221,7 +213,7 @@ void ObjPickerGump::onMouseTick() {
 
 void ObjPickerGump::onMouseDrag(int px, int py) {
   // Moved with the pointer once the press is held past the double-click time.
-  if (m_pressed && m_clickState == 0) MoveGumpBy(this, px - m_pressX, py - m_pressY, 1, 1);
+  if (m_clickState == 0) m_press.drag(*this, px, py);
 }
 
 void ObjPickerGump::onRightMouseUp(int, int) {
@@ -294,23 +286,11 @@ StringPickerGump::StringPickerGump(uint32_t serial_, uint16_t menuId_, const std
 
 void StringPickerGump::draw(const Rect& clip) { BlitOwnBitmap(this, clip); }
 
-bool StringPickerGump::hitTest(int px, int py) {
-  const Bitmap16* b = currentBitmap();
-  if (b == nullptr || px < 0 || py < 0 || px >= b->width || py >= b->height) return false;
-  return b->pixels[static_cast<size_t>(py) * b->width + px] != 0;
-}
+bool StringPickerGump::hitTest(int px, int py) { return HitsOwnPicture(*this, px, py); }
 
-void StringPickerGump::onMouseDown(int px, int py) {
-  bringToFront(0);
-  m_pressed = 1;
-  m_pressX = px;
-  m_pressY = py;
-}
+void StringPickerGump::onMouseDown(int px, int py) { m_press.down(*this, px, py); }
 
-void StringPickerGump::onMouseUp(int, int) {
-  ReleaseCapturedGump(this);
-  m_pressed = 0;
-}
+void StringPickerGump::onMouseUp(int, int) { m_press.up(*this); }
 
 void StringPickerGump::onChildChanged(Gump* child) {
   auto it = std::find(boxes.begin(), boxes.end(), child);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gump/gump.h"
+#include "windows/window_press.h"
 
 class InputControl;
 class ToggleControl;
@@ -55,8 +56,9 @@ class ObjPickerGump : public Gump {
   void onDestroy() override;
 
  private:
-  int m_clickState = 0, m_pressed = 0, m_pressX = 0, m_pressY = 0;
+  int m_clickState = 0;
   uint32_t m_pressTime = 0;
+  WindowPress m_press;
 };
 
 class StringPickerGump : public Gump {
@@ -81,7 +83,7 @@ class StringPickerGump : public Gump {
   void onDestroy() override;
 
  private:
-  int m_pressed = 0, m_pressX = 0, m_pressY = 0;
+  WindowPress m_press;
 };
 
 // What the 0x7C reader opens: a text picker when the first entry's item id is 0, else an item picker.

@@ -13,6 +13,7 @@
 #include "windows/world_view_gump.h"
 #include "world/player_state.h"
 #include "world/terrain.h"
+#include "windows/window_press.h"
 #include "world/world_objects.h"
 
 LiveRef<PointerGump> g_questPointerGump;
@@ -53,11 +54,7 @@ void PointerGump::draw(const Rect& clip) {
   if (active && g_inWorld) BlitOwnBitmap(this, clip);
 }
 
-bool PointerGump::hitTest(int px, int py) {
-  const Bitmap16* b = currentBitmap();
-  if (!active || b == nullptr || px < 0 || py < 0 || px >= b->width || py >= b->height) return false;
-  return b->pixels[static_cast<size_t>(py) * b->width + px] != 0;
-}
+bool PointerGump::hitTest(int px, int py) { return active && HitsOwnPicture(*this, px, py); }
 
 void PointerGump::onMouseUp(int, int) {
   ReleaseCapturedGump(this);

@@ -184,6 +184,26 @@ std::vector<ShopGump*> OpenShops() {
   return shops;
 }
 
+// Changes the quantity of a shopping list line by delta, within what `limited` allows (the line goes
+// at 0); without a line, a positive delta adds one (`added` with the allowed quantity) when `addable`.
+template <typename Limit>
+void ChangeListLine(std::vector<ShoppingListLine>& list, std::vector<ShoppingListLine>::iterator line, int delta,
+                    bool addable, Limit limited, ShoppingListLine added) {
+  if (line != list.end()) {
+    const int quantity = limited(line->quantity + delta);
+    if (quantity <= 0) {
+      list.erase(line);
+    } else {
+      line->quantity = static_cast<uint16_t>(quantity);
+    }
+  } else if (delta > 0 && addable) {
+    const int quantity = limited(delta);
+    if (quantity <= 0) return;
+    added.quantity = static_cast<uint16_t>(quantity);
+    list.push_back(added);
+  }
+}
+
 }  // namespace
 
 std::u16string ShopRowText(uint32_t serial, const std::string& description, uint32_t price, bool billSellLine) {
@@ -521,17 +541,8 @@ void ShopGump::addToBuyList(uint8_t layer, uint32_t serial, int delta) {
     if (layer == 27) quantity = std::min(quantity, 1);
     return std::min(quantity, kMaxQuantity);
   };
-  if (line != m_list.end()) {
-    const int quantity = limited(line->quantity + delta);
-    if (quantity <= 0) {
-      m_list.erase(line);
-    } else {
-      line->quantity = static_cast<uint16_t>(quantity);
-    }
-  } else if (delta > 0 && item != nullptr && (layer == 27 || item->amount != 0)) {
-    const int quantity = limited(delta);
-    if (quantity > 0) m_list.push_back({layer, serial, 0, static_cast<uint16_t>(quantity)});
-  }
+  ChangeListLine(m_list, line, delta, item != nullptr && (layer == 27 || item->amount != 0), limited,
+                 {layer, serial, 0, 0});
   listChanged();
 }
 
@@ -540,17 +551,7 @@ void ShopGump::addToSellList(int entry, int delta) {
   const ShopEntry& e = m_entries[entry];
   auto line = std::find_if(m_list.begin(), m_list.end(), [&](const ShoppingListLine& l) { return l.entry == entry; });
   auto limited = [&](int quantity) { return std::min({quantity, static_cast<int>(e.amount), kMaxQuantity}); };
-  if (line != m_list.end()) {
-    const int quantity = limited(line->quantity + delta);
-    if (quantity <= 0) {
-      m_list.erase(line);
-    } else {
-      line->quantity = static_cast<uint16_t>(quantity);
-    }
-  } else if (delta > 0) {
-    const int quantity = limited(delta);
-    if (quantity > 0) m_list.push_back({0, e.serial, static_cast<uint16_t>(entry), static_cast<uint16_t>(quantity)});
-  }
+  ChangeListLine(m_list, line, delta, true, limited, {0, e.serial, static_cast<uint16_t>(entry), 0});
   listChanged();
 }
 

@@ -354,12 +354,7 @@ void SkillGump::onMouseDown(int px, int py) {
   m_dragging = false;
   m_pressX = m_lastX = px;
   m_pressY = m_lastY = py;
-  if (m_clickState == 1) {
-    m_clickState = 2;
-  } else {
-    m_clickState = 1;
-    m_clickTime = Now();
-  }
+  CountPress(m_clickState, m_clickTime);
   m_hitLine = hitRow(px, py);
   m_hit = Line{};
   if (m_hitLine >= 0) {

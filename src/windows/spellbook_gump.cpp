@@ -74,7 +74,7 @@ void Centre(Gump& g) {
 // ---- the spellbook ----
 
 SpellbookGump::SpellbookGump(int x_, int y_, WorldObject* item)
-    : BookGump(Family{}, x_, y_, item, 2, 1, 1) {
+    : SpreadBookGump(x_, y_, item) {
   m_typeName = "spellbook gump";
   const BookArts arts = ArtsOf(getSchool());
   artId = -1;
@@ -298,25 +298,6 @@ void SpellbookGump::redrawPages() {
   }
 }
 
-void SpellbookGump::draw(const Rect& clip) {
-  SelectBookLayer(*this);
-  BookGump::draw(clip);
-}
-
-bool SpellbookGump::hitTest(int localX, int localY) { return BookPictureHit(*this, localX, localY); }
-
-void SpellbookGump::nextPages() {
-  if (!TurnSpread(current, 2, m_pageCount)) return;
-  redrawPages();
-  playPageSound();
-}
-
-void SpellbookGump::previousPages() {
-  if (!TurnSpread(current, -2, m_pageCount)) return;
-  redrawPages();
-  playPageSound();
-}
-
 void SpellbookGump::onCornerClick(int x_, int y_) {
   if (minimized) return;
   if (getSchool() == 1 && y_ >= kTabY && y_ < kTabY + GumpArtHeight(kTabArt)) {
@@ -383,12 +364,6 @@ void SpellbookGump::onMouseDrag(int x_, int y_) {
   }
   pressed = false;
   m_pressedSpell = -1;
-}
-
-void SpellbookGump::onMouseUp(int x_, int y_) {
-  // A single click turns a page only once the double-click time has passed (the family's tick).
-  endPress(x_, y_);
-  ReleaseCapturedGump(this);
 }
 
 std::u16string SpellbookGump::getTooltipText(int screenX, int screenY) {

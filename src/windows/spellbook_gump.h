@@ -5,26 +5,21 @@
 
 #include <cstdint>
 
-#include "windows/book_gump.h"
+#include "windows/book_spreads.h"
 
 class SpellbookItem;
 
-class SpellbookGump : public BookGump {
+class SpellbookGump : public SpreadBookGump {
  public:
   // (-1, -1) centres the book on the game window.
   SpellbookGump(int x, int y, WorldObject* item);
 
-  void draw(const Rect& clip) override;
-  bool hitTest(int localX, int localY) override;
   void onMouseDown(int x, int y) override;
-  void onMouseUp(int x, int y) override;
   void onMouseDrag(int x, int y) override;
   std::u16string getTooltipText(int screenX, int screenY) override;
   bool acceptsDrop() override { return true; }
   bool isSpellbookGump() const override { return true; }
   void redrawPages() override;
-  void nextPages() override;
-  void previousPages() override;
   void onCornerClick(int x, int y) override;
   void onCornerDoubleClick(int x, int y) override;
 

@@ -572,12 +572,7 @@ void StatusGump::onMouseDown(int lx, int ly) {
   m_leftHeld = true;
   if (g_targeting && g_targetCallback != nullptr) pressedWhileTargeting(mobile());
   bringGroupToFront();
-  if (m_clickState == 1) {
-    m_clickState = 2;
-  } else {
-    m_clickState = 1;
-    m_clickTime = Now();
-  }
+  CountPress(m_clickState, m_clickTime);
   pressX = lx;
   pressY = ly;
 }

@@ -30,13 +30,6 @@ uint32_t Now() { return g_getTickCount ? g_getTickCount() : 0; }
 
 bool LitByTileFlag(const Item* item) { return KZ_IS_VALID(item) && (item->getTileFlags() & kTileLightSource); }
 
-// Takes the mobile out of its cell when it is in one; true when it was.
-bool TakeOut(Mobile* mobile) {
-  if (!mobile->inCell) return false;
-  mobile->removeFromCell();
-  return true;
-}
-
 // The first queued move becomes the mobile's place; the others move up.
 void StartNextMove(Mobile* mobile) {
   const MoveRecord move = mobile->moveQueue[0];
@@ -127,19 +120,19 @@ bool UpdateMobileStep(Mobile* mobile) {
     mobile->lastMoveTime = now;
     if (mobile->inCell) {
       mobile->invalidateLightAndCircle();
-      tookOut = TakeOut(mobile);
+      tookOut = TakeOutOfCell(mobile);
     }
     if (mobile->actionPlaying && RemoveAnimatedObject(mobile, 0)) return false;
     ++mobile->stepCounter;
   } else if (mobile->standing) {
     if (!mobile->warMode && !mobile->actionPlaying) MaybePlayIdleAction(mobile);
     if (KeepsAnimatingWhileStanding(mobile)) {
-      tookOut = TakeOut(mobile);
+      tookOut = TakeOutOfCell(mobile);
       ++mobile->stepCounter;
     }
   } else if (GetElapsedTicks(now, mobile->lastMoveTime) > kStandAfterMs || mobile->graphic == 80 ||
              mobile->graphic == 81) {
-    tookOut = TakeOut(mobile);
+    tookOut = TakeOutOfCell(mobile);
     mobile->standing = 1;
     mobile->stepCounter = 3;
   }

@@ -92,12 +92,19 @@ class WorldObject : public TaggedObject {
 // rectangle is not known.
 Rect CellBoxRect(const WorldObject& object);
 
+// Takes an object out of its cell when it is in one; true when it was (the caller files it again,
+// where it stays in the world).
+inline bool TakeOutOfCell(WorldObject* object) {
+  if (object->inCell == 0) return false;
+  object->removeFromCell();
+  return true;
+}
+
 // Takes an object out of its cell around a change (of its place, picture or step) and files it again
 // when it was in one, so that it is sorted and redrawn as what it has become.
 template <typename Change>
 void ChangeOutOfCell(WorldObject* object, Change change) {
-  const bool wasInCell = object->inCell != 0;
-  if (wasInCell) object->removeFromCell();
+  const bool wasInCell = TakeOutOfCell(object);
   change();
   if (wasInCell) object->addToCell();
 }

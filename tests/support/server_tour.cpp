@@ -25,20 +25,7 @@ constexpr int kDx[8] = {0, 1, 1, 1, 0, -1, -1, -1}, kDy[8] = {-1, -1, 0, 1, 1, 1
 
 // 0x11 version 1 for the player: 70 of 90 hits, strength 45, 25 of 40 mana, 33 of 50 stamina.
 Bytes PlayerStatus() {
-  Bytes m{0x11, 0, 0};
-  Put32(m, S::kPlayer);
-  PutText(m, "Loopling", 30);
-  Put16(m, 70);
-  Put16(m, 90);
-  m.push_back(0);  // may not rename
-  m.push_back(1);  // version
-  m.push_back(0);  // sex
-  for (uint32_t v : {45u, 35u, 30u, 33u, 50u, 25u, 40u}) Put16(m, v);  // str, dex, int, stamina, mana
-  Put32(m, 250);                                                      // gold
-  Put16(m, 14);                                                       // armour
-  Put16(m, 80);                                                       // weight
-  SetLength(m);
-  return m;
+  return StatusMessage(S::kPlayer, "Loopling", {70, 90, 45, 35, 30, 33, 50, 25, 40, 250, 14, 80});
 }
 
 }  // namespace

@@ -174,21 +174,8 @@ constexpr KnownItem kChestItems[] = {{S::kChestItemA, datagen::SceneGraphics::kP
 std::string NameOf(uint32_t serial) { return serial == S::kPlayer ? "Loopling" : WorldExtras::kMobileName; }
 
 // 0x11 version 1 for a mobile: 60 of 80 hits, 20 of 40 mana, 30 of 50 stamina.
-Bytes StatusMessage(uint32_t serial) {
-  Bytes m{0x11, 0, 0};
-  Put32(m, serial);
-  PutName(m, NameOf(serial));
-  Put16(m, 60);
-  Put16(m, 80);
-  m.push_back(0);  // may not rename
-  m.push_back(1);  // version
-  m.push_back(0);  // sex
-  for (uint32_t v : {40u, 35u, 30u, 30u, 50u, 20u, 40u}) Put16(m, v);  // str, dex, int, stamina, mana
-  Put32(m, 120);                                                      // gold
-  Put16(m, 12);                                                       // armour
-  Put16(m, 90);                                                       // weight
-  SetLength(m);
-  return m;
+Bytes MobileStatus(uint32_t serial) {
+  return StatusMessage(serial, NameOf(serial), {60, 80, 40, 35, 30, 30, 50, 20, 40, 120, 12, 90});
 }
 
 // The client's 0x66 as one log line: "book page N: line|line" (or a request for the page).
@@ -415,7 +402,7 @@ std::vector<Bytes> WorldExtras::answer(const Bytes& m, std::string& log) const {
     }
   } else if (m.size() >= 10 && m[0] == 0x34 && m[5] == 4) {
     const uint32_t serial = Get32(m, 6);
-    out.push_back(StatusMessage(serial));
+    out.push_back(MobileStatus(serial));
     out.push_back(AttributesMessage(serial));
     log += "status sent for " + Hex(serial) + " (0x11, 0x2D)\n";
   } else if (m.size() >= 7 && m[0] == 0x98) {

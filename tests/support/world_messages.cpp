@@ -5,19 +5,13 @@
 #include "datagen/scene_graphics.h"
 #include "net/packet_lengths.h"
 #include "support/loopback_server.h"
+#include "support/message_writer.h"
 
 namespace testsupport {
 
 namespace {
 
 void Put8(Bytes& b, uint8_t v) { b.push_back(v); }
-void Put16(Bytes& b, uint16_t v) {
-  b.push_back(static_cast<uint8_t>(v >> 8));
-  b.push_back(static_cast<uint8_t>(v));
-}
-void Put32(Bytes& b, uint32_t v) {
-  for (int i = 3; i >= 0; --i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 
 void PutMobile(Bytes& b, const MobileFields& f) {
   Put32(b, f.serial);
@@ -129,6 +123,23 @@ Bytes LoginConfirmMessage(uint32_t serial, uint16_t body, uint16_t x, uint16_t y
 }
 
 Bytes GlobalLightMessage(uint8_t level) { return {0x4F, level}; }
+
+Bytes StatusMessage(uint32_t serial, const std::string& name, const StatusFigures& f) {
+  Bytes m{0x11, 0, 0};
+  Put32(m, serial);
+  PutText(m, name, 30);
+  Put16(m, f.hits);
+  Put16(m, f.maxHits);
+  m.push_back(0);  // may not rename
+  m.push_back(1);  // version
+  m.push_back(0);  // sex
+  for (uint16_t v : {f.strength, f.dexterity, f.intelligence, f.stamina, f.maxStamina, f.mana, f.maxMana}) Put16(m, v);
+  Put32(m, f.gold);
+  Put16(m, f.armour);
+  Put16(m, f.weight);
+  SetLength(m);
+  return m;
+}
 
 Bytes SoundMessage(uint8_t mode, uint16_t sound, uint16_t x, uint16_t y, int16_t z) {
   Bytes b{0x54, mode};

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "support/bytes.h"
@@ -58,6 +59,14 @@ Bytes ContainerItemMessage(const ContainedItem& item);                          
 Bytes ContainerContentMessage(const std::vector<ContainedItem>& items, int count = -1);  // 0x3C
 Bytes LoginConfirmMessage(uint32_t serial, uint16_t body, uint16_t x, uint16_t y, int16_t z, uint8_t direction);
 Bytes GlobalLightMessage(uint8_t level);                                         // 0x4F
+// 0x11 version 1 of a mobile that may not be renamed, male.
+struct StatusFigures {
+  uint16_t hits, maxHits;
+  uint16_t strength, dexterity, intelligence, stamina, maxStamina, mana, maxMana;
+  uint32_t gold;
+  uint16_t armour, weight;
+};
+Bytes StatusMessage(uint32_t serial, const std::string& name, const StatusFigures& f);
 // 0x54: mode 0 sets the ambient loop, any other mode plays the sound at the position.
 Bytes SoundMessage(uint8_t mode, uint16_t sound, uint16_t x, uint16_t y, int16_t z);
 // 0x6D: the track in the low 12 bits (0xFFF stops), the mode in the high 4.

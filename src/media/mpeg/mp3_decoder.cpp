@@ -124,6 +124,11 @@ int32_t Mp3Decoder::open(const uint8_t* data, size_t size) {
     size_ = data ? size : 0;
     ended_ = false;
     if (readFirstHeader() != 0) return -1;
+    beginStream();
+    return 0;
+}
+
+void Mp3Decoder::beginStream() {
     std::memset(hist16Pairs_, 0, sizeof(hist16Pairs_));
     std::memset(hist16Odd_, 0, sizeof(hist16Odd_));
     silentBlocks_[0] = silentBlocks_[1] = 16;
@@ -131,16 +136,13 @@ int32_t Mp3Decoder::open(const uint8_t* data, size_t size) {
     started_ = false;
     setStreamConstants();
     blockCounter_ = 1;
-    if (layer_ == 3) {
-        frameStart_ = 0;
-        nonzero_[0] = nonzero_[1] = 576;
-        std::memset(overlap_, 0, sizeof(overlap_));
-        // Reopening starts a new stream: whatever the reservoir held belongs to the old one.
-        reservoir_.bits = 0;
-        reservoir_.writeIndex = 0;
-    }
+    frameStart_ = 0;
+    nonzero_[0] = nonzero_[1] = 576;
+    std::memset(overlap_, 0, sizeof(overlap_));
+    // A new stream: whatever the reservoir held belongs to the old one.
+    reservoir_.bits = 0;
+    reservoir_.writeIndex = 0;
     rewind();
-    return 0;
 }
 
 int32_t Mp3Decoder::openFromHeaderWord(uint32_t header, int32_t) {
@@ -150,19 +152,7 @@ int32_t Mp3Decoder::openFromHeaderWord(uint32_t header, int32_t) {
     size_ = 0;
     ended_ = false;
     if (parseHeader(header) != 0) return -1;
-    std::memset(hist16Pairs_, 0, sizeof(hist16Pairs_));
-    std::memset(hist16Odd_, 0, sizeof(hist16Odd_));
-    silentBlocks_[0] = silentBlocks_[1] = 16;
-    std::memset(histFloat_, 0, sizeof(histFloat_));
-    started_ = false;
-    setStreamConstants();
-    blockCounter_ = 1;
-    frameStart_ = 0;
-    reservoir_.bits = 0;
-    reservoir_.writeIndex = 0;
-    nonzero_[0] = nonzero_[1] = 576;
-    std::memset(overlap_, 0, sizeof(overlap_));
-    rewind();
+    beginStream();
     return 0;
 }
 

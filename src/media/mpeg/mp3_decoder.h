@@ -106,6 +106,8 @@ private:
     uint32_t getBits(int n);
     uint32_t peekWord(uint64_t bytePos) const;
     void setStreamConstants();
+    // The stream starts afresh: the synthesis history, the block count and the layer III state.
+    void beginStream();
 
     // Layer III
     int32_t decodeLayer3(int16_t* out);
