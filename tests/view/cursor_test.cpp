@@ -19,11 +19,15 @@
 #include "messages/client_actions.h"
 #include "net/connection.h"
 #include "platform/mouse.h"
+#include "platform/named_object.h"
 #include "platform/presenter.h"
+#include "platform/window.h"
 #include "platform/timer.h"
 #include "settings/client_core.h"
 #include "settings/options.h"
 #include "shell/main_window.h"
+#include "support/temp_dir.h"
+#include "support/window_pixels.h"
 #include "view/cursor.h"
 #include "world/player_mobile.h"
 #include "world/player_state.h"
@@ -530,6 +534,52 @@ TEST_F(CursorTest, TheTimerFlagsAMoveAndTheMainLoopComposesItOverTheLastFrame) {
   OnMouseTimer(7, 1);  // no move, no change: nothing flagged
   PresentPendingCursor();
   EXPECT_EQ(m_presenter->reshows(), 1);
+}
+
+// Through the window itself: the cursor moving alone between frames is shown at once, and stays
+// shown when the next frame (the world unchanged) is the same as what the window shows.
+TEST_F(CursorTest, TheWindowShowsTheCursorMovingAloneBetweenUnchangedFrames) {
+  testsupport::TempDir dir;
+  platform::SetMarkerDirectory(dir.path());
+  ASSERT_TRUE(platform::CreateAppWindow("CursorWindowTest", "cursor window test", kW, kH, false));
+  SetPresenter(platform::CreateWindowPresenter());
+  const ExpectedPicture picture = PictureOfArt(kPeacePointerArt);
+  // The window shows the pattern with the picture's top-left corner at (left, top).
+  auto expectShown = [&](int left, int top, const char* when) {
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        const int px = x - left, py = y - top;
+        uint16_t expected = Pattern(x, y);
+        if (px >= 0 && py >= 0 && px < picture.width && py < picture.height && picture.at(px, py)) {
+          expected = picture.at(px, py);
+        }
+        ASSERT_EQ(testsupport::WindowPixel555(x, y), expected) << when << ": " << x << ", " << y;
+      }
+    }
+  };
+  g_cursorTimerId = 7;
+  PaintFrame();
+  pointAt(50, 60);
+  PresentFrame();
+  expectShown(49, 59, "the first frame");
+  struct Move {
+    int x, y;
+    bool frameAfter;
+  } moves[] = {{300, 200, false}, {300, 200, true}, {51, 61, true}, {600, 440, false}, {50, 60, true}};
+  for (const Move& m : moves) {
+    const int xy[2] = {m.x, m.y};
+    platform::OverrideMouseClientPosition(xy);
+    OnMouseTimer(7, 1);
+    PresentPendingCursor();
+    expectShown(m.x - 1, m.y - 1, "moved");
+    if (m.frameAfter) {
+      PresentFrame();
+      expectShown(m.x - 1, m.y - 1, "the frame after the move");
+    }
+  }
+  SetPresenter(std::make_unique<platform::CapturePresenter>());
+  platform::DestroyAppWindow();
+  platform::SetMarkerDirectory(".");
 }
 
 TEST_F(CursorTest, TheCursorComposedOverAFiveSixFiveFrameIsRepacked) {
