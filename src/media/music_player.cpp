@@ -218,13 +218,40 @@ MusicPlayer::MusicPlayer(platform::AudioMixer* mixer, const std::string& baseDir
     thread_ = std::thread([this] {
       while (running_) {
         updateTracks();
-        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        const std::optional<std::chrono::milliseconds> pause = workerPause();
+        std::unique_lock<std::mutex> hold(wakeLock_);
+        auto woken = [this] { return woken_ || !running_; };
+        if (pause) {
+          wake_.wait_for(hold, *pause, woken);
+        } else {
+          wake_.wait(hold, woken);
+        }
+        woken_ = false;
       }
       std::lock_guard<std::mutex> guard(workerEndLock_);
       workerDone_ = true;
       workerEnded_.notify_all();
     });
   }
+}
+
+std::optional<std::chrono::milliseconds> MusicPlayer::workerPause() {
+  constexpr std::chrono::milliseconds kStep{15};
+  constexpr std::chrono::milliseconds kPlayingOn{100};
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  if (tracks_.empty()) return std::nullopt;
+  for (const auto& track : tracks_) {
+    if (track->state != MusicTrack::kPlaying || track->ending()) return kStep;
+  }
+  return kPlayingOn;
+}
+
+void MusicPlayer::wakeWorker() {
+  {
+    std::lock_guard<std::mutex> hold(wakeLock_);
+    woken_ = true;
+  }
+  wake_.notify_all();
 }
 
 MusicPlayer::~MusicPlayer() {
@@ -262,6 +289,7 @@ MusicTrack* MusicPlayer::startTrack(const std::string& entry, bool isNumberZero)
   }
   currentTrack_ = raw;
   tracks_.push_back(std::move(track));
+  wakeWorker();
   return raw;
 }
 
@@ -273,6 +301,7 @@ void MusicPlayer::stopAll() {
     track->state = MusicTrack::kFadingOut;
   }
   currentTrack_ = nullptr;
+  wakeWorker();
 }
 
 bool MusicPlayer::isPlaying() {
@@ -289,6 +318,7 @@ void MusicPlayer::setVolume(int volume) {
   for (const auto& track : tracks_) {
     if (track->hasBuffer() && track->state == MusicTrack::kPlaying) track->baseVolume = (volume_ * 2500 >> 8) - 2500;
   }
+  wakeWorker();
 }
 
 void MusicPlayer::updateTracks() {
@@ -311,6 +341,7 @@ size_t MusicPlayer::trackCount() {
 
 bool MusicPlayer::shutdown() {
   running_ = false;
+  wakeWorker();
   if (thread_.joinable()) {
     const uint32_t start = g_getTickCount();
     std::unique_lock<std::mutex> wait(workerEndLock_);
