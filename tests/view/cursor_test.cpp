@@ -672,6 +672,63 @@ TEST_F(CursorTest, NothingIsComposedWhileTheMouseThreadIsOffOrTheWindowGoes) {
   g_optMouseThread = 1;
 }
 
+// The real timer with the main loop's passes: while the pointer stays still the timer has nothing to
+// do (and rests), yet each move after it is composed over the frame as the passes come, the cursor
+// kind changing alone is shown too, and the timer ends when stopped while it rests.
+std::atomic<int> g_cursorTicks{0};
+void CountedMouseTimer(uint32_t id, uintptr_t userData) {
+  ++g_cursorTicks;
+  OnMouseTimer(id, userData);
+}
+
+TEST_F(CursorTest, AfterTheStillPointerEachMoveIsShownAsThePassesCome) {
+  PaintFrame();
+  pointAt(50, 60);
+  PresentFrame();
+  {
+    std::lock_guard<std::recursive_mutex> hold(g_presentLock);
+    g_cursorTimerId = platform::StartPeriodicTimer(25, CountedMouseTimer, 1);
+  }
+  // Passes of the main loop until the condition holds; false after a generous limit.
+  auto passUntil = [](auto done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done() && std::chrono::steady_clock::now() < limit) {
+      PresentPendingCursor();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  };
+  const int seenTicks = g_cursorTicks.load();
+  ASSERT_TRUE(passUntil([&] { return g_cursorTicks.load() > seenTicks; }));  // the still pointer's tick
+  const int moves[][2] = {{300, 200}, {301, 200}, {20, 400}};
+  for (const auto& move : moves) {
+    const int reshows = m_presenter->reshows();
+    platform::OverrideMouseClientPosition(move);
+    ASSERT_TRUE(passUntil([&] { return m_presenter->reshows() > reshows; })) << move[0] << ", " << move[1];
+    int hotX = 0, hotY = 0;
+    GetCursorPosition(hotX, hotY);
+    EXPECT_EQ(hotX, move[0]);
+    EXPECT_EQ(hotY, move[1]);
+    const ExpectedPicture picture = PictureOfArt(kPeacePointerArt);
+    for (int y = 0; y < picture.height; ++y) {
+      for (int x = 0; x < picture.width; ++x) {
+        const uint16_t p = picture.at(x, y);
+        ASSERT_EQ(m_presenter->pixel(move[0] - 1 + x, move[1] - 1 + y), p ? p : Pattern(move[0] - 1 + x, move[1] - 1 + y));
+      }
+    }
+    const int ticks = g_cursorTicks.load();
+    ASSERT_TRUE(passUntil([&] { return g_cursorTicks.load() > ticks; }));
+  }
+  // The kind changes with the pointer still (the wait cursor): the new picture is composed.
+  const int reshows = m_presenter->reshows();
+  PushWaitCursor();
+  ASSERT_TRUE(passUntil([&] { return m_presenter->reshows() > reshows; }));
+  EXPECT_EQ(GetCursorPictureIndex(), kWaitCursorKind + kPeaceCursorOffset);
+  PopWaitCursor();
+  StopCursorTimer();
+  EXPECT_EQ(g_cursorTimerId, 0u);
+}
+
 TEST_F(CursorTest, TheTimerAndPresentedFramesTogetherEndWithoutDeadlock) {
   PaintFrame();
   pointAt(10, 10);
