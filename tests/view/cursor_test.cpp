@@ -61,6 +61,13 @@ struct ExpectedPicture {
   uint16_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
+// The pixel x, y of the pattern frame with the picture's top-left corner at (left, top) over it.
+uint16_t PatternWithPicture(const ExpectedPicture& picture, int left, int top, int x, int y) {
+  const int px = x - left, py = y - top;
+  if (px >= 0 && py >= 0 && px < picture.width && py < picture.height && picture.at(px, py)) return picture.at(px, py);
+  return Pattern(x, y);
+}
+
 ExpectedPicture PictureOfArt(int artIndex) {
   const datagen::AsciiArt art = datagen::MakeCursorArt(artIndex).art;
   const std::vector<uint16_t> all = datagen::AsciiArtPixels(art);
@@ -485,12 +492,7 @@ TEST_F(CursorTest, SaveDrawAndRestoreInTheRingBackBuffer) {
     const int left = c.hotX - 1, top = c.hotY - 1;  // the pointer's hot spot is (1, 1)
     for (int y = 0; y < kH; ++y) {
       for (int x = 0; x < kW; ++x) {
-        const int px = x - left, py = y - top;
-        uint16_t expected = Pattern(x, y);
-        if (px >= 0 && py >= 0 && px < picture.width && py < picture.height && picture.at(px, py)) {
-          expected = picture.at(px, py);
-        }
-        ASSERT_EQ(m_presenter->pixel(x, y), expected) << c.name << " at " << x << ", " << y;
+        ASSERT_EQ(m_presenter->pixel(x, y), PatternWithPicture(picture, left, top, x, y)) << c.name << " at " << x << ", " << y;
       }
     }
     ASSERT_EQ(std::vector<uint16_t>(g_backBuffer, g_backBuffer + size), before) << c.name;
@@ -548,12 +550,8 @@ TEST_F(CursorTest, TheWindowShowsTheCursorMovingAloneBetweenUnchangedFrames) {
   auto expectShown = [&](int left, int top, const char* when) {
     for (int y = 0; y < kH; ++y) {
       for (int x = 0; x < kW; ++x) {
-        const int px = x - left, py = y - top;
-        uint16_t expected = Pattern(x, y);
-        if (px >= 0 && py >= 0 && px < picture.width && py < picture.height && picture.at(px, py)) {
-          expected = picture.at(px, py);
-        }
-        ASSERT_EQ(testsupport::WindowPixel555(x, y), expected) << when << ": " << x << ", " << y;
+        ASSERT_EQ(testsupport::WindowPixel555(x, y), PatternWithPicture(picture, left, top, x, y))
+            << when << ": " << x << ", " << y;
       }
     }
   };
@@ -710,10 +708,9 @@ TEST_F(CursorTest, AfterTheStillPointerEachMoveIsShownAsThePassesCome) {
     EXPECT_EQ(hotX, move[0]);
     EXPECT_EQ(hotY, move[1]);
     const ExpectedPicture picture = PictureOfArt(kPeacePointerArt);
-    for (int y = 0; y < picture.height; ++y) {
-      for (int x = 0; x < picture.width; ++x) {
-        const uint16_t p = picture.at(x, y);
-        ASSERT_EQ(m_presenter->pixel(move[0] - 1 + x, move[1] - 1 + y), p ? p : Pattern(move[0] - 1 + x, move[1] - 1 + y));
+    for (int y = move[1] - 1; y < move[1] - 1 + picture.height; ++y) {
+      for (int x = move[0] - 1; x < move[0] - 1 + picture.width; ++x) {
+        ASSERT_EQ(m_presenter->pixel(x, y), PatternWithPicture(picture, move[0] - 1, move[1] - 1, x, y));
       }
     }
     const int ticks = g_cursorTicks.load();
