@@ -159,29 +159,32 @@ bool MusicTrack::update(uint32_t now) {
   const uint32_t mark = static_cast<uint32_t>(writeMark_);
   const uint32_t span = play >= mark ? play - mark : play + kMusicRingBytes - mark;
   if (span > 0) {
+    // Decoded first, then copied into the ring under its lock: the mixer waits only for the copy.
+    decoded_.resize(span);
+    uint32_t done = 0;
+    while (done < span) {
+      uint8_t* at = decoded_.data() + done;
+      int got = ended_ ? 0 : stream_->read(at, static_cast<int>(span - done));
+      if (got == 0 && stream_->loop && !ended_) {
+        stream_->rewind();
+        got = stream_->read(at, static_cast<int>(span - done));
+      }
+      if (got <= 0) {
+        // The stream has ended: silence follows, so the sound still in the ring is heard out.
+        ended_ = true;
+        got = static_cast<int>(span - done);
+        std::memset(at, 0, static_cast<size_t>(got));
+        silenceWritten_ += static_cast<uint32_t>(got);
+      }
+      done += static_cast<uint32_t>(got);
+    }
     uint8_t* pieces[2] = {};
     uint32_t sizes[2] = {};
     if (!buffer_->lock(mark, span, &pieces[0], &sizes[0], &pieces[1], &sizes[1])) return false;
-    for (int k = 0; k < 2; ++k) {
-      uint32_t done = 0;
-      while (pieces[k] != nullptr && done < sizes[k]) {
-        int got = ended_ ? 0 : stream_->read(pieces[k] + done, static_cast<int>(sizes[k] - done));
-        if (got == 0 && stream_->loop && !ended_) {
-          stream_->rewind();
-          got = stream_->read(pieces[k] + done, static_cast<int>(sizes[k] - done));
-        }
-        if (got <= 0) {
-          // The stream has ended: silence follows, so the sound still in the ring is heard out.
-          ended_ = true;
-          got = static_cast<int>(sizes[k] - done);
-          std::memset(pieces[k] + done, 0, static_cast<size_t>(got));
-          silenceWritten_ += static_cast<uint32_t>(got);
-        }
-        done += static_cast<uint32_t>(got);
-        writeMark_ = static_cast<int>((static_cast<uint32_t>(writeMark_) + got) % kMusicRingBytes);
-      }
-    }
+    std::memcpy(pieces[0], decoded_.data(), sizes[0]);
+    if (pieces[1] != nullptr) std::memcpy(pieces[1], decoded_.data() + sizes[0], sizes[1]);
     buffer_->unlock();
+    writeMark_ = static_cast<int>((mark + span) % kMusicRingBytes);
   }
   // A whole ring of silence written behind the end: its last sample has been heard.
   if (ended_ && silenceWritten_ >= kMusicRingBytes) return false;

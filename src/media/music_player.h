@@ -84,6 +84,7 @@ class MusicTrack {
   int writeMark_ = -1;
   bool ended_ = false;
   uint32_t silenceWritten_ = 0;
+  std::vector<uint8_t> decoded_;  // what the next refill puts into the ring
   std::unique_ptr<AudioStream> stream_;
 };
 
