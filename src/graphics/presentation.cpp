@@ -174,6 +174,11 @@ void PresentFrame() {
   if (g_presentOverlay.end) g_presentOverlay.end();
 }
 
+void RefreshPresentedFrame() {
+  std::lock_guard<std::recursive_mutex> lock(g_presentLock);
+  if (g_presenter) g_presenter->refresh();
+}
+
 void InitDirectDrawFullScreen() {
   if (!g_presenter) return;
   const Extent mode = ChooseFullScreenMode();

@@ -32,6 +32,8 @@ extern PresentOverlay g_presentOverlay;
 
 // Presents the back buffer under the present lock, with the software cursor drawn into it.
 void PresentFrame();
+// Shows the frame presented last again whole (the window lost its picture), under the present lock.
+void RefreshPresentedFrame();
 // Enters desktop full screen at "FullScreenRes" (in the world) or 640x480 and rebuilds the back
 // buffer at that size; leaves g_fullScreenActive clear when the window cannot go full screen.
 void InitDirectDrawFullScreen();

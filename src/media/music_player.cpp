@@ -159,29 +159,32 @@ bool MusicTrack::update(uint32_t now) {
   const uint32_t mark = static_cast<uint32_t>(writeMark_);
   const uint32_t span = play >= mark ? play - mark : play + kMusicRingBytes - mark;
   if (span > 0) {
+    // Decoded first, then copied into the ring under its lock: the mixer waits only for the copy.
+    decoded_.resize(span);
+    uint32_t done = 0;
+    while (done < span) {
+      uint8_t* at = decoded_.data() + done;
+      int got = ended_ ? 0 : stream_->read(at, static_cast<int>(span - done));
+      if (got == 0 && stream_->loop && !ended_) {
+        stream_->rewind();
+        got = stream_->read(at, static_cast<int>(span - done));
+      }
+      if (got <= 0) {
+        // The stream has ended: silence follows, so the sound still in the ring is heard out.
+        ended_ = true;
+        got = static_cast<int>(span - done);
+        std::memset(at, 0, static_cast<size_t>(got));
+        silenceWritten_ += static_cast<uint32_t>(got);
+      }
+      done += static_cast<uint32_t>(got);
+    }
     uint8_t* pieces[2] = {};
     uint32_t sizes[2] = {};
     if (!buffer_->lock(mark, span, &pieces[0], &sizes[0], &pieces[1], &sizes[1])) return false;
-    for (int k = 0; k < 2; ++k) {
-      uint32_t done = 0;
-      while (pieces[k] != nullptr && done < sizes[k]) {
-        int got = ended_ ? 0 : stream_->read(pieces[k] + done, static_cast<int>(sizes[k] - done));
-        if (got == 0 && stream_->loop && !ended_) {
-          stream_->rewind();
-          got = stream_->read(pieces[k] + done, static_cast<int>(sizes[k] - done));
-        }
-        if (got <= 0) {
-          // The stream has ended: silence follows, so the sound still in the ring is heard out.
-          ended_ = true;
-          got = static_cast<int>(sizes[k] - done);
-          std::memset(pieces[k] + done, 0, static_cast<size_t>(got));
-          silenceWritten_ += static_cast<uint32_t>(got);
-        }
-        done += static_cast<uint32_t>(got);
-        writeMark_ = static_cast<int>((static_cast<uint32_t>(writeMark_) + got) % kMusicRingBytes);
-      }
-    }
+    std::memcpy(pieces[0], decoded_.data(), sizes[0]);
+    if (pieces[1] != nullptr) std::memcpy(pieces[1], decoded_.data() + sizes[0], sizes[1]);
     buffer_->unlock();
+    writeMark_ = static_cast<int>((mark + span) % kMusicRingBytes);
   }
   // A whole ring of silence written behind the end: its last sample has been heard.
   if (ended_ && silenceWritten_ >= kMusicRingBytes) return false;
@@ -218,13 +221,40 @@ MusicPlayer::MusicPlayer(platform::AudioMixer* mixer, const std::string& baseDir
     thread_ = std::thread([this] {
       while (running_) {
         updateTracks();
-        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        const std::optional<std::chrono::milliseconds> pause = workerPause();
+        std::unique_lock<std::mutex> hold(wakeLock_);
+        auto woken = [this] { return woken_ || !running_; };
+        if (pause) {
+          wake_.wait_for(hold, *pause, woken);
+        } else {
+          wake_.wait(hold, woken);
+        }
+        woken_ = false;
       }
       std::lock_guard<std::mutex> guard(workerEndLock_);
       workerDone_ = true;
       workerEnded_.notify_all();
     });
   }
+}
+
+std::optional<std::chrono::milliseconds> MusicPlayer::workerPause() {
+  constexpr std::chrono::milliseconds kStep{15};
+  constexpr std::chrono::milliseconds kPlayingOn{100};
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  if (tracks_.empty()) return std::nullopt;
+  for (const auto& track : tracks_) {
+    if (track->state != MusicTrack::kPlaying || track->ending()) return kStep;
+  }
+  return kPlayingOn;
+}
+
+void MusicPlayer::wakeWorker() {
+  {
+    std::lock_guard<std::mutex> hold(wakeLock_);
+    woken_ = true;
+  }
+  wake_.notify_all();
 }
 
 MusicPlayer::~MusicPlayer() {
@@ -262,6 +292,7 @@ MusicTrack* MusicPlayer::startTrack(const std::string& entry, bool isNumberZero)
   }
   currentTrack_ = raw;
   tracks_.push_back(std::move(track));
+  wakeWorker();
   return raw;
 }
 
@@ -273,6 +304,7 @@ void MusicPlayer::stopAll() {
     track->state = MusicTrack::kFadingOut;
   }
   currentTrack_ = nullptr;
+  wakeWorker();
 }
 
 bool MusicPlayer::isPlaying() {
@@ -289,6 +321,7 @@ void MusicPlayer::setVolume(int volume) {
   for (const auto& track : tracks_) {
     if (track->hasBuffer() && track->state == MusicTrack::kPlaying) track->baseVolume = (volume_ * 2500 >> 8) - 2500;
   }
+  wakeWorker();
 }
 
 void MusicPlayer::updateTracks() {
@@ -311,6 +344,7 @@ size_t MusicPlayer::trackCount() {
 
 bool MusicPlayer::shutdown() {
   running_ = false;
+  wakeWorker();
   if (thread_.joinable()) {
     const uint32_t start = g_getTickCount();
     std::unique_lock<std::mutex> wait(workerEndLock_);

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,6 +70,8 @@ class MusicTrack {
   // Refills the ring and sets the faded volume; false when the track has ended or faded out and
   // should be removed.
   bool update(uint32_t now);
+  // The stream has run out: silence is being written behind its end.
+  bool ending() const { return ended_; }
 
   std::atomic<int> state{kPlaying};
   std::atomic<uint32_t> stateTime{0xFFFFFFFFu};
@@ -80,6 +84,7 @@ class MusicTrack {
   int writeMark_ = -1;
   bool ended_ = false;
   uint32_t silenceWritten_ = 0;
+  std::vector<uint8_t> decoded_;  // what the next refill puts into the ring
   std::unique_ptr<AudioStream> stream_;
 };
 
@@ -107,6 +112,13 @@ class MusicPlayer {
   size_t trackCount();
 
  private:
+  // How long the worker may wait before the next update: none while nothing plays (it is woken),
+  // a short step while a volume moves or a track ends, a longer one while every track just plays
+  // on (the ring holds far more than that).
+  std::optional<std::chrono::milliseconds> workerPause();
+  // Ends the worker's wait at once: a track started or fades, the volume changed, or shutdown.
+  void wakeWorker();
+
   platform::AudioMixer* mixer_;
   std::string baseDir_;
   std::atomic<bool> running_{true};
@@ -116,6 +128,9 @@ class MusicPlayer {
   std::vector<std::unique_ptr<MusicTrack>> tracks_;
   MusicConfig config_;
   std::thread thread_;
+  std::mutex wakeLock_;
+  std::condition_variable wake_;
+  bool woken_ = false;
   // Set by the worker as it leaves its loop.
   std::mutex workerEndLock_;
   std::condition_variable workerEnded_;

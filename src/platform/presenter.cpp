@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 #include "platform/window.h"
 #include "platform/window_handle.h"
 
@@ -47,13 +49,13 @@ class SdlPresenter : public Presenter {
     }
   }
 
-  // The frame is kept in memory as well as in the texture, so that the cursor can be composed over
-  // it between frames.
+  // The frame shown is kept in memory as well as in the texture, so that the cursor can be composed
+  // over it between frames; a new frame is written beside it and compared with it at endFrame.
   bool beginFrame(int width, int height, PixelLayout layout, FrameSurface& out) override {
     m_shown = false;
     if (width <= 0 || height <= 0 || !ensureRenderer() || !ensureTexture(width, height, layout)) return false;
-    m_frame.resize(static_cast<size_t>(width) * height);
-    out = FrameSurface{m_frame.data(), width, width, height};
+    m_next.resize(static_cast<size_t>(width) * height);
+    out = FrameSurface{m_next.data(), width, width, height};
     m_locked = true;
     return true;
   }
@@ -61,8 +63,32 @@ class SdlPresenter : public Presenter {
   void endFrame() override {
     if (!m_locked) return;
     m_locked = false;
-    SDL_UpdateTexture(m_texture, nullptr, m_frame.data(), m_width * 2);
     m_shown = true;
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(m_window, &windowWidth, &windowHeight);
+    if (windowWidth != m_windowWidth || windowHeight != m_windowHeight) {
+      m_windowWidth = windowWidth;
+      m_windowHeight = windowHeight;
+      m_whole = true;
+    }
+    if (m_whole || m_frame.size() != m_next.size()) {
+      m_frame = m_next;
+      SDL_UpdateTexture(m_texture, nullptr, m_frame.data(), m_width * 2);
+      m_whole = false;
+      show();
+      return;
+    }
+    // Only the band of rows between the first and the last changed one goes to the texture.
+    const size_t rowBytes = static_cast<size_t>(m_width) * 2;
+    auto row = [this](std::vector<uint16_t>& frame, int y) { return frame.data() + static_cast<size_t>(y) * m_width; };
+    int first = 0;
+    while (first < m_height && std::memcmp(row(m_next, first), row(m_frame, first), rowBytes) == 0) ++first;
+    if (first == m_height) return;  // the window shows this frame already
+    int last = m_height - 1;
+    while (last > first && std::memcmp(row(m_next, last), row(m_frame, last), rowBytes) == 0) --last;
+    std::memcpy(row(m_frame, first), row(m_next, first), rowBytes * (last - first + 1));
+    SDL_Rect band{0, first, m_width, last - first + 1};
+    SDL_UpdateTexture(m_texture, &band, row(m_frame, first), m_width * 2);
     show();
   }
 
@@ -86,6 +112,21 @@ class SdlPresenter : public Presenter {
     show();
   }
 
+  // A new texture stands for one the renderer may have lost (a reset device loses them all).
+  void refresh() override {
+    m_whole = true;
+    if (!m_shown || !m_texture || m_frame.size() != static_cast<size_t>(m_width) * m_height) return;
+    SDL_DestroyTexture(m_texture);
+    m_texture = SDL_CreateTexture(m_renderer, SdlFormat(m_layout), SDL_TEXTUREACCESS_STREAMING, m_width, m_height);
+    if (!m_texture) {
+      m_shown = false;
+      return;
+    }
+    SDL_UpdateTexture(m_texture, nullptr, m_frame.data(), m_width * 2);
+    m_whole = false;
+    show();
+  }
+
  private:
   void show() {
     SDL_RenderClear(m_renderer);
@@ -104,6 +145,7 @@ class SdlPresenter : public Presenter {
     // window, which would stand where the windowed one stood instead of covering the display.
     if (!ensureRenderer() || !SetAppWindowFullScreen(on)) return false;
     m_fullScreen = on;
+    m_whole = true;
     if (m_renderer) applyScaling();
     return true;
   }
@@ -133,6 +175,7 @@ class SdlPresenter : public Presenter {
       m_renderer = SDL_CreateRenderer(window, -1, 0);
       if (!m_renderer) return false;
       m_window = window;
+      m_whole = true;
       applyScaling();
     }
     return true;
@@ -155,6 +198,7 @@ class SdlPresenter : public Presenter {
     m_width = width;
     m_height = height;
     m_layout = layout;
+    m_whole = true;
     applyScaling();
     return true;
   }
@@ -168,7 +212,12 @@ class SdlPresenter : public Presenter {
   bool m_fullScreen = false;
   bool m_locked = false;
   bool m_shown = false;
-  std::vector<uint16_t> m_frame;
+  // The next frame is shown whole: nothing of it may be taken as shown already.
+  bool m_whole = true;
+  int m_windowWidth = 0;
+  int m_windowHeight = 0;
+  std::vector<uint16_t> m_frame;  // what the window shows
+  std::vector<uint16_t> m_next;   // the frame between beginFrame and endFrame
 };
 
 }  // namespace

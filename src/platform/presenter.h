@@ -46,9 +46,14 @@ class Presenter {
   // Shows the last frame again after writes inside the rectangles (the software cursor's moves
   // between frames).
   virtual void reshowFrame(const FrameRect*, int) {}
+  // The window lost its picture (uncovered, restored, resized) or the renderer its texture: shows
+  // the last frame again whole, at once; the next frame is shown whole when none was shown yet.
+  virtual void refresh() {}
 };
 
 // The presenter of the application window (CreateAppWindow); frames are skipped while it has none.
+// A frame the same as the one shown is not shown again (the window keeps its picture); only the rows
+// that changed go to the renderer. refresh shows the last frame again whole.
 std::unique_ptr<Presenter> CreateWindowPresenter();
 
 // Keeps every presented frame's pixels in memory.

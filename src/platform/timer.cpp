@@ -14,6 +14,8 @@ struct Timer {
   std::mutex lock;
   std::condition_variable wake;
   bool stop = false;
+  bool rest = false;
+  bool woken = false;
   std::thread thread;
 };
 
@@ -30,6 +32,14 @@ void Run(Timer* timer, uint32_t id, uint32_t periodMs, TimerCallback callback, u
     hold.unlock();
     callback(id, userData);
     hold.lock();
+    if (timer->rest && !timer->woken) {
+      timer->wake.wait(hold, [timer] { return timer->stop || timer->woken; });
+      if (timer->stop) return;
+      // Woken: the next tick comes at once.
+      next = std::chrono::steady_clock::now() - std::chrono::milliseconds(periodMs);
+    }
+    timer->rest = false;
+    timer->woken = false;
   }
 }
 
@@ -62,5 +72,26 @@ void StopPeriodicTimer(uint32_t timerId) {
   timer->wake.notify_all();
   if (timer->thread.joinable()) timer->thread.join();
 }
+
+namespace {
+
+// Sets a flag of a live timer under its lock, waking its thread.
+void Signal(uint32_t timerId, bool Timer::*flag) {
+  std::lock_guard<std::mutex> guard(g_timersLock);
+  auto found = g_timers.find(timerId);
+  if (found == g_timers.end()) return;
+  Timer& timer = *found->second;
+  {
+    std::lock_guard<std::mutex> hold(timer.lock);
+    timer.*flag = true;
+  }
+  timer.wake.notify_all();
+}
+
+}  // namespace
+
+void RestPeriodicTimer(uint32_t timerId) { Signal(timerId, &Timer::rest); }
+
+void WakePeriodicTimer(uint32_t timerId) { Signal(timerId, &Timer::woken); }
 
 }  // namespace platform

@@ -12,5 +12,11 @@ using TimerCallback = void (*)(uint32_t timerId, uintptr_t userData);
 uint32_t StartPeriodicTimer(uint32_t periodMs, TimerCallback callback, uintptr_t userData);
 // Stops the timer and waits for a running callback to return; unknown ids are ignored.
 void StopPeriodicTimer(uint32_t timerId);
+// Called from the timer's own callback: after this call the timer waits without ticking until
+// WakePeriodicTimer (a callback that found nothing to do need not be called again meanwhile).
+void RestPeriodicTimer(uint32_t timerId);
+// Ends a rest (any thread): the callback runs at once, then every periodMs again. A wake that comes
+// while the callback is still running cancels the rest it asks for.
+void WakePeriodicTimer(uint32_t timerId);
 
 }  // namespace platform

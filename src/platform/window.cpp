@@ -112,11 +112,17 @@ void TranslateEvent(const SDL_Event& event) {
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: Push(WindowMessage{Msg::Close}); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: Push(Pointer(Msg::Size, event.window.data1, event.window.data2)); break;
-        case SDL_WINDOWEVENT_EXPOSED: Push(WindowMessage{Msg::Paint}); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED: Push(WindowMessage{Msg::Paint}); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: Push(WindowMessage{Msg::Activate, 1}); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: Push(WindowMessage{Msg::Activate, 0}); break;
         default: break;
       }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      // The renderer lost its textures: the picture is shown again as after an uncovering.
+      Push(WindowMessage{Msg::Paint});
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:

@@ -19,7 +19,7 @@ enum class Msg : uint32_t {
   Destroy,
   Size,           // wParam: 0; x, y: new client width and height
   Activate,       // wParam: 1 active, 0 inactive
-  Paint,
+  Paint,          // the window lost its picture (uncovered, restored, its renderer reset)
   Close,
   Quit,           // wParam: exit code
   KeyDown,        // wParam: virtual key; lParam: key data (platform/keys.h)

@@ -207,7 +207,7 @@ intptr_t HandleWindowMessage(const platform::WindowMessage& message) {
     case Msg::Destroy: OnDestroy(); return 0;
     case Msg::Size: OnSize(message.x, message.y); return 0;
     case Msg::Activate: OnActivate(message); return DefaultWindowProc(message);
-    case Msg::Paint: return 0;
+    case Msg::Paint: RefreshPresentedFrame(); return 0;
     case Msg::Close: OnClose(message); return 0;
     case Msg::KeyDown:
     case Msg::SysKeyDown: return HandleKeyDownMessage(message);

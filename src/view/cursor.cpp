@@ -78,6 +78,9 @@ std::atomic<bool> g_cursorChanged{true};
 std::atomic<bool> g_drawingEnabled{false};
 std::atomic<bool> g_redrawPending{false};
 std::atomic<bool> g_inMouseTimer{false};
+// The timer found the pointer still and the cursor unchanged, and waits until the main loop sees
+// either change.
+std::atomic<bool> g_timerResting{false};
 
 // Position lock.
 int g_pictureX = 0, g_pictureY = 0;
@@ -495,6 +498,7 @@ void InitCursorState() {
   g_waitCursorCount = 0;
   g_drawingEnabled.store(false);
   g_redrawPending.store(false);
+  g_timerResting.store(false);
   {
     std::lock_guard<std::recursive_mutex> position(g_positionLock);
     std::lock_guard<std::recursive_mutex> state(g_stateLock);
@@ -549,6 +553,7 @@ void StopCursorTimer() {
     std::lock_guard<std::recursive_mutex> hold(g_presentLock);
     id = g_cursorTimerId;
     g_cursorTimerId = 0;
+    g_timerResting.store(false);
   }
   if (id) platform::StopPeriodicTimer(id);
 }
@@ -658,6 +663,14 @@ void DrawCursor(bool takePresentLock) {
 }
 
 void PresentPendingCursor() {
+  if (g_timerResting.load()) {
+    int x = 0, y = 0, hotX = 0, hotY = 0;
+    const bool pointer = platform::GetLatestPointerPosition(x, y);
+    GetCursorPosition(hotX, hotY);
+    if (((pointer && (x != hotX || y != hotY)) || g_cursorChanged.load()) && g_timerResting.exchange(false)) {
+      platform::WakePeriodicTimer(g_cursorTimerId);
+    }
+  }
   if (!g_redrawPending.exchange(false)) return;
   DrawCursor(true);
 }
@@ -671,16 +684,27 @@ void OnMouseTimer(uint32_t timerId, uintptr_t userData) {
   if (userData == 1 && !g_inMouseTimer.exchange(true)) {
     std::lock_guard<std::recursive_mutex> present(g_presentLock);
     int x = 0, y = 0;
-    if (timerId != 0 && timerId == g_cursorTimerId && g_drawingEnabled.load() &&
-        platform::GetLatestPointerPosition(x, y)) {
-      std::lock_guard<std::recursive_mutex> position(g_positionLock);
-      int hotX = 0, hotY = 0;
-      HotSpotLocked(hotX, hotY);
-      SelectCursorPicture();
-      if (x != hotX || y != hotY || g_cursorChanged.load()) {
-        StorePositionAndChoose(x, y);
-        g_redrawPending.store(true);
-        platform::WakeMainThread();
+    // Nothing to move: the timer rests until the main loop sees the pointer move or the cursor
+    // change (PresentPendingCursor); the frames choose the picture meanwhile.
+    auto rest = [timerId] {
+      g_timerResting.store(true);
+      platform::RestPeriodicTimer(timerId);
+    };
+    if (timerId != 0 && timerId == g_cursorTimerId && g_drawingEnabled.load()) {
+      if (platform::GetLatestPointerPosition(x, y)) {
+        std::lock_guard<std::recursive_mutex> position(g_positionLock);
+        int hotX = 0, hotY = 0;
+        HotSpotLocked(hotX, hotY);
+        SelectCursorPicture();
+        if (x != hotX || y != hotY || g_cursorChanged.load()) {
+          StorePositionAndChoose(x, y);
+          g_redrawPending.store(true);
+          platform::WakeMainThread();
+        } else {
+          rest();
+        }
+      } else {
+        rest();
       }
     }
     g_inMouseTimer.store(false);
@@ -695,6 +719,8 @@ void BeginCursorPresent() {
   RefreshCursorScene();
   int x = 0, y = 0;
   if (platform::GetMouseClientPosition(x, y)) {
+    // What the timer chooses on each tick while it runs (the war mode, the direction).
+    if (g_timerResting.load()) SelectCursorPicture();
     int hotX = 0, hotY = 0;
     GetCursorPosition(hotX, hotY);
     // The frame about to be shown carries the cursor, so it is not drawn over the old frame first.

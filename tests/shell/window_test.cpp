@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
 #include "graphics/app_window.h"
 #include "graphics/back_buffer.h"
 #include "graphics/dirty_rects.h"
@@ -13,7 +18,9 @@
 #include "settings/options.h"
 #include "shell/main_window.h"
 #include "shell/routing_fixture.h"
+#include "shell/startup.h"
 #include "support/temp_dir.h"
+#include "support/window_pixels.h"
 #include "view/cursor.h"
 #include "view/targeting.h"
 
@@ -162,6 +169,96 @@ TEST_F(RealWindowTest, DestroyIsHandledWhileTheWindowStillExists) {
   EXPECT_TRUE(g_quitQueuedAtWindowEnd);
   EXPECT_FALSE(platform::AppWindowExists());
   EXPECT_EQ(g_mainWindow, 0u);
+}
+
+// Frames into the window through the real presenter; what the window shows is read back from its
+// surface.
+class ShownFrameTest : public RealWindowTest {
+ protected:
+  void SetUp() override {
+    RealWindowTest::SetUp();
+    // Nothing left of the windows of earlier tests (their sizes) reaches this one.
+    platform::WindowMessage earlier;
+    while (platform::PeekWindowMessage(earlier)) {
+    }
+    ASSERT_TRUE(CreateMainWindow("", 1));
+    // What the window's making queued (its sizes) is handled first: a size makes a new back buffer.
+    ASSERT_EQ(DispatchWindowMessages(), std::nullopt);
+    ASSERT_NE(g_backBuffer, nullptr);
+    ASSERT_EQ(g_backBufferSize.width, kW);
+    ASSERT_EQ(g_backBufferSize.height, kH);
+    frame.assign(static_cast<size_t>(kW) * kH, 0);
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) set(x, y, static_cast<uint16_t>((x * 7 + y * 13) & 0x7FFF));
+    }
+  }
+  // The pixel at x, y of the next frame, written where the presentation takes it from.
+  void set(int x, int y, uint16_t color) {
+    frame[static_cast<size_t>(y) * kW + x] = color;
+    g_backBuffer[(WindowRingIndex() + static_cast<int64_t>(y) * kW + x) % RingSize()] = color;
+  }
+  // The first pixel where the window differs from the frame, or "" when it shows the frame.
+  std::string difference() const {
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        const uint16_t shown = testsupport::WindowPixel555(x, y);
+        if (shown != frame[static_cast<size_t>(y) * kW + x]) {
+          return std::to_string(x) + "," + std::to_string(y) + " shows " + std::to_string(shown);
+        }
+      }
+    }
+    return "";
+  }
+  static constexpr int kW = 640, kH = 480;
+  std::vector<uint16_t> frame;
+};
+
+TEST_F(ShownFrameTest, WhatChangesIsShownAndAnUnchangedFrameLeavesTheWindowAlone) {
+  PresentFrame();
+  ASSERT_EQ(difference(), "");
+  struct Case {
+    const char* name;
+    int x, y, width, height;
+  } cases[] = {
+      {"the top row", 0, 0, kW, 1},
+      {"the bottom row", 0, kH - 1, kW, 1},
+      {"the last pixel", kW - 1, kH - 1, 1, 1},
+      {"a band in the middle", 100, 200, 30, 45},
+      {"two places far apart", 3, 5, 1, 1},
+  };
+  uint16_t color = 0x1F;
+  for (const Case& c : cases) {
+    color = static_cast<uint16_t>(color * 3 + 0x421) & 0x7FFF;
+    for (int y = c.y; y < c.y + c.height; ++y) {
+      for (int x = c.x; x < c.x + c.width; ++x) set(x, y, color);
+    }
+    if (c.x == 3) set(kW - 9, kH - 2, color);
+    PresentFrame();
+    EXPECT_EQ(difference(), "") << c.name;
+  }
+  // The window keeps what it shows: the same frame again is not shown again over a spoilt window.
+  testsupport::SpoilWindowPixels(0x000000);
+  PresentFrame();
+  EXPECT_EQ(testsupport::WindowPixel555(kW / 2, kH / 2), 0);
+}
+
+TEST_F(ShownFrameTest, AnUncoveredWindowShowsItsFrameAgain) {
+  PresentFrame();
+  ASSERT_EQ(difference(), "");
+  for (Uint8 event : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_RESTORED}) {
+    testsupport::SpoilWindowPixels(0xFFFFFF);
+    SDL_Event uncovered{};
+    uncovered.type = SDL_WINDOWEVENT;
+    uncovered.window.event = event;
+    uncovered.window.windowID = SDL_GetWindowID(platform::AppSdlWindow());
+    SDL_PushEvent(&uncovered);
+    EXPECT_EQ(DispatchWindowMessages(), std::nullopt);
+    EXPECT_EQ(difference(), "") << static_cast<int>(event);
+  }
+  // The frames after it are shown as before.
+  set(10, 10, 0x7C00);
+  PresentFrame();
+  EXPECT_EQ(difference(), "");
 }
 
 TEST_F(WindowTest, ActivationRestoresThePointerWhileTargeting) {

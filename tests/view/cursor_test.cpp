@@ -19,11 +19,15 @@
 #include "messages/client_actions.h"
 #include "net/connection.h"
 #include "platform/mouse.h"
+#include "platform/named_object.h"
 #include "platform/presenter.h"
+#include "platform/window.h"
 #include "platform/timer.h"
 #include "settings/client_core.h"
 #include "settings/options.h"
 #include "shell/main_window.h"
+#include "support/temp_dir.h"
+#include "support/window_pixels.h"
 #include "view/cursor.h"
 #include "world/player_mobile.h"
 #include "world/player_state.h"
@@ -56,6 +60,13 @@ struct ExpectedPicture {
   std::vector<uint16_t> pixels;
   uint16_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
+
+// The pixel x, y of the pattern frame with the picture's top-left corner at (left, top) over it.
+uint16_t PatternWithPicture(const ExpectedPicture& picture, int left, int top, int x, int y) {
+  const int px = x - left, py = y - top;
+  if (px >= 0 && py >= 0 && px < picture.width && py < picture.height && picture.at(px, py)) return picture.at(px, py);
+  return Pattern(x, y);
+}
 
 ExpectedPicture PictureOfArt(int artIndex) {
   const datagen::AsciiArt art = datagen::MakeCursorArt(artIndex).art;
@@ -481,12 +492,7 @@ TEST_F(CursorTest, SaveDrawAndRestoreInTheRingBackBuffer) {
     const int left = c.hotX - 1, top = c.hotY - 1;  // the pointer's hot spot is (1, 1)
     for (int y = 0; y < kH; ++y) {
       for (int x = 0; x < kW; ++x) {
-        const int px = x - left, py = y - top;
-        uint16_t expected = Pattern(x, y);
-        if (px >= 0 && py >= 0 && px < picture.width && py < picture.height && picture.at(px, py)) {
-          expected = picture.at(px, py);
-        }
-        ASSERT_EQ(m_presenter->pixel(x, y), expected) << c.name << " at " << x << ", " << y;
+        ASSERT_EQ(m_presenter->pixel(x, y), PatternWithPicture(picture, left, top, x, y)) << c.name << " at " << x << ", " << y;
       }
     }
     ASSERT_EQ(std::vector<uint16_t>(g_backBuffer, g_backBuffer + size), before) << c.name;
@@ -530,6 +536,48 @@ TEST_F(CursorTest, TheTimerFlagsAMoveAndTheMainLoopComposesItOverTheLastFrame) {
   OnMouseTimer(7, 1);  // no move, no change: nothing flagged
   PresentPendingCursor();
   EXPECT_EQ(m_presenter->reshows(), 1);
+}
+
+// Through the window itself: the cursor moving alone between frames is shown at once, and stays
+// shown when the next frame (the world unchanged) is the same as what the window shows.
+TEST_F(CursorTest, TheWindowShowsTheCursorMovingAloneBetweenUnchangedFrames) {
+  testsupport::TempDir dir;
+  platform::SetMarkerDirectory(dir.path());
+  ASSERT_TRUE(platform::CreateAppWindow("CursorWindowTest", "cursor window test", kW, kH, false));
+  SetPresenter(platform::CreateWindowPresenter());
+  const ExpectedPicture picture = PictureOfArt(kPeacePointerArt);
+  // The window shows the pattern with the picture's top-left corner at (left, top).
+  auto expectShown = [&](int left, int top, const char* when) {
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        ASSERT_EQ(testsupport::WindowPixel555(x, y), PatternWithPicture(picture, left, top, x, y))
+            << when << ": " << x << ", " << y;
+      }
+    }
+  };
+  g_cursorTimerId = 7;
+  PaintFrame();
+  pointAt(50, 60);
+  PresentFrame();
+  expectShown(49, 59, "the first frame");
+  struct Move {
+    int x, y;
+    bool frameAfter;
+  } moves[] = {{300, 200, false}, {300, 200, true}, {51, 61, true}, {600, 440, false}, {50, 60, true}};
+  for (const Move& m : moves) {
+    const int xy[2] = {m.x, m.y};
+    platform::OverrideMouseClientPosition(xy);
+    OnMouseTimer(7, 1);
+    PresentPendingCursor();
+    expectShown(m.x - 1, m.y - 1, "moved");
+    if (m.frameAfter) {
+      PresentFrame();
+      expectShown(m.x - 1, m.y - 1, "the frame after the move");
+    }
+  }
+  SetPresenter(std::make_unique<platform::CapturePresenter>());
+  platform::DestroyAppWindow();
+  platform::SetMarkerDirectory(".");
 }
 
 TEST_F(CursorTest, TheCursorComposedOverAFiveSixFiveFrameIsRepacked) {
@@ -620,6 +668,62 @@ TEST_F(CursorTest, NothingIsComposedWhileTheMouseThreadIsOffOrTheWindowGoes) {
   ASSERT_NE(picture.at(2, 6), 0);
   EXPECT_EQ(m_presenter->pixel(299 + 2, 199 + 6), picture.at(2, 6));
   g_optMouseThread = 1;
+}
+
+// The real timer with the main loop's passes: while the pointer stays still the timer has nothing to
+// do (and rests), yet each move after it is composed over the frame as the passes come, the cursor
+// kind changing alone is shown too, and the timer ends when stopped while it rests.
+std::atomic<int> g_cursorTicks{0};
+void CountedMouseTimer(uint32_t id, uintptr_t userData) {
+  ++g_cursorTicks;
+  OnMouseTimer(id, userData);
+}
+
+TEST_F(CursorTest, AfterTheStillPointerEachMoveIsShownAsThePassesCome) {
+  PaintFrame();
+  pointAt(50, 60);
+  PresentFrame();
+  {
+    std::lock_guard<std::recursive_mutex> hold(g_presentLock);
+    g_cursorTimerId = platform::StartPeriodicTimer(25, CountedMouseTimer, 1);
+  }
+  // Passes of the main loop until the condition holds; false after a generous limit.
+  auto passUntil = [](auto done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done() && std::chrono::steady_clock::now() < limit) {
+      PresentPendingCursor();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  };
+  const int seenTicks = g_cursorTicks.load();
+  ASSERT_TRUE(passUntil([&] { return g_cursorTicks.load() > seenTicks; }));  // the still pointer's tick
+  const int moves[][2] = {{300, 200}, {301, 200}, {20, 400}};
+  for (const auto& move : moves) {
+    const int reshows = m_presenter->reshows();
+    platform::OverrideMouseClientPosition(move);
+    ASSERT_TRUE(passUntil([&] { return m_presenter->reshows() > reshows; })) << move[0] << ", " << move[1];
+    int hotX = 0, hotY = 0;
+    GetCursorPosition(hotX, hotY);
+    EXPECT_EQ(hotX, move[0]);
+    EXPECT_EQ(hotY, move[1]);
+    const ExpectedPicture picture = PictureOfArt(kPeacePointerArt);
+    for (int y = move[1] - 1; y < move[1] - 1 + picture.height; ++y) {
+      for (int x = move[0] - 1; x < move[0] - 1 + picture.width; ++x) {
+        ASSERT_EQ(m_presenter->pixel(x, y), PatternWithPicture(picture, move[0] - 1, move[1] - 1, x, y));
+      }
+    }
+    const int ticks = g_cursorTicks.load();
+    ASSERT_TRUE(passUntil([&] { return g_cursorTicks.load() > ticks; }));
+  }
+  // The kind changes with the pointer still (the wait cursor): the new picture is composed.
+  const int reshows = m_presenter->reshows();
+  PushWaitCursor();
+  ASSERT_TRUE(passUntil([&] { return m_presenter->reshows() > reshows; }));
+  EXPECT_EQ(GetCursorPictureIndex(), kWaitCursorKind + kPeaceCursorOffset);
+  PopWaitCursor();
+  StopCursorTimer();
+  EXPECT_EQ(g_cursorTimerId, 0u);
 }
 
 TEST_F(CursorTest, TheTimerAndPresentedFramesTogetherEndWithoutDeadlock) {
