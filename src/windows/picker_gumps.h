@@ -68,7 +68,7 @@ class StringPickerGump : public Gump {
   bool hitTest(int x, int y) override;
   void onMouseDown(int x, int y) override;
   void onMouseUp(int x, int y) override;
-  void onRightMouseUp(int x, int y) override { cancel(); }
+  void onRightMouseUp(int, int) override { cancel(); }
   void onChildChanged(Gump* child) override;
 
   void ok();

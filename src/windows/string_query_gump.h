@@ -17,7 +17,7 @@ class StringQueryGump : public Gump {
   void draw(const Rect& clip) override;
   bool hitTest(int x, int y) override;
   void onMouseDown(int x, int y) override;
-  void onMouseUp(int x, int y) override { ReleaseCapturedGump(this); }
+  void onMouseUp(int, int) override { ReleaseCapturedGump(this); }
   void onRightMouseUp(int x, int y) override;
   void onEnter() override { answer(1); }
   void onEscape() override;
