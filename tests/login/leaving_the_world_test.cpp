@@ -3,11 +3,14 @@
 // sequence it started. The messages come through the loopback server and the client's framing.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "datagen/scene_graphics.h"
 #include "gump/gump.h"
+#include "gump/slider_gump.h"
 #include "gump/html_document.h"
 #include "gump/html_text_control.h"
 #include "login/log_out.h"
@@ -19,12 +22,18 @@
 #include "support/loopback_server.h"
 #include "support/net_client.h"
 #include "support/world_model.h"
+#include "support/world_messages.h"
 #include "text/macros.h"
+#include "windows/bulletin_board.h"
+#include "world/object_manager.h"
 
 namespace logintest {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using G = datagen::SceneGraphics;
+
+constexpr uint16_t kPlayerX = 1000, kPlayerY = 1000;
 
 class LeavingTheWorldTest : public ScreenTest {
  protected:
@@ -62,6 +71,12 @@ class LeavingTheWorldTest : public ScreenTest {
     for (const Bytes& m : messages) ASSERT_TRUE(m_server.send(m));
     ASSERT_TRUE(m_server.send({0x73, 0x01}));
     ASSERT_TRUE(testsupport::PollUntil([] { return !testsupport::g_handled.empty(); }));
+  }
+  // The player in its cell, over the scene's tile data, for the windows of the objects around it.
+  void placePlayer() {
+    testsupport::LoadSceneTileData(m_dir.path());
+    testsupport::ResetWorldModel();
+    testsupport::PlacePlayer(kPlayerX, kPlayerY, 0);
   }
   // The log-out to the main menu; the closed windows' memory is freed at the next safe point.
   void logOut() {
@@ -130,6 +145,85 @@ TEST_F(LeavingTheWorldTest, ASequenceLeftOpenEndsWithTheWorld) {
   // Closed: a second close has nothing to end.
   deliver({{0x7B, 0x01}});
   EXPECT_EQ(boxes, std::vector<std::string>{"not sequencing!"});
+}
+
+// A board lists each message it holds once. The message items come from a pool that hands out the
+// items of the last session again after a log-out, and the board's lines take the memory of the lines
+// closed then: a message must not take another's line for its own and go unlisted.
+TEST_F(LeavingTheWorldTest, ABoardAfterALogOutListsEveryMessage) {
+  constexpr int kMessages = 12;
+  auto show = [&](uint32_t board, const std::string& subject) {
+    std::vector<Bytes> messages{
+        testsupport::WorldItemMessage({board, G::kContainer, {}, {}, kPlayerX + 1, kPlayerY, {}, 0, {}, {}}),
+        testsupport::BoardShowMessage(board, "Board")};
+    for (int i = 1; i <= kMessages; ++i)
+      messages.push_back(testsupport::ContainerItemMessage({board + i, 0x0EB0, 0, 1, 10, 10, board, 0}));
+    for (int i = 1; i <= kMessages; ++i)
+      messages.push_back(
+          testsupport::BoardSummaryMessage(board, board + i, 0, "Ann", subject + std::to_string(i), "day 1"));
+    deliver(messages);
+  };
+  // The subjects the board's window lists, by message.
+  auto listed = [](uint32_t board) {
+    std::map<uint32_t, std::string> lines;
+    BulletinBoardGump* window = FindBulletinBoardGump(board);
+    if (window == nullptr) return lines;
+    for (BBLineGump* line : window->lines) {
+      std::string& text = lines[line->messageSerial];
+      for (char16_t c : line->text) text.push_back(static_cast<char>(c));
+    }
+    return lines;
+  };
+  auto expected = [](uint32_t board, const std::string& subject) {
+    std::map<uint32_t, std::string> lines;
+    for (int i = 1; i <= kMessages; ++i) lines[board + i] = "Ann - " + subject + std::to_string(i) + " [day 1]";
+    return lines;
+  };
+  placePlayer();
+  show(0x40000100, "old ");
+  ASSERT_EQ(listed(0x40000100), expected(0x40000100, "old "));
+  logOut();
+  enter();
+  placePlayer();
+  show(0x40000200, "other ");
+  show(0x40000100, "new ");
+  EXPECT_EQ(listed(0x40000200), expected(0x40000200, "other "));
+  EXPECT_EQ(listed(0x40000100), expected(0x40000100, "new "));
+}
+
+// A pile's amount window, closed without an amount, is not what the pile's removal closes: the
+// amount windows opened since on other piles (which take the closed one's memory) stay open.
+TEST_F(LeavingTheWorldTest, APileGoneAfterItsAmountWindowClosedLeavesTheOtherWindows) {
+  constexpr uint32_t kPile = 0x40000300;
+  constexpr int kOthers = 8;
+  placePlayer();
+  auto pile = [](uint32_t serial) {
+    return testsupport::WorldItemMessage({serial, G::kPile, {}, uint16_t{250}, kPlayerX + 1, kPlayerY, {}, 0, {}, {}});
+  };
+  auto amountWindows = [] {
+    int n = 0;
+    for (Gump* g = g_gumpListHead; g; g = g->next) n += dynamic_cast<StackGump*>(g) != nullptr ? 1 : 0;
+    return n;
+  };
+  std::vector<Bytes> piles;
+  for (int i = 0; i <= kOthers; ++i) piles.push_back(pile(kPile + i));
+  deliver(piles);
+  // The player lifts part of the first pile, then empties the amount and presses Enter: nothing lifted.
+  PickUpItem(FindItemBySerial(kPile), 0);
+  ASSERT_EQ(amountWindows(), 1);
+  for (Gump* g = g_gumpListHead; g; g = g->next)
+    if (auto* stack = dynamic_cast<StackGump*>(g)) {
+      for (int key : {8, 8, 8, 13}) stack->onKey(key);
+      break;
+    }
+  FreeDeadGumps();
+  ASSERT_EQ(amountWindows(), 0);
+  for (int i = 1; i <= kOthers; ++i) PickUpItem(FindItemBySerial(kPile + i), 0);
+  ASSERT_EQ(amountWindows(), kOthers);
+  deliver({testsupport::DeleteObjectMessage(kPile)});
+  FreeDeadGumps();
+  EXPECT_EQ(FindItemBySerial(kPile), nullptr);
+  EXPECT_EQ(amountWindows(), kOthers);
 }
 
 }  // namespace
