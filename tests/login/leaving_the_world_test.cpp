@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -224,6 +225,69 @@ TEST_F(LeavingTheWorldTest, APileGoneAfterItsAmountWindowClosedLeavesTheOtherWin
   FreeDeadGumps();
   EXPECT_EQ(FindItemBySerial(kPile), nullptr);
   EXPECT_EQ(amountWindows(), kOthers);
+}
+
+// The windows an object keeps (a container's, a map's) after a log-out closed them: the same
+// windows of other objects opened first take their memory, then the object's own window opens again.
+// Each object has one window, of its kind and its own.
+TEST_F(LeavingTheWorldTest, AnObjectsWindowAfterALogOutIsItsOwn) {
+  struct Case {
+    const char* name;
+    uint16_t graphic;
+    Bytes open;  // the serial at bytes 1-4
+    Gump* (*window)(WorldObject*);
+    bool (*ofKind)(const Gump*);
+  };
+  const Case cases[] = {
+      {"a container", G::kContainer, {0x24, 0, 0, 0, 0, 0x00, 0x3C},
+       [](WorldObject* o) -> Gump* { return o->containerGump; },
+       [](const Gump* g) { return g->isContainerGump(); }},
+      {"a map", G::kMap, {0x90, 0, 0, 0, 0, 0x13, 0x9D, 0x04, 0xB0, 0x05, 0x14, 0x07, 0x08, 0x07, 0x6C, 0x01, 0x2C, 0x00, 0xF0},
+       [](WorldObject* o) -> Gump* { auto* item = dynamic_cast<MapItem*>(o);
+         return item != nullptr ? item->mapGump.get() : nullptr; },
+       [](const Gump* g) { return g->isCourseGump(); }},
+  };
+  constexpr uint32_t kOwn = 0x40000400;
+  constexpr int kOthers = 4;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto open = [&](uint32_t serial) {
+      Bytes message = c.open;
+      for (int i = 0; i < 4; ++i) message[1 + i] = static_cast<uint8_t>(serial >> (24 - 8 * i));
+      const uint16_t x = static_cast<uint16_t>(kPlayerX + 1 + static_cast<int>(serial - kOwn));
+      deliver({testsupport::WorldItemMessage({serial, c.graphic, {}, uint16_t{1}, x, kPlayerY, {}, 0, {}, {}}),
+               message});
+    };
+    auto windowOf = [&](uint32_t serial) -> Gump* {
+      WorldObject* object = FindObjectBySerial(serial);
+      return object != nullptr ? c.window(object) : nullptr;
+    };
+    auto windowsOfKind = [&] {
+      int n = 0;
+      for (Gump* g = g_gumpListHead; g; g = g->next) n += c.ofKind(g) ? 1 : 0;
+      return n;
+    };
+    placePlayer();
+    open(kOwn);
+    ASSERT_NE(windowOf(kOwn), nullptr);
+    logOut();
+    EXPECT_EQ(windowsOfKind(), 0);
+    enter();
+    placePlayer();
+    for (uint32_t s = kOwn + 1; s <= kOwn + kOthers; ++s) open(s);
+    open(kOwn);
+    EXPECT_EQ(windowsOfKind(), kOthers + 1);
+    std::set<Gump*> seen;
+    for (uint32_t s = kOwn; s <= kOwn + kOthers; ++s) {
+      Gump* window = windowOf(s);
+      ASSERT_NE(window, nullptr) << s;
+      EXPECT_TRUE(c.ofKind(window));
+      EXPECT_EQ(window->owner, FindObjectBySerial(s));
+      EXPECT_TRUE(seen.insert(window).second);
+    }
+    logOut();
+    enter();
+  }
 }
 
 }  // namespace
