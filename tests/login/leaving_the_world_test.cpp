@@ -24,6 +24,7 @@
 #include "support/net_client.h"
 #include "support/world_model.h"
 #include "support/world_messages.h"
+#include "text/chat_window.h"
 #include "text/macros.h"
 #include "windows/bulletin_board.h"
 #include "world/object_manager.h"
@@ -288,6 +289,30 @@ TEST_F(LeavingTheWorldTest, AnObjectsWindowAfterALogOutIsItsOwn) {
     logOut();
     enter();
   }
+}
+
+// The chat window the server opened (0xB2 1005) is gone with the log-out: a conference announced
+// before the next one opens reaches no window, and the next window lists only its own conferences.
+TEST_F(LeavingTheWorldTest, TheChatAfterALogOutListsItsOwnConferences) {
+  auto chatWindows = [] {
+    std::vector<ChatWindow*> found;
+    for (Gump* g = g_gumpListHead; g; g = g->next)
+      if (auto* w = dynamic_cast<ChatWindow*>(g)) found.push_back(w);
+    return found;
+  };
+  deliver({testsupport::ChatEventMessage(1005, u"Ann", u""), testsupport::ChatEventMessage(1000, u"Old", u"0")});
+  ASSERT_EQ(chatWindows().size(), 1u);
+  logOut();
+  EXPECT_TRUE(chatWindows().empty());
+  enter();
+  deliver({testsupport::ChatEventMessage(1000, u"Stale", u"0")});
+  EXPECT_TRUE(chatWindows().empty());
+  deliver({testsupport::ChatEventMessage(1005, u"Ann", u""), testsupport::ChatEventMessage(1000, u"Fresh", u"0")});
+  const std::vector<ChatWindow*> windows = chatWindows();
+  ASSERT_EQ(windows.size(), 1u);
+  std::vector<std::u16string> names;
+  for (const auto& [name, password] : windows[0]->conferences) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"New conference...", u"Fresh"}));
 }
 
 }  // namespace
