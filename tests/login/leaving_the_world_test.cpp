@@ -23,10 +23,15 @@
 #include "support/loopback_server.h"
 #include "support/net_client.h"
 #include "support/world_model.h"
+#include "support/messaging_server.h"
 #include "support/world_messages.h"
 #include "text/chat_window.h"
 #include "text/macros.h"
+#include "text/mailbox.h"
+#include "text/messenger.h"
+#include "text/messenger_lists.h"
 #include "windows/bulletin_board.h"
+#include "windows/desktop.h"
 #include "world/object_manager.h"
 
 namespace logintest {
@@ -313,6 +318,50 @@ TEST_F(LeavingTheWorldTest, TheChatAfterALogOutListsItsOwnConferences) {
   std::vector<std::u16string> names;
   for (const auto& [name, password] : windows[0]->conferences) names.push_back(name);
   EXPECT_EQ(names, (std::vector<std::u16string>{u"New conference...", u"Fresh"}));
+}
+
+// The mailbox window (opened with the messenger button) is gone with the log-out: a message list
+// that arrives before the next one opens reaches no window, and the next window shows the next list.
+TEST_F(LeavingTheWorldTest, TheMailboxAfterALogOutShowsItsOwnList) {
+  auto listFor = [](const std::u16string& name) {
+    return u"/s  1\nTo: <42@m> \"" + name + u"\" (x)\r\nFrom: <9@m> \"Ada\" (x)\r\nSubject: hi\r\nRead: 1\r\n";
+  };
+  auto connect = [](testsupport::MessagingServer& server) {
+    const int handle = server.connectClient();
+    ASSERT_GE(handle, 0);
+    g_vurSocket->adoptConnectedHandle(handle);
+  };
+  auto send = [](testsupport::MessagingServer& server, const std::u16string& command) {
+    ASSERT_TRUE(server.sendBytes(testsupport::MessengerCommandBytes(command)));
+    for (int i = 0; i < 5; ++i) PollMessenger();
+  };
+  // The headers the open mailbox lists show.
+  auto shown = [] {
+    std::vector<std::string> headers;
+    for (Gump* g = g_gumpListHead; g; g = g->next)
+      for (Gump* c = g->firstChild; c; c = c->next)
+        if (auto* list = dynamic_cast<MessagesGump*>(c))
+          for (Gump* r : list->rows) headers.push_back(Shown(static_cast<MessengerListRow*>(r)->controls[0]));
+    return headers;
+  };
+  // The messenger's socket as start-up makes it.
+  CreateMessengerSocket();
+  testsupport::MessagingServer first;
+  connect(first);
+  OpenMessengerWindow();
+  send(first, listFor(u"Me"));
+  ASSERT_EQ(shown(), std::vector<std::string>{"1 Message for Me"});
+  logOut();
+  enter();
+  testsupport::MessagingServer second;
+  connect(second);
+  send(second, listFor(u"Old"));
+  EXPECT_TRUE(shown().empty());
+  OpenMessengerWindow();
+  send(second, listFor(u"You"));
+  EXPECT_EQ(shown(), std::vector<std::string>{"1 Message for You"});
+  DestroyMessengerSocket();
+  FreeMailbox();
 }
 
 }  // namespace
