@@ -24,12 +24,15 @@
 #include "support/net_client.h"
 #include "support/world_model.h"
 #include "support/messaging_server.h"
+#include "support/message_writer.h"
+#include "support/world_extras.h"
 #include "support/world_messages.h"
 #include "text/chat_window.h"
 #include "text/macros.h"
 #include "text/mailbox.h"
 #include "text/messenger.h"
 #include "text/messenger_lists.h"
+#include "windows/book_gump.h"
 #include "windows/bulletin_board.h"
 #include "windows/desktop.h"
 #include "world/object_manager.h"
@@ -233,36 +236,56 @@ TEST_F(LeavingTheWorldTest, APileGoneAfterItsAmountWindowClosedLeavesTheOtherWin
   EXPECT_EQ(amountWindows(), kOthers);
 }
 
-// The windows an object keeps (a container's, a map's) after a log-out closed them: the same
-// windows of other objects opened first take their memory, then the object's own window opens again.
-// Each object has one window, of its kind and its own.
+// The windows an object keeps (a container's, a map's, a book's) after a log-out closed them: the
+// same windows of other objects opened first take their memory, then the object's own window opens
+// again. Each object has one window, of its kind and its own, showing its own data.
 TEST_F(LeavingTheWorldTest, AnObjectsWindowAfterALogOutIsItsOwn) {
   struct Case {
     const char* name;
     uint16_t graphic;
-    Bytes open;  // the serial at bytes 1-4
+    Bytes (*open)(uint32_t serial);
     Gump* (*window)(WorldObject*);
-    bool (*ofKind)(const Gump*);
+    bool (*showsItsOwn)(const Gump*, uint32_t serial);
   };
   const Case cases[] = {
-      {"a container", G::kContainer, {0x24, 0, 0, 0, 0, 0x00, 0x3C},
+      {"a container", G::kContainer,
+       [](uint32_t serial) {
+         Bytes m{0x24};
+         testsupport::Put32(m, serial);
+         testsupport::Put16(m, 0x3C);
+         return m;
+       },
        [](WorldObject* o) -> Gump* { return o->containerGump; },
-       [](const Gump* g) { return g->isContainerGump(); }},
-      {"a map", G::kMap, {0x90, 0, 0, 0, 0, 0x13, 0x9D, 0x04, 0xB0, 0x05, 0x14, 0x07, 0x08, 0x07, 0x6C, 0x01, 0x2C, 0x00, 0xF0},
-       [](WorldObject* o) -> Gump* { auto* item = dynamic_cast<MapItem*>(o);
-         return item != nullptr ? item->mapGump.get() : nullptr; },
-       [](const Gump* g) { return g->isCourseGump(); }},
+       [](const Gump* g, uint32_t) { return g->isContainerGump(); }},
+      {"a map", G::kMap,
+       [](uint32_t serial) {
+         Bytes m{0x90};
+         testsupport::Put32(m, serial);
+         for (uint32_t v : {5021u, 1200u, 1300u, 1800u, 1900u, 300u, 240u}) testsupport::Put16(m, v);
+         return m;
+       },
+       [](WorldObject* o) -> Gump* {
+         auto* item = dynamic_cast<MapItem*>(o);
+         return item != nullptr ? item->mapGump.get() : nullptr;
+       },
+       [](const Gump* g, uint32_t) { return g->isCourseGump(); }},
+      {"a book", G::kWritableBook,
+       [](uint32_t serial) { return testsupport::BookHeaderMessage(serial, 4, "Book " + std::to_string(serial), "Ann"); },
+       [](WorldObject* o) -> Gump* { return FindBookGumpOf(o); },
+       [](const Gump* g, uint32_t serial) {
+         if (!g->isBookGump()) return false;
+         const std::u16string& title = static_cast<const BookGump*>(g)->title();
+         return std::string(title.begin(), title.end()) == "Book " + std::to_string(serial);
+       }},
   };
   constexpr uint32_t kOwn = 0x40000400;
   constexpr int kOthers = 4;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto open = [&](uint32_t serial) {
-      Bytes message = c.open;
-      for (int i = 0; i < 4; ++i) message[1 + i] = static_cast<uint8_t>(serial >> (24 - 8 * i));
       const uint16_t x = static_cast<uint16_t>(kPlayerX + 1 + static_cast<int>(serial - kOwn));
       deliver({testsupport::WorldItemMessage({serial, c.graphic, {}, uint16_t{1}, x, kPlayerY, {}, 0, {}, {}}),
-               message});
+               c.open(serial)});
     };
     auto windowOf = [&](uint32_t serial) -> Gump* {
       WorldObject* object = FindObjectBySerial(serial);
@@ -270,7 +293,14 @@ TEST_F(LeavingTheWorldTest, AnObjectsWindowAfterALogOutIsItsOwn) {
     };
     auto windowsOfKind = [&] {
       int n = 0;
-      for (Gump* g = g_gumpListHead; g; g = g->next) n += c.ofKind(g) ? 1 : 0;
+      for (Gump* g = g_gumpListHead; g; g = g->next) {
+        for (uint32_t s = kOwn; s <= kOwn + kOthers; ++s) {
+          if (c.showsItsOwn(g, s)) {
+            ++n;
+            break;
+          }
+        }
+      }
       return n;
     };
     placePlayer();
@@ -287,7 +317,7 @@ TEST_F(LeavingTheWorldTest, AnObjectsWindowAfterALogOutIsItsOwn) {
     for (uint32_t s = kOwn; s <= kOwn + kOthers; ++s) {
       Gump* window = windowOf(s);
       ASSERT_NE(window, nullptr) << s;
-      EXPECT_TRUE(c.ofKind(window));
+      EXPECT_TRUE(c.showsItsOwn(window, s));
       EXPECT_EQ(window->owner, FindObjectBySerial(s));
       EXPECT_TRUE(seen.insert(window).second);
     }
