@@ -1,7 +1,7 @@
 // The messenger connection's receive side: 512 KB of 10-character commands (a full receive buffer)
 // cut into commands and handed on in one step; commands are cut in place and the rest moved once.
-// And the mailbox list redrawn over 1,999 messages in one group, the expanded one (the rows of the
-// visible lines made again, with the data set's Unicode font).
+// And the mailbox list redrawn and drawn over 1,999 messages in one group, the expanded one, and over
+// 100,000 (the rows of the visible lines made again, with the data set's Unicode font).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -43,7 +43,9 @@ void BM_CutFullReceiveBuffer(benchmark::State& state) {
 }
 BENCHMARK(BM_CutFullReceiveBuffer)->Unit(benchmark::kMicrosecond);
 
-void BM_RedrawMailboxList(benchmark::State& state) {
+// The mailbox list over `count` messages in one group, the expanded one, scrolled to its middle (the
+// rows of the visible lines made again and drawn, with the data set's Unicode font).
+void RedrawMailboxList(benchmark::State& state, int count) {
   static std::vector<uint8_t> font = datagen::EncodeUnicodeFont(datagen::SampleUnicodeGlyphs(0));
   for (int f = 0; f < 3; ++f) UseUnicodeFontBytes(f, font.data(), font.size());
   InitGumpSystem();
@@ -56,7 +58,7 @@ void BM_RedrawMailboxList(benchmark::State& state) {
   const int server = platform::SocketAccept(listener, 2000);
   g_vurSocket->adoptConnectedHandle(client);
   g_messengerState = 2;
-  for (int i = 0; i < 1999; ++i) {
+  for (int i = 0; i < count; ++i) {
     MailMessage m;
     m.id = i + 1;
     m.recipientName = u"Loopling";
@@ -70,8 +72,10 @@ void BM_RedrawMailboxList(benchmark::State& state) {
   auto* list = new MessagesGump(window);
   list->select(0, 0);
   list->setBounds(0, 0, 600, 400, -1, -1, -1);
+  list->scrollPosition = count / 2 * 18;
   for (auto _ : state) {
     list->redraw();
+    list->draw(Rect{0, 0, 600, 400});
     FreeDeadGumps();
     benchmark::DoNotOptimize(list->rows.size());
   }
@@ -83,6 +87,14 @@ void BM_RedrawMailboxList(benchmark::State& state) {
   platform::SocketClose(listener);
   FreeUnicodeFonts();
 }
+
+// A full mailbox (the store holds 1,999 messages at most).
+void BM_RedrawMailboxList(benchmark::State& state) { RedrawMailboxList(state, 1999); }
 BENCHMARK(BM_RedrawMailboxList)->Unit(benchmark::kMicrosecond);
+
+// Far more than a server can store: the cost follows the lines in view, not the list.
+void BM_RedrawHugeMailboxList(benchmark::State& state) { RedrawMailboxList(state, 100000); }
+BENCHMARK(BM_RedrawHugeMailboxList)->Unit(benchmark::kMicrosecond);
+
 
 }  // namespace

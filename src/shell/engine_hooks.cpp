@@ -136,8 +136,10 @@ void DestroyLiveGump(Gump* gump) {
 // The stack window of a pile, opened at the pointer.
 Gump* OpenAmountWindow(uint32_t serial) {
   constexpr int kStackWindow = 49;
-  WorldObject* item = FindObjectBySerial(serial);
-  return item != nullptr ? OpenGumpByType(item, kStackWindow, nullptr, 0) : nullptr;
+  Item* item = FindItemBySerial(serial);
+  Gump* window = item != nullptr ? OpenGumpByType(item, kStackWindow, nullptr, 0) : nullptr;
+  if (window != nullptr) item->amountGump = window;
+  return window;
 }
 
 void RenderRadarGump(bool changed) {

@@ -49,12 +49,12 @@ class BarkGump : public Gump {
   bool isRelativeToGameArea() const override { return !inWindow; }
   bool isBarkGump() const override { return true; }
   bool isDisposable() const override { return false; }
-  Gump* anchorGump() const override { return anchor; }
+  Gump* anchorGump() const override { return anchor.get(); }
   const std::string& text() const { return m_text; }
   // The milliseconds since the text appeared passed its duration.
   bool lifetimeOver(uint32_t now) const override { return now - startTime > duration; }
 
-  Gump* anchor = nullptr;  // the window the text stands over, checked before use
+  LiveRef<Gump> anchor;  // the window the text stands over: null once that window is gone
   uint32_t startTime;
   uint32_t duration = 4000;
   uint16_t hue = 0;

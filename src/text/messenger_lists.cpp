@@ -338,6 +338,7 @@ void MessagesGump::redraw() {
 void MessagesGump::rebuildRows() {
   DestroyRows(rows);
   struct Line {
+    int number;
     MessengerListRow::Kind kind;
     int index;
     std::vector<std::u16string> texts;
@@ -345,7 +346,14 @@ void MessagesGump::rebuildRows() {
     bool selected;
     bool expanded;
   };
-  std::vector<Line> lines;
+  // Only the lines in view get their texts; the others are counted, so a full mailbox costs a walk
+  // over its names and nothing more.
+  std::vector<Line> visible;
+  int lineCount = 0;
+  auto inView = [&](int n) {
+    const int lineTop = top - scrollPosition + kLine + kLine * n;
+    return lineTop >= top + kLine && lineTop + kLine <= bottom && visible.size() < 3 * kMaxRows;
+  };
   {
     std::lock_guard<std::mutex> lock(g_messengerLock);
     const int count = static_cast<int>(g_mailbox.size());
@@ -358,38 +366,39 @@ void MessagesGump::rebuildRows() {
         if (head.recipientName.empty() && m.senderName != head.senderName) break;
         ++end;
       }
-      const size_t n = static_cast<size_t>(end - first);
-      std::u16string text = Decimal(n);
-      if (!head.recipientName.empty()) {
-        text += (n == 1 ? u" Message for " : u" Messages for ") + head.recipientName;
-      } else {
-        text += (n == 1 ? u" Message from " : u" Messages from ") + head.senderName;
-      }
-      bool unread = false;
-      for (int i = first; i < end; ++i) unread |= g_mailbox[static_cast<size_t>(i)].read == 0;
       const bool expanded = selectionStart >= first && selectionStart < end;
-      lines.push_back({MessengerListRow::kHeader, first, {text}, unread, false, expanded});
+      if (inView(lineCount)) {
+        const size_t n = static_cast<size_t>(end - first);
+        std::u16string text = Decimal(n);
+        if (!head.recipientName.empty()) {
+          text += (n == 1 ? u" Message for " : u" Messages for ") + head.recipientName;
+        } else {
+          text += (n == 1 ? u" Message from " : u" Messages from ") + head.senderName;
+        }
+        bool unread = false;
+        for (int i = first; i < end; ++i) unread |= g_mailbox[static_cast<size_t>(i)].read == 0;
+        visible.push_back({lineCount, MessengerListRow::kHeader, first, {text}, unread, false, expanded});
+      }
+      ++lineCount;
       if (expanded) {
-        for (int i = first; i < end; ++i) {
+        for (int i = first; i < end; ++i, ++lineCount) {
+          if (!inView(lineCount)) continue;
           const MailMessage& m = g_mailbox[static_cast<size_t>(i)];
           const bool selected = i >= selectionStart && i <= selectionEnd;
-          lines.push_back({MessengerListRow::kMessage, i, {m.senderName, m.subject, m.date}, m.read == 0, selected, false});
+          visible.push_back({lineCount, MessengerListRow::kMessage, i, {m.senderName, m.subject, m.date}, m.read == 0, selected, false});
         }
       }
       first = end;
     }
   }
-  for (size_t n = 0; n < lines.size() && rows.size() < 3 * kMaxRows; ++n) {
-    const int lineTop = top - scrollPosition + kLine + kLine * static_cast<int>(n);
-    if (lineTop < top + kLine || lineTop + kLine > bottom) continue;
-    const Line& line = lines[n];
+  for (const Line& line : visible) {
     auto* row = new MessengerListRow(this, line.kind, line.index, line.texts, line.italic);
     row->selected = line.selected;
     row->expanded = line.expanded;
-    row->place(left, lineTop, right - left, subjectX - left, dateX - left);
+    row->place(left, top - scrollPosition + kLine + kLine * line.number, right - left, subjectX - left, dateX - left);
     rows.push_back(row);
   }
-  const int f = static_cast<int>(lines.size()) * kLine + kLine - (bottom - top);
+  const int f = lineCount * kLine + kLine - (bottom - top);
   scrollExtent = f > 0 ? (f + kLine - 1) / kLine * kLine : 1;
 }
 

@@ -322,7 +322,7 @@ void BulletinBoardGump::onDestroy() {
 BulletinBoardGump* FindBulletinBoardGump(uint32_t boardSerial) {
   WorldObject* board = boardSerial != 0 ? FindObjectBySerial(boardSerial) : nullptr;
   if (board == nullptr || !KZ_IS_VALID(board->containerGump) || !board->containerGump->isBulletinBoardGump()) return nullptr;
-  return static_cast<BulletinBoardGump*>(board->containerGump);
+  return static_cast<BulletinBoardGump*>(board->containerGump.get());
 }
 
 bool IsBulletinBoardWindow(const Gump* window) { return KZ_IS_VALID(window) && window->isBulletinBoardGump(); }

@@ -286,7 +286,7 @@ void ContainerGump::placeItem(Item* item) {
 
 bool ContainerGump::dropItem(int localX, int localY) {
   frameWindow()->bringToFront(0);
-  auto* drag = static_cast<DragGump*>(g_liftedItem.dragGump);
+  auto* drag = static_cast<DragGump*>(g_liftedItem.dragGump.get());
   if (!KZ_IS_VALID(drag)) return false;
   drag->bringToFront(0);
   if (isPartnersOffer()) return false;

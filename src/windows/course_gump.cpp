@@ -399,7 +399,7 @@ void ApplyMapPinEdit(uint32_t mapSerial, int action, int pin, int x, int y) {
   if (item == nullptr || !item->isMap()) return;
   auto* map = static_cast<MapItem*>(item);
   if (!KZ_IS_VALID(map->mapGump) || !map->mapGump->isCourseGump()) return;
-  auto* window = static_cast<CourseGump*>(map->mapGump);
+  auto* window = static_cast<CourseGump*>(map->mapGump.get());
   if (action >= 1 && action <= 5) {
     map->editPins(action, pin, x + kCourseMapLeft, y + kCourseMapTop);
     window->renderMap();

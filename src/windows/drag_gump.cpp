@@ -156,6 +156,7 @@ void SendCarriedItemDrop(uint16_t x, uint16_t y, uint8_t z, uint32_t container) 
 
 DragGump::DragGump() : Gump(0, 0, 0, nullptr, 1, 1, 1) {
   m_typeName = "drag gump";
+  g_liftedItem.dragGump = this;
   const LiftedItem& lifted = g_liftedItem;
   const int g = lifted.displayGraphic != 0 ? lifted.displayGraphic : lifted.graphic;
   std::unique_ptr<Bitmap16> picture;

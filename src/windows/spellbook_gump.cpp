@@ -381,7 +381,7 @@ void OpenSpellbookGump(uint32_t serial) {
   Item* item = FindItemBySerial(serial);
   if (item == nullptr || !item->isSpellbook()) return;
   if (KZ_IS_VALID(item->containerGump) && item->containerGump->isSpellbookGump()) {
-    static_cast<SpellbookGump*>(item->containerGump)->redrawPages();
+    static_cast<SpellbookGump*>(item->containerGump.get())->redrawPages();
     return;
   }
   AddGump(new SpellbookGump(-1, -1, item), nullptr);

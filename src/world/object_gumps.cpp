@@ -29,7 +29,7 @@ void RedrawContainerGump(uint32_t serial) {
 
 Gump* CreateDragGump() { return g_worldHooks.createDragGump ? g_worldHooks.createDragGump() : nullptr; }
 
-void DestroyDragGump(Gump*& drag) {
+void DestroyDragGump(LiveRef<Gump>& drag) {
   Gump* going = drag;
   drag = nullptr;
   if (going != nullptr && g_worldHooks.destroyGump) g_worldHooks.destroyGump(going);

@@ -24,10 +24,11 @@ void RefreshPaperdolls(uint32_t serial);
 // An item came into or left a vendor's stock container: the vendor's open shop checks its bill.
 void NotifyShopItemChanged(uint32_t itemSerial, uint32_t vendorSerial);
 void RedrawContainerGump(uint32_t serial);
-// The window of the item following the cursor after a lift, made from the lifted-item record.
+// The window of the item following the cursor after a lift, made from the lifted-item record; it
+// becomes the record's dragGump.
 Gump* CreateDragGump();
-void DestroyDragGump(Gump*& drag);
-// The amount chooser of a stack.
+void DestroyDragGump(LiveRef<Gump>& drag);
+// The amount chooser of a stack, kept as the stack's amountGump.
 Gump* OpenAmountGump(uint32_t serial);
 // The open radar renders again (see WorldHooks::renderRadar).
 void RenderRadar(bool changed = true);

@@ -567,7 +567,7 @@ void PickUpItem(Item* item, int amount) {
   if (!outer->nearPlayer(3)) return;
   if (amount == 0 && item->amount > 1 && (item->getTileFlags() & kTileStackable)) {
     if (!platform::GetKeyModifiers().shift) {
-      item->amountGump = OpenAmountGump(item->serial);
+      OpenAmountGump(item->serial);
       return;
     }
   }
@@ -602,7 +602,7 @@ void PickUpItem(Item* item, int amount) {
   uint8_t message[16];
   BuildLiftRequest(message, lifted.serial, lifted.amount);
   SendGameMessage(message);
-  lifted.dragGump = CreateDragGump();
+  CreateDragGump();
 }
 
 void ShowStaticName(WorldObject* object) {

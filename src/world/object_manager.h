@@ -78,7 +78,7 @@ struct LiftedItem {
   Serial containerSerial = 0;  // 0 when worn or on the ground
   Serial wearerSerial = 0;     // 0 unless worn
   int layer = 0;
-  Gump* dragGump = nullptr;
+  LiveRef<Gump> dragGump;
 };
 extern LiftedItem g_liftedItem;
 extern int32_t g_itemHeld;

@@ -77,10 +77,10 @@ class WorldObject : public TaggedObject {
   // The server object's serial; 0 for land and statics.
   uint32_t serial = 0;
 
-  // Back-links to the windows that show the object; a gump clears those that point at it when it
-  // goes, so they are either null or live.
-  Gump* gump = nullptr;
-  Gump* containerGump = nullptr;
+  // Back-links to the windows that show the object. A gump clears those that point at it when it
+  // goes; kept with the window's live id, they read as null once that window is gone whoever set them.
+  LiveRef<Gump> gump;
+  LiveRef<Gump> containerGump;
 
  protected:
   // The cell the object is linked into; mobiles stepping between cells override it.

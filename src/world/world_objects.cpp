@@ -61,9 +61,10 @@ auto& StretchedLandTilePool() { return LastingPool<ObjectPool<StretchedLandTile,
 auto& StaticItemPool() { return LastingPool<ObjectPool<StaticItem, 512>>(); }
 auto& ItemPool() { return LastingPool<ObjectPool<Item, 64>>(); }
 
-void DeleteGump(Gump*& gump) {
-  if (g_worldHooks.destroyGump) g_worldHooks.destroyGump(gump);
+void DeleteGump(LiveRef<Gump>& gump) {
+  Gump* going = gump;
   gump = nullptr;
+  if (going != nullptr && g_worldHooks.destroyGump) g_worldHooks.destroyGump(going);
 }
 
 void ChangePersonalLight(int delta) {

@@ -267,10 +267,12 @@ class Item : public StaticItem {
   Item* parent = nullptr;
   Item* serverNext = nullptr;
   Item* serverPrev = nullptr;
-  Gump* detailGump = nullptr;
-  Gump* secondGump = nullptr;
-  Gump* namePlate = nullptr;
-  Gump* amountGump = nullptr;
+  // The windows of the item (status bars, the board's message, the name plate, the amount chooser):
+  // null once the window is gone.
+  LiveRef<Gump> detailGump;
+  LiveRef<Gump> secondGump;
+  LiveRef<Gump> namePlate;
+  LiveRef<Gump> amountGump;
   MultiComponentList* multiComponents = nullptr;
   uint8_t serverFlags = 0;
   uint8_t layer = 0;
@@ -302,7 +304,7 @@ class ContainerItem : public Item {
   bool holds(const Item* item) const { return item->parent == this && (item->listBits & kInContents); }
 
   Item* contents = nullptr;
-  Gump* contentGump = nullptr;
+  LiveRef<Gump> contentGump;
   // Mobiles and corpses: the band objects that redraw the figure's lower part further down the
   // screen (newest first).
   GumpWorldObject* bands = nullptr;
@@ -330,7 +332,7 @@ class MapItem : public Item {
 
   std::unique_ptr<MapPin> pins;
   int pinCount = 0;
-  Gump* mapGump = nullptr;
+  LiveRef<Gump> mapGump;
 };
 
 class Corpse : public ContainerItem {
@@ -459,7 +461,7 @@ class Mobile : public ContainerItem {
   int overheadOffset = 0;
   EffectSequence* attachedSequence = nullptr;
   int animatedMark = -1;
-  Gump* tradeGump = nullptr;
+  LiveRef<Gump> tradeGump;
   int notoriety = 0;
   int deathStarted = 0;
   int hits = 0, hitsMax = 0, mana = 0, manaMax = 0, stamina = 10, staminaMax = 0;

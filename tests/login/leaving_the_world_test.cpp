@@ -3,11 +3,15 @@
 // sequence it started. The messages come through the loopback server and the client's framing.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "datagen/scene_graphics.h"
 #include "gump/gump.h"
+#include "gump/slider_gump.h"
 #include "gump/html_document.h"
 #include "gump/html_text_control.h"
 #include "login/log_out.h"
@@ -19,12 +23,27 @@
 #include "support/loopback_server.h"
 #include "support/net_client.h"
 #include "support/world_model.h"
+#include "support/messaging_server.h"
+#include "support/message_writer.h"
+#include "support/world_extras.h"
+#include "support/world_messages.h"
+#include "text/chat_window.h"
 #include "text/macros.h"
+#include "text/mailbox.h"
+#include "text/messenger.h"
+#include "text/messenger_lists.h"
+#include "windows/book_gump.h"
+#include "windows/bulletin_board.h"
+#include "windows/desktop.h"
+#include "world/object_manager.h"
 
 namespace logintest {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using G = datagen::SceneGraphics;
+
+constexpr uint16_t kPlayerX = 1000, kPlayerY = 1000;
 
 class LeavingTheWorldTest : public ScreenTest {
  protected:
@@ -62,6 +81,12 @@ class LeavingTheWorldTest : public ScreenTest {
     for (const Bytes& m : messages) ASSERT_TRUE(m_server.send(m));
     ASSERT_TRUE(m_server.send({0x73, 0x01}));
     ASSERT_TRUE(testsupport::PollUntil([] { return !testsupport::g_handled.empty(); }));
+  }
+  // The player in its cell, over the scene's tile data, for the windows of the objects around it.
+  void placePlayer() {
+    testsupport::LoadSceneTileData(m_dir.path());
+    testsupport::ResetWorldModel();
+    testsupport::PlacePlayer(kPlayerX, kPlayerY, 0);
   }
   // The log-out to the main menu; the closed windows' memory is freed at the next safe point.
   void logOut() {
@@ -130,6 +155,243 @@ TEST_F(LeavingTheWorldTest, ASequenceLeftOpenEndsWithTheWorld) {
   // Closed: a second close has nothing to end.
   deliver({{0x7B, 0x01}});
   EXPECT_EQ(boxes, std::vector<std::string>{"not sequencing!"});
+}
+
+// A board lists each message it holds once. The message items come from a pool that hands out the
+// items of the last session again after a log-out, and the board's lines take the memory of the lines
+// closed then: a message must not take another's line for its own and go unlisted.
+TEST_F(LeavingTheWorldTest, ABoardAfterALogOutListsEveryMessage) {
+  constexpr int kMessages = 12;
+  auto show = [&](uint32_t board, const std::string& subject) {
+    std::vector<Bytes> messages{
+        testsupport::WorldItemMessage({board, G::kContainer, {}, {}, kPlayerX + 1, kPlayerY, {}, 0, {}, {}}),
+        testsupport::BoardShowMessage(board, "Board")};
+    for (int i = 1; i <= kMessages; ++i)
+      messages.push_back(testsupport::ContainerItemMessage({board + i, 0x0EB0, 0, 1, 10, 10, board, 0}));
+    for (int i = 1; i <= kMessages; ++i)
+      messages.push_back(
+          testsupport::BoardSummaryMessage(board, board + i, 0, "Ann", subject + std::to_string(i), "day 1"));
+    deliver(messages);
+  };
+  // The subjects the board's window lists, by message.
+  auto listed = [](uint32_t board) {
+    std::map<uint32_t, std::string> lines;
+    BulletinBoardGump* window = FindBulletinBoardGump(board);
+    if (window == nullptr) return lines;
+    for (BBLineGump* line : window->lines) {
+      std::string& text = lines[line->messageSerial];
+      for (char16_t c : line->text) text.push_back(static_cast<char>(c));
+    }
+    return lines;
+  };
+  auto expected = [](uint32_t board, const std::string& subject) {
+    std::map<uint32_t, std::string> lines;
+    for (int i = 1; i <= kMessages; ++i) lines[board + i] = "Ann - " + subject + std::to_string(i) + " [day 1]";
+    return lines;
+  };
+  placePlayer();
+  show(0x40000100, "old ");
+  ASSERT_EQ(listed(0x40000100), expected(0x40000100, "old "));
+  logOut();
+  enter();
+  placePlayer();
+  show(0x40000200, "other ");
+  show(0x40000100, "new ");
+  EXPECT_EQ(listed(0x40000200), expected(0x40000200, "other "));
+  EXPECT_EQ(listed(0x40000100), expected(0x40000100, "new "));
+}
+
+// A pile's amount window, closed without an amount, is not what the pile's removal closes: the
+// amount windows opened since on other piles (which take the closed one's memory) stay open.
+TEST_F(LeavingTheWorldTest, APileGoneAfterItsAmountWindowClosedLeavesTheOtherWindows) {
+  constexpr uint32_t kPile = 0x40000300;
+  constexpr int kOthers = 8;
+  placePlayer();
+  auto pile = [](uint32_t serial) {
+    return testsupport::WorldItemMessage({serial, G::kPile, {}, uint16_t{250}, kPlayerX + 1, kPlayerY, {}, 0, {}, {}});
+  };
+  auto amountWindows = [] {
+    int n = 0;
+    for (Gump* g = g_gumpListHead; g; g = g->next) n += dynamic_cast<StackGump*>(g) != nullptr ? 1 : 0;
+    return n;
+  };
+  std::vector<Bytes> piles;
+  for (int i = 0; i <= kOthers; ++i) piles.push_back(pile(kPile + i));
+  deliver(piles);
+  // The player lifts part of the first pile, then empties the amount and presses Enter: nothing lifted.
+  PickUpItem(FindItemBySerial(kPile), 0);
+  ASSERT_EQ(amountWindows(), 1);
+  for (Gump* g = g_gumpListHead; g; g = g->next)
+    if (auto* stack = dynamic_cast<StackGump*>(g)) {
+      for (int key : {8, 8, 8, 13}) stack->onKey(key);
+      break;
+    }
+  FreeDeadGumps();
+  ASSERT_EQ(amountWindows(), 0);
+  for (int i = 1; i <= kOthers; ++i) PickUpItem(FindItemBySerial(kPile + i), 0);
+  ASSERT_EQ(amountWindows(), kOthers);
+  deliver({testsupport::DeleteObjectMessage(kPile)});
+  FreeDeadGumps();
+  EXPECT_EQ(FindItemBySerial(kPile), nullptr);
+  EXPECT_EQ(amountWindows(), kOthers);
+}
+
+// The windows an object keeps (a container's, a map's, a book's) after a log-out closed them: the
+// same windows of other objects opened first take their memory, then the object's own window opens
+// again. Each object has one window, of its kind and its own, showing its own data.
+TEST_F(LeavingTheWorldTest, AnObjectsWindowAfterALogOutIsItsOwn) {
+  struct Case {
+    const char* name;
+    uint16_t graphic;
+    Bytes (*open)(uint32_t serial);
+    Gump* (*window)(WorldObject*);
+    bool (*showsItsOwn)(const Gump*, uint32_t serial);
+  };
+  const Case cases[] = {
+      {"a container", G::kContainer,
+       [](uint32_t serial) {
+         Bytes m{0x24};
+         testsupport::Put32(m, serial);
+         testsupport::Put16(m, 0x3C);
+         return m;
+       },
+       [](WorldObject* o) -> Gump* { return o->containerGump; },
+       [](const Gump* g, uint32_t) { return g->isContainerGump(); }},
+      {"a map", G::kMap,
+       [](uint32_t serial) {
+         Bytes m{0x90};
+         testsupport::Put32(m, serial);
+         for (uint32_t v : {5021u, 1200u, 1300u, 1800u, 1900u, 300u, 240u}) testsupport::Put16(m, v);
+         return m;
+       },
+       [](WorldObject* o) -> Gump* {
+         auto* item = dynamic_cast<MapItem*>(o);
+         return item != nullptr ? item->mapGump.get() : nullptr;
+       },
+       [](const Gump* g, uint32_t) { return g->isCourseGump(); }},
+      {"a book", G::kWritableBook,
+       [](uint32_t serial) { return testsupport::BookHeaderMessage(serial, 4, "Book " + std::to_string(serial), "Ann"); },
+       [](WorldObject* o) -> Gump* { return FindBookGumpOf(o); },
+       [](const Gump* g, uint32_t serial) {
+         if (!g->isBookGump()) return false;
+         const std::u16string& title = static_cast<const BookGump*>(g)->title();
+         return std::string(title.begin(), title.end()) == "Book " + std::to_string(serial);
+       }},
+  };
+  constexpr uint32_t kOwn = 0x40000400;
+  constexpr int kOthers = 4;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto open = [&](uint32_t serial) {
+      const uint16_t x = static_cast<uint16_t>(kPlayerX + 1 + static_cast<int>(serial - kOwn));
+      deliver({testsupport::WorldItemMessage({serial, c.graphic, {}, uint16_t{1}, x, kPlayerY, {}, 0, {}, {}}),
+               c.open(serial)});
+    };
+    auto windowOf = [&](uint32_t serial) -> Gump* {
+      WorldObject* object = FindObjectBySerial(serial);
+      return object != nullptr ? c.window(object) : nullptr;
+    };
+    auto windowsOfKind = [&] {
+      int n = 0;
+      for (Gump* g = g_gumpListHead; g; g = g->next) {
+        for (uint32_t s = kOwn; s <= kOwn + kOthers; ++s) {
+          if (c.showsItsOwn(g, s)) {
+            ++n;
+            break;
+          }
+        }
+      }
+      return n;
+    };
+    placePlayer();
+    open(kOwn);
+    ASSERT_NE(windowOf(kOwn), nullptr);
+    logOut();
+    EXPECT_EQ(windowsOfKind(), 0);
+    enter();
+    placePlayer();
+    for (uint32_t s = kOwn + 1; s <= kOwn + kOthers; ++s) open(s);
+    open(kOwn);
+    EXPECT_EQ(windowsOfKind(), kOthers + 1);
+    std::set<Gump*> seen;
+    for (uint32_t s = kOwn; s <= kOwn + kOthers; ++s) {
+      Gump* window = windowOf(s);
+      ASSERT_NE(window, nullptr) << s;
+      EXPECT_TRUE(c.showsItsOwn(window, s));
+      EXPECT_EQ(window->owner, FindObjectBySerial(s));
+      EXPECT_TRUE(seen.insert(window).second);
+    }
+    logOut();
+    enter();
+  }
+}
+
+// The chat window the server opened (0xB2 1005) is gone with the log-out: a conference announced
+// before the next one opens reaches no window, and the next window lists only its own conferences.
+TEST_F(LeavingTheWorldTest, TheChatAfterALogOutListsItsOwnConferences) {
+  auto chatWindows = [] {
+    std::vector<ChatWindow*> found;
+    for (Gump* g = g_gumpListHead; g; g = g->next)
+      if (auto* w = dynamic_cast<ChatWindow*>(g)) found.push_back(w);
+    return found;
+  };
+  deliver({testsupport::ChatEventMessage(1005, u"Ann", u""), testsupport::ChatEventMessage(1000, u"Old", u"0")});
+  ASSERT_EQ(chatWindows().size(), 1u);
+  logOut();
+  EXPECT_TRUE(chatWindows().empty());
+  enter();
+  deliver({testsupport::ChatEventMessage(1000, u"Stale", u"0")});
+  EXPECT_TRUE(chatWindows().empty());
+  deliver({testsupport::ChatEventMessage(1005, u"Ann", u""), testsupport::ChatEventMessage(1000, u"Fresh", u"0")});
+  const std::vector<ChatWindow*> windows = chatWindows();
+  ASSERT_EQ(windows.size(), 1u);
+  std::vector<std::u16string> names;
+  for (const auto& [name, password] : windows[0]->conferences) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"New conference...", u"Fresh"}));
+}
+
+// The mailbox window (opened with the messenger button) is gone with the log-out: a message list
+// that arrives before the next one opens reaches no window, and the next window shows the next list.
+TEST_F(LeavingTheWorldTest, TheMailboxAfterALogOutShowsItsOwnList) {
+  auto listFor = [](const std::u16string& name) {
+    return u"/s  1\nTo: <42@m> \"" + name + u"\" (x)\r\nFrom: <9@m> \"Ada\" (x)\r\nSubject: hi\r\nRead: 1\r\n";
+  };
+  auto connect = [](testsupport::MessagingServer& server) {
+    const int handle = server.connectClient();
+    ASSERT_GE(handle, 0);
+    g_vurSocket->adoptConnectedHandle(handle);
+  };
+  auto send = [](testsupport::MessagingServer& server, const std::u16string& command) {
+    ASSERT_TRUE(server.sendBytes(testsupport::MessengerCommandBytes(command)));
+    for (int i = 0; i < 5; ++i) PollMessenger();
+  };
+  // The headers the open mailbox lists show.
+  auto shown = [] {
+    std::vector<std::string> headers;
+    for (Gump* g = g_gumpListHead; g; g = g->next)
+      for (Gump* c = g->firstChild; c; c = c->next)
+        if (auto* list = dynamic_cast<MessagesGump*>(c))
+          for (Gump* r : list->rows) headers.push_back(Shown(static_cast<MessengerListRow*>(r)->controls[0]));
+    return headers;
+  };
+  // The messenger's socket as start-up makes it.
+  CreateMessengerSocket();
+  testsupport::MessagingServer first;
+  connect(first);
+  OpenMessengerWindow();
+  send(first, listFor(u"Me"));
+  ASSERT_EQ(shown(), std::vector<std::string>{"1 Message for Me"});
+  logOut();
+  enter();
+  testsupport::MessagingServer second;
+  connect(second);
+  send(second, listFor(u"Old"));
+  EXPECT_TRUE(shown().empty());
+  OpenMessengerWindow();
+  send(second, listFor(u"You"));
+  EXPECT_EQ(shown(), std::vector<std::string>{"1 Message for You"});
+  DestroyMessengerSocket();
+  FreeMailbox();
 }
 
 }  // namespace

@@ -127,22 +127,6 @@ Bytes MobileMenu() {
   return GeneralInfoMessage(0x14, body);
 }
 
-// 0xD4: a book that holds all its pages and may be written.
-Bytes BookHeaderMessage(uint32_t serial, uint16_t pages, const std::string& title, const std::string& author) {
-  Bytes m{0xD4, 0, 0};
-  Put32(m, serial);
-  m.push_back(1);
-  m.push_back(1);
-  Put16(m, pages);
-  for (const std::string* text : {&title, &author}) {
-    Put16(m, static_cast<uint32_t>(text->size() + 1));
-    m.insert(m.end(), text->begin(), text->end());
-    m.push_back(0);
-  }
-  SetLength(m);
-  return m;
-}
-
 struct BookPageText {
   uint16_t number;
   std::vector<std::string> lines;
@@ -218,6 +202,22 @@ Bytes LabelMessage(uint32_t serial, const std::string& text) {
 }
 
 }  // namespace
+
+// 0xD4: a book that holds all its pages and may be written.
+Bytes BookHeaderMessage(uint32_t serial, uint16_t pages, const std::string& title, const std::string& author) {
+  Bytes m{0xD4, 0, 0};
+  Put32(m, serial);
+  m.push_back(1);
+  m.push_back(1);
+  Put16(m, pages);
+  for (const std::string* text : {&title, &author}) {
+    Put16(m, static_cast<uint32_t>(text->size() + 1));
+    m.insert(m.end(), text->begin(), text->end());
+    m.push_back(0);
+  }
+  SetLength(m);
+  return m;
+}
 
 Bytes PropertyRevisionMessage(uint32_t serial, uint32_t revision) {
   Bytes m{0xDC};

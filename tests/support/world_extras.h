@@ -61,6 +61,8 @@ class WorldExtras {
   std::vector<Bytes> answer(const Bytes& message, std::string& log) const;
 };
 
+// Server 0xD4: a book that holds all its pages and may be written, with its title and author.
+Bytes BookHeaderMessage(uint32_t serial, uint16_t pages, const std::string& title, const std::string& author);
 // Server 0xDC {serial, revision}.
 Bytes PropertyRevisionMessage(uint32_t serial, uint32_t revision);
 // Server 0xD6: a list of {cliloc, UTF-16LE argument} lines.

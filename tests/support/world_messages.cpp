@@ -59,6 +59,30 @@ Bytes DeleteObjectMessage(uint32_t serial) {
   return b;
 }
 
+Bytes BoardShowMessage(uint32_t board, const std::string& name) {
+  Bytes b{0x71, 0, 0, 0};
+  Put32(b, board);
+  for (size_t i = 0; i < 30; ++i) Put8(b, i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
+  b[1] = static_cast<uint8_t>(b.size() >> 8);
+  b[2] = static_cast<uint8_t>(b.size());
+  return b;
+}
+
+Bytes BoardSummaryMessage(uint32_t board, uint32_t message, uint32_t parent, const std::string& poster,
+                          const std::string& subject, const std::string& time) {
+  Bytes b{0x71, 0, 0, 1};
+  Put32(b, board);
+  Put32(b, message);
+  Put32(b, parent);
+  for (const std::string* text : {&poster, &subject, &time}) {
+    Put8(b, static_cast<uint8_t>(text->size()));
+    b.insert(b.end(), text->begin(), text->end());
+  }
+  b[1] = static_cast<uint8_t>(b.size() >> 8);
+  b[2] = static_cast<uint8_t>(b.size());
+  return b;
+}
+
 Bytes MobileUpdateMessage(const MobileFields& f) {
   Bytes b{0x77};
   PutMobile(b, f);

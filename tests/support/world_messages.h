@@ -50,6 +50,11 @@ struct MobileFields {
 
 Bytes WorldItemMessage(const WorldItemFields& f);                                // 0x1A
 Bytes DeleteObjectMessage(uint32_t serial);                                      // 0x1D
+// 0x71 0: the board's window opens under its name (30 bytes).
+Bytes BoardShowMessage(uint32_t board, const std::string& name);
+// 0x71 1: a message's summary (texts with a length byte).
+Bytes BoardSummaryMessage(uint32_t board, uint32_t message, uint32_t parent, const std::string& poster,
+                          const std::string& subject, const std::string& time);
 Bytes MobileUpdateMessage(const MobileFields& f);                                // 0x77
 Bytes MobileIncomingMessage(const MobileFields& f, const std::vector<WornItem>& worn);  // 0x78
 Bytes EquipItemMessage(uint32_t item, uint16_t graphic, uint8_t increment, uint8_t layer, uint32_t wearer,

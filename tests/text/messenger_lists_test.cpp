@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 
+#include "graphics/back_buffer.h"
+#include "gump/gump_layer.h"
 #include "gump/html_document.h"
 #include "gump/html_text_control.h"
 #include "platform/keys.h"
@@ -242,3 +246,53 @@ TEST_F(MessengerListsTest, TheAddressListShowsNotesOfUnmarkedEntries) {
 }
 
 }  // namespace
+
+// Whatever the mailbox holds, the list makes and draws the lines in view alone: scrolled one line
+// down (the group's header out of view), 50,000 messages of one group show in the text area the
+// pixels the first 40 of them show alone, with one row per line in view.
+TEST_F(MessengerListsTest, AHugeMailboxShowsTheLinesInViewAsASmallOneDoes) {
+  connect();
+  g_messengerState = 2;
+  struct Shown {
+    std::vector<uint16_t> pixels;
+    size_t rows = 0;
+    size_t linesInView = 0;
+    size_t width = 0;
+  };
+  auto show = [&](int count) {
+    FreeMailbox();
+    for (int i = 0; i < count; ++i) g_mailbox.push_back(Mail(i + 1, "Zed", "Ada", "subject " + std::to_string(i), i % 2));
+    MessagesGump* list = messages();
+    // Selected, the lines are drawn inverted: the text shows on the screen as dark on light.
+    list->select(0, 39);
+    list->redraw();
+    list->onScrollBarStep(1, list->bar);
+    std::fill(g_backBuffer, g_backBufferEnd, uint16_t{0x0001});
+    RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, false);
+    int ax = 0, ay = 0;
+    GetGumpAbsolutePosition(list, ax, ay);
+    Shown shown;
+    for (int y = ay + list->top + 18; y < ay + list->bottom; ++y)
+      for (int x = ax + list->left; x < ax + list->right; ++x)
+        shown.pixels.push_back(g_backBuffer[static_cast<size_t>(y) * g_backBufferSize.width + x]);
+    shown.rows = list->rows.size();
+    shown.width = static_cast<size_t>(list->right - list->left);
+    shown.linesInView = static_cast<size_t>((list->bottom - list->top - 18) / 18);
+    DestroyGump(list);
+    FreeDeadGumps();
+    return shown;
+  };
+  const Shown few = show(40);
+  const Shown many = show(50000);
+  EXPECT_EQ(many.rows, many.linesInView);
+  EXPECT_EQ(many.rows, few.rows);
+  // The lines in view carry text: more colours than the background and the selection.
+  // Every line in view carries text over its own background (the colour most of its band has).
+  const size_t width = few.width;
+  for (size_t line = 0; line < few.linesInView; ++line) {
+    std::map<uint16_t, size_t> colours;
+    for (size_t i = line * 18 * width; i < (line + 1) * 18 * width; ++i) ++colours[few.pixels[i]];
+    EXPECT_GE(colours.size(), 2u) << "line " << line;
+  }
+  EXPECT_TRUE(many.pixels == few.pixels);
+}

@@ -12,6 +12,7 @@
 #include "gump/thumb_gump.h"
 #include "gump/unicode_input_control.h"
 #include "support/bytes.h"
+#include "support/world_messages.h"
 #include "windows/book_fixture.h"
 #include "windows/bulletin_board.h"
 #include "world/object_manager.h"
@@ -44,25 +45,11 @@ Bytes Finish(Bytes b) {
   return b;
 }
 
-Bytes ShowBoard(uint32_t board, const std::string& name) {
-  Bytes b{0x71, 0, 0, 0};
-  Put32(b, board);
-  std::string field = name;
-  field.resize(30, '\0');
-  b.insert(b.end(), field.begin(), field.end());
-  return Finish(b);
-}
+Bytes ShowBoard(uint32_t board, const std::string& name) { return testsupport::BoardShowMessage(board, name); }
 
 Bytes Summary(uint32_t board, uint32_t message, uint32_t parent, const std::string& poster, const std::string& subject,
               const std::string& time) {
-  Bytes b{0x71, 0, 0, 1};
-  Put32(b, board);
-  Put32(b, message);
-  Put32(b, parent);
-  PutText(b, poster);
-  PutText(b, subject);
-  PutText(b, time);
-  return Finish(b);
+  return testsupport::BoardSummaryMessage(board, message, parent, poster, subject, time);
 }
 
 // Body lines are sent with their NUL, as a server does; `raw` lines go as given.

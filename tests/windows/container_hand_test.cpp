@@ -77,7 +77,7 @@ TEST_F(BackpackHandTest, AMobilesFigureTakesItsHueWithoutTheHighBits) {
   };
   for (const Case& c : {Case{0x8021, false}, Case{0x4021, true}}) {
     AddItemToContainer(0x00000705, 2, 0, 1, 130, 130, kPack, c.hue);  // body 2: a figurine
-    ContainerGump* window = static_cast<ContainerGump*>(find(kPack)->containerGump);
+    ContainerGump* window = static_cast<ContainerGump*>(find(kPack)->containerGump.get());
     window->redraw({0, 0, 200, 170});
     const Bitmap16& shown = *window->currentBitmap();
     const uint16_t figure = shown.pixels[size_t(135) * shown.width + 135];

@@ -80,7 +80,7 @@ class CourseTest : public BookTest {
   MapItem* map() { return static_cast<MapItem*>(find(kMap)); }
   CourseGump* course() {
     MapItem* m = map();
-    return m != nullptr && m->mapGump != nullptr ? static_cast<CourseGump*>(m->mapGump) : nullptr;
+    return m != nullptr && m->mapGump != nullptr ? static_cast<CourseGump*>(m->mapGump.get()) : nullptr;
   }
   std::vector<std::pair<int, int>> pins() {
     std::vector<std::pair<int, int>> out;

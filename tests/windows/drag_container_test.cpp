@@ -95,7 +95,7 @@ class DragContainerTest : public worldtest::WorldTest {
   DragGump* lift(Item* item) {
     PickUpItem(item, 0);
     sent.clear();
-    return static_cast<DragGump*>(g_liftedItem.dragGump);
+    return static_cast<DragGump*>(g_liftedItem.dragGump.get());
   }
   // The window of a backpack (art 60) beside the player, 200 x 200 with no art served.
   ContainerGump* openPack(uint32_t serial) {

@@ -344,7 +344,7 @@ TEST_F(PaperdollTest, AWearableCarriedOverAnEmptyLayerIsPreviewedAndWornOnReleas
     PaperdollGump* p = open(kOther);
     ASSERT_NE(p, nullptr);
     PickUpItem(groundItem(0x40000700, G::kShirt), 0);
-    auto* drag = static_cast<DragGump*>(g_liftedItem.dragGump);
+    auto* drag = static_cast<DragGump*>(g_liftedItem.dragGump.get());
     ASSERT_NE(drag, nullptr);
     sent.clear();
     // The pointer over the figure, where the shirt's art covers it.

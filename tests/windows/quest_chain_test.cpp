@@ -118,7 +118,7 @@ TEST_F(QuestChainTest, TheArrowsClickLeadsThroughEveryDialogToTheCourse) {
   MapItem* map = static_cast<MapItem*>(FindItemBySerial(QuestChain::kMap));
   ASSERT_NE(map, nullptr);
   ASSERT_NE(map->mapGump, nullptr);
-  auto* course = static_cast<CourseGump*>(map->mapGump);
+  auto* course = static_cast<CourseGump*>(map->mapGump.get());
   EXPECT_TRUE(course->plotting);
   EXPECT_EQ(map->pinCount, 3);
   clickAt(course, 250, 200);

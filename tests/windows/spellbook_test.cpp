@@ -65,7 +65,7 @@ class SpellbookTest : public BookTest {
     item->spells = std::move(spells);
     handle({0x24, 0x40, 0, 0x03, 0x00, 0xFF, 0xFF});
     sent.clear();
-    return static_cast<SpellbookGump*>(item->containerGump);
+    return static_cast<SpellbookGump*>(item->containerGump.get());
   }
   int lineY(int row) const {
     int w = 0, h = 0, b = 0;
@@ -230,7 +230,7 @@ TEST_F(SpellbookTest, ASpellPageShowsWhatItsSchoolNeeds) {
     ASSERT_NE(spell, 0) << c.school;
     item->spells = {spell};
     handle({0x24, 0x40, 0, 0x03, 0x00, 0xFF, 0xFF});
-    auto* book = static_cast<SpellbookGump*>(item->containerGump);
+    auto* book = static_cast<SpellbookGump*>(item->containerGump.get());
     ASSERT_NE(book, nullptr);
     clickAt(book, 60, lineY(0));
     ASSERT_GT(book->currentPage(), book->indexPageCount()) << c.school;

@@ -48,7 +48,7 @@ TEST_F(StackLiftTest, TheChosenAmountIsLifted) {
     Item* pile = groundItem(0x40000700, G::kPile, 1, 0, 250);
     PickUpItem(pile, 0);
     ASSERT_NE(pile->amountGump, nullptr);
-    auto* stack = static_cast<StackGump*>(pile->amountGump);
+    auto* stack = static_cast<StackGump*>(pile->amountGump.get());
     EXPECT_TRUE(sent.empty());
     if (c.itemGoes) pile->release();
     for (char key : c.keys) stack->onKey(key == '\b' ? 8 : key == '\r' ? 13 : key);
