@@ -53,7 +53,7 @@ bool OpenAudioDevice() {
   want.freq = static_cast<int>(kAudioOutputRate);
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  want.samples = kAudioPeriodFrames;
+  want.samples = 512;
   want.callback = Callback;
   // The mixer exists before the callback can run; the device converts if the hardware differs.
   SDL_AudioSpec have{};

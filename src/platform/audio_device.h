@@ -19,7 +19,7 @@ AudioMixer* SystemAudioMixer();
 // A device driven by hand: each pull mixes that many frames, as one callback of the real device would.
 class FakeAudioDevice {
  public:
-  explicit FakeAudioDevice(uint32_t periodFrames = kAudioPeriodFrames) : mixer_(kAudioOutputRate, periodFrames) {}
+  explicit FakeAudioDevice(uint32_t periodFrames = 512) : mixer_(kAudioOutputRate, periodFrames) {}
   AudioMixer& mixer() { return mixer_; }
   std::vector<int16_t> pull(uint32_t frames) {
     std::vector<int16_t> out(size_t(frames) * 2);

@@ -13,9 +13,6 @@
 namespace platform {
 
 constexpr uint32_t kAudioOutputRate = 44100;
-// Frames the device takes at a time: about 23 ms, under half a step of the game's clock, which is
-// the finest a sound is ever started or moved at; a shorter period only wakes the mixer more often.
-constexpr uint32_t kAudioPeriodFrames = 1024;
 // Volumes and pans are hundredths of a decibel: volume 0 is full, -10000 silence; a pan below 0 lowers
 // the right channel by its size, above 0 the left.
 constexpr int32_t kSilentVolume = -10000;
@@ -87,7 +84,7 @@ class SoundRing {
 
 class AudioMixer {
  public:
-  explicit AudioMixer(uint32_t outputRate = kAudioOutputRate, uint32_t periodFrames = kAudioPeriodFrames);
+  explicit AudioMixer(uint32_t outputRate = kAudioOutputRate, uint32_t periodFrames = 512);
   ~AudioMixer();
   AudioMixer(const AudioMixer&) = delete;
   AudioMixer& operator=(const AudioMixer&) = delete;
