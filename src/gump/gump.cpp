@@ -562,3 +562,14 @@ void CountPress(int& clickState, uint32_t& pressTime) {
     pressTime = g_getTickCount ? g_getTickCount() : 0;
   }
 }
+
+bool CountPressInTime(int& clickState, uint32_t& pressTime) {
+  const uint32_t now = g_getTickCount ? g_getTickCount() : 0;
+  if (clickState == 1 && now - pressTime <= GetDoubleClickTime()) {
+    clickState = 2;
+    return false;
+  }
+  clickState = 1;
+  pressTime = now;
+  return true;
+}

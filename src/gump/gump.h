@@ -311,3 +311,6 @@ uint32_t GetDoubleClickTime();
 // Counts a press of the button on a gump: a press while the first one's wait is on (clickState 1) is
 // the second of a double click (2); any other starts the wait anew (1, from now).
 void CountPress(int& clickState, uint32_t& pressTime);
+// The same where nothing ends the wait: a press is the second only within the double-click time of
+// the first. True when the press starts a new wait.
+bool CountPressInTime(int& clickState, uint32_t& pressTime);

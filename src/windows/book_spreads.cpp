@@ -96,3 +96,29 @@ void SpreadBookGump::previousPages() {
   redrawPages();
   playPageSound();
 }
+
+bool SpreadBookGump::cornerTurns(int x, int y) {
+  const BookCorner corner = BookCornerAt(x, y);
+  if (corner == BookCorner::Back) {
+    previousPages();
+  } else if (corner == BookCorner::Forward) {
+    nextPages();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool SpreadBookGump::cornerTurnsToEnd(int x, int y, int lastPage) {
+  const BookCorner corner = BookCornerAt(x, y);
+  if (corner == BookCorner::Back && current > 1) {
+    current = 1;
+  } else if (corner == BookCorner::Forward) {
+    current = lastPage;
+  } else {
+    return false;
+  }
+  redrawPages();
+  playPageSound();
+  return true;
+}

@@ -19,6 +19,11 @@ class SpreadBookGump : public BookGump {
 
  protected:
   SpreadBookGump(int x, int y, WorldObject* owner) : BookGump(Family{}, x, y, owner, 2, 1, 1) {}
+  // A click on a corner turns one spread back or forward; false where it fell on neither.
+  bool cornerTurns(int x, int y);
+  // A double click on the back corner turns to the first spread (from any other), on the forward one
+  // to the spread that starts at `lastPage`; false where it is for the book's own action.
+  bool cornerTurnsToEnd(int x, int y, int lastPage);
 };
 
 // The corner of a spread under a local point.

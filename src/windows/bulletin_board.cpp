@@ -86,12 +86,7 @@ bool BBLineGump::hitTest(int px, int py) { return active && px >= 0 && py >= 0 &
 void BBLineGump::onMouseDown(int px, int py) {
   if (BulletinBoardGump* b = board()) b->bringToFront(0);
   m_pressed = 1;
-  const uint32_t now = g_getTickCount();
-  if (m_clickState == 1 && now - m_pressTime <= GetDoubleClickTime()) {
-    m_clickState = 2;
-  } else {
-    m_clickState = 1;
-    m_pressTime = now;
+  if (CountPressInTime(m_clickState, m_pressTime)) {
     m_pressX = px;
     m_pressY = py;
   }

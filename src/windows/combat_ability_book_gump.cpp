@@ -149,13 +149,8 @@ void CombatAbilityBookGump::redrawPages() {
 }
 
 void CombatAbilityBookGump::onCornerClick(int x_, int y_) {
-  if (minimized) return;
-  const BookCorner corner = BookCornerAt(x_, y_);
-  if (corner == BookCorner::Back) {
-    previousPages();
-  } else if (corner == BookCorner::Forward) {
-    nextPages();
-  } else if (const int ability = abilityLineAt(x_, y_); ability > 0) {
+  if (minimized || cornerTurns(x_, y_)) return;
+  if (const int ability = abilityLineAt(x_, y_); ability > 0) {
     current = 2 * ability + 5;
     redrawPages();
   }
@@ -166,19 +161,10 @@ void CombatAbilityBookGump::onCornerDoubleClick(int x_, int y_) {
     RestoreMinimizedGump(this);
     return;
   }
-  const BookCorner corner = BookCornerAt(x_, y_);
-  if (corner == BookCorner::Back && current > 1) {
-    current = 1;
-  } else if (corner == BookCorner::Forward) {
-    current = kPages - 1;
-  } else {
-    const int slot = slotAt(x_, y_);
-    if (slot == 1) ToggleAbility(GetCurrentPrimaryAbility());
-    if (slot == 2) ToggleAbility(GetCurrentSecondaryAbility());
-    return;
-  }
-  redrawPages();
-  playPageSound();
+  if (cornerTurnsToEnd(x_, y_, kPages - 1)) return;
+  const int slot = slotAt(x_, y_);
+  if (slot == 1) ToggleAbility(GetCurrentPrimaryAbility());
+  if (slot == 2) ToggleAbility(GetCurrentSecondaryAbility());
 }
 
 void CombatAbilityBookGump::onMouseDown(int x_, int y_) {

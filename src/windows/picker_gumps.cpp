@@ -191,13 +191,7 @@ bool ObjPickerGump::hitTest(int px, int py) { return HitsOwnPicture(*this, px, p
 
 void ObjPickerGump::onMouseDown(int px, int py) {
   m_press.down(*this, px, py);
-  const uint32_t now = g_getTickCount();
-  if (m_clickState == 1 && now - m_pressTime <= GetDoubleClickTime()) {
-    m_clickState = 2;
-  } else {
-    m_clickState = 1;
-    m_pressTime = now;
-  }
+  CountPressInTime(m_clickState, m_pressTime);
 }
 
 void ObjPickerGump::onMouseUp(int px, int py) {

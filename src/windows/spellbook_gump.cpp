@@ -309,12 +309,8 @@ void SpellbookGump::onCornerClick(int x_, int y_) {
       }
     }
   }
-  const BookCorner corner = BookCornerAt(x_, y_);
-  if (corner == BookCorner::Back) {
-    previousPages();
-  } else if (corner == BookCorner::Forward) {
-    nextPages();
-  } else if (current <= indexPageCount()) {
+  if (cornerTurns(x_, y_)) return;
+  if (current <= indexPageCount()) {
     const int id = indexLineAt(x_, y_);
     const SpellbookItem* b = book();
     if (id < 0 || b == nullptr) return;
@@ -333,21 +329,12 @@ void SpellbookGump::onCornerDoubleClick(int x_, int y_) {
     RestoreMinimizedGump(this);
     return;
   }
-  const BookCorner corner = BookCornerAt(x_, y_);
-  if (corner == BookCorner::Back && current > 1) {
-    current = 1;
-  } else if (corner == BookCorner::Forward) {
-    current = std::max(MakeOdd(m_pageCount), 1);
-  } else {
-    const int id = spellAt(x_, y_, true);
-    if (id < 0) return;
-    SendCastSpell(static_cast<uint32_t>(id), 0, true);
-    MinimizeGump(this);
-    redrawPages();
-    return;
-  }
+  if (cornerTurnsToEnd(x_, y_, std::max(MakeOdd(m_pageCount), 1))) return;
+  const int id = spellAt(x_, y_, true);
+  if (id < 0) return;
+  SendCastSpell(static_cast<uint32_t>(id), 0, true);
+  MinimizeGump(this);
   redrawPages();
-  playPageSound();
 }
 
 void SpellbookGump::onMouseDown(int x_, int y_) {
