@@ -13,7 +13,7 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 fi
 # The loopback login and game server the generated login.cfg points at, stopped with the script.
-build/tests/kz-testserver 7775 --panel --ping-echo --tips --tour &
+build/tests/kz-testserver 7775 --panel --ping-echo --tour &
 server_pid=$!
 trap 'kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true' EXIT
 build/kz -r build/data "$@"
