@@ -21,7 +21,9 @@ constexpr uint32_t kMusicFeature = 0x08;
 constexpr int kFadeHalfMilliseconds = 1000;
 constexpr uint32_t kWorkerEndWaitMilliseconds = 5000;
 MusicPlayer* g_musicPlayer = nullptr;
-std::vector<MusicPlayer*> g_abandonedPlayers;
+// Players whose worker did not end in time: kept, never freed, and never destroyed at exit either,
+// since the worker may still be using its player then.
+std::vector<MusicPlayer*>& g_abandonedPlayers = *new std::vector<MusicPlayer*>;
 
 bool IsLineBlank(unsigned char c) { return c <= ' ' || c == 0x7F; }
 

@@ -3,6 +3,7 @@
 
 #include "base/validity.h"
 #include "datagen/tiledata.h"
+#include "gump/gump.h"
 #include "settings/client_core.h"
 #include "support/base_dir.h"
 #include "support/overhead_texts.h"
@@ -48,6 +49,9 @@ void ClearWorldModel() {
   g_partyList.reset();
   g_personalLightLevel = 0;
   g_playerSerial = 0;
+  // Windows the world's objects closed (a carried item's drag window among them) are freed here, as
+  // the main loop's pass would.
+  FreeDeadGumps();
 }
 
 void ResetWorldModel() {
