@@ -12,8 +12,10 @@ build/tools/kz-datagen build/data
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 fi
-# The loopback login and game server the generated login.cfg points at, stopped with the script.
-build/tests/kz-testserver 7775 --panel --ping-echo --tour &
+# The loopback login and game server the generated login.cfg points at, stopped with the script. It
+# logs every step and message to a file, leaving the terminal to the client.
+build/tests/kz-testserver 7775 --panel --ping-echo --tour > build/kz-testserver.log 2>&1 &
 server_pid=$!
+echo "kz-testserver runs on 127.0.0.1:7775; its log: build/kz-testserver.log"
 trap 'kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true' EXIT
 build/kz -r build/data "$@"

@@ -75,7 +75,7 @@ class SdlPresenter : public Presenter {
       m_frame = m_next;
       SDL_UpdateTexture(m_texture, nullptr, m_frame.data(), m_width * 2);
       m_whole = false;
-      show();
+      showWhole();
       return;
     }
     // Only the band of rows between the first and the last changed one goes to the texture.
@@ -89,7 +89,7 @@ class SdlPresenter : public Presenter {
     std::memcpy(row(m_frame, first), row(m_next, first), rowBytes * (last - first + 1));
     SDL_Rect band{0, first, m_width, last - first + 1};
     SDL_UpdateTexture(m_texture, &band, row(m_frame, first), m_width * 2);
-    show();
+    showAreas(&band, 1);
   }
 
   bool lastFrame(FrameSurface& out, PixelLayout& layout) override {
@@ -101,15 +101,22 @@ class SdlPresenter : public Presenter {
 
   void reshowFrame(const FrameRect* rects, int count) override {
     if (!m_shown || !m_texture) return;
-    for (int i = 0; i < count; ++i) {
+    SDL_Rect areas[kMostAreas];
+    int shown = 0;
+    for (int i = 0; i < count && shown < kMostAreas; ++i) {
       const FrameRect& r = rects[i];
       if (r.width <= 0 || r.height <= 0 || r.x < 0 || r.y < 0 || r.x + r.width > m_width || r.y + r.height > m_height) {
         continue;
       }
-      SDL_Rect area{r.x, r.y, r.width, r.height};
+      SDL_Rect& area = areas[shown++];
+      area = SDL_Rect{r.x, r.y, r.width, r.height};
       SDL_UpdateTexture(m_texture, &area, m_frame.data() + static_cast<size_t>(r.y) * m_width + r.x, m_width * 2);
     }
-    show();
+    if (shown < count) {
+      showWhole();
+    } else if (shown) {
+      showAreas(areas, shown);
+    }
   }
 
   // A new texture stands for one the renderer may have lost (a reset device loses them all).
@@ -124,11 +131,13 @@ class SdlPresenter : public Presenter {
     }
     SDL_UpdateTexture(m_texture, nullptr, m_frame.data(), m_width * 2);
     m_whole = false;
-    show();
+    showWhole();
   }
 
  private:
-  void show() {
+  static constexpr int kMostAreas = 4;
+
+  void showWhole() {
     SDL_RenderClear(m_renderer);
     if (m_fullScreen) {
       SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
@@ -137,6 +146,19 @@ class SdlPresenter : public Presenter {
       SDL_RenderCopy(m_renderer, m_texture, nullptr, &place);
     }
     SDL_RenderPresent(m_renderer);
+  }
+
+  // In a window the frame stands pixel for pixel on the window's own surface, which keeps what was
+  // drawn on it: only the changed areas are drawn and sent to the display. Scaled to a full screen,
+  // the frame is drawn whole.
+  void showAreas(const SDL_Rect* areas, int count) {
+    if (m_fullScreen || !m_software) {
+      showWhole();
+      return;
+    }
+    for (int i = 0; i < count; ++i) SDL_RenderCopy(m_renderer, m_texture, &areas[i], &areas[i]);
+    SDL_RenderFlush(m_renderer);
+    if (SDL_UpdateWindowSurfaceRects(m_window, areas, count) != 0) SDL_RenderPresent(m_renderer);
   }
 
  public:
@@ -172,8 +194,15 @@ class SdlPresenter : public Presenter {
     if (window != m_window) release();
     if (!window) return false;
     if (!m_renderer) {
-      m_renderer = SDL_CreateRenderer(window, -1, 0);
+      // The frame is drawn on the CPU already; drawing it through a 3D device (a software one, as
+      // often as not) to copy a few changed rows would redraw the whole window at each of them.
+      // The window's surface is the system's own image of the window, not a texture of a 3D device.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      m_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+      if (!m_renderer) m_renderer = SDL_CreateRenderer(window, -1, 0);
       if (!m_renderer) return false;
+      SDL_RendererInfo info{};
+      m_software = SDL_GetRendererInfo(m_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
       m_window = window;
       m_whole = true;
       applyScaling();
@@ -210,6 +239,7 @@ class SdlPresenter : public Presenter {
   int m_height = 0;
   PixelLayout m_layout = PixelLayout::Rgb555;
   bool m_fullScreen = false;
+  bool m_software = false;
   bool m_locked = false;
   bool m_shown = false;
   // The next frame is shown whole: nothing of it may be taken as shown already.

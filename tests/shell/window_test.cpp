@@ -240,6 +240,12 @@ TEST_F(ShownFrameTest, WhatChangesIsShownAndAnUnchangedFrameLeavesTheWindowAlone
   testsupport::SpoilWindowPixels(0x000000);
   PresentFrame();
   EXPECT_EQ(testsupport::WindowPixel555(kW / 2, kH / 2), 0);
+  // A small change is drawn alone: the rest of the window is left as it stands.
+  set(kW / 2, 40, 0x03E0);
+  PresentFrame();
+  EXPECT_EQ(testsupport::WindowPixel555(kW / 2, 40), 0x03E0);
+  EXPECT_EQ(testsupport::WindowPixel555(kW / 2, kH / 2), 0);
+  EXPECT_EQ(testsupport::WindowPixel555(kW / 2, 41), 0);
 }
 
 TEST_F(ShownFrameTest, AnUncoveredWindowShowsItsFrameAgain) {
