@@ -46,7 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A step: the clock moves by the first byte (times 40 ms), then a datagram of the next byte's
     // length (at most 64) follows.
     g_now += uint32_t{data[at++]} * 40;
-    const size_t length = at < size ? std::min<size_t>(data[at++] % 65, size - at) : 0;
+    size_t length = 0;
+    if (at < size) {
+      const size_t asked = data[at++] % 65;
+      length = std::min(asked, size - at);
+    }
     if (length > 0) platform::SocketSendTo(setup.sender, data + at, length, kLoopback, setup.port);
     at += length;
     pinger.poll();

@@ -29,7 +29,6 @@ bool g_recreatingOverheadTexts = false;
 
 namespace {
 
-constexpr int kSystemWrap = 320;
 constexpr int kSystemRowAbove = 45;
 constexpr int kUnicodeSystemRowAbove = 48;
 constexpr int kLineHeight = 15;

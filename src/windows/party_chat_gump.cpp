@@ -12,7 +12,7 @@ LiveRef<PartyChatGump> g_partyChatGump;
 
 namespace {
 
-constexpr int kStripArt = 2700, kSideArt = 2701, kCloseArt = 2703, kArrowArt = 252;
+constexpr int kStripArt = 2700, kSideArt = 2701, kCloseArt = 2703;
 constexpr int kLogCapacity = 128;
 
 

@@ -129,7 +129,7 @@ void ProfileGump::layout() {
     const int profileTop = separator + 44;
     std::u16string shownProfile = profileText;
     std::u16string shownFixed = fixedText;
-    if (editing) (editable ? shownProfile : shownFixed).insert(std::min(caret, editTarget().size()), u"_");
+    if (editing) (editable ? shownProfile : shownFixed).insert(std::min(caret, editTarget().size()), 1, u'_');
     DrawUnicodeTextWrapped(b.pixels.data(), width - 90, b.width, shownProfile.c_str(), 40, profileTop, kTextColour,
                            textClip, 0);
     int bottom = profileTop + WrappedHeight(shownProfile, width - 90);

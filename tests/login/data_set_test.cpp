@@ -205,7 +205,7 @@ class ContrastTest : public ArtWalkTest {
       for (int y = top; y < bottom; ++y) {
         for (int x = left; x < right; ++x) {
           if (pixel(x, y) != ink) continue;
-          for (const auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+          for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
             if (pixel(x + dx, y + dy) != ink) ++around[pixel(x + dx, y + dy)];
           }
         }

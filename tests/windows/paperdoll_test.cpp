@@ -31,7 +31,7 @@ using G = datagen::SceneGraphics;
 using testsupport::Bytes;
 using testsupport::kTestPlayerSerial;
 
-constexpr uint32_t kShirt = 0x40000501, kHelm = 0x40000502, kBackpack = 0x40000503;
+constexpr uint32_t kShirt = 0x40000501, kHelm = 0x40000502;
 constexpr uint32_t kOther = 0x00000077, kOtherShirt = 0x40000601;
 // Paperdoll arts of the scene's shirt (animation 463) and helm (475).
 constexpr int kShirtArt = 50463, kHelmArt = 50475;

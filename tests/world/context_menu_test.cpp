@@ -22,7 +22,7 @@ constexpr uint32_t kVendor = 0x00000222;
 
 struct Row {
   uint16_t tag, offset, flags;
-  std::vector<uint16_t> extras;  // in wire order
+  std::vector<uint16_t> extras = {};  // in wire order
 };
 
 Bytes Menu(uint32_t serial, const std::vector<Row>& rows, int count = -1) {
@@ -170,7 +170,9 @@ TEST_F(ContextMenuTest, AClickOnARowSendsItsTagAndAnythingElseOnlyCloses) {
     menu()->onMouseUp(c.x, c.y);
     EXPECT_EQ(menu(), nullptr) << c.name;
     ASSERT_EQ(sent.size(), c.tag < 0 ? 1u : 2u) << c.name;  // the request, then the choice
-    if (c.tag >= 0) EXPECT_EQ(sent[1], Choice(kVendor, static_cast<uint16_t>(c.tag))) << c.name;
+    if (c.tag >= 0) {
+      EXPECT_EQ(sent[1], Choice(kVendor, static_cast<uint16_t>(c.tag))) << c.name;
+    }
   }
 }
 
