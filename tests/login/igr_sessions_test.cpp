@@ -110,7 +110,9 @@ TEST_F(IgrSessionsTest, ASecondSessionEndsTheFirst) {
   BeginIgrSession(Room("room2", 100));
   ASSERT_TRUE(waitFor([&] { return count("IGRENDGAME") == 1 && count("IGRSTARTGAME") == 2; }));
   for (const Ping& p : seen()) {
-    if (p.body.rfind("command=IGRENDGAME&", 0) == 0) EXPECT_NE(p.body.find("igrID=room1&"), std::string::npos);
+    if (p.body.rfind("command=IGRENDGAME&", 0) == 0) {
+      EXPECT_NE(p.body.find("igrID=room1&"), std::string::npos);
+    }
   }
   EXPECT_FALSE(IgrSessionStopRequested());
   EXPECT_EQ(RunningIgrSessions(), 1);

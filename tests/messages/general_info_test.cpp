@@ -69,7 +69,9 @@ TEST_F(GeneralInfoTest, WalkKeysGoToThePlayerOrTheSendingConnection) {
     for (int i = 0; i < 5; ++i) g_player->walkKeys[i] = row.before[i];
     receive(row.message, row.otherConnection ? otherConnection() : nullptr);
     EXPECT_EQ(keysOf(g_player->walkKeys), row.otherConnection ? row.before : row.player);
-    if (row.otherConnection) EXPECT_EQ(keysOf(otherRecord->walkKeys), row.connection);
+    if (row.otherConnection) {
+      EXPECT_EQ(keysOf(otherRecord->walkKeys), row.connection);
+    }
   }
 }
 

@@ -13,10 +13,12 @@
 #include "settings/login_servers.h"
 #include "support/overhead_texts.h"
 #include "world/world_fixture.h"
+#include "support/loopback_server.h"
 
 namespace {
 
 using testsupport::Bytes;
+using testsupport::VariableMessage;
 using testsupport::Cat;
 
 Bytes B16(uint16_t v) { return {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}; }
@@ -33,17 +35,11 @@ Bytes Utf16Le(const std::u16string& text) {
   }
   return out;
 }
-Bytes Variable(uint8_t id, const Bytes& body) {
-  Bytes m = Cat({{id, 0, 0}, body});
-  m[1] = static_cast<uint8_t>(m.size() >> 8);
-  m[2] = static_cast<uint8_t>(m.size());
-  return m;
-}
 Bytes GroupNotice(uint32_t first, uint32_t second) { return Cat({{0x39}, B32(first), B32(second)}); }
 
 // 0xDB: type, total length, transfer id and two unused words, then the items.
 Bytes TransferLog(uint32_t type, uint32_t totalLength, uint32_t transferId, const Bytes& items) {
-  return Variable(0xDB, Cat({B32(type), B32(totalLength), L32(transferId), L32(7), L32(9), items}));
+  return VariableMessage(0xDB, Cat({B32(type), B32(totalLength), L32(transferId), L32(7), L32(9), items}));
 }
 Bytes CrateItem(uint32_t id, const Bytes& entries) {
   return Cat({L32(id), L32(static_cast<uint32_t>(entries.size())), entries});

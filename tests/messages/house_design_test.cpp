@@ -203,7 +203,9 @@ TEST_F(HouseDesignTest, AHugeCountMakesNoMoreEntriesThanTheBytesHold) {
     g_multiCache.clear();
     ASSERT_NE(house(), nullptr);
     const Bytes wire = HouseDesignMessage(row.type, 0, kHouse, 9, 0xFF00, row.data, 0xFFFF);
-    if (row.type == 0) EXPECT_EQ(wire.size(), 41u);
+    if (row.type == 0) {
+      EXPECT_EQ(wire.size(), 41u);
+    }
     receive(wire);
     EXPECT_EQ(designPieces().size(), row.entries);
     EXPECT_EQ(standing().size(), row.entries);

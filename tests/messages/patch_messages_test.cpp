@@ -8,18 +8,12 @@
 #include "world/terrain.h"
 #include "world/tile_data.h"
 #include "world/world_fixture.h"
+#include "support/loopback_server.h"
 
 namespace {
 
 using testsupport::Bytes;
-
-Bytes Variable(uint8_t id, const Bytes& body) {
-  Bytes m = {id, 0, 0};
-  m.insert(m.end(), body.begin(), body.end());
-  m[1] = static_cast<uint8_t>(m.size() >> 8);
-  m[2] = static_cast<uint8_t>(m.size());
-  return m;
-}
+using testsupport::VariableMessage;
 
 class PatchMessagesTest : public worldtest::WorldTest {
  protected:
@@ -51,7 +45,7 @@ Bytes TileDataPatch(uint32_t group, size_t bodyBytes) {
   }
   data.resize(bodyBytes);
   body.insert(body.end(), data.begin(), data.end());
-  return Variable(0x41, body);
+  return VariableMessage(0x41, body);
 }
 
 TEST_F(PatchMessagesTest, TileDataGroupsArePatchedOnlyWholeAndOnlyForAnEditServer) {
@@ -93,15 +87,15 @@ TEST_F(PatchMessagesTest, TileDataGroupsArePatchedOnlyWholeAndOnlyForAnEditServe
 
 TEST_F(PatchMessagesTest, DroppedMessagesChangeNothingAndMapCheckStaysOn) {
   const std::vector<Bytes> dropped = {
-      Variable(0x3F, {0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0x12, 0x34, 1, 2, 3, 0x56, 0x78}),
+      VariableMessage(0x3F, {0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0x12, 0x34, 1, 2, 3, 0x56, 0x78}),
       Bytes(201, 0x40),
       Bytes(553, 0x43),
       Bytes(713, 0x44),
       Bytes(37, 0x3E),
       Bytes(5, 0x45),
       Bytes(110, 0x57),
-      Variable(0x31, {0, 0, 0, 1, 200, 1, 2}),
-      Variable(0x69, {1, 2}),
+      VariableMessage(0x31, {0, 0, 0, 1, 200, 1, 2}),
+      VariableMessage(0x69, {1, 2}),
       Bytes(3, 0x6A),
   };
   g_editServerAddress = 0x7F000001;

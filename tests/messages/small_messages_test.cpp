@@ -14,20 +14,14 @@
 #include "world/terrain.h"
 #include "world/walk_fixture.h"
 #include "world/world_fixture.h"
+#include "support/loopback_server.h"
 
 namespace {
 
 using testsupport::Bytes;
+using testsupport::VariableMessage;
 
 Bytes Fixed(std::initializer_list<uint8_t> bytes) { return Bytes(bytes); }
-Bytes Variable(uint8_t id, const Bytes& body) {
-  Bytes m = {id, 0, 0};
-  m.insert(m.end(), body.begin(), body.end());
-  m[1] = static_cast<uint8_t>(m.size() >> 8);
-  m[2] = static_cast<uint8_t>(m.size());
-  return m;
-}
-
 class SmallMessagesTest : public worldtest::WorldTest {
  protected:
   // The cases start in season 0 (the server's first season), not the season the client starts in.
@@ -58,11 +52,11 @@ TEST_F(SmallMessagesTest, VersionQuestionsAreAnsweredWithTheClientVersion) {
     Bytes message, answer;
   };
   const std::vector<Row> rows = {
-      {"request", Variable(0xBD, {}), {0xBD, 0, 10, '5', '.', '0', '.', '1', 'a', 0}},
-      {"request with bytes after it", Variable(0xBD, {1, 2, 3}), {0xBD, 0, 10, '5', '.', '0', '.', '1', 'a', 0}},
-      {"query keeps the value", Variable(0xBE, {0xDE, 0xAD, 0xBE, 0xEF}),
+      {"request", VariableMessage(0xBD, {}), {0xBD, 0, 10, '5', '.', '0', '.', '1', 'a', 0}},
+      {"request with bytes after it", VariableMessage(0xBD, {1, 2, 3}), {0xBD, 0, 10, '5', '.', '0', '.', '1', 'a', 0}},
+      {"query keeps the value", VariableMessage(0xBE, {0xDE, 0xAD, 0xBE, 0xEF}),
        {0xBE, 0, 14, 0xDE, 0xAD, 0xBE, 0xEF, '5', '.', '0', '.', '1', 'a', 0}},
-      {"query without its value", Variable(0xBE, {}),
+      {"query without its value", VariableMessage(0xBE, {}),
        {0xBE, 0, 14, 0, 0, 0, 0, '5', '.', '0', '.', '1', 'a', 0}},
   };
   for (const Row& row : rows) {

@@ -7,22 +7,17 @@
 #include "settings/options.h"
 #include "windows/skills.h"
 #include "world/world_fixture.h"
+#include "support/loopback_server.h"
 
 namespace {
 
 using testsupport::Bytes;
+using testsupport::VariableMessage;
 using testsupport::Cat;
 using testsupport::Text;
 
 Bytes B16(uint16_t v) { return {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}; }
 Bytes B32(uint32_t v) { return Cat({B16(static_cast<uint16_t>(v >> 16)), B16(static_cast<uint16_t>(v))}); }
-Bytes Variable(uint8_t id, const Bytes& body) {
-  Bytes m = Cat({{id, 0, 0}, body});
-  m[1] = static_cast<uint8_t>(m.size() >> 8);
-  m[2] = static_cast<uint8_t>(m.size());
-  return m;
-}
-
 constexpr uint32_t kOther = 0x00000200;
 
 // 0x11 up to the version byte.
@@ -76,7 +71,7 @@ TEST_F(StatusMessagesTest, StatusVersionsFillTheRecordAndTheMobile) {
   Mobile* other = groundMobile(kOther);
   ASSERT_NE(other, nullptr);
   for (const Row& row : rows) {
-    receive(Variable(0x11, Cat({StatusHead(kOther, Text("a wolf", 30), 20, 25, row.version),
+    receive(VariableMessage(0x11, Cat({StatusHead(kOther, Text("a wolf", 30), 20, 25, row.version),
                                 VersionOne(100, 60, 70), row.tail})));
     const MobileStatus& s = g_lastMobileStatus;
     EXPECT_STREQ(s.name, "a wolf") << row.name;
@@ -108,8 +103,8 @@ TEST_F(StatusMessagesTest, StatusVersionsFillTheRecordAndTheMobile) {
 TEST_F(StatusMessagesTest, VersionZeroKeepsOnlyNameAndHits) {
   Mobile* other = groundMobile(kOther);
   other->hits = 3;
-  receive(Variable(0x11, Cat({StatusHead(kOther, Text("a rat", 30), 20, 25, 2), VersionOne(50, 50, 50), B16(300)})));
-  receive(Variable(0x11, StatusHead(kOther, Text("a bat", 30), 8, 9, 0)));
+  receive(VariableMessage(0x11, Cat({StatusHead(kOther, Text("a rat", 30), 20, 25, 2), VersionOne(50, 50, 50), B16(300)})));
+  receive(VariableMessage(0x11, StatusHead(kOther, Text("a bat", 30), 8, 9, 0)));
   const MobileStatus& s = g_lastMobileStatus;
   EXPECT_STREQ(s.name, "a bat");
   EXPECT_EQ(s.hits, 8);
@@ -130,12 +125,12 @@ TEST_F(StatusMessagesTest, NamesAndShortMessagesStayInsideTheirFields) {
     uint16_t hits, strength;
   };
   const std::vector<Row> rows = {
-      {"a name filling all 30 bytes", Variable(0x11, StatusHead(kOther, Bytes(30, 'x'), 5, 6, 0)),
+      {"a name filling all 30 bytes", VariableMessage(0x11, StatusHead(kOther, Bytes(30, 'x'), 5, 6, 0)),
        std::string(29, 'x'), 5, 0},
-      {"a name cut by the message's end", Variable(0x11, Cat({B32(kOther), Bytes(10, 'y')})), std::string(10, 'y'),
+      {"a name cut by the message's end", VariableMessage(0x11, Cat({B32(kOther), Bytes(10, 'y')})), std::string(10, 'y'),
        0, 0},
       {"fields cut after strength",
-       Variable(0x11, Cat({StatusHead(kOther, Text("cut", 30), 5, 6, 5), {1}, B16(77)})), "cut", 5, 77},
+       VariableMessage(0x11, Cat({StatusHead(kOther, Text("cut", 30), 5, 6, 5), {1}, B16(77)})), "cut", 5, 77},
   };
   for (const Row& row : rows) {
     receive(row.message);
@@ -148,7 +143,7 @@ TEST_F(StatusMessagesTest, NamesAndShortMessagesStayInsideTheirFields) {
 
 TEST_F(StatusMessagesTest, ThePlayersStatsAreKeptForTheChangeReports) {
   const auto status = [](uint16_t str, uint16_t dex, uint8_t version, const Bytes& tail) {
-    return Variable(0x11, Cat({StatusHead(testsupport::kTestPlayerSerial, Text("me", 30), 50, 50, version),
+    return VariableMessage(0x11, Cat({StatusHead(testsupport::kTestPlayerSerial, Text("me", 30), 50, 50, version),
                                VersionOne(str, dex, 40), tail}));
   };
   receive(status(50, 20, 1, {}));
@@ -179,7 +174,7 @@ TEST_F(StatusMessagesTest, StatusBarFlagUpdatesSetAndRemoveEntries) {
       {"a count past the message's end", kOther, 0xFFFF, Cat({B16(7), {7}, B16(8)}), {{1, 6}, {2, 1}, {7, 7}}},
   };
   for (const Row& row : rows) {
-    receive(Variable(0x17, Cat({B32(row.serial), B16(row.count), row.entries})));
+    receive(VariableMessage(0x17, Cat({B32(row.serial), B16(row.count), row.entries})));
     EXPECT_EQ(other->statusBarFlags, row.after) << row.name;
   }
 }
@@ -214,7 +209,7 @@ TEST_F(StatusMessagesTest, SkillListsSingleChangesAndNamesReachTheSkillTable) {
       {"a list without its end", Cat({{0}, entry(2, 8, 8, 0), Bytes{0, 3}}), {{1, 8, 8, 1000, 0}, {2, 0, 0, 0, 0}}},
   };
   for (const Row& row : rows) {
-    receive(Variable(0x3A, row.body));
+    receive(VariableMessage(0x3A, row.body));
     for (const Skill& e : row.expected) {
       const SkillEntry& s = g_skillTable.skills[e.index];
       EXPECT_EQ(s.value, e.value) << row.name << " " << e.index;
@@ -245,7 +240,7 @@ TEST_F(StatusMessagesTest, SkillNamesStayInsideTheTable) {
       {"a count past the message's end", Cat({B16(500), name(1, "Begging")}), 55, {{0, "Begging"}, {1, "skill 1"}}},
   };
   for (const Row& row : rows) {
-    receive(Variable(0x3A, Cat({{0xFE}, row.body})));
+    receive(VariableMessage(0x3A, Cat({{0xFE}, row.body})));
     EXPECT_EQ(g_skillTable.count, row.count) << row.name;
     for (const auto& [index, text] : row.names) EXPECT_EQ(std::string(g_skillTable.skills[index].name), text) << row.name;
   }

@@ -12,18 +12,12 @@
 #include "support/overhead_texts.h"
 #include "world/pathfinding.h"
 #include "world/world_fixture.h"
+#include "support/loopback_server.h"
 
 namespace {
 
 using testsupport::Bytes;
-
-Bytes Variable(uint8_t id, const Bytes& body) {
-  Bytes m = {id, 0, 0};
-  m.insert(m.end(), body.begin(), body.end());
-  m[1] = static_cast<uint8_t>(m.size() >> 8);
-  m[2] = static_cast<uint8_t>(m.size());
-  return m;
-}
+using testsupport::VariableMessage;
 
 // A server target request: type, cursor id 0x01020304 + n, flags.
 Bytes TargetRequest(uint8_t type, uint8_t idLow, uint8_t flags) {
@@ -164,18 +158,18 @@ TEST_F(TargetMessagesTest, MobileNamesFillTheControlWaitingForThem) {
   for (const Row& row : rows) {
     control->setText("(mobile)");
     g_pickPlayerControl = control;
-    receive(Variable(0x98, row.body));
+    receive(VariableMessage(0x98, row.body));
     EXPECT_EQ(control->text(), row.shown) << row.name;
     EXPECT_EQ(g_pickPlayerControl, nullptr) << row.name;  // it stops waiting
   }
   // With no control waiting nothing is written.
-  receive(Variable(0x98, testsupport::Cat({{0, 0, 3, 0}, testsupport::Text("Other", 30)})));
+  receive(VariableMessage(0x98, testsupport::Cat({{0, 0, 3, 0}, testsupport::Text("Other", 30)})));
   EXPECT_EQ(control->text(), "Ab");
 }
 
 TEST_F(TargetMessagesTest, PromptsWaitForTheNextLineAndKeepTheUnicodeMark) {
-  const Bytes ascii = Variable(0x9A, {0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 0, 'h', 'i', 0});
-  const Bytes unicode = Variable(0xC2, {0, 0, 0, 7, 0, 0, 0, 8, 0, 0, 0, 0, 'E', 'N', 'U', 0, 'h', 0, 0, 0});
+  const Bytes ascii = VariableMessage(0x9A, {0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 0, 'h', 'i', 0});
+  const Bytes unicode = VariableMessage(0xC2, {0, 0, 0, 7, 0, 0, 0, 8, 0, 0, 0, 0, 'E', 'N', 'U', 0, 'h', 0, 0, 0});
   struct Row {
     std::string name;
     std::vector<Bytes> messages;
@@ -185,7 +179,7 @@ TEST_F(TargetMessagesTest, PromptsWaitForTheNextLineAndKeepTheUnicodeMark) {
       {"text prompt", {ascii}, {true, false, 5, 6}},
       {"Unicode prompt", {unicode}, {true, true, 7, 8}},
       {"text prompt over a Unicode one", {unicode, ascii}, {true, true, 5, 6}},
-      {"too short for its fields", {Variable(0x9A, {0, 0, 0, 5, 0, 0, 0, 6, 0, 0})}, {false, false, 0, 0}},
+      {"too short for its fields", {VariableMessage(0x9A, {0, 0, 0, 5, 0, 0, 0, 6, 0, 0})}, {false, false, 0, 0}},
   };
   for (const Row& row : rows) {
     g_pendingPrompt = {};
@@ -217,7 +211,7 @@ TEST_F(TargetMessagesTest, StringQueryOpensItsWindowWithTextsBoundedByTheMessage
       {"title past the end", testsupport::Cat({head, {0xFF, 0xFF, 'T', 'i', 't'}}), "Tit", "", 0},
   };
   for (const Row& row : rows) {
-    receive(Variable(0xAB, row.body));
+    receive(VariableMessage(0xAB, row.body));
     auto* window = dynamic_cast<StringQueryGump*>(g_gumpListHead);
     ASSERT_NE(window, nullptr) << row.name;
     EXPECT_EQ(g_currentQueryGump, window) << row.name;

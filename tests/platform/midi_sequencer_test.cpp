@@ -209,7 +209,9 @@ TEST_F(MidiSequencerTest, APieceReplacedWhileItsNoticeIsPendingGetsItThen) {
     auto midi = sequencer(device);
     ASSERT_TRUE(midi->open(tune) && midi->play());
     device.pull(22050);
-    if (c.reopen) ASSERT_TRUE(midi->open(tune));
+    if (c.reopen) {
+      ASSERT_TRUE(midi->open(tune));
+    }
     EXPECT_EQ(MusicNoticesQueued(), c.reopen ? 1 : 0);
     ASSERT_TRUE(midi->play());
     EXPECT_EQ(MusicNoticesQueued(), c.reopen ? 0 : 1);

@@ -138,7 +138,9 @@ TEST_F(WaitingLoopTest, StepsRunOnTheStepClockWithOneWaitBetween) {
   ASSERT_EQ(seen.size(), 11u);
   for (size_t i = 0; i < seen.size(); ++i) {
     EXPECT_EQ(seen[i].now, 10'000u + 50 * i) << i;
-    if (i < 10) EXPECT_EQ(seen[i].timeout, 50) << i;
+    if (i < 10) {
+      EXPECT_EQ(seen[i].timeout, 50) << i;
+    }
   }
   // Every step ran when due: the frame groups (every 76 ms, so every second step) drew at 10050, 10150...
   std::vector<uint32_t> frameTimes;
@@ -180,7 +182,9 @@ TEST_F(WaitingLoopTest, ServerMessageAndKeyAreHandledAsTheyArrive) {
   uint32_t keyPass = FirstTime(after(10'077));
   EXPECT_EQ(keyPass, 10'077u);
   for (const Seen& s : seen) {
-    if (s.now >= 10'077) EXPECT_EQ(s.queued, 0u) << s.now;
+    if (s.now >= 10'077) {
+      EXPECT_EQ(s.queued, 0u) << s.now;
+    }
   }
   // The steps kept their times around the two events.
   EXPECT_EQ(FirstTime(after(10'021)), 10'050u);

@@ -215,7 +215,9 @@ TEST_F(DamageNumbersTest, WhereANumberStandsWithoutAMobileOrAtTheEdges) {
     EXPECT_EQ(n->x, expectedX);
     const int expectedY = row.y == 0 ? 0 : row.y == 599 ? 599 - n->height : row.y - n->height;
     EXPECT_EQ(n->y, expectedY);
-    if (row.serial == kPile) EXPECT_EQ(n->homeX, 10 - n->width / 2 - 10);
+    if (row.serial == kPile) {
+      EXPECT_EQ(n->homeX, 10 - n->width / 2 - 10);
+    }
     DestroyGump(n);
     FreeDeadGumps();
   }

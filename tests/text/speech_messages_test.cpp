@@ -199,7 +199,9 @@ TEST_F(SpeechMessagesTest, EachSpeechTypeGoesOverTheSpeakerToTheCornerOrNowhere)
     SCOPED_TRACE(std::to_string(c.wide) + " type " + std::to_string(c.type));
     EXPECT_EQ(where(), c.where);
     EXPECT_EQ(JournalCount(), c.line.empty() ? 0 : 1);
-    if (!c.line.empty()) EXPECT_EQ(newestLine(), c.line);
+    if (!c.line.empty()) {
+      EXPECT_EQ(newestLine(), c.line);
+    }
   }
 }
 

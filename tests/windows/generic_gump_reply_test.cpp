@@ -346,10 +346,9 @@ TEST_F(GenericReplyTest, TheServersMessagesBuildTheWindow) {
     uLongf size = compressBound(plain.size());
     Bytes z(size);
     compress(z.data(), &size, plain.data(), plain.size());
-    Bytes out = {static_cast<uint8_t>(plain.size() >> 24), static_cast<uint8_t>(plain.size() >> 16),
-                 static_cast<uint8_t>(plain.size() >> 8), static_cast<uint8_t>(plain.size())};
-    out.insert(out.end(), z.begin(), z.begin() + static_cast<long>(size));
-    return out;
+    return testsupport::Cat({{static_cast<uint8_t>(plain.size() >> 24), static_cast<uint8_t>(plain.size() >> 16),
+                              static_cast<uint8_t>(plain.size() >> 8), static_cast<uint8_t>(plain.size())},
+                             Bytes(z.begin(), z.begin() + static_cast<long>(size))});
   };
   auto u32 = [](Bytes& m, uint32_t v) { m.insert(m.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}); };
   auto dd = [&](const Bytes& layoutBlock, uint32_t count, const Bytes& textBlock) {

@@ -65,8 +65,12 @@ TEST_F(MenuBarTest, EachButtonSendsOrOpensItsOwn) {
       EXPECT_EQ(Bytes(sent[0].begin(), sent[0].begin() + std::min(sent[0].size(), c.bytes.size())), c.bytes)
           << c.button;
     }
-    if (c.opened) EXPECT_NE(find(c.opened), nullptr) << c.button;
-    if (c.button == 6) EXPECT_EQ(sent.at(0), helpRequest);
+    if (c.opened) {
+      EXPECT_NE(find(c.opened), nullptr) << c.button;
+    }
+    if (c.button == 6) {
+      EXPECT_EQ(sent.at(0), helpRequest);
+    }
   }
   EXPECT_EQ(sent.back().size(), 64u);  // the chat request: the id and an empty 63-byte name
   EXPECT_TRUE(IsSkillGumpRequested());

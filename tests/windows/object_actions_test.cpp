@@ -239,7 +239,9 @@ TEST_F(ObjectActionsTest, TargetingAMobileAsksWhenItsNotorietyForbidsTheAct) {
     EXPECT_EQ(g_modalGump != nullptr, c.asks);
     EXPECT_EQ(g_targetCalls, c.asks ? 0 : 1);
     EXPECT_EQ(g_targeting, !c.asks);
-    if (!c.asks) EXPECT_EQ(g_targeted, m);
+    if (!c.asks) {
+      EXPECT_EQ(g_targeted, m);
+    }
     TearDown();
   }
   SetUp();

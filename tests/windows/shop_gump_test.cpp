@@ -20,11 +20,13 @@
 #include "world/property_lists.h"
 #include "world/world_fixture.h"
 #include "support/held_keys.h"
+#include "support/loopback_server.h"
 
 namespace {
 
 using G = datagen::SceneGraphics;
 using testsupport::Bytes;
+using testsupport::VariableMessage;
 using testsupport::Cat;
 using worldtest::kPlayerX;
 using worldtest::kPlayerY;
@@ -38,13 +40,6 @@ constexpr uint32_t kSword = 0x40000E21;   // the one item of the resale box
 
 Bytes B16(uint32_t v) { return {uint8_t(v >> 8), uint8_t(v)}; }
 Bytes B32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
-Bytes Variable(uint8_t id, const Bytes& body) {
-  Bytes m = Cat({{id, 0, 0}, body});
-  m[1] = uint8_t(m.size() >> 8);
-  m[2] = uint8_t(m.size());
-  return m;
-}
-
 struct Price {
   uint32_t price;
   std::string description;
@@ -56,7 +51,7 @@ Bytes BuyList(uint32_t container, const std::vector<Price>& prices) {
     text.push_back(0);
     body = Cat({body, B32(p.price), {uint8_t(text.size())}, text});
   }
-  return Variable(0x74, body);
+  return VariableMessage(0x74, body);
 }
 
 struct SellLine {
@@ -70,7 +65,7 @@ Bytes SellList(uint32_t vendor, const std::vector<SellLine>& lines) {
     body = Cat({body, B32(l.serial), B16(G::kPile), B16(0), B16(l.amount), B16(l.price), B16(uint32_t(l.name.size())),
                 Bytes(l.name.begin(), l.name.end())});
   }
-  return Variable(0x9E, body);
+  return VariableMessage(0x9E, body);
 }
 
 std::vector<std::string> g_notices;
@@ -157,7 +152,7 @@ class ShopTest : public worldtest::WorldTest {
   static Bytes BuyOffer(const std::vector<Bytes>& lines) {
     Bytes body = Cat({B32(kVendor), {2}});
     for (const Bytes& l : lines) body = Cat({body, l});
-    return Variable(0x3B, body);
+    return VariableMessage(0x3B, body);
   }
   static Bytes Line(uint8_t layer, uint32_t serial, uint16_t quantity) { return Cat({{layer}, B32(serial), B16(quantity)}); }
 };
@@ -178,7 +173,7 @@ TEST_F(ShopTest, RepeatedDoubleClicksAddInGrowingSteps) {
     ASSERT_NE(s, nullptr);
     for (int i = 0; i < c.doubleClicks; ++i) doubleClickRow(s, 0);
     EXPECT_EQ(signAndSend(s), BuyOffer({Line(26, kApple, c.quantity)})) << c.doubleClicks << " double clicks";
-    handle(Variable(0x3B, Cat({B32(kVendor), {0}})));
+    handle(VariableMessage(0x3B, Cat({B32(kVendor), {0}})));
     EXPECT_EQ(shop(), nullptr);
   }
 }
@@ -272,7 +267,7 @@ TEST_F(ShopTest, TheBillsButtonsRaiseLowerAndClear) {
   for (int i = 0; i < 3; ++i) clickAt(bill, 243 - 42 + 2, 66 + 2 + 8 + 2);
   clickAt(bill, 243 - 22 + 2, 66 + 2 + 35 + 8 + 2);
   EXPECT_EQ(signAndSend(s), BuyOffer({Line(26, kApple, 4)}));
-  handle(Variable(0x3B, Cat({B32(kVendor), {1}})));
+  handle(VariableMessage(0x3B, Cat({B32(kVendor), {1}})));
   doubleClickRow(s, 1);
   clickAt(bill, 210, 205);  // clear
   EXPECT_EQ(signAndSend(s), BuyOffer({}));
@@ -284,15 +279,15 @@ TEST_F(ShopTest, TheServersAnswerStartsOverOrCloses) {
   Gump* bill = s->bill();
   doubleClickRow(s, 0);
   signAndSend(s);
-  handle(Variable(0x3B, Cat({B32(kVendor), {1}})));
+  handle(VariableMessage(0x3B, Cat({B32(kVendor), {1}})));
   ASSERT_EQ(shop(), s);
   EXPECT_FALSE(s->offerSent());
   EXPECT_EQ(signAndSend(s), BuyOffer({})) << "flag 1 empties the list";
-  handle(Variable(0x3B, Cat({B32(kVendor), {7}})));
+  handle(VariableMessage(0x3B, Cat({B32(kVendor), {7}})));
   EXPECT_EQ(shop(), s) << "other flags do nothing";
-  handle(Variable(0x3B, Cat({B32(0x0000ABCD), {0}})));
+  handle(VariableMessage(0x3B, Cat({B32(0x0000ABCD), {0}})));
   EXPECT_EQ(shop(), s) << "an unknown vendor closes nothing";
-  handle(Variable(0x3B, Cat({B32(kVendor), {0}})));
+  handle(VariableMessage(0x3B, Cat({B32(kVendor), {0}})));
   EXPECT_EQ(shop(), nullptr);
   EXPECT_FALSE(KZ_IS_VALID(bill));
   EXPECT_EQ(find(kApple), nullptr) << "the stock is released with the shop, to be sent again";
@@ -315,7 +310,7 @@ TEST_F(ShopTest, GoldAndTotalKeepTheirHighDigits) {
   doubleClickRow(s, 0);
   EXPECT_EQ(s->total(), 8000000000ull);
   const uint32_t player = g_player->serial;
-  handle(Variable(0x11, Cat({B32(player), testsupport::Text("Loopling", 30), B16(50), B16(50), {0}, {1}, {1}, B16(10),
+  handle(VariableMessage(0x11, Cat({B32(player), testsupport::Text("Loopling", 30), B16(50), B16(50), {0}, {1}, {1}, B16(10),
                               B16(10), B16(10), B16(40), B16(41), B16(30), B16(31), B32(123456), B16(12), B16(150)})));
   EXPECT_EQ(s->gold(), 123456u);
 }
@@ -328,7 +323,7 @@ TEST_F(ShopTest, ASellListOpensASellShopAndSellsWhatIsChosen) {
   EXPECT_EQ(g_gumpListHead, s->bill()) << "the bill comes to the front";
   for (int i = 0; i < 5; ++i) doubleClickRow(s, 0);  // only 3 hides are offered
   doubleClickRow(s, 1);
-  EXPECT_EQ(signAndSend(s), Variable(0x9F, Cat({B32(kVendor), B16(2), B32(0x40000E31), B16(3), B32(0x40000E32), B16(1)})));
+  EXPECT_EQ(signAndSend(s), VariableMessage(0x9F, Cat({B32(kVendor), B16(2), B32(0x40000E31), B16(3), B32(0x40000E32), B16(1)})));
   handle(SellList(kVendor, {{0x40000E33, 1, 1, "a bone"}}));
   EXPECT_EQ(shopCount(), 1) << "a second sell list replaces the window";
   EXPECT_EQ(shop()->rows().size(), 1u);

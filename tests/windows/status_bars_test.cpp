@@ -125,8 +125,12 @@ TEST_F(StatusBarsTest, HealthFills) {
     g->record.hitsMax = uint16_t(c.maximum);
     g->refresh();
     // Health of another mobile: 34, 38.
-    if (c.filled > 0) EXPECT_EQ(Overlay(g, 34 + c.filled - 1, 43), kFill);
-    if (c.filled < 109) EXPECT_EQ(Overlay(g, 34 + c.filled, 43), kBack);
+    if (c.filled > 0) {
+      EXPECT_EQ(Overlay(g, 34 + c.filled - 1, 43), kFill);
+    }
+    if (c.filled < 109) {
+      EXPECT_EQ(Overlay(g, 34 + c.filled, 43), kBack);
+    }
     g->destroy();
   }
 }

@@ -247,7 +247,9 @@ TEST_F(TipsTest, TheTipsWindowGrowsDownwardByItsGrip) {
   EXPECT_EQ(tip->height, 400);
   EXPECT_EQ(tip->textBottom(), 400 - 78);
   for (Gump* c = tip->firstChild; c; c = c->next) {
-    if (c->artId == 2509) EXPECT_EQ(c->y, nextY + 100);
+    if (c->artId == 2509) {
+      EXPECT_EQ(c->y, nextY + 100);
+    }
   }
 }
 

@@ -53,7 +53,9 @@ TEST_F(HouseTablesTest, LinesAreKeptFromTheirKindsLeastValueCount) {
     write("table.txt", "header one\nheader two\n" + c.line + "\n");
     ComponentTable table = ReadComponentFile("table.txt", c.category);
     ASSERT_EQ(table.size(), c.kept ? 1u : 0u) << c.category << ": " << c.line;
-    if (c.kept) EXPECT_EQ(table[0]->featureMask, c.feature) << c.line;
+    if (c.kept) {
+      EXPECT_EQ(table[0]->featureMask, c.feature) << c.line;
+    }
   }
 }
 

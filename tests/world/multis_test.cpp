@@ -102,7 +102,9 @@ TEST_F(MultisTest, RecordsWithoutTheVisibleFlagAndIdsWithoutDataLeaveTheItemAlon
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->graphic, c.graphic);
     EXPECT_EQ(item->multiComponents != nullptr, c.hasList);
-    if (item->multiComponents) EXPECT_TRUE(item->multiComponents->components.empty());
+    if (item->multiComponents) {
+      EXPECT_TRUE(item->multiComponents->components.empty());
+    }
     EXPECT_EQ(item->isPickable(), !c.hasList);
     EXPECT_EQ(item->x, kPlayerX + 3);
     EXPECT_EQ(g_multiComponentList.count, 0);

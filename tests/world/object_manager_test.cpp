@@ -442,7 +442,9 @@ TEST_F(ObjectManagerTest, TheWorldUpdateTurnsAStandingPlayerInWar) {
     sent.clear();
     UpdateWorldObjects();
     ASSERT_EQ(sent.size(), c.turns) << c.war << "," << c.stepQueued;
-    if (c.turns) EXPECT_EQ(sent[0], (Bytes{0x02, 2, 0, 0, 0, 0, 0}));
+    if (c.turns) {
+      EXPECT_EQ(sent[0], (Bytes{0x02, 2, 0, 0, 0, 0, 0}));
+    }
   }
 }
 

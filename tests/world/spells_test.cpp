@@ -8,6 +8,7 @@
 #include "windows/spell_messages.h"
 #include "world/spells.h"
 #include "world/weapon_abilities.h"
+#include "support/loopback_server.h"
 #include "world_fixture.h"
 
 namespace {
@@ -18,19 +19,12 @@ constexpr uint32_t kBook = 0x40000500;
 
 // 0xBF in wire form: the subcommand and the body.
 Bytes General(uint16_t subcommand, const Bytes& body) {
-  Bytes m{0xBF, 0, 0, static_cast<uint8_t>(subcommand >> 8), static_cast<uint8_t>(subcommand)};
-  m.insert(m.end(), body.begin(), body.end());
-  m[1] = static_cast<uint8_t>(m.size() >> 8);
-  m[2] = static_cast<uint8_t>(m.size());
-  return m;
+  return testsupport::VariableMessage(
+      0xBF, testsupport::Cat({{static_cast<uint8_t>(subcommand >> 8), static_cast<uint8_t>(subcommand)}, body}));
 }
 
 Bytes Text(uint8_t type, const std::string& text) {
-  Bytes m{0x12, 0, 0, type};
-  m.insert(m.end(), text.begin(), text.end());
-  m.push_back(0);
-  m[2] = static_cast<uint8_t>(m.size());
-  return m;
+  return testsupport::VariableMessage(0x12, testsupport::Cat({{type}, Bytes(text.begin(), text.end()), {0}}));
 }
 
 class SpellsTest : public worldtest::WorldTest {
