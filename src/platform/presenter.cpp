@@ -103,16 +103,17 @@ class SdlPresenter : public Presenter {
     if (!m_shown || !m_texture) return;
     SDL_Rect areas[kMostAreas];
     int shown = 0;
-    for (int i = 0; i < count && shown < kMostAreas; ++i) {
+    for (int i = 0; i < count; ++i) {
       const FrameRect& r = rects[i];
       if (r.width <= 0 || r.height <= 0 || r.x < 0 || r.y < 0 || r.x + r.width > m_width || r.y + r.height > m_height) {
         continue;
       }
-      SDL_Rect& area = areas[shown++];
-      area = SDL_Rect{r.x, r.y, r.width, r.height};
+      const SDL_Rect area{r.x, r.y, r.width, r.height};
       SDL_UpdateTexture(m_texture, &area, m_frame.data() + static_cast<size_t>(r.y) * m_width + r.x, m_width * 2);
+      if (shown < kMostAreas) areas[shown] = area;
+      ++shown;
     }
-    if (shown < count) {
+    if (shown > kMostAreas) {
       showWhole();
     } else if (shown) {
       showAreas(areas, shown);

@@ -7,6 +7,7 @@
 #include "platform/presenter.h"
 #include "platform/window.h"
 #include "support/temp_dir.h"
+#include "support/window_pixels.h"
 
 namespace {
 
@@ -38,6 +39,14 @@ TEST(WindowPresenterLastFrame, KeepsTheShownPixelsAndShowsThemAgain) {
   presenter->reshowFrame(rects, 3);
   ASSERT_TRUE(presenter->lastFrame(last, layout));
   EXPECT_EQ(last.pixels[5 * last.pitch + 7], 0x1234);
+  // However many areas come back at once, each is shown in the window.
+  FrameRect many[9];
+  for (int i = 0; i < 9; ++i) {
+    many[i] = FrameRect{i * 7, i * 5, 1, 1};
+    last.pixels[i * 5 * last.pitch + i * 7] = 0x001F;  // blue in either layout
+  }
+  presenter->reshowFrame(many, 9);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(testsupport::WindowPixel555(i * 7, i * 5), 0x001F) << i;
   platform::DestroyAppWindow();
   EXPECT_FALSE(presenter->lastFrame(last, layout));
   presenter->reshowFrame(rects, 1);  // nothing to show on: ignored
