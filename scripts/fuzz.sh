@@ -18,7 +18,9 @@ cmake --build build-asan --target "${targets[@]}"
 for target in "${targets[@]}"; do
   corpus=$(mktemp -d)
   log=$(mktemp)
-  build-asan/fuzz/"$target" -max_total_time="${KZ_FUZZ_SECONDS:-10}" -seed=1 -rss_limit_mb=4096 "$corpus" 2>&1 | tee "$log"
+  seeds=()
+  [ -d "fuzz/seeds/${target#fuzz_}" ] && seeds=("fuzz/seeds/${target#fuzz_}")
+  build-asan/fuzz/"$target" -max_total_time="${KZ_FUZZ_SECONDS:-10}" -seed=1 -rss_limit_mb=4096 "$corpus" "${seeds[@]}" 2>&1 | tee "$log"
   # A target that ended the process from inside (a fatal report) stopped fuzzing early: a failure too.
   if ! grep -qE '^Done [0-9]+ runs' "$log"; then
     echo "$target: ended before its run was done"
