@@ -170,7 +170,9 @@ private:
     GranuleInfo gi_[2][2];
     ScaleFactors sf_[2];
     int32_t nonzero_[2] = {576, 576};
-    float overlap_[2][576] = {};
+    // The second halves of the last granule's transforms by sample then subband (576 values per channel),
+    // negated where the frequency inversion will negate the output they are added to.
+    alignas(16) float overlap_[2][576] = {};
     int32_t quant_[576] = {};
     float xr_[2][576] = {};
     uint8_t isPos_[576] = {};

@@ -79,6 +79,9 @@ struct HuffmanTree {
     }
 };
 
+// Four subbands side by side: every step of the hybrid filter bank runs on all four at once.
+using Lanes = float __attribute__((vector_size(16)));
+
 struct Layer3Tables {
     HuffmanTree pairs[34];
     int pairSize[34] = {};
@@ -88,11 +91,18 @@ struct Layer3Tables {
     float tanRatio[16];
     float lsfIntensity[2][32];
     float cs[8], ca[8];
-    float imdctWindow[4][36];
-    // By input k: cos(pi/72 (2i + 19)(2k + 1)) for i = 0 to 8 and 18 to 26; the other outputs mirror them.
-    float imdctCos[18][20];  // rows padded to whole groups of four
-    // By input k and output i: the short window's sin(pi/12 (i + 0.5)) times cos(pi/24 (2i + 7)(2k + 1)).
-    float imdctShort[6][12];
+    // The factorised transforms' constants: 2 cos((2k + 1) pi / 4n) for the 18-, 9- and 6-point
+    // DCT-IV, the 9-point DCT-II's cos(p (2k + 1) pi / 18) for k = 0 to 3, and the 3-point DCT-IV's
+    // cos((2p + 1)(2k + 1) pi / 12).
+    float twiddle18[18], twiddle9[9], twiddle6[6];
+    float dct9[9][4];
+    float dct4of3[3][3];
+    // By block type (0, 1, 3; the short window lives in the 12-point transform, so type 2 holds 1) and
+    // output i: the window, negated in the odd subbands at odd i (the frequency inversion), for four
+    // subbands side by side.
+    Lanes imdctWindow[4][36];
+    // The short window sin(pi/12 (i + 0.5)) of the 12 outputs of one short block.
+    float shortWindow[12];
 
     Layer3Tables() {
         struct Source { const uint32_t* codes; int size; };
@@ -149,20 +159,21 @@ struct Layer3Tables {
                          : i < 12 ? std::sin(M_PI / 12 * (i - 6 + 0.5))
                          : i < 18 ? 1.0
                                   : std::sin(M_PI / 36 * (i + 0.5));
-            window[2][i] = window[0][i];
+            window[2][i] = 1.0;
         }
         for (int bt = 0; bt < 4; ++bt)
-            for (int i = 0; i < 36; ++i) imdctWindow[bt][i] = static_cast<float>(window[bt][i]);
-        std::memset(imdctCos, 0, sizeof(imdctCos));
-        for (int r = 0; r < 18; ++r) {
-            const int i = r < 9 ? r : r + 9;
-            for (int k = 0; k < 18; ++k)
-                imdctCos[k][r] = static_cast<float>(std::cos(M_PI / 72 * (2 * i + 1 + 18) * (2 * k + 1)));
-        }
-        for (int i = 0; i < 12; ++i)
-            for (int k = 0; k < 6; ++k)
-                imdctShort[k][i] = static_cast<float>(std::sin(M_PI / 12 * (i + 0.5)) *
-                                                      std::cos(M_PI / 24 * (2 * i + 1 + 6) * (2 * k + 1)));
+            for (int i = 0; i < 36; ++i)
+                for (int lane = 0; lane < 4; ++lane)
+                    imdctWindow[bt][i][lane] = static_cast<float>((i & lane & 1) ? -window[bt][i] : window[bt][i]);
+        for (int k = 0; k < 18; ++k) twiddle18[k] = static_cast<float>(2 * std::cos((2 * k + 1) * M_PI / 72));
+        for (int k = 0; k < 9; ++k) twiddle9[k] = static_cast<float>(2 * std::cos((2 * k + 1) * M_PI / 36));
+        for (int k = 0; k < 6; ++k) twiddle6[k] = static_cast<float>(2 * std::cos((2 * k + 1) * M_PI / 24));
+        for (int p = 0; p < 9; ++p)
+            for (int k = 0; k < 4; ++k) dct9[p][k] = static_cast<float>(std::cos(p * (2 * k + 1) * M_PI / 18));
+        for (int p = 0; p < 3; ++p)
+            for (int k = 0; k < 3; ++k)
+                dct4of3[p][k] = static_cast<float>(std::cos((2 * p + 1) * (2 * k + 1) * M_PI / 12));
+        for (int i = 0; i < 12; ++i) shortWindow[i] = static_cast<float>(std::sin(M_PI / 12 * (i + 0.5)));
     }
 };
 
@@ -244,37 +255,108 @@ int SubbandsInUse(const float* lines) {
 
 bool IsShort(uint32_t windowSwitching, uint32_t blockType) { return windowSwitching && blockType == 2; }
 
-// One subband's inverse MDCT with its window: 18 lines in, 36 outputs (the first half to add to the
-// overlap, the second the next overlap). Block type 2 is three overlapped 12-point transforms.
-void Imdct(const float* in, int type, float* x) {
+inline Lanes LoadLanes(const float* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+inline void StoreLanes(float* p, Lanes v) { std::memcpy(p, &v, sizeof(v)); }
+
+// The 9-point DCT-II D[p] = sum over k of v[k] cos(p (2k + 1) pi / 18): the inputs k and 8 - k share
+// their cosines up to the sign (-1)^p, so the even outputs take four sums and the middle input, the odd
+// ones four differences.
+template <typename T>
+inline void Dct2Of9(const T* v, T* d) {
     const Layer3Tables& t = Tables();
+    T a[4], b[4];
+    for (int k = 0; k < 4; ++k) {
+        a[k] = v[k] + v[8 - k];
+        b[k] = v[k] - v[8 - k];
+    }
+    d[0] = a[0] + a[1] + a[2] + a[3] + v[4];
+    for (int p = 2; p < 9; p += 2) {
+        const T middle = (p & 2) ? -v[4] : v[4];
+        d[p] = a[0] * t.dct9[p][0] + a[1] * t.dct9[p][1] + a[2] * t.dct9[p][2] + a[3] * t.dct9[p][3] + middle;
+    }
+    for (int p = 1; p < 9; p += 2)
+        d[p] = b[0] * t.dct9[p][0] + b[1] * t.dct9[p][1] + b[2] * t.dct9[p][2] + b[3] * t.dct9[p][3];
+}
+
+// A DCT-IV of n points y[m] = sum over k of x[k] cos((2m + 1)(2k + 1) pi / 4n) from the DCT-II C of the
+// inputs scaled by 2 cos((2k + 1) pi / 4n): C[m] = y[m] + y[m - 1] and C[0] = 2 y[0].
+template <typename T>
+inline void UnfoldDct4(const T* c, T* y, int n) {
+    y[0] = c[0] * 0.5f;
+    for (int m = 1; m < n; ++m) y[m] = c[m] - y[m - 1];
+}
+
+// The 18-point DCT-IV at the heart of the 36-point inverse MDCT, through an 18-point DCT-II that halves
+// into a 9-point DCT-II (the even outputs) and a 9-point DCT-IV (the odd ones, itself a 9-point DCT-II).
+template <typename T>
+inline void Dct4Of18(const T* x, T* y) {
+    const Layer3Tables& t = Tables();
+    T sums[9], diffs[9], even[9], odd[9], oddDct2[9], c[18];
+    for (int k = 0; k < 9; ++k) {
+        const T lo = x[k] * t.twiddle18[k], hi = x[17 - k] * t.twiddle18[17 - k];
+        sums[k] = lo + hi;
+        diffs[k] = (lo - hi) * t.twiddle9[k];
+    }
+    Dct2Of9(sums, even);
+    Dct2Of9(diffs, oddDct2);
+    UnfoldDct4(oddDct2, odd, 9);
+    for (int p = 0; p < 9; ++p) {
+        c[2 * p] = even[p];
+        c[2 * p + 1] = odd[p];
+    }
+    UnfoldDct4(c, y, 18);
+}
+
+// The 6-point DCT-IV of a short block the same way: a 3-point DCT-II of the sums, a 3-point DCT-IV of
+// the differences.
+template <typename T>
+inline void Dct4Of6(const T* x, T* y) {
+    const Layer3Tables& t = Tables();
+    T s[3], d[3], c[6];
+    for (int k = 0; k < 3; ++k) {
+        const T lo = x[k] * t.twiddle6[k], hi = x[5 - k] * t.twiddle6[5 - k];
+        s[k] = lo + hi;
+        d[k] = lo - hi;
+    }
+    c[0] = s[0] + s[1] + s[2];
+    c[2] = (s[0] - s[2]) * 0.8660254f;  // cos(pi/6)
+    c[4] = (s[0] + s[2]) * 0.5f - s[1];
+    for (int p = 0; p < 3; ++p)
+        c[2 * p + 1] = d[0] * t.dct4of3[p][0] + d[1] * t.dct4of3[p][1] + d[2] * t.dct4of3[p][2];
+    UnfoldDct4(c, y, 6);
+}
+
+// The inverse MDCT of 18 lines into 36 outputs (unwindowed for the long block types). The outputs are
+// the DCT-IV's, mirrored: x[i] = y[i + 9] for i < 9, -y[26 - i] up to 27, -y[i - 27] from there.
+// Block type 2 is three 12-point transforms of the interleaved short blocks, each windowed and
+// overlapped six outputs after the one before, starting at output 6.
+template <typename T>
+void Imdct(const T* in, int type, T* x) {
     if (type == 2) {
-        std::fill(x, x + 36, 0.0f);
+        const Layer3Tables& t = Tables();
+        for (int i = 0; i < 36; ++i) x[i] = T{};
         for (int w = 0; w < 3; ++w) {
-            float acc[12] = {};
-            for (int k = 0; k < 6; ++k) {
-                const float v = in[3 * k + w];
-                for (int i = 0; i < 12; ++i) acc[i] += t.imdctShort[k][i] * v;
-            }
-            for (int i = 0; i < 12; ++i) x[6 + 6 * w + i] += acc[i];
+            T lines[6], y[6];
+            for (int k = 0; k < 6; ++k) lines[k] = in[3 * k + w];
+            Dct4Of6(lines, y);
+            T* z = x + 6 + 6 * w;
+            // 12 outputs from 6: z[i] = y[i + 3] for i < 3, -y[8 - i] up to 9, -y[i - 9] from there.
+            for (int i = 0; i < 3; ++i) z[i] += y[i + 3] * t.shortWindow[i];
+            for (int i = 3; i < 9; ++i) z[i] -= y[8 - i] * t.shortWindow[i];
+            for (int i = 9; i < 12; ++i) z[i] -= y[i - 9] * t.shortWindow[i];
         }
         return;
     }
-    float raw[20] = {};
-    // Unrolled whole so that the 20 sums stay in registers.
-#pragma GCC unroll 18
-    for (int k = 0; k < 18; ++k) {
-        const float v = in[k];
-        for (int r = 0; r < 20; ++r) raw[r] += t.imdctCos[k][r] * v;
-    }
-    for (int i = 0; i < 9; ++i) {
-        x[i] = raw[i];
-        x[17 - i] = -raw[i];
-        x[18 + i] = raw[9 + i];
-        x[35 - i] = raw[9 + i];
-    }
-    const float* window = t.imdctWindow[type];
-    for (int i = 0; i < 36; ++i) x[i] *= window[i];
+    T y[18];
+    Dct4Of18(in, y);
+    for (int i = 0; i < 9; ++i) x[i] = y[i + 9];
+    for (int i = 9; i < 27; ++i) x[i] = -y[26 - i];
+    for (int i = 27; i < 36; ++i) x[i] = -y[i - 27];
 }
 
 
@@ -752,32 +834,40 @@ void Mp3Decoder::reduceAliases(int gr, int ch, float* lines) {
 
 void Mp3Decoder::hybridSynthesis(int gr, int ch, const float* lines, float* hybrid) {
     const GranuleInfo& g = gi_[gr][ch];
+    const Layer3Tables& t = Tables();
     // Subbands from `limit` on hold only zero lines.
     const int limit = SubbandsInUse(lines);
+    // The overlap by sample then subband, already negated where the frequency inversion will want it.
     float* overlap = overlap_[ch];
     const bool shortBlocks = IsShort(g.windowSwitching, g.blockType);
-    for (int sb = 0; sb < 32; ++sb) {
-        const float* in = lines + 18 * sb;
-        float* prev = overlap + 18 * sb;
-        float* dst = hybrid + sb;  // sample i of the subband at 32 i
+    const int type = shortBlocks ? 2 : static_cast<int>(g.blockType & 3);
+    for (int sb = 0; sb < 32; sb += 4) {
         if (sb >= limit) {
             // Silent lines: the output is the overlap alone.
-            for (int i = 0; i < 18; ++i) dst[32 * i] = (sb & 1) && (i & 1) ? -prev[i] : prev[i];
-            std::fill(prev, prev + 18, 0.0f);
+            for (int i = 0; i < 18; ++i) {
+                StoreLanes(hybrid + 32 * i + sb, LoadLanes(overlap + 32 * i + sb));
+                StoreLanes(overlap + 32 * i + sb, Lanes{});
+            }
             continue;
         }
-        // Subbands 0 and 1 of a mixed granule are long blocks of type 0.
-        const int type = !shortBlocks ? static_cast<int>(g.blockType & 3) : g.mixedBlock && sb < 2 ? 0 : 2;
-        float x[36];
+        Lanes in[18], x[36];
+        for (int k = 0; k < 18; ++k)
+            in[k] = Lanes{lines[18 * sb + k], lines[18 * sb + 18 + k], lines[18 * sb + 36 + k], lines[18 * sb + 54 + k]};
         Imdct(in, type, x);
-        // The odd samples of the odd subbands are negated (the frequency inversion).
-        static constexpr float kSigns[2][18] = {
-            {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
-            {1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1}};
-        float sum[18];
-        for (int i = 0; i < 18; ++i) sum[i] = (x[i] + prev[i]) * kSigns[sb & 1][i];
-        for (int i = 0; i < 18; ++i) dst[32 * i] = sum[i];
-        std::memcpy(prev, x + 18, 18 * sizeof(float));
+        const Lanes(*window)[36] = t.imdctWindow;
+        for (int i = 0; i < 36; ++i) x[i] *= window[type][i];
+        if (sb == 0 && shortBlocks && g.mixedBlock) {
+            // Subbands 0 and 1 of a mixed granule are long blocks of type 0: both transforms, each
+            // lane keeping its own.
+            Lanes longX[36];
+            Imdct(in, 0, longX);
+            const Lanes isLong = {1, 1, 0, 0};
+            for (int i = 0; i < 36; ++i) x[i] = longX[i] * window[0][i] * isLong + x[i] * (1.0f - isLong);
+        }
+        for (int i = 0; i < 18; ++i) {
+            StoreLanes(hybrid + 32 * i + sb, x[i] + LoadLanes(overlap + 32 * i + sb));
+            StoreLanes(overlap + 32 * i + sb, x[18 + i]);
+        }
     }
 }
 
