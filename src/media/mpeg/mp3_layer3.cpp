@@ -6,6 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "media/mpeg/mp3_decoder.h"
 #include "media/mpeg/mp3_tables.h"
 
@@ -103,6 +107,11 @@ struct Layer3Tables {
     Lanes imdctWindow[4][36];
     // The short window sin(pi/12 (i + 0.5)) of the 12 outputs of one short block.
     float shortWindow[12];
+    // The count1 quadruples with their signs, by the next 10 bits (the longest code, 6 bits, and four
+    // signs) for tables A and B: the four values as bytes, and the bits they take (0: the bits leave
+    // the code).
+    uint32_t quadValues[2][1024];
+    uint8_t quadLength[2][1024];
 
     Layer3Tables() {
         struct Source { const uint32_t* codes; int size; };
@@ -130,6 +139,23 @@ struct Layer3Tables {
             pairs[t].build(sources[t].codes, count, sources[t].size);
             pairs[t].buildLookup();
         }
+        for (int q = 0; q < 2; ++q)
+            for (uint32_t bits = 0; bits < 1024; ++bits) {
+                const int32_t entry = pairs[32 + q].lookup[bits >> 2];
+                quadValues[q][bits] = 0;
+                quadLength[q][bits] = 0;
+                if (entry < 0) continue;
+                int used = entry & 0xFF;
+                const int values = ((entry >> 12) << 4) | ((entry >> 8) & 15);
+                uint32_t packed = 0;
+                for (int n = 0; n < 4; ++n) {
+                    int v = (values >> (3 - n)) & 1;
+                    if (v && ((bits >> (9 - used++)) & 1)) v = -1;
+                    packed |= static_cast<uint32_t>(static_cast<uint8_t>(static_cast<int8_t>(v))) << (8 * n);
+                }
+                quadValues[q][bits] = packed;
+                quadLength[q][bits] = static_cast<uint8_t>(used);
+            }
         for (int i = 0; i <= 8206; ++i) {
             const float v = static_cast<float>(std::pow(double(i), 4.0 / 3.0));
             pow43[8206 + i] = v;
@@ -182,16 +208,31 @@ const Layer3Tables& Tables() {
     return t;
 }
 
-// Q14 with ties to even (adding and taking away 1.5 * 2^23 rounds in the default mode); out of
-// range gives -32768. No branch, so that a granule's conversion runs as one vector loop: the rounded
-// value is bounded before it becomes an integer, and a value that rounds to -32768 from below gives
-// -32768 either way.
-inline int16_t ToSubbandSample(float v) {
-    const float scaled = v * 16384.0f;
-    const float nearest = (scaled + 12582912.0f) - 12582912.0f;
-    const float low = nearest > -65536.0f ? nearest : -65536.0f;  // NaN goes here too
-    const int32_t rounded = static_cast<int32_t>(low < 65536.0f ? low : 65536.0f);
-    return static_cast<int16_t>(rounded >= -32768 && rounded <= 32767 ? rounded : -32768);
+// The 32 subband samples of one block in Q14 with ties to even; out of range gives -32768.
+void ToSubbandSamples(const float* in, int16_t* out) {
+#ifdef __SSE2__
+    // The conversion rounds to the nearest, ties to even, in the default mode, and gives INT32_MIN for
+    // what it cannot hold (NaN too); the saturating pack keeps the negative side, the positive side is
+    // sent to INT32_MIN first.
+    const __m128 scale = _mm_set1_ps(16384.0f);
+    const __m128i top = _mm_set1_epi32(32767), lowest = _mm_set1_epi32(INT32_MIN);
+    for (int i = 0; i < 32; i += 8) {
+        __m128i half[2];
+        for (int h = 0; h < 2; ++h) {
+            const __m128i rounded = _mm_cvtps_epi32(_mm_mul_ps(_mm_loadu_ps(in + i + 4 * h), scale));
+            const __m128i over = _mm_cmpgt_epi32(rounded, top);
+            half[h] = _mm_or_si128(_mm_andnot_si128(over, rounded), _mm_and_si128(over, lowest));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(half[0], half[1]));
+    }
+#else
+    for (int i = 0; i < 32; ++i) {
+        // Adding and taking away 1.5 * 2^23 rounds to the nearest in the default mode.
+        const float scaled = in[i] * 16384.0f;
+        const float nearest = (scaled + 12582912.0f) - 12582912.0f;
+        out[i] = nearest >= -32768.0f && nearest <= 32767.0f ? static_cast<int16_t>(nearest) : int16_t{-32768};
+    }
+#endif
 }
 
 void RequantizeBand(const int32_t* quant, float* xr, int start, int stop, float factor, const float* pow43) {
@@ -619,14 +660,16 @@ void Mp3Decoder::decodeHuffman(int gr, int ch, uint32_t part2Start) {
     int q = 0, dummy = 0;
     const HuffmanTree& quads = t.pairs[quadTable];
     BitWindow bits(reservoir_);
+    const uint32_t* quadValues = t.quadValues[quadTable - 32];
+    const uint8_t* quadLength = t.quadLength[quadTable - 32];
     while (bits.pos < end && lines + 4 <= 576) {
-        // A quadruple's code has at most 6 bits, followed by at most four signs.
+        // A quadruple's code has at most 6 bits, followed by at most four signs: one lookup.
         bits.need(10);
-        const int32_t entry = quads.lookup[bits.top32() >> 24];
-        if (entry >= 0) {
-            bits.consume(entry & 0xFF);
-            const int values = ((entry >> 12) << 4) | ((entry >> 8) & 15);
-            for (int n = 0; n < 4; ++n) quant_[lines + n] = bits.withSign((values >> (3 - n)) & 1);
+        const uint32_t next = bits.top32() >> 22;
+        if (const int length = quadLength[next]) {
+            bits.consume(length);
+            const uint32_t packed = quadValues[next];
+            for (int n = 0; n < 4; ++n) quant_[lines + n] = static_cast<int8_t>(packed >> (8 * n));
             lines += 4;
             continue;
         }
@@ -913,8 +956,7 @@ int32_t Mp3Decoder::decodeLayer3(int16_t* out) {
             reduceAliases(gr, ch, lines);
             hybridSynthesis(gr, ch, lines, hybrid[ch][0]);
             if (!floatForm)
-                for (int s = 0; s < 18; ++s)
-                    for (int sb = 0; sb < 32; ++sb) subband[s][ch][sb] = ToSubbandSample(hybrid[ch][s][sb]);
+                for (int s = 0; s < 18; ++s) ToSubbandSamples(hybrid[ch][s], subband[s][ch]);
         }
         for (int s = 0; s < 18; ++s) {
             if (floatForm) {

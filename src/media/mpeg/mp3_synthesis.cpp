@@ -77,26 +77,31 @@ const SynthesisTables& Tables() {
     return t;
 }
 
+#ifdef __SSE2__
+// Eight 16-bit lanes in reverse order.
+inline __m128i Reverse16(__m128i v) {
+    return _mm_shuffle_epi32(_mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x1B), 0x1B), 0x4E);
+}
+#endif
+
 // The matrixing of the 16-bit form: Y[m], m = 0 to 31, is the sum of the 16 products c(m, k) u[k] in
 // 32-bit two's complement shifted right by 14, kept as its low 16 bits, where u[k] is S[k] + S[31 - k]
 // for even m and S[k] - S[31 - k] for odd m (both wrapped to 16 bits).
-void Dct32Fixed(const int16_t* s, int16_t* y) {
-    const SynthesisTables& t = Tables();
-    alignas(16) int16_t sum[16], diff[16];
-    for (int k = 0; k < 16; ++k) {
-        sum[k] = static_cast<int16_t>(s[k] + s[31 - k]);
-        diff[k] = static_cast<int16_t>(s[k] - s[31 - k]);
-    }
 #ifdef __SSE2__
+// Y[8 h] to Y[8 h + 7] in y[h].
+void Dct32Fixed(const int16_t* s, __m128i* y) {
+    const SynthesisTables& t = Tables();
+    const __m128i* in = reinterpret_cast<const __m128i*>(s);
+    const __m128i lo = _mm_loadu_si128(in), hi = _mm_loadu_si128(in + 1);
+    const __m128i mirrorLo = Reverse16(_mm_loadu_si128(in + 3)), mirrorHi = Reverse16(_mm_loadu_si128(in + 2));
+    const __m128i u[2][2] = {{_mm_add_epi16(lo, mirrorLo), _mm_add_epi16(hi, mirrorHi)},
+                             {_mm_sub_epi16(lo, mirrorLo), _mm_sub_epi16(hi, mirrorHi)}};
     // Four outputs at a time, two inputs per multiply-add: no horizontal sums.
     __m128i parts[2][2];  // by parity: outputs 0-7 and 8-15 of that parity as 16-bit values
     for (int p = 0; p < 2; ++p) {
-        const int16_t* u = p ? diff : sum;
-        const __m128i lo = _mm_load_si128(reinterpret_cast<const __m128i*>(u));
-        const __m128i hi = _mm_load_si128(reinterpret_cast<const __m128i*>(u + 8));
         __m128i acc[4] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
         for (int kp = 0; kp < 8; ++kp) {
-            const __m128i half = kp < 4 ? lo : hi;
+            const __m128i half = u[p][kp >> 2];
             __m128i pair;
             switch (kp & 3) {
             case 0: pair = _mm_shuffle_epi32(half, 0x00); break;
@@ -113,18 +118,26 @@ void Dct32Fixed(const int16_t* s, int16_t* y) {
         parts[p][1] = _mm_packs_epi32(acc[2], acc[3]);
     }
     for (int h = 0; h < 2; ++h) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(y + 16 * h), _mm_unpacklo_epi16(parts[0][h], parts[1][h]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(y + 16 * h + 8), _mm_unpackhi_epi16(parts[0][h], parts[1][h]));
+        y[2 * h] = _mm_unpacklo_epi16(parts[0][h], parts[1][h]);
+        y[2 * h + 1] = _mm_unpackhi_epi16(parts[0][h], parts[1][h]);
     }
+}
 #else
+void Dct32Fixed(const int16_t* s, int16_t* y) {
+    const SynthesisTables& t = Tables();
+    int16_t sum[16], diff[16];
+    for (int k = 0; k < 16; ++k) {
+        sum[k] = static_cast<int16_t>(s[k] + s[31 - k]);
+        diff[k] = static_cast<int16_t>(s[k] - s[31 - k]);
+    }
     for (int m = 0; m < 32; ++m) {
         const int16_t* u = (m & 1) ? diff : sum;
         uint32_t acc = 0;
         for (int k = 0; k < 16; ++k) acc += static_cast<uint32_t>(int32_t(t.cos16[m][k]) * int32_t(u[k]));
         y[m] = static_cast<int16_t>(static_cast<int32_t>(acc) >> 14);
     }
-#endif
 }
+#endif
 
 // Writes the 32 samples of each channel interleaved at `out`, every other one at half rate.
 void Interleave(const int16_t (*pcm)[32], int channels, int16_t* out) {
@@ -157,33 +170,60 @@ void Mp3Decoder::synthesize16(int16_t* out, const int16_t block[2][32]) {
     blockCounter_ = (blockCounter_ - 1) & 15;
     const uint32_t newest = blockCounter_;
     for (int ch = 0; ch < channels; ++ch) {
-        // Kept in the two orders the window reads them in: V[j] and V[32 + j] up to their signs.
-        alignas(16) int16_t even[32] = {};
+        // Kept in the two orders the window reads them in: V[j] and V[32 + j] up to their signs, that is
+        // even[j] = Y[16 + j] (j < 16), 0 (j = 16), Y[48 - j] (j > 16) and odd[j] = Y[16 - j] (j <= 16),
+        // Y[j - 16] (j > 16).
         int16_t* odd = hist16Odd_[ch][newest];
+        const int16_t* older = hist16Odd_[ch][(newest + 1) & 15];
+        int16_t* pairs = hist16Pairs_[ch][newest];
         // Silence (common between sounds) gives zero matrixing values without the products; once the
         // whole history is zero, so is the output.
         int16_t any = 0;
         for (int k = 0; k < 32; ++k) any |= block[ch][k];
+        silentBlocks_[ch] = any == 0 ? std::min(silentBlocks_[ch] + 1, 16) : 0;
+#ifdef __SSE2__
+        __m128i even[4], oddV[4];
+        if (any == 0) {
+            for (int h = 0; h < 4; ++h) even[h] = oddV[h] = _mm_setzero_si128();
+        } else {
+            __m128i y[4];
+            Dct32Fixed(block[ch], y);
+            const __m128i r0 = Reverse16(y[0]), r1 = Reverse16(y[1]);  // Y[7..0], Y[15..8]
+            const __m128i r2 = Reverse16(y[2]), r3 = Reverse16(y[3]);  // Y[23..16], Y[31..24]
+            even[0] = y[2];
+            even[1] = y[3];
+            even[2] = _mm_slli_si128(r3, 2);                                   // 0, Y[31..25]
+            even[3] = _mm_or_si128(_mm_srli_si128(r3, 14), _mm_slli_si128(r2, 2));  // Y[24..17]
+            oddV[0] = _mm_or_si128(_mm_srli_si128(r2, 14), _mm_slli_si128(r1, 2));  // Y[16..9]
+            oddV[1] = _mm_or_si128(_mm_srli_si128(r1, 14), _mm_slli_si128(r0, 2));  // Y[8..1]
+            oddV[2] = y[0];
+            oddV[3] = y[1];
+        }
+        // The window pairs the even block at an even distance from the newest with the odd block just
+        // older; that pair is whole now for the newest position, and stays so until it is rewritten.
+        for (int h = 0; h < 4; ++h) {
+            _mm_store_si128(reinterpret_cast<__m128i*>(odd) + h, oddV[h]);
+            const __m128i old = _mm_load_si128(reinterpret_cast<const __m128i*>(older) + h);
+            _mm_store_si128(reinterpret_cast<__m128i*>(pairs) + 2 * h, _mm_unpacklo_epi16(even[h], old));
+            _mm_store_si128(reinterpret_cast<__m128i*>(pairs) + 2 * h + 1, _mm_unpackhi_epi16(even[h], old));
+        }
+#else
+        alignas(16) int16_t even[32] = {};
         if (any == 0) {
             std::memset(odd, 0, sizeof(hist16Odd_[ch][0]));
-            silentBlocks_[ch] = std::min(silentBlocks_[ch] + 1, 16);
         } else {
-            silentBlocks_[ch] = 0;
-            alignas(16) int16_t y[32];
+            int16_t y[32];
             Dct32Fixed(block[ch], y);
             for (int j = 0; j < 16; ++j) even[j] = y[16 + j];
             for (int j = 17; j < 32; ++j) even[j] = y[48 - j];
             for (int j = 0; j < 16; ++j) odd[j] = y[16 - j];
             for (int j = 16; j < 32; ++j) odd[j] = y[j - 16];
         }
-        // The window pairs the even block at an even distance from the newest with the odd block just
-        // older; that pair is whole now for the newest position, and stays so until it is rewritten.
-        const int16_t* older = hist16Odd_[ch][(newest + 1) & 15];
-        int16_t* pairs = hist16Pairs_[ch][newest];
         for (int j = 0; j < 32; ++j) {
             pairs[2 * j] = even[j];
             pairs[2 * j + 1] = older[j];
         }
+#endif
     }
     if (!out) return;
     alignas(16) int16_t pcm[2][32];
