@@ -658,7 +658,6 @@ void Mp3Decoder::decodeHuffman(int gr, int ch, uint32_t part2Start) {
     int lines = bigLines;
     const int quadTable = g.count1Table ? 33 : 32;
     int q = 0, dummy = 0;
-    const HuffmanTree& quads = t.pairs[quadTable];
     BitWindow bits(reservoir_);
     const uint32_t* quadValues = t.quadValues[quadTable - 32];
     const uint8_t* quadLength = t.quadLength[quadTable - 32];
