@@ -86,30 +86,28 @@ int32_t Mp3Decoder::decodeLayer1(int16_t* out) {
     return 0;
 }
 
-void Mp3Decoder::readLayer2Samples(int tableIndex, int bound, const uint8_t (*alloc)[32],
-                                   const uint8_t (*scf)[32][3], int part, float (*samples)[2][32]) {
+void Mp3Decoder::readLayer2Samples(const Layer2Class (*classes)[32], int limit, int bound, const uint8_t (*scf)[32][3],
+                                   int part, float (*samples)[2][32]) {
     const LayerTables& t = Tables();
     const int channels = static_cast<int>(channels_);
-    const tables::AllocationTable& table = tables::kAllocationTables[tableIndex];
-    for (int sb = 0; sb < table.limit; ++sb) {
+    for (int sb = 0; sb < limit; ++sb) {
         const int loops = (channels == 2 && sb >= bound) ? 1 : channels;
         for (int ch = 0; ch < loops; ++ch) {
-            const int a = alloc[ch][sb];
-            if (!a) continue;
-            const tables::QuantClass& qc = tables::kQuantClasses[tables::kAllocationRows[table.rows[sb]].classes[a]];
+            const Layer2Class& c = classes[ch][sb];
+            if (!c.bits) continue;
             int32_t values[3];
-            if (qc.grouped) {
-                const uint8_t* digits = t.groups[GroupIndex(qc.levels)][getBits(qc.bits)];
+            if (c.group >= 0) {
+                const uint8_t* digits = t.groups[c.group][getBits(c.bits)];
                 for (int i = 0; i < 3; ++i) values[i] = digits[i];
             } else {
-                for (int i = 0; i < 3; ++i) values[i] = static_cast<int32_t>(getBits(qc.bits));
+                for (int i = 0; i < 3; ++i) values[i] = static_cast<int32_t>(getBits(c.bits));
             }
-            const float step = 2.0f / static_cast<float>(qc.levels);
-            const int32_t middle = static_cast<int32_t>(qc.levels - 1) / 2;
+            const float scale = t.scale[scf[ch][sb][part]];
+            const float scaleRight = t.scale[scf[1][sb][part]];
             for (int i = 0; i < 3; ++i) {
-                const float fraction = static_cast<float>(values[i] - middle) * step;
-                samples[i][ch][sb] = fraction * t.scale[scf[ch][sb][part]];
-                if (loops == 1 && channels == 2) samples[i][1][sb] = fraction * t.scale[scf[1][sb][part]];
+                const float fraction = static_cast<float>(values[i] - c.middle) * c.step;
+                samples[i][ch][sb] = fraction * scale;
+                if (loops == 1 && channels == 2) samples[i][1][sb] = fraction * scaleRight;
             }
         }
     }
@@ -155,9 +153,22 @@ int32_t Mp3Decoder::decodeLayer2(int16_t* out) {
             }
         }
 
+    // Each allocation's class, its step and middle, once for the frame's twelve granules.
+    Layer2Class classes[2][32] = {};
+    for (int sb = 0; sb < limit; ++sb)
+        for (int ch = 0; ch < channels; ++ch) {
+            if (!alloc[ch][sb]) continue;
+            const tables::QuantClass& qc =
+                tables::kQuantClasses[tables::kAllocationRows[table.rows[sb]].classes[alloc[ch][sb]]];
+            Layer2Class& c = classes[ch][sb];
+            c.bits = qc.bits;
+            c.group = qc.grouped ? GroupIndex(qc.levels) : -1;
+            c.step = 2.0f / static_cast<float>(qc.levels);
+            c.middle = static_cast<int32_t>(qc.levels - 1) / 2;
+        }
     for (int granule = 0; granule < 12; ++granule) {
         float samples[3][2][32] = {};
-        readLayer2Samples(tableIndex, bound, alloc, scf, granule / 4, samples);
+        readLayer2Samples(classes, limit, bound, scf, granule / 4, samples);
         deliverFloatBlocks(out, 3, samples);
         if (out) out += 3 * stride_;
     }

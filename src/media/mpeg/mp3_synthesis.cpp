@@ -267,34 +267,13 @@ namespace {
 
 // One output of the float form: the sum truncated toward zero (rounded to the nearest for the Layer III
 // variant) and clipped to 16 bits.
-inline int16_t StoreClippedSample(float sum, bool round) {
+[[gnu::always_inline]] inline int16_t StoreClippedSample(float sum, bool round) {
     const float clipped = sum > 32767.0f ? 32767.0f : sum < -32768.0f ? -32768.0f : sum;
     // Adding and taking away 1.5 * 2^23 rounds to the nearest (ties to even) in the default mode.
     return static_cast<int16_t>(round ? (clipped + 12582912.0f) - 12582912.0f : clipped);
 }
 
 }  // namespace
-
-void Mp3Decoder::synthesisOutputFloat(int16_t* out, int channels, bool round) {
-    const SynthesisTables& t = Tables();
-    int16_t pcm[2][32];
-    for (int ch = 0; ch < channels; ++ch) {
-        // Each sum adds its 16 products in the standard's order; the 32 sums run side by side.
-        float acc[32] = {};
-        for (int m = 0; m < 8; ++m) {
-            const float* even = histFloat_[ch][(blockCounter_ + 2 * m) & 15];
-            const float* odd = histFloat_[ch][(blockCounter_ + 2 * m + 1) & 15] + 32;
-            const float* windowEven = t.windowFloat + 64 * m;
-            const float* windowOdd = windowEven + 32;
-            for (int j = 0; j < 32; ++j) {
-                acc[j] += even[j] * windowEven[j];
-                acc[j] += odd[j] * windowOdd[j];
-            }
-        }
-        for (int j = 0; j < 32; ++j) pcm[ch][j] = StoreClippedSample(acc[j], round);
-    }
-    Interleave(pcm, channels, out);
-}
 
 namespace {
 
@@ -304,7 +283,7 @@ namespace {
 // its half. The halving runs over all blocks of one size at once (32/n blocks side by side), down to
 // size 1, and the merging back up the same way.
 template <int N>
-inline void SplitBlocks(const float* in, float* out, const float* factors) {
+[[gnu::always_inline]] inline void SplitBlocks(const float* in, float* out, const float* factors) {
     for (int b = 0; b < 32; b += N)
         for (int k = 0; k < N / 2; ++k) {
             out[b + k] = in[b + k] + in[b + N - 1 - k];
@@ -313,7 +292,7 @@ inline void SplitBlocks(const float* in, float* out, const float* factors) {
 }
 
 template <int N>
-inline void MergeBlocks(const float* in, float* out) {
+[[gnu::always_inline]] inline void MergeBlocks(const float* in, float* out) {
     for (int b = 0; b < 32; b += N) {
         for (int m = 0; m < N / 2; ++m) out[b + 2 * m] = in[b + m];
         for (int m = 0; m < N / 2 - 1; ++m) out[b + 2 * m + 1] = in[b + N / 2 + m] + in[b + N / 2 + m + 1];
@@ -322,7 +301,7 @@ inline void MergeBlocks(const float* in, float* out) {
 }
 
 // The matrixing of the float form: V of the standard's filter from 32 subband samples.
-void Dct32Float(const float* s, float* v) {
+[[gnu::always_inline]] inline void Dct32Float(const float* s, float* v) {
     const float* f = Tables().dctFactors;
     float a[32], b[32], y[32];
     SplitBlocks<32>(s, a, f);
@@ -340,20 +319,69 @@ void Dct32Float(const float* s, float* v) {
     for (int i = 48; i < 64; ++i) v[i] = -y[i - 48];
 }
 
+// The 32 window sums of one channel of the float form: each adds its 16 products in the standard's
+// order, and the 32 run side by side.
+[[gnu::always_inline]] inline void FloatWindowSums(const float (*history)[64], uint32_t newest, float* sums) {
+    const float* window = Tables().windowFloat;
+    for (int j = 0; j < 32; ++j) sums[j] = 0.0f;
+#pragma GCC unroll 8
+    for (int m = 0; m < 8; ++m) {
+        const float* even = history[(newest + 2 * m) & 15];
+        const float* odd = history[(newest + 2 * m + 1) & 15] + 32;
+        const float* windowEven = window + 64 * m;
+        const float* windowOdd = windowEven + 32;
+        for (int j = 0; j < 32; ++j) {
+            sums[j] += even[j] * windowEven[j];
+            sums[j] += odd[j] * windowOdd[j];
+        }
+    }
+}
+
+// One channel of one block of the float form: the matrixing into the newest history position, then,
+// when `pcm` is given, the 32 outputs.
+[[gnu::always_inline]] inline void FloatChannel(const float* block, float (*history)[64], uint32_t newest,
+                                                int16_t* pcm, bool round) {
+    Dct32Float(block, history[newest]);
+    if (!pcm) return;
+    // Sums of their own, so that they stay in registers.
+    float sums[32];
+    FloatWindowSums(history, newest, sums);
+    for (int j = 0; j < 32; ++j) pcm[j] = StoreClippedSample(sums[j], round);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same steps eight values wide where the processor has AVX2 (no fused multiply-add: every sum is
+// the same to the bit).
+[[gnu::target("avx2")]] void FloatChannelWide(const float* block, float (*history)[64], uint32_t newest,
+                                              int16_t* pcm, bool round) {
+    FloatChannel(block, history, newest, pcm, round);
+}
+
+void FloatChannelNarrow(const float* block, float (*history)[64], uint32_t newest, int16_t* pcm, bool round) {
+    FloatChannel(block, history, newest, pcm, round);
+}
+
+const auto g_floatChannel = [] {
+    __builtin_cpu_init();  // this runs among the static constructors
+    return __builtin_cpu_supports("avx2") ? FloatChannelWide : FloatChannelNarrow;
+}();
+#else
+const auto g_floatChannel = [](const float* block, float (*history)[64], uint32_t newest, int16_t* pcm,
+                               bool round) { FloatChannel(block, history, newest, pcm, round); };
+#endif
+
 }  // namespace
 
-void Mp3Decoder::synthesizeFloat(int16_t* out, const float block[2][32]) {
+void Mp3Decoder::synthesisFloat(int16_t* out, const float block[2][32], bool round) {
     blockCounter_ = (blockCounter_ - 1) & 15;
     const int channels = static_cast<int>(channels_);
-    for (int ch = 0; ch < channels; ++ch) Dct32Float(block[ch], histFloat_[ch][blockCounter_]);
-    if (out) synthesisOutputFloat(out, channels, false);
+    int16_t pcm[2][32];
+    for (int ch = 0; ch < channels; ++ch) g_floatChannel(block[ch], histFloat_[ch], blockCounter_, out ? pcm[ch] : nullptr, round);
+    if (out) Interleave(pcm, channels, out);
 }
 
-void Mp3Decoder::synthesizeFloatLayer3(int16_t* out, const float block[2][32]) {
-    blockCounter_ = (blockCounter_ - 1) & 15;
-    const int channels = static_cast<int>(channels_);
-    for (int ch = 0; ch < channels; ++ch) Dct32Float(block[ch], histFloat_[ch][blockCounter_]);
-    if (out) synthesisOutputFloat(out, channels, true);
-}
+void Mp3Decoder::synthesizeFloat(int16_t* out, const float block[2][32]) { synthesisFloat(out, block, false); }
+
+void Mp3Decoder::synthesizeFloatLayer3(int16_t* out, const float block[2][32]) { synthesisFloat(out, block, true); }
 
 }  // namespace kz::mpeg
