@@ -8,6 +8,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define KZ_MPEG_WIDE 1
+#endif
 
 #include "media/mpeg/mp3_decoder.h"
 #include "media/mpeg/mp3_tables.h"
@@ -139,6 +143,66 @@ void Dct32Fixed(const int16_t* s, int16_t* y) {
 }
 #endif
 
+#ifdef KZ_MPEG_WIDE
+// Dct32Fixed eight outputs per multiply-add where the processor has AVX2 (the same integer sums).
+[[gnu::target("avx2")]] void Dct32FixedWide(const int16_t* s, __m128i* y) {
+    const SynthesisTables& t = Tables();
+    const __m128i* in = reinterpret_cast<const __m128i*>(s);
+    const __m128i lo = _mm_loadu_si128(in), hi = _mm_loadu_si128(in + 1);
+    const __m128i mirrorLo = Reverse16(_mm_loadu_si128(in + 3)), mirrorHi = Reverse16(_mm_loadu_si128(in + 2));
+    const __m128i u[2][2] = {{_mm_add_epi16(lo, mirrorLo), _mm_add_epi16(hi, mirrorHi)},
+                             {_mm_sub_epi16(lo, mirrorLo), _mm_sub_epi16(hi, mirrorHi)}};
+    __m128i parts[2][2];
+    for (int p = 0; p < 2; ++p) {
+        __m256i acc[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};  // groups 0-1 and 2-3
+        for (int kp = 0; kp < 8; ++kp) {
+            const __m128i half = u[p][kp >> 2];
+            __m128i pair;
+            switch (kp & 3) {
+            case 0: pair = _mm_shuffle_epi32(half, 0x00); break;
+            case 1: pair = _mm_shuffle_epi32(half, 0x55); break;
+            case 2: pair = _mm_shuffle_epi32(half, 0xAA); break;
+            default: pair = _mm_shuffle_epi32(half, 0xFF); break;
+            }
+            const __m256i pairs = _mm256_broadcastsi128_si256(pair);
+            const __m256i* c = reinterpret_cast<const __m256i*>(t.cosPairs[p][kp]);
+            for (int g = 0; g < 2; ++g)
+                acc[g] = _mm256_add_epi32(acc[g], _mm256_madd_epi16(pairs, _mm256_loadu_si256(c + g)));
+        }
+        for (int g = 0; g < 2; ++g) acc[g] = _mm256_srai_epi32(_mm256_slli_epi32(_mm256_srai_epi32(acc[g], 14), 16), 16);
+        // The pack works within each half: groups 0, 2 | 1, 3, put back in order.
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(acc[0], acc[1]), 0xD8);
+        parts[p][0] = _mm256_castsi256_si128(packed);
+        parts[p][1] = _mm256_extracti128_si256(packed, 1);
+    }
+    for (int h = 0; h < 2; ++h) {
+        y[2 * h] = _mm_unpacklo_epi16(parts[0][h], parts[1][h]);
+        y[2 * h + 1] = _mm_unpackhi_epi16(parts[0][h], parts[1][h]);
+    }
+}
+
+// The 16-bit form's 32 window sums of one channel, eight per multiply-add where the processor has AVX2.
+[[gnu::target("avx2")]] void WindowSums16Wide(const int16_t (*pairHistory)[64], uint32_t newest, int16_t* pcm) {
+    const SynthesisTables& t = Tables();
+    __m256i sums[4] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
+    for (int m = 0; m < 8; ++m) {
+        const __m256i* pairs = reinterpret_cast<const __m256i*>(pairHistory[(newest + 2 * m) & 15]);
+        const __m256i* window = reinterpret_cast<const __m256i*>(t.pairedWindow[m]);
+        for (int q = 0; q < 4; ++q)
+            sums[q] = _mm256_add_epi32(sums[q], _mm256_madd_epi16(_mm256_loadu_si256(pairs + q), _mm256_loadu_si256(window + q)));
+    }
+    for (int h = 0; h < 2; ++h) {
+        const __m256i packed = _mm256_packs_epi32(_mm256_srai_epi32(sums[2 * h], 13), _mm256_srai_epi32(sums[2 * h + 1], 13));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pcm + 16 * h), _mm256_permute4x64_epi64(packed, 0xD8));
+    }
+}
+
+const bool g_wide16 = [] {
+    __builtin_cpu_init();  // this runs among the static constructors
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
 // Writes the 32 samples of each channel interleaved at `out`, every other one at half rate.
 void Interleave(const int16_t (*pcm)[32], int channels, int16_t* out) {
     if (channels == 1 && !GetMp3HalfRate()) {
@@ -187,7 +251,11 @@ void Mp3Decoder::synthesize16(int16_t* out, const int16_t block[2][32]) {
             for (int h = 0; h < 4; ++h) even[h] = oddV[h] = _mm_setzero_si128();
         } else {
             __m128i y[4];
-            Dct32Fixed(block[ch], y);
+#ifdef KZ_MPEG_WIDE
+            if (g_wide16) Dct32FixedWide(block[ch], y);
+            else
+#endif
+                Dct32Fixed(block[ch], y);
             const __m128i r0 = Reverse16(y[0]), r1 = Reverse16(y[1]);  // Y[7..0], Y[15..8]
             const __m128i r2 = Reverse16(y[2]), r3 = Reverse16(y[3]);  // Y[23..16], Y[31..24]
             even[0] = y[2];
@@ -233,6 +301,12 @@ void Mp3Decoder::synthesize16(int16_t* out, const int16_t block[2][32]) {
             continue;
         }
         // Sums of 16 products in 32-bit two's complement, shifted right by 13 and saturated.
+#ifdef KZ_MPEG_WIDE
+        if (g_wide16) {
+            WindowSums16Wide(hist16Pairs_[ch], newest, pcm[ch]);
+            continue;
+        }
+#endif
 #ifdef __SSE2__
         __m128i sums[8];
         for (auto& v : sums) v = _mm_setzero_si128();
