@@ -237,8 +237,9 @@ void ToSubbandSamples(const float* in, int16_t* out) {
 
 void RequantizeBand(const int32_t* quant, float* xr, int start, int stop, float factor, const float* pow43) {
     for (int i = start; i < stop; ++i) {
-        // No branch on zero lines (most of them) nor on the sign: the table holds both.
-        xr[i] = factor * pow43[8206 + std::clamp(quant[i], -8206, 8206)];
+        // No branch on zero lines (most of them) nor on the sign: the table holds both. The Huffman
+        // decoding never gives a magnitude above 15 plus 13 linbits, 8206.
+        xr[i] = factor * pow43[8206 + quant[i]];
     }
 }
 
@@ -705,7 +706,8 @@ void Mp3Decoder::requantize(int gr, int ch) {
         static_cast<float>(std::pow(2.0, (static_cast<double>(g.globalGain) - 210.0) / 4.0));
     float* xr = xr_[ch];
     const int nonzero = nonzero_[ch];
-    std::fill(xr, xr + 576, 0.0f);
+    // The bands below write every line under the nonzero count.
+    std::fill(xr + nonzero, xr + 576, 0.0f);
     // Lines [start, stop) of one band and window share one factor: the global gain times 2^(-k/2).
     auto band = [this, xr, globalGain, &t](int start, int stop, int k) {
         RequantizeBand(quant_, xr, start, stop, globalGain * t.gain[std::min(k, 127)], t.pow43);
@@ -864,13 +866,16 @@ void Mp3Decoder::reduceAliases(int gr, int ch, float* lines) {
     if (IsShort(g.windowSwitching, g.blockType)) boundaries = g.mixedBlock ? 1 : 0;
     // Boundaries between two silent subbands leave them silent.
     boundaries = std::min(boundaries, SubbandsInUse(lines));
+    // Four butterflies at a time: the lower lines run downwards from the boundary, so they are reversed.
+    auto reverse = [](Lanes v) { return Lanes{v[3], v[2], v[1], v[0]}; };
     for (int sb = 1; sb <= boundaries; ++sb)
-        for (int i = 0; i < 8; ++i) {
-            float& lower = lines[18 * sb - 1 - i];
-            float& upper = lines[18 * sb + i];
-            const float lo = lower, up = upper;
-            lower = lo * t.cs[i] - up * t.ca[i];
-            upper = up * t.cs[i] + lo * t.ca[i];
+        for (int i = 0; i < 8; i += 4) {
+            float* lowerLines = lines + 18 * sb - 4 - i;  // lines 18 sb - 1 - i down to 18 sb - 4 - i, reversed
+            float* upperLines = lines + 18 * sb + i;
+            const Lanes lo = reverse(LoadLanes(lowerLines)), up = LoadLanes(upperLines);
+            const Lanes cs = LoadLanes(t.cs + i), ca = LoadLanes(t.ca + i);
+            StoreLanes(lowerLines, reverse(lo * cs - up * ca));
+            StoreLanes(upperLines, up * cs + lo * ca);
         }
 }
 
