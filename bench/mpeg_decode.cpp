@@ -1,11 +1,13 @@
 // Our MPEG audio decoder (the 16-bit output the client plays) against libmpg123 on the streams of the
-// decoder's accuracy test, ten seconds each, made by lame and twolame at start. Every iteration decodes
+// decoder's accuracy test (every sampling frequency, bit rate, mode and layer), ten seconds each, made
+// by lame and twolame at start. Every iteration decodes
 // the stream once with each decoder in turn; the counters give the best time of each and their ratio
 // (ours over libmpg123). Run it on one core: taskset -c 2 build/bench/bench_mpeg_decode
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double kSeconds = 10.0;
+// Ten seconds of each stream, best of 30 runs; KZ_BENCH_QUICK (set by the test run, which only checks
+// that the benchmark runs) takes one second, twice.
+const bool kQuick = std::getenv("KZ_BENCH_QUICK") != nullptr;
+const double kSeconds = kQuick ? 1.0 : 10.0;
+const int kRuns = kQuick ? 2 : 30;
 
 double DecodeOurs(const std::vector<uint8_t>& stream, std::vector<uint8_t>& out) {
     const auto start = Clock::now();
@@ -84,7 +90,7 @@ const bool registered = [] {
     for (const auto& c : kz::mpeg::test::StreamSet())
         benchmark::RegisterBenchmark(("BM_Decode/" + std::string(c.name)).c_str(), BM_Decode, c)
             ->UseManualTime()
-            ->Iterations(30)
+            ->Iterations(kRuns)
             ->Unit(benchmark::kMillisecond);
     return true;
 }();

@@ -105,12 +105,14 @@ std::vector<uint8_t> WavBytes(const std::vector<int16_t>& pcm, int rate, int cha
     auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i))); };
     auto u16 = [&](uint16_t v) { out.push_back(uint8_t(v)); out.push_back(uint8_t(v >> 8)); };
     const uint32_t dataBytes = static_cast<uint32_t>(pcm.size() * 2);
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    // Byte by byte: GCC takes a list insert into the growing vector for an overflow.
+    auto text = [&](const char* chars) { for (; *chars; ++chars) out.push_back(static_cast<uint8_t>(*chars)); };
+    text("RIFF");
     u32(36 + dataBytes);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    text("WAVEfmt ");
     u32(16); u16(1); u16(uint16_t(channels)); u32(uint32_t(rate)); u32(uint32_t(rate * channels * 2));
     u16(uint16_t(channels * 2)); u16(16);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    text("data");
     u32(dataBytes);
     for (int16_t s : pcm) u16(static_cast<uint16_t>(s));
     return out;
