@@ -102,9 +102,9 @@ struct Layer3Tables {
     float dct9[9][4];
     float dct4of3[3][3];
     // By block type (0, 1, 3; the short window lives in the 12-point transform, so type 2 holds 1) and
-    // output i: the window, negated in the odd subbands at odd i (the frequency inversion), for four
-    // subbands side by side.
-    Lanes imdctWindow[4][36];
+    // output i: the window, negated in the odd subbands at odd i (the frequency inversion), for up to
+    // eight subbands side by side.
+    float imdctWindow[4][36][8];
     // The short window sin(pi/12 (i + 0.5)) of the 12 outputs of one short block.
     float shortWindow[12];
     // The count1 quadruples with their signs, by the next 10 bits (the longest code, 6 bits, and four
@@ -189,7 +189,7 @@ struct Layer3Tables {
         }
         for (int bt = 0; bt < 4; ++bt)
             for (int i = 0; i < 36; ++i)
-                for (int lane = 0; lane < 4; ++lane)
+                for (int lane = 0; lane < 8; ++lane)
                     imdctWindow[bt][i][lane] = static_cast<float>((i & lane & 1) ? -window[bt][i] : window[bt][i]);
         for (int k = 0; k < 18; ++k) twiddle18[k] = static_cast<float>(2 * std::cos((2 * k + 1) * M_PI / 72));
         for (int k = 0; k < 9; ++k) twiddle9[k] = static_cast<float>(2 * std::cos((2 * k + 1) * M_PI / 36));
@@ -309,7 +309,7 @@ inline void StoreLanes(float* p, Lanes v) { std::memcpy(p, &v, sizeof(v)); }
 // their cosines up to the sign (-1)^p, so the even outputs take four sums and the middle input, the odd
 // ones four differences.
 template <typename T>
-inline void Dct2Of9(const T* v, T* d) {
+[[gnu::always_inline]] inline void Dct2Of9(const T* v, T* d) {
     const Layer3Tables& t = Tables();
     T a[4], b[4];
     for (int k = 0; k < 4; ++k) {
@@ -328,7 +328,7 @@ inline void Dct2Of9(const T* v, T* d) {
 // A DCT-IV of n points y[m] = sum over k of x[k] cos((2m + 1)(2k + 1) pi / 4n) from the DCT-II C of the
 // inputs scaled by 2 cos((2k + 1) pi / 4n): C[m] = y[m] + y[m - 1] and C[0] = 2 y[0].
 template <typename T>
-inline void UnfoldDct4(const T* c, T* y, int n) {
+[[gnu::always_inline]] inline void UnfoldDct4(const T* c, T* y, int n) {
     y[0] = c[0] * 0.5f;
     for (int m = 1; m < n; ++m) y[m] = c[m] - y[m - 1];
 }
@@ -336,7 +336,7 @@ inline void UnfoldDct4(const T* c, T* y, int n) {
 // The 18-point DCT-IV at the heart of the 36-point inverse MDCT, through an 18-point DCT-II that halves
 // into a 9-point DCT-II (the even outputs) and a 9-point DCT-IV (the odd ones, itself a 9-point DCT-II).
 template <typename T>
-inline void Dct4Of18(const T* x, T* y) {
+[[gnu::always_inline]] inline void Dct4Of18(const T* x, T* y) {
     const Layer3Tables& t = Tables();
     T sums[9], diffs[9], even[9], odd[9], oddDct2[9], c[18];
     for (int k = 0; k < 9; ++k) {
@@ -357,7 +357,7 @@ inline void Dct4Of18(const T* x, T* y) {
 // The 6-point DCT-IV of a short block the same way: a 3-point DCT-II of the sums, a 3-point DCT-IV of
 // the differences.
 template <typename T>
-inline void Dct4Of6(const T* x, T* y) {
+[[gnu::always_inline]] inline void Dct4Of6(const T* x, T* y) {
     const Layer3Tables& t = Tables();
     T s[3], d[3], c[6];
     for (int k = 0; k < 3; ++k) {
@@ -378,7 +378,7 @@ inline void Dct4Of6(const T* x, T* y) {
 // Block type 2 is three 12-point transforms of the interleaved short blocks, each windowed and
 // overlapped six outputs after the one before, starting at output 6.
 template <typename T>
-void Imdct(const T* in, int type, T* x) {
+[[gnu::always_inline]] inline void Imdct(const T* in, int type, T* x) {
     if (type == 2) {
         const Layer3Tables& t = Tables();
         for (int i = 0; i < 36; ++i) x[i] = T{};
@@ -401,6 +401,90 @@ void Imdct(const T* in, int type, T* x) {
     for (int i = 27; i < 36; ++i) x[i] = -y[i - 27];
 }
 
+
+// Eight subbands side by side where the processor has AVX2.
+using WideLanes = float __attribute__((vector_size(32)));
+
+// Whole vectors to and from floats; by reference, so that no vector wider than the default target's
+// registers crosses a call.
+template <typename V>
+[[gnu::always_inline]] inline void LoadVector(V& v, const float* p) {
+    std::memcpy(&v, p, sizeof(v));
+}
+
+template <typename V>
+[[gnu::always_inline]] inline void StoreVector(float* p, const V& v) {
+    std::memcpy(p, &v, sizeof(v));
+}
+
+// The hybrid filter bank of one granule and channel, as many subbands at a time as V has lanes: each
+// subband's inverse MDCT windowed and added to the last granule's second half, which it replaces.
+// `overlap` and `hybrid` run by sample then subband; lines from subband `limit` on are zero.
+template <typename V>
+[[gnu::always_inline]] inline void HybridBank(int type, bool mixed, int limit, const float* lines, float* overlap,
+                                              float* hybrid) {
+    constexpr int kLanes = sizeof(V) / sizeof(float);
+    const Layer3Tables& t = Tables();
+    for (int sb = 0; sb < 32; sb += kLanes) {
+        if (sb >= limit) {
+            // Silent lines: the output is the overlap alone.
+            for (int i = 0; i < 18; ++i) {
+                V previous;
+                LoadVector(previous, overlap + 32 * i + sb);
+                StoreVector(hybrid + 32 * i + sb, previous);
+                StoreVector(overlap + 32 * i + sb, V{});
+            }
+            continue;
+        }
+        V in[18], x[36];
+        for (int k = 0; k < 18; ++k)
+            for (int lane = 0; lane < kLanes; ++lane) in[k][lane] = lines[18 * (sb + lane) + k];
+        Imdct(in, type, x);
+        V window[36];
+        for (int i = 0; i < 36; ++i) {
+            LoadVector(window[i], t.imdctWindow[type][i]);
+            x[i] *= window[i];
+        }
+        if (sb == 0 && mixed) {
+            // Subbands 0 and 1 of a mixed granule are long blocks of type 0: both transforms, each
+            // lane keeping its own.
+            V longX[36];
+            Imdct(in, 0, longX);
+            V isLong{};
+            isLong[0] = isLong[1] = 1.0f;
+            for (int i = 0; i < 36; ++i) {
+                LoadVector(window[i], t.imdctWindow[0][i]);
+                x[i] = longX[i] * window[i] * isLong + x[i] * (1.0f - isLong);
+            }
+        }
+        for (int i = 0; i < 18; ++i) {
+            V previous;
+            LoadVector(previous, overlap + 32 * i + sb);
+            StoreVector(hybrid + 32 * i + sb, x[i] + previous);
+            StoreVector(overlap + 32 * i + sb, x[18 + i]);
+        }
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] void HybridBankWide(int type, bool mixed, int limit, const float* lines, float* overlap,
+                                            float* hybrid) {
+    HybridBank<WideLanes>(type, mixed, limit, lines, overlap, hybrid);
+}
+
+void HybridBankNarrow(int type, bool mixed, int limit, const float* lines, float* overlap, float* hybrid) {
+    HybridBank<Lanes>(type, mixed, limit, lines, overlap, hybrid);
+}
+
+const auto g_hybridBank = [] {
+    __builtin_cpu_init();  // this runs among the static constructors
+    return __builtin_cpu_supports("avx2") ? HybridBankWide : HybridBankNarrow;
+}();
+#else
+const auto g_hybridBank = [](int type, bool mixed, int limit, const float* lines, float* overlap, float* hybrid) {
+    HybridBank<Lanes>(type, mixed, limit, lines, overlap, hybrid);
+};
+#endif
 
 }  // namespace
 
@@ -881,41 +965,10 @@ void Mp3Decoder::reduceAliases(int gr, int ch, float* lines) {
 
 void Mp3Decoder::hybridSynthesis(int gr, int ch, const float* lines, float* hybrid) {
     const GranuleInfo& g = gi_[gr][ch];
-    const Layer3Tables& t = Tables();
-    // Subbands from `limit` on hold only zero lines.
-    const int limit = SubbandsInUse(lines);
-    // The overlap by sample then subband, already negated where the frequency inversion will want it.
-    float* overlap = overlap_[ch];
     const bool shortBlocks = IsShort(g.windowSwitching, g.blockType);
     const int type = shortBlocks ? 2 : static_cast<int>(g.blockType & 3);
-    for (int sb = 0; sb < 32; sb += 4) {
-        if (sb >= limit) {
-            // Silent lines: the output is the overlap alone.
-            for (int i = 0; i < 18; ++i) {
-                StoreLanes(hybrid + 32 * i + sb, LoadLanes(overlap + 32 * i + sb));
-                StoreLanes(overlap + 32 * i + sb, Lanes{});
-            }
-            continue;
-        }
-        Lanes in[18], x[36];
-        for (int k = 0; k < 18; ++k)
-            in[k] = Lanes{lines[18 * sb + k], lines[18 * sb + 18 + k], lines[18 * sb + 36 + k], lines[18 * sb + 54 + k]};
-        Imdct(in, type, x);
-        const Lanes(*window)[36] = t.imdctWindow;
-        for (int i = 0; i < 36; ++i) x[i] *= window[type][i];
-        if (sb == 0 && shortBlocks && g.mixedBlock) {
-            // Subbands 0 and 1 of a mixed granule are long blocks of type 0: both transforms, each
-            // lane keeping its own.
-            Lanes longX[36];
-            Imdct(in, 0, longX);
-            const Lanes isLong = {1, 1, 0, 0};
-            for (int i = 0; i < 36; ++i) x[i] = longX[i] * window[0][i] * isLong + x[i] * (1.0f - isLong);
-        }
-        for (int i = 0; i < 18; ++i) {
-            StoreLanes(hybrid + 32 * i + sb, x[i] + LoadLanes(overlap + 32 * i + sb));
-            StoreLanes(overlap + 32 * i + sb, x[18 + i]);
-        }
-    }
+    // The overlap by sample then subband, already negated where the frequency inversion will want it.
+    g_hybridBank(type, shortBlocks && g.mixedBlock, SubbandsInUse(lines), lines, overlap_[ch], hybrid);
 }
 
 int32_t Mp3Decoder::decodeLayer3(int16_t* out) {
