@@ -25,8 +25,40 @@ struct HuffmanTree {
     // 31 clear), the block of the node reached after all 8 bits (bit 31 set), or kNoLeaf where the
     // bits leave the tree.
     std::vector<int32_t> lookup;
+    // By the next 10 bits: a pair whose code and signs all lie within them, without linbits (bit 31
+    // clear): x and y signed in bits 0-7 and 8-15, the bits taken in 16-19, |x| and |y| in 20-23 and
+    // 24-27; otherwise bit 31 set.
+    std::vector<int32_t> quick;
     int linbits = 0;
     bool empty = true;
+
+    void buildQuick() {
+        quick.assign(1024, static_cast<int32_t>(0x80000000u));
+        for (uint32_t bits = 0; bits < 1024; ++bits) {
+            int node = 0, depth = 0, payload = -1;
+            while (depth < 10) {
+                const int next = nodes[node * 2 + ((bits >> (9 - depth)) & 1)];
+                ++depth;
+                if (next < 0) {
+                    payload = -next - 1;
+                    break;
+                }
+                if (next == 0) break;
+                node = next;
+            }
+            if (payload < 0) continue;
+            const int x = payload >> 4, y = payload & 15;
+            if (linbits && (x == 15 || y == 15)) continue;
+            int used = depth;
+            if (used + (x != 0) + (y != 0) > 10) continue;
+            const int sx = x && ((bits >> (9 - used++)) & 1) ? -x : x;
+            const int sy = y && ((bits >> (9 - used++)) & 1) ? -y : y;
+            quick[bits] = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint8_t>(sx)) |
+                                               static_cast<uint32_t>(static_cast<uint8_t>(sy)) << 8 |
+                                               static_cast<uint32_t>(used) << 16 | static_cast<uint32_t>(x) << 20 |
+                                               static_cast<uint32_t>(y) << 24);
+        }
+    }
 
     void buildLookup() {
         lookup.clear();
@@ -138,6 +170,7 @@ struct Layer3Tables {
             const int count = t >= 32 ? 16 : sources[t].size * sources[t].size;
             pairs[t].build(sources[t].codes, count, sources[t].size);
             pairs[t].buildLookup();
+            if (t < 32) pairs[t].buildQuick();
         }
         for (int q = 0; q < 2; ++q)
             for (uint32_t bits = 0; bits < 1024; ++bits) {
@@ -702,10 +735,20 @@ void Mp3Decoder::decodeHuffman(int gr, int ch, uint32_t part2Start) {
         }
         const int linbits = tree.linbits;
         BitWindow bits(reservoir_);
+        const int32_t* quick = tree.quick.data();
         for (; i < stop; i += 2) {
-            // Codes of up to 16 bits (nearly all) in at most two lookups.
             bits.need(32);
             const uint32_t word = bits.top32();
+            // Most pairs: code and signs within the next 10 bits, no linbits.
+            if (const int32_t q = quick[word >> 22]; q >= 0) {
+                bits.consume((q >> 16) & 15);
+                quant_[i] = static_cast<int8_t>(q);
+                quant_[i + 1] = static_cast<int8_t>(q >> 8);
+                x = (q >> 20) & 15;
+                y = (q >> 24) & 15;
+                continue;
+            }
+            // Codes of up to 16 bits (nearly all the others) in at most two lookups.
             int32_t entry = tree.lookup[word >> 24];
             int used = 0;
             if (entry < 0 && entry != HuffmanTree::kNoLeaf) {
