@@ -439,15 +439,27 @@ template <typename T>
 using WideLanes = float __attribute__((vector_size(32)));
 
 // Whole vectors to and from floats; by reference, so that no vector wider than the default target's
-// registers crosses a call.
+// registers crosses a call. The loads and stores go straight to registers (a copy through the stack
+// would stall the vector load that follows it).
+template <typename V>
+struct Unaligned;
+template <>
+struct Unaligned<Lanes> {
+    typedef float Type __attribute__((vector_size(16), aligned(4), may_alias));
+};
+template <>
+struct Unaligned<WideLanes> {
+    typedef float Type __attribute__((vector_size(32), aligned(4), may_alias));
+};
+
 template <typename V>
 [[gnu::always_inline]] inline void LoadVector(V& v, const float* p) {
-    std::memcpy(&v, p, sizeof(v));
+    v = *reinterpret_cast<const typename Unaligned<V>::Type*>(p);
 }
 
 template <typename V>
 [[gnu::always_inline]] inline void StoreVector(float* p, const V& v) {
-    std::memcpy(p, &v, sizeof(v));
+    *reinterpret_cast<typename Unaligned<V>::Type*>(p) = v;
 }
 
 // The hybrid filter bank of one granule and channel, as many subbands at a time as V has lanes: each
@@ -473,10 +485,10 @@ template <typename V>
         for (int k = 0; k < 18; ++k)
             for (int lane = 0; lane < kLanes; ++lane) in[k][lane] = lines[18 * (sb + lane) + k];
         Imdct(in, type, x);
-        V window[36];
         for (int i = 0; i < 36; ++i) {
-            LoadVector(window[i], t.imdctWindow[type][i]);
-            x[i] *= window[i];
+            V window;
+            LoadVector(window, t.imdctWindow[type][i]);
+            x[i] *= window;
         }
         if (sb == 0 && mixed) {
             // Subbands 0 and 1 of a mixed granule are long blocks of type 0: both transforms, each
@@ -486,8 +498,9 @@ template <typename V>
             V isLong{};
             isLong[0] = isLong[1] = 1.0f;
             for (int i = 0; i < 36; ++i) {
-                LoadVector(window[i], t.imdctWindow[0][i]);
-                x[i] = longX[i] * window[i] * isLong + x[i] * (1.0f - isLong);
+                V window;
+                LoadVector(window, t.imdctWindow[0][i]);
+                x[i] = longX[i] * window * isLong + x[i] * (1.0f - isLong);
             }
         }
         for (int i = 0; i < 18; ++i) {
