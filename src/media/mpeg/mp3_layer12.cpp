@@ -65,6 +65,14 @@ int32_t Mp3Decoder::decodeLayer1(int16_t* out) {
     for (int sb = 0; sb < 32; ++sb)
         for (int ch = 0; ch < channels; ++ch)
             if (alloc[ch][sb]) scf[ch][sb] = static_cast<uint8_t>(getBits(6));
+    // Each subband's step 2 / (2^(a + 1) - 1) and scale factor, once for the frame's twelve blocks.
+    float step[2][32] = {}, scale[2][32] = {};
+    for (int sb = 0; sb < 32; ++sb)
+        for (int ch = 0; ch < channels; ++ch)
+            if (alloc[ch][sb]) {
+                step[ch][sb] = 2.0f / static_cast<float>((1 << (alloc[ch][sb] + 1)) - 1);
+                scale[ch][sb] = t.scale[scf[ch][sb]];
+            }
     for (int block = 0; block < 12; ++block) {
         float samples[1][2][32] = {};
         for (int sb = 0; sb < 32; ++sb) {
@@ -72,12 +80,10 @@ int32_t Mp3Decoder::decodeLayer1(int16_t* out) {
             for (int ch = 0; ch < loops; ++ch) {
                 const int a = alloc[ch][sb];
                 if (!a) continue;
-                const int bits = a + 1;
-                const int32_t raw = static_cast<int32_t>(getBits(bits));
-                const float fraction =
-                    static_cast<float>(raw - (1 << a) + 1) * (2.0f / static_cast<float>((1 << bits) - 1));
-                samples[0][ch][sb] = fraction * t.scale[scf[ch][sb]];
-                if (loops == 1 && channels == 2) samples[0][1][sb] = fraction * t.scale[scf[1][sb]];
+                const int32_t raw = static_cast<int32_t>(getBits(a + 1));
+                const float fraction = static_cast<float>(raw - (1 << a) + 1) * step[ch][sb];
+                samples[0][ch][sb] = fraction * scale[ch][sb];
+                if (loops == 1 && channels == 2) samples[0][1][sb] = fraction * scale[1][sb];
             }
         }
         deliverFloatBlocks(out, 1, samples);
