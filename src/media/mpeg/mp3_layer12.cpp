@@ -105,6 +105,11 @@ void Mp3Decoder::readLayer2Samples(const Layer2Class (*classes)[32], int limit, 
             if (c.group >= 0) {
                 const uint8_t* digits = t.groups[c.group][getBits(c.bits)];
                 for (int i = 0; i < 3; ++i) values[i] = digits[i];
+            } else if (c.bits <= 8) {
+                // The three samples in one read.
+                const uint32_t all = getBits(3 * c.bits);
+                const uint32_t mask = (1u << c.bits) - 1;
+                for (int i = 0; i < 3; ++i) values[i] = static_cast<int32_t>((all >> ((2 - i) * c.bits)) & mask);
             } else {
                 for (int i = 0; i < 3; ++i) values[i] = static_cast<int32_t>(getBits(c.bits));
             }

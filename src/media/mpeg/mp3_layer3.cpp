@@ -286,10 +286,10 @@ struct BitWindow {
 
     explicit BitWindow(const BitReservoir& reservoir) : ring(reservoir.ring), pos(reservoir.bits) { refill(); }
     void refill() {
-        const uint8_t* p = ring + (static_cast<uint32_t>(pos >> 3) & 4095);
-        uint64_t word = 0;
-        for (int i = 0; i < 8; ++i) word = (word << 8) | p[i];
-        cache = word << (pos & 7);
+        // One big-endian load of eight bytes: the ring repeats its first eight bytes past its end.
+        uint64_t word;
+        std::memcpy(&word, ring + (static_cast<uint32_t>(pos >> 3) & 4095), sizeof(word));
+        cache = __builtin_bswap64(word) << (pos & 7);
         valid = 64 - static_cast<int>(pos & 7);
     }
     void need(int n) {
