@@ -158,8 +158,9 @@ private:
     void readLayer2Samples(const Layer2Class (*classes)[32], int limit, int bound, const uint8_t (*scf)[32][3],
                            int part, float (*samples)[2][32]);
 
-    // Both float forms: truncating (Layers I and II) or rounding (Layer III) each output.
-    void synthesisFloat(int16_t* out, const float block[2][32], bool round);
+    // `count` blocks through either float form: truncating (Layers I and II) or rounding (Layer III)
+    // each output; `out` advances by the stride after each block.
+    void synthesisFloatBlocks(int16_t* out, int count, const float (*blocks)[2][32], bool round);
     void deliverFloatBlocks(int16_t* out, int blocks, const float (*samples)[2][32]);
 
     // Stream

@@ -43,10 +43,7 @@ int GroupIndex(uint32_t levels) { return levels == 3 ? 0 : levels == 5 ? 1 : 2; 
 }  // namespace
 
 void Mp3Decoder::deliverFloatBlocks(int16_t* out, int blocks, const float (*samples)[2][32]) {
-    for (int b = 0; b < blocks; ++b) {
-        synthesizeFloat(out, samples[b]);
-        if (out) out += stride_;
-    }
+    synthesisFloatBlocks(out, blocks, samples, false);
 }
 
 int32_t Mp3Decoder::decodeLayer1(int16_t* out) {
@@ -73,8 +70,8 @@ int32_t Mp3Decoder::decodeLayer1(int16_t* out) {
                 step[ch][sb] = 2.0f / static_cast<float>((1 << (alloc[ch][sb] + 1)) - 1);
                 scale[ch][sb] = t.scale[scf[ch][sb]];
             }
+    float samples[12][2][32] = {};
     for (int block = 0; block < 12; ++block) {
-        float samples[1][2][32] = {};
         for (int sb = 0; sb < 32; ++sb) {
             const int loops = (channels == 2 && sb >= bound) ? 1 : channels;
             for (int ch = 0; ch < loops; ++ch) {
@@ -82,13 +79,12 @@ int32_t Mp3Decoder::decodeLayer1(int16_t* out) {
                 if (!a) continue;
                 const int32_t raw = static_cast<int32_t>(getBits(a + 1));
                 const float fraction = static_cast<float>(raw - (1 << a) + 1) * step[ch][sb];
-                samples[0][ch][sb] = fraction * scale[ch][sb];
-                if (loops == 1 && channels == 2) samples[0][1][sb] = fraction * scale[1][sb];
+                samples[block][ch][sb] = fraction * scale[ch][sb];
+                if (loops == 1 && channels == 2) samples[block][1][sb] = fraction * scale[1][sb];
             }
         }
-        deliverFloatBlocks(out, 1, samples);
-        if (out) out += stride_;
     }
+    deliverFloatBlocks(out, 12, samples);
     return 0;
 }
 
@@ -177,12 +173,10 @@ int32_t Mp3Decoder::decodeLayer2(int16_t* out) {
             c.step = 2.0f / static_cast<float>(qc.levels);
             c.middle = static_cast<int32_t>(qc.levels - 1) / 2;
         }
-    for (int granule = 0; granule < 12; ++granule) {
-        float samples[3][2][32] = {};
-        readLayer2Samples(classes, limit, bound, scf, granule / 4, samples);
-        deliverFloatBlocks(out, 3, samples);
-        if (out) out += 3 * stride_;
-    }
+    float samples[36][2][32] = {};
+    for (int granule = 0; granule < 12; ++granule)
+        readLayer2Samples(classes, limit, bound, scf, granule / 4, samples + 3 * granule);
+    deliverFloatBlocks(out, 36, samples);
     return 0;
 }
 

@@ -356,8 +356,8 @@ namespace {
 // 1/(2 cos((2k + 1) pi / 2n)) the odd ones, each odd output being the sum of two neighbouring outputs of
 // its half. The halving runs over all blocks of one size at once (32/n blocks side by side), down to
 // size 1, and the merging back up the same way.
-template <int N>
-[[gnu::always_inline]] inline void SplitBlocks(const float* in, float* out, const float* factors) {
+template <int N, typename T>
+[[gnu::always_inline]] inline void SplitBlocks(const T* in, T* out, const float* factors) {
     for (int b = 0; b < 32; b += N)
         for (int k = 0; k < N / 2; ++k) {
             out[b + k] = in[b + k] + in[b + N - 1 - k];
@@ -365,8 +365,8 @@ template <int N>
         }
 }
 
-template <int N>
-[[gnu::always_inline]] inline void MergeBlocks(const float* in, float* out) {
+template <int N, typename T>
+[[gnu::always_inline]] inline void MergeBlocks(const T* in, T* out) {
     for (int b = 0; b < 32; b += N) {
         for (int m = 0; m < N / 2; ++m) out[b + 2 * m] = in[b + m];
         for (int m = 0; m < N / 2 - 1; ++m) out[b + 2 * m + 1] = in[b + N / 2 + m] + in[b + N / 2 + m + 1];
@@ -374,10 +374,12 @@ template <int N>
     }
 }
 
-// The matrixing of the float form: V of the standard's filter from 32 subband samples.
-[[gnu::always_inline]] inline void Dct32Float(const float* s, float* v) {
+// The matrixing of the float form: the 32 values Y from 32 subband samples, for one block or (T a
+// vector) for as many blocks side by side as T has lanes.
+template <typename T>
+[[gnu::always_inline]] inline void Dct32Float(const T* s, T* y) {
     const float* f = Tables().dctFactors;
-    float a[32], b[32], y[32];
+    T a[32], b[32];
     SplitBlocks<32>(s, a, f);
     SplitBlocks<16>(a, b, f + 16);
     SplitBlocks<8>(b, a, f + 24);
@@ -387,10 +389,29 @@ template <int N>
     MergeBlocks<8>(b, a);
     MergeBlocks<16>(a, b);
     MergeBlocks<32>(b, y);
+}
+
+// V of the standard's filter from Y.
+[[gnu::always_inline]] inline void VFromY(const float* y, float* v) {
     for (int i = 0; i < 16; ++i) v[i] = y[16 + i];
     v[16] = 0.0f;
     for (int i = 17; i < 48; ++i) v[i] = -y[48 - i];
     for (int i = 48; i < 64; ++i) v[i] = -y[i - 48];
+}
+
+// The matrixing of `count` blocks (1 to 8) of channel `ch`, the blocks side by side in the lanes of V,
+// into y[block].
+template <typename V>
+[[gnu::always_inline]] inline void Dct32FloatBlocks(const float (*blocks)[2][32], int count, int ch, float (*y)[32]) {
+    constexpr int kLanes = sizeof(V) / sizeof(float);
+    for (int first = 0; first < count; first += kLanes) {
+        V s[32], out[32];
+        for (int k = 0; k < 32; ++k)
+            for (int lane = 0; lane < kLanes; ++lane) s[k][lane] = blocks[std::min(first + lane, count - 1)][ch][k];
+        Dct32Float(s, out);
+        for (int lane = 0; lane < kLanes && first + lane < count; ++lane)
+            for (int k = 0; k < 32; ++k) y[first + lane][k] = out[k][lane];
+    }
 }
 
 // The 32 window sums of one channel of the float form: each adds its 16 products in the standard's
@@ -411,51 +432,87 @@ template <int N>
     }
 }
 
-// One channel of one block of the float form: the matrixing into the newest history position, then,
-// when `pcm` is given, the 32 outputs.
-[[gnu::always_inline]] inline void FloatChannel(const float* block, float (*history)[64], uint32_t newest,
-                                                int16_t* pcm, bool round) {
-    Dct32Float(block, history[newest]);
-    if (!pcm) return;
+// The 32 outputs of one channel of the float form from its history.
+[[gnu::always_inline]] inline void FloatChannelOutput(const float (*history)[64], uint32_t newest, int16_t* pcm,
+                                                      bool round) {
     // Sums of their own, so that they stay in registers.
     float sums[32];
     FloatWindowSums(history, newest, sums);
     for (int j = 0; j < 32; ++j) pcm[j] = StoreClippedSample(sums[j], round);
 }
 
+using Lanes4 = float __attribute__((vector_size(16)));
+using Lanes8 = float __attribute__((vector_size(32)));
+
 #if defined(__x86_64__) || defined(__i386__)
-// The same steps eight values wide where the processor has AVX2 (no fused multiply-add: every sum is
-// the same to the bit).
-[[gnu::target("avx2")]] void FloatChannelWide(const float* block, float (*history)[64], uint32_t newest,
-                                              int16_t* pcm, bool round) {
-    FloatChannel(block, history, newest, pcm, round);
+// Both steps eight values wide where the processor has AVX2 (no fused multiply-add: every value is the
+// same to the bit).
+[[gnu::target("avx2")]] void Dct32FloatBlocksWide(const float (*blocks)[2][32], int count, int ch, float (*y)[32]) {
+    Dct32FloatBlocks<Lanes8>(blocks, count, ch, y);
 }
 
-void FloatChannelNarrow(const float* block, float (*history)[64], uint32_t newest, int16_t* pcm, bool round) {
-    FloatChannel(block, history, newest, pcm, round);
+void Dct32FloatBlocksNarrow(const float (*blocks)[2][32], int count, int ch, float (*y)[32]) {
+    Dct32FloatBlocks<Lanes4>(blocks, count, ch, y);
 }
 
-const auto g_floatChannel = [] {
+[[gnu::target("avx2")]] void FloatChannelOutputWide(const float (*history)[64], uint32_t newest, int16_t* pcm,
+                                                    bool round) {
+    FloatChannelOutput(history, newest, pcm, round);
+}
+
+void FloatChannelOutputNarrow(const float (*history)[64], uint32_t newest, int16_t* pcm, bool round) {
+    FloatChannelOutput(history, newest, pcm, round);
+}
+
+const bool g_wideFloat = [] {
     __builtin_cpu_init();  // this runs among the static constructors
-    return __builtin_cpu_supports("avx2") ? FloatChannelWide : FloatChannelNarrow;
+    return __builtin_cpu_supports("avx2") != 0;
 }();
+const auto g_dct32FloatBlocks = g_wideFloat ? Dct32FloatBlocksWide : Dct32FloatBlocksNarrow;
+const auto g_floatChannelOutput = g_wideFloat ? FloatChannelOutputWide : FloatChannelOutputNarrow;
 #else
-const auto g_floatChannel = [](const float* block, float (*history)[64], uint32_t newest, int16_t* pcm,
-                               bool round) { FloatChannel(block, history, newest, pcm, round); };
+const auto g_dct32FloatBlocks = [](const float (*blocks)[2][32], int count, int ch, float (*y)[32]) {
+    Dct32FloatBlocks<Lanes4>(blocks, count, ch, y);
+};
+const auto g_floatChannelOutput = [](const float (*history)[64], uint32_t newest, int16_t* pcm, bool round) {
+    FloatChannelOutput(history, newest, pcm, round);
+};
 #endif
 
 }  // namespace
 
-void Mp3Decoder::synthesisFloat(int16_t* out, const float block[2][32], bool round) {
-    blockCounter_ = (blockCounter_ - 1) & 15;
+void Mp3Decoder::synthesisFloatBlocks(int16_t* out, int count, const float (*blocks)[2][32], bool round) {
     const int channels = static_cast<int>(channels_);
-    int16_t pcm[2][32];
-    for (int ch = 0; ch < channels; ++ch) g_floatChannel(block[ch], histFloat_[ch], blockCounter_, out ? pcm[ch] : nullptr, round);
-    if (out) Interleave(pcm, channels, out);
+    // The matrixing does not depend on the history: eight blocks of a channel go through it at once.
+    for (int first = 0; first < count; first += 8) {
+        const int group = std::min(8, count - first);
+        float y[2][8][32];
+        for (int ch = 0; ch < channels; ++ch) g_dct32FloatBlocks(blocks + first, group, ch, y[ch]);
+        for (int b = 0; b < group; ++b) {
+            blockCounter_ = (blockCounter_ - 1) & 15;
+            int16_t pcm[2][32];
+            for (int ch = 0; ch < channels; ++ch) {
+                VFromY(y[ch][b], histFloat_[ch][blockCounter_]);
+                if (out) g_floatChannelOutput(histFloat_[ch], blockCounter_, pcm[ch], round);
+            }
+            if (out) {
+                Interleave(pcm, channels, out);
+                out += stride_;
+            }
+        }
+    }
 }
 
-void Mp3Decoder::synthesizeFloat(int16_t* out, const float block[2][32]) { synthesisFloat(out, block, false); }
+void Mp3Decoder::synthesizeFloat(int16_t* out, const float block[2][32]) {
+    float one[1][2][32];
+    std::memcpy(one, block, sizeof(one));
+    synthesisFloatBlocks(out, 1, one, false);
+}
 
-void Mp3Decoder::synthesizeFloatLayer3(int16_t* out, const float block[2][32]) { synthesisFloat(out, block, true); }
+void Mp3Decoder::synthesizeFloatLayer3(int16_t* out, const float block[2][32]) {
+    float one[1][2][32];
+    std::memcpy(one, block, sizeof(one));
+    synthesisFloatBlocks(out, 1, one, true);
+}
 
 }  // namespace kz::mpeg
