@@ -92,27 +92,47 @@ inline __m128i Reverse16(__m128i v) {
 // 32-bit two's complement shifted right by 14, kept as its low 16 bits, where u[k] is S[k] + S[31 - k]
 // for even m and S[k] - S[31 - k] for odd m (both wrapped to 16 bits).
 #ifdef __SSE2__
-// Y[8 h] to Y[8 h + 7] in y[h].
-void Dct32Fixed(const int16_t* s, __m128i* y) {
-    const SynthesisTables& t = Tables();
+// The matrixing's inputs: u[0] the sums S[k] + S[31 - k], u[1] the differences, k = 0 to 7 and 8 to 15.
+[[gnu::always_inline]] inline void MatrixingInputs(const int16_t* s, __m128i (&u)[2][2]) {
     const __m128i* in = reinterpret_cast<const __m128i*>(s);
     const __m128i lo = _mm_loadu_si128(in), hi = _mm_loadu_si128(in + 1);
     const __m128i mirrorLo = Reverse16(_mm_loadu_si128(in + 3)), mirrorHi = Reverse16(_mm_loadu_si128(in + 2));
-    const __m128i u[2][2] = {{_mm_add_epi16(lo, mirrorLo), _mm_add_epi16(hi, mirrorHi)},
-                             {_mm_sub_epi16(lo, mirrorLo), _mm_sub_epi16(hi, mirrorHi)}};
+    u[0][0] = _mm_add_epi16(lo, mirrorLo);
+    u[0][1] = _mm_add_epi16(hi, mirrorHi);
+    u[1][0] = _mm_sub_epi16(lo, mirrorLo);
+    u[1][1] = _mm_sub_epi16(hi, mirrorHi);
+}
+
+// Inputs 2 kp and 2 kp + 1 of one parity, repeated in every 32-bit lane.
+[[gnu::always_inline]] inline __m128i InputPair(const __m128i (&u)[2][2], int p, int kp) {
+    const __m128i half = u[p][kp >> 2];
+    switch (kp & 3) {
+    case 0: return _mm_shuffle_epi32(half, 0x00);
+    case 1: return _mm_shuffle_epi32(half, 0x55);
+    case 2: return _mm_shuffle_epi32(half, 0xAA);
+    default: return _mm_shuffle_epi32(half, 0xFF);
+    }
+}
+
+// Y in order from the outputs of each parity (parts[p][h]: outputs 16 h to 16 h + 15 of parity p).
+[[gnu::always_inline]] inline void InterleaveParities(const __m128i (&parts)[2][2], __m128i* y) {
+    for (int h = 0; h < 2; ++h) {
+        y[2 * h] = _mm_unpacklo_epi16(parts[0][h], parts[1][h]);
+        y[2 * h + 1] = _mm_unpackhi_epi16(parts[0][h], parts[1][h]);
+    }
+}
+
+// Y[8 h] to Y[8 h + 7] in y[h].
+void Dct32Fixed(const int16_t* s, __m128i* y) {
+    const SynthesisTables& t = Tables();
+    __m128i u[2][2];
+    MatrixingInputs(s, u);
     // Four outputs at a time, two inputs per multiply-add: no horizontal sums.
     __m128i parts[2][2];  // by parity: outputs 0-7 and 8-15 of that parity as 16-bit values
     for (int p = 0; p < 2; ++p) {
         __m128i acc[4] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
         for (int kp = 0; kp < 8; ++kp) {
-            const __m128i half = u[p][kp >> 2];
-            __m128i pair;
-            switch (kp & 3) {
-            case 0: pair = _mm_shuffle_epi32(half, 0x00); break;
-            case 1: pair = _mm_shuffle_epi32(half, 0x55); break;
-            case 2: pair = _mm_shuffle_epi32(half, 0xAA); break;
-            default: pair = _mm_shuffle_epi32(half, 0xFF); break;
-            }
+            const __m128i pair = InputPair(u, p, kp);
             const __m128i* c = reinterpret_cast<const __m128i*>(t.cosPairs[p][kp]);
             for (int q = 0; q < 4; ++q) acc[q] = _mm_add_epi32(acc[q], _mm_madd_epi16(pair, _mm_load_si128(c + q)));
         }
@@ -121,10 +141,7 @@ void Dct32Fixed(const int16_t* s, __m128i* y) {
         parts[p][0] = _mm_packs_epi32(acc[0], acc[1]);
         parts[p][1] = _mm_packs_epi32(acc[2], acc[3]);
     }
-    for (int h = 0; h < 2; ++h) {
-        y[2 * h] = _mm_unpacklo_epi16(parts[0][h], parts[1][h]);
-        y[2 * h + 1] = _mm_unpackhi_epi16(parts[0][h], parts[1][h]);
-    }
+    InterleaveParities(parts, y);
 }
 #else
 void Dct32Fixed(const int16_t* s, int16_t* y) {
@@ -147,24 +164,13 @@ void Dct32Fixed(const int16_t* s, int16_t* y) {
 // Dct32Fixed eight outputs per multiply-add where the processor has AVX2 (the same integer sums).
 [[gnu::target("avx2")]] void Dct32FixedWide(const int16_t* s, __m128i* y) {
     const SynthesisTables& t = Tables();
-    const __m128i* in = reinterpret_cast<const __m128i*>(s);
-    const __m128i lo = _mm_loadu_si128(in), hi = _mm_loadu_si128(in + 1);
-    const __m128i mirrorLo = Reverse16(_mm_loadu_si128(in + 3)), mirrorHi = Reverse16(_mm_loadu_si128(in + 2));
-    const __m128i u[2][2] = {{_mm_add_epi16(lo, mirrorLo), _mm_add_epi16(hi, mirrorHi)},
-                             {_mm_sub_epi16(lo, mirrorLo), _mm_sub_epi16(hi, mirrorHi)}};
+    __m128i u[2][2];
+    MatrixingInputs(s, u);
     __m128i parts[2][2];
     for (int p = 0; p < 2; ++p) {
         __m256i acc[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};  // groups 0-1 and 2-3
         for (int kp = 0; kp < 8; ++kp) {
-            const __m128i half = u[p][kp >> 2];
-            __m128i pair;
-            switch (kp & 3) {
-            case 0: pair = _mm_shuffle_epi32(half, 0x00); break;
-            case 1: pair = _mm_shuffle_epi32(half, 0x55); break;
-            case 2: pair = _mm_shuffle_epi32(half, 0xAA); break;
-            default: pair = _mm_shuffle_epi32(half, 0xFF); break;
-            }
-            const __m256i pairs = _mm256_broadcastsi128_si256(pair);
+            const __m256i pairs = _mm256_broadcastsi128_si256(InputPair(u, p, kp));
             const __m256i* c = reinterpret_cast<const __m256i*>(t.cosPairs[p][kp]);
             for (int g = 0; g < 2; ++g)
                 acc[g] = _mm256_add_epi32(acc[g], _mm256_madd_epi16(pairs, _mm256_loadu_si256(c + g)));
@@ -175,10 +181,7 @@ void Dct32Fixed(const int16_t* s, int16_t* y) {
         parts[p][0] = _mm256_castsi256_si128(packed);
         parts[p][1] = _mm256_extracti128_si256(packed, 1);
     }
-    for (int h = 0; h < 2; ++h) {
-        y[2 * h] = _mm_unpacklo_epi16(parts[0][h], parts[1][h]);
-        y[2 * h + 1] = _mm_unpackhi_epi16(parts[0][h], parts[1][h]);
-    }
+    InterleaveParities(parts, y);
 }
 
 // The 16-bit form's 32 window sums of one channel, eight per multiply-add where the processor has AVX2.
@@ -197,7 +200,8 @@ void Dct32Fixed(const int16_t* s, int16_t* y) {
     }
 }
 
-const bool g_wide16 = [] {
+// Whether the processor has AVX2, for the wide forms of both syntheses.
+const bool g_wide = [] {
     __builtin_cpu_init();  // this runs among the static constructors
     return __builtin_cpu_supports("avx2") != 0;
 }();
@@ -252,7 +256,7 @@ void Mp3Decoder::synthesize16(int16_t* out, const int16_t block[2][32]) {
         } else {
             __m128i y[4];
 #ifdef KZ_MPEG_WIDE
-            if (g_wide16) Dct32FixedWide(block[ch], y);
+            if (g_wide) Dct32FixedWide(block[ch], y);
             else
 #endif
                 Dct32Fixed(block[ch], y);
@@ -302,7 +306,7 @@ void Mp3Decoder::synthesize16(int16_t* out, const int16_t block[2][32]) {
         }
         // Sums of 16 products in 32-bit two's complement, shifted right by 13 and saturated.
 #ifdef KZ_MPEG_WIDE
-        if (g_wide16) {
+        if (g_wide) {
             WindowSums16Wide(hist16Pairs_[ch], newest, pcm[ch]);
             continue;
         }
@@ -444,7 +448,7 @@ template <typename V>
 using Lanes4 = float __attribute__((vector_size(16)));
 using Lanes8 = float __attribute__((vector_size(32)));
 
-#if defined(__x86_64__) || defined(__i386__)
+#ifdef KZ_MPEG_WIDE
 // Both steps eight values wide where the processor has AVX2 (no fused multiply-add: every value is the
 // same to the bit).
 [[gnu::target("avx2")]] void Dct32FloatBlocksWide(const float (*blocks)[2][32], int count, int ch, float (*y)[32]) {
@@ -464,12 +468,8 @@ void FloatChannelOutputNarrow(const float (*history)[64], uint32_t newest, int16
     FloatChannelOutput(history, newest, pcm, round);
 }
 
-const bool g_wideFloat = [] {
-    __builtin_cpu_init();  // this runs among the static constructors
-    return __builtin_cpu_supports("avx2") != 0;
-}();
-const auto g_dct32FloatBlocks = g_wideFloat ? Dct32FloatBlocksWide : Dct32FloatBlocksNarrow;
-const auto g_floatChannelOutput = g_wideFloat ? FloatChannelOutputWide : FloatChannelOutputNarrow;
+const auto g_dct32FloatBlocks = g_wide ? Dct32FloatBlocksWide : Dct32FloatBlocksNarrow;
+const auto g_floatChannelOutput = g_wide ? FloatChannelOutputWide : FloatChannelOutputNarrow;
 #else
 const auto g_dct32FloatBlocks = [](const float (*blocks)[2][32], int count, int ch, float (*y)[32]) {
     Dct32FloatBlocks<Lanes4>(blocks, count, ch, y);
