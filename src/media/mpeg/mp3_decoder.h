@@ -161,7 +161,6 @@ private:
     // `count` blocks through either float form: truncating (Layers I and II) or rounding (Layer III)
     // each output; `out` advances by the stride after each block.
     void synthesisFloatBlocks(int16_t* out, int count, const float (*blocks)[2][32], bool round);
-    void deliverFloatBlocks(int16_t* out, int blocks, const float (*samples)[2][32]);
 
     // Stream
     const uint8_t* data_ = nullptr;

@@ -42,10 +42,6 @@ int GroupIndex(uint32_t levels) { return levels == 3 ? 0 : levels == 5 ? 1 : 2; 
 
 }  // namespace
 
-void Mp3Decoder::deliverFloatBlocks(int16_t* out, int blocks, const float (*samples)[2][32]) {
-    synthesisFloatBlocks(out, blocks, samples, false);
-}
-
 int32_t Mp3Decoder::decodeLayer1(int16_t* out) {
     const LayerTables& t = Tables();
     const int channels = static_cast<int>(channels_);
@@ -84,7 +80,7 @@ int32_t Mp3Decoder::decodeLayer1(int16_t* out) {
             }
         }
     }
-    deliverFloatBlocks(out, 12, samples);
+    synthesisFloatBlocks(out, 12, samples, false);
     return 0;
 }
 
@@ -176,7 +172,7 @@ int32_t Mp3Decoder::decodeLayer2(int16_t* out) {
     float samples[36][2][32] = {};
     for (int granule = 0; granule < 12; ++granule)
         readLayer2Samples(classes, limit, bound, scf, granule / 4, samples + 3 * granule);
-    deliverFloatBlocks(out, 36, samples);
+    synthesisFloatBlocks(out, 36, samples, false);
     return 0;
 }
 
