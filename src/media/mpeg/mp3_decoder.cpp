@@ -85,8 +85,7 @@ uint32_t Mp3Decoder::peekWord(uint64_t bytePos) const {
     return word;
 }
 
-// Reads n bits (1 to 24) at the bit position; bits at or past the end of the data read as zero.
-uint32_t Mp3Decoder::getBits(int n) {
+uint32_t Mp3Decoder::getBitsNearEnd(int n) {
     const uint32_t word = peekWord(bitPos_ >> 3) << (bitPos_ & 7);
     bitPos_ += n;
     return word >> (32 - n);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace kz::mpeg {
 
@@ -103,7 +104,20 @@ private:
 
     int32_t parseHeader(uint32_t word);
     int32_t decodeFrame();
-    uint32_t getBits(int n);
+    // n bits (1 to 24) at the bit position; bits at or past the end of the data read as zero.
+    uint32_t getBits(int n) {
+        const uint64_t byte = bitPos_ >> 3;
+        if (byte + 8 <= size_) {
+            // Eight bytes in one load, the usual case: the frame lies inside the data.
+            uint64_t word;
+            std::memcpy(&word, data_ + byte, sizeof(word));
+            word = __builtin_bswap64(word) << (bitPos_ & 7);
+            bitPos_ += static_cast<uint64_t>(n);
+            return static_cast<uint32_t>(word >> (64 - n));
+        }
+        return getBitsNearEnd(n);
+    }
+    uint32_t getBitsNearEnd(int n);
     uint32_t peekWord(uint64_t bytePos) const;
     void setStreamConstants();
     // The stream starts afresh: the synthesis history, the block count and the layer III state.
@@ -131,13 +145,22 @@ private:
     // Layers I and II
     int32_t decodeLayer1(int16_t* out);
     int32_t decodeLayer2(int16_t* out);
+    // A Layer II allocation as read: bits per sample or codeword (0: none), the degrouping table (-1:
+    // ungrouped), the step 2 / levels and the middle value.
+    struct Layer2Class {
+        uint8_t bits = 0;
+        int8_t group = -1;
+        float step = 0;
+        int32_t middle = 0;
+    };
     // One Layer II granule: three requantised samples per subband and channel, from scale-factor part
     // `part` (0 to 2) of the frame.
-    void readLayer2Samples(int tableIndex, int bound, const uint8_t (*alloc)[32], const uint8_t (*scf)[32][3],
+    void readLayer2Samples(const Layer2Class (*classes)[32], int limit, int bound, const uint8_t (*scf)[32][3],
                            int part, float (*samples)[2][32]);
 
-    void synthesisOutputFloat(int16_t* out, int channels, bool round);
-    void deliverFloatBlocks(int16_t* out, int blocks, const float (*samples)[2][32]);
+    // `count` blocks through either float form: truncating (Layers I and II) or rounding (Layer III)
+    // each output; `out` advances by the stride after each block.
+    void synthesisFloatBlocks(int16_t* out, int count, const float (*blocks)[2][32], bool round);
 
     // Stream
     const uint8_t* data_ = nullptr;
@@ -170,7 +193,9 @@ private:
     GranuleInfo gi_[2][2];
     ScaleFactors sf_[2];
     int32_t nonzero_[2] = {576, 576};
-    float overlap_[2][576] = {};
+    // The second halves of the last granule's transforms by sample then subband (576 values per channel),
+    // negated where the frequency inversion will negate the output they are added to.
+    alignas(16) float overlap_[2][576] = {};
     int32_t quant_[576] = {};
     float xr_[2][576] = {};
     uint8_t isPos_[576] = {};

@@ -42,13 +42,6 @@ int GroupIndex(uint32_t levels) { return levels == 3 ? 0 : levels == 5 ? 1 : 2; 
 
 }  // namespace
 
-void Mp3Decoder::deliverFloatBlocks(int16_t* out, int blocks, const float (*samples)[2][32]) {
-    for (int b = 0; b < blocks; ++b) {
-        synthesizeFloat(out, samples[b]);
-        if (out) out += stride_;
-    }
-}
-
 int32_t Mp3Decoder::decodeLayer1(int16_t* out) {
     const LayerTables& t = Tables();
     const int channels = static_cast<int>(channels_);
@@ -65,51 +58,59 @@ int32_t Mp3Decoder::decodeLayer1(int16_t* out) {
     for (int sb = 0; sb < 32; ++sb)
         for (int ch = 0; ch < channels; ++ch)
             if (alloc[ch][sb]) scf[ch][sb] = static_cast<uint8_t>(getBits(6));
+    // Each subband's step 2 / (2^(a + 1) - 1) and scale factor, once for the frame's twelve blocks.
+    float step[2][32] = {}, scale[2][32] = {};
+    for (int sb = 0; sb < 32; ++sb)
+        for (int ch = 0; ch < channels; ++ch)
+            if (alloc[ch][sb]) {
+                step[ch][sb] = 2.0f / static_cast<float>((1 << (alloc[ch][sb] + 1)) - 1);
+                scale[ch][sb] = t.scale[scf[ch][sb]];
+            }
+    float samples[12][2][32] = {};
     for (int block = 0; block < 12; ++block) {
-        float samples[1][2][32] = {};
         for (int sb = 0; sb < 32; ++sb) {
             const int loops = (channels == 2 && sb >= bound) ? 1 : channels;
             for (int ch = 0; ch < loops; ++ch) {
                 const int a = alloc[ch][sb];
                 if (!a) continue;
-                const int bits = a + 1;
-                const int32_t raw = static_cast<int32_t>(getBits(bits));
-                const float fraction =
-                    static_cast<float>(raw - (1 << a) + 1) * (2.0f / static_cast<float>((1 << bits) - 1));
-                samples[0][ch][sb] = fraction * t.scale[scf[ch][sb]];
-                if (loops == 1 && channels == 2) samples[0][1][sb] = fraction * t.scale[scf[1][sb]];
+                const int32_t raw = static_cast<int32_t>(getBits(a + 1));
+                const float fraction = static_cast<float>(raw - (1 << a) + 1) * step[ch][sb];
+                samples[block][ch][sb] = fraction * scale[ch][sb];
+                if (loops == 1 && channels == 2) samples[block][1][sb] = fraction * scale[1][sb];
             }
         }
-        deliverFloatBlocks(out, 1, samples);
-        if (out) out += stride_;
     }
+    synthesisFloatBlocks(out, 12, samples, false);
     return 0;
 }
 
-void Mp3Decoder::readLayer2Samples(int tableIndex, int bound, const uint8_t (*alloc)[32],
-                                   const uint8_t (*scf)[32][3], int part, float (*samples)[2][32]) {
+void Mp3Decoder::readLayer2Samples(const Layer2Class (*classes)[32], int limit, int bound, const uint8_t (*scf)[32][3],
+                                   int part, float (*samples)[2][32]) {
     const LayerTables& t = Tables();
     const int channels = static_cast<int>(channels_);
-    const tables::AllocationTable& table = tables::kAllocationTables[tableIndex];
-    for (int sb = 0; sb < table.limit; ++sb) {
+    for (int sb = 0; sb < limit; ++sb) {
         const int loops = (channels == 2 && sb >= bound) ? 1 : channels;
         for (int ch = 0; ch < loops; ++ch) {
-            const int a = alloc[ch][sb];
-            if (!a) continue;
-            const tables::QuantClass& qc = tables::kQuantClasses[tables::kAllocationRows[table.rows[sb]].classes[a]];
+            const Layer2Class& c = classes[ch][sb];
+            if (!c.bits) continue;
             int32_t values[3];
-            if (qc.grouped) {
-                const uint8_t* digits = t.groups[GroupIndex(qc.levels)][getBits(qc.bits)];
+            if (c.group >= 0) {
+                const uint8_t* digits = t.groups[c.group][getBits(c.bits)];
                 for (int i = 0; i < 3; ++i) values[i] = digits[i];
+            } else if (c.bits <= 8) {
+                // The three samples in one read.
+                const uint32_t all = getBits(3 * c.bits);
+                const uint32_t mask = (1u << c.bits) - 1;
+                for (int i = 0; i < 3; ++i) values[i] = static_cast<int32_t>((all >> ((2 - i) * c.bits)) & mask);
             } else {
-                for (int i = 0; i < 3; ++i) values[i] = static_cast<int32_t>(getBits(qc.bits));
+                for (int i = 0; i < 3; ++i) values[i] = static_cast<int32_t>(getBits(c.bits));
             }
-            const float step = 2.0f / static_cast<float>(qc.levels);
-            const int32_t middle = static_cast<int32_t>(qc.levels - 1) / 2;
+            const float scale = t.scale[scf[ch][sb][part]];
+            const float scaleRight = t.scale[scf[1][sb][part]];
             for (int i = 0; i < 3; ++i) {
-                const float fraction = static_cast<float>(values[i] - middle) * step;
-                samples[i][ch][sb] = fraction * t.scale[scf[ch][sb][part]];
-                if (loops == 1 && channels == 2) samples[i][1][sb] = fraction * t.scale[scf[1][sb][part]];
+                const float fraction = static_cast<float>(values[i] - c.middle) * c.step;
+                samples[i][ch][sb] = fraction * scale;
+                if (loops == 1 && channels == 2) samples[i][1][sb] = fraction * scaleRight;
             }
         }
     }
@@ -155,12 +156,23 @@ int32_t Mp3Decoder::decodeLayer2(int16_t* out) {
             }
         }
 
-    for (int granule = 0; granule < 12; ++granule) {
-        float samples[3][2][32] = {};
-        readLayer2Samples(tableIndex, bound, alloc, scf, granule / 4, samples);
-        deliverFloatBlocks(out, 3, samples);
-        if (out) out += 3 * stride_;
-    }
+    // Each allocation's class, its step and middle, once for the frame's twelve granules.
+    Layer2Class classes[2][32] = {};
+    for (int sb = 0; sb < limit; ++sb)
+        for (int ch = 0; ch < channels; ++ch) {
+            if (!alloc[ch][sb]) continue;
+            const tables::QuantClass& qc =
+                tables::kQuantClasses[tables::kAllocationRows[table.rows[sb]].classes[alloc[ch][sb]]];
+            Layer2Class& c = classes[ch][sb];
+            c.bits = qc.bits;
+            c.group = qc.grouped ? GroupIndex(qc.levels) : -1;
+            c.step = 2.0f / static_cast<float>(qc.levels);
+            c.middle = static_cast<int32_t>(qc.levels - 1) / 2;
+        }
+    float samples[36][2][32] = {};
+    for (int granule = 0; granule < 12; ++granule)
+        readLayer2Samples(classes, limit, bound, scf, granule / 4, samples + 3 * granule);
+    synthesisFloatBlocks(out, 36, samples, false);
     return 0;
 }
 

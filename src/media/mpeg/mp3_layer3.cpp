@@ -6,6 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "media/mpeg/mp3_decoder.h"
 #include "media/mpeg/mp3_tables.h"
 
@@ -21,8 +25,40 @@ struct HuffmanTree {
     // 31 clear), the block of the node reached after all 8 bits (bit 31 set), or kNoLeaf where the
     // bits leave the tree.
     std::vector<int32_t> lookup;
+    // By the next 10 bits: a pair whose code and signs all lie within them, without linbits (bit 31
+    // clear): x and y signed in bits 0-7 and 8-15, the bits taken in 16-19, |x| and |y| in 20-23 and
+    // 24-27; otherwise bit 31 set.
+    std::vector<int32_t> quick;
     int linbits = 0;
     bool empty = true;
+
+    void buildQuick() {
+        quick.assign(1024, static_cast<int32_t>(0x80000000u));
+        for (uint32_t bits = 0; bits < 1024; ++bits) {
+            int node = 0, depth = 0, payload = -1;
+            while (depth < 10) {
+                const int next = nodes[node * 2 + ((bits >> (9 - depth)) & 1)];
+                ++depth;
+                if (next < 0) {
+                    payload = -next - 1;
+                    break;
+                }
+                if (next == 0) break;
+                node = next;
+            }
+            if (payload < 0) continue;
+            const int x = payload >> 4, y = payload & 15;
+            if (linbits && (x == 15 || y == 15)) continue;
+            int used = depth;
+            if (used + (x != 0) + (y != 0) > 10) continue;
+            const int sx = x && ((bits >> (9 - used++)) & 1) ? -x : x;
+            const int sy = y && ((bits >> (9 - used++)) & 1) ? -y : y;
+            quick[bits] = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint8_t>(sx)) |
+                                               static_cast<uint32_t>(static_cast<uint8_t>(sy)) << 8 |
+                                               static_cast<uint32_t>(used) << 16 | static_cast<uint32_t>(x) << 20 |
+                                               static_cast<uint32_t>(y) << 24);
+        }
+    }
 
     void buildLookup() {
         lookup.clear();
@@ -79,6 +115,9 @@ struct HuffmanTree {
     }
 };
 
+// Four subbands side by side: every step of the hybrid filter bank runs on all four at once.
+using Lanes = float __attribute__((vector_size(16)));
+
 struct Layer3Tables {
     HuffmanTree pairs[34];
     int pairSize[34] = {};
@@ -88,11 +127,23 @@ struct Layer3Tables {
     float tanRatio[16];
     float lsfIntensity[2][32];
     float cs[8], ca[8];
-    float imdctWindow[4][36];
-    // By input k: cos(pi/72 (2i + 19)(2k + 1)) for i = 0 to 8 and 18 to 26; the other outputs mirror them.
-    float imdctCos[18][20];  // rows padded to whole groups of four
-    // By input k and output i: the short window's sin(pi/12 (i + 0.5)) times cos(pi/24 (2i + 7)(2k + 1)).
-    float imdctShort[6][12];
+    // The factorised transforms' constants: 2 cos((2k + 1) pi / 4n) for the 18-, 9- and 6-point
+    // DCT-IV, the 9-point DCT-II's cos(p (2k + 1) pi / 18) for k = 0 to 3, and the 3-point DCT-IV's
+    // cos((2p + 1)(2k + 1) pi / 12).
+    float twiddle18[18], twiddle9[9], twiddle6[6];
+    float dct9[9][4];
+    float dct4of3[3][3];
+    // By block type (0, 1, 3; the short window lives in the 12-point transform, so type 2 holds 1) and
+    // output i: the window, negated in the odd subbands at odd i (the frequency inversion), for up to
+    // eight subbands side by side.
+    float imdctWindow[4][36][8];
+    // The short window sin(pi/12 (i + 0.5)) of the 12 outputs of one short block.
+    float shortWindow[12];
+    // The count1 quadruples with their signs, by the next 10 bits (the longest code, 6 bits, and four
+    // signs) for tables A and B: the four values as bytes, and the bits they take (0: the bits leave
+    // the code).
+    uint32_t quadValues[2][1024];
+    uint8_t quadLength[2][1024];
 
     Layer3Tables() {
         struct Source { const uint32_t* codes; int size; };
@@ -119,7 +170,25 @@ struct Layer3Tables {
             const int count = t >= 32 ? 16 : sources[t].size * sources[t].size;
             pairs[t].build(sources[t].codes, count, sources[t].size);
             pairs[t].buildLookup();
+            if (t < 32) pairs[t].buildQuick();
         }
+        for (int q = 0; q < 2; ++q)
+            for (uint32_t bits = 0; bits < 1024; ++bits) {
+                const int32_t entry = pairs[32 + q].lookup[bits >> 2];
+                quadValues[q][bits] = 0;
+                quadLength[q][bits] = 0;
+                if (entry < 0) continue;
+                int used = entry & 0xFF;
+                const int values = ((entry >> 12) << 4) | ((entry >> 8) & 15);
+                uint32_t packed = 0;
+                for (int n = 0; n < 4; ++n) {
+                    int v = (values >> (3 - n)) & 1;
+                    if (v && ((bits >> (9 - used++)) & 1)) v = -1;
+                    packed |= static_cast<uint32_t>(static_cast<uint8_t>(static_cast<int8_t>(v))) << (8 * n);
+                }
+                quadValues[q][bits] = packed;
+                quadLength[q][bits] = static_cast<uint8_t>(used);
+            }
         for (int i = 0; i <= 8206; ++i) {
             const float v = static_cast<float>(std::pow(double(i), 4.0 / 3.0));
             pow43[8206 + i] = v;
@@ -149,20 +218,21 @@ struct Layer3Tables {
                          : i < 12 ? std::sin(M_PI / 12 * (i - 6 + 0.5))
                          : i < 18 ? 1.0
                                   : std::sin(M_PI / 36 * (i + 0.5));
-            window[2][i] = window[0][i];
+            window[2][i] = 1.0;
         }
         for (int bt = 0; bt < 4; ++bt)
-            for (int i = 0; i < 36; ++i) imdctWindow[bt][i] = static_cast<float>(window[bt][i]);
-        std::memset(imdctCos, 0, sizeof(imdctCos));
-        for (int r = 0; r < 18; ++r) {
-            const int i = r < 9 ? r : r + 9;
-            for (int k = 0; k < 18; ++k)
-                imdctCos[k][r] = static_cast<float>(std::cos(M_PI / 72 * (2 * i + 1 + 18) * (2 * k + 1)));
-        }
-        for (int i = 0; i < 12; ++i)
-            for (int k = 0; k < 6; ++k)
-                imdctShort[k][i] = static_cast<float>(std::sin(M_PI / 12 * (i + 0.5)) *
-                                                      std::cos(M_PI / 24 * (2 * i + 1 + 6) * (2 * k + 1)));
+            for (int i = 0; i < 36; ++i)
+                for (int lane = 0; lane < 8; ++lane)
+                    imdctWindow[bt][i][lane] = static_cast<float>((i & lane & 1) ? -window[bt][i] : window[bt][i]);
+        for (int k = 0; k < 18; ++k) twiddle18[k] = static_cast<float>(2 * std::cos((2 * k + 1) * M_PI / 72));
+        for (int k = 0; k < 9; ++k) twiddle9[k] = static_cast<float>(2 * std::cos((2 * k + 1) * M_PI / 36));
+        for (int k = 0; k < 6; ++k) twiddle6[k] = static_cast<float>(2 * std::cos((2 * k + 1) * M_PI / 24));
+        for (int p = 0; p < 9; ++p)
+            for (int k = 0; k < 4; ++k) dct9[p][k] = static_cast<float>(std::cos(p * (2 * k + 1) * M_PI / 18));
+        for (int p = 0; p < 3; ++p)
+            for (int k = 0; k < 3; ++k)
+                dct4of3[p][k] = static_cast<float>(std::cos((2 * p + 1) * (2 * k + 1) * M_PI / 12));
+        for (int i = 0; i < 12; ++i) shortWindow[i] = static_cast<float>(std::sin(M_PI / 12 * (i + 0.5)));
     }
 };
 
@@ -171,22 +241,38 @@ const Layer3Tables& Tables() {
     return t;
 }
 
-// Q14 with ties to even (adding and taking away 1.5 * 2^23 rounds in the default mode); out of
-// range gives -32768. No branch, so that a granule's conversion runs as one vector loop: the rounded
-// value is bounded before it becomes an integer, and a value that rounds to -32768 from below gives
-// -32768 either way.
-inline int16_t ToSubbandSample(float v) {
-    const float scaled = v * 16384.0f;
-    const float nearest = (scaled + 12582912.0f) - 12582912.0f;
-    const float low = nearest > -65536.0f ? nearest : -65536.0f;  // NaN goes here too
-    const int32_t rounded = static_cast<int32_t>(low < 65536.0f ? low : 65536.0f);
-    return static_cast<int16_t>(rounded >= -32768 && rounded <= 32767 ? rounded : -32768);
+// The 32 subband samples of one block in Q14 with ties to even; out of range gives -32768.
+void ToSubbandSamples(const float* in, int16_t* out) {
+#ifdef __SSE2__
+    // The conversion rounds to the nearest, ties to even, in the default mode, and gives INT32_MIN for
+    // what it cannot hold (NaN too); the saturating pack keeps the negative side, the positive side is
+    // sent to INT32_MIN first.
+    const __m128 scale = _mm_set1_ps(16384.0f);
+    const __m128i top = _mm_set1_epi32(32767), lowest = _mm_set1_epi32(INT32_MIN);
+    for (int i = 0; i < 32; i += 8) {
+        __m128i half[2];
+        for (int h = 0; h < 2; ++h) {
+            const __m128i rounded = _mm_cvtps_epi32(_mm_mul_ps(_mm_loadu_ps(in + i + 4 * h), scale));
+            const __m128i over = _mm_cmpgt_epi32(rounded, top);
+            half[h] = _mm_or_si128(_mm_andnot_si128(over, rounded), _mm_and_si128(over, lowest));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(half[0], half[1]));
+    }
+#else
+    for (int i = 0; i < 32; ++i) {
+        // Adding and taking away 1.5 * 2^23 rounds to the nearest in the default mode.
+        const float scaled = in[i] * 16384.0f;
+        const float nearest = (scaled + 12582912.0f) - 12582912.0f;
+        out[i] = nearest >= -32768.0f && nearest <= 32767.0f ? static_cast<int16_t>(nearest) : int16_t{-32768};
+    }
+#endif
 }
 
 void RequantizeBand(const int32_t* quant, float* xr, int start, int stop, float factor, const float* pow43) {
     for (int i = start; i < stop; ++i) {
-        // No branch on zero lines (most of them) nor on the sign: the table holds both.
-        xr[i] = factor * pow43[8206 + std::clamp(quant[i], -8206, 8206)];
+        // No branch on zero lines (most of them) nor on the sign: the table holds both. The Huffman
+        // decoding never gives a magnitude above 15 plus 13 linbits, 8206.
+        xr[i] = factor * pow43[8206 + quant[i]];
     }
 }
 
@@ -200,10 +286,10 @@ struct BitWindow {
 
     explicit BitWindow(const BitReservoir& reservoir) : ring(reservoir.ring), pos(reservoir.bits) { refill(); }
     void refill() {
-        const uint8_t* p = ring + (static_cast<uint32_t>(pos >> 3) & 4095);
-        uint64_t word = 0;
-        for (int i = 0; i < 8; ++i) word = (word << 8) | p[i];
-        cache = word << (pos & 7);
+        // One big-endian load of eight bytes: the ring repeats its first eight bytes past its end.
+        uint64_t word;
+        std::memcpy(&word, ring + (static_cast<uint32_t>(pos >> 3) & 4095), sizeof(word));
+        cache = __builtin_bswap64(word) << (pos & 7);
         valid = 64 - static_cast<int>(pos & 7);
     }
     void need(int n) {
@@ -244,39 +330,207 @@ int SubbandsInUse(const float* lines) {
 
 bool IsShort(uint32_t windowSwitching, uint32_t blockType) { return windowSwitching && blockType == 2; }
 
-// One subband's inverse MDCT with its window: 18 lines in, 36 outputs (the first half to add to the
-// overlap, the second the next overlap). Block type 2 is three overlapped 12-point transforms.
-void Imdct(const float* in, int type, float* x) {
+inline Lanes LoadLanes(const float* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+inline void StoreLanes(float* p, Lanes v) { std::memcpy(p, &v, sizeof(v)); }
+
+// The 9-point DCT-II D[p] = sum over k of v[k] cos(p (2k + 1) pi / 18): the inputs k and 8 - k share
+// their cosines up to the sign (-1)^p, so the even outputs take four sums and the middle input, the odd
+// ones four differences.
+template <typename T>
+[[gnu::always_inline]] inline void Dct2Of9(const T* v, T* d) {
     const Layer3Tables& t = Tables();
+    T a[4], b[4];
+    for (int k = 0; k < 4; ++k) {
+        a[k] = v[k] + v[8 - k];
+        b[k] = v[k] - v[8 - k];
+    }
+    d[0] = a[0] + a[1] + a[2] + a[3] + v[4];
+    for (int p = 2; p < 9; p += 2) {
+        const T middle = (p & 2) ? -v[4] : v[4];
+        d[p] = a[0] * t.dct9[p][0] + a[1] * t.dct9[p][1] + a[2] * t.dct9[p][2] + a[3] * t.dct9[p][3] + middle;
+    }
+    for (int p = 1; p < 9; p += 2)
+        d[p] = b[0] * t.dct9[p][0] + b[1] * t.dct9[p][1] + b[2] * t.dct9[p][2] + b[3] * t.dct9[p][3];
+}
+
+// A DCT-IV of n points y[m] = sum over k of x[k] cos((2m + 1)(2k + 1) pi / 4n) from the DCT-II C of the
+// inputs scaled by 2 cos((2k + 1) pi / 4n): C[m] = y[m] + y[m - 1] and C[0] = 2 y[0].
+template <typename T>
+[[gnu::always_inline]] inline void UnfoldDct4(const T* c, T* y, int n) {
+    y[0] = c[0] * 0.5f;
+    for (int m = 1; m < n; ++m) y[m] = c[m] - y[m - 1];
+}
+
+// The 18-point DCT-IV at the heart of the 36-point inverse MDCT, through an 18-point DCT-II that halves
+// into a 9-point DCT-II (the even outputs) and a 9-point DCT-IV (the odd ones, itself a 9-point DCT-II).
+template <typename T>
+[[gnu::always_inline]] inline void Dct4Of18(const T* x, T* y) {
+    const Layer3Tables& t = Tables();
+    T sums[9], diffs[9], even[9], odd[9], oddDct2[9], c[18];
+    for (int k = 0; k < 9; ++k) {
+        const T lo = x[k] * t.twiddle18[k], hi = x[17 - k] * t.twiddle18[17 - k];
+        sums[k] = lo + hi;
+        diffs[k] = (lo - hi) * t.twiddle9[k];
+    }
+    Dct2Of9(sums, even);
+    Dct2Of9(diffs, oddDct2);
+    UnfoldDct4(oddDct2, odd, 9);
+    for (int p = 0; p < 9; ++p) {
+        c[2 * p] = even[p];
+        c[2 * p + 1] = odd[p];
+    }
+    UnfoldDct4(c, y, 18);
+}
+
+// The 6-point DCT-IV of a short block the same way: a 3-point DCT-II of the sums, a 3-point DCT-IV of
+// the differences.
+template <typename T>
+[[gnu::always_inline]] inline void Dct4Of6(const T* x, T* y) {
+    const Layer3Tables& t = Tables();
+    T s[3], d[3], c[6];
+    for (int k = 0; k < 3; ++k) {
+        const T lo = x[k] * t.twiddle6[k], hi = x[5 - k] * t.twiddle6[5 - k];
+        s[k] = lo + hi;
+        d[k] = lo - hi;
+    }
+    c[0] = s[0] + s[1] + s[2];
+    c[2] = (s[0] - s[2]) * 0.8660254f;  // cos(pi/6)
+    c[4] = (s[0] + s[2]) * 0.5f - s[1];
+    for (int p = 0; p < 3; ++p)
+        c[2 * p + 1] = d[0] * t.dct4of3[p][0] + d[1] * t.dct4of3[p][1] + d[2] * t.dct4of3[p][2];
+    UnfoldDct4(c, y, 6);
+}
+
+// The inverse MDCT of 18 lines into 36 outputs (unwindowed for the long block types). The outputs are
+// the DCT-IV's, mirrored: x[i] = y[i + 9] for i < 9, -y[26 - i] up to 27, -y[i - 27] from there.
+// Block type 2 is three 12-point transforms of the interleaved short blocks, each windowed and
+// overlapped six outputs after the one before, starting at output 6.
+template <typename T>
+[[gnu::always_inline]] inline void Imdct(const T* in, int type, T* x) {
     if (type == 2) {
-        std::fill(x, x + 36, 0.0f);
+        const Layer3Tables& t = Tables();
+        for (int i = 0; i < 36; ++i) x[i] = T{};
         for (int w = 0; w < 3; ++w) {
-            float acc[12] = {};
-            for (int k = 0; k < 6; ++k) {
-                const float v = in[3 * k + w];
-                for (int i = 0; i < 12; ++i) acc[i] += t.imdctShort[k][i] * v;
-            }
-            for (int i = 0; i < 12; ++i) x[6 + 6 * w + i] += acc[i];
+            T lines[6], y[6];
+            for (int k = 0; k < 6; ++k) lines[k] = in[3 * k + w];
+            Dct4Of6(lines, y);
+            T* z = x + 6 + 6 * w;
+            // 12 outputs from 6: z[i] = y[i + 3] for i < 3, -y[8 - i] up to 9, -y[i - 9] from there.
+            for (int i = 0; i < 3; ++i) z[i] += y[i + 3] * t.shortWindow[i];
+            for (int i = 3; i < 9; ++i) z[i] -= y[8 - i] * t.shortWindow[i];
+            for (int i = 9; i < 12; ++i) z[i] -= y[i - 9] * t.shortWindow[i];
         }
         return;
     }
-    float raw[20] = {};
-    // Unrolled whole so that the 20 sums stay in registers.
-#pragma GCC unroll 18
-    for (int k = 0; k < 18; ++k) {
-        const float v = in[k];
-        for (int r = 0; r < 20; ++r) raw[r] += t.imdctCos[k][r] * v;
-    }
-    for (int i = 0; i < 9; ++i) {
-        x[i] = raw[i];
-        x[17 - i] = -raw[i];
-        x[18 + i] = raw[9 + i];
-        x[35 - i] = raw[9 + i];
-    }
-    const float* window = t.imdctWindow[type];
-    for (int i = 0; i < 36; ++i) x[i] *= window[i];
+    T y[18];
+    Dct4Of18(in, y);
+    for (int i = 0; i < 9; ++i) x[i] = y[i + 9];
+    for (int i = 9; i < 27; ++i) x[i] = -y[26 - i];
+    for (int i = 27; i < 36; ++i) x[i] = -y[i - 27];
 }
 
+
+// Eight subbands side by side where the processor has AVX2.
+using WideLanes = float __attribute__((vector_size(32)));
+
+// Whole vectors to and from floats; by reference, so that no vector wider than the default target's
+// registers crosses a call. The loads and stores go straight to registers (a copy through the stack
+// would stall the vector load that follows it).
+template <typename V>
+struct Unaligned;
+template <>
+struct Unaligned<Lanes> {
+    typedef float Type __attribute__((vector_size(16), aligned(4), may_alias));
+};
+template <>
+struct Unaligned<WideLanes> {
+    typedef float Type __attribute__((vector_size(32), aligned(4), may_alias));
+};
+
+template <typename V>
+[[gnu::always_inline]] inline void LoadVector(V& v, const float* p) {
+    v = *reinterpret_cast<const typename Unaligned<V>::Type*>(p);
+}
+
+template <typename V>
+[[gnu::always_inline]] inline void StoreVector(float* p, const V& v) {
+    *reinterpret_cast<typename Unaligned<V>::Type*>(p) = v;
+}
+
+// The hybrid filter bank of one granule and channel, as many subbands at a time as V has lanes: each
+// subband's inverse MDCT windowed and added to the last granule's second half, which it replaces.
+// `overlap` and `hybrid` run by sample then subband; lines from subband `limit` on are zero.
+template <typename V>
+[[gnu::always_inline]] inline void HybridBank(int type, bool mixed, int limit, const float* lines, float* overlap,
+                                              float* hybrid) {
+    constexpr int kLanes = sizeof(V) / sizeof(float);
+    const Layer3Tables& t = Tables();
+    for (int sb = 0; sb < 32; sb += kLanes) {
+        if (sb >= limit) {
+            // Silent lines: the output is the overlap alone.
+            for (int i = 0; i < 18; ++i) {
+                V previous;
+                LoadVector(previous, overlap + 32 * i + sb);
+                StoreVector(hybrid + 32 * i + sb, previous);
+                StoreVector(overlap + 32 * i + sb, V{});
+            }
+            continue;
+        }
+        V in[18], x[36];
+        for (int k = 0; k < 18; ++k)
+            for (int lane = 0; lane < kLanes; ++lane) in[k][lane] = lines[18 * (sb + lane) + k];
+        Imdct(in, type, x);
+        for (int i = 0; i < 36; ++i) {
+            V window;
+            LoadVector(window, t.imdctWindow[type][i]);
+            x[i] *= window;
+        }
+        if (sb == 0 && mixed) {
+            // Subbands 0 and 1 of a mixed granule are long blocks of type 0: both transforms, each
+            // lane keeping its own.
+            V longX[36];
+            Imdct(in, 0, longX);
+            V isLong{};
+            isLong[0] = isLong[1] = 1.0f;
+            for (int i = 0; i < 36; ++i) {
+                V window;
+                LoadVector(window, t.imdctWindow[0][i]);
+                x[i] = longX[i] * window * isLong + x[i] * (1.0f - isLong);
+            }
+        }
+        for (int i = 0; i < 18; ++i) {
+            V previous;
+            LoadVector(previous, overlap + 32 * i + sb);
+            StoreVector(hybrid + 32 * i + sb, x[i] + previous);
+            StoreVector(overlap + 32 * i + sb, x[18 + i]);
+        }
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] void HybridBankWide(int type, bool mixed, int limit, const float* lines, float* overlap,
+                                            float* hybrid) {
+    HybridBank<WideLanes>(type, mixed, limit, lines, overlap, hybrid);
+}
+
+void HybridBankNarrow(int type, bool mixed, int limit, const float* lines, float* overlap, float* hybrid) {
+    HybridBank<Lanes>(type, mixed, limit, lines, overlap, hybrid);
+}
+
+const auto g_hybridBank = [] {
+    __builtin_cpu_init();  // this runs among the static constructors
+    return __builtin_cpu_supports("avx2") ? HybridBankWide : HybridBankNarrow;
+}();
+#else
+const auto g_hybridBank = [](int type, bool mixed, int limit, const float* lines, float* overlap, float* hybrid) {
+    HybridBank<Lanes>(type, mixed, limit, lines, overlap, hybrid);
+};
+#endif
 
 }  // namespace
 
@@ -494,10 +748,20 @@ void Mp3Decoder::decodeHuffman(int gr, int ch, uint32_t part2Start) {
         }
         const int linbits = tree.linbits;
         BitWindow bits(reservoir_);
+        const int32_t* quick = tree.quick.data();
         for (; i < stop; i += 2) {
-            // Codes of up to 16 bits (nearly all) in at most two lookups.
             bits.need(32);
             const uint32_t word = bits.top32();
+            // Most pairs: code and signs within the next 10 bits, no linbits.
+            if (const int32_t q = quick[word >> 22]; q >= 0) {
+                bits.consume((q >> 16) & 15);
+                quant_[i] = static_cast<int8_t>(q);
+                quant_[i + 1] = static_cast<int8_t>(q >> 8);
+                x = (q >> 20) & 15;
+                y = (q >> 24) & 15;
+                continue;
+            }
+            // Codes of up to 16 bits (nearly all the others) in at most two lookups.
             int32_t entry = tree.lookup[word >> 24];
             int used = 0;
             if (entry < 0 && entry != HuffmanTree::kNoLeaf) {
@@ -535,16 +799,17 @@ void Mp3Decoder::decodeHuffman(int gr, int ch, uint32_t part2Start) {
     int lines = bigLines;
     const int quadTable = g.count1Table ? 33 : 32;
     int q = 0, dummy = 0;
-    const HuffmanTree& quads = t.pairs[quadTable];
     BitWindow bits(reservoir_);
+    const uint32_t* quadValues = t.quadValues[quadTable - 32];
+    const uint8_t* quadLength = t.quadLength[quadTable - 32];
     while (bits.pos < end && lines + 4 <= 576) {
-        // A quadruple's code has at most 6 bits, followed by at most four signs.
+        // A quadruple's code has at most 6 bits, followed by at most four signs: one lookup.
         bits.need(10);
-        const int32_t entry = quads.lookup[bits.top32() >> 24];
-        if (entry >= 0) {
-            bits.consume(entry & 0xFF);
-            const int values = ((entry >> 12) << 4) | ((entry >> 8) & 15);
-            for (int n = 0; n < 4; ++n) quant_[lines + n] = bits.withSign((values >> (3 - n)) & 1);
+        const uint32_t next = bits.top32() >> 22;
+        if (const int length = quadLength[next]) {
+            bits.consume(length);
+            const uint32_t packed = quadValues[next];
+            for (int n = 0; n < 4; ++n) quant_[lines + n] = static_cast<int8_t>(packed >> (8 * n));
             lines += 4;
             continue;
         }
@@ -581,7 +846,8 @@ void Mp3Decoder::requantize(int gr, int ch) {
         static_cast<float>(std::pow(2.0, (static_cast<double>(g.globalGain) - 210.0) / 4.0));
     float* xr = xr_[ch];
     const int nonzero = nonzero_[ch];
-    std::fill(xr, xr + 576, 0.0f);
+    // The bands below write every line under the nonzero count.
+    std::fill(xr + nonzero, xr + 576, 0.0f);
     // Lines [start, stop) of one band and window share one factor: the global gain times 2^(-k/2).
     auto band = [this, xr, globalGain, &t](int start, int stop, int k) {
         RequantizeBand(quant_, xr, start, stop, globalGain * t.gain[std::min(k, 127)], t.pow43);
@@ -740,45 +1006,25 @@ void Mp3Decoder::reduceAliases(int gr, int ch, float* lines) {
     if (IsShort(g.windowSwitching, g.blockType)) boundaries = g.mixedBlock ? 1 : 0;
     // Boundaries between two silent subbands leave them silent.
     boundaries = std::min(boundaries, SubbandsInUse(lines));
+    // Four butterflies at a time: the lower lines run downwards from the boundary, so they are reversed.
+    auto reverse = [](Lanes v) { return Lanes{v[3], v[2], v[1], v[0]}; };
     for (int sb = 1; sb <= boundaries; ++sb)
-        for (int i = 0; i < 8; ++i) {
-            float& lower = lines[18 * sb - 1 - i];
-            float& upper = lines[18 * sb + i];
-            const float lo = lower, up = upper;
-            lower = lo * t.cs[i] - up * t.ca[i];
-            upper = up * t.cs[i] + lo * t.ca[i];
+        for (int i = 0; i < 8; i += 4) {
+            float* lowerLines = lines + 18 * sb - 4 - i;  // lines 18 sb - 1 - i down to 18 sb - 4 - i, reversed
+            float* upperLines = lines + 18 * sb + i;
+            const Lanes lo = reverse(LoadLanes(lowerLines)), up = LoadLanes(upperLines);
+            const Lanes cs = LoadLanes(t.cs + i), ca = LoadLanes(t.ca + i);
+            StoreLanes(lowerLines, reverse(lo * cs - up * ca));
+            StoreLanes(upperLines, up * cs + lo * ca);
         }
 }
 
 void Mp3Decoder::hybridSynthesis(int gr, int ch, const float* lines, float* hybrid) {
     const GranuleInfo& g = gi_[gr][ch];
-    // Subbands from `limit` on hold only zero lines.
-    const int limit = SubbandsInUse(lines);
-    float* overlap = overlap_[ch];
     const bool shortBlocks = IsShort(g.windowSwitching, g.blockType);
-    for (int sb = 0; sb < 32; ++sb) {
-        const float* in = lines + 18 * sb;
-        float* prev = overlap + 18 * sb;
-        float* dst = hybrid + sb;  // sample i of the subband at 32 i
-        if (sb >= limit) {
-            // Silent lines: the output is the overlap alone.
-            for (int i = 0; i < 18; ++i) dst[32 * i] = (sb & 1) && (i & 1) ? -prev[i] : prev[i];
-            std::fill(prev, prev + 18, 0.0f);
-            continue;
-        }
-        // Subbands 0 and 1 of a mixed granule are long blocks of type 0.
-        const int type = !shortBlocks ? static_cast<int>(g.blockType & 3) : g.mixedBlock && sb < 2 ? 0 : 2;
-        float x[36];
-        Imdct(in, type, x);
-        // The odd samples of the odd subbands are negated (the frequency inversion).
-        static constexpr float kSigns[2][18] = {
-            {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
-            {1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1}};
-        float sum[18];
-        for (int i = 0; i < 18; ++i) sum[i] = (x[i] + prev[i]) * kSigns[sb & 1][i];
-        for (int i = 0; i < 18; ++i) dst[32 * i] = sum[i];
-        std::memcpy(prev, x + 18, 18 * sizeof(float));
-    }
+    const int type = shortBlocks ? 2 : static_cast<int>(g.blockType & 3);
+    // The overlap by sample then subband, already negated where the frequency inversion will want it.
+    g_hybridBank(type, shortBlocks && g.mixedBlock, SubbandsInUse(lines), lines, overlap_[ch], hybrid);
 }
 
 int32_t Mp3Decoder::decodeLayer3(int16_t* out) {
@@ -823,8 +1069,7 @@ int32_t Mp3Decoder::decodeLayer3(int16_t* out) {
             reduceAliases(gr, ch, lines);
             hybridSynthesis(gr, ch, lines, hybrid[ch][0]);
             if (!floatForm)
-                for (int s = 0; s < 18; ++s)
-                    for (int sb = 0; sb < 32; ++sb) subband[s][ch][sb] = ToSubbandSample(hybrid[ch][s][sb]);
+                for (int s = 0; s < 18; ++s) ToSubbandSamples(hybrid[ch][s], subband[s][ch]);
         }
         for (int s = 0; s < 18; ++s) {
             if (floatForm) {

@@ -1,8 +1,8 @@
 #include "streams.h"
 
-#include <cstring>
-
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,12 +20,28 @@
 
 namespace kz::mpeg::test {
 
+namespace {
+
+// Equal-tempered note n semitones from A4.
+double Note(int n) { return 440.0 * std::pow(2.0, n / 12.0); }
+
+// Three notes of a chord with their first three harmonics, louder at the root, within [-1, 1].
+double ChordAt(double t, const int (&notes)[3], int ch) {
+    double v = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int h = 1; h <= 3; ++h) v += std::sin(2 * M_PI * Note(notes[i]) * h * t + ch * i) / (h * 5.5);
+    return v;
+}
+
+}  // namespace
+
 std::vector<int16_t> MakeSignal(Signal signal, int rate, int channels, double seconds, double levelDb) {
     const size_t frames = static_cast<size_t>(seconds * rate);
     const double peak = 32767.0 * std::pow(10.0, levelDb / 20.0);
     std::vector<int16_t> pcm(frames * channels);
     std::mt19937 random(1234);
     std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+    double pink[2][3] = {};
     for (size_t n = 0; n < frames; ++n) {
         const double t = static_cast<double>(n) / rate;
         for (int ch = 0; ch < channels; ++ch) {
@@ -41,8 +57,44 @@ std::vector<int16_t> MakeSignal(Signal signal, int rate, int channels, double se
             }
             case Signal::Noise: v = uniform(random); break;
             case Signal::Clicks: v = (n % (rate / 8)) < 3 ? (ch ? -1.0 : 1.0) : 0.0; break;
+            case Signal::Chord: {
+                static constexpr int kMajor[3] = {-9, -5, -2};  // C, E, G below A4
+                v = ChordAt(t, kMajor, ch);
+                break;
             }
-            pcm[n * channels + ch] = static_cast<int16_t>(std::lround(v * peak));
+            case Signal::PinkNoise: {
+                // White noise through three leaky integrators of falling cut-off: about -3 dB an octave.
+                const double white = uniform(random);
+                double* b = pink[ch];
+                b[0] = 0.99765 * b[0] + white * 0.0990460;
+                b[1] = 0.96300 * b[1] + white * 0.2965164;
+                b[2] = 0.57000 * b[2] + white * 1.0526913;
+                v = std::clamp((b[0] + b[1] + b[2] + white * 0.1848) * 0.25, -1.0, 1.0);
+                break;
+            }
+            case Signal::Clipped:
+                // A sine driven to twice full scale: flat tops and every odd harmonic up the band.
+                v = std::clamp(2.0 * std::sin(2 * M_PI * (ch ? 330.0 : 220.0) * t), -1.0, 1.0);
+                break;
+            case Signal::Transients: {
+                // Bursts of noise that die away in 15 ms every 0.3 s over a quiet low tone.
+                const double since = std::fmod(t, 0.3);
+                v = 0.1 * std::sin(2 * M_PI * 110.0 * t) + 0.85 * uniform(random) * std::exp(-since / 0.015);
+                break;
+            }
+            case Signal::Music: {
+                // Chords that change every half second and decay, a bass note, and a hi-hat every
+                // quarter second.
+                static constexpr int kChords[4][3] = {{-9, -5, -2}, {-4, 0, 3}, {-2, 2, 5}, {-7, -3, 0}};
+                const int bar = static_cast<int>(t / 0.5) % 4;
+                const double inBar = std::fmod(t, 0.5), inBeat = std::fmod(t, 0.25);
+                v = 0.55 * ChordAt(t, kChords[bar], ch) * (0.4 + 0.6 * std::exp(-inBar / 0.2)) +
+                    0.25 * std::sin(2 * M_PI * Note(kChords[bar][0] - 24) * t) +
+                    0.15 * uniform(random) * std::exp(-inBeat / 0.01);
+                break;
+            }
+            }
+            pcm[n * channels + ch] = static_cast<int16_t>(std::clamp(std::lround(v * peak), -32768l, 32767l));
         }
     }
     return pcm;
@@ -53,12 +105,14 @@ std::vector<uint8_t> WavBytes(const std::vector<int16_t>& pcm, int rate, int cha
     auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i))); };
     auto u16 = [&](uint16_t v) { out.push_back(uint8_t(v)); out.push_back(uint8_t(v >> 8)); };
     const uint32_t dataBytes = static_cast<uint32_t>(pcm.size() * 2);
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    // Byte by byte: GCC takes a list insert into the growing vector for an overflow.
+    auto text = [&](const char* chars) { for (; *chars; ++chars) out.push_back(static_cast<uint8_t>(*chars)); };
+    text("RIFF");
     u32(36 + dataBytes);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    text("WAVEfmt ");
     u32(16); u16(1); u16(uint16_t(channels)); u32(uint32_t(rate)); u32(uint32_t(rate * channels * 2));
     u16(uint16_t(channels * 2)); u16(16);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    text("data");
     u32(dataBytes);
     for (int16_t s : pcm) u16(static_cast<uint16_t>(s));
     return out;
@@ -92,33 +146,80 @@ std::vector<uint8_t> Encode(const std::string& tool, const std::string& args, co
 
 const std::vector<StreamCase>& StreamSet() {
     static const std::vector<StreamCase> set = {
+        // Layer III at every sampling frequency, CBR from 32 to 320 kbit/s and VBR, one and two
+        // channels, simple and joint stereo.
         {"short_blocks_48k", "lame", "-t -m j -b 160", Signal::Clicks, 48000, 2, -6},
+        {"clicks_320_48k", "lame", "-t -m j -b 320", Signal::Clicks, 48000, 2, -6},
+        {"transients_vbr_44k", "lame", "-t -V 2", Signal::Transients, 44100, 2, -3},
+        {"transients_mono_22k", "lame", "-t -m m -b 48", Signal::Transients, 22050, 1, -6},
         {"mono_16k", "lame", "-t -m m -b 32", Signal::Chirp, 16000, 1, -6},
+        {"chord_mono_16k", "lame", "-t -m m -b 32", Signal::Chord, 16000, 1, -6},
+        {"pink_stereo_16k", "lame", "-t -m s -b 64", Signal::PinkNoise, 16000, 2, -6},
+        {"chirp_56_24k", "lame", "-t -m s -b 56", Signal::Chirp, 24000, 2, -6},
+        {"chirp_joint_80_24k", "lame", "-t -m j -b 80", Signal::Chirp, 24000, 2, -6},
+        {"music_160_24k", "lame", "-t -m j -b 160", Signal::Music, 24000, 2, -3},
+        {"chord_vbr_22k", "lame", "-t -V 4", Signal::Chord, 22050, 2, -6},
+        {"noise_joint_96_22k", "lame", "-t -m j -b 96", Signal::Noise, 22050, 2, -12},
+        {"tone_mono_40_32k", "lame", "-t -m m -b 40", Signal::Tone, 32000, 1, -6},
+        {"pink_256_32k", "lame", "-t -m s -b 256", Signal::PinkNoise, 32000, 2, -6},
         {"vbr_44k", "lame", "-t -V 2", Signal::Noise, 44100, 2, -20},
         {"joint_128_44k", "lame", "-t -m j -b 128", Signal::Chirp, 44100, 2, -6},
+        {"full_scale_joint_128_44k", "lame", "-t -m j -b 128", Signal::Tone, 44100, 2, 0},
+        {"chirp_192_44k", "lame", "-t -m s -b 192", Signal::Chirp, 44100, 2, -6},
+        {"music_joint_320_44k", "lame", "-t -m j -b 320", Signal::Music, 44100, 2, -3},
+        {"clipped_joint_128_44k", "lame", "-t -m j -b 128", Signal::Clipped, 44100, 2, 0},
+        {"chirp_vbr_48k", "lame", "-t -V 0", Signal::Chirp, 48000, 2, -6},
+        {"clipped_mono_96_48k", "lame", "-t -m m -b 96", Signal::Clipped, 48000, 1, 0},
+        {"pink_vbr_48k", "lame", "-t -V 6", Signal::PinkNoise, 48000, 2, -6},
+        // Layer II at both families of sampling frequency, every allocation table, every mode.
         {"layer2_192_44k", "twolame", "-b 192 -m s", Signal::Chirp, 44100, 2, -6},
-        {"layer1_384_44k", "layer1", "", Signal::Noise, 44100, 2, -6},
+        {"layer2_music_joint_128_44k", "twolame", "-b 128 -m j", Signal::Music, 44100, 2, -3},
+        {"layer2_noise_384_32k", "twolame", "-b 384 -m s", Signal::Noise, 32000, 2, -12},
+        {"layer2_mono_64_48k", "twolame", "-b 64 -m m", Signal::Chord, 48000, 1, -6},
+        {"layer2_dual_64_32k", "twolame", "-b 64 -m d", Signal::Transients, 32000, 2, -6},
+        {"layer2_joint_96_24k", "twolame", "-b 96 -m j", Signal::PinkNoise, 24000, 2, -6},
+        {"layer2_mono_32_16k", "twolame", "-b 32 -m m", Signal::Chord, 16000, 1, -6},
+        // Layer I frames written here: bit rate and mode in the arguments.
+        {"layer1_384_44k", "layer1", "-b 384 -m s", Signal::Noise, 44100, 2, -6},
+        {"layer1_joint_192_48k", "layer1", "-b 192 -m j", Signal::Noise, 48000, 2, -6},
+        {"layer1_mono_128_32k", "layer1", "-b 128 -m m", Signal::Noise, 32000, 1, -6},
+        {"layer1_stereo_160_22k", "layer1", "-b 160 -m s", Signal::Noise, 22050, 2, -6},
     };
     return set;
 }
 
 std::vector<uint8_t> MakeStream(const StreamCase& c, double seconds) {
-    if (std::strcmp(c.tool, "layer1") == 0)
-        return Layer1Stream(static_cast<int>(seconds * c.rate / 384), c.channels == 1 ? 3 : 0, 0, 7);
+    if (std::strcmp(c.tool, "layer1") == 0) {
+        int kbps = 384, mode = 0;
+        char modeLetter = 's';
+        std::sscanf(c.args, "-b %d -m %c", &kbps, &modeLetter);
+        mode = modeLetter == 'j' ? 1 : modeLetter == 'd' ? 2 : modeLetter == 'm' ? 3 : 0;
+        return Layer1Stream(static_cast<int>(seconds * c.rate / 384), mode, mode == 1 ? 1 : 0, 7, c.rate, kbps);
+    }
     return Encode(c.tool, c.args, MakeSignal(c.signal, c.rate, c.channels, seconds, c.levelDb), c.rate, c.channels);
 }
 
-std::vector<uint8_t> Layer1Stream(int frames, int mode, int modeExt, uint32_t seed) {
+std::vector<uint8_t> Layer1Stream(int frames, int mode, int modeExt, uint32_t seed, int rate, int kbps) {
+    static constexpr int kRates[6] = {44100, 48000, 32000, 22050, 24000, 16000};
+    static constexpr int kBitrates[2][15] = {
+        {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+        {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256}};
+    const int rateIndex = static_cast<int>(std::find(kRates, kRates + 6, rate) - kRates);
+    const int lsf = rateIndex >= 3 ? 1 : 0;
+    const int rateCode = static_cast<int>(std::find(kBitrates[lsf], kBitrates[lsf] + 15, kbps) - kBitrates[lsf]);
+    const int frameBytes = 12000 * kbps / rate * 4;
     std::mt19937 random(seed);
     std::vector<uint8_t> stream;
     const int channels = mode == 3 ? 1 : 2;
     const int bound = mode == 1 ? 4 + 4 * modeExt : 32;
     for (int f = 0; f < frames; ++f) {
         BitWriter w;
-        // 44.1 kHz, 384 kbit/s: (12000 * 384 / 44100) * 4 = 416 bytes.
-        w.put(0xFFF, 12); w.put(1, 1); w.put(3, 2); w.put(1, 1);
-        w.put(12, 4); w.put(0, 2); w.put(0, 1); w.put(0, 1); w.put(mode, 2); w.put(modeExt, 2);
+        w.put(0xFFF, 12); w.put(1 - lsf, 1); w.put(3, 2); w.put(1, 1);
+        w.put(rateCode, 4); w.put(rateIndex % 3, 2); w.put(0, 1); w.put(0, 1); w.put(mode, 2); w.put(modeExt, 2);
         w.put(0, 4);
+        // Allocations drawn at random, lower subbands finer, within what the frame holds.
+        const int separate = channels == 1 ? 32 : std::min(bound, 32);
+        int budget = frameBytes * 8 - 32 - 4 * (separate * channels + (32 - separate));
         int alloc[2][32];
         for (int sb = 0; sb < 32; ++sb) {
             const int limit = sb < 12 ? 7 : sb < 24 ? 3 : 0;
@@ -127,8 +228,13 @@ std::vector<uint8_t> Layer1Stream(int frames, int mode, int modeExt, uint32_t se
                     alloc[1][sb] = alloc[0][sb];
                     continue;
                 }
-                alloc[ch][sb] = static_cast<int>(random() % (limit + 1));
-                w.put(alloc[ch][sb], 4);
+                int a = static_cast<int>(random() % (limit + 1));
+                const bool shared = channels == 2 && sb >= bound;
+                const int cost = a ? (shared ? 12 : 6) + 12 * (a + 1) : 0;
+                if (cost > budget) a = 0;
+                budget -= a ? cost : 0;
+                alloc[ch][sb] = a;
+                w.put(a, 4);
             }
         }
         for (int sb = 0; sb < 32; ++sb)
@@ -139,9 +245,8 @@ std::vector<uint8_t> Layer1Stream(int frames, int mode, int modeExt, uint32_t se
                 for (int ch = 0; ch < (sb >= bound ? 1 : channels); ++ch)
                     if (alloc[ch][sb]) w.put(random() & ((1u << (alloc[ch][sb] + 1)) - 1), alloc[ch][sb] + 1);
         w.padToByte();
-        // The allocations above keep a frame well within its 416 bytes.
         auto& bytes = w.bytes();
-        bytes.resize(416, 0);
+        bytes.resize(frameBytes, 0);
         stream.insert(stream.end(), bytes.begin(), bytes.end());
     }
     return stream;

@@ -8,7 +8,9 @@
 
 namespace kz::mpeg::test {
 
-enum class Signal { Tone, Chirp, Noise, Clicks, Sweep };
+// Tones, a chirp over the whole band (Chirp and Sweep are one), white and pink noise, clicks and
+// noise bursts (short blocks), a chord, a sine clipped at full scale and a music-like mix.
+enum class Signal { Tone, Chirp, Noise, Clicks, Sweep, Chord, PinkNoise, Clipped, Transients, Music };
 
 // Interleaved 16-bit PCM of `seconds` at `rate` with a peak of `level` dBFS (seeded, reproducible).
 std::vector<int16_t> MakeSignal(Signal signal, int rate, int channels, double seconds, double levelDb);
@@ -25,15 +27,18 @@ struct StreamCase {
     int channels;
     double levelDb;
 };
-// The kinds of stream the decoder must keep both exact and fast on: short blocks at 48 kHz, mono at
-// 16 kHz, VBR, joint stereo at 128 kbit/s, Layer II and Layer I. The accuracy test and the speed
-// benchmark decode these same streams.
+// The kinds of stream the decoder must keep both exact and fast on: every sampling frequency, bit rates
+// from 32 to 320 kbit/s and VBR, one channel, stereo and joint stereo, short blocks, full scale and
+// clipping, tones, chords, chirps over the whole band, noise and music; Layer II and Layer I at several
+// rates and modes. The accuracy test and the speed benchmark decode these same streams.
 const std::vector<StreamCase>& StreamSet();
 // The stream of `c` over `seconds`; empty when its encoder is missing or fails.
 std::vector<uint8_t> MakeStream(const StreamCase& c, double seconds);
 
-// Layer I frames at 44.1 kHz and 384 kbit/s with random allocations, scale factors and samples.
-std::vector<uint8_t> Layer1Stream(int frames, int mode, int modeExt, uint32_t seed);
+// Layer I frames (at 44.1 kHz and 384 kbit/s unless given) with random allocations, scale factors and
+// samples.
+std::vector<uint8_t> Layer1Stream(int frames, int mode, int modeExt, uint32_t seed, int rate = 44100,
+                                  int kbps = 384);
 
 // Our decoder's 16-bit output of the whole stream, in chunks of 4608 bytes, and of `extraFrames`
 // chunks more past its end.
