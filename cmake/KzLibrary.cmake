@@ -69,7 +69,13 @@ function(kz_gtest_program target files timeout)
     math(EXPR shards "(${files} + 3) / 4")
     math(EXPR last "${shards} - 1")
     foreach(index RANGE ${last})
-      add_test(NAME ${target}_shard${index} COMMAND ${target})
+      # Each shard runs in a folder of its own: the client's process markers (the report facility's
+      # among them) are lock files in the working folder unless a test names another, and a shard
+      # holds its markers for its whole run, so a shard beside it in the same folder would count
+      # another client running (and a data-file start-up then ends the process).
+      set(folder ${CMAKE_CURRENT_BINARY_DIR}/shards/${target}_${index})
+      file(MAKE_DIRECTORY ${folder})
+      add_test(NAME ${target}_shard${index} COMMAND ${target} WORKING_DIRECTORY ${folder})
       set_tests_properties(${target}_shard${index} PROPERTIES
         ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
         TIMEOUT 900 RESOURCE_GROUPS "cpus:2" ${ARGN})
