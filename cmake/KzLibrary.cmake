@@ -53,11 +53,40 @@ function(kz_test folder)
   if(folder STREQUAL "shell")
     set(lock RESOURCE_LOCK kz_launcher_process)
   endif()
-  # One variable per property: the properties are handed on as a flat list, so a value holding ';'
-  # would be split into names and values.
-  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy" ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy" TIMEOUT 120
-               ${lock})
+  list(LENGTH sources files)
+  kz_gtest_program(test_${name} ${files} 120 ${lock})
+endfunction()
+
+# kz_gtest_program(TARGET SOURCE-FILES TIMEOUT [PROPERTY VALUE...]): the ctest tests of a GoogleTest
+# program, with SDL's dummy drivers. The normal build has a ctest test per GoogleTest test, each in a
+# process of its own, to run one by name. The sanitizer build, which CI runs, runs the program in
+# shards of about four source files' tests (GoogleTest's own sharding): every test still runs, and
+# the sanitizers check each shard's whole run, but a sanitized process's start and leak check, which
+# cost more than most tests, are paid per shard rather than per test. Either weighs a whole core in
+# the tests' resource plan (scripts/test.sh).
+function(kz_gtest_program target files timeout)
+  if(KZ_SANITIZE)
+    math(EXPR shards "(${files} + 3) / 4")
+    math(EXPR last "${shards} - 1")
+    foreach(index RANGE ${last})
+      # Each shard runs in a folder of its own: the client's process markers (the report facility's
+      # among them) are lock files in the working folder unless a test names another, and a shard
+      # holds its markers for its whole run, so a shard beside it in the same folder would count
+      # another client running (and a data-file start-up then ends the process).
+      set(folder ${CMAKE_CURRENT_BINARY_DIR}/shards/${target}_${index})
+      file(MAKE_DIRECTORY ${folder})
+      add_test(NAME ${target}_shard${index} COMMAND ${target} WORKING_DIRECTORY ${folder})
+      set_tests_properties(${target}_shard${index} PROPERTIES
+        ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
+        TIMEOUT 900 RESOURCE_GROUPS "cpus:2" ${ARGN})
+    endforeach()
+  else()
+    # One variable per property: the properties are handed on as a flat list, so a value holding ';'
+    # would be split into names and values.
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy" ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy"
+                 TIMEOUT ${timeout} RESOURCE_GROUPS "cpus:2" ${ARGN})
+  endif()
 endfunction()
 
 # kz_sanitizer_build_program(target): in the sanitizer build, a test or benchmark program's own code is

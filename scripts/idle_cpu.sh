@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures what the idle client costs: the process's CPU time over wall time for 10 s (KZ_IDLE_SECONDS)
 # headless (splash and main menu), then in a window under Xvfb in the main menu and standing in a
-# quiet world (xvfb-run, xdotool and ImageMagick needed), against the targets of 2% of one core in
+# quiet world (Xvfb, xdotool and ImageMagick needed), against the targets of 2% of one core in
 # the main menu and 5% in the quiet world. Builds what it runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test. KZ_SANITIZE=ON builds with AddressSanitizer and
 # UndefinedBehaviorSanitizer into build-asan, with clang when it is installed (CXX chooses another
-# compiler): that build also holds the fuzz targets, and ctest runs each of them briefly.
+# compiler) and linked by lld: that build also holds the fuzz targets, and ctest runs each of them
+# briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sanitize=${KZ_SANITIZE:-OFF}
@@ -9,7 +10,7 @@ build=build
 compilers=()
 if [ "$sanitize" = "ON" ]; then
   build=build-asan
-  bash scripts/deps.sh clang
+  bash scripts/deps.sh clang lld
   if [ -z "${CXX:-}" ] && command -v clang++ >/dev/null; then
     compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
   fi
@@ -24,4 +25,9 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$build"
-ctest --output-on-failure -j"$(nproc)" --timeout 300
+# The tests' resource plan: two slots a core. A test that keeps a core busy (a test program, a fuzz
+# run, a benchmark) takes two; an end-to-end run, which mostly waits on the client, takes one, so
+# the end-to-end runs go beside the others without taking a fuzz run's core.
+slots=$((2 * $(nproc)))
+printf '{"version":{"major":1,"minor":0},"local":[{"cpus":[{"id":"0","slots":%d}]}]}\n' "$slots" > ctest-resources.json
+ctest --output-on-failure -j"$slots" --timeout 300 --resource-spec-file ctest-resources.json

@@ -52,9 +52,5 @@ covered=$(window_pixels "$work/first.png" 160x160+240+160)
 # The same test sees the panel where it is drawn: the whole game area holds its pink.
 [ "$(window_pixels "$work/first.png" 640x480+0+0)" -gt 0 ] || fail "no window pixels in the game area at all"
 
-kill -TERM "$kz_pid"
-wait "$kz_pid"
-code=$?
-kz_pid=""
-[ "$code" -eq 0 ] || fail "kz exited with $code"
+stop_kz
 echo "first picture: ok"

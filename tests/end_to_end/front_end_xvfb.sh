@@ -27,8 +27,9 @@ wait_for_line "$work/server.log" "ping echo on 127.0.0.1:12000" || fail "kz-test
 start_kz
 log_in_to_servers
 # Some 5 s after the list opened the first probe is echoed, and the first row's latency and loss
-# columns (right of its name) change from "-" to the figures.
-columns=$(region_signature Virelune 330 95 270 20)
+# columns (right of its name) change from "-" to the figures: from what the first capture of the
+# list showed (a capture taken after it could already hold the figures on a loaded machine).
+columns=$(image_signature "$work/servers.png" 330 95 270 20)
 wait_for_line "$work/server.log" "ping echoed \(40 bytes, target 0\)" || fail "no probe reached kz-testserver"
 wait_for_change Virelune 330 95 270 20 "$columns" "the first row's latency and loss" || fail "the server list shows no round trip"
 capture_window Virelune "$work/latency.png"
@@ -55,24 +56,14 @@ wait_for_pixel Virelune "$work/hut.png" 490 360 is_ochre "the hut's wall at (490
 # rising 7) change what the window shows at the game area's bottom-left, where the notice stands.
 capture_window Virelune "$work/before_speech.png" || fail "no capture before speech"
 xdotool type --window "$(newest_window Virelune)" hello
+# The watcher looks above the speech line (its bottom 14 rows), where the typed word stands until
+# Enter.
+start_watch Virelune "$work/before_speech.png" "$work/notice.txt" 320x146+0+320:21 || fail "the watcher did not start"
 xdotool key --window "$(newest_window Virelune)" Return
 wait_for_line "$work/server.log" "speech \(0xAD\) type 0: hello" || fail "the server did not hear hello"
-notice_shown() {
-  capture_window Virelune "$work/speech.png" || return 1
-  convert "$work/before_speech.png" -crop 320x160+0+320 +repage "$work/corner_before.png"
-  convert "$work/speech.png" -crop 320x160+0+320 +repage "$work/corner_after.png"
-  local changed
-  changed=$(compare -metric AE "$work/corner_before.png" "$work/corner_after.png" null: 2>&1 | cut -d' ' -f1)
-  wait_last_seen="$changed pixels changed"
-  [ "${changed%%.*}" -gt 20 ] 2>/dev/null
-}
-wait_until "the notice at the bottom-left" notice_shown || fail "no notice at the bottom-left"
+watched "$watch_pid" "$work/notice.txt" || fail "no notice at the bottom-left"
 
-kill -TERM "$kz_pid"                                   # SDL turns it into the window's close request
-wait "$kz_pid"
-code=$?
-kz_pid=""
-[ "$code" -eq 0 ] || fail "kz exited with $code"
+stop_kz
 layout="$work/data/Desktop/sample/Loopback/Loopling/desktop.kzs"
 [ -f "$layout" ] || { ls -R "$work/data/Desktop" 2>/dev/null; fail "no desktop.kzs for the character"; }
 [ "$(head -c 4 "$layout" | od -An -tx1 | tr -d ' \n')" = 01000000 ] || fail "desktop.kzs does not start with the player's serial"

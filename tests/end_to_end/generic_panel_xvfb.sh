@@ -76,9 +76,5 @@ wait_for_line "$work/server.log" "generic gump reply: $reply_close\$" || fail "n
 not_purple() { ! is_purple "$@"; }
 wait_for_pixel Virelune "$work/closed.png" $((panel_x + 150)) $((panel_y + 55)) not_purple "the panel gone" || fail "the panel stayed"
 
-kill -TERM "$kz_pid"
-wait "$kz_pid"
-code=$?
-kz_pid=""
-[ "$code" -eq 0 ] || fail "kz exited with $code"
+stop_kz
 echo "server panel: ok"

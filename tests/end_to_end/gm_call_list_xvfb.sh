@@ -36,9 +36,5 @@ wait_for_line "$work/server.log" "text command 12000e6b7669736c697374203000" || 
 wait_for_line "$work/server.log" "text command 120007db323200" || fail "no close with category 22"
 wait_for_pixel Virelune "$work/call_list_closed.png" 200 150 is_green "the call list closed" || fail "the call list stayed"
 
-kill -TERM "$kz_pid"
-wait "$kz_pid"
-code=$?
-kz_pid=""
-[ "$code" -eq 0 ] || fail "kz exited with $code"
+stop_kz
 echo "GM call list under Xvfb: ok"

@@ -42,9 +42,5 @@ xdotool mousemove --window "$window" $((50 + 69 + 10)) $((50 + 100 + 10)) click 
 xdotool mousemove --window "$window" $((50 + 390 + 40)) $((50 + 50 + 8)) click 1
 wait_for_line "$work/server.log" "house command 4 \\(10 bytes: D7 00 0A 00 00 00 01 00 04 0A\\)" || fail "Commit sent no command 4"
 
-kill -TERM "$kz_pid"
-wait "$kz_pid"
-code=$?
-kz_pid=""
-[ "$code" -eq 0 ] || fail "kz exited with $code"
+stop_kz
 echo "house designer under Xvfb: ok"

@@ -48,8 +48,7 @@ kz_pid=$!
 wait_until "the headless window" eval 'window_held || ! kz_running' || fail "kz opened no headless window"
 kz_running || fail "kz ended headless"
 measure "headless (splash, then main menu)" "$menu_limit"
-kill -TERM "$kz_pid"
-wait "$kz_pid" || fail "the headless kz did not end cleanly"
+stop "$kz_pid" && [ "$stopped_code" -eq 0 ] || fail "the headless kz did not end cleanly"
 kz_pid=""
 
 start_kz
@@ -61,9 +60,5 @@ enter_world
 xdotool mousemove 1020 760
 measure "quiet world" "$world_limit"
 
-kill -TERM "$kz_pid"
-wait "$kz_pid"
-code=$?
-kz_pid=""
-[ "$code" -eq 0 ] || fail "kz exited with $code"
+stop_kz
 echo "idle cpu: ok"

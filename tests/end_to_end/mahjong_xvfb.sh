@@ -69,9 +69,5 @@ xdotool mousemove --window "$window" $((5 + 250)) $((32 + 379)) click 1
 wait_for_line "$work/server.log" "mahjong 0xDA sub 6: DA 00 09 40 00 03 00 00 06" || fail "OK on the leave box sent no leave"
 wait_for_pixel Virelune "$work/left.png" $beside_x $beside_y is_black "the board gone" || fail "the board stayed after leaving"
 
-kill -TERM "$kz_pid"
-wait "$kz_pid"
-code=$?
-kz_pid=""
-[ "$code" -eq 0 ] || fail "kz exited with $code"
+stop_kz
 echo "mahjong table under Xvfb: ok"

@@ -80,9 +80,5 @@ wait_for_pixel Virelune "$work/corpse.png" 90 295 is_dark_blue "the corpse's leg
 wait_for_line "$work/server.log" "corpse removed, the dead returned" || fail "the dead did not return"
 wait_for_pixel Virelune "$work/returned.png" 76 285 is_cyan "the returned figure's shirt" || fail "the dead one did not stand again"
 
-kill -TERM "$kz_pid"
-wait "$kz_pid"
-code=$?
-kz_pid=""
-[ "$code" -eq 0 ] || fail "kz exited with $code"
+stop_kz
 echo "mobiles: ok"

@@ -61,11 +61,7 @@ xdotool mousemove --window "$window" $((style_x + 151 + 5)) $((style_y + 64 + 5)
 xdotool mousemove --window "$window" $((style_x + 88 + 5)) $((style_y + 178 + 5)) click 1
 wait_for_line "$work/server.log" "received 0x72 war mode [01] style 1 " || fail "Apply sent no 0x72 in mode 1"
 
-kill -TERM "$kz_pid"
-wait "$kz_pid"
-code=$?
-kz_pid=""
-[ "$code" -eq 0 ] || fail "kz exited with $code"
+stop_kz
 
 # A restart with the same layout: the options window shows the box set.
 write_layout
@@ -73,9 +69,5 @@ start_kz
 enter_world 2
 wait_until "the box set after the restart" box_shows set "$work/restart.png" || fail "the box was not set after the restart"
 
-kill -TERM "$kz_pid"
-wait "$kz_pid"
-code=$?
-kz_pid=""
-[ "$code" -eq 0 ] || fail "kz exited with $code"
+stop_kz
 echo "options and fighting style: ok"

@@ -108,9 +108,5 @@ double_click 560 420
 park
 wait_for_line "$work/server.log" "spell 1 cast" || fail "the icon cast nothing"
 
-kill -TERM "$kz_pid"
-wait "$kz_pid"
-code=$?
-kz_pid=""
-[ "$code" -eq 0 ] || fail "kz exited with $code"
+stop_kz
 echo "paperdoll, book and spellbook: ok"

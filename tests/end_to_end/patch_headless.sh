@@ -5,9 +5,9 @@
 set -u
 kz=$1
 datagen=$2
-work=$(mktemp -d)
+. "$(cd "$(dirname "$0")" && pwd)/e2e_lib.sh"
+make_work
 pid=""
-trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 "$datagen" "$work/data" >/dev/null || { echo "data set not written"; exit 1; }
 fail() { echo "FAIL: $*"; echo "--- stderr"; cat "$work"/kz.err 2>/dev/null; exit 1; }
 window_held() { [ -e "$work/data/.window-Virelune.lock" ] && ! flock -n -x "$work/data/.window-Virelune.lock" true; }
@@ -19,19 +19,15 @@ printf 'new' > replacement.txt
 printf 'moveandreplacefile replaced.txt replacement.txt\r\nchangepatchnumber Win32_edition06 4242\r\n' > patpat.def
 "$kz" -r "$work/data" > "$work/kz.out" 2> "$work/kz.err" &
 pid=$!
-for _ in $(seq 1 600); do
-  window_held && break
-  kill -0 "$pid" 2>/dev/null || fail "kz ended before its window"
-  sleep 0.1
-done
-window_held || fail "kz opened no window after the update"
+window_or_end() { window_held || ! process_running "$pid"; }
+wait_until "kz's window" window_or_end || fail "kz opened no window after the update"
+window_held || fail "kz ended before its window"
 [ ! -e patpat.def ] || fail "the command file is still there"
 [ "$(cat replaced.txt)" = new ] || fail "the file was not replaced"
 [ ! -e replacement.txt ] || fail "the replacement is still there"
 grep -q "^Win32_edition06 4242" verinfo || fail "the edition number did not change"
 [ "$(grep -v "^Win32_edition06 " verinfo)" = "$before" ] || fail "other lines of verinfo changed"
-kill -TERM "$pid"
-wait "$pid"
+stop "$pid" || fail "kz did not end after SIGTERM"
 pid=""
 echo "update applied at start-up"
 exit 0

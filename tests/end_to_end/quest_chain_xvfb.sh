@@ -124,9 +124,5 @@ wait_for_pixel Virelune "$work/map.png" 330 40 is_paper "the course map" || fail
 xdotool mousemove --window "$window" 100 200 click 1
 wait_for_line "$work/server.log" "pin edit: action 1 pin 0 at 76,169" || fail "the click on the map added no pin"
 
-kill -TERM "$kz_pid"
-wait "$kz_pid"
-code=$?
-kz_pid=""
-[ "$code" -eq 0 ] || fail "kz exited with $code"
+stop_kz
 echo "quest chain under Xvfb: ok"

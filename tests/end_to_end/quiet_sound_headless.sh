@@ -5,25 +5,20 @@
 set -u
 kz=$1
 datagen=$2
-work=$(mktemp -d)
+. "$(cd "$(dirname "$0")" && pwd)/e2e_lib.sh"
+make_work
 pid=""
-trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 "$datagen" "$work/data" >/dev/null || { echo "data set not written"; exit 1; }
 fail() { echo "FAIL: $*"; echo "--- kz's output"; cat "$work/kz.log"; exit 1; }
 
 notice="KZ: no sound device found; playing without sound."
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=alsa ALSA_CARD=kz-no-such-card "$kz" -r "$work/data" >"$work/kz.log" 2>&1 &
 pid=$!
-for _ in $(seq 1 600); do
-  grep -qxF "$notice" "$work/kz.log" && break
-  kill -0 "$pid" 2>/dev/null || fail "kz ended early"
-  sleep 0.1
-done
-grep -qxF "$notice" "$work/kz.log" || fail "kz never said it plays without sound"
-kill -TERM "$pid"
-wait "$pid"
-code=$?
+notice_or_end() { grep -qxF "$notice" "$work/kz.log" || ! process_running "$pid"; }
+wait_until "kz to say it plays without sound" notice_or_end || fail "kz never said it plays without sound"
+grep -qxF "$notice" "$work/kz.log" || fail "kz ended early"
+stop "$pid" || fail "kz did not end after SIGTERM"
 pid=""
-[ "$code" -eq 0 ] || fail "kz exited with $code"
+[ "$stopped_code" -eq 0 ] || fail "kz exited with $stopped_code"
 [ "$(cat "$work/kz.log")" = "$notice" ] || fail "kz printed more than its one line"
 echo "quiet without a sound device: ok"

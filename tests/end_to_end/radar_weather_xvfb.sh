@@ -40,9 +40,5 @@ xdotool mouseup 3
 dry() { capture_window Virelune "$work/dry.png" && wait_last_seen=$(drop_pixels "$work/dry.png") && [ "$wait_last_seen" -eq 0 ]; }
 wait_until "the drops to go" dry || fail "the drops stayed"
 
-kill -TERM "$kz_pid"
-wait "$kz_pid"
-code=$?
-kz_pid=""
-[ "$code" -eq 0 ] || fail "kz exited with $code"
+stop_kz
 echo "radar and weather: ok"

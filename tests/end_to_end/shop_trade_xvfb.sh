@@ -72,9 +72,5 @@ wait_for_line "$work/server.log" "trade action 2 for 0x40000520 value 1" || fail
 wait_for_line "$work/server.log" "trade accepted \\(0x6F action 2, then 1\\)" || fail "the server did not accept"
 wait_for_pixel Virelune "$work/trade_closed.png" $((170 + 150)) $((140 + 10)) not_trade "the trade window closed" || fail "the trade window stayed"
 
-kill -TERM "$kz_pid"
-wait "$kz_pid"
-code=$?
-kz_pid=""
-[ "$code" -eq 0 ] || fail "kz exited with $code"
+stop_kz
 echo "shop and trade under Xvfb: ok"

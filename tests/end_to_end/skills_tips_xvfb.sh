@@ -80,9 +80,5 @@ wait_for_change Virelune 100 $((100 + 337)) 320 12 "$outline" "the resize outlin
 xdotool mouseup 1
 wait_for_pixel Virelune "$work/resized.png" $((100 + 160)) $((100 + 310)) is_skill_bottom "the taller window's bottom" || fail "the grip did not resize the skill window"
 
-kill -TERM "$kz_pid"
-wait "$kz_pid"
-code=$?
-kz_pid=""
-[ "$code" -eq 0 ] || fail "kz exited with $code"
+stop_kz
 echo "skills, tips and menubar under Xvfb: ok"

@@ -64,9 +64,5 @@ wait_for_line "$work/server.log" "test tone 1487 sent at the player's cell" || f
 wait_until "the test tone in the captured audio" tone_heard || fail "the test tone was not heard"
 echo "tone heard: $wait_last_seen"
 
-kill -TERM "$kz_pid"
-wait "$kz_pid"
-code=$?
-kz_pid=""
-[ "$code" -eq 0 ] || fail "kz exited with $code"
+stop_kz
 echo "sound under Xvfb: ok"

@@ -94,49 +94,25 @@ typed_shows() {
 }
 wait_until "hello and the caret in the speech line" typed_shows || fail "the typed line does not show"
 
-# changed_pixels IMAGE BEFORE GEOMETRY: how many pixels of GEOMETRY differ between two captures.
-changed_pixels() {
-  convert "$2" -crop "$3" +repage "$1.a.png"
-  convert "$1" -crop "$3" +repage "$1.b.png"
-  local changed
-  changed=$(compare -metric AE "$1.a.png" "$1.b.png" null: 2>&1 | cut -d' ' -f1)
-  echo "${changed%%.*}"
-}
-# The 7 over the other character lives a second and a half: a watcher captures without pause from
-# Enter on and leaves a mark once the band above that character's head (where nothing else goes)
-# shows it. Every line sent brings another 7, so a loaded machine gets more than one chance.
+# The 7 over the other character lives a second and a half: a watcher looks at the band above that
+# character's head (where nothing else goes) from Enter on, until it has shown the 7. Every line sent
+# brings another 7, so a loaded machine gets more than one chance.
 seven_band="30x45+316+250"
-watch_seven() {
-  local n=0
-  while [ ! -e "$work/seven_seen" ] && [ ! -e "$work/stop_watching" ]; do
-    n=$((n + 1))
-    capture_window Virelune "$work/watch$n.png" || continue
-    [ "$(changed_pixels "$work/watch$n.png" "$work/before.png" "$seven_band")" -ge 6 ] 2>/dev/null &&
-      cp "$work/watch$n.png" "$work/seven_seen"
-    rm -f "$work/watch$n.png"*
-  done
-}
+start_watch Virelune "$work/before.png" "$work/seven.txt" "$seven_band:6" || fail "the watcher of the 7 did not start"
+seven_watcher=$watch_pid
+# The answers (they live four seconds), each seen at some moment: the words over the player, the
+# reply over the other character, the notice at the bottom-left; and the journal's new lines.
+start_watch Virelune "$work/before.png" "$work/answers.txt" 70x16+290+188:20 80x14+300+306:20 200x14+0+417:20 \
+  "$text_area:60" || fail "the watcher of the answers did not start"
+answers_watcher=$watch_pid
 
 # Enter: the exact 0xAD (type 0, the character's speech hue 0x005A, font 3, "enu", UTF-16 "hello").
 xdotool key --window "$window" Return
-watch_seven &
-watcher=$!
 wait_for_line "$work/server.log" "speech \(0xAD\) type 0: hello" || fail "the server did not hear hello"
 grep -qx "speech bytes: ad 00 18 00 00 5a 00 03 65 6e 75 00 00 68 00 65 00 6c 00 6c 00 6f 00 00" "$work/server.log" ||
   fail "the 0xAD is not the expected one"
-# The answers, each seen once in some capture (they live four seconds): the words over the player,
-# the reply over the other character, the notice at the bottom-left; and the journal's new lines.
-seen_over="" seen_reply="" seen_notice="" seen_journal=""
-answers_seen() {
-  capture_window Virelune "$work/answers.png" || return 1
-  [ "$(changed_pixels "$work/answers.png" "$work/before.png" "70x16+290+188")" -ge 20 ] 2>/dev/null && seen_over=1
-  [ "$(changed_pixels "$work/answers.png" "$work/before.png" "80x14+300+306")" -ge 20 ] 2>/dev/null && seen_reply=1
-  [ "$(changed_pixels "$work/answers.png" "$work/before.png" "200x14+0+417")" -ge 20 ] 2>/dev/null && seen_notice=1
-  [ "$(changed_pixels "$work/answers.png" "$work/before.png" "$text_area")" -ge 60 ] 2>/dev/null && seen_journal=1
-  wait_last_seen="over the player: ${seen_over:-no}, reply: ${seen_reply:-no}, notice: ${seen_notice:-no}, journal: ${seen_journal:-no}"
-  [ -n "$seen_over" ] && [ -n "$seen_reply" ] && [ -n "$seen_notice" ] && [ -n "$seen_journal" ]
-}
-wait_until "the answers to hello" answers_seen || fail "not every answer showed"
+watched "$answers_watcher" "$work/answers.txt" ||
+  fail "not every answer to hello showed (over the player, the reply, the notice, the journal)"
 # The 7 goes after a second and a half (the band shows the world again).
 region_back seven_gone before "$seven_band" || fail "the 7 stayed"
 
@@ -150,10 +126,7 @@ wait_for_lines "$work/server.log" "speech \(0xAD\) type 0: bye" 2 || fail "Ctrl+
 xdotool key --window "$window" ctrl+q ctrl+q ctrl+q Return
 wait_for_lines "$work/server.log" "speech \(0xAD\) type 0: hello" 2 || fail "three Ctrl+Q did not bring hello back"
 [ "$(grep -c "speech (0xAD)" "$work/server.log")" -eq 4 ] || fail "more lines were sent than typed and recalled"
-wait_until "a 7 over the other character" test -e "$work/seven_seen" || fail "no 7 over the other character"
-touch "$work/stop_watching"
-wait "$watcher"
-watcher=""
+watched "$seven_watcher" "$work/seven.txt" || fail "no 7 over the other character"
 
 # "group": the server's group notice (0x39) groups the player with the trade partner north of it,
 # and "Now grouped." shows over the partner's head in the notice's own grey.
@@ -165,16 +138,11 @@ no_notice_yet() {
 }
 wait_until "nothing of the notice's grey over the partner" no_notice_yet || fail "the partner's band is not clear"
 xdotool type --window "$window" group
+# The notice lives a few seconds: a watcher looks for its grey from before Enter on.
+start_watch Virelune "$work/before_group.png" "$work/grouped.txt" "$group_band:40:c5c5c5" || fail "the watcher did not start"
 xdotool key --window "$window" Return
 wait_for_line "$work/server.log" "group notice sent \(0x39\)" || fail "the server sent no group notice"
-notice_shows() {
-  capture_window Virelune "$work/grouped.png" || return 1
-  local ink
-  ink=$(colour_in "$work/grouped.png" "$group_band" 197 197 197)
-  wait_last_seen="$ink grey pixels"
-  [ "$ink" -ge 40 ]
-}
-wait_until "\"Now grouped.\" over the partner" notice_shows || fail "no \"Now grouped.\" over the partner"
+watched "$watch_pid" "$work/grouped.txt" || fail "no \"Now grouped.\" over the partner"
 
 # A single click on the rider west of the player (on its shirt) asks for its label (0x09); the
 # answer, its name in the label colour (213, 205, 213), stands over the rider's head, and nothing of
@@ -187,23 +155,15 @@ no_label_yet() {
 }
 wait_until "the rider without a label" no_label_yet || fail "the rider's first label stayed"
 asked=$(grep -c "label sent for 0x00000641" "$work/server.log")
+# The label lives a few seconds: a watcher looks, from before the click on, for one sight of it over
+# the head with nothing of it at the click point.
+start_watch Virelune "$work/before_label.png" "$work/label.txt" --together "$above_rider:30:d5cdd5" "$at_click:=0:d5cdd5" ||
+  fail "the watcher did not start"
 xdotool mousemove --window "$window" 78 188 click 1
 wait_for_lines "$work/server.log" "label sent for 0x00000641" $((asked + 1)) || fail "the click asked for no label"
-label_over_head() {
-  capture_window Virelune "$work/label.png" || return 1
-  local over at
-  over=$(colour_in "$work/label.png" "$above_rider" 213 205 213)
-  at=$(colour_in "$work/label.png" "$at_click" 213 205 213)
-  wait_last_seen="$over label pixels over the head, $at at the click point"
-  [ "$over" -ge 30 ] && [ "$at" -eq 0 ]
-}
-wait_until "the rider's label over its head" label_over_head || fail "the label is not over the rider's head"
+watched "$watch_pid" "$work/label.txt" || fail "the label is not over the rider's head"
 
-kill -TERM "$kz_pid"
-wait "$kz_pid"
-code=$?
-kz_pid=""
-[ "$code" -eq 0 ] || fail "kz exited with $code"
+stop_kz
 # KZ_KEEP_CAPTURES names a folder that receives the captures (also on failure).
 [ -n "${KZ_KEEP_CAPTURES:-}" ] && cp "$work"/*.png "$KZ_KEEP_CAPTURES"/ 2>/dev/null
 echo "speech under Xvfb: ok"

@@ -86,9 +86,5 @@ wait_for_line "$log" "tour: done" || fail "the tour did not finish"
 wait_for_pixel Virelune "$work/sign.png" $sign_x $sign_y is_sign "the sign" || fail "the sign did not open"
 wait_for_pixel Virelune "$work/paperdoll.png" $leg_x $leg_y is_skin "the mobile's paperdoll" || fail "the mobile's paperdoll did not open"
 
-kill -TERM "$kz_pid"
-wait "$kz_pid"
-code=$?
-kz_pid=""
-[ "$code" -eq 0 ] || fail "kz exited with $code"
+stop_kz
 echo "tour: ok"

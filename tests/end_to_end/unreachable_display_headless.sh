@@ -4,9 +4,9 @@
 set -u
 kz=$1
 datagen=$2
-work=$(mktemp -d)
+. "$(cd "$(dirname "$0")" && pwd)/e2e_lib.sh"
+make_work
 pid=""
-trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 "$datagen" "$work/data" >/dev/null || { echo "data set not written"; exit 1; }
 fail() { echo "FAIL: $*"; echo "--- stderr"; cat "$work"/kz.err 2>/dev/null; exit 1; }
 
@@ -16,11 +16,7 @@ while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do numbe
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 DISPLAY=":$number" "$kz" -r "$work/data" > "$work/kz.out" 2> "$work/kz.err" &
 pid=$!
-for _ in $(seq 1 600); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "kz still runs without a display after 60 s"
+wait_for_exit "$pid" || fail "kz still runs without a display"
 wait "$pid"
 code=$?
 pid=""

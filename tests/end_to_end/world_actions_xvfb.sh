@@ -204,9 +204,5 @@ wait_until "the chest's property popup beside the pointer" popup_shown || fail "
 xdotool mousemove --window "$window" 600 120
 wait_until "the popup gone with the pointer" popup_gone || fail "the popup stayed after the pointer left the chest"
 
-kill -TERM "$kz_pid"
-wait "$kz_pid"
-code=$?
-kz_pid=""
-[ "$code" -eq 0 ] || fail "kz exited with $code"
+stop_kz
 echo "world actions under Xvfb: ok"

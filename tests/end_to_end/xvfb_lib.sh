@@ -1,40 +1,8 @@
 # Waits for the evidence of each step of a client run under Xvfb, for the end-to-end scripts to
-# source. Every wait polls until its evidence is there or its deadline passes (KZ_WAIT_SECONDS,
-# default 90: generous, so that a loaded machine or the sanitizer build only makes the run slower);
-# on a timeout it says what it waited for and returns 1. Nothing here sleeps a fixed time in place
-# of evidence.
+# source: the windows, pixels and the client's and the server's steps. The waits, their bounds and the
+# ending of every process the run started come from e2e_lib.sh.
 
-KZ_WAIT_SECONDS=${KZ_WAIT_SECONDS:-90}
-# What the last wait saw, for the failure message.
-wait_last_seen=""
-
-# wait_until DESCRIPTION COMMAND...: runs COMMAND every 0.2 s until it succeeds.
-wait_until() {
-  local what=$1
-  shift
-  local deadline=$((SECONDS + KZ_WAIT_SECONDS))
-  until "$@"; do
-    if [ "$SECONDS" -ge "$deadline" ]; then
-      echo "timed out after ${KZ_WAIT_SECONDS} s waiting for $what${wait_last_seen:+ (last seen: $wait_last_seen)}" >&2
-      return 1
-    fi
-    sleep 0.2
-  done
-}
-
-# wait_for_line FILE PATTERN: a line matching the extended regular expression PATTERN in FILE.
-wait_for_line() {
-  wait_last_seen=""
-  wait_until "\"$2\" in $(basename "$1")" grep -qE -- "$2" "$1"
-}
-
-# wait_for_lines FILE PATTERN COUNT: COUNT lines (or more) matching PATTERN in FILE, for a step that
-# a run takes more than once.
-wait_for_lines() {
-  lines_reach() { [ "$(grep -cE -- "$2" "$1")" -ge "$3" ]; }
-  wait_last_seen=""
-  wait_until "$3 lines \"$2\" in $(basename "$1")" lines_reach "$1" "$2" "$3"
-}
+. "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 
 # newest_window NAME: prints the id of the newest mapped window whose title matches NAME. A program
 # may replace its window (SDL does when a renderer needs another kind of window), so every step looks
@@ -43,6 +11,10 @@ wait_for_lines() {
 newest_window() {
   xdotool search --onlyvisible --name "$1" 2>/dev/null | sort -n | tail -n 1
 }
+
+# Every xdotool call of a run is given up after 20 s: a request the X server keeps waiting (while
+# another client holds it) must not hold the run past its bounds (a wait then looks again).
+xdotool() { timeout 20 xdotool "$@"; }
 
 # wait_for_window NAME: a mapped window whose title matches NAME exists.
 wait_for_window() {
@@ -83,6 +55,43 @@ capture_window() {
   timeout 15 import -silent -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2" 2>/dev/null
 }
 
+# watch_screen NAME BEFORE RECT:MIN...: looks at the window NAME again and again, from one process,
+# until each rectangle (WIDTHxHEIGHT+X+Y in the window) has differed from the capture BEFORE in at
+# least MIN pixels at some moment, or the step's bound has passed; prints what it saw and fails when
+# a rectangle was not seen (see screen_watch.cpp). For evidence that shows only briefly; start_watch
+# runs it beside the step that brings the evidence.
+watch_screen() {
+  local name=$1 before=$2 X Y WIDTH HEIGHT SCREEN WINDOW window
+  shift 2
+  local seconds=$KZ_WAIT_SECONDS
+  [ $((run_deadline - SECONDS)) -lt "$seconds" ] && seconds=$((run_deadline - SECONDS))
+  window=$(newest_window "$name")
+  [ -n "$window" ] || { echo "no window named $name to watch"; return 1; }
+  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" || return 1
+  convert "$before" "${before%.png}.ppm" || return 1
+  "${KZ_SCREEN_WATCH:-$(dirname "$server")/kz-screen-watch}" "$seconds" "$X,$Y" "${before%.png}.ppm" "$@"
+}
+
+# start_watch NAME BEFORE REPORT RECT:MIN...: watch_screen in the background (watch_pid), what it saw
+# in the file REPORT; returns once the watcher looks at the screen, so that the step it watches for
+# follows. Collect it with watched.
+start_watch() {
+  local report=$3
+  watch_screen "$1" "$2" "${@:4}" > "$report" 2>&1 &
+  watch_pid=$!
+  watcher_looks() { grep -q "^watching" "$1" || ! process_running "$2"; }
+  wait_last_seen=""
+  wait_until "the watcher to look at the screen" watcher_looks "$report" "$watch_pid" && grep -q "^watching" "$report"
+}
+
+# watched PID REPORT: the watcher started by start_watch has ended having seen every rectangle; else
+# its report is printed and the call fails.
+watched() {
+  wait "$1" && return 0
+  cat "$2"
+  return 1
+}
+
 # Colour tests for wait_for_pixel, given red, green and blue.
 is_blue() { [ "$3" -gt "$1" ] && [ "$3" -gt "$2" ]; }
 is_green() { [ "$2" -gt "$1" ] && [ "$2" -gt "$3" ]; }
@@ -110,8 +119,12 @@ wait_for_pixel() {
 region_signature() {
   local image
   image=$(mktemp --suffix=.png)
-  capture_window "$1" "$image" && convert "$image" -crop "${4}x${5}+${2}+${3}" -depth 8 rgb:- 2>/dev/null | md5sum
+  capture_window "$1" "$image" && image_signature "$image" "$2" "$3" "$4" "$5"
   rm -f "$image"
+}
+# image_signature IMAGE X Y WIDTH HEIGHT: the same checksum of a rectangle of a capture made before.
+image_signature() {
+  convert "$1" -crop "${4}x${5}+${2}+${3}" -depth 8 rgb:- 2>/dev/null | md5sum
 }
 
 # wait_for_change NAME X Y WIDTH HEIGHT SIGNATURE WHAT: the rectangle of the window NAME no longer
@@ -126,13 +139,6 @@ wait_for_change() {
   wait_until "$7" region_changed "$1" "$2" "$3" "$4" "$5" "$6"
 }
 
-# wait_for_exit PID: the process has ended (it need not be a child of this shell).
-wait_for_exit() {
-  process_gone() { ! kill -0 "$1" 2>/dev/null; }
-  wait_last_seen=""
-  wait_until "process $1 to end" process_gone "$1"
-}
-
 # start_testserver SERVER WORK [ARGUMENT...]: starts kz-testserver on a free port pair (it refuses a
 # port it cannot listen on, then another is tried), its log in WORK/server.log, and points the data
 # set in WORK/data at it. Sets server_pid and port; returns 1 when no port could be had.
@@ -144,7 +150,7 @@ start_testserver() {
     port=$((20000 + RANDOM % 20000))
     "$program" "$port" "$@" > "$folder/server.log" 2>&1 &
     server_pid=$!
-    wait_until "kz-testserver to listen or end" eval 'grep -q "login server on" "$folder/server.log" || ! kill -0 $server_pid 2>/dev/null' || return 1
+    wait_until "kz-testserver to listen or end" eval 'grep -q "login server on" "$folder/server.log" || ! process_running $server_pid' || return 1
     if grep -q "login server on" "$folder/server.log"; then
       printf 'LoginServer=127.0.0.1,%d\r\n' "$port" > "$folder/data/login.cfg"
       return 0
@@ -161,41 +167,57 @@ suppress_system_leaks() {
   export LSAN_OPTIONS=suppressions=$1/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
 }
 
-# use_xvfb SCRIPT ARGUMENT...: the common start of a run (on a 1024 x 768 screen, or KZ_XVFB_SCREEN). Skips the run (77) without Xvfb, xdotool or
-# ImageMagick; runs SCRIPT again on a display of its own; there the client opens a real window,
-# whatever the caller exported for the headless tests (SDL_VIDEODRIVER=dummy), and has no sound card
-# unless the run gives it one.
+# use_xvfb SCRIPT ARGUMENT...: the common start of a run. Where the system allows it, the script runs
+# again (SCRIPT with its arguments) in a network of its own, whose loopback no other run shares: the
+# server's random ports and the probes' fixed port 12000 are then never taken by another run, the
+# machine's other users' included. Then an X server of its own (on a 1024 x 768 screen, or
+# KZ_XVFB_SCREEN) on the first free display, which it names once it takes connections, ended last on
+# the way out. Skips the run (77) without Xvfb, xdotool or ImageMagick. There the client opens a real
+# window, whatever the caller exported for the headless tests (SDL_VIDEODRIVER=dummy), and has no
+# sound card unless the run gives it one.
 use_xvfb() {
-  command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null ||
-    { echo "xvfb-run, xdotool or import missing: skipped"; exit 77; }
-  if [ -z "${KZ_XVFB_DISPLAY_UP:-}" ]; then
-    KZ_XVFB_DISPLAY_UP=1 exec xvfb-run -a -s "-screen 0 ${KZ_XVFB_SCREEN:-1024x768x24}" "$@"
+  command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null ||
+    { echo "Xvfb, xdotool or import missing: skipped"; exit 77; }
+  if [ -z "${KZ_E2E_OWN_NETWORK:-}" ] && command -v unshare >/dev/null && command -v ip >/dev/null; then
+    local own=(unshare -n)
+    [ "$(id -u)" -eq 0 ] || own=(unshare -rn)
+    "${own[@]}" true 2>/dev/null && KZ_E2E_OWN_NETWORK=1 exec "${own[@]}" bash "$@"
+  fi
+  if [ -n "${KZ_E2E_OWN_NETWORK:-}" ]; then
+    ip link set lo up || { echo "FAIL: the run's own network has no loopback"; exit 1; }
   fi
   unset SDL_VIDEODRIVER
   export SDL_AUDIODRIVER=${KZ_XVFB_AUDIO:-dummy}
+  [ -n "${xvfb_pid:-}" ] && return 0
+  xvfb_folder=$(mktemp -d)
+  Xvfb -displayfd 3 -screen 0 "${KZ_XVFB_SCREEN:-1024x768x24}" -nolisten tcp \
+    3> "$xvfb_folder/display" > "$xvfb_folder/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  xvfb_named() { [ -s "$xvfb_folder/display" ] || ! process_running "$xvfb_pid"; }
+  wait_last_seen=""
+  wait_until "Xvfb to name its display" xvfb_named && [ -s "$xvfb_folder/display" ] ||
+    { echo "FAIL: Xvfb did not start"; cat "$xvfb_folder/xvfb.log"; exit 1; }
+  export DISPLAY=":$(head -n 1 "$xvfb_folder/display")"
 }
 
-# start_run KEEP: a work folder (work) with the data set and the leak suppressions; on exit the client
-# and the server are ended and the folder removed, its captures first copied into the folder KEEP
-# when one is given. fail prints the server's and the client's output (and what fail_extra, when a
-# run defines it, adds) and ends the run. The data set's popup help is switched off: a popup opened
-# by a resting pointer would cover whatever the run looks at or clicks next. A run about popup help
-# sets popup_help=on before start_run.
+# start_run KEEP: a work folder (work) with the data set and the leak suppressions; on the way out
+# its captures are copied into the folder KEEP when one is given (the client, the server and the
+# folder itself go as e2e_lib.sh ends every run). fail prints the server's and the client's output (and
+# what fail_extra, when a run defines it, adds) and ends the run. The data set's popup help is
+# switched off: a popup opened by a resting pointer would cover whatever the run looks at or clicks
+# next. A run about popup help sets popup_help=on before start_run.
 start_run() {
   run_keep=${1:-}
-  work=$(mktemp -d)
+  make_work
   server_pid=""
   kz_pid=""
-  trap end_run EXIT
   "$datagen" "$work/data" >/dev/null || { echo "data set not written"; exit 1; }
   sed -i "s/^PopupHelpEnabled=.*/PopupHelpEnabled=${popup_help:-off}/" "$work/data/kz.cfg"
   suppress_system_leaks "$work"
 }
-end_run() {
-  [ -n "$run_keep" ] && cp "$work"/*.png "$run_keep/" 2>/dev/null
-  [ -n "$kz_pid" ] && kill -KILL "$kz_pid" 2>/dev/null
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
-  rm -rf "$work"
+e2e_at_exit() {
+  [ -n "${run_keep:-}" ] && cp "$work"/*.png "$run_keep/" 2>/dev/null
+  return 0
 }
 fail() {
   echo "FAIL: $*"
@@ -205,12 +227,15 @@ fail() {
   exit 1
 }
 
-# kz_running: the client started by start_kz has not ended (an ended child not yet waited for is a
-# zombie, which kill -0 still finds).
-kz_running() {
-  local state
-  state=$(ps -o stat= -p "$kz_pid" 2>/dev/null)
-  [ -n "$state" ] && [ "${state#Z}" = "$state" ]
+# kz_running: the client started by start_kz has not ended.
+kz_running() { process_running "$kz_pid"; }
+
+# stop_kz: the client asked to end by SIGTERM (SDL turns it into the window's close request) ends
+# within the step's bound, with code 0.
+stop_kz() {
+  stop "$kz_pid" || fail "kz did not end after SIGTERM"
+  kz_pid=""
+  [ "$stopped_code" -eq 0 ] || fail "kz exited with $stopped_code"
 }
 
 # start_kz [ARGUMENT...]: the client on the work folder's data set (kz_pid), its main menu shown.

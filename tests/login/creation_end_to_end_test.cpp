@@ -36,6 +36,10 @@
 
 namespace {
 
+// How long the loopback server waits for the client's connection and each of its messages: the
+// client is stepped by the same thread between them, which a loaded machine may hold for seconds.
+constexpr int kLoadedMachineMs = 30000;
+
 using testsupport::Bytes;
 using testsupport::Cat;
 using testsupport::Text;
@@ -99,7 +103,7 @@ class CreationEndToEndTest : public LoginTest {
       }
     };
     server.setPump(pump);
-    ASSERT_TRUE(server.serveOneClient(2000, 2000));
+    ASSERT_TRUE(server.serveOneClient(kLoadedMachineMs, kLoadedMachineMs));
     EXPECT_TRUE(created) << "an empty list opens creation at once";
   }
   std::map<uint32_t, datagen::IndexedRecord> m_arts;

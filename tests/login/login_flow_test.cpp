@@ -24,6 +24,10 @@
 
 namespace {
 
+// How long the loopback server waits for the client's connection and each of its messages: the
+// client is stepped by the same thread between them, which a loaded machine may hold for seconds.
+constexpr int kLoadedMachineMs = 30000;
+
 using testsupport::Bytes;
 using testsupport::Cat;
 using testsupport::LoopbackServer;
@@ -253,7 +257,7 @@ TEST_F(LoginFlowTest, TheTestServerProgramPlaysTheWholeLogin) {
     }
   };
   server.setPump(pump);
-  EXPECT_TRUE(server.serveOneClient(2000, 2000));
+  EXPECT_TRUE(server.serveOneClient(kLoadedMachineMs, kLoadedMachineMs));
   EXPECT_TRUE(g_inWorld);
   EXPECT_NE(server.log.find("entered the world"), std::string::npos);
 }
@@ -312,7 +316,7 @@ TEST_F(LoginFlowTest, TheTestServerProgramAnswersADeletionAndRefusesItsNamedAcco
       }
     };
     server.setPump(pump);
-    EXPECT_TRUE(server.serveOneClient(2000, 2000)) << c.account;
+    EXPECT_TRUE(server.serveOneClient(kLoadedMachineMs, kLoadedMachineMs)) << c.account;
     pump();
     EXPECT_NE(server.log.find(c.logLine), std::string::npos) << server.log;
     EXPECT_EQ(rows, c.rowsAfter) << c.account;

@@ -235,12 +235,14 @@ TEST_F(ShardPingerTest, TheRunningPingerProbesOnItsThreadAndStopsAtOnce) {
   ASSERT_NE(pinger, nullptr);
   pinger->addTarget(kLoopback, 0);
   g_now += 5001;
-  const std::vector<uint8_t> probe = echo.receive();
+  // The thread runs at the lowest priority: on a loaded machine its turn may take seconds.
+  const std::vector<uint8_t> probe = echo.receive(60000);
   ASSERT_EQ(probe.size(), 40u) << "the thread sent the due probe";
   g_now += 12;
   echo.reply(probe);
   const ShardPingTarget* target = pinger->getTarget(0);
-  for (int i = 0; i < 2000 && target->replies.load() == 0; ++i) platform::SleepMs(1);
+  const uint32_t start = platform::MonotonicMs();
+  while (target->replies.load() == 0 && platform::MonotonicMs() - start < 60000) platform::SleepMs(1);
   EXPECT_EQ(target->replies.load(), 1u);
   EXPECT_EQ(target->averageMs.load(), 12u);
   StartShardPinger(echo.port);  // a new list's pinger replaces the old one

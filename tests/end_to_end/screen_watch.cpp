@@ -1,0 +1,189 @@
+// kz-screen-watch: watches rectangles of the screen for a short-lived sight, for the end-to-end runs.
+//
+//   kz-screen-watch SECONDS ORIGIN BEFORE.ppm [--together] RECT:COUNT[:RRGGBB] [RECT:COUNT[:RRGGBB]...]
+//
+// ORIGIN ("X,Y") is where the window stands on the screen, BEFORE a capture of the window (binary
+// PPM) taken before the step, and each RECT ("WIDTHxHEIGHT+X+Y", in the window) is judged by the
+// pixels that differ from BEFORE, or with a colour by the pixels of that colour. COUNT is at least
+// that many, or with a leading "=" exactly that many (=0: none). A rectangle is seen when one look at
+// the screen finds its count; with --together all rectangles must be seen in the same look, else each
+// may be seen at its own moment. The program looks again and again, from one process, until every
+// rectangle has been seen or SECONDS have passed. It prints "watching" once it has looked at the
+// screen the first time (the step it watches for can follow then), and at its end one line per
+// rectangle ("seen" or "not seen", with the counts it found); it ends with 0 when all were seen, 1
+// when not, 2 when it could not start.
+//
+// A text that shows for a few seconds is caught however loaded the machine is: a script that started
+// an image tool for every look spent longer per look than the text lived.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+};
+
+struct Watched {
+  int x = 0, y = 0, width = 0, height = 0, count = 0;
+  bool exactly = false;
+  int colour = -1;  // 0xRRGGBB, or -1: the pixels that differ from the picture before
+  std::string text;
+  int least = -1, most = 0;
+  bool seen = false;
+  bool holds(int found) const { return exactly ? found == count : found >= count; }
+};
+
+bool ReadPpm(const char* path, Picture& picture) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int maximum = 0;
+  in >> magic >> picture.width >> picture.height >> maximum;
+  if (!in || magic != "P6" || maximum != 255 || picture.width <= 0 || picture.height <= 0) return false;
+  in.get();
+  picture.rgb.resize(size_t(picture.width) * size_t(picture.height) * 3);
+  in.read(reinterpret_cast<char*>(picture.rgb.data()), std::streamsize(picture.rgb.size()));
+  return bool(in);
+}
+
+bool ParseRect(const std::string& text, Watched& rect) {
+  int used = 0;
+  if (std::sscanf(text.c_str(), "%dx%d+%d+%d:%n", &rect.width, &rect.height, &rect.x, &rect.y, &used) != 4 || used == 0) {
+    return false;
+  }
+  const char* rest = text.c_str() + used;
+  if (*rest == '=') {
+    rect.exactly = true;
+    ++rest;
+  }
+  char* end = nullptr;
+  rect.count = int(std::strtol(rest, &end, 10));
+  if (end == rest) return false;
+  if (*end == ':') {
+    rect.colour = int(std::strtol(end + 1, &end, 16));
+  }
+  return *end == 0 && rect.width > 0 && rect.height > 0 && rect.x >= 0 && rect.y >= 0 && rect.count >= 0;
+}
+
+// The channel of a pixel under a colour mask, scaled to 0-255.
+int Channel(unsigned long pixel, unsigned long mask) {
+  if (mask == 0) return 0;
+  int shift = 0;
+  while (!((mask >> shift) & 1)) ++shift;
+  const unsigned long top = mask >> shift;
+  return int(((pixel & mask) >> shift) * 255 / top);
+}
+
+bool g_xFailed = false;
+int OnXError(Display*, XErrorEvent*) {
+  g_xFailed = true;
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 5) {
+    std::fprintf(stderr, "usage: %s SECONDS X,Y BEFORE.ppm [--together] WIDTHxHEIGHT+X+Y:COUNT[:RRGGBB]...\n", argv[0]);
+    return 2;
+  }
+  const double seconds = std::atof(argv[1]);
+  int originX = 0, originY = 0;
+  Picture before;
+  if (std::sscanf(argv[2], "%d,%d", &originX, &originY) != 2 || !ReadPpm(argv[3], before)) {
+    std::fprintf(stderr, "kz-screen-watch: bad origin or picture\n");
+    return 2;
+  }
+  std::vector<Watched> rects;
+  int left = before.width, top = before.height, right = 0, bottom = 0;
+  bool together = false;
+  for (int i = 4; i < argc; ++i) {
+    if (std::string(argv[i]) == "--together") {
+      together = true;
+      continue;
+    }
+    Watched rect;
+    rect.text = argv[i];
+    if (!ParseRect(rect.text, rect) || rect.x + rect.width > before.width || rect.y + rect.height > before.height) {
+      std::fprintf(stderr, "kz-screen-watch: bad rectangle %s\n", argv[i]);
+      return 2;
+    }
+    left = std::min(left, rect.x);
+    top = std::min(top, rect.y);
+    right = std::max(right, rect.x + rect.width);
+    bottom = std::max(bottom, rect.y + rect.height);
+    rects.push_back(rect);
+  }
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    std::fprintf(stderr, "kz-screen-watch: no display\n");
+    return 2;
+  }
+  XSetErrorHandler(OnXError);
+  const Window root = DefaultRootWindow(display);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  bool all = false, looked = false;
+  while (!all && std::chrono::steady_clock::now() < deadline) {
+    // One look: the bounding box of the rectangles, from the screen (not the window, whose contents
+    // an X server may not keep while it is covered).
+    XImage* image = XGetImage(display, root, originX + left, originY + top, unsigned(right - left),
+                              unsigned(bottom - top), AllPlanes, ZPixmap);
+    XSync(display, False);
+    if (image == nullptr || g_xFailed) {
+      if (image != nullptr) XDestroyImage(image);
+      g_xFailed = false;
+    } else {
+      if (!looked) {
+        std::printf("watching\n");
+        std::fflush(stdout);
+        looked = true;
+      }
+      bool inThisLook = true;
+      for (Watched& rect : rects) {
+        int found = 0;
+        for (int y = rect.y; y < rect.y + rect.height; ++y) {
+          for (int x = rect.x; x < rect.x + rect.width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x - left, y - top);
+            const int r = Channel(pixel, image->red_mask), g = Channel(pixel, image->green_mask),
+                      b = Channel(pixel, image->blue_mask);
+            if (rect.colour >= 0) {
+              if ((r << 16 | g << 8 | b) == rect.colour) ++found;
+            } else {
+              const uint8_t* was = &before.rgb[(size_t(y) * size_t(before.width) + size_t(x)) * 3];
+              if (r != was[0] || g != was[1] || b != was[2]) ++found;
+            }
+          }
+        }
+        rect.least = rect.least < 0 ? found : std::min(rect.least, found);
+        rect.most = std::max(rect.most, found);
+        const bool holds = rect.holds(found);
+        if (holds && !together) rect.seen = true;
+        inThisLook = inThisLook && holds;
+      }
+      if (together && inThisLook) {
+        for (Watched& rect : rects) rect.seen = true;
+      }
+      all = true;
+      for (const Watched& rect : rects) all = all && rect.seen;
+      XDestroyImage(image);
+    }
+    if (!all) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  XCloseDisplay(display);
+  for (const Watched& rect : rects) {
+    std::printf("%s %s (%d to %d pixels found)\n", rect.text.c_str(), rect.seen ? "seen" : "not seen", rect.least,
+                rect.most);
+  }
+  return all ? 0 : 1;
+}
