@@ -80,12 +80,16 @@ class CellIndex {
       m_nodes[parent].left = id;
     }
     m_nodes[id].parent = parent;
-    for (int32_t p = parent; p >= 0; p = m_nodes[p].parent) pull(p);
+    if (after == nullptr ? m_root == id : after->cellSlot == m_last) m_last = id;
+    // Up to the first branch that already covers the new entry: those above it cover it too.
+    for (int32_t p = parent; p >= 0 && absorb(p, m_nodes[id]); p = m_nodes[p].parent) {
+    }
     while (m_nodes[id].parent >= 0 && m_nodes[m_nodes[id].parent].priority < m_nodes[id].priority) rotateUp(id);
   }
 
   void erase(WorldObject* object) {
     const int32_t id = object->cellSlot;
+    if (id == m_last) m_last = object->cellPrev != nullptr ? object->cellPrev->cellSlot : -1;
     while (m_nodes[id].left >= 0 && m_nodes[id].right >= 0) {
       const int32_t l = m_nodes[id].left, r = m_nodes[id].right;
       rotateUp(m_nodes[l].priority > m_nodes[r].priority ? l : r);
@@ -94,7 +98,9 @@ class CellIndex {
     const int32_t parent = m_nodes[id].parent;
     if (child >= 0) m_nodes[child].parent = parent;
     replaceChild(parent, id, child);
-    for (int32_t p = parent; p >= 0; p = m_nodes[p].parent) pull(p);
+    // Up to the first branch the removal leaves as it was: those above it stay as they were too.
+    for (int32_t p = parent; p >= 0 && pull(p); p = m_nodes[p].parent) {
+    }
     m_nodes[id].object = nullptr;
     m_free.push_back(id);
     object->cellSlot = -1;
@@ -140,7 +146,7 @@ class CellIndex {
     }
   }
 
-  WorldObject* last() const { return m_root >= 0 ? m_nodes[rightmost(m_root)].object : nullptr; }
+  WorldObject* last() const { return m_last >= 0 ? m_nodes[m_last].object : nullptr; }
 
   // The highest z of the land objects before the object in the list; kNoLand for none.
   int32_t highestLandBefore(const WorldObject* object) const {
@@ -193,10 +199,6 @@ class CellIndex {
     while (m_nodes[i].left >= 0) i = m_nodes[i].left;
     return i;
   }
-  int32_t rightmost(int32_t i) const {
-    while (m_nodes[i].right >= 0) i = m_nodes[i].right;
-    return i;
-  }
 
   WorldObject* lastBelowIn(int32_t i, int32_t limit) const {
     for (;;) {
@@ -207,8 +209,10 @@ class CellIndex {
     }
   }
 
-  void pull(int32_t i) {
+  // Recomputes a branch from its children; false when it comes out as it was.
+  bool pull(int32_t i) {
     Node& n = m_nodes[i];
+    const Node before = n;
     n.maxValue = n.minValue = n.value;
     n.landTop = n.landZ;
     n.lands = n.landZ != kNoLand ? 1 : 0;
@@ -220,6 +224,23 @@ class CellIndex {
       n.landTop = std::max(n.landTop, k.landTop);
       n.lands += k.lands;
     }
+    return n.maxValue != before.maxValue || n.minValue != before.minValue || n.landTop != before.landTop ||
+           n.lands != before.lands;
+  }
+
+  // Adds a new entry below the branch; false when the branch already covered it (a land always
+  // counts).
+  bool absorb(int32_t i, const Node& entry) {
+    Node& n = m_nodes[i];
+    if (entry.landZ != kNoLand) {
+      ++n.lands;
+      n.landTop = std::max(n.landTop, entry.landZ);
+    } else if (entry.value <= n.maxValue && entry.value >= n.minValue) {
+      return false;
+    }
+    n.maxValue = std::max(n.maxValue, entry.value);
+    n.minValue = std::min(n.minValue, entry.value);
+    return true;
   }
 
   void replaceChild(int32_t parent, int32_t from, int32_t to) {
@@ -251,6 +272,7 @@ class CellIndex {
   std::vector<Node> m_nodes;
   std::vector<int32_t> m_free;
   int32_t m_root = -1;
+  int32_t m_last = -1;  // the entry of the list's last object
   uint32_t m_seed = 2463534242u;
 };
 
