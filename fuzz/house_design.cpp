@@ -54,19 +54,7 @@ constexpr uint32_t kHouse = 0x40000500;
 CGameSock* g_socket = nullptr;
 
 bool Setup() {
-  fuzzsocket::StartWorld(
-      "kz-fuzz-house",
-      [](const std::string& folder) {
-        datagen::WriteMinimalInstallation(folder);
-        datagen::WriteSampleMultiFiles(folder);
-        datagen::WriteTileDataFile(folder);
-        datagen::WriteHouseTables(folder);
-      },
-      [] {
-        BuildCacheFileName();
-        OpenDataFiles();
-        LoadTileData();
-      });
+  fuzzsocket::StartWorldWithMultis("kz-fuzz-house", [](const std::string& folder) { datagen::WriteHouseTables(folder); });
   g_socket = new CGameSock;
   fuzzsocket::MakeCurrent(g_socket);
   return true;

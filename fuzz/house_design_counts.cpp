@@ -19,9 +19,6 @@
 #include "base/file_manager.h"
 #include "base/validity.h"
 #include "datagen/deep_creature.h"
-#include "datagen/installation.h"
-#include "datagen/multi_data.h"
-#include "datagen/tiledata.h"
 #include "gump/gump.h"
 #include "messages/message_handlers.h"
 #include "net/connection.h"
@@ -44,19 +41,7 @@ constexpr size_t kRecordSize = 5;
 CGameSock* g_socket = nullptr;
 
 void Setup() {
-  fuzzsocket::StartWorld(
-      "kz-fuzz-house-counts",
-      [](const std::string& folder) {
-        datagen::WriteMinimalInstallation(folder);
-        datagen::WriteSampleMultiFiles(folder);
-        datagen::WriteDeepCreature(folder);
-        datagen::WriteTileDataFile(folder);
-      },
-      [] {
-        BuildCacheFileName();
-        OpenDataFiles();
-        LoadTileData();
-      });
+  fuzzsocket::StartWorldWithMultis("kz-fuzz-house-counts");
   g_socket = new CGameSock;
   fuzzsocket::MakeCurrent(g_socket);
 }

@@ -11,16 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "base/data_files.h"
 #include "base/file_manager.h"
 #include "game_socket_fixture.h"
 #include "input_budget.h"
 #include "small_quarantine.h"
 #include "world_objects_fixture.h"
 #include "base/validity.h"
-#include "datagen/deep_creature.h"
-#include "datagen/installation.h"
-#include "datagen/multi_data.h"
 #include "datagen/scene_graphics.h"
 #include "datagen/tiledata.h"
 #include "gump/gump.h"
@@ -49,19 +45,7 @@ const uint8_t kIds[] = {0x1A, 0x1B, 0x1D, 0x20, 0x21, 0x22, 0x24, 0x25, 0x27, 0x
 constexpr int kX = 1000, kY = 1000;
 
 void Setup() {
-  fuzzsocket::StartWorld(
-      "kz-fuzz-world",
-      [](const std::string& folder) {
-        datagen::WriteMinimalInstallation(folder);
-        datagen::WriteSampleMultiFiles(folder);
-        datagen::WriteDeepCreature(folder);
-        datagen::WriteTileDataFile(folder);
-      },
-      [] {
-        BuildCacheFileName();
-        OpenDataFiles();
-        LoadTileData();
-      });
+  fuzzsocket::StartWorldWithMultis("kz-fuzz-world");
   fuzzsocket::MakeCurrent(new CGameSock);
 }
 
