@@ -1,7 +1,11 @@
 // The design grid's validation after every edit: a 14 x 14, 4-floor house at its budget of 1,118
 // components. The step that runs it lasts 50 ms; one validation should take at most 100 us, and one
 // wall placement end to end (rule, replacement, addition, re-filing, validation) at most 1 ms.
+// Then the most pieces one design message can carry (65,472 from 2,258 bytes of planes) in one cell:
+// a cell in key order, a cell out of key order (a creature's band filed after a higher item, where
+// no land lies), and the house being designed, handled and then drawn; each within 50 ms.
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -13,8 +17,10 @@
 #include "base/data_files.h"
 #include "base/file_manager.h"
 #include "base/validity.h"
+#include "datagen/deep_creature.h"
 #include "datagen/installation.h"
 #include "datagen/multi_data.h"
+#include "graphics/back_buffer.h"
 #include "net/connection.h"
 #include "settings/client_core.h"
 #include "messages/house_design_messages.h"
@@ -122,6 +128,7 @@ struct DesignedHouse {
     const std::vector<datagen::MultiEntry> multis = {
         std::vector<datagen::MultiRecordEntry>{{0x0001, 0, 0, 0, 0}, {P::kFloor, 0, 0, 7, 0}, {P::kFloor, 13, 13, 7, 0}}};
     datagen::WriteMultiFiles(folder, multis);
+    datagen::WriteDeepCreature(folder);
     FileManager::shutdown();
     FileManager::setCommandLine(("kz -r " + folder).c_str());
     FileManager::init();
@@ -180,21 +187,35 @@ void BM_RefileTheHouse(benchmark::State& state) {
 }
 BENCHMARK(BM_RefileTheHouse)->Unit(benchmark::kMicrosecond);
 
-// A design message for a second house beside the designed one: type, count, then `records` raw
-// records all in the house's middle cell at heights scrambled (none: the data is that many zeros).
-std::vector<uint8_t> DesignMessage(uint16_t count, size_t records, size_t zeros) {
-  constexpr uint32_t kOther = 0x40000901;
-  std::vector<uint8_t> m = {0xD8, 0, 0, 0, 0, uint8_t(kOther >> 24), uint8_t(kOther >> 16), uint8_t(kOther >> 8),
-                            uint8_t(kOther), 0, 0, 0, 1, uint8_t(count >> 8), uint8_t(count), 0xFF, 0xFF};
-  for (size_t i = 0; i < records; ++i) {
-    const uint8_t z = static_cast<uint8_t>((i * 37) % 90);
-    m.insert(m.end(), {0x00, 0x64, 1, 1, z});
+// A design message as the handler takes it: revision 1, no acknowledgement, a variable message's
+// length in the client's order.
+std::vector<uint8_t> DesignMessageOf(uint32_t serial, uint8_t type, uint16_t count, uint16_t dataLength,
+                                     const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> m;
+  m.reserve(17 + data.size());
+  for (uint8_t b : {uint8_t{0xD8}, uint8_t{0}, uint8_t{0}, type, uint8_t{0}}) m.push_back(b);
+  for (int shift : {24, 16, 8, 0}) m.push_back(static_cast<uint8_t>(serial >> shift));
+  for (uint8_t b : {0, 0, 0, 1}) m.push_back(b);
+  for (uint16_t v : {count, dataLength}) {
+    m.push_back(static_cast<uint8_t>(v >> 8));
+    m.push_back(static_cast<uint8_t>(v));
   }
-  m.insert(m.end(), zeros, 0);
-  // The handler takes a variable message's length in the client's order.
+  m.insert(m.end(), data.begin(), data.end());
   m[1] = static_cast<uint8_t>(m.size());
   m[2] = static_cast<uint8_t>(m.size() >> 8);
   return m;
+}
+
+// A design message for a second house beside the designed one: type, count, then `records` raw
+// records all in the house's middle cell at heights scrambled (none: the data is that many zeros).
+std::vector<uint8_t> DesignMessage(uint16_t count, size_t records, size_t zeros) {
+  std::vector<uint8_t> data;
+  for (size_t i = 0; i < records; ++i) {
+    const uint8_t z = static_cast<uint8_t>((i * 37) % 90);
+    data.insert(data.end(), {0x00, 0x64, 1, 1, z});
+  }
+  data.insert(data.end(), zeros, 0);
+  return DesignMessageOf(0x40000901, 0, count, 0xFFFF, data);
 }
 
 void RaiseOtherHouse() {
@@ -219,5 +240,118 @@ void BM_FullDesignMessageInOneCell(benchmark::State& state) {
   state.counters["components"] = 13100;
 }
 BENCHMARK(BM_FullDesignMessageInOneCell)->Unit(benchmark::kMillisecond);
+
+// A design of compression type 3: `planes` planes of mode 1 and index 1 (z 7), each inflating to 4,092
+// bytes, 1,023 records of the graphic at offset (1, 1).
+std::vector<uint8_t> PlanesMessage(uint32_t serial, int planes, uint16_t graphic) {
+  std::vector<uint8_t> records;
+  for (int i = 0; i < 1023; ++i) records.insert(records.end(), {uint8_t(graphic >> 8), uint8_t(graphic), 1, 1});
+  uLongf packedLength = compressBound(static_cast<uLong>(records.size()));
+  std::vector<uint8_t> packed(packedLength);
+  compress(packed.data(), &packedLength, records.data(), static_cast<uLong>(records.size()));
+  std::vector<uint8_t> data = {static_cast<uint8_t>(planes)};
+  for (int p = 0; p < planes; ++p) {
+    const size_t u = records.size(), c = packedLength;
+    data.insert(data.end(), {0x11, uint8_t(u), uint8_t(c), uint8_t(((u >> 8) << 4) | (c >> 8))});
+    data.insert(data.end(), packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(c));
+  }
+  return DesignMessageOf(serial, 3, 0xFFFF, static_cast<uint16_t>(data.size()), data);
+}
+
+// A third house, whose cell (1, 1) holds an item at z 100 and then the band of a creature standing on
+// the house's own cell: the band goes last, below the item's key, so the cell is out of key order.
+constexpr uint32_t kCrowdedHouse = 0x40000902;
+void RaiseCrowdedHouse() {
+  Designed();
+  static const bool raised = [] {
+    constexpr int x = DesignedHouse::kX + 5, y = DesignedHouse::kY + 20;
+    CreateOrUpdateObject(kCrowdedHouse, 0x4000, 0, 1, x, y, 0, 0, 0, 0);
+    CreateOrUpdateObject(0x40000903, P::kWall, 0, 1, x + 1, y + 1, 100, 0, 0, 0);
+    CreateOrUpdateObject(0x00000950, datagen::DeepCreature::kBody, 0, 0, x, y, 0, 0, 0, 0);
+    return true;
+  }();
+  (void)raised;
+}
+
+// For the cell benchmarks the player steps out of the designed house, so that the designer takes no
+// part in the pieces' hidden test: the figures are the grid's own.
+class PlayerAway {
+ public:
+  PlayerAway() : m_x(g_player->x) { g_player->x = static_cast<int16_t>(DesignedHouse::kX - 100); }
+  ~PlayerAway() { g_player->x = m_x; }
+  PlayerAway(const PlayerAway&) = delete;
+  PlayerAway& operator=(const PlayerAway&) = delete;
+
+ private:
+  int16_t m_x;
+};
+
+int CellCount(int x, int y) {
+  int n = 0;
+  for (WorldObject* o = g_worldGrid.head(x, y); o != nullptr; o = o->cellNext) ++n;
+  return n;
+}
+
+// 65,472 pieces into a cell in key order (the second house's cell (1, 1) holds nothing else).
+void BM_PlanesIntoACellInKeyOrder(benchmark::State& state) {
+  RaiseOtherHouse();
+  const std::vector<uint8_t> m = PlanesMessage(0x40000901, 64, P::kWall);
+  PlayerAway away;
+  for (auto _ : state) HandleHouseDesign(m.data());
+  state.counters["bytes"] = static_cast<double>(m.size());
+  state.counters["cell"] = CellCount(DesignedHouse::kX + 21, DesignedHouse::kY + 1);
+}
+BENCHMARK(BM_PlanesIntoACellInKeyOrder)->Unit(benchmark::kMillisecond);
+
+// The same pieces into a cell out of key order.
+void BM_PlanesIntoACellOutOfKeyOrder(benchmark::State& state) {
+  RaiseCrowdedHouse();
+  const std::vector<uint8_t> m = PlanesMessage(kCrowdedHouse, static_cast<int>(state.range(0)), P::kWall);
+  PlayerAway away;
+  for (auto _ : state) HandleHouseDesign(m.data());
+  state.counters["cell"] = CellCount(DesignedHouse::kX + 6, DesignedHouse::kY + 21);
+}
+BENCHMARK(BM_PlanesIntoACellOutOfKeyOrder)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
+
+// A whole design message for the house being designed: its own 1,118 pieces.
+std::vector<uint8_t> BudgetDesignMessage() {
+  std::vector<uint8_t> records;
+  for (const Piece& p : House().pieces)
+    records.insert(records.end(), {uint8_t(p.graphic >> 8), uint8_t(p.graphic), uint8_t(p.x), uint8_t(p.y), uint8_t(p.z)});
+  return DesignMessageOf(DesignedHouse::kHouse, 0, static_cast<uint16_t>(House().pieces.size()),
+                         static_cast<uint16_t>(records.size()), records);
+}
+
+// The design of the house being designed: its own pieces, or 65,472 in one cell.
+void BM_DesignOfTheDesignedHouse(benchmark::State& state) {
+  Designed();
+  HouseDesigner::setMode(6);
+  const std::vector<uint8_t> m = state.range(0) ? PlanesMessage(DesignedHouse::kHouse, 64, P::kWall) : BudgetDesignMessage();
+  for (auto _ : state) HandleHouseDesign(m.data());
+  state.counters["components"] = HouseDesigner::componentCount();
+}
+BENCHMARK(BM_DesignOfTheDesignedHouse)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The whole 800 x 600 window drawn while the house is designed, with its own pieces or 65,472 in one
+// cell.
+void BM_RedrawWhileDesigning(benchmark::State& state) {
+  Designed();
+  HouseDesigner::setMode(6);
+  const std::vector<uint8_t> m = state.range(0) ? PlanesMessage(DesignedHouse::kHouse, 64, P::kWall) : BudgetDesignMessage();
+  HandleHouseDesign(m.data());
+  constexpr int kW = 800, kH = 600;
+  std::vector<uint16_t> pixels(kW * kH);
+  g_backBufferSize = {kW, kH};
+  g_gameWindowSize = {kW, kH};
+  constexpr int cx = DesignedHouse::kX + 1, cy = DesignedHouse::kY + 1;
+  g_viewOffset = {(cx - cy + g_facetWidth) * 22 - kW / 2, (cx + cy) * 22 - kH / 2};
+  const Rect window{0, 0, kW, kH};
+  for (auto _ : state) {
+    DrawWorldRect(window, pixels.data(), 0);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  state.counters["components"] = HouseDesigner::componentCount();
+}
+BENCHMARK(BM_RedrawWhileDesigning)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

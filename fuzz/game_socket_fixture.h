@@ -10,14 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "base/data_files.h"
 #include "base/file_manager.h"
 #include "base/validity.h"
+#include "datagen/deep_creature.h"
+#include "datagen/installation.h"
+#include "datagen/multi_data.h"
+#include "datagen/tiledata.h"
 #include "messages/message_handlers.h"
 #include "net/connection.h"
 #include "net/dispatch.h"
 #include "net/packet_lengths.h"
 #include "net/sockets.h"
 #include "world/object_manager.h"
+#include "world/tile_data.h"
 #include "world/world_grid.h"
 
 namespace fuzzsocket {
@@ -36,6 +42,30 @@ std::string StartWorld(const char* name, Write write, Load load) {
   InitObjectManager();
   ClearWorldGrid();
   return folder;
+}
+
+// A world whose folder holds the installation's files, the sample multis, a creature whose picture
+// reaches below its feet (its bands fill the cells below it) and the tile data, then what `more`
+// writes; the data files are open and the tile data loaded.
+template <typename More>
+std::string StartWorldWithMultis(const char* name, More more) {
+  return StartWorld(
+      name,
+      [&](const std::string& folder) {
+        datagen::WriteMinimalInstallation(folder);
+        datagen::WriteSampleMultiFiles(folder);
+        datagen::WriteDeepCreature(folder);
+        datagen::WriteTileDataFile(folder);
+        more(folder);
+      },
+      [] {
+        BuildCacheFileName();
+        OpenDataFiles();
+        LoadTileData();
+      });
+}
+inline std::string StartWorldWithMultis(const char* name) {
+  return StartWorldWithMultis(name, [](const std::string&) {});
 }
 
 // Inside the fuzz folder while it lives: what the messages write to the current folder lands there,

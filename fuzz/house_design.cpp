@@ -4,12 +4,14 @@
 // (the server's 0xBF 0x20 kinds 1-5, 0xD8 designs and 0xBF 0x1D revisions through the game socket
 // among placements, deletions, floor changes and commits at cells from the input). After each input
 // the designer's counts equal a recount, and every placeholder it knows in the world is in the world
-// list and every one in the world list is the designer's.
+// list and every one in the world list is the designer's. Each step is handled within the budget of
+// one input.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_set>
@@ -41,6 +43,8 @@
 #include "world/world_grid.h"
 #include "world/world_objects.h"
 #include "game_socket_fixture.h"
+#include "input_budget.h"
+#include "small_quarantine.h"
 #include "world_objects_fixture.h"
 
 namespace {
@@ -50,19 +54,7 @@ constexpr uint32_t kHouse = 0x40000500;
 CGameSock* g_socket = nullptr;
 
 bool Setup() {
-  fuzzsocket::StartWorld(
-      "kz-fuzz-house",
-      [](const std::string& folder) {
-        datagen::WriteMinimalInstallation(folder);
-        datagen::WriteSampleMultiFiles(folder);
-        datagen::WriteTileDataFile(folder);
-        datagen::WriteHouseTables(folder);
-      },
-      [] {
-        BuildCacheFileName();
-        OpenDataFiles();
-        LoadTileData();
-      });
+  fuzzsocket::StartWorldWithMultis("kz-fuzz-house", [](const std::string& folder) { datagen::WriteHouseTables(folder); });
   g_socket = new CGameSock;
   fuzzsocket::MakeCurrent(g_socket);
   return true;
@@ -155,7 +147,8 @@ void Design(Steps& in, const std::vector<int>& graphics) {
   }
   uint16_t count = static_cast<uint16_t>(records);
   const uint8_t skew = in.next();
-  if (skew >= 240) count = static_cast<uint16_t>(count + (skew & 15) * 37);
+  if (skew == 255) count = 0xFFFF;  // as many as the data carries
+  else if (skew >= 240) count = static_cast<uint16_t>(count + (skew & 15) * 37);
   std::vector<uint8_t> data;
   if (type == 1) {
     uLongf packedLength = compressBound(static_cast<uLong>(body.size()));
@@ -165,7 +158,9 @@ void Design(Steps& in, const std::vector<int>& graphics) {
     Put16(data, static_cast<uint16_t>(packedLength));
     data.insert(data.end(), packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packedLength));
   } else if (type == 3) {
-    for (int n = in.next() % 64; n > 0; --n) data.push_back(in.next());
+    // Mostly a few bytes; a first byte from 0xC0 up starts a 14-bit length, room for whole planes.
+    const uint8_t b = in.next();
+    for (size_t n = b < 0xC0 ? b % 64 : (size_t{b & 0x3Fu} << 8) | in.next(); n > 0; --n) data.push_back(in.next());
   } else {
     data = body;
   }
@@ -218,7 +213,10 @@ void CheckDesigner() {
 }
 
 void DesignSession(Steps& in, const std::vector<int>& graphics, HouseDesignGrid& grid) {
+  std::optional<fuzz::InputBudget> budget;
   while (in.more()) {
+    // Each step on its own: the check after it is the target's, not the client's.
+    budget.emplace("a step of a design session");
     switch (in.next() % 12) {
       case 0: {  // a piece on the lone grid, judged
         int x = static_cast<int8_t>(in.next()) % 40, y = static_cast<int8_t>(in.next()) % 40;
@@ -284,6 +282,7 @@ void DesignSession(Steps& in, const std::vector<int>& graphics, HouseDesignGrid&
         HouseDesigner::setMode(6 - (in.next() & 1) * 7);  // the idle tool, or closed
         break;
     }
+    budget.reset();
     CheckDesigner();
   }
 }

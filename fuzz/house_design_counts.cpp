@@ -1,7 +1,9 @@
 // Whole house designs (0xD8) whose component counts lie near the limits: 0, the records the data holds
 // and one either side, 0x8000, 0xFF00 and 0xFFFF, with the input as the data of each encoding (raw,
-// zlib-packed with any unpacked length, none, planes) and a data length either true or 0xFFFF. After
-// each message the design holds no more entries than its bytes can carry, and the house stands.
+// zlib-packed with any unpacked length, none, planes) and a data length either true or 0xFFFF. The
+// house's cell (1, 1) may first be put out of key order: an item high up, then the band of a creature
+// standing on the house's own cell, filed after it. Each message is handled within the budget of one
+// message; after it the design holds no more entries than its bytes can carry, and the house stands.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -16,9 +18,7 @@
 #include "base/data_files.h"
 #include "base/file_manager.h"
 #include "base/validity.h"
-#include "datagen/installation.h"
-#include "datagen/multi_data.h"
-#include "datagen/tiledata.h"
+#include "datagen/deep_creature.h"
 #include "gump/gump.h"
 #include "messages/message_handlers.h"
 #include "net/connection.h"
@@ -29,6 +29,8 @@
 #include "world/tile_data.h"
 #include "world/world_grid.h"
 #include "game_socket_fixture.h"
+#include "input_budget.h"
+#include "small_quarantine.h"
 #include "world_objects_fixture.h"
 
 namespace {
@@ -39,18 +41,7 @@ constexpr size_t kRecordSize = 5;
 CGameSock* g_socket = nullptr;
 
 void Setup() {
-  fuzzsocket::StartWorld(
-      "kz-fuzz-house-counts",
-      [](const std::string& folder) {
-        datagen::WriteMinimalInstallation(folder);
-        datagen::WriteSampleMultiFiles(folder);
-        datagen::WriteTileDataFile(folder);
-      },
-      [] {
-        BuildCacheFileName();
-        OpenDataFiles();
-        LoadTileData();
-      });
+  fuzzsocket::StartWorldWithMultis("kz-fuzz-house-counts");
   g_socket = new CGameSock;
   fuzzsocket::MakeCurrent(g_socket);
 }
@@ -82,6 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzworld::Seed(kX, kY);
   g_multiCache.clear();
   CreateOrUpdateObject(kHouse, 0x4000 + (data[0] >> 4) % 3, 0, 1, kX + 2, kY + 2, 0, 0, 0, 0);
+  if ((data[2] & 4) != 0) {
+    CreateOrUpdateObject(0x40000600, 0x0EED, 0, 1, kX + 3, kY + 3, 100, 0, 0, 0);
+    CreateOrUpdateObject(0x00000600, datagen::DeepCreature::kBody, 0, 0, kX + 2, kY + 2, 0, 0, 0, 0);
+  }
   const uint8_t type = data[0] & 3;
   const uint8_t countChoice = data[1] % 8;
   const bool trueLength = (data[2] & 1) != 0;
@@ -118,8 +113,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // As the framing hands a variable message over: its length in the client's order.
   m[1] = static_cast<uint8_t>(m.size());
   m[2] = static_cast<uint8_t>(m.size() >> 8);
-  g_socket->handleMessage(m.data());
-  FreeDeadGumps();
+  {
+    fuzz::InputBudget budget("a house design message");
+    g_socket->handleMessage(m.data());
+    FreeDeadGumps();
+  }
 
   // Raw records and empty entries are bounded by the message's bytes; zlib's by what inflates.
   const size_t sent = m.size() > 17 ? m.size() - 17 : 0;

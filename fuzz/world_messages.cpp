@@ -1,7 +1,9 @@
 // Arbitrary world object and player messages over a small seeded world: each input is a run of
 // messages (a selector byte picks the id; fixed messages take their length from the input, padded
-// with zeros; variable ones take a length byte and that many bytes), handled in order, followed by
-// a world update. After each input the model's links are checked.
+// with zeros; variable ones take a 16-bit length and up to that many bytes), handled in order, each
+// within the budget of one message, followed by a world update. After each input the model's links
+// are checked. The data folder holds the sample multis and a creature whose picture reaches below
+// its feet, so that designs build houses and tall figures leave bands in the cells below them.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +13,8 @@
 
 #include "base/file_manager.h"
 #include "game_socket_fixture.h"
+#include "input_budget.h"
+#include "small_quarantine.h"
 #include "world_objects_fixture.h"
 #include "base/validity.h"
 #include "datagen/scene_graphics.h"
@@ -37,11 +41,11 @@ namespace {
 
 const uint8_t kIds[] = {0x1A, 0x1B, 0x1D, 0x20, 0x21, 0x22, 0x24, 0x25, 0x27, 0x28, 0x29, 0x2C,
                         0x2E, 0x2F, 0x3C, 0x4F, 0x76, 0x77, 0x78, 0x89, 0xC4, 0xD2, 0xD3,
-                        0x72, 0xAF, 0xC8, 0x11, 0xAA, 0xBF};
+                        0x72, 0xAF, 0xC8, 0x11, 0xAA, 0xBF, 0xD8};
 constexpr int kX = 1000, kY = 1000;
 
 void Setup() {
-  fuzzsocket::StartWorld("kz-fuzz-world", [](const std::string& folder) { datagen::WriteTileDataFile(folder); }, [] {});
+  fuzzsocket::StartWorldWithMultis("kz-fuzz-world");
   fuzzsocket::MakeCurrent(new CGameSock);
 }
 
@@ -77,24 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ready;
   fuzzworld::Seed(kX, kY);
   OpenWindows();
-  std::vector<uint8_t> message;
   size_t at = 0;
   while (at < size) {
-    uint8_t id = kIds[data[at++] % sizeof kIds];
-    message.assign(1, id);
-    uint16_t fixed = FixedPacketLength(id);
-    if (fixed != 0) {
-      for (size_t k = 1; k < fixed; ++k) message.push_back(at < size ? data[at++] : 0);
-    } else {
-      size_t n = at < size ? data[at++] : 0;
-      message.push_back(0);
-      message.push_back(0);
-      for (size_t k = 0; k < n && at < size; ++k) message.push_back(data[at++]);
-      message[1] = static_cast<uint8_t>(message.size());
-      message[2] = static_cast<uint8_t>(message.size() >> 8);
-    }
-    // A facet outside 0..4 ends the program by design (a fatal report): keep 0xBF 0x08's in range.
-    if (id == 0xBF && message.size() > 5 && message[3] == 0 && message[4] == 0x08) message[5] %= 5;
+    const uint8_t id = kIds[data[at++] % sizeof kIds];
+    const std::vector<uint8_t> message = fuzzsocket::CutMessage(id, data, size, at, false);
+    fuzz::InputBudget budget("a world message");
     FindMessageHandler(id)(message.data());
   }
   // A few world updates with the actions ticking, so that queued steps play and deaths end.

@@ -98,6 +98,9 @@ bool ReadWord(FILE* stream, char16_t* word, bool& atEnd) {
     }
     const char16_t unit = static_cast<char16_t>((bytes[0] | bytes[1] << 8) - kWordShift);
     if (unit == u'\n' || unit == u'\r') break;
+    // A unit standing for code 0 is no character: kept, it would end the stored word where it
+    // stands, hiding what follows and losing it at the next save.
+    if (unit == 0) continue;
     // Characters past a slot's room are dropped rather than spilling into the next slot.
     if (length < kWordSlotSize - 1) word[length++] = unit;
   }

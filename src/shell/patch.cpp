@@ -205,13 +205,17 @@ bool WaitForLauncherExit() {
 }
 
 bool ApplyPatchCommands() {
-  std::string text;
-  const bool read = ReadAll(kCommandFile, text);
-  // The command file goes whatever happens next.
+  std::ifstream in(kCommandFile, std::ios::binary);
+  // The command file goes whatever happens next; the open stream still reads it.
   std::remove(kCommandFile);
-  if (!read) return false;
+  if (!in) return false;
   if (!WaitForLauncherExit()) ReportFatal("The launcher did not end: the update cannot be applied.");
-  if (text.empty() || text.size() >= kMaxCommandFile) return false;
+  // Its size decides before any byte is read: a file of any size costs nothing to refuse.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size <= 0 || static_cast<uint64_t>(size) >= kMaxCommandFile) return false;
+  std::string text(static_cast<size_t>(size), '\0');
+  if (!in.seekg(0) || !in.read(text.data(), size)) return false;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find_first_of("\r\n", start);

@@ -1,7 +1,10 @@
 #include "world/house_designer.h"
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "graphics/dirty_rects.h"
@@ -35,7 +38,8 @@ struct DesignerState {
   bool roofMode = false;
   int bounds[4] = {0, 0, 0, 0};
   int views[4] = {0, 0, 0, 0};
-  std::vector<DesignComponent> marks;
+  // The highlight hue of each marked piece, by its graphic and map position (PlaceKey).
+  std::unordered_map<uint64_t, uint16_t> marks;
   int shownComponents = -1, shownFixtures = -1;
   // The placeholders of empty upper-floor cells; the highlighted one (null for none) and the hue it
   // had before.
@@ -52,6 +56,12 @@ DesignerState& State() {
 
 // Graphics 0 and 1 show nothing (1 marks the multi's own record): they are no pieces of the count.
 bool CountsAsPiece(int graphic) { return graphic > 1; }
+
+// A graphic at a map position, as one key.
+uint64_t PlaceKey(int graphic, int x, int y, int z) {
+  return uint64_t{static_cast<uint16_t>(graphic)} << 48 | uint64_t{static_cast<uint16_t>(x)} << 32 |
+         uint64_t{static_cast<uint16_t>(y)} << 16 | static_cast<uint16_t>(z);
+}
 
 Item* DesignedHouse() {
   Item* house = State().serial != 0 ? FindItemBySerial(State().serial) : nullptr;
@@ -139,8 +149,8 @@ bool HouseDesigner::hidesObject(const WorldObject* object) {
   if (item != nullptr && item->isPreview()) return false;
   Item* house = DesignedHouse();
   if (house == nullptr) return false;
-  for (const MultiComponentNode& node : house->multiComponents->components)
-    if (node.object == object) return false;
+  // The house's own pieces know their list: asked for every object at every draw, this walks nothing.
+  if (item != nullptr && item->componentOf == house->multiComponents) return false;
   return object->z > g_player->z + 5;
 }
 
@@ -151,9 +161,9 @@ int HouseDesigner::getHueOverride(const WorldObject* object) {
   const auto* item = dynamic_cast<const StaticItem*>(object);
   if (item == nullptr || !item->isMultiComponent() || !isActive()) return -1;
   if (State().grid == nullptr && State().marks.empty()) return -1;
+  const auto mark = State().marks.find(PlaceKey(item->graphic, item->x, item->y, item->z));
+  if (mark != State().marks.end()) return mark->second;
   DesignComponent c{item->graphic, 0, item->x, item->y, item->z};
-  for (const DesignComponent& m : State().marks)
-    if (m.graphic == c.graphic && m.x == c.x && m.y == c.y && m.z == c.z) return m.hue;
   return State().grid == nullptr || State().grid->isComponentSupported(c) ? -1 : 43;
 }
 
@@ -299,19 +309,44 @@ bool HouseDesigner::addComponent(uint32_t serial, const DesignComponent& compone
   return true;
 }
 
+namespace {
+
+// What removing each of the pieces in turn does after the list let go of them, done once for all:
+// the cached design loses them, a flat one leaves a placeholder, the house is filed again, the counts
+// drop and the design is judged again.
+void AfterRemoval(Item* house, uint32_t serial, const std::vector<DesignComponent>& removed) {
+  g_multiCache.removeComponents(serial, removed);
+  const bool designed = serial == State().serial;
+  for (const DesignComponent& c : removed)
+    if (designed && State().grid != nullptr && !IsTallPiece(c.graphic))
+      HouseDesigner::createPlaceholder(house->x + c.x, house->y + c.y, house->z + c.z);
+  RefileAfterEdit(house, false);
+  for (const DesignComponent& c : removed) {
+    if (!designed || !CountsAsPiece(c.graphic)) continue;
+    --State().components;
+    if (HouseDesigner::isFixture(c.graphic)) --State().fixtures;
+  }
+  ValidateHouseDesign(serial);
+}
+
+// Removes every piece of the house the test picks, as removing them one by one from the first does,
+// without walking the house again for each; false when none was picked.
+bool RemovePieces(uint32_t serial, const std::function<bool(const MultiComponentNode&)>& pick) {
+  Item* house = FindItemBySerial(serial);
+  if (house == nullptr || house->multiComponents == nullptr) return false;
+  const std::vector<DesignComponent> removed = house->multiComponents->removeIf(pick);
+  if (removed.empty()) return false;
+  AfterRemoval(house, serial, removed);
+  return true;
+}
+
+}  // namespace
+
 bool HouseDesigner::removeComponent(uint32_t serial, const DesignComponent& c) {
   Item* house = FindItemBySerial(serial);
   if (house == nullptr || house->multiComponents == nullptr) return false;
   if (!house->multiComponents->remove(c)) return false;
-  g_multiCache.removeComponent(serial, c);
-  if (serial == State().serial && State().grid != nullptr && !IsTallPiece(c.graphic))
-    createPlaceholder(house->x + c.x, house->y + c.y, house->z + c.z);
-  RefileAfterEdit(house, false);
-  if (serial == State().serial && CountsAsPiece(c.graphic)) {
-    --State().components;
-    if (isFixture(c.graphic)) --State().fixtures;
-  }
-  ValidateHouseDesign(serial);
+  AfterRemoval(house, serial, {c});
   return true;
 }
 
@@ -379,15 +414,18 @@ void HouseDesigner::rebuildPlaceholders() {
   int minX, minY, maxX, maxY;
   // Without a grid the bounds are unknown or wider than any house: no placeholders by the billion.
   if (house == nullptr || s.grid == nullptr || !getHouseBounds(minX, minY, maxX, maxY)) return;
+  // A cell a flat piece covers gets none: the same as making one there and deleting it again.
+  std::unordered_set<uint64_t> covered;
+  for (const MultiComponentNode& node : house->multiComponents->components)
+    if (node.object != nullptr && !IsTallPiece(node.object->graphic))
+      covered.insert(PlaceKey(0, house->x + node.x, house->y + node.y, house->z + node.z));
   const int base = FloorBase();
   for (int floor = 2; floor <= floorCount(); ++floor) {
     const int z = base + 20 * floor - 13;
     for (int x = minX + 1; x <= maxX; ++x)
-      for (int y = minY + 1; y <= maxY - 1; ++y) createPlaceholder(x, y, z);
+      for (int y = minY + 1; y <= maxY - 1; ++y)
+        if (covered.count(PlaceKey(0, x, y, z)) == 0) createPlaceholder(x, y, z);
   }
-  for (const MultiComponentNode& node : house->multiComponents->components)
-    if (node.object != nullptr && !IsTallPiece(node.object->graphic))
-      removePlaceholdersAt(house->x + node.x, house->y + node.y, house->z + node.z);
 }
 
 void HouseDesigner::createPlaceholder(int x, int y, int z) {
@@ -406,16 +444,16 @@ void HouseDesigner::createPlaceholder(int x, int y, int z) {
 }
 
 void HouseDesigner::removePlaceholdersAt(int x, int y, int z) {
+  // One pass: the others close up once, not after each deletion.
   std::vector<DesignPreviewObject*>& list = State().placeholders;
-  for (size_t i = 0; i < list.size();) {
-    DesignPreviewObject* p = list[i];
-    if (p->x == x && p->y == y && p->z == z) {
-      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-      DeletePlaceholder(p);
-    } else {
-      ++i;
-    }
+  std::vector<DesignPreviewObject*> gone;
+  size_t kept = 0;
+  for (DesignPreviewObject* p : list) {
+    if (p->x == x && p->y == y && p->z == z) gone.push_back(p);
+    else list[kept++] = p;
   }
+  list.resize(kept);
+  for (DesignPreviewObject* p : gone) DeletePlaceholder(p);
 }
 
 void HouseDesigner::syncPlaceholdersToPlayer() {
@@ -559,25 +597,12 @@ bool HouseDesigner::placeAt(int x, int y) {
   return true;
 }
 
-namespace {
-bool SamePlace(const DesignComponent& a, const DesignComponent& b) {
-  return a.graphic == b.graphic && a.x == b.x && a.y == b.y && a.z == b.z;
-}
-}  // namespace
-
 void HouseDesigner::setMark(const DesignComponent& absolute, int hue) {
-  for (DesignComponent& m : State().marks)
-    if (SamePlace(m, absolute)) {
-      m.hue = static_cast<uint16_t>(hue);
-      return;
-    }
-  DesignComponent m = absolute;
-  m.hue = static_cast<uint16_t>(hue);
-  State().marks.push_back(m);
+  State().marks[PlaceKey(absolute.graphic, absolute.x, absolute.y, absolute.z)] = static_cast<uint16_t>(hue);
 }
 
 void HouseDesigner::removeMark(const DesignComponent& absolute) {
-  std::erase_if(State().marks, [&](const DesignComponent& m) { return SamePlace(m, absolute); });
+  State().marks.erase(PlaceKey(absolute.graphic, absolute.x, absolute.y, absolute.z));
 }
 
 void HouseDesigner::clearMarks() { State().marks.clear(); }
@@ -626,16 +651,9 @@ void HouseDesigner::removeStairRun(const DesignComponent& c) {
     default: return;
   }
   for (int i = 0; i < 4; ++i, x += stepX, y += stepY) {
-    bool removed = true;
-    while (removed) {
-      removed = false;
-      for (const MultiComponentNode& node : house->multiComponents->components) {
-        if (node.object == nullptr || node.x != x || node.y != y || node.z < low || node.z > high) continue;
-        if (!IsTallPiece(node.object->graphic)) continue;
-        DesignComponent tall{node.object->graphic, node.object->hue, node.x, node.y, node.z};
-        if ((removed = removeComponent(s.serial, tall))) break;
-      }
-    }
+    RemovePieces(s.serial, [&](const MultiComponentNode& node) {
+      return node.x == x && node.y == y && node.z >= low && node.z <= high && IsTallPiece(node.object->graphic);
+    });
     if (floor == 1)
       addComponent(s.serial, DesignComponent{12788, 0, static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(low)});
   }
@@ -645,21 +663,11 @@ void HouseDesigner::replaceAt(uint32_t serial, int dx, int dy, int dz, int graph
   Item* house = FindItemBySerial(serial);
   if (house == nullptr || house->multiComponents == nullptr) return;
   if (State().tool == 3) window += 20;
-  bool removed = true;
-  while (removed) {
-    removed = false;
-    for (const MultiComponentNode& node : house->multiComponents->components) {
-      if (node.object == nullptr || node.x != dx || node.y != dy) continue;
-      int old = node.object->graphic;
-      int low = IsRoofPiece(old) ? dz - 3 : dz;
-      if (node.z < low || node.z > dz + window - 1 || !IsSameKind(graphic, old)) continue;
-      DesignComponent c{node.object->graphic, node.object->hue, node.x, node.y, node.z};
-      if (removeComponent(serial, c)) {
-        removed = true;
-        break;
-      }
-    }
-  }
+  RemovePieces(serial, [&](const MultiComponentNode& node) {
+    const int old = node.object->graphic;
+    const int low = IsRoofPiece(old) ? dz - 3 : dz;
+    return node.x == dx && node.y == dy && node.z >= low && node.z <= dz + window - 1 && IsSameKind(graphic, old);
+  });
   addComponent(serial, DesignComponent{static_cast<uint16_t>(graphic), static_cast<uint16_t>(hue), static_cast<int16_t>(dx),
                                        static_cast<int16_t>(dy), static_cast<int16_t>(dz)});
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <unordered_map>
 
 #include "net/connection.h"
 #include "net/message_builders.h"
@@ -31,6 +32,21 @@ bool StandsAt(const CustomHouseDesign& d, const Item* house) {
 
 bool SameComponent(const DesignComponent& a, const DesignComponent& b) {
   return a.graphic == b.graphic && a.hue == b.hue && a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+// A component's five fields, for finding equal ones without a walk.
+struct ComponentKey {
+  uint64_t fields;
+  uint16_t z;
+  bool operator==(const ComponentKey&) const = default;
+};
+struct ComponentKeyHash {
+  size_t operator()(const ComponentKey& k) const { return std::hash<uint64_t>()(k.fields ^ (uint64_t{k.z} * 0x9E3779B97F4A7C15ull)); }
+};
+ComponentKey KeyOf(const DesignComponent& c) {
+  return {uint64_t{c.graphic} << 48 | uint64_t{c.hue} << 32 | uint64_t{static_cast<uint16_t>(c.x)} << 16 |
+              static_cast<uint16_t>(c.y),
+          static_cast<uint16_t>(c.z)};
 }
 
 int32_t ConfiguredLimit() { return std::max<int32_t>(g_optHouseCacheSize, 1); }
@@ -127,6 +143,36 @@ void MultiCache::removeComponent(uint32_t serial, const DesignComponent& compone
   if (it == design->components.end()) return;
   design->components.erase(it);
   ++design->revision;
+}
+
+void MultiCache::removeComponents(uint32_t serial, const std::vector<DesignComponent>& components) {
+  if (components.empty()) return;
+  CustomHouseDesign* design = find(serial);
+  if (design == nullptr) return;
+  // One lookup stands for the one each removal makes.
+  for (size_t i = 1; i < components.size() && design->useCount < kMostUses; ++i) ++design->useCount;
+  // Each record takes the first entry equal to it that an earlier record has not taken.
+  std::unordered_map<ComponentKey, std::vector<size_t>, ComponentKeyHash> entries;
+  for (const DesignComponent& c : components) entries.try_emplace(KeyOf(c));
+  for (size_t i = 0; i < design->components.size(); ++i) {
+    auto it = entries.find(KeyOf(design->components[i]));
+    if (it != entries.end()) it->second.push_back(i);
+  }
+  std::unordered_map<ComponentKey, size_t, ComponentKeyHash> taken;
+  std::vector<bool> removed(design->components.size(), false);
+  for (const DesignComponent& c : components) {
+    const ComponentKey key = KeyOf(c);
+    const std::vector<size_t>& at = entries[key];
+    size_t& next = taken[key];
+    // A component the design does not hold leaves it and its revision as they are.
+    if (next >= at.size()) continue;
+    removed[at[next++]] = true;
+    ++design->revision;
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < design->components.size(); ++i)
+    if (!removed[i]) design->components[kept++] = design->components[i];
+  design->components.resize(kept);
 }
 
 std::string MultiCache::save() {

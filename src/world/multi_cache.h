@@ -37,6 +37,8 @@ class MultiCache {
   void applyToMulti(uint32_t serial);
   void addComponent(uint32_t serial, const DesignComponent& component);
   void removeComponent(uint32_t serial, const DesignComponent& component);
+  // The same as removeComponent for each record in turn, in one pass over the design.
+  void removeComponents(uint32_t serial, const std::vector<DesignComponent>& components);
   void clear() { m_designs.clear(); }
 
   const std::list<CustomHouseDesign>& designs() const { return m_designs; }

@@ -78,6 +78,21 @@ void MultiComponentList::removeAt(int x, int y, int z) {
   std::erase_if(components, at);
 }
 
+std::vector<DesignComponent> MultiComponentList::removeIf(const std::function<bool(const MultiComponentNode&)>& pick) {
+  std::vector<DesignComponent> removed;
+  size_t kept = 0;
+  for (MultiComponentNode& node : components) {
+    if (node.object != nullptr && pick(node)) {
+      removed.push_back({node.object->graphic, node.object->hue, node.x, node.y, node.z});
+      ReleaseNode(node);
+    } else {
+      components[kept++] = node;
+    }
+  }
+  components.resize(kept);
+  return removed;
+}
+
 bool MultiComponentList::remove(const DesignComponent& c) {
   for (auto it = components.begin(); it != components.end(); ++it) {
     if (it->x == c.x && it->y == c.y && it->z == c.z && it->object != nullptr && it->object->graphic == c.graphic &&
@@ -93,6 +108,9 @@ bool MultiComponentList::remove(const DesignComponent& c) {
 void DeleteMultiComponentList(MultiComponentList* list) {
   if (list == nullptr) return;
   list->clear();
+  // Pieces the list was told to leave outlive it: they no longer belong to it.
+  for (MultiComponentNode& node : list->components)
+    if (node.object != nullptr && KZ_IS_VALID(node.object) && node.object->componentOf == list) node.object->componentOf = nullptr;
   delete list;
 }
 
@@ -154,6 +172,7 @@ void AddMultiComponent(Item* item, int x, int y, int z, uint16_t graphic, int& e
   component->hue = hue;
   component->displayHue = hue;
   component->markMultiComponent();
+  component->componentOf = list;
   list->components.push_back({component, static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(z)});
   g_multiComponentList.pushFront(component);
   extent = std::max(extent, OffsetDistance(x, y));

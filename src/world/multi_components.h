@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class StaticItem;
@@ -47,6 +48,9 @@ struct MultiComponentList {
   void removeAt(int x, int y, int z);
   // Releases the first component equal to the record in offsets, graphic and hue.
   bool remove(const DesignComponent& component);
+  // Releases every component the test picks, in one pass; their records (offsets, graphic, hue) in
+  // list order.
+  std::vector<DesignComponent> removeIf(const std::function<bool(const MultiComponentNode&)>& pick);
 };
 
 // Releases the components unless the list was told to leave them, then frees the list.

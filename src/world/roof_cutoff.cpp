@@ -31,11 +31,8 @@ constexpr GraphicGroup kGraphicGroups[] = {{3397, 3404}, {3405, 3411}, {3420, 34
 bool IsPieceCandidate(const WorldObject* s) { return s->isObject() && !s->isMobile(); }
 
 bool LandBeforeReaches(const WorldObject& object, int32_t cutZ, bool inclusive) {
-  for (const WorldObject* s = object.cellPrev; s != nullptr; s = s->cellPrev) {
-    if (!s->isLand()) continue;
-    if (inclusive ? s->z >= cutZ : s->z > cutZ) return true;
-  }
-  return false;
+  int32_t top = 0;
+  return HighestLandBefore(object, top) && (inclusive ? top >= cutZ : top > cutZ);
 }
 
 // The in-front rule of an item with tile flag 0x20000: it hides the player when it overlaps the

@@ -65,6 +65,9 @@ void InsertIntoCellSorted(WorldObject* object, int& column, int& row);
 void UnlinkFromCell(WorldObject* object);
 // The general insertion into a given cell.
 void InsertIntoCellAt(WorldObject* object, int column, int row);
+// The highest z among the land objects listed before the object in its cell; false when no land
+// stands before it. The object must be in a cell.
+bool HighestLandBefore(const WorldObject& object, int32_t& z);
 
 // Lists an object's rectangle (world pixels) as dirty in game-window pixels; nothing for a null
 // object or one that is no longer live.

@@ -68,8 +68,10 @@ class WorldObject : public TaggedObject {
   WorldObject* cellNext = nullptr;
   WorldObject* cellPrev = nullptr;
   int32_t inCell = 0;
-  // The grid cell (its index) the object is linked into while inCell.
+  // The grid cell (its index) the object is linked into while inCell, and its entry in that cell's
+  // index of a long list (-1 while the cell keeps none).
   int32_t cellIndex = -1;
+  int32_t cellSlot = -1;
   int16_t x = 0, y = 0, z = 0;
   int32_t columnKey = 0;
   int32_t rowKey = 0;

@@ -154,6 +154,7 @@ void StaticItem::init() {
   hiddenByRoof = 0;
   multiFlags = 0;
   extraDrawFlags = 0;
+  componentOf = nullptr;
   increment = 0;
   overheadTexts = nullptr;
 }

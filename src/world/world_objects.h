@@ -198,6 +198,8 @@ class StaticItem : public WorldObject {
   mutable uint32_t hiddenByRoof = 0;
   uint8_t multiFlags = 0;
   uint32_t extraDrawFlags = 0;
+  // The component list of the multi this static is a piece of; null for any other object.
+  const MultiComponentList* componentOf = nullptr;
   uint16_t listBits = 0;
   PoolState poolState = PoolState::NotPooled;
 

@@ -200,6 +200,38 @@ TEST_F(WordListTest, CrLfSeparatedWordsLoadWithoutEmptyWords) {
   EXPECT_EQ(std::u16string(g_obsceneWords[2]), u"three");  // the last word needs no terminator
 }
 
+// A unit of 13 stands for code 0, which is no character: the word around it loads whole and masks
+// what it should, a save keeps it, and a word of nothing else is empty and skipped.
+TEST_F(WordListTest, AUnitForCodeZeroIsNoCharacterAndItsWordSurvivesASave) {
+  struct Case {
+    std::u16string stored;  // the file's characters, each written plus 13
+    std::u16string word;
+  };
+  const Case cases[] = {
+      {std::u16string(u"\0darn\n", 6), u"darn"},
+      {std::u16string(u"da\0rn\n", 6), u"darn"},
+      {std::u16string(u"\0\nheck\n", 7), u"heck"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.word.begin(), c.word.end()));
+    std::vector<uint8_t> bytes;
+    for (char16_t unit : c.stored) datagen::PutU16(bytes, static_cast<uint16_t>(unit + 13));
+    write("kzbscene.lst", bytes);
+    std::u16string masked = u"oh ";
+    for (char16_t ch : c.word) masked += static_cast<char16_t>("!@#$%&*"[ch % 7]);
+    // As read from the file, then as read back after a save.
+    for (int pass = 0; pass < 2; ++pass) {
+      LoadWordLists();
+      ASSERT_EQ(g_obsceneWordCount, 1) << pass;
+      EXPECT_EQ(std::u16string(g_obsceneWords[0]), c.word) << pass;
+      std::u16string text = u"oh " + c.word;
+      FilterObsceneWordsWide(text.data());
+      EXPECT_EQ(text, masked) << pass;
+      SaveWordLists(0);
+    }
+  }
+}
+
 TEST_F(WordListTest, OversizedFilesKeepWhatFits) {
   std::vector<std::u16string> words;
   words.push_back(std::u16string(40, u'w'));

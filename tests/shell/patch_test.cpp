@@ -149,6 +149,29 @@ TEST_F(PatchTest, ACommandFileOfNoBytesOrOfAMebibyteIsDeletedAndNothingRuns) {
   }
 }
 
+// The most memory the process has held so far, in kB (the kernel's high-water mark).
+long PeakResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+// The size decides before a byte is read: a command file of 2 GiB (sparse, it takes no room on the
+// disk) is deleted without the client ever holding it, and its first command does not run.
+TEST_F(PatchTest, ACommandFileOfGibibytesIsRefusedWithoutBeingRead) {
+  Write("verinfo", "Win32_X 5\n");
+  Write("patpat.def", "changepatchnumber Win32_X 12\n");
+  fs::resize_file("patpat.def", uintmax_t{2} << 30);
+  const long before = PeakResidentKb();
+  ASSERT_GT(before, 0);
+  EXPECT_FALSE(ApplyPatchCommands());
+  EXPECT_LT(PeakResidentKb() - before, 64 * 1024);
+  EXPECT_FALSE(PatchFileExists());
+  EXPECT_EQ(Read("verinfo"), "Win32_X 5\n");
+}
+
 TEST_F(PatchTest, ACommandFileIsAppliedInOrderAndDeletedAndStartUpGoesOnWithoutALauncher) {
   Write("verinfo", "Win32_X 5\n");
   Write("art.mul", "old");

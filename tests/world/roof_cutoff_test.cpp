@@ -185,6 +185,24 @@ TEST_F(RoofCutoffTest, TheUndergroundViewCutsLandAndWhatStandsOnIt) {
   EXPECT_FALSE(addLand(20, 0, 40)->isHidden());
 }
 
+// In a cell of a hundred and more pieces the land at the cut still hides exactly what follows it:
+// the pieces sorted before the land stay, those after it go, however the cell was filled.
+TEST_F(RoofCutoffTest, TheUndergroundViewCutsAfterTheLandInALongCell) {
+  placePlayer(0);
+  g_undergroundView = true;
+  g_undergroundCutZ = 10;
+  std::vector<StaticItem*> low, high;
+  for (int i = 0; i < 60; ++i) low.push_back(addStatic(kFloor, 4, 0, 5));
+  addLand(4, 0, 10);  // its key is 9: before the pieces at 9, after those at 5
+  for (int i = 0; i < 60; ++i) {
+    high.push_back(addStatic(kFloor, 4, 0, 9));
+    low.push_back(addStatic(kFloor, 4, 0, 5));
+  }
+  for (const StaticItem* item : low) EXPECT_FALSE(item->isHidden());
+  for (const StaticItem* item : high) EXPECT_TRUE(item->isHidden());
+  g_undergroundView = false;
+}
+
 TEST_F(RoofCutoffTest, AMobileUnderCoverOnEveryCellAroundItIsHidden) {
   placePlayer(0);
   const int mx = 10, my = 10;  // relative to the player
