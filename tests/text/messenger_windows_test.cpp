@@ -7,14 +7,10 @@
 #include <cstring>
 
 #include "datagen/macro_files.h"
-#include "graphics/back_buffer.h"
-#include "graphics/presentation.h"
 #include "gump/button_gump.h"
-#include "gump/gump_layer.h"
 #include "gump/html_text_control.h"
 #include "login/login_messages.h"
 #include "platform/mouse.h"
-#include "platform/presenter.h"
 #include "platform/window.h"
 #include "settings/client_core.h"
 #include "settings/login_servers.h"
@@ -337,15 +333,10 @@ class MailboxHandTest : public MessengerWindowsTest {
     testsupport::UseBaseDirectory(dir.path());
     LoadMacros();
     g_speechLineEnabled = true;  // in the world, where the macros open windows
-    g_gumpLayerSuspended = false;
-    auto presenter = std::make_unique<platform::CapturePresenter>();
-    capture = presenter.get();
-    SetPresenter(std::move(presenter));
     platform::OverrideMouseClientPosition(mouse);
   }
   void TearDown() override {
     platform::OverrideMouseClientPosition(nullptr);
-    SetPresenter(nullptr);
     FreeMacros();
     ResetKeyNames();
     g_speechLineEnabled = false;
@@ -364,18 +355,15 @@ class MailboxHandTest : public MessengerWindowsTest {
   }
   // The presented pixels of the rectangle that are not black.
   int shown(int left, int top, int width, int height) {
-    std::fill(g_backBuffer, g_backBuffer + static_cast<size_t>(g_backBufferSize.width) * g_backBufferSize.height,
-              uint16_t{0});
-    RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, true);
+    presentWindows();
     int n = 0;
     for (int y = top; y < top + height; ++y)
-      for (int x = left; x < left + width; ++x) n += capture->pixel(x, y) != 0;
+      for (int x = left; x < left + width; ++x) n += shownPixel(x, y) != 0;
     return n;
   }
 
   static constexpr uint32_t kVkF3 = 114;
   testsupport::TempDir dir;
-  platform::CapturePresenter* capture = nullptr;
   int mouse[2] = {0, 0};
 };
 
