@@ -192,6 +192,12 @@ void ClampPointToScreen(int32_t& x, int32_t& y) {
   y = std::clamp(y, 0, std::max(g_backBufferSize.height - 1, 0));
 }
 
+// A kept window place: x = -1 says none was kept (the window then opens at its own default place
+// and size), and stays so.
+void ClampKeptPlace(int32_t& x, int32_t& y) {
+  if (x != -1) ClampPointToScreen(x, y);
+}
+
 void AddRestoreEntry(const DesktopRestoreEntry& entry) {
   DesktopRestoreTable& table = g_desktopRestoreTable;
   // The table is fixed in size: a layout with more saved places loses the places past the last
@@ -272,7 +278,7 @@ void ReadKept(RecordReader& r, KeptWindowGeometry& kept, bool& ok) {
   ok = r.i32(read.x) && r.i32(read.y) && r.i32(read.width) && r.i32(read.height) && r.i32(read.minimized) &&
        r.i32(read.open);
   if (!ok) return;
-  ClampPointToScreen(read.x, read.y);
+  ClampKeptPlace(read.x, read.y);
   kept = read;
 }
 
@@ -389,7 +395,7 @@ bool ApplyRecord(uint8_t type, RecordReader& r) {
             r.i32(chat.layoutB) && r.i32(chat.minimized) && r.i32(chat.open))) {
         return false;
       }
-      ClampPointToScreen(chat.x, chat.y);
+      ClampKeptPlace(chat.x, chat.y);
       g_desktopKept.chat = chat;
       if (chat.open && FirstTopLevel(&Gump::isChatWindow) == nullptr) {
         std::array<uint8_t, 64> message{};

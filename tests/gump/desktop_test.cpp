@@ -26,10 +26,13 @@
 #include "settings/client_core.h"
 #include "settings/login_servers.h"
 #include "settings/server_config_files.h"
+#include "support/chat_messages.h"
 #include "support/net_client.h"
 #include "support/temp_dir.h"
 #include "support/world_messages.h"
 #include "support/world_model.h"
+#include "net/dispatch.h"
+#include "text/chat_window.h"
 #include "text/journal_gump.h"
 #include "text/messenger.h"
 #include "windows/combat_ability_book_gump.h"
@@ -616,6 +619,19 @@ TEST_F(DesktopTest, ALayoutSavedInALargerWindowPutsEachWindowBackWhereItWas) {
   Gump* backpackWindow = ContainerWindow(kBackpack, 0, 0);
   ApplySavedGumpPosition(kBackpack, nullptr, backpackWindow);
   EXPECT_EQ((std::pair{backpackWindow->x, backpackWindow->y}), (std::pair{800, 600}));
+}
+
+// A layout saved before the chat was ever opened keeps no place for it: the chat the server opens
+// after the layout is read takes its default place and size, not a window of no size in the corner.
+TEST_F(DesktopTest, AChatWithoutAKeptPlaceOpensAtItsDefaultPlaceAfterTheLayoutIsRead) {
+  SaveDesktop();
+  g_desktopKept = {};
+  LoadDesktop();
+  const Bytes chatOpened = testsupport::HandlerForm(testsupport::ChatEventMessage(1005, u"Loopling", u""));
+  FindMessageHandler(0xB2)(chatOpened.data());
+  ASSERT_NE(g_chatWindow, nullptr);
+  EXPECT_EQ((std::vector<int>{g_chatWindow->x, g_chatWindow->y, g_chatWindow->width, g_chatWindow->height}),
+            (std::vector<int>{0, 0, 640, 480}));
 }
 
 TEST_F(DesktopTest, EveryNameOfTheFolderIsMadePathSafe) {
