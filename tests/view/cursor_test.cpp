@@ -542,24 +542,39 @@ TEST_F(CursorTest, TheTimerFlagsAMoveAndTheMainLoopComposesItOverTheLastFrame) {
   EXPECT_EQ(m_presenter->reshows(), 1);
 }
 
-// Through the window itself: the cursor moving alone between frames is shown at once, and stays
-// shown when the next frame (the world unchanged) is the same as what the window shows.
-TEST_F(CursorTest, TheWindowShowsTheCursorMovingAloneBetweenUnchangedFrames) {
-  testsupport::TempDir dir;
-  platform::SetMarkerDirectory(dir.path());
-  ASSERT_TRUE(platform::CreateAppWindow("CursorWindowTest", "cursor window test", kW, kH, false));
-  SetPresenter(platform::CreateWindowPresenter());
-  const ExpectedPicture picture = PictureOfArt(kPeacePointerArt);
-  // The window shows the pattern with the picture's top-left corner at (left, top).
-  auto expectShown = [&](int left, int top, const char* when) {
+// The cursor through the window itself: the real window and its presenter under the dummy driver,
+// and what the window shows read back from its surface.
+class CursorWindowTest : public CursorTest {
+ protected:
+  void SetUp() override {
+    CursorTest::SetUp();
+    platform::SetMarkerDirectory(m_markers.path());
+    ASSERT_TRUE(platform::CreateAppWindow("CursorWindowTest", "cursor window test", kW, kH, false));
+    SetPresenter(platform::CreateWindowPresenter());
+    g_cursorTimerId = 7;
+  }
+  void TearDown() override {
+    SetPresenter(std::make_unique<platform::CapturePresenter>());
+    platform::DestroyAppWindow();
+    platform::SetMarkerDirectory(".");
+    CursorTest::TearDown();
+  }
+  // The window shows the pattern with the pointer picture's top-left corner at (left, top).
+  void expectShown(int left, int top, const char* when) {
     for (int y = 0; y < kH; ++y) {
       for (int x = 0; x < kW; ++x) {
-        ASSERT_EQ(testsupport::WindowPixel555(x, y), PatternWithPicture(picture, left, top, x, y))
+        ASSERT_EQ(testsupport::WindowPixel555(x, y), PatternWithPicture(m_picture, left, top, x, y))
             << when << ": " << x << ", " << y;
       }
     }
-  };
-  g_cursorTimerId = 7;
+  }
+  testsupport::TempDir m_markers;
+  const ExpectedPicture m_picture = PictureOfArt(kPeacePointerArt);
+};
+
+// Through the window itself: the cursor moving alone between frames is shown at once, and stays
+// shown when the next frame (the world unchanged) is the same as what the window shows.
+TEST_F(CursorWindowTest, TheWindowShowsTheCursorMovingAloneBetweenUnchangedFrames) {
   PaintFrame();
   pointAt(50, 60);
   PresentFrame();
@@ -579,30 +594,13 @@ TEST_F(CursorTest, TheWindowShowsTheCursorMovingAloneBetweenUnchangedFrames) {
       expectShown(m.x - 1, m.y - 1, "the frame after the move");
     }
   }
-  SetPresenter(std::make_unique<platform::CapturePresenter>());
-  platform::DestroyAppWindow();
-  platform::SetMarkerDirectory(".");
 }
 
 // The window moved under a still pointer (the events the system sends: the pointer's motion into the
 // window, then the window's moves, no motion): the cursor is drawn where the pointer now is in the
 // window, by the timer between frames and by the next frame alike.
-TEST_F(CursorTest, TheCursorFollowsAStillPointerWhenTheWindowMovesUnderIt) {
-  testsupport::TempDir dir;
-  platform::SetMarkerDirectory(dir.path());
-  ASSERT_TRUE(platform::CreateAppWindow("CursorMoveTest", "cursor move test", kW, kH, false));
-  SetPresenter(platform::CreateWindowPresenter());
+TEST_F(CursorWindowTest, TheCursorFollowsAStillPointerWhenTheWindowMovesUnderIt) {
   SDL_Window* window = platform::AppSdlWindow();
-  const ExpectedPicture picture = PictureOfArt(kPeacePointerArt);
-  auto expectShown = [&](int left, int top, const char* when) {
-    for (int y = 0; y < kH; ++y) {
-      for (int x = 0; x < kW; ++x) {
-        ASSERT_EQ(testsupport::WindowPixel555(x, y), PatternWithPicture(picture, left, top, x, y))
-            << when << ": " << x << ", " << y;
-      }
-    }
-  };
-  g_cursorTimerId = 7;
   PaintFrame();
   // The pointer comes into the window at 300, 200 and stays there.
   SDL_WarpMouseInWindow(window, 300, 200);
@@ -646,9 +644,6 @@ TEST_F(CursorTest, TheCursorFollowsAStillPointerWhenTheWindowMovesUnderIt) {
   OnMouseTimer(7, 1);
   PresentPendingCursor();
   expectShown(99, 119, "the pointer moved");
-  SetPresenter(std::make_unique<platform::CapturePresenter>());
-  platform::DestroyAppWindow();
-  platform::SetMarkerDirectory(".");
 }
 
 TEST_F(CursorTest, TheCursorComposedOverAFiveSixFiveFrameIsRepacked) {
