@@ -377,6 +377,7 @@ TEST_F(MailboxHandTest, F3OpensTheMailboxAndItsCloseButtonOrARightClickClosesIt)
   };
   // In this order: each close is followed by the next one, as the player's clicks follow.
   const Case cases[] = {
+      {"a press and release on its close button, the first thing done to it", kCloseButton, false},
       {"a right click on its list", kList, true},
       {"then a press and release on its close button", kCloseButton, false},
       {"a right click on its title band", kTitleBand, true},
