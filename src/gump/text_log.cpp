@@ -109,8 +109,11 @@ void TextLogControl::addLine(const std::u16string& text, int colour, int highlig
   m_entries.push_back(std::move(entry));
   // The newest text changed: an editing caret must stay inside it.
   clampCaret();
-  if (atBottom) scrollPosition += h;
   scrollRange += h;
+  // A view at the bottom stays there. Moving it by the line's height instead would lose the bottom
+  // when dropping the oldest line had to stop the position at 0: a full one-line log then drew its
+  // newest line above itself.
+  if (atBottom) scrollPosition = scrollRange;
   tellWindow();
   redraw();
 }

@@ -17,6 +17,9 @@ std::optional<std::pair<int, int>> g_positionOverride;
 // of a move.
 std::atomic<uint64_t> g_latestPointer{0};
 std::atomic<bool> g_latestPointerSeen{false};
+// What the window's moves since the last motion event took off the pointer's place in the window
+// (main thread only, as the event translation and the client-position reads are).
+int g_windowMoveX = 0, g_windowMoveY = 0;
 std::atomic<uint64_t> g_overridePointer{0};
 std::atomic<bool> g_overrideSet{false};
 bool g_captured = false;
@@ -52,8 +55,11 @@ bool GetMouseClientPosition(int& x, int& y) {
       SDL_RenderWindowToLogical(renderer, x, y, &logicalX, &logicalY);
       x = static_cast<int>(std::floor(logicalX));
       y = static_cast<int>(std::floor(logicalY));
+      return true;
     }
   }
+  x += g_windowMoveX;
+  y += g_windowMoveY;
   return true;
 }
 
@@ -81,6 +87,16 @@ bool GetLatestPointerPosition(int& x, int& y) {
 void RecordPointerMotion(int x, int y) {
   g_latestPointer.store(Pack(x, y));
   g_latestPointerSeen.store(true);
+  g_windowMoveX = g_windowMoveY = 0;
+}
+
+void RecordWindowMove(int dx, int dy) {
+  g_windowMoveX -= dx;
+  g_windowMoveY -= dy;
+  if (!g_latestPointerSeen.load()) return;
+  int x = 0, y = 0;
+  Unpack(g_latestPointer.load(), x, y);
+  g_latestPointer.store(Pack(x - dx, y - dy));
 }
 
 void CaptureMouse(bool on) {

@@ -17,6 +17,10 @@ void OverrideMouseClientPosition(const int* xy);
 bool GetLatestPointerPosition(int& x, int& y);
 // Kept by the event translation for every motion event.
 void RecordPointerMotion(int x, int y);
+// The window moved by dx, dy under a still pointer: the pointer's place in the window moves the other
+// way, which no motion event reports (the system's pointer state keeps the old place until the next
+// motion). Both the latest position and GetMouseClientPosition follow at once.
+void RecordWindowMove(int dx, int dy);
 
 // Keeps mouse events coming to the window while a button is held outside it.
 void CaptureMouse(bool on);

@@ -28,6 +28,12 @@ struct WindowedPlace {
 };
 std::optional<WindowedPlace> g_windowedPlace;
 
+// Where the window stood at its last move seen, for the still pointer the next move shifts; no shift
+// from a full-screen switch until the pointer moves again (the frame is scaled there, so its pixels
+// are not the window's).
+int g_windowX = 0, g_windowY = 0;
+bool g_movesShiftPointer = true;
+
 NamedMarker g_classMarker;
 void (*g_destroyHook)() = nullptr;
 
@@ -48,6 +54,20 @@ WindowMessage Pointer(Msg kind, int x, int y) {
   m.x = x;
   m.y = y;
   return m;
+}
+
+void OnWindowMoved(int x, int y) {
+  if (g_movesShiftPointer && !IsAppWindowFullScreen()) RecordWindowMove(x - g_windowX, y - g_windowY);
+  g_windowX = x;
+  g_windowY = y;
+}
+
+// The program's own moves: the system reports none for a place the window was sent to, though the
+// still pointer's place in the window changes all the same.
+void MoveAppWindow(int x, int y) {
+  SDL_SetWindowPosition(g_window, x, y);
+  SDL_GetWindowPosition(g_window, &x, &y);
+  OnWindowMoved(x, y);
 }
 
 bool IsCharKind(Msg kind) { return kind == Msg::Char || kind == Msg::SysChar; }
@@ -112,6 +132,7 @@ void TranslateEvent(const SDL_Event& event) {
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: Push(WindowMessage{Msg::Close}); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: Push(Pointer(Msg::Size, event.window.data1, event.window.data2)); break;
+        case SDL_WINDOWEVENT_MOVED: OnWindowMoved(event.window.data1, event.window.data2); break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED: Push(WindowMessage{Msg::Paint}); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: Push(WindowMessage{Msg::Activate, 1}); break;
@@ -135,6 +156,7 @@ void TranslateEvent(const SDL_Event& event) {
     case SDL_MOUSEMOTION:
       // The renderer has already turned the position into frame pixels (full screen is scaled).
       RecordPointerMotion(event.motion.x, event.motion.y);
+      g_movesShiftPointer = true;
       Push(Pointer(Msg::MouseMove, event.motion.x, event.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -223,6 +245,7 @@ bool CreateAppWindow(const std::string& className, const std::string& title, int
   Uint32 flags = resizable ? SDL_WINDOW_RESIZABLE : 0;
   g_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, flags);
   if (!g_window) return false;
+  SDL_GetWindowPosition(g_window, &g_windowX, &g_windowY);
   g_classMarker.createShared(ClassMarkerName(className));
   return true;
 }
@@ -260,7 +283,7 @@ void SetAppWindowClientSize(int width, int height) {
 }
 
 void SetAppWindowPosition(int x, int y) {
-  if (g_window) SDL_SetWindowPosition(g_window, x, y);
+  if (g_window) MoveAppWindow(x, y);
 }
 
 void GetAppWindowPosition(int& x, int& y) {
@@ -279,7 +302,7 @@ namespace {
 void RestoreWindowedPlace(const WindowedPlace& place) {
   SDL_SetWindowBordered(g_window, place.bordered ? SDL_TRUE : SDL_FALSE);
   SDL_SetWindowSize(g_window, place.width, place.height);
-  SDL_SetWindowPosition(g_window, place.x, place.y);
+  MoveAppWindow(place.x, place.y);
 }
 
 }  // namespace
@@ -287,6 +310,7 @@ void RestoreWindowedPlace(const WindowedPlace& place) {
 bool SetAppWindowFullScreen(bool on) {
   if (!g_window) return false;
   if (on == IsAppWindowFullScreen()) return true;
+  g_movesShiftPointer = false;
   if (!on) {
     if (SDL_SetWindowFullscreen(g_window, 0) != 0) return false;
     if (g_windowedPlace) RestoreWindowedPlace(*g_windowedPlace);
@@ -303,7 +327,7 @@ bool SetAppWindowFullScreen(bool on) {
   const int index = SDL_GetWindowDisplayIndex(g_window);
   if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &display) == 0) {
     SDL_SetWindowBordered(g_window, SDL_FALSE);
-    SDL_SetWindowPosition(g_window, display.x, display.y);
+    MoveAppWindow(display.x, display.y);
     SDL_SetWindowSize(g_window, display.w, display.h);
   }
   if (SDL_SetWindowFullscreen(g_window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {

@@ -209,6 +209,12 @@ void MessengerListRow::onMouseDrag(int px, int py) {
   parent->onMouseDrag(px, py);
 }
 
+void MessengerListRow::onRightMouseUp(int px, int py) {
+  if (!KZ_IS_VALID(parent)) return;
+  PassToParent(this, px, py);
+  parent->onRightMouseUp(px, py);
+}
+
 // ---- what both lists share -------------------------------------------------------------------------
 
 MessengerList::MessengerList(Gump* window) : PanelGump(window) { bar = new ScrollBarControl(this); }
@@ -223,6 +229,16 @@ void MessengerList::onMouseUp(int px, int py) {
 }
 void MessengerList::onMouseDrag(int px, int py) {
   if (auto* window = dynamic_cast<PanelGump*>(parent); window && KZ_IS_VALID(window)) window->onMouseDrag(px + x, py + y);
+}
+// A right click on the list is one on its window (which closes), as on the window's frame; kept
+// here, the release would also leave the list holding the mouse, and the next press anywhere would
+// come to the list.
+void MessengerList::onRightMouseUp(int px, int py) {
+  if (auto* window = dynamic_cast<PanelGump*>(parent); window && KZ_IS_VALID(window)) {
+    window->onRightMouseUp(px + x, py + y);
+  } else {
+    SetCapturedGump(nullptr);
+  }
 }
 void MessengerList::onKey(int key) {
   if (key == 27) ReleaseKeyboardFocus();

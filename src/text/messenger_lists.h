@@ -11,7 +11,7 @@
 class HtmlTextControl;
 
 // What the two lists share: the list rectangle in the window, the scroll bar and its extent, rows made
-// again at every redraw, and presses, drags and Escape passed on as the window's own.
+// again at every redraw, and presses, drags, right clicks and Escape passed on as the window's own.
 class MessengerList : public PanelGump {
  public:
   explicit MessengerList(Gump* window);
@@ -20,6 +20,7 @@ class MessengerList : public PanelGump {
   void onMouseDown(int x, int y) override;
   void onMouseUp(int x, int y) override;
   void onMouseDrag(int x, int y) override;
+  void onRightMouseUp(int x, int y) override;
   void onKey(int key) override;
   bool isMessengerListGump() const override { return true; }
   void onScrollBarMoved(int offset, int trackLength, ScrollBarControl* bar) override;
@@ -82,6 +83,7 @@ class MessengerListRow : public PanelGump {
   void onMouseDown(int x, int y) override;
   void onMouseUp(int x, int y) override;
   void onMouseDrag(int x, int y) override;
+  void onRightMouseUp(int x, int y) override;
 
   Kind kind;
   int index;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <filesystem>
 
 #include "base/file_manager.h"
@@ -90,6 +91,15 @@ enum RecordType : uint8_t {
   kItemProps = 23,
   kSpellIcon = 24,
 };
+
+// The bytes after the type byte of each record, by type (0 to 24); -1 where the type ends the layout.
+constexpr int kPayloadBytes[] = {9,  9,  13, 13, 13, 14, 9,  9, 9, 8,  32, 24, 24,
+                                 24, 24, 9,  25, 17, -1, 24, 9, 9, 10, 8,  12};
+
+// -1 for 18 and for every type past the table: the layout ends there.
+int PayloadBytes(uint8_t type) { return type < std::size(kPayloadBytes) ? kPayloadBytes[type] : -1; }
+
+bool IsWindowRecord(uint8_t type) { return type == kWindow || type == kOldWindow; }
 
 
 int32_t NowSecond() { return static_cast<int32_t>(g_getWallClockMs() / 1000); }
@@ -182,6 +192,12 @@ void ClampPointToScreen(int32_t& x, int32_t& y) {
   y = std::clamp(y, 0, std::max(g_backBufferSize.height - 1, 0));
 }
 
+// A kept window place: x = -1 says none was kept (the window then opens at its own default place
+// and size), and stays so.
+void ClampKeptPlace(int32_t& x, int32_t& y) {
+  if (x != -1) ClampPointToScreen(x, y);
+}
+
 void AddRestoreEntry(const DesktopRestoreEntry& entry) {
   DesktopRestoreTable& table = g_desktopRestoreTable;
   // The table is fixed in size: a layout with more saved places loses the places past the last
@@ -262,7 +278,7 @@ void ReadKept(RecordReader& r, KeptWindowGeometry& kept, bool& ok) {
   ok = r.i32(read.x) && r.i32(read.y) && r.i32(read.width) && r.i32(read.height) && r.i32(read.minimized) &&
        r.i32(read.open);
   if (!ok) return;
-  ClampPointToScreen(read.x, read.y);
+  ClampKeptPlace(read.x, read.y);
   kept = read;
 }
 
@@ -379,7 +395,7 @@ bool ApplyRecord(uint8_t type, RecordReader& r) {
             r.i32(chat.layoutB) && r.i32(chat.minimized) && r.i32(chat.open))) {
         return false;
       }
-      ClampPointToScreen(chat.x, chat.y);
+      ClampKeptPlace(chat.x, chat.y);
       g_desktopKept.chat = chat;
       if (chat.open && FirstTopLevel(&Gump::isChatWindow) == nullptr) {
         std::array<uint8_t, 64> message{};
@@ -421,7 +437,7 @@ bool ApplyRecord(uint8_t type, RecordReader& r) {
       g_layoutRadarGump = radar;
       return true;
     }
-    case kSkipped: return r.skip(24);
+    case kSkipped: return r.skip(static_cast<size_t>(PayloadBytes(kSkipped)));
     case kSkillIcon:
     case kAbilityIcon: {
       uint8_t which = 0;
@@ -464,6 +480,20 @@ bool ApplyRecord(uint8_t type, RecordReader& r) {
       return true;
     }
     default: return false;  // 18 and every unknown type end the layout
+  }
+}
+
+// The window records, before any other: every place in a layout was saved on the screen of the
+// window's saved size and is kept on the screen as it is read, so the window grows back first (its
+// record, written after the windows, would otherwise come once they had been pushed into 640 x 480).
+void ApplyWindowRecords(const std::string& bytes) {
+  RecordReader r(bytes);
+  uint8_t type = 0;
+  if (!r.skip(4)) return;
+  while (r.u8(type)) {
+    const int payload = PayloadBytes(type);
+    if (payload < 0) return;
+    if (!(IsWindowRecord(type) ? ApplyRecord(type, r) : r.skip(static_cast<size_t>(payload)))) return;
   }
 }
 
@@ -669,8 +699,10 @@ int ApplyDesktopBytes(const std::string& bytes) {
   DesktopRestoreTable& table = g_desktopRestoreTable;
   table.active = true;
   table.count = 0;
+  ApplyWindowRecords(bytes);
   uint8_t type = 0;
-  while (r.u8(type) && ApplyRecord(type, r)) {
+  while (r.u8(type) &&
+         (IsWindowRecord(type) ? r.skip(static_cast<size_t>(PayloadBytes(type))) : ApplyRecord(type, r))) {
   }
   if (table.count == 0) table.active = false;
   return table.count;

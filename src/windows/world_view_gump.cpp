@@ -302,6 +302,11 @@ void WorldViewGump::beginDrag(WorldObject* object) {
     uint8_t request[16];
     BuildStatusRequest(request, 4, object->serial);
     SendGameMessage(request);
+    // The bar takes the release that ends the pull: the world view's part ends here, or the next
+    // release it gets would end this drag instead of making its click.
+    m_dragStarted = 0;
+    m_clickState = 0;
+    m_clickSuppressed = 0;
     return;
   }
   if (g_player != nullptr && g_player->isDead()) {

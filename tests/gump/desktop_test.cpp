@@ -26,10 +26,13 @@
 #include "settings/client_core.h"
 #include "settings/login_servers.h"
 #include "settings/server_config_files.h"
+#include "support/chat_messages.h"
 #include "support/net_client.h"
 #include "support/temp_dir.h"
 #include "support/world_messages.h"
 #include "support/world_model.h"
+#include "net/dispatch.h"
+#include "text/chat_window.h"
 #include "text/journal_gump.h"
 #include "text/messenger.h"
 #include "windows/combat_ability_book_gump.h"
@@ -552,6 +555,83 @@ TEST_F(DesktopTest, SaveWritesTheLayoutUnderTheCharactersFolder) {
   EXPECT_EQ(FirstTopLevel<StatusGump>()->x, 11);
   ASSERT_NE(FirstTopLevel<SpellIconGump>(), nullptr);
   EXPECT_EQ(FirstTopLevel<SpellIconGump>()->spell, 17);
+}
+
+// A layout saved in a window grown past 640 x 480 is read back at the next start, when the window is
+// 640 x 480 again: the window grows back first, and every window, and the container window the server
+// opens later, stands where it stood, outside the old 640 x 480 as much as inside it.
+TEST_F(DesktopTest, ALayoutSavedInALargerWindowPutsEachWindowBackWhereItWas) {
+  struct Restore {
+    Extent size = g_backBufferSize;
+    ~Restore() {
+      g_backBufferSize = size;
+      RecreateBackBuffer();
+    }
+  } restore;
+  g_backBufferSize = {1024, 736};
+  RecreateBackBuffer();
+  EquipBackpackAndBag();
+  struct Case {
+    const char* name;
+    int x, y;
+    Gump* (*make)(int x, int y);
+    bool (Gump::*kind)() const;
+  };
+  const Case cases[] = {
+      {"the status window below the game area", 150, 485,
+       [](int, int) -> Gump* { return new StatusGump(g_player, false); }, &Gump::isStatusGump},
+      {"the radar below the game area", 10, 485, [](int x, int y) -> Gump* { return new RadarGump(x, y, 5011); },
+       &Gump::isRadarGump},
+      {"a skill icon at the right edge", 1000, 20, [](int x, int y) -> Gump* { return new SkillIconGump(x, y, 3); },
+       &Gump::isSkillIconGump},
+      {"a spell icon in the far corner", 990, 700, [](int x, int y) -> Gump* { return new SpellIconGump(x, y, 9); },
+       &Gump::isSpellIconGump},
+      {"the fighting style window right of the game area", 660, 100,
+       [](int x, int y) -> Gump* { return new FightingStyleGump(x, y); }, &Gump::isFightingStyleGump},
+      {"an ability icon inside the game area", 300, 200,
+       [](int x, int y) -> Gump* { return new AbilityIconGump(x, y, 2); }, &Gump::isAbilityIconGump},
+  };
+  for (const Case& c : cases) {
+    Gump* window = c.make(c.x, c.y);
+    window->x = c.x;
+    window->y = c.y;
+    if (!window->parent && g_gumpListHead != window) AddGump(window, nullptr);
+  }
+  ContainerWindow(kBackpack, 800, 600);
+  SaveDesktop();
+
+  // The next start: the window is 640 x 480 until the layout is read.
+  DestroyAllGumps();
+  FreeDeadGumps();
+  g_backBufferSize = {640, 480};
+  RecreateBackBuffer();
+  LoadDesktop();
+  EXPECT_EQ(g_backBufferSize.width, 1024);
+  EXPECT_EQ(g_backBufferSize.height, 736);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Gump* found = nullptr;
+    for (Gump* g = g_gumpListHead; g && !found; g = g->next)
+      if ((g->*c.kind)()) found = g;
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ((std::pair{found->x, found->y}), (std::pair{c.x, c.y}));
+  }
+  Gump* backpackWindow = ContainerWindow(kBackpack, 0, 0);
+  ApplySavedGumpPosition(kBackpack, nullptr, backpackWindow);
+  EXPECT_EQ((std::pair{backpackWindow->x, backpackWindow->y}), (std::pair{800, 600}));
+}
+
+// A layout saved before the chat was ever opened keeps no place for it: the chat the server opens
+// after the layout is read takes its default place and size, not a window of no size in the corner.
+TEST_F(DesktopTest, AChatWithoutAKeptPlaceOpensAtItsDefaultPlaceAfterTheLayoutIsRead) {
+  SaveDesktop();
+  g_desktopKept = {};
+  LoadDesktop();
+  const Bytes chatOpened = testsupport::HandlerForm(testsupport::ChatEventMessage(1005, u"Loopling", u""));
+  FindMessageHandler(0xB2)(chatOpened.data());
+  ASSERT_NE(g_chatWindow, nullptr);
+  EXPECT_EQ((std::vector<int>{g_chatWindow->x, g_chatWindow->y, g_chatWindow->width, g_chatWindow->height}),
+            (std::vector<int>{0, 0, 640, 480}));
 }
 
 TEST_F(DesktopTest, EveryNameOfTheFolderIsMadePathSafe) {

@@ -92,6 +92,48 @@ TEST_F(TextLogTest, AtCapacityTheOldestLineGoes) {
   EXPECT_EQ(log->scrollRange, range);
 }
 
+// However full the log, a view at the bottom shows the newest line on the log's bottom edge: the
+// rows of the capture holding the newest line's colour lie in its last 18 rows.
+TEST_F(TextLogTest, AFullLogShowsItsNewestLineOnItsBottomEdge) {
+  struct Case {
+    const char* name;
+    int capacity, height, lines;
+  };
+  const Case cases[] = {
+      {"a one-line log 18 high", 1, 18, 2},
+      {"a one-line log 16 high", 1, 16, 3},
+      {"a one-line log 40 high", 1, 40, 3},
+      {"three lines that leave a hundred pixels unfilled", 3, 100, 5},
+      {"four lines that overflow 40 pixels", 4, 40, 9},
+      {"a log not yet full", 10, 100, 4},
+  };
+  constexpr uint16_t kNewest = 0x03E0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* log = new TextLogControl(window, 0, 0, c.capacity, 4, 0x0421);
+    log->setGeometry(10, 10, 200, c.height);
+    for (int i = 0; i < c.lines; ++i) {
+      log->addLine(u"Lobby " + std::u16string(1, char16_t(u'0' + i)), i + 1 == c.lines ? kNewest : 0x7FFF, 0, -1, -1,
+                   nullptr);
+    }
+    redraw();
+    int top = -1, bottom = -1;  // the log's rows showing the newest line
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < 200; ++x) {
+        if (pixel(60 + x, 60 + y) != kNewest) continue;
+        if (top < 0) top = y;
+        bottom = y;
+        break;
+      }
+    }
+    EXPECT_GE(top, std::max(c.height - 18, 0)) << "the newest line shows from row " << top;
+    EXPECT_GE(bottom, top);
+    EXPECT_LT(bottom, c.height);
+    log->destroy();
+    FreeDeadGumps();
+  }
+}
+
 TEST_F(TextLogTest, ADollarEndsTheLineAsEnterDoes) {
   TextLogControl* log = makeLog();
   add(log, u"");

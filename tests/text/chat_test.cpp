@@ -19,6 +19,8 @@
 #include "shell/main_window.h"
 #include "support/base_dir.h"
 #include "support/chat_messages.h"
+#include "support/loopback_server.h"
+#include "support/net_client.h"
 #include "support/temp_dir.h"
 #include "support/world_messages.h"
 #include "text/chat_messages.h"
@@ -470,6 +472,55 @@ TEST_F(ChatTest, ResizingMovesTheColumnsAndTheSplit) {
   window->resize(20, 40, 0);  // the boundaries keep their least values
   EXPECT_EQ(window->columnBoundary(), 34);
   EXPECT_EQ(window->rowBoundary(), 90);
+}
+
+// The chat as the demo server opens it: its answer to the chat request (the window, the conference
+// "Lobby", joined) comes through the socket, and the conference title shows "Lobby" inside its row.
+class ChatOverTheSocketTest : public ChatTest {
+ protected:
+  void SetUp() override {
+    ChatTest::SetUp();
+    testsupport::ResetNetwork();
+    server.setPump([] { PollNetwork(); });
+    ASSERT_NE(testsupport::ConnectClient(server, true), nullptr);
+    testsupport::RecordMessages({0x73});
+  }
+  void TearDown() override {
+    testsupport::RestoreHandlers();
+    testsupport::ResetNetwork();
+    ChatTest::TearDown();
+  }
+  // The messages, then a ping the test records: once it is handled, so are they.
+  void deliver(const std::vector<Bytes>& messages) {
+    testsupport::g_handled.clear();
+    for (const Bytes& m : messages) ASSERT_TRUE(server.send(m));
+    ASSERT_TRUE(server.send({0x73, 0x01}));
+    ASSERT_TRUE(testsupport::PollUntil([] { return !testsupport::g_handled.empty(); }));
+  }
+  testsupport::LoopbackServer server;
+};
+
+TEST_F(ChatOverTheSocketTest, TheConferenceTitleShowsLobbyInsideItsRow) {
+  Bytes request(64, 0);
+  request[0] = 0xB5;  // the chat asked for with an empty name, as the menubar and F4 ask
+  testsupport::ChatServer chat;
+  std::string log;
+  deliver(chat.answer(request, log));
+  ASSERT_NE(g_chatWindow, nullptr);
+  const TextLogControl* title = g_chatWindow->conferenceTitle;
+  int left = 0, top = 0;
+  GetGumpAbsolutePosition(title, left, top);
+  presentWindows();
+  // The title's text colour inside its row, and nowhere in the window's rows above or below it.
+  int inside = 0, outside = 0;
+  for (int y = g_chatWindow->y; y < g_chatWindow->y + g_chatWindow->height; ++y) {
+    for (int x = left; x < left + title->width; ++x) {
+      if (shownPixel(x, y) != g_optChatColorMenuOption) continue;
+      (y >= top && y < top + title->height ? inside : outside) += 1;
+    }
+  }
+  EXPECT_GT(inside, 10) << "no glyphs of \"Lobby\" in the title row";
+  EXPECT_EQ(outside, 0);
 }
 
 TEST(ChatTexts, PlaceholdersTakeTheirArguments) {

@@ -6,17 +6,25 @@
 #include <algorithm>
 #include <cstring>
 
+#include "datagen/macro_files.h"
 #include "gump/button_gump.h"
 #include "gump/html_text_control.h"
 #include "login/login_messages.h"
+#include "platform/mouse.h"
+#include "platform/window.h"
 #include "settings/client_core.h"
 #include "settings/login_servers.h"
 #include "gump/message_boxes.h"
+#include "shell/main_window.h"
+#include "support/base_dir.h"
+#include "support/temp_dir.h"
 #include "support/messaging_server.h"
+#include "text/macros.h"
 #include "text/mailbox.h"
 #include "text/messenger.h"
 #include "text/messenger_lists.h"
 #include "text/messenger_windows.h"
+#include "text/speech_line.h"
 #include "text/text_fixture.h"
 #include "windows/desktop.h"
 
@@ -311,6 +319,98 @@ TEST_F(MessengerWindowsTest, AReplyToAStrangerCannotBeSentAndANewSubjectMayStayE
   const Commands sent = sentCommands();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_NE(Narrow(sent[0]).find("\r\nSubject: \r\n\r\nYo\r\n"), std::string::npos) << Narrow(sent[0]);
+}
+
+// The mailbox as the player meets it: F3 (the data set's macro) pressed and released opens it, and it
+// goes from the screen, telling the server, by a press and release on its close button where it
+// opened or by a right click anywhere on it, however the closes follow one another.
+class MailboxHandTest : public MessengerWindowsTest {
+ protected:
+  void SetUp() override {
+    MessengerWindowsTest::SetUp();
+    ASSERT_TRUE(datagen::WriteKeyNamesFile(dir.path()));
+    ASSERT_TRUE(datagen::WriteSampleMacrosFile(dir.path()));
+    testsupport::UseBaseDirectory(dir.path());
+    LoadMacros();
+    g_speechLineEnabled = true;  // in the world, where the macros open windows
+    platform::OverrideMouseClientPosition(mouse);
+  }
+  void TearDown() override {
+    platform::OverrideMouseClientPosition(nullptr);
+    FreeMacros();
+    ResetKeyNames();
+    g_speechLineEnabled = false;
+    MessengerWindowsTest::TearDown();
+  }
+  void send(platform::Msg kind, uint32_t wParam, int x = 0, int y = 0) {
+    mouse[0] = x;
+    mouse[1] = y;
+    MainWndProc(platform::WindowMessage{kind, wParam, 0, x, y});
+  }
+  // F3 down and up, then the step that runs the macro.
+  void pressF3() {
+    send(platform::Msg::KeyDown, kVkF3);
+    send(platform::Msg::KeyUp, kVkF3);
+    StepMacro();
+  }
+  // The presented pixels of the rectangle that are not black.
+  int shown(int left, int top, int width, int height) {
+    presentWindows();
+    int n = 0;
+    for (int y = top; y < top + height; ++y)
+      for (int x = left; x < left + width; ++x) n += shownPixel(x, y) != 0;
+    return n;
+  }
+
+  static constexpr uint32_t kVkF3 = 114;
+  testsupport::TempDir dir;
+  int mouse[2] = {0, 0};
+};
+
+TEST_F(MailboxHandTest, F3OpensTheMailboxAndItsCloseButtonOrARightClickClosesIt) {
+  using platform::Msg;
+  enum Where { kList, kCloseButton, kTitleBand, kMessageRow };
+  struct Case {
+    const char* name;
+    Where where;
+    bool right;
+  };
+  // In this order: each close is followed by the next one, as the player's clicks follow.
+  const Case cases[] = {
+      {"a press and release on its close button, the first thing done to it", kCloseButton, false},
+      {"a right click on its list", kList, true},
+      {"then a press and release on its close button", kCloseButton, false},
+      {"a right click on its title band", kTitleBand, true},
+      {"a right click on its close button", kCloseButton, true},
+      {"a right click on a line of mail", kMessageRow, true},
+      {"the close button once more", kCloseButton, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pressF3();
+    MessengerMailbox* mailbox = g_messengerWindow;
+    ASSERT_NE(mailbox, nullptr);
+    EXPECT_EQ(sentCommands(), Commands{u"/s \r\n"});
+    deliver(ThreeMessages());
+    const int left = mailbox->x, top = mailbox->y, width = mailbox->width, height = mailbox->height;
+    ASSERT_GT(shown(left, top, width, height), width * height / 2) << "the mailbox is on the screen";
+    const Gump* under = c.where == kCloseButton ? static_cast<Gump*>(mailbox->frameButtons[2])
+                        : c.where == kMessageRow ? (mailbox->list->rows.empty() ? nullptr : mailbox->list->rows[0])
+                        : c.where == kList       ? static_cast<Gump*>(mailbox->list)
+                                                 : mailbox;
+    ASSERT_NE(under, nullptr);
+    int x = 0, y = 0;
+    GetGumpAbsolutePosition(under, x, y);
+    // The title band's middle lies left of the frame buttons; the others are hit in their middle.
+    x += c.where == kTitleBand ? width / 4 : under->width / 2;
+    y += c.where == kTitleBand ? 10 : under->height / 2;
+    send(c.right ? Msg::RButtonDown : Msg::LButtonDown, 0, x, y);
+    send(c.right ? Msg::RButtonUp : Msg::LButtonUp, 0, x, y);
+    FreeDeadGumps();
+
+    EXPECT_EQ(shown(left, top, width, height), 0) << "the mailbox is gone";
+    EXPECT_EQ(sentCommands(), Commands{u"/y \r\n"});
+  }
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include "datagen/fonts.h"
 #include "datagen/gump_art.h"
 #include "datagen/hues.h"
+#include "graphics/back_buffer.h"
 #include "graphics/fonts.h"
 #include "graphics/hues.h"
+#include "graphics/presentation.h"
 #include "graphics/unicode_fonts.h"
 #include "gump/gump.h"
 #include "gump/gump_layer.h"
@@ -49,6 +51,8 @@ void TextTest::SetUp() {
 }
 
 void TextTest::TearDown() {
+  if (m_capture) SetPresenter(nullptr);
+  m_capture = nullptr;
   DestroyAllGumps();
   FreeDeadGumps();
   ShutdownGumpSystem();
@@ -59,6 +63,18 @@ void TextTest::TearDown() {
   g_optDisableMenubar = 0;
   g_optUseToolTips = 1;
   viewtest::ResetView();
+}
+
+void TextTest::presentWindows() {
+  if (!m_capture) {
+    auto presenter = std::make_unique<platform::CapturePresenter>();
+    m_capture = presenter.get();
+    SetPresenter(std::move(presenter));
+    g_gumpLayerSuspended = false;
+  }
+  std::fill(g_backBuffer, g_backBuffer + static_cast<size_t>(g_backBufferSize.width) * g_backBufferSize.height,
+            uint16_t{0});
+  RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, true);
 }
 
 int CountInk(const Bitmap16& b, int left, int top, int right, int bottom, uint16_t background) {

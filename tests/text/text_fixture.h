@@ -1,5 +1,5 @@
 // The fixture of the text tests: the data set's fonts, hues and gump pictures, a gump system over an
-// 800 x 600 view, a driven clock and an empty journal.
+// 800 x 600 view, a driven clock, an empty journal, and the frames shown as a capture.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graphics/bitmap16.h"
+#include "platform/presenter.h"
 
 namespace texttest {
 
@@ -16,11 +17,16 @@ class TextTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // Draws the windows over a black world and presents the frame into the capture, which then shows
+  // it; the first call starts the capture.
+  void presentWindows();
+  uint16_t shownPixel(int x, int y) const { return m_capture->pixel(x, y); }
   static uint32_t s_now;
 
  private:
   struct Resources;
   std::shared_ptr<Resources> m_resources;
+  platform::CapturePresenter* m_capture = nullptr;
 };
 
 // The pixels of a bitmap's rows top..bottom (inclusive) and columns left..right that are not 0 and

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -22,10 +24,12 @@
 #include "platform/named_object.h"
 #include "platform/presenter.h"
 #include "platform/window.h"
+#include "platform/window_handle.h"
 #include "platform/timer.h"
 #include "settings/client_core.h"
 #include "settings/options.h"
 #include "shell/main_window.h"
+#include "shell/startup.h"
 #include "support/temp_dir.h"
 #include "support/window_pixels.h"
 #include "view/cursor.h"
@@ -538,24 +542,39 @@ TEST_F(CursorTest, TheTimerFlagsAMoveAndTheMainLoopComposesItOverTheLastFrame) {
   EXPECT_EQ(m_presenter->reshows(), 1);
 }
 
-// Through the window itself: the cursor moving alone between frames is shown at once, and stays
-// shown when the next frame (the world unchanged) is the same as what the window shows.
-TEST_F(CursorTest, TheWindowShowsTheCursorMovingAloneBetweenUnchangedFrames) {
-  testsupport::TempDir dir;
-  platform::SetMarkerDirectory(dir.path());
-  ASSERT_TRUE(platform::CreateAppWindow("CursorWindowTest", "cursor window test", kW, kH, false));
-  SetPresenter(platform::CreateWindowPresenter());
-  const ExpectedPicture picture = PictureOfArt(kPeacePointerArt);
-  // The window shows the pattern with the picture's top-left corner at (left, top).
-  auto expectShown = [&](int left, int top, const char* when) {
+// The cursor through the window itself: the real window and its presenter under the dummy driver,
+// and what the window shows read back from its surface.
+class CursorWindowTest : public CursorTest {
+ protected:
+  void SetUp() override {
+    CursorTest::SetUp();
+    platform::SetMarkerDirectory(m_markers.path());
+    ASSERT_TRUE(platform::CreateAppWindow("CursorWindowTest", "cursor window test", kW, kH, false));
+    SetPresenter(platform::CreateWindowPresenter());
+    g_cursorTimerId = 7;
+  }
+  void TearDown() override {
+    SetPresenter(std::make_unique<platform::CapturePresenter>());
+    platform::DestroyAppWindow();
+    platform::SetMarkerDirectory(".");
+    CursorTest::TearDown();
+  }
+  // The window shows the pattern with the pointer picture's top-left corner at (left, top).
+  void expectShown(int left, int top, const char* when) {
     for (int y = 0; y < kH; ++y) {
       for (int x = 0; x < kW; ++x) {
-        ASSERT_EQ(testsupport::WindowPixel555(x, y), PatternWithPicture(picture, left, top, x, y))
+        ASSERT_EQ(testsupport::WindowPixel555(x, y), PatternWithPicture(m_picture, left, top, x, y))
             << when << ": " << x << ", " << y;
       }
     }
-  };
-  g_cursorTimerId = 7;
+  }
+  testsupport::TempDir m_markers;
+  const ExpectedPicture m_picture = PictureOfArt(kPeacePointerArt);
+};
+
+// Through the window itself: the cursor moving alone between frames is shown at once, and stays
+// shown when the next frame (the world unchanged) is the same as what the window shows.
+TEST_F(CursorWindowTest, TheWindowShowsTheCursorMovingAloneBetweenUnchangedFrames) {
   PaintFrame();
   pointAt(50, 60);
   PresentFrame();
@@ -575,9 +594,56 @@ TEST_F(CursorTest, TheWindowShowsTheCursorMovingAloneBetweenUnchangedFrames) {
       expectShown(m.x - 1, m.y - 1, "the frame after the move");
     }
   }
-  SetPresenter(std::make_unique<platform::CapturePresenter>());
-  platform::DestroyAppWindow();
-  platform::SetMarkerDirectory(".");
+}
+
+// The window moved under a still pointer (the events the system sends: the pointer's motion into the
+// window, then the window's moves, no motion): the cursor is drawn where the pointer now is in the
+// window, by the timer between frames and by the next frame alike.
+TEST_F(CursorWindowTest, TheCursorFollowsAStillPointerWhenTheWindowMovesUnderIt) {
+  SDL_Window* window = platform::AppSdlWindow();
+  PaintFrame();
+  // The pointer comes into the window at 300, 200 and stays there.
+  SDL_WarpMouseInWindow(window, 300, 200);
+  ASSERT_EQ(DispatchWindowMessages(), std::nullopt);
+  OnMouseTimer(7, 1);
+  PresentFrame();
+  expectShown(299, 199, "the pointer in the window");
+  int windowX = 0, windowY = 0;
+  platform::GetAppWindowPosition(windowX, windowY);
+  struct Move {
+    int dx, dy;
+    bool byProgram;          // the client places its window (a saved layout), else the system moves it
+    int pointerX, pointerY;  // where the still pointer is in the window after the move
+  } moves[] = {{40, 25, false, 260, 175}, {-100, 10, false, 360, 165}, {30, 40, true, 330, 125},
+               {0, -200, false, 330, 325}};
+  for (const Move& m : moves) {
+    windowX += m.dx;
+    windowY += m.dy;
+    if (m.byProgram) {
+      platform::SetAppWindowPosition(windowX, windowY);
+    } else {
+      SDL_Event moved{};
+      moved.type = SDL_WINDOWEVENT;
+      moved.window.event = SDL_WINDOWEVENT_MOVED;
+      moved.window.windowID = SDL_GetWindowID(window);
+      moved.window.data1 = windowX;
+      moved.window.data2 = windowY;
+      SDL_PushEvent(&moved);
+    }
+    ASSERT_EQ(DispatchWindowMessages(), std::nullopt);
+    OnMouseTimer(7, 1);
+    PresentPendingCursor();
+    expectShown(m.pointerX - 1, m.pointerY - 1, "the timer after the move");
+    PaintFrame();
+    PresentFrame();
+    expectShown(m.pointerX - 1, m.pointerY - 1, "the frame after the move");
+  }
+  // The pointer's next motion is its own place again.
+  SDL_WarpMouseInWindow(window, 100, 120);
+  ASSERT_EQ(DispatchWindowMessages(), std::nullopt);
+  OnMouseTimer(7, 1);
+  PresentPendingCursor();
+  expectShown(99, 119, "the pointer moved");
 }
 
 TEST_F(CursorTest, TheCursorComposedOverAFiveSixFiveFrameIsRepacked) {
