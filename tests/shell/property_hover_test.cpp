@@ -3,8 +3,13 @@
 // server for the object shown, the mode changed by the settings, and "Single Click" asking for a
 // ground object's list only when it is clicked. Seen as the popup's pixels and the requests sent.
 #include "base/strings.h"
+#include "datagen/cliloc.h"
 #include "datagen/fonts.h"
+#include "graphics/presentation.h"
 #include "graphics/unicode_fonts.h"
+#include "gump/html_document.h"
+#include "l10n/cliloc.h"
+#include "platform/presenter.h"
 #include "settings/config_file.h"
 #include "settings/config_keys.h"
 #include "settings/features.h"
@@ -18,6 +23,8 @@
 namespace pointer_test {
 namespace {
 
+using testsupport::MobileFields;
+using testsupport::MobileUpdateMessage;
 using testsupport::PropertyLine;
 using testsupport::PropertyListMessage;
 using testsupport::PropertyRevisionMessage;
@@ -47,6 +54,7 @@ class PropertyHoverTest : public WorldPointerTest {
     setMode("Follow Mouse");
     g_optItemPropsIcon = 1;
     g_batchPropertyRequests = false;
+    DestroyMegaCliloc();
     FreeUnicodeFonts();
     WorldPointerTest::TearDown();
   }
@@ -68,6 +76,46 @@ class PropertyHoverTest : public WorldPointerTest {
   }
 
   std::vector<uint8_t> m_fonts[3];
+};
+
+// A line of text as the font draws it on its own: the pixels of its ink in an 18-pixel line.
+std::vector<bool> InkOfLine(const std::u16string& text, int width) {
+  std::vector<uint16_t> pixels(size_t(width) * kHtmlLineHeight, 0);
+  HtmlDocument line(text, kHtmlReadOnly | kHtmlNoFrame, 0x7FFF);
+  RenderHtml(&line, pixels.data(), width, kHtmlLineHeight, nullptr, 0, -1, -1, false);
+  std::vector<bool> ink(pixels.size());
+  for (size_t i = 0; i < pixels.size(); ++i) ink[i] = pixels[i] != 0;
+  return ink;
+}
+
+// The screen as presented: the gump layer over a cleared back buffer.
+class PresentedScreen {
+ public:
+  PresentedScreen() {
+    auto presenter = std::make_unique<platform::CapturePresenter>();
+    m_capture = presenter.get();
+    SetPresenter(std::move(presenter));
+  }
+  ~PresentedScreen() { SetPresenter(nullptr); }
+  void take() {
+    std::fill(g_backBuffer, g_backBufferEnd, uint16_t{0});
+    RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, true);
+  }
+  uint16_t at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= m_capture->width() || y >= m_capture->height()) return 0;
+    return m_capture->pixel(x, y) & 0x7FFF;
+  }
+  // Whether the line's ink stands at x, y in the colour, and nothing else of that colour in its
+  // 18 rows and width.
+  bool showsLine(const std::vector<bool>& ink, int width, int x, int y, uint16_t colour) const {
+    for (int row = 0; row < kHtmlLineHeight; ++row)
+      for (int col = 0; col < width; ++col)
+        if ((at(x + col, y + row) == colour) != ink[size_t(row) * width + col]) return false;
+    return true;
+  }
+
+ private:
+  platform::CapturePresenter* m_capture = nullptr;
 };
 
 TEST_F(PropertyHoverTest, RestingOnAnObjectShowsItsPopupBesideThePointerAndLeavingHidesIt) {
@@ -148,6 +196,68 @@ TEST_F(PropertyHoverTest, SingleClickAsksForAGroundObjectsListWhenClickedAndThen
   click(kPileX, kPileY);
   tick(kDoubleClickMs + 1);
   EXPECT_GT(inkOnScreen(), 0) << "the second click shows it";
+}
+
+// The popup as the player reads it, whether the pointer rests on the object or clicks it: the
+// title, the list's first line, in the colour of the object's notoriety (an item's is yellow), and
+// the lines of the body below it in white, the last one whole.
+TEST_F(PropertyHoverTest, ThePopupShowsItsTitleInTheObjectsColourAndItsBodyWhole) {
+  struct Case {
+    const char* name;
+    const char* mode;
+    uint32_t serial;
+    int notoriety;  // -1: an item
+    uint16_t colour;
+  };
+  const Case cases[] = {
+      {"an item the pointer rests on", "Follow Mouse", kPile, -1, 0x7FE0},
+      {"an item clicked", "Single Click", kPile, -1, 0x7FE0},
+      {"an innocent the pointer rests on", "Follow Mouse", kMobile, 1, 0x03FF},
+      {"a murderer clicked", "Single Click", kMobile, 6, 0x5C00},
+      {"an enemy the pointer rests on", "Follow Mouse", kMobile, 5, 0x7DE0},
+      {"a grey clicked", "Single Click", kMobile, 3, 0x5AD6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    PresentedScreen screen;
+    CreateMegaCliloc();
+    const Bytes texts = datagen::ClilocBytes({{1042971, "~1_NOTHING~"},
+                                              {1060658, "~1_val~: ~2_val~"},
+                                              {1038021, "blessed"},
+                                              {1050043, "crafted by ~1_NAME~"}});
+    GetMegaCliloc()->loadBytes(texts.data(), texts.size());
+    setMode(c.mode);
+    if (c.notoriety >= 0) {
+      handle(MobileUpdateMessage(
+          MobileFields{kMobile, 0x190, uint16_t(worldtest::kPlayerX + 3), uint16_t(worldtest::kPlayerY - 3), 0, 0, 0, 0,
+                       uint8_t(c.notoriety)}));
+    }
+    handle(PropertyListMessage(c.serial, kRevision,
+                               {{1042971, u"black pearl"}, {1060658, u"weight\t5"}, {1038021, u""},
+                                {1050043, u"someone"}}));
+    const int x = c.notoriety >= 0 ? mobileX : kPileX, y = c.notoriety >= 0 ? mobileY : kPileY;
+    if (std::string(c.mode) == "Single Click") {
+      click(x, y);
+      tick(kDoubleClickMs + 1);
+    } else {
+      pointAt(x, y);
+      tick(33);
+      tick(401);
+    }
+    ASSERT_NE(ShownItemPropertiesSerial(), 0u);
+    const ItemPropGump* popup = g_itemPropGump;
+    screen.take();
+    const int textWidth = popup->width - 8;
+    EXPECT_TRUE(screen.showsLine(InkOfLine(u"Black Pearl", textWidth), textWidth, popup->x + 4, popup->y + 4, c.colour))
+        << "the title";
+    // Below the title band the body repeats the name, then the three other lines.
+    const int lastLine = popup->y + 20 + 3 * kHtmlLineHeight;
+    EXPECT_TRUE(screen.showsLine(InkOfLine(u"Crafted By Someone", textWidth), textWidth, popup->x + 4, lastLine, 0x7FFF))
+        << "the body's last line";
+    TearDown();
+  }
+  SetUp();
 }
 
 }  // namespace
