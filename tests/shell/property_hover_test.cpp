@@ -4,18 +4,15 @@
 // ground object's list only when it is clicked. Seen as the popup's pixels and the requests sent.
 #include "base/strings.h"
 #include "datagen/cliloc.h"
-#include "datagen/fonts.h"
-#include "graphics/presentation.h"
-#include "graphics/unicode_fonts.h"
 #include "gump/html_document.h"
 #include "l10n/cliloc.h"
-#include "platform/presenter.h"
 #include "settings/config_file.h"
 #include "settings/config_keys.h"
 #include "settings/features.h"
 #include "net/connection.h"
 #include "settings/options.h"
 #include "shell/world_pointer_fixture.h"
+#include "support/screen_text.h"
 #include "support/world_extras.h"
 #include "windows/item_prop_gump.h"
 #include "world/property_lists.h"
@@ -28,6 +25,8 @@ using testsupport::MobileUpdateMessage;
 using testsupport::PropertyLine;
 using testsupport::PropertyListMessage;
 using testsupport::PropertyRevisionMessage;
+using testsupport::HtmlTextPicture;
+using testsupport::PresentedScreen;
 
 constexpr uint32_t kRevision = 7;
 
@@ -35,10 +34,8 @@ class PropertyHoverTest : public WorldPointerTest {
  protected:
   void SetUp() override {
     WorldPointerTest::SetUp();
-    for (int font = 0; font < 3; ++font) {
-      m_fonts[font] = datagen::EncodeUnicodeFont(datagen::SampleUnicodeGlyphs(font));
-      UseUnicodeFontBytes(font, m_fonts[font].data(), m_fonts[font].size());
-    }
+    m_fonts.reset();  // the loops below set the fixture up again without tearing it down
+    m_fonts = std::make_unique<testsupport::SampleUnicodeFonts>();
     SetCharacterListFlags(0x20);
     ResetPropertyLists();
     g_loginConfirmed = true;
@@ -55,7 +52,7 @@ class PropertyHoverTest : public WorldPointerTest {
     g_optItemPropsIcon = 1;
     g_batchPropertyRequests = false;
     DestroyMegaCliloc();
-    FreeUnicodeFonts();
+    m_fonts.reset();
     WorldPointerTest::TearDown();
   }
   // The options take a mode as the macros and the stored settings give it.
@@ -75,47 +72,7 @@ class PropertyHoverTest : public WorldPointerTest {
     return rows;
   }
 
-  std::vector<uint8_t> m_fonts[3];
-};
-
-// A line of text as the font draws it on its own: the pixels of its ink in an 18-pixel line.
-std::vector<bool> InkOfLine(const std::u16string& text, int width) {
-  std::vector<uint16_t> pixels(size_t(width) * kHtmlLineHeight, 0);
-  HtmlDocument line(text, kHtmlReadOnly | kHtmlNoFrame, 0x7FFF);
-  RenderHtml(&line, pixels.data(), width, kHtmlLineHeight, nullptr, 0, -1, -1, false);
-  std::vector<bool> ink(pixels.size());
-  for (size_t i = 0; i < pixels.size(); ++i) ink[i] = pixels[i] != 0;
-  return ink;
-}
-
-// The screen as presented: the gump layer over a cleared back buffer.
-class PresentedScreen {
- public:
-  PresentedScreen() {
-    auto presenter = std::make_unique<platform::CapturePresenter>();
-    m_capture = presenter.get();
-    SetPresenter(std::move(presenter));
-  }
-  ~PresentedScreen() { SetPresenter(nullptr); }
-  void take() {
-    std::fill(g_backBuffer, g_backBufferEnd, uint16_t{0});
-    RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, true);
-  }
-  uint16_t at(int x, int y) const {
-    if (x < 0 || y < 0 || x >= m_capture->width() || y >= m_capture->height()) return 0;
-    return m_capture->pixel(x, y) & 0x7FFF;
-  }
-  // Whether the line's ink stands at x, y in the colour, and nothing else of that colour in its
-  // 18 rows and width.
-  bool showsLine(const std::vector<bool>& ink, int width, int x, int y, uint16_t colour) const {
-    for (int row = 0; row < kHtmlLineHeight; ++row)
-      for (int col = 0; col < width; ++col)
-        if ((at(x + col, y + row) == colour) != ink[size_t(row) * width + col]) return false;
-    return true;
-  }
-
- private:
-  platform::CapturePresenter* m_capture = nullptr;
+  std::unique_ptr<testsupport::SampleUnicodeFonts> m_fonts;
 };
 
 TEST_F(PropertyHoverTest, RestingOnAnObjectShowsItsPopupBesideThePointerAndLeavingHidesIt) {
@@ -248,12 +205,14 @@ TEST_F(PropertyHoverTest, ThePopupShowsItsTitleInTheObjectsColourAndItsBodyWhole
     ASSERT_NE(ShownItemPropertiesSerial(), 0u);
     const ItemPropGump* popup = g_itemPropGump;
     screen.take();
-    const int textWidth = popup->width - 8;
-    EXPECT_TRUE(screen.showsLine(InkOfLine(u"Black Pearl", textWidth), textWidth, popup->x + 4, popup->y + 4, c.colour))
+    const int left = popup->x + 4, right = popup->x + popup->width - 4, textWidth = right - left;
+    EXPECT_TRUE(screen.showsWhole(HtmlTextPicture(u"Black Pearl", textWidth, c.colour),
+                                  Rect{left, popup->y + 4, right, popup->y + 28}))
         << "the title";
     // Below the title band the body repeats the name, then the three other lines.
     const int lastLine = popup->y + 20 + 3 * kHtmlLineHeight;
-    EXPECT_TRUE(screen.showsLine(InkOfLine(u"Crafted By Someone", textWidth), textWidth, popup->x + 4, lastLine, 0x7FFF))
+    EXPECT_TRUE(screen.showsWhole(HtmlTextPicture(u"Crafted By Someone", textWidth, 0x7FFF),
+                                  Rect{left, lastLine, right, lastLine + kHtmlLineHeight}))
         << "the body's last line";
     TearDown();
   }
