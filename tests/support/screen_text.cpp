@@ -9,6 +9,8 @@
 #include "graphics/fonts.h"
 #include "graphics/presentation.h"
 #include "graphics/unicode_fonts.h"
+#include "graphics/unicode_text.h"
+#include "graphics/unicode_text_style.h"
 #include "gump/gump_layer.h"
 #include "gump/html_document.h"
 #include "platform/presenter.h"
@@ -55,6 +57,19 @@ TextPicture HtmlTextPicture(const std::u16string& text, int width, uint16_t colo
   TextPicture picture{width, std::max(height, 1), {}};
   picture.pixels.assign(static_cast<size_t>(picture.width) * picture.height, 0);
   RenderHtml(&document, picture.pixels.data(), picture.width, picture.height, nullptr, 0, -1, -1, false);
+  return picture;
+}
+
+TextPicture UnicodeTextPicture(int font, const std::u16string& text, uint16_t colour) {
+  const int saved = GetUnicodeFont();
+  SetUnicodeFont(font);
+  int width = 0, height = 0, extra = 0;
+  MeasureUnicodeTextLine(text.c_str(), &width, &height, &extra);
+  TextPicture picture{std::max(width, 1), std::max(height, 1), {}};
+  picture.pixels.assign(static_cast<size_t>(picture.width) * picture.height, 0);
+  DrawUnicodeText(picture.pixels.data(), picture.width, text.c_str(), 0, 0, colour,
+                  Rect{0, 0, picture.width, picture.height});
+  SetUnicodeFont(saved);
   return picture;
 }
 

@@ -39,6 +39,8 @@ struct TextPicture {
 // The lines of a text as an HTML text control of that width, without frame or scroll bar, lays
 // them out in the colour.
 TextPicture HtmlTextPicture(const std::u16string& text, int width, uint16_t colour);
+// One line of a Unicode font in a colour.
+TextPicture UnicodeTextPicture(int font, const std::u16string& text, uint16_t colour);
 // One line of an ASCII font in a hue (0: the font's own colours).
 TextPicture AsciiTextPicture(int font, int hue, const std::string& text);
 
