@@ -34,8 +34,8 @@ PageText::~PageText() {
 
 namespace {
 
-constexpr int kLeft = 70;
-constexpr int kLabelX = 96;
+constexpr int kLabelOffset = 26;  // from the page's left to a check box's or swatch's label
+constexpr int kChoiceGap = 6;     // from a radio button to its text
 constexpr int kNarrowWrap = 434, kWideWrap = 460;
 constexpr int kCheckClear = 210, kCheckSet = 211, kSwatchArt = 212;
 constexpr int kBarStart = 213, kBarMiddle = 214, kBarEnd = 215, kKnob = 216;
@@ -74,6 +74,13 @@ std::u16string Widen(const char* text) {
 
 int BarWidth() { return ArtWidth(kBarStart) + 3 * ArtWidth(kBarMiddle) + ArtWidth(kBarEnd); }
 
+// A page pushed right of x 70 keeps the right end of its labels.
+int PageLeft() { return OptionsPageLeft(); }
+int LabelX() { return PageLeft() + kLabelOffset; }
+int ChoiceX() { return PageLeft() + ArtWidth(kRadioOff) + kChoiceGap; }
+int NarrowWrap() { return kNarrowWrap - (PageLeft() - kOptionsPageLeft); }
+int WideWrap() { return kWideWrap - (PageLeft() - kOptionsPageLeft); }
+
 }  // namespace
 
 OptionControl::OptionControl(int tab_, std::u16string label_, std::u16string key_, OptionsGump* owner_)
@@ -106,11 +113,11 @@ OptionCheckbox::OptionCheckbox(int tab_, std::u16string label_, std::u16string k
   value = GetBooleanOption(Wide(key));
 }
 
-int OptionCheckbox::height() const { return labelHeight(kNarrowWrap) + 1; }
+int OptionCheckbox::height() const { return labelHeight(NarrowWrap()) + 1; }
 
 void OptionCheckbox::draw(Bitmap16& page, int top, const Rect& clip) {
-  PutArt(page, value ? kCheckSet : kCheckClear, kLeft, top);
-  drawLabel(page, kLabelX, top, kNarrowWrap, clip);
+  PutArt(page, value ? kCheckSet : kCheckClear, PageLeft(), top);
+  drawLabel(page, LabelX(), top, NarrowWrap(), clip);
 }
 
 // "TranslationServerAutomatic" also chooses the translation client's mode: automatic when set,
@@ -121,7 +128,7 @@ void OptionCheckbox::apply() {
 }
 
 bool OptionCheckbox::onClick(int x, int y, int top) {
-  if (!InArt(kCheckClear, kLeft, top, x, y)) return false;
+  if (!InArt(kCheckClear, PageLeft(), top, x, y)) return false;
   value = value ? 0 : 1;
   changed();
   return false;
@@ -141,7 +148,7 @@ OptionColor::OptionColor(int tab_, std::u16string label_, std::u16string key_, O
   value = GetColorOption(Wide(key));
 }
 
-int OptionColor::height() const { return labelHeight(kNarrowWrap) + 1; }
+int OptionColor::height() const { return labelHeight(NarrowWrap()) + 1; }
 
 uint16_t OptionColor::swatchColour() const {
   if (!hue) return static_cast<uint16_t>(value & 0x7FFF);
@@ -150,7 +157,7 @@ uint16_t OptionColor::swatchColour() const {
 }
 
 void OptionColor::draw(Bitmap16& page, int top, const Rect& clip) {
-  PutArt(page, kSwatchArt, kLeft, top);
+  PutArt(page, kSwatchArt, PageLeft(), top);
   int w = 0, h = 0;
   GetGumpSize(kSwatchArt, w, h);
   uint16_t colour = static_cast<uint16_t>(swatchColour() | 1);
@@ -159,12 +166,12 @@ void OptionColor::draw(Bitmap16& page, int top, const Rect& clip) {
     const int py = top + row;
     if (py < 0 || py >= page.height) continue;
     for (int column = 0; column < w; ++column) {
-      const int px = kLeft + column;
+      const int px = PageLeft() + column;
       if (px < 0 || px >= page.width || GetGumpPixel(kSwatchArt, column, row) != 0) continue;
       page.pixels[static_cast<size_t>(py) * page.width + static_cast<size_t>(px)] = colour;
     }
   }
-  drawLabel(page, kLabelX, top, kNarrowWrap, clip);
+  drawLabel(page, LabelX(), top, NarrowWrap(), clip);
 }
 
 void OptionColor::apply() { SetColorOption(Wide(key), value); }
@@ -174,7 +181,7 @@ bool OptionColor::onClick(int x, int y, int top) {
     ClampGumpToScreen(g_optionHuePicker);
     return false;
   }
-  if (!InArt(kSwatchArt, kLeft, top, x, y)) return false;
+  if (!InArt(kSwatchArt, PageLeft(), top, x, y)) return false;
   auto* picker = new HuePickerGump(100, 100, 4011, 0, u"", hue ? value : 2);
   picker->reportsOption = 1;
   picker->itemPreview = 1;
@@ -214,20 +221,20 @@ OptionSlider::OptionSlider(int tab_, std::u16string label_, std::u16string key_,
 }
 
 // The row is as tall as the label wrapped to the narrow width, though it is drawn wrapped wider.
-int OptionSlider::height() const { return labelHeight(kNarrowWrap) + 21; }
+int OptionSlider::height() const { return labelHeight(NarrowWrap()) + 21; }
 
 int OptionSlider::knobX() const {
   const int track = BarWidth() - ArtWidth(kKnob);
   // An empty range has no knob position of its own: the knob stands at the bar's start.
-  if (maximum <= minimum || track <= 0) return kLeft;
+  if (maximum <= minimum || track <= 0) return PageLeft();
   const int64_t clamped = std::clamp<int64_t>(value, minimum, maximum);
-  return kLeft + static_cast<int>((clamped - minimum) * track / (int64_t{maximum} - minimum));
+  return PageLeft() + static_cast<int>((clamped - minimum) * track / (int64_t{maximum} - minimum));
 }
 
 void OptionSlider::draw(Bitmap16& page, int top, const Rect& clip) {
-  drawLabel(page, kLeft, top, kWideWrap, clip);
+  drawLabel(page, PageLeft(), top, WideWrap(), clip);
   const int barY = top + height() - 21;
-  int x = kLeft;
+  int x = PageLeft();
   PutArt(page, kBarStart, x, barY);
   x += ArtWidth(kBarStart);
   for (int i = 0; i < 3; ++i, x += ArtWidth(kBarMiddle)) PutArt(page, kBarMiddle, x, barY);
@@ -246,12 +253,12 @@ void OptionSlider::apply() { SetIntOption(Wide(key), value); }
 bool OptionSlider::onClick(int x, int, int) {
   const int bar = BarWidth();
   int32_t next = value;
-  if (x <= kLeft) {
+  if (x <= PageLeft()) {
     next = minimum;
-  } else if (x >= kLeft + bar) {
+  } else if (x >= PageLeft() + bar) {
     next = maximum;
   } else if (bar > 0) {
-    next = static_cast<int32_t>(minimum + (int64_t{maximum} - minimum) * (x - kLeft) / bar);
+    next = static_cast<int32_t>(minimum + (int64_t{maximum} - minimum) * (x - PageLeft()) / bar);
   }
   if (next != value) {
     value = next;
@@ -274,16 +281,16 @@ OptionUnifont::OptionUnifont(int tab_, std::u16string label_, std::u16string key
   value = GetFontOption(Wide(key));
 }
 
-int OptionUnifont::height() const { return labelHeight(kNarrowWrap) + 76; }
+int OptionUnifont::height() const { return labelHeight(NarrowWrap()) + 76; }
 
 void OptionUnifont::draw(Bitmap16& page, int top, const Rect& clip) {
-  drawLabel(page, kLeft, top, kWideWrap, clip);
+  drawLabel(page, PageLeft(), top, WideWrap(), clip);
   const int first = top + height() - 76;
   for (int font = 0; font < 3; ++font) {
     const int row = first + kRowPitch * font;
-    PutArt(page, font == value ? kRadioOn : kRadioOff, kLeft, row);
+    PutArt(page, font == value ? kRadioOn : kRadioOff, PageLeft(), row);
     PageText text(font);
-    DrawText(page, u"This Font", 76 + ArtWidth(kRadioOff), row, clip);
+    DrawText(page, u"This Font", ChoiceX(), row, clip);
   }
 }
 
@@ -320,18 +327,18 @@ OptionRadio::OptionRadio(int tab_, std::u16string label_, std::u16string key_, O
 }
 
 int OptionRadio::height() const {
-  return labelHeight(kNarrowWrap) + kRowPitch * static_cast<int>(choices.size()) + 1;
+  return labelHeight(NarrowWrap()) + kRowPitch * static_cast<int>(choices.size()) + 1;
 }
 
 void OptionRadio::draw(Bitmap16& page, int top, const Rect& clip) {
-  drawLabel(page, kLeft, top, kWideWrap, clip);
+  drawLabel(page, PageLeft(), top, WideWrap(), clip);
   const int count = static_cast<int>(choices.size());
   const int first = top + height() - kRowPitch * count - 1;
   for (int i = 0; i < count; ++i) {
     const int row = first + kRowPitch * i;
-    PutArt(page, SameIgnoringCase(choices[static_cast<size_t>(i)], value) ? kRadioOn : kRadioOff, kLeft, row);
+    PutArt(page, SameIgnoringCase(choices[static_cast<size_t>(i)], value) ? kRadioOn : kRadioOff, PageLeft(), row);
     PageText text;
-    DrawText(page, choices[static_cast<size_t>(i)], 76 + ArtWidth(kRadioOff), row, clip);
+    DrawText(page, choices[static_cast<size_t>(i)], ChoiceX(), row, clip);
   }
 }
 

@@ -112,6 +112,10 @@ class OptionsGump : public Gump {
 // The open options window, or null.
 extern LiveRef<OptionsGump> g_optionsGump;
 
+// Where the page's rows and the tab's description start: x 70, beside the background's left column,
+// or just clear of that column where it reaches further.
+constexpr int kOptionsPageLeft = 70;
+int OptionsPageLeft();
 // Reads the controls, tab names and descriptions and the restart notice from the string file.
 void BuildOptionControls(OptionsGump& gump, const StringFile& file);
 // Creates the options window from the "options" file of the current language; the caller links it.
