@@ -34,8 +34,8 @@ PageText::~PageText() {
 
 namespace {
 
-constexpr int kLabelOffset = 26;  // from the page's left to a check box's or swatch's label
-constexpr int kChoiceGap = 6;     // from a radio button to its text
+constexpr int kLeft = 70;
+constexpr int kLabelX = 96;
 constexpr int kNarrowWrap = 434, kWideWrap = 460;
 constexpr int kCheckClear = 210, kCheckSet = 211, kSwatchArt = 212;
 constexpr int kBarStart = 213, kBarMiddle = 214, kBarEnd = 215, kKnob = 216;
@@ -74,12 +74,8 @@ std::u16string Widen(const char* text) {
 
 int BarWidth() { return ArtWidth(kBarStart) + 3 * ArtWidth(kBarMiddle) + ArtWidth(kBarEnd); }
 
-// A page pushed right of x 70 keeps the right end of its labels.
-int PageLeft() { return OptionsPageLeft(); }
-int LabelX() { return PageLeft() + kLabelOffset; }
-int ChoiceX() { return PageLeft() + ArtWidth(kRadioOff) + kChoiceGap; }
-int NarrowWrap() { return kNarrowWrap - (PageLeft() - kOptionsPageLeft); }
-int WideWrap() { return kWideWrap - (PageLeft() - kOptionsPageLeft); }
+// A choice's text: 6 pixels right of its radio button, and clear of the frame.
+int ChoiceX() { return OptionsTextLeft(kLeft + 6 + ArtWidth(kRadioOff)); }
 
 }  // namespace
 
@@ -93,9 +89,12 @@ int OptionControl::labelHeight(int wrapWidth) const {
   return h;
 }
 
+// A label moved clear of the frame keeps its right end.
 void OptionControl::drawLabel(Bitmap16& page, int x, int top, int wrapWidth, const Rect& clip) const {
   PageText text;
-  DrawUnicodeTextWrapped(page.pixels.data(), wrapWidth, page.width, label.c_str(), x, top, kOptionTextColour, clip, 0);
+  const int left = OptionsTextLeft(x);
+  DrawUnicodeTextWrapped(page.pixels.data(), wrapWidth - (left - x), page.width, label.c_str(), left, top,
+                         kOptionTextColour, clip, 0);
 }
 
 void OptionControl::changed() const {
@@ -113,11 +112,11 @@ OptionCheckbox::OptionCheckbox(int tab_, std::u16string label_, std::u16string k
   value = GetBooleanOption(Wide(key));
 }
 
-int OptionCheckbox::height() const { return labelHeight(NarrowWrap()) + 1; }
+int OptionCheckbox::height() const { return labelHeight(kNarrowWrap) + 1; }
 
 void OptionCheckbox::draw(Bitmap16& page, int top, const Rect& clip) {
-  PutArt(page, value ? kCheckSet : kCheckClear, PageLeft(), top);
-  drawLabel(page, LabelX(), top, NarrowWrap(), clip);
+  PutArt(page, value ? kCheckSet : kCheckClear, kLeft, top);
+  drawLabel(page, kLabelX, top, kNarrowWrap, clip);
 }
 
 // "TranslationServerAutomatic" also chooses the translation client's mode: automatic when set,
@@ -128,7 +127,7 @@ void OptionCheckbox::apply() {
 }
 
 bool OptionCheckbox::onClick(int x, int y, int top) {
-  if (!InArt(kCheckClear, PageLeft(), top, x, y)) return false;
+  if (!InArt(kCheckClear, kLeft, top, x, y)) return false;
   value = value ? 0 : 1;
   changed();
   return false;
@@ -148,7 +147,7 @@ OptionColor::OptionColor(int tab_, std::u16string label_, std::u16string key_, O
   value = GetColorOption(Wide(key));
 }
 
-int OptionColor::height() const { return labelHeight(NarrowWrap()) + 1; }
+int OptionColor::height() const { return labelHeight(kNarrowWrap) + 1; }
 
 uint16_t OptionColor::swatchColour() const {
   if (!hue) return static_cast<uint16_t>(value & 0x7FFF);
@@ -157,7 +156,7 @@ uint16_t OptionColor::swatchColour() const {
 }
 
 void OptionColor::draw(Bitmap16& page, int top, const Rect& clip) {
-  PutArt(page, kSwatchArt, PageLeft(), top);
+  PutArt(page, kSwatchArt, kLeft, top);
   int w = 0, h = 0;
   GetGumpSize(kSwatchArt, w, h);
   uint16_t colour = static_cast<uint16_t>(swatchColour() | 1);
@@ -166,12 +165,12 @@ void OptionColor::draw(Bitmap16& page, int top, const Rect& clip) {
     const int py = top + row;
     if (py < 0 || py >= page.height) continue;
     for (int column = 0; column < w; ++column) {
-      const int px = PageLeft() + column;
+      const int px = kLeft + column;
       if (px < 0 || px >= page.width || GetGumpPixel(kSwatchArt, column, row) != 0) continue;
       page.pixels[static_cast<size_t>(py) * page.width + static_cast<size_t>(px)] = colour;
     }
   }
-  drawLabel(page, LabelX(), top, NarrowWrap(), clip);
+  drawLabel(page, kLabelX, top, kNarrowWrap, clip);
 }
 
 void OptionColor::apply() { SetColorOption(Wide(key), value); }
@@ -181,7 +180,7 @@ bool OptionColor::onClick(int x, int y, int top) {
     ClampGumpToScreen(g_optionHuePicker);
     return false;
   }
-  if (!InArt(kSwatchArt, PageLeft(), top, x, y)) return false;
+  if (!InArt(kSwatchArt, kLeft, top, x, y)) return false;
   auto* picker = new HuePickerGump(100, 100, 4011, 0, u"", hue ? value : 2);
   picker->reportsOption = 1;
   picker->itemPreview = 1;
@@ -221,20 +220,20 @@ OptionSlider::OptionSlider(int tab_, std::u16string label_, std::u16string key_,
 }
 
 // The row is as tall as the label wrapped to the narrow width, though it is drawn wrapped wider.
-int OptionSlider::height() const { return labelHeight(NarrowWrap()) + 21; }
+int OptionSlider::height() const { return labelHeight(kNarrowWrap) + 21; }
 
 int OptionSlider::knobX() const {
   const int track = BarWidth() - ArtWidth(kKnob);
   // An empty range has no knob position of its own: the knob stands at the bar's start.
-  if (maximum <= minimum || track <= 0) return PageLeft();
+  if (maximum <= minimum || track <= 0) return kLeft;
   const int64_t clamped = std::clamp<int64_t>(value, minimum, maximum);
-  return PageLeft() + static_cast<int>((clamped - minimum) * track / (int64_t{maximum} - minimum));
+  return kLeft + static_cast<int>((clamped - minimum) * track / (int64_t{maximum} - minimum));
 }
 
 void OptionSlider::draw(Bitmap16& page, int top, const Rect& clip) {
-  drawLabel(page, PageLeft(), top, WideWrap(), clip);
+  drawLabel(page, kLeft, top, kWideWrap, clip);
   const int barY = top + height() - 21;
-  int x = PageLeft();
+  int x = kLeft;
   PutArt(page, kBarStart, x, barY);
   x += ArtWidth(kBarStart);
   for (int i = 0; i < 3; ++i, x += ArtWidth(kBarMiddle)) PutArt(page, kBarMiddle, x, barY);
@@ -253,12 +252,12 @@ void OptionSlider::apply() { SetIntOption(Wide(key), value); }
 bool OptionSlider::onClick(int x, int, int) {
   const int bar = BarWidth();
   int32_t next = value;
-  if (x <= PageLeft()) {
+  if (x <= kLeft) {
     next = minimum;
-  } else if (x >= PageLeft() + bar) {
+  } else if (x >= kLeft + bar) {
     next = maximum;
   } else if (bar > 0) {
-    next = static_cast<int32_t>(minimum + (int64_t{maximum} - minimum) * (x - PageLeft()) / bar);
+    next = static_cast<int32_t>(minimum + (int64_t{maximum} - minimum) * (x - kLeft) / bar);
   }
   if (next != value) {
     value = next;
@@ -281,14 +280,14 @@ OptionUnifont::OptionUnifont(int tab_, std::u16string label_, std::u16string key
   value = GetFontOption(Wide(key));
 }
 
-int OptionUnifont::height() const { return labelHeight(NarrowWrap()) + 76; }
+int OptionUnifont::height() const { return labelHeight(kNarrowWrap) + 76; }
 
 void OptionUnifont::draw(Bitmap16& page, int top, const Rect& clip) {
-  drawLabel(page, PageLeft(), top, WideWrap(), clip);
+  drawLabel(page, kLeft, top, kWideWrap, clip);
   const int first = top + height() - 76;
   for (int font = 0; font < 3; ++font) {
     const int row = first + kRowPitch * font;
-    PutArt(page, font == value ? kRadioOn : kRadioOff, PageLeft(), row);
+    PutArt(page, font == value ? kRadioOn : kRadioOff, kLeft, row);
     PageText text(font);
     DrawText(page, u"This Font", ChoiceX(), row, clip);
   }
@@ -327,16 +326,16 @@ OptionRadio::OptionRadio(int tab_, std::u16string label_, std::u16string key_, O
 }
 
 int OptionRadio::height() const {
-  return labelHeight(NarrowWrap()) + kRowPitch * static_cast<int>(choices.size()) + 1;
+  return labelHeight(kNarrowWrap) + kRowPitch * static_cast<int>(choices.size()) + 1;
 }
 
 void OptionRadio::draw(Bitmap16& page, int top, const Rect& clip) {
-  drawLabel(page, PageLeft(), top, WideWrap(), clip);
+  drawLabel(page, kLeft, top, kWideWrap, clip);
   const int count = static_cast<int>(choices.size());
   const int first = top + height() - kRowPitch * count - 1;
   for (int i = 0; i < count; ++i) {
     const int row = first + kRowPitch * i;
-    PutArt(page, SameIgnoringCase(choices[static_cast<size_t>(i)], value) ? kRadioOn : kRadioOff, PageLeft(), row);
+    PutArt(page, SameIgnoringCase(choices[static_cast<size_t>(i)], value) ? kRadioOn : kRadioOff, kLeft, row);
     PageText text;
     DrawText(page, choices[static_cast<size_t>(i)], ChoiceX(), row, clip);
   }

@@ -42,7 +42,7 @@ constexpr int kTabArts[OptionsGump::kTabCount][2] = {{217, 218}, {219, 220}, {0,
                                                        {225, 226}, {227, 228}, {229, 230}, {231, 232}, {234, 235}};
 constexpr int kBackgroundArts[9] = {2600, 2601, 2602, 2603, 2604, 2605, 2606, 2607, 2608};
 constexpr int kTextFont = 0;
-constexpr int kBackgroundX = 50;
+constexpr int kBackgroundX = 50, kDescriptionX = 70;
 constexpr int kFieldHue = 902;
 constexpr int kFilterPage = OptionsGump::kFilterTab, kHiddenPage = 99;
 
@@ -203,7 +203,7 @@ class LabelGump : public Gump {
 
 }  // namespace
 
-int OptionsPageLeft() { return std::max(kOptionsPageLeft, kBackgroundX + ArtWidth(kBackgroundArts[3])); }
+int OptionsTextLeft(int x) { return std::max(x, kBackgroundX + ArtWidth(kBackgroundArts[3])); }
 
 void BuildOptionControls(OptionsGump& gump, const StringFile& file) {
   gump.restartNotice = ToU16(file.getString(0));
@@ -462,9 +462,9 @@ void OptionsGump::redraw() {
     const std::u16string& name = tabNames[currentTab];
     const int nameWidth = MeasureUnicodeText(name.c_str());
     DrawUnicodeText(b->pixels.data(), b->width, name.c_str(), (width - nameWidth) / 2, 20, kOptionTextColour, clip);
-    // A page pushed right keeps its right end.
-    const int left = OptionsPageLeft();
-    DrawUnicodeTextWrapped(b->pixels.data(), width - 150 - (left - kOptionsPageLeft), b->width,
+    // A description moved clear of the frame keeps its right end.
+    const int left = OptionsTextLeft(kDescriptionX);
+    DrawUnicodeTextWrapped(b->pixels.data(), width - 150 - (left - kDescriptionX), b->width,
                            tabDescriptions[currentTab].c_str(), left, 50, kOptionTextColour, clip, 0);
   }
   findShownRow([&](OptionControl& control, int rowTop) {
