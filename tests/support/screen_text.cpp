@@ -19,6 +19,10 @@ namespace testsupport {
 
 namespace {
 
+// Room around a line drawn alone, so that a glyph reaching past its measured box (left of its pen
+// position, say) is in the picture whole rather than clipped like the window might clip it.
+constexpr int kMargin = 8;
+
 struct InkBox {
   int left = 0, top = 0, right = 0, bottom = 0;
   bool empty() const { return right <= left || bottom <= top; }
@@ -65,9 +69,9 @@ TextPicture UnicodeTextPicture(int font, const std::u16string& text, uint16_t co
   SetUnicodeFont(font);
   int width = 0, height = 0, extra = 0;
   MeasureUnicodeTextLine(text.c_str(), &width, &height, &extra);
-  TextPicture picture{std::max(width, 1), std::max(height, 1), {}};
+  TextPicture picture{std::max(width, 1) + 2 * kMargin, std::max(height, 1) + 2 * kMargin, {}};
   picture.pixels.assign(static_cast<size_t>(picture.width) * picture.height, 0);
-  DrawUnicodeText(picture.pixels.data(), picture.width, text.c_str(), 0, 0, colour,
+  DrawUnicodeText(picture.pixels.data(), picture.width, text.c_str(), kMargin, kMargin, colour,
                   Rect{0, 0, picture.width, picture.height});
   SetUnicodeFont(saved);
   return picture;
@@ -76,9 +80,9 @@ TextPicture UnicodeTextPicture(int font, const std::u16string& text, uint16_t co
 TextPicture AsciiTextPicture(int font, int hue, const std::string& text) {
   int width = 0, height = 0, baseline = 0;
   MeasureAsciiText(font, text.c_str(), &width, &height, &baseline);
-  TextPicture picture{std::max(width, 1), std::max(height, 1), {}};
+  TextPicture picture{std::max(width, 1) + 2 * kMargin, std::max(height, 1) + 2 * kMargin, {}};
   picture.pixels.assign(static_cast<size_t>(picture.width) * picture.height, 0);
-  DrawAsciiText(0, baseline, font, hue, text.c_str(), picture.pixels.data(), picture.width,
+  DrawAsciiText(kMargin, kMargin + baseline, font, hue, text.c_str(), picture.pixels.data(), picture.width,
                 Rect{0, 0, picture.width, picture.height});
   return picture;
 }

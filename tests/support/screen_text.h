@@ -29,7 +29,7 @@ class SampleUnicodeFonts {
   std::vector<uint8_t> m_fonts[3];
 };
 
-// A text drawn alone from its top-left corner: 0 where it left no ink.
+// A text drawn alone by the font layer, with room around it: 0 where it left no ink.
 struct TextPicture {
   int width = 0;
   int height = 0;
