@@ -173,6 +173,7 @@ TEST_F(PropertyHoverTest, ThePopupShowsItsTitleInTheObjectsColourAndItsBodyWhole
       {"a murderer clicked", "Single Click", kMobile, 6, 0x5C00},
       {"an enemy the pointer rests on", "Follow Mouse", kMobile, 5, 0x7DE0},
       {"a grey clicked", "Single Click", kMobile, 3, 0x5AD6},
+      {"a mobile of no notoriety clicked", "Single Click", kMobile, 0, 0x7FE0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
