@@ -347,6 +347,12 @@ int MeasureAsciiText(int font, const char* text, int* width, int* height, int* b
   return 1;
 }
 
+int AsciiFontBaseline(int font) {
+  int width = 0, height = 0, baseline = 0;
+  MeasureAsciiText(font, "Aq", &width, &height, &baseline);
+  return baseline;
+}
+
 int MeasureAsciiTextWrapped(int font, const char* text, int wrapWidth, int* width, int* height, int* baseline,
                             int indent) {
   const AsciiFont* f = FontOf(font);

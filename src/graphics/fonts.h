@@ -61,6 +61,9 @@ int DrawAsciiTextWrapped(int x, int y, int font, int hue, const char* text, int 
 std::vector<std::string> WrapAsciiText(int font, const char* text, int wrapWidth, int indent);
 
 int MeasureAsciiText(int font, const char* text, int* width, int* height, int* baseline);
+// The reference row of a line of the font whose top is row 0 (the baseline of "Aq"): texts that
+// stand on one row, such as a list row's columns, are drawn at their top plus this.
+int AsciiFontBaseline(int font);
 int MeasureAsciiTextWrapped(int font, const char* text, int wrapWidth, int* width, int* height, int* baseline,
                             int indent);
 // Position of a character index in the wrapped layout (both 0 for an index on a dropped space).

@@ -48,13 +48,7 @@ int LineWidth(int, const std::u16string& text) {
   return w;
 }
 
-int AsciiBaseline(int font) {
-  int w = 0, h = 0, b = 0;
-  MeasureAsciiText(font, "Aq", &w, &h, &b);
-  return b;
-}
-
-int Baseline(int font, char) { return AsciiBaseline(font); }
+int Baseline(int font, char) { return AsciiFontBaseline(font); }
 
 int Baseline(int, char16_t) {
   int w = 0, h = 0, e = 0;
@@ -148,10 +142,10 @@ void DrawWrapped(const Canvas& c, int x, int y, int wrap, uint16_t colour, const
 
 // A centred text too wide for the box: the ASCII font's form, cut with dots.
 void DrawTooWide(const Canvas& c, int x, int top, uint16_t colour, int, const std::string& text) {
-  DrawAsciiTextEllipsis(x, top + AsciiBaseline(c.font), c.font, colour, text.c_str(), c.dest, c.pitch, c.box);
+  DrawAsciiTextEllipsis(x, top + AsciiFontBaseline(c.font), c.font, colour, text.c_str(), c.dest, c.pitch, c.box);
 }
 void DrawTooWide(const Canvas& c, int x, int top, uint16_t, int hueEntry, const std::u16string& text) {
-  DrawAsciiTextFromWide(x, top + AsciiBaseline(c.font), c.font, hueEntry, text.c_str(), c.dest, c.pitch, c.box);
+  DrawAsciiTextFromWide(x, top + AsciiFontBaseline(c.font), c.font, hueEntry, text.c_str(), c.dest, c.pitch, c.box);
 }
 
 bool IsAlphanumeric(int c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }

@@ -15,6 +15,7 @@
 #include "mahjong/mahjong_panel_gumps.h"
 #include "settings/client_core.h"
 #include "view/cursor.h"
+#include "view/targeting.h"
 #include "graphics/gump_art.h"
 #include "graphics/spans.h"
 #include "graphics/unicode_fonts.h"
@@ -563,12 +564,7 @@ void MahjongBoardGump::onMouseUp(int, int) {
   SetCapturedGump(nullptr);
 }
 
-void MahjongBoardGump::onMouseOver(int, int) {
-  if (g_targeting && !minimized)
-    SetCursorKind(19);
-  else
-    ResetCursor(0);
-}
+void MahjongBoardGump::onMouseOver(int, int) { ShowWindowHoverCursor(minimized); }
 
 void MahjongBoardGump::onRightMouseUp(int, int) {
   askLeave();

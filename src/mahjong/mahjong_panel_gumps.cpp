@@ -68,14 +68,6 @@ std::u16string Text(int number) {
   return text != nullptr ? std::u16string(text->c_str(), static_cast<size_t>(text->length())) : std::u16string();
 }
 
-// The board window's hover rule: the target cursor while targeting.
-void TargetCursorRule(const Gump& gump) {
-  if (g_targeting && !gump.minimized)
-    SetCursorKind(19);
-  else
-    ResetCursor(0);
-}
-
 }  // namespace
 
 void EndMahjongSeatPick() {
@@ -176,7 +168,7 @@ void MahjongControlPanelGump::onMouseUp(int, int) {
   SetCapturedGump(nullptr);
 }
 
-void MahjongControlPanelGump::onMouseOver(int, int) { TargetCursorRule(*this); }
+void MahjongControlPanelGump::onMouseOver(int, int) { ShowWindowHoverCursor(minimized); }
 
 void MahjongControlPanelGump::onRightMouseUp(int x_, int y_) {
   SetCapturedGump(nullptr);
@@ -349,7 +341,7 @@ void MahjongTextGump::onMouseUp(int, int) {
   SetCapturedGump(nullptr);
 }
 
-void MahjongTextGump::onMouseOver(int, int) { TargetCursorRule(*this); }
+void MahjongTextGump::onMouseOver(int, int) { ShowWindowHoverCursor(minimized); }
 
 void MahjongTextGump::onRightMouseUp(int x_, int y_) {
   SetCapturedGump(nullptr);

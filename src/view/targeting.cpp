@@ -16,3 +16,11 @@ void CancelTargeting() {
   if (g_multiPreview) g_multiPreview->cancel();
   ReleasePreviewObjects();
 }
+
+void ShowWindowHoverCursor(bool minimized) {
+  if (g_targeting && !minimized) {
+    SetCursorKind(19);
+  } else {
+    ResetCursor(0);
+  }
+}

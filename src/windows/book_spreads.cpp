@@ -46,12 +46,6 @@ int BookFontLineHeight(int font) {
   return std::max(h, 1);
 }
 
-int BookFontBaseline(int font) {
-  int w = 0, h = 0, b = 0;
-  MeasureAsciiText(font, "Aq", &w, &h, &b);
-  return b;
-}
-
 void SelectBookLayer(Gump& book) { book.currentLayer = book.minimized ? 1 : 0; }
 
 bool BookPictureHit(Gump& book, int x, int y) {

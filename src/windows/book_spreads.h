@@ -36,9 +36,8 @@ void DrawBookCorners(Bitmap16& pages, bool back, bool forward);
 // either end.
 bool TurnSpread(int& current, int by, int pageCount);
 
-// Line height (at least 1) and baseline of a font, measured on "Aq".
+// Line height of a font (at least 1), measured on "Aq".
 int BookFontLineHeight(int font);
-int BookFontBaseline(int font);
 
 // Selects the open picture or, while minimized, the minimized one; a point hits where it is not clear.
 void SelectBookLayer(Gump& book);

@@ -115,14 +115,14 @@ void CombatAbilityBookGump::redrawPages() {
   if (current <= kIndexPages) {
     const int first = (current - 1) / 2 * kRowsPerSpread;
     const Rect left{56, 5, 200, 200}, right{218, 5, 362, 200};
-    DrawAsciiText(100, 10 + BookFontBaseline(6), 6, 0, "INDEX", px, p.width, all);
-    DrawAsciiText(262, 10 + BookFontBaseline(6), 6, 0, "INDEX", px, p.width, all);
+    DrawAsciiText(100, 10 + AsciiFontBaseline(6), 6, 0, "INDEX", px, p.width, all);
+    DrawAsciiText(262, 10 + AsciiFontBaseline(6), 6, 0, "INDEX", px, p.width, all);
     for (int i = 0; i < kRowsPerSpread; ++i) {
       const int ability = first + 1 + i;
       if (ability > kAbilityCount) break;
       const bool onLeft = i < kLeftRows;
       const int row = onLeft ? i : i - kLeftRows;
-      DrawAsciiTextEllipsis(onLeft ? 56 : 218, 41 + row * lh + BookFontBaseline(9), 9, kHue, GetAbilityName(ability), px, p.width,
+      DrawAsciiTextEllipsis(onLeft ? 56 : 218, 41 + row * lh + AsciiFontBaseline(9), 9, kHue, GetAbilityName(ability), px, p.width,
                             onLeft ? left : right);
     }
     DrawGump(CopySpanTransparent, GetPrimaryAbilityIcon(), 218, 105, px, p.width, p.height);
@@ -144,7 +144,7 @@ void CombatAbilityBookGump::redrawPages() {
     const std::string name = TitleCase(weapons[i] == 0 ? std::string("bare hands") : std::string(GetItemTileData(weapons[i]).name, strnlen(GetItemTileData(weapons[i]).name, kTileNameSize)));
     const int x_ = i < 6 ? 56 : 218;
     const int y_ = i < 6 ? 85 + (i + 1) * (lh + 2) : 20 + (i - 5) * (lh + 2);
-    DrawAsciiText(x_, y_ + BookFontBaseline(9), 9, kHue, name.c_str(), px, p.width, all);
+    DrawAsciiText(x_, y_ + AsciiFontBaseline(9), 9, kHue, name.c_str(), px, p.width, all);
   }
 }
 

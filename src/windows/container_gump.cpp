@@ -22,6 +22,7 @@
 #include "settings/server_addresses.h"
 #include "settings/input_state.h"
 #include "settings/features.h"
+#include "view/targeting.h"
 #include "windows/context_menu.h"
 #include "windows/drag_gump.h"
 #include "windows/item_prop_gump.h"
@@ -392,7 +393,7 @@ void ContainerGump::onMouseDrag(int x_, int y_) {
 }
 
 void ContainerGump::onMouseOver(int x_, int y_) {
-  Gump::onMouseOver(x_, y_);
+  ShowWindowHoverCursor(minimized);
   if (minimized) return;
   WorldObject* under = itemAt(x_, y_);
   Item* now = under ? static_cast<Item*>(under) : nullptr;

@@ -35,6 +35,9 @@ constexpr int kBackground = 9274, kFrameBand = 9204, kFrameEdge = 9203;
 constexpr int kFoldedArt[4] = {227, 227, 225, 236};
 constexpr int kDragDistance = 4;
 const char16_t* const kModeNames[4] = {u"At Icon", u"Always Up", u"Follow Mouse", u"Single Click"};
+// The popup draws its own background: its texts need the whole of their controls, without the
+// controls' frame and scroll bar (a 24-pixel title control keeps no room for a line inside them).
+constexpr uint32_t kTextFlags = kHtmlReadOnly | kHtmlNoScrollBar | kHtmlNoFrame;
 
 uint32_t g_shownSerial = 0;
 uint32_t g_waitingSerial = 0;
@@ -75,7 +78,7 @@ void Tile(Bitmap16& b, int art, int left, int top, int right, int bottom) {
 }
 
 void MeasureHtmlText(const std::u16string& text, int& w, int& h) {
-  HtmlDocument doc(text, 0, 0x7FFF);
+  HtmlDocument doc(text, kTextFlags, 0x7FFF);
   MeasureHtml(&doc, 640, &w, &h);
 }
 
@@ -96,8 +99,8 @@ ItemPropGump::ItemPropGump(int x_, int y_) : Gump(x_, y_, 0, nullptr, 2, 270, 12
   m_typeName = "new item Prop gump";
   artId = kBackground;
   layers[0].bitmap = std::make_unique<Bitmap16>(uint16_t{270}, uint16_t{120});
-  titleControl = new HtmlTextControl(this, 0, 0, 0, 1);
-  bodyControl = new HtmlTextControl(this, 1, 0, 0, 1);
+  titleControl = new HtmlTextControl(this, 0, kTextFlags, 0, 1);
+  bodyControl = new HtmlTextControl(this, 1, kTextFlags, 0, 1);
   closeButton = new ButtonGump(width - 21, 2, 0, kPushButton, 0, [](Gump& p) { static_cast<ItemPropGump&>(p).fold(); },
                                2710, 2711, 0);
   AddGump(closeButton, this);

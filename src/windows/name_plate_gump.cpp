@@ -8,7 +8,7 @@
 #include "net/connection.h"
 #include "net/message_builders.h"
 #include "settings/client_core.h"
-#include "view/cursor.h"
+#include "view/targeting.h"
 #include "view/notoriety_hue.h"
 #include "windows/context_menu.h"
 #include "windows/object_actions.h"
@@ -174,13 +174,7 @@ void NamePlateGump::onRightMouseUp(int, int) {
   destroy();
 }
 
-void NamePlateGump::onMouseOver(int lx, int ly) {
-  if (g_targeting) {
-    SetCursorKind(19);
-    return;
-  }
-  Gump::onMouseOver(lx, ly);
-}
+void NamePlateGump::onMouseOver(int, int) { ShowWindowHoverCursor(); }
 
 void NamePlateGump::onMouseTick() {
   if (m_clickState != 1 || Now() - m_clickTime <= GetDoubleClickTime()) return;

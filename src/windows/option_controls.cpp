@@ -74,6 +74,9 @@ std::u16string Widen(const char* text) {
 
 int BarWidth() { return ArtWidth(kBarStart) + 3 * ArtWidth(kBarMiddle) + ArtWidth(kBarEnd); }
 
+// A choice's text: 6 pixels right of its radio button, and clear of the frame.
+int ChoiceX() { return OptionsTextLeft(kLeft + 6 + ArtWidth(kRadioOff)); }
+
 }  // namespace
 
 OptionControl::OptionControl(int tab_, std::u16string label_, std::u16string key_, OptionsGump* owner_)
@@ -86,9 +89,12 @@ int OptionControl::labelHeight(int wrapWidth) const {
   return h;
 }
 
+// A label moved clear of the frame keeps its right end.
 void OptionControl::drawLabel(Bitmap16& page, int x, int top, int wrapWidth, const Rect& clip) const {
   PageText text;
-  DrawUnicodeTextWrapped(page.pixels.data(), wrapWidth, page.width, label.c_str(), x, top, kOptionTextColour, clip, 0);
+  const int left = OptionsTextLeft(x);
+  DrawUnicodeTextWrapped(page.pixels.data(), wrapWidth - (left - x), page.width, label.c_str(), left, top,
+                         kOptionTextColour, clip, 0);
 }
 
 void OptionControl::changed() const {
@@ -283,7 +289,7 @@ void OptionUnifont::draw(Bitmap16& page, int top, const Rect& clip) {
     const int row = first + kRowPitch * font;
     PutArt(page, font == value ? kRadioOn : kRadioOff, kLeft, row);
     PageText text(font);
-    DrawText(page, u"This Font", 76 + ArtWidth(kRadioOff), row, clip);
+    DrawText(page, u"This Font", ChoiceX(), row, clip);
   }
 }
 
@@ -331,7 +337,7 @@ void OptionRadio::draw(Bitmap16& page, int top, const Rect& clip) {
     const int row = first + kRowPitch * i;
     PutArt(page, SameIgnoringCase(choices[static_cast<size_t>(i)], value) ? kRadioOn : kRadioOff, kLeft, row);
     PageText text;
-    DrawText(page, choices[static_cast<size_t>(i)], 76 + ArtWidth(kRadioOff), row, clip);
+    DrawText(page, choices[static_cast<size_t>(i)], ChoiceX(), row, clip);
   }
 }
 

@@ -42,6 +42,7 @@ constexpr int kTabArts[OptionsGump::kTabCount][2] = {{217, 218}, {219, 220}, {0,
                                                        {225, 226}, {227, 228}, {229, 230}, {231, 232}, {234, 235}};
 constexpr int kBackgroundArts[9] = {2600, 2601, 2602, 2603, 2604, 2605, 2606, 2607, 2608};
 constexpr int kTextFont = 0;
+constexpr int kBackgroundX = 50, kDescriptionX = 70;
 constexpr int kFieldHue = 902;
 constexpr int kFilterPage = OptionsGump::kFilterTab, kHiddenPage = 99;
 
@@ -201,6 +202,8 @@ class LabelGump : public Gump {
 };
 
 }  // namespace
+
+int OptionsTextLeft(int x) { return std::max(x, kBackgroundX + ArtWidth(kBackgroundArts[3])); }
 
 void BuildOptionControls(OptionsGump& gump, const StringFile& file) {
   gump.restartNotice = ToU16(file.getString(0));
@@ -443,9 +446,9 @@ void OptionsGump::redraw() {
   std::vector<uint16_t> frame(static_cast<size_t>(550) * 450, 0);
   DrawNinePieceFrame(frame.data(), 550, 450, 550, 450, kBackgroundArts);
   for (int row = 0; row < 450 && row < b->height; ++row) {
-    for (int column = 0; column < 550 && 50 + column < b->width; ++column) {
+    for (int column = 0; column < 550 && kBackgroundX + column < b->width; ++column) {
       const uint16_t p = frame[static_cast<size_t>(row) * 550 + static_cast<size_t>(column)];
-      if (p) b->pixels[static_cast<size_t>(row) * b->width + 50 + static_cast<size_t>(column)] = p;
+      if (p) b->pixels[static_cast<size_t>(row) * b->width + kBackgroundX + static_cast<size_t>(column)] = p;
     }
   }
   for (int tab = 0; tab < kTabCount; ++tab) {
@@ -459,8 +462,10 @@ void OptionsGump::redraw() {
     const std::u16string& name = tabNames[currentTab];
     const int nameWidth = MeasureUnicodeText(name.c_str());
     DrawUnicodeText(b->pixels.data(), b->width, name.c_str(), (width - nameWidth) / 2, 20, kOptionTextColour, clip);
-    DrawUnicodeTextWrapped(b->pixels.data(), width - 150, b->width, tabDescriptions[currentTab].c_str(), 70, 50,
-                           kOptionTextColour, clip, 0);
+    // A description moved clear of the frame keeps its right end.
+    const int left = OptionsTextLeft(kDescriptionX);
+    DrawUnicodeTextWrapped(b->pixels.data(), width - 150 - (left - kDescriptionX), b->width,
+                           tabDescriptions[currentTab].c_str(), left, 50, kOptionTextColour, clip, 0);
   }
   findShownRow([&](OptionControl& control, int rowTop) {
     control.draw(*b, rowTop, clip);

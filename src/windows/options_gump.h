@@ -112,6 +112,9 @@ class OptionsGump : public Gump {
 // The open options window, or null.
 extern LiveRef<OptionsGump> g_optionsGump;
 
+// Where a text of the page that the layout starts at x starts: there, or just clear of the
+// background's left column where that column reaches further (the data set's is 44 pixels wide).
+int OptionsTextLeft(int x);
 // Reads the controls, tab names and descriptions and the restart notice from the string file.
 void BuildOptionControls(OptionsGump& gump, const StringFile& file);
 // Creates the options window from the "options" file of the current language; the caller links it.

@@ -26,6 +26,7 @@
 #include "settings/features.h"
 #include "settings/server_addresses.h"
 #include "text/bark_gump.h"
+#include "view/targeting.h"
 #include "windows/desktop.h"
 #include "windows/item_prop_gump.h"
 #include "windows/menu_bar.h"
@@ -537,7 +538,7 @@ void PaperdollGump::onMouseTick() {
 }
 
 void PaperdollGump::onMouseOver(int x_, int y_) {
-  Gump::onMouseOver(x_, y_);
+  ShowWindowHoverCursor();
   Mobile* m = mobile();
   const int layer = layerAt(x_, y_, isOwn);
   if (m && layer >= 0 && KZ_IS_VALID(m->layers[layer])) {

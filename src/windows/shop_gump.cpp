@@ -40,6 +40,7 @@ constexpr int kMinRowHeight = 44;
 constexpr int kSeparatorHeight = 18;
 constexpr int kBillRowHeight = 35;
 constexpr int kNameColour = 13540;
+constexpr int kNameWidth = 110;
 constexpr int kSelectedNameColour = 0x4800;
 constexpr int kQuantityFont = 9;
 constexpr int kDragDistance = 4;
@@ -169,10 +170,11 @@ void ShowName(HtmlTextControl* control, int x, int y, int w, int h, const std::u
   control->setBounds(x, y, w, std::max(h, 1));
 }
 
+// The name line's height as its control lays the text out: a row is as high as its whole name.
 int RowTextHeight(const std::u16string& text) {
-  int w = 0, h = 0, base = 0;
-  const std::string ascii = Narrow(text);
-  MeasureAsciiTextWrapped(kQuantityFont, ascii.c_str(), 100, &w, &h, &base, 0);
+  HtmlDocument document(text, kNameFlags, kNameColour);
+  int w = 0, h = 0;
+  MeasureHtml(&document, kNameWidth, &w, &h);
   return h;
 }
 
@@ -364,7 +366,7 @@ void ShopGump::rebuildList() {
     const int h = std::max({kMinRowHeight, artHeight, textHeight});
     if (used < 10) {
       const int nameTop = top + 2;
-      ShowName(m_names[used++], kShopList.left + 62, nameTop, 110,
+      ShowName(m_names[used++], kShopList.left + 62, nameTop, kNameWidth,
                std::min(std::max(textHeight, 18), kShopList.bottom - nameTop), text,
                isSelected ? kSelectedNameColour : kNameColour);
     }

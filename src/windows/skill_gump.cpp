@@ -259,7 +259,10 @@ void SkillGump::redraw() {
         DrawGump(CopySpanTransparent, m_expanded[line.group] ? kExpandedArt : kCollapsedArt, left, top, d, b->width,
                  b->height);
       }
-      if (!renaming) DrawAsciiTextEllipsis(left + 16, top, kHeaderFont, 0, name, d, b->width, Rect{0, 0, right - 14, b->height});
+      if (!renaming) {
+        DrawAsciiTextEllipsis(left + 16, top + AsciiFontBaseline(kHeaderFont), kHeaderFont, 0, name, d, b->width,
+                              Rect{0, 0, right - 14, b->height});
+      }
       const int ruleWidth = std::max(ArtWidth(kHeaderRuleArt), 1);
       for (int rx = left + 16 + nameWidth + 4; rx + ruleWidth <= right - 12; rx += ruleWidth) {
         DrawGump(CopySpanTransparent, kHeaderRuleArt, rx, top + 6, d, b->width, b->height);
@@ -271,9 +274,11 @@ void SkillGump::redraw() {
         FillRect(*b, left + 22, top, end, top + kLineHeight, HighlightColour());
       }
       const SkillEntry& e = g_skillTable.skills[line.skill];
-      DrawAsciiTextEllipsis(left + 22, top, kSkillFont, kSkillHue, e.name, d, b->width, Rect{0, 0, width - 90, b->height});
+      // The name and the value stand on the row's top, beside its buttons.
+      const int baseline = top + AsciiFontBaseline(kSkillFont);
+      DrawAsciiTextEllipsis(left + 22, baseline, kSkillFont, kSkillHue, e.name, d, b->width, Rect{0, 0, width - 90, b->height});
       const std::string number = Tenths(shownValue(line.skill));
-      DrawAsciiText(width - 74 - TextWidth(kSkillFont, number), top, kSkillFont, kSkillHue, number.c_str(), d,
+      DrawAsciiText(width - 74 - TextWidth(kSkillFont, number), baseline, kSkillFont, kSkillHue, number.c_str(), d,
                     b->width, clip);
       if (!ghost[static_cast<size_t>(i)]) {
         shownSkills.push_back(line.skill);

@@ -181,17 +181,17 @@ void SpellbookGump::drawIndexPage(int circle, bool right) {
   Bitmap16& p = *layers[0].bitmap;
   const Rect page = right ? Rect{223, 10, 353, 195} : Rect{56, 10, 196, 195};
   const int type = getSchool();
-  DrawAsciiText(right ? 267 : 100, 10 + BookFontBaseline(6), 6, 0, "INDEX", p.pixels.data(), p.width, page);
+  DrawAsciiText(right ? 267 : 100, 10 + AsciiFontBaseline(6), 6, 0, "INDEX", p.pixels.data(), p.width, page);
   if (type == 1) {
     const char* title = circle >= 1 && circle <= 8 ? kCircles[circle - 1] : "Bad Circle";
-    DrawAsciiText(page.left, 30 + BookFontBaseline(6), 6, 0, title, p.pixels.data(), p.width, page);
+    DrawAsciiText(page.left, 30 + AsciiFontBaseline(6), 6, 0, title, p.pixels.data(), p.width, page);
   }
   const int lh = BookFontLineHeight(9);
   for (int row = 0;; ++row) {
     const int id = spellOfCircle(circle, row);
     if (id < 0) break;
     const int y = 46 + row * lh;
-    DrawAsciiTextEllipsis(page.left, y + BookFontBaseline(9), 9, kIndexHue, GetSpellName(static_cast<uint32_t>(id)),
+    DrawAsciiTextEllipsis(page.left, y + AsciiFontBaseline(9), 9, kIndexHue, GetSpellName(static_cast<uint32_t>(id)),
                           p.pixels.data(), p.width, page);
     if (static_cast<uint32_t>(id) == g_lastCastSpell) {
       DrawGump(CopySpanTransparent, right ? 2222 : 2221, right ? 203 : 184, right ? 3 : 2, p.pixels.data(), p.width, p.height);
@@ -199,9 +199,9 @@ void SpellbookGump::drawIndexPage(int circle, bool right) {
     }
   }
   if (type == 3) {
-    DrawAsciiText(page.left, 170 + BookFontBaseline(6), 6, 0, "Tithing Points", p.pixels.data(), p.width, page);
+    DrawAsciiText(page.left, 170 + AsciiFontBaseline(6), 6, 0, "Tithing Points", p.pixels.data(), p.width, page);
     const std::string available = "Available: " + std::to_string(g_player != nullptr ? g_player->tithingPoints : 0);
-    DrawAsciiText(page.left, 170 + BookFontLineHeight(6) + BookFontBaseline(6), 6, 0, available.c_str(), p.pixels.data(), p.width, page);
+    DrawAsciiText(page.left, 170 + BookFontLineHeight(6) + AsciiFontBaseline(6), 6, 0, available.c_str(), p.pixels.data(), p.width, page);
   }
 }
 
@@ -223,7 +223,7 @@ void SpellbookGump::drawSpellPage(int id, bool right) {
                        page, 0, 0, 0);
   if (type == 1) {
     const char* title = circle >= 1 && circle <= 8 ? kCircles[circle - 1] : "Bad Circle";
-    DrawAsciiText(page.left + 50, 10 + BookFontBaseline(6), 6, 0, title, p.pixels.data(), p.width, page);
+    DrawAsciiText(page.left + 50, 10 + AsciiFontBaseline(6), 6, 0, title, p.pixels.data(), p.width, page);
   }
   DrawAsciiTextWrapped(iw + 62 + dx, 38 + (type == 1 ? 20 : 0), type == 1 ? 8 : 6, kIndexHue, GetSpellPowerWords(spell),
                        133 - iw, p.pixels.data(), p.width, page, 0, 0, 0);
@@ -237,13 +237,13 @@ void SpellbookGump::drawSpellPage(int id, bool right) {
   char line[64];
   if (type == 3) {
     std::snprintf(line, sizeof line, "Tithing Cost:  %d", GetSpellTithingCost(spell));
-    DrawAsciiText(56 + dx, 164 + BookFontBaseline(6), 6, 0, line, p.pixels.data(), p.width, all);
+    DrawAsciiText(56 + dx, 164 + AsciiFontBaseline(6), 6, 0, line, p.pixels.data(), p.width, all);
   }
   if (type != 3 && type != 5 && type != 6 && type != 7) {
     for (int x = 56; x <= 185; x += std::max(GumpArtWidth(2101), 1)) {
       DrawGump(CopySpanTransparent, 2101, x + dx, ih + 44, p.pixels.data(), p.width, p.height);
     }
-    DrawAsciiText(56 + dx, ih + 48 + BookFontBaseline(6), 6, 0, "Reagents:", p.pixels.data(), p.width, all);
+    DrawAsciiText(56 + dx, ih + 48 + AsciiFontBaseline(6), 6, 0, "Reagents:", p.pixels.data(), p.width, all);
     std::string reagents = GetSpellReagents(spell);
     int y = ih + 64;
     for (size_t start = 0; start <= reagents.size();) {
@@ -252,7 +252,7 @@ void SpellbookGump::drawSpellPage(int id, bool right) {
       std::string name = reagents.substr(start, end - start);
       if (!name.empty() && name[0] == ' ') name.erase(0, 1);
       if (!name.empty()) {
-        DrawAsciiText(56 + dx, y + BookFontBaseline(9), 9, kIndexHue, name.c_str(), p.pixels.data(), p.width, all);
+        DrawAsciiText(56 + dx, y + AsciiFontBaseline(9), 9, kIndexHue, name.c_str(), p.pixels.data(), p.width, all);
         y += 14;
       }
       start = end + 1;
@@ -260,9 +260,9 @@ void SpellbookGump::drawSpellPage(int id, bool right) {
   }
   if (type != 1) {
     std::snprintf(line, sizeof line, "Mana Cost:  %d", GetSpellManaCost(spell));
-    DrawAsciiText(56 + dx, 178 + BookFontBaseline(6), 6, 0, line, p.pixels.data(), p.width, all);
+    DrawAsciiText(56 + dx, 178 + AsciiFontBaseline(6), 6, 0, line, p.pixels.data(), p.width, all);
     std::snprintf(line, sizeof line, "Min. Skill:  %d", GetSpellMinSkill(spell));
-    DrawAsciiText(56 + dx, 192 + BookFontBaseline(6), 6, 0, line, p.pixels.data(), p.width, all);
+    DrawAsciiText(56 + dx, 192 + AsciiFontBaseline(6), 6, 0, line, p.pixels.data(), p.width, all);
   }
 }
 

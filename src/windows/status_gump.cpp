@@ -746,8 +746,8 @@ void StatusGump::onMouseTick() {
   }
 }
 
-void StatusGump::onMouseOver(int lx, int ly) {
-  Gump::onMouseOver(lx, ly);
+void StatusGump::onMouseOver(int, int) {
+  ShowWindowHoverCursor();
   if (Mobile* shown = mobile(); shown != nullptr) {
     g_playerStatusHighlightGump = this;
     g_playerStatusHighlightSerial = serial;

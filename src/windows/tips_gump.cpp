@@ -139,12 +139,10 @@ void TipsGump::redraw() {
   DrawGump(CopySpanTransparent, kDividerArt, 31, height - m_bottomHeight - 48, d, b->width, b->height);
   const Rect clip{textLeft(), textTop(), m_textRight, m_textBottom};
   int y = textTop();
+  // Each row of a wrapped line stands with its top on its 14-pixel step; rows past the bottom are clipped.
   for (size_t i = static_cast<size_t>(m_first); i < m_lines.size() && y <= m_textBottom; ++i) {
-    for (const std::string& row : WrapAsciiText(kFont, m_lines[i].c_str(), m_textRight - textLeft(), 0)) {
-      if (y > m_textBottom) break;
-      DrawAsciiText(textLeft(), y, kFont, 0, row.c_str(), d, b->width, clip);
-      y += kLineHeight;
-    }
+    y += DrawAsciiTextWrapped(textLeft(), y, kFont, 0, m_lines[i].c_str(), m_textRight - textLeft(), d, b->width, clip, 0,
+                              kLineHeight, 0);
   }
 }
 

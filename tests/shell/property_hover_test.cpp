@@ -3,14 +3,16 @@
 // server for the object shown, the mode changed by the settings, and "Single Click" asking for a
 // ground object's list only when it is clicked. Seen as the popup's pixels and the requests sent.
 #include "base/strings.h"
-#include "datagen/fonts.h"
-#include "graphics/unicode_fonts.h"
+#include "datagen/cliloc.h"
+#include "gump/html_document.h"
+#include "l10n/cliloc.h"
 #include "settings/config_file.h"
 #include "settings/config_keys.h"
 #include "settings/features.h"
 #include "net/connection.h"
 #include "settings/options.h"
 #include "shell/world_pointer_fixture.h"
+#include "support/screen_text.h"
 #include "support/world_extras.h"
 #include "windows/item_prop_gump.h"
 #include "world/property_lists.h"
@@ -18,9 +20,13 @@
 namespace pointer_test {
 namespace {
 
+using testsupport::MobileFields;
+using testsupport::MobileUpdateMessage;
 using testsupport::PropertyLine;
 using testsupport::PropertyListMessage;
 using testsupport::PropertyRevisionMessage;
+using testsupport::HtmlTextPicture;
+using testsupport::PresentedScreen;
 
 constexpr uint32_t kRevision = 7;
 
@@ -28,10 +34,8 @@ class PropertyHoverTest : public WorldPointerTest {
  protected:
   void SetUp() override {
     WorldPointerTest::SetUp();
-    for (int font = 0; font < 3; ++font) {
-      m_fonts[font] = datagen::EncodeUnicodeFont(datagen::SampleUnicodeGlyphs(font));
-      UseUnicodeFontBytes(font, m_fonts[font].data(), m_fonts[font].size());
-    }
+    m_fonts.reset();  // the loops below set the fixture up again without tearing it down
+    m_fonts = std::make_unique<testsupport::SampleUnicodeFonts>();
     SetCharacterListFlags(0x20);
     ResetPropertyLists();
     g_loginConfirmed = true;
@@ -47,7 +51,8 @@ class PropertyHoverTest : public WorldPointerTest {
     setMode("Follow Mouse");
     g_optItemPropsIcon = 1;
     g_batchPropertyRequests = false;
-    FreeUnicodeFonts();
+    DestroyMegaCliloc();
+    m_fonts.reset();
     WorldPointerTest::TearDown();
   }
   // The options take a mode as the macros and the stored settings give it.
@@ -67,7 +72,7 @@ class PropertyHoverTest : public WorldPointerTest {
     return rows;
   }
 
-  std::vector<uint8_t> m_fonts[3];
+  std::unique_ptr<testsupport::SampleUnicodeFonts> m_fonts;
 };
 
 TEST_F(PropertyHoverTest, RestingOnAnObjectShowsItsPopupBesideThePointerAndLeavingHidesIt) {
@@ -148,6 +153,71 @@ TEST_F(PropertyHoverTest, SingleClickAsksForAGroundObjectsListWhenClickedAndThen
   click(kPileX, kPileY);
   tick(kDoubleClickMs + 1);
   EXPECT_GT(inkOnScreen(), 0) << "the second click shows it";
+}
+
+// The popup as the player reads it, whether the pointer rests on the object or clicks it: the
+// title, the list's first line, in the colour of the object's notoriety (an item's is yellow), and
+// the lines of the body below it in white, the last one whole.
+TEST_F(PropertyHoverTest, ThePopupShowsItsTitleInTheObjectsColourAndItsBodyWhole) {
+  struct Case {
+    const char* name;
+    const char* mode;
+    uint32_t serial;
+    int notoriety;  // -1: an item
+    uint16_t colour;
+  };
+  const Case cases[] = {
+      {"an item the pointer rests on", "Follow Mouse", kPile, -1, 0x7FE0},
+      {"an item clicked", "Single Click", kPile, -1, 0x7FE0},
+      {"an innocent the pointer rests on", "Follow Mouse", kMobile, 1, 0x03FF},
+      {"a murderer clicked", "Single Click", kMobile, 6, 0x5C00},
+      {"an enemy the pointer rests on", "Follow Mouse", kMobile, 5, 0x7DE0},
+      {"a grey clicked", "Single Click", kMobile, 3, 0x5AD6},
+      {"a mobile of no notoriety clicked", "Single Click", kMobile, 0, 0x7FE0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    PresentedScreen screen;
+    CreateMegaCliloc();
+    const Bytes texts = datagen::ClilocBytes({{1042971, "~1_NOTHING~"},
+                                              {1060658, "~1_val~: ~2_val~"},
+                                              {1038021, "blessed"},
+                                              {1050043, "crafted by ~1_NAME~"}});
+    GetMegaCliloc()->loadBytes(texts.data(), texts.size());
+    setMode(c.mode);
+    if (c.notoriety >= 0) {
+      handle(MobileUpdateMessage(
+          MobileFields{kMobile, 0x190, uint16_t(worldtest::kPlayerX + 3), uint16_t(worldtest::kPlayerY - 3), 0, 0, 0, 0,
+                       uint8_t(c.notoriety)}));
+    }
+    handle(PropertyListMessage(c.serial, kRevision,
+                               {{1042971, u"black pearl"}, {1060658, u"weight\t5"}, {1038021, u""},
+                                {1050043, u"someone"}}));
+    const int x = c.notoriety >= 0 ? mobileX : kPileX, y = c.notoriety >= 0 ? mobileY : kPileY;
+    if (std::string(c.mode) == "Single Click") {
+      click(x, y);
+      tick(kDoubleClickMs + 1);
+    } else {
+      pointAt(x, y);
+      tick(33);
+      tick(401);
+    }
+    ASSERT_NE(ShownItemPropertiesSerial(), 0u);
+    const ItemPropGump* popup = g_itemPropGump;
+    screen.take();
+    const int left = popup->x + 4, right = popup->x + popup->width - 4, textWidth = right - left;
+    EXPECT_TRUE(screen.showsWhole(HtmlTextPicture(u"Black Pearl", textWidth, c.colour),
+                                  Rect{left, popup->y + 4, right, popup->y + 28}))
+        << "the title";
+    // Below the title band the body repeats the name, then the three other lines.
+    const int lastLine = popup->y + 20 + 3 * kHtmlLineHeight;
+    EXPECT_TRUE(screen.showsWhole(HtmlTextPicture(u"Crafted By Someone", textWidth, 0x7FFF),
+                                  Rect{left, lastLine, right, lastLine + kHtmlLineHeight}))
+        << "the body's last line";
+    TearDown();
+  }
+  SetUp();
 }
 
 }  // namespace

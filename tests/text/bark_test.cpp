@@ -18,6 +18,7 @@
 #include "text/outline_glyphs.h"
 #include "text/text_fixture.h"
 #include "view/view_fixture.h"
+#include "support/screen_text.h"
 
 namespace texttest {
 namespace {
@@ -80,6 +81,28 @@ TEST_F(BarkTest, SystemTextsStandAtTheLeftOfTheGameAreaAboveItsBottom) {
     EXPECT_EQ(newestLine(), "Welcome");
     t->destroy();
   }
+}
+
+// A system line starts at the game area's left edge with its first letter whole, in an ASCII font
+// as in a Unicode one, wherever the game area stands in the window.
+TEST_F(BarkTest, ASystemLineIsReadFromItsFirstLetter) {
+  testsupport::PresentedScreen screen;
+  viewtest::ResetView({640, 480}, {800, 600});
+  for (Point area : {Point{0, 0}, Point{160, 120}}) {
+    g_gameAreaPosition = area;
+    for (bool unicode : {false, true}) {
+      SCOPED_TRACE(unicode ? "Unicode" : "ASCII");
+      BarkGump* t = unicode ? UnicodeBarkGump::create(nullptr, u"Wyvern", 0, 3, nullptr)
+                            : BarkGump::create(nullptr, "Wyvern", 0, 3, 0, 0);
+      screen.take();
+      const testsupport::TextPicture line = unicode ? testsupport::UnicodeTextPicture(0, u"Wyvern", 0x7FFF)
+                                                    : testsupport::AsciiTextPicture(3, 0, "Wyvern");
+      EXPECT_TRUE(screen.showsWhole(line, Rect{area.x, area.y, area.x + 320, area.y + 480})) << area.x;
+      t->destroy();
+      FreeDeadGumps();
+    }
+  }
+  g_gameAreaPosition = {0, 0};
 }
 
 TEST_F(BarkTest, ALongSystemTextWrapsAt320Pixels) {

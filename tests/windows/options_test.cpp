@@ -22,6 +22,8 @@
 #include "windows/skills.h"
 #include "windows/macro_editor.h"
 #include "windows/options_fixture.h"
+#include "support/screen_text.h"
+#include "view/view_fixture.h"
 
 namespace optionstest {
 namespace {
@@ -220,6 +222,27 @@ TEST_F(OptionsTest, ARadioWithoutChoicesKeepsItsValueAndIgnoresClicks) {
   EXPECT_EQ(radio->value, u"Follow Mouse");
   Click(gump, kOk, 410);  // OK
   EXPECT_STREQ(g_optItemPropsMode, "Follow Mouse");
+}
+
+// The page's texts (the tab's description, the rows' labels and the choices beside their buttons)
+// stand clear of the background's left column, as narrow as the layout takes it or wider; the
+// buttons keep their places.
+TEST_F(OptionsTest, ThePagesTextsStandClearOfTheFrame) {
+  viewtest::ResetView();
+  testsupport::PresentedScreen screen;
+  for (int column : {20, 44}) {
+    SCOPED_TRACE(column);
+    std::map<int, testsupport::GumpRect> arts = OptionArts();
+    for (int art : {2600, 2603, 2606}) arts[art].width = column;
+    testsupport::GumpRectArt frame(arts);
+    OptionsGump* gump = open();
+    screen.take();
+    const int frameLeft = gump->x + 50, frameRight = frameLeft + column, top = gump->y + 44, bottom = gump->y + 400;
+    EXPECT_EQ(screen.count(Rect{frameLeft, top, frameRight, bottom}, kOptionTextColour), 0) << "no text under the frame";
+    EXPECT_GT(screen.count(Rect{frameRight, top, gump->x + 600 - column, bottom}, kOptionTextColour), 0);
+    gump->destroy();
+    FreeDeadGumps();
+  }
 }
 
 TEST_F(OptionsTest, DraggingAcrossARadioChangesItRowByRow) {

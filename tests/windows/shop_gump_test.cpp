@@ -10,6 +10,7 @@
 #include "datagen/scene_graphics.h"
 #include "graphics/system_text.h"
 #include "gump/gump_manager.h"
+#include "gump/html_document.h"
 #include "l10n/cliloc.h"
 #include "settings/client_core.h"
 #include "settings/input_state.h"
@@ -21,6 +22,9 @@
 #include "world/world_fixture.h"
 #include "support/held_keys.h"
 #include "support/loopback_server.h"
+#include "support/screen_text.h"
+#include "support/world_extras.h"
+#include "view/view_fixture.h"
 
 namespace {
 
@@ -367,6 +371,26 @@ TEST_F(ShopTest, RowTextsFollowTheirSource) {
       {0, "apple", 4000000000u, false, u"apple at 4000000000gp"},
   };
   for (const Case& c : cases) EXPECT_EQ(ShopRowText(c.serial, c.description, c.price, c.billSellLine), c.text) << c.description;
+  DestroyMegaCliloc();
+}
+
+// A ware's row as the player reads it: the name and " at PRICE gp" word-wrapped in the name line, in
+// the selected row's colour, every line whole.
+TEST_F(ShopTest, ARowShowsTheWaresNameAndPriceWhole) {
+  viewtest::ResetView();
+  testsupport::SampleUnicodeFonts fonts;
+  testsupport::PresentedScreen screen;
+  CreateMegaCliloc();
+  const Bytes cliloc = datagen::ClilocBytes({{1042971, "~1_NOTHING~"}});
+  GetMegaCliloc()->loadBytes(cliloc.data(), cliloc.size());
+  handle(testsupport::PropertyListMessage(kApple, 1, {{1042971, u"black pearl : 50"}}));
+  ShopGump* s = openShop(5);
+  ASSERT_NE(s, nullptr);
+  screen.take();
+  // The name line of the first row: 62 pixels into the list, 10 below its top, 110 wide.
+  const testsupport::TextPicture name = testsupport::HtmlTextPicture(u"Black Pearl : 50 at 5 gp", 110, 0x4800);
+  EXPECT_GT(name.height, kHtmlLineHeight) << "the name and its price take two lines";
+  EXPECT_TRUE(screen.showsWhole(name, Rect{s->x + 92, s->y + 68, s->x + 202, s->y + 236}));
   DestroyMegaCliloc();
 }
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "datagen/control_arts.h"
+#include "datagen/hues.h"
+#include "graphics/hues.h"
 #include "graphics/back_buffer.h"
 #include "gump/gump_layer.h"
 #include "gump/input_control.h"
@@ -12,6 +14,7 @@
 #include "gump/message_box.h"
 #include "settings/features.h"
 #include "settings/server_addresses.h"
+#include "support/screen_text.h"
 #include "windows/desktop.h"
 #include "windows/icon_gumps.h"
 #include "windows/skill_fixture.h"
@@ -324,6 +327,37 @@ TEST_F(SkillGumpTest, TheLockShowsItsStateOnScreen) {
   release(lock, 2, 2);
   EXPECT_EQ(shown(), datagen::ControlArtColour(2438) & 0x7FFF);  // down
   SetPresenter(nullptr);
+}
+
+// The rows as the player reads them: the group's name, and each skill's name and value beside its
+// buttons, whole inside their 17-pixel rows.
+TEST_F(SkillGumpTest, EachRowsTextStandsWholeInItsRow) {
+  testsupport::PresentedScreen screen;
+  LoadHuesFrom(datagen::EncodeHues(std::vector<datagen::HueRecord>(3000, datagen::RampHue(0x7C00, "red"))));
+  g_skillTable.skills[0].value = 555;
+  SkillGump* g = open();
+  expand(g, 0);
+  screen.take();
+  struct Case {
+    const char* what;
+    int line;
+    testsupport::TextPicture text;
+    int left, right;  // of the area, in the window
+  };
+  const Case cases[] = {
+      {"the group", 0, testsupport::AsciiTextPicture(6, 0, g_skillGroups.names[0]), g->listLeft() + 16,
+       g->listRight() - 14},
+      {"the first skill's name", 1, testsupport::AsciiTextPicture(9, 648, g_skillTable.skills[0].name),
+       g->listLeft() + 22, g->width - 90},
+      {"its value", 1, testsupport::AsciiTextPicture(9, 648, "55.5"), g->width - 120, g->width - 74},
+      {"the second skill's name", 2, testsupport::AsciiTextPicture(9, 648, g_skillTable.skills[1].name),
+       g->listLeft() + 22, g->width - 90},
+  };
+  for (const Case& c : cases) {
+    const int top = g->y + g->lineTop(c.line);
+    EXPECT_TRUE(screen.showsWhole(c.text, Rect{g->x + c.left, top, g->x + c.right, top + 17})) << c.what;
+  }
+  LoadHuesFrom({});
 }
 
 TEST_F(SkillGumpTest, TheLayoutsRecordPlacesTheWindowTheServerOpens) {

@@ -9,6 +9,7 @@
 #include "settings/config_file.h"
 #include "settings/config_keys.h"
 #include "settings/options.h"
+#include "support/screen_text.h"
 #include "view/view_fixture.h"
 #include "windows/desktop.h"
 #include "windows/skill_fixture.h"
@@ -234,6 +235,23 @@ TEST_F(TipsTest, TheLinesAreDrawnFromTheFirstShownOne) {
   tip->scrollLines(1);
   EXPECT_GT(InkInRow(tip, 0), 0);
   EXPECT_EQ(InkInRow(tip, 1), 0);
+}
+
+// The tip as the player reads it: each line whole in its own 14-pixel row from the text area's top
+// (left 38, top 68).
+TEST_F(TipsTest, TheTipsRowsAreDrawnWhole) {
+  testsupport::PresentedScreen screen;
+  const std::string rows[] = {"Walk softly.", "Your pack holds what you carry.", "Bye."};
+  handle(Tip(0, 1, rows[0] + "\r" + rows[1] + "\r" + rows[2]));
+  TipsGump* tip = tips();
+  ASSERT_NE(tip, nullptr);
+  screen.take();
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(rows[i]);
+    const int top = tip->y + 68 + 14 * i;
+    EXPECT_TRUE(screen.showsWhole(testsupport::AsciiTextPicture(6, 0, rows[i]),
+                                  Rect{tip->x + 38, top, tip->x + tip->width - 49, top + 14}));
+  }
 }
 
 TEST_F(TipsTest, TheTipsWindowGrowsDownwardByItsGrip) {

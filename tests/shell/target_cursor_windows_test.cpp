@@ -1,0 +1,97 @@
+// The cursor over the windows whose clicks answer a target: a container, a paperdoll and a status
+// bar show the pointer until the server raises a target cursor, and the target cursor from the next
+// mouse-over tick on, as they do over the world.
+#include <functional>
+
+#include "gump/gump_manager.h"
+#include "settings/client_core.h"
+#include "shell/world_pointer_fixture.h"
+#include "support/world_messages.h"
+#include "view/cursor.h"
+#include "windows/paperdoll_gump.h"
+
+namespace pointer_test {
+namespace {
+
+constexpr int kTargetCursor = 19;
+constexpr uint32_t kChest = 0x40000710;
+
+// The server asks for an object: cursor id 0x1234, neutral.
+Bytes TargetRequest() {
+  Bytes m{0x6C, 0, 0, 0, 0x12, 0x34, 0};
+  m.resize(19, 0);
+  return m;
+}
+
+class TargetCursorWindowsTest : public WorldPointerTest {
+ protected:
+  void SetUp() override {
+    WorldPointerTest::SetUp();
+    g_inWorld = true;  // outside the world every cursor is the pointer
+  }
+  void TearDown() override {
+    g_targeting = false;
+    g_inWorld = false;
+    WorldPointerTest::TearDown();
+  }
+  // A point where the window itself, not one of its buttons, is under the pointer.
+  static bool pointOnWindow(Gump* window, int& x, int& y) {
+    for (y = window->y; y < window->y + window->height; ++y)
+      for (x = window->x; x < window->x + window->width; ++x)
+        if (GumpUnderPoint(x, y, nullptr, true) == window) return true;
+    return false;
+  }
+  Gump* openContainer() {
+    groundItem(kChest, G::kContainer);
+    Bytes open = SerialMessage(0x24, kChest);
+    open.insert(open.end(), {0, 60});
+    handle(open);
+    return FindGumpForObject(FindObjectBySerial(kChest), false, false, g_gumpListHead, false);
+  }
+  Gump* openPaperdoll() {
+    Bytes open(66, 0);
+    const Bytes serial = SerialMessage(0x88, kMobile);
+    std::copy(serial.begin(), serial.end(), open.begin());
+    handle(open);
+    return FindPaperdollOf(kMobile);
+  }
+  // The player pulls the character's status bar out of the world.
+  Gump* pullStatusBar() {
+    button(Msg::LButtonDown, mobileX, mobileY);
+    pointAt(mobileX + 60, mobileY + 60);
+    tick(33);
+    button(Msg::LButtonUp, mobileX + 60, mobileY + 60);
+    return FindGumpForObject(FindObjectBySerial(kMobile), false, false, g_gumpListHead, true);
+  }
+};
+
+TEST_F(TargetCursorWindowsTest, OverAWindowWhoseClicksAnswerTheTargetTheCursorIsTheTargetCursor) {
+  struct Case {
+    const char* window;
+    std::function<Gump*()> open;
+  };
+  const Case cases[] = {
+      {"a container", [this] { return openContainer(); }},
+      {"a paperdoll", [this] { return openPaperdoll(); }},
+      {"a status bar", [this] { return pullStatusBar(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    SetUp();
+    Gump* window = c.open();
+    ASSERT_NE(window, nullptr);
+    int x = 0, y = 0;
+    ASSERT_TRUE(pointOnWindow(window, x, y));
+    pointAt(x, y);
+    tick(33);
+    EXPECT_EQ(GetCursorKind(), kPointerCursorKind);
+    handle(TargetRequest());
+    tick(33);
+    EXPECT_EQ(GetCursorKind(), kTargetCursor);
+    TearDown();
+  }
+  SetUp();
+}
+
+}  // namespace
+}  // namespace pointer_test
