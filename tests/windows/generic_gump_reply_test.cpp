@@ -195,6 +195,28 @@ TEST_F(GenericReplyTest, TypingIntoAnEntry) {
   EXPECT_EQ(sent[0], expected);
 }
 
+// Entries stacked under the pointer: the press reaches each in turn (each cut to its limit as its
+// editing starts, the last one keeping the keys) and the window is laid out once for the press and
+// once for the key, not once per entry reached.
+TEST_F(GenericReplyTest, AClickOnStackedEntriesPressesEachAndLaysOutOnce) {
+  GenericGump* gump = open("{textentrylimited 0 0 200 20 0 1 0 3}{textentrylimited 0 0 200 20 0 2 1 2}"
+                           "{textentry 0 0 200 20 0 3 2}{button 300 0 100 101 1 0 9}",
+                           {u"Hello", u"World", u"Stacked"});
+  const uint32_t laidOut = gump->layoutCount();
+  press(60, 50);
+  EXPECT_EQ(gump->layoutCount(), laidOut + 1);
+  release(60, 50);
+  EXPECT_EQ(gump->layoutCount(), laidOut + 1);
+  type('x');
+  EXPECT_EQ(gump->layoutCount(), laidOut + 2);
+  click(355, 45);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], Reply({0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 3,                       // button 9, no switches, 3 entries
+                            0, 1, 0, 3, 0, 'H', 0, 'e', 0, 'l',                       // cut to 3
+                            0, 2, 0, 2, 0, 'W', 0, 'o',                               // cut to 2
+                            0, 3, 0, 8, 0, 'S', 0, 't', 0, 'a', 0, 'c', 0, 'k', 0, 'e', 0, 'd', 0, 'x'}));
+}
+
 TEST_F(GenericReplyTest, MassClosesAndTheServersClose) {
   GenericGump* a = open("{gumppic 0 0 100}", {}, 0x01020304, 0x0A0B0C0D);
   GenericGump* kept = open("{nodispose}{gumppic 0 0 100}", {}, 0x01020304, 0x0A0B0C0D);
