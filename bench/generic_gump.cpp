@@ -228,6 +228,12 @@ const std::vector<Hostile>& HostileMessages() {
     all.push_back({"0xDD 256 frames 4096x4096", CompressedGump(Repeat("{ resizepic 0 0 9200 4096 4096 }", 256), words)});
     all.push_back({"0xDD 256 tiled 4096x4096", CompressedGump(Repeat("{ gumppictiled 0 0 4096 4096 9204 }", 256), words)});
     all.push_back({"0xDD claiming a 4 MB layout", CompressedGump("{ gumppic 0 0 5000 }", words, 4u << 20)});
+    all.push_back({"0xDD as many frames and tiles as a window holds",
+                   CompressedGump(Repeat("{resizepic 0 0 9200 4096 4096}{gumppictiled 0 0 4096 4096 9204}",
+                                         kGenericGumpMaxElements / 2),
+                                  words)});
+    all.push_back({"0xDD as many html areas as a window holds",
+                   CompressedGump(Repeat(html, kGenericGumpMaxElements), words)});
     const std::u16string longLine(65535, u'w');
     all.push_back({"0xDD of 4 MB of layout and text",
                    CompressedGump("{ gumppic 0 0 5000 }" + std::string((4u << 20) - 64, ' '),
@@ -261,7 +267,7 @@ void BM_HostileMessage(benchmark::State& state) {
   }
   state.counters["held MB"] = held;
 }
-BENCHMARK(BM_HostileMessage)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileMessage)->DenseRange(0, 10)->Unit(benchmark::kMillisecond);
 
 // A click on a hostile window: a press and a release where every element lies.
 void BM_HostileClick(benchmark::State& state) {
