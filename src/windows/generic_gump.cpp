@@ -225,7 +225,7 @@ void GenericGump::layout() {
   // out.
   const int64_t screen = ScreenArea();
   const DrawCost allowed{kGenericGumpLayoutScreens * screen, kGenericGumpPictureScreens * screen,
-                         kGenericGumpLayoutCharacters};
+                         kGenericGumpLayoutCharacters, kGenericGumpLayoutControls};
   DrawCost spent;
   bool full = false;
   auto fits = [&](const GenericGumpElement& e) {

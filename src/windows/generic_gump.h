@@ -27,11 +27,13 @@
 constexpr int kGenericGumpMaxElements = 16384;
 constexpr int kGenericGumpMaxSide = 4096;
 // What one layout may draw (GenericGumpElement::drawCost counts it): pixels drawn and pictures kept,
-// in screens, and characters. An ordinary window draws a few screens' worth at most, keeps at most a
-// screen of HTML pictures and shows a few thousand characters.
+// in screens, characters, and HTML areas' controls. An ordinary window draws a few screens' worth at
+// most, keeps at most a screen of HTML pictures, shows a few thousand characters and a few dozen
+// HTML areas.
 constexpr int64_t kGenericGumpLayoutScreens = 16;
 constexpr int64_t kGenericGumpPictureScreens = 2;
 constexpr int64_t kGenericGumpLayoutCharacters = 256 * 1024;
+constexpr int64_t kGenericGumpLayoutControls = 512;
 // Longest command read; the rest of a longer one is dropped.
 constexpr size_t kGenericGumpMaxCommand = 1023;
 // Longest "tilepic" tile word read.

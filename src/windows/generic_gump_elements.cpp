@@ -321,7 +321,7 @@ DrawCost GenericGumpElement::drawCost(const GumpCanvas& canvas) const {
       int w = 0, h = 0;
       GetGumpSize(state ? art2 : art, w, h);
       const int64_t tile = kind == ElementKind::TileButton ? SeenArea(x, y, width, height, canvas) : 0;
-      return DrawCost{SeenArea(x, y, w, h, canvas) + tile, 0, 0};
+      return DrawCost{SeenArea(x, y, w, h, canvas) + tile, 0, 0, 0};
     }
     case ElementKind::Text:
     case ElementKind::TextEntry:
@@ -330,12 +330,12 @@ DrawCost GenericGumpElement::drawCost(const GumpCanvas& canvas) const {
       // one more character.
       const int64_t characters = static_cast<int64_t>(text.size()) + 1;
       const int64_t area = SeenArea(int64_t{x} - 2, int64_t{y} - 2, int64_t{width} + 4, int64_t{height} + 4, canvas);
-      return DrawCost{highlight ? area : std::min(area, characters * kTextCharArea), 0, characters};
+      return DrawCost{highlight ? area : std::min(area, characters * kTextCharArea), 0, characters, 0};
     }
     case ElementKind::Group:
       return DrawCost{};
     default:
-      return DrawCost{SeenArea(x, y, width, height, canvas), 0, 0};
+      return DrawCost{SeenArea(x, y, width, height, canvas), 0, 0, 0};
   }
 }
 
@@ -534,7 +534,7 @@ DrawCost HtmlGumpElement::drawCost(const GumpCanvas& canvas) const {
   const Rect part = SeenPartOf(*this, canvas.screen);
   const int64_t scrollBar = (m_flags & kHtmlNoScrollBar) ? 0 : int64_t{GumpArtWidth(252)} * height;
   const int64_t pixels = int64_t{part.right - part.left} * (part.bottom - part.top) + scrollBar;
-  return DrawCost{pixels, pixels, static_cast<int64_t>(text.size()) * kHtmlCharWeight};
+  return DrawCost{pixels, pixels, static_cast<int64_t>(text.size()) * kHtmlCharWeight, 1};
 }
 
 bool HtmlGumpElement::holdsWhatIsSeen(const Rect& screen) const {

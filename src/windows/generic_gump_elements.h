@@ -91,19 +91,23 @@ struct GumpCanvas {
 
 // What drawing an element on a layout's canvas costs, about: pixels drawn, pixels of pictures made
 // and kept (memory the layout takes), characters measured, laid out and drawn (an HTML text's also
-// read). Cheap to tell from the element alone, never below the real cost's order.
+// read), and child windows (an HTML area's control with its scroll bar). Cheap to tell from the
+// element alone, never below the real cost's order.
 struct DrawCost {
   int64_t pixels = 0;
   int64_t pictures = 0;
   int64_t characters = 0;
+  int64_t controls = 0;
   DrawCost& operator+=(const DrawCost& o) {
     pixels += o.pixels;
     pictures += o.pictures;
     characters += o.characters;
+    controls += o.controls;
     return *this;
   }
   bool within(const DrawCost& limit) const {
-    return pixels <= limit.pixels && pictures <= limit.pictures && characters <= limit.characters;
+    return pixels <= limit.pixels && pictures <= limit.pictures && characters <= limit.characters &&
+           controls <= limit.controls;
   }
 };
 
