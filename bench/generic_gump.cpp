@@ -227,7 +227,7 @@ const std::vector<Hostile>& HostileMessages() {
     all.push_back({"0xDD 4096 entries 4096x4096", CompressedGump(Repeat(entry, 4096), words)});
     all.push_back({"0xDD 256 frames 4096x4096", CompressedGump(Repeat("{ resizepic 0 0 9200 4096 4096 }", 256), words)});
     all.push_back({"0xDD 256 tiled 4096x4096", CompressedGump(Repeat("{ gumppictiled 0 0 4096 4096 9204 }", 256), words)});
-    all.push_back({"0xDD claiming a 4 MB layout", CompressedGump("{ gumppic 0 0 5000 }", words, 4u << 20)});
+    all.push_back({"0xDD claiming a 1 MB layout", CompressedGump("{ gumppic 0 0 5000 }", words, kMaxInflatedBlock)});
     all.push_back({"0xDD as many frames and tiles as a window holds",
                    CompressedGump(Repeat("{resizepic 0 0 9200 4096 4096}{gumppictiled 0 0 4096 4096 9204}",
                                          kGenericGumpMaxElements / 2),
@@ -235,9 +235,9 @@ const std::vector<Hostile>& HostileMessages() {
     all.push_back({"0xDD as many html areas as a window holds",
                    CompressedGump(Repeat(html, kGenericGumpMaxElements), words)});
     const std::u16string longLine(65535, u'w');
-    all.push_back({"0xDD of 4 MB of layout and text",
-                   CompressedGump("{ gumppic 0 0 5000 }" + std::string((4u << 20) - 64, ' '),
-                                  std::vector<std::u16string>(31, longLine))});
+    all.push_back({"0xDD of 1 MB of layout and text",
+                   CompressedGump("{ gumppic 0 0 5000 }" + std::string(kMaxInflatedBlock - 64, ' '),
+                                  std::vector<std::u16string>(7, longLine))});
     return all;
   }();
   return messages;

@@ -405,6 +405,19 @@ TEST_F(GenericReplyTest, TheServersMessagesBuildTheWindow) {
   truncated.resize(truncated.size() - 10);
   handle(truncated);
   EXPECT_EQ(g_gumpListHead, nullptr);
+  // A block's size is a bound: a block claiming the most a block may hold builds from what it holds;
+  // one claiming less than it holds, or more than the most, is refused.
+  auto claiming = [&](uint32_t claim) {
+    Bytes claimed = block(Bytes(layout.begin(), layout.end()));
+    for (int k = 0; k < 4; ++k) claimed[static_cast<size_t>(k)] = static_cast<uint8_t>(claim >> (24 - 8 * k));
+    return dd(claimed, 0, Bytes{});
+  };
+  handle(claiming(kMaxInflatedBlock));
+  EXPECT_NE(g_gumpListHead, nullptr);
+  DestroyAllGumps();
+  handle(claiming(static_cast<uint32_t>(layout.size()) - 1));
+  handle(claiming(kMaxInflatedBlock + 1));
+  EXPECT_EQ(g_gumpListHead, nullptr);
   handle(dd(block(Bytes(layout.begin(), layout.end())), 1000, block(Bytes{0, 200, 0, 'o'})));
   EXPECT_NE(g_gumpListHead, nullptr);
 
