@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
-#include <zlib.h>
 
 #include <map>
 #include <string>
@@ -21,6 +20,7 @@
 #include "graphics/art_cache.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
+#include "message_bytes.h"
 #include "graphics/unicode_fonts.h"
 #include "windows/generic_gump.h"
 #include "windows/generic_gump_messages.h"
@@ -131,27 +131,17 @@ BENCHMARK(BM_HugeElementLayout)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond)
 // Hostile windows: what a server's claims cost. The messages are handed to their handlers as the
 // socket does (the length in the client's order); "held MB" is the heap the window still holds after
 // the handling. Each should stay within 50 ms and 64 MB.
-using Message = std::vector<uint8_t>;
+using benchbytes::Message;
+using benchbytes::Put16;
+using benchbytes::Put32;
+using benchbytes::Variable;
 
-void Put16(Message& m, uint16_t v) {
-  m.push_back(static_cast<uint8_t>(v >> 8));
-  m.push_back(static_cast<uint8_t>(v));
-}
-void Put32(Message& m, uint32_t v) {
-  Put16(m, static_cast<uint16_t>(v >> 16));
-  Put16(m, static_cast<uint16_t>(v));
-}
 Message Head(uint8_t id) {
   Message m{id, 0, 0};
   Put32(m, 0x4000AAAA);  // serial
   Put32(m, 0x00000555);  // type id
   Put32(m, 0);           // x
   Put32(m, 0);           // y
-  return m;
-}
-Message Finish(Message m) {
-  m[1] = static_cast<uint8_t>(m.size());
-  m[2] = static_cast<uint8_t>(m.size() >> 8);
   return m;
 }
 std::vector<uint8_t> LineRecords(const std::vector<std::u16string>& lines) {
@@ -163,11 +153,9 @@ std::vector<uint8_t> LineRecords(const std::vector<std::u16string>& lines) {
   return out;
 }
 Message Block(const std::vector<uint8_t>& raw) {
-  uLongf size = compressBound(static_cast<uLong>(raw.size()));
-  Message packed(size);
-  compress(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()));
-  packed.resize(size);
+  const Message packed = benchbytes::Compress(raw);
   Message block;
+  block.reserve(4 + packed.size());
   Put32(block, static_cast<uint32_t>(raw.size()));
   block.insert(block.end(), packed.begin(), packed.end());
   return block;
@@ -181,7 +169,7 @@ Message PlainGump(const std::string& layout, const std::vector<std::u16string>& 
   Put16(m, static_cast<uint16_t>(lines.size()));
   const std::vector<uint8_t> records = LineRecords(lines);
   m.insert(m.end(), records.begin(), records.end());
-  return Finish(m);
+  return Variable(m);
 }
 
 // 0xDD: both compressed (the layout's claimed size may be given).
@@ -200,7 +188,7 @@ Message CompressedGump(const std::string& layout, const std::vector<std::u16stri
   Put32(m, static_cast<uint32_t>(lines.size()));
   Put32(m, static_cast<uint32_t>(textBlock.size()));
   m.insert(m.end(), textBlock.begin(), textBlock.end());
-  return Finish(m);
+  return Variable(m);
 }
 
 std::string Repeat(const std::string& command, size_t times) {
@@ -227,7 +215,7 @@ const std::vector<Hostile>& HostileMessages() {
     all.push_back({"0xDD 4096 entries 4096x4096", CompressedGump(Repeat(entry, 4096), words)});
     all.push_back({"0xDD 256 frames 4096x4096", CompressedGump(Repeat("{ resizepic 0 0 9200 4096 4096 }", 256), words)});
     all.push_back({"0xDD 256 tiled 4096x4096", CompressedGump(Repeat("{ gumppictiled 0 0 4096 4096 9204 }", 256), words)});
-    all.push_back({"0xDD claiming a 1 MB layout", CompressedGump("{ gumppic 0 0 5000 }", words, kMaxInflatedBlock)});
+    all.push_back({"0xDD claiming a 1 MB layout", CompressedGump("{ gumppic 0 0 5000 }", words, 1u << 20)});
     all.push_back({"0xDD as many frames and tiles as a window holds",
                    CompressedGump(Repeat("{resizepic 0 0 9200 4096 4096}{gumppictiled 0 0 4096 4096 9204}",
                                          kGenericGumpMaxElements / 2),
@@ -236,7 +224,7 @@ const std::vector<Hostile>& HostileMessages() {
                    CompressedGump(Repeat(html, kGenericGumpMaxElements), words)});
     const std::u16string longLine(65535, u'w');
     all.push_back({"0xDD of 1 MB of layout and text",
-                   CompressedGump("{ gumppic 0 0 5000 }" + std::string(kMaxInflatedBlock - 64, ' '),
+                   CompressedGump("{ gumppic 0 0 5000 }" + std::string((1u << 20) - 64, ' '),
                                   std::vector<std::u16string>(7, longLine))});
     return all;
   }();
