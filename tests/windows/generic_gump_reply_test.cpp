@@ -343,6 +343,28 @@ TEST_F(GenericReplyTest, HtmlAreasShowTheirTextOnTheirPageOnly) {
   EXPECT_GT(lit(170), 20);
 }
 
+// HTML areas stand in the order they were declared, the last in front, also when a page switch shows
+// an earlier one for the first time: here the area of page 2, declared first, must stay behind the
+// text of the area shown on every page.
+TEST_F(GenericReplyTest, HtmlAreasStandInTheOrderDeclared) {
+  for (int i = 0; i < 9; ++i) addArt(3000 + i, Solid(8, 8, kGrey));
+  open("{page 2}{htmlgump 0 0 100 40 0 1 0}{page 0}{htmlgump 0 0 100 40 1 1 0}{page 1}{button 0 60 100 101 0 2 0}",
+       {u" ", u"<BASEFONT COLOR=#FFFFFF>BBBB BBBB"});
+  auto white = [&] {
+    int n = 0;
+    for (int y = 40; y < 80; ++y)
+      for (int x = 50; x < 150; ++x) n += pixel(x, y) == kWhite;
+    return n;
+  };
+  redraw();
+  const int shown = white();
+  EXPECT_GT(shown, 20);
+  click(55, 105);  // page 2: the first area shows, behind
+  redraw();
+  EXPECT_EQ(pixel(50, 40), kGrey);
+  EXPECT_EQ(white(), shown);
+}
+
 TEST_F(GenericReplyTest, TheServersMessagesBuildTheWindow) {
   RegisterMessageHandlers();
   auto handle = [](Bytes wire) {
