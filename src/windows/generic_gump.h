@@ -24,7 +24,9 @@
 #include "gump/gump.h"
 #include "windows/generic_gump_elements.h"
 
-constexpr int kGenericGumpMaxElements = 16384;
+// Far above the few thousand elements the largest windows have; each element costs its memory (a
+// window of this many, a megabyte or two) at every message that builds one.
+constexpr int kGenericGumpMaxElements = 8192;
 constexpr int kGenericGumpMaxSide = 4096;
 // What one layout may draw (GenericGumpElement::drawCost counts it): pixels drawn and pictures kept,
 // in screens, characters, and HTML areas' controls. An ordinary window draws a few screens' worth at

@@ -143,10 +143,12 @@ TEST_F(GenericLayoutTest, AHostileLayoutMeetsTheLimits) {
   rightClick(55, 45);
   EXPECT_FALSE(alive(gump));
   ASSERT_EQ(sent.size(), 1u);
-  // The click reached the deepest check box and turned it off; the reply lists the other 8191
-  // switches of the whole tree, each group's own check box before the group nested after it.
-  ASSERT_EQ(sent[0].size(), 23u + 4 * 8191);
-  EXPECT_EQ((sent[0][15] << 24 | sent[0][16] << 16 | sent[0][17] << 8 | sent[0][18]), 8191);
+  // The click reached the deepest check box and turned it off; the reply lists the check boxes of
+  // all the other groups (half the elements are groups, each holding one), each group's own check
+  // box before the group nested after it.
+  constexpr int kOthers = kGenericGumpMaxElements / 2 - 1;
+  ASSERT_EQ(sent[0].size(), 23u + 4 * kOthers);
+  EXPECT_EQ((sent[0][15] << 24 | sent[0][16] << 16 | sent[0][17] << 8 | sent[0][18]), kOthers);
   EXPECT_EQ((sent[0][19] << 24 | sent[0][20] << 16 | sent[0][21] << 8 | sent[0][22]), 1);
 
   // Geometry from the server: the window's bitmap stays within 4096 on a side, negative sizes are 0.
