@@ -1,25 +1,37 @@
 // A server-described window of 200 elements (a 600x400 frame, 60 pictures, 80 texts, 20 buttons, 20
 // switches, 10 entries, 5 HTML areas on three pages): the layout text read alone, and read, built and
 // first laid out, and one relayout as a click or key does it; and one layout of a window holding a
-// single element of the largest size, of each kind.
+// single element of the largest size, of each kind. Beside them the hostile windows a server may
+// send: 0xB0 and 0xDD messages of HTML areas, entries, frames and tiles of the largest size stacked,
+// or of inflated blocks of the largest size, handled as the socket hands them over, and a click on
+// them and on stacks of window-sized entries. Pictures and fonts are the data set's.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <map>
 #include <string>
 #include <vector>
 
 #include "base/validity.h"
 #include "graphics/back_buffer.h"
 #include "datagen/fonts.h"
+#include "datagen/gump_art.h"
+#include "graphics/art_cache.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
+#include "message_bytes.h"
 #include "graphics/unicode_fonts.h"
 #include "windows/generic_gump.h"
+#include "windows/generic_gump_messages.h"
 #include "windows/generic_gump_parser.h"
 
 namespace {
 
+// The data set's Unicode fonts and window pictures (frames, scroll bars, buttons).
 struct Setup {
   std::vector<uint8_t> fonts[3];
+  std::map<uint32_t, datagen::IndexedRecord> arts = datagen::SampleGumpArt();
   Setup() {
     CreateLiveObjectRegistry();
     InitGumpSystem();
@@ -28,6 +40,14 @@ struct Setup {
       fonts[f] = datagen::EncodeUnicodeFont(datagen::SampleUnicodeGlyphs(f));
       UseUnicodeFontBytes(f, fonts[f].data(), fonts[f].size());
     }
+    SetArtRecordSource([this](ArtFile file, uint32_t entry, uint32_t& length, uint32_t& extra) -> const uint8_t* {
+      if (file != ArtFile::Gump) return nullptr;
+      const auto found = arts.find(entry);
+      if (found == arts.end() || !found->second.bytes) return nullptr;
+      length = static_cast<uint32_t>(found->second.bytes->size());
+      extra = found->second.extra;
+      return found->second.bytes->data();
+    });
   }
 };
 
@@ -107,5 +127,165 @@ void BM_HugeElementLayout(benchmark::State& state) {
   DestroyAllGumps();
 }
 BENCHMARK(BM_HugeElementLayout)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+
+// Hostile windows: what a server's claims cost. The messages are handed to their handlers as the
+// socket does (the length in the client's order); "held MB" is the heap the window still holds after
+// the handling. Each should stay within 50 ms and 64 MB.
+using benchbytes::Message;
+using benchbytes::Put16;
+using benchbytes::Put32;
+using benchbytes::Variable;
+
+Message Head(uint8_t id) {
+  Message m{id, 0, 0};
+  Put32(m, 0x4000AAAA);  // serial
+  Put32(m, 0x00000555);  // type id
+  Put32(m, 0);           // x
+  Put32(m, 0);           // y
+  return m;
+}
+std::vector<uint8_t> LineRecords(const std::vector<std::u16string>& lines) {
+  std::vector<uint8_t> out;
+  for (const std::u16string& line : lines) {
+    Put16(out, static_cast<uint16_t>(line.size()));
+    for (char16_t c : line) Put16(out, c);
+  }
+  return out;
+}
+Message Block(const std::vector<uint8_t>& raw) {
+  const Message packed = benchbytes::Compress(raw);
+  Message block;
+  block.reserve(4 + packed.size());
+  Put32(block, static_cast<uint32_t>(raw.size()));
+  block.insert(block.end(), packed.begin(), packed.end());
+  return block;
+}
+
+// 0xB0: the layout and the lines as they are.
+Message PlainGump(const std::string& layout, const std::vector<std::u16string>& lines) {
+  Message m = Head(0xB0);
+  Put16(m, static_cast<uint16_t>(layout.size()));
+  m.insert(m.end(), layout.begin(), layout.end());
+  Put16(m, static_cast<uint16_t>(lines.size()));
+  const std::vector<uint8_t> records = LineRecords(lines);
+  m.insert(m.end(), records.begin(), records.end());
+  return Variable(m);
+}
+
+// 0xDD: both compressed (the layout's claimed size may be given).
+Message CompressedGump(const std::string& layout, const std::vector<std::u16string>& lines, uint32_t claim = 0) {
+  Message m = Head(0xDD);
+  Message layoutBlock = Block(std::vector<uint8_t>(layout.begin(), layout.end()));
+  if (claim != 0) {
+    layoutBlock[0] = static_cast<uint8_t>(claim >> 24);
+    layoutBlock[1] = static_cast<uint8_t>(claim >> 16);
+    layoutBlock[2] = static_cast<uint8_t>(claim >> 8);
+    layoutBlock[3] = static_cast<uint8_t>(claim);
+  }
+  Put32(m, static_cast<uint32_t>(layoutBlock.size()));
+  m.insert(m.end(), layoutBlock.begin(), layoutBlock.end());
+  const Message textBlock = Block(LineRecords(lines));
+  Put32(m, static_cast<uint32_t>(lines.size()));
+  Put32(m, static_cast<uint32_t>(textBlock.size()));
+  m.insert(m.end(), textBlock.begin(), textBlock.end());
+  return Variable(m);
+}
+
+std::string Repeat(const std::string& command, size_t times) {
+  std::string layout;
+  for (size_t i = 0; i < times; ++i) layout += command;
+  return layout;
+}
+
+struct Hostile {
+  const char* name;
+  Message message;
+};
+
+const std::vector<Hostile>& HostileMessages() {
+  static const std::vector<Hostile> messages = [] {
+    const std::string html = "{ htmlgump 0 0 4096 4096 0 1 1 }";
+    const std::string entry = "{ textentry 0 0 4096 4096 0 1 0 }";
+    const std::vector<std::u16string> words = {u"<B>Welcome</B> to the shard", u""};
+    std::vector<Hostile> all;
+    all.push_back({"0xB0 1 html area 4096x4096", PlainGump(html, words)});
+    all.push_back({"0xDD 8 html areas 4096x4096", CompressedGump(Repeat(html, 8), words)});
+    all.push_back({"0xB0 64 KB of html areas 4096x4096", PlainGump(Repeat(html, 65000 / html.size()), words)});
+    all.push_back({"0xDD 1024 entries 4096x4096", CompressedGump(Repeat(entry, 1024), words)});
+    all.push_back({"0xDD 4096 entries 4096x4096", CompressedGump(Repeat(entry, 4096), words)});
+    all.push_back({"0xDD 256 frames 4096x4096", CompressedGump(Repeat("{ resizepic 0 0 9200 4096 4096 }", 256), words)});
+    all.push_back({"0xDD 256 tiled 4096x4096", CompressedGump(Repeat("{ gumppictiled 0 0 4096 4096 9204 }", 256), words)});
+    all.push_back({"0xDD claiming a 1 MB layout", CompressedGump("{ gumppic 0 0 5000 }", words, 1u << 20)});
+    all.push_back({"0xDD as many frames and tiles as a window holds",
+                   CompressedGump(Repeat("{resizepic 0 0 9200 4096 4096}{gumppictiled 0 0 4096 4096 9204}",
+                                         kGenericGumpMaxElements / 2),
+                                  words)});
+    all.push_back({"0xDD as many html areas as a window holds",
+                   CompressedGump(Repeat(html, kGenericGumpMaxElements), words)});
+    const std::u16string longLine(65535, u'w');
+    all.push_back({"0xDD of 1 MB of layout and text",
+                   CompressedGump("{ gumppic 0 0 5000 }" + std::string((1u << 20) - 64, ' '),
+                                  std::vector<std::u16string>(7, longLine))});
+    return all;
+  }();
+  return messages;
+}
+
+size_t HeapHeld() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;  // small blocks and mapped ones
+}
+
+
+// One hostile message handled: the window built and first laid out.
+void BM_HostileMessage(benchmark::State& state) {
+  static Setup setup;
+  const Hostile& hostile = HostileMessages()[static_cast<size_t>(state.range(0))];
+  state.SetLabel(hostile.name);
+  double held = 0;
+  for (auto _ : state) {
+    Message work = hostile.message;
+    const size_t before = HeapHeld();
+    (work[0] == 0xB0 ? HandleGenericGump : HandleCompressedGump)(work.data());
+    state.PauseTiming();
+    held = static_cast<double>(HeapHeld() - before) / (1 << 20);
+    DestroyAllGumps();
+    FreeDeadGumps();
+    state.ResumeTiming();
+  }
+  state.counters["held MB"] = held;
+}
+BENCHMARK(BM_HostileMessage)->DenseRange(0, 10)->Unit(benchmark::kMillisecond);
+
+// A click on a hostile window: a press and a release where every element lies.
+void BM_HostileClick(benchmark::State& state) {
+  static Setup setup;
+  const Hostile& hostile = HostileMessages()[static_cast<size_t>(state.range(0))];
+  state.SetLabel(hostile.name);
+  Message work = hostile.message;
+  (work[0] == 0xB0 ? HandleGenericGump : HandleCompressedGump)(work.data());
+  Gump* gump = g_gumpListHead;
+  for (auto _ : state) {
+    gump->onMouseDown(100, 100);
+    gump->onMouseUp(100, 100);
+  }
+  DestroyAllGumps();
+  FreeDeadGumps();
+}
+BENCHMARK(BM_HostileClick)->DenseRange(3, 6)->Unit(benchmark::kMillisecond);
+
+// One click on a stack of window-sized text entries (the ordinary window's click is BM_Relayout).
+void BM_StackedEntriesClick(benchmark::State& state) {
+  static Setup setup;
+  const std::string layout = Repeat("{textentry 0 0 600 400 0 1 0}", static_cast<size_t>(state.range(0)));
+  auto* gump = new GenericGump(0, 0, layout.data(), layout.size(), kLines, 1, 1);
+  for (auto _ : state) {
+    gump->onMouseDown(100, 100);
+    gump->onMouseUp(100, 100);
+  }
+  DestroyAllGumps();
+  FreeDeadGumps();
+}
+BENCHMARK(BM_StackedEntriesClick)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 
 }  // namespace

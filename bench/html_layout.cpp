@@ -1,6 +1,8 @@
 // Layout and drawing of long HTML pages: MeasureHtml and RenderHtml into a 400x300 text area scrolled
 // to the middle, over generated pages of 30,000 and 120,000 characters (headings, paragraphs, links,
-// BASEFONT changes, line breaks). Items are characters of the page.
+// BASEFONT changes, line breaks). Items are characters of the page. And a page in a text area of
+// 4096 x 4096 (the largest a server's HTML area may claim): drawn whole, and drawn for the 640 x 480
+// part a screen shows, as the control of such an area does.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -69,7 +71,28 @@ void BM_RenderHtml(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+void BM_RenderHugeArea(benchmark::State& state) {
+  static Fonts fonts;
+  const std::u16string page = Page(30000);
+  HtmlDocument doc(page, 0, 0x7FFF);
+  constexpr int kSide = 4096, kScreenW = 640, kScreenH = 480;
+  const bool part = state.range(0) != 0;
+  state.SetLabel(part ? "the screen's part" : "whole");
+  std::vector<uint16_t> pixels(part ? size_t{kScreenW} * kScreenH : size_t{kSide} * kSide);
+  const Rect area{0, 0, kSide, kSide};
+  for (auto _ : state) {
+    if (part) {
+      benchmark::DoNotOptimize(
+          RenderHtmlPart(&doc, pixels.data(), kScreenW, kScreenH, 0, 0, area, 0, -1, -1, true));
+    } else {
+      benchmark::DoNotOptimize(RenderHtml(&doc, pixels.data(), kSide, kSide, &area, 0, -1, -1, true));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(page.size()));
+}
+
 }  // namespace
 
+BENCHMARK(BM_RenderHugeArea)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MeasureHtml)->Arg(30000)->Arg(120000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderHtml)->Arg(30000)->Arg(120000)->Unit(benchmark::kMicrosecond);

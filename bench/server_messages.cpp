@@ -6,14 +6,13 @@
 // and built, which should take under 1 ms.
 #include <benchmark/benchmark.h>
 
-#include <zlib.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "base/file_manager.h"
 #include "base/validity.h"
+#include "message_bytes.h"
 #include "datagen/tiledata.h"
 #include "gump/gump.h"
 #include "messages/message_handlers.h"
@@ -28,25 +27,14 @@
 
 namespace {
 
-using Message = std::vector<uint8_t>;
+using benchbytes::Compress;
+using benchbytes::Message;
+using benchbytes::Put16;
+using benchbytes::Put32;
+using benchbytes::Variable;
 constexpr int kX = 1000, kY = 1000;
 constexpr uint32_t kMobile = 0x00000100;
 CGameSock* g_socket = nullptr;
-
-void Put16(Message& m, uint16_t v) {
-  m.push_back(static_cast<uint8_t>(v >> 8));
-  m.push_back(static_cast<uint8_t>(v));
-}
-void Put32(Message& m, uint32_t v) {
-  Put16(m, static_cast<uint16_t>(v >> 16));
-  Put16(m, static_cast<uint16_t>(v));
-}
-// A variable message's length in bytes 1-2, in the client's order as the framer leaves it.
-Message Variable(Message m) {
-  m[1] = static_cast<uint8_t>(m.size());
-  m[2] = static_cast<uint8_t>(m.size() >> 8);
-  return m;
-}
 
 void Setup() {
   static bool done = [] {
@@ -137,14 +125,6 @@ void BM_FrequentServerMessages(benchmark::State& state) {
   state.counters["messages/s"] = benchmark::Counter(static_cast<double>(handled), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FrequentServerMessages);
-
-Message Compress(const std::vector<uint8_t>& raw) {
-  uLongf size = compressBound(static_cast<uLong>(raw.size()));
-  Message out(size);
-  compress(out.data(), &size, raw.data(), static_cast<uLong>(raw.size()));
-  out.resize(size);
-  return out;
-}
 
 // 0xDD with about 64 KB of layout (pictures and texts) and one text line.
 Message LargeCompressedGump() {

@@ -1,11 +1,13 @@
 // A server-described window from arbitrary bytes: the input's first part is the layout text, the rest
 // the text lines and then a run of player gestures (presses, releases, drags, hovers, keys, right
-// clicks) at points from the input, ending with the reply. The sanitizers trap any write outside the
-// window's bitmap and any read past the layout; a reply whose length field differs from its size, or
-// longer than a message can be, is a failure.
+// clicks) at points from the input, each followed by a frame, ending with the reply. The sanitizers
+// trap any write outside the window's bitmap and any read past the layout; a reply whose length field
+// differs from its size, or longer than a message can be, is a failure; so is a building, a gesture
+// or a frame over the input budget (fuzz/input_budget.h). The window's pictures are the data set's.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,18 +15,24 @@
 #include "base/tick.h"
 #include "base/validity.h"
 #include "datagen/fonts.h"
+#include "datagen/gump_art.h"
+#include "graphics/art_cache.h"
 #include "graphics/back_buffer.h"
 #include "graphics/unicode_fonts.h"
 #include "gump/gump.h"
+#include "gump/gump_layer.h"
 #include "gump/gump_manager.h"
+#include "input_budget.h"
 #include "net/connection.h"
 #include "net/sockets.h"
+#include "settings/options.h"
 #include "windows/generic_gump.h"
 
 namespace {
 
 uint32_t s_now = 10000;
 std::vector<uint8_t> s_fonts[3];
+std::map<uint32_t, datagen::IndexedRecord> s_arts;
 
 void Setup() {
   CreateLiveObjectRegistry();
@@ -37,6 +45,17 @@ void Setup() {
     s_fonts[f] = datagen::EncodeUnicodeFont(datagen::SampleUnicodeGlyphs(f));
     UseUnicodeFontBytes(f, s_fonts[f].data(), s_fonts[f].size());
   }
+  s_arts = datagen::SampleGumpArt();
+  SetArtRecordSource([](ArtFile file, uint32_t entry, uint32_t& length, uint32_t& extra) -> const uint8_t* {
+    const auto found = s_arts.find(entry);
+    if (file != ArtFile::Gump || found == s_arts.end() || !found->second.bytes) return nullptr;
+    length = static_cast<uint32_t>(found->second.bytes->size());
+    extra = found->second.extra;
+    return found->second.bytes->data();
+  });
+  // Frames draw the gump layer alone (nothing presented): no menu bar, no tooltip.
+  g_optDisableMenubar = 1;
+  g_optUseToolTips = 0;
   g_gameSocket = new CGameSock;
   SetGameMessageSink([](std::span<const uint8_t> m) {
     if (m.size() < 3 || m.size() > 0xFFFF || (size_t{m[1]} << 8 | m[2]) != m.size()) std::abort();
@@ -61,18 +80,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (char16_t& c : line) c = static_cast<char16_t>(u8() << 8 | u8());
     lines.push_back(line);
   }
-  auto* gump = new GenericGump(0, 0, layout.data(), layout.size(), lines, 1, 2);
+  GenericGump* gump = nullptr;
+  {
+    const fuzz::InputBudget budget("building a server-described window");
+    gump = new GenericGump(0, 0, layout.data(), layout.size(), lines, 1, 2);
+  }
+  const Rect screen{0, 0, g_backBufferSize.width, g_backBufferSize.height};
   while (at < size && IsValidObject(gump, __FILE__, __LINE__)) {
     const int x = static_cast<int8_t>(u8()) * 4, y = static_cast<int8_t>(u8()) * 4;
-    switch (u8() % 7) {
-      case 0: gump->onMouseDown(x, y); break;
-      case 1: gump->onMouseUp(x, y); break;
-      case 2: gump->onMouseDrag(x, y); break;
-      case 3: gump->onMouseOver(x, y); break;
-      case 4: gump->onKey(u8() << 8 | u8()); break;
-      case 5: gump->onRightMouseUp(x, y); break;
-      default: s_now += 50 * u8(); break;
+    const uint8_t gesture = u8() % 7;
+    int key = 0;
+    if (gesture == 4) {
+      key = u8() << 8;
+      key |= u8();
     }
+    {
+      const fuzz::InputBudget budget("a gesture on a server-described window");
+      switch (gesture) {
+        case 0: gump->onMouseDown(x, y); break;
+        case 1: gump->onMouseUp(x, y); break;
+        case 2: gump->onMouseDrag(x, y); break;
+        case 3: gump->onMouseOver(x, y); break;
+        case 4: gump->onKey(key); break;
+        case 5: gump->onRightMouseUp(x, y); break;
+        default: s_now += 50 * u8(); break;
+      }
+    }
+    // The frame that shows it: a window dragged shows another part of itself.
+    const fuzz::InputBudget budget("a frame of a server-described window");
+    RedrawGumpLayer(screen, true);
   }
   if (IsValidObject(gump, __FILE__, __LINE__)) gump->sendReply(3);
   DestroyAllGumps();

@@ -1,5 +1,6 @@
 // Arbitrary bytes as a server HTML text and its flag word: the parser must stay inside the text, the
-// layout must draw only inside the text area, and links must resolve without reading out of bounds.
+// layout must draw only inside the text area, and links must resolve without reading out of bounds;
+// reading, laying out and drawing the text stay within the input budget (fuzz/input_budget.h).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,6 +10,7 @@
 #include "graphics/unicode_fonts.h"
 #include "gump/html_document.h"
 #include "gump/web_history.h"
+#include "input_budget.h"
 
 namespace {
 
@@ -40,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       text.push_back(static_cast<char16_t>(data[i]));
     }
   }
+  const fuzz::InputBudget budget("a server's HTML text");
   HtmlDocument doc(text, flags, 0x7FFF);
   for (int width : {1, 40, 300}) {
     int w = 0, h = 0;

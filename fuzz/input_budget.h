@@ -6,8 +6,16 @@
 // the fuzz run (and the seeds of the targets hold the known hostile inputs, replayed at every run).
 //
 // Time is the process's CPU time, not the wall clock: a busy machine delays the run but does not make
-// an input look dearer. The sanitizer build with the fuzzer's coverage runs the same code several
-// times slower than the release build, so there the time allowed is scaled by kSanitizerSlowdown.
+// an input look dearer. The sanitizer build with the fuzzer's coverage runs the same code many times
+// slower than the release build, so there the time allowed is scaled by kSanitizerSlowdown. It was
+// measured: the inputs of the window and server message targets (their 16 seeds and the 775 inputs
+// two fuzz runs kept) replayed twice in one process, the second pass timed, each budgeted scope's CPU
+// time in the sanitizer build against the release build's. Where the release build took 0.5 ms or more,
+// the sanitizer build took 33 to 42 times as long at the median and 55 times at the 99th percentile
+// for windows (allocation and small calls, which the sanitizers weigh most), 3 to 35 times for
+// messages whose cost is mostly memory first touched. A factor above the 99th percentile keeps an
+// input within the release budget within the scaled one; a cost that follows a claim (seconds or
+// more in the release build) still goes far over it.
 // Memory is the peak of the bytes the program holds from the heap above what it held when the input
 // began, counted through the sanitizer allocator's hooks (so only in the AddressSanitizer build; the
 // release build of a target checks time alone).
@@ -31,7 +39,7 @@ namespace fuzz {
 inline constexpr double kInputBudgetMs = 50.0;
 inline constexpr size_t kInputBudgetBytes = size_t{64} << 20;
 #if defined(KZ_FUZZ_COUNTS_HEAP)
-inline constexpr double kSanitizerSlowdown = 10.0;
+inline constexpr double kSanitizerSlowdown = 60.0;
 #else
 inline constexpr double kSanitizerSlowdown = 1.0;
 #endif

@@ -1,10 +1,11 @@
 // Arbitrary server messages through the game socket's message handling, over a small seeded world:
 // each input is a run of messages (a selector byte picks one of the ids that have a handler; fixed
 // messages take their length from the input, variable ones a 16-bit length and up to that many
-// bytes), each handed to CGameSock::handleMessage. An edit server is configured for half the inputs.
-// After each input the model's links are checked.
+// bytes), each handed to CGameSock::handleMessage within the input budget (fuzz/input_budget.h). An
+// edit server is configured for half the inputs. After each input the model's links are checked.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "base/file_manager.h"
 #include "game_socket_fixture.h"
+#include "input_budget.h"
 #include "world_objects_fixture.h"
 #include "base/validity.h"
 #include "datagen/scene_graphics.h"
@@ -71,6 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (at < size) {
       const uint8_t id = g_ids[data[at++] % g_ids.size()];
       message = fuzzsocket::CutMessage(id, data, size, at, false);
+      char what[32];
+      std::snprintf(what, sizeof what, "server message 0x%02X", id);
+      const fuzz::InputBudget budget(what);
       g_socket->handleMessage(message.data());
       FreeDeadGumps();
     }

@@ -1,6 +1,8 @@
 #include "graphics/unicode_text.h"
 
 #include <algorithm>
+#include <climits>
+#include <type_traits>
 #include <vector>
 
 #include "base/strings.h"
@@ -85,6 +87,7 @@ struct Line {
 // The shared line-break step of every wrapped operation. A line longer than the line buffer of
 // kUnicodeLineUnitsMax units is broken there, nothing dropped, so no line is ever cut differently
 // by the draw, the measure and the caret.
+// A callback that answers false stops the walk after its line.
 template <typename Fn>
 void LayOut(const char16_t* text, int n, int wrapWidth, const Style& style, Fn&& onLine) {
   int pos = 0;
@@ -95,7 +98,11 @@ void LayOut(const char16_t* text, int n, int wrapWidth, const Style& style, Fn&&
     const bool capped = length > kUnicodeLineUnitsMax;
     if (capped) length = kUnicodeLineUnitsMax;
     const bool last = b == -2 && !capped;
-    onLine(Line{pos, length}, last);
+    if constexpr (std::is_same_v<decltype(onLine(Line{pos, length}, last)), bool>) {
+      if (!onLine(Line{pos, length}, last)) return;
+    } else {
+      onLine(Line{pos, length}, last);
+    }
     if (last) return;
     pos += length;
     if (!capped && pos < n && (text[pos] == u' ' || IsLineBreak(text[pos]))) ++pos;
@@ -193,11 +200,11 @@ struct Selection {
   int last;
 };
 
-// One line of n units from pen x; colour codes only without a selection.
-void DrawRun(uint16_t* dest, int pitch, const char16_t* text, int n, int x, int y, uint16_t colour,
-             const Rect& clip, const Selection& selection) {
+// One line of n units from pen x through a painter (one that draws, or one that only notes where it
+// would); colour codes only without a selection.
+template <typename P>
+void WalkRun(P& painter, const char16_t* text, int n, int x, int y, uint16_t colour, const Selection& selection) {
   const Style style = Style::now();
-  const Painter painter(dest, pitch, clip, style);
   const bool codes = g_unicodeColorCodes != 0 && !selection.on;
   uint16_t inForce = colour;
   int pen = x;
@@ -234,6 +241,41 @@ void DrawRun(uint16_t* dest, int pitch, const char16_t* text, int n, int x, int 
     pen += advance;
   }
 }
+
+void DrawRun(uint16_t* dest, int pitch, const char16_t* text, int n, int x, int y, uint16_t colour,
+             const Rect& clip, const Selection& selection) {
+  const Painter painter(dest, pitch, clip, Style::now());
+  WalkRun(painter, text, n, x, y, colour, selection);
+}
+
+// Where a painter would write, without writing: the box of every pixel a glyph or an underline could
+// touch (a glyph's whole cell, shifted as italic and widened as bold draw it).
+class InkBox {
+ public:
+  explicit InkBox(const Style& style) : m_style(style) {}
+  void glyph(const UnicodeGlyph& g, int pen, int top, uint16_t, bool) {
+    if (g.width <= 0 || g.height <= 0) return;
+    const int x0 = pen + g.xOffset, y0 = top + g.yOffset;
+    const int shift = m_style.italic ? (g.height - 1) / 2 : 0;
+    add(x0, y0, x0 + g.width + shift + (m_style.bold ? 1 : 0), y0 + g.height);
+  }
+  void underline(int from, int to, int top, uint16_t) {
+    if (m_style.underline && from < to) add(from, top + kUnderlineRow, to, top + kUnderlineRow + 1);
+  }
+  Rect box() const { return m_box.left < m_box.right ? m_box : Rect{0, 0, 0, 0}; }
+
+ private:
+  void add(int left, int top, int right, int bottom) {
+    m_box = Rect{std::min(m_box.left, left), std::min(m_box.top, top), std::max(m_box.right, right),
+                 std::max(m_box.bottom, bottom)};
+  }
+  Style m_style;
+  Rect m_box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+};
+
+// A glyph is drawn at most this far above its line's top: a line lower than this under the clip
+// draws nothing in it, nor does any line after it.
+constexpr int kGlyphRiseMax = 128;
 
 constexpr Selection kNoSelection{false, 0, 0, -1};
 
@@ -371,11 +413,33 @@ void DrawUnicodeTextWrapped(uint16_t* dest, int wrapWidth, int pitch, const char
   const Style style = Style::now();
   int top = y;
   LayOut(text, Length(text), wrapWidth, style, [&](const Line& line, bool) {
+    if (top - kGlyphRiseMax >= clip.bottom) return false;
     int left = x;
     if (centre) left += (wrapWidth - DrawnWidth(text + line.start, line.length, style)) / 2;
     DrawRun(dest, pitch, text + line.start, line.length, left, top, colour, clip, kNoSelection);
     top += kUnicodeLineHeight;
+    return true;
   });
+}
+
+Rect UnicodeTextInk(const char16_t* text, uint16_t colour) {
+  InkBox ink(Style::now());
+  if (text) WalkRun(ink, text, Length(text), 0, 0, colour, kNoSelection);
+  return ink.box();
+}
+
+Rect UnicodeTextWrappedInk(const char16_t* text, int wrapWidth, uint16_t colour, int bottom) {
+  const Style style = Style::now();
+  InkBox ink(style);
+  if (!text) return ink.box();
+  int top = 0;
+  LayOut(text, Length(text), wrapWidth, style, [&](const Line& line, bool) {
+    if (top - kGlyphRiseMax >= bottom) return false;
+    WalkRun(ink, text + line.start, line.length, 0, top, colour, kNoSelection);
+    top += kUnicodeLineHeight;
+    return true;
+  });
+  return ink.box();
 }
 
 void DrawUnicodeTextWrappedSelected(uint16_t* dest, int wrapWidth, int pitch, const char16_t* text, int x, int y,

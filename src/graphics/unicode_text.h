@@ -49,6 +49,13 @@ void DrawUnicodeTextEllipsis(uint16_t* dest, int pitch, const char16_t* text, in
                              const Rect& clip);
 void DrawUnicodeTextWrapped(uint16_t* dest, int wrapWidth, int pitch, const char16_t* text, int x, int y,
                             uint16_t colour, const Rect& clip, uint8_t centre);
+// Where DrawUnicodeText would write in that colour (the colour codes it leaves alone depend on it)
+// with its pen at (0, 0): a box holding every pixel it can write (empty when it writes none), so that
+// a text can be drawn into a picture of its own extent.
+Rect UnicodeTextInk(const char16_t* text, uint16_t colour);
+// The same for DrawUnicodeTextWrapped (not centred) at (0, 0), for the lines that can write above the
+// row `bottom`: those lower draw nothing above it, and the draw passes them over.
+Rect UnicodeTextWrappedInk(const char16_t* text, int wrapWidth, uint16_t colour, int bottom);
 // first and last count over the whole text, dropped separators included.
 void DrawUnicodeTextWrappedSelected(uint16_t* dest, int wrapWidth, int pitch, const char16_t* text, int x, int y,
                                     uint16_t colour, const Rect& clip, uint16_t selectionColour, int first,

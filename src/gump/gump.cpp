@@ -267,11 +267,13 @@ void Gump::drawBitmap(const Rect& clip, int left, int top) {
   }
 }
 
-void Gump::blitCurrentBitmap(const Rect& clip, SpanFunc span) const {
+void Gump::blitCurrentBitmap(const Rect& clip, SpanFunc span, int left, int top) const {
   const Bitmap16* b = currentBitmap();
   if (!b || !g_gumpLayerTarget.base) return;
   int ax = 0, ay = 0;
   GetGumpAbsolutePosition(this, ax, ay);
+  ax += left;
+  ay += top;
   if (!RectsIntersect(Rect{ax, ay, ax + b->width, ay + b->height}, clip)) return;
   BlitRect(span, b->pixels.data(), clip, b->width, b->height, ax, ay, g_gumpLayerTarget);
 }
@@ -308,6 +310,18 @@ void AddGump(Gump* gump, Gump* parent) {
   if (IsLinked(gump)) Unlink(gump);
   gump->parent = KZ_IS_VALID(parent) ? parent : nullptr;
   LinkFirst(gump);
+}
+
+void AddGumpBehind(Gump* gump, Gump* sibling) {
+  if (!KZ_IS_VALID(gump) || !KZ_IS_VALID(sibling) || gump == sibling) return;
+  if (IsLinked(gump)) Unlink(gump);
+  gump->parent = sibling->parent;
+  Gump*& tail = gump->parent ? gump->parent->lastChild : g_gumpListTail;
+  gump->prev = sibling;
+  gump->next = sibling->next;
+  if (sibling->next) sibling->next->prev = gump;
+  sibling->next = gump;
+  if (tail == sibling) tail = gump;
 }
 
 bool IsBarkGumpClickable(const Gump* text) {

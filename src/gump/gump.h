@@ -44,8 +44,9 @@ class Gump : public TaggedObject {
   // The bitmap of the current layer, or null when the layer or its bitmap is missing.
   Bitmap16* currentBitmap() const;
   // Blits the current bitmap through `span` (by default its 0 pixels see-through) at the gump's place
-  // on screen, within clip.
-  void blitCurrentBitmap(const Rect& clip, SpanFunc span = CopySpanTransparent) const;
+  // on screen, within clip; a bitmap that holds a part of the gump has its first pixel at the gump's
+  // point (left, top).
+  void blitCurrentBitmap(const Rect& clip, SpanFunc span = CopySpanTransparent, int left = 0, int top = 0) const;
   // Whether a local point lies on the current bitmap's rectangle.
   bool onCurrentBitmap(int localX, int localY) const;
   // The children, back to front, as far as the first one that is gone.
@@ -264,6 +265,8 @@ size_t DeadGumpCount();
 
 // Links the gump at the front of the parent's children, or of the top-level list without a parent.
 void AddGump(Gump* gump, Gump* parent);
+// Links the gump right behind a sibling, in the sibling's list.
+void AddGumpBehind(Gump* gump, Gump* sibling);
 
 // The deepest gump under a screen point (only the modal gump and its children while one is set).
 Gump* GumpUnderPoint(int x, int y, const Gump* excluded, bool forMouse);

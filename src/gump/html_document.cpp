@@ -597,19 +597,27 @@ class HtmlLayout {
   std::vector<RunFace> m_faces;
 };
 
-// Every write of the rendering goes through here and lands only inside the text area.
+// Every write of the rendering goes through here and lands only inside the text area, and only in the
+// part of it the pixels hold: they may hold a window of a larger buffer (its points from `window`'s
+// corner on), all positions being the larger buffer's.
 class Canvas {
  public:
-  Canvas(uint16_t* pixels, int pitch, const Rect& area) : m_pixels(pixels), m_pitch(pitch), m_area(area) {
+  Canvas(uint16_t* pixels, int pitch, const Rect& window, const Rect& area)
+      : m_pixels(pixels), m_pitch(pitch), m_window(window), m_area(area) {
+    m_drawn = Rect{std::max(area.left, window.left), std::max(area.top, window.top), std::min(area.right, window.right),
+                   std::min(area.bottom, window.bottom)};
+    if (m_drawn.right < m_drawn.left) m_drawn.right = m_drawn.left;
+    if (m_drawn.bottom < m_drawn.top) m_drawn.bottom = m_drawn.top;
     m_mask = g_use565 ? 0xFFFF : 0x7FFF;
   }
-  bool inside(int x, int y) const { return x >= m_area.left && x < m_area.right && y >= m_area.top && y < m_area.bottom; }
+  bool inside(int x, int y) const {
+    return x >= m_drawn.left && x < m_drawn.right && y >= m_drawn.top && y < m_drawn.bottom;
+  }
   void put(int x, int y, uint16_t colour) {
-    if (inside(x, y)) m_pixels[static_cast<size_t>(y) * m_pitch + x] = colour;
+    if (inside(x, y)) at(x, y) = colour;
   }
   void fill(uint16_t colour) {
-    for (int y = m_area.top; y < m_area.bottom; ++y)
-      std::fill_n(m_pixels + static_cast<size_t>(y) * m_pitch + m_area.left, m_area.right - m_area.left, colour);
+    for (int y = m_drawn.top; y < m_drawn.bottom; ++y) std::fill_n(&at(m_drawn.left, y), m_drawn.right - m_drawn.left, colour);
   }
   // Selected cells: 0 becomes 1, any other value its complement.
   void invertCell(int x, int top, int width) {
@@ -618,23 +626,29 @@ class Canvas {
   void caret(int x, int top) {
     forEach(x, top, 1, [this](uint16_t& v) { v = static_cast<uint16_t>(~v & m_mask); });
   }
-  // Whether anything of a box could land inside the area.
+  // Whether anything of a box could land inside what is drawn.
   bool touches(int left, int top, int right, int bottom) const {
-    return right > m_area.left && left < m_area.right && bottom > m_area.top && top < m_area.bottom;
+    return right > m_drawn.left && left < m_drawn.right && bottom > m_drawn.top && top < m_drawn.bottom;
   }
+  // The text area the layout fills.
   const Rect& area() const { return m_area; }
 
  private:
+  uint16_t& at(int x, int y) {
+    return m_pixels[static_cast<size_t>(y - m_window.top) * m_pitch + static_cast<size_t>(x - m_window.left)];
+  }
   template <typename Fn>
   void forEach(int x, int top, int width, Fn&& fn) {
-    const int x1 = std::min(x + width, m_area.right), y1 = std::min(top + kHtmlLineHeight, m_area.bottom);
-    for (int y = std::max(top, m_area.top); y < y1; ++y)
-      for (int px = std::max(x, m_area.left); px < x1; ++px) fn(m_pixels[static_cast<size_t>(y) * m_pitch + px]);
+    const int x1 = std::min(x + width, m_drawn.right), y1 = std::min(top + kHtmlLineHeight, m_drawn.bottom);
+    for (int y = std::max(top, m_drawn.top); y < y1; ++y)
+      for (int px = std::max(x, m_drawn.left); px < x1; ++px) fn(at(px, y));
   }
 
   uint16_t* m_pixels;
   int m_pitch;
+  Rect m_window;
   Rect m_area;
+  Rect m_drawn;  // the area within the window
   uint16_t m_mask;
 };
 
@@ -838,21 +852,14 @@ struct Walker {
 
 }  // namespace
 
-int RenderHtml(HtmlDocument* doc, uint16_t* pixels, int width, int height, const Rect* clip, int scroll,
-               int selectionAnchor, int selectionEnd, bool fill) {
-  if (!doc || !pixels || width <= 0 || height <= 0) return 0;
+namespace {
+
+int RenderInto(HtmlDocument* doc, Canvas& canvas, int scroll, int selectionAnchor, int selectionEnd, bool fill) {
   for (HtmlLink& link : doc->links) {
     link.pieces.clear();
     link.anchorY = -1;
   }
-  Rect area{0, 0, width, height};
-  if (clip) {
-    area = Rect{std::clamp(clip->left, 0, width), std::clamp(clip->top, 0, height), std::clamp(clip->right, 0, width),
-                std::clamp(clip->bottom, 0, height)};
-    if (area.right < area.left) area.right = area.left;
-    if (area.bottom < area.top) area.bottom = area.top;
-  }
-  Canvas canvas(pixels, width, area);
+  const Rect& area = canvas.area();
   if (fill) canvas.fill(static_cast<uint16_t>(doc->backgroundColour));
   if (doc->runs.empty()) return 0;
   if (!AreUnicodeFontsLoaded()) LoadUnicodeFonts();
@@ -867,6 +874,32 @@ int RenderHtml(HtmlDocument* doc, uint16_t* pixels, int width, int height, const
   walker.lineBegin = x0;
   walker.walk(x0, area.top + doc->topMargin - scroll);
   return doc->topMargin + doc->bottomMargin + kHtmlLineHeight * walker.lines;
+}
+
+}  // namespace
+
+int RenderHtml(HtmlDocument* doc, uint16_t* pixels, int width, int height, const Rect* clip, int scroll,
+               int selectionAnchor, int selectionEnd, bool fill) {
+  if (!doc || !pixels || width <= 0 || height <= 0) return 0;
+  Rect area{0, 0, width, height};
+  if (clip) {
+    area = Rect{std::clamp(clip->left, 0, width), std::clamp(clip->top, 0, height), std::clamp(clip->right, 0, width),
+                std::clamp(clip->bottom, 0, height)};
+    if (area.right < area.left) area.right = area.left;
+    if (area.bottom < area.top) area.bottom = area.top;
+  }
+  Canvas canvas(pixels, width, Rect{0, 0, width, height}, area);
+  return RenderInto(doc, canvas, scroll, selectionAnchor, selectionEnd, fill);
+}
+
+int RenderHtmlPart(HtmlDocument* doc, uint16_t* pixels, int width, int height, int left, int top, const Rect& area,
+                   int scroll, int selectionAnchor, int selectionEnd, bool fill) {
+  if (!doc || !pixels || width <= 0 || height <= 0) return 0;
+  Rect laid = area;
+  if (laid.right < laid.left) laid.right = laid.left;
+  if (laid.bottom < laid.top) laid.bottom = laid.top;
+  Canvas canvas(pixels, width, Rect{left, top, left + width, top + height}, laid);
+  return RenderInto(doc, canvas, scroll, selectionAnchor, selectionEnd, fill);
 }
 
 void MeasureHtml(HtmlDocument* doc, int width, int* outWidth, int* outHeight, int startX, int skip) {

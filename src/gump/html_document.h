@@ -111,6 +111,12 @@ class HtmlDocument {
 // null for the whole buffer) is the text area. Returns the content height, 0 with no runs or fonts.
 int RenderHtml(HtmlDocument* doc, uint16_t* pixels, int width, int height, const Rect* clip, int scroll,
                int selectionAnchor, int selectionEnd, bool fill);
+// The same into a window of a larger buffer: `pixels` (width pixels a row, also the pitch, height rows)
+// hold the larger buffer's points from (left, top) on, and `area`, the text area, is in its points
+// and lies within it. Only what lands in the window is drawn; the layout, the link pieces and the
+// content height are those of the whole area.
+int RenderHtmlPart(HtmlDocument* doc, uint16_t* pixels, int width, int height, int left, int top, const Rect& area,
+                   int scroll, int selectionAnchor, int selectionEnd, bool fill);
 // The same layout without drawing, for a text area width pixels wide.
 void MeasureHtml(HtmlDocument* doc, int width, int* outWidth, int* outHeight, int startX = 0, int skip = 0);
 // The link under a buffer point: -1 for none; 0 external and 1 internal address (in outAddress); the

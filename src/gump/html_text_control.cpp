@@ -58,13 +58,43 @@ std::u16string HtmlTextControl::text() const {
   return m_document && !m_document->runs.empty() ? m_document->runs[0].text : std::u16string();
 }
 
+Rect HtmlTextControl::bitmapPart() const {
+  const Rect whole{0, 0, std::min(width, 0xFFFF), std::min(height, 0xFFFF)};
+  if (!m_partKept) return whole;
+  const Rect part{std::max(whole.left, m_keptPart.left), std::max(whole.top, m_keptPart.top),
+                  std::min(whole.right, m_keptPart.right), std::min(whole.bottom, m_keptPart.bottom)};
+  return part.left < part.right && part.top < part.bottom ? part : Rect{0, 0, 0, 0};
+}
+
+void HtmlTextControl::makeBitmap() {
+  m_held = bitmapPart();
+  layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(m_held.right - m_held.left),
+                                                static_cast<uint16_t>(m_held.bottom - m_held.top));
+}
+
+void HtmlTextControl::keepPart(const Rect& part) {
+  m_partKept = true;
+  m_keptPart = part;
+  const Rect held = bitmapPart();
+  if (held.left == m_held.left && held.top == m_held.top && held.right == m_held.right && held.bottom == m_held.bottom &&
+      layers[0].bitmap) {
+    return;
+  }
+  makeBitmap();
+  redraw();
+}
+
+bool HtmlTextControl::holds(const Rect& part) const {
+  if (part.left >= part.right || part.top >= part.bottom) return true;
+  return part.left >= m_held.left && part.top >= m_held.top && part.right <= m_held.right && part.bottom <= m_held.bottom;
+}
+
 void HtmlTextControl::setBounds(int x_, int y_, int w, int h) {
   x = x_;
   y = y_;
   width = std::max(w, 1);
   height = std::max(h, 1);
-  layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(std::min(width, 0xFFFF)),
-                                                static_cast<uint16_t>(std::min(height, 0xFFFF)));
+  makeBitmap();
   if (flags & kHtmlNoFrame) {
     m_textArea = Rect{0, 0, width, height};
   } else {
@@ -83,11 +113,17 @@ void HtmlTextControl::redraw() {
   if (!bitmap || bitmap->pixels.empty()) return;
   if (!(flags & kHtmlNoFrame)) {
     const int frameWidth = liveScrollBar() ? width - GumpArtWidth(kScrollBarArt) : width;
-    DrawNinePieceFrame(bitmap->pixels.data(), bitmap->width, bitmap->height, frameWidth, height, backgroundArt);
+    DrawNinePieceFrame(bitmap->pixels.data(), bitmap->width, bitmap->height, frameWidth, height, backgroundArt,
+                       -m_held.left, -m_held.top);
   }
   if (m_document) {
-    const int content = RenderHtml(m_document.get(), bitmap->pixels.data(), bitmap->width, bitmap->height, &m_textArea,
-                                   scrollPosition, selectionAnchor, selectionEnd, (flags & kHtmlNoFrame) != 0);
+    // The text area as a whole-control bitmap would hold it; the bitmap may hold a part of that.
+    const int right = std::min(width, 0xFFFF), bottom = std::min(height, 0xFFFF);
+    Rect area{std::clamp(m_textArea.left, 0, right), std::clamp(m_textArea.top, 0, bottom),
+              std::clamp(m_textArea.right, 0, right), std::clamp(m_textArea.bottom, 0, bottom)};
+    const int content = RenderHtmlPart(m_document.get(), bitmap->pixels.data(), bitmap->width, bitmap->height,
+                                       m_held.left, m_held.top, area, scrollPosition, selectionAnchor, selectionEnd,
+                                       (flags & kHtmlNoFrame) != 0);
     scrollRange = std::max(content - (m_textArea.bottom - m_textArea.top), 1);
     setThumb();
   }
@@ -98,13 +134,21 @@ void HtmlTextControl::invertRect(const Rect& rect) {
   Bitmap16* bitmap = layers[0].bitmap.get();
   if (!bitmap) return;
   const uint16_t mask = g_use565 ? 0xFFFF : 0x7FFF;
-  const int bottom = std::min<int>(rect.bottom, bitmap->height), right = std::min<int>(rect.right, bitmap->width);
-  for (int row = std::max(rect.top, 0); row < bottom; ++row) {
-    for (int col = std::max(rect.left, 0); col < right; ++col) {
+  // The rectangle is in the control's points; the bitmap holds those from m_held's corner on.
+  const int bottom = std::min<int>(rect.bottom - m_held.top, bitmap->height);
+  const int right = std::min<int>(rect.right - m_held.left, bitmap->width);
+  for (int row = std::max(rect.top - m_held.top, 0); row < bottom; ++row) {
+    for (int col = std::max(rect.left - m_held.left, 0); col < right; ++col) {
       uint16_t& v = bitmap->pixels[static_cast<size_t>(row) * bitmap->width + col];
       v = v == 0 ? 1 : static_cast<uint16_t>(~v & mask);
     }
   }
+}
+
+void HtmlTextControl::draw(const Rect& clip) {
+  if (!active) return;
+  blitCurrentBitmap(clip, CopySpanTransparent, m_held.left, m_held.top);
+  drawChildren(clip);
 }
 
 void HtmlTextControl::setThumb() {

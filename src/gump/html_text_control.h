@@ -22,6 +22,12 @@ class HtmlTextControl : public PanelGump {
   ~HtmlTextControl() override;
 
   void setBounds(int x, int y, int width, int height);
+  // Keeps pixels only for a part of the control (in its points; an empty part keeps none), for a
+  // window whose controls may reach far past the screen: their pictures then follow what is seen.
+  // Without it the control keeps its whole picture.
+  void keepPart(const Rect& part);
+  // Whether the bitmap holds all of a part (an empty part: always).
+  bool holds(const Rect& part) const;
   void redraw();
   void clearInitialText();
   // Inverts a rectangle of the control's bitmap (the highlight).
@@ -31,7 +37,7 @@ class HtmlTextControl : public PanelGump {
   void onScrollBarMoved(int offset, int trackLength, ScrollBarControl* bar) override;
   void onScrollBarStep(int command, ScrollBarControl* bar) override;
 
-  void draw(const Rect& clip) override { DrawTransparentWithChildren(this, clip); }
+  void draw(const Rect& clip) override;
   void onMouseDown(int x, int y) override;
   void onMouseUp(int x, int y) override;
   void onRightMouseDown(int x, int y) override;
@@ -78,7 +84,14 @@ class HtmlTextControl : public PanelGump {
   void moveVertically(int lines, bool shift);
   void clampSelection();
 
+  // The part the bitmap holds (the whole control unless keepPart said otherwise).
+  Rect bitmapPart() const;
+  void makeBitmap();
+
   Rect m_textArea{0, 0, 1, 1};
+  bool m_partKept = false;
+  Rect m_keptPart{0, 0, 0, 0};
+  Rect m_held{0, 0, 1, 1};  // what the bitmap holds
   std::unique_ptr<HtmlDocument> m_document;
   Gump* m_owner;
 };

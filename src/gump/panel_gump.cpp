@@ -143,13 +143,6 @@ Bitmap16& PanelGump::resizeBitmap(int w, int h) {
   return *layers[0].bitmap;
 }
 
-void PanelGump::drawChildren(const Rect& clip) {
-  for (Gump* child = lastChild; child; child = child->prev) {
-    if (!KZ_IS_VALID(child)) break;
-    child->draw(clip);
-  }
-}
-
 bool PanelGump::hitTestChildren(int x_, int y_) {
   int sx = x_, sy = y_;
   GetGumpAbsolutePosition(this, sx, sy);

@@ -37,9 +37,8 @@ class PanelGump : public Gump {
   Bitmap16& resizeBitmap(int w, int h);
 
  protected:
-  // A frameless panel is only its children: they draw back to front, and the panel is hit where one
+  // A frameless panel is only its children (drawn by Gump::drawChildren): the panel is hit where one
   // of them is.
-  void drawChildren(const Rect& clip);
   bool hitTestChildren(int x, int y);
   // A frameless panel moves with the pointer from a press anywhere its children leave to it.
   void startMove(int x, int y);

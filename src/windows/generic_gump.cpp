@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_set>
 
 #include "graphics/back_buffer.h"
 #include "graphics/bitmap16.h"
@@ -17,7 +18,58 @@ namespace {
 // The point the hover last reported, shared by every generic window.
 int g_lastHoverX = INT_MIN, g_lastHoverY = INT_MIN;
 
+// A screen's pixels (at least a 640 x 480 window's): what a layout's work is counted in.
+int64_t ScreenArea() {
+  return std::max<int64_t>(int64_t{g_backBufferSize.width} * g_backBufferSize.height, 640 * 480);
+}
+
 }  // namespace
+
+GenericGump::InputScope::InputScope(GenericGump& gump) : m_gump(gump) { ++gump.m_inputDepth; }
+
+GenericGump::InputScope::~InputScope() {
+  // A window the input closed stays in memory until the next safe point: it is only asked whether it
+  // is still there.
+  if (--m_gump.m_inputDepth == 0 && m_gump.m_layoutWanted && KZ_IS_VALID(&m_gump)) m_gump.layout();
+}
+
+GenericGump::GroupOrder::GroupOrder() { m_marks.push_back(Mark{~uint64_t{0}, -1, -1}); }
+
+void GenericGump::GroupOrder::add(GenericGumpElement& group, const GenericGumpElement* parent) {
+  // Both marks go right before the parent's end mark: after everything the parent holds so far.
+  const int32_t end = parent ? parent->orderMark + 1 : 0;
+  auto gap = [&] {
+    const int32_t before = m_marks[static_cast<size_t>(end)].prev;
+    const uint64_t low = before < 0 ? 0 : m_marks[static_cast<size_t>(before)].label;
+    return std::pair{low, m_marks[static_cast<size_t>(end)].label};
+  };
+  if (auto [low, high] = gap(); high - low < 3) relabel();
+  const auto [low, high] = gap();
+  const uint64_t step = (high - low) / 3;
+  const auto first = static_cast<int32_t>(m_marks.size());
+  const int32_t before = m_marks[static_cast<size_t>(end)].prev;
+  m_marks.push_back(Mark{low + step, before, first + 1});
+  m_marks.push_back(Mark{low + 2 * step, first, end});
+  if (before >= 0) m_marks[static_cast<size_t>(before)].next = first;
+  else m_head = first;
+  m_marks[static_cast<size_t>(end)].prev = first + 1;
+  group.orderMark = first;
+}
+
+bool GenericGump::GroupOrder::before(const GenericGumpElement& a, const GenericGumpElement& b) const {
+  if (a.orderMark < 0 || b.orderMark < 0) return false;
+  return m_marks[static_cast<size_t>(a.orderMark)].label < m_marks[static_cast<size_t>(b.orderMark)].label;
+}
+
+void GenericGump::GroupOrder::relabel() {
+  // Evenly spread again; the top level's end keeps the largest label.
+  const uint64_t step = ~uint64_t{0} / (m_marks.size() + 1);
+  uint64_t label = step;
+  for (int32_t m = m_head; m >= 0; m = m_marks[static_cast<size_t>(m)].next) {
+    m_marks[static_cast<size_t>(m)].label = m == 0 ? ~uint64_t{0} : label;
+    label += step;
+  }
+}
 
 GenericGump::GenericGump(int x_, int y_, const char* layoutText, size_t layoutLength,
                          const std::vector<std::u16string>& lines, uint32_t serial_, uint32_t typeId_)
@@ -39,6 +91,9 @@ void GenericGump::onDestroy() {
   // Elements go without recursion: the window owns them all in one list. HTML areas destroy their
   // controls, which are still children of this window.
   m_groups.clear();
+  m_radioOn.clear();
+  m_shown.clear();
+  m_html.clear();
   m_first = m_last = nullptr;
   m_elements.clear();
 }
@@ -57,17 +112,32 @@ GenericGumpElement* GenericGump::addElement(std::unique_ptr<GenericGumpElement> 
   GenericGumpElement*& first = parentElement ? parentElement->firstChild : m_first;
   GenericGumpElement*& last = parentElement ? parentElement->lastChild : m_last;
   e->prev = last;
-  e->siblingIndex = last ? last->siblingIndex + 1 : 0;
   if (last) last->next = e;
   else first = e;
   last = e;
   m_elements.push_back(std::move(element));
+  if (e->isHtml()) m_html.push_back(static_cast<HtmlGumpElement*>(e));
   if (e->kind == ElementKind::Group) {
     // The search for a group's element takes the first in depth-first order.
+    m_groupOrder.add(*e, parentElement);
     auto [slot, inserted] = m_groups.try_emplace(e->groupNumber, e);
-    if (!inserted && PrecedesInTree(*e, *slot->second)) slot->second = e;
+    if (!inserted && m_groupOrder.before(*e, *slot->second)) slot->second = e;
   }
   return e;
+}
+
+void GenericGump::switchRadioOn(GenericGumpElement& radio) {
+  // Radios change only here: after the first switch among a family, the one on is known.
+  auto [slot, first] = m_radioOn.try_emplace(radio.parent, nullptr);
+  if (first) {
+    for (GenericGumpElement* e = radio.parent ? radio.parent->firstChild : m_first; e; e = e->next) {
+      if (e->kind == ElementKind::Radio) e->state = 0;
+    }
+  } else if (slot->second) {
+    slot->second->state = 0;
+  }
+  radio.state = 1;
+  slot->second = &radio;
 }
 
 bool GenericGump::isShown(const GenericGumpElement& e) const {
@@ -120,9 +190,20 @@ Rect GenericGump::seenPart() const {
   return Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
 }
 
+Rect GenericGump::screenPart() const {
+  int ax = 0, ay = 0;
+  GetGumpAbsolutePosition(this, ax, ay);
+  return Rect{-ax, -ay, g_backBufferSize.width - ax, g_backBufferSize.height - ay};
+}
+
 void GenericGump::layout() {
+  m_layoutWanted = false;
+  ++m_layouts;
+  m_shown.clear();
   int64_t right = 1, bottom = 1;
   walkShown([&](GenericGumpElement& e) {
+    e.shownInLayout = m_layouts;
+    m_shown.push_back(&e);
     if (e.isHtml()) return;
     right = std::max(right, int64_t{e.x} + e.width);
     bottom = std::max(bottom, int64_t{e.y} + e.height);
@@ -137,36 +218,72 @@ void GenericGump::layout() {
   if (!layers[0].bitmap) layers[0].bitmap = std::make_unique<Bitmap16>();
   Bitmap16& bitmap = *layers[0].bitmap;
   bitmap.reset(static_cast<uint16_t>(m_drawn.right - m_drawn.left), static_cast<uint16_t>(m_drawn.bottom - m_drawn.top));
-  GumpCanvas canvas{bitmap, m_drawn.left, m_drawn.top, m_scratch};
-  if (bitmap.width > 0 && bitmap.height > 0) walkShown([&](GenericGumpElement& e) { e.draw(*this, canvas); });
-  updateHtmlControls();
+  GumpCanvas canvas{bitmap, m_drawn.left, m_drawn.top, m_scratch, screenPart()};
+  // What is drawn is chosen from the front back while the work allowed lasts: first the HTML areas'
+  // controls (child windows over the bitmap, the last declared in front), then the elements drawn
+  // into the bitmap, the last drawn first. A server that stacks more than that has the deepest left
+  // out.
+  const int64_t screen = ScreenArea();
+  const DrawCost allowed{kGenericGumpLayoutScreens * screen, kGenericGumpPictureScreens * screen,
+                         kGenericGumpLayoutCharacters, kGenericGumpLayoutControls};
+  DrawCost spent;
+  bool full = false;
+  auto fits = [&](const GenericGumpElement& e) {
+    if (full) return false;
+    spent += e.drawCost(canvas);
+    full = !spent.within(allowed);
+    return !full;
+  };
+  Gump* inFront = nullptr;
+  for (auto it = m_html.rbegin(); it != m_html.rend(); ++it) {
+    HtmlGumpElement& html = **it;
+    if (html.shownInLayout == m_layouts && fits(html)) {
+      html.show(*this, canvas.screen, inFront);
+    } else {
+      html.hide();
+      if (html.control && KZ_IS_VALID(html.control)) inFront = html.control;
+    }
+  }
+  if (bitmap.width == 0 || bitmap.height == 0) return;
+  size_t firstDrawn = m_shown.size();
+  for (size_t i = m_shown.size(); i-- > 0;) {
+    if (m_shown[i]->isHtml()) continue;
+    if (!fits(*m_shown[i])) break;
+    firstDrawn = i;
+  }
+  for (size_t i = firstDrawn; i < m_shown.size(); ++i) m_shown[i]->draw(*this, canvas);
+}
+
+void GenericGump::requestLayout() {
+  if (m_inputDepth > 0) m_layoutWanted = true;
+  else layout();
 }
 
 void GenericGump::draw(const Rect& clip) {
   if (!active) return;
   const Rect seen = seenPart();
-  const bool covered = seen.left >= seen.right || seen.top >= seen.bottom ||
-                       (seen.left >= m_drawn.left && seen.top >= m_drawn.top && seen.right <= m_drawn.right &&
-                        seen.bottom <= m_drawn.bottom);
+  bool covered = seen.left >= seen.right || seen.top >= seen.bottom ||
+                 (seen.left >= m_drawn.left && seen.top >= m_drawn.top && seen.right <= m_drawn.right &&
+                  seen.bottom <= m_drawn.bottom);
+  if (covered && !m_html.empty()) {
+    const Rect screen = screenPart();
+    for (const HtmlGumpElement* html : m_html) {
+      if (!html->holdsWhatIsSeen(screen)) {
+        covered = false;
+        break;
+      }
+    }
+  }
   if (!covered) layout();
   drawBitmap(clip, m_drawn.left, m_drawn.top);
   drawChildren(clip);
-}
-
-void GenericGump::updateHtmlControls() {
-  for (const auto& element : m_elements) {
-    if (!element->isHtml()) continue;
-    bool shown = true;
-    for (const GenericGumpElement* e = element.get(); e && shown; e = e->parent) shown = isShown(*e);
-    element->setControlActive(shown);
-  }
 }
 
 void GenericGump::endEditing() {
   if (!activeEntry) return;
   activeEntry->state = 0;
   activeEntry = nullptr;
-  if (KZ_IS_VALID(this)) layout();
+  if (KZ_IS_VALID(this)) requestLayout();
 }
 
 Gump* GenericGump::childAt(int localX, int localY, const Gump* excluded) {
@@ -183,6 +300,7 @@ bool GenericGump::hitTest(int localX, int localY) {
 }
 
 void GenericGump::onMouseDown(int px, int py) {
+  const InputScope input(*this);
   bringToFront(0);
   dragging = 1;
   pressPointX = px;
@@ -198,6 +316,7 @@ void GenericGump::onMouseDown(int px, int py) {
 }
 
 void GenericGump::onMouseUp(int px, int py) {
+  const InputScope input(*this);
   dragging = 0;
   for (GenericGumpElement* e = m_first; e && KZ_IS_VALID(this);) {
     GenericGumpElement* nextTop = e->next;
@@ -227,36 +346,43 @@ void GenericGump::onMouseOver(int px, int py) {
   if (px == g_lastHoverX && py == g_lastHoverY) return;
   g_lastHoverX = px;
   g_lastHoverY = py;
+  const InputScope input(*this);
   Gump::onMouseOver(px, py);
   std::vector<GenericGumpElement*> hits;
+  std::unordered_set<const GenericGumpElement*> hit;
   for (GenericGumpElement* e = m_first; e; e = e->next) {
     if (!isShown(*e)) continue;
-    if (GenericGumpElement* hit = elementAt(*e, px, py)) hits.push_back(hit);
+    if (GenericGumpElement* found = elementAt(*e, px, py)) {
+      hits.push_back(found);
+      hit.insert(found);
+    }
   }
-  for (GenericGumpElement* hit : hits) {
+  for (GenericGumpElement* found : hits) {
     if (!KZ_IS_VALID(this)) return;
-    hit->track(px, py, *this);
+    found->track(px, py, *this);
   }
   for (GenericGumpElement* e = m_first; e && KZ_IS_VALID(this); e = e->next) {
-    if (std::find(hits.begin(), hits.end(), e) == hits.end()) e->track(-1, -1, *this);
+    if (!hit.contains(e)) e->track(-1, -1, *this);
   }
 }
 
 void GenericGump::onKey(int key) {
   GenericGumpElement* entry = activeEntry;
   if (!entry) return;
+  const InputScope input(*this);
   if (key == 8 || key == 0xE02E) {
-    if (!entry->text.empty()) entry->text.pop_back();
-    layout();
+    if (!entry->text.empty()) entry->text.own().pop_back();
+    requestLayout();
   } else if (key == 9 || (key >= 0xE023 && key <= 0xE028)) {
     return;
   } else if (key == 13 || key == 27) {
     ReleaseKeyboardFocus();
   } else if (key > 0 && key <= 0xFFFF) {
     if (HasUnicodeGlyph(static_cast<char16_t>(key)) && entry->text.size() < kEntryTextMax) {
-      entry->text.push_back(static_cast<char16_t>(key));
+      entry->text.own().push_back(static_cast<char16_t>(key));
+      entry->cutToLimit();
     }
-    layout();
+    requestLayout();
   }
 }
 

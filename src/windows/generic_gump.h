@@ -6,7 +6,12 @@
 // The server decides everything here, so nothing it sends is trusted: the element tree holds at most
 // kGenericGumpMaxElements elements and is walked without recursion, the window's bitmap is at most
 // kGenericGumpMaxSide pixels on a side (every element is clipped to it), and hues go through the hue
-// table's lookup.
+// table's lookup. What an input costs follows the screen and the bytes, not the sizes and counts the
+// server claims: a layout draws only the part of the window the screen shows, and within that a
+// bounded work (kGenericGumpLayoutScreens and the limits beside it), the elements nearest the front
+// first (the deepest under the rest are left out past it); a text is drawn in a picture of its own
+// extent; an HTML area's control holds only the part of it the screen shows; elements naming one text
+// line share it; and an input lays the window out once, however many elements it reaches.
 #pragma once
 
 #include <cstddef>
@@ -19,8 +24,18 @@
 #include "gump/gump.h"
 #include "windows/generic_gump_elements.h"
 
-constexpr int kGenericGumpMaxElements = 16384;
+// Far above the few thousand elements the largest windows have; each element costs its memory (a
+// window of this many, a megabyte or two) at every message that builds one.
+constexpr int kGenericGumpMaxElements = 8192;
 constexpr int kGenericGumpMaxSide = 4096;
+// What one layout may draw (GenericGumpElement::drawCost counts it): pixels drawn and pictures kept,
+// in screens, characters, and HTML areas' controls. An ordinary window draws a few screens' worth at
+// most, keeps at most a screen of HTML pictures, shows a few thousand characters and a few dozen
+// HTML areas.
+constexpr int64_t kGenericGumpLayoutScreens = 16;
+constexpr int64_t kGenericGumpPictureScreens = 2;
+constexpr int64_t kGenericGumpLayoutCharacters = 256 * 1024;
+constexpr int64_t kGenericGumpLayoutControls = 512;
 // Longest command read; the rest of a longer one is dropped.
 constexpr size_t kGenericGumpMaxCommand = 1023;
 // Longest "tilepic" tile word read.
@@ -35,10 +50,18 @@ class GenericGump : public Gump {
               uint32_t serial, uint32_t typeId);
 
   // Sizes the window to the bounds of the elements shown and draws them into its bitmap, which holds
-  // the part of the window the screen shows (see seenPart).
+  // the part of the window the screen shows (see seenPart); shows the HTML areas' controls.
   void layout();
+  // Lays the window out now, or once the input being handled is done (an input lays out once).
+  void requestLayout();
+  // How many times the window was laid out.
+  uint32_t layoutCount() const { return m_layouts; }
+  // A radio button turns on: the other radios among its siblings go off.
+  void switchRadioOn(GenericGumpElement& radio);
   // The window's frame within the screen, in the window's points (empty when none of it is seen).
   Rect seenPart() const;
+  // The screen in the window's points.
+  Rect screenPart() const;
   // Ends the editing of the active text entry.
   void endEditing();
   // Sends 0xB1 with the button id, the switches that are on and the texts of every entry.
@@ -89,18 +112,56 @@ class GenericGump : public Gump {
 
  private:
   friend class GenericGumpParser;
+  // The handling of one input: the layouts it asks for are done once, when it ends.
+  class InputScope {
+   public:
+    explicit InputScope(GenericGump& gump);
+    ~InputScope();
+    InputScope(const InputScope&) = delete;
+    InputScope& operator=(const InputScope&) = delete;
+
+   private:
+    GenericGump& m_gump;
+  };
+  // The depth-first order of the group elements: each group holds two marks in one ordered list (its
+  // subtree's marks between them), so whether one group comes before another is a comparison.
+  class GroupOrder {
+   public:
+    GroupOrder();
+    // Marks a group made as the last child of `parent` (null: the top level).
+    void add(GenericGumpElement& group, const GenericGumpElement* parent);
+    bool before(const GenericGumpElement& a, const GenericGumpElement& b) const;
+
+   private:
+    struct Mark {
+      uint64_t label;
+      int32_t prev, next;
+    };
+    void relabel();
+    std::vector<Mark> m_marks;  // [0]: the top level's end
+    int32_t m_head = 0;
+  };
   template <typename Visit>
   void walkShown(Visit visit);
-  void updateHtmlControls();
 
   std::vector<std::unique_ptr<GenericGumpElement>> m_elements;
   // The part of the window the bitmap holds, and the picture the elements drawn apart use.
   Rect m_drawn{0, 0, 0, 0};
   Bitmap16 m_scratch;
+  // The elements a layout found shown, in drawing order; the HTML areas in the order made.
+  std::vector<GenericGumpElement*> m_shown;
+  std::vector<HtmlGumpElement*> m_html;
   GenericGumpElement* m_first = nullptr;
   GenericGumpElement* m_last = nullptr;
   // The first group element of each number in the tree's depth-first order.
   std::unordered_map<int32_t, GenericGumpElement*> m_groups;
+  GroupOrder m_groupOrder;
+  // The radio that is on among the children of each parent (null: the top level), once one was
+  // switched on there.
+  std::unordered_map<const GenericGumpElement*, GenericGumpElement*> m_radioOn;
+  uint32_t m_layouts = 0;
+  int m_inputDepth = 0;
+  bool m_layoutWanted = false;
 };
 
 // The reply bytes: id 0xB1, length, serial, type id, button, the switches that are on, the entries;

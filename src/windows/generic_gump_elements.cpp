@@ -8,6 +8,7 @@
 #include "graphics/art_cache.h"
 #include "graphics/back_buffer.h"
 #include "graphics/gump_art.h"
+#include "graphics/gump_art_size.h"
 #include "graphics/hues.h"
 #include "graphics/rle_art.h"
 #include "graphics/spans.h"
@@ -19,6 +20,12 @@
 #include "windows/generic_gump.h"
 
 namespace {
+
+// The most pixels a character adds to a text's picture: a line high, a wide glyph across.
+constexpr int64_t kTextCharArea = int64_t{kUnicodeLineHeight} * 16;
+// An HTML text's character is read into runs, measured, laid out and drawn: it counts as this many
+// characters of a plain text.
+constexpr int64_t kHtmlCharWeight = 4;
 
 // The text colour of a hue entry index; an index outside the table reads as entry 0.
 uint16_t TextColour(int32_t index) {
@@ -171,40 +178,47 @@ std::u16string CropWithDots(const std::u16string& text, int width) {
   return text.substr(0, keep) + u"...";
 }
 
-void DrawTextElement(GenericGumpElement& e, GumpCanvas& canvas) {
-  if (e.kind == ElementKind::TextEntry && e.state) {
-    e.text.resize(std::min(e.text.size(), static_cast<size_t>(std::max(0, e.param))));
+// A text kind's text as shown: a cropped text too wide for its element cut with "...", an entry
+// being edited with its caret.
+struct ShownText {
+  std::u16string changed;
+  const std::u16string* text;
+  bool cropped;
+  explicit ShownText(const GenericGumpElement& e) {
+    cropped = e.kind == ElementKind::CroppedText && MeasureUnicodeText(e.text.c_str()) > e.width;
+    if (cropped) {
+      changed = CropWithDots(e.text.str(), e.width);
+    } else if (e.kind == ElementKind::TextEntry && e.state) {
+      changed = e.text.str() + u'_';
+    }
+    text = changed.empty() ? &e.text.str() : &changed;
   }
-  // The text is drawn apart over the part of the element the bitmap holds, two pixels wider on each
-  // side so that outlines reaching into the bitmap come out as over the whole element.
-  const Placed placed = PlaceElement(e, canvas, 2);
-  if (placed.empty()) return;
+  // Drawn and outlined in a picture, the pen at (x, y) of it: a cropped text on one line, any other
+  // wrapped to the element's width.
+  void drawInto(Bitmap16& picture, const GenericGumpElement& e, int x, int y, uint16_t colour) const {
+    const Rect clip{0, 0, picture.width, picture.height};
+    if (cropped) {
+      DrawUnicodeText(picture.pixels.data(), picture.width, text->c_str(), x, y, colour, clip);
+    } else {
+      DrawUnicodeTextWrapped(picture.pixels.data(), e.width, picture.width, text->c_str(), x, y, colour, clip, 0);
+    }
+    OutlineGlyphs(picture.pixels.data(), picture.width, picture.height, 1);
+  }
+};
+
+// A framed, darkened label over the whole part of the element the region holds: a yellow border,
+// and the window's pixels halved around the text.
+void DrawHighlightedText(const GenericGumpElement& e, const Placed& region, const ShownText& shown, uint16_t colour,
+                         GumpCanvas& canvas) {
   Bitmap16& picture = canvas.scratch;
-  picture.reset(static_cast<uint16_t>(placed.width()), static_cast<uint16_t>(placed.height()));
-  const int textX = placed.x - placed.part.left + 1, textY = placed.y - placed.part.top + 1;
-  const Rect clip{0, 0, picture.width, picture.height};
-  const uint16_t colour = TextColour(e.art);
-  if (e.kind == ElementKind::CroppedText && MeasureUnicodeText(e.text.c_str()) > e.width) {
-    const std::u16string cut = CropWithDots(e.text, e.width);
-    DrawUnicodeText(picture.pixels.data(), picture.width, cut.c_str(), textX, textY, colour, clip);
-  } else {
-    std::u16string shown = e.text;
-    if (e.kind == ElementKind::TextEntry && e.state) shown += u'_';
-    DrawUnicodeTextWrapped(picture.pixels.data(), e.width, picture.width, shown.c_str(), textX, textY, colour, clip,
-                           0);
-  }
-  OutlineGlyphs(picture.pixels.data(), picture.width, picture.height, 1);
+  picture.reset(static_cast<uint16_t>(region.width()), static_cast<uint16_t>(region.height()));
+  shown.drawInto(picture, e, region.x - region.part.left + 1, region.y - region.part.top + 1, colour);
   Bitmap16& bitmap = canvas.bitmap;
-  if (g_use565 || !e.highlight) {
-    CopyOpaque(picture, placed.part.left, placed.part.top, bitmap);
-    return;
-  }
-  // A framed, darkened label: a yellow border, and the window's pixels halved around the text.
   for (int row = 0; row < picture.height; ++row) {
-    const int ty = placed.part.top + row, elementRow = ty - placed.y;
+    const int ty = region.part.top + row, elementRow = ty - region.y;
     if (ty < 0 || ty >= bitmap.height) continue;
     for (int column = 0; column < picture.width; ++column) {
-      const int tx = placed.part.left + column, elementColumn = tx - placed.x;
+      const int tx = region.part.left + column, elementColumn = tx - region.x;
       if (tx < 0 || tx >= bitmap.width) continue;
       uint16_t p = picture.pixels[static_cast<size_t>(row) * picture.width + column];
       if (elementRow == 0 || elementColumn == 0 || elementRow == e.height - 1 || elementColumn == e.width - 1) {
@@ -214,6 +228,39 @@ void DrawTextElement(GenericGumpElement& e, GumpCanvas& canvas) {
       target = p != 0 ? p : static_cast<uint16_t>((target >> 1) & 0x7DEF);
     }
   }
+}
+
+void DrawTextElement(const GenericGumpElement& e, GumpCanvas& canvas) {
+  // The text is drawn as into a picture of the part of the element the bitmap holds, two pixels wider
+  // on each side so that outlines reaching into the bitmap come out as over the whole element.
+  const Placed region = PlaceElement(e, canvas, 2);
+  if (region.empty()) return;
+  const uint16_t colour = TextColour(e.art);
+  const ShownText shown(e);
+  if (e.highlight && !g_use565) {
+    DrawHighlightedText(e, region, shown, colour, canvas);
+    return;
+  }
+  // Only the text's own extent, with the pixel of outline around it, is cleared, drawn, outlined and
+  // copied: an element's size costs nothing where it holds no text.
+  const int penX = region.x + 1, penY = region.y + 1;
+  const Rect ink = shown.cropped ? UnicodeTextInk(shown.text->c_str(), colour)
+                                 : UnicodeTextWrappedInk(shown.text->c_str(), e.width, colour, region.part.bottom - penY);
+  const Rect box{std::max(region.part.left, penX + ink.left - 1), std::max(region.part.top, penY + ink.top - 1),
+                 std::min(region.part.right, penX + ink.right + 1), std::min(region.part.bottom, penY + ink.bottom + 1)};
+  if (ink.left >= ink.right || box.left >= box.right || box.top >= box.bottom) return;
+  Bitmap16& picture = canvas.scratch;
+  picture.reset(static_cast<uint16_t>(box.right - box.left), static_cast<uint16_t>(box.bottom - box.top));
+  shown.drawInto(picture, e, penX - box.left, penY - box.top, colour);
+  CopyOpaque(picture, box.left, box.top, canvas.bitmap);
+}
+
+// The part of a rectangle of the window's points the canvas holds, in pixels.
+int64_t SeenArea(int64_t x, int64_t y, int64_t width, int64_t height, const GumpCanvas& canvas) {
+  const Rect c = canvas.rect();
+  const int64_t w = std::min<int64_t>(x + width, c.right) - std::max<int64_t>(x, c.left);
+  const int64_t h = std::min<int64_t>(y + height, c.bottom) - std::max<int64_t>(y, c.top);
+  return w > 0 && h > 0 ? w * h : 0;
 }
 
 // The virtue table: art, then the three hues that name the virtue's degrees.
@@ -248,6 +295,48 @@ GenericGumpElement::GenericGumpElement(const ElementSpec& s)
       tileY(s.tileY),
       hue(s.hue) {
   if (kind == ElementKind::CheckBox || kind == ElementKind::Radio) state = param;
+}
+
+std::u16string& ElementText::own() {
+  if (m_shared) {
+    m_own = *m_shared;
+    m_shared.reset();
+  }
+  return m_own;
+}
+
+void GenericGumpElement::cutToLimit() {
+  const size_t limit = static_cast<size_t>(std::max(0, param));
+  if (text.size() > limit) text = ElementText(text.str().substr(0, limit));
+}
+
+DrawCost GenericGumpElement::drawCost(const GumpCanvas& canvas) const {
+  switch (kind) {
+    case ElementKind::Picture:
+    case ElementKind::Button:
+    case ElementKind::CheckBox:
+    case ElementKind::Radio:
+    case ElementKind::TileButton: {
+      // The art drawn is the pressed or checked one while the state is set, whatever its size.
+      int w = 0, h = 0;
+      GetGumpSize(state ? art2 : art, w, h);
+      const int64_t tile = kind == ElementKind::TileButton ? SeenArea(x, y, width, height, canvas) : 0;
+      return DrawCost{SeenArea(x, y, w, h, canvas) + tile, 0, 0, 0};
+    }
+    case ElementKind::Text:
+    case ElementKind::TextEntry:
+    case ElementKind::CroppedText: {
+      // Its picture is its text's extent (a highlighted label's is the element); an entry's caret is
+      // one more character.
+      const int64_t characters = static_cast<int64_t>(text.size()) + 1;
+      const int64_t area = SeenArea(int64_t{x} - 2, int64_t{y} - 2, int64_t{width} + 4, int64_t{height} + 4, canvas);
+      return DrawCost{highlight ? area : std::min(area, characters * kTextCharArea), 0, characters, 0};
+    }
+    case ElementKind::Group:
+      return DrawCost{};
+    default:
+      return DrawCost{SeenArea(x, y, width, height, canvas), 0, 0, 0};
+  }
 }
 
 void GenericGumpElement::draw(GenericGump&, GumpCanvas& canvas) {
@@ -304,7 +393,7 @@ bool GenericGumpElement::press(int, int, GenericGump& gump) {
     case ElementKind::TileButton:
       gump.pressedElement = this;
       state = 1;
-      gump.layout();
+      gump.requestLayout();
       break;
     case ElementKind::CheckBox:
     case ElementKind::Radio:
@@ -315,7 +404,8 @@ bool GenericGumpElement::press(int, int, GenericGump& gump) {
       SetKeyboardFocus(&gump);
       gump.activeEntry = this;
       state = 1;
-      gump.layout();
+      cutToLimit();
+      gump.requestLayout();
       break;
     default:
       break;
@@ -339,23 +429,18 @@ bool GenericGumpElement::release(int px, int py, GenericGump& gump) {
         else gump.currentPage = param;
       }
       state = 0;
-      gump.layout();
+      gump.requestLayout();
       break;
     case ElementKind::CheckBox:
       if (inside) {
         state = state ? 0 : 1;
-        gump.layout();
+        gump.requestLayout();
       }
       break;
     case ElementKind::Radio:
       if (inside) {
-        if (!state) {
-          for (GenericGumpElement* e = parent ? parent->firstChild : gump.firstElement(); e; e = e->next) {
-            if (e->kind == ElementKind::Radio) e->state = 0;
-          }
-          state = 1;
-        }
-        gump.layout();
+        if (!state) gump.switchRadioOn(*this);
+        gump.requestLayout();
       }
       break;
     default:
@@ -377,7 +462,12 @@ int VirtueNameOffset(int32_t art, int32_t hue) {
 
 void VirtueGumpItem::onEnter(GenericGump& gump) {
   const int offset = VirtueNameOffset(art, hue);
-  const std::u16string name = offset < 0 ? u"INVALID" : u" " + GetCliloc(static_cast<uint32_t>(1051000 + offset));
+  std::u16string name = u"INVALID";
+  if (offset >= 0) {
+    // The leading space goes in as one character (an insert of a text here draws a false overlap warning).
+    name = GetCliloc(static_cast<uint32_t>(1051000 + offset));
+    name.insert(name.begin(), u' ');
+  }
   if (!label) {
     ElementSpec described;
     described.kind = ElementKind::Text;
@@ -394,15 +484,15 @@ void VirtueGumpItem::onEnter(GenericGump& gump) {
   label->x = 155 - label->width / 2;
   label->y = 165 - label->height / 2;
   label->art = hue;
-  gump.layout();
+  gump.requestLayout();
 }
 
 void VirtueGumpItem::onLeave(GenericGump& gump) {
   if (!label) return;
-  label->text.clear();
+  label->text = ElementText();
   label->width = 0;
   label->height = 0;
-  gump.layout();
+  gump.requestLayout();
 }
 
 bool VirtueGumpItem::press(int, int, GenericGump&) {
@@ -416,34 +506,68 @@ bool VirtueGumpItem::press(int, int, GenericGump&) {
   return false;
 }
 
-HtmlGumpElement::HtmlGumpElement(const ElementSpec& described, GenericGump& gump, bool background, bool scrollBar,
-                                 int colour)
+HtmlGumpElement::HtmlGumpElement(const ElementSpec& described, bool background, bool scrollBar, int colour)
     : GenericGumpElement(described) {
-  uint32_t controlFlags = background ? 0x2002 : 0x2082;
-  if (!scrollBar) controlFlags |= 4;
+  m_flags = background ? 0x2002 : 0x2082;
+  if (!scrollBar) m_flags |= kHtmlNoScrollBar;
   m_colour = colour == 0 ? ((background || !scrollBar) ? 1 : 0x7BDE) : colour;
+}
+
+HtmlGumpElement::~HtmlGumpElement() { DestroyGump(control); }
+
+namespace {
+
+// The part of an element the screen (in the window's points) shows, in the element's points.
+Rect SeenPartOf(const GenericGumpElement& e, const Rect& screen) {
+  const Rect part{std::max(screen.left, e.x) - e.x, std::max(screen.top, e.y) - e.y,
+                  static_cast<int>(std::min<int64_t>(screen.right, int64_t{e.x} + e.width) - e.x),
+                  static_cast<int>(std::min<int64_t>(screen.bottom, int64_t{e.y} + e.height) - e.y)};
+  return part.left < part.right && part.top < part.bottom ? part : Rect{0, 0, 0, 0};
+}
+
+}  // namespace
+
+DrawCost HtmlGumpElement::drawCost(const GumpCanvas& canvas) const {
+  // Without a text there is no control. The control keeps its picture, and its scroll bar one as high
+  // as the area.
+  if (text.empty()) return DrawCost{};
+  const Rect part = SeenPartOf(*this, canvas.screen);
+  const int64_t scrollBar = (m_flags & kHtmlNoScrollBar) ? 0 : int64_t{GumpArtWidth(252)} * height;
+  const int64_t pixels = int64_t{part.right - part.left} * (part.bottom - part.top) + scrollBar;
+  return DrawCost{pixels, pixels, static_cast<int64_t>(text.size()) * kHtmlCharWeight, 1};
+}
+
+bool HtmlGumpElement::holdsWhatIsSeen(const Rect& screen) const {
+  if (!control || !IsValidObject(control, __FILE__, __LINE__) || !control->active) return true;
+  return control->holds(SeenPartOf(*this, screen));
+}
+
+void HtmlGumpElement::show(GenericGump& gump, const Rect& screen, Gump*& inFront) {
   // Without a text there is no control: nothing is drawn and the element takes no point.
-  if (!text.empty()) control = new HtmlTextControl(&gump, 0, controlFlags, 0, 1);
+  if (text.empty()) return;
+  const Rect part = SeenPartOf(*this, screen);
+  if (!IsValidObject(control, __FILE__, __LINE__)) {
+    control = new HtmlTextControl(&gump, 0, m_flags, 0, 0);
+    // Controls stand in the order their areas were declared, the last in front.
+    if (inFront) AddGumpBehind(control, inFront);
+    else AddGump(control, &gump);
+    control->keepPart(part);
+    control->setBounds(x, y, width, height);
+    SetHtmlText(control, text.str(), m_colour);
+  } else {
+    control->keepPart(part);
+  }
+  control->active = true;
+  inFront = control;
 }
 
-void HtmlGumpElement::place() {
-  if (m_placed || !IsValidObject(control, __FILE__, __LINE__)) return;
-  m_placed = true;
-  SetHtmlText(control, text, m_colour);
-  control->setBounds(x, y, width, height);
-}
-
-HtmlGumpElement::~HtmlGumpElement() {
-  if (control) DestroyGump(control);
+void HtmlGumpElement::hide() {
+  if (!IsValidObject(control, __FILE__, __LINE__)) return;
+  control->active = false;
+  control->keepPart(Rect{0, 0, 0, 0});
 }
 
 bool HtmlGumpElement::takesPoint(int px, int py) const {
-  if (!control || !m_placed || !contains(px, py) || !IsValidObject(control, __FILE__, __LINE__)) return false;
+  if (!control || !contains(px, py) || !IsValidObject(control, __FILE__, __LINE__) || !control->active) return false;
   return control->hitTest(px - x, py - y);
-}
-
-void HtmlGumpElement::setControlActive(bool active) {
-  if (!control) return;
-  place();
-  if (IsValidObject(control, __FILE__, __LINE__)) control->active = active;
 }

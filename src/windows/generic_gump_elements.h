@@ -4,12 +4,16 @@
 // area add behaviour of their own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "graphics/bitmap16.h"
+#include "graphics/rect.h"
 
 class GenericGump;
+class Gump;
 class HtmlTextControl;
 
 enum class ElementKind : int32_t {
@@ -36,13 +40,37 @@ constexpr int32_t kButtonSwitchesPage = 2;
 // Longest text an entry holds while typed into, and sent.
 constexpr size_t kEntryTextMax = 239;
 
+// An element's text. The elements that show one line of the server's list share that line's one
+// copy (a server may name a long line from thousands of elements); an entry being typed into makes
+// its own.
+class ElementText {
+ public:
+  ElementText() = default;
+  ElementText(std::u16string own) : m_own(std::move(own)) {}  // NOLINT: a text is its own
+  explicit ElementText(std::shared_ptr<const std::u16string> shared) : m_shared(std::move(shared)) {}
+
+  const std::u16string& str() const { return m_shared ? *m_shared : m_own; }
+  const char16_t* c_str() const { return str().c_str(); }
+  size_t size() const { return str().size(); }
+  bool empty() const { return str().empty(); }
+  std::u16string::const_iterator begin() const { return str().begin(); }
+  std::u16string::const_iterator end() const { return str().end(); }
+  char16_t operator[](size_t i) const { return str()[i]; }
+  // The text to change, no longer shared with other elements.
+  std::u16string& own();
+
+ private:
+  std::shared_ptr<const std::u16string> m_shared;
+  std::u16string m_own;
+};
+
 struct ElementSpec {
   ElementKind kind = ElementKind::Group;
   int32_t page = 0;
   int32_t groupNumber = 0;
   int32_t x = 0, y = 0, width = 0, height = 0;
   int32_t art = 0, art2 = 0;
-  std::u16string text;
+  ElementText text;
   int32_t flags = 0, id = 0, param = 0, hue = 0;
   int32_t tile = 0, tileHue = 0, tileX = 0, tileY = 0;
 };
@@ -54,6 +82,33 @@ struct GumpCanvas {
   Bitmap16& bitmap;
   int left = 0, top = 0;
   Bitmap16& scratch;
+  // The screen in the window's points: what the HTML areas' controls, which may reach past the
+  // window's bounds, can show.
+  Rect screen{0, 0, 0, 0};
+  // The part of the window the bitmap holds, in the window's points.
+  Rect rect() const { return Rect{left, top, left + bitmap.width, top + bitmap.height}; }
+};
+
+// What drawing an element on a layout's canvas costs, about: pixels drawn, pixels of pictures made
+// and kept (memory the layout takes), characters measured, laid out and drawn (an HTML text's also
+// read), and child windows (an HTML area's control with its scroll bar). Cheap to tell from the
+// element alone, never below the real cost's order.
+struct DrawCost {
+  int64_t pixels = 0;
+  int64_t pictures = 0;
+  int64_t characters = 0;
+  int64_t controls = 0;
+  DrawCost& operator+=(const DrawCost& o) {
+    pixels += o.pixels;
+    pictures += o.pictures;
+    characters += o.characters;
+    controls += o.controls;
+    return *this;
+  }
+  bool within(const DrawCost& limit) const {
+    return pixels <= limit.pixels && pictures <= limit.pictures && characters <= limit.characters &&
+           controls <= limit.controls;
+  }
 };
 
 class GenericGumpElement {
@@ -65,6 +120,9 @@ class GenericGumpElement {
 
   // Its own pixels (children are drawn by the window's walk).
   virtual void draw(GenericGump& gump, GumpCanvas& canvas);
+  // What drawing it on the canvas costs: a layout draws the elements nearest the front first, within
+  // a bound (see GenericGump::layout).
+  virtual DrawCost drawCost(const GumpCanvas& canvas) const;
   // Whether the element itself (not its children) takes a local point.
   virtual bool takesPoint(int px, int py) const;
   virtual void onEnter(GenericGump&) {}
@@ -73,14 +131,14 @@ class GenericGumpElement {
   virtual bool press(int px, int py, GenericGump& gump);
   virtual bool release(int px, int py, GenericGump& gump);
   virtual bool isHtml() const { return false; }
-  // Shows or hides the HTML control (HTML areas only).
-  virtual void setControlActive(bool) {}
 
   // Enter and leave: the point, or (-1, -1) when the mouse is outside.
   void track(int px, int py, GenericGump& gump);
   bool contains(int px, int py) const {
     return px >= x && py >= y && int64_t{px} < int64_t{x} + width && int64_t{py} < int64_t{y} + height;
   }
+  // An entry being edited holds at most its limit.
+  void cutToLimit();
 
   GenericGumpElement* parent = nullptr;
   int32_t page;
@@ -92,10 +150,12 @@ class GenericGumpElement {
   GenericGumpElement* lastChild = nullptr;
   GenericGumpElement* next = nullptr;
   GenericGumpElement* prev = nullptr;
-  // Place among its siblings: orders elements in depth-first order.
-  int32_t siblingIndex = 0;
+  // A group's first mark in the window's order of groups (-1 for other kinds).
+  int32_t orderMark = -1;
+  // The layout that last found it shown.
+  uint32_t shownInLayout = 0;
   ElementKind kind;
-  std::u16string text;
+  ElementText text;
   int32_t flags, id, param;
   int32_t tile, tileHue, tileX, tileY;
   int32_t state = 0;
@@ -120,23 +180,30 @@ class VirtueGumpItem : public GenericGumpElement {
   uint32_t lastClickTime = 0xFFFFFFFF;
 };
 
-// An HTML area: its text in an HTML text control, a child window of the generic window.
+// An HTML area: its text in an HTML text control, a child window of the generic window. The control
+// is made, given its text and drawn the first time a layout shows it, and it keeps pixels only for
+// the part of it the window's seen part holds.
 class HtmlGumpElement : public GenericGumpElement {
  public:
-  HtmlGumpElement(const ElementSpec& described, GenericGump& gump, bool background, bool scrollBar, int colour);
+  HtmlGumpElement(const ElementSpec& described, bool background, bool scrollBar, int colour);
   ~HtmlGumpElement() override;
   void draw(GenericGump&, GumpCanvas&) override {}
+  DrawCost drawCost(const GumpCanvas& canvas) const override;
   bool takesPoint(int px, int py) const override;
   bool isHtml() const override { return true; }
-  void setControlActive(bool active) override;
+  // Shows the control with the part of it the screen shows; `inFront` is the control of the next HTML
+  // area that has one (a new control goes right behind it), and becomes this one's.
+  void show(GenericGump& gump, const Rect& screen, Gump*& inFront);
+  // Hides the control (when there is one) and lets its picture go.
+  void hide();
+  // Whether a control shown holds all of itself that the screen shows.
+  bool holdsWhatIsSeen(const Rect& screen) const;
 
   HtmlTextControl* control = nullptr;
 
  private:
-  // The text is set and drawn at the window's first layout, not while the layout text is read.
-  void place();
+  uint32_t m_flags = 0;
   int m_colour = 0;
-  bool m_placed = false;
 };
 
 // The number of a virtue picture's name (row, plus 8, 16 or 24 by which of its hues it wears), or -1

@@ -18,10 +18,30 @@ std::optional<std::vector<uint8_t>> InflateLengthPrefixed(std::span<const uint8_
   if (block.size() <= 4) return std::vector<uint8_t>();
   const uint32_t size = ReadBE32(block.data());
   if (size > kMaxInflatedBlock) return std::nullopt;
-  std::vector<uint8_t> out(size);
-  uLongf produced = size;
-  const int result = uncompress(out.data(), &produced, block.data() + 4, static_cast<uLong>(block.size() - 4));
-  if (result != Z_OK) return std::nullopt;
+  // The output takes memory as the stream really fills it, up to the size the block claims: a claim
+  // alone only reserves (the pages are not touched). Past the claim, or a stream that stops short, is
+  // refused as zlib's one-call inflation refuses it.
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) return std::nullopt;
+  stream.next_in = const_cast<Bytef*>(block.data() + 4);
+  stream.avail_in = static_cast<uInt>(block.size() - 4);
+  std::vector<uint8_t> out;
+  out.reserve(size);
+  size_t produced = 0;
+  int result = Z_OK;
+  while (result == Z_OK) {
+    if (produced == out.size() && out.size() < size) out.resize(std::min<size_t>(size, out.size() + (size_t{64} << 10)));
+    // At the claimed size a byte more would land in `past`, which refuses the block.
+    uint8_t past = 0;
+    const bool atClaim = produced == out.size();
+    stream.next_out = atClaim ? &past : out.data() + produced;
+    stream.avail_out = atClaim ? 1 : static_cast<uInt>(out.size() - produced);
+    result = inflate(&stream, Z_NO_FLUSH);
+    if (atClaim && stream.avail_out == 0) result = Z_BUF_ERROR;
+    if (!atClaim) produced = out.size() - stream.avail_out;
+  }
+  inflateEnd(&stream);
+  if (result != Z_STREAM_END) return std::nullopt;
   out.resize(produced);
   return out;
 }

@@ -11,8 +11,10 @@
 void HandleGenericGump(const uint8_t* message);
 void HandleCompressedGump(const uint8_t* message);
 
-// Most bytes an inflated block may hold: a layout or text block larger than this is refused.
-constexpr uint32_t kMaxInflatedBlock = 4u << 20;
+// Most bytes an inflated block may hold: a layout or text block larger than this is refused. A whole
+// message of 64 KB inflates to a few hundred KB at the ratios layouts and texts reach; more is a claim
+// a few KB of repeated bytes can make, and each megabyte costs its handling milliseconds.
+constexpr uint32_t kMaxInflatedBlock = 1u << 20;
 // A length-prefixed block: a 32-bit big-endian uncompressed size, then zlib data. Empty (no buffer)
 // for a block of 4 bytes or less; nothing when zlib refuses the data (too little room, damaged) or
 // the size is above the bound. What inflated is kept: a smaller result gives a shorter buffer.

@@ -97,21 +97,6 @@ void SubstituteTile(int32_t& tile, int32_t& hue) {
 
 }  // namespace
 
-bool PrecedesInTree(const GenericGumpElement& a, const GenericGumpElement& b) {
-  std::vector<const GenericGumpElement*> pathA, pathB;
-  for (const GenericGumpElement* e = &a; e; e = e->parent) pathA.push_back(e);
-  for (const GenericGumpElement* e = &b; e; e = e->parent) pathB.push_back(e);
-  // From the top level down, the first place where the paths part decides.
-  auto ia = pathA.rbegin(), ib = pathB.rbegin();
-  while (ia != pathA.rend() && ib != pathB.rend() && *ia == *ib) {
-    ++ia;
-    ++ib;
-  }
-  if (ia == pathA.rend()) return ib != pathB.rend();  // a is b or encloses it
-  if (ib == pathB.rend()) return false;               // b encloses a
-  return (*ia)->siblingIndex < (*ib)->siblingIndex;
-}
-
 void GenericGumpParser::parse(const char* text, size_t length) {
   if (!text) return;
   size_t end = 0;
@@ -134,10 +119,22 @@ void GenericGumpParser::parse(const char* text, size_t length) {
   }
 }
 
-const std::u16string& GenericGumpParser::line(int32_t index) const {
-  static const std::u16string kEmpty;
-  if (index < 0 || static_cast<size_t>(index) >= m_lines.size()) return kEmpty;
-  return m_lines[static_cast<size_t>(index)];
+ElementText GenericGumpParser::line(int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= m_lines.size()) return ElementText();
+  if (m_shared.empty()) m_shared.resize(m_lines.size());
+  std::shared_ptr<const std::u16string>& shared = m_shared[static_cast<size_t>(index)];
+  if (!shared) shared = std::make_shared<const std::u16string>(m_lines[static_cast<size_t>(index)]);
+  return ElementText(shared);
+}
+
+ElementText GenericGumpParser::localised(int32_t number) {
+  auto [slot, first] = m_localised.try_emplace(number);
+  if (first) {
+    WideString text;
+    GetCliloc(text, number, true);  // an unknown number gives no text
+    slot->second = std::make_shared<const std::u16string>(text.c_str() ? text.c_str() : u"");
+  }
+  return ElementText(slot->second);
 }
 
 void GenericGumpParser::textSize(int32_t index, int& width, int& height) {
@@ -147,7 +144,9 @@ void GenericGumpParser::textSize(int32_t index, int& width, int& height) {
   Size& size = m_textSizes[slot];
   if (size.width < 0) {
     int w = 0, h = 0, extra = 0;
-    MeasureUnicodeTextLine(line(index).c_str(), &w, &h, &extra);
+    static const std::u16string kEmpty;
+    const std::u16string& text = slot < m_lines.size() ? m_lines[slot] : kEmpty;
+    MeasureUnicodeTextLine(text.c_str(), &w, &h, &extra);
     size = {w, h};
   }
   width = size.width;
@@ -166,7 +165,7 @@ void GenericGumpParser::makeHtml(ElementSpec& described, int32_t background, int
   described.page = m_page;
   described.groupNumber = m_group;
   if (m_gump.elementCount() >= static_cast<size_t>(kGenericGumpMaxElements)) return;
-  auto element = std::make_unique<HtmlGumpElement>(described, m_gump, background != 0, scrollBar != 0, colour);
+  auto element = std::make_unique<HtmlGumpElement>(described, background != 0, scrollBar != 0, colour);
   if (GenericGumpElement* made = m_gump.addElement(std::move(element), m_group)) m_last = made;
 }
 
@@ -340,9 +339,7 @@ void GenericGumpParser::command(std::string_view cmd) {
     makeHtml(described, n[5], n[6], 0);
   } else if (keyword == "xmfhtmlgump" || keyword == "xmfhtmlgumpcolor") {
     box();
-    WideString localised;
-    GetCliloc(localised, n[4], true);  // an unknown number gives no text
-    if (localised.c_str()) described.text = localised.c_str();
+    described.text = localised(n[4]);
     makeHtml(described, n[5], n[6], keyword == "xmfhtmlgumpcolor" ? n[7] : 0);
   } else if (keyword == "checkertrans") {
     described.kind = ElementKind::CheckerTrans;

@@ -4,16 +4,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class GenericGump;
 class GenericGumpElement;
+class ElementText;
 struct ElementSpec;
-
-// Whether a comes before b in the element tree's depth-first order (each element before its children).
-bool PrecedesInTree(const GenericGumpElement& a, const GenericGumpElement& b);
 
 class GenericGumpParser {
  public:
@@ -24,7 +24,10 @@ class GenericGumpParser {
   void command(std::string_view command);
 
  private:
-  const std::u16string& line(int32_t index) const;
+  // A line of the list, shared by every element that names it (empty outside the list).
+  ElementText line(int32_t index);
+  // A localised text, shared likewise (empty for a number nobody knows).
+  ElementText localised(int32_t number);
   void make(ElementSpec& described);
   void makeHtml(ElementSpec& described, int32_t background, int32_t scrollBar, int32_t colour);
   void makePicture(std::string_view arguments);
@@ -34,6 +37,8 @@ class GenericGumpParser {
 
   GenericGump& m_gump;
   const std::vector<std::u16string>& m_lines;
+  std::vector<std::shared_ptr<const std::u16string>> m_shared;  // by line index, made when first named
+  std::unordered_map<int32_t, std::shared_ptr<const std::u16string>> m_localised;
   int32_t m_page = 0;
   int32_t m_group = 0;
   GenericGumpElement* m_last = nullptr;

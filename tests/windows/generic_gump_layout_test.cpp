@@ -143,10 +143,12 @@ TEST_F(GenericLayoutTest, AHostileLayoutMeetsTheLimits) {
   rightClick(55, 45);
   EXPECT_FALSE(alive(gump));
   ASSERT_EQ(sent.size(), 1u);
-  // The click reached the deepest check box and turned it off; the reply lists the other 8191
-  // switches of the whole tree, each group's own check box before the group nested after it.
-  ASSERT_EQ(sent[0].size(), 23u + 4 * 8191);
-  EXPECT_EQ((sent[0][15] << 24 | sent[0][16] << 16 | sent[0][17] << 8 | sent[0][18]), 8191);
+  // The click reached the deepest check box and turned it off; the reply lists the check boxes of
+  // all the other groups (half the elements are groups, each holding one), each group's own check
+  // box before the group nested after it.
+  constexpr int kOthers = kGenericGumpMaxElements / 2 - 1;
+  ASSERT_EQ(sent[0].size(), 23u + 4 * kOthers);
+  EXPECT_EQ((sent[0][15] << 24 | sent[0][16] << 16 | sent[0][17] << 8 | sent[0][18]), kOthers);
   EXPECT_EQ((sent[0][19] << 24 | sent[0][20] << 16 | sent[0][21] << 8 | sent[0][22]), 1);
 
   // Geometry from the server: the window's bitmap stays within 4096 on a side, negative sizes are 0.
@@ -162,9 +164,14 @@ TEST_F(GenericLayoutTest, AHostileLayoutMeetsTheLimits) {
 // Elements as large as the limits allow are drawn where the screen shows them: at the window's
 // place, and after the player drags it as far up and left as it goes, its far corner.
 TEST_F(GenericLayoutTest, HugeElementsShowWhatTheScreenShowsWhereverTheWindowIs) {
-  // A frame of nine 8 x 8 pieces, each of its own colour.
+  // A frame of nine 8 x 8 pieces, each of its own colour; the HTML areas' background (3000..3008)
+  // likewise in other colours.
   const uint16_t piece[9] = {0x0401, 0x0802, 0x0C03, 0x1004, 0x1405, 0x1806, 0x1C07, 0x2008, 0x2409};
-  for (int i = 0; i < 9; ++i) addArt(300 + i, Solid(8, 8, piece[i]));
+  const uint16_t html[9] = {0x4401, 0x4802, 0x4C03, 0x5004, 0x5405, 0x5806, 0x5C07, 0x6008, 0x6409};
+  for (int i = 0; i < 9; ++i) {
+    addArt(300 + i, Solid(8, 8, piece[i]));
+    addArt(3000 + i, Solid(8, 8, html[i]));
+  }
   struct Seen {
     int x, y;
     uint16_t colour;
@@ -181,10 +188,13 @@ TEST_F(GenericLayoutTest, HugeElementsShowWhatTheScreenShowsWhereverTheWindowIs)
       {"checkered tiles", "{gumppictiled 0 0 4096 4096 102}{checkertrans 0 0 4096 4096}",
        {{50, 40, 0}, {51, 40, kTeal}, {50, 41, kTeal}, {639, 479, 0}, {638, 479, kTeal}},
        {{49, 49, 0}, {48, 49, kTeal}, {0, 0, 0}, {1, 0, kTeal}, {50, 40, 0}}},
+      {"html area over a frame", "{resizepic 0 0 300 4096 4096}{htmlgump 0 0 4096 4096 0 1 0}",
+       {{50, 40, html[0]}, {300, 40, html[1]}, {50, 300, html[3]}, {300, 300, html[4]}, {639, 479, html[4]}},
+       {{49, 49, html[8]}, {45, 20, html[5]}, {20, 45, html[7]}, {20, 20, html[4]}, {0, 0, html[4]}, {50, 49, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    GenericGump* gump = open(c.layout);
+    GenericGump* gump = open(c.layout, {u"Hi"});
     EXPECT_EQ(gump->width, kGenericGumpMaxSide);
     redraw();
     for (const Seen& s : c.before) EXPECT_EQ(pixel(s.x, s.y), s.colour) << s.x << "," << s.y;

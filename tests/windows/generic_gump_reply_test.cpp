@@ -195,6 +195,28 @@ TEST_F(GenericReplyTest, TypingIntoAnEntry) {
   EXPECT_EQ(sent[0], expected);
 }
 
+// Entries stacked under the pointer: the press reaches each in turn (each cut to its limit as its
+// editing starts, the last one keeping the keys) and the window is laid out once for the press and
+// once for the key, not once per entry reached.
+TEST_F(GenericReplyTest, AClickOnStackedEntriesPressesEachAndLaysOutOnce) {
+  GenericGump* gump = open("{textentrylimited 0 0 200 20 0 1 0 3}{textentrylimited 0 0 200 20 0 2 1 2}"
+                           "{textentry 0 0 200 20 0 3 2}{button 300 0 100 101 1 0 9}",
+                           {u"Hello", u"World", u"Stacked"});
+  const uint32_t laidOut = gump->layoutCount();
+  press(60, 50);
+  EXPECT_EQ(gump->layoutCount(), laidOut + 1);
+  release(60, 50);
+  EXPECT_EQ(gump->layoutCount(), laidOut + 1);
+  type('x');
+  EXPECT_EQ(gump->layoutCount(), laidOut + 2);
+  click(355, 45);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], Reply({0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 3,                       // button 9, no switches, 3 entries
+                            0, 1, 0, 3, 0, 'H', 0, 'e', 0, 'l',                       // cut to 3
+                            0, 2, 0, 2, 0, 'W', 0, 'o',                               // cut to 2
+                            0, 3, 0, 8, 0, 'S', 0, 't', 0, 'a', 0, 'c', 0, 'k', 0, 'e', 0, 'd', 0, 'x'}));
+}
+
 TEST_F(GenericReplyTest, MassClosesAndTheServersClose) {
   GenericGump* a = open("{gumppic 0 0 100}", {}, 0x01020304, 0x0A0B0C0D);
   GenericGump* kept = open("{nodispose}{gumppic 0 0 100}", {}, 0x01020304, 0x0A0B0C0D);
@@ -321,6 +343,28 @@ TEST_F(GenericReplyTest, HtmlAreasShowTheirTextOnTheirPageOnly) {
   EXPECT_GT(lit(170), 20);
 }
 
+// HTML areas stand in the order they were declared, the last in front, also when a page switch shows
+// an earlier one for the first time: here the area of page 2, declared first, must stay behind the
+// text of the area shown on every page.
+TEST_F(GenericReplyTest, HtmlAreasStandInTheOrderDeclared) {
+  for (int i = 0; i < 9; ++i) addArt(3000 + i, Solid(8, 8, kGrey));
+  open("{page 2}{htmlgump 0 0 100 40 0 1 0}{page 0}{htmlgump 0 0 100 40 1 1 0}{page 1}{button 0 60 100 101 0 2 0}",
+       {u" ", u"<BASEFONT COLOR=#FFFFFF>BBBB BBBB"});
+  auto white = [&] {
+    int n = 0;
+    for (int y = 40; y < 80; ++y)
+      for (int x = 50; x < 150; ++x) n += pixel(x, y) == kWhite;
+    return n;
+  };
+  redraw();
+  const int shown = white();
+  EXPECT_GT(shown, 20);
+  click(55, 105);  // page 2: the first area shows, behind
+  redraw();
+  EXPECT_EQ(pixel(50, 40), kGrey);
+  EXPECT_EQ(white(), shown);
+}
+
 TEST_F(GenericReplyTest, TheServersMessagesBuildTheWindow) {
   RegisterMessageHandlers();
   auto handle = [](Bytes wire) {
@@ -382,6 +426,19 @@ TEST_F(GenericReplyTest, TheServersMessagesBuildTheWindow) {
   Bytes truncated = dd(block(Bytes(layout.begin(), layout.end())), 0, Bytes{});
   truncated.resize(truncated.size() - 10);
   handle(truncated);
+  EXPECT_EQ(g_gumpListHead, nullptr);
+  // A block's size is a bound: a block claiming the most a block may hold builds from what it holds;
+  // one claiming less than it holds, or more than the most, is refused.
+  auto claiming = [&](uint32_t claim) {
+    Bytes claimed = block(Bytes(layout.begin(), layout.end()));
+    for (int k = 0; k < 4; ++k) claimed[static_cast<size_t>(k)] = static_cast<uint8_t>(claim >> (24 - 8 * k));
+    return dd(claimed, 0, Bytes{});
+  };
+  handle(claiming(kMaxInflatedBlock));
+  EXPECT_NE(g_gumpListHead, nullptr);
+  DestroyAllGumps();
+  handle(claiming(static_cast<uint32_t>(layout.size()) - 1));
+  handle(claiming(kMaxInflatedBlock + 1));
   EXPECT_EQ(g_gumpListHead, nullptr);
   handle(dd(block(Bytes(layout.begin(), layout.end())), 1000, block(Bytes{0, 200, 0, 'o'})));
   EXPECT_NE(g_gumpListHead, nullptr);
