@@ -82,6 +82,9 @@ const std::vector<ClilocRecord>& SampleEnglishTexts() {
       // Item labels: the maker's text and the unidentified mark.
       {1037009, "crafted by"},
       {1038000, "unidentified"},
+      // The options window's colour rows.
+      {1079810, "Innocent highlight"},
+      {1079811, "Tooltip text"},
       // The menubar's captions.
       {3000430, "Map"},
       {3001020, "Paperdoll"},
