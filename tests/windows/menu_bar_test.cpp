@@ -2,11 +2,13 @@
 // its fold, and when it exists and takes clicks.
 #include <algorithm>
 
+#include "datagen/radar_data.h"
 #include "gump/button_gump.h"
 #include "gump/thumb_gump.h"
 #include "settings/client_core.h"
 #include "settings/options.h"
 #include "windows/menu_bar.h"
+#include "windows/radar_gump.h"
 #include "windows/skill_fixture.h"
 #include "windows/skills.h"
 
@@ -85,6 +87,28 @@ TEST_F(MenuBarTest, TheBackpackButtonUsesTheWornPack) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], (Bytes{0x06, 0x40, 0, 0x07, 0x77}));
   (void)kPack;
+}
+
+// With the data set's pictures Map swaps the radar between its small and its large size, and so
+// does a double click on the radar.
+TEST_F(MenuBarTest, MapAndADoubleClickSwapTheRadarsSizes) {
+  const int small = datagen::kSmallRadarSize, large = datagen::kLargeRadarSize;
+  std::vector<int> widths;
+  for (int press = 0; press < 3; ++press) {
+    pressButton(0);
+    ASSERT_NE(g_radarGump, nullptr);
+    widths.push_back(g_radarGump->width);
+  }
+  EXPECT_EQ(widths, (std::vector<int>{small, large, small}));
+  for (int expected : {large, small}) {
+    Gump* radar = g_radarGump;
+    for (int click = 0; click < 2; ++click) {
+      press(radar, radar->width / 2, radar->height / 2);
+      release(radar, radar->width / 2, radar->height / 2);
+    }
+    ASSERT_NE(g_radarGump, nullptr);
+    EXPECT_EQ(g_radarGump->width, expected);
+  }
 }
 
 TEST_F(MenuBarTest, TheContextHelpOpensOnce) {
