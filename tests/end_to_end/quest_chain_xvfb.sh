@@ -118,11 +118,11 @@ xdotool type --window "$window" --delay 60 "Still here"
 xdotool mousemove --window "$window" $((37 + 20)) $((256 + 8)) click 1
 wait_for_line "$work/server.log" "board post under 0x40000601: \"RE: Welcome\", 1 lines, course map sent" || fail "no post"
 
-# The course map (344 x 301 at (0, 0)) in plotting mode, its paper light grey (222) right of where the
-# message windows stood: a click on an empty part of the map appends a pin once the double-click time
-# is over.
-is_paper() { [ "$1" -eq "$2" ] && [ "$2" -eq "$3" ] && [ "$1" -ge 200 ]; }
-wait_for_pixel Virelune "$work/map.png" 330 40 is_paper "the course map" || fail "no course map"
+# The course map (344 x 301 at (0, 0)) in plotting mode, its frame dark grey (41, under the pins'
+# light numbers) right of where the message windows stood: a click on an empty part of the map
+# appends a pin once the double-click time is over.
+is_frame() { [ "$1" -eq "$2" ] && [ "$2" -eq "$3" ] && [ "$1" -ge 33 ] && [ "$1" -le 49 ]; }
+wait_for_pixel Virelune "$work/map.png" 330 40 is_frame "the course map's frame" || fail "no course map"
 xdotool mousemove --window "$window" 100 200 click 1
 wait_for_line "$work/server.log" "pin edit: action 1 pin 0 at 76,169" || fail "the click on the map added no pin"
 

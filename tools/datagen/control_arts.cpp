@@ -59,6 +59,11 @@ void AddControlGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   NinePieceSet(arts, 2600, kBoxCorner, 20, true);
   NinePieceSet(arts, 3500, 10, 10, true);
   NinePieceSet(arts, 3000, 4, 8, true);
+  // The small frame's centre is what its texts stand on: the help window's pages in pure blue with
+  // light lavender links (red once visited), the profession buttons', the start locations' and the
+  // GM call list's in black, the appearance screen's drop-down lists in light hues. A grey of middle
+  // lightness carries the dark and the light ones alike.
+  Put(arts, 3004, Block(8, 8, kSmallFrameFieldColour));
   // The OK buttons of message boxes: two styles of normal, hover and pressed.
   for (uint32_t id = 1150; id <= 1155; ++id) Put(arts, id, RoundedBlock(kOkButtonWidth, kOkButtonHeight, ControlArtColour(id)));
   // Text-field backgrounds (focused and unfocused entry bars, drop-down fields) and drop-down arrows.
