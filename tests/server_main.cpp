@@ -14,7 +14,8 @@
 // the answer raises it. "--weather" sends rain after the world entry and clears it at the player's
 // first step. The player wears a shirt and a hued helm, holds a spellbook (spells 1-10) and a writable
 // book, and carries weapon 3568 in the backpack; a cast and a weapon ability choice are logged. The
-// paperdoll's request (0x06 with bit 31) is answered with 0x88; text commands (0x12, a skill used,
+// paperdoll's request (0x06 with bit 31) is answered with 0x88, the backpack's use with its window
+// and the weapon in it (0x24, 0x3C); text commands (0x12, a skill used,
 // a spell cast by an old-style client) and the paperdoll's requests (0xD7) are logged. The spellbook's use opens it (0x24
 // 0xFFFF, 0x3C); the writable book opens with its pages (0xD4, 0x66), and each page the client writes
 // back is logged ("book page N: ...").

@@ -81,10 +81,12 @@ wait_until "the grown window" grown_size || fail "the window did not grow at the
 
 # Each window the server sends is clicked only once it is drawn: the server logs a window as sent
 # before the client has read it, and a click that comes first lands on what lies below.
-# The text picker, 400 wide, centred: its OK (green, 0 156 0, over grass or rock before) 190 right of
-# its left edge and 40 below the middle; a right click on its left frame answers "none".
+# The text picker, 400 wide, centred: its title and three entries are a line of ASCII font 1 (12 high
+# in the data set) each, so it is 12 + 106 + 3 x (12 + 6) = 172 high; its OK (60 x 24 at 160, 44
+# above its bottom: green, 0 156 0, over grass or rock before) shows its face left of its word 168
+# right of the left edge and 50 below the middle; a right click on its left frame answers "none".
 is_ok_green() { [ "$1" -lt 30 ] && [ "$2" -ge 140 ] && [ "$2" -le 170 ] && [ "$3" -lt 30 ]; }
-wait_for_pixel Virelune "$work/text_picker.png" $(((gw - 400) / 2 + 190)) $((gh / 2 + 40)) is_ok_green "the text picker's OK" || fail "no text picker"
+wait_for_pixel Virelune "$work/text_picker.png" $(((gw - 400) / 2 + 168)) $((gh / 2 + 50)) is_ok_green "the text picker's OK" || fail "no text picker"
 xdotool mousemove --window "$window" $(((gw - 400) / 2 + 4)) $((gh / 2)) click 3
 wait_for_line "$work/server.log" "text picker answered: entry 0, item picker sent" || fail "the text picker's cancel did not come"
 
@@ -116,11 +118,11 @@ xdotool type --window "$window" --delay 60 "Still here"
 xdotool mousemove --window "$window" $((37 + 20)) $((256 + 8)) click 1
 wait_for_line "$work/server.log" "board post under 0x40000601: \"RE: Welcome\", 1 lines, course map sent" || fail "no post"
 
-# The course map (344 x 301 at (0, 0)) in plotting mode, its paper light grey (222) right of where the
-# message windows stood: a click on an empty part of the map appends a pin once the double-click time
-# is over.
-is_paper() { [ "$1" -eq "$2" ] && [ "$2" -eq "$3" ] && [ "$1" -ge 200 ]; }
-wait_for_pixel Virelune "$work/map.png" 330 40 is_paper "the course map" || fail "no course map"
+# The course map (344 x 301 at (0, 0)) in plotting mode, its frame dark grey (41, under the pins'
+# light numbers) right of where the message windows stood: a click on an empty part of the map
+# appends a pin once the double-click time is over.
+is_frame() { [ "$1" -eq "$2" ] && [ "$2" -eq "$3" ] && [ "$1" -ge 33 ] && [ "$1" -le 49 ]; }
+wait_for_pixel Virelune "$work/map.png" 330 40 is_frame "the course map's frame" || fail "no course map"
 xdotool mousemove --window "$window" 100 200 click 1
 wait_for_line "$work/server.log" "pin edit: action 1 pin 0 at 76,169" || fail "the click on the map added no pin"
 

@@ -7,6 +7,7 @@
 
 #include "datagen/dataset.h"
 #include "datagen/fonts.h"
+#include "datagen/reading_glyphs.h"
 #include "datagen/hues.h"
 #include "graphics/back_buffer.h"
 #include "graphics/fonts.h"
@@ -113,7 +114,8 @@ TEST_F(AsciiFontsTest, StartUpLoadsTheGeneratedFontsAndMarksThePartialHueOnes) {
   for (int font : {0, 1, 2, 3, 7}) EXPECT_NE(g_asciiFonts[font]->partialHue, 0u) << font;
   for (int font : {4, 5, 6, 8, 9}) EXPECT_EQ(g_asciiFonts[font]->partialHue, 0u) << font;
   EXPECT_TRUE(FontHasGlyph(0, 'q'));
-  EXPECT_EQ(g_asciiFonts[0]->descent['q' - 32], 1);
+  // Tails hang below the reference row by the font's own measure.
+  EXPECT_EQ(g_asciiFonts[0]->descent['q' - 32], datagen::kReadingGlyphDescent * datagen::DataSetFontLook(0).scale);
 }
 
 TEST_F(AsciiFontsTest, HueZeroCopiesInkAtTheReferenceRow) {

@@ -375,8 +375,9 @@ TEST_F(UnicodeTextTest, TheGeneratedFontFilesLoadFromTheBaseDirectory) {
   EXPECT_TRUE(HasUnicodeGlyph(u'\u4E2D'));
   int x = 0, y = 0, w = 0, h = 0;
   EXPECT_NE(GetUnicodeGlyph(u'A', &x, &y, &w, &h), nullptr);
-  EXPECT_EQ(w, 3);
-  EXPECT_EQ(h, 5);
+  const datagen::UnicodeGlyphRecord a = datagen::DataSetUnicodeGlyphs(0).at(u'A');  // the font's own measure
+  EXPECT_EQ(w, static_cast<int>(a.rows[0].size()));
+  EXPECT_EQ(h, static_cast<int>(a.rows.size()));
   EXPECT_EQ(GetUnicodeGlyph(u' ', &x, &y, &w, &h), nullptr);
   EXPECT_EQ(w, 8);
   SetUnicodeFont(2);

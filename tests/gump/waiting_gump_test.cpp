@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "datagen/control_arts.h"
+#include "datagen/reading_glyphs.h"
 #include "graphics/back_buffer.h"
 #include "gump/button_gump.h"
 #include "gump/control_fixture.h"
@@ -180,9 +185,41 @@ TEST_F(WaitingGumpTest, TheFrameAndTheButtonAreDrawn) {
   EXPECT_EQ(pixel(box->x + 1, box->y + 1), ControlArtColour(2600));
   EXPECT_EQ(pixel(box->x + box->width - 1, box->y + box->height - 1), ControlArtColour(2608));
   ButtonGump* ok = okButton(box);
-  EXPECT_EQ(pixel(box->x + ok->x + 20, box->y + ok->y + 10), ControlArtColour(1153));
+  // The button's face, clear of the word "OK" it carries.
+  EXPECT_EQ(pixel(box->x + ok->x + 4, box->y + ok->y + 4), ControlArtColour(1153));
   // The framed background's centre sits inside the frame.
   EXPECT_EQ(pixel(box->x + datagen::kBoxCorner - 2, box->y + datagen::kBoxCorner - 2), ControlArtColour(3504));
+}
+
+// The OK button carries its word: the pixels of its face that are not the face's colour spell "OK"
+// in the data set's glyphs, centred, in an ink whose lightness stands at least 7 of 31 levels from
+// the face's.
+TEST_F(WaitingGumpTest, TheOkButtonShowsItsWordReadably) {
+  auto* box = ShowMessageBox(u"Hi", nullptr, false, false, false, true);
+  redraw();
+  ButtonGump* ok = okButton(box);
+  const int w = datagen::kOkButtonWidth, h = datagen::kOkButtonHeight;
+  const int left = box->x + ok->x, top = box->y + ok->y;
+  const uint16_t face = pixel(left + 4, top + 4);
+  std::vector<std::string> expected(static_cast<size_t>(h), std::string(static_cast<size_t>(w), '.'));
+  datagen::PrintReadingText(expected, (w - datagen::ReadingTextWidth("OK")) / 2,
+                            (h - (datagen::kReadingGlyphRows - datagen::kReadingGlyphDescent)) / 2, "OK", '*');
+  std::vector<std::string> shown = expected;
+  uint16_t ink = face;
+  // Inside the button's frame.
+  for (int y = 1; y < h - 1; ++y) {
+    for (int x = 1; x < w - 1; ++x) {
+      const uint16_t p = pixel(left + x, top + y);
+      shown[static_cast<size_t>(y)][static_cast<size_t>(x)] = p == face ? '.' : '*';
+      if (p != face) ink = p;
+    }
+  }
+  for (int y = 1; y < h - 1; ++y)
+    EXPECT_EQ(shown[static_cast<size_t>(y)].substr(1, static_cast<size_t>(w - 2)),
+              expected[static_cast<size_t>(y)].substr(1, static_cast<size_t>(w - 2)))
+        << "row " << y;
+  const auto lightness = [](uint16_t c) { return 0.3 * (c >> 10 & 31) + 0.59 * (c >> 5 & 31) + 0.11 * (c & 31); };
+  EXPECT_GE(std::abs(lightness(ink) - lightness(face)), 7.0) << std::hex << "ink 0x" << ink << " on 0x" << face;
 }
 
 TEST_F(WaitingGumpTest, LongTextsAreCutAtTheBuffer) {

@@ -480,3 +480,35 @@ TEST_F(StartMapTest, BackReturnsToTheAppearanceScreenWithItsChoices) {
 }
 
 }  // namespace
+
+namespace {
+
+// The front end's buttons down the left edge leave the appearance screen's style lists free: no
+// button of the data set covers the hair list, the facial-hair list or their labels, so the chosen
+// style's name and "NONE" show whole.
+TEST_F(CreationScreensTest, TheFrontEndsButtonsLeaveTheStyleListsFree) {
+  CharCreationGump* screen = Appearance();
+  ASSERT_NE(screen, nullptr);
+  step();
+  struct Box {
+    int left, top, right, bottom;
+  };
+  auto boxOf = [](const Gump* g) { return Box{g->x, g->y, g->x + g->width, g->y + g->height}; };
+  const Box lists[] = {boxOf(screen->hairList), boxOf(screen->beardList)};
+  int buttons = 0;
+  for (Gump* child = screen->firstChild; child; child = child->next) {
+    auto* button = dynamic_cast<ButtonGump*>(child);
+    if (!button || !button->active || button->x > 40) continue;  // the buttons down the left edge
+    ++buttons;
+    const Box b = boxOf(button);
+    ASSERT_GT(b.right, b.left);
+    for (const Box& list : lists) {
+      const bool overlap = b.left < list.right && list.left < b.right && b.top < list.bottom && list.top < b.bottom;
+      EXPECT_FALSE(overlap) << "the button at " << b.left << "," << b.top << " covers the list at " << list.left << ","
+                            << list.top;
+    }
+  }
+  EXPECT_GE(buttons, 3);
+}
+
+}  // namespace

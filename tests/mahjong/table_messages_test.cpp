@@ -9,6 +9,7 @@
 #include "mahjong/board_fixture.h"
 #include "mahjong/mahjong_panel_gumps.h"
 #include "net/sockets.h"
+#include "support/mahjong_table.h"
 #include "support/net_client.h"
 #include "support/world_messages.h"
 
@@ -238,6 +239,43 @@ TEST_F(TableMessagesTest, MessagesCutShortOrForAnotherTableChangeNothing) {
     receive(m);
     EXPECT_NE(picture(), was) << "sub " << int(m[8]);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The demo server's table as its player sees it from server seat 2: no tile of the four walls lies on
+// a seat's score chips or on its strip of score and name, and the seated players' names show.
+TEST_F(TableMessagesTest, TheDemoTablesWallsLeaveEverySeatsChipsScoreAndNameClear) {
+  testsupport::MahjongTable table;
+  std::string log;
+  for (const Bytes& m : table.answer(Cat({{0x06}, U32(testsupport::MahjongTable::kSerial)}), log)) receive(m);
+  ASSERT_NE(GetMahjongBoard(), nullptr);
+  redraw();
+  const int cw = datagen::kMahjongChipSize, line = 18;  // a chip's side; the strip is one Unicode line high
+  struct Area {
+    const char* what;
+    int x, y, w, h;
+  } areas[] = {
+      {"own chips", 235, 670 - cw - 152, 3 * cw, cw},           {"top chips", 670 - 3 * cw - 236, 152, 3 * cw, cw},
+      {"left chips", 152, 235, cw, 3 * cw},                     {"right chips", 670 - cw - 153, 670 - 3 * cw - 236, cw, 3 * cw},
+      {"own score and name", 4 * cw + 234, 670 - line - 152, 177, line},
+      {"top score and name", 670 - 4 * cw - 413, 152, 177, line},
+      {"left score and name", 152, 4 * cw + 234, line, 177},
+      {"right score and name", 670 - line - 152, 670 - 4 * cw - 413, line, 177},
+  };
+  std::vector<uint16_t> tileColours = {datagen::kMahjongTileBackColour};
+  for (uint32_t face = 11341; face <= 11340 + datagen::kMahjongTileFaces; ++face)
+    tileColours.push_back(datagen::MahjongArtColour(face));
+  for (const Area& a : areas) {
+    int covered = 0;
+    for (uint16_t colour : tileColours) covered += count(a.x, a.y, a.w, a.h, colour);
+    EXPECT_EQ(covered, 0) << a.what << " lie under the walls";
+  }
+  // The controller's own name lit, the neighbour's at the top in the plain colour.
+  EXPECT_GT(count(4 * cw + 234, 670 - line - 152, 177, line, 0x7FE0), 20);
+  EXPECT_GT(count(670 - 4 * cw - 413, 152, 177, line, 0x7BDE), 20);
 }
 
 }  // namespace

@@ -44,21 +44,36 @@ Bytes TileRecord(const MahjongTableTile& t) {
 }  // namespace
 
 MahjongTable::MahjongTable() {
-  // Four walls of 17 stacks two high around the centre: the top and bottom walls upright tiles side
-  // by side, the left and right walls tiles lying across, one above the other.
+  // Four walls of 17 stacks two high, laid out as the player sees them from his seat (server seat 2,
+  // shown at the bottom) and turned into the server's frame. Each seat's score chips and its strip of
+  // score and name lie along its own edge of the square 170..499 (chips up to 6 pixels into it), so
+  // the walls stand inside 176..493 as a pinwheel, each wall starting where the one before it ends:
+  // the bottom and top walls upright tiles side by side, the left and right walls tiles lying across,
+  // one above the other. By the server's walls (its top, right, bottom and left), in the view:
+  struct ViewWall {
+    int x, y, dx, dy;  // the first stack's corner and the step to the next
+    uint8_t orientation;
+    int width;
+  };
+  static constexpr ViewWall kWalls[4] = {
+      {463, 123, 0, 20, 0, 30},  // the right wall
+      {207, 463, 20, 0, 3, 20},  // the bottom wall, the player's own
+      {177, 207, 0, 20, 0, 30},  // the left wall
+      {123, 177, 20, 0, 3, 20},  // the top wall
+  };
   for (int n = 0; n < 136; ++n) {
-    const int wall = n / 34, stack = (n % 34) / 2;
+    const ViewWall& wall = kWalls[n / 34];
+    const int stack = (n % 34) / 2;
+    const int viewX = wall.x + wall.dx * stack, viewY = wall.y + wall.dy * stack;
     MahjongTableTile t{};
     t.number = static_cast<uint8_t>(n);
     t.face = static_cast<uint8_t>(n / 4 + 1);
     t.level = static_cast<uint8_t>(n % 2);
-    const uint16_t along = static_cast<uint16_t>(165 + 20 * stack);
-    switch (wall) {
-      case 0: t.x = along; t.y = 140; t.orientation = 1; break;
-      case 1: t.x = 510; t.y = along; t.orientation = 0; break;
-      case 2: t.x = along; t.y = 500; t.orientation = 1; break;
-      default: t.x = 130; t.y = along; t.orientation = 0; break;
-    }
+    // The view of server seat 2 turned back: x = y', y = 670 - x' - the view's width; the
+    // orientation one quarter on.
+    t.x = static_cast<uint16_t>(viewY);
+    t.y = static_cast<uint16_t>(670 - viewX - wall.width);
+    t.orientation = static_cast<uint8_t>((wall.orientation + 1) % 4);
     tiles.push_back(t);
   }
 }

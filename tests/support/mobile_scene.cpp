@@ -14,7 +14,7 @@ using G = datagen::SceneGraphics;
 using B = datagen::FigureBodies;
 using E = datagen::EffectGraphics;
 
-constexpr uint16_t kCorpseGraphic = 0x2006;
+constexpr uint16_t kCorpseGraphic = G::kCorpse;
 // Facings: north-east (drawn to the right), south-west (back), east (the chair's), south.
 constexpr uint8_t kNorthEast = 1, kSouthWest = 5, kEast = 2, kSouth = 4;
 

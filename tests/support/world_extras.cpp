@@ -201,6 +201,19 @@ Bytes LabelMessage(uint32_t serial, const std::string& text) {
   return m;
 }
 
+// 0x24: the window of a container opens on its art.
+Bytes OpenContainerMessage(uint32_t container, uint16_t art) {
+  Bytes m{0x24};
+  Put32(m, container);
+  Put16(m, art);
+  return m;
+}
+
+ContainedItem BackpackWeapon() {
+  return {WorldExtras::kWeapon, WorldExtras::kWeaponGraphic, 0, 1, WorldExtras::kWeaponX, WorldExtras::kWeaponY,
+          S::kBackpack, 0};
+}
+
 }  // namespace
 
 // 0xD4: a book that holds all its pages and may be written.
@@ -262,7 +275,7 @@ std::vector<Bytes> WorldExtras::afterEntry() const {
   Put16(book, 1);  // the first spell of the book's school
   for (uint8_t bits : {0xFF, 0x03, 0, 0, 0, 0, 0, 0}) book.push_back(bits);
   out.push_back(GeneralInfoMessage(0x1B, book));
-  out.push_back(ContainerItemMessage({kWeapon, kWeaponGraphic, 0, 1, 100, 60, S::kBackpack, 0}));
+  out.push_back(ContainerItemMessage(BackpackWeapon()));
   out.push_back(EquipItemMessage(kWritableBook, kWritableBookGraphic, 0, 2, S::kPlayer, kWritableBookHue));
   out.push_back(EquipItemMessage(kPlayerShirt, datagen::SceneGraphics::kShirt, 0, 5, S::kPlayer, 0));
   out.push_back(EquipItemMessage(kPlayerHelm, datagen::SceneGraphics::kHelm, 0, 6, S::kPlayer, kPlayerHelmHue));
@@ -300,13 +313,10 @@ std::vector<Bytes> WorldExtras::answer(const Bytes& m, std::string& log) const {
     out.push_back(BookPagesMessage(kWritableBook, {{1, {"The first page."}}, {2, {"Second,", "two lines."}}}));
     log += "book opened (0xD4, 0x66)\n";
   } else if (m.size() >= 5 && m[0] == 0x06 && Get32(m, 1) == kSpellbook) {
-    Bytes open{0x24};
-    Put32(open, kSpellbook);
-    Put16(open, 0xFFFF);
-    out.push_back(open);
+    out.push_back(OpenContainerMessage(kSpellbook, 0xFFFF));
     std::vector<ContainedItem> scrolls;
     for (uint16_t spell = 1; spell <= 10; ++spell) {
-      scrolls.push_back({kSpellbook + 0x100 + spell, 0x1F2D, 0, spell, 1, 1, kSpellbook, 0});
+      scrolls.push_back({kSpellbook + 0x100 + spell, datagen::SceneGraphics::kSpellScroll, 0, spell, 1, 1, kSpellbook, 0});
     }
     out.push_back(ContainerContentMessage(scrolls));
     log += "spellbook opened (0x24 0xFFFF, 0x3C)\n";
@@ -366,9 +376,13 @@ std::vector<Bytes> WorldExtras::answer(const Bytes& m, std::string& log) const {
     } else {
       out = SpeechAnswers(said);
     }
+  } else if (m.size() >= 5 && m[0] == 0x06 && Get32(m, 1) == S::kBackpack) {
+    // The player's own backpack (menubar Inventory, or a double click on it on the paperdoll).
+    out.push_back(OpenContainerMessage(S::kBackpack, kBackpackGump));
+    out.push_back(ContainerContentMessage({BackpackWeapon()}));
+    log += "backpack opened (0x24, 0x3C)\n";
   } else if (m.size() >= 5 && m[0] == 0x06 && Get32(m, 1) == S::kChest) {
-    out.push_back({0x24, static_cast<uint8_t>(S::kChest >> 24), static_cast<uint8_t>(S::kChest >> 16),
-                   static_cast<uint8_t>(S::kChest >> 8), static_cast<uint8_t>(S::kChest), 0, kChestGump});
+    out.push_back(OpenContainerMessage(S::kChest, kChestGump));
     std::vector<ContainedItem> contents;
     contents.push_back({S::kChestItemA, datagen::SceneGraphics::kPile, 0, 5, 40, 60, S::kChest, 0});
     contents.push_back({S::kChestItemB, datagen::SceneGraphics::kFoldedShirt, 0, 1, 70, 80, S::kChest, 0x0022});

@@ -4,7 +4,7 @@
 // a spellbook and a weapon (a cast and an ability choice are logged), a writable book whose pages
 // come back logged. The character list's flags allow
 // menus and lists. The chest beside the player opens on a use (0x24 art 60, 0x3C with the pile and the
-// shirt); a look (0x09) is answered with a label, a drop (0x08) with 0x29 and the item where it went,
+// shirt), the player's backpack likewise (0x24 art 9, 0x3C with the weapon); a look (0x09) is answered with a label, a drop (0x08) with 0x29 and the item where it went,
 // a status request (0x34 kind 4) with 0x11 and 0x2D, a name request (0x98) with the name; a use of the
 // candle raises a target cursor, whose answer is logged.
 #pragma once
@@ -41,7 +41,7 @@ class WorldExtras {
   static constexpr uint32_t kPlayerShirt = 0x40000405;
   static constexpr uint32_t kPlayerHelm = 0x40000406;
   static constexpr uint16_t kPlayerHelmHue = 0x0021;
-  static constexpr uint16_t kWeaponGraphic = 3568;
+  static constexpr uint16_t kWeaponGraphic = datagen::SceneGraphics::kWeapon;
   // A writable book in the player's other hand (layer 2): its use opens it (0xD4) with its pages
   // (0x66); pages the client sends back are logged.
   static constexpr uint32_t kWritableBook = 0x40000407;
@@ -52,6 +52,9 @@ class WorldExtras {
   static constexpr uint32_t kCandleCursor = 0x00000C10;
   // The chest window's art.
   static constexpr uint16_t kChestGump = 60;
+  // The backpack's window art, and where the weapon lies in it (inside the art's item area).
+  static constexpr uint16_t kBackpackGump = 9;
+  static constexpr uint16_t kWeaponX = 50, kWeaponY = 120;
   // The name every status and name answer gives a mobile.
   static constexpr const char* kMobileName = "Quillon";
 

@@ -2,6 +2,9 @@
 // topics and search, the context help window's buttons and links, and the server's 0xBF 0x17.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -192,6 +195,32 @@ TEST_F(HelpTest, TheWindowIsFramedTitledAndCarriesItsButtons) {
   ASSERT_NE(window->searchEntry, nullptr);
   EXPECT_EQ(window->searchEntry->x, 3 * step + 38 - entryWidth);
   EXPECT_EQ(window->searchEntry->y, 258);
+}
+
+// The page's text reads on what it stands on: every ink colour of the page differs in lightness
+// from the page's own colour (the most common one) by at least 7 of 31 levels.
+TEST_F(HelpTest, ThePagesTextReadsOnItsBackground) {
+  g_use565 = 0;
+  ShowHelpTopic(1, true);
+  ContextHelpGump* window = g_contextHelpGump;
+  ASSERT_NE(window, nullptr);
+  std::fill(g_backBuffer, g_backBufferEnd, uint16_t{0});
+  RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, false);
+  // The text's part of the page, left of where a scroll bar may stand.
+  std::map<uint16_t, int> colours;
+  for (int y = window->y + 44; y < window->y + 256; ++y)
+    for (int x = window->x + 22; x < window->x + 330; ++x) ++colours[g_backBuffer[static_cast<size_t>(y) * g_backBufferSize.width + x]];
+  const auto page = std::max_element(colours.begin(), colours.end(), [](auto& a, auto& b) { return a.second < b.second; });
+  // Lightness on 0..31 as the eye weighs the channels.
+  const auto lightness = [](uint16_t c) { return 0.3 * (c >> 10 & 31) + 0.59 * (c >> 5 & 31) + 0.11 * (c & 31); };
+  int ink = 0;
+  for (const auto& [colour, count] : colours) {
+    if (colour == page->first) continue;
+    ink += count;
+    EXPECT_GE(std::abs(lightness(colour) - lightness(page->first)), 7.0)
+        << std::hex << "ink 0x" << colour << " on the page's 0x" << page->first;
+  }
+  EXPECT_GT(ink, 100) << "no text on the page";
 }
 
 TEST_F(HelpTest, TheServersCommandsShowPlaceAndLockTheWindow) {

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "datagen/fonts.h"
+#include "graphics/fonts.h"
 #include "gump/button_gump.h"
 #include "gump/gump.h"
 #include "gump/thumb_gump.h"
@@ -44,6 +46,18 @@ class JournalTest : public TextTest {
     return e ? e->text : "(gone)";
   }
 };
+
+// With the data set's fonts the journal's lines stand apart: blank rows between one line's tails and
+// the next line's capitals.
+TEST_F(JournalTest, WithTheDataSetsFontItsLinesStandApart) {
+  LoadFontsFrom(datagen::DataSetAsciiFontBytes());
+  JournalGump* j = open();
+  for (const char* line : {"A quay in Jeyport", "Quiet gypsy jumps", "Pay the quay fee"}) PostJournalText(line, 0);
+  const std::string shown = rows(j);
+  int lines = 0;
+  for (size_t at = 0; (at = shown.find('#', at)) != std::string::npos; at = shown.find('.', at)) ++lines;
+  EXPECT_EQ(lines, 3) << shown;
+}
 
 TEST_F(JournalTest, AnEmptyJournalDrawsItsFrameOnly) {
   JournalGump* j = open();

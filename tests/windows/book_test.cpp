@@ -6,6 +6,10 @@
 
 #include "base/strings.h"
 #include "datagen/scene_graphics.h"
+#include "datagen/fonts.h"
+#include "graphics/bitmap16.h"
+#include "graphics/fonts.h"
+#include "graphics/unicode_fonts.h"
 #include "graphics/unicode_text.h"
 #include "graphics/unicode_text_style.h"
 #include "gump/gump_manager.h"
@@ -535,6 +539,39 @@ TEST_F(BookGumpTest, WithoutItsFontTheBookStillTakesClicksAndKeys) {
   b->onKey(0xE028);
   EXPECT_EQ(b->pageLines(1).front(), u"abc");
   for (int p = 1; p <= 2; ++p) EXPECT_LE(b->pageLines(p).size(), 20u);
+}
+
+// With the data set's fonts the demo's book shows its author whole: the author field, one line of
+// ASCII font 4 and four pixels high, holds the line of the Unicode font it shows the name in.
+TEST_F(BookGumpTest, WithTheDataSetsFontsTheDemosBookShowsItsAuthorWhole) {
+  using testsupport::WorldExtras;
+  LoadFontsFrom(datagen::DataSetAsciiFontBytes());
+  static std::vector<uint8_t> unicode[3];  // mapped until the fixture frees the fonts
+  for (int font = 0; font < 3; ++font) {
+    unicode[font] = datagen::EncodeUnicodeFont(datagen::DataSetUnicodeGlyphs(font));
+    UseUnicodeFontBytes(font, unicode[font].data(), unicode[font].size());
+  }
+  groundItem(WorldExtras::kWritableBook, WorldExtras::kWritableBookGraphic);
+  std::string log;
+  Bytes use{0x06};
+  for (int shift : {24, 16, 8, 0}) use.push_back(uint8_t(WorldExtras::kWritableBook >> shift));
+  for (const Bytes& answer : WorldExtras().answer(use, log)) handle(answer);
+  BookGump* b = FindBookGumpOf(FindObjectBySerial(WorldExtras::kWritableBook));
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(b->author(), u"Keeper");
+  // The name drawn alone, unclipped, in the field's font: every one of its pixels shows in the field.
+  const int previous = GetUnicodeFont();
+  SetUnicodeFont(1);
+  Bitmap16 alone(200, 40);
+  DrawUnicodeText(alone.pixels.data(), alone.width, u"Keeper", 0, 0, 0x7FFF, Rect{0, 0, 200, 40});
+  SetUnicodeFont(previous);
+  auto ink = [](const Bitmap16& bitmap) {
+    return static_cast<int>(std::count_if(bitmap.pixels.begin(), bitmap.pixels.end(), [](uint16_t p) { return p != 0; }));
+  };
+  ASSERT_GT(ink(alone), 30);
+  EXPECT_EQ(ink(*b->authorInput->layers[0].bitmap), ink(alone));
+  // The book's lines are ASCII font 4's: fourteen pixels apart.
+  EXPECT_EQ(b->lineHeight(), 14);
 }
 
 TEST_F(BookGumpTest, TheTestServersBookOpensAndReadsBackWhatWasWritten) {

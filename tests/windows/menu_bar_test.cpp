@@ -2,11 +2,15 @@
 // its fold, and when it exists and takes clicks.
 #include <algorithm>
 
+#include "datagen/radar_data.h"
 #include "gump/button_gump.h"
 #include "gump/thumb_gump.h"
 #include "settings/client_core.h"
 #include "settings/options.h"
+#include "support/world_extras.h"
+#include "support/world_messages.h"
 #include "windows/menu_bar.h"
+#include "windows/radar_gump.h"
 #include "windows/skill_fixture.h"
 #include "windows/skills.h"
 
@@ -85,6 +89,57 @@ TEST_F(MenuBarTest, TheBackpackButtonUsesTheWornPack) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], (Bytes{0x06, 0x40, 0, 0x07, 0x77}));
   (void)kPack;
+}
+
+// Inventory as the player meets it on the demo server: the use of the worn backpack is answered
+// with its window and contents, and the window opens on the backpack's picture with the weapon in it.
+TEST_F(MenuBarTest, InventoryOpensTheBackpackTheDemoServerSends) {
+  using S = testsupport::WorldScene;
+  using X = testsupport::WorldExtras;
+  for (const Bytes& m : testsupport::WorldEntryScene())
+    if (m[0] == 0x2E) handle(m);  // the backpack worn on layer 21
+  sent.clear();
+  pressButton(2);
+  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_EQ(sent[0], (Bytes{0x06, 0x40, 0x00, 0x02, 0x00}));
+  std::string log;
+  const std::vector<Bytes> answers = X().answer(sent[0], log);
+  const Bytes weapon = {0x40, 0x00, 0x04, 0x04, 0x0D, 0xF0, 0x00, 0x00, 0x01, 0x00, 50, 0x00, 120,
+                        0x40, 0x00, 0x02, 0x00, 0x00, 0x00};
+  ASSERT_EQ(answers, (std::vector<Bytes>{{0x24, 0x40, 0x00, 0x02, 0x00, 0x00, 0x09},
+                                         Cat({{0x3C, 0x00, 0x18, 0x00, 0x01}, weapon})}));
+  EXPECT_EQ(log, "backpack opened (0x24, 0x3C)\n");
+  for (const Bytes& m : answers) handle(m);
+  Gump* window = find("container gump");
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->owner, FindObjectBySerial(S::kBackpack));
+  EXPECT_EQ(window->width, 144);  // the backpack's picture
+  EXPECT_EQ(window->height, 212);
+  Item* sword = FindItemBySerial(X::kWeapon);
+  ASSERT_NE(sword, nullptr);
+  EXPECT_EQ(sword->parent, FindObjectBySerial(S::kBackpack));
+}
+
+// With the data set's pictures Map swaps the radar between its small and its large size, and so
+// does a double click on the radar.
+TEST_F(MenuBarTest, MapAndADoubleClickSwapTheRadarsSizes) {
+  const int small = datagen::kSmallRadarSize, large = datagen::kLargeRadarSize;
+  std::vector<int> widths;
+  for (int press = 0; press < 3; ++press) {
+    pressButton(0);
+    ASSERT_NE(g_radarGump, nullptr);
+    widths.push_back(g_radarGump->width);
+  }
+  EXPECT_EQ(widths, (std::vector<int>{small, large, small}));
+  for (int expected : {large, small}) {
+    Gump* radar = g_radarGump;
+    for (int click = 0; click < 2; ++click) {
+      press(radar, radar->width / 2, radar->height / 2);
+      release(radar, radar->width / 2, radar->height / 2);
+    }
+    ASSERT_NE(g_radarGump, nullptr);
+    EXPECT_EQ(g_radarGump->width, expected);
+  }
 }
 
 TEST_F(MenuBarTest, TheContextHelpOpensOnce) {

@@ -11,7 +11,9 @@
 #include "gump/message_box.h"
 #include "gump/waiting_gump.h"
 #include "settings/settings_files.h"
+#include "datagen/cliloc.h"
 #include "l10n/cliloc.h"
+#include "l10n/language.h"
 #include "gump/input_control.h"
 #include "gump/unicode_edit_list.h"
 #include "gump/unicode_input_control.h"
@@ -138,7 +140,43 @@ TEST_F(OptionsTest, TheDataSetsFileBindsEveryKindOfRow) {
   EXPECT_EQ(TabControls(*gump, 4).size(), 6u);
   EXPECT_EQ(TabControls(*gump, 9).size(), 4u);
   // Cliloc labels are looked up.
-  EXPECT_EQ(TabControls(*gump, 1)[0]->label, GetCliloc(1044577));
+  EXPECT_EQ(TabControls(*gump, 1)[0]->label, GetCliloc(1079810));
+}
+
+// The data set's labels name what they stand beside: the coded pages place the first labels of
+// their tab at fixed points, the colour rows take theirs from the localised table.
+TEST_F(OptionsTest, TheDataSetsLabelsNameWhatTheyStandBeside) {
+  ASSERT_TRUE(datagen::WriteSampleLanguageFiles(m_dir.path()));
+  ASSERT_TRUE(datagen::WriteSampleClilocFiles(m_dir.path()));
+  ShutdownLanguage();  // the localised texts of this data set
+  OptionsGump* gump = OpenOptionsGump();
+  AddGump(gump, nullptr);
+  struct Case {
+    int tab;
+    size_t row;
+    const char16_t* label;
+    const char* beside;
+  };
+  const Case cases[] = {
+      {1, 0, u"Innocent highlight", "the hue of innocents' highlight"},
+      {1, 1, u"Tooltip text", "the tooltips' text colour"},
+      {4, 0, u"Key", "(147, 135): above the key field at (143, 163)"},
+      {4, 1, u"with", "(212, 163): between the key field and the Alt box, joining the key to its Shift, Alt and Ctrl"},
+      {4, 2, u"Shift", "(294, 135): beside the Shift box at (258, 130)"},
+      {4, 3, u"Alt", "(294, 163): beside the Alt box at (258, 158)"},
+      {4, 4, u"Ctrl", "(294, 191): beside the Ctrl box at (258, 186)"},
+      {4, 5, u"Actions", "(147, 215): above the action list at (130, 220)"},
+      {9, 0, u"Obscenity filter", "(162, 115): beside the filter's toggle at (128, 110)"},
+      {9, 1, u"Ignore list", "(312, 115): above the ignore list at (291, 141)"},
+      {9, 2, u"Password lock", "(162, 247): beside the lock's toggle at (128, 242)"},
+      {9, 3, u"Change password", "(332, 247): beside the change-password button at (300, 242)"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<OptionControl*> rows = TabControls(*gump, c.tab);
+    ASSERT_GT(rows.size(), c.row) << "tab " << c.tab;
+    EXPECT_EQ(rows[c.row]->label, std::u16string(c.label)) << "tab " << c.tab << " label " << c.row << " at " << c.beside;
+  }
+  ShutdownLanguage();
 }
 
 TEST_F(OptionsTest, ASliderIsBoundOnlyWithItsRangeBeforeTheKey) {

@@ -3,9 +3,11 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datagen/gump_art.h"
+#include "datagen/paperdoll_arts.h"
 #include "datagen/scene_graphics.h"
 #include "graphics/art_cache.h"
 #include "graphics/back_buffer.h"
@@ -16,6 +18,7 @@
 #include "settings/input_state.h"
 #include "settings/options.h"
 #include "text/bark_gump.h"
+#include "view/gump_art_source.h"
 #include "windows/drag_gump.h"
 #include "windows/menu_bar.h"
 #include "windows/paperdoll_gump.h"
@@ -438,6 +441,54 @@ TEST_F(PaperdollTest, AnothersItemsLiftOnlyWithTheServersFlag) {
     p->destroy();
     FreeDeadGumps();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// With the data set's pictures each spot of the paperdoll answers a double click where it is drawn:
+// on the own paperdoll the party spot opens the party manifest and the ability book's spot (with
+// property lists served) the combat ability book; on another's the profile spot asks for the profile.
+TEST_F(PaperdollTest, WithTheDataSetsPicturesEachSpotAnswersWhereItIsDrawn) {
+  using P = datagen::PaperdollArts;
+  const viewtest::GumpFilesSource arts(datagen::SampleGumpArt());
+  GetArtCache().clear();
+  SetCharacterListFlags(1u << 5);
+  struct Spot {
+    const char* what;
+    int x, y, w, h;  // where the spot's picture is drawn
+  };
+  const Spot party{"party", 37, 196, P::kProfileSpotWidth, P::kProfileSpotHeight};
+  const Spot ability{"ability book", 156, 198, P::kAbilityBookSpotSize, P::kAbilityBookSpotSize};
+  const Spot profile{"profile", 23, 196, P::kProfileSpotWidth, P::kProfileSpotHeight};
+  auto centreOf = [](const Spot& s) { return std::pair{s.x + s.w / 2, s.y + s.h / 2}; };
+
+  PaperdollGump* own = open(kTestPlayerSerial);
+  ASSERT_NE(own, nullptr);
+  for (const Spot& s : {party, ability}) {
+    const auto [x, y] = centreOf(s);
+    EXPECT_NE(pixel(own, x, y), P::kBackground) << s.what << "'s spot is not drawn";
+  }
+  auto [px, py] = centreOf(party);
+  doubleClick(own, px, py);
+  EXPECT_NE(g_partyGump, nullptr) << "the party spot opened nothing";
+  auto [ax, ay] = centreOf(ability);
+  doubleClick(own, ax, ay);
+  int books = 0;
+  for (Gump* g = g_gumpListHead; g; g = g->next) books += g->isCombatAbilityBookGump() ? 1 : 0;
+  EXPECT_EQ(books, 1) << "the ability book's spot opened nothing";
+  DestroyAllGumps();
+  g_partyGump = nullptr;
+
+  groundMobile(kOther);
+  PaperdollGump* other = open(kOther);
+  ASSERT_NE(other, nullptr);
+  const auto [fx, fy] = centreOf(profile);
+  EXPECT_NE(pixel(other, fx, fy), uint16_t{0x2108}) << "the profile spot is not drawn";
+  doubleClick(other, fx, fy);
+  EXPECT_EQ(sentWithId(0xB8).size(), 1u) << "the profile spot asked for no profile";
+  SetCharacterListFlags(0);
 }
 
 }  // namespace

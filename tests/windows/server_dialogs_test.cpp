@@ -11,6 +11,7 @@
 #include "datagen/dataset.h"
 #include "datagen/fonts.h"
 #include "graphics/fonts.h"
+#include "datagen/gump_art.h"
 #include "datagen/scene_graphics.h"
 #include "graphics/art_cache.h"
 #include "graphics/back_buffer.h"
@@ -24,6 +25,7 @@
 #include "settings/client_core.h"
 #include "shell/main_window.h"
 #include "view/cursor.h"
+#include "view/gump_art_source.h"
 #include "support/base_dir.h"
 #include "support/bytes.h"
 #include "windows/picker_gumps.h"
@@ -213,6 +215,22 @@ TEST_F(ServerDialogsTest, TheQueryStaysOnARightClickAndGoesSilentlyOnDeath) {
   EXPECT_EQ(top<StringQueryGump>(), nullptr);
   EXPECT_EQ(g_currentQueryGump, nullptr);
   EXPECT_TRUE(sent.empty()) << "closed without an answer";
+}
+
+// With the data set's fonts and pictures the text picker's check boxes stand one below the other:
+// each row is as high as its text plus 6, and the data set's text is taller than a box less 6.
+TEST_F(ServerDialogsTest, WithTheDataSetsFontsTheTextPickersBoxesDoNotOverlap) {
+  LoadFontsFrom(datagen::DataSetAsciiFontBytes());
+  const viewtest::GumpFilesSource arts(datagen::SampleGumpArt());
+  handle(Menu({{0, 0, "Red"}, {0, 0, "Blue"}, {0, 0, "Green"}}));
+  auto* picker = top<StringPickerGump>();
+  ASSERT_NE(picker, nullptr);
+  ASSERT_EQ(picker->boxes.size(), 3u);
+  for (size_t i = 0; i + 1 < picker->boxes.size(); ++i) {
+    const ToggleControl* box = picker->boxes[i];
+    ASSERT_GT(box->height, 0);
+    EXPECT_LE(box->y + box->height, picker->boxes[i + 1]->y) << "box " << i << " reaches into the next";
+  }
 }
 
 TEST_F(ServerDialogsTest, AFirstEntryWithoutItemMakesAModalTextPicker) {

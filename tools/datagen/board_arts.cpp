@@ -50,7 +50,8 @@ void AddBoardGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   Put(arts, 5018, 40, 16, 0x6000);
   Put(arts, 5020, 7, 7, 0x7C00);
   Put(arts, 5021, 30, 30, 0x5294);
-  for (uint32_t id = 5170; id < 5179; ++id) Put(arts, id, 12, 12, 0x6F7B);
+  // The course map's frame is dark, as its land is: the pins' light numbers read on both.
+  for (uint32_t id = 5170; id < 5179; ++id) Put(arts, id, 12, 12, 0x14A5);
 }
 
 }  // namespace datagen

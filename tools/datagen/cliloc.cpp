@@ -1,5 +1,7 @@
 // Cliloc files: little-endian, a header the client skips, then records of UTF-8 text.
 #include "datagen/cliloc.h"
+
+#include <algorithm>
 #include "datagen/help_files.h"
 
 #include "datagen/character_creation.h"
@@ -7,6 +9,7 @@
 #include "datagen/dataset.h"
 #include "datagen/house_tables.h"
 #include "datagen/mahjong_art.h"
+#include "datagen/scene_graphics.h"
 
 namespace datagen {
 
@@ -79,6 +82,9 @@ const std::vector<ClilocRecord>& SampleEnglishTexts() {
       // Item labels: the maker's text and the unidentified mark.
       {1037009, "crafted by"},
       {1038000, "unidentified"},
+      // The options window's colour rows.
+      {1079810, "Innocent highlight"},
+      {1079811, "Tooltip text"},
       // The menubar's captions.
       {3000430, "Map"},
       {3001020, "Paperdoll"},
@@ -113,8 +119,28 @@ const std::vector<ClilocRecord>& StatusTooltipTexts() {
   return texts;
 }
 
+// The localised names of the scene's items (1020000 + graphic), which a shop row or an object
+// without the server's property list shows: the tile data's names without their plural marks
+// ("black pearl%s%" is "black pearl").
+std::vector<ClilocRecord> SceneItemNames() {
+  std::vector<ClilocRecord> names;
+  for (const TileDataItemEntry& tile : SceneItemTiles()) {
+    std::string name = tile.name;
+    for (size_t mark; (mark = name.find('%')) != std::string::npos;) {
+      const size_t end = name.find('%', mark + 1);
+      name.erase(mark, end == std::string::npos ? std::string::npos : end - mark + 1);
+    }
+    names.push_back({1020000u + tile.graphic, name});
+  }
+  return names;
+}
+
 bool WriteSampleClilocFiles(const std::string& folder) {
   std::vector<ClilocRecord> english = SampleEnglishTexts();
+  for (const ClilocRecord& name : SceneItemNames()) {
+    const bool listed = std::any_of(english.begin(), english.end(), [&](const ClilocRecord& r) { return r.number == name.number; });
+    if (!listed) english.push_back(name);
+  }
   const std::vector<ClilocRecord>& creation = CharacterCreationTexts();
   english.insert(english.end(), creation.begin(), creation.end());
   english.insert(english.end(), MahjongTexts().begin(), MahjongTexts().end());

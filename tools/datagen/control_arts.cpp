@@ -59,12 +59,18 @@ void AddControlGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   NinePieceSet(arts, 2600, kBoxCorner, 20, true);
   NinePieceSet(arts, 3500, 10, 10, true);
   NinePieceSet(arts, 3000, 4, 8, true);
+  // The small frame's centre is what its texts stand on: the help window's pages in pure blue with
+  // light lavender links (red once visited), the profession buttons', the start locations' and the
+  // GM call list's in black, the appearance screen's drop-down lists in light hues. A grey of middle
+  // lightness carries the dark and the light ones alike.
+  Put(arts, 3004, Block(8, 8, kSmallFrameFieldColour));
   // The OK buttons of message boxes: two styles of normal, hover and pressed.
   for (uint32_t id = 1150; id <= 1155; ++id) Put(arts, id, RoundedBlock(kOkButtonWidth, kOkButtonHeight, ControlArtColour(id)));
   // Text-field backgrounds (focused and unfocused entry bars, drop-down fields) and drop-down arrows.
   // 2443 and 2445 are also the menubar's buttons: thirty pixels of fold toggle, five 2443s and three
-  // 2445s side by side must fit its 610-pixel bar (606 here).
-  Put(arts, 2443, Block(70, 20, ControlArtColour(2443)));
+  // 2445s side by side must fit its 610-pixel bar (586 here). 2443 is the macro page's key field too,
+  // at x 143 with a label at x 212 beside it.
+  Put(arts, 2443, Block(66, 20, ControlArtColour(2443)));
   Put(arts, 2444, Block(120, 20, ControlArtColour(2444)));
   Put(arts, 2445, Block(76, 20, ControlArtColour(2445)));
   Put(arts, 2446, Block(140, 20, ControlArtColour(2446)));

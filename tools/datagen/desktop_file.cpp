@@ -85,9 +85,9 @@ DesktopFileWriter& DesktopFileWriter::keptWindow(uint8_t type, const int32_t val
   for (int i = 0; i < 6; ++i) i32(values[i]);
   return *this;
 }
-DesktopFileWriter& DesktopFileWriter::radar(int32_t x, int32_t y, uint8_t large) {
+DesktopFileWriter& DesktopFileWriter::radar(int32_t x, int32_t y, uint8_t art5010) {
   xy(15, x, y);
-  PutU8(m_bytes, large);
+  PutU8(m_bytes, art5010);
   return *this;
 }
 DesktopFileWriter& DesktopFileWriter::window(const int32_t values[6], uint8_t maximized) {
@@ -153,7 +153,7 @@ bool WriteDefaultDesktopFile(const std::string& folder) {
   // the radar (the small radar at 10, 485; the full status at 150, 485). The journal (336 x 300
   // opened) would cover the middle of the 640 x 480 game area wherever it stood: it starts minimized
   // in the bottom-right corner, keeping every line for when it is opened.
-  layout.radar(10, 350, 0).paperdoll(380, 20, 0).status(150, 200, 0).journal(560, 460, 1, 336, 300);
+  layout.radar(10, 350, 1).paperdoll(380, 20, 0).status(150, 200, 0).journal(560, 460, 1, 336, 300);
   return WriteFile(folder, "desktop.nwb", layout.bytes());
 }
 

@@ -29,7 +29,8 @@ class DesktopFileWriter {
   DesktopFileWriter& oldWindow(const int32_t values[6]);                                        // 11
   // x, y, width, height, min, open: 12 GM chat, 13 web browser, 14 messenger.
   DesktopFileWriter& keptWindow(uint8_t type, const int32_t values[6]);                         // 12-14
-  DesktopFileWriter& radar(int32_t x, int32_t y, uint8_t large);                                // 15
+  // art5010: 1 reopens the radar on art 5010 (the data set's small one), 0 on art 5011.
+  DesktopFileWriter& radar(int32_t x, int32_t y, uint8_t art5010);                              // 15
   DesktopFileWriter& window(const int32_t values[6], uint8_t maximized);                        // 16
   DesktopFileWriter& sizedContainer(int32_t x, int32_t y, uint32_t serial, uint8_t min, uint16_t w,
                                     uint16_t h);                                                // 17

@@ -1,5 +1,8 @@
 #include "datagen/figures.h"
 
+#include "datagen/paperdoll_arts.h"
+
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -32,17 +35,21 @@ AnimRecordArt Record(const std::map<char, uint16_t>& colours, int frames, int ce
   return record;
 }
 
-// The people actions the sample draws: walking and running (armed or not), standing, war stances,
-// an attack, the war walk, both deaths and riding.
+// The people actions the sample draws: walking and running (armed or not), standing, the two idle
+// actions a figure standing a while plays (5 and 6) and the gesture the server's tour asks for (12),
+// war stances, an attack, the war walk, both deaths and riding. A figure whose action has no frames
+// is not drawn at all while it plays, so every action the client picks for a standing, walking,
+// fighting, riding or dying figure has as many frames as the client plays.
 struct ActionShape {
   int action;
   int frames;
-  enum Pose { Upright, Lying, Riding } pose;
+  enum Pose { Upright, Gesture, Lying, Riding } pose;
 };
 constexpr ActionShape kPeopleActions[] = {
     {0, 10, ActionShape::Upright}, {1, 10, ActionShape::Upright}, {2, 10, ActionShape::Upright},
-    {3, 10, ActionShape::Upright}, {4, 1, ActionShape::Upright},  {7, 1, ActionShape::Upright},
-    {8, 1, ActionShape::Upright},  {9, 7, ActionShape::Upright},  {15, 10, ActionShape::Upright},
+    {3, 10, ActionShape::Upright}, {4, 1, ActionShape::Upright},  {5, 5, ActionShape::Gesture},
+    {6, 5, ActionShape::Gesture},  {7, 1, ActionShape::Upright},  {8, 1, ActionShape::Upright},
+    {9, 7, ActionShape::Upright},  {12, 5, ActionShape::Gesture}, {15, 10, ActionShape::Upright},
     {21, 7, ActionShape::Lying},   {22, 7, ActionShape::Lying},   {23, 5, ActionShape::Riding},
     {24, 5, ActionShape::Riding},  {25, 1, ActionShape::Riding},
 };
@@ -66,6 +73,14 @@ Rows HumanUpright(int frame, bool riding) {
     Fill(rows, 3 - shift, 22, 6 - shift, kH, 'l');
     Fill(rows, 8 + shift, 22, 11 + shift, kH, 'l');
   }
+  return rows;
+}
+
+// Standing still with a hand raised and lowered again over the action's five frames.
+Rows HumanGesture(int frame) {
+  Rows rows = HumanUpright(0, false);
+  const int lift = 2 * std::min(frame, 4 - frame);
+  Fill(rows, 12, 8 - lift, 14, 14 - lift, 's');
   return rows;
 }
 
@@ -101,12 +116,41 @@ Rows HelmLying() {
   return rows;
 }
 
+// The pictures of one people body (or worn piece) by pose.
+struct PeopleArt {
+  FrameArt upright, gesture, riding, lying;
+  const FrameArt& of(ActionShape::Pose pose) const {
+    switch (pose) {
+      case ActionShape::Gesture: return gesture;
+      case ActionShape::Riding: return riding;
+      case ActionShape::Lying: return lying;
+      default: return upright;
+    }
+  }
+};
+
+// A book held in a hand (the left one at the figure's left edge, the right one at its right), with
+// a grey band on top that alone takes a partial hue.
+Rows HeldUpright(bool right) {
+  Rows rows = Blank(kW, kH);
+  const int left = right ? kW - 3 : 0;
+  Fill(rows, left, 13, left + 3, 20, 'b');
+  Fill(rows, left, 13, left + 3, 14, 'g');
+  return rows;
+}
+Rows HeldLying(bool right) {
+  Rows rows = Blank(kLyingW, kLyingH);
+  const int top = right ? kLyingH - 3 : 0;
+  Fill(rows, 12, top, 18, top + 3, 'b');
+  return rows;
+}
+
 void AddPeople(std::map<int, AnimRecordArt>& out, int body, const std::map<char, uint16_t>& colours,
-               const FrameArt& upright, const FrameArt& riding, const FrameArt& lying) {
+               const PeopleArt& pictures) {
   for (const ActionShape& shape : kPeopleActions) {
     for (int group = 0; group < kGroups; ++group) {
       const bool isLying = shape.pose == ActionShape::Lying;
-      const FrameArt& art = isLying ? lying : shape.pose == ActionShape::Riding ? riding : upright;
+      const FrameArt& art = pictures.of(shape.pose);
       const int width = isLying ? kLyingW : kW;
       out[PeopleIndex(body, shape.action, group)] = Record(colours, shape.frames, width / 2, 0, art);
     }
@@ -151,41 +195,54 @@ std::map<int, AnimRecordArt> SampleFigureRecords() {
   using C = FigureColours;
   using B = FigureBodies;
   std::map<int, AnimRecordArt> out;
-  const auto upright = [](int f) { return HumanUpright(f, false); };
-  const auto riding = [](int f) { return HumanUpright(f, true); };
-  const auto lying = [](int) { return HumanLying(); };
+  const PeopleArt human{[](int f) { return HumanUpright(f, false); }, HumanGesture,
+                        [](int f) { return HumanUpright(f, true); }, [](int) { return HumanLying(); }};
   AddPeople(out, B::kMale, {{'h', C::kHair400}, {'s', C::kSkin400}, {'n', C::kNose400}, {'t', C::kTorso400},
                             {'l', C::kLegs400}},
-            upright, riding, lying);
+            human);
   AddPeople(out, B::kFemale, {{'h', C::kHair401}, {'s', C::kSkin401}, {'n', C::kNose401}, {'t', C::kTorso401},
                               {'l', C::kLegs401}},
-            upright, riding, lying);
-  AddPeople(out, B::kShirtAnimation, {{'c', C::kShirt}}, ShirtUpright, ShirtUpright, [](int) { return ShirtLying(); });
-  AddPeople(out, B::kHelmAnimation, {{'k', C::kHelm}}, HelmUpright, HelmUpright, [](int) { return HelmLying(); });
+            human);
+  AddPeople(out, B::kShirtAnimation, {{'c', C::kShirt}},
+            {ShirtUpright, ShirtUpright, ShirtUpright, [](int) { return ShirtLying(); }});
+  AddPeople(out, B::kHelmAnimation, {{'k', C::kHelm}},
+            {HelmUpright, HelmUpright, HelmUpright, [](int) { return HelmLying(); }});
+  // The books the player holds: the spellbook in the left hand, the book in the right.
+  for (const bool right : {false, true}) {
+    const auto upright = [right](int) { return HeldUpright(right); };
+    AddPeople(out, right ? PaperdollArts::kBookAnimation : PaperdollArts::kSpellbookAnimation,
+              {{'b', right ? PaperdollArts::kBook : PaperdollArts::kSpellbook}, {'g', PaperdollArts::kHelm}},
+              {upright, upright, upright, [right](int) { return HeldLying(right); }});
+  }
 
-  // The monster: walk 0, stand 1, deaths 2 and 3 (lying from frame 3), attacks 4 to 6.
-  for (int action = 0; action <= 6; ++action) {
-    const bool dying = action == 2 || action == 3;
+  // The monster: walk 0 (the client cycles nine of its ten frames), stand 1, deaths 2 and 3 (lying
+  // from frame 3), attacks 4 to 6, the two idle actions 17 and 18.
+  struct MonsterAction {
+    int action, frames;
+  };
+  for (const MonsterAction a : {MonsterAction{0, 10}, {1, 1}, {2, 5}, {3, 5}, {4, 6}, {5, 6}, {6, 6}, {17, 5}, {18, 5}}) {
+    const bool dying = a.action == 2 || a.action == 3;
     for (int group = 0; group < kGroups; ++group)
-      out[HighIndex(B::kMonster, action, group)] =
-          Record({{'m', C::kMonster}, {'e', C::kMonsterEye}}, dying ? 5 : action == 1 ? 1 : 6, dying ? 15 : 10, 0,
+      out[HighIndex(B::kMonster, a.action, group)] =
+          Record({{'m', C::kMonster}, {'e', C::kMonsterEye}}, a.frames, dying ? 15 : 10, 0,
                  dying ? FrameArt(MonsterLying) : FrameArt(Monster));
   }
-  // The animal and the horse: walk 0, run 1, stand 2, idles 5 to 7, deaths 8 and 12.
+  // The animal and the horse: walk 0, run 1, stand 2, idles 5 to 7, deaths 8 and 12, and the two
+  // idle actions a standing animal plays (9, and 10 for animals without type flag 0x2).
   struct Beastly {
     int body, width, height;
     uint16_t colour, head;
   };
   for (const Beastly& b : {Beastly{B::kAnimal, 24, 15, C::kAnimal, C::kAnimalHead},
                            Beastly{B::kHorse, 32, 24, C::kHorse, C::kHorseMane}}) {
-    for (int action : {0, 1, 2, 5, 6, 7, 8, 12}) {
+    for (int action : {0, 1, 2, 5, 6, 7, 8, 9, 10, 12}) {
       const bool dying = action == 8 || action == 12;
+      const int frames = dying ? 6 : action == 2 ? 1 : action == 10 ? 3 : 5;
       for (int group = 0; group < kGroups; ++group) {
         const int width = b.width, height = b.height;
         FrameArt art = dying ? FrameArt([width](int) { return BeastLying(width, 'b', 'd'); })
                              : FrameArt([width, height](int f) { return Beast(width, height, f, 'b', 'd'); });
-        out[LowIndex(b.body, action, group)] =
-            Record({{'b', b.colour}, {'d', b.head}}, dying ? 6 : action == 2 ? 1 : 5, b.width / 2, 0, art);
+        out[LowIndex(b.body, action, group)] = Record({{'b', b.colour}, {'d', b.head}}, frames, b.width / 2, 0, art);
       }
     }
   }

@@ -1,7 +1,8 @@
 // The figures of the data set drawn from "anim.mul": the two human bodies (400 and 401) in every
-// stored direction for standing, walking, running, war stance, an attack, riding and dying; a
-// monster (high layout), an animal (low layout), the horse ridden through mount item 16016 (body
-// 276), and the shirt and helm worn in the scene. Each figure has its own flat colours, listed here
+// stored direction for standing, walking, running, the idle actions and a gesture, war stance, an
+// attack, riding and dying; a monster (high layout), an animal (low layout), the horse ridden
+// through mount item 16016 (body 276), the shirt and helm worn in the scene and the two books the
+// player holds (animations 500 and 501). Each figure has its own flat colours, listed here
 // so that tests and the end-to-end run can look for them on the screen.
 #pragma once
 

@@ -4,6 +4,7 @@
 
 #include "datagen/dataset.h"
 #include "datagen/glyph_grids.h"
+#include "datagen/reading_glyphs.h"
 
 namespace datagen {
 
@@ -62,15 +63,55 @@ AsciiFontRecord SampleAsciiFont(uint16_t ink) {
   return font;
 }
 
-bool WriteAsciiFontsFile(const std::string& folder) {
+AsciiFontRecord ReadingAsciiFont(uint16_t ink, int scale, int leading) {
+  AsciiFontRecord font;
+  font[' '] = AsciiGlyphRecord{static_cast<uint8_t>(kReadingSpaceWidth * scale), 0, 0, {}};
+  for (const ReadingGlyph& glyph : ReadingGlyphs()) {
+    std::vector<std::string> rows(static_cast<size_t>(leading), std::string());
+    for (const std::string& row : glyph.rows) {
+      std::string wide;
+      for (char c : row + '.') wide.append(static_cast<size_t>(scale), c);
+      for (int i = 0; i < scale; ++i) rows.push_back(wide);
+    }
+    font[static_cast<unsigned char>(glyph.code)] =
+        AsciiGlyphFromRows(rows, ink, 0, static_cast<uint8_t>(kReadingGlyphDescent * scale));
+  }
+  return font;
+}
+
+// The heights a line measures ("Aq"), and why:
+// - 11 (fonts 9 and 2): the small print of the journal, the shop and bill rows and the list fields,
+//   two blank rows apart from the next line; font 2 also titles the character list, on the 44 rows
+//   of its frame's top edge from row 34;
+// - 12 (fonts 1 and 7): labels and values; the paperdoll's title lines are 13 apart, and a picker's
+//   entries stand as far apart as their text plus 6, so that its 16-pixel boxes do not overlap;
+// - 13 (fonts 6 and 8): the tip window's lines, 14 apart, and the spellbook's texts;
+// - 14 (fonts 3 and 4): the texts over the world and the book, whose author field is one line of
+//   this font plus 4 high and must hold the 18-pixel line of the Unicode font it edits in (the title
+//   field two);
+// - 20 (fonts 0 and 5): the large print at twice the size: the name typed on the appearance screen
+//   in its 30-pixel field and the signature across the bill.
+ReadingFontLook DataSetFontLook(int number) {
+  static constexpr ReadingFontLook kLooks[10] = {{2, 2}, {1, 3}, {1, 2}, {1, 5}, {1, 5},
+                                                 {2, 2}, {1, 4}, {1, 3}, {1, 4}, {1, 2}};
+  return kLooks[number >= 0 && number < 10 ? number : 1];
+}
+
+uint16_t DataSetFontInk(int number) {
+  const bool partial = number <= 3 || number == 7;
+  return partial ? 0x6318 : static_cast<uint16_t>(0x7E00 | number);
+}
+
+std::vector<uint8_t> DataSetAsciiFontBytes() {
   std::vector<std::optional<AsciiFontRecord>> fonts;
   for (int number = 0; number < 10; ++number) {
-    // Grey ink where only grey takes a hue (0..3 and 7), a warm colour elsewhere.
-    bool partial = number <= 3 || number == 7;
-    fonts.push_back(SampleAsciiFont(partial ? 0x6318 : static_cast<uint16_t>(0x7E00 | number)));
+    const ReadingFontLook look = DataSetFontLook(number);
+    fonts.push_back(ReadingAsciiFont(DataSetFontInk(number), look.scale, look.leading));
   }
-  return WriteFile(folder, "fonts.mul", EncodeAsciiFonts(fonts));
+  return EncodeAsciiFonts(fonts);
 }
+
+bool WriteAsciiFontsFile(const std::string& folder) { return WriteFile(folder, "fonts.mul", DataSetAsciiFontBytes()); }
 
 std::vector<uint8_t> EncodeUnicodeFont(const std::map<char16_t, UnicodeGlyphRecord>& glyphs) {
   std::vector<uint8_t> out(65536 * 4, 0);
@@ -109,10 +150,29 @@ std::map<char16_t, UnicodeGlyphRecord> SampleUnicodeGlyphs(int font) {
   return glyphs;
 }
 
+std::map<char16_t, UnicodeGlyphRecord> DataSetUnicodeGlyphs(int font) {
+  std::map<char16_t, UnicodeGlyphRecord> glyphs = SampleUnicodeGlyphs(font);
+  constexpr int kCapitalRows = kReadingGlyphRows - kReadingGlyphDescent;
+  for (const ReadingGlyph& reading : ReadingGlyphs()) {
+    UnicodeGlyphRecord glyph;
+    glyph.rows = reading.rows;
+    // Rows left empty below a glyph are not stored.
+    while (glyph.rows.size() > static_cast<size_t>(kCapitalRows) &&
+           glyph.rows.back().find('#') == std::string::npos)
+      glyph.rows.pop_back();
+    glyph.xOffset = static_cast<int8_t>(font == 1 ? 1 : 0);
+    // The tails end on the row below the sample's reference row, as the sample's tails do: a field
+    // one line of text high and a margin of two rows round it holds the whole glyph.
+    glyph.yOffset = static_cast<int8_t>(kUnicodeBaselineRow + 1 - kReadingGlyphRows + 1);
+    glyphs[static_cast<char16_t>(static_cast<unsigned char>(reading.code))] = glyph;
+  }
+  return glyphs;
+}
+
 bool WriteUnicodeFontFiles(const std::string& folder) {
-  bool ok = WriteFile(folder, "unifont.mul", EncodeUnicodeFont(SampleUnicodeGlyphs(0)));
-  ok &= WriteFile(folder, "unifont1.mul", EncodeUnicodeFont(SampleUnicodeGlyphs(1)));
-  ok &= WriteFile(folder, "unifont2.mul", EncodeUnicodeFont(SampleUnicodeGlyphs(2)));
+  bool ok = WriteFile(folder, "unifont.mul", EncodeUnicodeFont(DataSetUnicodeGlyphs(0)));
+  ok &= WriteFile(folder, "unifont1.mul", EncodeUnicodeFont(DataSetUnicodeGlyphs(1)));
+  ok &= WriteFile(folder, "unifont2.mul", EncodeUnicodeFont(DataSetUnicodeGlyphs(2)));
   return ok;
 }
 

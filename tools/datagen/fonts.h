@@ -30,9 +30,25 @@ AsciiGlyphRecord AsciiGlyphFromRows(const std::vector<std::string>& rows, uint16
                                     uint8_t descent = 0);
 // Font numbers in order; an empty slot is written as absent (one 0 byte).
 std::vector<uint8_t> EncodeAsciiFonts(const std::vector<std::optional<AsciiFontRecord>>& fonts);
-// The sample pictures in one ink colour, with a 3-pixel space.
+// The sample pictures in one ink colour, with a 3-pixel space: five-pixel capitals that tests
+// measure by hand.
 AsciiFontRecord SampleAsciiFont(uint16_t ink);
-// The data set's "fonts.mul": fonts 0..9.
+// The reading glyphs in one ink colour, each pixel drawn scale x scale, with `leading` blank rows
+// above the capitals and a blank column after each glyph: every glyph of the font has the same
+// height, so a line of text measures leading + 9 x scale whatever it holds, the two lowest rows x
+// scale below the reference row.
+AsciiFontRecord ReadingAsciiFont(uint16_t ink, int scale, int leading);
+// The scale and leading of each of the data set's fonts 0..9.
+struct ReadingFontLook {
+  int scale, leading;
+};
+ReadingFontLook DataSetFontLook(int number);
+// The ink of each of the data set's fonts: grey for the fonts whose grey alone takes a hue (0..3
+// and 7), a warm colour for the others.
+uint16_t DataSetFontInk(int number);
+// The bytes of the data set's "fonts.mul": fonts 0..9 of the reading glyphs.
+std::vector<uint8_t> DataSetAsciiFontBytes();
+// The data set's "fonts.mul".
 bool WriteAsciiFontsFile(const std::string& folder);
 
 struct UnicodeGlyphRecord {
@@ -46,6 +62,10 @@ std::vector<uint8_t> EncodeUnicodeFont(const std::map<char16_t, UnicodeGlyphReco
 // The sample pictures with their places on an 18-row line; font 1 sits one column further right,
 // font 2 carries no CJK characters.
 std::map<char16_t, UnicodeGlyphRecord> SampleUnicodeGlyphs(int font);
+// The data set's glyphs: the reading glyphs for printable ASCII and the sample's CJK characters, on
+// rows 5 to 13 of the 18-row line; font 1 sits one column further right, font 2 carries no CJK
+// characters.
+std::map<char16_t, UnicodeGlyphRecord> DataSetUnicodeGlyphs(int font);
 // The data set's three Unicode font files.
 bool WriteUnicodeFontFiles(const std::string& folder);
 

@@ -8,6 +8,7 @@
 
 #include "datagen/board_arts.h"
 #include "datagen/book_arts.h"
+#include "datagen/button_words.h"
 #include "datagen/control_arts.h"
 #include "datagen/creation_art.h"
 #include "datagen/house_arts.h"
@@ -153,6 +154,7 @@ std::map<uint32_t, IndexedRecord> SampleGumpArt() {
   if (!screens.empty() || !creation.empty()) return {};
   // The reading and choosing windows' pictures fill only the numbers nobody else drew.
   AddBoardGumpArt(arts);
+  PrintButtonWords(arts);
   return arts;
 }
 

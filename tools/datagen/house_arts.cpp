@@ -25,12 +25,14 @@ void Add(std::map<uint32_t, IndexedRecord>& arts, uint32_t id, int width, int he
 }  // namespace
 
 void AddHouseDesignGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
-  // The frame from y 17: opaque ends, and a middle strip open over the thumbnails (y 36..155).
+  // The frame from y 17: its ends, and a middle strip behind the thumbnails (y 36..155) in a light
+  // colour, on which the stairs page's dark captions read.
   Add(arts, kHouseFrameLeft, kHouseFrameEndWidth, kHouseFrameHeight);
   Add(arts, kHouseFrameRight, kHouseFrameEndWidth, kHouseFrameHeight);
   Add(arts, kHouseFrameRightLow, kHouseFrameEndWidth, kHouseFrameHeight);
   AsciiArt middle = Block(8, kHouseFrameHeight, ControlArtColour(kHouseFrameMiddle));
-  for (int y = 19; y < 139; ++y) middle.rows[static_cast<size_t>(y)] = std::string(8, '.');
+  middle.legend['+'] = kHouseThumbnailPanel;
+  for (int y = 19; y < 139; ++y) middle.rows[static_cast<size_t>(y)] = std::string(8, '+');
   arts.try_emplace(kHouseFrameMiddle, GumpArtRecord(middle));
   Add(arts, 22003, 200, 17);  // the style pages' header
   Add(arts, 22004, 24, 12);

@@ -164,8 +164,8 @@ std::vector<std::pair<uint32_t, std::string>> HouseDesignTexts() {
       {1061035, "Go to floor 3"}, {1061036, "Go to floor 4"}, {1061037, "Help"}, {1061038, "Cost"},
       {1061039, "Pieces ~1_COMPONENTS~, fixtures ~2_FIXTURES~ at most"}, {1061041, "Back up the design"},
       {1061042, "Commit the design"}, {1061043, "Restore the backup"}, {1061044, "Synchronise"},
-      {1061045, "Clear the design"}, {1061047, "Revert to the standing house"}, {1062113, "Staircases"},
-      {1062114, "Single stair pieces"}, {1063364, "Roofs"}, {1063392, "Raise the roof"}, {1063393, "Lower the roof"},
+      {1061045, "Clear the design"}, {1061047, "Revert to the standing house"}, {1062113, "Stairs"},
+      {1062114, "Pieces"}, {1063364, "Roofs"}, {1063392, "Raise the roof"}, {1063393, "Lower the roof"},
       {1070759, "Roof height"},
   };
   for (uint32_t n = 1070640; n <= 1070689; ++n) texts.push_back({n, "Roof piece " + std::to_string(n - 1070639)});

@@ -55,6 +55,23 @@ bool WriteHuesFile(const std::string& folder) {
     hue.tableStart = hue.colors[0];
     hues.push_back(hue);
   }
+  // Hue 1 is ink: near black at its start (colour 1 is the text of the book's title and author
+  // fields and of a new bulletin message's subject, on their light pages), dark grey at its end.
+  hues[0].name = "Ink";
+  for (int level = 0; level < 32; ++level) {
+    const int v = 2 + level / 3;
+    hues[0].colors[level] = static_cast<uint16_t>(v << 10 | v << 5 | v);
+  }
+  hues[0].tableStart = hues[0].colors[0];
+  hues[0].tableEnd = hues[0].colors[31];
+  // Hue 349 colours the land of the course map's overview, its densest land colour 0: a dark ramp,
+  // so that the light numbers of the pins read on it.
+  hues[kCourseLandHue - 1].name = "Course land";
+  for (int level = 0; level < 32; ++level) {
+    hues[kCourseLandHue - 1].colors[level] = static_cast<uint16_t>((3 + level / 4) << 10 | (5 + level / 4) << 5 | (2 + level / 5));
+  }
+  hues[kCourseLandHue - 1].tableStart = hues[kCourseLandHue - 1].colors[0];
+  hues[kCourseLandHue - 1].tableEnd = hues[kCourseLandHue - 1].colors[31];
   return WriteFile(folder, "hues.mul", EncodeHues(hues));
 }
 

@@ -19,7 +19,10 @@ struct HueRecord {
 std::vector<uint8_t> EncodeHues(const std::vector<HueRecord>& hues);
 // A ramp from black to the colour (555), as the data's hues run from dark to light.
 HueRecord RampHue(uint16_t color, const std::string& name);
-// The data set's "hues.mul": 3000 ramps of varied colours.
+// The hue the course map's overview colours its land in.
+constexpr int kCourseLandHue = 349;
+// The data set's "hues.mul": 3000 ramps of varied light colours; hue 1 is a dark ink and hue 349 a
+// dark ramp for the course map's land.
 bool WriteHuesFile(const std::string& folder);
 
 }  // namespace datagen

@@ -225,8 +225,9 @@ StringFileContents SampleStringFile(const std::string& name) {
   return contents;
 }
 
-// The options window's tabs and rows: every directive kind bound to a real setting, cliloc labels,
-// and the labels the macro (4) and filter (9) pages show.
+// The options window's tabs and rows: every directive kind bound to a real setting, cliloc labels
+// (the colour rows' own numbers: 1044577 and 1044578 are the server list's "Ping" and "Loss"), and
+// the labels the macro (4) and filter (9) pages show at their places.
 StringFileContents OptionsStringFile() {
   StringFileContents contents;
   contents.charSize = 2;
@@ -240,11 +241,16 @@ StringFileContents OptionsStringFile() {
       u"Chat font", u"#UNIFONT%ChatFontNumber",
       u"Item properties", u"#RADIO[At Icon|Always Up|Follow Mouse|Single Click]%ItemPropsMode",
       u"##", u"#TAB1", u"Colours", u"Colours and hues of texts and highlights.",
-      u"#1044577", u"#HUE%HighlightColorInnocent",
-      u"#1044578", u"#COLOR%ToolTipTextColor",
+      u"#1079810", u"#HUE%HighlightColorInnocent",
+      u"#1079811", u"#COLOR%ToolTipTextColor",
+      // The first six labels of the macro page stand, in order, above the key field, in the 46
+      // pixels between it and the Alt box (joining the key to its modifiers), beside the Shift, Alt
+      // and Ctrl boxes, and above the action list.
       u"##", u"#TAB4", u"Macros", u"Keys that run a list of actions.",
-      u"Key", u"#DUMMY", u"Shift", u"#DUMMY", u"Alt", u"#DUMMY", u"Ctrl", u"#DUMMY", u"Up", u"#DUMMY",
+      u"Key", u"#DUMMY", u"with", u"#DUMMY", u"Shift", u"#DUMMY", u"Alt", u"#DUMMY", u"Ctrl", u"#DUMMY",
       u"Actions", u"#DUMMY",
+      // The first four of the filter page: beside the filter's toggle, above the ignore list, beside
+      // the password lock's toggle and beside the change-password button.
       u"##", u"#TAB9", u"Filter", u"The profanity filter and the ignore list.",
       u"Obscenity filter", u"#DUMMY", u"Ignore list", u"#DUMMY", u"Password lock", u"#DUMMY",
       u"Change password", u"#DUMMY",

@@ -48,12 +48,16 @@ void AddOptionsGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   // The bottom buttons (Cancel 241..243 and OK 247..249 are the framed windows').
   for (uint32_t id = 238; id <= 249; ++id) Add(arts, id, Block(60, 22, ControlArtColour(id)));
   // The filter page: toggles, text fields, lists and their scroll arrows, the password buttons.
-  Add(arts, 2433, Block(150, 120, ControlArtColour(2433)));
-  Add(arts, 2434, Block(150, 120, ControlArtColour(2434)));
+  // The ignore list at (291, 141) ends above the password lock's row at y 242, where the change-
+  // password button and its label stand.
+  Add(arts, 2433, Block(150, 100, ControlArtColour(2433)));
+  Add(arts, 2434, Block(150, 100, ControlArtColour(2434)));
   for (uint32_t id = 2435; id <= 2438; ++id) Add(arts, id, Block(10, 10, ControlArtColour(id)));
   // 2443, 2445 and 2446 are the shared control arts (control_arts.cpp).
   Add(arts, 2440, Block(100, 20, ControlArtColour(2440)));
-  for (uint32_t id = 2450; id <= 2474; ++id) Add(arts, id, Block(40, 20, ControlArtColour(id)));
+  // The change-password button (2472..2474) stands at (300, 242), its label at (332, 247): it is
+  // narrower than the others, so that the label beside it stays clear.
+  for (uint32_t id = 2450; id <= 2474; ++id) Add(arts, id, Block(id >= 2472 ? 28 : 40, 20, ControlArtColour(id)));
   // The fighting style window: its background, radio pair, knobs and buttons, the minimized form.
   Add(arts, 2110, Block(290, 210, ControlArtColour(2110)));
   for (uint32_t id = 2111; id <= 2116; ++id) Add(arts, id, Block(20, 20, ControlArtColour(id)));

@@ -82,10 +82,31 @@ void AddPaperdollGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   arts[50475] = Held({P::kHead.x - 4, P::kHead.y - 4, P::kHead.w + 8, 20}, P::kHelm);
   arts[50000 + P::kSpellbookAnimation] = Held(P::kLeftHand, P::kSpellbook);
   arts[50000 + P::kBookAnimation] = Book(P::kRightHand, P::kBook);
-  // The buttons beside the figure: normal, pressed and hover (the war button's two sets).
+  // The buttons beside the figure: normal, pressed and hover (the war button's two sets); their
+  // words are printed by the button words.
   for (uint32_t first : {2006u, 2009u, 2015u, 2021u, 2024u, 2027u, 2031u, 22450u, 22453u}) {
     for (uint32_t i = 0; i < 3; ++i) arts[first + i] = Block(64, 20, static_cast<uint16_t>(0x2D6B + 0x0421 * i));
   }
+  // The spots a double click opens a window from: the profile's and (on the own paperdoll, right
+  // beside it) the party's, a rolled scroll each; the virtue spot, a gold ring; the ability book's,
+  // a closed book. Their sizes are their hit areas.
+  arts[P::kProfileSpot] = Canvas(P::kProfileSpotWidth, P::kProfileSpotHeight)
+                              .fill({1, 0, P::kProfileSpotWidth - 2, P::kProfileSpotHeight}, '#')
+                              .fill({0, 1, P::kProfileSpotWidth, 3}, 'r')
+                              .fill({0, P::kProfileSpotHeight - 4, P::kProfileSpotWidth, 3}, 'r')
+                              .fill({3, 6, P::kProfileSpotWidth - 6, 1}, 'l')
+                              .fill({3, 9, P::kProfileSpotWidth - 6, 1}, 'l')
+                              .fill({3, 12, P::kProfileSpotWidth - 8, 1}, 'l')
+                              .record({{'#', 0x6F17}, {'r', 0x4A0C}, {'l', 0x2108}});
+  arts[P::kVirtueSpot] = Canvas(32, 32)
+                             .fill({6, 6, 20, 20}, '#')
+                             .fill({11, 11, 10, 10}, '.')
+                             .record({{'#', 0x7EA0}});
+  arts[P::kAbilityBookSpot] = Canvas(P::kAbilityBookSpotSize, P::kAbilityBookSpotSize)
+                                  .fill({2, 1, P::kAbilityBookSpotSize - 4, P::kAbilityBookSpotSize - 2}, '#')
+                                  .fill({2, 1, 3, P::kAbilityBookSpotSize - 2}, 's')
+                                  .fill({8, 8, P::kAbilityBookSpotSize - 12, 3}, 'g')
+                                  .record({{'#', 0x0C56}, {'s', 0x0430}, {'g', 0x7EA0}});
 }
 
 }  // namespace datagen

@@ -2,8 +2,8 @@
 // minimized form 2030), the male and female figures (12, 13), the worn pieces of the scene (the
 // shirt 50463 with a female form 60463 and a hole the figure shows through, the grey helm 50475 a hue
 // shows on, the spellbook 50500 held in the left hand, the book 50501 in the right, whose tile data
-// asks for a partial hue: only its grey band takes the hue) and the buttons
-// beside the figure. Flat colours; every piece has see-through pixels around it.
+// asks for a partial hue: only its grey band takes the hue), the buttons beside the figure and the
+// spots that open the profile, the party, the virtues and the ability book. Flat colours; every piece has see-through pixels around it.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,10 @@ struct PaperdollArts {
   };
   static constexpr Box kHead{66, 8, 38, 34}, kTorso{50, 42, 70, 90}, kShirtHole{78, 70, 14, 14};
   static constexpr Box kLeftHand{14, 110, 34, 36}, kRightHand{122, 110, 34, 36};
+  // The spots: the profile's (drawn at 23, 196, and the party's at 37, 196), the virtue's (80, 4)
+  // and the ability book's (156, 198).
+  static constexpr uint32_t kProfileSpot = 2002, kVirtueSpot = 113, kAbilityBookSpot = 11060;
+  static constexpr int kProfileSpotWidth = 14, kProfileSpotHeight = 20, kAbilityBookSpotSize = 22;
 };
 
 void AddPaperdollGumpArt(std::map<uint32_t, IndexedRecord>& arts);

@@ -1,6 +1,7 @@
-// The item graphics of the world-entry scene, with the tile data entries that give them their kind.
-// One table: the "tiledata.mul" writer writes these entries and the loopback server's scene uses the
-// same graphics.
+// The item graphics of the world-entry scene, with the tile data entries that give them their kind
+// and their names. One table: the "tiledata.mul" writer writes these entries, the cliloc writer
+// their names as the localised item names (1020000 + graphic), and the loopback server's scene uses
+// the same graphics.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,9 @@ struct SceneGraphics {
   static constexpr uint16_t kChair = 2894;          // a chair a mobile sits on (facing 2)
   // A shirt folded in a container: item art only, numbered after every other art record.
   static constexpr uint16_t kFoldedShirt = 0x2D00;
+  static constexpr uint16_t kWeapon = 3568;        // carried in the backpack
+  static constexpr uint16_t kSpellScroll = 0x1F2D;  // the spells inside a spellbook
+  static constexpr uint16_t kCorpse = 0x2006;       // what a dead mobile leaves
 };
 
 struct TileDataItemEntry {

@@ -62,13 +62,15 @@ std::map<uint32_t, IndexedRecord> ScreenGumpArt() {
   // The arrows: forward (log-in, play, next) and back.
   Button(arts, 5540, 5542, 5541, 24, 24, kLoginArrowColour);
   Button(arts, 5537, 5539, 5538, 24, 24, 0x7C00);
-  // The standard buttons down the left edge and the quit button.
+  // The standard buttons down the left edge and the quit button. From x 14 they end before x 97,
+  // where the appearance screen's style lists start (the account site's at y 146 beside the hair
+  // list at y 154, the registration's at y 205 beside the facial-hair list at y 199).
   Button(arts, 5513, 5515, 5514, 80, 24, 0x6000);
-  Button(arts, 5519, 5521, 5520, 110, 22, 0x0190);
-  Button(arts, 5522, 5524, 5523, 110, 22, 0x0194);
-  Button(arts, 5525, 5527, 5526, 110, 22, 0x0198);
-  Button(arts, 5510, 5512, 5511, 110, 22, 0x019C);
-  Button(arts, 5507, 5509, 5508, 110, 22, 0x0D00);
+  Button(arts, 5519, 5521, 5520, 80, 22, 0x0190);
+  Button(arts, 5522, 5524, 5523, 80, 22, 0x0194);
+  Button(arts, 5525, 5527, 5526, 80, 22, 0x0198);
+  Button(arts, 5510, 5512, 5511, 80, 22, 0x019C);
+  Button(arts, 5507, 5509, 5508, 80, 22, 0x0D00);
   arts[9013] = Block(30, 40, 0, 0x7D40);
   // Server list: decoration, last-server button and sort marks (its list panel, the set 3500, is
   // among the controls' pictures).

@@ -111,6 +111,12 @@ const std::vector<TileDataItemEntry>& SceneItemTiles() {
       {G::kChair, 0, 20, 0, 0, 0, 0, 0, 3, "chair"},
       // A missile's strip: its quality is the strip's length.
       {EffectGraphics::kStrip, 0, 255, EffectGraphics::kStripLength, 0, 0, 0, 0, 0, "fireball"},
+      // Named only: their kind comes from elsewhere (a corpse from its graphic, the spells from the
+      // spellbook's contents) or does not matter where the demo shows them.
+      {G::kFoldedShirt, 0, 0, 0, 0, 0, 0, 0, 0, "folded shirt"},
+      {G::kWeapon, 0, 0, 0, 0, 0, 0, 0, 0, "practice sword"},
+      {G::kSpellScroll, 0, 0, 0, 0, 0, 0, 0, 0, "spell scroll"},
+      {G::kCorpse, 0, 0, 0, 0, 0, 0, 0, 0, "corpse"},
   };
   return entries;
 }

@@ -4,6 +4,7 @@
 
 #include "datagen/art.h"
 #include "datagen/gump_art.h"
+#include "datagen/reading_glyphs.h"
 
 namespace datagen {
 
@@ -27,15 +28,36 @@ bool WorldWindowArtHole(int width, int height, int x, int y) {
   return x >= width - 6 && x < width - 2 && y >= 2 && y < 6;
 }
 
+namespace {
+
+// The words of the full status window: the client draws the values, the picture names them. Each
+// stands left of its value, inside the area whose tooltip names it, the top of its capitals given.
+struct StatusLabel {
+  int x, top;
+  const char* word;
+};
+constexpr StatusLabel kStatusLabels[] = {
+    {58, 81, "Str"},  {58, 109, "Dex"},  {58, 137, "Int"},  {125, 68, "Hits"}, {125, 96, "Stam"},
+    {125, 124, "Mana"}, {189, 81, "Cap"}, {189, 109, "Luck"}, {189, 124, "Wt"},  {255, 81, "Dmg"},
+    {255, 109, "Gold"}, {255, 137, "Pets"}, {334, 78, "Ph"},  {334, 95, "Fi"},   {334, 110, "Co"},
+    {334, 123, "Po"},  {334, 137, "En"},
+};
+constexpr uint16_t kStatusLabelInk = 0x6F17;  // light tan on the window's dark grey
+
+}  // namespace
+
 void AddWorldWindowGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   for (const WorldWindowArt& a : kWorldWindowArts) {
     AsciiArt art;
     art.legend['#'] = a.colour;
+    art.legend['*'] = kStatusLabelInk;
     for (int y = 0; y < a.height; ++y) {
       std::string row;
       for (int x = 0; x < a.width; ++x) row.push_back(WorldWindowArtHole(a.width, a.height, x, y) ? '.' : '#');
       art.rows.push_back(row);
     }
+    if (a.id == kStatusWindowArt)
+      for (const StatusLabel& label : kStatusLabels) PrintReadingText(art.rows, label.x, label.top, label.word, '*');
     arts[a.id] = GumpArtRecord(art);
   }
 }
