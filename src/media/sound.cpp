@@ -154,10 +154,12 @@ void SoundChannel::service() {
   BeginAudioBusy();
   if (!buffer->playing()) buffer->play(true);
   refill();
-  // A whole ring of silence behind the sound means its last sample has been heard.
+  // A whole ring of silence behind the sound means its last sample has been heard. The free
+  // channel's ring, silent all through, stops: with none playing the sound device rests.
   if (silenceWritten >= kSoundRingBytes || data == nullptr || length == 0) {
     release();
     buffer->setFrequency(0);
+    buffer->stop();
   }
   EndAudioBusy();
 }

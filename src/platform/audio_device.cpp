@@ -16,6 +16,9 @@ std::unique_ptr<AudioMixer> g_mixer;
 
 void Callback(void* user, Uint8* stream, int length) {
   auto* mixer = static_cast<AudioMixer*>(user);
+  // While nothing plays the device rests here: SDL's thread would otherwise wake for every period
+  // only to mix silence. A sound that starts wakes it, and its first period is mixed at once.
+  mixer->waitUntilAudible();
   mixer->mix(reinterpret_cast<int16_t*>(stream), static_cast<uint32_t>(length) / 4);
 }
 
@@ -72,6 +75,7 @@ bool OpenAudioDevice() {
 
 void CloseAudioDevice() {
   if (!g_device) return;
+  g_mixer->releaseWaits();         // a resting callback returns
   SDL_CloseAudioDevice(g_device);  // waits for a running callback
   g_device = 0;
   g_mixer.reset();
