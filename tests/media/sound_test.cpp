@@ -395,6 +395,23 @@ TEST_F(SoundDeviceTest, TheDeviceRestsWhileNothingPlaysAndWakesForASoundWithinOn
   EXPECT_TRUE(rests()) << "the device kept mixing after the sound ended";
 }
 
+TEST_F(SoundDeviceTest, WithSoundSwitchedOffFromTheStartTheDeviceRestsUntilItIsSwitchedOn) {
+  ShutdownSound();
+  g_soundEnabled = 0;
+  InitSoundGlobals();
+  InitDirectSound();
+  GetSoundMixer()->addSource(&tap);
+  // No service runs while sound is off: the channels' rings were never started.
+  UpdateSoundChannels();
+  EXPECT_TRUE(rests()) << "the device kept mixing with sound off";
+  SwitchSoundEffects(true);
+  UpdateSoundChannels();
+  EXPECT_TRUE(rests()) << "the device woke for the channels' first service";
+  const size_t first = tap.count();
+  ASSERT_EQ(PlaySoundEffect(5, 0, 0, false, 0, false), 0);
+  EXPECT_GE(FirstLoudFrame(periodsFrom(first, 4)), 0) << "the sound was not heard";
+}
+
 TEST_F(SoundDeviceTest, ALoopKeepsTheDeviceAwakeUntilSoundIsSwitchedOff) {
   ASSERT_TRUE(rests());
   ASSERT_GE(PlaySoundEffect(5, 0, 0, true, 0, false), 0);
