@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
-#include <cstring>
 #include <thread>
 
 #include "platform/display.h"
@@ -14,6 +12,7 @@
 #include "platform/process.h"
 #include "platform/socket.h"
 #include "platform/window.h"
+#include "support/display_run.h"
 
 namespace {
 
@@ -39,11 +38,6 @@ struct Pair {
 
 enum class Wait { Poll, SdlWait, XDisplay };
 
-bool DisplayNamed() {
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  return std::getenv("DISPLAY") != nullptr && (driver == nullptr || std::strcmp(driver, "dummy") != 0);
-}
-
 class EventWaitTest : public ::testing::TestWithParam<Wait> {
  protected:
   void SetUp() override {
@@ -53,7 +47,7 @@ class EventWaitTest : public ::testing::TestWithParam<Wait> {
       platform::ForceSdlEventWait(true);
     }
     if (GetParam() == Wait::XDisplay) {
-      if (!DisplayNamed()) GTEST_SKIP() << "no display in this run (the Xvfb run of these tests has one)";
+      if (!testsupport::RunHasDisplay()) GTEST_SKIP() << "no display in this run (the Xvfb run of these tests has one)";
       ASSERT_TRUE(platform::EnsureVideo());
       ASSERT_TRUE(platform::CreateAppWindow("EventWait", "event wait", 320, 240, false));
     }

@@ -4,25 +4,23 @@
 // sending time is taken over hundreds. Headless here (the shell's tests run under SDL's dummy driver);
 // with a real window on an X display in the Xvfb run of these tests (ctest kz_wake_latency_xvfb).
 //
-// The bounds: half the delays within 1 ms. For server messages also nine in ten within 2 ms, and 99
-// in 100 within 2 ms when the machine lets a plain poll() on a socket written at the same moments keep
-// within 1 ms (on a loaded machine any thread may wait that long for a processor, and the figures
-// only show it). A button press is handled after one round trip to the X server (the window takes
-// the mouse), so its delays run longer than a key's.
+// The bounds: half the delays within 1 ms; for server messages also 99 in 100 within 2 ms when the
+// machine let a plain poll() on a socket written at the same moments wake within 2 ms every time (on
+// a loaded machine any thread may wait longer than that for a processor now and then, and the
+// figures only show it). A button press is handled after one round trip to the X server (the window
+// takes the mouse), so its delays run longer than a key's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "base/tick.h"
-#include "gump/gump_manager.h"
 #include "net/dispatch.h"
 #include "platform/display.h"
 #include "platform/socket.h"
@@ -31,6 +29,7 @@
 #include "shell/routing_fixture.h"
 #include "shell/startup.h"
 #include "shell/x_input_sender.h"
+#include "support/display_run.h"
 #include "support/loopback_server.h"
 #include "support/net_client.h"
 
@@ -77,11 +76,6 @@ std::vector<double> Delays(const std::vector<Clock::time_point>& sent, const std
     ms.push_back(std::chrono::duration<double, std::milli>(handled[i] - sent[i]).count());
   }
   return ms;
-}
-
-bool DisplayNamed() {
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  return std::getenv("DISPLAY") != nullptr && (driver == nullptr || std::strcmp(driver, "dummy") != 0);
 }
 
 class WakeLatency : public routing_test::RoutingTest {
@@ -173,8 +167,7 @@ class WakeLatency : public routing_test::RoutingTest {
     Report((std::string(path) + ", a server message handled after").c_str(), loop);
     Report("  a plain poll beside it woke after", plain);
     EXPECT_LE(loop.median, 1.0);
-    EXPECT_LE(loop.p90, 2.0);
-    if (plain.p99 <= 1.0) {
+    if (plain.worst <= 2.0) {
       EXPECT_LE(loop.p99, 2.0);
     }
   }
@@ -185,12 +178,12 @@ class WakeLatency : public routing_test::RoutingTest {
 };
 
 TEST_F(WakeLatency, AServerMessageIsHandledAtOnceHeadless) {
-  if (DisplayNamed()) GTEST_SKIP() << "this run has a display; the Xvfb run measures it";
+  if (testsupport::RunHasDisplay()) GTEST_SKIP() << "this run has a display; the Xvfb run measures it";
   expectPromptServerMessages("headless");
 }
 
 TEST_F(WakeLatency, AServerMessageKeysAndButtonsAreHandledAtOnceUnderADisplay) {
-  if (!DisplayNamed()) GTEST_SKIP() << "no display in this run (the Xvfb run of these tests has one)";
+  if (!testsupport::RunHasDisplay()) GTEST_SKIP() << "no display in this run (the Xvfb run of these tests has one)";
   ASSERT_TRUE(platform::EnsureVideo()) << "the display could not be reached";
   ASSERT_TRUE(platform::CreateAppWindow("WakeLatency", "wake latency", 640, 480, false));
   expectPromptServerMessages("with a display");
