@@ -194,8 +194,16 @@ TEST_F(WakeLatency, AServerMessageKeysAndButtonsAreHandledAtOnceUnderADisplay) {
     const char* what;
     std::function<void(int)> send;
   } cases[] = {
-      {"a key press handled after", [&](int) { x.key('a', true), x.key('a', false); }},
-      {"a button press handled after", [&](int) { x.leftButton(100, 100, true), x.leftButton(100, 100, false); }},
+      {"a key press handled after",
+       [&](int) {
+         x.key('a', true);
+         x.key('a', false);
+       }},
+      {"a button press handled after",
+       [&](int) {
+         x.leftButton(100, 100, true);
+         x.leftButton(100, 100, false);
+       }},
   };
   new TimedGump("target", 0, 0, 640, 480);
   x.movePointer(100, 100);
