@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -429,6 +431,56 @@ TEST_F(SoundDeviceTest, ALoopKeepsTheDeviceAwakeUntilSoundIsSwitchedOff) {
   const size_t resumed = tap.count();
   const std::vector<Period> again = periodsFrom(resumed, 3);
   EXPECT_GE(FirstLoudFrame(again), 0) << "the loop did not resume";
+}
+
+// SDL holds the device's lock while its thread is in the callback, where the device rests, and
+// closing takes that lock: the client's quit must not wait for a sound that never comes. It quits
+// while the device rests and while a loop keeps it mixing, then opens it again.
+TEST_F(SoundDeviceTest, ClosingTheDeviceReturnsAtOnceWhetherItRestsOrPlays) {
+  for (const bool looping : {false, true}) {
+    SCOPED_TRACE(looping ? "a loop playing" : "resting");
+    if (looping) {
+      ASSERT_GE(PlaySoundEffect(5, 0, 0, true, 0, false), 0);
+      const size_t first = tap.count();
+      ASSERT_GE(FirstLoudFrame(periodsFrom(first, 3)), 0) << "the loop was not heard";
+    } else {
+      ASSERT_TRUE(rests());
+    }
+    platform::AudioMixer* mixer = GetSoundMixer();
+    // A running callback finishes its period (11.6 ms) first; the bound allows a loaded machine. A
+    // close that hangs is freed after it, so that the test fails instead of hanging.
+    std::future<void> closing = std::async(std::launch::async, [] { ShutdownSound(); });
+    const bool closed = closing.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
+    if (!closed) mixer->releaseWaits();
+    closing.wait();
+    EXPECT_TRUE(closed) << "closing the device waited on its thread";
+    ASSERT_EQ(GetSoundMixer(), nullptr);
+    // Opened again, the device plays.
+    InitDirectSound();
+    ASSERT_NE(GetSoundMixer(), nullptr);
+    GetSoundMixer()->addSource(&tap);
+    UpdateSoundChannels();
+    const size_t first = tap.count();
+    ASSERT_EQ(PlaySoundEffect(5, 0, 0, false, 0, false), 0);
+    EXPECT_GE(FirstLoudFrame(periodsFrom(first, 4)), 0) << "the reopened device played nothing";
+    for (int tries = 0; tries < 1000 && g_soundChannels[0].soundId != kFreeSoundChannel; ++tries) ServiceFor(10);
+  }
+}
+
+// An exit that runs none of the teardowns (the refused account's) leaves the open device to the
+// process's end: it ends while the device rests. A watchdog reports a hang as exit code 3.
+TEST_F(SoundDeviceTest, AnExitWithoutTeardownsEndsWhileTheDeviceRests) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        if (!rests()) std::_Exit(2);
+        std::thread([] {
+          std::this_thread::sleep_for(std::chrono::seconds(10));
+          std::_Exit(3);
+        }).detach();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SoundDeviceTest, AMidiPieceKeepsTheDeviceAwakeUntilItHasEnded) {
