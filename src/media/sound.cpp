@@ -152,12 +152,15 @@ void SoundChannel::refill() {
 void SoundChannel::service() {
   if (soundId == kFreeSoundChannel || buffer == nullptr) return;
   BeginAudioBusy();
-  if (!buffer->playing()) buffer->play(true);
+  const bool holdsSound = data != nullptr && length != 0;
+  if (holdsSound && !buffer->playing()) buffer->play(true);
   refill();
-  // A whole ring of silence behind the sound means its last sample has been heard.
-  if (silenceWritten >= kSoundRingBytes || data == nullptr || length == 0) {
+  // A whole ring of silence behind the sound means its last sample has been heard. The free
+  // channel's ring, silent all through, stops: with none playing the sound device rests.
+  if (silenceWritten >= kSoundRingBytes || !holdsSound) {
     release();
     buffer->setFrequency(0);
+    buffer->stop();
   }
   EndAudioBusy();
 }
@@ -174,10 +177,11 @@ void InitSoundOnMixer(platform::AudioMixer* mixer) {
   g_mixer = mixer;
   if (mixer == nullptr) return;
   const platform::SoundRingFormat format{kSoundRingBytes, 1, kSoundFrequency};
+  // The rings, silent, stay stopped until a sound starts on one (a playing ring keeps the sound
+  // device awake); a new channel holds 0 and no data, and its first service marks it free.
   for (SoundChannel& channel : g_soundChannels) {
     channel = SoundChannel{};
     channel.buffer = mixer->createRing(format);
-    if (channel.buffer) channel.buffer->play(true);
   }
   if (g_soundOn) ApplyMasterToChannels();
 }

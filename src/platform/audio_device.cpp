@@ -14,8 +14,21 @@ namespace {
 SDL_AudioDeviceID g_device = 0;
 std::unique_ptr<AudioMixer> g_mixer;
 
+// An exit that skips the teardowns (std::exit) destroys the mixer with static storage. A resting
+// callback waits on the mixer's condition, whose destruction would wait for it for ever, and a running
+// one mixes from it: the device closes first (declared after the mixer, so destroyed before it).
+struct CloseAtExit {
+  CloseAtExit() = default;
+  CloseAtExit(const CloseAtExit&) = delete;
+  CloseAtExit& operator=(const CloseAtExit&) = delete;
+  ~CloseAtExit() { CloseAudioDevice(); }
+} g_closeAtExit;
+
 void Callback(void* user, Uint8* stream, int length) {
   auto* mixer = static_cast<AudioMixer*>(user);
+  // While nothing plays the device rests here: SDL's thread would otherwise wake for every period
+  // only to mix silence. A sound that starts wakes it, and its first period is mixed at once.
+  mixer->waitUntilAudible();
   mixer->mix(reinterpret_cast<int16_t*>(stream), static_cast<uint32_t>(length) / 4);
 }
 
@@ -66,12 +79,16 @@ bool OpenAudioDevice() {
   }
   g_mixer = std::move(mixer);
   g_device = device;
+  // Takes the device's lock too; the callback has not run yet (a device opens paused).
   SDL_PauseAudioDevice(g_device, 0);
   return true;
 }
 
 void CloseAudioDevice() {
   if (!g_device) return;
+  // SDL holds the device's lock around the callback, and closing takes it: a resting callback must
+  // return first, or the close would wait until a sound started.
+  g_mixer->releaseWaits();
   SDL_CloseAudioDevice(g_device);  // waits for a running callback
   g_device = 0;
   g_mixer.reset();

@@ -1,6 +1,9 @@
 // The sound output device: 16-bit stereo at 44.1 kHz through SDL, its samples made by the mixer in
-// SDL's audio callback. Headless runs use SDL's dummy or disk driver; tests use the fake device, whose
-// cursors move only when the test pulls samples.
+// SDL's audio callback. While nothing plays (no ring playing, no source sounding) the device rests:
+// its thread waits in the callback until a sound starts, holding SDL's lock of the device, so a call
+// here that takes that lock (closing, pausing) releases the wait first. Headless runs use SDL's
+// dummy or disk driver; tests use the fake device, whose cursors move only when the test pulls
+// samples.
 #pragma once
 
 #include <cstdint>

@@ -12,7 +12,7 @@ float AttenuationToGain(int32_t hundredths) {
   return static_cast<float>(std::pow(10.0, hundredths / 2000.0));
 }
 
-SoundRing::SoundRing(const SoundRingFormat& format, const AudioMixer& mixer)
+SoundRing::SoundRing(const SoundRingFormat& format, AudioMixer& mixer)
     : mixer_(mixer),
       data_(format.bytes, 0),
       channels_(format.channels),
@@ -47,6 +47,7 @@ void SoundRing::unlock() { mutex_.unlock(); }
 void SoundRing::play(bool looping) {
   looping_ = looping;
   playing_ = true;
+  mixer_.wake();
 }
 
 void SoundRing::stop() { playing_ = false; }
@@ -128,8 +129,11 @@ void AudioMixer::releaseRing(SoundRing* ring) {
 }
 
 void AudioMixer::addSource(AudioSource* source) {
-  std::lock_guard<std::mutex> guard(ringsMutex_);
-  if (source && std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
+  {
+    std::lock_guard<std::mutex> guard(ringsMutex_);
+    if (source && std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
+  }
+  wake();
 }
 
 void AudioMixer::removeSource(AudioSource* source) {
@@ -149,6 +153,36 @@ void AudioMixer::mix(int16_t* out, uint32_t frames) {
     const float v = std::nearbyint(accumulator_[i]);
     out[i] = static_cast<int16_t>(v > 32767.0f ? 32767 : v < -32768.0f ? -32768 : static_cast<int32_t>(v));
   }
+}
+
+bool AudioMixer::audible() {
+  std::lock_guard<std::mutex> guard(ringsMutex_);
+  for (const auto& ring : rings_) {
+    if (ring->playing()) return true;
+  }
+  for (const AudioSource* source : sources_) {
+    if (source->sounding()) return true;
+  }
+  return false;
+}
+
+void AudioMixer::waitUntilAudible() {
+  std::unique_lock<std::mutex> hold(restMutex_);
+  restCondition_.wait(hold, [this] { return waitsReleased_ || audible(); });
+}
+
+void AudioMixer::wake() {
+  // Taken and left before the notice: a waiter between its test and its wait cannot miss it.
+  { std::lock_guard<std::mutex> hold(restMutex_); }
+  restCondition_.notify_all();
+}
+
+void AudioMixer::releaseWaits() {
+  {
+    std::lock_guard<std::mutex> hold(restMutex_);
+    waitsReleased_ = true;
+  }
+  restCondition_.notify_all();
 }
 
 }  // namespace platform

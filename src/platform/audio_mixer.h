@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -31,6 +32,9 @@ class AudioSource {
  public:
   virtual ~AudioSource() = default;
   virtual void mixInto(float* accumulator, uint32_t frames, float masterGain) = 0;
+  // Whether the next mix may add anything. A source that falls silent lets the device rest; one that
+  // has sound again calls AudioMixer::wake.
+  virtual bool sounding() const { return true; }
 };
 
 // One streaming ring. Writers lock a span (which may come back as two pieces across the ring's end),
@@ -49,6 +53,7 @@ class SoundRing {
             uint32_t* secondBytes);
   void unlock();
 
+  // Starting a ring wakes a resting device.
   void play(bool looping);
   void stop();
   bool playing() const { return playing_; }
@@ -65,10 +70,10 @@ class SoundRing {
 
  private:
   friend class AudioMixer;
-  SoundRing(const SoundRingFormat& format, const AudioMixer& mixer);
+  SoundRing(const SoundRingFormat& format, AudioMixer& mixer);
   void mixInto(float* accumulator, uint32_t frames, float masterGain);
 
-  const AudioMixer& mixer_;
+  AudioMixer& mixer_;
   std::mutex mutex_;
   std::vector<uint8_t> data_;
   uint16_t channels_;
@@ -105,6 +110,16 @@ class AudioMixer {
   // playing ring's cursor.
   void mix(int16_t* out, uint32_t frames);
 
+  // Whether a mix can be heard: a ring plays or a source sounds.
+  bool audible();
+  // The device's thread, before each mix: while nothing is audible it waits (mixing no periods of
+  // silence) until a ring starts, a source is added or wakes it, or the waits are released.
+  void waitUntilAudible();
+  // Ends a wait in progress when something has become audible (any thread).
+  void wake();
+  // Ends every wait, now and later: the device is closing.
+  void releaseWaits();
+
   uint32_t outputRate() const { return outputRate_; }
   uint32_t periodFrames() const { return periodFrames_; }
 
@@ -116,6 +131,10 @@ class AudioMixer {
   std::vector<std::unique_ptr<SoundRing>> rings_;
   std::vector<AudioSource*> sources_;
   std::vector<float> accumulator_;
+  // Taken before ringsMutex_ when both are held.
+  std::mutex restMutex_;
+  std::condition_variable restCondition_;
+  bool waitsReleased_ = false;
 };
 
 // Amplitude of a level in hundredths of a decibel (0 and above: 1; -10000 and below: 0).

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/display_connection.h"
 #include "platform/process.h"
 #include "platform/window.h"
 
@@ -126,6 +127,18 @@ bool WaitInSdl(const std::vector<PollEntry>& sockets, int timeoutMs) {
   return woken;
 }
 
+// One poll on the X connection beside the sockets and the doorbell: a readable socket ends the wait
+// as directly as an X event, with no thread and no trip through the X server between them.
+bool WaitOnDisplay(int display, const std::vector<PollEntry>& sockets, int timeoutMs) {
+  // What the last pass's window calls read from the connection waits in Xlib's queue, where poll
+  // cannot see it: pumping moves it into SDL's queue (and sends the requests still buffered).
+  SDL_PumpEvents();
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+  std::vector<pollfd> fds = PollFds(sockets);
+  fds.push_back({display, POLLIN, 0});
+  return ::poll(fds.data(), fds.size(), timeoutMs) != 0;
+}
+
 bool WaitInPoll(const std::vector<PollEntry>& sockets, int timeoutMs) {
   std::vector<pollfd> fds = PollFds(sockets);
   // A signal ends the poll early (EINTR); the pass that follows takes its quit request.
@@ -140,7 +153,17 @@ bool WaitForEvents(const std::vector<PollEntry>& sockets, int timeoutMs) {
   // Events SDL queued while the last pass ran (its own window calls) are pending already.
   bool pending = timeoutMs <= 0 || QueuedWindowMessageCount() > 0 || QuitSignalPending() ||
                  (SDL_WasInit(SDL_INIT_VIDEO) && SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT));
-  if (!pending) pending = DisplayDeliversEvents() ? WaitInSdl(sockets, timeoutMs) : WaitInPoll(sockets, timeoutMs);
+  if (!pending) {
+    const int display = DisplayDeliversEvents() && !g_forceSdlWait ? DisplayConnectionDescriptor() : -1;
+    if (display >= 0) {
+      pending = WaitOnDisplay(display, sockets, timeoutMs);
+    } else if (DisplayDeliversEvents()) {
+      // A display whose connection is not known here (Wayland, say): SDL's own wait, with the watcher.
+      pending = WaitInSdl(sockets, timeoutMs);
+    } else {
+      pending = WaitInPoll(sockets, timeoutMs);
+    }
+  }
   // The pass that follows looks at everything a wake-up call could have been about.
   Drain(g_doorbell);
   return pending;

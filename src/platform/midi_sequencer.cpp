@@ -99,6 +99,7 @@ class SoftSynthSequencer final : public MidiSequencer, public AudioSource {
       noticeArmed_ = started;
     }
     if (superseded) PostWindowMessage(WindowMessage{Msg::MusicNotify});
+    if (started && mixer_) mixer_->wake();
     return started;
   }
 
@@ -139,19 +140,30 @@ class SoftSynthSequencer final : public MidiSequencer, public AudioSource {
   void mixInto(float* accumulator, uint32_t frames, float masterGain) override {
     std::lock_guard<std::mutex> guard(mutex_);
     if (player_ == nullptr || synth_ == nullptr) return;
-    const int status = fluid_player_get_status(player_);
-    if (status != FLUID_PLAYER_PLAYING && fluid_synth_get_active_voice_count(synth_) == 0) return;
-    buffer_.resize(size_t(frames) * 2);
-    fluid_synth_write_float(synth_, static_cast<int>(frames), buffer_.data(), 0, 2, buffer_.data(), 1, 2);
-    const float gain = 32768.0f * masterGain * static_cast<float>(volume_.load()) / kFullVolume;
-    for (size_t i = 0; i < buffer_.size(); ++i) accumulator[i] += buffer_[i] * gain;
+    if (soundingLocked()) {
+      buffer_.resize(size_t(frames) * 2);
+      fluid_synth_write_float(synth_, static_cast<int>(frames), buffer_.data(), 0, 2, buffer_.data(), 1, 2);
+      const float gain = 32768.0f * masterGain * static_cast<float>(volume_.load()) / kFullVolume;
+      for (size_t i = 0; i < buffer_.size(); ++i) accumulator[i] += buffer_[i] * gain;
+    }
     if (noticeArmed_ && reachedEnd()) {
       noticeArmed_ = false;
       PostWindowMessage(WindowMessage{Msg::MusicNotify});
     }
   }
 
+  // Silent once the piece has ended, its last notes have died away and its notice is out.
+  bool sounding() const override {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return player_ != nullptr && synth_ != nullptr && (noticeArmed_ || soundingLocked());
+  }
+
  private:
+  // Called with the lock held: the piece plays or notes still sound.
+  bool soundingLocked() const {
+    return fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING || fluid_synth_get_active_voice_count(synth_) > 0;
+  }
+
   // Called with the lock held. The piece ends with its last event, as a sequencer device's would; the
   // synthesizer's player waits for the last notes to die away too, and they still sound meanwhile.
   bool reachedEnd() const {

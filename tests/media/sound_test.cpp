@@ -2,16 +2,26 @@
 // is placed, which channel a new sound takes, and how the ambient loop fades.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "base/data_files.h"
 #include "base/exit_list.h"
 #include "base/random.h"
 #include "datagen/index_data.h"
+#include "datagen/midi_music.h"
 #include "datagen/installation.h"
 #include "media/sound.h"
 #include "platform/audio_device.h"
+#include "platform/audio_mixer.h"
+#include "platform/midi_sequencer.h"
 #include "settings/audio_settings.h"
 #include "support/base_dir.h"
 #include "support/temp_dir.h"
@@ -279,6 +289,223 @@ TEST_F(SoundTest, SwitchingSoundOffAndOnResumesLoopsAndFadesTheAmbientInAgain) {
   const int peak = Peak(play(4096), 0);
   EXPECT_GT(peak, kLevel + kLevel * std::pow(10.0, -2480 / 2000.0));
   EXPECT_LT(peak, kLevel + kLevel * std::pow(10.0, -2300 / 2000.0));
+}
+
+// The real sound device (SDL's audio thread, the dummy driver of the tests' runs) with a tap behind the
+// channels: the mixer adds sources after the rings, so the tap sees every period the device mixes,
+// with the channels' sound in it. The tap itself never sounds, so it keeps no device awake.
+class SoundDeviceTest : public SoundTest {
+ public:
+  using Clock = std::chrono::steady_clock;
+  struct Period {
+    Clock::time_point at;
+    std::vector<float> frames;  // interleaved left, right
+  };
+
+ protected:
+  class Tap : public platform::AudioSource {
+   public:
+    void mixInto(float* accumulator, uint32_t frames, float) override {
+      std::lock_guard<std::mutex> hold(lock);
+      periods.push_back({Clock::now(), std::vector<float>(accumulator, accumulator + 2 * frames)});
+    }
+    bool sounding() const override { return false; }
+    size_t count() {
+      std::lock_guard<std::mutex> hold(lock);
+      return periods.size();
+    }
+    std::vector<Period> since(size_t first) {
+      std::lock_guard<std::mutex> hold(lock);
+      return std::vector<Period>(periods.begin() + static_cast<std::ptrdiff_t>(std::min(first, periods.size())),
+                                 periods.end());
+    }
+    std::mutex lock;
+    std::vector<Period> periods;
+  };
+
+  void SetUp() override {
+    SoundTest::SetUp();
+    ShutdownSound();
+    InitDirectSound();
+    if (GetSoundMixer() == nullptr) GTEST_SKIP() << "SDL opens no sound device here";
+    GetSoundMixer()->addSource(&tap);
+    UpdateSoundChannels();
+  }
+  void TearDown() override {
+    if (GetSoundMixer()) GetSoundMixer()->removeSource(&tap);
+    SoundTest::TearDown();
+  }
+
+  // Services the channels as the main loop does (once a pass, every few milliseconds) for `ms`.
+  static void ServiceFor(int ms) {
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < end) {
+      UpdateSoundChannels();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  // True once the device has mixed no period for 300 ms (a running device mixes one every 11.6 ms),
+  // within 10 s of servicing.
+  bool rests() {
+    for (int tries = 0; tries < 30; ++tries) {
+      const size_t before = tap.count();
+      ServiceFor(300);
+      if (tap.count() == before) return true;
+    }
+    return false;
+  }
+  // The periods mixed from `first` on, once there are at least `count` of them (10 s at most).
+  std::vector<Period> periodsFrom(size_t first, size_t count) {
+    for (int tries = 0; tries < 1000 && tap.count() < first + count; ++tries) ServiceFor(10);
+    return tap.since(first);
+  }
+
+  Tap tap;
+};
+
+// The output frame (counted from the first period given) where the sound is first heard, or -1.
+long FirstLoudFrame(const std::vector<SoundDeviceTest::Period>& periods) {
+  long frame = 0;
+  for (const auto& period : periods) {
+    for (size_t i = 0; i < period.frames.size(); i += 2, ++frame) {
+      if (std::abs(period.frames[i]) > kLevel / 2) return frame;
+    }
+  }
+  return -1;
+}
+
+TEST_F(SoundDeviceTest, TheDeviceRestsWhileNothingPlaysAndWakesForASoundWithinOnePeriod) {
+  const uint32_t period = GetSoundMixer()->periodFrames();
+  // The channels are free and their rings stopped: no period is mixed.
+  ASSERT_TRUE(rests()) << "the device kept mixing while nothing played";
+
+  const size_t first = tap.count();
+  const Clock::time_point started = Clock::now();
+  ASSERT_EQ(PlaySoundEffect(5, 0, 0, false, 0, false), 0);
+  const std::vector<Period> heard = periodsFrom(first, 4);
+  ASSERT_GE(heard.size(), 4u) << "the device did not wake for the sound";
+  // The device woke at once (generous for a loaded machine), and the sound is heard in the period
+  // after the first: a sound starts one period ahead of the play cursor, as on a running device.
+  EXPECT_LT(heard[0].at - started, std::chrono::milliseconds(500));
+  const long loud = FirstLoudFrame(heard);
+  EXPECT_GE(loud, 0);
+  EXPECT_LT(loud, long(2 * period));
+
+  // Once the sound's channel is free again, the device rests again.
+  for (int tries = 0; tries < 1000 && g_soundChannels[0].soundId != kFreeSoundChannel; ++tries) ServiceFor(10);
+  EXPECT_EQ(g_soundChannels[0].soundId, kFreeSoundChannel);
+  EXPECT_TRUE(rests()) << "the device kept mixing after the sound ended";
+}
+
+TEST_F(SoundDeviceTest, WithSoundSwitchedOffFromTheStartTheDeviceRestsUntilItIsSwitchedOn) {
+  ShutdownSound();
+  g_soundEnabled = 0;
+  InitSoundGlobals();
+  InitDirectSound();
+  GetSoundMixer()->addSource(&tap);
+  // No service runs while sound is off: the channels' rings were never started.
+  UpdateSoundChannels();
+  EXPECT_TRUE(rests()) << "the device kept mixing with sound off";
+  SwitchSoundEffects(true);
+  UpdateSoundChannels();
+  EXPECT_TRUE(rests()) << "the device woke for the channels' first service";
+  const size_t first = tap.count();
+  ASSERT_EQ(PlaySoundEffect(5, 0, 0, false, 0, false), 0);
+  EXPECT_GE(FirstLoudFrame(periodsFrom(first, 4)), 0) << "the sound was not heard";
+}
+
+TEST_F(SoundDeviceTest, ALoopKeepsTheDeviceAwakeUntilSoundIsSwitchedOff) {
+  ASSERT_TRUE(rests());
+  ASSERT_GE(PlaySoundEffect(5, 0, 0, true, 0, false), 0);
+  // Two seconds of periods, the loop heard whole from the third on (the first is the write gap, the
+  // second starts with the sound's edge).
+  const size_t first = tap.count();
+  const std::vector<Period> heard = periodsFrom(first, 2 * 44100 / GetSoundMixer()->periodFrames());
+  ASSERT_GE(heard.size(), size_t(2 * 44100 / GetSoundMixer()->periodFrames()));
+  for (size_t i = 2; i < heard.size(); ++i) {
+    for (float v : heard[i].frames) ASSERT_NEAR(v, kLevel, 1) << "period " << i;
+  }
+  SwitchSoundEffects(false);
+  EXPECT_TRUE(rests()) << "the device kept mixing with sound switched off";
+  SwitchSoundEffects(true);
+  const size_t resumed = tap.count();
+  const std::vector<Period> again = periodsFrom(resumed, 3);
+  EXPECT_GE(FirstLoudFrame(again), 0) << "the loop did not resume";
+}
+
+// SDL holds the device's lock while its thread is in the callback, where the device rests, and
+// closing takes that lock: the client's quit must not wait for a sound that never comes. It quits
+// while the device rests and while a loop keeps it mixing, then opens it again.
+TEST_F(SoundDeviceTest, ClosingTheDeviceReturnsAtOnceWhetherItRestsOrPlays) {
+  for (const bool looping : {false, true}) {
+    SCOPED_TRACE(looping ? "a loop playing" : "resting");
+    if (looping) {
+      ASSERT_GE(PlaySoundEffect(5, 0, 0, true, 0, false), 0);
+      const size_t first = tap.count();
+      ASSERT_GE(FirstLoudFrame(periodsFrom(first, 3)), 0) << "the loop was not heard";
+    } else {
+      ASSERT_TRUE(rests());
+    }
+    platform::AudioMixer* mixer = GetSoundMixer();
+    // A running callback finishes its period (11.6 ms) first; the bound allows a loaded machine. A
+    // close that hangs is freed after it, so that the test fails instead of hanging.
+    std::future<void> closing = std::async(std::launch::async, [] { ShutdownSound(); });
+    const bool closed = closing.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
+    if (!closed) mixer->releaseWaits();
+    closing.wait();
+    EXPECT_TRUE(closed) << "closing the device waited on its thread";
+    ASSERT_EQ(GetSoundMixer(), nullptr);
+    // Opened again, the device plays.
+    InitDirectSound();
+    ASSERT_NE(GetSoundMixer(), nullptr);
+    GetSoundMixer()->addSource(&tap);
+    UpdateSoundChannels();
+    const size_t first = tap.count();
+    ASSERT_EQ(PlaySoundEffect(5, 0, 0, false, 0, false), 0);
+    EXPECT_GE(FirstLoudFrame(periodsFrom(first, 4)), 0) << "the reopened device played nothing";
+    for (int tries = 0; tries < 1000 && g_soundChannels[0].soundId != kFreeSoundChannel; ++tries) ServiceFor(10);
+  }
+}
+
+// An exit that runs none of the teardowns (the refused account's) leaves the open device to the
+// process's end: it ends while the device rests. A watchdog reports a hang as exit code 3.
+TEST_F(SoundDeviceTest, AnExitWithoutTeardownsEndsWhileTheDeviceRests) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        if (!rests()) std::_Exit(2);
+        std::thread([] {
+          std::this_thread::sleep_for(std::chrono::seconds(10));
+          std::_Exit(3);
+        }).detach();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SoundDeviceTest, AMidiPieceKeepsTheDeviceAwakeUntilItHasEnded) {
+  const std::string tune = dir.file("short.mid");
+  const std::vector<uint8_t> bytes = datagen::MidiTune(0, {{69, 100, 48}}, 120);  // a quarter second of A4
+  std::ofstream(tune, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::unique_ptr<platform::MidiSequencer> midi = platform::CreateSoftSynthSequencer(nullptr, platform::kDefaultSoundFont);
+  if (!midi->open(tune)) GTEST_SKIP() << "no General MIDI soundfont here";
+  // The tap goes behind the piece, so that it hears it.
+  GetSoundMixer()->removeSource(&tap);
+  GetSoundMixer()->addSource(&tap);
+  ASSERT_TRUE(rests()) << "an open piece that does not play kept the device awake";
+  const size_t first = tap.count();
+  ASSERT_TRUE(midi->play());
+  const std::vector<Period> heard = periodsFrom(first, 10);
+  ASSERT_GE(heard.size(), 10u) << "the device did not wake for the piece";
+  float peak = 0;
+  for (const Period& p : heard) {
+    for (float v : p.frames) peak = std::max(peak, std::abs(v));
+  }
+  EXPECT_GT(peak, 500.0f);
+  // Once the piece has ended and its notes have died away, the device rests again.
+  EXPECT_TRUE(rests()) << "the device kept mixing after the piece ended";
+  EXPECT_FALSE(midi->playing());
+  midi->close();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-// The main loop's wait: it ends at once for whatever the loop waits on, with and without SDL's event
-// wait (the SDL wait is forced here under the dummy driver, which otherwise uses the plain poll).
+// The main loop's wait: it ends at once for whatever the loop waits on: in the plain poll of headless
+// runs, in SDL's event wait with its watcher thread (forced here under the dummy driver), and with a
+// window on an X display, where the poll takes the X connection too (in the Xvfb run of these tests,
+// ctest kz_wake_latency_xvfb; skipped elsewhere).
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -10,6 +12,7 @@
 #include "platform/process.h"
 #include "platform/socket.h"
 #include "platform/window.h"
+#include "support/display_run.h"
 
 namespace {
 
@@ -33,13 +36,20 @@ struct Pair {
   }
 };
 
-class EventWaitTest : public ::testing::TestWithParam<bool> {
+enum class Wait { Poll, SdlWait, XDisplay };
+
+class EventWaitTest : public ::testing::TestWithParam<Wait> {
  protected:
   void SetUp() override {
     platform::ClearWindowMessages();
-    if (GetParam()) {
+    if (GetParam() == Wait::SdlWait) {
       ASSERT_TRUE(platform::EnsureVideo());
       platform::ForceSdlEventWait(true);
+    }
+    if (GetParam() == Wait::XDisplay) {
+      if (!testsupport::RunHasDisplay()) GTEST_SKIP() << "no display in this run (the Xvfb run of these tests has one)";
+      ASSERT_TRUE(platform::EnsureVideo());
+      ASSERT_TRUE(platform::CreateAppWindow("EventWait", "event wait", 320, 240, false));
     }
     // Events, messages and wake-ups left over from earlier tests are taken as the loop takes them.
     platform::WindowMessage left;
@@ -49,6 +59,7 @@ class EventWaitTest : public ::testing::TestWithParam<bool> {
   }
   void TearDown() override {
     platform::ForceSdlEventWait(false);
+    if (platform::AppWindowExists()) platform::DestroyAppWindow();
     platform::ClearWindowMessages();
   }
 };
@@ -95,7 +106,9 @@ TEST_P(EventWaitTest, EndsForAQuitSignal) {
   EXPECT_EQ(message.kind, platform::Msg::Close);
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, EventWaitTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "SdlWait" : "Poll"; });
+INSTANTIATE_TEST_SUITE_P(EachWait, EventWaitTest, ::testing::Values(Wait::Poll, Wait::SdlWait, Wait::XDisplay),
+                         [](const auto& info) {
+                           return info.param == Wait::Poll ? "Poll" : info.param == Wait::SdlWait ? "SdlWait" : "XDisplay";
+                         });
 
 }  // namespace

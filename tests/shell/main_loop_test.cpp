@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/tick.h"
+#include "gump/gump.h"
 #include "net/connection.h"
 #include "platform/event_wait.h"
 #include "platform/window.h"
@@ -87,6 +88,8 @@ class WaitingLoopTest : public ::testing::Test {
   void TearDown() override {
     g_waitForEvents = platform::WaitForEvents;
     g_script = nullptr;
+    // The frames the loop drew made the menubar: it goes with the test.
+    DestroyAllGumps();
     testsupport::RestoreHandlers();
     testsupport::ResetNetwork();
     platform::ClearWindowMessages();

@@ -1,0 +1,223 @@
+// How soon the waiting main loop handles what arrives while it waits: a loopback server's message, and
+// under a display a key press and a button press another X client sends to the window. Each comes at
+// random moments while the loop runs on the real clock and the real wait; its handling time less its
+// sending time is taken over hundreds. Headless here (the shell's tests run under SDL's dummy driver);
+// with a real window on an X display in the Xvfb run of these tests (ctest kz_wake_latency_xvfb).
+//
+// The bounds: half of a server message's delays within 1 ms, and 99 in 100 within 2 ms when the
+// machine let a plain poll() on a socket written at the same moments wake within 2 ms every time (on
+// a loaded machine any thread may wait longer than that for a processor now and then, and the
+// figures only show it). Keys and buttons go through the X server and SDL's input handling first (a
+// button press also waits for one round trip, the window taking the mouse), which the sanitizer build
+// slows: half their delays are held within 2 ms, well below the step a key left waiting would wait
+// for.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/tick.h"
+#include "net/dispatch.h"
+#include "platform/display.h"
+#include "platform/socket.h"
+#include "platform/window.h"
+#include "shell/client_step.h"
+#include "shell/routing_fixture.h"
+#include "shell/startup.h"
+#include "shell/x_input_sender.h"
+#include "support/display_run.h"
+#include "support/loopback_server.h"
+#include "support/net_client.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kEvents = 400;
+// When each event was handled, in the order handled (the loop handles them in the order sent).
+std::vector<Clock::time_point> g_handledAt;
+
+void HandleTimed(const uint8_t*) { g_handledAt.push_back(Clock::now()); }
+
+class TimedSpeechLine : public routing_test::RecordingSpeechLine {
+ public:
+  bool handleKeyDown(uint32_t virtualKey, uint32_t) override {
+    if (virtualKey == 'A') g_handledAt.push_back(Clock::now());
+    return true;
+  }
+};
+
+class TimedGump : public routing_test::RecordingGump {
+ public:
+  using RecordingGump::RecordingGump;
+  void onMouseDown(int x, int y) override {
+    g_handledAt.push_back(Clock::now());
+    RecordingGump::onMouseDown(x, y);
+  }
+};
+
+struct Percentiles {
+  double median, p90, p99, worst;
+};
+
+Percentiles Summarize(std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))]; };
+  return {at(0.5), at(0.9), at(0.99), ms.back()};
+}
+
+std::vector<double> Delays(const std::vector<Clock::time_point>& sent, const std::vector<Clock::time_point>& handled) {
+  std::vector<double> ms;
+  for (size_t i = 0; i < std::min(sent.size(), handled.size()); ++i) {
+    ms.push_back(std::chrono::duration<double, std::milli>(handled[i] - sent[i]).count());
+  }
+  return ms;
+}
+
+class WakeLatency : public routing_test::RoutingTest {
+ protected:
+  void SetUp() override {
+    RoutingTest::SetUp();
+    testsupport::ResetNetwork();
+    ResetClientStep();
+    g_speechLine = &timedSpeech;
+    g_handledAt.clear();
+    g_handledAt.reserve(kEvents);
+  }
+  void TearDown() override {
+    if (replaced) SetMessageHandler(0x82, saved);
+    testsupport::ResetNetwork();
+    if (platform::AppWindowExists()) platform::DestroyAppWindow();
+    RoutingTest::TearDown();
+  }
+
+  // Runs the main loop while a peer thread calls send(i) kEvents times, 1 to 20 ms apart (a fixed
+  // random sequence), after the loop has settled (its first steps set things up once); the times of
+  // the calls.
+  std::vector<Clock::time_point> runLoopWhile(const std::function<void(int)>& send) {
+    InitTickSource();
+    std::vector<Clock::time_point> sentAt(kEvents);
+    std::thread peer([&] {
+      std::mt19937 random(63);
+      std::uniform_int_distribution<int> pause(1000, 20000);
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      for (int i = 0; i < kEvents; ++i) {
+        std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
+        sentAt[i] = Clock::now();
+        send(i);
+      }
+      // The last one's handling, then the loop's end.
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      platform::PostQuitMessage(0);
+    });
+    EXPECT_EQ(RunMainLoop(g_getTickCount()), 0);
+    peer.join();
+    EXPECT_EQ(g_handledAt.size(), sentAt.size());
+    return sentAt;
+  }
+
+  // A server message's handling delays, and beside them those of a plain poll on a socket written at
+  // the same moments by a thread of its own.
+  void measureServerMessages(std::vector<double>& loop, std::vector<double>& plain) {
+    testsupport::LoopbackServer server;
+    ASSERT_NE(testsupport::ConnectClient(server), nullptr);
+    uint16_t port = 0;
+    const int listener = platform::SocketListenLoopback(port);
+    const int refOut = platform::SocketOpenTcp();
+    ASSERT_TRUE(platform::SocketConnect(refOut, 0x7F000001, port));
+    const int refIn = platform::SocketAccept(listener, 2000);
+    ASSERT_NE(refIn, platform::kNoSocket);
+    saved = SetMessageHandler(0x82, HandleTimed);
+    replaced = true;
+    std::vector<Clock::time_point> woke;
+    std::thread reference([&] {
+      for (int i = 0; i < kEvents && platform::SocketWaitReadable(refIn, 5000); ++i) {
+        woke.push_back(Clock::now());
+        char byte = 0;
+        platform::SocketRecv(refIn, &byte, 1);
+      }
+    });
+    const std::vector<Clock::time_point> sent = runLoopWhile([&](int i) {
+      // Either one first, so that neither always wakes ahead of the other.
+      if (i % 2) platform::SocketSend(refOut, "x", 1);
+      server.send({0x82, static_cast<uint8_t>(i)});
+      if (i % 2 == 0) platform::SocketSend(refOut, "x", 1);
+    });
+    reference.join();
+    for (int handle : {refIn, refOut, listener}) platform::SocketClose(handle);
+    loop = Delays(sent, g_handledAt);
+    plain = Delays(sent, woke);
+  }
+
+  static void Report(const char* what, const Percentiles& p) {
+    std::printf("%s: %.2f ms (median), %.2f ms (90th percentile), %.2f ms (99th), %.2f ms at worst, over %d\n",
+                what, p.median, p.p90, p.p99, p.worst, kEvents);
+  }
+
+  void expectPromptServerMessages(const char* path) {
+    std::vector<double> loopMs, plainMs;
+    measureServerMessages(loopMs, plainMs);
+    ASSERT_EQ(loopMs.size(), size_t(kEvents));
+    const Percentiles loop = Summarize(loopMs);
+    const Percentiles plain = Summarize(plainMs);
+    Report((std::string(path) + ", a server message handled after").c_str(), loop);
+    Report("  a plain poll beside it woke after", plain);
+    EXPECT_LE(loop.median, 1.0);
+    if (plain.worst <= 2.0) {
+      EXPECT_LE(loop.p99, 2.0);
+    }
+  }
+
+  TimedSpeechLine timedSpeech;
+  MessageHandler saved = nullptr;
+  bool replaced = false;
+};
+
+TEST_F(WakeLatency, AServerMessageIsHandledAtOnceHeadless) {
+  if (testsupport::RunHasDisplay()) GTEST_SKIP() << "this run has a display; the Xvfb run measures it";
+  expectPromptServerMessages("headless");
+}
+
+TEST_F(WakeLatency, AServerMessageKeysAndButtonsAreHandledAtOnceUnderADisplay) {
+  if (!testsupport::RunHasDisplay()) GTEST_SKIP() << "no display in this run (the Xvfb run of these tests has one)";
+  ASSERT_TRUE(platform::EnsureVideo()) << "the display could not be reached";
+  ASSERT_TRUE(platform::CreateAppWindow("WakeLatency", "wake latency", 640, 480, false));
+  expectPromptServerMessages("with a display");
+
+  testsupport::XInputSender x;
+  if (!x.ok()) GTEST_SKIP() << "no second X connection (the tests are built without Xlib)";
+  struct Case {
+    const char* what;
+    std::function<void(int)> send;
+  } cases[] = {
+      {"a key press handled after",
+       [&](int) {
+         x.key('a', true);
+         x.key('a', false);
+       }},
+      {"a button press handled after",
+       [&](int) {
+         x.leftButton(100, 100, true);
+         x.leftButton(100, 100, false);
+       }},
+  };
+  new TimedGump("target", 0, 0, 640, 480);
+  x.movePointer(100, 100);
+  for (const Case& c : cases) {
+    g_handledAt.clear();
+    const std::vector<Clock::time_point> sent = runLoopWhile(c.send);
+    const std::vector<double> ms = Delays(sent, g_handledAt);
+    ASSERT_EQ(ms.size(), size_t(kEvents)) << c.what;
+    const Percentiles p = Summarize(ms);
+    Report(c.what, p);
+    EXPECT_LE(p.median, 2.0) << c.what;
+  }
+}
+
+}  // namespace
