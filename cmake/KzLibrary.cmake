@@ -81,6 +81,9 @@ function(kz_gtest_program target files timeout)
         TIMEOUT 900 RESOURCE_GROUPS "cpus:2" ${ARGN})
     endforeach()
   else()
+    # Each test process runs in an empty folder of its own, for the same reason as a shard above:
+    # GoogleTest's discovery starts every test through the program's "emulator".
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/in_own_folder.sh)
     # One variable per property: the properties are handed on as a flat list, so a value holding ';'
     # would be split into names and values.
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST

@@ -19,6 +19,7 @@
 #include "platform/process_list.h"
 
 PatchTiming g_patchTiming;
+std::vector<int> (*g_launcherProcesses)(const std::string& name) = platform::ProcessesNamed;
 
 namespace {
 
@@ -189,7 +190,7 @@ bool PatchFileExists() { return std::ifstream(kCommandFile).good(); }
 bool WaitForLauncherExit() {
   const std::string launcher = FileNameOf(GetExePath("StartExePath"));
   if (launcher.empty()) return false;
-  for (int pid : platform::ProcessesNamed(launcher)) {
+  for (int pid : g_launcherProcesses(launcher)) {
     bool ended = false;
     for (int tick = 0; tick < 15 && !ended; ++tick) {
       platform::SleepMs(g_patchTiming.tickMs);
@@ -201,7 +202,7 @@ bool WaitForLauncherExit() {
     }
   }
   if (platform::NamedMarkerExists("KzStarterApp")) platform::SleepMs(g_patchTiming.markerPauseMs);
-  return platform::ProcessesNamed(launcher).empty();
+  return g_launcherProcesses(launcher).empty();
 }
 
 bool ApplyPatchCommands() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // "patpat.def" can be read in the current folder.
 bool PatchFileExists();
@@ -36,3 +37,7 @@ struct PatchTiming {
   uint32_t markerPauseMs = 5000;  // when its marker is still there
 };
 extern PatchTiming g_patchTiming;
+// Where the launcher watch looks for the launcher's processes by their executable's name: every
+// process of the machine. Tests narrow it to the processes they started, so that a run beside them
+// neither delays nor ends theirs.
+extern std::vector<int> (*g_launcherProcesses)(const std::string& name);

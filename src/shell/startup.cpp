@@ -233,7 +233,14 @@ int RunMainLoop(uint32_t lastStep) {
     UpdateSoundChannels();
 
     StepPlan plan = PlanSteps(g_getTickCount(), lastStep, g_gameStepMs, g_optFrameSkipping != 0);
-    for (int i = 0; i < plan.ticks; ++i) ClientTick(i == 0 && plan.firstSkipsDraw ? 1 : 0);
+    for (int i = 0; i < plan.ticks; ++i) {
+      // A step judges the user's clicks by the clock: a press with no second one within the
+      // double-click time is a single click. Input that came while the pass was busy (a server
+      // message handled slowly, a step before this one, a busy machine) is taken first, so that the
+      // step never judges a press whose second one is already waiting.
+      if (std::optional<int> exitCode = DispatchWindowMessages()) return *exitCode;
+      ClientTick(i == 0 && plan.firstSkipsDraw ? 1 : 0);
+    }
     lastStep = plan.lastStep;
     WaitForNextPass(lastStep);
   }

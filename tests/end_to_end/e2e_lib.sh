@@ -19,6 +19,17 @@ run_deadline=$((SECONDS + KZ_RUN_SECONDS))
 # What the last wait saw, for the failure message.
 wait_last_seen=""
 
+# own_processes SCRIPT ARGUMENT...: where the system allows it, the script runs again (SCRIPT with its
+# arguments) in a process namespace of its own, with its own /proc: a client that looks for others of
+# its kind among the machine's processes (and ends them) then sees this run's only, never another
+# run's beside it. Everything in it ends with the script.
+own_processes() {
+  [ -n "${KZ_E2E_OWN_PROCESSES:-}" ] || ! command -v unshare >/dev/null && return 0
+  local own=(unshare --pid --fork --mount-proc --kill-child)
+  [ "$(id -u)" -eq 0 ] || own=(unshare -r --pid --fork --mount-proc --kill-child)
+  "${own[@]}" true 2>/dev/null && KZ_E2E_OWN_PROCESSES=1 exec "${own[@]}" bash "$@"
+}
+
 # wait_until DESCRIPTION COMMAND...: runs COMMAND every 0.2 s until it succeeds.
 wait_until() {
   local what=$1

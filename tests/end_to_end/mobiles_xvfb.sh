@@ -27,27 +27,28 @@ xdotool mousemove --window "$(newest_window Virelune)" 600 20
 # the 14 rows above the anchor. The figures' colours are the data set's, shaded by the light but of
 # their hue still.
 is_red() { [ "$1" -gt $(($2 + 60)) ] && [ "$1" -gt $(($3 + 60)) ]; }
-is_magenta() { [ "$1" -gt $(($2 + 60)) ] && [ "$3" -gt $(($2 + 60)) ]; }
 is_cyan() { [ "$2" -gt $(($1 + 60)) ] && [ "$3" -gt $(($1 + 60)) ]; }
 is_dark_blue() { [ "$3" -gt $(($1 + 60)) ] && [ "$3" -gt $(($2 + 60)) ]; }
 # The horse's grey-brown, which the light leaves a dark neutral grey: neither grass nor a figure's.
 is_horse() { [ "$1" -ge 30 ] && [ "$1" -le 110 ] && [ $(($1 - $3)) -ge 0 ] && [ $(($1 - $3)) -le 10 ] && [ $(($2 - $3)) -ge 0 ] && [ $(($2 - $3)) -le 10 ]; }
-# count_pixels IMAGE WIDTHxHEIGHT+X+Y AWK-TEST: the pixels of the area whose r, g and b pass the test.
-count_pixels() {
-  convert "$1" -crop "$2" -depth 8 txt:- 2>/dev/null |
-    awk -F'[(),]' 'NR > 1 { r = $3; g = $4; b = $5; if ('"$3"') n++ } END { print n + 0 }'
-}
 
 # The player in its cyan shirt and dark blue legs at the centre.
 wait_for_pixel Virelune "$work/player.png" 320 216 is_cyan "the player's shirt at the centre" || fail "no player at the centre"
 wait_for_pixel Virelune "$work/player.png" 317 230 is_dark_blue "the player's legs" || fail "no player's legs"
 
 # The patrol: the female figure's magenta torso at its start (-6, 4) and, two steps north-east, at
-# (-4, 2): the same row, 88 pixels to the right.
-wait_for_pixel Virelune "$work/patrol_start.png" 100 172 is_magenta "the patrol at its start" || fail "no patrol at its start"
-wait_for_pixel Virelune "$work/patrol_end.png" 188 172 is_magenta "the patrol at its beat's end" || fail "the patrol did not walk"
+# (-4, 2): the same row, 88 pixels to the right. It stands at each end for a second and a half of
+# its cycle, which a look by the image tools may miss on a loaded machine: a watcher looks from one
+# process until it has seen it there.
+magenta='r>g+60,b>g+60'
+patrol_at() {
+  start_watch Virelune "$work/player.png" "$work/$1.txt" "1x1+$2+172:1:$magenta" || fail "the watcher of $1 did not start"
+  watched "$watch_pid" "$work/$1.txt"
+}
+patrol_at patrol_start 100 || fail "no patrol at its start"
+patrol_at patrol_end 188 || fail "the patrol did not walk"
 wait_for_line "$work/server.log" "patrol ran back" || fail "the patrol did not run back"
-wait_for_pixel Virelune "$work/patrol_back.png" 100 172 is_magenta "the patrol back at its start" || fail "the patrol did not come back"
+patrol_at patrol_back 100 || fail "the patrol did not come back"
 
 # The rider at (-6, 5), anchor (78, 215): its red torso over the horse's body.
 wait_for_pixel Virelune "$work/rider.png" 78 190 is_red "the rider's torso" || fail "no rider"
@@ -55,20 +56,13 @@ wait_for_pixel Virelune "$work/rider.png" 78 203 is_horse "the horse under the r
 
 # The effects: the hued explosion (0xC0, hue 33: lavender) flares on (-5, 4), anchor (122, 215), and
 # the monster's missile and the sequence's picture show red, orange and pink at the animal on
-# (-3, 6), anchor (122, 303) (the animal's own head is a darker red).
+# (-3, 6), anchor (122, 303) (the animal's own head is a darker red). Both last a moment of each
+# round of effects: a watcher looks for each from before the first round on.
+capture_window Virelune "$work/before_effects.png" || fail "no capture before the effects"
+start_watch Virelune "$work/before_effects.png" "$work/effects.txt" "50x50+97+185:100:r==g,b>r+15,r>=80" \
+  "100x80+80+250:40:r>=145,g<=90,b<=90" || fail "the watcher of the effects did not start"
 wait_for_line "$work/server.log" "effects sent" || fail "no effects sent"
-hued_seen() {
-  capture_window Virelune "$work/hued_effect.png" &&
-    wait_last_seen=$(count_pixels "$work/hued_effect.png" 50x50+97+185 'r == g && b > r + 15 && r >= 80') &&
-    [ "$wait_last_seen" -ge 100 ]
-}
-wait_until "the hued explosion beside the rider" hued_seen || fail "no hued effect shown"
-missile_seen() {
-  capture_window Virelune "$work/missile.png" &&
-    wait_last_seen=$(count_pixels "$work/missile.png" 100x80+80+250 'r >= 145 && g <= 90 && b <= 90') &&
-    [ "$wait_last_seen" -ge 40 ]
-}
-wait_until "a missile's or a picture's red at the animal" missile_seen || fail "no effect at the animal"
+watched "$watch_pid" "$work/effects.txt" || fail "not every effect showed (the hued explosion beside the rider, a missile's or a picture's red at the animal)"
 
 # The death: the male figure at (-4, 7), anchor (78, 303), stands in its shirt (cyan) with its legs
 # (dark blue) under it; once dead its corpse lies across the cell, the shirt where the legs stood and

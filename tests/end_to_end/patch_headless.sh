@@ -6,6 +6,8 @@ set -u
 kz=$1
 datagen=$2
 . "$(cd "$(dirname "$0")" && pwd)/e2e_lib.sh"
+# The client ends every launcher of its name it finds before it applies an update.
+own_processes "$0" "$@"
 make_work
 pid=""
 "$datagen" "$work/data" >/dev/null || { echo "data set not written"; exit 1; }

@@ -1,10 +1,13 @@
 // kz-screen-watch: watches rectangles of the screen for a short-lived sight, for the end-to-end runs.
 //
-//   kz-screen-watch SECONDS ORIGIN BEFORE.ppm [--together] RECT:COUNT[:RRGGBB] [RECT:COUNT[:RRGGBB]...]
+//   kz-screen-watch SECONDS ORIGIN BEFORE.ppm [--together] RECT:COUNT[:COLOUR] [RECT:COUNT[:COLOUR]...]
 //
 // ORIGIN ("X,Y") is where the window stands on the screen, BEFORE a capture of the window (binary
 // PPM) taken before the step, and each RECT ("WIDTHxHEIGHT+X+Y", in the window) is judged by the
-// pixels that differ from BEFORE, or with a colour by the pixels of that colour. COUNT is at least
+// pixels that differ from BEFORE, or with a COLOUR by the pixels of that colour. A COLOUR is either
+// RRGGBB, or a test of the channels for a colour that the world's light shades: comparisons joined
+// by "," that all hold, each of r, g, b or a number on either side, one side with +N or -N, among
+// > >= < <= == (for instance "r>g+60,b>g+60": a magenta however lit). COUNT is at least
 // that many, or with a leading "=" exactly that many (=0: none). A rectangle is seen when one look at
 // the screen finds its count; with --together all rectangles must be seen in the same look, else each
 // may be seen at its own moment. The program looks again and again, from one process, until every
@@ -23,6 +26,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -35,15 +39,82 @@ struct Picture {
   std::vector<uint8_t> rgb;
 };
 
+// One side of a channel comparison: a channel (0 red, 1 green, 2 blue) or none (-1), plus a number.
+struct Operand {
+  int channel = -1, add = 0;
+  int of(const int rgb[3]) const { return (channel >= 0 ? rgb[channel] : 0) + add; }
+};
+struct Comparison {
+  Operand left, right;
+  std::string op;
+  bool holds(const int rgb[3]) const {
+    const int a = left.of(rgb), b = right.of(rgb);
+    if (op == ">") return a > b;
+    if (op == ">=") return a >= b;
+    if (op == "<") return a < b;
+    if (op == "<=") return a <= b;
+    return a == b;
+  }
+};
+
 struct Watched {
   int x = 0, y = 0, width = 0, height = 0, count = 0;
   bool exactly = false;
-  int colour = -1;  // 0xRRGGBB, or -1: the pixels that differ from the picture before
+  int colour = -1;  // 0xRRGGBB, or -1: the pixels that differ from the picture before (or pass tests)
+  std::vector<Comparison> tests;
   std::string text;
   int least = -1, most = 0;
   bool seen = false;
   bool holds(int found) const { return exactly ? found == count : found >= count; }
+  // Whether the pixel is one this rectangle counts.
+  bool counts(const int rgb[3], const uint8_t* was) const {
+    if (colour >= 0) return (rgb[0] << 16 | rgb[1] << 8 | rgb[2]) == colour;
+    if (!tests.empty()) {
+      return std::all_of(tests.begin(), tests.end(), [rgb](const Comparison& test) { return test.holds(rgb); });
+    }
+    return rgb[0] != was[0] || rgb[1] != was[1] || rgb[2] != was[2];
+  }
 };
+
+// "r", "g", "b" or a number, then an optional +N or -N; false when the text is none of these.
+bool ParseOperand(const char*& at, Operand& operand) {
+  if (*at == 'r' || *at == 'g' || *at == 'b') {
+    operand.channel = *at == 'r' ? 0 : *at == 'g' ? 1 : 2;
+    ++at;
+  } else {
+    char* end = nullptr;
+    operand.add = int(std::strtol(at, &end, 10));
+    if (end == at) return false;
+    at = end;
+    return true;
+  }
+  if (*at == '+' || *at == '-') {
+    char* end = nullptr;
+    const int n = int(std::strtol(at + 1, &end, 10));
+    if (end == at + 1) return false;
+    operand.add = *at == '+' ? n : -n;
+    at = end;
+  }
+  return true;
+}
+
+bool ParseTests(const char* at, std::vector<Comparison>& tests) {
+  for (;;) {
+    Comparison test;
+    if (!ParseOperand(at, test.left)) return false;
+    for (const char* op : {">=", "<=", "==", ">", "<"}) {
+      if (std::strncmp(at, op, std::strlen(op)) == 0) {
+        test.op = op;
+        at += std::strlen(op);
+        break;
+      }
+    }
+    if (test.op.empty() || !ParseOperand(at, test.right)) return false;
+    tests.push_back(test);
+    if (*at == 0) return true;
+    if (*at++ != ',') return false;
+  }
+}
 
 bool ReadPpm(const char* path, Picture& picture) {
   std::ifstream in(path, std::ios::binary);
@@ -71,7 +142,13 @@ bool ParseRect(const std::string& text, Watched& rect) {
   rect.count = int(std::strtol(rest, &end, 10));
   if (end == rest) return false;
   if (*end == ':') {
-    rect.colour = int(std::strtol(end + 1, &end, 16));
+    const char* colour = end + 1;
+    if (std::strpbrk(colour, "<>=") != nullptr) {
+      if (!ParseTests(colour, rect.tests)) return false;
+      end = const_cast<char*>(colour + std::strlen(colour));
+    } else {
+      rect.colour = int(std::strtol(colour, &end, 16));
+    }
   }
   return *end == 0 && rect.width > 0 && rect.height > 0 && rect.x >= 0 && rect.y >= 0 && rect.count >= 0;
 }
@@ -155,14 +232,10 @@ int main(int argc, char** argv) {
         for (int y = rect.y; y < rect.y + rect.height; ++y) {
           for (int x = rect.x; x < rect.x + rect.width; ++x) {
             const unsigned long pixel = XGetPixel(image, x - left, y - top);
-            const int r = Channel(pixel, image->red_mask), g = Channel(pixel, image->green_mask),
-                      b = Channel(pixel, image->blue_mask);
-            if (rect.colour >= 0) {
-              if ((r << 16 | g << 8 | b) == rect.colour) ++found;
-            } else {
-              const uint8_t* was = &before.rgb[(size_t(y) * size_t(before.width) + size_t(x)) * 3];
-              if (r != was[0] || g != was[1] || b != was[2]) ++found;
-            }
+            const int rgb[3] = {Channel(pixel, image->red_mask), Channel(pixel, image->green_mask),
+                                Channel(pixel, image->blue_mask)};
+            const uint8_t* was = &before.rgb[(size_t(y) * size_t(before.width) + size_t(x)) * 3];
+            if (rect.counts(rgb, was)) ++found;
           }
         }
         rect.least = rect.least < 0 ? found : std::min(rect.least, found);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "base/report.h"
 #include "platform/clock.h"
@@ -25,16 +26,43 @@ std::string Read(const std::string& path) {
 
 void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
+// The launchers the machine's process list holds whose executable lies in the test's folder: other
+// runs on the machine (another test's "kz.exe" among them) are none of this test's, and must be
+// neither waited for nor ended.
+fs::path g_ownFolder;
+std::vector<int> OwnProcessesNamed(const std::string& name) {
+  std::vector<int> own;
+  for (int pid : platform::ProcessesNamed(name)) {
+    std::error_code error;
+    const fs::path exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+    if (!error && fs::equivalent(exe.parent_path(), g_ownFolder, error)) own.push_back(pid);
+  }
+  return own;
+}
+
 // Runs in a folder of its own: the command file and "verinfo" are read from the current folder.
 class PatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     previous = fs::current_path();
     fs::current_path(dir.path());
+    g_ownFolder = dir.path();
+    g_launcherProcesses = OwnProcessesNamed;
   }
-  void TearDown() override { fs::current_path(previous); }
+  void TearDown() override {
+    g_launcherProcesses = platform::ProcessesNamed;
+    fs::current_path(previous);
+  }
   testsupport::TempDir dir;
   fs::path previous;
+};
+
+// Ends the process it holds on every way out of a test, a failed assertion's included.
+struct Ended {
+  int pid;
+  ~Ended() {
+    if (platform::ProcessAlive(pid)) platform::EndProcess(pid);
+  }
 };
 
 TEST_F(PatchTest, MoveAndReplaceFileCommands) {
@@ -190,8 +218,9 @@ TEST_F(PatchTest, ALauncherThatKeepsRunningIsEndedAfterFifteenTicks) {
   platform::SpawnError error;
   int pid = platform::SpawnProcess({{launcher, "30"}, ""}, error);
   ASSERT_GT(pid, 0);
-  for (int i = 0; i < 200 && platform::ProcessesNamed("kz.exe").empty(); ++i) platform::SleepMs(5);
-  ASSERT_FALSE(platform::ProcessesNamed("kz.exe").empty());
+  const Ended ended{pid};
+  for (int i = 0; i < 200 && OwnProcessesNamed("kz.exe").empty(); ++i) platform::SleepMs(5);
+  ASSERT_FALSE(OwnProcessesNamed("kz.exe").empty());
   const PatchTiming saved = g_patchTiming;
   g_patchTiming = {10, 10, 10};
   const uint32_t start = platform::MonotonicMs();

@@ -4,6 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <optional>
 
 #include "datagen/dataset.h"
 #include "datagen/index_data.h"
@@ -47,7 +52,41 @@ std::vector<int16_t> Tune(int number) {
   return out;
 }
 
-bool HaveLame() { return std::system("lame --version >/dev/null 2>&1") == 0; }
+bool HaveLame() {
+  static const bool have = std::system("lame --version >/dev/null 2>&1") == 0;
+  return have;
+}
+
+// The tunes as lame encoded them, by number. Every data set a process writes holds the same tunes, and
+// lame's run is most of a data set's writing: each is encoded once a process.
+std::mutex g_encodedLock;
+std::map<int, std::vector<uint8_t>> g_encoded;
+
+std::optional<std::vector<uint8_t>> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Writes the tune's MP3 into the folder, encoding it with lame the first time.
+bool WriteTune(const std::string& dir, int number, const std::string& name) {
+  std::lock_guard<std::mutex> lock(g_encodedLock);
+  if (auto known = g_encoded.find(number); known != g_encoded.end()) return WriteFile(dir, name + ".mp3", known->second);
+  const std::vector<int16_t> pcm = Tune(number);
+  std::vector<uint8_t> wav;
+  PutWavHeader(wav, 44100, 2, static_cast<uint32_t>(pcm.size() * 2));
+  for (int16_t s : pcm) PutU16(wav, static_cast<uint16_t>(s));
+  const std::string wavPath = dir + "/" + name + ".wav";
+  bool ok = WriteFile(dir, name + ".wav", wav);
+  const std::string command = "lame --quiet -b 128 '" + wavPath + "' '" + dir + "/" + name + ".mp3' >/dev/null 2>&1";
+  ok &= std::system(command.c_str()) == 0;
+  std::remove(wavPath.c_str());
+  if (!ok) return false;
+  std::optional<std::vector<uint8_t>> mp3 = ReadBytes(dir + "/" + name + ".mp3");
+  if (!mp3) return false;
+  g_encoded.emplace(number, std::move(*mp3));
+  return true;
+}
 
 }  // namespace
 
@@ -94,16 +133,8 @@ bool WriteSampleDigitalMusic(const std::string& folder) {
   std::string config = "# Digital music: a number, then its files under MUSIC\\DIGITAL\\ (\",loop\" repeats).\n";
   bool ok = true;
   for (int number : SampleDigitalMusicNumbers()) {
-    const std::vector<int16_t> pcm = Tune(number);
-    std::vector<uint8_t> wav;
-    PutWavHeader(wav, 44100, 2, static_cast<uint32_t>(pcm.size() * 2));
-    for (int16_t s : pcm) PutU16(wav, static_cast<uint16_t>(s));
     const std::string name = "tune" + std::to_string(number);
-    const std::string wavPath = dir + "/" + name + ".wav";
-    ok &= WriteFile(dir, name + ".wav", wav);
-    const std::string command = "lame --quiet -b 128 '" + wavPath + "' '" + dir + "/" + name + ".mp3' >/dev/null 2>&1";
-    ok &= std::system(command.c_str()) == 0;
-    std::remove(wavPath.c_str());
+    ok &= WriteTune(dir, number, name);
     // The theme and the town repeat; the others play once.
     config += std::to_string(number) + " " + name + (number == 0 || number == kSampleTownMusic ? ",loop" : "") + "\n";
   }
