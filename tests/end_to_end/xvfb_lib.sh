@@ -190,13 +190,20 @@ use_xvfb() {
   export SDL_AUDIODRIVER=${KZ_XVFB_AUDIO:-dummy}
   [ -n "${xvfb_pid:-}" ] && return 0
   xvfb_folder=$(mktemp -d)
-  Xvfb -displayfd 3 -screen 0 "${KZ_XVFB_SCREEN:-1024x768x24}" -nolisten tcp \
-    3> "$xvfb_folder/display" > "$xvfb_folder/xvfb.log" 2>&1 &
-  xvfb_pid=$!
   xvfb_named() { [ -s "$xvfb_folder/display" ] || ! process_running "$xvfb_pid"; }
-  wait_last_seen=""
-  wait_until "Xvfb to name its display" xvfb_named && [ -s "$xvfb_folder/display" ] ||
-    { echo "FAIL: Xvfb did not start"; cat "$xvfb_folder/xvfb.log"; exit 1; }
+  # An X server started while others start beside it can end at once (its keymap compiler failed
+  # under the load, or another server took the display it chose): a new one is started then.
+  local attempt
+  for attempt in 1 2 3; do
+    Xvfb -displayfd 3 -screen 0 "${KZ_XVFB_SCREEN:-1024x768x24}" -nolisten tcp \
+      3> "$xvfb_folder/display" > "$xvfb_folder/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    wait_last_seen=""
+    wait_until "Xvfb to name its display" xvfb_named && [ -s "$xvfb_folder/display" ] && break
+    process_running "$xvfb_pid" && break  # alive but silent: the wait's bound ran out
+    echo "Xvfb ended before naming its display (attempt $attempt):"; cat "$xvfb_folder/xvfb.log"
+  done
+  [ -s "$xvfb_folder/display" ] || { echo "FAIL: Xvfb did not start"; cat "$xvfb_folder/xvfb.log"; exit 1; }
   export DISPLAY=":$(head -n 1 "$xvfb_folder/display")"
 }
 
