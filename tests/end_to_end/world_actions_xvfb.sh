@@ -164,10 +164,8 @@ wait_until "the vendor's bar at (470, 80) after the release" bar_stays || fail "
 
 # Keys as they are: Alt pressed and let go leaves no Alt behind. A plain click on the vendor then is
 # a single click (the server serves property lists, so instead of a look request it asks for his
-# context menu), not a follow.
-# The game area still counts the press that pulled the bar as a drag in progress; a click on bare
-# ground ends it.
-xdotool mousemove --window "$window" 560 300 click 1
+# context menu), not a follow; and it is whole, though it is the game area's first click since the
+# press that pulled the bar.
 asked_before=$(grep -c "context menu asked for 0x00000500" "$work/server.log")
 xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool keydown alt
