@@ -19,15 +19,19 @@ else
 fi
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S . -B "$build" -G Ninja -DKZ_SANITIZE="$sanitize" "${compilers[@]}" "${launcher[@]}" >/dev/null
+# The tests' resource plan: two slots a core. A test that keeps a core busy (a test program, a fuzz
+# run, a benchmark) takes two; an end-to-end run, which mostly waits on the client, takes one, so
+# the end-to-end runs go beside the others without taking a fuzz run's core. The build names the
+# plan's file to ctest.
+slots=$((2 * $(nproc)))
+mkdir -p "$build"
+plan="$PWD/$build/ctest-resources.json"
+printf '{"version":{"major":1,"minor":0},"local":[{"cpus":[{"id":"0","slots":%d}]}]}\n' "$slots" > "$plan"
+cmake -S . -B "$build" -G Ninja -DKZ_SANITIZE="$sanitize" "${compilers[@]}" "${launcher[@]}" \
+  -DCTEST_RESOURCE_SPEC_FILE="$plan" >/dev/null
 cmake --build "$build"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$build"
-# The tests' resource plan: two slots a core. A test that keeps a core busy (a test program, a fuzz
-# run, a benchmark) takes two; an end-to-end run, which mostly waits on the client, takes one, so
-# the end-to-end runs go beside the others without taking a fuzz run's core.
-slots=$((2 * $(nproc)))
-printf '{"version":{"major":1,"minor":0},"local":[{"cpus":[{"id":"0","slots":%d}]}]}\n' "$slots" > ctest-resources.json
-ctest --output-on-failure -j"$slots" --timeout 300 --resource-spec-file ctest-resources.json
+ctest --output-on-failure -j"$slots" --timeout 300
