@@ -70,27 +70,37 @@ void BM_ArtScreenTranslucentSpan(benchmark::State& state) { DrawArtScreen(state,
 BENCHMARK(BM_ArtScreenCopySpan);
 BENCHMARK(BM_ArtScreenTranslucentSpan);
 
-// Keeps one surface and shows nothing, so only the frame's preparation is measured.
+// Keeps one surface and shows nothing, so only the frame's preparation is measured. Keeping the
+// frame shown, it hands its surface out as the window's presenter does: the frame is written over the
+// one shown last, only where it differs.
 class SurfacePresenter : public platform::Presenter {
  public:
+  explicit SurfacePresenter(bool keepsShown) : m_keepsShown(keepsShown) {}
   bool beginFrame(int width, int height, platform::PixelLayout, platform::FrameSurface& out) override {
+    const bool shown = m_keepsShown && m_pixels.size() == static_cast<size_t>(width) * height;
     m_pixels.resize(static_cast<size_t>(width) * height);
-    out = platform::FrameSurface{m_pixels.data(), width, width, height};
+    m_changed = platform::FrameRows{};
+    out = platform::FrameSurface{m_pixels.data(), width, width, height, shown ? &m_changed : nullptr};
     return true;
   }
-  void endFrame() override { benchmark::DoNotOptimize(m_pixels.data()); }
+  void endFrame() override {
+    benchmark::DoNotOptimize(m_pixels.data());
+    benchmark::DoNotOptimize(m_changed);
+  }
   bool setFullScreen(bool) override { return true; }
   platform::PixelLayout fullScreenLayout() const override { return platform::PixelLayout::Rgb565; }
 
  private:
+  bool m_keepsShown;
   std::vector<uint16_t> m_pixels;
+  platform::FrameRows m_changed;
 };
 
-void PrepareFrame(benchmark::State& state, bool fullScreen) {
+void PrepareFrame(benchmark::State& state, bool fullScreen, bool keepsShown = false) {
   g_gameWindowSize = {800, 600};
   g_backBufferSize = {kScreenW, kScreenH};
   RecreateBackBuffer();
-  SetPresenter(std::make_unique<SurfacePresenter>());
+  SetPresenter(std::make_unique<SurfacePresenter>(keepsShown));
   g_inWorld = true;
   std::snprintf(g_optFullScreenRes, sizeof g_optFullScreenRes, "800x600");
   if (fullScreen) InitDirectDrawFullScreen();
@@ -105,7 +115,13 @@ void PrepareFrame(benchmark::State& state, bool fullScreen) {
 void BM_PrepareFrameUnrolled(benchmark::State& state) { PrepareFrame(state, false); }
 // Full screen on a 565 display: two linear runs repacked from 555.
 void BM_PrepareFrameRepacked565(benchmark::State& state) { PrepareFrame(state, true); }
+// The same frame again, written over the one shown: each row is compared and none is written (an idle
+// client's frames), windowed and repacked.
+void BM_PrepareFrameUnrolledUnchanged(benchmark::State& state) { PrepareFrame(state, false, true); }
+void BM_PrepareFrameRepacked565Unchanged(benchmark::State& state) { PrepareFrame(state, true, true); }
 BENCHMARK(BM_PrepareFrameUnrolled)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrepareFrameUnrolledUnchanged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrepareFrameRepacked565)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrepareFrameRepacked565Unchanged)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

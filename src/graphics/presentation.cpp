@@ -51,13 +51,40 @@ void CopyRow565(uint16_t* __restrict destination, const uint16_t* __restrict sou
   for (; i < count; ++i) destination[i] = static_cast<uint16_t>((source[i] & 0x001F) | ((source[i] & 0x7FE0) << 1));
 }
 
+// Writes a run of one row of the surface: copied, or, with a record of changed rows, written only where
+// it differs from what the surface holds (the frame shown last), its row then added to the record.
+void WriteRun(RowCopy copy, uint16_t* destination, const uint16_t* source, int32_t count, platform::FrameRows* changed,
+              int32_t row) {
+  if (!changed) {
+    copy(destination, source, count);
+    return;
+  }
+  bool differs = false;
+  if (copy == CopyRow) {
+    differs = std::memcmp(destination, source, static_cast<size_t>(count) * 2) != 0;
+    if (differs) CopyRow(destination, source, count);
+  } else {
+    // Repacked in pieces on the stack, each compared with what the surface holds.
+    constexpr int32_t kPiece = 256;
+    uint16_t piece[kPiece];
+    for (int32_t at = 0; at < count; at += kPiece) {
+      const int32_t n = std::min(kPiece, count - at);
+      copy(piece, source + at, n);
+      if (std::memcmp(destination + at, piece, static_cast<size_t>(n) * 2) == 0) continue;
+      std::memcpy(destination + at, piece, static_cast<size_t>(n) * 2);
+      differs = true;
+    }
+  }
+  if (differs) changed->add(row);
+}
+
 // Walks the picture positions in chunks that end where a picture row ends.
 void CopyRingLinear(RowCopy copy, uint16_t* surface, const uint16_t* ring, int32_t width, int32_t position,
-                    int32_t ringIndex, int32_t pitch, int32_t count) {
+                    int32_t ringIndex, int32_t pitch, int32_t count, platform::FrameRows* changed) {
   while (count > 0) {
     const int32_t row = position / width, column = position % width;
     const int32_t chunk = std::min(width - column, count);
-    copy(surface + column + static_cast<ptrdiff_t>(pitch) * row, ring + ringIndex, chunk);
+    WriteRun(copy, surface + column + static_cast<ptrdiff_t>(pitch) * row, ring + ringIndex, chunk, changed, row);
     position += chunk;
     ringIndex += chunk;
     count -= chunk;
@@ -93,7 +120,7 @@ void PresentRectangles(platform::PixelLayout layout, int32_t d) {
   if (!g_presenter->beginFrame(width, height, layout, surface)) return;
   RingPiece pieces[4];
   int count = ComputeRingPieces(d, width, height, pieces);
-  CopyRingPieces(surface.pixels, surface.pitch, g_backBuffer, width, pieces, count);
+  CopyRingPieces(surface.pixels, surface.pitch, g_backBuffer, width, pieces, count, surface.changed);
   g_presenter->endFrame();
 }
 
@@ -103,8 +130,8 @@ void PresentLinear(int32_t d) {
   platform::FrameSurface surface;
   if (!g_presenter->beginFrame(width, height, layout, surface)) return;
   auto copy = (g_surfaceIs565 && !g_use565) ? CopyRingToSurface565 : CopyRingToSurface;
-  copy(surface.pixels, g_backBuffer, width, 0, d, surface.pitch, size - d);
-  if (d != 0) copy(surface.pixels, g_backBuffer, width, size - d, 0, surface.pitch, d);
+  copy(surface.pixels, g_backBuffer, width, 0, d, surface.pitch, size - d, surface.changed);
+  if (d != 0) copy(surface.pixels, g_backBuffer, width, size - d, 0, surface.pitch, d, surface.changed);
   g_presenter->endFrame();
 }
 
@@ -128,24 +155,25 @@ int ComputeRingPieces(int32_t d, int32_t width, int32_t height, RingPiece pieces
 }
 
 void CopyRingPieces(uint16_t* surface, int32_t pitch, const uint16_t* ring, int32_t width, const RingPiece* pieces,
-                    int count) {
+                    int count, platform::FrameRows* changed) {
   for (int i = 0; i < count; ++i) {
     const RingPiece& piece = pieces[i];
     for (int32_t row = 0; row < piece.height; ++row) {
-      CopyRow(surface + static_cast<ptrdiff_t>(piece.dstY + row) * pitch + piece.dstX,
-              ring + static_cast<ptrdiff_t>(piece.srcY + row) * width + piece.srcX, piece.width);
+      const int32_t y = piece.dstY + row;
+      WriteRun(CopyRow, surface + static_cast<ptrdiff_t>(y) * pitch + piece.dstX,
+               ring + static_cast<ptrdiff_t>(piece.srcY + row) * width + piece.srcX, piece.width, changed, y);
     }
   }
 }
 
 void CopyRingToSurface(uint16_t* surface, const uint16_t* ring, int32_t width, int32_t position, int32_t ringIndex,
-                       int32_t pitch, int32_t count) {
-  CopyRingLinear(CopyRow, surface, ring, width, position, ringIndex, pitch, count);
+                       int32_t pitch, int32_t count, platform::FrameRows* changed) {
+  CopyRingLinear(CopyRow, surface, ring, width, position, ringIndex, pitch, count, changed);
 }
 
 void CopyRingToSurface565(uint16_t* surface, const uint16_t* ring, int32_t width, int32_t position,
-                          int32_t ringIndex, int32_t pitch, int32_t count) {
-  CopyRingLinear(CopyRow565, surface, ring, width, position, ringIndex, pitch, count);
+                          int32_t ringIndex, int32_t pitch, int32_t count, platform::FrameRows* changed) {
+  CopyRingLinear(CopyRow565, surface, ring, width, position, ringIndex, pitch, count, changed);
 }
 
 int32_t WindowRingIndex() {

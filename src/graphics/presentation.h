@@ -46,15 +46,18 @@ struct RingPiece {
 };
 // The pieces that show a ring whose window starts at ring index d in a W x H buffer; returns 1..4.
 int ComputeRingPieces(int32_t d, int32_t width, int32_t height, RingPiece pieces[4]);
-// Copies the pieces from the ring into a surface (pitch in pixels).
+// Copies the pieces from the ring into a surface (pitch in pixels). With a record of changed rows
+// (a surface that holds the frame shown last, see platform::FrameSurface), a run is written only
+// where it differs from what the surface holds, and its row is added to the record.
 void CopyRingPieces(uint16_t* surface, int32_t pitch, const uint16_t* ring, int32_t width, const RingPiece* pieces,
-                    int count);
+                    int count, platform::FrameRows* changed = nullptr);
 // Copies count pixels read consecutively from ring[ringIndex..] to the picture positions from
-// position on (rows of width pixels, placed at column + pitch * row of the surface).
+// position on (rows of width pixels, placed at column + pitch * row of the surface); changed as for
+// CopyRingPieces.
 void CopyRingToSurface(uint16_t* surface, const uint16_t* ring, int32_t width, int32_t position, int32_t ringIndex,
-                       int32_t pitch, int32_t count);
+                       int32_t pitch, int32_t count, platform::FrameRows* changed = nullptr);
 // The same, repacking each 555 pixel to 565.
 void CopyRingToSurface565(uint16_t* surface, const uint16_t* ring, int32_t width, int32_t position,
-                          int32_t ringIndex, int32_t pitch, int32_t count);
+                          int32_t ringIndex, int32_t pitch, int32_t count, platform::FrameRows* changed = nullptr);
 // Ring index of the window's top-left pixel.
 int32_t WindowRingIndex();

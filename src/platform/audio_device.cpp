@@ -66,7 +66,9 @@ bool OpenAudioDevice() {
   want.freq = static_cast<int>(kAudioOutputRate);
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  want.samples = 512;
+  // 1024 frames, 23 ms: the device's thread wakes 43 times a second while sound plays, and a sound
+  // started is heard within one period.
+  want.samples = 1024;
   want.callback = Callback;
   // The mixer exists before the callback can run; the device converts if the hardware differs.
   SDL_AudioSpec have{};

@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include <cstring>
-
 #include "platform/window.h"
 #include "platform/window_handle.h"
 
@@ -50,12 +48,23 @@ class SdlPresenter : public Presenter {
   }
 
   // The frame shown is kept in memory as well as in the texture, so that the cursor can be composed
-  // over it between frames; a new frame is written beside it and compared with it at endFrame.
+  // over it between frames. A new frame is written over it, each row only where it differs, so that
+  // the rows it changed are known without a copy of the frame to compare.
   bool beginFrame(int width, int height, PixelLayout layout, FrameSurface& out) override {
     m_shown = false;
     if (width <= 0 || height <= 0 || !ensureRenderer() || !ensureTexture(width, height, layout)) return false;
-    m_next.resize(static_cast<size_t>(width) * height);
-    out = FrameSurface{m_next.data(), width, width, height};
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(m_window, &windowWidth, &windowHeight);
+    if (windowWidth != m_windowWidth || windowHeight != m_windowHeight) {
+      m_windowWidth = windowWidth;
+      m_windowHeight = windowHeight;
+      m_whole = true;
+    }
+    const size_t size = static_cast<size_t>(width) * height;
+    if (m_frame.size() != size) m_whole = true;
+    m_frame.resize(size);
+    m_changed = FrameRows{};
+    out = FrameSurface{m_frame.data(), width, width, height, m_whole ? nullptr : &m_changed};
     m_locked = true;
     return true;
   }
@@ -64,31 +73,16 @@ class SdlPresenter : public Presenter {
     if (!m_locked) return;
     m_locked = false;
     m_shown = true;
-    int windowWidth = 0, windowHeight = 0;
-    SDL_GetWindowSize(m_window, &windowWidth, &windowHeight);
-    if (windowWidth != m_windowWidth || windowHeight != m_windowHeight) {
-      m_windowWidth = windowWidth;
-      m_windowHeight = windowHeight;
-      m_whole = true;
-    }
-    if (m_whole || m_frame.size() != m_next.size()) {
-      m_frame = m_next;
+    if (m_whole) {
       SDL_UpdateTexture(m_texture, nullptr, m_frame.data(), m_width * 2);
       m_whole = false;
       showWhole();
       return;
     }
+    if (m_changed.first > m_changed.last) return;  // the window shows this frame already
     // Only the band of rows between the first and the last changed one goes to the texture.
-    const size_t rowBytes = static_cast<size_t>(m_width) * 2;
-    auto row = [this](std::vector<uint16_t>& frame, int y) { return frame.data() + static_cast<size_t>(y) * m_width; };
-    int first = 0;
-    while (first < m_height && std::memcmp(row(m_next, first), row(m_frame, first), rowBytes) == 0) ++first;
-    if (first == m_height) return;  // the window shows this frame already
-    int last = m_height - 1;
-    while (last > first && std::memcmp(row(m_next, last), row(m_frame, last), rowBytes) == 0) --last;
-    std::memcpy(row(m_frame, first), row(m_next, first), rowBytes * (last - first + 1));
-    SDL_Rect band{0, first, m_width, last - first + 1};
-    SDL_UpdateTexture(m_texture, &band, row(m_frame, first), m_width * 2);
+    SDL_Rect band{0, m_changed.first, m_width, m_changed.last - m_changed.first + 1};
+    SDL_UpdateTexture(m_texture, &band, m_frame.data() + static_cast<size_t>(band.y) * m_width, m_width * 2);
     showAreas(&band, 1);
   }
 
@@ -247,8 +241,8 @@ class SdlPresenter : public Presenter {
   bool m_whole = true;
   int m_windowWidth = 0;
   int m_windowHeight = 0;
-  std::vector<uint16_t> m_frame;  // what the window shows
-  std::vector<uint16_t> m_next;   // the frame between beginFrame and endFrame
+  std::vector<uint16_t> m_frame;  // what the window shows; the frame being written between beginFrame and endFrame
+  FrameRows m_changed;            // the rows the frame being written changed
 };
 
 }  // namespace

@@ -12,12 +12,32 @@ namespace platform {
 
 enum class PixelLayout { Rgb555, Rgb565 };
 
+// The rows of a frame that its writer changed, from first to last (both included); none while first
+// is above last.
+struct FrameRows {
+  int first = 0;
+  int last = -1;
+  void add(int row) {
+    if (first > last) {
+      first = last = row;
+    } else if (row < first) {
+      first = row;
+    } else if (row > last) {
+      last = row;
+    }
+  }
+};
+
 // Where a frame's pixels are written between beginFrame and endFrame; pitch in pixels.
 struct FrameSurface {
   uint16_t* pixels = nullptr;
   int pitch = 0;
   int width = 0;
   int height = 0;
+  // Set when the surface already holds the frame shown last: the writer writes only the rows that
+  // differ from what they hold and adds each of them here, and a frame that changes no row is not
+  // shown again. Null: every row is written.
+  FrameRows* changed = nullptr;
 };
 
 // A rectangle of a frame in its pixels.
@@ -52,8 +72,9 @@ class Presenter {
 };
 
 // The presenter of the application window (CreateAppWindow); frames are skipped while it has none.
-// A frame the same as the one shown is not shown again (the window keeps its picture); only the rows
-// that changed go to the renderer. refresh shows the last frame again whole.
+// Its surface is the frame the window shows (see FrameSurface::changed): a frame the same as the one
+// shown is not shown again (the window keeps its picture), and only the rows that changed go to the
+// renderer. refresh shows the last frame again whole.
 std::unique_ptr<Presenter> CreateWindowPresenter();
 
 // Keeps every presented frame's pixels in memory.

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "platform/named_object.h"
 #include "platform/presenter.h"
 #include "platform/window.h"
@@ -75,6 +79,65 @@ TEST(RingPieces, TheLinearCopyRepacksTo565) {
   std::vector<uint16_t> none = {5};
   CopyRingToSurface565(none.data(), ring.data(), 3, 0, 0, 3, 0);
   EXPECT_EQ(none[0], 5);
+}
+
+// Written over the frame shown last (a surface that holds it), a copy writes only the rows that differ
+// and records them; the surface then holds the new frame exactly, as a plain copy makes it.
+TEST(RingPieces, WrittenOverTheShownFrameTheCopiesRecordTheRowsThatChanged) {
+  const int32_t width = 64, height = 40, size = width * height, pitch = width + 9;
+  enum Kind { kPieces, kLinear, kLinear565 };
+  auto copy = [&](Kind kind, std::vector<uint16_t>& surface, const std::vector<uint16_t>& ring, int32_t d,
+                  platform::FrameRows* changed) {
+    if (kind == kPieces) {
+      RingPiece pieces[4];
+      const int count = ComputeRingPieces(d, width, height, pieces);
+      CopyRingPieces(surface.data(), pitch, ring.data(), width, pieces, count, changed);
+      return;
+    }
+    auto linear = kind == kLinear ? CopyRingToSurface : CopyRingToSurface565;
+    linear(surface.data(), ring.data(), width, 0, d, pitch, size - d, changed);
+    linear(surface.data(), ring.data(), width, size - d, 0, pitch, d, changed);
+  };
+  struct Change {
+    const char* name;
+    std::vector<int32_t> indices;  // buffer indices given a new value
+  } changes[] = {
+      {"nothing", {}},
+      {"the buffer's first pixel", {0}},
+      {"the buffer's last pixel", {size - 1}},
+      {"two rows far apart", {3 * width + 2, 30 * width + 60}},
+      {"a whole buffer row", {}},
+  };
+  for (int i = 0; i < width; ++i) changes[4].indices.push_back(17 * width + i);
+  for (const Kind kind : {kPieces, kLinear, kLinear565}) {
+    for (const int32_t d : {0, 5, width, size / 2 + 13, size - 1}) {
+      for (const Change& change : changes) {
+        SCOPED_TRACE(std::string(change.name) + ", kind " + std::to_string(kind) + ", d " + std::to_string(d));
+        std::vector<uint16_t> ring(size);
+        for (int32_t i = 0; i < size; ++i) ring[i] = RingValue(i);
+        std::vector<uint16_t> shown(static_cast<size_t>(pitch) * height, 0xFFFF);
+        copy(kind, shown, ring, d, nullptr);
+        int first = height, last = -1;
+        for (const int32_t index : change.indices) {
+          ring[index] = static_cast<uint16_t>(ring[index] ^ 0x5555);
+          const int row = (index - d + size) % size / width;
+          first = std::min(first, row);
+          last = std::max(last, row);
+        }
+        std::vector<uint16_t> want(shown.size(), 0xFFFF);
+        copy(kind, want, ring, d, nullptr);
+        platform::FrameRows changed;
+        copy(kind, shown, ring, d, &changed);
+        EXPECT_EQ(shown, want);
+        if (last < 0) {
+          EXPECT_GT(changed.first, changed.last) << "rows recorded for an unchanged frame";
+        } else {
+          EXPECT_EQ(changed.first, first);
+          EXPECT_EQ(changed.last, last);
+        }
+      }
+    }
+  }
 }
 
 class PresentTest : public viewtest::ViewTest {

@@ -248,6 +248,43 @@ TEST_F(ShownFrameTest, WhatChangesIsShownAndAnUnchangedFrameLeavesTheWindowAlone
   EXPECT_EQ(testsupport::WindowPixel555(kW / 2, 41), 0);
 }
 
+// The world scrolls the back buffer as a ring: the window then unrolls it in up to four pieces, each
+// compared with what the window shows. Every frame after a scroll, and every change within the scrolled
+// frame (at the pieces' seams too), is shown whole.
+TEST_F(ShownFrameTest, WithTheRingScrolledEveryChangeIsShown) {
+  PresentFrame();
+  ASSERT_EQ(difference(), "");
+  const int64_t starts[] = {int64_t{kW} * 123 + 45, 7, int64_t{kW} * 5, int64_t{kW} * kH - 1};
+  uint16_t color = 0x155;
+  for (const int64_t start : starts) {
+    SCOPED_TRACE("ring start " + std::to_string(start));
+    // The scroll moves the whole picture: the frame is what the buffer now holds at the window.
+    SetRingStart(start);
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        frame[static_cast<size_t>(y) * kW + x] =
+            g_backBuffer[(WindowRingIndex() + static_cast<int64_t>(y) * kW + x) % RingSize()];
+      }
+    }
+    PresentFrame();
+    ASSERT_EQ(difference(), "") << "after the scroll";
+    // Single pixels at the buffer's own first and last index (where the pieces meet) and at the
+    // window's corners.
+    const int32_t d = WindowRingIndex(), size = RingSize();
+    const int32_t seamAt = (size - d) % size;  // window position of buffer index 0
+    const int points[][2] = {{seamAt % kW, seamAt / kW},
+                             {(seamAt + size - 1) % size % kW, (seamAt + size - 1) % size / kW},
+                             {0, 0},
+                             {kW - 1, kH - 1}};
+    for (const auto& point : points) {
+      color = static_cast<uint16_t>(color * 5 + 0x2A1) & 0x7FFF;
+      set(point[0], point[1], color);
+      PresentFrame();
+      ASSERT_EQ(difference(), "") << "a pixel at " << point[0] << "," << point[1];
+    }
+  }
+}
+
 TEST_F(ShownFrameTest, AnUncoveredWindowShowsItsFrameAgain) {
   PresentFrame();
   ASSERT_EQ(difference(), "");
