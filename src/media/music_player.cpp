@@ -319,11 +319,18 @@ bool MusicPlayer::isPlaying() {
 
 void MusicPlayer::setVolume(int volume) {
   volume_ = std::clamp(volume, 0, 255);
+  const int base = (volume_ * 2500 >> 8) - 2500;
+  bool changed = false;
   std::lock_guard<std::recursive_mutex> guard(lock_);
   for (const auto& track : tracks_) {
-    if (track->hasBuffer() && track->state == MusicTrack::kPlaying) track->baseVolume = (volume_ * 2500 >> 8) - 2500;
+    if (track->hasBuffer() && track->state == MusicTrack::kPlaying && track->baseVolume != base) {
+      track->baseVolume = base;
+      changed = true;
+    }
   }
-  wakeWorker();
+  // The main loop gives the volume again at every step: only a change needs the worker before its
+  // next refill.
+  if (changed) wakeWorker();
 }
 
 void MusicPlayer::updateTracks() {
