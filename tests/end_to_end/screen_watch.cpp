@@ -22,12 +22,15 @@
 // Two more forms look once, at the newest viewable window whose title matches the extended regular
 // expression NAME (ignoring case; the window the scripts' newest_window picks with xdotool):
 //
+//   kz-screen-watch --window NAME                  prints the window's id (decimal, as xdotool does)
 //   kz-screen-watch --pixel NAME X Y               prints "R G B", the pixel at (X, Y) of the window
 //   kz-screen-watch --rgb NAME WIDTHxHEIGHT+X+Y    writes the rectangle's pixels as 8-bit RGB, row by
 //                                                  row, cut to the window as an image tool's crop is
 //
-// A wait that polls the screen takes one of these a look, instead of a capture and an image tool;
-// both end with 1 when there is no such window or nothing of the rectangle lies in it.
+// A wait that polls the screen takes one of these a look, instead of a search, a capture and an image
+// tool; each ends with 1 when there is no such window or nothing of the rectangle lies in it, and
+// with 3 when the X server has not answered within 20 s (it may be held by another client: the wait
+// then looks again).
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -225,14 +228,20 @@ Window NewestWindow(Display* display, const char* pattern) {
 
 // The probe forms: one look at a pixel or a rectangle of the window NAME.
 int Probe(int argc, char** argv) {
-  const bool pixel = std::strcmp(argv[1], "--pixel") == 0;
+  const std::string form = argv[1];
+  const bool pixel = form == "--pixel";
   Watched rect;
   rect.width = rect.height = 1;
-  if (pixel ? argc != 5 || std::sscanf(argv[3], "%d", &rect.x) != 1 || std::sscanf(argv[4], "%d", &rect.y) != 1
-            : argc != 4 || std::sscanf(argv[3], "%dx%d+%d+%d", &rect.width, &rect.height, &rect.x, &rect.y) != 4) {
-    std::fprintf(stderr, "usage: %s --pixel NAME X Y | --rgb NAME WIDTHxHEIGHT+X+Y\n", argv[0]);
+  if (form == "--window" ? argc != 3
+      : pixel ? argc != 5 || std::sscanf(argv[3], "%d", &rect.x) != 1 || std::sscanf(argv[4], "%d", &rect.y) != 1
+              : argc != 4 || std::sscanf(argv[3], "%dx%d+%d+%d", &rect.width, &rect.height, &rect.x, &rect.y) != 4) {
+    std::fprintf(stderr, "usage: %s --window NAME | --pixel NAME X Y | --rgb NAME WIDTHxHEIGHT+X+Y\n", argv[0]);
     return 2;
   }
+  std::thread([] {
+    std::this_thread::sleep_for(std::chrono::seconds(20));
+    std::_Exit(3);
+  }).detach();
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     std::fprintf(stderr, "kz-screen-watch: no display\n");
@@ -242,6 +251,11 @@ int Probe(int argc, char** argv) {
   int result = 1;
   const Window root = DefaultRootWindow(display);
   const Window window = NewestWindow(display, argv[2]);
+  if (form == "--window") {
+    if (window != 0) std::printf("%lu\n", static_cast<unsigned long>(window));
+    XCloseDisplay(display);
+    return window != 0 ? 0 : 1;
+  }
   XWindowAttributes attributes;
   int originX = 0, originY = 0;
   Window child = 0;
@@ -283,7 +297,8 @@ int Probe(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && (std::strcmp(argv[1], "--pixel") == 0 || std::strcmp(argv[1], "--rgb") == 0)) {
+  if (argc >= 2 && (std::strcmp(argv[1], "--window") == 0 || std::strcmp(argv[1], "--pixel") == 0 ||
+                    std::strcmp(argv[1], "--rgb") == 0)) {
     return Probe(argc, argv);
   }
   if (argc < 5) {

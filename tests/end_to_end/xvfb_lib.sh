@@ -4,12 +4,13 @@
 
 . "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 
-# newest_window NAME: prints the id of the newest mapped window whose title matches NAME. A program
+# newest_window NAME: prints the id of the newest viewable window whose title matches NAME (the highest
+# id, found by kz-screen-watch in one process: see screen_probe below). A program
 # may replace its window (SDL does when a renderer needs another kind of window), so every step looks
 # the window up again instead of keeping an id: a capture of the replaced window shows nothing, and
 # import waits for it to be exposed while holding the X server, which stalls the program.
 newest_window() {
-  xdotool search --onlyvisible --name "$1" 2>/dev/null | sort -n | tail -n 1
+  screen_probe --window "$1"
 }
 
 # Every xdotool call of a run is given up after 20 s: a request the X server keeps waiting (while
@@ -58,7 +59,7 @@ pixel_list() {
 # screen_probe --pixel NAME X Y | --rgb NAME GEOMETRY: one look at the window NAME on the screen, in
 # one process (see screen_watch.cpp), for the waits that look again and again.
 screen_probe() {
-  "${KZ_SCREEN_WATCH:-$(dirname "$server")/kz-screen-watch}" "$@" 2>/dev/null
+  "${KZ_SCREEN_WATCH:-${server%/*}/kz-screen-watch}" "$@" 2>/dev/null
 }
 
 # capture_window NAME IMAGE: the area of the window NAME on the screen into IMAGE. The screen is
