@@ -44,9 +44,14 @@ wait_until() {
       echo "timed out $bound waiting for $what${wait_last_seen:+ (last seen: $wait_last_seen)}" >&2
       return 1
     fi
-    sleep 0.2
+    pause 0.2
   done
 }
+
+# pause SECONDS: waits that long without starting a process (a sleep started five times a second in
+# every wait was a good part of a run's CPU): a read with a time-out on a pipe that never has data.
+exec {pause_fd}<> <(:)
+pause() { read -r -t "$1" -u "$pause_fd" _ || true; }
 
 # wait_for_line FILE PATTERN: a line matching the extended regular expression PATTERN in FILE.
 wait_for_line() {
@@ -65,9 +70,11 @@ wait_for_lines() {
 # process_running PID: the process exists and has not ended (an ended child that the shell has not
 # collected yet is a zombie, which kill -0 still finds).
 process_running() {
-  local state
-  state=$(ps -o stat= -p "$1" 2>/dev/null)
-  [ -n "$state" ] && [ "${state#Z}" = "$state" ]
+  local stat
+  { read -r stat < "/proc/$1/stat"; } 2>/dev/null || return 1
+  # The state is the field after the name in parentheses (which may hold spaces).
+  stat=${stat##*) }
+  [ "${stat%% *}" != Z ]
 }
 
 # wait_for_exit PID: the process has ended (it need not be a child of this shell).
@@ -126,7 +133,7 @@ end_processes() {
     left=()
     for pid in "$@"; do process_running "$pid" && left+=("$pid"); done
     [ ${#left[@]} -gt 0 ] && [ "$SECONDS" -lt "$deadline" ] || break
-    sleep 0.1
+    pause 0.1
   done
   [ ${#left[@]} -eq 0 ] || kill -KILL "${left[@]}" 2>/dev/null
   return 0

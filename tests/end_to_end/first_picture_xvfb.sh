@@ -32,13 +32,13 @@ xdotool mousemove --window "$(newest_window Virelune)" 1000 740
 
 # Pixels of a window's colours in a rectangle (WIDTHxHEIGHT+X+Y) of a capture.
 window_pixels() {
-  convert "$1" -crop "$2" -depth 8 txt:- 2>/dev/null |
+  pixel_list "$1" "$2" |
     grep -cE '\((222,139,164|57,57,57)\)' || true
 }
 # The panel (its pink) is drawn somewhere in the window.
 panel_drawn() {
   capture_window Virelune "$work/first.png" || return 1
-  wait_last_seen=$(convert "$work/first.png" -depth 8 txt:- 2>/dev/null | grep -cE '\(222,139,164\)' || true)
+  wait_last_seen=$(pixel_list "$work/first.png" | grep -cE '\(222,139,164\)' || true)
   [ "$wait_last_seen" -ge 1000 ]
 }
 case " $options " in

@@ -31,7 +31,7 @@ wait_for_line "$work/server.log" "quest arrow pointed at the pool" || fail "no q
 arrow_at=""
 arrow_seen=""
 yellow_block() {
-  convert "$1" -depth 8 txt:- 2>/dev/null |
+  pixel_list "$1" |
     awk -F'[ ,:()]+' 'NR > 1 && $1 < 640 && $2 < 480 && $3 > 230 && $4 > 150 && $5 < 40 { yellow[$1 "," $2] = 1; order[n++] = $1 "," $2 }
       END {
         for (i = 0; i < n; ++i) {

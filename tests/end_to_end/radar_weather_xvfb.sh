@@ -29,7 +29,7 @@ wait_for_pixel Virelune "$work/radar.png" $((radar_x + 65 - 3)) $((radar_y + 65 
 
 # Rain drops: pure blue pixels (the drops' 0x001E) over the world.
 drop_pixels() {
-  convert "$1" -crop 640x480+0+0 -depth 8 txt:- 2>/dev/null | grep -cE '\((0|[1-7]),(0|[1-7]),2[3-5][0-9]\)' || true
+  pixel_list "$1" 640x480+0+0 | grep -cE '\((0|[1-7]),(0|[1-7]),2[3-5][0-9]\)' || true
 }
 raining() { capture_window Virelune "$work/rain.png" && wait_last_seen=$(drop_pixels "$work/rain.png") && [ "$wait_last_seen" -ge 20 ]; }
 wait_until "rain drops in the window" raining || fail "no drops appeared"

@@ -18,8 +18,23 @@
 //
 // A text that shows for a few seconds is caught however loaded the machine is: a script that started
 // an image tool for every look spent longer per look than the text lived.
+//
+// Two more forms look once, at the newest viewable window whose title matches the extended regular
+// expression NAME (ignoring case; the window the scripts' newest_window picks with xdotool):
+//
+//   kz-screen-watch --window NAME                  prints the window's id (decimal, as xdotool does)
+//   kz-screen-watch --pixel NAME X Y               prints "R G B", the pixel at (X, Y) of the window
+//   kz-screen-watch --rgb NAME WIDTHxHEIGHT+X+Y    writes the rectangle's pixels as 8-bit RGB, row by
+//                                                  row, cut to the window as an image tool's crop is
+//
+// A wait that polls the screen takes one of these a look, instead of a search, a capture and an image
+// tool; each ends with 1 when there is no such window or nothing of the rectangle lies in it, and
+// with 3 when the X server has not answered within 20 s (it may be held by another client: the wait
+// then looks again).
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <regex.h>
 
 #include <algorithm>
 #include <chrono>
@@ -168,9 +183,124 @@ int OnXError(Display*, XErrorEvent*) {
   return 0;
 }
 
+// Whether a title property of the window (WM_NAME or _NET_WM_NAME) matches the expression.
+bool TitleMatches(Display* display, Window window, Atom property, const regex_t& name) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* value = nullptr;
+  if (XGetWindowProperty(display, window, property, 0, 1024, False, AnyPropertyType, &type, &format, &count, &after,
+                         &value) != Success || value == nullptr) {
+    return false;
+  }
+  const bool matches = format == 8 && regexec(&name, std::string(reinterpret_cast<char*>(value), count).c_str(), 0,
+                                              nullptr, 0) == 0;
+  XFree(value);
+  return matches;
+}
+
+// The newest (highest id) viewable window under the root whose title matches NAME, or 0.
+Window NewestWindow(Display* display, const char* pattern) {
+  regex_t name;
+  if (regcomp(&name, pattern, REG_EXTENDED | REG_ICASE | REG_NOSUB) != 0) return 0;
+  const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+  Window found = 0;
+  std::vector<Window> pending{DefaultRootWindow(display)};
+  while (!pending.empty()) {
+    const Window window = pending.back();
+    pending.pop_back();
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) != 0 && children != nullptr) {
+      pending.insert(pending.end(), children, children + count);
+      XFree(children);
+    }
+    XWindowAttributes attributes;
+    if (window > found && XGetWindowAttributes(display, window, &attributes) != 0 &&
+        attributes.map_state == IsViewable &&
+        (TitleMatches(display, window, XA_WM_NAME, name) || TitleMatches(display, window, netName, name))) {
+      found = window;
+    }
+  }
+  regfree(&name);
+  return found;
+}
+
+// The probe forms: one look at a pixel or a rectangle of the window NAME.
+int Probe(int argc, char** argv) {
+  const std::string form = argv[1];
+  const bool pixel = form == "--pixel";
+  Watched rect;
+  rect.width = rect.height = 1;
+  if (form == "--window" ? argc != 3
+      : pixel ? argc != 5 || std::sscanf(argv[3], "%d", &rect.x) != 1 || std::sscanf(argv[4], "%d", &rect.y) != 1
+              : argc != 4 || std::sscanf(argv[3], "%dx%d+%d+%d", &rect.width, &rect.height, &rect.x, &rect.y) != 4) {
+    std::fprintf(stderr, "usage: %s --window NAME | --pixel NAME X Y | --rgb NAME WIDTHxHEIGHT+X+Y\n", argv[0]);
+    return 2;
+  }
+  std::thread([] {
+    std::this_thread::sleep_for(std::chrono::seconds(20));
+    std::_Exit(3);
+  }).detach();
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    std::fprintf(stderr, "kz-screen-watch: no display\n");
+    return 2;
+  }
+  XSetErrorHandler(OnXError);
+  int result = 1;
+  const Window root = DefaultRootWindow(display);
+  const Window window = NewestWindow(display, argv[2]);
+  if (form == "--window") {
+    if (window != 0) std::printf("%lu\n", static_cast<unsigned long>(window));
+    XCloseDisplay(display);
+    return window != 0 ? 0 : 1;
+  }
+  XWindowAttributes attributes;
+  int originX = 0, originY = 0;
+  Window child = 0;
+  if (window != 0 && XGetWindowAttributes(display, window, &attributes) != 0 &&
+      XTranslateCoordinates(display, window, root, 0, 0, &originX, &originY, &child) != 0) {
+    // The part of the rectangle inside the window.
+    const int left = std::max(rect.x, 0), top = std::max(rect.y, 0);
+    const int right = std::min(rect.x + rect.width, attributes.width);
+    const int bottom = std::min(rect.y + rect.height, attributes.height);
+    XImage* image = left < right && top < bottom
+                        ? XGetImage(display, root, originX + left, originY + top, unsigned(right - left),
+                                    unsigned(bottom - top), AllPlanes, ZPixmap)
+                        : nullptr;
+    XSync(display, False);
+    if (image != nullptr && !g_xFailed) {
+      std::vector<uint8_t> rgb;
+      rgb.reserve(size_t(right - left) * size_t(bottom - top) * 3);
+      for (int y = 0; y < bottom - top; ++y) {
+        for (int x = 0; x < right - left; ++x) {
+          const unsigned long value = XGetPixel(image, x, y);
+          rgb.push_back(uint8_t(Channel(value, image->red_mask)));
+          rgb.push_back(uint8_t(Channel(value, image->green_mask)));
+          rgb.push_back(uint8_t(Channel(value, image->blue_mask)));
+        }
+      }
+      if (pixel) {
+        std::printf("%d %d %d\n", rgb[0], rgb[1], rgb[2]);
+      } else {
+        std::fwrite(rgb.data(), 1, rgb.size(), stdout);
+      }
+      result = 0;
+    }
+    if (image != nullptr) XDestroyImage(image);
+  }
+  XCloseDisplay(display);
+  return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && (std::strcmp(argv[1], "--window") == 0 || std::strcmp(argv[1], "--pixel") == 0 ||
+                    std::strcmp(argv[1], "--rgb") == 0)) {
+    return Probe(argc, argv);
+  }
   if (argc < 5) {
     std::fprintf(stderr, "usage: %s SECONDS X,Y BEFORE.ppm [--together] WIDTHxHEIGHT+X+Y:COUNT[:RRGGBB]...\n", argv[0]);
     return 2;

@@ -37,7 +37,7 @@ wait_for_line "$work/server.log" "tip asked \\(0xA7\\) last .* next" || fail "no
 tip_at=""
 find_tip() {
   capture_window Virelune "$work/tip.png" || return 1
-  tip_at=$(convert "$work/tip.png" -depth 8 txt:- 2>/dev/null |
+  tip_at=$(pixel_list "$work/tip.png" |
     awk -F'[ ,:()]+' 'NR > 1 && $3 >= 46 && $3 <= 66 && $4 >= 14 && $4 <= 34 && $5 >= 30 && $5 <= 50 { print $1 - 112, $2 - 35; exit }')
   wait_last_seen="${tip_at:-no tip title}"
   [ -n "$tip_at" ]

@@ -47,14 +47,14 @@ region_back() {
 }
 # light_in IMAGE GEOMETRY: the number of light pixels (every channel above 150) of GEOMETRY.
 light_in() {
-  convert "$1" -crop "$2" +repage -depth 8 txt:- 2>/dev/null | tail -n +2 |
+  pixel_list "$1" "$2" | tail -n +2 |
     sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p' |
     awk '$1 > 150 && $2 > 150 && $3 > 150 { n++ } END { print n + 0 }'
 }
 # colour_in IMAGE GEOMETRY R G B [other]: the number of pixels of GEOMETRY of the colour R G B (with
 # "other": of another colour).
 colour_in() {
-  convert "$1" -crop "$2" +repage -depth 8 txt:- 2>/dev/null | tail -n +2 |
+  pixel_list "$1" "$2" | tail -n +2 |
     sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p' |
     awk -v r="$3" -v g="$4" -v b="$5" -v other="${6:-}" \
       '(($1 == r && $2 == g && $3 == b) != (other != "")) { n++ } END { print n + 0 }'

@@ -47,7 +47,7 @@ wait_for_pixel Virelune "$work/opened.png" 111 122 not_grey "the shirt in the wi
 # red and green, red at least 90: neither grass, water nor the pointer's white) in the area, when there
 # are at least 20 of them.
 shirt_point() {
-  convert "$1" -crop "$4x$5+$2+$3" +repage -depth 8 txt:- 2>/dev/null |
+  pixel_list "$1" "$4x$5+$2+$3" |
     awk -F'[,:() ]+' -v X="$2" -v Y="$3" '$3 >= 90 && $5 > $3 && $5 > $4 && $1 ~ /^[0-9]+$/ { sx += $1; sy += $2; n++ }
       END { if (n >= 20) print int(sx / n) + X, int(sy / n) + Y }'
 }
@@ -105,7 +105,7 @@ shirt_in_window() {
   capture_window Virelune "$work/returned.png" || return 1
   # The window's picture and the pile are plain greys; the hued shirt is not.
   local coloured
-  coloured=$(convert "$work/returned.png" -crop 60x60+120+120 +repage -depth 8 txt:- 2>/dev/null |
+  coloured=$(pixel_list "$work/returned.png" 60x60+120+120 |
     awk -F'[,:() ]+' '$1 ~ /^[0-9]+$/ && ($3 != $4 || $4 != $5) { n++ } END { print n + 0 }')
   wait_last_seen="$coloured coloured pixels"
   [ "$coloured" -ge 20 ]
@@ -179,7 +179,7 @@ wait_for_lines "$work/server.log" "context menu asked for 0x00000500" $((asked_b
 xdotool mousemove --window "$window" 600 120
 # popup_ink IMAGE: the pixels of the popup's background left of and below the chest's point.
 popup_ink() {
-  convert "$1" -crop 90x40+206+272 +repage -depth 8 txt:- 2>/dev/null |
+  pixel_list "$1" 90x40+206+272 |
     awk -F'[,:() ]+' '$1 ~ /^[0-9]+$/ && $3 >= 33 && $3 <= 49 && $4 >= 49 && $4 <= 65 && $4 == $5 { n++ } END { print n + 0 }'
 }
 popup_shown() {

@@ -4,12 +4,13 @@
 
 . "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 
-# newest_window NAME: prints the id of the newest mapped window whose title matches NAME. A program
+# newest_window NAME: prints the id of the newest viewable window whose title matches NAME (the highest
+# id, found by kz-screen-watch in one process: see screen_probe below). A program
 # may replace its window (SDL does when a renderer needs another kind of window), so every step looks
 # the window up again instead of keeping an id: a capture of the replaced window shows nothing, and
 # import waits for it to be exposed while holding the X server, which stalls the program.
 newest_window() {
-  xdotool search --onlyvisible --name "$1" 2>/dev/null | sort -n | tail -n 1
+  screen_probe --window "$1"
 }
 
 # Every xdotool call of a run is given up after 20 s: a request the X server keeps waiting (while
@@ -39,8 +40,26 @@ wait_for_title() {
 
 # pixel_of IMAGE X Y: prints the pixel's red, green and blue (0-255).
 pixel_of() {
-  convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | tail -n 1 |
+  pixel_list "$1" "1x1+$2+$3" | tail -n 1 |
     sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p'
+}
+
+# pixel_list IMAGE [GEOMETRY]: the pixels of IMAGE (or of its rectangle GEOMETRY, WIDTHxHEIGHT+X+Y,
+# counted from the rectangle's corner), after a first line with the size, one a line as
+# "X,Y: (R,G,B)": the start of each line of ImageMagick's txt: listing, which takes ten times as long.
+pixel_list() {
+  convert "$1" ${2:+-crop "$2"} +repage -depth 8 ppm:- 2>/dev/null | {
+    local magic width height maximum
+    read -r magic && read -r width height && read -r maximum || return 0
+    echo "# pixels: $width,$height"
+    od -An -v -tu1 -w3 | awk -v w="$width" '{ printf "%d,%d: (%d,%d,%d)\n", i % w, int(i / w), $1, $2, $3; i++ }'
+  }
+}
+
+# screen_probe --pixel NAME X Y | --rgb NAME GEOMETRY: one look at the window NAME on the screen, in
+# one process (see screen_watch.cpp), for the waits that look again and again.
+screen_probe() {
+  "${KZ_SCREEN_WATCH:-${server%/*}/kz-screen-watch}" "$@" 2>/dev/null
 }
 
 # capture_window NAME IMAGE: the area of the window NAME on the screen into IMAGE. The screen is
@@ -99,28 +118,32 @@ is_green() { [ "$2" -gt "$1" ] && [ "$2" -gt "$3" ]; }
 is_grey() { [ "$1" -eq "$2" ] && [ "$2" -eq "$3" ] && [ "$1" -ge 64 ] && [ "$1" -le 192 ]; }
 is_purple() { [ "$1" -gt "$2" ] && [ "$3" -gt "$2" ]; }
 
-# wait_for_pixel NAME IMAGE X Y TEST [WHAT]: captures the window NAME into IMAGE until the pixel at X, Y
-# passes TEST (a function given red, green and blue). IMAGE keeps the last capture.
+# wait_for_pixel NAME IMAGE X Y TEST [WHAT]: looks at the pixel at X, Y of the window NAME until it
+# passes TEST (a function given red, green and blue), then captures the window into IMAGE, which must
+# show it passing too (else the wait goes on). A wait that runs out captures IMAGE as it stands.
 wait_for_pixel() {
   local name=$1 image=$2 x=$3 y=$4 test=$5 what=${6:-"$5 at ($3, $4)"}
   pixel_passes() {
-    capture_window "$name" "$image" || return 1
     local r g b
-    read -r r g b <<< "$(pixel_of "$image" "$x" "$y")"
+    read -r r g b <<< "$(screen_probe --pixel "$name" "$x" "$y")"
     wait_last_seen="$r $g $b"
+    [ -n "$b" ] && "$test" "$r" "$g" "$b" || return 1
+    capture_window "$name" "$image" || return 1
+    read -r r g b <<< "$(pixel_of "$image" "$x" "$y")"
+    wait_last_seen="$r $g $b in the capture"
     [ -n "$b" ] && "$test" "$r" "$g" "$b"
   }
   wait_last_seen=""
-  wait_until "$what" pixel_passes
+  wait_until "$what" pixel_passes && return 0
+  capture_window "$name" "$image"
+  return 1
 }
 
 # region_signature NAME X Y WIDTH HEIGHT: prints a checksum of that rectangle of the window NAME, for
 # wait_for_change.
 region_signature() {
-  local image
-  image=$(mktemp --suffix=.png)
-  capture_window "$1" "$image" && image_signature "$image" "$2" "$3" "$4" "$5"
-  rm -f "$image"
+  local signature
+  signature=$(screen_probe --rgb "$1" "${4}x${5}+${2}+${3}" | md5sum; exit "${PIPESTATUS[0]}") && echo "$signature"
 }
 # image_signature IMAGE X Y WIDTH HEIGHT: the same checksum of a rectangle of a capture made before.
 image_signature() {
