@@ -57,13 +57,6 @@ constexpr char kReuseText[] = "You have too many non-party status bars open, reu
 
 uint32_t Now() { return g_getTickCount ? g_getTickCount() : 0; }
 
-Mobile* MobileOf(uint32_t serial) {
-  if (serial == 0) return nullptr;
-  if (g_player != nullptr && g_player->serial == serial) return g_player;
-  Item* item = FindItemBySerial(serial);
-  return item != nullptr && item->isMobile() ? static_cast<Mobile*>(item) : nullptr;
-}
-
 bool IsThePlayer(uint32_t serial) { return g_player != nullptr && g_player->serial == serial; }
 
 void SendStatusRequest(uint32_t serial) {
@@ -209,7 +202,7 @@ StatusGump::StatusGump(WorldObject* owner_, bool compact_) : Gump(0, 0, 0, owner
   minimizedWidth = m_compactWidth;
   minimizedHeight = m_compactHeight;
   claimSlot();
-  link(MobileOf(serial));
+  link(FindMobileBySerial(serial));
 
   // Centred on the pointer, ending at least a pixel inside the back buffer.
   minimized = compact_ ? 1 : 0;
@@ -235,7 +228,7 @@ StatusGump::StatusGump(WorldObject* owner_, bool compact_) : Gump(0, 0, 0, owner
     AddGump(lock, this);
     m_locks[i] = lock;
   }
-  if (g_partyList.isMember(serial) && MobileOf(serial) != nullptr) addPartyButtons();
+  if (g_partyList.isMember(serial) && FindMobileBySerial(serial) != nullptr) addPartyButtons();
   auto* minimize = new ButtonGump(385, 146, 408, 168, 0, kPushButton, 0, [](Gump& parent) {
     auto& status = static_cast<StatusGump&>(parent);
     status.setCompact(true);
@@ -244,7 +237,7 @@ StatusGump::StatusGump(WorldObject* owner_, bool compact_) : Gump(0, 0, 0, owner
   refresh();
 }
 
-Mobile* StatusGump::mobile() const { return MobileOf(serial); }
+Mobile* StatusGump::mobile() const { return FindMobileBySerial(serial); }
 
 void StatusGump::link(Mobile* m) {
   if (m == nullptr) return;

@@ -24,17 +24,11 @@ constexpr int kFrameArt = 4200, kFillArt = 4201;
 constexpr int kFullFill = 34;
 
 
-Mobile* MobileOf(uint32_t serial) {
-  if (serial == 0) return nullptr;
-  if (g_player != nullptr && g_player->serial == serial) return g_player;
-  Item* item = FindItemBySerial(serial);
-  return item != nullptr && item->isMobile() ? static_cast<Mobile*>(item) : nullptr;
-}
 
 std::vector<TargetGump*> g_targetList;
 
 void Open(uint32_t serial, int kind) {
-  Mobile* mobile = MobileOf(serial);
+  Mobile* mobile = FindMobileBySerial(serial);
   if (mobile == nullptr) return;
   CloseTargetGumps(kind);
   auto* gump = new TargetGump(mobile, kind);
@@ -91,7 +85,7 @@ void TargetGump::redraw() {
   Bitmap16* b = layers[0].bitmap.get();
   if (b == nullptr) return;
   std::fill(b->pixels.begin(), b->pixels.end(), uint16_t{0});
-  Mobile* mobile = MobileOf(serial);
+  Mobile* mobile = FindMobileBySerial(serial);
   const Rect all{0, 0, b->width, b->height};
   const int hue = mobile ? GetNotorietyHue(*mobile) : 0;
   if (hue != 0) g_currentHue = hue - 1;
@@ -118,7 +112,7 @@ void TargetGump::draw(const Rect& clip) {
 }
 
 void TargetGump::update() {
-  Mobile* mobile = MobileOf(serial);
+  Mobile* mobile = FindMobileBySerial(serial);
   if (mobile == nullptr) {
     destroy();
     return;
@@ -137,7 +131,7 @@ void TargetGump::update() {
 
 void TargetGump::onDestroy() {
   std::erase(g_targetList, this);
-  Mobile* mobile = MobileOf(serial);
+  Mobile* mobile = FindMobileBySerial(serial);
   const bool statusShown = FindStatusGumpBySerial(serial) != nullptr;
   (void)mobile;
   if (!statusShown && FindTargetGumpBySerial(serial) == nullptr) {
@@ -147,9 +141,9 @@ void TargetGump::onDestroy() {
 }
 
 void OpenLastTargetGump(uint32_t serial) {
-  if (MobileOf(serial) == nullptr) return;
+  if (FindMobileBySerial(serial) == nullptr) return;
   Open(serial, 1);
-  Mobile* m = MobileOf(serial);
+  Mobile* m = FindMobileBySerial(serial);
   g_lastTarget = {1, serial, m->x, m->y, m->z, m->graphic};
 }
 
