@@ -133,11 +133,6 @@ std::string Narrow(const std::u16string& text) {
   for (char16_t c : text) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
   return out;
 }
-std::u16string Widen(std::string_view text) {
-  std::u16string out;
-  for (char c : text) out.push_back(static_cast<unsigned char>(c));
-  return out;
-}
 
 bool SameNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -648,11 +643,11 @@ bool ParseMacroAction(const std::u16string& line, MacroAction& action) {
 void FormatMacroAction(int type, int32_t integer, const std::u16string& text, std::u16string& output) {
   output.clear();
   if (type < 0 || type > kMacroActionCount) return;
-  output = Widen(kActionNames[type]);
+  output = WidenBytes(kActionNames[type]);
   const ArgumentKind kind = KindOf(type);
   if (kind == kNone) return;
   output.push_back(u' ');
-  output += kind == kText ? text : Widen(ArgumentName(kind, integer));
+  output += kind == kText ? text : WidenBytes(ArgumentName(kind, integer));
 }
 
 std::vector<MacroRecord> ParseMacrosFile(const std::string& bytes) {
@@ -694,7 +689,7 @@ std::vector<MacroRecord> ParseMacrosFile(const std::string& bytes) {
     if (end == std::string::npos) end = size;
     std::string_view text(bytes.data() + pos, end - pos);
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    out = Widen(text);
+    out = WidenBytes(text);
     pos = end < size ? end + 1 : size;
     return true;
   };
