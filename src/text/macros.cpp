@@ -28,6 +28,7 @@
 #include "windows/desktop.h"
 #include "windows/menu_bar.h"
 #include "windows/skills.h"
+#include "world/equipment_layers.h"
 #include "world/movement.h"
 #include "world/object_manager.h"
 #include "world/spells.h"
@@ -221,8 +222,6 @@ MacroRecord* MacroAt(int index) {
 void SystemText(const char* text) { ShowSystemMessage(0, 3, text); }
 
 void SendPlainTextCommand(int type, const std::string& text) { SendTextCommand(type, text.c_str()); }
-
-constexpr int kBackpackLayer = 21;
 
 // Spellbook kinds of the windows 5, 12, 13, 15, 16 and 18; 0 for the other windows.
 int SpellbookKindOf(int window) {

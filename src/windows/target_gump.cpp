@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kFrameArt = 4200, kFillArt = 4201;
+constexpr int kTargetFrameArt = 4200, kTargetFillArt = 4201;
 constexpr int kFullFill = 34;
 
 
@@ -47,7 +47,7 @@ int TargetBarFill(int hits, int hitsMax) {
 TargetGump::TargetGump(Mobile* mobile, int kind_) : Gump(0, 0, 0, nullptr, 1, 1, 1), serial(mobile->serial), kind(kind_) {
   m_typeName = "target gump";
   int w = 0, h = 0;
-  GetGumpSize(kFrameArt, w, h);
+  GetGumpSize(kTargetFrameArt, w, h);
   width = std::max(w, 1);
   height = std::max(h, 1);
   layers[0].bitmap = std::make_unique<Bitmap16>(uint16_t(width), uint16_t(height));
@@ -89,13 +89,14 @@ void TargetGump::redraw() {
   const Rect all{0, 0, b->width, b->height};
   const int hue = mobile ? GetNotorietyHue(*mobile) : 0;
   if (hue != 0) g_currentHue = hue - 1;
-  DrawGumpInRect(hue != 0 ? HueSpanTransparent : CopySpanTransparent, kFrameArt, all, 0, 0, b->pixels.data(), b->width,
-                 b->height);
+  DrawGumpInRect(hue != 0 ? HueSpanTransparent : CopySpanTransparent, kTargetFrameArt, all, 0, 0, b->pixels.data(),
+                 b->width, b->height);
   if (mobile == nullptr) return;
   const bool poisoned = mobile->statusBarFlags.count(1) || (mobile->serverFlags & 0x04);
   g_currentHue = (poisoned ? 63 : 89) - 1;
   const Rect fill{0, 0, std::min<int>(b->width, TargetBarFill(hits, hitsMax)), b->height};
-  if (fill.right > 0) DrawGumpInRect(HueSpanTransparent, kFillArt, fill, 0, 0, b->pixels.data(), b->width, b->height);
+  if (fill.right > 0)
+    DrawGumpInRect(HueSpanTransparent, kTargetFillArt, fill, 0, 0, b->pixels.data(), b->width, b->height);
 }
 
 void TargetGump::draw(const Rect& clip) {
