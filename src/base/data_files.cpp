@@ -60,11 +60,6 @@ bool ValidRow(int row) { return row >= 0 && row < kDataFileRows; }
 const uint8_t* ViewOf(int row) { return g_mappings[row] ? g_mappings[row]->view() : nullptr; }
 uint32_t SizeOfRow(int row) { return g_mappings[row] ? g_mappings[row]->size() : 0; }
 
-uint32_t ReadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
 void PutU32(uint8_t* p, uint32_t value) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
 }
@@ -155,9 +150,9 @@ const uint8_t* GetIndexedData(int indexRow, int dataRow, int record, uint32_t* l
   if (record < 0 || entrySize < kIndexEntrySize || !index) return nullptr;
   if ((static_cast<int64_t>(record) + 1) * entrySize > static_cast<int64_t>(SizeOfRow(indexRow))) return nullptr;
   const uint8_t* entry = index + static_cast<int64_t>(record) * entrySize;
-  const int32_t offset = static_cast<int32_t>(ReadU32(entry));
-  const uint32_t size = ReadU32(entry + 4);
-  if (extra) *extra = ReadU32(entry + 8);
+  const int32_t offset = static_cast<int32_t>(ReadFileU32(entry));
+  const uint32_t size = ReadFileU32(entry + 4);
+  if (extra) *extra = ReadFileU32(entry + 8);
   const uint8_t* data = ViewOf(dataRow);
   // An absent record, or one that would reach outside the data mapping, reads as missing.
   if (offset < 0 || !data || static_cast<int64_t>(offset) + size > static_cast<int64_t>(SizeOfRow(dataRow))) {
@@ -206,8 +201,8 @@ bool WritePatch(int indexRow, int dataRow, int record, uint32_t extra, const voi
   uint8_t entry[kIndexEntrySize];
   if (std::fseek(index, static_cast<long>(entryAt), SEEK_SET) != 0 || std::fread(entry, 1, sizeof entry, index) != sizeof entry)
     return FinishPatch(indexRow, dataRow, index, dataFile, false);
-  int32_t oldOffset = static_cast<int32_t>(ReadU32(entry));
-  int32_t oldLength = static_cast<int32_t>(ReadU32(entry + 4));
+  int32_t oldOffset = static_cast<int32_t>(ReadFileU32(entry));
+  int32_t oldLength = static_cast<int32_t>(ReadFileU32(entry + 4));
   if (oldLength < 0) oldLength = 0;
 
   std::fseek(dataFile, 0, SEEK_END);
@@ -259,7 +254,7 @@ void LoadDiffList(const char* format, int facet, int count, std::map<uint32_t, i
   if (!file) return;
   uint8_t bytes[4];
   for (int position = 0; position < count && std::fread(bytes, 1, 4, file) == 4; ++position)
-    blocks[ReadU32(bytes)] = position;
+    blocks[ReadFileU32(bytes)] = position;
   std::fclose(file);
 }
 

@@ -16,6 +16,12 @@ constexpr int kArtDataRow = 4;
 constexpr int kGumpIndexRow = 11;
 constexpr int kGumpDataRow = 12;
 
+// An integer of a data file: they are all little-endian.
+inline uint32_t ReadFileU32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+
 struct DataFileRow {
   int32_t recordSize;  // fixed record size, -1 for variable-length records
   char name[40];

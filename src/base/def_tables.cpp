@@ -41,11 +41,6 @@ bool ParseInt(const char*& p, int32_t* value) {
   return true;
 }
 
-uint32_t ReadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
 }  // namespace
 
 bool ParseDefLine(const char* line, uint16_t* id, DefEntry* entry) {
@@ -140,7 +135,7 @@ void ArtDefTable::load(const char* path) {
 
 void SoundDefTable::add(uint16_t id, const DefEntry& entry) {
   const uint8_t* record = GetFileRecord(kSoundRow, id);
-  bool missing = !record || static_cast<int32_t>(ReadU32(record)) == -1 || ReadU32(record + 4) <= kMinPlayableSound;
+  bool missing = !record || static_cast<int32_t>(ReadFileU32(record)) == -1 || ReadFileU32(record + 4) <= kMinPlayableSound;
   (void)kSoundDataRow;
   if (missing) DefTable::add(id, entry);
 }

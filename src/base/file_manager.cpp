@@ -145,6 +145,11 @@ const char* FileManager::getBaseDir() {
   return g_files.baseDir.c_str();
 }
 
+std::string FileManager::getKeyStorePath() {
+  const char* base = getBaseDir();
+  return base != nullptr && *base ? platform::KeyStorePathIn(base) : std::string();
+}
+
 const char* FileManager::getClientDir() {
   EnsureInit();
   if (g_files.clientDir.empty()) FileFatal();

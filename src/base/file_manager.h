@@ -33,6 +33,8 @@ class FileManager {
   static bool isInitialised();
 
   static const char* getBaseDir();
+  // The key store file of the base directory; "" while none is known.
+  static std::string getKeyStorePath();
   static const char* getClientDir();
   // The executable's folder with its trailing separator; "" when unknown.
   static std::string getModuleDirAlloc();

@@ -669,3 +669,11 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   }
   return true;
 }
+
+std::u16string WidenBytes(std::string_view text) {
+  std::u16string wide;
+  for (unsigned char c : text) wide.push_back(c);
+  return wide;
+}
+
+std::u16string DecimalText(int value) { return WidenBytes(std::to_string(value)); }

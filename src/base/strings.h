@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -149,3 +150,8 @@ std::vector<int> GoodSuffixShifts(const Unit* x, int m) {
   for (int i = 0; i <= m - 2; ++i) goodSuffix[m - 1 - suff[i]] = m - 1 - i;
   return goodSuffix;
 }
+
+// Each byte becomes the UTF-16 unit of the same value (0x00-0xFF).
+std::u16string WidenBytes(std::string_view text);
+// A number in decimal digits.
+std::u16string DecimalText(int value);

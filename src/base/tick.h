@@ -13,5 +13,8 @@ extern WallClockSource g_getWallClockMs;
 // Points both clocks at the platform's clocks (done before the program starts).
 void InitTickSource();
 
+// The tick clock's reading; 0 while no clock is set.
+uint32_t CurrentTick();
+
 // now - then on the 32-bit tick clock; one less than the plain difference when the clock wrapped.
 uint32_t GetElapsedTicks(uint32_t now, uint32_t then);

@@ -24,10 +24,6 @@ const ArtRecordHolder* Fill(ArtRecordHolder& holder, ArtFile file, uint32_t entr
 
 bool IsWordAligned(const uint8_t* data) { return reinterpret_cast<uintptr_t>(data) % alignof(uint16_t) == 0; }
 
-uint32_t ReadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16) | static_cast<uint32_t>(p[3]) << 24;
-}
-
 }  // namespace
 
 const uint8_t* LookupArtRecord(ArtFile file, uint32_t entry, uint32_t& length, uint32_t& extra) {
@@ -109,7 +105,7 @@ int ApplyArtPatch(const uint8_t* record, size_t received, int32_t tileId, int32_
     uint64_t size = kLandArtBytes;
     if (!land) {
       if (!record || received < 8) return 0;
-      size = uint64_t{ReadU32(record)} + 2ull * (record[6] | record[7] << 8) + 8;
+      size = uint64_t{ReadFileU32(record)} + 2ull * (record[6] | record[7] << 8) + 8;
     }
     // The size comes from the record itself: it must lie within what the server sent.
     if (!record || size > received) return 0;

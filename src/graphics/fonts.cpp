@@ -84,8 +84,6 @@ uint16_t Shade(uint16_t p, int d) {
   return static_cast<uint16_t>(r << 10 | g << 5 | b);
 }
 
-bool IsGreyPixel(uint16_t p) { return ((p >> 10) & 31) == ((p >> 5) & 31) && ((p >> 5) & 31) == (p & 31); }
-
 // The colour a non-zero font pixel is written in (555), before any 565 repacking.
 uint16_t GlyphColour(uint16_t p, const HueEntry* hue, bool partial) {
   if (!hue) return p;

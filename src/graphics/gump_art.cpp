@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/data_files.h"
 #include "graphics/art_cache.h"
 #include "graphics/back_buffer.h"
 
 namespace {
-
-inline uint32_t ReadU32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;  // the files are little-endian, as is every target this builds for
-}
 
 // The visible part of a w x h picture placed at (x, y): columns [left, right), rows [top, bottom) of
 // the picture, cut by the clip rectangle and by all four edges of the destination.
@@ -50,11 +45,11 @@ struct Opaque {
 // Expands the runs of one row into the buffer up to `limit` pixels (the record was checked, so the
 // runs lie inside it and reach the width).
 Opaque ExpandRow(const GumpRecord& r, int32_t row, uint16_t* buffer, int32_t limit, uint16_t opaqueBit) {
-  size_t pos = size_t{ReadU32(r.data + size_t(row) * 4)} * 4;
+  size_t pos = size_t{ReadFileU32(r.data + size_t(row) * 4)} * 4;
   int32_t column = 0;
   Opaque opaque{limit, 0};
   while (column < limit) {
-    const uint32_t run = ReadU32(r.data + pos);
+    const uint32_t run = ReadFileU32(r.data + pos);
     pos += 4;
     const int32_t length = static_cast<int32_t>(run >> 16);
     uint16_t colour = static_cast<uint16_t>(run & 0xFFFF);
@@ -131,12 +126,12 @@ void PlaceTurnedRow(SpanFunc span, const uint16_t* row, int32_t k, int32_t w, in
 }
 
 bool RowOfRecordIsValid(const uint8_t* data, uint32_t length, int32_t width, int32_t row) {
-  const uint32_t offset = ReadU32(data + size_t(row) * 4);
+  const uint32_t offset = ReadFileU32(data + size_t(row) * 4);
   uint64_t pos = uint64_t{offset} * 4;
   int64_t column = 0;
   while (column < width) {
     if (pos + 4 > length) return false;
-    column += ReadU32(data + pos) >> 16;
+    column += ReadFileU32(data + pos) >> 16;
     pos += 4;
   }
   return true;
@@ -205,10 +200,10 @@ uint16_t GetGumpPixel(int32_t gumpId, int32_t column, int32_t row) {
   GumpRecord r;
   if (gumpId < 0 || column < 0 || row < 0 || !FetchGumpRecord(static_cast<uint32_t>(gumpId), r)) return 0;
   if (row >= r.height || column >= r.width) return 0;
-  size_t pos = size_t{ReadU32(r.data + size_t(row) * 4)} * 4;
+  size_t pos = size_t{ReadFileU32(r.data + size_t(row) * 4)} * 4;
   int64_t start = 0;
   for (;;) {
-    const uint32_t run = ReadU32(r.data + pos);
+    const uint32_t run = ReadFileU32(r.data + pos);
     pos += 4;
     const int64_t end = start + (run >> 16);
     if (column < end) {

@@ -34,6 +34,9 @@ const HueEntry* LookupHue(int32_t index);
 // The same for a hue number (1..3000 selects entry n-1; 0 and the rest mean no hue).
 inline const HueEntry* LookupHueNumber(int32_t hue) { return LookupHue((hue & 0x3FFF) - 1); }
 
+// A 555 pixel whose three channels are equal: the only pixels a partial hue recolours.
+inline bool IsGreyPixel(uint16_t p) { return ((p >> 10) & 31) == ((p >> 5) & 31) && ((p >> 5) & 31) == (p & 31); }
+
 // Start-up initialiser: loads "hues.mul" (an empty table when it is missing), cleans the ramps and
 // resolves the pending highlight colours.
 void LoadHues();

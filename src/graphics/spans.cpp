@@ -129,6 +129,23 @@ int32_t BlendSpanHalf(uint16_t* d, const uint16_t* s, int32_t count) {
   return 0;
 }
 
+namespace {
+
+// Each channel halved before the sum, the mask dropping what shifts in from the channel above; the
+// low bit keeps a blend of dark pixels from reading as transparent.
+int32_t BlendSpanMasked(uint16_t* d, const uint16_t* s, int32_t count, uint16_t mask) {
+  for (int32_t i = 0; i < count; ++i) {
+    if (s[i] == 0) continue;
+    d[i] = static_cast<uint16_t>((((s[i] >> 1) & mask) + ((d[i] >> 1) & mask)) | 1);
+  }
+  return count;
+}
+
+}  // namespace
+
+int32_t BlendSpan555(uint16_t* d, const uint16_t* s, int32_t count) { return BlendSpanMasked(d, s, count, 0x3DEF); }
+int32_t BlendSpan565(uint16_t* d, const uint16_t* s, int32_t count) { return BlendSpanMasked(d, s, count, 0x7BEF); }
+
 int32_t HueTranslucentSpan(uint16_t* d, const uint16_t* s, int32_t count) {
   const HueEntry* hue = LookupHue(g_currentHue);
   if (!hue) return TranslucentSpan(d, s, count);

@@ -28,6 +28,9 @@ int32_t TranslucentSpan(uint16_t* d, const uint16_t* s, int32_t count);
 int32_t FaintSpan(uint16_t* d, const uint16_t* s, int32_t count);
 int32_t TranslucentSpanTransparent(uint16_t* d, const uint16_t* s, int32_t count);
 int32_t BlendSpanHalf(uint16_t* d, const uint16_t* s, int32_t count);
+// Half the source over half the destination, for a back buffer packed 555 or 565.
+int32_t BlendSpan555(uint16_t* d, const uint16_t* s, int32_t count);
+int32_t BlendSpan565(uint16_t* d, const uint16_t* s, int32_t count);
 int32_t HueTranslucentSpan(uint16_t* d, const uint16_t* s, int32_t count);
 int32_t HueTranslucentSpanTransparent(uint16_t* d, const uint16_t* s, int32_t count);
 int32_t PartialHueTranslucentSpan(uint16_t* d, const uint16_t* s, int32_t count);

@@ -5,6 +5,9 @@
 
 #include <string>
 
+// The font of the client's own system lines.
+constexpr int kSystemFont = 3;
+
 extern void (*g_showSystemMessageHook)(int hue, int font, const char* text);
 extern void (*g_showUnicodeSystemMessageHook)(int hue, int font, const std::u16string& text);
 

@@ -44,11 +44,6 @@ void MapFont(int font) {
   g_unicodeFontViews[font] = std::move(mapped);
 }
 
-uint32_t ReadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
 }  // namespace
 
 void LoadUnicodeFonts() {
@@ -85,7 +80,7 @@ bool FindUnicodeGlyph(char16_t unit, UnicodeGlyph& glyph) {
   if (unit == u' ') return false;
   const FontBytes& font = g_fonts[GetUnicodeFont()];
   if (!font.data) return false;
-  const size_t offset = ReadU32(font.data + static_cast<size_t>(unit) * 4);
+  const size_t offset = ReadFileU32(font.data + static_cast<size_t>(unit) * 4);
   if (offset == 0 || offset > font.size - 4) return false;
   const uint8_t* header = font.data + offset;
   const int width = static_cast<int8_t>(header[2]);

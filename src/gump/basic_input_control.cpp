@@ -117,7 +117,7 @@ void PrefixWrapped(int, int count, const std::u16string& text, int wrap, int* cx
 }
 
 // Where the field's text is drawn: its bitmap, the box the draws are clipped to, the font.
-struct Canvas {
+struct FieldCanvas {
   uint16_t* dest;
   int pitch;
   Rect box;
@@ -125,26 +125,26 @@ struct Canvas {
 };
 
 // One line with its baseline at y.
-void DrawLine(const Canvas& c, int x, int y, uint16_t colour, const std::string& text) {
+void DrawLine(const FieldCanvas& c, int x, int y, uint16_t colour, const std::string& text) {
   DrawAsciiText(x, y, c.font, colour, text.c_str(), c.dest, c.pitch, c.box);
 }
-void DrawLine(const Canvas& c, int x, int y, uint16_t colour, const std::u16string& text) {
+void DrawLine(const FieldCanvas& c, int x, int y, uint16_t colour, const std::u16string& text) {
   DrawUnicodeText(c.dest, c.pitch, text.c_str(), x, y, colour, c.box);
 }
 
 // Wrapped lines from the top at (x, y).
-void DrawWrapped(const Canvas& c, int x, int y, int wrap, uint16_t colour, const std::string& text) {
+void DrawWrapped(const FieldCanvas& c, int x, int y, int wrap, uint16_t colour, const std::string& text) {
   DrawAsciiTextWrapped(x, y, c.font, colour, text.c_str(), wrap, c.dest, c.pitch, c.box, 0, 0, 0);
 }
-void DrawWrapped(const Canvas& c, int x, int y, int wrap, uint16_t colour, const std::u16string& text) {
+void DrawWrapped(const FieldCanvas& c, int x, int y, int wrap, uint16_t colour, const std::u16string& text) {
   DrawUnicodeTextWrapped(c.dest, wrap, c.pitch, text.c_str(), x, y, colour, c.box, 0);
 }
 
 // A centred text too wide for the box: the ASCII font's form, cut with dots.
-void DrawTooWide(const Canvas& c, int x, int top, uint16_t colour, int, const std::string& text) {
+void DrawTooWide(const FieldCanvas& c, int x, int top, uint16_t colour, int, const std::string& text) {
   DrawAsciiTextEllipsis(x, top + AsciiFontBaseline(c.font), c.font, colour, text.c_str(), c.dest, c.pitch, c.box);
 }
-void DrawTooWide(const Canvas& c, int x, int top, uint16_t, int hueEntry, const std::u16string& text) {
+void DrawTooWide(const FieldCanvas& c, int x, int top, uint16_t, int hueEntry, const std::u16string& text) {
   DrawAsciiTextFromWide(x, top + AsciiFontBaseline(c.font), c.font, hueEntry, text.c_str(), c.dest, c.pitch, c.box);
 }
 
@@ -483,7 +483,7 @@ template <class Char>
 void BasicInputControl<Char>::drawText(Bitmap16& bitmap, uint16_t textColour) {
   [[maybe_unused]] FieldFont<Char> selected;
   // The draws trust their clip to lie inside the bitmap.
-  const Canvas canvas{bitmap.pixels.data(), bitmap.width,
+  const FieldCanvas canvas{bitmap.pixels.data(), bitmap.width,
                       Rect{std::clamp<int>(marginLeft, 0, bitmap.width), std::clamp<int>(marginTop, 0, bitmap.height),
                            std::clamp(width - marginLeft, 0, static_cast<int>(bitmap.width)),
                            std::clamp(height - marginTop, 0, static_cast<int>(bitmap.height))},

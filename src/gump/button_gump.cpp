@@ -8,11 +8,6 @@
 
 namespace {
 
-void ArtSize(int art, int& w, int& h) {
-  w = h = 0;
-  if (art != 0) GetGumpSize(art, w, h);
-}
-
 // Draws art at the absolute position through the span, clipped.
 void DrawArtAt(SpanFunc span, int art, const Rect& clip, int ax, int ay) {
   if (!g_gumpLayerTarget.base) return;
@@ -43,10 +38,9 @@ ButtonGump::ButtonGump(int x_, int y_, int, int kind_, int state_, ButtonCallbac
   m_typeName = "Button gump";
   artId = normalArt;
   currentLayer = state_;
-  int w = 0, h = 0;
-  ArtSize(normalArt != 0 ? normalArt : pressedArt_, w, h);
-  width = w;
-  height = h;
+  const GumpSize size = GumpArtSizeOrNone(normalArt != 0 ? normalArt : pressedArt_);
+  width = size.w;
+  height = size.h;
 }
 
 ButtonGump::ButtonGump(int left, int top, int right, int bottom, int, int kind_, int state_, ButtonCallback callback_,
@@ -183,12 +177,17 @@ void ButtonGump::update() {
   }
 }
 
+ButtonGump* AddPushButton(Gump* parent, int normalArt, int pressedArt, ButtonCallback callback) {
+  auto* button = new ButtonGump(0, 0, 0, kPushButton, 0, std::move(callback), normalArt, pressedArt, 0);
+  AddGump(button, parent);
+  return button;
+}
+
 TextButtonGump::TextButtonGump(int x_, int y_, int spare, int kind_, int state_, ButtonCallback callback_,
                                int normalArt, int pressedArt_, int minimizedView_)
     : ButtonGump(x_, y_, spare, kind_, state_, std::move(callback_), normalArt, pressedArt_, minimizedView_) {
-  int w = 0, h = 0;
-  ArtSize(normalArt, w, h);
-  layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(w), static_cast<uint16_t>(h));
+  const GumpSize size = GumpArtSizeOrNone(normalArt);
+  layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(size.w), static_cast<uint16_t>(size.h));
   blinkOnTicks = 5;
 }
 

@@ -72,6 +72,9 @@ class ButtonGump : public Gump {
   bool m_rectangleForm = false;
 };
 
+// A push button of a normal and a pressed art added to the parent; the caller places it.
+ButtonGump* AddPushButton(Gump* parent, int normalArt, int pressedArt, ButtonCallback callback);
+
 class TextButtonGump : public ButtonGump {
  public:
   TextButtonGump(int x, int y, int spare, int kind, int state, ButtonCallback callback, int normalArt,

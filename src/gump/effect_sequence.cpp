@@ -17,11 +17,6 @@ namespace {
 // Every sequence made and not yet freed.
 std::unordered_set<EffectSequence*> g_liveSequences;
 
-Mobile* LiveMobile(uint32_t serial) {
-  WorldObject* object = serial != 0 ? FindObjectBySerial(serial) : nullptr;
-  return object != nullptr && object->isMobile() ? static_cast<Mobile*>(object) : nullptr;
-}
-
 }  // namespace
 
 EffectSequence::EffectSequence() { g_liveSequences.insert(this); }
@@ -88,7 +83,7 @@ bool EffectSequence::playRecord(const Record& record) {
       }
       return false;
     case Kind::Action: {
-      Mobile* mobile = LiveMobile(record.mobile);
+      Mobile* mobile = FindMobileBySerial(record.mobile);
       if (mobile == nullptr) return false;
       // Another sequence waiting on this mobile would never hear its action end.
       if (mobile->attachedSequence != this) HandOnWaitingSequence(mobile);

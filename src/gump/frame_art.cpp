@@ -7,24 +7,13 @@
 
 namespace {
 
-struct Size {
-  int w = 0;
-  int h = 0;
-};
-
-Size SizeOf(int art) {
-  Size s;
-  GetGumpSize(art, s.w, s.h);
-  return s;
-}
-
 }  // namespace
 
 void DrawNinePieceFrame(uint16_t* pixels, int pitch, int rows, int width, int height, const int arts[9], int left,
                         int top) {
   if (!pixels || width <= 0 || height <= 0) return;
-  Size piece[9];
-  for (int i = 0; i < 9; ++i) piece[i] = SizeOf(arts[i]);
+  GumpSize piece[9];
+  for (int i = 0; i < 9; ++i) piece[i] = GumpArtSize(arts[i]);
   // Positions are the frame's; the bitmap holds its points from (-left, -top) on. Pieces wholly
   // outside the bitmap are passed over: what is drawn follows the bitmap, not the frame.
   const int heldLeft = -left, heldTop = -top, heldRight = pitch - left, heldBottom = rows - top;

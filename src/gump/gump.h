@@ -300,6 +300,10 @@ void ReleaseKeyboardFocus();
 void SetCapturedGump(Gump* gump);
 void ReleaseCapturedGump(const Gump* gump);
 void ForgetHoveredGump(const Gump* gump);
+// How far, in x or y, a press may move and still make a click rather than a drag.
+constexpr int kDragDistance = 4;
+// A navigation key reaches onKey as this plus its virtual-key code.
+constexpr int kNavigationKeyBase = 0xE000;
 // The end of a single press's wait (CountPress): once the double-click time has passed, the count
 // lapses, and a press still held becomes a drag.
 void LapsePress(int& clickState, uint32_t pressTime, int pressed, int& dragging);

@@ -9,17 +9,6 @@
 
 namespace {
 
-struct Size {
-  int w = 0;
-  int h = 0;
-};
-
-Size ArtSize(int art) {
-  Size s;
-  if (art > 0) GetGumpSize(art, s.w, s.h);
-  return s;
-}
-
 uint16_t* Pixels(Bitmap16& b) { return b.pixels.data(); }
 
 void Draw(SpanFunc span, int art, int x, int y, Bitmap16& b) { DrawGump(span, art, x, y, Pixels(b), b.width, b.height); }
@@ -36,7 +25,7 @@ Rect Meet(const Rect& a, const Rect& b) {
 
 // Tiles art over the clip from (x0, y0) in steps of its size.
 void TileIn(int art, int x0, int y0, const Rect& clip, Bitmap16& b, SpanFunc span = CopySpanTransparent) {
-  const Size s = ArtSize(art);
+  const GumpSize s = GumpArtSizeOrNone(art);
   if (s.w <= 0 || s.h <= 0 || clip.left >= clip.right || clip.top >= clip.bottom) return;
   // From the first tile that reaches into the clip: a start far outside costs nothing.
   auto first = [](int start, int edge, int step) {
@@ -52,12 +41,12 @@ void TileIn(int art, int x0, int y0, const Rect& clip, Bitmap16& b, SpanFunc spa
 // place qualifies.
 void PlacePair(int p, int q, bool horizontal, int length, int across, bool farSide, Bitmap16& b, const Rect& clip,
                int ox, int oy) {
-  const Size sp = ArtSize(p), sq = ArtSize(q);
+  const GumpSize sp = GumpArtSizeOrNone(p), sq = GumpArtSizeOrNone(q);
   if (sp.w <= 0 || sq.w <= 0 || sp.h <= 0 || sq.h <= 0) return;
   const int lp = horizontal ? sp.w : sp.h, lq = horizontal ? sq.w : sq.h;
   if (lp + lq + 80 >= length) return;
   const int at = RandomBelow(length - lp - 20) + 10;
-  auto put = [&](int art, const Size& s, int along) {
+  auto put = [&](int art, const GumpSize& s, int along) {
     int x, y;
     if (horizontal) {
       x = along;
@@ -77,8 +66,8 @@ void PlacePair(int p, int q, bool horizontal, int length, int across, bool farSi
 void NinePiece(int ox, int oy, int width, int height, int a, Bitmap16& b, bool noDecorations) {
   const Rect clip = Meet(Rect{ox, oy, ox + width, oy + height}, Whole(b));
   if (clip.left >= clip.right || clip.top >= clip.bottom) return;
-  Size s[19];
-  for (int i = 0; i < 19; ++i) s[i] = ArtSize(a + i);
+  GumpSize s[19];
+  for (int i = 0; i < 19; ++i) s[i] = GumpArtSizeOrNone(a + i);
   DrawClipped(CopySpanTransparent, a, clip, ox, oy, b);
   if (s[1].w == 0) return;
   TileIn(a + 1, ox + s[0].w, oy, Meet(clip, Rect{ox + s[0].w, oy, ox + width - s[2].w, oy + s[1].h}), b);
@@ -127,7 +116,7 @@ void TileGumpArt(int x, int y, int width, int height, int art, Bitmap16& bitmap,
 }
 
 void DrawThreePieceBar(int a, Bitmap16& bitmap) {
-  const Size l = ArtSize(a), m = ArtSize(a + 1), r = ArtSize(a + 2);
+  const GumpSize l = GumpArtSizeOrNone(a), m = GumpArtSizeOrNone(a + 1), r = GumpArtSizeOrNone(a + 2);
   if (l.w == 0 || m.w == 0 || r.w == 0) return;
   const int W = bitmap.width;
   Draw(CopySpanTransparent, a, 0, 0, bitmap);
@@ -145,7 +134,7 @@ void DrawNinePieceBackground(int x, int y, int width, int height, int a, Bitmap1
 
 void DrawVerticalFrame(int a, int middleCount, Bitmap16& bitmap, int top, int bottomMargin) {
   const int b = a + middleCount + 1;
-  const Size t = ArtSize(a), bottom = ArtSize(b), first = ArtSize(a + 1);
+  const GumpSize t = GumpArtSizeOrNone(a), bottom = GumpArtSizeOrNone(b), first = GumpArtSizeOrNone(a + 1);
   const int limit = bitmap.height - bottom.h - bottomMargin;
   Draw(CopySpanTransparent, a, 0, top, bitmap);
   const int x = first.w < t.w ? (t.w - first.w) / 2 : 0;
@@ -153,7 +142,7 @@ void DrawVerticalFrame(int a, int middleCount, Bitmap16& bitmap, int top, int bo
   const Rect band = Meet(Rect{0, t.h, bitmap.width, limit + 1}, Whole(bitmap));
   int idle = 0;  // middles in a row that had no height: a cycle of them would never advance
   for (int y = top + t.h - 1, i = 0; y < limit && idle < middleCount; i = (i + 1) % middleCount) {
-    const Size m = ArtSize(a + 1 + i);
+    const GumpSize m = GumpArtSizeOrNone(a + 1 + i);
     if (m.h <= 0) {
       ++idle;
       continue;
@@ -166,7 +155,7 @@ void DrawVerticalFrame(int a, int middleCount, Bitmap16& bitmap, int top, int bo
 }
 
 void DrawLightenedBar(int x, int y, int width, int a, Bitmap16& bitmap) {
-  const Size left = ArtSize(a), right = ArtSize(a + 1);
+  const GumpSize left = GumpArtSizeOrNone(a), right = GumpArtSizeOrNone(a + 1);
   for (int row = 0; row < left.h; ++row) {
     const int py = y + row;
     if (py < 0 || py >= bitmap.height) continue;

@@ -600,9 +600,9 @@ class HtmlLayout {
 // Every write of the rendering goes through here and lands only inside the text area, and only in the
 // part of it the pixels hold: they may hold a window of a larger buffer (its points from `window`'s
 // corner on), all positions being the larger buffer's.
-class Canvas {
+class HtmlCanvas {
  public:
-  Canvas(uint16_t* pixels, int pitch, const Rect& window, const Rect& area)
+  HtmlCanvas(uint16_t* pixels, int pitch, const Rect& window, const Rect& area)
       : m_pixels(pixels), m_pitch(pitch), m_window(window), m_area(area) {
     m_drawn = Rect{std::max(area.left, window.left), std::max(area.top, window.top), std::min(area.right, window.right),
                    std::min(area.bottom, window.bottom)};
@@ -662,7 +662,7 @@ struct GlyphInk {
   bool outline;
 };
 
-void DrawGlyph(Canvas& canvas, const UnicodeGlyph& g, int pen, int top, const GlyphInk& ink) {
+void DrawGlyph(HtmlCanvas& canvas, const UnicodeGlyph& g, int pen, int top, const GlyphInk& ink) {
   const int x0 = pen + g.xOffset, y0 = top + g.yOffset;
   if (!canvas.touches(x0 - 1, y0 - 1, x0 + g.width + g.height / 2 + 3, y0 + g.height + 2)) return;
   auto eachInk = [&](auto&& fn) {
@@ -691,16 +691,16 @@ void DrawGlyph(Canvas& canvas, const UnicodeGlyph& g, int pen, int top, const Gl
   eachInk([&](int x, int y, bool first) { canvas.put(x, y, first && ink.shading ? ink.shadow : ink.colour); });
 }
 
-void DrawUnderline(Canvas& canvas, int from, int to, int top, uint16_t colour) {
+void DrawUnderline(HtmlCanvas& canvas, int from, int to, int top, uint16_t colour) {
   for (int x = from; x < to; ++x) canvas.put(x, top + 14, colour);
 }
 
 // The walk over the laid-out document; with a canvas it draws and records links, without it measures.
 struct Walker {
-  Walker(HtmlDocument& d, HtmlLayout& l, Canvas* c, int s) : doc(d), layout(l), canvas(c), scroll(s) {}
+  Walker(HtmlDocument& d, HtmlLayout& l, HtmlCanvas* c, int s) : doc(d), layout(l), canvas(c), scroll(s) {}
   HtmlDocument& doc;
   HtmlLayout& layout;
-  Canvas* canvas = nullptr;
+  HtmlCanvas* canvas = nullptr;
   int scroll = 0;
   Marks marks;
   int skip = 0;
@@ -854,7 +854,7 @@ struct Walker {
 
 namespace {
 
-int RenderInto(HtmlDocument* doc, Canvas& canvas, int scroll, int selectionAnchor, int selectionEnd, bool fill) {
+int RenderInto(HtmlDocument* doc, HtmlCanvas& canvas, int scroll, int selectionAnchor, int selectionEnd, bool fill) {
   for (HtmlLink& link : doc->links) {
     link.pieces.clear();
     link.anchorY = -1;
@@ -888,7 +888,7 @@ int RenderHtml(HtmlDocument* doc, uint16_t* pixels, int width, int height, const
     if (area.right < area.left) area.right = area.left;
     if (area.bottom < area.top) area.bottom = area.top;
   }
-  Canvas canvas(pixels, width, Rect{0, 0, width, height}, area);
+  HtmlCanvas canvas(pixels, width, Rect{0, 0, width, height}, area);
   return RenderInto(doc, canvas, scroll, selectionAnchor, selectionEnd, fill);
 }
 
@@ -898,7 +898,7 @@ int RenderHtmlPart(HtmlDocument* doc, uint16_t* pixels, int width, int height, i
   Rect laid = area;
   if (laid.right < laid.left) laid.right = laid.left;
   if (laid.bottom < laid.top) laid.bottom = laid.top;
-  Canvas canvas(pixels, width, Rect{left, top, left + width, top + height}, laid);
+  HtmlCanvas canvas(pixels, width, Rect{left, top, left + width, top + height}, laid);
   return RenderInto(doc, canvas, scroll, selectionAnchor, selectionEnd, fill);
 }
 

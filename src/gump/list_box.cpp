@@ -10,16 +10,6 @@
 
 namespace {
 
-struct Size {
-  int w = 0, h = 0;
-};
-
-Size Art(int art) {
-  Size s;
-  if (art > 0) GetGumpSize(art, s.w, s.h);
-  return s;
-}
-
 int Baseline(int font, const std::string& text) {
   int w = 0, h = 0, b = 0;
   MeasureAsciiText(font, text.c_str(), &w, &h, &b);
@@ -33,7 +23,7 @@ ListBoxControl::ListBoxControl(int x_, int y_, int art, int, int, int font_, int
       colour(static_cast<uint16_t>(colour_)) {
   m_typeName = "ListBoxControl gump";
   artId = art;
-  const Size top = Art(art), bottom = Art(art + 4);
+  const GumpSize top = GumpArtSizeOrNone(art), bottom = GumpArtSizeOrNone(art + 4);
   width = top.w;
   height = top.h + bottom.h;
   scrollable = visibleRows != 0;
@@ -78,12 +68,12 @@ Bitmap16& ListBoxControl::bitmap() {
   return *b;
 }
 
-int ListBoxControl::rowsTop() const { return Art(artId).h; }
+int ListBoxControl::rowsTop() const { return GumpArtSizeOrNone(artId).h; }
 
-int ListBoxControl::rowsBottom() const { return height - Art(artId + 4).h; }
+int ListBoxControl::rowsBottom() const { return height - GumpArtSizeOrNone(artId + 4).h; }
 
 int ListBoxControl::rowsLeft() const {
-  const Size middle = Art(artId + 1);
+  const GumpSize middle = GumpArtSizeOrNone(artId + 1);
   return (middle.w < width ? (width - middle.w) / 2 : 0) + 6;
 }
 
@@ -101,11 +91,11 @@ void ListBoxControl::drawRow(int item, Bitmap16& b) {
 void ListBoxControl::drawMarkers(Bitmap16& b) {
   if (!scrollable) return;
   if (firstItem > 0) {
-    const Size up = Art(2435);
+    const GumpSize up = GumpArtSizeOrNone(2435);
     DrawGump(CopySpanTransparent, 2435, width - 12 - up.w, rowsTop(), b.pixels.data(), b.width, b.height);
   }
   if (firstItem + visibleRows < itemCount) {
-    const Size down = Art(2437);
+    const GumpSize down = GumpArtSizeOrNone(2437);
     DrawGump(CopySpanTransparent, 2437, width - 12 - down.w, rowsBottom() - down.h, b.pixels.data(), b.width, b.height);
   }
 }
@@ -124,12 +114,12 @@ void ListBoxControl::redraw(int item) {
   if (item < 0 || item >= itemCount || row < 0) return;
   const int top = rowsTop() + row * kListBoxRowHeight;
   const Rect band{0, top, b.width, top + kListBoxRowHeight};
-  const Size middle = Art(artId + 1);
+  const GumpSize middle = GumpArtSizeOrNone(artId + 1);
   const int mx = middle.w < width ? (width - middle.w) / 2 : 0;
   int y_ = rowsTop() - 1;
   for (int i = 0; y_ < band.bottom; i = (i + 1) % 3) {
     const int art = artId + 1 + i;
-    const int h = Art(art).h;
+    const int h = GumpArtSizeOrNone(art).h;
     if (h <= 0) break;
     if (y_ + h > band.top) DrawGumpInRect(CopySpanTransparent, art, band, mx, y_, b.pixels.data(), b.width, b.height);
     y_ += h;

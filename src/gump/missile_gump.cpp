@@ -21,11 +21,6 @@ constexpr int kArrivalDistance = 24;
 int LocationX(uint32_t location) { return static_cast<int>(location & 0xFFFF); }
 int LocationY(uint32_t location) { return static_cast<int>(location >> 16); }
 
-Mobile* LiveMobile(uint32_t serial) {
-  WorldObject* object = serial != 0 ? FindObjectBySerial(serial) : nullptr;
-  return object != nullptr && object->isMobile() ? static_cast<Mobile*>(object) : nullptr;
-}
-
 // The anchor of a map location: the bottom of its cell's picture, in game-window coordinates.
 void LocationAnchor(int x, int y, int z, int& ax, int& ay) {
   ax = (x - y + g_facetWidth) * 22 - g_viewOffset.x;
@@ -158,7 +153,7 @@ MissileGump* MissileGump::movingToLocation(int ax, int ay, uint32_t source, int 
 MissileGump* MissileGump::movingFromMobile(uint32_t sourceMobile, uint32_t target, int targetZ, uint16_t graphic,
                                            int speed, bool fixedDirection, bool explode, uint32_t hue,
                                            uint32_t renderMode) {
-  Mobile* source = LiveMobile(sourceMobile);
+  Mobile* source = FindMobileBySerial(sourceMobile);
   if (source == nullptr) return nullptr;
   // The path starts at the figure's centre.
   int ax, ay;
@@ -170,9 +165,9 @@ MissileGump* MissileGump::movingFromMobile(uint32_t sourceMobile, uint32_t targe
 MissileGump* MissileGump::movingToMobile(uint32_t sourceLocation, int sourceZ, uint32_t sourceMobile,
                                          uint32_t targetMobile, uint16_t graphic, int speed, bool fixedDirection,
                                          bool explode, uint32_t hue, uint32_t renderMode) {
-  Mobile* target = LiveMobile(targetMobile);
+  Mobile* target = FindMobileBySerial(targetMobile);
   if (target == nullptr) return nullptr;
-  Mobile* source = sourceMobile != 0 ? LiveMobile(sourceMobile) : nullptr;
+  Mobile* source = sourceMobile != 0 ? FindMobileBySerial(sourceMobile) : nullptr;
   if (sourceMobile != 0 && source == nullptr) return nullptr;
   MissileGump* g = create(Form::Homing, hue, renderMode);
   g->m_explode = explode;
@@ -213,7 +208,7 @@ MissileGump* MissileGump::fixedAt(uint32_t location, int z, uint16_t graphic, in
 
 MissileGump* MissileGump::attachedTo(uint32_t mobileSerial, uint16_t graphic, int speed, int duration, bool bounce,
                                      uint32_t hue, uint32_t renderMode) {
-  Mobile* mobile = LiveMobile(mobileSerial);
+  Mobile* mobile = FindMobileBySerial(mobileSerial);
   if (mobile == nullptr) return nullptr;
   MissileGump* g = standing(Form::Attached, graphic, speed, duration, bounce, hue, renderMode);
   g->m_targetMobile = mobileSerial;
@@ -242,7 +237,7 @@ MissileGump* MissileGump::lightningAt(uint32_t location, int z) {
 }
 
 MissileGump* MissileGump::lightningOn(uint32_t mobileSerial, uint32_t hue, uint32_t renderMode) {
-  Mobile* mobile = LiveMobile(mobileSerial);
+  Mobile* mobile = FindMobileBySerial(mobileSerial);
   if (mobile == nullptr) return nullptr;
   MissileGump* g = lightningAt(static_cast<uint16_t>(mobile->x) | (uint32_t{static_cast<uint16_t>(mobile->y)} << 16),
                                mobile->z);
@@ -297,7 +292,7 @@ void MissileGump::stepFrame() {
 void MissileGump::update() {
   if (m_picture.presence == nullptr && m_form != Form::Attached) return end();
   if (m_form == Form::Homing) {
-    Mobile* target = LiveMobile(m_targetMobile);
+    Mobile* target = FindMobileBySerial(m_targetMobile);
     if (target == nullptr) return end();
     if (target->x != m_targetX || target->y != m_targetY || target->z != m_targetZ) {
       m_targetX = target->x;
@@ -328,7 +323,7 @@ void MissileGump::update() {
   if (m_form == Form::Fixed || m_form == Form::Attached) {
     if (m_ticksLeft-- == 1) return end();
     if (m_form == Form::Attached) {
-      Mobile* mobile = LiveMobile(m_targetMobile);
+      Mobile* mobile = FindMobileBySerial(m_targetMobile);
       if (mobile == nullptr) return end();
       if (m_picture.graphic != before) ChangeOutOfCell(mobile, [] {});
       return;
@@ -363,7 +358,7 @@ void MissileGump::onDestroy() {
     presence->release();
   }
   if (m_form == Form::Attached) {
-    if (Mobile* mobile = LiveMobile(m_targetMobile)) {
+    if (Mobile* mobile = FindMobileBySerial(m_targetMobile)) {
       ChangeOutOfCell(mobile, [&] { DetachEffectPicture(*mobile, &m_picture); });
     }
   }
@@ -381,7 +376,7 @@ int DirectionBetweenPoints(int x1, int y1, int x2, int y2) {
 
 MissileGump* CreateEffect(const EffectFields& e) {
   // A serial the effect names must still be a mobile in the world (the handlers pass 0 otherwise).
-  if ((e.source != 0 && LiveMobile(e.source) == nullptr) || (e.target != 0 && LiveMobile(e.target) == nullptr)) {
+  if ((e.source != 0 && FindMobileBySerial(e.source) == nullptr) || (e.target != 0 && FindMobileBySerial(e.target) == nullptr)) {
     return nullptr;
   }
   switch (e.type) {
@@ -411,8 +406,8 @@ MissileGump* CreateDragEffect(uint16_t graphic, uint32_t sourceMobile, uint32_t 
   EffectFields e;
   e.type = 0;
   e.graphic = graphic;
-  e.source = sourceMobile != 0 && LiveMobile(sourceMobile) != nullptr ? sourceMobile : 0;
-  e.target = targetMobile != 0 && LiveMobile(targetMobile) != nullptr ? targetMobile : 0;
+  e.source = sourceMobile != 0 && FindMobileBySerial(sourceMobile) != nullptr ? sourceMobile : 0;
+  e.target = targetMobile != 0 && FindMobileBySerial(targetMobile) != nullptr ? targetMobile : 0;
   e.sourceLocation = sourceLocation;
   e.sourceZ = sourceZ;
   e.targetLocation = targetLocation;

@@ -12,11 +12,6 @@
 
 namespace {
 
-void ArtSize(int art, int& w, int& h) {
-  w = h = 0;
-  if (art > 0) GetGumpSize(art, w, h);
-}
-
 // The local point of `from` in `to`'s coordinates.
 void Convert(const Gump* from, const Gump* to, int& x, int& y) {
   GetGumpAbsolutePosition(from, x, y);
@@ -30,9 +25,8 @@ std::u16string TextOf(int number) {
 }
 
 void Tile(Bitmap16& b, int art, int x, int y, int length, bool vertical) {
-  int w = 0, h = 0;
-  ArtSize(art, w, h);
-  const int step = vertical ? h : w;
+  const GumpSize size = GumpArtSizeOrNone(art);
+  const int step = vertical ? size.h : size.w;
   if (step <= 0 || length <= 0) return;
   const Rect clip = vertical ? Rect{x, y, b.width, std::min<int>(y + length, b.height)}
                              : Rect{x, y, std::min<int>(x + length, b.width), b.height};
@@ -195,9 +189,8 @@ FrameStrip::FrameStrip(Gump* parent_) : PanelGump(parent_) {}
 void FrameStrip::setArt(int vertical, int art, int x_, int y_, int length) {
   x = x_;
   y = y_;
-  int w = 0, h = 0;
-  ArtSize(art, w, h);
-  Bitmap16& b = vertical ? resizeBitmap(w, length) : resizeBitmap(length, h);
+  const GumpSize size = GumpArtSizeOrNone(art);
+  Bitmap16& b = vertical ? resizeBitmap(size.w, length) : resizeBitmap(length, size.h);
   if (vertical) {
     TileArtVertically(b, art, 0, 0, length);
   } else {
@@ -244,8 +237,7 @@ ScrollBarControl::ScrollBarControl(Gump* parent_) : PanelGump(parent_) { MakePar
 void ScrollBarControl::setGeometry(int x_, int y_, int h) {
   x = x_;
   y = y_;
-  int w = 0, artH = 0;
-  ArtSize(256, w, artH);
+  const int w = GumpArtSize(256).w;
   Bitmap16& b = resizeBitmap(w + extraWidth(), h);
   TileArtVertically(b, 256, 0, 0, h);
   PlaceParts(this, parts);
@@ -287,11 +279,9 @@ OptionsScrollPane::OptionsScrollPane(Gump* optionsWindow) : Gump(0, 0, 0, nullpt
 void OptionsScrollPane::setGeometry(int x_, int y_, int h) {
   x = x_;
   y = y_;
-  int w = 0, topH = 0, midW = 0, midH = 0, bottomW = 0, bottomH = 0;
-  ArtSize(257, w, topH);
-  ArtSize(256, midW, midH);
-  ArtSize(255, bottomW, bottomH);
-  width = w;
+  const GumpSize top = GumpArtSize(257);
+  const int topH = top.h, bottomH = GumpArtSize(255).h;
+  width = top.w;
   height = std::max(h, 0);
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
   Bitmap16& b = *layers[0].bitmap;

@@ -16,6 +16,10 @@ constexpr uint32_t IffTag(const char (&text)[5]) {
          (static_cast<uint32_t>(static_cast<uint8_t>(text[2])) << 8) | static_cast<uint8_t>(text[3]);
 }
 
+// The FORMs a language file opens with: DATA, and in it LANG.
+constexpr uint32_t kDataForm = IffTag("DATA");
+constexpr uint32_t kLangForm = IffTag("LANG");
+
 class IffReader {
  public:
   IffReader(const void* data, size_t size);

@@ -15,8 +15,6 @@
 
 namespace {
 
-const uint32_t kData = IffTag("DATA");
-const uint32_t kLang = IffTag("LANG");
 const uint32_t kWin3 = IffTag("WIN3");
 const uint32_t kCode = IffTag("CODE");
 // Larger CODE chunks are skipped unread.
@@ -75,7 +73,7 @@ void ReadCodeEntry(IffReader& reader) {
 void ReadLangCodes(const uint8_t* data, size_t size) {
   IffReader reader(data, size);
   reader.setName("langcode.iff");
-  if (!reader.enterForm(kData) || !reader.enterForm(kLang) || !reader.enterForm(kWin3)) return;
+  if (!reader.enterForm(kDataForm) || !reader.enterForm(kLangForm) || !reader.enterForm(kWin3)) return;
   while (!reader.atEnd()) {
     uint32_t tag = reader.peekTag();
     if (!reader.enterChunk(tag)) break;

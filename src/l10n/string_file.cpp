@@ -9,8 +9,6 @@
 
 namespace {
 
-const uint32_t kData = IffTag("DATA");
-const uint32_t kLang = IffTag("LANG");
 const uint32_t kInfo = IffTag("INFO");
 const uint32_t kText = IffTag("TEXT");
 const uint32_t kColr = IffTag("COLR");
@@ -104,7 +102,7 @@ StringFile* FindWithCode(const char* name, const char* code, const char* interna
 
 bool StringFile::parse(const uint8_t* data, size_t size) {
   IffReader reader(data, size);
-  if (!reader.enterForm(kData) || !reader.enterForm(kLang) || !reader.enterChunk(kInfo)) return false;
+  if (!reader.enterForm(kDataForm) || !reader.enterForm(kLangForm) || !reader.enterChunk(kInfo)) return false;
   reader.readString(m_infoCode, sizeof m_infoCode);
   m_charSize = reader.readInt32();
   m_unused1 = reader.readInt32();

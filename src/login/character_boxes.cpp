@@ -23,15 +23,15 @@ namespace {
 
 constexpr int kPlayBoxArt = 1140;
 constexpr int kDeleteFrameArt = 2600;
-constexpr int kTextHue = 902;
+constexpr int kCharacterTextHue = 902;
 constexpr char16_t kNoCharacterToPlay[] = u"No character to login with.";
 constexpr char16_t kNoCharacterToDelete[] = u"No character to delete.";
 
-CharacterSelectGump* List() { return KZ_IS_VALID(g_characterSelectGump) ? g_characterSelectGump : nullptr; }
+CharacterSelectGump* ShownCharacterList() { return KZ_IS_VALID(g_characterSelectGump) ? g_characterSelectGump : nullptr; }
 
 // The selected row of the list as (name, slot); an empty name when the row holds no character.
 std::pair<std::string, int> SelectedRow() {
-  CharacterSelectGump* list = List();
+  CharacterSelectGump* list = ShownCharacterList();
   if (!list || list->selected < 0 || list->selected >= list->characterCount()) return {std::string(), -1};
   const auto& row = list->rows[size_t(list->selected)];
   return {row.name, row.slot};
@@ -88,7 +88,7 @@ void CharacterBox::onKey(int key) {
 void CharacterBox::onEscape() { destroy(); }
 
 void CharacterBox::onDestroy() {
-  if (CharacterSelectGump* list = List()) {
+  if (CharacterSelectGump* list = ShownCharacterList()) {
     list->active = true;
     // The keys go back to the list unless another box has taken them.
     if (!g_keyboardFocusGump || g_keyboardFocusGump == this || g_keyboardFocusGump->parent == this) {
@@ -109,12 +109,12 @@ PlayCharGump::PlayCharGump(const std::string& who, const std::string& password)
   Bitmap16& picture = *layers[0].bitmap;
   DrawGump(CopySpanTransparent, kPlayBoxArt, 0, 0, picture.pixels.data(), picture.width, picture.height);
   const Rect all{0, 0, picture.width, picture.height};
-  DrawAsciiText(60, 125, 2, kTextHue, "Password", picture.pixels.data(), picture.width, all);
+  DrawAsciiText(60, 125, 2, kCharacterTextHue, "Password", picture.pixels.data(), picture.width, all);
   char question[80];
   std::snprintf(question, sizeof question, "Play as %s?", who.c_str());
-  DrawAsciiTextWrapped(60, 50, 2, kTextHue, question, width - 120, picture.pixels.data(), picture.width, all, 0, 0, 0);
+  DrawAsciiTextWrapped(60, 50, 2, kCharacterTextHue, question, width - 120, picture.pixels.data(), picture.width, all, 0, 0, 0);
 
-  passwordEntry = new InputControl(60, 130, 0, 1141, 1141, kInputText, 30, 1, kTextHue, 1, 0, 0);
+  passwordEntry = new InputControl(60, 130, 0, 1141, 1141, kInputText, 30, 1, kCharacterTextHue, 1, 0, 0);
   passwordEntry->hoverArt = 1142;
   passwordEntry->highlightArt = 1143;
   passwordEntry->marginLeft = 12;
@@ -147,7 +147,7 @@ DeleteCharGump::DeleteCharGump(const std::string& who, const std::string&) : Cha
   DrawPieceFrame(kDeleteFrameArt, picture, true);
   char question[80];
   std::snprintf(question, sizeof question, "Permanently delete %s?", who.c_str());
-  DrawAsciiTextWrapped(60, 50, 2, kTextHue, question, width - 120, picture.pixels.data(), picture.width,
+  DrawAsciiTextWrapped(60, 50, 2, kCharacterTextHue, question, width - 120, picture.pixels.data(), picture.width,
                        Rect{a, b, a + 268, b + 124}, 0, 0, 1);
   int32_t c = 0, d = 0;
   GetGumpSize(1150, c, d);
@@ -174,8 +174,8 @@ void PlayCharacterRow(const std::string& who, int row, int slot, const char* pas
   }
   // The play request carries the client block where a password would stand.
   BeginPlayCharacter(g_characterName, static_cast<uint32_t>(slot));
-  if (WaitingBoxOpen()) g_waitingBox->opener = List();
-  if (CharacterSelectGump* list = List()) list->active = false;
+  if (WaitingBoxOpen()) g_waitingBox->opener = ShownCharacterList();
+  if (CharacterSelectGump* list = ShownCharacterList()) list->active = false;
 }
 
 void ConfirmPlayCharacter(Gump* box) {
@@ -188,13 +188,13 @@ void ConfirmPlayCharacter(Gump* box) {
     return;
   }
   const std::string password = KZ_IS_VALID(play->passwordEntry) ? play->passwordEntry->text() : std::string();
-  const int row = List()->selected;
+  const int row = ShownCharacterList()->selected;
   box->destroy();
   PlayCharacterRow(who, row, slot, password.c_str());
 }
 
 void AskDeleteCharacter(Gump*) {
-  CharacterSelectGump* list = List();
+  CharacterSelectGump* list = ShownCharacterList();
   if (!list) return;
   list->active = false;
   const auto [who, slot] = SelectedRow();
@@ -210,14 +210,14 @@ void AskDeleteCharacter(Gump*) {
 void DeleteCharacter(Gump* box) {
   const auto [who, slot] = SelectedRow();
   if (who.empty()) {
-    ShowBox(kNoCharacterToDelete, List());
+    ShowBox(kNoCharacterToDelete, ShownCharacterList());
     DestroyGump(box);
     return;
   }
-  CharacterSelectGump* list = List();
+  CharacterSelectGump* list = ShownCharacterList();
   DestroyWaitingBox();
   DestroyGump(box);
-  OpenWaitingBox(u"Deleting character... ", List(), false);
+  OpenWaitingBox(u"Deleting character... ", ShownCharacterList(), false);
   if (WaitingBoxOpen()) {
     g_waitingBox->opener = list;
     // The answer ends the wait; the box has nothing to offer before it.

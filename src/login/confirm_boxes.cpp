@@ -7,7 +7,7 @@
 
 namespace {
 constexpr int kBoxArt = 2070;
-constexpr int kTextHue = 902;
+constexpr int kConfirmTextHue = 902;
 }  // namespace
 
 ConfirmBox::ConfirmBox(int art, Gump* owner) : Gump(0, 0, 0, nullptr, 1, 0, 0), ownerScreen(owner) {
@@ -53,7 +53,7 @@ YesNoGump::YesNoGump(const std::string& question, ScreenButtonAction onOk, Scree
   m_typeName = "YesNo gump";
   Bitmap16& picture = *layers[0].bitmap;
   const Rect clip{33, 30, 148, 63};
-  DrawAsciiTextWrapped(33, 30, 1, kTextHue, question.c_str(), 115, picture.pixels.data(), picture.width, clip, 0, 0,
+  DrawAsciiTextWrapped(33, 30, 1, kConfirmTextHue, question.c_str(), 115, picture.pixels.data(), picture.width, clip, 0, 0,
                        0);
   AddScreenButton(this, 100, 75, 2074, 2075, 2076, onOk, -1);
   AddScreenButton(this, 37, 75, 2071, 2072, 2073, onCancel, -1);

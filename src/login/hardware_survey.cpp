@@ -44,15 +44,9 @@ bool PlatformDisplayDevice(std::string& driver, uint32_t& vendor, uint32_t& devi
   return platform::DisplayDevice(driver, vendor, device);
 }
 
-std::string KeyStorePath() {
-  const char* base = FileManager::getBaseDir();
-  if (base == nullptr || *base == 0) return {};
-  return platform::KeyStorePathIn(base);
-}
-
 // The installation's key store while the company's key exists in it (it is opened, never made).
 std::optional<platform::KeyStore> OpenSurveyKey() {
-  std::string path = KeyStorePath();
+  std::string path = FileManager::getKeyStorePath();
   if (path.empty()) return std::nullopt;
   platform::KeyStore store(path);
   if (!store.hasKey(kSurveyKey)) return std::nullopt;

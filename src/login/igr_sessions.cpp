@@ -40,7 +40,7 @@ bool ReportPing(const std::string&, uint32_t number, const std::string&, const c
   return true;
 }
 
-std::shared_ptr<SessionList>& List() {
+std::shared_ptr<SessionList>& Sessions() {
   static std::shared_ptr<SessionList> list = [] {
     auto l = std::make_shared<SessionList>();
     l->send = ReportPing;
@@ -55,14 +55,9 @@ std::string g_lastIgrId;
 std::string g_urlOverride;
 constexpr size_t kRegistryBuffer = 1024;
 
-std::string KeyStorePath() {
-  const char* base = FileManager::getBaseDir();
-  return base != nullptr && *base ? platform::KeyStorePathIn(base) : std::string();
-}
-
 // A product value: read when shorter than the 1024-byte buffer; one that fills it is fatal.
 bool ReadProductValue(const char* name, std::string& out) {
-  const std::string path = KeyStorePath();
+  const std::string path = FileManager::getKeyStorePath();
   if (path.empty()) return false;
   std::optional<std::string> value = platform::KeyStore(path).getString(kProductRegistryKey, name);
   if (!value) return false;
@@ -132,7 +127,7 @@ void RunPings(std::shared_ptr<SessionList> list, std::shared_ptr<Session> sessio
 
 }  // namespace
 
-void CreateIgrListMutex() { List(); }
+void CreateIgrListMutex() { Sessions(); }
 
 bool IsIgrMode() { return g_igrMode; }
 void SetIgrMode(bool on) { g_igrMode = on; }
@@ -153,7 +148,7 @@ void ReadIgrRegistryValues() {
 }
 
 void SetSendPingMessage(SendPingMessageFunction send) {
-  auto list = List();
+  auto list = Sessions();
   std::lock_guard<std::mutex> hold(list->lock);
   list->send = send ? std::move(send) : SendPingMessageFunction(ReportPing);
 }
@@ -161,7 +156,7 @@ void SetSendPingMessage(SendPingMessageFunction send) {
 void BeginIgrSession(const IgrSessionDescription& description) {
   g_current = description;
   if (description.roomId != g_lastIgrId) {
-    const std::string path = KeyStorePath();
+    const std::string path = FileManager::getKeyStorePath();
     if (!path.empty()) {
       platform::KeyStore store(path);
       store.setString(kProductRegistryKey, "noid", description.roomId);
@@ -170,7 +165,7 @@ void BeginIgrSession(const IgrSessionDescription& description) {
   }
   auto session = std::make_shared<Session>();
   session->description = description;
-  auto list = List();
+  auto list = Sessions();
   {
     std::lock_guard<std::mutex> hold(list->lock);
     for (auto& running : list->sessions) running->stopRequested = true;
@@ -181,14 +176,14 @@ void BeginIgrSession(const IgrSessionDescription& description) {
 }
 
 void RequestStopIgrSessions() {
-  auto list = List();
+  auto list = Sessions();
   std::lock_guard<std::mutex> hold(list->lock);
   for (auto& running : list->sessions) running->stopRequested = true;
 }
 
 void StopIgrSessions() {
   RequestStopIgrSessions();
-  auto list = List();
+  auto list = Sessions();
   const Clock::time_point giveUp = Clock::now() + std::chrono::milliseconds(g_igrTiming.stopWaitMs);
   for (;;) {
     {
@@ -207,7 +202,7 @@ bool IgrSessionStopRequested() { return g_last && g_last->stopRequested; }
 const IgrSessionDescription& CurrentIgrSession() { return g_current; }
 
 int RunningIgrSessions() {
-  auto list = List();
+  auto list = Sessions();
   std::lock_guard<std::mutex> hold(list->lock);
   return static_cast<int>(list->sessions.size());
 }

@@ -69,7 +69,6 @@ constexpr size_t kLocationField = 31;
 constexpr size_t kLocationChars = 30;
 constexpr size_t kServerNameChars = 15;
 constexpr int kMinSlotsCarried = 5;
-constexpr int kSystemFont = 3;
 constexpr int kWarningHue = 33;
 constexpr const char16_t* kServersDownText =
     u"The Virelune servers are currently down.  Please try again in a few moments.";

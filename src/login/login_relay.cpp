@@ -42,7 +42,6 @@ uint16_t g_resolvedServerPort = 0;
 namespace {
 
 constexpr int kRelayAttempts = 3;
-constexpr int kSystemFont = 3;
 constexpr uint32_t kRelayToNowhereText = 3000015;
 constexpr const char16_t* kAttachFailedText =
     u"The client could not attach to the game server. It must have been taken down, please wait a few minutes "

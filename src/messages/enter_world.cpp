@@ -30,7 +30,6 @@
 #include "world/world_objects.h"
 
 namespace {
-constexpr int kSystemFont = 3;
 constexpr int kDebugHue = 33;
 constexpr uint32_t kSurveyNoticeText = 1062552;
 }  // namespace

@@ -28,7 +28,7 @@
 
 namespace {
 
-bool FromCurrentConnection() {
+bool ServicingGameConnection() {
   return g_servicedConnection != nullptr && g_servicedConnection->socket == g_gameSocket;
 }
 
@@ -36,7 +36,7 @@ void AllWalkKeys(const uint8_t* message, int32_t& cursor) {
   for (int i = 0; i < 5; ++i) {
     uint32_t key = 0;
     PacketReadU32(message, cursor, key);
-    if (!FromCurrentConnection()) {
+    if (!ServicingGameConnection()) {
       if (g_servicedConnection != nullptr) g_servicedConnection->walkKeys[i] = key;
     } else if (g_player != nullptr) {
       g_player->setWalkKey(key, i);
@@ -47,7 +47,7 @@ void AllWalkKeys(const uint8_t* message, int32_t& cursor) {
 void OneWalkKey(const uint8_t* message, int32_t& cursor) {
   uint32_t key = 0;
   PacketReadU32(message, cursor, key);
-  if (!FromCurrentConnection()) return;
+  if (!ServicingGameConnection()) return;
   if (g_player != nullptr) {
     g_player->addWalkKey(key);
     return;
@@ -64,7 +64,7 @@ void OneWalkKey(const uint8_t* message, int32_t& cursor) {
 void Facet(const uint8_t* message, int32_t& cursor) {
   uint8_t facet = 0;
   PacketReadU8(message, cursor, facet);
-  if (!FromCurrentConnection()) {
+  if (!ServicingGameConnection()) {
     if (g_servicedConnection != nullptr) g_servicedConnection->currentFacet = facet;
   } else {
     g_currentFacet = facet;

@@ -39,8 +39,6 @@ uint16_t g_mapArea[4] = {};
 
 namespace {
 
-constexpr int kSystemFont = 3;
-
 bool IsPlayer(uint32_t serial) { return g_player != nullptr && IsPlayerSerial(serial); }
 
 void Send(uint8_t* message) { SendGameMessage(message); }

@@ -25,8 +25,8 @@ namespace {
 constexpr int kDesolation = 4;
 constexpr int kDesolationSound = 581;
 
-bool FromCurrentConnection() {
-  return g_servicedConnection == nullptr || g_servicedConnection->socket == g_gameSocket;
+bool FromOtherConnection() {
+  return g_servicedConnection != nullptr && g_servicedConnection->socket != g_gameSocket;
 }
 
 // Desolation counts as the first season east of the old lands.
@@ -105,7 +105,7 @@ void HandleSeason(const uint8_t* message) {
   uint8_t season = 0, force = 0;
   PacketReadU8(message, cursor, season);
   PacketReadU8(message, cursor, force);
-  if (!FromCurrentConnection()) {
+  if (FromOtherConnection()) {
     SeasonOfOtherConnection(*g_servicedConnection, season, force);
     return;
   }

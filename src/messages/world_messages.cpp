@@ -22,8 +22,6 @@ int32_t g_containerRedrawDeferred = 0;
 
 namespace {
 
-constexpr int kSystemFont = 3;
-
 Mobile* AsMobile(Item* object) { return object != nullptr && object->isMobile() ? static_cast<Mobile*>(object) : nullptr; }
 
 

@@ -9,7 +9,6 @@
 #include "net/sockets.h"
 
 namespace {
-constexpr uint8_t kPauseId = 0x33;
 
 // The bytes a delivered message takes in the buffer in use. A variable message whose length bytes
 // say less than its 3-byte header (login mode delivers those) still takes the 3 bytes.

@@ -5,7 +5,6 @@
 #include "settings/client_core.h"
 
 namespace {
-constexpr uint8_t kPauseId = 0x33;
 constexpr uint32_t kLossReportPauseMs = 76;
 constexpr int32_t kReconnectEvery = 13;
 }  // namespace

@@ -45,6 +45,8 @@ class CPacketSock : public CCountingSock {
   static constexpr uint32_t kDecodedSize = 65536;
   static constexpr uint32_t kReceiveSize = 524288;
   static constexpr uint32_t kSendSize = 65536;
+  // The server's pause and resume message: it holds back what follows until the resume.
+  static constexpr uint8_t kPauseId = 0x33;
 
   CPacketSock();
   ~CPacketSock() override;

@@ -4,6 +4,7 @@
 
 #include "base/data_files.h"
 #include "base/strings.h"
+#include "settings/server_addresses.h"
 #include "settings/server_config_files.h"
 
 namespace {
@@ -45,6 +46,8 @@ void SetCharacterListFlags(uint32_t flags) {
 }
 
 bool HasCharacterListFlag(int bit) { return bit >= 0 && bit < 10 && bit != 1 && g_characterListFlags[bit]; }
+
+bool PropertyListsServed() { return HasCharacterListFlag(5) || g_editServerAddress != 0; }
 
 int GetCharacterSlotCount() {
   if (HasCharacterListFlag(4)) return 1;

@@ -17,6 +17,8 @@ bool IsExpansionAnimEnabled(int kind);
 void SetCharacterListFlags(uint32_t flags);
 // One of the kept character-list bits (0, 2-9); false for any other.
 bool HasCharacterListFlag(int bit);
+// The server keeps object property lists: character-list bit 5, or an edit server is named.
+bool PropertyListsServed();
 // 1 with bit 4; 6 with bit 6 and feature 0x20; else 5.
 int GetCharacterSlotCount();
 

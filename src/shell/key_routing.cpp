@@ -32,7 +32,6 @@ using namespace platform;
 constexpr size_t kPasteLimitInputLine = 80;
 constexpr size_t kPasteLimitFocusGump = 1000;
 constexpr size_t kPasteLimitSpeechLine = 240;
-constexpr int kNavigationKeyBase = 0xE000;
 
 struct Accelerator {
   uint32_t virtualKey;

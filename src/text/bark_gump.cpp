@@ -65,16 +65,6 @@ bool StandsOver(const BarkGump* text, const WorldObject* object) {
 
 int BottomBound() { return std::min(g_gameWindowSize.height, g_backBufferSize.height) - 1; }
 
-int32_t BlendSpan(uint16_t* d, const uint16_t* s, int32_t count, uint16_t mask) {
-  for (int32_t i = 0; i < count; ++i) {
-    if (s[i] == 0) continue;
-    d[i] = static_cast<uint16_t>((((s[i] >> 1) & mask) + ((d[i] >> 1) & mask)) | 1);
-  }
-  return count;
-}
-int32_t BlendSpan555(uint16_t* d, const uint16_t* s, int32_t count) { return BlendSpan(d, s, count, 0x3DEF); }
-int32_t BlendSpan565(uint16_t* d, const uint16_t* s, int32_t count) { return BlendSpan(d, s, count, 0x7BEF); }
-
 // A text in front of this one (toward the front of the list) that is an overhead text and overlaps it.
 bool CoveredByLaterText(const BarkGump* text) {
   const Rect own{text->x, text->y, text->x + text->width, text->y + text->height};

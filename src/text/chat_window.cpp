@@ -22,19 +22,13 @@ LiveRef<ChatWindow> g_chatWindow;
 
 namespace {
 
-constexpr int kBarArt = 2642;
+constexpr int kChatBarArt = 2642;
 constexpr int kPrivateBarArt = 2643;
 // Text numbers of the ten command-menu items: labels and command words, in menu order.
 constexpr int kCommandLabels[10] = {3, 4, 5, 6, 7, 9, 10, 11, 12, 14};
 constexpr int kCommandWords[10] = {68, 71, 84, 83, 80, 72, 73, 75, 76, 85};
 
 bool EndsWith(const std::u16string& text, char16_t c) { return !text.empty() && text.back() == c; }
-
-ButtonGump* Button(Gump* parent, int normal, int pressed, ButtonCallback callback) {
-  auto* button = new ButtonGump(0, 0, 0, kPushButton, 0, std::move(callback), normal, pressed, 0);
-  AddGump(button, parent);
-  return button;
-}
 
 std::vector<std::u16string> DisplayTexts(const std::vector<std::pair<std::u16string, std::u16string>>& list) {
   std::vector<std::u16string> out;
@@ -52,13 +46,13 @@ ChatWindow::ChatWindow(int x_, int y_, int w, int h, const std::u16string& name)
   chatName = name;
   x = normalX = minimizedX = x_;
   y = normalY = minimizedY = y_;
-  const GumpSize bar = GumpArtSize(kBarArt);
+  const GumpSize bar = GumpArtSize(kChatBarArt);
   minimizedWidth = bar.w;
   minimizedHeight = bar.h;
   layers.resize(2);
   layers[1].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(std::max(bar.w, 1)),
                                                 static_cast<uint16_t>(std::max(bar.h, 1)));
-  drawBar(kBarArt);
+  drawBar(kChatBarArt);
   width = std::max(w, 1);
   height = std::max(h, 1);
   layers[0].bitmap = std::make_unique<Bitmap16>(1, 1);
@@ -71,14 +65,14 @@ ChatWindow::ChatWindow(int x_, int y_, int w, int h, const std::u16string& name)
   userList = new TextLogControl(this, 0, 1, 3000, 4, g_optChatColorUserListBackground);
   logBar = new ScrollBarControl(this);
   userBar = new ScrollBarControl(this);
-  minimizeButton = Button(this, 2710, 2711, [](Gump& window) { MinimizeGump(&window); });
-  closeButton = Button(this, 2708, 2709, [](Gump& window) { window.destroy(); });
-  conferenceButton = Button(this, 252, 253, [](Gump& window) { window.onCommand(0); });
-  commandButton = Button(this, 252, 253, [](Gump& window) { window.onCommand(1); });
-  windowGrip = Button(this, 2703, 2703, [](Gump& window) { OpenResizeGumpFree(window); });
+  minimizeButton = AddPushButton(this, 2710, 2711, [](Gump& window) { MinimizeGump(&window); });
+  closeButton = AddPushButton(this, 2708, 2709, [](Gump& window) { window.destroy(); });
+  conferenceButton = AddPushButton(this, 252, 253, [](Gump& window) { window.onCommand(0); });
+  commandButton = AddPushButton(this, 252, 253, [](Gump& window) { window.onCommand(1); });
+  windowGrip = AddPushButton(this, 2703, 2703, [](Gump& window) { OpenResizeGumpFree(window); });
   // The split grip moves the point where the log meets the user list and the entry line: its outline
   // starts at the present split.
-  splitGrip = Button(this, 2703, 2703, [](Gump& window) {
+  splitGrip = AddPushButton(this, 2703, 2703, [](Gump& window) {
     auto& chat = static_cast<ChatWindow&>(window);
     OpenResizeGumpChatPane(chat, chat.width - chat.listColumnWidth - 5, chat.height - chat.lowerHeight - 4);
   });
@@ -356,7 +350,7 @@ void ChatWindow::onMouseUp(int px, int py) {
   if (minimized) {
     if (releaseOnBar()) {
       privateLineMarked = false;
-      drawBar(kBarArt);
+      drawBar(kChatBarArt);
     }
     return;
   }
@@ -446,10 +440,10 @@ ChatPromptDialog::ChatPromptDialog(Gump* parent_, int value_, const std::u16stri
   };
   firstInput = row(firstLabel, 0);
   if (secondLabel) secondInput = row(*secondLabel, 1);
-  cancelButton = Button(this, 2708, 2709, [](Gump& dialog) { dialog.onCommand(0); });
+  cancelButton = AddPushButton(this, 2708, 2709, [](Gump& dialog) { dialog.onCommand(0); });
   cancelButton->x = kWidth - V - cancel.w;
   cancelButton->y = h - H - ok.h;
-  okButton = Button(this, 2714, 2715, [](Gump& dialog) { dialog.onCommand(1); });
+  okButton = AddPushButton(this, 2714, 2715, [](Gump& dialog) { dialog.onCommand(1); });
   okButton->x = cancelButton->x - ok.w - 2;
   okButton->y = h - H - ok.h;
   AddGump(this, nullptr);

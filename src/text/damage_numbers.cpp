@@ -25,14 +25,6 @@ constexpr int kSittingBody = 47, kSittingRise = 150;
 constexpr int kNoMobileX = 10, kNoMobileY = 400;
 constexpr uint16_t kPlayerHue = 52, kOtherHue = 33;
 
-int32_t BlendSpan565(uint16_t* d, const uint16_t* s, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) {
-    if (s[i] == 0) continue;
-    d[i] = static_cast<uint16_t>((((s[i] >> 1) & 0x7BEF) + ((d[i] >> 1) & 0x7BEF)) | 1);
-  }
-  return count;
-}
-
 }  // namespace
 
 DamageNumbersGump::DamageNumbersGump(uint32_t serial_, int damage, uint16_t hue_)

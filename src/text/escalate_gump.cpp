@@ -25,8 +25,8 @@ namespace {
 
 constexpr size_t kTextMax = 255;
 constexpr uint16_t kInk = 0x0860;
-constexpr int kBackgroundArt = 2080;
-constexpr int kThumbArt = 31, kGripArt = 2094, kGripHoverArt = 2095;
+constexpr int kEscalateBackgroundArt = 2080;
+constexpr int kEscalateThumbArt = 31, kGripArt = 2094, kGripHoverArt = 2095;
 
 // The lowest point the thumb's far edge reaches in a window of this height.
 int ThumbTrackEnd(int windowHeight) { return windowHeight - GumpArtHeight(kGripArt) - 56; }
@@ -47,13 +47,13 @@ EscalateGump::EscalateGump(int category_, Gump* owner_)
   const std::string words = "Enter call escalation text to be passed to the GQ menu.";
   prompt.assign(words.begin(), words.end());
   int w = 0, h = 0;
-  GetGumpSize(kBackgroundArt, w, h);
+  GetGumpSize(kEscalateBackgroundArt, w, h);
   width = std::max(w, 1);
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
   AddGump(this, nullptr);
   sendButton = Button(this, 65, 240, 2074, 2075, 2076, 21);
   cancelButton = Button(this, 190, 240, 2071, 2072, 2073, 20);
-  thumb = new ThumbGump(256, 72, 1, ThumbTrackEnd(height), this, kThumbArt);
+  thumb = new ThumbGump(256, 72, 1, ThumbTrackEnd(height), this, kEscalateThumbArt);
   AddGump(thumb, this);
   AddGump(new ResizeGripButton(137, height - GumpArtHeight(kGripArt) - 3, [](Gump& g) { OpenResizeGump(g); }, kGripArt,
                                kGripHoverArt),
@@ -64,7 +64,7 @@ EscalateGump::EscalateGump(int category_, Gump* owner_)
 void EscalateGump::redraw() {
   Bitmap16& b = *layers[0].bitmap;
   std::fill(b.pixels.begin(), b.pixels.end(), 0);
-  DrawVerticalFrame(kBackgroundArt, 1, b, 0, 0);
+  DrawVerticalFrame(kEscalateBackgroundArt, 1, b, 0, 0);
   const int savedFont = GetUnicodeFont();
   SetUnicodeFont(1);
   const Rect clip{90, 60, std::max(width - 70, 90), std::max(height - 70, 60)};

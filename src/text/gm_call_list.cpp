@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/random.h"
+#include "base/strings.h"
 #include "graphics/system_text.h"
 #include "gump/gm_call_list.h"
 #include "gump/html_text_control.h"
@@ -32,12 +33,6 @@ namespace {
 constexpr uint32_t kOffline = 0xFFFFFFFF;
 
 uint32_t PlayerSelf() { return g_player != nullptr ? g_player->serial : g_playerSerial; }
-
-std::u16string Widen(const std::string& text) {
-  std::u16string wide;
-  for (unsigned char c : text) wide.push_back(c);
-  return wide;
-}
 
 std::string Format(const char* pattern, auto... values) {
   char buffer[512];
@@ -203,7 +198,7 @@ std::u16string GMCallPage(const HelpQueueCall& call) {
   }
   page += "Call Time: " + GMCallAge(call.age) + "<BR>";
   page += "<BR>[" + call.language + "] ";
-  return Widen(page) + call.text;
+  return WidenBytes(page) + call.text;
 }
 
 void HandleGlobalQueueList(const uint8_t* message) {
@@ -324,7 +319,7 @@ void CloseHelpCall(int category) {
   const std::string number = std::to_string(category);
   if (g_gmCurrentCall.callId == -16) {
     std::vector<uint8_t> command(512, 0);
-    BuildHelpQueueCommand(command, g_gmCurrentCall.callIdText.c_str(), "CLOSE", Widen(number), u"No Details");
+    BuildHelpQueueCommand(command, g_gmCurrentCall.callIdText.c_str(), "CLOSE", WidenBytes(number), u"No Details");
     SendMessageBuffer(command);
   } else {
     std::vector<uint8_t> command(64, 0);

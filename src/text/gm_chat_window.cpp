@@ -20,25 +20,19 @@ int g_gmChatLowerHeight = 120;
 
 namespace {
 
-constexpr int kBarArt = 2642;
-constexpr size_t kRequesterMax = 255;
-
-ButtonGump* Button(Gump* parent, int normal, int pressed, ButtonCallback callback) {
-  auto* button = new ButtonGump(0, 0, 0, kPushButton, 0, std::move(callback), normal, pressed, 0);
-  AddGump(button, parent);
-  return button;
-}
+constexpr int kGmChatBarArt = 2642;
+constexpr size_t kShownRequesterMax = 255;
 
 }  // namespace
 
 GMChatWindow::GMChatWindow(int x_, int y_, int w, int h, int callId_, const std::u16string& requester_)
-    : MinimizingWindow(Unlinked{}), callId(callId_), requester(requester_.substr(0, kRequesterMax)) {
+    : MinimizingWindow(Unlinked{}), callId(callId_), requester(requester_.substr(0, kShownRequesterMax)) {
   if (KZ_IS_VALID(g_gmChatWindow)) g_gmChatWindow->destroy();
   g_gmChatWindow = this;
   lowerHeight = g_gmChatLowerHeight;
   x = normalX = minimizedX = x_;
   y = normalY = minimizedY = y_;
-  const GumpSize barArt = GumpArtSize(kBarArt);
+  const GumpSize barArt = GumpArtSize(kGmChatBarArt);
   minimizedWidth = barArt.w;
   minimizedHeight = barArt.h;
   layers.resize(2);
@@ -46,7 +40,7 @@ GMChatWindow::GMChatWindow(int x_, int y_, int w, int h, int callId_, const std:
   layers[1].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(std::max(barArt.w, 1)),
                                                 static_cast<uint16_t>(std::max(barArt.h, 1)));
   Bitmap16& minimizedBar = *layers[1].bitmap;
-  DrawGump(CopySpanTransparent, kBarArt, 0, 0, minimizedBar.pixels.data(), minimizedBar.width, minimizedBar.height);
+  DrawGump(CopySpanTransparent, kGmChatBarArt, 0, 0, minimizedBar.pixels.data(), minimizedBar.width, minimizedBar.height);
   width = std::max(w, 1);
   height = std::max(h, 1);
   for (GmChatFrameStrip*& strip : strips) strip = new GmChatFrameStrip(this);
@@ -54,9 +48,9 @@ GMChatWindow::GMChatWindow(int x_, int y_, int w, int h, int callId_, const std:
   log = new GmChatTextLog(this, 1, 0, 256, 1, g_optChatColorTextBackground);
   entryLine = new GmChatTextLog(this, 1, 0, 12, 2, g_optChatColorInputBackground);
   bar = new GmChatScrollBar(this);
-  minimizeButton = Button(this, 2710, 2711, [](Gump& window) { MinimizeGump(&window); });
-  closeButton = Button(this, 2708, 2709, [](Gump& window) { window.destroy(); });
-  grip = Button(this, 2703, 2703, [](Gump& window) { OpenResizeGumpFree(window); });
+  minimizeButton = AddPushButton(this, 2710, 2711, [](Gump& window) { MinimizeGump(&window); });
+  closeButton = AddPushButton(this, 2708, 2709, [](Gump& window) { window.destroy(); });
+  grip = AddPushButton(this, 2703, 2703, [](Gump& window) { OpenResizeGumpFree(window); });
   layoutFrame();
   layoutChildren();
   title->addLine(u"VIRELUNE GM CHAT", g_optChatColorSystemMessage, 0, -1, -1, nullptr);
@@ -181,7 +175,7 @@ void GMChatWindow::onMouseUp(int px, int py) {
   if (minimized) {
     if (releaseOnBar()) {
       Bitmap16& minimizedBar = *layers[1].bitmap;
-      DrawGump(CopySpanTransparent, kBarArt, 0, 0, minimizedBar.pixels.data(), minimizedBar.width,
+      DrawGump(CopySpanTransparent, kGmChatBarArt, 0, 0, minimizedBar.pixels.data(), minimizedBar.width,
                minimizedBar.height);
     }
     return;

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kBackgroundArt = 2080;
+constexpr int kJournalBackgroundArt = 2080;
 constexpr int kTitleArt = 2090;
 constexpr int kSideArt = 2091;
 constexpr int kHoldArt = 2092;
@@ -29,7 +29,7 @@ constexpr int kMinimizedArt = 2096;
 constexpr int kUpArt = 2084;
 constexpr int kDownArt = 2085;
 // The data set's common scroll thumb.
-constexpr int kThumbArt = 254;
+constexpr int kJournalThumbArt = 254;
 constexpr int kMinHeight = 300;
 constexpr int kScrollStep = 6;
 constexpr int kPageEntries = 10;
@@ -37,22 +37,22 @@ constexpr int kPageEntries = 10;
 // Art 2080 as a frame of any height: its top rows (as tall as the top part), its middle rows
 // repeated, its bottom rows (as tall as the bottom part) at the foot.
 void DrawStretchedBackground(Bitmap16& b, int top, int bottom) {
-  const int artH = GumpArtHeight(kBackgroundArt);
+  const int artH = GumpArtHeight(kJournalBackgroundArt);
   uint16_t* d = b.pixels.data();
   if (artH <= 0) return;
   top = std::clamp(top, 0, artH);
   bottom = std::clamp(bottom, 0, artH - top);
   const int middle = artH - top - bottom;
-  DrawGumpInRect(CopySpanTransparent, kBackgroundArt, Rect{0, 0, b.width, std::min<int>(top, b.height)}, 0, 0, d,
+  DrawGumpInRect(CopySpanTransparent, kJournalBackgroundArt, Rect{0, 0, b.width, std::min<int>(top, b.height)}, 0, 0, d,
                  b.width, b.height);
   const int middleEnd = b.height - bottom;
   if (middle > 0) {
     for (int y = top; y < middleEnd; y += middle) {
-      DrawGumpInRect(CopySpanTransparent, kBackgroundArt, Rect{0, y, b.width, std::min(y + middle, middleEnd)}, 0,
+      DrawGumpInRect(CopySpanTransparent, kJournalBackgroundArt, Rect{0, y, b.width, std::min(y + middle, middleEnd)}, 0,
                      y - top, d, b.width, b.height);
     }
   }
-  DrawGumpInRect(CopySpanTransparent, kBackgroundArt, Rect{0, std::max(middleEnd, 0), b.width, b.height}, 0,
+  DrawGumpInRect(CopySpanTransparent, kJournalBackgroundArt, Rect{0, std::max(middleEnd, 0), b.width, b.height}, 0,
                  b.height - artH, d, b.width, b.height);
 }
 
@@ -151,7 +151,7 @@ void DrawJournalLines(Bitmap16& layer, const JournalTextArea& text, uint64_t fir
 
 JournalGump::JournalGump(int x_, int y_) : Gump(x_, y_, 0, nullptr, 2, 0, kMinHeight) {
   m_typeName = "text gump";
-  width = (GumpArtWidth(kBackgroundArt) + 7) & ~7;
+  width = (GumpArtWidth(kJournalBackgroundArt) + 7) & ~7;
   minWidth = maxWidth = width;
   minHeight = kMinHeight;
   m_topHeight = GumpArtHeight(kMinimizeArt);
@@ -162,7 +162,7 @@ JournalGump::JournalGump(int x_, int y_) : Gump(x_, y_, 0, nullptr, 2, 0, kMinHe
   computeTextArea();
 
   const int foot = height - m_bottomHeight;
-  thumb = new ThumbGump(256, 72, 1, foot - 56, this, kThumbArt);
+  thumb = new ThumbGump(256, 72, 1, foot - 56, this, kJournalThumbArt);
   AddGump(thumb, this);
   AddGump(new ButtonGump(137, 0, 0, kPushButton, 0, [](Gump& g) { MinimizeGump(&g); }, kMinimizeArt, kMinimizeArt, 0),
           this);

@@ -28,6 +28,7 @@
 #include "windows/desktop.h"
 #include "windows/menu_bar.h"
 #include "windows/skills.h"
+#include "world/equipment_layers.h"
 #include "world/movement.h"
 #include "world/object_manager.h"
 #include "world/spells.h"
@@ -133,11 +134,6 @@ std::string Narrow(const std::u16string& text) {
   for (char16_t c : text) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
   return out;
 }
-std::u16string Widen(std::string_view text) {
-  std::u16string out;
-  for (char c : text) out.push_back(static_cast<unsigned char>(c));
-  return out;
-}
 
 bool SameNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -226,8 +222,6 @@ MacroRecord* MacroAt(int index) {
 void SystemText(const char* text) { ShowSystemMessage(0, 3, text); }
 
 void SendPlainTextCommand(int type, const std::string& text) { SendTextCommand(type, text.c_str()); }
-
-constexpr int kBackpackLayer = 21;
 
 // Spellbook kinds of the windows 5, 12, 13, 15, 16 and 18; 0 for the other windows.
 int SpellbookKindOf(int window) {
@@ -648,11 +642,11 @@ bool ParseMacroAction(const std::u16string& line, MacroAction& action) {
 void FormatMacroAction(int type, int32_t integer, const std::u16string& text, std::u16string& output) {
   output.clear();
   if (type < 0 || type > kMacroActionCount) return;
-  output = Widen(kActionNames[type]);
+  output = WidenBytes(kActionNames[type]);
   const ArgumentKind kind = KindOf(type);
   if (kind == kNone) return;
   output.push_back(u' ');
-  output += kind == kText ? text : Widen(ArgumentName(kind, integer));
+  output += kind == kText ? text : WidenBytes(ArgumentName(kind, integer));
 }
 
 std::vector<MacroRecord> ParseMacrosFile(const std::string& bytes) {
@@ -694,7 +688,7 @@ std::vector<MacroRecord> ParseMacrosFile(const std::string& bytes) {
     if (end == std::string::npos) end = size;
     std::string_view text(bytes.data() + pos, end - pos);
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    out = Widen(text);
+    out = WidenBytes(text);
     pos = end < size ? end + 1 : size;
     return true;
   };

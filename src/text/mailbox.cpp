@@ -20,13 +20,13 @@ namespace {
 
 constexpr int kStoreMax = kMessengerStoreSlots - 1;
 
-char16_t Fold(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
+char16_t UpperAscii(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
 
 // Whether the text at `at` starts with `word`, ignoring ASCII case.
 bool StartsNoCase(const std::u16string& text, size_t at, std::u16string_view word) {
   if (at > text.size() || text.size() - at < word.size()) return false;
   for (size_t i = 0; i < word.size(); ++i)
-    if (Fold(text[at + i]) != Fold(word[i])) return false;
+    if (UpperAscii(text[at + i]) != UpperAscii(word[i])) return false;
   return true;
 }
 
@@ -61,11 +61,6 @@ bool EntryBefore(const AddressEntry& a, const AddressEntry& b) {
   if (a.marked != b.marked) return a.marked;
   if (a.name != b.name) return a.name < b.name;
   return a.note < b.note;
-}
-
-std::u16string Decimal(int value) {
-  const std::string s = std::to_string(value);
-  return std::u16string(s.begin(), s.end());
 }
 
 std::u16string DateText(const std::tm& t) {
@@ -229,7 +224,7 @@ size_t ParseMessageHeaders(const std::u16string& text, size_t at, int32_t id) {
   }
   if (notice && StartsNoCase(message.subject, 0, u"NEW_ADDRESS")) {
     g_newAddressPending = true;
-    SendGMChatCommand(8, Decimal(id));
+    SendGMChatCommand(8, DecimalText(id));
     return at;
   }
   std::string narrow(dateText.size() + 1, '\0');

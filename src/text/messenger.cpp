@@ -35,26 +35,17 @@ namespace {
 constexpr size_t kCommandBufferUnits = 32000;
 constexpr size_t kRequesterMax = 499;
 
-char16_t Fold(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
 
-std::u16string Widen(const std::string& text) {
-  std::u16string wide;
-  for (unsigned char c : text) wide.push_back(c);
-  return wide;
-}
+bool IsZeroPair(const uint8_t* p) { return p[0] == 0 && p[1] == 0; }
 
-std::u16string Decimal(int value) { return Widen(std::to_string(value)); }
+}  // namespace
 
-// A line break in a field of a header line would start a header line of its own: it becomes a blank.
 std::u16string OneLine(std::u16string text) {
   for (char16_t& c : text)
     if (c == u'\r' || c == u'\n') c = u' ';
   return text;
 }
-
-bool IsZeroPair(const uint8_t* p) { return p[0] == 0 && p[1] == 0; }
-
-}  // namespace
 
 // ---- the socket ---------------------------------------------------------------------------------
 
@@ -270,8 +261,8 @@ std::vector<std::u16string> QueuedMessengerCommands() {
 
 void HandleGMChatMessage(const std::u16string& command) {
   if (command.size() > CGMSSock::kCommandMax || command.size() < 2) return;
-  const char16_t a = Fold(command[0]);
-  const char16_t b = Fold(command[1]);
+  const char16_t a = LowerAscii(command[0]);
+  const char16_t b = LowerAscii(command[1]);
   if (a != u'/') return;
   const std::u16string payload = command.size() > 4 ? command.substr(4) : std::u16string();
   switch (b) {
@@ -335,11 +326,11 @@ void HandleGMChatMessage(const std::u16string& command) {
 // ---- mail ---------------------------------------------------------------------------------------
 
 std::u16string MessengerSenderName(bool accountName) {
-  if (accountName) return Widen(g_accountName);
+  if (accountName) return WidenBytes(g_accountName);
   const int slot = g_selectedCharacterSlot;
   std::string name = slot >= 0 && slot < kCharacterSlotCount ? g_characterSlots[slot].name : "";
   if (name.empty()) name = g_characterName;
-  return Widen(name) + u" of " + (g_chosenShardName.empty() ? u"Nowhere" : Widen(g_chosenShardName));
+  return WidenBytes(name) + u" of " + (g_chosenShardName.empty() ? u"Nowhere" : WidenBytes(g_chosenShardName));
 }
 
 void ComposeMessengerMail(bool pickRecipient, const std::u16string& recipientAddress,
@@ -352,7 +343,7 @@ void ComposeMessengerMail(bool pickRecipient, const std::u16string& recipientAdd
     return;
   }
   const std::u16string senderName = MessengerSenderName(useAccountName);
-  const std::u16string from = senderAddress ? *senderAddress : Decimal(g_messengerUserId);
+  const std::u16string from = senderAddress ? *senderAddress : DecimalText(g_messengerUserId);
   std::u16string mail = u"To: <" + OneLine(recipientAddress) + u"> \"" + OneLine(recipientName) +
                         u"\" (dummy)\r\nFrom: <" + OneLine(from) + u"@" + kMessengerMailDomain + u"> \"" +
                         OneLine(senderName) + u"\"\r\nSubject: " + OneLine(subject) + u"\r\n\r\n" + body;

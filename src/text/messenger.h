@@ -67,6 +67,9 @@ extern std::u16string g_gmChatRequester;  // at most 499 characters
 extern std::function<int64_t()> g_messengerClock;
 // The mail domain written after "@" in a From line.
 extern const char16_t kMessengerMailDomain[];
+// A field of a mail header line: a line break in it would start a header line of its own, so each
+// becomes a blank.
+std::u16string OneLine(std::u16string text);
 
 void CreateMessengerSocket();
 void DestroyMessengerSocket();

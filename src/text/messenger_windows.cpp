@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/strings.h"
 #include "gump/button_gump.h"
 #include "gump/html_document.h"
 #include "gump/html_text_control.h"
@@ -24,11 +25,6 @@ bool g_pendingReadFromReadWindow = false;
 
 namespace {
 
-std::u16string Decimal(int value) {
-  const std::string s = std::to_string(value);
-  return std::u16string(s.begin(), s.end());
-}
-
 void ResetPendingRead() {
   g_pendingReadAction = -1;
   g_pendingReadFromMailbox = false;
@@ -36,12 +32,6 @@ void ResetPendingRead() {
 }
 
 std::u16string EntryText(const AddressEntry& e) { return AddressEntryText(e); }
-
-std::u16string OneLine(std::u16string text) {
-  for (char16_t& c : text)
-    if (c == u'\r' || c == u'\n') c = u' ';
-  return text;
-}
 
 // The name with the note when the note is free text (its first character above 5).
 std::u16string NameWithNote(const AddressEntry& e) {
@@ -51,7 +41,7 @@ std::u16string NameWithNote(const AddressEntry& e) {
 
 // Deletes a message by id: "/o" and the local copy.
 void DeleteById(int32_t id) {
-  SendGMChatCommand(8, Decimal(id));
+  SendGMChatCommand(8, DecimalText(id));
   DeleteMessage(FindMessageIndex(id));
   RefreshMessengerWindows();
 }
@@ -153,7 +143,7 @@ void MessengerMailbox::onCommand(int code) {
       g_pendingReadAction = code;
       g_pendingReadFromMailbox = true;
       g_pendingReadFromReadWindow = false;
-      SendGMChatCommand(6, Decimal(id));
+      SendGMChatCommand(6, DecimalText(id));
       return;
     }
     case 8:
@@ -289,7 +279,7 @@ ReadMessageWindow::ReadMessageWindow(Gump* parentGump, int x_, int y_, int w, in
   SetHtmlText(bodyControl, body, 0);
   (void)parentGump;
   if (messageId != 0) {
-    SendGMChatCommand(14, Decimal(messageId) + u" 1");
+    SendGMChatCommand(14, DecimalText(messageId) + u" 1");
     RefreshMessengerWindows();
   }
 }
@@ -312,7 +302,7 @@ void ReadMessageWindow::onCommand(int code) {
       g_pendingReadAction = code;
       g_pendingReadFromMailbox = false;
       g_pendingReadFromReadWindow = true;
-      SendGMChatCommand(6, Decimal(messageId));
+      SendGMChatCommand(6, DecimalText(messageId));
       return;
     }
     case 8:
@@ -420,7 +410,7 @@ bool AddressBookWindow::onDialogResult(int code, int, int) {
       stored.note = g_dialogResultText.substr(0, kMailFieldMax - 1);
       entry = stored;
     }
-    SendGMChatCommand(3, u"<" + Decimal(g_messengerUserId) + u"@" + kMessengerMailDomain + u"> " +
+    SendGMChatCommand(3, u"<" + DecimalText(g_messengerUserId) + u"@" + kMessengerMailDomain + u"> " +
                              AddressEntryText(*entry));
   }
   resize(width, height, 0);
@@ -490,7 +480,7 @@ void ComposeWindow::askDiscard() {
 std::u16string ComposeWindow::mailText(const std::u16string& to, bool accountName) const {
   std::u16string subject = KZ_IS_VALID(subjectField) ? subjectField->text() : std::u16string();
   if (subject == kSubjectPrompt) subject.clear();
-  return u"To: " + to + u"\r\nFrom: <" + Decimal(g_messengerUserId) + u"@" + kMessengerMailDomain + u"> \"" +
+  return u"To: " + to + u"\r\nFrom: <" + DecimalText(g_messengerUserId) + u"@" + kMessengerMailDomain + u"> \"" +
          OneLine(FromName(accountName)) + u"\"\r\nSubject: " + OneLine(subject) + u"\r\n\r\n" + bodyControl->text();
 }
 
@@ -562,7 +552,7 @@ ComposeMessageWindow::ComposeMessageWindow(Gump*, int x_, int y_, int w, int h, 
       const int index = FindMessageIndex(quoted->id);
       if (index >= 0) g_mailbox[static_cast<size_t>(index)].read = 1;
     }
-    SendGMChatCommand(14, Decimal(quoted->id) + u" 1");
+    SendGMChatCommand(14, DecimalText(quoted->id) + u" 1");
     RefreshMessengerWindows();
   }
 }

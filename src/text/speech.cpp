@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kEmote = 2;
+constexpr int kEmoteSpeech = 2;
 constexpr uint8_t kKeywordFlag = 0xC0;
 constexpr uint16_t kLargestKeyword = 0xFFF;  // the block carries 12 bits
 constexpr size_t kPatternMax = 255;
@@ -106,7 +106,7 @@ int MatchSpeechKeywords(const char16_t* text, size_t length, int type) {
   numbers.insert(numbers.begin(), static_cast<uint16_t>(numbers.size()));
   const std::vector<uint8_t> block = PackTwelveBits(numbers);
   std::vector<uint8_t> m(12 + block.size() + line.size() + 1);
-  WriteHead(m, (type & 0x3F) | kKeywordFlag, (type & 0x3F) == kEmote);
+  WriteHead(m, (type & 0x3F) | kKeywordFlag, (type & 0x3F) == kEmoteSpeech);
   PacketWriteBytes(m, block.data(), block.size());
   PacketWriteBytes(m, line.c_str(), line.size() + 1);
   SendGameMessage(m.data());
@@ -115,13 +115,13 @@ int MatchSpeechKeywords(const char16_t* text, size_t length, int type) {
 
 void SendUnicodeSpeech(const char16_t* text, size_t length, int type) {
   std::u16string line(text, length);
-  if (type == kEmote) {
+  if (type == kEmoteSpeech) {
     line = u"*" + line + u"*";
   } else if (MatchSpeechKeywords(text, length, type) > 0) {
     return;
   }
   std::vector<uint8_t> m(12 + 2 * line.size() + 2);
-  WriteHead(m, type, type == kEmote);
+  WriteHead(m, type, type == kEmoteSpeech);
   for (char16_t u : line) PacketWriteU16(m, u);
   PacketWriteU16(m, 0);
   SendGameMessage(m.data());

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/strings.h"
 #include "base/tick.h"
 #include "graphics/back_buffer.h"
 #include "graphics/fonts.h"
@@ -54,12 +55,6 @@ std::string Narrow(const std::u16string& text, char16_t below) {
     if (c < below) out += static_cast<char>(c);
   return out;
 }
-std::u16string Widen(const std::string& text) {
-  std::u16string out;
-  for (char c : text) out += static_cast<char16_t>(static_cast<unsigned char>(c));
-  return out;
-}
-
 // The line takes keys while the character is in the world and no waiting box runs.
 bool TakesKeys() {
   if (!g_speechLineEnabled) return false;
@@ -411,7 +406,7 @@ void SpeechLine::sendPromptMessage(std::vector<uint8_t>& m) {
 
 void SpeechLine::sendPromptReply(int type, const std::string& text) {
   if (g_pendingPrompt.unicode) {
-    sendPromptReply(type, Widen(text));
+    sendPromptReply(type, WidenBytes(text));
     return;
   }
   std::vector<uint8_t> m(15 + text.size() + 1);
@@ -465,7 +460,7 @@ void SpeechLine::recall(int step) {
   }
   const HistoryEntry& entry = m_history[m_historyCursor];
   // An entry typed in the other form is widened, or keeps its characters below 128.
-  m_text = entry.unicode && !unicodeLine() ? Widen(Narrow(entry.text, 0x80)) : entry.text;
+  m_text = entry.unicode && !unicodeLine() ? WidenBytes(Narrow(entry.text, 0x80)) : entry.text;
   m_mode = entry.mode;
   refresh();
 }
@@ -478,13 +473,13 @@ void SpeechLine::refresh() {
     return;
   }
   const Shown shown = ShownFor(m_mode);
-  std::u16string line = Widen(shown.prefix) + m_text;
+  std::u16string line = WidenBytes(shown.prefix) + m_text;
   size_t digits = 0;
   if (const int place = m_mode == kParty ? TellPlace(m_text, digits) : 0) {
     // "Tell [name]: " and what follows the number and its spaces.
     size_t at = 1 + digits;
     while (at < m_text.size() && m_text[at] == u' ') ++at;
-    line = u"Tell [" + Widen(std::string(g_partyList.members[place - 1].name, strnlen(g_partyList.members[place - 1].name, sizeof g_partyList.members[place - 1].name))) + u"]: " + m_text.substr(at);
+    line = u"Tell [" + WidenBytes(std::string(g_partyList.members[place - 1].name, strnlen(g_partyList.members[place - 1].name, sizeof g_partyList.members[place - 1].name))) + u"]: " + m_text.substr(at);
   }
   if (!g_keyboardFocusGump) line += u'_';
   if (!KZ_IS_VALID(m_gump)) {

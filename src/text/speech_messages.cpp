@@ -30,7 +30,7 @@ constexpr size_t kAffixArgumentsMax = 512;
 constexpr size_t kLocalizedMax = 1023;
 constexpr uint32_t kBroadcastCliloc = 3000265;
 constexpr uint32_t kGmChannelNotice = 1074834;
-constexpr int kGmHue = 34;
+constexpr int kGmNoticeHue = 34;
 // Translated speech shows in this hue over its speaker.
 constexpr int kTranslatedHue = 53;
 
@@ -88,12 +88,6 @@ std::u16string ReadWide(MessageFieldReader& r, size_t max, bool bigEndian) {
   return text;
 }
 
-std::u16string Widen(const std::string& text) {
-  std::u16string wide;
-  for (unsigned char c : text) wide.push_back(c);
-  return wide;
-}
-
 std::string ClientLanguage() {
   const char* language = GetStringFileLanguage();
   return std::string(language ? language : "enu").substr(0, 3);
@@ -142,7 +136,7 @@ void DisplayAsciiSpeech(uint32_t serial, uint16_t, int type, int hue, int font, 
   if (type == kSpeechBroadcast) {
     if (serial == kNoSpeaker) {
       const std::string language = ClientLanguage();
-      ShowUnicodeSystemMessage(hue, font, Localized(kBroadcastCliloc, Widen(line)), language.c_str());
+      ShowUnicodeSystemMessage(hue, font, Localized(kBroadcastCliloc, WidenBytes(line)), language.c_str());
     } else {
       SystemLine(hue, font, (std::string(name) + ": " + line).c_str());
     }
@@ -168,7 +162,7 @@ void DisplayUnicodeSpeech(uint32_t serial, uint16_t, int type, int hue, int font
   if (g_optObscenityFilter) CensorWideText(line.data());
   hue &= 0xFFFF;
   font &= 0xFFFF;
-  auto bracketed = [&](const char* tag) { return Widen(std::string("[") + tag + "][" + name + "]: ") + line; };
+  auto bracketed = [&](const char* tag) { return WidenBytes(std::string("[") + tag + "][" + name + "]: ") + line; };
   switch (type) {
     case kSpeechGuild:
       if (!g_optIgnoreGuildChat) ShowUnicodeSystemMessage(g_optGuildChatColor, g_speechFont, bracketed("Guild"), language);
@@ -184,9 +178,9 @@ void DisplayUnicodeSpeech(uint32_t serial, uint16_t, int type, int hue, int font
         g_gmChannel = 0;
       } else if (!g_gmChannel) {
         g_gmChannel = 1;
-        ShowUnicodeSystemMessage(kGmHue, g_speechFont, GetCliloc(kGmChannelNotice), language);
+        ShowUnicodeSystemMessage(kGmNoticeHue, g_speechFont, GetCliloc(kGmChannelNotice), language);
       }
-      ShowUnicodeSystemMessage(kGmHue, g_speechFont, bracketed("GM"), language);
+      ShowUnicodeSystemMessage(kGmNoticeHue, g_speechFont, bracketed("GM"), language);
       return;
     default:
       break;
@@ -265,7 +259,7 @@ void HandleLocalizedMessageAffix(const uint8_t* message) {
   const uint8_t flags = r.u8();
   const std::string name = ReadName(r);
   if (!r.complete || flags > 5) return;
-  const std::u16string affix = Widen(ReadAscii(r, kAsciiTextMax));
+  const std::u16string affix = WidenBytes(ReadAscii(r, kAsciiTextMax));
   std::u16string text = Localized(number, ReadWide(r, kAffixArgumentsMax, true));
   text = (flags & 1) ? affix + text : text + affix;
   if (text.size() > kLocalizedMax) text.resize(kLocalizedMax);

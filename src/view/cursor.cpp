@@ -332,7 +332,7 @@ void LoadEntries() {
 
 // (red of p x channel of c) / 32 for each channel: the art's red is its brightness. A result of 0
 // stays 1 so that the pixel keeps its place in the picture.
-uint16_t Tint(uint16_t p, int32_t color) {
+uint16_t CombatHueTint(uint16_t p, int32_t color) {
   const int red = Red555(p);
   const int r = red * (color >> 10 & 31) / 32, g = red * (color >> 5 & 31) / 32, b = red * (color & 31) / 32;
   const uint16_t tinted = static_cast<uint16_t>(r << 10 | g << 5 | b);
@@ -355,7 +355,7 @@ void BuildPicture(int art, CursorPicture& picture) {
   picture.set2 = picture.set1;
   if (art < kTintedArtCount && g_optCombatHueColor != 0) {
     for (uint16_t& p : picture.set1) {
-      if (p) p = Tint(p, g_optCombatHueColor);
+      if (p) p = CombatHueTint(p, g_optCombatHueColor);
     }
   }
   if (g_use565) {

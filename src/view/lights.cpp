@@ -25,9 +25,6 @@ constexpr int kFullDarkness = kDarknessLevels - 1;
 std::unique_ptr<MappedFile> g_lightIndexFile;
 std::unique_ptr<MappedFile> g_lightDataFile;
 
-uint32_t ReadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16) | static_cast<uint32_t>(p[3]) << 24;
-}
 uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 // How much a light of shape intensity n (0..31) takes off a darkness, by curve.
@@ -248,8 +245,8 @@ LightShape LightShapeFromFiles(std::span<const uint8_t> index, std::span<const u
   const uint64_t at = uint64_t(lightNumber) * kIndexEntryBytes;
   if (at + kIndexEntryBytes > index.size()) return {};
   const uint8_t* entry = index.data() + at;
-  const uint64_t offset = ReadU32(entry);
-  const uint64_t length = ReadU32(entry + 4);
+  const uint64_t offset = ReadFileU32(entry);
+  const uint64_t length = ReadFileU32(entry + 4);
   const uint16_t width = ReadU16(entry + 8);
   const uint16_t height = ReadU16(entry + 10);
   if (width == 0 || height == 0 || uint64_t{width} * height > length) return {};

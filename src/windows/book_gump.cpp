@@ -15,6 +15,7 @@
 #include "gump/input_control.h"
 #include "gump/unicode_input_control.h"
 #include "media/sound_effects.h"
+#include "platform/keys.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
 #include "net/message_codec.h"
@@ -26,12 +27,8 @@ namespace {
 constexpr Rect kLeftPage{38, 32, 195, 211};  // (38,32)-(194,210) inclusive
 constexpr Rect kRightPage{224, 32, 381, 211};
 constexpr int kTitleBytes = 59, kAuthorBytes = 29;
-constexpr int kTitleUnits = 59, kAuthorUnits = 29;
-constexpr uint16_t kTextColour = 0xC8C6, kLabelColour = 0xA106, kBookCaretColour = 0x9821;
-constexpr int kNav = 0xE000;
-enum : int { kPageUp = 0x21, kPageDown = 0x22, kEnd = 0x23, kHome = 0x24, kLeft = 0x25, kUp = 0x26, kRight = 0x27,
-             kDown = 0x28, kDelete = 0x2E };
-
+constexpr int kBookTitleUnits = 59, kAuthorUnits = 29;
+constexpr uint16_t kBookTextColour = 0xC8C6, kLabelColour = 0xA106, kBookCaretColour = 0x9821;
 
 bool Inside(const Rect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
@@ -91,8 +88,6 @@ bool FindBreakPoint(const std::u16string& text, int& cut, int& resume) {
   return true;
 }
 
-void Send(std::vector<uint8_t>& message) { SendGameMessage(message.data()); }
-
 }  // namespace
 
 std::u16string DecodeBookLine(const char* utf8) { return Decode(utf8 ? utf8 : "", kBookMaxColumns); }
@@ -118,7 +113,7 @@ BookGump::BookGump(int x_, int y_, int art, WorldObject* owner_, const std::stri
   width = std::max(w, 1);
   height = std::max(h, 1);
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
-  m_title = Decode(titleUtf8, kTitleUnits);
+  m_title = Decode(titleUtf8, kBookTitleUnits);
   m_author = Decode(authorUtf8, kAuthorUnits);
   m_pageCount = std::clamp(pageCount, 0, 0xFFFF);
   m_holdsAll = holdsAllPages;
@@ -130,7 +125,7 @@ BookGump::BookGump(int x_, int y_, int art, WorldObject* owner_, const std::stri
   m_lineHeight = std::max(ah, 1);
   const int canEdit = m_holdsAll && m_editable ? 1 : 0;
   titleInput = new UnicodeInputControl(UnicodeInputControl::Sized{}, 38, 62, 0, 157, (m_lineHeight + 4) * 2, kInputText,
-                                       kTitleUnits, 1, 0, canEdit, 0, 0);
+                                       kBookTitleUnits, 1, 0, canEdit, 0, 0);
   titleInput->multiLine = 1;
   titleInput->setText(m_title);
   titleInput->redraw();
@@ -190,7 +185,7 @@ const std::u16string& BookGump::lineText(int pageNumber, int line) const {
 }
 
 void BookGump::setHeader(const std::string& titleUtf8, const std::string& authorUtf8) {
-  m_title = Decode(titleUtf8, kTitleUnits);
+  m_title = Decode(titleUtf8, kBookTitleUnits);
   m_author = Decode(authorUtf8, kAuthorUnits);
   if (KZ_IS_VALID(titleInput)) {
     titleInput->setText(m_title);
@@ -226,7 +221,7 @@ void BookGump::requestVisiblePages() {
 void BookGump::commitChanges() {
   if (!m_holdsAll || ownerSerial == 0 || FindObjectBySerial(ownerSerial) == nullptr) return;
   if (headerChanged) {
-    if (KZ_IS_VALID(titleInput)) m_title = titleInput->text().substr(0, kTitleUnits);
+    if (KZ_IS_VALID(titleInput)) m_title = titleInput->text().substr(0, kBookTitleUnits);
     if (KZ_IS_VALID(authorInput)) m_author = authorInput->text().substr(0, kAuthorUnits);
     const std::string title = EncodeCut(m_title, kTitleBytes), author = EncodeCut(m_author, kAuthorBytes);
     std::vector<uint8_t> message(kMaxMessageSize, 0);
@@ -235,7 +230,7 @@ void BookGump::commitChanges() {
     } else {
       BuildBookHeaderEx(message, ownerSerial, title, author);
     }
-    Send(message);
+    SendGameMessage(message.data());
     headerChanged = false;
   }
   for (auto& [number, page] : m_store) {
@@ -244,7 +239,7 @@ void BookGump::commitChanges() {
     for (const std::u16string& line : page.lines) lines.push_back(EncodeCut(line, 239));
     std::vector<uint8_t> message(kMaxMessageSize, 0);
     BuildBookPage(message, ownerSerial, static_cast<uint16_t>(number), lines);
-    Send(message);
+    SendGameMessage(message.data());
     page.changed = false;
   }
 }
@@ -338,7 +333,7 @@ void BookGump::redrawPages() {
     for (int i = 0; i < lines; ++i) {
       const int top = r.top + i * kUnicodeLineHeight;
       if (top + kUnicodeLineHeight > r.bottom) break;
-      DrawUnicodeText(pixels, pw, page->lines[static_cast<size_t>(i)].c_str(), r.left, top, kTextColour, clip);
+      DrawUnicodeText(pixels, pw, page->lines[static_cast<size_t>(i)].c_str(), r.left, top, kBookTextColour, clip);
     }
     if (focused && m_caret.page == number) {
       const std::u16string& text = lineText(number, m_caret.line);
@@ -652,9 +647,9 @@ void BookGump::moveKey(int vk) {
   const bool onLeft = m_caret.page == current;
   const int lastLine = std::max(lines - 1, 0);
   switch (vk) {
-    case kHome: m_caret.column = 0; break;
-    case kEnd: m_caret.column = static_cast<int>(lineText(m_caret.page, m_caret.line).size()); break;
-    case kLeft:
+    case platform::kVkHome: m_caret.column = 0; break;
+    case platform::kVkEnd: m_caret.column = static_cast<int>(lineText(m_caret.page, m_caret.line).size()); break;
+    case platform::kVkLeft:
       if (m_caret.column > 0) {
         --m_caret.column;
       } else if (m_caret.line > 0) {
@@ -662,8 +657,8 @@ void BookGump::moveKey(int vk) {
         m_caret.column = static_cast<int>(lineText(m_caret.page, m_caret.line).size());
       }
       break;
-    case kRight: moveRight(); break;
-    case kUp:
+    case platform::kVkRight: moveRight(); break;
+    case platform::kVkUp:
       if (m_caret.line > 0) {
         --m_caret.line;
       } else if (!onLeft && current > 0) {
@@ -672,7 +667,7 @@ void BookGump::moveKey(int vk) {
       }
       clampColumn();
       break;
-    case kDown:
+    case platform::kVkDown:
       if (m_caret.line + 1 <= lines && fits(m_caret.line + 2)) {
         ++m_caret.line;
       } else if (onLeft && current + 1 <= m_pageCount) {
@@ -680,7 +675,7 @@ void BookGump::moveKey(int vk) {
       }
       clampColumn();
       break;
-    case kPageUp:
+    case platform::kVkPrior:
       if (m_caret.line > 0) {
         m_caret.line = 0;
       } else if (!onLeft && current != 0) {
@@ -690,7 +685,7 @@ void BookGump::moveKey(int vk) {
       }
       clampColumn();
       break;
-    case kPageDown:
+    case platform::kVkNext:
       if (m_caret.line < lastLine) {
         m_caret.line = lastLine;
       } else if (m_caret.page + 1 <= m_pageCount) {
@@ -699,7 +694,7 @@ void BookGump::moveKey(int vk) {
       m_caret.line = std::min(m_caret.line, std::max(static_cast<int>(pageLines(m_caret.page).size()) - 1, 0));
       clampColumn();
       break;
-    case kDelete:
+    case platform::kVkDelete:
       // Delete removes the character after the caret; at the very end there is none to remove.
       if (moveRight()) backspace();
       break;
@@ -716,8 +711,8 @@ void BookGump::followCaret() {
 void BookGump::onKey(int key) {
   if (!m_holdsAll || !m_editable || m_caret.page < 1 || m_caret.page > m_pageCount) return;
   PageFont font;
-  if (key >= kNav) {
-    moveKey(key - kNav);
+  if (key >= kNavigationKeyBase) {
+    moveKey(key - kNavigationKeyBase);
   } else if (key == 8) {
     backspace();
   } else if (key == 13) {

@@ -5,6 +5,7 @@
 
 #include "graphics/fonts.h"
 #include "graphics/gump_art.h"
+#include "graphics/gump_art_size.h"
 #include "graphics/spans.h"
 #include "gump/button_gump.h"
 #include "gump/minimize.h"
@@ -13,19 +14,12 @@ namespace {
 
 constexpr int kBackCornerArt = 2235, kForwardCornerArt = 2236;
 constexpr int kBackX = 50, kCornerY = 8, kForwardX = 321;
-constexpr int kDragDistance = 4;
-
-bool InArt(int art, int left, int top, int x, int y) {
-  int w = 0, h = 0;
-  GetGumpSize(art, w, h);
-  return x >= left && x < left + w && y >= top && y < top + h;
-}
 
 }  // namespace
 
 BookCorner BookCornerAt(int x, int y) {
-  if (InArt(kBackCornerArt, kBackX, kCornerY, x, y)) return BookCorner::Back;
-  if (InArt(kForwardCornerArt, kForwardX, kCornerY, x, y)) return BookCorner::Forward;
+  if (InGumpArt(kBackCornerArt, kBackX, kCornerY, x, y)) return BookCorner::Back;
+  if (InGumpArt(kForwardCornerArt, kForwardX, kCornerY, x, y)) return BookCorner::Forward;
   return BookCorner::None;
 }
 

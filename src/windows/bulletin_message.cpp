@@ -18,6 +18,7 @@
 #include "gump/unicode_input_control.h"
 #include "net/connection.h"
 #include "net/message_codec.h"
+#include "platform/keys.h"
 #include "windows/board_font.h"
 #include "windows/bulletin_board.h"
 #include "world/object_manager.h"
@@ -25,9 +26,6 @@
 
 namespace {
 
-constexpr int kNav = 0xE000;
-enum : int { kPageUp = 0x21, kPageDown = 0x22, kEnd = 0x23, kHome = 0x24, kLeft = 0x25, kUp = 0x26, kRight = 0x27,
-             kDown = 0x28 };
 constexpr int kEditorLines = 79;
 constexpr int kWindowHeight = 300;
 
@@ -346,25 +344,25 @@ void BBMsgGump::onKey(int key) {
   auto lineLength = [&](int line) {
     return line < static_cast<int>(body.size()) ? static_cast<int>(body[static_cast<size_t>(line)].size()) : 0;
   };
-  if (key >= kNav) {
-    switch (key - kNav) {
-      case kHome: caretColumn = 0; break;
-      case kEnd: caretColumn = lineLength(caretLine); break;
-      case kLeft:
+  if (key >= kNavigationKeyBase) {
+    switch (key - kNavigationKeyBase) {
+      case platform::kVkHome: caretColumn = 0; break;
+      case platform::kVkEnd: caretColumn = lineLength(caretLine); break;
+      case platform::kVkLeft:
         if (caretColumn > 0) --caretColumn;
         else if (caretLine > 0) caretColumn = lineLength(--caretLine);
         break;
-      case kRight:
+      case platform::kVkRight:
         if (caretColumn < lineLength(caretLine)) ++caretColumn;
         else if (caretLine < count) {
           ++caretLine;
           caretColumn = 0;
         }
         break;
-      case kUp: caretLine = std::max(caretLine - 1, 0); break;
-      case kDown: caretLine = std::min(caretLine + 1, count); break;
-      case kPageUp: caretLine = 0; break;
-      case kPageDown: caretLine = std::max(count - 1, 0); break;
+      case platform::kVkUp: caretLine = std::max(caretLine - 1, 0); break;
+      case platform::kVkDown: caretLine = std::min(caretLine + 1, count); break;
+      case platform::kVkPrior: caretLine = 0; break;
+      case platform::kVkNext: caretLine = std::max(count - 1, 0); break;
       default: return;
     }
     caretColumn = std::min(caretColumn, lineLength(caretLine));

@@ -23,15 +23,9 @@
 
 namespace {
 
-constexpr int kArt = 11010, kMinimizedArt = 11013, kPages = 64, kIndexPages = 6;
+constexpr int kCombatBookArt = 11010, kCombatBookMinimizedArt = 11013, kPages = 64, kIndexPages = 6;
 constexpr int kHue = 648;
 constexpr int kLeftRows = 9, kRowsPerSpread = 13;
-
-
-void ArtSize(int art, int& w, int& h) {
-  w = h = 0;
-  GetGumpSize(art, w, h);
-}
 
 std::string TitleCase(std::string name) {
   bool start = true;
@@ -43,23 +37,21 @@ std::string TitleCase(std::string name) {
   return name;
 }
 
-void AbilityIconSize(int& w, int& h) {
-  ArtSize(GetAbilityIconGump(1), w, h);
-}
+void AbilityIconSize(int& w, int& h) { GetGumpSize(GetAbilityIconGump(1), w, h); }
 
 }  // namespace
 
 CombatAbilityBookGump::CombatAbilityBookGump(int x_, int y_) : SpreadBookGump(x_, y_, nullptr) {
   m_typeName = "combat ability book gump";
   int w = 0, h = 0;
-  ArtSize(kArt, w, h);
+  GetGumpSize(kCombatBookArt, w, h);
   width = std::max(w, 1);
   height = std::max(h, 1) + 20;
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
-  ArtSize(kMinimizedArt, w, h);
+  GetGumpSize(kCombatBookMinimizedArt, w, h);
   layers[1].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(std::max(w, 1)), static_cast<uint16_t>(std::max(h, 1)));
-  DrawGump(CopySpanTransparent, kMinimizedArt, 0, 0, layers[1].bitmap->pixels.data(), layers[1].bitmap->width,
-           layers[1].bitmap->height);
+  DrawGump(CopySpanTransparent, kCombatBookMinimizedArt, 0, 0, layers[1].bitmap->pixels.data(),
+           layers[1].bitmap->width, layers[1].bitmap->height);
   m_pageCount = kPages;
   if (x == -1 && y == -1) {
     x = g_gameWindowSize.width / 2 - width / 2;
@@ -107,7 +99,7 @@ void CombatAbilityBookGump::redrawPages() {
   std::fill(p.pixels.begin(), p.pixels.end(), uint16_t{0});
   uint16_t* px = p.pixels.data();
   const Rect all{0, 0, p.width, p.height};
-  DrawGump(CopySpanTransparent, kArt, 0, 0, px, p.width, p.height);
+  DrawGump(CopySpanTransparent, kCombatBookArt, 0, 0, px, p.width, p.height);
   DrawBookCorners(p, current > 1, current + 1 < kPages);
   const int lh = BookFontLineHeight(9);
   int iw = 0, ih = 0;
@@ -136,7 +128,7 @@ void CombatAbilityBookGump::redrawPages() {
   DrawAsciiTextWrapped(iw + 62, 29, 6, 0, GetAbilityName(ability), 137 - iw, px, p.width, all, 0, 0, 0);
   DrawGump(CopySpanTransparent, GetAbilityIconGump(ability), 56, 35, px, p.width, p.height);
   int dw = 0, dh = 0;
-  ArtSize(2101, dw, dh);
+  GetGumpSize(2101, dw, dh);
   for (int x_ = 56; x_ <= 189; x_ += std::max(dw, 1)) DrawGump(CopySpanTransparent, 2101, x_, ih + 39, px, p.width, p.height);
   uint16_t weapons[16] = {};
   const int count = GetAbilityWeaponList(ability, weapons);

@@ -36,14 +36,8 @@
 
 namespace {
 
-constexpr int kBoardArtOffset = 11369;
-constexpr int kCensoredArt = 24871;
 constexpr int kHighlightHue = 53;
-constexpr int kDragDistance = 4;
-constexpr uint32_t kPartialHue = 0x40000;
 constexpr int kBankLayer = 29;
-
-uint32_t Now() { return g_getTickCount ? g_getTickCount() : 0; }
 
 // Art 9's two frames (arts 69 and 70) stand at 45, 30.
 constexpr int kAnimatedArt = 9, kAnimationFirstArt = 69, kAnimationX = 45, kAnimationY = 30;
@@ -201,7 +195,7 @@ void ContainerGump::redraw(const Rect& rect) {
       span = pileSpan = TintSpan;
     } else if (hue != 0) {
       g_currentHue = hue >= 60001 ? 1 : figure ? (hue & 0x3FFF) - 1 : hue - 1;
-      pileSpan = (!pointed && (item->getTileFlags() & kPartialHue)) ? PartialHueSpan : HueSpan;
+      pileSpan = (!pointed && (item->getTileFlags() & kTilePartialHue)) ? PartialHueSpan : HueSpan;
       span = pileSpan == HueSpan && !pointed && figure && (hue & 0x4000) ? CopySpanTransparent : pileSpan;
     }
     BlitRleImageClipped(span, record, clip, item->x, item->y + topBand);
@@ -373,7 +367,7 @@ void ContainerGump::onMouseUp(int, int) {
 }
 
 void ContainerGump::onMouseTick() {
-  if (m_clickState == 1 && Now() - m_clickTime > GetDoubleClickTime()) {
+  if (m_clickState == 1 && CurrentTick() - m_clickTime > GetDoubleClickTime()) {
     m_clickState = 0;
     if (m_leftHeld) {
       lift();

@@ -11,6 +11,11 @@
 
 class Item;
 
+// A game board's piece (items 13700-13729) is drawn as the gump art this far below its graphic.
+constexpr int kBoardArtOffset = 11369;
+// The item art shown for flesh while the player censors it.
+constexpr int kCensoredArt = 24871;
+
 class ContainerGump : public Gump {
  public:
   using Gump::Gump;

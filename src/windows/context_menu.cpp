@@ -26,10 +26,10 @@ namespace {
 
 constexpr int kMargin = 12;
 constexpr int kEdgeGap = 10;
-constexpr int kFrameArt = 2620;
+constexpr int kContextMenuFrameArt = 2620;
 constexpr int kMoreArt = 5602, kMorePressedArt = 5606;
 constexpr uint16_t kDisabledColour = 0xCA52;
-constexpr uint16_t kTextColour = 0xFFFF;
+constexpr uint16_t kContextMenuTextColour = 0xFFFF;
 constexpr uint16_t kHighlightFill = 0xB18C;
 constexpr uint32_t kClilocBase = 3000000;
 
@@ -92,7 +92,7 @@ ContextMenuGump::ContextMenuGump(int menuMode, const ContextMenuData& data)
   }
   normal = Bitmap16(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
   highlighted = Bitmap16(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
-  DrawPieceFrame(kFrameArt, normal, true);
+  DrawPieceFrame(kContextMenuFrameArt, normal, true);
   // Every pixel at odd x and odd y lets the world show through, a fine checkerboard.
   for (int py = 1; py < height; py += 2) {
     for (int px = 1; px < width; px += 2) normal.pixels[static_cast<size_t>(py * width + px)] = 0;
@@ -102,9 +102,11 @@ ContextMenuGump::ContextMenuGump(int menuMode, const ContextMenuData& data)
     const ContextMenuEntry& e = *shown[i];
     const int y = kMargin + static_cast<int>(i) * lineHeight;
     const bool disabled = e.flags & kContextEntryDisabled;
-    const uint16_t colour = disabled ? kDisabledColour : (e.flags & kContextEntryColoured) ? e.colour : kTextColour;
+    const uint16_t colour = disabled                            ? kDisabledColour
+                            : (e.flags & kContextEntryColoured) ? e.colour
+                                                                : kContextMenuTextColour;
     DrawEntry(normal, texts[i], y, colour);
-    DrawEntry(highlighted, texts[i], y, disabled ? kDisabledColour : kTextColour);
+    DrawEntry(highlighted, texts[i], y, disabled ? kDisabledColour : kContextMenuTextColour);
   }
   layers[0].bitmap = std::make_unique<Bitmap16>(normal);
   const int screenW = g_gameWindowSize.width, screenH = g_gameWindowSize.height;

@@ -29,16 +29,6 @@ namespace {
 constexpr int kOverviewArt = 5021, kPinArt = 5020, kPlotOff = 5016, kPlotOn = 5017, kClearArt = 5018;
 constexpr uint16_t kLineColour = 0x7FFF;
 
-
-struct Size {
-  int w = 0, h = 0;
-};
-Size ArtSize(int art) {
-  Size s;
-  GetGumpSize(art, s.w, s.h);
-  return s;
-}
-
 // Halfway to white.
 uint16_t Lighten(uint16_t c) {
   const int r = (c >> 10) & 31, g = (c >> 5) & 31, b = c & 31;
@@ -63,7 +53,7 @@ CourseGump::CourseGump(int art_, MapItem* map_, int x1_, int y1_, int x2_, int y
     width = mapWidth + 44;
     height = mapHeight + 61;
   } else {
-    const Size s = ArtSize(art);
+    const GumpSize s = GumpArtSize(art);
     width = s.w;
     height = s.h;
   }
@@ -106,7 +96,7 @@ void CourseGump::buildOverview() {
 }
 
 void CourseGump::drawPin(Bitmap16& b, int px, int py, int number) {
-  const Size pin = ArtSize(kPinArt);
+  const GumpSize pin = GumpArtSize(kPinArt);
   const int left = px - pin.w / 2 - (px == mapWidth + 23 ? 1 : 0);
   DrawGump(CopySpanTransparent, kPinArt, left, py - pin.h / 2, b.pixels.data(), b.width, b.height);
   char text[16];
@@ -134,7 +124,7 @@ void CourseGump::renderMap() {
   } else {
     DrawGump(CopySpanTransparent, art, 0, 0, b.pixels.data(), b.width, b.height);
   }
-  const Size overview = ArtSize(kOverviewArt);
+  const GumpSize overview = GumpArtSize(kOverviewArt);
   DrawGump(CopySpanTransparent, kOverviewArt, width - overview.w - 26, height - overview.h - 34, b.pixels.data(),
            b.width, b.height);
   const auto pins = PinsOf(map());
@@ -144,7 +134,7 @@ void CourseGump::renderMap() {
   }
   for (size_t i = 0; i < pins.size(); ++i) drawPin(b, pins[i].first, pins[i].second, static_cast<int>(i) + 1);
   if (markerShown) {
-    const Size pin = ArtSize(kPinArt);
+    const GumpSize pin = GumpArtSize(kPinArt);
     DrawGump(TranslucentSpanTransparent, kPinArt, markerX - pin.w / 2, markerY - pin.h / 2, b.pixels.data(), b.width,
              b.height);
   }
@@ -176,7 +166,7 @@ void CourseGump::setPlotting(bool on) {
   if (KZ_IS_VALID(plotButton)) {
     plotButton->artId = on ? kPlotOn : kPlotOff;
     plotButton->pressedArt = plotButton->artId;
-    const Size s = ArtSize(plotButton->artId);
+    const GumpSize s = GumpArtSize(plotButton->artId);
     plotButton->width = std::max(s.w, 1);
     plotButton->height = std::max(s.h, 1);
     plotButton->x = width / 2 - s.w / 2;
@@ -185,7 +175,7 @@ void CourseGump::setPlotting(bool on) {
 }
 
 int CourseGump::grabbedPinAt(int px, int py) const {
-  const Size pin = ArtSize(kPinArt);
+  const GumpSize pin = GumpArtSize(kPinArt);
   const auto pins = PinsOf(map());
   int found = -1;
   for (size_t i = 0; i < pins.size(); ++i) {

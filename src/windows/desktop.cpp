@@ -41,6 +41,7 @@
 #include "windows/skills.h"
 #include "windows/status_gump.h"
 #include "windows/web_browser_window.h"
+#include "world/equipment_layers.h"
 #include "world/multi_cache.h"
 #include "world/object_manager.h"
 #include "world/world_objects.h"
@@ -58,7 +59,6 @@ namespace {
 
 constexpr char kDesktopFile[] = "desktop.kzs";
 constexpr char kDefaultDesktopFile[] = "desktop.nwb";
-constexpr int kBackpackLayer = 21;
 constexpr int kReopenPacingSeconds = 3;
 constexpr uint32_t kPaperdollRequestBit = 0x80000000u;
 // The sizes the window takes: at least the base game window, at most 4096, in steps of 4.
@@ -106,13 +106,13 @@ int32_t NowSecond() { return static_cast<int32_t>(g_getWallClockMs() / 1000); }
 
 uint32_t PlayerSerial() { return g_player != nullptr ? g_player->serial : g_playerSerial; }
 
-void Send(void (*build)(std::span<uint8_t>, uint32_t), uint32_t serial) {
+void SendUseRequest(uint32_t serial) {
   std::array<uint8_t, 64> message{};
-  build(message, serial);
+  BuildUseRequest(message, serial);
   SendGameMessage(message.data());
 }
 
-void SendStatusRequest(uint8_t kind) {
+void SendPlayerStatusRequest(uint8_t kind) {
   std::array<uint8_t, 64> message{};
   BuildStatusRequest(message, kind, PlayerSerial());
   SendGameMessage(message.data());
@@ -305,7 +305,7 @@ bool ApplyRecord(uint8_t type, RecordReader& r) {
       entry.x = x;
       entry.y = y;
       AddRestoreEntry(entry);
-      Send(BuildUseRequest, PlayerSerial() | kPaperdollRequestBit);
+      SendUseRequest(PlayerSerial() | kPaperdollRequestBit);
       return true;
     }
     case kStatus: {
@@ -313,7 +313,7 @@ bool ApplyRecord(uint8_t type, RecordReader& r) {
       auto* status = new StatusGump(g_player, min == 1);
       AddGump(status, nullptr);
       Place(status, x, y);
-      SendStatusRequest(4);
+      SendPlayerStatusRequest(4);
       g_layoutStatusGump = status;
       return true;
     }
@@ -347,7 +347,7 @@ bool ApplyRecord(uint8_t type, RecordReader& r) {
       entry.x = x;
       entry.y = y;
       AddRestoreEntry(entry);
-      SendStatusRequest(5);
+      SendPlayerStatusRequest(5);
       SetSkillGumpRequested(1);
       return true;
     }
@@ -796,7 +796,7 @@ void ReopenSavedContainers() {
   if (object != nullptr && object->isDynamic() && g_player != nullptr &&
       static_cast<StaticItem*>(object)->isInside(g_player)) {
     // The server answers by opening it; the serial stays queued until its window opens.
-    Send(BuildUseRequest, serial);
+    SendUseRequest(serial);
     return;
   }
   g_reopenQueue.serials.erase(g_reopenQueue.serials.begin());

@@ -29,9 +29,6 @@ namespace {
 
 constexpr uint32_t kSurface = 0x200;
 constexpr uint32_t kImpassable = 0x40;
-constexpr uint32_t kPartialHue = 0x40000;
-constexpr int kBoardArtOffset = 11369;
-constexpr int kCensoredArt = 24871;
 
 bool InRanges(int g, std::initializer_list<std::pair<int, int>> ranges) {
   for (auto [first, last] : ranges) {
@@ -58,7 +55,7 @@ SpanFunc PictureSpan(int g) {
   if (g_optCensorBlood && IsBlood(g)) return TintSpan;
   if (g_liftedItem.displayHue != 0) {
     g_currentHue = g_liftedItem.displayHue - 1;
-    return (g_liftedItem.tileFlags & kPartialHue) ? PartialHueSpan : HueSpan;
+    return (g_liftedItem.tileFlags & kTilePartialHue) ? PartialHueSpan : HueSpan;
   }
   return CopySpan;
 }

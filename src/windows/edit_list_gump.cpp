@@ -6,16 +6,14 @@
 #include "graphics/spans.h"
 #include "gump/button_gump.h"
 #include "gump/input_control.h"
+#include "platform/keys.h"
 
 namespace {
 
-constexpr int kRowPitch = 17;
+constexpr int kEditListRowPitch = 17;
 constexpr int kRowX = 10, kRowWidth = 136;
 constexpr int kSelectedHue = 88;
 constexpr int kRowHue = 902;
-constexpr int kDragDistance = 4;
-constexpr int kDeleteKey = 0xE000 + 46;
-
 
 }  // namespace
 
@@ -42,7 +40,7 @@ EditListGump::EditListGump(int x_, int y_, int backgroundArt, int maxRows_)
 
 int EditListGump::rowY(int index) const {
   // The row places fit the lines of the list's background art.
-  int y_ = kRowPitch * (index - scrollIndex) + 3;
+  int y_ = kEditListRowPitch * (index - scrollIndex) + 3;
   if (y_ == 37) y_ = 38;
   else if (y_ == 54) y_ = 55;
   else if (y_ == 71) y_ = 73;
@@ -88,14 +86,14 @@ void EditListGump::redrawBackground() {
   DrawGump(CopySpanTransparent, m_backgroundArt, 0, 0, b->pixels.data(), b->width, b->height);
   int inView = 0;
   for (InputControl* row : m_rows) inView += row->active ? 1 : 0;
-  const int used = std::min<int>(inView * kRowPitch + 9, b->height);
+  const int used = std::min<int>(inView * kEditListRowPitch + 9, b->height);
   if (used > 0) DrawGump(CopySpanTransparent, m_backgroundArt + 1, 0, 0, b->pixels.data(), b->width, static_cast<uint16_t>(used));
 }
 
 bool EditListGump::addRow(const std::string& text, uint32_t value) {
   if (static_cast<int>(m_rows.size()) >= maxRows) return false;
   auto* row = new InputControl(InputControl::Sized{}, kRowX, rowY(static_cast<int>(m_rows.size())), 0, kRowWidth,
-                               kRowPitch, kInputText, kRowMaxLength, 1, kRowHue, 1, 0, 0);
+                               kEditListRowPitch, kInputText, kRowMaxLength, 1, kRowHue, 1, 0, 0);
   row->setText(text.substr(0, kRowMaxLength));
   row->number = static_cast<int32_t>(value);
   row->redraw();
@@ -184,7 +182,8 @@ void EditListGump::commitOnFocusLoss() {
 }
 
 void EditListGump::onKey(int key) {
-  if (key == kDeleteKey && newFlag && KZ_IS_VALID(selected) && !isNewRow(selected)) removeRow(selected);
+  if (key == kNavigationKeyBase + platform::kVkDelete && newFlag && KZ_IS_VALID(selected) && !isNewRow(selected))
+    removeRow(selected);
 }
 
 void EditListGump::onTab() {

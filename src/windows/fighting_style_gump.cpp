@@ -19,10 +19,8 @@ LiveRef<FightingStyleGump> g_fightingStyleGump;
 
 namespace {
 
-constexpr int kArt = 2110, kMinimizedArt = 2131;
+constexpr int kFightingStyleArt = 2110, kFightingStyleMinimizedArt = 2131;
 constexpr int kTrackEnd = 197;
-constexpr int kDragDistance = 4;
-
 
 std::unique_ptr<Bitmap16> ArtBitmap(int art) {
   int w = 0, h = 0;
@@ -54,8 +52,8 @@ ButtonGump* Arrow(FightingStyleGump* gump, int left, int top, int right, int bot
 
 FightingStyleGump::FightingStyleGump(int x_, int y_) : Gump(x_, y_, 0, nullptr, 2, 0, 0) {
   m_typeName = "fightingstyle gump";
-  layers[0].bitmap = ArtBitmap(kArt);
-  layers[1].bitmap = ArtBitmap(kMinimizedArt);
+  layers[0].bitmap = ArtBitmap(kFightingStyleArt);
+  layers[1].bitmap = ArtBitmap(kFightingStyleMinimizedArt);
   width = layers[0].bitmap->width;
   height = layers[0].bitmap->height;
   const int first = std::clamp<int>(g_warModeBytes[1], 0, 100);

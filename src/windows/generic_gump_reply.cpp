@@ -25,11 +25,6 @@ void WalkChildrenFirst(GenericGumpElement* first, Visit visit) {
   }
 }
 
-void Send(std::vector<uint8_t>& message) {
-  // The message is sent in the client's order: the length in bytes 1-2 as the writers keep it.
-  SendGameMessage(message.data());
-}
-
 }  // namespace
 
 std::vector<uint8_t> BuildGenericGumpReply(const GenericGump& gump, uint32_t buttonId) {
@@ -77,7 +72,8 @@ std::vector<uint8_t> BuildGenericGumpReply(const GenericGump& gump, uint32_t but
 void GenericGump::sendReply(uint32_t buttonId) {
   if (serial == 0 || !GameConnectionExists()) return;
   std::vector<uint8_t> message = BuildGenericGumpReply(*this, buttonId);
-  Send(message);
+  // The message is sent in the client's order: the length in bytes 1-2 as the writers keep it.
+  SendGameMessage(message.data());
 }
 
 void SendVirtueRequest(uint32_t art) {
@@ -88,5 +84,5 @@ void SendVirtueRequest(uint32_t art) {
   PacketWriteU32(buffer, g_playerSerial);
   PacketWriteU32(buffer, 461);
   PacketWriteU32(buffer, art);
-  Send(message);
+  SendGameMessage(message.data());
 }

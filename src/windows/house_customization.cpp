@@ -8,6 +8,7 @@
 #include "graphics/back_buffer.h"
 #include "graphics/fonts.h"
 #include "graphics/gump_art.h"
+#include "graphics/gump_art_size.h"
 #include "graphics/hues.h"
 #include "graphics/rle_art.h"
 #include "graphics/spans.h"
@@ -34,24 +35,13 @@ using G = HouseCustomizationGump;
 constexpr int kThumbLeft = 132, kThumbTop = 36, kThumbRowTop = 97, kSlotWidth = 47;
 constexpr int kCounterY = 152;
 
-int ArtWidth(int art) {
-  int32_t w = 0, h = 0;
-  GetGumpSize(art, w, h);
-  return w;
-}
-int ArtHeight(int art) {
-  int32_t w = 0, h = 0;
-  GetGumpSize(art, w, h);
-  return h;
-}
-
 uint16_t ToBackBuffer(uint16_t c) {
   return g_greenShift == 6 ? static_cast<uint16_t>(((c & 0x7FE0) << 1) | (c & 0x1F)) : c;
 }
 
 // Tiles a gump art over a rectangle of the pixels.
 void TileArt(int art, const Rect& r, uint16_t* pixels) {
-  const int w = ArtWidth(art), h = ArtHeight(art);
+  const int w = GumpArtWidth(art), h = GumpArtHeight(art);
   if (w <= 0 || h <= 0) return;
   for (int y = r.top; y < r.bottom; y += h)
     for (int x = r.left; x < r.right; x += w)
@@ -100,8 +90,8 @@ HouseCustomizationGump::HouseCustomizationGump(int x, int y) : Gump(x, y, 0, nul
   }
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(kWidth), static_cast<uint16_t>(kHeight));
 
-  const int h = ArtHeight(22256);
-  const int firstX = 634 - ArtWidth(22256);
+  const int h = GumpArtHeight(22256);
+  const int firstX = 634 - GumpArtWidth(22256);
   m_floorButtons[0][3] = Button(this, firstX, 50, 22250, 22252, 1061036, 40);
   m_floorButtons[0][2] = Button(this, firstX, 52 + h, 22256, 22258, 1061035, 39);
   m_floorButtons[0][1] = Button(this, firstX, 52 + 2 * h, 22256, 22258, 1061034, 38);
@@ -144,7 +134,7 @@ HouseCustomizationGump::HouseCustomizationGump(int x, int y) : Gump(x, y, 0, nul
   m_alternates = new ToggleControl(229, 9, 0, 22059, 22062, 0, 0, "", 0, 0, 0);
   m_alternates->tooltipTextId = 1061026;
   AddGump(m_alternates, this);
-  m_back = Button(this, 175 - ArtWidth(5538) / 2, 5, 22050, 22052, 1061025, 50);
+  m_back = Button(this, 175 - GumpArtWidth(5538) / 2, 5, 22050, 22052, 1061025, 50);
   m_roofLower = Button(this, 305, 0, 22411, 22413, 1063393, 63);
   m_roofHigher = Button(this, 349, 0, 22414, 22416, 1063392, 62);
   Button(this, 460, 18, 22153, 22155, 1061037, 55);
@@ -279,9 +269,9 @@ void HouseCustomizationGump::redrawPixels() {
   drawThumbnails(px);
   // The frame.
   Art(22000, 0, 17, px);
-  const int right = 639 - ArtWidth(22002);
+  const int right = 639 - GumpArtWidth(22002);
   Art(HouseDesigner::floorCount() == 4 ? 22002 : 22009, right, 17, px);
-  const int left = ArtWidth(22000), middle = ArtWidth(22001);
+  const int left = GumpArtWidth(22000), middle = GumpArtWidth(22001);
   if (middle > 0)
     for (int x = left; x < right; x += middle)
       DrawGumpInRect(CopySpanTransparent, 22001, Rect{left, 17, right, kHeight}, x, 17, px, kWidth, kHeight);

@@ -38,6 +38,15 @@ bool KnownSkill(int skill) { return skill >= 0 && skill < kSkillCount; }
 
 int g_lastSkillUsed = -1;
 
+void SendSkillUse(int skill) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%d %d", skill, 0);
+  uint8_t message[64] = {};
+  BuildTextCommand(message, kUseSkillCommand, text);
+  SendGameMessage(message);
+  g_lastSkillUsed = skill;
+}
+
 SpellIconGump::SpellIconGump(int x_, int y_, int spell_) : IconGump(x_, y_, 0, 0), spell(spell_) {
   m_typeName = "spellicon gump";
   refreshArt();
@@ -69,12 +78,7 @@ SkillIconGump::SkillIconGump(int x_, int y_, int skill_) : IconGump(x_, y_, 0, 0
 
 void SkillIconGump::activate(int, int) {
   if (!KnownSkill(skill)) return;
-  char text[16];
-  std::snprintf(text, sizeof text, "%d %d", skill, 0);
-  uint8_t message[32];
-  BuildTextCommand(message, kUseSkillCommand, text);
-  SendGameMessage(message);
-  g_lastSkillUsed = skill;
+  SendSkillUse(skill);
 }
 
 AbilityIconGump::AbilityIconGump(int x_, int y_, int ability_) : IconGump(x_, y_, 0, 0), ability(ability_) {

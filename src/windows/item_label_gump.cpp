@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/strings.h"
 #include "graphics/hues.h"
 #include "graphics/unicode_text.h"
 #include "graphics/unicode_text_style.h"
@@ -20,8 +21,6 @@ constexpr uint32_t kFreeTextCliloc = 1037009;
 constexpr uint32_t kUnidentifiedCliloc = 1038000;
 constexpr int kSecondLineOffset = 18;
 constexpr uint32_t kEndOfList = 0xFFFFFFFF, kFreeText = 0xFFFFFFFD, kUnidentified = 0xFFFFFFFC;
-
-std::u16string Widen(const std::string& bytes) { return {bytes.begin(), bytes.end()}; }
 
 struct FontScope {
   int saved = GetUnicodeFont();
@@ -81,7 +80,9 @@ void ItemLabelGump::setText(const char* bytes, int length) {
 
 void ItemLabelGump::layout() {
   m_line2.clear();
-  if (!m_freeText.empty()) m_line2 += GetCliloc(kFreeTextCliloc) + u" " + Widen(m_freeText) + u" ";
+  if (!m_freeText.empty()) {
+    m_line2 += GetCliloc(kFreeTextCliloc) + u" " + std::u16string(m_freeText.begin(), m_freeText.end()) + u" ";
+  }
   if (!m_properties.empty() || !m_identified) {
     m_line2 += u"[";
     if (!m_identified) {
@@ -90,7 +91,7 @@ void ItemLabelGump::layout() {
       for (size_t i = 0; i < m_properties.size(); ++i) {
         if (i > 0) m_line2 += u"/";
         m_line2 += GetCliloc(m_properties[i].id);
-        if (m_properties[i].value != -1) m_line2 += u": " + Widen(std::to_string(m_properties[i].value));
+        if (m_properties[i].value != -1) m_line2 += u": " + DecimalText(m_properties[i].value);
       }
     }
     m_line2 += u"]";

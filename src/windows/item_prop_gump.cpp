@@ -31,9 +31,8 @@ namespace {
 
 constexpr int kAtIcon = 0, kAlwaysUp = 1, kFollowMouse = 2, kSingleClick = 3;
 constexpr uint32_t kHoverDelay = 400;
-constexpr int kBackground = 9274, kFrameBand = 9204, kFrameEdge = 9203;
+constexpr int kItemPropBackgroundArt = 9274, kFrameBand = 9204, kFrameEdge = 9203;
 constexpr int kFoldedArt[4] = {227, 227, 225, 236};
-constexpr int kDragDistance = 4;
 const char16_t* const kModeNames[4] = {u"At Icon", u"Always Up", u"Follow Mouse", u"Single Click"};
 // The popup draws its own background: its texts need the whole of their controls, without the
 // controls' frame and scroll bar (a 24-pixel title control keeps no room for a line inside them).
@@ -45,8 +44,6 @@ uint32_t g_showTime = 0;
 uint32_t g_hideTime = 0;
 bool g_valueFlag = false;
 
-uint32_t Now() { return g_getTickCount ? g_getTickCount() : 0; }
-bool ListsServed() { return HasCharacterListFlag(5) || g_editServerAddress != 0; }
 int Mode() { return std::clamp(static_cast<int>(g_itemPropsMode), 0, 3); }
 ItemPropGump* Popup() { return KZ_IS_VALID(g_itemPropGump) ? g_itemPropGump : nullptr; }
 
@@ -65,7 +62,9 @@ uint16_t TitleColour(uint32_t serial) {
   }
 }
 
-void RenewHideTime() { g_hideTime = Now() + 500u * static_cast<uint32_t>(std::max(GetPropertyCount(g_shownSerial), 0)) + 3000u; }
+void RenewHideTime() {
+  g_hideTime = CurrentTick() + 500u * static_cast<uint32_t>(std::max(GetPropertyCount(g_shownSerial), 0)) + 3000u;
+}
 
 void Tile(Bitmap16& b, int art, int left, int top, int right, int bottom) {
   int w = 0, h = 0;
@@ -97,7 +96,7 @@ void KeepOnScreen(Gump* g) {
 
 ItemPropGump::ItemPropGump(int x_, int y_) : Gump(x_, y_, 0, nullptr, 2, 270, 120) {
   m_typeName = "new item Prop gump";
-  artId = kBackground;
+  artId = kItemPropBackgroundArt;
   layers[0].bitmap = std::make_unique<Bitmap16>(uint16_t{270}, uint16_t{120});
   titleControl = new HtmlTextControl(this, 0, kTextFlags, 0, 1);
   bodyControl = new HtmlTextControl(this, 1, kTextFlags, 0, 1);
@@ -138,10 +137,10 @@ void ItemPropGump::repaint() {
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(std::max(width, 1)), static_cast<uint16_t>(std::max(height, 1)));
   Bitmap16& b = *layers[0].bitmap;
   if (mode == kFollowMouse || mode == kSingleClick) {
-    Tile(b, kBackground, 0, 0, width, std::min(20, height));
-    if (hasBody) Tile(b, kBackground, 0, 20, width, height);
+    Tile(b, kItemPropBackgroundArt, 0, 0, width, std::min(20, height));
+    if (hasBody) Tile(b, kItemPropBackgroundArt, 0, 20, width, height);
   } else {
-    Tile(b, kBackground, 4, 20, width - 4, height - 4);
+    Tile(b, kItemPropBackgroundArt, 4, 20, width - 4, height - 4);
     Tile(b, kFrameBand, 0, 0, width, 20);
     Tile(b, kFrameBand, 0, height - 4, width, height);
     Tile(b, kFrameEdge, 0, 20, 4, height - 4);
@@ -187,13 +186,13 @@ void ItemPropGump::onMouseDown(int x_, int y_) {
   pressY = y_;
   m_held = true;
   m_moved = false;
-  if (m_clickState == 1 && Now() - m_clickTime <= GetDoubleClickTime()) {
+  if (m_clickState == 1 && CurrentTick() - m_clickTime <= GetDoubleClickTime()) {
     m_clickState = 0;
     SetItemPropsMode(Mode() + 1, true);
     return;
   }
   m_clickState = 1;
-  m_clickTime = Now();
+  m_clickTime = CurrentTick();
 }
 
 void ItemPropGump::onMouseUp(int, int) {
@@ -244,17 +243,17 @@ void CreateItemPropGump() {
 uint32_t ShownItemPropertiesSerial() { return g_shownSerial; }
 
 void ShowItemProperties(uint32_t serial, bool fromClick, bool valueFlag) {
-  if (!ListsServed()) return;
+  if (!PropertyListsServed()) return;
   g_valueFlag = valueFlag;
   const int mode = Mode();
   if (fromClick != (mode == kSingleClick)) return;
   if (!fromClick && (mode == kAtIcon || mode == kFollowMouse)) {
     if (g_waitingSerial != serial || g_waitingSerial == 0) {
       g_waitingSerial = serial;
-      g_showTime = Now() + kHoverDelay;
+      g_showTime = CurrentTick() + kHoverDelay;
       return;
     }
-    if (static_cast<int32_t>(Now() - g_showTime) < 0) return;
+    if (static_cast<int32_t>(CurrentTick() - g_showTime) < 0) return;
   }
   if (mode == kSingleClick) {
     if (g_mouseDownSerial != 0) serial = g_mouseDownSerial;
@@ -355,7 +354,7 @@ void RefreshItemProperties(bool keepIfShown) {
 void HideItemProperties() {
   g_waitingSerial = 0;
   const int mode = Mode();
-  if (mode == kSingleClick && static_cast<int32_t>(Now() - g_hideTime) < 0) return;
+  if (mode == kSingleClick && static_cast<int32_t>(CurrentTick() - g_hideTime) < 0) return;
   ItemPropGump* p = Popup();
   if (!p) return;
   if (mode != kAlwaysUp && !p->folded()) {
@@ -363,7 +362,7 @@ void HideItemProperties() {
     p->titleControl->active = p->bodyControl->active = false;
     g_shownSerial = 0;
     p->x = g_itemPropX, p->y = g_itemPropY;
-    p->active = g_optItemPropsIcon && ListsServed();
+    p->active = g_optItemPropsIcon && PropertyListsServed();
     p->repaint();
   }
   if (KZ_IS_VALID(p->icon)) {
@@ -405,11 +404,12 @@ void UpdateItemPropertiesHover() {
   const int mode = Mode();
   if (p) {
     const bool quiet = p->folded() && (mode == kFollowMouse || mode == kSingleClick) && !g_optItemPropsIcon;
-    p->active = !quiet && ListsServed();
+    p->active = !quiet && PropertyListsServed();
   }
   if (mode == kSingleClick) {
-    if (p && !p->folded() && static_cast<int32_t>(Now() - g_hideTime) >= 0) HideItemProperties();
+    if (p && !p->folded() && static_cast<int32_t>(CurrentTick() - g_hideTime) >= 0) HideItemProperties();
     return;
   }
-  if (g_waitingSerial != 0 && static_cast<int32_t>(Now() - g_showTime) >= 0) ShowItemProperties(g_waitingSerial, false, g_valueFlag);
+  if (g_waitingSerial != 0 && static_cast<int32_t>(CurrentTick() - g_showTime) >= 0)
+    ShowItemProperties(g_waitingSerial, false, g_valueFlag);
 }

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int kActionArt = 2445, kParameterArt = 2446;
-constexpr int kFieldFont = 1, kFieldHue = 902;
+constexpr int kFieldFont = 1, kMacroFieldHue = 902;
 constexpr int kChoiceListArt = 2600;
 
 
@@ -75,7 +75,7 @@ std::vector<std::pair<int, std::string>> MacroChoices(int action) {
 MacroCmdGump::MacroCmdGump(int x_, int y_, int w, int h, int action_, int subAction, const std::u16string& text_)
     : Gump(x_, y_, w, h) {
   m_typeName = "macro cmd gump";
-  actionField = new InputControl(4, 4, 0, kActionArt, 0, kInputDropDown, 16, kFieldFont, kFieldHue, 0, 0, 0);
+  actionField = new InputControl(4, 4, 0, kActionArt, 0, kInputDropDown, 16, kFieldFont, kMacroFieldHue, 0, 0, 0);
   actionField->number = action_;
   actionField->setText(GetMacroActionName(action_));
   actionField->redraw();
@@ -91,7 +91,8 @@ void MacroCmdGump::buildParameter(int subAction, const std::u16string& text_) {
   const int action_ = actionField->number;
   const int px = actionField->x + actionField->width + 4;
   if (MacroActionTakesText(action_)) {
-    textField = new UnicodeInputControl(px, 4, 0, kParameterArt, 0, kInputText, 80, kFieldFont, kFieldHue, 1, 0, 0);
+    textField =
+        new UnicodeInputControl(px, 4, 0, kParameterArt, 0, kInputText, 80, kFieldFont, kMacroFieldHue, 1, 0, 0);
     textField->setText(text_);
     textField->redraw();
     AddGump(textField, this);
@@ -103,7 +104,7 @@ void MacroCmdGump::buildParameter(int subAction, const std::u16string& text_) {
       action_ != 15 && action_ != 24 && action_ != 49) {
     return;
   }
-  choiceField = new InputControl(px, 4, 0, kParameterArt, 0, kInputDropDown, 16, kFieldFont, kFieldHue, 0, 0, 0);
+  choiceField = new InputControl(px, 4, 0, kParameterArt, 0, kInputDropDown, 16, kFieldFont, kMacroFieldHue, 0, 0, 0);
   size_t pick = 0;
   bool found = false;
   if (action_ == 13) {

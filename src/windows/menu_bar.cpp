@@ -15,6 +15,7 @@
 #include "text/chat_messages.h"
 #include "text/help.h"
 #include "windows/skills.h"
+#include "world/equipment_layers.h"
 #include "world/world_objects.h"
 
 LiveRef<MenuBar> g_menuBar;
@@ -22,9 +23,8 @@ LiveRef<Gump> g_contextHelpButton;
 
 namespace {
 
-constexpr int kWidth = 610, kHeight = 27, kStubWidth = 30, kFrameArt = 5054;
+constexpr int kWidth = 610, kMenuBarHeight = 27, kStubWidth = 30, kMenuBarFrameArt = 5054;
 constexpr int kFoldOffArt = 5537, kFoldOnArt = 5540;
-constexpr int kBackpackLayer = 21;
 
 struct MenuButton {
   int caption;  // a localised number, or 0 for the fixed "< ? >"
@@ -44,16 +44,16 @@ const MenuButton kButtons[8] = {
 
 std::unique_ptr<Bitmap16> FramedLayer(int w, int h) {
   auto bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(w), static_cast<uint16_t>(h));
-  DrawPieceFrame(kFrameArt, *bitmap, false);
+  DrawPieceFrame(kMenuBarFrameArt, *bitmap, false);
   return bitmap;
 }
 
 }  // namespace
 
-MenuBar::MenuBar() : Gump(0, 0, 0, nullptr, 2, kWidth, kHeight) {
+MenuBar::MenuBar() : Gump(0, 0, 0, nullptr, 2, kWidth, kMenuBarHeight) {
   m_typeName = "menubar";
-  layers[0].bitmap = FramedLayer(kWidth, kHeight);
-  layers[1].bitmap = FramedLayer(kStubWidth, kHeight);
+  layers[0].bitmap = FramedLayer(kWidth, kMenuBarHeight);
+  layers[1].bitmap = FramedLayer(kStubWidth, kMenuBarHeight);
   foldToggle = new ToggleControl(5, 3, 0, kFoldOffArt, kFoldOnArt, 1, 902, "", 1, 0, 0);
   AddGump(foldToggle, this);
   int x = kStubWidth;

@@ -24,10 +24,8 @@
 namespace {
 
 constexpr int kFrameArts[9] = {9400, 9401, 9402, 9403, 9404, 9405, 9406, 9407, 9408};
-constexpr int kDragDistance = 4;
 constexpr uint16_t kWhite = 0x7FFF;
 
-uint32_t Now() { return g_getTickCount ? g_getTickCount() : 0; }
 bool LiveObject(const WorldObject* o) { return o != nullptr && IsValidObject(o, __FILE__, __LINE__); }
 
 // The item side of an object: its name-plate link.
@@ -177,7 +175,7 @@ void NamePlateGump::onRightMouseUp(int, int) {
 void NamePlateGump::onMouseOver(int, int) { ShowWindowHoverCursor(); }
 
 void NamePlateGump::onMouseTick() {
-  if (m_clickState != 1 || Now() - m_clickTime <= GetDoubleClickTime()) return;
+  if (m_clickState != 1 || CurrentTick() - m_clickTime <= GetDoubleClickTime()) return;
   m_clickState = 0;
   if (m_leftHeld) {
     m_dragging = true;

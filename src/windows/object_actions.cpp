@@ -79,8 +79,6 @@ void UseCorpsePile(const WorldObject* corpse) {
   for (uint32_t serial : serials) UseObject(FindObjectBySerial(serial));
 }
 
-bool PropertyListsServed() { return HasCharacterListFlag(5) || g_editServerAddress != 0; }
-
 }  // namespace
 
 void TargetObject(WorldObject* object) {

@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr int kJournal = 7, kStatus = 8, kPaperdoll = 10, kShop = 48, kStack = 49, kOptions = 5000;
+constexpr int kJournalWindow = 7, kStatusWindow = 8, kPaperdollWindow = 10, kShopWindow = 48, kStackWindow = 49,
+              kOptionsWindow = 5000;
 constexpr int kLargeRadar = 5010, kSmallRadar = 5011, kCombatAbilityBook = 11010;
 
 
@@ -83,8 +84,8 @@ Gump* MakeGump(WorldObject* owner, int type, Gump* parent, int asContainer, bool
   GetGumpSize(type, w, h);
   const int W = g_backBufferSize.width;
   switch (type) {
-    case kJournal: return new JournalGump(0, 0);
-    case kStatus: {
+    case kJournalWindow: return new JournalGump(0, 0);
+    case kStatusWindow: {
       if (Gump* status = FindGumpForObject(owner, false, false, g_gumpListHead, true);
           status && status->isStatusGump()) {
         linked = true;
@@ -93,16 +94,16 @@ Gump* MakeGump(WorldObject* owner, int type, Gump* parent, int asContainer, bool
       if (!owner || !IsValidObject(owner, __FILE__, __LINE__)) return nullptr;
       return new StatusGump(owner, !owner->isPlayer());
     }
-    case kPaperdoll: return new PaperdollGump(W - w, 0, owner, w, h, "", 0);
-    case kShop: return owner ? new ShopGump(150, 5, owner) : nullptr;
-    case kStack: {
+    case kPaperdollWindow: return new PaperdollGump(W - w, 0, owner, w, h, "", 0);
+    case kShopWindow: return owner ? new ShopGump(150, 5, owner) : nullptr;
+    case kStackWindow: {
       int cx = 0, cy = 0;
       GetCursorPosition(cx, cy);
       return new StackGump(cx - 50, cy - 37, owner);
     }
-    case kOptions: {
+    case kOptionsWindow: {
       int w1 = 0, h1 = 0;
-      GetGumpSize(kOptions + 1, w1, h1);
+      GetGumpSize(kOptionsWindow + 1, w1, h1);
       if (w == 0 || h == 0 || w1 == 0 || h1 == 0) {
         ShowErrorBox("Missing ClientCfg GUMP art!", "Error", false);
         return nullptr;
@@ -132,16 +133,17 @@ Gump* MakeGump(WorldObject* owner, int type, Gump* parent, int asContainer, bool
 Gump* OpenGumpByType(WorldObject* owner, int type, Gump* parent, int asContainer, bool wantStatus) {
   if (owner && !IsValidObject(owner, __FILE__, __LINE__)) owner = nullptr;
   if (owner) {
-    if (Gump* found = FindGumpForObject(owner, type == kPaperdoll, type == kShop, g_gumpListHead, wantStatus)) {
+    if (Gump* found =
+            FindGumpForObject(owner, type == kPaperdollWindow, type == kShopWindow, g_gumpListHead, wantStatus)) {
       return Raise(found);
     }
   }
-  if (type == kOptions && KZ_IS_VALID(g_optionsGump)) return Raise(g_optionsGump);
+  if (type == kOptionsWindow && KZ_IS_VALID(g_optionsGump)) return Raise(g_optionsGump);
   if ((type == kLargeRadar || type == kSmallRadar) && KZ_IS_VALID(g_radarGump)) return ReopenRadar(g_radarGump);
-  if (type == kJournal) {
+  if (type == kJournalWindow) {
     if (Gump* journal = FirstTopLevel([](const Gump* g) { return g->isJournalGump(); })) return Raise(journal);
   }
-  if (type == kShop) {
+  if (type == kShopWindow) {
     for (Gump* shop; (shop = FirstTopLevel([](const Gump* g) { return g->isShopGump(); }));) shop->destroy();
   }
   if (type == kCombatAbilityBook) {

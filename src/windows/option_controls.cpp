@@ -6,6 +6,7 @@
 #include "base/strings.h"
 #include "graphics/back_buffer.h"
 #include "graphics/gump_art.h"
+#include "graphics/gump_art_size.h"
 #include "graphics/hues.h"
 #include "graphics/spans.h"
 #include "graphics/unicode_text.h"
@@ -40,19 +41,7 @@ constexpr int kNarrowWrap = 434, kWideWrap = 460;
 constexpr int kCheckClear = 210, kCheckSet = 211, kSwatchArt = 212;
 constexpr int kBarStart = 213, kBarMiddle = 214, kBarEnd = 215, kKnob = 216;
 constexpr int kRadioOff = 208, kRadioOn = 209;
-constexpr int kRowPitch = 25;
-
-int ArtWidth(int art) {
-  int w = 0, h = 0;
-  GetGumpSize(art, w, h);
-  return w;
-}
-
-bool InArt(int art, int left, int top, int x, int y) {
-  int w = 0, h = 0;
-  GetGumpSize(art, w, h);
-  return x >= left && x < left + w && y >= top && y < top + h;
-}
+constexpr int kOptionRowPitch = 25;
 
 void PutArt(Bitmap16& page, int art, int x, int y) {
   DrawGump(CopySpanTransparent, art, x, y, page.pixels.data(), page.width, page.height);
@@ -72,10 +61,10 @@ std::u16string Widen(const char* text) {
   return out;
 }
 
-int BarWidth() { return ArtWidth(kBarStart) + 3 * ArtWidth(kBarMiddle) + ArtWidth(kBarEnd); }
+int BarWidth() { return GumpArtWidth(kBarStart) + 3 * GumpArtWidth(kBarMiddle) + GumpArtWidth(kBarEnd); }
 
 // A choice's text: 6 pixels right of its radio button, and clear of the frame.
-int ChoiceX() { return OptionsTextLeft(kLeft + 6 + ArtWidth(kRadioOff)); }
+int ChoiceX() { return OptionsTextLeft(kLeft + 6 + GumpArtWidth(kRadioOff)); }
 
 }  // namespace
 
@@ -127,7 +116,7 @@ void OptionCheckbox::apply() {
 }
 
 bool OptionCheckbox::onClick(int x, int y, int top) {
-  if (!InArt(kCheckClear, kLeft, top, x, y)) return false;
+  if (!InGumpArt(kCheckClear, kLeft, top, x, y)) return false;
   value = value ? 0 : 1;
   changed();
   return false;
@@ -180,7 +169,7 @@ bool OptionColor::onClick(int x, int y, int top) {
     ClampGumpToScreen(g_optionHuePicker);
     return false;
   }
-  if (!InArt(kSwatchArt, kLeft, top, x, y)) return false;
+  if (!InGumpArt(kSwatchArt, kLeft, top, x, y)) return false;
   auto* picker = new HuePickerGump(100, 100, 4011, 0, u"", hue ? value : 2);
   picker->reportsOption = 1;
   picker->itemPreview = 1;
@@ -223,7 +212,7 @@ OptionSlider::OptionSlider(int tab_, std::u16string label_, std::u16string key_,
 int OptionSlider::height() const { return labelHeight(kNarrowWrap) + 21; }
 
 int OptionSlider::knobX() const {
-  const int track = BarWidth() - ArtWidth(kKnob);
+  const int track = BarWidth() - GumpArtWidth(kKnob);
   // An empty range has no knob position of its own: the knob stands at the bar's start.
   if (maximum <= minimum || track <= 0) return kLeft;
   const int64_t clamped = std::clamp<int64_t>(value, minimum, maximum);
@@ -235,10 +224,10 @@ void OptionSlider::draw(Bitmap16& page, int top, const Rect& clip) {
   const int barY = top + height() - 21;
   int x = kLeft;
   PutArt(page, kBarStart, x, barY);
-  x += ArtWidth(kBarStart);
-  for (int i = 0; i < 3; ++i, x += ArtWidth(kBarMiddle)) PutArt(page, kBarMiddle, x, barY);
+  x += GumpArtWidth(kBarStart);
+  for (int i = 0; i < 3; ++i, x += GumpArtWidth(kBarMiddle)) PutArt(page, kBarMiddle, x, barY);
   PutArt(page, kBarEnd, x, barY);
-  x += ArtWidth(kBarEnd);
+  x += GumpArtWidth(kBarEnd);
   {
     PageText text;
     std::u16string number = Widen(std::to_string(value).c_str());
@@ -286,7 +275,7 @@ void OptionUnifont::draw(Bitmap16& page, int top, const Rect& clip) {
   drawLabel(page, kLeft, top, kWideWrap, clip);
   const int first = top + height() - 76;
   for (int font = 0; font < 3; ++font) {
-    const int row = first + kRowPitch * font;
+    const int row = first + kOptionRowPitch * font;
     PutArt(page, font == value ? kRadioOn : kRadioOff, kLeft, row);
     PageText text(font);
     DrawText(page, u"This Font", ChoiceX(), row, clip);
@@ -296,7 +285,7 @@ void OptionUnifont::draw(Bitmap16& page, int top, const Rect& clip) {
 void OptionUnifont::apply() { SetFontOption(Wide(key), value); }
 
 bool OptionUnifont::onClick(int, int y, int top) {
-  const int row = std::clamp((y - top - height() + 76) / kRowPitch, 0, 2);
+  const int row = std::clamp((y - top - height() + 76) / kOptionRowPitch, 0, 2);
   if (row != value) {
     value = row;
     changed();
@@ -326,15 +315,15 @@ OptionRadio::OptionRadio(int tab_, std::u16string label_, std::u16string key_, O
 }
 
 int OptionRadio::height() const {
-  return labelHeight(kNarrowWrap) + kRowPitch * static_cast<int>(choices.size()) + 1;
+  return labelHeight(kNarrowWrap) + kOptionRowPitch * static_cast<int>(choices.size()) + 1;
 }
 
 void OptionRadio::draw(Bitmap16& page, int top, const Rect& clip) {
   drawLabel(page, kLeft, top, kWideWrap, clip);
   const int count = static_cast<int>(choices.size());
-  const int first = top + height() - kRowPitch * count - 1;
+  const int first = top + height() - kOptionRowPitch * count - 1;
   for (int i = 0; i < count; ++i) {
-    const int row = first + kRowPitch * i;
+    const int row = first + kOptionRowPitch * i;
     PutArt(page, SameIgnoringCase(choices[static_cast<size_t>(i)], value) ? kRadioOn : kRadioOff, kLeft, row);
     PageText text;
     DrawText(page, choices[static_cast<size_t>(i)], ChoiceX(), row, clip);
@@ -346,7 +335,7 @@ void OptionRadio::apply() { SetStringOption(Wide(key), Wide(value)); }
 bool OptionRadio::onClick(int, int y, int top) {
   const int count = static_cast<int>(choices.size());
   if (count == 0) return false;
-  const int row = std::clamp((kRowPitch * count + y - top - height() + 1) / kRowPitch, 0, count - 1);
+  const int row = std::clamp((kOptionRowPitch * count + y - top - height() + 1) / kOptionRowPitch, 0, count - 1);
   const std::u16string& choice = choices[static_cast<size_t>(row)];
   if (choice != value) {
     value = choice;

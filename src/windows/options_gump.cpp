@@ -9,6 +9,7 @@
 #include "graphics/dirty_rects.h"
 #include "graphics/fonts.h"
 #include "graphics/gump_art.h"
+#include "graphics/gump_art_size.h"
 #include "graphics/spans.h"
 #include "graphics/unicode_text.h"
 #include "graphics/unicode_text_style.h"
@@ -36,14 +37,14 @@ LiveRef<OptionsGump> g_optionsGump;
 
 namespace {
 
-constexpr int kHeight = 480;
+constexpr int kOptionsHeight = 480;
 constexpr int kRowsTop = 104, kRowsBottom = 400;
 constexpr int kTabArts[OptionsGump::kTabCount][2] = {{217, 218}, {219, 220}, {0, 0},     {223, 224}, {236, 237},
                                                        {225, 226}, {227, 228}, {229, 230}, {231, 232}, {234, 235}};
 constexpr int kBackgroundArts[9] = {2600, 2601, 2602, 2603, 2604, 2605, 2606, 2607, 2608};
 constexpr int kTextFont = 0;
 constexpr int kBackgroundX = 50, kDescriptionX = 70;
-constexpr int kFieldHue = 902;
+constexpr int kOptionsFieldHue = 902;
 constexpr int kFilterPage = OptionsGump::kFilterTab, kHiddenPage = 99;
 
 struct BottomButton {
@@ -51,13 +52,6 @@ struct BottomButton {
 };
 constexpr BottomButton kBottomButtons[] = {
     {164, 243, 241, 242, 20}, {258, 239, 240, 238, 22}, {356, 246, 244, 245, 23}, {453, 249, 248, 247, 21}};
-
-
-int ArtWidth(int art) {
-  int w = 0, h = 0;
-  GetGumpSize(art, w, h);
-  return w;
-}
 
 bool ArtExists(int art) {
   int w = 0, h = 0;
@@ -167,7 +161,7 @@ ButtonGump* MakeButton(OptionsGump* gump, int x, int y, int kind, int normal, in
 }
 
 InputControl* MakePasswordField(OptionsGump* gump, int x, int y, uint8_t page) {
-  auto* field = new InputControl(x, y, 0, 2440, 0, kInputText, 16, 1, kFieldHue, 1, 0, 0);
+  auto* field = new InputControl(x, y, 0, 2440, 0, kInputText, 16, 1, kOptionsFieldHue, 1, 0, 0);
   field->password = 1;
   field->page = page;
   field->redraw();
@@ -203,7 +197,7 @@ class LabelGump : public Gump {
 
 }  // namespace
 
-int OptionsTextLeft(int x) { return std::max(x, kBackgroundX + ArtWidth(kBackgroundArts[3])); }
+int OptionsTextLeft(int x) { return std::max(x, kBackgroundX + GumpArtWidth(kBackgroundArts[3])); }
 
 void BuildOptionControls(OptionsGump& gump, const StringFile& file) {
   gump.restartNotice = ToU16(file.getString(0));
@@ -235,11 +229,11 @@ void BuildOptionControls(OptionsGump& gump, const StringFile& file) {
   }
 }
 
-OptionsGump::OptionsGump(const StringFile* file) : Gump(0, 0, 0, nullptr, 1, 0, kHeight) {
+OptionsGump::OptionsGump(const StringFile* file) : Gump(0, 0, 0, nullptr, 1, 0, kOptionsHeight) {
   m_typeName = "OptionsGump";
   if (file) BuildOptionControls(*this, *file);
-  width = 555 + ArtWidth(202) + ArtWidth(203);
-  height = kHeight;
+  width = 555 + GumpArtWidth(202) + GumpArtWidth(203);
+  height = kOptionsHeight;
   x = (g_gameWindowSize.width - width) / 2;
   y = (g_gameWindowSize.height - height) / 2;
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
@@ -292,8 +286,8 @@ void OptionsGump::buildFilterPage() {
     auto* text = new Gump(132, 160, 0, nullptr, 1, 152, 60);
     text->layers[0].bitmap = std::make_unique<Bitmap16>(152, 60);
     const Rect clip{0, 0, 152, 60};
-    DrawAsciiTextWrapped(0, 0, 1, kFieldHue, "Click to edit Profanity List", 152, text->layers[0].bitmap->pixels.data(),
-                         152, clip, 0, 0, 0);
+    DrawAsciiTextWrapped(0, 0, 1, kOptionsFieldHue, "Click to edit Profanity List", 152,
+                         text->layers[0].bitmap->pixels.data(), 152, clip, 0, 0, 0);
     text->page = kFilterPage;
     text->noHit = true;
     AddGump(text, this);
@@ -322,7 +316,7 @@ void OptionsGump::buildMacroPage() {
                                  {367, 2469, 2470, 2471, 13, kAutoRepeatButton}};
   for (const MacroButton& b : buttons) MakeButton(this, b.x, 111, b.kind, b.normal, b.pressed, b.hover, b.command)->page = kMacroTab;
   auto box = [this](int y_) {
-    auto* toggle = new ToggleControl(258, y_, 0, 2151, 2153, 1, kFieldHue, "", 0, 0, 0);
+    auto* toggle = new ToggleControl(258, y_, 0, 2151, 2153, 1, kOptionsFieldHue, "", 0, 0, 0);
     toggle->page = kMacroTab;
     AddGump(toggle, this);
     return toggle;
@@ -331,7 +325,7 @@ void OptionsGump::buildMacroPage() {
   altBox = box(158);
   ctrlBox = box(186);
   // Editable so that a click gives it the keyboard focus; the key routing then hands it whole keys.
-  keyEntry = new InputControl(143, 163, 0, 2443, 0, kInputText, 20, 1, kFieldHue, 1, 0, 0);
+  keyEntry = new InputControl(143, 163, 0, 2443, 0, kInputText, 20, 1, kOptionsFieldHue, 1, 0, 0);
   keyEntry->page = kMacroTab;
   AddGump(keyEntry, this);
   keyCaptureField = keyEntry;

@@ -43,14 +43,12 @@ LiveRef<PaperdollGump> g_previewPaperdoll;
 
 namespace {
 
-constexpr int kOwnBackground = 2000, kOtherBackground = 2001, kMinimizedArt = 2030;
+constexpr int kOwnBackground = 2000, kOtherBackground = 2001, kPaperdollMinimizedArt = 2030;
 constexpr int kProfileSpot = 2002, kVirtueSpot = 113, kAbilityBookSpot = 11060;
 constexpr int kSlotBackground = 9274, kSlotFrame = 9028;
 constexpr int kFigureX = 8, kFigureY = 19, kBackpackX = 3;
-constexpr int kBackpackLayer = 21;
 constexpr int kTitleFont = 1, kTitleHue = 902, kTitleWrap = 186, kTitleLineHeight = 13;
 constexpr int kLabelHue = 995, kLabelFont = 3;
-constexpr int kDragDistance = 4;
 constexpr int kStatusType = 8, kOptionsType = 5000, kAbilityBookType = 11010;
 constexpr uint32_t kPartialHueFlag = 0x40000;
 constexpr int kFemaleArtStep = 10000;
@@ -60,10 +58,6 @@ struct Slot {
   int layer, y;
 };
 constexpr Slot kSlots[] = {{6, 75}, {18, 96}, {10, 117}, {8, 138}, {14, 159}};
-
-uint32_t Now() { return g_getTickCount ? g_getTickCount() : 0; }
-
-bool ListsServed() { return HasCharacterListFlag(5) || g_editServerAddress != 0; }
 
 int GumpWidth(int art) {
   int w = 0, h = 0;
@@ -246,11 +240,11 @@ PaperdollGump::PaperdollGump(int x_, int y_, WorldObject* mobile_, int width_, i
   if (KZ_IS_VALID(mobile_)) mobile_->gump = this;
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
   int mw = 0, mh = 0;
-  GetGumpSize(kMinimizedArt, mw, mh);
+  GetGumpSize(kPaperdollMinimizedArt, mw, mh);
   minimizedWidth = mw;
   minimizedHeight = mh;
   layers[1].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(std::max(mw, 1)), static_cast<uint16_t>(std::max(mh, 1)));
-  DrawGump(CopySpan, kMinimizedArt, 0, 0, layers[1].bitmap->pixels.data(), layers[1].bitmap->width,
+  DrawGump(CopySpan, kPaperdollMinimizedArt, 0, 0, layers[1].bitmap->pixels.data(), layers[1].bitmap->width,
            layers[1].bitmap->height);
   addButtons(warMode);
   if (isOwn) ApplyDesktopPlaceToPaperdoll(this);
@@ -410,7 +404,7 @@ void PaperdollGump::rebuildImage() {
     worn[static_cast<size_t>(layer)] = {p.present, p.graphic, p.animation};
   }
   LayerOrder order{};
-  ComputeLayerOrder(order, worn, ListsServed());
+  ComputeLayerOrder(order, worn, PropertyListsServed());
   for (uint8_t layer : order) {
     if (layer == kLayerOrderEnd) break;
     if (onlyShroud && layer != 22) continue;
@@ -430,7 +424,7 @@ void PaperdollGump::rebuildImage() {
     DrawGump(backpack ? CopySpanTransparent : ItemSpan(hue, piece.tileFlags, false), art,
              backpack ? kBackpackX : kFigureX, kFigureY, dst, W, H);
   }
-  if (isOwn && ListsServed()) DrawGump(CopySpanTransparent, kAbilityBookSpot, 156, 198, dst, W, H);
+  if (isOwn && PropertyListsServed()) DrawGump(CopySpanTransparent, kAbilityBookSpot, 156, 198, dst, W, H);
 }
 
 void PaperdollGump::draw(const Rect& clip) {
@@ -443,7 +437,7 @@ void PaperdollGump::draw(const Rect& clip) {
 bool PaperdollGump::hitTest(int localX, int localY) {
   if (minimized) {
     if (localX < 0 || localY < 0 || localX >= minimizedWidth || localY >= minimizedHeight) return false;
-    return GetGumpPixel(kMinimizedArt, localX, localY) != 0;
+    return GetGumpPixel(kPaperdollMinimizedArt, localX, localY) != 0;
   }
   return Gump::hitTest(localX, localY);
 }
@@ -463,7 +457,7 @@ int PaperdollGump::layerAt(int x_, int y_, bool withLayer21) {
   }
   const WornLayers worn = WornLayersOf(m->layers);
   LayerOrder order{};
-  ComputeLayerOrder(order, worn, ListsServed());
+  ComputeLayerOrder(order, worn, PropertyListsServed());
   for (int i = kLayerOrderLength - 1; i >= 0; --i) {
     const int layer = order[static_cast<size_t>(i)];
     if (layer == kLayerOrderEnd || layer == 11 || layer == 16) continue;
@@ -528,7 +522,7 @@ void PaperdollGump::onMouseDrag(int x_, int y_) {
 }
 
 void PaperdollGump::onMouseTick() {
-  if (m_clickState != 1 || Now() - m_clickTime <= GetDoubleClickTime()) return;
+  if (m_clickState != 1 || CurrentTick() - m_clickTime <= GetDoubleClickTime()) return;
   m_clickState = 0;
   if (m_leftHeld) {
     liftItem();
@@ -597,7 +591,7 @@ void PaperdollGump::click(int x_, int y_) {
     }
     return;
   }
-  if (ListsServed() && isOwn && x_ >= 156 && x_ <= 155 + GumpWidth(kAbilityBookSpot) && y_ >= 198 &&
+  if (PropertyListsServed() && isOwn && x_ >= 156 && x_ <= 155 + GumpWidth(kAbilityBookSpot) && y_ >= 198 &&
       y_ <= 197 + GumpHeight(kAbilityBookSpot)) {
     OpenGumpByType(nullptr, kAbilityBookType, nullptr, 0);
     return;

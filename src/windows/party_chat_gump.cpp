@@ -15,12 +15,6 @@ namespace {
 constexpr int kStripArt = 2700, kSideArt = 2701, kCloseArt = 2703;
 constexpr int kLogCapacity = 128;
 
-
-void ArtSize(int art, int& w, int& h) {
-  w = h = 0;
-  GetGumpSize(art, w, h);
-}
-
 }  // namespace
 
 PartyChatGump::PartyChatGump(int x_, int y_, int w, int h) : PanelGump(nullptr) {
@@ -42,9 +36,9 @@ PartyChatGump::PartyChatGump(int x_, int y_, int w, int h) : PanelGump(nullptr) 
 void PartyChatGump::layout() {
   frame().layout(width, height);
   int stripW = 0, stripH = 0, sideW = 0, sideH = 0, closeW = 0, closeH = 0;
-  ArtSize(kStripArt, stripW, stripH);
-  ArtSize(kSideArt, sideW, sideH);
-  ArtSize(kCloseArt, closeW, closeH);
+  GetGumpSize(kStripArt, stripW, stripH);
+  GetGumpSize(kSideArt, sideW, sideH);
+  GetGumpSize(kCloseArt, closeW, closeH);
   m_close->x = width - sideW - closeW;
   m_close->y = stripH;
 }

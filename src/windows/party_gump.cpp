@@ -6,6 +6,7 @@
 #include "graphics/back_buffer.h"
 #include "graphics/fonts.h"
 #include "graphics/gump_art.h"
+#include "graphics/gump_art_size.h"
 #include "graphics/spans.h"
 #include "graphics/system_text.h"
 #include "gump/button_gump.h"
@@ -21,8 +22,8 @@ LiveRef<PartyGump> g_partyGump;
 namespace {
 
 constexpr int kPanelWidth = 450, kPanelHeight = 480;
-constexpr int kGrey = 902;
-constexpr int kBackground[9] = {2600, 2601, 2602, 2603, 2604, 2605, 2606, 2607, 2608};
+constexpr int kPartyGreyHue = 902;
+constexpr int kPartyFrameArts[9] = {2600, 2601, 2602, 2603, 2604, 2605, 2606, 2607, 2608};
 constexpr char kNoOne[] = "There is no one in that party slot.";
 constexpr char kNotLeader[] = "You are not the party leader. You shouldn't have this button.";
 constexpr char kNotInParty[] = "You are not in a party.";
@@ -37,12 +38,6 @@ void StartPartySpeech(const std::u16string& text) {
   g_speechLine->refresh();
 }
 
-int ArtWidth(int art) {
-  int w = 0, h = 0;
-  GetGumpSize(art, w, h);
-  return w;
-}
-
 ButtonGump* Button(Gump* parent, int x, int y, int normal, int pressed, int hover, int command) {
   auto* b = new ButtonGump(x, y, 0, kPushButton, 0, [command](Gump& owner) { owner.onCommand(command); }, normal,
                            pressed, 0);
@@ -54,7 +49,7 @@ ButtonGump* Button(Gump* parent, int x, int y, int normal, int pressed, int hove
 void Text(Bitmap16* b, int x, int y, int font, const char* text) {
   int w = 0, h = 0, base = 0;
   MeasureAsciiText(font, text, &w, &h, &base);
-  DrawAsciiText(x, y + base, font, kGrey, text, b->pixels.data(), b->width, Rect{0, 0, b->width, b->height});
+  DrawAsciiText(x, y + base, font, kPartyGreyHue, text, b->pixels.data(), b->width, Rect{0, 0, b->width, b->height});
 }
 
 void Centred(Bitmap16* b, int left, int span, int y, int font, const char* text) {
@@ -65,7 +60,7 @@ void Centred(Bitmap16* b, int left, int span, int y, int font, const char* text)
 
 }  // namespace
 
-PartyGump::PartyGump() : Gump(0, 0, 0, nullptr, 2, ArtWidth(202) + ArtWidth(203) + 455, kPanelHeight) {
+PartyGump::PartyGump() : Gump(0, 0, 0, nullptr, 2, GumpArtWidth(202) + GumpArtWidth(203) + 455, kPanelHeight) {
   m_typeName = "PartyGump";
   for (GumpLayer& layer : layers) layer.bitmap = std::make_unique<Bitmap16>(uint16_t(width), uint16_t(height));
   x = std::max(0, (int(g_backBufferSize.width) - width) / 2);
@@ -77,7 +72,7 @@ PartyGump::PartyGump() : Gump(0, 0, 0, nullptr, 2, ArtWidth(202) + ArtWidth(203)
   AddGump(m_loot, this);
   m_lootSeen = m_loot->on;
   Button(this, 70, 360, 4014, 4016, 4015, 70);
-  Button(this, 225 - ArtWidth(249) / 2, 430, 249, 248, 247, 99);
+  Button(this, 225 - GumpArtWidth(249) / 2, 430, 249, 248, 247, 99);
   if (g_partyList.leader) addAddMemberButton();
   refreshRows();
 }
@@ -107,7 +102,7 @@ void PartyGump::refreshRows() {
   Bitmap16* over = layers[1].bitmap.get();
   std::fill(back->pixels.begin(), back->pixels.end(), uint16_t{0});
   std::fill(over->pixels.begin(), over->pixels.end(), uint16_t{0});
-  DrawGumpFrame(this, 0, 0, kPanelWidth, kPanelHeight, kBackground, true, 0, 0);
+  DrawGumpFrame(this, 0, 0, kPanelWidth, kPanelHeight, kPartyFrameArts, true, 0, 0);
   const Rect all{0, 0, back->width, back->height};
   int rowWidth = 0, rowHeight = 0;
   GetGumpSize(1141, rowWidth, rowHeight);
@@ -120,7 +115,7 @@ void PartyGump::refreshRows() {
   }
   Centred(back, 0, kPanelWidth, 20, 2, "Party Manifest");
   Text(back, 40, 30, 1, "Tell");
-  const int textX = ArtWidth(4008) + 80;
+  const int textX = GumpArtWidth(4008) + 80;
   Text(back, textX, 307, 2, "Send the party a message");
   Text(over, textX, 334, 2, g_partyList.canLootMe ? "Party can loot me" : "Party CANNOT loot me");
   if (g_partyList.leader) {

@@ -28,8 +28,7 @@ namespace {
 constexpr Rect kStrip{40, 47, 258, 92};  // x 40-257, y 47-91
 constexpr int kNoArtWidth = 44;
 constexpr uint16_t kStripColour = (8 << 10) | (8 << 5) | 8;
-constexpr int kTitleUnits = 79;
-
+constexpr int kPickerTitleUnits = 79;
 
 bool InStrip(int x, int y) { return x >= kStrip.left && x < kStrip.right && y >= kStrip.top && y < kStrip.bottom; }
 
@@ -53,7 +52,7 @@ const uint16_t* EntryArt(uint16_t itemId) {
 
 ObjPickerGump::ObjPickerGump(uint32_t serial_, uint16_t menuId_, const std::string& title_,
                              std::vector<PickerEntry> entries_)
-    : Gump(0, 0, 0, nullptr, 1, 1, 1), serial(serial_), menuId(menuId_), title(title_.substr(0, kTitleUnits)),
+    : Gump(0, 0, 0, nullptr, 1, 1, 1), serial(serial_), menuId(menuId_), title(title_.substr(0, kPickerTitleUnits)),
       entries(std::move(entries_)) {
   m_typeName = "objpicker gump";
   if (entries.size() > 255) entries.resize(255);

@@ -22,10 +22,10 @@
 
 namespace {
 
-constexpr int kFrameArt = 2080, kMinimizedArt = 2516, kMinimizeArt = 2093, kGripArt = 2094;
-constexpr int kThumbArt = 31;
-constexpr int kHeight = 300;
-constexpr uint16_t kTextColour = 0x0860;
+constexpr int kProfileFrameArt = 2080, kProfileMinimizedArt = 2516, kProfileMinimizeArt = 2093, kGripArt = 2094;
+constexpr int kProfileThumbArt = 31;
+constexpr int kProfileHeight = 300;
+constexpr uint16_t kProfileTextColour = 0x0860;
 
 std::u16string Cut(std::u16string text) {
   if (text.size() > ProfileGump::kTextMax) text.resize(ProfileGump::kTextMax);
@@ -95,19 +95,21 @@ ProfileGump::ProfileGump(const std::u16string& header_, const std::u16string& fi
   receivedProfile = profileText;
   receivedFixed = fixedText;
   caret = editTarget().size();
-  width = std::max(GumpArtWidth(kFrameArt), 1);
-  height = kHeight;
+  width = std::max(GumpArtWidth(kProfileFrameArt), 1);
+  height = kProfileHeight;
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
   int mw = 0, mh = 0;
-  GetGumpSize(kMinimizedArt, mw, mh);
+  GetGumpSize(kProfileMinimizedArt, mw, mh);
   layers[1].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(std::max(mw, 1)), static_cast<uint16_t>(std::max(mh, 1)));
-  DrawGump(CopySpanTransparent, kMinimizedArt, 0, 0, layers[1].bitmap->pixels.data(), layers[1].bitmap->width,
+  DrawGump(CopySpanTransparent, kProfileMinimizedArt, 0, 0, layers[1].bitmap->pixels.data(), layers[1].bitmap->width,
            layers[1].bitmap->height);
   const int h94 = GumpArtHeight(kGripArt);
-  thumb = new ThumbGump(256, 72, 1, height - h94 - 56, this, kThumbArt);
+  thumb = new ThumbGump(256, 72, 1, height - h94 - 56, this, kProfileThumbArt);
   AddGump(thumb, this);
-  AddGump(new ButtonGump(137, 0, 0, kPushButton, 0, [](Gump& g) { MinimizeGump(&g); }, kMinimizeArt, kMinimizeArt, 0),
-          this);
+  AddGump(
+      new ButtonGump(
+          137, 0, 0, kPushButton, 0, [](Gump& g) { MinimizeGump(&g); }, kProfileMinimizeArt, kProfileMinimizeArt, 0),
+      this);
   AddGump(new ResizeGripButton(137, height - h94 - 3, [](Gump& g) { OpenResizeGump(g); }, kGripArt, 2095), this);
   layout();
   AddGump(this, nullptr);
@@ -117,26 +119,27 @@ void ProfileGump::layout() {
   Bitmap16& b = *layers[0].bitmap;
   for (int pass = 0; pass < 3; ++pass) {
     std::fill(b.pixels.begin(), b.pixels.end(), uint16_t{0});
-    const int h93 = GumpArtHeight(kMinimizeArt), h94 = GumpArtHeight(kGripArt);
-    DrawVerticalFrame(kFrameArt, 1, b, h93 - 1, h94);
+    const int h93 = GumpArtHeight(kProfileMinimizeArt), h94 = GumpArtHeight(kGripArt);
+    DrawVerticalFrame(kProfileFrameArt, 1, b, h93 - 1, h94);
     ProfileFont font;
     const Rect headerClip{90, 60, width - 70, height - 70};
     const Rect textClip{0, 60, width, height - 70};
     int y_ = 56 - scroll;
-    DrawUnicodeTextWrapped(b.pixels.data(), width - 160, b.width, header.c_str(), 90, y_, kTextColour, headerClip, 0);
+    DrawUnicodeTextWrapped(b.pixels.data(), width - 160, b.width, header.c_str(), 90, y_, kProfileTextColour,
+                           headerClip, 0);
     const int separator = y_ + WrappedHeight(header, width - 160) + 30;
     DrawSeparator(b, 92, 40, separator, width - 85);
     const int profileTop = separator + 44;
     std::u16string shownProfile = profileText;
     std::u16string shownFixed = fixedText;
     if (editing) (editable ? shownProfile : shownFixed).insert(std::min(caret, editTarget().size()), 1, u'_');
-    DrawUnicodeTextWrapped(b.pixels.data(), width - 90, b.width, shownProfile.c_str(), 40, profileTop, kTextColour,
-                           textClip, 0);
+    DrawUnicodeTextWrapped(b.pixels.data(), width - 90, b.width, shownProfile.c_str(), 40, profileTop,
+                           kProfileTextColour, textClip, 0);
     int bottom = profileTop + WrappedHeight(shownProfile, width - 90);
     if (!fixedText.empty()) {
       DrawSeparator(b, 95, 40, bottom + 4, width - 85);
       bottom += 26;
-      DrawUnicodeTextWrapped(b.pixels.data(), width - 90, b.width, shownFixed.c_str(), 40, bottom, kTextColour,
+      DrawUnicodeTextWrapped(b.pixels.data(), width - 90, b.width, shownFixed.c_str(), 40, bottom, kProfileTextColour,
                              textClip, 0);
       bottom += WrappedHeight(shownFixed, width - 90);
     }

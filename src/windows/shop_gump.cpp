@@ -43,7 +43,6 @@ constexpr int kNameColour = 13540;
 constexpr int kNameWidth = 110;
 constexpr int kSelectedNameColour = 0x4800;
 constexpr int kQuantityFont = 9;
-constexpr int kDragDistance = 4;
 constexpr int kMaxQuantity = 999;
 constexpr int kSignatureFont = 5;
 constexpr int kSignatureHue = 902;
@@ -55,19 +54,10 @@ bool Live(const void* object) {
   return object != nullptr && IsValidObject(static_cast<const TaggedObject*>(object), __FILE__, __LINE__);
 }
 
-uint32_t Now() { return g_getTickCount ? g_getTickCount() : 0; }
-
 bool English() {
   const char* code = GetStringFileLanguage();
   return code != nullptr && std::tolower(static_cast<unsigned char>(code[0])) == 'e' &&
          std::tolower(static_cast<unsigned char>(code[1])) == 'n';
-}
-
-std::u16string Widen(const std::string& text) {
-  std::u16string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) out.push_back(c);
-  return out;
 }
 
 std::string Narrow(const std::u16string& text) {
@@ -90,7 +80,7 @@ uint32_t LocalisedNumber(const std::string& description) {
 
 std::u16string PriceSuffix(uint32_t price) {
   const bool english = English();
-  return (english ? u" at " : u" : ") + Widen(std::to_string(price)) + (english ? u" gp" : u"");
+  return (english ? u" at " : u" : ") + WidenBytes(std::to_string(price)) + (english ? u" gp" : u"");
 }
 
 ContainerItem* VendorContainer(const WorldObject* vendor, int layer) {
@@ -213,8 +203,8 @@ std::u16string ShopRowText(uint32_t serial, const std::string& description, uint
   if (serial != 0) FormatPropertyListName(serial, name, false, false);
   if (name.length() > 0) return std::u16string(name.c_str(), static_cast<size_t>(name.length())) + PriceSuffix(price);
   if (const uint32_t number = LocalisedNumber(description)) return GetCliloc(number) + PriceSuffix(price);
-  if (billSellLine) return Widen(description);
-  return Widen(description) + u" at " + Widen(std::to_string(price)) + u"gp";
+  if (billSellLine) return WidenBytes(description);
+  return WidenBytes(description) + u" at " + WidenBytes(std::to_string(price)) + u"gp";
 }
 
 int ShopRepeatStep(int repeats) {
@@ -431,11 +421,11 @@ void ShopGump::onMouseDown(int x_, int y_) {
     selectRow(m_pressRow);
     rebuildList();
   }
-  if (m_clickState == 1 && Now() - m_pressTime <= GetDoubleClickTime()) {
+  if (m_clickState == 1 && CurrentTick() - m_pressTime <= GetDoubleClickTime()) {
     m_clickState = 2;
   } else {
     m_clickState = 1;
-    m_pressTime = Now();
+    m_pressTime = CurrentTick();
   }
 }
 
@@ -463,7 +453,7 @@ void ShopGump::singleClick() {
 }
 
 void ShopGump::onMouseTick() {
-  if (m_clickState == 1 && !m_pressed && !m_dragging && Now() - m_pressTime > GetDoubleClickTime()) {
+  if (m_clickState == 1 && !m_pressed && !m_dragging && CurrentTick() - m_pressTime > GetDoubleClickTime()) {
     m_clickState = 0;
     singleClick();
   }
@@ -889,7 +879,7 @@ void BillGump::onMouseDown(int x_, int y_) {
   pressX = x_;
   pressY = y_;
   m_pressLine = lineAt(x_, y_);
-  m_pressTime = Now();
+  m_pressTime = CurrentTick();
   m_clickState = 1;
 }
 
@@ -902,7 +892,7 @@ void BillGump::onMouseUp(int, int) {
 
 void BillGump::onMouseTick() {
   ShopGump* s = shop();
-  if (m_clickState != 1 || m_pressed || Now() - m_pressTime <= GetDoubleClickTime()) return;
+  if (m_clickState != 1 || m_pressed || CurrentTick() - m_pressTime <= GetDoubleClickTime()) return;
   m_clickState = 0;
   if (s == nullptr || m_pressLine < 0 || m_pressLine >= static_cast<int>(s->shoppingList().size())) return;
   ShowItemProperties(s->shoppingList()[m_pressLine].serial, true, true);

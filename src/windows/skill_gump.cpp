@@ -10,6 +10,7 @@
 #include "graphics/back_buffer.h"
 #include "graphics/fonts.h"
 #include "graphics/gump_art.h"
+#include "graphics/gump_art_size.h"
 #include "graphics/spans.h"
 #include "graphics/system_text.h"
 #include "gump/gump_art_composition.h"
@@ -20,6 +21,7 @@
 #include "gump/thumb_gump.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
+#include "platform/keys.h"
 #include "settings/features.h"
 #include "settings/server_addresses.h"
 #include "windows/desktop.h"
@@ -30,30 +32,17 @@ LiveRef<SkillGump> g_skillGump;
 namespace {
 
 constexpr int kBackgroundArt = 8000, kFallbackBackgroundArt = 2080, kFallbackWidth = 345;
-constexpr int kMinimizeArt = 2093, kResizeArt = 2094, kResizeHoverArt = 2095;
-constexpr int kUpArt = 2084, kDownArt = 2085, kThumbArt = 2088, kDividerArt = 2091;
+constexpr int kSkillsMinimizeArt = 2093, kSkillsResizeArt = 2094, kSkillsResizeHoverArt = 2095;
+constexpr int kSkillsUpArt = 2084, kSkillsDownArt = 2085, kSkillsThumbArt = 2088, kSkillsDividerArt = 2091;
 constexpr int kTitleArt = 2100, kHeaderRuleArt = 2101, kFooterArt = 2102, kUseArt = 2103, kUseHoverArt = 2104;
-constexpr int kMinimizedArt = 2105, kCollapsedArt = 2087, kExpandedArt = 2086, kNewGroupArt = 2445;
+constexpr int kSkillsMinimizedArt = 2105, kCollapsedArt = 2087, kExpandedArt = 2086, kNewGroupArt = 2445;
 constexpr int kLockUpArt = 2436, kLockDownArt = 2438, kLockedArt = 2092;
 constexpr int kToggleOffArt = 2360, kToggleOnArt = 2361;
-constexpr int kHeight = 300, kLineHeight = 17, kDragDistance = 4, kDragOut = 20;
+constexpr int kSkillsHeight = 300, kSkillsLineHeight = 17, kDragOut = 20;
 constexpr int kHeaderFont = 6, kSkillFont = 9, kTotalFont = 3;
 constexpr int kSkillHue = 648, kTotalHue = 101;
 constexpr int kRenameLength = 16;
-constexpr int kDeleteKey = 0xE000 + 46;
-constexpr uint8_t kUseSkillCommand = 0x24;
 
-uint32_t Now() { return g_getTickCount ? g_getTickCount() : 0; }
-int ArtHeight(int art) {
-  int w = 0, h = 0;
-  GetGumpSize(art, w, h);
-  return h;
-}
-int ArtWidth(int art) {
-  int w = 0, h = 0;
-  GetGumpSize(art, w, h);
-  return w;
-}
 int TextWidth(int font, const std::string& text) {
   int w = 0, h = 0, base = 0;
   MeasureAsciiText(font, text.c_str(), &w, &h, &base);
@@ -97,7 +86,7 @@ bool IsSkillHidden(int skill) {
   }
 }
 
-SkillGump::SkillGump(int x_, int y_) : Gump(x_, y_, 0, nullptr, 2, 0, kHeight) {
+SkillGump::SkillGump(int x_, int y_) : Gump(x_, y_, 0, nullptr, 2, 0, kSkillsHeight) {
   m_typeName = "skill gump";
   LoadSkillNames();
   DesktopRestoreEntry record;
@@ -106,32 +95,37 @@ SkillGump::SkillGump(int x_, int y_) : Gump(x_, y_, 0, nullptr, 2, 0, kHeight) {
     x = record.x;
     y = record.y;
   }
-  m_background = ArtWidth(kBackgroundArt) > 0 ? kBackgroundArt : kFallbackBackgroundArt;
-  width = m_background == kBackgroundArt ? ArtWidth(kBackgroundArt) : kFallbackWidth;
+  m_background = GumpArtWidth(kBackgroundArt) > 0 ? kBackgroundArt : kFallbackBackgroundArt;
+  width = m_background == kBackgroundArt ? GumpArtWidth(kBackgroundArt) : kFallbackWidth;
   minWidth = maxWidth = width;
-  minHeight = kHeight;
-  m_topHeight = ArtHeight(kMinimizeArt);
-  m_bottomHeight = ArtHeight(kResizeArt);
-  minimizedWidth = ArtWidth(kMinimizedArt);
-  minimizedHeight = ArtHeight(kMinimizedArt);
+  minHeight = kSkillsHeight;
+  m_topHeight = GumpArtHeight(kSkillsMinimizeArt);
+  m_bottomHeight = GumpArtHeight(kSkillsResizeArt);
+  minimizedWidth = GumpArtWidth(kSkillsMinimizedArt);
+  minimizedHeight = GumpArtHeight(kSkillsMinimizedArt);
   makeLayers();
 
   const int foot = height - m_bottomHeight;
-  AddGump(new ButtonGump(170, 0, 0, kPushButton, 0, [](Gump& g) { MinimizeGump(&g); }, kMinimizeArt, kMinimizeArt, 0),
+  AddGump(new ButtonGump(
+              170, 0, 0, kPushButton, 0, [](Gump& g) { MinimizeGump(&g); }, kSkillsMinimizeArt, kSkillsMinimizeArt, 0),
           this);
-  AddGump(new ButtonGump(290, 56, 0, kAutoRepeatButton, 0, [](Gump& g) { static_cast<SkillGump&>(g).scrollUp(); },
-                         kUpArt, kUpArt, 0),
+  AddGump(new ButtonGump(
+              290, 56, 0, kAutoRepeatButton, 0, [](Gump& g) { static_cast<SkillGump&>(g).scrollUp(); }, kSkillsUpArt,
+              kSkillsUpArt, 0),
           this);
   auto* newGroup = new TextButtonGump(56, height - 59, 0, kPushButton, 0,
                                       [](Gump& g) { static_cast<SkillGump&>(g).addGroup(); }, kNewGroupArt,
                                       kNewGroupArt, 0);
   newGroup->setCaption(u"New Group");
   AddGump(newGroup, this);
-  AddGump(new ButtonGump(290, foot - 66, 0, kAutoRepeatButton, 0,
-                         [](Gump& g) { static_cast<SkillGump&>(g).scrollDown(); }, kDownArt, kDownArt, 0),
+  AddGump(new ButtonGump(
+              290, foot - 66, 0, kAutoRepeatButton, 0, [](Gump& g) { static_cast<SkillGump&>(g).scrollDown(); },
+              kSkillsDownArt, kSkillsDownArt, 0),
           this);
-  AddGump(new ResizeGripButton(170, foot - 3, [](Gump& g) { OpenResizeGump(g); }, kResizeArt, kResizeHoverArt), this);
-  m_thumb = new ThumbGump(width - 50, 72, 1, foot - 70, this, kThumbArt);
+  AddGump(new ResizeGripButton(
+              170, foot - 3, [](Gump& g) { OpenResizeGump(g); }, kSkillsResizeArt, kSkillsResizeHoverArt),
+          this);
+  m_thumb = new ThumbGump(width - 50, 72, 1, foot - 70, this, kSkillsThumbArt);
   AddGump(m_thumb, this);
   m_realToggle = new ToggleControl(width - 150, height - 60, 0, kToggleOffArt, kToggleOnArt, 1, 902, "- Show Real", 0,
                                    0, 0);
@@ -153,7 +147,7 @@ void SkillGump::makeLayers() {
     layers[1].bitmap =
         std::make_unique<Bitmap16>(static_cast<uint16_t>(minimizedWidth), static_cast<uint16_t>(minimizedHeight));
     Bitmap16& m = *layers[1].bitmap;
-    DrawGump(CopySpanTransparent, kMinimizedArt, 0, 0, m.pixels.data(), m.width, m.height);
+    DrawGump(CopySpanTransparent, kSkillsMinimizedArt, 0, 0, m.pixels.data(), m.width, m.height);
   }
   m_listBottom = height - m_bottomHeight - 70;
 }
@@ -194,7 +188,7 @@ std::vector<SkillGump::Line> SkillGump::lines() const {
   return out;
 }
 
-int SkillGump::lineTop(int shown) const { return listTop() + 2 + shown * kLineHeight; }
+int SkillGump::lineTop(int shown) const { return listTop() + 2 + shown * kSkillsLineHeight; }
 
 void SkillGump::clampScroll() {
   const int total = totalLines();
@@ -214,8 +208,8 @@ void SkillGump::redraw() {
   uint16_t* d = b->pixels.data();
   DrawGump(CopySpanTransparent, kTitleArt, 150, m_topHeight + 10, d, b->width, b->height);
   DrawGump(CopySpanTransparent, kFooterArt, 30, height - m_bottomHeight - 56, d, b->width, b->height);
-  DrawGump(CopySpanTransparent, kDividerArt, 65, m_topHeight + 36, d, b->width, b->height);
-  DrawGump(CopySpanTransparent, kDividerArt, 65, height - m_bottomHeight - 70, d, b->width, b->height);
+  DrawGump(CopySpanTransparent, kSkillsDividerArt, 65, m_topHeight + 36, d, b->width, b->height);
+  DrawGump(CopySpanTransparent, kSkillsDividerArt, 65, height - m_bottomHeight - 70, d, b->width, b->height);
 
   // While a skill is dragged it is also shown under its (expanded) drop target, in name order.
   std::vector<Line> all = lines();
@@ -243,7 +237,7 @@ void SkillGump::redraw() {
   std::vector<int> shownSkills, tops;
   for (int i = m_scroll, shown = 0; i < static_cast<int>(all.size()); ++i, ++shown) {
     const int top = lineTop(shown);
-    if (top + kLineHeight > m_listBottom - 2) break;
+    if (top + kSkillsLineHeight > m_listBottom - 2) break;
     const Line& line = all[static_cast<size_t>(i)];
     if (line.header) {
       const char* name = g_skillGroups.names[line.group];
@@ -251,9 +245,9 @@ void SkillGump::redraw() {
       const bool renaming = m_rename && m_renameGroup == line.group;
       const bool lit = m_selectedGroup == line.group || (!m_expanded[line.group] && m_dropGroup == line.group);
       if (renaming) {
-        FillRect(*b, left + 16, top, right - 2, top + kLineHeight, HighlightColour());
+        FillRect(*b, left + 16, top, right - 2, top + kSkillsLineHeight, HighlightColour());
       } else if (lit) {
-        FillRect(*b, left + 16, top, left + 16 + nameWidth, top + kLineHeight, HighlightColour());
+        FillRect(*b, left + 16, top, left + 16 + nameWidth, top + kSkillsLineHeight, HighlightColour());
       }
       if (groupSkillCount(line.group) > 0) {
         DrawGump(CopySpanTransparent, m_expanded[line.group] ? kExpandedArt : kCollapsedArt, left, top, d, b->width,
@@ -263,7 +257,7 @@ void SkillGump::redraw() {
         DrawAsciiTextEllipsis(left + 16, top + AsciiFontBaseline(kHeaderFont), kHeaderFont, 0, name, d, b->width,
                               Rect{0, 0, right - 14, b->height});
       }
-      const int ruleWidth = std::max(ArtWidth(kHeaderRuleArt), 1);
+      const int ruleWidth = std::max(GumpArtWidth(kHeaderRuleArt), 1);
       for (int rx = left + 16 + nameWidth + 4; rx + ruleWidth <= right - 12; rx += ruleWidth) {
         DrawGump(CopySpanTransparent, kHeaderRuleArt, rx, top + 6, d, b->width, b->height);
       }
@@ -271,7 +265,7 @@ void SkillGump::redraw() {
       if (ghost[static_cast<size_t>(i)]) {
         int end = width - 50;
         if (!(end & 1)) end = width - 51;
-        FillRect(*b, left + 22, top, end, top + kLineHeight, HighlightColour());
+        FillRect(*b, left + 22, top, end, top + kSkillsLineHeight, HighlightColour());
       }
       const SkillEntry& e = g_skillTable.skills[line.skill];
       // The name and the value stand on the row's top, beside its buttons.
@@ -334,11 +328,11 @@ bool SkillGump::hitTest(int px, int py) {
 
 int SkillGump::hitRow(int px, int py) const {
   if (px < listLeft() + 2 || px > listRight() - 2 || py < listTop() + 2 || py > m_listBottom - 2) return -1;
-  const int shown = (py - listTop() - 2) / kLineHeight;
+  const int shown = (py - listTop() - 2) / kSkillsLineHeight;
   const std::vector<Line> all = lines();
   const int index = m_scroll + shown;
   if (index < 0 || index >= static_cast<int>(all.size())) return -1;
-  if (lineTop(shown) + kLineHeight > m_listBottom - 2) return -1;
+  if (lineTop(shown) + kSkillsLineHeight > m_listBottom - 2) return -1;
   const Line& line = all[static_cast<size_t>(index)];
   if (line.header) {
     const int w = TextWidth(kHeaderFont, g_skillGroups.names[line.group]) + 50;
@@ -470,7 +464,7 @@ void SkillGump::onMouseDrag(int px, int py) {
 }
 
 void SkillGump::onMouseTick() {
-  if (m_clickState == 1 && Now() - m_clickTime > GetDoubleClickTime()) {
+  if (m_clickState == 1 && CurrentTick() - m_clickTime > GetDoubleClickTime()) {
     m_clickState = 0;
     if (m_pressed) {
       if (!m_dragging) startDrag();
@@ -512,7 +506,7 @@ void SkillGump::onThumbMove(int offset, int trackLength, Gump*) {
 
 void SkillGump::resize(int newWidth, int newHeight, int) {
   newWidth = std::clamp(newWidth, minWidth, maxWidth);
-  newHeight = std::max(newHeight, kHeight);
+  newHeight = std::max(newHeight, kSkillsHeight);
   const int dw = newWidth - width, dh = newHeight - height;
   const int oldWidth = width, oldHeight = height;
   for (Gump* child = firstChild; child; child = child->next) {
@@ -530,7 +524,7 @@ void SkillGump::resize(int newWidth, int newHeight, int) {
 }
 
 void SkillGump::onKey(int key) {
-  if (key == kDeleteKey && m_selectedGroup >= 0 && !m_rename) deleteSelectedGroup();
+  if (key == kNavigationKeyBase + platform::kVkDelete && m_selectedGroup >= 0 && !m_rename) deleteSelectedGroup();
 }
 
 void SkillGump::onEnter() { commitRename(); }
@@ -583,7 +577,8 @@ void SkillGump::startGroupRename(int group) {
   if (shown < 0) return;
   m_selectedGroup = group;
   m_renameGroup = group;
-  auto* input = new GroupNameInput(listLeft() + 13, lineTop(shown) - 8, listRight() - listLeft(), kLineHeight + 8);
+  auto* input =
+      new GroupNameInput(listLeft() + 13, lineTop(shown) - 8, listRight() - listLeft(), kSkillsLineHeight + 8);
   input->setText(g_skillGroups.names[group]);
   m_rename = input;
   AddGump(input, this);
@@ -642,12 +637,7 @@ void SkillGump::deleteSelectedGroup() {
 
 void SkillGump::useSkill(int skill) {
   if (skill < 0 || skill >= kSkillCount) return;
-  char text[32];
-  std::snprintf(text, sizeof text, "%d %d", skill, 0);
-  uint8_t message[64] = {};
-  BuildTextCommand(message, kUseSkillCommand, text);
-  SendGameMessage(message);
-  g_lastSkillUsed = skill;
+  SendSkillUse(skill);
 }
 
 void SkillGump::onDestroy() {

@@ -29,6 +29,8 @@ struct SkillTable {
 extern SkillTable g_skillTable;
 // The skill used last from a skill icon or the skill window (-1 for none).
 extern int g_lastSkillUsed;
+// Asks the server to use the skill (text command 0x24, "<skill> 0") and remembers it as the last used.
+void SendSkillUse(int skill);
 
 // Rebuilds names, flags, count and name order from the skills data file pair. Missing records are
 // skipped, so the later ones move up one entry.

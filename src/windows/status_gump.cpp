@@ -47,26 +47,16 @@ namespace {
 
 constexpr int kFullArt = 10860;
 constexpr int kPlayerBarArt = 2051, kOtherBarArt = 2052, kPlayerWarBarArt = 2055;
-constexpr int kBarBackArt = 2053, kFillArt = 2054, kPoisonFillArt = 2056, kCursedFillArt = 2057;
+constexpr int kBarBackArt = 2053, kBarFillArt = 2054, kPoisonFillArt = 2056, kCursedFillArt = 2057;
 constexpr int kPartyBarBackArt = 40, kPartyFillArt = 41;
 constexpr int kLockArts[3] = {2435, 2437, 2092};
-constexpr int kGrey = 902;
-constexpr int kDragDistance = 4;
+constexpr int kStatusGreyHue = 902;
 constexpr int kPartyTable = 0, kOtherTable = 1;
 constexpr char kReuseText[] = "You have too many non-party status bars open, reusing old status bar for new one.";
 
-uint32_t Now() { return g_getTickCount ? g_getTickCount() : 0; }
-
-Mobile* MobileOf(uint32_t serial) {
-  if (serial == 0) return nullptr;
-  if (g_player != nullptr && g_player->serial == serial) return g_player;
-  Item* item = FindItemBySerial(serial);
-  return item != nullptr && item->isMobile() ? static_cast<Mobile*>(item) : nullptr;
-}
-
 bool IsThePlayer(uint32_t serial) { return g_player != nullptr && g_player->serial == serial; }
 
-void SendStatusRequest(uint32_t serial) {
+void SendMobileStatusRequest(uint32_t serial) {
   uint8_t m[16];
   BuildStatusRequest(m, 4, serial);
   SendGameMessage(m);
@@ -209,7 +199,7 @@ StatusGump::StatusGump(WorldObject* owner_, bool compact_) : Gump(0, 0, 0, owner
   minimizedWidth = m_compactWidth;
   minimizedHeight = m_compactHeight;
   claimSlot();
-  link(MobileOf(serial));
+  link(FindMobileBySerial(serial));
 
   // Centred on the pointer, ending at least a pixel inside the back buffer.
   minimized = compact_ ? 1 : 0;
@@ -235,7 +225,7 @@ StatusGump::StatusGump(WorldObject* owner_, bool compact_) : Gump(0, 0, 0, owner
     AddGump(lock, this);
     m_locks[i] = lock;
   }
-  if (g_partyList.isMember(serial) && MobileOf(serial) != nullptr) addPartyButtons();
+  if (g_partyList.isMember(serial) && FindMobileBySerial(serial) != nullptr) addPartyButtons();
   auto* minimize = new ButtonGump(385, 146, 408, 168, 0, kPushButton, 0, [](Gump& parent) {
     auto& status = static_cast<StatusGump&>(parent);
     status.setCompact(true);
@@ -244,7 +234,7 @@ StatusGump::StatusGump(WorldObject* owner_, bool compact_) : Gump(0, 0, 0, owner
   refresh();
 }
 
-Mobile* StatusGump::mobile() const { return MobileOf(serial); }
+Mobile* StatusGump::mobile() const { return FindMobileBySerial(serial); }
 
 void StatusGump::link(Mobile* m) {
   if (m == nullptr) return;
@@ -336,8 +326,8 @@ void StatusGump::beginRename() {
   if (KZ_IS_VALID(m_renameInput)) return;
   char name[31] = {};
   std::memcpy(name, record.name, 30);
-  auto* input = new InputControl(InputControl::Sized{}, 13, 12, 0, m_compactWidth - 32, 16, kInputText, 29, 1, kGrey,
-                                 1, 0, 0);
+  auto* input = new InputControl(InputControl::Sized{}, 13, 12, 0, m_compactWidth - 32, 16, kInputText, 29, 1,
+                                 kStatusGreyHue, 1, 0, 0);
   input->setText(name);
   AddGump(input, this);
   m_renameInput = input;
@@ -376,7 +366,7 @@ void StatusGump::refresh() {
   Mobile* m = mobile();
   if (owner == nullptr && m != nullptr) {
     link(m);
-    SendStatusRequest(serial);
+    SendMobileStatusRequest(serial);
   }
   if (answerTarget && g_targeting && m != nullptr) {
     answerTarget = false;
@@ -415,7 +405,7 @@ void StatusGump::drawBackgrounds(Mobile* m) {
   if (IsThePlayer(serial)) {
     DrawArt(bar, g_player->warMode ? kPlayerWarBarArt : kPlayerBarArt, 0, 0, 0);
   } else if (m == nullptr) {
-    DrawArt(bar, kOtherBarArt, 0, 0, kGrey);
+    DrawArt(bar, kOtherBarArt, 0, 0, kStatusGreyHue);
   } else {
     const int notoriety = m->getNotoriety();
     const int hue = GetNotorietyHue(*m);
@@ -435,7 +425,7 @@ void StatusGump::drawBars(Mobile* m) {
   const MobileStatus& r = record;
   if (party) {
     if (m == nullptr) {
-      for (int y : {20, 33, 46}) bar(34, y, 109, 1, 1, kPartyBarBackArt, kPartyFillArt, kGrey);
+      for (int y : {20, 33, 46}) bar(34, y, 109, 1, 1, kPartyBarBackArt, kPartyFillArt, kStatusGreyHue);
       return;
     }
     const int healthHue = state == 1 ? 368 : state == 2 ? 53 : 0;
@@ -444,17 +434,17 @@ void StatusGump::drawBars(Mobile* m) {
     bar(34, 46, 109, r.stamina, r.staminaMax, kPartyBarBackArt, kPartyFillArt, 16);
     return;
   }
-  const int healthFill = state == 1 ? kPoisonFillArt : state == 2 ? kCursedFillArt : kFillArt;
+  const int healthFill = state == 1 ? kPoisonFillArt : state == 2 ? kCursedFillArt : kBarFillArt;
   if (player) {
     if (!compact()) return;
     bar(34, 12, 109, r.hits, r.hitsMax, kBarBackArt, healthFill, 0);
-    bar(34, 25, 109, r.mana, r.manaMax, kBarBackArt, kFillArt, 0);
-    bar(34, 38, 109, r.stamina, r.staminaMax, kBarBackArt, kFillArt, 0);
+    bar(34, 25, 109, r.mana, r.manaMax, kBarBackArt, kBarFillArt, 0);
+    bar(34, 38, 109, r.stamina, r.staminaMax, kBarBackArt, kBarFillArt, 0);
     return;
   }
   if (!compact()) return;
   if (m == nullptr) {
-    bar(34, 38, 114, 0, 1, kBarBackArt, kFillArt, 0);
+    bar(34, 38, 114, 0, 1, kBarBackArt, kBarFillArt, 0);
     return;
   }
   bar(34, 38, 109, r.hits, r.hitsMax, kBarBackArt, healthFill, 0);
@@ -472,14 +462,14 @@ void StatusGump::drawName(Mobile* m) {
     if (IsThePlayer(serial)) {
       DrawText(b, 16, h + 4, 3, 1153, "[* SELF *]", 138);
     } else if (m == nullptr) {
-      DrawText(b, 16, h + 4, 1, kGrey, name, 138);
+      DrawText(b, 16, h + 4, 1, kStatusGreyHue, name, 138);
     } else {
       DrawText(b, 16, h + 4, 3, GetNotorietyHue(*m), name, 138);
     }
     return;
   }
   if (IsThePlayer(serial)) return;
-  DrawText(b, 16, h + 14, 1, kGrey, name, 138);
+  DrawText(b, 16, h + 14, 1, kStatusGreyHue, name, 138);
 }
 
 void StatusGump::drawTexts(Mobile*) {
@@ -487,25 +477,25 @@ void StatusGump::drawTexts(Mobile*) {
   const MobileStatus& r = record;
   char name[31] = {};
   std::memcpy(name, r.name, 30);
-  DrawCentred(b, 40, 50, 350, 1, kGrey, name);
+  DrawCentred(b, 40, 50, 350, 1, kStatusGreyHue, name);
   char t[32];
   auto u = [&](int x, int y, unsigned value) {
     std::snprintf(t, sizeof t, "%u", value);
-    DrawText(b, x, y, 1, kGrey, t);
+    DrawText(b, x, y, 1, kStatusGreyHue, t);
   };
   auto over = [&](int x, int y1, int y2, int span, unsigned value, unsigned maximum) {
     std::snprintf(t, sizeof t, "%u", value);
-    DrawCentred(b, x, y1, span, 1, kGrey, t);
+    DrawCentred(b, x, y1, span, 1, kStatusGreyHue, t);
     std::snprintf(t, sizeof t, "%u", maximum);
-    DrawCentred(b, x, y2, span, 1, kGrey, t);
+    DrawCentred(b, x, y2, span, 1, kStatusGreyHue, t);
   };
   u(88, 87, r.strength);
   u(88, 115, r.dexterity);
   u(88, 143, r.intelligence);
   // The fraction rule: two underline runs two pixels apart, so that it has no gaps.
   auto rule = [&](int x, int y) {
-    DrawText(b, x, y, 1, kGrey, "____");
-    DrawText(b, x + 2, y, 1, kGrey, "___");
+    DrawText(b, x, y, 1, kStatusGreyHue, "____");
+    DrawText(b, x + 2, y, 1, kStatusGreyHue, "___");
   };
   over(148, 70, 83, 30, r.hits, r.hitsMax);
   rule(145, 83);
@@ -515,20 +505,20 @@ void StatusGump::drawTexts(Mobile*) {
   rule(145, 139);
   u(220, 87, r.statCap);
   std::snprintf(t, sizeof t, "%d", int16_t(r.luck));
-  DrawText(b, 220, 115, 1, kGrey, t);
+  DrawText(b, 220, 115, 1, kStatusGreyHue, t);
   over(217, 126, 139, 34, r.weight, r.weightMax);
   rule(215, 139);
   std::snprintf(t, sizeof t, "%u-%u", unsigned(r.damageFirst), unsigned(r.damageSecond));
-  DrawText(b, 280, 87, 1, kGrey, t);
+  DrawText(b, 280, 87, 1, kStatusGreyHue, t);
   u(280, 115, r.gold);
   std::snprintf(t, sizeof t, "%u/%u", unsigned(r.followers), unsigned(r.followersMax));
-  DrawText(b, 285, 143, 1, kGrey, t);
+  DrawText(b, 285, 143, 1, kStatusGreyHue, t);
   const int resists[5] = {int16_t(r.armor), int16_t(r.fireResist), int16_t(r.coldResist), int16_t(r.poisonResist),
                           int16_t(r.energyResist)};
   static constexpr int kResistY[5] = {84, 101, 116, 129, 143};
   for (int i = 0; i < 5; ++i) {
     std::snprintf(t, sizeof t, "%d", resists[i]);
-    DrawText(b, resists[i] < 0 ? 348 : 355, kResistY[i], 1, kGrey, t);
+    DrawText(b, resists[i] < 0 ? 348 : 355, kResistY[i], 1, kStatusGreyHue, t);
   }
 }
 
@@ -740,7 +730,7 @@ void StatusGump::onMouseUp(int, int) {
 }
 
 void StatusGump::onMouseTick() {
-  if (m_clickState == 1 && Now() - m_clickTime > GetDoubleClickTime()) {
+  if (m_clickState == 1 && CurrentTick() - m_clickTime > GetDoubleClickTime()) {
     m_clickState = 0;
     if (m_leftHeld) m_dragStarted = true;
   }

@@ -17,8 +17,7 @@ LiveRef<Gump> g_currentQueryGump;
 
 namespace {
 
-constexpr int kArt = 1140;
-
+constexpr int kStringQueryArt = 1140;
 
 }  // namespace
 
@@ -35,12 +34,12 @@ StringQueryGump::StringQueryGump(uint32_t serial, uint16_t queryId, std::string 
   m_typeName = "Stringquery gump";
   g_currentQueryGump = this;
   int w = 0, h = 0;
-  GetGumpSize(kArt, w, h);
+  GetGumpSize(kStringQueryArt, w, h);
   width = std::max(w, 1);
   height = std::max(h, 1);
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
   Bitmap16& b = *layers[0].bitmap;
-  DrawGump(CopySpanTransparent, kArt, 0, 0, b.pixels.data(), b.width, b.height);
+  DrawGump(CopySpanTransparent, kStringQueryArt, 0, 0, b.pixels.data(), b.width, b.height);
   const Rect whole{0, 0, width, height};
   DrawAsciiTextWrapped(60, 50, 2, 902, this->title.c_str(), std::max(width - 120, 1), b.pixels.data(), b.width, whole,
                        0, 0, 0);

@@ -20,21 +20,15 @@
 
 namespace {
 
-constexpr int kFrameArt = 4200, kFillArt = 4201;
+constexpr int kTargetFrameArt = 4200, kTargetFillArt = 4201;
 constexpr int kFullFill = 34;
 
 
-Mobile* MobileOf(uint32_t serial) {
-  if (serial == 0) return nullptr;
-  if (g_player != nullptr && g_player->serial == serial) return g_player;
-  Item* item = FindItemBySerial(serial);
-  return item != nullptr && item->isMobile() ? static_cast<Mobile*>(item) : nullptr;
-}
 
 std::vector<TargetGump*> g_targetList;
 
 void Open(uint32_t serial, int kind) {
-  Mobile* mobile = MobileOf(serial);
+  Mobile* mobile = FindMobileBySerial(serial);
   if (mobile == nullptr) return;
   CloseTargetGumps(kind);
   auto* gump = new TargetGump(mobile, kind);
@@ -53,7 +47,7 @@ int TargetBarFill(int hits, int hitsMax) {
 TargetGump::TargetGump(Mobile* mobile, int kind_) : Gump(0, 0, 0, nullptr, 1, 1, 1), serial(mobile->serial), kind(kind_) {
   m_typeName = "target gump";
   int w = 0, h = 0;
-  GetGumpSize(kFrameArt, w, h);
+  GetGumpSize(kTargetFrameArt, w, h);
   width = std::max(w, 1);
   height = std::max(h, 1);
   layers[0].bitmap = std::make_unique<Bitmap16>(uint16_t(width), uint16_t(height));
@@ -91,17 +85,18 @@ void TargetGump::redraw() {
   Bitmap16* b = layers[0].bitmap.get();
   if (b == nullptr) return;
   std::fill(b->pixels.begin(), b->pixels.end(), uint16_t{0});
-  Mobile* mobile = MobileOf(serial);
+  Mobile* mobile = FindMobileBySerial(serial);
   const Rect all{0, 0, b->width, b->height};
   const int hue = mobile ? GetNotorietyHue(*mobile) : 0;
   if (hue != 0) g_currentHue = hue - 1;
-  DrawGumpInRect(hue != 0 ? HueSpanTransparent : CopySpanTransparent, kFrameArt, all, 0, 0, b->pixels.data(), b->width,
-                 b->height);
+  DrawGumpInRect(hue != 0 ? HueSpanTransparent : CopySpanTransparent, kTargetFrameArt, all, 0, 0, b->pixels.data(),
+                 b->width, b->height);
   if (mobile == nullptr) return;
   const bool poisoned = mobile->statusBarFlags.count(1) || (mobile->serverFlags & 0x04);
   g_currentHue = (poisoned ? 63 : 89) - 1;
   const Rect fill{0, 0, std::min<int>(b->width, TargetBarFill(hits, hitsMax)), b->height};
-  if (fill.right > 0) DrawGumpInRect(HueSpanTransparent, kFillArt, fill, 0, 0, b->pixels.data(), b->width, b->height);
+  if (fill.right > 0)
+    DrawGumpInRect(HueSpanTransparent, kTargetFillArt, fill, 0, 0, b->pixels.data(), b->width, b->height);
 }
 
 void TargetGump::draw(const Rect& clip) {
@@ -118,7 +113,7 @@ void TargetGump::draw(const Rect& clip) {
 }
 
 void TargetGump::update() {
-  Mobile* mobile = MobileOf(serial);
+  Mobile* mobile = FindMobileBySerial(serial);
   if (mobile == nullptr) {
     destroy();
     return;
@@ -137,7 +132,7 @@ void TargetGump::update() {
 
 void TargetGump::onDestroy() {
   std::erase(g_targetList, this);
-  Mobile* mobile = MobileOf(serial);
+  Mobile* mobile = FindMobileBySerial(serial);
   const bool statusShown = FindStatusGumpBySerial(serial) != nullptr;
   (void)mobile;
   if (!statusShown && FindTargetGumpBySerial(serial) == nullptr) {
@@ -147,9 +142,9 @@ void TargetGump::onDestroy() {
 }
 
 void OpenLastTargetGump(uint32_t serial) {
-  if (MobileOf(serial) == nullptr) return;
+  if (FindMobileBySerial(serial) == nullptr) return;
   Open(serial, 1);
-  Mobile* m = MobileOf(serial);
+  Mobile* m = FindMobileBySerial(serial);
   g_lastTarget = {1, serial, m->x, m->y, m->z, m->graphic};
 }
 

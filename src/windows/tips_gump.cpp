@@ -25,13 +25,11 @@
 
 namespace {
 
-constexpr int kFrameArt = 2080, kMinimizeArt = 2093, kResizeArt = 2094, kResizeHoverArt = 2095;
-constexpr int kUpArt = 2084, kDownArt = 2085, kDividerArt = 2091, kThumbArt = 31;
+constexpr int kTipsFrameArt = 2080, kTipsMinimizeArt = 2093, kTipsResizeArt = 2094, kTipsResizeHoverArt = 2095;
+constexpr int kTipsUpArt = 2084, kTipsDownArt = 2085, kTipsDividerArt = 2091, kTipsThumbArt = 31;
 constexpr int kTipTitleArt = 2514, kNoticeTitleArt = 2506, kPreviousArt = 2508, kNextArt = 2509;
 constexpr int kCheckOffArt = 2510, kCheckOnArt = 2511, kTipMinimizedArt = 2507, kNoticeMinimizedArt = 2515;
-constexpr int kHeight = 300, kFont = 6, kLineHeight = 14, kSplitWidth = 214, kPage = 10, kDragDistance = 4;
-
-uint32_t Now() { return g_getTickCount ? g_getTickCount() : 0; }
+constexpr int kTipsHeight = 300, kFont = 6, kTipsLineHeight = 14, kSplitWidth = 214, kPage = 10;
 
 }  // namespace
 
@@ -60,30 +58,36 @@ std::vector<std::string> SplitTipText(const uint8_t* text, size_t length) {
 }
 
 TipsGump::TipsGump(int x_, int y_, std::vector<std::string> lines, bool tip)
-    : Gump(x_, y_, 0, nullptr, 2, 0, kHeight), m_lines(std::move(lines)), m_tip(tip) {
+    : Gump(x_, y_, 0, nullptr, 2, 0, kTipsHeight),
+      m_lines(std::move(lines)),
+      m_tip(tip) {
   m_typeName = "tips gump";
-  width = (GumpArtWidth(kFrameArt) + 7) & ~7;
+  width = (GumpArtWidth(kTipsFrameArt) + 7) & ~7;
   minWidth = maxWidth = width;
-  minHeight = kHeight;
-  m_topHeight = GumpArtHeight(kMinimizeArt);
-  m_bottomHeight = GumpArtHeight(kResizeArt);
+  minHeight = kTipsHeight;
+  m_topHeight = GumpArtHeight(kTipsMinimizeArt);
+  m_bottomHeight = GumpArtHeight(kTipsResizeArt);
   const int minimizedArt = tip ? kTipMinimizedArt : kNoticeMinimizedArt;
   minimizedWidth = GumpArtWidth(minimizedArt);
   minimizedHeight = GumpArtHeight(minimizedArt);
   makeLayers();
   computeTextArea();
   const int h = m_bottomHeight;
-  m_thumb = new ThumbGump(256, 72, 1, height - h - 56, this, kThumbArt);
+  m_thumb = new ThumbGump(256, 72, 1, height - h - 56, this, kTipsThumbArt);
   AddGump(m_thumb, this);
-  AddGump(new ButtonGump(137, 0, 0, kPushButton, 0, [](Gump& g) { MinimizeGump(&g); }, kMinimizeArt, kMinimizeArt, 0),
+  AddGump(new ButtonGump(
+              137, 0, 0, kPushButton, 0, [](Gump& g) { MinimizeGump(&g); }, kTipsMinimizeArt, kTipsMinimizeArt, 0),
           this);
-  AddGump(new ResizeGripButton(137, height - h - 3, [](Gump& g) { OpenResizeGump(g); }, kResizeArt, kResizeHoverArt),
+  AddGump(new ResizeGripButton(
+              137, height - h - 3, [](Gump& g) { OpenResizeGump(g); }, kTipsResizeArt, kTipsResizeHoverArt),
           this);
-  AddGump(new ButtonGump(249, 56, 0, kAutoRepeatButton, 0, [](Gump& g) { static_cast<TipsGump&>(g).scrollLines(-1); },
-                         kUpArt, kUpArt, 0),
+  AddGump(new ButtonGump(
+              249, 56, 0, kAutoRepeatButton, 0, [](Gump& g) { static_cast<TipsGump&>(g).scrollLines(-1); }, kTipsUpArt,
+              kTipsUpArt, 0),
           this);
-  AddGump(new ButtonGump(249, height - h - 52, 0, kAutoRepeatButton, 0,
-                         [](Gump& g) { static_cast<TipsGump&>(g).scrollLines(1); }, kDownArt, kDownArt, 0),
+  AddGump(new ButtonGump(
+              249, height - h - 52, 0, kAutoRepeatButton, 0, [](Gump& g) { static_cast<TipsGump&>(g).scrollLines(1); },
+              kTipsDownArt, kTipsDownArt, 0),
           this);
   if (tip) {
     AddGump(new ButtonGump(251, height - h - 24, 0, kPushButton, 0,
@@ -128,21 +132,21 @@ void TipsGump::redraw() {
   Bitmap16* b = layers[0].bitmap.get();
   if (!b) return;
   std::fill(b->pixels.begin(), b->pixels.end(), uint16_t{0});
-  DrawVerticalFrame(kFrameArt, 1, *b, 0, 0);
+  DrawVerticalFrame(kTipsFrameArt, 1, *b, 0, 0);
   uint16_t* d = b->pixels.data();
   if (m_tip) {
     DrawGump(CopySpanTransparent, kTipTitleArt, 112, m_topHeight + 11, d, b->width, b->height);
   } else {
     DrawGump(CopySpanTransparent, kNoticeTitleArt, 127, m_topHeight + 9, d, b->width, b->height);
   }
-  DrawGump(CopySpanTransparent, kDividerArt, 30, m_topHeight + 34, d, b->width, b->height);
-  DrawGump(CopySpanTransparent, kDividerArt, 31, height - m_bottomHeight - 48, d, b->width, b->height);
+  DrawGump(CopySpanTransparent, kTipsDividerArt, 30, m_topHeight + 34, d, b->width, b->height);
+  DrawGump(CopySpanTransparent, kTipsDividerArt, 31, height - m_bottomHeight - 48, d, b->width, b->height);
   const Rect clip{textLeft(), textTop(), m_textRight, m_textBottom};
   int y = textTop();
   // Each row of a wrapped line stands with its top on its 14-pixel step; rows past the bottom are clipped.
   for (size_t i = static_cast<size_t>(m_first); i < m_lines.size() && y <= m_textBottom; ++i) {
-    y += DrawAsciiTextWrapped(textLeft(), y, kFont, 0, m_lines[i].c_str(), m_textRight - textLeft(), d, b->width, clip, 0,
-                              kLineHeight, 0);
+    y += DrawAsciiTextWrapped(textLeft(), y, kFont, 0, m_lines[i].c_str(), m_textRight - textLeft(), d, b->width, clip,
+                              0, kTipsLineHeight, 0);
   }
 }
 
@@ -161,11 +165,11 @@ void TipsGump::onMouseDown(int px, int py) {
   m_pressX = px;
   m_pressY = py;
   m_ticks = 0;
-  if (m_clickState == 1 && Now() - m_pressTime <= GetDoubleClickTime()) {
+  if (m_clickState == 1 && CurrentTick() - m_pressTime <= GetDoubleClickTime()) {
     m_clickState = 2;
   } else {
     m_clickState = 1;
-    m_pressTime = Now();
+    m_pressTime = CurrentTick();
   }
 }
 
@@ -197,7 +201,7 @@ void TipsGump::onMouseDrag(int px, int py) {
 void TipsGump::onMouseTick() {
   if (!m_pressed || m_dragging || minimized) return;
   if (++m_ticks % 2 == 0) pageAt(m_pressX, m_pressY);
-  if (Now() - m_pressTime > GetDoubleClickTime() && m_clickState == 1) m_dragging = true;
+  if (CurrentTick() - m_pressTime > GetDoubleClickTime() && m_clickState == 1) m_dragging = true;
 }
 
 void TipsGump::pageAt(int px, int py) {

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kArt = 2150;
+constexpr int kTradeArt = 2150;
 constexpr int kOfferArt = 82;
 constexpr int kNameFont = 1;
 constexpr int kNameHue = 902;
@@ -49,19 +49,19 @@ ContainerItem* ViewedContainer(const ContainerGump* view) {
 TradeGump::TradeGump(WorldObject* partner, uint32_t ownContainer, uint32_t partnerContainer, const char* name)
     : Gump(0, 0, 0, partner, 1, 1, 1) {
   m_typeName = "trade gump";
-  artId = kArt;
+  artId = kTradeArt;
   if (KZ_IS_VALID(partner)) {
     ownerSerial = partner->serial;
     if (auto* mobile = dynamic_cast<Mobile*>(partner)) mobile->tradeGump = this;
   }
   if (name != nullptr) m_name.assign(name, strnlen(name, 30));
   int w = 0, h = 0;
-  GetGumpSize(kArt, w, h);
+  GetGumpSize(kTradeArt, w, h);
   width = std::max(w, 1);
   height = std::max(h, 1);
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
   Bitmap16& b = *layers[0].bitmap;
-  DrawGumpInRect(CopySpan, kArt, Rect{0, 0, b.width, b.height}, 0, 0, b.pixels.data(), b.width, b.height);
+  DrawGumpInRect(CopySpan, kTradeArt, Rect{0, 0, b.width, b.height}, 0, 0, b.pixels.data(), b.width, b.height);
   m_ownView = makeView(ownContainer, 46, 88);
   m_partnerView = makeView(partnerContainer, 192, 71);
   m_ownBox = new ToggleControl(52, 29, 0, 2151, 2153, kNameFont, kNameHue, "", 0, 2152, 2154);

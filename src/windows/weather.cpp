@@ -20,7 +20,7 @@ constexpr uint8_t kFierceStorm = 1, kStorm = 3, kTemperatureOnly = 254;
 constexpr int kRainStartStrength = 23;
 constexpr int kFadeEvery = 360, kSoundEvery = 90;
 constexpr int kSnowArt = 6000, kSnowCheckArt = 6001;
-constexpr int kSystemHue = 0, kSystemFont = 3;
+constexpr int kSystemHue = 0;
 constexpr int kThunderSound = 40, kLightningSound = 41, kFirstWindSound = 20, kSnowSound = 22;
 // Weather sounds come from one map point: loud near it, faint far away.
 constexpr int kSoundBaseX = 22, kSoundSpreadX = 30, kSoundY = 103, kLightningZ = 4;

@@ -38,13 +38,9 @@ WorldViewGump* g_worldViewGump = nullptr;
 namespace {
 
 constexpr int kTargetCursorKind = 19;
-constexpr int kDragDistance = 4;  // pixels in x or y that still make a click
 constexpr int kPathNodeLimit = 500;
 constexpr uint16_t kPlayerTextHue = 0x3B2;
 constexpr uint16_t kPlayerTextFont = 3;
-
-
-uint32_t Now() { return g_getTickCount ? g_getTickCount() : 0; }
 
 void SayOverPlayer(const char* text) {
   if (g_player != nullptr) g_player->addOverheadText(text, kPlayerTextHue, kPlayerTextFont);
@@ -124,7 +120,7 @@ void WorldViewGump::onMouseDown(int px, int py) {
     m_clickState = 2;
   } else {
     m_clickState = 1;
-    m_clickTime = Now();
+    m_clickTime = CurrentTick();
     WorldObject* object = FindObjectAtScreenPoint(px, py);
     m_pressedSerial = KZ_IS_VALID(object) && object->isDynamic() ? object->serial : 0;
   }
@@ -170,7 +166,7 @@ void WorldViewGump::onMouseTick() {
     m_walkPending = 0;
     WalkWhenIdle(GetCursorDirection(1), -1);
   }
-  const uint32_t now = Now();
+  const uint32_t now = CurrentTick();
   const uint32_t doubleClickTime = GetDoubleClickTime();
   if (m_rightClickState == 1 && now - m_rightClickTime > doubleClickTime) m_rightClickState = 0;
   if (m_clickState == 1 && now - m_clickTime > doubleClickTime) {
@@ -323,7 +319,7 @@ void WorldViewGump::onRightMouseDown(int px, int py) {
   m_rightHeld = 1;
   if (m_rightClickState == 0) {
     m_rightClickState = 1;
-    m_rightClickTime = Now();
+    m_rightClickTime = CurrentTick();
   } else {
     m_rightClickState = 2;
   }

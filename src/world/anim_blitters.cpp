@@ -10,11 +10,6 @@ namespace {
 
 uint64_t g_pixelsDrawn = 0;
 
-bool IsGrey(uint16_t c) {
-  const int r = (c >> 10) & 31, g = (c >> 5) & 31, b = c & 31;
-  return r == g && g == b;
-}
-
 uint16_t Darken(uint16_t destination, uint16_t colour) {
   const int level = colour < 0x6000 ? 23 - (colour >> 10) : 0;
   return DarkenPixel(destination, level);
@@ -26,9 +21,9 @@ uint16_t Shade(uint16_t colour, uint16_t destination, uint32_t flags, const HueE
   if ((flags & 0x3FFF) == 0) return colour;
   switch (flags & (kAnimHuePartial | kAnimHueDarken)) {
     case 0: return entry ? entry->colors[(colour >> 10) & 31] : colour;
-    case kAnimHuePartial: return entry && IsGrey(colour) ? entry->colors[(colour >> 10) & 31] : colour;
+    case kAnimHuePartial: return entry && IsGreyPixel(colour) ? entry->colors[(colour >> 10) & 31] : colour;
     case kAnimHueDarken: return Darken(destination, colour);
-    default: return IsGrey(colour) ? Darken(destination, colour) : colour;
+    default: return IsGreyPixel(colour) ? Darken(destination, colour) : colour;
   }
 }
 

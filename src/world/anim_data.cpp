@@ -11,7 +11,7 @@
 namespace {
 
 constexpr size_t kGroupHeaderBytes = 4;
-constexpr size_t kRecordBytes = 68;
+constexpr size_t kAnimDataRecordBytes = 68;
 constexpr int kRecordsPerGroup = 8;
 
 std::unique_ptr<AnimEntry[]> g_animTable;
@@ -39,7 +39,7 @@ void LoadAnimDataFrom(const uint8_t* bytes, size_t size) {
   size_t at = 0;
   for (int i = 0; i < kAnimEntryCount; ++i) {
     if (i % kRecordsPerGroup == 0) at += kGroupHeaderBytes;
-    if (!bytes || at + kRecordBytes > size) return;
+    if (!bytes || at + kAnimDataRecordBytes > size) return;
     AnimEntry& entry = g_animTable[i];
     std::memcpy(entry.frames, bytes + at, kAnimFrameSlots);
     entry.current = bytes[at + 64];
@@ -49,7 +49,7 @@ void LoadAnimDataFrom(const uint8_t* bytes, size_t size) {
     // A start at or past the cycle's end would show an offset outside the cycle.
     const int cycle = CycleLength(entry);
     if (entry.current >= cycle) entry.current = static_cast<uint8_t>(cycle > 0 ? cycle - 1 : 0);
-    at += kRecordBytes;
+    at += kAnimDataRecordBytes;
   }
 }
 

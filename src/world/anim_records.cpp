@@ -35,7 +35,7 @@ struct Records {
   AnimFrameHolder holder;
 };
 
-Records& State() {
+Records& CheckedRecords() {
   static Records records;
   return records;
 }
@@ -55,7 +55,7 @@ bool FrameFits(const uint8_t* data, uint32_t length, uint32_t offset) {
 }
 
 RecordCheck Check(const uint8_t* data, uint32_t length) {
-  ++State().count;
+  ++CheckedRecords().count;
   RecordCheck check;
   check.data = data;
   check.length = length;
@@ -72,7 +72,7 @@ RecordCheck Check(const uint8_t* data, uint32_t length) {
 }
 
 const RecordCheck& CheckedRecord(int kind, int index, const uint8_t* data, uint32_t length) {
-  Records& s = State();
+  Records& s = CheckedRecords();
   if (s.generation != GetArtCache().generation()) {
     s.checks.clear();
     s.generation = GetArtCache().generation();
@@ -100,7 +100,7 @@ bool NextAnimRun(const uint8_t*& cursor, const uint8_t* end, AnimRun& run) {
 }
 
 const AnimFrameHolder* FetchAnimRecordFrame(int kind, int animIndex, int frame, uint16_t* frameCount) {
-  AnimFrameHolder& h = State().holder;
+  AnimFrameHolder& h = CheckedRecords().holder;
   h = AnimFrameHolder();
   uint32_t length = 0, extra = 0;
   SetAnimFileRedirect(kind);
@@ -134,8 +134,8 @@ const AnimFrameHolder* FetchAnimFrame(int body, int direction, int frameCounter,
 }
 
 void ClearAnimRecords() {
-  State().checks.clear();
-  State().holder = AnimFrameHolder();
+  CheckedRecords().checks.clear();
+  CheckedRecords().holder = AnimFrameHolder();
 }
 
-uint64_t AnimRecordChecks() { return State().count; }
+uint64_t AnimRecordChecks() { return CheckedRecords().count; }

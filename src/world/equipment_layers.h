@@ -16,6 +16,8 @@ struct WornLayer {
   int animation = 0;
 };
 constexpr int kWornLayerCount = 30;
+// The layer a mobile's backpack is worn on; the paperdoll shows it beside the figure, the world never.
+constexpr int kBackpackLayer = 21;
 using WornLayers = std::array<WornLayer, kWornLayerCount>;
 
 // The rules' view of a mobile's layer slots (null and stale items are not worn).

@@ -49,7 +49,7 @@ struct DesignerState {
   bool pageRebuild = false;
 };
 
-DesignerState& State() {
+DesignerState& Designer() {
   static DesignerState state;
   return state;
 }
@@ -64,7 +64,7 @@ uint64_t PlaceKey(int graphic, int x, int y, int z) {
 }
 
 Item* DesignedHouse() {
-  Item* house = State().serial != 0 ? FindItemBySerial(State().serial) : nullptr;
+  Item* house = Designer().serial != 0 ? FindItemBySerial(Designer().serial) : nullptr;
   return house != nullptr && house->multiComponents != nullptr ? house : nullptr;
 }
 
@@ -77,7 +77,7 @@ void SendDesignCommand(uint16_t subcommand, std::initializer_list<EncodedArgumen
 
 // Every deletion of a placeholder goes through here, so the highlight never outlives its object.
 void DeletePlaceholder(DesignPreviewObject* placeholder) {
-  DesignerState& s = State();
+  DesignerState& s = Designer();
   if (s.highlighted == placeholder) s.highlighted = nullptr;
   if (!placeholder->outOfWorld) InvalidateObjectRect(placeholder);
   placeholder->release();
@@ -85,13 +85,13 @@ void DeletePlaceholder(DesignPreviewObject* placeholder) {
 
 void DeleteAllPlaceholders() {
   std::vector<DesignPreviewObject*> all;
-  all.swap(State().placeholders);
+  all.swap(Designer().placeholders);
   for (DesignPreviewObject* p : all) DeletePlaceholder(p);
 }
 
 // The floor base, taken from the designed house while unknown.
 int FloorBase() {
-  DesignerState& s = State();
+  DesignerState& s = Designer();
   if (s.base == kUnknownFloorBase && s.serial != 0) {
     Item* house = FindItemBySerial(s.serial);
     if (house != nullptr) s.base = house->z;
@@ -104,7 +104,7 @@ int FloorBase() {
 // house not yet placed, or another house, is placed whole.
 void RefileAfterEdit(Item* house, bool added) {
   MultiComponentList* list = house->multiComponents;
-  if (!list->placed || house->serial != State().serial) {
+  if (!list->placed || house->serial != Designer().serial) {
     list->place(house->x, house->y, house->z);
     return;
   }
@@ -126,17 +126,17 @@ bool HouseSize(int& w, int& h) {
 
 }  // namespace
 
-int HouseDesigner::getMode() { return State().tool; }
+int HouseDesigner::getMode() { return Designer().tool; }
 
 int HouseDesigner::getFloorPixelOffset() {
-  if (g_player == nullptr || State().serial == 0) return 0;
+  if (g_player == nullptr || Designer().serial == 0) return 0;
   currentFloor();  // takes the base from the house when unknown
-  if (State().base == kUnknownFloorBase) return 0;
-  return 4 * (g_player->z - State().base);
+  if (Designer().base == kUnknownFloorBase) return 0;
+  return 4 * (g_player->z - Designer().base);
 }
 
 bool HouseDesigner::isActive() {
-  if (State().tool == -1 || DesignedHouse() == nullptr) return false;
+  if (Designer().tool == -1 || DesignedHouse() == nullptr) return false;
   int minX, minY, maxX, maxY;
   if (g_player != nullptr && getHouseBounds(minX, minY, maxX, maxY))
     return g_player->x >= minX && g_player->x <= maxX && g_player->y >= minY && g_player->y <= maxY;
@@ -160,25 +160,25 @@ bool HouseDesigner::isDeepRoofPiece(int graphic) { return IsDeepRoofPiece(graphi
 int HouseDesigner::getHueOverride(const WorldObject* object) {
   const auto* item = dynamic_cast<const StaticItem*>(object);
   if (item == nullptr || !item->isMultiComponent() || !isActive()) return -1;
-  if (State().grid == nullptr && State().marks.empty()) return -1;
-  const auto mark = State().marks.find(PlaceKey(item->graphic, item->x, item->y, item->z));
-  if (mark != State().marks.end()) return mark->second;
+  if (Designer().grid == nullptr && Designer().marks.empty()) return -1;
+  const auto mark = Designer().marks.find(PlaceKey(item->graphic, item->x, item->y, item->z));
+  if (mark != Designer().marks.end()) return mark->second;
   DesignComponent c{item->graphic, 0, item->x, item->y, item->z};
-  return State().grid == nullptr || State().grid->isComponentSupported(c) ? -1 : 43;
+  return Designer().grid == nullptr || Designer().grid->isComponentSupported(c) ? -1 : 43;
 }
 
 void HouseDesigner::start(uint32_t serial) {
   // A second opening while the tool is open closes the first properly before setting up.
-  if (State().serial != 0 || State().tool != -1) {
+  if (Designer().serial != 0 || Designer().tool != -1) {
     setMode(-1);
     exitTool();
   }
-  State().tables.read();
+  Designer().tables.read();
   setUpDesign(serial);
 }
 
 void HouseDesigner::setMode(int tool) {
-  DesignerState& s = State();
+  DesignerState& s = Designer();
   if (tool == -1) {
     setFloorView(0, 0, true);
     clearMarks();
@@ -194,7 +194,7 @@ void HouseDesigner::setMode(int tool) {
 }
 
 void HouseDesigner::exitTool(bool tellServer) {
-  DesignerState& s = State();
+  DesignerState& s = Designer();
   s.serial = 0;
   s.components = s.fixtures = 0;
   s.shownComponents = s.shownFixtures = -1;
@@ -208,26 +208,26 @@ void HouseDesigner::exitTool(bool tellServer) {
 }
 
 void HouseDesigner::end() {
-  if (State().tool == -1 && State().serial == 0) return;
+  if (Designer().tool == -1 && Designer().serial == 0) return;
   setMode(-1);
   exitTool(false);
 }
 
-uint32_t HouseDesigner::designedHouse() { return State().serial; }
-int HouseDesigner::selected() { return State().selected; }
-void HouseDesigner::select(int graphicOrMulti) { State().selected = graphicOrMulti; }
-HouseComponentTables& HouseDesigner::tables() { return State().tables; }
-HouseDesignGrid* HouseDesigner::grid() { return State().grid.get(); }
-bool HouseDesigner::hasGrid() { return State().grid != nullptr; }
-int HouseDesigner::componentCount() { return State().components; }
-int HouseDesigner::fixtureCount() { return State().fixtures; }
-bool HouseDesigner::isFixture(int graphic) { return State().tables.isFixture(graphic); }
-int HouseDesigner::roofOffset() { return State().roofOffset; }
-void HouseDesigner::setRoofMode(bool on) { State().roofMode = on; }
-bool HouseDesigner::roofMode() { return State().roofMode; }
+uint32_t HouseDesigner::designedHouse() { return Designer().serial; }
+int HouseDesigner::selected() { return Designer().selected; }
+void HouseDesigner::select(int graphicOrMulti) { Designer().selected = graphicOrMulti; }
+HouseComponentTables& HouseDesigner::tables() { return Designer().tables; }
+HouseDesignGrid* HouseDesigner::grid() { return Designer().grid.get(); }
+bool HouseDesigner::hasGrid() { return Designer().grid != nullptr; }
+int HouseDesigner::componentCount() { return Designer().components; }
+int HouseDesigner::fixtureCount() { return Designer().fixtures; }
+bool HouseDesigner::isFixture(int graphic) { return Designer().tables.isFixture(graphic); }
+int HouseDesigner::roofOffset() { return Designer().roofOffset; }
+void HouseDesigner::setRoofMode(bool on) { Designer().roofMode = on; }
+bool HouseDesigner::roofMode() { return Designer().roofMode; }
 
 bool HouseDesigner::getHouseBounds(int& minX, int& minY, int& maxX, int& maxY, uint32_t serial) {
-  DesignerState& s = State();
+  DesignerState& s = Designer();
   bool designed = serial == 0 || serial == s.serial;
   if (designed && (s.bounds[0] | s.bounds[1] | s.bounds[2] | s.bounds[3]) != 0) {
     minX = s.bounds[0];
@@ -266,18 +266,18 @@ int HouseDesigner::maxFixtures() { return HouseMaxFixtures(maxComponents()); }
 
 int HouseDesigner::currentFloor() {
   if (g_player == nullptr || !isActive()) return 0;
-  if (State().base == kUnknownFloorBase) {
-    if (Item* house = DesignedHouse()) State().base = house->z;
+  if (Designer().base == kUnknownFloorBase) {
+    if (Item* house = DesignedHouse()) Designer().base = house->z;
   }
-  if (State().base == kUnknownFloorBase) return 0;
-  return FloorOfHeight(g_player->z - State().base);
+  if (Designer().base == kUnknownFloorBase) return 0;
+  return FloorOfHeight(g_player->z - Designer().base);
 }
 
 void HouseDesigner::floorZRange(int floor, int& low, int& high) {
   // The base is taken from the house the first time a floor is asked for.
   int f = currentFloor();
   if (floor != -1) f = floor;
-  FloorZRange(f, State().base, low, high);
+  FloorZRange(f, Designer().base, low, high);
 }
 
 int HouseDesigner::floorLowZ(int floor) {
@@ -292,18 +292,18 @@ bool HouseDesigner::addComponent(uint32_t serial, const DesignComponent& compone
   if (house->multiComponents->find(component.x, component.y, component.z, component.graphic) != nullptr) return false;
   DesignComponent c = component;
   // In roof mode the piece stands at the roof height.
-  if (State().roofMode) c.z = static_cast<int16_t>(c.z + State().roofOffset - (IsDeepRoofPiece(c.graphic) ? 3 : 0));
+  if (Designer().roofMode) c.z = static_cast<int16_t>(c.z + Designer().roofOffset - (IsDeepRoofPiece(c.graphic) ? 3 : 0));
   int extent = house->multiComponents->extent;
   AddMultiComponent(house, c.x, c.y, c.z, c.graphic, extent, false, 1, c.hue);
   house->multiComponents->extent = extent;
   g_multiCache.addComponent(serial, c);
   // The placeholder a flat piece covers is the one at its own offsets, before the roof raised it.
-  if (serial == State().serial && !IsTallPiece(component.graphic))
+  if (serial == Designer().serial && !IsTallPiece(component.graphic))
     removePlaceholdersAt(house->x + component.x, house->y + component.y, house->z + component.z);
   RefileAfterEdit(house, true);
-  if (serial == State().serial && CountsAsPiece(c.graphic)) {
-    ++State().components;
-    if (isFixture(c.graphic)) ++State().fixtures;
+  if (serial == Designer().serial && CountsAsPiece(c.graphic)) {
+    ++Designer().components;
+    if (isFixture(c.graphic)) ++Designer().fixtures;
   }
   ValidateHouseDesign(serial);
   return true;
@@ -316,15 +316,15 @@ namespace {
 // drop and the design is judged again.
 void AfterRemoval(Item* house, uint32_t serial, const std::vector<DesignComponent>& removed) {
   g_multiCache.removeComponents(serial, removed);
-  const bool designed = serial == State().serial;
+  const bool designed = serial == Designer().serial;
   for (const DesignComponent& c : removed)
-    if (designed && State().grid != nullptr && !IsTallPiece(c.graphic))
+    if (designed && Designer().grid != nullptr && !IsTallPiece(c.graphic))
       HouseDesigner::createPlaceholder(house->x + c.x, house->y + c.y, house->z + c.z);
   RefileAfterEdit(house, false);
   for (const DesignComponent& c : removed) {
     if (!designed || !CountsAsPiece(c.graphic)) continue;
-    --State().components;
-    if (HouseDesigner::isFixture(c.graphic)) --State().fixtures;
+    --Designer().components;
+    if (HouseDesigner::isFixture(c.graphic)) --Designer().fixtures;
   }
   ValidateHouseDesign(serial);
 }
@@ -351,7 +351,7 @@ bool HouseDesigner::removeComponent(uint32_t serial, const DesignComponent& c) {
 }
 
 bool HouseDesigner::countsChanged() {
-  DesignerState& s = State();
+  DesignerState& s = Designer();
   bool changed = s.components != s.shownComponents || s.fixtures != s.shownFixtures;
   s.shownComponents = s.components;
   s.shownFixtures = s.fixtures;
@@ -359,7 +359,7 @@ bool HouseDesigner::countsChanged() {
 }
 
 void HouseDesigner::recountComponents() {
-  DesignerState& s = State();
+  DesignerState& s = Designer();
   s.components = s.fixtures = 0;
   s.shownComponents = s.shownFixtures = -1;
   Item* house = DesignedHouse();
@@ -396,20 +396,20 @@ void HouseDesigner::setFloorView(int floor, int mode, bool force) {
 
 void HouseDesigner::cycleFloorView(int floor) {
   if (floor < 1 || floor > 4) return;
-  int& mode = State().views[floor - 1];
+  int& mode = Designer().views[floor - 1];
   mode = mode >= 6 ? 0 : mode + 1;
   setFloorView(floor, mode, false);
 }
 
-int HouseDesigner::floorView(int floor) { return floor >= 1 && floor <= 4 ? State().views[floor - 1] : 0; }
+int HouseDesigner::floorView(int floor) { return floor >= 1 && floor <= 4 ? Designer().views[floor - 1] : 0; }
 
 void HouseDesigner::refreshFloors() {
-  for (int f = 1; f <= 4; ++f) setFloorView(f, State().views[f - 1], false);
+  for (int f = 1; f <= 4; ++f) setFloorView(f, Designer().views[f - 1], false);
 }
 
 void HouseDesigner::rebuildPlaceholders() {
   DeleteAllPlaceholders();
-  DesignerState& s = State();
+  DesignerState& s = Designer();
   Item* house = DesignedHouse();
   int minX, minY, maxX, maxY;
   // Without a grid the bounds are unknown or wider than any house: no placeholders by the billion.
@@ -429,7 +429,7 @@ void HouseDesigner::rebuildPlaceholders() {
 }
 
 void HouseDesigner::createPlaceholder(int x, int y, int z) {
-  DesignerState& s = State();
+  DesignerState& s = Designer();
   const int base = FloorBase();
   // Floors 0 and 1 stand on the house's own ground: no placeholders there.
   if (base == kUnknownFloorBase || z < base + 27) return;
@@ -445,7 +445,7 @@ void HouseDesigner::createPlaceholder(int x, int y, int z) {
 
 void HouseDesigner::removePlaceholdersAt(int x, int y, int z) {
   // One pass: the others close up once, not after each deletion.
-  std::vector<DesignPreviewObject*>& list = State().placeholders;
+  std::vector<DesignPreviewObject*>& list = Designer().placeholders;
   std::vector<DesignPreviewObject*> gone;
   size_t kept = 0;
   for (DesignPreviewObject* p : list) {
@@ -458,7 +458,7 @@ void HouseDesigner::removePlaceholdersAt(int x, int y, int z) {
 
 void HouseDesigner::syncPlaceholdersToPlayer() {
   if (g_player == nullptr) return;
-  for (DesignPreviewObject* p : State().placeholders) {
+  for (DesignPreviewObject* p : Designer().placeholders) {
     if (p->z > g_player->z) {
       if (!p->outOfWorld) {
         InvalidateObjectRect(p);
@@ -471,23 +471,23 @@ void HouseDesigner::syncPlaceholdersToPlayer() {
   }
 }
 
-const std::vector<DesignPreviewObject*>& HouseDesigner::placeholders() { return State().placeholders; }
+const std::vector<DesignPreviewObject*>& HouseDesigner::placeholders() { return Designer().placeholders; }
 
 void HouseDesigner::dropPlaceholders() { DeleteAllPlaceholders(); }
 
 void HouseDesigner::playerStepped() {
   syncPlaceholdersToPlayer();
-  State().pageRebuild = true;
+  Designer().pageRebuild = true;
 }
 
 bool HouseDesigner::takePageRebuild() {
-  const bool pending = State().pageRebuild;
-  State().pageRebuild = false;
+  const bool pending = Designer().pageRebuild;
+  Designer().pageRebuild = false;
   return pending;
 }
 
 void HouseDesigner::unhighlightPlaceholder() {
-  DesignerState& s = State();
+  DesignerState& s = Designer();
   if (s.highlighted == nullptr) return;
   s.highlighted->displayHue = s.highlightedHue;
   InvalidateObjectRect(s.highlighted);
@@ -495,7 +495,7 @@ void HouseDesigner::unhighlightPlaceholder() {
 }
 
 void HouseDesigner::highlightPlaceholder(int x, int y) {
-  DesignerState& s = State();
+  DesignerState& s = Designer();
   unhighlightPlaceholder();
   const int z = floorLowZ(-1);
   for (DesignPreviewObject* p : s.placeholders) {
@@ -509,7 +509,7 @@ void HouseDesigner::highlightPlaceholder(int x, int y) {
 }
 
 int HouseDesigner::placeholderHueAt(int x, int y, int z) {
-  for (const DesignPreviewObject* p : State().placeholders)
+  for (const DesignPreviewObject* p : Designer().placeholders)
     if (p->x == x && p->y == y && p->z == z) return p->outOfWorld ? -2 : p->displayHue;
   return -1;
 }
@@ -525,13 +525,13 @@ uint32_t HouseDesigner::findHouseAt(int x, int y) {
 }
 
 void HouseDesigner::takeHouse(uint32_t serial) {
-  if (serial == State().serial) return;
+  if (serial == Designer().serial) return;
   // The house under the player is designed as if opened for it: its own grid, counts and judgement.
   setUpDesign(serial);
 }
 
 void HouseDesigner::setUpDesign(uint32_t serial) {
-  DesignerState& s = State();
+  DesignerState& s = Designer();
   s.serial = serial;
   s.components = s.fixtures = 0;
   for (int& b : s.bounds) b = 0;
@@ -551,7 +551,7 @@ void HouseDesigner::setUpDesign(uint32_t serial) {
 }
 
 bool HouseDesigner::canPlaceAt(int x, int y) {
-  DesignerState& s = State();
+  DesignerState& s = Designer();
   Item* house = DesignedHouse();
   PlacementQuery q;
   q.tool = s.tool;
@@ -577,7 +577,7 @@ bool HouseDesigner::canPlaceAt(int x, int y) {
 }
 
 bool HouseDesigner::placeAt(int x, int y) {
-  DesignerState& s = State();
+  DesignerState& s = Designer();
   Item* house = DesignedHouse();
   if (house == nullptr) {
     s.serial = 0;
@@ -598,18 +598,18 @@ bool HouseDesigner::placeAt(int x, int y) {
 }
 
 void HouseDesigner::setMark(const DesignComponent& absolute, int hue) {
-  State().marks[PlaceKey(absolute.graphic, absolute.x, absolute.y, absolute.z)] = static_cast<uint16_t>(hue);
+  Designer().marks[PlaceKey(absolute.graphic, absolute.x, absolute.y, absolute.z)] = static_cast<uint16_t>(hue);
 }
 
 void HouseDesigner::removeMark(const DesignComponent& absolute) {
-  State().marks.erase(PlaceKey(absolute.graphic, absolute.x, absolute.y, absolute.z));
+  Designer().marks.erase(PlaceKey(absolute.graphic, absolute.x, absolute.y, absolute.z));
 }
 
-void HouseDesigner::clearMarks() { State().marks.clear(); }
-int HouseDesigner::markCount() { return static_cast<int>(State().marks.size()); }
+void HouseDesigner::clearMarks() { Designer().marks.clear(); }
+int HouseDesigner::markCount() { return static_cast<int>(Designer().marks.size()); }
 
 bool HouseDesigner::placeStairsAt(int x, int y) {
-  DesignerState& s = State();
+  DesignerState& s = Designer();
   Item* house = DesignedHouse();
   if (house == nullptr || s.tool != 3 || s.selected < 0 || !canPlaceAt(x, y)) return false;
   int dx = x - house->x, dy = y - house->y, dz = floorLowZ(-1) - house->z;
@@ -619,7 +619,7 @@ bool HouseDesigner::placeStairsAt(int x, int y) {
 }
 
 void HouseDesigner::removeStairRun(const DesignComponent& c) {
-  DesignerState& s = State();
+  DesignerState& s = Designer();
   Item* house = DesignedHouse();
   int column = s.tables.stairColumn(c.graphic);
   if (house == nullptr || column == -1) return;
@@ -662,7 +662,7 @@ void HouseDesigner::removeStairRun(const DesignComponent& c) {
 void HouseDesigner::replaceAt(uint32_t serial, int dx, int dy, int dz, int graphic, int hue, int window) {
   Item* house = FindItemBySerial(serial);
   if (house == nullptr || house->multiComponents == nullptr) return;
-  if (State().tool == 3) window += 20;
+  if (Designer().tool == 3) window += 20;
   RemovePieces(serial, [&](const MultiComponentNode& node) {
     const int old = node.object->graphic;
     const int low = IsRoofPiece(old) ? dz - 3 : dz;
@@ -676,7 +676,7 @@ bool HouseDesigner::deleteComponent(const WorldObject* object) {
   constexpr int kBlankFloor = 12788;
   const auto* item = dynamic_cast<const StaticItem*>(object);
   Item* house = DesignedHouse();
-  if (item == nullptr || house == nullptr || State().tool != 1) return false;
+  if (item == nullptr || house == nullptr || Designer().tool != 1) return false;
   int floor = currentFloor();
   int low, high;
   floorZRange(floor, low, high);
@@ -696,9 +696,9 @@ bool HouseDesigner::deleteComponent(const WorldObject* object) {
   DesignComponent c{item->graphic, item->hue, found->x, found->y, found->z};
   SendDesignCommand(roof ? kEncodedDeleteRoof : kEncodedDeletePiece,
                     {EncodedInt(c.graphic), EncodedInt(c.x), EncodedInt(c.y), EncodedInt(c.z)});
-  uint32_t serial = State().serial;
+  uint32_t serial = Designer().serial;
   removeComponent(serial, c);
-  if (State().tables.isStairPiece(c.graphic)) {
+  if (Designer().tables.isStairPiece(c.graphic)) {
     int minX, minY, maxX, maxY;
     bool stepRow = getHouseBounds(minX, minY, maxX, maxY) && house->y + c.y == maxY;
     if (!(floor <= 1 && stepRow)) removeStairRun(c);
@@ -708,17 +708,17 @@ bool HouseDesigner::deleteComponent(const WorldObject* object) {
   return true;
 }
 
-void HouseDesigner::adjustRoofHeight(int delta) { State().roofOffset = ClampRoofOffset(State().roofOffset + delta); }
+void HouseDesigner::adjustRoofHeight(int delta) { Designer().roofOffset = ClampRoofOffset(Designer().roofOffset + delta); }
 
 void HouseDesigner::selectFloor(int floor) {
   if (floor < 1 || floor > 4) return;
   SendDesignCommand(kEncodedFloor, {EncodedInt(floor)});
-  for (int& v : State().views) v = 0;
+  for (int& v : Designer().views) v = 0;
   setFloorView(0, 0, true);
 }
 
 void HouseDesigner::commit() {
-  const HouseDesignGrid* grid = State().grid.get();
+  const HouseDesignGrid* grid = Designer().grid.get();
   if (grid != nullptr && grid->isLegal()) {
     SendDesignCommand(kEncodedCommit);
     return;

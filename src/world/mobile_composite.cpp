@@ -120,11 +120,6 @@ const IndexTables& Tables() {
   return *tables;
 }
 
-bool IsGrey(uint16_t c) {
-  const int r = (c >> 10) & 31, g = (c >> 5) & 31, b = c & 31;
-  return r == g && g == b;
-}
-
 int FacingBit(int facing) {
   switch (facing & 7) {
     case 0: return 1;
@@ -192,7 +187,7 @@ void MobileComposite::addFrame(uint32_t hueWord, const AnimFrameHolder& frame) {
       if (column >= kWidth) break;
       if (column < 0) continue;
       uint16_t p = frame.palette[run.pixels[mirrored ? run.count - 1 - i : i]];
-      if (entry && (!partial || IsGrey(p))) p = entry->colors[(p >> 10) & 31];
+      if (entry && (!partial || IsGreyPixel(p))) p = entry->colors[(p >> 10) & 31];
       out[column] = p;
     }
   }

@@ -44,7 +44,6 @@ constexpr int kMarkedHue = 8;
 constexpr int kChosenHue = 53, kChosenMarkedHue = 368;
 constexpr int kGhostBody = 987;  // a player of this body sees hidden seated mobiles
 constexpr int kWholeLayerCount = 25;
-constexpr int kBackpackLayer = 21;
 
 // Positions 1..24 of each order by facing row (facings 0, 6, 7 | 1, 2 | 3 | 4, 5).
 constexpr uint8_t kLayerOrders[3][4][24] = {

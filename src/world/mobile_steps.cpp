@@ -26,8 +26,6 @@ constexpr int kIdleMobileLimit = 20;
 constexpr int kFallUnit = 11;
 constexpr int kFallingDrop = 22;
 
-uint32_t Now() { return g_getTickCount ? g_getTickCount() : 0; }
-
 bool LitByTileFlag(const Item* item) { return KZ_IS_VALID(item) && (item->getTileFlags() & kTileLightSource); }
 
 // The first queued move becomes the mobile's place; the others move up.
@@ -113,7 +111,7 @@ bool MobileStepMayRelease(const Mobile* mobile) {
 }
 
 bool UpdateMobileStep(Mobile* mobile) {
-  const uint32_t now = Now();
+  const uint32_t now = CurrentTick();
   mobile->moveQueueCount = std::clamp(mobile->moveQueueCount, 0, 4);
   bool tookOut = false, framePassed = false;
   if (mobile->stepFramesLeft != 0 || mobile->moveQueueCount > 0) {
@@ -152,7 +150,7 @@ bool UpdateMobileStep(Mobile* mobile) {
 
 void MaybePlayIdleAction(Mobile* mobile) {
   if (KZ_IS_VALID(mobile->layers[kMountLayer]) || g_mobileCount > kIdleMobileLimit || IsMultiPreviewActive()) return;
-  if (GetElapsedTicks(Now(), mobile->lastMoveTime) <= kIdleAfterMs) return;
+  if (GetElapsedTicks(CurrentTick(), mobile->lastMoveTime) <= kIdleAfterMs) return;
   const int chance = KzRand() % (120 + 4 * g_mobileCount);
   if (chance >= 2) return;
   const int body = g_bodyDefs ? g_bodyDefs->translate(mobile->graphic, 0) : mobile->graphic;
@@ -213,7 +211,7 @@ int Mobile::clearForcedAction() {
 }
 
 void Mobile::playAction(int actionNumber, int frameCount, int delay, int repeatCount, int backwards, int repeat) {
-  lastMoveTime = Now();
+  lastMoveTime = CurrentTick();
   ChangeOutOfCell(this, [&] {
     action = static_cast<uint16_t>(actionNumber);
     actionPlaying = 1;

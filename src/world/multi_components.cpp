@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kMultiIndexRow = 13;
 constexpr int kMultiDataRow = 14;
-constexpr int kRecordBytes = 12;
+constexpr int kComponentRecordBytes = 12;
 
 uint16_t LeU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t LeU32(const uint8_t* p) {
@@ -119,8 +119,8 @@ std::vector<MultiRecord> GetMultiData(int multiNumber) {
   const uint8_t* data = GetIndexedData(kMultiIndexRow, kMultiDataRow, multiNumber, &length, nullptr);
   std::vector<MultiRecord> records;
   if (data == nullptr) return records;
-  records.reserve(length / kRecordBytes);
-  for (uint32_t i = 0; i + kRecordBytes <= length; i += kRecordBytes) {
+  records.reserve(length / kComponentRecordBytes);
+  for (uint32_t i = 0; i + kComponentRecordBytes <= length; i += kComponentRecordBytes) {
     const uint8_t* p = data + i;
     records.push_back({LeU16(p), static_cast<int16_t>(LeU16(p + 2)), static_cast<int16_t>(LeU16(p + 4)),
                        static_cast<int16_t>(LeU16(p + 6)), LeU32(p + 8)});
@@ -144,9 +144,9 @@ bool GetMultiBaseBounds(int multiNumber, int& minX, int& minY, int& maxX, int& m
 
 std::vector<MultiRecord> ConvertMultiRecords(const uint8_t* data, int length) {
   std::vector<MultiRecord> records;
-  if (data == nullptr || length < kRecordBytes) return records;
-  records.reserve(static_cast<size_t>(length / kRecordBytes));
-  for (int i = 0; i + kRecordBytes <= length; i += kRecordBytes) {
+  if (data == nullptr || length < kComponentRecordBytes) return records;
+  records.reserve(static_cast<size_t>(length / kComponentRecordBytes));
+  for (int i = 0; i + kComponentRecordBytes <= length; i += kComponentRecordBytes) {
     const uint8_t* p = data + i;
     records.push_back({BeU16(p), static_cast<int16_t>(BeU16(p + 2)), static_cast<int16_t>(BeU16(p + 4)),
                        static_cast<int16_t>(BeU16(p + 6)), BeU32(p + 8)});

@@ -36,8 +36,6 @@ uint32_t g_combatTargetSerial = 0;
 
 namespace {
 
-constexpr int kSystemFont = 3;
-
 // The newest object of the server list bearing a serial, and how many bear it.
 struct SerialIndexEntry {
   Item* newest = nullptr;
@@ -246,6 +244,11 @@ Item* FindItemBySerial(uint32_t serial) {
   if (g_player != nullptr && g_player->serial == serial) return g_player;
   const SerialIndexEntry* entry = SerialIndex().find(serial);
   return entry != nullptr ? entry->newest : nullptr;
+}
+
+Mobile* FindMobileBySerial(uint32_t serial) {
+  Item* item = serial != 0 ? FindItemBySerial(serial) : nullptr;
+  return item != nullptr && item->isMobile() ? static_cast<Mobile*>(item) : nullptr;
 }
 
 StaticItem* FindObjectAtCellZ(int x, int y, int z) {

@@ -20,6 +20,8 @@ void FreeTileDataTables();
 // that walk would).
 WorldObject* FindObjectBySerial(uint32_t serial);
 Item* FindItemBySerial(uint32_t serial);
+// The mobile of a serial, the player's included; null for 0, an unknown serial or an item.
+Mobile* FindMobileBySerial(uint32_t serial);
 // The newest object of the world list at a cell whose height range holds z.
 StaticItem* FindObjectAtCellZ(int x, int y, int z);
 int GetTileAnimId(const StaticItem* object);

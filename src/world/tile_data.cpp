@@ -16,8 +16,8 @@ constexpr const char* kTileDataFile = "tiledata.mul";
 
 std::unique_ptr<ItemTileData[]> g_itemTiles;
 std::unique_ptr<LandTileData[]> g_landTiles;
-const ItemTileData kNoItemTile = {};
-const LandTileData kNoLandTile = {};
+const ItemTileData kNoItemTileData = {};
+const LandTileData kNoLandTileData = {};
 
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t Le32(const uint8_t* p) {
@@ -104,12 +104,12 @@ void FreeTileData() {
 bool TileDataLoaded() { return g_itemTiles != nullptr; }
 
 const ItemTileData& GetItemTileData(int index) {
-  if (!g_itemTiles || index < 0 || index >= kTileDataEntries) return kNoItemTile;
+  if (!g_itemTiles || index < 0 || index >= kTileDataEntries) return kNoItemTileData;
   return g_itemTiles[index];
 }
 
 const LandTileData& GetLandTileData(int index) {
-  if (!g_landTiles || index < 0 || index >= kTileDataEntries) return kNoLandTile;
+  if (!g_landTiles || index < 0 || index >= kTileDataEntries) return kNoLandTileData;
   return g_landTiles[index];
 }
 

@@ -11,13 +11,13 @@ namespace kz::mpeg {
 
 namespace {
 
-struct LayerTables {
+struct Layer12Tables {
     float scale[64];
     // Degrouped values of the 3-, 5- and 9-level codewords (first value in the lowest digit); codewords
     // beyond the levels' range clamp each digit to the largest level.
     uint8_t groups[3][1024][3];
 
-    LayerTables() {
+    Layer12Tables() {
         for (int i = 0; i < 64; ++i) scale[i] = static_cast<float>(2.0 * std::pow(2.0, -i / 3.0));
         const int levels[3] = {3, 5, 9};
         const int sizes[3] = {32, 128, 1024};
@@ -33,8 +33,8 @@ struct LayerTables {
     }
 };
 
-const LayerTables& Tables() {
-    static const LayerTables t;
+const Layer12Tables& Layer12TablesOnce() {
+    static const Layer12Tables t;
     return t;
 }
 
@@ -43,7 +43,7 @@ int GroupIndex(uint32_t levels) { return levels == 3 ? 0 : levels == 5 ? 1 : 2; 
 }  // namespace
 
 int32_t Mp3Decoder::decodeLayer1(int16_t* out) {
-    const LayerTables& t = Tables();
+    const Layer12Tables& t = Layer12TablesOnce();
     const int channels = static_cast<int>(channels_);
     const int bound = mode_ == 1 ? std::min<int>(4 + 4 * modeExt_, 32) : 32;
     uint8_t alloc[2][32] = {};
@@ -86,7 +86,7 @@ int32_t Mp3Decoder::decodeLayer1(int16_t* out) {
 
 void Mp3Decoder::readLayer2Samples(const Layer2Class (*classes)[32], int limit, int bound, const uint8_t (*scf)[32][3],
                                    int part, float (*samples)[2][32]) {
-    const LayerTables& t = Tables();
+    const Layer12Tables& t = Layer12TablesOnce();
     const int channels = static_cast<int>(channels_);
     for (int sb = 0; sb < limit; ++sb) {
         const int loops = (channels == 2 && sb >= bound) ? 1 : channels;

@@ -236,7 +236,7 @@ struct Layer3Tables {
     }
 };
 
-const Layer3Tables& Tables() {
+const Layer3Tables& Layer3TablesOnce() {
     static const Layer3Tables t;
     return t;
 }
@@ -343,7 +343,7 @@ inline void StoreLanes(float* p, Lanes v) { std::memcpy(p, &v, sizeof(v)); }
 // ones four differences.
 template <typename T>
 [[gnu::always_inline]] inline void Dct2Of9(const T* v, T* d) {
-    const Layer3Tables& t = Tables();
+    const Layer3Tables& t = Layer3TablesOnce();
     T a[4], b[4];
     for (int k = 0; k < 4; ++k) {
         a[k] = v[k] + v[8 - k];
@@ -370,7 +370,7 @@ template <typename T>
 // into a 9-point DCT-II (the even outputs) and a 9-point DCT-IV (the odd ones, itself a 9-point DCT-II).
 template <typename T>
 [[gnu::always_inline]] inline void Dct4Of18(const T* x, T* y) {
-    const Layer3Tables& t = Tables();
+    const Layer3Tables& t = Layer3TablesOnce();
     T sums[9], diffs[9], even[9], odd[9], oddDct2[9], c[18];
     for (int k = 0; k < 9; ++k) {
         const T lo = x[k] * t.twiddle18[k], hi = x[17 - k] * t.twiddle18[17 - k];
@@ -391,7 +391,7 @@ template <typename T>
 // the differences.
 template <typename T>
 [[gnu::always_inline]] inline void Dct4Of6(const T* x, T* y) {
-    const Layer3Tables& t = Tables();
+    const Layer3Tables& t = Layer3TablesOnce();
     T s[3], d[3], c[6];
     for (int k = 0; k < 3; ++k) {
         const T lo = x[k] * t.twiddle6[k], hi = x[5 - k] * t.twiddle6[5 - k];
@@ -413,7 +413,7 @@ template <typename T>
 template <typename T>
 [[gnu::always_inline]] inline void Imdct(const T* in, int type, T* x) {
     if (type == 2) {
-        const Layer3Tables& t = Tables();
+        const Layer3Tables& t = Layer3TablesOnce();
         for (int i = 0; i < 36; ++i) x[i] = T{};
         for (int w = 0; w < 3; ++w) {
             T lines[6], y[6];
@@ -469,7 +469,7 @@ template <typename V>
 [[gnu::always_inline]] inline void HybridBank(int type, bool mixed, int limit, const float* lines, float* overlap,
                                               float* hybrid) {
     constexpr int kLanes = sizeof(V) / sizeof(float);
-    const Layer3Tables& t = Tables();
+    const Layer3Tables& t = Layer3TablesOnce();
     for (int sb = 0; sb < 32; sb += kLanes) {
         if (sb >= limit) {
             // Silent lines: the output is the overlap alone.
@@ -683,7 +683,7 @@ void Mp3Decoder::readLsfScaleFactors(int ch) {
 }
 
 bool Mp3Decoder::decodePair(int table, int& x, int& y) {
-    const HuffmanTree& tree = Tables().pairs[table];
+    const HuffmanTree& tree = Layer3TablesOnce().pairs[table];
     if (tree.empty) {
         x = y = 0;
         return true;
@@ -722,7 +722,7 @@ bool Mp3Decoder::decodePair(int table, int& x, int& y) {
 
 void Mp3Decoder::decodeHuffman(int gr, int ch, uint32_t part2Start) {
     const GranuleInfo& g = gi_[gr][ch];
-    const Layer3Tables& t = Tables();
+    const Layer3Tables& t = Layer3TablesOnce();
     const uint64_t end = static_cast<uint64_t>(part2Start) + g.part23Length;
     const int16_t* longBands = tables::kLongBands[sfbRow_ % 6];
     int region1 = 576, region2 = 576;
@@ -838,7 +838,7 @@ void Mp3Decoder::decodeHuffman(int gr, int ch, uint32_t part2Start) {
 
 void Mp3Decoder::requantize(int gr, int ch) {
     const GranuleInfo& g = gi_[gr][ch];
-    const Layer3Tables& t = Tables();
+    const Layer3Tables& t = Layer3TablesOnce();
     const ScaleFactors& sf = sf_[ch];
     const int16_t* longBands = tables::kLongBands[sfbRow_ % 6];
     const int16_t* shortBands = tables::kShortBands[sfbRow_ % 6];
@@ -876,7 +876,7 @@ void Mp3Decoder::requantize(int gr, int ch) {
 
 void Mp3Decoder::processStereo(int gr) {
     if (channels_ != 2) return;
-    const Layer3Tables& t = Tables();
+    const Layer3Tables& t = Layer3TablesOnce();
     const bool msOn = mode_ == 1 && (modeExt_ & 2);
     const bool isOn = mode_ == 1 && (modeExt_ & 1);
     const GranuleInfo& right = gi_[gr][1];
@@ -1001,7 +1001,7 @@ void Mp3Decoder::reorderShortBlocks(int gr, int ch, const float* in, float* out)
 
 void Mp3Decoder::reduceAliases(int gr, int ch, float* lines) {
     const GranuleInfo& g = gi_[gr][ch];
-    const Layer3Tables& t = Tables();
+    const Layer3Tables& t = Layer3TablesOnce();
     int boundaries = 31;
     if (IsShort(g.windowSwitching, g.blockType)) boundaries = g.mixedBlock ? 1 : 0;
     // Boundaries between two silent subbands leave them silent.

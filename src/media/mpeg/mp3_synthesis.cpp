@@ -72,7 +72,7 @@ void BuildSynthesisTables(SynthesisTables& t) {
         }
 }
 
-const SynthesisTables& Tables() {
+const SynthesisTables& SynthesisTablesOnce() {
     static const SynthesisTables t = [] {
         SynthesisTables built;
         BuildSynthesisTables(built);
@@ -124,7 +124,7 @@ inline __m128i Reverse16(__m128i v) {
 
 // Y[8 h] to Y[8 h + 7] in y[h].
 void Dct32Fixed(const int16_t* s, __m128i* y) {
-    const SynthesisTables& t = Tables();
+    const SynthesisTables& t = SynthesisTablesOnce();
     __m128i u[2][2];
     MatrixingInputs(s, u);
     // Four outputs at a time, two inputs per multiply-add: no horizontal sums.
@@ -145,7 +145,7 @@ void Dct32Fixed(const int16_t* s, __m128i* y) {
 }
 #else
 void Dct32Fixed(const int16_t* s, int16_t* y) {
-    const SynthesisTables& t = Tables();
+    const SynthesisTables& t = SynthesisTablesOnce();
     int16_t sum[16], diff[16];
     for (int k = 0; k < 16; ++k) {
         sum[k] = static_cast<int16_t>(s[k] + s[31 - k]);
@@ -163,7 +163,7 @@ void Dct32Fixed(const int16_t* s, int16_t* y) {
 #ifdef KZ_MPEG_WIDE
 // Dct32Fixed eight outputs per multiply-add where the processor has AVX2 (the same integer sums).
 [[gnu::target("avx2")]] void Dct32FixedWide(const int16_t* s, __m128i* y) {
-    const SynthesisTables& t = Tables();
+    const SynthesisTables& t = SynthesisTablesOnce();
     __m128i u[2][2];
     MatrixingInputs(s, u);
     __m128i parts[2][2];
@@ -186,7 +186,7 @@ void Dct32Fixed(const int16_t* s, int16_t* y) {
 
 // The 16-bit form's 32 window sums of one channel, eight per multiply-add where the processor has AVX2.
 [[gnu::target("avx2")]] void WindowSums16Wide(const int16_t (*pairHistory)[64], uint32_t newest, int16_t* pcm) {
-    const SynthesisTables& t = Tables();
+    const SynthesisTables& t = SynthesisTablesOnce();
     __m256i sums[4] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
     for (int m = 0; m < 8; ++m) {
         const __m256i* pairs = reinterpret_cast<const __m256i*>(pairHistory[(newest + 2 * m) & 15]);
@@ -233,7 +233,7 @@ void Interleave(const int16_t (*pcm)[32], int channels, int16_t* out) {
 }  // namespace
 
 void Mp3Decoder::synthesize16(int16_t* out, const int16_t block[2][32]) {
-    const SynthesisTables& t = Tables();
+    const SynthesisTables& t = SynthesisTablesOnce();
     const int channels = static_cast<int>(channels_);
     blockCounter_ = (blockCounter_ - 1) & 15;
     const uint32_t newest = blockCounter_;
@@ -382,7 +382,7 @@ template <int N, typename T>
 // vector) for as many blocks side by side as T has lanes.
 template <typename T>
 [[gnu::always_inline]] inline void Dct32Float(const T* s, T* y) {
-    const float* f = Tables().dctFactors;
+    const float* f = SynthesisTablesOnce().dctFactors;
     T a[32], b[32];
     SplitBlocks<32>(s, a, f);
     SplitBlocks<16>(a, b, f + 16);
@@ -421,7 +421,7 @@ template <typename V>
 // The 32 window sums of one channel of the float form: each adds its 16 products in the standard's
 // order, and the 32 run side by side.
 [[gnu::always_inline]] inline void FloatWindowSums(const float (*history)[64], uint32_t newest, float* sums) {
-    const float* window = Tables().windowFloat;
+    const float* window = SynthesisTablesOnce().windowFloat;
     for (int j = 0; j < 32; ++j) sums[j] = 0.0f;
 #pragma GCC unroll 8
     for (int m = 0; m < 8; ++m) {
