@@ -2,20 +2,12 @@
 
 #include <algorithm>
 
+#include "datagen/dataset.h"
 #include "datagen/index_data.h"
 
 namespace datagen {
 
 namespace {
-
-void PutU16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 
 void SetU32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
@@ -41,7 +33,7 @@ void EncodeFrame(std::vector<uint8_t>& out, const AnimFrameArt& frame) {
       while (end < row.size() && row[end] != '.') ++end;
       const uint32_t x = static_cast<uint32_t>(static_cast<int>(c) - frame.centreX) & 0x3FF;
       PutU32(out, (x << 22) | ((static_cast<uint32_t>(y) & 0x3FF) << 12) | static_cast<uint32_t>(end - c));
-      for (size_t i = c; i < end; ++i) out.push_back(static_cast<uint8_t>(row[i]));
+      out.insert(out.end(), row.begin() + static_cast<std::ptrdiff_t>(c), row.begin() + static_cast<std::ptrdiff_t>(end));
       c = end;
     }
   }
