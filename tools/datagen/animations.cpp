@@ -9,10 +9,6 @@ namespace datagen {
 
 namespace {
 
-void SetU32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 void EncodeFrame(std::vector<uint8_t>& out, const AnimFrameArt& frame) {
   const int height = static_cast<int>(frame.rows.size());
   int width = 0;
@@ -51,17 +47,21 @@ std::vector<uint8_t> EncodeAnimRecord(const AnimRecordArt& record) {
   for (size_t i = 0; i < record.frames.size(); ++i) PutU32(out, 0);
   for (size_t i = 0; i < record.frames.size(); ++i) {
     if (!record.frames[i]) continue;
-    SetU32(out, offsetsAt + 4 * i, static_cast<uint32_t>(out.size() - countAt));
+    StoreU32(out.data() + offsetsAt + 4 * i, static_cast<uint32_t>(out.size() - countAt));
     EncodeFrame(out, *record.frames[i]);
   }
   return out;
 }
 
+std::map<uint32_t, IndexedRecord> EncodeAnimRecords(const std::map<int, AnimRecordArt>& records) {
+  std::map<uint32_t, IndexedRecord> encoded;
+  for (const auto& [index, record] : records) encoded[static_cast<uint32_t>(index)].bytes = EncodeAnimRecord(record);
+  return encoded;
+}
+
 bool WriteAnimFiles(const std::string& folder, const std::string& indexName, const std::string& dataName,
                     const std::map<int, AnimRecordArt>& records) {
-  std::vector<IndexedRecord> entries(records.empty() ? 0 : static_cast<size_t>(records.rbegin()->first) + 1);
-  for (const auto& [index, record] : records) entries[static_cast<size_t>(index)].bytes = EncodeAnimRecord(record);
-  return WriteIndexedPair(folder, indexName, dataName, entries);
+  return WriteIndexedPair(folder, indexName, dataName, EncodeAnimRecords(records));
 }
 
 }  // namespace datagen

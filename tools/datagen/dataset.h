@@ -27,6 +27,12 @@ inline void PutU32(std::vector<uint8_t>& out, uint32_t value) {
   out.insert(out.end(), bytes, bytes + 4);
 }
 
+// Little-endian into bytes already in place: a buffer sized beforehand, or a field filled in later.
+// Large tables are written this way, as one append per value costs a library call each.
+inline void StoreU32(uint8_t* at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
 // Writes the whole data set into the folder; false when any writer fails.
 bool WriteDataSet(const std::string& folder);
 

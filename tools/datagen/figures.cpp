@@ -1,5 +1,6 @@
 #include "datagen/figures.h"
 
+#include "datagen/index_data.h"
 #include "datagen/paperdoll_arts.h"
 
 #include <algorithm>
@@ -250,7 +251,9 @@ std::map<int, AnimRecordArt> SampleFigureRecords() {
 }
 
 bool WriteSampleFigures(const std::string& folder) {
-  return WriteAnimFiles(folder, "anim.idx", "anim.mul", SampleFigureRecords());
+  // The figures never change: encoded once a process, as the tests write the data set for each test.
+  static const std::map<uint32_t, IndexedRecord> encoded = EncodeAnimRecords(SampleFigureRecords());
+  return WriteIndexedPair(folder, "anim.idx", "anim.mul", encoded);
 }
 
 }  // namespace datagen

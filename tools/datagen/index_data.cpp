@@ -11,17 +11,16 @@ bool WriteListedRecords(const std::string& folder, const std::string& indexName,
                         const std::vector<const IndexedRecord*>& listed) {
   size_t dataSize = 0;
   for (const IndexedRecord* record : listed) dataSize += record && record->bytes ? record->bytes->size() : 0;
-  std::vector<IndexEntry> entries;
-  entries.reserve(listed.size());
+  std::vector<IndexEntry> entries(listed.size(), IndexEntry{-1, 0, 0});
   std::vector<uint8_t> data;
   data.reserve(dataSize);
-  for (const IndexedRecord* record : listed) {
-    if (!record) {
-      entries.push_back({-1, 0, 0});
-    } else if (!record->bytes) {
-      entries.push_back({-1, 0, record->extra});
+  for (size_t i = 0; i < listed.size(); ++i) {
+    const IndexedRecord* record = listed[i];
+    if (!record) continue;
+    if (!record->bytes) {
+      entries[i].extra = record->extra;
     } else {
-      entries.push_back({static_cast<int32_t>(data.size()), static_cast<uint32_t>(record->bytes->size()), record->extra});
+      entries[i] = {static_cast<int32_t>(data.size()), static_cast<uint32_t>(record->bytes->size()), record->extra};
       data.insert(data.end(), record->bytes->begin(), record->bytes->end());
     }
   }
@@ -46,12 +45,13 @@ bool WriteIndexedPair(const std::string& folder, const std::string& indexName, c
 }
 
 bool WriteIndexEntries(const std::string& folder, const std::string& indexName, const std::vector<IndexEntry>& entries) {
-  std::vector<uint8_t> bytes;
-  bytes.reserve(12 * entries.size());
+  std::vector<uint8_t> bytes(12 * entries.size());
+  uint8_t* at = bytes.data();
   for (const IndexEntry& entry : entries) {
-    PutU32(bytes, static_cast<uint32_t>(entry.offset));
-    PutU32(bytes, entry.length);
-    PutU32(bytes, entry.extra);
+    StoreU32(at, static_cast<uint32_t>(entry.offset));
+    StoreU32(at + 4, entry.length);
+    StoreU32(at + 8, entry.extra);
+    at += 12;
   }
   return WriteFile(folder, indexName, bytes);
 }

@@ -132,7 +132,9 @@ const std::vector<TileDataLandEntry>& SceneLandTiles() {
   return entries;
 }
 
-bool WriteTileDataFile(const std::string& folder) {
+namespace {
+
+std::vector<uint8_t> DataSetTileData() {
   TileDataFile file;
   for (const TileDataItemEntry& e : SceneItemTiles()) file.setItem(e);
   for (const TileDataLandEntry& e : SceneLandTiles()) file.setLand(e);
@@ -154,7 +156,15 @@ bool WriteTileDataFile(const std::string& folder) {
   for (const TileDataItemEntry& e : HousePieceTiles()) file.setItem(e);
   // Headers are kept as they stand in the data; these mark the groups the scene uses.
   for (const TileDataItemEntry& e : SceneItemTiles()) file.setGroupHeader(512 + e.graphic / 32, 0xC0DE0000u | e.graphic / 32);
-  return WriteFile(folder, "tiledata.mul", file.encode());
+  return file.encode();
+}
+
+}  // namespace
+
+bool WriteTileDataFile(const std::string& folder) {
+  // The same entries every time: encoded once a process, as the tests write the data set per test.
+  static const std::vector<uint8_t> bytes = DataSetTileData();
+  return WriteFile(folder, "tiledata.mul", bytes);
 }
 
 }  // namespace datagen
