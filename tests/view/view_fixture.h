@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -45,9 +44,15 @@ inline uint16_t GamePixel(int x, int y) { return g_backBuffer[RingIndexOfGamePix
 
 inline std::vector<Rect> ListedRects() { return std::vector<Rect>(g_dirtyRects, g_dirtyRects + g_dirtyRectCount); }
 
+// The whole file in one read of its size (empty when it cannot be read).
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  std::vector<uint8_t> bytes(static_cast<size_t>(in.tellg()));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  return bytes;
 }
 
 class ViewTest : public ::testing::Test {

@@ -2,24 +2,12 @@
 
 #include <algorithm>
 
+#include "datagen/dataset.h"
 #include "datagen/index_data.h"
 
 namespace datagen {
 
 namespace {
-
-void PutU16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-void SetU32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 void EncodeFrame(std::vector<uint8_t>& out, const AnimFrameArt& frame) {
   const int height = static_cast<int>(frame.rows.size());
@@ -41,7 +29,7 @@ void EncodeFrame(std::vector<uint8_t>& out, const AnimFrameArt& frame) {
       while (end < row.size() && row[end] != '.') ++end;
       const uint32_t x = static_cast<uint32_t>(static_cast<int>(c) - frame.centreX) & 0x3FF;
       PutU32(out, (x << 22) | ((static_cast<uint32_t>(y) & 0x3FF) << 12) | static_cast<uint32_t>(end - c));
-      for (size_t i = c; i < end; ++i) out.push_back(static_cast<uint8_t>(row[i]));
+      out.insert(out.end(), row.begin() + static_cast<std::ptrdiff_t>(c), row.begin() + static_cast<std::ptrdiff_t>(end));
       c = end;
     }
   }
@@ -59,17 +47,21 @@ std::vector<uint8_t> EncodeAnimRecord(const AnimRecordArt& record) {
   for (size_t i = 0; i < record.frames.size(); ++i) PutU32(out, 0);
   for (size_t i = 0; i < record.frames.size(); ++i) {
     if (!record.frames[i]) continue;
-    SetU32(out, offsetsAt + 4 * i, static_cast<uint32_t>(out.size() - countAt));
+    StoreU32(out.data() + offsetsAt + 4 * i, static_cast<uint32_t>(out.size() - countAt));
     EncodeFrame(out, *record.frames[i]);
   }
   return out;
 }
 
+std::map<uint32_t, IndexedRecord> EncodeAnimRecords(const std::map<int, AnimRecordArt>& records) {
+  std::map<uint32_t, IndexedRecord> encoded;
+  for (const auto& [index, record] : records) encoded[static_cast<uint32_t>(index)].bytes = EncodeAnimRecord(record);
+  return encoded;
+}
+
 bool WriteAnimFiles(const std::string& folder, const std::string& indexName, const std::string& dataName,
                     const std::map<int, AnimRecordArt>& records) {
-  std::vector<IndexedRecord> entries(records.empty() ? 0 : static_cast<size_t>(records.rbegin()->first) + 1);
-  for (const auto& [index, record] : records) entries[static_cast<size_t>(index)].bytes = EncodeAnimRecord(record);
-  return WriteIndexedPair(folder, indexName, dataName, entries);
+  return WriteIndexedPair(folder, indexName, dataName, EncodeAnimRecords(records));
 }
 
 }  // namespace datagen

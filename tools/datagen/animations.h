@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "datagen/index_data.h"
+
 namespace datagen {
 
 struct AnimFrameArt {
@@ -27,6 +29,8 @@ struct AnimRecordArt {
 };
 
 std::vector<uint8_t> EncodeAnimRecord(const AnimRecordArt& record);
+// Each record encoded at its index in "anim.idx", for WriteIndexedPair.
+std::map<uint32_t, IndexedRecord> EncodeAnimRecords(const std::map<int, AnimRecordArt>& records);
 // A sparse index: every entry not given is absent.
 bool WriteAnimFiles(const std::string& folder, const std::string& indexName, const std::string& dataName,
                     const std::map<int, AnimRecordArt>& records);

@@ -7,20 +7,15 @@
 #include "datagen/cursor_art.h"
 #include "datagen/dataset.h"
 #include "datagen/house_arts.h"
+#include "datagen/index_data.h"
 #include "datagen/world_art.h"
 
 namespace datagen {
 
 namespace {
 
-uint16_t PixelOf(const AsciiArt& art, char c) {
-  auto found = art.legend.find(c);
-  return found == art.legend.end() ? 0 : found->second;
-}
-
 // One row's runs: words of {x offset, count, pixels...} closed by an end marker.
-std::vector<uint16_t> EncodeRow(const AsciiArt& art, const std::string& row) {
-  std::vector<uint16_t> words;
+void EncodeRow(const LegendColours& colours, const std::string& row, std::vector<uint16_t>& words) {
   size_t column = 0, afterLastRun = 0;
   while (column < row.size()) {
     if (row[column] == '.') {
@@ -31,33 +26,37 @@ std::vector<uint16_t> EncodeRow(const AsciiArt& art, const std::string& row) {
     while (column < row.size() && row[column] != '.') ++column;
     words.push_back(static_cast<uint16_t>(start - afterLastRun));
     words.push_back(static_cast<uint16_t>(column - start));
-    for (size_t i = start; i < column; ++i) words.push_back(PixelOf(art, row[i]));
+    for (size_t i = start; i < column; ++i) words.push_back(colours(row[i]));
     afterLastRun = column;
   }
   words.push_back(0);
   words.push_back(0);
-  return words;
 }
 
-size_t ArtWidth(const AsciiArt& art) {
+}  // namespace
+
+LegendColours::LegendColours(const AsciiArt& art) {
+  for (const auto& [c, colour] : art.legend) m_colours[static_cast<unsigned char>(c)] = colour;
+}
+
+size_t AsciiArtWidth(const AsciiArt& art) {
   size_t width = 0;
   for (const std::string& row : art.rows) width = std::max(width, row.size());
   return width;
 }
 
-}  // namespace
-
 std::vector<uint8_t> EncodeRleArt(const AsciiArt& art) {
+  const LegendColours colours(art);
   std::vector<uint16_t> runData;
   std::vector<uint16_t> lineStart;
   for (const std::string& row : art.rows) {
     lineStart.push_back(static_cast<uint16_t>(runData.size()));
-    std::vector<uint16_t> words = EncodeRow(art, row);
-    runData.insert(runData.end(), words.begin(), words.end());
+    EncodeRow(colours, row, runData);
   }
   std::vector<uint8_t> out;
+  out.reserve(8 + 2 * (lineStart.size() + runData.size()));
   PutU32(out, 0);
-  PutU16(out, static_cast<uint16_t>(ArtWidth(art)));
+  PutU16(out, static_cast<uint16_t>(AsciiArtWidth(art)));
   PutU16(out, static_cast<uint16_t>(art.rows.size()));
   for (uint16_t start : lineStart) PutU16(out, start);
   for (uint16_t word : runData) PutU16(out, word);
@@ -65,24 +64,28 @@ std::vector<uint8_t> EncodeRleArt(const AsciiArt& art) {
 }
 
 std::vector<uint16_t> AsciiArtPixels(const AsciiArt& art) {
-  size_t width = ArtWidth(art);
+  const LegendColours colours(art);
+  size_t width = AsciiArtWidth(art);
   std::vector<uint16_t> pixels(width * art.rows.size(), 0);
   for (size_t y = 0; y < art.rows.size(); ++y) {
     for (size_t x = 0; x < art.rows[y].size(); ++x) {
-      if (art.rows[y][x] != '.') pixels[y * width + x] = PixelOf(art, art.rows[y][x]);
+      if (art.rows[y][x] != '.') pixels[y * width + x] = colours(art.rows[y][x]);
     }
   }
   return pixels;
 }
 
 std::vector<uint8_t> EncodeLandArt(const AsciiArt& art) {
+  const LegendColours colours(art);
+  const std::string noRow;
   std::vector<uint8_t> out;
+  out.reserve(2048);
   for (int r = 0; r < 44; ++r) {
     const int first = r <= 21 ? 21 - r : r - 22;
     const int width = r <= 21 ? 2 * r + 2 : 88 - 2 * r;
-    const std::string row = r < static_cast<int>(art.rows.size()) ? art.rows[r] : std::string();
+    const std::string& row = r < static_cast<int>(art.rows.size()) ? art.rows[r] : noRow;
     for (int column = first; column < first + width; ++column) {
-      PutU16(out, column < static_cast<int>(row.size()) ? PixelOf(art, row[column]) : 0);
+      PutU16(out, column < static_cast<int>(row.size()) ? colours(row[column]) : 0);
     }
   }
   out.resize(2048, 0);
@@ -90,23 +93,15 @@ std::vector<uint8_t> EncodeLandArt(const AsciiArt& art) {
 }
 
 bool WriteArtFiles(const std::string& folder, const ArtFiles& files) {
-  std::vector<uint8_t> index, data;
-  uint32_t count = files.records.empty() ? 0 : files.records.rbegin()->first + 1;
-  for (uint32_t entry = 0; entry < count; ++entry) {
-    auto found = files.records.find(entry);
+  std::map<uint32_t, IndexedRecord> entries;
+  for (const auto& [entry, bytes] : files.records) {
+    if (bytes.empty()) continue;
     auto extra = files.extras.find(entry);
-    if (found == files.records.end() || found->second.empty()) {
-      PutU32(index, 0xFFFFFFFFu);
-      PutU32(index, 0);
-      PutU32(index, 0);
-      continue;
-    }
-    PutU32(index, static_cast<uint32_t>(data.size()));
-    PutU32(index, static_cast<uint32_t>(found->second.size()));
-    PutU32(index, extra == files.extras.end() ? 0 : extra->second);
-    data.insert(data.end(), found->second.begin(), found->second.end());
+    entries[entry] = IndexedRecord{bytes, extra == files.extras.end() ? 0 : extra->second};
   }
-  return WriteFile(folder, "artidx.mul", index) && WriteFile(folder, "art.mul", data);
+  // Entries past the last record with bytes are still written, absent.
+  if (!files.records.empty()) entries.try_emplace(files.records.rbegin()->first, IndexedRecord{});
+  return WriteIndexedPair(folder, "artidx.mul", "art.mul", entries);
 }
 
 bool WriteSampleArt(const std::string& folder) {

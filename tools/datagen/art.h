@@ -3,6 +3,7 @@
 // bytes), static art entries 0x4000 and up in the run-length format.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -16,6 +17,20 @@ struct AsciiArt {
   std::vector<std::string> rows;
   std::map<char, uint16_t> legend;
 };
+
+// The legend as a table by character: a picture's pixels are looked up without a search of the
+// legend. A character the legend does not name is 0.
+class LegendColours {
+ public:
+  explicit LegendColours(const AsciiArt& art);
+  uint16_t operator()(char c) const { return m_colours[static_cast<unsigned char>(c)]; }
+
+ private:
+  std::array<uint16_t, 256> m_colours{};
+};
+
+// The picture's width: its longest row.
+size_t AsciiArtWidth(const AsciiArt& art);
 
 // The run-length record of the picture: flag, width, height, row starts, runs.
 std::vector<uint8_t> EncodeRleArt(const AsciiArt& art);

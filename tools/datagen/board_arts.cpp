@@ -8,50 +8,43 @@ namespace datagen {
 
 namespace {
 
-IndexedRecord Flat(int w, int h, uint16_t colour) {
-  AsciiArt art;
-  art.legend['#'] = colour;
-  art.rows.assign(static_cast<size_t>(h), std::string(static_cast<size_t>(w), '#'));
-  return GumpArtRecord(art);
-}
-
-void Put(std::map<uint32_t, IndexedRecord>& arts, uint32_t id, int w, int h, uint16_t colour) {
-  arts.emplace(id, Flat(w, h, colour));
+void PutBoardBlock(std::map<uint32_t, IndexedRecord>& arts, uint32_t id, int w, int h, uint16_t colour) {
+  arts.emplace(id, BlockRecord(w, h, colour));
 }
 
 }  // namespace
 
 void AddBoardGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   // Quest arrows: bright yellow, one shade per direction.
-  for (uint32_t id = 4500; id < 4508; ++id) Put(arts, id, 20, 20, static_cast<uint16_t>(0x7FE0 - (id - 4500) * 0x20));
+  for (uint32_t id = 4500; id < 4508; ++id) PutBoardBlock(arts, id, 20, 20, static_cast<uint16_t>(0x7FE0 - (id - 4500) * 0x20));
   // The notice board, its line picture and thread marker cell.
-  Put(arts, 2170, 400, 360, 0x2D4A);
-  Put(arts, 5411, 10, 14, 0x6318);
-  Put(arts, 5401, 14, 14, 0x0421);
+  PutBoardBlock(arts, 2170, 400, 360, 0x2D4A);
+  PutBoardBlock(arts, 5411, 10, 14, 0x6318);
+  PutBoardBlock(arts, 5401, 14, 14, 0x0421);
   // The message window: frame middle and bottom (the top, 2080, is the journal's), title, buttons.
-  Put(arts, 2081, 270, 40, 0x5EF7);
-  Put(arts, 2082, 270, 40, 0x5EF7);
-  Put(arts, 2179, 80, 16, 0x4210);
-  Put(arts, 2180, 60, 20, 0x0260);
-  Put(arts, 2182, 60, 20, 0x6000);
+  PutBoardBlock(arts, 2081, 270, 40, 0x5EF7);
+  PutBoardBlock(arts, 2082, 270, 40, 0x5EF7);
+  PutBoardBlock(arts, 2179, 80, 16, 0x4210);
+  PutBoardBlock(arts, 2180, 60, 20, 0x0260);
+  PutBoardBlock(arts, 2182, 60, 20, 0x6000);
   // The item picker.
-  Put(arts, 2320, 300, 130, 0x35AD);
+  PutBoardBlock(arts, 2320, 300, 130, 0x35AD);
   // The text picker: check boxes off and on, cancel and OK, and the frame pieces.
-  Put(arts, 5002, 16, 16, 0x4A52);
-  Put(arts, 5003, 16, 16, 0x03E0);
-  Put(arts, 5200, 60, 24, 0x6000);
-  Put(arts, 5201, 60, 24, 0x4000);
-  Put(arts, 5042, 60, 24, 0x0260);
-  Put(arts, 5043, 60, 24, 0x0180);
-  for (uint32_t id = 5100; id < 5109; ++id) Put(arts, id, 10, 10, 0x35AD);
+  PutBoardBlock(arts, 5002, 16, 16, 0x4A52);
+  PutBoardBlock(arts, 5003, 16, 16, 0x03E0);
+  PutBoardBlock(arts, 5200, 60, 24, 0x6000);
+  PutBoardBlock(arts, 5201, 60, 24, 0x4000);
+  PutBoardBlock(arts, 5042, 60, 24, 0x0260);
+  PutBoardBlock(arts, 5043, 60, 24, 0x0180);
+  for (uint32_t id = 5100; id < 5109; ++id) PutBoardBlock(arts, id, 10, 10, 0x35AD);
   // The course window: plotting off and on, clear, the pin, the overview's corner and the frame.
-  Put(arts, 5016, 60, 20, 0x4210);
-  Put(arts, 5017, 60, 20, 0x03E0);
-  Put(arts, 5018, 40, 16, 0x6000);
-  Put(arts, 5020, 7, 7, 0x7C00);
-  Put(arts, 5021, 30, 30, 0x5294);
+  PutBoardBlock(arts, 5016, 60, 20, 0x4210);
+  PutBoardBlock(arts, 5017, 60, 20, 0x03E0);
+  PutBoardBlock(arts, 5018, 40, 16, 0x6000);
+  PutBoardBlock(arts, 5020, 7, 7, 0x7C00);
+  PutBoardBlock(arts, 5021, 30, 30, 0x5294);
   // The course map's frame is dark, as its land is: the pins' light numbers read on both.
-  for (uint32_t id = 5170; id < 5179; ++id) Put(arts, id, 12, 12, 0x14A5);
+  for (uint32_t id = 5170; id < 5179; ++id) PutBoardBlock(arts, id, 12, 12, 0x14A5);
 }
 
 }  // namespace datagen

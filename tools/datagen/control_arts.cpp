@@ -8,33 +8,26 @@ namespace datagen {
 
 namespace {
 
-AsciiArt Block(int width, int height, uint16_t colour) {
-  AsciiArt art;
-  art.legend['#'] = colour;
-  for (int y = 0; y < height; ++y) art.rows.push_back(std::string(static_cast<size_t>(width), '#'));
-  return art;
-}
-
 // A block whose corners are see-through, as the round ends of buttons are.
 AsciiArt RoundedBlock(int width, int height, uint16_t colour) {
-  AsciiArt art = Block(width, height, colour);
+  AsciiArt art = BlockArt(width, height, colour);
   art.rows.front().front() = art.rows.front().back() = '.';
   art.rows.back().front() = art.rows.back().back() = '.';
   return art;
 }
 
-void Put(std::map<uint32_t, IndexedRecord>& arts, uint32_t id, const AsciiArt& art) { arts[id] = GumpArtRecord(art); }
+void PutPicture(std::map<uint32_t, IndexedRecord>& arts, uint32_t id, const AsciiArt& art) { arts[id] = GumpArtRecord(art); }
 
 // A nine-piece set from `first`: corners c x c, edges c deep and `edge` long, a centre tile, and
 // (with decorations) ten more pieces: two unused, then pairs for the top, left, right and bottom.
 void NinePieceSet(std::map<uint32_t, IndexedRecord>& arts, uint32_t first, int c, int edge, bool decorations) {
   const int w[9] = {c, edge, c, c, edge, c, c, edge, c};
   const int h[9] = {c, c, c, edge, edge, edge, c, c, c};
-  for (uint32_t i = 0; i < 9; ++i) Put(arts, first + i, Block(w[i], h[i], ControlArtColour(first + i)));
+  for (uint32_t i = 0; i < 9; ++i) PutPicture(arts, first + i, BlockArt(w[i], h[i], ControlArtColour(first + i)));
   if (!decorations) return;
   for (uint32_t i = 9; i < 19; ++i) {
     const bool vertical = i == 13 || i == 14 || i == 15 || i == 16;
-    Put(arts, first + i, Block(vertical ? 6 : 12, vertical ? 12 : 6, ControlArtColour(first + i)));
+    PutPicture(arts, first + i, BlockArt(vertical ? 6 : 12, vertical ? 12 : 6, ControlArtColour(first + i)));
   }
 }
 
@@ -49,11 +42,11 @@ uint16_t ControlArtColour(uint32_t art) {
 void AddControlGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   // Scroll bars and lists: up arrow and pressed, down arrow and pressed, thumb, track bottom,
   // middle and top.
-  for (uint32_t id = 250; id <= 253; ++id) Put(arts, id, Block(kScrollArtWidth, kScrollArrowHeight, ControlArtColour(id)));
-  Put(arts, 254, Block(kScrollArtWidth, kScrollThumbHeight, ControlArtColour(254)));
-  Put(arts, 255, Block(kScrollArtWidth, 8, ControlArtColour(255)));
-  Put(arts, 256, Block(kScrollArtWidth, 16, ControlArtColour(256)));
-  Put(arts, 257, Block(kScrollArtWidth, 8, ControlArtColour(257)));
+  for (uint32_t id = 250; id <= 253; ++id) PutPicture(arts, id, BlockArt(kScrollArtWidth, kScrollArrowHeight, ControlArtColour(id)));
+  PutPicture(arts, 254, BlockArt(kScrollArtWidth, kScrollThumbHeight, ControlArtColour(254)));
+  PutPicture(arts, 255, BlockArt(kScrollArtWidth, 8, ControlArtColour(255)));
+  PutPicture(arts, 256, BlockArt(kScrollArtWidth, 16, ControlArtColour(256)));
+  PutPicture(arts, 257, BlockArt(kScrollArtWidth, 8, ControlArtColour(257)));
   // The message box frame with its decorations, the framed box's background, the number field's
   // frame.
   NinePieceSet(arts, 2600, kBoxCorner, 20, true);
@@ -63,58 +56,58 @@ void AddControlGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   // light lavender links (red once visited), the profession buttons', the start locations' and the
   // GM call list's in black, the appearance screen's drop-down lists in light hues. A grey of middle
   // lightness carries the dark and the light ones alike.
-  Put(arts, 3004, Block(8, 8, kSmallFrameFieldColour));
+  PutPicture(arts, 3004, BlockArt(8, 8, kSmallFrameFieldColour));
   // The OK buttons of message boxes: two styles of normal, hover and pressed.
-  for (uint32_t id = 1150; id <= 1155; ++id) Put(arts, id, RoundedBlock(kOkButtonWidth, kOkButtonHeight, ControlArtColour(id)));
+  for (uint32_t id = 1150; id <= 1155; ++id) PutPicture(arts, id, RoundedBlock(kOkButtonWidth, kOkButtonHeight, ControlArtColour(id)));
   // Text-field backgrounds (focused and unfocused entry bars, drop-down fields) and drop-down arrows.
   // 2443 and 2445 are also the menubar's buttons: thirty pixels of fold toggle, five 2443s and three
   // 2445s side by side must fit its 610-pixel bar (586 here). 2443 is the macro page's key field too,
   // at x 143 with a label at x 212 beside it.
-  Put(arts, 2443, Block(66, 20, ControlArtColour(2443)));
-  Put(arts, 2444, Block(120, 20, ControlArtColour(2444)));
-  Put(arts, 2445, Block(76, 20, ControlArtColour(2445)));
-  Put(arts, 2446, Block(140, 20, ControlArtColour(2446)));
-  Put(arts, 2437, Block(8, 8, ControlArtColour(2437)));
-  Put(arts, 5009, Block(7, 12, ControlArtColour(5009)));
+  PutPicture(arts, 2443, BlockArt(66, 20, ControlArtColour(2443)));
+  PutPicture(arts, 2444, BlockArt(120, 20, ControlArtColour(2444)));
+  PutPicture(arts, 2445, BlockArt(76, 20, ControlArtColour(2445)));
+  PutPicture(arts, 2446, BlockArt(140, 20, ControlArtColour(2446)));
+  PutPicture(arts, 2437, BlockArt(8, 8, ControlArtColour(2437)));
+  PutPicture(arts, 5009, BlockArt(7, 12, ControlArtColour(5009)));
   // A drop-down list's vertical frame (top, three middles, bottom), its scroll markers and the
   // caps of its selection bar.
-  Put(arts, kListFrameArt, Block(90, 10, ControlArtColour(kListFrameArt)));
-  for (uint32_t i = 1; i <= 3; ++i) Put(arts, kListFrameArt + i, Block(80, 14, ControlArtColour(kListFrameArt + i)));
-  Put(arts, kListFrameArt + 4, Block(90, 10, ControlArtColour(kListFrameArt + 4)));
-  Put(arts, 2435, Block(8, 8, ControlArtColour(2435)));
+  PutPicture(arts, kListFrameArt, BlockArt(90, 10, ControlArtColour(kListFrameArt)));
+  for (uint32_t i = 1; i <= 3; ++i) PutPicture(arts, kListFrameArt + i, BlockArt(80, 14, ControlArtColour(kListFrameArt + i)));
+  PutPicture(arts, kListFrameArt + 4, BlockArt(90, 10, ControlArtColour(kListFrameArt + 4)));
+  PutPicture(arts, 2435, BlockArt(8, 8, ControlArtColour(2435)));
   // The word list: its background and the band behind its lines, the hover arrows, the line art.
-  Put(arts, kEditListArt, Block(170, 150, ControlArtColour(kEditListArt)));
-  Put(arts, kEditListArt - 1, Block(170, 150, ControlArtColour(kEditListArt - 1)));
-  Put(arts, 2436, Block(8, 8, ControlArtColour(2436)));
-  Put(arts, 2438, Block(8, 8, ControlArtColour(2438)));
-  Put(arts, 5031, Block(136, 28, ControlArtColour(5031)));
+  PutPicture(arts, kEditListArt, BlockArt(170, 150, ControlArtColour(kEditListArt)));
+  PutPicture(arts, kEditListArt - 1, BlockArt(170, 150, ControlArtColour(kEditListArt - 1)));
+  PutPicture(arts, 2436, BlockArt(8, 8, ControlArtColour(2436)));
+  PutPicture(arts, 2438, BlockArt(8, 8, ControlArtColour(2438)));
+  PutPicture(arts, 5031, BlockArt(136, 28, ControlArtColour(5031)));
   // The server list's three sort buttons: normal, pressed, hover each.
-  for (uint32_t id = 2363; id <= 2371; ++id) Put(arts, id, Block(100, 20, ControlArtColour(id)));
-  Put(arts, 5109, RoundedBlock(4, 14, ControlArtColour(5109)));
-  Put(arts, 5110, RoundedBlock(4, 14, ControlArtColour(5110)));
+  for (uint32_t id = 2363; id <= 2371; ++id) PutPicture(arts, id, BlockArt(100, 20, ControlArtColour(id)));
+  PutPicture(arts, 5109, RoundedBlock(4, 14, ControlArtColour(5109)));
+  PutPicture(arts, 5110, RoundedBlock(4, 14, ControlArtColour(5110)));
   // The tooltip's background, shown through a stipple.
-  Put(arts, 9274, Block(8, 8, ControlArtColour(9274)));
+  PutPicture(arts, 9274, BlockArt(8, 8, ControlArtColour(9274)));
   // The slider: left end, middle (three times), right end making a 96-pixel track, and its thumb.
-  Put(arts, 213, Block(6, 12, ControlArtColour(213)));
-  Put(arts, 214, Block(28, 12, ControlArtColour(214)));
-  Put(arts, 215, Block(6, 12, ControlArtColour(215)));
-  Put(arts, 216, Block(8, 12, ControlArtColour(216)));
+  PutPicture(arts, 213, BlockArt(6, 12, ControlArtColour(213)));
+  PutPicture(arts, 214, BlockArt(28, 12, ControlArtColour(214)));
+  PutPicture(arts, 215, BlockArt(6, 12, ControlArtColour(215)));
+  PutPicture(arts, 216, BlockArt(8, 12, ControlArtColour(216)));
   // The stack window and its OK button, normal and pressed (its hover art 2076 is the question box's
   // OK hover, among the screens' pictures; its thumbs 2117/2118 are among the window arts).
-  Put(arts, 2140, Block(150, 64, ControlArtColour(2140)));
-  Put(arts, 2141, RoundedBlock(30, 20, ControlArtColour(2141)));
-  Put(arts, 2142, RoundedBlock(30, 20, ControlArtColour(2142)));
+  PutPicture(arts, 2140, BlockArt(150, 64, ControlArtColour(2140)));
+  PutPicture(arts, 2141, RoundedBlock(30, 20, ControlArtColour(2141)));
+  PutPicture(arts, 2142, RoundedBlock(30, 20, ControlArtColour(2142)));
   // The journal window (its background 2080 and hold toggle 2092 are among the mahjong pane's arts):
   // scroll arrows, title and side decorations, minimize button, resize grip and its highlight, the
   // minimized picture.
-  Put(arts, 2084, Block(15, 16, ControlArtColour(2084)));
-  Put(arts, 2085, Block(15, 16, ControlArtColour(2085)));
-  Put(arts, 2090, Block(60, 8, ControlArtColour(2090)));
-  Put(arts, 2091, Block(6, 20, ControlArtColour(2091)));
-  Put(arts, 2093, Block(60, 24, ControlArtColour(2093)));
-  Put(arts, 2094, Block(60, 20, ControlArtColour(2094)));
-  Put(arts, 2095, Block(60, 20, ControlArtColour(2095)));
-  Put(arts, 2096, Block(80, 20, ControlArtColour(2096)));
+  PutPicture(arts, 2084, BlockArt(15, 16, ControlArtColour(2084)));
+  PutPicture(arts, 2085, BlockArt(15, 16, ControlArtColour(2085)));
+  PutPicture(arts, 2090, BlockArt(60, 8, ControlArtColour(2090)));
+  PutPicture(arts, 2091, BlockArt(6, 20, ControlArtColour(2091)));
+  PutPicture(arts, 2093, BlockArt(60, 24, ControlArtColour(2093)));
+  PutPicture(arts, 2094, BlockArt(60, 20, ControlArtColour(2094)));
+  PutPicture(arts, 2095, BlockArt(60, 20, ControlArtColour(2095)));
+  PutPicture(arts, 2096, BlockArt(80, 20, ControlArtColour(2096)));
 }
 
 }  // namespace datagen

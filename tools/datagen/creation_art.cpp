@@ -21,49 +21,47 @@ IndexedRecord Region(int w, int h, int x, int y, int rw, int rh, uint16_t colour
   return GumpArtRecord(art);
 }
 
-IndexedRecord Block(int w, int h, uint16_t colour) { return Region(w, h, 0, 0, w, h, colour); }
-
-void Button(std::map<uint32_t, IndexedRecord>& arts, uint32_t first, int w, int h, uint16_t colour) {
-  arts[first] = Block(w, h, colour);
-  arts[first + 1] = Block(w, h, static_cast<uint16_t>(colour | 0x4210));
-  arts[first + 2] = Block(w, h, static_cast<uint16_t>((colour >> 1) & 0x3DEF));
+void CreationButton(std::map<uint32_t, IndexedRecord>& arts, uint32_t first, int w, int h, uint16_t colour) {
+  arts[first] = BlockRecord(w, h, colour);
+  arts[first + 1] = BlockRecord(w, h, static_cast<uint16_t>(colour | 0x4210));
+  arts[first + 2] = BlockRecord(w, h, static_cast<uint16_t>((colour >> 1) & 0x3DEF));
 }
 
 }  // namespace
 
 std::map<uint32_t, IndexedRecord> CreationGumpArt() {
   std::map<uint32_t, IndexedRecord> arts;
-  arts[1260] = Block(8, 8, 0x0C63);
+  arts[1260] = BlockRecord(8, 8, 0x0C63);
   // The map of start towns, its markers (plain and chosen) and the title art of the screens.
-  arts[5528] = Block(kStartMapWidth, kStartMapHeight, kStartMapColour);
-  arts[1209] = Block(8, 8, 0x6318);
-  arts[1210] = Block(8, 8, 0x7C00);
-  arts[1419] = Block(214, 40, 0x2D6B);
-  arts[5545] = Block(178, 30, 0x1234);
-  arts[5546] = Block(160, 20, 0x3333);
+  arts[5528] = BlockRecord(kStartMapWidth, kStartMapHeight, kStartMapColour);
+  arts[1209] = BlockRecord(8, 8, 0x6318);
+  arts[1210] = BlockRecord(8, 8, 0x7C00);
+  arts[1419] = BlockRecord(214, 40, 0x2D6B);
+  arts[5545] = BlockRecord(178, 30, 0x1234);
+  arts[5546] = BlockRecord(160, 20, 0x3333);
   // The profession buttons' pictures: custom (5504, pressed 5505 and 5506) and a category's.
-  arts[5504] = Block(60, 60, 0x0270);
-  arts[5505] = Block(60, 60, 0x0138);
-  arts[5506] = Block(60, 60, 0x0138);
-  arts[5571] = Block(60, 60, 0x4E00);
-  arts[5572] = Block(60, 60, 0x2700);
+  arts[5504] = BlockRecord(60, 60, 0x0270);
+  arts[5505] = BlockRecord(60, 60, 0x0138);
+  arts[5506] = BlockRecord(60, 60, 0x0138);
+  arts[5571] = BlockRecord(60, 60, 0x4E00);
+  arts[5572] = BlockRecord(60, 60, 0x2700);
   // The frames of the appearance screen and the editor (a nine-piece set; its centre 3604 is the
   // main menu's backdrop tile, among the screens' pictures).
   const int w[9] = {6, 12, 6, 6, 12, 6, 6, 12, 6};
   const int h[9] = {6, 6, 6, 12, 12, 12, 6, 6, 6};
   for (uint32_t i = 0; i < 9; ++i) {
-    if (i != 4) arts[3600 + i] = Block(w[i], h[i], static_cast<uint16_t>(0x18C6 + i));
+    if (i != 4) arts[3600 + i] = BlockRecord(w[i], h[i], static_cast<uint16_t>(0x18C6 + i));
   }
   // Labels and marks of sex and race; the radio marks chosen (1895) and not (1896).
-  Button(arts, 1794, 60, 16, 0x0210);  // human
-  Button(arts, 1797, 60, 16, 0x0218);  // elf
-  Button(arts, 1805, 60, 16, 0x4008);  // female
-  Button(arts, 1808, 60, 16, 0x0808);  // male
-  arts[1895] = Block(14, 14, 0x7FE0);
-  arts[1896] = Block(14, 14, 0x294A);
+  CreationButton(arts, 1794, 60, 16, 0x0210);  // human
+  CreationButton(arts, 1797, 60, 16, 0x0218);  // elf
+  CreationButton(arts, 1805, 60, 16, 0x4008);  // female
+  CreationButton(arts, 1808, 60, 16, 0x0808);  // male
+  arts[1895] = BlockRecord(14, 14, 0x7FE0);
+  arts[1896] = BlockRecord(14, 14, 0x294A);
   // Decorations of the preview.
-  arts[1800] = Block(4, 4, 0x1111);
-  for (uint32_t id : {1801u, 1802u, 1803u, 1804u, 1897u}) arts[id] = Block(12, 6, 0x2222);
+  arts[1800] = BlockRecord(4, 4, 0x1111);
+  for (uint32_t id : {1801u, 1802u, 1803u, 1804u, 1897u}) arts[id] = BlockRecord(12, 6, 0x2222);
   // The figures (human and elf, male and female) and the parts drawn over them: underwear, clothes,
   // hair and facial hair, each grey in its own region.
   for (uint32_t id : {1888u, 1889u, 1893u, 1894u}) arts[id] = Region(kFigureWidth, kFigureHeight, 0, 0, 60, 200, kFigureGrey);

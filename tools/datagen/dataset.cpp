@@ -18,16 +18,4 @@ bool WriteTextFile(const std::string& folder, const std::string& name, const std
   return WriteFile(folder, name, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-void PutU8(std::vector<uint8_t>& out, uint8_t value) { out.push_back(value); }
-
-void PutU16(std::vector<uint8_t>& out, uint16_t value) {
-  out.push_back(static_cast<uint8_t>(value));
-  out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void PutU32(std::vector<uint8_t>& out, uint32_t value) {
-  PutU16(out, static_cast<uint16_t>(value));
-  PutU16(out, static_cast<uint16_t>(value >> 16));
-}
-
 }  // namespace datagen

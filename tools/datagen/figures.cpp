@@ -1,5 +1,6 @@
 #include "datagen/figures.h"
 
+#include "datagen/index_data.h"
 #include "datagen/paperdoll_arts.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@ namespace {
 using Rows = std::vector<std::string>;
 using FrameArt = std::function<Rows(int frame)>;
 
-constexpr int kGroups = 5;
+constexpr int kFigureGroups = 5;
 
 int PeopleIndex(int body, int action, int group) { return (body - 400) * 175 + 35000 + action * 5 + group; }
 int HighIndex(int body, int action, int group) { return body * 110 + action * 5 + group; }
@@ -148,7 +149,7 @@ Rows HeldLying(bool right) {
 void AddPeople(std::map<int, AnimRecordArt>& out, int body, const std::map<char, uint16_t>& colours,
                const PeopleArt& pictures) {
   for (const ActionShape& shape : kPeopleActions) {
-    for (int group = 0; group < kGroups; ++group) {
+    for (int group = 0; group < kFigureGroups; ++group) {
       const bool isLying = shape.pose == ActionShape::Lying;
       const FrameArt& art = pictures.of(shape.pose);
       const int width = isLying ? kLyingW : kW;
@@ -222,7 +223,7 @@ std::map<int, AnimRecordArt> SampleFigureRecords() {
   };
   for (const MonsterAction a : {MonsterAction{0, 10}, {1, 1}, {2, 5}, {3, 5}, {4, 6}, {5, 6}, {6, 6}, {17, 5}, {18, 5}}) {
     const bool dying = a.action == 2 || a.action == 3;
-    for (int group = 0; group < kGroups; ++group)
+    for (int group = 0; group < kFigureGroups; ++group)
       out[HighIndex(B::kMonster, a.action, group)] =
           Record({{'m', C::kMonster}, {'e', C::kMonsterEye}}, a.frames, dying ? 15 : 10, 0,
                  dying ? FrameArt(MonsterLying) : FrameArt(Monster));
@@ -238,7 +239,7 @@ std::map<int, AnimRecordArt> SampleFigureRecords() {
     for (int action : {0, 1, 2, 5, 6, 7, 8, 9, 10, 12}) {
       const bool dying = action == 8 || action == 12;
       const int frames = dying ? 6 : action == 2 ? 1 : action == 10 ? 3 : 5;
-      for (int group = 0; group < kGroups; ++group) {
+      for (int group = 0; group < kFigureGroups; ++group) {
         const int width = b.width, height = b.height;
         FrameArt art = dying ? FrameArt([width](int) { return BeastLying(width, 'b', 'd'); })
                              : FrameArt([width, height](int f) { return Beast(width, height, f, 'b', 'd'); });
@@ -250,7 +251,9 @@ std::map<int, AnimRecordArt> SampleFigureRecords() {
 }
 
 bool WriteSampleFigures(const std::string& folder) {
-  return WriteAnimFiles(folder, "anim.idx", "anim.mul", SampleFigureRecords());
+  // The figures never change: encoded once a process, as the tests write the data set for each test.
+  static const std::map<uint32_t, IndexedRecord> encoded = EncodeAnimRecords(SampleFigureRecords());
+  return WriteIndexedPair(folder, "anim.idx", "anim.mul", encoded);
 }
 
 }  // namespace datagen

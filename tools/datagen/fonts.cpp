@@ -117,7 +117,7 @@ std::vector<uint8_t> EncodeUnicodeFont(const std::map<char16_t, UnicodeGlyphReco
   std::vector<uint8_t> out(65536 * 4, 0);
   for (const auto& [unit, glyph] : glyphs) {
     const uint32_t offset = static_cast<uint32_t>(out.size());
-    for (int b = 0; b < 4; ++b) out[unit * 4u + b] = static_cast<uint8_t>(offset >> (8 * b));
+    StoreU32(out.data() + unit * 4u, offset);
     const size_t width = RowsWidth(glyph.rows);
     PutU8(out, static_cast<uint8_t>(glyph.xOffset));
     PutU8(out, static_cast<uint8_t>(glyph.yOffset));

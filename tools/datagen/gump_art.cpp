@@ -5,6 +5,7 @@
 #include "datagen/screen_art.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "datagen/board_arts.h"
 #include "datagen/book_arts.h"
@@ -24,42 +25,37 @@ namespace datagen {
 
 namespace {
 
-uint16_t PixelOf(const AsciiArt& art, char c) {
-  if (c == '.') return 0;
-  auto found = art.legend.find(c);
-  return found == art.legend.end() ? 0 : found->second;
-}
-
-size_t WidthOf(const AsciiArt& art) {
-  size_t width = 0;
-  for (const std::string& row : art.rows) width = std::max(width, row.size());
-  return width;
-}
-
 uint32_t Run(uint16_t colour, uint32_t length) { return length << 16 | colour; }
 
 // Rows as run words; a row shorter than the picture is padded with a transparent run.
 std::vector<std::vector<uint32_t>> RowsOf(const AsciiArt& art) {
-  const size_t width = WidthOf(art);
+  const LegendColours legend(art);
+  auto colourOf = [&legend](char c) { return c == '.' ? uint16_t{0} : legend(c); };
+  const size_t width = AsciiArtWidth(art);
   std::vector<std::vector<uint32_t>> rows;
+  rows.reserve(art.rows.size());
   for (const std::string& text : art.rows) {
     std::vector<uint32_t> runs;
     size_t column = 0;
     while (column < text.size()) {
-      const uint16_t colour = PixelOf(art, text[column]);
+      const uint16_t colour = colourOf(text[column]);
       size_t end = column;
-      while (end < text.size() && PixelOf(art, text[end]) == colour) ++end;
+      while (end < text.size() && colourOf(text[end]) == colour) ++end;
       runs.push_back(Run(colour, static_cast<uint32_t>(end - column)));
       column = end;
     }
     if (column < width) runs.push_back(Run(0, static_cast<uint32_t>(width - column)));
-    rows.push_back(runs);
+    rows.push_back(std::move(runs));
   }
   return rows;
 }
 
-std::vector<uint8_t> Encode(const std::vector<std::vector<uint32_t>>& rows) {
+// The record: the row table, then every row's runs.
+std::vector<uint8_t> EncodeRunRows(const std::vector<std::vector<uint32_t>>& rows) {
+  size_t words = rows.size();
+  for (const auto& runs : rows) words += runs.size();
   std::vector<uint8_t> out;
+  out.reserve(4 * words);
   uint32_t word = static_cast<uint32_t>(rows.size());
   for (const auto& runs : rows) {
     PutU32(out, word);
@@ -71,8 +67,10 @@ std::vector<uint8_t> Encode(const std::vector<std::vector<uint32_t>>& rows) {
   return out;
 }
 
-// A plain picture of one colour with a transparent frame of `border` pixels.
-AsciiArt FramedBlock(int width, int height, int border, uint16_t colour) {
+
+}  // namespace
+
+AsciiArt FramedBlockArt(int width, int height, int border, uint16_t colour) {
   AsciiArt art;
   art.legend['#'] = colour;
   for (int y = 0; y < height; ++y) {
@@ -85,23 +83,25 @@ AsciiArt FramedBlock(int width, int height, int border, uint16_t colour) {
   return art;
 }
 
-}  // namespace
+AsciiArt BlockArt(int width, int height, uint16_t colour) { return FramedBlockArt(width, height, 0, colour); }
 
-std::vector<uint8_t> EncodeGumpArt(const AsciiArt& art) { return Encode(RowsOf(art)); }
+IndexedRecord BlockRecord(int width, int height, uint16_t colour) { return GumpArtRecord(BlockArt(width, height, colour)); }
+
+std::vector<uint8_t> EncodeGumpArt(const AsciiArt& art) { return EncodeRunRows(RowsOf(art)); }
 
 uint32_t GumpSizeExtra(uint32_t width, uint32_t height) { return width << 16 | (height & 0xFFFF); }
 
 IndexedRecord GumpArtRecord(const AsciiArt& art) {
   return IndexedRecord{EncodeGumpArt(art),
-                       GumpSizeExtra(static_cast<uint32_t>(WidthOf(art)), static_cast<uint32_t>(art.rows.size()))};
+                       GumpSizeExtra(static_cast<uint32_t>(AsciiArtWidth(art)), static_cast<uint32_t>(art.rows.size()))};
 }
 
 IndexedRecord GumpWithZeroLengthRun(uint16_t left, uint16_t right) {
-  return IndexedRecord{Encode({{Run(left, 2), Run(0x7FFF, 0), Run(right, 2)}}), GumpSizeExtra(4, 1)};
+  return IndexedRecord{EncodeRunRows({{Run(left, 2), Run(0x7FFF, 0), Run(right, 2)}}), GumpSizeExtra(4, 1)};
 }
 
 IndexedRecord GumpWithRowTablePastRecord() {
-  std::vector<uint8_t> bytes = Encode({{Run(0x001F, 2)}, {Run(0x001F, 2)}, {Run(0x001F, 2)}});
+  std::vector<uint8_t> bytes = EncodeRunRows({{Run(0x001F, 2)}, {Run(0x001F, 2)}, {Run(0x001F, 2)}});
   // The third row's start points far past the record's last word.
   bytes[8] = 0xFF;
   bytes[9] = 0x00;
@@ -109,28 +109,27 @@ IndexedRecord GumpWithRowTablePastRecord() {
 }
 
 IndexedRecord GumpWiderThanRowBuffer() {
-  return IndexedRecord{Encode({{Run(0x03E0, 1100)}, {Run(0x03E0, 1100)}}), GumpSizeExtra(1100, 2)};
+  return IndexedRecord{EncodeRunRows({{Run(0x03E0, 1100)}, {Run(0x03E0, 1100)}}), GumpSizeExtra(1100, 2)};
 }
 
 bool WriteGumpFiles(const std::string& folder, const std::map<uint32_t, IndexedRecord>& records) {
-  const uint32_t count = records.empty() ? 0 : records.rbegin()->first + 1;
-  std::vector<IndexedRecord> entries(count);
-  for (const auto& [number, record] : records) entries[number] = record;
-  return WriteIndexedPair(folder, "gumpidx.mul", "gumpart.mul", entries);
+  return WriteIndexedPair(folder, "gumpidx.mul", "gumpart.mul", records);
 }
 
-std::map<uint32_t, IndexedRecord> SampleGumpArt() {
+namespace {
+
+std::map<uint32_t, IndexedRecord> DrawSampleGumpArt() {
   std::map<uint32_t, IndexedRecord> arts;
   // Container windows: the backpack (9) and a few chests and bags, each its own colour.
-  arts[9] = GumpArtRecord(FramedBlock(144, 212, 2, 0x2885));
-  arts[60] = GumpArtRecord(FramedBlock(200, 170, 2, 0x4A52));
-  arts[61] = GumpArtRecord(FramedBlock(160, 150, 2, 0x3DEF));
-  arts[62] = GumpArtRecord(FramedBlock(160, 160, 2, 0x2108));
+  arts[9] = GumpArtRecord(FramedBlockArt(144, 212, 2, 0x2885));
+  arts[60] = GumpArtRecord(FramedBlockArt(200, 170, 2, 0x4A52));
+  arts[61] = GumpArtRecord(FramedBlockArt(160, 150, 2, 0x3DEF));
+  arts[62] = GumpArtRecord(FramedBlockArt(160, 160, 2, 0x2108));
   // The options window's two pictures.
-  arts[5000] = GumpArtRecord(FramedBlock(500, 400, 0, 0x0C63));
-  arts[5001] = GumpArtRecord(FramedBlock(500, 400, 0, 0x1084));
+  arts[5000] = GumpArtRecord(FramedBlockArt(500, 400, 0, 0x0C63));
+  arts[5001] = GumpArtRecord(FramedBlockArt(500, 400, 0, 0x1084));
   // A small window with a see-through frame, shown by tests.
-  arts[kSampleTestGump] = GumpArtRecord(FramedBlock(40, 30, 3, 0x7C00));
+  arts[kSampleTestGump] = GumpArtRecord(FramedBlockArt(40, 30, 3, 0x7C00));
   arts[kSampleZeroRunGump] = GumpWithZeroLengthRun(0x001F, 0x03E0);
   arts[kSampleBadRowTableGump] = GumpWithRowTablePastRecord();
   arts[kSampleWideGump] = GumpWiderThanRowBuffer();
@@ -158,8 +157,19 @@ std::map<uint32_t, IndexedRecord> SampleGumpArt() {
   return arts;
 }
 
+// The pictures never change within a process and drawing them is most of a test fixture's set-up:
+// they are drawn once.
+const std::map<uint32_t, IndexedRecord>& DrawnSampleGumpArt() {
+  static const std::map<uint32_t, IndexedRecord> arts = DrawSampleGumpArt();
+  return arts;
+}
+
+}  // namespace
+
+std::map<uint32_t, IndexedRecord> SampleGumpArt() { return DrawnSampleGumpArt(); }
+
 bool WriteSampleGumpArt(const std::string& folder) {
-  const std::map<uint32_t, IndexedRecord> arts = SampleGumpArt();
+  const std::map<uint32_t, IndexedRecord>& arts = DrawnSampleGumpArt();
   return !arts.empty() && WriteGumpFiles(folder, arts);
 }
 

@@ -21,6 +21,12 @@ uint32_t GumpSizeExtra(uint32_t width, uint32_t height);
 // An index entry for the picture (record and its size).
 IndexedRecord GumpArtRecord(const AsciiArt& art);
 
+// A picture of one colour, every pixel drawn; the same with a transparent frame `border` pixels deep;
+// the record of a picture of one colour.
+AsciiArt BlockArt(int width, int height, uint16_t colour);
+AsciiArt FramedBlockArt(int width, int height, int border, uint16_t colour);
+IndexedRecord BlockRecord(int width, int height, uint16_t colour);
+
 // Damaged and edge-case records the reader must cope with.
 // A 4x1 picture whose row holds a run of length 0 between its two runs of 2.
 IndexedRecord GumpWithZeroLengthRun(uint16_t left, uint16_t right);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ struct IndexEntry {
 
 bool WriteIndexedPair(const std::string& folder, const std::string& indexName, const std::string& dataName,
                       const std::vector<IndexedRecord>& records);
+// Entries 0 .. the highest listed, absent where none is listed.
+bool WriteIndexedPair(const std::string& folder, const std::string& indexName, const std::string& dataName,
+                      const std::map<uint32_t, IndexedRecord>& records);
 bool WriteIndexEntries(const std::string& folder, const std::string& indexName, const std::vector<IndexEntry>& entries);
 
 }  // namespace datagen

@@ -52,7 +52,7 @@ bool WriteMapFile(const std::string& folder, const std::string& name, const std:
 
 bool WriteStaticsFiles(const std::string& folder, const std::string& indexName, const std::string& dataName,
                        const std::map<uint32_t, std::vector<StaticRecord>>& blocks) {
-  std::vector<IndexedRecord> records(blocks.empty() ? 0 : blocks.rbegin()->first + 1);
+  std::map<uint32_t, IndexedRecord> records;
   for (const auto& [number, statics] : blocks) records[number].bytes = StaticRecordBytes(statics);
   return WriteIndexedPair(folder, indexName, dataName, records);
 }

@@ -8,7 +8,7 @@ namespace datagen {
 
 namespace {
 
-std::vector<uint8_t> Encode(const std::vector<MultiRecordEntry>& records) {
+std::vector<uint8_t> EncodeMultiRecord(const std::vector<MultiRecordEntry>& records) {
   std::vector<uint8_t> bytes;
   for (const MultiRecordEntry& r : records) {
     PutU16(bytes, r.graphic);
@@ -79,7 +79,7 @@ std::vector<MultiRecordEntry> HouseFoundation() {
 bool WriteMultiFiles(const std::string& folder, const std::vector<MultiEntry>& multis) {
   std::vector<IndexedRecord> records;
   for (const MultiEntry& m : multis) {
-    records.push_back(m ? IndexedRecord{Encode(*m), 0} : IndexedRecord{std::nullopt, 0});
+    records.push_back(m ? IndexedRecord{EncodeMultiRecord(*m), 0} : IndexedRecord{std::nullopt, 0});
   }
   return WriteIndexedPair(folder, "multi.idx", "multi.mul", records);
 }

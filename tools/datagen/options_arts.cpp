@@ -10,22 +10,15 @@ namespace datagen {
 
 namespace {
 
-AsciiArt Block(int width, int height, uint16_t colour) {
-  AsciiArt art;
-  art.legend['#'] = colour;
-  art.rows.assign(static_cast<size_t>(height), std::string(static_cast<size_t>(width), '#'));
-  return art;
-}
-
 // A block with a see-through centre (the swatch the colour rows fill, the check box's clear form).
 AsciiArt Frame(int width, int height, uint16_t colour) {
-  AsciiArt art = Block(width, height, colour);
+  AsciiArt art = BlockArt(width, height, colour);
   for (int y = 3; y < height - 3; ++y)
     for (int x = 3; x < width - 3; ++x) art.rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = '.';
   return art;
 }
 
-void Add(std::map<uint32_t, IndexedRecord>& arts, uint32_t id, const AsciiArt& art) {
+void AddOptionsArt(std::map<uint32_t, IndexedRecord>& arts, uint32_t id, const AsciiArt& art) {
   arts.try_emplace(id, GumpArtRecord(art));
 }
 
@@ -33,41 +26,41 @@ void Add(std::map<uint32_t, IndexedRecord>& arts, uint32_t id, const AsciiArt& a
 
 void AddOptionsGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   // The window's side strips (its width is 555 plus theirs).
-  Add(arts, 202, Block(30, 20, ControlArtColour(202)));
-  Add(arts, 203, Block(30, 20, ControlArtColour(203)));
+  AddOptionsArt(arts, 202, BlockArt(30, 20, ControlArtColour(202)));
+  AddOptionsArt(arts, 203, BlockArt(30, 20, ControlArtColour(203)));
   // Radio buttons, check box, swatch, slider bar and knob.
-  Add(arts, 208, Frame(16, 16, ControlArtColour(208)));
-  Add(arts, 209, Block(16, 16, ControlArtColour(209)));
-  Add(arts, 212, Frame(20, 16, ControlArtColour(212)));
-  Add(arts, 213, Block(10, 12, ControlArtColour(213)));
-  Add(arts, 214, Block(40, 12, ControlArtColour(214)));
-  Add(arts, 215, Block(10, 12, ControlArtColour(215)));
-  Add(arts, 216, Block(12, 16, ControlArtColour(216)));
+  AddOptionsArt(arts, 208, Frame(16, 16, ControlArtColour(208)));
+  AddOptionsArt(arts, 209, BlockArt(16, 16, ControlArtColour(209)));
+  AddOptionsArt(arts, 212, Frame(20, 16, ControlArtColour(212)));
+  AddOptionsArt(arts, 213, BlockArt(10, 12, ControlArtColour(213)));
+  AddOptionsArt(arts, 214, BlockArt(40, 12, ControlArtColour(214)));
+  AddOptionsArt(arts, 215, BlockArt(10, 12, ControlArtColour(215)));
+  AddOptionsArt(arts, 216, BlockArt(12, 16, ControlArtColour(216)));
   // The tabs: the current one's picture first, the other's second.
-  for (uint32_t id = 217; id <= 237; ++id) Add(arts, id, Block(40, 60, ControlArtColour(id)));
+  for (uint32_t id = 217; id <= 237; ++id) AddOptionsArt(arts, id, BlockArt(40, 60, ControlArtColour(id)));
   // The bottom buttons (Cancel 241..243 and OK 247..249 are the framed windows').
-  for (uint32_t id = 238; id <= 249; ++id) Add(arts, id, Block(60, 22, ControlArtColour(id)));
+  for (uint32_t id = 238; id <= 249; ++id) AddOptionsArt(arts, id, BlockArt(60, 22, ControlArtColour(id)));
   // The filter page: toggles, text fields, lists and their scroll arrows, the password buttons.
   // The ignore list at (291, 141) ends above the password lock's row at y 242, where the change-
   // password button and its label stand.
-  Add(arts, 2433, Block(150, 100, ControlArtColour(2433)));
-  Add(arts, 2434, Block(150, 100, ControlArtColour(2434)));
-  for (uint32_t id = 2435; id <= 2438; ++id) Add(arts, id, Block(10, 10, ControlArtColour(id)));
+  AddOptionsArt(arts, 2433, BlockArt(150, 100, ControlArtColour(2433)));
+  AddOptionsArt(arts, 2434, BlockArt(150, 100, ControlArtColour(2434)));
+  for (uint32_t id = 2435; id <= 2438; ++id) AddOptionsArt(arts, id, BlockArt(10, 10, ControlArtColour(id)));
   // 2443, 2445 and 2446 are the shared control arts (control_arts.cpp).
-  Add(arts, 2440, Block(100, 20, ControlArtColour(2440)));
+  AddOptionsArt(arts, 2440, BlockArt(100, 20, ControlArtColour(2440)));
   // The change-password button (2472..2474) stands at (300, 242), its label at (332, 247): it is
   // narrower than the others, so that the label beside it stays clear.
-  for (uint32_t id = 2450; id <= 2474; ++id) Add(arts, id, Block(id >= 2472 ? 28 : 40, 20, ControlArtColour(id)));
+  for (uint32_t id = 2450; id <= 2474; ++id) AddOptionsArt(arts, id, BlockArt(id >= 2472 ? 28 : 40, 20, ControlArtColour(id)));
   // The fighting style window: its background, radio pair, knobs and buttons, the minimized form.
-  Add(arts, 2110, Block(290, 210, ControlArtColour(2110)));
-  for (uint32_t id = 2111; id <= 2116; ++id) Add(arts, id, Block(20, 20, ControlArtColour(id)));
-  for (uint32_t id : {2117u, 2118u}) Add(arts, id, Block(8, 14, ControlArtColour(id)));
-  for (uint32_t id = 2119; id <= 2130; ++id) Add(arts, id, Block(50, 22, ControlArtColour(id)));
-  Add(arts, 2131, Block(60, 30, ControlArtColour(2131)));
+  AddOptionsArt(arts, 2110, BlockArt(290, 210, ControlArtColour(2110)));
+  for (uint32_t id = 2111; id <= 2116; ++id) AddOptionsArt(arts, id, BlockArt(20, 20, ControlArtColour(id)));
+  for (uint32_t id : {2117u, 2118u}) AddOptionsArt(arts, id, BlockArt(8, 14, ControlArtColour(id)));
+  for (uint32_t id = 2119; id <= 2130; ++id) AddOptionsArt(arts, id, BlockArt(50, 22, ControlArtColour(id)));
+  AddOptionsArt(arts, 2131, BlockArt(60, 30, ControlArtColour(2131)));
   // The profile's minimized form, its resize grip's hover, and its separators.
-  Add(arts, 2516, Block(60, 30, ControlArtColour(2516)));
-  Add(arts, 2095, Block(60, 20, ControlArtColour(2095)));
-  for (uint32_t id = 92; id <= 97; ++id) Add(arts, id, Block(id == 93 || id == 96 ? 20 : 8, 6, ControlArtColour(id)));
+  AddOptionsArt(arts, 2516, BlockArt(60, 30, ControlArtColour(2516)));
+  AddOptionsArt(arts, 2095, BlockArt(60, 20, ControlArtColour(2095)));
+  for (uint32_t id = 92; id <= 97; ++id) AddOptionsArt(arts, id, BlockArt(id == 93 || id == 96 ? 20 : 8, 6, ControlArtColour(id)));
 }
 
 }  // namespace datagen

@@ -34,8 +34,6 @@ class Canvas {
   std::vector<std::string> m_rows;
 };
 
-IndexedRecord Block(int w, int h, uint16_t colour) { return Canvas(w, h).fill({0, 0, w, h}, '#').record({{'#', colour}}); }
-
 IndexedRecord Figure(uint16_t skin) {
   return Canvas(kFigureWidth, kFigureHeight)
       .fill(P::kHead, '#')
@@ -72,9 +70,9 @@ IndexedRecord Book(const P::Box& box, uint16_t colour) {
 }  // namespace
 
 void AddPaperdollGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
-  arts[2000] = Block(P::kWidth, P::kHeight, P::kBackground);
-  arts[2001] = Block(P::kWidth, P::kHeight, 0x2108);
-  arts[2030] = Block(60, 20, P::kBackground);
+  arts[2000] = BlockRecord(P::kWidth, P::kHeight, P::kBackground);
+  arts[2001] = BlockRecord(P::kWidth, P::kHeight, 0x2108);
+  arts[2030] = BlockRecord(60, 20, P::kBackground);
   arts[12] = Figure(P::kSkin);
   arts[13] = Figure(P::kSkin);
   arts[50463] = Shirt(P::kShirt);
@@ -85,7 +83,7 @@ void AddPaperdollGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   // The buttons beside the figure: normal, pressed and hover (the war button's two sets); their
   // words are printed by the button words.
   for (uint32_t first : {2006u, 2009u, 2015u, 2021u, 2024u, 2027u, 2031u, 22450u, 22453u}) {
-    for (uint32_t i = 0; i < 3; ++i) arts[first + i] = Block(64, 20, static_cast<uint16_t>(0x2D6B + 0x0421 * i));
+    for (uint32_t i = 0; i < 3; ++i) arts[first + i] = BlockRecord(64, 20, static_cast<uint16_t>(0x2D6B + 0x0421 * i));
   }
   // The spots a double click opens a window from: the profile's and (on the own paperdoll, right
   // beside it) the party's, a rolled scroll each; the virtue spot, a gold ring; the ability book's,

@@ -7,17 +7,8 @@
 namespace datagen {
 namespace {
 
-IndexedRecord Block(int width, int height, int border, uint16_t colour) {
-  AsciiArt art;
-  art.legend['#'] = colour;
-  for (int y = 0; y < height; ++y) {
-    std::string row(static_cast<size_t>(width), '#');
-    for (int x = 0; x < width; ++x) {
-      if (x < border || y < border || x >= width - border || y >= height - border) row[size_t(x)] = '.';
-    }
-    art.rows.push_back(row);
-  }
-  return GumpArtRecord(art);
+IndexedRecord ScreenBlock(int width, int height, int border, uint16_t colour) {
+  return GumpArtRecord(FramedBlockArt(width, height, border, colour));
 }
 
 // Corners of `corner` pixels, edges `edge` long, the centre edge x edge; the corners a shade lighter
@@ -29,66 +20,66 @@ void NinePiece(std::map<uint32_t, IndexedRecord>& arts, uint32_t first, uint16_t
   const int h[9] = {corner, corner, corner, edge, edge, edge, corner, corner, corner};
   for (uint32_t i = 0; i < 9; ++i) {
     const bool isCorner = i == 0 || i == 2 || i == 6 || i == 8;
-    arts[first + i] = Block(w[i], h[i], 0, isCorner ? light : colour);
+    arts[first + i] = ScreenBlock(w[i], h[i], 0, isCorner ? light : colour);
   }
 }
 
 // A button's three pictures: normal, pressed (darker), hover (lighter).
-void Button(std::map<uint32_t, IndexedRecord>& arts, uint32_t normal, uint32_t pressed, uint32_t hover, int w, int h,
+void ScreenButton(std::map<uint32_t, IndexedRecord>& arts, uint32_t normal, uint32_t pressed, uint32_t hover, int w, int h,
             uint16_t colour) {
-  arts[normal] = Block(w, h, 0, colour);
-  arts[pressed] = Block(w, h, 0, static_cast<uint16_t>((colour >> 1) & 0x3DEF));
-  arts[hover] = Block(w, h, 0, static_cast<uint16_t>(colour | 0x4210));
+  arts[normal] = ScreenBlock(w, h, 0, colour);
+  arts[pressed] = ScreenBlock(w, h, 0, static_cast<uint16_t>((colour >> 1) & 0x3DEF));
+  arts[hover] = ScreenBlock(w, h, 0, static_cast<uint16_t>(colour | 0x4210));
 }
 
 }  // namespace
 
 std::map<uint32_t, IndexedRecord> ScreenGumpArt() {
   std::map<uint32_t, IndexedRecord> arts;
-  for (uint32_t splash : {271u, 272u, 273u, 274u, 277u}) arts[splash] = Block(640, 480, 0, kSplashColour);
+  for (uint32_t splash : {271u, 272u, 273u, 274u, 277u}) arts[splash] = ScreenBlock(640, 480, 0, kSplashColour);
   // The credits' backdrop behind the rising lines.
-  arts[1280] = Block(640, 480, 0, kCreditsColour);
-  arts[3604] = Block(64, 64, 0, kMenuBackdropColour);
-  arts[5500] = Block(640, 480, 24, kMenuArtColour);
-  arts[5536] = Block(500, 36, 0, 0x4631);
-  arts[1418] = Block(68, 68, 0, 0x7FE0);
+  arts[1280] = ScreenBlock(640, 480, 0, kCreditsColour);
+  arts[3604] = ScreenBlock(64, 64, 0, kMenuBackdropColour);
+  arts[5500] = ScreenBlock(640, 480, 24, kMenuArtColour);
+  arts[5536] = ScreenBlock(500, 36, 0, 0x4631);
+  arts[1418] = ScreenBlock(68, 68, 0, 0x7FE0);
   // The framed windows share this set: its pieces keep their sizes (16 corners, 24 edges).
   NinePiece(arts, 5054, kLoginPanelColour, 16, 24);
   // Its decorations: two unused, then pairs for the top, left, right and bottom edges.
   for (uint32_t i = 9; i < 19; ++i) {
     const bool vertical = i >= 13 && i <= 16;
-    arts[5054 + i] = Block(vertical ? 6 : 12, vertical ? 12 : 6, 0, static_cast<uint16_t>(kLoginPanelColour | 0x0842));
+    arts[5054 + i] = ScreenBlock(vertical ? 6 : 12, vertical ? 12 : 6, 0, static_cast<uint16_t>(kLoginPanelColour | 0x0842));
   }
   // The arrows: forward (log-in, play, next) and back.
-  Button(arts, 5540, 5542, 5541, 24, 24, kLoginArrowColour);
-  Button(arts, 5537, 5539, 5538, 24, 24, 0x7C00);
+  ScreenButton(arts, 5540, 5542, 5541, 24, 24, kLoginArrowColour);
+  ScreenButton(arts, 5537, 5539, 5538, 24, 24, 0x7C00);
   // The standard buttons down the left edge and the quit button. From x 14 they end before x 97,
   // where the appearance screen's style lists start (the account site's at y 146 beside the hair
   // list at y 154, the registration's at y 205 beside the facial-hair list at y 199).
-  Button(arts, 5513, 5515, 5514, 80, 24, 0x6000);
-  Button(arts, 5519, 5521, 5520, 80, 22, 0x0190);
-  Button(arts, 5522, 5524, 5523, 80, 22, 0x0194);
-  Button(arts, 5525, 5527, 5526, 80, 22, 0x0198);
-  Button(arts, 5510, 5512, 5511, 80, 22, 0x019C);
-  Button(arts, 5507, 5509, 5508, 80, 22, 0x0D00);
-  arts[9013] = Block(30, 40, 0, 0x7D40);
+  ScreenButton(arts, 5513, 5515, 5514, 80, 24, 0x6000);
+  ScreenButton(arts, 5519, 5521, 5520, 80, 22, 0x0190);
+  ScreenButton(arts, 5522, 5524, 5523, 80, 22, 0x0194);
+  ScreenButton(arts, 5525, 5527, 5526, 80, 22, 0x0198);
+  ScreenButton(arts, 5510, 5512, 5511, 80, 22, 0x019C);
+  ScreenButton(arts, 5507, 5509, 5508, 80, 22, 0x0D00);
+  arts[9013] = ScreenBlock(30, 40, 0, 0x7D40);
   // Server list: decoration, last-server button and sort marks (its list panel, the set 3500, is
   // among the controls' pictures).
-  arts[1417] = Block(340, 16, 0, 0x1111);
-  Button(arts, 5608, 5610, 5609, 70, 24, 0x0330);
-  for (uint32_t mark : {2360u, 2361u, 2362u}) arts[mark] = Block(12, 12, 0, 0x7E00);
+  arts[1417] = ScreenBlock(340, 16, 0, 0x1111);
+  ScreenButton(arts, 5608, 5610, 5609, 70, 24, 0x0330);
+  for (uint32_t mark : {2360u, 2361u, 2362u}) arts[mark] = ScreenBlock(12, 12, 0, 0x7E00);
   // Character list: the new and delete buttons (its panel, the set 2600, is the message box's).
-  Button(arts, 5533, 5535, 5534, 90, 24, 0x0260);
-  Button(arts, 5530, 5532, 5531, 90, 24, 0x5000);
+  ScreenButton(arts, 5533, 5535, 5534, 90, 24, 0x0260);
+  ScreenButton(arts, 5530, 5532, 5531, 90, 24, 0x5000);
   // The boxes: the question box with its OK and Cancel, the password box (the waiting boxes' buttons
   // 1150..1155 are among the controls' pictures).
-  arts[2070] = Block(180, 110, 0, kBoxColour);
-  Button(arts, 2071, 2072, 2073, 40, 20, 0x6000);
-  Button(arts, 2074, 2075, 2076, 40, 20, 0x0260);
-  arts[1140] = Block(320, 240, 0, kBoxColour);
-  Button(arts, 1141, 1143, 1142, 200, 24, 0x1084);
-  Button(arts, 1144, 1145, 1146, 40, 20, 0x6000);
-  Button(arts, 1147, 1148, 1149, 40, 20, 0x0260);
+  arts[2070] = ScreenBlock(180, 110, 0, kBoxColour);
+  ScreenButton(arts, 2071, 2072, 2073, 40, 20, 0x6000);
+  ScreenButton(arts, 2074, 2075, 2076, 40, 20, 0x0260);
+  arts[1140] = ScreenBlock(320, 240, 0, kBoxColour);
+  ScreenButton(arts, 1141, 1143, 1142, 200, 24, 0x1084);
+  ScreenButton(arts, 1144, 1145, 1146, 40, 20, 0x6000);
+  ScreenButton(arts, 1147, 1148, 1149, 40, 20, 0x0260);
   return arts;
 }
 

@@ -10,7 +10,7 @@ namespace datagen {
 namespace {
 
 // A flat block with its four corner pixels see-through.
-void Put(std::map<uint32_t, IndexedRecord>& arts, uint32_t id, int w, int h) {
+void PutSkillBlock(std::map<uint32_t, IndexedRecord>& arts, uint32_t id, int w, int h) {
   AsciiArt art;
   art.legend['#'] = ControlArtColour(id);
   for (int y = 0; y < h; ++y) {
@@ -26,32 +26,32 @@ void Put(std::map<uint32_t, IndexedRecord>& arts, uint32_t id, int w, int h) {
 void AddSkillWindowGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   // The skill window: background top, middle and bottom; group arrows (2086 open, 2087 closed); the
   // title, the header rule, the footer, the use button and its hover art; the minimized picture.
-  Put(arts, 8000, kSkillWindowWidth, 40);
-  Put(arts, 8001, kSkillWindowWidth, 20);
-  Put(arts, 8002, kSkillWindowWidth, 40);
-  Put(arts, 2086, 12, 12);
-  Put(arts, 2087, 12, 12);
-  Put(arts, 2100, 100, 20);
-  Put(arts, 2101, 8, 3);
-  Put(arts, 2102, 60, 10);
-  Put(arts, 2103, 10, 10);
-  Put(arts, 2104, 10, 10);
-  Put(arts, 2105, 60, 40);
+  PutSkillBlock(arts, 8000, kSkillWindowWidth, 40);
+  PutSkillBlock(arts, 8001, kSkillWindowWidth, 20);
+  PutSkillBlock(arts, 8002, kSkillWindowWidth, 40);
+  PutSkillBlock(arts, 2086, 12, 12);
+  PutSkillBlock(arts, 2087, 12, 12);
+  PutSkillBlock(arts, 2100, 100, 20);
+  PutSkillBlock(arts, 2101, 8, 3);
+  PutSkillBlock(arts, 2102, 60, 10);
+  PutSkillBlock(arts, 2103, 10, 10);
+  PutSkillBlock(arts, 2104, 10, 10);
+  PutSkillBlock(arts, 2105, 60, 40);
   // The tips window: frame middle and bottom under 2080; the tip (2514) and notice (2506) titles, the
   // previous (2508) and next (2509) buttons, the check box (2510 off, 2511 on), the minimized tip
   // (2507) and notice (2515).
-  Put(arts, 2081, 336, 20);
-  Put(arts, 2082, 336, 30);
-  Put(arts, 2514, 100, 20);
-  Put(arts, 2506, 80, 20);
-  Put(arts, 2508, 30, 16);
-  Put(arts, 2509, 30, 16);
-  Put(arts, 2510, 14, 14);
-  Put(arts, 2511, 14, 14);
-  Put(arts, 2507, 60, 40);
-  Put(arts, 2515, 60, 40);
+  PutSkillBlock(arts, 2081, 336, 20);
+  PutSkillBlock(arts, 2082, 336, 30);
+  PutSkillBlock(arts, 2514, 100, 20);
+  PutSkillBlock(arts, 2506, 80, 20);
+  PutSkillBlock(arts, 2508, 30, 16);
+  PutSkillBlock(arts, 2509, 30, 16);
+  PutSkillBlock(arts, 2510, 14, 14);
+  PutSkillBlock(arts, 2511, 14, 14);
+  PutSkillBlock(arts, 2507, 60, 40);
+  PutSkillBlock(arts, 2515, 60, 40);
   // The tips window's thumb.
-  Put(arts, 31, 12, 16);
+  PutSkillBlock(arts, 31, 12, 16);
 }
 
 }  // namespace datagen

@@ -42,6 +42,7 @@ void PutWavHeader(std::vector<uint8_t>& out, int rate, int channels, uint32_t da
 std::vector<int16_t> Tune(int number) {
   static const double kScale[] = {261.63, 293.66, 329.63, 349.23, 392.0, 440.0, 493.88, 523.25};
   std::vector<int16_t> out;
+  out.reserve(8 * 2 * static_cast<size_t>(0.4 * 44100));
   for (int note = 0; note < 8; ++note) {
     const double hz = kScale[(number * 3 + note * (number % 5 + 1)) % 8];
     for (int16_t s : ToneSamples(hz, 0.4, kQuietDb, 44100)) {
@@ -74,6 +75,7 @@ bool WriteTune(const std::string& dir, int number, const std::string& name) {
   if (auto known = g_encoded.find(number); known != g_encoded.end()) return WriteFile(dir, name + ".mp3", known->second);
   const std::vector<int16_t> pcm = Tune(number);
   std::vector<uint8_t> wav;
+  wav.reserve(44 + 2 * pcm.size());
   PutWavHeader(wav, 44100, 2, static_cast<uint32_t>(pcm.size() * 2));
   for (int16_t s : pcm) PutU16(wav, static_cast<uint16_t>(s));
   const std::string wavPath = dir + "/" + name + ".wav";
@@ -108,6 +110,7 @@ std::vector<int16_t> ToneSamples(double hz, double seconds, double levelDb, int 
 
 std::vector<uint8_t> SoundRecord(const std::vector<int16_t>& samples) {
   std::vector<uint8_t> out(40, 0);
+  out.reserve(40 + 2 * samples.size());
   for (int16_t s : samples) PutU16(out, static_cast<uint16_t>(s));
   return out;
 }

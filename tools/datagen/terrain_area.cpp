@@ -24,7 +24,7 @@ uint16_t LandTile(int x, int y) {
   return InPool(x, y) ? kWater : kGrass;
 }
 
-void AddStatic(std::map<uint32_t, std::vector<StaticRecord>>& statics, int x, int y, uint16_t graphic, int z) {
+void AddAreaStatic(std::map<uint32_t, std::vector<StaticRecord>>& statics, int x, int y, uint16_t graphic, int z) {
   statics[BlockOf(x, y)].push_back(
       {graphic, static_cast<int8_t>(x % 8), static_cast<int8_t>(y % 8), static_cast<int8_t>(z), 0});
 }
@@ -35,15 +35,15 @@ std::map<uint32_t, std::vector<StaticRecord>> AreaStatics() {
     for (int y = kHouseNorth; y <= kHouseSouth; ++y) {
       const bool outline = x == kHouseWest || x == kHouseEast || y == kHouseNorth || y == kHouseSouth;
       if (outline) {
-        if (!(y == kHouseSouth && x == kDoorX)) AddStatic(statics, x, y, kWall, 0);
+        if (!(y == kHouseSouth && x == kDoorX)) AddAreaStatic(statics, x, y, kWall, 0);
         continue;
       }
-      if (!UnderStair(x, y)) AddStatic(statics, x, y, kFloor, 0);
+      if (!UnderStair(x, y)) AddAreaStatic(statics, x, y, kFloor, 0);
     }
   }
-  AddStatic(statics, kStairX, kStairY, kStair, 0);
-  AddStatic(statics, kLandingX, kLandingY, kLanding, 0);
-  AddStatic(statics, kTableX, kTableY, kTable, 0);
+  AddAreaStatic(statics, kStairX, kStairY, kStair, 0);
+  AddAreaStatic(statics, kLandingX, kLandingY, kLanding, 0);
+  AddAreaStatic(statics, kTableX, kTableY, kTable, 0);
   return statics;
 }
 

@@ -14,11 +14,14 @@ namespace datagen {
 
 namespace {
 
-constexpr int kGroups = 512;
+constexpr int kTileDataGroups = 512;
 constexpr int kRecords = 32;
 
+// The name in a field of 20 bytes: cut, or padded with zeros.
 void PutName(std::vector<uint8_t>& out, const std::string& name) {
-  for (size_t i = 0; i < 20; ++i) PutU8(out, i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
+  const size_t kept = std::min<size_t>(name.size(), 20);
+  out.insert(out.end(), name.begin(), name.begin() + static_cast<std::ptrdiff_t>(kept));
+  out.insert(out.end(), 20 - kept, uint8_t{0});
 }
 
 void PutItem(std::vector<uint8_t>& out, const TileDataItemEntry& e) {
@@ -43,20 +46,20 @@ void PutLand(std::vector<uint8_t>& out, const TileDataLandEntry& e) {
 
 std::vector<uint8_t> TileDataFile::encode() const {
   std::vector<uint8_t> out;
-  out.reserve(kGroups * (836 + 1188));
+  out.reserve(kTileDataGroups * (836 + 1188));
   auto header = [&](int group) {
     auto it = m_headers.find(group);
     return it == m_headers.end() ? 0u : it->second;
   };
-  for (int g = 0; g < kGroups; ++g) {
+  for (int g = 0; g < kTileDataGroups; ++g) {
     PutU32(out, header(g));
     for (int r = 0; r < kRecords; ++r) {
       auto it = m_land.find(static_cast<uint16_t>(g * kRecords + r));
       PutLand(out, it == m_land.end() ? TileDataLandEntry{} : it->second);
     }
   }
-  for (int g = 0; g < kGroups; ++g) {
-    PutU32(out, header(kGroups + g));
+  for (int g = 0; g < kTileDataGroups; ++g) {
+    PutU32(out, header(kTileDataGroups + g));
     for (int r = 0; r < kRecords; ++r) {
       auto it = m_items.find(static_cast<uint16_t>(g * kRecords + r));
       PutItem(out, it == m_items.end() ? TileDataItemEntry{} : it->second);
@@ -129,7 +132,9 @@ const std::vector<TileDataLandEntry>& SceneLandTiles() {
   return entries;
 }
 
-bool WriteTileDataFile(const std::string& folder) {
+namespace {
+
+std::vector<uint8_t> DataSetTileData() {
   TileDataFile file;
   for (const TileDataItemEntry& e : SceneItemTiles()) file.setItem(e);
   for (const TileDataLandEntry& e : SceneLandTiles()) file.setLand(e);
@@ -151,7 +156,15 @@ bool WriteTileDataFile(const std::string& folder) {
   for (const TileDataItemEntry& e : HousePieceTiles()) file.setItem(e);
   // Headers are kept as they stand in the data; these mark the groups the scene uses.
   for (const TileDataItemEntry& e : SceneItemTiles()) file.setGroupHeader(512 + e.graphic / 32, 0xC0DE0000u | e.graphic / 32);
-  return WriteFile(folder, "tiledata.mul", file.encode());
+  return file.encode();
+}
+
+}  // namespace
+
+bool WriteTileDataFile(const std::string& folder) {
+  // The same entries every time: encoded once a process, as the tests write the data set per test.
+  static const std::vector<uint8_t> bytes = DataSetTileData();
+  return WriteFile(folder, "tiledata.mul", bytes);
 }
 
 }  // namespace datagen

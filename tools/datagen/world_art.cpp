@@ -13,7 +13,7 @@ namespace {
 
 // A block seen from the isometric view, w pixels wide and h high: a pointed top and foot, the left
 // face lit ('l'), the right face in shade ('s'), a dark rim ('r').
-AsciiArt Block(int w, int h, uint16_t lit, uint16_t shade, uint16_t rim) {
+AsciiArt ShadedBlock(int w, int h, uint16_t lit, uint16_t shade, uint16_t rim) {
   AsciiArt art{{}, {{'l', lit}, {'s', shade}, {'r', rim}}};
   const int half = w / 2;
   for (int y = 0; y < h; ++y) {
@@ -45,7 +45,7 @@ AsciiArt LandDiamond(uint16_t colour, uint16_t rim) {
   return art;
 }
 
-void AddStatic(ArtFiles& files, uint16_t graphic, const AsciiArt& art) {
+void AddWorldStatic(ArtFiles& files, uint16_t graphic, const AsciiArt& art) {
   files.records[0x4000u + graphic] = EncodeRleArt(art);
 }
 
@@ -55,31 +55,31 @@ void AddWorldArt(ArtFiles& files) {
   files.records[area::kWater] = EncodeLandArt(LandDiamond(0x0158, 0x00CE));
   files.records[area::kDirt] = EncodeLandArt(LandDiamond(0x3DA8, 0x2905));
 
-  AddStatic(files, area::kWall, Block(44, 100, 0x5AD6, 0x3DEF, 0x2108));
-  AddStatic(files, area::kFloor, Block(44, 44, 0x4E0C, 0x45AA, 0x3127));
-  AddStatic(files, area::kStair, Block(44, 64, 0x5A8E, 0x4A0A, 0x2D06));
-  AddStatic(files, area::kLanding, Block(44, 64, 0x5A8E, 0x4A0A, 0x2D06));
-  AddStatic(files, area::kTable, Block(40, 44, 0x4D87, 0x3D05, 0x2483));
-  AddStatic(files, area::kRock, Block(24, 28, 0x4A52, 0x35AD, 0x2108));
+  AddWorldStatic(files, area::kWall, ShadedBlock(44, 100, 0x5AD6, 0x3DEF, 0x2108));
+  AddWorldStatic(files, area::kFloor, ShadedBlock(44, 44, 0x4E0C, 0x45AA, 0x3127));
+  AddWorldStatic(files, area::kStair, ShadedBlock(44, 64, 0x5A8E, 0x4A0A, 0x2D06));
+  AddWorldStatic(files, area::kLanding, ShadedBlock(44, 64, 0x5A8E, 0x4A0A, 0x2D06));
+  AddWorldStatic(files, area::kTable, ShadedBlock(40, 44, 0x4D87, 0x3D05, 0x2483));
+  AddWorldStatic(files, area::kRock, ShadedBlock(24, 28, 0x4A52, 0x35AD, 0x2108));
 
   using G = SceneGraphics;
-  AddStatic(files, G::kContainer, Block(20, 22, 0x5608, 0x4186, 0x2903));   // a brown bag
-  AddStatic(files, G::kPile, Block(12, 10, 0x4210, 0x318C, 0x1084));        // grey: hues show on it
-  AddStatic(files, G::kLight, Block(6, 20, 0x7FF6, 0x6F50, 0x4A40));         // a candle
-  AddStatic(files, G::kFoldedShirt, Block(18, 20, 0x6318, 0x5294, 0x3DEF));  // pale: hues show on it
-  AddStatic(files, G::kAnimated, Block(30, 40, 0x2D7F, 0x1CDA, 0x0C53));     // water of a fountain
-  AddStatic(files, G::kCanopy, Block(44, 60, 0x0300, 0x0220, 0x0140));
-  AddStatic(files, G::kBook, Block(14, 12, 0x5000, 0x3C00, 0x2000));
-  AddStatic(files, G::kMap, Block(14, 10, 0x6F7B, 0x5EF7, 0x3DEF));
-  AddStatic(files, G::kHeavy, Block(32, 30, 0x4D45, 0x38C3, 0x2061));
-  AddStatic(files, G::kMahjongTable, Block(40, 30, 0x0A82, 0x0861, 0x0441));  // green cloth on a table
-  AddStatic(files, G::kChair, Block(20, 30, 0x5A40, 0x4580, 0x2C80));
+  AddWorldStatic(files, G::kContainer, ShadedBlock(20, 22, 0x5608, 0x4186, 0x2903));   // a brown bag
+  AddWorldStatic(files, G::kPile, ShadedBlock(12, 10, 0x4210, 0x318C, 0x1084));        // grey: hues show on it
+  AddWorldStatic(files, G::kLight, ShadedBlock(6, 20, 0x7FF6, 0x6F50, 0x4A40));         // a candle
+  AddWorldStatic(files, G::kFoldedShirt, ShadedBlock(18, 20, 0x6318, 0x5294, 0x3DEF));  // pale: hues show on it
+  AddWorldStatic(files, G::kAnimated, ShadedBlock(30, 40, 0x2D7F, 0x1CDA, 0x0C53));     // water of a fountain
+  AddWorldStatic(files, G::kCanopy, ShadedBlock(44, 60, 0x0300, 0x0220, 0x0140));
+  AddWorldStatic(files, G::kBook, ShadedBlock(14, 12, 0x5000, 0x3C00, 0x2000));
+  AddWorldStatic(files, G::kMap, ShadedBlock(14, 10, 0x6F7B, 0x5EF7, 0x3DEF));
+  AddWorldStatic(files, G::kHeavy, ShadedBlock(32, 30, 0x4D45, 0x38C3, 0x2061));
+  AddWorldStatic(files, G::kMahjongTable, ShadedBlock(40, 30, 0x0A82, 0x0861, 0x0441));  // green cloth on a table
+  AddWorldStatic(files, G::kChair, ShadedBlock(20, 30, 0x5A40, 0x4580, 0x2C80));
 
   // The hut of "multi.mul": ochre walls, a brown door, a pale floor and a red roof.
-  AddStatic(files, kHutWall, Block(44, 80, 0x6A86, 0x5604, 0x2902));
-  AddStatic(files, kHutDoor, Block(44, 80, 0x4500, 0x3480, 0x2060));
-  AddStatic(files, kHutFloor, Block(44, 44, 0x6318, 0x5294, 0x3DEF));
-  AddStatic(files, kHutRoof, Block(44, 44, 0x6063, 0x4C42, 0x2821));
+  AddWorldStatic(files, kHutWall, ShadedBlock(44, 80, 0x6A86, 0x5604, 0x2902));
+  AddWorldStatic(files, kHutDoor, ShadedBlock(44, 80, 0x4500, 0x3480, 0x2060));
+  AddWorldStatic(files, kHutFloor, ShadedBlock(44, 44, 0x6318, 0x5294, 0x3DEF));
+  AddWorldStatic(files, kHutRoof, ShadedBlock(44, 44, 0x6063, 0x4C42, 0x2821));
 }
 
 }  // namespace datagen

@@ -55,10 +55,7 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WriteTileDataFile(folder);
   ok &= WriteSampleTextures(folder);
   ok &= WriteSampleLights(folder);
-  ok &= WriteTileDataFile(folder);
   ok &= WriteAnimDataFile(folder);
-  ok &= WriteSampleTextures(folder);
-  ok &= WriteSampleLights(folder);
   ok &= WriteSampleGumpArt(folder);
   ok &= WriteSampleClilocFiles(folder);
   ok &= WriteSampleLanguageFiles(folder);
@@ -72,7 +69,6 @@ bool WriteDataSet(const std::string& folder) {
   ok &= WriteSampleFigures(folder);
   ok &= WriteCharDataFiles(folder);
   ok &= WriteDefaultDesktopFile(folder);
-  ok &= WriteTileDataFile(folder);
   ok &= WriteSampleSounds(folder);
   ok &= WriteSampleDigitalMusic(folder);
   ok &= WriteSampleMidiMusic(folder);
