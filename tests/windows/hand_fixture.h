@@ -19,6 +19,7 @@
 
 namespace handtest {
 
+using testsupport::B32;
 using testsupport::Bytes;
 using testsupport::Cat;
 
@@ -31,7 +32,6 @@ inline int RecordSound(int sound, int, int, int, int, int) {
   return 0;
 }
 
-inline Bytes B32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
 inline Bytes Look(uint32_t serial) { return Cat({{0x09}, B32(serial)}); }
 inline Bytes Lift(uint32_t serial) { return Cat({{0x07}, B32(serial), {0x00, 0x01}}); }
 

@@ -28,6 +28,7 @@
 #include "view/gump_art_source.h"
 #include "support/base_dir.h"
 #include "support/bytes.h"
+#include "support/message_writer.h"
 #include "windows/picker_gumps.h"
 #include "windows/reading_messages.h"
 #include "windows/string_query_gump.h"
@@ -36,21 +37,10 @@
 namespace {
 
 using testsupport::Bytes;
+using testsupport::Put16;
+using testsupport::Put32;
+using testsupport::WithLength;
 using G = datagen::SceneGraphics;
-
-void Put16(Bytes& b, uint16_t v) {
-  b.push_back(uint8_t(v >> 8));
-  b.push_back(uint8_t(v));
-}
-void Put32(Bytes& b, uint32_t v) {
-  Put16(b, uint16_t(v >> 16));
-  Put16(b, uint16_t(v));
-}
-Bytes Finish(Bytes b) {
-  b[1] = uint8_t(b.size() >> 8);
-  b[2] = uint8_t(b.size());
-  return b;
-}
 
 Bytes Query(uint8_t flags, uint8_t style, uint32_t maximum) {
   Bytes b{0xAB, 0, 0};
@@ -63,7 +53,7 @@ Bytes Query(uint8_t flags, uint8_t style, uint32_t maximum) {
   b.push_back(style);
   Put32(b, maximum);
   Put16(b, 0);
-  return Finish(b);
+  return WithLength(b);
 }
 
 struct Entry {
@@ -83,7 +73,7 @@ Bytes Menu(const std::vector<Entry>& entries, int count = -1) {
     b.push_back(uint8_t(e.text.size()));
     for (char c : e.text) b.push_back(uint8_t(c));
   }
-  return Finish(b);
+  return WithLength(b);
 }
 
 // 0x7D as the server reads it.
@@ -365,8 +355,8 @@ TEST_F(ServerDialogsTest, TheHuePickerAndSignsOpenOncePerObject) {
   sign.insert(sign.end(), {'I', 'n', 'n'});
   Put16(sign, 5);
   sign.insert(sign.end(), {'R', 'o', 'o', 'm', 's'});
-  handle(Finish(sign));
-  handle(Finish(sign));
+  handle(WithLength(sign));
+  handle(WithLength(sign));
   int signs = 0;
   for (Gump* g = g_gumpListHead; g != nullptr; g = g->next) signs += g->isSignGump();
   EXPECT_EQ(signs, 1);
@@ -397,7 +387,7 @@ TEST_F(ServerDialogsTest, TipsAndNoticesKeepTheirNumbersInTheSettingsFile) {
     Put32(b, number);
     Put16(b, uint16_t(text.size()));
     b.insert(b.end(), text.begin(), text.end());
-    return Finish(b);
+    return WithLength(b);
   };
   handle(tip(0, 7, "Walk with\rthe mouse."));
   handle(tip(1, 12, "Notice"));
@@ -411,7 +401,7 @@ TEST_F(ServerDialogsTest, OnlyWebAddressesReachTheBrowser) {
     Bytes b{0xA5, 0, 0};
     b.insert(b.end(), address.begin(), address.end());
     b.push_back(0);
-    handle(Finish(b));
+    handle(WithLength(b));
   }
   platform::SetMessageBoxRecorder(nullptr);
   EXPECT_TRUE(boxes.empty()) << "nothing was started, so no browser was missed";

@@ -16,10 +16,10 @@
 namespace {
 
 using skilltest::SkillsTest;
+using testsupport::B16;
 using testsupport::Bytes;
 using testsupport::Cat;
 
-Bytes B16(uint32_t v) { return {uint8_t(v >> 8), uint8_t(v)}; }
 Bytes Skills(uint8_t type, const Bytes& body) {
   Bytes m = Cat({{0x3A, 0, 0, type}, body});
   m[1] = uint8_t(m.size() >> 8);

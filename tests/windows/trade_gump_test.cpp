@@ -14,6 +14,7 @@
 namespace {
 
 using G = datagen::SceneGraphics;
+using testsupport::B32;
 using testsupport::Bytes;
 using testsupport::Cat;
 
@@ -21,7 +22,6 @@ constexpr uint32_t kPartner = 0x00000F00;
 constexpr uint32_t kOwnBox = 0x40000F01;
 constexpr uint32_t kTheirBox = 0x40000F02;
 
-Bytes B32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
 Bytes Trade(uint8_t action, uint32_t a, uint32_t b, uint32_t c, const char* name = nullptr) {
   Bytes m = Cat({{0x6F, 0, 0, action}, B32(a), B32(b), B32(c), {uint8_t(name ? 1 : 0)}});
   if (name != nullptr) m = Cat({m, testsupport::Text(name, 30)});
