@@ -37,13 +37,13 @@
 
 namespace {
 
-using G = HouseCustomizationGump;
+using Customization = HouseCustomizationGump;
 using P = datagen::HousePieces;
 using testsupport::Bytes;
 using worldtest::kPlayerX;
 using worldtest::kPlayerY;
 
-constexpr uint32_t kHouse = 0x40000600;
+constexpr uint32_t kDesignedHouse = 0x40000600;
 constexpr uint16_t kRed = 0x7C00, kGreen = 0x03E0, kBlue = 0x001F;
 
 std::vector<std::string> g_shown;
@@ -98,8 +98,8 @@ class HouseWindowTest : public worldtest::WorldTest {
     g_showSystemMessageHook = KeepShown;
     // The player on the ground floor of the foundation (its tiles at 7).
     g_player->z = 7;
-    CreateOrUpdateObject(kHouse, 0x4000 + datagen::kHouseFoundationMulti, 0, 1, kPlayerX, kPlayerY, 0, 0, 0, 0);
-    ASSERT_NE(find(kHouse), nullptr);
+    CreateOrUpdateObject(kDesignedHouse, 0x4000 + datagen::kHouseFoundationMulti, 0, 1, kPlayerX, kPlayerY, 0, 0, 0, 0);
+    ASSERT_NE(find(kDesignedHouse), nullptr);
     receive(4);
     ASSERT_NE(g_houseCustomizationGump, nullptr);
     window = g_houseCustomizationGump;
@@ -121,7 +121,7 @@ class HouseWindowTest : public worldtest::WorldTest {
     data.reset();
     WorldTest::TearDown();
   }
-  void receive(uint8_t kind, uint32_t house = kHouse) {
+  void receive(uint8_t kind, uint32_t house = kDesignedHouse) {
     handle(testsupport::GeneralInfoMessage(
         0x20, {uint8_t(house >> 24), uint8_t(house >> 16), uint8_t(house >> 8), uint8_t(house), kind, 0, 0, 0, 0, 0, 0, 0}));
   }
@@ -166,7 +166,7 @@ class HouseWindowTest : public worldtest::WorldTest {
   std::map<uint32_t, std::vector<uint8_t>> m_art;
   MultiPreview preview;
   MultiPreview* savedPreview = nullptr;
-  G* window = nullptr;
+  Customization* window = nullptr;
 };
 
 TEST_F(HouseWindowTest, OpensAt50ByTheServersWordOnTheWallStyles) {
@@ -174,7 +174,7 @@ TEST_F(HouseWindowTest, OpensAt50ByTheServersWordOnTheWallStyles) {
   EXPECT_EQ(window->y, 50);
   EXPECT_EQ(window->width, 640);
   EXPECT_EQ(window->height, 172);
-  EXPECT_EQ(window->page(), G::kWallStyles);
+  EXPECT_EQ(window->page(), Customization::kWallStyles);
   EXPECT_EQ(HouseDesigner::getMode(), 6);
   // The foundation: 49 floor tiles.
   EXPECT_EQ(HouseDesigner::componentCount(), 49);
@@ -188,14 +188,14 @@ TEST_F(HouseWindowTest, OpenedForAnotherHouseTheWindowDesignsTheOneUnderThePlaye
   receive(4, 0x40000999);
   ASSERT_NE(g_houseCustomizationGump, nullptr);
   window = g_houseCustomizationGump;
-  EXPECT_EQ(HouseDesigner::designedHouse(), kHouse);
+  EXPECT_EQ(HouseDesigner::designedHouse(), kDesignedHouse);
   EXPECT_EQ(HouseDesigner::componentCount(), 49);
   window->commandHook(49);
   sent.clear();
   press(window->captionedButton(4));
   EXPECT_EQ(sent, (std::vector<Bytes>{command(4)})) << ::testing::PrintToString(g_shown);
   // A floor tile over nothing on the second floor is judged there too.
-  ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor, 0, 1, 1, 27}));
+  ASSERT_TRUE(HouseDesigner::addComponent(kDesignedHouse, DesignComponent{P::kFloor, 0, 1, 1, 27}));
   EXPECT_EQ(HouseDesigner::componentCount(), 50);
   sent.clear();
   g_shown.clear();
@@ -215,17 +215,17 @@ TEST_F(HouseWindowTest, ADesignFromTheServerWhileDesigningIsCountedAndJudged) {
     EXPECT_EQ(g_shown, (std::vector<std::string>{"Illegal Floor!", "House not legal, not committing!"}));
   };
   // A design of one floor tile over nothing on the second floor.
-  handle(testsupport::HouseDesignMessage(0, 0, kHouse, 7, 1, DesignRecords({{uint16_t(P::kFloor), 1, 1, 27}})));
+  handle(testsupport::HouseDesignMessage(0, 0, kDesignedHouse, 7, 1, DesignRecords({{uint16_t(P::kFloor), 1, 1, 27}})));
   EXPECT_EQ(HouseDesigner::componentCount(), 1);
   commitRefusedForTheFloor();
   // The house is sent again as built, then its revision: the cached design stands again, counted
   // and judged.
-  CreateOrUpdateObject(kHouse, 0x4000 + datagen::kHouseFoundationMulti - 1, 0, 1, kPlayerX, kPlayerY, 0, 0, 0, 0);
-  CreateOrUpdateObject(kHouse, 0x4000 + datagen::kHouseFoundationMulti, 0, 1, kPlayerX, kPlayerY, 0, 0, 0, 0);
+  CreateOrUpdateObject(kDesignedHouse, 0x4000 + datagen::kHouseFoundationMulti - 1, 0, 1, kPlayerX, kPlayerY, 0, 0, 0, 0);
+  CreateOrUpdateObject(kDesignedHouse, 0x4000 + datagen::kHouseFoundationMulti, 0, 1, kPlayerX, kPlayerY, 0, 0, 0, 0);
   // One of its tiles is taken away: what stands is judged legal.
-  handle(testsupport::GeneralInfoMessage(0x20, {uint8_t(kHouse >> 24), uint8_t(kHouse >> 16), uint8_t(kHouse >> 8),
-                                                uint8_t(kHouse), 2, uint8_t(P::kFloor >> 8), uint8_t(P::kFloor), 0, 1, 0, 0, 7}));
-  handle(testsupport::GeneralInfoMessage(0x1D, {uint8_t(kHouse >> 24), uint8_t(kHouse >> 16), uint8_t(kHouse >> 8), uint8_t(kHouse), 0, 0, 0, 7}));
+  handle(testsupport::GeneralInfoMessage(0x20, {uint8_t(kDesignedHouse >> 24), uint8_t(kDesignedHouse >> 16), uint8_t(kDesignedHouse >> 8),
+                                                uint8_t(kDesignedHouse), 2, uint8_t(P::kFloor >> 8), uint8_t(P::kFloor), 0, 1, 0, 0, 7}));
+  handle(testsupport::GeneralInfoMessage(0x1D, {uint8_t(kDesignedHouse >> 24), uint8_t(kDesignedHouse >> 16), uint8_t(kDesignedHouse >> 8), uint8_t(kDesignedHouse), 0, 0, 0, 7}));
   EXPECT_EQ(HouseDesigner::componentCount(), 1);
   commitRefusedForTheFloor();
 }
@@ -235,25 +235,25 @@ TEST_F(HouseWindowTest, PiecesThatShowNothingAreNotCounted) {
   for (uint8_t graphic : {0, 1}) {
     SCOPED_TRACE(graphic);
     for (uint8_t kind : {1, 2}) {
-      handle(testsupport::GeneralInfoMessage(0x20, {uint8_t(kHouse >> 24), uint8_t(kHouse >> 16), uint8_t(kHouse >> 8),
-                                                    uint8_t(kHouse), kind, 0, graphic, 0, 2, 0, 2, 27}));
+      handle(testsupport::GeneralInfoMessage(0x20, {uint8_t(kDesignedHouse >> 24), uint8_t(kDesignedHouse >> 16), uint8_t(kDesignedHouse >> 8),
+                                                    uint8_t(kDesignedHouse), kind, 0, graphic, 0, 2, 0, 2, 27}));
       EXPECT_EQ(HouseDesigner::componentCount(), 49);
     }
   }
-  handle(testsupport::GeneralInfoMessage(0x20, {uint8_t(kHouse >> 24), uint8_t(kHouse >> 16), uint8_t(kHouse >> 8),
-                                                uint8_t(kHouse), 1, 0, 0, 0, 2, 0, 2, 27}));
+  handle(testsupport::GeneralInfoMessage(0x20, {uint8_t(kDesignedHouse >> 24), uint8_t(kDesignedHouse >> 16), uint8_t(kDesignedHouse >> 8),
+                                                uint8_t(kDesignedHouse), 1, 0, 0, 0, 2, 0, 2, 27}));
   EXPECT_EQ(HouseDesigner::componentCount(), 49);
   // A real piece still counts.
-  ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor, 0, 1, 1, 27}));
+  ASSERT_TRUE(HouseDesigner::addComponent(kDesignedHouse, DesignComponent{P::kFloor, 0, 1, 1, 27}));
   EXPECT_EQ(HouseDesigner::componentCount(), 50);
 }
 
 TEST_F(HouseWindowTest, ACellClearedByTheServerIsCountedAndJudged) {
-  ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor, 0, 1, 1, 27}));
+  ASSERT_TRUE(HouseDesigner::addComponent(kDesignedHouse, DesignComponent{P::kFloor, 0, 1, 1, 27}));
   ASSERT_EQ(HouseDesigner::componentCount(), 50);
   // Kind 3 clears the cell of the floating tile: 49 again, and the design commits.
-  handle(testsupport::GeneralInfoMessage(0x20, {uint8_t(kHouse >> 24), uint8_t(kHouse >> 16), uint8_t(kHouse >> 8),
-                                                uint8_t(kHouse), 3, 0, 0, 0, 1, 0, 1, 27}));
+  handle(testsupport::GeneralInfoMessage(0x20, {uint8_t(kDesignedHouse >> 24), uint8_t(kDesignedHouse >> 16), uint8_t(kDesignedHouse >> 8),
+                                                uint8_t(kDesignedHouse), 3, 0, 0, 0, 1, 0, 1, 27}));
   EXPECT_EQ(HouseDesigner::componentCount(), 49);
   window->commandHook(49);
   sent.clear();
@@ -277,7 +277,7 @@ TEST_F(HouseWindowTest, TheDesignWideButtonsWorkOnlyOnTheDesignPage) {
 }
 
 TEST_F(HouseWindowTest, CommitOfAnIllegalDesignShowsWhyAndSendsNothing) {
-  ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor, 0, 1, 1, 27}));
+  ASSERT_TRUE(HouseDesigner::addComponent(kDesignedHouse, DesignComponent{P::kFloor, 0, 1, 1, 27}));
   window->commandHook(49);
   sent.clear();
   press(window->captionedButton(4));
@@ -287,7 +287,7 @@ TEST_F(HouseWindowTest, CommitOfAnIllegalDesignShowsWhyAndSendsNothing) {
 
 TEST_F(HouseWindowTest, AWallStyleThenAPieceThenACellSendsTheWall) {
   slot(0);  // the first wall style
-  EXPECT_EQ(window->page(), G::kWallPieces);
+  EXPECT_EQ(window->page(), Customization::kWallPieces);
   slot(3);  // its plain inner wall
   EXPECT_EQ(HouseDesigner::getMode(), 2);
   EXPECT_TRUE(g_targeting);
@@ -313,12 +313,12 @@ TEST_F(HouseWindowTest, TheStyleListShowsFifthGraphicsAndChoosesByPlace) {
   // The first label row names style 1's first page, the second style 0's.
   std::swap(labels[0]->styleId, labels[1]->styleId);
   window->commandHook(41);
-  ASSERT_EQ(window->page(), G::kWallStyles);
+  ASSERT_EQ(window->page(), Customization::kWallStyles);
   // The 10 x 6 picture centred in slot 0.
   EXPECT_EQ(pixel(150, 62), kRed);
   EXPECT_EQ(pixel(159, 67), kRed);
   slot(0);
-  ASSERT_EQ(window->page(), G::kWallPieces);
+  ASSERT_EQ(window->page(), Customization::kWallPieces);
   EXPECT_EQ(window->slotGraphic(0), labels[1]->graphics[0]) << "style 0's first page";
   EXPECT_NE(labels[1]->graphics[0], labels[0]->graphics[0]);
 }
@@ -337,19 +337,19 @@ TEST_F(HouseWindowTest, PagesWrapBothWays) {
   EXPECT_EQ(window->pageNumber(), 1);
   // Back to the styles.
   window->commandHook(50);
-  EXPECT_EQ(window->page(), G::kWallStyles);
+  EXPECT_EQ(window->page(), Customization::kWallStyles);
 }
 
 TEST_F(HouseWindowTest, TheStairsPageChoosesAStaircaseOrASinglePiece) {
   window->commandHook(44);
-  ASSERT_EQ(window->page(), G::kStairs);
+  ASSERT_EQ(window->page(), Customization::kStairs);
   // Slot 5: the staircase of column 12 (the east one, multi 17), placed from its foot.
   slot(5);
   EXPECT_EQ(HouseDesigner::getMode(), 3);
   clickCell(-1, 0);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], command(13, {datagen::kHouseStairMulti + 1, -1, 0}));
-  EXPECT_NE(find(kHouse)->multiComponents->find(2, 0, 22, P::kStairNorth + 1), nullptr);
+  EXPECT_NE(find(kDesignedHouse)->multiComponents->find(2, 0, 22, P::kStairNorth + 1), nullptr);
   // Slot 14: the block piece, set on the front step row.
   slot(14);
   EXPECT_EQ(HouseDesigner::getMode(), 4);
@@ -426,7 +426,7 @@ TEST_F(HouseWindowTest, AStepUpToTheSecondFloorShowsItsPlaceholdersAndItsFloorBu
 
 TEST_F(HouseWindowTest, EraseDeletesAClickedPieceAndPickChoosesOne) {
   const StaticItem* tile = nullptr;
-  for (const MultiComponentNode& n : find(kHouse)->multiComponents->components)
+  for (const MultiComponentNode& n : find(kDesignedHouse)->multiComponents->components)
     if (n.object != nullptr && n.x == 1 && n.y == 0 && n.z == 7) tile = n.object;
   ASSERT_NE(tile, nullptr);
   // The erase toggle on: a click on the tile deletes it (5), the blank tile takes its place.
@@ -436,27 +436,27 @@ TEST_F(HouseWindowTest, EraseDeletesAClickedPieceAndPickChoosesOne) {
   ASSERT_TRUE(g_targeting);
   TargetObject(const_cast<StaticItem*>(tile));
   EXPECT_EQ(sent, (std::vector<Bytes>{command(5, {P::kFloor, 1, 0, 7})}));
-  EXPECT_NE(find(kHouse)->multiComponents->find(1, 0, 7, P::kFloorEraser), nullptr);
+  EXPECT_NE(find(kDesignedHouse)->multiComponents->find(1, 0, 7, P::kFloorEraser), nullptr);
   // Pick: a click on a floor tile shows the floors page with that tile chosen; a click on the blank
   // cell sets it there again.
   const StaticItem* other = nullptr;
-  for (const MultiComponentNode& n : find(kHouse)->multiComponents->components)
+  for (const MultiComponentNode& n : find(kDesignedHouse)->multiComponents->components)
     if (n.object != nullptr && n.x == 2 && n.y == 2 && n.z == 7) other = n.object;
   ASSERT_NE(other, nullptr);
   window->commandHook(48);
   EXPECT_FALSE(window->eraseOn());
   TargetObject(const_cast<StaticItem*>(other));
-  EXPECT_EQ(window->page(), G::kFloors);
+  EXPECT_EQ(window->page(), Customization::kFloors);
   EXPECT_EQ(HouseDesigner::getMode(), 0);
   sent.clear();
   clickCell(1, 0);
   EXPECT_EQ(sent, (std::vector<Bytes>{command(6, {P::kFloor, 1, 0})}));
-  EXPECT_EQ(find(kHouse)->multiComponents->find(1, 0, 7, P::kFloorEraser), nullptr);
+  EXPECT_EQ(find(kDesignedHouse)->multiComponents->find(1, 0, 7, P::kFloorEraser), nullptr);
 }
 
 TEST_F(HouseWindowTest, ViewButtonsCycleHowAFloorIsDrawn) {
   const StaticItem* tile = nullptr;
-  for (const MultiComponentNode& n : find(kHouse)->multiComponents->components)
+  for (const MultiComponentNode& n : find(kDesignedHouse)->multiComponents->components)
     if (n.object != nullptr && n.x == 1 && n.y == 0) tile = n.object;
   ASSERT_NE(tile, nullptr);
   // Floor 1's flat tiles: modes 1, 2 leave them; 3 translucent (8), 4 hidden (4), ... 6, then back.
@@ -494,10 +494,10 @@ TEST_F(HouseWindowTest, ThePieceCounterTurnsRedAtTheBudget) {
   for (int z = 27; added < 302 - 49 - 1; ++z)
     for (int x = 1; x <= 4 && added < 302 - 49 - 1; ++x)
       for (int y = 1; y <= 4 && added < 302 - 49 - 1; ++y, ++added)
-        ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor2, 0, int16_t(x), int16_t(y), int16_t(z)}));
+        ASSERT_TRUE(HouseDesigner::addComponent(kDesignedHouse, DesignComponent{P::kFloor2, 0, int16_t(x), int16_t(y), int16_t(z)}));
   window->rebuildPage();
   EXPECT_EQ(Reds(b, 0, 120, 80, 172), 0);
-  ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor2, 0, 1, 1, 100}));
+  ASSERT_TRUE(HouseDesigner::addComponent(kDesignedHouse, DesignComponent{P::kFloor2, 0, 1, 1, 100}));
   EXPECT_EQ(HouseDesigner::componentCount(), 302);
   window->rebuildPage();
   EXPECT_GT(Reds(b, 0, 120, 80, 172), 0);
@@ -506,15 +506,15 @@ TEST_F(HouseWindowTest, ThePieceCounterTurnsRedAtTheBudget) {
 TEST_F(HouseWindowTest, TheRoofPageShowsTheRoofHeightFromOneToSix) {
   window->commandHook(47);
   slot(0);  // the first roof style
-  ASSERT_EQ(window->page(), G::kRoofPieces);
+  ASSERT_EQ(window->page(), Customization::kRoofPieces);
   // The digit as font 3 draws it in hue 1257 at its place, and nothing else around it.
   auto shows = [&](const char* digit, int x) {
-    std::vector<uint16_t> expected(static_cast<size_t>(G::kWidth) * G::kHeight, 0);
-    DrawAsciiText(x, 31, 3, 1257, digit, expected.data(), G::kWidth, Rect{0, 0, G::kWidth, G::kHeight});
+    std::vector<uint16_t> expected(static_cast<size_t>(Customization::kWidth) * Customization::kHeight, 0);
+    DrawAsciiText(x, 31, 3, 1257, digit, expected.data(), Customization::kWidth, Rect{0, 0, Customization::kWidth, Customization::kHeight});
     int inked = 0, differing = 0;
     for (int y = 5; y < 36; ++y)
       for (int px = 395; px < 430; ++px) {
-        const uint16_t want = expected[static_cast<size_t>(y) * G::kWidth + px];
+        const uint16_t want = expected[static_cast<size_t>(y) * Customization::kWidth + px];
         inked += want != 0;
         differing += pixel(px, y) != want;
       }

@@ -19,7 +19,7 @@ using testsupport::Bytes;
 using testsupport::Put16;
 using testsupport::Put32;
 
-constexpr uint32_t kItem = 0x40000701, kBox = 0x40000702, kInBox = 0x40000703;
+constexpr uint32_t kLabelledItem = 0x40000701, kBox = 0x40000702, kInBox = 0x40000703;
 constexpr uint32_t kName = 1020000;
 
 class ItemLabelTest : public worldtest::WorldTest {
@@ -78,9 +78,9 @@ TEST_F(ItemLabelTest, TheSecondLineListsWhatTheServerSent) {
       {"free text", freeText, Cliloc(1037009) + u" Bob "},
       {"cut short", cut, u"[" + Cliloc(1061000) + u": 7]"},
   };
-  groundItem(kItem, G::kPile);
+  groundItem(kLabelledItem, G::kPile);
   for (const Case& c : cases) {
-    label(kItem, c.entries);
+    label(kLabelledItem, c.entries);
     const auto shown = labels();
     ASSERT_EQ(shown.size(), 1u) << c.name;
     EXPECT_EQ(shown[0]->nameLine(), Cliloc(kName)) << c.name;

@@ -56,18 +56,18 @@ Bytes Query(uint8_t flags, uint8_t style, uint32_t maximum) {
   return WithLength(b);
 }
 
-struct Entry {
+struct MenuEntry {
   uint16_t id, hue;
   std::string text;
 };
-Bytes Menu(const std::vector<Entry>& entries, int count = -1) {
+Bytes Menu(const std::vector<MenuEntry>& entries, int count = -1) {
   Bytes b{0x7C, 0, 0};
   Put32(b, 0x40000088);
   Put16(b, 0x0033);
   b.push_back(5);
   for (char c : std::string("Pick!")) b.push_back(uint8_t(c));
   b.push_back(uint8_t(count < 0 ? entries.size() : size_t(count)));
-  for (const Entry& e : entries) {
+  for (const MenuEntry& e : entries) {
     Put16(b, e.id);
     Put16(b, e.hue);
     b.push_back(uint8_t(e.text.size()));
@@ -77,7 +77,7 @@ Bytes Menu(const std::vector<Entry>& entries, int count = -1) {
 }
 
 // 0x7D as the server reads it.
-Bytes Reply(uint16_t index, uint16_t id, uint16_t hue) {
+Bytes MenuReply(uint16_t index, uint16_t id, uint16_t hue) {
   Bytes b{0x7D, 0x40, 0x00, 0x00, 0x88, 0x00, 0x33};
   Put16(b, index);
   Put16(b, id);
@@ -247,7 +247,7 @@ TEST_F(ServerDialogsTest, AFirstEntryWithoutItemMakesAModalTextPicker) {
   EXPECT_EQ(picker->boxes[2]->on, 1);
   picker->ok();
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0], Reply(3, 7, 0));
+  EXPECT_EQ(sent[0], MenuReply(3, 7, 0));
   EXPECT_EQ(top<StringPickerGump>(), nullptr);
 }
 
@@ -255,7 +255,7 @@ TEST_F(ServerDialogsTest, TheTextPickerCancelsWithZerosAndGoesSilentlyOnDeath) {
   handle(Menu({{0, 0, "Red"}}));
   top<StringPickerGump>()->onRightMouseUp(0, 0);
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0], Reply(0, 0, 0));
+  EXPECT_EQ(sent[0], MenuReply(0, 0, 0));
   sent.clear();
   handle(Menu({{0, 0, "Red"}}));
   handle(Bytes{0x2C, 0x01});
@@ -271,8 +271,8 @@ TEST_F(ServerDialogsTest, TheItemPickerAnswersTheDoubleClickedPictureOrNone) {
   };
   // Pictures of widths 40 and 30 from x 40: the first covers 40-79, the second 80-109.
   const std::vector<Row> rows = {
-      {"first picture", 45, Reply(1, 0x0100, 0x0021)},
-      {"second picture", 85, Reply(2, 0x0103, 0)},
+      {"first picture", 45, MenuReply(1, 0x0100, 0x0021)},
+      {"second picture", 85, MenuReply(2, 0x0103, 0)},
       {"the gap after the last picture", 150, {}},
   };
   for (const Row& row : rows) {
@@ -286,7 +286,7 @@ TEST_F(ServerDialogsTest, TheItemPickerAnswersTheDoubleClickedPictureOrNone) {
       EXPECT_TRUE(sent.empty()) << row.name;
       picker->onRightMouseUp(0, 0);
       ASSERT_EQ(sent.size(), 1u) << row.name;
-      EXPECT_EQ(sent[0], Reply(0, 0, 0)) << "the right button answers none";
+      EXPECT_EQ(sent[0], MenuReply(0, 0, 0)) << "the right button answers none";
     } else {
       ASSERT_EQ(sent.size(), 1u) << row.name;
       EXPECT_EQ(sent[0], row.expected) << row.name;
@@ -332,7 +332,7 @@ TEST_F(ServerDialogsTest, TheStripGlidesOneEntryEvenForNarrowPictures) {
     sent.clear();
     doubleClick(picker, 42, 60);
     ASSERT_EQ(sent.size(), 1u) << "picks are taken once the glide is over";
-    EXPECT_EQ(sent[0], Reply(1, narrow, 0));
+    EXPECT_EQ(sent[0], MenuReply(1, narrow, 0));
     FreeDeadGumps();
   }
 }

@@ -28,6 +28,8 @@ inline uint32_t g_now = 100000;
 inline uint32_t FakeTick() { return g_now; }
 
 constexpr int kPlayerX = 1000, kPlayerY = 1000, kPlayerZ = 0;
+// The double-click time the mouse tests drive.
+inline constexpr uint32_t kDoubleClickMs = 500;
 
 class WorldTest : public ::testing::Test {
  protected:
