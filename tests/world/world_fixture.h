@@ -13,6 +13,7 @@
 #include "net/sockets.h"
 #include "settings/client_core.h"
 #include "support/bytes.h"
+#include "support/driven_clock.h"
 #include "support/net_client.h"
 #include "support/temp_dir.h"
 #include "support/world_messages.h"
@@ -24,8 +25,8 @@ namespace worldtest {
 
 using testsupport::Bytes;
 
-inline uint32_t g_now = 100000;
-inline uint32_t FakeTick() { return g_now; }
+using testsupport::FakeTick;
+using testsupport::g_now;
 
 constexpr int kPlayerX = 1000, kPlayerY = 1000, kPlayerZ = 0;
 // The double-click time the mouse tests drive.
