@@ -29,6 +29,8 @@ using testsupport::FakeTick;
 using testsupport::g_now;
 
 constexpr int kPlayerX = 1000, kPlayerY = 1000, kPlayerZ = 0;
+// Bodies: below 400 a creature's, 400 a human's.
+constexpr uint16_t kCreature = 200, kHuman = 400;
 // The double-click time the mouse tests drive.
 inline constexpr uint32_t kDoubleClickMs = 500;
 
