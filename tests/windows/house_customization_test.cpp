@@ -43,7 +43,7 @@ using testsupport::Bytes;
 using worldtest::kPlayerX;
 using worldtest::kPlayerY;
 
-constexpr uint32_t kDesignedHouse = 0x40000600;
+constexpr uint32_t kHouse = 0x40000600;
 constexpr uint16_t kRed = 0x7C00, kGreen = 0x03E0, kBlue = 0x001F;
 
 std::vector<std::string> g_shown;
@@ -98,8 +98,8 @@ class HouseWindowTest : public worldtest::WorldTest {
     g_showSystemMessageHook = KeepShown;
     // The player on the ground floor of the foundation (its tiles at 7).
     g_player->z = 7;
-    CreateOrUpdateObject(kDesignedHouse, 0x4000 + datagen::kHouseFoundationMulti, 0, 1, kPlayerX, kPlayerY, 0, 0, 0, 0);
-    ASSERT_NE(find(kDesignedHouse), nullptr);
+    CreateOrUpdateObject(kHouse, 0x4000 + datagen::kHouseFoundationMulti, 0, 1, kPlayerX, kPlayerY, 0, 0, 0, 0);
+    ASSERT_NE(find(kHouse), nullptr);
     receive(4);
     ASSERT_NE(g_houseCustomizationGump, nullptr);
     window = g_houseCustomizationGump;
@@ -121,7 +121,7 @@ class HouseWindowTest : public worldtest::WorldTest {
     data.reset();
     WorldTest::TearDown();
   }
-  void receive(uint8_t kind, uint32_t house = kDesignedHouse) {
+  void receive(uint8_t kind, uint32_t house = kHouse) {
     handle(testsupport::GeneralInfoMessage(
         0x20, {uint8_t(house >> 24), uint8_t(house >> 16), uint8_t(house >> 8), uint8_t(house), kind, 0, 0, 0, 0, 0, 0, 0}));
   }
@@ -188,14 +188,14 @@ TEST_F(HouseWindowTest, OpenedForAnotherHouseTheWindowDesignsTheOneUnderThePlaye
   receive(4, 0x40000999);
   ASSERT_NE(g_houseCustomizationGump, nullptr);
   window = g_houseCustomizationGump;
-  EXPECT_EQ(HouseDesigner::designedHouse(), kDesignedHouse);
+  EXPECT_EQ(HouseDesigner::designedHouse(), kHouse);
   EXPECT_EQ(HouseDesigner::componentCount(), 49);
   window->commandHook(49);
   sent.clear();
   press(window->captionedButton(4));
   EXPECT_EQ(sent, (std::vector<Bytes>{command(4)})) << ::testing::PrintToString(g_shown);
   // A floor tile over nothing on the second floor is judged there too.
-  ASSERT_TRUE(HouseDesigner::addComponent(kDesignedHouse, DesignComponent{P::kFloor, 0, 1, 1, 27}));
+  ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor, 0, 1, 1, 27}));
   EXPECT_EQ(HouseDesigner::componentCount(), 50);
   sent.clear();
   g_shown.clear();
@@ -215,17 +215,17 @@ TEST_F(HouseWindowTest, ADesignFromTheServerWhileDesigningIsCountedAndJudged) {
     EXPECT_EQ(g_shown, (std::vector<std::string>{"Illegal Floor!", "House not legal, not committing!"}));
   };
   // A design of one floor tile over nothing on the second floor.
-  handle(testsupport::HouseDesignMessage(0, 0, kDesignedHouse, 7, 1, DesignRecords({{uint16_t(P::kFloor), 1, 1, 27}})));
+  handle(testsupport::HouseDesignMessage(0, 0, kHouse, 7, 1, DesignRecords({{uint16_t(P::kFloor), 1, 1, 27}})));
   EXPECT_EQ(HouseDesigner::componentCount(), 1);
   commitRefusedForTheFloor();
   // The house is sent again as built, then its revision: the cached design stands again, counted
   // and judged.
-  CreateOrUpdateObject(kDesignedHouse, 0x4000 + datagen::kHouseFoundationMulti - 1, 0, 1, kPlayerX, kPlayerY, 0, 0, 0, 0);
-  CreateOrUpdateObject(kDesignedHouse, 0x4000 + datagen::kHouseFoundationMulti, 0, 1, kPlayerX, kPlayerY, 0, 0, 0, 0);
+  CreateOrUpdateObject(kHouse, 0x4000 + datagen::kHouseFoundationMulti - 1, 0, 1, kPlayerX, kPlayerY, 0, 0, 0, 0);
+  CreateOrUpdateObject(kHouse, 0x4000 + datagen::kHouseFoundationMulti, 0, 1, kPlayerX, kPlayerY, 0, 0, 0, 0);
   // One of its tiles is taken away: what stands is judged legal.
-  handle(testsupport::GeneralInfoMessage(0x20, {uint8_t(kDesignedHouse >> 24), uint8_t(kDesignedHouse >> 16), uint8_t(kDesignedHouse >> 8),
-                                                uint8_t(kDesignedHouse), 2, uint8_t(P::kFloor >> 8), uint8_t(P::kFloor), 0, 1, 0, 0, 7}));
-  handle(testsupport::GeneralInfoMessage(0x1D, {uint8_t(kDesignedHouse >> 24), uint8_t(kDesignedHouse >> 16), uint8_t(kDesignedHouse >> 8), uint8_t(kDesignedHouse), 0, 0, 0, 7}));
+  handle(testsupport::GeneralInfoMessage(0x20, {uint8_t(kHouse >> 24), uint8_t(kHouse >> 16), uint8_t(kHouse >> 8),
+                                                uint8_t(kHouse), 2, uint8_t(P::kFloor >> 8), uint8_t(P::kFloor), 0, 1, 0, 0, 7}));
+  handle(testsupport::GeneralInfoMessage(0x1D, {uint8_t(kHouse >> 24), uint8_t(kHouse >> 16), uint8_t(kHouse >> 8), uint8_t(kHouse), 0, 0, 0, 7}));
   EXPECT_EQ(HouseDesigner::componentCount(), 1);
   commitRefusedForTheFloor();
 }
@@ -235,25 +235,25 @@ TEST_F(HouseWindowTest, PiecesThatShowNothingAreNotCounted) {
   for (uint8_t graphic : {0, 1}) {
     SCOPED_TRACE(graphic);
     for (uint8_t kind : {1, 2}) {
-      handle(testsupport::GeneralInfoMessage(0x20, {uint8_t(kDesignedHouse >> 24), uint8_t(kDesignedHouse >> 16), uint8_t(kDesignedHouse >> 8),
-                                                    uint8_t(kDesignedHouse), kind, 0, graphic, 0, 2, 0, 2, 27}));
+      handle(testsupport::GeneralInfoMessage(0x20, {uint8_t(kHouse >> 24), uint8_t(kHouse >> 16), uint8_t(kHouse >> 8),
+                                                    uint8_t(kHouse), kind, 0, graphic, 0, 2, 0, 2, 27}));
       EXPECT_EQ(HouseDesigner::componentCount(), 49);
     }
   }
-  handle(testsupport::GeneralInfoMessage(0x20, {uint8_t(kDesignedHouse >> 24), uint8_t(kDesignedHouse >> 16), uint8_t(kDesignedHouse >> 8),
-                                                uint8_t(kDesignedHouse), 1, 0, 0, 0, 2, 0, 2, 27}));
+  handle(testsupport::GeneralInfoMessage(0x20, {uint8_t(kHouse >> 24), uint8_t(kHouse >> 16), uint8_t(kHouse >> 8),
+                                                uint8_t(kHouse), 1, 0, 0, 0, 2, 0, 2, 27}));
   EXPECT_EQ(HouseDesigner::componentCount(), 49);
   // A real piece still counts.
-  ASSERT_TRUE(HouseDesigner::addComponent(kDesignedHouse, DesignComponent{P::kFloor, 0, 1, 1, 27}));
+  ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor, 0, 1, 1, 27}));
   EXPECT_EQ(HouseDesigner::componentCount(), 50);
 }
 
 TEST_F(HouseWindowTest, ACellClearedByTheServerIsCountedAndJudged) {
-  ASSERT_TRUE(HouseDesigner::addComponent(kDesignedHouse, DesignComponent{P::kFloor, 0, 1, 1, 27}));
+  ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor, 0, 1, 1, 27}));
   ASSERT_EQ(HouseDesigner::componentCount(), 50);
   // Kind 3 clears the cell of the floating tile: 49 again, and the design commits.
-  handle(testsupport::GeneralInfoMessage(0x20, {uint8_t(kDesignedHouse >> 24), uint8_t(kDesignedHouse >> 16), uint8_t(kDesignedHouse >> 8),
-                                                uint8_t(kDesignedHouse), 3, 0, 0, 0, 1, 0, 1, 27}));
+  handle(testsupport::GeneralInfoMessage(0x20, {uint8_t(kHouse >> 24), uint8_t(kHouse >> 16), uint8_t(kHouse >> 8),
+                                                uint8_t(kHouse), 3, 0, 0, 0, 1, 0, 1, 27}));
   EXPECT_EQ(HouseDesigner::componentCount(), 49);
   window->commandHook(49);
   sent.clear();
@@ -277,7 +277,7 @@ TEST_F(HouseWindowTest, TheDesignWideButtonsWorkOnlyOnTheDesignPage) {
 }
 
 TEST_F(HouseWindowTest, CommitOfAnIllegalDesignShowsWhyAndSendsNothing) {
-  ASSERT_TRUE(HouseDesigner::addComponent(kDesignedHouse, DesignComponent{P::kFloor, 0, 1, 1, 27}));
+  ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor, 0, 1, 1, 27}));
   window->commandHook(49);
   sent.clear();
   press(window->captionedButton(4));
@@ -349,7 +349,7 @@ TEST_F(HouseWindowTest, TheStairsPageChoosesAStaircaseOrASinglePiece) {
   clickCell(-1, 0);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], command(13, {datagen::kHouseStairMulti + 1, -1, 0}));
-  EXPECT_NE(find(kDesignedHouse)->multiComponents->find(2, 0, 22, P::kStairNorth + 1), nullptr);
+  EXPECT_NE(find(kHouse)->multiComponents->find(2, 0, 22, P::kStairNorth + 1), nullptr);
   // Slot 14: the block piece, set on the front step row.
   slot(14);
   EXPECT_EQ(HouseDesigner::getMode(), 4);
@@ -426,7 +426,7 @@ TEST_F(HouseWindowTest, AStepUpToTheSecondFloorShowsItsPlaceholdersAndItsFloorBu
 
 TEST_F(HouseWindowTest, EraseDeletesAClickedPieceAndPickChoosesOne) {
   const StaticItem* tile = nullptr;
-  for (const MultiComponentNode& n : find(kDesignedHouse)->multiComponents->components)
+  for (const MultiComponentNode& n : find(kHouse)->multiComponents->components)
     if (n.object != nullptr && n.x == 1 && n.y == 0 && n.z == 7) tile = n.object;
   ASSERT_NE(tile, nullptr);
   // The erase toggle on: a click on the tile deletes it (5), the blank tile takes its place.
@@ -436,11 +436,11 @@ TEST_F(HouseWindowTest, EraseDeletesAClickedPieceAndPickChoosesOne) {
   ASSERT_TRUE(g_targeting);
   TargetObject(const_cast<StaticItem*>(tile));
   EXPECT_EQ(sent, (std::vector<Bytes>{command(5, {P::kFloor, 1, 0, 7})}));
-  EXPECT_NE(find(kDesignedHouse)->multiComponents->find(1, 0, 7, P::kFloorEraser), nullptr);
+  EXPECT_NE(find(kHouse)->multiComponents->find(1, 0, 7, P::kFloorEraser), nullptr);
   // Pick: a click on a floor tile shows the floors page with that tile chosen; a click on the blank
   // cell sets it there again.
   const StaticItem* other = nullptr;
-  for (const MultiComponentNode& n : find(kDesignedHouse)->multiComponents->components)
+  for (const MultiComponentNode& n : find(kHouse)->multiComponents->components)
     if (n.object != nullptr && n.x == 2 && n.y == 2 && n.z == 7) other = n.object;
   ASSERT_NE(other, nullptr);
   window->commandHook(48);
@@ -451,12 +451,12 @@ TEST_F(HouseWindowTest, EraseDeletesAClickedPieceAndPickChoosesOne) {
   sent.clear();
   clickCell(1, 0);
   EXPECT_EQ(sent, (std::vector<Bytes>{command(6, {P::kFloor, 1, 0})}));
-  EXPECT_EQ(find(kDesignedHouse)->multiComponents->find(1, 0, 7, P::kFloorEraser), nullptr);
+  EXPECT_EQ(find(kHouse)->multiComponents->find(1, 0, 7, P::kFloorEraser), nullptr);
 }
 
 TEST_F(HouseWindowTest, ViewButtonsCycleHowAFloorIsDrawn) {
   const StaticItem* tile = nullptr;
-  for (const MultiComponentNode& n : find(kDesignedHouse)->multiComponents->components)
+  for (const MultiComponentNode& n : find(kHouse)->multiComponents->components)
     if (n.object != nullptr && n.x == 1 && n.y == 0) tile = n.object;
   ASSERT_NE(tile, nullptr);
   // Floor 1's flat tiles: modes 1, 2 leave them; 3 translucent (8), 4 hidden (4), ... 6, then back.
@@ -494,10 +494,10 @@ TEST_F(HouseWindowTest, ThePieceCounterTurnsRedAtTheBudget) {
   for (int z = 27; added < 302 - 49 - 1; ++z)
     for (int x = 1; x <= 4 && added < 302 - 49 - 1; ++x)
       for (int y = 1; y <= 4 && added < 302 - 49 - 1; ++y, ++added)
-        ASSERT_TRUE(HouseDesigner::addComponent(kDesignedHouse, DesignComponent{P::kFloor2, 0, int16_t(x), int16_t(y), int16_t(z)}));
+        ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor2, 0, int16_t(x), int16_t(y), int16_t(z)}));
   window->rebuildPage();
   EXPECT_EQ(Reds(b, 0, 120, 80, 172), 0);
-  ASSERT_TRUE(HouseDesigner::addComponent(kDesignedHouse, DesignComponent{P::kFloor2, 0, 1, 1, 100}));
+  ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor2, 0, 1, 1, 100}));
   EXPECT_EQ(HouseDesigner::componentCount(), 302);
   window->rebuildPage();
   EXPECT_GT(Reds(b, 0, 120, 80, 172), 0);
