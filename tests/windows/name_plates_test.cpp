@@ -152,7 +152,7 @@ TEST_F(NamePlatesTest, ClicksTargetAskForTheMenuOrUseTheObject) {
   sent.clear();
   click(p);
   click(p);
-  EXPECT_EQ(sent, (std::vector<Bytes>{SerialMessage({0x06}, 0x40000110)}));
+  EXPECT_EQ(sent, (std::vector<Bytes>{SerialMessage(0x06, 0x40000110)}));
 }
 
 TEST_F(NamePlatesTest, DraggingAMobilesPlatePullsItsStatusBar) {
