@@ -63,7 +63,7 @@ Bytes HelpCallMessage(const HelpCallFields& f) {
   Put32(m, 0);
   Put32(m, f.typeCode);
   m.push_back(static_cast<uint8_t>(f.sameShard));
-  for (size_t i = 0; i < 3; ++i) m.push_back(i < f.language.size() ? static_cast<uint8_t>(f.language[i]) : 0);
+  PutText(m, f.language, 3);
   Put16(m, static_cast<uint32_t>(f.text.size()));
   for (char16_t c : f.text) {
     m.push_back(static_cast<uint8_t>(c));
