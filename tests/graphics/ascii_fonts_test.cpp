@@ -22,8 +22,8 @@ namespace {
 using datagen::AsciiFontRecord;
 using datagen::AsciiGlyphFromRows;
 
-constexpr uint16_t kInk = 0x4210;   // grey 16
-constexpr uint16_t kColour = 0x7C1F;  // magenta, not grey
+constexpr uint16_t kInk = 0x4210;     // grey 16
+constexpr uint16_t kMagenta = 0x7C1F;  // magenta, not grey
 constexpr uint16_t kDot = 0x0300;
 
 // Every printable code 2 pixels wide and 3 high (ink in the first column), the space blank, "W" 10
@@ -35,7 +35,7 @@ AsciiFontRecord TestFont() {
   font['W'] = AsciiGlyphFromRows({"#########.", "#########.", "#########."}, kInk);
   font['.'] = AsciiGlyphFromRows({"..", "..", "#."}, kDot);
   // A glyph with a descent, grey and coloured pixels, and a transparent hole.
-  font['g'] = AsciiGlyphFromRows({"#+", "#.", "#+", "++", "#."}, kInk, kColour, 2);
+  font['g'] = AsciiGlyphFromRows({"#+", "#.", "#+", "++", "#."}, kInk, kMagenta, 2);
   return font;
 }
 
@@ -122,7 +122,7 @@ TEST_F(AsciiFontsTest, HueZeroCopiesInkAtTheReferenceRow) {
   // Descent 2: the last row lies two rows below the reference row 10.
   EXPECT_EQ(draw(5, 10, 0, 'g'), 2);
   EXPECT_EQ(at(5, 8), kInk);
-  EXPECT_EQ(at(6, 8), kColour);
+  EXPECT_EQ(at(6, 8), kMagenta);
   EXPECT_EQ(at(6, 9), 0);  // transparent
   EXPECT_EQ(at(5, 12), kInk);
   EXPECT_EQ(at(5, 7), 0);
@@ -139,7 +139,7 @@ TEST_F(AsciiFontsTest, HuesRecolourGreyOnlyInPartialFontsAndEverythingElsewhere)
   g_asciiFonts[1]->partialHue = 1;
   draw(5, 10, 3, 'g');
   EXPECT_EQ(at(5, 8), greyHued);
-  EXPECT_EQ(at(6, 8), kColour);
+  EXPECT_EQ(at(6, 8), kMagenta);
 
   g_asciiFonts[1]->partialHue = 0;
   draw(20, 10, 3, 'g');
@@ -170,8 +170,8 @@ TEST_F(AsciiFontsTest, ShadingDarkensFromTheFirstVisibleRowAndNeverBelowOne) {
 TEST_F(AsciiFontsTest, A565BufferReceivesRepackedPixelsAndTheFontStays555) {
   g_use565 = 1;
   draw(5, 10, 0, 'g');
-  EXPECT_EQ(at(6, 8), Repack565(kColour));
-  EXPECT_EQ(g_asciiFonts[1]->glyphs['g' - 32]->pixels[1], kColour);
+  EXPECT_EQ(at(6, 8), Repack565(kMagenta));
+  EXPECT_EQ(g_asciiFonts[1]->glyphs['g' - 32]->pixels[1], kMagenta);
 }
 
 TEST_F(AsciiFontsTest, HorizontalClipIsAllOrNothing) {

@@ -16,7 +16,7 @@ namespace {
 using viewtest::ListedRects;
 using viewtest::ViewTest;
 
-constexpr int32_t kW = 640, kH = 480, kSize = kW * kH;
+constexpr int32_t kWindowW = 640, kWindowH = 480, kWindowSize = kWindowW * kWindowH;
 
 void Add(Rect r) { AddDirtyRect(&r); }
 
@@ -60,7 +60,7 @@ TEST_F(ViewTest, RectanglesOutsideTheWindowOrEmptyAreIgnored) {
 
 TEST_F(ViewTest, RectanglesAcrossTheSeamAreSplit) {
   // Seam at game-window position 100*W + 200: column 200 of row 100.
-  const int32_t seamStart = kSize - (100 * kW + 200);
+  const int32_t seamStart = kWindowSize - (100 * kWindowW + 200);
   struct Case {
     const char* name;
     int32_t ringStart;
@@ -75,8 +75,9 @@ TEST_F(ViewTest, RectanglesAcrossTheSeamAreSplit) {
        {{0, 95, 200, 101}, {200, 95, 640, 100}, {200, 100, 640, 105}, {0, 101, 200, 105}}},
       {"before the seam", seamStart, {0, 0, 640, 50}, {{0, 0, 640, 50}}},
       {"after the seam", seamStart, {0, 200, 640, 300}, {{0, 200, 640, 300}}},
-      {"seam at column 0", kSize - 100 * kW, {0, 90, 640, 110}, {{0, 90, 640, 100}, {0, 100, 640, 110}}},
-      {"seam in the first row", kSize - 3, {0, 0, 10, 2}, {{0, 0, 3, 1}, {3, 0, 10, 0}, {3, 0, 10, 2}, {0, 1, 3, 2}}},
+      {"seam at column 0", kWindowSize - 100 * kWindowW, {0, 90, 640, 110}, {{0, 90, 640, 100}, {0, 100, 640, 110}}},
+      {"seam in the first row", kWindowSize - 3, {0, 0, 10, 2},
+       {{0, 0, 3, 1}, {3, 0, 10, 0}, {3, 0, 10, 2}, {0, 1, 3, 2}}},
       {"ring start 0", 0, {0, 0, 640, 480}, {{0, 0, 640, 480}}},
   };
   for (const Case& c : cases) {
@@ -92,7 +93,7 @@ TEST_F(ViewTest, RectanglesAcrossTheSeamAreSplit) {
 }
 
 TEST_F(ViewTest, SplitPiecesCoverTheRectangleExactly) {
-  for (int32_t start : {1, 639, 640, 12345, kSize - 1, kSize / 2 + 77}) {
+  for (int32_t start : {1, 639, 640, 12345, kWindowSize - 1, kWindowSize / 2 + 77}) {
     g_dirtyRectCount = 0;
     SetRingStart(start);
     Add({13, 7, 601, 433});
@@ -111,7 +112,7 @@ TEST_F(ViewTest, AFullListTurnsIntoAFullRedraw) {
   EXPECT_EQ(ListedRects(), (std::vector<Rect>{{0, 0, 640, 480}}));
   EXPECT_TRUE(g_fullRedrawPending);
   EXPECT_EQ(g_backBufferScroll, 0);
-  EXPECT_EQ(std::count(g_backBuffer, g_backBufferEnd, 0), kSize);
+  EXPECT_EQ(std::count(g_backBuffer, g_backBufferEnd, 0), kWindowSize);
   Add({1, 1, 2, 2});  // ignored while the full redraw is pending
   EXPECT_EQ(g_dirtyRectCount, 1);
 }
@@ -129,7 +130,7 @@ TEST_F(ViewTest, InvalidateAndResetScreen) {
   InvalidateScreen();
   EXPECT_EQ(ListedRects(), (std::vector<Rect>{{0, 0, 640, 480}}));
   EXPECT_EQ(g_backBufferScroll, 0);
-  EXPECT_EQ(g_backBuffer[kSize - 1], 0);
+  EXPECT_EQ(g_backBuffer[kWindowSize - 1], 0);
   g_backBuffer[5] = 9;
   InvalidateScreen();  // pending: nothing
   EXPECT_EQ(g_backBuffer[5], 9);
@@ -149,7 +150,7 @@ TEST_F(ViewTest, NothingIsListedWhileTheDeathFadeRuns) {
 
 TEST_F(ViewTest, ScrollingListsTheStripsThatCameIn) {
   ScrollScreenAndInvalidate(-8, 4);
-  EXPECT_EQ(g_backBufferScroll, kSize + 8 - 4 * kW);
+  EXPECT_EQ(g_backBufferScroll, kWindowSize + 8 - 4 * kWindowW);
   // The strip (632, 0, 640, 480) crosses the seam at column 632 of row 3.
   EXPECT_EQ(ListedRects(), (std::vector<Rect>{{632, 0, 640, 3}, {632, 3, 640, 480}, {0, 0, 632, 4}}));
   ExpectNoneStraddlesTheSeam();
@@ -159,8 +160,12 @@ TEST_F(ViewTest, ScrollingStripsForEachDirection) {
   struct Case {
     int dx, dy;
     int64_t area;
-  } cases[] = {{5, 0, 5 * kH}, {0, -6, 6 * kW}, {3, 2, 3 * kH + 2 * (kW - 3)}, {-4, -7, 4 * kH + 7 * (kW - 4)},
-               {2, -9, 2 * kH + 9 * (kW - 2)}, {0, 0, 0}};
+  } cases[] = {{5, 0, 5 * kWindowH},
+               {0, -6, 6 * kWindowW},
+               {3, 2, 3 * kWindowH + 2 * (kWindowW - 3)},
+               {-4, -7, 4 * kWindowH + 7 * (kWindowW - 4)},
+               {2, -9, 2 * kWindowH + 9 * (kWindowW - 2)},
+               {0, 0, 0}};
   for (const Case& c : cases) {
     viewtest::ResetView();
     ScrollScreenAndInvalidate(c.dx, c.dy);
@@ -179,10 +184,10 @@ TEST_F(ViewTest, ScrollingMovesThePictureAndBlanksWhatComesIn) {
     SetRingStart(777);
     viewtest::PaintGameWindow(value);
     ScrollBackBuffer(c.dx, c.dy);
-    for (int y = 0; y < kH; ++y) {
-      for (int x = 0; x < kW; ++x) {
+    for (int y = 0; y < kWindowH; ++y) {
+      for (int x = 0; x < kWindowW; ++x) {
         int fromX = x - c.dx, fromY = y - c.dy;
-        bool stayed = fromX >= 0 && fromX < kW && fromY >= 0 && fromY < kH;
+        bool stayed = fromX >= 0 && fromX < kWindowW && fromY >= 0 && fromY < kWindowH;
         ASSERT_EQ(viewtest::GamePixel(x, y), stayed ? value(fromX, fromY) : 0) << c.dx << "," << c.dy << " at " << x << "," << y;
       }
     }

@@ -4,23 +4,18 @@
 
 #include "datagen/gump_art.h"
 #include "graphics/back_buffer.h"
+#include "graphics/blit_canvas.h"
 #include "graphics/gump_art.h"
 #include "view/gump_art_source.h"
 
 namespace {
 
+using blittest::kBackground;
+using blittest::kCanvasH;
+using blittest::kCanvasW;
 using datagen::AsciiArt;
 
-constexpr int kCanvasW = 20, kCanvasH = 12;
-constexpr uint16_t kBackground = 0x5555;
 constexpr uint32_t kPicture = 7, kStripe = 8, kTiny = 9, kZeroRun = 10, kBadRows = 11, kWide = 12, kEmpty = 13;
-
-// Runs of several lengths, transparent gaps, a transparent row and a black ('0') run.
-AsciiArt Picture() {
-  return AsciiArt{{"..ab..c", "0000...", ".......", "a.b.c.d", "abcdefg"},
-                  {{'a', 0x7C00}, {'b', 0x03E0}, {'c', 0x001F}, {'d', 0x4210}, {'e', 0x1234}, {'f', 0x2345},
-                   {'g', 0x3456}, {'0', 0}}};
-}
 
 // One row of 30 pixels: wider than the canvas.
 AsciiArt Stripe() {
@@ -38,7 +33,7 @@ AsciiArt Tiny() {
 class GumpArtTest : public viewtest::ViewTest {
  protected:
   GumpArtTest()
-      : m_source({{kPicture, datagen::GumpArtRecord(Picture())},
+      : m_source({{kPicture, datagen::GumpArtRecord(blittest::GappedRunsPicture())},
                   {kStripe, datagen::GumpArtRecord(Stripe())},
                   {kTiny, datagen::GumpArtRecord(Tiny())},
                   {kZeroRun, datagen::GumpWithZeroLengthRun(0x001F, 0x03E0)},
@@ -52,7 +47,7 @@ class GumpArtTest : public viewtest::ViewTest {
 };
 
 // What a transparent draw of the art at (x, y) clipped to the rectangle leaves on the canvas.
-std::vector<uint16_t> Expected(const AsciiArt& art, int x, int y, const Rect& clip) {
+std::vector<uint16_t> ExpectedTransparentDraw(const AsciiArt& art, int x, int y, const Rect& clip) {
   std::vector<uint16_t> out(kCanvasW * kCanvasH, kBackground);
   std::vector<uint16_t> pixels = datagen::AsciiArtPixels(art);
   const int width = static_cast<int>(pixels.size() / art.rows.size());
@@ -82,14 +77,14 @@ TEST_F(GumpArtTest, SizesComeFromTheIndexAndMissingArtHasNone) {
 }
 
 TEST_F(GumpArtTest, DrawingInARectangleMatchesThePictureAtEveryPlacement) {
-  const AsciiArt art = Picture();
+  const AsciiArt art = blittest::GappedRunsPicture();
   // The third clip reaches past every edge of the canvas: the canvas's own edges must cut.
   for (const Rect& clip : {Rect{4, 3, 15, 9}, Rect{0, 0, kCanvasW, kCanvasH}, Rect{-8, -8, 40, 40}}) {
     for (int y = -7; y <= 14; ++y) {
       for (int x = -9; x <= 22; ++x) {
         std::fill(canvas.begin(), canvas.end(), kBackground);
         DrawGumpInRect(CopySpanTransparent, kPicture, clip, x, y, canvas.data(), kCanvasW, kCanvasH);
-        ASSERT_EQ(canvas, Expected(art, x, y, clip)) << x << "," << y << " clip " << clip;
+        ASSERT_EQ(canvas, ExpectedTransparentDraw(art, x, y, clip)) << x << "," << y << " clip " << clip;
       }
     }
   }
@@ -104,7 +99,8 @@ TEST_F(GumpArtTest, DrawGumpClipsToTheDestination) {
   for (const Case& c : cases) {
     std::fill(canvas.begin(), canvas.end(), kBackground);
     DrawGump(CopySpanTransparent, kPicture, c.x, c.y, canvas.data(), kCanvasW, kCanvasH);
-    EXPECT_EQ(canvas, Expected(Picture(), c.x, c.y, Rect{0, 0, kCanvasW, kCanvasH})) << c.x << "," << c.y;
+    EXPECT_EQ(canvas, ExpectedTransparentDraw(blittest::GappedRunsPicture(), c.x, c.y, Rect{0, 0, kCanvasW, kCanvasH}))
+        << c.x << "," << c.y;
     EXPECT_EQ(canvas != std::vector<uint16_t>(canvas.size(), kBackground), c.draws) << c.x << "," << c.y;
   }
 }
@@ -224,11 +220,11 @@ TEST_F(GumpArtTest, RawCopiesAreClippedAtAllFourEdges) {
   for (const Case& c : cases) {
     std::fill(canvas.begin(), canvas.end(), kBackground);
     BlitRect(CopySpan, tiny.data(), c.clip, 3, 2, c.x, c.y, canvas.data(), kCanvasW, kCanvasH);
-    EXPECT_EQ(canvas, Expected(Tiny(), c.x, c.y, c.clip)) << c.x << "," << c.y;
+    EXPECT_EQ(canvas, ExpectedTransparentDraw(Tiny(), c.x, c.y, c.clip)) << c.x << "," << c.y;
     if (c.clip == Rect{0, 0, kCanvasW, kCanvasH}) {
       std::fill(canvas.begin(), canvas.end(), kBackground);
       BlitRaw(CopySpan, tiny.data(), 3, 2, c.x, c.y, canvas.data(), kCanvasW, kCanvasH);
-      EXPECT_EQ(canvas, Expected(Tiny(), c.x, c.y, c.clip)) << "raw " << c.x << "," << c.y;
+      EXPECT_EQ(canvas, ExpectedTransparentDraw(Tiny(), c.x, c.y, c.clip)) << "raw " << c.x << "," << c.y;
     }
   }
 }

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int kW = 64, kH = 64;
-constexpr uint16_t kBackground = 0x7C1F;
+constexpr int kLandCanvasW = 64, kLandCanvasH = 64;
+constexpr uint16_t kLandBackground = 0x7C1F;
 
 // A land record whose stored pixel i holds i + 1, so every drawn pixel tells where it came from.
 std::vector<uint16_t> NumberedLandArt() {
@@ -42,21 +42,21 @@ bool Drawn(int row, int column) {
 }
 
 std::vector<uint16_t> ExpectedTile(int x, int y, const Rect& clip, bool grey) {
-  std::vector<uint16_t> canvas(kW * kH, kBackground);
+  std::vector<uint16_t> canvas(kLandCanvasW * kLandCanvasH, kLandBackground);
   for (int row = 0; row < 44; ++row) {
     for (int column = 0; column < 44; ++column) {
       const int cx = x + column, cy = y + row;
       if (!Drawn(row, column) || cx < clip.left || cx >= clip.right || cy < clip.top || cy >= clip.bottom) continue;
       const uint16_t pixel = static_cast<uint16_t>(StoredIndex(row, column) + 1);
-      canvas[cy * kW + cx] = grey ? g_greyTable[pixel] : pixel;
+      canvas[cy * kLandCanvasW + cx] = grey ? g_greyTable[pixel] : pixel;
     }
   }
   return canvas;
 }
 
 std::vector<uint16_t> Blit(const std::vector<uint16_t>& record, int x, int y, const Rect& clip, bool grey) {
-  std::vector<uint16_t> canvas(kW * kH, kBackground);
-  SetBlitTarget(canvas.data(), kW);
+  std::vector<uint16_t> canvas(kLandCanvasW * kLandCanvasH, kLandBackground);
+  SetBlitTarget(canvas.data(), kLandCanvasW);
   BlitLandArt(record.data(), x, y, clip, grey);
   return canvas;
 }
@@ -77,29 +77,29 @@ TEST(LandTiles, RowTablesFollowTheDiamond) {
 
 TEST(LandTiles, AnUnclippedTileWritesRowsYToY42Only) {
   const std::vector<uint16_t> record = NumberedLandArt();
-  const Rect all{0, 0, kW, kH};
+  const Rect all{0, 0, kLandCanvasW, kLandCanvasH};
   const std::vector<uint16_t> canvas = Blit(record, 7, 9, all, false);
   EXPECT_EQ(canvas, ExpectedTile(7, 9, all, false));
-  for (int x = 0; x < kW; ++x) EXPECT_EQ(canvas[(9 + 43) * kW + x], kBackground) << x;
+  for (int x = 0; x < kLandCanvasW; ++x) EXPECT_EQ(canvas[(9 + 43) * kLandCanvasW + x], kLandBackground) << x;
   // Row 22 runs from column 1 to column 42, without its first and last stored pixels.
-  EXPECT_EQ(canvas[(9 + 22) * kW + 7 + 0], kBackground);
-  EXPECT_EQ(canvas[(9 + 22) * kW + 7 + 1], StoredIndex(22, 1) + 1);
-  EXPECT_EQ(canvas[(9 + 22) * kW + 7 + 42], StoredIndex(22, 42) + 1);
-  EXPECT_EQ(canvas[(9 + 22) * kW + 7 + 43], kBackground);
+  EXPECT_EQ(canvas[(9 + 22) * kLandCanvasW + 7 + 0], kLandBackground);
+  EXPECT_EQ(canvas[(9 + 22) * kLandCanvasW + 7 + 1], StoredIndex(22, 1) + 1);
+  EXPECT_EQ(canvas[(9 + 22) * kLandCanvasW + 7 + 42], StoredIndex(22, 42) + 1);
+  EXPECT_EQ(canvas[(9 + 22) * kLandCanvasW + 7 + 43], kLandBackground);
 }
 
 TEST(LandTiles, ClippedTilesDrawWhatLiesInsideTheClip) {
   const std::vector<uint16_t> record = NumberedLandArt();
   const Rect clips[] = {
-      {0, 0, 10 + 22, kH},       // through the middle column: the left half of every row
-      {10 + 22, 0, kW, kH},      // the right half
-      {0, 4 + 20, kW, 4 + 25},   // a band across the widest rows
-      {0, 0, kW, 4 + 1},         // the top row alone
-      {0, 4 + 42, kW, kH},       // the last drawn row alone
-      {12, 8, 40, 30},           // a window cutting every edge
-      {0, 0, 10, kH},            // left of the diamond: nothing
-      {54, 0, kW, kH},           // right of it: nothing
-      {0, 4 + 43, kW, kH},       // below its last drawn row: nothing
+      {0, 0, 10 + 22, kLandCanvasH},             // through the middle column: the left half of every row
+      {10 + 22, 0, kLandCanvasW, kLandCanvasH},  // the right half
+      {0, 4 + 20, kLandCanvasW, 4 + 25},         // a band across the widest rows
+      {0, 0, kLandCanvasW, 4 + 1},               // the top row alone
+      {0, 4 + 42, kLandCanvasW, kLandCanvasH},   // the last drawn row alone
+      {12, 8, 40, 30},                           // a window cutting every edge
+      {0, 0, 10, kLandCanvasH},                  // left of the diamond: nothing
+      {54, 0, kLandCanvasW, kLandCanvasH},       // right of it: nothing
+      {0, 4 + 43, kLandCanvasW, kLandCanvasH},   // below its last drawn row: nothing
   };
   for (const Rect& clip : clips) {
     for (bool grey : {false, true}) {
@@ -139,13 +139,13 @@ TEST(LandTiles, ThePictureOfTheWriterLandsWhereItWasDrawn) {
   ASSERT_EQ(bytes.size(), 2048u);
   std::vector<uint16_t> record(1024);
   std::memcpy(record.data(), bytes.data(), bytes.size());
-  std::vector<uint16_t> canvas(kW * kH, kBackground);
-  SetBlitTarget(canvas.data(), kW);
-  BlitLandArt(record.data(), 0, 0, Rect{0, 0, kW, kH}, false);
+  std::vector<uint16_t> canvas(kLandCanvasW * kLandCanvasH, kLandBackground);
+  SetBlitTarget(canvas.data(), kLandCanvasW);
+  BlitLandArt(record.data(), 0, 0, Rect{0, 0, kLandCanvasW, kLandCanvasH}, false);
   for (int y = 0; y < 44; ++y) {
     for (int x = 0; x < 44; ++x) {
-      const uint16_t want = Drawn(y, x) ? picture.legend[picture.rows[y][x]] : kBackground;
-      ASSERT_EQ(canvas[y * kW + x], want) << x << "," << y;
+      const uint16_t want = Drawn(y, x) ? picture.legend[picture.rows[y][x]] : kLandBackground;
+      ASSERT_EQ(canvas[y * kLandCanvasW + x], want) << x << "," << y;
     }
   }
 }
@@ -160,12 +160,12 @@ TEST(LandTiles, LandIdsUseTheirLowBitsAndFallBackToLandZero) {
   } cases[] = {{0, 0x2A0A}, {3, 0x0280}, {0x8003, 0x0280}, {7, 0x2A0A}};
   BuildGreyTable();
   for (const Case& c : cases) {
-    std::vector<uint16_t> canvas(kW * kH, kBackground);
-    SetBlitTarget(canvas.data(), kW);
-    BlitLandTile(c.id, 0, 0, Rect{0, 0, kW, kH});
-    EXPECT_EQ(canvas[21 * kW + 21], c.centre) << c.id;
-    BlitLandTileHued(c.id, 0, 0, Rect{0, 0, kW, kH});
-    EXPECT_EQ(canvas[21 * kW + 21], g_greyTable[c.centre]) << c.id;
+    std::vector<uint16_t> canvas(kLandCanvasW * kLandCanvasH, kLandBackground);
+    SetBlitTarget(canvas.data(), kLandCanvasW);
+    BlitLandTile(c.id, 0, 0, Rect{0, 0, kLandCanvasW, kLandCanvasH});
+    EXPECT_EQ(canvas[21 * kLandCanvasW + 21], c.centre) << c.id;
+    BlitLandTileHued(c.id, 0, 0, Rect{0, 0, kLandCanvasW, kLandCanvasH});
+    EXPECT_EQ(canvas[21 * kLandCanvasW + 21], g_greyTable[c.centre]) << c.id;
   }
 }
 
@@ -188,7 +188,7 @@ TEST_F(LandTilesRingTest, ATileLandsAtItsGamePixelsWhateverTheRingStart) {
   const std::vector<uint16_t> record = NumberedLandArt();
   for (int64_t start : {0, 640 * 3 + 17, 640 * 480 - 5}) {
     SetRingStart(start);
-    viewtest::PaintGameWindow([](int, int) { return kBackground; });
+    viewtest::PaintGameWindow([](int, int) { return kLandBackground; });
     const Rect rect{100, 100, 160, 160};
     std::optional<ptrdiff_t> origin = RingOriginOfRect(rect);
     if (!origin) continue;  // the rectangle crosses the seam; the dirty list would have split it
@@ -196,7 +196,7 @@ TEST_F(LandTilesRingTest, ATileLandsAtItsGamePixelsWhateverTheRingStart) {
     BlitLandArt(record.data(), 110, 105, rect, false);
     for (int row = 0; row < 44; ++row) {
       for (int column = 0; column < 44; ++column) {
-        const uint16_t want = Drawn(row, column) ? StoredIndex(row, column) + 1 : kBackground;
+        const uint16_t want = Drawn(row, column) ? StoredIndex(row, column) + 1 : kLandBackground;
         ASSERT_EQ(viewtest::GamePixel(110 + column, 105 + row), want) << start << ": " << column << "," << row;
       }
     }

@@ -17,7 +17,7 @@ namespace {
 using platform::CapturePresenter;
 using platform::PixelLayout;
 
-constexpr int32_t kW = 640, kH = 480, kSize = kW * kH;
+constexpr int32_t kRingW = 640, kRingH = 480, kRingSize = kRingW * kRingH;
 
 // A unique 555 value per buffer index.
 uint16_t RingValue(int32_t index) { return static_cast<uint16_t>((index * 40503u >> 3) & 0x7FFF); }
@@ -33,19 +33,19 @@ uint16_t WindowPixel(int32_t d, int32_t width, int32_t size, int x, int y) {
 
 TEST(RingPieces, DependOnTheWindowStart) {
   RingPiece pieces[4];
-  ASSERT_EQ(ComputeRingPieces(0, kW, kH, pieces), 1);
-  EXPECT_EQ(pieces[0], (RingPiece{0, 0, kW, kH, 0, 0}));
+  ASSERT_EQ(ComputeRingPieces(0, kRingW, kRingH, pieces), 1);
+  EXPECT_EQ(pieces[0], (RingPiece{0, 0, kRingW, kRingH, 0, 0}));
 
-  ASSERT_EQ(ComputeRingPieces(3, kW, kH, pieces), 3);  // pieces 1, 2 and 4
-  EXPECT_EQ(pieces[0], (RingPiece{0, 0, kW - 3, kH, 3, 0}));
-  EXPECT_EQ(pieces[1], (RingPiece{kW - 3, 0, 3, kH - 1, 0, 1}));
-  EXPECT_EQ(pieces[2], (RingPiece{kW - 3, kH - 1, 3, 1, 0, 0}));  // last row ends with buffer row 0
+  ASSERT_EQ(ComputeRingPieces(3, kRingW, kRingH, pieces), 3);  // pieces 1, 2 and 4
+  EXPECT_EQ(pieces[0], (RingPiece{0, 0, kRingW - 3, kRingH, 3, 0}));
+  EXPECT_EQ(pieces[1], (RingPiece{kRingW - 3, 0, 3, kRingH - 1, 0, 1}));
+  EXPECT_EQ(pieces[2], (RingPiece{kRingW - 3, kRingH - 1, 3, 1, 0, 0}));  // last row ends with buffer row 0
 
-  ASSERT_EQ(ComputeRingPieces(kW, kW, kH, pieces), 2);  // pieces 1 and 3
-  EXPECT_EQ(pieces[0], (RingPiece{0, 0, kW, kH - 1, 0, 1}));
-  EXPECT_EQ(pieces[1], (RingPiece{0, kH - 1, kW, 1, 0, 0}));
+  ASSERT_EQ(ComputeRingPieces(kRingW, kRingW, kRingH, pieces), 2);  // pieces 1 and 3
+  EXPECT_EQ(pieces[0], (RingPiece{0, 0, kRingW, kRingH - 1, 0, 1}));
+  EXPECT_EQ(pieces[1], (RingPiece{0, kRingH - 1, kRingW, 1, 0, 0}));
 
-  EXPECT_EQ(ComputeRingPieces(kW * 5 + 7, kW, kH, pieces), 4);
+  EXPECT_EQ(ComputeRingPieces(kRingW * 5 + 7, kRingW, kRingH, pieces), 4);
 }
 
 TEST(RingPieces, PiecesAndLinearCopiesShowTheSamePicture) {
@@ -194,7 +194,7 @@ TEST_F(PresentTest, WindowStartWrapsBelowZero) {
 
 TEST_F(PresentTest, Use565PresentsIn565Unchanged) {
   g_use565 = 1;
-  SetRingStart(kW * 3 + 1);
+  SetRingStart(kRingW * 3 + 1);
   FillRingWithIndexValues();
   PresentFrame();
   EXPECT_EQ(capture->layout(), PixelLayout::Rgb565);
@@ -241,7 +241,7 @@ TEST_F(PresentTest, FullScreenTakesTheResolutionOnlyInTheWorld) {
 TEST_F(PresentTest, FullScreenRepacksOnlyWhenTheDisplayNeedsIt) {
   InitDirectDrawFullScreen();
   ASSERT_EQ(g_fullScreenActive, 1);
-  SetRingStart(kSize - 17);
+  SetRingStart(kRingSize - 17);
   FillRingWithIndexValues();
   PresentFrame();
   EXPECT_EQ(capture->layout(), PixelLayout::Rgb565);

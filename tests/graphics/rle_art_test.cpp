@@ -4,18 +4,16 @@
 
 #include "datagen/art.h"
 #include "datagen/dataset.h"
+#include "graphics/blit_canvas.h"
 #include "graphics/rle_art.h"
 #include "support/temp_dir.h"
 #include "view/art_source.h"
 
 namespace {
 
-// A picture with gaps between runs, a run of black pixels ('0') and an empty row.
-datagen::AsciiArt Picture() {
-  return datagen::AsciiArt{{"..ab..c", "0000...", ".......", "a.b.c.d", "abcdefg"},
-                           {{'a', 0x7C00}, {'b', 0x03E0}, {'c', 0x001F}, {'d', 0x4210}, {'e', 0x1234},
-                            {'f', 0x2345}, {'g', 0x3456}, {'0', 0}}};
-}
+using blittest::kBackground;
+using blittest::kCanvasH;
+using blittest::kCanvasW;
 
 // Word-aligned copy of a record.
 std::vector<uint16_t> Words(const std::vector<uint8_t>& bytes) {
@@ -24,11 +22,8 @@ std::vector<uint16_t> Words(const std::vector<uint8_t>& bytes) {
   return words;
 }
 
-constexpr int kCanvasW = 20, kCanvasH = 12;
-constexpr uint16_t kBackground = 0x5555;
-
 // What a copy blit of the picture at (x, y) clipped to the rectangle leaves on the canvas.
-std::vector<uint16_t> Expected(const datagen::AsciiArt& art, int x, int y, const Rect& clip) {
+std::vector<uint16_t> ExpectedCopy(const datagen::AsciiArt& art, int x, int y, const Rect& clip) {
   std::vector<uint16_t> canvas(kCanvasW * kCanvasH, kBackground);
   std::vector<uint16_t> pixels = datagen::AsciiArtPixels(art);
   const int width = static_cast<int>(pixels.size() / art.rows.size());
@@ -43,17 +38,17 @@ std::vector<uint16_t> Expected(const datagen::AsciiArt& art, int x, int y, const
 }
 
 TEST(RleArt, UnclippedBlitDrawsTheRunsOnly) {
-  std::vector<uint16_t> record = Words(datagen::EncodeRleArt(Picture()));
+  std::vector<uint16_t> record = Words(datagen::EncodeRleArt(blittest::GappedRunsPicture()));
   std::vector<uint16_t> canvas(kCanvasW * kCanvasH, kBackground);
   SetBlitTarget(canvas.data(), kCanvasW);
   BlitRleImage(CopySpan, record.data(), 3, 2);
-  EXPECT_EQ(canvas, Expected(Picture(), 3, 2, Rect{0, 0, kCanvasW, kCanvasH}));
+  EXPECT_EQ(canvas, ExpectedCopy(blittest::GappedRunsPicture(), 3, 2, Rect{0, 0, kCanvasW, kCanvasH}));
   EXPECT_EQ(RleArtWidth(record.data()), 7);
   EXPECT_EQ(RleArtHeight(record.data()), 5);
 }
 
 TEST(RleArt, ClippedBlitAtEveryEdgeMatchesThePicture) {
-  const datagen::AsciiArt art = Picture();
+  const datagen::AsciiArt art = blittest::GappedRunsPicture();
   std::vector<uint16_t> record = Words(datagen::EncodeRleArt(art));
   const Rect clip{4, 3, 15, 9};
   int drawn = 0;
@@ -62,7 +57,7 @@ TEST(RleArt, ClippedBlitAtEveryEdgeMatchesThePicture) {
       std::vector<uint16_t> canvas(kCanvasW * kCanvasH, kBackground);
       SetBlitTarget(canvas.data(), kCanvasW);
       BlitRleImageClipped(CopySpan, record.data(), clip, x, y);
-      std::vector<uint16_t> want = Expected(art, x, y, clip);
+      std::vector<uint16_t> want = ExpectedCopy(art, x, y, clip);
       ASSERT_EQ(canvas, want) << "at " << x << "," << y;
       drawn += canvas != std::vector<uint16_t>(kCanvasW * kCanvasH, kBackground);
     }
@@ -110,7 +105,7 @@ TEST(RleArt, RunsWithoutAGapAndRowsWithNoRun) {
 }
 
 TEST(RleArt, PixelTest) {
-  std::vector<uint16_t> record = Words(datagen::EncodeRleArt(Picture()));
+  std::vector<uint16_t> record = Words(datagen::EncodeRleArt(blittest::GappedRunsPicture()));
   struct Case {
     int x, y;
     uint16_t want;
@@ -157,11 +152,11 @@ class ArtFetchTest : public ::testing::Test {
     for (int i = 0; i < 1024; ++i) datagen::PutU16(land, 0x1111);
     files.records[0] = land;
     files.records[1] = std::vector<uint8_t>(land.begin(), land.begin() + 100);  // too short
-    files.records[0x4000] = datagen::EncodeRleArt(Picture());
-    std::vector<uint8_t> bad = datagen::EncodeRleArt(Picture());
+    files.records[0x4000] = datagen::EncodeRleArt(blittest::GappedRunsPicture());
+    std::vector<uint8_t> bad = datagen::EncodeRleArt(blittest::GappedRunsPicture());
     bad[8] = 0xFF;  // row 0 starts far beyond the record
     files.records[0x4001] = bad;
-    files.records[0x4003] = datagen::EncodeRleArt(Picture());
+    files.records[0x4003] = datagen::EncodeRleArt(blittest::GappedRunsPicture());
     files.extras[0x4003] = 77;
     ASSERT_TRUE(datagen::WriteArtFiles(dir.path(), files));
     source = std::make_unique<viewtest::ArtFilesSource>(dir.path());
@@ -209,7 +204,7 @@ class ArtPatchTest : public ::testing::Test {
 };
 
 TEST_F(ArtPatchTest, APatchIsWrittenOnlyWithinWhatWasReceived) {
-  std::vector<uint8_t> staticRecord = datagen::EncodeRleArt(Picture());
+  std::vector<uint8_t> staticRecord = datagen::EncodeRleArt(blittest::GappedRunsPicture());
   // The header's length: the first 32-bit value plus twice the word at byte 6, plus 8.
   staticRecord[0] = 4;
   const uint32_t staticLength = 4 + 2 * 5 + 8;
@@ -249,7 +244,7 @@ TEST_F(ArtPatchTest, APatchIsWrittenOnlyWithinWhatWasReceived) {
 TEST_F(ArtPatchTest, APatchEmptiesTheHolders) {
   testsupport::TempDir dir;
   datagen::ArtFiles files;
-  files.records[0x4000] = datagen::EncodeRleArt(Picture());
+  files.records[0x4000] = datagen::EncodeRleArt(blittest::GappedRunsPicture());
   ASSERT_TRUE(datagen::WriteArtFiles(dir.path(), files));
   viewtest::ArtFilesSource source(dir.path());
   const ArtRecordHolder* holder = GetArtCache().fetchStatic(0);

@@ -18,9 +18,9 @@ namespace {
 constexpr uint16_t kA = 0x7C00, kB = 0x03E0, kC = 0x001F, kD = 0x4210, kE = 0x1234, kF = 0x2345, kG = 0x3456,
                    kH = 0x0421;
 constexpr uint16_t kBack = 0x5555;
-constexpr int kW = 8, kH8 = 8;
+constexpr int kSpriteW = 8, kH8 = 8;
 
-std::vector<uint16_t> Record(const datagen::AsciiArt& art) {
+std::vector<uint16_t> SpriteRecord(const datagen::AsciiArt& art) {
   const std::vector<uint8_t> bytes = datagen::EncodeRleArt(art);
   std::vector<uint16_t> words((bytes.size() + 1) / 2);
   std::memcpy(words.data(), bytes.data(), bytes.size());
@@ -28,15 +28,15 @@ std::vector<uint16_t> Record(const datagen::AsciiArt& art) {
 }
 
 // A 3x3 picture with a transparent centre.
-const datagen::AsciiArt kPicture{{"abc", "d.e", "fgh"},
-                                 {{'a', kA}, {'b', kB}, {'c', kC}, {'d', kD}, {'e', kE}, {'f', kF}, {'g', kG}, {'h', kH}}};
+const datagen::AsciiArt kSpritePicture{
+    {"abc", "d.e", "fgh"}, {{'a', kA}, {'b', kB}, {'c', kC}, {'d', kD}, {'e', kE}, {'f', kF}, {'g', kG}, {'h', kH}}};
 
 class RotatedSpritesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_canvas.assign(kW * kH8, kBack);
-    SetBlitTarget(m_canvas.data(), kW);
-    m_art = Record(kPicture);
+    m_canvas.assign(kSpriteW * kH8, kBack);
+    SetBlitTarget(m_canvas.data(), kSpriteW);
+    m_art = SpriteRecord(kSpritePicture);
   }
   void TearDown() override { SetBlitTarget(nullptr, 0); }
   // The 3x3 block at (x, y) as letters of the picture's legend ('.' background, '?' other).
@@ -45,9 +45,9 @@ class RotatedSpritesTest : public ::testing::Test {
     for (int j = 0; j < 3; ++j) {
       std::string row;
       for (int i = 0; i < 3; ++i) {
-        const uint16_t p = m_canvas[(y + j) * kW + x + i];
+        const uint16_t p = m_canvas[(y + j) * kSpriteW + x + i];
         char c = p == kBack ? '.' : '?';
-        for (const auto& [letter, colour] : kPicture.legend)
+        for (const auto& [letter, colour] : kSpritePicture.legend)
           if (colour == p) c = letter;
         row += c;
       }
@@ -68,7 +68,7 @@ TEST(AngleTables, HoldTheTruncatedFixedPointValues) {
 }
 
 TEST_F(RotatedSpritesTest, AnglesTurnThePictureClockwiseAboutItsCentre) {
-  const Rect whole{0, 0, 3, 3}, clip{0, 0, kW, kH8};
+  const Rect whole{0, 0, 3, 3}, clip{0, 0, kSpriteW, kH8};
   struct Row {
     int angle;
     std::vector<std::string> expected;
@@ -94,12 +94,12 @@ TEST_F(RotatedSpritesTest, NothingLandsOutsideTheClipOrFromOutsideTheImage) {
     std::vector<std::string> expected;  // the block at (2, 3)
   };
   const std::vector<Row> rows = {
-      {"left edge", {0, 0, 3, 3}, {3, 0, kW, kH8}, {".bc", "..e", ".gh"}},
+      {"left edge", {0, 0, 3, 3}, {3, 0, kSpriteW, kH8}, {".bc", "..e", ".gh"}},
       {"right edge", {0, 0, 3, 3}, {0, 0, 4, kH8}, {"ab.", "d..", "fg."}},
-      {"top edge", {0, 0, 3, 3}, {0, 4, kW, kH8}, {"...", "d.e", "fgh"}},
-      {"bottom edge", {0, 0, 3, 3}, {0, 0, kW, 5}, {"abc", "d.e", "..."}},
-      {"area reaching past the image", {1, 1, 4, 4}, {0, 0, kW, kH8}, {".e.", "gh.", "..."}},
-      {"clip beside the area", {0, 0, 3, 3}, {6, 0, kW, kH8}, {"...", "...", "..."}},
+      {"top edge", {0, 0, 3, 3}, {0, 4, kSpriteW, kH8}, {"...", "d.e", "fgh"}},
+      {"bottom edge", {0, 0, 3, 3}, {0, 0, kSpriteW, 5}, {"abc", "d.e", "..."}},
+      {"area reaching past the image", {1, 1, 4, 4}, {0, 0, kSpriteW, kH8}, {".e.", "gh.", "..."}},
+      {"clip beside the area", {0, 0, 3, 3}, {6, 0, kSpriteW, kH8}, {"...", "...", "..."}},
   };
   for (const Row& row : rows) {
     SetUp();
@@ -109,14 +109,14 @@ TEST_F(RotatedSpritesTest, NothingLandsOutsideTheClipOrFromOutsideTheImage) {
 }
 
 TEST_F(RotatedSpritesTest, HuedFormsTakeTheHueEntryAndRefuseNone) {
-  const Rect whole{0, 0, 3, 3}, clip{0, 0, kW, kH8};
+  const Rect whole{0, 0, 3, 3}, clip{0, 0, kSpriteW, kH8};
   HueEntry saved = g_hueTable[4];
   for (int c = 0; c < 32; ++c) g_hueTable[4].colors[c] = static_cast<uint16_t>(0x0100 + c);
   // By grey level: a (red 31) is 5, c (blue 31) 10.
   BlitRotatedSpriteHued(m_art.data(), whole, 0, 0, 0, clip, 4);
   EXPECT_EQ(m_canvas[0], 0x0100 + 5);
   EXPECT_EQ(m_canvas[2], 0x0100 + 10);
-  EXPECT_EQ(m_canvas[kW + 1], kBack);  // transparent stays
+  EXPECT_EQ(m_canvas[kSpriteW + 1], kBack);  // transparent stays
   // By green level, then blended additively over black: the hue colour itself.
   std::fill(m_canvas.begin(), m_canvas.end(), 0);
   SelectBlendTable(2);
@@ -131,7 +131,7 @@ TEST_F(RotatedSpritesTest, HuedFormsTakeTheHueEntryAndRefuseNone) {
 }
 
 TEST_F(RotatedSpritesTest, BlendModesOverBlackAndWhite) {
-  const Rect whole{0, 0, 3, 3}, clip{0, 0, kW, kH8};
+  const Rect whole{0, 0, 3, 3}, clip{0, 0, kSpriteW, kH8};
   const auto channels = [](uint16_t p) { return std::vector<int>{p >> 10 & 31, p >> 5 & 31, p & 31}; };
   struct Row {
     int mode;
@@ -153,12 +153,12 @@ TEST_F(RotatedSpritesTest, BlendModesOverBlackAndWhite) {
     SelectBlendTable(row.mode);
     BlitRotatedSpriteBlended(m_art.data(), whole, 0, 0, 0, clip);
     for (const uint16_t source : {kA, kD, kE}) {
-      const int at = source == kA ? 0 : source == kD ? kW : kW + 2;
+      const int at = source == kA ? 0 : source == kD ? kSpriteW : kSpriteW + 2;
       std::vector<int> expected;
       for (int c : channels(source)) expected.push_back(row.channel(c));
       EXPECT_EQ(channels(m_canvas[at]), expected) << "mode " << row.mode << " source " << source;
     }
-    EXPECT_EQ(m_canvas[kW + 1], row.under) << row.mode;
+    EXPECT_EQ(m_canvas[kSpriteW + 1], row.under) << row.mode;
   }
 }
 

@@ -11,13 +11,13 @@
 
 namespace {
 
-constexpr int kW = 48, kH = 40;
-constexpr uint16_t kBackground = 0x7C1F;
+constexpr int kTriangleCanvasW = 48, kTriangleCanvasH = 40;
+constexpr uint16_t kTriangleBackground = 0x7C1F;
 
 struct Canvas {
-  std::vector<uint16_t> pixels = std::vector<uint16_t>(kW * kH, kBackground);
-  BlitTarget target() { return BlitTarget{pixels.data(), 0, kW}; }
-  uint16_t at(int x, int y) const { return pixels[y * kW + x]; }
+  std::vector<uint16_t> pixels = std::vector<uint16_t>(kTriangleCanvasW * kTriangleCanvasH, kTriangleBackground);
+  BlitTarget target() { return BlitTarget{pixels.data(), 0, kTriangleCanvasW}; }
+  uint16_t at(int x, int y) const { return pixels[y * kTriangleCanvasW + x]; }
 };
 
 datagen::TextureRecord Uniform(uint16_t texel, uint32_t sizeClass = 0) {
@@ -39,7 +39,8 @@ Canvas Expected(const std::vector<RowSpan>& rows, int ox, int oy, uint16_t pixel
   for (const RowSpan& r : rows) {
     for (int x = r.first; x <= r.last; ++x) {
       const int cx = ox + x, cy = oy + r.row;
-      if (cx >= clip.left && cx < clip.right && cy >= clip.top && cy < clip.bottom) canvas.pixels[cy * kW + cx] = pixel;
+      if (cx >= clip.left && cx < clip.right && cy >= clip.top && cy < clip.bottom)
+        canvas.pixels[cy * kTriangleCanvasW + cx] = pixel;
     }
   }
   return canvas;
@@ -76,7 +77,10 @@ TriangleVertex At(TriangleVertex v, int ox, int oy) { return {v.x + ox, v.y + oy
 TEST(TexturedTriangle, RowsCoverWhatTheEdgesEnclose) {
   BuildGreyTable();
   const datagen::TextureRecord texture = Uniform(0x2A4C);
-  const Rect clips[] = {{0, 0, kW, kH}, {0, 0, 14, kH}, {12, 8, kW, 11}, {0, 0, kW, 5}};
+  const Rect clips[] = {{0, 0, kTriangleCanvasW, kTriangleCanvasH},
+                        {0, 0, 14, kTriangleCanvasH},
+                        {12, 8, kTriangleCanvasW, 11},
+                        {0, 0, kTriangleCanvasW, 5}};
   for (const TriangleCase& t : Triangles()) {
     for (const Rect& clip : clips) {
       for (bool grey : {false, true}) {
@@ -104,8 +108,8 @@ TEST(TexturedTriangle, DarknessDarkensEveryChannel) {
     const datagen::TextureRecord texture = Uniform(c.texel);
     Canvas canvas;
     RasteriseTexturedTriangleColour(canvas.target(), View(texture), At(t.a, 10, 5), At(t.b, 10, 5), At(t.c, 10, 5),
-                                    c.darkness, c.darkness, c.darkness, Rect{0, 0, kW, kH});
-    EXPECT_EQ(canvas.pixels, Expected(t.colour, 10, 5, c.pixel, Rect{0, 0, kW, kH}).pixels)
+                                    c.darkness, c.darkness, c.darkness, Rect{0, 0, kTriangleCanvasW, kTriangleCanvasH});
+    EXPECT_EQ(canvas.pixels, Expected(t.colour, 10, 5, c.pixel, Rect{0, 0, kTriangleCanvasW, kTriangleCanvasH}).pixels)
         << std::hex << c.texel << " at " << std::dec << c.darkness;
   }
 }
@@ -123,10 +127,10 @@ TEST(TexturedTriangle, EachCornerShowsItsCornerTexelInBothSizes) {
       Canvas canvas;
       const int other = corner.corner == 1 ? 2 : 1;
       RasteriseTexturedTriangleColour(canvas.target(), View(texture), {18, 3, corner.corner}, {18, 11, other},
-                                      {10, 11, other}, 0, 0, 0, Rect{0, 0, kW, kH});
+                                      {10, 11, other}, 0, 0, 0, Rect{0, 0, kTriangleCanvasW, kTriangleCanvasH});
       EXPECT_EQ(canvas.at(17, 3), corner.v * side + corner.u + 1) << "size " << side << " corner " << corner.corner;
-      EXPECT_EQ(canvas.at(16, 3), kBackground);
-      EXPECT_EQ(canvas.at(18, 3), kBackground);
+      EXPECT_EQ(canvas.at(16, 3), kTriangleBackground);
+      EXPECT_EQ(canvas.at(18, 3), kTriangleBackground);
     }
   }
 }
@@ -135,14 +139,16 @@ TEST(TexturedTriangle, AFlatTriangleDrawsNothing) {
   const datagen::TextureRecord texture = Uniform(0x7FFF);
   for (Rasteriser draw : {RasteriseTexturedTriangle, RasteriseTexturedTriangleColour}) {
     Canvas canvas;
-    draw(canvas.target(), View(texture), {2, 7, 1}, {20, 7, 2}, {40, 7, 3}, 0, 0, 0, Rect{0, 0, kW, kH});
+    draw(canvas.target(), View(texture), {2, 7, 1}, {20, 7, 2}, {40, 7, 3}, 0, 0, 0,
+         Rect{0, 0, kTriangleCanvasW, kTriangleCanvasH});
     EXPECT_EQ(canvas.pixels, Canvas().pixels);
   }
 }
 
 TEST(TexturedTriangle, AMissingTextureDrawsNothing) {
   Canvas canvas;
-  RasteriseTexturedTriangleColour(canvas.target(), Texture{}, {0, 0, 1}, {8, 8, 3}, {0, 8, 4}, 0, 0, 0, Rect{0, 0, kW, kH});
+  RasteriseTexturedTriangleColour(canvas.target(), Texture{}, {0, 0, 1}, {8, 8, 3}, {0, 8, 4}, 0, 0, 0,
+                                  Rect{0, 0, kTriangleCanvasW, kTriangleCanvasH});
   EXPECT_EQ(canvas.pixels, Canvas().pixels);
 }
 
@@ -152,7 +158,7 @@ TEST(TexturedTriangle, ArbitraryTrianglesStayInsideTheirBoxAndTheTexture) {
   KzSrand(1234);
   const datagen::TextureRecord small = datagen::MakeTexture(0, [](int u, int v) { return static_cast<uint16_t>(u + v + 1); });
   const datagen::TextureRecord large = datagen::MakeTexture(1, [](int u, int v) { return static_cast<uint16_t>(u ^ v) | 1; });
-  const Rect clip{4, 3, kW - 4, kH - 3};
+  const Rect clip{4, 3, kTriangleCanvasW - 4, kTriangleCanvasH - 3};
   for (int i = 0; i < 3000; ++i) {
     auto coordinate = [](int range) { return static_cast<int32_t>((KzRand() % (range))) - range / 4; };
     TriangleVertex v[3];
@@ -168,12 +174,12 @@ TEST(TexturedTriangle, ArbitraryTrianglesStayInsideTheirBoxAndTheTexture) {
     draw(canvas.target(), View(i % 3 ? small : large), v[0], v[1], v[2], darkness[0], darkness[1], darkness[2], clip);
     const int left = std::min({v[0].x, v[1].x, v[2].x}) - 1, right = std::max({v[0].x, v[1].x, v[2].x});
     const int top = std::min({v[0].y, v[1].y, v[2].y}), bottom = std::max({v[0].y, v[1].y, v[2].y});
-    for (int y = 0; y < kH; ++y) {
-      for (int x = 0; x < kW; ++x) {
+    for (int y = 0; y < kTriangleCanvasH; ++y) {
+      for (int x = 0; x < kTriangleCanvasW; ++x) {
         const bool allowed = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom && x >= left &&
                              x <= right && y >= top && y <= bottom;
         if (!allowed) {
-          ASSERT_EQ(canvas.at(x, y), kBackground) << "triangle " << i << " at " << x << "," << y;
+          ASSERT_EQ(canvas.at(x, y), kTriangleBackground) << "triangle " << i << " at " << x << "," << y;
         }
       }
     }

@@ -34,6 +34,14 @@ class ParentGump : public Gump {
   void onMouseUp(int, int) override { SetCapturedGump(nullptr); }
 };
 
+// A key as the player gives it: a character typed, or a navigation key (its virtual-key code) pressed.
+struct Key {
+  bool navigation;
+  int code;
+};
+inline Key Ch(int c) { return {false, c}; }
+inline Key Nav(uint32_t vk) { return {true, static_cast<int>(vk)}; }
+
 class ControlTest : public GumpTest {
  protected:
   void SetUp() override;

@@ -4,23 +4,20 @@
 #include "gump/control_fixture.h"
 #include "gump/input_control.h"
 #include "net/connection.h"
+#include "platform/keys.h"
 #include "settings/client_core.h"
 #include "view/targeting.h"
 
 namespace gumptest {
 namespace {
 
+using platform::kVkDelete;
+using platform::kVkEnd;
+using platform::kVkHome;
+using platform::kVkLeft;
+using platform::kVkRight;
+using platform::kVkUp;
 using Log = std::vector<std::string>;
-
-constexpr uint32_t kHome = 36, kEnd = 35, kLeft = 37, kRight = 39, kUp = 38, kDelete = 46;
-
-// A key as the player gives it: characters typed, navigation keys pressed.
-struct Key {
-  bool navigation;
-  int code;
-};
-Key Ch(int c) { return {false, c}; }
-Key Nav(uint32_t vk) { return {true, static_cast<int>(vk)}; }
 
 // The window at (100, 100); the field at (10, 10), 100 x 20, covers (110, 110)-(209, 129).
 class InputControlTest : public ControlTest {
@@ -63,27 +60,27 @@ TEST_F(InputControlTest, TheKeysOfEachMode) {
   } cases[] = {
       {"typing", kInputText, 30, {Ch('a'), Ch('b'), Ch('c')}, "abc", 3, {"changed", "changed", "changed"}},
       {"backspace at the start removes nothing but notifies", kInputText, 30,
-       {Ch('a'), Ch('b'), Nav(kHome), Ch(8)}, "ab", 0, {"changed", "changed", "changed"}},
-      {"delete at the end changes nothing", kInputText, 30, {Ch('a'), Nav(kDelete)}, "a", 1, {"changed"}},
-      {"delete before the end", kInputText, 30, {Ch('a'), Ch('b'), Nav(kLeft), Nav(kLeft), Nav(kDelete)}, "b", 0,
+       {Ch('a'), Ch('b'), Nav(kVkHome), Ch(8)}, "ab", 0, {"changed", "changed", "changed"}},
+      {"delete at the end changes nothing", kInputText, 30, {Ch('a'), Nav(kVkDelete)}, "a", 1, {"changed"}},
+      {"delete before the end", kInputText, 30, {Ch('a'), Ch('b'), Nav(kVkLeft), Nav(kVkLeft), Nav(kVkDelete)}, "b", 0,
        {"changed", "changed", "changed"}},
-      {"insert inside", kInputText, 30, {Ch('a'), Ch('c'), Nav(kLeft), Ch('b'), Nav(kEnd)}, "abc", 3,
+      {"insert inside", kInputText, 30, {Ch('a'), Ch('c'), Nav(kVkLeft), Ch('b'), Nav(kVkEnd)}, "abc", 3,
        {"changed", "changed", "changed"}},
       {"a full field takes nothing and says nothing", kInputText, 2, {Ch('a'), Ch('b'), Ch('c')}, "ab", 2,
        {"changed", "changed"}},
       {"tab, enter and escape go to the window", kInputText, 30, {Ch(9), Ch(13), Ch(27)}, "", 0,
        {"tab", "enter", "escape"}},
-      {"up does nothing", kInputText, 30, {Ch('a'), Nav(kUp)}, "a", 1, {"changed"}},
+      {"up does nothing", kInputText, 30, {Ch('a'), Nav(kVkUp)}, "a", 1, {"changed"}},
       {"501 is over 500", kInputNumber, 500, {Ch('5'), Ch('0'), Ch('1')}, "50", 3, {"changed", "changed"}},
       {"backspace on 0 does nothing", kInputNumber, 500, {Ch(8)}, "0", 1, {}},
       {"backspace divides", kInputNumber, 500, {Ch('4'), Ch('2'), Ch(8)}, "4", 2, {"changed", "changed", "changed"}},
-      {"letters and arrows do nothing to a number", kInputNumber, 500, {Ch('4'), Ch('x'), Nav(kHome), Nav(kLeft)}, "4",
-       2, {"changed"}},
+      {"letters and arrows do nothing to a number", kInputNumber, 500, {Ch('4'), Ch('x'), Nav(kVkHome), Nav(kVkLeft)},
+       "4", 2, {"changed"}},
       {"a large maximum is compared without wrapping", kInputNumber, 2000000000,
        {Ch('9'), Ch('9'), Ch('9'), Ch('9'), Ch('9'), Ch('9'), Ch('9'), Ch('9'), Ch('9'), Ch('9')}, "999999999", 10,
        Log(9, "changed")},
       {"drop-down fields ignore home and arrows", kInputDropDown, 30,
-       {Ch('a'), Ch('b'), Nav(kHome), Nav(kLeft), Nav(kRight)}, "ab", 2, {"changed", "changed"}},
+       {Ch('a'), Ch('b'), Nav(kVkHome), Nav(kVkLeft), Nav(kVkRight)}, "ab", 2, {"changed", "changed"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 #include "gump/control_fixture.h"
 #include "gump/text_log.h"
 #include "settings/options.h"
+#include "support/wide_text.h"
 #include "view/cursor.h"
 
 namespace gumptest {
@@ -11,7 +12,7 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+using testsupport::Narrow;
 
 class LogWindow : public PanelGump {
  public:

@@ -7,20 +7,16 @@
 #include "gump/unicode_edit_list.h"
 #include "gump/unicode_input_control.h"
 #include "gump/waiting_gump.h"
+#include "platform/keys.h"
 
 namespace gumptest {
 namespace {
 
+using platform::kVkDelete;
+using platform::kVkEnd;
+using platform::kVkHome;
+using platform::kVkLeft;
 using Log = std::vector<std::string>;
-
-constexpr uint32_t kHome = 36, kEnd = 35, kLeft = 37, kDelete = 46;
-
-struct Key {
-  bool navigation;
-  int code;
-};
-Key Ch(int c) { return {false, c}; }
-Key Nav(uint32_t vk) { return {true, static_cast<int>(vk)}; }
 
 class UnicodeFieldTest : public ControlTest {
  protected:
@@ -65,10 +61,10 @@ TEST_F(UnicodeFieldTest, TheKeysOfEachMode) {
       {"typing, a wide character included", kInputText, 30, {Ch('a'), Ch(0x65E5), Ch('c')}, u"a\u65E5c", 3,
        Log(3, "changed")},
       {"a character the font lacks is dropped", kInputText, 30, {Ch('a'), Ch(0x0416)}, u"a", 1, {"changed"}},
-      {"backspace at the start removes nothing but notifies", kInputText, 30, {Ch('a'), Nav(kHome), Ch(8)}, u"a", 0,
+      {"backspace at the start removes nothing but notifies", kInputText, 30, {Ch('a'), Nav(kVkHome), Ch(8)}, u"a", 0,
        {"changed", "changed"}},
-      {"delete at the end changes nothing", kInputText, 30, {Ch('a'), Nav(kDelete)}, u"a", 1, {"changed"}},
-      {"insert inside", kInputText, 30, {Ch('a'), Ch('c'), Nav(kLeft), Ch('b'), Nav(kEnd)}, u"abc", 3,
+      {"delete at the end changes nothing", kInputText, 30, {Ch('a'), Nav(kVkDelete)}, u"a", 1, {"changed"}},
+      {"insert inside", kInputText, 30, {Ch('a'), Ch('c'), Nav(kVkLeft), Ch('b'), Nav(kVkEnd)}, u"abc", 3,
        Log(3, "changed")},
       {"a full field takes nothing and says nothing", kInputText, 2, {Ch('a'), Ch('b'), Ch('c')}, u"ab", 2,
        Log(2, "changed")},
@@ -78,7 +74,7 @@ TEST_F(UnicodeFieldTest, TheKeysOfEachMode) {
       {"backspace on 0 does nothing", kInputNumber, 500, {Ch(8)}, u"0", 1, {}},
       {"a large maximum is compared without wrapping", kInputNumber, 2000000000, std::vector<Key>(10, Ch('9')),
        u"999999999", 10, Log(9, "changed")},
-      {"drop-down fields ignore home and arrows", kInputDropDown, 30, {Ch('a'), Ch('b'), Nav(kHome), Nav(kLeft)},
+      {"drop-down fields ignore home and arrows", kInputDropDown, 30, {Ch('a'), Ch('b'), Nav(kVkHome), Nav(kVkLeft)},
        u"ab", 2, Log(2, "changed")},
   };
   for (const Case& c : cases) {
@@ -257,7 +253,7 @@ TEST_F(EditListTest, EmptyingAMiddleLineRemovesItAndMovesTheFocusUp) {
   words({u"one", u"tw", u"three"});
   clickLine(1);
   ASSERT_EQ(g_keyboardFocusGump, line(1)->control);
-  keyDown(kEnd);
+  keyDown(kVkEnd);
   UnicodeInputControl* emptied = line(1)->control;
   type(8);
   type(8);
@@ -276,7 +272,7 @@ TEST_F(EditListTest, EmptyingAMiddleLineRemovesItAndMovesTheFocusUp) {
 TEST_F(EditListTest, TheFirstLineEmptiedHandsTheFocusDown) {
   words({u"a", u"b"});
   clickLine(0);
-  keyDown(kEnd);
+  keyDown(kVkEnd);
   type(8);
   EXPECT_EQ(texts(), (std::vector<std::u16string>{u"b", u""}));
   EXPECT_EQ(g_keyboardFocusGump, line(0)->control);
@@ -346,11 +342,11 @@ TEST_F(EditListTest, PickModeDeletesTheFocusedLineButNeverTheEntryLine) {
   clickLine(0);
   ASSERT_EQ(g_keyboardFocusGump, list);
   EXPECT_EQ(list->focusedLine, line(0));
-  keyDown(kDelete);
+  keyDown(kVkDelete);
   EXPECT_EQ(texts(), (std::vector<std::u16string>{u"two", u""}));
   EXPECT_EQ(g_log, Log{"changed"});
   clickLine(1);
-  keyDown(kDelete);
+  keyDown(kVkDelete);
   type('z');
   EXPECT_EQ(texts(), (std::vector<std::u16string>{u"two", u""}));
 }

@@ -29,6 +29,10 @@
 
 inline uint32_t FakeLocalAddress() { return 0x0A000005; }  // 10.0.0.5
 
+// How long the loopback server waits for the client's connection and each of its messages: the
+// client is stepped by the same thread between them, which a loaded machine may hold for seconds.
+inline constexpr int kLoadedMachineMs = 30000;
+
 class LoginTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -24,10 +24,6 @@
 
 namespace {
 
-// How long the loopback server waits for the client's connection and each of its messages: the
-// client is stepped by the same thread between them, which a loaded machine may hold for seconds.
-constexpr int kLoadedMachineMs = 30000;
-
 using testsupport::Bytes;
 using testsupport::Cat;
 using testsupport::LoopbackServer;

@@ -8,6 +8,7 @@
 
 #include "mahjong/board_geometry.h"
 #include "gump/gump.h"
+#include "mahjong/board_fixture.h"
 #include "mahjong/mahjong_board.h"
 #include "net/connection.h"
 #include "support/bytes.h"
@@ -18,13 +19,8 @@ using testsupport::Cat;
 
 namespace {
 
-constexpr uint32_t kBoard = 0x40000010;
-const Bytes kSerialBytes = {0x40, 0x00, 0x00, 0x10};
-
-Bytes Header(uint16_t length, uint16_t sub) {
-  return Cat({{0xDA, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)}, kSerialBytes,
-              {static_cast<uint8_t>(sub >> 8), static_cast<uint8_t>(sub)}});
-}
+using boardtest::Header;
+using boardtest::kBoard;
 
 MahjongSeat Seat(uint32_t serial, uint8_t state, uint8_t seat, const char* name = "", uint32_t flags = 0) {
   MahjongSeat s;

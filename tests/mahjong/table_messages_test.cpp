@@ -16,20 +16,16 @@
 namespace {
 
 using namespace boardtest;
+using testsupport::B16;
+using testsupport::B32;
 using testsupport::Bytes;
 using testsupport::Cat;
 
 constexpr uint32_t kOther = 0x222;
 
-Bytes U16(uint16_t v) { return {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}; }
-Bytes U32(uint32_t v) {
-  return {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
-          static_cast<uint8_t>(v)};
-}
-
 // A server 0xDA for a table, its length filled in.
 Bytes Server(uint32_t board, uint16_t sub, const Bytes& payload = {}) {
-  Bytes m = Cat({{0xDA, 0, 0}, U32(board), U16(sub), payload});
+  Bytes m = Cat({{0xDA, 0, 0}, B32(board), B16(sub), payload});
   m[1] = static_cast<uint8_t>(m.size() >> 8);
   m[2] = static_cast<uint8_t>(m.size());
   return m;
@@ -38,24 +34,24 @@ Bytes Server(uint32_t board, uint16_t sub, const Bytes& payload = {}) {
 Bytes SeatRecord(uint32_t serial, uint8_t state, uint8_t serverSeat, uint32_t score, const char* name) {
   Bytes text(30, 0);
   std::memcpy(text.data(), name, std::min<size_t>(std::strlen(name), 30));
-  return Cat({U32(serial), {state, serverSeat}, U32(score), U32(0), text, {0}});
+  return Cat({B32(serial), {state, serverSeat}, B32(score), B32(0), text, {0}});
 }
 
 Bytes TileRecord(uint8_t number, uint8_t face, uint16_t x, uint16_t y, uint8_t level, uint8_t orientation,
                  uint8_t flags) {
-  return Cat({{number, face}, U16(x), U16(y), {level, orientation, flags}});
+  return Cat({{number, face}, B16(x), B16(y), {level, orientation, flags}});
 }
 
 Bytes BoardState(uint32_t options, uint8_t die1, uint8_t die2, uint8_t wind, uint16_t dealerX, uint16_t dealerY,
                  uint8_t dealerOrientation, uint16_t breakX, uint16_t breakY) {
-  return Cat({U32(options), {die1, die2, wind}, U16(dealerX), U16(dealerY), {dealerOrientation}, U16(breakX),
-              U16(breakY)});
+  return Cat({B32(options), {die1, die2, wind}, B16(dealerX), B16(dealerY), {dealerOrientation}, B16(breakX),
+              B16(breakY)});
 }
 
 // The player at server seat 2 controls the table; another sits at server seat 0.
 Bytes PlayerAtSeatTwo() {
   return Server(kBoard, 2,
-                Cat({U16(2), SeatRecord(kOther, 2, 0, 40, "Wu"),
+                Cat({B16(2), SeatRecord(kOther, 2, 0, 40, "Wu"),
                      SeatRecord(testsupport::kTestPlayerSerial, 1, 2, 250, "Me")}));
 }
 
@@ -104,7 +100,7 @@ TEST_F(TableMessagesTest, AnOpenShowsAFreshBoardAfterLeavingTheOneItReplacesAndA
     sent.clear();
     receive(Server(c.board, 25));
     // The replaced board left its table.
-    EXPECT_EQ(sent, std::vector<Bytes>{Cat({{0xDA, 0, 9}, U32(open), U16(6)})}) << c.what;
+    EXPECT_EQ(sent, std::vector<Bytes>{Cat({{0xDA, 0, 9}, B32(open), B16(6)})}) << c.what;
     open = c.board;
     redraw();
     EXPECT_EQ(at(410, 115), datagen::kMahjongClothColour) << c.what;  // every tile back on the pile
@@ -139,19 +135,19 @@ TEST_F(TableMessagesTest, ThePlayersSeatTurnsTheBoardSoThatHisSeatIsAtTheBottom)
   // The player at server seat 0 sits at the top of this view: his name replaces "[---]" there.
   const int topStrip = 670 - 4 * cw - 413;
   const int named = count(topStrip, 152, 88, 40, 0x7BDE);
-  receive(Server(kBoard, 2, Cat({U16(1), SeatRecord(testsupport::kTestPlayerSerial, 1, 2, 250, "Me")})));
+  receive(Server(kBoard, 2, Cat({B16(1), SeatRecord(testsupport::kTestPlayerSerial, 1, 2, 250, "Me")})));
   redraw();
   EXPECT_NE(count(topStrip, 152, 88, 40, 0x7BDE), named);
   // A flip goes back in the server's frame: the tile where the server put it, upright.
   sent.clear();
   board().requestTileFlip(40);
-  EXPECT_EQ(sent, std::vector<Bytes>{Cat({{0xDA, 0, 24}, U32(kBoard), U16(23), {40, 1, 1, 0, 1}, U16(100), U16(200),
-                                          {0}, U16(100), U16(200), {0}})});
+  EXPECT_EQ(sent, std::vector<Bytes>{Cat({{0xDA, 0, 24}, B32(kBoard), B16(23), {40, 1, 1, 0, 1}, B16(100), B16(200),
+                                          {0}, B16(100), B16(200), {0}})});
 }
 
 TEST_F(TableMessagesTest, AnOwnSeatMovedByTheServerTurnsEveryPieceAtOnce) {
   receive(PlayerAtSeatTwo());
-  receive(Server(kBoard, 4, Cat({U16(2), TileRecord(40, 0, 100, 200, 0, 1, 0), TileRecord(41, 0, 300, 600, 1, 2, 0)})));
+  receive(Server(kBoard, 4, Cat({B16(2), TileRecord(40, 0, 100, 200, 0, 1, 0), TileRecord(41, 0, 300, 600, 1, 2, 0)})));
   // Seated at server seat 1 instead: no turn at all.
   receive(Server(kBoard, 1, SeatRecord(testsupport::kTestPlayerSerial, 1, 1, 250, "Me")));
   redraw();
@@ -160,7 +156,7 @@ TEST_F(TableMessagesTest, AnOwnSeatMovedByTheServerTurnsEveryPieceAtOnce) {
   sent.clear();
   board().requestTileFlip(41);
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(Bytes(sent[0].begin() + 9, sent[0].begin() + 19), Cat({{41, 2, 2, 0, 1}, U16(300), U16(600), {1}}));
+  EXPECT_EQ(Bytes(sent[0].begin() + 9, sent[0].begin() + 19), Cat({{41, 2, 2, 0, 1}, B16(300), B16(600), {1}}));
 }
 
 TEST_F(TableMessagesTest, TheStateArrivesInTheViewAndGoesBackInTheServersFrame) {
@@ -172,9 +168,9 @@ TEST_F(TableMessagesTest, TheStateArrivesInTheViewAndGoesBackInTheServersFrame) 
   board().requestWindAdvance();
   board().sendWallBreakMove(board().wallBreak().x, board().wallBreak().y, 0);
   const std::vector<Bytes> expected = {
-      Cat({{0xDA, 0, 13}, U32(kBoard), U16(17), U32(0x03)}),
-      Cat({{0xDA, 0, 15}, U32(kBoard), U16(24), {1, 3}, U16(200), U16(300)}),
-      Cat({{0xDA, 0, 13}, U32(kBoard), U16(21), U16(150), U16(400)}),
+      Cat({{0xDA, 0, 13}, B32(kBoard), B16(17), B32(0x03)}),
+      Cat({{0xDA, 0, 15}, B32(kBoard), B16(24), {1, 3}, B16(200), B16(300)}),
+      Cat({{0xDA, 0, 13}, B32(kBoard), B16(21), B16(150), B16(400)}),
   };
   EXPECT_EQ(sent, expected);
   EXPECT_EQ(board().die(0), 6);
@@ -193,7 +189,7 @@ TEST_F(TableMessagesTest, ASeatedPlayersPropertyListDrawsTheBoardsStatusAgain) {
   const int hidden = topScore();
   board().setOptionBits(1);  // taken by the model, not yet drawn
   auto propertyList = [&](uint32_t serial) {
-    Bytes m = Cat({{0xD6, 0, 0}, U16(1), U32(serial), {0, 0}, U32(7), U32(0)});
+    Bytes m = Cat({{0xD6, 0, 0}, B16(1), B32(serial), {0, 0}, B32(7), B32(0)});
     m[2] = static_cast<uint8_t>(m.size());
     receive(m);
   };
@@ -205,15 +201,15 @@ TEST_F(TableMessagesTest, ASeatedPlayersPropertyListDrawsTheBoardsStatusAgain) {
 
 TEST_F(TableMessagesTest, MessagesCutShortOrForAnotherTableChangeNothing) {
   receive(PlayerAtSeatTwo());
-  receive(Server(kBoard, 4, Cat({U16(1), TileRecord(40, 0, 100, 200, 0, 1, 0)})));
+  receive(Server(kBoard, 4, Cat({B16(1), TileRecord(40, 0, 100, 200, 0, 1, 0)})));
   receive(Server(kBoard, 5, BoardState(1, 6, 4, 2, 200, 300, 1, 150, 400)));
   const uint64_t before = picture();
   const Bytes whole[] = {
       Server(kBoard, 1, SeatRecord(testsupport::kTestPlayerSerial, 2, 0, 9, "Moved")),
-      Server(kBoard, 2, Cat({U16(2), SeatRecord(testsupport::kTestPlayerSerial, 2, 3, 9, "Me"),
+      Server(kBoard, 2, Cat({B16(2), SeatRecord(testsupport::kTestPlayerSerial, 2, 3, 9, "Me"),
                              SeatRecord(kOther, 1, 1, 9, "Wu")})),
       Server(kBoard, 3, TileRecord(40, 5, 300, 300, 0, 0, 0x10)),
-      Server(kBoard, 4, Cat({U16(2), TileRecord(40, 5, 300, 300, 0, 0, 0x10), TileRecord(41, 5, 330, 300, 0, 0, 0)})),
+      Server(kBoard, 4, Cat({B16(2), TileRecord(40, 5, 300, 300, 0, 0, 0x10), TileRecord(41, 5, 330, 300, 0, 0, 0)})),
       Server(kBoard, 5, BoardState(0, 1, 2, 0, 10, 10, 0, 20, 20)),
   };
   for (const Bytes& m : whole) {
@@ -250,7 +246,7 @@ namespace {
 TEST_F(TableMessagesTest, TheDemoTablesWallsLeaveEverySeatsChipsScoreAndNameClear) {
   testsupport::MahjongTable table;
   std::string log;
-  for (const Bytes& m : table.answer(Cat({{0x06}, U32(testsupport::MahjongTable::kSerial)}), log)) receive(m);
+  for (const Bytes& m : table.answer(Cat({{0x06}, B32(testsupport::MahjongTable::kSerial)}), log)) receive(m);
   ASSERT_NE(GetMahjongBoard(), nullptr);
   redraw();
   const int cw = datagen::kMahjongChipSize, line = 18;  // a chip's side; the strip is one Unicode line high

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gump/gump.h"
+#include "mahjong/board_fixture.h"
 #include "mahjong/mahjong_board.h"
 #include "mahjong/mahjong_board_gump.h"
 #include "net/connection.h"
@@ -17,7 +18,7 @@ using testsupport::Bytes;
 
 namespace {
 
-constexpr uint32_t kBoard = 0x40000010;
+using boardtest::kBoard;
 
 int s_picks = 0;
 void CountPick(WorldObject*) { ++s_picks; }

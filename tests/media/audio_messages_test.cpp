@@ -26,6 +26,7 @@
 #include "settings/audio_settings.h"
 #include "settings/options.h"
 #include "support/base_dir.h"
+#include "support/driven_clock.h"
 #include "support/loopback_server.h"
 #include "support/net_client.h"
 #include "support/temp_dir.h"
@@ -37,8 +38,8 @@ namespace {
 
 using testsupport::Bytes;
 
-uint32_t g_now = 100000;
-uint32_t Now() { return g_now; }
+using testsupport::FakeTick;
+using testsupport::g_now;
 
 constexpr int kPlayerX = 1000, kPlayerY = 1000;
 constexpr int kLongSound = 30;       // four seconds, loud enough to be told apart
@@ -49,7 +50,7 @@ constexpr int kListedAmbient = 1500;
 // Each sound holds one value throughout, so the output says which sound plays and how loud.
 int16_t ValueOf(int sound) { return static_cast<int16_t>(500 + 100 * sound); }
 
-datagen::IndexedRecord Constant(int samples, int16_t value) {
+datagen::IndexedRecord SoundOfValue(int samples, int16_t value) {
   std::vector<uint8_t> bytes(40, 0);
   for (int i = 0; i < samples; ++i) {
     bytes.push_back(static_cast<uint8_t>(value & 0xFF));
@@ -71,12 +72,12 @@ Bytes Sound(uint8_t mode, int id, int x, int y, int z = 0) {
 class AudioMessagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_getTickCount = Now;
+    g_getTickCount = FakeTick;
     g_now = 100000;
     ASSERT_TRUE(datagen::WriteMinimalInstallation(dir.path()));
     std::vector<datagen::IndexedRecord> records;
-    for (int id = 0; id < 40; ++id) records.push_back(Constant(2205, ValueOf(id)));
-    records[kLongSound] = Constant(22048 * 4, ValueOf(kLongSound));
+    for (int id = 0; id < 40; ++id) records.push_back(SoundOfValue(2205, ValueOf(id)));
+    records[kLongSound] = SoundOfValue(22048 * 4, ValueOf(kLongSound));
     ASSERT_TRUE(datagen::WriteIndexedPair(dir.path(), "soundidx.mul", "sound.mul", records));
     std::filesystem::create_directories(dir.path() + "/music");
     for (int n = 0; n < kMusicCount; ++n) {

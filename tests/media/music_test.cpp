@@ -24,6 +24,7 @@
 #include "settings/audio_settings.h"
 #include "settings/features.h"
 #include "support/base_dir.h"
+#include "support/driven_clock.h"
 #include "support/temp_dir.h"
 #include "support/world_model.h"
 #include "world/player_state.h"
@@ -31,8 +32,8 @@
 
 namespace {
 
-uint32_t g_now = 100000;
-uint32_t Now() { return g_now; }
+using testsupport::FakeTick;
+using testsupport::g_now;
 
 using testsupport::RecordingSequencer;
 
@@ -91,7 +92,7 @@ TEST(MusicConfigTest, ALongLineIsReadInPiecesOf511) {
 class MusicPlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_getTickCount = Now;
+    g_getTickCount = FakeTick;
     g_now = 100000;
     SetClientFeatureFlags(0x08);
     KzSrand(3);
@@ -296,7 +297,7 @@ TEST_F(MusicPlayerTest, AtExitAStuckWorkerIsWaitedForAtMostFiveSeconds) {
 class MusicStackTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_getTickCount = Now;
+    g_getTickCount = FakeTick;
     g_now = 100000;
     g_musicEnabled = 1;
     g_combatMusicEnabled = 1;

@@ -17,12 +17,12 @@
 
 namespace {
 
+using testsupport::B16;
+using testsupport::B32;
 using testsupport::Bytes;
 using testsupport::VariableMessage;
 using testsupport::Cat;
 
-Bytes B16(uint16_t v) { return {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}; }
-Bytes B32(uint32_t v) { return Cat({B16(static_cast<uint16_t>(v >> 16)), B16(static_cast<uint16_t>(v))}); }
 Bytes L32(uint32_t v) {
   return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
           static_cast<uint8_t>(v >> 24)};

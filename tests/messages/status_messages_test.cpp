@@ -11,13 +11,13 @@
 
 namespace {
 
+using testsupport::B16;
+using testsupport::B32;
 using testsupport::Bytes;
 using testsupport::VariableMessage;
 using testsupport::Cat;
 using testsupport::Text;
 
-Bytes B16(uint16_t v) { return {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}; }
-Bytes B32(uint32_t v) { return Cat({B16(static_cast<uint16_t>(v >> 16)), B16(static_cast<uint16_t>(v))}); }
 constexpr uint32_t kOther = 0x00000200;
 
 // 0x11 up to the version byte.

@@ -26,6 +26,7 @@
 #include "shell/main_window.h"
 #include "shell/startup.h"
 #include "support/base_dir.h"
+#include "support/client_requests.h"
 #include "support/held_keys.h"
 #include "view/picking.h"
 #include "view/view_fixture.h"
@@ -44,15 +45,13 @@ using testsupport::Bytes;
 constexpr uint32_t kMobile = 0x00000700;
 constexpr uint32_t kPile = 0x40000700;
 constexpr uint16_t kPileAmount = 10;
-constexpr uint32_t kDoubleClickMs = 500;
+using worldtest::kDoubleClickMs;
 // The pile's picture covers game-window pixels 100..115 in x and y.
 constexpr int kPileX = 108, kPileY = 108;
 // Every window picture is a 20 x 20 square of this colour.
 constexpr uint16_t kWindowInk = 0x03E0;
 
-inline Bytes SerialMessage(uint8_t id, uint32_t serial) {
-  return {id, uint8_t(serial >> 24), uint8_t(serial >> 16), uint8_t(serial >> 8), uint8_t(serial)};
-}
+using testsupport::SerialMessage;
 
 class WorldPointerTest : public worldtest::WorldTest {
  protected:

@@ -27,4 +27,10 @@ inline Bytes Text(const std::string& text, size_t n) {
 
 inline Bytes Zeros(size_t n) { return Bytes(n, 0); }
 
+// A number as two or four big-endian bytes.
+inline Bytes B16(uint32_t v) { return {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}; }
+inline Bytes B32(uint32_t v) {
+  return {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+}
+
 }  // namespace testsupport

@@ -1,95 +1,75 @@
 #include "support/chat_messages.h"
 
+#include "support/message_writer.h"
+
 namespace testsupport {
 
 namespace {
 
-void U16(Bytes& m, uint32_t v) {
-  m.push_back(static_cast<uint8_t>(v >> 8));
-  m.push_back(static_cast<uint8_t>(v));
-}
-
 void Wide(Bytes& m, const std::u16string& text) {
-  for (char16_t c : text) U16(m, c);
-  U16(m, 0);
+  for (char16_t c : text) Put16(m, c);
+  Put16(m, 0);
 }
 
-void Language(Bytes& m, const std::string& language) {
-  for (size_t i = 0; i < 4; ++i) m.push_back(i < language.size() ? static_cast<uint8_t>(language[i]) : 0);
-}
-
-Bytes Finish(Bytes m) {
-  m[1] = static_cast<uint8_t>(m.size() >> 8);
-  m[2] = static_cast<uint8_t>(m.size());
-  return m;
-}
+void Language(Bytes& m, const std::string& language) { PutText(m, language, 4); }
 
 }  // namespace
 
 Bytes ChatEventMessage(uint16_t event, const std::u16string& first, const std::u16string& second,
                        const std::string& language) {
   Bytes m{0xB2, 0, 0};
-  U16(m, event);
+  Put16(m, event);
   Language(m, language);
   Wide(m, first);
   Wide(m, second);
-  return Finish(m);
+  return WithLength(m);
 }
 
 Bytes ChatLineMessage(uint16_t status, const std::u16string& line, const std::string& language) {
   Bytes m{0xB3, 0, 0};
   Language(m, language);
-  U16(m, status);
+  Put16(m, status);
   Wide(m, line);
-  return Finish(m);
+  return WithLength(m);
 }
 
 Bytes QueueCountMessage(uint32_t count) {
   Bytes m{0xCB, 0, 0};
-  U16(m, count >> 16);
-  U16(m, count & 0xFFFF);
+  Put32(m, count);
   return m;
 }
 
 Bytes HelpCallMessage(const HelpCallFields& f) {
-  auto u32 = [](Bytes& m, uint32_t v) {
-    U16(m, v >> 16);
-    U16(m, v & 0xFFFF);
-  };
-  auto shortText = [](Bytes& m, const std::string& text) {
-    m.push_back(static_cast<uint8_t>(text.size()));
-    m.insert(m.end(), text.begin(), text.end());
-  };
   Bytes m{0xC3, 0, 0, 0, 0, 0, 0};
-  u32(m, static_cast<uint32_t>(f.callId));
-  u32(m, f.secondCustomer);
-  u32(m, f.firstCustomer);
-  u32(m, f.serial);
+  Put32(m, static_cast<uint32_t>(f.callId));
+  Put32(m, f.secondCustomer);
+  Put32(m, f.firstCustomer);
+  Put32(m, f.serial);
   if (f.callId == -16) {
-    shortText(m, f.idText);
+    PutByteText(m, f.idText);
     m.push_back(f.textOnly);
-    shortText(m, f.typeText);
+    PutByteText(m, f.typeText);
   }
-  shortText(m, f.name);
-  U16(m, 0);
-  shortText(m, f.shard);
-  u32(m, f.age);
-  U16(m, f.facet);
-  u32(m, f.x);
-  u32(m, f.y);
-  u32(m, static_cast<uint32_t>(f.z));
-  u32(m, f.volume);
-  u32(m, f.rank);
-  u32(m, 0);
-  u32(m, f.typeCode);
+  PutByteText(m, f.name);
+  Put16(m, 0);
+  PutByteText(m, f.shard);
+  Put32(m, f.age);
+  Put16(m, f.facet);
+  Put32(m, f.x);
+  Put32(m, f.y);
+  Put32(m, static_cast<uint32_t>(f.z));
+  Put32(m, f.volume);
+  Put32(m, f.rank);
+  Put32(m, 0);
+  Put32(m, f.typeCode);
   m.push_back(static_cast<uint8_t>(f.sameShard));
-  for (size_t i = 0; i < 3; ++i) m.push_back(i < f.language.size() ? static_cast<uint8_t>(f.language[i]) : 0);
-  U16(m, static_cast<uint32_t>(f.text.size()));
+  PutText(m, f.language, 3);
+  Put16(m, static_cast<uint32_t>(f.text.size()));
   for (char16_t c : f.text) {
     m.push_back(static_cast<uint8_t>(c));
     m.push_back(static_cast<uint8_t>(c >> 8));
   }
-  return Finish(m);
+  return WithLength(m);
 }
 
 SentChatCommand ReadSentChatCommand(const Bytes& wire) {

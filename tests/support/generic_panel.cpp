@@ -2,25 +2,16 @@
 
 #include <zlib.h>
 
-#include <cstdio>
+#include "support/message_writer.h"
 
 namespace testsupport {
 namespace {
 
-void U16(Bytes& m, uint32_t v) { m.insert(m.end(), {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}); }
-void U32(Bytes& m, uint32_t v) {
-  m.insert(m.end(), {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
-                     static_cast<uint8_t>(v)});
-}
-void FinishLength(Bytes& m) {
-  m[1] = static_cast<uint8_t>(m.size() >> 8);
-  m[2] = static_cast<uint8_t>(m.size());
-}
 Bytes LineRecords(const std::vector<std::u16string>& lines) {
   Bytes out;
   for (const std::u16string& line : lines) {
-    U16(out, static_cast<uint32_t>(line.size()));
-    for (char16_t c : line) U16(out, c);
+    Put16(out, static_cast<uint32_t>(line.size()));
+    for (char16_t c : line) Put16(out, c);
   }
   return out;
 }
@@ -30,7 +21,7 @@ Bytes Block(const Bytes& plain) {
   Bytes z(size);
   compress(z.data(), &size, plain.data(), plain.size());
   Bytes out;
-  U32(out, static_cast<uint32_t>(plain.size()));
+  Put32(out, static_cast<uint32_t>(plain.size()));
   out.insert(out.end(), z.begin(), z.begin() + static_cast<long>(size));
   return out;
 }
@@ -58,34 +49,34 @@ std::vector<std::u16string> GenericPanelLines() {
 Bytes GenericGumpMessage(uint32_t serial, uint32_t type, int x, int y, const std::string& layout,
                          const std::vector<std::u16string>& lines) {
   Bytes m = {0xB0, 0, 0};
-  U32(m, serial);
-  U32(m, type);
-  U32(m, static_cast<uint32_t>(x));
-  U32(m, static_cast<uint32_t>(y));
-  U16(m, static_cast<uint32_t>(layout.size()));
+  Put32(m, serial);
+  Put32(m, type);
+  Put32(m, static_cast<uint32_t>(x));
+  Put32(m, static_cast<uint32_t>(y));
+  Put16(m, static_cast<uint32_t>(layout.size()));
   m.insert(m.end(), layout.begin(), layout.end());
-  U16(m, static_cast<uint32_t>(lines.size()));
+  Put16(m, static_cast<uint32_t>(lines.size()));
   const Bytes records = LineRecords(lines);
   m.insert(m.end(), records.begin(), records.end());
-  FinishLength(m);
+  SetLength(m);
   return m;
 }
 
 Bytes CompressedGumpMessage(uint32_t serial, uint32_t type, int x, int y, const std::string& layout,
                             const std::vector<std::u16string>& lines) {
   Bytes m = {0xDD, 0, 0};
-  U32(m, serial);
-  U32(m, type);
-  U32(m, static_cast<uint32_t>(x));
-  U32(m, static_cast<uint32_t>(y));
+  Put32(m, serial);
+  Put32(m, type);
+  Put32(m, static_cast<uint32_t>(x));
+  Put32(m, static_cast<uint32_t>(y));
   const Bytes layoutBlock = Block(Bytes(layout.begin(), layout.end()));
-  U32(m, static_cast<uint32_t>(layoutBlock.size()));
+  Put32(m, static_cast<uint32_t>(layoutBlock.size()));
   m.insert(m.end(), layoutBlock.begin(), layoutBlock.end());
-  U32(m, static_cast<uint32_t>(lines.size()));
+  Put32(m, static_cast<uint32_t>(lines.size()));
   const Bytes textBlock = Block(LineRecords(lines));
-  U32(m, static_cast<uint32_t>(textBlock.size()));
+  Put32(m, static_cast<uint32_t>(textBlock.size()));
   m.insert(m.end(), textBlock.begin(), textBlock.end());
-  FinishLength(m);
+  SetLength(m);
   return m;
 }
 
@@ -95,16 +86,9 @@ std::vector<Bytes> GenericPanel::afterEntry() {
 
 std::vector<Bytes> GenericPanel::answer(const Bytes& m, std::string& log) {
   if (m.empty() || m[0] != 0xB1) return {};
-  std::string hex;
-  char byte[4];
-  for (size_t i = 0; i < m.size(); ++i) {
-    std::snprintf(byte, sizeof byte, i ? " %02X" : "%02X", m[i]);
-    hex += byte;
-  }
-  log += "generic gump reply: " + hex + "\n";
+  log += "generic gump reply: " + HexBytes(m) + "\n";
   if (m.size() < 15) return {};
-  const uint32_t button = static_cast<uint32_t>(m[11]) << 24 | static_cast<uint32_t>(m[12]) << 16 |
-                          static_cast<uint32_t>(m[13]) << 8 | m[14];
+  const uint32_t button = Get32(m, 11);
   std::vector<Bytes> out;
   if (button == kRain || button == kSnow || button == kClear) {
     const uint8_t type = button == kRain ? 0 : button == kSnow ? 2 : 255;

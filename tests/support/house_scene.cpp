@@ -1,8 +1,7 @@
 #include "support/house_scene.h"
 
-#include <cstdio>
-
 #include "datagen/multi_data.h"
+#include "support/message_writer.h"
 #include "support/world_messages.h"
 
 namespace testsupport {
@@ -10,17 +9,6 @@ namespace testsupport {
 namespace {
 
 using S = WorldScene;
-
-std::string Hex(const Bytes& m) {
-  std::string out;
-  char byte[4];
-  for (uint8_t b : m) {
-    std::snprintf(byte, sizeof byte, "%02X", b);
-    if (!out.empty()) out += ' ';
-    out += byte;
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -47,7 +35,7 @@ void HouseScene::answer(const Bytes& m, std::string& log) const {
                                             static_cast<uint32_t>(m[at + 3]) << 8 | m[at + 4]);
     line += " " + std::to_string(value);
   }
-  log += line + " (" + std::to_string(m.size()) + " bytes: " + Hex(m) + ")\n";
+  log += line + " (" + std::to_string(m.size()) + " bytes: " + HexBytes(m) + ")\n";
 }
 
 }  // namespace testsupport

@@ -9,22 +9,13 @@
 
 #include "datagen/sounds.h"
 #include "datagen/terrain_area.h"
+#include "support/message_writer.h"
 #include "support/world_messages.h"
 
 namespace testsupport {
 
 namespace {
 
-void Put16(Bytes& b, uint16_t v) {
-  b.push_back(static_cast<uint8_t>(v >> 8));
-  b.push_back(static_cast<uint8_t>(v));
-}
-void Put32(Bytes& b, uint32_t v) {
-  for (int i = 3; i >= 0; --i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-void PutText(Bytes& b, const std::string& text, size_t n) {
-  for (size_t i = 0; i < n; ++i) b.push_back(i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
-}
 void PutSlots(Bytes& b, const std::vector<std::string>& names, size_t carried) {
   for (size_t i = 0; i < carried; ++i) {
     PutText(b, i < names.size() ? names[i] : std::string(), 30);
@@ -48,25 +39,21 @@ std::string DescribeReceived(const Bytes& m) {
   char line[80];
   std::snprintf(line, sizeof line, "received 0x%02X", m.empty() ? 0 : m[0]);
   std::string text = line;
-  auto u32At = [&](size_t at) {
-    return static_cast<uint32_t>(m[at]) << 24 | static_cast<uint32_t>(m[at + 1]) << 16 |
-           static_cast<uint32_t>(m[at + 2]) << 8 | m[at + 3];
-  };
   if (m.size() >= 5 && m[0] == 0x06) {
-    std::snprintf(line, sizeof line, " use 0x%08X", u32At(1));
+    std::snprintf(line, sizeof line, " use 0x%08X", Get32(m, 1));
     text += line;
   } else if (m.size() >= 5 && m[0] == 0x72) {
     std::snprintf(line, sizeof line, " war mode %u style %u %u %u", m[1], m[2], m[3], m[4]);
     text += line;
   } else if (m.size() >= 7 && m[0] == 0x07) {
-    std::snprintf(line, sizeof line, " lift 0x%08X amount %u", u32At(1), m[5] << 8 | m[6]);
+    std::snprintf(line, sizeof line, " lift 0x%08X amount %u", Get32(m, 1), m[5] << 8 | m[6]);
     text += line;
   } else if (m.size() >= 14 && m[0] == 0x08) {
-    std::snprintf(line, sizeof line, " drop 0x%08X at %u, %u, %d into 0x%08X", u32At(1), m[5] << 8 | m[6],
-                  m[7] << 8 | m[8], static_cast<int8_t>(m[9]), u32At(10));
+    std::snprintf(line, sizeof line, " drop 0x%08X at %u, %u, %d into 0x%08X", Get32(m, 1), m[5] << 8 | m[6],
+                  m[7] << 8 | m[8], static_cast<int8_t>(m[9]), Get32(m, 10));
     text += line;
   } else if (m.size() >= 10 && m[0] == 0x34) {
-    std::snprintf(line, sizeof line, " status request kind %u for 0x%08X", m[5], u32At(6));
+    std::snprintf(line, sizeof line, " status request kind %u for 0x%08X", m[5], Get32(m, 6));
     text += line;
   } else if (m.size() >= 4 && m[0] == 0xD0) {
     uLongf size = 8192;
@@ -80,7 +67,7 @@ std::string DescribeReceived(const Bytes& m) {
     for (size_t i = 52; i < 180 && (m[i] || m[i + 1]); i += 2) video += m[i + 1] ? '?' : static_cast<char>(m[i]);
     char survey[200];
     std::snprintf(survey, sizeof survey, " survey: instance %u, os %u.%u.%u, memory %u MB, desktop %ux%ux%u, video %s",
-                  u32At(2), u32At(6), u32At(10), u32At(14), u32At(32), u32At(36), u32At(40), u32At(44), video.c_str());
+                  Get32(m, 2), Get32(m, 6), Get32(m, 10), Get32(m, 14), Get32(m, 32), Get32(m, 36), Get32(m, 40), Get32(m, 44), video.c_str());
     text += survey;
   }
   return text + "\n";

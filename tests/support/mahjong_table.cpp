@@ -1,22 +1,12 @@
 #include "support/mahjong_table.h"
 
-#include <cstdio>
-
 #include "datagen/scene_graphics.h"
+#include "support/message_writer.h"
 #include "support/world_messages.h"
 
 namespace testsupport {
 
 namespace {
-
-void Put16(Bytes& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v >> 8));
-  out.push_back(static_cast<uint8_t>(v));
-}
-void Put32(Bytes& out, uint32_t v) {
-  Put16(out, v >> 16);
-  Put16(out, v);
-}
 
 Bytes SeatRecord(uint32_t serial, uint8_t state, uint8_t seat, uint32_t score, const std::string& name) {
   Bytes out;
@@ -127,25 +117,15 @@ Bytes MahjongTable::stateMessage() const {
 }
 
 std::vector<Bytes> MahjongTable::answer(const Bytes& m, std::string& log) {
-  const auto u32At = [&](size_t at) {
-    return static_cast<uint32_t>(m[at]) << 24 | static_cast<uint32_t>(m[at + 1]) << 16 |
-           static_cast<uint32_t>(m[at + 2]) << 8 | m[at + 3];
-  };
-  if (m.size() >= 5 && m[0] == 0x06 && (u32At(1) & 0x7FFFFFFF) == kSerial) {
+  if (m.size() >= 5 && m[0] == 0x06 && (Get32(m, 1) & 0x7FFFFFFF) == kSerial) {
     log += "mahjong table opened\n";
     return {message(25, {}), seatsMessage(WorldScene::kPlayer), tilesMessage(), stateMessage()};
   }
   if (m.empty() || m[0] != 0xDA) return {};
   std::string line = "mahjong 0xDA";
   if (m.size() >= 9) line += " sub " + std::to_string(m[7] << 8 | m[8]);
-  line += ":";
-  for (uint8_t b : m) {
-    char hex[4];
-    std::snprintf(hex, sizeof hex, " %02X", b);
-    line += hex;
-  }
-  log += line + "\n";
-  if (m.size() < 9 || u32At(3) != kSerial) return {};
+  log += line + ": " + HexBytes(m) + "\n";
+  if (m.size() < 9 || Get32(m, 3) != kSerial) return {};
   const int sub = m[7] << 8 | m[8];
   if (sub == 11) {
     ++rolls;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "support/bytes.h"
@@ -31,10 +32,41 @@ inline void PutText(Bytes& b, const std::string& text, size_t n) {
   for (size_t i = 0; i < n; ++i) b.push_back(i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
 }
 
+// A text after its length in one byte.
+inline void PutByteText(Bytes& b, const std::string& text) {
+  b.push_back(static_cast<uint8_t>(text.size()));
+  b.insert(b.end(), text.begin(), text.end());
+}
+
 // The length word (bytes 1 and 2) of a variable-length message, once it is whole.
 inline void SetLength(Bytes& b) {
   b[1] = static_cast<uint8_t>(b.size() >> 8);
   b[2] = static_cast<uint8_t>(b.size());
+}
+
+// The message with its length word set.
+inline Bytes WithLength(Bytes b) {
+  SetLength(b);
+  return b;
+}
+
+// A serial or id as the test servers' logs write it: "0x0000ABCD".
+inline std::string Hex(uint32_t v) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", v);
+  return text;
+}
+
+// A message's bytes as the test servers' logs write them: "D7 00 0F ...".
+inline std::string HexBytes(const Bytes& m) {
+  std::string out;
+  char byte[4];
+  for (uint8_t b : m) {
+    std::snprintf(byte, sizeof byte, "%02X", b);
+    if (!out.empty()) out += ' ';
+    out += byte;
+  }
+  return out;
 }
 
 }  // namespace testsupport

@@ -4,6 +4,7 @@
 #include "datagen/figures.h"
 #include "datagen/scene_graphics.h"
 #include "support/loopback_server.h"
+#include "support/message_writer.h"
 #include "support/world_messages.h"
 
 namespace testsupport {
@@ -17,14 +18,6 @@ using E = datagen::EffectGraphics;
 constexpr uint16_t kCorpseGraphic = G::kCorpse;
 // Facings: north-east (drawn to the right), south-west (back), east (the chair's), south.
 constexpr uint8_t kNorthEast = 1, kSouthWest = 5, kEast = 2, kSouth = 4;
-
-void Put16(Bytes& b, uint16_t v) {
-  b.push_back(static_cast<uint8_t>(v >> 8));
-  b.push_back(static_cast<uint8_t>(v));
-}
-void Put32(Bytes& b, uint32_t v) {
-  for (int i = 3; i >= 0; --i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 
 struct EffectPlace {
   uint16_t x, y;

@@ -1,8 +1,7 @@
 #include "support/quest_chain.h"
 
-#include <cstdio>
-
 #include "datagen/scene_graphics.h"
+#include "support/message_writer.h"
 #include "support/world_messages.h"
 
 namespace testsupport {
@@ -11,33 +10,6 @@ namespace {
 using G = datagen::SceneGraphics;
 using S = WorldScene;
 
-void Put16(Bytes& b, uint32_t v) {
-  b.push_back(static_cast<uint8_t>(v >> 8));
-  b.push_back(static_cast<uint8_t>(v));
-}
-void Put32(Bytes& b, uint32_t v) {
-  Put16(b, v >> 16);
-  Put16(b, v & 0xFFFF);
-}
-void PutByteText(Bytes& b, const std::string& text) {
-  b.push_back(static_cast<uint8_t>(text.size()));
-  b.insert(b.end(), text.begin(), text.end());
-}
-Bytes Finish(Bytes b) {
-  b[1] = static_cast<uint8_t>(b.size() >> 8);
-  b[2] = static_cast<uint8_t>(b.size());
-  return b;
-}
-uint32_t Get32(const Bytes& m, size_t at) {
-  return static_cast<uint32_t>(m[at]) << 24 | static_cast<uint32_t>(m[at + 1]) << 16 |
-         static_cast<uint32_t>(m[at + 2]) << 8 | m[at + 3];
-}
-uint16_t Get16(const Bytes& m, size_t at) { return static_cast<uint16_t>(m[at] << 8 | m[at + 1]); }
-std::string Hex(uint32_t v) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", v);
-  return text;
-}
 
 Bytes NameQuery() {
   Bytes b{0xAB, 0, 0};
@@ -51,7 +23,7 @@ Bytes NameQuery() {
   b.push_back(1);  // text
   Put32(b, 20);
   Put16(b, 0);
-  return Finish(b);
+  return WithLength(b);
 }
 
 struct MenuEntry {
@@ -69,7 +41,7 @@ Bytes Menu(uint16_t id, const char* title, const std::vector<MenuEntry>& entries
     Put16(b, e.hue);
     PutByteText(b, e.text);
   }
-  return Finish(b);
+  return WithLength(b);
 }
 
 Bytes ShowBoard() {
@@ -77,7 +49,7 @@ Bytes ShowBoard() {
   Put32(b, QuestChain::kBoard);
   const Bytes name = Text("Town notices", 30);
   b.insert(b.end(), name.begin(), name.end());
-  return Finish(b);
+  return WithLength(b);
 }
 
 struct Note {
@@ -106,7 +78,7 @@ Bytes Summary(const Note& n) {
   PutByteText(b, n.poster);
   PutByteText(b, n.subject);
   PutByteText(b, n.time);
-  return Finish(b);
+  return WithLength(b);
 }
 
 Bytes Body(const Note& n) {
@@ -122,7 +94,7 @@ Bytes Body(const Note& n) {
   const std::vector<std::string> lines = {std::string("This is ") + n.subject + ".", "Ask at the docks."};
   b.push_back(static_cast<uint8_t>(lines.size()));
   for (const std::string& line : lines) PutByteText(b, line + std::string(1, '\0'));
-  return Finish(b);
+  return WithLength(b);
 }
 
 std::vector<Bytes> CourseMap() {

@@ -1,18 +1,8 @@
 #include "support/skills_tips.h"
 
+#include "support/message_writer.h"
+
 namespace testsupport {
-
-namespace {
-
-Bytes B16(uint32_t v) { return {uint8_t(v >> 8), uint8_t(v)}; }
-
-Bytes Sized(Bytes m) {
-  m[1] = uint8_t(m.size() >> 8);
-  m[2] = uint8_t(m.size());
-  return m;
-}
-
-}  // namespace
 
 Bytes SkillsAndTips::SkillList() {
   struct Entry {
@@ -23,14 +13,14 @@ Bytes SkillsAndTips::SkillList() {
   Bytes m = {0x3A, 0, 0, 2};
   for (const Entry& e : entries) m = Cat({m, B16(e.number), B16(e.value), B16(e.value), {e.lock}, B16(1000)});
   m = Cat({m, B16(0)});
-  return Sized(m);
+  return WithLength(m);
 }
 
 Bytes SkillsAndTips::TipMessage(uint32_t number) {
   const std::string text = "Tip " + std::to_string(number) + ": a double click on the vendor opens its wares.";
   Bytes m = Cat({{0xA6, 0, 0, 0, uint8_t(number >> 24), uint8_t(number >> 16), uint8_t(number >> 8), uint8_t(number)},
                  B16(uint32_t(text.size())), Bytes(text.begin(), text.end())});
-  return Sized(m);
+  return WithLength(m);
 }
 
 std::vector<Bytes> SkillsAndTips::answer(const Bytes& m, std::string& log) {

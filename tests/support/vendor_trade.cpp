@@ -1,8 +1,7 @@
 #include "support/vendor_trade.h"
 
-#include <cstdio>
-
 #include "datagen/scene_graphics.h"
+#include "support/message_writer.h"
 #include "support/world_messages.h"
 
 namespace testsupport {
@@ -11,29 +10,6 @@ namespace {
 
 using S = WorldScene;
 using G = datagen::SceneGraphics;
-
-void Put16(Bytes& b, uint32_t v) {
-  b.push_back(static_cast<uint8_t>(v >> 8));
-  b.push_back(static_cast<uint8_t>(v));
-}
-void Put32(Bytes& b, uint32_t v) {
-  Put16(b, v >> 16);
-  Put16(b, v);
-}
-uint32_t Get32(const Bytes& b, size_t at) {
-  return static_cast<uint32_t>(b[at]) << 24 | static_cast<uint32_t>(b[at + 1]) << 16 |
-         static_cast<uint32_t>(b[at + 2]) << 8 | b[at + 3];
-}
-uint16_t Get16(const Bytes& b, size_t at) { return static_cast<uint16_t>(b[at] << 8 | b[at + 1]); }
-void SetLength(Bytes& b) {
-  b[1] = static_cast<uint8_t>(b.size() >> 8);
-  b[2] = static_cast<uint8_t>(b.size());
-}
-std::string Hex(uint32_t v) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", v);
-  return text;
-}
 
 struct Ware {
   uint32_t serial;

@@ -15,12 +15,6 @@ namespace {
 
 using S = WorldScene;
 
-std::string Hex(uint32_t v) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", v);
-  return text;
-}
-
 // The objects whose lists the server announces.
 constexpr uint32_t kListed[] = {S::kPile, S::kChest, S::kMobile};
 

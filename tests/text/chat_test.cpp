@@ -22,6 +22,7 @@
 #include "support/loopback_server.h"
 #include "support/net_client.h"
 #include "support/temp_dir.h"
+#include "support/wide_text.h"
 #include "support/world_messages.h"
 #include "text/chat_messages.h"
 #include "text/translation.h"
@@ -37,7 +38,7 @@ using testsupport::Bytes;
 using testsupport::ChatEventMessage;
 using testsupport::ChatLineMessage;
 
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+using testsupport::Narrow;
 
 class ChatTest : public texttest::TextTest {
  protected:

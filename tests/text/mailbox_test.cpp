@@ -6,13 +6,14 @@
 #include <ctime>
 
 #include "platform/time_zone.h"
+#include "support/wide_text.h"
 #include "text/mailbox.h"
 #include "text/messenger.h"
 
 namespace {
 
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
-std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+using testsupport::Narrow;
+using testsupport::Wide;
 
 std::u16string Message(int id, const std::string& to, const std::string& date, const std::string& subject,
                        const std::string& from = "\"Ada\"<9@m>(x)", int read = -1) {

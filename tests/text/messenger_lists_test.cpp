@@ -13,6 +13,7 @@
 #include "gump/html_text_control.h"
 #include "platform/keys.h"
 #include "support/messaging_server.h"
+#include "support/wide_text.h"
 #include "text/mailbox.h"
 #include "text/messenger.h"
 #include "text/messenger_lists.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+using testsupport::Narrow;
 
 // The mailbox window as the list meets it: a panel that records its commands.
 class TestWindow : public PanelGump {

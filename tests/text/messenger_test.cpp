@@ -16,6 +16,7 @@
 #include "settings/login_servers.h"
 #include "support/loopback_server.h"
 #include "support/messaging_server.h"
+#include "support/wide_text.h"
 #include "text/gm_chat_window.h"
 #include "text/journal.h"
 #include "text/mailbox.h"
@@ -31,7 +32,7 @@ using testsupport::Bytes;
 using testsupport::MessengerCommandBytes;
 using Commands = std::vector<std::u16string>;
 
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+using testsupport::Narrow;
 
 class MessengerTest : public texttest::TextTest {
  protected:

@@ -19,6 +19,7 @@
 #include "support/base_dir.h"
 #include "support/temp_dir.h"
 #include "support/messaging_server.h"
+#include "support/wide_text.h"
 #include "text/macros.h"
 #include "text/mailbox.h"
 #include "text/messenger.h"
@@ -33,7 +34,7 @@ namespace {
 using Commands = std::vector<std::u16string>;
 using testsupport::MessengerCommandBytes;
 
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+using testsupport::Narrow;
 
 std::u16string ThreeMessages() {
   return u"/s  1\nTo: <42@m> \"Me\" (x)\r\nFrom: <9@m> \"Ada\" (x)\r\nSubject: one\r\nRead: 0\r\n"

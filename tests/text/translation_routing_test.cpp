@@ -19,6 +19,7 @@
 #include "support/chat_messages.h"
 #include "support/temp_dir.h"
 #include "support/translation_server.h"
+#include "support/wide_text.h"
 #include "support/world_messages.h"
 #include "support/world_model.h"
 #include "gump/gump.h"
@@ -37,7 +38,7 @@ namespace {
 using testsupport::Bytes;
 using testsupport::TranslationServer;
 
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+using testsupport::Narrow;
 
 // The hue speech is heard in; translations show in 53.
 constexpr int kHeardHue = 0x0022;

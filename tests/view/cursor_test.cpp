@@ -38,7 +38,7 @@
 
 namespace {
 
-constexpr int kW = 640, kH = 480;
+constexpr int kScreenW = 640, kScreenH = 480;
 constexpr int kCentreX = 320, kCentreY = 240;
 // Art indexes (art id - 24659) of the pictures the tests look at.
 constexpr int kPeacePointerArt = 32;  // 24691, entry 40
@@ -48,12 +48,12 @@ uint16_t Pattern(int x, int y) { return static_cast<uint16_t>(((x * 7 + y * 131)
 
 int64_t RingIndexOf(int x, int y) {
   const int64_t size = RingSize();
-  return ((int64_t{WindowRingIndex()} + int64_t{y} * kW + x) % size + size) % size;
+  return ((int64_t{WindowRingIndex()} + int64_t{y} * kScreenW + x) % size + size) % size;
 }
 
 void PaintFrame() {
-  for (int y = 0; y < kH; ++y) {
-    for (int x = 0; x < kW; ++x) g_backBuffer[RingIndexOf(x, y)] = Pattern(x, y);
+  for (int y = 0; y < kScreenH; ++y) {
+    for (int x = 0; x < kScreenW; ++x) g_backBuffer[RingIndexOf(x, y)] = Pattern(x, y);
   }
 }
 
@@ -101,8 +101,8 @@ class CursorTest : public ::testing::Test {
     g_optCombatHueColor = 0;
     g_optMouseThread = 1;
     g_suppressConnectionLost = false;
-    g_gameWindowSize = {kW, kH};
-    g_backBufferSize = {kW, kH};
+    g_gameWindowSize = {kScreenW, kScreenH};
+    g_backBufferSize = {kScreenW, kScreenH};
     g_gameAreaPosition = {0, 0};
     g_fullScreenActive = 0;
     FreeBackBuffer();
@@ -472,15 +472,15 @@ TEST_F(CursorTest, SetTwoShowsInPeaceAwayFromFacetZero) {
 // The presented frame shows the picture over the world; the back buffer keeps the world alone.
 TEST_F(CursorTest, SaveDrawAndRestoreInTheRingBackBuffer) {
   const ExpectedPicture picture = PictureOfArt(kPeacePointerArt);  // outside the world: the pointer
-  const int size = kW * kH;
+  const int size = kScreenW * kScreenH;
   struct Case {
     const char* name;
     int ringStart;
     int hotX, hotY;
   } cases[] = {
       {"inside", 0, 100, 100},
-      {"across the seam", size - (100 * kW + 110), 101, 96},  // frame pixel (110, 100) is ring index 0
-      {"ring start mid-row", kW * 200 + 333, 630, 470},
+      {"across the seam", size - (100 * kScreenW + 110), 101, 96},  // frame pixel (110, 100) is ring index 0
+      {"ring start mid-row", kScreenW * 200 + 333, 630, 470},
       {"partly outside, left and bottom", 5000, -5, 470},
       {"partly outside, top and right", 77, 630, -10},
       {"wholly outside, left", 0, -30, 100},
@@ -494,8 +494,8 @@ TEST_F(CursorTest, SaveDrawAndRestoreInTheRingBackBuffer) {
     ASSERT_EQ(GetCursorPictureIndex(), 40);
     PresentFrame();
     const int left = c.hotX - 1, top = c.hotY - 1;  // the pointer's hot spot is (1, 1)
-    for (int y = 0; y < kH; ++y) {
-      for (int x = 0; x < kW; ++x) {
+    for (int y = 0; y < kScreenH; ++y) {
+      for (int x = 0; x < kScreenW; ++x) {
         ASSERT_EQ(m_presenter->pixel(x, y), PatternWithPicture(picture, left, top, x, y)) << c.name << " at " << x << ", " << y;
       }
     }
@@ -506,9 +506,9 @@ TEST_F(CursorTest, SaveDrawAndRestoreInTheRingBackBuffer) {
 TEST_F(CursorTest, TheTimerFlagsAMoveAndTheMainLoopComposesItOverTheLastFrame) {
   const ExpectedPicture picture = PictureOfArt(kPeacePointerArt);
   g_cursorTimerId = 7;
-  SetRingStart(kW * 17 + 5);
+  SetRingStart(kScreenW * 17 + 5);
   PaintFrame();
-  const std::vector<uint16_t> world(g_backBuffer, g_backBuffer + kW * kH);
+  const std::vector<uint16_t> world(g_backBuffer, g_backBuffer + kScreenW * kScreenH);
   pointAt(50, 60);
   PresentFrame();
   ASSERT_EQ(m_presenter->frames(), 1);
@@ -524,8 +524,8 @@ TEST_F(CursorTest, TheTimerFlagsAMoveAndTheMainLoopComposesItOverTheLastFrame) {
   PresentPendingCursor();
   EXPECT_EQ(m_presenter->reshows(), 1);
   EXPECT_EQ(m_presenter->frames(), 1);
-  for (int y = 0; y < kH; ++y) {
-    for (int x = 0; x < kW; ++x) {
+  for (int y = 0; y < kScreenH; ++y) {
+    for (int x = 0; x < kScreenW; ++x) {
       const int px = x - 299, py = y - 199;
       uint16_t expected = Pattern(x, y);
       if (px >= 0 && py >= 0 && px < picture.width && py < picture.height && picture.at(px, py)) {
@@ -534,7 +534,7 @@ TEST_F(CursorTest, TheTimerFlagsAMoveAndTheMainLoopComposesItOverTheLastFrame) {
       ASSERT_EQ(m_presenter->pixel(x, y), expected) << x << ", " << y;
     }
   }
-  EXPECT_EQ(std::vector<uint16_t>(g_backBuffer, g_backBuffer + kW * kH), world);
+  EXPECT_EQ(std::vector<uint16_t>(g_backBuffer, g_backBuffer + kScreenW * kScreenH), world);
   PresentPendingCursor();  // nothing more flagged
   EXPECT_EQ(m_presenter->reshows(), 1);
   OnMouseTimer(7, 1);  // no move, no change: nothing flagged
@@ -549,7 +549,7 @@ class CursorWindowTest : public CursorTest {
   void SetUp() override {
     CursorTest::SetUp();
     platform::SetMarkerDirectory(m_markers.path());
-    ASSERT_TRUE(platform::CreateAppWindow("CursorWindowTest", "cursor window test", kW, kH, false));
+    ASSERT_TRUE(platform::CreateAppWindow("CursorWindowTest", "cursor window test", kScreenW, kScreenH, false));
     SetPresenter(platform::CreateWindowPresenter());
     g_cursorTimerId = 7;
   }
@@ -561,8 +561,8 @@ class CursorWindowTest : public CursorTest {
   }
   // The window shows the pattern with the pointer picture's top-left corner at (left, top).
   void expectShown(int left, int top, const char* when) {
-    for (int y = 0; y < kH; ++y) {
-      for (int x = 0; x < kW; ++x) {
+    for (int y = 0; y < kScreenH; ++y) {
+      for (int x = 0; x < kScreenW; ++x) {
         ASSERT_EQ(testsupport::WindowPixel555(x, y), PatternWithPicture(m_picture, left, top, x, y))
             << when << ": " << x << ", " << y;
       }
@@ -824,8 +824,8 @@ TEST_F(CursorTest, TheTimerAndPresentedFramesTogetherEndWithoutDeadlock) {
   mainRole.join();
   EXPECT_EQ(g_cursorTimerId, 0u);
   // The last frame and the back buffer agree once the cursor is taken out: the world is untouched.
-  for (int y = 0; y < kH; y += 7) {
-    for (int x = 0; x < kW; x += 5) ASSERT_EQ(g_backBuffer[RingIndexOf(x, y)], Pattern(x, y));
+  for (int y = 0; y < kScreenH; y += 7) {
+    for (int x = 0; x < kScreenW; x += 5) ASSERT_EQ(g_backBuffer[RingIndexOf(x, y)], Pattern(x, y));
   }
 }
 

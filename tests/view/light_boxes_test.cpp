@@ -27,7 +27,7 @@
 namespace {
 
 constexpr uint16_t kLamp = 0x104;
-constexpr int kPx = 1500, kPy = 1600;
+constexpr int kPlayerPx = 1500, kPlayerPy = 1600;
 constexpr int kGlowWidth = 120, kGlowHeight = 100;
 
 class LightBoxTest : public viewtest::ViewTest {
@@ -48,9 +48,9 @@ class LightBoxTest : public viewtest::ViewTest {
     LoadTileData();
     LoadLightShapeFiles(dir.file("lightidx.mul"), dir.file("light.mul"));
     testsupport::ResetWorldModel();
-    ScrollWorldGrid(kPx, kPy);
-    g_viewOffset = {(kPx - kPy + g_facetWidth) * 22 - 320, (kPx + kPy) * 22 - 240};
-    testsupport::PlacePlayer(kPx, kPy, 0);
+    ScrollWorldGrid(kPlayerPx, kPlayerPy);
+    g_viewOffset = {(kPlayerPx - kPlayerPy + g_facetWidth) * 22 - 320, (kPlayerPx + kPlayerPy) * 22 - 240};
+    testsupport::PlacePlayer(kPlayerPx, kPlayerPy, 0);
   }
   void TearDown() override {
     testsupport::ClearWorldModel();
@@ -84,7 +84,7 @@ class LightBoxTest : public viewtest::ViewTest {
 
 TEST_F(LightBoxTest, TheGlowIsRedrawnWhenALightComesGoesOrIsPutOn) {
   Mobile* holder = nullptr;
-  CreateOrUpdateObject(0x200, 0x190, 0, 0, kPx + 1, kPy, 0, 0, 0, 0);
+  CreateOrUpdateObject(0x200, 0x190, 0, 0, kPlayerPx + 1, kPlayerPy, 0, 0, 0, 0);
   holder = static_cast<Mobile*>(FindItemBySerial(0x200));
   ASSERT_NE(holder, nullptr);
   Item* lamp = AllocItem(0x40000001, kLamp, 0);
@@ -93,7 +93,7 @@ TEST_F(LightBoxTest, TheGlowIsRedrawnWhenALightComesGoesOrIsPutOn) {
     std::function<void()> act;
   };
   const Step steps[] = {
-      {"enters", [&] { lamp->enterWorld(kPx + 2, kPy + 1, 0); }},
+      {"enters", [&] { lamp->enterWorld(kPlayerPx + 2, kPlayerPy + 1, 0); }},
       {"leaves", [&] { lamp->leaveWorld(); }},
       {"is put on", [&] { lamp->equipOn(holder, 2); }},
       {"is taken off", [&] { lamp->leaveWorld(); }},

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kW = 150, kH = 110;
+constexpr int kLightCanvasW = 150, kLightCanvasH = 110;
 
 // The darkness rule itself: floor(c * (32 - k) / 32).
 int Dark(int c, int k) { return c * (32 - k) / 32; }
@@ -66,8 +66,8 @@ class LightTest : public ::testing::Test {
   }
 
   std::vector<uint16_t> Pass(const Rect& rect, bool coloured, LightPassInputs inputs, uint16_t fill = 0x7FFF) {
-    std::vector<uint16_t> canvas(kW * kH, fill);
-    RenderLightPass(rect, canvas.data(), 0, kW, coloured, inputs);
+    std::vector<uint16_t> canvas(kLightCanvasW * kLightCanvasH, fill);
+    RenderLightPass(rect, canvas.data(), 0, kLightCanvasW, coloured, inputs);
     return canvas;
   }
 
@@ -226,12 +226,12 @@ TEST_F(LightTest, ThePlainPassDarkensAndTheLightBrightens) {
   const datagen::LightGrid grid = Varied();
   const LightSourceView light = LightAt(100, 1, 58, 42, 11, 7);
   const LightSourceView sources[] = {light};
-  const std::vector<uint16_t> canvas = Pass(Rect{0, 0, kW, kH}, false, Inputs(10, sources));
-  for (int y = 0; y < kH; ++y) {
-    for (int x = 0; x < kW; ++x) {
+  const std::vector<uint16_t> canvas = Pass(Rect{0, 0, kLightCanvasW, kLightCanvasH}, false, Inputs(10, sources));
+  for (int y = 0; y < kLightCanvasH; ++y) {
+    for (int x = 0; x < kLightCanvasW; ++x) {
       int k = 10;
       if (x >= 58 && x < 69 && y >= 42 && y < 49) k = std::max(0, 10 - grid[y - 42][x - 58]);
-      ASSERT_EQ(canvas[y * kW + x], Dark555(0x7FFF, k, k, k)) << x << "," << y;
+      ASSERT_EQ(canvas[y * kLightCanvasW + x], Dark555(0x7FFF, k, k, k)) << x << "," << y;
     }
   }
 }
@@ -241,12 +241,14 @@ TEST_F(LightTest, ALightStraddlingBlocksEqualsTheSameLightInOneBlock) {
   // pass from (30, 20) holds it in its first block.
   const LightSourceView sources[] = {LightAt(4012, 1, 58, 42, 11, 7)};
   for (bool coloured : {false, true}) {
-    const std::vector<uint16_t> straddling = Pass(Rect{0, 0, kW, kH}, coloured, Inputs(17, sources), 0x5AD6);
+    const std::vector<uint16_t> straddling =
+        Pass(Rect{0, 0, kLightCanvasW, kLightCanvasH}, coloured, Inputs(17, sources), 0x5AD6);
     const std::vector<uint16_t> whole = Pass(Rect{30, 20, 30 + 64, 20 + 48}, coloured, Inputs(17, sources), 0x5AD6);
     for (int y = 20; y < 68; ++y) {
-      for (int x = 30; x < 94; ++x) ASSERT_EQ(straddling[y * kW + x], whole[y * kW + x]) << x << "," << y;
+      for (int x = 30; x < 94; ++x)
+        ASSERT_EQ(straddling[y * kLightCanvasW + x], whole[y * kLightCanvasW + x]) << x << "," << y;
     }
-    EXPECT_NE(straddling[45 * kW + 64], straddling[0]) << "the light shows";
+    EXPECT_NE(straddling[45 * kLightCanvasW + 64], straddling[0]) << "the light shows";
   }
 }
 
@@ -267,34 +269,34 @@ TEST_F(LightTest, ColouredLightsTintTheirChannels) {
   };
   for (const Case& c : cases) {
     const LightSourceView sources[] = {LightAt(c.graphic, 2, 20, 20, 4, 4)};
-    const std::vector<uint16_t> canvas = Pass(Rect{0, 0, kW, kH}, true, Inputs(12, sources));
-    EXPECT_EQ(canvas[21 * kW + 21], Dark555(0x7FFF, c.red, c.green, c.blue)) << c.graphic;
-    EXPECT_EQ(canvas[19 * kW + 21], Dark555(0x7FFF, 12, 12, 12)) << c.graphic;
+    const std::vector<uint16_t> canvas = Pass(Rect{0, 0, kLightCanvasW, kLightCanvasH}, true, Inputs(12, sources));
+    EXPECT_EQ(canvas[21 * kLightCanvasW + 21], Dark555(0x7FFF, c.red, c.green, c.blue)) << c.graphic;
+    EXPECT_EQ(canvas[19 * kLightCanvasW + 21], Dark555(0x7FFF, 12, 12, 12)) << c.graphic;
   }
   // A smaller intensity follows the curves: orange at n = 5 takes 8 off red and 4 off green.
   const LightSourceView sources[] = {LightAt(4012, 1, 0, 0, 11, 7)};
-  const std::vector<uint16_t> canvas = Pass(Rect{0, 0, kW, kH}, true, Inputs(12, sources));
+  const std::vector<uint16_t> canvas = Pass(Rect{0, 0, kLightCanvasW, kLightCanvasH}, true, Inputs(12, sources));
   ASSERT_EQ(Varied()[1][0], 5);
-  EXPECT_EQ(canvas[1 * kW + 0], Dark555(0x7FFF, 12 - 8, 12 - 4, 12));
+  EXPECT_EQ(canvas[1 * kLightCanvasW + 0], Dark555(0x7FFF, 12 - 8, 12 - 4, 12));
 }
 
 TEST_F(LightTest, TheColouredPassUsesLightTwoForTheFixedGraphics) {
   // Graphic 15880 names light 1 but always shows light 2 (4 x 4, full) in the coloured pass.
   const LightSourceView sources[] = {LightAt(15880, 1, 40, 40, 4, 4)};
-  const std::vector<uint16_t> coloured = Pass(Rect{0, 0, kW, kH}, true, Inputs(12, sources));
-  EXPECT_EQ(coloured[41 * kW + 41], Dark555(0x7FFF, 12, 0, 12));  // tint 1, green
-  EXPECT_EQ(coloured[39 * kW + 38], Dark555(0x7FFF, 12, 12, 12));
+  const std::vector<uint16_t> coloured = Pass(Rect{0, 0, kLightCanvasW, kLightCanvasH}, true, Inputs(12, sources));
+  EXPECT_EQ(coloured[41 * kLightCanvasW + 41], Dark555(0x7FFF, 12, 0, 12));  // tint 1, green
+  EXPECT_EQ(coloured[39 * kLightCanvasW + 38], Dark555(0x7FFF, 12, 12, 12));
   // The plain pass shows light 1 (11 x 7) round the same anchor: its box starts at (37, 39).
-  const std::vector<uint16_t> plain = Pass(Rect{0, 0, kW, kH}, false, Inputs(12, sources));
+  const std::vector<uint16_t> plain = Pass(Rect{0, 0, kLightCanvasW, kLightCanvasH}, false, Inputs(12, sources));
   ASSERT_EQ(Varied()[0][1], 3);
-  EXPECT_EQ(plain[39 * kW + 38], Dark555(0x7FFF, 9, 9, 9));
+  EXPECT_EQ(plain[39 * kLightCanvasW + 38], Dark555(0x7FFF, 9, 9, 9));
 }
 
 TEST_F(LightTest, BytesAboveFullLightCountAsFull) {
   const LightSourceView sources[] = {LightAt(4012, 5, 10, 10, 3, 3)};
   for (bool coloured : {false, true}) {
-    const std::vector<uint16_t> canvas = Pass(Rect{0, 0, kW, kH}, coloured, Inputs(20, sources));
-    EXPECT_EQ(canvas[11 * kW + 11], coloured ? Dark555(0x7FFF, 0, 5, 20) : 0x7FFF);
+    const std::vector<uint16_t> canvas = Pass(Rect{0, 0, kLightCanvasW, kLightCanvasH}, coloured, Inputs(20, sources));
+    EXPECT_EQ(canvas[11 * kLightCanvasW + 11], coloured ? Dark555(0x7FFF, 0, 5, 20) : 0x7FFF);
   }
 }
 
@@ -303,8 +305,8 @@ TEST_F(LightTest, ACoveredSourceCastsNoLight) {
   light.covered = true;
   const LightSourceView sources[] = {light};
   for (bool coloured : {false, true}) {
-    const std::vector<uint16_t> canvas = Pass(Rect{0, 0, kW, kH}, coloured, Inputs(12, sources));
-    EXPECT_EQ(canvas[21 * kW + 21], Dark555(0x7FFF, 12, 12, 12));
+    const std::vector<uint16_t> canvas = Pass(Rect{0, 0, kLightCanvasW, kLightCanvasH}, coloured, Inputs(12, sources));
+    EXPECT_EQ(canvas[21 * kLightCanvasW + 21], Dark555(0x7FFF, 12, 12, 12));
   }
 }
 
@@ -332,23 +334,23 @@ TEST_F(LightTest, OutputIs565WhenTheBufferIs) {
   LightPassInputs inputs = Inputs(8, sources);
   inputs.use565 = true;
   for (bool coloured : {false, true}) {
-    const std::vector<uint16_t> canvas = Pass(Rect{0, 0, kW, kH}, coloured, inputs, 0x7C1F);
+    const std::vector<uint16_t> canvas = Pass(Rect{0, 0, kLightCanvasW, kLightCanvasH}, coloured, inputs, 0x7C1F);
     const int dark = Dark(31, 8);
-    EXPECT_EQ(canvas[5 * kW + 5], dark << 11 | dark) << "each channel darkened by its own value, packed 565";
-    EXPECT_EQ(canvas[21 * kW + 21], coloured ? (dark << 11 | dark) : 0xF81F);
+    EXPECT_EQ(canvas[5 * kLightCanvasW + 5], dark << 11 | dark) << "each channel darkened by its own value, packed 565";
+    EXPECT_EQ(canvas[21 * kLightCanvasW + 21], coloured ? (dark << 11 | dark) : 0xF81F);
   }
   inputs = Inputs(0);
   inputs.use565 = true;
-  EXPECT_EQ(Pass(Rect{0, 0, kW, kH}, true, inputs)[77], 0xFFDF) << "darkness 0 still repacks";
-  EXPECT_EQ(Pass(Rect{0, 0, kW, kH}, true, Inputs(0))[77], 0x7FFF);
+  EXPECT_EQ(Pass(Rect{0, 0, kLightCanvasW, kLightCanvasH}, true, inputs)[77], 0xFFDF) << "darkness 0 still repacks";
+  EXPECT_EQ(Pass(Rect{0, 0, kLightCanvasW, kLightCanvasH}, true, Inputs(0))[77], 0x7FFF);
 }
 
 TEST_F(LightTest, OnlyTheRectangleIsTouched) {
   const std::vector<uint16_t> canvas = Pass(Rect{10, 20, 90, 70}, false, Inputs(31));
-  for (int y = 0; y < kH; ++y) {
-    for (int x = 0; x < kW; ++x) {
+  for (int y = 0; y < kLightCanvasH; ++y) {
+    for (int x = 0; x < kLightCanvasW; ++x) {
       const bool inside = x >= 10 && x < 90 && y >= 20 && y < 70;
-      ASSERT_EQ(canvas[y * kW + x], inside ? 0 : 0x7FFF) << x << "," << y;
+      ASSERT_EQ(canvas[y * kLightCanvasW + x], inside ? 0 : 0x7FFF) << x << "," << y;
     }
   }
 }

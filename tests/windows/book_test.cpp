@@ -15,6 +15,7 @@
 #include "gump/gump_manager.h"
 #include "gump/unicode_input_control.h"
 #include "support/bytes.h"
+#include "support/message_writer.h"
 #include "support/world_extras.h"
 #include "windows/book_fixture.h"
 #include "windows/book_gump.h"
@@ -24,23 +25,13 @@ namespace booktest {
 namespace {
 
 using testsupport::Bytes;
+using testsupport::Put16;
+using testsupport::Put32;
+using testsupport::SetLength;
 using G = datagen::SceneGraphics;
 using Lines = std::vector<std::u16string>;
 
 constexpr uint32_t kBook = 0x40000200;
-
-void Put16(Bytes& b, uint16_t v) {
-  b.push_back(uint8_t(v >> 8));
-  b.push_back(uint8_t(v));
-}
-void Put32(Bytes& b, uint32_t v) {
-  Put16(b, uint16_t(v >> 16));
-  Put16(b, uint16_t(v));
-}
-void SetLength(Bytes& b) {
-  b[1] = uint8_t(b.size() >> 8);
-  b[2] = uint8_t(b.size());
-}
 
 Bytes HeaderEx(uint32_t serial, bool all, bool editable, uint16_t pages, const std::string& title,
                const std::string& author) {

@@ -12,6 +12,7 @@
 #include "gump/thumb_gump.h"
 #include "gump/unicode_input_control.h"
 #include "support/bytes.h"
+#include "support/message_writer.h"
 #include "support/world_messages.h"
 #include "windows/book_fixture.h"
 #include "windows/bulletin_board.h"
@@ -21,29 +22,15 @@ namespace booktest {
 namespace {
 
 using testsupport::Bytes;
+using testsupport::Put16;
+using testsupport::Put32;
+using testsupport::PutByteText;
+using testsupport::WithLength;
 using G = datagen::SceneGraphics;
 
 constexpr uint32_t kBoard = 0x40000500;
 constexpr uint32_t kFirst = 0x40000501, kSecond = 0x40000502, kReply = 0x40000503, kThird = 0x40000504;
 constexpr uint16_t kMarkerCollapsed = 0x5555, kMarkerExpanded = 0x6666, kLineArt = 0x1111;
-
-void Put16(Bytes& b, uint16_t v) {
-  b.push_back(uint8_t(v >> 8));
-  b.push_back(uint8_t(v));
-}
-void Put32(Bytes& b, uint32_t v) {
-  Put16(b, uint16_t(v >> 16));
-  Put16(b, uint16_t(v));
-}
-void PutText(Bytes& b, const std::string& text) {
-  b.push_back(uint8_t(text.size()));
-  b.insert(b.end(), text.begin(), text.end());
-}
-Bytes Finish(Bytes b) {
-  b[1] = uint8_t(b.size() >> 8);
-  b[2] = uint8_t(b.size());
-  return b;
-}
 
 Bytes ShowBoard(uint32_t board, const std::string& name) { return testsupport::BoardShowMessage(board, name); }
 
@@ -58,9 +45,9 @@ Bytes Body(uint32_t board, uint32_t message, const std::string& subject, const s
   Bytes b{0x71, 0, 0, 2};
   Put32(b, board);
   Put32(b, message);
-  PutText(b, "Ann");
-  PutText(b, subject);
-  PutText(b, "day 3");
+  PutByteText(b, "Ann");
+  PutByteText(b, subject);
+  PutByteText(b, "day 3");
   Put16(b, 0x0190);
   Put16(b, 0x83EA);
   b.push_back(2);
@@ -69,8 +56,8 @@ Bytes Body(uint32_t board, uint32_t message, const std::string& subject, const s
     Put16(b, 0);
   }
   b.push_back(uint8_t(lines.size()));
-  for (const std::string& line : lines) PutText(b, raw ? line : line + std::string(1, '\0'));
-  return Finish(b);
+  for (const std::string& line : lines) PutByteText(b, raw ? line : line + std::string(1, '\0'));
+  return WithLength(b);
 }
 
 class BoardTest : public BookTest {
@@ -220,7 +207,7 @@ TEST_F(BoardTest, AnyBodyClearsThePendingRequest) {
     EXPECT_EQ(sent.back().back(), 0x04);
     Bytes body = Body(kBoard, c.message, "Hello", {"first line"});
     if (c.keep != 0) body.resize(c.keep);
-    handle(Finish(body));
+    handle(WithLength(body));
     EXPECT_EQ(messageWindow(), nullptr);
   }
   doubleClickAt(line(kThird), 60, 5);
@@ -247,7 +234,7 @@ TEST_F(BoardTest, BodiesKeepTheirFirstEightyLinesAndEmptyLengthsGiveEmptyLines) 
 
   Bytes cut = Body(kBoard, kFirst, "Cut", {"whole", "cut short"});
   cut.resize(cut.size() - 4);
-  handle(Finish(cut));
+  handle(WithLength(cut));
   window = messageWindow();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->body, (std::vector<std::u16string>{u"whole"})) << "the line past the message's end is not read";
@@ -262,14 +249,14 @@ TEST_F(BoardTest, FieldsPastTheirLimitsAreCut) {
   Bytes b{0x71, 0, 0, 2};
   Put32(b, kBoard);
   Put32(b, kSecond);
-  PutText(b, std::string(60, 'p'));
-  PutText(b, std::string(100, 's'));
-  PutText(b, std::string(70, 't'));
+  PutByteText(b, std::string(60, 'p'));
+  PutByteText(b, std::string(100, 's'));
+  PutByteText(b, std::string(70, 't'));
   Put16(b, 0);
   Put16(b, 0);
   b.push_back(0);
   b.push_back(0);
-  handle(Finish(b));
+  handle(WithLength(b));
   BBMsgGump* second = nullptr;
   for (Gump* g : topLevel(&Gump::isBBMsgGump)) {
     if (g->ownerSerial == kSecond) second = static_cast<BBMsgGump*>(g);

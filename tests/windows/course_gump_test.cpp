@@ -14,6 +14,7 @@
 #include "messages/client_actions.h"
 #include "support/base_dir.h"
 #include "support/bytes.h"
+#include "support/message_writer.h"
 #include "windows/book_fixture.h"
 #include "windows/course_gump.h"
 #include "windows/course_overview.h"
@@ -23,20 +24,13 @@ namespace booktest {
 namespace {
 
 using testsupport::Bytes;
+using testsupport::Put16;
+using testsupport::Put32;
 using G = datagen::SceneGraphics;
 
 constexpr uint32_t kMap = 0x40000700;
 constexpr uint16_t kPinColour = 0x4E4E, kPaper = 0x0C0C;
 constexpr int kArt = 5022;
-
-void Put16(Bytes& b, uint16_t v) {
-  b.push_back(uint8_t(v >> 8));
-  b.push_back(uint8_t(v));
-}
-void Put32(Bytes& b, uint32_t v) {
-  Put16(b, uint16_t(v >> 16));
-  Put16(b, uint16_t(v));
-}
 
 Bytes MapGump(uint32_t serial, uint16_t art, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uint16_t w, uint16_t h) {
   Bytes b{0x90};

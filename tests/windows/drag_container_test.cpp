@@ -20,6 +20,7 @@
 #include "world/pools.h"
 #include "world/world_fixture.h"
 #include "world/world_hooks.h"
+#include "support/client_requests.h"
 #include "support/gump_rects.h"
 #include "text/kept_texts.h"
 #include "support/held_keys.h"
@@ -28,6 +29,7 @@ namespace {
 
 using G = datagen::SceneGraphics;
 using testsupport::Bytes;
+using testsupport::Drop;
 using worldtest::kPlayerX;
 using worldtest::kPlayerY;
 
@@ -35,13 +37,6 @@ std::vector<int> g_sounds;
 int RecordSound(int sound, int, int, int, int, int) {
   g_sounds.push_back(sound);
   return 0;
-}
-
-Bytes Drop(uint32_t item, uint16_t x, uint16_t y, uint8_t z, uint32_t container) {
-  return {0x08,
-          uint8_t(item >> 24), uint8_t(item >> 16), uint8_t(item >> 8), uint8_t(item),
-          uint8_t(x >> 8), uint8_t(x), uint8_t(y >> 8), uint8_t(y), z,
-          uint8_t(container >> 24), uint8_t(container >> 16), uint8_t(container >> 8), uint8_t(container)};
 }
 
 // Item art: a square whose side tells the graphic apart (3821: 10, 3822: 12, 3823: 14, others 16).

@@ -16,7 +16,7 @@ namespace {
 using GenericReplyTest = GenericGumpTest;
 
 // Serial 01020304, type 0A0B0C0D, then the given rest.
-Bytes Reply(std::initializer_list<uint8_t> rest) {
+Bytes GumpReply(std::initializer_list<uint8_t> rest) {
   Bytes out = {0xB1, 0x00, 0x00, 0x01, 0x02, 0x03, 0x04, 0x0A, 0x0B, 0x0C, 0x0D};
   out.insert(out.end(), rest);
   out[1] = static_cast<uint8_t>(out.size() >> 8);
@@ -29,7 +29,7 @@ TEST_F(GenericReplyTest, ARightClickSendsTheEmptyReplyAndCloses) {
   rightClick(55, 45);
   EXPECT_FALSE(alive(gump));
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0], Reply({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(sent[0], GumpReply({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(sent[0].size(), 23u);
 }
 
@@ -43,7 +43,7 @@ TEST_F(GenericReplyTest, WhatAReplyListsAndWhatSendsNothing) {
   };
   const Row rows[] = {
       {"a reply button released inside it", "{button 0 0 100 101 1 0 7}", {{55, 45}}, false,
-       Reply({0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0})},
+       GumpReply({0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0})},
       {"no serial: nothing", "{button 0 0 100 101 1 0 7}", {{55, 45}}, false, {}},
       {"noclose: a right click does nothing", "{noclose}{gumppic 0 0 100}", {}, true, {}},
   };
@@ -144,7 +144,7 @@ TEST_F(GenericReplyTest, ButtonsChecksAndRadiosUnderTheMouse) {
   EXPECT_TRUE(sent.empty());
   click(55, 85);
   EXPECT_FALSE(alive(gump));
-  EXPECT_EQ(sent[0], Reply({0, 0, 0, 9, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0, 0}));
+  EXPECT_EQ(sent[0], GumpReply({0, 0, 0, 9, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0, 0}));
 }
 
 TEST_F(GenericReplyTest, PageButtonsAtTheTopAndInAGroup) {
@@ -211,7 +211,7 @@ TEST_F(GenericReplyTest, AClickOnStackedEntriesPressesEachAndLaysOutOnce) {
   EXPECT_EQ(gump->layoutCount(), laidOut + 2);
   click(355, 45);
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0], Reply({0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 3,                       // button 9, no switches, 3 entries
+  EXPECT_EQ(sent[0], GumpReply({0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 3,                       // button 9, no switches, 3 entries
                             0, 1, 0, 3, 0, 'H', 0, 'e', 0, 'l',                       // cut to 3
                             0, 2, 0, 2, 0, 'W', 0, 'o',                               // cut to 2
                             0, 3, 0, 8, 0, 'S', 0, 't', 0, 'a', 0, 'c', 0, 'k', 0, 'e', 0, 'd', 0, 'x'}));
@@ -224,7 +224,7 @@ TEST_F(GenericReplyTest, MassClosesAndTheServersClose) {
   EXPECT_FALSE(alive(a));
   EXPECT_TRUE(alive(kept));
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0], Reply({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(sent[0], GumpReply({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   GenericGump* other = open("{gumppic 0 0 100}", {}, 1, 77);
   CloseGenericGumpsOfType(0x0A0B0C0D);
   EXPECT_FALSE(alive(kept));

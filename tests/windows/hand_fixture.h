@@ -12,6 +12,7 @@
 #include "platform/mouse.h"
 #include "settings/input_state.h"
 #include "support/bytes.h"
+#include "support/client_requests.h"
 #include "support/user_hand.h"
 #include "windows/drag_gump.h"
 #include "world/world_fixture.h"
@@ -19,10 +20,13 @@
 
 namespace handtest {
 
+using testsupport::B32;
 using testsupport::Bytes;
 using testsupport::Cat;
+using testsupport::Lift;
+using testsupport::Look;
+using worldtest::kDoubleClickMs;
 
-inline constexpr uint32_t kDoubleClickMs = 500;
 inline constexpr uint16_t kRed = 0x7C00;
 
 inline std::vector<int> g_sounds;
@@ -31,9 +35,6 @@ inline int RecordSound(int sound, int, int, int, int, int) {
   return 0;
 }
 
-inline Bytes B32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
-inline Bytes Look(uint32_t serial) { return Cat({{0x09}, B32(serial)}); }
-inline Bytes Lift(uint32_t serial) { return Cat({{0x07}, B32(serial), {0x00, 0x01}}); }
 
 class HandTest : public worldtest::WorldTest {
  protected:

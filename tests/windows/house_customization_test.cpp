@@ -37,7 +37,7 @@
 
 namespace {
 
-using G = HouseCustomizationGump;
+using Customization = HouseCustomizationGump;
 using P = datagen::HousePieces;
 using testsupport::Bytes;
 using worldtest::kPlayerX;
@@ -166,7 +166,7 @@ class HouseWindowTest : public worldtest::WorldTest {
   std::map<uint32_t, std::vector<uint8_t>> m_art;
   MultiPreview preview;
   MultiPreview* savedPreview = nullptr;
-  G* window = nullptr;
+  Customization* window = nullptr;
 };
 
 TEST_F(HouseWindowTest, OpensAt50ByTheServersWordOnTheWallStyles) {
@@ -174,7 +174,7 @@ TEST_F(HouseWindowTest, OpensAt50ByTheServersWordOnTheWallStyles) {
   EXPECT_EQ(window->y, 50);
   EXPECT_EQ(window->width, 640);
   EXPECT_EQ(window->height, 172);
-  EXPECT_EQ(window->page(), G::kWallStyles);
+  EXPECT_EQ(window->page(), Customization::kWallStyles);
   EXPECT_EQ(HouseDesigner::getMode(), 6);
   // The foundation: 49 floor tiles.
   EXPECT_EQ(HouseDesigner::componentCount(), 49);
@@ -287,7 +287,7 @@ TEST_F(HouseWindowTest, CommitOfAnIllegalDesignShowsWhyAndSendsNothing) {
 
 TEST_F(HouseWindowTest, AWallStyleThenAPieceThenACellSendsTheWall) {
   slot(0);  // the first wall style
-  EXPECT_EQ(window->page(), G::kWallPieces);
+  EXPECT_EQ(window->page(), Customization::kWallPieces);
   slot(3);  // its plain inner wall
   EXPECT_EQ(HouseDesigner::getMode(), 2);
   EXPECT_TRUE(g_targeting);
@@ -313,12 +313,12 @@ TEST_F(HouseWindowTest, TheStyleListShowsFifthGraphicsAndChoosesByPlace) {
   // The first label row names style 1's first page, the second style 0's.
   std::swap(labels[0]->styleId, labels[1]->styleId);
   window->commandHook(41);
-  ASSERT_EQ(window->page(), G::kWallStyles);
+  ASSERT_EQ(window->page(), Customization::kWallStyles);
   // The 10 x 6 picture centred in slot 0.
   EXPECT_EQ(pixel(150, 62), kRed);
   EXPECT_EQ(pixel(159, 67), kRed);
   slot(0);
-  ASSERT_EQ(window->page(), G::kWallPieces);
+  ASSERT_EQ(window->page(), Customization::kWallPieces);
   EXPECT_EQ(window->slotGraphic(0), labels[1]->graphics[0]) << "style 0's first page";
   EXPECT_NE(labels[1]->graphics[0], labels[0]->graphics[0]);
 }
@@ -337,12 +337,12 @@ TEST_F(HouseWindowTest, PagesWrapBothWays) {
   EXPECT_EQ(window->pageNumber(), 1);
   // Back to the styles.
   window->commandHook(50);
-  EXPECT_EQ(window->page(), G::kWallStyles);
+  EXPECT_EQ(window->page(), Customization::kWallStyles);
 }
 
 TEST_F(HouseWindowTest, TheStairsPageChoosesAStaircaseOrASinglePiece) {
   window->commandHook(44);
-  ASSERT_EQ(window->page(), G::kStairs);
+  ASSERT_EQ(window->page(), Customization::kStairs);
   // Slot 5: the staircase of column 12 (the east one, multi 17), placed from its foot.
   slot(5);
   EXPECT_EQ(HouseDesigner::getMode(), 3);
@@ -446,7 +446,7 @@ TEST_F(HouseWindowTest, EraseDeletesAClickedPieceAndPickChoosesOne) {
   window->commandHook(48);
   EXPECT_FALSE(window->eraseOn());
   TargetObject(const_cast<StaticItem*>(other));
-  EXPECT_EQ(window->page(), G::kFloors);
+  EXPECT_EQ(window->page(), Customization::kFloors);
   EXPECT_EQ(HouseDesigner::getMode(), 0);
   sent.clear();
   clickCell(1, 0);
@@ -506,15 +506,15 @@ TEST_F(HouseWindowTest, ThePieceCounterTurnsRedAtTheBudget) {
 TEST_F(HouseWindowTest, TheRoofPageShowsTheRoofHeightFromOneToSix) {
   window->commandHook(47);
   slot(0);  // the first roof style
-  ASSERT_EQ(window->page(), G::kRoofPieces);
+  ASSERT_EQ(window->page(), Customization::kRoofPieces);
   // The digit as font 3 draws it in hue 1257 at its place, and nothing else around it.
   auto shows = [&](const char* digit, int x) {
-    std::vector<uint16_t> expected(static_cast<size_t>(G::kWidth) * G::kHeight, 0);
-    DrawAsciiText(x, 31, 3, 1257, digit, expected.data(), G::kWidth, Rect{0, 0, G::kWidth, G::kHeight});
+    std::vector<uint16_t> expected(static_cast<size_t>(Customization::kWidth) * Customization::kHeight, 0);
+    DrawAsciiText(x, 31, 3, 1257, digit, expected.data(), Customization::kWidth, Rect{0, 0, Customization::kWidth, Customization::kHeight});
     int inked = 0, differing = 0;
     for (int y = 5; y < 36; ++y)
       for (int px = 395; px < 430; ++px) {
-        const uint16_t want = expected[static_cast<size_t>(y) * G::kWidth + px];
+        const uint16_t want = expected[static_cast<size_t>(y) * Customization::kWidth + px];
         inked += want != 0;
         differing += pixel(px, y) != want;
       }

@@ -36,7 +36,7 @@ using testsupport::Bytes;
 using worldtest::kPlayerX;
 using worldtest::kPlayerY;
 
-constexpr uint32_t kHouse = 0x40000500;
+constexpr uint32_t kOwnHouse = 0x40000500;
 
 // An 8 x 8 house on the player's cell: offsets -3..4 in x and y, the step row at +5.
 std::vector<datagen::MultiEntry> HouseMultis() {
@@ -71,8 +71,8 @@ class HouseToolTest : public worldtest::WorldTest {
       land->addToCell();
       land->screenRect = {s.left, s.top, s.left + 44, s.top + 44};
     }
-    CreateOrUpdateObject(kHouse, 0x4000, 0, 1, kPlayerX, kPlayerY, 0, 0, 0, 0);
-    ASSERT_NE(find(kHouse), nullptr);
+    CreateOrUpdateObject(kOwnHouse, 0x4000, 0, 1, kPlayerX, kPlayerY, 0, 0, 0, 0);
+    ASSERT_NE(find(kOwnHouse), nullptr);
     sent.clear();
   }
   void TearDown() override {
@@ -88,7 +88,8 @@ class HouseToolTest : public worldtest::WorldTest {
   }
   void receive(uint8_t kind) {
     handle(testsupport::GeneralInfoMessage(
-        0x20, {uint8_t(kHouse >> 24), uint8_t(kHouse >> 16), uint8_t(kHouse >> 8), uint8_t(kHouse), kind, 0, 0, 0, 0, 0, 0, 0}));
+        0x20, {uint8_t(kOwnHouse >> 24), uint8_t(kOwnHouse >> 16), uint8_t(kOwnHouse >> 8), uint8_t(kOwnHouse), kind, 0,
+               0, 0, 0, 0, 0, 0}));
   }
   // The pointer over a spot; the floor plane lies 4 rows per unit of height below what it shows.
   static void pointAt(const Spot& s) {
@@ -158,7 +159,7 @@ TEST_F(HouseToolTest, TheServerOpensTheWindowAndAClickPlacesTheWall) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], command(6, {P::kWall, 1, 0}));
   EXPECT_EQ(sent[0].size(), 25u);
-  EXPECT_NE(find(kHouse)->multiComponents->find(1, 0, 0, P::kWall), nullptr);
+  EXPECT_NE(find(kOwnHouse)->multiComponents->find(1, 0, 0, P::kWall), nullptr);
   // The tool stays armed for the next click.
   EXPECT_TRUE(g_targeting);
   EXPECT_EQ(g_multiPreview->components()->front().graphic, P::kWall);
@@ -200,7 +201,7 @@ TEST_F(HouseToolTest, AWallUnderThePointerIsMarkedForReplacement) {
   pointAt(kEast);
   click();
   const StaticItem* wall = nullptr;
-  for (const MultiComponentNode& n : find(kHouse)->multiComponents->components)
+  for (const MultiComponentNode& n : find(kOwnHouse)->multiComponents->components)
     if (n.object != nullptr && n.object->graphic == P::kWall) wall = n.object;
   ASSERT_NE(wall, nullptr);
   // Another wall piece over it: the standing one shows 52; the same piece again marks nothing.
@@ -241,7 +242,7 @@ TEST_F(HouseToolTest, KindFiveSendsTwelveOnceAndKindFourTwiceReopens) {
   ASSERT_NE(g_houseCustomizationGump, nullptr);
   EXPECT_EQ(HouseDesigner::getMode(), 6);
   EXPECT_TRUE(HouseDesigner::hasGrid());
-  EXPECT_EQ(HouseDesigner::designedHouse(), kHouse);
+  EXPECT_EQ(HouseDesigner::designedHouse(), kOwnHouse);
   EXPECT_FALSE(g_targeting);
   sent.clear();
   receive(5);
@@ -282,7 +283,7 @@ TEST_F(HouseToolTest, APieceOnTheHighlightedPlaceholderThenAHover) {
   HouseDesignTool::updateHover(false);
   // Deleting the tile brings the placeholder back in its floor's hue.
   HouseDesigner::setMode(1);
-  for (const MultiComponentNode& n : find(kHouse)->multiComponents->components)
+  for (const MultiComponentNode& n : find(kOwnHouse)->multiComponents->components)
     if (n.object != nullptr && n.object->graphic == P::kFloor && n.z == 27) {
       ASSERT_TRUE(HouseDesigner::deleteComponent(n.object));
       break;
@@ -294,8 +295,8 @@ TEST_F(HouseToolTest, APieceOnTheHighlightedPlaceholderThenAHover) {
 // highlighted.
 TEST_F(HouseToolTest, ARevisionNoticeKeepsTheHighlightedPlaceholder) {
   highlightEastPlaceholder();
-  handle(testsupport::GeneralInfoMessage(
-      0x1D, {uint8_t(kHouse >> 24), uint8_t(kHouse >> 16), uint8_t(kHouse >> 8), uint8_t(kHouse), 0, 0, 0, 3}));
+  handle(testsupport::GeneralInfoMessage(0x1D, {uint8_t(kOwnHouse >> 24), uint8_t(kOwnHouse >> 16),
+                                                uint8_t(kOwnHouse >> 8), uint8_t(kOwnHouse), 0, 0, 0, 3}));
   EXPECT_EQ(HouseDesigner::placeholderHueAt(kPlayerX + 1, kPlayerY, 27), 52);
   HouseDesigner::unhighlightPlaceholder();
   EXPECT_EQ(HouseDesigner::placeholderHueAt(kPlayerX + 1, kPlayerY, 27), 81);
@@ -310,9 +311,9 @@ TEST_F(HouseToolTest, APieceAddedInRoofModeTakesThePlaceholderAtItsOwnOffsets) {
   HouseDesigner::adjustRoofHeight(6);
   ASSERT_NE(HouseDesigner::roofOffset(), 0);
   ASSERT_EQ(HouseDesigner::placeholderHueAt(kPlayerX + 1, kPlayerY, 27), 81);
-  handle(testsupport::GeneralInfoMessage(0x20, {uint8_t(kHouse >> 24), uint8_t(kHouse >> 16), uint8_t(kHouse >> 8),
-                                                uint8_t(kHouse), 1, uint8_t(P::kFloor >> 8), uint8_t(P::kFloor), 0, 1,
-                                                0, 0, 27}));
+  handle(testsupport::GeneralInfoMessage(
+      0x20, {uint8_t(kOwnHouse >> 24), uint8_t(kOwnHouse >> 16), uint8_t(kOwnHouse >> 8), uint8_t(kOwnHouse), 1,
+             uint8_t(P::kFloor >> 8), uint8_t(P::kFloor), 0, 1, 0, 0, 27}));
   EXPECT_EQ(HouseDesigner::placeholderHueAt(kPlayerX + 1, kPlayerY, 27), -1);
   EXPECT_EQ(HouseDesigner::placeholderHueAt(kPlayerX + 1, kPlayerY + 1, 27), 81) << "its neighbour stays";
 }

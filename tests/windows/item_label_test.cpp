@@ -7,6 +7,7 @@
 #include "gump/gump_manager.h"
 #include "l10n/cliloc.h"
 #include "settings/features.h"
+#include "support/message_writer.h"
 #include "windows/item_label_gump.h"
 #include "world/object_manager.h"
 #include "world/world_fixture.h"
@@ -15,17 +16,11 @@ namespace {
 
 using G = datagen::SceneGraphics;
 using testsupport::Bytes;
+using testsupport::Put16;
+using testsupport::Put32;
 
-constexpr uint32_t kItem = 0x40000701, kBox = 0x40000702, kInBox = 0x40000703;
+constexpr uint32_t kLabelledItem = 0x40000701, kBox = 0x40000702, kInBox = 0x40000703;
 constexpr uint32_t kName = 1020000;
-
-void Put32(Bytes& b, uint32_t v) {
-  for (int shift : {24, 16, 8, 0}) b.push_back(uint8_t(v >> shift));
-}
-void Put16(Bytes& b, uint16_t v) {
-  b.push_back(uint8_t(v >> 8));
-  b.push_back(uint8_t(v));
-}
 
 class ItemLabelTest : public worldtest::WorldTest {
  protected:
@@ -83,9 +78,9 @@ TEST_F(ItemLabelTest, TheSecondLineListsWhatTheServerSent) {
       {"free text", freeText, Cliloc(1037009) + u" Bob "},
       {"cut short", cut, u"[" + Cliloc(1061000) + u": 7]"},
   };
-  groundItem(kItem, G::kPile);
+  groundItem(kLabelledItem, G::kPile);
   for (const Case& c : cases) {
-    label(kItem, c.entries);
+    label(kLabelledItem, c.entries);
     const auto shown = labels();
     ASSERT_EQ(shown.size(), 1u) << c.name;
     EXPECT_EQ(shown[0]->nameLine(), Cliloc(kName)) << c.name;

@@ -13,7 +13,7 @@
 namespace {
 
 using G = datagen::SceneGraphics;
-constexpr uint32_t kItem = 0x40000801;
+constexpr uint32_t kListedItem = 0x40000801;
 
 class ItemPropTest : public worldtest::WorldTest {
  protected:
@@ -21,8 +21,8 @@ class ItemPropTest : public worldtest::WorldTest {
     WorldTest::SetUp();
     SetCharacterListFlags(0x20);
     ResetPropertyLists();
-    groundItem(kItem, G::kPile);
-    for (uint32_t cliloc : {1023962u, 1061170u, 1060658u, 1042971u}) StorePropertyList(kItem, 1, cliloc, u"");
+    groundItem(kListedItem, G::kPile);
+    for (uint32_t cliloc : {1023962u, 1061170u, 1060658u, 1042971u}) StorePropertyList(kListedItem, 1, cliloc, u"");
     g_mouseDownSerial = 0;
     g_leftButtonDown = g_rightButtonDown = false;
   }
@@ -49,12 +49,12 @@ TEST_F(ItemPropTest, HoverModesWaitFourHundredMilliseconds) {
   for (int m : {0, 2}) {
     SCOPED_TRACE(m);
     mode(m);
-    ShowItemProperties(kItem, false, false);
+    ShowItemProperties(kListedItem, false, false);
     step(399);
     EXPECT_FALSE(shown());
     step(2);
     EXPECT_TRUE(shown());
-    EXPECT_EQ(ShownItemPropertiesSerial(), kItem);
+    EXPECT_EQ(ShownItemPropertiesSerial(), kListedItem);
     // The hover ends: the popup folds.
     HideItemProperties();
     EXPECT_FALSE(shown());
@@ -64,23 +64,23 @@ TEST_F(ItemPropTest, HoverModesWaitFourHundredMilliseconds) {
 
 TEST_F(ItemPropTest, ClickAndHoverRequestsActOnlyInTheirModes) {
   mode(3);
-  ShowItemProperties(kItem, false, false);
+  ShowItemProperties(kListedItem, false, false);
   step(1000);
   EXPECT_FALSE(shown());
-  ShowItemProperties(kItem, true, false);
+  ShowItemProperties(kListedItem, true, false);
   EXPECT_TRUE(shown());
   DestroyAllGumps();
   mode(1);
-  ShowItemProperties(kItem, true, false);
+  ShowItemProperties(kListedItem, true, false);
   EXPECT_EQ(ShownItemPropertiesSerial(), 0u);
-  ShowItemProperties(kItem, false, false);
+  ShowItemProperties(kListedItem, false, false);
   EXPECT_TRUE(shown());
-  EXPECT_EQ(ShownItemPropertiesSerial(), kItem);
+  EXPECT_EQ(ShownItemPropertiesSerial(), kListedItem);
 }
 
 TEST_F(ItemPropTest, SingleClickHidesAfterItsTimeEvenWhileHovered) {
   mode(3);
-  ShowItemProperties(kItem, true, false);
+  ShowItemProperties(kListedItem, true, false);
   ASSERT_TRUE(shown());
   // Four properties: 3000 + 4 x 500 ms.
   step(4999);
@@ -92,7 +92,7 @@ TEST_F(ItemPropTest, SingleClickHidesAfterItsTimeEvenWhileHovered) {
 
 TEST_F(ItemPropTest, ClosingAlwaysUpSwitchesToFollowMouse) {
   mode(1);
-  ShowItemProperties(kItem, false, false);
+  ShowItemProperties(kListedItem, false, false);
   ASSERT_TRUE(shown());
   ASSERT_NE(g_itemPropGump->closeButton, nullptr);
   EXPECT_TRUE(g_itemPropGump->closeButton->active);
@@ -122,7 +122,7 @@ TEST_F(ItemPropTest, ADoubleClickOnTheFoldedPopupCyclesTheMode) {
 TEST_F(ItemPropTest, NothingShowsWithoutPropertyLists) {
   SetCharacterListFlags(0);
   mode(3);
-  ShowItemProperties(kItem, true, false);
+  ShowItemProperties(kListedItem, true, false);
   EXPECT_FALSE(shown());
 }
 

@@ -12,9 +12,11 @@
 #include "platform/mouse.h"
 #include "settings/client_core.h"
 #include "settings/features.h"
+#include "support/client_requests.h"
 #include "support/gump_rects.h"
 #include "windows/name_plate_gump.h"
 #include "windows/status_gump.h"
+#include "windows/target_recorder.h"
 #include "windows/world_view_gump.h"
 #include "world/object_manager.h"
 #include "world/terrain.h"
@@ -24,16 +26,10 @@ namespace {
 
 using testsupport::Bytes;
 
-constexpr uint32_t kDoubleClickMs = 500;
-
-WorldObject* g_targeted = nullptr;
-void RecordTarget(WorldObject* object) { g_targeted = object; }
-
-Bytes SerialMessage(std::initializer_list<uint8_t> head, uint32_t serial) {
-  Bytes b(head);
-  for (int shift = 24; shift >= 0; shift -= 8) b.push_back(uint8_t(serial >> shift));
-  return b;
-}
+using targettest::g_targeted;
+using targettest::RecordTarget;
+using testsupport::SerialMessage;
+using worldtest::kDoubleClickMs;
 
 class NamePlatesTest : public worldtest::WorldTest {
  protected:
@@ -156,7 +152,7 @@ TEST_F(NamePlatesTest, ClicksTargetAskForTheMenuOrUseTheObject) {
   sent.clear();
   click(p);
   click(p);
-  EXPECT_EQ(sent, (std::vector<Bytes>{SerialMessage({0x06}, 0x40000110)}));
+  EXPECT_EQ(sent, (std::vector<Bytes>{SerialMessage(0x06, 0x40000110)}));
 }
 
 TEST_F(NamePlatesTest, DraggingAMobilesPlatePullsItsStatusBar) {

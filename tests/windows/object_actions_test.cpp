@@ -13,7 +13,9 @@
 #include "settings/options.h"
 #include "settings/server_addresses.h"
 #include "view/targeting.h"
+#include "support/client_requests.h"
 #include "windows/object_actions.h"
+#include "windows/target_recorder.h"
 #include "world/player_state.h"
 #include "world/property_lists.h"
 #include "world/world_fixture.h"
@@ -22,16 +24,13 @@ namespace {
 
 using G = datagen::SceneGraphics;
 using testsupport::Bytes;
+using testsupport::SerialMessage;
+using targettest::g_targetCalls;
+using targettest::g_targeted;
+using targettest::RecordTarget;
 
-constexpr uint32_t kItem = 0x40000010;
-constexpr uint32_t kOther = 0x00000042;
-
-WorldObject* g_targeted = nullptr;
-int g_targetCalls = 0;
-void RecordTarget(WorldObject* object) {
-  g_targeted = object;
-  ++g_targetCalls;
-}
+constexpr uint32_t kGroundItem = 0x40000010;
+constexpr uint32_t kOtherMobile = 0x00000042;
 
 // The button of the open question box at x (OK stands at 100, Cancel at 37), pressed and released.
 void PressBoxButton(int buttonX) {
@@ -91,7 +90,7 @@ class ObjectActionsTest : public worldtest::WorldTest {
 
  public:
   Mobile* other(int notoriety) {
-    Mobile* m = groundMobile(kOther);
+    Mobile* m = groundMobile(kOtherMobile);
     m->notoriety = notoriety;
     return m;
   }
@@ -103,10 +102,6 @@ class ObjectActionsTest : public worldtest::WorldTest {
   }
   std::vector<uint8_t> m_gumpArt;
 };
-
-Bytes Serial(uint8_t id, uint32_t serial) {
-  return {id, uint8_t(serial >> 24), uint8_t(serial >> 16), uint8_t(serial >> 8), uint8_t(serial)};
-}
 
 struct DoubleClickCase {
   const char* name;
@@ -122,19 +117,19 @@ TEST_F(ObjectActionsTest, DoubleClickSendsWhatTheObjectCallsFor) {
       {"a target cursor is up",
        [](ObjectActionsTest& t) -> WorldObject* {
          t.raiseTarget(0);
-         return worldtest::WorldTest::groundItem(kItem, G::kPile);
+         return worldtest::WorldTest::groundItem(kGroundItem, G::kPile);
        },
        {},
        false},
-      {"the player on foot", self, {Serial(0x06, testsupport::kTestPlayerSerial | 0x80000000u)}, false},
+      {"the player on foot", self, {SerialMessage(0x06, testsupport::kTestPlayerSerial | 0x80000000u)}, false},
       {"the player mounted",
        [](ObjectActionsTest&) -> WorldObject* {
          g_player->mounted = 1;
          return g_player;
        },
-       {Serial(0x06, testsupport::kTestPlayerSerial)},
+       {SerialMessage(0x06, testsupport::kTestPlayerSerial)},
        false},
-      {"another mobile in peace", [](ObjectActionsTest& t) -> WorldObject* { return t.other(1); }, {Serial(0x06, kOther)}, false},
+      {"another mobile in peace", [](ObjectActionsTest& t) -> WorldObject* { return t.other(1); }, {SerialMessage(0x06, kOtherMobile)}, false},
       {"an innocent in war",
        [](ObjectActionsTest& t) -> WorldObject* {
          g_player->warMode = 1;
@@ -148,7 +143,7 @@ TEST_F(ObjectActionsTest, DoubleClickSendsWhatTheObjectCallsFor) {
          g_optNotorietyQuery = 0;
          return t.other(1);
        },
-       {Serial(0x05, kOther)},
+       {SerialMessage(0x05, kOtherMobile)},
        false},
       {"an innocent in war on a facet without the query",
        [](ObjectActionsTest& t) -> WorldObject* {
@@ -156,17 +151,17 @@ TEST_F(ObjectActionsTest, DoubleClickSendsWhatTheObjectCallsFor) {
          g_currentFacet = 1;
          return t.other(1);
        },
-       {Serial(0x05, kOther)},
+       {SerialMessage(0x05, kOtherMobile)},
        false},
       {"a criminal in war",
        [](ObjectActionsTest& t) -> WorldObject* {
          g_player->warMode = 1;
          return t.other(4);
        },
-       {Serial(0x05, kOther)},
+       {SerialMessage(0x05, kOtherMobile)},
        false},
-      {"an item", [](ObjectActionsTest&) -> WorldObject* { return worldtest::WorldTest::groundItem(kItem, G::kPile); },
-       {Serial(0x06, kItem)}, false},
+      {"an item", [](ObjectActionsTest&) -> WorldObject* { return worldtest::WorldTest::groundItem(kGroundItem, G::kPile); },
+       {SerialMessage(0x06, kGroundItem)}, false},
   };
   for (const DoubleClickCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -188,7 +183,7 @@ TEST_F(ObjectActionsTest, StackedCorpsesAreUsedTogether) {
   ASSERT_TRUE(find(0x40000101)->isCorpse());
   DoubleClickObject(find(0x40000102));
   ASSERT_EQ(sent.size(), 2u);
-  std::vector<Bytes> expected = {Serial(0x06, 0x40000101), Serial(0x06, 0x40000102)};
+  std::vector<Bytes> expected = {SerialMessage(0x06, 0x40000101), SerialMessage(0x06, 0x40000102)};
   std::sort(sent.begin(), sent.end());
   EXPECT_EQ(sent, expected);
 }
@@ -196,14 +191,14 @@ TEST_F(ObjectActionsTest, StackedCorpsesAreUsedTogether) {
 TEST_F(ObjectActionsTest, TheAttackOnAnInnocentGoesOutOnlyAfterOk) {
   g_player->warMode = 1;
   other(1);
-  DoubleClickObject(mobile(kOther));
+  DoubleClickObject(mobile(kOtherMobile));
   EXPECT_TRUE(sent.empty());
   PressBoxButton(kCancel);
   EXPECT_TRUE(sent.empty());
   EXPECT_EQ(g_modalGump, nullptr);
-  DoubleClickObject(mobile(kOther));
+  DoubleClickObject(mobile(kOtherMobile));
   PressBoxButton(kOk);
-  EXPECT_EQ(sent, std::vector<Bytes>{Serial(0x05, kOther)});
+  EXPECT_EQ(sent, std::vector<Bytes>{SerialMessage(0x05, kOtherMobile)});
   EXPECT_EQ(g_modalGump, nullptr);
 }
 
@@ -252,13 +247,13 @@ TEST_F(ObjectActionsTest, ConfirmedTargetGoesToTheObjectOrIsCancelledWhenItWent)
   raiseTarget(1);
   TargetObject(other(1));
   PressBoxButton(kOk);
-  EXPECT_EQ(g_targeted, mobile(kOther));
+  EXPECT_EQ(g_targeted, mobile(kOtherMobile));
   EXPECT_TRUE(sent.empty());
   // OK once the mobile went: nothing is targeted.
   g_targetCalls = 0;
   raiseTarget(1);
-  TargetObject(mobile(kOther));
-  mobile(kOther)->release();
+  TargetObject(mobile(kOtherMobile));
+  mobile(kOtherMobile)->release();
   PressBoxButton(kOk);
   EXPECT_EQ(g_targetCalls, 0);
   EXPECT_EQ(g_modalGump, nullptr);
@@ -297,10 +292,10 @@ TEST_F(ObjectActionsTest, TheLookRequestGivesWayToPropertyLists) {
     SetUp();
     SetCharacterListFlags(c.characterListFlags);
     g_itemPropsMode = 3;
-    Item* item = groundItem(kItem, G::kPile);
-    if (c.cachedList) StorePropertyList(kItem, 1, 1050039, u"a\tpile");
+    Item* item = groundItem(kGroundItem, G::kPile);
+    if (c.cachedList) StorePropertyList(kGroundItem, 1, 1050039, u"a\tpile");
     SendLookRequest(item);
-    EXPECT_EQ(sent, c.sendsLook ? std::vector<Bytes>{Serial(0x09, kItem)} : std::vector<Bytes>{});
+    EXPECT_EQ(sent, c.sendsLook ? std::vector<Bytes>{SerialMessage(0x09, kGroundItem)} : std::vector<Bytes>{});
     TearDown();
   }
   SetUp();

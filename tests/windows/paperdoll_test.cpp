@@ -31,6 +31,7 @@
 namespace {
 
 using G = datagen::SceneGraphics;
+using testsupport::B32;
 using testsupport::Bytes;
 using testsupport::kTestPlayerSerial;
 
@@ -137,8 +138,6 @@ class PaperdollTest : public worldtest::WorldTest {
   std::map<int, std::vector<uint8_t>> m_encoded;
 };
 
-Bytes U32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
-
 TEST_F(PaperdollTest, OpensAtTheTopRightAndDrawsTheDressedFigure) {
   wear(kShirt, G::kShirt, 5, kTestPlayerSerial);
   wear(kHelm, G::kHelm, 6, kTestPlayerSerial);
@@ -223,7 +222,7 @@ TEST_F(PaperdollTest, ButtonsSendTheirRequests) {
   g_player->warMode = 0;
   PaperdollGump* p = open(kTestPlayerSerial);
   ASSERT_NE(p, nullptr);
-  const Bytes player = U32(kTestPlayerSerial);
+  const Bytes player = B32(kTestPlayerSerial);
   auto cat = [](std::initializer_list<Bytes> parts) {
     Bytes out;
     for (const Bytes& b : parts) out.insert(out.end(), b.begin(), b.end());
@@ -259,7 +258,7 @@ TEST_F(PaperdollTest, TheStatusButtonBringsBackTheOpenStatusWindow) {
   const Bytes statusRequest = {0x34, 0xED, 0xED, 0xED, 0xED, 0x04};
   auto request = [&](uint32_t serial) {
     Bytes b = statusRequest;
-    const Bytes s = U32(serial);
+    const Bytes s = B32(serial);
     b.insert(b.end(), s.begin(), s.end());
     return b;
   };
@@ -309,7 +308,7 @@ TEST_F(PaperdollTest, TheVirtueSpotAsksForTheVirtueWindow) {
   doubleClick(p, 90, 10);
   Bytes expected = {0xB1, 0x00, 0x17};
   for (uint32_t v : {kTestPlayerSerial, 461u, 1u, 1u, kOther}) {
-    const Bytes b = U32(v);
+    const Bytes b = B32(v);
     expected.insert(expected.end(), b.begin(), b.end());
   }
   EXPECT_EQ(sent, std::vector<Bytes>{expected});
@@ -367,11 +366,11 @@ TEST_F(PaperdollTest, AWearableCarriedOverAnEmptyLayerIsPreviewedAndWornOnReleas
     } else {
       Bytes wear = {0x13};
       for (uint32_t v : {0x40000700u}) {
-        const Bytes b = U32(v);
+        const Bytes b = B32(v);
         wear.insert(wear.end(), b.begin(), b.end());
       }
       wear.push_back(5);
-      const Bytes m = U32(kOther);
+      const Bytes m = B32(kOther);
       wear.insert(wear.end(), m.begin(), m.end());
       EXPECT_EQ(sentWithId(0x13), std::vector<Bytes>{wear});
       EXPECT_EQ(pixel(p, 8 + 10, 19 + 10), kFigureColour);  // the preview is withdrawn
@@ -390,7 +389,7 @@ TEST_F(PaperdollTest, ADoubleClickUsesAWornItemUnlessThePlayerIsDead) {
   ASSERT_NE(p, nullptr);
   doubleClick(p, 8 + 40, 19 + 40);
   Bytes use = {0x06};
-  const Bytes s = U32(kShirt);
+  const Bytes s = B32(kShirt);
   use.insert(use.end(), s.begin(), s.end());
   EXPECT_EQ(sentWithId(0x06), std::vector<Bytes>{use});
 
@@ -417,7 +416,7 @@ TEST_F(PaperdollTest, AClickOnAWornItemAsksForItsMenuAndLooks) {
   press(p, 8 + 40, 19 + 40);
   worldtest::g_now += 501;
   p->onMouseTick();
-  const Bytes shirt = U32(kShirt);
+  const Bytes shirt = B32(kShirt);
   Bytes menu = {0xBF, 0, 9, 0, 0x13}, look = {0x09};
   menu.insert(menu.end(), shirt.begin(), shirt.end());
   look.insert(look.end(), shirt.begin(), shirt.end());

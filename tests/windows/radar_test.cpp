@@ -36,7 +36,7 @@ constexpr int kRadarX = 100, kRadarY = 100;
 constexpr uint16_t Rgb(int r, int g, int b) { return static_cast<uint16_t>(r << 10 | g << 5 | b); }
 
 // Land tiles and statics of the fixture, with their radar colours.
-constexpr uint16_t kPlain = 5, kRed = 6, kBlack = 7, kWhite = 8, kWater = 168;
+constexpr uint16_t kPlain = 5, kRedLand = 6, kBlack = 7, kWhite = 8, kWater = 168;
 constexpr uint16_t kPlainColour = Rgb(10, 10, 10), kRedColour = Rgb(30, 5, 5), kWaterColour = Rgb(2, 6, 24);
 constexpr uint16_t kPost = 0x100, kTower = 0x101, kRoof = 0x102, kTree = 0x103, kLow = 0x104, kHut = 0x105;
 constexpr uint16_t kPostColour = Rgb(10, 10, 10), kTowerColour = Rgb(0, 20, 0), kRoofColour = Rgb(20, 0, 0);
@@ -68,7 +68,7 @@ class RadarTest : public worldtest::MapFixture {
     GetArtCache().clear();
     std::vector<uint16_t> colours(0x10000, 0);
     colours[kPlain] = kPlainColour;
-    colours[kRed] = kRedColour;
+    colours[kRedLand] = kRedColour;
     colours[kWhite] = 0x7FFF;
     colours[kWater] = kWaterColour;
     for (auto [graphic, colour] : std::vector<std::pair<uint16_t, uint16_t>>{
@@ -145,7 +145,7 @@ TEST_F(RadarTest, LandColoursAreShadedBySlopeWithinTheChannelLimit) {
   // north-west of it faces away (d = 10: factors 1200 and 800).
   land(4, 0, kPlain, 10);
   land(-4, 0, kWater, 10);   // water keeps its colour
-  land(4, 4, kRed, 10);      // 30 * 1.2 would pass 31: the factor is lowered to 31000 / 30
+  land(4, 4, kRedLand, 10);      // 30 * 1.2 would pass 31: the factor is lowered to 31000 / 30
   land(-4, 4, kBlack, 10);   // black on a slope: no channel to limit (and no division by zero)
   land(0, -4, kWhite, 0);
   land(2, -4, kInvisibleLandGraphic, 0);
@@ -231,7 +231,7 @@ TEST_F(RadarTest, NearTheWrapSeamTheMapWrapsAndTheLandBeyondStaysApart) {
   for (int x = 0; x <= 24; x += 8)
     for (int y = kPy - 16; y <= kPy + 16; y += 8) map[worldtest::Block0(x, y)] = worldtest::FlatBlock(kPlain, 0);
   auto put = [&](int x, int y, uint16_t tile) { map[worldtest::Block0(x, y)].cells[worldtest::Cell(x, y)] = {tile, 0}; };
-  put(3, kPy, kRed);              // the wrapped place of seam + 3
+  put(3, kPy, kRedLand);              // the wrapped place of seam + 3
   put(seam + 3, kPy, kWater);     // beyond the seam
   put(seam - 3, kPy, kWhite);     // just inside
   statics[worldtest::Block0(seam + 4, kPy)].push_back(

@@ -28,6 +28,7 @@
 #include "view/gump_art_source.h"
 #include "support/base_dir.h"
 #include "support/bytes.h"
+#include "support/message_writer.h"
 #include "windows/picker_gumps.h"
 #include "windows/reading_messages.h"
 #include "windows/string_query_gump.h"
@@ -36,21 +37,10 @@
 namespace {
 
 using testsupport::Bytes;
+using testsupport::Put16;
+using testsupport::Put32;
+using testsupport::WithLength;
 using G = datagen::SceneGraphics;
-
-void Put16(Bytes& b, uint16_t v) {
-  b.push_back(uint8_t(v >> 8));
-  b.push_back(uint8_t(v));
-}
-void Put32(Bytes& b, uint32_t v) {
-  Put16(b, uint16_t(v >> 16));
-  Put16(b, uint16_t(v));
-}
-Bytes Finish(Bytes b) {
-  b[1] = uint8_t(b.size() >> 8);
-  b[2] = uint8_t(b.size());
-  return b;
-}
 
 Bytes Query(uint8_t flags, uint8_t style, uint32_t maximum) {
   Bytes b{0xAB, 0, 0};
@@ -63,31 +53,31 @@ Bytes Query(uint8_t flags, uint8_t style, uint32_t maximum) {
   b.push_back(style);
   Put32(b, maximum);
   Put16(b, 0);
-  return Finish(b);
+  return WithLength(b);
 }
 
-struct Entry {
+struct MenuEntry {
   uint16_t id, hue;
   std::string text;
 };
-Bytes Menu(const std::vector<Entry>& entries, int count = -1) {
+Bytes Menu(const std::vector<MenuEntry>& entries, int count = -1) {
   Bytes b{0x7C, 0, 0};
   Put32(b, 0x40000088);
   Put16(b, 0x0033);
   b.push_back(5);
   for (char c : std::string("Pick!")) b.push_back(uint8_t(c));
   b.push_back(uint8_t(count < 0 ? entries.size() : size_t(count)));
-  for (const Entry& e : entries) {
+  for (const MenuEntry& e : entries) {
     Put16(b, e.id);
     Put16(b, e.hue);
     b.push_back(uint8_t(e.text.size()));
     for (char c : e.text) b.push_back(uint8_t(c));
   }
-  return Finish(b);
+  return WithLength(b);
 }
 
 // 0x7D as the server reads it.
-Bytes Reply(uint16_t index, uint16_t id, uint16_t hue) {
+Bytes MenuReply(uint16_t index, uint16_t id, uint16_t hue) {
   Bytes b{0x7D, 0x40, 0x00, 0x00, 0x88, 0x00, 0x33};
   Put16(b, index);
   Put16(b, id);
@@ -257,7 +247,7 @@ TEST_F(ServerDialogsTest, AFirstEntryWithoutItemMakesAModalTextPicker) {
   EXPECT_EQ(picker->boxes[2]->on, 1);
   picker->ok();
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0], Reply(3, 7, 0));
+  EXPECT_EQ(sent[0], MenuReply(3, 7, 0));
   EXPECT_EQ(top<StringPickerGump>(), nullptr);
 }
 
@@ -265,7 +255,7 @@ TEST_F(ServerDialogsTest, TheTextPickerCancelsWithZerosAndGoesSilentlyOnDeath) {
   handle(Menu({{0, 0, "Red"}}));
   top<StringPickerGump>()->onRightMouseUp(0, 0);
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0], Reply(0, 0, 0));
+  EXPECT_EQ(sent[0], MenuReply(0, 0, 0));
   sent.clear();
   handle(Menu({{0, 0, "Red"}}));
   handle(Bytes{0x2C, 0x01});
@@ -281,8 +271,8 @@ TEST_F(ServerDialogsTest, TheItemPickerAnswersTheDoubleClickedPictureOrNone) {
   };
   // Pictures of widths 40 and 30 from x 40: the first covers 40-79, the second 80-109.
   const std::vector<Row> rows = {
-      {"first picture", 45, Reply(1, 0x0100, 0x0021)},
-      {"second picture", 85, Reply(2, 0x0103, 0)},
+      {"first picture", 45, MenuReply(1, 0x0100, 0x0021)},
+      {"second picture", 85, MenuReply(2, 0x0103, 0)},
       {"the gap after the last picture", 150, {}},
   };
   for (const Row& row : rows) {
@@ -296,7 +286,7 @@ TEST_F(ServerDialogsTest, TheItemPickerAnswersTheDoubleClickedPictureOrNone) {
       EXPECT_TRUE(sent.empty()) << row.name;
       picker->onRightMouseUp(0, 0);
       ASSERT_EQ(sent.size(), 1u) << row.name;
-      EXPECT_EQ(sent[0], Reply(0, 0, 0)) << "the right button answers none";
+      EXPECT_EQ(sent[0], MenuReply(0, 0, 0)) << "the right button answers none";
     } else {
       ASSERT_EQ(sent.size(), 1u) << row.name;
       EXPECT_EQ(sent[0], row.expected) << row.name;
@@ -342,7 +332,7 @@ TEST_F(ServerDialogsTest, TheStripGlidesOneEntryEvenForNarrowPictures) {
     sent.clear();
     doubleClick(picker, 42, 60);
     ASSERT_EQ(sent.size(), 1u) << "picks are taken once the glide is over";
-    EXPECT_EQ(sent[0], Reply(1, narrow, 0));
+    EXPECT_EQ(sent[0], MenuReply(1, narrow, 0));
     FreeDeadGumps();
   }
 }
@@ -365,8 +355,8 @@ TEST_F(ServerDialogsTest, TheHuePickerAndSignsOpenOncePerObject) {
   sign.insert(sign.end(), {'I', 'n', 'n'});
   Put16(sign, 5);
   sign.insert(sign.end(), {'R', 'o', 'o', 'm', 's'});
-  handle(Finish(sign));
-  handle(Finish(sign));
+  handle(WithLength(sign));
+  handle(WithLength(sign));
   int signs = 0;
   for (Gump* g = g_gumpListHead; g != nullptr; g = g->next) signs += g->isSignGump();
   EXPECT_EQ(signs, 1);
@@ -397,7 +387,7 @@ TEST_F(ServerDialogsTest, TipsAndNoticesKeepTheirNumbersInTheSettingsFile) {
     Put32(b, number);
     Put16(b, uint16_t(text.size()));
     b.insert(b.end(), text.begin(), text.end());
-    return Finish(b);
+    return WithLength(b);
   };
   handle(tip(0, 7, "Walk with\rthe mouse."));
   handle(tip(1, 12, "Notice"));
@@ -411,7 +401,7 @@ TEST_F(ServerDialogsTest, OnlyWebAddressesReachTheBrowser) {
     Bytes b{0xA5, 0, 0};
     b.insert(b.end(), address.begin(), address.end());
     b.push_back(0);
-    handle(Finish(b));
+    handle(WithLength(b));
   }
   platform::SetMessageBoxRecorder(nullptr);
   EXPECT_TRUE(boxes.empty()) << "nothing was started, so no browser was missed";

@@ -29,6 +29,8 @@
 namespace {
 
 using G = datagen::SceneGraphics;
+using testsupport::B16;
+using testsupport::B32;
 using testsupport::Bytes;
 using testsupport::VariableMessage;
 using testsupport::Cat;
@@ -42,8 +44,6 @@ constexpr uint32_t kApple = 0x40000E11;   // 1000 of them
 constexpr uint32_t kBread = 0x40000E12;   // 20
 constexpr uint32_t kSword = 0x40000E21;   // the one item of the resale box
 
-Bytes B16(uint32_t v) { return {uint8_t(v >> 8), uint8_t(v)}; }
-Bytes B32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
 struct Price {
   uint32_t price;
   std::string description;

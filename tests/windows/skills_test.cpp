@@ -16,10 +16,10 @@
 namespace {
 
 using skilltest::SkillsTest;
+using testsupport::B16;
 using testsupport::Bytes;
 using testsupport::Cat;
 
-Bytes B16(uint32_t v) { return {uint8_t(v >> 8), uint8_t(v)}; }
 Bytes Skills(uint8_t type, const Bytes& body) {
   Bytes m = Cat({{0x3A, 0, 0, type}, body});
   m[1] = uint8_t(m.size() >> 8);
@@ -27,7 +27,7 @@ Bytes Skills(uint8_t type, const Bytes& body) {
   return m;
 }
 // An entry of a full list (number 1-based), with a cap for types 2 and 3.
-Bytes Entry(uint16_t number, uint16_t value, uint16_t real, uint8_t lock, int cap = -1) {
+Bytes SkillRecord(uint16_t number, uint16_t value, uint16_t real, uint8_t lock, int cap = -1) {
   Bytes e = Cat({B16(number), B16(value), B16(real), {lock}});
   return cap < 0 ? e : Cat({e, B16(uint32_t(cap))});
 }
@@ -166,7 +166,7 @@ TEST_F(SkillsTest, AChangedSkillShowsItsLineOnceTheChangeAddsUp) {
 
 TEST_F(SkillsTest, ListsOfEachTypeStoreWhereTheyBelong) {
   g_skillTable.skills[9].value = 700;
-  handle(Skills(0, Cat({Entry(1, 100, 90, 1), Entry(56, 5, 5, 0), Entry(0, 0, 0, 0)})));
+  handle(Skills(0, Cat({SkillRecord(1, 100, 90, 1), SkillRecord(56, 5, 5, 0), SkillRecord(0, 0, 0, 0)})));
   EXPECT_EQ(g_skillTable.skills[0].value, 100);
   EXPECT_EQ(g_skillTable.skills[0].realValue, 90);
   EXPECT_EQ(g_skillTable.skills[0].lock, 1);
@@ -174,23 +174,23 @@ TEST_F(SkillsTest, ListsOfEachTypeStoreWhereTheyBelong) {
   EXPECT_EQ(g_skillTable.skills[9].value, 0);  // cleared: not listed
   EXPECT_EQ(find("skill gump"), nullptr);      // nobody asked for it
 
-  handle(Skills(2, Cat({Entry(2, 300, 250, 2, 1200), Entry(0, 0, 0, 0)})));
+  handle(Skills(2, Cat({SkillRecord(2, 300, 250, 2, 1200), SkillRecord(0, 0, 0, 0)})));
   EXPECT_EQ(g_skillTable.skills[1].cap, 1200);
   EXPECT_EQ(g_skillTable.skills[0].value, 0);
 
-  handle(Skills(1, Cat({Entry(2, 999, 999, 0), Entry(0, 0, 0, 0)})));
-  handle(Skills(3, Cat({Entry(2, 998, 998, 0, 1000), Entry(0, 0, 0, 0)})));
+  handle(Skills(1, Cat({SkillRecord(2, 999, 999, 0), SkillRecord(0, 0, 0, 0)})));
+  handle(Skills(3, Cat({SkillRecord(2, 998, 998, 0, 1000), SkillRecord(0, 0, 0, 0)})));
   EXPECT_EQ(count("skill gump"), 2);             // each snapshot its own window
   EXPECT_EQ(g_skillTable.skills[1].value, 300);  // the player's stay
   EXPECT_EQ(LiveSkillGump(), nullptr);
 
   SetSkillGumpRequested(1);
-  handle(Skills(2, Cat({Entry(3, 40, 40, 0, 1000), Entry(0, 0, 0, 0)})));
+  handle(Skills(2, Cat({SkillRecord(3, 40, 40, 0, 1000), SkillRecord(0, 0, 0, 0)})));
   ASSERT_NE(LiveSkillGump(), nullptr);
   EXPECT_FALSE(IsSkillGumpRequested());
   EXPECT_EQ(count("skill gump"), 3);
   SetSkillGumpRequested(1);
-  handle(Skills(2, Cat({Entry(3, 41, 41, 0, 1000), Entry(0, 0, 0, 0)})));
+  handle(Skills(2, Cat({SkillRecord(3, 41, 41, 0, 1000), SkillRecord(0, 0, 0, 0)})));
   EXPECT_EQ(count("skill gump"), 3);  // raised, not opened again
 }
 

@@ -14,6 +14,7 @@
 namespace {
 
 using G = datagen::SceneGraphics;
+using testsupport::B32;
 using testsupport::Bytes;
 using testsupport::Cat;
 
@@ -21,7 +22,6 @@ constexpr uint32_t kPartner = 0x00000F00;
 constexpr uint32_t kOwnBox = 0x40000F01;
 constexpr uint32_t kTheirBox = 0x40000F02;
 
-Bytes B32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
 Bytes Trade(uint8_t action, uint32_t a, uint32_t b, uint32_t c, const char* name = nullptr) {
   Bytes m = Cat({{0x6F, 0, 0, action}, B32(a), B32(b), B32(c), {uint8_t(name ? 1 : 0)}});
   if (name != nullptr) m = Cat({m, testsupport::Text(name, 30)});
@@ -30,7 +30,7 @@ Bytes Trade(uint8_t action, uint32_t a, uint32_t b, uint32_t c, const char* name
   return m;
 }
 // What the client sends: 17 bytes, action, container, value, 0, 0.
-Bytes Reply(uint8_t action, uint32_t container, uint32_t value) {
+Bytes TradeReply(uint8_t action, uint32_t container, uint32_t value) {
   return Cat({{0x6F, 0x00, 0x11, action}, B32(container), B32(value), B32(0), {0}});
 }
 
@@ -75,7 +75,7 @@ TEST_F(TradeTest, TheAcceptBoxShowsOnlyWhatTheServerConfirms) {
   click(own);
   EXPECT_EQ(own->on, 0) << "unticked until the server answers";
   click(own);
-  EXPECT_EQ(sent, (std::vector<Bytes>{Reply(2, kOwnBox, 1), Reply(2, kOwnBox, 1)}));
+  EXPECT_EQ(sent, (std::vector<Bytes>{TradeReply(2, kOwnBox, 1), TradeReply(2, kOwnBox, 1)}));
   handle(Trade(2, kOwnBox, 1, 0));
   EXPECT_EQ(own->on, 1);
   EXPECT_EQ(t->partnerBox()->on, 0);
@@ -83,7 +83,7 @@ TEST_F(TradeTest, TheAcceptBoxShowsOnlyWhatTheServerConfirms) {
   EXPECT_EQ(t->partnerBox()->on, 1);
   sent.clear();
   click(own);
-  EXPECT_EQ(sent, std::vector<Bytes>{Reply(2, kOwnBox, 0)}) << "a ticked box withdraws";
+  EXPECT_EQ(sent, std::vector<Bytes>{TradeReply(2, kOwnBox, 0)}) << "a ticked box withdraws";
   EXPECT_EQ(own->on, 1);
   click(t->partnerBox());
   EXPECT_EQ(sent.size(), 1u) << "the partner's box takes no clicks";
@@ -94,7 +94,7 @@ TEST_F(TradeTest, ARightClickAsksToCancelAndTheServersCloseTakesEverything) {
   TradeGump* t = trade();
   ASSERT_NE(t, nullptr);
   t->onRightMouseUp(5, 5);
-  EXPECT_EQ(sent, std::vector<Bytes>{Reply(1, kOwnBox, 0)});
+  EXPECT_EQ(sent, std::vector<Bytes>{TradeReply(1, kOwnBox, 0)});
   EXPECT_EQ(trade(), t) << "the window waits for the server";
   handle(Trade(1, 0x40000999, 0, 0));  // a container without a trade window
   EXPECT_EQ(trade(), t);
@@ -135,7 +135,7 @@ TEST_F(TradeTest, AnIgnoredPartnerIsRefusedWithoutAWindow) {
   g_ignoreCount = 1;
   handle(Trade(0, kPartner, kOwnBox, kTheirBox, "Aldo"));
   EXPECT_EQ(trade(), nullptr);
-  EXPECT_EQ(sent, std::vector<Bytes>{Reply(1, kOwnBox, 0)});
+  EXPECT_EQ(sent, std::vector<Bytes>{TradeReply(1, kOwnBox, 0)});
 }
 
 TEST_F(TradeTest, MissingPiecesOpenLessOrNothing) {

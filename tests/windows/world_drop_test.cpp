@@ -6,6 +6,7 @@
 #include "datagen/scene_graphics.h"
 #include "graphics/back_buffer.h"
 #include "hand_fixture.h"
+#include "support/client_requests.h"
 #include "support/gump_rects.h"
 #include "windows/world_view_gump.h"
 #include "world/object_gumps.h"
@@ -16,16 +17,13 @@ namespace {
 
 using G = datagen::SceneGraphics;
 using namespace handtest;
+using testsupport::Drop;
 using worldtest::kPlayerX;
 using worldtest::kPlayerY;
 
 constexpr uint32_t kCarried = 0x40000A01, kPile = 0x40000A02, kFountain = 0x40000A03;
 // The game area stands at 40,30 in the window.
 constexpr int kAreaX = 40, kAreaY = 30;
-
-Bytes Drop(uint32_t item, uint16_t x, uint16_t y, uint8_t z, uint32_t container) {
-  return Cat({{0x08}, B32(item), {uint8_t(x >> 8), uint8_t(x), uint8_t(y >> 8), uint8_t(y), z}, B32(container)});
-}
 
 class WorldDropTest : public HandTest {
  protected:

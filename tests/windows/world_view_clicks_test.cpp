@@ -13,39 +13,29 @@
 #include "settings/features.h"
 #include "settings/input_state.h"
 #include "settings/options.h"
+#include "support/client_requests.h"
+#include "support/held_keys.h"
 #include "view/targeting.h"
 #include "windows/world_view_gump.h"
 #include "world/object_manager.h"
 #include "world/terrain.h"
+#include "windows/target_recorder.h"
 #include "world/world_fixture.h"
-#include "support/held_keys.h"
 
 namespace {
 
 using G = datagen::SceneGraphics;
+using targettest::g_targetCalls;
+using targettest::g_targeted;
+using targettest::RecordTarget;
 using testsupport::Bytes;
+using testsupport::Lift;
+using testsupport::SerialMessage;
+using worldtest::kDoubleClickMs;
 
-constexpr uint32_t kItem = 0x40000010;
-constexpr uint32_t kDoubleClickMs = 500;
+constexpr uint32_t kClickedItem = 0x40000010;
 // The item's picture covers game-window pixels 100..115 in x and y.
 constexpr int kItemX = 108, kItemY = 108;
-
-Bytes Serial(uint8_t id, uint32_t serial) {
-  return {id, uint8_t(serial >> 24), uint8_t(serial >> 16), uint8_t(serial >> 8), uint8_t(serial)};
-}
-Bytes Lift(uint32_t serial, uint16_t amount) {
-  Bytes b = Serial(0x07, serial);
-  b.push_back(uint8_t(amount >> 8));
-  b.push_back(uint8_t(amount));
-  return b;
-}
-
-WorldObject* g_targeted = nullptr;
-int g_targetCalls = 0;
-void RecordTarget(WorldObject* object) {
-  g_targeted = object;
-  ++g_targetCalls;
-}
 
 class WorldViewClicksTest : public worldtest::WorldTest {
  protected:
@@ -89,7 +79,7 @@ class WorldViewClicksTest : public worldtest::WorldTest {
   }
   // The pile of reagents, drawn at 100..115 (a light item: it can be lifted).
   Item* item() {
-    Item* it = groundItem(kItem, G::kPile);
+    Item* it = groundItem(kClickedItem, G::kPile);
     it->screenRect = {100, 100, 116, 116};
     return it;
   }
@@ -104,7 +94,7 @@ class WorldViewClicksTest : public worldtest::WorldTest {
       switch (s.kind) {
         case 'p':
           g_mouseDownSerial = 0;
-          if (FindObjectBySerial(kItem) != nullptr && s.a >= 100 && s.a < 116) g_mouseDownSerial = kItem;
+          if (FindObjectBySerial(kClickedItem) != nullptr && s.a >= 100 && s.a < 116) g_mouseDownSerial = kClickedItem;
           view->onMouseDown(s.a, s.b);
           break;
         case 'r': view->onMouseUp(s.a, s.b); break;
@@ -131,20 +121,20 @@ TEST_F(WorldViewClicksTest, ClicksBecomeLooksUsesAndLifts) {
   const int x = kItemX, y = kItemY;
   const Case cases[] = {
       {"a click waits for the double-click time", {{'p', x, y}, {'r', x, y}, {'t', 100}}, {}},
-      {"then looks", {{'p', x, y}, {'r', x, y}, {'t', 100}, {'t', 401}}, {Serial(0x09, kItem)}},
+      {"then looks", {{'p', x, y}, {'r', x, y}, {'t', 100}, {'t', 401}}, {SerialMessage(0x09, kClickedItem)}},
       {"a double click uses, with no look",
        {{'p', x, y}, {'r', x, y}, {'t', 100}, {'p', x, y}, {'r', x, y}, {'t', 1000}},
-       {Serial(0x06, kItem)}},
-      {"a press held past the double-click time lifts", {{'p', x, y}, {'t', 501}}, {Lift(kItem, 1)}},
-      {"moving 5 pixels lifts at once", {{'p', x, y}, {'m', x + 5, y}}, {Lift(kItem, 1)}},
-      {"moving 5 pixels up lifts at once", {{'p', x, y}, {'m', x, y - 5}}, {Lift(kItem, 1)}},
+       {SerialMessage(0x06, kClickedItem)}},
+      {"a press held past the double-click time lifts", {{'p', x, y}, {'t', 501}}, {Lift(kClickedItem, 1)}},
+      {"moving 5 pixels lifts at once", {{'p', x, y}, {'m', x + 5, y}}, {Lift(kClickedItem, 1)}},
+      {"moving 5 pixels up lifts at once", {{'p', x, y}, {'m', x, y - 5}}, {Lift(kClickedItem, 1)}},
       {"moving 4 pixels is still a click",
        {{'p', x, y}, {'m', x + 4, y - 4}, {'r', x + 4, y - 4}, {'t', 501}},
-       {Serial(0x09, kItem)}},
+       {SerialMessage(0x09, kClickedItem)}},
       {"a lift makes no click at the release", {{'p', x, y}, {'m', x + 9, y}, {'r', x + 9, y}, {'t', 501}},
-       {Lift(kItem, 1)}},
-      {"leaving with the button up clicks at once", {{'p', x, y}, {'r', x, y}, {'l'}}, {Serial(0x09, kItem)}},
-      {"leaving with the button held lifts", {{'p', x, y}, {'l'}}, {Lift(kItem, 1)}},
+       {Lift(kClickedItem, 1)}},
+      {"leaving with the button up clicks at once", {{'p', x, y}, {'r', x, y}, {'l'}}, {SerialMessage(0x09, kClickedItem)}},
+      {"leaving with the button held lifts", {{'p', x, y}, {'l'}}, {Lift(kClickedItem, 1)}},
       {"a click on nothing sends nothing", {{'p', 300, 300}, {'r', 300, 300}, {'t', 501}}, {}},
   };
   for (const Case& c : cases) {
@@ -185,7 +175,7 @@ TEST_F(WorldViewClicksTest, AContextMenuIsAskedForWithTheShiftStateTheOptionName
     run({{'p', kItemX, kItemY}, {'r', kItemX, kItemY}, {'t', 501}});
     std::vector<Bytes> expected;
     if (c.asks) expected.push_back(menu);
-    expected.push_back(Serial(0x09, kItem));
+    expected.push_back(SerialMessage(0x09, kClickedItem));
     EXPECT_EQ(sent, expected);
     SetCharacterListFlags(0);
     TearDown();

@@ -7,12 +7,13 @@
 #include "view/picking.h"
 #include "view/tiny_world.h"
 #include "world/band_objects.h"
+#include "world/world_fixture.h"
 
 namespace viewtest {
 namespace {
 
-constexpr uint16_t kCreature = 200;  // bodies below 400 are creatures
-constexpr uint16_t kHuman = 400;
+using worldtest::kCreature;
+using worldtest::kHuman;
 
 struct BandView {
   int32_t top, bottom;

@@ -9,16 +9,18 @@
 #include <vector>
 
 #include "view/tiny_world.h"
+#include "world/world_fixture.h"
 
 namespace viewtest {
 namespace {
+
+using worldtest::kCreature;
+using worldtest::kHuman;
 
 constexpr uint16_t kCoin = 0x200;     // height 0
 constexpr uint16_t kFloor = 0x201;    // tile flag 0x1 (behind what shares its height)
 constexpr uint16_t kCrate = 0x202;    // height 5
 constexpr uint16_t kSlab = 0x203;     // height 1: lies flat as a multi's piece
-constexpr uint16_t kHuman = 400;
-constexpr uint16_t kCreature = 200;
 constexpr int kCellX = kPlayerX + 6, kCellY = kPlayerY + 4;
 
 enum class Kind { Land, Coin, Floor, Crate, FlatPiece, LowFlatPiece, StandingPiece, Figure, ShiftedFigure, Corpse, Band };

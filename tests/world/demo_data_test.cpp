@@ -30,8 +30,8 @@
 
 namespace {
 
-constexpr int kW = 96, kH = 96;
-constexpr uint16_t kBackground = 0x7FFF;
+constexpr int kSceneW = 96, kSceneH = 96;
+constexpr uint16_t kSceneBackground = 0x7FFF;
 constexpr int kBackpackLayer = 21;  // never drawn on a figure in the world
 
 class DemoDataTest : public ::testing::Test {
@@ -44,7 +44,7 @@ class DemoDataTest : public ::testing::Test {
     ASSERT_TRUE(LoadMobileTypeTable());
     testsupport::ResetWorldModel();
     g_getTickCount = worldtest::FakeTick;
-    SetBlitTarget(m_pixels.data(), kW);
+    SetBlitTarget(m_pixels.data(), kSceneW);
     g_viewOffset = {0, 0};
     for (int h = 0; h < kHueCount; ++h)
       for (int c = 0; c < 32; ++c) g_hueTable[h].colors[c] = static_cast<uint16_t>(0x0400 + h);
@@ -60,7 +60,7 @@ class DemoDataTest : public ::testing::Test {
   }
 
   testsupport::TempDir m_dir;
-  std::vector<uint16_t> m_pixels = std::vector<uint16_t>(kW * kH, kBackground);
+  std::vector<uint16_t> m_pixels = std::vector<uint16_t>(kSceneW * kSceneH, kSceneBackground);
 };
 
 // The plate over an item shows its tile data name; a shop row and a property popup without the
@@ -85,9 +85,9 @@ struct Drawn {
 };
 
 // A figure of the demo as the client keeps it: its body, its clothes and its mount.
-class Figure {
+class DemoFigure {
  public:
-  Figure(const testsupport::DemoMobile& demo, uint32_t serial) {
+  DemoFigure(const testsupport::DemoMobile& demo, uint32_t serial) {
     m_mobile = new Mobile(serial, demo.body, 0);
     m_mobile->direction = 3;
     m_mobile->columnKey = 2;  // x0 = 45
@@ -95,9 +95,9 @@ class Figure {
     for (const auto& [layer, graphic] : demo.worn) wear(layer, graphic);
   }
   // The mobile releases what it wears.
-  ~Figure() { m_mobile->release(); }
-  Figure(const Figure&) = delete;
-  Figure& operator=(const Figure&) = delete;
+  ~DemoFigure() { m_mobile->release(); }
+  DemoFigure(const DemoFigure&) = delete;
+  DemoFigure& operator=(const DemoFigure&) = delete;
   Mobile& mobile() { return *m_mobile; }
 
   // The picture with every piece worn, and with one layer left off.
@@ -105,8 +105,8 @@ class Figure {
     Item* kept = nullptr;
     if (leftOff >= 0) std::swap(kept, m_mobile->layers[leftOff]);
     m_mobile->mounted = KZ_IS_VALID(m_mobile->layers[kMountLayer]) ? 1 : 0;
-    std::fill(buffer.begin(), buffer.end(), kBackground);
-    m_mobile->draw({0, 0, kW, kH});
+    std::fill(buffer.begin(), buffer.end(), kSceneBackground);
+    m_mobile->draw({0, 0, kSceneW, kSceneH});
     if (leftOff >= 0) std::swap(kept, m_mobile->layers[leftOff]);
     return {buffer};
   }
@@ -159,7 +159,7 @@ TEST_F(DemoDataTest, EveryFigureTheDemoPlacesIsDrawnInEveryActionTheClientPlays)
   for (const testsupport::DemoMobile& placed : demo.mobiles) {
     if (placed.body == 0) continue;
     ++figures;
-    Figure figure(placed, serial++);
+    DemoFigure figure(placed, serial++);
     Mobile& m = figure.mobile();
     std::vector<Play> plays = states;
     // A rider plays no idle action.
@@ -190,7 +190,8 @@ TEST_F(DemoDataTest, EveryFigureTheDemoPlacesIsDrawnInEveryActionTheClientPlays)
         m.stepCounter = frame;
         const std::string what = "body " + std::to_string(placed.body) + " " + play.name + " frame " + std::to_string(frame);
         const Drawn whole = figure.draw(m_pixels);
-        EXPECT_NE(whole, Drawn{std::vector<uint16_t>(kW * kH, kBackground)}) << what << ": nothing drawn";
+        EXPECT_NE(whole, Drawn{std::vector<uint16_t>(kSceneW * kSceneH, kSceneBackground)})
+            << what << ": nothing drawn";
         // Each piece worn shows: leaving it off changes the picture.
         for (const auto& [layer, graphic] : placed.worn) {
           if (layer > kMountLayer || layer == kBackpackLayer) continue;

@@ -172,7 +172,7 @@ TEST_F(HousePlacementTest, SameKindReplacement) {
 }
 
 // A designed 8 x 8 house around the player: the multi's base records span -3..4 in x and y.
-constexpr uint32_t kHouse = 0x40000200;
+constexpr uint32_t kDesignedHouse = 0x40000200;
 constexpr int kHouseMulti = 0;
 
 std::vector<datagen::MultiEntry> HouseMultis(int half) {
@@ -209,12 +209,12 @@ class HouseDesignerTest : public worldtest::WorldTest {
     WorldTest::TearDown();
   }
   Item* house() {
-    CreateOrUpdateObject(kHouse, 0x4000 + kHouseMulti, 0, 1, kPlayerX, kPlayerY, 0, 0, 0, 0);
-    return find(kHouse);
+    CreateOrUpdateObject(kDesignedHouse, 0x4000 + kHouseMulti, 0, 1, kPlayerX, kPlayerY, 0, 0, 0, 0);
+    return find(kDesignedHouse);
   }
   // The model's half of an opening; the window's construction sets the idle tool.
   static void open() {
-    HouseDesigner::start(kHouse);
+    HouseDesigner::start(kDesignedHouse);
     HouseDesigner::setMode(6);
   }
   static Bytes command(uint16_t sub, std::vector<int32_t> args = {}) {
@@ -254,7 +254,7 @@ TEST_F(HouseDesignerTest, AnIllegalCommitShowsTwoLinesAndSendsNothing) {
   house();
   open();
   // A floor tile on floor 2 with nothing below it.
-  ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor, 0, 1, 1, 27}));
+  ASSERT_TRUE(HouseDesigner::addComponent(kDesignedHouse, DesignComponent{P::kFloor, 0, 1, 1, 27}));
   EXPECT_EQ(HouseDesigner::componentCount(), 2);
   // The window's cost line follows the counts: changed once, then not until the next edit.
   EXPECT_TRUE(HouseDesigner::countsChanged());
@@ -264,7 +264,7 @@ TEST_F(HouseDesignerTest, AnIllegalCommitShowsTwoLinesAndSendsNothing) {
   EXPECT_TRUE(sent.empty());
   EXPECT_EQ(g_shown, (std::vector<std::string>{"Illegal Floor!", "House not legal, not committing!"}));
   // Its removal makes the design legal again.
-  ASSERT_TRUE(HouseDesigner::removeComponent(kHouse, DesignComponent{P::kFloor, 0, 1, 1, 27}));
+  ASSERT_TRUE(HouseDesigner::removeComponent(kDesignedHouse, DesignComponent{P::kFloor, 0, 1, 1, 27}));
   EXPECT_TRUE(HouseDesigner::countsChanged());
   HouseDesigner::commit();
   ASSERT_EQ(sent.size(), 1u);
@@ -274,7 +274,7 @@ TEST_F(HouseDesignerTest, AnIllegalCommitShowsTwoLinesAndSendsNothing) {
 TEST_F(HouseDesignerTest, UnsupportedComponentsTakeHue43AndHighObjectsHide) {
   Item* h = house();
   open();
-  ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor, 0, 1, 1, 27}));
+  ASSERT_TRUE(HouseDesigner::addComponent(kDesignedHouse, DesignComponent{P::kFloor, 0, 1, 1, 27}));
   const StaticItem* floating = nullptr;
   const StaticItem* ground = nullptr;
   for (const MultiComponentNode& n : h->multiComponents->components) {
@@ -331,7 +331,7 @@ TEST_F(HouseDesignerTest, ASecondOpeningClosesTheFirstAndClosingResets) {
   open();
   EXPECT_EQ(sent, (std::vector<Bytes>{command(12)}));
   EXPECT_TRUE(HouseDesigner::hasGrid());
-  EXPECT_EQ(HouseDesigner::designedHouse(), kHouse);
+  EXPECT_EQ(HouseDesigner::designedHouse(), kDesignedHouse);
   // Closing on the server's word resets the model; the server hears command 12 from the window's
   // destruction, not from here.
   sent.clear();
@@ -415,8 +415,8 @@ TEST_F(HouseDesignerTest, DeletingOnFloorOneLeavesTheBlankTile) {
   Item* h = house();
   g_player->z = 7;
   open();
-  ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor2, 0, 2, 2, 7}));
-  ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor2, 0, 2, 3, 47}));
+  ASSERT_TRUE(HouseDesigner::addComponent(kDesignedHouse, DesignComponent{P::kFloor2, 0, 2, 2, 7}));
+  ASSERT_TRUE(HouseDesigner::addComponent(kDesignedHouse, DesignComponent{P::kFloor2, 0, 2, 3, 47}));
   auto at = [&](int x, int y, int z) -> const StaticItem* {
     for (const MultiComponentNode& n : h->multiComponents->components)
       if (n.x == x && n.y == y && n.z == z) return n.object;
@@ -438,9 +438,9 @@ TEST_F(HouseDesignerTest, DeletingOnFloorOneLeavesTheBlankTile) {
 TEST_F(HouseDesignerTest, FloorViewsHideOrFadeTheirPieces) {
   Item* h = house();
   open();
-  ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kWall, 0, 1, 1, 7}));
-  ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kFloor2, 0, 2, 1, 7}));
-  ASSERT_TRUE(HouseDesigner::addComponent(kHouse, DesignComponent{P::kWall, 0, 1, 1, 27}));
+  ASSERT_TRUE(HouseDesigner::addComponent(kDesignedHouse, DesignComponent{P::kWall, 0, 1, 1, 7}));
+  ASSERT_TRUE(HouseDesigner::addComponent(kDesignedHouse, DesignComponent{P::kFloor2, 0, 2, 1, 7}));
+  ASSERT_TRUE(HouseDesigner::addComponent(kDesignedHouse, DesignComponent{P::kWall, 0, 1, 1, 27}));
   auto flagsAt = [&](int x, int z) -> uint32_t {
     for (const MultiComponentNode& n : h->multiComponents->components)
       if (n.x == x && n.y == 1 && n.z == z) return n.object->extraDrawFlags;

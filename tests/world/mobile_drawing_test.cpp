@@ -53,8 +53,8 @@ namespace {
 
 using datagen::FigureColours;
 
-constexpr int kW = 64, kH = 64;
-constexpr uint16_t kBackground = 0x7FFF;
+constexpr int kFigureCanvasW = 64, kFigureCanvasH = 64;
+constexpr uint16_t kFigureBackground = 0x7FFF;
 
 class MobileDrawingTest : public ::testing::Test {
  protected:
@@ -65,8 +65,8 @@ class MobileDrawingTest : public ::testing::Test {
     ASSERT_TRUE(LoadMobileTypeTable());
     testsupport::LoadSceneTileData(m_dir.path());
     testsupport::ResetWorldModel();
-    m_pixels.assign(kW * kH, kBackground);
-    SetBlitTarget(m_pixels.data(), kW);
+    m_pixels.assign(kFigureCanvasW * kFigureCanvasH, kFigureBackground);
+    SetBlitTarget(m_pixels.data(), kFigureCanvasW);
     g_viewOffset = {0, 0};
     for (int h = 0; h < kHueCount; ++h)
       for (int c = 0; c < 32; ++c) g_hueTable[h].colors[c] = static_cast<uint16_t>(0x0400 + h);
@@ -85,10 +85,11 @@ class MobileDrawingTest : public ::testing::Test {
     ASSERT_TRUE(datagen::WriteAnimFiles(m_dir.path(), "anim.idx", "anim.mul", records));
     OpenDataFiles();
   }
-  uint16_t at(int x, int y) const { return m_pixels[y * kW + x]; }
+  uint16_t at(int x, int y) const { return m_pixels[y * kFigureCanvasW + x]; }
   // The row of pixels from x, as the figures' colours.
   std::vector<uint16_t> row(int x, int y, int count) const {
-    return std::vector<uint16_t>(m_pixels.begin() + y * kW + x, m_pixels.begin() + y * kW + x + count);
+    return std::vector<uint16_t>(m_pixels.begin() + y * kFigureCanvasW + x,
+                                 m_pixels.begin() + y * kFigureCanvasW + x + count);
   }
   int count(uint16_t colour) const {
     int n = 0;
@@ -98,7 +99,7 @@ class MobileDrawingTest : public ::testing::Test {
   // The columns where a colour shows in a row (first, last), -1 when absent.
   std::pair<int, int> span(uint16_t colour, int y) const {
     int first = -1, last = -1;
-    for (int x = 0; x < kW; ++x)
+    for (int x = 0; x < kFigureCanvasW; ++x)
       if (at(x, y) == colour) {
         if (first < 0) first = x;
         last = x;
@@ -121,16 +122,16 @@ datagen::AnimRecordArt Tiny() {
 
 TEST_F(MobileDrawingTest, FramesDrawAroundTheAnchorInEveryHueForm) {
   open({{5, Tiny()}});
-  const Rect all{0, 0, kW, kH};
-  // The destination at (10..12, 8..9) is kBackground; hue 3 is entry 2: colour 0x0402.
-  const uint16_t darkGrey = DarkenPixel(kBackground, 23 - 16), darkRed = DarkenPixel(kBackground, 0);
+  const Rect all{0, 0, kFigureCanvasW, kFigureCanvasH};
+  // The destination at (10..12, 8..9) is kFigureBackground; hue 3 is entry 2: colour 0x0402.
+  const uint16_t darkGrey = DarkenPixel(kFigureBackground, 23 - 16), darkRed = DarkenPixel(kFigureBackground, 0);
   struct Case {
     const char* what;
     uint32_t flags;
     std::vector<uint16_t> top, bottom;  // columns 9..12 of rows 8 and 9
     int changed;                        // pixels that differ from the background
   };
-  const uint16_t W = kBackground;
+  const uint16_t W = kFigureBackground;
   const Case cases[] = {
       {"no hue", 0, {W, 0x4210, 0x6000, W}, {W, 0x4210, 0x4210, 0x6000}, 5},
       {"full hue", 3, {W, 0x0402, 0x0402, W}, {W, 0x0402, 0x0402, 0x0402}, 5},
@@ -142,20 +143,20 @@ TEST_F(MobileDrawingTest, FramesDrawAroundTheAnchorInEveryHueForm) {
       {"a hue past the table draws unhued", 3001, {W, 0x4210, 0x6000, W}, {W, 0x4210, 0x4210, 0x6000}, 5},
   };
   for (const Case& c : cases) {
-    m_pixels.assign(kW * kH, kBackground);
+    m_pixels.assign(kFigureCanvasW * kFigureCanvasH, kFigureBackground);
     const AnimFrameHolder* f = FetchAnimRecordFrame(0, 5, 0, nullptr);
     ASSERT_NE(f, nullptr);
     DrawAnimFrame(false, c.flags, 11, 10, all, *f);
     EXPECT_EQ(row(9, 8, 4), c.top) << c.what;
     EXPECT_EQ(row(9, 9, 4), c.bottom) << c.what;
-    EXPECT_EQ(count(W), kW * kH - c.changed) << c.what;
+    EXPECT_EQ(count(W), kFigureCanvasW * kFigureCanvasH - c.changed) << c.what;
   }
 }
 
 TEST_F(MobileDrawingTest, MirroredFramesAndClipEdges) {
   open({{5, Tiny()}});
   const AnimFrameHolder frame = *FetchAnimRecordFrame(0, 5, 0, nullptr);
-  const uint16_t W = kBackground, a = 0x4210, b = 0x6000;
+  const uint16_t W = kFigureBackground, a = 0x4210, b = 0x6000;
   struct Case {
     const char* what;
     bool mirrored;
@@ -164,22 +165,22 @@ TEST_F(MobileDrawingTest, MirroredFramesAndClipEdges) {
   };
   const Case cases[] = {
       // Mirrored: a run at x of count n covers [anchor - x - n, anchor - x), its pixels reversed.
-      {"mirrored", true, {0, 0, kW, kH}, {W, b, a, W}, {b, a, a, W}},
-      {"clip left", false, {11, 0, kW, kH}, {W, W, b, W}, {W, W, a, b}},
-      {"clip right", false, {0, 0, 11, kH}, {W, a, W, W}, {W, a, W, W}},
-      {"clip top", false, {0, 9, kW, kH}, {W, W, W, W}, {W, a, a, b}},
-      {"clip bottom", false, {0, 0, kW, 9}, {W, a, b, W}, {W, W, W, W}},
+      {"mirrored", true, {0, 0, kFigureCanvasW, kFigureCanvasH}, {W, b, a, W}, {b, a, a, W}},
+      {"clip left", false, {11, 0, kFigureCanvasW, kFigureCanvasH}, {W, W, b, W}, {W, W, a, b}},
+      {"clip right", false, {0, 0, 11, kFigureCanvasH}, {W, a, W, W}, {W, a, W, W}},
+      {"clip top", false, {0, 9, kFigureCanvasW, kFigureCanvasH}, {W, W, W, W}, {W, a, a, b}},
+      {"clip bottom", false, {0, 0, kFigureCanvasW, 9}, {W, a, b, W}, {W, W, W, W}},
   };
   for (const Case& c : cases) {
-    m_pixels.assign(kW * kH, kBackground);
+    m_pixels.assign(kFigureCanvasW * kFigureCanvasH, kFigureBackground);
     DrawAnimFrame(c.mirrored, 0, 11, 10, c.clip, frame);
     EXPECT_EQ(row(9, 8, 4), c.top) << c.what;
     EXPECT_EQ(row(9, 9, 4), c.bottom) << c.what;
   }
   // The view offset moves world pixels onto the window.
-  m_pixels.assign(kW * kH, kBackground);
+  m_pixels.assign(kFigureCanvasW * kFigureCanvasH, kFigureBackground);
   g_viewOffset = {5, 3};
-  DrawAnimFrame(false, 0, 16, 13, {0, 0, kW, kH}, frame);
+  DrawAnimFrame(false, 0, 16, 13, {0, 0, kFigureCanvasW, kFigureCanvasH}, frame);
   EXPECT_EQ(row(9, 9, 4), (std::vector<uint16_t>{W, a, a, b}));
 }
 
@@ -188,8 +189,8 @@ TEST_F(MobileDrawingTest, ShadowsHalveEvenRowsShearedByHalfTheirHeight) {
   art.palette['a'] = 0x4210;
   art.frames.push_back(datagen::AnimFrameArt{0, 0, {"aa", "aa", "aa", "aa"}});  // rows -4..-1
   open({{5, art}});
-  DrawAnimFrameShadow(false, 20, 20, {0, 0, kW, kH}, *FetchAnimRecordFrame(0, 5, 0, nullptr));
-  const uint16_t shade = (kBackground >> 1) & 0x3DEF;
+  DrawAnimFrameShadow(false, 20, 20, {0, 0, kFigureCanvasW, kFigureCanvasH}, *FetchAnimRecordFrame(0, 5, 0, nullptr));
+  const uint16_t shade = (kFigureBackground >> 1) & 0x3DEF;
   // Row -4 lands on row 18 shifted 2 right, row -2 on row 19 shifted 1 right; odd rows cast none.
   EXPECT_EQ(span(shade, 18), std::make_pair(22, 23));
   EXPECT_EQ(span(shade, 19), std::make_pair(21, 22));
@@ -245,9 +246,9 @@ TEST_F(FigureTest, FacingsZeroToTwoAreDrawnMirrored) {
   };
   // The nose is column 10 of the 14-wide frame whose centre is 7: x0 + 3, or x0 - 4 mirrored.
   for (const Case& c : {Case{1, 19}, Case{2, 19}, Case{6, 26}, Case{3, 26}}) {
-    m_pixels.assign(kW * kH, kBackground);
+    m_pixels.assign(kFigureCanvasW * kFigureCanvasH, kFigureBackground);
     Mobile* m = place(400, c.direction);
-    m->draw({0, 0, kW, kH});
+    m->draw({0, 0, kFigureCanvasW, kFigureCanvasH});
     // The nose is row 4 of 36 above the base line 42: row 10.
     EXPECT_EQ(at(c.noseColumn, 10), FigureColours::kNose400) << "direction " << c.direction;
     m->release();
@@ -256,7 +257,7 @@ TEST_F(FigureTest, FacingsZeroToTwoAreDrawnMirrored) {
 
 TEST_F(FigureTest, DeadBodiesDrawTheLivingFramesInGrey) {
   Mobile* m = place(402, 3);
-  m->draw({0, 0, kW, kH});
+  m->draw({0, 0, kFigureCanvasW, kFigureCanvasH});
   // Hue 995 is entry 994 of the test table: every colour of the figure becomes 0x0400 + 994.
   EXPECT_EQ(count(FigureColours::kSkin400), 0);
   // Hair 12, head 36, nose 1, torso 140 and legs 84 pixels.
@@ -268,7 +269,7 @@ TEST_F(FigureTest, UnderTheMouseInWarModeTheNotorietyHueShows) {
   m->notoriety = 3;
   g_player->warMode = 1;
   g_hoveredWorldObject = m;
-  m->draw({0, 0, kW, kH});
+  m->draw({0, 0, kFigureCanvasW, kFigureCanvasH});
   g_hoveredWorldObject = nullptr;
   g_player->warMode = 0;
   EXPECT_EQ(at(26, 10), static_cast<uint16_t>(0x0400 + 945));  // hue 946
@@ -280,7 +281,7 @@ TEST_F(FigureTest, EquipmentDrawsOverTheBodyInItsHue) {
   Mobile* m = place(400, 3);
   wear(m, G::kShirt, 5, 0);
   wear(m, G::kHelm, 6, 0x21);
-  m->draw({0, 0, kW, kH});
+  m->draw({0, 0, kFigureCanvasW, kFigureCanvasH});
   // The shirt covers the torso rows 8..19 (rows 14..25 here), the helm the top four rows in hue 0x21.
   EXPECT_EQ(at(23, 20), FigureColours::kShirt);
   EXPECT_EQ(at(23, 27), FigureColours::kTorso400);  // below the shirt
@@ -295,11 +296,11 @@ TEST_F(FigureTest, RidersAreRaisedByTheirMount) {
     int raise;
   };
   for (const Case& c : {Case{G::kHorseMount, 1}, Case{16060, -5}}) {
-    m_pixels.assign(kW * kH, kBackground);
+    m_pixels.assign(kFigureCanvasW * kFigureCanvasH, kFigureBackground);
     Mobile* m = place(400, 3);
     wear(m, c.mount, kMountLayer, 0);
     m->mounted = 1;
-    m->draw({0, 0, kW, kH});
+    m->draw({0, 0, kFigureCanvasW, kFigureCanvasH});
     // The rider's hair tops its 36 rows: row 42 - 36 - raise.
     EXPECT_EQ(span(FigureColours::kHair400, 6 - c.raise).first, 20) << c.mount;
     EXPECT_EQ(span(FigureColours::kHair400, 5 - c.raise).first, -1) << c.mount;
@@ -307,11 +308,11 @@ TEST_F(FigureTest, RidersAreRaisedByTheirMount) {
   }
   // The horse itself is drawn under the rider.
   EXPECT_EQ(count(FigureColours::kHorse), 0);  // 16060's body has no frames in the data set
-  m_pixels.assign(kW * kH, kBackground);
+  m_pixels.assign(kFigureCanvasW * kFigureCanvasH, kFigureBackground);
   Mobile* m = place(400, 3);
   wear(m, G::kHorseMount, kMountLayer, 0);
   m->mounted = 1;
-  m->draw({0, 0, kW, kH});
+  m->draw({0, 0, kFigureCanvasW, kFigureCanvasH});
   EXPECT_GT(count(FigureColours::kHorse), 0);
 }
 
@@ -321,12 +322,12 @@ TEST_F(FigureTest, ADeadRidersMountIsGreyUnlessTheRiderIsChosen) {
   using G = datagen::SceneGraphics;
   const uint16_t grey = 0x0400 + 994, chosen = 0x0400 + 52;
   for (bool isChosen : {false, true}) {
-    m_pixels.assign(kW * kH, kBackground);
+    m_pixels.assign(kFigureCanvasW * kFigureCanvasH, kFigureBackground);
     Mobile* m = place(402, 3);
     wear(m, G::kHorseMount, kMountLayer, 0);
     m->mounted = 1;
     g_gmCallSelection = isChosen ? m->serial : 0;
-    m->draw({0, 0, kW, kH});
+    m->draw({0, 0, kFigureCanvasW, kFigureCanvasH});
     g_gmCallSelection = 0;
     EXPECT_EQ(count(FigureColours::kHorse), 0) << isChosen;
     EXPECT_EQ(count(chosen) > 0, isChosen) << isChosen;
@@ -358,14 +359,14 @@ TEST_F(FigureTest, PickingACorpseFollowsItsDrawnPixels) {
   corpse->enterWorld(1003, 1003, 0);
   const Rect box = corpse->screenRect;
   ASSERT_FALSE(box.isEmpty());
-  ASSERT_LT(box.right - box.left, kW - 16);
+  ASSERT_LT(box.right - box.left, kFigureCanvasW - 16);
   g_viewOffset = {box.left - 8, box.top - 8};
-  corpse->draw({0, 0, kW, kH});
+  corpse->draw({0, 0, kFigureCanvasW, kFigureCanvasH});
   int drawn = 0, clear = 0;
-  for (int y = 0; y < kH; ++y) {
-    for (int x = 0; x < kW; ++x) {
+  for (int y = 0; y < kFigureCanvasH; ++y) {
+    for (int x = 0; x < kFigureCanvasW; ++x) {
       WorldObject* picked = PickObjectAt(x, y, 1);
-      if (at(x, y) != kBackground) {
+      if (at(x, y) != kFigureBackground) {
         ++drawn;
         EXPECT_EQ(picked, corpse) << x << "," << y;
       } else {
@@ -388,16 +389,16 @@ TEST_F(FigureTest, CorpsesLieInTheirLastFrameAndHeavyBodiesShowNothing) {
   corpse->columnKey = 1;
   corpse->rowKey = 1;
   corpse->computeScreenRect();
-  corpse->draw({0, 0, kW, kH});
+  corpse->draw({0, 0, kFigureCanvasW, kFigureCanvasH});
   EXPECT_EQ(corpse->screenRect.bottom - corpse->screenRect.top, 10);
   EXPECT_GT(count(FigureColours::kTorso400), 0);
   EXPECT_TRUE(corpse->hitTest(23, 37));
-  m_pixels.assign(kW * kH, kBackground);
+  m_pixels.assign(kFigureCanvasW * kFigureCanvasH, kFigureBackground);
   corpse->amount = 1000;
   corpse->computeScreenRect();
-  corpse->draw({0, 0, kW, kH});
+  corpse->draw({0, 0, kFigureCanvasW, kFigureCanvasH});
   EXPECT_TRUE(corpse->screenRect.isEmpty());
-  EXPECT_EQ(count(kBackground), kW * kH);
+  EXPECT_EQ(count(kFigureBackground), kFigureCanvasW * kFigureCanvasH);
   corpse->release();
 }
 
@@ -415,7 +416,7 @@ TEST_F(FigureTest, ACorpseLiesInTheClothesItsListNames) {
   corpse->layerSerials[5] = 0x40000401;
   corpse->layerSerials[6] = 0x40000402;
   corpse->computeScreenRect();
-  corpse->draw({0, 0, kW, kH});
+  corpse->draw({0, 0, kFigureCanvasW, kFigureCanvasH});
   // The lying shirt is 12 x 10 pixels; the lying torso shows only past its end.
   EXPECT_EQ(count(FigureColours::kShirt), 12 * 10);
   EXPECT_EQ(count(FigureColours::kTorso400), 2 * 10);
@@ -449,7 +450,7 @@ TEST_F(FigureTest, ACorpsesRobeFollowsTheLayerOrderOfItsDirection) {
   };
   for (const Case& c : {Case{0, kRobeColour}, Case{0x20, FigureColours::kShirt}}) {
     SetCharacterListFlags(c.characterListFlags);
-    m_pixels.assign(kW * kH, kBackground);
+    m_pixels.assign(kFigureCanvasW * kFigureCanvasH, kFigureBackground);
     auto* corpse = new Corpse(0x40000400, 0x2006);
     corpse->amount = 400;
     corpse->direction = direction;
@@ -460,7 +461,7 @@ TEST_F(FigureTest, ACorpsesRobeFollowsTheLayerOrderOfItsDirection) {
     corpse->layerSerials[5] = 0x40000401;
     corpse->layerSerials[13] = 0x40000403;
     corpse->computeScreenRect();
-    corpse->draw({0, 0, kW, kH});
+    corpse->draw({0, 0, kFigureCanvasW, kFigureCanvasH});
     EXPECT_EQ(count(c.shown), 12 * 10) << c.characterListFlags;
     corpse->release();
   }
@@ -492,9 +493,9 @@ class WorldFigureTest : public FigureTest {
     AddGump(view, nullptr);
     g_worldViewGump = view;
     // A point of the figure's torso, as drawn.
-    figure->draw({0, 0, kW, kH});
-    for (int y = 0; y < kH && px < 0; ++y)
-      for (int x = 0; x < kW && px < 0; ++x)
+    figure->draw({0, 0, kFigureCanvasW, kFigureCanvasH});
+    for (int y = 0; y < kFigureCanvasH && px < 0; ++y)
+      for (int x = 0; x < kFigureCanvasW && px < 0; ++x)
         if (at(x, y) == FigureColours::kTorso400) px = x, py = y;
   }
   void TearDown() override {
@@ -510,8 +511,8 @@ class WorldFigureTest : public FigureTest {
     FigureTest::TearDown();
   }
   int drawnInNotorietyHue() {
-    m_pixels.assign(kW * kH, kBackground);
-    figure->draw({0, 0, kW, kH});
+    m_pixels.assign(kFigureCanvasW * kFigureCanvasH, kFigureBackground);
+    figure->draw({0, 0, kFigureCanvasW, kFigureCanvasH});
     return count(static_cast<uint16_t>(0x0400 + 88));  // hue 89, the innocent's
   }
   Mobile* figure = nullptr;

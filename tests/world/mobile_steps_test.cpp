@@ -20,11 +20,11 @@ namespace {
 
 using G = datagen::SceneGraphics;
 using worldtest::g_now;
+using worldtest::kHuman;
 using worldtest::kPlayerX;
 using worldtest::kPlayerY;
 
-constexpr uint16_t kHuman = 400, kMonster = 1, kSeaMonster = 2, kAnimal = 3, kFlyingAnimal = 4, kBird = 5,
-                   kRunner = 6, kHorse = 204;
+constexpr uint16_t kMonster = 1, kSeaMonster = 2, kAnimal = 3, kFlyingAnimal = 4, kBird = 5, kRunner = 6, kHorse = 204;
 
 std::vector<std::pair<int, Serial>> g_footsteps;
 void RecordFootstep(int sound, const Mobile* mobile) { g_footsteps.emplace_back(sound, mobile->serial); }

@@ -19,8 +19,6 @@ using testsupport::Bytes;
 
 namespace {
 
-constexpr int kX = 100, kY = 100;
-
 class MovementTest : public WalkWorldFixture {
  protected:
   void SetUp() override {

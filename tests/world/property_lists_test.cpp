@@ -19,10 +19,7 @@ using worldtest::g_now;
 
 constexpr uint32_t kFirst = 0x40000400;
 
-Bytes Serial(uint32_t s) {
-  return {static_cast<uint8_t>(s >> 24), static_cast<uint8_t>(s >> 16), static_cast<uint8_t>(s >> 8),
-          static_cast<uint8_t>(s)};
-}
+using testsupport::B32;
 
 // Server 0xD6 in wire form: entries of {cliloc, UTF-16LE argument bytes}, then the 0 cliloc.
 struct Entry {
@@ -33,16 +30,16 @@ Bytes PropertyMessage(uint32_t serial, uint32_t revision, const std::vector<Entr
                       bool terminate = true) {
   Bytes m{0xD6, 0, 0, 0, static_cast<uint8_t>(type)};
   auto put = [&](const Bytes& b) { m.insert(m.end(), b.begin(), b.end()); };
-  put(Serial(serial));
+  put(B32(serial));
   put({0, 0});
-  put(Serial(revision));
+  put(B32(revision));
   for (const Entry& e : entries) {
-    put(Serial(e.cliloc));
+    put(B32(e.cliloc));
     const uint16_t bytes = static_cast<uint16_t>(e.text.size() * 2);
     put({static_cast<uint8_t>(bytes >> 8), static_cast<uint8_t>(bytes)});
     for (char16_t c : e.text) put({static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8)});
   }
-  if (terminate) put(Serial(0));
+  if (terminate) put(B32(0));
   m[1] = static_cast<uint8_t>(m.size() >> 8);
   m[2] = static_cast<uint8_t>(m.size());
   return m;
@@ -50,14 +47,14 @@ Bytes PropertyMessage(uint32_t serial, uint32_t revision, const std::vector<Entr
 
 Bytes RevisionMessage(uint32_t serial, uint32_t revision) {
   Bytes m{0xDC};
-  for (const Bytes& b : {Serial(serial), Serial(revision)}) m.insert(m.end(), b.begin(), b.end());
+  for (const Bytes& b : {B32(serial), B32(revision)}) m.insert(m.end(), b.begin(), b.end());
   return m;
 }
 
 Bytes BatchRequest(uint32_t first, int count) {
   Bytes m{0xD6, 0, static_cast<uint8_t>(3 + 4 * count)};
   for (int i = 0; i < count; ++i) {
-    Bytes s = Serial(first + static_cast<uint32_t>(i));
+    Bytes s = B32(first + static_cast<uint32_t>(i));
     m.insert(m.end(), s.begin(), s.end());
   }
   return m;
@@ -65,7 +62,7 @@ Bytes BatchRequest(uint32_t first, int count) {
 
 Bytes SingleRequest(uint32_t serial) {
   Bytes m{0xBF, 0, 9, 0, 0x10};
-  Bytes s = Serial(serial);
+  Bytes s = B32(serial);
   m.insert(m.end(), s.begin(), s.end());
   return m;
 }

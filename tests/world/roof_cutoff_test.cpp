@@ -12,7 +12,7 @@
 namespace viewtest {
 namespace {
 
-constexpr uint16_t kFloor = 100;        // a plain upper floor
+constexpr uint16_t kUpperFloor = 100;   // a plain upper floor
 constexpr uint16_t kRoof = 101;         // a roof piece
 constexpr uint16_t kRoofSurface = 102;  // a roof one can stand on (0x200)
 constexpr uint16_t kNoCeiling = 103;    // 0x4: never a ceiling
@@ -26,7 +26,7 @@ class RoofCutoffTest : public TinyWorldTest {
  protected:
   void SetUp() override {
     TinyWorldTest::SetUp();
-    loadTiles({{kFloor, 0},
+    loadTiles({{kUpperFloor, 0},
                {kRoof, kTileRoof},
                {kRoofSurface, kTileRoof | 0x200},
                {kNoCeiling, 0x4},
@@ -55,11 +55,11 @@ struct CutoffCase {
 TEST_F(RoofCutoffTest, CutoffByWhatStandsOverThePlayer) {
   const CutoffCase cases[] = {
       {"nothing over the player", 0, {}, 127, 127},
-      {"a floor 20 up", 0, {{kFloor, 0, 0, 20}}, 20, 20},
-      {"a floor 14 up is not above the head", 0, {{kFloor, 0, 0, 14}}, 127, 127},
-      {"a ceiling 15 up cuts from 16", 0, {{kFloor, 0, 0, 15}}, 16, 15},
-      {"the lowest of two floors", 0, {{kFloor, 0, 0, 40}, {kFloor, 0, 0, 25}}, 25, 25},
-      {"a floor relative to a raised player", 10, {{kFloor, 0, 0, 20}}, 127, 127},
+      {"a floor 20 up", 0, {{kUpperFloor, 0, 0, 20}}, 20, 20},
+      {"a floor 14 up is not above the head", 0, {{kUpperFloor, 0, 0, 14}}, 127, 127},
+      {"a ceiling 15 up cuts from 16", 0, {{kUpperFloor, 0, 0, 15}}, 16, 15},
+      {"the lowest of two floors", 0, {{kUpperFloor, 0, 0, 40}, {kUpperFloor, 0, 0, 25}}, 25, 25},
+      {"a floor relative to a raised player", 10, {{kUpperFloor, 0, 0, 20}}, 127, 127},
       {"a roof piece over the own cell is no ceiling", 0, {{kRoof, 0, 0, 20}}, 127, 127},
       {"a roof one can stand on is a ceiling", 0, {{kRoofSurface, 0, 0, 20}}, 20, 20},
       {"0x4 pieces are no ceiling", 0, {{kNoCeiling, 0, 0, 20}}, 127, 127},
@@ -72,7 +72,7 @@ TEST_F(RoofCutoffTest, CutoffByWhatStandsOverThePlayer) {
        24},
       {"a low joined roof is raised to 16 over the player", 0, {{kRoof, 1, 1, 20}, {kRoof, 1, 0, 15}}, 16, 15},
       {"a roof one can stand on next door is no roof", 0, {{kRoofSurface, 1, 1, 30}}, 127, 127},
-      {"a ceiling below the roof wins", 0, {{kFloor, 0, 0, 20}, {kRoof, 1, 1, 30}}, 20, 20},
+      {"a ceiling below the roof wins", 0, {{kUpperFloor, 0, 0, 20}, {kRoof, 1, 1, 30}}, 20, 20},
   };
   for (const CutoffCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -89,7 +89,7 @@ TEST_F(RoofCutoffTest, WithoutThePlayerInACellNothingIsCutAndAChangeRedrawsTheWi
   UpdateRoofCutoff();
   EXPECT_EQ(g_roofCutoff, 127);
   placePlayer(0);
-  addStatic(kFloor, 0, 0, 20);
+  addStatic(kUpperFloor, 0, 0, 20);
   g_fullRedrawPending = false;
   UpdateRoofCutoff();
   EXPECT_EQ(g_roofCutoff, 20);
@@ -101,7 +101,7 @@ TEST_F(RoofCutoffTest, WithoutThePlayerInACellNothingIsCutAndAChangeRedrawsTheWi
 
 TEST_F(RoofCutoffTest, WhatTheCutoffHides) {
   placePlayer(0);
-  addStatic(kFloor, 0, 0, 20);
+  addStatic(kUpperFloor, 0, 0, 20);
   struct Shown {
     const char* name;
     StaticItem* item;
@@ -114,8 +114,8 @@ TEST_F(RoofCutoffTest, WhatTheCutoffHides) {
     return item;
   };
   const Shown items[] = {
-      {"at the cut-off", addStatic(kFloor, 2, 0, 20), true},
-      {"just below it", addStatic(kFloor, 2, 0, 19), false},
+      {"at the cut-off", addStatic(kUpperFloor, 2, 0, 20), true},
+      {"just below it", addStatic(kUpperFloor, 2, 0, 19), false},
       {"a free-standing roof, however low", addStatic(kRoof, 4, 0, 0), true},
       {"a roof with 0x10", addStatic(kKeptRoof, 4, 0, 0), false},
       {"a multi's roof 3 below", multiRoof(kRoof, 17), true},
@@ -137,10 +137,10 @@ TEST_F(RoofCutoffTest, WhatTheCutoffHides) {
 }
 
 TEST_F(RoofCutoffTest, WithoutAPlayerObjectEveryItemIsHidden) {
-  StaticItem* item = addStatic(kFloor, 0, 0, 0);
+  StaticItem* item = addStatic(kUpperFloor, 0, 0, 0);
   EXPECT_FALSE(item->isHidden());
   testsupport::ClearWorldModel();  // the player goes
-  item = addStatic(kFloor, 0, 0, 0);
+  item = addStatic(kUpperFloor, 0, 0, 0);
   EXPECT_TRUE(item->isHidden());
 }
 
@@ -153,7 +153,7 @@ TEST_F(RoofCutoffTest, TheUndergroundViewCutsLandAndWhatStandsOnIt) {
 
   // Land at the cut z hides the items that follow it in its cell; mobiles only go for land above it.
   addLand(5, 0, 10);
-  EXPECT_TRUE(addStatic(kFloor, 5, 0, 9)->isHidden());
+  EXPECT_TRUE(addStatic(kUpperFloor, 5, 0, 9)->isHidden());
   auto* onCutLand = new Mobile(0x1001, 400, 0);
   onCutLand->enterWorld(kPlayerX + 5, kPlayerY, 9);
   EXPECT_FALSE(onCutLand->isHidden());
@@ -163,8 +163,8 @@ TEST_F(RoofCutoffTest, TheUndergroundViewCutsLandAndWhatStandsOnIt) {
   EXPECT_TRUE(onHighLand->isHidden());
 
   addLand(7, 0, 5);
-  EXPECT_FALSE(addStatic(kFloor, 7, 0, 5)->isHidden());
-  EXPECT_TRUE(addStatic(kFloor, 7, 0, 10)->isHidden());  // its own z reaches the cut
+  EXPECT_FALSE(addStatic(kUpperFloor, 7, 0, 5)->isHidden());
+  EXPECT_TRUE(addStatic(kUpperFloor, 7, 0, 10)->isHidden());  // its own z reaches the cut
 
   // Sloped land goes when both of its triangles reach above the cut.
   struct Slope {
@@ -192,11 +192,11 @@ TEST_F(RoofCutoffTest, TheUndergroundViewCutsAfterTheLandInALongCell) {
   g_undergroundView = true;
   g_undergroundCutZ = 10;
   std::vector<StaticItem*> low, high;
-  for (int i = 0; i < 60; ++i) low.push_back(addStatic(kFloor, 4, 0, 5));
+  for (int i = 0; i < 60; ++i) low.push_back(addStatic(kUpperFloor, 4, 0, 5));
   addLand(4, 0, 10);  // its key is 9: before the pieces at 9, after those at 5
   for (int i = 0; i < 60; ++i) {
-    high.push_back(addStatic(kFloor, 4, 0, 9));
-    low.push_back(addStatic(kFloor, 4, 0, 5));
+    high.push_back(addStatic(kUpperFloor, 4, 0, 9));
+    low.push_back(addStatic(kUpperFloor, 4, 0, 5));
   }
   for (const StaticItem* item : low) EXPECT_FALSE(item->isHidden());
   for (const StaticItem* item : high) EXPECT_TRUE(item->isHidden());

@@ -33,8 +33,8 @@ namespace {
 using datagen::FigureColours;
 using G = datagen::SceneGraphics;
 
-constexpr int kW = 160, kH = 160;
-constexpr uint16_t kBackground = 0x7FFF;
+constexpr int kSeatCanvasW = 160, kSeatCanvasH = 160;
+constexpr uint16_t kSeatBackground = 0x7FFF;
 constexpr int kAt = 1003;  // the cell the sitter and the chair share
 
 class SeatedTest : public ::testing::Test {
@@ -46,8 +46,8 @@ class SeatedTest : public ::testing::Test {
     ASSERT_TRUE(LoadMobileTypeTable());
     testsupport::LoadSceneTileData(m_dir.path());
     testsupport::ResetWorldModel();
-    m_pixels.assign(kW * kH, kBackground);
-    SetBlitTarget(m_pixels.data(), kW);
+    m_pixels.assign(kSeatCanvasW * kSeatCanvasH, kSeatBackground);
+    SetBlitTarget(m_pixels.data(), kSeatCanvasW);
     for (int h = 0; h < kHueCount; ++h)
       for (int c = 0; c < 32; ++c) g_hueTable[h].colors[c] = static_cast<uint16_t>(0x0400 + h);
   }
@@ -66,11 +66,11 @@ class SeatedTest : public ::testing::Test {
     ASSERT_TRUE(datagen::WriteAnimFiles(m_dir.path(), "anim.idx", "anim.mul", records));
     OpenDataFiles();
   }
-  uint16_t at(int x, int y) const { return m_pixels[y * kW + x]; }
+  uint16_t at(int x, int y) const { return m_pixels[y * kSeatCanvasW + x]; }
   // The first window row where a colour shows, -1 when absent.
   int topRow(uint16_t colour) const {
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x)
+    for (int y = 0; y < kSeatCanvasH; ++y)
+      for (int x = 0; x < kSeatCanvasW; ++x)
         if (at(x, y) == colour) return y;
     return -1;
   }
@@ -204,9 +204,9 @@ class SeatedFigureTest : public SeatedTest {
     return m;
   }
   void draw(Mobile* m) {
-    m_pixels.assign(kW * kH, kBackground);
+    m_pixels.assign(kSeatCanvasW * kSeatCanvasH, kSeatBackground);
     m->computeScreenRect();
-    m->draw({0, 0, kW, kH});
+    m->draw({0, 0, kSeatCanvasW, kSeatCanvasH});
   }
 };
 
@@ -344,9 +344,9 @@ TEST_F(SeatedFigureTest, ASeatsBackIsDrawnOverItsSitter) {
   item->computeScreenRect();
   const int centre = (item->screenRect.left + item->screenRect.right) / 2 - g_viewOffset.x;
   draw(m);
-  int seatLeft = kW, seatRight = -1;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x)
+  int seatLeft = kSeatCanvasW, seatRight = -1;
+  for (int y = 0; y < kSeatCanvasH; ++y)
+    for (int x = 0; x < kSeatCanvasW; ++x)
       if (at(x, y) == kSeatColour) {
         seatLeft = std::min(seatLeft, x);
         seatRight = std::max(seatRight, x);

@@ -55,6 +55,9 @@ inline std::vector<uint8_t> TileDataFile(const std::vector<LandEntry>& lands, co
   return file;
 }
 
+// Where the walk tests put the player.
+constexpr int kX = 100, kY = 100;
+
 // Land tiles and item graphics of the tests.
 constexpr uint16_t kGrass = 3, kWaterLand = 168, kNoDrawLand = 2;
 constexpr uint16_t kWallGraphic = 0x80, kTableGraphic = 0xB34, kStairGraphic = 0x754, kFloorGraphic = 0x519;

@@ -11,8 +11,6 @@ using namespace worldtest;
 
 namespace {
 
-constexpr int kX = 100, kY = 100;
-
 class WalkabilityTest : public WalkWorldFixture {
  protected:
   void SetUp() override {

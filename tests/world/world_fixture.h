@@ -13,6 +13,7 @@
 #include "net/sockets.h"
 #include "settings/client_core.h"
 #include "support/bytes.h"
+#include "support/driven_clock.h"
 #include "support/net_client.h"
 #include "support/temp_dir.h"
 #include "support/world_messages.h"
@@ -24,10 +25,14 @@ namespace worldtest {
 
 using testsupport::Bytes;
 
-inline uint32_t g_now = 100000;
-inline uint32_t FakeTick() { return g_now; }
+using testsupport::FakeTick;
+using testsupport::g_now;
 
 constexpr int kPlayerX = 1000, kPlayerY = 1000, kPlayerZ = 0;
+// Bodies: below 400 a creature's, 400 a human's.
+constexpr uint16_t kCreature = 200, kHuman = 400;
+// The double-click time the mouse tests drive.
+inline constexpr uint32_t kDoubleClickMs = 500;
 
 class WorldTest : public ::testing::Test {
  protected:
