@@ -12,25 +12,27 @@ namespace datagen {
 bool WriteFile(const std::string& folder, const std::string& name, const std::vector<uint8_t>& bytes);
 bool WriteTextFile(const std::string& folder, const std::string& name, const std::string& text);
 
-// Little-endian appenders for file formats. Every record of the data set is built of them, so they
-// stay inline and append their bytes in one step.
-inline void PutU8(std::vector<uint8_t>& out, uint8_t value) { out.push_back(value); }
-
-inline void PutU16(std::vector<uint8_t>& out, uint16_t value) {
-  const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
-  out.insert(out.end(), bytes, bytes + 2);
-}
-
-inline void PutU32(std::vector<uint8_t>& out, uint32_t value) {
-  const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                            static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-  out.insert(out.end(), bytes, bytes + 4);
-}
-
 // Little-endian into bytes already in place: a buffer sized beforehand, or a field filled in later.
 // Large tables are written this way, as one append per value costs a library call each.
 inline void StoreU32(uint8_t* at, uint32_t value) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// Little-endian appenders for file formats. Every record of the data set is built of them, so they
+// stay inline and grow the buffer once a value.
+inline void PutU8(std::vector<uint8_t>& out, uint8_t value) { out.push_back(value); }
+
+inline void PutU16(std::vector<uint8_t>& out, uint16_t value) {
+  const size_t at = out.size();
+  out.resize(at + 2);
+  out[at] = static_cast<uint8_t>(value);
+  out[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+inline void PutU32(std::vector<uint8_t>& out, uint32_t value) {
+  const size_t at = out.size();
+  out.resize(at + 4);
+  StoreU32(out.data() + at, value);
 }
 
 // Writes the whole data set into the folder; false when any writer fails.
