@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja >/dev/null
-cmake --build build --target kz kz_datagen_tool kz-testserver
+cmake --build build --target kz kz_datagen_tool kz-testserver kz-screen-watch
 KZ_IDLE_SECONDS=${KZ_IDLE_SECONDS:-10} KZ_IDLE_MENU_LIMIT=${KZ_IDLE_MENU_LIMIT:-1} \
   KZ_IDLE_WORLD_LIMIT=${KZ_IDLE_WORLD_LIMIT:-2} \
   bash tests/end_to_end/idle_cpu_xvfb.sh build/kz build/tools/kz-datagen build/tests/kz-testserver
