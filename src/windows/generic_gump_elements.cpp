@@ -582,6 +582,9 @@ void HtmlGumpElement::hide() {
 }
 
 bool HtmlGumpElement::takesPoint(int px, int py) const {
-  if (!control || !contains(px, py) || !IsValidObject(control, __FILE__, __LINE__) || !control->active) return false;
-  return control->hitTest(px - x, py - y);
+  // An area with a text has a control over its whole rectangle whenever it is shown, and the window's
+  // walks ask only the elements shown now: the answer must not wait for the control, which the next
+  // layout makes or shows (a page button's release switches pages in the middle of the walk, and the
+  // layout comes once the input is handled).
+  return !text.empty() && contains(px, py);
 }

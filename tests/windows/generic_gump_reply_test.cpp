@@ -261,6 +261,58 @@ TEST_F(GenericReplyTest, StackedEntriesNamingOneLongLineShowAndSendTheirCutTexts
   EXPECT_EQ(sharedReply.size(), 23u + 20 * (4 + 200) + tail.size());
 }
 
+// A page button's release switches pages in the middle of the release's walk: the elements after it
+// meet the new page as it is, its HTML areas with their texts over what lies under them. A page
+// button on page 0 (and a picture beside it to right-click); page 2 holds, at the same place, what
+// the case names; one click there.
+TEST_F(GenericReplyTest, AfterAPageSwitchTheReleaseMeetsTheNewPage) {
+  struct Row {
+    const char* what;
+    std::string page2;
+    Bytes clicked;  // sent by the click; empty: nothing
+    Bytes closed;   // then sent by a right click (the window still open); empty: it was closed
+  };
+  const Bytes kEmpty = GumpReply({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  const Row rows[] = {
+      {"an HTML area over a reply button in a group takes the release",
+       "{group 5}{button 0 0 100 101 1 0 77}{htmlgump 0 0 60 40 0 1 0}{endgroup}", {}, kEmpty},
+      {"an HTML area without a text has no control: the button takes it",
+       "{group 5}{button 0 0 100 101 1 0 77}{htmlgump 0 0 60 40 1 1 0}{endgroup}",
+       GumpReply({0, 0, 0, 77, 0, 0, 0, 0, 0, 0, 0, 0}), {}},
+      {"at the top level the button comes first in the walk",
+       "{button 0 0 100 101 1 0 77}{htmlgump 0 0 60 40 0 1 0}", GumpReply({0, 0, 0, 77, 0, 0, 0, 0, 0, 0, 0, 0}), {}},
+      {"a reply button in a group",
+       "{group 5}{button 0 0 100 101 1 0 77}{endgroup}", GumpReply({0, 0, 0, 77, 0, 0, 0, 0, 0, 0, 0, 0}), {}},
+      {"a check box turns on", "{checkbox 0 0 102 103 0 9}", {},
+       GumpReply({0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 9, 0, 0, 0, 0})},
+      {"a page button switches again, to a reply button on page 3",
+       "{button 0 0 100 101 0 3 0}{page 3}{button 0 0 100 101 1 0 78}", GumpReply({0, 0, 0, 78, 0, 0, 0, 0, 0, 0, 0, 0}),
+       {}},
+      {"an entry takes no release", "{textentry 0 0 100 20 0 4 2}", {},
+       GumpReply({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 4, 0, 2, 0, 'o', 0, 'k'})},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    sent.clear();
+    GenericGump* gump =
+        open("{page 0}{button 0 0 100 101 0 2 1}{gumppic 200 0 100}{page 2}" + row.page2, {u"<BASEFONT COLOR=#FFFFFF>Over it", u"", u"ok"});
+    click(55, 45);
+    if (row.clicked.empty()) {
+      EXPECT_TRUE(sent.empty());
+    } else {
+      ASSERT_EQ(sent.size(), 1u);
+      EXPECT_EQ(sent[0], row.clicked);
+    }
+    EXPECT_EQ(alive(gump), !row.closed.empty());
+    if (row.closed.empty()) continue;
+    EXPECT_EQ(gump->currentPage, 2);
+    sent.clear();
+    rightClick(255, 45);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], row.closed);
+  }
+}
+
 TEST_F(GenericReplyTest, MassClosesAndTheServersClose) {
   GenericGump* a = open("{gumppic 0 0 100}", {}, 0x01020304, 0x0A0B0C0D);
   GenericGump* kept = open("{nodispose}{gumppic 0 0 100}", {}, 0x01020304, 0x0A0B0C0D);
