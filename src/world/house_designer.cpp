@@ -99,23 +99,6 @@ int FloorBase() {
   return s.base;
 }
 
-// Files the designed house again after one edit. Its other components keep their places, so only an
-// added one enters the world (a removed one left it with its release) and the radar is redrawn; a
-// house not yet placed, or another house, is placed whole.
-void RefileAfterEdit(Item* house, bool added) {
-  MultiComponentList* list = house->multiComponents;
-  if (!list->placed || house->serial != Designer().serial) {
-    list->place(house->x, house->y, house->z);
-    return;
-  }
-  if (added && !list->components.empty()) {
-    MultiComponentNode& node = list->components.back();
-    if (node.object != nullptr && node.object->outOfWorld)
-      node.object->enterWorld(house->x + node.x, house->y + node.y, house->z + node.z);
-  }
-  RenderRadar();
-}
-
 bool HouseSize(int& w, int& h) {
   int minX, minY, maxX, maxY;
   if (!HouseDesigner::getHouseBounds(minX, minY, maxX, maxY)) return false;
@@ -300,7 +283,7 @@ bool HouseDesigner::addComponent(uint32_t serial, const DesignComponent& compone
   // The placeholder a flat piece covers is the one at its own offsets, before the roof raised it.
   if (serial == Designer().serial && !IsTallPiece(component.graphic))
     removePlaceholdersAt(house->x + component.x, house->y + component.y, house->z + component.z);
-  RefileAfterEdit(house, true);
+  RefileMultiAfterEdit(house, true);
   if (serial == Designer().serial && CountsAsPiece(c.graphic)) {
     ++Designer().components;
     if (isFixture(c.graphic)) ++Designer().fixtures;
@@ -320,7 +303,7 @@ void AfterRemoval(Item* house, uint32_t serial, const std::vector<DesignComponen
   for (const DesignComponent& c : removed)
     if (designed && Designer().grid != nullptr && !IsTallPiece(c.graphic))
       HouseDesigner::createPlaceholder(house->x + c.x, house->y + c.y, house->z + c.z);
-  RefileAfterEdit(house, false);
+  RefileMultiAfterEdit(house, false);
   for (const DesignComponent& c : removed) {
     if (!designed || !CountsAsPiece(c.graphic)) continue;
     --Designer().components;
