@@ -238,7 +238,7 @@ void BM_HostileDesignMessage(benchmark::State& state) {
 }
 BENCHMARK(BM_HostileDesignMessage)->Unit(benchmark::kMicrosecond);
 
-// The most one message can carry (13,100 records) in one cell.
+// The most one message can carry (13,100 records, of which the house keeps 5,555) in one cell.
 void BM_FullDesignMessageInOneCell(benchmark::State& state) {
   RaiseOtherHouse();
   std::vector<uint8_t> m = DesignMessage(13100, 13100, 0);

@@ -223,8 +223,8 @@ void MultiCache::load(std::string_view text) {
     long c[5] = {};
     if (std::sscanf(line.c_str(), "%ld\t%ld\t%ld\t%ld\t%ld", &c[0], &c[1], &c[2], &c[3], &c[4]) != 5) return true;
     if (filled < open.components.size()) {
-      open.components[filled] = {static_cast<uint16_t>(c[0]), static_cast<uint16_t>(c[1]), static_cast<int16_t>(c[2]),
-                                 static_cast<int16_t>(c[3]), static_cast<int16_t>(c[4])};
+      open.components[filled] = {static_cast<uint16_t>(c[0]), static_cast<uint16_t>(c[1]),
+                                 static_cast<int16_t>(c[2]), static_cast<int16_t>(c[3]), static_cast<int16_t>(c[4])};
     }
     if (++filled == lines) {
       m_designs.push_back(std::move(open));
