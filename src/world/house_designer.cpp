@@ -273,6 +273,8 @@ bool HouseDesigner::addComponent(uint32_t serial, const DesignComponent& compone
   Item* house = FindItemBySerial(serial);
   if (house == nullptr || house->multiComponents == nullptr) return false;
   if (house->multiComponents->find(component.x, component.y, component.z, component.graphic) != nullptr) return false;
+  // No house holds more than the largest one's pieces: the server's additions stop there too.
+  if (house->multiComponents->components.size() >= static_cast<size_t>(MostHousePieces())) return false;
   DesignComponent c = component;
   // In roof mode the piece stands at the roof height.
   if (Designer().roofMode) c.z = static_cast<int16_t>(c.z + Designer().roofOffset - (IsDeepRoofPiece(c.graphic) ? 3 : 0));

@@ -131,7 +131,8 @@ void MultiCache::applyToMulti(uint32_t serial) {
 
 void MultiCache::addComponent(uint32_t serial, const DesignComponent& component) {
   CustomHouseDesign* design = find(serial);
-  if (design == nullptr) return;
+  // A design holding as many pieces as the largest house takes no more (entry 0 is the item's own).
+  if (design == nullptr || design->components.size() > static_cast<size_t>(MostHousePieces())) return;
   ++design->revision;
   design->components.push_back(component);
 }

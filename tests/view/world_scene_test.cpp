@@ -691,4 +691,55 @@ TEST_F(WorldSceneTest, AHousesNoticesDrawItAsTheHouseBuiltFromWhatItHolds) {
   SetGameMessageSink(nullptr);
 }
 
+// A house holding as many pieces as the largest house takes no more: a design of more keeps the
+// first, an added rock is neither held nor drawn until a cell's pieces are taken out, and the cached
+// design, full, does not take it either, so the notice of its revision raises the house as sent.
+TEST_F(WorldSceneTest, AHouseHoldingTheMostPiecesTakesNoMore) {
+  ASSERT_TRUE(datagen::WriteMultiFiles(dir.path(), datagen::SampleMultis()));
+  CloseDataFiles();
+  BuildCacheFileName();
+  OpenDataFiles();
+  SetGameMessageSink([](std::span<const uint8_t>) {});
+  AddConnectionRecord(g_gameSocket, "Shard");
+  auto handle = [](const testsupport::Bytes& wire) {
+    testsupport::Bytes message = testsupport::HandlerForm(wire);
+    g_gameSocket->handleMessage(message.data());
+  };
+  constexpr uint32_t kHouse = 0x40000900;
+  testsupport::PlacePlayer(kPx + 8, kPy + 8, 0);
+  CreateOrUpdateObject(kHouse, 0x4000 + datagen::kHutMulti, 0, 1, kPx - 1, kPy - 1, 0, 0, 0, 0);
+  std::vector<testsupport::DesignRecord> coins;
+  for (int i = 0; i < 5600; ++i) coins.push_back({kCoin, 1, 1, static_cast<int8_t>(i % 90)});
+  handle(testsupport::HouseDesignMessage(0, 0, kHouse, 1, static_cast<uint16_t>(coins.size()),
+                                         testsupport::DesignRecords(coins)));
+  const std::vector<MultiComponentNode>& held = FindItemBySerial(kHouse)->multiComponents->components;
+  const size_t most = static_cast<size_t>(MostHousePieces());
+  auto rockPixels = [&] {
+    render();
+    int n = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) n += at(x, y) == kRockColour;
+    return n;
+  };
+  auto addRock = [&] {
+    handle(testsupport::GeneralInfoMessage(0x20, {0x40, 0x00, 0x09, 0x00, 1, static_cast<uint8_t>(kRock >> 8),
+                                                  static_cast<uint8_t>(kRock), 0, 2, 0, 2, 0}));
+  };
+  EXPECT_EQ(held.size(), most);
+  addRock();
+  EXPECT_EQ(held.size(), most);
+  EXPECT_EQ(rockPixels(), 0);
+  // The coins at height 0 leave the house (not its cached design): the rock now stands.
+  handle(testsupport::GeneralInfoMessage(0x20, {0x40, 0x00, 0x09, 0x00, 3, 0, 0, 0, 1, 0, 1, 0}));
+  const size_t left = held.size();
+  EXPECT_LT(left, most);
+  addRock();
+  EXPECT_EQ(FindItemBySerial(kHouse)->multiComponents->components.size(), left + 1);
+  EXPECT_GT(rockPixels(), 50);
+  handle(testsupport::GeneralInfoMessage(0x1D, {0x40, 0x00, 0x09, 0x00, 0, 0, 0, 1}));
+  EXPECT_EQ(FindItemBySerial(kHouse)->multiComponents->components.size(), most);
+  EXPECT_EQ(rockPixels(), 0);
+  SetGameMessageSink(nullptr);
+}
+
 }  // namespace
