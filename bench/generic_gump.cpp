@@ -262,20 +262,24 @@ void BM_HostileMessage(benchmark::State& state) {
 }
 BENCHMARK(BM_HostileMessage)->DenseRange(0, 10)->Unit(benchmark::kMillisecond);
 
+// The window a message opens, clicked at one point for each run: a press and a release.
+void ClickEachRun(benchmark::State& state, Message work, int x, int y) {
+  (work[0] == 0xB0 ? HandleGenericGump : HandleCompressedGump)(work.data());
+  Gump* gump = g_gumpListHead;
+  for (auto _ : state) {
+    gump->onMouseDown(x, y);
+    gump->onMouseUp(x, y);
+  }
+  DestroyAllGumps();
+  FreeDeadGumps();
+}
+
 // A click on a hostile window: a press and a release where every element lies.
 void BM_HostileClick(benchmark::State& state) {
   static Setup setup;
   const Hostile& hostile = HostileMessages()[static_cast<size_t>(state.range(0))];
   state.SetLabel(hostile.name);
-  Message work = hostile.message;
-  (work[0] == 0xB0 ? HandleGenericGump : HandleCompressedGump)(work.data());
-  Gump* gump = g_gumpListHead;
-  for (auto _ : state) {
-    gump->onMouseDown(100, 100);
-    gump->onMouseUp(100, 100);
-  }
-  DestroyAllGumps();
-  FreeDeadGumps();
+  ClickEachRun(state, hostile.message, 100, 100);
 }
 BENCHMARK(BM_HostileClick)->DenseRange(3, 6)->Unit(benchmark::kMillisecond);
 
@@ -352,16 +356,7 @@ void BM_ClickSwitchingPagesOverHtmlAreas(benchmark::State& state) {
   for (int i = 0; i < kGenericGumpMaxElements / 2; ++i) layout += "{button 0 0 4005 4007 0 " + std::to_string(1 + i % 2) + " 0}";
   layout += "{page 1}" + Repeat("{htmlgump 0 0 600 400 0 1 1}", kGenericGumpMaxElements / 4) + "{page 2}" +
             Repeat("{htmlgump 0 0 600 400 1 1 1}", kGenericGumpMaxElements / 4);
-  const Message message = CompressedGump(layout, {u"<B>Page one</B>", u"<I>Page two</I>"});
-  Message work = message;
-  HandleCompressedGump(work.data());
-  Gump* gump = g_gumpListHead;
-  for (auto _ : state) {
-    gump->onMouseDown(10, 10);
-    gump->onMouseUp(10, 10);
-  }
-  DestroyAllGumps();
-  FreeDeadGumps();
+  ClickEachRun(state, CompressedGump(layout, {u"<B>Page one</B>", u"<I>Page two</I>"}), 10, 10);
 }
 BENCHMARK(BM_ClickSwitchingPagesOverHtmlAreas)->Unit(benchmark::kMillisecond);
 
