@@ -2,6 +2,7 @@
 #include "datagen/cliloc.h"
 
 #include <algorithm>
+#include <map>
 #include "datagen/help_files.h"
 
 #include "datagen/character_creation.h"
@@ -10,6 +11,7 @@
 #include "datagen/house_tables.h"
 #include "datagen/mahjong_art.h"
 #include "datagen/scene_graphics.h"
+#include "datagen/tiledata.h"
 
 namespace datagen {
 
@@ -119,35 +121,100 @@ const std::vector<ClilocRecord>& StatusTooltipTexts() {
   return texts;
 }
 
-// The localised names of the scene's items (1020000 + graphic), which a shop row or an object
-// without the server's property list shows: the tile data's names without their plural marks
-// ("black pearl%s%" is "black pearl").
-std::vector<ClilocRecord> SceneItemNames() {
+namespace {
+
+// The tile data's names without their plural marks ("black pearl%s%" is "black pearl").
+std::string SingularName(std::string name) {
+  for (size_t mark; (mark = name.find('%')) != std::string::npos;) {
+    const size_t end = name.find('%', mark + 1);
+    name.erase(mark, end == std::string::npos ? std::string::npos : end - mark + 1);
+  }
+  return name;
+}
+
+// The German names of the data set's tiles, by their English names.
+const std::map<std::string, std::string>& GermanTileNames() {
+  static const std::map<std::string, std::string> names = {
+      {"backpack", "Rucksack"},
+      {"black pearl", "schwarze Perle"},
+      {"candle", "Kerze"},
+      {"fountain", "Brunnen"},
+      {"leaves", "Laub"},
+      {"shirt", "Hemd"},
+      {"helm", "Helm"},
+      {"spellbook", "Zauberbuch"},
+      {"book", "Buch"},
+      {"map", "Karte"},
+      {"heavy chest", "schwere Truhe"},
+      {"vendor stock", "Warenlager"},
+      {"mahjong table", "Mahjongtisch"},
+      {"horse", "Pferd"},
+      {"chair", "Stuhl"},
+      {"fireball", "Feuerball"},
+      {"folded shirt", "gefaltetes Hemd"},
+      {"practice sword", "\xC3\x9C" "bungsschwert"},
+      {"spell scroll", "Zauberrolle"},
+      {"corpse", "Leiche"},
+      {"stone wall", "Steinmauer"},
+      {"wooden floor", "Holzboden"},
+      {"wooden stairs", "Holztreppe"},
+      {"stair landing", "Treppenabsatz"},
+      {"table", "Tisch"},
+      {"rock", "Felsen"},
+      {"adobe wall", "Lehmwand"},
+      {"wooden door", "Holzt\xC3\xBCr"},
+      {"flagstone floor", "Steinplattenboden"},
+      {"tiled roof", "Ziegeldach"},
+      {"house sign", "Hausschild"},
+      {"house foundation", "Hausfundament"},
+      {"house wall", "Hauswand"},
+      {"house floor", "Hausboden"},
+      {"house door", "Haust\xC3\xBCr"},
+      {"teleporter", "Teleporter"},
+      {"house stairs", "Haustreppe"},
+      {"furnishing", "Einrichtungsst\xC3\xBC" "ck"},
+      {"house roof", "Hausdach"},
+  };
+  return names;
+}
+
+// The localised names of every item graphic of the tile data (1020000 + graphic), which a static's
+// click, a shop row or an object without the server's property list shows, in English and in
+// German.
+std::vector<ClilocRecord> TileNames(bool german) {
   std::vector<ClilocRecord> names;
-  for (const TileDataItemEntry& tile : SceneItemTiles()) {
-    std::string name = tile.name;
-    for (size_t mark; (mark = name.find('%')) != std::string::npos;) {
-      const size_t end = name.find('%', mark + 1);
-      name.erase(mark, end == std::string::npos ? std::string::npos : end - mark + 1);
+  for (const TileDataItemEntry& tile : DataSetItemTiles()) {
+    std::string name = SingularName(tile.name);
+    if (german) {
+      const auto found = GermanTileNames().find(name);
+      if (found == GermanTileNames().end()) continue;
+      name = found->second;
     }
     names.push_back({1020000u + tile.graphic, name});
   }
   return names;
 }
 
-bool WriteSampleClilocFiles(const std::string& folder) {
-  std::vector<ClilocRecord> english = SampleEnglishTexts();
-  for (const ClilocRecord& name : SceneItemNames()) {
-    const bool listed = std::any_of(english.begin(), english.end(), [&](const ClilocRecord& r) { return r.number == name.number; });
-    if (!listed) english.push_back(name);
+// The texts, then the tile names the texts do not hold already.
+std::vector<ClilocRecord> WithTileNames(std::vector<ClilocRecord> texts, bool german) {
+  for (const ClilocRecord& name : TileNames(german)) {
+    const bool listed = std::any_of(texts.begin(), texts.end(), [&](const ClilocRecord& r) { return r.number == name.number; });
+    if (!listed) texts.push_back(name);
   }
+  return texts;
+}
+
+}  // namespace
+
+bool WriteSampleClilocFiles(const std::string& folder) {
+  std::vector<ClilocRecord> english = WithTileNames(SampleEnglishTexts(), false);
   const std::vector<ClilocRecord>& creation = CharacterCreationTexts();
   english.insert(english.end(), creation.begin(), creation.end());
   english.insert(english.end(), MahjongTexts().begin(), MahjongTexts().end());
   english.insert(english.end(), StatusTooltipTexts().begin(), StatusTooltipTexts().end());
   english.insert(english.end(), HelpTexts().begin(), HelpTexts().end());
   for (const auto& [number, text] : HouseDesignTexts()) english.push_back({number, text});
-  return WriteClilocFile(folder, "enu", english) && WriteClilocFile(folder, "deu", SampleGermanTexts());
+  return WriteClilocFile(folder, "enu", english) && WriteClilocFile(folder, "deu", WithTileNames(SampleGermanTexts(), true));
 }
 
 }  // namespace datagen
