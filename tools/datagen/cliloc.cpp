@@ -76,8 +76,6 @@ const std::vector<ClilocRecord>& SampleEnglishTexts() {
       {1060658, "~1_val~: ~2_val~"},
       {1042971, "~1_NOTHING~"},
       {1023962, "black pearl"},
-      // A vendor's ware whose description is a localised number.
-      {1061290, "a book of songs"},
       // Speech: a broadcast line and the notice of the GM channel.
       {3000265, "Broadcast: ~1_MSG~"},
       {1074834, "You are now listening to the GM channel."},
@@ -104,6 +102,25 @@ const std::vector<ClilocRecord>& SampleGermanTexts() {
       {3000033, "Kontoname oder Passwort sind nicht richtig."},
       {3000034, "Dieses Konto wird bereits benutzt."},
       {1042002, "eine stabile Truhe mit Schl\xC3\xBCssel"},
+  };
+  return texts;
+}
+
+// The spells of the demo's spellbook (the first school's 1 to 10): each one's name (3002010 + spell),
+// which its icon's tooltip shows, and what it does (1061289 + spell), which the book's tooltip shows
+// over it.
+const std::vector<ClilocRecord>& SpellTexts() {
+  static const std::vector<ClilocRecord> texts = {
+      {3002011, "Clumsy"},        {1061290, "Lowers the target's dexterity."},
+      {3002012, "Create Food"},   {1061291, "Puts a meal into the caster's pack."},
+      {3002013, "Feeblemind"},    {1061292, "Lowers the target's intelligence."},
+      {3002014, "Heal"},          {1061293, "Gives the target back some of its hit points."},
+      {3002015, "Magic Arrow"},   {1061294, "Shoots a bolt of magic at the target."},
+      {3002016, "Night Sight"},   {1061295, "Lets the target see in the dark."},
+      {3002017, "Reactive Armor"}, {1061296, "Hurts those who strike the caster."},
+      {3002018, "Weaken"},        {1061297, "Lowers the target's strength."},
+      {3002019, "Agility"},       {1061298, "Raises the target's dexterity."},
+      {3002020, "Cunning"},       {1061299, "Raises the target's intelligence."},
   };
   return texts;
 }
@@ -212,6 +229,7 @@ bool WriteSampleClilocFiles(const std::string& folder) {
   english.insert(english.end(), creation.begin(), creation.end());
   english.insert(english.end(), MahjongTexts().begin(), MahjongTexts().end());
   english.insert(english.end(), StatusTooltipTexts().begin(), StatusTooltipTexts().end());
+  english.insert(english.end(), SpellTexts().begin(), SpellTexts().end());
   english.insert(english.end(), HelpTexts().begin(), HelpTexts().end());
   for (const auto& [number, text] : HouseDesignTexts()) english.push_back({number, text});
   return WriteClilocFile(folder, "enu", english) && WriteClilocFile(folder, "deu", WithTileNames(SampleGermanTexts(), true));
