@@ -1,11 +1,7 @@
 // The data set's tooltips: every tooltip number the sources give a window or control finds a text
 // that says what the spot is or does, as do the spells of the demo's spellbook, and no string file
 // holds a stand-in text.
-#include <filesystem>
-#include <fstream>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "datagen/iff.h"
@@ -13,26 +9,11 @@
 #include "l10n/language.h"
 #include "l10n/string_file.h"
 #include "login/screen_fixture.h"
+#include "login/source_numbers.h"
 #include "world/spells.h"
 
 namespace logintest {
 namespace {
-
-// The tooltip numbers of the "tooltips" file that the sources name (100000 to 100099).
-std::set<int32_t> TooltipNumbersInSources() {
-  const std::regex number(R"(\b(1000\d\d)\b)");
-  std::set<int32_t> found;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(KZ_SOURCE_DIR)) {
-    const std::string ext = entry.path().extension().string();
-    if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
-    std::ifstream in(entry.path());
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string s = text.str();
-    for (std::sregex_iterator it(s.begin(), s.end(), number), end; it != end; ++it) found.insert(std::stoi((*it)[1].str()));
-  }
-  return found;
-}
 
 std::u16string TextOf(int32_t number) {
   const WideString* text = GetGumpText(number);
@@ -57,12 +38,13 @@ class TooltipTextsTest : public ScreenTest {
 };
 
 TEST_F(TooltipTextsTest, EveryTooltipNumberTheSourcesNameHasAText) {
-  const std::set<int32_t> numbers = TooltipNumbersInSources();
+  // The numbers of the "tooltips" file the sources name (100000 to 100099).
+  const std::set<uint32_t> numbers = NumbersInSources(R"(\b(1000\d\d)\b)");
   // The scan sees the front end's buttons and fields (the log-in arrow, the server list's sorts).
   ASSERT_TRUE(numbers.count(100008));
   ASSERT_TRUE(numbers.count(100058));
-  for (int32_t n : numbers) {
-    const std::u16string text = TextOf(n);
+  for (uint32_t n : numbers) {
+    const std::u16string text = TextOf(static_cast<int32_t>(n));
     EXPECT_FALSE(text.empty()) << n << " has no text";
     EXPECT_FALSE(HasDigit(text)) << n << " reads like a stand-in";
   }
