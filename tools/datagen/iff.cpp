@@ -275,26 +275,27 @@ const std::vector<GumpText>& GumpTexts() {
   return texts;
 }
 
-// The numbers each gump text file holds, from its first up to the next file's first.
+// The numbers each gump text file holds, from its first up to the next file's first; a keyed file
+// finds its texts by key (number - first), a string per text with the keys that share it.
 struct GumpTextFile {
   const char* name;
   int32_t first, end;
+  bool keyed = false;
 };
 constexpr GumpTextFile kGumpTextFiles[] = {
-    {"gt_0000", 0, 1010},    {"gt_1010", 1010, 2000}, {"gt_2000", 2000, 2310},     {"gt_2310", 2310, 2400},
-    {"gt_2400", 2400, 5000}, {"gt_5000", 5000, 5400}, {"gt_5400", 5400, 100000}, {"tooltips", 100000, 500000},
+    {"gt_0000", 0, 1010},          {"gt_1010", 1010, 2000}, {"gt_2000", 2000, 2310}, {"gt_2310", 2310, 2400},
+    {"gt_2400", 2400, 5000},       {"gt_5000", 5000, 5400}, {"gt_5400", 5400, 100000, true},
+    {"tooltips", 100000, 500000},
 };
 
-// A file's texts by index (number - first), empty where no text is listed; "gt_5400" finds its
-// texts by key instead, a string per text with the keys that share it.
+// A file's texts by index (number - first), empty where no text is listed, or by key.
 StringFileContents GumpTextFileContents(const GumpTextFile& file) {
   StringFileContents contents;
   contents.internalName = file.name;
-  const bool keyed = file.first == 5400;
   for (const GumpText& t : GumpTexts()) {
     if (t.number < file.first || t.number >= file.end) continue;
     const int32_t index = t.number - file.first;
-    if (!keyed) {
+    if (!file.keyed) {
       if (contents.texts.size() <= static_cast<size_t>(index)) contents.texts.resize(static_cast<size_t>(index) + 1);
       contents.texts[static_cast<size_t>(index)] = t.text;
       continue;
