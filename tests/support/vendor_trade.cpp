@@ -19,10 +19,10 @@ struct Ware {
   const char* description;
 };
 // The stock in list order (sorted by x), then the one resold item. The second ware's description is
-// a localised number (the data set's cliloc names it).
+// a localised number: its graphic's name (1020000 + graphic), which the data set's cliloc holds.
 constexpr Ware kWares[] = {
     {VendorTrade::kFirstWare, G::kPile, 50, 10, VendorTrade::kStock, 5, "garlic"},
-    {VendorTrade::kFirstWare + 1, G::kBook, 3, 20, VendorTrade::kStock, 120, "1061290"},
+    {VendorTrade::kFirstWare + 1, G::kBook, 3, 20, VendorTrade::kStock, 120, "1023834"},
     {VendorTrade::kFirstWare + 2, G::kShirt, 10, 30, VendorTrade::kStock, 12, "a fine shirt"},
     {VendorTrade::kResold, G::kHelm, 1, 10, VendorTrade::kResale, 40, "a used helm"},
 };

@@ -1,6 +1,6 @@
 // The world view end to end: the client logs in to the loopback server, enters the world in the
 // generated area, and the frame it presents shows the land, the statics and the items around the
-// player where the view puts them.
+// player where the view puts them; a click on a static there names it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/data_files.h"
+#include "base/tick.h"
 #include "datagen/dataset.h"
 #include "datagen/effect_art.h"
 #include "gump/gump_manager.h"
@@ -15,7 +16,18 @@
 #include "datagen/terrain_area.h"
 #include "graphics/hues.h"
 #include "graphics/palette.h"
+#include "graphics/unicode_fonts.h"
+#include "l10n/language.h"
 #include "login/login_fixture.h"
+#include "platform/mouse.h"
+#include "platform/window.h"
+#include "settings/options.h"
+#include "shell/main_window.h"
+#include "shell/startup.h"
+#include "support/driven_clock.h"
+#include "support/screen_text.h"
+#include "text/journal.h"
+#include "view/picking.h"
 #include "platform/presenter.h"
 #include "settings/client_core.h"
 #include "shell/frame.h"
@@ -191,6 +203,53 @@ TEST_P(WorldViewEndToEndTest, AnEffectIsDrawnWhereItStands) {
   EXPECT_EQ(redIn(340, 180, 480, 300), 16 * 16 - 9);
   CloseMissileGumps();
   FreeDeadGumps();
+}
+
+// A click on the building's wall, as the player's hand makes it (a press and a release through the
+// window, the double-click time passing on the mouse tick), shows the wall's localised name over it
+// and keeps "You see: " and the name in the journal.
+TEST_P(WorldViewEndToEndTest, AClickOnTheBuildingsWallShowsItsNameOverItAndInTheJournal) {
+  enterAndDraw();
+  LoadUnicodeFonts();
+  ShutdownLanguage();  // the names are this data set's, whatever an earlier test loaded
+  // A point of the game window where the building's wall is drawn, near its north-west corner.
+  int wallX = -1, wallY = -1;
+  for (int y = 300; y < 380 && wallX < 0; ++y) {
+    for (int x = 280; x < 340; ++x) {
+      const WorldObject* o = PickObjectAt(x, y, 1);
+      if (o != nullptr && !o->isDynamic() && static_cast<const StaticItem*>(o)->graphic == area::kWall) {
+        wallX = x, wallY = y;
+        break;
+      }
+    }
+  }
+  ASSERT_GE(wallX, 0) << "the wall is drawn near (305, 340)";
+  g_getTickCount = testsupport::FakeTick;
+  platform::SetDoubleClickTimeMs(500);
+  int pointer[2] = {wallX, wallY};
+  platform::OverrideMouseClientPosition(pointer);
+  platform::PostWindowMessage({platform::Msg::LButtonDown, 0, 0, wallX, wallY});
+  platform::PostWindowMessage({platform::Msg::LButtonUp, 0, 0, wallX, wallY});
+  EXPECT_FALSE(DispatchWindowMessages().has_value());
+  testsupport::g_now += 600;  // no second press: the click is single
+  UpdateHover();
+  UpdateGumps();
+
+  ASSERT_GT(JournalCount(), 0);
+  const JournalEntry* line = JournalEntryByNumber(JournalFirstNumber() + JournalCount() - 1);
+  EXPECT_EQ(line->wide, u"You see: stone wall");
+  const HueEntry* hue = LookupHueNumber(995);
+  ASSERT_NE(hue, nullptr);
+  testsupport::PresentedScreen screen;
+  screen.take();
+  const testsupport::TextPicture name = testsupport::UnicodeTextPicture(g_optBarkFontNumber, u"stone wall", hue->colors[30]);
+  EXPECT_TRUE(screen.showsWhole(name, Rect{wallX - 120, std::max(wallY - 200, 0), wallX + 120, wallY}));
+
+  platform::OverrideMouseClientPosition(nullptr);
+  platform::ClearWindowMessages();
+  InitTickSource();
+  FreeUnicodeFonts();
+  ShutdownLanguage();
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, WorldViewEndToEndTest, ::testing::Values(true, false),

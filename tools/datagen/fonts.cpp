@@ -63,14 +63,14 @@ AsciiFontRecord SampleAsciiFont(uint16_t ink) {
   return font;
 }
 
-AsciiFontRecord ReadingAsciiFont(uint16_t ink, int scale, int leading) {
+AsciiFontRecord ReadingAsciiFont(uint16_t ink, int scale, int leading, int across) {
   AsciiFontRecord font;
-  font[' '] = AsciiGlyphRecord{static_cast<uint8_t>(kReadingSpaceWidth * scale), 0, 0, {}};
+  font[' '] = AsciiGlyphRecord{static_cast<uint8_t>(kReadingSpaceWidth * across), 0, 0, {}};
   for (const ReadingGlyph& glyph : ReadingGlyphs()) {
     std::vector<std::string> rows(static_cast<size_t>(leading), std::string());
     for (const std::string& row : glyph.rows) {
       std::string wide;
-      for (char c : row + '.') wide.append(static_cast<size_t>(scale), c);
+      for (char c : row + '.') wide.append(static_cast<size_t>(across), c);
       for (int i = 0; i < scale; ++i) rows.push_back(wide);
     }
     font[static_cast<unsigned char>(glyph.code)] =
@@ -89,11 +89,14 @@ AsciiFontRecord ReadingAsciiFont(uint16_t ink, int scale, int leading) {
 // - 14 (fonts 3 and 4): the texts over the world and the book, whose author field is one line of
 //   this font plus 4 high and must hold the 18-pixel line of the Unicode font it edits in (the title
 //   field two);
-// - 20 (fonts 0 and 5): the large print at twice the size: the name typed on the appearance screen
-//   in its 30-pixel field and the signature across the bill.
+// - 20 (fonts 0 and 5): the large print at twice the height. Font 0 is twice as wide as well; font 5
+//   keeps the small print's width, as its fields and columns must hold their texts: the log-in
+//   fields' and the appearance screen's 16 characters in 203 pixels, the character rows' 30 in 258,
+//   the server rows' latency "999ms" and loss "100%" in their 50-pixel columns, and the signature
+//   across the bill in 124.
 ReadingFontLook DataSetFontLook(int number) {
-  static constexpr ReadingFontLook kLooks[10] = {{2, 2}, {1, 3}, {1, 2}, {1, 5}, {1, 5},
-                                                 {2, 2}, {1, 4}, {1, 3}, {1, 4}, {1, 2}};
+  static constexpr ReadingFontLook kLooks[10] = {{2, 2, 2}, {1, 3, 1}, {1, 2, 1}, {1, 5, 1}, {1, 5, 1},
+                                                 {2, 2, 1}, {1, 4, 1}, {1, 3, 1}, {1, 4, 1}, {1, 2, 1}};
   return kLooks[number >= 0 && number < 10 ? number : 1];
 }
 
@@ -106,7 +109,7 @@ std::vector<uint8_t> DataSetAsciiFontBytes() {
   std::vector<std::optional<AsciiFontRecord>> fonts;
   for (int number = 0; number < 10; ++number) {
     const ReadingFontLook look = DataSetFontLook(number);
-    fonts.push_back(ReadingAsciiFont(DataSetFontInk(number), look.scale, look.leading));
+    fonts.push_back(ReadingAsciiFont(DataSetFontInk(number), look.scale, look.leading, look.across));
   }
   return EncodeAsciiFonts(fonts);
 }

@@ -33,14 +33,14 @@ std::vector<uint8_t> EncodeAsciiFonts(const std::vector<std::optional<AsciiFontR
 // The sample pictures in one ink colour, with a 3-pixel space: five-pixel capitals that tests
 // measure by hand.
 AsciiFontRecord SampleAsciiFont(uint16_t ink);
-// The reading glyphs in one ink colour, each pixel drawn scale x scale, with `leading` blank rows
-// above the capitals and a blank column after each glyph: every glyph of the font has the same
-// height, so a line of text measures leading + 9 x scale whatever it holds, the two lowest rows x
-// scale below the reference row.
-AsciiFontRecord ReadingAsciiFont(uint16_t ink, int scale, int leading);
-// The scale and leading of each of the data set's fonts 0..9.
+// The reading glyphs in one ink colour, each pixel drawn `across` pixels wide and `scale` high, with
+// `leading` blank rows above the capitals and a blank column after each glyph: every glyph of the
+// font has the same height, so a line of text measures leading + 9 x scale whatever it holds, the
+// two lowest rows x scale below the reference row.
+AsciiFontRecord ReadingAsciiFont(uint16_t ink, int scale, int leading, int across);
+// The height scale, leading and width scale of each of the data set's fonts 0..9.
 struct ReadingFontLook {
-  int scale, leading;
+  int scale, leading, across;
 };
 ReadingFontLook DataSetFontLook(int number);
 // The ink of each of the data set's fonts: grey for the fonts whose grey alone takes a hue (0..3
