@@ -29,10 +29,14 @@ Visible VisiblePart(int32_t w, int32_t h, int32_t x, int32_t y, const Rect& clip
 
 Rect WholeOf(int32_t width, int32_t height) { return Rect{0, 0, width, height}; }
 
-// Runs are short: two pixels per 32-bit store, then the odd last one.
+// Most runs are short, some (frames, backgrounds) a row long: eight pixels per 16-byte store, then
+// two per 32-bit store, then the odd last one.
 inline void FillPixels(uint16_t* out, int32_t count, uint16_t colour) {
-  const uint32_t pair = uint32_t{colour} << 16 | colour;
+  using Eight = uint16_t __attribute__((vector_size(16)));
+  const Eight eight = Eight{} + colour;
   int32_t i = 0;
+  for (; i + 8 <= count; i += 8) std::memcpy(out + i, &eight, sizeof eight);
+  const uint32_t pair = uint32_t{colour} << 16 | colour;
   for (; i + 2 <= count; i += 2) std::memcpy(out + i, &pair, sizeof pair);
   if (i < count) out[i] = colour;
 }
@@ -79,7 +83,30 @@ void Repack565Under(uint16_t* dst, const uint16_t* src, int32_t count) {
   }
 }
 
+// The commonest draw, a copy with colour 0 transparent: each run's visible part is filled straight
+// into the target (a run of colour 0 is passed over), without expanding the row first. The same
+// pixels as the span over the expanded row, repacked where 565 is on.
+void CopyRecordRowsTransparent(const GumpRecord& r, const Visible& v, int32_t x, int32_t y, const GumpTarget& t) {
+  for (int32_t row = v.top; row < v.bottom; ++row) {
+    size_t pos = size_t{ReadFileU32(r.data + size_t(row) * 4)} * 4;
+    uint16_t* out = t.base + (t.origin + ptrdiff_t(y + row) * t.width + x);
+    for (int32_t column = 0; column < v.right;) {
+      const uint32_t run = ReadFileU32(r.data + pos);
+      pos += 4;
+      const int32_t end = std::min(column + static_cast<int32_t>(run >> 16), v.right);
+      const uint16_t colour = static_cast<uint16_t>(run & 0xFFFF);
+      const int32_t from = std::max(column, v.left);
+      if (colour != 0 && from < end) FillPixels(out + from, end - from, g_use565 ? Repack565(colour) : colour);
+      column = end;
+    }
+  }
+}
+
 void DrawRecordRows(SpanFunc span, const GumpRecord& r, const Visible& v, int32_t x, int32_t y, const GumpTarget& t) {
+  if (span == CopySpanTransparent) {
+    CopyRecordRowsTransparent(r, v, x, y, t);
+    return;
+  }
   uint16_t buffer[kGumpRowBufferPixels];
   const bool trim = SkipsColourZero(span);
   for (int32_t row = v.top; row < v.bottom; ++row) {
@@ -146,6 +173,7 @@ struct CheckedRecord {
   uint32_t generation = 0;
   uint32_t gumpId = 0;
   bool valid = false;
+  int8_t opaque = -1;  // not asked yet
 };
 constexpr size_t kCheckedSlots = 1024;
 CheckedRecord g_checked[kCheckedSlots];
@@ -159,6 +187,19 @@ bool IsCheckedValid(uint32_t gumpId, const ArtRecordHolder& holder, int32_t widt
                          IsValidGumpRecord(holder.data, holder.length, width, height)};
   }
   return slot.valid;
+}
+
+bool RecordHasNoTransparentPixel(const GumpRecord& r) {
+  for (int32_t row = 0; row < r.height; ++row) {
+    size_t pos = size_t{ReadFileU32(r.data + size_t(row) * 4)} * 4;
+    for (int32_t column = 0; column < r.width;) {
+      const uint32_t run = ReadFileU32(r.data + pos);
+      pos += 4;
+      if ((run >> 16) != 0 && (run & 0xFFFF) == 0) return false;
+      column += static_cast<int32_t>(run >> 16);
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -194,6 +235,15 @@ GumpSize GumpArtSize(int32_t gumpId) {
   GumpSize size;
   GetGumpSize(gumpId, size.w, size.h);
   return size;
+}
+
+bool IsGumpArtOpaque(int32_t gumpId) {
+  GumpRecord r;
+  if (gumpId < 0 || !FetchGumpRecord(static_cast<uint32_t>(gumpId), r)) return false;
+  // The record was just checked, so its slot holds it: the answer is kept beside the check.
+  CheckedRecord& slot = g_checked[static_cast<uint32_t>(gumpId) % kCheckedSlots];
+  if (slot.opaque < 0) slot.opaque = RecordHasNoTransparentPixel(r) ? 1 : 0;
+  return slot.opaque == 1;
 }
 
 uint16_t GetGumpPixel(int32_t gumpId, int32_t column, int32_t row) {

@@ -45,6 +45,8 @@ struct GumpSize {
 GumpSize GumpArtSize(int32_t gumpId);
 // The same where art 0 stands for none: it measures 0 x 0.
 inline GumpSize GumpArtSizeOrNone(int32_t gumpId) { return gumpId > 0 ? GumpArtSize(gumpId) : GumpSize{}; }
+// Whether an art covers all of its rectangle: it exists and no pixel of it is transparent (colour 0).
+bool IsGumpArtOpaque(int32_t gumpId);
 // The colour at (column, row), repacked to 565 when the back buffer holds 565; 0 when missing,
 // outside or transparent.
 uint16_t GetGumpPixel(int32_t gumpId, int32_t column, int32_t row);
