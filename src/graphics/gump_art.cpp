@@ -83,10 +83,11 @@ void Repack565Under(uint16_t* dst, const uint16_t* src, int32_t count) {
   }
 }
 
-// The commonest draw, a copy with colour 0 transparent: each run's visible part is filled straight
-// into the target (a run of colour 0 is passed over), without expanding the row first. The same
-// pixels as the span over the expanded row, repacked where 565 is on.
-void CopyRecordRowsTransparent(const GumpRecord& r, const Visible& v, int32_t x, int32_t y, const GumpTarget& t) {
+// The commonest draws, plain copies (with colour 0 transparent or not): each run's visible part is
+// filled straight into the target (with colour 0 transparent, a run of it is passed over), without
+// expanding the row first. The same pixels as the span over the expanded row, repacked where 565 is
+// on.
+void CopyRecordRows(const GumpRecord& r, const Visible& v, int32_t x, int32_t y, const GumpTarget& t, bool transparent) {
   for (int32_t row = v.top; row < v.bottom; ++row) {
     size_t pos = size_t{ReadFileU32(r.data + size_t(row) * 4)} * 4;
     uint16_t* out = t.base + (t.origin + ptrdiff_t(y + row) * t.width + x);
@@ -96,15 +97,17 @@ void CopyRecordRowsTransparent(const GumpRecord& r, const Visible& v, int32_t x,
       const int32_t end = std::min(column + static_cast<int32_t>(run >> 16), v.right);
       const uint16_t colour = static_cast<uint16_t>(run & 0xFFFF);
       const int32_t from = std::max(column, v.left);
-      if (colour != 0 && from < end) FillPixels(out + from, end - from, g_use565 ? Repack565(colour) : colour);
+      if ((colour != 0 || !transparent) && from < end) {
+        FillPixels(out + from, end - from, g_use565 && colour != 0 ? Repack565(colour) : colour);
+      }
       column = end;
     }
   }
 }
 
 void DrawRecordRows(SpanFunc span, const GumpRecord& r, const Visible& v, int32_t x, int32_t y, const GumpTarget& t) {
-  if (span == CopySpanTransparent) {
-    CopyRecordRowsTransparent(r, v, x, y, t);
+  if (span == CopySpanTransparent || span == CopySpan) {
+    CopyRecordRows(r, v, x, y, t, span == CopySpanTransparent);
     return;
   }
   uint16_t buffer[kGumpRowBufferPixels];
@@ -123,11 +126,15 @@ void DrawRecordRows(SpanFunc span, const GumpRecord& r, const Visible& v, int32_
   }
 }
 
+void DrawRecord(SpanFunc span, const GumpRecord& r, const Rect& clip, int32_t x, int32_t y, const GumpTarget& t) {
+  const Visible v = VisiblePart(r.width, r.height, x, y, clip, t.width, t.height);
+  if (!v.empty()) DrawRecordRows(span, r, v, x, y, t);
+}
+
 void DrawUpright(SpanFunc span, int32_t gumpId, const Rect& clip, int32_t x, int32_t y, const GumpTarget& t) {
   GumpRecord r;
   if (!t.base || gumpId < 0 || !FetchGumpRecord(static_cast<uint32_t>(gumpId), r)) return;
-  const Visible v = VisiblePart(r.width, r.height, x, y, clip, t.width, t.height);
-  if (!v.empty()) DrawRecordRows(span, r, v, x, y, t);
+  DrawRecord(span, r, clip, x, y, t);
 }
 
 // Where source pixel (i, k) of a W x H picture lands in the turned picture.
@@ -275,6 +282,12 @@ void DrawGumpInRect(SpanFunc span, int32_t gumpId, const Rect& clip, int32_t x, 
 
 void DrawGumpInRect(SpanFunc span, int32_t gumpId, const Rect& clip, int32_t x, int32_t y, const GumpTarget& target) {
   DrawUpright(span, gumpId, clip, x, y, target);
+}
+
+void DrawGumpRecordInRect(SpanFunc span, const GumpRecord& record, const Rect& clip, int32_t x, int32_t y, uint16_t* dst,
+                          int32_t dstWidth, int32_t dstHeight) {
+  if (!dst || !record.data) return;
+  DrawRecord(span, record, clip, x, y, GumpTarget{dst, 0, dstWidth, dstHeight});
 }
 
 void DrawGumpRotated(SpanFunc span, int32_t gumpId, const Rect& clip, int32_t x, int32_t y, uint16_t* dst,

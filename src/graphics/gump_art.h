@@ -55,6 +55,9 @@ void DrawGump(SpanFunc span, int32_t gumpId, int32_t x, int32_t y, uint16_t* dst
 void DrawGumpInRect(SpanFunc span, int32_t gumpId, const Rect& clip, int32_t x, int32_t y, uint16_t* dst,
                     int32_t dstWidth, int32_t dstHeight);
 void DrawGumpInRect(SpanFunc span, int32_t gumpId, const Rect& clip, int32_t x, int32_t y, const GumpTarget& target);
+// The same with a record fetched once for many draws (a tiling draws one art again and again).
+void DrawGumpRecordInRect(SpanFunc span, const GumpRecord& record, const Rect& clip, int32_t x, int32_t y, uint16_t* dst,
+                          int32_t dstWidth, int32_t dstHeight);
 // Turn 0..3 counted in quarter turns counter-clockwise; gump 0 draws nothing. Never repacks.
 void DrawGumpRotated(SpanFunc span, int32_t gumpId, const Rect& clip, int32_t x, int32_t y, uint16_t* dst,
                      int32_t dstWidth, int32_t dstHeight, int turn);
