@@ -281,9 +281,9 @@ void GenericGump::layout() {
                          kGenericGumpLayoutCharacters, kGenericGumpLayoutControls};
   DrawCost spent;
   bool full = false;
-  auto fits = [&](const GenericGumpElement& e) {
+  auto fits = [&](const DrawCost& cost) {
     if (full) return false;
-    spent += e.drawCost(canvas);
+    spent += cost;
     full = !spent.within(allowed);
     return !full;
   };
@@ -301,20 +301,25 @@ void GenericGump::layout() {
     m_cover.add(std::max(c.left, within.left), std::max(c.top, within.top), std::min(c.right, within.right),
                 std::min(c.bottom, within.bottom));
   };
-  m_htmlOffScreen = false;
+  m_htmlPlaced = false;
   m_lookFronts.clear();
   Gump* inFront = nullptr;
   for (auto it = m_html.rbegin(); it != m_html.rend(); ++it) {
     HtmlGumpElement& html = **it;
     const bool onPage = html.shownInLayout == m_layouts && !html.text.empty();
     const WideRect reach = html.footprint();
-    if (onPage && seen(html, reach) && fits(html)) {
-      html.show(*this, canvas.screen, inFront);
+    // Its control keeps a picture of no more than what the areas in front leave of it on the screen.
+    GumpCanvas uncovered = canvas;
+    const bool shows = onPage && seen(html, reach);
+    if (shows) uncovered.screen = m_cover.uncoveredBounds(reach.left, reach.top, reach.right, reach.bottom);
+    if (shows && fits(html.drawCost(uncovered))) {
+      html.show(*this, uncovered.screen, inFront);
       cover(html, reach);
+      m_htmlPlaced = true;
       // Those behind that look the same were left out while this one shows its text unscrolled.
-      m_lookFronts.push_back(&html);
+      if (html.control && html.control->scrollPosition == 0) m_lookFronts.push_back(&html);
     } else {
-      m_htmlOffScreen = m_htmlOffScreen || (onPage && !Meets(reach, canvas.screen));
+      m_htmlPlaced = m_htmlPlaced || (onPage && !Meets(reach, canvas.screen));
       html.hide();
       if (html.control && KZ_IS_VALID(html.control)) inFront = html.control;
     }
@@ -328,7 +333,7 @@ void GenericGump::layout() {
     if (e.isHtml() || e.kind == ElementKind::Group) continue;
     const WideRect reach = Meet(e.footprint(), held);
     if (!seen(e, reach)) continue;
-    if (!fits(e)) break;
+    if (!fits(e.drawCost(canvas))) break;
     m_drawList.push_back(&e);
     cover(e, held);
     inked = WideRect{std::min(inked.left, reach.left), std::min(inked.top, reach.top), std::max(inked.right, reach.right),
@@ -362,18 +367,18 @@ bool GenericGump::holdsWhatIsSeen() const {
       (seen.left < m_drawn.left || seen.top < m_drawn.top || seen.right > m_drawn.right || seen.bottom > m_drawn.bottom)) {
     return false;
   }
-  const WideRect screen = screenPart();
-  // An HTML area the last layout found off the screen may have come into view.
-  if (m_htmlOffScreen && (screen.left != m_placedAt.left || screen.top != m_placedAt.top ||
-                          screen.right != m_placedAt.right || screen.bottom != m_placedAt.bottom)) {
-    return false;
+  // The HTML areas' controls hold what the screen showed of them where the window stood (an area off
+  // the screen then may have come into view).
+  if (m_htmlPlaced) {
+    const WideRect screen = screenPart();
+    if (screen.left != m_placedAt.left || screen.top != m_placedAt.top || screen.right != m_placedAt.right ||
+        screen.bottom != m_placedAt.bottom) {
+      return false;
+    }
   }
   for (const HtmlGumpElement* html : m_lookFronts) {
     // Scrolled, an area shows what one behind it that looked the same does not.
     if (html->control && KZ_IS_VALID(html->control) && html->control->scrollPosition != 0) return false;
-  }
-  for (const HtmlGumpElement* html : m_html) {
-    if (!html->holdsWhatIsSeen(screen)) return false;
   }
   return true;
 }

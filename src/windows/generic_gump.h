@@ -38,7 +38,7 @@ constexpr int kGenericGumpMaxSide = 4096;
 // a layout stays well inside the budget of one message or input.
 constexpr int64_t kGenericGumpLayoutScreens = 64;
 constexpr int64_t kGenericGumpPictureScreens = 24;
-constexpr int64_t kGenericGumpLayoutCharacters = 2 * 1024 * 1024;
+constexpr int64_t kGenericGumpLayoutCharacters = 512 * 1024;
 constexpr int64_t kGenericGumpLayoutControls = 2048;
 // Longest command read; the rest of a longer one is dropped.
 constexpr size_t kGenericGumpMaxCommand = 1023;
@@ -202,11 +202,12 @@ class GenericGump : public Gump {
   GenericGumpCover m_cover;
   std::unordered_set<ElementLook, ElementLookHash> m_looks;
   std::vector<GenericGumpElement*> m_drawList;
-  // The HTML areas shown (areas behind that looked the same were left out), the screen in the
-  // window's points at the layout, and whether an area on the page was off it then.
+  // The HTML areas shown unscrolled (areas behind that looked the same were left out), the screen in
+  // the window's points at the layout, and whether what the HTML areas show depends on it (one was
+  // shown, or was off the screen).
   std::vector<HtmlGumpElement*> m_lookFronts;
   WideRect m_placedAt;
-  bool m_htmlOffScreen = false;
+  bool m_htmlPlaced = false;
   GenericGumpElement* m_first = nullptr;
   GenericGumpElement* m_last = nullptr;
   // The first group element of each number in the tree's depth-first order.

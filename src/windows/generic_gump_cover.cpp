@@ -1,6 +1,7 @@
 #include "windows/generic_gump_cover.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
@@ -23,6 +24,7 @@ void GenericGumpCover::reset(const WideRect& screen) {
   m_bits.assign(static_cast<size_t>(m_words) * m_height, 0);
   m_full.assign(static_cast<size_t>(m_fullWords) * m_height, 0);
   m_rowFull.assign(static_cast<size_t>(m_height), 0);
+  m_added = false;
 }
 
 GenericGumpCover::Span GenericGumpCover::clip(int64_t left, int64_t top, int64_t right, int64_t bottom) const {
@@ -66,9 +68,38 @@ bool GenericGumpCover::covers(int64_t left, int64_t top, int64_t right, int64_t 
   return true;
 }
 
+WideRect GenericGumpCover::uncoveredBounds(int64_t left, int64_t top, int64_t right, int64_t bottom) const {
+  const Span s = clip(left, top, right, bottom);
+  if (!m_added && !s.empty()) {
+    return WideRect{m_left + s.firstColumn, m_top + s.firstRow, m_left + s.endColumn, m_top + s.endRow};
+  }
+  int firstRow = s.endRow, endRow = s.firstRow, firstColumn = s.endColumn, endColumn = s.firstColumn;
+  for (int row = s.firstRow; row < s.endRow && !s.empty(); ++row) {
+    if (m_rowFull[static_cast<size_t>(row)]) continue;
+    const uint64_t* bits = m_bits.data() + static_cast<size_t>(row) * m_words;
+    // The first and last uncovered columns of the row within the span, a word at a time.
+    int first = -1, last = -1;
+    for (int w = s.firstColumn / 64; w <= (s.endColumn - 1) / 64; ++w) {
+      const int from = std::max(s.firstColumn - w * 64, 0), to = std::min(s.endColumn - w * 64, 64);
+      const uint64_t open = ~bits[w] & BitsBetween(from, to);
+      if (open == 0) continue;
+      if (first < 0) first = w * 64 + std::countr_zero(open);
+      last = w * 64 + 63 - std::countl_zero(open);
+    }
+    if (first < 0) continue;
+    firstRow = std::min(firstRow, row);
+    endRow = row + 1;
+    firstColumn = std::min(firstColumn, first);
+    endColumn = std::max(endColumn, last + 1);
+  }
+  if (firstRow >= endRow) return WideRect{};
+  return WideRect{m_left + firstColumn, m_top + firstRow, m_left + endColumn, m_top + endRow};
+}
+
 void GenericGumpCover::add(int64_t left, int64_t top, int64_t right, int64_t bottom) {
   const Span s = clip(left, top, right, bottom);
   if (s.empty() || m_uncoveredRows == 0) return;
+  m_added = true;
   const int firstWord = s.firstColumn / 64, lastWord = (s.endColumn - 1) / 64;
   for (int row = s.firstRow; row < s.endRow; ++row) {
     if (m_rowFull[static_cast<size_t>(row)]) continue;

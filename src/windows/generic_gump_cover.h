@@ -17,6 +17,8 @@ class GenericGumpCover {
   // Whether nothing of a rectangle (in the window's points) on the screen is left uncovered: true for
   // one wholly off the screen.
   bool covers(int64_t left, int64_t top, int64_t right, int64_t bottom) const;
+  // The bounds of what of a rectangle on the screen is left uncovered (empty when nothing is).
+  WideRect uncoveredBounds(int64_t left, int64_t top, int64_t right, int64_t bottom) const;
   // Marks the part of a rectangle on the screen as covered.
   void add(int64_t left, int64_t top, int64_t right, int64_t bottom);
 
@@ -33,6 +35,7 @@ class GenericGumpCover {
   int m_words = 0;      // words a row
   int m_fullWords = 0;  // words a row of the full-word marks
   int m_uncoveredRows = 0;
+  bool m_added = false;  // nothing covered yet: a rectangle is all uncovered
   std::vector<uint64_t> m_bits;
   std::vector<uint64_t> m_full;
   std::vector<uint8_t> m_rowFull;

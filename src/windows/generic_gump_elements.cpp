@@ -637,26 +637,21 @@ DrawCost HtmlGumpElement::drawCost(const GumpCanvas& canvas) const {
   return DrawCost{pixels, pixels, static_cast<int64_t>(text.size()) * kHtmlCharWeight, 1};
 }
 
-bool HtmlGumpElement::holdsWhatIsSeen(const WideRect& screen) const {
-  if (!control || !IsValidObject(control, __FILE__, __LINE__) || !control->active) return true;
-  return control->holds(SeenPartOf(*this, screen));
-}
-
-void HtmlGumpElement::show(GenericGump& gump, const WideRect& screen, Gump*& inFront) {
+void HtmlGumpElement::show(GenericGump& gump, const WideRect& seen, Gump*& inFront) {
   // Without a text there is no control: nothing is drawn and the element takes no point.
   if (text.empty()) return;
-  const Rect part = SeenPartOf(*this, screen);
+  const Rect part = SeenPartOf(*this, seen);
   if (!IsValidObject(control, __FILE__, __LINE__)) {
     control = new HtmlTextControl(&gump, 0, m_flags, 0, 0);
     // Controls stand in the order their areas were declared, the last in front.
     if (inFront) AddGumpBehind(control, inFront);
     else AddGump(control, &gump);
-    control->keepPart(part);
-    control->setBounds(x, y, width, height);
+    // Nothing is drawn until the control has its text, its size and its part: then once.
+    control->keepPart(Rect{0, 0, 0, 0});
     SetHtmlText(control, text.str(), m_colour);
-  } else {
-    control->keepPart(part);
+    control->setBounds(x, y, width, height);
   }
+  control->keepPart(part);
   control->active = true;
   inFront = control;
 }
@@ -668,11 +663,11 @@ void HtmlGumpElement::hide() {
 }
 
 bool HtmlGumpElement::takesPoint(int px, int py) const {
-  // Shown, it takes the points of its rectangle as its control does, whether or not the layout drew
-  // the control (one wholly under opaque areas in front, or off the screen, has none drawn).
-  if (text.empty() || !contains(px, py) || !ownerGump || shownInLayout != ownerGump->layoutCount()) return false;
-  if (control && IsValidObject(control, __FILE__, __LINE__) && control->active) return control->hitTest(px - x, py - y);
-  return true;
+  // An area with a text has a control over its whole rectangle whenever it is shown, and the window's
+  // walks ask only the elements shown now: the answer must not wait for the control, which the next
+  // layout makes or shows (a page button's release switches pages in the middle of the walk, and the
+  // layout comes once the input is handled).
+  return !text.empty() && contains(px, py);
 }
 
 bool HtmlGumpElement::coveredRect(WideRect& rect) const {

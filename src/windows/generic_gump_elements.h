@@ -223,13 +223,12 @@ class HtmlGumpElement : public GenericGumpElement {
   bool isHtml() const override { return true; }
   bool coveredRect(WideRect& rect) const override;
   bool look(ElementLook& look) const override;
-  // Shows the control with the part of it the screen shows; `inFront` is the control of the next HTML
-  // area that has one (a new control goes right behind it), and becomes this one's.
-  void show(GenericGump& gump, const WideRect& screen, Gump*& inFront);
+  // Shows the control holding the part of it (in the window's points) the screen shows of it;
+  // `inFront` is the control of the next HTML area that has one (a new control goes right behind it),
+  // and becomes this one's.
+  void show(GenericGump& gump, const WideRect& seen, Gump*& inFront);
   // Hides the control (when there is one) and lets its picture go.
   void hide();
-  // Whether a control shown holds all of itself that the screen shows.
-  bool holdsWhatIsSeen(const WideRect& screen) const;
 
   HtmlTextControl* control = nullptr;
 
