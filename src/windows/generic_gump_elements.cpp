@@ -153,6 +153,12 @@ void DrawTileOfButton(const GenericGumpElement& e, GumpCanvas& canvas) {
   DrawTileApart(e, canvas, tile, e.tileX, e.tileY, index);
 }
 
+// The kinds drawn as their art (the pressed or checked one while their state is set).
+bool DrawsArtOfItsState(ElementKind kind) {
+  return kind == ElementKind::Picture || kind == ElementKind::Button || kind == ElementKind::CheckBox ||
+         kind == ElementKind::Radio || kind == ElementKind::TileButton;
+}
+
 // Whether a frame of the nine arts from `first` covers all of its rectangle: every piece opaque, the
 // corners and edges of each side as wide (or high) as each other, so that no gap is left between them.
 bool FrameCoversItsRect(int32_t first) {
@@ -402,57 +408,36 @@ bool GenericGumpElement::takesPoint(int px, int py) const { return kind != Eleme
 
 WideRect GenericGumpElement::footprint() const {
   const int64_t left = x, top = y;
-  switch (kind) {
-    case ElementKind::Picture:
-    case ElementKind::Button:
-    case ElementKind::CheckBox:
-    case ElementKind::Radio:
-    case ElementKind::TileButton: {
-      // The art drawn is the pressed or checked one while the state is set, whatever its size; a
-      // tile button's tile stays inside the element.
-      const GumpSize art = GumpArtSize(state ? art2 : this->art);
-      const int64_t w = kind == ElementKind::TileButton ? std::max(art.w, width) : art.w;
-      const int64_t h = kind == ElementKind::TileButton ? std::max(art.h, height) : art.h;
-      return WideRect{left, top, left + w, top + h};
-    }
-    case ElementKind::Text:
-    case ElementKind::TextEntry:
-    case ElementKind::CroppedText:
-      // Glyph outlines may reach past the element.
-      return WideRect{left - 2, top - 2, left + width + 2, top + height + 2};
-    case ElementKind::Group:
-      return WideRect{};
-    default:
-      return WideRect{left, top, left + width, top + height};
+  if (DrawsArtOfItsState(kind)) {
+    // The art drawn is the pressed or checked one while the state is set, whatever its size; a tile
+    // button's tile stays inside the element.
+    const GumpSize drawn = GumpArtSize(state ? art2 : art);
+    const bool tile = kind == ElementKind::TileButton;
+    return WideRect{left, top, left + (tile ? std::max(drawn.w, width) : drawn.w),
+                    top + (tile ? std::max(drawn.h, height) : drawn.h)};
   }
+  if (kind == ElementKind::Text || kind == ElementKind::TextEntry || kind == ElementKind::CroppedText) {
+    // Glyph outlines may reach past the element.
+    return WideRect{left - 2, top - 2, left + width + 2, top + height + 2};
+  }
+  if (kind == ElementKind::Group) return WideRect{};
+  return WideRect{left, top, left + width, top + height};
 }
 
 bool GenericGumpElement::coveredRect(WideRect& rect) const {
   const int64_t left = x, top = y;
-  switch (kind) {
-    case ElementKind::Picture:
-    case ElementKind::Button:
-    case ElementKind::CheckBox:
-    case ElementKind::Radio:
-    case ElementKind::TileButton: {
-      // A hue may turn a colour into the transparent one.
-      const int32_t drawn = state ? art2 : art;
-      if (hue != 0 || !IsGumpArtOpaque(drawn)) return false;
-      const GumpSize size = GumpArtSize(drawn);
-      rect = WideRect{left, top, left + size.w, top + size.h};
-      return true;
-    }
-    case ElementKind::TiledPicture:
-      if (!IsGumpArtOpaque(art)) return false;
-      break;
-    case ElementKind::PieceFrame:
-      if (!FrameCoversItsRect(art)) return false;
-      break;
-    default:
-      return false;
+  if (DrawsArtOfItsState(kind)) {
+    // A hue may turn a colour into the transparent one.
+    const int32_t drawn = state ? art2 : art;
+    if (hue != 0 || !IsGumpArtOpaque(drawn)) return false;
+    const GumpSize size = GumpArtSize(drawn);
+    rect = WideRect{left, top, left + size.w, top + size.h};
+    return true;
   }
-  rect = WideRect{left, top, left + width, top + height};
-  return true;
+  const bool covers = (kind == ElementKind::TiledPicture && IsGumpArtOpaque(art)) ||
+                      (kind == ElementKind::PieceFrame && FrameCoversItsRect(art));
+  if (covers) rect = WideRect{left, top, left + width, top + height};
+  return covers;
 }
 
 bool GenericGumpElement::look(ElementLook& look) const {
