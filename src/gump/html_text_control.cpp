@@ -84,11 +84,6 @@ void HtmlTextControl::keepPart(const Rect& part) {
   redraw();
 }
 
-bool HtmlTextControl::holds(const Rect& part) const {
-  if (part.left >= part.right || part.top >= part.bottom) return true;
-  return part.left >= m_held.left && part.top >= m_held.top && part.right <= m_held.right && part.bottom <= m_held.bottom;
-}
-
 Rect HtmlTextControl::opaquePart() const {
   const Bitmap16* bitmap = layers.empty() ? nullptr : layers[0].bitmap.get();
   if (!bitmap || bitmap->pixels.empty()) return Rect{0, 0, 0, 0};
