@@ -352,20 +352,24 @@ Gump* GumpUnderPoint(int x, int y, const Gump* excluded, bool forMouse) {
   return nullptr;
 }
 
+void GetGumpAbsolutePositionWide(const Gump* gump, int64_t& x, int64_t& y) {
+  bool relative = false;
+  for (const Gump* g = gump; g && KZ_IS_VALID(g); g = g->parent) {
+    x += g->x;
+    y += g->y;
+    relative = relative || g->isRelativeToGameArea();
+  }
+  if (relative) {
+    x += g_gameAreaPosition.x;
+    y += g_gameAreaPosition.y;
+  }
+}
+
 void GetGumpAbsolutePosition(const Gump* gump, int& x, int& y) {
   // Summed wide and held to +-kFarOffScreen: a stored position may be any 32-bit value, and the
   // hit tests and rectangles built on the result add sizes and subtract cursor positions from it.
   int64_t wideX = x, wideY = y;
-  bool relative = false;
-  for (const Gump* g = gump; g && KZ_IS_VALID(g); g = g->parent) {
-    wideX += g->x;
-    wideY += g->y;
-    relative = relative || g->isRelativeToGameArea();
-  }
-  if (relative) {
-    wideX += g_gameAreaPosition.x;
-    wideY += g_gameAreaPosition.y;
-  }
+  GetGumpAbsolutePositionWide(gump, wideX, wideY);
   x = static_cast<int>(std::clamp<int64_t>(wideX, -kFarOffScreen, kFarOffScreen));
   y = static_cast<int>(std::clamp<int64_t>(wideY, -kFarOffScreen, kFarOffScreen));
 }

@@ -277,6 +277,9 @@ bool IsBarkGumpClickable(const Gump* text);
 // enough from the integer limits that sizes and cursor positions can be added to them.
 constexpr int kFarOffScreen = 1 << 24;
 void GetGumpAbsolutePosition(const Gump* gump, int& x, int& y);
+// The same summed exactly: a window whose children stand at any 32-bit place asks where each part
+// of it lands, on the screen or far from it.
+void GetGumpAbsolutePositionWide(const Gump* gump, int64_t& x, int64_t& y);
 void ToGumpLocalPosition(const Gump* gump, int& x, int& y);
 void MoveGumpTo(Gump* gump, int x, int y, int isRoot, int keepOnScreen);
 void MoveGumpBy(Gump* gump, int dx, int dy, int isRoot, int keepOnScreen);
