@@ -344,6 +344,9 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
       if (vendorTrade != nullptr) {
         for (const Bytes& reply : vendorTrade->answer(m, log)) m_game.send(reply);
       }
+      if (helpAndProfiles != nullptr) {
+        for (const Bytes& reply : helpAndProfiles->answer(m, log)) m_game.send(reply);
+      }
       if (chatServer != nullptr) {
         for (const Bytes& reply : chatServer->answer(m, log)) m_game.send(reply);
       }
