@@ -47,6 +47,7 @@ wait_for_line "$log" "tour: server step 0 sent, the player now at 1500, 1596" ||
 wait_for_line "$log" "tour: walk back ordered to 1500, 1600," || fail "no walk back ordered"
 wait_for_line "$log" "tour: walk back ended at 1500, 1599, beside the entry cell" || fail "the walk back did not end beside the entry cell"
 wait_for_line "$log" "tour: server step 4 sent, the player now at 1500, 1600" || fail "no server step onto the entry cell"
+wait_for_line "$log" "tour: the player set on the entry cell as he entered it" || fail "the player was not set on the entry cell"
 
 # The target cursor: Escape cancels it, and the cancel names the cursor the server raised.
 wait_for_line "$log" "tour: target cursor 0x00C0FFEE raised" || fail "no target cursor raised"

@@ -163,6 +163,7 @@ TEST_F(ServerTourTest, TheClientAnswersEachStepAndShowsTheLastWindows) {
   EXPECT_EQ(server.walk.y, S::kY);
   EXPECT_EQ(g_player->x, S::kX);
   EXPECT_EQ(g_player->y, S::kY);
+  EXPECT_EQ(g_player->z, S::kZ) << "at the height of the entry";
   EXPECT_NE(server.log.find("tour: walk ended at 1500, 1597, beside the ordered cell"), std::string::npos) << server.log;
   EXPECT_NE(server.log.find("tour: walk back ended at 1500, 1599, beside the entry cell"), std::string::npos)
       << server.log;
@@ -277,6 +278,7 @@ TEST(ServerTourSteps, EachWalkEndsWithinOneCellOfItsCellAndTheServerStepsOn) {
     EXPECT_NE(log.find(row.ended), std::string::npos) << log;
     if (row.back) {
       EXPECT_EQ(out, (std::vector<Bytes>{{0x97, row.direction},
+                                         {0x20, 0, 0, 0, 1, 0x01, 0x90, 0, 0, 0, 0, 0x05, 0xDC, 0x06, 0x40, 0, 0, 2, 5},
                                          {0x6C, 0, 0x00, 0xC0, 0xFF, 0xEE, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}));
       EXPECT_EQ(tour.step(), Tour::Step::Target);
     } else {

@@ -2,9 +2,9 @@
 // another, each logged as "tour: ...": it queries the client's version (0xBE) and logs the value the
 // answer carries; sends the feature flags (0xB9) and orders a walk (0x38), logging every walk request
 // until the player stands at the ordered cell or beside it (the client's path ends within one cell
-// of an order); steps the player one cell on (0x97); orders the walk back to the entry cell and
-// steps the player onto it the same way, so that the tour ends where the player started, by the
-// chest and the other scenes; raises a harmful target cursor (0x6C) and logs the client's cancel
+// of an order); steps the player one cell on (0x97); orders the walk back to the entry cell, steps
+// the player onto it the same way and sets him there as he entered (0x20), so that the tour ends
+// where the player started, by the chest and the other scenes; raises a harmful target cursor (0x6C) and logs the client's cancel
 // with the cursor id it carries; then lights the player (0x4E), plays an action on the scene's mobile
 // (0x6E), opens that mobile's paperdoll (0x88), sends the player's status (0x11) and shows a sign
 // (0x8B).
@@ -24,6 +24,8 @@ class ServerTour {
   static constexpr uint16_t kFeatureFlags = 0x8003;  // the client keeps 0x0003
   // The walk's goal, from the player's cell at the entry: north over open grass.
   static constexpr int kWalkDx = 0, kWalkDy = -4;
+  // How the player faces at the entry, as the tour leaves him.
+  static constexpr uint8_t kEntryDirection = 2;
   // The client carries out one path order in nineteen; the tour sends that many.
   static constexpr int kPathOrders = 19;
   static constexpr uint32_t kCursorId = 0x00C0FFEE;
