@@ -67,9 +67,9 @@ stop_kz
 layout="$work/data/Desktop/sample/Loopback/Loopling/desktop.kzs"
 [ -f "$layout" ] || { ls -R "$work/data/Desktop" 2>/dev/null; fail "no desktop.kzs for the character"; }
 [ "$(head -c 4 "$layout" | od -An -tx1 | tr -d ' \n')" = 01000000 ] || fail "desktop.kzs does not start with the player's serial"
-# The default layout's status window is kept: record 1 at its x of 150 (32 bits). The paperdoll the
-# server opened may stand in front of it.
-od -An -tx1 -v "$layout" | tr -d ' \n' | grep -q 0196000000 || { od -An -tx1 "$layout" | head; fail "desktop.kzs lost the status window"; }
+# The default layout's status window is kept: record 1 at its x of 10 and y of 485 (32 bits each).
+# The paperdoll the server opened may stand in front of it.
+od -An -tx1 -v "$layout" | tr -d ' \n' | grep -q 010a000000e5010000 || { od -An -tx1 "$layout" | head; fail "desktop.kzs lost the status window"; }
 
 # A second run: a refused log-in gives back a usable log-in screen, and the quit button, pressed and
 # released elsewhere, ends the client.

@@ -15,6 +15,8 @@ using M = MobileScene;
 
 // The data set's cliloc numbers the lists are written with: a name with its amount (the name line
 // of a stack), any one text, a label with its value, a strength requirement, the chest's own name.
+// A list holds each number once (the client keeps the last line of a number), so an item named by
+// the free text describes itself with a label and its value.
 constexpr uint32_t kAmountAndName = 1050039, kText = 1042971, kLabelValue = 1060658, kStrength = 1061170,
                    kChestName = 1042002;
 
@@ -41,12 +43,12 @@ const std::vector<CastItem>& Items() {
        {{kAmountAndName, u"12\tblack pearls"}, {kText, u"a reagent for spells"}, {kLabelValue, u"weight\t1 stone"}}},
       {S::kChest, "a sturdy wooden chest", {{kChestName, u""}, {kLabelValue, u"contents\t2 items"}}},
       {S::kChestItemA, "5 black pearls", {{kAmountAndName, u"5\tblack pearls"}, {kText, u"a reagent for spells"}}},
-      {S::kChestItemB, "a folded shirt", {{kText, u"a folded shirt"}, {kText, u"dyed sky blue"}}},
-      {S::kCandle, "a lit candle", {{kText, u"a lit candle"}, {kText, u"burns until dawn"}}},
+      {S::kChestItemB, "a folded shirt", {{kText, u"a folded shirt"}, {kLabelValue, u"colour\tsky blue"}}},
+      {S::kCandle, "a lit candle", {{kText, u"a lit candle"}, {kLabelValue, u"burns\tuntil dawn"}}},
       {S::kBackpack, "a backpack", {{kText, u"a backpack"}, {kLabelValue, u"contents\t1 item"}}},
       {S::kMobileShirt, "a shirt", {{kText, u"a shirt"}}},
       {S::kMobileHelm, "a helm", {{kText, u"a helm"}, {kLabelValue, u"physical resistance\t3"}}},
-      {WorldExtras::kDeed, "a tower deed", {{kText, u"a tower deed"}, {kText, u"use it to raise a tower"}}},
+      {WorldExtras::kDeed, "a tower deed", {{kText, u"a tower deed"}, {kLabelValue, u"use\traises a tower"}}},
       {WorldExtras::kSpellbook, "a spellbook", {{kText, u"a spellbook"}, {kLabelValue, u"spells\t10"}}},
       {WorldExtras::kWeapon, "a practice sword",
        {{kText, u"a practice sword"}, {kLabelValue, u"weapon damage\t2 - 6"}, {kStrength, u"10"}}},
@@ -54,7 +56,7 @@ const std::vector<CastItem>& Items() {
       {WorldExtras::kPlayerHelm, "a dyed helm", {{kText, u"a dyed helm"}, {kLabelValue, u"physical resistance\t3"}}},
       {WorldExtras::kWritableBook, "Loopback Notes", {{kText, u"Loopback Notes"}, {kLabelValue, u"author\tKeeper"}}},
       {VendorTrade::kTradeWare, "a black pearl", {{kAmountAndName, u"1\tblack pearl"}, {kText, u"a reagent for spells"}}},
-      {MahjongTable::kSerial, "a mahjong table", {{kText, u"a mahjong table"}, {kText, u"use it to sit down"}}},
+      {MahjongTable::kSerial, "a mahjong table", {{kText, u"a mahjong table"}, {kLabelValue, u"use\ttakes a seat"}}},
       {M::kChair, "a wooden chair", {{kText, u"a wooden chair"}}},
       {M::kDoomedShirt, "a shirt", {{kText, u"a shirt"}}},
       {M::kDoomedHelm, "a dyed helm", {{kText, u"a dyed helm"}}},
