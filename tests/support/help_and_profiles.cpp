@@ -41,22 +41,21 @@ Bytes SystemLine(const std::string& text) {
 
 }  // namespace
 
+// The frame's borders are wide: everything stands in its light middle, from 50 on.
 std::string HelpAndProfiles::HelpLayout() {
-  return "{resizepic 0 0 2600 270 230}{text 20 15 0 0}"
-         "{htmlgump 20 40 230 50 1 0 0}"
-         "{button 20 100 4002 4003 1 0 1}{text 60 102 0 2}"
-         "{button 20 130 4004 4005 1 0 2}{text 60 132 0 3}"
-         "{button 20 160 4006 4007 1 0 3}{text 60 162 0 4}"
-         "{text 20 198 0 5}";
+  return "{resizepic 0 0 2600 " + std::to_string(kHelpWidth) + " " + std::to_string(kHelpHeight) +
+         "}{text 50 15 0 0}"
+         "{htmlgump 50 40 200 50 1 0 0}"
+         "{button 50 100 4002 4003 1 0 1}{text 95 102 0 2}"
+         "{button 50 130 4004 4005 1 0 2}{text 95 132 0 3}"
+         "{button 50 160 4006 4007 1 0 3}{text 95 162 0 4}"
+         "{text 50 200 0 5}";
 }
 
 std::vector<std::u16string> HelpAndProfiles::HelpLines() {
-  return {u"Help",
-          u"What do you need? A game master reads every call.",
-          u"I am stuck",
-          u"Report a bug",
-          u"Call a game master",
-          u"A right click closes this window."};
+  return {u"Help",       u"What do you need? A game master reads every call.",
+          u"I am stuck", u"Report a bug",
+          u"Call a GM",  u"A right click closes it."};
 }
 
 HelpAndProfiles::Profile HelpAndProfiles::profileOf(uint32_t serial) const {

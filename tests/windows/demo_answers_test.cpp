@@ -76,8 +76,8 @@ TEST_F(DemoAnswersTest, TheMenubarsHelpOpensTheServersHelpMenuWhoseButtonsAreAns
   m_screen->take();  // the bar drawn in the world
   ASSERT_NE(g_menuBar, nullptr);
   const Gump* help = g_menuBar->buttons[6];
-  const Rect menu{HelpAndProfiles::kHelpX, HelpAndProfiles::kHelpY, HelpAndProfiles::kHelpX + 270,
-                  HelpAndProfiles::kHelpY + 230};
+  const Rect menu{HelpAndProfiles::kHelpX, HelpAndProfiles::kHelpY,
+                  HelpAndProfiles::kHelpX + HelpAndProfiles::kHelpWidth, HelpAndProfiles::kHelpY + HelpAndProfiles::kHelpHeight};
   EXPECT_EQ(drawnIn(menu), 0);
   click(g_menuBar->x + help->x + help->width / 2, g_menuBar->y + help->y + help->height / 2);
   ASSERT_EQ(sent.size(), 1u);
@@ -91,7 +91,7 @@ TEST_F(DemoAnswersTest, TheMenubarsHelpOpensTheServersHelpMenuWhoseButtonsAreAns
 
   // Its first button, "I am stuck": the reply names the menu and the button, and the server's line
   // comes back.
-  click(menu.left + 20 + 5, menu.top + 100 + 5);
+  click(menu.left + 50 + 5, menu.top + 100 + 5);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], testsupport::Cat({{0xB1, 0, 23}, testsupport::B32(HelpAndProfiles::kHelpSerial),
                                        testsupport::B32(HelpAndProfiles::kHelpType), testsupport::B32(1),
