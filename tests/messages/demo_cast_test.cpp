@@ -1,6 +1,6 @@
 // The demo server's cast as a player meets it: the client logs in to the loopback server with the
 // demo's scenes, and every mobile placed around the player is named over its head by its own name
-// (the name the client asks for as the mobile comes in), and the property lists the server announced
+// (the label the client asks for as the mobile comes in), and the property lists the server announced
 // read, in the client's own formatting, as each item's name and its lines.
 #include <algorithm>
 #include <functional>
@@ -59,46 +59,26 @@ class DemoCastTest : public LoginTest {
   }
 
   // Logs in and enters the world; the client asks for what it needs (names, property lists) as it
-  // does every tick, and leaves once the server has answered `names` name requests and a batch of
-  // property lists.
-  void play(testsupport::LoginFlowServer& server, int names) {
+  // does every tick, and leaves once every mobile of the cast has a text over its head and the lists
+  // have come.
+  void play(testsupport::LoginFlowServer& server, const std::map<uint32_t, std::string>& cast) {
     ClearLoginServerLists();
     LoginServerEntry entry;
     entry.address = 0x7F000001;
     entry.port = server.loginPort();
     AddLoginServerEntry(g_loginServers, entry);
-    ASSERT_EQ(ConnectLoginServer(), 1);
-    BeginAccountLogin(g_accountName, g_accountPassword, 0);
-    bool played = false, done = false;
-    int passes = 0;
-    server.setPump([&] {
-      PollNetwork();
-      if (g_serverListGump && !g_onGameServer && !played) {
-        SelectServer(g_serverTable.ids[0]);
-        CloseServerList();
-      }
-      if (g_characterSelectGump && !played) {
-        played = true;
-        g_characterSelectGump->enter();
-      }
-      if (!g_inWorld || done) return;
-      RequestPendingPropertyLists();
-      const bool answered = count(server.log, "name sent for ") >= names &&
-                            server.log.find("property lists asked for") != std::string::npos &&
-                            GetPropertyCount(S::kChest) > 0;
-      if (answered || ++passes > 40000) {
-        done = true;
-        g_reportConnectionLoss = false;
-        CloseCurrentConnection();
-      }
-    });
-    EXPECT_TRUE(server.serveOneClient(5000, 5000));
-    EXPECT_LT(passes, 40000) << server.log;
-  }
-  static int count(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
+    const bool answered = PlayIntoWorld(
+        server,
+        [&] {
+          RequestPendingPropertyLists();
+          for (const auto& [serial, name] : cast) {
+            const Item* mobile = FindItemBySerial(serial);
+            if (mobile == nullptr || testsupport::OverheadTextsOf(mobile).empty()) return false;
+          }
+          return GetPropertyCount(S::kChest) > 0;
+        },
+        40000);
+    EXPECT_TRUE(answered) << server.log;
   }
   static std::string narrow(const WideString& text) {
     std::string out;
@@ -123,7 +103,7 @@ TEST_F(DemoCastTest, EachMobileIsNamedOverItsHeadAndEachAnnouncedItemReadsAsItse
       {M::kPatrol, "Brenna"},   {M::kRider, "Castor"},         {M::kMonster, "a marsh troll"},
       {M::kAnimal, "a brown deer"}, {M::kSitter, "Delia"},     {M::kDoomed, "Evander"},
   };
-  play(server, static_cast<int>(cast.size()));
+  play(server, cast);
   ASSERT_TRUE(g_inWorld);
 
   for (const auto& [serial, name] : cast) {

@@ -83,39 +83,22 @@ class ServerTourTest : public LoginTest {
   // pressed once the target cursor is up, as a player would, and the client leaves once it shows the
   // tour's last windows.
   void play() {
-    ASSERT_EQ(ConnectLoginServer(), 1);
-    BeginAccountLogin(g_accountName, g_accountPassword, 0);
-    bool chosen = false, escaped = false, done = false;
-    int passes = 0;
-    server.setPump([&] {
-      PollNetwork();
-      if (g_serverListGump && !g_onGameServer && !chosen) {
-        SelectServer(g_serverTable.ids[0]);
-        CloseServerList();
-      }
-      if (g_characterSelectGump && !chosen) {
-        chosen = true;
-        g_characterSelectGump->enter();
-      }
-      if (!g_inWorld || done) return;
-      StepPathFollowing();
-      MovementTick();
-      if (tour.step() == Tour::Step::Target && g_targeting && !escaped) {
-        escaped = true;
-        targetingBeforeEscape = true;
-        HandleKeyChar(27);
-      }
-      const bool shown = tour.step() == Tour::Step::Done && FindPaperdollOf(S::kMobile) != nullptr && SignShown() &&
-                         g_walkQueue.length == 0;
-      if (shown || ++passes > 40000) {
-        done = true;
-        g_reportConnectionLoss = false;
-        CloseCurrentConnection();
-      }
-    });
-    EXPECT_TRUE(server.serveOneClient(5000, 5000));
-    EXPECT_TRUE(done);
-    EXPECT_LT(passes, 40000) << "the tour did not finish:\n" << server.log;
+    bool escaped = false;
+    const bool done = PlayIntoWorld(
+        server,
+        [&] {
+          StepPathFollowing();
+          MovementTick();
+          if (tour.step() == Tour::Step::Target && g_targeting && !escaped) {
+            escaped = true;
+            targetingBeforeEscape = true;
+            HandleKeyChar(27);
+          }
+          return tour.step() == Tour::Step::Done && FindPaperdollOf(S::kMobile) != nullptr && SignShown() &&
+                 g_walkQueue.length == 0;
+        },
+        40000);
+    EXPECT_TRUE(done) << "the tour did not finish:\n" << server.log;
   }
 
   // The client messages of one id, in order.
