@@ -100,9 +100,9 @@ class LoginTest : public ::testing::Test {
   // Logs in to the loopback server (on whatever login server the test listed), picks the first shard
   // and plays the first character, stepping the client at every wait of the server; once in the world
   // `inWorld` runs at each wait until it returns true or `maxPasses` have gone, then the client
-  // leaves. True when `inWorld` returned true.
+  // leaves. True when `inWorld` returned true. The server waits up to waitMs for each step.
   static bool PlayIntoWorld(testsupport::LoginFlowServer& server, const std::function<bool()>& inWorld,
-                            int maxPasses) {
+                            int maxPasses, int waitMs = 5000) {
     if (ConnectLoginServer() != 1) return false;
     BeginAccountLogin(g_accountName, g_accountPassword, 0);
     bool played = false, done = false, reached = false;
@@ -125,7 +125,7 @@ class LoginTest : public ::testing::Test {
         CloseCurrentConnection();
       }
     });
-    EXPECT_TRUE(server.serveOneClient(5000, 5000));
+    EXPECT_TRUE(server.serveOneClient(waitMs, waitMs));
     server.setPump(nullptr);
     return reached;
   }

@@ -41,26 +41,7 @@ TEST_F(WorldEntryTest, TheLoginFlowLeavesTheSceneInTheModel) {
   entry.address = 0x7F000001;
   entry.port = server.loginPort();
   AddLoginServerEntry(g_loginServers, entry);
-  ASSERT_EQ(ConnectLoginServer(), 1);
-  BeginAccountLogin(g_accountName, g_accountPassword, 0);
-  bool played = false;
-  std::function<void()> pump = [&] {
-    PollNetwork();
-    if (g_serverListGump && !g_onGameServer && !played) {
-      SelectServer(g_serverTable.ids[0]);
-      CloseServerList();
-    }
-    if (g_characterSelectGump && !played) {
-      played = true;
-      g_characterSelectGump->enter();
-    }
-    if (g_inWorld) {
-      g_reportConnectionLoss = false;
-      CloseCurrentConnection();
-    }
-  };
-  server.setPump(pump);
-  ASSERT_TRUE(server.serveOneClient(2000, 2000));
+  ASSERT_TRUE(PlayIntoWorld(server, [] { return true; }, 1));
   ASSERT_TRUE(g_inWorld);
   // The title names the character played and the server chosen in the list.
   EXPECT_EQ(GetMainWindowTitle(), std::string(kMainWindowClass) + " - Loopling (Loopback)");
