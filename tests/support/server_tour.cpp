@@ -102,18 +102,7 @@ std::vector<Bytes> ServerTour::walked(int& x, int& y, uint8_t direction, std::st
   }
   // The walk took the land's height; the player is set back on the cell as he entered it, at the
   // scene's height and facing, so that the view is the entry's again.
-  Bytes update{0x20};
-  Put32(update, S::kPlayer);
-  Put16(update, S::kPlayerBody);
-  update.push_back(0);
-  Put16(update, 0);  // hue
-  update.push_back(0);  // flags
-  Put16(update, S::kX);
-  Put16(update, S::kY);
-  Put16(update, 0);
-  update.push_back(kEntryDirection);
-  update.push_back(static_cast<uint8_t>(S::kZ));
-  out.push_back(update);
+  out.push_back(PlayerUpdateMessage(S::kX, S::kY, S::kZ, kEntryDirection));
   log += "tour: the player set on the entry cell as he entered it (0x20)\n";
   Bytes target{0x6C, 0};
   Put32(target, kCursorId);
