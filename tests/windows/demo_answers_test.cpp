@@ -36,6 +36,7 @@ class DemoAnswersTest : public SkillsTest {
     g_inWorld = true;
     g_optDisableMenubar = 0;
     g_optUseToolTips = 0;
+    m_doubleClickMs = platform::DoubleClickTimeMs();
     platform::SetDoubleClickTimeMs(500);
     KeepMenuBarInFront();
     m_screen = std::make_unique<testsupport::PresentedScreen>();  // over the view the fixture made
@@ -43,6 +44,7 @@ class DemoAnswersTest : public SkillsTest {
   }
   void TearDown() override {
     m_screen.reset();
+    platform::SetDoubleClickTimeMs(m_doubleClickMs);
     g_inWorld = false;
     SkillsTest::TearDown();
   }
@@ -70,6 +72,7 @@ class DemoAnswersTest : public SkillsTest {
   std::unique_ptr<testsupport::PresentedScreen> m_screen;
   testsupport::UserHand m_hand{worldtest::g_now};
   HelpAndProfiles m_server;
+  uint32_t m_doubleClickMs = 0;
 };
 
 TEST_F(DemoAnswersTest, TheMenubarsHelpOpensTheServersHelpMenuWhoseButtonsAreAnswered) {
