@@ -1,6 +1,7 @@
 #include "support/vendor_trade.h"
 
 #include "datagen/scene_graphics.h"
+#include "support/demo_cast.h"
 #include "support/message_writer.h"
 #include "support/world_messages.h"
 
@@ -141,7 +142,7 @@ std::vector<Bytes> VendorTrade::answer(const Bytes& m, std::string& log) {
     out.push_back(ContainerItemMessage({kOwnOffer, G::kContainer, 0, 1, 0, 0, S::kPlayer, 0}));
     out.push_back(ContainerItemMessage({kPartnerOffer, G::kContainer, 0, 1, 0, 0, kPartner, 0}));
     out.push_back(ContainerItemMessage({item, G::kPile, 0, 1, 50, 60, kOwnOffer, 0}));
-    out.push_back(TradeMessage(0, kPartner, kOwnOffer, kPartnerOffer, "Aldo"));
+    out.push_back(TradeMessage(0, kPartner, kOwnOffer, kPartnerOffer, DemoMobileName(kPartner).c_str()));
     log += "trade opened (0x6F action 0) with " + Hex(kPartner) + " offering " + Hex(item) + "\n";
   } else if (m.size() >= 12 && m[0] == 0x6F) {
     const uint8_t action = m[3];

@@ -106,28 +106,16 @@ class WorldViewEndToEndTest : public LoginTest, public ::testing::WithParamInter
   // Logs in and draws one full frame: once the view is placed on the player when the server sends the
   // player's update, at once after the login-complete message when it does not.
   void enterAndDraw() {
-    ASSERT_EQ(ConnectLoginServer(), 1);
-    BeginAccountLogin(g_accountName, g_accountPassword, 0);
-    bool played = false, drawn = false;
-    server.setPump([&] {
-      PollNetwork();
-      if (g_serverListGump && !g_onGameServer && !played) {
-        SelectServer(g_serverTable.ids[0]);
-        CloseServerList();
-      }
-      if (g_characterSelectGump && !played) {
-        played = true;
-        g_characterSelectGump->enter();
-      }
-      if (!g_inWorld || drawn || (server.playerUpdateAfterEntry && g_viewOffset.x == 0)) return;
-      if (beforeDraw) beforeDraw();
-      InvalidateScreen();
-      RenderFrame();
-      drawn = true;
-      g_reportConnectionLoss = false;
-      CloseCurrentConnection();
-    });
-    EXPECT_TRUE(server.serveOneClient(5000, 5000));
+    const bool drawn = PlayIntoWorld(
+        server,
+        [&] {
+          if (server.playerUpdateAfterEntry && g_viewOffset.x == 0) return false;
+          if (beforeDraw) beforeDraw();
+          InvalidateScreen();
+          RenderFrame();
+          return true;
+        },
+        40000);
     ASSERT_TRUE(drawn);
   }
   Colour at(int x, int y) const { return Split(capture->pixel(x, y)); }
