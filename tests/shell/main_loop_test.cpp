@@ -12,16 +12,16 @@
 #include "shell/startup.h"
 #include "support/loopback_server.h"
 #include "support/net_client.h"
+#include "support/driven_clock.h"
 
 namespace {
 
-uint32_t g_now = 0;
-uint32_t Now() { return g_now; }
+using testsupport::g_now;
 constexpr uint64_t kWallBase = 1'700'000'000'000ULL;
 uint64_t Wall() { return kWallBase + g_now; }
 
 TEST(MainLoop, QuitInTheMiddleOfABatchEndsThePassAtOnce) {
-  g_getTickCount = Now;
+  g_getTickCount = testsupport::FakeTick;
   g_now = 10'000;
   platform::ClearWindowMessages();
   platform::PostWindowMessage({platform::Msg::Paint});
@@ -77,7 +77,7 @@ class WaitingLoopTest : public ::testing::Test {
   void SetUp() override {
     testsupport::ResetNetwork();
     testsupport::RecordMessages({0x82});
-    g_getTickCount = Now;
+    g_getTickCount = testsupport::FakeTick;
     g_getWallClockMs = Wall;
     g_now = 10'000;
     ResetClientStep();

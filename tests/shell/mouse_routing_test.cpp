@@ -10,6 +10,7 @@
 #include "windows/container_gump.h"
 #include "windows/context_menu.h"
 #include "world/world_object.h"
+#include "support/driven_clock.h"
 
 namespace routing_test {
 namespace {
@@ -286,11 +287,10 @@ class ClickCountingGump : public RecordingGump {
   int doubleClicks = 0;
 };
 
-uint32_t g_now = 0;
-uint32_t Now() { return g_now; }
+using testsupport::g_now;
 
 TEST_F(MouseRoutingTest, DoubleClicksWithinAndPastTheDoubleClickTime) {
-  g_getTickCount = Now;
+  g_getTickCount = testsupport::FakeTick;
   auto* target = new ClickCountingGump("X", 500, 300, 40, 40);
   struct Case {
     uint32_t doubleClickMs;
