@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/dialog.h"
+#include "platform/window.h"
 
 namespace platform {
 namespace {
@@ -33,6 +34,14 @@ bool EnsureVideo() {
   if (!FellBackToInvisibleDriver()) return true;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return false;
+}
+
+bool VideoStarted() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+
+void ReleaseVideo() {
+  if (!VideoStarted()) return;
+  DestroyAppWindow();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 int DesktopBitsPerPixel() {
