@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -231,6 +232,15 @@ class Gump : public TaggedObject {
 
 extern Gump* g_gumpListHead;  // frontmost top-level gump
 extern Gump* g_gumpListTail;
+// The frontmost top-level gump that `matches` (a predicate on the gump, or a member such as
+// &Gump::isChatWindow), or null.
+template <typename Predicate>
+Gump* FirstTopLevelGump(Predicate matches) {
+  for (Gump* gump = g_gumpListHead; gump != nullptr && KZ_IS_VALID(gump); gump = gump->next) {
+    if (std::invoke(matches, *gump)) return gump;
+  }
+  return nullptr;
+}
 extern Gump* g_keyboardFocusGump;
 extern Gump* g_modalGump;
 extern Gump* g_hoverGump;

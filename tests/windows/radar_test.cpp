@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr uint32_t kArt = 5011;
+constexpr uint32_t kRadarArt = 5011;
 constexpr int kArtSize = 40;  // map 20 x 20
 constexpr int kPx = 1500, kPy = 1600;
 constexpr int kRadarX = 100, kRadarY = 100;
@@ -60,7 +60,7 @@ class RadarTest : public worldtest::MapFixture {
     square.rows.assign(kArtSize, std::string(kArtSize, 'm'));
     m_art = datagen::GumpArtRecord(square);
     SetArtRecordSource([this](ArtFile file, uint32_t entry, uint32_t& length, uint32_t& extra) -> const uint8_t* {
-      if (file != ArtFile::Gump || entry != kArt || !m_art.bytes) return nullptr;
+      if (file != ArtFile::Gump || entry != kRadarArt || !m_art.bytes) return nullptr;
       length = static_cast<uint32_t>(m_art.bytes->size());
       extra = m_art.extra;
       return m_art.bytes->data();
@@ -122,7 +122,7 @@ class RadarTest : public worldtest::MapFixture {
     LoadTileData();
     g_terrain.x = kPx;
     g_terrain.y = kPy;
-    radar = new RadarGump(kRadarX, kRadarY, kArt);
+    radar = new RadarGump(kRadarX, kRadarY, kRadarArt);
     AddGump(radar, nullptr);
     frame();
   }
@@ -257,7 +257,7 @@ TEST_F(RadarTest, NearTheWrapSeamTheMapWrapsAndTheLandBeyondStaysApart) {
     DestroyAllGumps();
     g_terrain.x = c.playerX;
     g_terrain.y = kPy;
-    radar = new RadarGump(kRadarX, kRadarY, kArt);
+    radar = new RadarGump(kRadarX, kRadarY, kRadarArt);
     AddGump(radar, nullptr);
     frame();
     EXPECT_EQ(cell(c.dx, 0), c.expected);
