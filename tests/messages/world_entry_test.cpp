@@ -117,9 +117,9 @@ TEST_F(WorldEntryTest, TheLoginFlowLeavesTheSceneInTheModel) {
 
 namespace {
 
-using M = testsupport::MobileScene;
-using V = testsupport::VendorTrade;
-using X = testsupport::WorldExtras;
+using Scene = testsupport::MobileScene;
+using Vendor = testsupport::VendorTrade;
+using Extras = testsupport::WorldExtras;
 
 // The demo's cast as a player meets it: the client logs in to the loopback server with the demo's
 // scenes, and every mobile placed around the player is named over its head by its own name (the
@@ -179,16 +179,16 @@ class DemoCastTest : public WorldEntryTest {
 TEST_F(DemoCastTest, EachMobileIsNamedOverItsHeadAndEachAnnouncedItemReadsAsItself) {
   testsupport::LoginFlowServer server;
   ASSERT_TRUE(server.listening());
-  X extras;
-  V vendor;
-  M mobiles(S::kX, S::kY, S::kZ);
+  Extras extras;
+  Vendor vendor;
+  Scene mobiles(S::kX, S::kY, S::kZ);
   server.worldExtras = &extras;
   server.vendorTrade = &vendor;
   server.mobileScene = &mobiles;
   const std::map<uint32_t, std::string> cast = {
-      {S::kMobile, "Ravik"},    {V::kVendor, "Merrit"},        {V::kPartner, "Aldo"},
-      {M::kPatrol, "Brenna"},   {M::kRider, "Castor"},         {M::kMonster, "a marsh troll"},
-      {M::kAnimal, "a brown deer"}, {M::kSitter, "Delia"},     {M::kDoomed, "Evander"},
+      {S::kMobile, "Ravik"},            {Vendor::kVendor, "Merrit"}, {Vendor::kPartner, "Aldo"},
+      {Scene::kPatrol, "Brenna"},       {Scene::kRider, "Castor"},   {Scene::kMonster, "a marsh troll"},
+      {Scene::kAnimal, "a brown deer"}, {Scene::kSitter, "Delia"},   {Scene::kDoomed, "Evander"},
   };
   play(server, cast);
   ASSERT_TRUE(g_inWorld);
@@ -217,7 +217,7 @@ TEST_F(DemoCastTest, EachMobileIsNamedOverItsHeadAndEachAnnouncedItemReadsAsItse
       {S::kChest, "A Sturdy Wooden Chest", "Contents: 2 Items"},
       {S::kChestItemB, "A Folded Shirt", "Colour: Sky Blue"},
       {S::kCandle, "A Lit Candle", "Burns: Until Dawn"},
-      {X::kDeed, "A Tower Deed", "Use: Raises A Tower"},
+      {Extras::kDeed, "A Tower Deed", "Use: Raises A Tower"},
       {S::kMobile, "Ravik", ""},
   };
   for (const Listed& item : listed) {
