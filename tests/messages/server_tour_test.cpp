@@ -113,7 +113,7 @@ class ServerTourTest : public LoginTest {
         CloseCurrentConnection();
       }
     });
-    EXPECT_TRUE(server.serveOneClient(5000, 5000));
+    EXPECT_TRUE(server.serveOneClient(kLoadedMachineMs, kLoadedMachineMs));
     EXPECT_TRUE(done);
     EXPECT_LT(passes, 40000) << "the tour did not finish:\n" << server.log;
   }

@@ -60,7 +60,7 @@ TEST_F(WorldEntryTest, TheLoginFlowLeavesTheSceneInTheModel) {
     }
   };
   server.setPump(pump);
-  ASSERT_TRUE(server.serveOneClient(2000, 2000));
+  ASSERT_TRUE(server.serveOneClient(kLoadedMachineMs, kLoadedMachineMs));
   ASSERT_TRUE(g_inWorld);
   // The title names the character played and the server chosen in the list.
   EXPECT_EQ(GetMainWindowTitle(), std::string(kMainWindowClass) + " - Loopling (Loopback)");

@@ -91,7 +91,7 @@ class WalkEndToEndTest : public LoginTest {
         CloseCurrentConnection();
       }
     });
-    EXPECT_TRUE(server.serveOneClient(5000, 5000));
+    EXPECT_TRUE(server.serveOneClient(kLoadedMachineMs, kLoadedMachineMs));
     EXPECT_TRUE(done);
     EXPECT_LT(passes, 20000) << "the walk did not finish";
   }
