@@ -26,7 +26,6 @@ constexpr int kColourCount = 0x10000;
 constexpr int kStaticColours = 0x4000;
 constexpr uint32_t kRenderIntervalMs = 500;
 constexpr int kBlinkEvery = 5;
-constexpr int kDragSlop = 4;
 constexpr int kKeepVisible = 160;
 constexpr int kMinimizedWidth = 40, kMinimizedHeight = 20;
 constexpr uint16_t kMinimizedColour = 0x1414;
@@ -390,7 +389,7 @@ void RadarGump::onMouseDown(int localX, int localY) {
 void RadarGump::onMouseDrag(int localX, int localY) {
   if (!m_dragging) return;
   const int dx = x + localX - m_pressScreenX, dy = y + localY - m_pressScreenY;
-  if (std::abs(dx) > kDragSlop || std::abs(dy) > kDragSlop) m_moved = true;
+  if (std::abs(dx) > kDragDistance || std::abs(dy) > kDragDistance) m_moved = true;
   int nx = m_startX + dx, ny = m_startY + dy;
   nx = std::min(std::max(nx, kKeepVisible - width), g_gameWindowSize.width - kKeepVisible);
   ny = std::min(std::max(ny, kKeepVisible - height), g_gameWindowSize.height - kKeepVisible);

@@ -29,7 +29,7 @@
 #include "settings/client_core.h"
 #include "settings/name_rules.h"
 #include "settings/options.h"
-#include "view/notoriety_hue.h"
+#include "world/notoriety_hue.h"
 #include "world/world_grid.h"
 #include "view/targeting.h"
 #include "windows/object_actions.h"

@@ -26,12 +26,19 @@ wait_for_line "$work/server.log" "ping echo on 127.0.0.1:12000" || fail "kz-test
 
 start_kz
 log_in_to_servers
-# Some 5 s after the list opened the first probe is echoed, and the first row's latency and loss
-# columns (right of its name) change from "-" to the figures: from what the first capture of the
-# list showed (a capture taken after it could already hold the figures on a loaded machine).
-columns=$(image_signature "$work/servers.png" 330 95 270 20)
+# Once the first probe is echoed, the first row's latency and loss columns (right of its name) change
+# from "-" to the figures. The echo can come before the list's first capture, so the figures are
+# known by their ink, which no capture need show first: the two dashes light 32 pixels there, figures
+# such as "0.4ms" and "0%" well over three times as many.
+columns_filled() {
+  local light
+  light=$(screen_probe --rgb Virelune 270x20+330+95 | od -An -v -tu1 -w3 |
+    awk '$1 > 150 && $2 > 150 && $3 > 150 { n++ } END { print n + 0 }')
+  wait_last_seen="$light light pixels (the two dashes: 32)"
+  [ "$light" -ge 96 ]
+}
 wait_for_line "$work/server.log" "ping echoed \(40 bytes, target 0\)" || fail "no probe reached kz-testserver"
-wait_for_change Virelune 330 95 270 20 "$columns" "the first row's latency and loss" || fail "the server list shows no round trip"
+wait_until "the first row's latency and loss" columns_filled || fail "the server list shows no round trip"
 capture_window Virelune "$work/latency.png"
 pick_first_server
 xdotool key --window "$(newest_window Virelune)" Return

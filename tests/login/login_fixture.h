@@ -102,7 +102,7 @@ class LoginTest : public ::testing::Test {
   // `inWorld` runs at each wait until it returns true or `maxPasses` have gone, then the client
   // leaves. True when `inWorld` returned true. The server waits up to waitMs for each step.
   static bool PlayIntoWorld(testsupport::LoginFlowServer& server, const std::function<bool()>& inWorld,
-                            int maxPasses, int waitMs = 5000) {
+                            int maxPasses, int waitMs = kLoadedMachineMs) {
     if (ConnectLoginServer() != 1) return false;
     BeginAccountLogin(g_accountName, g_accountPassword, 0);
     bool played = false, done = false, reached = false;

@@ -4,13 +4,14 @@
 // sending time is taken over hundreds. Headless here (the shell's tests run under SDL's dummy driver);
 // with a real window on an X display in the Xvfb run of these tests (ctest kz_wake_latency_xvfb).
 //
-// The bounds: half of a server message's delays within 1 ms, and 99 in 100 within 2 ms when the
-// machine let a plain poll() on a socket written at the same moments wake within 2 ms every time (on
-// a loaded machine any thread may wait longer than that for a processor now and then, and the
-// figures only show it). Keys and buttons go through the X server and SDL's input handling first (a
+// The bounds: half of a server message's delays within 1 ms of the median wake of a plain poll() on
+// a socket written at the same moments (about 0 on an idle machine; on a busy one every waking thread
+// waits for a processor first), and 99 in 100 within 2 ms when that plain poll woke within 2 ms every
+// time (on a loaded machine any thread may wait longer than that now and then, and the figures only
+// show it). Keys and buttons go through the X server and SDL's input handling first (a
 // button press also waits for one round trip, the window taking the mouse), which the sanitizer build
-// slows: half their delays are held within 2 ms, well below the step a key left waiting would wait
-// for.
+// slows: half their delays are held within 2 ms (beside the plain poll's median wake), well below the
+// step a key left waiting would wait for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -168,11 +169,16 @@ class WakeLatency : public routing_test::RoutingTest {
     const Percentiles plain = Summarize(plainMs);
     Report((std::string(path) + ", a server message handled after").c_str(), loop);
     Report("  a plain poll beside it woke after", plain);
-    EXPECT_LE(loop.median, 1.0);
+    plainMedian = plain.median;
+    EXPECT_LE(loop.median, 1.0 + plainMedian);
     if (plain.worst <= 2.0) {
       EXPECT_LE(loop.p99, 2.0);
     }
   }
+
+  // The median wake of a plain poll beside the loop: what a busy machine makes any waiting thread
+  // wait before it runs (close to 0 on an idle one), which the bounds allow on top of their own.
+  double plainMedian = 0;
 
   TimedSpeechLine timedSpeech;
   MessageHandler saved = nullptr;
@@ -216,7 +222,7 @@ TEST_F(WakeLatency, AServerMessageKeysAndButtonsAreHandledAtOnceUnderADisplay) {
     ASSERT_EQ(ms.size(), size_t(kEvents)) << c.what;
     const Percentiles p = Summarize(ms);
     Report(c.what, p);
-    EXPECT_LE(p.median, 2.0) << c.what;
+    EXPECT_LE(p.median, 2.0 + plainMedian) << c.what;
   }
 }
 

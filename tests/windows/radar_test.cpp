@@ -19,6 +19,7 @@
 #include "view/view_fixture.h"
 #include "windows/radar_gump.h"
 #include "net/dispatch.h"
+#include "support/user_hand.h"
 #include "support/world_messages.h"
 #include "world/map_fixture.h"
 #include "world/world_fixture.h"
@@ -362,6 +363,43 @@ TEST_F(RadarTest, APressDragsTheRadarAndASecondClickOpensTheSmallRadar) {
   radar->onMouseUp(0, 0);
   EXPECT_EQ(radar->x, 640 - 160);
   EXPECT_EQ(radar->y, 480 - 160);
+}
+
+// A hand's second click that wanders by up to 4 pixels in x and in y is still a click and opens the
+// small radar; one that goes 5 pixels either way drags the radar by as much.
+TEST_F(RadarTest, AHandsClickWanderingFourPixelsStillOpensTheSmallRadarFiveDrag) {
+  struct Case {
+    int dx, dy;
+    bool click;
+  } cases[] = {{4, 0, true}, {0, -4, true}, {-4, 4, true}, {5, 0, false}, {0, 5, false}, {-5, -2, false}};
+  testsupport::UserHand hand(worldtest::g_now);
+  openRadar();
+  radar->destroy();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
+    // Where a drag is not held back by the edges that keep 160 pixels of it reachable.
+    radar = new RadarGump(200, 200, kRadarArt);
+    AddGump(radar, nullptr);
+    frame();
+    const int x = radar->x + 20, y = radar->y + 20, startX = radar->x, startY = radar->y;
+    hand.press(x, y);
+    hand.release(x, y);
+    hand.wait(1000);  // the second click may come at any time
+    hand.press(x, y);
+    hand.moveTo(x + c.dx, y + c.dy);
+    hand.release(x + c.dx, y + c.dy);
+    if (c.click) {
+      EXPECT_NE(g_radarGump, radar) << "a new radar opened";
+      EXPECT_FALSE(IsValidObject(radar, __FILE__, __LINE__));
+    } else {
+      ASSERT_EQ(g_radarGump, radar);
+      EXPECT_EQ(radar->x, startX + c.dx);
+      EXPECT_EQ(radar->y, startY + c.dy);
+    }
+    if (KZ_IS_VALID(g_radarGump)) g_radarGump->destroy();
+    if (KZ_IS_VALID(radar)) radar->destroy();
+    FreeDeadGumps();
+  }
 }
 
 }  // namespace

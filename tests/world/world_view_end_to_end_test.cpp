@@ -126,7 +126,7 @@ class WorldViewEndToEndTest : public LoginTest, public ::testing::WithParamInter
 };
 
 TEST_P(WorldViewEndToEndTest, TheFrameShowsTheLandStaticsAndItemsAroundThePlayer) {
-  enterAndDraw();
+  ASSERT_NO_FATAL_FAILURE(enterAndDraw());
   // The player stands at z 5 in the middle of the 640 x 480 window: the grass of its cell has its
   // left corner at (297, 237).
   const Colour grass = at(319, 258);
@@ -151,7 +151,7 @@ TEST_P(WorldViewEndToEndTest, TheFrameShowsTheLandStaticsAndItemsAroundThePlayer
 }
 
 TEST_P(WorldViewEndToEndTest, ThePlayersFigureStandsInItsCell) {
-  enterAndDraw();
+  ASSERT_NO_FATAL_FAILURE(enterAndDraw());
   // The player's anchor lies at (320, 237): its red torso fills rows 209..222 around column 320,
   // its blue legs the rows below, both shaded by the light but still of their hue.
   for (int y : {210, 216, 221}) {
@@ -184,7 +184,7 @@ TEST_P(WorldViewEndToEndTest, AnEffectIsDrawnWhereItStands) {
     const uint32_t place = static_cast<uint16_t>(g_player->x + 2) | uint32_t{static_cast<uint16_t>(g_player->y - 2)} << 16;
     ASSERT_NE(MissileGump::fixedAt(place, g_player->z, E::kStrip, 0, 10, false), nullptr);
   };
-  enterAndDraw();
+  ASSERT_NO_FATAL_FAILURE(enterAndDraw());
   // The 16 x 16 picture less its white mark, shaded by the light but still red, at (399..414,
   // 244..259), and no red anywhere else around it.
   EXPECT_EQ(redIn(399, 244, 415, 260), 16 * 16 - 9);

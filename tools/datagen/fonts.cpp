@@ -153,22 +153,64 @@ std::map<char16_t, UnicodeGlyphRecord> SampleUnicodeGlyphs(int font) {
   return glyphs;
 }
 
+namespace {
+
+// A reading glyph's nine rows on the Unicode line.
+UnicodeGlyphRecord ReadingUnicodeGlyph(int font, std::vector<std::string> rows) {
+  constexpr int kCapitalRows = kReadingGlyphRows - kReadingGlyphDescent;
+  UnicodeGlyphRecord glyph;
+  glyph.rows = std::move(rows);
+  // Rows left empty below a glyph are not stored.
+  while (glyph.rows.size() > static_cast<size_t>(kCapitalRows) && glyph.rows.back().find('#') == std::string::npos)
+    glyph.rows.pop_back();
+  glyph.xOffset = static_cast<int8_t>(font == 1 ? 1 : 0);
+  // The tails end on the row below the sample's reference row, as the sample's tails do: a field
+  // one line of text high and a margin of two rows round it holds the whole glyph.
+  glyph.yOffset = static_cast<int8_t>(kUnicodeBaselineRow + 1 - kReadingGlyphRows + 1);
+  return glyph;
+}
+
+// Small letters of the Latin-1 range that names from a server carry: the reading glyph of the plain
+// letter with its mark in the two empty rows above it (the cedilla in the two below).
+struct MarkedLetter {
+  char16_t unit;
+  char letter;
+  int firstRow;
+  const char* mark;  // rows from firstRow, '|' between rows
+};
+constexpr const char* kAcute = "...#.|..#..";
+constexpr const char* kGrave = ".#...|..#..";
+constexpr const char* kCircumflex = "..#..|.#.#.";
+constexpr const char* kDiaeresis = ".#.#.";
+constexpr const char* kTilde = ".##.#|#..#.";
+constexpr MarkedLetter kMarkedLetters[] = {
+    {u'\u00E0', 'a', 0, kGrave},  {u'\u00E1', 'a', 0, kAcute},      {u'\u00E2', 'a', 0, kCircumflex},
+    {u'\u00E4', 'a', 1, kDiaeresis}, {u'\u00E7', 'c', 7, "..#..|.##.."}, {u'\u00E8', 'e', 0, kGrave},
+    {u'\u00E9', 'e', 0, kAcute},  {u'\u00EA', 'e', 0, kCircumflex}, {u'\u00EB', 'e', 1, kDiaeresis},
+    {u'\u00F1', 'n', 0, kTilde},  {u'\u00F3', 'o', 0, kAcute},      {u'\u00F6', 'o', 1, kDiaeresis},
+    {u'\u00FA', 'u', 0, kAcute},  {u'\u00FC', 'u', 1, kDiaeresis},
+};
+
+std::vector<std::string> MarkedRows(const MarkedLetter& marked) {
+  std::vector<std::string> rows;
+  for (const ReadingGlyph& reading : ReadingGlyphs())
+    if (reading.code == marked.letter) rows = reading.rows;
+  const std::vector<std::string> mark = GridRows(marked.mark);
+  for (size_t r = 0; r < mark.size() && marked.firstRow + r < rows.size(); ++r) {
+    std::string& row = rows[static_cast<size_t>(marked.firstRow) + r];
+    for (size_t c = 0; c < mark[r].size() && c < row.size(); ++c)
+      if (mark[r][c] == '#') row[c] = '#';
+  }
+  return rows;
+}
+
+}  // namespace
+
 std::map<char16_t, UnicodeGlyphRecord> DataSetUnicodeGlyphs(int font) {
   std::map<char16_t, UnicodeGlyphRecord> glyphs = SampleUnicodeGlyphs(font);
-  constexpr int kCapitalRows = kReadingGlyphRows - kReadingGlyphDescent;
-  for (const ReadingGlyph& reading : ReadingGlyphs()) {
-    UnicodeGlyphRecord glyph;
-    glyph.rows = reading.rows;
-    // Rows left empty below a glyph are not stored.
-    while (glyph.rows.size() > static_cast<size_t>(kCapitalRows) &&
-           glyph.rows.back().find('#') == std::string::npos)
-      glyph.rows.pop_back();
-    glyph.xOffset = static_cast<int8_t>(font == 1 ? 1 : 0);
-    // The tails end on the row below the sample's reference row, as the sample's tails do: a field
-    // one line of text high and a margin of two rows round it holds the whole glyph.
-    glyph.yOffset = static_cast<int8_t>(kUnicodeBaselineRow + 1 - kReadingGlyphRows + 1);
-    glyphs[static_cast<char16_t>(static_cast<unsigned char>(reading.code))] = glyph;
-  }
+  for (const ReadingGlyph& reading : ReadingGlyphs())
+    glyphs[static_cast<char16_t>(static_cast<unsigned char>(reading.code))] = ReadingUnicodeGlyph(font, reading.rows);
+  for (const MarkedLetter& marked : kMarkedLetters) glyphs[marked.unit] = ReadingUnicodeGlyph(font, MarkedRows(marked));
   return glyphs;
 }
 

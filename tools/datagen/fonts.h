@@ -62,9 +62,9 @@ std::vector<uint8_t> EncodeUnicodeFont(const std::map<char16_t, UnicodeGlyphReco
 // The sample pictures with their places on an 18-row line; font 1 sits one column further right,
 // font 2 carries no CJK characters.
 std::map<char16_t, UnicodeGlyphRecord> SampleUnicodeGlyphs(int font);
-// The data set's glyphs: the reading glyphs for printable ASCII and the sample's CJK characters, on
-// rows 5 to 13 of the 18-row line; font 1 sits one column further right, font 2 carries no CJK
-// characters.
+// The data set's glyphs: the reading glyphs for printable ASCII, a few accented small letters of the
+// Latin-1 range (é, ü, ñ, ç and their kin) and the sample's CJK characters, on rows 5 to 13 of the
+// 18-row line; font 1 sits one column further right, font 2 carries no CJK characters.
 std::map<char16_t, UnicodeGlyphRecord> DataSetUnicodeGlyphs(int font);
 // The data set's three Unicode font files.
 bool WriteUnicodeFontFiles(const std::string& folder);
