@@ -715,3 +715,5 @@ SkillGump* OpenSnapshotSkillGump() {
   gump->setUseOwnValues(true);
   return gump;
 }
+
+uint64_t SkillLockButton::lookOutside() const { return lock(); }
