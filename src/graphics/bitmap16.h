@@ -61,6 +61,7 @@ class BitmapPixels {
   size_t size() const { return m_pixels.size(); }
   bool empty() const { return m_pixels.empty(); }
   const std::vector<uint16_t>& values() const { return m_pixels; }
+  operator const std::vector<uint16_t>&() const { return m_pixels; }
 
   // Writing, or able to write: each gives the picture a new revision.
   uint16_t* data() {

@@ -710,7 +710,7 @@ bool TakeCursorOffFrame(const platform::FrameSurface& frame, platform::PixelLayo
   if (g_saved && !g_cursorChanged.load() && s.picture == g_savedPicture) {
     // The cursor stays where the frame shown has it, and nothing is written under it: it stays.
     const Box box = Clip(PictureBox(s), frame.width, frame.height);
-    bool under = false;
+    bool under = rects == nullptr;  // the whole frame is written
     for (int i = 0; i < count && !under; ++i) under = Overlaps(g_savedBox, rects[i]);
     if (!under && box.x == g_savedBox.x && box.y == g_savedBox.y && box.width == g_savedBox.width &&
         box.height == g_savedBox.height) {

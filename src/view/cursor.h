@@ -93,8 +93,8 @@ void PresentPendingCursor();
 void OnMouseTimer(uint32_t timerId, uintptr_t userData);
 // Called with the present lock held around the copy of a frame into the presenter's surface (the
 // present overlay): the cursor is taken off the frame shown where it moves, changes or has pixels
-// written under it (or forgotten when the frame is written whole; true then: it is drawn again), and
-// composed over the new frame after the copy. The back buffer never holds it.
+// written under it (rects null: the whole frame; a surface that holds no frame shown has lost it),
+// true then, and composed over the new frame after the copy. The back buffer never holds it.
 bool TakeCursorOffFrame(const platform::FrameSurface& frame, platform::PixelLayout layout, const Rect* rects, int count);
 void PutCursorOnFrame(const platform::FrameSurface& frame, platform::PixelLayout layout);
 // The audio code brackets its device calls with these; the timer skips its runs meanwhile.
