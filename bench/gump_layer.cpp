@@ -1,7 +1,7 @@
 // One whole gump layer pass on an 800x600 buffer: 30 overlapping top-level windows of 200x150, each
 // drawing gump art (about a quarter of it see-through) through DrawGumpInRect; the pass saves the
 // world under them, draws them, presents to a copying capture presenter and restores the world.
-// Beside it the frames of idle steps over the same windows: nothing changed, and one small piece
+// Beside it the frames of idle steps over the same windows: nothing changed, and one small button
 // changed.
 #include <benchmark/benchmark.h>
 
@@ -53,10 +53,10 @@ class ArtWindow : public Gump {
   }
 };
 
-// A small piece that changes at every frame (a blinking button): its look is one of its fields.
-class BlinkingPiece : public Gump {
+// A small button that changes at every frame (a blinking button): its look is one of its fields.
+class BlinkingButton : public Gump {
  public:
-  BlinkingPiece(int x, int y) : Gump(x, y, 0, nullptr, 0, 60, 24) { AddGump(this, nullptr); }
+  BlinkingButton(int x, int y) : Gump(x, y, 0, nullptr, 0, 60, 24) { AddGump(this, nullptr); }
   void draw(const Rect& clip) override {
     int ax = 0, ay = 0;
     GetGumpAbsolutePosition(this, ax, ay);
@@ -117,20 +117,20 @@ void BM_FrameNothingChanged(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameNothingChanged)->Unit(benchmark::kMicrosecond);
 
-// The frame of a step in which one 60x24 piece among the windows changed: only its rectangle is
+// The frame of a step in which one 60x24 button among the windows changed: only its rectangle is
 // drawn and presented.
-void BM_FrameOneAnimatedPiece(benchmark::State& state) {
+void BM_FrameOneBlinkingButton(benchmark::State& state) {
   WindowScene scene;
-  auto* piece = new BlinkingPiece(371, 283);
+  auto* button = new BlinkingButton(371, 283);
   RedrawGumpLayerChanges(nullptr, 0);
   const uint64_t drawn = g_gumpLayerCounts.pixelsDrawn;
   for (auto _ : state) {
-    piece->lit = !piece->lit;
+    button->lit = !button->lit;
     RedrawGumpLayerChanges(nullptr, 0);
   }
   state.counters["pixels_drawn_per_frame"] =
       double(g_gumpLayerCounts.pixelsDrawn - drawn) / double(std::max<int64_t>(state.iterations(), 1));
 }
-BENCHMARK(BM_FrameOneAnimatedPiece)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameOneBlinkingButton)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -19,7 +19,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb_lib.sh"
 use_xvfb "$0" "$@"
 seconds=${KZ_IDLE_SECONDS:-4}
-# The blinking pieces: the log-in button's art (its blink art is the same size, 156 x 42 at most in
+# The blinking parts: the log-in button's art (its blink art is the same size, 156 x 42 at most in
 # the data set), the small buttons (24 x 24) and the radar's picture (130 x 130).
 button_area=$((160 * 44))
 small_button_area=$((24 * 24))
