@@ -43,7 +43,10 @@ count() {
 export KZ_TRACE_FRAMES=1
 start_kz
 xdotool mousemove 1020 760
-# The menu's first frames (the splash going, the pointer leaving) are over once the log-in panel shows.
+# The menu's first frames (the splash going, the pointer leaving) are over once the log-in panel shows,
+# and they were drawn whole: a client that does not count its frames shows none here.
+whole=$(frames_since 0 | awk '$4 >= 640 * 480' | wc -l)
+[ "$whole" -ge 1 ] || fail "no frame of the splash or the menu was counted drawn whole (is KZ_TRACE_FRAMES read?)"
 count "main menu"
 [ "$most" -le "$button_area" ] || fail "a main menu frame drew $most px: more than the blinking button's $button_area"
 [ "$mostPresented" -le "$button_area" ] || fail "a main menu frame presented $mostPresented px: more than the button's $button_area"
