@@ -106,6 +106,18 @@ void ClampSize(const Gump* gump, int& w, int& h) {
 
 }  // namespace
 
+namespace {
+
+// The last allocation of a gump: its constructor takes the size when the object is that memory.
+struct GumpAllocation {
+  void* memory = nullptr;
+  size_t size = 0;
+};
+thread_local GumpAllocation t_lastGumpAllocation;
+uint64_t g_nextLookSerial = 0;
+
+}  // namespace
+
 Gump::Gump(int x_, int y_, int, WorldObject* owner_, int layerCount, int width_, int height_)
     : width(width_),
       height(height_),
@@ -117,12 +129,30 @@ Gump::Gump(int x_, int y_, int, WorldObject* owner_, int layerCount, int width_,
       normalY(y_),
       minimizedX(x_),
       minimizedY(y_) {
+  m_lookSerial = ++g_nextLookSerial;
+  if (t_lastGumpAllocation.memory == static_cast<void*>(this)) m_lookBytes = t_lastGumpAllocation.size;
+  t_lastGumpAllocation = GumpAllocation{};
   if (owner && IsValidObject(owner, __FILE__, __LINE__) && owner->isPlayer()) artId = 0;
 }
 
 Gump::Gump(int x_, int y_, int width_, int height_) : Gump(x_, y_, 0, nullptr, 0, width_, height_) {}
 
 Gump::~Gump() = default;
+
+
+void* Gump::operator new(size_t size) {
+  void* memory = ::operator new(size);
+  t_lastGumpAllocation = GumpAllocation{memory, size};
+  return memory;
+}
+
+void Gump::operator delete(void* memory) noexcept { ::operator delete(memory); }
+
+void Gump::lookPictures(std::vector<const Bitmap16*>& out) const {
+  for (const GumpLayer& layer : layers) {
+    if (layer.bitmap) out.push_back(layer.bitmap.get());
+  }
+}
 
 void Gump::destroy() {
   if (m_dying || !KZ_IS_VALID(this)) return;

@@ -75,6 +75,8 @@ class GenericGump : public Gump {
   // Lays the window out again first when a part it has not drawn has come into view (it moved, or
   // the screen grew).
   void draw(const Rect& clip) override;
+  // Lays itself out anew as the part of it on screen changes: drawn at every frame.
+  bool looksFromOwnState() const override { return false; }
   bool hitTest(int localX, int localY) override;
   void onMouseDown(int x, int y) override;
   void onMouseUp(int x, int y) override;

@@ -246,3 +246,5 @@ PartyGump* OpenPartyGump() {
   AddGump(gump, nullptr);
   return gump;
 }
+
+uint64_t PartyGump::lookOutside() const { return KZ_IS_VALID(m_loot) ? static_cast<uint64_t>(m_loot->on) + 1 : 0; }

@@ -1,5 +1,6 @@
 #include "windows/radar_gump.h"
 
+#include <utility>
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -116,7 +117,7 @@ RadarGump::RadarGump(int x_, int y_, int art) : Gump(x_, y_, 0, nullptr, 2, 0, 0
   m_heights.assign(static_cast<size_t>(mapWidth) * mapHeight, 0);
   m_picture = Bitmap16(static_cast<uint16_t>(w), static_cast<uint16_t>(h));
   DrawGump(CopySpanTransparent, art, 0, 0, m_picture.pixels.data(), w, h);
-  m_artPixels = m_picture.pixels;
+  m_artPixels = std::as_const(m_picture.pixels).values();
   m_colours = ReadRadarColours();
   g_radarGump = this;
   renderMap();
@@ -403,4 +404,9 @@ void RadarGump::onMouseUp(int, int) {
   m_secondPress = false;
   ReleaseCapturedGump(this);
   if (doubleClick) OpenGumpByType(nullptr, 5011, nullptr, 0);
+}
+
+void RadarGump::lookPictures(std::vector<const Bitmap16*>& out) const {
+  Gump::lookPictures(out);
+  out.push_back(&m_picture);
 }

@@ -710,3 +710,5 @@ SkillGump* OpenSnapshotSkillGump() {
   gump->setUseOwnValues(true);
   return gump;
 }
+
+uint64_t SkillLockButton::lookOutside() const { return lock(); }

@@ -24,6 +24,9 @@
 #include <vector>
 
 #include "base/tick.h"
+#include "graphics/back_buffer.h"
+#include "graphics/presentation.h"
+#include "gump/gump_manager.h"
 #include "net/dispatch.h"
 #include "platform/display.h"
 #include "platform/socket.h"
@@ -171,7 +174,10 @@ class WakeLatency : public routing_test::RoutingTest {
     Report("  a plain poll beside it woke after", plain);
     plainMedian = plain.median;
     EXPECT_LE(loop.median, 1.0 + plainMedian);
-    if (plain.worst <= 2.0) {
+    // The loop's tail against the machine's: at most half again a plain poll's 99th percentile in the
+    // same run plus 0.5 ms, and within 2 ms wherever the machine lets a plain poll's tail be 1 ms.
+    EXPECT_LE(loop.p99, 1.5 * plain.p99 + 0.5);
+    if (plain.p99 <= 1.0) {
       EXPECT_LE(loop.p99, 2.0);
     }
   }
@@ -194,7 +200,21 @@ TEST_F(WakeLatency, AServerMessageKeysAndButtonsAreHandledAtOnceUnderADisplay) {
   if (!testsupport::RunHasDisplay()) GTEST_SKIP() << "no display in this run (the Xvfb run of these tests has one)";
   ASSERT_TRUE(platform::EnsureVideo()) << "the display could not be reached";
   ASSERT_TRUE(platform::CreateAppWindow("WakeLatency", "wake latency", 640, 480, false));
+  // The client's frame beside the wait: the window's own presenter over an 800x600 back buffer and a
+  // window covering it whole, so that the steps draw and present what the client's would while the
+  // messages arrive (a step that drew and compared the whole layer held a message back).
+  SetPresenter(platform::CreateWindowPresenter());
+  g_gameWindowSize = {800, 600};
+  g_backBufferSize = {800, 600};
+  RecreateBackBuffer();
+  g_gumpLayerSuspended = false;
+  auto* backdrop = new routing_test::RecordingGump("backdrop", 0, 0, 800, 600);
+  backdrop->logTicks = false;
+  backdrop->layers.resize(1);
+  backdrop->layers[0].bitmap = std::make_unique<Bitmap16>(uint16_t{800}, uint16_t{600});
+  for (size_t i = 0; i < backdrop->layers[0].bitmap->pixels.size(); ++i) backdrop->layers[0].bitmap->pixels[i] = uint16_t(i * 7 | 1);
   expectPromptServerMessages("with a display");
+  backdrop->destroy();
 
   testsupport::XInputSender x;
   if (!x.ok()) GTEST_SKIP() << "no second X connection (the tests are built without Xlib)";
