@@ -3,7 +3,9 @@
 // that, not a field of the window. Each change arrives as a player meets it (a server message through
 // its handler, keys through the window procedure), and the frame after it shows on screen exactly
 // what the whole layer drawn again shows: no window keeps a stale picture.
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "datagen/fonts.h"
@@ -54,6 +56,14 @@ Bytes PaperdollMessage(uint32_t serial, const std::string& title) {
   return b;
 }
 
+// How many pixels of two captures differ (all of them when the sizes differ).
+size_t DifferingPixels(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
+  if (a.size() != b.size()) return std::max(a.size(), b.size());
+  size_t n = 0;
+  for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+  return n;
+}
+
 class FrameServerChangesTest : public WorldPointerTest {
  protected:
   void SetUp() override {
@@ -61,6 +71,27 @@ class FrameServerChangesTest : public WorldPointerTest {
     auto presenter = std::make_unique<platform::CapturePresenter>();
     capture = presenter.get();
     SetPresenter(std::move(presenter));
+    // Every window art a 120 x 120 square of a colour of its own, the items' the fixture's red square:
+    // a bar's fill, a chest's items and a worn piece show where they are drawn.
+    SetArtRecordSource([this](ArtFile file, uint32_t entry, uint32_t& length, uint32_t& extra) -> const uint8_t* {
+      if (file == ArtFile::Gump) {
+        std::vector<uint8_t>& art = m_gumpArts[entry];
+        if (art.empty()) {
+          datagen::AsciiArt square;
+          square.legend = {{'#', static_cast<uint16_t>(0x0421 + (entry * 0x1F3) % 0x7BDE)}};
+          square.rows.assign(kGumpArtSide, std::string(kGumpArtSide, '#'));
+          art = datagen::EncodeGumpArt(square);
+        }
+        length = static_cast<uint32_t>(art.size());
+        extra = datagen::GumpSizeExtra(kGumpArtSide, kGumpArtSide);
+        return art.data();
+      }
+      if (file != ArtFile::Art || entry < 0x4000) return nullptr;
+      length = static_cast<uint32_t>(m_art.size());
+      extra = 0;
+      return m_art.data();
+    });
+    GetArtCache().clear();
     // Fonts that draw and hues that colour, so that a text or a hue changed shows in pixels.
     std::vector<std::optional<datagen::AsciiFontRecord>> fonts(10, datagen::SampleAsciiFont(0x6318));
     LoadFontsFrom(datagen::EncodeAsciiFonts(fonts));
@@ -75,7 +106,9 @@ class FrameServerChangesTest : public WorldPointerTest {
     SetPresenter(nullptr);
     WorldPointerTest::TearDown();
   }
+  static constexpr int kGumpArtSide = 120;
   platform::CapturePresenter* capture = nullptr;
+  std::map<uint32_t, std::vector<uint8_t>> m_gumpArts;
 };
 
 TEST_F(FrameServerChangesTest, EachChangeShowsAsAWholeFrameShowsIt) {
@@ -83,7 +116,7 @@ TEST_F(FrameServerChangesTest, EachChangeShowsAsAWholeFrameShowsIt) {
   // journal.
   groundItem(kChest, G::kContainer, -1, 1);
   handle(Cat({{0x24}, B32(kChest), B16(0x003C)}));
-  handle(testsupport::ContainerItemMessage({kCoin, 0x0EED, 0, 5, 0, 0, kChest, 0}));
+  handle(testsupport::ContainerItemMessage({kCoin, 0x0EED, 0, 5, 50, 70, kChest, 0}));
   auto* status = new StatusGump(mobile(kMobile), true);
   AddGump(status, nullptr);
   status->x = 420;
@@ -99,31 +132,28 @@ TEST_F(FrameServerChangesTest, EachChangeShowsAsAWholeFrameShowsIt) {
 
   struct Change {
     const char* what;
-    // Whether the change shows in this fixture's pictures (every window art is one 20 x 20 square,
-    // so a status figure or an item beyond it changes no pixel: there the frame is only compared).
-    bool shows;
     std::function<void()> make;
   } changes[] = {
-      {"0x11: the status of the mobile", false, [&] {
+      {"0x11: the status of the mobile", [&] {
          handle(testsupport::StatusMessage(kMobile, "Someone", {70, 100, 12, 10, 10, 10, 10, 10, 10, 0, 0, 0}));
        }},
-      {"0xA1: its hit points", false, [&] { handle(Cat({{0xA1}, B32(kMobile), B16(100), B16(15)})); }},
-      {"0x25: an item put in the chest", false, [&] {
-         handle(testsupport::ContainerItemMessage({kCoin + 10, 0x0F7A, 0, 1, 4, 0, kChest, 0}));
+      {"0xA1: its hit points", [&] { handle(Cat({{0xA1}, B32(kMobile), B16(100), B16(15)})); }},
+      {"0x25: an item put in the chest", [&] {
+         handle(testsupport::ContainerItemMessage({kCoin + 10, 0x0F7A, 0, 1, 80, 90, kChest, 0}));
        }},
-      {"0x25: the same item again with another hue", false, [&] {
-         handle(testsupport::ContainerItemMessage({kCoin, 0x0EED, 0, 5, 0, 0, kChest, 0x0021}));
+      {"0x25: the same item again with another hue", [&] {
+         handle(testsupport::ContainerItemMessage({kCoin, 0x0EED, 0, 5, 50, 70, kChest, 0x0021}));
        }},
-      {"0x25: the same item moved inside the chest", false, [&] {
-         handle(testsupport::ContainerItemMessage({kCoin, 0x0EED, 0, 5, 0, 4, kChest, 0x0021}));
+      {"0x25: the same item moved inside the chest", [&] {
+         handle(testsupport::ContainerItemMessage({kCoin, 0x0EED, 0, 5, 50, 95, kChest, 0x0021}));
        }},
-      {"0x2E: a helm put on the mobile", true, [&] { handle(testsupport::EquipItemMessage(kHelm, 0x1408, 0, 6, kMobile, 0)); }},
-      {"0x1C: a line spoken: over the head and into the journal", true, [&] { handle(SpeechMessage(kMobile, "Someone", "Well met")); }},
-      {"a key typed into the speech line", true, [&] {
+      {"0x2E: a helm put on the mobile", [&] { handle(testsupport::EquipItemMessage(kHelm, 0x1408, 0, 6, kMobile, 0)); }},
+      {"0x1C: a line spoken: over the head and into the journal", [&] { handle(SpeechMessage(kMobile, "Someone", "Well met")); }},
+      {"a key typed into the speech line", [&] {
          platform::PostWindowMessage({Msg::Char, 'h', 0, 0, 0});
          EXPECT_FALSE(DispatchWindowMessages().has_value());
        }},
-      {"nothing", false, [] {}},
+      {"nothing", [] {}},
   };
   std::vector<uint16_t> before = capture->pixels();
   for (const Change& change : changes) {
@@ -131,16 +161,19 @@ TEST_F(FrameServerChangesTest, EachChangeShowsAsAWholeFrameShowsIt) {
     tick(33);
     RenderFrame();
     const std::vector<uint16_t> shown = capture->pixels();
-    size_t differing = 0;
-    for (size_t i = 0; i < shown.size() && i < before.size(); ++i) differing += shown[i] != before[i];
-    if (change.shows) EXPECT_GT(differing, 0u) << change.what << ": seen on screen";
-    if (std::string(change.what) == "nothing") EXPECT_EQ(differing, 0u);
+    const size_t differing = DifferingPixels(shown, before);
+    // Every change but the last shows on screen: the comparison below is about pixels that changed.
+    if (std::string(change.what) == "nothing") {
+      EXPECT_EQ(differing, 0u);
+    } else {
+      EXPECT_GT(differing, 0u) << change.what << ": seen on screen";
+    }
     before = shown;
     PresentFrame();  // the window's picture taken by another path: the next frame draws it whole
     RenderFrame();
-    ASSERT_EQ(shown, capture->pixels()) << change.what;
+    ASSERT_EQ(DifferingPixels(shown, capture->pixels()), 0u) << change.what;
     RenderFrame();
-    ASSERT_EQ(shown, capture->pixels()) << change.what << ": the frame after keeps it";
+    ASSERT_EQ(DifferingPixels(shown, capture->pixels()), 0u) << change.what << ": the frame after keeps it";
   }
 }
 
