@@ -8,7 +8,9 @@
 # - in the main menu only its blinking buttons change: every frame draws and presents at most a
 #   button's rectangle (the log-in button's is the largest), and no more frames draw than they blink;
 # - in the quiet world only the radar's player dot and the small blinking buttons change: every frame
-#   draws and presents at most their rectangles, in fewer than one frame in two.
+#   draws and presents at most their rectangles, in at most seven frames in ten.
+# Then no stale pixel: the middle of the quiet world's window, covered by another X window and
+# uncovered, then with the window moved, shows what it showed before.
 # Prints the counts; fails above them whatever the machine's load or the build's speed: the windows,
 # the settling of the world included, are counted in frames, not seconds. Each step waits for its
 # evidence (see xvfb_lib.sh). Skipped (77) without Xvfb, xdotool or ImageMagick.
@@ -91,6 +93,27 @@ count "quiet world"
 # The dot blinks every few ticks and a button's blink changes twice in eleven ticks: at most seven
 # frames in ten draw.
 [ "$frames" -le $((7 * frames_counted / 10)) ] || fail "$frames of $frames_counted quiet world frames drew: more than the blinks"
+
+# No stale pixel: a piece of the quiet world in the middle of the window (the standing player, away
+# from the radar and the buttons), covered by another X window and uncovered, then with the window
+# moved, shows again exactly what it showed before. Each step waits for the screen to show it.
+eval "$(xdotool getwindowgeometry --shell "$(newest_window Virelune)" 2>/dev/null)"
+middle=(Virelune $((WIDTH / 2 - 100)) $((HEIGHT / 2 - 60)) 200 120)
+shown=$(region_signature "${middle[@]}") || fail "the middle of the window could not be read"
+# The cover: ImageMagick's viewer showing a plain picture (the run needs ImageMagick already).
+convert -size 300x200 xc:magenta "$work/cover.png" || fail "no cover picture"
+display -geometry "+$((X + WIDTH / 2 - 150))+$((Y + HEIGHT / 2 - 100))" "$work/cover.png" &
+cover_pid=$!
+wait_for_change "${middle[@]}" "$shown" "the other window over the middle of kz's" || fail "the covering window did not show"
+end_processes "$cover_pid"
+shows_again() { [ "$(region_signature "${middle[@]}")" = "$shown" ]; }
+wait_last_seen=""
+wait_until "the middle of the window as before the cover" shows_again || fail "stale pixels where the other window lay"
+xdotool windowmove "$(newest_window Virelune)" $((X + 37)) $((Y + 23))
+moved() { eval "$(xdotool getwindowgeometry --shell "$(newest_window Virelune)" 2>/dev/null)"; [ "${X:-}" = "$1" ]; }
+wait_until "the window moved" moved $((X + 37)) || fail "the window did not move"
+wait_until "the middle of the moved window as before" shows_again || fail "stale pixels after the window moved"
+echo "the middle of the window after a cover and a move: as before"
 
 stop_kz
 echo "idle draws: ok"
