@@ -74,6 +74,13 @@ void GenericGump::GroupOrder::add(GenericGumpElement& group, const GenericGumpEl
   group.orderMark = first;
 }
 
+bool GenericGump::GroupOrder::wouldPrecede(const GenericGumpElement* parent, const GenericGumpElement& existing) const {
+  // Its marks would go right before the parent's end mark, after everything the parent holds.
+  if (existing.orderMark < 0) return false;
+  const uint64_t end = m_marks[static_cast<size_t>(parent ? parent->orderMark + 1 : 0)].label;
+  return m_marks[static_cast<size_t>(existing.orderMark)].label > end;
+}
+
 bool GenericGump::GroupOrder::before(const GenericGumpElement& a, const GenericGumpElement& b) const {
   if (a.orderMark < 0 || b.orderMark < 0) return false;
   return m_marks[static_cast<size_t>(a.orderMark)].label < m_marks[static_cast<size_t>(b.orderMark)].label;
@@ -115,7 +122,17 @@ void GenericGump::onDestroy() {
   m_drawList.clear();
   m_lookFronts.clear();
   m_first = m_last = nullptr;
+  for (GenericGumpElement* e : m_elements) Free(e);
   m_elements.clear();
+}
+
+GenericGump::~GenericGump() {
+  for (GenericGumpElement* e : m_elements) Free(e);
+}
+
+void GenericGump::Free(GenericGumpElement* e) {
+  if (e->ownsMemory) delete e;
+  else e->~GenericGumpElement();
 }
 
 GenericGump::Blocks::~Blocks() {
@@ -142,8 +159,7 @@ void* GenericGump::Blocks::allocate(size_t size, size_t align) {
   return m_blocks.back().get() + at;
 }
 
-bool GenericGump::canAdd(int group, GenericGumpElement*& parentElement) const {
-  if (m_elements.size() >= static_cast<size_t>(kGenericGumpMaxElements)) return false;
+bool GenericGump::findParent(int group, GenericGumpElement*& parentElement) const {
   parentElement = nullptr;
   if (group == 0) return true;
   const auto found = m_groups.find(group);
@@ -152,15 +168,19 @@ bool GenericGump::canAdd(int group, GenericGumpElement*& parentElement) const {
   return true;
 }
 
+bool GenericGump::canAdd(int group, GenericGumpElement*& parentElement) const {
+  return m_elements.size() < static_cast<size_t>(kGenericGumpMaxElements) && findParent(group, parentElement);
+}
+
 GenericGumpElement* GenericGump::addElement(std::unique_ptr<GenericGumpElement> element, int group) {
   GenericGumpElement* parentElement = nullptr;
   if (!canAdd(group, parentElement)) return nullptr;
-  return link(ElementPtr(element.release(), ElementDeleter{true}), parentElement);
+  GenericGumpElement* e = element.release();
+  e->ownsMemory = true;
+  return link(e, parentElement);
 }
 
-GenericGumpElement* GenericGump::link(ElementPtr element, GenericGumpElement* parentElement) {
-  GenericGumpElement* e = element.get();
-  e->ownerGump = this;
+GenericGumpElement* GenericGump::link(GenericGumpElement* e, GenericGumpElement* parentElement) {
   e->parent = parentElement;
   GenericGumpElement*& first = parentElement ? parentElement->firstChild : m_first;
   GenericGumpElement*& last = parentElement ? parentElement->lastChild : m_last;
@@ -168,7 +188,7 @@ GenericGumpElement* GenericGump::link(ElementPtr element, GenericGumpElement* pa
   if (last) last->next = e;
   else first = e;
   last = e;
-  m_elements.push_back(std::move(element));
+  m_elements.push_back(e);
   if (e->isHtml()) m_html.push_back(static_cast<HtmlGumpElement*>(e));
   if (e->kind == ElementKind::Group) {
     // The search for a group's element takes the first in depth-first order.
@@ -177,6 +197,19 @@ GenericGumpElement* GenericGump::link(ElementPtr element, GenericGumpElement* pa
     if (!inserted && m_groupOrder.before(*e, *slot->second)) slot->second = e;
   }
   return e;
+}
+
+void GenericGump::moveToFront(GenericGumpElement& e) {
+  GenericGumpElement*& first = e.parent ? e.parent->firstChild : m_first;
+  GenericGumpElement*& last = e.parent ? e.parent->lastChild : m_last;
+  if (&e == last) return;
+  if (e.prev) e.prev->next = e.next;
+  else first = e.next;
+  e.next->prev = e.prev;
+  e.prev = last;
+  e.next = nullptr;
+  last->next = &e;
+  last = &e;
 }
 
 void GenericGump::switchRadioOn(GenericGumpElement& radio) {
@@ -293,7 +326,7 @@ void GenericGump::layout() {
   auto seen = [&](const GenericGumpElement& e, const WideRect& reach) {
     if (m_cover.covers(reach.left, reach.top, reach.right, reach.bottom)) return false;
     ElementLook look;
-    return !e.look(look) || m_looks.insert(look).second;
+    return !e.look(look) || m_looks.insert(e, look);
   };
   auto cover = [&](const GenericGumpElement& e, const WideRect& within) {
     WideRect c;

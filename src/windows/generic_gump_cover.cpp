@@ -117,3 +117,36 @@ void GenericGumpCover::add(int64_t left, int64_t top, int64_t right, int64_t bot
     }
   }
 }
+
+void ElementLooks::clear() {
+  std::fill(m_slots.begin(), m_slots.end(), Slot{});
+  m_count = 0;
+}
+
+bool ElementLooks::insert(const GenericGumpElement& element, const ElementLook& look) {
+  if ((m_count + 1) * 2 > m_slots.size()) grow();
+  const size_t hash = ElementLookHash{}(look);
+  const size_t mask = m_slots.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    Slot& slot = m_slots[i];
+    if (!slot.element) {
+      slot = Slot{hash, &element};
+      ++m_count;
+      return true;
+    }
+    ElementLook other;
+    if (slot.hash == hash && slot.element->look(other) && other == look) return false;
+  }
+}
+
+void ElementLooks::grow() {
+  std::vector<Slot> old = std::move(m_slots);
+  m_slots.assign(std::max<size_t>(64, old.size() * 2), Slot{});
+  const size_t mask = m_slots.size() - 1;
+  for (const Slot& slot : old) {
+    if (!slot.element) continue;
+    size_t i = slot.hash & mask;
+    while (m_slots[i].element) i = (i + 1) & mask;
+    m_slots[i] = slot;
+  }
+}

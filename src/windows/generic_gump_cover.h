@@ -40,3 +40,23 @@ class GenericGumpCover {
   std::vector<uint64_t> m_full;
   std::vector<uint8_t> m_rowFull;
 };
+
+// The looks of the elements a layout drew, each kept as its element (a table of pointers, not a copy
+// of each look: a layout may meet as many elements as its commands): whether one alike was drawn
+// already is a probe.
+class ElementLooks {
+ public:
+  void clear();
+  // Adds the element with its look; false when one alike was added before.
+  bool insert(const GenericGumpElement& element, const ElementLook& look);
+
+ private:
+  struct Slot {
+    size_t hash = 0;
+    const GenericGumpElement* element = nullptr;
+  };
+  void grow();
+
+  std::vector<Slot> m_slots;
+  size_t m_count = 0;
+};
