@@ -27,11 +27,12 @@
 #include "windows/generic_gump_cover.h"
 #include "windows/generic_gump_elements.h"
 
-// The most elements a window makes. A message carries at most about 27,000 elements that differ from
-// one another (its compressed layout fits in 64 KB); a layout that repeats itself to 1 MB declares up to
-// 174,762, but an element alike to one before it (the same pixels at the same place, no state of its
-// own) is that element again, and a group of a number one before it carries makes nothing. Each element
-// made costs its memory, first touched at the message.
+// The most elements a window makes. An element alike to one before it (the same pixels at the same
+// place, no state of its own) is that element again, and a group of a number one before it carries
+// makes nothing, so a layout that repeats itself makes few; but elements with a state of their own
+// (a 1 MB layout holds 149,792 "{radio}") each cost their memory, first touched at the message, and
+// past this many that cost leaves the budget of one message. Only such a layout loses its last
+// declared elements.
 constexpr int kGenericGumpMaxElements = 32768;
 constexpr int kGenericGumpMaxSide = 4096;
 // What one layout may draw (GenericGumpElement::drawCost counts it) of the elements the screen shows
@@ -40,6 +41,9 @@ constexpr int kGenericGumpMaxSide = 4096;
 // Only a server that stacks more see-through elements than this has the deepest left out; within it,
 // a layout stays well inside the budget of one message or input.
 constexpr int64_t kGenericGumpLayoutScreens = 64;
+// Up to this many screens of pixels drawn, elements are drawn whole from the back; past it, composed
+// from the front, each screen pixel written once.
+constexpr int64_t kGenericGumpPlainScreens = 6;
 constexpr int64_t kGenericGumpPictureScreens = 24;
 constexpr int64_t kGenericGumpLayoutCharacters = 512 * 1024;
 constexpr int64_t kGenericGumpLayoutControls = 2048;
@@ -190,6 +194,8 @@ class GenericGump : public Gump {
   GenericGumpElement* link(GenericGumpElement* e, GenericGumpElement* parentElement);
   template <typename Visit>
   void walkShown(Visit visit);
+  // The elements of the draw list composed from the front back into the bitmap, within the work left.
+  void composeFromTheFront(GumpCanvas& canvas, DrawCost& spent, const DrawCost& allowed);
   // Whether what the last layout drew still holds all the screen shows of the window.
   bool holdsWhatIsSeen() const;
 
@@ -200,12 +206,15 @@ class GenericGump : public Gump {
   Rect m_drawn{0, 0, 0, 0};
   Rect m_inked{0, 0, 0, 0};
   Bitmap16 m_scratch;
+  Bitmap16 m_boxPicture;  // an element drawn apart over the part of it left to show
   // The elements a layout found shown, in drawing order; the HTML areas in the order made.
   std::vector<GenericGumpElement*> m_shown;
   std::vector<HtmlGumpElement*> m_html;
   // What a layout found the screen to show: the pixels the elements in front already decide, the
   // looks of the elements drawn, and the elements of the bitmap drawn, the frontmost first.
   GenericGumpCover m_cover;
+  // The same, pixel by pixel, as the elements are composed from the front back.
+  GenericGumpCover m_inkCover;
   ElementLooks m_looks;
   std::vector<GenericGumpElement*> m_drawList;
   // The HTML areas shown unscrolled (areas behind that looked the same were left out), the screen in

@@ -21,6 +21,16 @@ class GenericGumpCover {
   WideRect uncoveredBounds(int64_t left, int64_t top, int64_t right, int64_t bottom) const;
   // Marks the part of a rectangle on the screen as covered.
   void add(int64_t left, int64_t top, int64_t right, int64_t bottom);
+  // Composes a row of an element's picture from the front back: each pixel it draws (non-zero) goes
+  // to `target` where no element in front decided the screen pixel yet, which it then decides.
+  // (x, y) is the window point of the row's first pixel; `count` pixels lie on the screen.
+  void composeRow(int64_t x, int64_t y, const uint16_t* picture, int count, uint16_t* target);
+  // The same for a run of one colour `count` pixels long. The colour decides the pixels it lands on
+  // even when it is 0 (a hue may turn a colour into the transparent one, which empties the pixel).
+  void composeRun(int64_t x, int64_t y, int count, uint16_t colour, uint16_t* target);
+  // Decides every other screen pixel of a row not yet decided, from the window point (x, y) on: what
+  // a checkered area empties (`target` is left 0 there).
+  void emptyEveryOther(int64_t x, int64_t y, int count);
 
  private:
   struct Span {
@@ -29,6 +39,8 @@ class GenericGumpCover {
   };
   Span clip(int64_t left, int64_t top, int64_t right, int64_t bottom) const;
   bool rowCovers(int row, int firstColumn, int endColumn) const;
+  // After bits of a row were set: the full-word marks of words [firstWord, lastWord] and the row's.
+  void settleRow(int row, int firstWord, int lastWord);
 
   int64_t m_left = 0, m_top = 0;
   int m_width = 0, m_height = 0;

@@ -144,20 +144,6 @@ void DrawTileElement(const GenericGumpElement& e, GumpCanvas& canvas) {
   DrawTileApart(e, canvas, tile, 0, 0, hue != 0 ? hue - 1 : -1);
 }
 
-void DrawTileOfButton(const GenericGumpElement& e, GumpCanvas& canvas) {
-  int32_t tile = e.tile, hue = 0;
-  TranslateTile(tile, hue);
-  if (hue == 0) hue = e.tileHue;
-  int32_t index = -1;
-  if (hue != 0) index = (hue <= 60000 && hue > 0) ? hue - 1 : 1;
-  DrawTileApart(e, canvas, tile, e.tileX, e.tileY, index);
-}
-
-// The kinds drawn as their art (the pressed or checked one while their state is set).
-bool DrawsArtOfItsState(ElementKind kind) {
-  return kind == ElementKind::Picture || kind == ElementKind::Button || kind == ElementKind::CheckBox ||
-         kind == ElementKind::Radio || kind == ElementKind::TileButton;
-}
 
 // Whether a frame of the nine arts from `first` covers all of its rectangle: every piece opaque, the
 // corners and edges of each side as wide (or high) as each other, so that no gap is left between them.
@@ -304,6 +290,20 @@ constexpr VirtueRow kVirtues[8] = {
 };
 
 }  // namespace
+
+void DrawTileOfButton(const GenericGumpElement& e, GumpCanvas& canvas) {
+  int32_t tile = e.tile, hue = 0;
+  TranslateTile(tile, hue);
+  if (hue == 0) hue = e.tileHue;
+  int32_t index = -1;
+  if (hue != 0) index = (hue <= 60000 && hue > 0) ? hue - 1 : 1;
+  DrawTileApart(e, canvas, tile, e.tileX, e.tileY, index);
+}
+
+bool DrawsArtOfItsState(ElementKind kind) {
+  return kind == ElementKind::Picture || kind == ElementKind::Button || kind == ElementKind::CheckBox ||
+         kind == ElementKind::Radio || kind == ElementKind::TileButton;
+}
 
 GenericGumpElement::GenericGumpElement(const ElementSpec& s)
     : text(s.text),

@@ -254,6 +254,14 @@ class HtmlGumpElement : public GenericGumpElement {
   int m_colour = 0;
 };
 
+// Whether an element of the kind is drawn as its art (the pressed or checked one while its state is
+// set): the art as it draws over the elements behind, its colour 0 transparent.
+bool DrawsArtOfItsState(ElementKind kind);
+// The art such an element draws now.
+inline int32_t ArtOfItsState(const GenericGumpElement& e) { return e.state ? e.art2 : e.art; }
+// The tile of a tile button, over its art.
+void DrawTileOfButton(const GenericGumpElement& e, GumpCanvas& canvas);
+
 // The number of a virtue picture's name (row, plus 8, 16 or 24 by which of its hues it wears), or -1
 // for an art outside the virtue table.
 int VirtueNameOffset(int32_t art, int32_t hue);

@@ -15,6 +15,7 @@ namespace generictest {
 namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
+constexpr int kDots = 400;
 using Screen = std::vector<uint16_t>;
 
 class GenericBoundsTest : public GenericGumpTest {
@@ -27,6 +28,18 @@ class GenericBoundsTest : public GenericGumpTest {
     for (int i = 0; i < 8; ++i) addArt(250 + i, Solid(15, 15, static_cast<uint16_t>(0x0C63 + 0x0421 * i)));
     // A frame of nine 8 x 8 pieces for "resizepic", likewise.
     for (int i = 0; i < 9; ++i) addArt(300 + i, Solid(8, 8, static_cast<uint16_t>(0x0401 + 0x0802 * i)));
+    // A see-through picture of 400 x 300: sparse slanted dots of two colours, the rest transparent.
+    datagen::AsciiArt dots;
+    dots.legend = {{'#', 0x1234}, {'+', 0x6543}};
+    for (int y = 0; y < 300; ++y) {
+      std::string row(400, '.');
+      for (int x = 0; x < 400; ++x) {
+        if ((x + 2 * y) % 13 == 0) row[static_cast<size_t>(x)] = '#';
+        else if ((3 * x + y) % 17 == 0) row[static_cast<size_t>(x)] = '+';
+      }
+      dots.rows.push_back(row);
+    }
+    addArt(kDots, dots);
   }
 
   // The window as the server's message builds it, handed to the client's dispatch.
@@ -165,6 +178,17 @@ TEST_F(GenericBoundsTest, StackedWindowsShowEveryPartTheScreenWould) {
                      std::to_string(560 - 8 * i) + " " + std::to_string(400 - 8 * i) + "}");
   }
   cases.push_back({"30 nested frames", frames, {}});
+  // 170 see-through pictures of 400 x 300 at as many places (66 screens of pixels, past what a layout
+  // once drew), every third hued: of each, the dots nothing in front
+  // covers show.
+  std::vector<std::string> pictures;
+  for (int i = 0; i < 170; ++i) {
+    std::string picture = "{gumppic " + std::to_string(i * 7 % 230) + " " + std::to_string(i * 11 % 170) + " " +
+                          std::to_string(kDots);
+    if (i % 3 == 1) picture += i % 2 == 0 ? " hue=5" : " hue=33";
+    pictures.push_back(picture + "}");
+  }
+  cases.push_back({"170 see-through pictures at as many places", pictures, {}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string layout;
