@@ -89,6 +89,17 @@ class GenericBoundsTest : public GenericGumpTest {
     for (size_t i = 0; i < times; ++i) out += command;
     return out;
   }
+  // See-through pictures of dots at as many places, every third hued.
+  static std::vector<std::string> DotPictures(int count) {
+    std::vector<std::string> pictures;
+    for (int i = 0; i < count; ++i) {
+      std::string picture = "{gumppic " + std::to_string(i * 7 % 230) + " " + std::to_string(i * 11 % 170) + " " +
+                            std::to_string(kDots);
+      if (i % 3 == 1) picture += i % 2 == 0 ? " hue=5" : " hue=33";
+      pictures.push_back(picture + "}");
+    }
+    return pictures;
+  }
   static int Lit(const Screen& s) {
     int n = 0;
     for (uint16_t p : s) n += p != 0;
@@ -179,15 +190,8 @@ TEST_F(GenericBoundsTest, StackedWindowsShowEveryPartTheScreenWould) {
   }
   cases.push_back({"30 nested frames", frames, {}});
   // 170 see-through pictures of 400 x 300 at as many places (66 screens of pixels, past what a layout
-  // once drew), every third hued: of each, the dots nothing in front
-  // covers show.
-  std::vector<std::string> pictures;
-  for (int i = 0; i < 170; ++i) {
-    std::string picture = "{gumppic " + std::to_string(i * 7 % 230) + " " + std::to_string(i * 11 % 170) + " " +
-                          std::to_string(kDots);
-    if (i % 3 == 1) picture += i % 2 == 0 ? " hue=5" : " hue=33";
-    pictures.push_back(picture + "}");
-  }
+  // once drew), every third hued: of each, the dots nothing in front covers show.
+  const std::vector<std::string> pictures = DotPictures(170);
   cases.push_back({"170 see-through pictures at as many places", pictures, {}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -197,6 +201,32 @@ TEST_F(GenericBoundsTest, StackedWindowsShowEveryPartTheScreenWould) {
     EXPECT_GT(Lit(expected), 50) << "the elements are seen";
     EXPECT_EQ(Differing(window(true, 20, 10, layout, c.lines), expected), 0);
   }
+}
+
+// A checkered area among many see-through pictures empties every other pixel of those behind it
+// (the screen shows nothing of the window there) and none of those in front.
+TEST_F(GenericBoundsTest, ACheckeredAreaAmongManyPicturesEmptiesWhatLiesBehindIt) {
+  const std::vector<std::string> pictures = DotPictures(170);
+  const std::vector<std::string> behind(pictures.begin(), pictures.begin() + 160);
+  const std::vector<std::string> inFront(pictures.begin() + 160, pictures.end());
+  const std::string checker = "{checkertrans 100 80 200 150}";
+  // The window stands at (20, 10): the area's corner at (120, 90) of the screen.
+  Screen expected = drawnOneByOne(true, 20, 10, behind, {});
+  for (int y = 90; y < 240; ++y) {
+    for (int x = 120 + (y - 90) % 2; x < 320; x += 2) expected[static_cast<size_t>(y) * kWidth + x] = 0;
+  }
+  Over(expected, drawnOneByOne(true, 20, 10, inFront, {}));
+  std::string layout;
+  for (const std::string& picture : behind) layout += picture;
+  layout += checker;
+  for (const std::string& picture : inFront) layout += picture;
+  const Screen shownScreen = window(true, 20, 10, layout, {});
+  EXPECT_GT(Differing(shownScreen, window(true, 20, 10, layout.substr(0, layout.find(checker)) +
+                                                            layout.substr(layout.find(checker) + checker.size()),
+                                          {})),
+            1000)
+      << "the area empties many pixels the screen would show";
+  EXPECT_EQ(Differing(shownScreen, expected), 0);
 }
 
 // A window of far more elements than a window once kept (30,003, most of them behind, a block of 150
