@@ -303,6 +303,21 @@ const std::vector<Hostile>& HostileMessages() {
                             std::to_string(i % 500) + " 210 211 1 " + std::to_string(i) + "}{textentry " +
                             std::to_string(i % 600) + " 300 80 20 0 " + std::to_string(i) + " 0}";
                    }, words)});
+    // Elements that are not merged with the ones alike before them, as many as a 1 MB layout declares
+    // (149,792 radios, 104,855 HTML areas), and distinct texts in groups (each group a copy of one block), as many as 1 MB holds;
+    // each with a button in front.
+    const std::string front = "{button 0 0 100 101 1 0 7}";
+    all.push_back({"0xDD 1 MB of radios, a button in front",
+                   CompressedGump(Repeat("{radio}", ((1u << 20) - front.size()) / 7) + front, words)});
+    all.push_back({"0xDD 1 MB of html areas, a button in front",
+                   CompressedGump(Repeat("{htmlgump}", ((1u << 20) - front.size()) / 10) + front, words)});
+    std::string texts;
+    for (int i = 0; i < 24; ++i) texts += "{text " + std::to_string(i * 11) + " " + std::to_string(i * 7) + " 0 0}";
+    std::string grouped;
+    for (int g = 1; grouped.size() + texts.size() + 16 + front.size() < (1u << 20); ++g) {
+      grouped += "{group " + std::to_string(g) + "}" + texts;
+    }
+    all.push_back({"0xDD distinct texts in groups, as many as 1 MB holds", CompressedGump(grouped + "{endgroup}" + front, words)});
     return all;
   }();
   return messages;
@@ -332,7 +347,7 @@ void BM_HostileMessage(benchmark::State& state) {
   }
   state.counters["held MB"] = held;
 }
-BENCHMARK(BM_HostileMessage)->DenseRange(0, 23)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileMessage)->DenseRange(0, 26)->Unit(benchmark::kMillisecond);
 
 // The first arrival of each hostile message in a fresh process, where nothing is warm (no art, font
 // or heap of an earlier message): "first ms" is the first fresh process's thread CPU time, "best ms"
@@ -349,7 +364,7 @@ void BM_HostileFirstArrival(benchmark::State& state) {
       },
       [&] { (work[0] == 0xB0 ? HandleGenericGump : HandleCompressedGump)(work.data()); });
 }
-BENCHMARK(BM_HostileFirstArrival)->DenseRange(0, 23)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileFirstArrival)->DenseRange(0, 26)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The window a message opens, clicked at one point for each run: a press and a release.
 void ClickEachRun(benchmark::State& state, Message work, int x, int y) {
@@ -370,7 +385,7 @@ void BM_HostileClick(benchmark::State& state) {
   state.SetLabel(hostile.name);
   ClickEachRun(state, hostile.message, 100, 100);
 }
-BENCHMARK(BM_HostileClick)->DenseRange(3, 6)->DenseRange(21, 23)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileClick)->DenseRange(3, 6)->DenseRange(21, 26)->Unit(benchmark::kMillisecond);
 
 // One click on a stack of window-sized text entries (the ordinary window's click is BM_Relayout).
 void BM_StackedEntriesClick(benchmark::State& state) {
