@@ -130,7 +130,8 @@ void GenericGumpCover::settleRow(int row, int firstWord, int lastWord) {
   }
 }
 
-void GenericGumpCover::composeRow(int64_t x, int64_t y, const uint16_t* picture, int count, uint16_t* target) {
+template <typename Mark>
+void GenericGumpCover::markRow(int64_t x, int64_t y, int count, Mark mark) {
   const int64_t row64 = y - m_top, column64 = x - m_left;
   if (count <= 0 || row64 < 0 || row64 >= m_height || column64 < 0 || column64 + count > m_width) return;
   const int row = static_cast<int>(row64), first = static_cast<int>(column64);
@@ -140,73 +141,52 @@ void GenericGumpCover::composeRow(int64_t x, int64_t y, const uint16_t* picture,
   for (int i = 0; i < count;) {
     const int column = first + i, w = column / 64, from = column % 64;
     const int n = std::min(64 - from, count - i);
-    // The pixels of this word the picture draws and no element in front decided.
-    uint64_t open = ~bits[w] & BitsBetween(from, from + n);
+    const uint64_t within = BitsBetween(from, from + n);
+    // Bit b of the word stands for pixel w * 64 + b - first of the caller's row.
+    const uint64_t marked = mark(~bits[w] & within, within, w * 64 - first) & within;
+    bits[w] |= marked;
+    any = any || marked != 0;
+    i += n;
+  }
+  if (!any) return;
+  m_added = true;
+  settleRow(row, first / 64, (first + count - 1) / 64);
+}
+
+void GenericGumpCover::composeRow(int64_t x, int64_t y, const uint16_t* picture, int count, uint16_t* target) {
+  // The pixels the picture draws (non-zero) where no element in front decided the screen pixel.
+  markRow(x, y, count, [&](uint64_t open, uint64_t, int offset) {
     uint64_t drawn = 0;
     while (open != 0) {
       const int bit = std::countr_zero(open);
       open &= open - 1;
-      const int at = w * 64 + bit - first;
+      const int at = offset + bit;
       if (picture[at] != 0) {
         target[at] = picture[at];
         drawn |= uint64_t{1} << bit;
       }
     }
-    bits[w] |= drawn;
-    any = any || drawn != 0;
-    i += n;
-  }
-  if (!any) return;
-  m_added = true;
-  settleRow(row, first / 64, (first + count - 1) / 64);
+    return drawn;
+  });
 }
 
 void GenericGumpCover::composeRun(int64_t x, int64_t y, int count, uint16_t colour, uint16_t* target) {
-  const int64_t row64 = y - m_top, column64 = x - m_left;
-  if (count <= 0 || row64 < 0 || row64 >= m_height || column64 < 0 || column64 + count > m_width) return;
-  const int row = static_cast<int>(row64), first = static_cast<int>(column64);
-  if (m_rowFull[static_cast<size_t>(row)]) return;
-  uint64_t* bits = m_bits.data() + static_cast<size_t>(row) * m_words;
-  bool any = false;
-  for (int i = 0; i < count;) {
-    const int column = first + i, w = column / 64, from = column % 64;
-    const int n = std::min(64 - from, count - i);
-    uint64_t open = ~bits[w] & BitsBetween(from, from + n);
-    if (open != 0) {
-      bits[w] |= open;
-      any = true;
-      if (open == BitsBetween(from, from + n)) {
-        std::fill(target + i, target + i + n, colour);
-      } else {
-        while (open != 0) {
-          target[w * 64 + std::countr_zero(open) - first] = colour;
-          open &= open - 1;
-        }
-      }
+  markRow(x, y, count, [&](uint64_t open, uint64_t within, int offset) {
+    if (open == within) {
+      const int from = std::countr_zero(within);
+      std::fill(target + offset + from, target + offset + from + std::popcount(within), colour);
+      return open;
     }
-    i += n;
-  }
-  if (!any) return;
-  m_added = true;
-  settleRow(row, first / 64, (first + count - 1) / 64);
+    for (uint64_t left = open; left != 0; left &= left - 1) target[offset + std::countr_zero(left)] = colour;
+    return open;
+  });
 }
 
 void GenericGumpCover::emptyEveryOther(int64_t x, int64_t y, int count) {
-  const int64_t row64 = y - m_top, column64 = x - m_left;
-  if (count <= 0 || row64 < 0 || row64 >= m_height || column64 < 0 || column64 + count > m_width) return;
-  const int row = static_cast<int>(row64), first = static_cast<int>(column64);
-  if (m_rowFull[static_cast<size_t>(row)]) return;
-  uint64_t* bits = m_bits.data() + static_cast<size_t>(row) * m_words;
   // Every other bit from the row's first pixel on: the screen columns of one parity.
-  const uint64_t parity = (first % 2 == 0) ? 0x5555555555555555ull : 0xAAAAAAAAAAAAAAAAull;
-  for (int i = 0; i < count;) {
-    const int column = first + i, w = column / 64, from = column % 64;
-    const int n = std::min(64 - from, count - i);
-    bits[w] |= parity & BitsBetween(from, from + n);
-    i += n;
-  }
-  m_added = true;
-  settleRow(row, first / 64, (first + count - 1) / 64);
+  const int64_t column = x - m_left;
+  const uint64_t parity = (column % 2 == 0) ? 0x5555555555555555ull : 0xAAAAAAAAAAAAAAAAull;
+  markRow(x, y, count, [parity](uint64_t open, uint64_t, int) { return open & parity; });
 }
 
 void ElementLooks::clear() {

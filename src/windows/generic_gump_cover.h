@@ -41,6 +41,11 @@ class GenericGumpCover {
   bool rowCovers(int row, int firstColumn, int endColumn) const;
   // After bits of a row were set: the full-word marks of words [firstWord, lastWord] and the row's.
   void settleRow(int row, int firstWord, int lastWord);
+  // Marks the pixels `mark(open, within, offset)` answers of each word a row of `count` pixels from the
+  // window point (x, y) reaches, then settles the row: `within` holds the word's bits the row reaches,
+  // `open` those of them not decided yet, and bit b stands for the row's pixel offset + b.
+  template <typename Mark>
+  void markRow(int64_t x, int64_t y, int count, Mark mark);
 
   int64_t m_left = 0, m_top = 0;
   int m_width = 0, m_height = 0;
