@@ -181,6 +181,11 @@ GenericGumpElement* GenericGumpParser::makePlain(ElementSpec& described) {
   mix(reinterpret_cast<uintptr_t>(text.data()));
   mix(text.size());
   mix(reinterpret_cast<uintptr_t>(parent));
+  // The high bits stirred into the low ones the table's slot is taken from: elements that differ only
+  // in their place would otherwise crowd into runs of neighbouring slots.
+  hash ^= hash >> 33;
+  hash *= 0xFF51AFD7ED558CCDull;
+  hash ^= hash >> 33;
   auto alike = [&](const GenericGumpElement& e) {
     return e.kind == kind && e.x == described.x && e.y == described.y && e.width == width && e.height == height &&
            e.art == described.art && e.art2 == described.art2 && e.hue == described.hue && e.tile == described.tile &&
