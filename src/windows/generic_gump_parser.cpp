@@ -199,24 +199,25 @@ GenericGumpElement* GenericGumpParser::makePlain(ElementSpec& described) {
     std::vector<Alike> old = std::move(m_alike);
     m_alike.assign(std::max<size_t>(64, old.size() * 2), Alike{});
     for (const Alike& a : old) {
-      if (!a.element) continue;
+      if (a.element == 0) continue;
       size_t i = a.hash & (m_alike.size() - 1);
-      while (m_alike[i].element) i = (i + 1) & (m_alike.size() - 1);
+      while (m_alike[i].element != 0) i = (i + 1) & (m_alike.size() - 1);
       m_alike[i] = a;
     }
   }
+  const auto hash32 = static_cast<uint32_t>(hash);
   const size_t mask = m_alike.size() - 1;
-  size_t i = static_cast<size_t>(hash) & mask;
-  for (; m_alike[i].element; i = (i + 1) & mask) {
-    GenericGumpElement& e = *m_alike[i].element;
-    if (m_alike[i].hash == static_cast<size_t>(hash) && alike(e)) {
+  size_t i = hash32 & mask;
+  for (; m_alike[i].element != 0; i = (i + 1) & mask) {
+    GenericGumpElement& e = *m_gump.m_elements[m_alike[i].element - 1];
+    if (m_alike[i].hash == hash32 && alike(e)) {
       m_gump.moveToFront(e);
       return &e;
     }
   }
   GenericGumpElement* made = m_gump.emplaceElement<GenericGumpElement>(m_group, described);
   if (made) {
-    m_alike[i] = Alike{static_cast<size_t>(hash), made};
+    m_alike[i] = Alike{hash32, static_cast<uint32_t>(m_gump.m_elements.size())};
     ++m_alikeCount;
   }
   return made;
