@@ -87,6 +87,15 @@ world_limit=$((radar_area + 2 * small_button_area))
 wait_last_seen=""
 wait_until "$frames_counted frames in a row of the world drawing at most $world_limit px each" \
   quiet_for "$entered" "$world_limit" "$frames_counted" || fail "the world did not settle"
+# Then the names over the figures' heads age away, once, a few seconds after they came: on a slow
+# machine (a sanitizer build, a loaded one) later than on a fast one. The world is quiet once a whole
+# counting window has no frame above the blinks; it must come within fifteen windows.
+settled=0
+for window in $(seq 15); do
+  count "quiet world (settling)"
+  if [ "$most" -le "$world_limit" ] && [ "$mostPresented" -le "$world_limit" ]; then settled=1; break; fi
+done
+[ "$settled" = 1 ] || fail "the world never settled: each of fifteen windows had a frame drawing more than the blinks"
 count "quiet world"
 [ "$most" -le "$world_limit" ] || fail "a quiet world frame drew $most px: more than the radar and two small buttons ($world_limit)"
 [ "$mostPresented" -le "$world_limit" ] || fail "a quiet world frame presented $mostPresented px (limit $world_limit)"
