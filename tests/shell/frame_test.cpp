@@ -137,10 +137,6 @@ TEST_F(FrameTest, FramesOfWhatChangedShowWhatAWholeFrameShows) {
          AddDirtyRect(&cell);
        }},
       {"the window expose", [&] { MainWndProc(platform::WindowMessage{platform::Msg::Paint, 0, 0, 0, 0}); }},
-      {"a window closed over the world", [&] {
-         mouse(platform::Msg::RButtonDown, 190, 140);
-         mouse(platform::Msg::RButtonUp, 190, 140);
-       }},
       {"full screen switched on (Alt+Enter)", [&] {
          altEnter();
          EXPECT_TRUE(g_fullScreenActive);
@@ -149,6 +145,11 @@ TEST_F(FrameTest, FramesOfWhatChangedShowWhatAWholeFrameShows) {
          altEnter();
          EXPECT_FALSE(g_fullScreenActive);
        }, true},
+      // Last: the check after the table looks the closed window up while its memory is still its own.
+      {"a window closed over the world", [&] {
+         mouse(platform::Msg::RButtonDown, 190, 140);
+         mouse(platform::Msg::RButtonUp, 190, 140);
+       }},
   };
   for (const Change& change : changes) {
     change.make();
