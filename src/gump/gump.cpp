@@ -2,6 +2,7 @@
 #include "gump/gump_hooks.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/tick.h"
 #include "graphics/back_buffer.h"
@@ -142,6 +143,9 @@ Gump::~Gump() = default;
 
 void* Gump::operator new(size_t size) {
   void* memory = ::operator new(size);
+  // The layer compares a gump's bytes from frame to frame: padding and fields no constructor sets
+  // start as zeros, so that they read the same at every frame rather than whatever the heap held.
+  std::memset(memory, 0, size);
   t_lastGumpAllocation = GumpAllocation{memory, size};
   return memory;
 }

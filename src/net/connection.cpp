@@ -209,15 +209,23 @@ void RemoveConnectionRecord(ConnectionRecord* record) {
   if (g_servicedConnection == record) g_servicedConnection = nullptr;
 }
 
-void PollNetwork() {
+namespace {
+
+void PollConnections(int timeoutMs) {
   DeleteScheduledSockets();
   EnsureGameConnection();
   std::vector<Polled> polled;
   std::vector<platform::PollEntry> entries;
   CollectSockets(polled, entries);
-  if (!entries.empty() && platform::PollSockets(entries, kPollTimeoutMs) > 0) ServiceSockets(polled, entries);
+  if (!entries.empty() && platform::PollSockets(entries, timeoutMs) > 0) ServiceSockets(polled, entries);
   g_servicedConnection = nullptr;
 }
+
+}  // namespace
+
+void PollNetwork() { PollConnections(kPollTimeoutMs); }
+
+void PollNetworkNow() { PollConnections(0); }
 
 bool CollectSocketsToWatch(std::vector<platform::PollEntry>& entries) {
   bool due = !g_scheduledSocketDeletes.empty() || g_gameSocket == nullptr;

@@ -77,8 +77,10 @@ void ScheduleSocketDelete(CGameSock* socket);
 void SetRelayedFlag(int32_t value);
 void SetGameMode(int32_t value);
 void ScheduleRelay(uint32_t address, uint16_t port);
-// Polls every connection once (called once per main-loop pass).
+// Polls every connection once, waiting at most 1 ms for one to become ready.
 void PollNetwork();
+// The same without waiting: the main loop's pass, whose wait before it has watched these sockets.
+void PollNetworkNow();
 // What the main loop waits for between passes on behalf of the connections: each open socket to
 // become readable, or writable while it holds output. True when the next poll has work without
 // waiting (a close request, a relay, a lost connection, sockets to free).

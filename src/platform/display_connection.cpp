@@ -9,21 +9,34 @@
 
 namespace platform {
 
-// Only Xlib's ConnectionNumber macro is used, which reads the descriptor from the display structure:
-// the client links no X library of its own.
-int DisplayConnectionDescriptor() {
+// Only Xlib's ConnectionNumber and NextRequest macros are used, which read the display structure: the
+// client links no X library of its own.
 #if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+
+Display* WindowDisplay() {
   SDL_Window* window = AppSdlWindow();
-  if (window == nullptr) return -1;
+  if (window == nullptr) return nullptr;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr) {
-    return -1;
-  }
-  return ConnectionNumber(info.info.x11.display);
-#else
-  return -1;
-#endif
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  return info.info.x11.display;
 }
+
+}  // namespace
+
+int DisplayConnectionDescriptor() {
+  Display* display = WindowDisplay();
+  return display == nullptr ? -1 : ConnectionNumber(display);
+}
+
+unsigned long DisplayRequestCount() {
+  Display* display = WindowDisplay();
+  return display == nullptr ? 0 : NextRequest(display);
+}
+#else
+int DisplayConnectionDescriptor() { return -1; }
+unsigned long DisplayRequestCount() { return 0; }
+#endif
 
 }  // namespace platform

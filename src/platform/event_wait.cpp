@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/clock.h"
 #include "platform/display_connection.h"
 #include "platform/process.h"
 #include "platform/window.h"
@@ -127,22 +128,67 @@ bool WaitInSdl(const std::vector<PollEntry>& sockets, int timeoutMs) {
   return woken;
 }
 
-// One poll on the X connection beside the sockets and the doorbell: a readable socket ends the wait
-// as directly as an X event, with no thread and no trip through the X server between them.
-bool WaitOnDisplay(int display, const std::vector<PollEntry>& sockets, int timeoutMs) {
-  // What the last pass's window calls read from the connection waits in Xlib's queue, where poll
-  // cannot see it: pumping moves it into SDL's queue (and sends the requests still buffered).
-  SDL_PumpEvents();
-  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
-  std::vector<pollfd> fds = PollFds(sockets);
-  fds.push_back({display, POLLIN, 0});
-  return ::poll(fds.data(), fds.size(), timeoutMs) != 0;
+// The pumps of the X connection: see PumpDisplayEvents.
+struct DisplayPump {
+  bool pumped = false;
+  unsigned long requestsBefore = 0;  // the request count when the last pump began
+  uint32_t pumpedAt = 0;
+  uint32_t eventsAt = 0;             // when the connection was last seen with bytes to read
+};
+DisplayPump g_displayPump;
+
+// SDL reports a focus loss only at a pump this long after the event (its own delay is 200 ms).
+constexpr uint32_t kHeldEventsMs = 500;
+// ... and a pump at least this often catches whatever else it holds back.
+constexpr uint32_t kLongestUnpumpedMs = 1000;
+
+// Whether a pump could find anything, without reading the socket: false only when the socket has
+// been read since the last pump by the pump alone.
+bool PumpDue(uint32_t now) {
+  const DisplayPump& p = g_displayPump;
+  return !p.pumped || DisplayRequestCount() != p.requestsBefore || now - p.pumpedAt >= kLongestUnpumpedMs ||
+         now - p.eventsAt < kHeldEventsMs;
 }
 
-bool WaitInPoll(const std::vector<PollEntry>& sockets, int timeoutMs) {
+void Pump(uint32_t now) {
+  // Counted before: requests the pump itself sends (to answer an event) make the next one run too.
+  g_displayPump.requestsBefore = DisplayRequestCount();
+  SDL_PumpEvents();
+  g_displayPump.pumped = true;
+  g_displayPump.pumpedAt = now;
+}
+
+bool Readable(int fd) {
+  pollfd entry{fd, POLLIN, 0};
+  return ::poll(&entry, 1, 0) > 0 && (entry.revents & POLLIN) != 0;
+}
+
+// One poll on the X connection beside the sockets and the doorbell: a readable socket ends the wait
+// as directly as an X event, with no thread and no trip through the X server between them. Sets
+// doorbell when the doorbell was rung.
+bool WaitOnDisplay(int display, const std::vector<PollEntry>& sockets, int timeoutMs, bool& doorbell) {
+  // What the last pass's window calls read from the connection waits in Xlib's queue, where poll
+  // cannot see it: pumping moves it into SDL's queue (and sends the requests still buffered).
+  const uint32_t now = MonotonicMs();
+  if (PumpDue(now)) Pump(now);
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+    doorbell = true;
+    return true;
+  }
+  std::vector<pollfd> fds = PollFds(sockets);
+  fds.push_back({display, POLLIN, 0});
+  const bool ready = ::poll(fds.data(), fds.size(), timeoutMs) != 0;
+  doorbell = fds.front().revents != 0;
+  if (fds.back().revents != 0) g_displayPump.eventsAt = MonotonicMs();
+  return ready;
+}
+
+bool WaitInPoll(const std::vector<PollEntry>& sockets, int timeoutMs, bool& doorbell) {
   std::vector<pollfd> fds = PollFds(sockets);
   // A signal ends the poll early (EINTR); the pass that follows takes its quit request.
-  return ::poll(fds.data(), fds.size(), timeoutMs) != 0;
+  const bool ready = ::poll(fds.data(), fds.size(), timeoutMs) != 0;
+  doorbell = fds.front().revents != 0;
+  return ready;
 }
 
 }  // namespace
@@ -153,20 +199,37 @@ bool WaitForEvents(const std::vector<PollEntry>& sockets, int timeoutMs) {
   // Events SDL queued while the last pass ran (its own window calls) are pending already.
   bool pending = timeoutMs <= 0 || QueuedWindowMessageCount() > 0 || QuitSignalPending() ||
                  (SDL_WasInit(SDL_INIT_VIDEO) && SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT));
+  // Whether the doorbell may have been rung: a poll that saw it quiet spares the read (a ring after
+  // the poll is left for the next wait, which then ends at once).
+  bool doorbell = true;
   if (!pending) {
     const int display = DisplayDeliversEvents() && !g_forceSdlWait ? DisplayConnectionDescriptor() : -1;
     if (display >= 0) {
-      pending = WaitOnDisplay(display, sockets, timeoutMs);
+      pending = WaitOnDisplay(display, sockets, timeoutMs, doorbell);
     } else if (DisplayDeliversEvents()) {
       // A display whose connection is not known here (Wayland, say): SDL's own wait, with the watcher.
       pending = WaitInSdl(sockets, timeoutMs);
     } else {
-      pending = WaitInPoll(sockets, timeoutMs);
+      pending = WaitInPoll(sockets, timeoutMs, doorbell);
     }
   }
   // The pass that follows looks at everything a wake-up call could have been about.
-  Drain(g_doorbell);
+  if (doorbell) Drain(g_doorbell);
   return pending;
+}
+
+void PumpDisplayEvents() {
+  const int display = SDL_WasInit(SDL_INIT_VIDEO) ? DisplayConnectionDescriptor() : -1;
+  const uint32_t now = MonotonicMs();
+  if (display < 0) {
+    SDL_PumpEvents();
+    return;
+  }
+  if (!PumpDue(now)) {
+    if (!Readable(display)) return;
+    g_displayPump.eventsAt = now;
+  }
+  Pump(now);
 }
 
 void ForceSdlEventWait(bool on) { g_forceSdlWait = on; }

@@ -8,6 +8,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/display.h"
+#include "platform/display_connection.h"
 #include "platform/event_wait.h"
 #include "platform/keys.h"
 #include "platform/mouse.h"
@@ -185,8 +186,9 @@ void PumpSdl() {
     Push(WindowMessage{Msg::Close});
   }
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  PumpDisplayEvents();
   SDL_Event event;
-  while (SDL_PollEvent(&event)) TranslateEvent(event);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) TranslateEvent(event);
 }
 
 }  // namespace

@@ -228,7 +228,8 @@ int RunMainLoop(uint32_t lastStep) {
     if (std::optional<int> exitCode = DispatchWindowMessages()) return *exitCode;
 
     PresentPendingCursor();
-    PollNetwork();
+    // No wait here: the wait that ended this pass watched the same sockets.
+    PollNetworkNow();
     PollMessenger();
     UpdateSoundChannels();
 

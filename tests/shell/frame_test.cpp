@@ -18,6 +18,8 @@
 #include "platform/presenter.h"
 #include "shell/frame.h"
 #include "shell/main_window.h"
+#include "shell/startup.h"
+#include "platform/window.h"
 #include "gump/icon_gump.h"
 #include "gump/gump_layer.h"
 #include "platform/mouse.h"
@@ -106,9 +108,21 @@ TEST_F(FrameTest, FramesOfWhatChangedShowWhatAWholeFrameShows) {
     UpdateHover();  // the mouse tick: a press held and moved drags
   };
   RenderFrame();
+  // Alt+Enter as the keyboard gives it: the key-down with Alt held goes through the main loop's
+  // accelerators, then the key-up.
+  auto altEnter = [&] {
+    platform::KeyModifiers alt{false, false, true};
+    platform::OverrideKeyModifiers(&alt);
+    platform::PostWindowMessage({platform::Msg::SysKeyDown, platform::kVkReturn, 1 | platform::kKeyDataAltBit});
+    platform::PostWindowMessage({platform::Msg::SysKeyUp, platform::kVkReturn, 1 | platform::kKeyDataAltBit});
+    EXPECT_FALSE(DispatchWindowMessages().has_value());
+    platform::OverrideKeyModifiers(&none);
+  };
   struct Change {
     const char* what;
     std::function<void()> make;
+    // A change of the whole screen: the frame draws it all.
+    bool whole = false;
   } changes[] = {
       {"nothing", [] {}},
       {"a window dragged", [&] {
@@ -123,6 +137,15 @@ TEST_F(FrameTest, FramesOfWhatChangedShowWhatAWholeFrameShows) {
          AddDirtyRect(&cell);
        }},
       {"the window expose", [&] { MainWndProc(platform::WindowMessage{platform::Msg::Paint, 0, 0, 0, 0}); }},
+      {"full screen switched on (Alt+Enter)", [&] {
+         altEnter();
+         EXPECT_TRUE(g_fullScreenActive);
+       }, true},
+      {"full screen switched off (Alt+Enter)", [&] {
+         altEnter();
+         EXPECT_FALSE(g_fullScreenActive);
+       }, true},
+      // Last: the check after the table looks the closed window up while its memory is still its own.
       {"a window closed over the world", [&] {
          mouse(platform::Msg::RButtonDown, 190, 140);
          mouse(platform::Msg::RButtonUp, 190, 140);
@@ -133,11 +156,19 @@ TEST_F(FrameTest, FramesOfWhatChangedShowWhatAWholeFrameShows) {
     const uint64_t drawn = g_gumpLayerCounts.pixelsDrawn;
     RenderFrame();
     const std::vector<uint16_t> shown = capture->pixels();
-    EXPECT_LT(g_gumpLayerCounts.pixelsDrawn - drawn, uint64_t{640 * 480} / 4) << change.what << ": only what changed";
+    if (!change.whole) {
+      EXPECT_LT(g_gumpLayerCounts.pixelsDrawn - drawn, uint64_t{640 * 480} / 4) << change.what << ": only what changed";
+    }
+    // The frames after it keep the picture, drawing nothing.
+    const uint64_t settled = g_gumpLayerCounts.pixelsDrawn;
+    RenderFrame();
+    ASSERT_EQ(shown, capture->pixels()) << change.what << ": the frame after";
+    EXPECT_EQ(g_gumpLayerCounts.pixelsDrawn, settled) << change.what << ": the frame after draws nothing";
     PresentFrame();  // the window's picture taken by another path: the next frame draws it whole
     RenderFrame();
     ASSERT_EQ(shown, capture->pixels()) << change.what;
   }
+  if (g_fullScreenActive) ShutdownDirectDraw();
   EXPECT_FALSE(KZ_IS_VALID(front)) << "the right click closed the front window";
   platform::OverrideMouseClientPosition(nullptr);
   platform::OverrideKeyModifiers(nullptr);

@@ -1,0 +1,181 @@
+// Windows whose pictures come from what they point at (a mobile's figures, a container's items, the
+// worn equipment, the journal's lines, a typed line) change when the server or the player changes
+// that, not a field of the window. Each change arrives as a player meets it (a server message through
+// its handler, keys through the window procedure), and the frame after it shows on screen exactly
+// what the whole layer drawn again shows: no window keeps a stale picture.
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "datagen/fonts.h"
+#include "datagen/hues.h"
+#include "graphics/fonts.h"
+#include "graphics/hues.h"
+#include "platform/presenter.h"
+#include "text/speech_line.h"
+#include "windows/container_gump.h"
+#include "shell/frame.h"
+#include "shell/world_pointer_fixture.h"
+#include "support/world_messages.h"
+#include "text/journal_gump.h"
+#include "windows/status_gump.h"
+
+namespace pointer_test {
+namespace {
+
+using testsupport::Cat;
+
+constexpr uint32_t kChest = 0x40000900;
+constexpr uint32_t kCoin = 0x40000901;
+constexpr uint32_t kHelm = 0x40000902;
+
+Bytes B16(uint16_t v) { return {uint8_t(v >> 8), uint8_t(v)}; }
+Bytes B32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
+
+// 0x1C: a line of ASCII speech from a mobile, which the journal keeps.
+Bytes SpeechMessage(uint32_t serial, const std::string& name, const std::string& text) {
+  Bytes b = Cat({{0x1C, 0, 0}, B32(serial), B16(0x190), {0}, B16(0x0034), B16(3)});
+  Bytes field(30, 0);
+  std::copy(name.begin(), name.end(), field.begin());
+  b.insert(b.end(), field.begin(), field.end());
+  b.insert(b.end(), text.begin(), text.end());
+  b.push_back(0);
+  b[1] = uint8_t(b.size() >> 8);
+  b[2] = uint8_t(b.size());
+  return b;
+}
+
+// 0x88: the paperdoll of a mobile under a title.
+Bytes PaperdollMessage(uint32_t serial, const std::string& title) {
+  Bytes b = Cat({{0x88}, B32(serial)});
+  Bytes field(60, 0);
+  std::copy(title.begin(), title.end(), field.begin());
+  b.insert(b.end(), field.begin(), field.end());
+  b.push_back(0);
+  return b;
+}
+
+// How many pixels of two captures differ (all of them when the sizes differ).
+size_t DifferingPixels(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
+  if (a.size() != b.size()) return std::max(a.size(), b.size());
+  size_t n = 0;
+  for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+  return n;
+}
+
+class FrameServerChangesTest : public WorldPointerTest {
+ protected:
+  void SetUp() override {
+    WorldPointerTest::SetUp();
+    auto presenter = std::make_unique<platform::CapturePresenter>();
+    capture = presenter.get();
+    SetPresenter(std::move(presenter));
+    // Every window art a 120 x 120 square of a colour of its own, the items' the fixture's red square:
+    // a bar's fill, a chest's items and a worn piece show where they are drawn.
+    SetArtRecordSource([this](ArtFile file, uint32_t entry, uint32_t& length, uint32_t& extra) -> const uint8_t* {
+      if (file == ArtFile::Gump) {
+        std::vector<uint8_t>& art = m_gumpArts[entry];
+        if (art.empty()) {
+          datagen::AsciiArt square;
+          square.legend = {{'#', static_cast<uint16_t>(0x0421 + (entry * 0x1F3) % 0x7BDE)}};
+          square.rows.assign(kGumpArtSide, std::string(kGumpArtSide, '#'));
+          art = datagen::EncodeGumpArt(square);
+        }
+        length = static_cast<uint32_t>(art.size());
+        extra = datagen::GumpSizeExtra(kGumpArtSide, kGumpArtSide);
+        return art.data();
+      }
+      if (file != ArtFile::Art || entry < 0x4000) return nullptr;
+      length = static_cast<uint32_t>(m_art.size());
+      extra = 0;
+      return m_art.data();
+    });
+    GetArtCache().clear();
+    // Fonts that draw and hues that colour, so that a text or a hue changed shows in pixels.
+    std::vector<std::optional<datagen::AsciiFontRecord>> fonts(10, datagen::SampleAsciiFont(0x6318));
+    LoadFontsFrom(datagen::EncodeAsciiFonts(fonts));
+    LoadHuesFrom(datagen::EncodeHues(std::vector<datagen::HueRecord>(3000, datagen::RampHue(0x001F, "blue"))));
+    CreateSpeechLine();
+    EnableSpeechLine(true);
+  }
+  void TearDown() override {
+    EnableSpeechLine(false);
+    DestroySpeechLine();
+    FreeFonts();
+    SetPresenter(nullptr);
+    WorldPointerTest::TearDown();
+  }
+  static constexpr int kGumpArtSide = 120;
+  platform::CapturePresenter* capture = nullptr;
+  std::map<uint32_t, std::vector<uint8_t>> m_gumpArts;
+};
+
+TEST_F(FrameServerChangesTest, EachChangeShowsAsAWholeFrameShowsIt) {
+  // A chest on the ground, its window open; the other character's status window and paperdoll; the
+  // journal.
+  groundItem(kChest, G::kContainer, -1, 1);
+  handle(Cat({{0x24}, B32(kChest), B16(0x003C)}));
+  handle(testsupport::ContainerItemMessage({kCoin, 0x0EED, 0, 5, 50, 70, kChest, 0}));
+  auto* status = new StatusGump(mobile(kMobile), true);
+  AddGump(status, nullptr);
+  status->x = 420;
+  status->y = 40;
+  handle(PaperdollMessage(kMobile, "Someone"));
+  auto* journal = new JournalGump(300, 250);
+  AddGump(journal, nullptr);
+  handle(testsupport::StatusMessage(kMobile, "Someone", {40, 100, 10, 10, 10, 10, 10, 10, 10, 0, 0, 0}));
+  int containers = 0;
+  for (Gump* g = g_gumpListHead; g; g = g->next) containers += g->isContainerGump();
+  ASSERT_EQ(containers, 1) << "the chest's window opened";
+  RenderFrame();
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  } changes[] = {
+      {"0x11: the status of the mobile", [&] {
+         handle(testsupport::StatusMessage(kMobile, "Someone", {70, 100, 12, 10, 10, 10, 10, 10, 10, 0, 0, 0}));
+       }},
+      {"0xA1: its hit points", [&] { handle(Cat({{0xA1}, B32(kMobile), B16(100), B16(15)})); }},
+      {"0x25: an item put in the chest", [&] {
+         handle(testsupport::ContainerItemMessage({kCoin + 10, 0x0F7A, 0, 1, 80, 90, kChest, 0}));
+       }},
+      {"0x25: the same item again with another hue", [&] {
+         handle(testsupport::ContainerItemMessage({kCoin, 0x0EED, 0, 5, 50, 70, kChest, 0x0021}));
+       }},
+      {"0x25: the same item moved inside the chest", [&] {
+         handle(testsupport::ContainerItemMessage({kCoin, 0x0EED, 0, 5, 50, 95, kChest, 0x0021}));
+       }},
+      {"0x2E: a helm put on the mobile", [&] { handle(testsupport::EquipItemMessage(kHelm, 0x1408, 0, 6, kMobile, 0)); }},
+      {"0x1C: a line spoken: over the head and into the journal", [&] { handle(SpeechMessage(kMobile, "Someone", "Well met")); }},
+      {"a key typed into the speech line", [&] {
+         platform::PostWindowMessage({Msg::Char, 'h', 0, 0, 0});
+         EXPECT_FALSE(DispatchWindowMessages().has_value());
+       }},
+      {"nothing", [] {}},
+  };
+  std::vector<uint16_t> before = capture->pixels();
+  for (const Change& change : changes) {
+    change.make();
+    tick(33);
+    RenderFrame();
+    const std::vector<uint16_t> shown = capture->pixels();
+    const size_t differing = DifferingPixels(shown, before);
+    // Every change but the last shows on screen: the comparison below is about pixels that changed.
+    if (std::string(change.what) == "nothing") {
+      EXPECT_EQ(differing, 0u);
+    } else {
+      EXPECT_GT(differing, 0u) << change.what << ": seen on screen";
+    }
+    before = shown;
+    PresentFrame();  // the window's picture taken by another path: the next frame draws it whole
+    RenderFrame();
+    ASSERT_EQ(DifferingPixels(shown, capture->pixels()), 0u) << change.what;
+    RenderFrame();
+    ASSERT_EQ(DifferingPixels(shown, capture->pixels()), 0u) << change.what << ": the frame after keeps it";
+  }
+}
+
+}  // namespace
+}  // namespace pointer_test
