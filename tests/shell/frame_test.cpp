@@ -192,6 +192,7 @@ TEST_F(FrameTest, WithTheFrameCounterEachFrameSetsTheSpeechLinesFpsPrefix) {
   EnableSpeechLine(false);
   DestroySpeechLine();
   FreeFonts();
+  LoadHuesFrom({});
   InitTickSource();
 }
 
