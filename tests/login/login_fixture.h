@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "base/text_field.h"
 #include "base/validity.h"
+#include "graphics/hues.h"
+#include "graphics/notoriety.h"
 #include "gump/gump.h"
 #include "gump/message_box.h"
 #include "login/login_messages.h"
@@ -41,6 +45,7 @@ class LoginTest : public ::testing::Test {
     // The login screens and the world objects the login messages make are live objects, as in the
     // program.
     CreateLiveObjectRegistry();
+    std::copy(std::begin(g_notorietyHues), std::end(g_notorietyHues), m_notorietyHues);
     testsupport::UseBaseDirectory(m_dir.path());
     ResetConfigDefaults();
     ResetConfigReaderState();
@@ -59,6 +64,10 @@ class LoginTest : public ::testing::Test {
     ClearLoginServerLists();
     g_getLocalIPv4 = platform::LocalIPv4;
     g_inWorld = false;
+    // The data set's settings name highlight colours, which the hue table turns into the notoriety
+    // colours: the tests after this one draw characters in the colours they started with.
+    std::fill(std::begin(g_pendingHighlightColors), std::end(g_pendingHighlightColors), 0);
+    std::copy(std::begin(m_notorietyHues), std::end(m_notorietyHues), g_notorietyHues);
   }
   static void ResetLogin() {
     ClearLoginTables();
@@ -132,4 +141,5 @@ class LoginTest : public ::testing::Test {
 
   std::vector<std::vector<uint8_t>> sent;
   testsupport::TempDir m_dir;
+  int32_t m_notorietyHues[kNotorietyHueCount] = {};
 };
