@@ -15,6 +15,7 @@
 #include "graphics/notoriety.h"
 #include "gump/gump.h"
 #include "gump/message_box.h"
+#include "login/igr_sessions.h"
 #include "login/login_messages.h"
 #include "login/login_relay.h"
 #include "login/login_screens.h"
@@ -27,6 +28,7 @@
 #include "settings/config_file.h"
 #include "settings/login_servers.h"
 #include "settings/options.h"
+#include "settings/server_config_files.h"
 #include "settings/server_addresses.h"
 #include "support/base_dir.h"
 #include "support/login_server.h"
@@ -64,6 +66,9 @@ class LoginTest : public ::testing::Test {
     ClearLoginServerLists();
     g_getLocalIPv4 = platform::LocalIPv4;
     g_inWorld = false;
+    // A room session the server announced runs on a thread of its own, which would go on pinging
+    // into the next test.
+    StopIgrSessions();
     // The data set's settings name highlight colours, which the hue table turns into the notoriety
     // colours: the tests after this one draw characters in the colours they started with.
     std::fill(std::begin(g_pendingHighlightColors), std::end(g_pendingHighlightColors), 0);
@@ -78,6 +83,8 @@ class LoginTest : public ::testing::Test {
     g_onGameServer = false;
     g_nextLoginKey = 0;
     SetConnectionMenuChooser(nullptr);
+    // A character made in one test is not the one played in the next (a log-out clears it too).
+    ServerConfigFiles::setCharacterUsesServerFiles(0);
   }
   // Captures what SendGameMessage sends from now on.
   void captureSent() {
