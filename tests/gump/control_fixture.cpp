@@ -9,6 +9,7 @@
 #include "graphics/presentation.h"
 #include "graphics/unicode_fonts.h"
 #include "gump/gump_layer.h"
+#include "net/connection.h"
 #include "platform/mouse.h"
 #include "shell/main_window.h"
 #include "view/gump_art_source.h"
@@ -65,6 +66,8 @@ void ControlTest::SetUp() {
 
 void ControlTest::TearDown() {
   DestroyAllGumps();
+  // A box dismissed with a log-out returns to the main menu, which makes a connection.
+  ShutdownConnections();
   platform::OverrideMouseClientPosition(nullptr);
   m_resources.reset();
   GumpTest::TearDown();

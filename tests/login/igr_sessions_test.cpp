@@ -28,6 +28,8 @@ struct Ping {
 class IgrSessionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Only this test's sessions ping the service it listens to.
+    StopIgrSessions();
     g_igrTiming = {5, 50, 5000, 50};
     SetSendPingMessage([this](const std::string& first, uint32_t number, const std::string& second, const char* body,
                               size_t length) {

@@ -71,6 +71,8 @@ class LogOutTest : public ScreenTest {
     g_loginConfirmed = false;
     g_chosenShardName.clear();
     g_characterName[0] = '\0';
+    // A log-out only asks the room session to end; its thread would go on pinging into the next test.
+    StopIgrSessions();
     ScreenTest::TearDown();
   }
   // The slots of the settings files sent (0xD0), then whether the log-out request (0xD1) came last.

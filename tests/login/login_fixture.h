@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "base/text_field.h"
 #include "base/validity.h"
+#include "graphics/hues.h"
+#include "graphics/notoriety.h"
 #include "gump/gump.h"
 #include "gump/message_box.h"
+#include "login/igr_sessions.h"
 #include "login/login_messages.h"
 #include "login/login_relay.h"
 #include "login/login_screens.h"
@@ -23,6 +28,7 @@
 #include "settings/config_file.h"
 #include "settings/login_servers.h"
 #include "settings/options.h"
+#include "settings/server_config_files.h"
 #include "settings/server_addresses.h"
 #include "support/base_dir.h"
 #include "support/login_server.h"
@@ -41,6 +47,7 @@ class LoginTest : public ::testing::Test {
     // The login screens and the world objects the login messages make are live objects, as in the
     // program.
     CreateLiveObjectRegistry();
+    std::copy(std::begin(g_notorietyHues), std::end(g_notorietyHues), m_notorietyHues);
     testsupport::UseBaseDirectory(m_dir.path());
     ResetConfigDefaults();
     ResetConfigReaderState();
@@ -59,6 +66,13 @@ class LoginTest : public ::testing::Test {
     ClearLoginServerLists();
     g_getLocalIPv4 = platform::LocalIPv4;
     g_inWorld = false;
+    // A room session the server announced runs on a thread of its own, which would go on pinging
+    // into the next test.
+    StopIgrSessions();
+    // The data set's settings name highlight colours, which the hue table turns into the notoriety
+    // colours: the tests after this one draw characters in the colours they started with.
+    std::fill(std::begin(g_pendingHighlightColors), std::end(g_pendingHighlightColors), 0);
+    std::copy(std::begin(m_notorietyHues), std::end(m_notorietyHues), g_notorietyHues);
   }
   static void ResetLogin() {
     ClearLoginTables();
@@ -69,6 +83,8 @@ class LoginTest : public ::testing::Test {
     g_onGameServer = false;
     g_nextLoginKey = 0;
     SetConnectionMenuChooser(nullptr);
+    // A character made in one test is not the one played in the next (a log-out clears it too).
+    ServerConfigFiles::setCharacterUsesServerFiles(0);
   }
   // Captures what SendGameMessage sends from now on.
   void captureSent() {
@@ -132,4 +148,5 @@ class LoginTest : public ::testing::Test {
 
   std::vector<std::vector<uint8_t>> sent;
   testsupport::TempDir m_dir;
+  int32_t m_notorietyHues[kNotorietyHueCount] = {};
 };

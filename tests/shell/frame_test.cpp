@@ -223,6 +223,7 @@ TEST_F(FrameTest, WithTheFrameCounterEachFrameSetsTheSpeechLinesFpsPrefix) {
   EnableSpeechLine(false);
   DestroySpeechLine();
   FreeFonts();
+  LoadHuesFrom({});
   InitTickSource();
 }
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "datagen/kz_cfg.h"
+#include "graphics/hues.h"
 #include "gump/gump.h"
 #include "l10n/language.h"
 #include "net/connection.h"
@@ -133,6 +136,9 @@ TEST_F(ObjectHelpTest, ARestingPointerAsksTheServerForTheItemsHelpText) {
   SetGameMessageSink(nullptr);
   ResetConfigDefaults();
   ResetConfigReaderState();
+  // The file's highlight colours wait for the next hue table, which would make them the notoriety
+  // colours of whatever test loads one next.
+  std::fill(std::begin(g_pendingHighlightColors), std::end(g_pendingHighlightColors), 0);
   EXPECT_EQ(sentBeforeDelay, 0u);
   ASSERT_EQ(sent.size(), 1u);
   std::vector<uint8_t> expected = {0xB6, 0x40, 0x00, 0x12, 0x34, 0x00, 0, 0, 0};

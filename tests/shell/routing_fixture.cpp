@@ -122,6 +122,16 @@ void RoutingTest::TearDown() {
   DestroyAllGumps();
   g_contextMenu = nullptr;
   g_speechLine = nullptr;
+  // The tests' macros and prompt live on their stacks; a key pressed in a later test must not
+  // reach them.
+  g_macroList = nullptr;
+  g_runningMacro = -1;
+  g_pendingPrompt = {};
+  g_targeting = false;
+  g_inWorld = false;
+  // The object-help hover names this test's objects and times: a later test's pointer would find a
+  // request already due.
+  g_objectHelpState = {0, nullptr, 0, 0, 0, 0};
   platform::OverrideKeyModifiers(nullptr);
   platform::OverrideMouseClientPosition(nullptr);
   platform::ClearWindowMessages();

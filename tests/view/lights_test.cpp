@@ -6,6 +6,7 @@
 #include "datagen/lights.h"
 #include "graphics/dirty_rects.h"
 #include "graphics/light_tables.h"
+#include "gump/gump.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
 #include "platform/dialog.h"
@@ -433,6 +434,8 @@ class LightFrameTest : public viewtest::ViewTest {
     SetGameMessageSink(nullptr);
     ShutdownConnections();
     DestroyBarkGumps();
+    // The tree owns the world view and whatever the frames added (the menubar kept in front).
+    DestroyAllGumps();
     SetPresenter(nullptr);
     viewtest::ViewTest::TearDown();
   }

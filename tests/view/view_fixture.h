@@ -1,5 +1,5 @@
 // Shared set-up of the view tests: a fresh back buffer of a chosen size with the dirty list, the
-// fade and the presentation state back at their start values.
+// fade, the presentation state and the gump layer's saved rows back at their start values.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include "graphics/back_buffer.h"
 #include "graphics/dirty_rects.h"
 #include "graphics/presentation.h"
+#include "gump/gump_layer.h"
 
 namespace viewtest {
 
@@ -27,6 +28,9 @@ inline void ResetView(Extent gameWindow = {640, 480}, Extent buffer = {640, 480}
   g_gameAreaPosition = {0, 0};
   FreeBackBuffer();
   RecreateBackBuffer();
+  // Rows saved under the windows by a pass drawn without presenting belong to the buffer just
+  // dropped: the next presented frame would put them back over the new one.
+  ResetGumpLayer();
   g_fullRedrawPending = false;
   g_dirtyRectCount = 0;
   SetRingStart(0);

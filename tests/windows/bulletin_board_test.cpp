@@ -79,6 +79,11 @@ class BoardTest : public BookTest {
     serveArts();
     groundItem(kBoard, G::kContainer);
   }
+  void TearDown() override {
+    // A body asked for and never answered would hold back the next test's requests.
+    g_boardMessageRequest = {};
+    BookTest::TearDown();
+  }
 
   BulletinBoardGump* board() { return FindBulletinBoardGump(kBoard); }
   BBLineGump* line(uint32_t message) {

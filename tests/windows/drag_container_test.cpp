@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "datagen/art.h"
+#include "datagen/hues.h"
 #include "datagen/scene_graphics.h"
 #include "graphics/art_cache.h"
+#include "graphics/hues.h"
 #include "gump/gump_manager.h"
 #include "settings/features.h"
 #include "settings/input_state.h"
@@ -82,6 +84,7 @@ class DragContainerTest : public worldtest::WorldTest {
     DestroyAllGumps();
     FreeDeadGumps();
     g_worldHooks = m_savedHooks;
+    LoadHuesFrom({});
     SetArtRecordSource(nullptr);
     GetArtCache().clear();
     testsupport::ReleaseModifiers();
@@ -197,6 +200,8 @@ TEST_F(DragContainerTest, DropsIntoTheWindowStayInsideTheItemArea) {
 }
 
 TEST_F(DragContainerTest, ItemsInTheWindowArePlacedDrawnAndHit) {
+  // The highlight is a hue: with a table whose every hue is green.
+  LoadHuesFrom(datagen::EncodeHues(std::vector<datagen::HueRecord>(3000, datagen::RampHue(0x03E0, "green"))));
   ContainerGump* window = openPack(0x40000500);
   auto* pack = static_cast<ContainerItem*>(FindObjectBySerial(0x40000500));
   AddItemToContainer(0x40000501, G::kPile, 0, 1, 0, 100, pack->serial, 0);

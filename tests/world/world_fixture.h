@@ -18,6 +18,7 @@
 #include "support/temp_dir.h"
 #include "support/world_messages.h"
 #include "support/world_model.h"
+#include "text/bark_gump.h"
 #include "world/object_manager.h"
 #include "world/world_objects.h"
 
@@ -50,6 +51,9 @@ class WorldTest : public ::testing::Test {
   }
   void TearDown() override {
     SetGameMessageSink(nullptr);
+    // Texts the messages put on the screen with no object to stand over (system lines) outlive the
+    // world model; the next test counts what its own messages show.
+    DestroyBarkGumps();
     testsupport::ClearWorldModel();
     testsupport::ResetNetwork();
   }

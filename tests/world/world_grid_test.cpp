@@ -284,6 +284,8 @@ TEST_F(WorldGridTest, PlacingAndRemovingDirtiesTheRectangleInGameWindowPixels) {
   EXPECT_EQ(g_dirtyRects[0], expected);
   g_viewOffset = {0, 0};
   viewtest::ResetView();
+  // Out of every cell, the object is no longer the grid's: the fixture's clean-up cannot find it.
+  delete o;
 }
 
 }  // namespace
