@@ -6,6 +6,7 @@
 #include "base/report.h"
 #include "graphics/back_buffer.h"
 #include "graphics/file_bytes.h"
+#include "graphics/glyph_watch.h"
 #include "graphics/hues.h"
 #include "graphics/spans.h"
 #include "platform/dialog.h"
@@ -222,6 +223,10 @@ int DrawAsciiGlyph(const AsciiFont* font, int x, int y, int hue, int code, uint1
   const HueEntry* entry = hue > 0 ? LookupHue(hue - 1) : nullptr;
   if (hue > 0 && !partial) g_currentHue = hue - 1;
   const int top = y + font->descent[index] - height + 1;
+  const int cellTop = std::max(top, clip.top), cellBottom = std::min(top + height, clip.bottom);
+  const DrawnGlyph cell{dest + static_cast<ptrdiff_t>(cellTop) * pitch + x, pitch, width,
+                        std::max(cellBottom - cellTop, 0), static_cast<char16_t>(code)};
+  if (g_glyphWatch && cell.height > 0) g_glyphWatch(cell, false);
   int drawnRows = 0;
   for (int r = 0; r < height; ++r) {
     const int row = top + r;
@@ -238,6 +243,7 @@ int DrawAsciiGlyph(const AsciiFont* font, int x, int y, int hue, int code, uint1
       out[c] = g_use565 ? Repack565(p) : p;
     }
   }
+  if (g_glyphWatch && cell.height > 0) g_glyphWatch(cell, true);
   return width;
 }
 
