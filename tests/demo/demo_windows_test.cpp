@@ -41,6 +41,7 @@
 #include "support/temp_dir.h"
 #include "support/window_pixels.h"
 #include "windows/menu_bar.h"
+#include "windows/options_gump.h"
 
 namespace {
 
@@ -281,6 +282,14 @@ struct Step {
   std::function<Gump*()> window;
 };
 
+constexpr const char* kMenuButtonNames[8] = {"Map", "Paperdoll", "Inventory", "Journal", "Skills", "Chat", "Help", "< ? >"};
+
+Gump* FindOptions() {
+  for (Gump* g = g_gumpListHead; g; g = g->next)
+    if (g->isOptionsGump() && g->active) return g;
+  return nullptr;
+}
+
 uint32_t g_clockSkip = 0;
 
 // Arrived once the time has passed since the step acted (the client's clock).
@@ -329,7 +338,7 @@ class DemoRun {
       m_acted = false;
       return;
     }
-    if (now - m_since > 60000) {
+    if (now - m_since > 30000) {
       failures.push_back(step.name + ": never got there");
       m_done = true;
       platform::PostQuitMessage(1);
@@ -363,6 +372,8 @@ class DemoRun {
       if (!gump->isButtonGump() || !gump->active) return;
       auto* button = static_cast<ButtonGump*>(gump);
       if (button->ownBitmaps || button->disabled || button->artId <= 0) return;
+      // A button of another page is neither drawn nor hit.
+      if (button->page != 0 && button->parent && button->page != button->parent->page) return;
       int w = 0, h = 0;
       GetGumpSize(button->artId, w, h);
       w = std::min(w, button->width);
@@ -431,6 +442,101 @@ Gump* FirstTopLevel(const char* typeName) {
   return nullptr;
 }
 
+// The windows on the screen: top-level gumps a player takes for windows (no texts over the world,
+// labels, tooltips, effects or the world view itself).
+bool IsWindow(Gump* g) {
+  return g->active && !g->isWorldViewGump() && !g->isBarkGump() && !g->isTooltipGump() && !g->isNamePlateGump() &&
+         !g->isItemLabelGump() && !g->isMissileGump() && !g->isDamageNumbersGump() && !g->isDragGump() &&
+         !g->isSpeechLineGump() && !g->isGameAreaEdgeGump();
+}
+
+std::vector<Gump*> Windows() {
+  std::vector<Gump*> out;
+  for (Gump* g = g_gumpListHead; g; g = g->next)
+    if (IsWindow(g)) out.push_back(g);
+  return out;
+}
+
+// The road to one window and away from it: the opener acts, the window that was not there before
+// shows (given time for the server's answers to fill it), is judged, then goes as the player closes
+// it: by its close button when it has one (a press at that button's centre), else a right click.
+struct Opened {
+  std::vector<Gump*> before;
+  std::vector<Gump*> minimizedBefore;
+  Gump* window = nullptr;
+  uint32_t seen = 0;
+};
+
+void AddWindowSteps(std::vector<Step>& steps, const std::string& name, std::function<void()> open, uint32_t settleMs = 400,
+                    bool close = true) {
+  auto state = std::make_shared<Opened>();
+  steps.push_back({name,
+                   [state, open] {
+                     state->before = Windows();
+                     state->minimizedBefore.clear();
+                     for (Gump* g : state->before)
+                       if (g->minimized) state->minimizedBefore.push_back(g);
+                     state->window = nullptr;
+                     state->seen = 0;
+                     open();
+                   },
+                   [state, settleMs] {
+                     if (!state->window || !IsValidObject(state->window, __FILE__, __LINE__)) {
+                       state->window = nullptr;
+                       for (Gump* g : Windows())
+                         if (std::find(state->before.begin(), state->before.end(), g) == state->before.end() ||
+                             (!g->minimized && std::find(state->minimizedBefore.begin(), state->minimizedBefore.end(), g) !=
+                                                   state->minimizedBefore.end())) {
+                           state->window = g;
+                           state->seen = g_getTickCount();
+                           break;
+                         }
+                       return false;
+                     }
+                     return g_getTickCount() - state->seen >= settleMs;
+                   },
+                   [state] { return state->window; }});
+  if (!close) return;
+  steps.push_back({name + " closed",
+                   [state] {
+                     if (!state->window || !IsValidObject(state->window, __FILE__, __LINE__)) return;
+                     Gump* closeButton = nullptr;
+                     EachGump(state->window->firstChild, [&](Gump* g) {
+                       if (g->isButtonGump() && g->artId == 2708 && g->active) closeButton = g;
+                     });
+                     int x = 0, y = 0;
+                     CentreOf(closeButton ? closeButton : state->window, x, y);
+                     if (closeButton) {
+                       Click(x, y);
+                     } else {
+                       MoveTo(x, y);
+                       platform::PostWindowMessage({Msg::RButtonDown, 0, 0, x, y});
+                       platform::PostWindowMessage({Msg::RButtonUp, 0, 0, x, y});
+                     }
+                   },
+                   [state] { return !state->window || !IsValidObject(state->window, __FILE__, __LINE__) || !state->window->active; },
+                   nullptr});
+}
+
+// A press at the centre of a window's button found by its art.
+void PressButtonOf(Gump* window, int art) {
+  Gump* found = nullptr;
+  if (window)
+    EachGump(window->firstChild, [&](Gump* g) {
+      if (g->isButtonGump() && g->artId == art && g->active) found = g;
+    });
+  if (!found) return;
+  int x = 0, y = 0;
+  CentreOf(found, x, y);
+  Click(x, y);
+}
+
+Gump* Paperdoll() {
+  for (Gump* g = g_gumpListHead; g; g = g->next)
+    if (g->isPaperdollGump()) return g;
+  return nullptr;
+}
+
 class DemoWindowsTest : public ::testing::Test {};
 
 TEST_F(DemoWindowsTest, EveryWindowReadsAndEveryButtonAnswersWhereItIsDrawn) {
@@ -468,6 +574,48 @@ TEST_F(DemoWindowsTest, EveryWindowReadsAndEveryButtonAnswersWhereItIsDrawn) {
                    [] { return g_characterSelectGump != nullptr; }, [] { return static_cast<Gump*>(g_characterSelectGump); }});
   steps.push_back({"the world", [] { Key(platform::kVkReturn, u'\r'); }, [] { return g_inWorld && g_menuBar; },
                    [] { return static_cast<Gump*>(g_menuBar); }});
+
+  // The menubar's buttons, left to right; Help only asks the server.
+  for (int i : {0, 1, 2, 3, 4, 5, 7}) {
+    AddWindowSteps(steps, std::string("the menubar's ") + kMenuButtonNames[i], [i] {
+      int x = 0, y = 0;
+      CentreOf(g_menuBar->buttons[i], x, y);
+      Click(x, y);
+    });
+  }
+  // The paperdoll's buttons: the options window (each tab pressed, its page judged) and the quit box.
+  AddWindowSteps(steps, "the paperdoll", [] {
+    int x = 0, y = 0;
+    CentreOf(g_menuBar->buttons[1], x, y);
+    Click(x, y);
+  }, 400, false);
+  AddWindowSteps(steps, "the options window", [] { PressButtonOf(Paperdoll(), 2006); }, 400, false);
+  for (int tab : {0, 1, 3, 4, 5, 6, 7, 8, 9}) {
+    steps.push_back({"the options tab " + std::to_string(tab),
+                     [tab] {
+                       auto* options = static_cast<OptionsGump*>(FindOptions());
+                       if (!options) return;
+                       int x = 0, y = 0;
+                       GetGumpAbsolutePosition(options, x, y);
+                       Click(x + (tab < 5 ? 10 : options->width - 57) + 20, y + 45 + 66 * (tab % 5) + 30);
+                     },
+                     [tab] {
+                       auto* options = static_cast<OptionsGump*>(FindOptions());
+                       return options && options->currentTab == tab;
+                     },
+                     [] { return FindOptions(); }});
+  }
+  steps.push_back({"the options window closed", [] {
+                     // Cancel, at the window's bottom.
+                     PressButtonOf(FindOptions(), 243);
+                   },
+                   [] { return FindOptions() == nullptr; }, nullptr});
+  AddWindowSteps(steps, "the quit box", [] { PressButtonOf(Paperdoll(), 2009); }, 200, false);
+  steps.push_back({"the quit box answered no", [] { Key(platform::kVkEscape, 27); }, Later(300), nullptr});
+  // The keys: F1 the help window, F3 and F4 the data set's macros for the mailbox and the chat.
+  AddWindowSteps(steps, "the help window (F1)", [] { Key(platform::kVkF1); });
+  AddWindowSteps(steps, "the mailbox (F3)", [] { Key(platform::kVkF1 + 2); });
+  AddWindowSteps(steps, "the chat (F4)", [] { Key(platform::kVkF4); });
 
   DemoRun run(std::move(steps));
   g_run = &run;

@@ -53,6 +53,8 @@ constexpr Size kSizes[] = {
 uint16_t MahjongArtColour(uint32_t art) {
   if (art == 11264) return kMahjongClothColour;
   if (art == 11340) return kMahjongTileBackColour;
+  // The text pane is the journal's and the tips' background too: dark under their light lines.
+  if (art == 2080) return 0x0C63;
   // Distinct, never the mark's colour nor see-through.
   return static_cast<uint16_t>(0x0400 + (art * 0x1D3) % 0x7800);
 }

@@ -15,7 +15,7 @@ constexpr uint16_t kMenuBackdropColour = 0x0842;
 constexpr uint16_t kMenuArtColour = 0x1CE7;
 constexpr uint16_t kLoginPanelColour = 0x2108;
 constexpr uint16_t kLoginArrowColour = 0x03E0;
-constexpr uint16_t kBoxColour = 0x5294;
+constexpr uint16_t kBoxColour = 0x0C63;
 constexpr uint16_t kCreditsColour = 0x0005;
 
 std::map<uint32_t, IndexedRecord> ScreenGumpArt();

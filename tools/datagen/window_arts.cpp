@@ -93,7 +93,14 @@ void AddWindowGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   // Frame strips, the resize grip, close (2708/2709) and minimize (2710/2711).
   PutPatterned(arts, 2700, 30, 6, kChecker);
   PutPatterned(arts, 2701, 6, 30, kChecker);
-  PutPatterned(arts, 2703, 12, 12, {"...#", "..##", ".###", "####"});
+  // The grip: one triangle filling the lower right half, solid inside its edge.
+  {
+    AsciiArt grip = BlockArt(12, 12, ControlArtColour(2703));
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 12; ++x)
+        if (x + y < 11) grip.rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = '.';
+    arts[2703] = GumpArtRecord(grip);
+  }
   for (uint32_t id = 2708; id <= 2711; ++id) {
     const bool close = id < 2710, pressed = id % 2 == 1;
     const uint16_t face = close ? kCloseFace : kMinimizeFace;
