@@ -562,8 +562,8 @@ constexpr KnownFault kKnownFaults[] = {
     {"the options tab 9", "\"Click to edit Profanity List\"",
      "it stands on the message box's centre (2604) in the light field ink, where the page's labels are dark"},
     {"the options", "at (30",
-     "the page title straddles the frame pieces of the window's top edge"},
-    {"the options", "at (321,25)", "the page title straddles the frame pieces of the window's top edge"},
+     "the page title straddles the frame pictures of the window's top edge"},
+    {"the options", "at (321,25)", "the page title straddles the frame pictures of the window's top edge"},
     {"Chat", "\"Ada\"", "the chat's user names in their fixed colour over the list's black"},
     {"chat (F4)", "\"Ada\"", "the chat's user names in their fixed colour over the list's black"},
     {"the help window (F1)", "misses",
@@ -659,12 +659,10 @@ TEST_F(DemoWindowsTest, EveryWindowReadsAndEveryButtonAnswersWhereItIsDrawn) {
                    [] { return FindOptions() == nullptr; }, nullptr});
   AddWindowSteps(steps, "the quit box", [] { PressButtonOf(Paperdoll(), 2009); }, 200, false);
   steps.push_back({"the quit box answered no", [] { Key(platform::kVkEscape, 27); }, Later(300), nullptr});
-  // The keys: F1 the help window, F3 and F4 the data set's macros for the mailbox and the chat.
+  // The keys: F1 the help window, F3 the data set's macro for the mailbox (the chat was judged above).
   AddWindowSteps(steps, "the help window (F1)", [] { Key(platform::kVkF1); }, 400, false);
   // (Without a messenger service the mailbox holds its notice box, which keeps the mouse.)
   AddWindowSteps(steps, "the mailbox (F3)", [] { Key(platform::kVkF1 + 2); }, 400, false);
-  // (The chat opened from the menubar before is only brought to the front again.)
-  AddWindowSteps(steps, "the chat (F4)", [] { Key(platform::kVkF4); }, 400, false);
 
   DemoRun run(std::move(steps));
   g_run = &run;

@@ -44,14 +44,14 @@ constexpr uint16_t kCloseFace = 0x5884, kMinimizeFace = 0x10D4;
 
 // The bill's accept and clear are spots over its picture: the picture shows them, a check on green
 // where the offer is accepted and a cross on red where it is cleared.
-void Stamp(AsciiArt& into, const AsciiArt& piece, int left, int top) {
-  for (size_t y = 0; y < piece.rows.size(); ++y)
-    for (size_t x = 0; x < piece.rows[y].size(); ++x) {
-      const char c = piece.rows[y][x];
+void Stamp(AsciiArt& into, const AsciiArt& mark, int left, int top) {
+  for (size_t y = 0; y < mark.rows.size(); ++y)
+    for (size_t x = 0; x < mark.rows[y].size(); ++x) {
+      const char c = mark.rows[y][x];
       if (c == '.') continue;
       const char mapped = c == '#' ? 'a' : c == '+' ? 'b' : 'c';
       into.rows[static_cast<size_t>(top) + y][static_cast<size_t>(left) + x] = mapped;
-      into.legend[mapped] = piece.legend.at(c);
+      into.legend[mapped] = mark.legend.at(c);
     }
 }
 
