@@ -4,16 +4,21 @@
 // single element of the largest size, of each kind. Beside them the hostile windows a server may
 // send: 0xB0 and 0xDD messages of HTML areas, entries, frames and tiles of the largest size stacked,
 // or of inflated blocks of the largest size, handled as the socket hands them over, and a click on
-// them and on stacks of window-sized entries. Pictures and fonts are the data set's.
+// them and on stacks of window-sized entries: the first click on 8,192 entries naming one long line
+// (in this process and as the first thing a fresh process does), and a click on stacked page buttons
+// switching pages over stacked HTML areas. Pictures and fonts are the data set's.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+
+#include <algorithm>
 
 #include <map>
 #include <string>
 #include <vector>
 
 #include "base/validity.h"
+#include "fresh_process.h"
 #include "graphics/back_buffer.h"
 #include "datagen/fonts.h"
 #include "datagen/gump_art.h"
@@ -257,20 +262,24 @@ void BM_HostileMessage(benchmark::State& state) {
 }
 BENCHMARK(BM_HostileMessage)->DenseRange(0, 10)->Unit(benchmark::kMillisecond);
 
+// The window a message opens, clicked at one point for each run: a press and a release.
+void ClickEachRun(benchmark::State& state, Message work, int x, int y) {
+  (work[0] == 0xB0 ? HandleGenericGump : HandleCompressedGump)(work.data());
+  Gump* gump = g_gumpListHead;
+  for (auto _ : state) {
+    gump->onMouseDown(x, y);
+    gump->onMouseUp(x, y);
+  }
+  DestroyAllGumps();
+  FreeDeadGumps();
+}
+
 // A click on a hostile window: a press and a release where every element lies.
 void BM_HostileClick(benchmark::State& state) {
   static Setup setup;
   const Hostile& hostile = HostileMessages()[static_cast<size_t>(state.range(0))];
   state.SetLabel(hostile.name);
-  Message work = hostile.message;
-  (work[0] == 0xB0 ? HandleGenericGump : HandleCompressedGump)(work.data());
-  Gump* gump = g_gumpListHead;
-  for (auto _ : state) {
-    gump->onMouseDown(100, 100);
-    gump->onMouseUp(100, 100);
-  }
-  DestroyAllGumps();
-  FreeDeadGumps();
+  ClickEachRun(state, hostile.message, 100, 100);
 }
 BENCHMARK(BM_HostileClick)->DenseRange(3, 6)->Unit(benchmark::kMillisecond);
 
@@ -287,5 +296,68 @@ void BM_StackedEntriesClick(benchmark::State& state) {
   FreeDeadGumps();
 }
 BENCHMARK(BM_StackedEntriesClick)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+
+// 8,192 window-sized entries naming line 0, of `length` characters (a 0xDD of about 22 KB).
+Message EntriesNamingOneLine(size_t length) {
+  std::string layout;
+  for (int id = 0; id < kGenericGumpMaxElements; ++id) layout += "{textentry 0 0 600 400 5 " + std::to_string(id) + " 0}";
+  return CompressedGump(layout, {std::u16string(length, u'w')});
+}
+
+// The first click on those entries, each cutting its text to its limit as its editing starts; "grown
+// MB" is the heap the click left held.
+void BM_FirstClickOnEntriesNamingOneLine(benchmark::State& state) {
+  static Setup setup;
+  const Message message = EntriesNamingOneLine(static_cast<size_t>(state.range(0)));
+  double grown = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Message work = message;
+    HandleCompressedGump(work.data());
+    Gump* gump = g_gumpListHead;
+    const size_t before = HeapHeld();
+    state.ResumeTiming();
+    gump->onMouseDown(100, 100);
+    gump->onMouseUp(100, 100);
+    state.PauseTiming();
+    grown = std::max(grown, static_cast<double>(HeapHeld()) - static_cast<double>(before));
+    DestroyAllGumps();
+    FreeDeadGumps();
+    state.ResumeTiming();
+  }
+  state.counters["grown MB"] = grown / (1 << 20);
+}
+BENCHMARK(BM_FirstClickOnEntriesNamingOneLine)->Arg(10)->Arg(60000)->Unit(benchmark::kMillisecond);
+
+// The same first click as the first thing a fresh process does after the window came.
+void BM_FirstClickOnEntriesInAFreshProcess(benchmark::State& state) {
+  Gump* gump = nullptr;
+  freshrun::FreshProcessCase(
+      state, "BM_FirstClickOnEntriesInAFreshProcess/",
+      [&] {
+        static Setup setup;
+        Message work = EntriesNamingOneLine(60000);
+        HandleCompressedGump(work.data());
+        gump = g_gumpListHead;
+      },
+      [&] {
+        gump->onMouseDown(100, 100);
+        gump->onMouseUp(100, 100);
+      });
+}
+BENCHMARK(BM_FirstClickOnEntriesInAFreshProcess)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A click on 4,096 stacked page buttons, each switching the window to the other of two pages, with
+// an HTML area over them on each page (8,192 elements): every release after the first meets a page
+// the one before it switched to.
+void BM_ClickSwitchingPagesOverHtmlAreas(benchmark::State& state) {
+  static Setup setup;
+  std::string layout;
+  for (int i = 0; i < kGenericGumpMaxElements / 2; ++i) layout += "{button 0 0 4005 4007 0 " + std::to_string(1 + i % 2) + " 0}";
+  layout += "{page 1}" + Repeat("{htmlgump 0 0 600 400 0 1 1}", kGenericGumpMaxElements / 4) + "{page 2}" +
+            Repeat("{htmlgump 0 0 600 400 1 1 1}", kGenericGumpMaxElements / 4);
+  ClickEachRun(state, CompressedGump(layout, {u"<B>Page one</B>", u"<I>Page two</I>"}), 10, 10);
+}
+BENCHMARK(BM_ClickSwitchingPagesOverHtmlAreas)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,9 +1,12 @@
 // The design grid's validation after every edit: a 14 x 14, 4-floor house at its budget of 1,118
 // components. The step that runs it lasts 50 ms; one validation should take at most 100 us, and one
 // wall placement end to end (rule, replacement, addition, re-filing, validation) at most 1 ms.
-// Then the most pieces one design message can carry (65,472 from 2,258 bytes of planes) in one cell:
-// a cell in key order, a cell out of key order (a creature's band filed after a higher item, where
-// no land lies), and the house being designed, handled and then drawn; each within 50 ms.
+// Then the most pieces one design message can carry (65,472 from 2,258 bytes of planes) in one cell,
+// of which a house keeps the largest house's 5,555: a cell in key order, a cell out of key order (a
+// creature's band filed after a higher item, where no land lies), and the house being designed,
+// handled and then drawn; each within 50 ms, the first such message of a fresh process too. Last the
+// 13-byte and 17-byte notices to that house (0xBF 0x1D of the revision it shows, 0xBF 0x20 kinds 1
+// to 3), which must not build or file it again.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -17,6 +20,9 @@
 #include "base/data_files.h"
 #include "base/file_manager.h"
 #include "base/validity.h"
+#include "fresh_process.h"
+#include "message_bytes.h"
+#include "messages/general_info.h"
 #include "datagen/deep_creature.h"
 #include "datagen/installation.h"
 #include "datagen/multi_data.h"
@@ -232,7 +238,7 @@ void BM_HostileDesignMessage(benchmark::State& state) {
 }
 BENCHMARK(BM_HostileDesignMessage)->Unit(benchmark::kMicrosecond);
 
-// The most one message can carry (13,100 records) in one cell.
+// The most one message can carry (13,100 records, of which the house keeps 5,555) in one cell.
 void BM_FullDesignMessageInOneCell(benchmark::State& state) {
   RaiseOtherHouse();
   std::vector<uint8_t> m = DesignMessage(13100, 13100, 0);
@@ -353,5 +359,87 @@ void BM_RedrawWhileDesigning(benchmark::State& state) {
   state.counters["components"] = HouseDesigner::componentCount();
 }
 BENCHMARK(BM_RedrawWhileDesigning)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The 64-plane design as the first message a fresh process handles: to another house, and to the
+// house being designed (the designer's counts, grid and placeholders then follow it).
+void BM_FirstPlanesDesignInAFreshProcess(benchmark::State& state) {
+  const bool designed = state.range(0) != 0;
+  std::vector<uint8_t> m;
+  freshrun::FreshProcessCase(
+      state, "BM_FirstPlanesDesignInAFreshProcess/" + std::to_string(state.range(0)) + "/",
+      [&] {
+        if (designed) {
+          Designed();
+          HouseDesigner::setMode(6);
+        } else {
+          RaiseOtherHouse();
+        }
+        m = PlanesMessage(designed ? DesignedHouse::kHouse : 0x40000901, 64, P::kWall);
+      },
+      [&] { HandleHouseDesign(m.data()); });
+}
+BENCHMARK(BM_FirstPlanesDesignInAFreshProcess)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 0xBF with a subcommand and its fields, as the handler takes it.
+std::vector<uint8_t> GeneralInfo(uint16_t subcommand, std::initializer_list<uint8_t> fields) {
+  benchbytes::Message m{0xBF, 0, 0};
+  benchbytes::Put16(m, subcommand);
+  m.insert(m.end(), fields);
+  return benchbytes::Variable(m);
+}
+std::vector<uint8_t> RevisionNotice(uint32_t serial) {
+  return GeneralInfo(0x1D, {uint8_t(serial >> 24), uint8_t(serial >> 16), uint8_t(serial >> 8), uint8_t(serial), 0, 0, 0, 1});
+}
+std::vector<uint8_t> DesignerNotice(uint32_t serial, uint8_t kind, uint16_t graphic, uint8_t x, uint8_t y, uint8_t z) {
+  return GeneralInfo(0x20, {uint8_t(serial >> 24), uint8_t(serial >> 16), uint8_t(serial >> 8), uint8_t(serial), kind,
+                            uint8_t(graphic >> 8), uint8_t(graphic), 0, x, 0, y, z});
+}
+
+// The house of the 64-plane design (the other house, or the one being designed with the designer
+// open), its design cached at revision 1.
+uint32_t LargestHouse(bool designed) {
+  const uint32_t serial = designed ? DesignedHouse::kHouse : 0x40000901;
+  if (designed) {
+    Designed();
+    HouseDesigner::setMode(6);
+  } else {
+    RaiseOtherHouse();
+  }
+  const std::vector<uint8_t> m = PlanesMessage(serial, 64, P::kWall);
+  HandleHouseDesign(m.data());
+  return serial;
+}
+
+// The 13-byte notice naming the revision the largest house shows.
+void BM_RevisionNoticeOfTheShownDesign(benchmark::State& state) {
+  const uint32_t serial = LargestHouse(state.range(0) != 0);
+  const std::vector<uint8_t> notice = RevisionNotice(serial);
+  for (auto _ : state) HandleGeneralInfo(notice.data());
+  state.counters["components"] = static_cast<double>(FindItemBySerial(serial)->multiComponents->components.size());
+}
+BENCHMARK(BM_RevisionNoticeOfTheShownDesign)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The 17-byte designer notices to the largest house, two a run: a piece added then removed (kinds 1
+// and 2), and a piece added then its cell emptied (kinds 1 and 3).
+void BM_DesignerNoticesToTheLargestHouse(benchmark::State& state) {
+  const uint32_t serial = LargestHouse(false);
+  const std::vector<uint8_t> add = DesignerNotice(serial, 1, P::kFloor, 3, 3, 7);
+  const std::vector<uint8_t> remove = DesignerNotice(serial, static_cast<uint8_t>(state.range(0)), P::kFloor, 3, 3, 7);
+  for (auto _ : state) {
+    HandleGeneralInfo(add.data());
+    HandleGeneralInfo(remove.data());
+  }
+  state.counters["components"] = static_cast<double>(FindItemBySerial(serial)->multiComponents->components.size());
+}
+BENCHMARK(BM_DesignerNoticesToTheLargestHouse)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+// The first notice of the revision shown, in a fresh process that has just built the largest house.
+void BM_FirstRevisionNoticeInAFreshProcess(benchmark::State& state) {
+  std::vector<uint8_t> notice;
+  freshrun::FreshProcessCase(
+      state, "BM_FirstRevisionNoticeInAFreshProcess/",
+      [&] { notice = RevisionNotice(LargestHouse(true)); }, [&] { HandleGeneralInfo(notice.data()); });
+}
+BENCHMARK(BM_FirstRevisionNoticeInAFreshProcess)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -63,6 +63,15 @@ GENERIC = {
     # Virtue pictures stacked: hovered, each shows its label.
     "stacked_virtues": generic(repeat("{gumppic 0 0 108 hue=1153 class=VirtueGumpItem}", 1300), WORDS,
                                [2, 2, 3, 200, 200, 3, 2, 2, 3]),
+    # Entries stacked under the pointer naming one line (as long as the target's lines go), most cut
+    # shorter than it as their editing starts: a click presses them all.
+    "stacked_entries_naming_one_line": generic(repeat("{textentrylimited 0 0 600 400 5 1 0 7}", 1700), ["W" * 39],
+                                               click(100, 100) + click(100, 100) + [25, 25, 4, 0, ord("x")]),
+    # Page buttons stacked over HTML areas of two pages: each release meets the page the one before
+    # it switched to.
+    "page_switches_over_html_areas": generic(repeat("{button 0 0 4005 4007 0 1 0}{button 0 0 4005 4007 0 2 0}", 600) +
+                                             "{page 1}" + repeat("{htmlgump 0 0 600 400 0 1 1}", 300) + "{page 2}" +
+                                             repeat("{htmlgump 0 0 600 400 1 1 1}", 300), WORDS, click(10, 10)),
     # Texts naming one long line from many elements (the line is as long as the target's lines go).
     "shared_lines": generic(repeat("{croppedtext 0 0 4096 4096 0 0}{text 0 0 0 0}", 1400), ["W" * 39],
                             click(100, 100)),
@@ -109,6 +118,8 @@ MESSAGES = {
     "frames_and_tiles": compressed_gump(repeat("{resizepic 0 0 9200 4096 4096}{gumppictiled 0 0 4096 4096 9204}",
                                                8192), WORDS),
     "long_lines_shared": compressed_gump(repeat("{text 0 0 0 0}{htmlgump 0 0 4096 4096 0 1 1}", 8192), [LONG] * 2),
+    # 8,192 window-sized entries naming one 60,000-character line.
+    "entries_naming_one_long_line": compressed_gump(repeat("{textentry 0 0 600 400 5 1 0}", 8192), ["w" * 60000]),
     # The most an inflated block may hold (1 MB): claimed, and held.
     "claimed_blocks": compressed_gump("{ gumppic 0 0 5000 }", WORDS, claim=1 << 20),
     "inflated_blocks": compressed_gump("{ gumppic 0 0 5000 }" + " " * ((1 << 20) - 64), [LONG] * 7),

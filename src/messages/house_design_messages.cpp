@@ -10,6 +10,7 @@
 #include "net/message_codec.h"
 #include "windows/house_customization.h"
 #include "windows/house/house_tool.h"
+#include "world/house/house_rules.h"
 #include "world/house_designer.h"
 #include "world/multi_cache.h"
 #include "world/multi_components.h"
@@ -35,6 +36,7 @@ class DesignCollector {
     m_components.push_back({graphic, 0, static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(z)});
   }
   std::vector<DesignComponent>& components() { return m_components; }
+  bool full() const { return m_components.size() >= m_limit; }
 
  private:
   size_t m_limit;
@@ -124,7 +126,7 @@ void DecodeDesignPlanes(Item* house, const ByteRun& data, DesignCollector& out) 
   if (!GetMultiBaseBounds(house->multiComponents->multiNumber, minX, minY, maxX, maxY)) return;
   const int planes = data.at(0);
   size_t at = 1;
-  for (int p = 0; p < planes && at < data.size; ++p) {
+  for (int p = 0; p < planes && at < data.size && !out.full(); ++p) {
     const uint8_t head = data.at(at);
     const size_t uncompressedLength = data.at(at + 1) | ((data.at(at + 3) & 0xF0) << 4);
     const size_t compressedLength = data.at(at + 2) | ((data.at(at + 3) & 0x0F) << 8);
@@ -189,15 +191,18 @@ void HandleHouseDesign(const uint8_t* message) {
 
   CustomHouseDesign design{1, serial, static_cast<int32_t>(revision), house->x, house->y, house->z, {}};
   design.components.push_back({1, 0, 0, 0, 0});
-  DesignCollector decoded(count);
+  // No house holds more pieces than the largest one at its budgets: a design claiming more is cut
+  // there, whatever its encoding packs into the message.
+  const int most = std::min<int>(count, MostHousePieces());
+  DesignCollector decoded(static_cast<size_t>(most));
   switch (type) {
-    case 0: DecodeRawDesign(data, count, decoded); break;
-    case 1: DecodeZlibDesign(data, count, decoded); break;
+    case 0: DecodeRawDesign(data, most, decoded); break;
+    case 1: DecodeZlibDesign(data, most, decoded); break;
     case 3: DecodeDesignPlanes(house, data, decoded); break;
     default:
       // No component data comes with it: the entries the bytes could hold stay graphic 0 and show
       // nothing.
-      decoded.components().resize(static_cast<size_t>(RecordsIn(data.size, count)));
+      decoded.components().resize(static_cast<size_t>(RecordsIn(data.size, most)));
       break;
   }
   design.components.insert(design.components.end(), decoded.components().begin(), decoded.components().end());
@@ -243,7 +248,7 @@ void HandleHouseDesignerAction(const uint8_t* message, int32_t& cursor) {
       Item* house = FindItemBySerial(serial);
       if (house == nullptr || house->multiComponents == nullptr) break;
       house->multiComponents->removeAt(component.x, component.y, component.z);
-      house->multiComponents->place(house->x, house->y, house->z);
+      RefileMultiAfterEdit(house, false);
       if (HouseDesigner::isActive() && HouseDesigner::designedHouse() == serial) RedesignedWhileDesigning(serial);
       break;
     }

@@ -166,7 +166,7 @@ void DrawChecker(const GenericGumpElement& e, GumpCanvas& canvas) {
 }
 
 // A cropped text too wide for its element: the longest prefix that leaves room for "...".
-std::u16string CropWithDots(const std::u16string& text, int width) {
+std::u16string CropWithDots(std::u16string_view text, int width) {
   const int dots = MeasureUnicodeText(u"...");
   size_t keep = 0;
   int used = 0;
@@ -175,32 +175,35 @@ std::u16string CropWithDots(const std::u16string& text, int width) {
     if (used + advance + dots >= width) break;
     used += advance;
   }
-  return text.substr(0, keep) + u"...";
+  return std::u16string(text.substr(0, keep)) + u"...";
 }
 
 // A text kind's text as shown: a cropped text too wide for its element cut with "...", an entry
 // being edited with its caret.
 struct ShownText {
   std::u16string changed;
-  const std::u16string* text;
+  const char16_t* text;
   bool cropped;
   explicit ShownText(const GenericGumpElement& e) {
-    cropped = e.kind == ElementKind::CroppedText && MeasureUnicodeText(e.text.c_str()) > e.width;
+    text = e.text.c_str(changed);
+    cropped = e.kind == ElementKind::CroppedText && MeasureUnicodeText(text) > e.width;
     if (cropped) {
-      changed = CropWithDots(e.text.str(), e.width);
+      changed = CropWithDots(e.text.view(), e.width);
+      text = changed.c_str();
     } else if (e.kind == ElementKind::TextEntry && e.state) {
-      changed = e.text.str() + u'_';
+      changed.assign(e.text.view());
+      changed += u'_';
+      text = changed.c_str();
     }
-    text = changed.empty() ? &e.text.str() : &changed;
   }
   // Drawn and outlined in a picture, the pen at (x, y) of it: a cropped text on one line, any other
   // wrapped to the element's width.
   void drawInto(Bitmap16& picture, const GenericGumpElement& e, int x, int y, uint16_t colour) const {
     const Rect clip{0, 0, picture.width, picture.height};
     if (cropped) {
-      DrawUnicodeText(picture.pixels.data(), picture.width, text->c_str(), x, y, colour, clip);
+      DrawUnicodeText(picture.pixels.data(), picture.width, text, x, y, colour, clip);
     } else {
-      DrawUnicodeTextWrapped(picture.pixels.data(), e.width, picture.width, text->c_str(), x, y, colour, clip, 0);
+      DrawUnicodeTextWrapped(picture.pixels.data(), e.width, picture.width, text, x, y, colour, clip, 0);
     }
     OutlineGlyphs(picture.pixels.data(), picture.width, picture.height, 1);
   }
@@ -244,8 +247,8 @@ void DrawTextElement(const GenericGumpElement& e, GumpCanvas& canvas) {
   // Only the text's own extent, with the pixel of outline around it, is cleared, drawn, outlined and
   // copied: an element's size costs nothing where it holds no text.
   const int penX = region.x + 1, penY = region.y + 1;
-  const Rect ink = shown.cropped ? UnicodeTextInk(shown.text->c_str(), colour)
-                                 : UnicodeTextWrappedInk(shown.text->c_str(), e.width, colour, region.part.bottom - penY);
+  const Rect ink = shown.cropped ? UnicodeTextInk(shown.text, colour)
+                                 : UnicodeTextWrappedInk(shown.text, e.width, colour, region.part.bottom - penY);
   const Rect box{std::max(region.part.left, penX + ink.left - 1), std::max(region.part.top, penY + ink.top - 1),
                  std::min(region.part.right, penX + ink.right + 1), std::min(region.part.bottom, penY + ink.bottom + 1)};
   if (ink.left >= ink.right || box.left >= box.right || box.top >= box.bottom) return;
@@ -297,18 +300,28 @@ GenericGumpElement::GenericGumpElement(const ElementSpec& s)
   if (kind == ElementKind::CheckBox || kind == ElementKind::Radio) state = param;
 }
 
+const std::u16string& ElementText::whole(std::u16string& copy) const {
+  if (!m_shared) return m_own;
+  if (m_length == m_shared->size()) return *m_shared;
+  copy.assign(view());
+  return copy;
+}
+
+void ElementText::cut(size_t limit) {
+  if (m_shared) m_length = std::min(m_length, limit);
+  else if (m_own.size() > limit) m_own.resize(limit);
+}
+
 std::u16string& ElementText::own() {
   if (m_shared) {
-    m_own = *m_shared;
+    m_own.assign(view());
     m_shared.reset();
+    m_length = 0;
   }
   return m_own;
 }
 
-void GenericGumpElement::cutToLimit() {
-  const size_t limit = static_cast<size_t>(std::max(0, param));
-  if (text.size() > limit) text = ElementText(text.str().substr(0, limit));
-}
+void GenericGumpElement::cutToLimit() { text.cut(static_cast<size_t>(std::max(0, param))); }
 
 DrawCost GenericGumpElement::drawCost(const GumpCanvas& canvas) const {
   switch (kind) {
@@ -476,9 +489,9 @@ void VirtueGumpItem::onEnter(GenericGump& gump) {
     if (!label) return;
     label->highlight = 1;
   }
-  label->text = name;
   int width = 0, height = 0, extra = 0;
-  MeasureUnicodeTextLine(label->text.c_str(), &width, &height, &extra);
+  MeasureUnicodeTextLine(name.c_str(), &width, &height, &extra);
+  label->text = std::move(name);
   label->width = width + 8;
   label->height = height + 4;
   label->x = 155 - label->width / 2;
@@ -553,7 +566,8 @@ void HtmlGumpElement::show(GenericGump& gump, const Rect& screen, Gump*& inFront
     else AddGump(control, &gump);
     control->keepPart(part);
     control->setBounds(x, y, width, height);
-    SetHtmlText(control, text.str(), m_colour);
+    std::u16string copy;
+    SetHtmlText(control, text.whole(copy), m_colour);
   } else {
     control->keepPart(part);
   }
@@ -568,6 +582,9 @@ void HtmlGumpElement::hide() {
 }
 
 bool HtmlGumpElement::takesPoint(int px, int py) const {
-  if (!control || !contains(px, py) || !IsValidObject(control, __FILE__, __LINE__) || !control->active) return false;
-  return control->hitTest(px - x, py - y);
+  // An area with a text has a control over its whole rectangle whenever it is shown, and the window's
+  // walks ask only the elements shown now: the answer must not wait for the control, which the next
+  // layout makes or shows (a page button's release switches pages in the middle of the walk, and the
+  // layout comes once the input is handled).
+  return !text.empty() && contains(px, py);
 }

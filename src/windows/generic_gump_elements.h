@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "graphics/bitmap16.h"
 #include "graphics/rect.h"
@@ -41,26 +42,35 @@ constexpr int32_t kButtonSwitchesPage = 2;
 constexpr size_t kEntryTextMax = 239;
 
 // An element's text. The elements that show one line of the server's list share that line's one
-// copy (a server may name a long line from thousands of elements); an entry being typed into makes
-// its own.
+// copy (a server may name a long line from thousands of elements); an entry cut to its limit keeps
+// sharing it, as the part of it up to the limit; an entry being typed into makes its own.
 class ElementText {
  public:
   ElementText() = default;
   ElementText(std::u16string own) : m_own(std::move(own)) {}  // NOLINT: a text is its own
-  explicit ElementText(std::shared_ptr<const std::u16string> shared) : m_shared(std::move(shared)) {}
+  explicit ElementText(std::shared_ptr<const std::u16string> shared)
+      : m_shared(std::move(shared)), m_length(m_shared ? m_shared->size() : 0) {}
 
-  const std::u16string& str() const { return m_shared ? *m_shared : m_own; }
-  const char16_t* c_str() const { return str().c_str(); }
-  size_t size() const { return str().size(); }
-  bool empty() const { return str().empty(); }
-  std::u16string::const_iterator begin() const { return str().begin(); }
-  std::u16string::const_iterator end() const { return str().end(); }
-  char16_t operator[](size_t i) const { return str()[i]; }
+  std::u16string_view view() const {
+    return m_shared ? std::u16string_view(*m_shared).substr(0, m_length) : std::u16string_view(m_own);
+  }
+  size_t size() const { return m_shared ? m_length : m_own.size(); }
+  bool empty() const { return size() == 0; }
+  char16_t operator[](size_t i) const { return view()[i]; }
+  std::u16string_view::const_iterator begin() const { return view().begin(); }
+  std::u16string_view::const_iterator end() const { return view().end(); }
+  // The text as one string: the one it is kept in when it is all of that, else a copy made in `copy`
+  // (only a shared line cut short is copied).
+  const std::u16string& whole(std::u16string& copy) const;
+  const char16_t* c_str(std::u16string& copy) const { return whole(copy).c_str(); }
+  // Keeps at most `limit` characters; a shared line stays shared.
+  void cut(size_t limit);
   // The text to change, no longer shared with other elements.
   std::u16string& own();
 
  private:
   std::shared_ptr<const std::u16string> m_shared;
+  size_t m_length = 0;  // of the shared line, the part this text is
   std::u16string m_own;
 };
 

@@ -99,23 +99,6 @@ int FloorBase() {
   return s.base;
 }
 
-// Files the designed house again after one edit. Its other components keep their places, so only an
-// added one enters the world (a removed one left it with its release) and the radar is redrawn; a
-// house not yet placed, or another house, is placed whole.
-void RefileAfterEdit(Item* house, bool added) {
-  MultiComponentList* list = house->multiComponents;
-  if (!list->placed || house->serial != Designer().serial) {
-    list->place(house->x, house->y, house->z);
-    return;
-  }
-  if (added && !list->components.empty()) {
-    MultiComponentNode& node = list->components.back();
-    if (node.object != nullptr && node.object->outOfWorld)
-      node.object->enterWorld(house->x + node.x, house->y + node.y, house->z + node.z);
-  }
-  RenderRadar();
-}
-
 bool HouseSize(int& w, int& h) {
   int minX, minY, maxX, maxY;
   if (!HouseDesigner::getHouseBounds(minX, minY, maxX, maxY)) return false;
@@ -290,6 +273,8 @@ bool HouseDesigner::addComponent(uint32_t serial, const DesignComponent& compone
   Item* house = FindItemBySerial(serial);
   if (house == nullptr || house->multiComponents == nullptr) return false;
   if (house->multiComponents->find(component.x, component.y, component.z, component.graphic) != nullptr) return false;
+  // No house holds more than the largest one's pieces: the server's additions stop there too.
+  if (house->multiComponents->components.size() >= static_cast<size_t>(MostHousePieces())) return false;
   DesignComponent c = component;
   // In roof mode the piece stands at the roof height.
   if (Designer().roofMode) c.z = static_cast<int16_t>(c.z + Designer().roofOffset - (IsDeepRoofPiece(c.graphic) ? 3 : 0));
@@ -300,7 +285,7 @@ bool HouseDesigner::addComponent(uint32_t serial, const DesignComponent& compone
   // The placeholder a flat piece covers is the one at its own offsets, before the roof raised it.
   if (serial == Designer().serial && !IsTallPiece(component.graphic))
     removePlaceholdersAt(house->x + component.x, house->y + component.y, house->z + component.z);
-  RefileAfterEdit(house, true);
+  RefileMultiAfterEdit(house, true);
   if (serial == Designer().serial && CountsAsPiece(c.graphic)) {
     ++Designer().components;
     if (isFixture(c.graphic)) ++Designer().fixtures;
@@ -320,7 +305,7 @@ void AfterRemoval(Item* house, uint32_t serial, const std::vector<DesignComponen
   for (const DesignComponent& c : removed)
     if (designed && Designer().grid != nullptr && !IsTallPiece(c.graphic))
       HouseDesigner::createPlaceholder(house->x + c.x, house->y + c.y, house->z + c.z);
-  RefileAfterEdit(house, false);
+  RefileMultiAfterEdit(house, false);
   for (const DesignComponent& c : removed) {
     if (!designed || !CountsAsPiece(c.graphic)) continue;
     --Designer().components;

@@ -11,6 +11,8 @@
 #include "settings/config_file.h"
 #include "settings/options.h"
 #include "settings/settings_files.h"
+#include "world/house/house_rules.h"
+#include "world/house_designer.h"
 #include "world/object_manager.h"
 #include "world/world_objects.h"
 
@@ -129,7 +131,8 @@ void MultiCache::applyToMulti(uint32_t serial) {
 
 void MultiCache::addComponent(uint32_t serial, const DesignComponent& component) {
   CustomHouseDesign* design = find(serial);
-  if (design == nullptr) return;
+  // A design holding as many pieces as the largest house takes no more (entry 0 is the item's own).
+  if (design == nullptr || design->components.size() > static_cast<size_t>(MostHousePieces())) return;
   ++design->revision;
   design->components.push_back(component);
 }
@@ -196,7 +199,9 @@ std::string MultiCache::save() {
 void MultiCache::load(std::string_view text) {
   m_designs.clear();
   CustomHouseDesign open;
-  size_t filled = 0;
+  // A design of more pieces than any house holds keeps the first of them, as one from the server
+  // does; its lines are read all the same.
+  size_t filled = 0, lines = 0;
   bool inDesign = false;
   ForEachLine(text, [&](const std::string& line) {
     if (IsBlank(line)) return true;
@@ -209,16 +214,20 @@ void MultiCache::load(std::string_view text) {
       if (n < 1 || f[2] <= 0 || f[2] > kMostComponents) return true;
       open = CustomHouseDesign{static_cast<int32_t>(f[6]), static_cast<uint32_t>(f[0]), static_cast<int32_t>(f[1]),
                                static_cast<int32_t>(f[3]), static_cast<int32_t>(f[4]), static_cast<int32_t>(f[5]),
-                               std::vector<DesignComponent>(static_cast<size_t>(f[2]))};
+                               std::vector<DesignComponent>(std::min<size_t>(static_cast<size_t>(f[2]),
+                                                                             1 + static_cast<size_t>(MostHousePieces())))};
+      lines = static_cast<size_t>(f[2]);
       filled = 0;
       inDesign = true;
       return true;
     }
     long c[5] = {};
     if (std::sscanf(line.c_str(), "%ld\t%ld\t%ld\t%ld\t%ld", &c[0], &c[1], &c[2], &c[3], &c[4]) != 5) return true;
-    open.components[filled++] = {static_cast<uint16_t>(c[0]), static_cast<uint16_t>(c[1]), static_cast<int16_t>(c[2]),
-                                 static_cast<int16_t>(c[3]), static_cast<int16_t>(c[4])};
-    if (filled == open.components.size()) {
+    if (filled < open.components.size()) {
+      open.components[filled] = {static_cast<uint16_t>(c[0]), static_cast<uint16_t>(c[1]),
+                                 static_cast<int16_t>(c[2]), static_cast<int16_t>(c[3]), static_cast<int16_t>(c[4])};
+    }
+    if (++filled == lines) {
       m_designs.push_back(std::move(open));
       trim();
       inDesign = false;
@@ -266,10 +275,44 @@ void SaveMultiCache() {
 
 void TrimMultiCache(int32_t limit) { g_multiCache.trimTo(limit); }
 
+namespace {
+
+// Whether a piece (or the item, for the first record) wears a record as building it would dress it.
+bool Wears(const StaticItem& piece, const DesignComponent& c) {
+  return piece.graphic == c.graphic && piece.hue == c.hue && piece.displayHue == c.hue &&
+         piece.displayGraphic == DisplayGraphicOf(c.graphic);
+}
+
+// Whether the house stands as building it from the design would leave it: the item wears the first
+// record, its placed list holds the others in order, each piece at its place (in the world, or out of
+// it while far from the player), drawn plainly and without a label over it. The floor views of the
+// house being designed are applied again after a revision either way.
+bool ShowsDesign(const Item& house, const CustomHouseDesign& design) {
+  const MultiComponentList* list = house.multiComponents;
+  if (list == nullptr || !list->placed || list->leaveComponents || house.outOfWorld || design.components.empty() ||
+      list->components.size() + 1 != design.components.size() || !Wears(house, design.components[0]))
+    return false;
+  const bool viewsApplied = HouseDesigner::isActive() && HouseDesigner::designedHouse() == house.serial;
+  for (size_t i = 0; i < list->components.size(); ++i) {
+    const MultiComponentNode& node = list->components[i];
+    const DesignComponent& c = design.components[i + 1];
+    const StaticItem* piece = node.object;
+    if (piece == nullptr || node.x != c.x || node.y != c.y || node.z != c.z || !Wears(*piece, c) ||
+        piece->x != house.x + c.x || piece->y != house.y + c.y || piece->z != house.z + c.z ||
+        piece->overheadTexts != nullptr || (piece->extraDrawFlags != 0 && !viewsApplied))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void HandleHouseRevision(uint32_t serial, int32_t revision) {
   if (CustomHouseDesign* design = g_multiCache.find(serial)) {
     if (design->revision == revision) {
+      // The revision the house already shows: built again, it would stand exactly as it does.
       Item* house = FindItemBySerial(serial);
+      if (house != nullptr && ShowsDesign(*house, *design)) return;
       BuildMultiFromRecords(house, design->components.data(), static_cast<int>(design->components.size()));
       return;
     }

@@ -206,6 +206,20 @@ void BuildMultiFromRecords(Item* item, const DesignComponent* records, int count
   list->place(item->x, item->y, item->z);
 }
 
+void RefileMultiAfterEdit(Item* item, bool added) {
+  MultiComponentList* list = item->multiComponents;
+  if (!list->placed) {
+    list->place(item->x, item->y, item->z);
+    return;
+  }
+  if (added && !list->components.empty()) {
+    MultiComponentNode& node = list->components.back();
+    if (node.object != nullptr && node.object->outOfWorld)
+      node.object->enterWorld(item->x + node.x, item->y + node.y, item->z + node.z);
+  }
+  RenderRadar();
+}
+
 void PlaceMulti(Item* item, int multiNumber, int x, int y, int z) {
   if (item->multiComponents != nullptr && item->multiComponents->multiNumber != multiNumber) {
     DeleteMultiComponentList(item->multiComponents);

@@ -71,5 +71,9 @@ void AddMultiComponent(Item* item, int x, int y, int z, uint16_t graphic, int& e
                        uint16_t hue);
 // Replaces the item's component list with one built from design records and re-places the item.
 void BuildMultiFromRecords(Item* item, const DesignComponent* records, int count);
+// The item re-placed at its own position after one edit of its list. Where the list stands placed,
+// its other components keep their places: only one added at the end enters the world (a removed one
+// left it with its release) and the radar is drawn again. A list not yet placed is placed whole.
+void RefileMultiAfterEdit(Item* item, bool added);
 // Called when a multi item is created or moved: builds its components when missing and places them.
 void PlaceMulti(Item* item, int multiNumber, int x, int y, int z);

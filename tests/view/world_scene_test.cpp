@@ -31,6 +31,7 @@
 #include "view/view_fixture.h"
 #include "view/view_hooks.h"
 #include "windows/world_view_gump.h"
+#include "world/house/house_rules.h"
 #include "world/multi_components.h"
 #include "world/multi_preview.h"
 #include "world/object_manager.h"
@@ -589,7 +590,8 @@ TEST_F(WorldSceneTest, TheLargestDesignInOneCellIsDrawnAndPickedFrontToBack) {
     const bool rock = s->graphic == kRock;  // 5 high: key one above; coins 0 high and flat
     pieces.push_back({s, s->z + (rock ? 1 : 0), !rock, static_cast<int>(pieces.size())});
   }
-  ASSERT_EQ(pieces.size(), static_cast<size_t>(kPieces));
+  // No house holds more than the largest one's budgets allow: the first of the records are its pieces.
+  ASSERT_EQ(pieces.size(), static_cast<size_t>(std::min(kPieces, MostHousePieces())));
   std::vector<Piece> expected = pieces;
   std::stable_sort(expected.begin(), expected.end(), [](const Piece& a, const Piece& b) {
     if (a.key != b.key) return a.key < b.key;
@@ -617,6 +619,127 @@ TEST_F(WorldSceneTest, TheLargestDesignInOneCellIsDrawnAndPickedFrontToBack) {
     EXPECT_EQ(PickObjectAt(320, y, 1), front) << "row " << y;
   }
   EXPECT_GT(rowsSeen, 80);
+}
+
+// A house's notices, sent through the connection, leave it drawn as a house built whole from what
+// they leave it holding: house A takes a design, the notice of the revision it shows, then one piece
+// added (kind 1), one removed (kind 2) and a cell's pieces removed (kind 3); after each, house B, the
+// same multi 4 cells east and 4 north (176 pixels to the right on the screen), is sent A's pieces in
+// one design, and the two pictures match. None of the notices makes the client send anything.
+TEST_F(WorldSceneTest, AHousesNoticesDrawItAsTheHouseBuiltFromWhatItHolds) {
+  ASSERT_TRUE(datagen::WriteMultiFiles(dir.path(), datagen::SampleMultis()));
+  CloseDataFiles();
+  BuildCacheFileName();
+  OpenDataFiles();
+  std::vector<testsupport::Bytes> sent;
+  SetGameMessageSink([&](std::span<const uint8_t> m) { sent.emplace_back(m.begin(), m.end()); });
+  AddConnectionRecord(g_gameSocket, "Shard");
+  auto handle = [](const testsupport::Bytes& wire) {
+    testsupport::Bytes message = testsupport::HandlerForm(wire);
+    g_gameSocket->handleMessage(message.data());
+  };
+  constexpr uint32_t kHouseA = 0x40000900, kHouseB = 0x40000901;
+  testsupport::PlacePlayer(kPx + 8, kPy + 8, 0);
+  CreateOrUpdateObject(kHouseA, 0x4000 + datagen::kHutMulti, 0, 1, kPx - 1, kPy - 1, 0, 0, 0, 0);
+  CreateOrUpdateObject(kHouseB, 0x4000 + datagen::kHutMulti, 0, 1, kPx + 3, kPy - 5, 0, 0, 0, 0);
+  // Rocks standing and coins lying flat in three cells, sharing keys, over each other on the screen.
+  const std::vector<testsupport::DesignRecord> design = {
+      {kRock, 1, 1, 0}, {kCoin, 1, 1, 0}, {kRock, 1, 1, 10}, {kCoin, 1, 1, 10}, {kCoin, 1, 1, 0},
+      {kRock, 2, 1, 5}, {kCoin, 2, 1, 5}, {kRock, 1, 2, 0},  {kCoin, 1, 2, 6},  {kRock, 2, 2, 3}};
+  handle(testsupport::HouseDesignMessage(0, 0, kHouseA, 1, static_cast<uint16_t>(design.size()),
+                                         testsupport::DesignRecords(design)));
+  uint32_t revisionB = 0;
+  auto holdsAndMatches = [&](const char* step) -> size_t {
+    SCOPED_TRACE(step);
+    std::vector<testsupport::DesignRecord> held;
+    for (const MultiComponentNode& node : FindItemBySerial(kHouseA)->multiComponents->components)
+      held.push_back({node.object->graphic, static_cast<int8_t>(node.x), static_cast<int8_t>(node.y),
+                      static_cast<int8_t>(node.z)});
+    handle(testsupport::HouseDesignMessage(0, 0, kHouseB, ++revisionB, static_cast<uint16_t>(held.size()),
+                                           testsupport::DesignRecords(held)));
+    render();
+    int drawn = 0, different = 0;
+    for (int y = 0; y < 300; ++y) {
+      for (int x = 220; x < 420; ++x) {
+        different += at(x, y) != at(x + 176, y);
+        drawn += at(x, y) == kRockColour || at(x, y) == kGreyPixel;
+      }
+    }
+    EXPECT_EQ(different, 0);
+    EXPECT_GT(drawn, 200);
+    return held.size();
+  };
+  EXPECT_EQ(holdsAndMatches("the design"), design.size());
+  auto notice = [&](uint8_t kind, uint16_t graphic, int8_t x, int8_t y, int8_t z) {
+    handle(testsupport::GeneralInfoMessage(
+        0x20, {0x40, 0x00, 0x09, 0x00, kind, static_cast<uint8_t>(graphic >> 8), static_cast<uint8_t>(graphic), 0,
+               static_cast<uint8_t>(x), 0, static_cast<uint8_t>(y), static_cast<uint8_t>(z)}));
+  };
+  handle(testsupport::GeneralInfoMessage(0x1D, {0x40, 0x00, 0x09, 0x00, 0, 0, 0, 1}));
+  EXPECT_EQ(holdsAndMatches("the revision it shows"), design.size());
+  notice(1, kRock, 1, 1, 5);
+  EXPECT_EQ(holdsAndMatches("a piece added"), design.size() + 1);
+  notice(2, kCoin, 1, 1, 0);
+  EXPECT_EQ(holdsAndMatches("a piece removed"), design.size());
+  notice(3, 0, 2, 1, 5);
+  EXPECT_EQ(holdsAndMatches("a cell's pieces removed"), design.size() - 2);
+  EXPECT_TRUE(sent.empty());
+  // The revision the cache holds after the edits is shown again: the house takes its cached design.
+  handle(testsupport::GeneralInfoMessage(0x1D, {0x40, 0x00, 0x09, 0x00, 0, 0, 0, 3}));
+  EXPECT_EQ(holdsAndMatches("the cached design again"), design.size());
+  EXPECT_TRUE(sent.empty());
+  SetGameMessageSink(nullptr);
+}
+
+// A house holding as many pieces as the largest house takes no more: a design of more keeps the
+// first, an added rock is neither held nor drawn until a cell's pieces are taken out, and the cached
+// design, full, does not take it either, so the notice of its revision raises the house as sent.
+TEST_F(WorldSceneTest, AHouseHoldingTheMostPiecesTakesNoMore) {
+  ASSERT_TRUE(datagen::WriteMultiFiles(dir.path(), datagen::SampleMultis()));
+  CloseDataFiles();
+  BuildCacheFileName();
+  OpenDataFiles();
+  SetGameMessageSink([](std::span<const uint8_t>) {});
+  AddConnectionRecord(g_gameSocket, "Shard");
+  auto handle = [](const testsupport::Bytes& wire) {
+    testsupport::Bytes message = testsupport::HandlerForm(wire);
+    g_gameSocket->handleMessage(message.data());
+  };
+  constexpr uint32_t kHouse = 0x40000900;
+  testsupport::PlacePlayer(kPx + 8, kPy + 8, 0);
+  CreateOrUpdateObject(kHouse, 0x4000 + datagen::kHutMulti, 0, 1, kPx - 1, kPy - 1, 0, 0, 0, 0);
+  std::vector<testsupport::DesignRecord> coins;
+  for (int i = 0; i < 5600; ++i) coins.push_back({kCoin, 1, 1, static_cast<int8_t>(i % 90)});
+  handle(testsupport::HouseDesignMessage(0, 0, kHouse, 1, static_cast<uint16_t>(coins.size()),
+                                         testsupport::DesignRecords(coins)));
+  const std::vector<MultiComponentNode>& held = FindItemBySerial(kHouse)->multiComponents->components;
+  const size_t most = static_cast<size_t>(MostHousePieces());
+  auto rockPixels = [&] {
+    render();
+    int n = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) n += at(x, y) == kRockColour;
+    return n;
+  };
+  auto addRock = [&] {
+    handle(testsupport::GeneralInfoMessage(0x20, {0x40, 0x00, 0x09, 0x00, 1, static_cast<uint8_t>(kRock >> 8),
+                                                  static_cast<uint8_t>(kRock), 0, 2, 0, 2, 0}));
+  };
+  EXPECT_EQ(held.size(), most);
+  addRock();
+  EXPECT_EQ(held.size(), most);
+  EXPECT_EQ(rockPixels(), 0);
+  // The coins at height 0 leave the house (not its cached design): the rock now stands.
+  handle(testsupport::GeneralInfoMessage(0x20, {0x40, 0x00, 0x09, 0x00, 3, 0, 0, 0, 1, 0, 1, 0}));
+  const size_t left = held.size();
+  EXPECT_LT(left, most);
+  addRock();
+  EXPECT_EQ(FindItemBySerial(kHouse)->multiComponents->components.size(), left + 1);
+  EXPECT_GT(rockPixels(), 50);
+  handle(testsupport::GeneralInfoMessage(0x1D, {0x40, 0x00, 0x09, 0x00, 0, 0, 0, 1}));
+  EXPECT_EQ(FindItemBySerial(kHouse)->multiComponents->components.size(), most);
+  EXPECT_EQ(rockPixels(), 0);
+  SetGameMessageSink(nullptr);
 }
 
 }  // namespace

@@ -217,6 +217,102 @@ TEST_F(GenericReplyTest, AClickOnStackedEntriesPressesEachAndLaysOutOnce) {
                             0, 3, 0, 8, 0, 'S', 0, 't', 0, 'a', 0, 'c', 0, 'k', 0, 'e', 0, 'd', 0, 'x'}));
 }
 
+// Entries stacked under the pointer that all name one long line: each press cuts its entry to its
+// limit, and the window then shows and sends what it would for entries whose lines were that short
+// to begin with: the same clicks on such a window draw the same pixels and send the same bytes.
+TEST_F(GenericReplyTest, StackedEntriesNamingOneLongLineShowAndSendTheirCutTexts) {
+  std::u16string line;
+  while (line.size() < 3000) line += u"Alpha beta gamma delta ";
+  std::string layout;
+  for (int id = 1; id <= 20; ++id) layout += "{textentrylimited 0 0 300 200 0 " + std::to_string(id) + " 0 100}";
+  layout += "{textentrylimited 0 210 300 20 0 21 0 12}{button 400 0 100 101 1 0 9}";
+  auto play = [&](std::vector<std::u16string> lines) {
+    sent.clear();
+    open(layout, std::move(lines));
+    click(55, 45);    // the stack: each entry pressed in turn, the last keeps the keys
+    click(55, 255);   // the short one takes them: the stack's last entry ends its editing
+    redraw();
+    std::vector<uint16_t> shown;
+    for (int y = 40; y < 275; ++y)
+      for (int x = 50; x < 354; ++x) shown.push_back(pixel(x, y));
+    click(455, 45);   // the reply button
+    EXPECT_EQ(sent.size(), 1u);
+    return std::pair{shown, sent.empty() ? Bytes{} : sent[0]};
+  };
+  const auto [sharedPixels, sharedReply] = play({line});
+  const auto [ownPixels, ownReply] = play({line.substr(0, 100), line.substr(0, 12)});
+  // The texts are drawn: the stack's first row and the short entry's row hold glyph pixels.
+  auto lit = [&](const std::vector<uint16_t>& p, int top, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < 304; ++x) n += p[static_cast<size_t>(y) * 304 + x] != 0;
+    return n;
+  };
+  EXPECT_GT(lit(sharedPixels, 0, 20), 50);
+  EXPECT_GT(lit(sharedPixels, 210, 235), 20);
+  EXPECT_EQ(lit(sharedPixels, 100, 200), 0);  // 100 characters fill a few rows, not the whole entry
+  EXPECT_TRUE(sharedPixels == ownPixels);
+  EXPECT_EQ(sharedReply, ownReply);
+  // The short entry, last listed, sends its 12 characters.
+  ASSERT_GT(sharedReply.size(), 28u);
+  Bytes tail = {0, 21, 0, 12};
+  for (char c : std::string("Alpha beta g")) tail.insert(tail.end(), {0, static_cast<uint8_t>(c)});
+  EXPECT_EQ(Bytes(sharedReply.end() - static_cast<std::ptrdiff_t>(tail.size()), sharedReply.end()), tail);
+  EXPECT_EQ(sharedReply.size(), 23u + 20 * (4 + 200) + tail.size());
+}
+
+// A page button's release switches pages in the middle of the release's walk: the elements after it
+// meet the new page as it is, its HTML areas with their texts over what lies under them. A page
+// button on page 0 (and a picture beside it to right-click); page 2 holds, at the same place, what
+// the case names; one click there.
+TEST_F(GenericReplyTest, AfterAPageSwitchTheReleaseMeetsTheNewPage) {
+  struct Row {
+    const char* what;
+    std::string page2;
+    Bytes clicked;  // sent by the click; empty: nothing
+    Bytes closed;   // then sent by a right click (the window still open); empty: it was closed
+  };
+  const Bytes kEmpty = GumpReply({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  const Row rows[] = {
+      {"an HTML area over a reply button in a group takes the release",
+       "{group 5}{button 0 0 100 101 1 0 77}{htmlgump 0 0 60 40 0 1 0}{endgroup}", {}, kEmpty},
+      {"an HTML area without a text has no control: the button takes it",
+       "{group 5}{button 0 0 100 101 1 0 77}{htmlgump 0 0 60 40 1 1 0}{endgroup}",
+       GumpReply({0, 0, 0, 77, 0, 0, 0, 0, 0, 0, 0, 0}), {}},
+      {"at the top level the button comes first in the walk",
+       "{button 0 0 100 101 1 0 77}{htmlgump 0 0 60 40 0 1 0}", GumpReply({0, 0, 0, 77, 0, 0, 0, 0, 0, 0, 0, 0}), {}},
+      {"a reply button in a group",
+       "{group 5}{button 0 0 100 101 1 0 77}{endgroup}", GumpReply({0, 0, 0, 77, 0, 0, 0, 0, 0, 0, 0, 0}), {}},
+      {"a check box turns on", "{checkbox 0 0 102 103 0 9}", {},
+       GumpReply({0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 9, 0, 0, 0, 0})},
+      {"a page button switches again, to a reply button on page 3",
+       "{button 0 0 100 101 0 3 0}{page 3}{button 0 0 100 101 1 0 78}", GumpReply({0, 0, 0, 78, 0, 0, 0, 0, 0, 0, 0, 0}),
+       {}},
+      {"an entry takes no release", "{textentry 0 0 100 20 0 4 2}", {},
+       GumpReply({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 4, 0, 2, 0, 'o', 0, 'k'})},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    sent.clear();
+    GenericGump* gump =
+        open("{page 0}{button 0 0 100 101 0 2 1}{gumppic 200 0 100}{page 2}" + row.page2, {u"<BASEFONT COLOR=#FFFFFF>Over it", u"", u"ok"});
+    click(55, 45);
+    if (row.clicked.empty()) {
+      EXPECT_TRUE(sent.empty());
+    } else {
+      ASSERT_EQ(sent.size(), 1u);
+      EXPECT_EQ(sent[0], row.clicked);
+    }
+    EXPECT_EQ(alive(gump), !row.closed.empty());
+    if (row.closed.empty()) continue;
+    EXPECT_EQ(gump->currentPage, 2);
+    sent.clear();
+    rightClick(255, 45);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], row.closed);
+  }
+}
+
 TEST_F(GenericReplyTest, MassClosesAndTheServersClose) {
   GenericGump* a = open("{gumppic 0 0 100}", {}, 0x01020304, 0x0A0B0C0D);
   GenericGump* kept = open("{nodispose}{gumppic 0 0 100}", {}, 0x01020304, 0x0A0B0C0D);

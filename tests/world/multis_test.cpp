@@ -224,6 +224,15 @@ TEST_F(MultisTest, ReadingSkipsWhatDoesNotParseAndStopsAtAnOlderVersion) {
       {"count too large", " ver 5\n7\t1\t99999999\t0\t0\t0\t1\n9\t1\t1\t0\t0\t0\n5\t0\t0\t0\t0\n", {9}, {1}},
       {"unfinished at the end", " ver 5\n9\t1\t1\t0\t0\t0\n5\t0\t0\t0\t0\n7\t1\t3\t0\t0\t0\t1\n5\t0\t0\t0\t0\n", {9}, {1}},
       {"spaces between fields", " ver 5\n9 1 1 0 0 0 4\n5 0 0 0 0\n", {9}, {1}},
+      // More pieces than the largest house holds: the first are kept, the rest read past.
+      {"longer than any house",
+       [] {
+         std::string text = " ver 5\n7\t1\t6000\t0\t0\t0\t1\n";
+         for (int i = 0; i < 6000; ++i) text += "5\t0\t1\t1\t" + std::to_string(i % 90) + "\n";
+         return text + "9\t1\t1\t0\t0\t0\n5\t0\t0\t0\t0\n";
+       }(),
+       {7, 9},
+       {5556, 1}},
   };
   for (const Case& c : cases) {
     MultiCache cache;

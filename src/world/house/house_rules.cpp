@@ -18,6 +18,12 @@ int HouseMaxComponents(int w, int h, int floors) {
   return static_cast<int>(std::clamp<long long>(result, INT_MIN, INT_MAX));
 }
 
+int MostHousePieces() {
+  constexpr int kColumns = HouseDesignGrid::kSize, kRows = HouseDesignGrid::kSize - 1;
+  const int components = HouseMaxComponents(kColumns, kRows, HouseFloorCount(kColumns, kRows));
+  return components + HouseMaxFixtures(components);
+}
+
 int FloorOfHeight(int d) {
   if (d < 7) return 0;
   if (d < 27) return 1;

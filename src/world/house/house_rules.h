@@ -10,6 +10,10 @@ class HouseComponentTables;
 int HouseFloorCount(int w, int h);
 int HouseMaxComponents(int w, int h, int floors);
 inline int HouseMaxFixtures(int maxComponents) { return maxComponents / 20; }
+// The most pieces any house's design holds: the largest house a design grid can judge (32 columns,
+// 31 rows and the step row, 4 floors) at both its budgets, 5,555. A design of more is no house: the
+// pieces past this are dropped.
+int MostHousePieces();
 
 // The floor of a z: d = z - base; below 7 is floor 0 (the ground), below 27 floor 1 ... else 4.
 int FloorOfHeight(int d);
