@@ -1,22 +1,15 @@
-// The demo as a new player meets it: the client started on the generated data set against the demo
-// server (the scenes tests/support builds for kz-testserver), driven through the window procedure as
-// the player's keys and mouse drive it, from the main menu into the world and through the windows the
-// README opens. Each window is judged in the picture the player sees: no missing-string or placeholder
-// text stands in it, every text reads (its glyphs' ink against the pixels around them at a contrast
-// of at least 4.5:1, the WCAG measure), and every button answers a press at each pixel inside the
-// outline drawn for it.
+#include "demo/demo_road.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <sstream>
-#include <string>
 #include <thread>
-#include <vector>
 
 #include "base/exit_list.h"
 #include "base/tick.h"
@@ -37,12 +30,13 @@
 #include "settings/client_core.h"
 #include "shell/frame.h"
 #include "shell/startup.h"
-#include "support/login_server.h"
 #include "support/temp_dir.h"
 #include "support/window_pixels.h"
+#include "view/picking.h"
 #include "windows/menu_bar.h"
-#include "windows/options_gump.h"
+#include "world/world_objects.h"
 
+namespace demo {
 namespace {
 
 using platform::Msg;
@@ -125,14 +119,6 @@ Screen TakeScreen() {
 Gump* TopLevelOf(Gump* g) {
   while (g && g->parent) g = g->parent;
   return g;
-}
-
-template <typename Fn>
-void EachGump(Gump* first, Fn&& fn) {
-  for (Gump* g = first; g; g = g->next) {
-    fn(g);
-    EachGump(g->firstChild, fn);
-  }
 }
 
 // Where a pixel of a picture stands on the screen: the back buffer's own place, or the place of the
@@ -239,69 +225,17 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
   return texts;
 }
 
-// ---- the player's hand ---------------------------------------------------------------------------
-
-int g_pointer[2] = {0, 0};
-
-void MoveTo(int x, int y) {
-  g_pointer[0] = x;
-  g_pointer[1] = y;
-  platform::OverrideMouseClientPosition(g_pointer);
-  platform::PostWindowMessage({Msg::MouseMove, 0, 0, x, y});
-}
-void Press(int x, int y) {
-  MoveTo(x, y);
-  platform::PostWindowMessage({Msg::LButtonDown, 0, 0, x, y});
-}
-void Release(int x, int y) { platform::PostWindowMessage({Msg::LButtonUp, 0, 0, x, y}); }
-void Click(int x, int y) {
-  Press(x, y);
-  Release(x, y);
-}
-void Key(uint32_t vk, char16_t typed = 0) {
-  platform::PostWindowMessage({Msg::KeyDown, vk, 1});
-  if (typed) platform::PostWindowMessage({Msg::Char, typed, 1});
-  platform::PostWindowMessage({Msg::KeyUp, vk, 1});
-}
-
-void CentreOf(Gump* g, int& x, int& y) {
-  GetGumpAbsolutePosition(g, x, y);
-  x += g->width / 2;
-  y += g->height / 2;
-}
-
 // ---- the run -------------------------------------------------------------------------------------
 
-// A step of the road: what the player does, what shows that the client got there, and what is then
-// judged in the picture.
-struct Step {
-  std::string name;
-  std::function<void()> act;
-  std::function<bool()> arrived;
-  // The window judged (its texts and buttons), found once the step arrived; null judges the screen.
-  std::function<Gump*()> window;
-};
+constexpr uint32_t kStepBoundMs = 120000;
 
-constexpr const char* kMenuButtonNames[8] = {"Map", "Paperdoll", "Inventory", "Journal", "Skills", "Chat", "Help", "< ? >"};
-
-Gump* FindOptions() {
-  for (Gump* g = g_gumpListHead; g; g = g->next)
-    if (g->isOptionsGump() && g->active) return g;
-  return nullptr;
-}
-
+int g_pointer[2] = {0, 0};
 uint32_t g_clockSkip = 0;
-
-// Arrived once the time has passed since the step acted (the client's clock).
-std::function<bool()> Later(uint32_t ms) {
-  auto start = std::make_shared<uint32_t>(0);
-  return [start, ms] {
-    const uint32_t now = g_getTickCount();
-    if (*start == 0) *start = now;
-    return now - *start >= ms;
-  };
-}
 uint32_t DemoClock() { return platform::MonotonicMs() + g_clockSkip; }
+
+// The world messages the server heard, kept under a lock: the server's thread adds, the road reads.
+std::mutex g_heardLock;
+std::vector<testsupport::Bytes> g_heard;
 
 class DemoRun {
  public:
@@ -338,7 +272,9 @@ class DemoRun {
       m_acted = false;
       return;
     }
-    if (now - m_since > 30000) {
+    // A bound far above any step's need even in the sanitizer build on a loaded machine: only a step
+    // that never comes reaches it.
+    if (now - m_since > kStepBoundMs) {
       failures.push_back(step.name + ": never got there");
       m_done = true;
       platform::PostQuitMessage(1);
@@ -348,7 +284,7 @@ class DemoRun {
   void judge(const Step& step) {
     Gump* window = step.window ? step.window() : nullptr;
     const Screen s = TakeScreen();
-    judged.push_back(step.name + (window ? std::string(" (") + window->typeName() + ")" : std::string()));
+    const size_t buttonsBefore = buttonsPressed;
     for (const ShownText& t : ShownTexts(s)) {
       if (window && t.where != window->typeName()) continue;
       ++textsMeasured;
@@ -364,6 +300,10 @@ class DemoRun {
       }
     }
     if (window) judgeButtons(step.name, window, s);
+    std::ostringstream line;
+    line << step.name;
+    if (window) line << " (" << window->typeName() << ", " << buttonsPressed - buttonsBefore << " buttons)";
+    judged.push_back(line.str());
   }
 
   // Every pixel inside a button's drawn outline takes the press there.
@@ -439,18 +379,72 @@ class DemoRun {
 DemoRun* g_run = nullptr;
 bool RunWait(const std::vector<platform::PollEntry>& sockets, int timeout) { return g_run->wait(sockets, timeout); }
 
-Gump* FirstTopLevel(const char* typeName) {
-  for (Gump* g = g_gumpListHead; g; g = g->next)
-    if (std::string(g->typeName()) == typeName) return g;
-  return nullptr;
-}
+// Opened by a step of AddWindowSteps: what stood before, and the window the step found.
+struct Opened {
+  std::vector<Gump*> before;
+  Gump* front = nullptr;
+  std::vector<Gump*> minimizedBefore;
+  Gump* window = nullptr;
+  uint32_t seen = 0;
+};
 
-// The windows on the screen: top-level gumps a player takes for windows (no texts over the world,
-// labels, tooltips, effects or the world view itself).
 bool IsWindow(Gump* g) {
   return g->active && !g->isWorldViewGump() && !g->isBarkGump() && !g->isTooltipGump() && !g->isNamePlateGump() &&
          !g->isItemLabelGump() && !g->isMissileGump() && !g->isDamageNumbersGump() && !g->isDragGump() &&
          !g->isSpeechLineGump() && !g->isGameAreaEdgeGump();
+}
+
+}  // namespace
+
+// ---- the player's hand ---------------------------------------------------------------------------
+
+void MoveTo(int x, int y) {
+  g_pointer[0] = x;
+  g_pointer[1] = y;
+  platform::OverrideMouseClientPosition(g_pointer);
+  platform::PostWindowMessage({Msg::MouseMove, 0, 0, x, y});
+}
+void Press(int x, int y) {
+  MoveTo(x, y);
+  platform::PostWindowMessage({Msg::LButtonDown, 0, 0, x, y});
+}
+void Release(int x, int y) { platform::PostWindowMessage({Msg::LButtonUp, 0, 0, x, y}); }
+void Click(int x, int y) {
+  Press(x, y);
+  Release(x, y);
+}
+void DoubleClick(int x, int y) {
+  Click(x, y);
+  Click(x, y);
+}
+void RightClick(int x, int y) {
+  MoveTo(x, y);
+  platform::PostWindowMessage({Msg::RButtonDown, 0, 0, x, y});
+  platform::PostWindowMessage({Msg::RButtonUp, 0, 0, x, y});
+}
+void KeyDown(uint32_t vk) { platform::PostWindowMessage({Msg::KeyDown, vk, 1}); }
+void KeyUp(uint32_t vk) { platform::PostWindowMessage({Msg::KeyUp, vk, 1}); }
+void Key(uint32_t vk, char16_t typed) {
+  KeyDown(vk);
+  if (typed) platform::PostWindowMessage({Msg::Char, typed, 1});
+  KeyUp(vk);
+}
+int PointerX() { return g_pointer[0]; }
+int PointerY() { return g_pointer[1]; }
+
+// ---- what the screen shows ----------------------------------------------------------------------
+
+void CentreOf(Gump* g, int& x, int& y) {
+  GetGumpAbsolutePosition(g, x, y);
+  x += g->width / 2;
+  y += g->height / 2;
+}
+
+void EachGump(Gump* first, const std::function<void(Gump*)>& fn) {
+  for (Gump* g = first; g; g = g->next) {
+    fn(g);
+    EachGump(g->firstChild, fn);
+  }
 }
 
 std::vector<Gump*> Windows() {
@@ -460,19 +454,92 @@ std::vector<Gump*> Windows() {
   return out;
 }
 
-// The road to one window and away from it: the opener acts, the window that was not there before
-// shows (given time for the server's answers to fill it), is judged, then goes as the player closes
-// it: by its close button when it has one (a press at that button's centre), else a right click.
-struct Opened {
-  std::vector<Gump*> before;
-  Gump* front = nullptr;
-  std::vector<Gump*> minimizedBefore;
-  Gump* window = nullptr;
-  uint32_t seen = 0;
-};
+Gump* FirstTopLevel(const char* typeName) {
+  for (Gump* g = g_gumpListHead; g; g = g->next)
+    if (std::string(g->typeName()) == typeName) return g;
+  return nullptr;
+}
 
-void AddWindowSteps(std::vector<Step>& steps, const std::string& name, std::function<void()> open, uint32_t settleMs = 400,
-                    bool close = true) {
+int CountOf(const char* typeName) {
+  int n = 0;
+  for (Gump* g = g_gumpListHead; g; g = g->next) n += std::string(g->typeName()) == typeName ? 1 : 0;
+  return n;
+}
+
+Gump* ButtonOf(Gump* window, int art) {
+  Gump* found = nullptr;
+  if (window)
+    EachGump(window->firstChild, [&](Gump* g) {
+      if (g->isButtonGump() && g->artId == art && g->active) found = g;
+    });
+  return found;
+}
+
+void PressButtonOf(Gump* window, int art) {
+  Gump* found = ButtonOf(window, art);
+  if (!found) return;
+  int x = 0, y = 0;
+  CentreOf(found, x, y);
+  Click(x, y);
+}
+
+bool PointOn(uint32_t serial, int& x, int& y) {
+  if (!g_backBuffer) return false;
+  long sumX = 0, sumY = 0, count = 0;
+  std::vector<std::pair<int, int>> points;
+  for (int py = 0; py < g_backBufferSize.height; py += 2)
+    for (int px = 0; px < g_backBufferSize.width; px += 2) {
+      // Only where no window stands in front of the world.
+      Gump* over = GumpUnderPoint(px, py, nullptr, true);
+      if (over && !over->isWorldViewGump()) continue;
+      WorldObject* o = FindObjectAtScreenPoint(px, py);
+      if (!o || o->serial != serial) continue;
+      points.emplace_back(px, py);
+      sumX += px, sumY += py, ++count;
+    }
+  if (count == 0) return false;
+  // The found point nearest the middle of all of them: inside the figure, not at its edge.
+  const double mx = static_cast<double>(sumX) / count, my = static_cast<double>(sumY) / count;
+  auto best = std::min_element(points.begin(), points.end(), [&](auto& a, auto& b) {
+    return std::hypot(a.first - mx, a.second - my) < std::hypot(b.first - mx, b.second - my);
+  });
+  x = best->first;
+  y = best->second;
+  return true;
+}
+
+// ---- time and what the server heard ------------------------------------------------------------
+
+std::function<bool()> Later(uint32_t ms) {
+  auto start = std::make_shared<uint32_t>(0);
+  return [start, ms] {
+    const uint32_t now = g_getTickCount();
+    if (*start == 0) *start = now;
+    return now - *start >= ms;
+  };
+}
+
+size_t HeardCount() {
+  std::lock_guard<std::mutex> lock(g_heardLock);
+  return g_heard.size();
+}
+
+std::vector<testsupport::Bytes> HeardAfter(size_t mark) {
+  std::lock_guard<std::mutex> lock(g_heardLock);
+  if (mark >= g_heard.size()) return {};
+  return {g_heard.begin() + static_cast<long>(mark), g_heard.end()};
+}
+
+bool HeardSince(size_t mark, uint8_t id) {
+  for (const testsupport::Bytes& m : HeardAfter(mark))
+    if (!m.empty() && m[0] == id) return true;
+  return false;
+}
+
+// ---- roads ----------------------------------------------------------------------------------------
+
+void AddWindowSteps(std::vector<Step>& steps, const std::string& name, std::function<void()> open, uint32_t settleMs,
+                    bool close) {
   auto state = std::make_shared<Opened>();
   steps.push_back({name,
                    [state, open] {
@@ -506,99 +573,20 @@ void AddWindowSteps(std::vector<Step>& steps, const std::string& name, std::func
   steps.push_back({name + " closed",
                    [state] {
                      if (!state->window || !IsValidObject(state->window, __FILE__, __LINE__)) return;
-                     Gump* closeButton = nullptr;
-                     EachGump(state->window->firstChild, [&](Gump* g) {
-                       if (g->isButtonGump() && g->artId == 2708 && g->active) closeButton = g;
-                     });
+                     Gump* closeButton = ButtonOf(state->window, 2708);
                      int x = 0, y = 0;
                      CentreOf(closeButton ? closeButton : state->window, x, y);
                      if (closeButton) {
                        Click(x, y);
                      } else {
-                       MoveTo(x, y);
-                       platform::PostWindowMessage({Msg::RButtonDown, 0, 0, x, y});
-                       platform::PostWindowMessage({Msg::RButtonUp, 0, 0, x, y});
+                       RightClick(x, y);
                      }
                    },
                    [state] { return !state->window || !IsValidObject(state->window, __FILE__, __LINE__) || !state->window->active; },
                    nullptr});
 }
 
-// A press at the centre of a window's button found by its art.
-void PressButtonOf(Gump* window, int art) {
-  Gump* found = nullptr;
-  if (window)
-    EachGump(window->firstChild, [&](Gump* g) {
-      if (g->isButtonGump() && g->artId == art && g->active) found = g;
-    });
-  if (!found) return;
-  int x = 0, y = 0;
-  CentreOf(found, x, y);
-  Click(x, y);
-}
-
-Gump* Paperdoll() {
-  for (Gump* g = g_gumpListHead; g; g = g->next)
-    if (g->isPaperdollGump()) return g;
-  return nullptr;
-}
-
-// What the data set cannot mend alone, each with its reason: a failure whose text holds both parts of
-// an entry is expected. Every other failure fails the test.
-struct KnownFault {
-  const char* step;
-  const char* what;
-  const char* why;
-};
-constexpr KnownFault kKnownFaults[] = {
-    {"the character list", "\"Loopling\"",
-     "the small frame's centre (3004) carries this light name and the black texts of the profession buttons and "
-     "the GM call list; both inks are fixed, and no grey reads 4.5:1 against both"},
-    {"Context Help", "stands at contrast",
-     "the help pages' blue text and lavender links stand on that same centre: no colour reads 4.5:1 against both"},
-    {"the options tab 4", "in OptionsGump stands at contrast 1.5",
-     "the macro page's key field and action list are the menubar's button pictures (2443, 2445), light under the "
-     "menubar's fixed black captions, while the page's field ink (hue 902) is light"},
-    {"the options tab 9", "\"Click to edit Profanity List\"",
-     "it stands on the message box's centre (2604) in the light field ink, where the page's labels are dark"},
-    {"the options", "at (30",
-     "the page title straddles the frame pictures of the window's top edge"},
-    {"the options", "at (321,25)", "the page title straddles the frame pictures of the window's top edge"},
-    {"Chat", "\"Ada\"", "the chat's user names in their fixed colour over the list's black"},
-    {"chat (F4)", "\"Ada\"", "the chat's user names in their fixed colour over the list's black"},
-    {"the help window (F1)", "misses",
-     "the help window's bottom buttons and scroll arrows lie outside the area its hit test covers"},
-    {"the mailbox (F3)", "in framed window stands at contrast",
-     "the messenger's notice in its dark red on the framed window's dark centre; its picture is not yet found"},
-};
-
-bool Known(const std::string& failure) {
-  for (const KnownFault& k : kKnownFaults)
-    if (failure.find(k.step) != std::string::npos && failure.find(k.what) != std::string::npos) return true;
-  return false;
-}
-
-class DemoWindowsTest : public ::testing::Test {};
-
-TEST_F(DemoWindowsTest, EveryWindowReadsAndEveryButtonAnswersWhereItIsDrawn) {
-  testsupport::TempDir dir;
-  ASSERT_TRUE(datagen::WriteDataSet(dir.path()));
-  testsupport::LoginFlowServer server;
-  ASSERT_TRUE(server.listening());
-  ASSERT_TRUE(datagen::WriteTextFile(dir.path(), "login.cfg",
-                                     "LoginServer=127.0.0.1," + std::to_string(server.loginPort()) + "\n"));
-  testsupport::WorldExtras extras;
-  server.worldExtras = &extras;
-  testsupport::VendorTrade vendor;
-  server.vendorTrade = &vendor;
-  testsupport::ChatServer chat;
-  server.chatServer = &chat;
-  testsupport::SkillsAndTips skillsAndTips;
-  skillsAndTips.answerTips = true;
-  server.skillsAndTips = &skillsAndTips;
-  std::thread serving([&server] { server.serveOneClient(60000, 20000); });
-
-  std::vector<Step> steps;
+void AddFrontEndSteps(std::vector<Step>& steps) {
   steps.push_back({"the main menu", [] { g_clockSkip += 6000; }, [] { return g_mainMenuGump != nullptr; },
                    [] { return static_cast<Gump*>(g_mainMenuGump); }});
   steps.push_back({"the server list", [] { Key(platform::kVkReturn, u'\r'); }, [] { return g_serverListGump != nullptr; },
@@ -615,81 +603,72 @@ TEST_F(DemoWindowsTest, EveryWindowReadsAndEveryButtonAnswersWhereItIsDrawn) {
                    [] { return g_characterSelectGump != nullptr; }, [] { return static_cast<Gump*>(g_characterSelectGump); }});
   steps.push_back({"the world", [] { Key(platform::kVkReturn, u'\r'); }, [] { return g_inWorld && g_menuBar; },
                    [] { return static_cast<Gump*>(g_menuBar); }});
-
   // The world settles: the server's windows and texts of the entry have come.
   steps.push_back({"the world settled", nullptr, Later(1500), nullptr});
-  // The menubar's buttons, left to right; Help only asks the server.
-  // (The radar the default layout opened comes to the front and stays.)
-  for (int i : {0, 1, 2, 3, 4, 5, 7}) {
-    AddWindowSteps(
-        steps, std::string("the menubar's ") + kMenuButtonNames[i],
-        [i] {
-          int x = 0, y = 0;
-          CentreOf(g_menuBar->buttons[i], x, y);
-          Click(x, y);
-        },
-        400, i != 0);
+}
+
+RoadResult RunRoad(testsupport::LoginFlowServer& server, std::vector<Step> steps, const std::vector<KnownFault>& known) {
+  RoadResult result;
+  testsupport::TempDir dir;
+  if (!datagen::WriteDataSet(dir.path()) || !server.listening() ||
+      !datagen::WriteTextFile(dir.path(), "login.cfg", "LoginServer=127.0.0.1," + std::to_string(server.loginPort()) + "\n")) {
+    result.failures.push_back("no data set or no server");
+    return result;
   }
-  // The paperdoll's buttons: the options window (each tab pressed, its page judged) and the quit box.
-  AddWindowSteps(steps, "the paperdoll", [] {
-    int x = 0, y = 0;
-    CentreOf(g_menuBar->buttons[1], x, y);
-    Click(x, y);
-  }, 400, false);
-  AddWindowSteps(steps, "the options window", [] { PressButtonOf(Paperdoll(), 2006); }, 400, false);
-  for (int tab : {0, 1, 3, 4, 5, 6, 7, 8, 9}) {
-    steps.push_back({"the options tab " + std::to_string(tab),
-                     [tab] {
-                       auto* options = static_cast<OptionsGump*>(FindOptions());
-                       if (!options) return;
-                       int x = 0, y = 0;
-                       GetGumpAbsolutePosition(options, x, y);
-                       Click(x + (tab < 5 ? 10 : options->width - 57) + 20, y + 45 + 66 * (tab % 5) + 30);
-                     },
-                     [tab] {
-                       auto* options = static_cast<OptionsGump*>(FindOptions());
-                       return options && options->currentTab == tab;
-                     },
-                     [] { return FindOptions(); }});
+  {
+    std::lock_guard<std::mutex> lock(g_heardLock);
+    g_heard.clear();
   }
-  steps.push_back({"the options window closed", [] {
-                     // Cancel, at the window's bottom.
-                     PressButtonOf(FindOptions(), 243);
-                   },
-                   [] { return FindOptions() == nullptr; }, nullptr});
-  AddWindowSteps(steps, "the quit box", [] { PressButtonOf(Paperdoll(), 2009); }, 200, false);
-  steps.push_back({"the quit box answered no", [] { Key(platform::kVkEscape, 27); }, Later(300), nullptr});
-  // The keys: F1 the help window, F3 the data set's macro for the mailbox (the chat was judged above).
-  AddWindowSteps(steps, "the help window (F1)", [] { Key(platform::kVkF1); }, 400, false);
-  // (Without a messenger service the mailbox holds its notice box, which keeps the mouse.)
-  AddWindowSteps(steps, "the mailbox (F3)", [] { Key(platform::kVkF1 + 2); }, 400, false);
+  server.heard = [](const testsupport::Bytes& m) {
+    std::lock_guard<std::mutex> lock(g_heardLock);
+    g_heard.push_back(m);
+  };
+  // The server waits for the client as long as the road may take: the client's closing at the road's
+  // end ends it, and no stretch of the road in which the client sends nothing (a window judged, pages
+  // turned) may end it first.
+  std::thread serving([&server] { server.serveOneClient(60000, static_cast<int>(kStepBoundMs)); });
 
   DemoRun run(std::move(steps));
   g_run = &run;
+  g_clockSkip = 0;
   g_getTickCount = DemoClock;
   g_glyphWatch = WatchGlyph;
   g_waitForEvents = RunWait;
   const std::string commandLine = "-r " + dir.path();
-  const int code = WinMain(commandLine.c_str(), 1);
+  result.exitCode = WinMain(commandLine.c_str(), 1);
   g_waitForEvents = platform::WaitForEvents;
   g_glyphWatch = nullptr;
+  g_run = nullptr;
   platform::OverrideMouseClientPosition(nullptr);
+  platform::OverrideKeyModifiers(nullptr);
   RunExitList();
   InitTickSource();
   serving.join();
+  server.heard = nullptr;
   g_written.clear();
 
-  EXPECT_EQ(code, 0);
   for (const std::string& f : run.failures) {
-    if (Known(f)) {
+    const bool excused = std::any_of(known.begin(), known.end(), [&](const KnownFault& k) {
+      return f.find(k.step) != std::string::npos && f.find(k.what) != std::string::npos;
+    });
+    if (excused) {
       std::cout << "known: " << f << "\n";
     } else {
-      ADD_FAILURE() << f;
+      result.failures.push_back(f);
     }
   }
-  std::ostringstream judged;
-  for (const std::string& j : run.judged) judged << j << "; ";
-  std::cout << "judged: " << judged.str() << run.textsMeasured << " texts, " << run.buttonsPressed << " buttons\n";
+  result.judged = run.judged;
+  result.textsMeasured = run.textsMeasured;
+  result.buttonsPressed = run.buttonsPressed;
+  return result;
 }
 
-}  // namespace
+void Report(const RoadResult& result) {
+  EXPECT_EQ(result.exitCode, 0);
+  for (const std::string& f : result.failures) ADD_FAILURE() << f;
+  std::ostringstream judged;
+  for (const std::string& j : result.judged) judged << j << "; ";
+  std::cout << "judged: " << judged.str() << result.textsMeasured << " texts, " << result.buttonsPressed << " buttons\n";
+}
+
+}  // namespace demo

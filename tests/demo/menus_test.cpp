@@ -1,0 +1,120 @@
+// The demo's front end and the windows of the README's openers: the menus into the world, the
+// menubar's buttons, the paperdoll's options window (every tab) and quit box, and the keys F1, F4
+// and F3, each window judged as the player sees it (demo_road.h).
+#include <gtest/gtest.h>
+
+#include "demo/demo_road.h"
+#include "gump/button_gump.h"
+#include "gump/gump.h"
+#include "platform/keys.h"
+#include "support/login_server.h"
+#include "windows/menu_bar.h"
+#include "windows/options_gump.h"
+
+namespace {
+
+using namespace demo;
+
+constexpr const char* kMenuButtonNames[8] = {"Map", "Paperdoll", "Inventory", "Journal", "Skills", "Chat", "Help", "< ? >"};
+
+Gump* FindOptions() {
+  for (Gump* g = g_gumpListHead; g; g = g->next)
+    if (g->isOptionsGump() && g->active) return g;
+  return nullptr;
+}
+
+Gump* Paperdoll() {
+  for (Gump* g = g_gumpListHead; g; g = g->next)
+    if (g->isPaperdollGump()) return g;
+  return nullptr;
+}
+
+const std::vector<KnownFault> kKnownFaults = {
+    {"the character list", "\"Loopling\"",
+     "the small frame's centre (3004) carries this light name and the black texts of the profession buttons and "
+     "the GM call list; both inks are fixed, and no grey reads 4.5:1 against both"},
+    {"Context Help", "stands at contrast",
+     "the help pages' blue text and lavender links stand on that same centre: no colour reads 4.5:1 against both"},
+    {"the options tab 4", "in OptionsGump stands at contrast 1.5",
+     "the macro page's key field and action list are the menubar's button pictures (2443, 2445), light under the "
+     "menubar's fixed black captions, while the page's field ink (hue 902) is light"},
+    {"the options tab 9", "\"Click to edit Profanity List\"",
+     "it stands on the message box's centre (2604) in the light field ink, where the page's labels are dark"},
+    {"the options", "at (30", "the page title straddles the frame pictures of the window's top edge"},
+    {"the options", "at (321,25)", "the page title straddles the frame pictures of the window's top edge"},
+    {"Chat", "\"Ada\"", "the chat's user names in their fixed colour over the list's black"},
+    {"the chat (F4)", "\"Ada\"", "the chat's user names in their fixed colour over the list's black"},
+    {"the mailbox (F3)", "in framed window stands at contrast",
+     "the messenger's notice in its dark red on the framed window's dark centre; its picture is not yet found"},
+};
+
+TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswerWhereDrawn) {
+  testsupport::LoginFlowServer server;
+  testsupport::WorldExtras extras;
+  server.worldExtras = &extras;
+  testsupport::VendorTrade vendor;
+  server.vendorTrade = &vendor;
+  testsupport::ChatServer chat;
+  server.chatServer = &chat;
+  testsupport::SkillsAndTips skillsAndTips;
+  skillsAndTips.answerTips = true;
+  server.skillsAndTips = &skillsAndTips;
+
+  std::vector<Step> steps;
+  AddFrontEndSteps(steps);
+  // The menubar's buttons, left to right; Help only asks the server.
+  // (The radar the default layout opened comes to the front and stays.)
+  for (int i : {0, 1, 2, 3, 4, 5, 7}) {
+    AddWindowSteps(
+        steps, std::string("the menubar's ") + kMenuButtonNames[i],
+        [i] {
+          int x = 0, y = 0;
+          CentreOf(g_menuBar->buttons[i], x, y);
+          Click(x, y);
+        },
+        400, i != 0);
+  }
+  // The paperdoll's buttons: the options window (each tab pressed, its page judged) and the quit box.
+  AddWindowSteps(
+      steps, "the paperdoll",
+      [] {
+        int x = 0, y = 0;
+        CentreOf(g_menuBar->buttons[1], x, y);
+        Click(x, y);
+      },
+      400, false);
+  AddWindowSteps(steps, "the options window", [] { PressButtonOf(Paperdoll(), 2006); }, 400, false);
+  for (int tab : {0, 1, 3, 4, 5, 6, 7, 8, 9}) {
+    steps.push_back({"the options tab " + std::to_string(tab),
+                     [tab] {
+                       auto* options = static_cast<OptionsGump*>(FindOptions());
+                       if (!options) return;
+                       int x = 0, y = 0;
+                       GetGumpAbsolutePosition(options, x, y);
+                       Click(x + (tab < 5 ? 10 : options->width - 57) + 20, y + 45 + 66 * (tab % 5) + 30);
+                     },
+                     [tab] {
+                       auto* options = static_cast<OptionsGump*>(FindOptions());
+                       return options && options->currentTab == tab;
+                     },
+                     [] { return FindOptions(); }});
+  }
+  // Cancel, at the window's bottom.
+  steps.push_back({"the options window closed", [] { PressButtonOf(FindOptions(), 243); },
+                   [] { return FindOptions() == nullptr; }, nullptr});
+  AddWindowSteps(steps, "the quit box", [] { PressButtonOf(Paperdoll(), 2009); }, 200, false);
+  // Its left button says no: the box goes and the client stays.
+  steps.push_back({"the quit box answered no", [] { PressButtonOf(FirstTopLevel("YesNo gump"), 2071); },
+                   [] { return FirstTopLevel("YesNo gump") == nullptr; }, nullptr});
+  // The keys: F1 the help window; F4 and F3 the data set's macros for the chat (the server answers)
+  // and the mailbox.
+  AddWindowSteps(steps, "the help window (F1)", [] { Key(platform::kVkF1); }, 400);
+  AddWindowSteps(steps, "the chat (F4)", [] { Key(platform::kVkF1 + 3); }, 400);
+  // Without a messenger service the mailbox holds its notice box, which keeps the mouse: its button
+  // lets the player go on.
+  AddWindowSteps(steps, "the mailbox (F3)", [] { Key(platform::kVkF1 + 2); }, 400, false);
+
+  Report(RunRoad(server, std::move(steps), kKnownFaults));
+}
+
+}  // namespace
