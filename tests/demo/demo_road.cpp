@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -114,6 +117,21 @@ Screen TakeScreen() {
   Screen s;
   s.pixels = testsupport::WindowPixels555(s.width, s.height);
   return s;
+}
+
+// With KZ_DEMO_CAPTURES naming a folder, a screen goes there as NAME.ppm (its words joined by '_').
+void WriteCapture(const Screen& s, std::string name) {
+  const char* folder = std::getenv("KZ_DEMO_CAPTURES");
+  if (!folder || !*folder) return;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  std::ofstream out(std::string(folder) + "/" + name + ".ppm", std::ios::binary);
+  out << "P6\n" << s.width << " " << s.height << "\n255\n";
+  for (uint16_t p : s.pixels) {
+    const char rgb[3] = {static_cast<char>((p >> 10 & 31) << 3), static_cast<char>((p >> 5 & 31) << 3),
+                         static_cast<char>((p & 31) << 3)};
+    out.write(rgb, 3);
+  }
 }
 
 Gump* TopLevelOf(Gump* g) {
@@ -284,6 +302,7 @@ class DemoRun {
   void judge(const Step& step) {
     Gump* window = step.window ? step.window() : nullptr;
     const Screen s = TakeScreen();
+    WriteCapture(s, step.name);
     const size_t buttonsBefore = buttonsPressed;
     for (const ShownText& t : ShownTexts(s)) {
       if (window && t.where != window->typeName()) continue;
@@ -507,6 +526,10 @@ bool PointOn(uint32_t serial, int& x, int& y) {
   y = best->second;
   return true;
 }
+
+uint16_t ShownPixel(int x, int y) { return TakeScreen().at(x, y); }
+
+void Capture(const std::string& name) { WriteCapture(TakeScreen(), name); }
 
 // ---- time and what the server heard ------------------------------------------------------------
 

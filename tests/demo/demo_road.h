@@ -62,6 +62,12 @@ bool PointOn(uint32_t serial, int& x, int& y);
 // The gumps at the top level whose type is `typeName`, counted.
 int CountOf(const char* typeName);
 
+// The colour (555) the window shows at a point, as the player sees the frame drawn now.
+uint16_t ShownPixel(int x, int y);
+// With KZ_DEMO_CAPTURES naming a folder, the screen as the player sees it now goes there as
+// NAME.ppm (a look at the demo; nothing is written otherwise).
+void Capture(const std::string& name);
+
 // ---- time and what the server heard ------------------------------------------------------------
 
 // Arrived once the time has passed since the step acted (the client's clock).

@@ -50,14 +50,6 @@ void AddControlGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   // The message box frame with its decorations, the framed box's background, the number field's
   // frame.
   NinePieceSet(arts, 2600, kBoxCorner, 20, true);
-  // The top edge carries two titles in inks the windows fix: the options window's dark page title
-  // on its upper rows, the character list's light title on its lower ones.
-  {
-    AsciiArt top = BlockArt(20, kBoxCorner, ControlArtColour(2601));
-    top.legend['+'] = kTopEdgeLight;
-    for (int y = 0; y < kTopEdgeLightRows; ++y) top.rows[static_cast<size_t>(y)] = std::string(20, '+');
-    PutPicture(arts, 2601, top);
-  }
   NinePieceSet(arts, 3500, 10, 10, true);
   NinePieceSet(arts, 3000, 4, 8, true);
   // The small frame's centre is what its texts stand on: the help window's pages in pure blue with

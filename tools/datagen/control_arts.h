@@ -23,10 +23,6 @@ constexpr int kStripThickness = 6;  // frame strips 2700 (30 x 6) and 2701 (6 x 
 constexpr uint32_t kEditListArt = 2431;  // 170 x 150; 2430 the band behind the lines
 constexpr uint32_t kListFrameArt = 3200;  // 3200..3204: top 90x10, middles 80x14, bottom 90x10
 
-// The upper rows of the 2600 set's top edge are light, its lower rows dark.
-constexpr int kTopEdgeLightRows = 32;
-constexpr uint16_t kTopEdgeLight = 0x5EF7;
-
 // The centre of the small frame set (3000..3008): a grey of middle lightness.
 constexpr uint16_t kSmallFrameFieldColour = 0x4631;
 
