@@ -29,23 +29,27 @@ Gump* Paperdoll() {
   return nullptr;
 }
 
+// Where two inks the windows fix share one picture that no colour serves for both (a light ink of
+// relative luminance L needs a background of at most (L + 0.05) / 4.5 - 0.05, a dark one of at least
+// 4.5 (L + 0.05) - 0.05), or what is not yet mended.
 const std::vector<KnownFault> kKnownFaults = {
-    {"the character list", "\"Loopling\"",
-     "the small frame's centre (3004) carries this light name and the black texts of the profession buttons and "
-     "the GM call list; both inks are fixed, and no grey reads 4.5:1 against both"},
     {"Context Help", "stands at contrast",
-     "the help pages' blue text and lavender links stand on that same centre: no colour reads 4.5:1 against both"},
+     "the help pages' pure blue text (luminance 0.07: a background of at least 0.50) and lavender links (673f, "
+     "0.64: at most 0.104) stand on the same small frame centre (3004)"},
     {"the options tab 4", "in OptionsGump stands at contrast 1.5",
-     "the macro page's key field and action list are the menubar's button pictures (2443, 2445), light under the "
-     "menubar's fixed black captions, while the page's field ink (hue 902) is light"},
+     "the macro page's key field and action list are the menubar's button pictures (2443, 2445): the field's ink "
+     "(775d, 0.72: at most 0.122) against the menubar's fixed black captions (at least 0.175)"},
     {"the options tab 9", "\"Click to edit Profanity List\"",
-     "it stands on the message box's centre (2604) in the light field ink, where the page's labels are dark"},
-    {"the options", "at (30", "the page title straddles the frame pictures of the window's top edge"},
-    {"the options", "at (321,25)", "the page title straddles the frame pictures of the window's top edge"},
-    {"Chat", "\"Ada\"", "the chat's user names in their fixed colour over the list's black"},
-    {"the chat (F4)", "\"Ada\"", "the chat's user names in their fixed colour over the list's black"},
+     "its ink (775d, 0.72: at most 0.122) stands on the message box's centre (2604), the whole page's picture "
+     "under its fixed dark labels (0842, 0.005: at least 0.199)"},
+    {"the options", "at (30",
+     "the page title's fixed dark ink (0842: at least 0.199) on the 2600 set's top edge, which also carries the "
+     "help window's title in hue 902 (5af6, 0.50: at most 0.071) on the same rows"},
+    {"the options", "at (321,25)", "the page title on the 2600 set's top edge, as above"},
+    {"Chat", "\"Ada\"", "the chat's user names in their fixed colour over the list's black: not yet mended"},
+    {"the chat (F4)", "\"Ada\"", "the chat's user names in their fixed colour over the list's black: not yet mended"},
     {"the mailbox (F3)", "in framed window stands at contrast",
-     "the messenger's notice in its dark red on the framed window's dark centre; its picture is not yet found"},
+     "the messenger's notice in its dark red on the framed window's dark centre: not yet mended"},
 };
 
 TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswerWhereDrawn) {

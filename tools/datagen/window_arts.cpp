@@ -41,6 +41,8 @@ void PutButton(std::map<uint32_t, IndexedRecord>& arts, uint32_t id, int w, int 
 const std::vector<std::string> kCross = {"*....*", ".*..*.", "..**..", "..**..", ".*..*.", "*....*"};
 const std::vector<std::string> kBar = {"......", "......", "......", "......", "******", "******"};
 constexpr uint16_t kCloseFace = 0x5884, kMinimizeFace = 0x10D4;
+constexpr uint16_t kShopColour = 0x5EF7, kShopCountColour = 0x0C63;
+constexpr int kShopCountLeft = 200, kShopCountRight = 232;
 
 // The bill's accept and clear are spots over its picture: the picture shows them, a check on green
 // where the offer is accepted and a cross on red where it is cleared.
@@ -126,8 +128,15 @@ void AddWindowGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   PutPatterned(arts, 5606, 20, 10, kSolid);
   // The vendor's shop (2160 buy, 2162 sell) and bill (2161, 2163), the list's separator pieces
   // (57..59), the bill's raise and lower buttons (55, 56) and the list thumb (2088).
-  PutPatterned(arts, 2160, 256, 240, kSolid);
-  PutPatterned(arts, 2162, 256, 240, kSolid);
+  // The rows' names are in dark reds (their luminance about 0.06): the pictures under them are light.
+  // Each row's count stands right-aligned at the list's right end in a light ink: a dark column there.
+  for (uint32_t id : {2160u, 2162u}) {
+    AsciiArt shop = BlockArt(256, 240, kShopColour);
+    shop.legend['c'] = kShopCountColour;
+    for (std::string& row : shop.rows)
+      for (int x = kShopCountLeft; x < kShopCountRight; ++x) row[static_cast<size_t>(x)] = 'c';
+    arts[id] = GumpArtRecord(shop);
+  }
   PutBill(arts, 2161);
   PutBill(arts, 2163);
   PutPatterned(arts, 57, 8, 6, kChecker);
