@@ -480,6 +480,24 @@ Gump* FirstTopLevel(const char* typeName) {
   return nullptr;
 }
 
+bool PointOnGump(Gump* g, int& x, int& y) {
+  if (!g) return false;
+  int gx = 0, gy = 0, cx = 0, cy = 0;
+  GetGumpAbsolutePosition(g, gx, gy);
+  CentreOf(g, cx, cy);
+  bool found = false;
+  double nearest = 1e9;
+  for (int py = gy; py < gy + g->height; ++py)
+    for (int px = gx; px < gx + g->width; ++px) {
+      Gump* hit = GumpUnderPoint(px, py, nullptr, true);
+      while (hit && hit != g) hit = hit->parent;
+      if (hit != g) continue;
+      const double d = std::hypot(px - cx, py - cy);
+      if (d < nearest) nearest = d, x = px, y = py, found = true;
+    }
+  return found;
+}
+
 int CountOf(const char* typeName) {
   int n = 0;
   for (Gump* g = g_gumpListHead; g; g = g->next) n += std::string(g->typeName()) == typeName ? 1 : 0;

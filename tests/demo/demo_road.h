@@ -59,6 +59,9 @@ void PressButtonOf(Gump* window, int art);
 // A point of the game area where the world shows the object of this serial in front (what a press
 // there picks); false when the screen shows it nowhere.
 bool PointOn(uint32_t serial, int& x, int& y);
+// The point nearest a gump's centre where a press lands on it (its drawn pixels, not what stands in
+// front); false when none does.
+bool PointOnGump(Gump* g, int& x, int& y);
 // The gumps at the top level whose type is `typeName`, counted.
 int CountOf(const char* typeName);
 

@@ -55,6 +55,9 @@ uint16_t MahjongArtColour(uint32_t art) {
   if (art == 11340) return kMahjongTileBackColour;
   // The text pane is the journal's and the tips' background too: dark under their light lines.
   if (art == 2080) return 0x0C63;
+  // The control panel carries two black labels; its buttons carry light captions (7BDE), lit and pressed.
+  if (art == 11265) return 0x3DEF;
+  if (art >= 11390 && art <= 11392) return static_cast<uint16_t>(0x0C6A + (art - 11390) * 0x0421);
   // Distinct, never the mark's colour nor see-through.
   return static_cast<uint16_t>(0x0400 + (art * 0x1D3) % 0x7800);
 }
