@@ -1,5 +1,5 @@
-// The software cursor's work per presented frame: saving the back-buffer pixels under the picture,
-// drawing the picture into the ring and putting the pixels back. The frame copy itself is not counted.
+// The software cursor's work per presented frame written whole: keeping the frame's pixels under the
+// picture and composing the picture over them. The frame copy itself is not counted.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -20,6 +20,18 @@
 namespace {
 
 constexpr int kW = 800, kH = 600;
+
+// A frame surface of the screen's size, written whole at every frame.
+struct WholeFrame {
+  std::vector<uint16_t> pixels = std::vector<uint16_t>(size_t{kW} * kH, 0x1234);
+  platform::FrameSurface surface{pixels.data(), kW, kW, kH, nullptr};
+};
+
+void DrawCursorOnCleanFrame(WholeFrame& frame) {
+  if (TakeCursorOffFrame(frame.surface, platform::PixelLayout::Rgb555, nullptr, 0)) {
+    PutCursorOnFrame(frame.surface, platform::PixelLayout::Rgb555);
+  }
+}
 
 void SetUpCursor(std::map<uint32_t, std::vector<uint8_t>>& records) {
   for (int i = 0; i < datagen::kCursorArtTotal; ++i) {
@@ -43,8 +55,9 @@ void SetUpCursor(std::map<uint32_t, std::vector<uint8_t>>& records) {
   SetCursorKind(0);
 }
 
-// The target (28 x 28) across the ring's seam, the worst case: every row is split in two.
+// The target (28 x 28).
 void BM_CursorPerFrame(benchmark::State& state) {
+  WholeFrame frame;
   std::map<uint32_t, std::vector<uint8_t>> records;
   SetUpCursor(records);
   SetCursorKind(19);
@@ -53,9 +66,8 @@ void BM_CursorPerFrame(benchmark::State& state) {
   platform::OverrideMouseClientPosition(xy);
   UpdateCursorPosition(xy[0], xy[1]);
   for (auto _ : state) {
-    BeginCursorPresent();
+    DrawCursorOnCleanFrame(frame);
     benchmark::ClobberMemory();
-    EndCursorPresent();
   }
   platform::OverrideMouseClientPosition(nullptr);
   SetArtRecordSource(nullptr);
@@ -64,6 +76,7 @@ BENCHMARK(BM_CursorPerFrame)->Unit(benchmark::kMicrosecond);
 
 // The same with the pointer moving between frames, so that the picture is chosen again each time.
 void BM_CursorPerFrameMoving(benchmark::State& state) {
+  WholeFrame frame;
   std::map<uint32_t, std::vector<uint8_t>> records;
   SetUpCursor(records);
   SetRingStart(kW * 123 + 45);
@@ -71,9 +84,8 @@ void BM_CursorPerFrameMoving(benchmark::State& state) {
   for (auto _ : state) {
     const int xy[2] = {100 + (i * 37) % 600, 100 + (i * 53) % 400};
     platform::OverrideMouseClientPosition(xy);
-    BeginCursorPresent();
+    DrawCursorOnCleanFrame(frame);
     benchmark::ClobberMemory();
-    EndCursorPresent();
     ++i;
   }
   platform::OverrideMouseClientPosition(nullptr);

@@ -231,6 +231,51 @@ const std::vector<Hostile>& HostileMessages() {
     all.push_back({"0xDD of 1 MB of layout and text",
                    CompressedGump("{ gumppic 0 0 5000 }" + std::string((1u << 20) - 64, ' '),
                                   std::vector<std::u16string>(7, longLine))});
+    // Areas at the integer limits: above the screen's top and left, far below and right of it.
+    const std::string limits[] = {"{htmlgump 0 -2147483648 4096 4096 0 1 1}", "{htmlgump -2147483648 0 4096 4096 0 1 1}",
+                                  "{htmlgump 2147483647 2147483647 4096 4096 0 1 1}",
+                                  "{htmlgump -2147483648 -2147483648 4096 4096 0 0 0}"};
+    all.push_back({"0xB0 1 html area at the smallest y", PlainGump(limits[0], words)});
+    std::string atLimits;
+    for (int i = 0; i < 64; ++i) atLimits += limits[i % 4];
+    all.push_back({"0xDD 64 html areas at the integer limits", CompressedGump(atLimits, words)});
+    // What a player sees of stacked windows, all drawn: three see-through areas of most of the
+    // screen; two areas of 40,000 characters; 600 framed rows overlapping; 30 frames nested.
+    all.push_back({"0xDD 3 overlapping see-through areas",
+                   CompressedGump("{htmlgump 0 0 600 400 0 0 0}{htmlgump 0 40 600 400 2 0 0}{htmlgump 0 80 600 400 0 0 0}",
+                                  words)});
+    std::u16string text40k;
+    while (text40k.size() < 40000) text40k += u"many words of a long text ";
+    text40k.resize(40000);
+    all.push_back({"0xDD 2 areas of 40,000 characters",
+                   CompressedGump("{htmlgump 0 0 600 230 0 1 1}{htmlgump 20 240 600 230 1 0 0}", {text40k, text40k})});
+    std::string rows, frames;
+    for (int i = 0; i < 600; ++i) rows += "{htmlgump " + std::to_string(i % 30 * 10) + " " + std::to_string(i / 30 * 16) + " 300 20 0 1 0}";
+    for (int i = 0; i < 30; ++i) {
+      frames += "{resizepic " + std::to_string(4 * i) + " " + std::to_string(4 * i) + " 9200 " + std::to_string(560 - 8 * i) +
+                " " + std::to_string(400 - 8 * i) + "}";
+    }
+    all.push_back({"0xDD 600 overlapping framed rows", CompressedGump(rows, {u"Row"})});
+    all.push_back({"0xDD 30 nested frames", CompressedGump(frames, words)});
+    // See-through areas at as many places as the layout holds, each showing a line of 65,535
+    // characters: what is left after everything the screen does not show is cut by the work bound.
+    std::string spread;
+    for (int i = 0; spread.size() < 60000; ++i) {
+      spread += "{htmlgump " + std::to_string(i * 7 % 640 - 300) + " " + std::to_string(i * 13 % 480 - 200) + " 600 400 0 0 0}";
+    }
+    all.push_back({"0xDD see-through areas at 1,700 places, 64K-character line", CompressedGump(spread, {longLine})});
+    // Framed areas stacked, naming one 65,535-character line; stacked entries naming it.
+    all.push_back({"0xDD 2000 framed areas naming a 64K-character line",
+                   CompressedGump(Repeat("{htmlgump 0 0 600 400 0 1 1}", 2000), {longLine})});
+    all.push_back({"0xDD 8192 entries naming a 64K-character line",
+                   CompressedGump(Repeat("{textentry 0 0 600 400 0 1 0}", 8192), {longLine})});
+    // See-through elements of the largest size at as many places: what the screen would show of
+    // each is left after the others, so the work bound cuts them.
+    std::string checkers;
+    for (int i = 0; i < kGenericGumpMaxElements; ++i) {
+      checkers += "{checkertrans " + std::to_string(i % 640 - 4000) + " " + std::to_string(i / 640 - 4000) + " 4096 4096}";
+    }
+    all.push_back({"0xDD 8192 checkered areas at as many places", CompressedGump(checkers, words)});
     return all;
   }();
   return messages;
@@ -260,7 +305,24 @@ void BM_HostileMessage(benchmark::State& state) {
   }
   state.counters["held MB"] = held;
 }
-BENCHMARK(BM_HostileMessage)->DenseRange(0, 10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileMessage)->DenseRange(0, 20)->Unit(benchmark::kMillisecond);
+
+// The first arrival of each hostile message in a fresh process, where nothing is warm (no art, font
+// or heap of an earlier message): "first ms" is the first fresh process's thread CPU time, "best ms"
+// the least of the runs, "grown MB" the most its resident memory grew.
+void BM_HostileFirstArrival(benchmark::State& state) {
+  const Hostile& hostile = HostileMessages()[static_cast<size_t>(state.range(0))];
+  state.SetLabel(hostile.name);
+  Message work;
+  freshrun::FreshProcessCase(
+      state, "BM_HostileFirstArrival/" + std::to_string(state.range(0)) + "/",
+      [&] {
+        static Setup setup;
+        work = hostile.message;
+      },
+      [&] { (work[0] == 0xB0 ? HandleGenericGump : HandleCompressedGump)(work.data()); });
+}
+BENCHMARK(BM_HostileFirstArrival)->DenseRange(0, 20)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The window a message opens, clicked at one point for each run: a press and a release.
 void ClickEachRun(benchmark::State& state, Message work, int x, int y) {

@@ -1,8 +1,11 @@
 // One whole gump layer pass on an 800x600 buffer: 30 overlapping top-level windows of 200x150, each
 // drawing gump art (about a quarter of it see-through) through DrawGumpInRect; the pass saves the
 // world under them, draws them, presents to a copying capture presenter and restores the world.
+// Beside it the frames of idle steps over the same windows: nothing changed, and one small button
+// changed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,34 +53,84 @@ class ArtWindow : public Gump {
   }
 };
 
+// A small button that changes at every frame (a blinking button): its look is one of its fields.
+class BlinkingButton : public Gump {
+ public:
+  BlinkingButton(int x, int y) : Gump(x, y, 0, nullptr, 0, 60, 24) { AddGump(this, nullptr); }
+  void draw(const Rect& clip) override {
+    int ax = 0, ay = 0;
+    GetGumpAbsolutePosition(this, ax, ay);
+    if (lit) DrawGumpInRect(CopySpanTransparent, static_cast<int>(kArt), clip, ax, ay, g_gumpLayerTarget);
+  }
+  int lit = 0;
+};
+
+// The scene of the passes: 30 windows over a scrolled 800x600 view, presented to a capture presenter.
+struct WindowScene {
+  datagen::IndexedRecord record = datagen::GumpArtRecord(WindowArt());
+
+  WindowScene() {
+    CreateLiveObjectRegistry();
+    SetArtRecordSource([this](ArtFile file, uint32_t entry, uint32_t& length, uint32_t& extra) -> const uint8_t* {
+      if (file != ArtFile::Gump || entry != kArt) return nullptr;
+      length = static_cast<uint32_t>(record.bytes->size());
+      extra = record.extra;
+      return record.bytes->data();
+    });
+    g_gameWindowSize = {kScreenW, kScreenH};
+    g_backBufferSize = {kScreenW, kScreenH};
+    RecreateBackBuffer();
+    SetRingStart(kScreenW * 217 + 333);  // a scrolled view: the pass cuts at the seam
+    for (int i = 0; i < kScreenW * kScreenH; ++i) g_backBuffer[i] = static_cast<uint16_t>(i * 7);
+    SetPresenter(std::make_unique<platform::CapturePresenter>());
+    g_optDisableMenubar = 1;
+    g_optUseToolTips = 0;
+    InitGumpSystem();
+    g_gumpLayerSuspended = false;
+    for (int i = 0; i < kGumps; ++i) new ArtWindow((i * 97) % (kScreenW - kGumpW), (i * 61) % (kScreenH - kGumpH));
+  }
+  ~WindowScene() {
+    ShutdownGumpSystem();
+    SetPresenter(nullptr);
+    SetArtRecordSource(nullptr);
+  }
+};
+
 void BM_GumpLayerPass(benchmark::State& state) {
-  CreateLiveObjectRegistry();
-  const datagen::IndexedRecord record = datagen::GumpArtRecord(WindowArt());
-  SetArtRecordSource([&record](ArtFile file, uint32_t entry, uint32_t& length, uint32_t& extra) -> const uint8_t* {
-    if (file != ArtFile::Gump || entry != kArt) return nullptr;
-    length = static_cast<uint32_t>(record.bytes->size());
-    extra = record.extra;
-    return record.bytes->data();
-  });
-  g_gameWindowSize = {kScreenW, kScreenH};
-  g_backBufferSize = {kScreenW, kScreenH};
-  RecreateBackBuffer();
-  SetRingStart(kScreenW * 217 + 333);  // a scrolled view: the pass cuts at the seam
-  for (int i = 0; i < kScreenW * kScreenH; ++i) g_backBuffer[i] = static_cast<uint16_t>(i * 7);
-  SetPresenter(std::make_unique<platform::CapturePresenter>());
-  g_optDisableMenubar = 1;
-  g_optUseToolTips = 0;
-  InitGumpSystem();
-  g_gumpLayerSuspended = false;
-  for (int i = 0; i < kGumps; ++i) new ArtWindow((i * 97) % (kScreenW - kGumpW), (i * 61) % (kScreenH - kGumpH));
+  WindowScene scene;
   const Rect screen{0, 0, kScreenW, kScreenH};
   for (auto _ : state) RedrawGumpLayer(screen, true);
   const double pixels = double(kGumps) * kGumpW * kGumpH * 0.75;
   state.counters["pixels_per_second"] = benchmark::Counter(pixels * double(state.iterations()), benchmark::Counter::kIsRate);
-  ShutdownGumpSystem();
-  SetPresenter(nullptr);
-  SetArtRecordSource(nullptr);
 }
 BENCHMARK(BM_GumpLayerPass)->Unit(benchmark::kMillisecond);
+
+// The frame of an idle step: the same windows, nothing changed since the frame shown. It looks at
+// every window's state and draws and presents nothing.
+void BM_FrameNothingChanged(benchmark::State& state) {
+  WindowScene scene;
+  RedrawGumpLayerChanges(nullptr, 0);
+  const uint64_t drawn = g_gumpLayerCounts.pixelsDrawn, presented = g_pixelsPresented;
+  for (auto _ : state) RedrawGumpLayerChanges(nullptr, 0);
+  state.counters["pixels_drawn"] = double(g_gumpLayerCounts.pixelsDrawn - drawn);
+  state.counters["pixels_presented"] = double(g_pixelsPresented - presented);
+}
+BENCHMARK(BM_FrameNothingChanged)->Unit(benchmark::kMicrosecond);
+
+// The frame of a step in which one 60x24 button among the windows changed: only its rectangle is
+// drawn and presented.
+void BM_FrameOneBlinkingButton(benchmark::State& state) {
+  WindowScene scene;
+  auto* button = new BlinkingButton(371, 283);
+  RedrawGumpLayerChanges(nullptr, 0);
+  const uint64_t drawn = g_gumpLayerCounts.pixelsDrawn;
+  for (auto _ : state) {
+    button->lit = !button->lit;
+    RedrawGumpLayerChanges(nullptr, 0);
+  }
+  state.counters["pixels_drawn_per_frame"] =
+      double(g_gumpLayerCounts.pixelsDrawn - drawn) / double(std::max<int64_t>(state.iterations(), 1));
+}
+BENCHMARK(BM_FrameOneBlinkingButton)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -39,12 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_inWorld = kind != 23;
   SetCursorKind(kind);
   SetRingStart(640 * 301 + 17);
+  // Each frame is written whole over a surface of the screen's size.
+  std::vector<uint16_t> pixels(size_t{640} * 480, 0x1234);
+  const platform::FrameSurface frame{pixels.data(), 640, 640, 480, nullptr};
   const int points[][2] = {{-300, -300}, {0, 0}, {320, 240}, {639, 479}, {630, 200}, {5, 475}, {700, 900}};
   for (const auto& p : points) {
     platform::OverrideMouseClientPosition(p);
     UpdateCursorPosition(p[0], p[1]);
-    BeginCursorPresent();
-    EndCursorPresent();
+    if (TakeCursorOffFrame(frame, platform::PixelLayout::Rgb555, nullptr, 0)) {
+      PutCursorOnFrame(frame, platform::PixelLayout::Rgb555);
+    }
   }
   platform::OverrideMouseClientPosition(nullptr);
   SetArtRecordSource(nullptr);

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Measures what the idle client costs: the process's CPU time over wall time for 10 s (KZ_IDLE_SECONDS)
 # headless (splash and main menu), then in a window under Xvfb in the main menu and standing in a
-# quiet world (Xvfb, xdotool and ImageMagick needed), against the targets of 1% of one core in
-# the main menu and 2% in the quiet world. Builds what it runs.
+# quiet world (Xvfb, xdotool and ImageMagick needed), against the targets of 0.5% of one core in
+# the main menu and 1% in the quiet world (with one busy process per core beside it; 0.3% and 0.5% on
+# an idle machine). Builds what it runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build --target kz kz_datagen_tool kz-testserver kz-screen-watch
-KZ_IDLE_SECONDS=${KZ_IDLE_SECONDS:-10} KZ_IDLE_MENU_LIMIT=${KZ_IDLE_MENU_LIMIT:-1} \
-  KZ_IDLE_WORLD_LIMIT=${KZ_IDLE_WORLD_LIMIT:-2} \
+KZ_IDLE_SECONDS=${KZ_IDLE_SECONDS:-10} KZ_IDLE_MENU_LIMIT=${KZ_IDLE_MENU_LIMIT:-0.5} \
+  KZ_IDLE_WORLD_LIMIT=${KZ_IDLE_WORLD_LIMIT:-1} \
   bash tests/end_to_end/idle_cpu_xvfb.sh build/kz build/tools/kz-datagen build/tests/kz-testserver

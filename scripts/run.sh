@@ -6,7 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-cmake -S . -B build -G Ninja >/dev/null
+# A first build from nothing: batched, it compiles in about half the time (scripts/test.sh builds the
+# same folder the same way; a developer's own build folder compiles a source at a time).
+cmake -S . -B build -G Ninja -DKZ_UNITY_BUILD=ON >/dev/null
 cmake --build build --target kz kz_datagen_tool kz-testserver
 build/tools/kz-datagen build/data
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

@@ -27,7 +27,9 @@ slots=$((2 * $(nproc)))
 mkdir -p "$build"
 plan="$PWD/$build/ctest-resources.json"
 printf '{"version":{"major":1,"minor":0},"local":[{"cpus":[{"id":"0","slots":%d}]}]}\n' "$slots" > "$plan"
-cmake -S . -B "$build" -G Ninja -DKZ_SANITIZE="$sanitize" "${compilers[@]}" "${launcher[@]}" \
+# Both builds compile in batches, as scripts/run.sh builds build/ too, so that either script builds on
+# what the other left.
+cmake -S . -B "$build" -G Ninja -DKZ_SANITIZE="$sanitize" -DKZ_UNITY_BUILD=ON "${compilers[@]}" "${launcher[@]}" \
   -DCTEST_RESOURCE_SPEC_FILE="$plan" >/dev/null
 cmake --build "$build"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy

@@ -46,6 +46,10 @@
 // "--tour" plays a tour of server messages once in the world, each step logged as "tour: ...": a
 // version query, the feature flags, an ordered walk, a server step, a target cursor (its cancel
 // logged with the cursor id), the player's light, an action, a paperdoll, a status and a sign.
+// The menubar's Help (0x9B) is answered with a help menu, a server-described window whose buttons
+// are answered with a system line; a paperdoll's profile request (0xB8) with the character's profile,
+// the player's own kept as the player writes it. Every mobile and item is named as the demo's cast
+// gives it (support/demo_cast.h).
 // The word "group" said by the player is answered with the group notice (0x39) that groups it with
 // the trade partner; a look (0x09) at a mobile is answered with its name as a label. "--labels"
 // leaves property lists out of the character list, so that a single click on a mobile asks for its
@@ -140,6 +144,8 @@ int main(int argc, char** argv) {
   if (panel) server.genericPanel = &genericPanel;
   testsupport::VendorTrade vendor;
   server.vendorTrade = &vendor;
+  testsupport::HelpAndProfiles helpAndProfiles;
+  server.helpAndProfiles = &helpAndProfiles;
   testsupport::ChatServer chat;
   chat.gmCall = gm;
   server.chatServer = &chat;

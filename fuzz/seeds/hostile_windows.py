@@ -72,6 +72,19 @@ GENERIC = {
     "page_switches_over_html_areas": generic(repeat("{button 0 0 4005 4007 0 1 0}{button 0 0 4005 4007 0 2 0}", 600) +
                                              "{page 1}" + repeat("{htmlgump 0 0 600 400 0 1 1}", 300) + "{page 2}" +
                                              repeat("{htmlgump 0 0 600 400 1 1 1}", 300), WORDS, click(10, 10)),
+    # HTML areas at the integer limits (off the screen above and left, far below and right) in front
+    # of areas on it; a click and a drag of the window.
+    "areas_at_limits": generic("{htmlgump 10 10 300 200 0 1 1}" +
+                               repeat("{htmlgump 0 -2147483648 4096 4096 0 1 1}{htmlgump -2147483648 0 4096 4096 1 0 0}"
+                                      "{htmlgump 2147483647 2147483647 4096 4096 0 1 1}{htmlgump -2147483600 -2147483600"
+                                      " 4096 4096 1 0 0}", 100), WORDS,
+                               click(100, 100) + drag(100, 100, 40, 40) + [25, 25, 3]),
+    # See-through areas overlapping at many places, framed rows overlapping, frames nested.
+    "overlapping_areas": generic("".join("{htmlgump %d %d 600 400 %d 0 0}" % (i * 7 % 640 - 300, i * 13 % 480 - 200, i % 2)
+                                         for i in range(1200)) +
+                                 "".join("{htmlgump %d %d 300 20 0 1 0}" % (i % 30 * 10, i // 30 * 16) for i in range(600)) +
+                                 "".join("{resizepic %d %d 9200 %d %d}" % (4 * i, 4 * i, 560 - 8 * i, 400 - 8 * i)
+                                         for i in range(30)), WORDS, click(100, 100) + [25, 25, 3]),
     # Texts naming one long line from many elements (the line is as long as the target's lines go).
     "shared_lines": generic(repeat("{croppedtext 0 0 4096 4096 0 0}{text 0 0 0 0}", 1400), ["W" * 39],
                             click(100, 100)),
@@ -123,6 +136,29 @@ MESSAGES = {
     # The most an inflated block may hold (1 MB): claimed, and held.
     "claimed_blocks": compressed_gump("{ gumppic 0 0 5000 }", WORDS, claim=1 << 20),
     "inflated_blocks": compressed_gump("{ gumppic 0 0 5000 }" + " " * ((1 << 20) - 64), [LONG] * 7),
+    # Areas at the integer limits: one in a plain message, then 64 of them compressed.
+    "areas_at_limits": [plain_gump("{htmlgump 0 -2147483648 4096 4096 0 1 1}", WORDS),
+                        compressed_gump(repeat("{htmlgump 0 -2147483648 4096 4096 0 1 1}"
+                                              "{htmlgump -2147483648 0 4096 4096 0 1 1}"
+                                              "{htmlgump 2147483647 2147483647 4096 4096 0 1 1}"
+                                              "{htmlgump -2147483648 -2147483648 4096 4096 0 0 0}", 16), WORDS)],
+    # What the rows combine: see-through areas overlapping at many places and areas at the limits,
+    # naming a 65,535-character line; framed areas stacked naming it; text entries stacked naming it.
+    "overlapping_long_texts": [compressed_gump(
+        "".join("{htmlgump %d %d 600 400 0 0 0}" % (i * 7 % 640 - 300, i * 13 % 480 - 200) for i in range(1700)) +
+        repeat("{htmlgump 0 -2147483648 4096 4096 0 0 0}{htmlgump 2147483647 0 4096 4096 0 1 1}", 32), [LONG]),
+        compressed_gump(repeat("{htmlgump 0 0 600 400 0 1 1}", 2000) + repeat("{textentry 0 0 600 400 0 1 0}", 6000),
+                        [LONG])],
+    # Stacks whose every part shows: three see-through areas, two 40,000-character texts, 600 framed
+    # rows overlapping, 30 frames nested.
+    "stacks_all_seen": [compressed_gump("{htmlgump 0 0 600 400 0 0 0}{htmlgump 0 40 600 400 1 0 0}"
+                                        "{htmlgump 0 80 600 400 0 0 0}", ["AAA", "<BR><BR><BR>BBB"]),
+                        compressed_gump("{htmlgump 0 0 600 230 0 1 1}{htmlgump 20 240 600 230 1 0 0}",
+                                        [("many words of a long text " * 1600)[:40000]] * 2),
+                        compressed_gump("".join("{htmlgump %d %d 300 20 0 1 0}" % (i % 30 * 10, i // 30 * 16)
+                                               for i in range(600)) +
+                                       "".join("{resizepic %d %d 9200 %d %d}" % (4 * i, 4 * i, 560 - 8 * i, 400 - 8 * i)
+                                               for i in range(30)), ["Row"])],
 }
 
 
@@ -131,9 +167,10 @@ def main():
         with open(os.path.join(HERE, "generic_gump", name), "wb") as f:
             f.write(data)
     for name, data in MESSAGES.items():
-        assert len(data) - 1 <= 0xFFFF, name
+        messages = data if isinstance(data, list) else [data]
+        assert all(len(m) - 1 <= 0xFFFF for m in messages), name
         with open(os.path.join(HERE, "server_messages", name), "wb") as f:
-            f.write(b"\x00" + data)
+            f.write(b"\x00" + b"".join(messages))
 
 
 if __name__ == "__main__":

@@ -79,3 +79,10 @@ int CopyBitmapLine(int x1, int y1, int x2, int y2, Bitmap16& destination, const 
     return source.pixels[size_t(y) * source.width + x];
   });
 }
+
+BitmapWrites g_bitmapWrites;
+
+void MarkBitmapWrites() {
+  g_bitmapWrites.mark = g_bitmapWrites.last;
+  g_bitmapWrites.pictures = 0;
+}

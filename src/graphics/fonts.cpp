@@ -351,6 +351,12 @@ int MeasureAsciiText(int font, const char* text, int* width, int* height, int* b
   return 1;
 }
 
+int AsciiTextWidth(int font, const char* text) {
+  int w = 0, h = 0, base = 0;
+  MeasureAsciiText(font, text, &w, &h, &base);
+  return w;
+}
+
 int AsciiFontBaseline(int font) {
   int width = 0, height = 0, baseline = 0;
   MeasureAsciiText(font, "Aq", &width, &height, &baseline);

@@ -61,6 +61,8 @@ int DrawAsciiTextWrapped(int x, int y, int font, int hue, const char* text, int 
 std::vector<std::string> WrapAsciiText(int font, const char* text, int wrapWidth, int indent);
 
 int MeasureAsciiText(int font, const char* text, int* width, int* height, int* baseline);
+// The width of one line of the font, as MeasureAsciiText gives it.
+int AsciiTextWidth(int font, const char* text);
 // The reference row of a line of the font whose top is row 0 (the baseline of "Aq"): texts that
 // stand on one row, such as a list row's columns, are drawn at their top plus this.
 int AsciiFontBaseline(int font);

@@ -29,10 +29,14 @@ Visible VisiblePart(int32_t w, int32_t h, int32_t x, int32_t y, const Rect& clip
 
 Rect WholeOf(int32_t width, int32_t height) { return Rect{0, 0, width, height}; }
 
-// Runs are short: two pixels per 32-bit store, then the odd last one.
+// Most runs are short, some (frames, backgrounds) a row long: eight pixels per 16-byte store, then
+// two per 32-bit store, then the odd last one.
 inline void FillPixels(uint16_t* out, int32_t count, uint16_t colour) {
-  const uint32_t pair = uint32_t{colour} << 16 | colour;
+  using Eight = uint16_t __attribute__((vector_size(16)));
+  const Eight eight = Eight{} + colour;
   int32_t i = 0;
+  for (; i + 8 <= count; i += 8) std::memcpy(out + i, &eight, sizeof eight);
+  const uint32_t pair = uint32_t{colour} << 16 | colour;
   for (; i + 2 <= count; i += 2) std::memcpy(out + i, &pair, sizeof pair);
   if (i < count) out[i] = colour;
 }
@@ -79,7 +83,33 @@ void Repack565Under(uint16_t* dst, const uint16_t* src, int32_t count) {
   }
 }
 
+// The commonest draws, plain copies (with colour 0 transparent or not): each run's visible part is
+// filled straight into the target (with colour 0 transparent, a run of it is passed over), without
+// expanding the row first. The same pixels as the span over the expanded row, repacked where 565 is
+// on.
+void CopyRecordRows(const GumpRecord& r, const Visible& v, int32_t x, int32_t y, const GumpTarget& t, bool transparent) {
+  for (int32_t row = v.top; row < v.bottom; ++row) {
+    size_t pos = size_t{ReadFileU32(r.data + size_t(row) * 4)} * 4;
+    uint16_t* out = t.base + (t.origin + ptrdiff_t(y + row) * t.width + x);
+    for (int32_t column = 0; column < v.right;) {
+      const uint32_t run = ReadFileU32(r.data + pos);
+      pos += 4;
+      const int32_t end = std::min(column + static_cast<int32_t>(run >> 16), v.right);
+      const uint16_t colour = static_cast<uint16_t>(run & 0xFFFF);
+      const int32_t from = std::max(column, v.left);
+      if ((colour != 0 || !transparent) && from < end) {
+        FillPixels(out + from, end - from, g_use565 && colour != 0 ? Repack565(colour) : colour);
+      }
+      column = end;
+    }
+  }
+}
+
 void DrawRecordRows(SpanFunc span, const GumpRecord& r, const Visible& v, int32_t x, int32_t y, const GumpTarget& t) {
+  if (span == CopySpanTransparent || span == CopySpan) {
+    CopyRecordRows(r, v, x, y, t, span == CopySpanTransparent);
+    return;
+  }
   uint16_t buffer[kGumpRowBufferPixels];
   const bool trim = SkipsColourZero(span);
   for (int32_t row = v.top; row < v.bottom; ++row) {
@@ -96,11 +126,15 @@ void DrawRecordRows(SpanFunc span, const GumpRecord& r, const Visible& v, int32_
   }
 }
 
+void DrawRecord(SpanFunc span, const GumpRecord& r, const Rect& clip, int32_t x, int32_t y, const GumpTarget& t) {
+  const Visible v = VisiblePart(r.width, r.height, x, y, clip, t.width, t.height);
+  if (!v.empty()) DrawRecordRows(span, r, v, x, y, t);
+}
+
 void DrawUpright(SpanFunc span, int32_t gumpId, const Rect& clip, int32_t x, int32_t y, const GumpTarget& t) {
   GumpRecord r;
   if (!t.base || gumpId < 0 || !FetchGumpRecord(static_cast<uint32_t>(gumpId), r)) return;
-  const Visible v = VisiblePart(r.width, r.height, x, y, clip, t.width, t.height);
-  if (!v.empty()) DrawRecordRows(span, r, v, x, y, t);
+  DrawRecord(span, r, clip, x, y, t);
 }
 
 // Where source pixel (i, k) of a W x H picture lands in the turned picture.
@@ -146,6 +180,7 @@ struct CheckedRecord {
   uint32_t generation = 0;
   uint32_t gumpId = 0;
   bool valid = false;
+  int8_t opaque = -1;  // not asked yet
 };
 constexpr size_t kCheckedSlots = 1024;
 CheckedRecord g_checked[kCheckedSlots];
@@ -159,6 +194,19 @@ bool IsCheckedValid(uint32_t gumpId, const ArtRecordHolder& holder, int32_t widt
                          IsValidGumpRecord(holder.data, holder.length, width, height)};
   }
   return slot.valid;
+}
+
+bool RecordHasNoTransparentPixel(const GumpRecord& r) {
+  for (int32_t row = 0; row < r.height; ++row) {
+    size_t pos = size_t{ReadFileU32(r.data + size_t(row) * 4)} * 4;
+    for (int32_t column = 0; column < r.width;) {
+      const uint32_t run = ReadFileU32(r.data + pos);
+      pos += 4;
+      if ((run >> 16) != 0 && (run & 0xFFFF) == 0) return false;
+      column += static_cast<int32_t>(run >> 16);
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -196,6 +244,15 @@ GumpSize GumpArtSize(int32_t gumpId) {
   return size;
 }
 
+bool IsGumpArtOpaque(int32_t gumpId) {
+  GumpRecord r;
+  if (gumpId < 0 || !FetchGumpRecord(static_cast<uint32_t>(gumpId), r)) return false;
+  // The record was just checked, so its slot holds it: the answer is kept beside the check.
+  CheckedRecord& slot = g_checked[static_cast<uint32_t>(gumpId) % kCheckedSlots];
+  if (slot.opaque < 0) slot.opaque = RecordHasNoTransparentPixel(r) ? 1 : 0;
+  return slot.opaque == 1;
+}
+
 uint16_t GetGumpPixel(int32_t gumpId, int32_t column, int32_t row) {
   GumpRecord r;
   if (gumpId < 0 || column < 0 || row < 0 || !FetchGumpRecord(static_cast<uint32_t>(gumpId), r)) return 0;
@@ -225,6 +282,12 @@ void DrawGumpInRect(SpanFunc span, int32_t gumpId, const Rect& clip, int32_t x, 
 
 void DrawGumpInRect(SpanFunc span, int32_t gumpId, const Rect& clip, int32_t x, int32_t y, const GumpTarget& target) {
   DrawUpright(span, gumpId, clip, x, y, target);
+}
+
+void DrawGumpRecordInRect(SpanFunc span, const GumpRecord& record, const Rect& clip, int32_t x, int32_t y, uint16_t* dst,
+                          int32_t dstWidth, int32_t dstHeight) {
+  if (!dst || !record.data) return;
+  DrawRecord(span, record, clip, x, y, GumpTarget{dst, 0, dstWidth, dstHeight});
 }
 
 void DrawGumpRotated(SpanFunc span, int32_t gumpId, const Rect& clip, int32_t x, int32_t y, uint16_t* dst,

@@ -45,6 +45,8 @@ struct GumpSize {
 GumpSize GumpArtSize(int32_t gumpId);
 // The same where art 0 stands for none: it measures 0 x 0.
 inline GumpSize GumpArtSizeOrNone(int32_t gumpId) { return gumpId > 0 ? GumpArtSize(gumpId) : GumpSize{}; }
+// Whether an art covers all of its rectangle: it exists and no pixel of it is transparent (colour 0).
+bool IsGumpArtOpaque(int32_t gumpId);
 // The colour at (column, row), repacked to 565 when the back buffer holds 565; 0 when missing,
 // outside or transparent.
 uint16_t GetGumpPixel(int32_t gumpId, int32_t column, int32_t row);
@@ -53,6 +55,9 @@ void DrawGump(SpanFunc span, int32_t gumpId, int32_t x, int32_t y, uint16_t* dst
 void DrawGumpInRect(SpanFunc span, int32_t gumpId, const Rect& clip, int32_t x, int32_t y, uint16_t* dst,
                     int32_t dstWidth, int32_t dstHeight);
 void DrawGumpInRect(SpanFunc span, int32_t gumpId, const Rect& clip, int32_t x, int32_t y, const GumpTarget& target);
+// The same with a record fetched once for many draws (a tiling draws one art again and again).
+void DrawGumpRecordInRect(SpanFunc span, const GumpRecord& record, const Rect& clip, int32_t x, int32_t y, uint16_t* dst,
+                          int32_t dstWidth, int32_t dstHeight);
 // Turn 0..3 counted in quarter turns counter-clockwise; gump 0 draws nothing. Never repacks.
 void DrawGumpRotated(SpanFunc span, int32_t gumpId, const Rect& clip, int32_t x, int32_t y, uint16_t* dst,
                      int32_t dstWidth, int32_t dstHeight, int turn);

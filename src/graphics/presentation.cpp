@@ -15,6 +15,8 @@
 
 uint8_t g_pageFlipping = 0;
 uint8_t g_surfaceIs565 = 0;
+uint64_t g_pixelsPresented = 0;
+uint64_t g_wholeFramesPresented = 0;
 
 namespace {
 
@@ -55,6 +57,7 @@ void CopyRow565(uint16_t* __restrict destination, const uint16_t* __restrict sou
 // it differs from what the surface holds (the frame shown last), its row then added to the record.
 void WriteRun(RowCopy copy, uint16_t* destination, const uint16_t* source, int32_t count, platform::FrameRows* changed,
               int32_t row) {
+  g_pixelsPresented += static_cast<uint64_t>(std::max(count, 0));
   if (!changed) {
     copy(destination, source, count);
     return;
@@ -114,24 +117,70 @@ Extent ChooseFullScreenMode() {
   return IsUsableMode(mode) ? mode : kFrontEndMode;
 }
 
-void PresentRectangles(platform::PixelLayout layout, int32_t d) {
-  const int32_t width = g_backBufferSize.width, height = g_backBufferSize.height;
-  platform::FrameSurface surface;
-  if (!g_presenter->beginFrame(width, height, layout, surface)) return;
-  RingPiece pieces[4];
-  int count = ComputeRingPieces(d, width, height, pieces);
-  CopyRingPieces(surface.pixels, surface.pitch, g_backBuffer, width, pieces, count, surface.changed);
-  g_presenter->endFrame();
+// The layout and copy of the frame: windowed (and full screen through the window system) in the back
+// buffer's own layout; full screen otherwise in the display's, repacked to 565 where it needs it.
+struct FramePath {
+  platform::PixelLayout layout;
+  RowCopy copy;
+};
+
+FramePath ChooseFramePath() {
+  if (!g_fullScreenActive || g_gdiFullScreen) {
+    return {g_use565 ? platform::PixelLayout::Rgb565 : platform::PixelLayout::Rgb555, CopyRow};
+  }
+  const platform::PixelLayout layout = g_surfaceIs565 ? platform::PixelLayout::Rgb565 : platform::PixelLayout::Rgb555;
+  return {layout, (g_surfaceIs565 && !g_use565) ? CopyRow565 : CopyRow};
 }
 
-void PresentLinear(int32_t d) {
+void CopyWholeFrame(const FramePath& path, const platform::FrameSurface& surface, int32_t d) {
   const int32_t width = g_backBufferSize.width, height = g_backBufferSize.height, size = width * height;
-  const platform::PixelLayout layout = g_surfaceIs565 ? platform::PixelLayout::Rgb565 : platform::PixelLayout::Rgb555;
+  if (!g_fullScreenActive || g_gdiFullScreen) {
+    RingPiece pieces[4];
+    const int count = ComputeRingPieces(d, width, height, pieces);
+    CopyRingPieces(surface.pixels, surface.pitch, g_backBuffer, width, pieces, count, surface.changed);
+    return;
+  }
+  CopyRingLinear(path.copy, surface.pixels, g_backBuffer, width, 0, d, surface.pitch, size - d, surface.changed);
+  if (d != 0) CopyRingLinear(path.copy, surface.pixels, g_backBuffer, width, size - d, 0, surface.pitch, d, surface.changed);
+}
+
+// The rows of a screen rectangle, each read from the ring where the window shows it (a row may run
+// across the end of the buffer).
+void CopyFrameRect(const FramePath& path, const platform::FrameSurface& surface, int32_t d, const Rect& rect) {
+  const int64_t width = g_backBufferSize.width, size = RingSize();
+  const Rect r{std::max(rect.left, 0), std::max(rect.top, 0), std::min<int32_t>(rect.right, g_backBufferSize.width),
+               std::min<int32_t>(rect.bottom, g_backBufferSize.height)};
+  if (r.isEmpty()) return;
+  const int32_t count = r.right - r.left;
+  for (int32_t y = r.top; y < r.bottom; ++y) {
+    const int32_t start = static_cast<int32_t>((d + y * width + r.left) % size);
+    const int32_t first = static_cast<int32_t>(std::min<int64_t>(count, size - start));
+    uint16_t* out = surface.pixels + static_cast<ptrdiff_t>(y) * surface.pitch + r.left;
+    WriteRun(path.copy, out, g_backBuffer + start, first, surface.changed, y);
+    if (first < count) WriteRun(path.copy, out + first, g_backBuffer, count - first, surface.changed, y);
+  }
+}
+
+// Presents the back buffer: the rectangles (screen coordinates) where the surface holds the frame
+// shown last, else the whole of it; the overlay is taken off and put on around the copy.
+void PresentBackBuffer(const Rect* rects, int count, bool whole) {
+  std::lock_guard<std::recursive_mutex> lock(g_presentLock);
+  if (!g_backBuffer || !g_presenter || RingSize() == 0) return;
+  const FramePath path = ChooseFramePath();
   platform::FrameSurface surface;
-  if (!g_presenter->beginFrame(width, height, layout, surface)) return;
-  auto copy = (g_surfaceIs565 && !g_use565) ? CopyRingToSurface565 : CopyRingToSurface;
-  copy(surface.pixels, g_backBuffer, width, 0, d, surface.pitch, size - d, surface.changed);
-  if (d != 0) copy(surface.pixels, g_backBuffer, width, size - d, 0, surface.pitch, d, surface.changed);
+  if (!g_presenter->beginFrame(g_backBufferSize.width, g_backBufferSize.height, path.layout, surface)) return;
+  whole = whole || !surface.changed;
+  bool overlay = false;
+  if (g_presentOverlay.takeOff) {
+    overlay = g_presentOverlay.takeOff(surface, path.layout, whole ? nullptr : rects, whole ? 0 : count);
+  }
+  const int32_t d = WindowRingIndex();
+  if (whole) {
+    CopyWholeFrame(path, surface, d);
+  } else {
+    for (int i = 0; i < count; ++i) CopyFrameRect(path, surface, d, rects[i]);
+  }
+  if (overlay && g_presentOverlay.putOn) g_presentOverlay.putOn(surface, path.layout);
   g_presenter->endFrame();
 }
 
@@ -189,17 +238,19 @@ std::recursive_mutex g_presentLock;
 PresentOverlay g_presentOverlay;
 
 void PresentFrame() {
+  ++g_wholeFramesPresented;
+  PresentBackBuffer(nullptr, 0, true);
+}
+
+void PresentFrameRects(const Rect* rects, int count) {
+  if (count == 0 && !PresentNeedsWholeFrame()) return;
+  PresentBackBuffer(rects, count, false);
+}
+
+bool PresentNeedsWholeFrame() {
   std::lock_guard<std::recursive_mutex> lock(g_presentLock);
-  if (g_presentOverlay.begin) g_presentOverlay.begin();
-  if (g_backBuffer && g_presenter) {
-    const int32_t d = WindowRingIndex();
-    if (!g_fullScreenActive || g_gdiFullScreen) {
-      PresentRectangles(g_use565 ? platform::PixelLayout::Rgb565 : platform::PixelLayout::Rgb555, d);
-    } else {
-      PresentLinear(d);
-    }
-  }
-  if (g_presentOverlay.end) g_presentOverlay.end();
+  if (!g_presenter || !g_backBuffer) return true;
+  return !g_presenter->holdsShownFrame(g_backBufferSize.width, g_backBufferSize.height, ChooseFramePath().layout);
 }
 
 void RefreshPresentedFrame() {

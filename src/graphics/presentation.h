@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "settings/display_settings.h"
+#include "graphics/rect.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,16 +23,36 @@ platform::Presenter* GetPresenter();
 // Held around frame presentation, screen-mode switches and the cursor drawing.
 extern std::recursive_mutex g_presentLock;
 
-// What is drawn over each presented frame and taken off after it (the mouse cursor), called with the
-// present lock held around the copy; the shell sets it at start-up.
+// What is drawn over each presented frame (the mouse cursor), on the surface of the frame rather
+// than in the back buffer, so that a frame can carry only the rectangles that changed; called with
+// the present lock held. The shell sets it at start-up.
 struct PresentOverlay {
-  void (*begin)() = nullptr;
-  void (*end)() = nullptr;
+  // Before the frame's pixels go into the surface: with a surface that holds the frame shown last
+  // and the rectangles about to be written (none: the whole frame), takes the overlay off that
+  // surface, unless it would come back the same; a surface that holds nothing has lost it. True when
+  // putOn must draw it.
+  bool (*takeOff)(const platform::FrameSurface& surface, platform::PixelLayout layout, const Rect* rects,
+                  int count) = nullptr;
+  // After: draws it over the surface.
+  void (*putOn)(const platform::FrameSurface& surface, platform::PixelLayout layout) = nullptr;
 };
 extern PresentOverlay g_presentOverlay;
 
-// Presents the back buffer under the present lock, with the software cursor drawn into it.
+// Pixels the presentation compared with the frame shown or wrote since start-up (a frame that
+// changed little costs little: the trace of the frames reports it).
+extern uint64_t g_pixelsPresented;
+// Whole frames presented by PresentFrame since start-up.
+extern uint64_t g_wholeFramesPresented;
+
+// Presents the whole back buffer under the present lock, with the software cursor drawn over it.
 void PresentFrame();
+// Presents only the rectangles (screen coordinates) of the back buffer where the presenter holds the
+// frame shown last; the whole back buffer where it does not. Nothing at all for no rectangle while
+// the presenter holds the frame shown.
+void PresentFrameRects(const Rect* rects, int count);
+// Whether the next frame must be presented whole (the presenter shows nothing yet, lost its picture,
+// or changed size or layout): only then is the whole back buffer's picture wanted.
+bool PresentNeedsWholeFrame();
 // Shows the frame presented last again whole (the window lost its picture), under the present lock.
 void RefreshPresentedFrame();
 // Enters desktop full screen at "FullScreenRes" (in the world) or 640x480 and rebuilds the back

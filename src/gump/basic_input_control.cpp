@@ -36,11 +36,7 @@ class FieldFont<char16_t> {
   int m_saved;
 };
 
-int LineWidth(int font, const std::string& text) {
-  int w = 0, h = 0, b = 0;
-  MeasureAsciiText(font, text.c_str(), &w, &h, &b);
-  return w;
-}
+int LineWidth(int font, const std::string& text) { return AsciiTextWidth(font, text.c_str()); }
 
 int LineWidth(int, const std::u16string& text) {
   int w = 0, h = 0, e = 0;

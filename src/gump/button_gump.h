@@ -38,6 +38,13 @@ class ButtonGump : public Gump {
   void onMouseTick() override;
   void update() override;
   bool isButtonGump() const override { return true; }
+  // The blink steps at every tick; only whether it lights the blink art shows.
+  uint64_t lookOutside() const override { return blinkArt != 0 && blinkLit != 0; }
+  int lookSkippedFields(SkippedLookField fields[kMostSkippedLookFields]) const override {
+    fields[0] = {&blinkLit, sizeof blinkLit};
+    fields[1] = {&blinkCounter, sizeof blinkCounter};
+    return 2;
+  }
 
   // The state: 0 up, 1 down.
   int state() const { return currentLayer; }
@@ -83,6 +90,10 @@ class TextButtonGump : public ButtonGump {
   void setCaption(const std::u16string& text);
   void draw(const Rect& clip) override;
   void update() override;
+  // Its drawing steps its blink, when it has one.
+  bool looksFromOwnState() const override { return blinkArt == 0; }
+  uint64_t lookOutside() const override { return 0; }
+  int lookSkippedFields(SkippedLookField[kMostSkippedLookFields]) const override { return 0; }
 
   int captionX = 0;
   int captionY = 0;

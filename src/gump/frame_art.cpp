@@ -25,12 +25,16 @@ void DrawNinePieceFrame(uint16_t* pixels, int pitch, int rows, int width, int he
     draw(arts[first], clip, 0, y);
     const int limit = width - piece[last].w;
     const int step = piece[middle].w;
-    if (step > 0) {
+    GumpRecord tile;
+    if (step > 0 && arts[middle] >= 0 && FetchGumpRecord(static_cast<uint32_t>(arts[middle]), tile)) {
       const Rect tileClip{std::max(clip.left, 0), clip.top, std::min(clip.right, limit), clip.bottom};
+      const Rect moved{tileClip.left + left, tileClip.top + top, tileClip.right + left, tileClip.bottom + top};
       int x = piece[first].w;
-      // The first tile that reaches the bitmap, then none past its right edge.
+      // The first tile that reaches the bitmap, then none past its right edge; the art fetched once.
       if (x + step <= heldLeft) x += (heldLeft - x) / step * step;
-      for (; x < limit && x < heldRight; x += step) draw(arts[middle], tileClip, x, y);
+      for (; x < limit && x < heldRight; x += step) {
+        DrawGumpRecordInRect(CopySpan, tile, moved, x + left, y + top, pixels, pitch, rows);
+      }
     }
     draw(arts[last], clip, width - piece[last].w, y);
   };

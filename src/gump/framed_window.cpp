@@ -302,3 +302,7 @@ void FramedWindow::onRightMouseUp(int, int) { destroy(); }
 void FramedWindow::onKey(int key) {
   if (KZ_IS_VALID(bodyControl)) bodyControl->onKey(key);
 }
+
+uint64_t FramedWindow::lookOutside() const {
+  return minimized && g_gumpHooks.hasUnreadMail && g_gumpHooks.hasUnreadMail() ? 1 : 0;
+}

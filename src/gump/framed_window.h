@@ -29,6 +29,8 @@ class FramedWindow : public MinimizingWindow {
 
   void resize(int width, int height, int) override { resizeWindow(width, height); }
   void draw(const Rect& clip) override;
+  // Minimized, the bar shows whether mail waits.
+  uint64_t lookOutside() const override;
   bool hitTest(int x, int y) override;
   void onMouseDown(int x, int y) override;
   void onMouseDrag(int x, int y) override;

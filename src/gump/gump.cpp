@@ -106,6 +106,18 @@ void ClampSize(const Gump* gump, int& w, int& h) {
 
 }  // namespace
 
+namespace {
+
+// The last allocation of a gump: its constructor takes the size when the object is that memory.
+struct GumpAllocation {
+  void* memory = nullptr;
+  size_t size = 0;
+};
+thread_local GumpAllocation t_lastGumpAllocation;
+uint64_t g_nextLookSerial = 0;
+
+}  // namespace
+
 Gump::Gump(int x_, int y_, int, WorldObject* owner_, int layerCount, int width_, int height_)
     : width(width_),
       height(height_),
@@ -117,12 +129,30 @@ Gump::Gump(int x_, int y_, int, WorldObject* owner_, int layerCount, int width_,
       normalY(y_),
       minimizedX(x_),
       minimizedY(y_) {
+  m_lookSerial = ++g_nextLookSerial;
+  if (t_lastGumpAllocation.memory == static_cast<void*>(this)) m_lookBytes = t_lastGumpAllocation.size;
+  t_lastGumpAllocation = GumpAllocation{};
   if (owner && IsValidObject(owner, __FILE__, __LINE__) && owner->isPlayer()) artId = 0;
 }
 
 Gump::Gump(int x_, int y_, int width_, int height_) : Gump(x_, y_, 0, nullptr, 0, width_, height_) {}
 
 Gump::~Gump() = default;
+
+
+void* Gump::operator new(size_t size) {
+  void* memory = ::operator new(size);
+  t_lastGumpAllocation = GumpAllocation{memory, size};
+  return memory;
+}
+
+void Gump::operator delete(void* memory) noexcept { ::operator delete(memory); }
+
+void Gump::lookPictures(std::vector<const Bitmap16*>& out) const {
+  for (const GumpLayer& layer : layers) {
+    if (layer.bitmap) out.push_back(layer.bitmap.get());
+  }
+}
 
 void Gump::destroy() {
   if (m_dying || !KZ_IS_VALID(this)) return;
@@ -352,20 +382,24 @@ Gump* GumpUnderPoint(int x, int y, const Gump* excluded, bool forMouse) {
   return nullptr;
 }
 
+void GetGumpAbsolutePositionWide(const Gump* gump, int64_t& x, int64_t& y) {
+  bool relative = false;
+  for (const Gump* g = gump; g && KZ_IS_VALID(g); g = g->parent) {
+    x += g->x;
+    y += g->y;
+    relative = relative || g->isRelativeToGameArea();
+  }
+  if (relative) {
+    x += g_gameAreaPosition.x;
+    y += g_gameAreaPosition.y;
+  }
+}
+
 void GetGumpAbsolutePosition(const Gump* gump, int& x, int& y) {
   // Summed wide and held to +-kFarOffScreen: a stored position may be any 32-bit value, and the
   // hit tests and rectangles built on the result add sizes and subtract cursor positions from it.
   int64_t wideX = x, wideY = y;
-  bool relative = false;
-  for (const Gump* g = gump; g && KZ_IS_VALID(g); g = g->parent) {
-    wideX += g->x;
-    wideY += g->y;
-    relative = relative || g->isRelativeToGameArea();
-  }
-  if (relative) {
-    wideX += g_gameAreaPosition.x;
-    wideY += g_gameAreaPosition.y;
-  }
+  GetGumpAbsolutePositionWide(gump, wideX, wideY);
   x = static_cast<int>(std::clamp<int64_t>(wideX, -kFarOffScreen, kFarOffScreen));
   y = static_cast<int>(std::clamp<int64_t>(wideY, -kFarOffScreen, kFarOffScreen));
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,33 @@ class Gump : public TaggedObject {
   // Closing actions of the class, then the base's unlink steps; the memory is freed at the next
   // safe point. A second call does nothing.
   void destroy();
+
+  // Gumps are made one by one with new: the allocation's size tells the gump layer how many bytes the
+  // whole object holds, so that it can tell a gump whose state changed from one that did not.
+  static void* operator new(size_t size);
+  static void operator delete(void* memory) noexcept;
+  // A number no other gump of this process has.
+  uint64_t lookSerial() const { return m_lookSerial; }
+  // The bytes of the whole object, 0 when not known (a gump not made by new, or one whose Gump part
+  // does not start it): the layer then takes its look as changed at every frame.
+  size_t lookBytes() const { return m_lookBytes; }
+  // The pictures the gump draws from besides its own fields (by default its layers' bitmaps): a
+  // write to one of them changes its look.
+  virtual void lookPictures(std::vector<const Bitmap16*>& out) const;
+  // False for a gump whose drawing depends on more than its own fields and pictures (the clock, the
+  // world, other windows) or changes its fields as it draws: the layer draws it again at every frame.
+  virtual bool looksFromOwnState() const { return true; }
+  // What the drawing reads from outside the gump (a global flag, another gump's state), folded into
+  // one number that changes with it.
+  virtual uint64_t lookOutside() const { return 0; }
+  // Fields that change without changing the look (a counter stepped at every tick): left out of the
+  // comparison, up to kMostSkippedLookFields of them.
+  static constexpr int kMostSkippedLookFields = 4;
+  struct SkippedLookField {
+    const void* field;
+    size_t size;
+  };
+  virtual int lookSkippedFields(SkippedLookField[kMostSkippedLookFields]) const { return 0; }
   const char* typeName() const { return m_typeName; }
   int layerCount() const { return static_cast<int>(layers.size()); }
   // The bitmap of the current layer, or null when the layer or its bitmap is missing.
@@ -227,10 +255,21 @@ class Gump : public TaggedObject {
  private:
   friend void FreeDeadGumps();
   bool m_dying = false;
+  uint64_t m_lookSerial = 0;
+  size_t m_lookBytes = 0;
 };
 
 extern Gump* g_gumpListHead;  // frontmost top-level gump
 extern Gump* g_gumpListTail;
+// The frontmost top-level gump that `matches` (a predicate on the gump, or a member such as
+// &Gump::isChatWindow), or null.
+template <typename Predicate>
+Gump* FirstTopLevelGump(Predicate matches) {
+  for (Gump* gump = g_gumpListHead; gump != nullptr && KZ_IS_VALID(gump); gump = gump->next) {
+    if (std::invoke(matches, *gump)) return gump;
+  }
+  return nullptr;
+}
 extern Gump* g_keyboardFocusGump;
 extern Gump* g_modalGump;
 extern Gump* g_hoverGump;
@@ -277,6 +316,9 @@ bool IsBarkGumpClickable(const Gump* text);
 // enough from the integer limits that sizes and cursor positions can be added to them.
 constexpr int kFarOffScreen = 1 << 24;
 void GetGumpAbsolutePosition(const Gump* gump, int& x, int& y);
+// The same summed exactly: a window whose children stand at any 32-bit place asks where each part
+// of it lands, on the screen or far from it.
+void GetGumpAbsolutePositionWide(const Gump* gump, int64_t& x, int64_t& y);
 void ToGumpLocalPosition(const Gump* gump, int& x, int& y);
 void MoveGumpTo(Gump* gump, int x, int y, int isRoot, int keepOnScreen);
 void MoveGumpBy(Gump* gump, int dx, int dy, int isRoot, int keepOnScreen);

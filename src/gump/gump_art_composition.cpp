@@ -25,15 +25,19 @@ Rect Meet(const Rect& a, const Rect& b) {
 
 // Tiles art over the clip from (x0, y0) in steps of its size.
 void TileIn(int art, int x0, int y0, const Rect& clip, Bitmap16& b, SpanFunc span = CopySpanTransparent) {
-  const GumpSize s = GumpArtSizeOrNone(art);
-  if (s.w <= 0 || s.h <= 0 || clip.left >= clip.right || clip.top >= clip.bottom) return;
+  // The art is fetched once for all its tiles.
+  GumpRecord record;
+  if (art <= 0 || clip.left >= clip.right || clip.top >= clip.bottom || !FetchGumpRecord(static_cast<uint32_t>(art), record)) {
+    return;
+  }
+  const GumpSize s{record.width, record.height};
   // From the first tile that reaches into the clip: a start far outside costs nothing.
   auto first = [](int start, int edge, int step) {
     return edge > start ? static_cast<int>(start + (int64_t{edge} - start) / step * step) : start;
   };
   const int left = first(x0, clip.left, s.w);
   for (int y = first(y0, clip.top, s.h); y < clip.bottom; y += s.h) {
-    for (int x = left; x < clip.right; x += s.w) DrawClipped(span, art, clip, x, y, b);
+    for (int x = left; x < clip.right; x += s.w) DrawGumpRecordInRect(span, record, clip, x, y, Pixels(b), b.width, b.height);
   }
 }
 

@@ -4,18 +4,22 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/strings.h"
 #include "base/tick.h"
 #include "graphics/back_buffer.h"
 #include "graphics/presentation.h"
+#include "graphics/screen_damage.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "gump/tooltip.h"
 #include "settings/options.h"
 #include "view/cursor.h"
 #include "world/animated_mobiles.h"
+
+GumpLayerCounts g_gumpLayerCounts;
 
 namespace {
 
@@ -85,12 +89,15 @@ void BackToFront(Visit visit) {
 void DrawPiece(const Rect& rect, ptrdiff_t shift) {
   g_pieceShift = shift;
   g_gumpLayerTarget = GumpTarget{g_backBuffer, shift, BufferWidth(), BufferHeight()};
-  ShowTooltipIfDue();
+  g_gumpLayerCounts.pixelsDrawn += static_cast<uint64_t>(rect.right - rect.left) * static_cast<uint64_t>(rect.bottom - rect.top);
   BackToFront([&rect](Gump* gump) { gump->saveUnder(rect); });
   BackToFront([&rect](Gump* gump) { gump->draw(rect); });
+  g_gumpLayerTarget = GumpTarget{nullptr, 0, 0, 0};
+}
+
+void DropTooltip() {
   if (g_tooltipGump) DestroyGump(g_tooltipGump);
   g_tooltipGump = nullptr;
-  g_gumpLayerTarget = GumpTarget{nullptr, 0, 0, 0};
 }
 
 void RestoreSavedRows() {
@@ -127,29 +134,252 @@ int CutAtSeam(const Rect& r, int64_t seam, Rect pieces[4]) {
   return 4;
 }
 
-void RedrawPass(const Rect& rect, bool present) {
-  if (g_gumpHooks.keepMenuBarInFront) g_gumpHooks.keepMenuBarInFront();
+// Saves under and draws every gump over one rectangle of the screen, in pieces that each lie on one
+// side of the ring seam.
+void DrawRect(const Rect& rect) {
   const bool drawable = !rect.isEmpty() && g_backBuffer && RingSize() > 0 &&
                         g_gumpSaveBuffer.size() >= static_cast<size_t>(RingSize());
-  if (drawable) {
-    const int64_t w = BufferWidth(), size = RingSize();
-    const int64_t origin = WindowRingIndex();
-    const int64_t seam = size - origin;
-    const int64_t first = int64_t{rect.top} * w + rect.left;
-    const int64_t last = int64_t{rect.bottom - 1} * w + rect.right - 1;
-    if (first < seam && seam <= last) {
-      Rect pieces[4];
-      const int count = CutAtSeam(rect, seam, pieces);
-      for (int i = 0; i < count; ++i) RedrawPass(pieces[i], i == count - 1);
-      return;
+  if (!drawable) return;
+  const int64_t w = BufferWidth(), size = RingSize();
+  const int64_t origin = WindowRingIndex();
+  const int64_t seam = size - origin;
+  const int64_t first = int64_t{rect.top} * w + rect.left;
+  const int64_t last = int64_t{rect.bottom - 1} * w + rect.right - 1;
+  if (first < seam && seam <= last) {
+    Rect pieces[4];
+    const int count = CutAtSeam(rect, seam, pieces);
+    for (int i = 0; i < count; ++i) DrawRect(pieces[i]);
+    return;
+  }
+  DrawPiece(rect, static_cast<ptrdiff_t>(first < seam ? origin : origin - size));
+}
+
+// Unless the layer is suspended: the animations step, the status windows refresh, and the frame is
+// presented (the rectangles only, where the presenter holds the frame shown).
+void PresentLayer(const Rect* rects, int count, bool whole) {
+  if (g_gumpLayerSuspended) return;
+  TickAnimations();
+  if (g_gumpHooks.beforePresent) g_gumpHooks.beforePresent();
+  if (whole) {
+    PresentFrame();
+  } else {
+    PresentFrameRects(rects, count);
+  }
+}
+
+void FinishPresent() {
+  if (g_backBuffer) RestoreSavedRows();
+  g_saveRecords.clear();
+}
+
+// What the screen showed of the gump layer at the last frame presented, gump by gump in drawing
+// order: where each gump lies and a stamp of everything its drawing reads (its object's bytes and
+// its pictures' revisions). A frame draws again only where a gump's entry changed, appeared or went,
+// a gump changed places with another, or the world beneath changed.
+struct LookEntry {
+  uint64_t serial;
+  uint64_t stamp;
+  Rect rect;
+  bool changesAlways;
+};
+
+constexpr uint64_t kTooltipSerial = ~uint64_t{0};
+
+struct ShownScreen {
+  bool valid = false;
+  std::vector<LookEntry> look;
+  // What the frame's pixels were drawn on: any change is a change of every pixel.
+  const uint16_t* buffer = nullptr;
+  Extent size{0, 0};
+  int32_t ringIndex = 0;
+  uint64_t wholeFrames = 0;
+};
+ShownScreen g_shown;
+std::vector<LookEntry> g_lookScratch;
+std::vector<const Bitmap16*> g_pictureScratch;
+
+uint64_t Mix(uint64_t h, uint64_t v) {
+  h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+  return h * 0xBF58476D1CE4E5B9ull;
+}
+
+uint64_t HashBytes(uint64_t h, const unsigned char* bytes, size_t count) {
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    h = Mix(h, word);
+  }
+  for (; i < count; ++i) h = Mix(h, bytes[i]);
+  return h;
+}
+
+std::vector<unsigned char> g_objectScratch;
+
+// The object's bytes, the fields it names as not part of its look left out.
+uint64_t HashObject(const Gump* gump) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(gump);
+  const size_t size = gump->lookBytes();
+  Gump::SkippedLookField skipped[Gump::kMostSkippedLookFields];
+  const int count = gump->lookSkippedFields(skipped);
+  if (count == 0) return HashBytes(0, bytes, size);
+  g_objectScratch.assign(bytes, bytes + size);
+  for (int i = 0; i < count; ++i) {
+    const auto* field = static_cast<const unsigned char*>(skipped[i].field);
+    if (field < bytes || field + skipped[i].size > bytes + size) continue;
+    std::memset(g_objectScratch.data() + (field - bytes), 0, skipped[i].size);
+  }
+  return HashBytes(0, g_objectScratch.data(), size);
+}
+
+// What a picture holds, by its pixels: a picture drawn again the same at every frame (a status
+// window refreshed before each frame) looks the same. The pixels are read again only after an access
+// that could have written them.
+struct PictureContent {
+  uint64_t revision;
+  uint64_t stamp;
+};
+std::unordered_map<const Bitmap16*, PictureContent> g_pictureContents;
+
+uint64_t PictureStamp(const Bitmap16* picture) {
+  PictureContent& known = g_pictureContents[picture];
+  if (known.revision != picture->pixels.revision() || known.revision == 0) {
+    known.revision = picture->pixels.revision();
+    known.stamp = HashBytes(Mix(picture->width, picture->height), reinterpret_cast<const unsigned char*>(picture->pixels.data()),
+                            picture->pixels.size() * sizeof(uint16_t));
+  }
+  return known.stamp;
+}
+
+Rect Unite(const Rect& a, const Rect& b) {
+  return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+// Where the gump draws: its rectangle and its current picture's, placed at its point.
+Rect DrawnRect(const Gump* gump) {
+  int ax = 0, ay = 0;
+  GetGumpAbsolutePosition(gump, ax, ay);
+  Rect r{ax, ay, ax + std::max(gump->width, 0), ay + std::max(gump->height, 0)};
+  for (const Bitmap16* picture : {gump->currentBitmap(), gump->minimized && gump->layerCount() > 1
+                                                             ? gump->layers[1].bitmap.get()
+                                                             : nullptr}) {
+    if (picture) r = Unite(r, Rect{ax, ay, ax + picture->width, ay + picture->height});
+  }
+  return r;
+}
+
+void AddLookEntries(const Gump* gump, std::vector<LookEntry>& look, uint64_t& picturesWritten) {
+  LookEntry entry{gump->lookSerial(), 0, DrawnRect(gump), false};
+  g_pictureScratch.clear();
+  gump->lookPictures(g_pictureScratch);
+  if (gump == g_tooltipGump) {
+    // Made anew at every frame it shows: the same text in the same place looks the same.
+    entry.serial = kTooltipSerial;
+    for (const Bitmap16* picture : g_pictureScratch) {
+      if (picture->pixels.revision() > g_bitmapWrites.mark) ++picturesWritten;
+      entry.stamp = HashBytes(entry.stamp, reinterpret_cast<const unsigned char*>(picture->pixels.data()),
+                              picture->pixels.size() * sizeof(uint16_t));
     }
-    DrawPiece(rect, static_cast<ptrdiff_t>(first < seam ? origin : origin - size));
+  } else {
+    entry.changesAlways = gump->lookBytes() == 0 || !gump->looksFromOwnState();
+    entry.stamp = Mix(HashObject(gump), gump->lookOutside());
+    for (const Bitmap16* picture : g_pictureScratch) {
+      entry.stamp = Mix(entry.stamp, PictureStamp(picture));
+      if (picture->pixels.revision() > g_bitmapWrites.mark) ++picturesWritten;
+    }
   }
-  if (present) {
-    PresentScreenRect(rect);
-    if (g_backBuffer) RestoreSavedRows();
-    g_saveRecords.clear();
+  look.push_back(entry);
+  for (const Gump* child = gump->lastChild; child; child = child->prev) {
+    if (!KZ_IS_VALID(child)) break;
+    AddLookEntries(child, look, picturesWritten);
   }
+}
+
+// The look of every gump, back to front as the pass draws them; the count of their pictures written
+// since the last mark.
+uint64_t TakeLook(std::vector<LookEntry>& look) {
+  look.clear();
+  uint64_t picturesWritten = 0;
+  for (Gump* gump = g_gumpListTail; gump && KZ_IS_VALID(gump); gump = gump->prev) {
+    AddLookEntries(gump, look, picturesWritten);
+  }
+  return picturesWritten;
+}
+
+// Adds to the damage what differs between the look shown and the look now.
+void CompareLooks(const std::vector<LookEntry>& shown, const std::vector<LookEntry>& now, ScreenDamage& damage) {
+  std::vector<std::pair<uint64_t, size_t>> bySerial;
+  bySerial.reserve(shown.size());
+  for (size_t i = 0; i < shown.size(); ++i) bySerial.emplace_back(shown[i].serial, i);
+  std::sort(bySerial.begin(), bySerial.end());
+  std::vector<bool> matched(shown.size(), false);
+  size_t latestShownIndex = 0;
+  bool anyMatched = false;
+  for (const LookEntry& entry : now) {
+    auto found = std::lower_bound(bySerial.begin(), bySerial.end(), std::make_pair(entry.serial, size_t{0}));
+    if (found == bySerial.end() || found->first != entry.serial || matched[found->second]) {
+      damage.add(entry.rect);
+      continue;
+    }
+    const size_t index = found->second;
+    const LookEntry& before = shown[index];
+    matched[index] = true;
+    // Drawn before a gump it was drawn after: it changed places with that one.
+    const bool reordered = anyMatched && index < latestShownIndex;
+    if (reordered || entry.changesAlways || before.stamp != entry.stamp || !(before.rect == entry.rect)) {
+      damage.add(before.rect);
+      damage.add(entry.rect);
+    }
+    latestShownIndex = std::max(latestShownIndex, index);
+    anyMatched = true;
+  }
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (!matched[i]) damage.add(shown[i].rect);
+  }
+}
+
+void RememberShown() {
+  // Pictures no gump draws from any more are forgotten (their memory may hold another one later).
+  if (g_pictureContents.size() > 4 * g_shown.look.size() + 64) g_pictureContents.clear();
+  TakeLook(g_shown.look);
+  g_shown.valid = true;
+  g_shown.buffer = g_backBuffer;
+  g_shown.size = g_backBufferSize;
+  g_shown.ringIndex = WindowRingIndex();
+  g_shown.wholeFrames = g_wholeFramesPresented;
+  MarkBitmapWrites();
+}
+
+void RedrawPass(const Rect& rect, bool present) {
+  if (g_gumpHooks.keepMenuBarInFront) g_gumpHooks.keepMenuBarInFront();
+  ShowTooltipIfDue();
+  g_bitmapWrites.quiet = true;
+  DrawRect(rect);
+  g_bitmapWrites.quiet = false;
+  const bool whole = rect == Rect{0, 0, BufferWidth(), BufferHeight()};
+  if (whole && present) RememberShown();
+  DropTooltip();
+  if (!present) return;
+  PresentLayer(nullptr, 0, true);
+  FinishPresent();
+  // A part drawn and presented whole leaves the rest of the frame without its gumps.
+  if (!whole) g_shown.valid = false;
+  g_shown.wholeFrames = g_wholeFramesPresented;
+}
+
+void FrameDamage(const Rect* world, int worldCount, ScreenDamage& damage) {
+  damage.clear(BufferWidth(), BufferHeight());
+  const uint64_t picturesWritten = TakeLook(g_lookScratch);
+  const bool sameScreen = g_shown.valid && g_shown.buffer == g_backBuffer && g_shown.size.width == g_backBufferSize.width &&
+                          g_shown.size.height == g_backBufferSize.height &&
+                          g_shown.ringIndex == WindowRingIndex() && g_shown.wholeFrames == g_wholeFramesPresented;
+  // A picture written that no gump owns may be drawn by any of them.
+  if (!sameScreen || picturesWritten < g_bitmapWrites.pictures || PresentNeedsWholeFrame()) {
+    damage.addWhole();
+    return;
+  }
+  CompareLooks(g_shown.look, g_lookScratch, damage);
+  for (int i = 0; i < worldCount; ++i) damage.add(world[i]);
 }
 
 }  // namespace
@@ -218,15 +448,30 @@ void RedrawGumpLayer(const Rect& rect, bool present) {
   RedrawPass(rect, present);
 }
 
-void PresentScreenRect(const Rect&) {
-  if (g_gumpLayerSuspended) return;
-  TickAnimations();
-  if (g_gumpHooks.beforePresent) g_gumpHooks.beforePresent();
-  PresentFrame();
+void RedrawGumpLayerChanges(const Rect* world, int worldCount) {
+  DeadGumpScope freeAfterPass;
+  if (g_gumpHooks.keepMenuBarInFront) g_gumpHooks.keepMenuBarInFront();
+  ShowTooltipIfDue();
+  ScreenDamage damage;
+  FrameDamage(world, worldCount, damage);
+  if (!damage.empty()) {
+    ++g_gumpLayerCounts.framesDrawn;
+    g_bitmapWrites.quiet = true;
+    for (const Rect& r : damage.rects()) DrawRect(r);
+    g_bitmapWrites.quiet = false;
+    RememberShown();
+  }
+  DropTooltip();
+  PresentLayer(damage.rects().data(), static_cast<int>(damage.rects().size()), false);
+  FinishPresent();
+  g_shown.wholeFrames = g_wholeFramesPresented;
 }
+
+void PresentScreenRect(const Rect&) { PresentLayer(nullptr, 0, true); }
 
 void ResetGumpLayer() {
   g_saveRecords.clear();
+  g_shown = ShownScreen{};
   g_tooltipSourceGump = nullptr;
   g_tooltipText.clear();
   g_tooltipSince = 0;

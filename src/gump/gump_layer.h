@@ -18,6 +18,18 @@ void SaveUnderWithChildren(Gump* window, const Rect& clip);
 // Draws the gump layer over the rectangle (screen coordinates); with present set it also presents the
 // frame and restores the world pixels. Destroyed gumps are freed after each outermost pass.
 void RedrawGumpLayer(const Rect& rect, bool present);
+// The frame of a game step: the gump layer drawn again, and presented, only where the screen differs
+// from the frame shown: where the world was drawn again (the rectangles, screen coordinates), and
+// where a gump appeared, went, moved, changed places with another or may look different (its state
+// or one of its pictures changed since). The whole screen when the back buffer was made anew,
+// scrolled or presented by someone else, and when the presenter needs the whole frame.
+void RedrawGumpLayerChanges(const Rect* world, int worldCount);
+// What the gump layer drew since start-up (the trace of the frames reports it).
+struct GumpLayerCounts {
+  uint64_t framesDrawn = 0;  // frames that drew anything
+  uint64_t pixelsDrawn = 0;  // screen pixels drawn over
+};
+extern GumpLayerCounts g_gumpLayerCounts;
 // Unless the layer is suspended: status gumps refresh, and the frame is presented.
 void PresentScreenRect(const Rect& rect);
 // Forgets the save records and the tooltip state (start-up of the gump system).

@@ -84,9 +84,19 @@ void HtmlTextControl::keepPart(const Rect& part) {
   redraw();
 }
 
-bool HtmlTextControl::holds(const Rect& part) const {
-  if (part.left >= part.right || part.top >= part.bottom) return true;
-  return part.left >= m_held.left && part.top >= m_held.top && part.right <= m_held.right && part.bottom <= m_held.bottom;
+Rect HtmlTextControl::opaquePart() const {
+  const Bitmap16* bitmap = layers.empty() ? nullptr : layers[0].bitmap.get();
+  if (!bitmap || bitmap->pixels.empty()) return Rect{0, 0, 0, 0};
+  const int frameWidth = liveScrollBar() ? width - GumpArtWidth(kScrollBarArt) : width;
+  const Rect part{m_held.left, m_held.top, std::min(m_held.right, frameWidth), m_held.bottom};
+  if (part.left >= part.right || part.top >= part.bottom) return Rect{0, 0, 0, 0};
+  for (int row = 0; row < part.bottom - part.top; ++row) {
+    const uint16_t* pixels = bitmap->pixels.data() + static_cast<size_t>(row) * bitmap->width;
+    if (std::find(pixels, pixels + (part.right - part.left), uint16_t{0}) != pixels + (part.right - part.left)) {
+      return Rect{0, 0, 0, 0};
+    }
+  }
+  return part;
 }
 
 void HtmlTextControl::setBounds(int x_, int y_, int w, int h) {

@@ -26,8 +26,9 @@ class HtmlTextControl : public PanelGump {
   // window whose controls may reach far past the screen: their pictures then follow what is seen.
   // Without it the control keeps its whole picture.
   void keepPart(const Rect& part);
-  // Whether the bitmap holds all of a part (an empty part: always).
-  bool holds(const Rect& part) const;
+  // What the bitmap holds (in the control's points) when its picture leaves nothing there transparent,
+  // the scroll bar's column aside (the bar draws itself); empty otherwise.
+  Rect opaquePart() const;
   void redraw();
   void clearInitialText();
   // Inverts a rectangle of the control's bitmap (the highlight).

@@ -10,7 +10,7 @@
 
 namespace {
 
-int Baseline(int font, const std::string& text) {
+int TextBaseline(int font, const std::string& text) {
   int w = 0, h = 0, b = 0;
   MeasureAsciiText(font, text.c_str(), &w, &h, &b);
   return b;
@@ -85,7 +85,7 @@ void ListBoxControl::drawRow(int item, Bitmap16& b) {
   if (item == selected) DrawLightenedBar(left, top, width - 2 * left, 5109, b);
   const std::string& name = itemNames[static_cast<size_t>(item)];
   const Rect area{left, rowsTop(), width - 6, rowsBottom()};
-  DrawAsciiTextEllipsis(left, top + Baseline(font, name) + 1, font, colour, name.c_str(), b.pixels.data(), b.width, area);
+  DrawAsciiTextEllipsis(left, top + TextBaseline(font, name) + 1, font, colour, name.c_str(), b.pixels.data(), b.width, area);
 }
 
 void ListBoxControl::drawMarkers(Bitmap16& b) {
@@ -195,7 +195,7 @@ void PlainListBoxControl::redraw(int item) {
     DrawPieceFrame(artId, b, false);
     for (int i = 0; i < itemCount; ++i) {
       const std::string& name = itemNames[static_cast<size_t>(i)];
-      DrawAsciiText(0, i * kListBoxRowHeight + Baseline(font, name) + 1, font, colour, name.c_str(), b.pixels.data(),
+      DrawAsciiText(0, i * kListBoxRowHeight + TextBaseline(font, name) + 1, font, colour, name.c_str(), b.pixels.data(),
                     b.width, whole);
     }
     return;
@@ -203,7 +203,7 @@ void PlainListBoxControl::redraw(int item) {
   const int row = item - firstItem;
   if (item < 0 || item >= itemCount || row < 0) return;
   const std::string& name = itemNames[static_cast<size_t>(item)];
-  DrawAsciiText(0, row * kListBoxRowHeight + Baseline(font, name) + 1, font, item == selected ? 33 : colour,
+  DrawAsciiText(0, row * kListBoxRowHeight + TextBaseline(font, name) + 1, font, item == selected ? 33 : colour,
                 name.c_str(), b.pixels.data(), b.width, whole);
 }
 

@@ -31,7 +31,7 @@ void SleepFor(uint32_t ms) {
   }
 }
 
-std::u16string Widen(const char* text) {
+std::u16string WidenLine(const char* text) {
   std::u16string out;
   for (const char* c = text; *c && *c != '\r' && *c != '\n'; ++c) out += static_cast<char16_t>(static_cast<unsigned char>(*c));
   return out;
@@ -84,7 +84,7 @@ bool CreditsScreen::loadCredits() {
         }
       }
     } else {
-      working.text = Widen(buffer);
+      working.text = WidenLine(buffer);
       lines.push_back(working);
       working = CreditsLine{u"", g_defaultColour, g_defaultFont};
     }

@@ -396,3 +396,5 @@ void CloseServerChoice() {
   DestroyGump(g_serverChoiceGump);
   g_serverChoiceGump = nullptr;
 }
+
+uint64_t ServerListGump::lookOutside() const { return g_serverRowsStale.load() ? 1 : 0; }

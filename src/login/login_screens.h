@@ -25,6 +25,8 @@ class ServerListGump : public Gump {
   // Built from the server table; the caller adds it at top level and stores it.
   ServerListGump();
   void draw(const Rect& clip) override;
+  // The pinger's answers mark the rows stale; the drawing brings them up to date.
+  uint64_t lookOutside() const override;
   bool hitTest(int x, int y) override;
   void onMouseUp(int x, int y) override;
   void onKey(int code) override;

@@ -71,6 +71,8 @@ class MahjongTileGump : public MahjongPieceGump<MahjongTile> {
   explicit MahjongTileGump(MahjongTile* tile);
   void refresh() override;
   void draw(const Rect& clip) override;
+  // A gliding tile moves with the clock as it is drawn.
+  bool looksFromOwnState() const override { return glideStart == 0; }
   void onMouseDown(int x, int y) override;
   void onMouseUp(int x, int y) override;
   void onRightMouseUp(int x, int y) override;

@@ -32,6 +32,8 @@ class MovieGump : public Gump {
  public:
   MovieGump(const char* name, int nextStep, bool skippable);
   void draw(const Rect& clip) override;
+  // Shows the movie's current frame: drawn at every frame.
+  bool looksFromOwnState() const override { return false; }
   bool hitTest(int, int) override { return true; }
   void onMouseDown(int, int) override { skip(); }
   void onRightMouseDown(int, int) override { skip(); }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/dialog.h"
+#include "platform/window.h"
 
 namespace platform {
 namespace {
@@ -29,10 +30,23 @@ bool FellBackToInvisibleDriver() {
 
 bool EnsureVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  if (!FellBackToInvisibleDriver()) return true;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // Once taken down (ReleaseVideo), SDL's X11 driver fails every other start in the same process
+  // ("x11 not available", SDL 2.26) and SDL falls back to a driver that shows nothing: the next try
+  // starts it. A display that cannot be reached fails both.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
+    if (!FellBackToInvisibleDriver()) return true;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
   return false;
+}
+
+bool VideoStarted() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+
+void ReleaseVideo() {
+  if (!VideoStarted()) return;
+  DestroyAppWindow();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 int DesktopBitsPerPixel() {

@@ -16,5 +16,11 @@ void DesktopWorkArea(int& x, int& y, int& width, int& height);
 
 // Starts SDL's video subsystem once; false when it cannot start.
 bool EnsureVideo();
+// Whether SDL's video subsystem is up (the clipboard, the keyboard state and the wait take the
+// window system's way while it is).
+bool VideoStarted();
+// Takes down what EnsureVideo started, the application window (and its presenter) first; the next
+// EnsureVideo starts it anew. Nothing happens while video is down.
+void ReleaseVideo();
 
 }  // namespace platform

@@ -9,11 +9,13 @@ namespace platform {
 
 bool CapturePresenter::beginFrame(int width, int height, PixelLayout layout, FrameSurface& out) {
   if (width <= 0 || height <= 0) return false;
+  const bool holds = holdsShownFrame(width, height, layout);
   m_width = width;
   m_height = height;
   m_layout = layout;
-  m_pixels.assign(static_cast<size_t>(width) * height, 0);
-  out = FrameSurface{m_pixels.data(), width, width, height};
+  if (!holds) m_pixels.assign(static_cast<size_t>(width) * height, 0);
+  m_changed = FrameRows{};
+  out = FrameSurface{m_pixels.data(), width, width, height, holds ? &m_changed : nullptr};
   return true;
 }
 
@@ -84,6 +86,14 @@ class SdlPresenter : public Presenter {
     SDL_Rect band{0, m_changed.first, m_width, m_changed.last - m_changed.first + 1};
     SDL_UpdateTexture(m_texture, &band, m_frame.data() + static_cast<size_t>(band.y) * m_width, m_width * 2);
     showAreas(&band, 1);
+  }
+
+  bool holdsShownFrame(int width, int height, PixelLayout layout) const override {
+    if (m_whole || !m_texture || !m_window || m_window != AppSdlWindow() || width != m_width || height != m_height || layout != m_layout) return false;
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(m_window, &windowWidth, &windowHeight);
+    return windowWidth == m_windowWidth && windowHeight == m_windowHeight &&
+           m_frame.size() == static_cast<size_t>(width) * height;
   }
 
   bool lastFrame(FrameSurface& out, PixelLayout& layout) override {

@@ -69,6 +69,10 @@ class Presenter {
   // The window lost its picture (uncovered, restored, resized) or the renderer its texture: shows
   // the last frame again whole, at once; the next frame is shown whole when none was shown yet.
   virtual void refresh() {}
+  // Whether the next frame of that size and layout would be written over the frame shown last
+  // (FrameSurface::changed set), so that a writer may write only what changed; false when it must be
+  // written whole.
+  virtual bool holdsShownFrame(int /*width*/, int /*height*/, PixelLayout) const { return false; }
 };
 
 // The presenter of the application window (CreateAppWindow); frames are skipped while it has none.
@@ -77,7 +81,8 @@ class Presenter {
 // renderer. refresh shows the last frame again whole.
 std::unique_ptr<Presenter> CreateWindowPresenter();
 
-// Keeps every presented frame's pixels in memory.
+// Keeps the presented frame's pixels in memory: a frame of the same size and layout is written over
+// the one before it, as on a window, so that a frame that writes only what changed shows the same.
 class CapturePresenter : public Presenter {
  public:
   explicit CapturePresenter(PixelLayout fullScreenLayout = PixelLayout::Rgb565) : m_fullScreenLayout(fullScreenLayout) {}
@@ -91,6 +96,9 @@ class CapturePresenter : public Presenter {
   PixelLayout fullScreenLayout() const override { return m_fullScreenLayout; }
   bool lastFrame(FrameSurface& out, PixelLayout& layout) override;
   void reshowFrame(const FrameRect*, int) override { ++m_reshows; }
+  bool holdsShownFrame(int width, int height, PixelLayout layout) const override {
+    return m_frames > 0 && width == m_width && height == m_height && layout == m_layout;
+  }
 
   // The last frame: width * height pixels, row by row.
   const std::vector<uint16_t>& pixels() const { return m_pixels; }
@@ -112,6 +120,7 @@ class CapturePresenter : public Presenter {
   PixelLayout m_fullScreenLayout;
   int m_frames = 0;
   int m_reshows = 0;
+  FrameRows m_changed;
   bool m_fullScreen = false;
   bool m_allowFullScreen = true;
 };

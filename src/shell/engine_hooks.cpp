@@ -263,7 +263,7 @@ void InstallGumpHooks() {
 }  // namespace
 
 void InstallEngineHooks() {
-  g_presentOverlay = {BeginCursorPresent, EndCursorPresent};
+  g_presentOverlay = {TakeCursorOffFrame, PutCursorOnFrame};
   g_showSystemMessageHook = ShowAsciiSystemText;
   g_showUnicodeSystemMessageHook = [](int hue, int font, const std::u16string& text) {
     ShowUnicodeSystemText(hue, font, text, nullptr);

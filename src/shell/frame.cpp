@@ -1,6 +1,8 @@
 #include "shell/frame.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -70,6 +72,18 @@ void RunDeathFadeStep() {
   }
 }
 
+// The world's rectangles drawn in this frame, in screen coordinates.
+std::vector<Rect> g_worldOnScreen;
+
+// With KZ_TRACE_FRAMES set, every frame that drew or presented pixels says how many on stderr: a
+// frame in which nothing changed says nothing.
+void TraceFrame(uint64_t drawn, uint64_t presented) {
+  static const bool trace = std::getenv("KZ_TRACE_FRAMES") != nullptr;
+  if (!trace || (drawn == 0 && presented == 0)) return;
+  std::fprintf(stderr, "frame %u: drew %llu px, presented %llu px\n", g_frameCount,
+               static_cast<unsigned long long>(drawn), static_cast<unsigned long long>(presented));
+}
+
 }  // namespace
 
 void DarkenRow(uint16_t* pixels, int32_t count) {
@@ -93,11 +107,20 @@ void CreateWorldViewGump() {
 void RenderFrame() {
   ++g_frameCount;
   if (!GameConnectionExists()) return;
+  std::vector<Rect>& world = g_worldOnScreen;
+  world.clear();
+  const Point area = g_gameAreaPosition;
   if (g_deathFadeStep == 0) {
     RedrawDirtyRects();
+    for (const Rect& r : RedrawnWorldRects()) {
+      world.push_back(Rect{r.left + area.x, r.top + area.y, r.right + area.x, r.bottom + area.y});
+    }
   } else {
     RunDeathFadeStep();
+    world.push_back(Rect{area.x, area.y, area.x + g_gameWindowSize.width, area.y + g_gameWindowSize.height});
   }
-  RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, true);
+  const uint64_t drawnBefore = g_gumpLayerCounts.pixelsDrawn, presentedBefore = g_pixelsPresented;
+  RedrawGumpLayerChanges(world.data(), static_cast<int>(world.size()));
   RefreshSpeechLineText();
+  TraceFrame(g_gumpLayerCounts.pixelsDrawn - drawnBefore, g_pixelsPresented - presentedBefore);
 }

@@ -342,6 +342,8 @@ void BarkGump::onDestroy() {
   }
 }
 
+uint64_t BarkGump::lookOutside() const { return CoveredByLaterText(this) ? 1 : 0; }
+
 void BarkGump::draw(const Rect& clip) {
   if (!active || !g_gumpLayerTarget.base) return;
   blitCurrentBitmap(clip, CoveredByLaterText(this) ? (g_use565 ? BlendSpan565 : BlendSpan555) : CopySpanTransparent);

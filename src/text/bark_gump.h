@@ -27,6 +27,8 @@ class BarkGump : public Gump {
 
   ~BarkGump() override;
   void draw(const Rect& clip) override;
+  // Fades where a later text of its stack covers it.
+  uint64_t lookOutside() const override;
   // After a view move: follows the object (not the player, not an item in a window) and lays the
   // stack out again from its newest text.
   void reanchor() override;

@@ -112,7 +112,9 @@ void ChatWindow::layoutFrame() {
   strips[1]->setArt(0, 2700, 0, height - H, width);               // bottom
   strips[2]->setArt(1, 2701, 0, H, height - 2 * H);               // left
   strips[3]->setArt(1, 2701, width - V, H, height - 2 * H);       // right
-  strips[4]->setArt(1, 2701, L, titleBottom, height - H - titleBottom);  // the column boundary
+  // The column boundary runs from the top edge, as the side edges do: begun below the title row it
+  // left a hole between the two menus where a click went to the world behind the window.
+  strips[4]->setArt(1, 2701, L, H, height - 2 * H);
   strips[5]->setArt(0, 2700, 0, titleBottom, width);              // under the title row
   strips[6]->setArt(0, 2700, V, T, L - V);                        // across the left column
   strips[7]->setArt(1, 256, V + b.w, H, b.h);                     // beside the conference menu button

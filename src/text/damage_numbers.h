@@ -15,6 +15,8 @@ class DamageNumbersGump : public Gump {
   DamageNumbersGump(uint32_t serial, int damage, uint16_t hue);
   ~DamageNumbersGump() override;
   void draw(const Rect& clip) override;
+  // Fades and expires with the clock as it is drawn: drawn at every frame.
+  bool looksFromOwnState() const override { return false; }
   bool isDamageNumbersGump() const override { return true; }
   bool isRelativeToGameArea() const override { return true; }
   // Every frame it rises; after the view moved it takes its mobile's place again.

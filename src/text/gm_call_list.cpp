@@ -45,13 +45,6 @@ void Speak(const std::string& text) {
   SendAsciiSpeechDirect(line.c_str(), line.size(), 0);
 }
 
-bool SameNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
 // Reads within the message: a length byte and that many 8-bit characters (a NUL ends the text).
 std::string ShortText(MessageFieldReader& r, size_t keep) {
   const uint8_t n = r.u8();
@@ -253,11 +246,11 @@ void HandleGlobalQueueList(const uint8_t* message) {
   g_gmCurrentCall = call;
   const ConnectionRecord* serviced = g_servicedConnection;
   const std::string currentShard = serviced ? serviced->shardName : std::string();
-  if (call.sameShard == 0 && !SameNoCase(call.shardName, currentShard)) {
+  if (call.sameShard == 0 && !EqualsNoCase(call.shardName, currentShard)) {
     SaveConnectionState();
     bool connected = false;
     for (const auto& record : g_connections)
-      if (record && SameNoCase(record->shardName, call.shardName)) connected = true;
+      if (record && EqualsNoCase(record->shardName, call.shardName)) connected = true;
     if (connected) {
       const uint32_t x = 6000 + static_cast<uint32_t>(RandomBelow(15));
       const uint32_t y = 2000 + static_cast<uint32_t>(RandomBelow(15));

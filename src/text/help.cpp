@@ -37,7 +37,7 @@ std::u16string Title(int topic) {
   const auto it = g_helpTopics.find(topic);
   return it == g_helpTopics.end() ? std::u16string() : GetCliloc(static_cast<uint32_t>(it->second.titleId));
 }
-std::u16string Lower(std::u16string text) {
+std::u16string LowerText(std::u16string text) {
   for (char16_t& c : text) {
     if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
   }
@@ -186,7 +186,7 @@ void RenderSearchResults(std::u16string& page) {
 
 int SearchHelp(const std::u16string& text) {
   g_searchResults.clear();
-  const std::u16string lower = Lower(text);
+  const std::u16string lower = LowerText(text);
   std::vector<std::u16string> words;
   size_t i = 0;
   while (i < lower.size()) {
@@ -197,9 +197,9 @@ int SearchHelp(const std::u16string& text) {
   }
   for (const std::u16string& word : words) {
     for (const auto& [number, topic] : g_helpTopics) {
-      const bool match = Lower(GetCliloc(static_cast<uint32_t>(topic.titleId))).find(word) != std::u16string::npos ||
-                         Lower(GetCliloc(static_cast<uint32_t>(topic.keywordsId))).find(word) != std::u16string::npos ||
-                         Lower(GetCliloc(static_cast<uint32_t>(topic.bodyId))).find(word) != std::u16string::npos;
+      const bool match = LowerText(GetCliloc(static_cast<uint32_t>(topic.titleId))).find(word) != std::u16string::npos ||
+                         LowerText(GetCliloc(static_cast<uint32_t>(topic.keywordsId))).find(word) != std::u16string::npos ||
+                         LowerText(GetCliloc(static_cast<uint32_t>(topic.bodyId))).find(word) != std::u16string::npos;
       if (match && std::find(g_searchResults.begin(), g_searchResults.end(), number) == g_searchResults.end()) {
         g_searchResults.push_back(number);
       }

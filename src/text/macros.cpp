@@ -135,46 +135,38 @@ std::string Narrow(const std::u16string& text) {
   return out;
 }
 
-bool SameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
-
 int ArgumentIndex(ArgumentKind kind, const std::string& name) {
   switch (kind) {
     case kDirection:
       for (int i = 0; i < 8; ++i) {
         // The editor's longer names ("E (bottomright)") start with the short one.
         const std::string_view first = std::string_view(name).substr(0, name.find(' '));
-        if (SameNoCase(first, kDirectionNames[i])) return i;
+        if (EqualsNoCase(first, kDirectionNames[i])) return i;
       }
       return 0;
     case kWindow:
-      if (SameNoCase(name, "Spellbook")) return 5;
+      if (EqualsNoCase(name, "Spellbook")) return 5;
       for (int i = 0; i < 20; ++i) {
-        if (SameNoCase(name, kWindowNames[i])) return i;
+        if (EqualsNoCase(name, kWindowNames[i])) return i;
       }
       return 0;
     case kSkill:
       for (int i = 0; i < g_skillTable.count && i < kSkillCount; ++i) {
-        if (g_skillTable.skills[i].name[0] && SameNoCase(name, g_skillTable.skills[i].name)) return i;
+        if (g_skillTable.skills[i].name[0] && EqualsNoCase(name, g_skillTable.skills[i].name)) return i;
       }
       return 0;
     case kSpell:
       for (int n = 0; n < GetSpellCount(); ++n) {
         const uint32_t id = GetSpellIdAt(n);
         const char* spell = GetSpellName(id);
-        if (spell && SameNoCase(name, spell)) return static_cast<int>(id);
+        if (spell && EqualsNoCase(name, spell)) return static_cast<int>(id);
       }
       return 0;
     case kHand:
-      return SameNoCase(name, "LeftHand") ? 1 : 2;
+      return EqualsNoCase(name, "LeftHand") ? 1 : 2;
     case kVirtue:
       for (int i = 1; i <= 3; ++i) {
-        if (SameNoCase(name, kVirtueNames[i])) return i;
+        if (EqualsNoCase(name, kVirtueNames[i])) return i;
       }
       return 1;
     default:

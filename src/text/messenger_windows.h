@@ -17,6 +17,8 @@ class MessengerMailbox : public FramedWindow {
   void onCommand(int code) override;
   bool onDialogResult(int code, int, int) override;
   void drawBody() override;
+  // Refreshes itself from outside state as it draws: drawn at every frame.
+  bool looksFromOwnState() const override { return false; }
   void resize(int width, int height, int) override;
   bool isMessengerListGump() const override { return true; }
 
@@ -53,6 +55,8 @@ class ComposeWindow : public FramedWindow {
   ComposeWindow();
   void onTab() override;
   void drawBody() override;
+  // Refreshes itself from outside state as it draws: drawn at every frame.
+  bool looksFromOwnState() const override { return false; }
   // Whether Send may go: a recipient, and a body that is more than its initial text.
   virtual bool canSend() const = 0;
 
@@ -95,6 +99,8 @@ class AddressBookWindow : public FramedWindow {
   void onCommand(int code) override;
   bool onDialogResult(int code, int, int) override;
   void drawBody() override;
+  // Refreshes itself from outside state as it draws: drawn at every frame.
+  bool looksFromOwnState() const override { return false; }
   void resize(int width, int height, int) override;
 
   AddressBookGump* list = nullptr;

@@ -49,7 +49,7 @@ constexpr uint16_t kOutlineKey = 1;
 constexpr int kScreenBottomGap = 25;
 constexpr uint8_t kTextCommandNext = 218;
 
-std::string Narrow(const std::u16string& text, char16_t below) {
+std::string NarrowBelow(const std::u16string& text, char16_t below) {
   std::string out;
   for (char16_t c : text)
     if (c < below) out += static_cast<char>(c);
@@ -291,7 +291,7 @@ void SpeechLine::appendChar(char16_t c) {
   } else {
     if (c > 0xFF || !FontHasGlyph(kLineFont, c)) return;
     int h = 0, baseline = 0;
-    MeasureAsciiText(kLineFont, Narrow(m_text, 0x100).c_str(), &w, &h, &baseline);
+    MeasureAsciiText(kLineFont, NarrowBelow(m_text, 0x100).c_str(), &w, &h, &baseline);
   }
   if (w >= kMaxWidth) return;
   m_text += c;
@@ -312,12 +312,12 @@ void SpeechLine::enter() {
     if (unicodeLine()) {
       sendPromptReply(1, m_text);
     } else {
-      sendPromptReply(1, Narrow(m_text, 0x100));
+      sendPromptReply(1, NarrowBelow(m_text, 0x100));
     }
     return;
   }
   if (m_mode == kConsole) {
-    if (ConsoleBody() && HandleConsoleCommand(Narrow(m_text, 0x100)) == 0) speak(u"=" + m_text, kRegular);
+    if (ConsoleBody() && HandleConsoleCommand(NarrowBelow(m_text, 0x100)) == 0) speak(u"=" + m_text, kRegular);
   } else if (m_mode == kParty) {
     handlePartyCommand();
   } else {
@@ -332,14 +332,14 @@ void SpeechLine::speak(const std::u16string& line, int type) {
   if (unicodeLine()) {
     QueueOrSendUnicodeSpeech(line.c_str(), line.size(), type);
   } else {
-    const std::string narrow = Narrow(line, 0x100);
+    const std::string narrow = NarrowBelow(line, 0x100);
     QueueOrSendAsciiSpeech(narrow.c_str(), narrow.size(), type);
   }
 }
 
 void SpeechLine::handlePartyCommand() {
   // The keyword test reads the line's characters below 128; what is sent keeps the typed line.
-  const std::string line = Narrow(m_text, 0x80);
+  const std::string line = NarrowBelow(m_text, 0x80);
   std::string keyword;
   NextLowercaseWord(line.c_str(), keyword);
   // "t3hello" and "t3 hello" both name place 3: the number right after the t decides.
@@ -382,7 +382,7 @@ void SpeechLine::handlePartyCommand() {
     const std::u16string message = m_text.substr(std::min(at + digits, m_text.size()));
     const PartyMember& member = g_partyList.members[place - 1];
     if (!inParty || member.serial == g_player->serial) {
-      NoteToSelf(Narrow(message, 0x100));
+      NoteToSelf(NarrowBelow(message, 0x100));
     } else if (member.serial != 0) {
       SendPartyPrivateMessage(message, member.serial);
     }
@@ -391,7 +391,7 @@ void SpeechLine::handlePartyCommand() {
   if (inParty) {
     SendPartyMessage(m_text);
   } else {
-    NoteToSelf(Narrow(m_text, 0x100));
+    NoteToSelf(NarrowBelow(m_text, 0x100));
   }
 }
 
@@ -416,7 +416,7 @@ void SpeechLine::sendPromptReply(int type, const std::string& text) {
 
 void SpeechLine::sendPromptReply(int type, const std::u16string& text) {
   if (!g_pendingPrompt.unicode) {
-    sendPromptReply(type, Narrow(text, 0x80));
+    sendPromptReply(type, NarrowBelow(text, 0x80));
     return;
   }
   std::vector<uint8_t> m(19 + 2 * text.size());
@@ -460,7 +460,7 @@ void SpeechLine::recall(int step) {
   }
   const HistoryEntry& entry = m_history[m_historyCursor];
   // An entry typed in the other form is widened, or keeps its characters below 128.
-  m_text = entry.unicode && !unicodeLine() ? WidenBytes(Narrow(entry.text, 0x80)) : entry.text;
+  m_text = entry.unicode && !unicodeLine() ? WidenBytes(NarrowBelow(entry.text, 0x80)) : entry.text;
   m_mode = entry.mode;
   refresh();
 }
@@ -490,7 +490,7 @@ void SpeechLine::refresh() {
   if (unicodeLine()) {
     g->setTextUnicode(line, shown.hue, shown.font);
   } else {
-    g->setText(Narrow(line, 0x100), shown.hue, shown.font);
+    g->setText(NarrowBelow(line, 0x100), shown.hue, shown.font);
   }
 }
 

@@ -105,9 +105,8 @@ int g_surfaceHeight = 0;
 // The frame shown last holds the cursor at this rectangle, over the pixels in the save surface.
 bool g_saved = false;
 Box g_savedBox;
-// The back buffer holds the cursor at this rectangle between BeginCursorPresent and EndCursorPresent.
-bool g_backBufferSaved = false;
-Box g_backBufferBox;
+// The picture composed there.
+const CursorPicture* g_savedPicture = nullptr;
 
 std::mutex g_audioLock;
 bool g_audioBusy = false;
@@ -372,53 +371,6 @@ void FreePictures() {
   g_anyPicture = false;
 }
 
-// Calls copy(ringIndex, offset, count) for the one or two stretches a run of count pixels from ring
-// index start takes in a ring of size pixels.
-template <typename Copy>
-void ForRingRun(int64_t start, int32_t count, int32_t size, Copy copy) {
-  int32_t index = static_cast<int32_t>(((start % size) + size) % size);
-  const int32_t first = std::min(count, size - index);
-  copy(index, 0, first);
-  if (first < count) copy(0, first, count - first);
-}
-
-// Ring index of frame pixel (x, y): the presentation shows ring index d + y * W + x there.
-int64_t RingStartOf(int x, int y) {
-  return int64_t{WindowRingIndex()} + int64_t{y} * g_backBufferSize.width + x;
-}
-
-void SaveBackBufferUnderCursor(const Box& box) {
-  const int32_t size = RingSize();
-  for (int row = 0; row < box.height; ++row) {
-    uint16_t* save = g_saveSurface.data() + static_cast<size_t>(row) * g_surfaceWidth;
-    ForRingRun(RingStartOf(box.x, box.y + row), box.width, size, [&](int32_t index, int32_t offset, int32_t count) {
-      std::memcpy(save + offset, g_backBuffer + index, static_cast<size_t>(count) * 2);
-    });
-  }
-}
-
-void RestoreBackBufferUnderCursor(const Box& box) {
-  const int32_t size = RingSize();
-  for (int row = 0; row < box.height; ++row) {
-    const uint16_t* save = g_saveSurface.data() + static_cast<size_t>(row) * g_surfaceWidth;
-    ForRingRun(RingStartOf(box.x, box.y + row), box.width, size, [&](int32_t index, int32_t offset, int32_t count) {
-      std::memcpy(g_backBuffer + index, save + offset, static_cast<size_t>(count) * 2);
-    });
-  }
-}
-
-void BlitCursorToBackBuffer(const uint16_t* pixels, const CursorSnapshot& s, const Box& box) {
-  const int32_t size = RingSize();
-  const int pitch = s.picture->width;
-  for (int row = 0; row < box.height; ++row) {
-    const uint16_t* source =
-        pixels + static_cast<size_t>(box.y + row - s.y) * pitch + static_cast<size_t>(box.x - s.x);
-    ForRingRun(RingStartOf(box.x, box.y + row), box.width, size, [&](int32_t index, int32_t offset, int32_t count) {
-      CopySpanTransparent(g_backBuffer + index, source + offset, count);
-    });
-  }
-}
-
 // A frame presented in 565 from a 555 back buffer: the cursor's own pixels are converted on the way.
 void WriteToFrame(const platform::FrameSurface& frame, bool to565, const uint16_t* source, int pitch, const Box& box) {
   for (int row = 0; row < box.height; ++row) {
@@ -461,6 +413,40 @@ Box PictureBox(const CursorSnapshot& s) {
   return Box{s.x, s.y, s.picture->width, s.picture->height};
 }
 
+void AddRows(const platform::FrameSurface& frame, const Box& box) {
+  if (!frame.changed) return;
+  frame.changed->add(box.y);
+  frame.changed->add(box.y + box.height - 1);
+}
+
+// Puts back the frame pixels the cursor covers; the rectangle shown again goes to shown.
+void EraseFromFrame(const platform::FrameSurface& frame, bool convert, platform::FrameRect* shown, int& shownCount) {
+  if (!g_saved) return;
+  g_saved = false;
+  const Box old = Clip(g_savedBox, frame.width, frame.height);
+  if (old.width != g_savedBox.width || old.height != g_savedBox.height || old.isEmpty()) return;
+  WriteToFrame(frame, convert, g_saveSurface.data(), g_surfaceWidth, old);
+  AddRows(frame, old);
+  shown[shownCount++] = platform::FrameRect{old.x, old.y, old.width, old.height};
+}
+
+// Keeps the frame pixels under the cursor's picture and composes the picture over them.
+void ComposeOnFrame(const platform::FrameSurface& frame, bool convert, platform::FrameRect* shown, int& shownCount) {
+  const CursorSnapshot s = TakeSnapshot();
+  const Box box = Clip(PictureBox(s), frame.width, frame.height);
+  if (!box.isEmpty() && !g_saveSurface.empty()) {
+    ReadFromFrame(frame, convert, g_saveSurface.data(), g_surfaceWidth, box);
+    ComposeCursor(PixelsOf(*s.picture), s, box);
+    WriteToFrame(frame, convert, g_composeSurface.data(), g_surfaceWidth, box);
+    AddRows(frame, box);
+    shown[shownCount++] = platform::FrameRect{box.x, box.y, box.width, box.height};
+    g_saved = true;
+    g_savedBox = box;
+    g_savedPicture = s.picture;
+  }
+  g_cursorChanged.store(false);
+}
+
 void DrawOnFrame(platform::Presenter& presenter) {
   platform::FrameSurface frame;
   platform::PixelLayout layout = platform::PixelLayout::Rgb555;
@@ -468,26 +454,13 @@ void DrawOnFrame(platform::Presenter& presenter) {
   const bool convert = layout == platform::PixelLayout::Rgb565 && !g_use565;
   platform::FrameRect shown[2];
   int shownCount = 0;
-  if (g_saved) {
-    const Box old = Clip(g_savedBox, frame.width, frame.height);
-    if (old.width == g_savedBox.width && old.height == g_savedBox.height && !old.isEmpty()) {
-      WriteToFrame(frame, convert, g_saveSurface.data(), g_surfaceWidth, old);
-      shown[shownCount++] = platform::FrameRect{old.x, old.y, old.width, old.height};
-    }
-    g_saved = false;
-  }
-  const CursorSnapshot s = TakeSnapshot();
-  const Box box = Clip(PictureBox(s), frame.width, frame.height);
-  if (!box.isEmpty() && !g_saveSurface.empty()) {
-    ReadFromFrame(frame, convert, g_saveSurface.data(), g_surfaceWidth, box);
-    ComposeCursor(PixelsOf(*s.picture), s, box);
-    WriteToFrame(frame, convert, g_composeSurface.data(), g_surfaceWidth, box);
-    shown[shownCount++] = platform::FrameRect{box.x, box.y, box.width, box.height};
-    g_saved = true;
-    g_savedBox = box;
-  }
-  g_cursorChanged.store(false);
+  EraseFromFrame(frame, convert, shown, shownCount);
+  ComposeOnFrame(frame, convert, shown, shownCount);
   if (shownCount) presenter.reshowFrame(shown, shownCount);
+}
+
+bool Overlaps(const Box& box, const Rect& r) {
+  return r.left < box.x + box.width && box.x < r.right && r.top < box.y + box.height && box.y < r.bottom;
 }
 
 }  // namespace
@@ -510,7 +483,6 @@ void InitCursorState() {
     g_scene = CursorScene{};
   }
   g_saved = false;
-  g_backBufferSaved = false;
   g_leftButtonDown = false;
   g_rightButtonDown = false;
   FreePictures();
@@ -713,9 +685,16 @@ void OnMouseTimer(uint32_t timerId, uintptr_t userData) {
   g_audioBusy = false;
 }
 
-void BeginCursorPresent() {
-  g_backBufferSaved = false;
-  if (!g_drawingEnabled.load()) return;
+bool TakeCursorOffFrame(const platform::FrameSurface& frame, platform::PixelLayout layout, const Rect* rects, int count) {
+  if (!frame.changed) g_saved = false;  // the frame is written whole: what the cursor covered goes with it
+  if (!g_drawingEnabled.load()) {
+    if (frame.changed) {
+      platform::FrameRect shown[1];
+      int shownCount = 0;
+      EraseFromFrame(frame, layout == platform::PixelLayout::Rgb565 && !g_use565, shown, shownCount);
+    }
+    return false;
+  }
   RefreshCursorScene();
   int x = 0, y = 0;
   if (platform::GetMouseClientPosition(x, y)) {
@@ -728,25 +707,27 @@ void BeginCursorPresent() {
   }
   g_redrawPending.store(false);
   const CursorSnapshot s = TakeSnapshot();
-  if (!g_backBuffer || !s.picture || g_saveSurface.empty()) return;
-  const Box box = Clip(PictureBox(s), g_backBufferSize.width, g_backBufferSize.height);
-  if (box.isEmpty()) return;
-  SaveBackBufferUnderCursor(box);
-  BlitCursorToBackBuffer(PixelsOf(*s.picture), s, box);
-  g_backBufferSaved = true;
-  g_backBufferBox = box;
+  if (g_saved && !g_cursorChanged.load() && s.picture == g_savedPicture) {
+    // The cursor stays where the frame shown has it, and nothing is written under it: it stays.
+    const Box box = Clip(PictureBox(s), frame.width, frame.height);
+    bool under = rects == nullptr;  // the whole frame is written
+    for (int i = 0; i < count && !under; ++i) under = Overlaps(g_savedBox, rects[i]);
+    if (!under && box.x == g_savedBox.x && box.y == g_savedBox.y && box.width == g_savedBox.width &&
+        box.height == g_savedBox.height) {
+      return false;
+    }
+  }
+  platform::FrameRect shown[1];
+  int shownCount = 0;
+  EraseFromFrame(frame, layout == platform::PixelLayout::Rgb565 && !g_use565, shown, shownCount);
+  return true;
 }
 
-void EndCursorPresent() {
-  if (g_backBufferSaved) {
-    RestoreBackBufferUnderCursor(g_backBufferBox);
-    g_saved = true;
-    g_savedBox = g_backBufferBox;
-    g_backBufferSaved = false;
-  } else {
-    g_saved = false;
-  }
-  g_cursorChanged.store(false);
+void PutCursorOnFrame(const platform::FrameSurface& frame, platform::PixelLayout layout) {
+  if (!g_drawingEnabled.load()) return;
+  platform::FrameRect shown[1];
+  int shownCount = 0;
+  ComposeOnFrame(frame, layout == platform::PixelLayout::Rgb565 && !g_use565, shown, shownCount);
 }
 
 void BeginAudioBusy() {

@@ -91,10 +91,12 @@ void DrawCursor(bool takePresentLock);
 void PresentPendingCursor();
 // The 25 ms cursor timer's callback.
 void OnMouseTimer(uint32_t timerId, uintptr_t userData);
-// Called with the present lock held around the copy of a frame: draws the cursor into the back
-// buffer, then puts back the pixels it covered.
-void BeginCursorPresent();
-void EndCursorPresent();
+// Called with the present lock held around the copy of a frame into the presenter's surface (the
+// present overlay): the cursor is taken off the frame shown where it moves, changes or has pixels
+// written under it (rects null: the whole frame; a surface that holds no frame shown has lost it),
+// true then, and composed over the new frame after the copy. The back buffer never holds it.
+bool TakeCursorOffFrame(const platform::FrameSurface& frame, platform::PixelLayout layout, const Rect* rects, int count);
+void PutCursorOnFrame(const platform::FrameSurface& frame, platform::PixelLayout layout);
 // The audio code brackets its device calls with these; the timer skips its runs meanwhile.
 void BeginAudioBusy();
 void EndAudioBusy();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 #include "graphics/back_buffer.h"
 #include "graphics/dirty_rects.h"
 #include "settings/options.h"
@@ -19,6 +20,8 @@ ViewHooks g_viewHooks;
 
 namespace {
 
+std::vector<Rect> g_redrawnRects;
+
 // Draws one listed rectangle from the ring start. The rectangle lies on one side of the seam, so
 // origin + y*W + x stays inside the buffer for every pixel of it.
 void RedrawRect(Rect r) {
@@ -26,6 +29,7 @@ void RedrawRect(Rect r) {
   if (r.isEmpty()) return;
   std::optional<ptrdiff_t> origin = RingOriginOfRect(r);
   if (!origin) return;
+  g_redrawnRects.push_back(r);
   DrawWorldRect(r, g_backBuffer, *origin);
   if (g_optColoredLighting) {
     RenderColoredLight(r, g_backBuffer, *origin);
@@ -55,6 +59,7 @@ void PlaceMultiPreviewAtCursor() {
 }  // namespace
 
 void RedrawDirtyRects() {
+  g_redrawnRects.clear();
   const bool preview = IsMultiPreviewActive();
   if (preview) PlaceMultiPreviewAtCursor();
   if (g_backBuffer) {
@@ -68,3 +73,5 @@ void RedrawDirtyRects() {
     g_dirtyRectsRaisedCap = false;
   }
 }
+
+const std::vector<Rect>& RedrawnWorldRects() { return g_redrawnRects; }

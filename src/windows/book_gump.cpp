@@ -64,7 +64,7 @@ std::string EncodeCut(const std::u16string& text, size_t max) {
   return out;
 }
 
-int TextWidth(const std::u16string& text) {
+int UnicodeWidth(const std::u16string& text) {
   int w = 0, h = 0, e = 0;
   MeasureUnicodeTextLine(text.c_str(), &w, &h, &e);
   return w;
@@ -343,7 +343,7 @@ void BookGump::redrawPages() {
     char16_t digits[12];
     FormatWideInt(number, digits, 10);
     const int centre = side == 0 ? 116 : 302;
-    DrawUnicodeText(pixels, pw, digits, centre - TextWidth(digits) / 2, 202, kLabelColour, all);
+    DrawUnicodeText(pixels, pw, digits, centre - UnicodeWidth(digits) / 2, 202, kLabelColour, all);
   }
 }
 

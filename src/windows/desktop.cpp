@@ -243,7 +243,7 @@ void RestoreContainer(uint8_t type, uint32_t serial, int32_t x, int32_t y, uint8
 
 // A layout record's position for a window: brought onto the screen, as a damaged or foreign file may
 // hold any 32-bit value.
-void Place(Gump* gump, int32_t x, int32_t y) {
+void PlaceClamped(Gump* gump, int32_t x, int32_t y) {
   gump->x = x;
   gump->y = y;
   ClampGumpToScreen(gump);
@@ -282,13 +282,6 @@ void ReadKept(RecordReader& r, KeptWindowGeometry& kept, bool& ok) {
   kept = read;
 }
 
-Gump* FirstTopLevel(bool (Gump::*kind)() const) {
-  for (Gump* gump = g_gumpListHead; gump != nullptr && KZ_IS_VALID(gump); gump = gump->next) {
-    if ((gump->*kind)()) return gump;
-  }
-  return nullptr;
-}
-
 // Applies one record; false when the reading ends here (an end type or a record cut short).
 bool ApplyRecord(uint8_t type, RecordReader& r) {
   int32_t x = 0, y = 0;
@@ -312,7 +305,7 @@ bool ApplyRecord(uint8_t type, RecordReader& r) {
       if (!(r.i32(x) && r.i32(y) && r.u8(min))) return false;
       auto* status = new StatusGump(g_player, min == 1);
       AddGump(status, nullptr);
-      Place(status, x, y);
+      PlaceClamped(status, x, y);
       SendPlayerStatusRequest(4);
       g_layoutStatusGump = status;
       return true;
@@ -325,7 +318,7 @@ bool ApplyRecord(uint8_t type, RecordReader& r) {
         journal->resize(width, height, 0);
       }
       if (min == 1) MinimizeGump(journal);
-      Place(journal, x, y);
+      PlaceClamped(journal, x, y);
       return true;
     }
     case kContainer:
@@ -362,7 +355,7 @@ bool ApplyRecord(uint8_t type, RecordReader& r) {
       Gump* options = OpenGumpByType(nullptr, 5000, nullptr, 0);
       if (!KZ_IS_VALID(options)) return true;
       if (min == 1) MinimizeGump(options);
-      Place(options, x, y);
+      PlaceClamped(options, x, y);
       return true;
     }
     case kFightingStyle: {
@@ -373,7 +366,7 @@ bool ApplyRecord(uint8_t type, RecordReader& r) {
       g_fightingStyleGump = style;
       if (min == 1) {
         MinimizeGump(style);
-        Place(style, x, y);
+        PlaceClamped(style, x, y);
       }
       return true;
     }
@@ -397,7 +390,7 @@ bool ApplyRecord(uint8_t type, RecordReader& r) {
       }
       ClampKeptPlace(chat.x, chat.y);
       g_desktopKept.chat = chat;
-      if (chat.open && FirstTopLevel(&Gump::isChatWindow) == nullptr) {
+      if (chat.open && FirstTopLevelGump(&Gump::isChatWindow) == nullptr) {
         std::array<uint8_t, 64> message{};
         BuildChatOpenRequest(message);
         SendGameMessage(message.data());
@@ -433,7 +426,7 @@ bool ApplyRecord(uint8_t type, RecordReader& r) {
       if (!(r.i32(x) && r.i32(y) && r.u8(small))) return false;
       Gump* radar = OpenGumpByType(nullptr, small == 1 ? 5010 : 5011, nullptr, 0);
       if (!KZ_IS_VALID(radar)) return true;
-      Place(radar, x, y);
+      PlaceClamped(radar, x, y);
       g_layoutRadarGump = radar;
       return true;
     }
@@ -455,7 +448,7 @@ bool ApplyRecord(uint8_t type, RecordReader& r) {
       Gump* book = OpenGumpByType(nullptr, 11010, nullptr, 0);
       if (!KZ_IS_VALID(book)) return true;
       if (min == 1 && !book->minimized) MinimizeGump(book);
-      Place(book, static_cast<uint16_t>(x), static_cast<uint16_t>(y));
+      PlaceClamped(book, static_cast<uint16_t>(x), static_cast<uint16_t>(y));
       book->page = page;
       ClampGumpToScreen(book);
       InvalidateScreen();
@@ -815,7 +808,7 @@ void ApplySavedGumpPosition(uint32_t serial, Gump* spellbook, Gump* container) {
       if (entry.serial != serial) continue;
       // Minimizing moves the window to the grid: the saved place, of whichever form, comes after.
       if (entry.minimized && !spellbook->minimized) MinimizeGump(spellbook);
-      Place(spellbook, entry.x, entry.y);
+      PlaceClamped(spellbook, entry.x, entry.y);
       spellbook->page = entry.page;
     }
     ClampGumpToScreen(spellbook);
@@ -825,7 +818,7 @@ void ApplySavedGumpPosition(uint32_t serial, Gump* spellbook, Gump* container) {
       const DesktopRestoreEntry& entry = table.entries[i];
       if (entry.serial != serial) continue;
       if (entry.minimized && !container->minimized) MinimizeGump(container);
-      Place(container, entry.x, entry.y);
+      PlaceClamped(container, entry.x, entry.y);
     }
     if (g_newbieLayout) {
       MoveGumpOutsideGameArea(container);
@@ -843,7 +836,7 @@ void ClearReopenQueue() {
 void ApplyDesktopPlaceToPaperdoll(Gump* paperdoll) {
   DesktopRestoreEntry entry;
   if (TakeDesktopRestoreEntry(kPaperdoll, entry)) {
-    Place(paperdoll, entry.x, entry.y);
+    PlaceClamped(paperdoll, entry.x, entry.y);
     if (entry.minimized && !paperdoll->minimized) MinimizeGump(paperdoll);
   }
   if (g_movePaperdollOutside) {
@@ -855,7 +848,7 @@ void ApplyDesktopPlaceToPaperdoll(Gump* paperdoll) {
 // ---- window openers -------------------------------------------------------------------------------
 
 void OpenGMChatWindow() {
-  if (Gump* open = FirstTopLevel(&Gump::isGMChatWindow)) {
+  if (Gump* open = FirstTopLevelGump(&Gump::isGMChatWindow)) {
     open->bringToFront(0);
     return;
   }
@@ -886,7 +879,7 @@ void OpenWebBrowser() {
 
 void OpenMessengerWindow() {
   SendGMChatCommand(9, u"");
-  if (Gump* open = FirstTopLevel(&Gump::isMessengerListGump)) {
+  if (Gump* open = FirstTopLevelGump(&Gump::isMessengerListGump)) {
     if (open->minimized) RestoreMinimizedGump(open);
     open->bringToFront(0);
     return;

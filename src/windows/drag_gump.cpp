@@ -30,17 +30,17 @@ namespace {
 constexpr uint32_t kSurface = 0x200;
 constexpr uint32_t kImpassable = 0x40;
 
-bool InRanges(int g, std::initializer_list<std::pair<int, int>> ranges) {
+bool GraphicInRanges(int g, std::initializer_list<std::pair<int, int>> ranges) {
   for (auto [first, last] : ranges) {
     if (g >= first && g <= last) return true;
   }
   return false;
 }
 
-bool IsFlesh(int g) { return InRanges(g, {{6941, 6942}, {7389, 7408}, {7583, 7588}, {7597, 7602}}); }
+bool IsFlesh(int g) { return GraphicInRanges(g, {{6941, 6942}, {7389, 7408}, {7583, 7588}, {7597, 7602}}); }
 
 bool IsBlood(int g) {
-  return InRanges(g, {{3616, 3616}, {3618, 3619}, {4379, 4385}, {4622, 4630}, {4650, 4656}, {4677, 4685},
+  return GraphicInRanges(g, {{3616, 3616}, {3618, 3619}, {4379, 4385}, {4622, 4630}, {4650, 4656}, {4677, 4685},
                       {4702, 4705}, {4719, 4722}, {4728, 4731}, {7367, 7388}, {7409, 7442}, {7570, 7582}});
 }
 

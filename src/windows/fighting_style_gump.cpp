@@ -30,7 +30,7 @@ std::unique_ptr<Bitmap16> ArtBitmap(int art) {
   return bitmap;
 }
 
-ButtonGump* Button(Gump* parent, int x, int y, int kind, int normal, int pressed, int hover, ButtonCallback callback) {
+ButtonGump* StyleButton(Gump* parent, int x, int y, int kind, int normal, int pressed, int hover, ButtonCallback callback) {
   auto* button = new ButtonGump(x, y, 0, kind, 0, std::move(callback), normal, pressed, 0);
   button->hoverArt = hover;
   AddGump(button, parent);
@@ -70,24 +70,24 @@ FightingStyleGump::FightingStyleGump(int x_, int y_) : Gump(x_, y_, 0, nullptr, 
   Arrow(this, 198, 108, 206, 121, true, 1);
   Arrow(this, 81, 150, 91, 164, false, -1);
   Arrow(this, 198, 150, 206, 164, false, 1);
-  modeOneRadio = Button(this, 151, 64, kToggleButton, 2111, 2112, 2113, [](Gump& g) {
+  modeOneRadio = StyleButton(this, 151, 64, kToggleButton, 2111, 2112, 2113, [](Gump& g) {
     auto& style = static_cast<FightingStyleGump&>(g);
     style.onChildChanged(style.modeOneRadio);
   });
-  otherModeRadio = Button(this, 85, 64, kToggleButton, 2114, 2115, 2116, [](Gump& g) {
+  otherModeRadio = StyleButton(this, 85, 64, kToggleButton, 2114, 2115, 2116, [](Gump& g) {
     auto& style = static_cast<FightingStyleGump&>(g);
     style.onChildChanged(style.otherModeRadio);
   });
   modeOneRadio->setState(g_warModeBytes[0] == 1 ? 1 : 0);
   otherModeRadio->setState(g_warModeBytes[0] == 1 ? 0 : 1);
   AddGump(new ButtonGump(254, 20, 277, 44, 0, kPushButton, 0, [](Gump& g) { MinimizeGump(&g); }, 0), this);
-  Button(this, 25, 177, kPushButton, 2119, 2120, 2121, [](Gump& g) { g.destroy(); });
-  Button(this, 88, 178, kPushButton, 2122, 2123, 2124, [](Gump& g) { static_cast<FightingStyleGump&>(g).apply(); });
-  Button(this, 151, 177, kPushButton, 2125, 2126, 2127, [](Gump& g) {
+  StyleButton(this, 25, 177, kPushButton, 2119, 2120, 2121, [](Gump& g) { g.destroy(); });
+  StyleButton(this, 88, 178, kPushButton, 2122, 2123, 2124, [](Gump& g) { static_cast<FightingStyleGump&>(g).apply(); });
+  StyleButton(this, 151, 177, kPushButton, 2125, 2126, 2127, [](Gump& g) {
     auto& style = static_cast<FightingStyleGump&>(g);
     style.chooseRadio(style.otherModeRadio);
   });
-  Button(this, 213, 177, kPushButton, 2128, 2129, 2130,
+  StyleButton(this, 213, 177, kPushButton, 2128, 2129, 2130,
          [](Gump& g) { static_cast<FightingStyleGump&>(g).applyAndClose(); });
   updateSliders();
 }

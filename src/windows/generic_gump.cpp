@@ -18,6 +18,24 @@ namespace {
 // The point the hover last reported, shared by every generic window.
 int g_lastHoverX = INT_MIN, g_lastHoverY = INT_MIN;
 
+WideRect Meet(const WideRect& a, const WideRect& b) {
+  return WideRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                  std::min(a.bottom, b.bottom)};
+}
+
+bool Meets(const WideRect& a, const WideRect& b) {
+  const WideRect m = Meet(a, b);
+  return m.left < m.right && m.top < m.bottom;
+}
+
+// The element blocks of windows gone, kept for the windows to come (a server sends its windows again
+// and again): memory already in place instead of fresh pages for every window.
+constexpr size_t kSpareElementBlocks = 128;
+std::vector<std::unique_ptr<std::byte[]>>& SpareElementBlocks() {
+  static std::vector<std::unique_ptr<std::byte[]>> spare;
+  return spare;
+}
+
 // A screen's pixels (at least a 640 x 480 window's): what a layout's work is counted in.
 int64_t ScreenArea() {
   return std::max<int64_t>(int64_t{g_backBufferSize.width} * g_backBufferSize.height, 640 * 480);
@@ -94,18 +112,53 @@ void GenericGump::onDestroy() {
   m_radioOn.clear();
   m_shown.clear();
   m_html.clear();
+  m_drawList.clear();
+  m_lookFronts.clear();
   m_first = m_last = nullptr;
   m_elements.clear();
 }
 
-GenericGumpElement* GenericGump::addElement(std::unique_ptr<GenericGumpElement> element, int group) {
-  if (m_elements.size() >= static_cast<size_t>(kGenericGumpMaxElements)) return nullptr;
-  GenericGumpElement* parentElement = nullptr;
-  if (group != 0) {
-    const auto found = m_groups.find(group);
-    if (found == m_groups.end()) return nullptr;
-    parentElement = found->second;
+GenericGump::Blocks::~Blocks() {
+  std::vector<std::unique_ptr<std::byte[]>>& spare = SpareElementBlocks();
+  for (auto& block : m_blocks) {
+    if (spare.size() < kSpareElementBlocks) spare.push_back(std::move(block));
   }
+}
+
+void* GenericGump::Blocks::allocate(size_t size, size_t align) {
+  size_t at = (m_used + align - 1) / align * align;
+  if (at + size > kBlockSize) {
+    // Elements are far smaller than a block.
+    std::vector<std::unique_ptr<std::byte[]>>& spare = SpareElementBlocks();
+    if (size <= kBlockSize && !spare.empty()) {
+      m_blocks.push_back(std::move(spare.back()));
+      spare.pop_back();
+    } else {
+      m_blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(std::max(size, kBlockSize)));
+    }
+    at = 0;
+  }
+  m_used = at + size;
+  return m_blocks.back().get() + at;
+}
+
+bool GenericGump::canAdd(int group, GenericGumpElement*& parentElement) const {
+  if (m_elements.size() >= static_cast<size_t>(kGenericGumpMaxElements)) return false;
+  parentElement = nullptr;
+  if (group == 0) return true;
+  const auto found = m_groups.find(group);
+  if (found == m_groups.end()) return false;
+  parentElement = found->second;
+  return true;
+}
+
+GenericGumpElement* GenericGump::addElement(std::unique_ptr<GenericGumpElement> element, int group) {
+  GenericGumpElement* parentElement = nullptr;
+  if (!canAdd(group, parentElement)) return nullptr;
+  return link(ElementPtr(element.release(), ElementDeleter{true}), parentElement);
+}
+
+GenericGumpElement* GenericGump::link(ElementPtr element, GenericGumpElement* parentElement) {
   GenericGumpElement* e = element.get();
   e->ownerGump = this;
   e->parent = parentElement;
@@ -181,19 +234,17 @@ GenericGumpElement* GenericGump::elementAt(GenericGumpElement& top, int px, int 
 }
 
 Rect GenericGump::seenPart() const {
-  int ax = 0, ay = 0;
-  GetGumpAbsolutePosition(this, ax, ay);
-  const int64_t left = std::max<int64_t>(0, -int64_t{ax}), top = std::max<int64_t>(0, -int64_t{ay});
-  const int64_t right = std::min<int64_t>(width, int64_t{g_backBufferSize.width} - ax);
-  const int64_t bottom = std::min<int64_t>(height, int64_t{g_backBufferSize.height} - ay);
+  const WideRect screen = screenPart();
+  const int64_t left = std::max<int64_t>(0, screen.left), top = std::max<int64_t>(0, screen.top);
+  const int64_t right = std::min<int64_t>(width, screen.right), bottom = std::min<int64_t>(height, screen.bottom);
   if (left >= right || top >= bottom) return Rect{0, 0, 0, 0};
   return Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
 }
 
-Rect GenericGump::screenPart() const {
-  int ax = 0, ay = 0;
-  GetGumpAbsolutePosition(this, ax, ay);
-  return Rect{-ax, -ay, g_backBufferSize.width - ax, g_backBufferSize.height - ay};
+WideRect GenericGump::screenPart() const {
+  int64_t ax = 0, ay = 0;
+  GetGumpAbsolutePositionWide(this, ax, ay);
+  return WideRect{-ax, -ay, g_backBufferSize.width - ax, g_backBufferSize.height - ay};
 }
 
 void GenericGump::layout() {
@@ -217,41 +268,85 @@ void GenericGump::layout() {
   if (layers.empty()) layers.resize(1);
   if (!layers[0].bitmap) layers[0].bitmap = std::make_unique<Bitmap16>();
   Bitmap16& bitmap = *layers[0].bitmap;
-  bitmap.reset(static_cast<uint16_t>(m_drawn.right - m_drawn.left), static_cast<uint16_t>(m_drawn.bottom - m_drawn.top));
-  GumpCanvas canvas{bitmap, m_drawn.left, m_drawn.top, m_scratch, screenPart()};
-  // What is drawn is chosen from the front back while the work allowed lasts: first the HTML areas'
-  // controls (child windows over the bitmap, the last declared in front), then the elements drawn
-  // into the bitmap, the last drawn first. A server that stacks more than that has the deepest left
-  // out.
+  GumpCanvas canvas{bitmap, m_drawn.left, m_drawn.top, m_scratch, screenPart(), m_drawn};
+  m_placedAt = {canvas.screen.left, canvas.screen.top, canvas.screen.right, canvas.screen.bottom};
+  // What is drawn is chosen from the front back: first the HTML areas' controls (child windows over
+  // the bitmap, the last declared in front), then the elements drawn into the bitmap, the last drawn
+  // first. An element is left out only where the screen would not show it: off the screen, wholly
+  // under opaque ones in front, or under one in front that draws the same pixels at the same place.
+  // The work allowed bounds what is left after that: only a server that stacks more see-through
+  // elements than that has the deepest left out.
   const int64_t screen = ScreenArea();
   const DrawCost allowed{kGenericGumpLayoutScreens * screen, kGenericGumpPictureScreens * screen,
                          kGenericGumpLayoutCharacters, kGenericGumpLayoutControls};
   DrawCost spent;
   bool full = false;
-  auto fits = [&](const GenericGumpElement& e) {
+  auto fits = [&](const DrawCost& cost) {
     if (full) return false;
-    spent += e.drawCost(canvas);
+    spent += cost;
     full = !spent.within(allowed);
     return !full;
   };
+  m_cover.reset(canvas.screen);
+  m_looks.clear();
+  // Whether an element reaching `reach` adds anything the screen shows.
+  auto seen = [&](const GenericGumpElement& e, const WideRect& reach) {
+    if (m_cover.covers(reach.left, reach.top, reach.right, reach.bottom)) return false;
+    ElementLook look;
+    return !e.look(look) || m_looks.insert(look).second;
+  };
+  auto cover = [&](const GenericGumpElement& e, const WideRect& within) {
+    WideRect c;
+    if (!e.coveredRect(c)) return;
+    m_cover.add(std::max(c.left, within.left), std::max(c.top, within.top), std::min(c.right, within.right),
+                std::min(c.bottom, within.bottom));
+  };
+  m_htmlPlaced = false;
+  m_lookFronts.clear();
   Gump* inFront = nullptr;
   for (auto it = m_html.rbegin(); it != m_html.rend(); ++it) {
     HtmlGumpElement& html = **it;
-    if (html.shownInLayout == m_layouts && fits(html)) {
-      html.show(*this, canvas.screen, inFront);
+    const bool onPage = html.shownInLayout == m_layouts && !html.text.empty();
+    const WideRect reach = html.footprint();
+    // Its control keeps a picture of no more than what the areas in front leave of it on the screen.
+    GumpCanvas uncovered = canvas;
+    const bool shows = onPage && seen(html, reach);
+    if (shows) uncovered.screen = m_cover.uncoveredBounds(reach.left, reach.top, reach.right, reach.bottom);
+    if (shows && fits(html.drawCost(uncovered))) {
+      html.show(*this, uncovered.screen, inFront);
+      cover(html, reach);
+      m_htmlPlaced = true;
+      // Those behind that look the same were left out while this one shows its text unscrolled.
+      if (html.control && html.control->scrollPosition == 0) m_lookFronts.push_back(&html);
     } else {
+      m_htmlPlaced = m_htmlPlaced || (onPage && !Meets(reach, canvas.screen));
       html.hide();
       if (html.control && KZ_IS_VALID(html.control)) inFront = html.control;
     }
   }
-  if (bitmap.width == 0 || bitmap.height == 0) return;
-  size_t firstDrawn = m_shown.size();
-  for (size_t i = m_shown.size(); i-- > 0;) {
-    if (m_shown[i]->isHtml()) continue;
-    if (!fits(*m_shown[i])) break;
-    firstDrawn = i;
+  const WideRect held{m_drawn.left, m_drawn.top, m_drawn.right, m_drawn.bottom};
+  // The bitmap holds what the elements drawn reach: a picture cleared for no more than that.
+  WideRect inked{held.right, held.bottom, held.left, held.top};
+  m_drawList.clear();
+  for (size_t i = m_shown.size(); i-- > 0 && m_drawn.left < m_drawn.right && m_drawn.top < m_drawn.bottom;) {
+    GenericGumpElement& e = *m_shown[i];
+    if (e.isHtml() || e.kind == ElementKind::Group) continue;
+    const WideRect reach = Meet(e.footprint(), held);
+    if (!seen(e, reach)) continue;
+    if (!fits(e.drawCost(canvas))) break;
+    m_drawList.push_back(&e);
+    cover(e, held);
+    inked = WideRect{std::min(inked.left, reach.left), std::min(inked.top, reach.top), std::max(inked.right, reach.right),
+                     std::max(inked.bottom, reach.bottom)};
   }
-  for (size_t i = firstDrawn; i < m_shown.size(); ++i) m_shown[i]->draw(*this, canvas);
+  if (m_drawList.empty()) inked = WideRect{held.left, held.top, held.left, held.top};
+  // Within the seen part (at most kGenericGumpMaxSide on a side).
+  m_inked = Rect{static_cast<int>(inked.left), static_cast<int>(inked.top), static_cast<int>(inked.right),
+                 static_cast<int>(inked.bottom)};
+  bitmap.reset(static_cast<uint16_t>(m_inked.right - m_inked.left), static_cast<uint16_t>(m_inked.bottom - m_inked.top));
+  canvas.left = m_inked.left;
+  canvas.top = m_inked.top;
+  for (auto it = m_drawList.rbegin(); it != m_drawList.rend(); ++it) (*it)->draw(*this, canvas);
 }
 
 void GenericGump::requestLayout() {
@@ -261,22 +356,31 @@ void GenericGump::requestLayout() {
 
 void GenericGump::draw(const Rect& clip) {
   if (!active) return;
+  if (!holdsWhatIsSeen()) layout();
+  drawBitmap(clip, m_inked.left, m_inked.top);
+  drawChildren(clip);
+}
+
+bool GenericGump::holdsWhatIsSeen() const {
   const Rect seen = seenPart();
-  bool covered = seen.left >= seen.right || seen.top >= seen.bottom ||
-                 (seen.left >= m_drawn.left && seen.top >= m_drawn.top && seen.right <= m_drawn.right &&
-                  seen.bottom <= m_drawn.bottom);
-  if (covered && !m_html.empty()) {
-    const Rect screen = screenPart();
-    for (const HtmlGumpElement* html : m_html) {
-      if (!html->holdsWhatIsSeen(screen)) {
-        covered = false;
-        break;
-      }
+  if (seen.left < seen.right && seen.top < seen.bottom &&
+      (seen.left < m_drawn.left || seen.top < m_drawn.top || seen.right > m_drawn.right || seen.bottom > m_drawn.bottom)) {
+    return false;
+  }
+  // The HTML areas' controls hold what the screen showed of them where the window stood (an area off
+  // the screen then may have come into view).
+  if (m_htmlPlaced) {
+    const WideRect screen = screenPart();
+    if (screen.left != m_placedAt.left || screen.top != m_placedAt.top || screen.right != m_placedAt.right ||
+        screen.bottom != m_placedAt.bottom) {
+      return false;
     }
   }
-  if (!covered) layout();
-  drawBitmap(clip, m_drawn.left, m_drawn.top);
-  drawChildren(clip);
+  for (const HtmlGumpElement* html : m_lookFronts) {
+    // Scrolled, an area shows what one behind it that looked the same does not.
+    if (html->control && KZ_IS_VALID(html->control) && html->control->scrollPosition != 0) return false;
+  }
+  return true;
 }
 
 void GenericGump::endEditing() {

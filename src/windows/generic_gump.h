@@ -7,35 +7,39 @@
 // kGenericGumpMaxElements elements and is walked without recursion, the window's bitmap is at most
 // kGenericGumpMaxSide pixels on a side (every element is clipped to it), and hues go through the hue
 // table's lookup. What an input costs follows the screen and the bytes, not the sizes and counts the
-// server claims: a layout draws only the part of the window the screen shows, and within that a
-// bounded work (kGenericGumpLayoutScreens and the limits beside it), the elements nearest the front
-// first (the deepest under the rest are left out past it); a text is drawn in a picture of its own
-// extent; an HTML area's control holds only the part of it the screen shows; elements naming one text
-// line share it; and an input lays the window out once, however many elements it reaches.
+// server claims: a layout draws only the part of the window the screen shows, leaves out what the
+// screen would not show (elements off it, or under opaque elements in front), and bounds the work of
+// what is left (kGenericGumpLayoutScreens and the limits beside it); a text is drawn in a picture of
+// its own extent; an HTML area's control holds only the part of it the screen shows; elements naming
+// one text line share it; and an input lays the window out once, however many elements it reaches.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "gump/gump.h"
+#include "windows/generic_gump_cover.h"
 #include "windows/generic_gump_elements.h"
 
 // Far above the few thousand elements the largest windows have; each element costs its memory (a
 // window of this many, a megabyte or two) at every message that builds one.
 constexpr int kGenericGumpMaxElements = 8192;
 constexpr int kGenericGumpMaxSide = 4096;
-// What one layout may draw (GenericGumpElement::drawCost counts it): pixels drawn and pictures kept,
-// in screens, characters, and HTML areas' controls. An ordinary window draws a few screens' worth at
-// most, keeps at most a screen of HTML pictures, shows a few thousand characters and a few dozen
-// HTML areas.
-constexpr int64_t kGenericGumpLayoutScreens = 16;
-constexpr int64_t kGenericGumpPictureScreens = 2;
-constexpr int64_t kGenericGumpLayoutCharacters = 256 * 1024;
-constexpr int64_t kGenericGumpLayoutControls = 512;
+// What one layout may draw (GenericGumpElement::drawCost counts it) of the elements the screen shows
+// (those off it, wholly under opaque ones in front, or under one in front that draws the same are
+// left out first): pixels drawn and pictures kept, in screens, characters, and HTML areas' controls.
+// Only a server that stacks more see-through elements than this has the deepest left out; within it,
+// a layout stays well inside the budget of one message or input.
+constexpr int64_t kGenericGumpLayoutScreens = 64;
+constexpr int64_t kGenericGumpPictureScreens = 24;
+constexpr int64_t kGenericGumpLayoutCharacters = 512 * 1024;
+constexpr int64_t kGenericGumpLayoutControls = 2048;
 // Longest command read; the rest of a longer one is dropped.
 constexpr size_t kGenericGumpMaxCommand = 1023;
 // Longest "tilepic" tile word read.
@@ -60,8 +64,8 @@ class GenericGump : public Gump {
   void switchRadioOn(GenericGumpElement& radio);
   // The window's frame within the screen, in the window's points (empty when none of it is seen).
   Rect seenPart() const;
-  // The screen in the window's points.
-  Rect screenPart() const;
+  // The screen in the window's points (exact wherever the window stands).
+  WideRect screenPart() const;
   // Ends the editing of the active text entry.
   void endEditing();
   // Sends 0xB1 with the button id, the switches that are on and the texts of every entry.
@@ -71,6 +75,8 @@ class GenericGump : public Gump {
   // Lays the window out again first when a part it has not drawn has come into view (it moved, or
   // the screen grew).
   void draw(const Rect& clip) override;
+  // Lays itself out anew as the part of it on screen changes: drawn at every frame.
+  bool looksFromOwnState() const override { return false; }
   bool hitTest(int localX, int localY) override;
   void onMouseDown(int x, int y) override;
   void onMouseUp(int x, int y) override;
@@ -87,8 +93,19 @@ class GenericGump : public Gump {
     if (type == typeId) destroy();
   }
 
-  // Element creation (the layout commands and VirtueGumpItem's label).
+  // Element creation (the layout commands and VirtueGumpItem's label): null when the group is not
+  // there or the window holds its most elements.
   GenericGumpElement* addElement(std::unique_ptr<GenericGumpElement> element, int group);
+  // The same, the element made in the window's own blocks of memory (a layout makes thousands).
+  template <typename Element, typename... Args>
+  GenericGumpElement* emplaceElement(int group, Args&&... args) {
+    GenericGumpElement* parentElement = nullptr;
+    if (!canAdd(group, parentElement)) return nullptr;
+    void* place = m_blocks.allocate(sizeof(Element), alignof(Element));
+    Element* e = new (place) Element(std::forward<Args>(args)...);
+    link(ElementPtr(e, ElementDeleter{false}), parentElement);
+    return e;
+  }
   // Whether an element is shown: its page is 0 or that of its group (or of the window at the top).
   bool isShown(const GenericGumpElement& element) const;
   // The deepest shown element at a local point under a top-level element, or null.
@@ -141,16 +158,58 @@ class GenericGump : public Gump {
     std::vector<Mark> m_marks;  // [0]: the top level's end
     int32_t m_head = 0;
   };
+  // Elements live in the window's blocks (only their destructors run when they go) or, made alone,
+  // on the heap.
+  struct ElementDeleter {
+    bool ownsMemory = true;
+    void operator()(GenericGumpElement* e) const {
+      if (ownsMemory) delete e;
+      else e->~GenericGumpElement();
+    }
+  };
+  using ElementPtr = std::unique_ptr<GenericGumpElement, ElementDeleter>;
+  // Memory handed out in blocks and freed with the window.
+  class Blocks {
+   public:
+    Blocks() = default;
+    Blocks(const Blocks&) = delete;
+    Blocks& operator=(const Blocks&) = delete;
+    ~Blocks();
+    void* allocate(size_t size, size_t align);
+
+   private:
+    static constexpr size_t kBlockSize = 32 * 1024;
+    std::vector<std::unique_ptr<std::byte[]>> m_blocks;
+    size_t m_used = kBlockSize;
+  };
+  bool canAdd(int group, GenericGumpElement*& parentElement) const;
+  GenericGumpElement* link(ElementPtr element, GenericGumpElement* parentElement);
   template <typename Visit>
   void walkShown(Visit visit);
+  // Whether what the last layout drew still holds all the screen shows of the window.
+  bool holdsWhatIsSeen() const;
 
-  std::vector<std::unique_ptr<GenericGumpElement>> m_elements;
-  // The part of the window the bitmap holds, and the picture the elements drawn apart use.
+  Blocks m_blocks;  // before the elements: they go first
+  std::vector<ElementPtr> m_elements;
+  // The part of the window the screen showed at the last layout, the part of it the bitmap holds
+  // (what the elements drawn reach), and the picture the elements drawn apart use.
   Rect m_drawn{0, 0, 0, 0};
+  Rect m_inked{0, 0, 0, 0};
   Bitmap16 m_scratch;
   // The elements a layout found shown, in drawing order; the HTML areas in the order made.
   std::vector<GenericGumpElement*> m_shown;
   std::vector<HtmlGumpElement*> m_html;
+  // What a layout found the screen to show: the pixels the elements in front already decide, the
+  // looks of the elements drawn, and the elements of the bitmap drawn, the frontmost first.
+  GenericGumpCover m_cover;
+  std::unordered_set<ElementLook, ElementLookHash> m_looks;
+  std::vector<GenericGumpElement*> m_drawList;
+  // The HTML areas shown unscrolled (areas behind that looked the same were left out), the screen in
+  // the window's points at the layout, and whether what the HTML areas show depends on it (one was
+  // shown, or was off the screen).
+  std::vector<HtmlGumpElement*> m_lookFronts;
+  WideRect m_placedAt;
+  bool m_htmlPlaced = false;
   GenericGumpElement* m_first = nullptr;
   GenericGumpElement* m_last = nullptr;
   // The first group element of each number in the tree's depth-first order.

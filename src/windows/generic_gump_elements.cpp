@@ -72,6 +72,13 @@ Placed PlaceElement(const GenericGumpElement& e, const GumpCanvas& canvas, int m
   return Place(e.x, e.y, e.width, e.height, canvas, margin);
 }
 
+// Whether a picture or art drawn with its corner at (x, y) of a bitmap (both at most 65535 pixels on a
+// side) lies wholly outside it.
+bool FarCorner(int64_t x, int64_t y) {
+  constexpr int64_t kFar = 1 << 20;
+  return x <= -kFar || y <= -kFar || x >= kFar || y >= kFar;
+}
+
 // Copies the non-zero pixels of a picture whose first pixel lands at (x, y) of the bitmap.
 void CopyOpaque(const Bitmap16& picture, int x, int y, Bitmap16& bitmap) {
   for (int row = 0; row < picture.height; ++row) {
@@ -102,8 +109,7 @@ void DrawArt(const GenericGumpElement& e, GumpCanvas& canvas) {
   // The art drawn may be larger than the element (a down art): only a corner far off the bitmap is
   // left out.
   const int64_t x = int64_t{e.x} - canvas.left, y = int64_t{e.y} - canvas.top;
-  constexpr int64_t kFar = 1 << 20;
-  if (x <= -kFar || y <= -kFar || x >= kFar || y >= kFar) return;
+  if (FarCorner(x, y)) return;
   const int32_t art = e.state ? e.art2 : e.art;
   SpanFunc span = CopySpanTransparent;
   const int32_t savedHue = g_currentHue;
@@ -118,14 +124,17 @@ void DrawArt(const GenericGumpElement& e, GumpCanvas& canvas) {
 
 // A tile drawn apart at (tileX, tileY) of the element, only over the part of it the bitmap holds,
 // then its non-zero pixels copied.
-void DrawTileApart(const GenericGumpElement& e, GumpCanvas& canvas, int32_t tile, int tileX, int tileY,
+void DrawTileApart(const GenericGumpElement& e, GumpCanvas& canvas, int32_t tile, int32_t tileX, int32_t tileY,
                    int32_t hueIndex) {
   const Placed placed = PlaceElement(e, canvas);
   if (placed.empty()) return;
+  // The tile's place inside the element may be any 32-bit value: one that leaves it far outside the
+  // picture draws nothing.
+  const int64_t x = int64_t{placed.x} - placed.part.left + tileX, y = int64_t{placed.y} - placed.part.top + tileY;
+  if (FarCorner(x, y)) return;
   Bitmap16& picture = canvas.scratch;
   picture.reset(static_cast<uint16_t>(placed.width()), static_cast<uint16_t>(placed.height()));
-  DrawTileInto(picture, TileImage(tile), placed.x - placed.part.left + tileX, placed.y - placed.part.top + tileY,
-               hueIndex);
+  DrawTileInto(picture, TileImage(tile), static_cast<int>(x), static_cast<int>(y), hueIndex);
   CopyOpaque(picture, placed.part.left, placed.part.top, canvas.bitmap);
 }
 
@@ -142,6 +151,25 @@ void DrawTileOfButton(const GenericGumpElement& e, GumpCanvas& canvas) {
   int32_t index = -1;
   if (hue != 0) index = (hue <= 60000 && hue > 0) ? hue - 1 : 1;
   DrawTileApart(e, canvas, tile, e.tileX, e.tileY, index);
+}
+
+// The kinds drawn as their art (the pressed or checked one while their state is set).
+bool DrawsArtOfItsState(ElementKind kind) {
+  return kind == ElementKind::Picture || kind == ElementKind::Button || kind == ElementKind::CheckBox ||
+         kind == ElementKind::Radio || kind == ElementKind::TileButton;
+}
+
+// Whether a frame of the nine arts from `first` covers all of its rectangle: every piece opaque, the
+// corners and edges of each side as wide (or high) as each other, so that no gap is left between them.
+bool FrameCoversItsRect(int32_t first) {
+  if (first <= 0) return false;
+  GumpSize s[9];
+  for (int i = 0; i < 9; ++i) {
+    if (!IsGumpArtOpaque(first + i)) return false;
+    s[i] = GumpArtSize(first + i);
+  }
+  return s[0].h == s[1].h && s[1].h == s[2].h && s[6].h == s[7].h && s[7].h == s[8].h && s[0].w == s[3].w &&
+         s[3].w == s[6].w && s[2].w == s[5].w && s[5].w == s[8].w;
 }
 
 void DrawFrameElement(const GenericGumpElement& e, GumpCanvas& canvas) {
@@ -391,6 +419,60 @@ void GenericGumpElement::draw(GenericGump&, GumpCanvas& canvas) {
 
 bool GenericGumpElement::takesPoint(int px, int py) const { return kind != ElementKind::Group && contains(px, py); }
 
+WideRect GenericGumpElement::footprint() const {
+  const int64_t left = x, top = y;
+  if (DrawsArtOfItsState(kind)) {
+    // The art drawn is the pressed or checked one while the state is set, whatever its size; a tile
+    // button's tile stays inside the element.
+    const GumpSize drawn = GumpArtSize(state ? art2 : art);
+    const bool tile = kind == ElementKind::TileButton;
+    return WideRect{left, top, left + (tile ? std::max(drawn.w, width) : drawn.w),
+                    top + (tile ? std::max(drawn.h, height) : drawn.h)};
+  }
+  if (kind == ElementKind::Text || kind == ElementKind::TextEntry || kind == ElementKind::CroppedText) {
+    // Glyph outlines may reach past the element.
+    return WideRect{left - 2, top - 2, left + width + 2, top + height + 2};
+  }
+  if (kind == ElementKind::Group) return WideRect{};
+  return WideRect{left, top, left + width, top + height};
+}
+
+bool GenericGumpElement::coveredRect(WideRect& rect) const {
+  const int64_t left = x, top = y;
+  if (DrawsArtOfItsState(kind)) {
+    // A hue may turn a colour into the transparent one.
+    const int32_t drawn = state ? art2 : art;
+    if (hue != 0 || !IsGumpArtOpaque(drawn)) return false;
+    const GumpSize size = GumpArtSize(drawn);
+    rect = WideRect{left, top, left + size.w, top + size.h};
+    return true;
+  }
+  const bool covers = (kind == ElementKind::TiledPicture && IsGumpArtOpaque(art)) ||
+                      (kind == ElementKind::PieceFrame && FrameCoversItsRect(art));
+  if (covers) rect = WideRect{left, top, left + width, top + height};
+  return covers;
+}
+
+bool GenericGumpElement::look(ElementLook& look) const {
+  if (highlight) return false;
+  look = ElementLook{static_cast<int32_t>(kind), x, y, width, height, state ? art2 : art, state, hue, tile, tileHue,
+                     tileX, tileY, 0, 0, text.view().data(), text.size()};
+  return true;
+}
+
+size_t ElementLookHash::operator()(const ElementLook& k) const {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  for (int32_t v : {k.kind, k.x, k.y, k.width, k.height, k.art, k.state, k.hue, k.tile, k.tileHue, k.tileX, k.tileY,
+                    k.colour}) {
+    mix(static_cast<uint32_t>(v));
+  }
+  mix(k.flags);
+  mix(reinterpret_cast<uintptr_t>(k.text));
+  mix(k.textSize);
+  return static_cast<size_t>(h);
+}
+
 void GenericGumpElement::track(int px, int py, GenericGump& gump) {
   const bool outside = px == -1 && py == -1;
   const bool wasOutside = lastMouseX == -1 && lastMouseY == -1;
@@ -530,12 +612,15 @@ HtmlGumpElement::~HtmlGumpElement() { DestroyGump(control); }
 
 namespace {
 
-// The part of an element the screen (in the window's points) shows, in the element's points.
-Rect SeenPartOf(const GenericGumpElement& e, const Rect& screen) {
-  const Rect part{std::max(screen.left, e.x) - e.x, std::max(screen.top, e.y) - e.y,
-                  static_cast<int>(std::min<int64_t>(screen.right, int64_t{e.x} + e.width) - e.x),
-                  static_cast<int>(std::min<int64_t>(screen.bottom, int64_t{e.y} + e.height) - e.y)};
-  return part.left < part.right && part.top < part.bottom ? part : Rect{0, 0, 0, 0};
+// The part of an element the screen (in the window's points) shows, in the element's points: the
+// screen may lie anywhere in 64 bits and the element anywhere in 32, and the part is at most the
+// element's size.
+Rect SeenPartOf(const GenericGumpElement& e, const WideRect& screen) {
+  const int64_t x = e.x, y = e.y;
+  const int64_t left = std::max(screen.left, x) - x, top = std::max(screen.top, y) - y;
+  const int64_t right = std::min(screen.right, x + e.width) - x, bottom = std::min(screen.bottom, y + e.height) - y;
+  if (left >= right || top >= bottom) return Rect{0, 0, 0, 0};
+  return Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
 }
 
 }  // namespace
@@ -550,27 +635,22 @@ DrawCost HtmlGumpElement::drawCost(const GumpCanvas& canvas) const {
   return DrawCost{pixels, pixels, static_cast<int64_t>(text.size()) * kHtmlCharWeight, 1};
 }
 
-bool HtmlGumpElement::holdsWhatIsSeen(const Rect& screen) const {
-  if (!control || !IsValidObject(control, __FILE__, __LINE__) || !control->active) return true;
-  return control->holds(SeenPartOf(*this, screen));
-}
-
-void HtmlGumpElement::show(GenericGump& gump, const Rect& screen, Gump*& inFront) {
+void HtmlGumpElement::show(GenericGump& gump, const WideRect& seen, Gump*& inFront) {
   // Without a text there is no control: nothing is drawn and the element takes no point.
   if (text.empty()) return;
-  const Rect part = SeenPartOf(*this, screen);
+  const Rect part = SeenPartOf(*this, seen);
   if (!IsValidObject(control, __FILE__, __LINE__)) {
     control = new HtmlTextControl(&gump, 0, m_flags, 0, 0);
     // Controls stand in the order their areas were declared, the last in front.
     if (inFront) AddGumpBehind(control, inFront);
     else AddGump(control, &gump);
-    control->keepPart(part);
-    control->setBounds(x, y, width, height);
+    // Nothing is drawn until the control has its text, its size and its part: then once.
+    control->keepPart(Rect{0, 0, 0, 0});
     std::u16string copy;
     SetHtmlText(control, text.whole(copy), m_colour);
-  } else {
-    control->keepPart(part);
+    control->setBounds(x, y, width, height);
   }
+  control->keepPart(part);
   control->active = true;
   inFront = control;
 }
@@ -587,4 +667,21 @@ bool HtmlGumpElement::takesPoint(int px, int py) const {
   // layout makes or shows (a page button's release switches pages in the middle of the walk, and the
   // layout comes once the input is handled).
   return !text.empty() && contains(px, py);
+}
+
+bool HtmlGumpElement::coveredRect(WideRect& rect) const {
+  if (!control || !IsValidObject(control, __FILE__, __LINE__) || !control->active) return false;
+  const Rect part = control->opaquePart();
+  if (part.left >= part.right || part.top >= part.bottom) return false;
+  rect = WideRect{int64_t{x} + part.left, int64_t{y} + part.top, int64_t{x} + part.right, int64_t{y} + part.bottom};
+  return true;
+}
+
+bool HtmlGumpElement::look(ElementLook& look) const {
+  // A control the player scrolled shows another part of its text than one that was not.
+  if (control && IsValidObject(control, __FILE__, __LINE__) && control->scrollPosition != 0) return false;
+  GenericGumpElement::look(look);
+  look.flags = m_flags;
+  look.colour = m_colour;
+  return true;
 }

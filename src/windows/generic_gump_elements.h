@@ -85,18 +85,25 @@ struct ElementSpec {
   int32_t tile = 0, tileHue = 0, tileX = 0, tileY = 0;
 };
 
+// A rectangle of the window's points wider than 32 bits: the screen as a window placed anywhere sees
+// it, where elements may stand at any 32-bit place.
+struct WideRect {
+  int64_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
 // Where a layout draws: the window's bitmap, whose first pixel stands for the window's point
-// (left, top) (it holds the part of the window the screen can show), and a picture kept from one
-// element to the next for the elements drawn apart first.
+// (left, top) (it holds what the elements drawn reach of the part of the window the screen can show),
+// and a picture kept from one element to the next for the elements drawn apart first.
 struct GumpCanvas {
   Bitmap16& bitmap;
   int left = 0, top = 0;
   Bitmap16& scratch;
   // The screen in the window's points: what the HTML areas' controls, which may reach past the
   // window's bounds, can show.
-  Rect screen{0, 0, 0, 0};
-  // The part of the window the bitmap holds, in the window's points.
-  Rect rect() const { return Rect{left, top, left + bitmap.width, top + bitmap.height}; }
+  WideRect screen;
+  // The part of the window the screen can show, in the window's points: what elements may draw.
+  Rect seen{0, 0, 0, 0};
+  Rect rect() const { return seen; }
 };
 
 // What drawing an element on a layout's canvas costs, about: pixels drawn, pixels of pictures made
@@ -121,6 +128,21 @@ struct DrawCost {
   }
 };
 
+// What decides the pixels an element draws and where: two elements alike in all of it draw the same
+// pixels at the same place, so the one behind shows nothing the one in front does not cover.
+struct ElementLook {
+  int32_t kind = 0, x = 0, y = 0, width = 0, height = 0, art = 0, state = 0, hue = 0;
+  int32_t tile = 0, tileHue = 0, tileX = 0, tileY = 0;
+  uint32_t flags = 0;  // an HTML area's control flags
+  int32_t colour = 0;  // an HTML area's text colour
+  const char16_t* text = nullptr;
+  size_t textSize = 0;
+  bool operator==(const ElementLook&) const = default;
+};
+struct ElementLookHash {
+  size_t operator()(const ElementLook& look) const;
+};
+
 class GenericGumpElement {
  public:
   explicit GenericGumpElement(const ElementSpec& described);
@@ -135,6 +157,14 @@ class GenericGumpElement {
   virtual DrawCost drawCost(const GumpCanvas& canvas) const;
   // Whether the element itself (not its children) takes a local point.
   virtual bool takesPoint(int px, int py) const;
+  // The rectangle (in the window's points) its drawing may reach.
+  WideRect footprint() const;
+  // The rectangle its own pixels wholly cover, when there is one (what lies behind there is not
+  // seen); false for elements that let something through or change what lies under them.
+  virtual bool coveredRect(WideRect& rect) const;
+  // What decides its pixels; false when drawing it twice differs from drawing it once (a label that
+  // darkens what lies under it).
+  virtual bool look(ElementLook& look) const;
   virtual void onEnter(GenericGump&) {}
   virtual void onLeave(GenericGump&) {}
   // Answer false to stop the window's walk.
@@ -201,13 +231,14 @@ class HtmlGumpElement : public GenericGumpElement {
   DrawCost drawCost(const GumpCanvas& canvas) const override;
   bool takesPoint(int px, int py) const override;
   bool isHtml() const override { return true; }
-  // Shows the control with the part of it the screen shows; `inFront` is the control of the next HTML
-  // area that has one (a new control goes right behind it), and becomes this one's.
-  void show(GenericGump& gump, const Rect& screen, Gump*& inFront);
+  bool coveredRect(WideRect& rect) const override;
+  bool look(ElementLook& look) const override;
+  // Shows the control holding the part of it (in the window's points) the screen shows of it;
+  // `inFront` is the control of the next HTML area that has one (a new control goes right behind it),
+  // and becomes this one's.
+  void show(GenericGump& gump, const WideRect& seen, Gump*& inFront);
   // Hides the control (when there is one) and lets its picture go.
   void hide();
-  // Whether a control shown holds all of itself that the screen shows.
-  bool holdsWhatIsSeen(const Rect& screen) const;
 
   HtmlTextControl* control = nullptr;
 

@@ -17,17 +17,17 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
-// The words of an argument text, split at white space.
-std::vector<std::string_view> Words(std::string_view text) {
-  std::vector<std::string_view> words;
+// Calls `visit` (word number from 0, the word) for each word of an argument text, split at white
+// space, until it answers false.
+template <typename Visit>
+void ForEachWord(std::string_view text, Visit visit) {
   size_t i = 0;
-  while (i < text.size()) {
+  for (int number = 0; i < text.size(); ++number) {
     while (i < text.size() && IsBlank(text[i])) ++i;
     const size_t start = i;
     while (i < text.size() && !IsBlank(text[i])) ++i;
-    if (i > start) words.push_back(text.substr(start, i - start));
+    if (i == start || !visit(number, text.substr(start, i - start))) return;
   }
-  return words;
 }
 
 // The decimal number a word starts with; false when it starts with none. Out-of-range values are
@@ -156,57 +156,59 @@ void GenericGumpParser::textSize(int32_t index, int& width, int& height) {
 void GenericGumpParser::make(ElementSpec& described) {
   described.page = m_page;
   described.groupNumber = m_group;
-  std::unique_ptr<GenericGumpElement> element = std::make_unique<GenericGumpElement>(described);
-  if (GenericGumpElement* made = m_gump.addElement(std::move(element), m_group)) m_last = made;
+  if (GenericGumpElement* made = m_gump.emplaceElement<GenericGumpElement>(m_group, described)) m_last = made;
 }
 
 void GenericGumpParser::makeHtml(ElementSpec& described, int32_t background, int32_t scrollBar, int32_t colour) {
   described.kind = ElementKind::Html;
   described.page = m_page;
   described.groupNumber = m_group;
-  if (m_gump.elementCount() >= static_cast<size_t>(kGenericGumpMaxElements)) return;
-  auto element = std::make_unique<HtmlGumpElement>(described, background != 0, scrollBar != 0, colour);
-  if (GenericGumpElement* made = m_gump.addElement(std::move(element), m_group)) m_last = made;
+  if (GenericGumpElement* made =
+          m_gump.emplaceElement<HtmlGumpElement>(m_group, described, background != 0, scrollBar != 0, colour)) {
+    m_last = made;
+  }
 }
 
 void GenericGumpParser::makePicture(std::string_view arguments) {
-  const std::vector<std::string_view> words = Words(arguments);
-  const Numbers n(arguments);
-  if (words.size() < 3) return;
   ElementSpec described;
-  described.kind = ElementKind::Picture;
-  described.x = n[0];
-  described.y = n[1];
-  described.art = n[2];
   bool virtue = false;
-  for (size_t w = 3; w < words.size(); ++w) {
-    const size_t equals = words[w].find('=');
-    if (equals == std::string_view::npos) continue;
-    const std::string_view key = words[w].substr(0, equals), value = words[w].substr(equals + 1);
+  int words = 0;
+  ForEachWord(arguments, [&](int number, std::string_view word) {
+    words = number + 1;
+    const size_t equals = word.find('=');
+    if (number < 3 || equals == std::string_view::npos) return true;
+    const std::string_view key = word.substr(0, equals), value = word.substr(equals + 1);
     if (key == "hue") {
       int32_t hue = 0;
       if (LeadingNumber(value, hue)) described.hue = hue;
     } else if (key == "class") {
       virtue = EqualsNoCase(value, "VirtueGumpItem");
     }
-  }
+    return true;
+  });
+  if (words < 3) return;
+  const Numbers n(arguments);
+  described.kind = ElementKind::Picture;
+  described.x = n[0];
+  described.y = n[1];
+  described.art = n[2];
   GetGumpSize(described.art, described.width, described.height);
   described.page = m_page;
   described.groupNumber = m_group;
-  std::unique_ptr<GenericGumpElement> element =
-      virtue ? std::make_unique<VirtueGumpItem>(described) : std::make_unique<GenericGumpElement>(described);
-  if (GenericGumpElement* made = m_gump.addElement(std::move(element), m_group)) m_last = made;
+  GenericGumpElement* made = virtue ? m_gump.emplaceElement<VirtueGumpItem>(m_group, described)
+                                    : m_gump.emplaceElement<GenericGumpElement>(m_group, described);
+  if (made) m_last = made;
 }
 
 void GenericGumpParser::makeTilePic(std::string_view arguments) {
   const Numbers n(arguments);
-  const std::vector<std::string_view> words = Words(arguments);
   ElementSpec described;
   described.kind = ElementKind::Tile;
   described.x = n[0];
   described.y = n[1];
-  if (words.size() >= 3) {
-    std::string_view word = words[2].substr(0, kGenericGumpMaxTileWord);
+  ForEachWord(arguments, [&](int number, std::string_view third) {
+    if (number < 2) return true;
+    const std::string_view word = third.substr(0, kGenericGumpMaxTileWord);
     int32_t tile = 0, hue = 0;
     size_t used = 0;
     if (LeadingNumber(word, tile, &used)) {
@@ -214,7 +216,8 @@ void GenericGumpParser::makeTilePic(std::string_view arguments) {
       if (used < word.size() && word[used] == ',') LeadingNumber(word.substr(used + 1), hue);
       described.hue = hue;
     }
-  }
+    return false;
+  });
   SubstituteTile(described.tile, described.hue);
   TileSize(described.tile, described.width, described.height);
   make(described);
@@ -257,9 +260,7 @@ void GenericGumpParser::command(std::string_view cmd) {
     described.kind = ElementKind::Group;
     described.page = m_page;
     described.groupNumber = n[0];
-    if (GenericGumpElement* made = m_gump.addElement(std::make_unique<GenericGumpElement>(described), m_group)) {
-      m_last = made;
-    }
+    if (GenericGumpElement* made = m_gump.emplaceElement<GenericGumpElement>(m_group, described)) m_last = made;
     m_group = n[0];
   } else if (keyword == "endgroup") {
     m_group = 0;

@@ -52,7 +52,7 @@ void Art(int art, int x, int y, uint16_t* pixels) {
   DrawGump(CopySpanTransparent, art, x, y, pixels, G::kWidth, G::kHeight);
 }
 
-ButtonGump* Button(G* gump, int x, int y, int normal, int pressed, int tooltip, int action) {
+ButtonGump* DesignButton(G* gump, int x, int y, int normal, int pressed, int tooltip, int action) {
   auto* b = new ButtonGump(x, y, 0, kPushButton, 0, [action](Gump& g) { static_cast<G&>(g).commandHook(action); },
                            normal, pressed, 0);
   b->tooltipTextId = tooltip;
@@ -92,31 +92,31 @@ HouseCustomizationGump::HouseCustomizationGump(int x, int y) : Gump(x, y, 0, nul
 
   const int h = GumpArtHeight(22256);
   const int firstX = 634 - GumpArtWidth(22256);
-  m_floorButtons[0][3] = Button(this, firstX, 50, 22250, 22252, 1061036, 40);
-  m_floorButtons[0][2] = Button(this, firstX, 52 + h, 22256, 22258, 1061035, 39);
-  m_floorButtons[0][1] = Button(this, firstX, 52 + 2 * h, 22256, 22258, 1061034, 38);
-  m_floorButtons[0][0] = Button(this, firstX, 52 + 3 * h, 22262, 22264, 1061033, 37);
-  m_floorButtons[1][3] = Button(this, 583, 42, 22224, 22228, 1061036, 40);
-  m_floorButtons[1][2] = Button(this, 582, 56, 22222, 22226, 1061035, 39);
-  m_floorButtons[1][1] = Button(this, 583, 73, 22222, 22226, 1061034, 38);
-  m_floorButtons[1][0] = Button(this, 583, 96, 22221, 22225, 1061033, 37);
-  Button(this, 9, 41, 22100, 22102, 1061016, 41);
-  Button(this, 39, 40, 22103, 22105, 1061017, 43);
-  Button(this, 70, 40, 22106, 22108, 1061018, 42);
-  Button(this, 9, 72, 22109, 22111, 1061019, 44);
-  Button(this, 39, 72, 22408, 22410, 1063364, 47);
-  Button(this, 69, 72, 22115, 22117, 1061021, 45);
+  m_floorButtons[0][3] = DesignButton(this, firstX, 50, 22250, 22252, 1061036, 40);
+  m_floorButtons[0][2] = DesignButton(this, firstX, 52 + h, 22256, 22258, 1061035, 39);
+  m_floorButtons[0][1] = DesignButton(this, firstX, 52 + 2 * h, 22256, 22258, 1061034, 38);
+  m_floorButtons[0][0] = DesignButton(this, firstX, 52 + 3 * h, 22262, 22264, 1061033, 37);
+  m_floorButtons[1][3] = DesignButton(this, 583, 42, 22224, 22228, 1061036, 40);
+  m_floorButtons[1][2] = DesignButton(this, 582, 56, 22222, 22226, 1061035, 39);
+  m_floorButtons[1][1] = DesignButton(this, 583, 73, 22222, 22226, 1061034, 38);
+  m_floorButtons[1][0] = DesignButton(this, 583, 96, 22221, 22225, 1061033, 37);
+  DesignButton(this, 9, 41, 22100, 22102, 1061016, 41);
+  DesignButton(this, 39, 40, 22103, 22105, 1061017, 43);
+  DesignButton(this, 70, 40, 22106, 22108, 1061018, 42);
+  DesignButton(this, 9, 72, 22109, 22111, 1061019, 44);
+  DesignButton(this, 39, 72, 22408, 22410, 1063364, 47);
+  DesignButton(this, 69, 72, 22115, 22117, 1061021, 45);
   m_erase = new ToggleControl(9, 100, 0, 22118, 22120, 0, 0, "", 0, 0, 0);
   m_erase->tooltipTextId = 1061022;
   AddGump(m_erase, this);
-  Button(this, 39, 100, 22121, 22123, 1061023, 48);
-  Button(this, 69, 100, 22124, 22126, 1061024, 49);
-  m_viewButtons[3] = Button(this, 533, 42, 22300, 22302, 1061032, 51);
-  m_viewButtons[2] = Button(this, 533, 64, 22309, 22311, 1061031, 52);
-  m_viewButtons[1] = Button(this, 533, 86, 22309, 22311, 1061030, 53);
-  m_viewButtons[0] = Button(this, 533, 108, 22318, 22320, 1061029, 54);
-  m_previous = Button(this, 110, 63, 22053, 22055, 1061028, 36);
-  m_next = Button(this, 510, 63, 22056, 22058, 1061027, 35);
+  DesignButton(this, 39, 100, 22121, 22123, 1061023, 48);
+  DesignButton(this, 69, 100, 22124, 22126, 1061024, 49);
+  m_viewButtons[3] = DesignButton(this, 533, 42, 22300, 22302, 1061032, 51);
+  m_viewButtons[2] = DesignButton(this, 533, 64, 22309, 22311, 1061031, 52);
+  m_viewButtons[1] = DesignButton(this, 533, 86, 22309, 22311, 1061030, 53);
+  m_viewButtons[0] = DesignButton(this, 533, 108, 22318, 22320, 1061029, 54);
+  m_previous = DesignButton(this, 110, 63, 22053, 22055, 1061028, 36);
+  m_next = DesignButton(this, 510, 63, 22056, 22058, 1061027, 35);
   const struct {
     int x, y, tooltip, action;
     const char16_t* caption;
@@ -134,10 +134,10 @@ HouseCustomizationGump::HouseCustomizationGump(int x, int y) : Gump(x, y, 0, nul
   m_alternates = new ToggleControl(229, 9, 0, 22059, 22062, 0, 0, "", 0, 0, 0);
   m_alternates->tooltipTextId = 1061026;
   AddGump(m_alternates, this);
-  m_back = Button(this, 175 - GumpArtWidth(5538) / 2, 5, 22050, 22052, 1061025, 50);
-  m_roofLower = Button(this, 305, 0, 22411, 22413, 1063393, 63);
-  m_roofHigher = Button(this, 349, 0, 22414, 22416, 1063392, 62);
-  Button(this, 460, 18, 22153, 22155, 1061037, 55);
+  m_back = DesignButton(this, 175 - GumpArtWidth(5538) / 2, 5, 22050, 22052, 1061025, 50);
+  m_roofLower = DesignButton(this, 305, 0, 22411, 22413, 1063393, 63);
+  m_roofHigher = DesignButton(this, 349, 0, 22414, 22416, 1063392, 62);
+  DesignButton(this, 460, 18, 22153, 22155, 1061037, 55);
   const int labels[2][3] = {{1062113, 137, 51}, {1062114, 137, 111}};
   for (int i = 0; i < 2; ++i) {
     m_labels[i] = new HtmlTextControl(this, 0, 0, 0, 1);

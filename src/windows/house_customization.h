@@ -37,6 +37,8 @@ class HouseCustomizationGump : public Gump {
   void commandHook(int action);
 
   void draw(const Rect& clip) override;
+  // Rebuilds its page from the house designer's state: drawn at every frame.
+  bool looksFromOwnState() const override { return false; }
   bool hitTest(int x, int y) override;
   void onMouseDown(int x, int y) override;
   void onMouseUp(int x, int y) override;

@@ -80,9 +80,7 @@ void ItemLabelGump::setText(const char* bytes, int length) {
 
 void ItemLabelGump::layout() {
   m_line2.clear();
-  if (!m_freeText.empty()) {
-    m_line2 += GetCliloc(kFreeTextCliloc) + u" " + std::u16string(m_freeText.begin(), m_freeText.end()) + u" ";
-  }
+  if (!m_freeText.empty()) m_line2 += GetCliloc(kFreeTextCliloc) + u" " + WidenBytes(m_freeText) + u" ";
   if (!m_properties.empty() || !m_identified) {
     m_line2 += u"[";
     if (!m_identified) {

@@ -19,7 +19,7 @@
 #include "settings/server_addresses.h"
 #include "view/cursor.h"
 #include "windows/desktop.h"
-#include "world/mobile_drawing.h"
+#include "world/notoriety_hue.h"
 #include "world/object_manager.h"
 #include "world/property_lists.h"
 #include "world/world_objects.h"
@@ -52,7 +52,7 @@ std::u16string Text(const WideString& w) { return w.c_str() ? std::u16string(w.c
 uint16_t TitleColour(uint32_t serial) {
   WorldObject* object = FindObjectBySerial(serial);
   if (!object || !object->isMobile()) return 0x7FE0;
-  switch (GetNotorietyHue(static_cast<Mobile*>(object))) {
+  switch (GetNotorietyHue(*static_cast<const Mobile*>(object))) {
     case 34: return 0x5C00;
     case 63: return 0x03E0;
     case 89: return 0x03FF;

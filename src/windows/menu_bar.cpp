@@ -181,3 +181,5 @@ void MenuOpenContextHelp() {
   ShowCurrentHelpPage(page);
   SetHtmlText(window, page, 0);
 }
+
+uint64_t MenuBar::lookOutside() const { return (g_inWorld ? 2u : 0u) | (unfolded() ? 1u : 0u); }

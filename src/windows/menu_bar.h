@@ -13,6 +13,8 @@ class MenuBar : public Gump {
  public:
   MenuBar();
   void draw(const Rect& clip) override;
+  // Shown only in the world, open or folded by its toggle.
+  uint64_t lookOutside() const override;
   bool hitTest(int x, int y) override;
   void onMouseUp(int x, int y) override;
   void onRightMouseUp(int x, int y) override;

@@ -9,7 +9,7 @@
 #include "net/message_builders.h"
 #include "settings/client_core.h"
 #include "view/targeting.h"
-#include "view/notoriety_hue.h"
+#include "world/notoriety_hue.h"
 #include "windows/context_menu.h"
 #include "windows/object_actions.h"
 #include "world/world_objects.h"

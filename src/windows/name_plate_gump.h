@@ -21,6 +21,8 @@ class NamePlateGump : public Gump {
   bool isNamePlateGump() const override { return true; }
   bool acceptsDrop() override { return true; }
   void draw(const Rect& clip) override;
+  // Follows its object in the world: drawn at every frame.
+  bool looksFromOwnState() const override { return false; }
   void onMouseDown(int x, int y) override;
   void onMouseUp(int x, int y) override;
   void onRightMouseUp(int x, int y) override;

@@ -15,7 +15,7 @@
 #include "settings/options.h"
 #include "settings/server_addresses.h"
 #include "view/cursor.h"
-#include "view/notoriety_hue.h"
+#include "world/notoriety_hue.h"
 #include "view/targeting.h"
 #include "windows/context_menu.h"
 #include "windows/item_prop_gump.h"

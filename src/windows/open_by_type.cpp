@@ -33,14 +33,6 @@ Gump* Raise(Gump* gump) {
   return gump;
 }
 
-template <typename Predicate>
-Gump* FirstTopLevel(Predicate matches) {
-  for (Gump* gump = g_gumpListHead; gump && KZ_IS_VALID(gump); gump = gump->next) {
-    if (matches(gump)) return gump;
-  }
-  return nullptr;
-}
-
 // Where the next container window opens.
 void NextCascadePoint(int w, int h, int& x, int& y) {
   const int W = g_backBufferSize.width, H = g_backBufferSize.height;
@@ -108,7 +100,7 @@ Gump* MakeGump(WorldObject* owner, int type, Gump* parent, int asContainer, bool
         ShowErrorBox("Missing ClientCfg GUMP art!", "Error", false);
         return nullptr;
       }
-      if (Gump* open = FirstTopLevel([](const Gump* g) { return g->isOptionsGump(); })) {
+      if (Gump* open = FirstTopLevelGump(&Gump::isOptionsGump)) {
         ClampGumpToScreen(open);
         return nullptr;
       }
@@ -141,13 +133,13 @@ Gump* OpenGumpByType(WorldObject* owner, int type, Gump* parent, int asContainer
   if (type == kOptionsWindow && KZ_IS_VALID(g_optionsGump)) return Raise(g_optionsGump);
   if ((type == kLargeRadar || type == kSmallRadar) && KZ_IS_VALID(g_radarGump)) return ReopenRadar(g_radarGump);
   if (type == kJournalWindow) {
-    if (Gump* journal = FirstTopLevel([](const Gump* g) { return g->isJournalGump(); })) return Raise(journal);
+    if (Gump* journal = FirstTopLevelGump(&Gump::isJournalGump)) return Raise(journal);
   }
   if (type == kShopWindow) {
-    for (Gump* shop; (shop = FirstTopLevel([](const Gump* g) { return g->isShopGump(); }));) shop->destroy();
+    for (Gump* shop; (shop = FirstTopLevelGump(&Gump::isShopGump));) shop->destroy();
   }
   if (type == kCombatAbilityBook) {
-    if (Gump* book = FirstTopLevel([](const Gump* g) { return g->isCombatAbilityBookGump(); })) return Raise(book);
+    if (Gump* book = FirstTopLevelGump(&Gump::isCombatAbilityBookGump)) return Raise(book);
   }
   bool linked = false;
   Gump* gump = MakeGump(owner, type, parent, asContainer, linked);

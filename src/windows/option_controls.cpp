@@ -47,7 +47,7 @@ void PutArt(Bitmap16& page, int art, int x, int y) {
   DrawGump(CopySpanTransparent, art, x, y, page.pixels.data(), page.width, page.height);
 }
 
-void DrawText(Bitmap16& page, const std::u16string& text, int x, int y, const Rect& clip) {
+void DrawOptionText(Bitmap16& page, const std::u16string& text, int x, int y, const Rect& clip) {
   DrawUnicodeText(page.pixels.data(), page.width, text.c_str(), x, y, kOptionTextColour, clip);
 }
 
@@ -231,7 +231,7 @@ void OptionSlider::draw(Bitmap16& page, int top, const Rect& clip) {
   {
     PageText text;
     std::u16string number = Widen(std::to_string(value).c_str());
-    DrawText(page, number, x + 6, barY, clip);
+    DrawOptionText(page, number, x + 6, barY, clip);
   }
   PutArt(page, kKnob, knobX(), barY);
 }
@@ -278,7 +278,7 @@ void OptionUnifont::draw(Bitmap16& page, int top, const Rect& clip) {
     const int row = first + kOptionRowPitch * font;
     PutArt(page, font == value ? kRadioOn : kRadioOff, kLeft, row);
     PageText text(font);
-    DrawText(page, u"This Font", ChoiceX(), row, clip);
+    DrawOptionText(page, u"This Font", ChoiceX(), row, clip);
   }
 }
 
@@ -326,7 +326,7 @@ void OptionRadio::draw(Bitmap16& page, int top, const Rect& clip) {
     const int row = first + kOptionRowPitch * i;
     PutArt(page, SameIgnoringCase(choices[static_cast<size_t>(i)], value) ? kRadioOn : kRadioOff, kLeft, row);
     PageText text;
-    DrawText(page, choices[static_cast<size_t>(i)], ChoiceX(), row, clip);
+    DrawOptionText(page, choices[static_cast<size_t>(i)], ChoiceX(), row, clip);
   }
 }
 

@@ -516,6 +516,9 @@ void PaperdollGump::onMouseDrag(int x_, int y_) {
     }
   }
   if (activeLayer < 0) {
+    // The hover step reports a held button every tick, moved or not: a press held still is a click
+    // (the profile and party spots answer a double click), not the start of a move.
+    if (x_ == pressX && y_ == pressY) return;
     m_clickState = 0;
     MoveGumpBy(this, x_ - pressX, y_ - pressY, 1, 1);
   }

@@ -46,7 +46,7 @@ ButtonGump* Button(Gump* parent, int x, int y, int normal, int pressed, int hove
   return b;
 }
 
-void Text(Bitmap16* b, int x, int y, int font, const char* text) {
+void DrawPartyText(Bitmap16* b, int x, int y, int font, const char* text) {
   int w = 0, h = 0, base = 0;
   MeasureAsciiText(font, text, &w, &h, &base);
   DrawAsciiText(x, y + base, font, kPartyGreyHue, text, b->pixels.data(), b->width, Rect{0, 0, b->width, b->height});
@@ -55,7 +55,7 @@ void Text(Bitmap16* b, int x, int y, int font, const char* text) {
 void Centred(Bitmap16* b, int left, int span, int y, int font, const char* text) {
   int w = 0, h = 0, base = 0;
   MeasureAsciiText(font, text, &w, &h, &base);
-  Text(b, left + (span - w) / 2, y, font, text);
+  DrawPartyText(b, left + (span - w) / 2, y, font, text);
 }
 
 }  // namespace
@@ -114,16 +114,16 @@ void PartyGump::refreshRows() {
     Centred(back, rx, rowWidth, ry, 2, row);
   }
   Centred(back, 0, kPanelWidth, 20, 2, "Party Manifest");
-  Text(back, 40, 30, 1, "Tell");
+  DrawPartyText(back, 40, 30, 1, "Tell");
   const int textX = GumpArtWidth(4008) + 80;
-  Text(back, textX, 307, 2, "Send the party a message");
-  Text(over, textX, 334, 2, g_partyList.canLootMe ? "Party can loot me" : "Party CANNOT loot me");
+  DrawPartyText(back, textX, 307, 2, "Send the party a message");
+  DrawPartyText(over, textX, 334, 2, g_partyList.canLootMe ? "Party can loot me" : "Party CANNOT loot me");
   if (g_partyList.leader) {
-    Text(over, textX, 360, 2, "Disband the party");
-    Text(over, 80, 30, 1, "Kick");
-    Text(over, textX, 385, 2, "Add New Member");
+    DrawPartyText(over, textX, 360, 2, "Disband the party");
+    DrawPartyText(over, 80, 30, 1, "Kick");
+    DrawPartyText(over, textX, 385, 2, "Add New Member");
   } else {
-    Text(over, textX, 360, 2, "Leave the party");
+    DrawPartyText(over, textX, 360, 2, "Leave the party");
   }
 }
 
@@ -246,3 +246,5 @@ PartyGump* OpenPartyGump() {
   AddGump(gump, nullptr);
   return gump;
 }
+
+uint64_t PartyGump::lookOutside() const { return KZ_IS_VALID(m_loot) ? static_cast<uint64_t>(m_loot->on) + 1 : 0; }

@@ -13,6 +13,8 @@ class PartyGump : public Gump {
   PartyGump();
   bool isPartyGump() const override { return true; }
   void draw(const Rect& clip) override;
+  // Takes the loot toggle's state as it is drawn.
+  uint64_t lookOutside() const override;
   void onMouseDown(int x, int y) override;
   void onMouseUp(int x, int y) override;
   void onRightMouseUp(int x, int y) override;

@@ -92,3 +92,5 @@ void PointerGump::update() {
 void PointerGump::onDestroy() {
   if (g_questPointerGump == this) g_questPointerGump = nullptr;
 }
+
+uint64_t PointerGump::lookOutside() const { return g_inWorld ? 1 : 0; }

@@ -11,6 +11,8 @@ class PointerGump : public Gump {
  public:
   PointerGump(int targetX, int targetY, int artSet);
   void draw(const Rect& clip) override;
+  // Shown only in the world.
+  uint64_t lookOutside() const override;
   bool hitTest(int x, int y) override;
   void onMouseUp(int x, int y) override;
   void onRightMouseUp(int x, int y) override;

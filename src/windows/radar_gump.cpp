@@ -1,5 +1,6 @@
 #include "windows/radar_gump.h"
 
+#include <utility>
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -26,7 +27,6 @@ constexpr int kColourCount = 0x10000;
 constexpr int kStaticColours = 0x4000;
 constexpr uint32_t kRenderIntervalMs = 500;
 constexpr int kBlinkEvery = 5;
-constexpr int kDragSlop = 4;
 constexpr int kKeepVisible = 160;
 constexpr int kMinimizedWidth = 40, kMinimizedHeight = 20;
 constexpr uint16_t kMinimizedColour = 0x1414;
@@ -117,7 +117,7 @@ RadarGump::RadarGump(int x_, int y_, int art) : Gump(x_, y_, 0, nullptr, 2, 0, 0
   m_heights.assign(static_cast<size_t>(mapWidth) * mapHeight, 0);
   m_picture = Bitmap16(static_cast<uint16_t>(w), static_cast<uint16_t>(h));
   DrawGump(CopySpanTransparent, art, 0, 0, m_picture.pixels.data(), w, h);
-  m_artPixels = m_picture.pixels;
+  m_artPixels = std::as_const(m_picture.pixels).values();
   m_colours = ReadRadarColours();
   g_radarGump = this;
   renderMap();
@@ -390,7 +390,7 @@ void RadarGump::onMouseDown(int localX, int localY) {
 void RadarGump::onMouseDrag(int localX, int localY) {
   if (!m_dragging) return;
   const int dx = x + localX - m_pressScreenX, dy = y + localY - m_pressScreenY;
-  if (std::abs(dx) > kDragSlop || std::abs(dy) > kDragSlop) m_moved = true;
+  if (std::abs(dx) > kDragDistance || std::abs(dy) > kDragDistance) m_moved = true;
   int nx = m_startX + dx, ny = m_startY + dy;
   nx = std::min(std::max(nx, kKeepVisible - width), g_gameWindowSize.width - kKeepVisible);
   ny = std::min(std::max(ny, kKeepVisible - height), g_gameWindowSize.height - kKeepVisible);
@@ -404,4 +404,9 @@ void RadarGump::onMouseUp(int, int) {
   m_secondPress = false;
   ReleaseCapturedGump(this);
   if (doubleClick) OpenGumpByType(nullptr, 5011, nullptr, 0);
+}
+
+void RadarGump::lookPictures(std::vector<const Bitmap16*>& out) const {
+  Gump::lookPictures(out);
+  out.push_back(&m_picture);
 }

@@ -26,6 +26,13 @@ class RadarGump : public Gump {
   void blinkPlayerDot();
 
   void draw(const Rect& clip) override;
+  // The map picture is drawn from besides the layers.
+  void lookPictures(std::vector<const Bitmap16*>& out) const override;
+  // The blink counts ticks; only the dot's colour shows.
+  int lookSkippedFields(SkippedLookField fields[kMostSkippedLookFields]) const override {
+    fields[0] = {&m_blinkCount, sizeof m_blinkCount};
+    return 1;
+  }
   bool hitTest(int localX, int localY) override;
   void onMouseDown(int x, int y) override;
   void onMouseUp(int x, int y) override;

@@ -103,12 +103,6 @@ int ArtHeightOf(uint16_t graphic) {
   return record ? RleArtHeight(record) : 0;
 }
 
-int TextWidth(int font, const char* text) {
-  int w = 0, h = 0, base = 0;
-  MeasureAsciiText(font, text, &w, &h, &base);
-  return w;
-}
-
 void FillBitmap(Bitmap16& b) { std::fill(b.pixels.begin(), b.pixels.end(), uint16_t{0}); }
 
 // The layer bitmap sized by the art (a window without its art keeps a plain rectangle).
@@ -129,7 +123,7 @@ void DrawArtInto(Gump* gump, int art) {
 }
 
 void DrawRightAligned(Bitmap16& b, int right, int y, int font, int hue, const std::string& text, const Rect& clip) {
-  const int w = TextWidth(font, text.c_str());
+  const int w = AsciiTextWidth(font, text.c_str());
   DrawAsciiText(right - w, y, font, hue, text.c_str(), b.pixels.data(), b.width, clip);
 }
 
@@ -722,7 +716,7 @@ void BillGump::rebuildList() {
       if (m_sell ? r.entry == line.entry : r.serial == line.serial) row = &r;
     }
     const std::string quantity = std::to_string(line.quantity);
-    const int qx = std::max(kBillList.left + 27 - TextWidth(kQuantityFont, quantity.c_str()), kBillList.left + 2);
+    const int qx = std::max(kBillList.left + 27 - AsciiTextWidth(kQuantityFont, quantity.c_str()), kBillList.left + 2);
     DrawAsciiText(qx, top + 12, kQuantityFont, 543, quantity.c_str(), b->pixels.data(), b->width, clip);
     if (row != nullptr && used < 10) {
       ShowName(m_texts[used++], kBillList.left + 37, top, 130, kBillRowHeight,
@@ -841,7 +835,7 @@ void BillGump::onThumbMove(int offset, int trackLength, Gump*) {
 void BillGump::update() {
   if (!m_signing) return;
   const char* name = g_characterName[0] != '\0' ? g_characterName : "NoName";
-  const int full = std::min(TextWidth(kSignatureFont, name) + 2, kSignatureMaxWidth);
+  const int full = std::min(AsciiTextWidth(kSignatureFont, name) + 2, kSignatureMaxWidth);
   m_revealed = std::min(m_revealed + kSignatureStep, full);
   if (Bitmap16* b = layers[0].bitmap.get()) {
     // The name is drawn aside and copied in as far as it is revealed, colour 0 transparent.

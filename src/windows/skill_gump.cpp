@@ -43,11 +43,6 @@ constexpr int kHeaderFont = 6, kSkillFont = 9, kTotalFont = 3;
 constexpr int kSkillHue = 648, kTotalHue = 101;
 constexpr int kRenameLength = 16;
 
-int TextWidth(int font, const std::string& text) {
-  int w = 0, h = 0, base = 0;
-  MeasureAsciiText(font, text.c_str(), &w, &h, &base);
-  return w;
-}
 std::string Tenths(int value) { return std::to_string(value / 10) + "." + std::to_string(value % 10); }
 uint16_t HighlightColour() { return PackColor(169, 152, 99); }
 
@@ -241,7 +236,7 @@ void SkillGump::redraw() {
     const Line& line = all[static_cast<size_t>(i)];
     if (line.header) {
       const char* name = g_skillGroups.names[line.group];
-      const int nameWidth = TextWidth(kHeaderFont, name);
+      const int nameWidth = AsciiTextWidth(kHeaderFont, name);
       const bool renaming = m_rename && m_renameGroup == line.group;
       const bool lit = m_selectedGroup == line.group || (!m_expanded[line.group] && m_dropGroup == line.group);
       if (renaming) {
@@ -272,7 +267,7 @@ void SkillGump::redraw() {
       const int baseline = top + AsciiFontBaseline(kSkillFont);
       DrawAsciiTextEllipsis(left + 22, baseline, kSkillFont, kSkillHue, e.name, d, b->width, Rect{0, 0, width - 90, b->height});
       const std::string number = Tenths(shownValue(line.skill));
-      DrawAsciiText(width - 74 - TextWidth(kSkillFont, number), baseline, kSkillFont, kSkillHue, number.c_str(), d,
+      DrawAsciiText(width - 74 - AsciiTextWidth(kSkillFont, number.c_str()), baseline, kSkillFont, kSkillHue, number.c_str(), d,
                     b->width, clip);
       if (!ghost[static_cast<size_t>(i)]) {
         shownSkills.push_back(line.skill);
@@ -335,13 +330,13 @@ int SkillGump::hitRow(int px, int py) const {
   if (lineTop(shown) + kSkillsLineHeight > m_listBottom - 2) return -1;
   const Line& line = all[static_cast<size_t>(index)];
   if (line.header) {
-    const int w = TextWidth(kHeaderFont, g_skillGroups.names[line.group]) + 50;
+    const int w = AsciiTextWidth(kHeaderFont, g_skillGroups.names[line.group]) + 50;
     return px >= listLeft() + 2 && px < listLeft() + 2 + w ? index : -1;
   }
   const SkillEntry& e = g_skillTable.skills[line.skill];
   char text[128];
   std::snprintf(text, sizeof text, "%s - %d%%", e.name, int(shownValue(line.skill)));
-  int w = TextWidth(kSkillFont, text);
+  int w = AsciiTextWidth(kSkillFont, text);
   if (e.flags & 0x02) w += 30;
   return px >= listLeft() + 22 && px < listLeft() + 22 + w ? index : -1;
 }
@@ -715,3 +710,5 @@ SkillGump* OpenSnapshotSkillGump() {
   gump->setUseOwnValues(true);
   return gump;
 }
+
+uint64_t SkillLockButton::lookOutside() const { return lock(); }

@@ -129,6 +129,8 @@ class SkillLockButton : public ButtonGump {
  public:
   SkillLockButton(int x, int y, int skill, uint8_t lock, bool snapshot);
   void draw(const Rect& clip) override;
+  // Takes its art from the skill's lock as it is drawn.
+  uint64_t lookOutside() const override;
   void onMouseUp(int x, int y) override;
   bool isDisposable() const override { return false; }
   bool isSkillLockButton() const override { return true; }

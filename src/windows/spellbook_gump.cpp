@@ -52,7 +52,7 @@ BookArts ArtsOf(int type) {
 
 int MakeOdd(int page) { return page % 2 == 0 ? page - 1 : page; }
 
-Bitmap16& MakeLayer(Gump& g, int layer, int art) {
+Bitmap16& MakeArtLayer(Gump& g, int layer, int art) {
   int w = 0, h = 0;
   GetGumpSize(art, w, h);
   g.layers[static_cast<size_t>(layer)].bitmap =
@@ -81,7 +81,7 @@ SpellbookGump::SpellbookGump(int x_, int y_, WorldObject* item)
   width = std::max(GumpArtWidth(arts.open), 1);
   height = std::max(GumpArtHeight(arts.open), 1) + 20;
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
-  MakeLayer(*this, 1, arts.minimized);
+  MakeArtLayer(*this, 1, arts.minimized);
   minimizedWidth = layers[1].bitmap->width;
   minimizedHeight = layers[1].bitmap->height;
   Centre(*this);

@@ -29,7 +29,7 @@
 #include "settings/client_core.h"
 #include "settings/name_rules.h"
 #include "settings/options.h"
-#include "view/notoriety_hue.h"
+#include "world/notoriety_hue.h"
 #include "world/world_grid.h"
 #include "view/targeting.h"
 #include "windows/object_actions.h"
@@ -92,7 +92,7 @@ void ClearBitmap(Bitmap16* b) {
   if (b) std::fill(b->pixels.begin(), b->pixels.end(), uint16_t{0});
 }
 
-void DrawArt(Bitmap16* b, int art, int x, int y, int hue, int clipWidth = -1) {
+void DrawStatusArt(Bitmap16* b, int art, int x, int y, int hue, int clipWidth = -1) {
   if (b == nullptr) return;
   Rect clip{0, 0, b->width, b->height};
   if (clipWidth >= 0) clip.right = std::min<int>(clip.right, x + clipWidth);
@@ -394,22 +394,22 @@ void StatusGump::refresh() {
 void StatusGump::drawBackgrounds(Mobile* m) {
   Bitmap16* full = layers[0].bitmap.get();
   ClearBitmap(full);
-  DrawArt(full, kFullArt, 0, 0, 0);
+  DrawStatusArt(full, kFullArt, 0, 0, 0);
   Bitmap16* bar = layers[1].bitmap.get();
   if (g_partyList.isMember(serial)) {
     ClearBitmap(bar);
-    DrawArt(bar, kOtherBarArt, 0, 0, 0);
+    DrawStatusArt(bar, kOtherBarArt, 0, 0, 0);
     return;
   }
   ClearBitmap(bar);
   if (IsThePlayer(serial)) {
-    DrawArt(bar, g_player->warMode ? kPlayerWarBarArt : kPlayerBarArt, 0, 0, 0);
+    DrawStatusArt(bar, g_player->warMode ? kPlayerWarBarArt : kPlayerBarArt, 0, 0, 0);
   } else if (m == nullptr) {
-    DrawArt(bar, kOtherBarArt, 0, 0, kStatusGreyHue);
+    DrawStatusArt(bar, kOtherBarArt, 0, 0, kStatusGreyHue);
   } else {
     const int notoriety = m->getNotoriety();
     const int hue = GetNotorietyHue(*m);
-    DrawArt(bar, kOtherBarArt, 0, 0, (notoriety == 3 || notoriety == 4) ? 0 : hue);
+    DrawStatusArt(bar, kOtherBarArt, 0, 0, (notoriety == 3 || notoriety == 4) ? 0 : hue);
   }
 }
 
@@ -419,8 +419,8 @@ void StatusGump::drawBars(Mobile* m) {
   const bool party = g_partyList.isMember(serial);
   const bool player = IsThePlayer(serial);
   auto bar = [&](int x, int y, int width, int value, int maximum, int back, int fill, int hue) {
-    DrawArt(b, back, x, y, 0);
-    DrawArt(b, fill, x, y, hue, FillWidth(width, value, maximum));
+    DrawStatusArt(b, back, x, y, 0);
+    DrawStatusArt(b, fill, x, y, hue, FillWidth(width, value, maximum));
   };
   const MobileStatus& r = record;
   if (party) {

@@ -10,7 +10,7 @@
 #include "net/connection.h"
 #include "net/message_builders.h"
 #include "net/party_messages.h"
-#include "view/notoriety_hue.h"
+#include "world/notoriety_hue.h"
 #include "windows/party.h"
 #include "windows/status_gump.h"
 #include "windows/world_view_gump.h"

@@ -16,6 +16,8 @@ class WebBrowserWindow : public FramedWindow {
   WebBrowserWindow(int x, int y, int width, int height);
   void showPage(const std::u16string& text);
   void drawBody() override;
+  // Refreshes itself from outside state as it draws: drawn at every frame.
+  bool looksFromOwnState() const override { return false; }
   void onCommand(int code) override;
 
  protected:

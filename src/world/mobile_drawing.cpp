@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "base/def_tables.h"
-#include "graphics/notoriety.h"
+#include "world/notoriety_hue.h"
 #include "graphics/rle_art.h"
 #include "net/connection.h"
 #include "settings/client_core.h"
@@ -319,7 +319,7 @@ int OverrideHue(const Mobile& m) {
   const bool warMode = g_player && KZ_IS_VALID(g_player) && g_player->warMode;
   const bool hoveredByPlayer = g_player && KZ_IS_VALID(g_player) && g_player->hoveredSerial == m.serial;
   const bool combatant = g_combatant != 0 && g_combatant == m.serial;
-  if ((underMouse && (g_targeting || warMode)) || combatant || hoveredByPlayer) hue = GetNotorietyHue(&m);
+  if ((underMouse && (g_targeting || warMode)) || combatant || hoveredByPlayer) hue = GetNotorietyHue(m);
   if (m.serverFlags & 0x80) hue = kDeadHue;
   if (IsMarked(m)) hue = kMarkedHue;
   if (IsChosen(m)) hue = hue == kMarkedHue ? kChosenMarkedHue : kChosenHue;
@@ -639,12 +639,6 @@ int MountActionFor(int mountBody, int a) {
 int LayerAtPosition(int order, int facing, int position) {
   if (position <= 0) return kMountLayer;
   return kLayerOrders[std::clamp(order, 1, 3) - 1][FacingRow(facing)][std::min(position, 24) - 1];
-}
-
-int GetNotorietyHue(const Mobile* mobile) {
-  if (!mobile) return 0;
-  const int n = mobile->getNotoriety();
-  return n >= 0 && n < kNotorietyHueCount ? g_notorietyHues[n] : 0;
 }
 
 bool IsHairGraphic(int graphic) {

@@ -30,8 +30,5 @@ int MountActionFor(int mountBody, int riderAction);
 // position 0 is the mount layer in every order.
 int LayerAtPosition(int order, int facing, int position);
 
-// The hue of a mobile's notoriety (0 for none or a null mobile).
-int GetNotorietyHue(const Mobile* mobile);
-
 // Layer 11 and 16 items (hair and beard) by their tile layer byte.
 bool IsHairGraphic(int graphic);

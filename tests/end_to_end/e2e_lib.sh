@@ -4,8 +4,10 @@
 #
 # Two bounds hold each wait: the step's (KZ_WAIT_SECONDS, default 90: generous, so that a loaded
 # machine or the sanitizer build only makes the run slower) and the whole run's (KZ_RUN_SECONDS,
-# default 840, under ctest's time-out of these runs), so that a run that cannot finish still says what
-# it waited for and cleans up after itself rather than being killed from outside. On a time-out a wait
+# default 1740, under ctest's time-out of these runs: the sanitizer build's longest run took 500 s on
+# eight cores with some 50 processes wanting them, and more than 840 s with eight more), so that a run
+# that cannot finish still says what it waited for and cleans up after itself rather than being
+# killed from outside. On a time-out a wait
 # says what it waited for and what it saw last, and returns 1. Nothing here sleeps a fixed time in
 # place of evidence.
 #
@@ -14,7 +16,7 @@
 # parent id below the script; the X server last. Then the run's folder goes (see make_work).
 
 KZ_WAIT_SECONDS=${KZ_WAIT_SECONDS:-90}
-KZ_RUN_SECONDS=${KZ_RUN_SECONDS:-840}
+KZ_RUN_SECONDS=${KZ_RUN_SECONDS:-1740}
 run_deadline=$((SECONDS + KZ_RUN_SECONDS))
 # What the last wait saw, for the failure message.
 wait_last_seen=""

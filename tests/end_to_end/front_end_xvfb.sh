@@ -26,12 +26,19 @@ wait_for_line "$work/server.log" "ping echo on 127.0.0.1:12000" || fail "kz-test
 
 start_kz
 log_in_to_servers
-# Some 5 s after the list opened the first probe is echoed, and the first row's latency and loss
-# columns (right of its name) change from "-" to the figures: from what the first capture of the
-# list showed (a capture taken after it could already hold the figures on a loaded machine).
-columns=$(image_signature "$work/servers.png" 330 95 270 20)
+# Once the first probe is echoed, the first row's latency and loss columns (right of its name) change
+# from "-" to the figures. The echo can come before the list's first capture, so the figures are
+# known by their ink, which no capture need show first: the two dashes light 32 pixels there, figures
+# such as "0.4ms" and "0%" well over three times as many.
+columns_filled() {
+  local light
+  light=$(screen_probe --rgb Virelune 270x20+330+95 | od -An -v -tu1 -w3 |
+    awk '$1 > 150 && $2 > 150 && $3 > 150 { n++ } END { print n + 0 }')
+  wait_last_seen="$light light pixels (the two dashes: 32)"
+  [ "$light" -ge 96 ]
+}
 wait_for_line "$work/server.log" "ping echoed \(40 bytes, target 0\)" || fail "no probe reached kz-testserver"
-wait_for_change Virelune 330 95 270 20 "$columns" "the first row's latency and loss" || fail "the server list shows no round trip"
+wait_until "the first row's latency and loss" columns_filled || fail "the server list shows no round trip"
 capture_window Virelune "$work/latency.png"
 pick_first_server
 xdotool key --window "$(newest_window Virelune)" Return
@@ -45,7 +52,7 @@ wait_for_pixel Virelune "$work/world.png" 205 45 is_blue "water at (205, 45)" ||
 wait_for_pixel Virelune "$work/world.png" 340 60 is_green "grass at (340, 60)" || fail "no grass in the world"
 # The server's extras: the property lists it announced are asked for in one batched request, and the
 # hut it raised five cells east of the player stands there: its red roof and an ochre wall below it.
-wait_for_line "$work/server.log" "property lists asked for in one batch: 3" || fail "no batched property request"
+wait_for_line "$work/server.log" "property lists asked for in one batch: 12" || fail "no batched property request"
 is_roof_red() { [ "$1" -ge 96 ] && [ "$1" -gt $(($2 * 4)) ] && [ "$1" -gt $(($3 * 4)) ]; }
 is_ochre() { [ "$1" -gt "$2" ] && [ "$2" -gt $(($3 * 3)) ]; }
 wait_for_pixel Virelune "$work/hut.png" 360 250 is_roof_red "the hut's roof at (360, 250)" || fail "no hut roof"
@@ -67,9 +74,9 @@ stop_kz
 layout="$work/data/Desktop/sample/Loopback/Loopling/desktop.kzs"
 [ -f "$layout" ] || { ls -R "$work/data/Desktop" 2>/dev/null; fail "no desktop.kzs for the character"; }
 [ "$(head -c 4 "$layout" | od -An -tx1 | tr -d ' \n')" = 01000000 ] || fail "desktop.kzs does not start with the player's serial"
-# The default layout's status window is kept: record 1 at its x of 150 (32 bits). The paperdoll the
-# server opened may stand in front of it.
-od -An -tx1 -v "$layout" | tr -d ' \n' | grep -q 0196000000 || { od -An -tx1 "$layout" | head; fail "desktop.kzs lost the status window"; }
+# The default layout's status window is kept: record 1 at its x of 10 and y of 485 (32 bits each).
+# The paperdoll the server opened may stand in front of it.
+od -An -tx1 -v "$layout" | tr -d ' \n' | grep -q 010a000000e5010000 || { od -An -tx1 "$layout" | head; fail "desktop.kzs lost the status window"; }
 
 # A second run: a refused log-in gives back a usable log-in screen, and the quit button, pressed and
 # released elsewhere, ends the client.

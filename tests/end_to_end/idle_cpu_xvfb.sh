@@ -72,6 +72,9 @@ xdotool mousemove 1020 760
 measure "main menu" "$menu_limit"
 
 enter_world
+# Quiet once the world is drawn: the entry's own work (the map streamed in, the first full frames)
+# lasts longer than the server's last message on a loaded machine and is not what is measured.
+wait_for_pixel Virelune "$work/world.png" 205 45 is_blue "water at (205, 45)" || fail "no water in the world"
 xdotool mousemove 1020 760
 measure "quiet world" "$world_limit"
 

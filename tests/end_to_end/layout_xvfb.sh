@@ -17,10 +17,10 @@ start_run "${KZ_LAYOUT_FRAME:-}"
 start_testserver "$server" "$work" --still || fail "kz-testserver did not start on a free port"
 
 # The status window's plain background (its picture's flat dark grey), where no text is drawn: near
-# its top-left and top-right corners and low at its left, 432 x 184 from (150, 485) in the default
+# its top-left and top-right corners and low at its left, 432 x 184 from (10, 485) in the default
 # layout.
 is_status_grey() { [ "$1" -eq "$2" ] && [ "$2" -eq "$3" ] && [ "$1" -ge 40 ] && [ "$1" -le 72 ]; }
-status_points=("160 495" "570 495" "170 655")
+status_points=("20 495" "430 495" "30 655")
 # The first point waited for, then the others read from the same capture.
 status_shown() {
   local image=$1 what=$2 point r g b

@@ -39,25 +39,25 @@ xdotool mousemove --window "$window" 272 244 click --repeat 2 --delay 80 1
 wait_for_line "$work/server.log" "received 0x06 use 0x40000300" || fail "the double click on the table sent no use"
 wait_for_line "$work/server.log" "mahjong table opened" || fail "the server did not open the table"
 # The cloth beyond the game window's right edge, and a tile of the own wall (the server's wall at
-# x = 463, turned to the bottom): its first stack's top tile at (207, 463) on the board, upright.
+# x = 570, turned to the bottom): its first stack's top tile at (165, 570) on the board, upright.
 cloth_at() { [ "$2" -gt 120 ] && [ "$1" -lt 60 ] && [ "$3" -lt 60 ]; }
 not_cloth() { ! cloth_at "$@"; }
 wait_for_pixel Virelune "$work/board.png" $beside_x $beside_y cloth_at "the board's cloth at ($beside_x, $beside_y)" || fail "no board"
-wait_for_pixel Virelune "$work/board.png" $((5 + 207 + 5)) $((32 + 463 + 5)) not_cloth "the own wall's tile" || fail "no own wall at the bottom"
+wait_for_pixel Virelune "$work/board.png" $((5 + 165 + 5)) $((32 + 570 + 5)) not_cloth "the own wall's tile" || fail "no own wall at the bottom"
 [ -n "${KZ_MAHJONG_FRAME:-}" ] && cp "$work/board.png" "$KZ_MAHJONG_FRAME"
 
 # The top tile of the own wall's first stack (tile 35) dragged by its centre to the free point whose
 # corner is (320, 400) in the view: (400, 330) in the server's frame, on the cloth (level 0).
 window=$(newest_window Virelune)
-xdotool mousemove --window "$window" $((5 + 217)) $((32 + 478)) mousedown 1
+xdotool mousemove --window "$window" $((5 + 175)) $((32 + 585)) mousedown 1
 xdotool mousemove --window "$window" $((5 + 420)) $((32 + 470))
 xdotool mousemove --window "$window" $((5 + 330)) $((32 + 415))
 # The tile follows the pointer at the client's mouse ticks: released once it is shown there.
 wait_for_pixel Virelune "$work/dragged.png" $((5 + 322)) $((32 + 402)) not_cloth "the dragged tile under the pointer" || { xdotool mouseup 1; fail "the tile did not follow the pointer"; }
 xdotool mouseup 1
 wait_for_line "$work/server.log" "mahjong 0xDA sub 23: " || fail "the drag sent no tile move"
-grep -q "mahjong 0xDA sub 23: DA 00 18 40 00 03 00 00 17 23 00 00 00 00 01 CF 01 BB 01 01 90 01 4A 00" "$work/server.log" ||
-  fail "the tile move's bytes are not the move from (463, 443) level 1 to (400, 330) level 0"
+grep -q "mahjong 0xDA sub 23: DA 00 18 40 00 03 00 00 17 23 00 00 00 00 02 3A 01 E5 01 01 90 01 4A 00" "$work/server.log" ||
+  fail "the tile move's bytes are not the move from (570, 485) level 1 to (400, 330) level 0"
 wait_for_pixel Virelune "$work/moved.png" $((5 + 322)) $((32 + 402)) not_cloth "the tile at its new place" || fail "the tile is not where it was dropped"
 
 # A right click on the cloth asks to leave; OK leaves (6) and the board goes.

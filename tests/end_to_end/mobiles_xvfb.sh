@@ -67,12 +67,21 @@ watched "$watch_pid" "$work/effects.txt" || fail "not every effect showed (the h
 # The death: the male figure at (-4, 7), anchor (78, 303), stands in its shirt (cyan) with its legs
 # (dark blue) under it; once dead its corpse lies across the cell, the shirt where the legs stood and
 # the legs out to the right, over grass.
-wait_for_pixel Virelune "$work/doomed.png" 76 285 is_cyan "the doomed one's shirt" || fail "no doomed figure"
+# The doomed one stands 8 s, then its corpse lies 12 s, and it stands again: a watcher sees each in
+# one look (the corpse's shirt and legs together), where a look and then a capture of the window can
+# take longer than that on a loaded machine.
+cyan='g>r+60,b>r+60'
+dark_blue='b>r+60,b>g+60'
+start_watch Virelune "$work/rider.png" "$work/doomed.txt" "1x1+76+285:1:$cyan" || fail "the watcher of the doomed did not start"
+watched "$watch_pid" "$work/doomed.txt" || fail "no doomed figure"
+start_watch Virelune "$work/rider.png" "$work/corpse.txt" --together "1x1+74+298:1:$cyan" "1x1+90+295:1:$dark_blue" ||
+  fail "the watcher of the corpse did not start"
 wait_for_line "$work/server.log" "death sent" || fail "no death sent"
-wait_for_pixel Virelune "$work/corpse.png" 74 298 is_cyan "the corpse's shirt lying" || fail "no corpse"
-wait_for_pixel Virelune "$work/corpse.png" 90 295 is_dark_blue "the corpse's legs lying" || fail "no corpse's legs"
+watched "$watch_pid" "$work/corpse.txt" || fail "no corpse with its shirt and legs lying"
 wait_for_line "$work/server.log" "corpse removed, the dead returned" || fail "the dead did not return"
-wait_for_pixel Virelune "$work/returned.png" 76 285 is_cyan "the returned figure's shirt" || fail "the dead one did not stand again"
+start_watch Virelune "$work/rider.png" "$work/returned.txt" "1x1+76+285:1:$cyan" ||
+  fail "the watcher of the returned figure did not start"
+watched "$watch_pid" "$work/returned.txt" || fail "the dead one did not stand again"
 
 stop_kz
 echo "mobiles: ok"

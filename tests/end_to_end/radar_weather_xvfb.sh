@@ -20,10 +20,10 @@ start_kz
 enter_world
 wait_for_line "$work/server.log" "rain sent" || fail "no rain sent"
 
-# The small radar (130 x 130) of the default layout stands just below the 640 x 480 game area, in the
+# The small radar (130 x 130) of the default layout stands just right of the 640 x 480 game area, in the
 # main window grown to the screen's work area; the player's cell is at its centre, the pool 10..7
 # cells west and 5..2 north of it: on the radar's diamond that is up and to the left of the centre.
-radar_x=10 radar_y=485
+radar_x=645 radar_y=320
 wait_for_pixel Virelune "$work/radar.png" $((radar_x + 65 + 20)) $((radar_y + 65 + 20)) is_green "the radar's grass" || fail "no grass on the radar"
 wait_for_pixel Virelune "$work/radar.png" $((radar_x + 65 - 3)) $((radar_y + 65 - 11)) is_blue "the radar's pool" || fail "no pool on the radar"
 

@@ -2,8 +2,8 @@
 # What the client sounds like, heard through SDL's disk driver under Xvfb: once the main menu shows, the
 # captured output holds the theme (the data set's tune 1, an MP3 made at -20 dBFS: its A4 clearly
 # above a 1 kHz tone, and nothing near half scale); after logging in, once kz-testserver has sent the
-# test tone at the player's cell, it holds samples above half scale at 1 kHz, which only that
-# full-scale tone reaches. Every step waits for its evidence (xvfb_lib.sh), never a fixed time.
+# test tone at the player's cell, a half second of it holds samples above half scale at 1 kHz, which
+# only that full-scale tone of one second reaches. Every step waits for its evidence (xvfb_lib.sh), never a fixed time.
 # Skipped (77) without Xvfb, xdotool, ImageMagick or lame (without lame the set has no MP3 music).
 set -u
 kz=$1
@@ -38,16 +38,21 @@ theme_heard() {
   [ -n "$peak" ] && [ -n "$a440" ] && [ -n "$a1000" ] || return 1
   [ "$peak" -ge 1000 ] && [ "$peak" -lt 16384 ] && [ "$a440" -ge 40 ] && [ "$a440" -gt $((4 * a1000)) ]
 }
-# The tone: above half scale, its 1 kHz at least four times the theme's 440 Hz.
+# The tone: in some half second of the capture after tone_from, above half scale, its 1 kHz at least
+# four times the 440 Hz of the music beside it. It sounds for one second: measured over everything
+# captured since tone_from it would weigh less the longer the log-in and the world entry took, and on
+# a loaded machine fall below the music for good while the capture grows.
 tone_heard() {
-  local peak a440 a1000
-  peak=$(probe_value "$tone_from" peak)
-  a440=$(probe_value "$tone_from" 440 440 1000)
-  a1000=$(probe_value "$tone_from" 1000 440 1000)
-  wait_last_seen="peak ${peak:-?}, 440 Hz ${a440:-?}, 1 kHz ${a1000:-?}"
-  [ -n "$peak" ] && [ -n "$a440" ] && [ -n "$a1000" ] || return 1
-  [ "$peak" -gt 16384 ] && [ "$a1000" -gt $((4 * a440)) ]
+  local seen
+  seen=$("$probe" --each "$half_second" "$capture" "$tone_from" 440 1000 2>/dev/null |
+    awk '{ peak = $4; a440 = $6; a1000 = $8; score = a1000 - 4 * a440
+           if (peak > 16384 && a1000 > 4 * a440) heard = 1
+           if (n++ == 0 || score > best) { best = score; seen = sprintf("peak %d, 440 Hz %d, 1 kHz %d", peak, a440, a1000) } }
+         END { print (heard ? "yes" : "no") " " (n ? "the best half second: " seen : "nothing captured yet") }')
+  wait_last_seen=${seen#* }
+  [ "${seen%% *}" = yes ]
 }
+half_second=$((44100 * 4 / 2))
 
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$capture" start_kz
 # The theme starts as the menu opens (the first start has no intro movie); nothing before it sounds.

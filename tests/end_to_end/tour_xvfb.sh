@@ -3,16 +3,19 @@
 # "kz-testserver --tour": once in the world the server queries the version (the answer carries the
 # value sent), sends the feature flags ("entitled.def" holds their 2 bytes in the data folder),
 # orders a walk (the walk requests end at the ordered cell or beside it, then the server steps the
-# player onto it) and raises a target cursor, which Escape cancels with the stored cursor id; then
-# the player is lit, the scene's mobile plays an action, its paperdoll opens, the status comes and a
-# sign opens. Each step waits for kz-testserver's log line or the window's pixels, never a fixed
-# time. Skipped (77) without Xvfb, xdotool or ImageMagick. KZ_TOUR_FRAME=DIR keeps the captures.
+# player onto it) and the walk back to the entry cell, and raises a target cursor, which Escape
+# cancels with the stored cursor id; then the player is lit, the scene's mobile plays an action, its
+# paperdoll opens, the status comes and a sign opens. Back where he entered, the player walks the
+# README's road through the chest (chest_road.sh): the chest opened, the shirt dragged out onto the
+# grass and dropped back (0x07 and 0x08 logged). Each step waits for kz-testserver's log line or the
+# window's pixels, never a fixed time. Skipped (77) without Xvfb, xdotool or ImageMagick. KZ_TOUR_FRAME=DIR keeps the captures.
 set -u
 kz=$1
 datagen=$2
 server=$3
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb_lib.sh"
+. "$here/chest_road.sh"
 use_xvfb "$0" "$@"
 start_run "${KZ_TOUR_FRAME:-}"
 start_testserver "$server" "$work" --tour || fail "kz-testserver did not start on a free port"
@@ -40,6 +43,11 @@ wait_for_line "$log" "tour: walk ordered to 1500, 1596," || fail "no walk ordere
 wait_for_line "$log" "tour: walk request 1," || fail "the client did not walk on the order"
 wait_for_line "$log" "tour: walk ended at 1500, 1597, beside the ordered cell" || fail "the walk did not end at the ordered cell"
 wait_for_line "$log" "tour: server step 0 sent, the player now at 1500, 1596" || fail "no server step"
+# The walk back, the same way, to the cell of the entry.
+wait_for_line "$log" "tour: walk back ordered to 1500, 1600," || fail "no walk back ordered"
+wait_for_line "$log" "tour: walk back ended at 1500, 1599, beside the entry cell" || fail "the walk back did not end beside the entry cell"
+wait_for_line "$log" "tour: server step 4 sent, the player now at 1500, 1600" || fail "no server step onto the entry cell"
+wait_for_line "$log" "tour: the player set on the entry cell as he entered it" || fail "the player was not set on the entry cell"
 
 # The target cursor: Escape cancels it, and the cancel names the cursor the server raised.
 wait_for_line "$log" "tour: target cursor 0x00C0FFEE raised" || fail "no target cursor raised"
@@ -85,6 +93,9 @@ wait_until "the arrow back at the pointer" arrow_back || fail "the target cursor
 wait_for_line "$log" "tour: done" || fail "the tour did not finish"
 wait_for_pixel Virelune "$work/sign.png" $sign_x $sign_y is_sign "the sign" || fail "the sign did not open"
 wait_for_pixel Virelune "$work/paperdoll.png" $leg_x $leg_y is_skin "the mobile's paperdoll" || fail "the mobile's paperdoll did not open"
+
+# The tour over, the player stands where he entered, the chest in reach: the README's road.
+walk_chest_road
 
 stop_kz
 echo "tour: ok"

@@ -18,7 +18,7 @@
 namespace gumptest {
 namespace {
 
-datagen::IndexedRecord Block(int w, int h) {
+datagen::IndexedRecord PlainBlock(int w, int h) {
   datagen::AsciiArt art;
   art.legend['#'] = 0x1234;
   art.rows.assign(size_t(h), std::string(size_t(w), '#'));
@@ -104,7 +104,7 @@ TEST_F(WindowsByTypeTest, WithoutAutoArrangeAWindowMinimizesWhereItWasCreated) {
 }
 
 TEST_F(WindowsByTypeTest, TheRadarSwapsBetweenItsSizes) {
-  withArts({{5010, Block(256, 256)}, {5011, Block(100, 100)}});
+  withArts({{5010, PlainBlock(256, 256)}, {5011, PlainBlock(100, 100)}});
   Gump* large = OpenGumpByType(nullptr, 5010, nullptr, 0);
   ASSERT_NE(large, nullptr);
   large->x = 40;
@@ -144,7 +144,7 @@ TEST_F(WindowsByTypeTest, AShopClosesEveryOtherShop) {
 }
 
 TEST_F(WindowsByTypeTest, ContainerWindowsCascadeAndWrap) {
-  withArts({{60, Block(200, 100)}});
+  withArts({{60, PlainBlock(200, 100)}});
   std::vector<int> xs, ys;
   for (int i = 0; i < 27; ++i) {
     Gump* g = OpenGumpByType(nullptr, 60, nullptr, 1);
@@ -170,7 +170,7 @@ TEST_F(WindowsByTypeTest, OptionsNeedTheirArt) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Missing ClientCfg GUMP art!");
   EXPECT_EQ(boxes[0].caption, "Error");
-  withArts({{5000, Block(50, 40)}, {5001, Block(50, 40)}});
+  withArts({{5000, PlainBlock(50, 40)}, {5001, PlainBlock(50, 40)}});
   Gump* options = OpenGumpByType(nullptr, 5000, nullptr, 0);
   ASSERT_NE(options, nullptr);
   EXPECT_EQ(g_optionsGump, options);
@@ -182,7 +182,7 @@ TEST_F(WindowsByTypeTest, OptionsNeedTheirArt) {
 }
 
 TEST_F(WindowsByTypeTest, PlainGumpsOfOtherNumbersDrawNothingAndAreNotHit) {
-  withArts({{1234, Block(30, 20)}});
+  withArts({{1234, PlainBlock(30, 20)}});
   Gump* plain = OpenGumpByType(nullptr, 1234, nullptr, 0);
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(plain->x, 610);

@@ -24,7 +24,14 @@ TEST_F(LanguageTest, SampleDataSetLoadsAtStartUp) {
     StringFile* file = FindStringFile(name.c_str(), GetLanguageCode(), name.c_str());
     ASSERT_NE(file, nullptr) << name;
     EXPECT_GT(file->count(), 0) << name;
-    EXPECT_FALSE(Str(file->getString(file->keyLists() ? file->keyLists()->front().keys.front() : 0)).empty()) << name;
+    // A file may leave slots empty (numbers that show no text); each holds texts.
+    bool holdsText = false;
+    if (file->keyLists()) {
+      for (const auto& list : *file->keyLists()) holdsText |= !Str(file->getString(list.keys.front())).empty();
+    } else {
+      for (int32_t i = 0; i < file->count(); ++i) holdsText |= !Str(file->getString(i)).empty();
+    }
+    EXPECT_TRUE(holdsText) << name;
   }
   int32_t index = -1;
   StringFile* intro = FindStringFile("intro", "enu", "intro");

@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +20,7 @@
 #include "login/login_screens.h"
 #include "login/main_menu.h"
 #include "login/screen_fixture.h"
+#include "login/source_numbers.h"
 #include "net/shard_pinger.h"
 
 namespace logintest {
@@ -57,28 +54,12 @@ const std::set<uint32_t> kNotRequested = {1000000, 1020000, 1041473, 1041509, 10
                                           1060109, 1060194, 1060384, 1060408, 1061289, 1061692, 1062778,
                                           1062862, 1070425, 1071441, 3000000, 3002010, 1051000};
 
-std::set<uint32_t> NumbersInSources() {
-  const std::regex number(R"(\b((10|30)\d{5})\b)");
-  std::set<uint32_t> found;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(KZ_SOURCE_DIR)) {
-    const std::string ext = entry.path().extension().string();
-    if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
-    std::ifstream in(entry.path());
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string s = text.str();
-    for (std::sregex_iterator it(s.begin(), s.end(), number), end; it != end; ++it) {
-      const uint32_t n = static_cast<uint32_t>(std::stoul((*it)[1].str()));
-      if (!kNotRequested.count(n)) found.insert(n);
-    }
-  }
-  return found;
-}
-
 TEST_F(ScreenTest, EveryLocalisedNumberTheSourcesAskForIsInTheEnglishTable) {
   const std::set<uint32_t> have = ClilocNumbers(m_dir.file("cliloc.enu"));
   ASSERT_FALSE(have.empty());
-  const std::set<uint32_t> wanted = NumbersInSources();
+  std::set<uint32_t> wanted;
+  for (uint32_t n : NumbersInSources(R"(\b((10|30)\d{5})\b)"))
+    if (!kNotRequested.count(n)) wanted.insert(n);
   // The scan sees the front end's numbers (the server list's headers among them).
   ASSERT_TRUE(wanted.count(1044577));
   for (uint32_t n : wanted) EXPECT_TRUE(have.count(n)) << n << " is asked for and missing";

@@ -100,7 +100,7 @@ class LeavingTheWorldTest : public ScreenTest {
   std::vector<Gump*> standIns;
 };
 
-std::string Shown(const HtmlTextControl* control) {
+std::string ShownText(const HtmlTextControl* control) {
   std::string shown;
   for (const HtmlRun& run : control->document()->runs)
     for (char16_t c : run.text) shown.push_back(static_cast<char>(c));
@@ -112,7 +112,7 @@ std::vector<HtmlTextControl*> AreasShowing(const std::string& text) {
   std::vector<HtmlTextControl*> found;
   for (Gump* g = g_gumpListHead; g; g = g->next) {
     auto* area = dynamic_cast<HtmlTextControl*>(g);
-    if (area != nullptr && Shown(area).find(text) != std::string::npos) found.push_back(area);
+    if (area != nullptr && ShownText(area).find(text) != std::string::npos) found.push_back(area);
   }
   return found;
 }
@@ -138,7 +138,7 @@ TEST_F(LeavingTheWorldTest, TheNextCallAfterALogOutOpensItsOwnCallList) {
   const std::vector<HtmlTextControl*> lists = AreasShowing("Second call");
   ASSERT_EQ(lists.size(), 1u);
   EXPECT_EQ(lists[0]->callListMode, 1);
-  for (Gump* g : standIns) EXPECT_EQ(Shown(static_cast<HtmlTextControl*>(g)), "stand-in");
+  for (Gump* g : standIns) EXPECT_EQ(ShownText(static_cast<HtmlTextControl*>(g)), "stand-in");
 }
 
 // A sequence the server started (0x7B 0) and never closed ends with the world: after the next entry
@@ -371,7 +371,7 @@ TEST_F(LeavingTheWorldTest, TheMailboxAfterALogOutShowsItsOwnList) {
     for (Gump* g = g_gumpListHead; g; g = g->next)
       for (Gump* c = g->firstChild; c; c = c->next)
         if (auto* list = dynamic_cast<MessagesGump*>(c))
-          for (Gump* r : list->rows) headers.push_back(Shown(static_cast<MessengerListRow*>(r)->controls[0]));
+          for (Gump* r : list->rows) headers.push_back(ShownText(static_cast<MessengerListRow*>(r)->controls[0]));
     return headers;
   };
   // The messenger's socket as start-up makes it.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "base/text_field.h"
@@ -24,6 +25,7 @@
 #include "settings/options.h"
 #include "settings/server_addresses.h"
 #include "support/base_dir.h"
+#include "support/login_server.h"
 #include "support/net_client.h"
 #include "support/temp_dir.h"
 
@@ -95,6 +97,39 @@ class LoginTest : public ::testing::Test {
     cut[2] = static_cast<uint8_t>(n);
     return cut;
   }
+  // Logs in to the loopback server (on whatever login server the test listed), picks the first shard
+  // and plays the first character, stepping the client at every wait of the server; once in the world
+  // `inWorld` runs at each wait until it returns true or `maxPasses` have gone, then the client
+  // leaves. True when `inWorld` returned true. The server waits up to waitMs for each step.
+  static bool PlayIntoWorld(testsupport::LoginFlowServer& server, const std::function<bool()>& inWorld,
+                            int maxPasses, int waitMs = kLoadedMachineMs) {
+    if (ConnectLoginServer() != 1) return false;
+    BeginAccountLogin(g_accountName, g_accountPassword, 0);
+    bool played = false, done = false, reached = false;
+    int passes = 0;
+    server.setPump([&] {
+      PollNetwork();
+      if (g_serverListGump && !g_onGameServer && !played) {
+        SelectServer(g_serverTable.ids[0]);
+        CloseServerList();
+      }
+      if (g_characterSelectGump && !played) {
+        played = true;
+        g_characterSelectGump->enter();
+      }
+      if (!g_inWorld || done) return;
+      reached = inWorld();
+      if (reached || ++passes > maxPasses) {
+        done = true;
+        g_reportConnectionLoss = false;
+        CloseCurrentConnection();
+      }
+    });
+    EXPECT_TRUE(server.serveOneClient(waitMs, waitMs));
+    server.setPump(nullptr);
+    return reached;
+  }
+
   std::vector<std::vector<uint8_t>> sent;
   testsupport::TempDir m_dir;
 };

@@ -233,27 +233,8 @@ TEST_F(LoginFlowTest, TheTestServerProgramPlaysTheWholeLogin) {
   entry.address = 0x7F000001;
   entry.port = server.loginPort();
   AddLoginServerEntry(g_loginServers, entry);
-  ASSERT_EQ(ConnectLoginServer(), 1);
-  BeginAccountLogin(g_accountName, g_accountPassword, 0);
   // The server runs in this thread: the client is driven from its pump through each step.
-  bool played = false;
-  std::function<void()> pump = [&] {
-    PollNetwork();
-    if (g_serverListGump && !g_onGameServer && !played) {
-      SelectServer(g_serverTable.ids[0]);
-      CloseServerList();
-    }
-    if (g_characterSelectGump && !played) {
-      played = true;
-      g_characterSelectGump->enter();
-    }
-    if (g_inWorld) {
-      g_reportConnectionLoss = false;
-      CloseCurrentConnection();
-    }
-  };
-  server.setPump(pump);
-  EXPECT_TRUE(server.serveOneClient(kLoadedMachineMs, kLoadedMachineMs));
+  EXPECT_TRUE(PlayIntoWorld(server, [] { return true; }, 1, kLoadedMachineMs));
   EXPECT_TRUE(g_inWorld);
   EXPECT_NE(server.log.find("entered the world"), std::string::npos);
 }

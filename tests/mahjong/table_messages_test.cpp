@@ -242,8 +242,10 @@ TEST_F(TableMessagesTest, MessagesCutShortOrForAnotherTableChangeNothing) {
 namespace {
 
 // The demo server's table as its player sees it from server seat 2: no tile of the four walls lies on
-// a seat's score chips or on its strip of score and name, and the seated players' names show.
-TEST_F(TableMessagesTest, TheDemoTablesWallsLeaveEverySeatsChipsScoreAndNameClear) {
+// a seat's score chips, on its strip of score and name or on the text pane in the middle of the board
+// (whose lines the player reads from their first letter), each wall stands before its seat, and the
+// seated players' names show.
+TEST_F(TableMessagesTest, TheDemoTablesWallsLeaveEverySeatsChipsScoreNameAndTheTextPaneClear) {
   testsupport::MahjongTable table;
   std::string log;
   for (const Bytes& m : table.answer(Cat({{0x06}, B32(testsupport::MahjongTable::kSerial)}), log)) receive(m);
@@ -260,6 +262,7 @@ TEST_F(TableMessagesTest, TheDemoTablesWallsLeaveEverySeatsChipsScoreAndNameClea
       {"top score and name", 670 - 4 * cw - 413, 152, 177, line},
       {"left score and name", 152, 4 * cw + 234, line, 177},
       {"right score and name", 670 - line - 152, 670 - 4 * cw - 413, line, 177},
+      {"the text pane", 170, 170, 336, 330},
   };
   std::vector<uint16_t> tileColours = {datagen::kMahjongTileBackColour};
   for (uint32_t face = 11341; face <= 11340 + datagen::kMahjongTileFaces; ++face)
@@ -268,6 +271,14 @@ TEST_F(TableMessagesTest, TheDemoTablesWallsLeaveEverySeatsChipsScoreAndNameClea
     int covered = 0;
     for (uint16_t colour : tileColours) covered += count(a.x, a.y, a.w, a.h, colour);
     EXPECT_EQ(covered, 0) << a.what << " lie under the walls";
+  }
+  // Each wall in its seat's side area: 17 stacks of tiles 20 wide (or high) side by side.
+  const Area walls[] = {{"own wall", 150, 525, 370, 110}, {"top wall", 150, 35, 370, 110},
+                        {"left wall", 35, 150, 110, 370}, {"right wall", 525, 150, 110, 370}};
+  for (const Area& w : walls) {
+    int shown = 0;
+    for (uint16_t colour : tileColours) shown += count(w.x, w.y, w.w, w.h, colour);
+    EXPECT_GE(shown, 17 * 20 * 20) << w.what;
   }
   // The controller's own name lit, the neighbour's at the top in the plain colour.
   EXPECT_GT(count(4 * cw + 234, 670 - line - 152, 177, line, 0x7FE0), 20);

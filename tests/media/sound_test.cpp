@@ -88,7 +88,7 @@ class SoundTest : public ::testing::Test {
   platform::FakeAudioDevice device;
 };
 
-int Peak(const std::vector<int16_t>& out, int side) {
+int ChannelPeak(const std::vector<int16_t>& out, int side) {
   int peak = 0;
   for (size_t i = side; i < out.size(); i += 2) peak = std::max(peak, std::abs(int(out[i])));
   return peak;
@@ -106,7 +106,7 @@ TEST_F(SoundTest, AOneShotSoundIsHeardOnceAndItsChannelFreesAfterARingOfSilence)
   EXPECT_NEAR(loud, 4410, 8);
   EXPECT_EQ(g_soundChannels[0].soundId, kFreeSoundChannel);
   // Nothing after the sound: the rest of the ring was silence.
-  EXPECT_EQ(Peak(std::vector<int16_t>(out.end() - 44100, out.end()), 0), 0);
+  EXPECT_EQ(ChannelPeak(std::vector<int16_t>(out.end() - 44100, out.end()), 0), 0);
 }
 
 TEST_F(SoundTest, TheChannelFreesOnceTheSoundsLastSampleHasBeenHeard) {
@@ -183,7 +183,7 @@ TEST_F(SoundTest, LevelsFollowTheMasterVolume) {
   // "SoundVol" 0 leaves effects audible, 25 dB down.
   ApplySoundVolume(0);
   ASSERT_EQ(PlaySoundEffect(5, 0, 0, false, 0, false), 0);
-  const int peak = Peak(play(8192), 0);
+  const int peak = ChannelPeak(play(8192), 0);
   EXPECT_NEAR(peak, kLevel * std::pow(10.0, -2500 / 2000.0), 2);
 }
 
@@ -225,8 +225,8 @@ TEST_F(SoundTest, SoundsArePlacedByTheirPositionRelativeToThePlayer) {
     ASSERT_EQ(PlaySoundAt(30, 1000 + c.dx, 1000 + c.dy, 0, 1.0f, false, 0, false), 0);
     const std::vector<int16_t> out = play(8192);
     // Levels are truncated to whole hundredths of a decibel: within 0.2%.
-    EXPECT_NEAR(Peak(out, 0), kLevel * c.left, 10) << c.dx << "," << c.dy;
-    EXPECT_NEAR(Peak(out, 1), kLevel * c.right, 10) << c.dx << "," << c.dy;
+    EXPECT_NEAR(ChannelPeak(out, 0), kLevel * c.left, 10) << c.dx << "," << c.dy;
+    EXPECT_NEAR(ChannelPeak(out, 1), kLevel * c.right, 10) << c.dx << "," << c.dy;
     ShutdownSound();
   }
 }
@@ -235,8 +235,8 @@ TEST_F(SoundTest, WithoutAPlayerASoundIsHeardAsOnThePlayersTile) {
   testsupport::ClearWorldModel();
   ASSERT_EQ(PlaySoundAt(30, 4000, 200, 0, 1.0f, false, 0, false), 0);
   const std::vector<int16_t> out = play(8192);
-  EXPECT_EQ(Peak(out, 0), kLevel);
-  EXPECT_EQ(Peak(out, 1), kLevel);
+  EXPECT_EQ(ChannelPeak(out, 0), kLevel);
+  EXPECT_EQ(ChannelPeak(out, 1), kLevel);
 }
 
 // The ambient loop's volume on its ring, in hundredths of a decibel.
@@ -273,7 +273,7 @@ TEST_F(SoundTest, TheAmbientLoopFadesInAndCrossFades) {
   play(512 * 30);
   EXPECT_EQ(g_fadingLoop.channel, -1);
   EXPECT_EQ(g_soundChannels[first].soundId, kFreeSoundChannel);
-  EXPECT_EQ(Peak(play(44100 * 2), 0), 0);
+  EXPECT_EQ(ChannelPeak(play(44100 * 2), 0), 0);
 }
 
 TEST_F(SoundTest, SwitchingSoundOffAndOnResumesLoopsAndFadesTheAmbientInAgain) {
@@ -281,12 +281,12 @@ TEST_F(SoundTest, SwitchingSoundOffAndOnResumesLoopsAndFadesTheAmbientInAgain) {
   const int loop = PlaySoundEffect(5, 0, 0, true, 0, false);
   play(512 * 20);
   SwitchSoundEffects(false);
-  EXPECT_EQ(Peak(play(4096), 0), 0);
+  EXPECT_EQ(ChannelPeak(play(4096), 0), 0);
   EXPECT_EQ(g_soundChannels[loop].soundId, 5);
   SwitchSoundEffects(true);
   play(512);
   EXPECT_EQ(AmbientVolume(), -2480);
-  const int peak = Peak(play(4096), 0);
+  const int peak = ChannelPeak(play(4096), 0);
   EXPECT_GT(peak, kLevel + kLevel * std::pow(10.0, -2480 / 2000.0));
   EXPECT_LT(peak, kLevel + kLevel * std::pow(10.0, -2300 / 2000.0));
 }

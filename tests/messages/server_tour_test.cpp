@@ -83,39 +83,22 @@ class ServerTourTest : public LoginTest {
   // pressed once the target cursor is up, as a player would, and the client leaves once it shows the
   // tour's last windows.
   void play() {
-    ASSERT_EQ(ConnectLoginServer(), 1);
-    BeginAccountLogin(g_accountName, g_accountPassword, 0);
-    bool chosen = false, escaped = false, done = false;
-    int passes = 0;
-    server.setPump([&] {
-      PollNetwork();
-      if (g_serverListGump && !g_onGameServer && !chosen) {
-        SelectServer(g_serverTable.ids[0]);
-        CloseServerList();
-      }
-      if (g_characterSelectGump && !chosen) {
-        chosen = true;
-        g_characterSelectGump->enter();
-      }
-      if (!g_inWorld || done) return;
-      StepPathFollowing();
-      MovementTick();
-      if (tour.step() == Tour::Step::Target && g_targeting && !escaped) {
-        escaped = true;
-        targetingBeforeEscape = true;
-        HandleKeyChar(27);
-      }
-      const bool shown = tour.step() == Tour::Step::Done && FindPaperdollOf(S::kMobile) != nullptr && SignShown() &&
-                         g_walkQueue.length == 0;
-      if (shown || ++passes > 40000) {
-        done = true;
-        g_reportConnectionLoss = false;
-        CloseCurrentConnection();
-      }
-    });
-    EXPECT_TRUE(server.serveOneClient(5000, 5000));
-    EXPECT_TRUE(done);
-    EXPECT_LT(passes, 40000) << "the tour did not finish:\n" << server.log;
+    bool escaped = false;
+    const bool done = PlayIntoWorld(
+        server,
+        [&] {
+          StepPathFollowing();
+          MovementTick();
+          if (tour.step() == Tour::Step::Target && g_targeting && !escaped) {
+            escaped = true;
+            targetingBeforeEscape = true;
+            HandleKeyChar(27);
+          }
+          return tour.step() == Tour::Step::Done && FindPaperdollOf(S::kMobile) != nullptr && SignShown() &&
+                 g_walkQueue.length == 0;
+        },
+        40000);
+    EXPECT_TRUE(done) << "the tour did not finish:\n" << server.log;
   }
 
   // The client messages of one id, in order.
@@ -150,16 +133,23 @@ TEST_F(ServerTourTest, TheClientAnswersEachStepAndShowsTheLastWindows) {
   const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   EXPECT_EQ(bytes, (std::vector<char>{0x03, 0x00}));
 
-  // The ordered walk: a turn north, then steps north until beside the ordered cell; the server's
-  // step puts the player on it, and client and server agree on where the player stands.
+  // The ordered walk: a turn north, then steps north until beside the ordered cell, and the server's
+  // step onto it; then the walk back: a turn south and steps south until beside the entry cell, and
+  // the server's step onto that. Client and server agree that the player stands where he entered.
   const auto walks = receivedOf(0x02);
-  ASSERT_GE(walks.size(), 2u);
-  for (const auto& w : walks) EXPECT_EQ(w[1] & 7, 0) << "every request faces north";
-  EXPECT_EQ(server.walk.x, Tour::goalX());
-  EXPECT_EQ(server.walk.y, Tour::goalY());
-  EXPECT_EQ(g_player->x, Tour::goalX());
-  EXPECT_EQ(g_player->y, Tour::goalY());
+  size_t north = 0;
+  while (north < walks.size() && (walks[north][1] & 7) == 0) ++north;
+  EXPECT_GE(north, 2u) << "a turn north and a step";
+  EXPECT_GE(walks.size() - north, 2u) << "a turn south and a step";
+  for (size_t i = north; i < walks.size(); ++i) EXPECT_EQ(walks[i][1] & 7, 4) << "the walk back faces south";
+  EXPECT_EQ(server.walk.x, S::kX);
+  EXPECT_EQ(server.walk.y, S::kY);
+  EXPECT_EQ(g_player->x, S::kX);
+  EXPECT_EQ(g_player->y, S::kY);
+  EXPECT_EQ(g_player->z, S::kZ) << "at the height of the entry";
   EXPECT_NE(server.log.find("tour: walk ended at 1500, 1597, beside the ordered cell"), std::string::npos) << server.log;
+  EXPECT_NE(server.log.find("tour: walk back ended at 1500, 1599, beside the entry cell"), std::string::npos)
+      << server.log;
 
   // Escape under the harmful cursor cancels with the stored cursor id and flags.
   EXPECT_TRUE(targetingBeforeEscape);
@@ -211,44 +201,82 @@ TEST(ServerTourSteps, TheVersionAnswerBringsTheFlagsAndTheWalkOrders) {
   EXPECT_EQ(tour.step(), Tour::Step::Walk);
 }
 
-TEST(ServerTourSteps, TheWalkEndsWithinOneCellOfTheOrderAndTheServerStepsOn) {
+// The walk orders the tour sends to a cell.
+std::vector<Bytes> OrdersTo(int x, int y) {
+  const auto z = static_cast<uint16_t>(datagen::TerrainAreaLandZ(x, y));
+  const Bytes order{0x38, static_cast<uint8_t>(x >> 8), static_cast<uint8_t>(x), static_cast<uint8_t>(y >> 8),
+                    static_cast<uint8_t>(y), static_cast<uint8_t>(z >> 8), static_cast<uint8_t>(z)};
+  return std::vector<Bytes>(Tour::kPathOrders, order);
+}
+// The server's step in a direction, then the orders of the walk back to the entry cell.
+std::vector<Bytes> StepThenWalkBack(uint8_t direction) {
+  std::vector<Bytes> out = OrdersTo(S::kX, S::kY);
+  out.insert(out.begin(), Bytes{0x97, direction});
+  return out;
+}
+
+TEST(ServerTourSteps, EachWalkEndsWithinOneCellOfItsCellAndTheServerStepsOn) {
   const struct Row {
+    bool back;  // the walk back to the entry cell, else the ordered walk
     int x, y;
     uint8_t direction;
     const char* ended;  // nullptr: still on the way
     int afterX, afterY;
   } rows[] = {
-      {1500, 1599, 0, nullptr, 1500, 1599},
-      {1500, 1598, 0, nullptr, 1500, 1598},
-      {1500, 1597, 0, "tour: walk ended at 1500, 1597, beside the ordered cell", 1500, 1596},
-      {1501, 1597, 7, "tour: walk ended at 1501, 1597, beside the ordered cell", 1500, 1596},
-      {1500, 1596, 0, "tour: walk ended at 1500, 1596, on the ordered cell", 1500, 1595},
+      {false, 1500, 1599, 0, nullptr, 1500, 1599},
+      {false, 1500, 1598, 0, nullptr, 1500, 1598},
+      {false, 1500, 1597, 0, "tour: walk ended at 1500, 1597, beside the ordered cell", 1500, 1596},
+      {false, 1501, 1597, 7, "tour: walk ended at 1501, 1597, beside the ordered cell", 1500, 1596},
+      {false, 1500, 1596, 0, "tour: walk ended at 1500, 1596, on the ordered cell", 1500, 1595},
+      {true, 1500, 1597, 4, nullptr, 1500, 1597},
+      {true, 1500, 1599, 4, "tour: walk back ended at 1500, 1599, beside the entry cell", 1500, 1600},
+      {true, 1499, 1599, 3, "tour: walk back ended at 1499, 1599, beside the entry cell", 1500, 1600},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(std::to_string(row.x) + ", " + std::to_string(row.y));
+    SCOPED_TRACE(std::to_string(row.x) + ", " + std::to_string(row.y) + (row.back ? " back" : ""));
     Tour tour;
     std::string log;
     int x = row.x, y = row.y;
     EXPECT_TRUE(tour.walked(x, y, row.direction, log).empty()) << "a walk before the order";
     EXPECT_EQ(log, "");
     ToWalk(tour, log);
+    if (row.back) {
+      int gx = Tour::goalX(), gy = Tour::goalY() + 1;
+      ASSERT_EQ(tour.walked(gx, gy, 0, log), StepThenWalkBack(0));
+      EXPECT_NE(log.find("tour: walk back ordered to 1500, 1600,"), std::string::npos) << log;
+      ASSERT_EQ(tour.step(), Tour::Step::WalkBack);
+    }
     const auto out = tour.walked(x, y, row.direction, log);
-    EXPECT_NE(log.find("tour: walk request 1, at " + std::to_string(row.x) + ", " + std::to_string(row.y)),
-              std::string::npos);
+    EXPECT_NE(log.find(std::string(row.back ? "tour: walk back request 1, at " : "tour: walk request 1, at ") +
+                       std::to_string(row.x) + ", " + std::to_string(row.y)),
+              std::string::npos)
+        << log;
     EXPECT_EQ(x, row.afterX);
     EXPECT_EQ(y, row.afterY);
     if (row.ended == nullptr) {
       EXPECT_TRUE(out.empty());
-      EXPECT_EQ(tour.step(), Tour::Step::Walk);
+      EXPECT_EQ(tour.step(), row.back ? Tour::Step::WalkBack : Tour::Step::Walk);
       continue;
     }
     EXPECT_NE(log.find(row.ended), std::string::npos) << log;
-    ASSERT_EQ(out.size(), 2u);
-    EXPECT_EQ(out[0], (Bytes{0x97, row.direction}));
-    EXPECT_EQ(out[1], (Bytes{0x6C, 0, 0x00, 0xC0, 0xFF, 0xEE, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(tour.step(), Tour::Step::Target);
-    EXPECT_TRUE(tour.walked(x, y, row.direction, log).empty()) << "a walk after the order's end";
+    if (row.back) {
+      EXPECT_EQ(out, (std::vector<Bytes>{{0x97, row.direction},
+                                         {0x20, 0, 0, 0, 1, 0x01, 0x90, 0, 0, 0, 0, 0x05, 0xDC, 0x06, 0x40, 0, 0, 2, 5},
+                                         {0x6C, 0, 0x00, 0xC0, 0xFF, 0xEE, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}));
+      EXPECT_EQ(tour.step(), Tour::Step::Target);
+    } else {
+      EXPECT_EQ(out, StepThenWalkBack(row.direction));
+      EXPECT_EQ(tour.step(), Tour::Step::WalkBack);
+    }
   }
+  Tour tour;
+  std::string log;
+  ToWalk(tour, log);
+  int x = Tour::goalX(), y = Tour::goalY() + 1;
+  tour.walked(x, y, 0, log);
+  x = S::kX, y = S::kY - 1;
+  tour.walked(x, y, 4, log);
+  EXPECT_TRUE(tour.walked(x, y, 4, log).empty()) << "a walk after the walk back's end";
 }
 
 TEST(ServerTourSteps, TheTargetReplyIsLoggedWithItsCursorAndBringsTheLastSteps) {
@@ -274,6 +302,8 @@ TEST(ServerTourSteps, TheTargetReplyIsLoggedWithItsCursorAndBringsTheLastSteps) 
     EXPECT_TRUE(tour.answer(row.message, log).empty()) << "a target reply before the cursor";
     int x = Tour::goalX(), y = Tour::goalY() + 1;
     tour.walked(x, y, 0, log);
+    x = S::kX, y = S::kY - 1;
+    tour.walked(x, y, 4, log);
     Bytes cut(row.message.begin(), row.message.begin() + 18);
     EXPECT_TRUE(tour.answer(cut, log).empty()) << "a reply cut short";
     const auto out = tour.answer(row.message, log);
@@ -282,7 +312,10 @@ TEST(ServerTourSteps, TheTargetReplyIsLoggedWithItsCursorAndBringsTheLastSteps) 
     EXPECT_EQ(out[0], (Bytes{0x4E, 0, 0, 0, 1, static_cast<uint8_t>(Tour::kLightLevel)}));
     EXPECT_EQ(out[1], (Bytes{0x6E, 0, 0, 1, 0, 0, Tour::kAction, 0, 5, 0, 1, 0, 0, 1}));
     ASSERT_EQ(out[2].size(), 66u);
-    EXPECT_EQ(Bytes(out[2].begin(), out[2].begin() + 15), (Bytes{0x88, 0, 0, 1, 0, 'T', 'o', 'u', 'r', ' ', 'G', 'u', 'i', 'd', 'e'}));
+    const std::string title = "Ravik, the tour guide";
+    EXPECT_EQ(Tour::PaperdollTitle(), title) << "the scene's mobile by its name";
+    EXPECT_EQ(Bytes(out[2].begin(), out[2].begin() + 5 + title.size() + 1),
+              testsupport::Cat({{0x88, 0, 0, 1, 0}, Bytes(title.begin(), title.end()), {0}}));
     EXPECT_EQ(out[3][0], 0x11);
     EXPECT_EQ(out[4][0], 0x8B);
     EXPECT_EQ(tour.step(), Tour::Step::Done);

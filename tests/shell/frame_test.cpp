@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,11 @@
 #include "net/message_builders.h"
 #include "platform/presenter.h"
 #include "shell/frame.h"
+#include "shell/main_window.h"
+#include "gump/icon_gump.h"
+#include "gump/gump_layer.h"
+#include "platform/mouse.h"
+#include "platform/keys.h"
 #include "text/bark_gump.h"
 #include "view/view_fixture.h"
 #include "windows/world_view_gump.h"
@@ -54,7 +60,7 @@ TEST_F(FrameTest, CreatingTheWorldViewMakesTheBufferAndAnInactiveGump) {
   EXPECT_TRUE(g_fullRedrawPending);
 }
 
-TEST_F(FrameTest, EachFrameRedrawsAndPresents) {
+TEST_F(FrameTest, EachFrameRedrawsAndPresentsWhatChanged) {
   uint32_t frames = g_frameCount;
   Rect r{0, 0, 10, 10};
   AddDirtyRect(&r);
@@ -63,10 +69,78 @@ TEST_F(FrameTest, EachFrameRedrawsAndPresents) {
   EXPECT_EQ(capture->frames(), 1);
   EXPECT_EQ(g_dirtyRectCount, 0);
   EXPECT_FALSE(g_fullRedrawPending);
-  g_backBuffer[RingIndexOfGamePixel(2, 3)] = 0x1234;
+  // Nothing changed: the window keeps the frame it shows.
+  RenderFrame();
+  EXPECT_EQ(g_frameCount, frames + 2);
+  EXPECT_EQ(capture->frames(), 1);
+  AddDirtyRect(&r);
   RenderFrame();
   EXPECT_EQ(capture->frames(), 2);
-  EXPECT_EQ(capture->pixel(2, 3), 0x1234);
+  EXPECT_EQ(g_dirtyRectCount, 0);
+}
+
+// Each kind of change, made the way a player or the server makes it, shows in a frame that draws
+// only what changed exactly as a frame drawn whole shows the same state: the capture after the frame
+// against the capture of the whole layer drawn again (what a frame presented by another path asks).
+TEST_F(FrameTest, FramesOfWhatChangedShowWhatAWholeFrameShows) {
+  auto paint = [](Bitmap16& b, uint16_t base) {
+    for (int y = 0; y < b.height; ++y) {
+      for (int x = 0; x < b.width; ++x) b.pixels[size_t(y) * b.width + x] = (x + y) % 7 ? uint16_t(base + x) : 0;
+    }
+  };
+  auto* back = new IconGump(40, 30, 200, 120);
+  AddGump(back, nullptr);
+  paint(back->resizePicture(200, 120), 0x0400);
+  auto* front = new IconGump(150, 90, 96, 64);
+  AddGump(front, nullptr);
+  paint(front->resizePicture(96, 64), 0x2000);
+  viewtest::PaintGameWindow([](int x, int y) { return static_cast<uint16_t>((x * 3 + y * 5) & 0x7FFF); });
+  platform::KeyModifiers none{false, false, false};
+  platform::OverrideKeyModifiers(&none);
+  int pointer[2] = {0, 0};
+  auto mouse = [&](platform::Msg kind, int x, int y) {
+    pointer[0] = x;
+    pointer[1] = y;
+    platform::OverrideMouseClientPosition(pointer);
+    MainWndProc(platform::WindowMessage{kind, 0, 0, x, y});
+    UpdateHover();  // the mouse tick: a press held and moved drags
+  };
+  RenderFrame();
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  } changes[] = {
+      {"nothing", [] {}},
+      {"a window dragged", [&] {
+         mouse(platform::Msg::LButtonDown, 160, 100);
+         mouse(platform::Msg::MouseMove, 185, 131);
+         mouse(platform::Msg::LButtonUp, 185, 131);
+       }},
+      {"a window's picture drawn again", [&] { paint(*back->layers[0].bitmap, 0x0800); }},
+      {"the world drawn again under the windows (a figure's step)", [&] {
+         // The cell the figure left and the one it entered, listed as its move lists them.
+         const Rect cell{120, 80, 164, 140};
+         AddDirtyRect(&cell);
+       }},
+      {"the window expose", [&] { MainWndProc(platform::WindowMessage{platform::Msg::Paint, 0, 0, 0, 0}); }},
+      {"a window closed over the world", [&] {
+         mouse(platform::Msg::RButtonDown, 190, 140);
+         mouse(platform::Msg::RButtonUp, 190, 140);
+       }},
+  };
+  for (const Change& change : changes) {
+    change.make();
+    const uint64_t drawn = g_gumpLayerCounts.pixelsDrawn;
+    RenderFrame();
+    const std::vector<uint16_t> shown = capture->pixels();
+    EXPECT_LT(g_gumpLayerCounts.pixelsDrawn - drawn, uint64_t{640 * 480} / 4) << change.what << ": only what changed";
+    PresentFrame();  // the window's picture taken by another path: the next frame draws it whole
+    RenderFrame();
+    ASSERT_EQ(shown, capture->pixels()) << change.what;
+  }
+  EXPECT_FALSE(KZ_IS_VALID(front)) << "the right click closed the front window";
+  platform::OverrideMouseClientPosition(nullptr);
+  platform::OverrideKeyModifiers(nullptr);
 }
 
 TEST_F(FrameTest, NoFrameWithoutAGameConnection) {

@@ -15,14 +15,14 @@
 
 namespace {
 
-uint32_t g_now = 0;
-uint32_t Now() { return g_now; }
+uint32_t g_loopNow = 0;
+uint32_t LoopNow() { return g_loopNow; }
 constexpr uint64_t kWallBase = 1'700'000'000'000ULL;
-uint64_t Wall() { return kWallBase + g_now; }
+uint64_t Wall() { return kWallBase + g_loopNow; }
 
 TEST(MainLoop, QuitInTheMiddleOfABatchEndsThePassAtOnce) {
-  g_getTickCount = Now;
-  g_now = 10'000;
+  g_getTickCount = LoopNow;
+  g_loopNow = 10'000;
   platform::ClearWindowMessages();
   platform::PostWindowMessage({platform::Msg::Paint});
   platform::PostQuitMessage(7);
@@ -30,7 +30,7 @@ TEST(MainLoop, QuitInTheMiddleOfABatchEndsThePassAtOnce) {
   uint32_t frames = g_frameCount;
 
   // The step is long overdue, yet the pass ends before the step runs.
-  EXPECT_EQ(RunMainLoop(g_now - 1000), 7);
+  EXPECT_EQ(RunMainLoop(g_loopNow - 1000), 7);
   EXPECT_EQ(g_frameCount, frames);
 
   platform::WindowMessage left;
@@ -77,9 +77,9 @@ class WaitingLoopTest : public ::testing::Test {
   void SetUp() override {
     testsupport::ResetNetwork();
     testsupport::RecordMessages({0x82});
-    g_getTickCount = Now;
+    g_getTickCount = LoopNow;
     g_getWallClockMs = Wall;
-    g_now = 10'000;
+    g_loopNow = 10'000;
     ResetClientStep();
     platform::ClearWindowMessages();
     g_script = this;
@@ -98,20 +98,20 @@ class WaitingLoopTest : public ::testing::Test {
 
   static bool DrivenWait(const std::vector<platform::PollEntry>& sockets, int timeout) {
     WaitingLoopTest& t = *g_script;
-    t.seen.push_back({g_now, timeout, g_frameCount, testsupport::g_handled.size(), platform::QueuedWindowMessageCount()});
-    if (g_now >= t.end) {
+    t.seen.push_back({g_loopNow, timeout, g_frameCount, testsupport::g_handled.size(), platform::QueuedWindowMessageCount()});
+    if (g_loopNow >= t.end) {
       platform::PostQuitMessage(0);
       return true;
     }
-    uint32_t until = g_now + static_cast<uint32_t>(timeout);
+    uint32_t until = g_loopNow + static_cast<uint32_t>(timeout);
     if (t.next < t.events.size() && t.events[t.next].at <= until) {
-      g_now = t.events[t.next].at;
+      g_loopNow = t.events[t.next].at;
       t.events[t.next++].happen();
       // The platform's wait must end at once now; were the cause not among what the loop waits
       // for, it would sleep (a real second, then return false) and the clock runs to the end.
       if (platform::WaitForEvents(sockets, 1000)) return true;
     }
-    g_now = until;
+    g_loopNow = until;
     return false;
   }
 
@@ -157,7 +157,7 @@ TEST_F(WaitingLoopTest, StepsRunOnTheStepClockWithOneWaitBetween) {
 TEST_F(WaitingLoopTest, AStallCatchesUpByTheClocksRule) {
   // The loop comes back 130 ms after the step was due: one step at once (the clock jumps to now),
   // then the next one whole step later.
-  g_now = 10'130;
+  g_loopNow = 10'130;
   end = 10'200;
   EXPECT_EQ(RunMainLoop(10'000), 0);
   ASSERT_GE(seen.size(), 2u);

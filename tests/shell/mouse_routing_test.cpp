@@ -286,11 +286,11 @@ class ClickCountingGump : public RecordingGump {
   int doubleClicks = 0;
 };
 
-uint32_t g_now = 0;
-uint32_t Now() { return g_now; }
+uint32_t g_routingNow = 0;
+uint32_t RoutingNow() { return g_routingNow; }
 
 TEST_F(MouseRoutingTest, DoubleClicksWithinAndPastTheDoubleClickTime) {
-  g_getTickCount = Now;
+  g_getTickCount = RoutingNow;
   auto* target = new ClickCountingGump("X", 500, 300, 40, 40);
   struct Case {
     uint32_t doubleClickMs;
@@ -301,10 +301,10 @@ TEST_F(MouseRoutingTest, DoubleClicksWithinAndPastTheDoubleClickTime) {
     platform::SetDoubleClickTimeMs(k.doubleClickMs);
     target->clicks = 0;
     target->doubleClicks = 0;
-    g_now = 10'000;
+    g_routingNow = 10'000;
     press(Msg::LButtonDown, 510, 310);
     press(Msg::LButtonUp, 510, 310);
-    g_now += k.gap;
+    g_routingNow += k.gap;
     press(Msg::LButtonDown, 511, 310);
     press(Msg::LButtonUp, 511, 310);
     EXPECT_EQ(target->doubleClicks, k.isDouble ? 1 : 0) << k.doubleClickMs << " " << k.gap;

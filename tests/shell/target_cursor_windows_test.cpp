@@ -77,7 +77,12 @@ TEST_F(TargetCursorWindowsTest, OverAWindowWhoseClicksAnswerTheTargetTheCursorIs
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.window);
-    SetUp();
+    // Each case on a fresh world: the one before it is taken down first, so that every set-up has
+    // its tear-down and the test leaves nothing (a connection record) to the tests after it.
+    if (&c != cases) {
+      TearDown();
+      SetUp();
+    }
     Gump* window = c.open();
     ASSERT_NE(window, nullptr);
     int x = 0, y = 0;
@@ -88,9 +93,7 @@ TEST_F(TargetCursorWindowsTest, OverAWindowWhoseClicksAnswerTheTargetTheCursorIs
     handle(TargetRequest());
     tick(33);
     EXPECT_EQ(GetCursorKind(), kTargetCursor);
-    TearDown();
   }
-  SetUp();
 }
 
 }  // namespace

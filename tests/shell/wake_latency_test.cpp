@@ -4,13 +4,14 @@
 // sending time is taken over hundreds. Headless here (the shell's tests run under SDL's dummy driver);
 // with a real window on an X display in the Xvfb run of these tests (ctest kz_wake_latency_xvfb).
 //
-// The bounds: half of a server message's delays within 1 ms, and 99 in 100 within 2 ms when the
-// machine let a plain poll() on a socket written at the same moments wake within 2 ms every time (on
-// a loaded machine any thread may wait longer than that for a processor now and then, and the
-// figures only show it). Keys and buttons go through the X server and SDL's input handling first (a
+// The bounds: half of a server message's delays within 1 ms of the median wake of a plain poll() on
+// a socket written at the same moments (about 0 on an idle machine; on a busy one every waking thread
+// waits for a processor first), and 99 in 100 within 2 ms when that plain poll woke within 2 ms every
+// time (on a loaded machine any thread may wait longer than that now and then, and the figures only
+// show it). Keys and buttons go through the X server and SDL's input handling first (a
 // button press also waits for one round trip, the window taking the mouse), which the sanitizer build
-// slows: half their delays are held within 2 ms, well below the step a key left waiting would wait
-// for.
+// slows: half their delays are held within 2 ms (beside the plain poll's median wake), well below the
+// step a key left waiting would wait for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,9 @@
 #include <vector>
 
 #include "base/tick.h"
+#include "graphics/back_buffer.h"
+#include "graphics/presentation.h"
+#include "gump/gump_manager.h"
 #include "net/dispatch.h"
 #include "platform/display.h"
 #include "platform/socket.h"
@@ -168,11 +172,19 @@ class WakeLatency : public routing_test::RoutingTest {
     const Percentiles plain = Summarize(plainMs);
     Report((std::string(path) + ", a server message handled after").c_str(), loop);
     Report("  a plain poll beside it woke after", plain);
-    EXPECT_LE(loop.median, 1.0);
-    if (plain.worst <= 2.0) {
+    plainMedian = plain.median;
+    EXPECT_LE(loop.median, 1.0 + plainMedian);
+    // The loop's tail against the machine's: at most half again a plain poll's 99th percentile in the
+    // same run plus 0.5 ms, and within 2 ms wherever the machine lets a plain poll's tail be 1 ms.
+    EXPECT_LE(loop.p99, 1.5 * plain.p99 + 0.5);
+    if (plain.p99 <= 1.0) {
       EXPECT_LE(loop.p99, 2.0);
     }
   }
+
+  // The median wake of a plain poll beside the loop: what a busy machine makes any waiting thread
+  // wait before it runs (close to 0 on an idle one), which the bounds allow on top of their own.
+  double plainMedian = 0;
 
   TimedSpeechLine timedSpeech;
   MessageHandler saved = nullptr;
@@ -188,7 +200,21 @@ TEST_F(WakeLatency, AServerMessageKeysAndButtonsAreHandledAtOnceUnderADisplay) {
   if (!testsupport::RunHasDisplay()) GTEST_SKIP() << "no display in this run (the Xvfb run of these tests has one)";
   ASSERT_TRUE(platform::EnsureVideo()) << "the display could not be reached";
   ASSERT_TRUE(platform::CreateAppWindow("WakeLatency", "wake latency", 640, 480, false));
+  // The client's frame beside the wait: the window's own presenter over an 800x600 back buffer and a
+  // window covering it whole, so that the steps draw and present what the client's would while the
+  // messages arrive (a step that drew and compared the whole layer held a message back).
+  SetPresenter(platform::CreateWindowPresenter());
+  g_gameWindowSize = {800, 600};
+  g_backBufferSize = {800, 600};
+  RecreateBackBuffer();
+  g_gumpLayerSuspended = false;
+  auto* backdrop = new routing_test::RecordingGump("backdrop", 0, 0, 800, 600);
+  backdrop->logTicks = false;
+  backdrop->layers.resize(1);
+  backdrop->layers[0].bitmap = std::make_unique<Bitmap16>(uint16_t{800}, uint16_t{600});
+  for (size_t i = 0; i < backdrop->layers[0].bitmap->pixels.size(); ++i) backdrop->layers[0].bitmap->pixels[i] = uint16_t(i * 7 | 1);
   expectPromptServerMessages("with a display");
+  backdrop->destroy();
 
   testsupport::XInputSender x;
   if (!x.ok()) GTEST_SKIP() << "no second X connection (the tests are built without Xlib)";
@@ -216,7 +242,7 @@ TEST_F(WakeLatency, AServerMessageKeysAndButtonsAreHandledAtOnceUnderADisplay) {
     ASSERT_EQ(ms.size(), size_t(kEvents)) << c.what;
     const Percentiles p = Summarize(ms);
     Report(c.what, p);
-    EXPECT_LE(p.median, 2.0) << c.what;
+    EXPECT_LE(p.median, 2.0 + plainMedian) << c.what;
   }
 }
 

@@ -28,6 +28,7 @@
 #include "support/base_dir.h"
 #include "support/client_requests.h"
 #include "support/held_keys.h"
+#include "view/cursor.h"
 #include "view/picking.h"
 #include "view/view_fixture.h"
 #include "windows/world_view_gump.h"
@@ -86,6 +87,9 @@ class WorldPointerTest : public worldtest::WorldTest {
     GetArtCache().clear();
     platform::ClearWindowMessages();
     platform::SetDoubleClickTimeMs(kDoubleClickMs);
+    // The pointer, whatever cursor an earlier test left: under the target cursor every click acts at
+    // once and never waits for a second one.
+    SetCursorKind(kPointerCursorKind);
     g_leftButtonDown = g_rightButtonDown = false;
     g_mouseDownSerial = 0;
     view = new WorldViewGump();

@@ -1,6 +1,8 @@
 #include "support/chat_messages.h"
 
+#include "support/demo_cast.h"
 #include "support/message_writer.h"
+#include "support/world_messages.h"
 
 namespace testsupport {
 
@@ -86,8 +88,12 @@ SentChatCommand ReadSentChatCommand(const Bytes& wire) {
 }
 
 std::vector<Bytes> ChatServer::afterEntry() const {
+  // The player's own call, from where the player stands.
   HelpCallFields call;
-  call.name = "Loopling";
+  call.name = DemoMobileName(WorldScene::kPlayer);
+  call.x = WorldScene::kX;
+  call.y = WorldScene::kY;
+  call.z = WorldScene::kZ;
   call.text = u"I am stuck behind the hut.";
   return {QueueCountMessage(1), HelpCallMessage(call)};
 }

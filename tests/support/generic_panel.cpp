@@ -85,7 +85,8 @@ std::vector<Bytes> GenericPanel::afterEntry() {
 }
 
 std::vector<Bytes> GenericPanel::answer(const Bytes& m, std::string& log) {
-  if (m.empty() || m[0] != 0xB1) return {};
+  // Replies to the other server-described windows are theirs.
+  if (m.size() < 7 || m[0] != 0xB1 || Get32(m, 3) != kSerial) return {};
   log += "generic gump reply: " + HexBytes(m) + "\n";
   if (m.size() < 15) return {};
   const uint32_t button = Get32(m, 11);

@@ -135,17 +135,7 @@ LoginFlowServer::LoginFlowServer(uint16_t loginPort)
       m_game(kGameServerAddress, loginPort != 0 ? static_cast<uint16_t>(loginPort + 1) : 0) {}
 
 Bytes LoginFlowServer::playerUpdateMessage() const {
-  Bytes m{0x20, 0, 0, 0, 1};  // the player's serial 1
-  Put16(m, 0x190);               // body
-  m.push_back(0);
-  Put16(m, 0);  // hue
-  m.push_back(0);
-  Put16(m, static_cast<uint16_t>(walk.x));
-  Put16(m, static_cast<uint16_t>(walk.y));
-  Put16(m, 0);
-  m.push_back(walk.direction);
-  m.push_back(static_cast<uint8_t>(walk.z));
-  return m;
+  return PlayerUpdateMessage(walk.x, walk.y, walk.z, walk.direction);
 }
 
 void LoginFlowServer::answerWalkRequest(const Bytes& request) {
@@ -344,6 +334,9 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
       }
       if (vendorTrade != nullptr) {
         for (const Bytes& reply : vendorTrade->answer(m, log)) m_game.send(reply);
+      }
+      if (helpAndProfiles != nullptr) {
+        for (const Bytes& reply : helpAndProfiles->answer(m, log)) m_game.send(reply);
       }
       if (chatServer != nullptr) {
         for (const Bytes& reply : chatServer->answer(m, log)) m_game.send(reply);

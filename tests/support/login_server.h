@@ -10,6 +10,7 @@
 #include "support/chat_messages.h"
 #include "support/loopback_server.h"
 #include "support/generic_panel.h"
+#include "support/help_and_profiles.h"
 #include "support/house_scene.h"
 #include "support/mahjong_table.h"
 #include "support/mobile_scene.h"
@@ -107,6 +108,8 @@ class LoginFlowServer {
   const WorldExtras* worldExtras = nullptr;
   // The server-described panel after the world entry, and its replies answered (kz-testserver).
   GenericPanel* genericPanel = nullptr;
+  // The help menu and the characters' profiles (kz-testserver), or none.
+  HelpAndProfiles* helpAndProfiles = nullptr;
   // The vendor and the trading partner beside the player (kz-testserver), or none.
   VendorTrade* vendorTrade = nullptr;
   // The chat's conference server (kz-testserver), or none.

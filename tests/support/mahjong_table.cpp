@@ -35,21 +35,22 @@ Bytes TileRecord(const MahjongTableTile& t) {
 
 MahjongTable::MahjongTable() {
   // Four walls of 17 stacks two high, laid out as the player sees them from his seat (server seat 2,
-  // shown at the bottom) and turned into the server's frame. Each seat's score chips and its strip of
-  // score and name lie along its own edge of the square 170..499 (chips up to 6 pixels into it), so
-  // the walls stand inside 176..493 as a pinwheel, each wall starting where the one before it ends:
-  // the bottom and top walls upright tiles side by side, the left and right walls tiles lying across,
-  // one above the other. By the server's walls (its top, right, bottom and left), in the view:
+  // shown at the bottom) and turned into the server's frame. The text pane fills the middle of the
+  // board (170..505 across, 170..499 down) and each seat's score chips and its strip of score and
+  // name lie along the pane's edges, so each wall stands before its seat in the seat's side area,
+  // clear of both: the bottom and top walls upright tiles side by side, the left and right walls tiles
+  // lying across, one above the other, each 340 pixels long from 165. By the server's walls (its top,
+  // right, bottom and left), in the view:
   struct ViewWall {
     int x, y, dx, dy;  // the first stack's corner and the step to the next
     uint8_t orientation;
     int width;
   };
   static constexpr ViewWall kWalls[4] = {
-      {463, 123, 0, 20, 0, 30},  // the right wall
-      {207, 463, 20, 0, 3, 20},  // the bottom wall, the player's own
-      {177, 207, 0, 20, 0, 30},  // the left wall
-      {123, 177, 20, 0, 3, 20},  // the top wall
+      {560, 165, 0, 20, 0, 30},  // the right wall
+      {165, 570, 20, 0, 3, 20},  // the bottom wall, the player's own
+      {80, 165, 0, 20, 0, 30},   // the left wall
+      {165, 70, 20, 0, 3, 20},   // the top wall
   };
   for (int n = 0; n < 136; ++n) {
     const ViewWall& wall = kWalls[n / 34];

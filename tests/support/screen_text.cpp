@@ -45,9 +45,10 @@ InkBox BoxOf(const Rect& area, Inked inked) {
 
 }  // namespace
 
-SampleUnicodeFonts::SampleUnicodeFonts() {
+SampleUnicodeFonts::SampleUnicodeFonts(Glyphs glyphs) {
   for (int font = 0; font < 3; ++font) {
-    m_fonts[font] = datagen::EncodeUnicodeFont(datagen::SampleUnicodeGlyphs(font));
+    m_fonts[font] = datagen::EncodeUnicodeFont(glyphs == Glyphs::DataSet ? datagen::DataSetUnicodeGlyphs(font)
+                                                                         : datagen::SampleUnicodeGlyphs(font));
     UseUnicodeFontBytes(font, m_fonts[font].data(), m_fonts[font].size());
   }
 }

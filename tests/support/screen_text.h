@@ -17,10 +17,12 @@ class CapturePresenter;
 
 namespace testsupport {
 
-// The data set's sample Unicode fonts in use for its lifetime.
+// The sample Unicode fonts (or the data set's, which add the reading glyphs and accented letters) in
+// use for its lifetime.
 class SampleUnicodeFonts {
  public:
-  SampleUnicodeFonts();
+  enum class Glyphs { Sample, DataSet };
+  explicit SampleUnicodeFonts(Glyphs glyphs = Glyphs::Sample);
   ~SampleUnicodeFonts();
   SampleUnicodeFonts(const SampleUnicodeFonts&) = delete;
   SampleUnicodeFonts& operator=(const SampleUnicodeFonts&) = delete;

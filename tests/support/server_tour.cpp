@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "datagen/terrain_area.h"
+#include "support/demo_cast.h"
 #include "support/loopback_server.h"
 #include "support/message_writer.h"
 #include "support/world_messages.h"
@@ -33,6 +34,19 @@ Bytes PlayerStatus() {
 int ServerTour::goalX() { return S::kX + kWalkDx; }
 int ServerTour::goalY() { return S::kY + kWalkDy; }
 
+std::string ServerTour::PaperdollTitle() { return DemoMobileName(S::kMobile) + ", the tour guide"; }
+
+// The walk order to a cell: the client carries out one in kPathOrders, so that many go.
+std::vector<Bytes> ServerTour::walkOrders(int x, int y, const char* what, std::string& log) const {
+  const uint16_t z = static_cast<uint16_t>(datagen::TerrainAreaLandZ(x, y));
+  Bytes order{0x38};
+  Put16(order, static_cast<uint16_t>(x));
+  Put16(order, static_cast<uint16_t>(y));
+  Put16(order, z);
+  log += Format("tour: %s ordered to %d, %d, %d (0x38 x %d)\n", what, x, y, static_cast<int16_t>(z), kPathOrders);
+  return std::vector<Bytes>(kPathOrders, order);
+}
+
 std::vector<Bytes> ServerTour::afterEntry(std::string& log) {
   if (m_step != Step::NotStarted) return {};
   m_step = Step::Version;
@@ -51,14 +65,7 @@ std::vector<Bytes> ServerTour::answer(const Bytes& m, std::string& log) {
     log += Format("tour: version answer 0x%08X, version \"%s\"\n", Get32(m, 3), version.c_str());
     out.push_back({0xB9, static_cast<uint8_t>(kFeatureFlags >> 8), static_cast<uint8_t>(kFeatureFlags)});
     log += Format("tour: feature flags 0x%04X sent (0xB9)\n", kFeatureFlags);
-    const uint16_t z = static_cast<uint16_t>(datagen::TerrainAreaLandZ(goalX(), goalY()));
-    Bytes order{0x38};
-    Put16(order, static_cast<uint16_t>(goalX()));
-    Put16(order, static_cast<uint16_t>(goalY()));
-    Put16(order, z);
-    for (int i = 0; i < kPathOrders; ++i) out.push_back(order);
-    log += Format("tour: walk ordered to %d, %d, %d (0x38 x %d)\n", goalX(), goalY(), static_cast<int16_t>(z),
-                  kPathOrders);
+    for (Bytes& order : walkOrders(goalX(), goalY(), "walk", log)) out.push_back(std::move(order));
     m_step = Step::Walk;
   } else if (m_step == Step::Target && m.size() >= 19 && m[0] == 0x6C) {
     const uint32_t cursor = Get32(m, 2), serial = Get32(m, 7);
@@ -72,18 +79,31 @@ std::vector<Bytes> ServerTour::answer(const Bytes& m, std::string& log) {
 }
 
 std::vector<Bytes> ServerTour::walked(int& x, int& y, uint8_t direction, std::string& log) {
-  if (m_step != Step::Walk) return {};
+  if (m_step != Step::Walk && m_step != Step::WalkBack) return {};
+  const bool back = m_step == Step::WalkBack;
+  const int toX = back ? S::kX : goalX(), toY = back ? S::kY : goalY();
+  const char* walk = back ? "walk back" : "walk";
   ++m_walkRequests;
-  log += Format("tour: walk request %d, at %d, %d facing %u\n", m_walkRequests, x, y, direction);
-  if (std::abs(x - goalX()) > 1 || std::abs(y - goalY()) > 1) return {};
-  log += Format("tour: walk ended at %d, %d, %s the ordered cell\n", x, y,
-                x == goalX() && y == goalY() ? "on" : "beside");
+  log += Format("tour: %s request %d, at %d, %d facing %u\n", walk, m_walkRequests, x, y, direction);
+  if (std::abs(x - toX) > 1 || std::abs(y - toY) > 1) return {};
+  log += Format("tour: %s ended at %d, %d, %s the %s cell\n", walk, x, y, x == toX && y == toY ? "on" : "beside",
+                back ? "entry" : "ordered");
   // The server's own step, on in the direction the player faces; the client takes it as made.
   std::vector<Bytes> out;
   out.push_back({0x97, direction});
   x += kDx[direction & 7];
   y += kDy[direction & 7];
   log += Format("tour: server step %u sent, the player now at %d, %d (0x97)\n", direction, x, y);
+  m_walkRequests = 0;
+  if (!back) {
+    for (Bytes& order : walkOrders(S::kX, S::kY, "walk back", log)) out.push_back(std::move(order));
+    m_step = Step::WalkBack;
+    return out;
+  }
+  // The walk took the land's height; the player is set back on the cell as he entered it, at the
+  // scene's height and facing, so that the view is the entry's again.
+  out.push_back(PlayerUpdateMessage(S::kX, S::kY, S::kZ, kEntryDirection));
+  log += "tour: the player set on the entry cell as he entered it (0x20)\n";
   Bytes target{0x6C, 0};
   Put32(target, kCursorId);
   target.push_back(kCursorFlags);
@@ -116,7 +136,7 @@ std::vector<Bytes> ServerTour::finale(std::string& log) {
 
   Bytes paperdoll{0x88};
   Put32(paperdoll, S::kMobile);
-  PutText(paperdoll, kPaperdollTitle, 60);
+  PutText(paperdoll, PaperdollTitle(), 60);
   paperdoll.push_back(0);
   out.push_back(paperdoll);
   log += Format("tour: paperdoll of 0x%08X opened (0x88)\n", S::kMobile);

@@ -16,8 +16,27 @@ Bytes SkillsAndTips::SkillList() {
   return WithLength(m);
 }
 
+namespace {
+
+// The tips, from the first (number 0): what a new player tries first in the demo's world.
+constexpr const char* kTips[] = {
+    "A double click on the chest south of you opens it; drag the shirt out onto the grass and back.",
+    "A double click on the vendor opens his wares; the next one, what he buys from you.",
+    "Hold Ctrl and Shift to see the name of everyone and everything around you.",
+    "Type a line and press Enter to speak; the journal keeps what was said.",
+    "Hold the right button over the ground to walk towards the pointer.",
+};
+constexpr uint32_t kTipCount = sizeof kTips / sizeof kTips[0];
+
+}  // namespace
+
+uint32_t SkillsAndTips::TipAfter(uint32_t last, bool next) {
+  if (last >= kTipCount) return next ? 0 : kTipCount - 1;  // none shown yet (the client's 65535)
+  return next ? (last + 1) % kTipCount : (last + kTipCount - 1) % kTipCount;
+}
+
 Bytes SkillsAndTips::TipMessage(uint32_t number) {
-  const std::string text = "Tip " + std::to_string(number) + ": a double click on the vendor opens its wares.";
+  const std::string text = kTips[number % kTipCount];
   Bytes m = Cat({{0xA6, 0, 0, 0, uint8_t(number >> 24), uint8_t(number >> 16), uint8_t(number >> 8), uint8_t(number)},
                  B16(uint32_t(text.size())), Bytes(text.begin(), text.end())});
   return WithLength(m);
@@ -38,8 +57,7 @@ std::vector<Bytes> SkillsAndTips::answer(const Bytes& m, std::string& log) {
     const bool next = m[3] != 0;
     log += "tip asked (0xA7) last " + std::to_string(last) + (next ? " next" : " previous") + "\n";
     if (!answerTips) return {};
-    const uint32_t number = next ? uint32_t(last + 1) : uint32_t(last > 0 ? last - 1 : 0);
-    return {TipMessage(number)};
+    return {TipMessage(TipAfter(static_cast<uint32_t>(last), next))};
   }
   return {};
 }

@@ -1,6 +1,7 @@
 #include "support/vendor_trade.h"
 
 #include "datagen/scene_graphics.h"
+#include "support/demo_cast.h"
 #include "support/message_writer.h"
 #include "support/world_messages.h"
 
@@ -19,10 +20,10 @@ struct Ware {
   const char* description;
 };
 // The stock in list order (sorted by x), then the one resold item. The second ware's description is
-// a localised number (the data set's cliloc names it).
+// a localised number: its graphic's name (1020000 + graphic), which the data set's cliloc holds.
 constexpr Ware kWares[] = {
     {VendorTrade::kFirstWare, G::kPile, 50, 10, VendorTrade::kStock, 5, "garlic"},
-    {VendorTrade::kFirstWare + 1, G::kBook, 3, 20, VendorTrade::kStock, 120, "1061290"},
+    {VendorTrade::kFirstWare + 1, G::kBook, 3, 20, VendorTrade::kStock, 120, "1023834"},
     {VendorTrade::kFirstWare + 2, G::kShirt, 10, 30, VendorTrade::kStock, 12, "a fine shirt"},
     {VendorTrade::kResold, G::kHelm, 1, 10, VendorTrade::kResale, 40, "a used helm"},
 };
@@ -141,7 +142,7 @@ std::vector<Bytes> VendorTrade::answer(const Bytes& m, std::string& log) {
     out.push_back(ContainerItemMessage({kOwnOffer, G::kContainer, 0, 1, 0, 0, S::kPlayer, 0}));
     out.push_back(ContainerItemMessage({kPartnerOffer, G::kContainer, 0, 1, 0, 0, kPartner, 0}));
     out.push_back(ContainerItemMessage({item, G::kPile, 0, 1, 50, 60, kOwnOffer, 0}));
-    out.push_back(TradeMessage(0, kPartner, kOwnOffer, kPartnerOffer, "Aldo"));
+    out.push_back(TradeMessage(0, kPartner, kOwnOffer, kPartnerOffer, DemoMobileName(kPartner).c_str()));
     log += "trade opened (0x6F action 0) with " + Hex(kPartner) + " offering " + Hex(item) + "\n";
   } else if (m.size() >= 12 && m[0] == 0x6F) {
     const uint8_t action = m[3];

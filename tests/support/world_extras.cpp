@@ -15,8 +15,20 @@ namespace {
 
 using S = WorldScene;
 
-// The objects whose lists the server announces.
-constexpr uint32_t kListed[] = {S::kPile, S::kChest, S::kMobile};
+// The objects whose lists the server announces at the entry: what lies around the player, in the
+// chest and on him (no more than the client asks for in one batch).
+constexpr uint32_t kListed[] = {S::kPile,
+                                S::kChest,
+                                S::kChestItemA,
+                                S::kChestItemB,
+                                S::kCandle,
+                                S::kMobile,
+                                S::kBackpack,
+                                WorldExtras::kDeed,
+                                WorldExtras::kSpellbook,
+                                WorldExtras::kWeapon,
+                                WorldExtras::kPlayerShirt,
+                                WorldExtras::kPlayerHelm};
 
 // The mobile's menu: "Buy" (tag 1), "Sell" disabled (tag 2), "Open Paperdoll" coloured through a
 // 0x40 value (tag 3), a fourth left out of the first display (tag 4).
@@ -54,7 +66,7 @@ std::vector<Bytes> SpeechAnswers(const std::string& said) {
   Put16(echo, 3);
   for (char c : std::string("ENU")) echo.push_back(static_cast<uint8_t>(c));
   echo.push_back(0);
-  PutName(echo, "Tester");
+  PutName(echo, DemoMobileName(S::kPlayer));
   for (char c : said) Put16(echo, static_cast<uint8_t>(c));
   Put16(echo, 0);
   SetLength(echo);
@@ -66,7 +78,7 @@ std::vector<Bytes> SpeechAnswers(const std::string& said) {
   reply.push_back(0);
   Put16(reply, 0x0035);
   Put16(reply, 3);
-  PutName(reply, "Ravik");
+  PutName(reply, DemoMobileName(S::kMobile));
   for (char c : std::string("Well met!")) reply.push_back(static_cast<uint8_t>(c));
   reply.push_back(0);
   SetLength(reply);
@@ -80,7 +92,8 @@ std::vector<Bytes> SpeechAnswers(const std::string& said) {
   Put16(notice, 3);
   Put32(notice, 1042000);
   PutName(notice, "System");
-  for (char16_t c : std::u16string(u"Ravik\tyou")) {
+  const std::string name = DemoMobileName(S::kMobile);
+  for (char16_t c : std::u16string(name.begin(), name.end()) + u"\tyou") {
     notice.push_back(static_cast<uint8_t>(c));
     notice.push_back(static_cast<uint8_t>(c >> 8));
   }
@@ -149,11 +162,9 @@ struct KnownItem {
 constexpr KnownItem kChestItems[] = {{S::kChestItemA, datagen::SceneGraphics::kPile, 5, 0},
                                      {S::kChestItemB, datagen::SceneGraphics::kFoldedShirt, 1, 0x0022}};
 
-std::string NameOf(uint32_t serial) { return serial == S::kPlayer ? "Loopling" : WorldExtras::kMobileName; }
-
 // 0x11 version 1 for a mobile: 60 of 80 hits, 20 of 40 mana, 30 of 50 stamina.
 Bytes MobileStatus(uint32_t serial) {
-  return StatusMessage(serial, NameOf(serial), {60, 80, 40, 35, 30, 30, 50, 20, 40, 120, 12, 90});
+  return StatusMessage(serial, DemoLabel(serial), {60, 80, 40, 35, 30, 30, 50, 20, 40, 120, 12, 90});
 }
 
 // The client's 0x66 as one log line: "book page N: line|line" (or a request for the page).
@@ -296,7 +307,8 @@ std::vector<Bytes> WorldExtras::answer(const Bytes& m, std::string& log) const {
     const size_t count = (m.size() - 3) / 4;
     log += "property lists asked for in one batch: " + std::to_string(count) + "\n";
     for (size_t i = 0; i < count; ++i) {
-      out.push_back(PropertyListMessage(Get32(m, 3 + 4 * i), kRevision, {{1050039, u"1\tan object"}}));
+      const uint32_t serial = Get32(m, 3 + 4 * i);
+      out.push_back(PropertyListMessage(serial, kRevision, DemoProperties(serial)));
     }
   } else if (m.size() >= 9 && m[0] == 0xBF && m[3] == 0 && m[4] == 0x13) {
     const uint32_t serial = Get32(m, 5);
@@ -392,8 +404,8 @@ std::vector<Bytes> WorldExtras::answer(const Bytes& m, std::string& log) const {
     log += "target answered: " + Hex(Get32(m, 7)) + "\n";
   } else if (m.size() >= 5 && m[0] == 0x09) {
     const uint32_t serial = Get32(m, 1);
-    // A mobile's label is its name.
-    out.push_back(LabelMessage(serial, serial < 0x40000000 ? kMobileName : "an object"));
+    // A mobile's label is its name, an item's its short description.
+    out.push_back(LabelMessage(serial, DemoLabel(serial)));
     log += "label sent for " + Hex(serial) + "\n";
   } else if (m.size() >= 14 && m[0] == 0x08) {
     const uint32_t serial = Get32(m, 1), container = Get32(m, 10);
@@ -417,7 +429,7 @@ std::vector<Bytes> WorldExtras::answer(const Bytes& m, std::string& log) const {
     const uint32_t serial = Get32(m, 3);
     Bytes name{0x98, 0, 37};
     Put32(name, serial);
-    PutName(name, NameOf(serial));
+    PutName(name, DemoLabel(serial));
     out.push_back(name);
     log += "name sent for " + Hex(serial) + "\n";
   } else if (m.size() >= 11 && m[0] == 0xBF && m[3] == 0 && m[4] == 0x15) {

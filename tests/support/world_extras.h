@@ -5,8 +5,9 @@
 // come back logged. The character list's flags allow
 // menus and lists. The chest beside the player opens on a use (0x24 art 60, 0x3C with the pile and the
 // shirt), the player's backpack likewise (0x24 art 9, 0x3C with the weapon); a look (0x09) is answered with a label, a drop (0x08) with 0x29 and the item where it went,
-// a status request (0x34 kind 4) with 0x11 and 0x2D, a name request (0x98) with the name; a use of the
-// candle raises a target cursor, whose answer is logged.
+// a status request (0x34 kind 4) with 0x11 and 0x2D, a name request (0x98) with the name, each as
+// the demo's cast gives it (support/demo_cast.h); a use of the candle raises a target cursor, whose
+// answer is logged.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 
 #include "datagen/scene_graphics.h"
 #include "support/bytes.h"
+#include "support/demo_cast.h"
 
 namespace testsupport {
 
@@ -55,9 +57,6 @@ class WorldExtras {
   // The backpack's window art, and where the weapon lies in it (inside the art's item area).
   static constexpr uint16_t kBackpackGump = 9;
   static constexpr uint16_t kWeaponX = 50, kWeaponY = 120;
-  // The name every status and name answer gives a mobile.
-  static constexpr const char* kMobileName = "Quillon";
-
   // The hut and the revisions of the objects around the player.
   std::vector<Bytes> afterEntry() const;
   // The answers to a client message (none when it is not one of ours); each step is logged.
@@ -69,10 +68,6 @@ Bytes BookHeaderMessage(uint32_t serial, uint16_t pages, const std::string& titl
 // Server 0xDC {serial, revision}.
 Bytes PropertyRevisionMessage(uint32_t serial, uint32_t revision);
 // Server 0xD6: a list of {cliloc, UTF-16LE argument} lines.
-struct PropertyLine {
-  uint32_t cliloc;
-  std::u16string argument;
-};
 Bytes PropertyListMessage(uint32_t serial, uint32_t revision, const std::vector<PropertyLine>& lines);
 
 }  // namespace testsupport

@@ -148,6 +148,20 @@ Bytes LoginConfirmMessage(uint32_t serial, uint16_t body, uint16_t x, uint16_t y
 
 Bytes GlobalLightMessage(uint8_t level) { return {0x4F, level}; }
 
+Bytes PlayerUpdateMessage(int x, int y, int z, uint8_t direction) {
+  Bytes m{0x20, 0, 0, 0, 1};  // the player's serial 1
+  Put16(m, 0x190);               // body
+  m.push_back(0);
+  Put16(m, 0);  // hue
+  m.push_back(0);
+  Put16(m, static_cast<uint16_t>(x));
+  Put16(m, static_cast<uint16_t>(y));
+  Put16(m, 0);
+  m.push_back(direction);
+  m.push_back(static_cast<uint8_t>(z));
+  return m;
+}
+
 Bytes StatusMessage(uint32_t serial, const std::string& name, const StatusFigures& f) {
   Bytes m{0x11, 0, 0};
   Put32(m, serial);

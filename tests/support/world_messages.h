@@ -62,6 +62,8 @@ Bytes EquipItemMessage(uint32_t item, uint16_t graphic, uint8_t increment, uint8
 Bytes ContainerItemMessage(const ContainedItem& item);                           // 0x25
 // count as given (the records may be fewer).
 Bytes ContainerContentMessage(const std::vector<ContainedItem>& items, int count = -1);  // 0x3C
+// 0x20: the player (serial 1, body 0x190, no hue, no flags) at a cell, facing a direction.
+Bytes PlayerUpdateMessage(int x, int y, int z, uint8_t direction);
 Bytes LoginConfirmMessage(uint32_t serial, uint16_t body, uint16_t x, uint16_t y, int16_t z, uint8_t direction);
 Bytes GlobalLightMessage(uint8_t level);                                         // 0x4F
 // 0x11 version 1 of a mobile that may not be renamed, male.

@@ -177,8 +177,10 @@ struct EventCase {
 
 TEST_F(ChatTest, EventsAddTheirLinesInTheirColours) {
   const EventCase cases[] = {
-      {5, u"x", u"y", "Notice 5: x y", 0x0500, 0x0500, -1, -1},
-      {41, u"a", u"", "Notice 41: a ", 0x0500, 0x0500, -1, -1},
+      // An event's text is number + 20: event 3's has its own words, the others show the arguments.
+      {3, u"Ann", u"", "Ann has left.", 0x0500, 0x0500, -1, -1},
+      {5, u"x", u"y", "x y", 0x0500, 0x0500, -1, -1},
+      {41, u"a", u"", "a ", 0x0500, 0x0500, -1, -1},
       {37, u"0Bob", u"hi", "Bob: hi", 0x0101, 0x0102, 0, 2},
       {37, u"1Ann", u"hi", "Ann: hi", 0x0201, 0x0202, 0, 2},
       {38, u"2Cy", u"hush", "Cy says: hush", 0x0301, 0x0302, 0, 1},

@@ -646,6 +646,47 @@ TEST_F(CursorWindowTest, TheCursorFollowsAStillPointerWhenTheWindowMovesUnderIt)
   expectShown(99, 119, "the pointer moved");
 }
 
+// A frame that carries only the rectangles that changed shows the cursor as a frame written whole
+// would: where it stays, where it moves, and where the pixels under it, at its old place or its new
+// one, change. Through the window itself.
+TEST_F(CursorWindowTest, FramesOfChangedRectanglesShowTheCursorAsAWholeFrameDoes) {
+  auto windowPixels = [] {
+    std::vector<uint16_t> pixels;
+    for (int y = 0; y < kScreenH; ++y) {
+      for (int x = 0; x < kScreenW; ++x) pixels.push_back(testsupport::WindowPixel555(x, y));
+    }
+    return pixels;
+  };
+  PaintFrame();
+  pointAt(100, 100);
+  PresentFrame();
+  struct Case {
+    const char* name;
+    int x, y;     // the pointer at the frame
+    Rect change;  // the pixels drawn anew in the frame
+  } cases[] = {
+      {"still, a change far off", 100, 100, {400, 300, 450, 340}},
+      {"still, a change under it", 100, 100, {90, 95, 120, 110}},
+      {"moved, a change far off", 300, 200, {500, 20, 560, 60}},
+      {"moved, a change under its old place", 200, 150, {295, 195, 330, 240}},
+      {"moved, a change under its new place", 60, 400, {50, 390, 80, 420}},
+      {"moved onto the change's edge", 81, 421, {50, 390, 80, 420}},
+  };
+  uint16_t shade = 0x0421;
+  for (const Case& c : cases) {
+    pointAt(c.x, c.y);
+    for (int y = c.change.top; y < c.change.bottom; ++y) {
+      for (int x = c.change.left; x < c.change.right; ++x) g_backBuffer[RingIndexOf(x, y)] = shade;
+    }
+    shade = static_cast<uint16_t>(shade + 0x0842);
+    PresentFrameRects(&c.change, 1);
+    const std::vector<uint16_t> partial = windowPixels();
+    EXPECT_EQ(testsupport::WindowPixel555(c.x, c.y), m_picture.at(1, 1)) << c.name << ": the hot spot";
+    PresentFrame();
+    ASSERT_EQ(partial, windowPixels()) << c.name;
+  }
+}
+
 TEST_F(CursorTest, TheCursorComposedOverAFiveSixFiveFrameIsRepacked) {
   const ExpectedPicture picture = PictureOfArt(kPeacePointerArt);
   g_cursorTimerId = 7;

@@ -23,7 +23,7 @@ constexpr uint16_t kSolid = 501;   // 8 x 8, opaque
 constexpr uint16_t kSmall = 502;   // 4 x 4, opaque, stackable: shows as a pile
 constexpr uint16_t kNoArt = 503;   // no art: hit through the diamond
 constexpr uint16_t kInvisible = 1;  // never drawn, never hit
-constexpr uint16_t kFlesh = 6941;  // a flesh graphic
+constexpr uint16_t kFleshGraphic = 6941;  // a flesh graphic
 constexpr int kCensoredArt = 8487;
 
 // The scene lies at world pixels from (200, 150); the view starts at (100, 50), so the scene's
@@ -45,13 +45,13 @@ class PickingTest : public TinyWorldTest {
  protected:
   void SetUp() override {
     TinyWorldTest::SetUp();
-    loadTiles({{kHoled, 0}, {kSolid, 0}, {kSmall, kTileStackable}, {kNoArt, 0}, {kInvisible, 0}, {kFlesh, 0}});
+    loadTiles({{kHoled, 0}, {kSolid, 0}, {kSmall, kTileStackable}, {kNoArt, 0}, {kInvisible, 0}, {kFleshGraphic, 0}});
     m_art[0x4000 + kHoled] = datagen::EncodeRleArt(Square(8, 1, 1));
     m_art[0x4000 + kSolid] = datagen::EncodeRleArt(Square(8));
     m_art[0x4000 + kSmall] = datagen::EncodeRleArt(Square(4));
     m_art[0x4000 + kInvisible] = datagen::EncodeRleArt(Square(8));
     m_art[0x4000 + kCensoredArt] = datagen::EncodeRleArt(Square(2));
-    m_art[0x4000 + kFlesh] = datagen::EncodeRleArt(Square(8));
+    m_art[0x4000 + kFleshGraphic] = datagen::EncodeRleArt(Square(8));
     SetArtRecordSource([this](ArtFile file, uint32_t entry, uint32_t& length, uint32_t& extra) -> const uint8_t* {
       auto found = m_art.find(entry);
       if (file != ArtFile::Art || found == m_art.end()) return nullptr;
@@ -145,7 +145,7 @@ TEST_F(PickingTest, TheFrontMostOpaquePixelAnswers) {
        "far"},
       {"censored flesh answers with the censoring art", 16, 16, 0,
        [](Scene& s) {
-         s.front->graphic = s.front->displayGraphic = kFlesh;
+         s.front->graphic = s.front->displayGraphic = kFleshGraphic;
          g_optCensorFlesh = 1;
        },
        "back"},

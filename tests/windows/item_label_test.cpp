@@ -1,13 +1,19 @@
-// Item labels from 0xBF 0x10 on a server without property lists: what the two lines say, one label
-// per object, and none for an item whose container shows no window.
+// Item labels from 0xBF 0x10 on a server without property lists: what the two lines say, the free
+// text's accented letters as the player reads them, one label per object, and none for an item whose
+// container shows no window.
 #include <string>
 #include <vector>
 
 #include "datagen/scene_graphics.h"
+#include "graphics/unicode_fonts.h"
+#include "graphics/unicode_text_style.h"
 #include "gump/gump_manager.h"
 #include "l10n/cliloc.h"
 #include "settings/features.h"
+#include "settings/options.h"
 #include "support/message_writer.h"
+#include "support/screen_text.h"
+#include "view/view_fixture.h"
 #include "windows/item_label_gump.h"
 #include "world/object_manager.h"
 #include "world/world_fixture.h"
@@ -86,6 +92,40 @@ TEST_F(ItemLabelTest, TheSecondLineListsWhatTheServerSent) {
     EXPECT_EQ(shown[0]->nameLine(), Cliloc(kName)) << c.name;
     EXPECT_EQ(shown[0]->propertyLine(), c.line) << c.name;
   }
+}
+
+// A server's one-byte free text is Latin-1: "José Muñoz, Jürgen, François" shows the accented
+// letters of the data set's font, drawn as the same text from UTF-16 draws them, not the glyphs (or
+// the nothing) of U+FFE9 and its kin that a byte widened with its sign would give.
+TEST_F(ItemLabelTest, TheFreeTextsAccentedLettersShowAsTheServerSentThem) {
+  viewtest::ResetView();
+  testsupport::SampleUnicodeFonts fonts(testsupport::SampleUnicodeFonts::Glyphs::DataSet);
+  testsupport::PresentedScreen screen;
+  const std::string bytes = "Jos\xE9 Mu\xF1oz, J\xFCrgen, Fran\xE7ois";
+  const std::u16string wide = u"Jos\u00E9 Mu\u00F1oz, J\u00FCrgen, Fran\u00E7ois";
+  std::u16string signExtended;
+  for (char c : bytes) signExtended.push_back(static_cast<char16_t>(static_cast<int16_t>(c)));
+  for (char16_t accented : {u'\u00E9', u'\u00F1', u'\u00FC', u'\u00E7'}) {
+    SetUnicodeFont(g_optBarkFontNumber);
+    ASSERT_TRUE(HasUnicodeGlyph(accented)) << "the data set's font draws " << int(accented);
+  }
+  Item* pile = groundItem(kLabelledItem, G::kPile);
+  pile->screenRect = Rect{300, 200, 316, 216};
+  Bytes entries;
+  Put32(entries, 0xFFFFFFFD), Put16(entries, uint16_t(bytes.size()));
+  entries.insert(entries.end(), bytes.begin(), bytes.end());
+  Put32(entries, 0xFFFFFFFF);
+  label(kLabelledItem, entries);
+  const auto shown = labels();
+  ASSERT_EQ(shown.size(), 1u);
+  screen.take();
+  // The second line, in white, 18 rows below the label's top.
+  const Gump* l = shown[0];
+  const Rect line2{l->x, l->y + 18, l->x + l->width, l->y + l->height};
+  const std::u16string lead = Cliloc(1037009) + u" ";
+  EXPECT_TRUE(screen.showsWhole(testsupport::UnicodeTextPicture(g_optBarkFontNumber, lead + wide + u" ", 0x7FFF), line2));
+  EXPECT_FALSE(
+      screen.showsWhole(testsupport::UnicodeTextPicture(g_optBarkFontNumber, lead + signExtended + u" ", 0x7FFF), line2));
 }
 
 TEST_F(ItemLabelTest, AnItemInAClosedContainerShowsNoLabel) {

@@ -49,7 +49,7 @@ int RowTop(const OptionsGump& gump, const OptionControl* control) {
 }
 
 // The bottom buttons: Cancel, Apply, Defaults, OK.
-constexpr int kCancel = 170, kApply = 264, kDefaults = 362, kOk = 459;
+constexpr int kCancelX = 170, kApply = 264, kDefaults = 362, kOkX = 459;
 
 // A click at a point of the window, taken by whatever gump lies there (a button, a field, the page).
 void Click(OptionsGump* gump, int x, int y) {
@@ -258,7 +258,7 @@ TEST_F(OptionsTest, ARadioWithoutChoicesKeepsItsValueAndIgnoresClicks) {
   gump->onMouseDown(75, top + radio->height() - 1);
   gump->onMouseUp(75, top + radio->height() - 1);
   EXPECT_EQ(radio->value, u"Follow Mouse");
-  Click(gump, kOk, 410);  // OK
+  Click(gump, kOkX, 410);  // OK
   EXPECT_STREQ(g_optItemPropsMode, "Follow Mouse");
 }
 
@@ -334,7 +334,7 @@ TEST_F(OptionsTest, ASecondClickOnASwatchOpensNoSecondPicker) {
   ApplyPickedOptionColor(120);
   EXPECT_EQ(static_cast<OptionColor*>(hue)->value, 120);
   EXPECT_EQ(g_optHighlightColor[0], 89);
-  Click(gump, kOk, 410);
+  Click(gump, kOkX, 410);
   EXPECT_EQ(g_optHighlightColor[0], 120);
 }
 
@@ -374,7 +374,7 @@ TEST_F(OptionsTest, OkWritesBothSettingsFilesAndARestartShowsTheControlsValues) 
   Click(gump, 75, RowTop(*gump, radio) + radio->height() - 25 + 1);  // Single Click
   g_soundVolume = 10;
   EXPECT_EQ(g_optAlwaysRun, 0);
-  Click(gump, kOk, 410);  // OK: save and close
+  Click(gump, kOkX, 410);  // OK: save and close
   EXPECT_FALSE(IsValidObject(gump, __FILE__, __LINE__));
   EXPECT_EQ(g_optAlwaysRun, 1);
   EXPECT_EQ(g_soundVolume, 127);
@@ -412,7 +412,7 @@ TEST_F(OptionsTest, CancelAndARightClickChangeNoByteAndNoVariable) {
     Click(gump, 75, RowTop(*gump, rows[0]) + 1);
     EXPECT_EQ(static_cast<OptionCheckbox*>(rows[0])->value, 1);
     if (way == 0) {
-      Click(gump, kCancel, 410);
+      Click(gump, kCancelX, 410);
     } else {
       gump->onRightMouseUp(300, 300);
     }
@@ -541,7 +541,7 @@ TEST_F(OptionsTest, FilterTogglesAndANewPasswordActAtOnce) {
   gump->passwordEntry->setText("pw");
   Click(gump, 128 + 5, 110 + 5);
   EXPECT_EQ(g_optObscenityFilter, 0);
-  Click(gump, kCancel, 410);
+  Click(gump, kCancelX, 410);
   EXPECT_EQ(g_optObscenityFilter, 0);
   EXPECT_EQ(g_optFilterPWOn, 1);
   EXPECT_STREQ(g_filterPassword, "pw");
@@ -724,7 +724,7 @@ TEST_F(OptionsTest, OpeningTheMacroTabAndPressingOkKeepsEveryStoredMacroByte) {
   EXPECT_EQ(gump->macroList->steps()[0]->choiceField->text(), "Tailoring");
   Click(gump, 367 + 5, 111 + 5);  // next macro
   EXPECT_EQ(gump->macroList->steps()[1]->choiceField->text(), "Tailoring");
-  Click(gump, kOk, 410);
+  Click(gump, kOkX, 410);
   EXPECT_FALSE(IsValidObject(gump, __FILE__, __LINE__));
   EXPECT_EQ(readFile("macros.txt"), stored);
   g_skillTable = saved;
@@ -741,7 +741,7 @@ TEST_F(OptionsTest, SavingKeepsAMacroWithNoKeyAndNoActions) {
   Click(gump, 10 + 5, 45 + 4 * 66 + 5);  // the macro tab
   Click(gump, 162 + 5, 111 + 5);         // add
   ASSERT_EQ(gump->macros.size(), 2u);
-  Click(gump, kOk, 410);
+  Click(gump, kOkX, 410);
   EXPECT_EQ(CopyMacroList().size(), 2u);
   EXPECT_EQ(readFile("macros.txt"), BuildMacrosFile({bound, MacroRecord{}}));
 }
@@ -834,7 +834,7 @@ TEST_F(OptionsTest, TheModifierBoxesSetTheMacrosFlags) {
   EXPECT_FALSE(gump->macros[0].alt);
   EXPECT_TRUE(gump->macros[0].ctrl);
   EXPECT_FALSE(g_macroList->shift) << "nothing applies before OK";
-  Click(gump, kOk, 410);
+  Click(gump, kOkX, 410);
   EXPECT_TRUE(g_macroList->shift);
   EXPECT_TRUE(g_macroList->ctrl);
 }
@@ -883,7 +883,7 @@ TEST_F(OptionsTest, OkWithAMacrosFileThatCannotBeWrittenTellsThePlayerAndKeepsTh
   ASSERT_FALSE(path.empty());
   std::filesystem::permissions(path, std::filesystem::perms::owner_read);
   OptionsGump* gump = open();
-  Click(gump, kOk, 410);
+  Click(gump, kOkX, 410);
   std::filesystem::permissions(path, std::filesystem::perms::owner_all);
   EXPECT_EQ(readFile("macros.txt"), before);
   const auto boxes = LiveMessageBoxes();
@@ -891,7 +891,7 @@ TEST_F(OptionsTest, OkWithAMacrosFileThatCannotBeWrittenTellsThePlayerAndKeepsTh
   EXPECT_EQ(boxes[0]->text(), u"Cannot open file 'macros.txt' for writing.");
   EXPECT_TRUE(IsValidObject(gump, __FILE__, __LINE__)) << "the window closed over the lost edits";
   DismissWaitingGump(boxes[0]);
-  Click(gump, kOk, 410);
+  Click(gump, kOkX, 410);
   EXPECT_FALSE(IsValidObject(gump, __FILE__, __LINE__));
   EXPECT_TRUE(LiveMessageBoxes().empty());
 }

@@ -13,10 +13,17 @@
 #include "graphics/back_buffer.h"
 #include "gump/gump_manager.h"
 #include "gump/minimize.h"
+#include "gump/tooltip.h"
+#include "graphics/unicode_fonts.h"
+#include "l10n/language.h"
 #include "platform/mouse.h"
 #include "settings/features.h"
 #include "settings/input_state.h"
 #include "settings/options.h"
+#include "shell/main_window.h"
+#include "support/base_dir.h"
+#include "support/screen_text.h"
+#include "datagen/dataset.h"
 #include "text/bark_gump.h"
 #include "view/gump_art_source.h"
 #include "windows/drag_gump.h"
@@ -488,6 +495,72 @@ TEST_F(PaperdollTest, WithTheDataSetsPicturesEachSpotAnswersWhereItIsDrawn) {
   doubleClick(other, fx, fy);
   EXPECT_EQ(sentWithId(0xB8).size(), 1u) << "the profile spot asked for no profile";
   SetCharacterListFlags(0);
+}
+
+
+// Resting the pointer on the paperdoll (the mouse-over tick and the gump layer's passes) shows, after
+// the tooltip delay, what the window is: over the profile spot and over a worn item alike, as both
+// are painted on its picture. Read as the tooltip's glyphs on the screen beside the pointer.
+TEST_F(PaperdollTest, RestingOnTheProfileSpotOrAWornItemShowsThePaperdollsTooltip) {
+  using P = datagen::PaperdollArts;
+  const viewtest::GumpFilesSource arts(datagen::SampleGumpArt());
+  GetArtCache().clear();
+  testsupport::TempDir data;
+  ASSERT_TRUE(datagen::WriteDataSet(data.path()));
+  testsupport::UseBaseDirectory(data.path());
+  ShutdownLanguage();
+  InitLanguage();
+  LoadUnicodeFonts();
+  g_optUseToolTips = 1;
+  g_gameWindowSize = {640, 480};
+  g_gameAreaPosition = {0, 0};
+  FreeBackBuffer();
+  RecreateBackBuffer();
+  wear(kShirt, G::kShirt, 5, kTestPlayerSerial);
+  PaperdollGump* own = open(kTestPlayerSerial);
+  ASSERT_NE(own, nullptr);
+  int shirtX = -1, shirtY = -1;
+  for (int y = 19; y < own->height && shirtX < 0; ++y) {
+    for (int x = 8; x < own->width; ++x) {
+      if (own->layerAt(x, y, false) == 5) {
+        shirtX = x, shirtY = y;
+        break;
+      }
+    }
+  }
+  ASSERT_GE(shirtX, 0) << "the shirt is drawn";
+  struct Spot {
+    const char* what;
+    int x, y;  // paperdoll-local
+  };
+  const Spot spots[] = {{"profile spot", 23 + P::kProfileSpotWidth / 2, 196 + P::kProfileSpotHeight / 2},
+                        {"worn shirt", shirtX, shirtY}};
+  const testsupport::TextPicture tip =
+      testsupport::HtmlTextPicture(TooltipHtml(u"Paperdoll", GetToolTipFont()), 200, static_cast<uint16_t>(g_optToolTipTextColor));
+  testsupport::PresentedScreen screen;
+  for (const Spot& s : spots) {
+    SCOPED_TRACE(s.what);
+    int pointer[2] = {own->x + s.x, own->y + s.y};
+    platform::OverrideMouseClientPosition(pointer);
+    auto rest = [&](uint32_t ms) {
+      testsupport::g_now += ms;
+      UpdateHover();
+      UpdateGumps();
+      screen.take();
+    };
+    rest(33);
+    // Beside the pointer: the paperdoll stands right of the middle, so the tooltip ends at the
+    // pointer and starts at its height. Moved on over the same window, the tooltip stays.
+    const Rect beside{pointer[0] - 200, pointer[1], pointer[0], pointer[1] + 60};
+    if (&s == &spots[0]) EXPECT_FALSE(screen.showsWhole(tip, beside)) << "not before the delay";
+    rest(static_cast<uint32_t>(g_optToolTipPreDelay) + 1);
+    EXPECT_TRUE(screen.showsWhole(tip, beside));
+  }
+  platform::OverrideMouseClientPosition(nullptr);
+  FreeUnicodeFonts();
+  ShutdownLanguage();
+  FreeBackBuffer();
+  testsupport::UseBaseDirectory(m_dir.path());
 }
 
 }  // namespace

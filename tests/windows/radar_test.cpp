@@ -19,6 +19,7 @@
 #include "view/view_fixture.h"
 #include "windows/radar_gump.h"
 #include "net/dispatch.h"
+#include "support/user_hand.h"
 #include "support/world_messages.h"
 #include "world/map_fixture.h"
 #include "world/world_fixture.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-constexpr uint32_t kArt = 5011;
+constexpr uint32_t kRadarArt = 5011;
 constexpr int kArtSize = 40;  // map 20 x 20
 constexpr int kPx = 1500, kPy = 1600;
 constexpr int kRadarX = 100, kRadarY = 100;
@@ -60,7 +61,7 @@ class RadarTest : public worldtest::MapFixture {
     square.rows.assign(kArtSize, std::string(kArtSize, 'm'));
     m_art = datagen::GumpArtRecord(square);
     SetArtRecordSource([this](ArtFile file, uint32_t entry, uint32_t& length, uint32_t& extra) -> const uint8_t* {
-      if (file != ArtFile::Gump || entry != kArt || !m_art.bytes) return nullptr;
+      if (file != ArtFile::Gump || entry != kRadarArt || !m_art.bytes) return nullptr;
       length = static_cast<uint32_t>(m_art.bytes->size());
       extra = m_art.extra;
       return m_art.bytes->data();
@@ -122,7 +123,7 @@ class RadarTest : public worldtest::MapFixture {
     LoadTileData();
     g_terrain.x = kPx;
     g_terrain.y = kPy;
-    radar = new RadarGump(kRadarX, kRadarY, kArt);
+    radar = new RadarGump(kRadarX, kRadarY, kRadarArt);
     AddGump(radar, nullptr);
     frame();
   }
@@ -257,7 +258,7 @@ TEST_F(RadarTest, NearTheWrapSeamTheMapWrapsAndTheLandBeyondStaysApart) {
     DestroyAllGumps();
     g_terrain.x = c.playerX;
     g_terrain.y = kPy;
-    radar = new RadarGump(kRadarX, kRadarY, kArt);
+    radar = new RadarGump(kRadarX, kRadarY, kRadarArt);
     AddGump(radar, nullptr);
     frame();
     EXPECT_EQ(cell(c.dx, 0), c.expected);
@@ -362,6 +363,43 @@ TEST_F(RadarTest, APressDragsTheRadarAndASecondClickOpensTheSmallRadar) {
   radar->onMouseUp(0, 0);
   EXPECT_EQ(radar->x, 640 - 160);
   EXPECT_EQ(radar->y, 480 - 160);
+}
+
+// A hand's second click that wanders by up to 4 pixels in x and in y is still a click and opens the
+// small radar; one that goes 5 pixels either way drags the radar by as much.
+TEST_F(RadarTest, AHandsClickWanderingFourPixelsStillOpensTheSmallRadarFiveDrag) {
+  struct Case {
+    int dx, dy;
+    bool click;
+  } cases[] = {{4, 0, true}, {0, -4, true}, {-4, 4, true}, {5, 0, false}, {0, 5, false}, {-5, -2, false}};
+  testsupport::UserHand hand(worldtest::g_now);
+  openRadar();
+  radar->destroy();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
+    // Where a drag is not held back by the edges that keep 160 pixels of it reachable.
+    radar = new RadarGump(200, 200, kRadarArt);
+    AddGump(radar, nullptr);
+    frame();
+    const int x = radar->x + 20, y = radar->y + 20, startX = radar->x, startY = radar->y;
+    hand.press(x, y);
+    hand.release(x, y);
+    hand.wait(1000);  // the second click may come at any time
+    hand.press(x, y);
+    hand.moveTo(x + c.dx, y + c.dy);
+    hand.release(x + c.dx, y + c.dy);
+    if (c.click) {
+      EXPECT_NE(g_radarGump, radar) << "a new radar opened";
+      EXPECT_FALSE(IsValidObject(radar, __FILE__, __LINE__));
+    } else {
+      ASSERT_EQ(g_radarGump, radar);
+      EXPECT_EQ(radar->x, startX + c.dx);
+      EXPECT_EQ(radar->y, startY + c.dy);
+    }
+    if (KZ_IS_VALID(g_radarGump)) g_radarGump->destroy();
+    if (KZ_IS_VALID(radar)) radar->destroy();
+    FreeDeadGumps();
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "settings/config_keys.h"
 #include "settings/options.h"
 #include "support/screen_text.h"
+#include "support/skills_tips.h"
 #include "view/view_fixture.h"
 #include "windows/desktop.h"
 #include "windows/skill_fixture.h"
@@ -269,6 +270,59 @@ TEST_F(TipsTest, TheTipsWindowGrowsDownwardByItsGrip) {
       EXPECT_EQ(c->y, nextY + 100);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+using skilltest::SkillsTest;
+
+// The demo server's tips as the player meets them: the tip the client asks for at the entry with no
+// tip seen yet (65535) is the first, drawn whole in the window and kept as the last tip; Next and
+// Previous go round the five from there.
+class DemoTipsTest : public SkillsTest {
+ protected:
+  void SetUp() override {
+    SkillsTest::SetUp();
+    g_optShowTips = 1;
+    g_newbieLayout = false;
+    server.answerTips = true;
+  }
+  // The server's answer to a tip request, handled; the number and the text it carried.
+  std::pair<uint32_t, std::string> ask(uint16_t last, bool next) {
+    std::string log;
+    const std::vector<Bytes> answers = server.answer({0xA7, uint8_t(last >> 8), uint8_t(last), uint8_t(next)}, log);
+    EXPECT_EQ(answers.size(), 1u);
+    if (answers.size() != 1) return {};
+    handle(answers[0]);
+    const Bytes& m = answers[0];
+    return {uint32_t(m[4]) << 24 | uint32_t(m[5]) << 16 | uint32_t(m[6]) << 8 | m[7],
+            std::string(m.begin() + 10, m.end())};
+  }
+  testsupport::SkillsAndTips server;
+};
+
+TEST_F(DemoTipsTest, TheFirstAskBringsTheFirstTipAndNextAndPreviousGoRound) {
+  testsupport::PresentedScreen screen;
+  const auto [number, text] = ask(0xFFFF, true);
+  EXPECT_EQ(number, 0u);
+  EXPECT_EQ(g_optLastTip, 0);
+  auto* tip = static_cast<TipsGump*>(find("tips gump"));
+  ASSERT_NE(tip, nullptr);
+  screen.take();
+  const std::vector<std::string> rows = SplitTipText(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  ASSERT_FALSE(rows.empty());
+  EXPECT_TRUE(screen.showsWhole(testsupport::AsciiTextPicture(6, 0, rows[0]),
+                                Rect{tip->x + 38, tip->y + 68, tip->x + tip->width - 49, tip->y + 68 + 14}))
+      << rows[0];
+  EXPECT_EQ(text.find("Tip "), std::string::npos) << "a tip, not its number";
+  const struct {
+    uint16_t last;
+    bool next;
+    uint32_t number;
+  } rounds[] = {{0, true, 1}, {3, true, 4}, {4, true, 0}, {0, false, 4}, {2, false, 1}, {0xFFFF, false, 4}};
+  for (const auto& r : rounds) EXPECT_EQ(ask(r.last, r.next).first, r.number) << r.last << (r.next ? " next" : " previous");
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
 // The generated data set against what the demo server shows a player (testsupport::
-// CollectDemoObjects): every item it shows has a name, and every figure it places is drawn in every
-// action the client plays for it, its clothes and its mount with it.
+// CollectDemoObjects): every item it shows has a name, so has every graphic of the map, its statics
+// and the multis' pieces, in every language the data set writes; and every figure it places is drawn
+// in every action the client plays for it, its clothes and its mount with it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "base/data_files.h"
 #include "base/random.h"
 #include "datagen/dataset.h"
+#include "datagen/multi_data.h"
+#include "datagen/terrain_area.h"
 #include "graphics/hues.h"
 #include "graphics/rle_art.h"
 #include "l10n/cliloc.h"
@@ -23,6 +28,7 @@
 #include "world/animated_mobiles.h"
 #include "world/body_conversion.h"
 #include "world/mobile_steps.h"
+#include "world/multi_components.h"
 #include "world/terrain.h"
 #include "world/tile_data.h"
 #include "world/world_fixture.h"
@@ -68,6 +74,7 @@ class DemoDataTest : public ::testing::Test {
 TEST_F(DemoDataTest, EveryItemTheDemoShowsHasANameOnItsPlateAndInItsRows) {
   const testsupport::DemoObjects demo = testsupport::CollectDemoObjects();
   ASSERT_GT(demo.itemGraphics.size(), 10u);
+  ShutdownLanguage();  // the texts of this data set, whatever an earlier test loaded
   InitLanguage();
   for (uint16_t graphic : demo.itemGraphics) {
     EXPECT_STRNE(FormatTileName(graphic, false), "") << "graphic " << graphic << " has no tile data name";
@@ -76,6 +83,70 @@ TEST_F(DemoDataTest, EveryItemTheDemoShowsHasANameOnItsPlateAndInItsRows) {
         << "graphic " << graphic << " has no localised name";
   }
   ShutdownLanguage();
+}
+
+// The graphics the map shows: its land tiles and the items among its statics, with the diff files
+// read and without (a server may send either), and every piece of every multi.
+struct MapGraphics {
+  std::set<uint16_t> land, items;
+};
+
+MapGraphics GraphicsOfTheMapAndTheMultis() {
+  MapGraphics found;
+  InitTerrain();
+  const int32_t blocks = g_terrain.blocksAcross * g_terrain.blocksDown;
+  for (const int diffs : {0, 1}) {
+    SetDiffCounts(0, diffs, diffs);
+    LoadDiffLists();
+    for (int32_t block = 0; block < blocks; ++block) {
+      if (const uint8_t* cells = GetMapBlock(block)) {
+        for (int cell = 0; cell < 64; ++cell) found.land.insert(static_cast<uint16_t>(cells[4 + 3 * cell] | cells[5 + 3 * cell] << 8));
+      }
+      uint32_t length = 0;
+      const uint8_t* statics = GetStaticsBlock(block, &length, nullptr);
+      for (uint32_t at = 0; statics != nullptr && at + 7 <= length; at += 7)
+        found.items.insert(static_cast<uint16_t>(statics[at] | statics[at + 1] << 8));
+    }
+  }
+  SetDiffCounts(0, 0, 0);
+  LoadDiffLists();
+  for (int multi = 0; multi < 0x4000; ++multi) {
+    for (const MultiRecord& piece : GetMultiData(multi)) found.items.insert(piece.graphic);
+  }
+  return found;
+}
+
+bool HasDigit(const std::string& text) { return text.find_first_of("0123456789") != std::string::npos; }
+
+// A click on a static shows its localised name over it and in the journal; a name plate and the
+// tile data name the land and the items (a multi's first piece names its building's own item).
+// Each language file is read alone, as the client reads it over the English one.
+TEST_F(DemoDataTest, EveryGraphicOfTheMapItsStaticsAndTheMultisIsNamedInEveryLanguage) {
+  const MapGraphics map = GraphicsOfTheMapAndTheMultis();
+  // The building's walls and the hut's pieces are among them.
+  ASSERT_TRUE(map.items.count(datagen::area::kWall));
+  ASSERT_TRUE(map.items.count(datagen::kHutFloor));
+  ASSERT_TRUE(map.land.count(datagen::area::kGrass));
+  for (uint16_t tile : map.land) {
+    const std::string name(GetLandTileData(tile).name, strnlen(GetLandTileData(tile).name, kTileNameSize));
+    EXPECT_NE(name, "") << "land tile " << tile << " has no tile data name";
+    EXPECT_FALSE(HasDigit(name)) << "land tile " << tile << ": " << name;
+  }
+  for (const char* language : {"enu", "deu"}) {
+    SCOPED_TRACE(language);
+    MegaCliloc names;
+    names.load((std::string("cliloc.") + language).c_str());
+    ASSERT_GT(names.size(), 0u);
+    for (uint16_t graphic : map.items) {
+      const std::string tileName = FormatTileName(graphic, false);
+      EXPECT_NE(tileName, "") << "graphic " << graphic << " has no tile data name";
+      EXPECT_FALSE(HasDigit(tileName)) << "graphic " << graphic << ": " << tileName;
+      const WideString name = names.lookup(static_cast<int32_t>(1020000 + graphic), true);
+      EXPECT_GT(name.length(), 0) << "graphic " << graphic << " has no localised name";
+      const std::u16string text(name.c_str(), static_cast<size_t>(name.length()));
+      EXPECT_EQ(text.find_first_of(u"0123456789"), std::u16string::npos) << "graphic " << graphic;
+    }
+  }
 }
 
 // What a figure shows, drawn into a clean buffer.

@@ -22,18 +22,18 @@ constexpr uint32_t kFirst = 0x40000400;
 using testsupport::B32;
 
 // Server 0xD6 in wire form: entries of {cliloc, UTF-16LE argument bytes}, then the 0 cliloc.
-struct Entry {
+struct PropertyEntry {
   uint32_t cliloc;
   std::u16string text;
 };
-Bytes PropertyMessage(uint32_t serial, uint32_t revision, const std::vector<Entry>& entries, uint16_t type = 1,
+Bytes PropertyMessage(uint32_t serial, uint32_t revision, const std::vector<PropertyEntry>& entries, uint16_t type = 1,
                       bool terminate = true) {
   Bytes m{0xD6, 0, 0, 0, static_cast<uint8_t>(type)};
   auto put = [&](const Bytes& b) { m.insert(m.end(), b.begin(), b.end()); };
   put(B32(serial));
   put({0, 0});
   put(B32(revision));
-  for (const Entry& e : entries) {
+  for (const PropertyEntry& e : entries) {
     put(B32(e.cliloc));
     const uint16_t bytes = static_cast<uint16_t>(e.text.size() * 2);
     put({static_cast<uint8_t>(bytes >> 8), static_cast<uint8_t>(bytes)});
@@ -263,7 +263,7 @@ TEST_F(PropertyListsTest, TheFormattersWriteTheNameAndTheOtherLines) {
   g_player->lastStrength = 50;
   struct Case {
     const char* name;
-    std::vector<Entry> entries;
+    std::vector<PropertyEntry> entries;
     bool centred, keep, empty;
     std::u16string nameLine, html;
   };
@@ -282,7 +282,7 @@ TEST_F(PropertyListsTest, TheFormattersWriteTheNameAndTheOtherLines) {
   };
   for (const Case& c : cases) {
     g_propertyLists.clear();
-    for (const Entry& e : c.entries) StorePropertyList(kFirst, 1, e.cliloc, e.text);
+    for (const PropertyEntry& e : c.entries) StorePropertyList(kFirst, 1, e.cliloc, e.text);
     WideString out;
     FormatPropertyListName(kFirst, out, c.centred, c.keep);
     EXPECT_EQ(Str(out), c.nameLine) << c.name;

@@ -68,32 +68,15 @@ class WalkEndToEndTest : public LoginTest {
   // Logs in and runs `walk` once per server wait while in the world, one movement tick and one
   // path-following pass each time, until it returns true; then the client leaves.
   void play(const std::function<bool()>& walk) {
-    ASSERT_EQ(ConnectLoginServer(), 1);
-    BeginAccountLogin(g_accountName, g_accountPassword, 0);
-    bool played = false, done = false;
-    int passes = 0;
-    server.setPump([&] {
-      PollNetwork();
-      if (g_serverListGump && !g_onGameServer && !played) {
-        SelectServer(g_serverTable.ids[0]);
-        CloseServerList();
-      }
-      if (g_characterSelectGump && !played) {
-        played = true;
-        g_characterSelectGump->enter();
-      }
-      if (!g_inWorld || done) return;
-      StepPathFollowing();
-      MovementTick();
-      if (walk() || ++passes > 20000) {
-        done = true;
-        g_reportConnectionLoss = false;
-        CloseCurrentConnection();
-      }
-    });
-    EXPECT_TRUE(server.serveOneClient(5000, 5000));
-    EXPECT_TRUE(done);
-    EXPECT_LT(passes, 20000) << "the walk did not finish";
+    const bool done = PlayIntoWorld(
+        server,
+        [&] {
+          StepPathFollowing();
+          MovementTick();
+          return walk();
+        },
+        20000);
+    EXPECT_TRUE(done) << "the walk did not finish";
   }
 
   // Walks one direction until the player stands on the cell; false while on the way.

@@ -14,13 +14,13 @@
 
 namespace {
 
-struct Kind {
+struct CellKind {
   bool land = false, object = true, dynamic = false, flat = false, anchor = false, player = false;
 };
 
 class TestObject : public WorldObject {
  public:
-  TestObject(const char* n, int cx, int cy, int cz, Kind k, std::vector<const char*>* log = nullptr)
+  TestObject(const char* n, int cx, int cy, int cz, CellKind k, std::vector<const char*>* log = nullptr)
       : name(n), kind(k), released(log) {
     x = static_cast<int16_t>(cx);
     y = static_cast<int16_t>(cy);
@@ -37,7 +37,7 @@ class TestObject : public WorldObject {
   bool isGumpAnchor() const override { return kind.anchor; }
   bool isPlayer() const override { return kind.player; }
   const char* name;
-  Kind kind;
+  CellKind kind;
   std::vector<const char*>* released;
 };
 
@@ -64,7 +64,7 @@ class WorldGridTest : public ::testing::Test {
     }
     return names;
   }
-  static TestObject* Add(const char* name, int x, int y, int z, Kind kind = {},
+  static TestObject* Add(const char* name, int x, int y, int z, CellKind kind = {},
                          std::vector<const char*>* log = nullptr) {
     auto* o = new TestObject(name, x, y, z, kind, log);
     o->addToCell();

@@ -1,6 +1,6 @@
 // The world view end to end: the client logs in to the loopback server, enters the world in the
 // generated area, and the frame it presents shows the land, the statics and the items around the
-// player where the view puts them.
+// player where the view puts them; a click on a static there names it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/data_files.h"
+#include "base/tick.h"
 #include "datagen/dataset.h"
 #include "datagen/effect_art.h"
 #include "gump/gump_manager.h"
@@ -15,7 +16,18 @@
 #include "datagen/terrain_area.h"
 #include "graphics/hues.h"
 #include "graphics/palette.h"
+#include "graphics/unicode_fonts.h"
+#include "l10n/language.h"
 #include "login/login_fixture.h"
+#include "platform/mouse.h"
+#include "platform/window.h"
+#include "settings/options.h"
+#include "shell/main_window.h"
+#include "shell/startup.h"
+#include "support/driven_clock.h"
+#include "support/screen_text.h"
+#include "text/journal.h"
+#include "view/picking.h"
 #include "platform/presenter.h"
 #include "settings/client_core.h"
 #include "shell/frame.h"
@@ -94,28 +106,16 @@ class WorldViewEndToEndTest : public LoginTest, public ::testing::WithParamInter
   // Logs in and draws one full frame: once the view is placed on the player when the server sends the
   // player's update, at once after the login-complete message when it does not.
   void enterAndDraw() {
-    ASSERT_EQ(ConnectLoginServer(), 1);
-    BeginAccountLogin(g_accountName, g_accountPassword, 0);
-    bool played = false, drawn = false;
-    server.setPump([&] {
-      PollNetwork();
-      if (g_serverListGump && !g_onGameServer && !played) {
-        SelectServer(g_serverTable.ids[0]);
-        CloseServerList();
-      }
-      if (g_characterSelectGump && !played) {
-        played = true;
-        g_characterSelectGump->enter();
-      }
-      if (!g_inWorld || drawn || (server.playerUpdateAfterEntry && g_viewOffset.x == 0)) return;
-      if (beforeDraw) beforeDraw();
-      InvalidateScreen();
-      RenderFrame();
-      drawn = true;
-      g_reportConnectionLoss = false;
-      CloseCurrentConnection();
-    });
-    EXPECT_TRUE(server.serveOneClient(5000, 5000));
+    const bool drawn = PlayIntoWorld(
+        server,
+        [&] {
+          if (server.playerUpdateAfterEntry && g_viewOffset.x == 0) return false;
+          if (beforeDraw) beforeDraw();
+          InvalidateScreen();
+          RenderFrame();
+          return true;
+        },
+        40000);
     ASSERT_TRUE(drawn);
   }
   Colour at(int x, int y) const { return Split(capture->pixel(x, y)); }
@@ -126,7 +126,7 @@ class WorldViewEndToEndTest : public LoginTest, public ::testing::WithParamInter
 };
 
 TEST_P(WorldViewEndToEndTest, TheFrameShowsTheLandStaticsAndItemsAroundThePlayer) {
-  enterAndDraw();
+  ASSERT_NO_FATAL_FAILURE(enterAndDraw());
   // The player stands at z 5 in the middle of the 640 x 480 window: the grass of its cell has its
   // left corner at (297, 237).
   const Colour grass = at(319, 258);
@@ -151,7 +151,7 @@ TEST_P(WorldViewEndToEndTest, TheFrameShowsTheLandStaticsAndItemsAroundThePlayer
 }
 
 TEST_P(WorldViewEndToEndTest, ThePlayersFigureStandsInItsCell) {
-  enterAndDraw();
+  ASSERT_NO_FATAL_FAILURE(enterAndDraw());
   // The player's anchor lies at (320, 237): its red torso fills rows 209..222 around column 320,
   // its blue legs the rows below, both shaded by the light but still of their hue.
   for (int y : {210, 216, 221}) {
@@ -184,13 +184,60 @@ TEST_P(WorldViewEndToEndTest, AnEffectIsDrawnWhereItStands) {
     const uint32_t place = static_cast<uint16_t>(g_player->x + 2) | uint32_t{static_cast<uint16_t>(g_player->y - 2)} << 16;
     ASSERT_NE(MissileGump::fixedAt(place, g_player->z, E::kStrip, 0, 10, false), nullptr);
   };
-  enterAndDraw();
+  ASSERT_NO_FATAL_FAILURE(enterAndDraw());
   // The 16 x 16 picture less its white mark, shaded by the light but still red, at (399..414,
   // 244..259), and no red anywhere else around it.
   EXPECT_EQ(redIn(399, 244, 415, 260), 16 * 16 - 9);
   EXPECT_EQ(redIn(340, 180, 480, 300), 16 * 16 - 9);
   CloseMissileGumps();
   FreeDeadGumps();
+}
+
+// A click on the building's wall, as the player's hand makes it (a press and a release through the
+// window, the double-click time passing on the mouse tick), shows the wall's localised name over it
+// and keeps "You see: " and the name in the journal.
+TEST_P(WorldViewEndToEndTest, AClickOnTheBuildingsWallShowsItsNameOverItAndInTheJournal) {
+  enterAndDraw();
+  LoadUnicodeFonts();
+  ShutdownLanguage();  // the names are this data set's, whatever an earlier test loaded
+  // A point of the game window where the building's wall is drawn, near its north-west corner.
+  int wallX = -1, wallY = -1;
+  for (int y = 300; y < 380 && wallX < 0; ++y) {
+    for (int x = 280; x < 340; ++x) {
+      const WorldObject* o = PickObjectAt(x, y, 1);
+      if (o != nullptr && !o->isDynamic() && static_cast<const StaticItem*>(o)->graphic == area::kWall) {
+        wallX = x, wallY = y;
+        break;
+      }
+    }
+  }
+  ASSERT_GE(wallX, 0) << "the wall is drawn near (305, 340)";
+  g_getTickCount = testsupport::FakeTick;
+  platform::SetDoubleClickTimeMs(500);
+  int pointer[2] = {wallX, wallY};
+  platform::OverrideMouseClientPosition(pointer);
+  platform::PostWindowMessage({platform::Msg::LButtonDown, 0, 0, wallX, wallY});
+  platform::PostWindowMessage({platform::Msg::LButtonUp, 0, 0, wallX, wallY});
+  EXPECT_FALSE(DispatchWindowMessages().has_value());
+  testsupport::g_now += 600;  // no second press: the click is single
+  UpdateHover();
+  UpdateGumps();
+
+  ASSERT_GT(JournalCount(), 0);
+  const JournalEntry* line = JournalEntryByNumber(JournalFirstNumber() + JournalCount() - 1);
+  EXPECT_EQ(line->wide, u"You see: stone wall");
+  const HueEntry* hue = LookupHueNumber(995);
+  ASSERT_NE(hue, nullptr);
+  testsupport::PresentedScreen screen;
+  screen.take();
+  const testsupport::TextPicture name = testsupport::UnicodeTextPicture(g_optBarkFontNumber, u"stone wall", hue->colors[30]);
+  EXPECT_TRUE(screen.showsWhole(name, Rect{wallX - 120, std::max(wallY - 200, 0), wallX + 120, wallY}));
+
+  platform::OverrideMouseClientPosition(nullptr);
+  platform::ClearWindowMessages();
+  InitTickSource();
+  FreeUnicodeFonts();
+  ShutdownLanguage();
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, WorldViewEndToEndTest, ::testing::Values(true, false),

@@ -2,6 +2,7 @@
 #include "datagen/cliloc.h"
 
 #include <algorithm>
+#include <map>
 #include "datagen/help_files.h"
 
 #include "datagen/character_creation.h"
@@ -10,6 +11,7 @@
 #include "datagen/house_tables.h"
 #include "datagen/mahjong_art.h"
 #include "datagen/scene_graphics.h"
+#include "datagen/tiledata.h"
 
 namespace datagen {
 
@@ -74,8 +76,6 @@ const std::vector<ClilocRecord>& SampleEnglishTexts() {
       {1060658, "~1_val~: ~2_val~"},
       {1042971, "~1_NOTHING~"},
       {1023962, "black pearl"},
-      // A vendor's ware whose description is a localised number.
-      {1061290, "a book of songs"},
       // Speech: a broadcast line and the notice of the GM channel.
       {3000265, "Broadcast: ~1_MSG~"},
       {1074834, "You are now listening to the GM channel."},
@@ -106,6 +106,25 @@ const std::vector<ClilocRecord>& SampleGermanTexts() {
   return texts;
 }
 
+// The spells of the demo's spellbook (the first school's 1 to 10): each one's name (3002010 + spell),
+// which its icon's tooltip shows, and what it does (1061289 + spell), which the book's tooltip shows
+// over it.
+const std::vector<ClilocRecord>& SpellTexts() {
+  static const std::vector<ClilocRecord> texts = {
+      {3002011, "Clumsy"},        {1061290, "Lowers the target's dexterity."},
+      {3002012, "Create Food"},   {1061291, "Puts a meal into the caster's pack."},
+      {3002013, "Feeblemind"},    {1061292, "Lowers the target's intelligence."},
+      {3002014, "Heal"},          {1061293, "Gives the target back some of its hit points."},
+      {3002015, "Magic Arrow"},   {1061294, "Shoots a bolt of magic at the target."},
+      {3002016, "Night Sight"},   {1061295, "Lets the target see in the dark."},
+      {3002017, "Reactive Armor"}, {1061296, "Hurts those who strike the caster."},
+      {3002018, "Weaken"},        {1061297, "Lowers the target's strength."},
+      {3002019, "Agility"},       {1061298, "Raises the target's dexterity."},
+      {3002020, "Cunning"},       {1061299, "Raises the target's intelligence."},
+  };
+  return texts;
+}
+
 // The status window's tooltips, by the value under the pointer.
 const std::vector<ClilocRecord>& StatusTooltipTexts() {
   static const std::vector<ClilocRecord> texts = {
@@ -119,35 +138,101 @@ const std::vector<ClilocRecord>& StatusTooltipTexts() {
   return texts;
 }
 
-// The localised names of the scene's items (1020000 + graphic), which a shop row or an object
-// without the server's property list shows: the tile data's names without their plural marks
-// ("black pearl%s%" is "black pearl").
-std::vector<ClilocRecord> SceneItemNames() {
+namespace {
+
+// The tile data's names without their plural marks ("black pearl%s%" is "black pearl").
+std::string SingularName(std::string name) {
+  for (size_t mark; (mark = name.find('%')) != std::string::npos;) {
+    const size_t end = name.find('%', mark + 1);
+    name.erase(mark, end == std::string::npos ? std::string::npos : end - mark + 1);
+  }
+  return name;
+}
+
+// The German names of the data set's tiles, by their English names.
+const std::map<std::string, std::string>& GermanTileNames() {
+  static const std::map<std::string, std::string> names = {
+      {"backpack", "Rucksack"},
+      {"black pearl", "schwarze Perle"},
+      {"candle", "Kerze"},
+      {"fountain", "Brunnen"},
+      {"leaves", "Laub"},
+      {"shirt", "Hemd"},
+      {"helm", "Helm"},
+      {"spellbook", "Zauberbuch"},
+      {"book", "Buch"},
+      {"map", "Karte"},
+      {"heavy chest", "schwere Truhe"},
+      {"vendor stock", "Warenlager"},
+      {"mahjong table", "Mahjongtisch"},
+      {"horse", "Pferd"},
+      {"chair", "Stuhl"},
+      {"fireball", "Feuerball"},
+      {"folded shirt", "gefaltetes Hemd"},
+      {"practice sword", "\xC3\x9C" "bungsschwert"},
+      {"spell scroll", "Zauberrolle"},
+      {"corpse", "Leiche"},
+      {"stone wall", "Steinmauer"},
+      {"wooden floor", "Holzboden"},
+      {"wooden stairs", "Holztreppe"},
+      {"stair landing", "Treppenabsatz"},
+      {"table", "Tisch"},
+      {"rock", "Felsen"},
+      {"adobe wall", "Lehmwand"},
+      {"wooden door", "Holzt\xC3\xBCr"},
+      {"flagstone floor", "Steinplattenboden"},
+      {"tiled roof", "Ziegeldach"},
+      {"house sign", "Hausschild"},
+      {"house foundation", "Hausfundament"},
+      {"house wall", "Hauswand"},
+      {"house floor", "Hausboden"},
+      {"house door", "Haust\xC3\xBCr"},
+      {"teleporter", "Teleporter"},
+      {"house stairs", "Haustreppe"},
+      {"furnishing", "Einrichtungsst\xC3\xBC" "ck"},
+      {"house roof", "Hausdach"},
+  };
+  return names;
+}
+
+// The localised names of every item graphic of the tile data (1020000 + graphic), which a static's
+// click, a shop row or an object without the server's property list shows, in English and in
+// German.
+std::vector<ClilocRecord> TileNames(bool german) {
   std::vector<ClilocRecord> names;
-  for (const TileDataItemEntry& tile : SceneItemTiles()) {
-    std::string name = tile.name;
-    for (size_t mark; (mark = name.find('%')) != std::string::npos;) {
-      const size_t end = name.find('%', mark + 1);
-      name.erase(mark, end == std::string::npos ? std::string::npos : end - mark + 1);
+  for (const TileDataItemEntry& tile : DataSetItemTiles()) {
+    std::string name = SingularName(tile.name);
+    if (german) {
+      const auto found = GermanTileNames().find(name);
+      if (found == GermanTileNames().end()) continue;
+      name = found->second;
     }
     names.push_back({1020000u + tile.graphic, name});
   }
   return names;
 }
 
-bool WriteSampleClilocFiles(const std::string& folder) {
-  std::vector<ClilocRecord> english = SampleEnglishTexts();
-  for (const ClilocRecord& name : SceneItemNames()) {
-    const bool listed = std::any_of(english.begin(), english.end(), [&](const ClilocRecord& r) { return r.number == name.number; });
-    if (!listed) english.push_back(name);
+// The texts, then the tile names the texts do not hold already.
+std::vector<ClilocRecord> WithTileNames(std::vector<ClilocRecord> texts, bool german) {
+  for (const ClilocRecord& name : TileNames(german)) {
+    const bool listed = std::any_of(texts.begin(), texts.end(), [&](const ClilocRecord& r) { return r.number == name.number; });
+    if (!listed) texts.push_back(name);
   }
+  return texts;
+}
+
+}  // namespace
+
+bool WriteSampleClilocFiles(const std::string& folder) {
+  std::vector<ClilocRecord> english = WithTileNames(SampleEnglishTexts(), false);
   const std::vector<ClilocRecord>& creation = CharacterCreationTexts();
   english.insert(english.end(), creation.begin(), creation.end());
   english.insert(english.end(), MahjongTexts().begin(), MahjongTexts().end());
   english.insert(english.end(), StatusTooltipTexts().begin(), StatusTooltipTexts().end());
+  english.insert(english.end(), SpellTexts().begin(), SpellTexts().end());
   english.insert(english.end(), HelpTexts().begin(), HelpTexts().end());
   for (const auto& [number, text] : HouseDesignTexts()) english.push_back({number, text});
-  return WriteClilocFile(folder, "enu", english) && WriteClilocFile(folder, "deu", SampleGermanTexts());
+  return WriteClilocFile(folder, "enu", english) && WriteClilocFile(folder, "deu", WithTileNames(SampleGermanTexts(), true));
 }
 
 }  // namespace datagen

@@ -149,11 +149,17 @@ bool WriteDefaultDesktopFile(const std::string& folder) {
   // The default layout is everyone's: its serial is not a character's.
   DesktopFileWriter layout(0);
   // At world entry the client moves the radar and the status window just outside the game area,
-  // each below it or to its right, whichever lies nearer: both go below, the status window right of
-  // the radar (the small radar at 10, 485; the full status at 150, 485). The journal (336 x 300
-  // opened) would cover the middle of the 640 x 480 game area wherever it stood: it starts minimized
-  // in the bottom-right corner, keeping every line for when it is opened.
-  layout.radar(10, 350, 1).paperdoll(380, 20, 0).status(150, 200, 0).journal(560, 460, 1, 336, 300);
+  // each below it or to its right, whichever lies nearer: the small radar goes right, under the
+  // paperdoll (at 645, 320), the full status window below, at the left (at 10, 485), so that the
+  // bottom right stays free for the tip window, which the client puts below the game area from x 450
+  // on. The journal (336 x 300 opened) would cover the middle of the 640 x 480 game area wherever it
+  // stood: it starts minimized in the bottom-right corner, keeping every line for when it is opened.
+  // The chat, when the player opens it, stands over the game area below the menubar, which stays in
+  // front at the top left (a chat of no saved place opens at 0, 0, its titles under the bar). Its
+  // place is read before the main window grows, so it lies within the 640 x 480 area.
+  layout.radar(600, 320, 1).paperdoll(380, 20, 0).status(10, 200, 0).journal(560, 460, 1, 336, 300);
+  const int32_t chat[8] = {20, 40, 600, 420, 180, 110, 0, 0};  // place, size, columns, lower area, min, open
+  layout.chat(chat);
   return WriteFile(folder, "desktop.nwb", layout.bytes());
 }
 

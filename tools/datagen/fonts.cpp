@@ -63,14 +63,14 @@ AsciiFontRecord SampleAsciiFont(uint16_t ink) {
   return font;
 }
 
-AsciiFontRecord ReadingAsciiFont(uint16_t ink, int scale, int leading) {
+AsciiFontRecord ReadingAsciiFont(uint16_t ink, int scale, int leading, int across) {
   AsciiFontRecord font;
-  font[' '] = AsciiGlyphRecord{static_cast<uint8_t>(kReadingSpaceWidth * scale), 0, 0, {}};
+  font[' '] = AsciiGlyphRecord{static_cast<uint8_t>(kReadingSpaceWidth * across), 0, 0, {}};
   for (const ReadingGlyph& glyph : ReadingGlyphs()) {
     std::vector<std::string> rows(static_cast<size_t>(leading), std::string());
     for (const std::string& row : glyph.rows) {
       std::string wide;
-      for (char c : row + '.') wide.append(static_cast<size_t>(scale), c);
+      for (char c : row + '.') wide.append(static_cast<size_t>(across), c);
       for (int i = 0; i < scale; ++i) rows.push_back(wide);
     }
     font[static_cast<unsigned char>(glyph.code)] =
@@ -89,11 +89,14 @@ AsciiFontRecord ReadingAsciiFont(uint16_t ink, int scale, int leading) {
 // - 14 (fonts 3 and 4): the texts over the world and the book, whose author field is one line of
 //   this font plus 4 high and must hold the 18-pixel line of the Unicode font it edits in (the title
 //   field two);
-// - 20 (fonts 0 and 5): the large print at twice the size: the name typed on the appearance screen
-//   in its 30-pixel field and the signature across the bill.
+// - 20 (fonts 0 and 5): the large print at twice the height. Font 0 is twice as wide as well; font 5
+//   keeps the small print's width, as its fields and columns must hold their texts: the log-in
+//   fields' and the appearance screen's 16 characters in 203 pixels, the character rows' 30 in 258,
+//   the server rows' latency "999ms" and loss "100%" in their 50-pixel columns, and the signature
+//   across the bill in 124.
 ReadingFontLook DataSetFontLook(int number) {
-  static constexpr ReadingFontLook kLooks[10] = {{2, 2}, {1, 3}, {1, 2}, {1, 5}, {1, 5},
-                                                 {2, 2}, {1, 4}, {1, 3}, {1, 4}, {1, 2}};
+  static constexpr ReadingFontLook kLooks[10] = {{2, 2, 2}, {1, 3, 1}, {1, 2, 1}, {1, 5, 1}, {1, 5, 1},
+                                                 {2, 2, 1}, {1, 4, 1}, {1, 3, 1}, {1, 4, 1}, {1, 2, 1}};
   return kLooks[number >= 0 && number < 10 ? number : 1];
 }
 
@@ -106,7 +109,7 @@ std::vector<uint8_t> DataSetAsciiFontBytes() {
   std::vector<std::optional<AsciiFontRecord>> fonts;
   for (int number = 0; number < 10; ++number) {
     const ReadingFontLook look = DataSetFontLook(number);
-    fonts.push_back(ReadingAsciiFont(DataSetFontInk(number), look.scale, look.leading));
+    fonts.push_back(ReadingAsciiFont(DataSetFontInk(number), look.scale, look.leading, look.across));
   }
   return EncodeAsciiFonts(fonts);
 }
@@ -150,22 +153,64 @@ std::map<char16_t, UnicodeGlyphRecord> SampleUnicodeGlyphs(int font) {
   return glyphs;
 }
 
+namespace {
+
+// A reading glyph's nine rows on the Unicode line.
+UnicodeGlyphRecord ReadingUnicodeGlyph(int font, std::vector<std::string> rows) {
+  constexpr int kCapitalRows = kReadingGlyphRows - kReadingGlyphDescent;
+  UnicodeGlyphRecord glyph;
+  glyph.rows = std::move(rows);
+  // Rows left empty below a glyph are not stored.
+  while (glyph.rows.size() > static_cast<size_t>(kCapitalRows) && glyph.rows.back().find('#') == std::string::npos)
+    glyph.rows.pop_back();
+  glyph.xOffset = static_cast<int8_t>(font == 1 ? 1 : 0);
+  // The tails end on the row below the sample's reference row, as the sample's tails do: a field
+  // one line of text high and a margin of two rows round it holds the whole glyph.
+  glyph.yOffset = static_cast<int8_t>(kUnicodeBaselineRow + 1 - kReadingGlyphRows + 1);
+  return glyph;
+}
+
+// Small letters of the Latin-1 range that names from a server carry: the reading glyph of the plain
+// letter with its mark in the two empty rows above it (the cedilla in the two below).
+struct MarkedLetter {
+  char16_t unit;
+  char letter;
+  int firstRow;
+  const char* mark;  // rows from firstRow, '|' between rows
+};
+constexpr const char* kAcute = "...#.|..#..";
+constexpr const char* kGrave = ".#...|..#..";
+constexpr const char* kCircumflex = "..#..|.#.#.";
+constexpr const char* kDiaeresis = ".#.#.";
+constexpr const char* kTilde = ".##.#|#..#.";
+constexpr MarkedLetter kMarkedLetters[] = {
+    {u'\u00E0', 'a', 0, kGrave},  {u'\u00E1', 'a', 0, kAcute},      {u'\u00E2', 'a', 0, kCircumflex},
+    {u'\u00E4', 'a', 1, kDiaeresis}, {u'\u00E7', 'c', 7, "..#..|.##.."}, {u'\u00E8', 'e', 0, kGrave},
+    {u'\u00E9', 'e', 0, kAcute},  {u'\u00EA', 'e', 0, kCircumflex}, {u'\u00EB', 'e', 1, kDiaeresis},
+    {u'\u00F1', 'n', 0, kTilde},  {u'\u00F3', 'o', 0, kAcute},      {u'\u00F6', 'o', 1, kDiaeresis},
+    {u'\u00FA', 'u', 0, kAcute},  {u'\u00FC', 'u', 1, kDiaeresis},
+};
+
+std::vector<std::string> MarkedRows(const MarkedLetter& marked) {
+  std::vector<std::string> rows;
+  for (const ReadingGlyph& reading : ReadingGlyphs())
+    if (reading.code == marked.letter) rows = reading.rows;
+  const std::vector<std::string> mark = GridRows(marked.mark);
+  for (size_t r = 0; r < mark.size() && marked.firstRow + r < rows.size(); ++r) {
+    std::string& row = rows[static_cast<size_t>(marked.firstRow) + r];
+    for (size_t c = 0; c < mark[r].size() && c < row.size(); ++c)
+      if (mark[r][c] == '#') row[c] = '#';
+  }
+  return rows;
+}
+
+}  // namespace
+
 std::map<char16_t, UnicodeGlyphRecord> DataSetUnicodeGlyphs(int font) {
   std::map<char16_t, UnicodeGlyphRecord> glyphs = SampleUnicodeGlyphs(font);
-  constexpr int kCapitalRows = kReadingGlyphRows - kReadingGlyphDescent;
-  for (const ReadingGlyph& reading : ReadingGlyphs()) {
-    UnicodeGlyphRecord glyph;
-    glyph.rows = reading.rows;
-    // Rows left empty below a glyph are not stored.
-    while (glyph.rows.size() > static_cast<size_t>(kCapitalRows) &&
-           glyph.rows.back().find('#') == std::string::npos)
-      glyph.rows.pop_back();
-    glyph.xOffset = static_cast<int8_t>(font == 1 ? 1 : 0);
-    // The tails end on the row below the sample's reference row, as the sample's tails do: a field
-    // one line of text high and a margin of two rows round it holds the whole glyph.
-    glyph.yOffset = static_cast<int8_t>(kUnicodeBaselineRow + 1 - kReadingGlyphRows + 1);
-    glyphs[static_cast<char16_t>(static_cast<unsigned char>(reading.code))] = glyph;
-  }
+  for (const ReadingGlyph& reading : ReadingGlyphs())
+    glyphs[static_cast<char16_t>(static_cast<unsigned char>(reading.code))] = ReadingUnicodeGlyph(font, reading.rows);
+  for (const MarkedLetter& marked : kMarkedLetters) glyphs[marked.unit] = ReadingUnicodeGlyph(font, MarkedRows(marked));
   return glyphs;
 }
 

@@ -33,14 +33,14 @@ std::vector<uint8_t> EncodeAsciiFonts(const std::vector<std::optional<AsciiFontR
 // The sample pictures in one ink colour, with a 3-pixel space: five-pixel capitals that tests
 // measure by hand.
 AsciiFontRecord SampleAsciiFont(uint16_t ink);
-// The reading glyphs in one ink colour, each pixel drawn scale x scale, with `leading` blank rows
-// above the capitals and a blank column after each glyph: every glyph of the font has the same
-// height, so a line of text measures leading + 9 x scale whatever it holds, the two lowest rows x
-// scale below the reference row.
-AsciiFontRecord ReadingAsciiFont(uint16_t ink, int scale, int leading);
-// The scale and leading of each of the data set's fonts 0..9.
+// The reading glyphs in one ink colour, each pixel drawn `across` pixels wide and `scale` high, with
+// `leading` blank rows above the capitals and a blank column after each glyph: every glyph of the
+// font has the same height, so a line of text measures leading + 9 x scale whatever it holds, the
+// two lowest rows x scale below the reference row.
+AsciiFontRecord ReadingAsciiFont(uint16_t ink, int scale, int leading, int across);
+// The height scale, leading and width scale of each of the data set's fonts 0..9.
 struct ReadingFontLook {
-  int scale, leading;
+  int scale, leading, across;
 };
 ReadingFontLook DataSetFontLook(int number);
 // The ink of each of the data set's fonts: grey for the fonts whose grey alone takes a hue (0..3
@@ -62,9 +62,9 @@ std::vector<uint8_t> EncodeUnicodeFont(const std::map<char16_t, UnicodeGlyphReco
 // The sample pictures with their places on an 18-row line; font 1 sits one column further right,
 // font 2 carries no CJK characters.
 std::map<char16_t, UnicodeGlyphRecord> SampleUnicodeGlyphs(int font);
-// The data set's glyphs: the reading glyphs for printable ASCII and the sample's CJK characters, on
-// rows 5 to 13 of the 18-row line; font 1 sits one column further right, font 2 carries no CJK
-// characters.
+// The data set's glyphs: the reading glyphs for printable ASCII, a few accented small letters of the
+// Latin-1 range (é, ü, ñ, ç and their kin) and the sample's CJK characters, on rows 5 to 13 of the
+// 18-row line; font 1 sits one column further right, font 2 carries no CJK characters.
 std::map<char16_t, UnicodeGlyphRecord> DataSetUnicodeGlyphs(int font);
 // The data set's three Unicode font files.
 bool WriteUnicodeFontFiles(const std::string& folder);

@@ -96,7 +96,7 @@ std::vector<TileDataItemEntry> HousePieceTiles() {
   for (int g = P::kStairBlock; g <= P::kStairCorner + 3; ++g)
     tiles.push_back({static_cast<uint16_t>(g), 0x200, 255, 0, 0, 0, 0, 0, 5, "house stairs"});
   for (int g = P::kMisc; g < P::kMisc + 8; ++g)
-    tiles.push_back({static_cast<uint16_t>(g), 0x40, 255, 0, 0, 0, 0, 0, 10, "house piece"});
+    tiles.push_back({static_cast<uint16_t>(g), 0x40, 255, 0, 0, 0, 0, 0, 10, "furnishing"});
   for (int g = P::kRoof; g < P::kRoof + 16; ++g)
     tiles.push_back({static_cast<uint16_t>(g), 0x10000000, 255, 0, 0, 0, 0, 0, 3, "house roof"});
   tiles.push_back({static_cast<uint16_t>(P::kDeepRoof), 0x10000000, 255, 0, 0, 0, 0, 0, 6, "house roof"});

@@ -1,5 +1,7 @@
 #include "datagen/iff.h"
 
+#include <algorithm>
+
 #include "datagen/dataset.h"
 
 namespace datagen {
@@ -162,18 +164,14 @@ std::vector<std::u16string> ChatTexts() {
                               u"Leave the conference"};
   const int labelNumbers[] = {3, 4, 5, 6, 7, 9, 10, 11, 12, 14};
   for (int i = 0; i < 10; ++i) t[static_cast<size_t>(labelNumbers[i])] = labels[i];
-  t[8] = u"(unused)";
-  t[13] = u"(unused)";
-  t[15] = u"(unused)";
+  // 8, 13 and 15 name no menu entry: they stay empty.
   t[16] = u"Chat name";
   t[17] = u"Name:";
   t[18] = u"New conference";
   t[19] = u"Name:";
   t[20] = u"Password:";
-  for (int event = 1; event <= 41; ++event) {
-    std::string line = "Notice " + std::to_string(event) + ": %1 %2";
-    t[static_cast<size_t>(event + 20)] = std::u16string(line.begin(), line.end());
-  }
+  // An event without a text of its own shows what the server says in its two arguments.
+  for (int event = 1; event <= 41; ++event) t[static_cast<size_t>(event + 20)] = u"%1 %2";
   t[23] = u"%1 has left.";
   t[57] = u"%1: %2";
   t[58] = u"%1 says: %2";
@@ -196,6 +194,122 @@ std::vector<std::u16string> ChatTexts() {
   return t;
 }
 
+// What a spot of a window says when the pointer rests on it, by the number the window looks the
+// text up with: its own tooltip number (100000 on: the "tooltips" file), or, without one, the number
+// of its picture. A picture number stands for a tooltip only where every window that shows that
+// picture uses it alike; numbers not listed show no tooltip (their slots stay empty).
+struct GumpText {
+  int32_t number;
+  const char16_t* text;
+};
+
+const std::vector<GumpText>& GumpTexts() {
+  static const std::vector<GumpText> texts = {
+      // The scroll thumbs of the lists, the tips, the profile, the skills and the journal.
+      {31, u"Drag to scroll"},
+      {254, u"Drag to scroll"},
+      {2088, u"Drag to scroll"},
+      // The character box's and the text query's buttons.
+      {1144, u"Cancel"},
+      {1147, u"OK"},
+      // The paperdoll's picture (its profile and party spots and the worn items are painted on it)
+      // and its buttons; the war button shows the art of the mode it is in.
+      {2000, u"Paperdoll"},
+      {2001, u"Paperdoll"},
+      {2006, u"Options"},
+      {2009, u"Quit"},
+      {2015, u"Skills"},
+      {2021, u"Go into war mode"},
+      {2024, u"Return to peace"},
+      {2027, u"Status"},
+      {2031, u"Help"},
+      // The journal's, the tips', the skills' and the notice board message's arrows and minimize button.
+      {2084, u"Scroll up"},
+      {2085, u"Scroll down"},
+      {2093, u"Minimize"},
+      // The amount slider's and the hue picker's OK.
+      {2141, u"OK"},
+      {2311, u"OK"},
+      // The tip window's arrows.
+      {2508, u"Previous tip"},
+      {2509, u"Next tip"},
+      // The course map's buttons.
+      {5016, u"Plot a course"},
+      {5017, u"Stop plotting"},
+      {5018, u"Clear the course"},
+      // The context menu's button to its full list.
+      {5602, u"Show every entry"},
+      // The front end's buttons and fields.
+      {100000, u"Manage your account"},
+      {100001, u"Register a new account"},
+      {100002, u"Get help from support"},
+      {100005, u"Watch the intro again"},
+      {100006, u"Credits"},
+      {100008, u"Log in"},
+      {100009, u"Your account name"},
+      {100010, u"Your password"},
+      {100011, u"Quit"},
+      {100015, u"Play on the server chosen last time"},
+      {100018, u"Back to the main menu"},
+      {100019, u"Connect to the chosen server"},
+      {100022, u"Double-click to play this character"},
+      {100023, u"An empty character slot"},
+      {100024, u"Delete the chosen character"},
+      {100025, u"Create a new character"},
+      {100026, u"Back to the server list"},
+      {100027, u"Play the chosen character"},
+      {100035, u"Hair colour"},
+      {100036, u"Hair style"},
+      {100037, u"Facial hair"},
+      {100039, u"Skin tone"},
+      {100040, u"Shirt colour"},
+      {100041, u"Pants colour"},
+      {100042, u"Skirt colour"},
+      {100043, u"Your character's name"},
+      {100044, u"Back"},
+      {100045, u"Accept and go on"},
+      {100058, u"Sort by latency"},
+      {100059, u"Sort by fullness"},
+      {100060, u"Sort by time zone"},
+  };
+  return texts;
+}
+
+// The numbers each gump text file holds, from its first up to the next file's first; a keyed file
+// finds its texts by key (number - first), a string per text with the keys that share it.
+struct GumpTextFile {
+  const char* name;
+  int32_t first, end;
+  bool keyed = false;
+};
+constexpr GumpTextFile kGumpTextFiles[] = {
+    {"gt_0000", 0, 1010},          {"gt_1010", 1010, 2000}, {"gt_2000", 2000, 2310}, {"gt_2310", 2310, 2400},
+    {"gt_2400", 2400, 5000},       {"gt_5000", 5000, 5400}, {"gt_5400", 5400, 100000, true},
+    {"tooltips", 100000, 500000},
+};
+
+// A file's texts by index (number - first), empty where no text is listed, or by key.
+StringFileContents GumpTextFileContents(const GumpTextFile& file) {
+  StringFileContents contents;
+  contents.internalName = file.name;
+  for (const GumpText& t : GumpTexts()) {
+    if (t.number < file.first || t.number >= file.end) continue;
+    const int32_t index = t.number - file.first;
+    if (!file.keyed) {
+      if (contents.texts.size() <= static_cast<size_t>(index)) contents.texts.resize(static_cast<size_t>(index) + 1);
+      contents.texts[static_cast<size_t>(index)] = t.text;
+      continue;
+    }
+    auto same = std::find(contents.texts.begin(), contents.texts.end(), std::u16string(t.text));
+    if (same == contents.texts.end()) {
+      contents.keyLists.push_back({static_cast<int32_t>(contents.texts.size()), {}});
+      same = contents.texts.insert(contents.texts.end(), t.text);
+    }
+    contents.keyLists[static_cast<size_t>(same - contents.texts.begin())].second.push_back(index);
+  }
+  return contents;
+}
+
 StringFileContents SampleStringFile(const std::string& name) {
   StringFileContents contents;
   contents.internalName = name;
@@ -209,17 +323,15 @@ StringFileContents SampleStringFile(const std::string& name) {
   } else if (name == "chat") {
     contents.charSize = 2;
     contents.texts = ChatTexts();
-  } else if (name == "gt_5400") {
-    // Texts found by key: several keys may share one string.
-    contents.texts = {u"Accept", u"Cancel", u"Help"};
-    contents.keyLists = {{0, {100, 101}}, {1, {200}}, {2, {300, 301, 302}}};
   } else if (name == "optnedition03") {
     contents.charSize = 2;
     contents.texts = {u"Options", u"Sound and music", u"Interface", u"Display", u"Macros", u"Filters"};
     contents.fonts = {1, 0, 0, 0, 0, 0};
   } else {
-    contents.texts = {u"Okay", u"Cancel", u"Apply", u"Back", u"Next"};
-    for (std::u16string& text : contents.texts) text += u" (" + std::u16string(name.begin(), name.end()) + u")";
+    for (const GumpTextFile& file : kGumpTextFiles) {
+      if (name == file.name) contents = GumpTextFileContents(file);
+    }
+    // A block the reader does not know, which it skips.
     if (name == "gt_0000") contents.extraTag = "NOTE", contents.extraSize = 3;
   }
   return contents;
@@ -267,6 +379,7 @@ bool WriteSampleLanguageFiles(const std::string& folder) {
                                      {"jpn", 17, "Japanese", "Japan"}}));
   for (const std::string& name : StartupStringFileNames())
     ok &= WriteFile(folder, "language/" + name + ".enu", StringFileBytes(SampleStringFile(name)));
+  ok &= WriteFile(folder, "language/tooltips.enu", StringFileBytes(SampleStringFile("tooltips")));
   ok &= WriteFile(folder, "language/options.enu", StringFileBytes(OptionsStringFile()));
   return ok;
 }

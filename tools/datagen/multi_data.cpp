@@ -64,11 +64,11 @@ std::vector<MultiRecordEntry> Staircase(int dx, int dy, uint16_t piece) {
   return r;
 }
 
-// The custom house's foundation, 8 x 8: the design's first entry (graphic 1), its far corner marking
+// The custom house's foundation, 8 x 8: the design's first entry (its mark), its far corner marking
 // the extent (flags 0, not raised), and the ground floor's tiles over the cells inside the min-x and
 // min-y edges, where the walls stand.
 std::vector<MultiRecordEntry> HouseFoundation() {
-  std::vector<MultiRecordEntry> r{{0x0001, 0, 0, 0, 0}, {HousePieces::kFloor, -3, -3, 7, 0}};
+  std::vector<MultiRecordEntry> r{{kFoundationMark, 0, 0, 0, 0}, {HousePieces::kFloor, -3, -3, 7, 0}};
   for (int16_t x = -2; x <= 4; ++x)
     for (int16_t y = -2; y <= 4; ++y) r.push_back({HousePieces::kFloor, x, y, 7, 1});
   return r;

@@ -37,5 +37,6 @@ constexpr uint16_t kHutFloor = 0x0495;
 constexpr uint16_t kHutDoor = 0x06A5;
 constexpr uint16_t kHutRoof = 0x05D7;
 constexpr uint16_t kMultiSign = 0x0BD2;
+constexpr uint16_t kFoundationMark = 0x0001;  // never drawn: the custom house's own first entry
 
 }  // namespace datagen

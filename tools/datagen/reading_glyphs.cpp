@@ -6,13 +6,13 @@ namespace datagen {
 
 namespace {
 
-struct Picture {
+struct ReadingPicture {
   char code;
   const char* rows;  // top to bottom, '|' between rows; rows left out at the bottom are empty
 };
 
 // Seven rows reach the reference row; the eighth and ninth hang below it.
-constexpr Picture kPictures[] = {
+constexpr ReadingPicture kPictures[] = {
     {'A', ".###.|#...#|#...#|#####|#...#|#...#|#...#"},
     {'B', "####.|#...#|#...#|####.|#...#|#...#|####."},
     {'C', ".###.|#...#|#....|#....|#....|#...#|.###."},
@@ -109,7 +109,7 @@ constexpr Picture kPictures[] = {
     {'$', "..#..|.####|#.#..|.###.|..#.#|####.|..#.."},
 };
 
-std::vector<std::string> Rows(const char* text) {
+std::vector<std::string> SplitRows(const char* text) {
   std::vector<std::string> rows(1);
   for (const char* at = text; *at; ++at) {
     if (*at == '|') rows.emplace_back();
@@ -162,7 +162,7 @@ void PrintReadingText(std::vector<std::string>& rows, int x, int top, const std:
 const std::vector<ReadingGlyph>& ReadingGlyphs() {
   static const std::vector<ReadingGlyph> glyphs = [] {
     std::vector<ReadingGlyph> out;
-    for (const Picture& p : kPictures) out.push_back({p.code, Rows(p.rows)});
+    for (const ReadingPicture& p : kPictures) out.push_back({p.code, SplitRows(p.rows)});
     return out;
   }();
   return glyphs;

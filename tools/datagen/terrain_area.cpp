@@ -54,16 +54,18 @@ const std::vector<AreaLandTile>& TerrainAreaLandTiles() {
       {kGrass, 0x00000000, 3, "grass"},
       {kDirt, 0x00000000, 113, "dirt"},
       {kWater, 0x000000C0, 0, "water"},
+      {kNoDraw, 0x00000000, 0, "void"},
+      {kVoid, 0x00000000, 0, "void"},
   };
   return tiles;
 }
 
 const std::vector<AreaItemTile>& TerrainAreaItemTiles() {
   static const std::vector<AreaItemTile> tiles = {
-      {kWall, 0x00000040, 20, "wall"},
-      {kFloor, 0x00000200, 0, "floor"},
-      {kStair, 0x00000600, 10, "stairs"},
-      {kLanding, 0x00000200, 10, "landing"},
+      {kWall, 0x00000040, 20, "stone wall"},
+      {kFloor, 0x00000200, 0, "wooden floor"},
+      {kStair, 0x00000600, 10, "wooden stairs"},
+      {kLanding, 0x00000200, 10, "stair landing"},
       {kTable, 0x00000200, 6, "table"},
       {kRock, 0x00000040, 8, "rock"},
   };

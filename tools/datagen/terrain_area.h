@@ -23,6 +23,7 @@ constexpr uint16_t kGrass = 3;    // textured
 constexpr uint16_t kDirt = 113;   // textured, the diff block's land
 constexpr uint16_t kWater = 168;  // wet and impassable, not textured
 constexpr uint16_t kNoDraw = 2;   // under the stair and the landing: not walked on
+constexpr uint16_t kVoid = 0;     // the map file's cells outside the area: nothing drawn
 
 // Static graphics.
 constexpr uint16_t kWall = 0x0080;     // impassable, height 20

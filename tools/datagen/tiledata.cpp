@@ -132,28 +132,48 @@ const std::vector<TileDataLandEntry>& SceneLandTiles() {
   return entries;
 }
 
+const std::vector<TileDataItemEntry>& DataSetItemTiles() {
+  static const std::vector<TileDataItemEntry> entries = [] {
+    std::vector<TileDataItemEntry> all = SceneItemTiles();
+    auto add = [&all](const TileDataItemEntry& e) {
+      if (std::none_of(all.begin(), all.end(), [&](const auto& had) { return had.graphic == e.graphic; })) all.push_back(e);
+    };
+    // The terrain area's statics, where the scene does not name the tile already.
+    for (const AreaItemTile& t : TerrainAreaItemTiles()) add({t.graphic, t.flags, 255, 0, 0, 0, 0, 0, t.height, t.name});
+    // The hut's pieces: walls and the door stop the walk, the floor is a surface, the roof a roof.
+    add({kHutWall, 0x10 | 0x40, 255, 0, 0, 0, 0, 0, 20, "adobe wall"});
+    add({kHutDoor, 0x10 | 0x40, 255, 0, 0, 0, 0, 0, 20, "wooden door"});
+    add({kHutFloor, 0x200, 255, 0, 0, 0, 0, 0, 0, "flagstone floor"});
+    add({kHutRoof, 0x10000000, 255, 0, 0, 0, 0, 0, 0, "tiled roof"});
+    // A multi's first record gives the building's own item its graphic: a building is named, and
+    // too heavy to be lifted or to take a name plate.
+    add({kMultiSign, 0, 255, 0, 0, 0, 0, 0, 0, "house sign"});
+    add({kFoundationMark, 0, 255, 0, 0, 0, 0, 0, 0, "house foundation"});
+    // The house designer's pieces.
+    for (const TileDataItemEntry& e : HousePieceTiles()) add(e);
+    return all;
+  }();
+  return entries;
+}
+
+const std::vector<TileDataLandEntry>& DataSetLandTiles() {
+  static const std::vector<TileDataLandEntry> entries = [] {
+    std::vector<TileDataLandEntry> all = SceneLandTiles();
+    for (const AreaLandTile& t : TerrainAreaLandTiles()) {
+      if (std::none_of(all.begin(), all.end(), [&](const auto& e) { return e.tile == t.id; }))
+        all.push_back({t.id, t.flags, t.texture, t.name});
+    }
+    return all;
+  }();
+  return entries;
+}
+
 namespace {
 
 std::vector<uint8_t> DataSetTileData() {
   TileDataFile file;
-  for (const TileDataItemEntry& e : SceneItemTiles()) file.setItem(e);
-  for (const TileDataLandEntry& e : SceneLandTiles()) file.setLand(e);
-  // The terrain area's land and statics, where the scene does not name the tile already.
-  for (const AreaItemTile& t : TerrainAreaItemTiles()) {
-    if (std::none_of(SceneItemTiles().begin(), SceneItemTiles().end(), [&](const auto& e) { return e.graphic == t.graphic; }))
-      file.setItem({t.graphic, t.flags, 255, 0, 0, 0, 0, 0, t.height, t.name});
-  }
-  for (const AreaLandTile& t : TerrainAreaLandTiles()) {
-    if (std::none_of(SceneLandTiles().begin(), SceneLandTiles().end(), [&](const auto& e) { return e.tile == t.id; }))
-      file.setLand({t.id, t.flags, t.texture, t.name});
-  }
-  // The hut's pieces: walls and the door stop the walk, the floor is a surface, the roof a roof.
-  file.setItem({kHutWall, 0x10 | 0x40, 255, 0, 0, 0, 0, 0, 20, "wall"});
-  file.setItem({kHutDoor, 0x10 | 0x40, 255, 0, 0, 0, 0, 0, 20, "door"});
-  file.setItem({kHutFloor, 0x200, 255, 0, 0, 0, 0, 0, 0, "floor"});
-  file.setItem({kHutRoof, 0x10000000, 255, 0, 0, 0, 0, 0, 0, "roof"});
-  // The house designer's pieces.
-  for (const TileDataItemEntry& e : HousePieceTiles()) file.setItem(e);
+  for (const TileDataItemEntry& e : DataSetItemTiles()) file.setItem(e);
+  for (const TileDataLandEntry& e : DataSetLandTiles()) file.setLand(e);
   // Headers are kept as they stand in the data; these mark the groups the scene uses.
   for (const TileDataItemEntry& e : SceneItemTiles()) file.setGroupHeader(512 + e.graphic / 32, 0xC0DE0000u | e.graphic / 32);
   return file.encode();

@@ -31,7 +31,12 @@ class TileDataFile {
 std::vector<uint8_t> EncodeItemGroup(uint32_t header, const std::vector<TileDataItemEntry>& records, int group);
 std::vector<uint8_t> EncodeLandGroup(uint32_t header, const std::vector<TileDataLandEntry>& records, int group);
 
-// The data set's "tiledata.mul": the scene's entries.
+// Every item and land entry of the data set's "tiledata.mul": the scene's, the terrain area's, the
+// multis' pieces and the house designer's pieces.
+const std::vector<TileDataItemEntry>& DataSetItemTiles();
+const std::vector<TileDataLandEntry>& DataSetLandTiles();
+
+// The data set's "tiledata.mul": the entries above.
 bool WriteTileDataFile(const std::string& folder);
 
 }  // namespace datagen

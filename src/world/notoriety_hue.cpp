@@ -1,4 +1,4 @@
-#include "view/notoriety_hue.h"
+#include "world/notoriety_hue.h"
 
 #include "graphics/notoriety.h"
 #include "world/world_objects.h"

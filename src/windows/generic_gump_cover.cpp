@@ -1,0 +1,119 @@
+#include "windows/generic_gump_cover.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace {
+
+// The bits of a word from bit `first` up to (not including) bit `end`, 0 <= first < end <= 64.
+uint64_t BitsBetween(int first, int end) {
+  const uint64_t upper = end >= 64 ? ~uint64_t{0} : (uint64_t{1} << end) - 1;
+  return upper & ~((uint64_t{1} << first) - 1);
+}
+
+}  // namespace
+
+void GenericGumpCover::reset(const WideRect& screen) {
+  m_left = screen.left;
+  m_top = screen.top;
+  m_width = static_cast<int>(std::max<int64_t>(0, screen.right - screen.left));
+  m_height = static_cast<int>(std::max<int64_t>(0, screen.bottom - screen.top));
+  m_words = (m_width + 63) / 64;
+  m_fullWords = (m_words + 63) / 64;
+  m_uncoveredRows = m_width > 0 ? m_height : 0;
+  m_bits.assign(static_cast<size_t>(m_words) * m_height, 0);
+  m_full.assign(static_cast<size_t>(m_fullWords) * m_height, 0);
+  m_rowFull.assign(static_cast<size_t>(m_height), 0);
+  m_added = false;
+}
+
+GenericGumpCover::Span GenericGumpCover::clip(int64_t left, int64_t top, int64_t right, int64_t bottom) const {
+  Span s;
+  s.firstColumn = static_cast<int>(std::clamp<int64_t>(left - m_left, 0, m_width));
+  s.endColumn = static_cast<int>(std::clamp<int64_t>(right - m_left, 0, m_width));
+  s.firstRow = static_cast<int>(std::clamp<int64_t>(top - m_top, 0, m_height));
+  s.endRow = static_cast<int>(std::clamp<int64_t>(bottom - m_top, 0, m_height));
+  return s;
+}
+
+bool GenericGumpCover::rowCovers(int row, int firstColumn, int endColumn) const {
+  const uint64_t* bits = m_bits.data() + static_cast<size_t>(row) * m_words;
+  const uint64_t* full = m_full.data() + static_cast<size_t>(row) * m_fullWords;
+  int column = firstColumn;
+  while (column < endColumn) {
+    const int w = column / 64, from = column % 64;
+    if (from == 0 && endColumn - column >= 64) {
+      // The whole words the span holds are asked of the full-word marks, up to 64 at a time.
+      const int words = std::min((endColumn - column) / 64, 64 - w % 64);
+      const uint64_t want = BitsBetween(w % 64, w % 64 + words);
+      if ((full[w / 64] & want) != want) return false;
+      column += words * 64;
+      continue;
+    }
+    const int to = std::min(64, endColumn - w * 64);
+    const uint64_t want = BitsBetween(from, to);
+    if ((bits[w] & want) != want) return false;
+    column = w * 64 + to;
+  }
+  return true;
+}
+
+bool GenericGumpCover::covers(int64_t left, int64_t top, int64_t right, int64_t bottom) const {
+  if (m_uncoveredRows == 0) return true;
+  const Span s = clip(left, top, right, bottom);
+  if (s.empty()) return true;
+  for (int row = s.firstRow; row < s.endRow; ++row) {
+    if (!rowCovers(row, s.firstColumn, s.endColumn)) return false;
+  }
+  return true;
+}
+
+WideRect GenericGumpCover::uncoveredBounds(int64_t left, int64_t top, int64_t right, int64_t bottom) const {
+  const Span s = clip(left, top, right, bottom);
+  if (!m_added && !s.empty()) {
+    return WideRect{m_left + s.firstColumn, m_top + s.firstRow, m_left + s.endColumn, m_top + s.endRow};
+  }
+  int firstRow = s.endRow, endRow = s.firstRow, firstColumn = s.endColumn, endColumn = s.firstColumn;
+  for (int row = s.firstRow; row < s.endRow && !s.empty(); ++row) {
+    if (m_rowFull[static_cast<size_t>(row)]) continue;
+    const uint64_t* bits = m_bits.data() + static_cast<size_t>(row) * m_words;
+    // The first and last uncovered columns of the row within the span, a word at a time.
+    int first = -1, last = -1;
+    for (int w = s.firstColumn / 64; w <= (s.endColumn - 1) / 64; ++w) {
+      const int from = std::max(s.firstColumn - w * 64, 0), to = std::min(s.endColumn - w * 64, 64);
+      const uint64_t open = ~bits[w] & BitsBetween(from, to);
+      if (open == 0) continue;
+      if (first < 0) first = w * 64 + std::countr_zero(open);
+      last = w * 64 + 63 - std::countl_zero(open);
+    }
+    if (first < 0) continue;
+    firstRow = std::min(firstRow, row);
+    endRow = row + 1;
+    firstColumn = std::min(firstColumn, first);
+    endColumn = std::max(endColumn, last + 1);
+  }
+  if (firstRow >= endRow) return WideRect{};
+  return WideRect{m_left + firstColumn, m_top + firstRow, m_left + endColumn, m_top + endRow};
+}
+
+void GenericGumpCover::add(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  const Span s = clip(left, top, right, bottom);
+  if (s.empty() || m_uncoveredRows == 0) return;
+  m_added = true;
+  const int firstWord = s.firstColumn / 64, lastWord = (s.endColumn - 1) / 64;
+  for (int row = s.firstRow; row < s.endRow; ++row) {
+    if (m_rowFull[static_cast<size_t>(row)]) continue;
+    uint64_t* bits = m_bits.data() + static_cast<size_t>(row) * m_words;
+    uint64_t* full = m_full.data() + static_cast<size_t>(row) * m_fullWords;
+    for (int w = firstWord; w <= lastWord; ++w) {
+      const int from = w == firstWord ? s.firstColumn % 64 : 0;
+      const int to = w == lastWord ? (s.endColumn - 1) % 64 + 1 : 64;
+      bits[w] |= BitsBetween(from, to);
+      if (bits[w] == ~uint64_t{0}) full[w / 64] |= uint64_t{1} << (w % 64);
+    }
+    if (rowCovers(row, 0, m_width)) {
+      m_rowFull[static_cast<size_t>(row)] = 1;
+      --m_uncoveredRows;
+    }
+  }
+}

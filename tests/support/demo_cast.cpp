@@ -1,0 +1,98 @@
+#include "support/demo_cast.h"
+
+#include "support/mahjong_table.h"
+#include "support/mobile_scene.h"
+#include "support/vendor_trade.h"
+#include "support/world_extras.h"
+#include "support/world_messages.h"
+
+namespace testsupport {
+
+namespace {
+
+using S = WorldScene;
+using M = MobileScene;
+
+// The data set's cliloc numbers the lists are written with: a name with its amount (the name line
+// of a stack), any one text, a label with its value, a strength requirement, the chest's own name.
+// A list holds each number once (the client keeps the last line of a number), so an item named by
+// the free text describes itself with a label and its value.
+constexpr uint32_t kAmountAndName = 1050039, kText = 1042971, kLabelValue = 1060658, kStrength = 1061170,
+                   kChestName = 1042002;
+
+struct CastMobile {
+  uint32_t serial;
+  const char* name;
+};
+constexpr CastMobile kMobiles[] = {
+    {S::kPlayer, "Loopling"},   {S::kMobile, "Ravik"},      {VendorTrade::kVendor, "Merrit"},
+    {VendorTrade::kPartner, "Aldo"}, {M::kPatrol, "Brenna"}, {M::kRider, "Castor"},
+    {M::kMonster, "a marsh troll"}, {M::kAnimal, "a brown deer"}, {M::kSitter, "Delia"},
+    {M::kDoomed, "Evander"},
+};
+
+struct CastItem {
+  uint32_t serial;
+  const char* label;
+  std::vector<PropertyLine> lines;
+};
+
+const std::vector<CastItem>& Items() {
+  static const std::vector<CastItem> items = {
+      {S::kPile, "12 black pearls",
+       {{kAmountAndName, u"12\tblack pearls"}, {kText, u"a reagent for spells"}, {kLabelValue, u"weight\t1 stone"}}},
+      {S::kChest, "a sturdy wooden chest", {{kChestName, u""}, {kLabelValue, u"contents\t2 items"}}},
+      {S::kChestItemA, "5 black pearls", {{kAmountAndName, u"5\tblack pearls"}, {kText, u"a reagent for spells"}}},
+      {S::kChestItemB, "a folded shirt", {{kText, u"a folded shirt"}, {kLabelValue, u"colour\tsky blue"}}},
+      {S::kCandle, "a lit candle", {{kText, u"a lit candle"}, {kLabelValue, u"burns\tuntil dawn"}}},
+      {S::kBackpack, "a backpack", {{kText, u"a backpack"}, {kLabelValue, u"contents\t1 item"}}},
+      {S::kMobileShirt, "a shirt", {{kText, u"a shirt"}}},
+      {S::kMobileHelm, "a helm", {{kText, u"a helm"}, {kLabelValue, u"physical resistance\t3"}}},
+      {WorldExtras::kDeed, "a tower deed", {{kText, u"a tower deed"}, {kLabelValue, u"use\traises a tower"}}},
+      {WorldExtras::kSpellbook, "a spellbook", {{kText, u"a spellbook"}, {kLabelValue, u"spells\t10"}}},
+      {WorldExtras::kWeapon, "a practice sword",
+       {{kText, u"a practice sword"}, {kLabelValue, u"weapon damage\t2 - 6"}, {kStrength, u"10"}}},
+      {WorldExtras::kPlayerShirt, "a shirt", {{kText, u"a shirt"}}},
+      {WorldExtras::kPlayerHelm, "a dyed helm", {{kText, u"a dyed helm"}, {kLabelValue, u"physical resistance\t3"}}},
+      {WorldExtras::kWritableBook, "Loopback Notes", {{kText, u"Loopback Notes"}, {kLabelValue, u"author\tKeeper"}}},
+      {VendorTrade::kTradeWare, "a black pearl", {{kAmountAndName, u"1\tblack pearl"}, {kText, u"a reagent for spells"}}},
+      {MahjongTable::kSerial, "a mahjong table", {{kText, u"a mahjong table"}, {kLabelValue, u"use\ttakes a seat"}}},
+      {M::kChair, "a wooden chair", {{kText, u"a wooden chair"}}},
+      {M::kDoomedShirt, "a shirt", {{kText, u"a shirt"}}},
+      {M::kDoomedHelm, "a dyed helm", {{kText, u"a dyed helm"}}},
+      {M::kCorpse, "the remains of Evander", {{kText, u"the remains of Evander"}}},
+  };
+  return items;
+}
+
+const CastItem* FindItem(uint32_t serial) {
+  for (const CastItem& item : Items())
+    if (item.serial == serial) return &item;
+  return nullptr;
+}
+
+std::u16string Widened(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+}  // namespace
+
+std::string DemoMobileName(uint32_t serial) {
+  for (const CastMobile& mobile : kMobiles)
+    if (mobile.serial == serial) return mobile.name;
+  return {};
+}
+
+std::string DemoLabel(uint32_t serial) {
+  const std::string name = DemoMobileName(serial);
+  if (!name.empty()) return name;
+  const CastItem* item = FindItem(serial);
+  return item != nullptr ? item->label : "something";
+}
+
+std::vector<PropertyLine> DemoProperties(uint32_t serial) {
+  const std::string name = DemoMobileName(serial);
+  if (!name.empty()) return {{kText, Widened(name)}};
+  const CastItem* item = FindItem(serial);
+  return item != nullptr ? item->lines : std::vector<PropertyLine>{};
+}
+
+}  // namespace testsupport

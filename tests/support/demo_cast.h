@@ -1,0 +1,28 @@
+// Who and what kz-testserver's scenes cast: each mobile's name and each item's description, in one
+// table, so that the server names a thing the same wherever it names it (the name request 0x98, a
+// status 0x11, a look's label, a trade, a paperdoll, a property list 0xD6).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// One line of a property list: a cliloc number of the data set and its TAB-separated arguments.
+struct PropertyLine {
+  uint32_t cliloc;
+  std::u16string argument;
+};
+
+// The name of a mobile the demo places; empty for any other serial.
+std::string DemoMobileName(uint32_t serial);
+// What a look (0x09) at an object shows over it: a mobile's name, an item's short description;
+// "something" for a serial the demo does not place.
+std::string DemoLabel(uint32_t serial);
+// An object's property list: the name line first (a mobile's name, an item's name with its amount
+// for a stack), then a line or two that fit the item. Empty for a serial the demo does not place,
+// so that the client falls back to the item's own name from the data set.
+std::vector<PropertyLine> DemoProperties(uint32_t serial);
+
+}  // namespace testsupport

@@ -1,0 +1,173 @@
+// Server-described windows as the server's messages (0xB0, 0xDD) build them through the client's
+// dispatch, at the edges of what a layout draws: elements placed at the 32-bit limits show on the
+// screen as the same elements placed plainly do, and windows that stack many elements show every
+// part of each that the screen would show, each case against the picture its elements make drawn one
+// at a time, in order.
+#include <string>
+#include <vector>
+
+#include "messages/message_handlers.h"
+#include "support/generic_panel.h"
+#include "support/world_messages.h"
+#include "windows/generic_gump_fixture.h"
+
+namespace generictest {
+namespace {
+
+constexpr int kWidth = 640, kHeight = 480;
+using Screen = std::vector<uint16_t>;
+
+class GenericBoundsTest : public GenericGumpTest {
+ protected:
+  void SetUp() override {
+    GenericGumpTest::SetUp();
+    RegisterMessageHandlers();
+    // The HTML areas' frame (3000..3008) and scroll bar (250..257): each piece of its own colour.
+    for (int i = 0; i < 9; ++i) addArt(3000 + i, Solid(8, 8, static_cast<uint16_t>(0x4401 + 0x0401 * i)));
+    for (int i = 0; i < 8; ++i) addArt(250 + i, Solid(15, 15, static_cast<uint16_t>(0x0C63 + 0x0421 * i)));
+    // A frame of nine 8 x 8 pieces for "resizepic", likewise.
+    for (int i = 0; i < 9; ++i) addArt(300 + i, Solid(8, 8, static_cast<uint16_t>(0x0401 + 0x0802 * i)));
+  }
+
+  // The window as the server's message builds it, handed to the client's dispatch.
+  void receive(bool compressed, int x, int y, const std::string& layout, const std::vector<std::u16string>& lines) {
+    const Bytes wire = compressed ? testsupport::CompressedGumpMessage(0x4000AAAA, 0x555, x, y, layout, lines)
+                                  : testsupport::GenericGumpMessage(0x4000AAAA, 0x555, x, y, layout, lines);
+    Bytes handed = testsupport::HandlerForm(wire);
+    g_gameSocket->handleMessage(handed.data());
+    ASSERT_NE(g_gumpListHead, nullptr);
+    ASSERT_TRUE(g_gumpListHead->isGenericGump());
+  }
+  // What the screen shows of the windows open, and then none.
+  Screen shown() {
+    redraw();
+    Screen screen(static_cast<size_t>(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) screen[static_cast<size_t>(y) * kWidth + x] = pixel(x, y);
+    DestroyAllGumps();
+    FreeDeadGumps();
+    return screen;
+  }
+  Screen window(bool compressed, int x, int y, const std::string& layout, const std::vector<std::u16string>& lines) {
+    receive(compressed, x, y, layout, lines);
+    return shown();
+  }
+  // The picture of elements drawn one at a time, in order, each over what the ones before left: what
+  // their window shows where none of them changes what lies under it.
+  Screen drawnOneByOne(bool compressed, int x, int y, const std::vector<std::string>& elements,
+                       const std::vector<std::u16string>& lines) {
+    Screen picture(static_cast<size_t>(kWidth) * kHeight, 0);
+    for (const std::string& element : elements) Over(picture, window(compressed, x, y, element, lines));
+    return picture;
+  }
+  static void Over(Screen& under, const Screen& over) {
+    for (size_t i = 0; i < under.size(); ++i) {
+      if (over[i] != 0) under[i] = over[i];
+    }
+  }
+  static int Differing(const Screen& a, const Screen& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+  }
+  static int Lit(const Screen& s) {
+    int n = 0;
+    for (uint16_t p : s) n += p != 0;
+    return n;
+  }
+};
+
+// An HTML area with a frame, a scroll bar and a text, placed so that it lands at the same screen
+// point whatever the window's and its own 32-bit places: the screen shows the same pixels.
+TEST_F(GenericBoundsTest, AreasAtTheIntegerLimitsShowAsAtAPlainPlace) {
+  const std::vector<std::u16string> lines = {u"Hello <B>bright</B> world, and more words to wrap", u"Under"};
+  auto area = [](int64_t x, int64_t y, int line = 0) {
+    return "{htmlgump " + std::to_string(x) + " " + std::to_string(y) + " 300 200 " + std::to_string(line) + " 1 1}";
+  };
+  constexpr int64_t kMax = 2147483647, kMin = -2147483648LL;
+  struct Case {
+    const char* name;
+    int windowX, windowY;
+    std::string layout;
+    int plainX, plainY;  // where the window with the area at (0, 0) stands for the same screen
+    std::string plain;
+  };
+  const Case cases[] = {
+      {"window at the largest y, area near the smallest", 50, kMax, area(0, kMin + 41), 50, 40, area(0, 0)},
+      {"window at the largest x, area near the smallest", kMax, 40, area(kMin + 51, 0), 50, 40, area(0, 0)},
+      {"both at the far corner", kMax, kMax, area(kMin + 51, kMin + 41), 50, 40, area(0, 0)},
+      {"window at the smallest y, area at the largest", 50, kMin, area(0, kMax), 50, -1, area(0, 0)},
+      {"window at the smallest x, area at the largest", kMin, 40, area(kMax, 0), -1, 40, area(0, 0)},
+      // Areas wholly off the screen (above and left of it, in front of the one seen) are not seen.
+      {"areas at the smallest places in front", 50, 40,
+       area(0, 0) + area(0, kMin) + area(kMin, 0) + area(kMin, kMin) + area(0, kMin + 4096 - 41), 50, 40, area(0, 0)},
+      {"areas at the largest places in front", 50, 40, area(0, 0) + area(0, kMax) + area(kMax, kMax) + area(kMax, 0),
+       50, 40, area(0, 0)},
+  };
+  for (bool compressed : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (compressed ? " (0xDD)" : " (0xB0)"));
+      const Screen plain = window(compressed, c.plainX, c.plainY, c.plain, lines);
+      EXPECT_GT(Lit(plain), 20000) << "the frame and the text are seen";
+      EXPECT_EQ(Differing(window(compressed, c.windowX, c.windowY, c.layout, lines), plain), 0);
+    }
+  }
+}
+
+// Sixty-four areas at the smallest place in a window at the screen's top are all off the screen:
+// the elements in front of them and behind them are drawn, as in a window without them.
+TEST_F(GenericBoundsTest, ManyAreasOffTheScreenLeaveTheRestDrawn) {
+  std::string offScreen;
+  for (int i = 0; i < 64; ++i) offScreen += "{htmlgump 0 -2147483648 4096 4096 0 1 1}";
+  const std::string before = "{resizepic 0 0 300 200 100}{htmlgump 10 10 180 80 0 1 0}";
+  const std::string after = "{htmlgump 10 110 180 80 1 0 0}{text 210 20 5 1}";
+  const std::vector<std::u16string> lines = {u"First area", u"Second"};
+  const Screen plain = window(true, 50, 0, before + after, lines);
+  EXPECT_EQ(Differing(window(true, 50, 0, before + offScreen + after, lines), plain), 0);
+}
+
+// Windows the layout's work once cut short: every element's part that the screen would show is
+// drawn, as its elements drawn one at a time in order show it.
+TEST_F(GenericBoundsTest, StackedWindowsShowEveryPartTheScreenWould) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> elements;
+    std::vector<std::u16string> lines;
+  };
+  std::vector<Case> cases;
+  // Three see-through areas of most of the screen, each with its text where the others have none.
+  cases.push_back({"three overlapping areas",
+                   {"{htmlgump 0 0 600 400 0 0 0}", "{htmlgump 0 40 600 400 1 0 0}", "{htmlgump 0 80 600 400 2 0 0}"},
+                   {u"AAA", u"<BR><BR><BR>BBB", u"<BR><BR><BR><BR><BR><BR>CCC"}});
+  // Two areas of 40,000 characters each.
+  std::u16string longText;
+  while (longText.size() < 40000) longText += u"many words of a long text ";
+  longText.resize(40000);
+  cases.push_back({"two long texts", {"{htmlgump 0 0 600 230 0 1 1}", "{htmlgump 20 240 600 230 1 0 0}"},
+                   {longText, u"<B>" + longText.substr(0, 39993)}});
+  // 600 framed rows of 300 x 20, each one 10 pixels right of the one before (30 to a line, a line
+  // every 16 pixels): of each, its left strip shows.
+  std::vector<std::string> rows;
+  for (int i = 0; i < 600; ++i) {
+    rows.push_back("{htmlgump " + std::to_string(i % 30 * 10) + " " + std::to_string(i / 30 * 16) + " 300 20 0 1 0}");
+  }
+  cases.push_back({"600 overlapping rows", rows, {u"Row"}});
+  // 30 frames nested 4 pixels apart: of each, its corners and edges show.
+  std::vector<std::string> frames;
+  for (int i = 0; i < 30; ++i) {
+    frames.push_back("{resizepic " + std::to_string(4 * i) + " " + std::to_string(4 * i) + " 300 " +
+                     std::to_string(560 - 8 * i) + " " + std::to_string(400 - 8 * i) + "}");
+  }
+  cases.push_back({"30 nested frames", frames, {}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string layout;
+    for (const std::string& element : c.elements) layout += element;
+    const Screen expected = drawnOneByOne(true, 20, 10, c.elements, c.lines);
+    EXPECT_GT(Lit(expected), 50) << "the elements are seen";
+    EXPECT_EQ(Differing(window(true, 20, 10, layout, c.lines), expected), 0);
+  }
+}
+
+}  // namespace
+}  // namespace generictest
