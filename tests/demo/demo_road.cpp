@@ -628,6 +628,22 @@ void AddWindowSteps(std::vector<Step>& steps, const std::string& name, std::func
                    nullptr});
 }
 
+void AddTypedWindowSteps(std::vector<Step>& steps, const std::string& name, const char* typeName,
+                         std::function<void()> open, bool close) {
+  auto shown = [typeName] {
+    Gump* g = FirstTopLevel(typeName);
+    return g && g->active ? g : nullptr;
+  };
+  steps.push_back({name, open, [shown] { return shown() != nullptr; }, shown});
+  if (!close) return;
+  steps.push_back({name + " closed",
+                   [shown] {
+                     int x = 0, y = 0;
+                     if (Gump* g = shown()) CentreOf(g, x, y), RightClick(x, y);
+                   },
+                   [shown] { return shown() == nullptr; }, nullptr});
+}
+
 void AddFrontEndSteps(std::vector<Step>& steps) {
   steps.push_back({"the main menu", [] { g_clockSkip += 6000; }, [] { return g_mainMenuGump != nullptr; },
                    [] { return static_cast<Gump*>(g_mainMenuGump); }});

@@ -89,6 +89,10 @@ std::vector<testsupport::Bytes> HeardAfter(size_t mark);
 // click at its centre.
 void AddWindowSteps(std::vector<Step>& steps, const std::string& name, std::function<void()> open,
                     uint32_t settleMs = 400, bool close = true);
+// The same for a window known by its type: the step arrives once a window of `typeName` shows, and
+// it goes by a right click at its centre.
+void AddTypedWindowSteps(std::vector<Step>& steps, const std::string& name, const char* typeName,
+                         std::function<void()> open, bool close = true);
 // From the splash to the world: the main menu, the server list (the entry held, then let go), the
 // character list and Enter into the world, each screen judged; then the entry's windows settle.
 void AddFrontEndSteps(std::vector<Step>& steps);

@@ -63,12 +63,14 @@ TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswer
   testsupport::SkillsAndTips skillsAndTips;
   skillsAndTips.answerTips = true;
   server.skillsAndTips = &skillsAndTips;
+  testsupport::HelpAndProfiles helpAndProfiles;
+  server.helpAndProfiles = &helpAndProfiles;
 
   std::vector<Step> steps;
   AddFrontEndSteps(steps);
-  // The menubar's buttons, left to right; Help only asks the server.
+  // The menubar's buttons, left to right; Help asks the server, which answers with its help menu.
   // (The radar the default layout opened comes to the front and stays.)
-  for (int i : {0, 1, 2, 3, 4, 5, 7}) {
+  for (int i : {0, 1, 2, 3, 4, 5, 6, 7}) {
     AddWindowSteps(
         steps, std::string("the menubar's ") + kMenuButtonNames[i],
         [i] {

@@ -1,5 +1,6 @@
 // The demo's world as a player meets it beyond the menubar: the tips the server sends at the entry,
-// name plates under Ctrl and Shift, the vendor's shop and bill (a double click on the vendor), a trade
+// name plates under Ctrl and Shift, a static's name, the paperdoll's tooltip, profile and party
+// manifest, the vendor's shop and bill (a double click on the vendor), a trade
 // (a ware dropped on the other character) and F2's walk (last: it moves the scene), each window judged as the player sees
 // it (demo_road.h) and each press answered with what the server hears.
 #include <gtest/gtest.h>
@@ -7,7 +8,13 @@
 #include <memory>
 
 #include "demo/demo_road.h"
+#include "graphics/gump_art.h"
+#include "gump/button_gump.h"
 #include "gump/gump.h"
+#include "view/picking.h"
+#include "windows/menu_bar.h"
+#include "windows/world_view_gump.h"
+#include "world/world_objects.h"
 #include "platform/keys.h"
 #include "support/login_server.h"
 #include "windows/name_plate_gump.h"
@@ -16,13 +23,69 @@ namespace {
 
 using namespace demo;
 
+// A point of the game area where the world shows a static (not a server's object, not the ground) in
+// front, as near the game area's middle as there is one; false when none shows.
+bool PointOnStatic(int& x, int& y) {
+  if (!g_worldViewGump) return false;
+  int vx = 0, vy = 0;
+  GetGumpAbsolutePosition(g_worldViewGump, vx, vy);
+  const int cx = vx + g_worldViewGump->width / 2, cy = vy + g_worldViewGump->height / 2;
+  bool found = false;
+  int nearest = 1 << 30;
+  for (int py = vy; py < vy + g_worldViewGump->height; py += 3)
+    for (int px = vx; px < vx + g_worldViewGump->width; px += 3) {
+      Gump* over = GumpUnderPoint(px, py, nullptr, true);
+      if (over && !over->isWorldViewGump()) continue;
+      WorldObject* o = PickObjectAt(px - vx, py - vy, 1);
+      if (!o || o->isDynamic()) continue;
+      const int d = (px - cx) * (px - cx) + (py - cy) * (py - cy);
+      if (d < nearest) nearest = d, x = px, y = py, found = true;
+    }
+  return found;
+}
+
+Gump* Paperdoll() {
+  for (Gump* g = g_gumpListHead; g; g = g->next)
+    if (g->isPaperdollGump()) return g;
+  return nullptr;
+}
+
+// A point of the paperdoll, from its own corner.
+void PaperdollPoint(int px, int py, int& x, int& y) {
+  x = y = 0;
+  if (Gump* doll = Paperdoll()) GetGumpAbsolutePosition(doll, x, y);
+  x += px;
+  y += py;
+}
+
+int ArtWidth(int art) {
+  int w = 0, h = 0;
+  GetGumpSize(art, w, h);
+  return w;
+}
+int ArtHeight(int art) {
+  int w = 0, h = 0;
+  GetGumpSize(art, w, h);
+  return h;
+}
+
 size_t CountHeard(size_t mark, uint8_t id) {
   size_t n = 0;
   for (const testsupport::Bytes& m : HeardAfter(mark)) n += !m.empty() && m[0] == id ? 1 : 0;
   return n;
 }
 
-const std::vector<KnownFault> kKnownFaults = {};
+const std::vector<KnownFault> kKnownFaults = {
+    {"the profile", "in profile gump stands at contrast",
+     "the profile's fixed dark ink (0860, luminance 0.008: a background of at least 0.211) on its frame 2080, which "
+     "is also the journal's and the tips' pane under their light lines"},
+    {"the party manifest", "\"Send the party a message\"",
+     "its light ink (775d, 0.72: at most 0.122) on the message box's centre (2604), the options window's page under "
+     "its fixed dark labels (at least 0.199)"},
+    {"", "in bark gump stands at contrast",
+     "a name over the world stands on whatever the scene shows behind it there (a wall, the grass), which moves "
+     "with the scene: no picture of the data set is its own background"},
+};
 
 TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
   testsupport::LoginFlowServer server;
@@ -33,6 +96,8 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
   testsupport::SkillsAndTips skillsAndTips;
   skillsAndTips.answerTips = true;
   server.skillsAndTips = &skillsAndTips;
+  testsupport::HelpAndProfiles helpAndProfiles;
+  server.helpAndProfiles = &helpAndProfiles;
 
   std::vector<Step> steps;
   AddFrontEndSteps(steps);
@@ -72,6 +137,41 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
                      KeyUp(platform::kVkControl);
                    },
                    Later(300), nullptr});
+  // A static of the demo's building: a click shows its name over it and in the journal; every text
+  // the screen then shows is judged (no missing string among them).
+  steps.push_back({"a static clicked",
+                   [] {
+                     int x = 0, y = 0;
+                     if (PointOnStatic(x, y)) Click(x, y);
+                   },
+                   Later(1200), [] { return static_cast<Gump*>(nullptr); }});
+  // The paperdoll, its ability spot's tooltip while the pointer rests there, then the windows its
+  // spots open: the profile (the server answers) and the party manifest.
+  AddWindowSteps(
+      steps, "the paperdoll",
+      [] {
+        int x = 0, y = 0;
+        CentreOf(g_menuBar->buttons[1], x, y);
+        Click(x, y);
+      },
+      400, false);
+  steps.push_back({"a paperdoll tooltip",
+                   [] {
+                     int x = 0, y = 0;
+                     PaperdollPoint(156 + ArtWidth(11060) / 2, 198 + ArtHeight(11060) / 2, x, y);
+                     MoveTo(x, y);
+                   },
+                   Later(1500), [] { return static_cast<Gump*>(nullptr); }});
+  AddTypedWindowSteps(steps, "the profile", "profile gump", [] {
+    int x = 0, y = 0;
+    PaperdollPoint(25, 196 + ArtHeight(2002) / 2, x, y);
+    DoubleClick(x, y);
+  });
+  AddTypedWindowSteps(steps, "the party manifest", "PartyGump", [] {
+    int x = 0, y = 0;
+    PaperdollPoint(ArtWidth(2002) + 30, 196 + ArtHeight(2002) / 2, x, y);
+    DoubleClick(x, y);
+  });
   // The vendor: a double click opens the shop and the bill beside it.
   AddWindowSteps(
       steps, "the shop",
