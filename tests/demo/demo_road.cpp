@@ -628,6 +628,15 @@ void AddWindowSteps(std::vector<Step>& steps, const std::string& name, std::func
                    nullptr});
 }
 
+WorldScenes::WorldScenes(testsupport::LoginFlowServer& server) {
+  server.worldExtras = &extras;
+  server.vendorTrade = &vendor;
+  server.chatServer = &chat;
+  skillsAndTips.answerTips = true;
+  server.skillsAndTips = &skillsAndTips;
+  server.helpAndProfiles = &helpAndProfiles;
+}
+
 void AddTypedWindowSteps(std::vector<Step>& steps, const std::string& name, const char* typeName,
                          std::function<void()> open, bool close) {
   auto shown = [typeName] {

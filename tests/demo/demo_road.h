@@ -97,6 +97,17 @@ void AddTypedWindowSteps(std::vector<Step>& steps, const std::string& name, cons
 // character list and Enter into the world, each screen judged; then the entry's windows settle.
 void AddFrontEndSteps(std::vector<Step>& steps);
 
+// The world's scenes of kz-testserver without options (the hut, property lists and context menus, the
+// vendor and the partner, the chat, skills and the tips answered, help and profiles), set on a server.
+struct WorldScenes {
+  testsupport::WorldExtras extras;
+  testsupport::VendorTrade vendor;
+  testsupport::ChatServer chat;
+  testsupport::SkillsAndTips skillsAndTips;
+  testsupport::HelpAndProfiles helpAndProfiles;
+  explicit WorldScenes(testsupport::LoginFlowServer& server);
+};
+
 // What the data set cannot mend alone, each with its reason: a failure whose text holds both parts
 // is excused (and printed); every other failure fails the road.
 struct KnownFault {

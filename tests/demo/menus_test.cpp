@@ -54,17 +54,7 @@ const std::vector<KnownFault> kKnownFaults = {
 
 TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswerWhereDrawn) {
   testsupport::LoginFlowServer server;
-  testsupport::WorldExtras extras;
-  server.worldExtras = &extras;
-  testsupport::VendorTrade vendor;
-  server.vendorTrade = &vendor;
-  testsupport::ChatServer chat;
-  server.chatServer = &chat;
-  testsupport::SkillsAndTips skillsAndTips;
-  skillsAndTips.answerTips = true;
-  server.skillsAndTips = &skillsAndTips;
-  testsupport::HelpAndProfiles helpAndProfiles;
-  server.helpAndProfiles = &helpAndProfiles;
+  WorldScenes scenes(server);
 
   std::vector<Step> steps;
   AddFrontEndSteps(steps);

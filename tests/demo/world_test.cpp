@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "demo/demo_road.h"
-#include "graphics/gump_art.h"
+#include "graphics/gump_art_size.h"
 #include "gump/button_gump.h"
 #include "gump/gump.h"
 #include "view/picking.h"
@@ -58,17 +58,6 @@ void PaperdollPoint(int px, int py, int& x, int& y) {
   y += py;
 }
 
-int ArtWidth(int art) {
-  int w = 0, h = 0;
-  GetGumpSize(art, w, h);
-  return w;
-}
-int ArtHeight(int art) {
-  int w = 0, h = 0;
-  GetGumpSize(art, w, h);
-  return h;
-}
-
 size_t CountHeard(size_t mark, uint8_t id) {
   size_t n = 0;
   for (const testsupport::Bytes& m : HeardAfter(mark)) n += !m.empty() && m[0] == id ? 1 : 0;
@@ -89,15 +78,7 @@ const std::vector<KnownFault> kKnownFaults = {
 
 TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
   testsupport::LoginFlowServer server;
-  testsupport::WorldExtras extras;
-  server.worldExtras = &extras;
-  testsupport::VendorTrade vendor;
-  server.vendorTrade = &vendor;
-  testsupport::SkillsAndTips skillsAndTips;
-  skillsAndTips.answerTips = true;
-  server.skillsAndTips = &skillsAndTips;
-  testsupport::HelpAndProfiles helpAndProfiles;
-  server.helpAndProfiles = &helpAndProfiles;
+  WorldScenes scenes(server);
 
   std::vector<Step> steps;
   AddFrontEndSteps(steps);
@@ -158,18 +139,18 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
   steps.push_back({"a paperdoll tooltip",
                    [] {
                      int x = 0, y = 0;
-                     PaperdollPoint(156 + ArtWidth(11060) / 2, 198 + ArtHeight(11060) / 2, x, y);
+                     PaperdollPoint(156 + GumpArtWidth(11060) / 2, 198 + GumpArtHeight(11060) / 2, x, y);
                      MoveTo(x, y);
                    },
                    Later(1500), [] { return static_cast<Gump*>(nullptr); }});
   AddTypedWindowSteps(steps, "the profile", "profile gump", [] {
     int x = 0, y = 0;
-    PaperdollPoint(25, 196 + ArtHeight(2002) / 2, x, y);
+    PaperdollPoint(25, 196 + GumpArtHeight(2002) / 2, x, y);
     DoubleClick(x, y);
   });
   AddTypedWindowSteps(steps, "the party manifest", "PartyGump", [] {
     int x = 0, y = 0;
-    PaperdollPoint(ArtWidth(2002) + 30, 196 + ArtHeight(2002) / 2, x, y);
+    PaperdollPoint(GumpArtWidth(2002) + 30, 196 + GumpArtHeight(2002) / 2, x, y);
     DoubleClick(x, y);
   });
   // The vendor: a double click opens the shop and the bill beside it.
