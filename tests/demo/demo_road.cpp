@@ -293,7 +293,14 @@ class DemoRun {
     // A bound far above any step's need even in the sanitizer build on a loaded machine: only a step
     // that never comes reaches it.
     if (now - m_since > kStepBoundMs) {
-      failures.push_back(step.name + ": never got there");
+      std::string shown;
+      for (Gump* g : Windows()) {
+        int x = 0, y = 0;
+        GetGumpAbsolutePosition(g, x, y);
+        shown += (shown.empty() ? "" : ", ") + std::string(g->typeName()) + " " + std::to_string(g->width) + "x" +
+                 std::to_string(g->height) + " at (" + std::to_string(x) + "," + std::to_string(y) + ")";
+      }
+      failures.push_back(step.name + ": never got there (the windows shown, front first: " + shown + ")");
       WriteCapture(TakeScreen(), step.name + " never got there");
       m_done = true;
       platform::PostQuitMessage(1);

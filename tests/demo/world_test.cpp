@@ -170,7 +170,6 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
                      RightClick(x, y);
                    },
                    [] { return FirstTopLevel("shop gump") == nullptr; }, nullptr});
-  // The ware on the ground dropped on the other character: the trade opens.
   // The ware on the ground lifted (the server hears the lift) and dropped on the other character.
   steps.push_back({"the ware lifted",
                    [mark] {
@@ -187,6 +186,10 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
                      if (!PointOn(testsupport::VendorTrade::kPartner, x, y)) return;
                      MoveTo(x, y);
                      Release(x, y);
+                     // Then off the world, as a hand leaves the partner: a pointer resting on a
+                     // mobile asks the server for its help, whose popup stands at the pointer, in
+                     // front of the trade's own box when the trade is slow to come.
+                     MoveTo(900, 700);
                    },
                    [] { return FirstTopLevel("trade gump") != nullptr; }, [] { return FirstTopLevel("trade gump"); }});
   // Its own accept box answered: the server hears the accept (0x6F action 2).
