@@ -95,11 +95,7 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                    },
                    [] { return Shown("mahjong board gump") != nullptr; }, [] { return Shown("mahjong board gump"); }});
 
-  const std::vector<KnownFault> known = {
-      {"the mahjong table", "the button of art 2092",
-       "the text pane's newest-line button: every press inside it is taken by the board, not yet looked into"},
-  };
-  Report(RunRoad(server, std::move(steps), known));
+  Report(RunRoad(server, std::move(steps)));
 }
 
 }  // namespace

@@ -64,8 +64,16 @@ uint16_t MahjongArtColour(uint32_t art) {
 
 void AddMahjongGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   for (const Size& size : kSizes)
-    for (uint32_t art = size.first; art <= size.last; ++art)
-      arts[art] = GumpArtRecord(MarkedBlock(size.w, size.h, MahjongArtColour(art), size.margin));
+    for (uint32_t art = size.first; art <= size.last; ++art) {
+      AsciiArt block = MarkedBlock(size.w, size.h, MahjongArtColour(art), size.margin);
+      // The pane's newest-lines button stands in the margin at its lower right, where the board
+      // would take a press through the see-through picture: the picture is solid under it.
+      if (art == 2080)
+        for (int y = kMahjongPaneNewestY; y < kMahjongPaneNewestY + kMahjongPaneNewestSize; ++y)
+          for (int x = kMahjongPaneNewestX; x < kMahjongPaneNewestX + kMahjongPaneNewestSize; ++x)
+            block.rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = '#';
+      arts[art] = GumpArtRecord(block);
+    }
 }
 
 const std::vector<ClilocRecord>& MahjongTexts() {
