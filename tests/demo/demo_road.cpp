@@ -555,6 +555,18 @@ bool PointOn(uint32_t serial, int& x, int& y) {
 
 uint16_t ShownPixel(int x, int y) { return TakeScreen().at(x, y); }
 
+std::vector<uint16_t> ShownPicture(Gump* g) {
+  std::vector<uint16_t> out;
+  if (!g) return out;
+  const Screen s = TakeScreen();
+  int gx = 0, gy = 0;
+  GetGumpAbsolutePosition(g, gx, gy);
+  out.reserve(static_cast<size_t>(g->width) * static_cast<size_t>(g->height));
+  for (int y = gy; y < gy + g->height; ++y)
+    for (int x = gx; x < gx + g->width; ++x) out.push_back(s.at(x, y));
+  return out;
+}
+
 void Capture(const std::string& name) { WriteCapture(TakeScreen(), name); }
 
 // ---- time and what the server heard ------------------------------------------------------------

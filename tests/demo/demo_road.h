@@ -67,6 +67,8 @@ int CountOf(const char* typeName);
 
 // The colour (555) the window shows at a point, as the player sees the frame drawn now.
 uint16_t ShownPixel(int x, int y);
+// The colours (555) the window shows over a gump's rectangle, row by row, as the frame drawn now.
+std::vector<uint16_t> ShownPicture(Gump* g);
 // With KZ_DEMO_CAPTURES naming a folder, the screen as the player sees it now goes there as
 // NAME.ppm (a look at the demo; nothing is written otherwise).
 void Capture(const std::string& name);
