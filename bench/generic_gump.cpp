@@ -137,6 +137,9 @@ BENCHMARK(BM_HugeElementLayout)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond)
 // socket does (the length in the client's order); "held MB" is the heap the window still holds after
 // the handling. Each should stay within 50 ms and 64 MB.
 using benchbytes::Message;
+// The element count the hostile cases of many elements were first written for (a window once kept
+// no more); the cases of a whole 1 MB layout go far past it.
+constexpr int kManyElements = 8192;
 using benchbytes::Put16;
 using benchbytes::Put32;
 using benchbytes::Variable;
@@ -196,6 +199,18 @@ Message CompressedGump(const std::string& layout, const std::vector<std::u16stri
   return Variable(m);
 }
 
+// A 0xDD of the commands `command(0)`, `command(1)`, ... as many as its 16-bit length carries.
+template <typename Command>
+Message FilledGump(Command command, const std::vector<std::u16string>& lines) {
+  std::string layout, next;
+  for (int i = 0;; i += 1000) {
+    next = layout;
+    for (int k = i; k < i + 1000; ++k) next += command(k);
+    if (next.size() > (1u << 20) || CompressedGump(next, lines).size() > 0xFFFF) return CompressedGump(layout, lines);
+    layout = std::move(next);
+  }
+}
+
 std::string Repeat(const std::string& command, size_t times) {
   std::string layout;
   for (size_t i = 0; i < times; ++i) layout += command;
@@ -221,12 +236,12 @@ const std::vector<Hostile>& HostileMessages() {
     all.push_back({"0xDD 256 frames 4096x4096", CompressedGump(Repeat("{ resizepic 0 0 9200 4096 4096 }", 256), words)});
     all.push_back({"0xDD 256 tiled 4096x4096", CompressedGump(Repeat("{ gumppictiled 0 0 4096 4096 9204 }", 256), words)});
     all.push_back({"0xDD claiming a 1 MB layout", CompressedGump("{ gumppic 0 0 5000 }", words, 1u << 20)});
-    all.push_back({"0xDD as many frames and tiles as a window holds",
+    all.push_back({"0xDD 8192 frames and tiles",
                    CompressedGump(Repeat("{resizepic 0 0 9200 4096 4096}{gumppictiled 0 0 4096 4096 9204}",
-                                         kGenericGumpMaxElements / 2),
+                                         kManyElements / 2),
                                   words)});
-    all.push_back({"0xDD as many html areas as a window holds",
-                   CompressedGump(Repeat(html, kGenericGumpMaxElements), words)});
+    all.push_back({"0xDD 8192 html areas",
+                   CompressedGump(Repeat(html, kManyElements), words)});
     const std::u16string longLine(65535, u'w');
     all.push_back({"0xDD of 1 MB of layout and text",
                    CompressedGump("{ gumppic 0 0 5000 }" + std::string((1u << 20) - 64, ' '),
@@ -272,10 +287,37 @@ const std::vector<Hostile>& HostileMessages() {
     // See-through elements of the largest size at as many places: what the screen would show of
     // each is left after the others, so the work bound cuts them.
     std::string checkers;
-    for (int i = 0; i < kGenericGumpMaxElements; ++i) {
+    for (int i = 0; i < kManyElements; ++i) {
       checkers += "{checkertrans " + std::to_string(i % 640 - 4000) + " " + std::to_string(i / 640 - 4000) + " 4096 4096}";
     }
     all.push_back({"0xDD 8192 checkered areas at as many places", CompressedGump(checkers, words)});
+    // As many elements as a 1 MB layout declares: the shortest command stacked (174,762 texts, one
+    // element made); pictures at as many places as a message carries (about 26,000); switches and
+    // entries nested in groups, as many as a message carries, a click on them and the reply.
+    all.push_back({"0xDD 1 MB of 6-byte texts", CompressedGump(Repeat("{text}", (1u << 20) / 6), words)});
+    all.push_back({"0xDD pictures at as many places as fit", FilledGump([](int i) {
+                     return "{gumppic " + std::to_string(i * 7 % 800) + " " + std::to_string(i * 13 % 600) + " 5000}";
+                   }, words)});
+    all.push_back({"0xDD switches and entries nested in groups, as many as fit", FilledGump([](int i) {
+                     return "{group " + std::to_string(i + 1) + "}{checkbox " + std::to_string(i % 700) + " " +
+                            std::to_string(i % 500) + " 210 211 1 " + std::to_string(i) + "}{textentry " +
+                            std::to_string(i % 600) + " 300 80 20 0 " + std::to_string(i) + " 0}";
+                   }, words)});
+    // Elements that are not merged with the ones alike before them, as many as a 1 MB layout declares
+    // (149,792 radios, 104,855 HTML areas), and distinct texts in groups (each group a copy of one block), as many as 1 MB holds;
+    // each with a button in front.
+    const std::string front = "{button 0 0 100 101 1 0 7}";
+    all.push_back({"0xDD 1 MB of radios, a button in front",
+                   CompressedGump(Repeat("{radio}", ((1u << 20) - front.size()) / 7) + front, words)});
+    all.push_back({"0xDD 1 MB of html areas, a button in front",
+                   CompressedGump(Repeat("{htmlgump}", ((1u << 20) - front.size()) / 10) + front, words)});
+    std::string texts;
+    for (int i = 0; i < 24; ++i) texts += "{text " + std::to_string(i * 11) + " " + std::to_string(i * 7) + " 0 0}";
+    std::string grouped;
+    for (int g = 1; grouped.size() + texts.size() + 16 + front.size() < (1u << 20); ++g) {
+      grouped += "{group " + std::to_string(g) + "}" + texts;
+    }
+    all.push_back({"0xDD distinct texts in groups, as many as 1 MB holds", CompressedGump(grouped + "{endgroup}" + front, words)});
     return all;
   }();
   return messages;
@@ -305,7 +347,7 @@ void BM_HostileMessage(benchmark::State& state) {
   }
   state.counters["held MB"] = held;
 }
-BENCHMARK(BM_HostileMessage)->DenseRange(0, 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileMessage)->DenseRange(0, 26)->Unit(benchmark::kMillisecond);
 
 // The first arrival of each hostile message in a fresh process, where nothing is warm (no art, font
 // or heap of an earlier message): "first ms" is the first fresh process's thread CPU time, "best ms"
@@ -322,7 +364,7 @@ void BM_HostileFirstArrival(benchmark::State& state) {
       },
       [&] { (work[0] == 0xB0 ? HandleGenericGump : HandleCompressedGump)(work.data()); });
 }
-BENCHMARK(BM_HostileFirstArrival)->DenseRange(0, 20)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileFirstArrival)->DenseRange(0, 26)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The window a message opens, clicked at one point for each run: a press and a release.
 void ClickEachRun(benchmark::State& state, Message work, int x, int y) {
@@ -343,7 +385,7 @@ void BM_HostileClick(benchmark::State& state) {
   state.SetLabel(hostile.name);
   ClickEachRun(state, hostile.message, 100, 100);
 }
-BENCHMARK(BM_HostileClick)->DenseRange(3, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileClick)->DenseRange(3, 6)->DenseRange(21, 26)->Unit(benchmark::kMillisecond);
 
 // One click on a stack of window-sized text entries (the ordinary window's click is BM_Relayout).
 void BM_StackedEntriesClick(benchmark::State& state) {
@@ -362,7 +404,7 @@ BENCHMARK(BM_StackedEntriesClick)->Arg(200)->Arg(400)->Unit(benchmark::kMillisec
 // 8,192 window-sized entries naming line 0, of `length` characters (a 0xDD of about 22 KB).
 Message EntriesNamingOneLine(size_t length) {
   std::string layout;
-  for (int id = 0; id < kGenericGumpMaxElements; ++id) layout += "{textentry 0 0 600 400 5 " + std::to_string(id) + " 0}";
+  for (int id = 0; id < kManyElements; ++id) layout += "{textentry 0 0 600 400 5 " + std::to_string(id) + " 0}";
   return CompressedGump(layout, {std::u16string(length, u'w')});
 }
 
@@ -415,9 +457,9 @@ BENCHMARK(BM_FirstClickOnEntriesInAFreshProcess)->Iterations(5)->UseManualTime()
 void BM_ClickSwitchingPagesOverHtmlAreas(benchmark::State& state) {
   static Setup setup;
   std::string layout;
-  for (int i = 0; i < kGenericGumpMaxElements / 2; ++i) layout += "{button 0 0 4005 4007 0 " + std::to_string(1 + i % 2) + " 0}";
-  layout += "{page 1}" + Repeat("{htmlgump 0 0 600 400 0 1 1}", kGenericGumpMaxElements / 4) + "{page 2}" +
-            Repeat("{htmlgump 0 0 600 400 1 1 1}", kGenericGumpMaxElements / 4);
+  for (int i = 0; i < kManyElements / 2; ++i) layout += "{button 0 0 4005 4007 0 " + std::to_string(1 + i % 2) + " 0}";
+  layout += "{page 1}" + Repeat("{htmlgump 0 0 600 400 0 1 1}", kManyElements / 4) + "{page 2}" +
+            Repeat("{htmlgump 0 0 600 400 1 1 1}", kManyElements / 4);
   ClickEachRun(state, CompressedGump(layout, {u"<B>Page one</B>", u"<I>Page two</I>"}), 10, 10);
 }
 BENCHMARK(BM_ClickSwitchingPagesOverHtmlAreas)->Unit(benchmark::kMillisecond);

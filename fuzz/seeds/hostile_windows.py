@@ -42,7 +42,11 @@ def drag(fx, fy, tx, ty):
 
 
 WORDS = ["<B>Welcome</B> to the shard", "A line of text"]
+# See-through pictures at as many places as a layout holds, every third hued: composed from the front.
+PICTURES = "".join("{gumppic %d %d 5000%s}" % (i * 7 % 800 - 100, i * 13 % 600 - 60, " hue=33" if i % 3 == 1 else "")
+                   for i in range(2400))
 GENERIC = {
+    "pictures_at_many_places": generic(PICTURES, WORDS, click(100, 100) + [25, 25, 3]),
     # HTML areas of the largest size, as many as the layout holds; a click and a drag off the screen.
     "html_areas": generic(repeat("{htmlgump 0 0 4096 4096 0 1 1}", 2000), WORDS,
                           click(100, 100) + drag(100, 100, -400, -400) + [25, 25, 3]),
@@ -149,6 +153,13 @@ MESSAGES = {
         repeat("{htmlgump 0 -2147483648 4096 4096 0 0 0}{htmlgump 2147483647 0 4096 4096 0 1 1}", 32), [LONG]),
         compressed_gump(repeat("{htmlgump 0 0 600 400 0 1 1}", 2000) + repeat("{textentry 0 0 600 400 0 1 0}", 6000),
                         [LONG])],
+    # Elements past the most a window makes, a button in front: 1 MB of radios; distinct texts in
+    # groups, each group a copy of one block; pictures at as many places as fit.
+    "elements_past_the_cap": [
+        compressed_gump(repeat("{radio}", ((1 << 20) - 40) // 7) + "{button 0 0 100 101 1 0 7}", WORDS),
+        compressed_gump("".join("{group %d}" % g + "".join("{text %d %d 0 0}" % (i * 11, i * 7) for i in range(24))
+                                for g in range(1, 2500)) + "{endgroup}{button 0 0 100 101 1 0 7}", WORDS),
+        compressed_gump(PICTURES, WORDS)],
     # Stacks whose every part shows: three see-through areas, two 40,000-character texts, 600 framed
     # rows overlapping, 30 frames nested.
     "stacks_all_seen": [compressed_gump("{htmlgump 0 0 600 400 0 0 0}{htmlgump 0 40 600 400 1 0 0}"

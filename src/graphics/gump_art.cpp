@@ -290,6 +290,29 @@ void DrawGumpRecordInRect(SpanFunc span, const GumpRecord& record, const Rect& c
   DrawRecord(span, record, clip, x, y, GumpTarget{dst, 0, dstWidth, dstHeight});
 }
 
+int64_t VisitGumpRuns(int32_t gumpId, const Rect& clip, int32_t x, int32_t y, int32_t dstWidth, int32_t dstHeight,
+                      GumpRunVisitor visit, void* context) {
+  GumpRecord r;
+  if (gumpId < 0 || !FetchGumpRecord(static_cast<uint32_t>(gumpId), r)) return 0;
+  const Visible v = VisiblePart(r.width, r.height, x, y, clip, dstWidth, dstHeight);
+  if (v.empty()) return 0;
+  int64_t runs = 0;
+  for (int32_t row = v.top; row < v.bottom; ++row) {
+    size_t pos = size_t{ReadFileU32(r.data + size_t(row) * 4)} * 4;
+    for (int32_t column = 0; column < v.right;) {
+      const uint32_t run = ReadFileU32(r.data + pos);
+      pos += 4;
+      ++runs;
+      const int32_t end = std::min(column + static_cast<int32_t>(run >> 16), v.right);
+      const auto colour = static_cast<uint16_t>(run & 0xFFFF);
+      const int32_t from = std::max(column, v.left);
+      if (colour != 0 && from < end) visit(context, y + row, x + from, x + end, colour);
+      column = end;
+    }
+  }
+  return runs;
+}
+
 void DrawGumpRotated(SpanFunc span, int32_t gumpId, const Rect& clip, int32_t x, int32_t y, uint16_t* dst,
                      int32_t dstWidth, int32_t dstHeight, int turn) {
   if (gumpId <= 0 || !dst) return;

@@ -58,6 +58,13 @@ void DrawGumpInRect(SpanFunc span, int32_t gumpId, const Rect& clip, int32_t x, 
 // The same with a record fetched once for many draws (a tiling draws one art again and again).
 void DrawGumpRecordInRect(SpanFunc span, const GumpRecord& record, const Rect& clip, int32_t x, int32_t y, uint16_t* dst,
                           int32_t dstWidth, int32_t dstHeight);
+// The runs of colour of an art drawn with its corner at (x, y) of a target dstWidth x dstHeight, within
+// a clip: `visit(context, y, left, right, colour)` for each part of a run of a non-zero colour that
+// lands there (target points, the colour as stored), row by row from the top. Answers the runs read
+// (0 when the art is missing): what drawing the art this way cost.
+using GumpRunVisitor = void (*)(void* context, int32_t y, int32_t left, int32_t right, uint16_t colour);
+int64_t VisitGumpRuns(int32_t gumpId, const Rect& clip, int32_t x, int32_t y, int32_t dstWidth, int32_t dstHeight,
+                      GumpRunVisitor visit, void* context);
 // Turn 0..3 counted in quarter turns counter-clockwise; gump 0 draws nothing. Never repacks.
 void DrawGumpRotated(SpanFunc span, int32_t gumpId, const Rect& clip, int32_t x, int32_t y, uint16_t* dst,
                      int32_t dstWidth, int32_t dstHeight, int turn);

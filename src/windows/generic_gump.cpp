@@ -6,6 +6,8 @@
 
 #include "graphics/back_buffer.h"
 #include "graphics/bitmap16.h"
+#include "graphics/gump_art.h"
+#include "graphics/hues.h"
 #include "gump/generic_gump_positions.h"
 #include "gump/gump_manager.h"
 #include "gump/html_text_control.h"
@@ -74,6 +76,13 @@ void GenericGump::GroupOrder::add(GenericGumpElement& group, const GenericGumpEl
   group.orderMark = first;
 }
 
+bool GenericGump::GroupOrder::wouldPrecede(const GenericGumpElement* parent, const GenericGumpElement& existing) const {
+  // Its marks would go right before the parent's end mark, after everything the parent holds.
+  if (existing.orderMark < 0) return false;
+  const uint64_t end = m_marks[static_cast<size_t>(parent ? parent->orderMark + 1 : 0)].label;
+  return m_marks[static_cast<size_t>(existing.orderMark)].label > end;
+}
+
 bool GenericGump::GroupOrder::before(const GenericGumpElement& a, const GenericGumpElement& b) const {
   if (a.orderMark < 0 || b.orderMark < 0) return false;
   return m_marks[static_cast<size_t>(a.orderMark)].label < m_marks[static_cast<size_t>(b.orderMark)].label;
@@ -115,7 +124,17 @@ void GenericGump::onDestroy() {
   m_drawList.clear();
   m_lookFronts.clear();
   m_first = m_last = nullptr;
+  for (GenericGumpElement* e : m_elements) Free(e);
   m_elements.clear();
+}
+
+GenericGump::~GenericGump() {
+  for (GenericGumpElement* e : m_elements) Free(e);
+}
+
+void GenericGump::Free(GenericGumpElement* e) {
+  if (e->ownsMemory) delete e;
+  else e->~GenericGumpElement();
 }
 
 GenericGump::Blocks::~Blocks() {
@@ -142,8 +161,7 @@ void* GenericGump::Blocks::allocate(size_t size, size_t align) {
   return m_blocks.back().get() + at;
 }
 
-bool GenericGump::canAdd(int group, GenericGumpElement*& parentElement) const {
-  if (m_elements.size() >= static_cast<size_t>(kGenericGumpMaxElements)) return false;
+bool GenericGump::findParent(int group, GenericGumpElement*& parentElement) const {
   parentElement = nullptr;
   if (group == 0) return true;
   const auto found = m_groups.find(group);
@@ -152,15 +170,19 @@ bool GenericGump::canAdd(int group, GenericGumpElement*& parentElement) const {
   return true;
 }
 
+bool GenericGump::canAdd(int group, GenericGumpElement*& parentElement) const {
+  return m_elements.size() < static_cast<size_t>(kGenericGumpMaxElements) && findParent(group, parentElement);
+}
+
 GenericGumpElement* GenericGump::addElement(std::unique_ptr<GenericGumpElement> element, int group) {
   GenericGumpElement* parentElement = nullptr;
   if (!canAdd(group, parentElement)) return nullptr;
-  return link(ElementPtr(element.release(), ElementDeleter{true}), parentElement);
+  GenericGumpElement* e = element.release();
+  e->ownsMemory = true;
+  return link(e, parentElement);
 }
 
-GenericGumpElement* GenericGump::link(ElementPtr element, GenericGumpElement* parentElement) {
-  GenericGumpElement* e = element.get();
-  e->ownerGump = this;
+GenericGumpElement* GenericGump::link(GenericGumpElement* e, GenericGumpElement* parentElement) {
   e->parent = parentElement;
   GenericGumpElement*& first = parentElement ? parentElement->firstChild : m_first;
   GenericGumpElement*& last = parentElement ? parentElement->lastChild : m_last;
@@ -168,7 +190,7 @@ GenericGumpElement* GenericGump::link(ElementPtr element, GenericGumpElement* pa
   if (last) last->next = e;
   else first = e;
   last = e;
-  m_elements.push_back(std::move(element));
+  m_elements.push_back(e);
   if (e->isHtml()) m_html.push_back(static_cast<HtmlGumpElement*>(e));
   if (e->kind == ElementKind::Group) {
     // The search for a group's element takes the first in depth-first order.
@@ -177,6 +199,19 @@ GenericGumpElement* GenericGump::link(ElementPtr element, GenericGumpElement* pa
     if (!inserted && m_groupOrder.before(*e, *slot->second)) slot->second = e;
   }
   return e;
+}
+
+void GenericGump::moveToFront(GenericGumpElement& e) {
+  GenericGumpElement*& first = e.parent ? e.parent->firstChild : m_first;
+  GenericGumpElement*& last = e.parent ? e.parent->lastChild : m_last;
+  if (&e == last) return;
+  if (e.prev) e.prev->next = e.next;
+  else first = e.next;
+  e.next->prev = e.prev;
+  e.prev = last;
+  e.next = nullptr;
+  last->next = &e;
+  last = &e;
 }
 
 void GenericGump::switchRadioOn(GenericGumpElement& radio) {
@@ -293,7 +328,7 @@ void GenericGump::layout() {
   auto seen = [&](const GenericGumpElement& e, const WideRect& reach) {
     if (m_cover.covers(reach.left, reach.top, reach.right, reach.bottom)) return false;
     ElementLook look;
-    return !e.look(look) || m_looks.insert(look).second;
+    return !e.look(look) || m_looks.insert(e, look);
   };
   auto cover = [&](const GenericGumpElement& e, const WideRect& within) {
     WideRect c;
@@ -325,28 +360,133 @@ void GenericGump::layout() {
     }
   }
   const WideRect held{m_drawn.left, m_drawn.top, m_drawn.right, m_drawn.bottom};
+  // What the screen shows of the HTML areas' controls, for the elements of the bitmap composed from
+  // the front back below.
+  m_inkCover = m_cover;
   // The bitmap holds what the elements drawn reach: a picture cleared for no more than that.
   WideRect inked{held.right, held.bottom, held.left, held.top};
   m_drawList.clear();
+  DrawCost listed;  // what drawing the elements listed whole costs
   for (size_t i = m_shown.size(); i-- > 0 && m_drawn.left < m_drawn.right && m_drawn.top < m_drawn.bottom;) {
     GenericGumpElement& e = *m_shown[i];
     if (e.isHtml() || e.kind == ElementKind::Group) continue;
     const WideRect reach = Meet(e.footprint(), held);
     if (!seen(e, reach)) continue;
-    if (!fits(e.drawCost(canvas))) break;
     m_drawList.push_back(&e);
+    listed += e.drawCost(canvas);
     cover(e, held);
     inked = WideRect{std::min(inked.left, reach.left), std::min(inked.top, reach.top), std::max(inked.right, reach.right),
                      std::max(inked.bottom, reach.bottom)};
   }
-  if (m_drawList.empty()) inked = WideRect{held.left, held.top, held.left, held.top};
-  // Within the seen part (at most kGenericGumpMaxSide on a side).
-  m_inked = Rect{static_cast<int>(inked.left), static_cast<int>(inked.top), static_cast<int>(inked.right),
-                 static_cast<int>(inked.bottom)};
+  DrawCost whole = spent;
+  whole += listed;
+  if (listed.pixels <= kGenericGumpPlainScreens * screen && whole.within(allowed)) {
+    // Few pixels drawn over others (the windows a player meets): each element drawn whole, from the
+    // back.
+    if (m_drawList.empty()) inked = WideRect{held.left, held.top, held.left, held.top};
+    // Within the seen part (at most kGenericGumpMaxSide on a side).
+    m_inked = Rect{static_cast<int>(inked.left), static_cast<int>(inked.top), static_cast<int>(inked.right),
+                   static_cast<int>(inked.bottom)};
+    bitmap.reset(static_cast<uint16_t>(m_inked.right - m_inked.left), static_cast<uint16_t>(m_inked.bottom - m_inked.top));
+    canvas.left = m_inked.left;
+    canvas.top = m_inked.top;
+    for (auto it = m_drawList.rbegin(); it != m_drawList.rend(); ++it) (*it)->draw(*this, canvas);
+    return;
+  }
+  composeFromTheFront(canvas, spent, allowed);
+}
+
+namespace {
+
+// Where the runs of an art land as it is composed from the front: the bitmap, whose first pixel stands
+// for the window's point (left, top), the record of what the screen already shows, and the hue.
+struct RunTarget {
+  GenericGumpCover& cover;
+  Bitmap16& bitmap;
+  int64_t left, top;
+  const HueEntry* hue;
+};
+
+void ComposeArtRun(void* context, int32_t y, int32_t left, int32_t right, uint16_t colour) {
+  const RunTarget& t = *static_cast<const RunTarget*>(context);
+  // The colour as the transparent copy or the hued span draws it.
+  uint16_t c = colour;
+  if (t.hue) c = colour == 1 ? 1 : t.hue->colors[colour >> 10 & 31];
+  if (g_use565) c = Repack565(c);
+  uint16_t* row = t.bitmap.pixels.data() + static_cast<size_t>(y) * t.bitmap.width;
+  t.cover.composeRun(t.left + left, t.top + y, right - left, c, row + left);
+}
+
+}  // namespace
+
+void GenericGump::composeFromTheFront(GumpCanvas& canvas, DrawCost& spent, const DrawCost& allowed) {
+  // Many elements drawn over one another: each screen pixel is written once, by the frontmost
+  // element that draws it, and an element costs the part of it no element in front decided yet. The
+  // elements are met from the front; an art is laid down run by run where the screen is still open,
+  // the others drawn apart over the part of them still open, their pixels landing where nothing in
+  // front decided the screen pixel.
+  m_inked = m_drawn;
+  Bitmap16& bitmap = canvas.bitmap;
   bitmap.reset(static_cast<uint16_t>(m_inked.right - m_inked.left), static_cast<uint16_t>(m_inked.bottom - m_inked.top));
   canvas.left = m_inked.left;
   canvas.top = m_inked.top;
-  for (auto it = m_drawList.rbegin(); it != m_drawList.rend(); ++it) (*it)->draw(*this, canvas);
+  const WideRect held{m_drawn.left, m_drawn.top, m_drawn.right, m_drawn.bottom};
+  std::vector<GenericGumpElement*> labels;
+  for (GenericGumpElement* element : m_drawList) {
+    GenericGumpElement& e = *element;
+    if (e.highlight) {
+      // A label darkens what lies under it: drawn over the rest at the end (labels stand in front).
+      labels.push_back(&e);
+      continue;
+    }
+    const WideRect reach = Meet(e.footprint(), held);
+    if (m_inkCover.covers(reach.left, reach.top, reach.right, reach.bottom)) continue;
+    // Asking what is still open reads the rows the element reaches.
+    spent.pixels += reach.bottom - reach.top;
+    if (!spent.within(allowed)) break;
+    const bool art = DrawsArtOfItsState(e.kind);
+    if (e.kind != ElementKind::CheckerTrans && (!art || e.kind == ElementKind::TileButton)) {
+      // Drawn apart over the part still open (a tile button's tile, in front of its art).
+      const WideRect box = m_inkCover.uncoveredBounds(reach.left, reach.top, reach.right, reach.bottom);
+      const Rect part{static_cast<int>(box.left), static_cast<int>(box.top), static_cast<int>(box.right),
+                      static_cast<int>(box.bottom)};
+      GumpCanvas apart{m_boxPicture, part.left, part.top, m_scratch, canvas.screen, part};
+      const DrawCost cost = e.drawCost(apart);
+      spent += cost;
+      if (!spent.within(allowed)) break;
+      m_boxPicture.reset(static_cast<uint16_t>(part.right - part.left), static_cast<uint16_t>(part.bottom - part.top));
+      if (e.kind == ElementKind::TileButton) DrawTileOfButton(e, apart);
+      else e.draw(*this, apart);
+      for (int y = part.top; y < part.bottom; ++y) {
+        m_inkCover.composeRow(part.left, y,
+                              m_boxPicture.pixels.data() + static_cast<size_t>(y - part.top) * m_boxPicture.width,
+                              part.right - part.left,
+                              bitmap.pixels.data() + static_cast<size_t>(y - m_inked.top) * bitmap.width +
+                                  (part.left - m_inked.left));
+      }
+    }
+    if (e.kind == ElementKind::CheckerTrans) {
+      // The pixels whose row and column from the element's corner add up to an even number.
+      const WideRect box = m_inkCover.uncoveredBounds(reach.left, reach.top, reach.right, reach.bottom);
+      spent.pixels += (box.bottom - box.top) * ((box.right - box.left) / 64 + 1);
+      for (int64_t y = box.top; y < box.bottom; ++y) {
+        const int64_t first = box.left + (((box.left - e.x) + (y - e.y)) % 2 != 0 ? 1 : 0);
+        if (first < box.right) m_inkCover.emptyEveryOther(first, y, static_cast<int>(box.right - first));
+      }
+    } else if (art) {
+      // The art drawn is the pressed or checked one while the state is set, hued through the entry
+      // `hue` itself; its corner lies within reach of the bitmap (the element meets the screen).
+      const int64_t x = int64_t{e.x} - m_inked.left, y = int64_t{e.y} - m_inked.top;
+      const HueEntry* hue = e.hue != 0 ? LookupHue(e.hue) : nullptr;
+      RunTarget target{m_inkCover, bitmap, m_inked.left, m_inked.top, hue};
+      // The reach lies within the bitmap.
+      const Rect clip{static_cast<int>(reach.left - m_inked.left), static_cast<int>(reach.top - m_inked.top),
+                      static_cast<int>(reach.right - m_inked.left), static_cast<int>(reach.bottom - m_inked.top)};
+      spent.pixels += VisitGumpRuns(ArtOfItsState(e), clip, static_cast<int32_t>(x),
+                                    static_cast<int32_t>(y), bitmap.width, bitmap.height, ComposeArtRun, &target);
+    }
+  }
+  for (auto it = labels.rbegin(); it != labels.rend(); ++it) (*it)->draw(*this, canvas);
 }
 
 void GenericGump::requestLayout() {

@@ -4,7 +4,7 @@
 // button is released or the window is closed.
 //
 // The server decides everything here, so nothing it sends is trusted: the element tree holds at most
-// kGenericGumpMaxElements elements and is walked without recursion, the window's bitmap is at most
+// as many elements as its layout declares and is walked without recursion, the window's bitmap is at most
 // kGenericGumpMaxSide pixels on a side (every element is clipped to it), and hues go through the hue
 // table's lookup. What an input costs follows the screen and the bytes, not the sizes and counts the
 // server claims: a layout draws only the part of the window the screen shows, leaves out what the
@@ -27,9 +27,13 @@
 #include "windows/generic_gump_cover.h"
 #include "windows/generic_gump_elements.h"
 
-// Far above the few thousand elements the largest windows have; each element costs its memory (a
-// window of this many, a megabyte or two) at every message that builds one.
-constexpr int kGenericGumpMaxElements = 8192;
+// The most elements a window makes. An element alike to one before it (the same pixels at the same
+// place, no state of its own) is that element again, and a group of a number one before it carries
+// makes nothing, so a layout that repeats itself makes few; but elements with a state of their own
+// (a 1 MB layout holds 149,792 "{radio}") each cost their memory, first touched at the message, and
+// past this many that cost leaves the budget of one message. Only such a layout loses its last
+// declared elements.
+constexpr int kGenericGumpMaxElements = 32768;
 constexpr int kGenericGumpMaxSide = 4096;
 // What one layout may draw (GenericGumpElement::drawCost counts it) of the elements the screen shows
 // (those off it, wholly under opaque ones in front, or under one in front that draws the same are
@@ -37,6 +41,9 @@ constexpr int kGenericGumpMaxSide = 4096;
 // Only a server that stacks more see-through elements than this has the deepest left out; within it,
 // a layout stays well inside the budget of one message or input.
 constexpr int64_t kGenericGumpLayoutScreens = 64;
+// Up to this many screens of pixels drawn, elements are drawn whole from the back; past it, composed
+// from the front, each screen pixel written once.
+constexpr int64_t kGenericGumpPlainScreens = 6;
 constexpr int64_t kGenericGumpPictureScreens = 24;
 constexpr int64_t kGenericGumpLayoutCharacters = 512 * 1024;
 constexpr int64_t kGenericGumpLayoutControls = 2048;
@@ -52,6 +59,7 @@ class GenericGump : public Gump {
   // and links it at the front of the top-level list.
   GenericGump(int x, int y, const char* layout, size_t layoutLength, const std::vector<std::u16string>& lines,
               uint32_t serial, uint32_t typeId);
+  ~GenericGump() override;
 
   // Sizes the window to the bounds of the elements shown and draws them into its bitmap, which holds
   // the part of the window the screen shows (see seenPart); shows the HTML areas' controls.
@@ -103,7 +111,7 @@ class GenericGump : public Gump {
     if (!canAdd(group, parentElement)) return nullptr;
     void* place = m_blocks.allocate(sizeof(Element), alignof(Element));
     Element* e = new (place) Element(std::forward<Args>(args)...);
-    link(ElementPtr(e, ElementDeleter{false}), parentElement);
+    link(e, parentElement);
     return e;
   }
   // Whether an element is shown: its page is 0 or that of its group (or of the window at the top).
@@ -147,6 +155,8 @@ class GenericGump : public Gump {
     GroupOrder();
     // Marks a group made as the last child of `parent` (null: the top level).
     void add(GenericGumpElement& group, const GenericGumpElement* parent);
+    // Whether a group made now as the last child of `parent` would come before `existing`.
+    bool wouldPrecede(const GenericGumpElement* parent, const GenericGumpElement& existing) const;
     bool before(const GenericGumpElement& a, const GenericGumpElement& b) const;
 
    private:
@@ -159,15 +169,8 @@ class GenericGump : public Gump {
     int32_t m_head = 0;
   };
   // Elements live in the window's blocks (only their destructors run when they go) or, made alone,
-  // on the heap.
-  struct ElementDeleter {
-    bool ownsMemory = true;
-    void operator()(GenericGumpElement* e) const {
-      if (ownsMemory) delete e;
-      else e->~GenericGumpElement();
-    }
-  };
-  using ElementPtr = std::unique_ptr<GenericGumpElement, ElementDeleter>;
+  // on the heap (ownsMemory).
+  static void Free(GenericGumpElement* e);
   // Memory handed out in blocks and freed with the window.
   class Blocks {
    public:
@@ -182,27 +185,37 @@ class GenericGump : public Gump {
     std::vector<std::unique_ptr<std::byte[]>> m_blocks;
     size_t m_used = kBlockSize;
   };
+  // The element a command in `group` makes goes under (null: the top level); false when no group of
+  // that number is there.
+  bool findParent(int group, GenericGumpElement*& parentElement) const;
   bool canAdd(int group, GenericGumpElement*& parentElement) const;
-  GenericGumpElement* link(ElementPtr element, GenericGumpElement* parentElement);
+  // Moves an element to the end of its parent's children (or of the top level), in front of all.
+  void moveToFront(GenericGumpElement& e);
+  GenericGumpElement* link(GenericGumpElement* e, GenericGumpElement* parentElement);
   template <typename Visit>
   void walkShown(Visit visit);
+  // The elements of the draw list composed from the front back into the bitmap, within the work left.
+  void composeFromTheFront(GumpCanvas& canvas, DrawCost& spent, const DrawCost& allowed);
   // Whether what the last layout drew still holds all the screen shows of the window.
   bool holdsWhatIsSeen() const;
 
   Blocks m_blocks;  // before the elements: they go first
-  std::vector<ElementPtr> m_elements;
+  std::vector<GenericGumpElement*> m_elements;  // each freed with Free
   // The part of the window the screen showed at the last layout, the part of it the bitmap holds
   // (what the elements drawn reach), and the picture the elements drawn apart use.
   Rect m_drawn{0, 0, 0, 0};
   Rect m_inked{0, 0, 0, 0};
   Bitmap16 m_scratch;
+  Bitmap16 m_boxPicture;  // an element drawn apart over the part of it left to show
   // The elements a layout found shown, in drawing order; the HTML areas in the order made.
   std::vector<GenericGumpElement*> m_shown;
   std::vector<HtmlGumpElement*> m_html;
   // What a layout found the screen to show: the pixels the elements in front already decide, the
   // looks of the elements drawn, and the elements of the bitmap drawn, the frontmost first.
   GenericGumpCover m_cover;
-  std::unordered_set<ElementLook, ElementLookHash> m_looks;
+  // The same, pixel by pixel, as the elements are composed from the front back.
+  GenericGumpCover m_inkCover;
+  ElementLooks m_looks;
   std::vector<GenericGumpElement*> m_drawList;
   // The HTML areas shown unscrolled (areas behind that looked the same were left out), the screen in
   // the window's points at the layout, and whether what the HTML areas show depends on it (one was

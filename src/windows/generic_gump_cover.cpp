@@ -117,3 +117,107 @@ void GenericGumpCover::add(int64_t left, int64_t top, int64_t right, int64_t bot
     }
   }
 }
+
+void GenericGumpCover::settleRow(int row, int firstWord, int lastWord) {
+  const uint64_t* bits = m_bits.data() + static_cast<size_t>(row) * m_words;
+  uint64_t* full = m_full.data() + static_cast<size_t>(row) * m_fullWords;
+  for (int w = firstWord; w <= lastWord; ++w) {
+    if (bits[w] == ~uint64_t{0}) full[w / 64] |= uint64_t{1} << (w % 64);
+  }
+  if (!m_rowFull[static_cast<size_t>(row)] && rowCovers(row, 0, m_width)) {
+    m_rowFull[static_cast<size_t>(row)] = 1;
+    --m_uncoveredRows;
+  }
+}
+
+template <typename Mark>
+void GenericGumpCover::markRow(int64_t x, int64_t y, int count, Mark mark) {
+  const int64_t row64 = y - m_top, column64 = x - m_left;
+  if (count <= 0 || row64 < 0 || row64 >= m_height || column64 < 0 || column64 + count > m_width) return;
+  const int row = static_cast<int>(row64), first = static_cast<int>(column64);
+  if (m_rowFull[static_cast<size_t>(row)]) return;
+  uint64_t* bits = m_bits.data() + static_cast<size_t>(row) * m_words;
+  bool any = false;
+  for (int i = 0; i < count;) {
+    const int column = first + i, w = column / 64, from = column % 64;
+    const int n = std::min(64 - from, count - i);
+    const uint64_t within = BitsBetween(from, from + n);
+    // Bit b of the word stands for pixel w * 64 + b - first of the caller's row.
+    const uint64_t marked = mark(~bits[w] & within, within, w * 64 - first) & within;
+    bits[w] |= marked;
+    any = any || marked != 0;
+    i += n;
+  }
+  if (!any) return;
+  m_added = true;
+  settleRow(row, first / 64, (first + count - 1) / 64);
+}
+
+void GenericGumpCover::composeRow(int64_t x, int64_t y, const uint16_t* picture, int count, uint16_t* target) {
+  // The pixels the picture draws (non-zero) where no element in front decided the screen pixel.
+  markRow(x, y, count, [&](uint64_t open, uint64_t, int offset) {
+    uint64_t drawn = 0;
+    while (open != 0) {
+      const int bit = std::countr_zero(open);
+      open &= open - 1;
+      const int at = offset + bit;
+      if (picture[at] != 0) {
+        target[at] = picture[at];
+        drawn |= uint64_t{1} << bit;
+      }
+    }
+    return drawn;
+  });
+}
+
+void GenericGumpCover::composeRun(int64_t x, int64_t y, int count, uint16_t colour, uint16_t* target) {
+  markRow(x, y, count, [&](uint64_t open, uint64_t within, int offset) {
+    if (open == within) {
+      const int from = std::countr_zero(within);
+      std::fill(target + offset + from, target + offset + from + std::popcount(within), colour);
+      return open;
+    }
+    for (uint64_t left = open; left != 0; left &= left - 1) target[offset + std::countr_zero(left)] = colour;
+    return open;
+  });
+}
+
+void GenericGumpCover::emptyEveryOther(int64_t x, int64_t y, int count) {
+  // Every other bit from the row's first pixel on: the screen columns of one parity.
+  const int64_t column = x - m_left;
+  const uint64_t parity = (column % 2 == 0) ? 0x5555555555555555ull : 0xAAAAAAAAAAAAAAAAull;
+  markRow(x, y, count, [parity](uint64_t open, uint64_t, int) { return open & parity; });
+}
+
+void ElementLooks::clear() {
+  std::fill(m_slots.begin(), m_slots.end(), Slot{});
+  m_count = 0;
+}
+
+bool ElementLooks::insert(const GenericGumpElement& element, const ElementLook& look) {
+  if ((m_count + 1) * 2 > m_slots.size()) grow();
+  const size_t hash = ElementLookHash{}(look);
+  const size_t mask = m_slots.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    Slot& slot = m_slots[i];
+    if (!slot.element) {
+      slot = Slot{hash, &element};
+      ++m_count;
+      return true;
+    }
+    ElementLook other;
+    if (slot.hash == hash && slot.element->look(other) && other == look) return false;
+  }
+}
+
+void ElementLooks::grow() {
+  std::vector<Slot> old = std::move(m_slots);
+  m_slots.assign(std::max<size_t>(64, old.size() * 2), Slot{});
+  const size_t mask = m_slots.size() - 1;
+  for (const Slot& slot : old) {
+    if (!slot.element) continue;
+    size_t i = slot.hash & mask;
+    while (m_slots[i].element) i = (i + 1) & mask;
+    m_slots[i] = slot;
+  }
+}

@@ -21,6 +21,16 @@ class GenericGumpCover {
   WideRect uncoveredBounds(int64_t left, int64_t top, int64_t right, int64_t bottom) const;
   // Marks the part of a rectangle on the screen as covered.
   void add(int64_t left, int64_t top, int64_t right, int64_t bottom);
+  // Composes a row of an element's picture from the front back: each pixel it draws (non-zero) goes
+  // to `target` where no element in front decided the screen pixel yet, which it then decides.
+  // (x, y) is the window point of the row's first pixel; `count` pixels lie on the screen.
+  void composeRow(int64_t x, int64_t y, const uint16_t* picture, int count, uint16_t* target);
+  // The same for a run of one colour `count` pixels long. The colour decides the pixels it lands on
+  // even when it is 0 (a hue may turn a colour into the transparent one, which empties the pixel).
+  void composeRun(int64_t x, int64_t y, int count, uint16_t colour, uint16_t* target);
+  // Decides every other screen pixel of a row not yet decided, from the window point (x, y) on: what
+  // a checkered area empties (`target` is left 0 there).
+  void emptyEveryOther(int64_t x, int64_t y, int count);
 
  private:
   struct Span {
@@ -29,6 +39,13 @@ class GenericGumpCover {
   };
   Span clip(int64_t left, int64_t top, int64_t right, int64_t bottom) const;
   bool rowCovers(int row, int firstColumn, int endColumn) const;
+  // After bits of a row were set: the full-word marks of words [firstWord, lastWord] and the row's.
+  void settleRow(int row, int firstWord, int lastWord);
+  // Marks the pixels `mark(open, within, offset)` answers of each word a row of `count` pixels from the
+  // window point (x, y) reaches, then settles the row: `within` holds the word's bits the row reaches,
+  // `open` those of them not decided yet, and bit b stands for the row's pixel offset + b.
+  template <typename Mark>
+  void markRow(int64_t x, int64_t y, int count, Mark mark);
 
   int64_t m_left = 0, m_top = 0;
   int m_width = 0, m_height = 0;
@@ -39,4 +56,24 @@ class GenericGumpCover {
   std::vector<uint64_t> m_bits;
   std::vector<uint64_t> m_full;
   std::vector<uint8_t> m_rowFull;
+};
+
+// The looks of the elements a layout drew, each kept as its element (a table of pointers, not a copy
+// of each look: a layout may meet as many elements as its commands): whether one alike was drawn
+// already is a probe.
+class ElementLooks {
+ public:
+  void clear();
+  // Adds the element with its look; false when one alike was added before.
+  bool insert(const GenericGumpElement& element, const ElementLook& look);
+
+ private:
+  struct Slot {
+    size_t hash = 0;
+    const GenericGumpElement* element = nullptr;
+  };
+  void grow();
+
+  std::vector<Slot> m_slots;
+  size_t m_count = 0;
 };

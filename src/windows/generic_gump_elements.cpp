@@ -144,20 +144,6 @@ void DrawTileElement(const GenericGumpElement& e, GumpCanvas& canvas) {
   DrawTileApart(e, canvas, tile, 0, 0, hue != 0 ? hue - 1 : -1);
 }
 
-void DrawTileOfButton(const GenericGumpElement& e, GumpCanvas& canvas) {
-  int32_t tile = e.tile, hue = 0;
-  TranslateTile(tile, hue);
-  if (hue == 0) hue = e.tileHue;
-  int32_t index = -1;
-  if (hue != 0) index = (hue <= 60000 && hue > 0) ? hue - 1 : 1;
-  DrawTileApart(e, canvas, tile, e.tileX, e.tileY, index);
-}
-
-// The kinds drawn as their art (the pressed or checked one while their state is set).
-bool DrawsArtOfItsState(ElementKind kind) {
-  return kind == ElementKind::Picture || kind == ElementKind::Button || kind == ElementKind::CheckBox ||
-         kind == ElementKind::Radio || kind == ElementKind::TileButton;
-}
 
 // Whether a frame of the nine arts from `first` covers all of its rectangle: every piece opaque, the
 // corners and edges of each side as wide (or high) as each other, so that no gap is left between them.
@@ -305,8 +291,23 @@ constexpr VirtueRow kVirtues[8] = {
 
 }  // namespace
 
+void DrawTileOfButton(const GenericGumpElement& e, GumpCanvas& canvas) {
+  int32_t tile = e.tile, hue = 0;
+  TranslateTile(tile, hue);
+  if (hue == 0) hue = e.tileHue;
+  int32_t index = -1;
+  if (hue != 0) index = (hue <= 60000 && hue > 0) ? hue - 1 : 1;
+  DrawTileApart(e, canvas, tile, e.tileX, e.tileY, index);
+}
+
+bool DrawsArtOfItsState(ElementKind kind) {
+  return kind == ElementKind::Picture || kind == ElementKind::Button || kind == ElementKind::CheckBox ||
+         kind == ElementKind::Radio || kind == ElementKind::TileButton;
+}
+
 GenericGumpElement::GenericGumpElement(const ElementSpec& s)
-    : page(s.page),
+    : text(s.text),
+      page(s.page),
       groupPage(s.page),
       groupNumber(s.groupNumber),
       x(s.x),
@@ -315,8 +316,6 @@ GenericGumpElement::GenericGumpElement(const ElementSpec& s)
       height(std::clamp(s.height, 0, kGenericGumpMaxSide)),
       art(s.art),
       art2(s.art2),
-      kind(s.kind),
-      text(s.text),
       flags(s.flags),
       id(s.id),
       param(s.param),
@@ -324,29 +323,34 @@ GenericGumpElement::GenericGumpElement(const ElementSpec& s)
       tileHue(s.tileHue),
       tileX(s.tileX),
       tileY(s.tileY),
-      hue(s.hue) {
+      hue(s.hue),
+      kind(s.kind) {
   if (kind == ElementKind::CheckBox || kind == ElementKind::Radio) state = param;
 }
 
 const std::u16string& ElementText::whole(std::u16string& copy) const {
-  if (!m_shared) return m_own;
-  if (m_length == m_shared->size()) return *m_shared;
+  static const std::u16string kNone;
+  if (!m_text) return kNone;
+  if (m_owned || m_length == m_text->size()) return *m_text;
   copy.assign(view());
   return copy;
 }
 
 void ElementText::cut(size_t limit) {
-  if (m_shared) m_length = std::min(m_length, limit);
-  else if (m_own.size() > limit) m_own.resize(limit);
+  if (!m_text) return;
+  if (!m_owned) m_length = static_cast<uint32_t>(std::min<size_t>(m_length, limit));
+  else if (m_text->size() > limit) own().resize(limit);
 }
 
 std::u16string& ElementText::own() {
-  if (m_shared) {
-    m_own.assign(view());
-    m_shared.reset();
+  // A copy of an own text shares it until either changes.
+  if (!m_owned || !m_text || m_text.use_count() > 1) {
+    m_text = std::make_shared<std::u16string>(view());
+    m_owned = true;
     m_length = 0;
   }
-  return m_own;
+  // Made as a changeable string and held by this text alone: its own to change.
+  return const_cast<std::u16string&>(*m_text);
 }
 
 void GenericGumpElement::cutToLimit() { text.cut(static_cast<size_t>(std::max(0, param))); }
@@ -474,12 +478,10 @@ size_t ElementLookHash::operator()(const ElementLook& k) const {
 }
 
 void GenericGumpElement::track(int px, int py, GenericGump& gump) {
-  const bool outside = px == -1 && py == -1;
-  const bool wasOutside = lastMouseX == -1 && lastMouseY == -1;
-  if (!outside && wasOutside) onEnter(gump);
-  if (outside && !wasOutside) onLeave(gump);
-  lastMouseX = px;
-  lastMouseY = py;
+  const bool inside = !(px == -1 && py == -1);
+  if (inside && !mouseInside) onEnter(gump);
+  if (!inside && mouseInside) onLeave(gump);
+  mouseInside = inside;
 }
 
 bool GenericGumpElement::press(int, int, GenericGump& gump) {

@@ -17,7 +17,7 @@ class GenericGump;
 class Gump;
 class HtmlTextControl;
 
-enum class ElementKind : int32_t {
+enum class ElementKind : uint8_t {
   Group = 0,
   Picture = 1,
   Tile = 2,
@@ -42,19 +42,22 @@ constexpr int32_t kButtonSwitchesPage = 2;
 constexpr size_t kEntryTextMax = 239;
 
 // An element's text. The elements that show one line of the server's list share that line's one
-// copy (a server may name a long line from thousands of elements); an entry cut to its limit keeps
-// sharing it, as the part of it up to the limit; an entry being typed into makes its own.
+// copy (a server may name a long line from tens of thousands of elements); an entry cut to its limit
+// keeps sharing it, as the part of it up to the limit; an entry being typed into makes its own. Small,
+// for there may be as many texts as a layout holds commands.
 class ElementText {
  public:
   ElementText() = default;
-  ElementText(std::u16string own) : m_own(std::move(own)) {}  // NOLINT: a text is its own
+  ElementText(std::u16string own)  // NOLINT: a text is its own
+      : m_text(std::make_shared<std::u16string>(std::move(own))), m_owned(true) {}
   explicit ElementText(std::shared_ptr<const std::u16string> shared)
-      : m_shared(std::move(shared)), m_length(m_shared ? m_shared->size() : 0) {}
+      : m_text(std::move(shared)), m_length(m_text ? static_cast<uint32_t>(m_text->size()) : 0) {}
 
   std::u16string_view view() const {
-    return m_shared ? std::u16string_view(*m_shared).substr(0, m_length) : std::u16string_view(m_own);
+    if (!m_text) return {};
+    return m_owned ? std::u16string_view(*m_text) : std::u16string_view(*m_text).substr(0, m_length);
   }
-  size_t size() const { return m_shared ? m_length : m_own.size(); }
+  size_t size() const { return m_text ? (m_owned ? m_text->size() : m_length) : 0; }
   bool empty() const { return size() == 0; }
   char16_t operator[](size_t i) const { return view()[i]; }
   std::u16string_view::const_iterator begin() const { return view().begin(); }
@@ -69,9 +72,10 @@ class ElementText {
   std::u16string& own();
 
  private:
-  std::shared_ptr<const std::u16string> m_shared;
-  size_t m_length = 0;  // of the shared line, the part this text is
-  std::u16string m_own;
+  // The shared line (of which the first m_length characters are this text), or the element's own.
+  std::shared_ptr<const std::u16string> m_text;
+  uint32_t m_length = 0;
+  bool m_owned = false;
 };
 
 struct ElementSpec {
@@ -180,30 +184,33 @@ class GenericGumpElement {
   // An entry being edited holds at most its limit.
   void cutToLimit();
 
+  // Laid out small: a layout may make as many elements as it holds commands.
   GenericGumpElement* parent = nullptr;
+  GenericGumpElement* firstChild = nullptr;
+  GenericGumpElement* lastChild = nullptr;
+  GenericGumpElement* next = nullptr;
+  GenericGumpElement* prev = nullptr;
+  ElementText text;
   int32_t page;
   int32_t groupPage;
   int32_t groupNumber;
   int32_t x, y, width, height;
   int32_t art, art2;
-  GenericGumpElement* firstChild = nullptr;
-  GenericGumpElement* lastChild = nullptr;
-  GenericGumpElement* next = nullptr;
-  GenericGumpElement* prev = nullptr;
+  int32_t flags, id, param;
+  int32_t tile, tileHue, tileX, tileY;
+  int32_t state = 0;
+  int32_t hue;
+  int32_t tooltipNumber = kNoTooltip;
   // A group's first mark in the window's order of groups (-1 for other kinds).
   int32_t orderMark = -1;
   // The layout that last found it shown.
   uint32_t shownInLayout = 0;
   ElementKind kind;
-  ElementText text;
-  int32_t flags, id, param;
-  int32_t tile, tileHue, tileX, tileY;
-  int32_t state = 0;
-  int32_t hue;
-  int32_t lastMouseX = -1, lastMouseY = -1;
-  GenericGump* ownerGump = nullptr;
-  int32_t highlight = 0;
-  int32_t tooltipNumber = kNoTooltip;
+  uint8_t highlight = 0;
+  // Whether the mouse was last seen over it (enter and leave).
+  bool mouseInside = false;
+  // Made alone on the heap (else in the window's blocks).
+  bool ownsMemory = false;
 };
 
 // The picture of a virtue: hovered it shows the virtue's name centred on (155, 165); a double click
@@ -246,6 +253,14 @@ class HtmlGumpElement : public GenericGumpElement {
   uint32_t m_flags = 0;
   int m_colour = 0;
 };
+
+// Whether an element of the kind is drawn as its art (the pressed or checked one while its state is
+// set): the art as it draws over the elements behind, its colour 0 transparent.
+bool DrawsArtOfItsState(ElementKind kind);
+// The art such an element draws now.
+inline int32_t ArtOfItsState(const GenericGumpElement& e) { return e.state ? e.art2 : e.art; }
+// The tile of a tile button, over its art.
+void DrawTileOfButton(const GenericGumpElement& e, GumpCanvas& canvas);
 
 // The number of a virtue picture's name (row, plus 8, 16 or 24 by which of its hues it wears), or -1
 // for an art outside the virtue table.

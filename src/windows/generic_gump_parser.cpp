@@ -1,5 +1,6 @@
 #include "windows/generic_gump_parser.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -156,7 +157,70 @@ void GenericGumpParser::textSize(int32_t index, int& width, int& height) {
 void GenericGumpParser::make(ElementSpec& described) {
   described.page = m_page;
   described.groupNumber = m_group;
-  if (GenericGumpElement* made = m_gump.emplaceElement<GenericGumpElement>(m_group, described)) m_last = made;
+  if (GenericGumpElement* made = makePlain(described)) m_last = made;
+}
+
+GenericGumpElement* GenericGumpParser::makePlain(ElementSpec& described) {
+  const ElementKind kind = described.kind;
+  const bool stateless = kind == ElementKind::Picture || kind == ElementKind::Tile || kind == ElementKind::PieceFrame ||
+                         kind == ElementKind::Text || kind == ElementKind::CroppedText ||
+                         kind == ElementKind::CheckerTrans || kind == ElementKind::TiledPicture;
+  if (!stateless) return m_gump.emplaceElement<GenericGumpElement>(m_group, described);
+  GenericGumpElement* parent = nullptr;
+  if (!m_gump.findParent(m_group, parent)) return nullptr;
+  // The size as the element keeps it.
+  const int32_t width = std::clamp(described.width, 0, kGenericGumpMaxSide);
+  const int32_t height = std::clamp(described.height, 0, kGenericGumpMaxSide);
+  const std::u16string_view text = described.text.view();
+  uint64_t hash = 1469598103934665603ull;
+  auto mix = [&hash](uint64_t v) { hash = (hash ^ v) * 1099511628211ull; };
+  for (int32_t v : {static_cast<int32_t>(kind), described.x, described.y, width, height, described.art, described.hue,
+                    described.tile, described.page, described.groupNumber}) {
+    mix(static_cast<uint32_t>(v));
+  }
+  mix(reinterpret_cast<uintptr_t>(text.data()));
+  mix(text.size());
+  mix(reinterpret_cast<uintptr_t>(parent));
+  // The high bits stirred into the low ones the table's slot is taken from: elements that differ only
+  // in their place would otherwise crowd into runs of neighbouring slots.
+  hash ^= hash >> 33;
+  hash *= 0xFF51AFD7ED558CCDull;
+  hash ^= hash >> 33;
+  auto alike = [&](const GenericGumpElement& e) {
+    return e.kind == kind && e.x == described.x && e.y == described.y && e.width == width && e.height == height &&
+           e.art == described.art && e.art2 == described.art2 && e.hue == described.hue && e.tile == described.tile &&
+           e.tileHue == described.tileHue && e.tileX == described.tileX && e.tileY == described.tileY &&
+           e.flags == described.flags && e.id == described.id && e.param == described.param &&
+           e.page == described.page && e.groupNumber == described.groupNumber && e.parent == parent &&
+           e.tooltipNumber == kNoTooltip && !e.highlight && e.text.view().data() == text.data() &&
+           e.text.size() == text.size();
+  };
+  if ((m_alikeCount + 1) * 2 > m_alike.size()) {
+    std::vector<Alike> old = std::move(m_alike);
+    m_alike.assign(std::max<size_t>(64, old.size() * 2), Alike{});
+    for (const Alike& a : old) {
+      if (a.element == 0) continue;
+      size_t i = a.hash & (m_alike.size() - 1);
+      while (m_alike[i].element != 0) i = (i + 1) & (m_alike.size() - 1);
+      m_alike[i] = a;
+    }
+  }
+  const auto hash32 = static_cast<uint32_t>(hash);
+  const size_t mask = m_alike.size() - 1;
+  size_t i = hash32 & mask;
+  for (; m_alike[i].element != 0; i = (i + 1) & mask) {
+    GenericGumpElement& e = *m_gump.m_elements[m_alike[i].element - 1];
+    if (m_alike[i].hash == hash32 && alike(e)) {
+      m_gump.moveToFront(e);
+      return &e;
+    }
+  }
+  GenericGumpElement* made = m_gump.emplaceElement<GenericGumpElement>(m_group, described);
+  if (made) {
+    m_alike[i] = Alike{hash32, static_cast<uint32_t>(m_gump.m_elements.size())};
+    ++m_alikeCount;
+  }
+  return made;
 }
 
 void GenericGumpParser::makeHtml(ElementSpec& described, int32_t background, int32_t scrollBar, int32_t colour) {
@@ -195,8 +259,7 @@ void GenericGumpParser::makePicture(std::string_view arguments) {
   GetGumpSize(described.art, described.width, described.height);
   described.page = m_page;
   described.groupNumber = m_group;
-  GenericGumpElement* made = virtue ? m_gump.emplaceElement<VirtueGumpItem>(m_group, described)
-                                    : m_gump.emplaceElement<GenericGumpElement>(m_group, described);
+  GenericGumpElement* made = virtue ? m_gump.emplaceElement<VirtueGumpItem>(m_group, described) : makePlain(described);
   if (made) m_last = made;
 }
 
@@ -260,7 +323,16 @@ void GenericGumpParser::command(std::string_view cmd) {
     described.kind = ElementKind::Group;
     described.page = m_page;
     described.groupNumber = n[0];
-    if (GenericGumpElement* made = m_gump.emplaceElement<GenericGumpElement>(m_group, described)) m_last = made;
+    // A group of a number that one before it in the tree's order already carries would never hold
+    // anything (its commands go to the first) nor show: none is made.
+    GenericGumpElement* parent = nullptr;
+    const auto existing = m_gump.m_groups.find(n[0]);
+    if (existing != m_gump.m_groups.end() && m_gump.findParent(m_group, parent) &&
+        !m_gump.m_groupOrder.wouldPrecede(parent, *existing->second)) {
+      m_last = nullptr;
+    } else if (GenericGumpElement* made = m_gump.emplaceElement<GenericGumpElement>(m_group, described)) {
+      m_last = made;
+    }
     m_group = n[0];
   } else if (keyword == "endgroup") {
     m_group = 0;

@@ -29,6 +29,10 @@ class GenericGumpParser {
   // A localised text, shared likewise (empty for a number nobody knows).
   ElementText localised(int32_t number);
   void make(ElementSpec& described);
+  // An element of a kind with no state of its own: the same element again when one alike (the same
+  // pixels at the same place, on the same page, under the same parent, no tooltip) was made before,
+  // moved in front, for the one behind would show nothing the one in front does not.
+  GenericGumpElement* makePlain(ElementSpec& described);
   void makeHtml(ElementSpec& described, int32_t background, int32_t scrollBar, int32_t colour);
   void makePicture(std::string_view arguments);
   void makeTilePic(std::string_view arguments);
@@ -46,4 +50,12 @@ class GenericGumpParser {
     int width = -1, height = 0;  // width -1: not measured yet
   };
   std::vector<Size> m_textSizes;  // by line index; the last slot for an index outside the lines
+  // An element made, by the low bits of its hash and its place in the window's list of elements (plus
+  // one; 0: an empty slot): small slots, for the table may hold as many elements as a window makes.
+  struct Alike {
+    uint32_t hash = 0;
+    uint32_t element = 0;
+  };
+  std::vector<Alike> m_alike;  // open addressing, a power of two long
+  size_t m_alikeCount = 0;
 };

@@ -58,9 +58,17 @@ xdotool mousemove 1020 760
 # The world's first frames (the map streaming in, the windows of the layout opening) are over once
 # the server has nothing more to send: it logs its last reply to the entering client.
 wait_for_lines "$work/server.log" "entered the world" 1 || fail "the character did not enter the world"
-count "quiet world (settling)"
-count "quiet world"
 world_limit=$((radar_area + 2 * small_button_area))
+# Then the names over the figures' heads age away, once, a few seconds after they came: on a slow
+# machine (a sanitizer build, a loaded one) later than on a fast one. The world is quiet once a whole
+# counting window has no frame above the blinks; it must come within a minute.
+settled=0
+for window in $(seq $((60 / seconds))); do
+  count "quiet world (settling)"
+  if [ "$most" -le "$world_limit" ]; then settled=1; break; fi
+done
+[ "$settled" = 1 ] || fail "the world never settled: every window of a minute had a frame drawing more than the blinks"
+count "quiet world"
 [ "$most" -le "$world_limit" ] || fail "a quiet world frame drew $most px: more than the radar and two small buttons ($world_limit)"
 [ "$mostPresented" -le "$world_limit" ] || fail "a quiet world frame presented $mostPresented px (limit $world_limit)"
 # The dot blinks every few ticks and a button's blink changes twice in eleven ticks: at most a frame

@@ -15,6 +15,7 @@ namespace generictest {
 namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
+constexpr int kDots = 400;
 using Screen = std::vector<uint16_t>;
 
 class GenericBoundsTest : public GenericGumpTest {
@@ -27,6 +28,18 @@ class GenericBoundsTest : public GenericGumpTest {
     for (int i = 0; i < 8; ++i) addArt(250 + i, Solid(15, 15, static_cast<uint16_t>(0x0C63 + 0x0421 * i)));
     // A frame of nine 8 x 8 pieces for "resizepic", likewise.
     for (int i = 0; i < 9; ++i) addArt(300 + i, Solid(8, 8, static_cast<uint16_t>(0x0401 + 0x0802 * i)));
+    // A see-through picture of 400 x 300: sparse slanted dots of two colours, the rest transparent.
+    datagen::AsciiArt dots;
+    dots.legend = {{'#', 0x1234}, {'+', 0x6543}};
+    for (int y = 0; y < 300; ++y) {
+      std::string row(400, '.');
+      for (int x = 0; x < 400; ++x) {
+        if ((x + 2 * y) % 13 == 0) row[static_cast<size_t>(x)] = '#';
+        else if ((3 * x + y) % 17 == 0) row[static_cast<size_t>(x)] = '+';
+      }
+      dots.rows.push_back(row);
+    }
+    addArt(kDots, dots);
   }
 
   // The window as the server's message builds it, handed to the client's dispatch.
@@ -69,6 +82,23 @@ class GenericBoundsTest : public GenericGumpTest {
     int n = 0;
     for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
     return n;
+  }
+  static std::string Repeat(const std::string& command, size_t times) {
+    std::string out;
+    out.reserve(command.size() * times);
+    for (size_t i = 0; i < times; ++i) out += command;
+    return out;
+  }
+  // See-through pictures of dots at as many places, every third hued.
+  static std::vector<std::string> DotPictures(int count) {
+    std::vector<std::string> pictures;
+    for (int i = 0; i < count; ++i) {
+      std::string picture = "{gumppic " + std::to_string(i * 7 % 230) + " " + std::to_string(i * 11 % 170) + " " +
+                            std::to_string(kDots);
+      if (i % 3 == 1) picture += i % 2 == 0 ? " hue=5" : " hue=33";
+      pictures.push_back(picture + "}");
+    }
+    return pictures;
   }
   static int Lit(const Screen& s) {
     int n = 0;
@@ -159,6 +189,10 @@ TEST_F(GenericBoundsTest, StackedWindowsShowEveryPartTheScreenWould) {
                      std::to_string(560 - 8 * i) + " " + std::to_string(400 - 8 * i) + "}");
   }
   cases.push_back({"30 nested frames", frames, {}});
+  // 170 see-through pictures of 400 x 300 at as many places (66 screens of pixels, past what a layout
+  // once drew), every third hued: of each, the dots nothing in front covers show.
+  const std::vector<std::string> pictures = DotPictures(170);
+  cases.push_back({"170 see-through pictures at as many places", pictures, {}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string layout;
@@ -167,6 +201,125 @@ TEST_F(GenericBoundsTest, StackedWindowsShowEveryPartTheScreenWould) {
     EXPECT_GT(Lit(expected), 50) << "the elements are seen";
     EXPECT_EQ(Differing(window(true, 20, 10, layout, c.lines), expected), 0);
   }
+}
+
+// A checkered area among many see-through pictures empties every other pixel of those behind it
+// (the screen shows nothing of the window there) and none of those in front.
+TEST_F(GenericBoundsTest, ACheckeredAreaAmongManyPicturesEmptiesWhatLiesBehindIt) {
+  const std::vector<std::string> pictures = DotPictures(170);
+  const std::vector<std::string> behind(pictures.begin(), pictures.begin() + 160);
+  const std::vector<std::string> inFront(pictures.begin() + 160, pictures.end());
+  const std::string checker = "{checkertrans 100 80 200 150}";
+  // The window stands at (20, 10): the area's corner at (120, 90) of the screen.
+  Screen expected = drawnOneByOne(true, 20, 10, behind, {});
+  for (int y = 90; y < 240; ++y) {
+    for (int x = 120 + (y - 90) % 2; x < 320; x += 2) expected[static_cast<size_t>(y) * kWidth + x] = 0;
+  }
+  Over(expected, drawnOneByOne(true, 20, 10, inFront, {}));
+  std::string layout;
+  for (const std::string& picture : behind) layout += picture;
+  layout += checker;
+  for (const std::string& picture : inFront) layout += picture;
+  const Screen shownScreen = window(true, 20, 10, layout, {});
+  EXPECT_GT(Differing(shownScreen, window(true, 20, 10, layout.substr(0, layout.find(checker)) +
+                                                            layout.substr(layout.find(checker) + checker.size()),
+                                          {})),
+            1000)
+      << "the area empties many pixels the screen would show";
+  EXPECT_EQ(Differing(shownScreen, expected), 0);
+}
+
+// A window of far more elements than a window once kept (30,003, most of them behind, a block of 150
+// repeated as a server's compressed message carries it): its frontmost elements, declared last, are
+// drawn as they are alone, and a click on its reply button sends their switch and entry after all
+// the others.
+TEST_F(GenericBoundsTest, AWindowOfThirtyThousandElementsShowsAndAnswersItsFront) {
+  // Switches in rows over the top of the window, the first of each block on, and entries under them.
+  std::string block;
+  int entriesInBlock = 0;
+  for (int k = 0; k < 150; ++k) {
+    if (k % 15 == 7) {
+      block += "{textentry " + std::to_string(k * 3 % 400) + " " + std::to_string(150 + k % 60) + " 40 10 5 " +
+               std::to_string(500 + k) + " 0}";
+      ++entriesInBlock;
+    } else {
+      block += "{checkbox " + std::to_string(k * 3 % 500) + " " + std::to_string(k % 120) + " 102 103 " +
+               (k == 0 ? "1 " : "0 ") + std::to_string(k + 1) + "}";
+    }
+  }
+  constexpr int kBlocks = 200;
+  std::string behind;
+  for (int b = 0; b < kBlocks; ++b) behind += block;
+  const int entriesBehind = entriesInBlock * kBlocks, onBehind = kBlocks, kBehind = 150 * kBlocks;
+  const std::vector<std::string> front = {"{checkbox 400 300 102 103 1 99999}", "{textentry 300 340 120 20 5 7777 1}",
+                                          "{button 450 380 100 101 1 0 4242}"};
+  std::string frontLayout;
+  for (const std::string& element : front) frontLayout += element;
+  const std::vector<std::u16string> lines = {u"x", u"Front"};
+  Screen expected = window(true, 20, 10, behind, lines);
+  Over(expected, window(true, 20, 10, frontLayout, lines));
+  receive(true, 20, 10, behind + frontLayout, lines);
+  const GenericGump* gump = static_cast<GenericGump*>(g_gumpListHead);
+  EXPECT_EQ(gump->elementCount(), static_cast<size_t>(kBehind + 3));
+  redraw();
+  int differing = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) differing += pixel(x, y) != expected[static_cast<size_t>(y) * kWidth + x];
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(pixel(425, 315), kYellow) << "the frontmost check box is on";
+  click(475, 395);
+  ASSERT_EQ(sent.size(), 1u);
+  const Bytes& reply = sent[0];
+  auto word = [&](size_t at) { return reply[at] << 24 | reply[at + 1] << 16 | reply[at + 2] << 8 | reply[at + 3]; };
+  EXPECT_EQ(word(11), 4242);
+  // The switches on: every thousandth behind, then the front one.
+  const int switches = word(15);
+  ASSERT_EQ(switches, onBehind + 1);
+  EXPECT_EQ(word(19), 1);
+  EXPECT_EQ(word(19 + 4 * (switches - 1)), 99999);
+  // The entries: those behind with the text "x", then the front one with "Front".
+  const size_t entriesAt = 19 + 4 * static_cast<size_t>(switches);
+  ASSERT_EQ(word(entriesAt), entriesBehind + 1);
+  ASSERT_EQ(reply.size(), entriesAt + 4 + 6 * static_cast<size_t>(entriesBehind) + 4 + 10);
+  const Bytes last(reply.end() - 14, reply.end());
+  EXPECT_EQ(last, (Bytes{0x1E, 0x61, 0, 5, 0, 'F', 0, 'r', 0, 'o', 0, 'n', 0, 't'}));
+}
+
+// Layouts that repeat themselves to far more commands than a window makes elements: an element alike
+// to one before it shows as that one in front (the one behind shows nothing it does not), and a group
+// of a number made before holds nothing; each window shows what its layout without the repeats shows,
+// its front included.
+TEST_F(GenericBoundsTest, RepeatsOfAnElementShowAsTheOneInFront) {
+  struct Case {
+    const char* name;
+    std::string repeated, plain;
+  };
+  const std::string pictureOverChecker = "{gumppic 0 0 102}{checkertrans 0 0 10 10}{gumppic 0 0 102}";
+  std::string groups;
+  for (int i = 0; i < 55000; ++i) groups += "{group 1}{group 2}";
+  const Case cases[] = {
+      {"174,762 texts", Repeat("{text}", (1 << 20) / 6), "{text}"},
+      {"a picture again in front of a checkered area", Repeat(pictureOverChecker, 17000), "{gumppic 0 0 102}"},
+      {"55,000 repeats of two group commands, then a button",
+       "{group 1}{gumppic 0 0 100}{group 2}{gumppic 0 30 102}" + groups + "{endgroup}{button 60 60 100 101 1 0 77}",
+       "{gumppic 0 0 100}{gumppic 0 30 102}{button 60 60 100 101 1 0 77}"},
+  };
+  const std::vector<std::u16string> lines = {u"Hello"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Screen plain = window(true, 20, 10, c.plain, lines);
+    EXPECT_GT(Lit(plain), 50);
+    EXPECT_EQ(Differing(window(true, 20, 10, c.repeated, lines), plain), 0);
+  }
+  EXPECT_GT(Differing(window(true, 20, 10, "{gumppic 0 0 102}{checkertrans 0 0 10 10}", lines),
+                      window(true, 20, 10, "{gumppic 0 0 102}", lines)),
+            0)
+      << "the checkered area shows over the picture behind it";
+  // The button after the repeated groups takes the click and answers.
+  receive(true, 20, 10, cases[2].repeated, lines);
+  click(85, 75);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ((sent[0][11] << 24 | sent[0][12] << 16 | sent[0][13] << 8 | sent[0][14]), 77);
 }
 
 }  // namespace

@@ -132,24 +132,26 @@ TEST_F(GenericLayoutTest, GroupsNestAndEndAtTheTopLevel) {
 }
 
 TEST_F(GenericLayoutTest, AHostileLayoutMeetsTheLimits) {
-  // Nesting as deep as the element cap allows: every walk (layout, hit test, reply, close) is flat.
+  // Nesting 16,000 deep, every element kept: every walk (layout, hit test, reply, close) is flat.
+  constexpr int kDepth = 16000;
   std::string deep;
-  for (int i = 1; i <= 20000; ++i) deep += "{group " + std::to_string(i) + "}{checkbox 0 0 102 103 1 " + std::to_string(i) + "}";
+  for (int i = 1; i <= kDepth; ++i) deep += "{group " + std::to_string(i) + "}{checkbox 0 0 102 103 1 " + std::to_string(i) + "}";
   GenericGump* gump = open(deep);
-  EXPECT_EQ(gump->elementCount(), static_cast<size_t>(kGenericGumpMaxElements));
-  EXPECT_EQ(Tree(*gump).back().first, kGenericGumpMaxElements / 2);
+  EXPECT_EQ(gump->elementCount(), static_cast<size_t>(2 * kDepth));
+  EXPECT_EQ(Tree(*gump).back().first, kDepth);
   press(55, 45);
   release(55, 45);
   rightClick(55, 45);
   EXPECT_FALSE(alive(gump));
   ASSERT_EQ(sent.size(), 1u);
   // The click reached the deepest check box and turned it off; the reply lists the check boxes of
-  // all the other groups (half the elements are groups, each holding one), each group's own check
-  // box before the group nested after it.
-  constexpr int kOthers = kGenericGumpMaxElements / 2 - 1;
+  // all the other groups, each group's own check box before the group nested after it.
+  constexpr int kOthers = kDepth - 1;
+  auto word = [&](size_t at) { return sent[0][at] << 24 | sent[0][at + 1] << 16 | sent[0][at + 2] << 8 | sent[0][at + 3]; };
   ASSERT_EQ(sent[0].size(), 23u + 4 * kOthers);
-  EXPECT_EQ((sent[0][15] << 24 | sent[0][16] << 16 | sent[0][17] << 8 | sent[0][18]), kOthers);
-  EXPECT_EQ((sent[0][19] << 24 | sent[0][20] << 16 | sent[0][21] << 8 | sent[0][22]), 1);
+  EXPECT_EQ(word(15), kOthers);
+  EXPECT_EQ(word(19), 1);
+  EXPECT_EQ(word(19 + 4 * (kOthers - 1)), kOthers);
 
   // Geometry from the server: the window's bitmap stays within 4096 on a side, negative sizes are 0.
   gump = open("{resizepic -100000 -5 100 2000000000 2000000000}{checkertrans 5000 5000 -20 -20}"
