@@ -167,11 +167,24 @@ bool ScreenPlace(const uint16_t* pixel, int& x, int& y, Gump** owner) {
   return found;
 }
 
+// Whether a glyph's picture holds it as it was drawn.
+bool StillHeld(const WrittenGlyph& g) {
+  for (int y = 0; y < g.height; ++y)
+    for (int x = 0; x < g.width; ++x) {
+      const size_t i = static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x);
+      if (g.after[i] != g.before[i] && g.topLeft[static_cast<ptrdiff_t>(y) * g.pitch + x] != g.after[i]) return false;
+    }
+  return true;
+}
+
+// The contrast of a text whose ink the screen does not show as drawn: above every bound.
+constexpr double kUnmeasured = 100;
+
 // One text as the screen shows it: the glyphs of one row of one picture, side by side.
 struct ShownText {
   std::string text;
   int x = 0, y = 0;
-  double worstContrast = 100;
+  double worstContrast = kUnmeasured;
   std::string where;
   uint16_t ink = 0, ground = 0;  // the worst glyph's commonest ink and background colours
 };
@@ -206,7 +219,15 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
           ++inkColours[shown];
         }
       }
-    if (inked == 0 || matching < inked) continue;  // drawn over since, or never shown
+    if (inked == 0) continue;
+    if (matching < inked) {
+      // Not shown as drawn: drawn over since, never shown, or shown blended (a see-through window).
+      // A text its window's picture still holds is read all the same, for what it says; its
+      // contrast is not measured.
+      if (!owner || !StillHeld(g)) continue;
+      seen.push_back({sx, sy, g.width, g.code, kUnmeasured, TopLevelOf(owner)->typeName(), 0, 0});
+      continue;
+    }
     // The background: what surrounds the ink in the cell and one pixel around it.
     for (int y = -1; y <= g.height; ++y)
       for (int x = -1; x <= g.width; ++x) {
@@ -231,7 +252,7 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
   int lastRight = -100, lastY = -100;
   for (const Seen& g : seen) {
     if (texts.empty() || g.y != lastY || g.x > lastRight + 8 || g.x < lastRight - 2) {
-      texts.push_back({"", g.x, g.y, 100, g.where, 0, 0});
+      texts.push_back({"", g.x, g.y, kUnmeasured, g.where, 0, 0});
     }
     ShownText& t = texts.back();
     if (g.x > lastRight + 2 && !t.text.empty()) t.text += ' ';
@@ -314,7 +335,7 @@ class DemoRun {
     const size_t buttonsBefore = buttonsPressed;
     for (const ShownText& t : ShownTexts(s)) {
       if (window && t.where != window->typeName()) continue;
-      ++textsMeasured;
+      if (t.worstContrast < kUnmeasured) ++textsMeasured;
       std::ostringstream place;
       place << step.name << ": \"" << t.text << "\" at (" << t.x << "," << t.y << ") in " << t.where;
       if (t.text.find("MegaCliloc") != std::string::npos || t.text.find("(gt_") != std::string::npos)
