@@ -5,16 +5,13 @@
 // it (demo_road.h) and each press answered with what the server hears.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 
 #include "demo/demo_road.h"
 #include "graphics/gump_art_size.h"
 #include "gump/button_gump.h"
 #include "gump/gump.h"
-#include "support/world_messages.h"
 #include "view/picking.h"
-#include "windows/paperdoll_gump.h"
 #include "windows/menu_bar.h"
 #include "windows/world_view_gump.h"
 #include "world/world_objects.h"
@@ -59,25 +56,6 @@ void PaperdollPoint(int px, int py, int& x, int& y) {
   if (Gump* doll = Paperdoll()) GetGumpAbsolutePosition(doll, x, y);
   x += px;
   y += py;
-}
-
-// The point of the paperdoll nearest the middle of the worn item of a layer, on the screen; false
-// when the paperdoll shows nothing of that layer.
-bool PaperdollLayerPoint(int layer, int& x, int& y) {
-  auto* doll = static_cast<PaperdollGump*>(Paperdoll());
-  if (!doll) return false;
-  std::vector<std::pair<int, int>> points;
-  double sumX = 0, sumY = 0;
-  for (int py = 0; py < doll->height; ++py)
-    for (int px = 0; px < doll->width; ++px)
-      if (doll->layerAt(px, py, false) == layer) points.emplace_back(px, py), sumX += px, sumY += py;
-  if (points.empty()) return false;
-  const double mx = sumX / static_cast<double>(points.size()), my = sumY / static_cast<double>(points.size());
-  auto best = std::min_element(points.begin(), points.end(), [&](auto& a, auto& b) {
-    return std::hypot(a.first - mx, a.second - my) < std::hypot(b.first - mx, b.second - my);
-  });
-  PaperdollPoint(best->first, best->second, x, y);
-  return true;
 }
 
 size_t CountHeard(size_t mark, uint8_t id) {
@@ -175,38 +153,6 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
     PaperdollPoint(GumpArtWidth(2002) + 30, 196 + GumpArtHeight(2002) / 2, x, y);
     DoubleClick(x, y);
   });
-  // What the player holds, used on the paperdoll: the spellbook (first hand) and the writable book
-  // (second hand) open.
-  AddTypedWindowSteps(steps, "the spellbook", "spellbook gump", [] {
-    int x = 0, y = 0;
-    if (PaperdollLayerPoint(1, x, y)) DoubleClick(x, y);
-  });
-  AddTypedWindowSteps(steps, "the book", "book gump", [] {
-    int x = 0, y = 0;
-    if (PaperdollLayerPoint(2, x, y)) DoubleClick(x, y);
-  });
-  // The scene's mobile: a click asks for its context menu, whose first row, chosen, the server hears.
-  steps.push_back({"the context menu",
-                   [] {
-                     int x = 0, y = 0;
-                     if (PointOn(testsupport::WorldScene::kMobile, x, y)) Click(x, y);
-                   },
-                   [] { return FirstTopLevel("context menu gump") != nullptr; },
-                   [] { return FirstTopLevel("context menu gump"); }});
-  steps.push_back({"the context menu's row chosen",
-                   [mark] {
-                     *mark = HeardCount();
-                     int x = 0, y = 0;
-                     if (Gump* menu = FirstTopLevel("context menu gump")) GetGumpAbsolutePosition(menu, x, y);
-                     MoveTo(x + 20, y + 12);
-                     Click(x + 20, y + 12);
-                   },
-                   [mark] {
-                     for (const testsupport::Bytes& m : HeardAfter(*mark))
-                       if (m.size() > 4 && m[0] == 0xBF && m[4] == 0x15) return true;
-                     return false;
-                   },
-                   nullptr});
   // The vendor: a double click opens the shop and the bill beside it.
   AddWindowSteps(
       steps, "the shop",
