@@ -224,9 +224,12 @@ int DrawAsciiGlyph(const AsciiFont* font, int x, int y, int hue, int code, uint1
   if (hue > 0 && !partial) g_currentHue = hue - 1;
   const int top = y + font->descent[index] - height + 1;
   const int cellTop = std::max(top, clip.top), cellBottom = std::min(top + height, clip.bottom);
-  const DrawnGlyph cell{dest + static_cast<ptrdiff_t>(cellTop) * pitch + x, pitch, width,
-                        std::max(cellBottom - cellTop, 0), static_cast<char16_t>(code)};
-  if (g_glyphWatch && cell.height > 0) g_glyphWatch(cell, false);
+  // Only a watched glyph's cell is worked out: a picture may be absent (null) where nobody watches.
+  const bool watched = g_glyphWatch && dest != nullptr && cellBottom > cellTop;
+  const DrawnGlyph cell = watched ? DrawnGlyph{dest + static_cast<ptrdiff_t>(cellTop) * pitch + x, pitch, width,
+                                               cellBottom - cellTop, static_cast<char16_t>(code)}
+                                  : DrawnGlyph{};
+  if (watched) g_glyphWatch(cell, false);
   int drawnRows = 0;
   for (int r = 0; r < height; ++r) {
     const int row = top + r;
@@ -243,7 +246,7 @@ int DrawAsciiGlyph(const AsciiFont* font, int x, int y, int hue, int code, uint1
       out[c] = g_use565 ? Repack565(p) : p;
     }
   }
-  if (g_glyphWatch && cell.height > 0) g_glyphWatch(cell, true);
+  if (watched) g_glyphWatch(cell, true);
   return width;
 }
 

@@ -144,9 +144,11 @@ class Painter {
     const int cellTop = std::max(y0, m_clip.top), cellBottom = std::min(y0 + g.height, m_clip.bottom);
     const int cellLeft = x0 + firstColumn;
     const int cellRight = std::min(x0 + endColumn + (m_style.italic ? (g.height - 1) / 2 : 0) + (m_style.bold ? 1 : 0), m_clip.right);
-    const DrawnGlyph cell{m_dest + static_cast<ptrdiff_t>(cellTop) * m_pitch + cellLeft, m_pitch,
-                          std::max(cellRight - cellLeft, 0), std::max(cellBottom - cellTop, 0), unit};
-    const bool watched = g_glyphWatch && cell.width > 0 && cell.height > 0;
+    // Only a watched glyph's cell is worked out: a picture may be absent (null) where nobody watches.
+    const bool watched = g_glyphWatch && m_dest != nullptr && cellRight > cellLeft && cellBottom > cellTop;
+    const DrawnGlyph cell = watched ? DrawnGlyph{m_dest + static_cast<ptrdiff_t>(cellTop) * m_pitch + cellLeft, m_pitch,
+                                                 cellRight - cellLeft, cellBottom - cellTop, unit}
+                                    : DrawnGlyph{};
     if (watched) g_glyphWatch(cell, false);
     for (int r = 0; r < g.height; ++r) {
       const int row = y0 + r;
