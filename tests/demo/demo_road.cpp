@@ -526,6 +526,19 @@ bool PointOnGump(Gump* g, int& x, int& y) {
   return found;
 }
 
+Gump* Paperdoll() {
+  for (Gump* g = g_gumpListHead; g; g = g->next)
+    if (g->isPaperdollGump()) return g;
+  return nullptr;
+}
+
+void PaperdollPoint(int px, int py, int& x, int& y) {
+  x = y = 0;
+  if (Gump* doll = Paperdoll()) GetGumpAbsolutePosition(doll, x, y);
+  x += px;
+  y += py;
+}
+
 int CountOf(const char* typeName) {
   int n = 0;
   for (Gump* g = g_gumpListHead; g; g = g->next) n += std::string(g->typeName()) == typeName ? 1 : 0;

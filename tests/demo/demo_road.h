@@ -62,6 +62,9 @@ bool PointOn(uint32_t serial, int& x, int& y);
 // The point nearest a gump's centre where a press lands on it (its drawn pixels, not what stands in
 // front); false when none does.
 bool PointOnGump(Gump* g, int& x, int& y);
+// The first paperdoll shown, or null; a point of it from its own corner, on the screen.
+Gump* Paperdoll();
+void PaperdollPoint(int px, int py, int& x, int& y);
 // The gumps at the top level whose type is `typeName`, counted.
 int CountOf(const char* typeName);
 

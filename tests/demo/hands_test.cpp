@@ -19,19 +19,6 @@ namespace {
 
 using namespace demo;
 
-Gump* Paperdoll() {
-  for (Gump* g = g_gumpListHead; g; g = g->next)
-    if (g->isPaperdollGump()) return g;
-  return nullptr;
-}
-
-// A point of the paperdoll, from its own corner.
-void PaperdollPoint(int px, int py, int& x, int& y) {
-  x = y = 0;
-  if (Gump* doll = Paperdoll()) GetGumpAbsolutePosition(doll, x, y);
-  x += px;
-  y += py;
-}
 
 // The point of the paperdoll nearest the middle of the worn item of a layer, on the screen; false
 // when the paperdoll shows nothing of that layer.

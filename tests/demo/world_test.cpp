@@ -44,19 +44,6 @@ bool PointOnStatic(int& x, int& y) {
   return found;
 }
 
-Gump* Paperdoll() {
-  for (Gump* g = g_gumpListHead; g; g = g->next)
-    if (g->isPaperdollGump()) return g;
-  return nullptr;
-}
-
-// A point of the paperdoll, from its own corner.
-void PaperdollPoint(int px, int py, int& x, int& y) {
-  x = y = 0;
-  if (Gump* doll = Paperdoll()) GetGumpAbsolutePosition(doll, x, y);
-  x += px;
-  y += py;
-}
 
 size_t CountHeard(size_t mark, uint8_t id) {
   size_t n = 0;
