@@ -6,6 +6,7 @@
 #include "base/report.h"
 #include "graphics/back_buffer.h"
 #include "graphics/file_bytes.h"
+#include "graphics/glyph_watch.h"
 #include "graphics/hues.h"
 #include "graphics/spans.h"
 #include "platform/dialog.h"
@@ -222,6 +223,13 @@ int DrawAsciiGlyph(const AsciiFont* font, int x, int y, int hue, int code, uint1
   const HueEntry* entry = hue > 0 ? LookupHue(hue - 1) : nullptr;
   if (hue > 0 && !partial) g_currentHue = hue - 1;
   const int top = y + font->descent[index] - height + 1;
+  const int cellTop = std::max(top, clip.top), cellBottom = std::min(top + height, clip.bottom);
+  // Only a watched glyph's cell is worked out: a picture may be absent (null) where nobody watches.
+  const bool watched = g_glyphWatch && dest != nullptr && cellBottom > cellTop;
+  const DrawnGlyph cell = watched ? DrawnGlyph{dest + static_cast<ptrdiff_t>(cellTop) * pitch + x, pitch, width,
+                                               cellBottom - cellTop, static_cast<char16_t>(code)}
+                                  : DrawnGlyph{};
+  if (watched) g_glyphWatch(cell, false);
   int drawnRows = 0;
   for (int r = 0; r < height; ++r) {
     const int row = top + r;
@@ -238,6 +246,7 @@ int DrawAsciiGlyph(const AsciiFont* font, int x, int y, int hue, int code, uint1
       out[c] = g_use565 ? Repack565(p) : p;
     }
   }
+  if (watched) g_glyphWatch(cell, true);
   return width;
 }
 

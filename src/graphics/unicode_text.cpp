@@ -7,6 +7,7 @@
 
 #include "base/strings.h"
 #include "graphics/back_buffer.h"
+#include "graphics/glyph_watch.h"
 #include "graphics/hues.h"
 
 namespace {
@@ -134,12 +135,21 @@ class Painter {
   Painter(uint16_t* dest, int pitch, const Rect& clip, const Style& style)
       : m_dest(dest), m_pitch(pitch), m_clip(clip), m_style(style) {}
 
-  void glyph(const UnicodeGlyph& g, int pen, int top, uint16_t colour, bool shading) const {
+  void glyph(const UnicodeGlyph& g, int pen, int top, uint16_t colour, bool shading, char16_t unit) const {
     const int x0 = pen + g.xOffset, y0 = top + g.yOffset;
     const int firstColumn = std::max(0, m_clip.left - x0);
     const int endColumn = std::min(g.width, m_clip.right - x0);
     if (firstColumn >= endColumn) return;
     const uint16_t dark = static_cast<uint16_t>((colour >> 1) & 0x3DEF);
+    const int cellTop = std::max(y0, m_clip.top), cellBottom = std::min(y0 + g.height, m_clip.bottom);
+    const int cellLeft = x0 + firstColumn;
+    const int cellRight = std::min(x0 + endColumn + (m_style.italic ? (g.height - 1) / 2 : 0) + (m_style.bold ? 1 : 0), m_clip.right);
+    // Only a watched glyph's cell is worked out: a picture may be absent (null) where nobody watches.
+    const bool watched = g_glyphWatch && m_dest != nullptr && cellRight > cellLeft && cellBottom > cellTop;
+    const DrawnGlyph cell = watched ? DrawnGlyph{m_dest + static_cast<ptrdiff_t>(cellTop) * m_pitch + cellLeft, m_pitch,
+                                                 cellRight - cellLeft, cellBottom - cellTop, unit}
+                                    : DrawnGlyph{};
+    if (watched) g_glyphWatch(cell, false);
     for (int r = 0; r < g.height; ++r) {
       const int row = y0 + r;
       if (row < m_clip.top || row >= m_clip.bottom) continue;
@@ -159,6 +169,7 @@ class Painter {
         if (m_style.bold && px + 1 < m_clip.right) out[px + 1] = ink;
       }
     }
+    if (watched) g_glyphWatch(cell, true);
   }
 
   void underline(int from, int to, int top, uint16_t colour) const {
@@ -235,7 +246,7 @@ void WalkRun(P& painter, const char16_t* text, int n, int x, int y, uint16_t col
     }
     UnicodeGlyph glyph;
     if (!FindUnicodeGlyph(unit, glyph)) continue;
-    painter.glyph(glyph, pen, y, ink, style.shading);
+    painter.glyph(glyph, pen, y, ink, style.shading, unit);
     const int advance = glyph.xOffset + glyph.width + 1 + style.extras;
     painter.underline(pen, pen + advance, y, ink);
     pen += advance;
@@ -253,7 +264,7 @@ void DrawRun(uint16_t* dest, int pitch, const char16_t* text, int n, int x, int 
 class InkBox {
  public:
   explicit InkBox(const Style& style) : m_style(style) {}
-  void glyph(const UnicodeGlyph& g, int pen, int top, uint16_t, bool) {
+  void glyph(const UnicodeGlyph& g, int pen, int top, uint16_t, bool, char16_t) {
     if (g.width <= 0 || g.height <= 0) return;
     const int x0 = pen + g.xOffset, y0 = top + g.yOffset;
     const int shift = m_style.italic ? (g.height - 1) / 2 : 0;
@@ -395,10 +406,10 @@ void DrawUnicodeTextEllipsis(uint16_t* dest, int pitch, const char16_t* text, in
     }
     int advance;
     if (dotsDrawn == 0 && pen + glyph.xOffset + glyph.width + dots <= clip.right) {
-      if (found) painter.glyph(glyph, pen, y, colour, false);
+      if (found) painter.glyph(glyph, pen, y, colour, false, text[i]);
       advance = glyph.xOffset + glyph.width + 1 + extras;
     } else {
-      if (haveDot) painter.glyph(dot, pen, y, colour, false);
+      if (haveDot) painter.glyph(dot, pen, y, colour, false, u'.');
       advance = dot.xOffset + dot.width + 1 + extras;
       ++dotsDrawn;
     }

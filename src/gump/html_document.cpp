@@ -6,6 +6,7 @@
 
 #include "base/strings.h"
 #include "graphics/back_buffer.h"
+#include "graphics/glyph_watch.h"
 #include "graphics/html_colors.h"
 #include "graphics/unicode_fonts.h"
 #include "graphics/unicode_text_style.h"
@@ -616,6 +617,17 @@ class HtmlCanvas {
   void put(int x, int y, uint16_t colour) {
     if (inside(x, y)) at(x, y) = colour;
   }
+  // The cell a glyph may write, clipped to what the canvas draws; false when it touches none.
+  bool watch(int left, int top, int right, int bottom) {
+    m_watched = Rect{std::max(left, m_drawn.left), std::max(top, m_drawn.top), std::min(right, m_drawn.right),
+                     std::min(bottom, m_drawn.bottom)};
+    return m_watched.left < m_watched.right && m_watched.top < m_watched.bottom;
+  }
+  void announce(char16_t unit, bool drawn) {
+    g_glyphWatch(DrawnGlyph{&at(m_watched.left, m_watched.top), m_pitch, m_watched.right - m_watched.left,
+                            m_watched.bottom - m_watched.top, unit},
+                 drawn);
+  }
   void fill(uint16_t colour) {
     for (int y = m_drawn.top; y < m_drawn.bottom; ++y) std::fill_n(&at(m_drawn.left, y), m_drawn.right - m_drawn.left, colour);
   }
@@ -649,6 +661,7 @@ class HtmlCanvas {
   Rect m_window;
   Rect m_area;
   Rect m_drawn;  // the area within the window
+  Rect m_watched;  // the cell of the glyph being drawn, for the glyph watch
   uint16_t m_mask;
 };
 
@@ -662,7 +675,7 @@ struct GlyphInk {
   bool outline;
 };
 
-void DrawGlyph(HtmlCanvas& canvas, const UnicodeGlyph& g, int pen, int top, const GlyphInk& ink) {
+void DrawGlyph(HtmlCanvas& canvas, const UnicodeGlyph& g, int pen, int top, const GlyphInk& ink, char16_t unit) {
   const int x0 = pen + g.xOffset, y0 = top + g.yOffset;
   if (!canvas.touches(x0 - 1, y0 - 1, x0 + g.width + g.height / 2 + 3, y0 + g.height + 2)) return;
   auto eachInk = [&](auto&& fn) {
@@ -688,7 +701,10 @@ void DrawGlyph(HtmlCanvas& canvas, const UnicodeGlyph& g, int pen, int top, cons
       }
     });
   }
+  const bool watched = g_glyphWatch != nullptr && canvas.watch(x0 - 1, y0 - 1, x0 + g.width + g.height / 2 + 3, y0 + g.height + 2);
+  if (watched) canvas.announce(unit, false);
   eachInk([&](int x, int y, bool first) { canvas.put(x, y, first && ink.shading ? ink.shadow : ink.colour); });
+  if (watched) canvas.announce(unit, true);
 }
 
 void DrawUnderline(HtmlCanvas& canvas, int from, int to, int top, uint16_t colour) {
@@ -764,7 +780,7 @@ struct Walker {
           }
           if (canvas) {
             UnicodeGlyph glyph;
-            if (FindUnicodeGlyph(cell.unit, glyph)) DrawGlyph(*canvas, glyph, x, y, ink);
+            if (FindUnicodeGlyph(cell.unit, glyph)) DrawGlyph(*canvas, glyph, x, y, ink, cell.unit);
             if (IsUnicodeTextUnderlined()) DrawUnderline(*canvas, x, x + cell.advance, y, ink.colour);
             markCell(charNo, x, cell.advance);
           }
@@ -835,7 +851,7 @@ struct Walker {
     UnicodeGlyph glyph;
     const bool has = FindUnicodeGlyph(u'.', glyph);
     for (int k = 0; k < 3; ++k) {
-      if (canvas && has) DrawGlyph(*canvas, glyph, x, y, ink);
+      if (canvas && has) DrawGlyph(*canvas, glyph, x, y, ink, u'.');
       x += advance;
     }
   }

@@ -90,12 +90,15 @@ ContextMenuGump::ContextMenuGump(int menuMode, const ContextMenuData& data)
     AddGump(more, this);
     height += more->height + kMargin;
   }
-  normal = Bitmap16(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+  // The plain picture is drawn in the layer the screen shows (and kept as `normal`), so that its
+  // texts are written where the window shows them (what the glyph watch reports).
+  layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+  Bitmap16& plain = *layers[0].bitmap;
   highlighted = Bitmap16(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
-  DrawPieceFrame(kContextMenuFrameArt, normal, true);
+  DrawPieceFrame(kContextMenuFrameArt, plain, true);
   // Every pixel at odd x and odd y lets the world show through, a fine checkerboard.
   for (int py = 1; py < height; py += 2) {
-    for (int px = 1; px < width; px += 2) normal.pixels[static_cast<size_t>(py * width + px)] = 0;
+    for (int px = 1; px < width; px += 2) plain.pixels[static_cast<size_t>(py * width + px)] = 0;
   }
   std::fill(highlighted.pixels.begin(), highlighted.pixels.end(), kHighlightFill);
   for (size_t i = 0; i < shown.size(); ++i) {
@@ -105,10 +108,10 @@ ContextMenuGump::ContextMenuGump(int menuMode, const ContextMenuData& data)
     const uint16_t colour = disabled                            ? kDisabledColour
                             : (e.flags & kContextEntryColoured) ? e.colour
                                                                 : kContextMenuTextColour;
-    DrawEntry(normal, texts[i], y, colour);
+    DrawEntry(plain, texts[i], y, colour);
     DrawEntry(highlighted, texts[i], y, disabled ? kDisabledColour : kContextMenuTextColour);
   }
-  layers[0].bitmap = std::make_unique<Bitmap16>(normal);
+  normal = plain;
   const int screenW = g_gameWindowSize.width, screenH = g_gameWindowSize.height;
   x = data.x + width < screenW ? data.x : screenW - width - kEdgeGap;
   y = data.y + height < screenH ? data.y : screenH - height - kEdgeGap;

@@ -81,7 +81,7 @@ park
 wait_for_line "$work/server.log" "spellbook opened" || fail "the spellbook's use was not sent"
 # The spellbook (380 x 240) opens in the middle of the game window, at (130, 120).
 book_x=130 book_y=120
-is_spellbook_brown() { near "$@" 90 65 41; }
+is_spellbook_brown() { near "$@" 74 49 25; }
 wait_for_pixel Virelune "$work/spellbook.png" $((book_x + 200)) $((book_y + 100)) is_spellbook_brown "the open spellbook" || fail "the spellbook did not open"
 # A click on the index's first line (the first spell) turns to that spell's page, with its icon (a
 # dark blue square) at the top of the left page. The book takes a single click once the time of a

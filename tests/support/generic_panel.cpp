@@ -33,12 +33,12 @@ std::string GenericPanelLayout() {
          "{checkbox 20 45 2084 2085 0 7}{text 40 43 0 1}"
          "{group 1}{radio 20 70 2084 2085 1 8}{text 40 68 0 2}{radio 120 70 2084 2085 0 9}{text 140 68 0 3}{endgroup}"
          "{textentry 20 100 190 20 0 3 4}"
-         "{htmlgump 20 125 190 40 5 0 0}"
-         "{button 20 175 4002 4003 1 0 1}{text 20 197 0 6}"
-         "{button 95 175 4004 4005 1 0 2}{text 95 197 0 7}"
-         "{button 170 175 4006 4007 1 0 3}{text 170 197 0 8}"
-         "{page 1}{button 175 10 4008 4009 0 2 0}"
-         "{page 2}{text 100 15 0 9}{button 175 10 4010 4011 0 1 0}";
+         "{htmlgump 50 125 150 40 5 0 0}"
+         "{button 20 175 4032 4033 1 0 1}{text 20 197 0 6}"
+         "{button 95 175 4034 4035 1 0 2}{text 95 197 0 7}"
+         "{button 170 175 4036 4037 1 0 3}{text 170 197 0 8}"
+         "{page 1}{button 175 10 4038 4039 0 2 0}"
+         "{page 2}{text 100 15 0 9}{button 175 10 4040 4041 0 1 0}";
 }
 
 std::vector<std::u16string> GenericPanelLines() {

@@ -244,6 +244,7 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
     }
     lastHeard = Clock::now();
     received.push_back(m);
+    if (heard) heard(m);
     log += DescribeReceived(m);
     if (m[0] == 0x5D || m[0] == 0x00) {
       for (const Bytes& message : WorldEntryScene()) m_game.send(message);

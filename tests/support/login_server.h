@@ -80,6 +80,9 @@ class LoginFlowServer {
   std::string refusedAccount = "refused";
   // Every client message received, deciphered, in order (tests read what the client sent).
   std::vector<Bytes> received;
+  // Told of each world message as it arrives, on the serving thread (a test that runs the client
+  // beside the server reads what was sent there, under its own lock, while the server goes on).
+  std::function<void(const Bytes&)> heard;
   // Whether the player's update 0x20 follows the world-entry scene, as most game servers send it.
   // Off: the scene ends with the login-complete message, and the client places the view itself.
   bool playerUpdateAfterEntry = true;

@@ -36,7 +36,8 @@ void AddBoardGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   PutBoardBlock(arts, 5201, 60, 24, 0x4000);
   PutBoardBlock(arts, 5042, 60, 24, 0x0260);
   PutBoardBlock(arts, 5043, 60, 24, 0x0180);
-  for (uint32_t id = 5100; id < 5109; ++id) PutBoardBlock(arts, id, 10, 10, 0x35AD);
+  // The text picker's frame: dark under its title and entries in the light hue 902.
+  for (uint32_t id = 5100; id < 5109; ++id) PutBoardBlock(arts, id, 10, 10, 0x2529);
   // The course window: plotting off and on, clear, the pin, the overview's corner and the frame.
   PutBoardBlock(arts, 5016, 60, 20, 0x4210);
   PutBoardBlock(arts, 5017, 60, 20, 0x03E0);

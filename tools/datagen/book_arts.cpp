@@ -31,8 +31,9 @@ void AddBookGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   arts[511] = BookBlock(30, 30, 0x4A52, false);
   arts[512] = BookBlock(30, 30, 0x4A52, false);
   // Spellbooks: type 1 (and every unknown type) brown, type 3 white, type 5 dark red; minimized forms.
-  arts[2220] = BookBlock(380, 220, 0x2D05, true);
-  arts[2234] = BookBlock(40, 40, 0x2D05, false);
+  // The brown is dark enough for the circle titles' orange font ink to read on it.
+  arts[2220] = BookBlock(380, 220, 0x24C3, true);
+  arts[2234] = BookBlock(40, 40, 0x24C3, false);
   arts[11009] = BookBlock(380, 220, 0x6318, true);
   arts[11012] = BookBlock(40, 40, 0x6318, false);
   arts[11015] = BookBlock(380, 220, 0x4000, true);

@@ -36,6 +36,18 @@ constexpr ButtonWord kWords[] = {
     {5530, 5532, "Delete"},
     // The appearance screen's labels of sex and race.
     {1794, 1796, "Human"}, {1797, 1799, "Elf"}, {1805, 1807, "Female"}, {1808, 1810, "Male"},
+    // The server list's sort buttons: by time zone, by fullness, by latency.
+    {2363, 2365, "Time zone"}, {2366, 2368, "Fullness"}, {2369, 2371, "Ping"},
+    // The options window's tabs carry the numbers their pages go by (the README's "tab 4" is the
+    // macros, "tab 9" the filter); number 2 has no picture in the window, yet it counts.
+    {217, 218, "0"}, {219, 220, "1"}, {221, 222, "2"}, {223, 224, "3"}, {236, 237, "4"}, {225, 226, "5"},
+    {227, 228, "6"}, {229, 230, "7"}, {231, 232, "8"}, {234, 235, "9"},
+    // The tip window's previous and next.
+    {2508, 2508, "Prev"}, {2509, 2509, "Next"},
+    // The command buttons along the messenger windows' frames.
+    {4002, 4004, "Del card"}, {4005, 4007, "Forward"}, {4008, 4010, "Book"}, {4011, 4013, "New"},
+    {4014, 4016, "Reply"}, {4017, 4019, "Delete"}, {4020, 4022, "Cancel"}, {4023, 4025, "OK"},
+    {4026, 4028, "Edit"}, {4029, 4031, "Send"},
 };
 
 uint32_t Word32(const std::vector<uint8_t>& b, size_t at) {

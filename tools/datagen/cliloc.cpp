@@ -93,6 +93,11 @@ const std::vector<ClilocRecord>& SampleEnglishTexts() {
       {3000130, "Skills"},
       {3000131, "Chat"},
       {3000134, "Help"},
+      // The rows of the scene mobile's context menu (3000000 + each row's number).
+      {3006103, "Open Paperdoll"},
+      {3006104, "Look Closer"},
+      {3006105, "Follow"},
+      {3006123, "Greet"},
   };
   return texts;
 }

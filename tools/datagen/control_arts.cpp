@@ -63,9 +63,10 @@ void AddControlGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   // 2443 and 2445 are also the menubar's buttons: thirty pixels of fold toggle, five 2443s and three
   // 2445s side by side must fit its 610-pixel bar (586 here). 2443 is the macro page's key field too,
   // at x 143 with a label at x 212 beside it.
-  PutPicture(arts, 2443, BlockArt(66, 20, ControlArtColour(2443)));
+  // Their captions are black: the faces are light, each button edged apart from its neighbour.
+  PutPicture(arts, 2443, ButtonFaceArt(66, 20, 0x5AD6));
   PutPicture(arts, 2444, BlockArt(120, 20, ControlArtColour(2444)));
-  PutPicture(arts, 2445, BlockArt(76, 20, ControlArtColour(2445)));
+  PutPicture(arts, 2445, ButtonFaceArt(76, 20, 0x56D5));
   PutPicture(arts, 2446, BlockArt(140, 20, ControlArtColour(2446)));
   PutPicture(arts, 2437, BlockArt(8, 8, ControlArtColour(2437)));
   PutPicture(arts, 5009, BlockArt(7, 12, ControlArtColour(5009)));

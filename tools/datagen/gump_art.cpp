@@ -85,6 +85,34 @@ AsciiArt FramedBlockArt(int width, int height, int border, uint16_t colour) {
 
 AsciiArt BlockArt(int width, int height, uint16_t colour) { return FramedBlockArt(width, height, 0, colour); }
 
+uint16_t ButtonEdgeColour(uint16_t face) { return static_cast<uint16_t>(((face >> 1) & 0x3DEF) | 0x0421); }
+
+AsciiArt ButtonFaceArt(int width, int height, uint16_t face, const std::vector<std::string>& mark, uint16_t ink) {
+  AsciiArt art;
+  art.legend['#'] = face;
+  art.legend['+'] = ButtonEdgeColour(face);
+  art.legend['*'] = ink;
+  for (int y = 0; y < height; ++y) {
+    std::string row(static_cast<size_t>(width), '#');
+    for (int x = 0; x < width; ++x) {
+      const bool edgeX = x == 0 || x == width - 1, edgeY = y == 0 || y == height - 1;
+      if (edgeX || edgeY) row[static_cast<size_t>(x)] = edgeX && edgeY && width > 4 && height > 4 ? '.' : '+';
+    }
+    art.rows.push_back(row);
+  }
+  const int markHeight = static_cast<int>(mark.size());
+  for (int my = 0; my < markHeight; ++my) {
+    const std::string& line = mark[static_cast<size_t>(my)];
+    const int top = (height - markHeight) / 2, left = (width - static_cast<int>(line.size())) / 2;
+    for (int mx = 0; mx < static_cast<int>(line.size()); ++mx) {
+      const int x = left + mx, y = top + my;
+      if (line[static_cast<size_t>(mx)] == '*' && x > 0 && y > 0 && x < width - 1 && y < height - 1)
+        art.rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = '*';
+    }
+  }
+  return art;
+}
+
 IndexedRecord BlockRecord(int width, int height, uint16_t colour) { return GumpArtRecord(BlockArt(width, height, colour)); }
 
 std::vector<uint8_t> EncodeGumpArt(const AsciiArt& art) { return EncodeRunRows(RowsOf(art)); }

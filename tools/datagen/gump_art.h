@@ -26,6 +26,13 @@ IndexedRecord GumpArtRecord(const AsciiArt& art);
 AsciiArt BlockArt(int width, int height, uint16_t colour);
 AsciiArt FramedBlockArt(int width, int height, int border, uint16_t colour);
 IndexedRecord BlockRecord(int width, int height, uint16_t colour);
+// A button's face: every pixel inside its outline drawn (a press anywhere on what the player sees
+// as the button lands on it), a one-pixel edge darker than the face so that neighbours stand apart,
+// the four corner pixels cut. A mark ('*' in `mark`, centred; '.' the face) is drawn in `ink`.
+AsciiArt ButtonFaceArt(int width, int height, uint16_t face, const std::vector<std::string>& mark = {},
+                       uint16_t ink = 0x7FFF);
+// The edge of a face: each channel halved, never black.
+uint16_t ButtonEdgeColour(uint16_t face);
 
 // Damaged and edge-case records the reader must cope with.
 // A 4x1 picture whose row holds a run of length 0 between its two runs of 2.

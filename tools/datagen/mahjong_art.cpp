@@ -53,14 +53,27 @@ constexpr Size kSizes[] = {
 uint16_t MahjongArtColour(uint32_t art) {
   if (art == 11264) return kMahjongClothColour;
   if (art == 11340) return kMahjongTileBackColour;
+  // The text pane is the journal's and the tips' background too: dark under their light lines.
+  if (art == 2080) return 0x0C63;
+  // The control panel carries two black labels; its buttons carry light captions (7BDE), lit and pressed.
+  if (art == 11265) return 0x3DEF;
+  if (art >= 11390 && art <= 11392) return static_cast<uint16_t>(0x0C6A + (art - 11390) * 0x0421);
   // Distinct, never the mark's colour nor see-through.
   return static_cast<uint16_t>(0x0400 + (art * 0x1D3) % 0x7800);
 }
 
 void AddMahjongGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   for (const Size& size : kSizes)
-    for (uint32_t art = size.first; art <= size.last; ++art)
-      arts[art] = GumpArtRecord(MarkedBlock(size.w, size.h, MahjongArtColour(art), size.margin));
+    for (uint32_t art = size.first; art <= size.last; ++art) {
+      AsciiArt block = MarkedBlock(size.w, size.h, MahjongArtColour(art), size.margin);
+      // The pane's newest-lines button stands in the margin at its lower right, where the board
+      // would take a press through the see-through picture: the picture is solid under it.
+      if (art == 2080)
+        for (int y = kMahjongPaneNewestY; y < kMahjongPaneNewestY + kMahjongPaneNewestSize; ++y)
+          for (int x = kMahjongPaneNewestX; x < kMahjongPaneNewestX + kMahjongPaneNewestSize; ++x)
+            block.rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = '#';
+      arts[art] = GumpArtRecord(block);
+    }
 }
 
 const std::vector<ClilocRecord>& MahjongTexts() {

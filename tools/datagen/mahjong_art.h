@@ -20,6 +20,8 @@ constexpr int kMahjongMarkSize = 3;
 // The text pane's picture (2080) is see-through outside its text area, so the seats' chips that
 // reach under its edges stay visible.
 constexpr int kMahjongPaneMargin = 15;
+// Where the pane's newest-lines button (2092) stands in it, and its size.
+constexpr int kMahjongPaneNewestX = 305, kMahjongPaneNewestY = 315, kMahjongPaneNewestSize = 15;
 constexpr uint16_t kMahjongMarkColour = 0x7FFF;
 constexpr uint16_t kMahjongClothColour = 0x0A82;
 constexpr uint16_t kMahjongTileBackColour = 0x2D4B;

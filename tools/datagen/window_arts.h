@@ -1,5 +1,6 @@
 // The pictures of framed windows, message boxes and the hue picker in the data set: the frame sets
-// of styles 1 and 2, the minimized bars and command buttons (4000..4031), strips, grip, close and
+// of styles 1 and 2, the minimized bars, the command buttons (4000..4031) and plain and page buttons for a server's
+// windows (4032..4041), strips, grip, close and
 // minimize buttons, OK and Cancel, the toggle, the hue picker's background, OK and slider knob, and
 // the vendor's shop and bill and the trade window with their buttons.
 // Each is drawn from a small ASCII grid; '#' ink, '+' a second colour, '.' see-through.

@@ -1,0 +1,133 @@
+// The demo's character creation, as a player without characters meets it (kz-testserver --empty):
+// the profession screen, the appearance screen with its name field, the start location map, and into
+// the world, each screen judged as the player sees it (demo_road.h).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "demo/demo_road.h"
+#include "gump/button_gump.h"
+#include "gump/gump.h"
+#include "gump/input_control.h"
+#include "login/char_creation_gump.h"
+#include "login/creation_road.h"
+#include "login/profession_gump.h"
+#include "login/professions.h"
+#include "login/start_location_gump.h"
+#include "platform/keys.h"
+#include "settings/client_core.h"
+#include "support/login_server.h"
+
+namespace {
+
+using namespace demo;
+
+// The press at a gump's centre, as the player's hand makes it.
+void ClickCentre(Gump* g) {
+  if (!g) return;
+  int x = 0, y = 0;
+  CentreOf(g, x, y);
+  Click(x, y);
+}
+
+// The commonest colour along a rectangle's outline and just outside it: a field marked by its
+// background shows a box there, a colour of its own along its edge that differs from what lies around.
+struct Outline {
+  uint16_t edge = 0, around = 0;
+  double edgeShare = 0;
+};
+Outline OutlineOf(int left, int top, int width, int height) {
+  std::map<uint16_t, int> edge, around;
+  int edgeCount = 0;
+  for (int x = left; x < left + width; ++x)
+    for (int y : {top, top + height - 1}) ++edge[ShownPixel(x, y)], ++edgeCount;
+  for (int y = top + 1; y < top + height - 1; ++y)
+    for (int x : {left, left + width - 1}) ++edge[ShownPixel(x, y)], ++edgeCount;
+  for (int x = left - 2; x < left + width + 2; ++x)
+    for (int y : {top - 2, top + height + 1}) ++around[ShownPixel(x, y)];
+  auto commonest = [](const std::map<uint16_t, int>& m) {
+    return std::max_element(m.begin(), m.end(), [](auto& a, auto& b) { return a.second < b.second; });
+  };
+  Outline o;
+  o.edge = commonest(edge)->first;
+  o.edgeShare = static_cast<double>(commonest(edge)->second) / edgeCount;
+  o.around = commonest(around)->first;
+  return o;
+}
+
+// Where two inks the windows fix share one picture that no colour serves for both (a light ink of
+// relative luminance L needs a background of at most (L + 0.05) / 4.5 - 0.05, a dark one of at least
+// 4.5 (L + 0.05) - 0.05).
+const std::vector<KnownFault> kKnownFaults = {
+    {"the profession screen", "\"Choose a profession\"",
+     "the title (ink 631b, luminance 0.57: a background of at most 0.088) stands on the message box's centre "
+     "(2604), which is also the options window's page under its fixed dark labels (ink 0842, 0.005: at least "
+     "0.199)"},
+    {"the appearance screen", "in CharCreation gump stands at contrast 2",
+     "the style lists' texts (inks 7f9f and 775d, luminance 0.85 and 0.72: at most 0.150 and 0.122) stand on the "
+     "small frame's centre (3004), which also carries the black labels of the profession buttons (at least 0.175)"},
+    {"the name typed", "in CharCreation gump stands at contrast 2",
+     "the style lists' texts, as on the appearance screen"},
+};
+
+TEST(DemoCreationTest, TheCreationScreensReadTheirButtonsAnswerAndTheNameFieldIsMarked) {
+  testsupport::LoginFlowServer server;
+  server.characters.clear();
+
+  std::vector<Step> steps;
+  AddFrontEndSteps(steps);
+  // (The front end's own steps wait for the character list, which an empty account never shows:
+  // they are cut at the server list and the list's press, and creation follows.)
+  steps.erase(std::remove_if(steps.begin(), steps.end(),
+                             [](const Step& s) {
+                               return s.name == "the character list" || s.name == "the world" ||
+                                      s.name == "the world settled";
+                             }),
+              steps.end());
+  steps.push_back({"the profession screen", [] { Release(PointerX(), PointerY()); },
+                   [] { return g_professionGump != nullptr; }, [] { return static_cast<Gump*>(g_professionGump); }});
+  // A listed profession takes the player on to the appearance screen.
+  steps.push_back({"the appearance screen",
+                   [] {
+                     for (ProfessionButton* b : g_professionGump->buttons)
+                       if (b->profession && !b->profession->isCategory) return ClickCentre(b);
+                   },
+                   [] { return g_charCreationGump != nullptr; }, [] { return static_cast<Gump*>(g_charCreationGump); }});
+  auto marked = std::make_shared<Outline>();
+  steps.push_back({"the name field seen", [marked] { *marked = OutlineOf(250, 63, 210, 30); }, [] { return true; },
+                   nullptr});
+  // The player clicks into the field and types; the name shows there and reads on the field's box.
+  steps.push_back({"the name typed",
+                   [] {
+                     Click(260, 78);
+                     for (char16_t c : std::u16string(u"Ilsa")) Key(0x41 + (c & 0x1F) - 1, c);
+                   },
+                   [] {
+                     return g_charCreationGump && g_charCreationGump->nameEntry &&
+                            g_charCreationGump->nameEntry->text() == "Ilsa";
+                   },
+                   [] { return static_cast<Gump*>(g_charCreationGump); }});
+  steps.push_back({"the start location map", [] { ClickCentre(g_charCreationGump->nextButton); },
+                   [] { return g_startLocationGump != nullptr; }, [] { return static_cast<Gump*>(g_startLocationGump); }});
+  auto mark = std::make_shared<size_t>(0);
+  steps.push_back({"the world",
+                   [mark] {
+                     *mark = HeardCount();
+                     // (A map whose town was chosen for the player moves on by itself.)
+                     if (g_startLocationGump) ClickCentre(g_startLocationGump->nextButton);
+                   },
+                   [] { return g_inWorld; }, nullptr});
+  auto created = std::make_shared<bool>(false);
+  steps.push_back({"the character created", [mark, created] { *created = HeardSince(0, 0x00); }, [] { return true; },
+                   nullptr});
+
+  const RoadResult result = RunRoad(server, std::move(steps), kKnownFaults);
+  Report(result);
+  // The field's box: its edge one colour all round, another than the screen's around it.
+  EXPECT_GE(marked->edgeShare, 0.9);
+  EXPECT_NE(marked->edge, marked->around) << std::hex << marked->edge;
+  EXPECT_TRUE(*created) << "the new character's request (0x00) never came";
+}
+
+}  // namespace

@@ -1,0 +1,804 @@
+#include "demo/demo_road.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "base/exit_list.h"
+#include "base/tick.h"
+#include "datagen/dataset.h"
+#include "graphics/back_buffer.h"
+#include "graphics/dirty_rects.h"
+#include "graphics/glyph_watch.h"
+#include "graphics/gump_art.h"
+#include "gump/button_gump.h"
+#include "gump/gump.h"
+#include "login/login_screens.h"
+#include "login/main_menu.h"
+#include "platform/clock.h"
+#include "platform/event_wait.h"
+#include "platform/keys.h"
+#include "platform/mouse.h"
+#include "platform/window.h"
+#include "settings/client_core.h"
+#include "shell/frame.h"
+#include "shell/startup.h"
+#include "support/temp_dir.h"
+#include "support/window_pixels.h"
+#include "view/picking.h"
+#include "windows/menu_bar.h"
+#include "world/world_objects.h"
+
+namespace demo {
+namespace {
+
+using platform::Msg;
+
+// ---- what the glyphs wrote -----------------------------------------------------------------------
+
+// A glyph's cell as it was before and after the glyph was drawn into its picture.
+struct WrittenGlyph {
+  const uint16_t* topLeft = nullptr;
+  int pitch = 0, width = 0, height = 0;
+  char16_t code = 0;
+  std::vector<uint16_t> before, after;
+};
+
+std::map<const uint16_t*, WrittenGlyph> g_written;
+WrittenGlyph g_drawing;
+
+std::vector<uint16_t> CellPixels(const DrawnGlyph& g) {
+  std::vector<uint16_t> out;
+  out.reserve(static_cast<size_t>(g.width) * static_cast<size_t>(g.height));
+  for (int y = 0; y < g.height; ++y)
+    for (int x = 0; x < g.width; ++x) out.push_back(g.topLeft[static_cast<ptrdiff_t>(y) * g.pitch + x]);
+  return out;
+}
+
+void WatchGlyph(const DrawnGlyph& g, bool drawn) {
+  if (!drawn) {
+    g_drawing = WrittenGlyph{g.topLeft, g.pitch, g.width, g.height, g.code, CellPixels(g), {}};
+    return;
+  }
+  if (g_drawing.topLeft != g.topLeft) return;
+  g_drawing.after = CellPixels(g);
+  if (g_drawing.after != g_drawing.before) g_written[g.topLeft] = std::move(g_drawing);
+  g_drawing = WrittenGlyph{};
+}
+
+// ---- the picture the player sees -----------------------------------------------------------------
+
+uint16_t To555(uint16_t v) {
+  if (!g_use565) return v;
+  return static_cast<uint16_t>((v >> 11 & 31) << 10 | (v >> 6 & 31) << 5 | (v & 31));
+}
+
+double Channel(int v) {
+  const double c = v / 31.0;
+  return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+// The relative luminance of a 555 colour.
+double Luminance(uint16_t c) {
+  return 0.2126 * Channel(c >> 10 & 31) + 0.7152 * Channel(c >> 5 & 31) + 0.0722 * Channel(c & 31);
+}
+
+double Contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+struct Screen {
+  int width = 0, height = 0;
+  std::vector<uint16_t> pixels;
+  uint16_t at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return 0xFFFF;
+    return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+  }
+};
+
+// Draws the frame the client would draw now and reads it back from the window.
+Screen TakeScreen() {
+  InvalidateScreen();
+  RenderFrame();
+  Screen s;
+  s.pixels = testsupport::WindowPixels555(s.width, s.height);
+  return s;
+}
+
+// With KZ_DEMO_CAPTURES naming a folder, a screen goes there as NAME.ppm (its words joined by '_').
+void WriteCapture(const Screen& s, std::string name) {
+  const char* folder = std::getenv("KZ_DEMO_CAPTURES");
+  if (!folder || !*folder) return;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  std::ofstream out(std::string(folder) + "/" + name + ".ppm", std::ios::binary);
+  out << "P6\n" << s.width << " " << s.height << "\n255\n";
+  for (uint16_t p : s.pixels) {
+    const char rgb[3] = {static_cast<char>((p >> 10 & 31) << 3), static_cast<char>((p >> 5 & 31) << 3),
+                         static_cast<char>((p & 31) << 3)};
+    out.write(rgb, 3);
+  }
+}
+
+Gump* TopLevelOf(Gump* g) {
+  while (g && g->parent) g = g->parent;
+  return g;
+}
+
+// Where a pixel of a picture stands on the screen: the back buffer's own place, or the place of the
+// gump whose current layer holds it. False for pictures the screen does not show.
+bool ScreenPlace(const uint16_t* pixel, int& x, int& y, Gump** owner) {
+  *owner = nullptr;
+  if (g_backBuffer && pixel >= g_backBuffer && pixel < g_backBufferEnd) {
+    const ptrdiff_t at = pixel - g_backBuffer;
+    x = static_cast<int>(at % g_backBufferSize.width);
+    y = static_cast<int>(at / g_backBufferSize.width);
+    return true;
+  }
+  bool found = false;
+  EachGump(g_gumpListHead, [&](Gump* g) {
+    if (found) return;
+    Bitmap16* b = g->currentBitmap();
+    if (!b || b->pixels.empty()) return;
+    const uint16_t* base = b->pixels.data();
+    if (pixel < base || pixel >= base + b->pixels.size()) return;
+    const ptrdiff_t at = pixel - base;
+    int gx = 0, gy = 0;
+    GetGumpAbsolutePosition(g, gx, gy);
+    x = gx + static_cast<int>(at % b->width);
+    y = gy + static_cast<int>(at / b->width);
+    *owner = g;
+    found = true;
+  });
+  return found;
+}
+
+// Whether a glyph's picture holds it as it was drawn.
+bool StillHeld(const WrittenGlyph& g) {
+  for (int y = 0; y < g.height; ++y)
+    for (int x = 0; x < g.width; ++x) {
+      const size_t i = static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x);
+      if (g.after[i] != g.before[i] && g.topLeft[static_cast<ptrdiff_t>(y) * g.pitch + x] != g.after[i]) return false;
+    }
+  return true;
+}
+
+// The contrast of a text whose ink the screen does not show as drawn: above every bound.
+constexpr double kUnmeasured = 100;
+
+// One text as the screen shows it: the glyphs of one row of one picture, side by side.
+struct ShownText {
+  std::string text;
+  int x = 0, y = 0;
+  double worstContrast = kUnmeasured;
+  std::string where;
+  uint16_t ink = 0, ground = 0;  // the worst glyph's commonest ink and background colours
+};
+
+// The glyphs whose ink the screen shows where they were drawn, gathered into texts, each with the
+// lowest contrast of its glyphs: the ink's luminance against the pixels around the ink in the cell.
+std::vector<ShownText> ShownTexts(const Screen& s) {
+  struct Seen {
+    int x, y, width;
+    char16_t code;
+    double contrast;
+    std::string where;
+    uint16_t ink, ground;
+  };
+  std::vector<Seen> seen;
+  for (const auto& [pointer, g] : g_written) {
+    int sx = 0, sy = 0;
+    Gump* owner = nullptr;
+    if (!ScreenPlace(g.topLeft, sx, sy, &owner)) continue;
+    std::vector<double> ink, ground;
+    std::map<uint16_t, int> inkColours, groundColours;
+    int matching = 0, inked = 0;
+    for (int y = 0; y < g.height; ++y)
+      for (int x = 0; x < g.width; ++x) {
+        const size_t i = static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x);
+        const uint16_t shown = s.at(sx + x, sy + y);
+        if (shown == 0xFFFF) continue;
+        if (g.after[i] != g.before[i]) {
+          ++inked;
+          if (shown == To555(g.after[i])) ++matching;
+          ink.push_back(Luminance(shown));
+          ++inkColours[shown];
+        }
+      }
+    if (inked == 0) continue;
+    if (matching < inked) {
+      // Not shown as drawn: drawn over since, never shown, or shown blended (a see-through window).
+      // A text its window's picture still holds is read all the same, for what it says; its
+      // contrast is not measured.
+      if (!owner || !StillHeld(g)) continue;
+      seen.push_back({sx, sy, g.width, g.code, kUnmeasured, TopLevelOf(owner)->typeName(), 0, 0});
+      continue;
+    }
+    // The background: what surrounds the ink in the cell and one pixel around it.
+    for (int y = -1; y <= g.height; ++y)
+      for (int x = -1; x <= g.width; ++x) {
+        const bool inside = x >= 0 && y >= 0 && x < g.width && y < g.height;
+        if (inside) {
+          const size_t i = static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x);
+          if (g.after[i] != g.before[i]) continue;
+        }
+        const uint16_t shown = s.at(sx + x, sy + y);
+        if (shown != 0xFFFF) ground.push_back(Luminance(shown)), ++groundColours[shown];
+      }
+    if (ground.empty()) continue;
+    const std::string where = owner ? TopLevelOf(owner)->typeName() : std::string("screen");
+    auto commonest = [](const std::map<uint16_t, int>& counts) {
+      return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    };
+    seen.push_back({sx, sy, g.width, g.code, Contrast(Median(ink), Median(ground)), where, commonest(inkColours),
+                     commonest(groundColours)});
+  }
+  std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+  std::vector<ShownText> texts;
+  int lastRight = -100, lastY = -100;
+  for (const Seen& g : seen) {
+    if (texts.empty() || g.y != lastY || g.x > lastRight + 8 || g.x < lastRight - 2) {
+      texts.push_back({"", g.x, g.y, kUnmeasured, g.where, 0, 0});
+    }
+    ShownText& t = texts.back();
+    if (g.x > lastRight + 2 && !t.text.empty()) t.text += ' ';
+    t.text += g.code < 128 ? static_cast<char>(g.code) : '?';
+    if (g.contrast < t.worstContrast) t.worstContrast = g.contrast, t.ink = g.ink, t.ground = g.ground;
+    lastRight = g.x + g.width;
+    lastY = g.y;
+  }
+  return texts;
+}
+
+// ---- the run -------------------------------------------------------------------------------------
+
+constexpr uint32_t kStepBoundMs = 120000;
+
+int g_pointer[2] = {0, 0};
+uint32_t g_clockSkip = 0;
+uint32_t DemoClock() { return platform::MonotonicMs() + g_clockSkip; }
+
+// The world messages the server heard, kept under a lock: the server's thread adds, the road reads.
+std::mutex g_heardLock;
+std::vector<testsupport::Bytes> g_heard;
+
+class DemoRun {
+ public:
+  explicit DemoRun(std::vector<Step> steps) : m_steps(std::move(steps)) {}
+
+  bool wait(const std::vector<platform::PollEntry>& sockets, int timeout) {
+    advance();
+    return platform::WaitForEvents(sockets, std::min(timeout, 20));
+  }
+
+  std::vector<std::string> failures;
+  std::vector<std::string> judged;
+  size_t textsMeasured = 0, buttonsPressed = 0;
+
+ private:
+  void advance() {
+    if (m_done) return;
+    const uint32_t now = platform::MonotonicMs();
+    if (m_index >= m_steps.size()) {
+      m_done = true;
+      platform::PostQuitMessage(0);
+      return;
+    }
+    Step& step = m_steps[m_index];
+    if (!m_acted) {
+      m_acted = true;
+      m_since = now;
+      if (step.act) step.act();
+      return;
+    }
+    if (step.arrived()) {
+      if (step.window) judge(step);
+      ++m_index;
+      m_acted = false;
+      return;
+    }
+    // A bound far above any step's need even in the sanitizer build on a loaded machine: only a step
+    // that never comes reaches it.
+    if (now - m_since > kStepBoundMs) {
+      std::string shown;
+      for (Gump* g : Windows()) {
+        int x = 0, y = 0;
+        GetGumpAbsolutePosition(g, x, y);
+        shown += (shown.empty() ? "" : ", ") + std::string(g->typeName()) + " " + std::to_string(g->width) + "x" +
+                 std::to_string(g->height) + " at (" + std::to_string(x) + "," + std::to_string(y) + ")";
+      }
+      failures.push_back(step.name + ": never got there (the windows shown, front first: " + shown + ")");
+      WriteCapture(TakeScreen(), step.name + " never got there");
+      m_done = true;
+      platform::PostQuitMessage(1);
+    }
+  }
+
+  void judge(const Step& step) {
+    Gump* window = step.window ? step.window() : nullptr;
+    const Screen s = TakeScreen();
+    WriteCapture(s, step.name);
+    const size_t buttonsBefore = buttonsPressed;
+    for (const ShownText& t : ShownTexts(s)) {
+      if (window && t.where != window->typeName()) continue;
+      if (t.worstContrast < kUnmeasured) ++textsMeasured;
+      std::ostringstream place;
+      place << step.name << ": \"" << t.text << "\" at (" << t.x << "," << t.y << ") in " << t.where;
+      if (t.text.find("MegaCliloc") != std::string::npos || t.text.find("(gt_") != std::string::npos)
+        failures.push_back(place.str() + " is a placeholder");
+      if (t.worstContrast < 4.5) {
+        std::ostringstream f;
+        f << place.str() << " stands at contrast " << t.worstContrast << ":1 (ink " << std::hex << t.ink << " on "
+          << t.ground << ")";
+        failures.push_back(f.str());
+      }
+    }
+    if (window) judgeButtons(step.name, window, s);
+    std::ostringstream line;
+    line << step.name;
+    if (window) line << " (" << window->typeName() << ", " << buttonsPressed - buttonsBefore << " buttons)";
+    judged.push_back(line.str());
+  }
+
+  // Every pixel inside a button's drawn outline takes the press there.
+  void judgeButtons(const std::string& stepName, Gump* window, const Screen& s) {
+    // A box that holds the mouse stands in front of every other window's buttons.
+    if (g_modalGump && g_modalGump != window) return;
+    EachGump(window->firstChild, [&](Gump* gump) {
+      if (!gump->isButtonGump() || !gump->active) return;
+      auto* button = static_cast<ButtonGump*>(gump);
+      if (button->ownBitmaps || button->disabled || button->artId <= 0) return;
+      // A button of another page is neither drawn nor hit.
+      if (button->page != 0 && button->parent && button->page != button->parent->page) return;
+      int w = 0, h = 0;
+      GetGumpSize(button->artId, w, h);
+      w = std::min(w, button->width);
+      h = std::min(h, button->height);
+      if (w <= 0 || h <= 0) return;
+      int gx = 0, gy = 0;
+      GetGumpAbsolutePosition(button, gx, gy);
+      // The outline: the drawn pixels with every hole they enclose.
+      std::vector<uint8_t> outside(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+      std::vector<std::pair<int, int>> open;
+      auto drawnAt = [&](int x, int y) { return GetGumpPixel(button->artId, x, y) != 0; };
+      for (int x = 0; x < w; ++x) open.insert(open.end(), {{x, 0}, {x, h - 1}});
+      for (int y = 0; y < h; ++y) open.insert(open.end(), {{0, y}, {w - 1, y}});
+      while (!open.empty()) {
+        auto [x, y] = open.back();
+        open.pop_back();
+        if (x < 0 || y < 0 || x >= w || y >= h) continue;
+        uint8_t& o = outside[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+        if (o || drawnAt(x, y)) continue;
+        o = 1;
+        open.insert(open.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
+      }
+      // Only a button the screen shows is judged (not one of another page, nor one covered).
+      int shown = 0, drawn = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          if (const uint16_t p = GetGumpPixel(button->artId, x, y)) {
+            ++drawn;
+            const uint16_t there = s.at(gx + x, gy + y);
+            shown += there == To555(p) || (button->hoverArt && there == To555(GetGumpPixel(button->hoverArt, x, y)));
+          }
+      if (drawn == 0 || shown * 2 < drawn) return;
+      ++buttonsPressed;
+      int misses = 0, firstX = -1, firstY = -1;
+      std::string takenBy;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          if (outside[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]) continue;
+          Gump* hit = GumpUnderPoint(gx + x, gy + y, nullptr, true);
+          if (hit && TopLevelOf(hit) != TopLevelOf(button)) continue;  // another window stands in front there
+          Gump* up = hit;
+          while (up && up != button) up = up->parent;
+          if (up == button || (up == nullptr && hit && hit->isButtonGump())) continue;  // it, or a button in front
+          if (misses++ == 0) firstX = gx + x, firstY = gy + y, takenBy = hit ? hit->typeName() : "nothing";
+        }
+      if (misses > 0) {
+        std::ostringstream f;
+        f << stepName << ": the button of art " << button->artId << " at (" << gx << "," << gy << ") misses " << misses
+          << " presses inside its outline, the first at (" << firstX << "," << firstY << ") taken by " << takenBy;
+        failures.push_back(f.str());
+      }
+    });
+  }
+
+  std::vector<Step> m_steps;
+  size_t m_index = 0;
+  bool m_acted = false, m_done = false;
+  uint32_t m_since = 0;
+};
+
+DemoRun* g_run = nullptr;
+bool RunWait(const std::vector<platform::PollEntry>& sockets, int timeout) { return g_run->wait(sockets, timeout); }
+
+// Opened by a step of AddWindowSteps: what stood before, and the window the step found.
+struct Opened {
+  std::vector<Gump*> before;
+  Gump* front = nullptr;
+  std::vector<Gump*> minimizedBefore;
+  Gump* window = nullptr;
+  uint32_t seen = 0;
+};
+
+bool IsWindow(Gump* g) {
+  return g->active && !g->isWorldViewGump() && !g->isBarkGump() && !g->isTooltipGump() && !g->isNamePlateGump() &&
+         !g->isItemLabelGump() && !g->isMissileGump() && !g->isDamageNumbersGump() && !g->isDragGump() &&
+         !g->isSpeechLineGump() && !g->isGameAreaEdgeGump();
+}
+
+}  // namespace
+
+// ---- the player's hand ---------------------------------------------------------------------------
+
+void MoveTo(int x, int y) {
+  g_pointer[0] = x;
+  g_pointer[1] = y;
+  platform::OverrideMouseClientPosition(g_pointer);
+  platform::PostWindowMessage({Msg::MouseMove, 0, 0, x, y});
+}
+void Press(int x, int y) {
+  MoveTo(x, y);
+  platform::PostWindowMessage({Msg::LButtonDown, 0, 0, x, y});
+}
+void Release(int x, int y) { platform::PostWindowMessage({Msg::LButtonUp, 0, 0, x, y}); }
+void Click(int x, int y) {
+  Press(x, y);
+  Release(x, y);
+}
+void DoubleClick(int x, int y) {
+  Click(x, y);
+  Click(x, y);
+}
+void RightClick(int x, int y) {
+  MoveTo(x, y);
+  platform::PostWindowMessage({Msg::RButtonDown, 0, 0, x, y});
+  platform::PostWindowMessage({Msg::RButtonUp, 0, 0, x, y});
+}
+void KeyDown(uint32_t vk) { platform::PostWindowMessage({Msg::KeyDown, vk, 1}); }
+void KeyUp(uint32_t vk) { platform::PostWindowMessage({Msg::KeyUp, vk, 1}); }
+void Key(uint32_t vk, char16_t typed) {
+  KeyDown(vk);
+  if (typed) platform::PostWindowMessage({Msg::Char, typed, 1});
+  KeyUp(vk);
+}
+int PointerX() { return g_pointer[0]; }
+int PointerY() { return g_pointer[1]; }
+
+// ---- what the screen shows ----------------------------------------------------------------------
+
+void CentreOf(Gump* g, int& x, int& y) {
+  GetGumpAbsolutePosition(g, x, y);
+  x += g->width / 2;
+  y += g->height / 2;
+}
+
+void EachGump(Gump* first, const std::function<void(Gump*)>& fn) {
+  for (Gump* g = first; g; g = g->next) {
+    fn(g);
+    EachGump(g->firstChild, fn);
+  }
+}
+
+std::vector<Gump*> Windows() {
+  std::vector<Gump*> out;
+  for (Gump* g = g_gumpListHead; g; g = g->next)
+    if (IsWindow(g)) out.push_back(g);
+  return out;
+}
+
+Gump* FirstTopLevel(const char* typeName) {
+  for (Gump* g = g_gumpListHead; g; g = g->next)
+    if (std::string(g->typeName()) == typeName) return g;
+  return nullptr;
+}
+
+bool PointOnGump(Gump* g, int& x, int& y) {
+  if (!g) return false;
+  int gx = 0, gy = 0, cx = 0, cy = 0;
+  GetGumpAbsolutePosition(g, gx, gy);
+  CentreOf(g, cx, cy);
+  bool found = false;
+  double nearest = 1e9;
+  for (int py = gy; py < gy + g->height; ++py)
+    for (int px = gx; px < gx + g->width; ++px) {
+      Gump* hit = GumpUnderPoint(px, py, nullptr, true);
+      while (hit && hit != g) hit = hit->parent;
+      if (hit != g) continue;
+      const double d = std::hypot(px - cx, py - cy);
+      if (d < nearest) nearest = d, x = px, y = py, found = true;
+    }
+  return found;
+}
+
+Gump* Paperdoll() {
+  for (Gump* g = g_gumpListHead; g; g = g->next)
+    if (g->isPaperdollGump()) return g;
+  return nullptr;
+}
+
+void PaperdollPoint(int px, int py, int& x, int& y) {
+  x = y = 0;
+  if (Gump* doll = Paperdoll()) GetGumpAbsolutePosition(doll, x, y);
+  x += px;
+  y += py;
+}
+
+int CountOf(const char* typeName) {
+  int n = 0;
+  for (Gump* g = g_gumpListHead; g; g = g->next) n += std::string(g->typeName()) == typeName ? 1 : 0;
+  return n;
+}
+
+Gump* ButtonOf(Gump* window, int art) {
+  Gump* found = nullptr;
+  if (window)
+    EachGump(window->firstChild, [&](Gump* g) {
+      if (g->isButtonGump() && g->artId == art && g->active) found = g;
+    });
+  return found;
+}
+
+void PressButtonOf(Gump* window, int art) {
+  Gump* found = ButtonOf(window, art);
+  if (!found) return;
+  int x = 0, y = 0;
+  CentreOf(found, x, y);
+  Click(x, y);
+}
+
+bool PointOn(uint32_t serial, int& x, int& y) {
+  if (!g_backBuffer) return false;
+  long sumX = 0, sumY = 0, count = 0;
+  std::vector<std::pair<int, int>> points;
+  for (int py = 0; py < g_backBufferSize.height; py += 2)
+    for (int px = 0; px < g_backBufferSize.width; px += 2) {
+      // Only where no window stands in front of the world.
+      Gump* over = GumpUnderPoint(px, py, nullptr, true);
+      if (over && !over->isWorldViewGump()) continue;
+      WorldObject* o = FindObjectAtScreenPoint(px, py);
+      if (!o || o->serial != serial) continue;
+      points.emplace_back(px, py);
+      sumX += px, sumY += py, ++count;
+    }
+  if (count == 0) return false;
+  // The found point nearest the middle of all of them: inside the figure, not at its edge.
+  const double mx = static_cast<double>(sumX) / count, my = static_cast<double>(sumY) / count;
+  auto best = std::min_element(points.begin(), points.end(), [&](auto& a, auto& b) {
+    return std::hypot(a.first - mx, a.second - my) < std::hypot(b.first - mx, b.second - my);
+  });
+  x = best->first;
+  y = best->second;
+  return true;
+}
+
+uint16_t ShownPixel(int x, int y) { return TakeScreen().at(x, y); }
+
+std::vector<uint16_t> ShownPicture(Gump* g) {
+  std::vector<uint16_t> out;
+  if (!g) return out;
+  const Screen s = TakeScreen();
+  int gx = 0, gy = 0;
+  GetGumpAbsolutePosition(g, gx, gy);
+  out.reserve(static_cast<size_t>(g->width) * static_cast<size_t>(g->height));
+  for (int y = gy; y < gy + g->height; ++y)
+    for (int x = gx; x < gx + g->width; ++x) out.push_back(s.at(x, y));
+  return out;
+}
+
+void Capture(const std::string& name) { WriteCapture(TakeScreen(), name); }
+
+// ---- time and what the server heard ------------------------------------------------------------
+
+std::function<bool()> Later(uint32_t ms) {
+  auto start = std::make_shared<uint32_t>(0);
+  return [start, ms] {
+    const uint32_t now = g_getTickCount();
+    if (*start == 0) *start = now;
+    return now - *start >= ms;
+  };
+}
+
+size_t HeardCount() {
+  std::lock_guard<std::mutex> lock(g_heardLock);
+  return g_heard.size();
+}
+
+std::vector<testsupport::Bytes> HeardAfter(size_t mark) {
+  std::lock_guard<std::mutex> lock(g_heardLock);
+  if (mark >= g_heard.size()) return {};
+  return {g_heard.begin() + static_cast<long>(mark), g_heard.end()};
+}
+
+bool HeardSince(size_t mark, uint8_t id) {
+  for (const testsupport::Bytes& m : HeardAfter(mark))
+    if (!m.empty() && m[0] == id) return true;
+  return false;
+}
+
+// ---- roads ----------------------------------------------------------------------------------------
+
+void AddWindowSteps(std::vector<Step>& steps, const std::string& name, std::function<void()> open, uint32_t settleMs,
+                    bool close) {
+  auto state = std::make_shared<Opened>();
+  steps.push_back({name,
+                   [state, open] {
+                     state->before = Windows();
+                     state->front = state->before.empty() ? nullptr : state->before.front();
+                     state->minimizedBefore.clear();
+                     for (Gump* g : state->before)
+                       if (g->minimized) state->minimizedBefore.push_back(g);
+                     state->window = nullptr;
+                     state->seen = 0;
+                     open();
+                   },
+                   [state, settleMs] {
+                     if (!state->window || !IsValidObject(state->window, __FILE__, __LINE__)) {
+                       state->window = nullptr;
+                       for (Gump* g : Windows())
+                         if (std::find(state->before.begin(), state->before.end(), g) == state->before.end() ||
+                             (!g->minimized && std::find(state->minimizedBefore.begin(), state->minimizedBefore.end(), g) !=
+                                                   state->minimizedBefore.end()) ||
+                             (g == Windows().front() && g != state->front && g != g_menuBar)) {
+                           state->window = g;
+                           state->seen = g_getTickCount();
+                           break;
+                         }
+                       return false;
+                     }
+                     return g_getTickCount() - state->seen >= settleMs;
+                   },
+                   [state] { return state->window; }});
+  if (!close) return;
+  steps.push_back({name + " closed",
+                   [state] {
+                     if (!state->window || !IsValidObject(state->window, __FILE__, __LINE__)) return;
+                     Gump* closeButton = ButtonOf(state->window, 2708);
+                     int x = 0, y = 0;
+                     CentreOf(closeButton ? closeButton : state->window, x, y);
+                     if (closeButton) {
+                       Click(x, y);
+                     } else {
+                       RightClick(x, y);
+                     }
+                   },
+                   [state] { return !state->window || !IsValidObject(state->window, __FILE__, __LINE__) || !state->window->active; },
+                   nullptr});
+}
+
+WorldScenes::WorldScenes(testsupport::LoginFlowServer& server) {
+  server.worldExtras = &extras;
+  server.vendorTrade = &vendor;
+  server.chatServer = &chat;
+  skillsAndTips.answerTips = true;
+  server.skillsAndTips = &skillsAndTips;
+  server.helpAndProfiles = &helpAndProfiles;
+}
+
+void AddTypedWindowSteps(std::vector<Step>& steps, const std::string& name, const char* typeName,
+                         std::function<void()> open, bool close) {
+  auto shown = [typeName] {
+    Gump* g = FirstTopLevel(typeName);
+    return g && g->active ? g : nullptr;
+  };
+  steps.push_back({name, open, [shown] { return shown() != nullptr; }, shown});
+  if (!close) return;
+  steps.push_back({name + " closed",
+                   [shown] {
+                     int x = 0, y = 0;
+                     if (Gump* g = shown()) CentreOf(g, x, y), RightClick(x, y);
+                   },
+                   [shown] { return shown() == nullptr; }, nullptr});
+}
+
+void AddFrontEndSteps(std::vector<Step>& steps) {
+  steps.push_back({"the main menu", [] { g_clockSkip += 6000; }, [] { return g_mainMenuGump != nullptr; },
+                   [] { return static_cast<Gump*>(g_mainMenuGump); }});
+  steps.push_back({"the server list", [] { Key(platform::kVkReturn, u'\r'); }, [] { return g_serverListGump != nullptr; },
+                   [] { return static_cast<Gump*>(g_serverListGump); }});
+  // The list picks while the button is held.
+  steps.push_back({"the server held",
+                   [] {
+                     int x = 0, y = 0;
+                     GetGumpAbsolutePosition(g_serverListGump, x, y);
+                     Press(x + 270, y + 109);
+                   },
+                   Later(300), nullptr});
+  steps.push_back({"the character list", [] { Release(g_pointer[0], g_pointer[1]); },
+                   [] { return g_characterSelectGump != nullptr; }, [] { return static_cast<Gump*>(g_characterSelectGump); }});
+  steps.push_back({"the world", [] { Key(platform::kVkReturn, u'\r'); }, [] { return g_inWorld && g_menuBar; },
+                   [] { return static_cast<Gump*>(g_menuBar); }});
+  // The world settles: the server's windows and texts of the entry have come.
+  steps.push_back({"the world settled", nullptr, Later(1500), nullptr});
+}
+
+// The front end's, met on every road that passes the character list.
+const KnownFault kFrontEndFaults[] = {
+    {"the character list", "\"Loopling\"",
+     "the name's fixed light ink (7f5b, luminance 0.84: a background of at most 0.148) stands on the small frame's "
+     "centre (3004), which also carries the black labels of the profession buttons and the GM call list (at least "
+     "0.175)"},
+};
+
+RoadResult RunRoad(testsupport::LoginFlowServer& server, std::vector<Step> steps, const std::vector<KnownFault>& known) {
+  RoadResult result;
+  testsupport::TempDir dir;
+  if (!datagen::WriteDataSet(dir.path()) || !server.listening() ||
+      !datagen::WriteTextFile(dir.path(), "login.cfg", "LoginServer=127.0.0.1," + std::to_string(server.loginPort()) + "\n")) {
+    result.failures.push_back("no data set or no server");
+    return result;
+  }
+  {
+    std::lock_guard<std::mutex> lock(g_heardLock);
+    g_heard.clear();
+  }
+  server.heard = [](const testsupport::Bytes& m) {
+    std::lock_guard<std::mutex> lock(g_heardLock);
+    g_heard.push_back(m);
+  };
+  // The server waits for the client as long as the road may take: the client's closing at the road's
+  // end ends it, and no stretch of the road in which the client sends nothing (a window judged, pages
+  // turned) may end it first.
+  std::thread serving([&server] { server.serveOneClient(60000, static_cast<int>(kStepBoundMs)); });
+
+  DemoRun run(std::move(steps));
+  g_run = &run;
+  g_clockSkip = 0;
+  g_getTickCount = DemoClock;
+  g_glyphWatch = WatchGlyph;
+  g_waitForEvents = RunWait;
+  const std::string commandLine = "-r " + dir.path();
+  result.exitCode = WinMain(commandLine.c_str(), 1);
+  g_waitForEvents = platform::WaitForEvents;
+  g_glyphWatch = nullptr;
+  g_run = nullptr;
+  platform::OverrideMouseClientPosition(nullptr);
+  platform::OverrideKeyModifiers(nullptr);
+  RunExitList();
+  InitTickSource();
+  serving.join();
+  server.heard = nullptr;
+  g_written.clear();
+
+  for (const std::string& f : run.failures) {
+    auto matches = [&](const KnownFault& k) {
+      return f.find(k.step) != std::string::npos && f.find(k.what) != std::string::npos;
+    };
+    const bool excused = std::any_of(known.begin(), known.end(), matches) ||
+                         std::any_of(std::begin(kFrontEndFaults), std::end(kFrontEndFaults), matches);
+    if (excused) {
+      std::cout << "known: " << f << "\n";
+    } else {
+      result.failures.push_back(f);
+    }
+  }
+  result.judged = run.judged;
+  result.textsMeasured = run.textsMeasured;
+  result.buttonsPressed = run.buttonsPressed;
+  return result;
+}
+
+void Report(const RoadResult& result) {
+  EXPECT_EQ(result.exitCode, 0);
+  for (const std::string& f : result.failures) ADD_FAILURE() << f;
+  std::ostringstream judged;
+  for (const std::string& j : result.judged) judged << j << "; ";
+  std::cout << "judged: " << judged.str() << result.textsMeasured << " texts, " << result.buttonsPressed << " buttons\n";
+}
+
+}  // namespace demo

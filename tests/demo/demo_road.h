@@ -1,0 +1,140 @@
+// The demo as a new player meets it: the client started whole on the generated data set against the
+// demo server's scenes (what tests/support builds for kz-testserver, served on a thread beside it),
+// driven through the window procedure as the player's keys and mouse drive it, along a road of steps.
+// Each window a step opens is judged in the picture the player sees: no missing-string or placeholder
+// text stands in it, every text reads (its glyphs' ink against the pixels around them at a contrast of
+// at least 4.5:1, the WCAG measure), and every button takes a press at each pixel inside the outline
+// drawn for it. Each road program walks one part of the demo; ctest runs them side by side.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/bytes.h"
+#include "support/login_server.h"
+
+class Gump;
+
+namespace demo {
+
+// A step of the road: what the player does, what shows that the client got there, and what is then
+// judged in the picture.
+struct Step {
+  std::string name;
+  std::function<void()> act;
+  std::function<bool()> arrived;
+  // The window judged (its texts and buttons), found once the step arrived; null judges nothing.
+  std::function<Gump*()> window;
+};
+
+// ---- the player's hand (each posts the window messages a real hand makes) ------------------------
+
+void MoveTo(int x, int y);
+void Press(int x, int y);
+void Release(int x, int y);
+void Click(int x, int y);
+void DoubleClick(int x, int y);
+void RightClick(int x, int y);
+void KeyDown(uint32_t vk);
+void KeyUp(uint32_t vk);
+void Key(uint32_t vk, char16_t typed = 0);
+// Where the pointer is now.
+int PointerX();
+int PointerY();
+
+// ---- what the screen shows ----------------------------------------------------------------------
+
+void CentreOf(Gump* g, int& x, int& y);
+void EachGump(Gump* first, const std::function<void(Gump*)>& fn);
+// The windows a player takes for windows, front first (no texts over the world, labels, tooltips,
+// effects or the world view itself).
+std::vector<Gump*> Windows();
+Gump* FirstTopLevel(const char* typeName);
+// The active button of `art` inside a window, or null.
+Gump* ButtonOf(Gump* window, int art);
+// A press at the centre of a window's button found by its art (nothing when there is none).
+void PressButtonOf(Gump* window, int art);
+// A point of the game area where the world shows the object of this serial in front (what a press
+// there picks); false when the screen shows it nowhere.
+bool PointOn(uint32_t serial, int& x, int& y);
+// The point nearest a gump's centre where a press lands on it (its drawn pixels, not what stands in
+// front); false when none does.
+bool PointOnGump(Gump* g, int& x, int& y);
+// The first paperdoll shown, or null; a point of it from its own corner, on the screen.
+Gump* Paperdoll();
+void PaperdollPoint(int px, int py, int& x, int& y);
+// The gumps at the top level whose type is `typeName`, counted.
+int CountOf(const char* typeName);
+
+// The colour (555) the window shows at a point, as the player sees the frame drawn now.
+uint16_t ShownPixel(int x, int y);
+// The colours (555) the window shows over a gump's rectangle, row by row, as the frame drawn now.
+std::vector<uint16_t> ShownPicture(Gump* g);
+// With KZ_DEMO_CAPTURES naming a folder, the screen as the player sees it now goes there as
+// NAME.ppm (a look at the demo; nothing is written otherwise).
+void Capture(const std::string& name);
+
+// ---- time and what the server heard ------------------------------------------------------------
+
+// Arrived once the time has passed since the step acted (the client's clock).
+std::function<bool()> Later(uint32_t ms);
+// How many world messages the server has heard so far, and whether one of `id` came after a mark.
+size_t HeardCount();
+bool HeardSince(size_t mark, uint8_t id);
+// The world messages heard since a mark, in order.
+std::vector<testsupport::Bytes> HeardAfter(size_t mark);
+
+// ---- roads ----------------------------------------------------------------------------------------
+
+// The road to one window and away from it: the opener acts, the window that was not there before
+// shows (given `settleMs` for the server's answers to fill it), is judged, then goes as the player
+// closes it: by its close button when it has one (a press at that button's centre), else a right
+// click at its centre.
+void AddWindowSteps(std::vector<Step>& steps, const std::string& name, std::function<void()> open,
+                    uint32_t settleMs = 400, bool close = true);
+// The same for a window known by its type: the step arrives once a window of `typeName` shows, and
+// it goes by a right click at its centre.
+void AddTypedWindowSteps(std::vector<Step>& steps, const std::string& name, const char* typeName,
+                         std::function<void()> open, bool close = true);
+// From the splash to the world: the main menu, the server list (the entry held, then let go), the
+// character list and Enter into the world, each screen judged; then the entry's windows settle.
+void AddFrontEndSteps(std::vector<Step>& steps);
+
+// The world's scenes of kz-testserver without options (the hut, property lists and context menus, the
+// vendor and the partner, the chat, skills and the tips answered, help and profiles), set on a server.
+struct WorldScenes {
+  testsupport::WorldExtras extras;
+  testsupport::VendorTrade vendor;
+  testsupport::ChatServer chat;
+  testsupport::SkillsAndTips skillsAndTips;
+  testsupport::HelpAndProfiles helpAndProfiles;
+  explicit WorldScenes(testsupport::LoginFlowServer& server);
+};
+
+// What the data set cannot mend alone, each with its reason: a failure whose text holds both parts
+// is excused (and printed); every other failure fails the road.
+struct KnownFault {
+  const char* step;
+  const char* what;
+  const char* why;
+};
+
+struct RoadResult {
+  int exitCode = -1;
+  std::vector<std::string> failures;  // those no known fault excuses
+  std::vector<std::string> judged;    // each judged step, with its window's type
+  size_t textsMeasured = 0, buttonsPressed = 0;
+};
+
+// Writes the data set into a fresh folder, points its login.cfg at `server`, serves one client there
+// on a thread and runs the client's start-up along the steps until the last step arrives (then it
+// quits). The server's scenes are set by the caller before.
+RoadResult RunRoad(testsupport::LoginFlowServer& server, std::vector<Step> steps,
+                   const std::vector<KnownFault>& known = {});
+
+// The failures and what was judged, as the test's output.
+void Report(const RoadResult& result);
+
+}  // namespace demo

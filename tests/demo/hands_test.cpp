@@ -1,0 +1,90 @@
+// What the player holds and the scene's mobile: the spellbook and the writable book, used where the
+// paperdoll shows them in the player's hands, open; a click on the mobile brings its context menu,
+// whose first row, chosen, the server hears. Each window judged as the player sees it (demo_road.h).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "demo/demo_road.h"
+#include "gump/button_gump.h"
+#include "gump/gump.h"
+#include "support/login_server.h"
+#include "support/world_messages.h"
+#include "windows/menu_bar.h"
+#include "windows/paperdoll_gump.h"
+
+namespace {
+
+using namespace demo;
+
+
+// The point of the paperdoll nearest the middle of the worn item of a layer, on the screen; false
+// when the paperdoll shows nothing of that layer.
+bool PaperdollLayerPoint(int layer, int& x, int& y) {
+  auto* doll = static_cast<PaperdollGump*>(Paperdoll());
+  if (!doll) return false;
+  std::vector<std::pair<int, int>> points;
+  double sumX = 0, sumY = 0;
+  for (int py = 0; py < doll->height; ++py)
+    for (int px = 0; px < doll->width; ++px)
+      if (doll->layerAt(px, py, false) == layer) points.emplace_back(px, py), sumX += px, sumY += py;
+  if (points.empty()) return false;
+  const double mx = sumX / static_cast<double>(points.size()), my = sumY / static_cast<double>(points.size());
+  auto best = std::min_element(points.begin(), points.end(), [&](auto& a, auto& b) {
+    return std::hypot(a.first - mx, a.second - my) < std::hypot(b.first - mx, b.second - my);
+  });
+  PaperdollPoint(best->first, best->second, x, y);
+  return true;
+}
+
+TEST(DemoHandsTest, TheHeldBooksAndTheMobilesContextMenuReadAndAnswer) {
+  testsupport::LoginFlowServer server;
+  WorldScenes scenes(server);
+
+  std::vector<Step> steps;
+  AddFrontEndSteps(steps);
+  AddWindowSteps(
+      steps, "the paperdoll",
+      [] {
+        int x = 0, y = 0;
+        CentreOf(g_menuBar->buttons[1], x, y);
+        Click(x, y);
+      },
+      400, false);
+  auto mark = std::make_shared<size_t>(0);
+  AddTypedWindowSteps(steps, "the spellbook", "spellbook gump", [] {
+    int x = 0, y = 0;
+    if (PaperdollLayerPoint(1, x, y)) DoubleClick(x, y);
+  });
+  AddTypedWindowSteps(steps, "the book", "book gump", [] {
+    int x = 0, y = 0;
+    if (PaperdollLayerPoint(2, x, y)) DoubleClick(x, y);
+  });
+  // The scene's mobile: a click asks for its context menu, whose first row, chosen, the server hears.
+  steps.push_back({"the context menu",
+                   [] {
+                     int x = 0, y = 0;
+                     if (PointOn(testsupport::WorldScene::kMobile, x, y)) Click(x, y);
+                   },
+                   [] { return FirstTopLevel("context menu gump") != nullptr; },
+                   [] { return FirstTopLevel("context menu gump"); }});
+  steps.push_back({"the context menu's row chosen",
+                   [mark] {
+                     *mark = HeardCount();
+                     int x = 0, y = 0;
+                     if (Gump* menu = FirstTopLevel("context menu gump")) GetGumpAbsolutePosition(menu, x, y);
+                     MoveTo(x + 20, y + 12);
+                     Click(x + 20, y + 12);
+                   },
+                   [mark] {
+                     for (const testsupport::Bytes& m : HeardAfter(*mark))
+                       if (m.size() > 4 && m[0] == 0xBF && m[4] == 0x15) return true;
+                     return false;
+                   },
+                   nullptr});
+  Report(RunRoad(server, std::move(steps)));
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// The demo's front end and the windows of the README's openers: the menus into the world, the
+// menubar's buttons, the paperdoll's options window (every tab) and quit box, and the keys F1, F4
+// and F3, each window judged as the player sees it (demo_road.h).
+#include <gtest/gtest.h>
+
+#include "demo/demo_road.h"
+#include "gump/button_gump.h"
+#include "gump/gump.h"
+#include "platform/keys.h"
+#include "support/login_server.h"
+#include "windows/menu_bar.h"
+#include "windows/options_gump.h"
+
+namespace {
+
+using namespace demo;
+
+constexpr const char* kMenuButtonNames[8] = {"Map", "Paperdoll", "Inventory", "Journal", "Skills", "Chat", "Help", "< ? >"};
+
+Gump* FindOptions() {
+  for (Gump* g = g_gumpListHead; g; g = g->next)
+    if (g->isOptionsGump() && g->active) return g;
+  return nullptr;
+}
+
+Gump* Paperdoll() {
+  for (Gump* g = g_gumpListHead; g; g = g->next)
+    if (g->isPaperdollGump()) return g;
+  return nullptr;
+}
+
+// Where two inks the windows fix share one picture that no colour serves for both (a light ink of
+// relative luminance L needs a background of at most (L + 0.05) / 4.5 - 0.05, a dark one of at least
+// 4.5 (L + 0.05) - 0.05), or what is not yet mended.
+const std::vector<KnownFault> kKnownFaults = {
+    {"Context Help", "stands at contrast",
+     "the help pages' pure blue text (luminance 0.07: a background of at least 0.50) and lavender links (673f, "
+     "0.64: at most 0.104) stand on the same small frame centre (3004)"},
+    {"the options tab 4", "in OptionsGump stands at contrast 1.5",
+     "the macro page's key field and action list are the menubar's button pictures (2443, 2445): the field's ink "
+     "(775d, 0.72: at most 0.122) against the menubar's fixed black captions (at least 0.175)"},
+    {"the options tab 9", "\"Click to edit Profanity List\"",
+     "its ink (775d, 0.72: at most 0.122) stands on the message box's centre (2604), the whole page's picture "
+     "under its fixed dark labels (0842, 0.005: at least 0.199)"},
+    {"the options", "at (30",
+     "the page title's fixed dark ink (0842: at least 0.199) on the 2600 set's top edge, which also carries the "
+     "help window's title in hue 902 (5af6, 0.50: at most 0.071) on the same rows"},
+    {"the options", "at (321,25)", "the page title on the 2600 set's top edge, as above"},
+    {"Chat", "\"Ada\"",
+     "an operator's name in the chat's user list: both its ink (3c0f, luminance 0.057: a background of at least "
+     "0.43) and the list's background (black) are the chat's fixed colours, drawn by the client, not pictures"},
+    {"the chat (F4)", "\"Ada\"", "an operator's name in the chat's user list, as above"},
+    {"the mailbox (F3)", "\"Messages\" at",
+     "the framed window's fixed near-black title (0001: at least 0.175) on the 2600 set's top edge, as the options "
+     "page title above"},
+    {"the mailbox (F3)", "in framed window stands at contrast 1.3",
+     "the messenger's notice in its fixed dark red (3c00, 0.042: a background of at least 0.366) on the 3500 set's "
+     "centre, where the same heading row shows \"Waiting for messages...\" and the list's headings in their fixed "
+     "grey (3def, 0.199: at most 0.005)"},
+};
+
+TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswerWhereDrawn) {
+  testsupport::LoginFlowServer server;
+  WorldScenes scenes(server);
+
+  std::vector<Step> steps;
+  AddFrontEndSteps(steps);
+  // The menubar's buttons, left to right; Help asks the server, which answers with its help menu.
+  // (The radar the default layout opened comes to the front and stays.)
+  for (int i : {0, 1, 2, 3, 4, 5, 6, 7}) {
+    AddWindowSteps(
+        steps, std::string("the menubar's ") + kMenuButtonNames[i],
+        [i] {
+          int x = 0, y = 0;
+          CentreOf(g_menuBar->buttons[i], x, y);
+          Click(x, y);
+        },
+        400, i != 0);
+  }
+  // The paperdoll's buttons: the options window (each tab pressed, its page judged) and the quit box.
+  AddWindowSteps(
+      steps, "the paperdoll",
+      [] {
+        int x = 0, y = 0;
+        CentreOf(g_menuBar->buttons[1], x, y);
+        Click(x, y);
+      },
+      400, false);
+  AddWindowSteps(steps, "the options window", [] { PressButtonOf(Paperdoll(), 2006); }, 400, false);
+  for (int tab : {0, 1, 3, 4, 5, 6, 7, 8, 9}) {
+    steps.push_back({"the options tab " + std::to_string(tab),
+                     [tab] {
+                       auto* options = static_cast<OptionsGump*>(FindOptions());
+                       if (!options) return;
+                       int x = 0, y = 0;
+                       GetGumpAbsolutePosition(options, x, y);
+                       Click(x + (tab < 5 ? 10 : options->width - 57) + 20, y + 45 + 66 * (tab % 5) + 30);
+                     },
+                     [tab] {
+                       auto* options = static_cast<OptionsGump*>(FindOptions());
+                       return options && options->currentTab == tab;
+                     },
+                     [] { return FindOptions(); }});
+  }
+  // Cancel, at the window's bottom.
+  steps.push_back({"the options window closed", [] { PressButtonOf(FindOptions(), 243); },
+                   [] { return FindOptions() == nullptr; }, nullptr});
+  AddWindowSteps(steps, "the quit box", [] { PressButtonOf(Paperdoll(), 2009); }, 200, false);
+  // Its left button says no: the box goes and the client stays.
+  steps.push_back({"the quit box answered no", [] { PressButtonOf(FirstTopLevel("YesNo gump"), 2071); },
+                   [] { return FirstTopLevel("YesNo gump") == nullptr; }, nullptr});
+  // The keys: F1 the help window; F4 and F3 the data set's macros for the chat (the server answers)
+  // and the mailbox.
+  AddWindowSteps(steps, "the help window (F1)", [] { Key(platform::kVkF1); }, 400);
+  AddWindowSteps(steps, "the chat (F4)", [] { Key(platform::kVkF1 + 3); }, 400);
+  // Without a messenger service the mailbox holds its notice box, which keeps the mouse: its button
+  // lets the player go on.
+  AddWindowSteps(steps, "the mailbox (F3)", [] { Key(platform::kVkF1 + 2); }, 400, false);
+
+  Report(RunRoad(server, std::move(steps), kKnownFaults));
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// The windows the demo server opens (kz-testserver --panel --quest and its mahjong table): the
+// server-described panel (a weather button answered), the quest pointer's chain of a
+// name query, a text picker, an item picker and the notice board, and the mahjong table opened by a
+// double click, each window judged as the player sees it (demo_road.h) and each press answered with
+// what the server hears.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "demo/demo_road.h"
+#include "gump/gump.h"
+#include "platform/keys.h"
+#include "support/login_server.h"
+#include "windows/pointer_gump.h"
+
+namespace {
+
+using namespace demo;
+
+Gump* Shown(const char* typeName) {
+  Gump* g = FirstTopLevel(typeName);
+  return g && g->active ? g : nullptr;
+}
+
+// A press at a point of a window, as its layout places a button (the server's windows draw their
+// buttons themselves).
+void ClickIn(Gump* g, int x, int y) {
+  if (!g) return;
+  int gx = 0, gy = 0;
+  GetGumpAbsolutePosition(g, gx, gy);
+  Click(gx + x, gy + y);
+}
+
+void RightClickCentre(Gump* g) {
+  if (!g) return;
+  int x = 0, y = 0;
+  CentreOf(g, x, y);
+  RightClick(x, y);
+}
+
+TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer) {
+  testsupport::LoginFlowServer server;
+  testsupport::GenericPanel panel;
+  server.genericPanel = &panel;
+  testsupport::QuestChain quest;
+  server.questChain = &quest;
+  testsupport::MahjongTable mahjong;
+  server.mahjongTable = &mahjong;
+
+  std::vector<Step> steps;
+  AddFrontEndSteps(steps);
+  steps.push_back({"the panel", nullptr, [] { return Shown("generic gump") != nullptr; },
+                   [] { return Shown("generic gump"); }});
+  auto mark = std::make_shared<size_t>(0);
+  steps.push_back({"the panel's Rain",
+                   [mark] {
+                     *mark = HeardCount();
+                     ClickIn(Shown("generic gump"), 20 + 20, 175 + 10);  // "Rain" (4032 at 20, 175)
+                   },
+                   [mark] { return HeardSince(*mark, 0xB1); }, nullptr});
+  steps.push_back({"the panel closed", [] { RightClickCentre(Shown("generic gump")); }, Later(600), nullptr});
+  steps.push_back({"the panel gone", [] { RightClickCentre(Shown("generic gump")); },
+                   [] { return Shown("generic gump") == nullptr; }, nullptr});
+  // The quest pointer's click (where the arrow is drawn) brings the name query.
+  steps.push_back({"the quest pointer", nullptr, [] { return g_questPointerGump.get() != nullptr; }, nullptr});
+  steps.push_back({"the name query",
+                   [] {
+                     int x = 0, y = 0;
+                     if (PointOnGump(g_questPointerGump.get(), x, y)) Click(x, y);
+                   },
+                   [] { return Shown("Stringquery gump") != nullptr; }, [] { return Shown("Stringquery gump"); }});
+  steps.push_back({"the text picker",
+                   [] {
+                     for (char16_t c : std::u16string(u"Kim")) Key(0x41 + (c & 0x1F) - 1, c);
+                     Key(platform::kVkReturn, u'\r');
+                   },
+                   [] { return Shown("stringpicker gump") != nullptr; }, [] { return Shown("stringpicker gump"); }});
+  steps.push_back({"the item picker", [] { RightClickCentre(Shown("stringpicker gump")); },
+                   [] { return Shown("objpicker gump") != nullptr; }, [] { return Shown("objpicker gump"); }});
+  steps.push_back({"the notice board",
+                   [mark] {
+                     *mark = HeardCount();
+                     int x = 0, y = 0;
+                     if (Gump* picker = Shown("objpicker gump")) GetGumpAbsolutePosition(picker, x, y);
+                     DoubleClick(x + 50, y + 70);
+                   },
+                   [] { return Shown("bulletinboard gump") != nullptr; }, [] { return Shown("bulletinboard gump"); }});
+  steps.push_back({"the notice board closed", [] { RightClickCentre(Shown("bulletinboard gump")); },
+                   [] { return Shown("bulletinboard gump") == nullptr; }, nullptr});
+  // The mahjong table beside the player: a double click opens it.
+  steps.push_back({"the mahjong table",
+                   [] {
+                     int x = 0, y = 0;
+                     if (PointOn(testsupport::MahjongTable::kSerial, x, y)) DoubleClick(x, y);
+                   },
+                   [] { return Shown("mahjong board gump") != nullptr; }, [] { return Shown("mahjong board gump"); }});
+
+  Report(RunRoad(server, std::move(steps)));
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+// The demo's world as a player meets it beyond the menubar: the tips the server sends at the entry,
+// name plates under Ctrl and Shift, a static's name, the paperdoll's tooltip, profile and party
+// manifest, the vendor's shop and bill (a double click on the vendor), a trade
+// (a ware dropped on the other character) and F2's walk (last: it moves the scene), each window judged as the player sees
+// it (demo_road.h) and each press answered with what the server hears.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "demo/demo_road.h"
+#include "graphics/gump_art_size.h"
+#include "gump/button_gump.h"
+#include "gump/gump.h"
+#include "view/picking.h"
+#include "windows/menu_bar.h"
+#include "windows/world_view_gump.h"
+#include "world/world_objects.h"
+#include "platform/keys.h"
+#include "support/login_server.h"
+#include "windows/name_plate_gump.h"
+
+namespace {
+
+using namespace demo;
+
+// A point of the game area where the world shows a static (not a server's object, not the ground) in
+// front, as near the game area's middle as there is one; false when none shows.
+bool PointOnStatic(int& x, int& y) {
+  if (!g_worldViewGump) return false;
+  int vx = 0, vy = 0;
+  GetGumpAbsolutePosition(g_worldViewGump, vx, vy);
+  const int cx = vx + g_worldViewGump->width / 2, cy = vy + g_worldViewGump->height / 2;
+  bool found = false;
+  int nearest = 1 << 30;
+  for (int py = vy; py < vy + g_worldViewGump->height; py += 3)
+    for (int px = vx; px < vx + g_worldViewGump->width; px += 3) {
+      Gump* over = GumpUnderPoint(px, py, nullptr, true);
+      if (over && !over->isWorldViewGump()) continue;
+      WorldObject* o = PickObjectAt(px - vx, py - vy, 1);
+      if (!o || o->isDynamic()) continue;
+      const int d = (px - cx) * (px - cx) + (py - cy) * (py - cy);
+      if (d < nearest) nearest = d, x = px, y = py, found = true;
+    }
+  return found;
+}
+
+
+size_t CountHeard(size_t mark, uint8_t id) {
+  size_t n = 0;
+  for (const testsupport::Bytes& m : HeardAfter(mark)) n += !m.empty() && m[0] == id ? 1 : 0;
+  return n;
+}
+
+const std::vector<KnownFault> kKnownFaults = {
+    {"the profile", "in profile gump stands at contrast",
+     "the profile's fixed dark ink (0860, luminance 0.008: a background of at least 0.211) on its frame 2080, which "
+     "is also the journal's and the tips' pane under their light lines"},
+    {"the party manifest", "\"Send the party a message\"",
+     "its light ink (775d, 0.72: at most 0.122) on the message box's centre (2604), the options window's page under "
+     "its fixed dark labels (at least 0.199)"},
+    {"", "in bark gump stands at contrast",
+     "a name over the world stands on whatever the scene shows behind it there (a wall, the grass), which moves "
+     "with the scene: no picture of the data set is its own background"},
+};
+
+TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
+  testsupport::LoginFlowServer server;
+  WorldScenes scenes(server);
+
+  std::vector<Step> steps;
+  AddFrontEndSteps(steps);
+  // The tip the server answered at the entry, judged where it stands, then its next tip asked for.
+  steps.push_back({"the tips", nullptr, [] { return FirstTopLevel("tips gump") != nullptr; },
+                   [] { return FirstTopLevel("tips gump"); }});
+  auto mark = std::make_shared<size_t>(0);
+  steps.push_back({"the next tip asked",
+                   [mark] {
+                     *mark = HeardCount();
+                     PressButtonOf(FirstTopLevel("tips gump"), 2509);
+                   },
+                   [mark] { return HeardSince(*mark, 0xA7); }, nullptr});
+  // It has no close button: a right click closes it.
+  steps.push_back({"the tips closed",
+                   [] {
+                     int x = 0, y = 0;
+                     CentreOf(FirstTopLevel("tips gump"), x, y);
+                     RightClick(x, y);
+                   },
+                   [] { return FirstTopLevel("tips gump") == nullptr || !FirstTopLevel("tips gump")->active; },
+                   nullptr});
+  // Name plates while Ctrl and Shift are held: every text the screen then shows is judged.
+  static const platform::KeyModifiers held{true, true, false};
+  steps.push_back({"the name plates",
+                   [] {
+                     platform::OverrideKeyModifiers(&held);
+                     KeyDown(platform::kVkControl);
+                     KeyDown(platform::kVkShift);
+                   },
+                   [] { return g_namePlatesShown; },
+                   [] { return static_cast<Gump*>(nullptr); }});
+  steps.push_back({"the name plates let go",
+                   [] {
+                     platform::OverrideKeyModifiers(nullptr);
+                     KeyUp(platform::kVkShift);
+                     KeyUp(platform::kVkControl);
+                   },
+                   Later(300), nullptr});
+  // A static of the demo's building: a click shows its name over it and in the journal; every text
+  // the screen then shows is judged (no missing string among them).
+  steps.push_back({"a static clicked",
+                   [] {
+                     int x = 0, y = 0;
+                     if (PointOnStatic(x, y)) Click(x, y);
+                   },
+                   Later(1200), [] { return static_cast<Gump*>(nullptr); }});
+  // The paperdoll, its ability spot's tooltip while the pointer rests there, then the windows its
+  // spots open: the profile (the server answers) and the party manifest.
+  AddWindowSteps(
+      steps, "the paperdoll",
+      [] {
+        int x = 0, y = 0;
+        CentreOf(g_menuBar->buttons[1], x, y);
+        Click(x, y);
+      },
+      400, false);
+  steps.push_back({"a paperdoll tooltip",
+                   [] {
+                     int x = 0, y = 0;
+                     PaperdollPoint(156 + GumpArtWidth(11060) / 2, 198 + GumpArtHeight(11060) / 2, x, y);
+                     MoveTo(x, y);
+                   },
+                   Later(1500), [] { return static_cast<Gump*>(nullptr); }});
+  AddTypedWindowSteps(steps, "the profile", "profile gump", [] {
+    int x = 0, y = 0;
+    PaperdollPoint(25, 196 + GumpArtHeight(2002) / 2, x, y);
+    DoubleClick(x, y);
+  });
+  AddTypedWindowSteps(steps, "the party manifest", "PartyGump", [] {
+    int x = 0, y = 0;
+    PaperdollPoint(GumpArtWidth(2002) + 30, 196 + GumpArtHeight(2002) / 2, x, y);
+    DoubleClick(x, y);
+  });
+  // The vendor: a double click opens the shop and the bill beside it.
+  AddWindowSteps(
+      steps, "the shop",
+      [] {
+        int x = 0, y = 0;
+        if (PointOn(testsupport::VendorTrade::kVendor, x, y)) DoubleClick(x, y);
+      },
+      600, false);
+  steps.push_back({"the bill", nullptr, [] { return FirstTopLevel("bill gump") != nullptr; },
+                   [] { return FirstTopLevel("bill gump"); }});
+  steps.push_back({"the shop closed",
+                   [] {
+                     int x = 0, y = 0;
+                     CentreOf(FirstTopLevel("shop gump"), x, y);
+                     RightClick(x, y);
+                   },
+                   [] { return FirstTopLevel("shop gump") == nullptr; }, nullptr});
+  // The ware on the ground lifted (the server hears the lift) and dropped on the other character.
+  steps.push_back({"the ware lifted",
+                   [mark] {
+                     *mark = HeardCount();
+                     int x = 0, y = 0;
+                     if (!PointOn(testsupport::VendorTrade::kTradeWare, x, y)) return;
+                     Press(x, y);
+                     MoveTo(x + 12, y - 12);
+                   },
+                   [mark] { return HeardSince(*mark, 0x07); }, nullptr});
+  steps.push_back({"the trade",
+                   [] {
+                     int x = 0, y = 0;
+                     if (!PointOn(testsupport::VendorTrade::kPartner, x, y)) return;
+                     MoveTo(x, y);
+                     Release(x, y);
+                     // Then off the world, as a hand leaves the partner: a pointer resting on a
+                     // mobile asks the server for its help, whose popup stands at the pointer, in
+                     // front of the trade's own box when the trade is slow to come.
+                     MoveTo(900, 700);
+                   },
+                   [] { return FirstTopLevel("trade gump") != nullptr; }, [] { return FirstTopLevel("trade gump"); }});
+  // Its own accept box answered: the server hears the accept (0x6F action 2).
+  steps.push_back({"the trade accepted",
+                   [mark] {
+                     *mark = HeardCount();
+                     // The own box, at the window's upper left (16 x 16 at 52, 29).
+                     int x = 0, y = 0;
+                     if (Gump* trade = FirstTopLevel("trade gump")) GetGumpAbsolutePosition(trade, x, y);
+                     Click(x + 52 + 8, y + 29 + 8);
+                   },
+                   [mark] {
+                     for (const testsupport::Bytes& m : HeardAfter(*mark))
+                       if (m.size() > 3 && m[0] == 0x6F && m[3] == 2) return true;
+                     return false;
+                   },
+                   nullptr});
+
+  // F2, the data set's macro: steps east, the server hearing the walk.
+  steps.push_back({"F2's walk",
+                   [mark] {
+                     *mark = HeardCount();
+                     Key(platform::kVkF1 + 1);
+                   },
+                   [mark] { return CountHeard(*mark, 0x02) >= 1; }, nullptr});
+  Report(RunRoad(server, std::move(steps), kKnownFaults));
+}
+
+}  // namespace
