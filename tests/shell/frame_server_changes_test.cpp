@@ -26,7 +26,7 @@ namespace {
 
 using testsupport::Cat;
 
-constexpr uint32_t kChest = 0x40000900;
+constexpr uint32_t kOpenChest = 0x40000900;
 constexpr uint32_t kCoin = 0x40000901;
 constexpr uint32_t kHelm = 0x40000902;
 
@@ -114,9 +114,9 @@ class FrameServerChangesTest : public WorldPointerTest {
 TEST_F(FrameServerChangesTest, EachChangeShowsAsAWholeFrameShowsIt) {
   // A chest on the ground, its window open; the other character's status window and paperdoll; the
   // journal.
-  groundItem(kChest, G::kContainer, -1, 1);
-  handle(Cat({{0x24}, B32(kChest), B16(0x003C)}));
-  handle(testsupport::ContainerItemMessage({kCoin, 0x0EED, 0, 5, 50, 70, kChest, 0}));
+  groundItem(kOpenChest, G::kContainer, -1, 1);
+  handle(Cat({{0x24}, B32(kOpenChest), B16(0x003C)}));
+  handle(testsupport::ContainerItemMessage({kCoin, 0x0EED, 0, 5, 50, 70, kOpenChest, 0}));
   auto* status = new StatusGump(mobile(kMobile), true);
   AddGump(status, nullptr);
   status->x = 420;
@@ -139,13 +139,13 @@ TEST_F(FrameServerChangesTest, EachChangeShowsAsAWholeFrameShowsIt) {
        }},
       {"0xA1: its hit points", [&] { handle(Cat({{0xA1}, B32(kMobile), B16(100), B16(15)})); }},
       {"0x25: an item put in the chest", [&] {
-         handle(testsupport::ContainerItemMessage({kCoin + 10, 0x0F7A, 0, 1, 80, 90, kChest, 0}));
+         handle(testsupport::ContainerItemMessage({kCoin + 10, 0x0F7A, 0, 1, 80, 90, kOpenChest, 0}));
        }},
       {"0x25: the same item again with another hue", [&] {
-         handle(testsupport::ContainerItemMessage({kCoin, 0x0EED, 0, 5, 50, 70, kChest, 0x0021}));
+         handle(testsupport::ContainerItemMessage({kCoin, 0x0EED, 0, 5, 50, 70, kOpenChest, 0x0021}));
        }},
       {"0x25: the same item moved inside the chest", [&] {
-         handle(testsupport::ContainerItemMessage({kCoin, 0x0EED, 0, 5, 50, 95, kChest, 0x0021}));
+         handle(testsupport::ContainerItemMessage({kCoin, 0x0EED, 0, 5, 50, 95, kOpenChest, 0x0021}));
        }},
       {"0x2E: a helm put on the mobile", [&] { handle(testsupport::EquipItemMessage(kHelm, 0x1408, 0, 6, kMobile, 0)); }},
       {"0x1C: a line spoken: over the head and into the journal", [&] { handle(SpeechMessage(kMobile, "Someone", "Well met")); }},
