@@ -23,10 +23,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 use_xvfb "$0" "$@"
 frames_counted=${KZ_IDLE_FRAMES:-40}
 # The blinking parts: the log-in button's art (its blink art is the same size, 156 x 42 at most in
-# the data set), the small buttons (24 x 24) and the radar's picture (130 x 130).
+# the data set), the small buttons (24 x 24) and the radar's picture (130 x 130). In the world a
+# piece that animates on its own (a figure standing still, an animated tile) now and then redraws its
+# cell: two of them at once, each well inside 64 x 64 pixels in the data set.
 button_area=$((160 * 44))
 small_button_area=$((24 * 24))
 radar_area=$((130 * 130))
+figure_area=$((64 * 64))
 start_run ""
 start_testserver "$server" "$work" --still || fail "kz-testserver did not start on a free port"
 
@@ -83,7 +86,7 @@ count "main menu"
 entered=$(wc -l < "$work/kz.err")
 enter_world
 xdotool mousemove 1020 760
-world_limit=$((radar_area + 2 * small_button_area))
+world_limit=$((radar_area + 2 * small_button_area + 2 * figure_area))
 wait_last_seen=""
 wait_until "$frames_counted frames in a row of the world drawing at most $world_limit px each" \
   quiet_for "$entered" "$world_limit" "$frames_counted" || fail "the world did not settle"
@@ -97,7 +100,7 @@ for window in $(seq 15); do
 done
 [ "$settled" = 1 ] || fail "the world never settled: each of fifteen windows had a frame drawing more than the blinks"
 count "quiet world"
-[ "$most" -le "$world_limit" ] || fail "a quiet world frame drew $most px: more than the radar and two small buttons ($world_limit)"
+[ "$most" -le "$world_limit" ] || fail "a quiet world frame drew $most px: more than the radar, two small buttons and two figures ($world_limit)"
 [ "$mostPresented" -le "$world_limit" ] || fail "a quiet world frame presented $mostPresented px (limit $world_limit)"
 # The dot blinks every few ticks and a button's blink changes twice in eleven ticks: at most seven
 # frames in ten draw.
