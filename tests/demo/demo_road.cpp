@@ -532,6 +532,17 @@ Gump* Paperdoll() {
   return nullptr;
 }
 
+void AddPaperdollSteps(std::vector<Step>& steps) {
+  AddWindowSteps(
+      steps, "the paperdoll",
+      [] {
+        int x = 0, y = 0;
+        CentreOf(g_menuBar->buttons[1], x, y);
+        Click(x, y);
+      },
+      400, false);
+}
+
 void PaperdollPoint(int px, int py, int& x, int& y) {
   x = y = 0;
   if (Gump* doll = Paperdoll()) GetGumpAbsolutePosition(doll, x, y);

@@ -94,6 +94,8 @@ std::vector<testsupport::Bytes> HeardAfter(size_t mark);
 // click at its centre.
 void AddWindowSteps(std::vector<Step>& steps, const std::string& name, std::function<void()> open,
                     uint32_t settleMs = 400, bool close = true);
+// The road to the player's paperdoll by the menubar's button, left open for the steps after it.
+void AddPaperdollSteps(std::vector<Step>& steps);
 // The same for a window known by its type: the step arrives once a window of `typeName` shows, and
 // it goes by a right click at its centre.
 void AddTypedWindowSteps(std::vector<Step>& steps, const std::string& name, const char* typeName,

@@ -45,14 +45,7 @@ TEST(DemoHandsTest, TheHeldBooksAndTheMobilesContextMenuReadAndAnswer) {
 
   std::vector<Step> steps;
   AddFrontEndSteps(steps);
-  AddWindowSteps(
-      steps, "the paperdoll",
-      [] {
-        int x = 0, y = 0;
-        CentreOf(g_menuBar->buttons[1], x, y);
-        Click(x, y);
-      },
-      400, false);
+  AddPaperdollSteps(steps);
   auto mark = std::make_shared<size_t>(0);
   AddTypedWindowSteps(steps, "the spellbook", "spellbook gump", [] {
     int x = 0, y = 0;

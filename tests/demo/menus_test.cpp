@@ -23,12 +23,6 @@ Gump* FindOptions() {
   return nullptr;
 }
 
-Gump* Paperdoll() {
-  for (Gump* g = g_gumpListHead; g; g = g->next)
-    if (g->isPaperdollGump()) return g;
-  return nullptr;
-}
-
 // Where two inks the windows fix share one picture that no colour serves for both (a light ink of
 // relative luminance L needs a background of at most (L + 0.05) / 4.5 - 0.05, a dark one of at least
 // 4.5 (L + 0.05) - 0.05), or what is not yet mended.
@@ -78,14 +72,7 @@ TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswer
         400, i != 0);
   }
   // The paperdoll's buttons: the options window (each tab pressed, its page judged) and the quit box.
-  AddWindowSteps(
-      steps, "the paperdoll",
-      [] {
-        int x = 0, y = 0;
-        CentreOf(g_menuBar->buttons[1], x, y);
-        Click(x, y);
-      },
-      400, false);
+  AddPaperdollSteps(steps);
   AddWindowSteps(steps, "the options window", [] { PressButtonOf(Paperdoll(), 2006); }, 400, false);
   for (int tab : {0, 1, 3, 4, 5, 6, 7, 8, 9}) {
     steps.push_back({"the options tab " + std::to_string(tab),

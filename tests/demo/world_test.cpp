@@ -115,14 +115,7 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
                    Later(1200), [] { return static_cast<Gump*>(nullptr); }});
   // The paperdoll, its ability spot's tooltip while the pointer rests there, then the windows its
   // spots open: the profile (the server answers) and the party manifest.
-  AddWindowSteps(
-      steps, "the paperdoll",
-      [] {
-        int x = 0, y = 0;
-        CentreOf(g_menuBar->buttons[1], x, y);
-        Click(x, y);
-      },
-      400, false);
+  AddPaperdollSteps(steps);
   steps.push_back({"a paperdoll tooltip",
                    [] {
                      int x = 0, y = 0;
