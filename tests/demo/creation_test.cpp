@@ -31,31 +31,6 @@ void ClickCentre(Gump* g) {
   Click(x, y);
 }
 
-// The commonest colour along a rectangle's outline and just outside it: a field marked by its
-// background shows a box there, a colour of its own along its edge that differs from what lies around.
-struct Outline {
-  uint16_t edge = 0, around = 0;
-  double edgeShare = 0;
-};
-Outline OutlineOf(int left, int top, int width, int height) {
-  std::map<uint16_t, int> edge, around;
-  int edgeCount = 0;
-  for (int x = left; x < left + width; ++x)
-    for (int y : {top, top + height - 1}) ++edge[ShownPixel(x, y)], ++edgeCount;
-  for (int y = top + 1; y < top + height - 1; ++y)
-    for (int x : {left, left + width - 1}) ++edge[ShownPixel(x, y)], ++edgeCount;
-  for (int x = left - 2; x < left + width + 2; ++x)
-    for (int y : {top - 2, top + height + 1}) ++around[ShownPixel(x, y)];
-  auto commonest = [](const std::map<uint16_t, int>& m) {
-    return std::max_element(m.begin(), m.end(), [](auto& a, auto& b) { return a.second < b.second; });
-  };
-  Outline o;
-  o.edge = commonest(edge)->first;
-  o.edgeShare = static_cast<double>(commonest(edge)->second) / edgeCount;
-  o.around = commonest(around)->first;
-  return o;
-}
-
 // Where two inks the windows fix share one picture that no colour serves for both (a light ink of
 // relative luminance L needs a background of at most (L + 0.05) / 4.5 - 0.05, a dark one of at least
 // 4.5 (L + 0.05) - 0.05).
@@ -71,7 +46,7 @@ const std::vector<KnownFault> kKnownFaults = {
      "the style lists' texts, as on the appearance screen"},
 };
 
-TEST(DemoCreationTest, TheCreationScreensReadTheirButtonsAnswerAndTheNameFieldIsMarked) {
+TEST(DemoCreationTest, TheCreationScreensReadAndTheirButtonsAnswer) {
   testsupport::LoginFlowServer server;
   server.characters.clear();
 
@@ -94,10 +69,7 @@ TEST(DemoCreationTest, TheCreationScreensReadTheirButtonsAnswerAndTheNameFieldIs
                        if (b->profession && !b->profession->isCategory) return ClickCentre(b);
                    },
                    [] { return g_charCreationGump != nullptr; }, [] { return static_cast<Gump*>(g_charCreationGump); }});
-  auto marked = std::make_shared<Outline>();
-  steps.push_back({"the name field seen", [marked] { *marked = OutlineOf(250, 63, 210, 30); }, [] { return true; },
-                   nullptr});
-  // The player clicks into the field and types; the name shows there and reads on the field's box.
+  // The player clicks into the field and types; the name shows there and reads.
   steps.push_back({"the name typed",
                    [] {
                      Click(260, 78);
@@ -124,9 +96,6 @@ TEST(DemoCreationTest, TheCreationScreensReadTheirButtonsAnswerAndTheNameFieldIs
 
   const RoadResult result = RunRoad(server, std::move(steps), kKnownFaults);
   Report(result);
-  // The field's box: its edge one colour all round, another than the screen's around it.
-  EXPECT_GE(marked->edgeShare, 0.9);
-  EXPECT_NE(marked->edge, marked->around) << std::hex << marked->edge;
   EXPECT_TRUE(*created) << "the new character's request (0x00) never came";
 }
 

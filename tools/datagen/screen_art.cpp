@@ -47,16 +47,6 @@ std::map<uint32_t, IndexedRecord> ScreenGumpArt() {
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x)
       if (x < 24 || y < 24 || x >= 616 || y >= 456) menu.rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = '+';
-  // The name field of character creation's appearance screen has no picture of its own: the menu's
-  // picture behind the screens shows its box where the field lies, dark inside a light edge.
-  menu.legend['f'] = kNameFieldColour;
-  menu.legend['e'] = kNameFieldEdgeColour;
-  for (int y = kNameFieldTop; y < kNameFieldTop + kNameFieldHeight; ++y)
-    for (int x = kNameFieldLeft; x < kNameFieldLeft + kNameFieldWidth; ++x) {
-      const bool edge = y == kNameFieldTop || x == kNameFieldLeft || y == kNameFieldTop + kNameFieldHeight - 1 ||
-                        x == kNameFieldLeft + kNameFieldWidth - 1;
-      menu.rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = edge ? 'e' : 'f';
-    }
   arts[5500] = GumpArtRecord(menu);
   arts[5536] = ScreenBlock(500, 36, 0, 0x4631);
   arts[1418] = ScreenBlock(68, 68, 0, 0x7FE0);

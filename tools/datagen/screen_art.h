@@ -17,9 +17,6 @@ constexpr uint16_t kLoginPanelColour = 0x2108;
 constexpr uint16_t kLoginArrowColour = 0x03E0;
 constexpr uint16_t kBoxColour = 0x0C63;
 constexpr uint16_t kCreditsColour = 0x0005;
-// The appearance screen's name field (250, 63, 210 x 30) as the menu's picture shows it.
-constexpr int kNameFieldLeft = 250, kNameFieldTop = 63, kNameFieldWidth = 210, kNameFieldHeight = 30;
-constexpr uint16_t kNameFieldColour = 0x0421, kNameFieldEdgeColour = 0x4E73;
 
 std::map<uint32_t, IndexedRecord> ScreenGumpArt();
 
