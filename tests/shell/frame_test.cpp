@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/tick.h"
+#include "base/validity.h"
 #include "datagen/fonts.h"
 #include "datagen/hues.h"
 #include "graphics/fonts.h"
@@ -33,6 +34,9 @@ namespace {
 class FrameTest : public viewtest::ViewTest {
  protected:
   void SetUp() override {
+    // As the client's start-up does: a window closed in a test is then known gone by the registry,
+    // not by reading the memory it left, which the allocator may have given to another object.
+    CreateLiveObjectRegistry();
     viewtest::ViewTest::SetUp();
     auto presenter = std::make_unique<platform::CapturePresenter>();
     capture = presenter.get();
