@@ -148,6 +148,9 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
                      int x = 0, y = 0;
                      CentreOf(FirstTopLevel("shop gump"), x, y);
                      RightClick(x, y);
+                     // The shop gone, the pointer would rest on the world behind it, whose help
+                     // popup then stands where the next press lifts the ware: the hand moves away.
+                     MoveTo(900, 700);
                    },
                    [] { return FirstTopLevel("shop gump") == nullptr; }, nullptr});
   // The ware on the ground lifted (the server hears the lift) and dropped on the other character.
