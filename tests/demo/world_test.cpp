@@ -78,7 +78,9 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
                      *mark = HeardCount();
                      PressButtonOf(FirstTopLevel("tips gump"), 2509);
                    },
-                   [mark] { return HeardSince(*mark, 0xA7); }, nullptr});
+                   // The window goes with the press and the server's answer brings the next tip.
+                   [mark] { return HeardSince(*mark, 0xA7) && FirstTopLevel("tips gump") != nullptr; },
+                   [] { return FirstTopLevel("tips gump"); }});
   // It has no close button: a right click closes it.
   steps.push_back({"the tips closed",
                    [] {

@@ -9,6 +9,7 @@
 #include "login/login_relay.h"
 #include "net/connection.h"
 #include "net/dispatch.h"
+#include "net/message_builders.h"
 #include "net/message_codec.h"
 #include "platform/clock.h"
 #include "settings/client_core.h"
@@ -69,6 +70,26 @@ TEST_F(ConnectionTest, LoginModeSeedAndEncipheredMessagesReachTheServer) {
   EXPECT_EQ(server.receiveMessage(), sent2);
   EXPECT_EQ(server.receiveMessage(), sent3);
   EXPECT_EQ(g_gameSocket->sentRate.counts().empty(), false);
+}
+
+// A player's pointer rests on the ware (the help request goes out), then lifts it, then pulls a
+// status bar: one flush carries all three, and the server reads each whole, none swallowed by the one
+// before.
+TEST_F(ConnectionTest, RequestsOfOneFlushReachTheServerOneByOne) {
+  ASSERT_NE(ConnectClient(server, true), nullptr);
+  std::array<uint8_t, 16> help{}, lift{}, status{};
+  BuildObjectHelpRequest(help, 0x40000522, "ENU");
+  BuildLiftRequest(lift, 0x40000522, 1);
+  BuildStatusRequest(status, 4, 0x00000777);
+  const Bytes helpSent(help.begin(), help.begin() + 9), liftSent(lift.begin(), lift.begin() + 7),
+      statusSent(status.begin(), status.begin() + 10);
+  SendGameMessage(help.data());
+  SendGameMessage(lift.data());
+  SendGameMessage(status.data());
+  PollNetwork();
+  EXPECT_EQ(server.receiveMessage(), helpSent);
+  EXPECT_EQ(server.receiveMessage(), liftSent);
+  EXPECT_EQ(server.receiveMessage(), statusSent);
 }
 
 TEST_F(ConnectionTest, LoginModeServerMessagesAreFramedAndDispatched) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "net/packet_lengths.h"
 #include "platform/socket.h"
 
 namespace testsupport {
@@ -48,49 +49,6 @@ const char* const kCodes[257] = {
     "101100111", "1000010000", "1000111010", "0110111000", "01110101111", "0110001110", "1011101100", "1100010",
     "1101",
 };
-
-// The variable-length ids, as the server knows them.
-bool IsVariableId(uint8_t id) {
-  static const uint8_t ids[] = {
-      0x03, 0x0C, 0x0E, 0x11, 0x12, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x1C, 0x31, 0x36, 0x3A, 0x3B, 0x3C, 0x3F,
-      0x41, 0x42, 0x46, 0x4C, 0x4D, 0x50, 0x51, 0x52, 0x59, 0x5A, 0x5E, 0x66, 0x68, 0x69, 0x6F, 0x71, 0x74,
-      0x78, 0x7A, 0x7C, 0x7F, 0x81, 0x86, 0x87, 0x89, 0x8A, 0x8B, 0x8D, 0x8E, 0x8F, 0x92, 0x94, 0x96, 0x98,
-      0x9A, 0x9E, 0x9F, 0xA5, 0xA6, 0xA8, 0xA9, 0xAB, 0xAC, 0xAD, 0xAE, 0xB0, 0xB1, 0xB2, 0xB3, 0xB4, 0xB7,
-      0xB8, 0xBD, 0xBE, 0xBF, 0xC1, 0xC2, 0xC3, 0xCC, 0xCE, 0xD0, 0xD3, 0xD4, 0xD5, 0xD6, 0xD7, 0xD8, 0xDA,
-      0xDB, 0xDD};
-  for (uint8_t v : ids) {
-    if (v == id) return true;
-  }
-  return false;
-}
-
-// Fixed lengths of the client messages the tests send (the server only needs these).
-int FixedClientLength(uint8_t id) {
-  switch (id) {
-    case 0x00: return 104;
-    case 0x01: return 5;
-    case 0x02: return 7;
-    case 0x05: case 0x06: case 0x09: return 5;
-    case 0x07: return 7;
-    case 0x08: return 14;
-    case 0x13: return 10;
-    case 0x22: return 3;
-    case 0x2C: return 2;
-    case 0x34: return 10;
-    case 0x5D: return 73;
-    case 0x72: return 5;
-    case 0x73: return 2;
-    case 0x80: return 62;
-    case 0x83: return 39;
-    case 0x91: return 65;
-    case 0xA0: return 3;
-    case 0xA7: return 4;  // the tip request among the first requests after the login confirmation
-    case 0xC8: return 2;
-    case 0xD1: return 2;
-    case 0xD9: return 268;
-    default: return -1;
-  }
-}
 
 using Clock = std::chrono::steady_clock;
 
@@ -257,11 +215,12 @@ Bytes LoopbackServer::receiveMessage(int timeoutMs) {
     if (!m_plain.empty()) {
       uint8_t id = m_plain[0];
       size_t length = 0;
-      if (IsVariableId(id)) {
+      // The protocol's own table: a message the server has no answer for still ends where it ends, and
+      // the one after it (a lift after a help request) is read whole.
+      if (IsVariablePacket(id)) {
         if (m_plain.size() >= 3) length = (size_t{m_plain[1]} << 8) | m_plain[2];
       } else {
-        int fixed = FixedClientLength(id);
-        length = fixed > 0 ? static_cast<size_t>(fixed) : m_plain.size();
+        length = FixedPacketLength(id);
       }
       if (length > 0 && m_plain.size() >= length) {
         Bytes m(m_plain.begin(), m_plain.begin() + static_cast<long>(length));
