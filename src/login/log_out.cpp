@@ -29,6 +29,7 @@
 #include "settings/login_servers.h"
 #include "messages/stored_settings.h"
 #include "settings/server_config_files.h"
+#include "windows/bulletin_board.h"
 #include "windows/desktop.h"
 #include "windows/party.h"
 #include "world/world_objects.h"
@@ -140,4 +141,6 @@ void LogOutToMainMenu() {
   ClearFrameBuffer();
   OpenNewMainMenu();
   ClearPartyMembers();
+  // A body asked for and never answered would hold back every board's requests in the next session.
+  g_boardMessageRequest = {};
 }

@@ -19,6 +19,8 @@
 #include "net/connection.h"
 #include "platform/dialog.h"
 #include "settings/client_core.h"
+#include "shell/main_window.h"
+#include "platform/window.h"
 #include "support/chat_messages.h"
 #include "support/loopback_server.h"
 #include "support/net_client.h"
@@ -199,6 +201,43 @@ TEST_F(LeavingTheWorldTest, ABoardAfterALogOutListsEveryMessage) {
   show(0x40000100, "new ");
   EXPECT_EQ(listed(0x40000200), expected(0x40000200, "other "));
   EXPECT_EQ(listed(0x40000100), expected(0x40000100, "new "));
+}
+
+// A message's body asked for and not yet come when the player logs out: the next session's boards
+// ask for the bodies a double click names, as the first session's did.
+TEST_F(LeavingTheWorldTest, ABodyStillAwaitedAtALogOutLeavesTheNextBoardAsking) {
+  constexpr uint32_t kBoard = 0x40000400, kMessage = kBoard + 1;
+  std::vector<Bytes> asked;
+  SetGameMessageSink([&asked](std::span<const uint8_t> m) {
+    // Body requests only (0x71 type 3); opening a board asks for its summaries too.
+    if (m.size() > 3 && m[0] == 0x71 && m[3] == 3) asked.emplace_back(m.begin(), m.end());
+  });
+  auto showAndDoubleClick = [&] {
+    deliver({testsupport::WorldItemMessage({kBoard, G::kContainer, {}, {}, kPlayerX + 1, kPlayerY, {}, 0, {}, {}}),
+             testsupport::BoardShowMessage(kBoard, "Board"),
+             testsupport::ContainerItemMessage({kMessage, 0x0EB0, 0, 1, 10, 10, kBoard, 0}),
+             testsupport::BoardSummaryMessage(kBoard, kMessage, 0, "Ann", "Hello", "day 1")});
+    BulletinBoardGump* window = FindBulletinBoardGump(kBoard);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->lines.size(), 1u);
+    int x = 0, y = 0;
+    GetGumpAbsolutePosition(window->lines[0], x, y);
+    x += window->lines[0]->width / 2;
+    y += window->lines[0]->height / 2;
+    for (int press = 0; press < 2; ++press) {
+      MainWndProc(platform::WindowMessage{platform::Msg::LButtonDown, 0, 0, x, y});
+      MainWndProc(platform::WindowMessage{platform::Msg::LButtonUp, 0, 0, x, y});
+    }
+  };
+  placePlayer();
+  showAndDoubleClick();
+  ASSERT_EQ(asked.size(), 1u) << "the first session's double click asks for the body";
+  logOut();
+  enter();
+  placePlayer();
+  showAndDoubleClick();
+  ASSERT_EQ(asked.size(), 2u) << "the next session's double click asks too";
+  EXPECT_EQ(asked[1], asked[0]);
 }
 
 // A pile's amount window, closed without an amount, is not what the pile's removal closes: the
