@@ -131,13 +131,22 @@ void HtmlTextControl::redraw() {
     const int right = std::min(width, 0xFFFF), bottom = std::min(height, 0xFFFF);
     Rect area{std::clamp(m_textArea.left, 0, right), std::clamp(m_textArea.top, 0, bottom),
               std::clamp(m_textArea.right, 0, right), std::clamp(m_textArea.bottom, 0, bottom)};
+    // What lies below the part kept is not laid out until the player scrolls: a long text shown in a
+    // small part of the screen costs what that part shows.
+    const bool toKeptOnly = m_partKept && (flags & kHtmlReadOnly) && !m_wholeWanted && scrollPosition == 0;
     const int content = RenderHtmlPart(m_document.get(), bitmap->pixels.data(), bitmap->width, bitmap->height,
                                        m_held.left, m_held.top, area, scrollPosition, selectionAnchor, selectionEnd,
-                                       (flags & kHtmlNoFrame) != 0);
-    scrollRange = std::max(content - (m_textArea.bottom - m_textArea.top), 1);
+                                       (flags & kHtmlNoFrame) != 0, toKeptOnly);
+    m_laidOutWhole = content >= 0;
+    if (m_laidOutWhole) scrollRange = std::max(content - (m_textArea.bottom - m_textArea.top), 1);
     setThumb();
   }
   if (highlighted) invertRect(m_textArea);
+}
+
+void HtmlTextControl::layOutWhole() {
+  m_wholeWanted = true;
+  if (!m_laidOutWhole) redraw();
 }
 
 void HtmlTextControl::invertRect(const Rect& rect) {
@@ -189,6 +198,7 @@ ScrollBarControl* HtmlTextControl::liveScrollBar() const {
 }
 
 void HtmlTextControl::onScrollBarMoved(int offset, int trackLength, ScrollBarControl*) {
+  layOutWhole();
   if (scrollRange > 0 && trackLength > 0) {
     scrollPosition = std::clamp(static_cast<int>(static_cast<int64_t>(offset) * scrollRange / trackLength), 0, scrollRange);
   }
@@ -197,6 +207,7 @@ void HtmlTextControl::onScrollBarMoved(int offset, int trackLength, ScrollBarCon
 }
 
 void HtmlTextControl::onScrollBarStep(int command, ScrollBarControl*) {
+  layOutWhole();
   const int next = std::clamp(scrollPosition + (command ? kHtmlLineHeight : -kHtmlLineHeight), 0, scrollRange);
   if (next == scrollPosition) return;
   scrollPosition = next;
@@ -290,6 +301,10 @@ void HtmlTextControl::onMouseUp(int px, int py) {
 }
 
 void HtmlTextControl::followLink(int px, int py) {
+  // A jump to an anchor needs the place of one that may lie below what was laid out.
+  if (const HtmlLink* link = HtmlLinkAt(m_document.get(), px, py); link && !link->address.empty() && link->address[0] == u'#') {
+    layOutWhole();
+  }
   std::u16string address;
   const int result = HandleHelpLink(m_document.get(), px, py, address);
   if (result < 0) return;

@@ -50,6 +50,8 @@ class HtmlTextControl : public PanelGump {
   const Rect& textArea() const { return m_textArea; }
   // The first run's text: what an editable field holds.
   std::u16string text() const;
+  // The characters its last drawing laid out.
+  int laidOutCharacters() const { return m_document ? m_document->laidOut : 0; }
 
   int number;
   int tabToParent;
@@ -88,11 +90,18 @@ class HtmlTextControl : public PanelGump {
   // The part the bitmap holds (the whole control unless keepPart said otherwise).
   Rect bitmapPart() const;
   void makeBitmap();
+  // Lays the whole text out (what scrolling and a jump to an anchor need), when the last drawing
+  // laid out only down to the part kept.
+  void layOutWhole();
 
   Rect m_textArea{0, 0, 1, 1};
   bool m_partKept = false;
   Rect m_keptPart{0, 0, 0, 0};
   Rect m_held{0, 0, 1, 1};  // what the bitmap holds
+  // A read-only control keeping a part lays its text out only down to that part, until the player
+  // scrolls or jumps within it; whether the last drawing laid it all out (scrollRange is known).
+  bool m_wholeWanted = false;
+  bool m_laidOutWhole = true;
   std::unique_ptr<HtmlDocument> m_document;
   Gump* m_owner;
 };
