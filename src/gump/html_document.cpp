@@ -610,13 +610,16 @@ class HtmlCanvas {
                    std::min(area.bottom, window.bottom)};
     if (m_drawn.right < m_drawn.left) m_drawn.right = m_drawn.left;
     if (m_drawn.bottom < m_drawn.top) m_drawn.bottom = m_drawn.top;
+    m_inkBottom = m_drawn.top;
     m_mask = g_use565 ? 0xFFFF : 0x7FFF;
   }
   bool inside(int x, int y) const {
     return x >= m_drawn.left && x < m_drawn.right && y >= m_drawn.top && y < m_drawn.bottom;
   }
   void put(int x, int y, uint16_t colour) {
-    if (inside(x, y)) at(x, y) = colour;
+    if (!inside(x, y)) return;
+    at(x, y) = colour;
+    m_inkBottom = std::max(m_inkBottom, y + 1);
   }
   // The cell a glyph may write, clipped to what the canvas draws; false when it touches none.
   bool watch(int left, int top, int right, int bottom) {
@@ -631,6 +634,7 @@ class HtmlCanvas {
   }
   void fill(uint16_t colour) {
     for (int y = m_drawn.top; y < m_drawn.bottom; ++y) std::fill_n(&at(m_drawn.left, y), m_drawn.right - m_drawn.left, colour);
+    if (m_drawn.left < m_drawn.right) m_inkBottom = m_drawn.bottom;
   }
   // Selected cells: 0 becomes 1, any other value its complement.
   void invertCell(int x, int top, int width) {
@@ -646,6 +650,8 @@ class HtmlCanvas {
   // The text area the layout fills.
   const Rect& area() const { return m_area; }
   int drawnBottom() const { return m_drawn.bottom; }
+  // The row below the lowest one written.
+  int inkBottom() const { return m_inkBottom; }
 
  private:
   uint16_t& at(int x, int y) {
@@ -654,8 +660,10 @@ class HtmlCanvas {
   template <typename Fn>
   void forEach(int x, int top, int width, Fn&& fn) {
     const int x1 = std::min(x + width, m_drawn.right), y1 = std::min(top + kHtmlLineHeight, m_drawn.bottom);
-    for (int y = std::max(top, m_drawn.top); y < y1; ++y)
-      for (int px = std::max(x, m_drawn.left); px < x1; ++px) fn(at(px, y));
+    const int x0 = std::max(x, m_drawn.left), y0 = std::max(top, m_drawn.top);
+    if (x0 < x1 && y0 < y1) m_inkBottom = std::max(m_inkBottom, y1);
+    for (int y = y0; y < y1; ++y)
+      for (int px = x0; px < x1; ++px) fn(at(px, y));
   }
 
   uint16_t* m_pixels;
@@ -664,6 +672,7 @@ class HtmlCanvas {
   Rect m_area;
   Rect m_drawn;  // the area within the window
   Rect m_watched;  // the cell of the glyph being drawn, for the glyph watch
+  int m_inkBottom;
   uint16_t m_mask;
 };
 
@@ -937,7 +946,9 @@ int RenderHtmlPart(HtmlDocument* doc, uint16_t* pixels, int width, int height, i
   if (laid.right < laid.left) laid.right = laid.left;
   if (laid.bottom < laid.top) laid.bottom = laid.top;
   HtmlCanvas canvas(pixels, width, Rect{left, top, left + width, top + height}, laid);
-  return RenderInto(doc, canvas, scroll, selectionAnchor, selectionEnd, fill, toDrawnOnly);
+  const int content = RenderInto(doc, canvas, scroll, selectionAnchor, selectionEnd, fill, toDrawnOnly);
+  doc->inkBottom = canvas.inkBottom();
+  return content;
 }
 
 void MeasureHtml(HtmlDocument* doc, int width, int* outWidth, int* outHeight, int startX, int skip) {

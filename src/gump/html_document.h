@@ -97,6 +97,9 @@ class HtmlDocument {
   // The characters the last rendering laid out (one that stopped below what it drew, fewer than
   // the runs hold).
   int32_t laidOut = 0;
+  // The row below the lowest pixel the last rendering into a part of a buffer wrote, in the buffer's
+  // points (the part's top when it wrote none).
+  int32_t inkBottom = 0;
   std::u16string title;  // at most 255 units
   std::vector<HtmlRun> runs;
   std::vector<HtmlLink> links;

@@ -52,6 +52,11 @@ class HtmlTextControl : public PanelGump {
   std::u16string text() const;
   // The characters its last drawing laid out.
   int laidOutCharacters() const { return m_document ? m_document->laidOut : 0; }
+  // The pixels its picture keeps.
+  int64_t keptPixels() const {
+    const Bitmap16* bitmap = layers.empty() ? nullptr : layers[0].bitmap.get();
+    return bitmap ? int64_t{bitmap->width} * bitmap->height : 0;
+  }
 
   int number;
   int tabToParent;
@@ -93,6 +98,10 @@ class HtmlTextControl : public PanelGump {
   // Lays the whole text out (what scrolling and a jump to an anchor need), when the last drawing
   // laid out only down to the part kept.
   void layOutWhole();
+  // Whether the picture holds only the rows of the part kept that the text writes (a read-only text
+  // without frame, background or highlight, not scrolled), and the drawing of it.
+  bool drawsTextRowsOnly() const;
+  void drawTextRows(Bitmap16& bitmap, const Rect& area);
 
   Rect m_textArea{0, 0, 1, 1};
   bool m_partKept = false;

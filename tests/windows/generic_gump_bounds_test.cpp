@@ -196,6 +196,13 @@ TEST_F(GenericBoundsTest, StackedWindowsShowEveryPartTheScreenWould) {
     rows.push_back("{htmlgump " + std::to_string(i % 30 * 10) + " " + std::to_string(i / 30 * 16) + " 300 20 0 1 0}");
   }
   cases.push_back({"600 overlapping rows", rows, {u"Row"}});
+  // 60 see-through areas of most of the screen at as many places, each with a short text: each
+  // keeps a picture of its text's rows only, so none is left out.
+  std::vector<std::string> spread;
+  for (int i = 0; i < 60; ++i) {
+    spread.push_back("{htmlgump " + std::to_string(i % 20 * 15) + " " + std::to_string(i / 20 * 30) + " 600 400 0 0 0}");
+  }
+  cases.push_back({"60 see-through areas at as many places", spread, {u"Word"}});
   // 30 frames nested 4 pixels apart: of each, its corners and edges show.
   std::vector<std::string> frames;
   for (int i = 0; i < 30; ++i) {
