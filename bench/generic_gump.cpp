@@ -318,6 +318,17 @@ const std::vector<Hostile>& HostileMessages() {
       grouped += "{group " + std::to_string(g) + "}" + texts;
     }
     all.push_back({"0xDD distinct texts in groups, as many as 1 MB holds", CompressedGump(grouped + "{endgroup}" + front, words)});
+    // Three see-through areas of most of the screen, each text going on for 65,535 characters below
+    // what the area shows.
+    std::vector<std::u16string> goingOn = {u"AAA", u"<BR><BR><BR>BBB", u"<BR><BR><BR><BR><BR><BR>CCC"};
+    for (std::u16string& text : goingOn) {
+      for (int i = 0; i < 24; ++i) text += u"<BR>";
+      while (text.size() < 65535) text += u"<B>more</B> words under the area ";
+      text.resize(65535);
+    }
+    all.push_back({"0xDD 3 overlapping see-through areas of 64K-character texts",
+                   CompressedGump("{htmlgump 0 0 600 400 0 0 0}{htmlgump 0 40 600 400 1 0 0}{htmlgump 0 80 600 400 2 0 0}",
+                                  goingOn)});
     return all;
   }();
   return messages;
@@ -347,7 +358,7 @@ void BM_HostileMessage(benchmark::State& state) {
   }
   state.counters["held MB"] = held;
 }
-BENCHMARK(BM_HostileMessage)->DenseRange(0, 26)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileMessage)->DenseRange(0, 27)->Unit(benchmark::kMillisecond);
 
 // The first arrival of each hostile message in a fresh process, where nothing is warm (no art, font
 // or heap of an earlier message): "first ms" is the first fresh process's thread CPU time, "best ms"
@@ -364,7 +375,7 @@ void BM_HostileFirstArrival(benchmark::State& state) {
       },
       [&] { (work[0] == 0xB0 ? HandleGenericGump : HandleCompressedGump)(work.data()); });
 }
-BENCHMARK(BM_HostileFirstArrival)->DenseRange(0, 26)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileFirstArrival)->DenseRange(0, 27)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The window a message opens, clicked at one point for each run: a press and a release.
 void ClickEachRun(benchmark::State& state, Message work, int x, int y) {

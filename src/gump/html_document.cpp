@@ -2,6 +2,7 @@
 #include "gump/gump_hooks.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "base/strings.h"
@@ -609,13 +610,16 @@ class HtmlCanvas {
                    std::min(area.bottom, window.bottom)};
     if (m_drawn.right < m_drawn.left) m_drawn.right = m_drawn.left;
     if (m_drawn.bottom < m_drawn.top) m_drawn.bottom = m_drawn.top;
+    m_inkBottom = m_drawn.top;
     m_mask = g_use565 ? 0xFFFF : 0x7FFF;
   }
   bool inside(int x, int y) const {
     return x >= m_drawn.left && x < m_drawn.right && y >= m_drawn.top && y < m_drawn.bottom;
   }
   void put(int x, int y, uint16_t colour) {
-    if (inside(x, y)) at(x, y) = colour;
+    if (!inside(x, y)) return;
+    at(x, y) = colour;
+    m_inkBottom = std::max(m_inkBottom, y + 1);
   }
   // The cell a glyph may write, clipped to what the canvas draws; false when it touches none.
   bool watch(int left, int top, int right, int bottom) {
@@ -630,6 +634,7 @@ class HtmlCanvas {
   }
   void fill(uint16_t colour) {
     for (int y = m_drawn.top; y < m_drawn.bottom; ++y) std::fill_n(&at(m_drawn.left, y), m_drawn.right - m_drawn.left, colour);
+    if (m_drawn.left < m_drawn.right) m_inkBottom = m_drawn.bottom;
   }
   // Selected cells: 0 becomes 1, any other value its complement.
   void invertCell(int x, int top, int width) {
@@ -644,6 +649,9 @@ class HtmlCanvas {
   }
   // The text area the layout fills.
   const Rect& area() const { return m_area; }
+  int drawnBottom() const { return m_drawn.bottom; }
+  // The row below the lowest one written.
+  int inkBottom() const { return m_inkBottom; }
 
  private:
   uint16_t& at(int x, int y) {
@@ -652,8 +660,10 @@ class HtmlCanvas {
   template <typename Fn>
   void forEach(int x, int top, int width, Fn&& fn) {
     const int x1 = std::min(x + width, m_drawn.right), y1 = std::min(top + kHtmlLineHeight, m_drawn.bottom);
-    for (int y = std::max(top, m_drawn.top); y < y1; ++y)
-      for (int px = std::max(x, m_drawn.left); px < x1; ++px) fn(at(px, y));
+    const int x0 = std::max(x, m_drawn.left), y0 = std::max(top, m_drawn.top);
+    if (x0 < x1 && y0 < y1) m_inkBottom = std::max(m_inkBottom, y1);
+    for (int y = y0; y < y1; ++y)
+      for (int px = x0; px < x1; ++px) fn(at(px, y));
   }
 
   uint16_t* m_pixels;
@@ -662,6 +672,7 @@ class HtmlCanvas {
   Rect m_area;
   Rect m_drawn;  // the area within the window
   Rect m_watched;  // the cell of the glyph being drawn, for the glyph watch
+  int m_inkBottom;
   uint16_t m_mask;
 };
 
@@ -720,6 +731,11 @@ struct Walker {
   int scroll = 0;
   Marks marks;
   int skip = 0;
+  // A line whose top lies below this is not laid out (nor anything after it): the walk stops there.
+  int stopBelow = INT_MAX;
+  bool stopped = false;
+  // The characters met before the walk ended.
+  int cellsWalked = 0;
 
   int x = 0;
   int y = 0;
@@ -751,6 +767,11 @@ struct Walker {
       if (canvas && linkIndex >= 0 && doc.links[linkIndex].anchorY == -1) doc.links[linkIndex].anchorY = scroll + y;
       int pieceStart = x;
       for (size_t i = face.begin; i < face.end; ++i) {
+        if (y > stopBelow) {
+          stopped = true;
+          cellsWalked = charNo;
+          return;
+        }
         ++charNo;
         if (charNo <= skip) continue;
         const Cell& cell = cells[i];
@@ -809,6 +830,7 @@ struct Walker {
         marks.caretDone = true;
       }
     }
+    cellsWalked = charNo;
     lineEnd();
   }
 
@@ -870,11 +892,17 @@ struct Walker {
 
 namespace {
 
-int RenderInto(HtmlDocument* doc, HtmlCanvas& canvas, int scroll, int selectionAnchor, int selectionEnd, bool fill) {
+// Glyphs stand at most this far above their line's top (an offset of a signed byte), with a pixel of
+// shadow or outline: a line further below what the canvas draws puts nothing in it.
+constexpr int kHtmlGlyphReachAbove = 130;
+
+int RenderInto(HtmlDocument* doc, HtmlCanvas& canvas, int scroll, int selectionAnchor, int selectionEnd, bool fill,
+               bool toDrawnOnly) {
   for (HtmlLink& link : doc->links) {
     link.pieces.clear();
     link.anchorY = -1;
   }
+  doc->laidOut = 0;
   const Rect& area = canvas.area();
   if (fill) canvas.fill(static_cast<uint16_t>(doc->backgroundColour));
   if (doc->runs.empty()) return 0;
@@ -888,7 +916,10 @@ int RenderInto(HtmlDocument* doc, HtmlCanvas& canvas, int scroll, int selectionA
   walker.marks.anchor = selectionAnchor;
   walker.marks.end = selectionEnd;
   walker.lineBegin = x0;
+  if (toDrawnOnly) walker.stopBelow = canvas.drawnBottom() + kHtmlGlyphReachAbove;
   walker.walk(x0, area.top + doc->topMargin - scroll);
+  doc->laidOut = walker.cellsWalked;
+  if (walker.stopped) return -1;
   return doc->topMargin + doc->bottomMargin + kHtmlLineHeight * walker.lines;
 }
 
@@ -905,17 +936,19 @@ int RenderHtml(HtmlDocument* doc, uint16_t* pixels, int width, int height, const
     if (area.bottom < area.top) area.bottom = area.top;
   }
   HtmlCanvas canvas(pixels, width, Rect{0, 0, width, height}, area);
-  return RenderInto(doc, canvas, scroll, selectionAnchor, selectionEnd, fill);
+  return RenderInto(doc, canvas, scroll, selectionAnchor, selectionEnd, fill, false);
 }
 
 int RenderHtmlPart(HtmlDocument* doc, uint16_t* pixels, int width, int height, int left, int top, const Rect& area,
-                   int scroll, int selectionAnchor, int selectionEnd, bool fill) {
+                   int scroll, int selectionAnchor, int selectionEnd, bool fill, bool toDrawnOnly) {
   if (!doc || !pixels || width <= 0 || height <= 0) return 0;
   Rect laid = area;
   if (laid.right < laid.left) laid.right = laid.left;
   if (laid.bottom < laid.top) laid.bottom = laid.top;
   HtmlCanvas canvas(pixels, width, Rect{left, top, left + width, top + height}, laid);
-  return RenderInto(doc, canvas, scroll, selectionAnchor, selectionEnd, fill);
+  const int content = RenderInto(doc, canvas, scroll, selectionAnchor, selectionEnd, fill, toDrawnOnly);
+  doc->inkBottom = canvas.inkBottom();
+  return content;
 }
 
 void MeasureHtml(HtmlDocument* doc, int width, int* outWidth, int* outHeight, int startX, int skip) {
@@ -939,19 +972,19 @@ void MeasureHtml(HtmlDocument* doc, int width, int* outWidth, int* outHeight, in
   if (outHeight) *outHeight = doc->topMargin + kHtmlLineHeight * lines + doc->bottomMargin;
 }
 
-int HandleHelpLink(HtmlDocument* doc, int x, int y, std::u16string& outAddress) {
-  outAddress.clear();
-  if (!doc) return -1;
-  HtmlLink* hit = nullptr;
+HtmlLink* HtmlLinkAt(HtmlDocument* doc, int x, int y) {
+  if (!doc) return nullptr;
   for (HtmlLink& link : doc->links) {
     for (const Rect& piece : link.pieces) {
-      if (x >= piece.left && x < piece.right && y >= piece.top && y < piece.bottom) {
-        hit = &link;
-        break;
-      }
+      if (x >= piece.left && x < piece.right && y >= piece.top && y < piece.bottom) return &link;
     }
-    if (hit) break;
   }
+  return nullptr;
+}
+
+int HandleHelpLink(HtmlDocument* doc, int x, int y, std::u16string& outAddress) {
+  outAddress.clear();
+  HtmlLink* hit = HtmlLinkAt(doc, x, y);
   if (!hit || hit->address.empty()) return -1;
   hit->visited = 1;
   const std::u16string& address = hit->address;

@@ -94,6 +94,12 @@ class HtmlDocument {
   int32_t linkColour = 0x673F;
   int32_t visitedLinkColour = 0x7C00;
   uint32_t flags = 0;
+  // The characters the last rendering laid out (one that stopped below what it drew, fewer than
+  // the runs hold).
+  int32_t laidOut = 0;
+  // The row below the lowest pixel the last rendering into a part of a buffer wrote, in the buffer's
+  // points (the part's top when it wrote none).
+  int32_t inkBottom = 0;
   std::u16string title;  // at most 255 units
   std::vector<HtmlRun> runs;
   std::vector<HtmlLink> links;
@@ -114,9 +120,13 @@ int RenderHtml(HtmlDocument* doc, uint16_t* pixels, int width, int height, const
 // The same into a window of a larger buffer: `pixels` (width pixels a row, also the pitch, height rows)
 // hold the larger buffer's points from (left, top) on, and `area`, the text area, is in its points
 // and lies within it. Only what lands in the window is drawn; the layout, the link pieces and the
-// content height are those of the whole area.
+// content height are those of the whole area. With `toDrawnOnly` the layout stops at the first line
+// below the window that could put nothing in it: -1 is returned when text was left there (the content
+// height, the link pieces and the anchors below it are then not known).
 int RenderHtmlPart(HtmlDocument* doc, uint16_t* pixels, int width, int height, int left, int top, const Rect& area,
-                   int scroll, int selectionAnchor, int selectionEnd, bool fill);
+                   int scroll, int selectionAnchor, int selectionEnd, bool fill, bool toDrawnOnly = false);
+// The link whose text covered a buffer point at the last rendering, or null.
+HtmlLink* HtmlLinkAt(HtmlDocument* doc, int x, int y);
 // The same layout without drawing, for a text area width pixels wide.
 void MeasureHtml(HtmlDocument* doc, int width, int* outWidth, int* outHeight, int startX = 0, int skip = 0);
 // The link under a buffer point: -1 for none; 0 external and 1 internal address (in outAddress); the

@@ -68,8 +68,37 @@ Rect HtmlTextControl::bitmapPart() const {
 
 void HtmlTextControl::makeBitmap() {
   m_held = bitmapPart();
+  // A see-through text keeps only the rows its drawing writes: redraw makes its picture.
+  if (drawsTextRowsOnly()) {
+    layers[0].bitmap = std::make_unique<Bitmap16>();
+    return;
+  }
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(m_held.right - m_held.left),
                                                 static_cast<uint16_t>(m_held.bottom - m_held.top));
+}
+
+bool HtmlTextControl::drawsTextRowsOnly() const {
+  return m_partKept && (flags & kHtmlNoFrame) && (flags & kHtmlReadOnly) && !m_wholeWanted && scrollPosition == 0 &&
+         !highlighted && m_document && m_document->backgroundColour == 0;
+}
+
+void HtmlTextControl::drawTextRows(Bitmap16& bitmap, const Rect& area) {
+  // Drawn into a picture kept clear between uses (only the rows written are cleared again), then
+  // those rows kept: the rows under the text cost nothing, however large the part shown.
+  static std::vector<uint16_t> clear;
+  const int w = m_held.right - m_held.left, h = m_held.bottom - m_held.top;
+  const size_t whole = static_cast<size_t>(w) * static_cast<size_t>(h);
+  if (clear.size() < whole) clear.resize(whole, 0);
+  const int content = RenderHtmlPart(m_document.get(), clear.data(), w, h, m_held.left, m_held.top, area, 0,
+                                     selectionAnchor, selectionEnd, false, true);
+  m_laidOutWhole = content >= 0;
+  if (m_laidOutWhole) scrollRange = std::max(content - (m_textArea.bottom - m_textArea.top), 1);
+  const int rows = std::clamp(m_document->inkBottom - m_held.top, 0, h);
+  const auto written = clear.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(w) * static_cast<size_t>(rows));
+  bitmap.width = static_cast<uint16_t>(w);
+  bitmap.height = static_cast<uint16_t>(rows);
+  bitmap.pixels.assign(clear.begin(), written);
+  std::fill(clear.begin(), written, uint16_t{0});
 }
 
 void HtmlTextControl::keepPart(const Rect& part) {
@@ -90,6 +119,8 @@ Rect HtmlTextControl::opaquePart() const {
   const int frameWidth = liveScrollBar() ? width - GumpArtWidth(kScrollBarArt) : width;
   const Rect part{m_held.left, m_held.top, std::min(m_held.right, frameWidth), m_held.bottom};
   if (part.left >= part.right || part.top >= part.bottom) return Rect{0, 0, 0, 0};
+  // A picture of a text's rows only leaves the rest of the part transparent.
+  if (bitmap->height < part.bottom - part.top) return Rect{0, 0, 0, 0};
   for (int row = 0; row < part.bottom - part.top; ++row) {
     const uint16_t* pixels = bitmap->pixels.data() + static_cast<size_t>(row) * bitmap->width;
     if (std::find(pixels, pixels + (part.right - part.left), uint16_t{0}) != pixels + (part.right - part.left)) {
@@ -119,6 +150,19 @@ void HtmlTextControl::setBounds(int x_, int y_, int w, int h) {
 }
 
 void HtmlTextControl::redraw() {
+  if (m_held.left >= m_held.right || m_held.top >= m_held.bottom || !layers[0].bitmap) return;
+  if (drawsTextRowsOnly()) {
+    // Without a frame, a background or a highlight, only the text writes pixels.
+    const int right = std::min(width, 0xFFFF), bottom = std::min(height, 0xFFFF);
+    drawTextRows(*layers[0].bitmap, Rect{std::clamp(m_textArea.left, 0, right), std::clamp(m_textArea.top, 0, bottom),
+                                         std::clamp(m_textArea.right, 0, right), std::clamp(m_textArea.bottom, 0, bottom)});
+    setThumb();
+    return;
+  }
+  // A picture of the text's rows only becomes the whole part again (scrolled, or highlighted).
+  if (layers[0].bitmap->width != m_held.right - m_held.left || layers[0].bitmap->height != m_held.bottom - m_held.top) {
+    makeBitmap();
+  }
   Bitmap16* bitmap = layers[0].bitmap.get();
   if (!bitmap || bitmap->pixels.empty()) return;
   if (!(flags & kHtmlNoFrame)) {
@@ -131,13 +175,22 @@ void HtmlTextControl::redraw() {
     const int right = std::min(width, 0xFFFF), bottom = std::min(height, 0xFFFF);
     Rect area{std::clamp(m_textArea.left, 0, right), std::clamp(m_textArea.top, 0, bottom),
               std::clamp(m_textArea.right, 0, right), std::clamp(m_textArea.bottom, 0, bottom)};
+    // What lies below the part kept is not laid out until the player scrolls: a long text shown in a
+    // small part of the screen costs what that part shows.
+    const bool toKeptOnly = m_partKept && (flags & kHtmlReadOnly) && !m_wholeWanted && scrollPosition == 0;
     const int content = RenderHtmlPart(m_document.get(), bitmap->pixels.data(), bitmap->width, bitmap->height,
                                        m_held.left, m_held.top, area, scrollPosition, selectionAnchor, selectionEnd,
-                                       (flags & kHtmlNoFrame) != 0);
-    scrollRange = std::max(content - (m_textArea.bottom - m_textArea.top), 1);
+                                       (flags & kHtmlNoFrame) != 0, toKeptOnly);
+    m_laidOutWhole = content >= 0;
+    if (m_laidOutWhole) scrollRange = std::max(content - (m_textArea.bottom - m_textArea.top), 1);
     setThumb();
   }
   if (highlighted) invertRect(m_textArea);
+}
+
+void HtmlTextControl::layOutWhole() {
+  m_wholeWanted = true;
+  if (!m_laidOutWhole) redraw();
 }
 
 void HtmlTextControl::invertRect(const Rect& rect) {
@@ -189,6 +242,7 @@ ScrollBarControl* HtmlTextControl::liveScrollBar() const {
 }
 
 void HtmlTextControl::onScrollBarMoved(int offset, int trackLength, ScrollBarControl*) {
+  layOutWhole();
   if (scrollRange > 0 && trackLength > 0) {
     scrollPosition = std::clamp(static_cast<int>(static_cast<int64_t>(offset) * scrollRange / trackLength), 0, scrollRange);
   }
@@ -197,6 +251,7 @@ void HtmlTextControl::onScrollBarMoved(int offset, int trackLength, ScrollBarCon
 }
 
 void HtmlTextControl::onScrollBarStep(int command, ScrollBarControl*) {
+  layOutWhole();
   const int next = std::clamp(scrollPosition + (command ? kHtmlLineHeight : -kHtmlLineHeight), 0, scrollRange);
   if (next == scrollPosition) return;
   scrollPosition = next;
@@ -290,6 +345,10 @@ void HtmlTextControl::onMouseUp(int px, int py) {
 }
 
 void HtmlTextControl::followLink(int px, int py) {
+  // A jump to an anchor needs the place of one that may lie below what was laid out.
+  if (const HtmlLink* link = HtmlLinkAt(m_document.get(), px, py); link && !link->address.empty() && link->address[0] == u'#') {
+    layOutWhole();
+  }
   std::u16string address;
   const int result = HandleHelpLink(m_document.get(), px, py, address);
   if (result < 0) return;

@@ -50,6 +50,13 @@ class HtmlTextControl : public PanelGump {
   const Rect& textArea() const { return m_textArea; }
   // The first run's text: what an editable field holds.
   std::u16string text() const;
+  // The characters its last drawing laid out.
+  int laidOutCharacters() const { return m_document ? m_document->laidOut : 0; }
+  // The pixels its picture keeps.
+  int64_t keptPixels() const {
+    const Bitmap16* bitmap = layers.empty() ? nullptr : layers[0].bitmap.get();
+    return bitmap ? int64_t{bitmap->width} * bitmap->height : 0;
+  }
 
   int number;
   int tabToParent;
@@ -88,11 +95,22 @@ class HtmlTextControl : public PanelGump {
   // The part the bitmap holds (the whole control unless keepPart said otherwise).
   Rect bitmapPart() const;
   void makeBitmap();
+  // Lays the whole text out (what scrolling and a jump to an anchor need), when the last drawing
+  // laid out only down to the part kept.
+  void layOutWhole();
+  // Whether the picture holds only the rows of the part kept that the text writes (a read-only text
+  // without frame, background or highlight, not scrolled), and the drawing of it.
+  bool drawsTextRowsOnly() const;
+  void drawTextRows(Bitmap16& bitmap, const Rect& area);
 
   Rect m_textArea{0, 0, 1, 1};
   bool m_partKept = false;
   Rect m_keptPart{0, 0, 0, 0};
   Rect m_held{0, 0, 1, 1};  // what the bitmap holds
+  // A read-only control keeping a part lays its text out only down to that part, until the player
+  // scrolls or jumps within it; whether the last drawing laid it all out (scrollRange is known).
+  bool m_wholeWanted = false;
+  bool m_laidOutWhole = true;
   std::unique_ptr<HtmlDocument> m_document;
   Gump* m_owner;
 };

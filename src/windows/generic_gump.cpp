@@ -349,6 +349,9 @@ void GenericGump::layout() {
     if (shows) uncovered.screen = m_cover.uncoveredBounds(reach.left, reach.top, reach.right, reach.bottom);
     if (shows && fits(html.drawCost(uncovered))) {
       html.show(*this, uncovered.screen, inFront);
+      // The areas behind pay for what this one's text laid out.
+      spent += html.laidOutCost();
+      full = !spent.within(allowed);
       cover(html, reach);
       m_htmlPlaced = true;
       // Those behind that look the same were left out while this one shows its text unscrolled.

@@ -23,9 +23,11 @@ namespace {
 
 // The most pixels a character adds to a text's picture: a line high, a wide glyph across.
 constexpr int64_t kTextCharArea = int64_t{kUnicodeLineHeight} * 16;
-// An HTML text's character is read into runs, measured, laid out and drawn: it counts as this many
-// characters of a plain text.
-constexpr int64_t kHtmlCharWeight = 4;
+// An HTML text's character is read into runs and measured (all of them), then laid out and drawn
+// (those down to the part of the area the screen shows): each counts as this many characters of a
+// plain text, after what each step costs.
+constexpr int64_t kHtmlReadWeight = 2;
+constexpr int64_t kHtmlLayOutWeight = 1;
 
 // The text colour of a hue entry index; an index outside the table reads as entry 0.
 uint16_t TextColour(int32_t index) {
@@ -629,12 +631,19 @@ Rect SeenPartOf(const GenericGumpElement& e, const WideRect& screen) {
 
 DrawCost HtmlGumpElement::drawCost(const GumpCanvas& canvas) const {
   // Without a text there is no control. The control keeps its picture, and its scroll bar one as high
-  // as the area.
+  // as the area. The characters laid out are known once the control has drawn (laidOutCost), and so
+  // is the picture of an area without a frame, which keeps only the rows its text writes.
   if (text.empty()) return DrawCost{};
   const Rect part = SeenPartOf(*this, canvas.screen);
   const int64_t scrollBar = (m_flags & kHtmlNoScrollBar) ? 0 : int64_t{GumpArtWidth(252)} * height;
-  const int64_t pixels = int64_t{part.right - part.left} * (part.bottom - part.top) + scrollBar;
-  return DrawCost{pixels, pixels, static_cast<int64_t>(text.size()) * kHtmlCharWeight, 1};
+  const int64_t area = (m_flags & kHtmlNoFrame) ? 0 : int64_t{part.right - part.left} * (part.bottom - part.top);
+  return DrawCost{area + scrollBar, area + scrollBar, static_cast<int64_t>(text.size()) * kHtmlReadWeight, 1};
+}
+
+DrawCost HtmlGumpElement::laidOutCost() const {
+  if (!IsValidObject(control, __FILE__, __LINE__)) return DrawCost{};
+  const int64_t picture = (m_flags & kHtmlNoFrame) ? control->keptPixels() : 0;
+  return DrawCost{picture, picture, int64_t{control->laidOutCharacters()} * kHtmlLayOutWeight, 0};
 }
 
 void HtmlGumpElement::show(GenericGump& gump, const WideRect& seen, Gump*& inFront) {

@@ -236,6 +236,9 @@ class HtmlGumpElement : public GenericGumpElement {
   ~HtmlGumpElement() override;
   void draw(GenericGump&, GumpCanvas&) override {}
   DrawCost drawCost(const GumpCanvas& canvas) const override;
+  // What its control's last drawing laid out: the characters down to the part of it shown (or more
+  // once the player scrolled it), and without a frame the picture it keeps.
+  DrawCost laidOutCost() const;
   bool takesPoint(int px, int py) const override;
   bool isHtml() const override { return true; }
   bool coveredRect(WideRect& rect) const override;

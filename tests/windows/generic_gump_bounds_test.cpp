@@ -9,6 +9,9 @@
 #include "messages/message_handlers.h"
 #include "support/generic_panel.h"
 #include "support/world_messages.h"
+#include "gump/html_text_control.h"
+#include "gump/button_gump.h"
+#include "gump/panel_gump.h"
 #include "windows/generic_gump_fixture.h"
 
 namespace generictest {
@@ -169,6 +172,17 @@ TEST_F(GenericBoundsTest, StackedWindowsShowEveryPartTheScreenWould) {
   cases.push_back({"three overlapping areas",
                    {"{htmlgump 0 0 600 400 0 0 0}", "{htmlgump 0 40 600 400 1 0 0}", "{htmlgump 0 80 600 400 2 0 0}"},
                    {u"AAA", u"<BR><BR><BR>BBB", u"<BR><BR><BR><BR><BR><BR>CCC"}});
+  // The same three areas, each text going on for 65,535 characters below what the area shows: what
+  // lies below the screen costs the layout nothing, so none of the three is left out.
+  auto goingOn = [](std::u16string text) {
+    text += u"<BR><BR><BR><BR><BR><BR><BR><BR><BR><BR><BR><BR><BR><BR><BR><BR><BR><BR><BR><BR><BR><BR><BR><BR>";
+    while (text.size() < 65535) text += u"<B>more</B> words under the area ";
+    text.resize(65535);
+    return text;
+  };
+  cases.push_back({"three overlapping areas of texts going on below",
+                   {"{htmlgump 0 0 600 400 0 0 0}", "{htmlgump 0 40 600 400 1 0 0}", "{htmlgump 0 80 600 400 2 0 0}"},
+                   {goingOn(u"AAA"), goingOn(u"<BR><BR><BR>BBB"), goingOn(u"<BR><BR><BR><BR><BR><BR>CCC")}});
   // Two areas of 40,000 characters each.
   std::u16string longText;
   while (longText.size() < 40000) longText += u"many words of a long text ";
@@ -182,6 +196,13 @@ TEST_F(GenericBoundsTest, StackedWindowsShowEveryPartTheScreenWould) {
     rows.push_back("{htmlgump " + std::to_string(i % 30 * 10) + " " + std::to_string(i / 30 * 16) + " 300 20 0 1 0}");
   }
   cases.push_back({"600 overlapping rows", rows, {u"Row"}});
+  // 60 see-through areas of most of the screen at as many places, each with a short text: each
+  // keeps a picture of its text's rows only, so none is left out.
+  std::vector<std::string> spread;
+  for (int i = 0; i < 60; ++i) {
+    spread.push_back("{htmlgump " + std::to_string(i % 20 * 15) + " " + std::to_string(i / 20 * 30) + " 600 400 0 0 0}");
+  }
+  cases.push_back({"60 see-through areas at as many places", spread, {u"Word"}});
   // 30 frames nested 4 pixels apart: of each, its corners and edges show.
   std::vector<std::string> frames;
   for (int i = 0; i < 30; ++i) {
@@ -200,6 +221,68 @@ TEST_F(GenericBoundsTest, StackedWindowsShowEveryPartTheScreenWould) {
     const Screen expected = drawnOneByOne(true, 20, 10, c.elements, c.lines);
     EXPECT_GT(Lit(expected), 50) << "the elements are seen";
     EXPECT_EQ(Differing(window(true, 20, 10, layout, c.lines), expected), 0);
+  }
+}
+
+// A long text is laid out only down to what its area shows until the player scrolls it or jumps in
+// it: the bar's arrow then steps past the first screens of lines, and a link to an anchor far below
+// brings that anchor's line to the top, each showing what the lines from there on show alone.
+TEST_F(GenericBoundsTest, ALongTextScrolledOrJumpedInShowsItsLinesBelow) {
+  auto lines = [](int from, int to) {
+    std::u16string text;
+    for (int i = from; i < to; ++i) {
+      std::u16string number;
+      for (char c : std::to_string(i)) number += static_cast<char16_t>(c);
+      text += u"Line " + number + u"<BR>";
+    }
+    return text;
+  };
+  // An area without a frame (its text area is the whole area but the bar) with a scroll bar, in a
+  // window at (20, 10).
+  const std::string area = "{htmlgump 0 0 300 200 0 0 1}";
+  constexpr int kLeft = 20, kTop = 10, kTextRight = 20 + 300 - 15, kBottom = 10 + 200;
+  auto textPart = [&] {
+    redraw();
+    Screen part;
+    for (int y = kTop; y < kBottom; ++y)
+      for (int x = kLeft; x < kTextRight; ++x) part.push_back(pixel(x, y));
+    return part;
+  };
+  auto shownAlone = [&](const std::u16string& text) {
+    receive(true, kLeft, kTop, area, {text});
+    Screen part = textPart();
+    DestroyAllGumps();
+    FreeDeadGumps();
+    return part;
+  };
+  auto control = [&] {
+    auto* html = static_cast<HtmlGumpElement*>(static_cast<GenericGump*>(g_gumpListHead)->firstElement());
+    return html->control;
+  };
+  {
+    SCOPED_TRACE("ten steps down the bar");
+    const Screen expected = shownAlone(lines(10, 400));
+    receive(true, kLeft, kTop, area, {lines(0, 400)});
+    const Screen top = textPart();
+    EXPECT_GT(Differing(top, expected), 100) << "the first lines show first";
+    ASSERT_NE(control()->scrollBar, nullptr);
+    int x = 0, y = 0;
+    GetGumpAbsolutePosition(control()->scrollBar->parts.down, x, y);
+    x += control()->scrollBar->parts.down->width / 2;
+    y += control()->scrollBar->parts.down->height / 2;
+    for (int i = 0; i < 10; ++i) click(x, y);
+    EXPECT_EQ(Differing(textPart(), expected), 0);
+    DestroyAllGumps();
+    FreeDeadGumps();
+  }
+  {
+    SCOPED_TRACE("a jump to an anchor 300 lines down");
+    const std::u16string end = u"<A NAME=\"end\">END</A><BR>" + lines(301, 340);
+    const Screen expected = shownAlone(end);
+    receive(true, kLeft, kTop, area, {u"<A HREF=\"#end\">go there</A><BR>" + lines(1, 300) + end});
+    EXPECT_GT(Differing(textPart(), expected), 100);
+    click(kLeft + 6, kTop + 8);
+    EXPECT_EQ(Differing(textPart(), expected), 0);
   }
 }
 
