@@ -738,14 +738,6 @@ void AddFrontEndSteps(std::vector<Step>& steps) {
   steps.push_back({"the world settled", nullptr, Later(1500), nullptr});
 }
 
-// The front end's, met on every road that passes the character list.
-const KnownFault kFrontEndFaults[] = {
-    {"the character list", "\"Loopling\"",
-     "the name's fixed light ink (7f5b, luminance 0.84: a background of at most 0.148) stands on the small frame's "
-     "centre (3004), which also carries the black labels of the profession buttons and the GM call list (at least "
-     "0.175)"},
-};
-
 RoadResult RunRoad(testsupport::LoginFlowServer& server, std::vector<Step> steps, const std::vector<KnownFault>& known) {
   RoadResult result;
   testsupport::TempDir dir;
@@ -790,8 +782,7 @@ RoadResult RunRoad(testsupport::LoginFlowServer& server, std::vector<Step> steps
     auto matches = [&](const KnownFault& k) {
       return f.find(k.step) != std::string::npos && f.find(k.what) != std::string::npos;
     };
-    const bool excused = std::any_of(known.begin(), known.end(), matches) ||
-                         std::any_of(std::begin(kFrontEndFaults), std::end(kFrontEndFaults), matches);
+    const bool excused = std::any_of(known.begin(), known.end(), matches);
     if (excused) {
       std::cout << "known: " << f << "\n";
     } else {
