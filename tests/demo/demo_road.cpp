@@ -17,6 +17,7 @@
 #include "base/exit_list.h"
 #include "base/tick.h"
 #include "datagen/dataset.h"
+#include "datagen/reading_glyphs.h"
 #include "graphics/back_buffer.h"
 #include "graphics/dirty_rects.h"
 #include "graphics/glyph_watch.h"
@@ -610,6 +611,32 @@ std::vector<uint16_t> ShownPicture(Gump* g) {
   for (int y = gy; y < gy + g->height; ++y)
     for (int x = gx; x < gx + g->width; ++x) out.push_back(s.at(x, y));
   return out;
+}
+
+bool ShowsWord(Gump* g, const std::string& word) {
+  if (!g || word.empty()) return false;
+  const int w = datagen::ReadingTextWidth(word), h = datagen::kReadingGlyphRows;
+  std::vector<std::string> glyphs(static_cast<size_t>(h), std::string(static_cast<size_t>(w), '.'));
+  datagen::PrintReadingText(glyphs, 0, 0, word, '#');
+  const Screen s = TakeScreen();
+  int gx = 0, gy = 0;
+  GetGumpAbsolutePosition(g, gx, gy);
+  // Every stroke in one ink and every pixel between them in one ground, the two apart as a text's are.
+  const auto printedAt = [&](int ox, int oy) {
+    uint16_t ink = 0xFFFF, ground = 0xFFFF;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint16_t shown = s.at(ox + x, oy + y);
+        uint16_t& want = glyphs[static_cast<size_t>(y)][static_cast<size_t>(x)] == '#' ? ink : ground;
+        if (shown == 0xFFFF || (want != 0xFFFF && want != shown)) return false;
+        want = shown;
+      }
+    return ink != 0xFFFF && ground != 0xFFFF && Contrast(Luminance(ink), Luminance(ground)) >= 4.5;
+  };
+  for (int oy = gy; oy + h <= gy + g->height; ++oy)
+    for (int ox = gx; ox + w <= gx + g->width; ++ox)
+      if (printedAt(ox, oy)) return true;
+  return false;
 }
 
 void Capture(const std::string& name) { WriteCapture(TakeScreen(), name); }
