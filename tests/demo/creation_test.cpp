@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 #include "demo/demo_road.h"
 #include "gump/button_gump.h"
@@ -80,6 +81,28 @@ TEST(DemoCreationTest, TheCreationScreensReadAndTheirButtonsAnswer) {
                             g_charCreationGump->nameEntry->text() == "Ilsa";
                    },
                    [] { return static_cast<Gump*>(g_charCreationGump); }});
+  // The field is marked where it stands: "Name" over it, and a line across its whole width that
+  // stands out from the screen behind the field.
+  // The field is marked where it stands: "Name" over it, and a line across its whole width that
+  // stands out from the screen behind the field, seen once the hand has left it.
+  auto marked = std::make_shared<bool>(false), named = std::make_shared<bool>(false);
+  steps.push_back({"the name field marked", [] { MoveTo(620, 20); },
+                   [marked, named] {
+                     Gump* field = g_charCreationGump ? g_charCreationGump->nameEntry : nullptr;
+                     if (!field) return false;
+                     *named = ShowsWord(g_charCreationGump, "Name");
+                     const std::vector<uint16_t> shown = ShownPicture(field);
+                     const size_t w = static_cast<size_t>(field->width);
+                     const uint16_t behind = shown[w - 1];
+                     for (size_t row = 0; row + 1 < shown.size() / w; ++row) {
+                       const auto first = shown.begin() + static_cast<long>(row * w);
+                       if (std::all_of(first, first + static_cast<long>(w), [&](uint16_t p) { return p == *first; }) &&
+                           ContrastOf(*first, behind) >= 3.0)
+                         *marked = true;
+                     }
+                     return *named && *marked;
+                   },
+                   nullptr});
   steps.push_back({"the start location map", [] { ClickCentre(g_charCreationGump->nextButton); },
                    [] { return g_startLocationGump != nullptr; }, [] { return static_cast<Gump*>(g_startLocationGump); }});
   auto mark = std::make_shared<size_t>(0);
@@ -97,6 +120,8 @@ TEST(DemoCreationTest, TheCreationScreensReadAndTheirButtonsAnswer) {
   const RoadResult result = RunRoad(server, std::move(steps), kKnownFaults);
   Report(result);
   EXPECT_TRUE(*created) << "the new character's request (0x00) never came";
+  EXPECT_TRUE(*named) << "no \"Name\" over the name field";
+  EXPECT_TRUE(*marked) << "no line across the name field";
 }
 
 }  // namespace

@@ -613,11 +613,16 @@ std::vector<uint16_t> ShownPicture(Gump* g) {
   return out;
 }
 
+double ContrastOf(uint16_t a, uint16_t b) { return Contrast(Luminance(a), Luminance(b)); }
+
 bool ShowsWord(Gump* g, const std::string& word) {
   if (!g || word.empty()) return false;
-  const int w = datagen::ReadingTextWidth(word), h = datagen::kReadingGlyphRows;
-  std::vector<std::string> glyphs(static_cast<size_t>(h), std::string(static_cast<size_t>(w), '.'));
+  const int w = datagen::ReadingTextWidth(word);
+  std::vector<std::string> glyphs(static_cast<size_t>(datagen::kReadingGlyphRows), std::string(static_cast<size_t>(w), '.'));
   datagen::PrintReadingText(glyphs, 0, 0, word, '#');
+  // Rows below the capitals with no tail in them may lie on the picture's edge.
+  while (glyphs.size() > 1 && glyphs.back().find('#') == std::string::npos) glyphs.pop_back();
+  const int h = static_cast<int>(glyphs.size());
   const Screen s = TakeScreen();
   int gx = 0, gy = 0;
   GetGumpAbsolutePosition(g, gx, gy);
