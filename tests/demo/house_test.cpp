@@ -29,8 +29,8 @@ TEST(DemoHouseTest, TheDesignToolsPagesReadTheirTabsAnswerAndBackupIsHeard) {
   AddFrontEndSteps(steps);
   steps.push_back({"the design tool", nullptr, [] { return Designer() != nullptr; }, Designer});
 
-  // Each tab by its picture, which says what it opens: the tool shows another page. The piece
-  // picker's button says what it does too.
+  // Each tab by its picture, which says what it opens: the tool shows another page. The button
+  // that picks what to paint from the house says what it does too.
   const struct {
     const char* name;
     int art;

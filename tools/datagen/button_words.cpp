@@ -16,7 +16,7 @@ struct ButtonWord {
 };
 
 constexpr ButtonWord kWords[] = {
-    // The house designer's 28-pixel category buttons, its erase toggle, its piece picker and its
+    // The house designer's 28-pixel category buttons, its erase toggle, its picker and its
     // design commands: words of at most 26 pixels, inside the picture's edge.
     {22100, 22102, "Walls"}, {22103, 22105, "Door"}, {22106, 22108, "Floor"}, {22109, 22111, "Stair"},
     {22408, 22410, "Roof"}, {22115, 22117, "Misc"}, {22118, 22120, "Del"}, {22121, 22123, "Pick"},
