@@ -39,10 +39,14 @@ const std::vector<KnownFault> kKnownFaults = {
     {"the profession screen", "\"Choose a profession\"",
      "the title (ink 631b, luminance 0.57: a background of at most 0.088) stands on the message box's centre "
      "(2604), which is also the options window's page under its fixed dark labels (ink 0842, 0.005: at least "
-     "0.199)"},
+     "0.199); the pictures only this screen draws (1419 at x 213, 1417 at 290, 5546 at 299) start right of the "
+     "title's first letters at x 158, and its ink (hue 847 in font 2) is also \"Character Selection\"'s and the "
+     "log-in screen's labels' on dark pictures"},
     {"the appearance screen", "in CharCreation gump stands at contrast 2",
      "the style lists' texts (inks 7f9f and 775d, luminance 0.85 and 0.72: at most 0.150 and 0.122) stand on the "
-     "small frame's centre (3004), which also carries the black labels of the profession buttons (at least 0.175)"},
+     "small frame's centre (3004), which also carries the black labels of the profession buttons (at least 0.175); "
+     "their inks are hue 902's, in font 9 the server list's rows and the bill's sums on dark pictures, in font 1 "
+     "the pickers', the quit box's and the trade's"},
     {"the name typed", "in CharCreation gump stands at contrast 2",
      "the style lists' texts, as on the appearance screen"},
 };
