@@ -38,19 +38,23 @@ TEST(DemoHouseTest, TheDesignToolsPagesReadTheirTabsAnswerAndBackupIsHeard) {
   } tabs[] = {{"walls", 22100, "Walls"}, {"doors", 22103, "Door"}, {"floors", 22106, "Floor"},
               {"stairs", 22109, "Stair"}, {"roofs", 22408, "Roof"},   {"misc", 22115, "Misc"},
               {"design", 22124, "Menu"}};
+  // Read with the hand away from the tool, so that no tooltip stands over a button.
   auto unworded = std::make_shared<std::vector<std::string>>();
-  steps.push_back({"the picker's word",
-                   [unworded] {
-                     if (!ShowsWord(ButtonOf(Designer(), 22121), "Pick")) unworded->push_back("Pick");
+  std::vector<std::pair<int, std::string>> words = {{22121, "Pick"}};
+  for (const auto& tab : tabs) words.emplace_back(tab.art, tab.word);
+  steps.push_back({"the buttons' words", [] { MoveTo(900, 700); },
+                   [unworded, words] {
+                     unworded->clear();
+                     for (const auto& [art, word] : words)
+                       if (!ShowsWord(ButtonOf(Designer(), art), word)) unworded->push_back(word);
+                     return unworded->empty();
                    },
-                   [] { return true; }, nullptr});
+                   nullptr});
   for (const auto& tab : tabs) {
     auto before = std::make_shared<std::vector<uint16_t>>();
     const int art = tab.art;
-    const std::string word = tab.word;
     steps.push_back({std::string("the design tool's ") + tab.name + " page",
-                     [before, art, word, unworded] {
-                       if (!ShowsWord(ButtonOf(Designer(), art), word)) unworded->push_back(word);
+                     [before, art] {
                        *before = ShownPicture(Designer());
                        PressButtonOf(Designer(), art);
                      },
