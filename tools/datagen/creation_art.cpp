@@ -67,7 +67,13 @@ std::map<uint32_t, IndexedRecord> CreationGumpArt() {
   // printed with the buttons'), the ends of a bracket beside it (1802 at 240, 73 and 1804 at 463,
   // 73) and a line under its text joining them (1803 from 247, 73), below the caret's row.
   arts[1801] = BlockRecord(kNamePlateWidth, kNamePlateHeight, 0x0C63);
-  arts[1802] = Region(3, kNameBracketHeight, 0, 0, 3, kNameBracketHeight, kNameMarkColour);
+  {
+    // The bracket's left end, its foot reaching the line at x 247.
+    AsciiArt end;
+    end.legend['#'] = kNameMarkColour;
+    for (int row = 0; row < kNameBracketHeight; ++row) end.rows.push_back(row < kNameBracketHeight - 2 ? "###...." : "#######");
+    arts[1802] = GumpArtRecord(end);
+  }
   arts[1803] = Region(216, kNameBracketHeight, 0, kNameBracketHeight - 2, 216, 2, kNameMarkColour);
   arts[1804] = Region(3, kNameBracketHeight, 0, 0, 3, kNameBracketHeight, kNameMarkColour);
   // The figures (human and elf, male and female) and the parts drawn over them: underwear, clothes,
