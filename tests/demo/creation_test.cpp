@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 #include "demo/demo_road.h"
 #include "gump/button_gump.h"
@@ -38,10 +39,14 @@ const std::vector<KnownFault> kKnownFaults = {
     {"the profession screen", "\"Choose a profession\"",
      "the title (ink 631b, luminance 0.57: a background of at most 0.088) stands on the message box's centre "
      "(2604), which is also the options window's page under its fixed dark labels (ink 0842, 0.005: at least "
-     "0.199)"},
+     "0.199); the pictures only this screen draws (1419 at x 213, 1417 at 290, 5546 at 299) start right of the "
+     "title's first letters at x 158, and its ink (hue 847 in font 2) is also \"Character Selection\"'s and the "
+     "log-in screen's labels' on dark pictures"},
     {"the appearance screen", "in CharCreation gump stands at contrast 2",
      "the style lists' texts (inks 7f9f and 775d, luminance 0.85 and 0.72: at most 0.150 and 0.122) stand on the "
-     "small frame's centre (3004), which also carries the black labels of the profession buttons (at least 0.175)"},
+     "small frame's centre (3004), which also carries the black labels of the profession buttons (at least 0.175); "
+     "their inks are hue 902's, in font 9 the server list's rows and the bill's sums on dark pictures, in font 1 "
+     "the pickers', the quit box's and the trade's"},
     {"the name typed", "in CharCreation gump stands at contrast 2",
      "the style lists' texts, as on the appearance screen"},
 };
@@ -80,6 +85,28 @@ TEST(DemoCreationTest, TheCreationScreensReadAndTheirButtonsAnswer) {
                             g_charCreationGump->nameEntry->text() == "Ilsa";
                    },
                    [] { return static_cast<Gump*>(g_charCreationGump); }});
+  // The field is marked where it stands: "Name" over it, and a line across its whole width that
+  // stands out from the screen behind the field.
+  // The field is marked where it stands: "Name" over it, and a line across its whole width that
+  // stands out from the screen behind the field, seen once the hand has left it.
+  auto marked = std::make_shared<bool>(false), named = std::make_shared<bool>(false);
+  steps.push_back({"the name field marked", [] { MoveTo(620, 20); },
+                   [marked, named] {
+                     Gump* field = g_charCreationGump ? g_charCreationGump->nameEntry : nullptr;
+                     if (!field) return false;
+                     *named = ShowsWord(g_charCreationGump, "Name");
+                     const std::vector<uint16_t> shown = ShownPicture(field);
+                     const size_t w = static_cast<size_t>(field->width);
+                     const uint16_t behind = shown[w - 1];
+                     for (size_t row = 0; row + 1 < shown.size() / w; ++row) {
+                       const auto first = shown.begin() + static_cast<long>(row * w);
+                       if (std::all_of(first, first + static_cast<long>(w), [&](uint16_t p) { return p == *first; }) &&
+                           ContrastOf(*first, behind) >= 3.0)
+                         *marked = true;
+                     }
+                     return *named && *marked;
+                   },
+                   nullptr});
   steps.push_back({"the start location map", [] { ClickCentre(g_charCreationGump->nextButton); },
                    [] { return g_startLocationGump != nullptr; }, [] { return static_cast<Gump*>(g_startLocationGump); }});
   auto mark = std::make_shared<size_t>(0);
@@ -97,6 +124,8 @@ TEST(DemoCreationTest, TheCreationScreensReadAndTheirButtonsAnswer) {
   const RoadResult result = RunRoad(server, std::move(steps), kKnownFaults);
   Report(result);
   EXPECT_TRUE(*created) << "the new character's request (0x00) never came";
+  EXPECT_TRUE(*named) << "no \"Name\" over the name field";
+  EXPECT_TRUE(*marked) << "no line across the name field";
 }
 
 }  // namespace

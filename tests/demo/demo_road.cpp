@@ -17,6 +17,7 @@
 #include "base/exit_list.h"
 #include "base/tick.h"
 #include "datagen/dataset.h"
+#include "datagen/reading_glyphs.h"
 #include "graphics/back_buffer.h"
 #include "graphics/dirty_rects.h"
 #include "graphics/glyph_watch.h"
@@ -612,6 +613,37 @@ std::vector<uint16_t> ShownPicture(Gump* g) {
   return out;
 }
 
+double ContrastOf(uint16_t a, uint16_t b) { return Contrast(Luminance(a), Luminance(b)); }
+
+bool ShowsWord(Gump* g, const std::string& word) {
+  if (!g || word.empty()) return false;
+  const int w = datagen::ReadingTextWidth(word);
+  std::vector<std::string> glyphs(static_cast<size_t>(datagen::kReadingGlyphRows), std::string(static_cast<size_t>(w), '.'));
+  datagen::PrintReadingText(glyphs, 0, 0, word, '#');
+  // Rows below the capitals with no tail in them may lie on the picture's edge.
+  while (glyphs.size() > 1 && glyphs.back().find('#') == std::string::npos) glyphs.pop_back();
+  const int h = static_cast<int>(glyphs.size());
+  const Screen s = TakeScreen();
+  int gx = 0, gy = 0;
+  GetGumpAbsolutePosition(g, gx, gy);
+  // Every stroke in one ink and every pixel between them in one ground, the two apart as a text's are.
+  const auto printedAt = [&](int ox, int oy) {
+    uint16_t ink = 0xFFFF, ground = 0xFFFF;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint16_t shown = s.at(ox + x, oy + y);
+        uint16_t& want = glyphs[static_cast<size_t>(y)][static_cast<size_t>(x)] == '#' ? ink : ground;
+        if (shown == 0xFFFF || (want != 0xFFFF && want != shown)) return false;
+        want = shown;
+      }
+    return ink != 0xFFFF && ground != 0xFFFF && Contrast(Luminance(ink), Luminance(ground)) >= 4.5;
+  };
+  for (int oy = gy; oy + h <= gy + g->height; ++oy)
+    for (int ox = gx; ox + w <= gx + g->width; ++ox)
+      if (printedAt(ox, oy)) return true;
+  return false;
+}
+
 void Capture(const std::string& name) { WriteCapture(TakeScreen(), name); }
 
 // ---- time and what the server heard ------------------------------------------------------------
@@ -738,14 +770,6 @@ void AddFrontEndSteps(std::vector<Step>& steps) {
   steps.push_back({"the world settled", nullptr, Later(1500), nullptr});
 }
 
-// The front end's, met on every road that passes the character list.
-const KnownFault kFrontEndFaults[] = {
-    {"the character list", "\"Loopling\"",
-     "the name's fixed light ink (7f5b, luminance 0.84: a background of at most 0.148) stands on the small frame's "
-     "centre (3004), which also carries the black labels of the profession buttons and the GM call list (at least "
-     "0.175)"},
-};
-
 RoadResult RunRoad(testsupport::LoginFlowServer& server, std::vector<Step> steps, const std::vector<KnownFault>& known) {
   RoadResult result;
   testsupport::TempDir dir;
@@ -790,8 +814,7 @@ RoadResult RunRoad(testsupport::LoginFlowServer& server, std::vector<Step> steps
     auto matches = [&](const KnownFault& k) {
       return f.find(k.step) != std::string::npos && f.find(k.what) != std::string::npos;
     };
-    const bool excused = std::any_of(known.begin(), known.end(), matches) ||
-                         std::any_of(std::begin(kFrontEndFaults), std::end(kFrontEndFaults), matches);
+    const bool excused = std::any_of(known.begin(), known.end(), matches);
     if (excused) {
       std::cout << "known: " << f << "\n";
     } else {

@@ -72,6 +72,11 @@ int CountOf(const char* typeName);
 uint16_t ShownPixel(int x, int y);
 // The colours (555) the window shows over a gump's rectangle, row by row, as the frame drawn now.
 std::vector<uint16_t> ShownPicture(Gump* g);
+// The contrast of two colours (555) as the WCAG measures it (1 to 21).
+double ContrastOf(uint16_t a, uint16_t b);
+// Whether the screen shows the word inside a gump's rectangle as the data set prints words into its
+// buttons' pictures (its reading glyphs, at their size), the strokes reading against the face.
+bool ShowsWord(Gump* g, const std::string& word);
 // With KZ_DEMO_CAPTURES naming a folder, the screen as the player sees it now goes there as
 // NAME.ppm (a look at the demo; nothing is written otherwise).
 void Capture(const std::string& name);

@@ -37,8 +37,11 @@ const std::vector<KnownFault> kKnownFaults = {
      "its ink (775d, 0.72: at most 0.122) stands on the message box's centre (2604), the whole page's picture "
      "under its fixed dark labels (0842, 0.005: at least 0.199)"},
     {"the options", "at (30",
-     "the page title's fixed dark ink (0842: at least 0.199) on the 2600 set's top edge, which also carries the "
-     "help window's title in hue 902 (5af6, 0.50: at most 0.071) on the same rows"},
+     "the page title's fixed dark ink (0842: at least 0.199) stands on rows 25 to 37 of the 2600 set's top edge "
+     "(2601, a 20-pixel tile, so no column of it is the title's own), whose rows 20 to 44 also carry the party "
+     "manifest's title and \"Tell\" in hue 902's font ink (775d, 0.72: at most 0.122), the ink of some twenty texts "
+     "on dark pictures (the paperdoll's title, the quit box, the pickers, the trade), and the help window's title "
+     "(5af6, 0.50: at most 0.071), which is also the ink of the word lists' lines on their dark band"},
     {"the options", "at (321,25)", "the page title on the 2600 set's top edge, as above"},
     {"Chat", "\"Ada\"",
      "an operator's name in the chat's user list: both its ink (3c0f, luminance 0.057: a background of at least "

@@ -1,16 +1,19 @@
-// The windows the demo server opens (kz-testserver --panel --quest and its mahjong table): the
-// server-described panel (a weather button answered), the quest pointer's chain of a
-// name query, a text picker, an item picker and the notice board, and the mahjong table opened by a
-// double click, each window judged as the player sees it (demo_road.h) and each press answered with
-// what the server hears.
+// The windows the demo server opens (kz-testserver --panel --quest --gm and its mahjong table): the
+// server-described panel (a weather button answered), the quest pointer's chain of a name query, a
+// text picker, an item picker and the notice board, the mahjong table opened by a double click, and
+// the GM call list with its menu, each window judged as the player sees it (demo_road.h) and each
+// press answered with what the server hears.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "demo/demo_road.h"
 #include "gump/gump.h"
+#include "gump/html_text_control.h"
 #include "platform/keys.h"
 #include "support/login_server.h"
+#include "text/gm_call_list.h"
 #include "windows/pointer_gump.h"
 
 namespace {
@@ -46,9 +49,41 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
   server.questChain = &quest;
   testsupport::MahjongTable mahjong;
   server.mahjongTable = &mahjong;
+  testsupport::ChatServer gm;
+  gm.gmCall = true;
+  server.chatServer = &gm;
 
   std::vector<Step> steps;
   AddFrontEndSteps(steps);
+  // The GM call the server sent at the entry (--gm): its list, judged, and its menu opened by the
+  // right button on it, judged and answered by a row.
+  steps.push_back({"the GM call list", nullptr,
+                   [] {
+                     int x = 0, y = 0;
+                     return PointOnGump(g_gmCallListWindow.get(), x, y);
+                   },
+                   [] { return static_cast<Gump*>(g_gmCallListWindow.get()); }});
+  auto before = std::make_shared<std::vector<Gump*>>();
+  auto menu = std::make_shared<Gump*>(nullptr);
+  steps.push_back({"the GM call menu",
+                   [before] {
+                     *before = Windows();
+                     int x = 0, y = 0;
+                     if (PointOnGump(g_gmCallListWindow.get(), x, y)) RightClick(x, y);
+                   },
+                   [before, menu] {
+                     for (Gump* g : Windows())
+                       if (std::find(before->begin(), before->end(), g) == before->end()) *menu = g;
+                     return *menu != nullptr;
+                   },
+                   [menu] { return *menu; }});
+  // A row chosen (a left click on it) answers the menu, which goes.
+  steps.push_back({"the GM call menu answered",
+                   [menu] {
+                     int x = 0, y = 0;
+                     if (PointOnGump(*menu, x, y)) Click(x, y);
+                   },
+                   [menu] { return !IsValidObject(*menu, __FILE__, __LINE__) || !(*menu)->active; }, nullptr});
   steps.push_back({"the panel", nullptr, [] { return Shown("generic gump") != nullptr; },
                    [] { return Shown("generic gump"); }});
   auto mark = std::make_shared<size_t>(0);

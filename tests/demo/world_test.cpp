@@ -54,7 +54,9 @@ size_t CountHeard(size_t mark, uint8_t id) {
 const std::vector<KnownFault> kKnownFaults = {
     {"the profile", "in profile gump stands at contrast",
      "the profile's fixed dark ink (0860, luminance 0.008: a background of at least 0.211) on its frame 2080, which "
-     "is also the journal's and the tips' pane under their light lines"},
+     "is also the journal's and the tips' pane under their light lines: the profile writes from x 40 and the journal "
+     "from x 38, both in the frame's middle rows, which each repeats to its height, so no place of the picture is "
+     "the profile's alone"},
     {"the party manifest", "\"Send the party a message\"",
      "its light ink (775d, 0.72: at most 0.122) on the message box's centre (2604), the options window's page under "
      "its fixed dark labels (at least 0.199)"},

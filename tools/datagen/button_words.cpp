@@ -16,6 +16,13 @@ struct ButtonWord {
 };
 
 constexpr ButtonWord kWords[] = {
+    // The house designer's 28-pixel category buttons, its erase toggle, its picker and its
+    // design commands: words of at most 26 pixels, inside the picture's edge.
+    {22100, 22102, "Walls"}, {22103, 22105, "Door"}, {22106, 22108, "Floor"}, {22109, 22111, "Stair"},
+    {22408, 22410, "Roof"}, {22115, 22117, "Misc"}, {22118, 22120, "Del"}, {22121, 22123, "Pick"},
+    {22124, 22126, "Menu"},
+    // The plate over the appearance screen's name field.
+    {1801, 1801, "Name"},
     // The paperdoll's column of buttons (the war button's peace and war pictures).
     {2006, 2008, "Options"}, {2009, 2011, "Log Out"}, {2015, 2017, "Skills"}, {2021, 2023, "Peace"},
     {2024, 2026, "War"}, {2027, 2029, "Status"}, {2031, 2033, "Help"}, {22450, 22452, "Guild"},

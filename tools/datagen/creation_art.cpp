@@ -61,7 +61,21 @@ std::map<uint32_t, IndexedRecord> CreationGumpArt() {
   arts[1896] = BlockRecord(14, 14, 0x294A);
   // Decorations of the preview.
   arts[1800] = BlockRecord(4, 4, 0x1111);
-  for (uint32_t id : {1801u, 1802u, 1803u, 1804u, 1897u}) arts[id] = BlockRecord(12, 6, 0x2222);
+  arts[1897] = BlockRecord(12, 6, 0x2222);
+  // The name field (210 x 30 at 250, 63) has no art of its own; the appearance screen's own
+  // decorations around it mark it: a plate above it that says "Name" (1801 at 280, 53, its word
+  // printed with the buttons'), the ends of a bracket beside it (1802 at 240, 73 and 1804 at 463,
+  // 73) and a line under its text joining them (1803 from 247, 73), below the caret's row.
+  arts[1801] = BlockRecord(kNamePlateWidth, kNamePlateHeight, 0x0C63);
+  {
+    // The bracket's left end, its foot reaching the line at x 247.
+    AsciiArt end;
+    end.legend['#'] = kNameMarkColour;
+    for (int row = 0; row < kNameBracketHeight; ++row) end.rows.push_back(row < kNameBracketHeight - 2 ? "###...." : "#######");
+    arts[1802] = GumpArtRecord(end);
+  }
+  arts[1803] = Region(216, kNameBracketHeight, 0, kNameBracketHeight - 2, 216, 2, kNameMarkColour);
+  arts[1804] = Region(3, kNameBracketHeight, 0, 0, 3, kNameBracketHeight, kNameMarkColour);
   // The figures (human and elf, male and female) and the parts drawn over them: underwear, clothes,
   // hair and facial hair, each grey in its own region.
   for (uint32_t id : {1888u, 1889u, 1893u, 1894u}) arts[id] = Region(kFigureWidth, kFigureHeight, 0, 0, 60, 200, kFigureGrey);

@@ -26,6 +26,12 @@ constexpr int kFigureHairX = 30, kFigureHairY = 5;
 constexpr uint16_t kStartMapColour = 0x1A4C;
 constexpr int kStartMapWidth = 390, kStartMapHeight = 400;
 
+// The marks around the appearance screen's name field: the "Name" plate's size, the bracket's
+// height (its line the bottom two rows) and their light colour on the dark screen.
+constexpr int kNamePlateWidth = 34, kNamePlateHeight = 10;
+constexpr int kNameBracketHeight = 17;
+constexpr uint16_t kNameMarkColour = 0x5EF7;
+
 std::map<uint32_t, IndexedRecord> CreationGumpArt();
 
 }  // namespace datagen

@@ -21,8 +21,10 @@ std::vector<uint8_t> EncodeHues(const std::vector<HueRecord>& hues);
 HueRecord RampHue(uint16_t color, const std::string& name);
 // The hue the course map's overview colours its land in.
 constexpr int kCourseLandHue = 349;
-// The data set's "hues.mul": 3000 ramps of varied light colours; hue 1 is a dark ink and hue 349 a
-// dark ramp for the course map's land.
+// The hue the character list writes its chosen row in.
+constexpr int kChosenCharacterHue = 35;
+// The data set's "hues.mul": 3000 ramps of varied light colours; hue 1 is a dark ink, hue 35 a dark
+// navy for the character list's chosen row and hue 349 a dark ramp for the course map's land.
 bool WriteHuesFile(const std::string& folder);
 
 }  // namespace datagen
