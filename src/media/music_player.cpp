@@ -242,7 +242,9 @@ MusicPlayer::MusicPlayer(platform::AudioMixer* mixer, const std::string& baseDir
 
 std::optional<std::chrono::milliseconds> MusicPlayer::workerPause() {
   constexpr std::chrono::milliseconds kStep{15};
-  constexpr std::chrono::milliseconds kPlayingOn{100};
+  // A refill writes the whole ring up to the play cursor, 740 ms ahead: waking every quarter second
+  // leaves half a second for a worker held up on a busy machine, and decodes in larger pieces.
+  constexpr std::chrono::milliseconds kPlayingOn{250};
   std::lock_guard<std::recursive_mutex> guard(lock_);
   if (tracks_.empty()) return std::nullopt;
   for (const auto& track : tracks_) {

@@ -66,9 +66,10 @@ bool OpenAudioDevice() {
   want.freq = static_cast<int>(kAudioOutputRate);
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  // 1024 frames, 23 ms: the device's thread wakes 43 times a second while sound plays, and a sound
-  // started is heard within one period.
-  want.samples = 1024;
+  // 2048 frames, 46 ms: the device's thread wakes 22 times a second while sound plays (on a busy
+  // machine each wake costs ten times the period's mixing), and a sound started is heard from the
+  // next period on, its write cursor one period ahead of the play cursor.
+  want.samples = 2048;
   want.callback = Callback;
   // The mixer exists before the callback can run; the device converts if the hardware differs.
   SDL_AudioSpec have{};

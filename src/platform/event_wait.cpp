@@ -134,6 +134,8 @@ struct DisplayPump {
   unsigned long requestsBefore = 0;  // the request count when the last pump began
   uint32_t pumpedAt = 0;
   uint32_t eventsAt = 0;             // when the connection was last seen with bytes to read
+  bool seenQuiet = false;            // a poll found nothing to read on it at quietAt
+  uint32_t quietAt = 0;
 };
 DisplayPump g_displayPump;
 
@@ -179,7 +181,12 @@ bool WaitOnDisplay(int display, const std::vector<PollEntry>& sockets, int timeo
   fds.push_back({display, POLLIN, 0});
   const bool ready = ::poll(fds.data(), fds.size(), timeoutMs) != 0;
   doorbell = fds.front().revents != 0;
-  if (fds.back().revents != 0) g_displayPump.eventsAt = MonotonicMs();
+  if (fds.back().revents != 0) {
+    g_displayPump.eventsAt = MonotonicMs();
+  } else {
+    g_displayPump.seenQuiet = true;
+    g_displayPump.quietAt = MonotonicMs();
+  }
   return ready;
 }
 
@@ -226,9 +233,18 @@ void PumpDisplayEvents() {
     return;
   }
   if (!PumpDue(now)) {
-    if (!Readable(display)) return;
+    // The wait that ended this pass, or the look before, found the connection quiet within this
+    // millisecond: a look again would cost a system call for nothing. What comes meanwhile ends the
+    // next wait at once.
+    if (g_displayPump.seenQuiet && g_displayPump.quietAt == now) return;
+    if (!Readable(display)) {
+      g_displayPump.seenQuiet = true;
+      g_displayPump.quietAt = now;
+      return;
+    }
     g_displayPump.eventsAt = now;
   }
+  g_displayPump.seenQuiet = false;
   Pump(now);
 }
 

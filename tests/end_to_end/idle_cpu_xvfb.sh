@@ -33,6 +33,13 @@ audio_ticks() {
     case $(cat "$task/comm" 2>/dev/null) in SDLAudio*) awk '{ print $14 + $15 }' "$task/stat" ;; esac
   done | awk '{ s += $1 } END { print s + 0 }'
 }
+# ... and of every thread: "TID NAME TICKS" a line.
+thread_ticks() {
+  local task
+  for task in /proc/"$1"/task/*; do
+    awk -v tid="${task##*/}" -v name="$(tr ' ' _ < "$task/comm" 2>/dev/null)" '{ print tid, name, $14 + $15 }' "$task/stat" 2>/dev/null
+  done
+}
 # share TICKS NANOSECONDS: the ticks as a percentage of one core over the time.
 share() { awk -v t="$1" -v hz="$(getconf CLK_TCK)" -v ns="$2" 'BEGIN { printf "%.1f", 100 * t / hz / (ns / 1e9) }'; }
 # measure WHAT LIMIT: the client's share of one core over the measuring window; fails above LIMIT.
@@ -41,15 +48,21 @@ measure() {
   before=$(cpu_ticks "$kz_pid")
   main_before=$(main_ticks "$kz_pid")
   audio_before=$(audio_ticks "$kz_pid")
+  threads_before=$(thread_ticks "$kz_pid")
   start=$(date +%s%N)
   sleep "$seconds"
   after=$(cpu_ticks "$kz_pid")
   main_after=$(main_ticks "$kz_pid")
   audio_after=$(audio_ticks "$kz_pid")
+  threads_after=$(thread_ticks "$kz_pid")
   end=$(date +%s%N)
   total=$(share "$((after - before))" "$((end - start))")
   echo "$1: $total% of one core over $seconds s (the main thread $(share "$((main_after - main_before))" "$((end - start))")%," \
     "the sound device $(share "$((audio_after - audio_before))" "$((end - start))")%)"
+  # Every thread that ran meanwhile, with its share: where the rest goes.
+  printf '%s\n%s\n' "$threads_before" "$threads_after" | awk -v hz="$(getconf CLK_TCK)" -v ns="$((end - start))" '
+    !($1 in first) { first[$1] = $3; name[$1] = $2; next }
+    $3 > first[$1] { printf "  thread %s (%s): %.1f%%\n", $1, name[$1], 100 * ($3 - first[$1]) / hz / (ns / 1e9) }'
   awk -v s="$total" -v l="$2" 'BEGIN { exit !(s <= l) }' || fail "$1 took $total% of one core (limit $2%)"
 }
 

@@ -344,7 +344,7 @@ class SoundDeviceTest : public SoundTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }
-  // True once the device has mixed no period for 300 ms (a running device mixes one every 23 ms),
+  // True once the device has mixed no period for 300 ms (a running device mixes one every 46 ms),
   // within 10 s of servicing.
   bool rests() {
     for (int tries = 0; tries < 30; ++tries) {
@@ -447,7 +447,7 @@ TEST_F(SoundDeviceTest, ClosingTheDeviceReturnsAtOnceWhetherItRestsOrPlays) {
       ASSERT_TRUE(rests());
     }
     platform::AudioMixer* mixer = GetSoundMixer();
-    // A running callback finishes its period (23 ms) first; the bound allows a loaded machine. A
+    // A running callback finishes its period (46 ms) first; the bound allows a loaded machine. A
     // close that hangs is freed after it, so that the test fails instead of hanging.
     std::future<void> closing = std::async(std::launch::async, [] { ShutdownSound(); });
     const bool closed = closing.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
