@@ -13,6 +13,7 @@
 #include "graphics/presentation.h"
 #include "gump/gump_manager.h"
 #include "platform/clipboard.h"
+#include "platform/dialog.h"
 #include "platform/mouse.h"
 #include "settings/client_core.h"
 #include "settings/options.h"
@@ -78,6 +79,9 @@ void RecordingSpeechLine::sendPromptReply(int type, const std::u16string& text) 
 
 void RoutingTest::SetUp() {
   CreateLiveObjectRegistry();
+  // The windows these tests make load no fonts: the client's "Missing Font!" box would wait for a
+  // player on a real display.
+  platform::SetMessageBoxRecorder([](const platform::MessageBoxCall&) {});
   DestroyAllGumps();
   g_log.clear();
   platform::ClearWindowMessages();
@@ -116,6 +120,7 @@ void RoutingTest::SetUp() {
 }
 
 void RoutingTest::TearDown() {
+  platform::SetMessageBoxRecorder(nullptr);
   DestroyPlayerMobile();
   ShutdownDirectDraw();
   SetPresenter(nullptr);
