@@ -29,6 +29,11 @@ namespace freshrun {
 
 inline constexpr const char* kVariable = "KZ_FRESH_PROCESS";
 
+// The fresh processes a benchmark starts: `runs` for its figures, one when KZ_BENCH_QUICK is set (the
+// test run, which only checks that each case runs; a sanitized process's start costs more than a
+// second there, and the cases of a program would take minutes).
+inline int Runs(int runs) { return std::getenv("KZ_BENCH_QUICK") != nullptr ? 1 : runs; }
+
 inline double ThreadCpuMs() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);

@@ -12,9 +12,11 @@
 #include <malloc.h>
 
 #include <algorithm>
-
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/validity.h"
@@ -217,9 +219,17 @@ std::string Repeat(const std::string& command, size_t times) {
   return layout;
 }
 
+// A hostile message is made the first time a case asks for it: a case in a fresh process (each run of
+// BM_HostileFirstArrival) makes only its own, not the megabytes of layout of all of them.
 struct Hostile {
+  Hostile(const char* name, std::function<Message()> make) : name(name), make(std::move(make)) {}
   const char* name;
-  Message message;
+  std::function<Message()> make;
+  mutable std::optional<Message> made;
+  const Message& message() const {
+    if (!made) made = make();
+    return *made;
+  }
 };
 
 const std::vector<Hostile>& HostileMessages() {
@@ -228,107 +238,133 @@ const std::vector<Hostile>& HostileMessages() {
     const std::string entry = "{ textentry 0 0 4096 4096 0 1 0 }";
     const std::vector<std::u16string> words = {u"<B>Welcome</B> to the shard", u""};
     std::vector<Hostile> all;
-    all.push_back({"0xB0 1 html area 4096x4096", PlainGump(html, words)});
-    all.push_back({"0xDD 8 html areas 4096x4096", CompressedGump(Repeat(html, 8), words)});
-    all.push_back({"0xB0 64 KB of html areas 4096x4096", PlainGump(Repeat(html, 65000 / html.size()), words)});
-    all.push_back({"0xDD 1024 entries 4096x4096", CompressedGump(Repeat(entry, 1024), words)});
-    all.push_back({"0xDD 4096 entries 4096x4096", CompressedGump(Repeat(entry, 4096), words)});
-    all.push_back({"0xDD 256 frames 4096x4096", CompressedGump(Repeat("{ resizepic 0 0 9200 4096 4096 }", 256), words)});
-    all.push_back({"0xDD 256 tiled 4096x4096", CompressedGump(Repeat("{ gumppictiled 0 0 4096 4096 9204 }", 256), words)});
-    all.push_back({"0xDD claiming a 1 MB layout", CompressedGump("{ gumppic 0 0 5000 }", words, 1u << 20)});
-    all.push_back({"0xDD 8192 frames and tiles",
-                   CompressedGump(Repeat("{resizepic 0 0 9200 4096 4096}{gumppictiled 0 0 4096 4096 9204}",
-                                         kManyElements / 2),
-                                  words)});
-    all.push_back({"0xDD 8192 html areas",
-                   CompressedGump(Repeat(html, kManyElements), words)});
-    const std::u16string longLine(65535, u'w');
-    all.push_back({"0xDD of 1 MB of layout and text",
-                   CompressedGump("{ gumppic 0 0 5000 }" + std::string((1u << 20) - 64, ' '),
-                                  std::vector<std::u16string>(7, longLine))});
+    all.push_back({"0xB0 1 html area 4096x4096", [=] { return PlainGump(html, words); }});
+    all.push_back({"0xDD 8 html areas 4096x4096", [=] { return CompressedGump(Repeat(html, 8), words); }});
+    all.push_back({"0xB0 64 KB of html areas 4096x4096", [=] { return PlainGump(Repeat(html, 65000 / html.size()), words); }});
+    all.push_back({"0xDD 1024 entries 4096x4096", [=] { return CompressedGump(Repeat(entry, 1024), words); }});
+    all.push_back({"0xDD 4096 entries 4096x4096", [=] { return CompressedGump(Repeat(entry, 4096), words); }});
+    all.push_back({"0xDD 256 frames 4096x4096",
+                   [=] { return CompressedGump(Repeat("{ resizepic 0 0 9200 4096 4096 }", 256), words); }});
+    all.push_back({"0xDD 256 tiled 4096x4096",
+                   [=] { return CompressedGump(Repeat("{ gumppictiled 0 0 4096 4096 9204 }", 256), words); }});
+    all.push_back({"0xDD claiming a 1 MB layout", [=] { return CompressedGump("{ gumppic 0 0 5000 }", words, 1u << 20); }});
+    all.push_back({"0xDD 8192 frames and tiles", [=] {
+                     return CompressedGump(
+                         Repeat("{resizepic 0 0 9200 4096 4096}{gumppictiled 0 0 4096 4096 9204}", kManyElements / 2), words);
+                   }});
+    all.push_back({"0xDD 8192 html areas", [=] { return CompressedGump(Repeat(html, kManyElements), words); }});
+    const auto longLine = [] { return std::u16string(65535, u'w'); };
+    all.push_back({"0xDD of 1 MB of layout and text", [=] {
+                     return CompressedGump("{ gumppic 0 0 5000 }" + std::string((1u << 20) - 64, ' '),
+                                           std::vector<std::u16string>(7, longLine()));
+                   }});
     // Areas at the integer limits: above the screen's top and left, far below and right of it.
-    const std::string limits[] = {"{htmlgump 0 -2147483648 4096 4096 0 1 1}", "{htmlgump -2147483648 0 4096 4096 0 1 1}",
-                                  "{htmlgump 2147483647 2147483647 4096 4096 0 1 1}",
-                                  "{htmlgump -2147483648 -2147483648 4096 4096 0 0 0}"};
-    all.push_back({"0xB0 1 html area at the smallest y", PlainGump(limits[0], words)});
-    std::string atLimits;
-    for (int i = 0; i < 64; ++i) atLimits += limits[i % 4];
-    all.push_back({"0xDD 64 html areas at the integer limits", CompressedGump(atLimits, words)});
+    static const std::string limits[] = {"{htmlgump 0 -2147483648 4096 4096 0 1 1}", "{htmlgump -2147483648 0 4096 4096 0 1 1}",
+                                         "{htmlgump 2147483647 2147483647 4096 4096 0 1 1}",
+                                         "{htmlgump -2147483648 -2147483648 4096 4096 0 0 0}"};
+    all.push_back({"0xB0 1 html area at the smallest y", [=] { return PlainGump(limits[0], words); }});
+    all.push_back({"0xDD 64 html areas at the integer limits", [=] {
+                     std::string atLimits;
+                     for (int i = 0; i < 64; ++i) atLimits += limits[i % 4];
+                     return CompressedGump(atLimits, words);
+                   }});
     // What a player sees of stacked windows, all drawn: three see-through areas of most of the
     // screen; two areas of 40,000 characters; 600 framed rows overlapping; 30 frames nested.
-    all.push_back({"0xDD 3 overlapping see-through areas",
-                   CompressedGump("{htmlgump 0 0 600 400 0 0 0}{htmlgump 0 40 600 400 2 0 0}{htmlgump 0 80 600 400 0 0 0}",
-                                  words)});
-    std::u16string text40k;
-    while (text40k.size() < 40000) text40k += u"many words of a long text ";
-    text40k.resize(40000);
-    all.push_back({"0xDD 2 areas of 40,000 characters",
-                   CompressedGump("{htmlgump 0 0 600 230 0 1 1}{htmlgump 20 240 600 230 1 0 0}", {text40k, text40k})});
-    std::string rows, frames;
-    for (int i = 0; i < 600; ++i) rows += "{htmlgump " + std::to_string(i % 30 * 10) + " " + std::to_string(i / 30 * 16) + " 300 20 0 1 0}";
-    for (int i = 0; i < 30; ++i) {
-      frames += "{resizepic " + std::to_string(4 * i) + " " + std::to_string(4 * i) + " 9200 " + std::to_string(560 - 8 * i) +
-                " " + std::to_string(400 - 8 * i) + "}";
-    }
-    all.push_back({"0xDD 600 overlapping framed rows", CompressedGump(rows, {u"Row"})});
-    all.push_back({"0xDD 30 nested frames", CompressedGump(frames, words)});
+    all.push_back({"0xDD 3 overlapping see-through areas", [=] {
+                     return CompressedGump(
+                         "{htmlgump 0 0 600 400 0 0 0}{htmlgump 0 40 600 400 2 0 0}{htmlgump 0 80 600 400 0 0 0}", words);
+                   }});
+    all.push_back({"0xDD 2 areas of 40,000 characters", [] {
+                     std::u16string text40k;
+                     while (text40k.size() < 40000) text40k += u"many words of a long text ";
+                     text40k.resize(40000);
+                     return CompressedGump("{htmlgump 0 0 600 230 0 1 1}{htmlgump 20 240 600 230 1 0 0}", {text40k, text40k});
+                   }});
+    all.push_back({"0xDD 600 overlapping framed rows", [] {
+                     std::string rows;
+                     for (int i = 0; i < 600; ++i) {
+                       rows += "{htmlgump " + std::to_string(i % 30 * 10) + " " + std::to_string(i / 30 * 16) + " 300 20 0 1 0}";
+                     }
+                     return CompressedGump(rows, {u"Row"});
+                   }});
+    all.push_back({"0xDD 30 nested frames", [=] {
+                     std::string frames;
+                     for (int i = 0; i < 30; ++i) {
+                       frames += "{resizepic " + std::to_string(4 * i) + " " + std::to_string(4 * i) + " 9200 " +
+                                 std::to_string(560 - 8 * i) + " " + std::to_string(400 - 8 * i) + "}";
+                     }
+                     return CompressedGump(frames, words);
+                   }});
     // See-through areas at as many places as the layout holds, each showing a line of 65,535
     // characters: what is left after everything the screen does not show is cut by the work bound.
-    std::string spread;
-    for (int i = 0; spread.size() < 60000; ++i) {
-      spread += "{htmlgump " + std::to_string(i * 7 % 640 - 300) + " " + std::to_string(i * 13 % 480 - 200) + " 600 400 0 0 0}";
-    }
-    all.push_back({"0xDD see-through areas at 1,700 places, 64K-character line", CompressedGump(spread, {longLine})});
+    all.push_back({"0xDD see-through areas at 1,700 places, 64K-character line", [=] {
+                     std::string spread;
+                     for (int i = 0; spread.size() < 60000; ++i) {
+                       spread += "{htmlgump " + std::to_string(i * 7 % 640 - 300) + " " + std::to_string(i * 13 % 480 - 200) +
+                                 " 600 400 0 0 0}";
+                     }
+                     return CompressedGump(spread, {longLine()});
+                   }});
     // Framed areas stacked, naming one 65,535-character line; stacked entries naming it.
     all.push_back({"0xDD 2000 framed areas naming a 64K-character line",
-                   CompressedGump(Repeat("{htmlgump 0 0 600 400 0 1 1}", 2000), {longLine})});
+                   [=] { return CompressedGump(Repeat("{htmlgump 0 0 600 400 0 1 1}", 2000), {longLine()}); }});
     all.push_back({"0xDD 8192 entries naming a 64K-character line",
-                   CompressedGump(Repeat("{textentry 0 0 600 400 0 1 0}", 8192), {longLine})});
+                   [=] { return CompressedGump(Repeat("{textentry 0 0 600 400 0 1 0}", 8192), {longLine()}); }});
     // See-through elements of the largest size at as many places: what the screen would show of
     // each is left after the others, so the work bound cuts them.
-    std::string checkers;
-    for (int i = 0; i < kManyElements; ++i) {
-      checkers += "{checkertrans " + std::to_string(i % 640 - 4000) + " " + std::to_string(i / 640 - 4000) + " 4096 4096}";
-    }
-    all.push_back({"0xDD 8192 checkered areas at as many places", CompressedGump(checkers, words)});
+    all.push_back({"0xDD 8192 checkered areas at as many places", [=] {
+                     std::string checkers;
+                     for (int i = 0; i < kManyElements; ++i) {
+                       checkers += "{checkertrans " + std::to_string(i % 640 - 4000) + " " + std::to_string(i / 640 - 4000) +
+                                   " 4096 4096}";
+                     }
+                     return CompressedGump(checkers, words);
+                   }});
     // As many elements as a 1 MB layout declares: the shortest command stacked (174,762 texts, one
     // element made); pictures at as many places as a message carries (about 26,000); switches and
     // entries nested in groups, as many as a message carries, a click on them and the reply.
-    all.push_back({"0xDD 1 MB of 6-byte texts", CompressedGump(Repeat("{text}", (1u << 20) / 6), words)});
-    all.push_back({"0xDD pictures at as many places as fit", FilledGump([](int i) {
-                     return "{gumppic " + std::to_string(i * 7 % 800) + " " + std::to_string(i * 13 % 600) + " 5000}";
-                   }, words)});
-    all.push_back({"0xDD switches and entries nested in groups, as many as fit", FilledGump([](int i) {
-                     return "{group " + std::to_string(i + 1) + "}{checkbox " + std::to_string(i % 700) + " " +
-                            std::to_string(i % 500) + " 210 211 1 " + std::to_string(i) + "}{textentry " +
-                            std::to_string(i % 600) + " 300 80 20 0 " + std::to_string(i) + " 0}";
-                   }, words)});
+    all.push_back({"0xDD 1 MB of 6-byte texts", [=] { return CompressedGump(Repeat("{text}", (1u << 20) / 6), words); }});
+    all.push_back({"0xDD pictures at as many places as fit", [=] {
+                     return FilledGump([](int i) {
+                       return "{gumppic " + std::to_string(i * 7 % 800) + " " + std::to_string(i * 13 % 600) + " 5000}";
+                     }, words);
+                   }});
+    all.push_back({"0xDD switches and entries nested in groups, as many as fit", [=] {
+                     return FilledGump([](int i) {
+                       return "{group " + std::to_string(i + 1) + "}{checkbox " + std::to_string(i % 700) + " " +
+                              std::to_string(i % 500) + " 210 211 1 " + std::to_string(i) + "}{textentry " +
+                              std::to_string(i % 600) + " 300 80 20 0 " + std::to_string(i) + " 0}";
+                     }, words);
+                   }});
     // Elements that are not merged with the ones alike before them, as many as a 1 MB layout declares
     // (149,792 radios, 104,855 HTML areas), and distinct texts in groups (each group a copy of one block), as many as 1 MB holds;
     // each with a button in front.
     const std::string front = "{button 0 0 100 101 1 0 7}";
     all.push_back({"0xDD 1 MB of radios, a button in front",
-                   CompressedGump(Repeat("{radio}", ((1u << 20) - front.size()) / 7) + front, words)});
+                   [=] { return CompressedGump(Repeat("{radio}", ((1u << 20) - front.size()) / 7) + front, words); }});
     all.push_back({"0xDD 1 MB of html areas, a button in front",
-                   CompressedGump(Repeat("{htmlgump}", ((1u << 20) - front.size()) / 10) + front, words)});
-    std::string texts;
-    for (int i = 0; i < 24; ++i) texts += "{text " + std::to_string(i * 11) + " " + std::to_string(i * 7) + " 0 0}";
-    std::string grouped;
-    for (int g = 1; grouped.size() + texts.size() + 16 + front.size() < (1u << 20); ++g) {
-      grouped += "{group " + std::to_string(g) + "}" + texts;
-    }
-    all.push_back({"0xDD distinct texts in groups, as many as 1 MB holds", CompressedGump(grouped + "{endgroup}" + front, words)});
+                   [=] { return CompressedGump(Repeat("{htmlgump}", ((1u << 20) - front.size()) / 10) + front, words); }});
+    all.push_back({"0xDD distinct texts in groups, as many as 1 MB holds", [=] {
+                     std::string texts;
+                     for (int i = 0; i < 24; ++i) texts += "{text " + std::to_string(i * 11) + " " + std::to_string(i * 7) + " 0 0}";
+                     std::string grouped;
+                     for (int g = 1; grouped.size() + texts.size() + 16 + front.size() < (1u << 20); ++g) {
+                       grouped += "{group " + std::to_string(g) + "}" + texts;
+                     }
+                     return CompressedGump(grouped + "{endgroup}" + front, words);
+                   }});
     // Three see-through areas of most of the screen, each text going on for 65,535 characters below
     // what the area shows.
-    std::vector<std::u16string> goingOn = {u"AAA", u"<BR><BR><BR>BBB", u"<BR><BR><BR><BR><BR><BR>CCC"};
-    for (std::u16string& text : goingOn) {
-      for (int i = 0; i < 24; ++i) text += u"<BR>";
-      while (text.size() < 65535) text += u"<B>more</B> words under the area ";
-      text.resize(65535);
-    }
-    all.push_back({"0xDD 3 overlapping see-through areas of 64K-character texts",
-                   CompressedGump("{htmlgump 0 0 600 400 0 0 0}{htmlgump 0 40 600 400 1 0 0}{htmlgump 0 80 600 400 2 0 0}",
-                                  goingOn)});
+    all.push_back({"0xDD 3 overlapping see-through areas of 64K-character texts", [] {
+                     std::vector<std::u16string> goingOn = {u"AAA", u"<BR><BR><BR>BBB", u"<BR><BR><BR><BR><BR><BR>CCC"};
+                     for (std::u16string& text : goingOn) {
+                       for (int i = 0; i < 24; ++i) text += u"<BR>";
+                       while (text.size() < 65535) text += u"<B>more</B> words under the area ";
+                       text.resize(65535);
+                     }
+                     return CompressedGump(
+                         "{htmlgump 0 0 600 400 0 0 0}{htmlgump 0 40 600 400 1 0 0}{htmlgump 0 80 600 400 2 0 0}", goingOn);
+                   }});
     return all;
   }();
   return messages;
@@ -345,9 +381,10 @@ void BM_HostileMessage(benchmark::State& state) {
   static Setup setup;
   const Hostile& hostile = HostileMessages()[static_cast<size_t>(state.range(0))];
   state.SetLabel(hostile.name);
+  const Message& message = hostile.message();
   double held = 0;
   for (auto _ : state) {
-    Message work = hostile.message;
+    Message work = message;
     const size_t before = HeapHeld();
     (work[0] == 0xB0 ? HandleGenericGump : HandleCompressedGump)(work.data());
     state.PauseTiming();
@@ -371,11 +408,11 @@ void BM_HostileFirstArrival(benchmark::State& state) {
       state, "BM_HostileFirstArrival/" + std::to_string(state.range(0)) + "/",
       [&] {
         static Setup setup;
-        work = hostile.message;
+        work = hostile.message();
       },
       [&] { (work[0] == 0xB0 ? HandleGenericGump : HandleCompressedGump)(work.data()); });
 }
-BENCHMARK(BM_HostileFirstArrival)->DenseRange(0, 27)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileFirstArrival)->DenseRange(0, 27)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The window a message opens, clicked at one point for each run: a press and a release.
 void ClickEachRun(benchmark::State& state, Message work, int x, int y) {
@@ -394,7 +431,7 @@ void BM_HostileClick(benchmark::State& state) {
   static Setup setup;
   const Hostile& hostile = HostileMessages()[static_cast<size_t>(state.range(0))];
   state.SetLabel(hostile.name);
-  ClickEachRun(state, hostile.message, 100, 100);
+  ClickEachRun(state, hostile.message(), 100, 100);
 }
 BENCHMARK(BM_HostileClick)->DenseRange(3, 6)->DenseRange(21, 26)->Unit(benchmark::kMillisecond);
 
@@ -460,7 +497,7 @@ void BM_FirstClickOnEntriesInAFreshProcess(benchmark::State& state) {
         gump->onMouseUp(100, 100);
       });
 }
-BENCHMARK(BM_FirstClickOnEntriesInAFreshProcess)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstClickOnEntriesInAFreshProcess)->Iterations(freshrun::Runs(5))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A click on 4,096 stacked page buttons, each switching the window to the other of two pages, with
 // an HTML area over them on each page (8,192 elements): every release after the first meets a page

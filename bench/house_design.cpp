@@ -378,7 +378,7 @@ void BM_FirstPlanesDesignInAFreshProcess(benchmark::State& state) {
       },
       [&] { HandleHouseDesign(m.data()); });
 }
-BENCHMARK(BM_FirstPlanesDesignInAFreshProcess)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPlanesDesignInAFreshProcess)->Arg(0)->Arg(1)->Iterations(freshrun::Runs(5))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // 0xBF with a subcommand and its fields, as the handler takes it.
 std::vector<uint8_t> GeneralInfo(uint16_t subcommand, std::initializer_list<uint8_t> fields) {
@@ -440,6 +440,6 @@ void BM_FirstRevisionNoticeInAFreshProcess(benchmark::State& state) {
       state, "BM_FirstRevisionNoticeInAFreshProcess/",
       [&] { notice = RevisionNotice(LargestHouse(true)); }, [&] { HandleGeneralInfo(notice.data()); });
 }
-BENCHMARK(BM_FirstRevisionNoticeInAFreshProcess)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstRevisionNoticeInAFreshProcess)->Iterations(freshrun::Runs(5))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -44,8 +44,20 @@ function(kz_test folder)
   target_link_libraries(test_${name} PRIVATE kz_all kz_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   kz_sanitizer_build_program(test_${name})
   if(KZ_SANITIZE)
-    # Parsing GoogleTest's headers is a third of each test file's compile time.
-    target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    # Parsing GoogleTest's headers is a third of each test file's compile time. The test programs
+    # compile with the same flags, so they share one precompiled header: it took 12 s a program to
+    # make one each. Its target compiles nothing else, with the test programs' flags (SDL's among them)
+    # and no definition a test program lacks: clang refuses a header whose macros differ from the
+    # compile's, and accepts a compile that defines more (test_shell's, test_login's).
+    if(NOT TARGET kz_test_headers)
+      add_library(kz_test_headers OBJECT ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+      target_include_directories(kz_test_headers PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src
+                                 ${PROJECT_SOURCE_DIR}/tools)
+      target_link_libraries(kz_test_headers PRIVATE PkgConfig::SDL2 GTest::gtest GTest::gmock)
+      kz_sanitizer_build_program(kz_test_headers)
+      target_precompile_headers(kz_test_headers PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    endif()
+    target_precompile_headers(test_${name} REUSE_FROM kz_test_headers)
   endif()
   # The update applier's tests start a launcher ("kz.exe") and look for one by its name among all
   # processes: they run one at a time, never beside each other or the update's end-to-end run.
