@@ -118,6 +118,7 @@ void GenericGump::onDestroy() {
   // Elements go without recursion: the window owns them all in one list. HTML areas destroy their
   // controls, which are still children of this window.
   m_groups.clear();
+  m_htmlHeads.clear();
   m_radioOn.clear();
   m_shown.clear();
   m_html.clear();
@@ -226,6 +227,14 @@ void GenericGump::switchRadioOn(GenericGumpElement& radio) {
   }
   radio.state = 1;
   slot->second = &radio;
+}
+
+std::shared_ptr<const HtmlDocument> GenericGump::htmlHead(const std::shared_ptr<const std::u16string>& line,
+                                                          uint32_t flags) {
+  const uint32_t deciding = flags & (kHtmlPlainText | kHtmlNoLinks);
+  auto [slot, made] = m_htmlHeads.try_emplace(HtmlHeadKey{line.get(), deciding});
+  if (made) slot->second = HtmlHead{line, std::make_shared<const HtmlDocument>(HtmlDocument::HeadOf(*line, deciding))};
+  return slot->second.head;
 }
 
 bool GenericGump::isShown(const GenericGumpElement& e) const {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "gump/gump.h"
+#include "gump/html_document.h"
 #include "windows/generic_gump_cover.h"
 #include "windows/generic_gump_elements.h"
 
@@ -119,6 +120,9 @@ class GenericGump : public Gump {
   // The deepest shown element at a local point under a top-level element, or null.
   GenericGumpElement* elementAt(GenericGumpElement& top, int x, int y) const;
   GenericGumpElement* firstElement() const { return m_first; }
+  // The head of an HTML text line with the flags of an area's control (read once for the areas that
+  // name the line, however many).
+  std::shared_ptr<const HtmlDocument> htmlHead(const std::shared_ptr<const std::u16string>& line, uint32_t flags);
   size_t elementCount() const { return m_elements.size(); }
 
   int currentPage = 1;
@@ -227,6 +231,23 @@ class GenericGump : public Gump {
   GenericGumpElement* m_last = nullptr;
   // The first group element of each number in the tree's depth-first order.
   std::unordered_map<int32_t, GenericGumpElement*> m_groups;
+  // The heads of the HTML areas' lines, each with its line (kept so that no other line takes its
+  // place), by the line and the flags that decide a head.
+  struct HtmlHeadKey {
+    const std::u16string* line;
+    uint32_t flags;
+    bool operator==(const HtmlHeadKey&) const = default;
+  };
+  struct HtmlHeadKeyHash {
+    size_t operator()(const HtmlHeadKey& key) const {
+      return std::hash<const void*>()(key.line) ^ (size_t{key.flags} * 0x9E3779B97F4A7C15ull);
+    }
+  };
+  struct HtmlHead {
+    std::shared_ptr<const std::u16string> line;
+    std::shared_ptr<const HtmlDocument> head;
+  };
+  std::unordered_map<HtmlHeadKey, HtmlHead, HtmlHeadKeyHash> m_htmlHeads;
   GroupOrder m_groupOrder;
   // The radio that is on among the children of each parent (null: the top level), once one was
   // switched on there.

@@ -66,6 +66,10 @@ class ElementText {
   // (only a shared line cut short is copied).
   const std::u16string& whole(std::u16string& copy) const;
   const char16_t* c_str(std::u16string& copy) const { return whole(copy).c_str(); }
+  // The string the text is all of, to be shared further (null when the text is a part of one).
+  std::shared_ptr<const std::u16string> line() const {
+    return m_text && (m_owned || m_length == m_text->size()) ? m_text : nullptr;
+  }
   // Keeps at most `limit` characters; a shared line stays shared.
   void cut(size_t limit);
   // The text to change, no longer shared with other elements.
