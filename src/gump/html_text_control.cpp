@@ -121,7 +121,6 @@ bool HtmlTextControl::readsMoreFor(int content) {
 
 void HtmlTextControl::readBody(size_t limit) {
   m_document = std::make_unique<HtmlDocument>(*m_head, *m_source, limit, flags, m_colour);
-  m_charactersRead += static_cast<int64_t>(m_document->bodyRead);
 }
 
 void HtmlTextControl::readWholeBody() {
@@ -594,7 +593,6 @@ void SetHtmlText(HtmlTextControl* control, const std::u16string& text, int textC
   control->m_source.reset();
   control->m_head.reset();
   control->m_document = std::make_unique<HtmlDocument>(text, control->flags, textColour);
-  control->m_charactersRead = static_cast<int64_t>(control->m_document->bodyRead);
   control->scrollRange = 100;
   control->scrollPosition = 0;
   if (ScrollBarControl* bar = control->liveScrollBar()) SetHtmlScrollBarThumb(bar, 0, 100);
@@ -607,7 +605,6 @@ void SetHtmlTextReadAsNeeded(HtmlTextControl* control, std::shared_ptr<const std
   control->m_colour = textColour;
   control->m_source = std::move(text);
   control->m_head = std::move(head);
-  control->m_charactersRead = 0;
   control->readBody(kHtmlFirstRead);
   control->scrollRange = 100;
   control->scrollPosition = 0;

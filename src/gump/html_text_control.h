@@ -52,9 +52,9 @@ class HtmlTextControl : public PanelGump {
   const Rect& textArea() const { return m_textArea; }
   // The first run's text: what an editable field holds.
   std::u16string text() const;
-  // The characters its last drawing laid out, and those of its text read since it was given.
+  // The characters its last drawing laid out, and those of its text read for it.
   int laidOutCharacters() const { return m_document ? m_document->laidOut : 0; }
-  int64_t charactersRead() const { return m_charactersRead; }
+  int64_t charactersRead() const { return m_document ? static_cast<int64_t>(m_document->bodyRead) : 0; }
   // The pixels its picture keeps.
   int64_t keptPixels() const {
     const Bitmap16* bitmap = layers.empty() ? nullptr : layers[0].bitmap.get();
@@ -126,7 +126,6 @@ class HtmlTextControl : public PanelGump {
   std::shared_ptr<const std::u16string> m_source;
   std::shared_ptr<const HtmlDocument> m_head;
   int m_colour = 0;
-  int64_t m_charactersRead = 0;
   Gump* m_owner;
 };
 
