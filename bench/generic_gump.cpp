@@ -382,6 +382,14 @@ const std::vector<Hostile>& HostileMessages() {
                      }
                      return CompressedGump(areas, texts);
                    }});
+    // Small see-through areas of a word at as many places as a message carries: each shows its word,
+    // so none is alike to another or under one in front.
+    all.push_back({"0xDD see-through word areas at as many places as fit", [=] {
+                     return FilledGump([](int i) {
+                       return "{htmlgump " + std::to_string(i * 7 % 600) + " " + std::to_string(i * 13 % 460) +
+                              " 40 18 0 0 0}";
+                     }, {u"Word"});
+                   }});
     return all;
   }();
   return messages;
@@ -412,7 +420,7 @@ void BM_HostileMessage(benchmark::State& state) {
   }
   state.counters["held MB"] = held;
 }
-BENCHMARK(BM_HostileMessage)->DenseRange(0, 28)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileMessage)->DenseRange(0, 29)->Unit(benchmark::kMillisecond);
 
 // The first arrival of each hostile message in a fresh process, where nothing is warm (no art, font
 // or heap of an earlier message): "first ms" is the first fresh process's thread CPU time, "best ms"
@@ -429,7 +437,7 @@ void BM_HostileFirstArrival(benchmark::State& state) {
       },
       [&] { (work[0] == 0xB0 ? HandleGenericGump : HandleCompressedGump)(work.data()); });
 }
-BENCHMARK(BM_HostileFirstArrival)->DenseRange(0, 28)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileFirstArrival)->DenseRange(0, 29)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The window a message opens, clicked at one point for each run: a press and a release.
 void ClickEachRun(benchmark::State& state, Message work, int x, int y) {
