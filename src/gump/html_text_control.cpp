@@ -120,7 +120,13 @@ bool HtmlTextControl::readsMoreFor(int content) {
 }
 
 void HtmlTextControl::readBody(size_t limit) {
-  m_document = std::make_unique<HtmlDocument>(*m_head, *m_source, limit, flags, m_colour);
+  auto read = std::make_unique<HtmlDocument>(*m_head, *m_source, limit, flags, m_colour);
+  // The links read before are the first of those read now: the ones the player followed stay marked.
+  if (m_document) {
+    const size_t before = std::min(m_document->links.size(), read->links.size());
+    for (size_t i = 0; i < before; ++i) read->links[i].visited = m_document->links[i].visited;
+  }
+  m_document = std::move(read);
 }
 
 void HtmlTextControl::readWholeBody() {

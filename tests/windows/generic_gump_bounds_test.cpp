@@ -301,6 +301,31 @@ TEST_F(GenericBoundsTest, ALongTextScrolledOrJumpedInShowsItsLinesBelow) {
   }
 }
 
+// A help link the player followed keeps the colour of a followed link when the area's text is read
+// further (the player scrolls a long text): its line, one step up, shows in that colour only.
+TEST_F(GenericBoundsTest, AFollowedLinkKeepsItsColourWhenTheTextIsScrolled) {
+  std::u16string text = u"Top line<BR><A HREF=\"?topic\">help topic</A><BR>";
+  for (int i = 0; i < 400; ++i) text += u"More words of a long text<BR>";
+  constexpr uint16_t kLinkColour = 0x673F, kFollowedColour = 0x7C00;
+  receive(true, 20, 10, "{htmlgump 0 0 300 200 0 0 1}", {text});
+  auto coloured = [&](uint16_t colour) {
+    redraw();
+    int n = 0;
+    for (int y = 10; y < 210; ++y)
+      for (int x = 20; x < 305; ++x) n += pixel(x, y) == colour;
+    return n;
+  };
+  ASSERT_GT(coloured(kLinkColour), 20) << "the link shows in its colour";
+  click(20 + 10, 10 + 18 + 8);
+  auto* html = static_cast<HtmlGumpElement*>(static_cast<GenericGump*>(g_gumpListHead)->firstElement());
+  ASSERT_NE(html->control->scrollBar, nullptr);
+  int x = 0, y = 0;
+  GetGumpAbsolutePosition(html->control->scrollBar->parts.down, x, y);
+  click(x + html->control->scrollBar->parts.down->width / 2, y + html->control->scrollBar->parts.down->height / 2);
+  EXPECT_GT(coloured(kFollowedColour), 20);
+  EXPECT_EQ(coloured(kLinkColour), 0);
+}
+
 // A checkered area among many see-through pictures empties every other pixel of those behind it
 // (the screen shows nothing of the window there) and none of those in front.
 TEST_F(GenericBoundsTest, ACheckeredAreaAmongManyPicturesEmptiesWhatLiesBehindIt) {
