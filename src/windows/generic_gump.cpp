@@ -356,7 +356,10 @@ void GenericGump::layout() {
     GumpCanvas uncovered = canvas;
     const bool shows = onPage && seen(html, reach);
     if (shows) uncovered.screen = m_cover.uncoveredBounds(reach.left, reach.top, reach.right, reach.bottom);
-    if (shows && fits(html.drawCost(uncovered))) {
+    // What its text costs is known once read as far as what it shows needs, at the most the whole
+    // text: an area is let in while that much is left, so that no area takes the layout past its bound.
+    const bool room = spent.characters + html.mostCharacters() <= allowed.characters;
+    if (shows && room && fits(html.drawCost(uncovered))) {
       html.show(*this, uncovered.screen, inFront);
       // The areas behind pay for what this one's text laid out.
       spent += html.laidOutCost();

@@ -651,6 +651,10 @@ DrawCost HtmlGumpElement::laidOutCost() const {
                   0};
 }
 
+int64_t HtmlGumpElement::mostCharacters() const {
+  return static_cast<int64_t>(text.size()) * (kHtmlReadWeight + kHtmlLayOutWeight);
+}
+
 void HtmlGumpElement::show(GenericGump& gump, const WideRect& seen, Gump*& inFront) {
   // Without a text there is no control: nothing is drawn and the element takes no point.
   if (text.empty()) return;

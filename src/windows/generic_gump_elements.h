@@ -243,6 +243,8 @@ class HtmlGumpElement : public GenericGumpElement {
   // What its control's last drawing laid out: the characters down to the part of it shown (or more
   // once the player scrolled it), and without a frame the picture it keeps.
   DrawCost laidOutCost() const;
+  // The most characters its control may read and lay out for any part of it: its whole text.
+  int64_t mostCharacters() const;
   bool takesPoint(int px, int py) const override;
   bool isHtml() const override { return true; }
   bool coveredRect(WideRect& rect) const override;
