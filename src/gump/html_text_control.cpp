@@ -197,11 +197,13 @@ void HtmlTextControl::redraw() {
   }
   Bitmap16* bitmap = layers[0].bitmap.get();
   if (!bitmap || bitmap->pixels.empty()) return;
-  if (!(flags & kHtmlNoFrame)) {
+  auto drawFrame = [&] {
+    if (flags & kHtmlNoFrame) return;
     const int frameWidth = liveScrollBar() ? width - GumpArtWidth(kScrollBarArt) : width;
     DrawNinePieceFrame(bitmap->pixels.data(), bitmap->width, bitmap->height, frameWidth, height, backgroundArt,
                        -m_held.left, -m_held.top);
-  }
+  };
+  drawFrame();
   if (m_document) {
     // The text area as a whole-control bitmap would hold it; the bitmap may hold a part of that.
     const int right = std::min(width, 0xFFFF), bottom = std::min(height, 0xFFFF);
@@ -215,11 +217,7 @@ void HtmlTextControl::redraw() {
     for (bool again = false;; again = true) {
       // A drawing of a part of the text read may have put a word cut short where the whole one does
       // not go: drawn again from the frame.
-      if (again && !(flags & kHtmlNoFrame)) {
-        const int frameWidth = liveScrollBar() ? width - GumpArtWidth(kScrollBarArt) : width;
-        DrawNinePieceFrame(bitmap->pixels.data(), bitmap->width, bitmap->height, frameWidth, height, backgroundArt,
-                           -m_held.left, -m_held.top);
-      }
+      if (again) drawFrame();
       content = RenderHtmlPart(m_document.get(), bitmap->pixels.data(), bitmap->width, bitmap->height, m_held.left,
                                m_held.top, area, scrollPosition, selectionAnchor, selectionEnd,
                                (flags & kHtmlNoFrame) != 0, toKeptOnly);
@@ -599,10 +597,14 @@ void SetHtmlText(HtmlTextControl* control, const std::u16string& text, int textC
   control->m_source.reset();
   control->m_head.reset();
   control->m_document = std::make_unique<HtmlDocument>(text, control->flags, textColour);
-  control->scrollRange = 100;
-  control->scrollPosition = 0;
-  if (ScrollBarControl* bar = control->liveScrollBar()) SetHtmlScrollBarThumb(bar, 0, 100);
-  control->redraw();
+  control->showNewText();
+}
+
+void HtmlTextControl::showNewText() {
+  scrollRange = 100;
+  scrollPosition = 0;
+  if (ScrollBarControl* bar = liveScrollBar()) SetHtmlScrollBarThumb(bar, 0, 100);
+  redraw();
 }
 
 void SetHtmlTextReadAsNeeded(HtmlTextControl* control, std::shared_ptr<const std::u16string> text,
@@ -611,9 +613,7 @@ void SetHtmlTextReadAsNeeded(HtmlTextControl* control, std::shared_ptr<const std
   control->m_colour = textColour;
   control->m_source = std::move(text);
   control->m_head = std::move(head);
+  control->m_document.reset();
   control->readBody(kHtmlFirstRead);
-  control->scrollRange = 100;
-  control->scrollPosition = 0;
-  if (ScrollBarControl* bar = control->liveScrollBar()) SetHtmlScrollBarThumb(bar, 0, 100);
-  control->redraw();
+  control->showNewText();
 }

@@ -110,6 +110,8 @@ class HtmlTextControl : public PanelGump {
   // A text given to be read as needed: its body read anew to `limit` characters, or to its end; and
   // after a drawing that laid out (`content`) all that was read, whether more was read for another.
   void readBody(size_t limit);
+  // A new text from its top: scroll position 0, range 100, thumb at the top; redrawn.
+  void showNewText();
   void readWholeBody();
   bool readsMoreFor(int content);
 
