@@ -365,6 +365,31 @@ const std::vector<Hostile>& HostileMessages() {
                      return CompressedGump(
                          "{htmlgump 0 0 600 400 0 0 0}{htmlgump 0 40 600 400 1 0 0}{htmlgump 0 80 600 400 2 0 0}", goingOn);
                    }});
+    // Eight such areas 40 pixels apart, one text's words after a tag of 24,000 characters: each area
+    // reads what it shows, so all are drawn.
+    all.push_back({"0xDD 8 overlapping see-through areas of 64K-character texts", [] {
+                     std::string areas;
+                     std::vector<std::u16string> texts;
+                     for (int i = 0; i < 8; ++i) {
+                       areas += "{htmlgump 0 " + std::to_string(40 * i) + " 600 400 " + std::to_string(i) + " 0 0}";
+                       std::u16string text;
+                       for (int b = 0; b < 3 * i; ++b) text += u"<BR>";
+                       if (i == 5) text += u"<I" + std::u16string(24000, u' ') + u">";
+                       text += std::u16string(3, static_cast<char16_t>(u'A' + i));
+                       while (text.size() < 65535) text += u"<B>more</B> words under the area ";
+                       text.resize(65535);
+                       texts.push_back(std::move(text));
+                     }
+                     return CompressedGump(areas, texts);
+                   }});
+    // Small see-through areas of a word at as many places as a message carries: each shows its word,
+    // so none is alike to another or under one in front.
+    all.push_back({"0xDD see-through word areas at as many places as fit", [=] {
+                     return FilledGump([](int i) {
+                       return "{htmlgump " + std::to_string(i * 7 % 600) + " " + std::to_string(i * 13 % 460) +
+                              " 40 18 0 0 0}";
+                     }, {u"Word"});
+                   }});
     return all;
   }();
   return messages;
@@ -395,7 +420,7 @@ void BM_HostileMessage(benchmark::State& state) {
   }
   state.counters["held MB"] = held;
 }
-BENCHMARK(BM_HostileMessage)->DenseRange(0, 27)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileMessage)->DenseRange(0, 29)->Unit(benchmark::kMillisecond);
 
 // The first arrival of each hostile message in a fresh process, where nothing is warm (no art, font
 // or heap of an earlier message): "first ms" is the first fresh process's thread CPU time, "best ms"
@@ -412,7 +437,7 @@ void BM_HostileFirstArrival(benchmark::State& state) {
       },
       [&] { (work[0] == 0xB0 ? HandleGenericGump : HandleCompressedGump)(work.data()); });
 }
-BENCHMARK(BM_HostileFirstArrival)->DenseRange(0, 27)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileFirstArrival)->DenseRange(0, 29)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The window a message opens, clicked at one point for each run: a press and a release.
 void ClickEachRun(benchmark::State& state, Message work, int x, int y) {

@@ -170,6 +170,13 @@ MESSAGES = {
                                                for i in range(600)) +
                                        "".join("{resizepic %d %d 9200 %d %d}" % (4 * i, 4 * i, 560 - 8 * i, 400 - 8 * i)
                                                for i in range(30)), ["Row"])],
+    # Eight see-through areas stacked 40 pixels apart, each text 65,535 characters going on below what
+    # it shows, one's words after a tag of 24,000 characters, one's after a body tag 30,000 characters
+    # in: each reads what it shows.
+    "stacked_long_texts": compressed_gump(
+        "".join("{htmlgump 0 %d 600 400 %d 0 0}" % (40 * i, i) for i in range(8)),
+        [(("x" * 30000 + "<BODY>" if i == 6 else "") + "<BR>" * (3 * i) + ("<I" + " " * 24000 + ">" if i == 5 else "") +
+          chr(ord("A") + i) * 3 + "<B>more</B> words under the area " * 2000)[:65535] for i in range(8)]),
 }
 
 

@@ -63,7 +63,49 @@ HtmlDocument::HtmlDocument(const char16_t* text, uint32_t documentFlags, int col
   flags = documentFlags;
   textColour = colour;
   std::u16string copy = text ? std::u16string(text) : std::u16string();
-  parseHead(copy);
+  parseHead(copy, copy.size());
+  if (bodyStart != 0 || bodyEnd != copy.size()) copy = copy.substr(bodyStart, bodyEnd - bodyStart);
+  bodyRead = copy.size();
+  parseBody(copy);
+}
+
+HtmlDocument HtmlDocument::HeadOf(const std::u16string& text, uint32_t documentFlags) {
+  HtmlDocument head;
+  head.clear();
+  head.flags = documentFlags & (kHtmlPlainText | kHtmlNoLinks);
+  head.textColour = -1;
+  // The text as a terminated string reads it: up to its first NUL.
+  const size_t n = std::char_traits<char16_t>::length(text.c_str());
+  head.parseHead(text, n);
+  head.bodyRead = 0;
+  head.readWhole = head.bodyStart == head.bodyEnd;
+  return head;
+}
+
+HtmlDocument::HtmlDocument(const HtmlDocument& head, const std::u16string& text, size_t limit, uint32_t documentFlags,
+                           int colour) {
+  clear();
+  flags = documentFlags;
+  textColour = head.textColour >= 0 ? head.textColour : colour;
+  backgroundColour = head.backgroundColour;
+  linkColour = head.linkColour;
+  visitedLinkColour = head.visitedLinkColour;
+  topMargin = head.topMargin;
+  rightMargin = head.rightMargin;
+  bottomMargin = head.bottomMargin;
+  leftMargin = head.leftMargin;
+  title = head.title;
+  bodyStart = std::min(head.bodyStart, text.size());
+  bodyEnd = std::clamp(head.bodyEnd, bodyStart, text.size());
+  size_t length = bodyEnd - bodyStart;
+  readWhole = limit >= length;
+  if (!readWhole) {
+    length = limit;
+    // A pair of surrogates stays whole.
+    if (length > 0 && text[bodyStart + length - 1] >= 0xD800 && text[bodyStart + length - 1] <= 0xDBFF) --length;
+  }
+  bodyRead = length;
+  std::u16string copy = text.substr(bodyStart, length);
   parseBody(copy);
 }
 
@@ -91,17 +133,20 @@ bool HtmlDocument::addRun(const char16_t* first, const char16_t* last, uint32_t 
   return true;
 }
 
-void HtmlDocument::parseHead(std::u16string& text) {
+void HtmlDocument::parseHead(const std::u16string& text, size_t n) {
   title = u"VIRELUNE";
+  bodyStart = 0;
+  bodyEnd = n;
   if (flags & (kHtmlPlainText | kHtmlNoLinks)) return;
-  const size_t n = text.size();
   const char16_t* t = text.c_str();
-  size_t titleStart = kNone, bodyStart = kNone, bodyEnd = kNone;
+  // A '>' is looked for within the n characters read only.
+  auto gtWithin = [n](const std::u16string& within, size_t from) { return std::min(FindGt(within, from), n); };
+  size_t titleStart = kNone, start = kNone, end = kNone;
   size_t i = 0;
   while ((i = NextTag(t, i, n)) < n) {
     const char16_t* name = t + i + 1;
     if (Starts(name, "TITLE")) {
-      const size_t gt = FindGt(text, i);
+      const size_t gt = gtWithin(text, i);
       titleStart = gt < n ? gt + 1 : n;
       i = titleStart;
     } else if (Starts(name, "/TITLE") && titleStart != kNone) {
@@ -109,20 +154,20 @@ void HtmlDocument::parseHead(std::u16string& text) {
       titleStart = kNone;
       ++i;
     } else if (Starts(name, "BODY")) {
-      const size_t gt = FindGt(text, i);
+      const size_t gt = gtWithin(text, i);
       readBodyAttributes(t, i + 5, gt);
-      bodyStart = gt < n ? gt + 1 : n;
-      i = bodyStart;
+      start = gt < n ? gt + 1 : n;
+      i = start;
     } else if (Starts(name, "/BODY")) {
-      bodyEnd = i;
+      end = i;
       break;
     } else {
       ++i;
     }
   }
-  if (bodyStart == kNone) return;
-  const size_t end = bodyEnd != kNone && bodyEnd >= bodyStart ? bodyEnd : n;
-  text = text.substr(bodyStart, end - bodyStart);
+  if (start == kNone) return;
+  bodyStart = start;
+  bodyEnd = end != kNone && end >= start ? end : n;
 }
 
 void HtmlDocument::readBodyAttributes(const char16_t* t, size_t from, size_t to) {

@@ -74,6 +74,15 @@ class HtmlDocument {
   HtmlDocument(const char16_t* text, uint32_t flags, int textColour);
   HtmlDocument(const std::u16string& text, uint32_t flags, int textColour)
       : HtmlDocument(text.c_str(), flags, textColour) {}
+  // The head of a text alone (up to its first NUL, as the text is read above): its title, its body's
+  // attributes and where its body lies; no runs, and a text colour of -1 unless the body gives one.
+  // Only the flags that decide whether a head is read count. A long text's head is read once, its
+  // body as far as a layout needs (below).
+  static HtmlDocument HeadOf(const std::u16string& text, uint32_t flags);
+  // The document of `text` whose head is `head` (HeadOf the same text), of the first `limit`
+  // characters of its body only: the runs are those of the whole document as far as they go, the last
+  // one perhaps cut short. readWhole tells whether the body was read to its end.
+  HtmlDocument(const HtmlDocument& head, const std::u16string& text, size_t limit, uint32_t flags, int textColour);
 
   // Frees every run and link; counts and fields are zeroed.
   void clear();
@@ -100,12 +109,18 @@ class HtmlDocument {
   // The row below the lowest pixel the last rendering into a part of a buffer wrote, in the buffer's
   // points (the part's top when it wrote none).
   int32_t inkBottom = 0;
+  // Where the body lies in the text the head was read from, and how much of it the runs hold.
+  size_t bodyStart = 0, bodyEnd = 0;
+  size_t bodyRead = 0;
+  bool readWhole = true;
   std::u16string title;  // at most 255 units
   std::vector<HtmlRun> runs;
   std::vector<HtmlLink> links;
 
  private:
-  void parseHead(std::u16string& text);
+  HtmlDocument() = default;
+  // Finds the title, the body's attributes and where the body lies in the first n characters.
+  void parseHead(const std::u16string& text, size_t n);
   void parseBody(std::u16string& text);
   void readBodyAttributes(const char16_t* text, size_t from, size_t to);
   static void readBaseFont(const char16_t* text, size_t from, size_t to, uint32_t& style, int& colour);

@@ -2,6 +2,7 @@
 #include "gump/gump_hooks.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "base/strings.h"
 #include "graphics/app_window.h"
@@ -89,16 +90,47 @@ void HtmlTextControl::drawTextRows(Bitmap16& bitmap, const Rect& area) {
   const int w = m_held.right - m_held.left, h = m_held.bottom - m_held.top;
   const size_t whole = static_cast<size_t>(w) * static_cast<size_t>(h);
   if (clear.size() < whole) clear.resize(whole, 0);
-  const int content = RenderHtmlPart(m_document.get(), clear.data(), w, h, m_held.left, m_held.top, area, 0,
-                                     selectionAnchor, selectionEnd, false, true);
+  auto written = [&] {
+    const int rows = std::clamp(m_document->inkBottom - m_held.top, 0, h);
+    return clear.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(w) * static_cast<size_t>(rows));
+  };
+  int content = 0;
+  for (;;) {
+    content = RenderHtmlPart(m_document.get(), clear.data(), w, h, m_held.left, m_held.top, area, 0, selectionAnchor,
+                             selectionEnd, false, true);
+    const auto drawn = written();
+    if (!readsMoreFor(content)) break;
+    std::fill(clear.begin(), drawn, uint16_t{0});
+  }
   m_laidOutWhole = content >= 0;
   if (m_laidOutWhole) scrollRange = std::max(content - (m_textArea.bottom - m_textArea.top), 1);
-  const int rows = std::clamp(m_document->inkBottom - m_held.top, 0, h);
-  const auto written = clear.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(w) * static_cast<size_t>(rows));
+  const auto end = written();
   bitmap.width = static_cast<uint16_t>(w);
-  bitmap.height = static_cast<uint16_t>(rows);
-  bitmap.pixels.assign(clear.begin(), written);
-  std::fill(clear.begin(), written, uint16_t{0});
+  bitmap.height = static_cast<uint16_t>((end - clear.begin()) / std::max(w, 1));
+  bitmap.pixels.assign(clear.begin(), end);
+  std::fill(clear.begin(), end, uint16_t{0});
+}
+
+bool HtmlTextControl::readsMoreFor(int content) {
+  // The text laid out to its end while more of it is left to read: what the part shows may lie in
+  // the rest.
+  if (content < 0 || !m_source || !m_document || m_document->readWhole) return false;
+  readBody(std::max<size_t>(m_document->bodyRead, kHtmlFirstRead) * 4);
+  return true;
+}
+
+void HtmlTextControl::readBody(size_t limit) {
+  auto read = std::make_unique<HtmlDocument>(*m_head, *m_source, limit, flags, m_colour);
+  // The links read before are the first of those read now: the ones the player followed stay marked.
+  if (m_document) {
+    const size_t before = std::min(m_document->links.size(), read->links.size());
+    for (size_t i = 0; i < before; ++i) read->links[i].visited = m_document->links[i].visited;
+  }
+  m_document = std::move(read);
+}
+
+void HtmlTextControl::readWholeBody() {
+  if (m_source && m_document && !m_document->readWhole) readBody(SIZE_MAX);
 }
 
 void HtmlTextControl::keepPart(const Rect& part) {
@@ -165,11 +197,13 @@ void HtmlTextControl::redraw() {
   }
   Bitmap16* bitmap = layers[0].bitmap.get();
   if (!bitmap || bitmap->pixels.empty()) return;
-  if (!(flags & kHtmlNoFrame)) {
+  auto drawFrame = [&] {
+    if (flags & kHtmlNoFrame) return;
     const int frameWidth = liveScrollBar() ? width - GumpArtWidth(kScrollBarArt) : width;
     DrawNinePieceFrame(bitmap->pixels.data(), bitmap->width, bitmap->height, frameWidth, height, backgroundArt,
                        -m_held.left, -m_held.top);
-  }
+  };
+  drawFrame();
   if (m_document) {
     // The text area as a whole-control bitmap would hold it; the bitmap may hold a part of that.
     const int right = std::min(width, 0xFFFF), bottom = std::min(height, 0xFFFF);
@@ -178,9 +212,17 @@ void HtmlTextControl::redraw() {
     // What lies below the part kept is not laid out until the player scrolls: a long text shown in a
     // small part of the screen costs what that part shows.
     const bool toKeptOnly = m_partKept && (flags & kHtmlReadOnly) && !m_wholeWanted && scrollPosition == 0;
-    const int content = RenderHtmlPart(m_document.get(), bitmap->pixels.data(), bitmap->width, bitmap->height,
-                                       m_held.left, m_held.top, area, scrollPosition, selectionAnchor, selectionEnd,
-                                       (flags & kHtmlNoFrame) != 0, toKeptOnly);
+    if (!toKeptOnly) readWholeBody();
+    int content = 0;
+    for (bool again = false;; again = true) {
+      // A drawing of a part of the text read may have put a word cut short where the whole one does
+      // not go: drawn again from the frame.
+      if (again) drawFrame();
+      content = RenderHtmlPart(m_document.get(), bitmap->pixels.data(), bitmap->width, bitmap->height, m_held.left,
+                               m_held.top, area, scrollPosition, selectionAnchor, selectionEnd,
+                               (flags & kHtmlNoFrame) != 0, toKeptOnly);
+      if (!toKeptOnly || !readsMoreFor(content)) break;
+    }
     m_laidOutWhole = content >= 0;
     if (m_laidOutWhole) scrollRange = std::max(content - (m_textArea.bottom - m_textArea.top), 1);
     setThumb();
@@ -552,9 +594,26 @@ void HtmlTextControl::scrollCaretIntoView() {
 
 void SetHtmlText(HtmlTextControl* control, const std::u16string& text, int textColour) {
   if (!control) return;
+  control->m_source.reset();
+  control->m_head.reset();
   control->m_document = std::make_unique<HtmlDocument>(text, control->flags, textColour);
-  control->scrollRange = 100;
-  control->scrollPosition = 0;
-  if (ScrollBarControl* bar = control->liveScrollBar()) SetHtmlScrollBarThumb(bar, 0, 100);
-  control->redraw();
+  control->showNewText();
+}
+
+void HtmlTextControl::showNewText() {
+  scrollRange = 100;
+  scrollPosition = 0;
+  if (ScrollBarControl* bar = liveScrollBar()) SetHtmlScrollBarThumb(bar, 0, 100);
+  redraw();
+}
+
+void SetHtmlTextReadAsNeeded(HtmlTextControl* control, std::shared_ptr<const std::u16string> text,
+                             std::shared_ptr<const HtmlDocument> head, int textColour) {
+  if (!control || !text || !head) return;
+  control->m_colour = textColour;
+  control->m_source = std::move(text);
+  control->m_head = std::move(head);
+  control->m_document.reset();
+  control->readBody(kHtmlFirstRead);
+  control->showNewText();
 }

@@ -13,6 +13,8 @@
 
 constexpr int kHtmlSingleLineMax = 100;
 constexpr int kHtmlEditMax = 30000;
+// The characters of a text read as needed first read.
+constexpr size_t kHtmlFirstRead = 4096;
 
 extern std::u16string g_htmlCutBuffer;
 
@@ -50,8 +52,9 @@ class HtmlTextControl : public PanelGump {
   const Rect& textArea() const { return m_textArea; }
   // The first run's text: what an editable field holds.
   std::u16string text() const;
-  // The characters its last drawing laid out.
+  // The characters its last drawing laid out, and those of its text read for it.
   int laidOutCharacters() const { return m_document ? m_document->laidOut : 0; }
+  int64_t charactersRead() const { return m_document ? static_cast<int64_t>(m_document->bodyRead) : 0; }
   // The pixels its picture keeps.
   int64_t keptPixels() const {
     const Bitmap16* bitmap = layers.empty() ? nullptr : layers[0].bitmap.get();
@@ -78,6 +81,8 @@ class HtmlTextControl : public PanelGump {
 
  private:
   friend void SetHtmlText(HtmlTextControl* control, const std::u16string& text, int textColour);
+  friend void SetHtmlTextReadAsNeeded(HtmlTextControl* control, std::shared_ptr<const std::u16string> text,
+                                      std::shared_ptr<const HtmlDocument> head, int textColour);
   Gump* reportTarget() const { return parent ? parent : m_owner; }
   ScrollBarControl* liveScrollBar() const;
   bool inTextArea(int x, int y) const;
@@ -102,6 +107,13 @@ class HtmlTextControl : public PanelGump {
   // without frame, background or highlight, not scrolled), and the drawing of it.
   bool drawsTextRowsOnly() const;
   void drawTextRows(Bitmap16& bitmap, const Rect& area);
+  // A text given to be read as needed: its body read anew to `limit` characters, or to its end; and
+  // after a drawing that laid out (`content`) all that was read, whether more was read for another.
+  void readBody(size_t limit);
+  // A new text from its top: scroll position 0, range 100, thumb at the top; redrawn.
+  void showNewText();
+  void readWholeBody();
+  bool readsMoreFor(int content);
 
   Rect m_textArea{0, 0, 1, 1};
   bool m_partKept = false;
@@ -112,11 +124,20 @@ class HtmlTextControl : public PanelGump {
   bool m_wholeWanted = false;
   bool m_laidOutWhole = true;
   std::unique_ptr<HtmlDocument> m_document;
+  // The text and its head, when it is read as needed.
+  std::shared_ptr<const std::u16string> m_source;
+  std::shared_ptr<const HtmlDocument> m_head;
+  int m_colour = 0;
   Gump* m_owner;
 };
 
 // Replaces the control's text: a new document from the text, the control's flags and the colour;
 // scroll position 0, range 100, thumb at the top; redrawn.
 void SetHtmlText(HtmlTextControl* control, const std::u16string& text, int textColour);
+// Gives a read-only control a text (a line others may show too) whose body it reads only as far as
+// its drawing needs: what it shows of a long text costs what that part holds, until the player
+// scrolls it or jumps in it. `head` is HtmlDocument::HeadOf the text with the control's flags.
+void SetHtmlTextReadAsNeeded(HtmlTextControl* control, std::shared_ptr<const std::u16string> text,
+                             std::shared_ptr<const HtmlDocument> head, int textColour);
 // Whether an address may be handed to the system browser: http:// or https:// and no control characters.
 bool IsOpenableWebAddress(const std::string& address);

@@ -118,6 +118,7 @@ void GenericGump::onDestroy() {
   // Elements go without recursion: the window owns them all in one list. HTML areas destroy their
   // controls, which are still children of this window.
   m_groups.clear();
+  m_htmlHeads.clear();
   m_radioOn.clear();
   m_shown.clear();
   m_html.clear();
@@ -226,6 +227,14 @@ void GenericGump::switchRadioOn(GenericGumpElement& radio) {
   }
   radio.state = 1;
   slot->second = &radio;
+}
+
+std::shared_ptr<const HtmlDocument> GenericGump::htmlHead(const std::shared_ptr<const std::u16string>& line,
+                                                          uint32_t flags) {
+  const uint32_t deciding = flags & (kHtmlPlainText | kHtmlNoLinks);
+  auto [slot, made] = m_htmlHeads.try_emplace(HtmlHeadKey{line.get(), deciding});
+  if (made) slot->second = HtmlHead{line, std::make_shared<const HtmlDocument>(HtmlDocument::HeadOf(*line, deciding))};
+  return slot->second.head;
 }
 
 bool GenericGump::isShown(const GenericGumpElement& e) const {
@@ -347,7 +356,10 @@ void GenericGump::layout() {
     GumpCanvas uncovered = canvas;
     const bool shows = onPage && seen(html, reach);
     if (shows) uncovered.screen = m_cover.uncoveredBounds(reach.left, reach.top, reach.right, reach.bottom);
-    if (shows && fits(html.drawCost(uncovered))) {
+    // What its text costs is known once read as far as what it shows needs, at the most the whole
+    // text: an area is let in while that much is left, so that no area takes the layout past its bound.
+    const bool room = spent.characters + html.mostCharacters() <= allowed.characters;
+    if (shows && room && fits(html.drawCost(uncovered))) {
       html.show(*this, uncovered.screen, inFront);
       // The areas behind pay for what this one's text laid out.
       spent += html.laidOutCost();

@@ -10,8 +10,9 @@
 // server claims: a layout draws only the part of the window the screen shows, leaves out what the
 // screen would not show (elements off it, or under opaque elements in front), and bounds the work of
 // what is left (kGenericGumpLayoutScreens and the limits beside it); a text is drawn in a picture of
-// its own extent; an HTML area's control holds only the part of it the screen shows; elements naming
-// one text line share it; and an input lays the window out once, however many elements it reaches.
+// its own extent; an HTML area's control holds only the part of it the screen shows and reads its text
+// only as far as that part needs; elements naming one text line share it; and an input lays the window
+// out once, however many elements it reaches.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "gump/gump.h"
+#include "gump/html_document.h"
 #include "windows/generic_gump_cover.h"
 #include "windows/generic_gump_elements.h"
 
@@ -45,6 +47,9 @@ constexpr int64_t kGenericGumpLayoutScreens = 64;
 // from the front, each screen pixel written once.
 constexpr int64_t kGenericGumpPlainScreens = 6;
 constexpr int64_t kGenericGumpPictureScreens = 24;
+// An HTML area counts the characters of its text read and laid out for what it shows, not its whole
+// text. Each area shown is a control of its own (a window object, its picture, its document), made at
+// the message: their first making, not their drawing, is what this many costs.
 constexpr int64_t kGenericGumpLayoutCharacters = 512 * 1024;
 constexpr int64_t kGenericGumpLayoutControls = 2048;
 // Longest command read; the rest of a longer one is dropped.
@@ -119,6 +124,9 @@ class GenericGump : public Gump {
   // The deepest shown element at a local point under a top-level element, or null.
   GenericGumpElement* elementAt(GenericGumpElement& top, int x, int y) const;
   GenericGumpElement* firstElement() const { return m_first; }
+  // The head of an HTML text line with the flags of an area's control (read once for the areas that
+  // name the line, however many).
+  std::shared_ptr<const HtmlDocument> htmlHead(const std::shared_ptr<const std::u16string>& line, uint32_t flags);
   size_t elementCount() const { return m_elements.size(); }
 
   int currentPage = 1;
@@ -227,6 +235,23 @@ class GenericGump : public Gump {
   GenericGumpElement* m_last = nullptr;
   // The first group element of each number in the tree's depth-first order.
   std::unordered_map<int32_t, GenericGumpElement*> m_groups;
+  // The heads of the HTML areas' lines, each with its line (kept so that no other line takes its
+  // place), by the line and the flags that decide a head.
+  struct HtmlHeadKey {
+    const std::u16string* line;
+    uint32_t flags;
+    bool operator==(const HtmlHeadKey&) const = default;
+  };
+  struct HtmlHeadKeyHash {
+    size_t operator()(const HtmlHeadKey& key) const {
+      return std::hash<const void*>()(key.line) ^ (size_t{key.flags} * 0x9E3779B97F4A7C15ull);
+    }
+  };
+  struct HtmlHead {
+    std::shared_ptr<const std::u16string> line;
+    std::shared_ptr<const HtmlDocument> head;
+  };
+  std::unordered_map<HtmlHeadKey, HtmlHead, HtmlHeadKeyHash> m_htmlHeads;
   GroupOrder m_groupOrder;
   // The radio that is on among the children of each parent (null: the top level), once one was
   // switched on there.

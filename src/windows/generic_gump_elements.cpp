@@ -631,19 +631,28 @@ Rect SeenPartOf(const GenericGumpElement& e, const WideRect& screen) {
 
 DrawCost HtmlGumpElement::drawCost(const GumpCanvas& canvas) const {
   // Without a text there is no control. The control keeps its picture, and its scroll bar one as high
-  // as the area. The characters laid out are known once the control has drawn (laidOutCost), and so
-  // is the picture of an area without a frame, which keeps only the rows its text writes.
+  // as the area. Its text is read as far as what it shows needs: the characters read and laid out are
+  // known once the control has drawn (laidOutCost), and so is the picture of an area without a frame,
+  // which keeps only the rows its text writes; the first read is counted here.
   if (text.empty()) return DrawCost{};
   const Rect part = SeenPartOf(*this, canvas.screen);
   const int64_t scrollBar = (m_flags & kHtmlNoScrollBar) ? 0 : int64_t{GumpArtWidth(252)} * height;
   const int64_t area = (m_flags & kHtmlNoFrame) ? 0 : int64_t{part.right - part.left} * (part.bottom - part.top);
-  return DrawCost{area + scrollBar, area + scrollBar, static_cast<int64_t>(text.size()) * kHtmlReadWeight, 1};
+  const int64_t read = text.line() ? std::min<int64_t>(static_cast<int64_t>(text.size()), kHtmlFirstRead)
+                                   : static_cast<int64_t>(text.size());
+  return DrawCost{area + scrollBar, area + scrollBar, read * kHtmlReadWeight, 1};
 }
 
 DrawCost HtmlGumpElement::laidOutCost() const {
   if (!IsValidObject(control, __FILE__, __LINE__)) return DrawCost{};
   const int64_t picture = (m_flags & kHtmlNoFrame) ? control->keptPixels() : 0;
-  return DrawCost{picture, picture, int64_t{control->laidOutCharacters()} * kHtmlLayOutWeight, 0};
+  return DrawCost{picture, picture,
+                  int64_t{control->laidOutCharacters()} * kHtmlLayOutWeight + control->charactersRead() * kHtmlReadWeight,
+                  0};
+}
+
+int64_t HtmlGumpElement::mostCharacters() const {
+  return static_cast<int64_t>(text.size()) * (kHtmlReadWeight + kHtmlLayOutWeight);
 }
 
 void HtmlGumpElement::show(GenericGump& gump, const WideRect& seen, Gump*& inFront) {
@@ -657,8 +666,13 @@ void HtmlGumpElement::show(GenericGump& gump, const WideRect& seen, Gump*& inFro
     else AddGump(control, &gump);
     // Nothing is drawn until the control has its text, its size and its part: then once.
     control->keepPart(Rect{0, 0, 0, 0});
-    std::u16string copy;
-    SetHtmlText(control, text.whole(copy), m_colour);
+    // Read only as far as what it shows: one line named by many areas costs each what it shows.
+    if (std::shared_ptr<const std::u16string> line = text.line()) {
+      SetHtmlTextReadAsNeeded(control, line, gump.htmlHead(line, m_flags), m_colour);
+    } else {
+      std::u16string copy;
+      SetHtmlText(control, text.whole(copy), m_colour);
+    }
     control->setBounds(x, y, width, height);
   }
   control->keepPart(part);

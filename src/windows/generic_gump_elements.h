@@ -66,6 +66,10 @@ class ElementText {
   // (only a shared line cut short is copied).
   const std::u16string& whole(std::u16string& copy) const;
   const char16_t* c_str(std::u16string& copy) const { return whole(copy).c_str(); }
+  // The string the text is all of, to be shared further (null when the text is a part of one).
+  std::shared_ptr<const std::u16string> line() const {
+    return m_text && (m_owned || m_length == m_text->size()) ? m_text : nullptr;
+  }
   // Keeps at most `limit` characters; a shared line stays shared.
   void cut(size_t limit);
   // The text to change, no longer shared with other elements.
@@ -239,6 +243,8 @@ class HtmlGumpElement : public GenericGumpElement {
   // What its control's last drawing laid out: the characters down to the part of it shown (or more
   // once the player scrolled it), and without a frame the picture it keeps.
   DrawCost laidOutCost() const;
+  // The most characters its control may read and lay out for any part of it: its whole text.
+  int64_t mostCharacters() const;
   bool takesPoint(int px, int py) const override;
   bool isHtml() const override { return true; }
   bool coveredRect(WideRect& rect) const override;

@@ -183,6 +183,21 @@ TEST_F(GenericBoundsTest, StackedWindowsShowEveryPartTheScreenWould) {
   cases.push_back({"three overlapping areas of texts going on below",
                    {"{htmlgump 0 0 600 400 0 0 0}", "{htmlgump 0 40 600 400 1 0 0}", "{htmlgump 0 80 600 400 2 0 0}"},
                    {goingOn(u"AAA"), goingOn(u"<BR><BR><BR>BBB"), goingOn(u"<BR><BR><BR><BR><BR><BR>CCC")}});
+  // Eight such areas, each 40 pixels below the one before: each costs what it shows, so none of the
+  // eight is left out. One text's words come after a tag of 24,000 characters, one's after a body tag
+  // 30,000 characters in: what the area shows is read however far it lies.
+  std::vector<std::string> eight;
+  std::vector<std::u16string> eightTexts;
+  for (int i = 0; i < 8; ++i) {
+    eight.push_back("{htmlgump 0 " + std::to_string(40 * i) + " 600 400 " + std::to_string(i) + " 0 0}");
+    std::u16string text;
+    for (int b = 0; b < i; ++b) text += u"<BR><BR><BR>";
+    if (i == 5) text += u"<I" + std::u16string(24000, u' ') + u">";
+    if (i == 6) text = std::u16string(30000, u'x') + u"<BODY>" + text;
+    text += std::u16string(3, static_cast<char16_t>(u'A' + i));
+    eightTexts.push_back(goingOn(text));
+  }
+  cases.push_back({"eight overlapping areas of texts going on below", eight, eightTexts});
   // Two areas of 40,000 characters each.
   std::u16string longText;
   while (longText.size() < 40000) longText += u"many words of a long text ";
@@ -284,6 +299,31 @@ TEST_F(GenericBoundsTest, ALongTextScrolledOrJumpedInShowsItsLinesBelow) {
     click(kLeft + 6, kTop + 8);
     EXPECT_EQ(Differing(textPart(), expected), 0);
   }
+}
+
+// A help link the player followed keeps the colour of a followed link when the area's text is read
+// further (the player scrolls a long text): its line, one step up, shows in that colour only.
+TEST_F(GenericBoundsTest, AFollowedLinkKeepsItsColourWhenTheTextIsScrolled) {
+  std::u16string text = u"Top line<BR><A HREF=\"?topic\">help topic</A><BR>";
+  for (int i = 0; i < 400; ++i) text += u"More words of a long text<BR>";
+  constexpr uint16_t kLinkColour = 0x673F, kFollowedColour = 0x7C00;
+  receive(true, 20, 10, "{htmlgump 0 0 300 200 0 0 1}", {text});
+  auto coloured = [&](uint16_t colour) {
+    redraw();
+    int n = 0;
+    for (int y = 10; y < 210; ++y)
+      for (int x = 20; x < 305; ++x) n += pixel(x, y) == colour;
+    return n;
+  };
+  ASSERT_GT(coloured(kLinkColour), 20) << "the link shows in its colour";
+  click(20 + 10, 10 + 18 + 8);
+  auto* html = static_cast<HtmlGumpElement*>(static_cast<GenericGump*>(g_gumpListHead)->firstElement());
+  ASSERT_NE(html->control->scrollBar, nullptr);
+  int x = 0, y = 0;
+  GetGumpAbsolutePosition(html->control->scrollBar->parts.down, x, y);
+  click(x + html->control->scrollBar->parts.down->width / 2, y + html->control->scrollBar->parts.down->height / 2);
+  EXPECT_GT(coloured(kFollowedColour), 20);
+  EXPECT_EQ(coloured(kLinkColour), 0);
 }
 
 // A checkered area among many see-through pictures empties every other pixel of those behind it
