@@ -78,8 +78,8 @@ void FollowHelpLink(const std::u16string& address) {
     if (link.address != address || link.pieces.empty()) continue;
     int x = 0, y = 0;
     GetGumpAbsolutePosition(g_contextHelpGump->textControl, x, y);
-    const Rect& piece = link.pieces.front();
-    Click(x + (piece.left + piece.right) / 2, y + (piece.top + piece.bottom) / 2);
+    const Rect& drawn = link.pieces.front();
+    Click(x + (drawn.left + drawn.right) / 2, y + (drawn.top + drawn.bottom) / 2);
     return;
   }
 }
