@@ -187,6 +187,7 @@ struct ShownText {
   int x = 0, y = 0;
   double worstContrast = kUnmeasured;
   std::string where;
+  Gump* window = nullptr;        // the window whose picture holds it (null: the back buffer)
   uint16_t ink = 0, ground = 0;  // the worst glyph's commonest ink and background colours
 };
 
@@ -198,6 +199,7 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
     char16_t code;
     double contrast;
     std::string where;
+    Gump* window;
     uint16_t ink, ground;
   };
   std::vector<Seen> seen;
@@ -226,7 +228,7 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
       // A text its window's picture still holds is read all the same, for what it says; its
       // contrast is not measured.
       if (!owner || !StillHeld(g)) continue;
-      seen.push_back({sx, sy, g.width, g.code, kUnmeasured, TopLevelOf(owner)->typeName(), 0, 0});
+      seen.push_back({sx, sy, g.width, g.code, kUnmeasured, TopLevelOf(owner)->typeName(), TopLevelOf(owner), 0, 0});
       continue;
     }
     // The background: what surrounds the ink in the cell and one pixel around it.
@@ -245,15 +247,15 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
     auto commonest = [](const std::map<uint16_t, int>& counts) {
       return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
     };
-    seen.push_back({sx, sy, g.width, g.code, Contrast(Median(ink), Median(ground)), where, commonest(inkColours),
-                     commonest(groundColours)});
+    seen.push_back({sx, sy, g.width, g.code, Contrast(Median(ink), Median(ground)), where, TopLevelOf(owner),
+                    commonest(inkColours), commonest(groundColours)});
   }
   std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
   std::vector<ShownText> texts;
   int lastRight = -100, lastY = -100;
   for (const Seen& g : seen) {
-    if (texts.empty() || g.y != lastY || g.x > lastRight + 8 || g.x < lastRight - 2) {
-      texts.push_back({"", g.x, g.y, kUnmeasured, g.where, 0, 0});
+    if (texts.empty() || g.y != lastY || g.x > lastRight + 8 || g.x < lastRight - 2 || g.window != texts.back().window) {
+      texts.push_back({"", g.x, g.y, kUnmeasured, g.where, g.window, 0, 0});
     }
     ShownText& t = texts.back();
     if (g.x > lastRight + 2 && !t.text.empty()) t.text += ' ';
@@ -263,6 +265,12 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
     lastY = g.y;
   }
   return texts;
+}
+
+// Whether a text stands in a window: in its own picture, or (drawn on the back buffer) in a window
+// of its type.
+bool Holds(Gump* window, const ShownText& t) {
+  return t.window ? t.window == TopLevelOf(window) : t.where == window->typeName();
 }
 
 // ---- the run -------------------------------------------------------------------------------------
@@ -335,7 +343,7 @@ class DemoRun {
     WriteCapture(s, step.name);
     const size_t buttonsBefore = buttonsPressed;
     for (const ShownText& t : ShownTexts(s)) {
-      if (window && t.where != window->typeName()) continue;
+      if (window && !Holds(window, t)) continue;
       if (t.worstContrast < kUnmeasured) ++textsMeasured;
       std::ostringstream place;
       place << step.name << ": \"" << t.text << "\" at (" << t.x << "," << t.y << ") in " << t.where;
@@ -645,6 +653,14 @@ bool ShowsWord(Gump* g, const std::string& word) {
 }
 
 void Capture(const std::string& name) { WriteCapture(TakeScreen(), name); }
+
+std::string TextShownIn(Gump* g) {
+  std::string out;
+  if (!g) return out;
+  for (const ShownText& t : ShownTexts(TakeScreen()))
+    if (Holds(g, t)) out += (out.empty() ? "" : " ") + t.text;
+  return out;
+}
 
 // ---- time and what the server heard ------------------------------------------------------------
 

@@ -77,6 +77,9 @@ double ContrastOf(uint16_t a, uint16_t b);
 // Whether the screen shows the word inside a gump's rectangle as the data set prints words into its
 // buttons' pictures (its reading glyphs, at their size), the strokes reading against the face.
 bool ShowsWord(Gump* g, const std::string& word);
+// The texts the screen shows in a window, read from the glyphs drawn there (left to right, top to
+// bottom, joined by spaces).
+std::string TextShownIn(Gump* g);
 // With KZ_DEMO_CAPTURES naming a folder, the screen as the player sees it now goes there as
 // NAME.ppm (a look at the demo; nothing is written otherwise).
 void Capture(const std::string& name);

@@ -1,6 +1,7 @@
 // What the player holds and the scene's mobile: the spellbook and the writable book, used where the
 // paperdoll shows them in the player's hands, open; a click on the mobile brings its context menu,
-// whose first row, chosen, the server hears. Each window judged as the player sees it (demo_road.h).
+// whose first row, chosen, the server hears; the dye tub in the chest, used, brings the server's hue
+// picker, whose OK the server hears. Each window judged as the player sees it (demo_road.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +14,9 @@
 #include "support/login_server.h"
 #include "support/world_messages.h"
 #include "windows/menu_bar.h"
+#include "windows/container_gump.h"
 #include "windows/paperdoll_gump.h"
+#include "world/world_object.h"
 
 namespace {
 
@@ -37,6 +40,32 @@ bool PaperdollLayerPoint(int layer, int& x, int& y) {
   });
   PaperdollPoint(best->first, best->second, x, y);
   return true;
+}
+
+// The chest's window, once it shows.
+Gump* ChestWindow() {
+  for (Gump* g = g_gumpListHead; g; g = g->next)
+    if (g->isContainerGump() && g->active && g->owner && g->owner->serial == testsupport::WorldScene::kChest) return g;
+  return nullptr;
+}
+
+// The point of the chest's window nearest the dye tub's middle where a press picks the tub.
+bool TubPoint(int& x, int& y) {
+  auto* chest = static_cast<ContainerGump*>(ChestWindow());
+  if (!chest) return false;
+  int gx = 0, gy = 0;
+  GetGumpAbsolutePosition(chest, gx, gy);
+  for (int r = 0; r < 24; ++r)
+    for (int dy = -r; dy <= r; ++dy)
+      for (int dx = -r; dx <= r; ++dx) {
+        const int px = testsupport::WorldScene::kDyeTubX + 8 + dx, py = testsupport::WorldScene::kDyeTubY + 7 + dy;
+        WorldObject* o = chest->itemAt(px, py);
+        if (o && o->serial == testsupport::WorldScene::kDyeTub) {
+          x = gx + px, y = gy + py;
+          return true;
+        }
+      }
+  return false;
 }
 
 TEST(DemoHandsTest, TheHeldBooksAndTheMobilesContextMenuReadAndAnswer) {
@@ -77,6 +106,30 @@ TEST(DemoHandsTest, TheHeldBooksAndTheMobilesContextMenuReadAndAnswer) {
                      return false;
                    },
                    nullptr});
+  // The chest beside the player opened by a double click; the dye tub in it, used, brings the
+  // server's hue picker, whose OK answers the server with the colour.
+  steps.push_back({"the chest",
+                   [] {
+                     int x = 0, y = 0;
+                     if (PointOn(testsupport::WorldScene::kChest, x, y)) DoubleClick(x, y);
+                   },
+                   [] {
+                     int x = 0, y = 0;
+                     return TubPoint(x, y);
+                   },
+                   [] { return ChestWindow(); }});
+  steps.push_back({"the hue picker",
+                   [] {
+                     int x = 0, y = 0;
+                     if (TubPoint(x, y)) DoubleClick(x, y);
+                   },
+                   [] { return FirstTopLevel("hue gump") != nullptr; }, [] { return FirstTopLevel("hue gump"); }});
+  steps.push_back({"the hue picker's OK",
+                   [mark] {
+                     *mark = HeardCount();
+                     PressButtonOf(FirstTopLevel("hue gump"), 2311);
+                   },
+                   [mark] { return HeardSince(*mark, 0x95) && FirstTopLevel("hue gump") == nullptr; }, nullptr});
   Report(RunRoad(server, std::move(steps)));
 }
 

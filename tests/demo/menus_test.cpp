@@ -1,12 +1,17 @@
 // The demo's front end and the windows of the README's openers: the menus into the world, the
-// menubar's buttons, the paperdoll's options window (every tab) and quit box, and the keys F1, F4
-// and F3, each window judged as the player sees it (demo_road.h).
+// menubar's buttons, the paperdoll's options window (every tab) and quit box, and the keys F1 (every
+// page the help window reaches), F4 and F3, each window judged as the player sees it (demo_road.h).
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "demo/demo_road.h"
 #include "gump/button_gump.h"
 #include "gump/gump.h"
+#include "gump/html_document.h"
+#include "gump/html_text_control.h"
 #include "platform/keys.h"
+#include "text/help.h"
 #include "support/login_server.h"
 #include "windows/menu_bar.h"
 #include "windows/options_gump.h"
@@ -56,6 +61,88 @@ const std::vector<KnownFault> kKnownFaults = {
      "grey (3def, 0.199: at most 0.005)"},
 };
 
+// The page the help window shows, as its runs hold it.
+std::u16string HelpPage() {
+  HtmlDocument* page = g_contextHelpGump ? g_contextHelpGump->textControl->document() : nullptr;
+  std::u16string text;
+  if (page)
+    for (const HtmlRun& run : page->runs) text += run.text;
+  return text;
+}
+
+// A press on the link of the page shown that leads to `address`, where its text is drawn.
+void FollowHelpLink(const std::u16string& address) {
+  HtmlDocument* page = g_contextHelpGump ? g_contextHelpGump->textControl->document() : nullptr;
+  if (!page) return;
+  for (const HtmlLink& link : page->links) {
+    if (link.address != address || link.pieces.empty()) continue;
+    int x = 0, y = 0;
+    GetGumpAbsolutePosition(g_contextHelpGump->textControl, x, y);
+    const Rect& drawn = link.pieces.front();
+    Click(x + (drawn.left + drawn.right) / 2, y + (drawn.top + drawn.bottom) / 2);
+    return;
+  }
+}
+
+void PressCentre(Gump* g) {
+  if (!g) return;
+  int x = 0, y = 0;
+  CentreOf(g, x, y);
+  Click(x, y);
+}
+
+// Every page the help window reaches from its index: each topic by its link, the related topics by
+// their "[+]" and their own links (the topic the index leaves out among them), back, the index, the
+// recent topics and a search, each judged as it shows; then the window closed by a right click.
+void AddHelpPageSteps(std::vector<Step>& steps) {
+  struct Move {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Move moves[] = {
+      {"the help topic 1", [] { FollowHelpLink(u"?1"); }},
+      {"the help topic 1's related topics", [] { FollowHelpLink(u"?RelatedTopics1"); }},
+      {"the help topic 3 (not on the index)", [] { FollowHelpLink(u"?3"); }},
+      {"the help window's Back", [] { PressCentre(g_contextHelpGump->backButton); }},
+      {"the help topic 2", [] { FollowHelpLink(u"?2"); }},
+      {"the help window's Index", [] { PressCentre(g_contextHelpGump->indexButton); }},
+      {"the help topic 4", [] { FollowHelpLink(u"?4"); }},
+      {"the help window's Index again", [] { PressCentre(g_contextHelpGump->indexButton); }},
+      {"the help topic 4's related topics", [] { FollowHelpLink(u"?RelatedTopics4"); }},
+      {"the help window's Recent", [] { PressCentre(g_contextHelpGump->recentButton); }},
+  };
+  auto before = std::make_shared<std::u16string>();
+  for (const Move& move : moves) {
+    steps.push_back({move.name,
+                     [before, act = move.act] {
+                       *before = HelpPage();
+                       if (g_contextHelpGump) act();
+                     },
+                     [before] { return g_contextHelpGump && !HelpPage().empty() && HelpPage() != *before; },
+                     [] { return static_cast<Gump*>(g_contextHelpGump.get()); }});
+  }
+  // A search: its button opens the word field, the word typed and Enter show what it found.
+  steps.push_back({"the help window's Search field", [] { PressCentre(g_contextHelpGump->searchButton); },
+                   [] { return g_contextHelpGump && g_contextHelpGump->searchEntry != nullptr; },
+                   [] { return static_cast<Gump*>(g_contextHelpGump.get()); }});
+  steps.push_back({"the help search's results",
+                   [before] {
+                     *before = HelpPage();
+                     for (char16_t c : std::u16string(u"door")) Key(0x41 + (c & 0x1F) - 1, c);
+                     Key(platform::kVkReturn, u'\r');
+                   },
+                   [before] {
+                     return g_contextHelpGump && g_contextHelpGump->searchEntry == nullptr && HelpPage() != *before;
+                   },
+                   [] { return static_cast<Gump*>(g_contextHelpGump.get()); }});
+  steps.push_back({"the help window closed",
+                   [] {
+                     int x = 0, y = 0;
+                     if (g_contextHelpGump) CentreOf(g_contextHelpGump.get(), x, y), RightClick(x, y);
+                   },
+                   [] { return !g_contextHelpGump; }, nullptr});
+}
+
 TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswerWhereDrawn) {
   testsupport::LoginFlowServer server;
   WorldScenes scenes(server);
@@ -101,7 +188,8 @@ TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswer
                    [] { return FirstTopLevel("YesNo gump") == nullptr; }, nullptr});
   // The keys: F1 the help window; F4 and F3 the data set's macros for the chat (the server answers)
   // and the mailbox.
-  AddWindowSteps(steps, "the help window (F1)", [] { Key(platform::kVkF1); }, 400);
+  AddWindowSteps(steps, "the help window (F1)", [] { Key(platform::kVkF1); }, 400, false);
+  AddHelpPageSteps(steps);
   AddWindowSteps(steps, "the chat (F4)", [] { Key(platform::kVkF1 + 3); }, 400);
   // Without a messenger service the mailbox holds its notice box, which keeps the mouse: its button
   // lets the player go on.

@@ -1,6 +1,7 @@
 // The windows the demo server opens (kz-testserver --panel --quest --gm and its mahjong table): the
 // server-described panel (a weather button answered), the quest pointer's chain of a name query, a
-// text picker, an item picker and the notice board, the mahjong table opened by a double click, and
+// text picker, an item picker and the notice board, a reply posted there and the course map it
+// brings, the mahjong table opened by a double click, and
 // the GM call list with its menu, each window judged as the player sees it (demo_road.h) and each
 // press answered with what the server hears.
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "platform/keys.h"
 #include "support/login_server.h"
 #include "text/gm_call_list.h"
+#include "windows/bulletin_board.h"
 #include "windows/pointer_gump.h"
 
 namespace {
@@ -23,6 +25,14 @@ using namespace demo;
 Gump* Shown(const char* typeName) {
   Gump* g = FirstTopLevel(typeName);
   return g && g->active ? g : nullptr;
+}
+
+// The board's message window shown, in view or compose mode, or null.
+BBMsgGump* ShownMessage(bool composing) {
+  for (Gump* g = g_gumpListHead; g; g = g->next)
+    if (g->isBBMsgGump() && g->active && static_cast<BBMsgGump*>(g)->composing == composing)
+      return static_cast<BBMsgGump*>(g);
+  return nullptr;
 }
 
 // A press at a point of a window, as its layout places a button (the server's windows draw their
@@ -40,6 +50,17 @@ void RightClickCentre(Gump* g) {
   CentreOf(g, x, y);
   RightClick(x, y);
 }
+
+// Where two inks the windows fix share one picture that no colour serves for both (a light ink of
+// relative luminance L needs a background of at most (L + 0.05) / 4.5 - 0.05, a dark one of at least
+// 4.5 (L + 0.05) - 0.05).
+const std::vector<KnownFault> kKnownFaults = {
+    {"the reply", "in bbmsg gump stands at contrast",
+     "the message window's fixed dark ink (0842, luminance 0.005: a background of at least 0.199) on its frame 2080, "
+     "which is also the profile's and the journal's and the tips' pane under their light lines (at most 0.122): the "
+     "subject writes from x 97 and the body from x 30, in the frame's middle rows, which each window repeats to its "
+     "height, so no place of the picture is the message's alone"},
+};
 
 TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer) {
   testsupport::LoginFlowServer server;
@@ -120,6 +141,51 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                      DoubleClick(x + 50, y + 70);
                    },
                    [] { return Shown("bulletinboard gump") != nullptr; }, [] { return Shown("bulletinboard gump"); }});
+  // A post on the board brings the course map: the first message opened by a double click on its
+  // line, Reply composing under it, a line typed into the body and Post.
+  steps.push_back({"the board's lines", nullptr,
+                   [] {
+                     auto* board = static_cast<BulletinBoardGump*>(Shown("bulletinboard gump"));
+                     return board && board->lines.size() >= 3 &&
+                            std::all_of(board->lines.begin(), board->lines.end(),
+                                        [](BBLineGump* line) { return !line->text.empty(); });
+                   },
+                   nullptr});
+  steps.push_back({"the board's first message",
+                   [] {
+                     auto* board = static_cast<BulletinBoardGump*>(Shown("bulletinboard gump"));
+                     if (!board || board->lines.empty()) return;
+                     int x = 0, y = 0;
+                     CentreOf(board->lines.front(), x, y);
+                     DoubleClick(x, y);
+                   },
+                   [] { return ShownMessage(false) != nullptr; }, [] { return static_cast<Gump*>(ShownMessage(false)); }});
+  steps.push_back({"the reply", [] { PressButtonOf(ShownMessage(false), 2180); },
+                   [] { return ShownMessage(true) != nullptr; }, [] { return static_cast<Gump*>(ShownMessage(true)); }});
+  steps.push_back({"the reply written",
+                   [] {
+                     BBMsgGump* reply = ShownMessage(true);
+                     if (!reply) return;
+                     ClickIn(reply, reply->textArea.left + 20, reply->textArea.top + 10);
+                     for (char16_t c : std::u16string(u"Still here"))
+                       Key(c == u' ' ? platform::kVkSpace : 0x41 + (c & 0x1F) - 1, c);
+                   },
+                   [] {
+                     BBMsgGump* reply = ShownMessage(true);
+                     return reply && !reply->body.empty() && reply->body.front() == u"Still here";
+                   },
+                   [] { return static_cast<Gump*>(ShownMessage(true)); }});
+  steps.push_back({"the course map",
+                   [mark] {
+                     *mark = HeardCount();
+                     PressButtonOf(ShownMessage(true), 2182);
+                   },
+                   [mark] { return HeardSince(*mark, 0x71) && Shown("Course gump") != nullptr; },
+                   [] { return Shown("Course gump"); }});
+  steps.push_back({"the course map closed", [] { RightClickCentre(Shown("Course gump")); },
+                   [] { return Shown("Course gump") == nullptr; }, nullptr});
+  steps.push_back({"the message closed", [] { RightClickCentre(ShownMessage(false)); },
+                   [] { return ShownMessage(false) == nullptr; }, nullptr});
   steps.push_back({"the notice board closed", [] { RightClickCentre(Shown("bulletinboard gump")); },
                    [] { return Shown("bulletinboard gump") == nullptr; }, nullptr});
   // The mahjong table beside the player: a double click opens it.
@@ -130,7 +196,7 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                    },
                    [] { return Shown("mahjong board gump") != nullptr; }, [] { return Shown("mahjong board gump"); }});
 
-  Report(RunRoad(server, std::move(steps)));
+  Report(RunRoad(server, std::move(steps), kKnownFaults));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // it (demo_road.h) and each press answered with what the server hears.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "demo/demo_road.h"
@@ -14,6 +15,7 @@
 #include "view/picking.h"
 #include "windows/menu_bar.h"
 #include "windows/world_view_gump.h"
+#include "world/object_manager.h"
 #include "world/world_objects.h"
 #include "platform/keys.h"
 #include "support/login_server.h"
@@ -45,6 +47,21 @@ bool PointOnStatic(int& x, int& y) {
 }
 
 
+// The plates standing over mobiles, left to right.
+std::vector<NamePlateGump*> MobilePlates() {
+  std::vector<NamePlateGump*> out;
+  for (const auto& [serial, plate] : g_namePlates) {
+    WorldObject* o = FindObjectBySerial(serial);
+    if (o && o->isMobile() && plate->active) out.push_back(plate);
+  }
+  std::sort(out.begin(), out.end(), [](Gump* a, Gump* b) { return a->x < b->x; });
+  return out;
+}
+
+bool AllNamed(const std::vector<NamePlateGump*>& plates) {
+  return std::all_of(plates.begin(), plates.end(), [](NamePlateGump* p) { return !p->shownName().empty(); });
+}
+
 size_t CountHeard(size_t mark, uint8_t id) {
   size_t n = 0;
   for (const testsupport::Bytes& m : HeardAfter(mark)) n += !m.empty() && m[0] == id ? 1 : 0;
@@ -61,8 +78,9 @@ const std::vector<KnownFault> kKnownFaults = {
      "its light ink (775d, 0.72: at most 0.122) on the message box's centre (2604), the options window's page under "
      "its fixed dark labels (at least 0.199)"},
     {"", "in bark gump stands at contrast",
-     "a name over the world stands on whatever the scene shows behind it there (a wall, the grass), which moves "
-     "with the scene: no picture of the data set is its own background"},
+     "a label over the world is drawn in an 8-bit font with nothing behind its glyphs (no plate, no outline: only the "
+     "Unicode texts get one), so it stands on whatever the scene shows there (the building's wall, the grass), which "
+     "moves with the scene; the name plates, which draw their own frame behind the name, are judged plate by plate"},
 };
 
 TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
@@ -94,14 +112,31 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
                    nullptr});
   // Name plates while Ctrl and Shift are held: every text the screen then shows is judged.
   static const platform::KeyModifiers held{true, true, false};
+  // A mobile's plate is named by the server's answer to the plate's own name request: the plates are
+  // judged once each mobile's has its name.
   steps.push_back({"the name plates",
                    [] {
                      platform::OverrideKeyModifiers(&held);
                      KeyDown(platform::kVkControl);
                      KeyDown(platform::kVkShift);
                    },
-                   [] { return g_namePlatesShown; },
+                   [] { return g_namePlatesShown && !MobilePlates().empty() && AllNamed(MobilePlates()); },
                    [] { return static_cast<Gump*>(nullptr); }});
+  // Each mobile's plate, where it shows: the name the server gave is what the player reads there.
+  auto unread = std::make_shared<std::vector<std::string>>();
+  auto plates = std::make_shared<size_t>(0);
+  steps.push_back({"each mobile's name plate read",
+                   [unread, plates] {
+                     const std::vector<NamePlateGump*> shown = MobilePlates();
+                     *plates = shown.size();
+                     for (NamePlateGump* plate : shown) {
+                       const std::u16string& given = plate->shownName();
+                       const std::string name(given.begin(), given.end());
+                       const std::string read = TextShownIn(plate);
+                       if (read != name) unread->push_back("the plate named \"" + name + "\" reads \"" + read + "\"");
+                     }
+                   },
+                   [] { return true; }, nullptr});
   steps.push_back({"the name plates let go",
                    [] {
                      platform::OverrideKeyModifiers(nullptr);
@@ -203,6 +238,8 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
                    },
                    [mark] { return CountHeard(*mark, 0x02) >= 1; }, nullptr});
   Report(RunRoad(server, std::move(steps), kKnownFaults));
+  EXPECT_GE(*plates, 3u) << "too few plates over the player and the scene's mobiles";
+  for (const std::string& u : *unread) ADD_FAILURE() << u;
 }
 
 }  // namespace

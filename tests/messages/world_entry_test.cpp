@@ -214,7 +214,7 @@ TEST_F(DemoCastTest, EachMobileIsNamedOverItsHeadAndEachAnnouncedItemReadsAsItse
     const char* lines;
   } listed[] = {
       {S::kPile, "12 Black Pearls", "A Reagent For Spells<BR>Weight: 1 Stone"},
-      {S::kChest, "A Sturdy Wooden Chest", "Contents: 2 Items"},
+      {S::kChest, "A Sturdy Wooden Chest", "Contents: 3 Items"},
       {S::kChestItemB, "A Folded Shirt", "Colour: Sky Blue"},
       {S::kCandle, "A Lit Candle", "Burns: Until Dawn"},
       {Extras::kDeed, "A Tower Deed", "Use: Raises A Tower"},

@@ -41,9 +41,10 @@ const std::vector<CastItem>& Items() {
   static const std::vector<CastItem> items = {
       {S::kPile, "12 black pearls",
        {{kAmountAndName, u"12\tblack pearls"}, {kText, u"a reagent for spells"}, {kLabelValue, u"weight\t1 stone"}}},
-      {S::kChest, "a sturdy wooden chest", {{kChestName, u""}, {kLabelValue, u"contents\t2 items"}}},
+      {S::kChest, "a sturdy wooden chest", {{kChestName, u""}, {kLabelValue, u"contents\t3 items"}}},
       {S::kChestItemA, "5 black pearls", {{kAmountAndName, u"5\tblack pearls"}, {kText, u"a reagent for spells"}}},
       {S::kChestItemB, "a folded shirt", {{kText, u"a folded shirt"}, {kLabelValue, u"colour\tsky blue"}}},
+      {S::kDyeTub, "a dye tub", {{kText, u"a dye tub"}, {kLabelValue, u"use\tchooses a colour"}}},
       {S::kCandle, "a lit candle", {{kText, u"a lit candle"}, {kLabelValue, u"burns\tuntil dawn"}}},
       {S::kBackpack, "a backpack", {{kText, u"a backpack"}, {kLabelValue, u"contents\t1 item"}}},
       {S::kMobileShirt, "a shirt", {{kText, u"a shirt"}}},

@@ -160,7 +160,8 @@ struct KnownItem {
   uint16_t graphic, amount, hue;
 };
 constexpr KnownItem kChestItems[] = {{S::kChestItemA, datagen::SceneGraphics::kPile, 5, 0},
-                                     {S::kChestItemB, datagen::SceneGraphics::kFoldedShirt, 1, 0x0022}};
+                                     {S::kChestItemB, datagen::SceneGraphics::kFoldedShirt, 1, 0x0022},
+                                     {S::kDyeTub, datagen::SceneGraphics::kDyeTub, 1, 0}};
 
 // 0x11 version 1 for a mobile: 60 of 80 hits, 20 of 40 mana, 30 of 50 stamina.
 Bytes MobileStatus(uint32_t serial) {
@@ -392,8 +393,19 @@ std::vector<Bytes> WorldExtras::answer(const Bytes& m, std::string& log) const {
     std::vector<ContainedItem> contents;
     contents.push_back({S::kChestItemA, datagen::SceneGraphics::kPile, 0, 5, 40, 60, S::kChest, 0});
     contents.push_back({S::kChestItemB, datagen::SceneGraphics::kFoldedShirt, 0, 1, 70, 80, S::kChest, 0x0022});
+    contents.push_back({S::kDyeTub, datagen::SceneGraphics::kDyeTub, 0, 1, S::kDyeTubX, S::kDyeTubY, S::kChest, 0});
     out.push_back(ContainerContentMessage(contents));
     log += "chest opened (0x24, 0x3C)\n";
+  } else if (m.size() >= 5 && m[0] == 0x06 && Get32(m, 1) == S::kDyeTub) {
+    // A tub of dye asks which colour: the hue picker, showing the tub.
+    Bytes picker{0x95};
+    Put32(picker, S::kDyeTub);
+    Put16(picker, 0);
+    Put16(picker, datagen::SceneGraphics::kDyeTub);
+    out.push_back(picker);
+    log += "dye tub used, hue picker sent (0x95)\n";
+  } else if (m.size() >= 9 && m[0] == 0x95 && Get32(m, 1) == S::kDyeTub) {
+    log += "hue chosen for the dye tub: " + std::to_string(Get16(m, 7)) + "\n";
   } else if (m.size() >= 5 && m[0] == 0x06 && Get32(m, 1) == S::kCandle) {
     Bytes cursor{0x6C, 0};
     Put32(cursor, kCandleCursor);

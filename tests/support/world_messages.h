@@ -113,6 +113,8 @@ struct WorldScene {
   static constexpr uint32_t kChest = 0x40000020;      // a container on the ground
   static constexpr uint32_t kChestItemA = 0x40000021;
   static constexpr uint32_t kChestItemB = 0x40000022;
+  static constexpr uint32_t kDyeTub = 0x40000023;      // in the chest: used, it brings the hue picker
+  static constexpr uint16_t kDyeTubX = 110, kDyeTubY = 50;  // its place in the chest's window
   static constexpr uint32_t kMobile = 0x00000100;
   static constexpr uint32_t kMobileShirt = 0x40000101;
   static constexpr uint32_t kMobileHelm = 0x40000102;  // hued

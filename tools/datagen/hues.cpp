@@ -81,6 +81,19 @@ bool WriteHuesFile(const std::string& folder) {
   }
   hues[kChosenCharacterHue - 1].tableStart = hues[kChosenCharacterHue - 1].colors[0];
   hues[kChosenCharacterHue - 1].tableEnd = hues[kChosenCharacterHue - 1].colors[31];
+  // A name plate hues its frame (dark greys, levels 3 to 15, under the white name) with the mobile's
+  // notoriety hue, looking the entry up by the hue's number itself, where a text or a status bar
+  // looks up the entry before it. So the entries the plates read are the hue's colour darkened in
+  // their lower half (under half of it at level 15) and light in the upper, where texts in the next
+  // hue take their colour (the fonts' inks at levels 24 and 31, the Unicode fonts' colour 30).
+  for (int number : kNotorietyHues) {
+    HueRecord& hue = hues[static_cast<size_t>(number)];
+    const int r = hue.tableEnd >> 10 & 31, g = hue.tableEnd >> 5 & 31, b = hue.tableEnd & 31;
+    for (int level = 0; level < 16; ++level) {
+      const int scale = 3 + level * 10 / 15;
+      hue.colors[level] = static_cast<uint16_t>((r * scale / 31) << 10 | (g * scale / 31) << 5 | (b * scale / 31));
+    }
+  }
   return WriteFile(folder, "hues.mul", EncodeHues(hues));
 }
 

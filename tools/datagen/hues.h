@@ -23,8 +23,12 @@ HueRecord RampHue(uint16_t color, const std::string& name);
 constexpr int kCourseLandHue = 349;
 // The hue the character list writes its chosen row in.
 constexpr int kChosenCharacterHue = 35;
+// The hues the client colours mobiles by notoriety in (innocent, friend, grey, criminal, enemy,
+// murderer, invulnerable), each but the ink's.
+constexpr int kNotorietyHues[] = {89, 63, 946, 144, 34, 53};
 // The data set's "hues.mul": 3000 ramps of varied light colours; hue 1 is a dark ink, hue 35 a dark
-// navy for the character list's chosen row and hue 349 a dark ramp for the course map's land.
+// navy for the character list's chosen row, hue 349 a dark ramp for the course map's land, and the
+// entries the name plates read for the notoriety hues dark in their lower half.
 bool WriteHuesFile(const std::string& folder);
 
 }  // namespace datagen

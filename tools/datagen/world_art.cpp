@@ -74,6 +74,7 @@ void AddWorldArt(ArtFiles& files) {
   AddWorldStatic(files, G::kHeavy, ShadedBlock(32, 30, 0x4D45, 0x38C3, 0x2061));
   AddWorldStatic(files, G::kMahjongTable, ShadedBlock(40, 30, 0x0A82, 0x0861, 0x0441));  // green cloth on a table
   AddWorldStatic(files, G::kChair, ShadedBlock(20, 30, 0x5A40, 0x4580, 0x2C80));
+  AddWorldStatic(files, G::kDyeTub, ShadedBlock(16, 14, 0x6318, 0x4A52, 0x2D6B));  // a pale tub
 
   // The hut of "multi.mul": ochre walls, a brown door, a pale floor and a red roof.
   AddWorldStatic(files, kHutWall, ShadedBlock(44, 80, 0x6A86, 0x5604, 0x2902));
