@@ -53,7 +53,7 @@ class SdlPresenter : public Presenter {
 
   // The frame shown is kept in memory as well as in the texture, so that the cursor can be composed
   // over it between frames. A new frame is written over it, each row only where it differs, so that
-  // the rows it changed are known without a copy of the frame to compare.
+  // the areas it changed are known without a copy of the frame to compare.
   bool beginFrame(int width, int height, PixelLayout layout, FrameSurface& out) override {
     m_shown = false;
     if (width <= 0 || height <= 0 || !ensureRenderer() || !ensureTexture(width, height, layout)) return false;

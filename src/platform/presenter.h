@@ -101,8 +101,8 @@ struct FrameSurface {
   int width = 0;
   int height = 0;
   // Set when the surface already holds the frame shown last: the writer writes only the rows that
-  // differ from what they hold and adds each of them here, and a frame that changes no row is not
-  // shown again. Null: every row is written.
+  // differ from what they hold and adds here each of them with the columns it changed, and a frame
+  // that changes no row is not shown again. Null: every row is written.
   FrameRows* changed = nullptr;
 };
 
@@ -135,7 +135,7 @@ class Presenter {
 
 // The presenter of the application window (CreateAppWindow); frames are skipped while it has none.
 // Its surface is the frame the window shows (see FrameSurface::changed): a frame the same as the one
-// shown is not shown again (the window keeps its picture), and only the rows that changed go to the
+// shown is not shown again (the window keeps its picture), and only the areas that changed go to the
 // renderer. refresh shows the last frame again whole.
 std::unique_ptr<Presenter> CreateWindowPresenter();
 
