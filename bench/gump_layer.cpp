@@ -1,8 +1,8 @@
 // One whole gump layer pass on an 800x600 buffer: 30 overlapping top-level windows of 200x150, each
 // drawing gump art (about a quarter of it see-through) through DrawGumpInRect; the pass saves the
 // world under them, draws them, presents to a copying capture presenter and restores the world.
-// Beside it the frames of idle steps over the same windows: nothing changed, and one small button
-// changed.
+// Beside it the frames of idle steps over the same windows: nothing changed, one small button
+// changed, and that button beside a window drawn again the same before every frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -132,5 +132,35 @@ void BM_FrameOneBlinkingButton(benchmark::State& state) {
       double(g_gumpLayerCounts.pixelsDrawn - drawn) / double(std::max<int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_FrameOneBlinkingButton)->Unit(benchmark::kMicrosecond);
+
+// The frames of a quiet world: a small button that changes at every frame, beside a window whose
+// picture is drawn again before every frame, the same each time (a status window), whose pixels are
+// then read again to tell that it looks the same.
+class RepaintedWindow : public Gump {
+ public:
+  RepaintedWindow(int x, int y) : Gump(x, y, 0, nullptr, 0, 260, 180) {
+    layers.resize(1);
+    layers[0].bitmap = std::make_unique<Bitmap16>(uint16_t{260}, uint16_t{180});
+    AddGump(this, nullptr);
+  }
+  // Written again as it was (a new revision of the same pixels).
+  void repaint() { layers[0].bitmap->pixels.data()[0] = 0x1234; }
+};
+
+void BM_FrameBlinkingButtonBesideRepaintedWindow(benchmark::State& state) {
+  WindowScene scene;
+  auto* window = new RepaintedWindow(420, 300);
+  auto* button = new BlinkingButton(371, 283);
+  RedrawGumpLayerChanges(nullptr, 0);
+  const uint64_t drawn = g_gumpLayerCounts.pixelsDrawn;
+  for (auto _ : state) {
+    button->lit = !button->lit;
+    window->repaint();
+    RedrawGumpLayerChanges(nullptr, 0);
+  }
+  state.counters["pixels_drawn_per_frame"] =
+      double(g_gumpLayerCounts.pixelsDrawn - drawn) / double(std::max<int64_t>(state.iterations(), 1));
+}
+BENCHMARK(BM_FrameBlinkingButtonBesideRepaintedWindow)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -53,32 +53,38 @@ void CopyRow565(uint16_t* __restrict destination, const uint16_t* __restrict sou
   for (; i < count; ++i) destination[i] = static_cast<uint16_t>((source[i] & 0x001F) | ((source[i] & 0x7FE0) << 1));
 }
 
-// Writes a run of one row of the surface: copied, or, with a record of changed rows, written only where
-// it differs from what the surface holds (the frame shown last), its row then added to the record.
+// Writes a run of one row of the surface, from the column: copied, or, with a record of changes, written
+// only where it differs from what the surface holds (the frame shown last), the columns from its first
+// to its last differing pixel then added to the record.
 void WriteRun(RowCopy copy, uint16_t* destination, const uint16_t* source, int32_t count, platform::FrameRows* changed,
-              int32_t row) {
+              int32_t row, int32_t column) {
   g_pixelsPresented += static_cast<uint64_t>(std::max(count, 0));
   if (!changed) {
     copy(destination, source, count);
     return;
   }
-  bool differs = false;
   if (copy == CopyRow) {
-    differs = std::memcmp(destination, source, static_cast<size_t>(count) * 2) != 0;
-    if (differs) CopyRow(destination, source, count);
-  } else {
-    // Repacked in pieces on the stack, each compared with what the surface holds.
-    constexpr int32_t kPiece = 256;
-    uint16_t piece[kPiece];
-    for (int32_t at = 0; at < count; at += kPiece) {
-      const int32_t n = std::min(kPiece, count - at);
-      copy(piece, source + at, n);
-      if (std::memcmp(destination + at, piece, static_cast<size_t>(n) * 2) == 0) continue;
-      std::memcpy(destination + at, piece, static_cast<size_t>(n) * 2);
-      differs = true;
-    }
+    if (count <= 0 || std::memcmp(destination, source, static_cast<size_t>(count) * 2) == 0) return;
+    int32_t from = 0, to = count;
+    while (destination[from] == source[from]) ++from;
+    while (destination[to - 1] == source[to - 1]) --to;
+    CopyRow(destination + from, source + from, to - from);
+    changed->add(row, column + from, column + to);
+    return;
   }
-  if (differs) changed->add(row);
+  // Repacked in pieces on the stack, each compared with what the surface holds.
+  constexpr int32_t kPiece = 256;
+  uint16_t piece[kPiece];
+  int32_t from = count, to = 0;
+  for (int32_t at = 0; at < count; at += kPiece) {
+    const int32_t n = std::min(kPiece, count - at);
+    copy(piece, source + at, n);
+    if (std::memcmp(destination + at, piece, static_cast<size_t>(n) * 2) == 0) continue;
+    std::memcpy(destination + at, piece, static_cast<size_t>(n) * 2);
+    from = std::min(from, at);
+    to = at + n;
+  }
+  if (from < to) changed->add(row, column + from, column + to);
 }
 
 // Walks the picture positions in chunks that end where a picture row ends.
@@ -87,7 +93,7 @@ void CopyRingLinear(RowCopy copy, uint16_t* surface, const uint16_t* ring, int32
   while (count > 0) {
     const int32_t row = position / width, column = position % width;
     const int32_t chunk = std::min(width - column, count);
-    WriteRun(copy, surface + column + static_cast<ptrdiff_t>(pitch) * row, ring + ringIndex, chunk, changed, row);
+    WriteRun(copy, surface + column + static_cast<ptrdiff_t>(pitch) * row, ring + ringIndex, chunk, changed, row, column);
     position += chunk;
     ringIndex += chunk;
     count -= chunk;
@@ -156,8 +162,8 @@ void CopyFrameRect(const FramePath& path, const platform::FrameSurface& surface,
     const int32_t start = static_cast<int32_t>((d + y * width + r.left) % size);
     const int32_t first = static_cast<int32_t>(std::min<int64_t>(count, size - start));
     uint16_t* out = surface.pixels + static_cast<ptrdiff_t>(y) * surface.pitch + r.left;
-    WriteRun(path.copy, out, g_backBuffer + start, first, surface.changed, y);
-    if (first < count) WriteRun(path.copy, out + first, g_backBuffer, count - first, surface.changed, y);
+    WriteRun(path.copy, out, g_backBuffer + start, first, surface.changed, y, r.left);
+    if (first < count) WriteRun(path.copy, out + first, g_backBuffer, count - first, surface.changed, y, r.left + first);
   }
 }
 
@@ -210,7 +216,7 @@ void CopyRingPieces(uint16_t* surface, int32_t pitch, const uint16_t* ring, int3
     for (int32_t row = 0; row < piece.height; ++row) {
       const int32_t y = piece.dstY + row;
       WriteRun(CopyRow, surface + static_cast<ptrdiff_t>(y) * pitch + piece.dstX,
-               ring + static_cast<ptrdiff_t>(piece.srcY + row) * width + piece.srcX, piece.width, changed, y);
+               ring + static_cast<ptrdiff_t>(piece.srcY + row) * width + piece.srcX, piece.width, changed, y, piece.dstX);
     }
   }
 }

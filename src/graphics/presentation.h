@@ -67,9 +67,10 @@ struct RingPiece {
 };
 // The pieces that show a ring whose window starts at ring index d in a W x H buffer; returns 1..4.
 int ComputeRingPieces(int32_t d, int32_t width, int32_t height, RingPiece pieces[4]);
-// Copies the pieces from the ring into a surface (pitch in pixels). With a record of changed rows
-// (a surface that holds the frame shown last, see platform::FrameSurface), a run is written only
-// where it differs from what the surface holds, and its row is added to the record.
+// Copies the pieces from the ring into a surface (pitch in pixels). With a record of changes (a
+// surface that holds the frame shown last, see platform::FrameSurface), a run is written only where
+// it differs from what the surface holds, and its row, from its first to its last differing pixel,
+// is added to the record.
 void CopyRingPieces(uint16_t* surface, int32_t pitch, const uint16_t* ring, int32_t width, const RingPiece* pieces,
                     int count, platform::FrameRows* changed = nullptr);
 // Copies count pixels read consecutively from ring[ringIndex..] to the picture positions from

@@ -203,8 +203,22 @@ uint64_t Mix(uint64_t h, uint64_t v) {
   return h * 0xBF58476D1CE4E5B9ull;
 }
 
+// Four words at a time in four lanes of their own: one lane's multiplies wait for each other, four
+// lanes' do not, and a picture drawn again at every frame is read at every frame.
 uint64_t HashBytes(uint64_t h, const unsigned char* bytes, size_t count) {
   size_t i = 0;
+  if (count >= 32) {
+    uint64_t a = h, b = Mix(h, 1), c = Mix(h, 2), d = Mix(h, 3);
+    for (; i + 32 <= count; i += 32) {
+      uint64_t words[4];
+      std::memcpy(words, bytes + i, sizeof words);
+      a = Mix(a, words[0]);
+      b = Mix(b, words[1]);
+      c = Mix(c, words[2]);
+      d = Mix(d, words[3]);
+    }
+    h = Mix(Mix(Mix(Mix(h, a), b), c), d);
+  }
   for (; i + 8 <= count; i += 8) {
     uint64_t word;
     std::memcpy(&word, bytes + i, sizeof word);

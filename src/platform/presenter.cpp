@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "platform/window.h"
 #include "platform/window_handle.h"
 
@@ -51,7 +53,7 @@ class SdlPresenter : public Presenter {
 
   // The frame shown is kept in memory as well as in the texture, so that the cursor can be composed
   // over it between frames. A new frame is written over it, each row only where it differs, so that
-  // the rows it changed are known without a copy of the frame to compare.
+  // the areas it changed are known without a copy of the frame to compare.
   bool beginFrame(int width, int height, PixelLayout layout, FrameSurface& out) override {
     m_shown = false;
     if (width <= 0 || height <= 0 || !ensureRenderer() || !ensureTexture(width, height, layout)) return false;
@@ -82,10 +84,17 @@ class SdlPresenter : public Presenter {
       return;
     }
     if (m_changed.first > m_changed.last) return;  // the window shows this frame already
-    // Only the band of rows between the first and the last changed one goes to the texture.
-    SDL_Rect band{0, m_changed.first, m_width, m_changed.last - m_changed.first + 1};
-    SDL_UpdateTexture(m_texture, &band, m_frame.data() + static_cast<size_t>(band.y) * m_width, m_width * 2);
-    showAreas(&band, 1);
+    // Only the areas that hold the changed pixels go to the texture and the display: two small
+    // changes far apart cost two small areas, not every row between them.
+    SDL_Rect areas[FrameRows::kMostAreas];
+    int count = 0;
+    for (int i = 0; i < m_changed.areaCount; ++i) {
+      const FrameRect& a = m_changed.areas[i];
+      const int left = std::max(a.x, 0), top = std::max(a.y, 0);
+      const int right = std::min(a.x + a.width, m_width), bottom = std::min(a.y + a.height, m_height);
+      if (left < right && top < bottom) areas[count++] = SDL_Rect{left, top, right - left, bottom - top};
+    }
+    uploadAndShow(areas, count);
   }
 
   bool holdsShownFrame(int width, int height, PixelLayout layout) const override {
@@ -113,15 +122,15 @@ class SdlPresenter : public Presenter {
         continue;
       }
       const SDL_Rect area{r.x, r.y, r.width, r.height};
-      SDL_UpdateTexture(m_texture, &area, m_frame.data() + static_cast<size_t>(r.y) * m_width + r.x, m_width * 2);
-      if (shown < kMostAreas) areas[shown] = area;
-      ++shown;
+      if (shown == kMostAreas) {
+        // More than the display is sent area by area: the frame goes whole.
+        SDL_UpdateTexture(m_texture, nullptr, m_frame.data(), m_width * 2);
+        showWhole();
+        return;
+      }
+      areas[shown++] = area;
     }
-    if (shown > kMostAreas) {
-      showWhole();
-    } else if (shown) {
-      showAreas(areas, shown);
-    }
+    uploadAndShow(areas, shown);
   }
 
   // A new texture stands for one the renderer may have lost (a reset device loses them all).
@@ -140,7 +149,7 @@ class SdlPresenter : public Presenter {
   }
 
  private:
-  static constexpr int kMostAreas = 4;
+  static constexpr int kMostAreas = FrameRows::kMostAreas;
 
   void showWhole() {
     SDL_RenderClear(m_renderer);
@@ -151,6 +160,16 @@ class SdlPresenter : public Presenter {
       SDL_RenderCopy(m_renderer, m_texture, nullptr, &place);
     }
     SDL_RenderPresent(m_renderer);
+  }
+
+  // The areas of the frame go to the texture, then to the window.
+  void uploadAndShow(const SDL_Rect* areas, int count) {
+    if (count == 0) return;
+    for (int i = 0; i < count; ++i) {
+      const SDL_Rect& a = areas[i];
+      SDL_UpdateTexture(m_texture, &a, m_frame.data() + static_cast<size_t>(a.y) * m_width + a.x, m_width * 2);
+    }
+    showAreas(areas, count);
   }
 
   // In a window the frame stands pixel for pixel on the window's own surface, which keeps what was

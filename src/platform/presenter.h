@@ -12,19 +12,85 @@ namespace platform {
 
 enum class PixelLayout { Rgb555, Rgb565 };
 
-// The rows of a frame that its writer changed, from first to last (both included); none while first
-// is above last.
+// A rectangle of a frame in its pixels.
+struct FrameRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// What a frame's writer changed: the rows from first to last (both included; none while first is
+// above last), and a few areas that hold every changed pixel, so that two small changes far apart
+// go to the display as two small areas rather than as every row between them.
 struct FrameRows {
+  static constexpr int kMostAreas = 4;
+  // The column that stands for the end of any row (a row added without its columns).
+  static constexpr int kRowEnd = 1 << 30;
+
   int first = 0;
   int last = -1;
-  void add(int row) {
+  FrameRect areas[kMostAreas];
+  int areaCount = 0;
+
+  // A whole row.
+  void add(int row) { add(row, 0, kRowEnd); }
+  // The columns from left up to right (right excluded) of a row.
+  void add(int row, int left, int right) { add(FrameRect{left, row, right - left, 1}); }
+  // Every pixel of the area.
+  void add(const FrameRect& area) {
+    if (area.width <= 0 || area.height <= 0) return;
+    const int bottom = area.y + area.height - 1;
     if (first > last) {
-      first = last = row;
-    } else if (row < first) {
-      first = row;
-    } else if (row > last) {
-      last = row;
+      first = area.y;
+      last = bottom;
+    } else {
+      if (area.y < first) first = area.y;
+      if (bottom > last) last = bottom;
     }
+    addArea(area);
+  }
+
+ private:
+  static FrameRect Unite(const FrameRect& a, const FrameRect& b) {
+    const int left = a.x < b.x ? a.x : b.x, top = a.y < b.y ? a.y : b.y;
+    const int right = a.x + a.width > b.x + b.width ? a.x + a.width : b.x + b.width;
+    const int bottom = a.y + a.height > b.y + b.height ? a.y + a.height : b.y + b.height;
+    return FrameRect{left, top, right - left, bottom - top};
+  }
+  static long long Size(const FrameRect& r) { return static_cast<long long>(r.width) * r.height; }
+  // Whether the two are one area: their columns overlap and their rows overlap or follow one another,
+  // or their rows overlap and their columns follow one another. (Areas that touch only at a corner
+  // stay apart: together they would hold pixels neither changed.)
+  static bool Touch(const FrameRect& a, const FrameRect& b) {
+    const bool rowsOverlap = a.y < b.y + b.height && b.y < a.y + a.height;
+    const bool rowsMeet = a.y <= b.y + b.height && b.y <= a.y + a.height;
+    const bool columnsOverlap = a.x < b.x + b.width && b.x < a.x + a.width;
+    const bool columnsMeet = a.x <= b.x + b.width && b.x <= a.x + a.width;
+    return (rowsMeet && columnsOverlap) || (rowsOverlap && columnsMeet);
+  }
+  void addArea(const FrameRect& run) {
+    for (int i = 0; i < areaCount; ++i) {
+      if (Touch(areas[i], run)) {
+        areas[i] = Unite(areas[i], run);
+        return;
+      }
+    }
+    if (areaCount < kMostAreas) {
+      areas[areaCount++] = run;
+      return;
+    }
+    // No room for one more: the run joins the area it grows least.
+    int best = 0;
+    long long growth = -1;
+    for (int i = 0; i < areaCount; ++i) {
+      const long long g = Size(Unite(areas[i], run)) - Size(areas[i]);
+      if (growth < 0 || g < growth) {
+        best = i;
+        growth = g;
+      }
+    }
+    areas[best] = Unite(areas[best], run);
   }
 };
 
@@ -35,17 +101,9 @@ struct FrameSurface {
   int width = 0;
   int height = 0;
   // Set when the surface already holds the frame shown last: the writer writes only the rows that
-  // differ from what they hold and adds each of them here, and a frame that changes no row is not
-  // shown again. Null: every row is written.
+  // differ from what they hold and adds here each of them with the columns it changed, and a frame
+  // that changes no row is not shown again. Null: every row is written.
   FrameRows* changed = nullptr;
-};
-
-// A rectangle of a frame in its pixels.
-struct FrameRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
 };
 
 class Presenter {
@@ -77,7 +135,7 @@ class Presenter {
 
 // The presenter of the application window (CreateAppWindow); frames are skipped while it has none.
 // Its surface is the frame the window shows (see FrameSurface::changed): a frame the same as the one
-// shown is not shown again (the window keeps its picture), and only the rows that changed go to the
+// shown is not shown again (the window keeps its picture), and only the areas that changed go to the
 // renderer. refresh shows the last frame again whole.
 std::unique_ptr<Presenter> CreateWindowPresenter();
 

@@ -413,10 +413,9 @@ Box PictureBox(const CursorSnapshot& s) {
   return Box{s.x, s.y, s.picture->width, s.picture->height};
 }
 
-void AddRows(const platform::FrameSurface& frame, const Box& box) {
+void AddArea(const platform::FrameSurface& frame, const Box& box) {
   if (!frame.changed) return;
-  frame.changed->add(box.y);
-  frame.changed->add(box.y + box.height - 1);
+  frame.changed->add(platform::FrameRect{box.x, box.y, box.width, box.height});
 }
 
 // Puts back the frame pixels the cursor covers; the rectangle shown again goes to shown.
@@ -426,7 +425,7 @@ void EraseFromFrame(const platform::FrameSurface& frame, bool convert, platform:
   const Box old = Clip(g_savedBox, frame.width, frame.height);
   if (old.width != g_savedBox.width || old.height != g_savedBox.height || old.isEmpty()) return;
   WriteToFrame(frame, convert, g_saveSurface.data(), g_surfaceWidth, old);
-  AddRows(frame, old);
+  AddArea(frame, old);
   shown[shownCount++] = platform::FrameRect{old.x, old.y, old.width, old.height};
 }
 
@@ -438,7 +437,7 @@ void ComposeOnFrame(const platform::FrameSurface& frame, bool convert, platform:
     ReadFromFrame(frame, convert, g_saveSurface.data(), g_surfaceWidth, box);
     ComposeCursor(PixelsOf(*s.picture), s, box);
     WriteToFrame(frame, convert, g_composeSurface.data(), g_surfaceWidth, box);
-    AddRows(frame, box);
+    AddArea(frame, box);
     shown[shownCount++] = platform::FrameRect{box.x, box.y, box.width, box.height};
     g_saved = true;
     g_savedBox = box;

@@ -131,9 +131,28 @@ TEST(RingPieces, WrittenOverTheShownFrameTheCopiesRecordTheRowsThatChanged) {
         EXPECT_EQ(shown, want);
         if (last < 0) {
           EXPECT_GT(changed.first, changed.last) << "rows recorded for an unchanged frame";
+          EXPECT_EQ(changed.areaCount, 0);
         } else {
           EXPECT_EQ(changed.first, first);
           EXPECT_EQ(changed.last, last);
+        }
+        // Every changed pixel lies in an area recorded, and the areas hold no more than the changed
+        // pixels where rows are compared as they are (a repacked row in its pieces of 256 pixels).
+        int64_t areaPixels = 0;
+        for (int a = 0; a < changed.areaCount; ++a) areaPixels += int64_t{changed.areas[a].width} * changed.areas[a].height;
+        for (const int32_t index : change.indices) {
+          const int x = (index - d + size) % size % width, y = (index - d + size) % size / width;
+          bool inside = false;
+          for (int a = 0; a < changed.areaCount; ++a) {
+            const platform::FrameRect& r = changed.areas[a];
+            inside = inside || (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height);
+          }
+          EXPECT_TRUE(inside) << "the changed pixel at " << x << ", " << y << " lies in no area";
+        }
+        if (kind == kLinear565) {
+          EXPECT_LE(areaPixels, int64_t{std::max(last - first + 1, 0)} * width);
+        } else {
+          EXPECT_EQ(areaPixels, int64_t(change.indices.size()));
         }
       }
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "platform/named_object.h"
 #include "platform/presenter.h"
@@ -50,6 +51,44 @@ TEST(WindowPresenterLastFrame, KeepsTheShownPixelsAndShowsThemAgain) {
   platform::DestroyAppWindow();
   EXPECT_FALSE(presenter->lastFrame(last, layout));
   presenter->reshowFrame(rects, 1);  // nothing to show on: ignored
+  presenter.reset();
+  platform::SetMarkerDirectory(".");
+}
+
+// A frame written over the one shown sends the display only the areas its writer changed: two small
+// changes far apart in the corners show, and nothing between them is sent again (the window's own
+// pixels there, spoiled as a covering window would leave them, stay as they are).
+TEST(WindowPresenterChangedAreas, OnlyTheChangedAreasGoToTheWindow) {
+  testsupport::TempDir dir;
+  platform::SetMarkerDirectory(dir.path());
+  std::unique_ptr<platform::Presenter> presenter = platform::CreateWindowPresenter();
+  constexpr int kW = 200, kH = 150;
+  ASSERT_TRUE(platform::CreateAppWindow("ChangedAreasTest", "changed areas test", kW, kH, false));
+  FrameSurface surface;
+  ASSERT_TRUE(presenter->beginFrame(kW, kH, PixelLayout::Rgb555, surface));
+  for (int y = 0; y < kH; ++y) std::fill_n(surface.pixels + y * surface.pitch, kW, uint16_t{0x03E0});  // green
+  presenter->endFrame();
+  ASSERT_EQ(testsupport::WindowPixel555(100, 75), 0x03E0);
+  testsupport::SpoilWindowPixels(0xFF0000);  // red
+  ASSERT_TRUE(presenter->holdsShownFrame(kW, kH, PixelLayout::Rgb555));
+  ASSERT_TRUE(presenter->beginFrame(kW, kH, PixelLayout::Rgb555, surface));
+  ASSERT_NE(surface.changed, nullptr);
+  // A 3x2 patch near the top left corner and a row of 5 near the bottom right one, in blue.
+  for (int y = 4; y < 6; ++y) {
+    std::fill_n(surface.pixels + y * surface.pitch + 6, 3, uint16_t{0x001F});
+    surface.changed->add(y, 6, 9);
+  }
+  std::fill_n(surface.pixels + 140 * surface.pitch + 190, 5, uint16_t{0x001F});
+  surface.changed->add(140, 190, 195);
+  presenter->endFrame();
+  for (const auto& [x, y] : {std::pair{6, 4}, {8, 5}, {190, 140}, {194, 140}}) {
+    EXPECT_EQ(testsupport::WindowPixel555(x, y), 0x001F) << x << ", " << y;
+  }
+  // Beside the changes, in their rows and between them: as the window held them.
+  for (const auto& [x, y] : {std::pair{5, 4}, {9, 5}, {100, 4}, {100, 75}, {6, 140}, {189, 140}, {195, 140}}) {
+    EXPECT_EQ(testsupport::WindowPixel555(x, y), 0x7C00) << x << ", " << y;
+  }
+  platform::DestroyAppWindow();
   presenter.reset();
   platform::SetMarkerDirectory(".");
 }

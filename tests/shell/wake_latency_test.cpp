@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -64,6 +65,22 @@ class TimedGump : public routing_test::RecordingGump {
     g_handledAt.push_back(Clock::now());
     RecordingGump::onMouseDown(x, y);
   }
+};
+
+// A small piece whose picture changes at every step, as the radar's player dot blinks: a frame is
+// drawn and presented at every step while the messages arrive.
+class BlinkingPiece : public routing_test::RecordingGump {
+ public:
+  BlinkingPiece(int x, int y) : RecordingGump("blinking", x, y, 8, 8) {
+    logTicks = false;
+    layers.resize(1);
+    layers[0].bitmap = std::make_unique<Bitmap16>(uint16_t{8}, uint16_t{8});
+  }
+  void update() override {
+    lit = !lit;
+    layers[0].bitmap->pixels.assign(64, lit ? uint16_t{0x7FFF} : uint16_t{0x001F});
+  }
+  bool lit = false;
 };
 
 struct Percentiles {
@@ -214,7 +231,8 @@ TEST_F(WakeLatency, AServerMessageKeysAndButtonsAreHandledAtOnceUnderADisplay) {
   ASSERT_TRUE(platform::CreateAppWindow("WakeLatency", "wake latency", 640, 480, false));
   // The client's frame beside the wait: the window's own presenter over an 800x600 back buffer and a
   // window covering it whole, so that the steps draw and present what the client's would while the
-  // messages arrive (a step that drew and compared the whole layer held a message back).
+  // messages arrive (a step that drew and compared the whole layer held a message back); then again
+  // with a small piece presented at every step, as in a quiet world.
   SetPresenter(platform::CreateWindowPresenter());
   g_gameWindowSize = {800, 600};
   g_backBufferSize = {800, 600};
@@ -226,6 +244,12 @@ TEST_F(WakeLatency, AServerMessageKeysAndButtonsAreHandledAtOnceUnderADisplay) {
   backdrop->layers[0].bitmap = std::make_unique<Bitmap16>(uint16_t{800}, uint16_t{600});
   for (size_t i = 0; i < backdrop->layers[0].bitmap->pixels.size(); ++i) backdrop->layers[0].bitmap->pixels[i] = uint16_t(i * 7 | 1);
   expectPromptServerMessages("with a display");
+  auto* blinking = new BlinkingPiece(600, 20);
+  const uint64_t presentedBefore = g_pixelsPresented;
+  expectPromptServerMessages("with a display, a piece redrawn and presented at every step");
+  // Its 64 pixels at a frame of each step: a run of 400 messages lasts some 4 s of 50 ms steps.
+  EXPECT_GE(g_pixelsPresented - presentedBefore, 64u * 40u) << "the piece was not presented at the steps";
+  blinking->destroy();
   backdrop->destroy();
 
   testsupport::XInputSender x;
