@@ -185,8 +185,8 @@ GenericGumpElement* GenericGump::addElement(std::unique_ptr<GenericGumpElement> 
 
 GenericGumpElement* GenericGump::link(GenericGumpElement* e, GroupElement* parentElement) {
   e->parent = parentElement;
-  GenericGumpElement*& first = parentElement ? parentElement->firstChild : m_first;
-  GenericGumpElement*& last = parentElement ? parentElement->lastChild : m_last;
+  GenericGumpElement*& first = parentElement ? parentElement->first : m_first;
+  GenericGumpElement*& last = parentElement ? parentElement->last : m_last;
   e->prev = last;
   if (last) last->next = e;
   else first = e;
@@ -204,8 +204,8 @@ GenericGumpElement* GenericGump::link(GenericGumpElement* e, GroupElement* paren
 }
 
 void GenericGump::moveToFront(GenericGumpElement& e) {
-  GenericGumpElement*& first = e.parent ? e.parent->firstChild : m_first;
-  GenericGumpElement*& last = e.parent ? e.parent->lastChild : m_last;
+  GenericGumpElement*& first = e.parent ? e.parent->first : m_first;
+  GenericGumpElement*& last = e.parent ? e.parent->last : m_last;
   if (&e == last) return;
   if (e.prev) e.prev->next = e.next;
   else first = e.next;
@@ -220,7 +220,7 @@ void GenericGump::switchRadioOn(GenericGumpElement& radio) {
   // Radios change only here: after the first switch among a family, the one on is known.
   auto [slot, first] = m_radioOn.try_emplace(radio.parent, nullptr);
   if (first) {
-    for (GenericGumpElement* e = radio.parent ? radio.parent->firstChild : m_first; e; e = e->next) {
+    for (GenericGumpElement* e = radio.parent ? radio.parent->first : m_first; e; e = e->next) {
       if (e->kind == ElementKind::Radio) e->state = 0;
     }
   } else if (slot->second) {
@@ -249,8 +249,9 @@ void GenericGump::walkShown(Visit visit) {
   while (e) {
     const bool shown = isShown(*e);
     if (shown) visit(*e);
-    if (shown && e->firstChild) {
-      e = e->firstChild;
+    GenericGumpElement* child = shown ? e->firstChild() : nullptr;
+    if (child) {
+      e = child;
       continue;
     }
     while (e && !e->next) e = e->parent;
@@ -262,7 +263,7 @@ GenericGumpElement* GenericGump::elementAt(GenericGumpElement& top, int px, int 
   // Children before their element, the last declared first: a walk over the tree mirrored.
   auto deepestLast = [this](GenericGumpElement* e) {
     for (;;) {
-      GenericGumpElement* child = e->lastChild;
+      GenericGumpElement* child = e->lastChild();
       while (child && !isShown(*child)) child = child->prev;
       if (!child) return e;
       e = child;

@@ -202,12 +202,13 @@ class GenericGumpElement {
   const TilePlace& tilePlace() const;
   // The number of the group it is, or stands in (0: the top level).
   int32_t groupNumber() const;
+  // Its first and last children: only a group has any.
+  GenericGumpElement* firstChild() const;
+  GenericGumpElement* lastChild() const;
 
   // Laid out small: a layout may make as many elements as it holds commands. What only some kinds
   // have (a text, a tile, a group's page) is in the classes below, made for those kinds alone.
   GroupElement* parent = nullptr;
-  GenericGumpElement* firstChild = nullptr;
-  GenericGumpElement* lastChild = nullptr;
   GenericGumpElement* next = nullptr;
   GenericGumpElement* prev = nullptr;
   int32_t page;
@@ -257,12 +258,22 @@ class GroupElement : public GenericGumpElement {
   explicit GroupElement(const ElementSpec& described)
       : GenericGumpElement(described), number(described.groupNumber), shownPage(described.page) {}
 
+  // Its children, the first and the last.
+  GenericGumpElement* first = nullptr;
+  GenericGumpElement* last = nullptr;
   int32_t number;
   // The page its children show (a page button among them switches it).
   int32_t shownPage;
   // Its first mark in the window's order of groups.
   int32_t orderMark = -1;
 };
+
+inline GenericGumpElement* GenericGumpElement::firstChild() const {
+  return kind == ElementKind::Group ? static_cast<const GroupElement*>(this)->first : nullptr;
+}
+inline GenericGumpElement* GenericGumpElement::lastChild() const {
+  return kind == ElementKind::Group ? static_cast<const GroupElement*>(this)->last : nullptr;
+}
 
 // The picture of a virtue: hovered it shows the virtue's name centred on (155, 165); a double click
 // sends the virtue request.

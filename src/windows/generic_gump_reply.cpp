@@ -15,7 +15,7 @@ namespace {
 template <typename Visit>
 void WalkChildrenFirst(GenericGumpElement* first, Visit visit) {
   auto deepestFirst = [](GenericGumpElement* e) {
-    while (e->firstChild) e = e->firstChild;
+    while (GenericGumpElement* child = e->firstChild()) e = child;
     return e;
   };
   GenericGumpElement* e = first ? deepestFirst(first) : nullptr;

@@ -32,7 +32,7 @@ std::vector<std::pair<int, const GenericGumpElement*>> Tree(const GenericGump& g
     stack.pop_back();
     out.push_back({depth, e});
     std::vector<const GenericGumpElement*> children;
-    for (const GenericGumpElement* c = e->firstChild; c; c = c->next) children.push_back(c);
+    for (const GenericGumpElement* c = e->firstChild(); c; c = c->next) children.push_back(c);
     for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({depth + 1, *it});
   }
   return out;
