@@ -55,7 +55,7 @@ GenericGump::InputScope::~InputScope() {
 
 GenericGump::GroupOrder::GroupOrder() { m_marks.push_back(Mark{~uint64_t{0}, -1, -1}); }
 
-void GenericGump::GroupOrder::add(GenericGumpElement& group, const GenericGumpElement* parent) {
+void GenericGump::GroupOrder::add(GroupElement& group, const GroupElement* parent) {
   // Both marks go right before the parent's end mark: after everything the parent holds so far.
   const int32_t end = parent ? parent->orderMark + 1 : 0;
   auto gap = [&] {
@@ -76,14 +76,14 @@ void GenericGump::GroupOrder::add(GenericGumpElement& group, const GenericGumpEl
   group.orderMark = first;
 }
 
-bool GenericGump::GroupOrder::wouldPrecede(const GenericGumpElement* parent, const GenericGumpElement& existing) const {
+bool GenericGump::GroupOrder::wouldPrecede(const GroupElement* parent, const GroupElement& existing) const {
   // Its marks would go right before the parent's end mark, after everything the parent holds.
   if (existing.orderMark < 0) return false;
   const uint64_t end = m_marks[static_cast<size_t>(parent ? parent->orderMark + 1 : 0)].label;
   return m_marks[static_cast<size_t>(existing.orderMark)].label > end;
 }
 
-bool GenericGump::GroupOrder::before(const GenericGumpElement& a, const GenericGumpElement& b) const {
+bool GenericGump::GroupOrder::before(const GroupElement& a, const GroupElement& b) const {
   if (a.orderMark < 0 || b.orderMark < 0) return false;
   return m_marks[static_cast<size_t>(a.orderMark)].label < m_marks[static_cast<size_t>(b.orderMark)].label;
 }
@@ -162,7 +162,7 @@ void* GenericGump::Blocks::allocate(size_t size, size_t align) {
   return m_blocks.back().get() + at;
 }
 
-bool GenericGump::findParent(int group, GenericGumpElement*& parentElement) const {
+bool GenericGump::findParent(int group, GroupElement*& parentElement) const {
   parentElement = nullptr;
   if (group == 0) return true;
   const auto found = m_groups.find(group);
@@ -171,22 +171,22 @@ bool GenericGump::findParent(int group, GenericGumpElement*& parentElement) cons
   return true;
 }
 
-bool GenericGump::canAdd(int group, GenericGumpElement*& parentElement) const {
+bool GenericGump::canAdd(int group, GroupElement*& parentElement) const {
   return m_elements.size() < static_cast<size_t>(kGenericGumpMaxElements) && findParent(group, parentElement);
 }
 
 GenericGumpElement* GenericGump::addElement(std::unique_ptr<GenericGumpElement> element, int group) {
-  GenericGumpElement* parentElement = nullptr;
+  GroupElement* parentElement = nullptr;
   if (!canAdd(group, parentElement)) return nullptr;
   GenericGumpElement* e = element.release();
   e->ownsMemory = true;
   return link(e, parentElement);
 }
 
-GenericGumpElement* GenericGump::link(GenericGumpElement* e, GenericGumpElement* parentElement) {
+GenericGumpElement* GenericGump::link(GenericGumpElement* e, GroupElement* parentElement) {
   e->parent = parentElement;
-  GenericGumpElement*& first = parentElement ? parentElement->firstChild : m_first;
-  GenericGumpElement*& last = parentElement ? parentElement->lastChild : m_last;
+  GenericGumpElement*& first = parentElement ? parentElement->first : m_first;
+  GenericGumpElement*& last = parentElement ? parentElement->last : m_last;
   e->prev = last;
   if (last) last->next = e;
   else first = e;
@@ -195,16 +195,17 @@ GenericGumpElement* GenericGump::link(GenericGumpElement* e, GenericGumpElement*
   if (e->isHtml()) m_html.push_back(static_cast<HtmlGumpElement*>(e));
   if (e->kind == ElementKind::Group) {
     // The search for a group's element takes the first in depth-first order.
-    m_groupOrder.add(*e, parentElement);
-    auto [slot, inserted] = m_groups.try_emplace(e->groupNumber, e);
-    if (!inserted && m_groupOrder.before(*e, *slot->second)) slot->second = e;
+    auto* group = static_cast<GroupElement*>(e);
+    m_groupOrder.add(*group, parentElement);
+    auto [slot, inserted] = m_groups.try_emplace(group->number, group);
+    if (!inserted && m_groupOrder.before(*group, *slot->second)) slot->second = group;
   }
   return e;
 }
 
 void GenericGump::moveToFront(GenericGumpElement& e) {
-  GenericGumpElement*& first = e.parent ? e.parent->firstChild : m_first;
-  GenericGumpElement*& last = e.parent ? e.parent->lastChild : m_last;
+  GenericGumpElement*& first = e.parent ? e.parent->first : m_first;
+  GenericGumpElement*& last = e.parent ? e.parent->last : m_last;
   if (&e == last) return;
   if (e.prev) e.prev->next = e.next;
   else first = e.next;
@@ -219,7 +220,7 @@ void GenericGump::switchRadioOn(GenericGumpElement& radio) {
   // Radios change only here: after the first switch among a family, the one on is known.
   auto [slot, first] = m_radioOn.try_emplace(radio.parent, nullptr);
   if (first) {
-    for (GenericGumpElement* e = radio.parent ? radio.parent->firstChild : m_first; e; e = e->next) {
+    for (GenericGumpElement* e = radio.parent ? radio.parent->first : m_first; e; e = e->next) {
       if (e->kind == ElementKind::Radio) e->state = 0;
     }
   } else if (slot->second) {
@@ -238,7 +239,7 @@ std::shared_ptr<const HtmlDocument> GenericGump::htmlHead(const std::shared_ptr<
 }
 
 bool GenericGump::isShown(const GenericGumpElement& e) const {
-  return e.page == 0 || e.page == (e.parent ? e.parent->groupPage : currentPage);
+  return e.page == 0 || e.page == (e.parent ? e.parent->shownPage : currentPage);
 }
 
 // Visits the shown elements in depth-first order, each before its children.
@@ -248,8 +249,9 @@ void GenericGump::walkShown(Visit visit) {
   while (e) {
     const bool shown = isShown(*e);
     if (shown) visit(*e);
-    if (shown && e->firstChild) {
-      e = e->firstChild;
+    GenericGumpElement* child = shown ? e->firstChild() : nullptr;
+    if (child) {
+      e = child;
       continue;
     }
     while (e && !e->next) e = e->parent;
@@ -261,7 +263,7 @@ GenericGumpElement* GenericGump::elementAt(GenericGumpElement& top, int px, int 
   // Children before their element, the last declared first: a walk over the tree mirrored.
   auto deepestLast = [this](GenericGumpElement* e) {
     for (;;) {
-      GenericGumpElement* child = e->lastChild;
+      GenericGumpElement* child = e->lastChild();
       while (child && !isShown(*child)) child = child->prev;
       if (!child) return e;
       e = child;
@@ -350,7 +352,7 @@ void GenericGump::layout() {
   Gump* inFront = nullptr;
   for (auto it = m_html.rbegin(); it != m_html.rend(); ++it) {
     HtmlGumpElement& html = **it;
-    const bool onPage = html.shownInLayout == m_layouts && !html.text.empty();
+    const bool onPage = html.shownInLayout == m_layouts && !html.content.empty();
     const WideRect reach = html.footprint();
     // Its control keeps a picture of no more than what the areas in front leave of it on the screen.
     GumpCanvas uncovered = canvas;
@@ -630,15 +632,17 @@ void GenericGump::onKey(int key) {
   if (!entry) return;
   const InputScope input(*this);
   if (key == 8 || key == 0xE02E) {
-    if (!entry->text.empty()) entry->text.own().pop_back();
+    ElementText& text = entry->textToChange();
+    if (!text.empty()) text.own().pop_back();
     requestLayout();
   } else if (key == 9 || (key >= 0xE023 && key <= 0xE028)) {
     return;
   } else if (key == 13 || key == 27) {
     ReleaseKeyboardFocus();
   } else if (key > 0 && key <= 0xFFFF) {
-    if (HasUnicodeGlyph(static_cast<char16_t>(key)) && entry->text.size() < kEntryTextMax) {
-      entry->text.own().push_back(static_cast<char16_t>(key));
+    ElementText& text = entry->textToChange();
+    if (HasUnicodeGlyph(static_cast<char16_t>(key)) && text.size() < kEntryTextMax) {
+      text.own().push_back(static_cast<char16_t>(key));
       entry->cutToLimit();
     }
     requestLayout();

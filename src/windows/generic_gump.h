@@ -112,7 +112,7 @@ class GenericGump : public Gump {
   // The same, the element made in the window's own blocks of memory (a layout makes thousands).
   template <typename Element, typename... Args>
   GenericGumpElement* emplaceElement(int group, Args&&... args) {
-    GenericGumpElement* parentElement = nullptr;
+    GroupElement* parentElement = nullptr;
     if (!canAdd(group, parentElement)) return nullptr;
     void* place = m_blocks.allocate(sizeof(Element), alignof(Element));
     Element* e = new (place) Element(std::forward<Args>(args)...);
@@ -162,10 +162,10 @@ class GenericGump : public Gump {
    public:
     GroupOrder();
     // Marks a group made as the last child of `parent` (null: the top level).
-    void add(GenericGumpElement& group, const GenericGumpElement* parent);
+    void add(GroupElement& group, const GroupElement* parent);
     // Whether a group made now as the last child of `parent` would come before `existing`.
-    bool wouldPrecede(const GenericGumpElement* parent, const GenericGumpElement& existing) const;
-    bool before(const GenericGumpElement& a, const GenericGumpElement& b) const;
+    bool wouldPrecede(const GroupElement* parent, const GroupElement& existing) const;
+    bool before(const GroupElement& a, const GroupElement& b) const;
 
    private:
     struct Mark {
@@ -195,11 +195,11 @@ class GenericGump : public Gump {
   };
   // The element a command in `group` makes goes under (null: the top level); false when no group of
   // that number is there.
-  bool findParent(int group, GenericGumpElement*& parentElement) const;
-  bool canAdd(int group, GenericGumpElement*& parentElement) const;
+  bool findParent(int group, GroupElement*& parentElement) const;
+  bool canAdd(int group, GroupElement*& parentElement) const;
   // Moves an element to the end of its parent's children (or of the top level), in front of all.
   void moveToFront(GenericGumpElement& e);
-  GenericGumpElement* link(GenericGumpElement* e, GenericGumpElement* parentElement);
+  GenericGumpElement* link(GenericGumpElement* e, GroupElement* parentElement);
   template <typename Visit>
   void walkShown(Visit visit);
   // The elements of the draw list composed from the front back into the bitmap, within the work left.
@@ -234,7 +234,7 @@ class GenericGump : public Gump {
   GenericGumpElement* m_first = nullptr;
   GenericGumpElement* m_last = nullptr;
   // The first group element of each number in the tree's depth-first order.
-  std::unordered_map<int32_t, GenericGumpElement*> m_groups;
+  std::unordered_map<int32_t, GroupElement*> m_groups;
   // The heads of the HTML areas' lines, each with its line (kept so that no other line takes its
   // place), by the line and the flags that decide a head.
   struct HtmlHeadKey {

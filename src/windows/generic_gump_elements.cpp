@@ -141,7 +141,7 @@ void DrawTileApart(const GenericGumpElement& e, GumpCanvas& canvas, int32_t tile
 }
 
 void DrawTileElement(const GenericGumpElement& e, GumpCanvas& canvas) {
-  int32_t tile = e.tile, hue = e.hue;
+  int32_t tile = e.tilePlace().tile, hue = e.hue;
   TranslateTile(tile, hue);
   DrawTileApart(e, canvas, tile, 0, 0, hue != 0 ? hue - 1 : -1);
 }
@@ -201,13 +201,13 @@ struct ShownText {
   const char16_t* text;
   bool cropped;
   explicit ShownText(const GenericGumpElement& e) {
-    text = e.text.c_str(changed);
+    text = e.text().c_str(changed);
     cropped = e.kind == ElementKind::CroppedText && MeasureUnicodeText(text) > e.width;
     if (cropped) {
-      changed = CropWithDots(e.text.view(), e.width);
+      changed = CropWithDots(e.text().view(), e.width);
       text = changed.c_str();
     } else if (e.kind == ElementKind::TextEntry && e.state) {
-      changed.assign(e.text.view());
+      changed.assign(e.text().view());
       changed += u'_';
       text = changed.c_str();
     }
@@ -294,12 +294,13 @@ constexpr VirtueRow kVirtues[8] = {
 }  // namespace
 
 void DrawTileOfButton(const GenericGumpElement& e, GumpCanvas& canvas) {
-  int32_t tile = e.tile, hue = 0;
+  const TilePlace& tiles = e.tilePlace();
+  int32_t tile = tiles.tile, hue = 0;
   TranslateTile(tile, hue);
-  if (hue == 0) hue = e.tileHue;
+  if (hue == 0) hue = tiles.hue;
   int32_t index = -1;
   if (hue != 0) index = (hue <= 60000 && hue > 0) ? hue - 1 : 1;
-  DrawTileApart(e, canvas, tile, e.tileX, e.tileY, index);
+  DrawTileApart(e, canvas, tile, tiles.x, tiles.y, index);
 }
 
 bool DrawsArtOfItsState(ElementKind kind) {
@@ -308,26 +309,41 @@ bool DrawsArtOfItsState(ElementKind kind) {
 }
 
 GenericGumpElement::GenericGumpElement(const ElementSpec& s)
-    : text(s.text),
-      page(s.page),
-      groupPage(s.page),
-      groupNumber(s.groupNumber),
+    : page(s.page),
       x(s.x),
       y(s.y),
       width(std::clamp(s.width, 0, kGenericGumpMaxSide)),
       height(std::clamp(s.height, 0, kGenericGumpMaxSide)),
       art(s.art),
       art2(s.art2),
-      flags(s.flags),
       id(s.id),
       param(s.param),
-      tile(s.tile),
-      tileHue(s.tileHue),
-      tileX(s.tileX),
-      tileY(s.tileY),
       hue(s.hue),
-      kind(s.kind) {
-  if (kind == ElementKind::CheckBox || kind == ElementKind::Radio) state = param;
+      kind(s.kind),
+      flags(static_cast<uint8_t>(s.flags)) {
+  if (kind == ElementKind::CheckBox || kind == ElementKind::Radio) state = param != 0;
+}
+
+bool ShowsText(ElementKind kind) {
+  return kind == ElementKind::Text || kind == ElementKind::CroppedText || kind == ElementKind::TextEntry ||
+         kind == ElementKind::Html;
+}
+
+const ElementText& GenericGumpElement::text() const {
+  static const ElementText kNone;
+  return ShowsText(kind) ? static_cast<const TextElement*>(this)->content : kNone;
+}
+
+ElementText& GenericGumpElement::textToChange() { return static_cast<TextElement*>(this)->content; }
+
+const TilePlace& GenericGumpElement::tilePlace() const {
+  static const TilePlace kNone;
+  return DrawsTile(kind) ? static_cast<const TileElement*>(this)->tiles : kNone;
+}
+
+int32_t GenericGumpElement::groupNumber() const {
+  if (kind == ElementKind::Group) return static_cast<const GroupElement*>(this)->number;
+  return parent ? parent->number : 0;
 }
 
 const std::u16string& ElementText::whole(std::u16string& copy) const {
@@ -355,7 +371,7 @@ std::u16string& ElementText::own() {
   return const_cast<std::u16string&>(*m_text);
 }
 
-void GenericGumpElement::cutToLimit() { text.cut(static_cast<size_t>(std::max(0, param))); }
+void GenericGumpElement::cutToLimit() { textToChange().cut(static_cast<size_t>(std::max(0, param))); }
 
 DrawCost GenericGumpElement::drawCost(const GumpCanvas& canvas) const {
   switch (kind) {
@@ -375,7 +391,7 @@ DrawCost GenericGumpElement::drawCost(const GumpCanvas& canvas) const {
     case ElementKind::CroppedText: {
       // Its picture is its text's extent (a highlighted label's is the element); an entry's caret is
       // one more character.
-      const int64_t characters = static_cast<int64_t>(text.size()) + 1;
+      const int64_t characters = static_cast<int64_t>(text().size()) + 1;
       const int64_t area = SeenArea(int64_t{x} - 2, int64_t{y} - 2, int64_t{width} + 4, int64_t{height} + 4, canvas);
       return DrawCost{highlight ? area : std::min(area, characters * kTextCharArea), 0, characters, 0};
     }
@@ -461,8 +477,10 @@ bool GenericGumpElement::coveredRect(WideRect& rect) const {
 
 bool GenericGumpElement::look(ElementLook& look) const {
   if (highlight) return false;
-  look = ElementLook{static_cast<int32_t>(kind), x, y, width, height, state ? art2 : art, state, hue, tile, tileHue,
-                     tileX, tileY, 0, 0, text.view().data(), text.size()};
+  const TilePlace& tiles = tilePlace();
+  const std::u16string_view shown = text().view();
+  look = ElementLook{static_cast<int32_t>(kind), x, y, width, height, state ? art2 : art, state, hue, tiles.tile,
+                     tiles.hue, tiles.x, tiles.y, 0, 0, shown.data(), shown.size()};
   return true;
 }
 
@@ -524,7 +542,7 @@ bool GenericGumpElement::release(int px, int py, GenericGump& gump) {
         return false;
       }
       if (inside && (flags & kButtonSwitchesPage)) {
-        if (parent) parent->groupPage = param;
+        if (parent) parent->shownPage = param;
         else gump.currentPage = param;
       }
       state = 0;
@@ -571,13 +589,13 @@ void VirtueGumpItem::onEnter(GenericGump& gump) {
     ElementSpec described;
     described.kind = ElementKind::Text;
     described.art = -1;
-    label = gump.addElement(std::make_unique<GenericGumpElement>(described), 0);
+    label = static_cast<TextElement*>(gump.addElement(std::make_unique<TextElement>(described), 0));
     if (!label) return;
     label->highlight = 1;
   }
   int width = 0, height = 0, extra = 0;
   MeasureUnicodeTextLine(name.c_str(), &width, &height, &extra);
-  label->text = std::move(name);
+  label->content = std::move(name);
   label->width = width + 8;
   label->height = height + 4;
   label->x = 155 - label->width / 2;
@@ -588,7 +606,7 @@ void VirtueGumpItem::onEnter(GenericGump& gump) {
 
 void VirtueGumpItem::onLeave(GenericGump& gump) {
   if (!label) return;
-  label->text = ElementText();
+  label->content = ElementText();
   label->width = 0;
   label->height = 0;
   gump.requestLayout();
@@ -606,7 +624,7 @@ bool VirtueGumpItem::press(int, int, GenericGump&) {
 }
 
 HtmlGumpElement::HtmlGumpElement(const ElementSpec& described, bool background, bool scrollBar, int colour)
-    : GenericGumpElement(described) {
+    : TextElement(described) {
   m_flags = background ? 0x2002 : 0x2082;
   if (!scrollBar) m_flags |= kHtmlNoScrollBar;
   m_colour = colour == 0 ? ((background || !scrollBar) ? 1 : 0x7BDE) : colour;
@@ -634,12 +652,12 @@ DrawCost HtmlGumpElement::drawCost(const GumpCanvas& canvas) const {
   // as the area. Its text is read as far as what it shows needs: the characters read and laid out are
   // known once the control has drawn (laidOutCost), and so is the picture of an area without a frame,
   // which keeps only the rows its text writes; the first read is counted here.
-  if (text.empty()) return DrawCost{};
+  if (content.empty()) return DrawCost{};
   const Rect part = SeenPartOf(*this, canvas.screen);
   const int64_t scrollBar = (m_flags & kHtmlNoScrollBar) ? 0 : int64_t{GumpArtWidth(252)} * height;
   const int64_t area = (m_flags & kHtmlNoFrame) ? 0 : int64_t{part.right - part.left} * (part.bottom - part.top);
-  const int64_t read = text.line() ? std::min<int64_t>(static_cast<int64_t>(text.size()), kHtmlFirstRead)
-                                   : static_cast<int64_t>(text.size());
+  const int64_t read = content.line() ? std::min<int64_t>(static_cast<int64_t>(content.size()), kHtmlFirstRead)
+                                   : static_cast<int64_t>(content.size());
   return DrawCost{area + scrollBar, area + scrollBar, read * kHtmlReadWeight, 1};
 }
 
@@ -652,12 +670,12 @@ DrawCost HtmlGumpElement::laidOutCost() const {
 }
 
 int64_t HtmlGumpElement::mostCharacters() const {
-  return static_cast<int64_t>(text.size()) * (kHtmlReadWeight + kHtmlLayOutWeight);
+  return static_cast<int64_t>(content.size()) * (kHtmlReadWeight + kHtmlLayOutWeight);
 }
 
 void HtmlGumpElement::show(GenericGump& gump, const WideRect& seen, Gump*& inFront) {
   // Without a text there is no control: nothing is drawn and the element takes no point.
-  if (text.empty()) return;
+  if (content.empty()) return;
   const Rect part = SeenPartOf(*this, seen);
   if (!IsValidObject(control, __FILE__, __LINE__)) {
     control = new HtmlTextControl(&gump, 0, m_flags, 0, 0);
@@ -667,11 +685,11 @@ void HtmlGumpElement::show(GenericGump& gump, const WideRect& seen, Gump*& inFro
     // Nothing is drawn until the control has its text, its size and its part: then once.
     control->keepPart(Rect{0, 0, 0, 0});
     // Read only as far as what it shows: one line named by many areas costs each what it shows.
-    if (std::shared_ptr<const std::u16string> line = text.line()) {
+    if (std::shared_ptr<const std::u16string> line = content.line()) {
       SetHtmlTextReadAsNeeded(control, line, gump.htmlHead(line, m_flags), m_colour);
     } else {
       std::u16string copy;
-      SetHtmlText(control, text.whole(copy), m_colour);
+      SetHtmlText(control, content.whole(copy), m_colour);
     }
     control->setBounds(x, y, width, height);
   }
@@ -691,7 +709,7 @@ bool HtmlGumpElement::takesPoint(int px, int py) const {
   // walks ask only the elements shown now: the answer must not wait for the control, which the next
   // layout makes or shows (a page button's release switches pages in the middle of the walk, and the
   // layout comes once the input is handled).
-  return !text.empty() && contains(px, py);
+  return !content.empty() && contains(px, py);
 }
 
 bool HtmlGumpElement::coveredRect(WideRect& rect) const {

@@ -82,6 +82,11 @@ class ElementText {
   bool m_owned = false;
 };
 
+// The tile a tile picture or tile button draws, its hue, and where within the element it stands.
+struct TilePlace {
+  int32_t tile = 0, hue = 0, x = 0, y = 0;
+};
+
 struct ElementSpec {
   ElementKind kind = ElementKind::Group;
   int32_t page = 0;
@@ -151,6 +156,8 @@ struct ElementLookHash {
   size_t operator()(const ElementLook& look) const;
 };
 
+class GroupElement;
+
 class GenericGumpElement {
  public:
   explicit GenericGumpElement(const ElementSpec& described);
@@ -187,35 +194,86 @@ class GenericGumpElement {
   }
   // An entry being edited holds at most its limit.
   void cutToLimit();
+  // The text it shows: an empty one for the kinds that show none.
+  const ElementText& text() const;
+  // The text of an element of a kind that shows one (a text, an entry, an HTML area), to change.
+  ElementText& textToChange();
+  // Its tile, the tile's hue and place within it: zeros for the kinds that draw none.
+  const TilePlace& tilePlace() const;
+  // The number of the group it is, or stands in (0: the top level).
+  int32_t groupNumber() const;
+  // Its first and last children: only a group has any.
+  GenericGumpElement* firstChild() const;
+  GenericGumpElement* lastChild() const;
 
-  // Laid out small: a layout may make as many elements as it holds commands.
-  GenericGumpElement* parent = nullptr;
-  GenericGumpElement* firstChild = nullptr;
-  GenericGumpElement* lastChild = nullptr;
+  // Laid out small: a layout may make as many elements as it holds commands. What only some kinds
+  // have (a text, a tile, a group's page) is in the classes below, made for those kinds alone.
+  GroupElement* parent = nullptr;
   GenericGumpElement* next = nullptr;
   GenericGumpElement* prev = nullptr;
-  ElementText text;
   int32_t page;
-  int32_t groupPage;
-  int32_t groupNumber;
   int32_t x, y, width, height;
   int32_t art, art2;
-  int32_t flags, id, param;
-  int32_t tile, tileHue, tileX, tileY;
-  int32_t state = 0;
+  int32_t id, param;
   int32_t hue;
   int32_t tooltipNumber = kNoTooltip;
-  // A group's first mark in the window's order of groups (-1 for other kinds).
-  int32_t orderMark = -1;
   // The layout that last found it shown.
   uint32_t shownInLayout = 0;
   ElementKind kind;
+  uint8_t flags;
+  // Pressed, checked or on, or being typed into.
+  uint8_t state = 0;
   uint8_t highlight = 0;
   // Whether the mouse was last seen over it (enter and leave).
   bool mouseInside = false;
   // Made alone on the heap (else in the window's blocks).
   bool ownsMemory = false;
 };
+
+// The kinds of element with a text of their own.
+bool ShowsText(ElementKind kind);
+// The kinds of element that draw a tile.
+inline bool DrawsTile(ElementKind kind) { return kind == ElementKind::Tile || kind == ElementKind::TileButton; }
+
+// A text, a cropped text or a text entry (and, below, an HTML area): an element with its text.
+class TextElement : public GenericGumpElement {
+ public:
+  explicit TextElement(const ElementSpec& described) : GenericGumpElement(described), content(described.text) {}
+
+  ElementText content;
+};
+
+// A tile picture or a tile button.
+class TileElement : public GenericGumpElement {
+ public:
+  explicit TileElement(const ElementSpec& described)
+      : GenericGumpElement(described), tiles{described.tile, described.tileHue, described.tileX, described.tileY} {}
+
+  TilePlace tiles;
+};
+
+// A group: the elements of the commands after it are its children, shown on its page.
+class GroupElement : public GenericGumpElement {
+ public:
+  explicit GroupElement(const ElementSpec& described)
+      : GenericGumpElement(described), number(described.groupNumber), shownPage(described.page) {}
+
+  // Its children, the first and the last.
+  GenericGumpElement* first = nullptr;
+  GenericGumpElement* last = nullptr;
+  int32_t number;
+  // The page its children show (a page button among them switches it).
+  int32_t shownPage;
+  // Its first mark in the window's order of groups.
+  int32_t orderMark = -1;
+};
+
+inline GenericGumpElement* GenericGumpElement::firstChild() const {
+  return kind == ElementKind::Group ? static_cast<const GroupElement*>(this)->first : nullptr;
+}
+inline GenericGumpElement* GenericGumpElement::lastChild() const {
+  return kind == ElementKind::Group ? static_cast<const GroupElement*>(this)->last : nullptr;
+}
 
 // The picture of a virtue: hovered it shows the virtue's name centred on (155, 165); a double click
 // sends the virtue request.
@@ -227,14 +285,14 @@ class VirtueGumpItem : public GenericGumpElement {
   bool press(int px, int py, GenericGump& gump) override;
   bool release(int, int, GenericGump&) override { return false; }
 
-  GenericGumpElement* label = nullptr;
+  TextElement* label = nullptr;
   uint32_t lastClickTime = 0xFFFFFFFF;
 };
 
 // An HTML area: its text in an HTML text control, a child window of the generic window. The control
 // is made, given its text and drawn the first time a layout shows it, and it keeps pixels only for
 // the part of it the window's seen part holds.
-class HtmlGumpElement : public GenericGumpElement {
+class HtmlGumpElement : public TextElement {
  public:
   HtmlGumpElement(const ElementSpec& described, bool background, bool scrollBar, int colour);
   ~HtmlGumpElement() override;

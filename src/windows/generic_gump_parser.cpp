@@ -165,8 +165,8 @@ GenericGumpElement* GenericGumpParser::makePlain(ElementSpec& described) {
   const bool stateless = kind == ElementKind::Picture || kind == ElementKind::Tile || kind == ElementKind::PieceFrame ||
                          kind == ElementKind::Text || kind == ElementKind::CroppedText ||
                          kind == ElementKind::CheckerTrans || kind == ElementKind::TiledPicture;
-  if (!stateless) return m_gump.emplaceElement<GenericGumpElement>(m_group, described);
-  GenericGumpElement* parent = nullptr;
+  if (!stateless) return emplace(described);
+  GroupElement* parent = nullptr;
   if (!m_gump.findParent(m_group, parent)) return nullptr;
   // The size as the element keeps it.
   const int32_t width = std::clamp(described.width, 0, kGenericGumpMaxSide);
@@ -186,14 +186,15 @@ GenericGumpElement* GenericGumpParser::makePlain(ElementSpec& described) {
   hash ^= hash >> 33;
   hash *= 0xFF51AFD7ED558CCDull;
   hash ^= hash >> 33;
+  // The parent stands for the group number (each number names one group element).
   auto alike = [&](const GenericGumpElement& e) {
+    const TilePlace& tiles = e.tilePlace();
     return e.kind == kind && e.x == described.x && e.y == described.y && e.width == width && e.height == height &&
-           e.art == described.art && e.art2 == described.art2 && e.hue == described.hue && e.tile == described.tile &&
-           e.tileHue == described.tileHue && e.tileX == described.tileX && e.tileY == described.tileY &&
+           e.art == described.art && e.art2 == described.art2 && e.hue == described.hue && tiles.tile == described.tile &&
+           tiles.hue == described.tileHue && tiles.x == described.tileX && tiles.y == described.tileY &&
            e.flags == described.flags && e.id == described.id && e.param == described.param &&
-           e.page == described.page && e.groupNumber == described.groupNumber && e.parent == parent &&
-           e.tooltipNumber == kNoTooltip && !e.highlight && e.text.view().data() == text.data() &&
-           e.text.size() == text.size();
+           e.page == described.page && e.parent == parent && e.tooltipNumber == kNoTooltip && !e.highlight &&
+           e.text().view().data() == text.data() && e.text().size() == text.size();
   };
   if ((m_alikeCount + 1) * 2 > m_alike.size()) {
     std::vector<Alike> old = std::move(m_alike);
@@ -215,12 +216,18 @@ GenericGumpElement* GenericGumpParser::makePlain(ElementSpec& described) {
       return &e;
     }
   }
-  GenericGumpElement* made = m_gump.emplaceElement<GenericGumpElement>(m_group, described);
+  GenericGumpElement* made = emplace(described);
   if (made) {
     m_alike[i] = Alike{hash32, static_cast<uint32_t>(m_gump.m_elements.size())};
     ++m_alikeCount;
   }
   return made;
+}
+
+GenericGumpElement* GenericGumpParser::emplace(const ElementSpec& described) {
+  if (ShowsText(described.kind)) return m_gump.emplaceElement<TextElement>(m_group, described);
+  if (DrawsTile(described.kind)) return m_gump.emplaceElement<TileElement>(m_group, described);
+  return m_gump.emplaceElement<GenericGumpElement>(m_group, described);
 }
 
 void GenericGumpParser::makeHtml(ElementSpec& described, int32_t background, int32_t scrollBar, int32_t colour) {
@@ -325,12 +332,12 @@ void GenericGumpParser::command(std::string_view cmd) {
     described.groupNumber = n[0];
     // A group of a number that one before it in the tree's order already carries would never hold
     // anything (its commands go to the first) nor show: none is made.
-    GenericGumpElement* parent = nullptr;
+    GroupElement* parent = nullptr;
     const auto existing = m_gump.m_groups.find(n[0]);
     if (existing != m_gump.m_groups.end() && m_gump.findParent(m_group, parent) &&
         !m_gump.m_groupOrder.wouldPrecede(parent, *existing->second)) {
       m_last = nullptr;
-    } else if (GenericGumpElement* made = m_gump.emplaceElement<GenericGumpElement>(m_group, described)) {
+    } else if (GenericGumpElement* made = m_gump.emplaceElement<GroupElement>(m_group, described)) {
       m_last = made;
     }
     m_group = n[0];

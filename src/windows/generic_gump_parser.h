@@ -33,6 +33,8 @@ class GenericGumpParser {
   // pixels at the same place, on the same page, under the same parent, no tooltip) was made before,
   // moved in front, for the one behind would show nothing the one in front does not.
   GenericGumpElement* makePlain(ElementSpec& described);
+  // An element of the kind described, of the class that holds what the kind needs.
+  GenericGumpElement* emplace(const ElementSpec& described);
   void makeHtml(ElementSpec& described, int32_t background, int32_t scrollBar, int32_t colour);
   void makePicture(std::string_view arguments);
   void makeTilePic(std::string_view arguments);

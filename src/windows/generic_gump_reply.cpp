@@ -15,7 +15,7 @@ namespace {
 template <typename Visit>
 void WalkChildrenFirst(GenericGumpElement* first, Visit visit) {
   auto deepestFirst = [](GenericGumpElement* e) {
-    while (e->firstChild) e = e->firstChild;
+    while (GenericGumpElement* child = e->firstChild()) e = child;
     return e;
   };
   GenericGumpElement* e = first ? deepestFirst(first) : nullptr;
@@ -44,7 +44,7 @@ std::vector<uint8_t> BuildGenericGumpReply(const GenericGump& gump, uint32_t but
   size += 4 * switchCount;
   size_t entryCount = 0;
   for (const GenericGumpElement* entry : entries) {
-    const size_t length = std::min(entry->text.size(), kEntryTextMax);
+    const size_t length = std::min(entry->text().size(), kEntryTextMax);
     if (size + kEntryCountSize + 4 + 2 * length > kLimit) break;
     size += 4 + 2 * length;
     ++entryCount;
@@ -61,10 +61,11 @@ std::vector<uint8_t> BuildGenericGumpReply(const GenericGump& gump, uint32_t but
   PacketWriteU32(buffer, static_cast<uint32_t>(entryCount));
   for (size_t i = 0; i < entryCount; ++i) {
     const GenericGumpElement& entry = *entries[i];
-    const size_t length = std::min(entry.text.size(), kEntryTextMax);
+    const ElementText& text = entry.text();
+    const size_t length = std::min(text.size(), kEntryTextMax);
     PacketWriteU16(buffer, static_cast<uint32_t>(entry.id) & 0xFFFF);
     PacketWriteU16(buffer, static_cast<uint32_t>(length));
-    for (size_t c = 0; c < length; ++c) PacketWriteU16(buffer, entry.text[c]);
+    for (size_t c = 0; c < length; ++c) PacketWriteU16(buffer, text[c]);
   }
   return message;
 }

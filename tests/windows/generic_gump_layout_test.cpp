@@ -12,12 +12,13 @@ std::string Describe(const GenericGumpElement& e) {
   std::ostringstream out;
   out << "kind=" << static_cast<int>(e.kind) << " rect=" << e.x << "," << e.y << "," << e.width << ","
       << e.height << " art=" << e.art << "/" << e.art2 << " id=" << e.id << " param=" << e.param
-      << " flags=" << e.flags << " hue=" << e.hue << " state=" << e.state << " page=" << e.page
-      << " group=" << e.groupNumber << " tip=" << e.tooltipNumber;
+      << " flags=" << int{e.flags} << " hue=" << e.hue << " state=" << int{e.state} << " page=" << e.page
+      << " group=" << e.groupNumber() << " tip=" << e.tooltipNumber;
   if (e.kind == ElementKind::TileButton || e.kind == ElementKind::Tile) {
-    out << " tile=" << e.tile << "," << e.tileHue << "," << e.tileX << "," << e.tileY;
+    const TilePlace& tiles = e.tilePlace();
+    out << " tile=" << tiles.tile << "," << tiles.hue << "," << tiles.x << "," << tiles.y;
   }
-  if (!e.text.empty()) out << " text=" << std::string(e.text.begin(), e.text.end());
+  if (!e.text().empty()) out << " text=" << std::string(e.text().begin(), e.text().end());
   return out.str();
 }
 
@@ -31,7 +32,7 @@ std::vector<std::pair<int, const GenericGumpElement*>> Tree(const GenericGump& g
     stack.pop_back();
     out.push_back({depth, e});
     std::vector<const GenericGumpElement*> children;
-    for (const GenericGumpElement* c = e->firstChild; c; c = c->next) children.push_back(c);
+    for (const GenericGumpElement* c = e->firstChild(); c; c = c->next) children.push_back(c);
     for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({depth + 1, *it});
   }
   return out;
@@ -118,7 +119,7 @@ TEST_F(GenericLayoutTest, GroupsNestAndEndAtTheTopLevel) {
   std::string shape;
   for (auto [depth, e] : Tree(*gump)) {
     shape += std::to_string(depth) + ":" + std::to_string(static_cast<int>(e->kind)) + "/" +
-             std::to_string(e->kind == ElementKind::Group ? e->groupNumber : e->x) + " ";
+             std::to_string(e->kind == ElementKind::Group ? e->groupNumber() : e->x) + " ";
   }
   // Group 3 goes into group 9; a command in an unknown group makes nothing.
   EXPECT_EQ(shape, "0:0/1 1:0/2 2:1/0 0:1/5 0:0/9 1:0/3 2:1/7 0:1/9 ");
