@@ -42,6 +42,18 @@ struct Plated : WorldObject {
   explicit Plated(uint32_t s) { serial = s; }
 };
 
+// A status window of a mobile known by its serial alone, named, with its hit points out of 100.
+StatusGump* OpenStatusWindow(uint32_t serial, bool compact, uint16_t hits) {
+  Plated owner(serial);
+  auto* window = new StatusGump(&owner, compact);
+  window->owner = nullptr;
+  std::strcpy(window->record.name, "A mobile");
+  window->record.hits = hits;
+  window->record.hitsMax = 100;
+  AddGump(window, nullptr);
+  return window;
+}
+
 void BM_StatusBarsAndNamePlatesPerFrame(benchmark::State& state) {
   struct Art {
     int w, h;
@@ -73,16 +85,7 @@ void BM_StatusBarsAndNamePlatesPerFrame(benchmark::State& state) {
   // Ten party members' bars (three bars each) and ten others' (the slots hold ten of each).
   for (uint32_t i = 0; i < 10; ++i) g_partyList.members[i].serial = 0x2000 + i;
   std::vector<StatusGump*> bars;
-  for (uint32_t i = 0; i < 20; ++i) {
-    Plated owner(0x2000 + i);
-    auto* bar = new StatusGump(&owner, true);
-    bar->owner = nullptr;
-    std::strcpy(bar->record.name, "A mobile");
-    bar->record.hits = uint16_t(i * 5);
-    bar->record.hitsMax = 100;
-    AddGump(bar, nullptr);
-    bars.push_back(bar);
-  }
+  for (uint32_t i = 0; i < 20; ++i) bars.push_back(OpenStatusWindow(0x2000 + i, true, uint16_t(i * 5)));
   int shift = 0;
   for (auto _ : state) {
     shift = (shift + 1) % 7;
@@ -120,16 +123,7 @@ void BM_StatusWindowsRefreshedBeforeAFrame(benchmark::State& state) {
   std::vector<std::optional<datagen::AsciiFontRecord>> fonts(10, datagen::SampleAsciiFont(0x6318));
   LoadFontsFrom(datagen::EncodeAsciiFonts(fonts));
   std::vector<StatusGump*> windows;
-  for (uint32_t i = 0; i < 21; ++i) {
-    Plated owner(0x3000 + i);
-    auto* window = new StatusGump(&owner, i != 0);
-    window->owner = nullptr;
-    std::strcpy(window->record.name, "A mobile");
-    window->record.hits = uint16_t(i * 4);
-    window->record.hitsMax = 100;
-    AddGump(window, nullptr);
-    windows.push_back(window);
-  }
+  for (uint32_t i = 0; i < 21; ++i) windows.push_back(OpenStatusWindow(0x3000 + i, i != 0, uint16_t(i * 4)));
   uint16_t step = 0;
   for (auto _ : state) {
     step = uint16_t((step + 1) % 50);

@@ -64,6 +64,21 @@ size_t DifferingPixels(const std::vector<uint16_t>& a, const std::vector<uint16_
   return n;
 }
 
+// A change as the player meets it, named in the failures.
+struct Change {
+  const char* what;
+  std::function<void()> make;
+};
+
+// Every change but "nothing" shows on screen.
+void ExpectSeen(const Change& change, const std::vector<uint16_t>& shown, const std::vector<uint16_t>& before) {
+  if (std::string(change.what) == "nothing") {
+    EXPECT_EQ(DifferingPixels(shown, before), 0u);
+  } else {
+    EXPECT_GT(DifferingPixels(shown, before), 0u) << change.what << ": seen on screen";
+  }
+}
+
 class FrameServerChangesTest : public WorldPointerTest {
  protected:
   void SetUp() override {
@@ -130,10 +145,7 @@ TEST_F(FrameServerChangesTest, EachChangeShowsAsAWholeFrameShowsIt) {
   ASSERT_EQ(containers, 1) << "the chest's window opened";
   RenderFrame();
 
-  struct Change {
-    const char* what;
-    std::function<void()> make;
-  } changes[] = {
+  const Change changes[] = {
       {"0x11: the status of the mobile", [&] {
          handle(testsupport::StatusMessage(kMobile, "Someone", {70, 100, 12, 10, 10, 10, 10, 10, 10, 0, 0, 0}));
        }},
@@ -161,13 +173,8 @@ TEST_F(FrameServerChangesTest, EachChangeShowsAsAWholeFrameShowsIt) {
     tick(33);
     RenderFrame();
     const std::vector<uint16_t> shown = capture->pixels();
-    const size_t differing = DifferingPixels(shown, before);
     // Every change but the last shows on screen: the comparison below is about pixels that changed.
-    if (std::string(change.what) == "nothing") {
-      EXPECT_EQ(differing, 0u);
-    } else {
-      EXPECT_GT(differing, 0u) << change.what << ": seen on screen";
-    }
+    ExpectSeen(change, shown, before);
     before = shown;
     PresentFrame();  // the window's picture taken by another path: the next frame draws it whole
     RenderFrame();
@@ -239,10 +246,7 @@ TEST_F(FrameServerChangesTest, StatusWindowsShowEachChangeOfWhatTheyDrawFrom) {
   };
   handle(figure(0, 1));
 
-  struct Change {
-    const char* what;
-    std::function<void()> make;
-  } changes[] = {
+  const Change changes[] = {
       {"0x11: the other's name and hit points", [&] {
          handle(testsupport::StatusMessage(kMobile, "Another", {70, 100, 12, 10, 10, 10, 10, 10, 10, 0, 0, 0}));
        }},
@@ -269,11 +273,7 @@ TEST_F(FrameServerChangesTest, StatusWindowsShowEachChangeOfWhatTheyDrawFrom) {
     RenderFrame();
     RenderFrame();
     const std::vector<uint16_t> shown = capture->pixels();
-    if (std::string(change.what) == "nothing") {
-      EXPECT_EQ(DifferingPixels(shown, before), 0u);
-    } else {
-      EXPECT_GT(DifferingPixels(shown, before), 0u) << change.what << ": seen on screen";
-    }
+    ExpectSeen(change, shown, before);
     before = shown;
     ASSERT_EQ(DifferingPixels(shown, WithStatusDrawnAnew(*capture, {other, full, bar})), 0u) << change.what;
     ASSERT_EQ(DifferingPixels(shown, capture->pixels()), 0u) << change.what << ": shown again after";
