@@ -422,11 +422,7 @@ bool StatusGump::pictureUpToDate(const DrawnFrom& now) const {
     const uint64_t revision = i < layers.size() && layers[i].bitmap ? layers[i].bitmap->pixels.revision() : 0;
     if (revision != m_drawnRevisions[i]) return false;
   }
-  const DrawnFrom& was = m_drawnFrom;
-  return now.record == was.record && now.hasMobile == was.hasMobile &&
-         now.party == was.party && now.player == was.player && now.warMode == was.warMode &&
-         now.compact == was.compact && now.renaming == was.renaming && now.notoriety == was.notoriety &&
-         now.notorietyHue == was.notorietyHue && now.healthState == was.healthState;
+  return now == m_drawnFrom;
 }
 
 void StatusGump::drawBackgrounds(Mobile* m) {

@@ -105,6 +105,7 @@ class StatusGump : public Gump {
     MobileStatus record;
     bool hasMobile = false, party = false, player = false, warMode = false, compact = false, renaming = false;
     int notoriety = 0, notorietyHue = 0, healthState = 0;
+    bool operator==(const DrawnFrom&) const = default;
   };
   DrawnFrom drawnFromNow(Mobile* mobile) const;
   bool pictureUpToDate(const DrawnFrom& now) const;
