@@ -7,14 +7,17 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/validity.h"
 #include "datagen/art.h"
+#include "datagen/fonts.h"
 #include "datagen/gump_art.h"
 #include "graphics/art_cache.h"
+#include "graphics/fonts.h"
 #include "settings/client_core.h"
 #include "gump/gump_manager.h"
 #include "windows/container_gump.h"
@@ -38,6 +41,18 @@ std::vector<uint8_t> Square(int w, int h, uint16_t colour) {
 struct Plated : WorldObject {
   explicit Plated(uint32_t s) { serial = s; }
 };
+
+// A status window of a mobile known by its serial alone, named, with its hit points out of 100.
+StatusGump* OpenStatusWindow(uint32_t serial, bool compact, uint16_t hits) {
+  Plated owner(serial);
+  auto* window = new StatusGump(&owner, compact);
+  window->owner = nullptr;
+  std::strcpy(window->record.name, "A mobile");
+  window->record.hits = hits;
+  window->record.hitsMax = 100;
+  AddGump(window, nullptr);
+  return window;
+}
 
 void BM_StatusBarsAndNamePlatesPerFrame(benchmark::State& state) {
   struct Art {
@@ -70,16 +85,7 @@ void BM_StatusBarsAndNamePlatesPerFrame(benchmark::State& state) {
   // Ten party members' bars (three bars each) and ten others' (the slots hold ten of each).
   for (uint32_t i = 0; i < 10; ++i) g_partyList.members[i].serial = 0x2000 + i;
   std::vector<StatusGump*> bars;
-  for (uint32_t i = 0; i < 20; ++i) {
-    Plated owner(0x2000 + i);
-    auto* bar = new StatusGump(&owner, true);
-    bar->owner = nullptr;
-    std::strcpy(bar->record.name, "A mobile");
-    bar->record.hits = uint16_t(i * 5);
-    bar->record.hitsMax = 100;
-    AddGump(bar, nullptr);
-    bars.push_back(bar);
-  }
+  for (uint32_t i = 0; i < 20; ++i) bars.push_back(OpenStatusWindow(0x2000 + i, true, uint16_t(i * 5)));
   int shift = 0;
   for (auto _ : state) {
     shift = (shift + 1) % 7;
@@ -98,6 +104,41 @@ void BM_StatusBarsAndNamePlatesPerFrame(benchmark::State& state) {
   GetArtCache().clear();
 }
 BENCHMARK(BM_StatusBarsAndNamePlatesPerFrame)->Unit(benchmark::kMicrosecond);
+
+// The refresh before every frame of the player's full status window and 20 bars: with nothing they
+// show changed (a quiet world: nothing is drawn), and with each one's hit points changed at every
+// frame (each drawn again, as every refresh did before it looked at what its pictures show).
+void BM_StatusWindowsRefreshedBeforeAFrame(benchmark::State& state) {
+  const bool changing = state.range(0) != 0;
+  static std::vector<uint8_t> full = Square(400, 200, 0x2108), bar = Square(150, 50, 0x2108), fill = Square(109, 11, 0x001F);
+  SetArtRecordSource([](ArtFile file, uint32_t entry, uint32_t& length, uint32_t& extra) -> const uint8_t* {
+    if (file != ArtFile::Gump) return nullptr;
+    const std::vector<uint8_t>& art = entry == 10860 ? full : entry >= 2051 && entry <= 2057 ? (entry >= 2053 ? fill : bar) : fill;
+    const bool isFull = entry == 10860, isBar = entry == 2051 || entry == 2052 || entry == 2055;
+    length = uint32_t(art.size());
+    extra = datagen::GumpSizeExtra(isFull ? 400 : isBar ? 150 : 109, isFull ? 200 : isBar ? 50 : 11);
+    return art.data();
+  });
+  GetArtCache().clear();
+  std::vector<std::optional<datagen::AsciiFontRecord>> fonts(10, datagen::SampleAsciiFont(0x6318));
+  LoadFontsFrom(datagen::EncodeAsciiFonts(fonts));
+  std::vector<StatusGump*> windows;
+  for (uint32_t i = 0; i < 21; ++i) windows.push_back(OpenStatusWindow(0x3000 + i, i != 0, uint16_t(i * 4)));
+  uint16_t step = 0;
+  for (auto _ : state) {
+    step = uint16_t((step + 1) % 50);
+    for (StatusGump* window : windows) {
+      if (changing) window->record.hits = step;
+      window->refresh();
+    }
+  }
+  DestroyAllGumps();
+  FreeDeadGumps();
+  FreeFonts();
+  SetArtRecordSource(nullptr);
+  GetArtCache().clear();
+}
+BENCHMARK(BM_StatusWindowsRefreshedBeforeAFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -17,6 +17,7 @@ struct MobileStatus {
   uint16_t fireResist = 0, coldResist = 0, poisonResist = 0, energyResist = 0, luck = 0;
   uint16_t damageSecond = 0, damageFirst = 0;
   uint32_t tithingPoints = 0;
+  bool operator==(const MobileStatus&) const = default;
 };
 // The record of the last status message, of whichever mobile.
 extern MobileStatus g_lastMobileStatus;

@@ -14,12 +14,22 @@ namespace platform {
 #if defined(SDL_VIDEO_DRIVER_X11)
 namespace {
 
+// The connection a window was made on stays its connection until it is destroyed: it is asked of SDL
+// once a window, not at every look at the connection (several a pass).
+struct KnownDisplay {
+  unsigned long generation = 0;
+  Display* display = nullptr;
+};
+KnownDisplay g_knownDisplay;
+
 Display* WindowDisplay() {
   SDL_Window* window = AppSdlWindow();
   if (window == nullptr) return nullptr;
+  if (g_knownDisplay.display != nullptr && g_knownDisplay.generation == AppWindowGeneration()) return g_knownDisplay.display;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  g_knownDisplay = {AppWindowGeneration(), info.info.x11.display};
   return info.info.x11.display;
 }
 

@@ -22,6 +22,7 @@ namespace {
 std::mutex g_queueLock;
 std::deque<WindowMessage> g_queue;
 SDL_Window* g_window = nullptr;
+unsigned long g_windowGeneration = 0;
 // Where and how the window stood before full screen, given back when full screen ends.
 struct WindowedPlace {
   int x = 0, y = 0, width = 0, height = 0;
@@ -247,6 +248,7 @@ bool CreateAppWindow(const std::string& className, const std::string& title, int
   Uint32 flags = resizable ? SDL_WINDOW_RESIZABLE : 0;
   g_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, flags);
   if (!g_window) return false;
+  ++g_windowGeneration;
   SDL_GetWindowPosition(g_window, &g_windowX, &g_windowY);
   g_classMarker.createShared(ClassMarkerName(className));
   return true;
@@ -256,6 +258,7 @@ void DestroyAppWindow() {
   if (g_window && g_destroyHook) g_destroyHook();
   if (g_window) SDL_DestroyWindow(g_window);
   g_window = nullptr;
+  ++g_windowGeneration;
   g_windowedPlace.reset();
   g_classMarker.release();
 }
@@ -345,6 +348,7 @@ bool IsAppWindowFullScreen() {
 }
 
 SDL_Window* AppSdlWindow() { return g_window; }
+unsigned long AppWindowGeneration() { return g_windowGeneration; }
 void SetAppWindowDestroyHook(void (*hook)()) { g_destroyHook = hook; }
 
 bool WindowOfClassExists(const std::string& className) { return NamedMarkerExists(ClassMarkerName(className)); }

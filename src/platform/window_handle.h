@@ -7,6 +7,9 @@ namespace platform {
 
 // The application window, null while none exists.
 SDL_Window* AppSdlWindow();
+// Changes whenever the application window is made or destroyed: what was learnt of one window (its
+// display connection) holds while this stays the same.
+unsigned long AppWindowGeneration();
 // Called just before the application window is destroyed (releases what was made on it).
 void SetAppWindowDestroyHook(void (*hook)());
 

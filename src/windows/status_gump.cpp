@@ -372,8 +372,6 @@ void StatusGump::refresh() {
     answerTarget = false;
     SendTargetSerial(m->serial);
   }
-  drawBackgrounds(m);
-  ClearBitmap(layers[2].bitmap.get());
   const bool party = g_partyList.isMember(serial);
   if (party) {
     if (m != nullptr) {
@@ -382,13 +380,49 @@ void StatusGump::refresh() {
       removePartyButtons();
     }
   }
-  if (record.name[0] == 0 && !KZ_IS_VALID(m_renameInput)) return;
-  drawBars(m);
-  if (compact()) {
-    drawName(m);
-  } else {
-    drawTexts(m);
+  const DrawnFrom now = drawnFromNow(m);
+  if (pictureUpToDate(now)) return;
+  drawBackgrounds(m);
+  ClearBitmap(layers[2].bitmap.get());
+  if (record.name[0] != 0 || KZ_IS_VALID(m_renameInput)) {
+    drawBars(m);
+    if (compact()) {
+      drawName(m);
+    } else {
+      drawTexts(m);
+    }
   }
+  m_drawnFrom = now;
+  for (size_t i = 0; i < 3; ++i) m_drawnRevisions[i] = i < layers.size() && layers[i].bitmap ? layers[i].bitmap->pixels.revision() : 0;
+  m_drawn = true;
+}
+
+// Everything the three pictures are drawn from besides the art and the fonts.
+StatusGump::DrawnFrom StatusGump::drawnFromNow(Mobile* m) const {
+  DrawnFrom now;
+  now.record = record;
+  now.hasMobile = m != nullptr;
+  now.party = g_partyList.isMember(serial);
+  now.player = IsThePlayer(serial);
+  now.warMode = now.player && g_player->warMode;
+  now.compact = compact();
+  now.renaming = KZ_IS_VALID(m_renameInput);
+  if (m != nullptr) {
+    now.notoriety = m->getNotoriety();
+    now.notorietyHue = GetNotorietyHue(*m);
+  }
+  now.healthState = HealthState(m);
+  return now;
+}
+
+bool StatusGump::pictureUpToDate(const DrawnFrom& now) const {
+  if (!m_drawn) return false;
+  // A picture written by another hand since (the minimizing clears the texts) is drawn again.
+  for (size_t i = 0; i < 3; ++i) {
+    const uint64_t revision = i < layers.size() && layers[i].bitmap ? layers[i].bitmap->pixels.revision() : 0;
+    if (revision != m_drawnRevisions[i]) return false;
+  }
+  return now == m_drawnFrom;
 }
 
 void StatusGump::drawBackgrounds(Mobile* m) {

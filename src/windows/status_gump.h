@@ -99,6 +99,19 @@ class StatusGump : public Gump {
   Gump* m_renameInput = nullptr;
   int m_fullWidth = 0, m_fullHeight = 0;
   int m_compactWidth = 0, m_compactHeight = 0;
+  // What the pictures were last drawn from, and the pictures' revisions after that drawing: a
+  // refresh before every frame draws again only when one of them changed.
+  struct DrawnFrom {
+    MobileStatus record;
+    bool hasMobile = false, party = false, player = false, warMode = false, compact = false, renaming = false;
+    int notoriety = 0, notorietyHue = 0, healthState = 0;
+    bool operator==(const DrawnFrom&) const = default;
+  };
+  DrawnFrom drawnFromNow(Mobile* mobile) const;
+  bool pictureUpToDate(const DrawnFrom& now) const;
+  DrawnFrom m_drawnFrom;
+  uint64_t m_drawnRevisions[3] = {};
+  bool m_drawn = false;
   bool m_leftHeld = false;
   bool m_dragStarted = false;
   int m_clickState = 0;

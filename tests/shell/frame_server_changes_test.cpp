@@ -64,6 +64,21 @@ size_t DifferingPixels(const std::vector<uint16_t>& a, const std::vector<uint16_
   return n;
 }
 
+// A change as the player meets it, named in the failures.
+struct Change {
+  const char* what;
+  std::function<void()> make;
+};
+
+// Every change but "nothing" shows on screen.
+void ExpectSeen(const Change& change, const std::vector<uint16_t>& shown, const std::vector<uint16_t>& before) {
+  if (std::string(change.what) == "nothing") {
+    EXPECT_EQ(DifferingPixels(shown, before), 0u);
+  } else {
+    EXPECT_GT(DifferingPixels(shown, before), 0u) << change.what << ": seen on screen";
+  }
+}
+
 class FrameServerChangesTest : public WorldPointerTest {
  protected:
   void SetUp() override {
@@ -130,10 +145,7 @@ TEST_F(FrameServerChangesTest, EachChangeShowsAsAWholeFrameShowsIt) {
   ASSERT_EQ(containers, 1) << "the chest's window opened";
   RenderFrame();
 
-  struct Change {
-    const char* what;
-    std::function<void()> make;
-  } changes[] = {
+  const Change changes[] = {
       {"0x11: the status of the mobile", [&] {
          handle(testsupport::StatusMessage(kMobile, "Someone", {70, 100, 12, 10, 10, 10, 10, 10, 10, 0, 0, 0}));
        }},
@@ -161,19 +173,110 @@ TEST_F(FrameServerChangesTest, EachChangeShowsAsAWholeFrameShowsIt) {
     tick(33);
     RenderFrame();
     const std::vector<uint16_t> shown = capture->pixels();
-    const size_t differing = DifferingPixels(shown, before);
     // Every change but the last shows on screen: the comparison below is about pixels that changed.
-    if (std::string(change.what) == "nothing") {
-      EXPECT_EQ(differing, 0u);
-    } else {
-      EXPECT_GT(differing, 0u) << change.what << ": seen on screen";
-    }
+    ExpectSeen(change, shown, before);
     before = shown;
     PresentFrame();  // the window's picture taken by another path: the next frame draws it whole
     RenderFrame();
     ASSERT_EQ(DifferingPixels(shown, capture->pixels()), 0u) << change.what;
     RenderFrame();
     ASSERT_EQ(DifferingPixels(shown, capture->pixels()), 0u) << change.what << ": the frame after keeps it";
+  }
+}
+
+// 0xBF 6: the party's member list (1) or a member's removal (2).
+Bytes PartyMessage(uint8_t command, const std::vector<uint32_t>& serials) {
+  Bytes b = Cat({{0xBF, 0, 0, 0, 6, command, uint8_t(serials.size())}});
+  for (uint32_t serial : serials) {
+    const Bytes s = B32(serial);
+    b.insert(b.end(), s.begin(), s.end());
+  }
+  b[2] = uint8_t(b.size());
+  return b;
+}
+
+// The screen as it shows with every given status window's pictures drawn anew from what it holds: a
+// new window of the same mobile and form in the same place stands in for each while it is hidden.
+std::vector<uint16_t> WithStatusDrawnAnew(platform::CapturePresenter& capture, const std::vector<StatusGump*>& windows) {
+  std::vector<Gump*> fresh;
+  for (StatusGump* window : windows) {
+    auto* anew = new StatusGump(FindMobileBySerial(window->serial), window->compact());
+    anew->serial = window->serial;
+    anew->record = window->record;
+    anew->x = window->x;
+    anew->y = window->y;
+    window->active = false;
+    AddGump(anew, nullptr);
+    anew->refresh();
+    fresh.push_back(anew);
+  }
+  PresentFrame();
+  RenderFrame();
+  std::vector<uint16_t> pixels = capture.pixels();
+  for (Gump* anew : fresh) DestroyGump(anew);
+  FreeDeadGumps();
+  for (StatusGump* window : windows) window->active = true;
+  PresentFrame();
+  RenderFrame();
+  return pixels;
+}
+
+TEST_F(FrameServerChangesTest, StatusWindowsShowEachChangeOfWhatTheyDrawFrom) {
+  // The other character's bar, the player's full status window and the player's bar.
+  auto* other = new StatusGump(mobile(kMobile), true);
+  AddGump(other, nullptr);
+  other->x = 420;
+  other->y = 40;
+  auto* full = new StatusGump(g_player, false);
+  AddGump(full, nullptr);
+  full->x = 20;
+  full->y = 300;
+  auto* bar = new StatusGump(g_player, true);
+  AddGump(bar, nullptr);
+  bar->x = 240;
+  bar->y = 40;
+  const uint32_t me = g_player->serial;
+  handle(testsupport::StatusMessage(kMobile, "Someone", {40, 100, 10, 10, 10, 10, 10, 10, 10, 0, 0, 0}));
+  handle(testsupport::StatusMessage(me, "Myself", {50, 100, 20, 21, 22, 30, 60, 40, 80, 7, 3, 90}));
+  RenderFrame();
+  RenderFrame();
+  const int figureX = worldtest::kPlayerX + 3, figureY = worldtest::kPlayerY - 3;
+  auto figure = [&](uint8_t flags, uint8_t notoriety) {
+    return testsupport::MobileUpdateMessage({kMobile, 0x190, uint16_t(figureX), uint16_t(figureY), 0, 0, 0, flags, notoriety});
+  };
+  handle(figure(0, 1));
+
+  const Change changes[] = {
+      {"0x11: the other's name and hit points", [&] {
+         handle(testsupport::StatusMessage(kMobile, "Another", {70, 100, 12, 10, 10, 10, 10, 10, 10, 0, 0, 0}));
+       }},
+      {"0xA1: the other's hit points", [&] { handle(Cat({{0xA1}, B32(kMobile), B16(100), B16(15)})); }},
+      {"0x11: the player's figures", [&] {
+         handle(testsupport::StatusMessage(me, "Myself", {90, 100, 25, 21, 22, 31, 60, 45, 80, 1234, 5, 91}));
+       }},
+      {"0xA3: the player's stamina", [&] { handle(Cat({{0xA3}, B32(me), B16(60), B16(7)})); }},
+      {"0x72: the player in war mode", [&] { handle({0x72, 1, 0, 0x32, 0}); }},
+      {"0x72: the player at peace", [&] { handle({0x72, 0, 0, 0x32, 0}); }},
+      {"0x77: the other's notoriety", [&] { handle(figure(0, 3)); }},
+      {"0x17: the other poisoned", [&] { handle(Cat({{0x17, 0, 12}, B32(kMobile), {0, 1, 0, 1, 1}})); }},
+      {"0xBF 6: the other in the player's party", [&] { handle(PartyMessage(1, {me, kMobile})); }},
+      {"0x1D: the party member gone from the world (the bar stays)", [&] { handle(testsupport::DeleteObjectMessage(kMobile)); }},
+      {"0x78: the party member back", [&] {
+         handle(testsupport::MobileIncomingMessage({kMobile, 0x190, uint16_t(figureX), uint16_t(figureY), 0, 0, 0, 0, 1}, {}));
+       }},
+      {"nothing", [] {}},
+  };
+  std::vector<uint16_t> before = capture->pixels();
+  for (const Change& change : changes) {
+    change.make();
+    tick(33);
+    RenderFrame();
+    RenderFrame();
+    const std::vector<uint16_t> shown = capture->pixels();
+    ExpectSeen(change, shown, before);
+    before = shown;
+    ASSERT_EQ(DifferingPixels(shown, WithStatusDrawnAnew(*capture, {other, full, bar})), 0u) << change.what;
+    ASSERT_EQ(DifferingPixels(shown, capture->pixels()), 0u) << change.what << ": shown again after";
   }
 }
 
