@@ -168,14 +168,51 @@ bool ScreenPlace(const uint16_t* pixel, int& x, int& y, Gump** owner) {
   return found;
 }
 
-// Whether a glyph's picture holds it as it was drawn.
-bool StillHeld(const WrittenGlyph& g) {
+// Whether the pixels at `at` (a picture `pitch` wide) hold a glyph as it was drawn: its ink, and with
+// `whole` the pixels of its cell it left as they were too.
+bool HoldsGlyphAt(const WrittenGlyph& g, const uint16_t* at, bool whole) {
   for (int y = 0; y < g.height; ++y)
     for (int x = 0; x < g.width; ++x) {
       const size_t i = static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x);
-      if (g.after[i] != g.before[i] && g.topLeft[static_cast<ptrdiff_t>(y) * g.pitch + x] != g.after[i]) return false;
+      const bool inked = g.after[i] != g.before[i];
+      if ((inked || whole) && at[static_cast<ptrdiff_t>(y) * g.pitch + x] != g.after[i]) return false;
     }
   return true;
+}
+
+// A glyph's drawn pixels split into its ring (1) and its body (2): the ring's colours are those of the
+// pixels beside or corner to corner with a pixel the glyph did not draw (or with the cell's edge), and
+// the body is every pixel of another colour. The glyph is ringed when it has a body: its ink then
+// touches nothing but its ring, which is drawn with it wherever it goes and is what stands behind
+// that ink.
+struct Outlined {
+  bool ringed = false;
+  std::vector<uint8_t> part;
+};
+
+Outlined OutlineOf(const WrittenGlyph& g) {
+  Outlined out;
+  out.part.assign(g.after.size(), 0);
+  auto drawn = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= g.width || y >= g.height) return false;
+    const size_t i = static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x);
+    return g.after[i] != g.before[i];
+  };
+  std::map<uint16_t, bool> ringColours;
+  for (int y = 0; y < g.height; ++y)
+    for (int x = 0; x < g.width; ++x) {
+      if (!drawn(x, y)) continue;
+      bool edge = false;
+      for (int dy = -1; dy <= 1 && !edge; ++dy)
+        for (int dx = -1; dx <= 1 && !edge; ++dx) edge = !drawn(x + dx, y + dy);
+      if (edge) ringColours[g.after[static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x)]] = true;
+    }
+  for (size_t i = 0; i < g.after.size(); ++i) {
+    if (g.after[i] == g.before[i]) continue;
+    out.part[i] = ringColours.count(g.after[i]) ? 1 : 2;
+    out.ringed = out.ringed || out.part[i] == 2;
+  }
+  return out;
 }
 
 // The contrast of a text whose ink the screen does not show as drawn: above every bound.
@@ -227,21 +264,41 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
       // Not shown as drawn: drawn over since, never shown, or shown blended (a see-through window).
       // A text its window's picture still holds is read all the same, for what it says; its
       // contrast is not measured.
-      if (!owner || !StillHeld(g)) continue;
+      if (!owner || !HoldsGlyphAt(g, g.topLeft, false)) continue;
       seen.push_back({sx, sy, g.width, g.code, kUnmeasured, TopLevelOf(owner)->typeName(), TopLevelOf(owner), 0, 0});
       continue;
     }
-    // The background: what surrounds the ink in the cell and one pixel around it.
-    for (int y = -1; y <= g.height; ++y)
-      for (int x = -1; x <= g.width; ++x) {
-        const bool inside = x >= 0 && y >= 0 && x < g.width && y < g.height;
-        if (inside) {
+    const Outlined outlined = OutlineOf(g);
+    if (outlined.ringed) {
+      // A glyph ringed in a colour of its own reads against its ring, whatever the picture under it.
+      ink.clear();
+      inkColours.clear();
+      for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x) {
           const size_t i = static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x);
-          if (g.after[i] != g.before[i]) continue;
+          if (outlined.part[i] == 0) continue;
+          const uint16_t shown = s.at(sx + x, sy + y);
+          if (shown == 0xFFFF) continue;
+          if (outlined.part[i] == 2) {
+            ink.push_back(Luminance(shown)), ++inkColours[shown];
+          } else {
+            ground.push_back(Luminance(shown)), ++groundColours[shown];
+          }
         }
-        const uint16_t shown = s.at(sx + x, sy + y);
-        if (shown != 0xFFFF) ground.push_back(Luminance(shown)), ++groundColours[shown];
-      }
+    } else {
+      // The background: what surrounds the ink in the cell and one pixel around it.
+      for (int y = -1; y <= g.height; ++y)
+        for (int x = -1; x <= g.width; ++x) {
+          const bool inside = x >= 0 && y >= 0 && x < g.width && y < g.height;
+          if (inside) {
+            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x);
+            if (g.after[i] != g.before[i]) continue;
+          }
+          const uint16_t shown = s.at(sx + x, sy + y);
+          if (shown != 0xFFFF) ground.push_back(Luminance(shown)), ++groundColours[shown];
+        }
+    }
+    if (ink.empty()) continue;
     if (ground.empty()) continue;
     const std::string where = owner ? TopLevelOf(owner)->typeName() : std::string("screen");
     auto commonest = [](const std::map<uint16_t, int>& counts) {
