@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -80,7 +81,9 @@ void WatchGlyph(const DrawnGlyph& g, bool drawn) {
 // ---- the picture the player sees -----------------------------------------------------------------
 
 uint16_t To555(uint16_t v) {
-  if (!g_use565) return v;
+  // A 555 picture's top bit is no colour: a window draws a colour given in 16 bits (34882, the notice
+  // board's ink) as the 15 below it.
+  if (!g_use565) return static_cast<uint16_t>(v & 0x7FFF);
   return static_cast<uint16_t>((v >> 11 & 31) << 10 | (v >> 6 & 31) << 5 | (v & 31));
 }
 
@@ -180,6 +183,100 @@ bool HoldsGlyphAt(const WrittenGlyph& g, const uint16_t* at, bool whole) {
   return true;
 }
 
+// Where a glyph stands now: the picture that holds it, its place on the screen and the window.
+struct Held {
+  const uint16_t* at = nullptr;
+  int x = 0, y = 0;
+  Gump* owner = nullptr;
+};
+
+// A window may keep a picture of its own (its frame and fixed texts drawn once) and copy it whole
+// into its layer whenever it draws the rest: the glyphs written into that picture stand in the layer
+// at the same distances from one another. For the glyphs of pictures the screen does not show
+// itself, the layer of the same width that holds them so, each kept picture found by one glyph of it
+// and confirmed by the others.
+void PlaceKeptGlyphs(std::vector<const WrittenGlyph*> unplaced, std::map<const uint16_t*, Held>& placed) {
+  std::set<const uint16_t*> taken;
+  for (const auto& [pointer, held] : placed) taken.insert(held.at);
+  std::sort(unplaced.begin(), unplaced.end(), [](auto* a, auto* b) { return a->topLeft < b->topLeft; });
+  EachGump(g_gumpListHead, [&](Gump* g) {
+    Bitmap16* b = g->currentBitmap();
+    if (!b || b->pixels.empty()) return;
+    const int w = b->width, h = static_cast<int>(b->pixels.size() / static_cast<size_t>(b->width));
+    const uintptr_t span = static_cast<uintptr_t>(w) * static_cast<uintptr_t>(h) * sizeof(uint16_t);
+    int gx = 0, gy = 0;
+    GetGumpAbsolutePosition(g, gx, gy);
+    // The glyph at a distance (in pixels) from the anchor, where the anchor stands at (ax, ay).
+    auto at = [&](const WrittenGlyph& anchor, int ax, int ay, const WrittenGlyph& other, int& ox, int& oy) {
+      const intptr_t apart = (reinterpret_cast<intptr_t>(other.topLeft) - reinterpret_cast<intptr_t>(anchor.topLeft)) /
+                             static_cast<intptr_t>(sizeof(uint16_t));
+      const intptr_t index = static_cast<intptr_t>(ay) * w + ax + apart;
+      if (index < 0) return false;
+      ox = static_cast<int>(index % w), oy = static_cast<int>(index / w);
+      return ox + other.width <= w && oy + other.height <= h;
+    };
+    for (size_t first = 0; first < unplaced.size();) {
+      // One picture's glyphs: those of this width written within a picture's size of the first.
+      size_t last = first;
+      const WrittenGlyph& anchor = *unplaced[first];
+      while (last < unplaced.size() && unplaced[last]->pitch == anchor.pitch &&
+             reinterpret_cast<uintptr_t>(unplaced[last]->topLeft) - reinterpret_cast<uintptr_t>(anchor.topLeft) < span)
+        ++last;
+      if (anchor.pitch != w || placed.count(anchor.topLeft)) {
+        first = std::max(last, first + 1);
+        continue;
+      }
+      size_t bestCount = 0;
+      int bestX = 0, bestY = 0;
+      for (int y = 0; y + anchor.height <= h; ++y)
+        for (int x = 0; x + anchor.width <= w; ++x) {
+          if (!HoldsGlyphAt(anchor, &b->pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)],
+                            true))
+            continue;
+          size_t count = 0;
+          for (size_t k = first; k < last; ++k) {
+            int ox = 0, oy = 0;
+            if (at(anchor, x, y, *unplaced[k], ox, oy) &&
+                HoldsGlyphAt(*unplaced[k], &b->pixels[static_cast<size_t>(oy) * static_cast<size_t>(w) + static_cast<size_t>(ox)],
+                             true))
+              ++count;
+          }
+          if (count > bestCount) bestCount = count, bestX = x, bestY = y;
+        }
+      // A copy is taken for one when most of the picture's glyphs stand there as written.
+      if (bestCount * 2 > last - first) {
+        for (size_t k = first; k < last; ++k) {
+          int ox = 0, oy = 0;
+          const WrittenGlyph& glyph = *unplaced[k];
+          if (!at(anchor, bestX, bestY, glyph, ox, oy)) continue;
+          const uint16_t* held = &b->pixels[static_cast<size_t>(oy) * static_cast<size_t>(w) + static_cast<size_t>(ox)];
+          // A glyph that stands there itself (or as another copy) is that one: the same text drawn
+          // again into a picture since gone matches it too.
+          if (HoldsGlyphAt(glyph, held, false) && taken.insert(held).second)
+            placed[glyph.topLeft] = {held, gx + ox, gy + oy, g};
+        }
+      }
+      first = last;
+    }
+  });
+}
+
+// Where every glyph written stands now, for those a picture the screen shows holds.
+std::map<const uint16_t*, Held> PlaceGlyphs() {
+  std::map<const uint16_t*, Held> placed;
+  std::vector<const WrittenGlyph*> unplaced;
+  for (const auto& [pointer, g] : g_written) {
+    Held held{g.topLeft};
+    if (ScreenPlace(g.topLeft, held.x, held.y, &held.owner)) {
+      placed[pointer] = held;
+    } else {
+      unplaced.push_back(&g);
+    }
+  }
+  PlaceKeptGlyphs(std::move(unplaced), placed);
+  return placed;
+}
+
 // A glyph's drawn pixels split into its ring (1) and its body (2): the ring's colours are those of the
 // pixels beside or corner to corner with a pixel the glyph did not draw (or with the cell's edge), and
 // the body is every pixel of another colour. The glyph is ringed when it has a body: its ink then
@@ -240,10 +337,12 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
     uint16_t ink, ground;
   };
   std::vector<Seen> seen;
+  const std::map<const uint16_t*, Held> placed = PlaceGlyphs();
   for (const auto& [pointer, g] : g_written) {
-    int sx = 0, sy = 0;
-    Gump* owner = nullptr;
-    if (!ScreenPlace(g.topLeft, sx, sy, &owner)) continue;
+    const auto held = placed.find(pointer);
+    if (held == placed.end()) continue;
+    const int sx = held->second.x, sy = held->second.y;
+    Gump* owner = held->second.owner;
     std::vector<double> ink, ground;
     std::map<uint16_t, int> inkColours, groundColours;
     int matching = 0, inked = 0;
@@ -264,7 +363,7 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
       // Not shown as drawn: drawn over since, never shown, or shown blended (a see-through window).
       // A text its window's picture still holds is read all the same, for what it says; its
       // contrast is not measured.
-      if (!owner || !HoldsGlyphAt(g, g.topLeft, false)) continue;
+      if (!owner || !HoldsGlyphAt(g, held->second.at, false)) continue;
       seen.push_back({sx, sy, g.width, g.code, kUnmeasured, TopLevelOf(owner)->typeName(), TopLevelOf(owner), 0, 0});
       continue;
     }
