@@ -810,11 +810,14 @@ bool ShowsWord(Gump* g, const std::string& word) {
 
 void Capture(const std::string& name) { WriteCapture(TakeScreen(), name); }
 
-std::string TextShownIn(Gump* g) {
-  std::string out;
-  if (!g) return out;
-  for (const ShownText& t : ShownTexts(TakeScreen()))
-    if (Holds(g, t)) out += (out.empty() ? "" : " ") + t.text;
+std::string TextShownIn(Gump* g) { return TextsShownIn({g}).front(); }
+
+std::vector<std::string> TextsShownIn(const std::vector<Gump*>& gumps) {
+  std::vector<std::string> out(gumps.size());
+  const std::vector<ShownText> texts = ShownTexts(TakeScreen());
+  for (size_t i = 0; i < gumps.size(); ++i)
+    for (const ShownText& t : texts)
+      if (gumps[i] && Holds(gumps[i], t)) out[i] += (out[i].empty() ? "" : " ") + t.text;
   return out;
 }
 

@@ -81,6 +81,8 @@ bool ShowsWord(Gump* g, const std::string& word);
 // The texts the screen shows in a window, read from the glyphs drawn there (left to right, top to
 // bottom, joined by spaces).
 std::string TextShownIn(Gump* g);
+// The same for several windows, read from one look at the screen.
+std::vector<std::string> TextsShownIn(const std::vector<Gump*>& gumps);
 // With KZ_DEMO_CAPTURES naming a folder, the screen as the player sees it now goes there as
 // NAME.ppm (a look at the demo; nothing is written otherwise).
 void Capture(const std::string& name);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "demo/demo_road.h"
@@ -78,8 +79,8 @@ BarkGump* AsciiTextOver(uint32_t serial, const std::string& text, const std::vec
 }
 
 // The steps to a text the server puts over a mobile in an 8-bit font, judged where it stands over the
-// scene: the player's act, when there is one, brings it (a new one, not one shown before the act),
-// and the glyphs the screen shows there read as the text.
+// scene: the player's act brings it (a new one, not one shown before the act), and the glyphs the
+// screen shows there read as the text.
 void AddTextOverMobileSteps(std::vector<Step>& steps, const std::string& name, uint32_t serial, const std::string& text,
                             std::function<void()> act, std::shared_ptr<std::vector<std::string>> unread,
                             std::shared_ptr<size_t> read) {
@@ -87,7 +88,6 @@ void AddTextOverMobileSteps(std::vector<Step>& steps, const std::string& name, u
   auto shown = [serial, text, older] { return AsciiTextOver(serial, text, *older); };
   steps.push_back({name,
                    [serial, older, act] {
-                     if (!act) return;
                      WorldObject* o = FindObjectBySerial(serial);
                      *older = o ? ObjectBarkGumps(o) : std::vector<BarkGump*>{};
                      act();
@@ -131,13 +131,33 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
   auto unread = std::make_shared<std::vector<std::string>>();
   // Each mobile's name, as the server gave it in a label over its head when the client first saw the
   // mobile and asked: it stands on whatever the scene shows there (the grass, the building behind
-  // Ravik) and must read there.
+  // Ravik) and must read there. The labels live a few seconds from the entry: they are judged (with
+  // every text the screen shows) and read at one look each.
   auto labelsRead = std::make_shared<size_t>(0);
-  for (uint32_t serial : {testsupport::WorldScene::kMobile, testsupport::VendorTrade::kVendor,
-                          testsupport::VendorTrade::kPartner}) {
-    const std::string name = testsupport::DemoMobileName(serial);
-    AddTextOverMobileSteps(steps, name + "'s label", serial, name, nullptr, unread, labelsRead);
-  }
+  static const uint32_t kNamed[] = {testsupport::WorldScene::kMobile, testsupport::VendorTrade::kVendor,
+                                    testsupport::VendorTrade::kPartner};
+  const auto labels = [] {
+    std::vector<Gump*> out;
+    for (uint32_t serial : kNamed)
+      if (BarkGump* label = AsciiTextOver(serial, testsupport::DemoMobileName(serial))) out.push_back(label);
+    return out;
+  };
+  steps.push_back({"the mobiles' name labels", nullptr, [labels] { return labels().size() == std::size(kNamed); },
+                   [] { return static_cast<Gump*>(nullptr); }});
+  steps.push_back({"the mobiles' name labels read",
+                   [labels, unread, labelsRead] {
+                     const std::vector<Gump*> shown = labels();
+                     const std::vector<std::string> seen = TextsShownIn(shown);
+                     for (size_t i = 0; i < shown.size(); ++i) {
+                       const std::string& name = static_cast<BarkGump*>(shown[i])->text();
+                       if (seen[i] == name) {
+                         ++*labelsRead;
+                       } else {
+                         unread->push_back("the label \"" + name + "\" reads \"" + seen[i] + "\"");
+                       }
+                     }
+                   },
+                   [] { return true; }, nullptr});
   // The tip the server answered at the entry, judged where it stands, then its next tip asked for.
   steps.push_back({"the tips", nullptr, [] { return FirstTopLevel("tips gump") != nullptr; },
                    [] { return FirstTopLevel("tips gump"); }});
