@@ -130,8 +130,7 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
   AddFrontEndSteps(steps);
   auto unread = std::make_shared<std::vector<std::string>>();
   // Each mobile's name, as the server gave it in a label over its head when the client first saw the
-  // mobile and asked: it stands on whatever the scene shows there (the grass, the building behind
-  // Ravik) and must read there. The labels live a few seconds from the entry: they are judged (with
+  // mobile and asked: it stands on whatever the scene shows there and must read there. The labels live a few seconds from the entry: they are judged (with
   // every text the screen shows) and read at one look each.
   auto labelsRead = std::make_shared<size_t>(0);
   static const uint32_t kNamed[] = {testsupport::WorldScene::kMobile, testsupport::VendorTrade::kVendor,
@@ -212,7 +211,8 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
                      KeyUp(platform::kVkControl);
                    },
                    Later(300), nullptr});
-  // A line said: Ravik answers over his head, in the 8-bit font of the server's speech.
+  // A line said: Ravik answers over his head, in the 8-bit font of the server's speech, by then in front
+  // of the building (its grey wall and its roof behind the answer: "Ravik" read at 3.6:1 there).
   AddTextOverMobileSteps(
       steps, "Ravik's answer", testsupport::WorldScene::kMobile, "Well met!",
       [] {
