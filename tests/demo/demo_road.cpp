@@ -261,6 +261,24 @@ void PlaceKeptGlyphs(std::vector<const WrittenGlyph*> unplaced, std::map<const u
   });
 }
 
+// Whether a glyph's cell holds one flat colour where the ground it was drawn on was another: its
+// picture was freed and its memory holds another picture since, whose flat face may have the glyph's
+// ink colour where the glyph stood without any glyph there.
+bool GroundGone(const WrittenGlyph& g) {
+  const uint16_t face = g.topLeft[0];
+  int left = 0, kept = 0;
+  for (int y = 0; y < g.height; ++y)
+    for (int x = 0; x < g.width; ++x) {
+      const uint16_t now = g.topLeft[static_cast<ptrdiff_t>(y) * g.pitch + x];
+      if (now != face) return false;
+      const size_t i = static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x);
+      if (g.after[i] != g.before[i]) continue;
+      ++left;
+      kept += now == g.before[i] ? 1 : 0;
+    }
+  return kept * 2 < left;
+}
+
 // Where every glyph written stands now, for those a picture the screen shows holds.
 std::map<const uint16_t*, Held> PlaceGlyphs() {
   std::map<const uint16_t*, Held> placed;
@@ -268,6 +286,7 @@ std::map<const uint16_t*, Held> PlaceGlyphs() {
   for (const auto& [pointer, g] : g_written) {
     Held held{g.topLeft};
     if (ScreenPlace(g.topLeft, held.x, held.y, &held.owner)) {
+      if (held.owner && GroundGone(g)) continue;
       placed[pointer] = held;
     } else {
       unplaced.push_back(&g);
@@ -284,12 +303,12 @@ std::map<const uint16_t*, Held> PlaceGlyphs() {
 // that ink.
 struct Outlined {
   bool ringed = false;
-  std::vector<uint8_t> part;
+  std::vector<uint8_t> role;
 };
 
 Outlined OutlineOf(const WrittenGlyph& g) {
   Outlined out;
-  out.part.assign(g.after.size(), 0);
+  out.role.assign(g.after.size(), 0);
   auto drawn = [&](int x, int y) {
     if (x < 0 || y < 0 || x >= g.width || y >= g.height) return false;
     const size_t i = static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x);
@@ -306,8 +325,8 @@ Outlined OutlineOf(const WrittenGlyph& g) {
     }
   for (size_t i = 0; i < g.after.size(); ++i) {
     if (g.after[i] == g.before[i]) continue;
-    out.part[i] = ringColours.count(g.after[i]) ? 1 : 2;
-    out.ringed = out.ringed || out.part[i] == 2;
+    out.role[i] = ringColours.count(g.after[i]) ? 1 : 2;
+    out.ringed = out.ringed || out.role[i] == 2;
   }
   return out;
 }
@@ -375,10 +394,10 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
       for (int y = 0; y < g.height; ++y)
         for (int x = 0; x < g.width; ++x) {
           const size_t i = static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x);
-          if (outlined.part[i] == 0) continue;
+          if (outlined.role[i] == 0) continue;
           const uint16_t shown = s.at(sx + x, sy + y);
           if (shown == 0xFFFF) continue;
-          if (outlined.part[i] == 2) {
+          if (outlined.role[i] == 2) {
             ink.push_back(Luminance(shown)), ++inkColours[shown];
           } else {
             ground.push_back(Luminance(shown)), ++groundColours[shown];
