@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -80,7 +81,9 @@ void WatchGlyph(const DrawnGlyph& g, bool drawn) {
 // ---- the picture the player sees -----------------------------------------------------------------
 
 uint16_t To555(uint16_t v) {
-  if (!g_use565) return v;
+  // A 555 picture's top bit is no colour: a window draws a colour given in 16 bits (34882, the notice
+  // board's ink) as the 15 below it.
+  if (!g_use565) return static_cast<uint16_t>(v & 0x7FFF);
   return static_cast<uint16_t>((v >> 11 & 31) << 10 | (v >> 6 & 31) << 5 | (v & 31));
 }
 
@@ -168,14 +171,164 @@ bool ScreenPlace(const uint16_t* pixel, int& x, int& y, Gump** owner) {
   return found;
 }
 
-// Whether a glyph's picture holds it as it was drawn.
-bool StillHeld(const WrittenGlyph& g) {
+// Whether the pixels at `at` (a picture `pitch` wide) hold a glyph as it was drawn: its ink, and with
+// `whole` the pixels of its cell it left as they were too.
+bool HoldsGlyphAt(const WrittenGlyph& g, const uint16_t* at, bool whole) {
   for (int y = 0; y < g.height; ++y)
     for (int x = 0; x < g.width; ++x) {
       const size_t i = static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x);
-      if (g.after[i] != g.before[i] && g.topLeft[static_cast<ptrdiff_t>(y) * g.pitch + x] != g.after[i]) return false;
+      const bool inked = g.after[i] != g.before[i];
+      if ((inked || whole) && at[static_cast<ptrdiff_t>(y) * g.pitch + x] != g.after[i]) return false;
     }
   return true;
+}
+
+// Where a glyph stands now: the picture that holds it, its place on the screen and the window.
+struct Held {
+  const uint16_t* at = nullptr;
+  int x = 0, y = 0;
+  Gump* owner = nullptr;
+};
+
+// A window may keep a picture of its own (its frame and fixed texts drawn once) and copy it whole
+// into its layer whenever it draws the rest: the glyphs written into that picture stand in the layer
+// at the same distances from one another. For the glyphs of pictures the screen does not show
+// itself, the layer of the same width that holds them so, each kept picture found by one glyph of it
+// and confirmed by the others.
+void PlaceKeptGlyphs(std::vector<const WrittenGlyph*> unplaced, std::map<const uint16_t*, Held>& placed) {
+  std::set<const uint16_t*> taken;
+  for (const auto& [pointer, held] : placed) taken.insert(held.at);
+  std::sort(unplaced.begin(), unplaced.end(), [](auto* a, auto* b) { return a->topLeft < b->topLeft; });
+  EachGump(g_gumpListHead, [&](Gump* g) {
+    Bitmap16* b = g->currentBitmap();
+    if (!b || b->pixels.empty()) return;
+    const int w = b->width, h = static_cast<int>(b->pixels.size() / static_cast<size_t>(b->width));
+    const uintptr_t span = static_cast<uintptr_t>(w) * static_cast<uintptr_t>(h) * sizeof(uint16_t);
+    int gx = 0, gy = 0;
+    GetGumpAbsolutePosition(g, gx, gy);
+    // The glyph at a distance (in pixels) from the anchor, where the anchor stands at (ax, ay).
+    auto at = [&](const WrittenGlyph& anchor, int ax, int ay, const WrittenGlyph& other, int& ox, int& oy) {
+      const intptr_t apart = (reinterpret_cast<intptr_t>(other.topLeft) - reinterpret_cast<intptr_t>(anchor.topLeft)) /
+                             static_cast<intptr_t>(sizeof(uint16_t));
+      const intptr_t index = static_cast<intptr_t>(ay) * w + ax + apart;
+      if (index < 0) return false;
+      ox = static_cast<int>(index % w), oy = static_cast<int>(index / w);
+      return ox + other.width <= w && oy + other.height <= h;
+    };
+    for (size_t first = 0; first < unplaced.size();) {
+      // One picture's glyphs: those of this width written within a picture's size of the first.
+      size_t last = first;
+      const WrittenGlyph& anchor = *unplaced[first];
+      while (last < unplaced.size() && unplaced[last]->pitch == anchor.pitch &&
+             reinterpret_cast<uintptr_t>(unplaced[last]->topLeft) - reinterpret_cast<uintptr_t>(anchor.topLeft) < span)
+        ++last;
+      if (anchor.pitch != w || placed.count(anchor.topLeft)) {
+        first = std::max(last, first + 1);
+        continue;
+      }
+      size_t bestCount = 0;
+      int bestX = 0, bestY = 0;
+      for (int y = 0; y + anchor.height <= h; ++y)
+        for (int x = 0; x + anchor.width <= w; ++x) {
+          if (!HoldsGlyphAt(anchor, &b->pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)],
+                            true))
+            continue;
+          size_t count = 0;
+          for (size_t k = first; k < last; ++k) {
+            int ox = 0, oy = 0;
+            if (at(anchor, x, y, *unplaced[k], ox, oy) &&
+                HoldsGlyphAt(*unplaced[k], &b->pixels[static_cast<size_t>(oy) * static_cast<size_t>(w) + static_cast<size_t>(ox)],
+                             true))
+              ++count;
+          }
+          if (count > bestCount) bestCount = count, bestX = x, bestY = y;
+        }
+      // A copy is taken for one when most of the picture's glyphs stand there as written.
+      if (bestCount * 2 > last - first) {
+        for (size_t k = first; k < last; ++k) {
+          int ox = 0, oy = 0;
+          const WrittenGlyph& glyph = *unplaced[k];
+          if (!at(anchor, bestX, bestY, glyph, ox, oy)) continue;
+          const uint16_t* held = &b->pixels[static_cast<size_t>(oy) * static_cast<size_t>(w) + static_cast<size_t>(ox)];
+          // A glyph that stands there itself (or as another copy) is that one: the same text drawn
+          // again into a picture since gone matches it too.
+          if (HoldsGlyphAt(glyph, held, false) && taken.insert(held).second)
+            placed[glyph.topLeft] = {held, gx + ox, gy + oy, g};
+        }
+      }
+      first = last;
+    }
+  });
+}
+
+// Whether a glyph's cell holds one flat colour where the ground it was drawn on was another: its
+// picture was freed and its memory holds another picture since, whose flat face may have the glyph's
+// ink colour where the glyph stood without any glyph there.
+bool GroundGone(const WrittenGlyph& g) {
+  const uint16_t face = g.topLeft[0];
+  int left = 0, kept = 0;
+  for (int y = 0; y < g.height; ++y)
+    for (int x = 0; x < g.width; ++x) {
+      const uint16_t now = g.topLeft[static_cast<ptrdiff_t>(y) * g.pitch + x];
+      if (now != face) return false;
+      const size_t i = static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x);
+      if (g.after[i] != g.before[i]) continue;
+      ++left;
+      kept += now == g.before[i] ? 1 : 0;
+    }
+  return kept * 2 < left;
+}
+
+// Where every glyph written stands now, for those a picture the screen shows holds.
+std::map<const uint16_t*, Held> PlaceGlyphs() {
+  std::map<const uint16_t*, Held> placed;
+  std::vector<const WrittenGlyph*> unplaced;
+  for (const auto& [pointer, g] : g_written) {
+    Held held{g.topLeft};
+    if (ScreenPlace(g.topLeft, held.x, held.y, &held.owner)) {
+      if (held.owner && GroundGone(g)) continue;
+      placed[pointer] = held;
+    } else {
+      unplaced.push_back(&g);
+    }
+  }
+  PlaceKeptGlyphs(std::move(unplaced), placed);
+  return placed;
+}
+
+// A glyph's drawn pixels split into its ring (1) and its body (2): the ring's colours are those of the
+// pixels beside or corner to corner with a pixel the glyph did not draw (or with the cell's edge), and
+// the body is every pixel of another colour. The glyph is ringed when it has a body: its ink then
+// touches nothing but its ring, which is drawn with it wherever it goes and is what stands behind
+// that ink.
+struct Outlined {
+  bool ringed = false;
+  std::vector<uint8_t> role;
+};
+
+Outlined OutlineOf(const WrittenGlyph& g) {
+  Outlined out;
+  out.role.assign(g.after.size(), 0);
+  auto drawn = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= g.width || y >= g.height) return false;
+    const size_t i = static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x);
+    return g.after[i] != g.before[i];
+  };
+  std::map<uint16_t, bool> ringColours;
+  for (int y = 0; y < g.height; ++y)
+    for (int x = 0; x < g.width; ++x) {
+      if (!drawn(x, y)) continue;
+      bool edge = false;
+      for (int dy = -1; dy <= 1 && !edge; ++dy)
+        for (int dx = -1; dx <= 1 && !edge; ++dx) edge = !drawn(x + dx, y + dy);
+      if (edge) ringColours[g.after[static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x)]] = true;
+    }
+  for (size_t i = 0; i < g.after.size(); ++i) {
+    if (g.after[i] == g.before[i]) continue;
+    out.role[i] = ringColours.count(g.after[i]) ? 1 : 2;
+    out.ringed = out.ringed || out.role[i] == 2;
+  }
+  return out;
 }
 
 // The contrast of a text whose ink the screen does not show as drawn: above every bound.
@@ -203,10 +356,12 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
     uint16_t ink, ground;
   };
   std::vector<Seen> seen;
+  const std::map<const uint16_t*, Held> placed = PlaceGlyphs();
   for (const auto& [pointer, g] : g_written) {
-    int sx = 0, sy = 0;
-    Gump* owner = nullptr;
-    if (!ScreenPlace(g.topLeft, sx, sy, &owner)) continue;
+    const auto held = placed.find(pointer);
+    if (held == placed.end()) continue;
+    const int sx = held->second.x, sy = held->second.y;
+    Gump* owner = held->second.owner;
     std::vector<double> ink, ground;
     std::map<uint16_t, int> inkColours, groundColours;
     int matching = 0, inked = 0;
@@ -227,21 +382,41 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
       // Not shown as drawn: drawn over since, never shown, or shown blended (a see-through window).
       // A text its window's picture still holds is read all the same, for what it says; its
       // contrast is not measured.
-      if (!owner || !StillHeld(g)) continue;
+      if (!owner || !HoldsGlyphAt(g, held->second.at, false)) continue;
       seen.push_back({sx, sy, g.width, g.code, kUnmeasured, TopLevelOf(owner)->typeName(), TopLevelOf(owner), 0, 0});
       continue;
     }
-    // The background: what surrounds the ink in the cell and one pixel around it.
-    for (int y = -1; y <= g.height; ++y)
-      for (int x = -1; x <= g.width; ++x) {
-        const bool inside = x >= 0 && y >= 0 && x < g.width && y < g.height;
-        if (inside) {
+    const Outlined outlined = OutlineOf(g);
+    if (outlined.ringed) {
+      // A glyph ringed in a colour of its own reads against its ring, whatever the picture under it.
+      ink.clear();
+      inkColours.clear();
+      for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x) {
           const size_t i = static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x);
-          if (g.after[i] != g.before[i]) continue;
+          if (outlined.role[i] == 0) continue;
+          const uint16_t shown = s.at(sx + x, sy + y);
+          if (shown == 0xFFFF) continue;
+          if (outlined.role[i] == 2) {
+            ink.push_back(Luminance(shown)), ++inkColours[shown];
+          } else {
+            ground.push_back(Luminance(shown)), ++groundColours[shown];
+          }
         }
-        const uint16_t shown = s.at(sx + x, sy + y);
-        if (shown != 0xFFFF) ground.push_back(Luminance(shown)), ++groundColours[shown];
-      }
+    } else {
+      // The background: what surrounds the ink in the cell and one pixel around it.
+      for (int y = -1; y <= g.height; ++y)
+        for (int x = -1; x <= g.width; ++x) {
+          const bool inside = x >= 0 && y >= 0 && x < g.width && y < g.height;
+          if (inside) {
+            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x);
+            if (g.after[i] != g.before[i]) continue;
+          }
+          const uint16_t shown = s.at(sx + x, sy + y);
+          if (shown != 0xFFFF) ground.push_back(Luminance(shown)), ++groundColours[shown];
+        }
+    }
+    if (ink.empty()) continue;
     if (ground.empty()) continue;
     const std::string where = owner ? TopLevelOf(owner)->typeName() : std::string("screen");
     auto commonest = [](const std::map<uint16_t, int>& counts) {
@@ -654,11 +829,14 @@ bool ShowsWord(Gump* g, const std::string& word) {
 
 void Capture(const std::string& name) { WriteCapture(TakeScreen(), name); }
 
-std::string TextShownIn(Gump* g) {
-  std::string out;
-  if (!g) return out;
-  for (const ShownText& t : ShownTexts(TakeScreen()))
-    if (Holds(g, t)) out += (out.empty() ? "" : " ") + t.text;
+std::string TextShownIn(Gump* g) { return TextsShownIn({g}).front(); }
+
+std::vector<std::string> TextsShownIn(const std::vector<Gump*>& gumps) {
+  std::vector<std::string> out(gumps.size());
+  const std::vector<ShownText> texts = ShownTexts(TakeScreen());
+  for (size_t i = 0; i < gumps.size(); ++i)
+    for (const ShownText& t : texts)
+      if (gumps[i] && Holds(gumps[i], t)) out[i] += (out[i].empty() ? "" : " ") + t.text;
   return out;
 }
 

@@ -3,7 +3,8 @@
 // driven through the window procedure as the player's keys and mouse drive it, along a road of steps.
 // Each window a step opens is judged in the picture the player sees: no missing-string or placeholder
 // text stands in it, every text reads (its glyphs' ink against the pixels around them at a contrast of
-// at least 4.5:1, the WCAG measure), and every button takes a press at each pixel inside the outline
+// at least 4.5:1, the WCAG measure; a glyph ringed in a colour of its own, against its ring), and every
+// button takes a press at each pixel inside the outline
 // drawn for it. Each road program walks one part of the demo; ctest runs them side by side.
 #pragma once
 
@@ -80,6 +81,8 @@ bool ShowsWord(Gump* g, const std::string& word);
 // The texts the screen shows in a window, read from the glyphs drawn there (left to right, top to
 // bottom, joined by spaces).
 std::string TextShownIn(Gump* g);
+// The same for several windows, read from one look at the screen.
+std::vector<std::string> TextsShownIn(const std::vector<Gump*>& gumps);
 // With KZ_DEMO_CAPTURES naming a folder, the screen as the player sees it now goes there as
 // NAME.ppm (a look at the demo; nothing is written otherwise).
 void Capture(const std::string& name);

@@ -55,6 +55,12 @@ void RightClickCentre(Gump* g) {
 // relative luminance L needs a background of at most (L + 0.05) / 4.5 - 0.05, a dark one of at least
 // 4.5 (L + 0.05) - 0.05).
 const std::vector<KnownFault> kKnownFaults = {
+    {"the board's first message", "in bbmsg gump stands at contrast",
+     "the message window's fixed dark ink (34882, shown as 0842, luminance 0.005: a background of at least 0.199) "
+     "for its author, time, subject and body on its frame 2080, which is also the profile's and the journal's and "
+     "the tips' pane under their light lines (at most 0.122): the values stand after their labels and the body "
+     "from x 30 down to the text area's bottom, over the columns and rows where the journal writes from x 38 and "
+     "the profile from x 40, so no place of the picture is the message's alone"},
     {"the reply", "in bbmsg gump stands at contrast",
      "the message window's fixed dark ink (0842, luminance 0.005: a background of at least 0.199) on its frame 2080, "
      "which is also the profile's and the journal's and the tips' pane under their light lines (at most 0.122): the "
@@ -150,7 +156,7 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                             std::all_of(board->lines.begin(), board->lines.end(),
                                         [](BBLineGump* line) { return !line->text.empty(); });
                    },
-                   nullptr});
+                   [] { return Shown("bulletinboard gump"); }});
   steps.push_back({"the board's first message",
                    [] {
                      auto* board = static_cast<BulletinBoardGump*>(Shown("bulletinboard gump"));
@@ -159,7 +165,14 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                      CentreOf(board->lines.front(), x, y);
                      DoubleClick(x, y);
                    },
-                   [] { return ShownMessage(false) != nullptr; }, [] { return static_cast<Gump*>(ShownMessage(false)); }});
+                   // The window comes with the server's message: its author, time, subject and body.
+                   [] { return ShownMessage(false) != nullptr && !ShownMessage(false)->body.empty(); },
+                   [] { return static_cast<Gump*>(ShownMessage(false)); }});
+  // What the window shows is what the server sent: the labels and the author, time and subject the
+  // window keeps in its own picture, and the body under them.
+  auto messageRead = std::make_shared<std::string>();
+  steps.push_back({"the board's first message read", [messageRead] { *messageRead = TextShownIn(ShownMessage(false)); },
+                   [] { return true; }, nullptr});
   steps.push_back({"the reply", [] { PressButtonOf(ShownMessage(false), 2180); },
                    [] { return ShownMessage(true) != nullptr; }, [] { return static_cast<Gump*>(ShownMessage(true)); }});
   steps.push_back({"the reply written",
@@ -197,6 +210,7 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                    [] { return Shown("mahjong board gump") != nullptr; }, [] { return Shown("mahjong board gump"); }});
 
   Report(RunRoad(server, std::move(steps), kKnownFaults));
+  EXPECT_EQ(*messageRead, "Author: Ann Time: day 1 Subject: Welcome This is Welcome. Ask at the docks.");
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
-// The demo's world as a player meets it beyond the menubar: the tips the server sends at the entry,
-// name plates under Ctrl and Shift, a static's name, the paperdoll's tooltip, profile and party
+// The demo's world as a player meets it beyond the menubar: the mobiles' names over their heads, the
+// tips the server sends at the entry, name plates under Ctrl and Shift, a character's answer to a
+// line said, a static's name, the paperdoll's tooltip, profile and party
 // manifest, the vendor's shop and bill (a double click on the vendor), a trade
 // (a ware dropped on the other character) and F2's walk (last: it moves the scene), each window judged as the player sees
 // it (demo_road.h) and each press answered with what the server hears.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "demo/demo_road.h"
@@ -20,6 +22,9 @@
 #include "platform/keys.h"
 #include "support/login_server.h"
 #include "windows/name_plate_gump.h"
+#include "support/demo_cast.h"
+#include "support/world_messages.h"
+#include "text/bark_gump.h"
 
 namespace {
 
@@ -62,6 +67,44 @@ bool AllNamed(const std::vector<NamePlateGump*>& plates) {
   return std::all_of(plates.begin(), plates.end(), [](NamePlateGump* p) { return !p->shownName().empty(); });
 }
 
+// The 8-bit text over an object that says `text` and is not among `older`, or null.
+BarkGump* AsciiTextOver(uint32_t serial, const std::string& text, const std::vector<BarkGump*>& older = {}) {
+  WorldObject* o = FindObjectBySerial(serial);
+  if (!o) return nullptr;
+  for (BarkGump* bark : ObjectBarkGumps(o))
+    if (bark->isAsciiText() && bark->active && bark->text() == text &&
+        std::find(older.begin(), older.end(), bark) == older.end())
+      return bark;
+  return nullptr;
+}
+
+// The steps to a text the server puts over a mobile in an 8-bit font, judged where it stands over the
+// scene: the player's act brings it (a new one, not one shown before the act), and the glyphs the
+// screen shows there read as the text.
+void AddTextOverMobileSteps(std::vector<Step>& steps, const std::string& name, uint32_t serial, const std::string& text,
+                            std::function<void()> act, std::shared_ptr<std::vector<std::string>> unread,
+                            std::shared_ptr<size_t> read) {
+  auto older = std::make_shared<std::vector<BarkGump*>>();
+  auto shown = [serial, text, older] { return AsciiTextOver(serial, text, *older); };
+  steps.push_back({name,
+                   [serial, older, act] {
+                     WorldObject* o = FindObjectBySerial(serial);
+                     *older = o ? ObjectBarkGumps(o) : std::vector<BarkGump*>{};
+                     act();
+                   },
+                   [shown] { return shown() != nullptr; }, [shown] { return static_cast<Gump*>(shown()); }});
+  steps.push_back({name + " read",
+                   [shown, text, unread, read] {
+                     const std::string seen = TextShownIn(shown());
+                     if (seen == text) {
+                       ++*read;
+                     } else {
+                       unread->push_back("\"" + text + "\" over its mobile reads \"" + seen + "\"");
+                     }
+                   },
+                   [] { return true; }, nullptr});
+}
+
 size_t CountHeard(size_t mark, uint8_t id) {
   size_t n = 0;
   for (const testsupport::Bytes& m : HeardAfter(mark)) n += !m.empty() && m[0] == id ? 1 : 0;
@@ -77,10 +120,6 @@ const std::vector<KnownFault> kKnownFaults = {
     {"the party manifest", "\"Send the party a message\"",
      "its light ink (775d, 0.72: at most 0.122) on the message box's centre (2604), the options window's page under "
      "its fixed dark labels (at least 0.199)"},
-    {"", "in bark gump stands at contrast",
-     "a label over the world is drawn in an 8-bit font with nothing behind its glyphs (no plate, no outline: only the "
-     "Unicode texts get one), so it stands on whatever the scene shows there (the building's wall, the grass), which "
-     "moves with the scene; the name plates, which draw their own frame behind the name, are judged plate by plate"},
 };
 
 TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
@@ -89,6 +128,35 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
 
   std::vector<Step> steps;
   AddFrontEndSteps(steps);
+  auto unread = std::make_shared<std::vector<std::string>>();
+  // Each mobile's name, as the server gave it in a label over its head when the client first saw the
+  // mobile and asked: it stands on whatever the scene shows there and must read there. The labels live a few seconds from the entry: they are judged (with
+  // every text the screen shows) and read at one look each.
+  auto labelsRead = std::make_shared<size_t>(0);
+  static const uint32_t kNamed[] = {testsupport::WorldScene::kMobile, testsupport::VendorTrade::kVendor,
+                                    testsupport::VendorTrade::kPartner};
+  const auto labels = [] {
+    std::vector<Gump*> out;
+    for (uint32_t serial : kNamed)
+      if (BarkGump* label = AsciiTextOver(serial, testsupport::DemoMobileName(serial))) out.push_back(label);
+    return out;
+  };
+  steps.push_back({"the mobiles' name labels", nullptr, [labels] { return labels().size() == std::size(kNamed); },
+                   [] { return static_cast<Gump*>(nullptr); }});
+  steps.push_back({"the mobiles' name labels read",
+                   [labels, unread, labelsRead] {
+                     const std::vector<Gump*> shown = labels();
+                     const std::vector<std::string> seen = TextsShownIn(shown);
+                     for (size_t i = 0; i < shown.size(); ++i) {
+                       const std::string& name = static_cast<BarkGump*>(shown[i])->text();
+                       if (seen[i] == name) {
+                         ++*labelsRead;
+                       } else {
+                         unread->push_back("the label \"" + name + "\" reads \"" + seen[i] + "\"");
+                       }
+                     }
+                   },
+                   [] { return true; }, nullptr});
   // The tip the server answered at the entry, judged where it stands, then its next tip asked for.
   steps.push_back({"the tips", nullptr, [] { return FirstTopLevel("tips gump") != nullptr; },
                    [] { return FirstTopLevel("tips gump"); }});
@@ -123,7 +191,6 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
                    [] { return g_namePlatesShown && !MobilePlates().empty() && AllNamed(MobilePlates()); },
                    [] { return static_cast<Gump*>(nullptr); }});
   // Each mobile's plate, where it shows: the name the server gave is what the player reads there.
-  auto unread = std::make_shared<std::vector<std::string>>();
   auto plates = std::make_shared<size_t>(0);
   steps.push_back({"each mobile's name plate read",
                    [unread, plates] {
@@ -144,6 +211,15 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
                      KeyUp(platform::kVkControl);
                    },
                    Later(300), nullptr});
+  // A line said: Ravik answers over his head, in the 8-bit font of the server's speech, by then in front
+  // of the building (its grey wall and its roof behind the answer: "Ravik" read at 3.6:1 there).
+  AddTextOverMobileSteps(
+      steps, "Ravik's answer", testsupport::WorldScene::kMobile, "Well met!",
+      [] {
+        for (char16_t c : std::u16string(u"hail")) Key(0x41 + (c & 0x1F) - 1, c);
+        Key(platform::kVkReturn, u'\r');
+      },
+      unread, labelsRead);
   // A static of the demo's building: a click shows its name over it and in the journal; every text
   // the screen then shows is judged (no missing string among them).
   steps.push_back({"a static clicked",
@@ -239,6 +315,7 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
                    [mark] { return CountHeard(*mark, 0x02) >= 1; }, nullptr});
   Report(RunRoad(server, std::move(steps), kKnownFaults));
   EXPECT_GE(*plates, 3u) << "too few plates over the player and the scene's mobiles";
+  EXPECT_EQ(*labelsRead, 4u) << "texts over the mobiles read as the server gave them";
   for (const std::string& u : *unread) ADD_FAILURE() << u;
 }
 

@@ -17,8 +17,10 @@ void PutBoardBlock(std::map<uint32_t, IndexedRecord>& arts, uint32_t id, int w, 
 void AddBoardGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   // Quest arrows: bright yellow, one shade per direction.
   for (uint32_t id = 4500; id < 4508; ++id) PutBoardBlock(arts, id, 20, 20, static_cast<uint16_t>(0x7FE0 - (id - 4500) * 0x20));
-  // The notice board, its line picture and thread marker cell.
-  PutBoardBlock(arts, 2170, 400, 360, 0x2D4A);
+  // The notice board, its line picture and thread marker cell. The board is light: its name and its
+  // lines are written on it in the board's fixed dark ink (0842, luminance 0.005), which needs a
+  // ground of at least 0.2 (the board, 62AF: 0.43).
+  PutBoardBlock(arts, 2170, 400, 360, 0x62AF);
   PutBoardBlock(arts, 5411, 10, 14, 0x6318);
   PutBoardBlock(arts, 5401, 14, 14, 0x0421);
   // The message window: frame middle and bottom (the top, 2080, is the journal's), title, buttons.

@@ -63,18 +63,35 @@ AsciiFontRecord SampleAsciiFont(uint16_t ink) {
   return font;
 }
 
-AsciiFontRecord ReadingAsciiFont(uint16_t ink, int scale, int leading, int across) {
+AsciiFontRecord ReadingAsciiFont(uint16_t ink, int scale, int leading, int across, uint16_t outline) {
   AsciiFontRecord font;
   font[' '] = AsciiGlyphRecord{static_cast<uint8_t>(kReadingSpaceWidth * across), 0, 0, {}};
+  const int edge = outline != 0 ? 1 : 0;
   for (const ReadingGlyph& glyph : ReadingGlyphs()) {
     std::vector<std::string> rows(static_cast<size_t>(leading), std::string());
     for (const std::string& row : glyph.rows) {
-      std::string wide;
+      std::string wide(static_cast<size_t>(edge), '.');
       for (char c : row + '.') wide.append(static_cast<size_t>(across), c);
       for (int i = 0; i < scale; ++i) rows.push_back(wide);
     }
+    if (edge) {
+      // The outline: every empty pixel beside or corner to corner with the ink, in a column put
+      // before the glyph, the blank column after it and a row put below its tails.
+      rows.emplace_back();
+      const size_t width = RowsWidth(rows);
+      for (std::string& row : rows) row.resize(width, '.');
+      std::vector<std::string> outlined = rows;
+      for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < width; ++c) {
+          if (rows[r][c] == '#') continue;
+          for (size_t nr = r == 0 ? 0 : r - 1; nr <= r + 1 && nr < rows.size(); ++nr)
+            for (size_t nc = c == 0 ? 0 : c - 1; nc <= c + 1 && nc < width; ++nc)
+              if (rows[nr][nc] == '#') outlined[r][c] = '+';
+        }
+      rows = std::move(outlined);
+    }
     font[static_cast<unsigned char>(glyph.code)] =
-        AsciiGlyphFromRows(rows, ink, 0, static_cast<uint8_t>(kReadingGlyphDescent * scale));
+        AsciiGlyphFromRows(rows, ink, outline, static_cast<uint8_t>(kReadingGlyphDescent * scale + edge));
   }
   return font;
 }
@@ -86,9 +103,10 @@ AsciiFontRecord ReadingAsciiFont(uint16_t ink, int scale, int leading, int acros
 // - 12 (fonts 1 and 7): labels and values; the paperdoll's title lines are 13 apart, and a picker's
 //   entries stand as far apart as their text plus 6, so that its 16-pixel boxes do not overlap;
 // - 13 (fonts 6 and 8): the tip window's lines, 14 apart, and the spellbook's texts;
-// - 14 (fonts 3 and 4): the texts over the world and the book, whose author field is one line of
-//   this font plus 4 high and must hold the 18-pixel line of the Unicode font it edits in (the title
-//   field two);
+// - 14 (font 4): the book, whose author field is one line of this font plus 4 high and must hold
+//   the 18-pixel line of the Unicode font it edits in (the title field two);
+// - 15 (font 3): the texts over the world, the 14 rows of font 4 and the row of its outline below the
+//   tails, one line of a text over the world as tall as the line its life is counted by;
 // - 20 (fonts 0 and 5): the large print at twice the height. Font 0 is twice as wide as well; font 5
 //   keeps the small print's width, as its fields and columns must hold their texts: the log-in
 //   fields' and the appearance screen's 16 characters in 203 pixels, the character rows' 30 in 258,
@@ -100,6 +118,8 @@ ReadingFontLook DataSetFontLook(int number) {
   return kLooks[number >= 0 && number < 10 ? number : 1];
 }
 
+uint16_t DataSetFontOutline(int number) { return number == 3 ? kWorldTextOutline : 0; }
+
 uint16_t DataSetFontInk(int number) {
   const bool partial = number <= 3 || number == 7;
   return partial ? 0x6318 : static_cast<uint16_t>(0x7E00 | number);
@@ -109,7 +129,8 @@ std::vector<uint8_t> DataSetAsciiFontBytes() {
   std::vector<std::optional<AsciiFontRecord>> fonts;
   for (int number = 0; number < 10; ++number) {
     const ReadingFontLook look = DataSetFontLook(number);
-    fonts.push_back(ReadingAsciiFont(DataSetFontInk(number), look.scale, look.leading, look.across));
+    fonts.push_back(ReadingAsciiFont(DataSetFontInk(number), look.scale, look.leading, look.across,
+                                    DataSetFontOutline(number)));
   }
   return EncodeAsciiFonts(fonts);
 }

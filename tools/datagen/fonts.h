@@ -36,8 +36,10 @@ AsciiFontRecord SampleAsciiFont(uint16_t ink);
 // The reading glyphs in one ink colour, each pixel drawn `across` pixels wide and `scale` high, with
 // `leading` blank rows above the capitals and a blank column after each glyph: every glyph of the
 // font has the same height, so a line of text measures leading + 9 x scale whatever it holds, the
-// two lowest rows x scale below the reference row.
-AsciiFontRecord ReadingAsciiFont(uint16_t ink, int scale, int leading, int across);
+// two lowest rows x scale below the reference row. A non-zero `outline` rings every stroke with that
+// colour (one pixel, the corners too): the glyph gains a column before it and a row below its tails,
+// and the line one row of height.
+AsciiFontRecord ReadingAsciiFont(uint16_t ink, int scale, int leading, int across, uint16_t outline = 0);
 // The height scale, leading and width scale of each of the data set's fonts 0..9.
 struct ReadingFontLook {
   int scale, leading, across;
@@ -46,6 +48,13 @@ ReadingFontLook DataSetFontLook(int number);
 // The ink of each of the data set's fonts: grey for the fonts whose grey alone takes a hue (0..3
 // and 7), a warm colour for the others.
 uint16_t DataSetFontInk(int number);
+// The colour that rings the glyphs of font 3, the font of the texts over the world (speech, labels,
+// system lines, the typed speech line), which stand on whatever the scene shows: near black, and not
+// grey, so that a hue (which the font takes on its grey alone) leaves it dark; its blue stays above
+// its red even where "ShadedFonts" darkens the glyph's lowest row most (by 7).
+constexpr uint16_t kWorldTextOutline = 1 << 10 | 2 << 5 | 10;
+// The outline of each of the data set's fonts (0: none).
+uint16_t DataSetFontOutline(int number);
 // The bytes of the data set's "fonts.mul": fonts 0..9 of the reading glyphs.
 std::vector<uint8_t> DataSetAsciiFontBytes();
 // The data set's "fonts.mul".
