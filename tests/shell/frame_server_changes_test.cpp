@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 
 #include "datagen/fonts.h"
@@ -121,6 +122,22 @@ class FrameServerChangesTest : public WorldPointerTest {
     SetPresenter(nullptr);
     WorldPointerTest::TearDown();
   }
+  // Makes each change in turn, lets a step pass, draws `frames` frames and sees that the change shows
+  // (and that "nothing" shows nothing); `judge` then looks at the frame shown.
+  void ShowEachChange(std::span<const Change> changes, int frames,
+                      const std::function<void(const Change&, const std::vector<uint16_t>&)>& judge) {
+    std::vector<uint16_t> before = capture->pixels();
+    for (const Change& change : changes) {
+      change.make();
+      tick(33);
+      for (int i = 0; i < frames; ++i) RenderFrame();
+      const std::vector<uint16_t> shown = capture->pixels();
+      ExpectSeen(change, shown, before);
+      before = shown;
+      judge(change, shown);
+      if (HasFatalFailure()) return;
+    }
+  }
   static constexpr int kGumpArtSide = 120;
   platform::CapturePresenter* capture = nullptr;
   std::map<uint32_t, std::vector<uint8_t>> m_gumpArts;
@@ -167,21 +184,14 @@ TEST_F(FrameServerChangesTest, EachChangeShowsAsAWholeFrameShowsIt) {
        }},
       {"nothing", [] {}},
   };
-  std::vector<uint16_t> before = capture->pixels();
-  for (const Change& change : changes) {
-    change.make();
-    tick(33);
-    RenderFrame();
-    const std::vector<uint16_t> shown = capture->pixels();
-    // Every change but the last shows on screen: the comparison below is about pixels that changed.
-    ExpectSeen(change, shown, before);
-    before = shown;
+  // Every change but the last shows on screen: the comparison below is about pixels that changed.
+  ShowEachChange(changes, 1, [&](const Change& change, const std::vector<uint16_t>& shown) {
     PresentFrame();  // the window's picture taken by another path: the next frame draws it whole
     RenderFrame();
     ASSERT_EQ(DifferingPixels(shown, capture->pixels()), 0u) << change.what;
     RenderFrame();
     ASSERT_EQ(DifferingPixels(shown, capture->pixels()), 0u) << change.what << ": the frame after keeps it";
-  }
+  });
 }
 
 // 0xBF 6: the party's member list (1) or a member's removal (2).
@@ -266,18 +276,10 @@ TEST_F(FrameServerChangesTest, StatusWindowsShowEachChangeOfWhatTheyDrawFrom) {
        }},
       {"nothing", [] {}},
   };
-  std::vector<uint16_t> before = capture->pixels();
-  for (const Change& change : changes) {
-    change.make();
-    tick(33);
-    RenderFrame();
-    RenderFrame();
-    const std::vector<uint16_t> shown = capture->pixels();
-    ExpectSeen(change, shown, before);
-    before = shown;
+  ShowEachChange(changes, 2, [&](const Change& change, const std::vector<uint16_t>& shown) {
     ASSERT_EQ(DifferingPixels(shown, WithStatusDrawnAnew(*capture, {other, full, bar})), 0u) << change.what;
     ASSERT_EQ(DifferingPixels(shown, capture->pixels()), 0u) << change.what << ": shown again after";
-  }
+  });
 }
 
 }  // namespace
