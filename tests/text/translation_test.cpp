@@ -10,6 +10,7 @@
 #include "platform/dialog.h"
 #include "settings/translation_settings.h"
 #include "support/translation_server.h"
+#include "text/bark_gump.h"
 #include "text/translation.h"
 
 namespace {
@@ -33,6 +34,8 @@ class TranslationTest : public ::testing::Test {
     SetSpeechLanguage("enu");
   }
   void TearDown() override {
+    // A reply nobody asked for is shown as a system text: it goes with the test.
+    DestroyBarkGumps();
     StopTranslationServer();
     g_translationServer = 0;
     SetTranslationServerAddress(0x7F000001, 28888);
