@@ -73,6 +73,10 @@ TEST(StairHeight, Table) {
 }
 
 TEST(StepScrollOffset, Table) {
+  // The offset and the frame count are the running client's: a view drawn by a later test in this
+  // process would stand shifted by what this table leaves.
+  const int32_t frames = g_stepFrames;
+  const StepOffset offset = g_stepOffset;
   g_stepFrames = 4;
   struct Case {
     int direction, frame, x, y;
@@ -85,6 +89,8 @@ TEST(StepScrollOffset, Table) {
     EXPECT_EQ(g_stepOffset.x, c.x) << c.direction << "/" << c.frame;
     EXPECT_EQ(g_stepOffset.y, c.y) << c.direction << "/" << c.frame;
   }
+  g_stepFrames = frames;
+  g_stepOffset = offset;
 }
 
 }  // namespace
