@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 namespace platform {
 
@@ -42,6 +43,30 @@ FileMapping MapFileReadOnly(const std::string& path) {
 
 void UnmapFile(const unsigned char* view, size_t size) {
   if (view) ::munmap(const_cast<unsigned char*>(view), size);
+}
+
+MemoryBlock MapMemoryBlock(size_t size) {
+  // A huge page backs only a whole, aligned 2 MB of a mapping: the block is mapped one such page
+  // larger, then trimmed to start and end on that alignment.
+  constexpr size_t kHugePage = size_t{2} << 20;
+  if (size == 0 || size > SIZE_MAX / 2) return {};
+  const size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
+  const size_t mapped = rounded + kHugePage;
+  void* raw = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return {};
+  const auto start = reinterpret_cast<uintptr_t>(raw);
+  const uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+  if (aligned > start) ::munmap(raw, aligned - start);
+  const uintptr_t end = start + mapped, blockEnd = aligned + rounded;
+  if (end > blockEnd) ::munmap(reinterpret_cast<void*>(blockEnd), end - blockEnd);
+  // Refused (no huge pages here, or not for the asking), the block is of ordinary pages: the same
+  // memory, only dearer to touch first.
+  ::madvise(reinterpret_cast<void*>(aligned), rounded, MADV_HUGEPAGE);
+  return MemoryBlock{reinterpret_cast<unsigned char*>(aligned), rounded};
+}
+
+void UnmapMemoryBlock(const MemoryBlock& block) {
+  if (block.data) ::munmap(block.data, block.size);
 }
 
 }  // namespace platform

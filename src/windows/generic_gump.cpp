@@ -15,7 +15,19 @@
 #include "graphics/unicode_fonts.h"
 #include "windows/generic_gump_parser.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KZ_GENERIC_GUMP_ADDRESSES_CHECKED 1
+#endif
+#endif
+
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(KZ_GENERIC_GUMP_ADDRESSES_CHECKED)
+constexpr bool kElementBlocksChecked = true;
+#else
+constexpr bool kElementBlocksChecked = false;
+#endif
 
 // The point the hover last reported, shared by every generic window.
 int g_lastHoverX = INT_MIN, g_lastHoverY = INT_MIN;
@@ -37,6 +49,14 @@ std::vector<std::unique_ptr<std::byte[]>>& SpareElementBlocks() {
   static std::vector<std::unique_ptr<std::byte[]>> spare;
   return spare;
 }
+
+// The most bytes one element takes in the window's blocks, of any class a command makes.
+constexpr size_t kLargestElement =
+    std::max({sizeof(GenericGumpElement), sizeof(TextElement), sizeof(TileElement), sizeof(GroupElement),
+              sizeof(VirtueGumpItem), sizeof(HtmlGumpElement)}) + alignof(std::max_align_t);
+// Past this many blocks a window that may make many more elements asks for one large block for
+// the rest: a window that makes few keeps to small blocks (a huge page is first touched whole).
+constexpr size_t kBlocksBeforeLarge = 16;
 
 // A screen's pixels (at least a 640 x 480 window's): what a layout's work is counted in.
 int64_t ScreenArea() {
@@ -143,9 +163,28 @@ GenericGump::Blocks::~Blocks() {
   for (auto& block : m_blocks) {
     if (spare.size() < kSpareElementBlocks) spare.push_back(std::move(block));
   }
+  platform::UnmapMemoryBlock(m_large);
+}
+
+void GenericGump::Blocks::expect(size_t bytes) { m_expected = bytes; }
+
+void GenericGump::Blocks::mapLarge() {
+  // The address checker guards the heap's blocks, not mapped memory: checked builds keep to the heap.
+  const size_t handedOut = kBlocksBeforeLarge * kBlockSize;
+  if (kElementBlocksChecked || m_expected <= 2 * handedOut) return;
+  m_large = platform::MapMemoryBlock(m_expected - handedOut);
 }
 
 void* GenericGump::Blocks::allocate(size_t size, size_t align) {
+  // Asked once, as the last small block fills: refused, the small blocks go on.
+  if (!m_large.data && m_blocks.size() == kBlocksBeforeLarge && m_used + size > kBlockSize) mapLarge();
+  if (m_large.data) {
+    const size_t at = (m_largeUsed + align - 1) / align * align;
+    if (at + size <= m_large.size) {
+      m_largeUsed = at + size;
+      return m_large.data + at;
+    }
+  }
   size_t at = (m_used + align - 1) / align * align;
   if (at + size > kBlockSize) {
     // Elements are far smaller than a block.
@@ -160,6 +199,12 @@ void* GenericGump::Blocks::allocate(size_t size, size_t align) {
   }
   m_used = at + size;
   return m_blocks.back().get() + at;
+}
+
+void GenericGump::reserveElements(size_t commands) {
+  const size_t most = std::min(commands, static_cast<size_t>(kGenericGumpMaxElements));
+  m_elements.reserve(most);
+  m_blocks.expect(most * kLargestElement);
 }
 
 bool GenericGump::findParent(int group, GroupElement*& parentElement) const {
@@ -297,11 +342,15 @@ void GenericGump::layout() {
   m_layoutWanted = false;
   ++m_layouts;
   m_shown.clear();
+  // Room for every element at once: a list grown by doubling would copy itself into fresh pages again
+  // and again.
+  m_shown.reserve(m_elements.size());
   int64_t right = 1, bottom = 1;
   walkShown([&](GenericGumpElement& e) {
     e.shownInLayout = m_layouts;
-    m_shown.push_back(&e);
+    // Groups draw nothing of their own, and the HTML areas are child windows of their own.
     if (e.isHtml()) return;
+    if (e.kind != ElementKind::Group) m_shown.push_back(&e);
     right = std::max(right, int64_t{e.x} + e.width);
     bottom = std::max(bottom, int64_t{e.y} + e.height);
   });
@@ -386,7 +435,6 @@ void GenericGump::layout() {
   DrawCost listed;  // what drawing the elements listed whole costs
   for (size_t i = m_shown.size(); i-- > 0 && m_drawn.left < m_drawn.right && m_drawn.top < m_drawn.bottom;) {
     GenericGumpElement& e = *m_shown[i];
-    if (e.isHtml() || e.kind == ElementKind::Group) continue;
     const WideRect reach = Meet(e.footprint(), held);
     if (!seen(e, reach)) continue;
     m_drawList.push_back(&e);

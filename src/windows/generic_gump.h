@@ -26,6 +26,7 @@
 
 #include "gump/gump.h"
 #include "gump/html_document.h"
+#include "platform/memory_map.h"
 #include "windows/generic_gump_cover.h"
 #include "windows/generic_gump_elements.h"
 
@@ -186,13 +187,24 @@ class GenericGump : public Gump {
     Blocks(const Blocks&) = delete;
     Blocks& operator=(const Blocks&) = delete;
     ~Blocks();
+    // The most bytes of elements to come. Once a window has filled a few blocks and may fill many
+    // more, the rest go in one large block whose first touch costs a few page faults instead of one
+    // for every 4 KB (a layout of a megabyte makes a hundred thousand elements, and fresh pages are
+    // most of what they cost).
+    void expect(size_t bytes);
     void* allocate(size_t size, size_t align);
 
    private:
+    void mapLarge();
     static constexpr size_t kBlockSize = 32 * 1024;
     std::vector<std::unique_ptr<std::byte[]>> m_blocks;
     size_t m_used = kBlockSize;
+    size_t m_expected = 0;
+    platform::MemoryBlock m_large;
+    size_t m_largeUsed = 0;
   };
+  // Makes room for the elements of a layout of `commands` commands (each makes one element at most).
+  void reserveElements(size_t commands);
   // The element a command in `group` makes goes under (null: the top level); false when no group of
   // that number is there.
   bool findParent(int group, GroupElement*& parentElement) const;
@@ -215,7 +227,8 @@ class GenericGump : public Gump {
   Rect m_inked{0, 0, 0, 0};
   Bitmap16 m_scratch;
   Bitmap16 m_boxPicture;  // an element drawn apart over the part of it left to show
-  // The elements a layout found shown, in drawing order; the HTML areas in the order made.
+  // The elements a layout found shown that draw into the bitmap (not groups nor HTML areas), in
+  // drawing order; the HTML areas in the order made.
   std::vector<GenericGumpElement*> m_shown;
   std::vector<HtmlGumpElement*> m_html;
   // What a layout found the screen to show: the pixels the elements in front already decide, the

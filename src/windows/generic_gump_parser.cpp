@@ -103,6 +103,7 @@ void GenericGumpParser::parse(const char* text, size_t length) {
   size_t end = 0;
   while (end < length && text[end] != '\0') ++end;
   const std::string_view all(text, end);
+  m_gump.reserveElements(static_cast<size_t>(std::count(all.begin(), all.end(), '{')));
   size_t i = 0;
   while (i < all.size() && m_gump.elementCount() < static_cast<size_t>(kGenericGumpMaxElements)) {
     const size_t open = all.find('{', i);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 
 #include "datagen/dataset.h"
@@ -38,6 +39,26 @@ TEST(MemoryMap, MapsWholeFilesAndRefusesEmptyOrMissingOnes) {
   EXPECT_EQ(platform::MapFileReadOnly(dir.file("empty.bin")).status, platform::MapStatus::MapFailed);
   EXPECT_EQ(platform::MapFileReadOnly(dir.file("none.bin")).status, platform::MapStatus::OpenFailed);
   platform::UnmapFile(nullptr, 0);
+}
+
+// A block of fresh memory holds at least what was asked, zero-filled and writable to its last byte,
+// and starts on a 2 MB boundary (where a huge page can back it); nothing is asked for nothing.
+TEST(MemoryMap, GivesZeroFilledBlocksOnHugePageBoundaries) {
+  for (const size_t asked : {size_t{1}, size_t{2} << 20, (size_t{5} << 20) + 3}) {
+    SCOPED_TRACE(asked);
+    const platform::MemoryBlock block = platform::MapMemoryBlock(asked);
+    ASSERT_NE(block.data, nullptr);
+    EXPECT_GE(block.size, asked);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block.data) % (2u << 20), 0u);
+    EXPECT_EQ(block.data[0], 0);
+    EXPECT_EQ(block.data[asked - 1], 0);
+    block.data[0] = 1;
+    block.data[block.size - 1] = 2;
+    EXPECT_EQ(block.data[block.size - 1], 2);
+    platform::UnmapMemoryBlock(block);
+  }
+  EXPECT_EQ(platform::MapMemoryBlock(0).data, nullptr);
+  platform::UnmapMemoryBlock(platform::MemoryBlock{});
 }
 
 TEST(KeyStore, TypedValuesSurviveASaveAndCompareKeysIgnoringCase) {
