@@ -24,7 +24,7 @@ void BM_IsValidObject(benchmark::State& state) {
   std::mt19937 random(7);
   for (int i = 0; i < 4096; ++i) asked.push_back(objects[random() % objects.size()].get());
   const bool cold = state.range(1) != 0;
-  std::vector<char> other(cold ? 64u << 20 : 0);
+  std::vector<char> other(cold ? 16u << 20 : 0);
   size_t valid = 0;
   for (auto _ : state) {
     if (cold) {
