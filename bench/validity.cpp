@@ -5,7 +5,6 @@
 // work: the "cold" cases ask with the caches emptied first, as a step finds them.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <memory>
 #include <random>
 #include <vector>
