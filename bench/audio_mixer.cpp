@@ -1,5 +1,6 @@
 // 10 ms of output (441 frames) from eight effect rings at shifted frequencies and two music tracks
-// fading against each other.
+// fading against each other; and one period of the device (2048 frames) with the theme alone, what
+// the sound thread mixes in the idle main menu.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -41,5 +42,22 @@ void BM_MixTenMilliseconds(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MixTenMilliseconds)->Unit(benchmark::kMicrosecond);
+
+void BM_MixOnePeriodOfTheThemeAlone(benchmark::State& state) {
+  platform::AudioMixer mixer(platform::kAudioOutputRate, 2048);
+  platform::SoundRing* track = mixer.createRing({176400, 2, 44100});
+  uint8_t *first, *second;
+  uint32_t a, b;
+  track->lock(0, 176400, &first, &a, &second, &b);
+  for (uint32_t n = 0; n < a; ++n) first[n] = uint8_t(n * 7);
+  track->unlock();
+  track->play(true);
+  std::vector<int16_t> out(2 * 2048);
+  for (auto _ : state) {
+    mixer.mix(out.data(), 2048);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_MixOnePeriodOfTheThemeAlone)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

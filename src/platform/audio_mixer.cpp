@@ -149,9 +149,13 @@ void AudioMixer::mix(int16_t* out, uint32_t frames) {
   const float master = AttenuationToGain(masterVolume_);
   for (const auto& ring : rings_) ring->mixInto(accumulator_.data(), frames, master);
   for (AudioSource* source : sources_) source->mixInto(accumulator_.data(), frames, master);
+  // Rounded to the nearest, a half to the even one, as the default rounding mode does: adding and
+  // taking away 1.5 * 2^23 leaves a float within the 16-bit range rounded so, in instructions the
+  // loop can run several samples wide, where a call to the maths library for each sample could not.
+  constexpr float kRounder = 12582912.0f;
   for (size_t i = 0; i < accumulator_.size(); ++i) {
-    const float v = std::nearbyint(accumulator_[i]);
-    out[i] = static_cast<int16_t>(v > 32767.0f ? 32767 : v < -32768.0f ? -32768 : static_cast<int32_t>(v));
+    const float clipped = std::clamp(accumulator_[i], -32768.0f, 32767.0f);
+    out[i] = static_cast<int16_t>(static_cast<int32_t>((clipped + kRounder) - kRounder));
   }
 }
 

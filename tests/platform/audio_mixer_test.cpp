@@ -126,6 +126,22 @@ TEST(AudioMixer, ResamplesSumsAndClips) {
   EXPECT_EQ(slow->frequency(), 22050u);
 }
 
+TEST(AudioMixer, AFrameBetweenTwoSamplesRoundsHalvesToEven) {
+  FakeAudioDevice device;
+  SoundRing* slow = device.mixer().createRing({8000, 1, 22050});
+  std::vector<int16_t> ramp(4000);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = int16_t(int(i) - 3);
+  Fill(slow, 0, ramp);
+  slow->play(true);
+  auto out = device.pull(12);
+  // Samples -3, -2, ... at half the output rate: every other frame is a half, taken to the even side.
+  const int16_t heard[12] = {-3, -2, -2, -2, -1, 0, 0, 0, 1, 2, 2, 2};
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(out[2 * i], heard[i]) << i;
+    EXPECT_EQ(out[2 * i + 1], heard[i]) << i;
+  }
+}
+
 TEST(AudioMixer, RingPlayedOnceStopsAtItsEnd) {
   FakeAudioDevice device;
   SoundRing* ring = device.mixer().createRing({400, 1, 44100});
