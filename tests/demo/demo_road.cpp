@@ -286,7 +286,9 @@ std::map<const uint16_t*, Held> PlaceGlyphs() {
   for (const auto& [pointer, g] : g_written) {
     Held held{g.topLeft};
     if (ScreenPlace(g.topLeft, held.x, held.y, &held.owner)) {
-      if (held.owner && GroundGone(g)) continue;
+      // A picture whose memory no longer holds the glyph's ink was freed and its memory reused: a
+      // see-through pixels of the new picture may show, through them, a colour that only looks like the ink.
+      if (held.owner && (GroundGone(g) || !HoldsGlyphAt(g, g.topLeft, false))) continue;
       placed[pointer] = held;
     } else {
       unplaced.push_back(&g);
