@@ -45,9 +45,6 @@ const std::vector<KnownFault> kKnownFaults = {
      "an operator's name in the chat's user list: both its ink (3c0f, luminance 0.057: a background of at least "
      "0.43) and the list's background (black) are the chat's fixed colours, drawn by the client, not pictures"},
     {"the chat (F4)", "\"Ada\"", "an operator's name in the chat's user list, as above"},
-    {"the mailbox (F3)", "\"Messages\" at",
-     "the framed window's fixed near-black title (0001: at least 0.175) on the 2600 set's top edge, as the options "
-     "page title above"},
     {"the mailbox (F3)", "in framed window stands at contrast 1.3",
      "the messenger's notice in its fixed dark red (3c00, 0.042: a background of at least 0.366) on the 3500 set's "
      "centre, where the same heading row shows \"Waiting for messages...\" and the list's headings in their fixed "
