@@ -36,19 +36,14 @@ void ClickCentre(Gump* g) {
 // relative luminance L needs a background of at most (L + 0.05) / 4.5 - 0.05, a dark one of at least
 // 4.5 (L + 0.05) - 0.05).
 const std::vector<KnownFault> kKnownFaults = {
-    {"the profession screen", "\"Choose a profession\"",
-     "the title (ink 631b, luminance 0.57: a background of at most 0.088) stands on the message box's centre "
-     "(2604), which is also the options window's page under its fixed dark labels (ink 0842, 0.005: at least "
-     "0.199); the pictures only this screen draws (1419 at x 213, 1417 at 290, 5546 at 299) start right of the "
-     "title's first letters at x 158, and its ink (hue 847 in font 2) is also \"Character Selection\"'s and the "
-     "log-in screen's labels' on dark pictures"},
     {"the appearance screen", "in CharCreation gump stands at contrast 2",
-     "the style lists' texts (inks 7f9f and 775d, luminance 0.85 and 0.72: at most 0.150 and 0.122) stand on the "
-     "small frame's centre (3004), which also carries the black labels of the profession buttons (at least 0.175); "
-     "their inks are hue 902's, in font 9 the server list's rows and the bill's sums on dark pictures, in font 1 "
-     "the pickers', the quit box's and the trade's"},
+     "the hair style list's text (ink 7f9f, luminance 0.85: a background of at most 0.150) stands on the small "
+     "frame's centre (3004), which also carries the black labels of the profession buttons (at least 0.175); the "
+     "list writes in font 9, which takes a hue on every pixel, so a ring in the font would take the hue's light "
+     "ramp too (every hue of the data set runs from 84% of its colour up): only the fonts that hue their grey "
+     "alone (the facial hair list's font 1) are ringed dark"},
     {"the name typed", "in CharCreation gump stands at contrast 2",
-     "the style lists' texts, as on the appearance screen"},
+     "the hair style list's text, as on the appearance screen"},
 };
 
 TEST(DemoCreationTest, TheCreationScreensReadAndTheirButtonsAnswer) {

@@ -286,7 +286,9 @@ std::map<const uint16_t*, Held> PlaceGlyphs() {
   for (const auto& [pointer, g] : g_written) {
     Held held{g.topLeft};
     if (ScreenPlace(g.topLeft, held.x, held.y, &held.owner)) {
-      if (held.owner && GroundGone(g)) continue;
+      // A picture whose memory no longer holds the glyph's ink was freed and its memory reused: a
+      // see-through pixels of the new picture may show, through them, a colour that only looks like the ink.
+      if (held.owner && (GroundGone(g) || !HoldsGlyphAt(g, g.topLeft, false))) continue;
       placed[pointer] = held;
     } else {
       unplaced.push_back(&g);
@@ -297,14 +299,17 @@ std::map<const uint16_t*, Held> PlaceGlyphs() {
 }
 
 // A glyph's drawn pixels split into its ring (1) and its body (2): the ring's colours are those of the
-// pixels beside or corner to corner with a pixel the glyph did not draw (or with the cell's edge), and
-// the body is every pixel of another colour. The glyph is ringed when it has a body: its ink then
+// pixels beside or corner to corner with a pixel of the cell the glyph did not draw, and the body is
+// every pixel of another colour (a body cut by its picture's edge touches what lies beyond it, which
+// the judge weighs too). The glyph is ringed when it has a body: its ink then
 // touches nothing but its ring, which is drawn with it wherever it goes and is what stands behind
 // that ink.
 struct Outlined {
   bool ringed = false;
   std::vector<uint8_t> role;
 };
+
+bool Inside(const WrittenGlyph& g, int x, int y) { return x >= 0 && y >= 0 && x < g.width && y < g.height; }
 
 Outlined OutlineOf(const WrittenGlyph& g) {
   Outlined out;
@@ -320,7 +325,7 @@ Outlined OutlineOf(const WrittenGlyph& g) {
       if (!drawn(x, y)) continue;
       bool edge = false;
       for (int dy = -1; dy <= 1 && !edge; ++dy)
-        for (int dx = -1; dx <= 1 && !edge; ++dx) edge = !drawn(x + dx, y + dy);
+        for (int dx = -1; dx <= 1 && !edge; ++dx) edge = Inside(g, x + dx, y + dy) && !drawn(x + dx, y + dy);
       if (edge) ringColours[g.after[static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x)]] = true;
     }
   for (size_t i = 0; i < g.after.size(); ++i) {
@@ -387,10 +392,11 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
       continue;
     }
     const Outlined outlined = OutlineOf(g);
+    bool againstRing = false;
     if (outlined.ringed) {
       // A glyph ringed in a colour of its own reads against its ring, whatever the picture under it.
-      ink.clear();
-      inkColours.clear();
+      std::vector<double> body, ring, cut;
+      std::map<uint16_t, int> bodyColours, ringColours, cutColours;
       for (int y = 0; y < g.height; ++y)
         for (int x = 0; x < g.width; ++x) {
           const size_t i = static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x);
@@ -398,17 +404,33 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
           const uint16_t shown = s.at(sx + x, sy + y);
           if (shown == 0xFFFF) continue;
           if (outlined.role[i] == 2) {
-            ink.push_back(Luminance(shown)), ++inkColours[shown];
+            body.push_back(Luminance(shown)), ++bodyColours[shown];
+            // Where its picture cuts the glyph, the ink touches what the screen shows beyond the cut.
+            for (int dy = -1; dy <= 1; ++dy)
+              for (int dx = -1; dx <= 1; ++dx) {
+                if (Inside(g, x + dx, y + dy)) continue;
+                const uint16_t beyond = s.at(sx + x + dx, sy + y + dy);
+                if (beyond != 0xFFFF) cut.push_back(Luminance(beyond)), ++cutColours[beyond];
+              }
           } else {
-            ground.push_back(Luminance(shown)), ++groundColours[shown];
+            ring.push_back(Luminance(shown)), ++ringColours[shown];
           }
         }
-    } else {
+      // A dark ink in its dark ring is one bolder dark glyph: ink and ring together read against the
+      // picture around them, as an unringed glyph does.
+      againstRing = !body.empty() && !ring.empty() && Contrast(Median(body), Median(ring)) >= 4.5;
+      if (againstRing) {
+        const bool cutWorse = !cut.empty() && Contrast(Median(body), Median(cut)) < Contrast(Median(body), Median(ring));
+        ink = std::move(body), inkColours = std::move(bodyColours);
+        ground = cutWorse ? std::move(cut) : std::move(ring);
+        groundColours = cutWorse ? std::move(cutColours) : std::move(ringColours);
+      }
+    }
+    if (!againstRing) {
       // The background: what surrounds the ink in the cell and one pixel around it.
       for (int y = -1; y <= g.height; ++y)
         for (int x = -1; x <= g.width; ++x) {
-          const bool inside = x >= 0 && y >= 0 && x < g.width && y < g.height;
-          if (inside) {
+          if (Inside(g, x, y)) {
             const size_t i = static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x);
             if (g.after[i] != g.before[i]) continue;
           }

@@ -35,26 +35,16 @@ const std::vector<KnownFault> kKnownFaults = {
     {"Context Help", "stands at contrast",
      "the help pages' pure blue text (luminance 0.07: a background of at least 0.50) and lavender links (673f, "
      "0.64: at most 0.104) stand on the same small frame centre (3004)"},
-    {"the options tab 4", "in OptionsGump stands at contrast 1.5",
-     "the macro page's key field and action list are the menubar's button pictures (2443, 2445): the field's ink "
-     "(775d, 0.72: at most 0.122) against the menubar's fixed black captions (at least 0.175)"},
-    {"the options tab 9", "\"Click to edit Profanity List\"",
-     "its ink (775d, 0.72: at most 0.122) stands on the message box's centre (2604), the whole page's picture "
-     "under its fixed dark labels (0842, 0.005: at least 0.199)"},
     {"the options", "at (30",
      "the page title's fixed dark ink (0842: at least 0.199) stands on rows 25 to 37 of the 2600 set's top edge "
-     "(2601, a 20-pixel tile, so no column of it is the title's own), whose rows 20 to 44 also carry the party "
-     "manifest's title and \"Tell\" in hue 902's font ink (775d, 0.72: at most 0.122), the ink of some twenty texts "
-     "on dark pictures (the paperdoll's title, the quit box, the pickers, the trade), and the help window's title "
-     "(5af6, 0.50: at most 0.071), which is also the ink of the word lists' lines on their dark band"},
+     "(2601, a 20-pixel tile, so no column of it is the title's own), whose rows 20 to 44 also carry the help "
+     "window's title (5af6, 0.50: at most 0.071), which is also the ink of the word lists' lines on their dark "
+     "band; both titles are in a Unicode font, whose glyphs take the caller's one colour and no ring"},
     {"the options", "at (321,25)", "the page title on the 2600 set's top edge, as above"},
     {"Chat", "\"Ada\"",
      "an operator's name in the chat's user list: both its ink (3c0f, luminance 0.057: a background of at least "
      "0.43) and the list's background (black) are the chat's fixed colours, drawn by the client, not pictures"},
     {"the chat (F4)", "\"Ada\"", "an operator's name in the chat's user list, as above"},
-    {"the mailbox (F3)", "\"Messages\" at",
-     "the framed window's fixed near-black title (0001: at least 0.175) on the 2600 set's top edge, as the options "
-     "page title above"},
     {"the mailbox (F3)", "in framed window stands at contrast 1.3",
      "the messenger's notice in its fixed dark red (3c00, 0.042: a background of at least 0.366) on the 3500 set's "
      "centre, where the same heading row shows \"Waiting for messages...\" and the list's headings in their fixed "

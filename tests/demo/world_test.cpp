@@ -117,9 +117,6 @@ const std::vector<KnownFault> kKnownFaults = {
      "is also the journal's and the tips' pane under their light lines: the profile writes from x 40 and the journal "
      "from x 38, both in the frame's middle rows, which each repeats to its height, so no place of the picture is "
      "the profile's alone"},
-    {"the party manifest", "\"Send the party a message\"",
-     "its light ink (775d, 0.72: at most 0.122) on the message box's centre (2604), the options window's page under "
-     "its fixed dark labels (at least 0.199)"},
 };
 
 TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {

@@ -50,7 +50,7 @@ class CreationEndToEndTest : public LoginTest {
     testsupport::LoadSceneTileData(m_dir.path());
     // The creation screens read the professions, skill names, texts and fonts of the data set.
     ASSERT_TRUE(datagen::WriteDataSet(m_dir.path()));
-    LoadFonts();
+    InitFonts();
     LoadSkillNames();
     m_arts = datagen::SampleGumpArt();
     SetArtRecordSource([this](ArtFile file, uint32_t entry, uint32_t& length, uint32_t& extra) -> const uint8_t* {

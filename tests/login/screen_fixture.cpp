@@ -47,7 +47,9 @@ void ScreenTest::SetUp() {
     extra = it->second.extra;
     return it->second.bytes->data();
   });
-  LoadFonts();
+  // As the client starts: the fonts that take a hue on their grey alone are marked, so a ring of
+  // another colour stays as the data set drew it.
+  InitFonts();
   g_optDisableMenubar = 1;
   g_optUseToolTips = 0;
   g_gameWindowSize = {640, 480};

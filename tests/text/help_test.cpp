@@ -157,7 +157,7 @@ TEST_F(HelpTest, TheWindowIsFramedTitledAndCarriesItsButtons) {
   EXPECT_EQ(screen(right, top), datagen::ControlArtColour(2602));
   EXPECT_EQ(screen(left, bottom), datagen::ControlArtColour(2606));
   EXPECT_EQ(screen(right, bottom), datagen::ControlArtColour(2608));
-  EXPECT_EQ(screen(left + 200, top + 2), datagen::ControlArtColour(2601));
+  EXPECT_EQ(screen(left + 200, top + 2), GetGumpPixel(2601, 0, 2));
 
   // The title: ink of hue 902 only inside rows 20..39, its ends as far from both sides.
   const uint16_t titleColour = HueTextColour(902);

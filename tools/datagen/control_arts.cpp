@@ -8,6 +8,9 @@ namespace datagen {
 
 namespace {
 
+constexpr uint16_t kTitleBandColour = 15 << 10 | 23 << 5 | 15;
+constexpr size_t kTitleBandRows = 20;
+
 // A block whose corners are see-through, as the round ends of buttons are.
 AsciiArt RoundedBlock(int width, int height, uint16_t colour) {
   AsciiArt art = BlockArt(width, height, colour);
@@ -50,6 +53,15 @@ void AddControlGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   // The message box frame with its decorations, the framed box's background, the number field's
   // frame.
   NinePieceSet(arts, 2600, kBoxCorner, 20, true);
+  // The set's top edge carries the framed windows' near-black titles on its upper rows (from row 2)
+  // and, from row 20, the options page's dark title and the help window's light one, where no colour
+  // serves both: its upper 20 rows are light, so the framed titles read there.
+  {
+    AsciiArt top = BlockArt(20, kBoxCorner, ControlArtColour(2601));
+    top.legend['+'] = kTitleBandColour;
+    for (size_t row = 0; row < kTitleBandRows; ++row) top.rows[row] = std::string(20, '+');
+    PutPicture(arts, 2601, top);
+  }
   NinePieceSet(arts, 3500, 10, 10, true);
   NinePieceSet(arts, 3000, 4, 8, true);
   // The small frame's centre is what its texts stand on: the help window's pages in pure blue with

@@ -97,11 +97,12 @@ AsciiFontRecord ReadingAsciiFont(uint16_t ink, int scale, int leading, int acros
 }
 
 // The heights a line measures ("Aq"), and why:
-// - 11 (fonts 9 and 2): the small print of the journal, the shop and bill rows and the list fields,
-//   two blank rows apart from the next line; font 2 also titles the character list, on the 44 rows
-//   of its frame's top edge from row 34;
-// - 12 (fonts 1 and 7): labels and values; the paperdoll's title lines are 13 apart, and a picker's
-//   entries stand as far apart as their text plus 6, so that its 16-pixel boxes do not overlap;
+// - 11 (font 9) and 12 (font 2, with its ring's row): the small print of the journal, the shop and
+//   bill rows and the list fields, two blank rows apart from the next line; font 2 also titles the
+//   character list, on the 44 rows of its frame's top edge from row 34;
+// - 12 (font 7) and 13 (font 1, with its ring's row): labels and values; the paperdoll's title lines
+//   are 13 apart, and a picker's entries stand as far apart as their text plus 6, so that its
+//   16-pixel boxes do not overlap;
 // - 13 (fonts 6 and 8): the tip window's lines, 14 apart, and the spellbook's texts;
 // - 14 (font 4): the book, whose author field is one line of this font plus 4 high and must hold
 //   the 18-pixel line of the Unicode font it edits in (the title field two);
@@ -118,7 +119,12 @@ ReadingFontLook DataSetFontLook(int number) {
   return kLooks[number >= 0 && number < 10 ? number : 1];
 }
 
-uint16_t DataSetFontOutline(int number) { return number == 3 ? kWorldTextOutline : 0; }
+// Fonts 1 and 2 carry light inks (hue 902's, the profession title's) over pictures that other windows
+// share under dark texts, and hue their grey alone, so a dark ring keeps them readable anywhere; the
+// fonts that hue every pixel (4, 5, 6, 8, 9) would turn a ring as light as their ink.
+uint16_t DataSetFontOutline(int number) {
+  return number == 1 || number == 2 || number == 3 ? kWorldTextOutline : 0;
+}
 
 uint16_t DataSetFontInk(int number) {
   const bool partial = number <= 3 || number == 7;

@@ -49,8 +49,9 @@ ReadingFontLook DataSetFontLook(int number);
 // and 7), a warm colour for the others.
 uint16_t DataSetFontInk(int number);
 // The colour that rings the glyphs of font 3, the font of the texts over the world (speech, labels,
-// system lines, the typed speech line), which stand on whatever the scene shows: near black, and not
-// grey, so that a hue (which the font takes on its grey alone) leaves it dark; its blue stays above
+// system lines, the typed speech line), which stand on whatever the scene shows, and of fonts 1 and 2,
+// whose light inks stand on pictures shared with dark texts: near black, and not grey, so that a hue
+// (which these fonts take on their grey alone) leaves it dark; its blue stays above
 // its red even where "ShadedFonts" darkens the glyph's lowest row most (by 7).
 constexpr uint16_t kWorldTextOutline = 1 << 10 | 2 << 5 | 10;
 // The outline of each of the data set's fonts (0: none).
