@@ -135,22 +135,24 @@ GenericGump::GenericGump(int x_, int y_, const char* layoutText, size_t layoutLe
 void GenericGump::onDestroy() {
   pressedElement = nullptr;
   activeEntry = nullptr;
-  // Elements go without recursion: the window owns them all in one list. HTML areas destroy their
-  // controls, which are still children of this window.
+  // HTML areas destroy their controls, which are still children of this window.
   m_groups.clear();
   m_htmlHeads.clear();
   m_radioOn.clear();
-  m_shown.clear();
   m_html.clear();
   m_drawList.clear();
   m_lookFronts.clear();
-  m_first = m_last = nullptr;
-  for (GenericGumpElement* e : m_elements) Free(e);
-  m_elements.clear();
+  freeElements();
 }
 
-GenericGump::~GenericGump() {
-  for (GenericGumpElement* e : m_elements) Free(e);
+GenericGump::~GenericGump() { freeElements(); }
+
+void GenericGump::freeElements() {
+  // Without recursion, and without a list of them all: a layout may make as many as it holds commands.
+  GenericGumpElement* first = m_first;
+  m_first = m_last = nullptr;
+  m_elementCount = 0;
+  WalkElementsChildrenFirst(first, [](GenericGumpElement& e) { Free(&e); });
 }
 
 void GenericGump::Free(GenericGumpElement* e) {
@@ -203,7 +205,6 @@ void* GenericGump::Blocks::allocate(size_t size, size_t align) {
 
 void GenericGump::reserveElements(size_t commands) {
   const size_t most = std::min(commands, static_cast<size_t>(kGenericGumpMaxElements));
-  m_elements.reserve(most);
   m_blocks.expect(most * kLargestElement);
 }
 
@@ -217,7 +218,7 @@ bool GenericGump::findParent(int group, GroupElement*& parentElement) const {
 }
 
 bool GenericGump::canAdd(int group, GroupElement*& parentElement) const {
-  return m_elements.size() < static_cast<size_t>(kGenericGumpMaxElements) && findParent(group, parentElement);
+  return m_elementCount < static_cast<size_t>(kGenericGumpMaxElements) && findParent(group, parentElement);
 }
 
 GenericGumpElement* GenericGump::addElement(std::unique_ptr<GenericGumpElement> element, int group) {
@@ -236,7 +237,7 @@ GenericGumpElement* GenericGump::link(GenericGumpElement* e, GroupElement* paren
   if (last) last->next = e;
   else first = e;
   last = e;
-  m_elements.push_back(e);
+  ++m_elementCount;
   if (e->isHtml()) m_html.push_back(static_cast<HtmlGumpElement*>(e));
   if (e->kind == ElementKind::Group) {
     // The search for a group's element takes the first in depth-first order.
@@ -304,23 +305,35 @@ void GenericGump::walkShown(Visit visit) {
   }
 }
 
+GenericGumpElement* GenericGump::deepestLastShown(GenericGumpElement* e) const {
+  for (;;) {
+    GenericGumpElement* child = e->lastChild();
+    while (child && !isShown(*child)) child = child->prev;
+    if (!child) return e;
+    e = child;
+  }
+}
+
+GenericGumpElement* GenericGump::nextFromTheFront(GenericGumpElement& e) const {
+  GenericGumpElement* sibling = e.prev;
+  while (sibling && !isShown(*sibling)) sibling = sibling->prev;
+  return sibling ? deepestLastShown(sibling) : e.parent;
+}
+
+template <typename Visit>
+void GenericGump::walkShownFromTheFront(Visit visit) {
+  GenericGumpElement* top = m_last;
+  while (top && !isShown(*top)) top = top->prev;
+  for (GenericGumpElement* e = top ? deepestLastShown(top) : nullptr; e; e = nextFromTheFront(*e)) visit(*e);
+}
+
 GenericGumpElement* GenericGump::elementAt(GenericGumpElement& top, int px, int py) const {
   // Children before their element, the last declared first: a walk over the tree mirrored.
-  auto deepestLast = [this](GenericGumpElement* e) {
-    for (;;) {
-      GenericGumpElement* child = e->lastChild();
-      while (child && !isShown(*child)) child = child->prev;
-      if (!child) return e;
-      e = child;
-    }
-  };
-  GenericGumpElement* e = deepestLast(&top);
+  GenericGumpElement* e = deepestLastShown(&top);
   for (;;) {
     if (e->takesPoint(px, py)) return e;
     if (e == &top) return nullptr;
-    GenericGumpElement* sibling = e->prev;
-    while (sibling && !isShown(*sibling)) sibling = sibling->prev;
-    e = sibling ? deepestLast(sibling) : e->parent;
+    e = nextFromTheFront(*e);
   }
 }
 
@@ -341,16 +354,10 @@ WideRect GenericGump::screenPart() const {
 void GenericGump::layout() {
   m_layoutWanted = false;
   ++m_layouts;
-  m_shown.clear();
-  // Room for every element at once: a list grown by doubling would copy itself into fresh pages again
-  // and again.
-  m_shown.reserve(m_elements.size());
   int64_t right = 1, bottom = 1;
   walkShown([&](GenericGumpElement& e) {
     e.shownInLayout = m_layouts;
-    // Groups draw nothing of their own, and the HTML areas are child windows of their own.
     if (e.isHtml()) return;
-    if (e.kind != ElementKind::Group) m_shown.push_back(&e);
     right = std::max(right, int64_t{e.x} + e.width);
     bottom = std::max(bottom, int64_t{e.y} + e.height);
   });
@@ -433,15 +440,20 @@ void GenericGump::layout() {
   WideRect inked{held.right, held.bottom, held.left, held.top};
   m_drawList.clear();
   DrawCost listed;  // what drawing the elements listed whole costs
-  for (size_t i = m_shown.size(); i-- > 0 && m_drawn.left < m_drawn.right && m_drawn.top < m_drawn.bottom;) {
-    GenericGumpElement& e = *m_shown[i];
-    const WideRect reach = Meet(e.footprint(), held);
-    if (!seen(e, reach)) continue;
-    m_drawList.push_back(&e);
-    listed += e.drawCost(canvas);
-    cover(e, held);
-    inked = WideRect{std::min(inked.left, reach.left), std::min(inked.top, reach.top), std::max(inked.right, reach.right),
-                     std::max(inked.bottom, reach.bottom)};
+  // The elements shown that draw into the bitmap, the last drawn first (groups draw nothing of their
+  // own, and the HTML areas are child windows of their own), walked in the tree itself: a list of them
+  // would be fresh memory as long as the layout is.
+  if (m_drawn.left < m_drawn.right && m_drawn.top < m_drawn.bottom) {
+    walkShownFromTheFront([&](GenericGumpElement& e) {
+      if (e.isHtml() || e.kind == ElementKind::Group) return;
+      const WideRect reach = Meet(e.footprint(), held);
+      if (!seen(e, reach)) return;
+      m_drawList.push_back(&e);
+      listed += e.drawCost(canvas);
+      cover(e, held);
+      inked = WideRect{std::min(inked.left, reach.left), std::min(inked.top, reach.top), std::max(inked.right, reach.right),
+                       std::max(inked.bottom, reach.bottom)};
+    });
   }
   DrawCost whole = spent;
   whole += listed;

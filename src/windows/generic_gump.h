@@ -128,7 +128,7 @@ class GenericGump : public Gump {
   // The head of an HTML text line with the flags of an area's control (read once for the areas that
   // name the line, however many).
   std::shared_ptr<const HtmlDocument> htmlHead(const std::shared_ptr<const std::u16string>& line, uint32_t flags);
-  size_t elementCount() const { return m_elements.size(); }
+  size_t elementCount() const { return m_elementCount; }
 
   int currentPage = 1;
   int dragging = 0;
@@ -180,6 +180,8 @@ class GenericGump : public Gump {
   // Elements live in the window's blocks (only their destructors run when they go) or, made alone,
   // on the heap (ownsMemory).
   static void Free(GenericGumpElement* e);
+  // Frees every element of the tree (each with Free) and empties it.
+  void freeElements();
   // Memory handed out in blocks and freed with the window.
   class Blocks {
    public:
@@ -214,22 +216,27 @@ class GenericGump : public Gump {
   GenericGumpElement* link(GenericGumpElement* e, GroupElement* parentElement);
   template <typename Visit>
   void walkShown(Visit visit);
+  // The same elements the other way: each after its children, the last declared first (front to back).
+  template <typename Visit>
+  void walkShownFromTheFront(Visit visit);
+  // The last shown element at the bottom of an element's last shown children (the element itself when
+  // none is shown), and the element after one in the walk from the front.
+  GenericGumpElement* deepestLastShown(GenericGumpElement* e) const;
+  GenericGumpElement* nextFromTheFront(GenericGumpElement& e) const;
   // The elements of the draw list composed from the front back into the bitmap, within the work left.
   void composeFromTheFront(GumpCanvas& canvas, DrawCost& spent, const DrawCost& allowed);
   // Whether what the last layout drew still holds all the screen shows of the window.
   bool holdsWhatIsSeen() const;
 
   Blocks m_blocks;  // before the elements: they go first
-  std::vector<GenericGumpElement*> m_elements;  // each freed with Free
+  size_t m_elementCount = 0;
   // The part of the window the screen showed at the last layout, the part of it the bitmap holds
   // (what the elements drawn reach), and the picture the elements drawn apart use.
   Rect m_drawn{0, 0, 0, 0};
   Rect m_inked{0, 0, 0, 0};
   Bitmap16 m_scratch;
   Bitmap16 m_boxPicture;  // an element drawn apart over the part of it left to show
-  // The elements a layout found shown that draw into the bitmap (not groups nor HTML areas), in
-  // drawing order; the HTML areas in the order made.
-  std::vector<GenericGumpElement*> m_shown;
+  // The HTML areas in the order made.
   std::vector<HtmlGumpElement*> m_html;
   // What a layout found the screen to show: the pixels the elements in front already decide, the
   // looks of the elements drawn, and the elements of the bitmap drawn, the frontmost first.

@@ -275,6 +275,22 @@ inline GenericGumpElement* GenericGumpElement::lastChild() const {
   return kind == ElementKind::Group ? static_cast<const GroupElement*>(this)->last : nullptr;
 }
 
+// Visits every element from `first` on, each after its children, siblings in declaration order. The
+// element after one is found before it is visited: a visit may free it.
+template <typename Visit>
+void WalkElementsChildrenFirst(GenericGumpElement* first, Visit visit) {
+  auto deepestFirst = [](GenericGumpElement* e) {
+    while (GenericGumpElement* child = e->firstChild()) e = child;
+    return e;
+  };
+  GenericGumpElement* e = first ? deepestFirst(first) : nullptr;
+  while (e) {
+    GenericGumpElement* after = e->next ? deepestFirst(e->next) : e->parent;
+    visit(*e);
+    e = after;
+  }
+}
+
 // The picture of a virtue: hovered it shows the virtue's name centred on (155, 165); a double click
 // sends the virtue request.
 class VirtueGumpItem : public GenericGumpElement {

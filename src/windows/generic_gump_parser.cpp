@@ -211,7 +211,7 @@ GenericGumpElement* GenericGumpParser::makePlain(ElementSpec& described) {
   const size_t mask = m_alike.size() - 1;
   size_t i = hash32 & mask;
   for (; m_alike[i].element != 0; i = (i + 1) & mask) {
-    GenericGumpElement& e = *m_gump.m_elements[m_alike[i].element - 1];
+    GenericGumpElement& e = *m_alikeElements[m_alike[i].element - 1];
     if (m_alike[i].hash == hash32 && alike(e)) {
       m_gump.moveToFront(e);
       return &e;
@@ -219,7 +219,8 @@ GenericGumpElement* GenericGumpParser::makePlain(ElementSpec& described) {
   }
   GenericGumpElement* made = emplace(described);
   if (made) {
-    m_alike[i] = Alike{hash32, static_cast<uint32_t>(m_gump.m_elements.size())};
+    m_alikeElements.push_back(made);
+    m_alike[i] = Alike{hash32, static_cast<uint32_t>(m_alikeElements.size())};
     ++m_alikeCount;
   }
   return made;
