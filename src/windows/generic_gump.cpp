@@ -204,8 +204,7 @@ void* GenericGump::Blocks::allocate(size_t size, size_t align) {
 }
 
 void GenericGump::reserveElements(size_t commands) {
-  const size_t most = std::min(commands, static_cast<size_t>(kGenericGumpMaxElements));
-  m_blocks.expect(most * kLargestElement);
+  m_blocks.expect(commands * kLargestElement);
 }
 
 bool GenericGump::findParent(int group, GroupElement*& parentElement) const {
@@ -217,13 +216,9 @@ bool GenericGump::findParent(int group, GroupElement*& parentElement) const {
   return true;
 }
 
-bool GenericGump::canAdd(int group, GroupElement*& parentElement) const {
-  return m_elementCount < static_cast<size_t>(kGenericGumpMaxElements) && findParent(group, parentElement);
-}
-
 GenericGumpElement* GenericGump::addElement(std::unique_ptr<GenericGumpElement> element, int group) {
   GroupElement* parentElement = nullptr;
-  if (!canAdd(group, parentElement)) return nullptr;
+  if (!findParent(group, parentElement)) return nullptr;
   GenericGumpElement* e = element.release();
   e->ownsMemory = true;
   return link(e, parentElement);

@@ -30,13 +30,6 @@
 #include "windows/generic_gump_cover.h"
 #include "windows/generic_gump_elements.h"
 
-// The most elements a window makes. An element alike to one before it (the same pixels at the same
-// place, no state of its own) is that element again, and a group of a number one before it carries
-// makes nothing, so a layout that repeats itself makes few; but elements with a state of their own
-// (a 1 MB layout holds 149,792 "{radio}") each cost their memory, first touched at the message, and
-// past this many that cost leaves the budget of one message. Only such a layout loses its last
-// declared elements.
-constexpr int kGenericGumpMaxElements = 32768;
 constexpr int kGenericGumpMaxSide = 4096;
 // What one layout may draw (GenericGumpElement::drawCost counts it) of the elements the screen shows
 // (those off it, wholly under opaque ones in front, or under one in front that draws the same are
@@ -108,13 +101,13 @@ class GenericGump : public Gump {
   }
 
   // Element creation (the layout commands and VirtueGumpItem's label): null when the group is not
-  // there or the window holds its most elements.
+  // there.
   GenericGumpElement* addElement(std::unique_ptr<GenericGumpElement> element, int group);
   // The same, the element made in the window's own blocks of memory (a layout makes thousands).
   template <typename Element, typename... Args>
   GenericGumpElement* emplaceElement(int group, Args&&... args) {
     GroupElement* parentElement = nullptr;
-    if (!canAdd(group, parentElement)) return nullptr;
+    if (!findParent(group, parentElement)) return nullptr;
     void* place = m_blocks.allocate(sizeof(Element), alignof(Element));
     Element* e = new (place) Element(std::forward<Args>(args)...);
     link(e, parentElement);
@@ -210,7 +203,6 @@ class GenericGump : public Gump {
   // The element a command in `group` makes goes under (null: the top level); false when no group of
   // that number is there.
   bool findParent(int group, GroupElement*& parentElement) const;
-  bool canAdd(int group, GroupElement*& parentElement) const;
   // Moves an element to the end of its parent's children (or of the top level), in front of all.
   void moveToFront(GenericGumpElement& e);
   GenericGumpElement* link(GenericGumpElement* e, GroupElement* parentElement);

@@ -105,7 +105,7 @@ void GenericGumpParser::parse(const char* text, size_t length) {
   const std::string_view all(text, end);
   m_gump.reserveElements(static_cast<size_t>(std::count(all.begin(), all.end(), '{')));
   size_t i = 0;
-  while (i < all.size() && m_gump.elementCount() < static_cast<size_t>(kGenericGumpMaxElements)) {
+  while (i < all.size()) {
     const size_t open = all.find('{', i);
     if (open == std::string_view::npos) break;
     size_t start = open + 1;

@@ -195,6 +195,35 @@ TEST_F(GenericReplyTest, TypingIntoAnEntry) {
   EXPECT_EQ(sent[0], expected);
 }
 
+// A layout of more elements than a window once kept (33,000 radios stacked in a group), then a check
+// box, a radio of its own family, an entry and a reply button: clicked and typed into as a player
+// does, the switches and the entry declared last answer with the rest.
+TEST_F(GenericReplyTest, SwitchesAndAnEntryPast33000ElementsAnswer) {
+  std::string layout = "{group 1}{radio 0 0 102 103 1 5}";
+  for (int i = 0; i < 33000; ++i) layout += "{radio 0 0 102 103 0 " + std::to_string(1000 + i) + "}";
+  layout += "{endgroup}{checkbox 100 0 102 103 0 40001}{radio 150 0 102 103 0 40002}"
+            "{textentry 0 40 100 20 0 40003 0}{button 200 0 100 101 1 0 9}";
+  GenericGump* gump = open(layout, {u"ab"});
+  click(155, 45);  // the check box goes on
+  click(205, 45);  // the radio alone in its family goes on
+  click(55, 85);   // the entry takes the keys
+  for (char c : std::string("cd")) {
+    const auto key = static_cast<uint32_t>(c - 'a' + 'A');
+    send(platform::Msg::KeyDown, key);
+    type(c);
+    send(platform::Msg::KeyUp, key);
+  }
+  redraw();
+  EXPECT_EQ(pixel(152, 42), kYellow);  // both switches show they are on
+  EXPECT_EQ(pixel(202, 42), kYellow);
+  click(255, 45);
+  EXPECT_FALSE(alive(gump));
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], GumpReply({0, 0, 0, 9, 0, 0, 0, 3,                            // button 9, three switches
+                                0, 0, 0, 5, 0, 0, 0x9C, 0x41, 0, 0, 0x9C, 0x42,    // 5 in the group, 40001, 40002
+                                0, 0, 0, 1, 0x9C, 0x43, 0, 4, 0, 'a', 0, 'b', 0, 'c', 0, 'd'}));
+}
+
 // Entries stacked under the pointer: the press reaches each in turn (each cut to its limit as its
 // editing starts, the last one keeping the keys) and the window is laid out once for the press and
 // once for the key, not once per entry reached.
