@@ -54,6 +54,9 @@ std::vector<std::unique_ptr<std::byte[]>>& SpareElementBlocks() {
 constexpr size_t kLargestElement =
     std::max({sizeof(GenericGumpElement), sizeof(TextElement), sizeof(TileElement), sizeof(GroupElement),
               sizeof(VirtueGumpItem), sizeof(HtmlGumpElement)}) + alignof(std::max_align_t);
+// A layout of a megabyte makes up to about 150,000 elements, each first touched as the message comes:
+// the record every kind has stays small.
+static_assert(sizeof(void*) != 8 || sizeof(GenericGumpElement) <= 72);
 // Past this many blocks a window that may make many more elements asks for one large block for
 // the rest: a window that makes few keeps to small blocks (a huge page is first touched whole).
 constexpr size_t kBlocksBeforeLarge = 16;
@@ -139,6 +142,7 @@ void GenericGump::onDestroy() {
   m_groups.clear();
   m_htmlHeads.clear();
   m_radioOn.clear();
+  m_tooltips.clear();
   m_html.clear();
   m_drawList.clear();
   m_lookFronts.clear();
@@ -271,6 +275,17 @@ void GenericGump::switchRadioOn(GenericGumpElement& radio) {
   slot->second = &radio;
 }
 
+int32_t GenericGump::tooltipOf(const GenericGumpElement& e) const {
+  if (!e.hasTooltip) return kNoTooltip;
+  const auto found = m_tooltips.find(&e);
+  return found == m_tooltips.end() ? kNoTooltip : found->second;
+}
+
+void GenericGump::setTooltip(GenericGumpElement& e, int32_t number) {
+  m_tooltips[&e] = number;
+  e.hasTooltip = true;
+}
+
 std::shared_ptr<const HtmlDocument> GenericGump::htmlHead(const std::shared_ptr<const std::u16string>& line,
                                                           uint32_t flags) {
   const uint32_t deciding = flags & (kHtmlPlainText | kHtmlNoLinks);
@@ -351,8 +366,10 @@ void GenericGump::layout() {
   ++m_layouts;
   int64_t right = 1, bottom = 1;
   walkShown([&](GenericGumpElement& e) {
-    e.shownInLayout = m_layouts;
-    if (e.isHtml()) return;
+    if (e.isHtml()) {
+      static_cast<HtmlGumpElement&>(e).shownInLayout = m_layouts;
+      return;
+    }
     right = std::max(right, int64_t{e.x} + e.width);
     bottom = std::max(bottom, int64_t{e.y} + e.height);
   });
@@ -711,8 +728,8 @@ std::u16string GenericGump::getTooltipText(int screenX, int screenY) {
   for (GenericGumpElement* e = m_first; e; e = e->next) {
     if (!isShown(*e)) continue;
     const GenericGumpElement* hit = elementAt(*e, px, py);
-    if (hit && hit->tooltipNumber != kNoTooltip) {
-      number = hit->tooltipNumber;
+    if (hit && hit->hasTooltip) {
+      number = tooltipOf(*hit);
       break;
     }
   }

@@ -122,6 +122,9 @@ class GenericGump : public Gump {
   // name the line, however many).
   std::shared_ptr<const HtmlDocument> htmlHead(const std::shared_ptr<const std::u16string>& line, uint32_t flags);
   size_t elementCount() const { return m_elementCount; }
+  // The tooltip number a "tooltip" command gave an element (kNoTooltip: none).
+  int32_t tooltipOf(const GenericGumpElement& e) const;
+  void setTooltip(GenericGumpElement& e, int32_t number);
 
   int currentPage = 1;
   int dragging = 0;
@@ -268,6 +271,8 @@ class GenericGump : public Gump {
   // The radio that is on among the children of each parent (null: the top level), once one was
   // switched on there.
   std::unordered_map<const GenericGumpElement*, GenericGumpElement*> m_radioOn;
+  // The tooltip numbers of the elements that have one.
+  std::unordered_map<const GenericGumpElement*, int32_t> m_tooltips;
   uint32_t m_layouts = 0;
   int m_inputDepth = 0;
   bool m_layoutWanted = false;

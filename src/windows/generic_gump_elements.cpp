@@ -312,13 +312,13 @@ GenericGumpElement::GenericGumpElement(const ElementSpec& s)
     : page(s.page),
       x(s.x),
       y(s.y),
-      width(std::clamp(s.width, 0, kGenericGumpMaxSide)),
-      height(std::clamp(s.height, 0, kGenericGumpMaxSide)),
       art(s.art),
       art2(s.art2),
       id(s.id),
       param(s.param),
       hue(s.hue),
+      width(static_cast<uint16_t>(std::clamp(s.width, 0, kGenericGumpMaxSide))),
+      height(static_cast<uint16_t>(std::clamp(s.height, 0, kGenericGumpMaxSide))),
       kind(s.kind),
       flags(static_cast<uint8_t>(s.flags)) {
   if (kind == ElementKind::CheckBox || kind == ElementKind::Radio) state = param != 0;
@@ -448,8 +448,8 @@ WideRect GenericGumpElement::footprint() const {
     // button's tile stays inside the element.
     const GumpSize drawn = GumpArtSize(state ? art2 : art);
     const bool tile = kind == ElementKind::TileButton;
-    return WideRect{left, top, left + (tile ? std::max(drawn.w, width) : drawn.w),
-                    top + (tile ? std::max(drawn.h, height) : drawn.h)};
+    return WideRect{left, top, left + (tile ? std::max<int32_t>(drawn.w, width) : drawn.w),
+                    top + (tile ? std::max<int32_t>(drawn.h, height) : drawn.h)};
   }
   if (kind == ElementKind::Text || kind == ElementKind::TextEntry || kind == ElementKind::CroppedText) {
     // Glyph outlines may reach past the element.
@@ -596,8 +596,8 @@ void VirtueGumpItem::onEnter(GenericGump& gump) {
   int width = 0, height = 0, extra = 0;
   MeasureUnicodeTextLine(name.c_str(), &width, &height, &extra);
   label->content = std::move(name);
-  label->width = width + 8;
-  label->height = height + 4;
+  label->width = static_cast<uint16_t>(std::min(width + 8, kGenericGumpMaxSide));
+  label->height = static_cast<uint16_t>(std::min(height + 4, kGenericGumpMaxSide));
   label->x = 155 - label->width / 2;
   label->y = 165 - label->height / 2;
   label->art = hue;

@@ -208,26 +208,28 @@ class GenericGumpElement {
 
   // Laid out small: a layout may make as many elements as it holds commands. What only some kinds
   // have (a text, a tile, a group's page) is in the classes below, made for those kinds alone.
+  // A tooltip is rare: its number is kept by the window (GenericGump::tooltipOf).
   GroupElement* parent = nullptr;
   GenericGumpElement* next = nullptr;
   GenericGumpElement* prev = nullptr;
   int32_t page;
-  int32_t x, y, width, height;
+  int32_t x, y;
   int32_t art, art2;
   int32_t id, param;
   int32_t hue;
-  int32_t tooltipNumber = kNoTooltip;
-  // The layout that last found it shown.
-  uint32_t shownInLayout = 0;
+  // At most kGenericGumpMaxSide (4096).
+  uint16_t width, height;
   ElementKind kind;
   uint8_t flags;
   // Pressed, checked or on, or being typed into.
   uint8_t state = 0;
-  uint8_t highlight = 0;
+  uint8_t highlight : 1 = 0;
   // Whether the mouse was last seen over it (enter and leave).
-  bool mouseInside = false;
+  bool mouseInside : 1 = false;
   // Made alone on the heap (else in the window's blocks).
-  bool ownsMemory = false;
+  bool ownsMemory : 1 = false;
+  // Whether the window keeps a tooltip number for it.
+  bool hasTooltip : 1 = false;
 };
 
 // The kinds of element with a text of their own.
@@ -331,6 +333,8 @@ class HtmlGumpElement : public TextElement {
   void hide();
 
   HtmlTextControl* control = nullptr;
+  // The layout that last found it shown.
+  uint32_t shownInLayout = 0;
 
  private:
   uint32_t m_flags = 0;

@@ -194,7 +194,7 @@ GenericGumpElement* GenericGumpParser::makePlain(ElementSpec& described) {
            e.art == described.art && e.art2 == described.art2 && e.hue == described.hue && tiles.tile == described.tile &&
            tiles.hue == described.tileHue && tiles.x == described.tileX && tiles.y == described.tileY &&
            e.flags == described.flags && e.id == described.id && e.param == described.param &&
-           e.page == described.page && e.parent == parent && e.tooltipNumber == kNoTooltip && !e.highlight &&
+           e.page == described.page && e.parent == parent && !e.hasTooltip && !e.highlight &&
            e.text().view().data() == text.data() && e.text().size() == text.size();
   };
   if ((m_alikeCount + 1) * 2 > m_alike.size()) {
@@ -433,7 +433,7 @@ void GenericGumpParser::command(std::string_view cmd) {
     described.art = n[4];
     make(described);
   } else if (keyword == "tooltip") {
-    if (m_last) m_last->tooltipNumber = n[0];
+    if (m_last) m_gump.setTooltip(*m_last, n[0]);
   } else if (keyword == "mastergump") {
     SetGenericGumpMaster(m_gump.typeId, static_cast<uint32_t>(n[0]));
   }

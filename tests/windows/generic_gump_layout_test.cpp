@@ -8,12 +8,12 @@
 namespace generictest {
 namespace {
 
-std::string Describe(const GenericGumpElement& e) {
+std::string Describe(const GenericGump& gump, const GenericGumpElement& e) {
   std::ostringstream out;
   out << "kind=" << static_cast<int>(e.kind) << " rect=" << e.x << "," << e.y << "," << e.width << ","
       << e.height << " art=" << e.art << "/" << e.art2 << " id=" << e.id << " param=" << e.param
       << " flags=" << int{e.flags} << " hue=" << e.hue << " state=" << int{e.state} << " page=" << e.page
-      << " group=" << e.groupNumber() << " tip=" << e.tooltipNumber;
+      << " group=" << e.groupNumber() << " tip=" << gump.tooltipOf(e);
   if (e.kind == ElementKind::TileButton || e.kind == ElementKind::Tile) {
     const TilePlace& tiles = e.tilePlace();
     out << " tile=" << tiles.tile << "," << tiles.hue << "," << tiles.x << "," << tiles.y;
@@ -107,7 +107,7 @@ TEST_F(GenericLayoutTest, EachCommandMakesItsElement) {
       EXPECT_EQ(gump->height, 1);
     } else {
       ASSERT_FALSE(tree.empty());
-      EXPECT_EQ(Describe(*tree.back().second), row.last);
+      EXPECT_EQ(Describe(*gump, *tree.back().second), row.last);
     }
     gump->destroy();
   }
