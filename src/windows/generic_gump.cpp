@@ -56,7 +56,7 @@ constexpr size_t kLargestElement =
               sizeof(VirtueGumpItem), sizeof(HtmlGumpElement)}) + alignof(std::max_align_t);
 // A layout of a megabyte makes up to about 150,000 elements, each first touched as the message comes:
 // the record every kind has stays small.
-static_assert(sizeof(void*) != 8 || sizeof(GenericGumpElement) <= 72);
+static_assert(sizeof(void*) != 8 || (sizeof(GenericGumpElement) <= 72 && sizeof(HtmlGumpElement) <= 112));
 // Past this many blocks a window that may make many more elements asks for one large block for
 // the rest: a window that makes few keeps to small blocks (a huge page is first touched whole).
 constexpr size_t kBlocksBeforeLarge = 16;
@@ -209,6 +209,7 @@ void* GenericGump::Blocks::allocate(size_t size, size_t align) {
 
 void GenericGump::reserveElements(size_t commands) {
   m_blocks.expect(commands * kLargestElement);
+  m_commands = commands;
 }
 
 bool GenericGump::findParent(int group, GroupElement*& parentElement) const {
@@ -237,7 +238,12 @@ GenericGumpElement* GenericGump::link(GenericGumpElement* e, GroupElement* paren
   else first = e;
   last = e;
   ++m_elementCount;
-  if (e->isHtml()) m_html.push_back(static_cast<HtmlGumpElement*>(e));
+  if (e->isHtml()) {
+    // Room, at the first, for as many HTML areas as commands (only the part used is touched): a list
+    // grown by doubling would copy itself into fresh pages again and again.
+    if (m_html.empty()) m_html.reserve(m_commands);
+    m_html.push_back(static_cast<HtmlGumpElement*>(e));
+  }
   if (e->kind == ElementKind::Group) {
     // The search for a group's element takes the first in depth-first order.
     auto* group = static_cast<GroupElement*>(e);
@@ -367,7 +373,7 @@ void GenericGump::layout() {
   int64_t right = 1, bottom = 1;
   walkShown([&](GenericGumpElement& e) {
     if (e.isHtml()) {
-      static_cast<HtmlGumpElement&>(e).shownInLayout = m_layouts;
+      e.foundShown = true;
       return;
     }
     right = std::max(right, int64_t{e.x} + e.width);
@@ -420,7 +426,8 @@ void GenericGump::layout() {
   Gump* inFront = nullptr;
   for (auto it = m_html.rbegin(); it != m_html.rend(); ++it) {
     HtmlGumpElement& html = **it;
-    const bool onPage = html.shownInLayout == m_layouts && !html.content.empty();
+    const bool onPage = html.foundShown && !html.content.empty();
+    html.foundShown = false;
     const WideRect reach = html.footprint();
     // Its control keeps a picture of no more than what the areas in front leave of it on the screen.
     GumpCanvas uncovered = canvas;

@@ -225,6 +225,8 @@ class GenericGump : public Gump {
 
   Blocks m_blocks;  // before the elements: they go first
   size_t m_elementCount = 0;
+  // The commands of the layout (each makes one element at most).
+  size_t m_commands = 0;
   // The part of the window the screen showed at the last layout, the part of it the bitmap holds
   // (what the elements drawn reach), and the picture the elements drawn apart use.
   Rect m_drawn{0, 0, 0, 0};

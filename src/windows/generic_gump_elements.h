@@ -230,6 +230,8 @@ class GenericGumpElement {
   bool ownsMemory : 1 = false;
   // Whether the window keeps a tooltip number for it.
   bool hasTooltip : 1 = false;
+  // An HTML area the layout under way found shown (the layout clears it as it places the areas).
+  bool foundShown : 1 = false;
 };
 
 // The kinds of element with a text of their own.
@@ -333,8 +335,6 @@ class HtmlGumpElement : public TextElement {
   void hide();
 
   HtmlTextControl* control = nullptr;
-  // The layout that last found it shown.
-  uint32_t shownInLayout = 0;
 
  private:
   uint32_t m_flags = 0;
