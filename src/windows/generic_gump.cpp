@@ -52,11 +52,12 @@ std::vector<std::unique_ptr<std::byte[]>>& SpareElementBlocks() {
 
 // The most bytes one element takes in the window's blocks, of any class a command makes.
 constexpr size_t kLargestElement =
-    std::max({sizeof(GenericGumpElement), sizeof(TextElement), sizeof(TileElement), sizeof(GroupElement),
-              sizeof(VirtueGumpItem), sizeof(HtmlGumpElement)}) + alignof(std::max_align_t);
+    std::max({sizeof(GenericGumpElement), sizeof(TextElement), sizeof(EntryElement), sizeof(PictureElement),
+              sizeof(ButtonElement), sizeof(TileElement), sizeof(GroupElement), sizeof(VirtueGumpItem),
+              sizeof(HtmlGumpElement)}) + alignof(std::max_align_t);
 // A layout of a megabyte makes up to about 150,000 elements, each first touched as the message comes:
 // the record every kind has stays small.
-static_assert(sizeof(void*) != 8 || (sizeof(GenericGumpElement) <= 72 && sizeof(HtmlGumpElement) <= 112));
+static_assert(sizeof(void*) != 8 || (sizeof(GenericGumpElement) <= 64 && sizeof(HtmlGumpElement) <= 104));
 // Past this many blocks a window that may make many more elements asks for one large block for
 // the rest: a window that makes few keeps to small blocks (a huge page is first touched whole).
 constexpr size_t kBlocksBeforeLarge = 16;
@@ -573,7 +574,8 @@ void GenericGump::composeFromTheFront(GumpCanvas& canvas, DrawCost& spent, const
       // The art drawn is the pressed or checked one while the state is set, hued through the entry
       // `hue` itself; its corner lies within reach of the bitmap (the element meets the screen).
       const int64_t x = int64_t{e.x} - m_inked.left, y = int64_t{e.y} - m_inked.top;
-      const HueEntry* hue = e.hue != 0 ? LookupHue(e.hue) : nullptr;
+      const int32_t hueNumber = e.hue();
+      const HueEntry* hue = hueNumber != 0 ? LookupHue(hueNumber) : nullptr;
       RunTarget target{m_inkCover, bitmap, m_inked.left, m_inked.top, hue};
       // The reach lies within the bitmap.
       const Rect clip{static_cast<int>(reach.left - m_inked.left), static_cast<int>(reach.top - m_inked.top),

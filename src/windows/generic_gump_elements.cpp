@@ -115,9 +115,10 @@ void DrawArt(const GenericGumpElement& e, GumpCanvas& canvas) {
   const int32_t art = e.state ? e.art2 : e.art;
   SpanFunc span = CopySpanTransparent;
   const int32_t savedHue = g_currentHue;
-  if (e.hue != 0 && LookupHue(e.hue)) {
+  const int32_t hue = e.hue();
+  if (hue != 0 && LookupHue(hue)) {
     span = HueSpanTransparent;
-    g_currentHue = e.hue;
+    g_currentHue = hue;
   }
   Bitmap16& bitmap = canvas.bitmap;
   DrawGump(span, art, static_cast<int>(x), static_cast<int>(y), bitmap.pixels.data(), bitmap.width, bitmap.height);
@@ -141,7 +142,7 @@ void DrawTileApart(const GenericGumpElement& e, GumpCanvas& canvas, int32_t tile
 }
 
 void DrawTileElement(const GenericGumpElement& e, GumpCanvas& canvas) {
-  int32_t tile = e.tilePlace().tile, hue = e.hue;
+  int32_t tile = e.tilePlace().tile, hue = e.hue();
   TranslateTile(tile, hue);
   DrawTileApart(e, canvas, tile, 0, 0, hue != 0 ? hue - 1 : -1);
 }
@@ -315,13 +316,11 @@ GenericGumpElement::GenericGumpElement(const ElementSpec& s)
       art(s.art),
       art2(s.art2),
       id(s.id),
-      param(s.param),
-      hue(s.hue),
       width(static_cast<uint16_t>(std::clamp(s.width, 0, kGenericGumpMaxSide))),
       height(static_cast<uint16_t>(std::clamp(s.height, 0, kGenericGumpMaxSide))),
       kind(s.kind),
       flags(static_cast<uint8_t>(s.flags)) {
-  if (kind == ElementKind::CheckBox || kind == ElementKind::Radio) state = param != 0;
+  if (kind == ElementKind::CheckBox || kind == ElementKind::Radio) state = s.param != 0;
 }
 
 bool ShowsText(ElementKind kind) {
@@ -339,6 +338,20 @@ ElementText& GenericGumpElement::textToChange() { return static_cast<TextElement
 const TilePlace& GenericGumpElement::tilePlace() const {
   static const TilePlace kNone;
   return DrawsTile(kind) ? static_cast<const TileElement*>(this)->tiles : kNone;
+}
+
+int32_t GenericGumpElement::hue() const {
+  if (kind == ElementKind::Picture) return static_cast<const PictureElement*>(this)->hueNumber;
+  return kind == ElementKind::Tile ? static_cast<const TileElement*>(this)->hueNumber : 0;
+}
+
+int32_t GenericGumpElement::param() const {
+  switch (kind) {
+    case ElementKind::Button: return static_cast<const ButtonElement*>(this)->switchesTo;
+    case ElementKind::TileButton: return static_cast<const TileElement*>(this)->switchesTo;
+    case ElementKind::TextEntry: return static_cast<const EntryElement*>(this)->limit;
+    default: return 0;
+  }
 }
 
 int32_t GenericGumpElement::groupNumber() const {
@@ -371,7 +384,7 @@ std::u16string& ElementText::own() {
   return const_cast<std::u16string&>(*m_text);
 }
 
-void GenericGumpElement::cutToLimit() { textToChange().cut(static_cast<size_t>(std::max(0, param))); }
+void GenericGumpElement::cutToLimit() { textToChange().cut(static_cast<size_t>(std::max(0, param()))); }
 
 DrawCost GenericGumpElement::drawCost(const GumpCanvas& canvas) const {
   switch (kind) {
@@ -464,7 +477,7 @@ bool GenericGumpElement::coveredRect(WideRect& rect) const {
   if (DrawsArtOfItsState(kind)) {
     // A hue may turn a colour into the transparent one.
     const int32_t drawn = state ? art2 : art;
-    if (hue != 0 || !IsGumpArtOpaque(drawn)) return false;
+    if (hue() != 0 || !IsGumpArtOpaque(drawn)) return false;
     const GumpSize size = GumpArtSize(drawn);
     rect = WideRect{left, top, left + size.w, top + size.h};
     return true;
@@ -479,7 +492,7 @@ bool GenericGumpElement::look(ElementLook& look) const {
   if (highlight) return false;
   const TilePlace& tiles = tilePlace();
   const std::u16string_view shown = text().view();
-  look = ElementLook{static_cast<int32_t>(kind), x, y, width, height, state ? art2 : art, state, hue, tiles.tile,
+  look = ElementLook{static_cast<int32_t>(kind), x, y, width, height, state ? art2 : art, state, hue(), tiles.tile,
                      tiles.hue, tiles.x, tiles.y, 0, 0, shown.data(), shown.size()};
   return true;
 }
@@ -542,8 +555,8 @@ bool GenericGumpElement::release(int px, int py, GenericGump& gump) {
         return false;
       }
       if (inside && (flags & kButtonSwitchesPage)) {
-        if (parent) parent->shownPage = param;
-        else gump.currentPage = param;
+        if (parent) parent->shownPage = param();
+        else gump.currentPage = param();
       }
       state = 0;
       gump.requestLayout();
@@ -578,7 +591,7 @@ int VirtueNameOffset(int32_t art, int32_t hue) {
 }
 
 void VirtueGumpItem::onEnter(GenericGump& gump) {
-  const int offset = VirtueNameOffset(art, hue);
+  const int offset = VirtueNameOffset(art, hueNumber);
   std::u16string name = u"INVALID";
   if (offset >= 0) {
     // The leading space goes in as one character (an insert of a text here draws a false overlap warning).
@@ -600,7 +613,7 @@ void VirtueGumpItem::onEnter(GenericGump& gump) {
   label->height = static_cast<uint16_t>(std::min(height + 4, kGenericGumpMaxSide));
   label->x = 155 - label->width / 2;
   label->y = 165 - label->height / 2;
-  label->art = hue;
+  label->art = hueNumber;
   gump.requestLayout();
 }
 

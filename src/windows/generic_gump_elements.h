@@ -202,6 +202,10 @@ class GenericGumpElement {
   const TilePlace& tilePlace() const;
   // The number of the group it is, or stands in (0: the top level).
   int32_t groupNumber() const;
+  // Its hue: only pictures and tiles have one (0: none).
+  int32_t hue() const;
+  // A button's page to switch to, or an entry's most characters: 0 for the other kinds.
+  int32_t param() const;
   // Its first and last children: only a group has any.
   GenericGumpElement* firstChild() const;
   GenericGumpElement* lastChild() const;
@@ -215,8 +219,7 @@ class GenericGumpElement {
   int32_t page;
   int32_t x, y;
   int32_t art, art2;
-  int32_t id, param;
-  int32_t hue;
+  int32_t id;
   // At most kGenericGumpMaxSide (4096).
   uint16_t width, height;
   ElementKind kind;
@@ -247,13 +250,42 @@ class TextElement : public GenericGumpElement {
   ElementText content;
 };
 
-// A tile picture or a tile button.
+// A text entry: a text with the most characters it holds.
+class EntryElement : public TextElement {
+ public:
+  explicit EntryElement(const ElementSpec& described) : TextElement(described), limit(described.param) {}
+
+  int32_t limit;
+};
+
+// A picture, with its hue.
+class PictureElement : public GenericGumpElement {
+ public:
+  explicit PictureElement(const ElementSpec& described) : GenericGumpElement(described), hueNumber(described.hue) {}
+
+  int32_t hueNumber;
+};
+
+// A button, with the page it switches to.
+class ButtonElement : public GenericGumpElement {
+ public:
+  explicit ButtonElement(const ElementSpec& described) : GenericGumpElement(described), switchesTo(described.param) {}
+
+  int32_t switchesTo;
+};
+
+// A tile picture (with its hue) or a tile button (with the page it switches to).
 class TileElement : public GenericGumpElement {
  public:
   explicit TileElement(const ElementSpec& described)
-      : GenericGumpElement(described), tiles{described.tile, described.tileHue, described.tileX, described.tileY} {}
+      : GenericGumpElement(described),
+        tiles{described.tile, described.tileHue, described.tileX, described.tileY},
+        hueNumber(described.hue),
+        switchesTo(described.param) {}
 
   TilePlace tiles;
+  int32_t hueNumber;
+  int32_t switchesTo;
 };
 
 // A group: the elements of the commands after it are its children, shown on its page.
@@ -297,9 +329,9 @@ void WalkElementsChildrenFirst(GenericGumpElement* first, Visit visit) {
 
 // The picture of a virtue: hovered it shows the virtue's name centred on (155, 165); a double click
 // sends the virtue request.
-class VirtueGumpItem : public GenericGumpElement {
+class VirtueGumpItem : public PictureElement {
  public:
-  explicit VirtueGumpItem(const ElementSpec& described) : GenericGumpElement(described) {}
+  explicit VirtueGumpItem(const ElementSpec& described) : PictureElement(described) {}
   void onEnter(GenericGump& gump) override;
   void onLeave(GenericGump& gump) override;
   bool press(int px, int py, GenericGump& gump) override;

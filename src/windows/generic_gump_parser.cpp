@@ -191,9 +191,9 @@ GenericGumpElement* GenericGumpParser::makePlain(ElementSpec& described) {
   auto alike = [&](const GenericGumpElement& e) {
     const TilePlace& tiles = e.tilePlace();
     return e.kind == kind && e.x == described.x && e.y == described.y && e.width == width && e.height == height &&
-           e.art == described.art && e.art2 == described.art2 && e.hue == described.hue && tiles.tile == described.tile &&
+           e.art == described.art && e.art2 == described.art2 && e.hue() == described.hue && tiles.tile == described.tile &&
            tiles.hue == described.tileHue && tiles.x == described.tileX && tiles.y == described.tileY &&
-           e.flags == described.flags && e.id == described.id && e.param == described.param &&
+           e.flags == described.flags && e.id == described.id && e.param() == described.param &&
            e.page == described.page && e.parent == parent && !e.hasTooltip && !e.highlight &&
            e.text().view().data() == text.data() && e.text().size() == text.size();
   };
@@ -227,6 +227,12 @@ GenericGumpElement* GenericGumpParser::makePlain(ElementSpec& described) {
 }
 
 GenericGumpElement* GenericGumpParser::emplace(const ElementSpec& described) {
+  switch (described.kind) {
+    case ElementKind::TextEntry: return m_gump.emplaceElement<EntryElement>(m_group, described);
+    case ElementKind::Picture: return m_gump.emplaceElement<PictureElement>(m_group, described);
+    case ElementKind::Button: return m_gump.emplaceElement<ButtonElement>(m_group, described);
+    default: break;
+  }
   if (ShowsText(described.kind)) return m_gump.emplaceElement<TextElement>(m_group, described);
   if (DrawsTile(described.kind)) return m_gump.emplaceElement<TileElement>(m_group, described);
   return m_gump.emplaceElement<GenericGumpElement>(m_group, described);
