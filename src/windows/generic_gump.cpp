@@ -57,7 +57,7 @@ constexpr size_t kLargestElement =
               sizeof(HtmlGumpElement)}) + alignof(std::max_align_t);
 // A layout of a megabyte makes up to about 150,000 elements, each first touched as the message comes:
 // the record every kind has stays small.
-static_assert(sizeof(void*) != 8 || (sizeof(GenericGumpElement) <= 64 && sizeof(HtmlGumpElement) <= 104));
+static_assert(sizeof(void*) != 8 || (sizeof(GenericGumpElement) <= 56 && sizeof(HtmlGumpElement) <= 96));
 // Past this many blocks a window that may make many more elements asks for one large block for
 // the rest: a window that makes few keeps to small blocks (a huge page is first touched whole).
 constexpr size_t kBlocksBeforeLarge = 16;
@@ -157,12 +157,7 @@ void GenericGump::freeElements() {
   GenericGumpElement* first = m_first;
   m_first = m_last = nullptr;
   m_elementCount = 0;
-  WalkElementsChildrenFirst(first, [](GenericGumpElement& e) { Free(&e); });
-}
-
-void GenericGump::Free(GenericGumpElement* e) {
-  if (e->ownsMemory) delete e;
-  else e->~GenericGumpElement();
+  WalkElementsChildrenFirst(first, [](GenericGumpElement& e) { DestroyElement(&e); });
 }
 
 GenericGump::Blocks::~Blocks() {
@@ -220,14 +215,6 @@ bool GenericGump::findParent(int group, GroupElement*& parentElement) const {
   if (found == m_groups.end()) return false;
   parentElement = found->second;
   return true;
-}
-
-GenericGumpElement* GenericGump::addElement(std::unique_ptr<GenericGumpElement> element, int group) {
-  GroupElement* parentElement = nullptr;
-  if (!findParent(group, parentElement)) return nullptr;
-  GenericGumpElement* e = element.release();
-  e->ownsMemory = true;
-  return link(e, parentElement);
 }
 
 GenericGumpElement* GenericGump::link(GenericGumpElement* e, GroupElement* parentElement) {

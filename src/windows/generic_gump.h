@@ -102,7 +102,14 @@ class GenericGump : public Gump {
 
   // Element creation (the layout commands and VirtueGumpItem's label): null when the group is not
   // there.
-  GenericGumpElement* addElement(std::unique_ptr<GenericGumpElement> element, int group);
+  template <typename Element>
+  GenericGumpElement* addElement(std::unique_ptr<Element> element, int group) {
+    GroupElement* parentElement = nullptr;
+    if (!findParent(group, parentElement)) return nullptr;
+    Element* e = element.release();
+    e->ownsMemory = true;
+    return link(e, parentElement);
+  }
   // The same, the element made in the window's own blocks of memory (a layout makes thousands).
   template <typename Element, typename... Args>
   GenericGumpElement* emplaceElement(int group, Args&&... args) {
@@ -173,10 +180,8 @@ class GenericGump : public Gump {
     std::vector<Mark> m_marks;  // [0]: the top level's end
     int32_t m_head = 0;
   };
-  // Elements live in the window's blocks (only their destructors run when they go) or, made alone,
-  // on the heap (ownsMemory).
-  static void Free(GenericGumpElement* e);
-  // Frees every element of the tree (each with Free) and empties it.
+  // Frees every element of the tree and empties it. Elements live in the window's blocks (only their
+  // destructors run when they go) or, made alone, on the heap (ownsMemory): DestroyElement.
   void freeElements();
   // Memory handed out in blocks and freed with the window.
   class Blocks {

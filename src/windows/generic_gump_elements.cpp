@@ -386,7 +386,16 @@ std::u16string& ElementText::own() {
 
 void GenericGumpElement::cutToLimit() { textToChange().cut(static_cast<size_t>(std::max(0, param()))); }
 
+void DestroyElement(GenericGumpElement* e) {
+  WithElementClass(e->kind, e->virtue, [e]<typename Element>(std::type_identity<Element>) {
+    auto* made = static_cast<Element*>(e);
+    if (e->ownsMemory) delete made;
+    else made->~Element();
+  });
+}
+
 DrawCost GenericGumpElement::drawCost(const GumpCanvas& canvas) const {
+  if (kind == ElementKind::Html) return static_cast<const HtmlGumpElement*>(this)->drawCost(canvas);
   switch (kind) {
     case ElementKind::Picture:
     case ElementKind::Button:
@@ -416,6 +425,8 @@ DrawCost GenericGumpElement::drawCost(const GumpCanvas& canvas) const {
 }
 
 void GenericGumpElement::draw(GenericGump&, GumpCanvas& canvas) {
+  // An HTML area's control draws it, as a child window.
+  if (kind == ElementKind::Html) return;
   switch (kind) {
     case ElementKind::Picture:
     case ElementKind::Button:
@@ -452,7 +463,10 @@ void GenericGumpElement::draw(GenericGump&, GumpCanvas& canvas) {
   }
 }
 
-bool GenericGumpElement::takesPoint(int px, int py) const { return kind != ElementKind::Group && contains(px, py); }
+bool GenericGumpElement::takesPoint(int px, int py) const {
+  if (kind == ElementKind::Html) return static_cast<const HtmlGumpElement*>(this)->takesPoint(px, py);
+  return kind != ElementKind::Group && contains(px, py);
+}
 
 WideRect GenericGumpElement::footprint() const {
   const int64_t left = x, top = y;
@@ -473,6 +487,7 @@ WideRect GenericGumpElement::footprint() const {
 }
 
 bool GenericGumpElement::coveredRect(WideRect& rect) const {
+  if (kind == ElementKind::Html) return static_cast<const HtmlGumpElement*>(this)->coveredRect(rect);
   const int64_t left = x, top = y;
   if (DrawsArtOfItsState(kind)) {
     // A hue may turn a colour into the transparent one.
@@ -489,6 +504,11 @@ bool GenericGumpElement::coveredRect(WideRect& rect) const {
 }
 
 bool GenericGumpElement::look(ElementLook& look) const {
+  if (kind == ElementKind::Html) return static_cast<const HtmlGumpElement*>(this)->look(look);
+  return plainLook(look);
+}
+
+bool GenericGumpElement::plainLook(ElementLook& look) const {
   if (highlight) return false;
   const TilePlace& tiles = tilePlace();
   const std::u16string_view shown = text().view();
@@ -517,7 +537,16 @@ void GenericGumpElement::track(int px, int py, GenericGump& gump) {
   mouseInside = inside;
 }
 
-bool GenericGumpElement::press(int, int, GenericGump& gump) {
+void GenericGumpElement::onEnter(GenericGump& gump) {
+  if (virtue) static_cast<VirtueGumpItem*>(this)->onEnter(gump);
+}
+
+void GenericGumpElement::onLeave(GenericGump& gump) {
+  if (virtue) static_cast<VirtueGumpItem*>(this)->onLeave(gump);
+}
+
+bool GenericGumpElement::press(int px, int py, GenericGump& gump) {
+  if (virtue) return static_cast<VirtueGumpItem*>(this)->press(px, py, gump);
   switch (kind) {
     case ElementKind::Button:
     case ElementKind::TileButton:
@@ -544,6 +573,7 @@ bool GenericGumpElement::press(int, int, GenericGump& gump) {
 }
 
 bool GenericGumpElement::release(int px, int py, GenericGump& gump) {
+  if (virtue) return static_cast<VirtueGumpItem*>(this)->release(px, py, gump);
   gump.pressedElement = nullptr;
   const bool inside = contains(px, py);
   switch (kind) {
@@ -736,7 +766,7 @@ bool HtmlGumpElement::coveredRect(WideRect& rect) const {
 bool HtmlGumpElement::look(ElementLook& look) const {
   // A control the player scrolled shows another part of its text than one that was not.
   if (control && IsValidObject(control, __FILE__, __LINE__) && control->scrollPosition != 0) return false;
-  GenericGumpElement::look(look);
+  plainLook(look);
   look.flags = m_flags;
   look.colour = m_colour;
   return true;

@@ -227,15 +227,14 @@ GenericGumpElement* GenericGumpParser::makePlain(ElementSpec& described) {
 }
 
 GenericGumpElement* GenericGumpParser::emplace(const ElementSpec& described) {
-  switch (described.kind) {
-    case ElementKind::TextEntry: return m_gump.emplaceElement<EntryElement>(m_group, described);
-    case ElementKind::Picture: return m_gump.emplaceElement<PictureElement>(m_group, described);
-    case ElementKind::Button: return m_gump.emplaceElement<ButtonElement>(m_group, described);
-    default: break;
-  }
-  if (ShowsText(described.kind)) return m_gump.emplaceElement<TextElement>(m_group, described);
-  if (DrawsTile(described.kind)) return m_gump.emplaceElement<TileElement>(m_group, described);
-  return m_gump.emplaceElement<GenericGumpElement>(m_group, described);
+  // An HTML area is made with its control's flags (makeHtml), never here.
+  return WithElementClass(described.kind, false, [&]<typename Element>(std::type_identity<Element>) -> GenericGumpElement* {
+    if constexpr (std::is_constructible_v<Element, const ElementSpec&>) {
+      return m_gump.emplaceElement<Element>(m_group, described);
+    } else {
+      return nullptr;
+    }
+  });
 }
 
 void GenericGumpParser::makeHtml(ElementSpec& described, int32_t background, int32_t scrollBar, int32_t colour) {
