@@ -395,6 +395,11 @@ const std::vector<Hostile>& HostileMessages() {
     all.push_back({"0xDD 1 MB of radios under the pointer, a button in front", [=] {
                      return CompressedGump(Repeat("{radio 0 0 210 211}", ((1u << 20) - front.size()) / 19) + front, words);
                    }});
+    // Groups of distinct numbers, each in the one before it and holding a picture, as many as a
+    // message carries.
+    all.push_back({"0xDD groups nested, as many as fit", [=] {
+                     return FilledGump([](int i) { return "{group " + std::to_string(i + 1) + "}{gumppic 0 0 5000}"; }, words);
+                   }});
     return all;
   }();
   return messages;
@@ -425,7 +430,7 @@ void BM_HostileMessage(benchmark::State& state) {
   }
   state.counters["held MB"] = held;
 }
-BENCHMARK(BM_HostileMessage)->DenseRange(0, 30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileMessage)->DenseRange(0, 31)->Unit(benchmark::kMillisecond);
 
 // The first arrival of each hostile message in a fresh process, where nothing is warm (no art, font
 // or heap of an earlier message): "first ms" is the first fresh process's thread CPU time, "best ms"
@@ -442,7 +447,7 @@ void BM_HostileFirstArrival(benchmark::State& state) {
       },
       [&] { (work[0] == 0xB0 ? HandleGenericGump : HandleCompressedGump)(work.data()); });
 }
-BENCHMARK(BM_HostileFirstArrival)->DenseRange(0, 30)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileFirstArrival)->DenseRange(0, 31)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The window a message opens, clicked at one point for each run: a press and a release.
 void ClickEachRun(benchmark::State& state, Message work, int x, int y) {
@@ -463,7 +468,7 @@ void BM_HostileClick(benchmark::State& state) {
   state.SetLabel(hostile.name);
   ClickEachRun(state, hostile.message(), 100, 100);
 }
-BENCHMARK(BM_HostileClick)->DenseRange(3, 6)->DenseRange(21, 26)->Arg(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileClick)->DenseRange(3, 6)->DenseRange(21, 26)->Arg(30)->Arg(31)->Unit(benchmark::kMillisecond);
 
 // The mouse moved over a hostile window, from one point where every element lies to another: each
 // element under the pointer is entered.
@@ -482,7 +487,7 @@ void BM_HostileHover(benchmark::State& state) {
   DestroyAllGumps();
   FreeDeadGumps();
 }
-BENCHMARK(BM_HostileHover)->Arg(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileHover)->Arg(30)->Arg(31)->Unit(benchmark::kMillisecond);
 
 // One click on a stack of window-sized text entries (the ordinary window's click is BM_Relayout).
 void BM_StackedEntriesClick(benchmark::State& state) {

@@ -169,6 +169,8 @@ MESSAGES = {
         compressed_gump(repeat("{htmlgump}", 98000) +
                         "".join("{checkbox %d %d 210 211 1 %d}{textentry %d 300 80 20 0 %d 0}" % (i % 700, i % 500, i, i % 600, i)
                                 for i in range(400)), WORDS)],
+    # Groups of distinct numbers nested, each holding a picture, as many as a message carries.
+    "groups_nested_deep": compressed_gump("".join("{group %d}{gumppic 0 0 5000}" % (i + 1) for i in range(24000)), WORDS),
     # Stacks whose every part shows: three see-through areas, two 40,000-character texts, 600 framed
     # rows overlapping, 30 frames nested.
     "stacks_all_seen": [compressed_gump("{htmlgump 0 0 600 400 0 0 0}{htmlgump 0 40 600 400 1 0 0}"

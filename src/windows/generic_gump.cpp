@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <unordered_set>
 
 #include "graphics/back_buffer.h"
@@ -87,7 +88,7 @@ void GenericGump::GroupOrder::add(GroupElement& group, const GroupElement* paren
     const uint64_t low = before < 0 ? 0 : m_marks[static_cast<size_t>(before)].label;
     return std::pair{low, m_marks[static_cast<size_t>(end)].label};
   };
-  if (auto [low, high] = gap(); high - low < 3) relabel();
+  if (auto [low, high] = gap(); high - low < 3) relabelAround(end);
   const auto [low, high] = gap();
   const uint64_t step = (high - low) / 3;
   const auto first = static_cast<int32_t>(m_marks.size());
@@ -112,13 +113,35 @@ bool GenericGump::GroupOrder::before(const GroupElement& a, const GroupElement& 
   return m_marks[static_cast<size_t>(a.orderMark)].label < m_marks[static_cast<size_t>(b.orderMark)].label;
 }
 
-void GenericGump::GroupOrder::relabel() {
-  // Evenly spread again; the top level's end keeps the largest label.
-  const uint64_t step = ~uint64_t{0} / (m_marks.size() + 1);
-  uint64_t label = step;
-  for (int32_t m = m_head; m >= 0; m = m_marks[static_cast<size_t>(m)].next) {
-    m_marks[static_cast<size_t>(m)].label = m == 0 ? ~uint64_t{0} : label;
-    label += step;
+void GenericGump::GroupOrder::relabelAround(int32_t mark) {
+  // The marks about `mark` are spread evenly over the smallest aligned range of labels around its
+  // label that they fill thinly enough, the rest keeping theirs: groups nested ever deeper go in at
+  // one place again and again, and spreading the whole list each time its gap there closed would cost
+  // the list's length every few dozen groups. A range of 2^bits labels may hold (4/3)^bits marks.
+  const auto label = [this](int32_t m) { return m_marks[static_cast<size_t>(m)].label; };
+  const uint64_t at = label(mark);
+  for (int bits = 3; bits <= 64; ++bits) {
+    const uint64_t mask = bits == 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
+    const uint64_t low = at & ~mask, high = low + mask;
+    int32_t first = mark, last = mark;
+    uint64_t count = 1;
+    for (int32_t p = m_marks[static_cast<size_t>(first)].prev; p >= 0 && label(p) >= low; p = m_marks[static_cast<size_t>(p)].prev) {
+      first = p;
+      ++count;
+    }
+    for (int32_t n = m_marks[static_cast<size_t>(last)].next; n >= 0 && label(n) <= high; n = m_marks[static_cast<size_t>(n)].next) {
+      last = n;
+      ++count;
+    }
+    const uint64_t step = mask / (count + 1);
+    if (bits < 64 && (static_cast<double>(count) > std::pow(4.0 / 3.0, bits) || step < 8)) continue;
+    uint64_t next = low + step;
+    for (int32_t m = first;; m = m_marks[static_cast<size_t>(m)].next) {
+      m_marks[static_cast<size_t>(m)].label = next;
+      next += step;
+      if (m == last) break;
+    }
+    return;
   }
 }
 

@@ -176,7 +176,8 @@ class GenericGump : public Gump {
       uint64_t label;
       int32_t prev, next;
     };
-    void relabel();
+    // Makes room for marks right before `mark`.
+    void relabelAround(int32_t mark);
     std::vector<Mark> m_marks;  // [0]: the top level's end
     int32_t m_head = 0;
   };

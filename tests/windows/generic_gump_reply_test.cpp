@@ -224,6 +224,29 @@ TEST_F(GenericReplyTest, SwitchesAndAnEntryPast33000ElementsAnswer) {
                                 0, 0, 0, 1, 0x9C, 0x43, 0, 4, 0, 'a', 0, 'b', 0, 'c', 0, 'd'}));
 }
 
+// Groups nested 300 deep, each with a check box that is on; then a group 1000 made in group 150 and
+// another made in group 250, whose place comes first in the tree's order, so that a command naming
+// group 1000 goes into the one in group 250. The reply lists each group's switches after those of
+// the groups in it: 1 to 300, then group 250's 1000 (6000, 7000), then group 150's (5000).
+TEST_F(GenericReplyTest, GroupsNestedDeepTakeTheirCommandsInTheTreesOrder) {
+  std::string layout;
+  for (int g = 1; g <= 300; ++g) layout += "{group " + std::to_string(g) + "}{checkbox 0 0 102 103 1 " + std::to_string(g) + "}";
+  layout += "{group 150}{group 1000}{checkbox 0 0 102 103 1 5000}{group 250}{group 1000}{checkbox 0 0 102 103 1 6000}"
+            "{group 1000}{checkbox 0 0 102 103 1 7000}";
+  GenericGump* gump = open(layout);
+  rightClick(55, 45);
+  EXPECT_FALSE(alive(gump));
+  ASSERT_EQ(sent.size(), 1u);
+  const Bytes& m = sent[0];
+  ASSERT_EQ(m.size(), 23u + 4 * 303);
+  std::vector<uint32_t> switches;
+  for (size_t at = 19; at < 19 + 4 * 303; at += 4) switches.push_back(m[at] << 24 | m[at + 1] << 16 | m[at + 2] << 8 | m[at + 3]);
+  std::vector<uint32_t> expected;
+  for (uint32_t g = 1; g <= 300; ++g) expected.push_back(g);
+  expected.insert(expected.end(), {6000, 7000, 5000});
+  EXPECT_EQ(switches, expected);
+}
+
 // Entries stacked under the pointer: the press reaches each in turn (each cut to its limit as its
 // editing starts, the last one keeping the keys) and the window is laid out once for the press and
 // once for the key, not once per entry reached.
