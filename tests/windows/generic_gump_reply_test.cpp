@@ -2,6 +2,8 @@
 // sends back in 0xB1, written out in full, and what the window shows.
 #include <zlib.h>
 
+#include <random>
+
 #include "messages/message_handlers.h"
 #include "net/dispatch.h"
 #include "net/message_codec.h"
@@ -245,6 +247,92 @@ TEST_F(GenericReplyTest, GroupsNestedDeepTakeTheirCommandsInTheTreesOrder) {
   for (uint32_t g = 1; g <= 300; ++g) expected.push_back(g);
   expected.insert(expected.end(), {6000, 7000, 5000});
   EXPECT_EQ(switches, expected);
+}
+
+// Random layouts of groups (numbers used again, nesting hundreds deep, the top level named again)
+// and check boxes that are on: the reply lists the switches in the order of a plain model of the
+// tree, built one command at a time.
+TEST_F(GenericReplyTest, RandomGroupLayoutsAnswerInTheModelTreesOrder) {
+  struct Node {
+    int number = 0;  // a group's number, or -1 for a check box
+    uint32_t id = 0;
+    std::vector<int> children;
+  };
+  std::mt19937 random(7);
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<Node> nodes(1);  // [0]: the top level
+    // The nodes in depth-first order, each before its children.
+    auto order = [&] {
+      std::vector<int> out, stack{0};
+      while (!stack.empty()) {
+        const int n = stack.back();
+        stack.pop_back();
+        out.push_back(n);
+        for (auto it = nodes[n].children.rbegin(); it != nodes[n].children.rend(); ++it) stack.push_back(*it);
+      }
+      return out;
+    };
+    auto firstGroup = [&](int number) {
+      for (int n : order()) {
+        if (n != 0 && nodes[n].number == number) return n;
+      }
+      return -1;
+    };
+    std::string layout;
+    int current = 0;  // the group number commands go to
+    uint32_t nextId = 1;
+    for (int command = 0; command < 700; ++command) {
+      const int roll = static_cast<int>(random() % 100);
+      const int parent = current == 0 ? 0 : firstGroup(current);
+      if (roll < 55) {
+        // A group: mostly a new number (nesting deeper), else one of the last few made or one from anywhere
+        // before (near ones are told apart by the order's closest marks).
+        const int back = roll < 50 ? static_cast<int>(random() % 12) + 1 : static_cast<int>(random() % (command + 1));
+        const int number = roll < 40 ? 100 + command : 100 + std::max(0, command - back);
+        layout += "{group " + std::to_string(number) + "}";
+        const int existing = firstGroup(number);
+        nodes.push_back(Node{number, 0, {}});
+        nodes[parent].children.push_back(static_cast<int>(nodes.size()) - 1);
+        if (existing >= 0) {
+          // Made only when it comes before the one there in the tree's order.
+          const std::vector<int> now = order();
+          const auto at = [&](int n) { return std::find(now.begin(), now.end(), n) - now.begin(); };
+          if (at(static_cast<int>(nodes.size()) - 1) > at(existing)) nodes[parent].children.pop_back();
+        }
+        current = number;
+      } else if (roll < 60) {
+        layout += "{endgroup}";
+        current = 0;
+      } else if (parent >= 0) {
+        layout += "{checkbox 0 0 102 103 1 " + std::to_string(nextId) + "}";
+        nodes.push_back(Node{-1, nextId++, {}});
+        nodes[parent].children.push_back(static_cast<int>(nodes.size()) - 1);
+      }
+    }
+    // The switches, each node's after its children's.
+    std::vector<uint32_t> expected;
+    std::vector<std::pair<int, size_t>> stack{{0, 0}};
+    while (!stack.empty()) {
+      auto& [n, next] = stack.back();
+      if (next < nodes[n].children.size()) {
+        stack.push_back({nodes[n].children[next++], 0});
+        continue;
+      }
+      if (nodes[n].number == -1) expected.push_back(nodes[n].id);
+      stack.pop_back();
+    }
+    sent.clear();
+    GenericGump* gump = open(layout);
+    rightClick(55, 45);
+    EXPECT_FALSE(alive(gump));
+    ASSERT_EQ(sent.size(), 1u);
+    const Bytes& m = sent[0];
+    ASSERT_EQ(m.size(), 23u + 4 * expected.size());
+    std::vector<uint32_t> switches;
+    for (size_t at = 19; at + 4 < m.size(); at += 4) switches.push_back(m[at] << 24 | m[at + 1] << 16 | m[at + 2] << 8 | m[at + 3]);
+    EXPECT_EQ(switches, expected);
+  }
 }
 
 // Entries stacked under the pointer: the press reaches each in turn (each cut to its limit as its
