@@ -4,7 +4,7 @@
 // single element of the largest size, of each kind. Beside them the hostile windows a server may
 // send: 0xB0 and 0xDD messages of HTML areas, entries, frames and tiles of the largest size stacked,
 // or of inflated blocks of the largest size, handled as the socket hands them over, and a click on
-// them and on stacks of window-sized entries: the first click on 8,192 entries naming one long line
+// them (and the mouse moved over radios stacked under it) and on stacks of window-sized entries: the first click on 8,192 entries naming one long line
 // (in this process and as the first thing a fresh process does), and a click on stacked page buttons
 // switching pages over stacked HTML areas. Pictures and fonts are the data set's.
 #include <benchmark/benchmark.h>
@@ -390,6 +390,16 @@ const std::vector<Hostile>& HostileMessages() {
                               " 40 18 0 0 0}";
                      }, {u"Word"});
                    }});
+    // Radios of a picture stacked under the pointer, as many as 1 MB of layout declares (55,188), a
+    // button in front: a click reaches every one, and the mouse over them enters each.
+    all.push_back({"0xDD 1 MB of radios under the pointer, a button in front", [=] {
+                     return CompressedGump(Repeat("{radio 0 0 210 211}", ((1u << 20) - front.size()) / 19) + front, words);
+                   }});
+    // Groups of distinct numbers, each in the one before it and holding a picture, as many as a
+    // message carries.
+    all.push_back({"0xDD groups nested, as many as fit", [=] {
+                     return FilledGump([](int i) { return "{group " + std::to_string(i + 1) + "}{gumppic 0 0 5000}"; }, words);
+                   }});
     return all;
   }();
   return messages;
@@ -420,7 +430,7 @@ void BM_HostileMessage(benchmark::State& state) {
   }
   state.counters["held MB"] = held;
 }
-BENCHMARK(BM_HostileMessage)->DenseRange(0, 29)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileMessage)->DenseRange(0, 31)->Unit(benchmark::kMillisecond);
 
 // The first arrival of each hostile message in a fresh process, where nothing is warm (no art, font
 // or heap of an earlier message): "first ms" is the first fresh process's thread CPU time, "best ms"
@@ -437,7 +447,7 @@ void BM_HostileFirstArrival(benchmark::State& state) {
       },
       [&] { (work[0] == 0xB0 ? HandleGenericGump : HandleCompressedGump)(work.data()); });
 }
-BENCHMARK(BM_HostileFirstArrival)->DenseRange(0, 29)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileFirstArrival)->DenseRange(0, 31)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The window a message opens, clicked at one point for each run: a press and a release.
 void ClickEachRun(benchmark::State& state, Message work, int x, int y) {
@@ -458,7 +468,26 @@ void BM_HostileClick(benchmark::State& state) {
   state.SetLabel(hostile.name);
   ClickEachRun(state, hostile.message(), 100, 100);
 }
-BENCHMARK(BM_HostileClick)->DenseRange(3, 6)->DenseRange(21, 26)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileClick)->DenseRange(3, 6)->DenseRange(21, 26)->Arg(30)->Arg(31)->Unit(benchmark::kMillisecond);
+
+// The mouse moved over a hostile window, from one point where every element lies to another: each
+// element under the pointer is entered.
+void BM_HostileHover(benchmark::State& state) {
+  static Setup setup;
+  const Hostile& hostile = HostileMessages()[static_cast<size_t>(state.range(0))];
+  state.SetLabel(hostile.name);
+  Message work = hostile.message();
+  (work[0] == 0xB0 ? HandleGenericGump : HandleCompressedGump)(work.data());
+  Gump* gump = g_gumpListHead;
+  int x = 4;
+  for (auto _ : state) {
+    x = x == 4 ? 5 : 4;
+    gump->onMouseOver(x, 4);
+  }
+  DestroyAllGumps();
+  FreeDeadGumps();
+}
+BENCHMARK(BM_HostileHover)->Arg(30)->Arg(31)->Unit(benchmark::kMillisecond);
 
 // One click on a stack of window-sized text entries (the ordinary window's click is BM_Relayout).
 void BM_StackedEntriesClick(benchmark::State& state) {

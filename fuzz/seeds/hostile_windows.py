@@ -160,6 +160,17 @@ MESSAGES = {
         compressed_gump("".join("{group %d}" % g + "".join("{text %d %d 0 0}" % (i * 11, i * 7) for i in range(24))
                                 for g in range(1, 2500)) + "{endgroup}{button 0 0 100 101 1 0 7}", WORDS),
         compressed_gump(PICTURES, WORDS)],
+    # Past 150,000 elements: 1 MB of radios stacked, then check boxes and entries at many places; 1 MB
+    # of HTML areas, then the same.
+    "switches_and_entries_past_150000_elements": [
+        compressed_gump(repeat("{radio}", 140000) +
+                        "".join("{checkbox %d %d 210 211 1 %d}{textentry %d 300 80 20 0 %d 0}" % (i % 700, i % 500, i, i % 600, i)
+                                for i in range(400)), WORDS),
+        compressed_gump(repeat("{htmlgump}", 98000) +
+                        "".join("{checkbox %d %d 210 211 1 %d}{textentry %d 300 80 20 0 %d 0}" % (i % 700, i % 500, i, i % 600, i)
+                                for i in range(400)), WORDS)],
+    # Groups of distinct numbers nested, each holding a picture, as many as a message carries.
+    "groups_nested_deep": compressed_gump("".join("{group %d}{gumppic 0 0 5000}" % (i + 1) for i in range(24000)), WORDS),
     # Stacks whose every part shows: three see-through areas, two 40,000-character texts, 600 framed
     # rows overlapping, 30 frames nested.
     "stacks_all_seen": [compressed_gump("{htmlgump 0 0 600 400 0 0 0}{htmlgump 0 40 600 400 1 0 0}"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <unordered_set>
 
 #include "graphics/back_buffer.h"
@@ -52,8 +53,12 @@ std::vector<std::unique_ptr<std::byte[]>>& SpareElementBlocks() {
 
 // The most bytes one element takes in the window's blocks, of any class a command makes.
 constexpr size_t kLargestElement =
-    std::max({sizeof(GenericGumpElement), sizeof(TextElement), sizeof(TileElement), sizeof(GroupElement),
-              sizeof(VirtueGumpItem), sizeof(HtmlGumpElement)}) + alignof(std::max_align_t);
+    std::max({sizeof(GenericGumpElement), sizeof(TextElement), sizeof(EntryElement), sizeof(PictureElement),
+              sizeof(ButtonElement), sizeof(TileElement), sizeof(GroupElement), sizeof(VirtueGumpItem),
+              sizeof(HtmlGumpElement)}) + alignof(std::max_align_t);
+// A layout of a megabyte makes up to about 150,000 elements, each first touched as the message comes:
+// the record every kind has stays small.
+static_assert(sizeof(void*) != 8 || (sizeof(GenericGumpElement) <= 56 && sizeof(HtmlGumpElement) <= 96));
 // Past this many blocks a window that may make many more elements asks for one large block for
 // the rest: a window that makes few keeps to small blocks (a huge page is first touched whole).
 constexpr size_t kBlocksBeforeLarge = 16;
@@ -83,7 +88,7 @@ void GenericGump::GroupOrder::add(GroupElement& group, const GroupElement* paren
     const uint64_t low = before < 0 ? 0 : m_marks[static_cast<size_t>(before)].label;
     return std::pair{low, m_marks[static_cast<size_t>(end)].label};
   };
-  if (auto [low, high] = gap(); high - low < 3) relabel();
+  if (auto [low, high] = gap(); high - low < 3) relabelAround(end);
   const auto [low, high] = gap();
   const uint64_t step = (high - low) / 3;
   const auto first = static_cast<int32_t>(m_marks.size());
@@ -108,13 +113,35 @@ bool GenericGump::GroupOrder::before(const GroupElement& a, const GroupElement& 
   return m_marks[static_cast<size_t>(a.orderMark)].label < m_marks[static_cast<size_t>(b.orderMark)].label;
 }
 
-void GenericGump::GroupOrder::relabel() {
-  // Evenly spread again; the top level's end keeps the largest label.
-  const uint64_t step = ~uint64_t{0} / (m_marks.size() + 1);
-  uint64_t label = step;
-  for (int32_t m = m_head; m >= 0; m = m_marks[static_cast<size_t>(m)].next) {
-    m_marks[static_cast<size_t>(m)].label = m == 0 ? ~uint64_t{0} : label;
-    label += step;
+void GenericGump::GroupOrder::relabelAround(int32_t mark) {
+  // The marks about `mark` are spread evenly over the smallest aligned range of labels around its
+  // label that they fill thinly enough, the rest keeping theirs: groups nested ever deeper go in at
+  // one place again and again, and spreading the whole list each time its gap there closed would cost
+  // the list's length every few dozen groups. A range of 2^bits labels may hold (4/3)^bits marks.
+  const auto label = [this](int32_t m) { return m_marks[static_cast<size_t>(m)].label; };
+  const uint64_t at = label(mark);
+  for (int bits = 3; bits <= 64; ++bits) {
+    const uint64_t mask = bits == 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
+    const uint64_t low = at & ~mask, high = low + mask;
+    int32_t first = mark, last = mark;
+    uint64_t count = 1;
+    for (int32_t p = m_marks[static_cast<size_t>(first)].prev; p >= 0 && label(p) >= low; p = m_marks[static_cast<size_t>(p)].prev) {
+      first = p;
+      ++count;
+    }
+    for (int32_t n = m_marks[static_cast<size_t>(last)].next; n >= 0 && label(n) <= high; n = m_marks[static_cast<size_t>(n)].next) {
+      last = n;
+      ++count;
+    }
+    const uint64_t step = mask / (count + 1);
+    if (bits < 64 && (static_cast<double>(count) > std::pow(4.0 / 3.0, bits) || step < 8)) continue;
+    uint64_t next = low + step;
+    for (int32_t m = first;; m = m_marks[static_cast<size_t>(m)].next) {
+      m_marks[static_cast<size_t>(m)].label = next;
+      next += step;
+      if (m == last) break;
+    }
+    return;
   }
 }
 
@@ -135,27 +162,25 @@ GenericGump::GenericGump(int x_, int y_, const char* layoutText, size_t layoutLe
 void GenericGump::onDestroy() {
   pressedElement = nullptr;
   activeEntry = nullptr;
-  // Elements go without recursion: the window owns them all in one list. HTML areas destroy their
-  // controls, which are still children of this window.
+  // HTML areas destroy their controls, which are still children of this window.
   m_groups.clear();
   m_htmlHeads.clear();
   m_radioOn.clear();
-  m_shown.clear();
+  m_tooltips.clear();
   m_html.clear();
   m_drawList.clear();
   m_lookFronts.clear();
+  freeElements();
+}
+
+GenericGump::~GenericGump() { freeElements(); }
+
+void GenericGump::freeElements() {
+  // Without recursion, and without a list of them all: a layout may make as many as it holds commands.
+  GenericGumpElement* first = m_first;
   m_first = m_last = nullptr;
-  for (GenericGumpElement* e : m_elements) Free(e);
-  m_elements.clear();
-}
-
-GenericGump::~GenericGump() {
-  for (GenericGumpElement* e : m_elements) Free(e);
-}
-
-void GenericGump::Free(GenericGumpElement* e) {
-  if (e->ownsMemory) delete e;
-  else e->~GenericGumpElement();
+  m_elementCount = 0;
+  WalkElementsChildrenFirst(first, [](GenericGumpElement& e) { DestroyElement(&e); });
 }
 
 GenericGump::Blocks::~Blocks() {
@@ -202,9 +227,8 @@ void* GenericGump::Blocks::allocate(size_t size, size_t align) {
 }
 
 void GenericGump::reserveElements(size_t commands) {
-  const size_t most = std::min(commands, static_cast<size_t>(kGenericGumpMaxElements));
-  m_elements.reserve(most);
-  m_blocks.expect(most * kLargestElement);
+  m_blocks.expect(commands * kLargestElement);
+  m_commands = commands;
 }
 
 bool GenericGump::findParent(int group, GroupElement*& parentElement) const {
@@ -216,18 +240,6 @@ bool GenericGump::findParent(int group, GroupElement*& parentElement) const {
   return true;
 }
 
-bool GenericGump::canAdd(int group, GroupElement*& parentElement) const {
-  return m_elements.size() < static_cast<size_t>(kGenericGumpMaxElements) && findParent(group, parentElement);
-}
-
-GenericGumpElement* GenericGump::addElement(std::unique_ptr<GenericGumpElement> element, int group) {
-  GroupElement* parentElement = nullptr;
-  if (!canAdd(group, parentElement)) return nullptr;
-  GenericGumpElement* e = element.release();
-  e->ownsMemory = true;
-  return link(e, parentElement);
-}
-
 GenericGumpElement* GenericGump::link(GenericGumpElement* e, GroupElement* parentElement) {
   e->parent = parentElement;
   GenericGumpElement*& first = parentElement ? parentElement->first : m_first;
@@ -236,8 +248,13 @@ GenericGumpElement* GenericGump::link(GenericGumpElement* e, GroupElement* paren
   if (last) last->next = e;
   else first = e;
   last = e;
-  m_elements.push_back(e);
-  if (e->isHtml()) m_html.push_back(static_cast<HtmlGumpElement*>(e));
+  ++m_elementCount;
+  if (e->isHtml()) {
+    // Room, at the first, for as many HTML areas as commands (only the part used is touched): a list
+    // grown by doubling would copy itself into fresh pages again and again.
+    if (m_html.empty()) m_html.reserve(m_commands);
+    m_html.push_back(static_cast<HtmlGumpElement*>(e));
+  }
   if (e->kind == ElementKind::Group) {
     // The search for a group's element takes the first in depth-first order.
     auto* group = static_cast<GroupElement*>(e);
@@ -275,6 +292,17 @@ void GenericGump::switchRadioOn(GenericGumpElement& radio) {
   slot->second = &radio;
 }
 
+int32_t GenericGump::tooltipOf(const GenericGumpElement& e) const {
+  if (!e.hasTooltip) return kNoTooltip;
+  const auto found = m_tooltips.find(&e);
+  return found == m_tooltips.end() ? kNoTooltip : found->second;
+}
+
+void GenericGump::setTooltip(GenericGumpElement& e, int32_t number) {
+  m_tooltips[&e] = number;
+  e.hasTooltip = true;
+}
+
 std::shared_ptr<const HtmlDocument> GenericGump::htmlHead(const std::shared_ptr<const std::u16string>& line,
                                                           uint32_t flags) {
   const uint32_t deciding = flags & (kHtmlPlainText | kHtmlNoLinks);
@@ -304,23 +332,35 @@ void GenericGump::walkShown(Visit visit) {
   }
 }
 
+GenericGumpElement* GenericGump::deepestLastShown(GenericGumpElement* e) const {
+  for (;;) {
+    GenericGumpElement* child = e->lastChild();
+    while (child && !isShown(*child)) child = child->prev;
+    if (!child) return e;
+    e = child;
+  }
+}
+
+GenericGumpElement* GenericGump::nextFromTheFront(GenericGumpElement& e) const {
+  GenericGumpElement* sibling = e.prev;
+  while (sibling && !isShown(*sibling)) sibling = sibling->prev;
+  return sibling ? deepestLastShown(sibling) : e.parent;
+}
+
+template <typename Visit>
+void GenericGump::walkShownFromTheFront(Visit visit) {
+  GenericGumpElement* top = m_last;
+  while (top && !isShown(*top)) top = top->prev;
+  for (GenericGumpElement* e = top ? deepestLastShown(top) : nullptr; e; e = nextFromTheFront(*e)) visit(*e);
+}
+
 GenericGumpElement* GenericGump::elementAt(GenericGumpElement& top, int px, int py) const {
   // Children before their element, the last declared first: a walk over the tree mirrored.
-  auto deepestLast = [this](GenericGumpElement* e) {
-    for (;;) {
-      GenericGumpElement* child = e->lastChild();
-      while (child && !isShown(*child)) child = child->prev;
-      if (!child) return e;
-      e = child;
-    }
-  };
-  GenericGumpElement* e = deepestLast(&top);
+  GenericGumpElement* e = deepestLastShown(&top);
   for (;;) {
     if (e->takesPoint(px, py)) return e;
     if (e == &top) return nullptr;
-    GenericGumpElement* sibling = e->prev;
-    while (sibling && !isShown(*sibling)) sibling = sibling->prev;
-    e = sibling ? deepestLast(sibling) : e->parent;
+    e = nextFromTheFront(*e);
   }
 }
 
@@ -341,16 +381,12 @@ WideRect GenericGump::screenPart() const {
 void GenericGump::layout() {
   m_layoutWanted = false;
   ++m_layouts;
-  m_shown.clear();
-  // Room for every element at once: a list grown by doubling would copy itself into fresh pages again
-  // and again.
-  m_shown.reserve(m_elements.size());
   int64_t right = 1, bottom = 1;
   walkShown([&](GenericGumpElement& e) {
-    e.shownInLayout = m_layouts;
-    // Groups draw nothing of their own, and the HTML areas are child windows of their own.
-    if (e.isHtml()) return;
-    if (e.kind != ElementKind::Group) m_shown.push_back(&e);
+    if (e.isHtml()) {
+      e.foundShown = true;
+      return;
+    }
     right = std::max(right, int64_t{e.x} + e.width);
     bottom = std::max(bottom, int64_t{e.y} + e.height);
   });
@@ -401,7 +437,8 @@ void GenericGump::layout() {
   Gump* inFront = nullptr;
   for (auto it = m_html.rbegin(); it != m_html.rend(); ++it) {
     HtmlGumpElement& html = **it;
-    const bool onPage = html.shownInLayout == m_layouts && !html.content.empty();
+    const bool onPage = html.foundShown && !html.content.empty();
+    html.foundShown = false;
     const WideRect reach = html.footprint();
     // Its control keeps a picture of no more than what the areas in front leave of it on the screen.
     GumpCanvas uncovered = canvas;
@@ -433,15 +470,20 @@ void GenericGump::layout() {
   WideRect inked{held.right, held.bottom, held.left, held.top};
   m_drawList.clear();
   DrawCost listed;  // what drawing the elements listed whole costs
-  for (size_t i = m_shown.size(); i-- > 0 && m_drawn.left < m_drawn.right && m_drawn.top < m_drawn.bottom;) {
-    GenericGumpElement& e = *m_shown[i];
-    const WideRect reach = Meet(e.footprint(), held);
-    if (!seen(e, reach)) continue;
-    m_drawList.push_back(&e);
-    listed += e.drawCost(canvas);
-    cover(e, held);
-    inked = WideRect{std::min(inked.left, reach.left), std::min(inked.top, reach.top), std::max(inked.right, reach.right),
-                     std::max(inked.bottom, reach.bottom)};
+  // The elements shown that draw into the bitmap, the last drawn first (groups draw nothing of their
+  // own, and the HTML areas are child windows of their own), walked in the tree itself: a list of them
+  // would be fresh memory as long as the layout is.
+  if (m_drawn.left < m_drawn.right && m_drawn.top < m_drawn.bottom) {
+    walkShownFromTheFront([&](GenericGumpElement& e) {
+      if (e.isHtml() || e.kind == ElementKind::Group) return;
+      const WideRect reach = Meet(e.footprint(), held);
+      if (!seen(e, reach)) return;
+      m_drawList.push_back(&e);
+      listed += e.drawCost(canvas);
+      cover(e, held);
+      inked = WideRect{std::min(inked.left, reach.left), std::min(inked.top, reach.top), std::max(inked.right, reach.right),
+                       std::max(inked.bottom, reach.bottom)};
+    });
   }
   DrawCost whole = spent;
   whole += listed;
@@ -542,7 +584,8 @@ void GenericGump::composeFromTheFront(GumpCanvas& canvas, DrawCost& spent, const
       // The art drawn is the pressed or checked one while the state is set, hued through the entry
       // `hue` itself; its corner lies within reach of the bitmap (the element meets the screen).
       const int64_t x = int64_t{e.x} - m_inked.left, y = int64_t{e.y} - m_inked.top;
-      const HueEntry* hue = e.hue != 0 ? LookupHue(e.hue) : nullptr;
+      const int32_t hueNumber = e.hue();
+      const HueEntry* hue = hueNumber != 0 ? LookupHue(hueNumber) : nullptr;
       RunTarget target{m_inkCover, bitmap, m_inked.left, m_inked.top, hue};
       // The reach lies within the bitmap.
       const Rect clip{static_cast<int>(reach.left - m_inked.left), static_cast<int>(reach.top - m_inked.top),
@@ -704,8 +747,8 @@ std::u16string GenericGump::getTooltipText(int screenX, int screenY) {
   for (GenericGumpElement* e = m_first; e; e = e->next) {
     if (!isShown(*e)) continue;
     const GenericGumpElement* hit = elementAt(*e, px, py);
-    if (hit && hit->tooltipNumber != kNoTooltip) {
-      number = hit->tooltipNumber;
+    if (hit && hit->hasTooltip) {
+      number = tooltipOf(*hit);
       break;
     }
   }

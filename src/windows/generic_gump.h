@@ -30,13 +30,6 @@
 #include "windows/generic_gump_cover.h"
 #include "windows/generic_gump_elements.h"
 
-// The most elements a window makes. An element alike to one before it (the same pixels at the same
-// place, no state of its own) is that element again, and a group of a number one before it carries
-// makes nothing, so a layout that repeats itself makes few; but elements with a state of their own
-// (a 1 MB layout holds 149,792 "{radio}") each cost their memory, first touched at the message, and
-// past this many that cost leaves the budget of one message. Only such a layout loses its last
-// declared elements.
-constexpr int kGenericGumpMaxElements = 32768;
 constexpr int kGenericGumpMaxSide = 4096;
 // What one layout may draw (GenericGumpElement::drawCost counts it) of the elements the screen shows
 // (those off it, wholly under opaque ones in front, or under one in front that draws the same are
@@ -108,13 +101,20 @@ class GenericGump : public Gump {
   }
 
   // Element creation (the layout commands and VirtueGumpItem's label): null when the group is not
-  // there or the window holds its most elements.
-  GenericGumpElement* addElement(std::unique_ptr<GenericGumpElement> element, int group);
+  // there.
+  template <typename Element>
+  GenericGumpElement* addElement(std::unique_ptr<Element> element, int group) {
+    GroupElement* parentElement = nullptr;
+    if (!findParent(group, parentElement)) return nullptr;
+    Element* e = element.release();
+    e->ownsMemory = true;
+    return link(e, parentElement);
+  }
   // The same, the element made in the window's own blocks of memory (a layout makes thousands).
   template <typename Element, typename... Args>
   GenericGumpElement* emplaceElement(int group, Args&&... args) {
     GroupElement* parentElement = nullptr;
-    if (!canAdd(group, parentElement)) return nullptr;
+    if (!findParent(group, parentElement)) return nullptr;
     void* place = m_blocks.allocate(sizeof(Element), alignof(Element));
     Element* e = new (place) Element(std::forward<Args>(args)...);
     link(e, parentElement);
@@ -128,7 +128,10 @@ class GenericGump : public Gump {
   // The head of an HTML text line with the flags of an area's control (read once for the areas that
   // name the line, however many).
   std::shared_ptr<const HtmlDocument> htmlHead(const std::shared_ptr<const std::u16string>& line, uint32_t flags);
-  size_t elementCount() const { return m_elements.size(); }
+  size_t elementCount() const { return m_elementCount; }
+  // The tooltip number a "tooltip" command gave an element (kNoTooltip: none).
+  int32_t tooltipOf(const GenericGumpElement& e) const;
+  void setTooltip(GenericGumpElement& e, int32_t number);
 
   int currentPage = 1;
   int dragging = 0;
@@ -173,13 +176,14 @@ class GenericGump : public Gump {
       uint64_t label;
       int32_t prev, next;
     };
-    void relabel();
+    // Makes room for marks right before `mark`.
+    void relabelAround(int32_t mark);
     std::vector<Mark> m_marks;  // [0]: the top level's end
     int32_t m_head = 0;
   };
-  // Elements live in the window's blocks (only their destructors run when they go) or, made alone,
-  // on the heap (ownsMemory).
-  static void Free(GenericGumpElement* e);
+  // Frees every element of the tree and empties it. Elements live in the window's blocks (only their
+  // destructors run when they go) or, made alone, on the heap (ownsMemory): DestroyElement.
+  void freeElements();
   // Memory handed out in blocks and freed with the window.
   class Blocks {
    public:
@@ -208,28 +212,34 @@ class GenericGump : public Gump {
   // The element a command in `group` makes goes under (null: the top level); false when no group of
   // that number is there.
   bool findParent(int group, GroupElement*& parentElement) const;
-  bool canAdd(int group, GroupElement*& parentElement) const;
   // Moves an element to the end of its parent's children (or of the top level), in front of all.
   void moveToFront(GenericGumpElement& e);
   GenericGumpElement* link(GenericGumpElement* e, GroupElement* parentElement);
   template <typename Visit>
   void walkShown(Visit visit);
+  // The same elements the other way: each after its children, the last declared first (front to back).
+  template <typename Visit>
+  void walkShownFromTheFront(Visit visit);
+  // The last shown element at the bottom of an element's last shown children (the element itself when
+  // none is shown), and the element after one in the walk from the front.
+  GenericGumpElement* deepestLastShown(GenericGumpElement* e) const;
+  GenericGumpElement* nextFromTheFront(GenericGumpElement& e) const;
   // The elements of the draw list composed from the front back into the bitmap, within the work left.
   void composeFromTheFront(GumpCanvas& canvas, DrawCost& spent, const DrawCost& allowed);
   // Whether what the last layout drew still holds all the screen shows of the window.
   bool holdsWhatIsSeen() const;
 
   Blocks m_blocks;  // before the elements: they go first
-  std::vector<GenericGumpElement*> m_elements;  // each freed with Free
+  size_t m_elementCount = 0;
+  // The commands of the layout (each makes one element at most).
+  size_t m_commands = 0;
   // The part of the window the screen showed at the last layout, the part of it the bitmap holds
   // (what the elements drawn reach), and the picture the elements drawn apart use.
   Rect m_drawn{0, 0, 0, 0};
   Rect m_inked{0, 0, 0, 0};
   Bitmap16 m_scratch;
   Bitmap16 m_boxPicture;  // an element drawn apart over the part of it left to show
-  // The elements a layout found shown that draw into the bitmap (not groups nor HTML areas), in
-  // drawing order; the HTML areas in the order made.
-  std::vector<GenericGumpElement*> m_shown;
+  // The HTML areas in the order made.
   std::vector<HtmlGumpElement*> m_html;
   // What a layout found the screen to show: the pixels the elements in front already decide, the
   // looks of the elements drawn, and the elements of the bitmap drawn, the frontmost first.
@@ -269,6 +279,8 @@ class GenericGump : public Gump {
   // The radio that is on among the children of each parent (null: the top level), once one was
   // switched on there.
   std::unordered_map<const GenericGumpElement*, GenericGumpElement*> m_radioOn;
+  // The tooltip numbers of the elements that have one.
+  std::unordered_map<const GenericGumpElement*, int32_t> m_tooltips;
   uint32_t m_layouts = 0;
   int m_inputDepth = 0;
   bool m_layoutWanted = false;

@@ -25,6 +25,7 @@ void GenericGumpCover::reset(const WideRect& screen) {
   m_full.assign(static_cast<size_t>(m_fullWords) * m_height, 0);
   m_rowFull.assign(static_cast<size_t>(m_height), 0);
   m_added = false;
+  m_largestAdded = Span{};
 }
 
 GenericGumpCover::Span GenericGumpCover::clip(int64_t left, int64_t top, int64_t right, int64_t bottom) const {
@@ -62,6 +63,10 @@ bool GenericGumpCover::covers(int64_t left, int64_t top, int64_t right, int64_t 
   if (m_uncoveredRows == 0) return true;
   const Span s = clip(left, top, right, bottom);
   if (s.empty()) return true;
+  const Span& l = m_largestAdded;
+  if (s.firstRow >= l.firstRow && s.endRow <= l.endRow && s.firstColumn >= l.firstColumn && s.endColumn <= l.endColumn) {
+    return true;
+  }
   for (int row = s.firstRow; row < s.endRow; ++row) {
     if (!rowCovers(row, s.firstColumn, s.endColumn)) return false;
   }
@@ -100,6 +105,8 @@ void GenericGumpCover::add(int64_t left, int64_t top, int64_t right, int64_t bot
   const Span s = clip(left, top, right, bottom);
   if (s.empty() || m_uncoveredRows == 0) return;
   m_added = true;
+  const auto area = [](const Span& a) { return int64_t{a.endRow - a.firstRow} * (a.endColumn - a.firstColumn); };
+  if (area(s) > area(m_largestAdded)) m_largestAdded = s;
   const int firstWord = s.firstColumn / 64, lastWord = (s.endColumn - 1) / 64;
   for (int row = s.firstRow; row < s.endRow; ++row) {
     if (m_rowFull[static_cast<size_t>(row)]) continue;

@@ -53,6 +53,9 @@ class GenericGumpCover {
   int m_fullWords = 0;  // words a row of the full-word marks
   int m_uncoveredRows = 0;
   bool m_added = false;  // nothing covered yet: a rectangle is all uncovered
+  // The largest rectangle covered at once: a rectangle within it is covered, asked in no time (a
+  // layout may ask of tens of thousands of elements stacked under one in front).
+  Span m_largestAdded;
   std::vector<uint64_t> m_bits;
   std::vector<uint64_t> m_full;
   std::vector<uint8_t> m_rowFull;

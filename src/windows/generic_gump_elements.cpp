@@ -115,9 +115,10 @@ void DrawArt(const GenericGumpElement& e, GumpCanvas& canvas) {
   const int32_t art = e.state ? e.art2 : e.art;
   SpanFunc span = CopySpanTransparent;
   const int32_t savedHue = g_currentHue;
-  if (e.hue != 0 && LookupHue(e.hue)) {
+  const int32_t hue = e.hue();
+  if (hue != 0 && LookupHue(hue)) {
     span = HueSpanTransparent;
-    g_currentHue = e.hue;
+    g_currentHue = hue;
   }
   Bitmap16& bitmap = canvas.bitmap;
   DrawGump(span, art, static_cast<int>(x), static_cast<int>(y), bitmap.pixels.data(), bitmap.width, bitmap.height);
@@ -141,7 +142,7 @@ void DrawTileApart(const GenericGumpElement& e, GumpCanvas& canvas, int32_t tile
 }
 
 void DrawTileElement(const GenericGumpElement& e, GumpCanvas& canvas) {
-  int32_t tile = e.tilePlace().tile, hue = e.hue;
+  int32_t tile = e.tilePlace().tile, hue = e.hue();
   TranslateTile(tile, hue);
   DrawTileApart(e, canvas, tile, 0, 0, hue != 0 ? hue - 1 : -1);
 }
@@ -312,16 +313,14 @@ GenericGumpElement::GenericGumpElement(const ElementSpec& s)
     : page(s.page),
       x(s.x),
       y(s.y),
-      width(std::clamp(s.width, 0, kGenericGumpMaxSide)),
-      height(std::clamp(s.height, 0, kGenericGumpMaxSide)),
       art(s.art),
       art2(s.art2),
       id(s.id),
-      param(s.param),
-      hue(s.hue),
+      width(static_cast<uint16_t>(std::clamp(s.width, 0, kGenericGumpMaxSide))),
+      height(static_cast<uint16_t>(std::clamp(s.height, 0, kGenericGumpMaxSide))),
       kind(s.kind),
       flags(static_cast<uint8_t>(s.flags)) {
-  if (kind == ElementKind::CheckBox || kind == ElementKind::Radio) state = param != 0;
+  if (kind == ElementKind::CheckBox || kind == ElementKind::Radio) state = s.param != 0;
 }
 
 bool ShowsText(ElementKind kind) {
@@ -339,6 +338,20 @@ ElementText& GenericGumpElement::textToChange() { return static_cast<TextElement
 const TilePlace& GenericGumpElement::tilePlace() const {
   static const TilePlace kNone;
   return DrawsTile(kind) ? static_cast<const TileElement*>(this)->tiles : kNone;
+}
+
+int32_t GenericGumpElement::hue() const {
+  if (kind == ElementKind::Picture) return static_cast<const PictureElement*>(this)->hueNumber;
+  return kind == ElementKind::Tile ? static_cast<const TileElement*>(this)->hueNumber : 0;
+}
+
+int32_t GenericGumpElement::param() const {
+  switch (kind) {
+    case ElementKind::Button: return static_cast<const ButtonElement*>(this)->switchesTo;
+    case ElementKind::TileButton: return static_cast<const TileElement*>(this)->switchesTo;
+    case ElementKind::TextEntry: return static_cast<const EntryElement*>(this)->limit;
+    default: return 0;
+  }
 }
 
 int32_t GenericGumpElement::groupNumber() const {
@@ -371,9 +384,18 @@ std::u16string& ElementText::own() {
   return const_cast<std::u16string&>(*m_text);
 }
 
-void GenericGumpElement::cutToLimit() { textToChange().cut(static_cast<size_t>(std::max(0, param))); }
+void GenericGumpElement::cutToLimit() { textToChange().cut(static_cast<size_t>(std::max(0, param()))); }
+
+void DestroyElement(GenericGumpElement* e) {
+  WithElementClass(e->kind, e->virtue, [e]<typename Element>(std::type_identity<Element>) {
+    auto* made = static_cast<Element*>(e);
+    if (e->ownsMemory) delete made;
+    else made->~Element();
+  });
+}
 
 DrawCost GenericGumpElement::drawCost(const GumpCanvas& canvas) const {
+  if (kind == ElementKind::Html) return static_cast<const HtmlGumpElement*>(this)->drawCost(canvas);
   switch (kind) {
     case ElementKind::Picture:
     case ElementKind::Button:
@@ -403,6 +425,8 @@ DrawCost GenericGumpElement::drawCost(const GumpCanvas& canvas) const {
 }
 
 void GenericGumpElement::draw(GenericGump&, GumpCanvas& canvas) {
+  // An HTML area's control draws it, as a child window.
+  if (kind == ElementKind::Html) return;
   switch (kind) {
     case ElementKind::Picture:
     case ElementKind::Button:
@@ -439,7 +463,10 @@ void GenericGumpElement::draw(GenericGump&, GumpCanvas& canvas) {
   }
 }
 
-bool GenericGumpElement::takesPoint(int px, int py) const { return kind != ElementKind::Group && contains(px, py); }
+bool GenericGumpElement::takesPoint(int px, int py) const {
+  if (kind == ElementKind::Html) return static_cast<const HtmlGumpElement*>(this)->takesPoint(px, py);
+  return kind != ElementKind::Group && contains(px, py);
+}
 
 WideRect GenericGumpElement::footprint() const {
   const int64_t left = x, top = y;
@@ -448,8 +475,8 @@ WideRect GenericGumpElement::footprint() const {
     // button's tile stays inside the element.
     const GumpSize drawn = GumpArtSize(state ? art2 : art);
     const bool tile = kind == ElementKind::TileButton;
-    return WideRect{left, top, left + (tile ? std::max(drawn.w, width) : drawn.w),
-                    top + (tile ? std::max(drawn.h, height) : drawn.h)};
+    return WideRect{left, top, left + (tile ? std::max<int32_t>(drawn.w, width) : drawn.w),
+                    top + (tile ? std::max<int32_t>(drawn.h, height) : drawn.h)};
   }
   if (kind == ElementKind::Text || kind == ElementKind::TextEntry || kind == ElementKind::CroppedText) {
     // Glyph outlines may reach past the element.
@@ -460,11 +487,12 @@ WideRect GenericGumpElement::footprint() const {
 }
 
 bool GenericGumpElement::coveredRect(WideRect& rect) const {
+  if (kind == ElementKind::Html) return static_cast<const HtmlGumpElement*>(this)->coveredRect(rect);
   const int64_t left = x, top = y;
   if (DrawsArtOfItsState(kind)) {
     // A hue may turn a colour into the transparent one.
     const int32_t drawn = state ? art2 : art;
-    if (hue != 0 || !IsGumpArtOpaque(drawn)) return false;
+    if (hue() != 0 || !IsGumpArtOpaque(drawn)) return false;
     const GumpSize size = GumpArtSize(drawn);
     rect = WideRect{left, top, left + size.w, top + size.h};
     return true;
@@ -476,10 +504,15 @@ bool GenericGumpElement::coveredRect(WideRect& rect) const {
 }
 
 bool GenericGumpElement::look(ElementLook& look) const {
+  if (kind == ElementKind::Html) return static_cast<const HtmlGumpElement*>(this)->look(look);
+  return plainLook(look);
+}
+
+bool GenericGumpElement::plainLook(ElementLook& look) const {
   if (highlight) return false;
   const TilePlace& tiles = tilePlace();
   const std::u16string_view shown = text().view();
-  look = ElementLook{static_cast<int32_t>(kind), x, y, width, height, state ? art2 : art, state, hue, tiles.tile,
+  look = ElementLook{static_cast<int32_t>(kind), x, y, width, height, state ? art2 : art, state, hue(), tiles.tile,
                      tiles.hue, tiles.x, tiles.y, 0, 0, shown.data(), shown.size()};
   return true;
 }
@@ -504,7 +537,16 @@ void GenericGumpElement::track(int px, int py, GenericGump& gump) {
   mouseInside = inside;
 }
 
-bool GenericGumpElement::press(int, int, GenericGump& gump) {
+void GenericGumpElement::onEnter(GenericGump& gump) {
+  if (virtue) static_cast<VirtueGumpItem*>(this)->onEnter(gump);
+}
+
+void GenericGumpElement::onLeave(GenericGump& gump) {
+  if (virtue) static_cast<VirtueGumpItem*>(this)->onLeave(gump);
+}
+
+bool GenericGumpElement::press(int px, int py, GenericGump& gump) {
+  if (virtue) return static_cast<VirtueGumpItem*>(this)->press(px, py, gump);
   switch (kind) {
     case ElementKind::Button:
     case ElementKind::TileButton:
@@ -531,6 +573,7 @@ bool GenericGumpElement::press(int, int, GenericGump& gump) {
 }
 
 bool GenericGumpElement::release(int px, int py, GenericGump& gump) {
+  if (virtue) return static_cast<VirtueGumpItem*>(this)->release(px, py, gump);
   gump.pressedElement = nullptr;
   const bool inside = contains(px, py);
   switch (kind) {
@@ -542,8 +585,8 @@ bool GenericGumpElement::release(int px, int py, GenericGump& gump) {
         return false;
       }
       if (inside && (flags & kButtonSwitchesPage)) {
-        if (parent) parent->shownPage = param;
-        else gump.currentPage = param;
+        if (parent) parent->shownPage = param();
+        else gump.currentPage = param();
       }
       state = 0;
       gump.requestLayout();
@@ -578,7 +621,7 @@ int VirtueNameOffset(int32_t art, int32_t hue) {
 }
 
 void VirtueGumpItem::onEnter(GenericGump& gump) {
-  const int offset = VirtueNameOffset(art, hue);
+  const int offset = VirtueNameOffset(art, hueNumber);
   std::u16string name = u"INVALID";
   if (offset >= 0) {
     // The leading space goes in as one character (an insert of a text here draws a false overlap warning).
@@ -596,11 +639,11 @@ void VirtueGumpItem::onEnter(GenericGump& gump) {
   int width = 0, height = 0, extra = 0;
   MeasureUnicodeTextLine(name.c_str(), &width, &height, &extra);
   label->content = std::move(name);
-  label->width = width + 8;
-  label->height = height + 4;
+  label->width = static_cast<uint16_t>(std::min(width + 8, kGenericGumpMaxSide));
+  label->height = static_cast<uint16_t>(std::min(height + 4, kGenericGumpMaxSide));
   label->x = 155 - label->width / 2;
   label->y = 165 - label->height / 2;
-  label->art = hue;
+  label->art = hueNumber;
   gump.requestLayout();
 }
 
@@ -723,7 +766,7 @@ bool HtmlGumpElement::coveredRect(WideRect& rect) const {
 bool HtmlGumpElement::look(ElementLook& look) const {
   // A control the player scrolled shows another part of its text than one that was not.
   if (control && IsValidObject(control, __FILE__, __LINE__) && control->scrollPosition != 0) return false;
-  GenericGumpElement::look(look);
+  plainLook(look);
   look.flags = m_flags;
   look.colour = m_colour;
   return true;

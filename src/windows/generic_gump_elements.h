@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "graphics/bitmap16.h"
 #include "graphics/rect.h"
@@ -158,34 +159,38 @@ struct ElementLookHash {
 
 class GroupElement;
 
+// An element has no virtual functions (a pointer more in each of as many elements as a layout holds
+// commands): what the HTML area and the virtue picture do their own way, the functions below hand to
+// them by the kind and the virtue mark, and an element is destroyed as the class its kind is made of
+// (DestroyElement).
 class GenericGumpElement {
  public:
   explicit GenericGumpElement(const ElementSpec& described);
-  virtual ~GenericGumpElement() = default;
+  ~GenericGumpElement() = default;
   GenericGumpElement(const GenericGumpElement&) = delete;
   GenericGumpElement& operator=(const GenericGumpElement&) = delete;
 
   // Its own pixels (children are drawn by the window's walk).
-  virtual void draw(GenericGump& gump, GumpCanvas& canvas);
+  void draw(GenericGump& gump, GumpCanvas& canvas);
   // What drawing it on the canvas costs: a layout draws the elements nearest the front first, within
   // a bound (see GenericGump::layout).
-  virtual DrawCost drawCost(const GumpCanvas& canvas) const;
+  DrawCost drawCost(const GumpCanvas& canvas) const;
   // Whether the element itself (not its children) takes a local point.
-  virtual bool takesPoint(int px, int py) const;
+  bool takesPoint(int px, int py) const;
   // The rectangle (in the window's points) its drawing may reach.
   WideRect footprint() const;
   // The rectangle its own pixels wholly cover, when there is one (what lies behind there is not
   // seen); false for elements that let something through or change what lies under them.
-  virtual bool coveredRect(WideRect& rect) const;
+  bool coveredRect(WideRect& rect) const;
   // What decides its pixels; false when drawing it twice differs from drawing it once (a label that
   // darkens what lies under it).
-  virtual bool look(ElementLook& look) const;
-  virtual void onEnter(GenericGump&) {}
-  virtual void onLeave(GenericGump&) {}
+  bool look(ElementLook& look) const;
+  void onEnter(GenericGump& gump);
+  void onLeave(GenericGump& gump);
   // Answer false to stop the window's walk.
-  virtual bool press(int px, int py, GenericGump& gump);
-  virtual bool release(int px, int py, GenericGump& gump);
-  virtual bool isHtml() const { return false; }
+  bool press(int px, int py, GenericGump& gump);
+  bool release(int px, int py, GenericGump& gump);
+  bool isHtml() const { return kind == ElementKind::Html; }
 
   // Enter and leave: the point, or (-1, -1) when the mouse is outside.
   void track(int px, int py, GenericGump& gump);
@@ -202,32 +207,45 @@ class GenericGumpElement {
   const TilePlace& tilePlace() const;
   // The number of the group it is, or stands in (0: the top level).
   int32_t groupNumber() const;
+  // Its hue: only pictures and tiles have one (0: none).
+  int32_t hue() const;
+  // A button's page to switch to, or an entry's most characters: 0 for the other kinds.
+  int32_t param() const;
   // Its first and last children: only a group has any.
   GenericGumpElement* firstChild() const;
   GenericGumpElement* lastChild() const;
 
   // Laid out small: a layout may make as many elements as it holds commands. What only some kinds
   // have (a text, a tile, a group's page) is in the classes below, made for those kinds alone.
+  // A tooltip is rare: its number is kept by the window (GenericGump::tooltipOf).
   GroupElement* parent = nullptr;
   GenericGumpElement* next = nullptr;
   GenericGumpElement* prev = nullptr;
   int32_t page;
-  int32_t x, y, width, height;
+  int32_t x, y;
   int32_t art, art2;
-  int32_t id, param;
-  int32_t hue;
-  int32_t tooltipNumber = kNoTooltip;
-  // The layout that last found it shown.
-  uint32_t shownInLayout = 0;
+  int32_t id;
+  // At most kGenericGumpMaxSide (4096).
+  uint16_t width, height;
   ElementKind kind;
   uint8_t flags;
   // Pressed, checked or on, or being typed into.
   uint8_t state = 0;
-  uint8_t highlight = 0;
+  uint8_t highlight : 1 = 0;
   // Whether the mouse was last seen over it (enter and leave).
-  bool mouseInside = false;
+  bool mouseInside : 1 = false;
   // Made alone on the heap (else in the window's blocks).
-  bool ownsMemory = false;
+  bool ownsMemory : 1 = false;
+  // Whether the window keeps a tooltip number for it.
+  bool hasTooltip : 1 = false;
+  // An HTML area the layout under way found shown (the layout clears it as it places the areas).
+  bool foundShown : 1 = false;
+  // A virtue picture (a VirtueGumpItem).
+  bool virtue : 1 = false;
+
+ protected:
+  // What every kind but an HTML area looks like.
+  bool plainLook(ElementLook& look) const;
 };
 
 // The kinds of element with a text of their own.
@@ -243,13 +261,42 @@ class TextElement : public GenericGumpElement {
   ElementText content;
 };
 
-// A tile picture or a tile button.
+// A text entry: a text with the most characters it holds.
+class EntryElement : public TextElement {
+ public:
+  explicit EntryElement(const ElementSpec& described) : TextElement(described), limit(described.param) {}
+
+  int32_t limit;
+};
+
+// A picture, with its hue.
+class PictureElement : public GenericGumpElement {
+ public:
+  explicit PictureElement(const ElementSpec& described) : GenericGumpElement(described), hueNumber(described.hue) {}
+
+  int32_t hueNumber;
+};
+
+// A button, with the page it switches to.
+class ButtonElement : public GenericGumpElement {
+ public:
+  explicit ButtonElement(const ElementSpec& described) : GenericGumpElement(described), switchesTo(described.param) {}
+
+  int32_t switchesTo;
+};
+
+// A tile picture (with its hue) or a tile button (with the page it switches to).
 class TileElement : public GenericGumpElement {
  public:
   explicit TileElement(const ElementSpec& described)
-      : GenericGumpElement(described), tiles{described.tile, described.tileHue, described.tileX, described.tileY} {}
+      : GenericGumpElement(described),
+        tiles{described.tile, described.tileHue, described.tileX, described.tileY},
+        hueNumber(described.hue),
+        switchesTo(described.param) {}
 
   TilePlace tiles;
+  int32_t hueNumber;
+  int32_t switchesTo;
 };
 
 // A group: the elements of the commands after it are its children, shown on its page.
@@ -275,15 +322,31 @@ inline GenericGumpElement* GenericGumpElement::lastChild() const {
   return kind == ElementKind::Group ? static_cast<const GroupElement*>(this)->last : nullptr;
 }
 
+// Visits every element from `first` on, each after its children, siblings in declaration order. The
+// element after one is found before it is visited: a visit may free it.
+template <typename Visit>
+void WalkElementsChildrenFirst(GenericGumpElement* first, Visit visit) {
+  auto deepestFirst = [](GenericGumpElement* e) {
+    while (GenericGumpElement* child = e->firstChild()) e = child;
+    return e;
+  };
+  GenericGumpElement* e = first ? deepestFirst(first) : nullptr;
+  while (e) {
+    GenericGumpElement* after = e->next ? deepestFirst(e->next) : e->parent;
+    visit(*e);
+    e = after;
+  }
+}
+
 // The picture of a virtue: hovered it shows the virtue's name centred on (155, 165); a double click
 // sends the virtue request.
-class VirtueGumpItem : public GenericGumpElement {
+class VirtueGumpItem : public PictureElement {
  public:
-  explicit VirtueGumpItem(const ElementSpec& described) : GenericGumpElement(described) {}
-  void onEnter(GenericGump& gump) override;
-  void onLeave(GenericGump& gump) override;
-  bool press(int px, int py, GenericGump& gump) override;
-  bool release(int, int, GenericGump&) override { return false; }
+  explicit VirtueGumpItem(const ElementSpec& described) : PictureElement(described) { virtue = true; }
+  void onEnter(GenericGump& gump);
+  void onLeave(GenericGump& gump);
+  bool press(int px, int py, GenericGump& gump);
+  bool release(int, int, GenericGump&) { return false; }
 
   TextElement* label = nullptr;
   uint32_t lastClickTime = 0xFFFFFFFF;
@@ -295,18 +358,16 @@ class VirtueGumpItem : public GenericGumpElement {
 class HtmlGumpElement : public TextElement {
  public:
   HtmlGumpElement(const ElementSpec& described, bool background, bool scrollBar, int colour);
-  ~HtmlGumpElement() override;
-  void draw(GenericGump&, GumpCanvas&) override {}
-  DrawCost drawCost(const GumpCanvas& canvas) const override;
+  ~HtmlGumpElement();
+  DrawCost drawCost(const GumpCanvas& canvas) const;
   // What its control's last drawing laid out: the characters down to the part of it shown (or more
   // once the player scrolled it), and without a frame the picture it keeps.
   DrawCost laidOutCost() const;
   // The most characters its control may read and lay out for any part of it: its whole text.
   int64_t mostCharacters() const;
-  bool takesPoint(int px, int py) const override;
-  bool isHtml() const override { return true; }
-  bool coveredRect(WideRect& rect) const override;
-  bool look(ElementLook& look) const override;
+  bool takesPoint(int px, int py) const;
+  bool coveredRect(WideRect& rect) const;
+  bool look(ElementLook& look) const;
   // Shows the control holding the part of it (in the window's points) the screen shows of it;
   // `inFront` is the control of the next HTML area that has one (a new control goes right behind it),
   // and becomes this one's.
@@ -320,6 +381,28 @@ class HtmlGumpElement : public TextElement {
   uint32_t m_flags = 0;
   int m_colour = 0;
 };
+
+// Calls `visit(std::type_identity<T>{})` with the class T an element of the kind (and, for a
+// picture, the virtue mark) is made of: the one place that says which class each kind is.
+template <typename Visit>
+decltype(auto) WithElementClass(ElementKind kind, bool virtue, Visit visit) {
+  switch (kind) {
+    case ElementKind::Html: return visit(std::type_identity<HtmlGumpElement>{});
+    case ElementKind::TextEntry: return visit(std::type_identity<EntryElement>{});
+    case ElementKind::Text:
+    case ElementKind::CroppedText: return visit(std::type_identity<TextElement>{});
+    case ElementKind::Picture:
+      return virtue ? visit(std::type_identity<VirtueGumpItem>{}) : visit(std::type_identity<PictureElement>{});
+    case ElementKind::Button: return visit(std::type_identity<ButtonElement>{});
+    case ElementKind::Tile:
+    case ElementKind::TileButton: return visit(std::type_identity<TileElement>{});
+    case ElementKind::Group: return visit(std::type_identity<GroupElement>{});
+    default: return visit(std::type_identity<GenericGumpElement>{});
+  }
+}
+
+// Destroys an element as the class it was made of, and frees it when it was made alone on the heap.
+void DestroyElement(GenericGumpElement* e);
 
 // Whether an element of the kind is drawn as its art (the pressed or checked one while its state is
 // set): the art as it draws over the elements behind, its colour 0 transparent.

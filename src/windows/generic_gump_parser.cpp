@@ -105,7 +105,7 @@ void GenericGumpParser::parse(const char* text, size_t length) {
   const std::string_view all(text, end);
   m_gump.reserveElements(static_cast<size_t>(std::count(all.begin(), all.end(), '{')));
   size_t i = 0;
-  while (i < all.size() && m_gump.elementCount() < static_cast<size_t>(kGenericGumpMaxElements)) {
+  while (i < all.size()) {
     const size_t open = all.find('{', i);
     if (open == std::string_view::npos) break;
     size_t start = open + 1;
@@ -191,10 +191,10 @@ GenericGumpElement* GenericGumpParser::makePlain(ElementSpec& described) {
   auto alike = [&](const GenericGumpElement& e) {
     const TilePlace& tiles = e.tilePlace();
     return e.kind == kind && e.x == described.x && e.y == described.y && e.width == width && e.height == height &&
-           e.art == described.art && e.art2 == described.art2 && e.hue == described.hue && tiles.tile == described.tile &&
+           e.art == described.art && e.art2 == described.art2 && e.hue() == described.hue && tiles.tile == described.tile &&
            tiles.hue == described.tileHue && tiles.x == described.tileX && tiles.y == described.tileY &&
-           e.flags == described.flags && e.id == described.id && e.param == described.param &&
-           e.page == described.page && e.parent == parent && e.tooltipNumber == kNoTooltip && !e.highlight &&
+           e.flags == described.flags && e.id == described.id && e.param() == described.param &&
+           e.page == described.page && e.parent == parent && !e.hasTooltip && !e.highlight &&
            e.text().view().data() == text.data() && e.text().size() == text.size();
   };
   if ((m_alikeCount + 1) * 2 > m_alike.size()) {
@@ -211,7 +211,7 @@ GenericGumpElement* GenericGumpParser::makePlain(ElementSpec& described) {
   const size_t mask = m_alike.size() - 1;
   size_t i = hash32 & mask;
   for (; m_alike[i].element != 0; i = (i + 1) & mask) {
-    GenericGumpElement& e = *m_gump.m_elements[m_alike[i].element - 1];
+    GenericGumpElement& e = *m_alikeElements[m_alike[i].element - 1];
     if (m_alike[i].hash == hash32 && alike(e)) {
       m_gump.moveToFront(e);
       return &e;
@@ -219,16 +219,22 @@ GenericGumpElement* GenericGumpParser::makePlain(ElementSpec& described) {
   }
   GenericGumpElement* made = emplace(described);
   if (made) {
-    m_alike[i] = Alike{hash32, static_cast<uint32_t>(m_gump.m_elements.size())};
+    m_alikeElements.push_back(made);
+    m_alike[i] = Alike{hash32, static_cast<uint32_t>(m_alikeElements.size())};
     ++m_alikeCount;
   }
   return made;
 }
 
 GenericGumpElement* GenericGumpParser::emplace(const ElementSpec& described) {
-  if (ShowsText(described.kind)) return m_gump.emplaceElement<TextElement>(m_group, described);
-  if (DrawsTile(described.kind)) return m_gump.emplaceElement<TileElement>(m_group, described);
-  return m_gump.emplaceElement<GenericGumpElement>(m_group, described);
+  // An HTML area is made with its control's flags (makeHtml), never here.
+  return WithElementClass(described.kind, false, [&]<typename Element>(std::type_identity<Element>) -> GenericGumpElement* {
+    if constexpr (std::is_constructible_v<Element, const ElementSpec&>) {
+      return m_gump.emplaceElement<Element>(m_group, described);
+    } else {
+      return nullptr;
+    }
+  });
 }
 
 void GenericGumpParser::makeHtml(ElementSpec& described, int32_t background, int32_t scrollBar, int32_t colour) {
@@ -432,7 +438,7 @@ void GenericGumpParser::command(std::string_view cmd) {
     described.art = n[4];
     make(described);
   } else if (keyword == "tooltip") {
-    if (m_last) m_last->tooltipNumber = n[0];
+    if (m_last) m_gump.setTooltip(*m_last, n[0]);
   } else if (keyword == "mastergump") {
     SetGenericGumpMaster(m_gump.typeId, static_cast<uint32_t>(n[0]));
   }

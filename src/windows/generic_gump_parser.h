@@ -52,12 +52,14 @@ class GenericGumpParser {
     int width = -1, height = 0;  // width -1: not measured yet
   };
   std::vector<Size> m_textSizes;  // by line index; the last slot for an index outside the lines
-  // An element made, by the low bits of its hash and its place in the window's list of elements (plus
-  // one; 0: an empty slot): small slots, for the table may hold as many elements as a window makes.
+  // An element made, by the low bits of its hash and its place in m_alikeElements (plus one; 0: an
+  // empty slot): small slots, for the table may hold as many elements as a window makes.
   struct Alike {
     uint32_t hash = 0;
     uint32_t element = 0;
   };
   std::vector<Alike> m_alike;  // open addressing, a power of two long
+  // The elements made that a later one may be alike to (those without a state of their own).
+  std::vector<GenericGumpElement*> m_alikeElements;
   size_t m_alikeCount = 0;
 };

@@ -9,28 +9,10 @@
 #include "settings/client_core.h"
 #include "windows/generic_gump.h"
 
-namespace {
-
-// Visits every element, each after its children, top-level elements in declaration order.
-template <typename Visit>
-void WalkChildrenFirst(GenericGumpElement* first, Visit visit) {
-  auto deepestFirst = [](GenericGumpElement* e) {
-    while (GenericGumpElement* child = e->firstChild()) e = child;
-    return e;
-  };
-  GenericGumpElement* e = first ? deepestFirst(first) : nullptr;
-  while (e) {
-    visit(*e);
-    e = e->next ? deepestFirst(e->next) : e->parent;
-  }
-}
-
-}  // namespace
-
 std::vector<uint8_t> BuildGenericGumpReply(const GenericGump& gump, uint32_t buttonId) {
   std::vector<uint32_t> switches;
   std::vector<const GenericGumpElement*> entries;
-  WalkChildrenFirst(gump.firstElement(), [&](GenericGumpElement& e) {
+  WalkElementsChildrenFirst(gump.firstElement(), [&](GenericGumpElement& e) {
     if ((e.kind == ElementKind::CheckBox || e.kind == ElementKind::Radio) && e.state) {
       switches.push_back(static_cast<uint32_t>(e.id));
     } else if (e.kind == ElementKind::TextEntry) {

@@ -229,6 +229,13 @@ TEST_F(GenericBoundsTest, StackedWindowsShowEveryPartTheScreenWould) {
   // once drew), every third hued: of each, the dots nothing in front covers show.
   const std::vector<std::string> pictures = DotPictures(170);
   cases.push_back({"170 see-through pictures at as many places", pictures, {}});
+  // 33,000 radios stacked in a group (more elements than a window once kept), then a see-through
+  // picture, a check box that is on, a text and an entry: those declared last show too.
+  cases.push_back({"elements past 33,000 radios",
+                   {"{group 1}" + Repeat("{radio 0 0 102 103 0 0}", 33000) + "{endgroup}",
+                    "{gumppic 60 50 " + std::to_string(kDots) + "}", "{checkbox 300 200 102 103 1 5}",
+                    "{text 20 320 0 0}", "{textentry 20 350 200 20 0 6 0}"},
+                   {u"Declared last"}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string layout;

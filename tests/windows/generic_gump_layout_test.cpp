@@ -8,12 +8,12 @@
 namespace generictest {
 namespace {
 
-std::string Describe(const GenericGumpElement& e) {
+std::string Describe(const GenericGump& gump, const GenericGumpElement& e) {
   std::ostringstream out;
   out << "kind=" << static_cast<int>(e.kind) << " rect=" << e.x << "," << e.y << "," << e.width << ","
-      << e.height << " art=" << e.art << "/" << e.art2 << " id=" << e.id << " param=" << e.param
-      << " flags=" << int{e.flags} << " hue=" << e.hue << " state=" << int{e.state} << " page=" << e.page
-      << " group=" << e.groupNumber() << " tip=" << e.tooltipNumber;
+      << e.height << " art=" << e.art << "/" << e.art2 << " id=" << e.id << " param=" << e.param()
+      << " flags=" << int{e.flags} << " hue=" << e.hue() << " state=" << int{e.state} << " page=" << e.page
+      << " group=" << e.groupNumber() << " tip=" << gump.tooltipOf(e);
   if (e.kind == ElementKind::TileButton || e.kind == ElementKind::Tile) {
     const TilePlace& tiles = e.tilePlace();
     out << " tile=" << tiles.tile << "," << tiles.hue << "," << tiles.x << "," << tiles.y;
@@ -63,7 +63,7 @@ TEST_F(GenericLayoutTest, EachCommandMakesItsElement) {
        "kind=8 rect=1,2,102,22 art=5/0 id=7 param=1024 flags=0 hue=0 state=0 page=0 group=0 tip=-123 text=Hi"},
       {"{textentrylimited 1 2 100 20 5 7 0 20}",
        "kind=8 rect=1,2,102,22 art=5/0 id=7 param=20 flags=0 hue=0 state=0 page=0 group=0 tip=-123 text=Hi"},
-      {"{radio 1 2 102 103 1 9}", "kind=7 rect=1,2,10,10 art=102/103 id=9 param=1 flags=0 hue=0 state=1 page=0 group=0 tip=-123"},
+      {"{radio 1 2 102 103 1 9}", "kind=7 rect=1,2,10,10 art=102/103 id=9 param=0 flags=0 hue=0 state=1 page=0 group=0 tip=-123"},
       {"{checkbox 1 2 102 103 0 8}", "kind=6 rect=1,2,10,10 art=102/103 id=8 param=0 flags=0 hue=0 state=0 page=0 group=0 tip=-123"},
       {"{button 1 2 100 101 1 0 4}", "kind=5 rect=1,2,20,10 art=100/101 id=4 param=0 flags=1 hue=0 state=0 page=0 group=0 tip=-123"},
       {"{button 1 2 100 101 0 2 4}", "kind=5 rect=1,2,20,10 art=100/101 id=4 param=2 flags=2 hue=0 state=0 page=0 group=0 tip=-123"},
@@ -107,7 +107,7 @@ TEST_F(GenericLayoutTest, EachCommandMakesItsElement) {
       EXPECT_EQ(gump->height, 1);
     } else {
       ASSERT_FALSE(tree.empty());
-      EXPECT_EQ(Describe(*tree.back().second), row.last);
+      EXPECT_EQ(Describe(*gump, *tree.back().second), row.last);
     }
     gump->destroy();
   }

@@ -2,6 +2,8 @@
 // sends back in 0xB1, written out in full, and what the window shows.
 #include <zlib.h>
 
+#include <random>
+
 #include "messages/message_handlers.h"
 #include "net/dispatch.h"
 #include "net/message_codec.h"
@@ -193,6 +195,144 @@ TEST_F(GenericReplyTest, TypingIntoAnEntry) {
   expected.insert(expected.end(), {0, 4, 0, 2, 0, 'h', 0, 'o'});
   expected[2] = static_cast<uint8_t>(expected.size());
   EXPECT_EQ(sent[0], expected);
+}
+
+// A layout of more elements than a window once kept (33,000 radios stacked in a group), then a check
+// box, a radio of its own family, an entry and a reply button: clicked and typed into as a player
+// does, the switches and the entry declared last answer with the rest.
+TEST_F(GenericReplyTest, SwitchesAndAnEntryPast33000ElementsAnswer) {
+  std::string layout = "{group 1}{radio 0 0 102 103 1 5}";
+  for (int i = 0; i < 33000; ++i) layout += "{radio 0 0 102 103 0 " + std::to_string(1000 + i) + "}";
+  layout += "{endgroup}{checkbox 100 0 102 103 0 40001}{radio 150 0 102 103 0 40002}"
+            "{textentry 0 40 100 20 0 40003 0}{button 200 0 100 101 1 0 9}";
+  GenericGump* gump = open(layout, {u"ab"});
+  click(155, 45);  // the check box goes on
+  click(205, 45);  // the radio alone in its family goes on
+  click(55, 85);   // the entry takes the keys
+  for (char c : std::string("cd")) {
+    const auto key = static_cast<uint32_t>(c - 'a' + 'A');
+    send(platform::Msg::KeyDown, key);
+    type(c);
+    send(platform::Msg::KeyUp, key);
+  }
+  redraw();
+  EXPECT_EQ(pixel(152, 42), kYellow);  // both switches show they are on
+  EXPECT_EQ(pixel(202, 42), kYellow);
+  click(255, 45);
+  EXPECT_FALSE(alive(gump));
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], GumpReply({0, 0, 0, 9, 0, 0, 0, 3,                            // button 9, three switches
+                                0, 0, 0, 5, 0, 0, 0x9C, 0x41, 0, 0, 0x9C, 0x42,    // 5 in the group, 40001, 40002
+                                0, 0, 0, 1, 0x9C, 0x43, 0, 4, 0, 'a', 0, 'b', 0, 'c', 0, 'd'}));
+}
+
+// Groups nested 300 deep, each with a check box that is on; then a group 1000 made in group 150 and
+// another made in group 250, whose place comes first in the tree's order, so that a command naming
+// group 1000 goes into the one in group 250. The reply lists each group's switches after those of
+// the groups in it: 1 to 300, then group 250's 1000 (6000, 7000), then group 150's (5000).
+TEST_F(GenericReplyTest, GroupsNestedDeepTakeTheirCommandsInTheTreesOrder) {
+  std::string layout;
+  for (int g = 1; g <= 300; ++g) layout += "{group " + std::to_string(g) + "}{checkbox 0 0 102 103 1 " + std::to_string(g) + "}";
+  layout += "{group 150}{group 1000}{checkbox 0 0 102 103 1 5000}{group 250}{group 1000}{checkbox 0 0 102 103 1 6000}"
+            "{group 1000}{checkbox 0 0 102 103 1 7000}";
+  GenericGump* gump = open(layout);
+  rightClick(55, 45);
+  EXPECT_FALSE(alive(gump));
+  ASSERT_EQ(sent.size(), 1u);
+  const Bytes& m = sent[0];
+  ASSERT_EQ(m.size(), 23u + 4 * 303);
+  std::vector<uint32_t> switches;
+  for (size_t at = 19; at < 19 + 4 * 303; at += 4) switches.push_back(m[at] << 24 | m[at + 1] << 16 | m[at + 2] << 8 | m[at + 3]);
+  std::vector<uint32_t> expected;
+  for (uint32_t g = 1; g <= 300; ++g) expected.push_back(g);
+  expected.insert(expected.end(), {6000, 7000, 5000});
+  EXPECT_EQ(switches, expected);
+}
+
+// Random layouts of groups (numbers used again, nesting hundreds deep, the top level named again)
+// and check boxes that are on: the reply lists the switches in the order of a plain model of the
+// tree, built one command at a time.
+TEST_F(GenericReplyTest, RandomGroupLayoutsAnswerInTheModelTreesOrder) {
+  struct Node {
+    int number = 0;  // a group's number, or -1 for a check box
+    uint32_t id = 0;
+    std::vector<int> children;
+  };
+  std::mt19937 random(7);
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<Node> nodes(1);  // [0]: the top level
+    // The nodes in depth-first order, each before its children.
+    auto order = [&] {
+      std::vector<int> out, stack{0};
+      while (!stack.empty()) {
+        const int n = stack.back();
+        stack.pop_back();
+        out.push_back(n);
+        for (auto it = nodes[n].children.rbegin(); it != nodes[n].children.rend(); ++it) stack.push_back(*it);
+      }
+      return out;
+    };
+    auto firstGroup = [&](int number) {
+      for (int n : order()) {
+        if (n != 0 && nodes[n].number == number) return n;
+      }
+      return -1;
+    };
+    std::string layout;
+    int current = 0;  // the group number commands go to
+    uint32_t nextId = 1;
+    for (int command = 0; command < 700; ++command) {
+      const int roll = static_cast<int>(random() % 100);
+      const int parent = current == 0 ? 0 : firstGroup(current);
+      if (roll < 55) {
+        // A group: mostly a new number (nesting deeper), else one of the last few made or one from anywhere
+        // before (near ones are told apart by the order's closest marks).
+        const int back = roll < 50 ? static_cast<int>(random() % 12) + 1 : static_cast<int>(random() % (command + 1));
+        const int number = roll < 40 ? 100 + command : 100 + std::max(0, command - back);
+        layout += "{group " + std::to_string(number) + "}";
+        const int existing = firstGroup(number);
+        nodes.push_back(Node{number, 0, {}});
+        nodes[parent].children.push_back(static_cast<int>(nodes.size()) - 1);
+        if (existing >= 0) {
+          // Made only when it comes before the one there in the tree's order.
+          const std::vector<int> now = order();
+          const auto at = [&](int n) { return std::find(now.begin(), now.end(), n) - now.begin(); };
+          if (at(static_cast<int>(nodes.size()) - 1) > at(existing)) nodes[parent].children.pop_back();
+        }
+        current = number;
+      } else if (roll < 60) {
+        layout += "{endgroup}";
+        current = 0;
+      } else if (parent >= 0) {
+        layout += "{checkbox 0 0 102 103 1 " + std::to_string(nextId) + "}";
+        nodes.push_back(Node{-1, nextId++, {}});
+        nodes[parent].children.push_back(static_cast<int>(nodes.size()) - 1);
+      }
+    }
+    // The switches, each node's after its children's.
+    std::vector<uint32_t> expected;
+    std::vector<std::pair<int, size_t>> stack{{0, 0}};
+    while (!stack.empty()) {
+      auto& [n, next] = stack.back();
+      if (next < nodes[n].children.size()) {
+        stack.push_back({nodes[n].children[next++], 0});
+        continue;
+      }
+      if (nodes[n].number == -1) expected.push_back(nodes[n].id);
+      stack.pop_back();
+    }
+    sent.clear();
+    GenericGump* gump = open(layout);
+    rightClick(55, 45);
+    EXPECT_FALSE(alive(gump));
+    ASSERT_EQ(sent.size(), 1u);
+    const Bytes& m = sent[0];
+    ASSERT_EQ(m.size(), 23u + 4 * expected.size());
+    std::vector<uint32_t> switches;
+    for (size_t at = 19; at + 4 < m.size(); at += 4) switches.push_back(m[at] << 24 | m[at + 1] << 16 | m[at + 2] << 8 | m[at + 3]);
+    EXPECT_EQ(switches, expected);
+  }
 }
 
 // Entries stacked under the pointer: the press reaches each in turn (each cut to its limit as its
