@@ -2,6 +2,7 @@
 // end, volume and pan, resampling, summing and clipping, and writers racing the mixer thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -139,6 +140,54 @@ TEST(AudioMixer, AFrameBetweenTwoSamplesRoundsHalvesToEven) {
   for (int i = 0; i < 12; ++i) {
     EXPECT_EQ(out[2 * i], heard[i]) << i;
     EXPECT_EQ(out[2 * i + 1], heard[i]) << i;
+  }
+}
+
+// A ring at the output's own rate, the music's case, is heard sample for sample: each scaled by its
+// side's gain, summed with what else plays, clipped and rounded, across the ring's end in pulls of any
+// size, once or looping.
+TEST(AudioMixer, ARingAtTheOutputRateIsHeardSampleForSample) {
+  const struct { uint16_t channels; bool looping; int32_t volume, pan; } cases[] = {
+      {2, true, -10, 0}, {2, false, -600, 1500}, {1, true, 0, -2500}, {1, false, -1234, 0},
+  };
+  constexpr uint32_t kFrames = 1003;  // no whole number of the mixer's blocks
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.channels << " channels, looping " << c.looping);
+    FakeAudioDevice device(333);
+    SoundRing* ring = device.mixer().createRing({kFrames * 2 * c.channels, c.channels, kAudioOutputRate});
+    std::mt19937 random(c.channels * 7 + c.looping);
+    std::vector<int16_t> samples(size_t(kFrames) * c.channels);
+    for (int16_t& s : samples) s = int16_t(int(random() % 65536) - 32768);
+    Fill(ring, 0, samples);
+    ring->setVolume(c.volume);
+    ring->setPan(c.pan);
+    // A steady second ring, so that some sums pass the 16-bit range.
+    SoundRing* steady = device.mixer().createRing({64, 2, kAudioOutputRate});
+    Fill(steady, 0, std::vector<int16_t>(32, 12000));
+    steady->play(true);
+    ring->play(c.looping);
+    std::vector<int16_t> heard;
+    for (int pull = 0; pull < 7; ++pull) {
+      const auto part = device.pull(333);
+      heard.insert(heard.end(), part.begin(), part.end());
+    }
+    const float gain = AttenuationToGain(c.volume);
+    const float sides[2] = {gain * (c.pan > 0 ? AttenuationToGain(-c.pan) : 1.0f),
+                            gain * (c.pan < 0 ? AttenuationToGain(c.pan) : 1.0f)};
+    size_t differing = 0;
+    for (size_t frame = 0; frame < heard.size() / 2; ++frame) {
+      for (int side = 0; side < 2; ++side) {
+        float sum = 0.0f;
+        if (c.looping || frame < kFrames) {
+          sum = float(samples[(frame % kFrames) * c.channels + (c.channels == 2 ? side : 0)]) * sides[side];
+        }
+        sum += 12000.0f;
+        const auto expected = int16_t(std::nearbyint(std::clamp(sum, -32768.0f, 32767.0f)));
+        differing += heard[2 * frame + side] != expected;
+      }
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(ring->playing(), c.looping);
   }
 }
 
