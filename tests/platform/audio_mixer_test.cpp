@@ -5,10 +5,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <random>
+#include <string>
 #include <thread>
 
 #include "platform/audio_device.h"
+#include "support/temp_dir.h"
 
 #include <SDL.h>
 
@@ -289,6 +295,90 @@ TEST(AudioDevice, OpensAndItsCallbackMovesTheCursors) {
   EXPECT_GT(play, 0u);
   CloseAudioDevice();
   EXPECT_EQ(SystemAudioMixer(), nullptr);
+}
+
+// A variable of the environment set for one test and put back after it.
+class EnvironmentValue {
+ public:
+  EnvironmentValue(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~EnvironmentValue() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  EnvironmentValue(const EnvironmentValue&) = delete;
+  EnvironmentValue& operator=(const EnvironmentValue&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// What the device plays, as SDL's disk driver writes it to a file: a ramp played once, then again
+// after the device has rested, comes out whole twice, each from the first frame of a period, with no
+// period lost, played twice or mixed while nothing played.
+TEST(AudioDevice, RestsAndWakesWithoutALostOrDoubledPeriod) {
+  testsupport::TempDir dir;
+  const std::string capture = dir.file("capture.raw");
+  EnvironmentValue driver("SDL_AUDIODRIVER", "disk");
+  EnvironmentValue file("SDL_DISKAUDIOFILE", capture);
+  EnvironmentValue pace("SDL_DISKAUDIODELAY", "0");  // the periods as fast as the thread takes them
+  if (!OpenAudioDevice()) GTEST_SKIP() << "no SDL disk audio driver";
+  AudioMixer* mixer = SystemAudioMixer();
+  const uint32_t period = mixer->periodFrames();
+  const uint32_t frames = 3 * period + 700;
+  SoundRing* ring = mixer->createRing({frames * 4, 2, kAudioOutputRate});
+  ASSERT_NE(ring, nullptr);
+  std::vector<int16_t> ramp(size_t(frames) * 2);
+  for (uint32_t i = 0; i < frames; ++i) {
+    ramp[2 * i] = int16_t(i + 1);
+    ramp[2 * i + 1] = int16_t(-int(i + 1));
+  }
+  Fill(ring, 0, ramp);
+  auto captured = [&] {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(capture, error);
+    return error ? uintmax_t(0) : size;
+  };
+  // Played out, then resting: the ring has stopped and the file has stopped growing.
+  auto playAndRest = [&] {
+    ring->setPosition(0);
+    ring->play(false);
+    for (int tries = 0; tries < 1000 && ring->playing(); ++tries) SDL_Delay(5);
+    ASSERT_FALSE(ring->playing()) << "the ring did not play out";
+    uintmax_t size = captured();
+    for (int tries = 0; tries < 100; ++tries) {
+      SDL_Delay(100);
+      if (captured() == size) return;
+      size = captured();
+    }
+    FAIL() << "the device kept writing periods while nothing played";
+  };
+  playAndRest();
+  playAndRest();
+  CloseAudioDevice();
+
+  std::ifstream in(capture, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<int16_t> heard(bytes.size() / 2);
+  std::memcpy(heard.data(), bytes.data(), heard.size() * 2);
+  ASSERT_EQ(heard.size() % (2 * size_t(period)), 0u) << "a part of a period was written";
+  // After each ramp only the rest of its last period, silent; closing ends the waits, and what the
+  // thread mixes until it has stopped is silence too.
+  const size_t tail = period - frames % period;
+  std::vector<int16_t> expected;
+  for (int pass = 0; pass < 2; ++pass) {
+    expected.insert(expected.end(), ramp.begin(), ramp.end());
+    expected.insert(expected.end(), 2 * tail, 0);
+  }
+  ASSERT_GE(heard.size(), expected.size());
+  expected.resize(heard.size(), 0);
+  EXPECT_TRUE(heard == expected) << "the capture is not the ramp twice, each from a period's first frame";
 }
 
 }  // namespace
