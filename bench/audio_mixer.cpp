@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cold_caches.h"
 #include "platform/audio_mixer.h"
 
 namespace {
@@ -55,15 +56,9 @@ void BM_MixOnePeriodOfTheThemeAlone(benchmark::State& state) {
   std::vector<int16_t> out(2 * 2048);
   // The sound thread sleeps 46 ms between periods, and the machine's other work empties the caches
   // meanwhile: the "cold" case mixes with them emptied first, as the thread finds them.
-  const bool cold = state.range(0) != 0;
-  std::vector<char> other(cold ? 16u << 20 : 0);
+  benchcold::CacheEmptier caches(state.range(0) != 0);
   for (auto _ : state) {
-    if (cold) {
-      state.PauseTiming();
-      for (size_t i = 0; i < other.size(); i += 64) other[i] = static_cast<char>(other[i] + 1);
-      benchmark::ClobberMemory();
-      state.ResumeTiming();
-    }
+    caches.empty(state);
     mixer.mix(out.data(), 2048);
     benchmark::DoNotOptimize(out.data());
   }
