@@ -368,6 +368,12 @@ TEST(AudioDevice, RestsAndWakesWithoutALostOrDoubledPeriod) {
   std::vector<int16_t> heard(bytes.size() / 2);
   std::memcpy(heard.data(), bytes.data(), heard.size() * 2);
   ASSERT_EQ(heard.size() % (2 * size_t(period)), 0u) << "a part of a period was written";
+  // SDL writes silence while the device opens paused, which its thread may reach before the device
+  // starts: whole periods of it before the first sound.
+  size_t before = 0;
+  while (before < heard.size() && heard[before] == 0) ++before;
+  before = before / (2 * size_t(period)) * (2 * size_t(period));
+  heard.erase(heard.begin(), heard.begin() + static_cast<std::ptrdiff_t>(before));
   // After each ramp only the rest of its last period, silent; closing ends the waits, and what the
   // thread mixes until it has stopped is silence too.
   const size_t tail = period - frames % period;
@@ -378,7 +384,22 @@ TEST(AudioDevice, RestsAndWakesWithoutALostOrDoubledPeriod) {
   }
   ASSERT_GE(heard.size(), expected.size());
   expected.resize(heard.size(), 0);
-  EXPECT_TRUE(heard == expected) << "the capture is not the ramp twice, each from a period's first frame";
+  // What was heard instead, in runs: "+1..6844 at 0" for a rising run from 1 at frame 0, "0 x1348" for
+  // a silent one.
+  std::string runs;
+  for (size_t frame = 0, count = heard.size() / 2; frame < count && runs.size() < 2000;) {
+    size_t end = frame + 1;
+    if (heard[2 * frame] == 0) {
+      while (end < count && heard[2 * end] == 0) ++end;
+      runs += " 0 x" + std::to_string(end - frame);
+    } else {
+      while (end < count && heard[2 * end] == heard[2 * end - 2] + 1) ++end;
+      runs += " +" + std::to_string(heard[2 * frame]) + ".." + std::to_string(heard[2 * end - 2]) + " at " +
+              std::to_string(frame);
+    }
+    frame = end;
+  }
+  EXPECT_TRUE(heard == expected) << "the capture is not the ramp twice, each from a period's first frame:" << runs;
 }
 
 }  // namespace
