@@ -250,7 +250,7 @@ std::optional<std::chrono::milliseconds> MusicPlayer::workerPause() {
   constexpr std::chrono::milliseconds kStep{15};
   // A refill writes the whole ring up to the play cursor, 1.49 s ahead: waking every 750 ms leaves as
   // long again for a worker held up on a busy machine. Each wake of a thread costs the system far
-  // more than the decoding it does, so the worker wakes seldom and decodes in large pieces.
+  // more than the decoding it does, so the worker wakes seldom and decodes much at once.
   constexpr std::chrono::milliseconds kPlayingOn{750};
   std::lock_guard<std::recursive_mutex> guard(lock_);
   if (tracks_.empty()) return std::nullopt;
