@@ -1,11 +1,12 @@
 // 10 ms of output (441 frames) from eight effect rings at shifted frequencies and two music tracks
 // fading against each other; and one period of the device (2048 frames) with the theme alone, what
-// the sound thread mixes in the idle main menu.
+// the sound thread mixes in the idle main menu, with the caches warm and emptied first.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include "cold_caches.h"
 #include "platform/audio_mixer.h"
 
 namespace {
@@ -53,11 +54,15 @@ void BM_MixOnePeriodOfTheThemeAlone(benchmark::State& state) {
   track->unlock();
   track->play(true);
   std::vector<int16_t> out(2 * 2048);
+  // The sound thread sleeps 46 ms between periods, and the machine's other work empties the caches
+  // meanwhile: the "cold" case mixes with them emptied first, as the thread finds them.
+  benchcold::CacheEmptier caches(state.range(0) != 0);
   for (auto _ : state) {
+    caches.empty(state);
     mixer.mix(out.data(), 2048);
     benchmark::DoNotOptimize(out.data());
   }
 }
-BENCHMARK(BM_MixOnePeriodOfTheThemeAlone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixOnePeriodOfTheThemeAlone)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

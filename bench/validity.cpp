@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/validity.h"
+#include "cold_caches.h"
 
 namespace {
 
@@ -22,16 +23,10 @@ void BM_IsValidObject(benchmark::State& state) {
   std::vector<const TaggedObject*> asked;
   std::mt19937 random(7);
   for (int i = 0; i < 4096; ++i) asked.push_back(objects[random() % objects.size()].get());
-  const bool cold = state.range(1) != 0;
-  std::vector<char> other(cold ? 16u << 20 : 0);
+  benchcold::CacheEmptier caches(state.range(1) != 0);
   size_t valid = 0;
   for (auto _ : state) {
-    if (cold) {
-      state.PauseTiming();
-      for (size_t i = 0; i < other.size(); i += 64) other[i] = static_cast<char>(other[i] + 1);
-      benchmark::ClobberMemory();
-      state.ResumeTiming();
-    }
+    caches.empty(state);
     for (const TaggedObject* object : asked) valid += KZ_IS_VALID(object);
   }
   benchmark::DoNotOptimize(valid);

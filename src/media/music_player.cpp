@@ -152,6 +152,12 @@ bool MusicTrack::open(const std::string& baseDir, const std::string& entry) {
   return true;
 }
 
+uint32_t MusicTrack::soundLeftMilliseconds() const {
+  if (!ended_ || buffer_ == nullptr || silenceWritten_ >= kMusicRingBytes) return 0;
+  const uint64_t bytesPerSecond = uint64_t(buffer_->frequency()) * buffer_->frameBytes();
+  return static_cast<uint32_t>(uint64_t(kMusicRingBytes - silenceWritten_) * 1000 / bytesPerSecond);
+}
+
 bool MusicTrack::update(uint32_t now) {
   if (!stream_ || buffer_ == nullptr) return true;
   uint32_t play = 0;
@@ -242,15 +248,22 @@ MusicPlayer::MusicPlayer(platform::AudioMixer* mixer, const std::string& baseDir
 
 std::optional<std::chrono::milliseconds> MusicPlayer::workerPause() {
   constexpr std::chrono::milliseconds kStep{15};
-  // A refill writes the whole ring up to the play cursor, 740 ms ahead: waking every quarter second
-  // leaves half a second for a worker held up on a busy machine, and decodes in larger pieces.
-  constexpr std::chrono::milliseconds kPlayingOn{250};
+  // A refill writes the whole ring up to the play cursor, 1.49 s ahead: waking every 750 ms leaves as
+  // long again for a worker held up on a busy machine. Each wake of a thread costs the system far
+  // more than the decoding it does, so the worker wakes seldom and decodes much at once.
+  constexpr std::chrono::milliseconds kPlayingOn{750};
   std::lock_guard<std::recursive_mutex> guard(lock_);
   if (tracks_.empty()) return std::nullopt;
+  std::chrono::milliseconds pause = kPlayingOn;
   for (const auto& track : tracks_) {
-    if (track->state != MusicTrack::kPlaying || track->ending()) return kStep;
+    if (track->state != MusicTrack::kPlaying) return kStep;
+    // An ending track goes (and lets the device rest) soon after its last sample is heard: the
+    // worker wakes near that moment, not every step of the way there.
+    if (track->ending()) {
+      pause = std::min(pause, std::max(kStep, std::chrono::milliseconds(track->soundLeftMilliseconds())));
+    }
   }
-  return kPlayingOn;
+  return pause;
 }
 
 void MusicPlayer::wakeWorker() {

@@ -22,7 +22,9 @@ class AudioMixer;
 class SoundRing;
 }  // namespace platform
 
-constexpr uint32_t kMusicRingBytes = 0x20000;
+// 1.49 s of two-channel sound at 44.1 kHz: the worker refills it once every 750 ms while the tracks
+// just play on, which leaves it as long again to be late on a busy machine before a gap is heard.
+constexpr uint32_t kMusicRingBytes = 0x40000;
 
 // A source of decoded 16-bit PCM.
 class AudioStream {
@@ -72,6 +74,9 @@ class MusicTrack {
   bool update(uint32_t now);
   // The stream has run out: silence is being written behind its end.
   bool ending() const { return ended_; }
+  // While ending: the milliseconds of the stream the ring still holds ahead of the play cursor as of
+  // the last refill, the time until its last sample is heard.
+  uint32_t soundLeftMilliseconds() const;
 
   std::atomic<int> state{kPlaying};
   std::atomic<uint32_t> stateTime{0xFFFFFFFFu};

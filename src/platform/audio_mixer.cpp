@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 float AttenuationToGain(int32_t hundredths) {
@@ -65,6 +69,11 @@ void SoundRing::setPosition(uint32_t byte) {
   position_ = uint64_t((byte / frameBytes()) % frames) << 32;
 }
 
+namespace {
+// The cursor's step for a ring played at the output's rate: one whole frame.
+constexpr uint64_t kWholeFrame = uint64_t(1) << 32;
+}  // namespace
+
 void SoundRing::mixInto(float* accumulator, uint32_t frames, float masterGain) {
   if (!playing_) return;
   const float gain = AttenuationToGain(volume_) * masterGain;
@@ -77,6 +86,52 @@ void SoundRing::mixInto(float* accumulator, uint32_t frames, float masterGain) {
   const uint64_t wrap = uint64_t(ringFrames) << 32;
   const int16_t* samples = reinterpret_cast<const int16_t*>(data_.data());
   uint64_t position = position_.load();
+  if (step == kWholeFrame && (position & 0xFFFFFFFFu) == 0) {
+    // A ring at the output's own rate (the music) stays on whole frames: each frame is its sample
+    // exactly, as the blend below gives it, taken in runs up to the ring's end without the blend's
+    // per-frame cursor arithmetic.
+    uint32_t index = static_cast<uint32_t>(position >> 32);
+    for (uint32_t i = 0; i < frames;) {
+      const uint32_t run = std::min(frames - i, ringFrames - index);
+      float* to = accumulator + 2 * size_t(i);
+      if (channels_ == 1) {
+        const int16_t* from = samples + index;
+        for (uint32_t k = 0; k < run; ++k) {
+          const float s = from[k];
+          to[2 * k] += s * left;
+          to[2 * k + 1] += s * right;
+        }
+      } else {
+        const int16_t* from = samples + 2 * size_t(index);
+        const size_t count = 2 * size_t(run);
+        size_t k = 0;
+#if defined(__SSE2__)
+        // Four samples at once: the same products and sums as one at a time.
+        const __m128 sides = _mm_setr_ps(left, right, left, right);
+        for (; k + 8 <= count; k += 8) {
+          const __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
+          const __m128 low = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(pair, pair), 16));
+          const __m128 high = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(pair, pair), 16));
+          _mm_storeu_ps(to + k, _mm_add_ps(_mm_loadu_ps(to + k), _mm_mul_ps(low, sides)));
+          _mm_storeu_ps(to + k + 4, _mm_add_ps(_mm_loadu_ps(to + k + 4), _mm_mul_ps(high, sides)));
+        }
+#endif
+        for (; k < count; ++k) to[k] += float(from[k]) * (k & 1 ? right : left);
+      }
+      i += run;
+      index += run;
+      if (index == ringFrames) {
+        index = 0;
+        if (!looping_) {
+          // A ring played once stops at its end, its cursor back at the start.
+          playing_ = false;
+          break;
+        }
+      }
+    }
+    position_ = uint64_t(index) << 32;
+    return;
+  }
   for (uint32_t i = 0; i < frames; ++i) {
     const uint32_t index = static_cast<uint32_t>(position >> 32);
     uint32_t next = index + 1;
@@ -153,10 +208,29 @@ void AudioMixer::mix(int16_t* out, uint32_t frames) {
   // taking away 1.5 * 2^23 leaves a float within the 16-bit range rounded so, in instructions the
   // loop can run several samples wide, where a call to the maths library for each sample could not.
   constexpr float kRounder = 12582912.0f;
-  for (size_t i = 0; i < accumulator_.size(); ++i) {
-    const float clipped = std::clamp(accumulator_[i], -32768.0f, 32767.0f);
-    out[i] = static_cast<int16_t>(static_cast<int32_t>((clipped + kRounder) - kRounder));
+  const size_t count = accumulator_.size();
+  const float* sum = accumulator_.data();
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Four samples at once, each as the loop below takes it: the bounds taken so that a sum that is not
+  // a number stays one, and the low 16 bits of the whole number kept.
+  const __m128 lowest = _mm_set1_ps(-32768.0f);
+  const __m128 highest = _mm_set1_ps(32767.0f);
+  const __m128 rounder = _mm_set1_ps(kRounder);
+  auto roundFour = [&](const float* from) {
+    const __m128 clipped = _mm_min_ps(highest, _mm_max_ps(lowest, _mm_loadu_ps(from)));
+    const __m128i whole = _mm_cvttps_epi32(_mm_sub_ps(_mm_add_ps(clipped, rounder), rounder));
+    return _mm_srai_epi32(_mm_slli_epi32(whole, 16), 16);
+  };
+  for (; i + 8 <= count; i += 8) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(roundFour(sum + i), roundFour(sum + i + 4)));
   }
+#endif
+  auto rounded = [](float value) {
+    const float clipped = std::clamp(value, -32768.0f, 32767.0f);
+    return static_cast<int16_t>(static_cast<int32_t>((clipped + kRounder) - kRounder));
+  };
+  for (; i < count; ++i) out[i] = rounded(sum[i]);
 }
 
 bool AudioMixer::audible() {

@@ -3,7 +3,9 @@
 // text lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <condition_variable>
 #include <mutex>
 #include <cstdlib>
@@ -188,6 +190,62 @@ TEST_F(MusicPlayerTest, ALoopingTrackRewindsWithoutAGap) {
   // within the same refill (only the encoder's own lead-in and padding of a few frames are quiet).
   for (size_t at = 44100 * 2; at + 4410 < out.size() / 2; at += 2205) {
     ASSERT_GT(Peak(out, at, at + 4410, 0), 1000) << at;
+  }
+}
+
+// What the ring plays once the fade-in is over is the file's own samples at the track's level, each
+// once and in order, whether the worker refills at every 15 ms step or only at its resting pace and
+// late by most of that again, as on a busy machine.
+TEST_F(MusicPlayerTest, TheTrackIsHeardSampleForSampleAtTheWorkersPace) {
+  ASSERT_TRUE(WriteTone(dir.path(), "long.mp3", 44100, 2, 9.0)) << "lame is needed";
+  std::vector<int16_t> file;
+  {
+    Mp3FileStream stream;
+    ASSERT_TRUE(stream.open(base + "MUSIC\\DIGITAL\\long.mp3"));
+    std::vector<uint8_t> piece(4096);
+    for (int got; (got = stream.read(piece.data(), static_cast<int>(piece.size()))) > 0;) {
+      const size_t at = file.size();
+      file.resize(at + static_cast<size_t>(got) / 2);
+      std::memcpy(file.data() + at, piece.data(), static_cast<size_t>(got));
+    }
+  }
+  ASSERT_GT(file.size(), size_t(44100) * 2 * 8);
+  for (int refillMs : {15, 1400}) {
+    SCOPED_TRACE(refillMs);
+    platform::FakeAudioDevice output{661};
+    player = std::make_unique<MusicPlayer>(&output.mixer(), base, false);
+    player->setVolume(255);
+    MusicTrack* track = player->startTrack("long", false);
+    ASSERT_NE(track, nullptr);
+    // The output of `ms`, in 15 ms pulls, with a refill every `every` ms.
+    auto play = [&](int ms, int every) {
+      std::vector<int16_t> out;
+      for (int t = 15, refilled = 0; t <= ms; t += 15) {
+        g_now += 15;
+        const std::vector<int16_t> part = output.pull(44100 * 15 / 1000);
+        out.insert(out.end(), part.begin(), part.end());
+        if (t - refilled >= every) {
+          player->updateTracks();
+          refilled = t;
+        }
+      }
+      return out;
+    };
+    play(2100, 15);  // the fade-in, at the worker's short steps
+    ASSERT_EQ(track->state, MusicTrack::kPlaying);
+    const std::vector<int16_t> heard = play(4200, refillMs);
+    const float gain = platform::AttenuationToGain(track->buffer()->volume());
+    std::vector<int16_t> expected(file.size());
+    for (size_t i = 0; i < file.size(); ++i) expected[i] = static_cast<int16_t>(std::nearbyint(file[i] * gain));
+    // Where the file stands at the first sample heard: the one place its next 4096 frames match.
+    const auto found = std::search(expected.begin(), expected.end(), heard.begin(), heard.begin() + 8192);
+    ASSERT_NE(found, expected.end()) << "the first samples heard are not the file's";
+    const size_t from = static_cast<size_t>(found - expected.begin());
+    ASSERT_LE(from + heard.size(), expected.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < heard.size(); ++i) differing += heard[i] != expected[from + i];
+    EXPECT_EQ(differing, 0u) << "of " << heard.size() << " samples from the file's " << from;
+    player.reset();
   }
 }
 

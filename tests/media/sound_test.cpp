@@ -397,6 +397,40 @@ TEST_F(SoundDeviceTest, TheDeviceRestsWhileNothingPlaysAndWakesForASoundWithinOn
   EXPECT_TRUE(rests()) << "the device kept mixing after the sound ended";
 }
 
+// While the menu's theme plays the device never rests: a sound started then is heard one period after
+// the start, as on a resting device, over the theme, which goes on under it.
+TEST_F(SoundDeviceTest, WhileTheThemePlaysASoundStartedIsHeardWithinOnePeriod) {
+  const uint32_t period = GetSoundMixer()->periodFrames();
+  // The theme's stand-in: a quiet two-channel loop at the output's rate, as the music's rings are.
+  platform::SoundRing* theme = GetSoundMixer()->createRing({44100 * 4, 2, platform::kAudioOutputRate});
+  ASSERT_NE(theme, nullptr);
+  uint8_t *first = nullptr, *second = nullptr;
+  uint32_t firstBytes = 0, secondBytes = 0;
+  ASSERT_TRUE(theme->lock(0, theme->bytes(), &first, &firstBytes, &second, &secondBytes));
+  for (uint32_t i = 0; i < firstBytes / 2; ++i) reinterpret_cast<int16_t*>(first)[i] = kLevel / 4;
+  theme->unlock();
+  theme->play(true);
+  ASSERT_GE(periodsFrom(tap.count(), 3).size(), 3u) << "the theme did not play";
+  // A period whose rings were mixed just before the start and handed to the tap just after counts as
+  // mixed after it, one period late: on a loaded machine that can happen, and the start is tried again.
+  long loud = -1;
+  for (int trial = 0; trial < 3 && (loud < 0 || loud >= long(2 * period)); ++trial) {
+    for (int tries = 0; tries < 1000 && g_soundChannels[0].soundId != kFreeSoundChannel; ++tries) ServiceFor(10);
+    const size_t before = tap.count();
+    const Clock::time_point started = Clock::now();
+    ASSERT_EQ(PlaySoundEffect(5, 0, 0, false, 0, false), 0);
+    std::vector<Period> heard = periodsFrom(before, 6);
+    while (!heard.empty() && heard.front().at < started) heard.erase(heard.begin());
+    ASSERT_GE(heard.size(), 3u);
+    loud = FirstLoudFrame(heard);
+    // The theme went on in every period: none was mixed without it.
+    for (const Period& p : heard) ASSERT_GE(p.frames[0], kLevel / 4 - 1);
+  }
+  EXPECT_GE(loud, 0) << "the sound was not heard";
+  EXPECT_LT(loud, long(2 * period)) << "the sound was heard more than one period after the first period mixed";
+  GetSoundMixer()->releaseRing(theme);
+}
+
 TEST_F(SoundDeviceTest, WithSoundSwitchedOffFromTheStartTheDeviceRestsUntilItIsSwitchedOn) {
   ShutdownSound();
   g_soundEnabled = 0;

@@ -2,12 +2,19 @@
 // end, volume and pan, resampling, summing and clipping, and writers racing the mixer thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <random>
+#include <string>
 #include <thread>
 
 #include "platform/audio_device.h"
+#include "support/temp_dir.h"
 
 #include <SDL.h>
 
@@ -142,6 +149,54 @@ TEST(AudioMixer, AFrameBetweenTwoSamplesRoundsHalvesToEven) {
   }
 }
 
+// A ring at the output's own rate, the music's case, is heard sample for sample: each scaled by its
+// side's gain, summed with what else plays, clipped and rounded, across the ring's end in pulls of any
+// size, once or looping.
+TEST(AudioMixer, ARingAtTheOutputRateIsHeardSampleForSample) {
+  const struct { uint16_t channels; bool looping; int32_t volume, pan; } cases[] = {
+      {2, true, -10, 0}, {2, false, -600, 1500}, {1, true, 0, -2500}, {1, false, -1234, 0},
+  };
+  constexpr uint32_t kFrames = 1003;  // no whole number of the mixer's blocks
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.channels << " channels, looping " << c.looping);
+    FakeAudioDevice device(333);
+    SoundRing* ring = device.mixer().createRing({kFrames * 2 * c.channels, c.channels, kAudioOutputRate});
+    std::mt19937 random(c.channels * 7 + c.looping);
+    std::vector<int16_t> samples(size_t(kFrames) * c.channels);
+    for (int16_t& s : samples) s = int16_t(int(random() % 65536) - 32768);
+    Fill(ring, 0, samples);
+    ring->setVolume(c.volume);
+    ring->setPan(c.pan);
+    // A steady second ring, so that some sums pass the 16-bit range.
+    SoundRing* steady = device.mixer().createRing({64, 2, kAudioOutputRate});
+    Fill(steady, 0, std::vector<int16_t>(32, 12000));
+    steady->play(true);
+    ring->play(c.looping);
+    std::vector<int16_t> heard;
+    for (int pull = 0; pull < 7; ++pull) {
+      const auto part = device.pull(333);
+      heard.insert(heard.end(), part.begin(), part.end());
+    }
+    const float gain = AttenuationToGain(c.volume);
+    const float sides[2] = {gain * (c.pan > 0 ? AttenuationToGain(-c.pan) : 1.0f),
+                            gain * (c.pan < 0 ? AttenuationToGain(c.pan) : 1.0f)};
+    size_t differing = 0;
+    for (size_t frame = 0; frame < heard.size() / 2; ++frame) {
+      for (int side = 0; side < 2; ++side) {
+        float sum = 0.0f;
+        if (c.looping || frame < kFrames) {
+          sum = float(samples[(frame % kFrames) * c.channels + (c.channels == 2 ? side : 0)]) * sides[side];
+        }
+        sum += 12000.0f;
+        const auto expected = int16_t(std::nearbyint(std::clamp(sum, -32768.0f, 32767.0f)));
+        differing += heard[2 * frame + side] != expected;
+      }
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(ring->playing(), c.looping);
+  }
+}
+
 TEST(AudioMixer, RingPlayedOnceStopsAtItsEnd) {
   FakeAudioDevice device;
   SoundRing* ring = device.mixer().createRing({400, 1, 44100});
@@ -240,6 +295,111 @@ TEST(AudioDevice, OpensAndItsCallbackMovesTheCursors) {
   EXPECT_GT(play, 0u);
   CloseAudioDevice();
   EXPECT_EQ(SystemAudioMixer(), nullptr);
+}
+
+// A variable of the environment set for one test and put back after it.
+class EnvironmentValue {
+ public:
+  EnvironmentValue(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~EnvironmentValue() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  EnvironmentValue(const EnvironmentValue&) = delete;
+  EnvironmentValue& operator=(const EnvironmentValue&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// What the device plays, as SDL's disk driver writes it to a file: a ramp played once, then again
+// after the device has rested, comes out whole twice, each from the first frame of a period, with no
+// period lost, played twice or mixed while nothing played.
+TEST(AudioDevice, RestsAndWakesWithoutALostOrDoubledPeriod) {
+  testsupport::TempDir dir;
+  const std::string capture = dir.file("capture.raw");
+  EnvironmentValue driver("SDL_AUDIODRIVER", "disk");
+  EnvironmentValue file("SDL_DISKAUDIOFILE", capture);
+  EnvironmentValue pace("SDL_DISKAUDIODELAY", "0");  // the periods as fast as the thread takes them
+  if (!OpenAudioDevice()) GTEST_SKIP() << "no SDL disk audio driver";
+  AudioMixer* mixer = SystemAudioMixer();
+  const uint32_t period = mixer->periodFrames();
+  const uint32_t frames = 3 * period + 700;
+  SoundRing* ring = mixer->createRing({frames * 4, 2, kAudioOutputRate});
+  ASSERT_NE(ring, nullptr);
+  std::vector<int16_t> ramp(size_t(frames) * 2);
+  for (uint32_t i = 0; i < frames; ++i) {
+    ramp[2 * i] = int16_t(i + 1);
+    ramp[2 * i + 1] = int16_t(-int(i + 1));
+  }
+  Fill(ring, 0, ramp);
+  auto captured = [&] {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(capture, error);
+    return error ? uintmax_t(0) : size;
+  };
+  // Played out, then resting: the ring has stopped and the file has stopped growing.
+  auto playAndRest = [&] {
+    ring->setPosition(0);
+    ring->play(false);
+    for (int tries = 0; tries < 1000 && ring->playing(); ++tries) SDL_Delay(5);
+    ASSERT_FALSE(ring->playing()) << "the ring did not play out";
+    uintmax_t size = captured();
+    for (int tries = 0; tries < 100; ++tries) {
+      SDL_Delay(100);
+      if (captured() == size) return;
+      size = captured();
+    }
+    FAIL() << "the device kept writing periods while nothing played";
+  };
+  playAndRest();
+  playAndRest();
+  CloseAudioDevice();
+
+  std::ifstream in(capture, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<int16_t> heard(bytes.size() / 2);
+  std::memcpy(heard.data(), bytes.data(), heard.size() * 2);
+  ASSERT_EQ(heard.size() % (2 * size_t(period)), 0u) << "a part of a period was written";
+  // SDL writes silence while the device opens paused, which its thread may reach before the device
+  // starts: whole periods of it before the first sound.
+  size_t before = 0;
+  while (before < heard.size() && heard[before] == 0) ++before;
+  before = before / (2 * size_t(period)) * (2 * size_t(period));
+  heard.erase(heard.begin(), heard.begin() + static_cast<std::ptrdiff_t>(before));
+  // After each ramp only the rest of its last period, silent; closing ends the waits, and what the
+  // thread mixes until it has stopped is silence too.
+  const size_t tail = period - frames % period;
+  std::vector<int16_t> expected;
+  for (int pass = 0; pass < 2; ++pass) {
+    expected.insert(expected.end(), ramp.begin(), ramp.end());
+    expected.insert(expected.end(), 2 * tail, 0);
+  }
+  ASSERT_GE(heard.size(), expected.size());
+  expected.resize(heard.size(), 0);
+  // What was heard instead, in runs: "+1..6844 at 0" for a rising run from 1 at frame 0, "0 x1348" for
+  // a silent one.
+  std::string runs;
+  for (size_t frame = 0, count = heard.size() / 2; frame < count && runs.size() < 2000;) {
+    size_t end = frame + 1;
+    if (heard[2 * frame] == 0) {
+      while (end < count && heard[2 * end] == 0) ++end;
+      runs += " 0 x" + std::to_string(end - frame);
+    } else {
+      while (end < count && heard[2 * end] == heard[2 * end - 2] + 1) ++end;
+      runs += " +" + std::to_string(heard[2 * frame]) + ".." + std::to_string(heard[2 * end - 2]) + " at " +
+              std::to_string(frame);
+    }
+    frame = end;
+  }
+  EXPECT_TRUE(heard == expected) << "the capture is not the ramp twice, each from a period's first frame:" << runs;
 }
 
 }  // namespace
