@@ -1,5 +1,8 @@
 #include "gump/button_gump.h"
 
+#include <algorithm>
+
+#include "base/tick.h"
 #include "graphics/spans.h"
 #include "graphics/unicode_text.h"
 #include "graphics/unicode_text_style.h"
@@ -168,13 +171,42 @@ void ButtonGump::draw(const Rect& clip) {
   }
 }
 
+namespace {
+
+// The blink's cycle: blinkOffTicks dark ticks, then blinkOnTicks + 1 lit ones.
+uint32_t BlinkCycle(int offTicks, int onTicks) { return static_cast<uint32_t>(std::max(offTicks + onTicks + 1, 1)); }
+
+// The blink tick a time falls in, the first update's being tick 1. Rounded to the nearest tick: a
+// step a few milliseconds early or late still counts as its own tick.
+uint32_t BlinkTickAt(uint32_t start, uint32_t now) { return (now - start + kBlinkTickMs / 2) / kBlinkTickMs + 1; }
+
+}  // namespace
+
 void ButtonGump::update() {
-  ++blinkCounter;
-  blinkLit = 0;
-  if (blinkCounter > blinkOffTicks) {
-    blinkLit = 1;
-    if (blinkCounter > blinkOffTicks + blinkOnTicks) blinkCounter = 0;
+  const uint32_t now = g_getTickCount();
+  if (!m_blinkStarted) {
+    m_blinkStarted = true;
+    m_blinkStart = now;
   }
+  const uint32_t cycle = BlinkCycle(blinkOffTicks, blinkOnTicks);
+  const uint32_t tick = BlinkTickAt(m_blinkStart, now);
+  blinkCounter = static_cast<int>(tick % cycle);
+  blinkLit = static_cast<int>((tick - 1) % cycle) >= blinkOffTicks ? 1 : 0;
+}
+
+uint32_t ButtonGump::msUntilUpdateDue(uint32_t now) const {
+  if (blinkArt == 0) return kUpdateNotDue;
+  if (!m_blinkStarted) return 0;
+  const uint32_t cycle = BlinkCycle(blinkOffTicks, blinkOnTicks);
+  const uint32_t tick = BlinkTickAt(m_blinkStart, now);
+  const uint32_t phase = (tick - 1) % cycle;
+  const uint32_t off = static_cast<uint32_t>(std::max(blinkOffTicks, 0));
+  // Dark until the phase reaches blinkOffTicks, lit until the cycle starts again.
+  const uint32_t nextChange = tick + (phase < off ? off - phase : cycle - phase);
+  // The first moment BlinkTickAt gives that tick.
+  const uint32_t at = m_blinkStart + (nextChange - 1) * kBlinkTickMs - kBlinkTickMs / 2;
+  const int32_t left = static_cast<int32_t>(at - now);
+  return left > 0 ? static_cast<uint32_t>(left) : 0;
 }
 
 ButtonGump* AddPushButton(Gump* parent, int normalArt, int pressedArt, ButtonCallback callback) {

@@ -17,6 +17,9 @@ enum ButtonKind { kPushButton = 0, kToggleButton = 1, kAutoRepeatButton = 2 };
 
 // Hue the disabled arts are tinted with.
 constexpr int kDisabledButtonHue = 960;
+// A blink tick lasts as long as a step of the main loop: the blink counts time, not updates, so that
+// the loop may sleep through the steps in which it does not change.
+constexpr uint32_t kBlinkTickMs = 50;
 
 class ButtonGump : public Gump {
  public:
@@ -37,13 +40,17 @@ class ButtonGump : public Gump {
   void onMouseLeave() override;
   void onMouseTick() override;
   void update() override;
+  // The next change of the blink, while there is a blink art.
+  uint32_t msUntilUpdateDue(uint32_t now) const override;
   bool isButtonGump() const override { return true; }
   // The blink steps at every tick; only whether it lights the blink art shows.
   uint64_t lookOutside() const override { return blinkArt != 0 && blinkLit != 0; }
   int lookSkippedFields(SkippedLookField fields[kMostSkippedLookFields]) const override {
     fields[0] = {&blinkLit, sizeof blinkLit};
     fields[1] = {&blinkCounter, sizeof blinkCounter};
-    return 2;
+    fields[2] = {&m_blinkStart, sizeof m_blinkStart};
+    fields[3] = {&m_blinkStarted, sizeof m_blinkStarted};
+    return 4;
   }
 
   // The state: 0 up, 1 down.
@@ -77,6 +84,11 @@ class ButtonGump : public Gump {
   Gump* liveParent() const;
   // The rectangle form has no art: its hot spot is its whole rectangle.
   bool m_rectangleForm = false;
+
+ private:
+  // The blink's ticks count from the first update.
+  uint32_t m_blinkStart = 0;
+  bool m_blinkStarted = false;
 };
 
 // A push button of a normal and a pressed art added to the parent; the caller places it.
@@ -90,6 +102,8 @@ class TextButtonGump : public ButtonGump {
   void setCaption(const std::u16string& text);
   void draw(const Rect& clip) override;
   void update() override;
+  // Its drawing steps its blink, when it has one: then every step.
+  uint32_t msUntilUpdateDue(uint32_t) const override { return blinkArt == 0 ? kUpdateNotDue : 0; }
   // Its drawing steps its blink, when it has one.
   bool looksFromOwnState() const override { return blinkArt == 0; }
   uint64_t lookOutside() const override { return 0; }

@@ -604,6 +604,14 @@ void DestroyAllGumps() {
   g_gumpUpdateCursor = g_gumpWalkCursor = nullptr;
 }
 
+uint32_t MsUntilChildUpdatesDue(const Gump* parent, uint32_t now) {
+  uint32_t due = Gump::kUpdateNotDue;
+  for (const Gump* child = parent->firstChild; child && KZ_IS_VALID(child); child = child->next) {
+    due = std::min(due, child->msUntilUpdateDue(now));
+  }
+  return due;
+}
+
 uint32_t GetDoubleClickTime() { return platform::DoubleClickTimeMs(); }
 
 void CountPress(int& clickState, uint32_t& pressTime) {

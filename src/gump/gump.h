@@ -116,6 +116,10 @@ class Gump : public TaggedObject {
   virtual void onChildPressed(Gump*) {}
   virtual void onChildDoubleClicked(Gump*) {}
   virtual void update() {}
+  // Milliseconds from now until update() has work again; kUpdateNotDue while only an input or a
+  // message can give it some. A gump whose update() does something overrides both together.
+  static constexpr uint32_t kUpdateNotDue = UINT32_MAX;
+  virtual uint32_t msUntilUpdateDue(uint32_t /*now*/) const { return kUpdateNotDue; }
   virtual void onChoiceListClosed() {}
   virtual bool onDialogResult(int, int, int) { return true; }
   virtual void onDropDown(Gump*) {}
@@ -354,6 +358,8 @@ bool EndPress(int& pressed, int& dragging, int& clickState);
 
 // Destroys every top-level gump and frees them (start-up and shutdown of the gump system, tests).
 void DestroyAllGumps();
+// The earliest msUntilUpdateDue of the children of a gump whose update() updates its children.
+uint32_t MsUntilChildUpdatesDue(const Gump* parent, uint32_t now);
 
 // Longest interval between the presses of a double click (the platform's double-click time).
 uint32_t GetDoubleClickTime();

@@ -1,5 +1,6 @@
 #include "gump/gump_manager.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "base/tick.h"
@@ -103,6 +104,15 @@ void UpdateGumps() {
     if (gump->isDamageNumbersGump()) gump->reanchor();
   }
   if (g_gumpHooks.afterGumpUpdate) g_gumpHooks.afterGumpUpdate();
+}
+
+uint32_t MsUntilGumpUpdatesDue() {
+  const uint32_t now = g_getTickCount();
+  uint32_t due = Gump::kUpdateNotDue;
+  for (Gump* gump = g_gumpListHead; gump && KZ_IS_VALID(gump) && due > 0; gump = gump->next) {
+    due = std::min(due, gump->msUntilUpdateDue(now));
+  }
+  return due;
 }
 
 void ReanchorWorldGumps() {

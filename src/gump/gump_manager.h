@@ -15,6 +15,9 @@ void InitGumpSystem();
 void ShutdownGumpSystem();
 // Per-step update of every gump (33 ms group); destroyed gumps are freed after it.
 void UpdateGumps();
+// Milliseconds from now until a top-level gump's update or timed close has work (Gump::kUpdateNotDue
+// when none has any until an input or a message).
+uint32_t MsUntilGumpUpdatesDue();
 // Destroys the overhead texts whose time is over.
 void ExpireTimedGumps();
 // Texts over the world, damage numbers and name plates follow the view after it scrolled.

@@ -50,6 +50,8 @@ class MissileGump : public Gump {
   void draw(const Rect&) override {}
   bool hitTest(int, int) override { return false; }
   void update() override;
+  // It flies at every step.
+  uint32_t msUntilUpdateDue(uint32_t) const override { return 0; }
   bool isDisposable() const override { return false; }
   bool isMissileGump() const override { return true; }
   // The view scrolled by (dx, dy): anchor, target anchor and exact position follow.

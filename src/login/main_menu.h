@@ -21,6 +21,7 @@ class MainMenuGump : public Gump {
   void onMouseOver(int x, int y) override;
   void onEnter() override;
   void update() override;
+  uint32_t msUntilUpdateDue(uint32_t now) const override { return MsUntilChildUpdatesDue(this, now); }
   bool isRelativeToGameArea() const override { return true; }
   bool isDisposable() const override { return false; }
 
@@ -45,6 +46,7 @@ class AcctLoginGump : public Gump {
   void onEscape() override;
   void onChildPressed(Gump* child) override;
   void update() override;
+  uint32_t msUntilUpdateDue(uint32_t now) const override { return MsUntilChildUpdatesDue(this, now); }
   void onDropDown(Gump*) override {}
   bool isRelativeToGameArea() const override { return true; }
   bool isDisposable() const override { return false; }

@@ -66,6 +66,11 @@ void SplashGump::update() {
   destroy();
 }
 
+uint32_t SplashGump::msUntilUpdateDue(uint32_t now) const {
+  const uint32_t elapsed = GetElapsedTicks(now, startTime);
+  return elapsed >= duration ? 0 : duration - elapsed;
+}
+
 void ShowSplash(int gumpArt, uint32_t milliseconds, SplashDoneFn onDone) {
   if (g_splashGump) return;
   EnableSpeechLine(false);

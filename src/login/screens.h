@@ -32,6 +32,8 @@ class SplashGump : public Gump {
   SplashGump(int art, uint32_t durationMs, SplashDoneFn onDone);
   void draw(const Rect& clip) override { DrawTransparentWithChildren(this, clip); }
   void update() override;
+  // The end of its time.
+  uint32_t msUntilUpdateDue(uint32_t now) const override;
 
   uint32_t duration;
   uint32_t startTime;

@@ -40,6 +40,8 @@ class MovieGump : public Gump {
   void onKey(int) override { skip(); }
   // The gump closes outside the layer pass that found it done.
   void update() override;
+  // A movie draws at every step.
+  uint32_t msUntilUpdateDue(uint32_t) const override { return 0; }
   bool done() const { return done_; }
   bool playing() const { return playing_; }
 

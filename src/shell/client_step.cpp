@@ -20,6 +20,14 @@
 #include "world/property_lists.h"
 #include "world/update_range.h"
 #include "windows/spell_messages.h"
+#include "graphics/dirty_rects.h"
+#include "gump/gump.h"
+#include "platform/mouse.h"
+#include "text/speech_throttle.h"
+#include "windows/name_plate_gump.h"
+#include "windows/radar_gump.h"
+
+#include <algorithm>
 
 int32_t g_armDisarmWait = 0;
 
@@ -31,6 +39,23 @@ constexpr uint64_t kMsFrom1601To1970 = 11644473600000ULL;
 uint32_t g_last33Group = 0;
 uint32_t g_lastSecond = 0;
 uint32_t g_last76Group = 0;
+
+uint32_t ClockMsNow() { return static_cast<uint32_t>(g_getWallClockMs() + kMsFrom1601To1970); }
+
+// Milliseconds from now until `last` + `period`, 0 once it has come.
+uint32_t MsUntil(uint32_t now, uint32_t last, uint32_t period) {
+  const uint32_t since = now - last;
+  return since >= period ? 0 : period - since;
+}
+
+// Work that comes at every step while it lasts: whatever moves on its own, counts steps, or follows
+// the pointer.
+bool SomethingStepsEachStep() {
+  int x = 0, y = 0;
+  return g_inWorld || IsMoviePlaying() || g_deathFadeStep != 0 || g_armDisarmWait > 0 || g_runningMacro >= 0 ||
+         g_pathFollow.active || HeldSpeechCount() != 0 || !IsContainerReopenFinished() || g_mouseCaptureGump ||
+         g_namePlatesShown || KZ_IS_VALID(g_radarGump) || platform::GetMouseClientPosition(x, y);
+}
 
 void SampleClocks() {
   uint64_t unixMs = g_getWallClockMs();
@@ -83,6 +108,14 @@ void ClientTick(int skipDraw) {
   }
 }
 
+uint32_t MsUntilStepDue() {
+  if (SomethingStepsEachStep()) return 0;
+  const uint32_t now = ClockMsNow();
+  uint32_t due = std::min(MsUntil(now, g_lastSecond, 1000), MsUntilGumpUpdatesDue());
+  // A step that ran only the first group (a blink that changed) is drawn by the next second group.
+  if (g_last33Group != g_last76Group) due = std::min(due, MsUntil(now, g_last76Group, 76));
+  return due;
+}
 
 void ResetClientStep() {
   g_last33Group = 0;

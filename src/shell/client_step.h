@@ -11,6 +11,11 @@ extern int32_t g_armDisarmWait;
 
 // One game step; a non-zero skipDraw leaves out the frame drawing and nothing else.
 void ClientTick(int skipDraw);
+// Milliseconds from now until a step has work (0: the next one has). Every step runs while the
+// player is in the world, the pointer is over the window or anything moves on its own; otherwise the
+// next is due when the game clock's second turns, a gump's timer or blink comes, or the frame must
+// show what the last step changed. The loop sleeps through the steps before.
+uint32_t MsUntilStepDue();
 
 
 // Zeroes the group times so the next step runs both groups (start-up and tests).

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/tick.h"
 #include "graphics/back_buffer.h"
 #include "graphics/dirty_rects.h"
 #include "graphics/presentation.h"
@@ -75,12 +76,13 @@ void RunDeathFadeStep() {
 // The world's rectangles drawn in this frame, in screen coordinates.
 std::vector<Rect> g_worldOnScreen;
 
-// With KZ_TRACE_FRAMES set, every frame that drew or presented pixels says how many on stderr: a
-// frame in which nothing changed says nothing.
+// With KZ_TRACE_FRAMES set, every frame that drew or presented pixels says how many on stderr, with
+// its time on the loop's clock (the loop sleeps through steps with nothing to do, so the frames' numbers
+// do not count time): a frame in which nothing changed says nothing.
 void TraceFrame(uint64_t drawn, uint64_t presented) {
   static const bool trace = std::getenv("KZ_TRACE_FRAMES") != nullptr;
   if (!trace || (drawn == 0 && presented == 0)) return;
-  std::fprintf(stderr, "frame %u: drew %llu px, presented %llu px\n", g_frameCount,
+  std::fprintf(stderr, "frame %u at %u ms: drew %llu px, presented %llu px\n", g_frameCount, g_getTickCount(),
                static_cast<unsigned long long>(drawn), static_cast<unsigned long long>(presented));
 }
 

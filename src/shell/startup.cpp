@@ -183,22 +183,44 @@ StepPlan PlanSteps(uint32_t now, uint32_t lastStep, uint32_t stepMs, bool frameS
 }
 
 int PassWaitMs(uint32_t now, uint32_t lastStep, uint32_t stepMs, bool fading) {
-  uint32_t late = now - lastStep;
-  int wait = late >= stepMs ? 0 : static_cast<int>(stepMs - late);
+  // Negative when lastStep is a step the loop sleeps through still to come.
+  const int64_t late = static_cast<int32_t>(now - lastStep);
+  int wait = late >= static_cast<int64_t>(stepMs) ? 0 : static_cast<int>(stepMs - late);
   return fading ? std::min(wait, 1) : wait;
+}
+
+uint32_t LastIdleStep(uint32_t lastStep, uint32_t stepMs, uint32_t workDue) {
+  const int64_t until = static_cast<int32_t>(workDue - lastStep);
+  if (until <= static_cast<int64_t>(stepMs)) return lastStep;
+  return lastStep + static_cast<uint32_t>((until + stepMs - 1) / stepMs - 1) * stepMs;
+}
+
+uint32_t PassOverIdleSteps(uint32_t now, uint32_t lastStep, uint32_t stepMs, uint32_t workDue) {
+  const int32_t late = static_cast<int32_t>(now - lastStep);
+  if (late < static_cast<int32_t>(stepMs)) return lastStep;
+  const uint32_t idle = LastIdleStep(lastStep, stepMs, workDue) - lastStep;
+  return lastStep + std::min(idle, static_cast<uint32_t>(late) / stepMs * stepMs);
 }
 
 WaitForEventsFn g_waitForEvents = platform::WaitForEvents;
 
 namespace {
 
-// Waits until the next pass has something to do; the pass itself then looks at everything as before.
-void WaitForNextPass(uint32_t lastStep) {
+// Window messages handed to the window: a pass that handled one gives the next step work.
+uint32_t g_messagesDispatched = 0;
+
+// Waits until the next pass has something to do: the step with work (workDue), a window event, a
+// socket or a wake-up call; the pass itself then looks at everything as before. Answers whether the
+// next step has work whatever workDue said: something came, or a connection may bring something at
+// any time.
+bool WaitForNextPass(uint32_t lastStep, uint32_t workDue) {
   std::vector<platform::PollEntry> sockets;
   bool networkDue = CollectSocketsToWatch(sockets);
   CollectMessengerSocket(sockets);
-  int timeout = PassWaitMs(g_getTickCount(), lastStep, g_gameStepMs, SoundFadesStepping());
-  g_waitForEvents(sockets, networkDue ? 0 : timeout);
+  const uint32_t idleUntil = LastIdleStep(lastStep, g_gameStepMs, workDue);
+  int timeout = PassWaitMs(g_getTickCount(), idleUntil, g_gameStepMs, SoundFadesStepping());
+  const bool woken = g_waitForEvents(sockets, networkDue ? 0 : timeout);
+  return woken || networkDue || !sockets.empty();
 }
 
 }  // namespace
@@ -207,6 +229,7 @@ std::optional<int> DispatchWindowMessages() {
   platform::WindowMessage message;
   while (platform::PeekWindowMessage(message)) {
     if (message.kind == platform::Msg::Quit) return static_cast<int>(message.wParam);
+    ++g_messagesDispatched;
     if (!TranslateMainAccelerator(message)) MainWndProc(message);
     UpdateSoundChannels();
     PollTranslations();
@@ -216,7 +239,11 @@ std::optional<int> DispatchWindowMessages() {
 
 int RunMainLoop(uint32_t lastStep) {
   uint32_t passes = kPlayerSerialRefreshPasses;
+  // The first step that has work: the loop sleeps through the steps before it. Until the first step
+  // asked, the next one has.
+  uint32_t workDue = lastStep;
   for (;;) {
+    const uint32_t dispatchedBefore = g_messagesDispatched;
     if (--passes == 0) {
       passes = kPlayerSerialRefreshPasses;
       if (PlayerObjectExists() && g_playerSerial != 0 && g_playerSerial != PlayerObjectSerial()) {
@@ -233,7 +260,10 @@ int RunMainLoop(uint32_t lastStep) {
     PollMessenger();
     UpdateSoundChannels();
 
-    StepPlan plan = PlanSteps(g_getTickCount(), lastStep, g_gameStepMs, g_optFrameSkipping != 0);
+    const uint32_t now = g_getTickCount();
+    if (g_messagesDispatched != dispatchedBefore) workDue = lastStep;
+    lastStep = PassOverIdleSteps(now, lastStep, g_gameStepMs, workDue);
+    StepPlan plan = PlanSteps(now, lastStep, g_gameStepMs, g_optFrameSkipping != 0);
     for (int i = 0; i < plan.ticks; ++i) {
       // A step judges the user's clicks by the clock: a press with no second one within the
       // double-click time is a single click. Input that came while the pass was busy (a server
@@ -243,7 +273,8 @@ int RunMainLoop(uint32_t lastStep) {
       ClientTick(i == 0 && plan.firstSkipsDraw ? 1 : 0);
     }
     lastStep = plan.lastStep;
-    WaitForNextPass(lastStep);
+    if (plan.ticks > 0) workDue = g_getTickCount() + MsUntilStepDue();
+    if (WaitForNextPass(lastStep, workDue)) workDue = lastStep;
   }
 }
 

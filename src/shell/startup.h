@@ -25,6 +25,12 @@ StepPlan PlanSteps(uint32_t now, uint32_t lastStep, uint32_t stepMs, bool frameS
 // How long the loop may wait after a pass: until the next step is due, and no more than 1 ms while a
 // sound fade steps (the fades advance once per pass, as when the loop never waited).
 int PassWaitMs(uint32_t now, uint32_t lastStep, uint32_t stepMs, bool fading);
+// The last step before the first one at or after workDue, the time the next step has work: the loop
+// sleeps through the steps up to it (lastStep itself when the next step has work).
+uint32_t LastIdleStep(uint32_t lastStep, uint32_t stepMs, uint32_t workDue);
+// The step time a pass starts from once the steps without work that now passed are left out: the
+// first step with work then runs once, on its own time, not as a late step.
+uint32_t PassOverIdleSteps(uint32_t now, uint32_t lastStep, uint32_t stepMs, uint32_t workDue);
 
 // The wait between passes (platform::WaitForEvents; tests drive it with their clock).
 using WaitForEventsFn = bool (*)(const std::vector<platform::PollEntry>& sockets, int timeoutMs);

@@ -55,6 +55,11 @@ class BarkGump : public Gump {
   const std::string& text() const { return m_text; }
   // The milliseconds since the text appeared passed its duration.
   bool lifetimeOver(uint32_t now) const override { return now - startTime > duration; }
+  // Its timed close (ExpireTimedGumps): the first millisecond past its duration.
+  uint32_t msUntilUpdateDue(uint32_t now) const override {
+    const uint32_t age = now - startTime;
+    return age > duration ? 0 : duration - age + 1;
+  }
 
   LiveRef<Gump> anchor;  // the window the text stands over: null once that window is gone
   uint32_t startTime;

@@ -246,6 +246,10 @@ void ContainerGump::update() {
                  kAnimationX, kAnimationY + topBand, picture.pixels.data(), picture.width, picture.height);
 }
 
+uint32_t ContainerGump::msUntilUpdateDue(uint32_t) const {
+  return artId == kAnimatedArt && !layers.empty() && layers[0].bitmap ? 0 : kUpdateNotDue;
+}
+
 WorldObject* ContainerGump::itemAt(int localX, int localY) {
   if (localX < 0 || localY < 0 || localX >= width || localY >= height) return nullptr;
   ContainerItem* box = OwnerContainer(this);

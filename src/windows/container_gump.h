@@ -34,6 +34,8 @@ class ContainerGump : public Gump {
   WorldObject* objectAt(int x, int y) override { return itemAt(x, y); }
   // Art 9 shows its two-frame animation.
   void update() override;
+  // The animated chest counts steps.
+  uint32_t msUntilUpdateDue(uint32_t) const override;
   // The contained item under a local point (pixel-exact), or null.
   virtual WorldObject* itemAt(int localX, int localY);
   // Draws the art and the items again inside a rectangle of the picture.

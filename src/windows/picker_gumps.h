@@ -31,6 +31,7 @@ class ObjPickerGump : public Gump {
   void onMouseDrag(int x, int y) override;
   void onMouseTick() override;
   void update() override;
+  uint32_t msUntilUpdateDue(uint32_t) const override { return scrolling ? 0 : kUpdateNotDue; }
 
   void scrollLeft();
   void scrollRight();

@@ -17,6 +17,8 @@ class PointerGump : public Gump {
   void onMouseUp(int x, int y) override;
   void onRightMouseUp(int x, int y) override;
   void update() override;
+  // It follows the view and flashes at every step.
+  uint32_t msUntilUpdateDue(uint32_t) const override { return 0; }
   bool isPointerGump() const override { return true; }
   bool isDisposable() const override { return false; }
   void setTarget(int x, int y) {

@@ -157,6 +157,7 @@ class BillGump : public Gump {
   bool isBillGump() const override { return true; }
   bool hitTest(int localX, int localY) override;
   void update() override;
+  uint32_t msUntilUpdateDue(uint32_t) const override { return m_signing ? 0 : kUpdateNotDue; }
   void onMouseDown(int x, int y) override;
   void onMouseUp(int x, int y) override;
   void onRightMouseUp(int x, int y) override;

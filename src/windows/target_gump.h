@@ -21,6 +21,8 @@ class TargetGump : public Gump {
   void onRightMouseUp(int, int) override { ReleaseCapturedGump(this); }
   // Follows the mobile (or goes with it) and redraws.
   void update() override;
+  // It follows its mobile at every step.
+  uint32_t msUntilUpdateDue(uint32_t) const override { return 0; }
   void redraw();
 
   uint32_t serial = 0;

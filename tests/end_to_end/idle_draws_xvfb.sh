@@ -36,8 +36,14 @@ start_testserver "$server" "$work" --still || fail "kz-testserver did not start 
 # frames_since LINE: the frame lines of kz's trace after line LINE of its stderr, as "NUMBER DRAWN
 # PRESENTED".
 frames_since() {
-  tail -n "+$(($1 + 1))" "$work/kz.err" | sed -nE 's/^frame ([0-9]+): drew ([0-9]+) px, presented ([0-9]+) px$/\1 \2 \3/p'
+  tail -n "+$(($1 + 1))" "$work/kz.err" | sed -nE 's/^frame ([0-9]+) at [0-9]+ ms: drew ([0-9]+) px, presented ([0-9]+) px$/\1 \2 \3/p'
 }
+# times_since LINE: the same as "MILLISECONDS DRAWN PRESENTED", on the client's own clock.
+times_since() {
+  tail -n "+$(($1 + 1))" "$work/kz.err" | sed -nE 's/^frame [0-9]+ at ([0-9]+) ms: drew ([0-9]+) px, presented ([0-9]+) px$/\1 \2 \3/p'
+}
+last_time() { times_since 0 | awk '{ n = $1 } END { print n + 0 }'; }
+times_reach() { [ "$(last_time)" -ge "$1" ]; }
 # last_frame: the number of the last frame the trace reports (0 before the first).
 last_frame() { frames_since 0 | awk '{ n = $1 } END { print n + 0 }'; }
 # frames_reach NUMBER: the trace reports a frame numbered NUMBER or later.
@@ -65,6 +71,22 @@ count() {
   echo "$1: $frames frames drew $drawn px (at most $most a frame) and presented $presented px (at most $mostPresented a frame) over frames $((first + 1))-$((first + frames_counted))"
 }
 
+# count_time WHAT: the same over the next frames_counted steps of the client's clock (100 ms each, a
+# frame's length at full speed): the main menu's loop sleeps through the steps with nothing to draw,
+# so its frames' numbers do not count time.
+count_time() {
+  local first
+  first=$(last_time)
+  wait_last_seen=""
+  wait_until "time $((first + 100 * frames_counted)) in kz's trace" times_reach $((first + 100 * frames_counted)) ||
+    fail "kz's trace did not reach $((first + 100 * frames_counted)) ms ($1)"
+  read -r frames drawn most presented mostPresented < <(times_since 0 |
+    awk -v from="$first" -v to=$((first + 100 * frames_counted)) '$1 > from && $1 <= to {
+      d = $2; p = $3; n++; s += d; t += p; if (d > m) m = d; if (p > q) q = p }
+      END { print n + 0, s + 0, m + 0, t + 0, q + 0 }')
+  echo "$1: $frames frames drew $drawn px (at most $most a frame) and presented $presented px (at most $mostPresented a frame) over $((100 * frames_counted)) ms"
+}
+
 export KZ_TRACE_FRAMES=1
 start_kz
 xdotool mousemove 1020 760
@@ -72,11 +94,11 @@ xdotool mousemove 1020 760
 # and they were drawn whole: a client that does not count its frames shows none here.
 whole=$(frames_since 0 | awk '$2 >= 640 * 480' | wc -l)
 [ "$whole" -ge 1 ] || fail "no frame of the splash or the menu was counted drawn whole (is KZ_TRACE_FRAMES read?)"
-count "main menu"
+count_time "main menu"
 [ "$most" -le "$button_area" ] || fail "a main menu frame drew $most px: more than the blinking button's $button_area"
 [ "$mostPresented" -le "$button_area" ] || fail "a main menu frame presented $mostPresented px: more than the button's $button_area"
-# The buttons blink on for a tick and off for ten, each change one frame: fewer than three frames in
-# ten draw (a frame is two game steps at full speed, one when the machine is slow).
+# The buttons blink on for two ticks and off for ten (a tick is a step of 50 ms), each change one
+# frame: fewer than three frames in 100 ms steps of the client's clock draw.
 [ "$frames" -le $((3 * frames_counted / 10 + 2)) ] || fail "$frames of $frames_counted main menu frames drew: more than the buttons' blink"
 
 # The world's first frames (the log-in screens, the map streaming in, the windows of the layout

@@ -154,16 +154,31 @@ TEST_F(ButtonTest, DisabledArtIsTintedButTheBlinkArtIsNot) {
   const uint16_t tinted = pixel(120, 120);
   EXPECT_NE(tinted, ControlArtColour(1150));
   EXPECT_NE(tinted, 0);
-  // 10 dark updates, then two lit ones.
-  for (int i = 0; i < 11; ++i) b->update();
-  EXPECT_EQ(b->blinkLit, 1);
+  // 10 dark ticks of the blink's time, then two lit ones; a tick's update a few milliseconds early
+  // or late counts as its own.
+  const int jitter[] = {0, 3, -4, 7, 0, -2, 5, 0, -6, 1, 0};
+  for (int i = 0; i < 11; ++i) {
+    s_now = 1000 + static_cast<uint32_t>(i * static_cast<int>(kBlinkTickMs) + jitter[i]);
+    b->update();
+    EXPECT_EQ(b->blinkLit, i == 10 ? 1 : 0) << i;
+  }
   redraw();
   EXPECT_EQ(pixel(120, 120), ControlArtColour(1151));
+  s_now = 1000 + 11 * kBlinkTickMs;
   b->update();
   EXPECT_EQ(b->blinkLit, 1);
   EXPECT_EQ(b->blinkCounter, 0);
+  s_now += kBlinkTickMs;
   b->update();
   EXPECT_EQ(b->blinkLit, 0);
+  // Updates that did not come (the loop slept through steps in which nothing changed) leave the
+  // blink where its time puts it: 10 more dark ticks, then lit.
+  s_now += 9 * kBlinkTickMs;
+  b->update();
+  EXPECT_EQ(b->blinkLit, 0);
+  s_now += kBlinkTickMs;
+  b->update();
+  EXPECT_EQ(b->blinkLit, 1);
 }
 
 TEST_F(ButtonTest, PressedAndHoverPictures) {

@@ -132,16 +132,17 @@ TEST_F(MainMenuTest, TheArrowBlinksOnlyWhileBothEntriesHoldText) {
     EXPECT_EQ(g_acctLoginGump->loginButton->blinkArt, c.blink) << c.account << "/" << c.password;
   }
   // Lit after its 12 dark ticks (the first was the step above): the screen shows the blink picture
-  // in the arrow's place until the counter passes the 6 lit ticks and starts again (7 draws).
+  // in the arrow's place until the counter passes the 6 lit ticks and starts again (7 draws), a tick
+  // being a step of the loop.
   const int ax = g_acctLoginGump->loginButton->x + 12, ay = g_acctLoginGump->loginButton->y + 12;
   ASSERT_NE(GetGumpPixel(5540, 12, 12), GetGumpPixel(5541, 12, 12));
-  for (int i = 0; i < 11; ++i) step(33);
+  for (int i = 0; i < 11; ++i) step(kBlinkTickMs);
   EXPECT_EQ(pixel(ax, ay), GetGumpPixel(5540, 12, 12));
-  step(33);
+  step(kBlinkTickMs);
   EXPECT_EQ(pixel(ax, ay), GetGumpPixel(5541, 12, 12));
-  for (int i = 0; i < 6; ++i) step(33);
+  for (int i = 0; i < 6; ++i) step(kBlinkTickMs);
   EXPECT_EQ(pixel(ax, ay), GetGumpPixel(5541, 12, 12));
-  step(33);
+  step(kBlinkTickMs);
   EXPECT_EQ(pixel(ax, ay), GetGumpPixel(5540, 12, 12));
 }
 

@@ -3,9 +3,14 @@
 #include <vector>
 
 #include "base/tick.h"
+#include "gump/button_gump.h"
 #include "gump/gump.h"
+#include "gump/gump_manager.h"
+#include "login/screens.h"
+#include "world/game_clock.h"
 #include "net/connection.h"
 #include "platform/event_wait.h"
+#include "platform/mouse.h"
 #include "platform/window.h"
 #include "shell/client_step.h"
 #include "shell/frame.h"
@@ -86,6 +91,7 @@ class WaitingLoopTest : public ::testing::Test {
     g_waitForEvents = DrivenWait;
   }
   void TearDown() override {
+    platform::OverrideMouseClientPosition(nullptr);
     g_waitForEvents = platform::WaitForEvents;
     g_script = nullptr;
     // The frames the loop drew made the menubar: it goes with the test.
@@ -124,6 +130,12 @@ class WaitingLoopTest : public ::testing::Test {
     return 0;
   }
 
+  // The pointer rests over the window: its hover runs at every step.
+  static void pointerOverTheWindow() {
+    static const int kOver[2] = {100, 100};
+    platform::OverrideMouseClientPosition(kOver);
+  }
+
   std::vector<Event> events;
   size_t next = 0;
   uint32_t end = 0;
@@ -133,6 +145,7 @@ class WaitingLoopTest : public ::testing::Test {
 WaitingLoopTest* WaitingLoopTest::g_script = nullptr;
 
 TEST_F(WaitingLoopTest, StepsRunOnTheStepClockWithOneWaitBetween) {
+  pointerOverTheWindow();
   end = 10'500;
   uint32_t frames = g_frameCount;
   EXPECT_EQ(RunMainLoop(10'000), 0);
@@ -157,6 +170,7 @@ TEST_F(WaitingLoopTest, StepsRunOnTheStepClockWithOneWaitBetween) {
 TEST_F(WaitingLoopTest, AStallCatchesUpByTheClocksRule) {
   // The loop comes back 130 ms after the step was due: one step at once (the clock jumps to now),
   // then the next one whole step later.
+  pointerOverTheWindow();
   g_loopNow = 10'130;
   end = 10'200;
   EXPECT_EQ(RunMainLoop(10'000), 0);
@@ -164,6 +178,59 @@ TEST_F(WaitingLoopTest, AStallCatchesUpByTheClocksRule) {
   EXPECT_EQ(seen[0].now, 10'130u);
   EXPECT_EQ(seen[0].timeout, 50);
   EXPECT_EQ(seen[1].now, 10'180u);
+}
+
+// Game seconds counted from the clock's fields (20 seconds to the minute).
+int GameSeconds() { return (g_gameClock.hour * 60 + g_gameClock.minute) * 20 + g_gameClock.second; }
+
+uint32_t g_splashClosedAt = 0;
+
+TEST_F(WaitingLoopTest, AnIdleScreenSleepsThroughTheStepsWithNothingDue) {
+  // The pointer is off the window and nothing moves: the loop wakes for the game clock's seconds and
+  // the splash's end, not at every step; each comes on its own step's time.
+  g_splashClosedAt = 0;
+  ShowSplash(1, 2000, [](int) { g_splashClosedAt = g_loopNow; });
+  const int seconds = GameSeconds();
+  end = 13'000;
+  EXPECT_EQ(RunMainLoop(10'000), 0);
+
+  EXPECT_EQ(g_splashClosedAt, 12'000u);
+  // The steps at 10050, 11050, 12050 and 13050 each turned the game clock's second.
+  EXPECT_EQ(GameSeconds() - seconds, 4);
+  // 60 steps of the wall time; a pass for each second, the splash's end and the first step.
+  EXPECT_LE(seen.size(), 8u);
+}
+
+TEST_F(WaitingLoopTest, ABlinkingButtonWakesTheLoopAtItsChangesAndKeepsItsRate) {
+  // A button blinks ten ticks dark and two lit, a tick being a step: the loop sleeps through the
+  // ticks between and still draws each change on its time.
+  auto* button = new ButtonGump(0, 0, 0, kPushButton, 0, nullptr, 0, 0, 0);
+  AddGump(button, nullptr);
+  button->blinkArt = 1;
+  struct Shown {
+    uint32_t now;
+    int lit;
+  };
+  static std::vector<Shown> shown;
+  shown.clear();
+  static ButtonGump* watched = nullptr;
+  watched = button;
+  events = {};
+  end = 12'000;
+  g_waitForEvents = [](const std::vector<platform::PollEntry>& sockets, int timeout) {
+    if (shown.empty() || shown.back().lit != watched->blinkLit) shown.push_back({g_loopNow, watched->blinkLit});
+    return DrivenWait(sockets, timeout);
+  };
+  EXPECT_EQ(RunMainLoop(10'000), 0);
+
+  // Dark before the first step; the first update at 10050 (tick 1): lit from tick 11 (10550) to
+  // tick 12, dark from tick 13 (10650).
+  std::vector<std::pair<uint32_t, int>> changes;
+  for (const Shown& s : shown) changes.emplace_back(s.now, s.lit);
+  EXPECT_EQ(changes, (std::vector<std::pair<uint32_t, int>>{
+                         {10'000, 0}, {10'550, 1}, {10'650, 0}, {11'150, 1}, {11'250, 0}, {11'750, 1}, {11'850, 0}}));
+  // Far fewer passes than the 40 steps of those two seconds.
+  EXPECT_LE(seen.size(), 20u);
 }
 
 TEST_F(WaitingLoopTest, ServerMessageAndKeyAreHandledAsTheyArrive) {

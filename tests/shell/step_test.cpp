@@ -54,6 +54,28 @@ TEST(PlanSteps, FollowsTheLateness) {
   }
 }
 
+TEST(PassOverIdleSteps, LeavesOutTheStepsBeforeTheOneWithWork) {
+  struct Case {
+    uint32_t now, last, workDue;
+    uint32_t lastIdle, passedTo;
+  } cases[] = {
+      {1050, 1000, 1000, 1000, 1000},    // the next step has work: nothing left out
+      {1050, 1000, 1050, 1000, 1000},    // work exactly at the next step
+      {1600, 1000, 1560, 1550, 1550},    // work at 1560: the step at 1600 runs it, once, on time
+      {1598, 1000, 1560, 1550, 1550},    // woken a little early: the steps up to 1550 are gone
+      {1300, 1000, 1560, 1550, 1300},    // woken for nothing at 1300: only the steps that passed
+      {1700, 1000, 1560, 1550, 1550},    // woken late: the step with work is late, as any step
+      {1030, 1000, 1560, 1550, 1000},    // before the next step: nothing to leave out yet
+      {0x30u, 0xFFFFFFF0u, 0x60u, 0x54u, 0x22u},  // across the clock's wrap
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LastIdleStep(c.last, 50, c.workDue), c.lastIdle) << c.now << " " << c.workDue;
+    EXPECT_EQ(PassOverIdleSteps(c.now, c.last, 50, c.workDue), c.passedTo) << c.now << " " << c.workDue;
+  }
+  // The wait runs to the step with work.
+  EXPECT_EQ(PassWaitMs(1050, LastIdleStep(1000, 50, 1560), 50, false), 550);
+}
+
 TEST(GetElapsedTicks, IsOneLessAcrossTheWrap) {
   EXPECT_EQ(GetElapsedTicks(150, 100), 50u);
   EXPECT_EQ(GetElapsedTicks(5, 0xFFFFFFFBu), 9u);
