@@ -62,6 +62,9 @@ bool WriteHuesFile(const std::string& folder) {
     const int r = hue.tableEnd >> 10 & 31, g = hue.tableEnd >> 5 & 31, b = hue.tableEnd & 31;
     hue.colors[0] = static_cast<uint16_t>((r * 3 / 31) << 10 | (g * 3 / 31) << 5 | (b * 3 / 31 + 2));
   }
+  // The fields' text colour is dark: the help window's title shares its row with the options page's
+  // fixed dark title.
+  hues[kFieldTextHueEntry].colors[1] = hues[kFieldTextHueEntry].colors[0];
   // Hue 1 is ink: near black at its start (colour 1 is the text of the book's title and author
   // fields and of a new bulletin message's subject, on their light pages), dark grey at its end.
   hues[0].name = "Ink";

@@ -23,6 +23,10 @@ HueRecord RampHue(uint16_t color, const std::string& name);
 constexpr int kCourseLandHue = 349;
 // The hue the character list writes its chosen row in.
 constexpr int kChosenCharacterHue = 35;
+// The entry whose level 1 is the text colour of the fields the client writes in "hue 902" (the
+// word lists, the macro editor's parameter, the help window's search) and of the help window's
+// title: dark, on the light pictures under those texts.
+constexpr int kFieldTextHueEntry = 902;
 // The hues the client colours mobiles by notoriety in (innocent, friend, grey, criminal, enemy,
 // murderer, invulnerable), each but the ink's.
 constexpr int kNotorietyHues[] = {89, 63, 946, 144, 34, 53};
