@@ -11,6 +11,7 @@
 #include "gump/html_document.h"
 #include "gump/html_text_control.h"
 #include "gump/unicode_edit_list.h"
+#include "gump/unicode_input_control.h"
 #include "platform/keys.h"
 #include "text/help.h"
 #include "support/login_server.h"
@@ -113,10 +114,19 @@ void AddHelpPageSteps(std::vector<Step>& steps) {
   steps.push_back({"the help window's Search field", [] { PressCentre(g_contextHelpGump->searchButton); },
                    [] { return g_contextHelpGump && g_contextHelpGump->searchEntry != nullptr; },
                    [] { return static_cast<Gump*>(g_contextHelpGump.get()); }});
+  // The word shows in the field as it is typed.
+  auto typed = std::make_shared<std::string>();
+  steps.push_back({"the help search's word typed",
+                   [] { for (char16_t c : std::u16string(u"door")) Key(0x41 + (c & 0x1F) - 1, c); },
+                   [typed] {
+                     Gump* field = g_contextHelpGump ? g_contextHelpGump->searchEntry : nullptr;
+                     if (field) *typed = TextShownIn(field);
+                     return typed->find("door") != std::string::npos;
+                   },
+                   [] { return static_cast<Gump*>(g_contextHelpGump.get()); }});
   steps.push_back({"the help search's results",
                    [before] {
                      *before = HelpPage();
-                     for (char16_t c : std::u16string(u"door")) Key(0x41 + (c & 0x1F) - 1, c);
                      Key(platform::kVkReturn, u'\r');
                    },
                    [before] {

@@ -10,7 +10,7 @@ namespace {
 
 constexpr uint16_t kTitleBandColour = 15 << 10 | 23 << 5 | 15;
 // Under the texts written in the fields' dark text colour (the macro editor's parameter field, the
-// word list and the band behind its lines).
+// word list and the band behind its lines, the help window's search field).
 constexpr uint16_t kLightFieldColour = 23 << 10 | 23 << 5 | 22;
 
 // A block whose corners are see-through, as the round ends of buttons are.
@@ -77,6 +77,9 @@ void AddControlGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   PutPicture(arts, 2444, BlockArt(120, 20, ControlArtColour(2444)));
   PutPicture(arts, 2445, ButtonFaceArt(76, 20, 0x56D5));
   PutPicture(arts, 2446, BlockArt(140, 20, kLightFieldColour));
+  // The help window's search field, left of its Search button where Back, Index and Recent stand
+  // until it opens (the window places it by this width).
+  PutPicture(arts, 3507, BlockArt(200, 20, kLightFieldColour));
   PutPicture(arts, 2437, BlockArt(8, 8, ControlArtColour(2437)));
   PutPicture(arts, 5009, BlockArt(7, 12, ControlArtColour(5009)));
   // A drop-down list's vertical frame (top, three middles, bottom), its scroll markers and the
