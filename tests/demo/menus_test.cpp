@@ -178,7 +178,7 @@ TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswer
                      [] { return FindOptions(); }});
   }
   // On the filter page the press on "Click to edit Profanity List" shows the word list, whose words
-  // read on their band.
+  // read on it.
   steps.push_back({"the profanity list",
                    [] {
                      auto* options = static_cast<OptionsGump*>(FindOptions());

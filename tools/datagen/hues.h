@@ -32,7 +32,8 @@ constexpr int kFieldTextHueEntry = 902;
 constexpr int kNotorietyHues[] = {89, 63, 946, 144, 34, 53};
 // The data set's "hues.mul": 3000 ramps of varied light colours; hue 1 is a dark ink, hue 35 a dark
 // navy for the character list's chosen row, hue 349 a dark ramp for the course map's land, and the
-// entries the name plates read for the notoriety hues dark in their lower half.
+// entries the name plates read for the notoriety hues dark in their lower half; every ramp's level 0
+// is dark, and so is the fields' text colour (level 1 of entry 902).
 bool WriteHuesFile(const std::string& folder);
 
 }  // namespace datagen
