@@ -75,8 +75,6 @@ TEST(DemoCreationTest, TheCreationScreensReadAndTheirButtonsAnswer) {
                    },
                    [] { return static_cast<Gump*>(g_charCreationGump); }});
   // The field is marked where it stands: "Name" over it, and a line across its whole width that
-  // stands out from the screen behind the field.
-  // The field is marked where it stands: "Name" over it, and a line across its whole width that
   // stands out from the screen behind the field, seen once the hand has left it.
   auto marked = std::make_shared<bool>(false), named = std::make_shared<bool>(false);
   steps.push_back({"the name field marked", [] { MoveTo(620, 20); },
