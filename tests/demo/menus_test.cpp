@@ -47,7 +47,7 @@ const std::vector<KnownFault> kKnownFaults = {
     {"the mailbox (F3)", "in framed window stands at contrast 1.3",
      "the messenger's notice in its fixed dark red (3c00, 0.042: a background of at least 0.366) on the 3500 set's "
      "centre (0ca1), the server list's panel, whose rows are light (7f9f, 0.85: at most 0.15) in font 5, which "
-     "takes no ring: a ring would widen its glyphs past the bill's 124-pixel signature field"},
+     "takes no ring"},
 };
 
 // The page the help window shows, as its runs hold it.
