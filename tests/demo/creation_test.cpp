@@ -32,19 +32,13 @@ void ClickCentre(Gump* g) {
   Click(x, y);
 }
 
-// Where two inks the windows fix share one picture that no colour serves for both (a light ink of
-// relative luminance L needs a background of at most (L + 0.05) / 4.5 - 0.05, a dark one of at least
-// 4.5 (L + 0.05) - 0.05).
-const std::vector<KnownFault> kKnownFaults = {
-    {"the appearance screen", "in CharCreation gump stands at contrast 2",
-     "the hair style list's text (ink 7f9f, luminance 0.85: a background of at most 0.150) stands on the small "
-     "frame's centre (3004), which also carries the black labels of the profession buttons (at least 0.175); the "
-     "list writes in font 9, which takes a hue on every pixel, so a ring in the font would take the hue's light "
-     "ramp too (every hue of the data set runs from 84% of its colour up): only the fonts that hue their grey "
-     "alone (the facial hair list's font 1) are ringed dark"},
-    {"the name typed", "in CharCreation gump stands at contrast 2",
-     "the hair style list's text, as on the appearance screen"},
-};
+// The list a style field opens, while it shows.
+Gump* StyleList() {
+  Gump* found = nullptr;
+  for (Gump* g = g_gumpListHead; g && !found; g = g->next)
+    if (g->isListBoxControl()) found = g;
+  return found;
+}
 
 TEST(DemoCreationTest, TheCreationScreensReadAndTheirButtonsAnswer) {
   testsupport::LoginFlowServer server;
@@ -81,8 +75,6 @@ TEST(DemoCreationTest, TheCreationScreensReadAndTheirButtonsAnswer) {
                    },
                    [] { return static_cast<Gump*>(g_charCreationGump); }});
   // The field is marked where it stands: "Name" over it, and a line across its whole width that
-  // stands out from the screen behind the field.
-  // The field is marked where it stands: "Name" over it, and a line across its whole width that
   // stands out from the screen behind the field, seen once the hand has left it.
   auto marked = std::make_shared<bool>(false), named = std::make_shared<bool>(false);
   steps.push_back({"the name field marked", [] { MoveTo(620, 20); },
@@ -102,6 +94,22 @@ TEST(DemoCreationTest, TheCreationScreensReadAndTheirButtonsAnswer) {
                      return *named && *marked;
                    },
                    nullptr});
+  // The hair style field opens its list under the hand; each style reads there, and a press on one
+  // takes it and closes the list.
+  auto styles = std::make_shared<std::string>();
+  steps.push_back({"the hair style list", [] { ClickCentre(g_charCreationGump->hairList); },
+                   [styles] {
+                     if (StyleList()) *styles = TextShownIn(StyleList());
+                     return StyleList() != nullptr;
+                   },
+                   [] { return StyleList(); }});
+  steps.push_back({"the hair style taken",
+                   [] {
+                     int x = 0, y = 0;
+                     GetGumpAbsolutePosition(StyleList(), x, y);
+                     Click(x + 20, y + 4);
+                   },
+                   [] { return StyleList() == nullptr; }, nullptr});
   steps.push_back({"the start location map", [] { ClickCentre(g_charCreationGump->nextButton); },
                    [] { return g_startLocationGump != nullptr; }, [] { return static_cast<Gump*>(g_startLocationGump); }});
   auto mark = std::make_shared<size_t>(0);
@@ -116,11 +124,12 @@ TEST(DemoCreationTest, TheCreationScreensReadAndTheirButtonsAnswer) {
   steps.push_back({"the character created", [mark, created] { *created = HeardSince(0, 0x00); }, [] { return true; },
                    nullptr});
 
-  const RoadResult result = RunRoad(server, std::move(steps), kKnownFaults);
+  const RoadResult result = RunRoad(server, std::move(steps), {});
   Report(result);
   EXPECT_TRUE(*created) << "the new character's request (0x00) never came";
   EXPECT_TRUE(*named) << "no \"Name\" over the name field";
   EXPECT_TRUE(*marked) << "no line across the name field";
+  EXPECT_NE(styles->find("Short"), std::string::npos) << "the hair style list shows: " << *styles;
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "gump/gump.h"
 #include "gump/html_document.h"
 #include "gump/html_text_control.h"
+#include "gump/unicode_edit_list.h"
+#include "gump/unicode_input_control.h"
 #include "platform/keys.h"
 #include "text/help.h"
 #include "support/login_server.h"
@@ -33,22 +35,19 @@ Gump* FindOptions() {
 // 4.5 (L + 0.05) - 0.05), or what is not yet mended.
 const std::vector<KnownFault> kKnownFaults = {
     {"Context Help", "stands at contrast",
-     "the help pages' pure blue text (luminance 0.07: a background of at least 0.50) and lavender links (673f, "
-     "0.64: at most 0.104) stand on the same small frame centre (3004)"},
-    {"the options", "at (30",
-     "the page title's fixed dark ink (0842: at least 0.199) stands on rows 25 to 37 of the 2600 set's top edge "
-     "(2601, a 20-pixel tile, so no column of it is the title's own), whose rows 20 to 44 also carry the help "
-     "window's title (5af6, 0.50: at most 0.071), which is also the ink of the word lists' lines on their dark "
-     "band; both titles are in a Unicode font, whose glyphs take the caller's one colour and no ring"},
-    {"the options", "at (321,25)", "the page title on the 2600 set's top edge, as above"},
+     "the help pages' text in the colour the help window gives every page (pure blue 001f, luminance 0.07: a "
+     "background of at least 0.50) and the pages' links in the fixed link colour (lavender 673f, 0.64: at most "
+     "0.104), both on the small frame's centre (3004) behind the page: the client puts each page together from the "
+     "data set's titles and bodies and adds links of its own (\"[+]\", the index), so no colour the data's texts "
+     "carry reaches every run"},
     {"Chat", "\"Ada\"",
      "an operator's name in the chat's user list: both its ink (3c0f, luminance 0.057: a background of at least "
      "0.43) and the list's background (black) are the chat's fixed colours, drawn by the client, not pictures"},
     {"the chat (F4)", "\"Ada\"", "an operator's name in the chat's user list, as above"},
     {"the mailbox (F3)", "in framed window stands at contrast 1.3",
      "the messenger's notice in its fixed dark red (3c00, 0.042: a background of at least 0.366) on the 3500 set's "
-     "centre, where the same heading row shows \"Waiting for messages...\" and the list's headings in their fixed "
-     "grey (3def, 0.199: at most 0.005)"},
+     "centre (0ca1), the server list's panel, whose rows are light (7f9f, 0.85: at most 0.15) in font 5, which "
+     "takes no ring"},
 };
 
 // The page the help window shows, as its runs hold it.
@@ -115,10 +114,19 @@ void AddHelpPageSteps(std::vector<Step>& steps) {
   steps.push_back({"the help window's Search field", [] { PressCentre(g_contextHelpGump->searchButton); },
                    [] { return g_contextHelpGump && g_contextHelpGump->searchEntry != nullptr; },
                    [] { return static_cast<Gump*>(g_contextHelpGump.get()); }});
+  // The word shows in the field as it is typed.
+  auto typed = std::make_shared<std::string>();
+  steps.push_back({"the help search's word typed",
+                   [] { for (char16_t c : std::u16string(u"door")) Key(0x41 + (c & 0x1F) - 1, c); },
+                   [typed] {
+                     Gump* field = g_contextHelpGump ? g_contextHelpGump->searchEntry : nullptr;
+                     if (field) *typed = TextShownIn(field);
+                     return typed->find("door") != std::string::npos;
+                   },
+                   [] { return static_cast<Gump*>(g_contextHelpGump.get()); }});
   steps.push_back({"the help search's results",
                    [before] {
                      *before = HelpPage();
-                     for (char16_t c : std::u16string(u"door")) Key(0x41 + (c & 0x1F) - 1, c);
                      Key(platform::kVkReturn, u'\r');
                    },
                    [before] {
@@ -169,6 +177,21 @@ TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswer
                      },
                      [] { return FindOptions(); }});
   }
+  // On the filter page the press on "Click to edit Profanity List" shows the word list, whose words
+  // read on it.
+  steps.push_back({"the profanity list",
+                   [] {
+                     auto* options = static_cast<OptionsGump*>(FindOptions());
+                     if (!options) return;
+                     int x = 0, y = 0;
+                     CentreOf(options->clickToEditButton, x, y);
+                     Click(x, y);
+                   },
+                   [] {
+                     auto* options = static_cast<OptionsGump*>(FindOptions());
+                     return options && options->profanityList->page == options->page;
+                   },
+                   [] { return FindOptions(); }});
   // Cancel, at the window's bottom.
   steps.push_back({"the options window closed", [] { PressButtonOf(FindOptions(), 243); },
                    [] { return FindOptions() == nullptr; }, nullptr});

@@ -57,15 +57,12 @@ void RightClickCentre(Gump* g) {
 const std::vector<KnownFault> kKnownFaults = {
     {"the board's first message", "in bbmsg gump stands at contrast",
      "the message window's fixed dark ink (34882, shown as 0842, luminance 0.005: a background of at least 0.199) "
-     "for its author, time, subject and body on its frame 2080, which is also the profile's and the journal's and "
-     "the tips' pane under their light lines (at most 0.122): the values stand after their labels and the body "
-     "from x 30 down to the text area's bottom, over the columns and rows where the journal writes from x 38 and "
-     "the profile from x 40, so no place of the picture is the message's alone"},
+     "for its author, time, subject and body on its frame 2080, which is also the journal's pane under its light "
+     "Unicode lines (no ring: at most 0.122): the values stand after their labels from row 40 and the body from x "
+     "30 on rows 120 down of the picture, over the columns (from x 38) and rows (24 to 309) where the journal "
+     "writes, so no place of the picture is the message's alone"},
     {"the reply", "in bbmsg gump stands at contrast",
-     "the message window's fixed dark ink (0842, luminance 0.005: a background of at least 0.199) on its frame 2080, "
-     "which is also the profile's and the journal's and the tips' pane under their light lines (at most 0.122): the "
-     "subject writes from x 97 and the body from x 30, in the frame's middle rows, which each window repeats to its "
-     "height, so no place of the picture is the message's alone"},
+     "the message window's fixed dark ink on its frame 2080, the journal's pane, as above"},
 };
 
 TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer) {

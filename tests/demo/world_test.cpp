@@ -113,10 +113,11 @@ size_t CountHeard(size_t mark, uint8_t id) {
 
 const std::vector<KnownFault> kKnownFaults = {
     {"the profile", "in profile gump stands at contrast",
-     "the profile's fixed dark ink (0860, luminance 0.008: a background of at least 0.211) on its frame 2080, which "
-     "is also the journal's and the tips' pane under their light lines: the profile writes from x 40 and the journal "
-     "from x 38, both in the frame's middle rows, which each repeats to its height, so no place of the picture is "
-     "the profile's alone"},
+     "the profile's fixed dark ink (0860, luminance 0.008: a background of at least 0.211) on its frame 2080, "
+     "which is also the journal's pane: the journal writes its Unicode lines (the demo's speech and notices) in "
+     "their hue's light colour, with no ring, from x 38 on rows 68 to 222 of the picture at its least height and "
+     "on every middle row (24 to 309) as it grows, and the profile writes from x 40 on rows 33 to 207, so no place "
+     "of the picture is the profile's alone"},
 };
 
 TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {

@@ -9,7 +9,9 @@ namespace datagen {
 namespace {
 
 constexpr uint16_t kTitleBandColour = 15 << 10 | 23 << 5 | 15;
-constexpr size_t kTitleBandRows = 20;
+// Under the texts written in the fields' dark text colour (the macro editor's parameter field, the
+// word list and the band behind its lines, the help window's search field).
+constexpr uint16_t kLightFieldColour = 23 << 10 | 23 << 5 | 22;
 
 // A block whose corners are see-through, as the round ends of buttons are.
 AsciiArt RoundedBlock(int width, int height, uint16_t colour) {
@@ -54,20 +56,15 @@ void AddControlGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   // frame.
   NinePieceSet(arts, 2600, kBoxCorner, 20, true);
   // The set's top edge carries the framed windows' near-black titles on its upper rows (from row 2)
-  // and, from row 20, the options page's dark title and the help window's light one, where no colour
-  // serves both: its upper 20 rows are light, so the framed titles read there.
-  {
-    AsciiArt top = BlockArt(20, kBoxCorner, ControlArtColour(2601));
-    top.legend['+'] = kTitleBandColour;
-    for (size_t row = 0; row < kTitleBandRows; ++row) top.rows[row] = std::string(20, '+');
-    PutPicture(arts, 2601, top);
-  }
+  // and, from row 20, the options page's dark title and the help window's (in the fields' dark text
+  // colour): light, so all of them read there.
+  PutPicture(arts, 2601, BlockArt(20, kBoxCorner, kTitleBandColour));
   NinePieceSet(arts, 3500, 10, 10, true);
   NinePieceSet(arts, 3000, 4, 8, true);
   // The small frame's centre is what its texts stand on: the help window's pages in pure blue with
   // light lavender links (red once visited), the profession buttons', the start locations' and the
-  // GM call list's in black, the appearance screen's drop-down lists in light hues. A grey of middle
-  // lightness carries the dark and the light ones alike.
+  // GM call list's in black, the appearance screen's drop-down lists in light hues (ringed dark). A grey
+  // of middle lightness carries the black and the blue; the lavender links read on none that does.
   PutPicture(arts, 3004, BlockArt(8, 8, kSmallFrameFieldColour));
   // The OK buttons of message boxes: two styles of normal, hover and pressed.
   for (uint32_t id = 1150; id <= 1155; ++id) PutPicture(arts, id, RoundedBlock(kOkButtonWidth, kOkButtonHeight, ControlArtColour(id)));
@@ -79,7 +76,10 @@ void AddControlGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   PutPicture(arts, 2443, ButtonFaceArt(66, 20, 0x5AD6));
   PutPicture(arts, 2444, BlockArt(120, 20, ControlArtColour(2444)));
   PutPicture(arts, 2445, ButtonFaceArt(76, 20, 0x56D5));
-  PutPicture(arts, 2446, BlockArt(140, 20, ControlArtColour(2446)));
+  PutPicture(arts, 2446, BlockArt(140, 20, kLightFieldColour));
+  // The help window's search field, left of its Search button where Back, Index and Recent stand
+  // until it opens (the window places it by this width).
+  PutPicture(arts, 3507, BlockArt(200, 20, kLightFieldColour));
   PutPicture(arts, 2437, BlockArt(8, 8, ControlArtColour(2437)));
   PutPicture(arts, 5009, BlockArt(7, 12, ControlArtColour(5009)));
   // A drop-down list's vertical frame (top, three middles, bottom), its scroll markers and the
@@ -89,8 +89,8 @@ void AddControlGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   PutPicture(arts, kListFrameArt + 4, BlockArt(90, 10, ControlArtColour(kListFrameArt + 4)));
   PutPicture(arts, 2435, BlockArt(8, 8, ControlArtColour(2435)));
   // The word list: its background and the band behind its lines, the hover arrows, the line art.
-  PutPicture(arts, kEditListArt, BlockArt(170, 150, ControlArtColour(kEditListArt)));
-  PutPicture(arts, kEditListArt - 1, BlockArt(170, 150, ControlArtColour(kEditListArt - 1)));
+  PutPicture(arts, kEditListArt, BlockArt(170, 150, kLightFieldColour));
+  PutPicture(arts, kEditListArt - 1, BlockArt(170, 150, kLightFieldColour));
   PutPicture(arts, 2436, BlockArt(8, 8, ControlArtColour(2436)));
   PutPicture(arts, 2438, BlockArt(8, 8, ControlArtColour(2438)));
   PutPicture(arts, 5031, BlockArt(136, 28, ControlArtColour(5031)));

@@ -33,16 +33,18 @@ AsciiArt Bolt(int variant) {
 
 }  // namespace
 
+// Each keeps some green: a hued effect takes its hue's level by the green, and every ramp's level 0
+// is dark.
 uint16_t EffectArtColour(uint16_t graphic) {
   switch (graphic) {
-    case E::kStrip: return 0x7C00;
+    case E::kStrip: return 0x7C20;
     case E::kStrip + 1: return 0x7E00;
     case E::kStrip + 2: return 0x7FE0;
-    case E::kAnimated: return 0x001F;
+    case E::kAnimated: return 0x003F;
     case E::kAnimated + 1: return 0x021F;
     case E::kAnimated + 2: return 0x03FF;
     case E::kExplosion: return 0x7D00;
-    case E::kSmallExplosion: return 0x7C10;
+    case E::kSmallExplosion: return 0x7C30;
     default: return 0;
   }
 }

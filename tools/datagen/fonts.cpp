@@ -97,7 +97,7 @@ AsciiFontRecord ReadingAsciiFont(uint16_t ink, int scale, int leading, int acros
 }
 
 // The heights a line measures ("Aq"), and why:
-// - 11 (font 9) and 12 (font 2, with its ring's row): the small print of the journal, the shop and
+// - 12 (fonts 9 and 2, with their ring's row): the small print of the journal, the shop and
 //   bill rows and the list fields, two blank rows apart from the next line; font 2 also titles the
 //   character list, on the 44 rows of its frame's top edge from row 34;
 // - 12 (font 7) and 13 (font 1, with its ring's row): labels and values; the paperdoll's title lines
@@ -120,9 +120,11 @@ ReadingFontLook DataSetFontLook(int number) {
 }
 
 // Fonts 1 and 2 carry light inks (hue 902's, the profession title's) over pictures that other windows
-// share under dark texts, and hue their grey alone, so a dark ring keeps them readable anywhere; the
-// fonts that hue every pixel (4, 5, 6, 8, 9) would turn a ring as light as their ink.
+// share under dark texts, and hue their grey alone, so a dark ring keeps them readable anywhere. Font
+// 9, the lists' small print, hues every pixel by its red: its ring has none, and every hue's level 0
+// is dark. The other fonts that hue every pixel (4, 5, 6, 8) keep their own ground.
 uint16_t DataSetFontOutline(int number) {
+  if (number == 9) return kHuedFontOutline;
   return number == 1 || number == 2 || number == 3 ? kWorldTextOutline : 0;
 }
 

@@ -55,6 +55,17 @@ bool WriteHuesFile(const std::string& folder) {
     hue.tableStart = hue.colors[0];
     hues.push_back(hue);
   }
+  // Level 0 of every ramp is dark: the ring of the list font (9), which takes its hue on every pixel
+  // by the pixel's red, has no red and stays dark under any hue the font is drawn in. No picture the
+  // data set hues whole takes level 0: none has a pixel of no red, and the effects, which take their
+  // level by the green, all have some. The ramp's start (tableStart) keeps its light colour.
+  for (HueRecord& hue : hues) {
+    const int r = hue.tableEnd >> 10 & 31, g = hue.tableEnd >> 5 & 31, b = hue.tableEnd & 31;
+    hue.colors[0] = static_cast<uint16_t>((r * 3 / 31) << 10 | (g * 3 / 31) << 5 | (b * 3 / 31 + 2));
+  }
+  // The fields' text colour is dark: the help window's title shares its row with the options page's
+  // fixed dark title.
+  hues[kFieldTextHueEntry].colors[1] = hues[kFieldTextHueEntry].colors[0];
   // Hue 1 is ink: near black at its start (colour 1 is the text of the book's title and author
   // fields and of a new bulletin message's subject, on their light pages), dark grey at its end.
   hues[0].name = "Ink";

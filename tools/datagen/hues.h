@@ -23,12 +23,17 @@ HueRecord RampHue(uint16_t color, const std::string& name);
 constexpr int kCourseLandHue = 349;
 // The hue the character list writes its chosen row in.
 constexpr int kChosenCharacterHue = 35;
+// The entry whose level 1 is the text colour of the fields the client writes in "hue 902" (the
+// word lists, the macro editor's parameter, the help window's search) and of the help window's
+// title: dark, on the light pictures under those texts.
+constexpr int kFieldTextHueEntry = 902;
 // The hues the client colours mobiles by notoriety in (innocent, friend, grey, criminal, enemy,
 // murderer, invulnerable), each but the ink's.
 constexpr int kNotorietyHues[] = {89, 63, 946, 144, 34, 53};
 // The data set's "hues.mul": 3000 ramps of varied light colours; hue 1 is a dark ink, hue 35 a dark
 // navy for the character list's chosen row, hue 349 a dark ramp for the course map's land, and the
-// entries the name plates read for the notoriety hues dark in their lower half.
+// entries the name plates read for the notoriety hues dark in their lower half; every ramp's level 0
+// is dark, and so is the fields' text colour (level 1 of entry 902).
 bool WriteHuesFile(const std::string& folder);
 
 }  // namespace datagen
