@@ -48,6 +48,8 @@ class SeatedTest : public ::testing::Test {
     testsupport::ResetWorldModel();
     m_pixels.assign(kSeatCanvasW * kSeatCanvasH, kSeatBackground);
     SetBlitTarget(m_pixels.data(), kSeatCanvasW);
+    // The composite outlives each test: a figure drawn earlier may have left it mirrored.
+    g_mobileComposite = MobileComposite{};
     for (int h = 0; h < kHueCount; ++h)
       for (int c = 0; c < 32; ++c) g_hueTable[h].colors[c] = static_cast<uint16_t>(0x0400 + h);
   }
@@ -58,6 +60,7 @@ class SeatedTest : public ::testing::Test {
     g_mobileTypes.clear();
     SetBlitTarget(nullptr, 0);
     g_viewOffset = {0, 0};
+    g_mobileComposite = MobileComposite{};
     for (HueEntry& e : g_hueTable) e = HueEntry{};
   }
   void open(const std::map<int, datagen::AnimRecordArt>& records) {
