@@ -1,11 +1,14 @@
 #include "platform/process.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,6 +18,9 @@ namespace platform {
 namespace {
 
 volatile std::sig_atomic_t g_quitSignal = 0;
+
+// The turn a prompt thread asks for: the shortest the kernel grants.
+constexpr uint64_t kPromptSliceNs = 100'000;
 
 extern "C" void OnQuitSignal(int) {
   g_quitSignal = 1;
@@ -52,6 +58,29 @@ void ClearQuitSignal() { g_quitSignal = 0; }
 void LowerCurrentThreadPriority() {
   // On Linux a thread's nice value is its own: the thread id names it alone.
   ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
+}
+
+void PreferPromptWakeups() {
+  // The fair scheduler lets a waking thread take the core from the running one only where it asked
+  // for shorter turns than that one; with the default turn of a few milliseconds a message waits
+  // behind a busy process for the rest of its turn. Any thread may ask for its own (no privilege);
+  // a kernel that does not know the request refuses it, and the default stays.
+  struct {
+    uint32_t size;
+    uint32_t policy;
+    uint64_t flags;
+    int32_t nice;
+    uint32_t priority;
+    uint64_t runtime, deadline, period;
+  } attributes{};
+  attributes.size = sizeof attributes;
+  attributes.policy = SCHED_OTHER;
+  // The request sets the nice value too: the thread keeps its own.
+  errno = 0;
+  const int nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+  attributes.nice = errno == 0 ? nice : 0;
+  attributes.runtime = kPromptSliceNs;
+  ::syscall(SYS_sched_setattr, 0, &attributes, 0);
 }
 
 }  // namespace platform

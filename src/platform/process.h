@@ -19,4 +19,9 @@ void ClearQuitSignal();
 // Gives the calling thread the lowest scheduling priority (a background worker's).
 void LowerCurrentThreadPriority();
 
+// Asks that the calling thread, when it wakes, take its core at once from a process that computes
+// without pause: the kernel gives it short turns (where it can; elsewhere nothing changes). Its share
+// of the processor stays the same.
+void PreferPromptWakeups();
+
 }  // namespace platform

@@ -36,6 +36,7 @@
 #include "platform/event_wait.h"
 #include "platform/mouse.h"
 #include "platform/named_object.h"
+#include "platform/process.h"
 #include "platform/window.h"
 #include "settings/client_core.h"
 #include "settings/config_file.h"
@@ -238,6 +239,9 @@ std::optional<int> DispatchWindowMessages() {
 }
 
 int RunMainLoop(uint32_t lastStep) {
+  // What arrives while the loop waits is handled when the loop wakes: on a busy machine that must not
+  // wait for another process's turn to end.
+  platform::PreferPromptWakeups();
   uint32_t passes = kPlayerSerialRefreshPasses;
   // The first step that has work: the loop sleeps through the steps before it. Until the first step
   // asked, the next one has.

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform/process.h"
+
+namespace {
+
+// The calling thread's nice value, as the kernel reports it (the 19th field of its stat line).
+int ThreadNice() {
+  std::ifstream stat("/proc/thread-self/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string field;
+  for (int i = 3; i <= 19 && fields >> field; ++i) {
+  }
+  return std::stoi(field);
+}
+
+// The calling thread's turn in nanoseconds, where the kernel shows it (0 where it does not).
+long ThreadSlice() {
+  std::ifstream sched("/proc/thread-self/sched");
+  for (std::string line; std::getline(sched, line);)
+    if (line.rfind("se.slice", 0) == 0) return std::stol(line.substr(line.find(':') + 1));
+  return 0;
+}
+
+// A thread that asks to wake promptly gets short turns where the kernel grants them, and keeps the
+// priority it had: a background worker stays in the background.
+TEST(PromptWakeups, AThreadGetsShortTurnsAndKeepsItsPriority) {
+  struct Case {
+    bool lowered;
+    int nice;
+  };
+  for (const Case c : {Case{false, 0}, Case{true, 19}}) {
+    int nice = -100;
+    long before = 0, after = 0;
+    std::thread thread([&] {
+      if (c.lowered) platform::LowerCurrentThreadPriority();
+      before = ThreadSlice();
+      platform::PreferPromptWakeups();
+      nice = ThreadNice();
+      after = ThreadSlice();
+    });
+    thread.join();
+    EXPECT_EQ(nice, c.nice) << "lowered " << c.lowered;
+    if (before == 0) continue;  // this kernel does not show its turns
+    EXPECT_LE(after, 100'000) << "lowered " << c.lowered;
+    EXPECT_LT(after, before) << "lowered " << c.lowered;
+  }
+}
+
+}  // namespace
