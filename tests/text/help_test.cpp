@@ -19,6 +19,8 @@
 #include "gump/button_gump.h"
 #include "gump/thumb_gump.h"
 #include "gump/gump.h"
+#include "gump/html_document.h"
+#include "gump/html_text_control.h"
 #include "l10n/cliloc.h"
 #include "support/base_dir.h"
 #include "support/temp_dir.h"
@@ -221,6 +223,42 @@ TEST_F(HelpTest, ThePagesTextReadsOnItsBackground) {
         << std::hex << "ink 0x" << colour << " on the page's 0x" << page->first;
   }
   EXPECT_GT(ink, 100) << "no text on the page";
+}
+
+// A link is told from the text around it by its ink: on a topic page (title, its related-topics
+// link, the body) no colour drawn inside the link's pieces is drawn outside them.
+TEST_F(HelpTest, ThePagesLinksAreDrawnInAnInkOfTheirOwn) {
+  g_use565 = 0;
+  ShowHelpTopic(1, true);
+  ContextHelpGump* window = g_contextHelpGump;
+  ASSERT_NE(window, nullptr);
+  std::fill(g_backBuffer, g_backBufferEnd, uint16_t{0});
+  RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, false);
+  HtmlDocument* page = window->textControl->document();
+  ASSERT_NE(page, nullptr);
+  int left = 0, top = 0;
+  GetGumpAbsolutePosition(window->textControl, left, top);
+  const auto inLink = [&](int x, int y) {
+    for (const HtmlLink& link : page->links)
+      for (const Rect& r : link.pieces)
+        if (x - left >= r.left && x - left < r.right && y - top >= r.top && y - top < r.bottom) return true;
+    return false;
+  };
+  std::map<uint16_t, int> linkColours, textColours;
+  for (int y = window->y + 44; y < window->y + 256; ++y)
+    for (int x = window->x + 22; x < window->x + 330; ++x)
+      ++(inLink(x, y) ? linkColours : textColours)[g_backBuffer[static_cast<size_t>(y) * g_backBufferSize.width + x]];
+  const auto most = [](const std::map<uint16_t, int>& m) {
+    return std::max_element(m.begin(), m.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+  };
+  ASSERT_FALSE(textColours.empty());
+  const uint16_t ground = most(textColours);
+  textColours.erase(ground);
+  linkColours.erase(ground);
+  ASSERT_FALSE(linkColours.empty()) << "no link drawn";
+  ASSERT_FALSE(textColours.empty()) << "no text drawn";
+  for (const auto& [colour, count] : linkColours)
+    EXPECT_EQ(textColours.count(colour), 0u) << std::hex << "0x" << colour << " inks both the link and the text";
 }
 
 TEST_F(HelpTest, TheServersCommandsShowPlaceAndLockTheWindow) {
