@@ -53,6 +53,14 @@ class HelpTest : public texttest::TextTest {
     RunHelpCommand(command, page);
     return page;
   }
+  // The topic's page in its window, drawn over a black screen.
+  static ContextHelpGump* showTopic(int topic) {
+    g_use565 = 0;
+    ShowHelpTopic(topic, true);
+    std::fill(g_backBuffer, g_backBufferEnd, uint16_t{0});
+    RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, false);
+    return g_contextHelpGump;
+  }
   // 0xBF 0x17's payload after the subcommand.
   static void Server(std::vector<uint8_t> payload) { HandleHelpWindowCommand(payload.data(), payload.size()); }
   testsupport::TempDir dir;
@@ -202,12 +210,8 @@ TEST_F(HelpTest, TheWindowIsFramedTitledAndCarriesItsButtons) {
 // The page's text reads on what it stands on: every ink colour of the page differs in lightness
 // from the page's own colour (the most common one) by at least 7 of 31 levels.
 TEST_F(HelpTest, ThePagesTextReadsOnItsBackground) {
-  g_use565 = 0;
-  ShowHelpTopic(1, true);
-  ContextHelpGump* window = g_contextHelpGump;
+  ContextHelpGump* window = showTopic(1);
   ASSERT_NE(window, nullptr);
-  std::fill(g_backBuffer, g_backBufferEnd, uint16_t{0});
-  RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, false);
   // The text's part of the page, left of where a scroll bar may stand.
   std::map<uint16_t, int> colours;
   for (int y = window->y + 44; y < window->y + 256; ++y)
@@ -228,12 +232,8 @@ TEST_F(HelpTest, ThePagesTextReadsOnItsBackground) {
 // A link is told from the text around it by its ink: on a topic page (title, its related-topics
 // link, the body) no colour drawn inside the link's pieces is drawn outside them.
 TEST_F(HelpTest, ThePagesLinksAreDrawnInAnInkOfTheirOwn) {
-  g_use565 = 0;
-  ShowHelpTopic(1, true);
-  ContextHelpGump* window = g_contextHelpGump;
+  ContextHelpGump* window = showTopic(1);
   ASSERT_NE(window, nullptr);
-  std::fill(g_backBuffer, g_backBufferEnd, uint16_t{0});
-  RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, false);
   HtmlDocument* page = window->textControl->document();
   ASSERT_NE(page, nullptr);
   int left = 0, top = 0;
