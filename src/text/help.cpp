@@ -30,6 +30,10 @@ namespace {
 constexpr size_t kRecentMax = 16;
 constexpr size_t kHistoryMax = 31;
 constexpr int kWindowWidth = 400, kWindowHeight = 300;
+// A page is set with its re-layout flag standing where a text colour goes, so its text is colour 1
+// (near black); its links are pure blue. Both are dark, so one light page colour carries them.
+constexpr int kPageTextColour = 1;
+constexpr int kPageLinkColour = 31;
 
 std::u16string Ascii(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 std::u16string Number(int n) { return Ascii(std::to_string(n)); }
@@ -325,7 +329,7 @@ ContextHelpGump::ContextHelpGump()
   StopHelpButtonBlink();
   textControl = new HtmlTextControl(this, 0, 0x2002, 0, 1);
   textControl->setBounds(20, 42, 362, 216);
-  SetHtmlText(textControl, u" ", 31);
+  setText(u" ");
   // The narrower art when four of the usual ones would not fit beside the margins.
   int w = 0, h = 0;
   GetGumpSize(2445, w, h);
@@ -376,7 +380,12 @@ void ContextHelpGump::onDestroy() {
 
 void ContextHelpGump::setText(const std::u16string& text) {
   htmlText = text;
-  if (textControl) SetHtmlText(textControl, text, 31);
+  if (!textControl) return;
+  SetHtmlText(textControl, text, kPageTextColour);
+  if (HtmlDocument* page = textControl->document()) {
+    page->linkColour = kPageLinkColour;
+    textControl->redraw();
+  }
 }
 
 void ContextHelpGump::onMouseDown(int x_, int y_) {

@@ -34,16 +34,6 @@ Gump* FindOptions() {
 // relative luminance L needs a background of at most (L + 0.05) / 4.5 - 0.05, a dark one of at least
 // 4.5 (L + 0.05) - 0.05), or what is not yet mended.
 const std::vector<KnownFault> kKnownFaults = {
-    {"Context Help", "stands at contrast",
-     "the help pages' text in the colour the help window gives every page (pure blue 001f, luminance 0.07: a "
-     "background of at least 0.50) and the pages' links in the fixed link colour (lavender 673f, 0.64: at most "
-     "0.104), both on the small frame's centre (3004) behind the page: the client puts each page together from the "
-     "data set's titles and bodies and adds links of its own (\"[+]\", the index), so no colour the data's texts "
-     "carry reaches every run"},
-    {"Chat", "\"Ada\"",
-     "an operator's name in the chat's user list: both its ink (3c0f, luminance 0.057: a background of at least "
-     "0.43) and the list's background (black) are the chat's fixed colours, drawn by the client, not pictures"},
-    {"the chat (F4)", "\"Ada\"", "an operator's name in the chat's user list, as above"},
     {"the mailbox (F3)", "in framed window stands at contrast 1.3",
      "the messenger's notice in its fixed dark red (3c00, 0.042: a background of at least 0.366) on the 3500 set's "
      "centre (0ca1), the server list's panel, whose rows are light (7f9f, 0.85: at most 0.15) in font 5, which "

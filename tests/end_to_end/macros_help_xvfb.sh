@@ -54,10 +54,10 @@ not_help_corner() { ! is_help_corner "$@"; }
 xdotool key --window "$window" F1
 wait_for_pixel Virelune "$work/help.png" $((hx + 10)) $((hy + 10)) is_help_corner "the help window's frame corner after F1" ||
   fail "F1 opened no help window"
-# The index's first line, "[+] Walking", a link: its lavender underline (205 205 255) runs along y 60 of
+# The index's first line, "[+] Walking", a link: its pure blue underline (0 0 255) runs along y 60 of
 # the window from x 45. A click on the title shows that topic's page, whose lines replace the index's
 # below it (the region starts under the pointer's picture).
-is_link() { [ "$3" -gt "$1" ] && [ "$3" -gt "$2" ] && [ "$1" -ge 150 ]; }
+is_link() { [ "$3" -ge 200 ] && [ "$1" -le 60 ] && [ "$2" -le 60 ]; }
 wait_for_pixel Virelune "$work/index.png" $((hx + 60)) $((hy + 60)) is_link "the help index's first link" ||
   fail "the help window shows no index"
 index=$(region_signature Virelune $((hx + 20)) $((hy + 84)) 362 170)

@@ -3,9 +3,14 @@
 // bytes that typed lines, menus and prompts send.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <span>
 
+#include "datagen/dataset.h"
 #include "datagen/iff.h"
+#include "datagen/kz_cfg.h"
 #include "gump/button_gump.h"
 #include "gump/gump.h"
 #include "gump/popup_list.h"
@@ -15,6 +20,7 @@
 #include "net/dispatch.h"
 #include "platform/mouse.h"
 #include "settings/client_core.h"
+#include "settings/config_file.h"
 #include "settings/options.h"
 #include "shell/main_window.h"
 #include "support/base_dir.h"
@@ -315,6 +321,71 @@ TEST_F(ChatTest, ChatLinesShowInTheirStatusColours) {
   cut[2] = static_cast<uint8_t>(cut.size());
   handle(cut);
   EXPECT_EQ(Narrow(lastLog().text), "abcd");
+}
+
+// With the data set's chat colours every line and name the chat shows reads on the black it stands
+// on: in the log each status's line (its speaker in the name colour) and the system's welcome, in the
+// user list each status's name. Every ink a control shows stands at a contrast of at least 4.5:1
+// (relative luminance, as the accessibility guidelines count it) with the control's own colour.
+TEST_F(ChatTest, WithTheDataSetsColoursEveryLineAndNameReads) {
+  // The client's own colours first, then what the data set's settings file says of them.
+  for (const char16_t* key : {u"ChatColorSelfText", u"ChatColorSelfName", u"ChatColorOpsText", u"ChatColorOpsName",
+                              u"ChatColorMutedText", u"ChatColorMutedName", u"ChatColorText", u"ChatColorName",
+                              u"ChatColorSystemMessage", u"ChatColorTextBackground", u"ChatColorUserListBackground"})
+    SetColorOption(WideString(key), GetColorOptionDefault(WideString(key)));
+  std::string lines;
+  for (const std::string& line : datagen::SampleConfigLines())
+    if (line.rfind("ChatColor", 0) == 0) lines += line + "\r\n";
+  ASSERT_TRUE(datagen::WriteTextFile(dir.path(), "chat.cfg", lines));
+  ASSERT_TRUE(ReadConfigFile("chat.cfg", false));
+  open();
+  // Statuses 0 to 3, and the player's own name (the self colours).
+  for (const char16_t* user : {u"0Nel", u"1Ada", u"2Cy", u"3Dee", u"0Me"}) {
+    handle(ChatEventMessage(1006, user, u""));
+    handle(ChatEventMessage(37, user, u"hello"));
+  }
+  presentWindows();
+  const auto light = [](uint16_t c) {
+    double sum = 0;
+    for (const auto& [shift, weight] : {std::pair{10, 0.2126}, {5, 0.7152}, {0, 0.0722}}) {
+      const double v = (c >> shift & 31) / 31.0;
+      sum += weight * (v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+    }
+    return sum + 0.05;
+  };
+  // The resize grips stand over the controls' corners: pictures, not text.
+  const auto onGrip = [](int x, int y) {
+    for (const Gump* grip : {static_cast<Gump*>(g_chatWindow->windowGrip), static_cast<Gump*>(g_chatWindow->splitGrip)}) {
+      int gx = 0, gy = 0;
+      GetGumpAbsolutePosition(grip, gx, gy);
+      if (x >= gx && x < gx + grip->width && y >= gy && y < gy + grip->height) return true;
+    }
+    return false;
+  };
+  // The log: the welcome and each line's text and name (nine inks); the user list: the plain, the
+  // operators' and the muted names (three).
+  const struct {
+    const char* name;
+    const TextLogControl* control;
+    size_t inks;
+  } controls[] = {{"log", g_chatWindow->log, 9}, {"user list", g_chatWindow->userList, 3}};
+  for (const auto& [name, control, inks] : controls) {
+    SCOPED_TRACE(name);
+    int left = 0, top = 0;
+    GetGumpAbsolutePosition(control, left, top);
+    std::map<uint16_t, int> colours;
+    for (int y = top; y < top + control->height; ++y)
+      for (int x = left; x < left + control->width; ++x)
+        if (!onGrip(x, y)) ++colours[shownPixel(x, y)];
+    const uint16_t ground =
+        std::max_element(colours.begin(), colours.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    EXPECT_EQ(colours.size(), inks + 1) << "inks drawn besides the ground";
+    for (const auto& [ink, count] : colours) {
+      if (ink == ground) continue;
+      const double a = light(ink), b = light(ground);
+      EXPECT_GE(std::max(a, b) / std::min(a, b), 4.5) << std::hex << "ink 0x" << ink << " on 0x" << ground;
+    }
+  }
 }
 
 TEST_F(ChatTest, TheNewConferencePromptSendsTheNameAndPassword) {

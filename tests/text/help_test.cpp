@@ -19,6 +19,8 @@
 #include "gump/button_gump.h"
 #include "gump/thumb_gump.h"
 #include "gump/gump.h"
+#include "gump/html_document.h"
+#include "gump/html_text_control.h"
 #include "l10n/cliloc.h"
 #include "support/base_dir.h"
 #include "support/temp_dir.h"
@@ -50,6 +52,14 @@ class HelpTest : public texttest::TextTest {
     std::u16string page;
     RunHelpCommand(command, page);
     return page;
+  }
+  // The topic's page in its window, drawn over a black screen.
+  static ContextHelpGump* showTopic(int topic) {
+    g_use565 = 0;
+    ShowHelpTopic(topic, true);
+    std::fill(g_backBuffer, g_backBufferEnd, uint16_t{0});
+    RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, false);
+    return g_contextHelpGump;
   }
   // 0xBF 0x17's payload after the subcommand.
   static void Server(std::vector<uint8_t> payload) { HandleHelpWindowCommand(payload.data(), payload.size()); }
@@ -200,12 +210,8 @@ TEST_F(HelpTest, TheWindowIsFramedTitledAndCarriesItsButtons) {
 // The page's text reads on what it stands on: every ink colour of the page differs in lightness
 // from the page's own colour (the most common one) by at least 7 of 31 levels.
 TEST_F(HelpTest, ThePagesTextReadsOnItsBackground) {
-  g_use565 = 0;
-  ShowHelpTopic(1, true);
-  ContextHelpGump* window = g_contextHelpGump;
+  ContextHelpGump* window = showTopic(1);
   ASSERT_NE(window, nullptr);
-  std::fill(g_backBuffer, g_backBufferEnd, uint16_t{0});
-  RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, false);
   // The text's part of the page, left of where a scroll bar may stand.
   std::map<uint16_t, int> colours;
   for (int y = window->y + 44; y < window->y + 256; ++y)
@@ -221,6 +227,38 @@ TEST_F(HelpTest, ThePagesTextReadsOnItsBackground) {
         << std::hex << "ink 0x" << colour << " on the page's 0x" << page->first;
   }
   EXPECT_GT(ink, 100) << "no text on the page";
+}
+
+// A link is told from the text around it by its ink: on a topic page (title, its related-topics
+// link, the body) no colour drawn inside the link's pieces is drawn outside them.
+TEST_F(HelpTest, ThePagesLinksAreDrawnInAnInkOfTheirOwn) {
+  ContextHelpGump* window = showTopic(1);
+  ASSERT_NE(window, nullptr);
+  HtmlDocument* page = window->textControl->document();
+  ASSERT_NE(page, nullptr);
+  int left = 0, top = 0;
+  GetGumpAbsolutePosition(window->textControl, left, top);
+  const auto inLink = [&](int x, int y) {
+    for (const HtmlLink& link : page->links)
+      for (const Rect& r : link.pieces)
+        if (x - left >= r.left && x - left < r.right && y - top >= r.top && y - top < r.bottom) return true;
+    return false;
+  };
+  std::map<uint16_t, int> linkColours, textColours;
+  for (int y = window->y + 44; y < window->y + 256; ++y)
+    for (int x = window->x + 22; x < window->x + 330; ++x)
+      ++(inLink(x, y) ? linkColours : textColours)[g_backBuffer[static_cast<size_t>(y) * g_backBufferSize.width + x]];
+  const auto most = [](const std::map<uint16_t, int>& m) {
+    return std::max_element(m.begin(), m.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+  };
+  ASSERT_FALSE(textColours.empty());
+  const uint16_t ground = most(textColours);
+  textColours.erase(ground);
+  linkColours.erase(ground);
+  ASSERT_FALSE(linkColours.empty()) << "no link drawn";
+  ASSERT_FALSE(textColours.empty()) << "no text drawn";
+  for (const auto& [colour, count] : linkColours)
+    EXPECT_EQ(textColours.count(colour), 0u) << std::hex << "0x" << colour << " inks both the link and the text";
 }
 
 TEST_F(HelpTest, TheServersCommandsShowPlaceAndLockTheWindow) {

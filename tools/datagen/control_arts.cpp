@@ -61,10 +61,10 @@ void AddControlGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   PutPicture(arts, 2601, BlockArt(20, kBoxCorner, kTitleBandColour));
   NinePieceSet(arts, 3500, 10, 10, true);
   NinePieceSet(arts, 3000, 4, 8, true);
-  // The small frame's centre is what its texts stand on: the help window's pages in pure blue with
-  // light lavender links (red once visited), the profession buttons', the start locations' and the
-  // GM call list's in black, the appearance screen's drop-down lists in light hues (ringed dark). A grey
-  // of middle lightness carries the black and the blue; the lavender links read on none that does.
+  // The small frame's centre is what its texts stand on: the help window's pages in near black with
+  // pure blue links, the profession buttons', the start locations' and the GM call list's in black,
+  // the appearance screen's drop-down lists in light hues (ringed dark). The blue (luminance 0.07)
+  // asks for a grey at least half as light as white; the black reads there too.
   PutPicture(arts, 3004, BlockArt(8, 8, kSmallFrameFieldColour));
   // The OK buttons of message boxes: two styles of normal, hover and pressed.
   for (uint32_t id = 1150; id <= 1155; ++id) PutPicture(arts, id, RoundedBlock(kOkButtonWidth, kOkButtonHeight, ControlArtColour(id)));

@@ -23,8 +23,8 @@ constexpr int kStripThickness = 6;  // frame strips 2700 (30 x 6) and 2701 (6 x 
 constexpr uint32_t kEditListArt = 2431;  // 170 x 150; 2430 the band behind the lines
 constexpr uint32_t kListFrameArt = 3200;  // 3200..3204: top 90x10, middles 80x14, bottom 90x10
 
-// The centre of the small frame set (3000..3008): a grey of middle lightness.
-constexpr uint16_t kSmallFrameFieldColour = 0x4631;
+// The centre of the small frame set (3000..3008): a light grey.
+constexpr uint16_t kSmallFrameFieldColour = 0x6318;
 
 // The colour of a piece: distinct per art number, never 0. The message box's centre 2604 and its OK
 // buttons 1150..1155 are light (each channel in the upper half), under the box's black text; the

@@ -84,7 +84,7 @@ bool WriteHuesFile(const std::string& folder) {
   hues[kCourseLandHue - 1].tableStart = hues[kCourseLandHue - 1].colors[0];
   hues[kCourseLandHue - 1].tableEnd = hues[kCourseLandHue - 1].colors[31];
   // Hue 35 marks the chosen row of the character list, whose names stand on the small frame's
-  // middle grey (3004) that the dark labels of other windows share: a dark navy ramp reads there
+  // light grey (3004) that the dark labels of other windows share: a dark navy ramp reads there
   // where no light colour can.
   hues[kChosenCharacterHue - 1].name = "Chosen";
   for (int level = 0; level < 32; ++level) {

@@ -31,6 +31,11 @@ std::vector<std::string> SampleConfigLines() {
       "GamePlayWindowSize=640x480",
       "FullScreenRes=640x480",
       "ChatColorText=#ffff00",
+      // The chat's log and user list are black: an operator's name and a muted user's name and lines
+      // take lighter shades of their usual purple and blues, so that they read there.
+      "ChatColorOpsName=#b880f8",
+      "ChatColorMutedName=#6088f8",
+      "ChatColorMutedText=#80a0f8",
       "HighlightColorInnocent=90",
       "ToolTipPreDelay=500",
       "PopupHelpEnabled=on",
