@@ -114,10 +114,16 @@ size_t CountHeard(size_t mark, uint8_t id) {
 const std::vector<KnownFault> kKnownFaults = {
     {"the profile", "in profile gump stands at contrast",
      "the profile's fixed dark ink (0860, luminance 0.008: a background of at least 0.211) on its frame 2080, "
-     "which is also the journal's pane: the journal writes its Unicode lines (the demo's speech and notices) in "
-     "their hue's light colour, with no ring, from x 38 on rows 68 to 222 of the picture at its least height and "
-     "on every middle row (24 to 309) as it grows, and the profile writes from x 40 on rows 33 to 207, so no place "
-     "of the picture is the profile's alone"},
+     "drawn from the window's row 23: its texts (from x 40, window rows 60 to 229) stand on the picture's columns "
+     "40 to 285, rows 37 to 206. 2080 is also the journal's pane: the journal writes its Unicode lines from x 38 to "
+     "280, on the picture's rows 68 to 222 at its least height and on every middle row (24 to 309) from a height of "
+     "431, in their hue's level 30 with no ring (the demo's hues 52, 946 and 995: 775b, 6f5b, 6af9, luminance 0.55 "
+     "to 0.72: a background of at most 0.084). The same colour draws each line over the world in a black ring, "
+     "where it needs at least 0.176; on a pane light enough for the profile a line reads only at 0.176 to 0.183 on "
+     "white. Tried so (lines 3dcf, the pane 7fff): the profile, the message and the journal read, but the tips, "
+     "which write on the same picture from x 38 on rows 68 down, fall to 2.4:1 (their lines in font 6's own light "
+     "ink, 7e06, 0.379: at most 0.045, the ink font 6 also gives the skills window's and the spellbook's titles on "
+     "their dark pictures) and 1.6:1 (\"Don't show again\", 6b1c), and the notice over the world to 3.2:1 (\"you.\")"},
 };
 
 TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
