@@ -60,8 +60,9 @@ const std::vector<KnownFault> kKnownFaults = {
      "for its author, time, subject and body on its frame 2080, drawn from the window's top: the values stand "
      "after their labels from x 62 on rows 45 down and the body from x 30 on rows 125 down, where the journal "
      "writes its ringless Unicode lines (from x 38 on every middle row, 24 to 309: at most 0.084) and the tips "
-     "their lines in font 6's light ink (from x 38 on rows 68 down: at most 0.045); the world road's entry for "
-     "the profile gives why no colour of that picture serves them all"},
+     "their lines in font 6's light ink (from x 38 on rows 68 down: at most 0.045 unringed); the world road's "
+     "entry for the profile gives what a white picture with a ringed font 6 and grey line hues mends and what it "
+     "breaks (the full stop of the demo's notice over the world)"},
     {"the reply", "in bbmsg gump stands at contrast",
      "the message window's fixed dark ink on its frame 2080, the journal's pane, as above"},
 };
