@@ -311,21 +311,23 @@ struct Outlined {
 
 bool Inside(const WrittenGlyph& g, int x, int y) { return x >= 0 && y >= 0 && x < g.width && y < g.height; }
 
+// Whether the glyph's drawing changed the pixel of its cell (false outside the cell).
+bool DrawnAt(const WrittenGlyph& g, int x, int y) {
+  if (!Inside(g, x, y)) return false;
+  const size_t i = static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x);
+  return g.after[i] != g.before[i];
+}
+
 Outlined OutlineOf(const WrittenGlyph& g) {
   Outlined out;
   out.role.assign(g.after.size(), 0);
-  auto drawn = [&](int x, int y) {
-    if (x < 0 || y < 0 || x >= g.width || y >= g.height) return false;
-    const size_t i = static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x);
-    return g.after[i] != g.before[i];
-  };
   std::map<uint16_t, bool> ringColours;
   for (int y = 0; y < g.height; ++y)
     for (int x = 0; x < g.width; ++x) {
-      if (!drawn(x, y)) continue;
+      if (!DrawnAt(g, x, y)) continue;
       bool edge = false;
       for (int dy = -1; dy <= 1 && !edge; ++dy)
-        for (int dx = -1; dx <= 1 && !edge; ++dx) edge = Inside(g, x + dx, y + dy) && !drawn(x + dx, y + dy);
+        for (int dx = -1; dx <= 1 && !edge; ++dx) edge = Inside(g, x + dx, y + dy) && !DrawnAt(g, x + dx, y + dy);
       if (edge) ringColours[g.after[static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x)]] = true;
     }
   for (size_t i = 0; i < g.after.size(); ++i) {
@@ -424,6 +426,26 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
         ink = std::move(body), inkColours = std::move(bodyColours);
         ground = cutWorse ? std::move(cut) : std::move(ring);
         groundColours = cutWorse ? std::move(cutColours) : std::move(ringColours);
+      }
+    }
+    if (!againstRing) {
+      // A ring drawn round the text after its glyphs (the texts over the world) is not the glyph's
+      // own, but the ink touches nothing else all the same: where every pixel beside or corner to
+      // corner with the ink shows one colour, and the ink reads against it, that is its ground.
+      std::vector<double> touching;
+      std::map<uint16_t, int> touchingColours;
+      for (int y = -1; y <= g.height; ++y)
+        for (int x = -1; x <= g.width; ++x) {
+          if (DrawnAt(g, x, y)) continue;
+          bool besideInk = false;
+          for (int dy = -1; dy <= 1 && !besideInk; ++dy)
+            for (int dx = -1; dx <= 1 && !besideInk; ++dx) besideInk = DrawnAt(g, x + dx, y + dy);
+          const uint16_t shown = s.at(sx + x, sy + y);
+          if (besideInk && shown != 0xFFFF) touching.push_back(Luminance(shown)), ++touchingColours[shown];
+        }
+      if (touchingColours.size() == 1 && !ink.empty() && Contrast(Median(ink), touching.front()) >= 4.5) {
+        againstRing = true;
+        ground = std::move(touching), groundColours = std::move(touchingColours);
       }
     }
     if (!againstRing) {

@@ -57,10 +57,12 @@ void RightClickCentre(Gump* g) {
 const std::vector<KnownFault> kKnownFaults = {
     {"the board's first message", "in bbmsg gump stands at contrast",
      "the message window's fixed dark ink (34882, shown as 0842, luminance 0.005: a background of at least 0.199) "
-     "for its author, time, subject and body on its frame 2080, which is also the journal's pane under its light "
-     "Unicode lines (no ring: at most 0.122): the values stand after their labels from row 40 and the body from x "
-     "30 on rows 120 down of the picture, over the columns (from x 38) and rows (24 to 309) where the journal "
-     "writes, so no place of the picture is the message's alone"},
+     "for its author, time, subject and body on its frame 2080, drawn from the window's top: the values stand "
+     "after their labels from x 62 on rows 45 down and the body from x 30 on rows 125 down, where the journal "
+     "writes its ringless Unicode lines (from x 38 on every middle row, 24 to 309: at most 0.084) and the tips "
+     "their lines in font 6's light ink (from x 38 on rows 68 down: at most 0.045 unringed); the world road's "
+     "entry for the profile gives what a white picture with a ringed font 6 and grey line hues mends and "
+     "why it is not kept"},
     {"the reply", "in bbmsg gump stands at contrast",
      "the message window's fixed dark ink on its frame 2080, the journal's pane, as above"},
 };
