@@ -124,6 +124,9 @@ void UnicodeEditListGump::addLine(const std::u16string& text, int id) {
     firstLine = topLine = line;
   }
   lastLine = line;
+  // The band behind the lines reaches one line further: a line typed into the entry line, or one
+  // the list was filled with, would otherwise stand outside it until the next scroll.
+  redrawBackground();
 }
 
 void UnicodeEditListGump::addLineAscii(const std::string& text, int id) {

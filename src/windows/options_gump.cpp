@@ -234,8 +234,10 @@ OptionsGump::OptionsGump(const StringFile* file) : Gump(0, 0, 0, nullptr, 1, 0, 
   if (file) BuildOptionControls(*this, *file);
   width = 555 + GumpArtWidth(202) + GumpArtWidth(203);
   height = kOptionsHeight;
-  x = (g_gameWindowSize.width - width) / 2;
-  y = (g_gameWindowSize.height - height) / 2;
+  // Centred on the whole client area, not the game area: a 480-row window centred on a 480-row game
+  // area would open at row 0, its title under the menubar that stays in front there.
+  x = (g_backBufferSize.width - width) / 2;
+  y = (g_backBufferSize.height - height) / 2;
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
   for (const BottomButton& b : kBottomButtons) MakeButton(this, b.x, 405, kPushButton, b.normal, b.pressed, b.hover, b.command);
   buildFilterPage();

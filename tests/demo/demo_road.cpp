@@ -349,7 +349,27 @@ struct ShownText {
   std::string where;
   Gump* window = nullptr;        // the window whose picture holds it (null: the back buffer)
   uint16_t ink = 0, ground = 0;  // the worst glyph's commonest ink and background colours
+  bool underMenuBar = false;     // some of its ink lies where the menubar, always in front, draws
 };
+
+// Whether the menubar, kept in front of every window, draws at a point of the screen.
+bool MenuBarDrawsAt(int x, int y) {
+  MenuBar* bar = g_menuBar.get();
+  if (!bar || !bar->active) return false;
+  int bx = 0, by = 0;
+  GetGumpAbsolutePosition(bar, bx, by);
+  return bar->hitTest(x - bx, y - by);
+}
+
+// Whether some ink of a glyph written at (sx, sy) stands where the menubar draws.
+bool InkUnderMenuBar(const WrittenGlyph& g, int sx, int sy) {
+  for (int y = 0; y < g.height; ++y)
+    for (int x = 0; x < g.width; ++x) {
+      const size_t i = static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x);
+      if (g.after[i] != g.before[i] && MenuBarDrawsAt(sx + x, sy + y)) return true;
+    }
+  return false;
+}
 
 // The glyphs whose ink the screen shows where they were drawn, gathered into texts, each with the
 // lowest contrast of its glyphs: the ink's luminance against the pixels around the ink in the cell.
@@ -361,6 +381,7 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
     std::string where;
     Gump* window;
     uint16_t ink, ground;
+    bool underMenuBar;
   };
   std::vector<Seen> seen;
   const std::map<const uint16_t*, Held> placed = PlaceGlyphs();
@@ -390,7 +411,9 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
       // A text its window's picture still holds is read all the same, for what it says; its
       // contrast is not measured.
       if (!owner || !HoldsGlyphAt(g, held->second.at, false)) continue;
-      seen.push_back({sx, sy, g.width, g.code, kUnmeasured, TopLevelOf(owner)->typeName(), TopLevelOf(owner), 0, 0});
+      Gump* window = TopLevelOf(owner);
+      seen.push_back({sx, sy, g.width, g.code, kUnmeasured, window->typeName(), window, 0, 0,
+                      window != g_menuBar.get() && InkUnderMenuBar(g, sx, sy)});
       continue;
     }
     const Outlined outlined = OutlineOf(g);
@@ -467,7 +490,7 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
       return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
     };
     seen.push_back({sx, sy, g.width, g.code, Contrast(Median(ink), Median(ground)), where, TopLevelOf(owner),
-                    commonest(inkColours), commonest(groundColours)});
+                    commonest(inkColours), commonest(groundColours), false});
   }
   std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
   std::vector<ShownText> texts;
@@ -480,6 +503,7 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
     if (g.x > lastRight + 2 && !t.text.empty()) t.text += ' ';
     t.text += g.code < 128 ? static_cast<char>(g.code) : '?';
     if (g.contrast < t.worstContrast) t.worstContrast = g.contrast, t.ink = g.ink, t.ground = g.ground;
+    t.underMenuBar |= g.underMenuBar;
     lastRight = g.x + g.width;
     lastY = g.y;
   }
@@ -568,6 +592,7 @@ class DemoRun {
       place << step.name << ": \"" << t.text << "\" at (" << t.x << "," << t.y << ") in " << t.where;
       if (t.text.find("MegaCliloc") != std::string::npos || t.text.find("(gt_") != std::string::npos)
         failures.push_back(place.str() + " is a placeholder");
+      if (t.underMenuBar) failures.push_back(place.str() + " lies under the menubar, which stays in front");
       if (t.worstContrast < 4.5) {
         std::ostringstream f;
         f << place.str() << " stands at contrast " << t.worstContrast << ":1 (ink " << std::hex << t.ink << " on "

@@ -3,9 +3,14 @@
 // page the help window reaches), F4 and F3, each window judged as the player sees it (demo_road.h).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "demo/demo_road.h"
+#include "graphics/gump_art.h"
 #include "gump/button_gump.h"
 #include "gump/gump.h"
 #include "gump/html_document.h"
@@ -39,6 +44,37 @@ const std::vector<KnownFault> kKnownFaults = {
      "centre (0ca1), the server list's panel, whose rows are light (7f9f, 0.85: at most 0.15) in font 5, which "
      "takes no ring"},
 };
+
+// How the word list shows the band behind its lines (picture 2430) against its own picture (2431),
+// read down its left margin and the gap between the lines and the arrows: "band to row N" when the
+// band covers the rows above N and the list's picture the rest, else what was seen.
+std::string BandShown(UnicodeEditListGump* list) {
+  if (!list) return "no list";
+  const std::vector<uint16_t> shown = ShownPicture(list);
+  const uint16_t band = GetGumpPixel(2430, 0, 0) & 0x7FFF, plain = GetGumpPixel(2431, 0, 0) & 0x7FFF;
+  if (band == plain) return "the band's picture is the list's";
+  int end = -1;
+  for (int x : {3, list->width - 20}) {
+    int rows = 0;
+    while (rows < list->height && shown[static_cast<size_t>(rows * list->width + x)] == band) ++rows;
+    for (int y = rows; y < list->height; ++y)
+      if (shown[static_cast<size_t>(y * list->width + x)] != plain) return "row " + std::to_string(y) + " at column " + std::to_string(x) + " is neither";
+    if (end >= 0 && end != rows) return "the band ends at rows " + std::to_string(end) + " and " + std::to_string(rows);
+    end = rows;
+  }
+  return "band to row " + std::to_string(end);
+}
+
+// Where the band should end: six rows below the last line (the entry line), within the list.
+std::string BandExpected(UnicodeEditListGump* list) {
+  if (!list || !list->lastLine) return "no list";
+  return "band to row " + std::to_string(std::min(list->lastLine->control->y + 29 + 6, list->height));
+}
+
+UnicodeEditListGump* WordList() {
+  auto* options = static_cast<OptionsGump*>(FindOptions());
+  return options ? options->profanityList : nullptr;
+}
 
 // The page the help window shows, as its runs hold it.
 std::u16string HelpPage() {
@@ -182,8 +218,38 @@ TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswer
                      return options && options->profanityList->page == options->page;
                    },
                    [] { return FindOptions(); }});
+  // The band behind the list's lines covers them as the list opens, shrinks when the player empties
+  // a word (its line goes) and grows again with the word typed into the entry line.
+  auto bands = std::make_shared<std::vector<std::pair<std::string, std::string>>>();
+  auto readBand = [bands](const std::string& when) {
+    bands->push_back({when + ": " + BandShown(WordList()), when + ": " + BandExpected(WordList())});
+  };
+  steps.push_back({"the word \"blast\" emptied",
+                   [readBand] {
+                     readBand("opened");
+                     UnicodeEditListGump* list = WordList();
+                     if (!list || !list->firstLine || !list->firstLine->next || !list->firstLine->next->next) return;
+                     PressCentre(list->firstLine->next->next->control);
+                     Key(platform::kVkEnd);
+                     for (int i = 0; i < 5; ++i) Key(platform::kVkBack, u'\b');
+                   },
+                   [] { return WordList() && WordList()->lineCount == 3; }, [] { return FindOptions(); }});
+  steps.push_back({"the word \"drat\" typed into the entry line",
+                   [readBand] {
+                     readBand("a word emptied");
+                     UnicodeEditListGump* list = WordList();
+                     if (!list || !list->lastLine) return;
+                     PressCentre(list->lastLine->control);
+                     for (char16_t c : std::u16string(u"drat")) Key(0x41 + (c & 0x1F) - 1, c);
+                   },
+                   [] { return WordList() && WordList()->lineCount == 4 && TextShownIn(WordList()).find("drat") != std::string::npos; },
+                   [] { return FindOptions(); }});
   // Cancel, at the window's bottom.
-  steps.push_back({"the options window closed", [] { PressButtonOf(FindOptions(), 243); },
+  steps.push_back({"the options window closed",
+                   [readBand] {
+                     readBand("a word typed");
+                     PressButtonOf(FindOptions(), 243);
+                   },
                    [] { return FindOptions() == nullptr; }, nullptr});
   AddWindowSteps(steps, "the quit box", [] { PressButtonOf(Paperdoll(), 2009); }, 200, false);
   // Its left button says no: the box goes and the client stays.
@@ -199,6 +265,8 @@ TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswer
   AddWindowSteps(steps, "the mailbox (F3)", [] { Key(platform::kVkF1 + 2); }, 400, false);
 
   Report(RunRoad(server, std::move(steps), kKnownFaults));
+  ASSERT_EQ(bands->size(), 3u) << "the word list's road stopped before its end";
+  for (const auto& [shown, expected] : *bands) EXPECT_EQ(shown, expected);
 }
 
 }  // namespace

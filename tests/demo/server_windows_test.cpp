@@ -65,6 +65,14 @@ const std::vector<KnownFault> kKnownFaults = {
      "why it is not kept"},
     {"the reply", "in bbmsg gump stands at contrast",
      "the message window's fixed dark ink on its frame 2080, the journal's pane, as above"},
+    {"the GM call list", "in html gump lies under the menubar",
+     "the call list opens where the last one was moved to, (10, 10) at first: the client keeps that place for "
+     "the session only, in no layout file, so neither the data set nor the demo server can place it below the "
+     "menubar, and its first line (\"Customer: ...\") stands under the bar until the player drags the list down"},
+    {"the item picker", "in objpicker gump lies under the menubar",
+     "the item picker opens at (0, 0) with its title at row 18 of its picture, whatever the server's menu says: no "
+     "layout file or message gives it another place, so its title stands under the menubar until the player "
+     "drags the picker down"},
 };
 
 TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer) {

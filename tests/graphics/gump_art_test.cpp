@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include "datagen/gump_art.h"
@@ -235,6 +237,26 @@ TEST_F(GumpArtTest, TheRotatedDrawingLeavesTheGumpHolderAlone) {
   const uint8_t* data = before->data;
   DrawGumpRotated(CopySpan, kTiny, Rect{0, 0, kCanvasW, kCanvasH}, 0, 0, canvas.data(), kCanvasW, kCanvasH, 2);
   EXPECT_EQ(before->data, data);
+}
+
+}  // namespace
+
+namespace {
+
+// The data set's pictures: each number drawn by one family of pictures. A number two families draw
+// is one picture over the other, and the window that wanted the loser shows the winner (the message
+// window's frame once stood 270 pixels wide under the tips window's 336).
+TEST(SampleGumpArtTest, NoPictureNumberIsWrittenTwice) {
+  const std::map<uint32_t, std::vector<std::string>> writers = datagen::SampleGumpArtWriters();
+  ASSERT_FALSE(writers.empty());
+  std::string twice;
+  for (const auto& [number, families] : writers) {
+    if (families.size() == 1) continue;
+    twice += "\n" + std::to_string(number) + " by";
+    for (const std::string& family : families) twice += " " + family + ";";
+  }
+  EXPECT_TRUE(twice.empty()) << "pictures written twice:" << twice;
+  EXPECT_EQ(datagen::SampleGumpArt().size(), writers.size());
 }
 
 }  // namespace

@@ -23,9 +23,8 @@ void AddBoardGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   PutBoardBlock(arts, 2170, 400, 360, 0x62AF);
   PutBoardBlock(arts, 5411, 10, 14, 0x6318);
   PutBoardBlock(arts, 5401, 14, 14, 0x0421);
-  // The message window: frame middle and bottom (the top, 2080, is the journal's), title, buttons.
-  PutBoardBlock(arts, 2081, 270, 40, 0x5EF7);
-  PutBoardBlock(arts, 2082, 270, 40, 0x5EF7);
+  // The message window: title and buttons. Its frame is the journal's 2080 over the tips window's
+  // middle and bottom, 2081 and 2082 (skill_window_arts.cpp), as wide as 2080.
   PutBoardBlock(arts, 2179, 80, 16, 0x4210);
   PutBoardBlock(arts, 2180, 60, 20, 0x0260);
   PutBoardBlock(arts, 2182, 60, 20, 0x6000);

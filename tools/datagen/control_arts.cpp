@@ -10,8 +10,10 @@ namespace {
 
 constexpr uint16_t kTitleBandColour = 15 << 10 | 23 << 5 | 15;
 // Under the texts written in the fields' dark text colour (the macro editor's parameter field, the
-// word list and the band behind its lines, the help window's search field).
+// word list, the help window's search field).
 constexpr uint16_t kLightFieldColour = 23 << 10 | 23 << 5 | 22;
+// The band behind the word list's lines: lighter than the list, so that where its lines end shows.
+constexpr uint16_t kLinedBandColour = 28 << 10 | 28 << 5 | 26;
 
 // A block whose corners are see-through, as the round ends of buttons are.
 AsciiArt RoundedBlock(int width, int height, uint16_t colour) {
@@ -90,7 +92,7 @@ void AddControlGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   PutPicture(arts, 2435, BlockArt(8, 8, ControlArtColour(2435)));
   // The word list: its background and the band behind its lines, the hover arrows, the line art.
   PutPicture(arts, kEditListArt, BlockArt(170, 150, kLightFieldColour));
-  PutPicture(arts, kEditListArt - 1, BlockArt(170, 150, kLightFieldColour));
+  PutPicture(arts, kEditListArt - 1, BlockArt(170, 150, kLinedBandColour));
   PutPicture(arts, 2436, BlockArt(8, 8, ControlArtColour(2436)));
   PutPicture(arts, 2438, BlockArt(8, 8, ControlArtColour(2438)));
   PutPicture(arts, 5031, BlockArt(136, 28, ControlArtColour(5031)));

@@ -146,8 +146,9 @@ bool WriteGumpFiles(const std::string& folder, const std::map<uint32_t, IndexedR
 
 namespace {
 
-std::map<uint32_t, IndexedRecord> DrawSampleGumpArt() {
-  std::map<uint32_t, IndexedRecord> arts;
+// The data set's own pictures outside the families: containers, the options window's two and the
+// fixtures the tests read.
+void AddSampleFixtureGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   // Container windows: the backpack (9) and a few chests and bags, each its own colour.
   arts[9] = GumpArtRecord(FramedBlockArt(144, 212, 2, 0x2885));
   arts[60] = GumpArtRecord(FramedBlockArt(200, 170, 2, 0x4A52));
@@ -161,26 +162,41 @@ std::map<uint32_t, IndexedRecord> DrawSampleGumpArt() {
   arts[kSampleZeroRunGump] = GumpWithZeroLengthRun(0x001F, 0x03E0);
   arts[kSampleBadRowTableGump] = GumpWithRowTablePastRecord();
   arts[kSampleWideGump] = GumpWiderThanRowBuffer();
-  AddControlGumpArt(arts);
-  AddWindowGumpArt(arts);
-  AddSkillWindowGumpArt(arts);
-  AddMahjongGumpArt(arts);
-  AddBookGumpArt(arts);
-  AddLightningGumpArt(arts);
-  AddRadarGumpArt(arts);
-  AddOptionsGumpArt(arts);
-  AddPaperdollGumpArt(arts);
-  AddWorldWindowGumpArt(arts);
-  AddHouseDesignGumpArt(arts);
-  // The front-end screens' pictures join the rest.
-  std::map<uint32_t, IndexedRecord> screens = ScreenGumpArt();
-  arts.merge(screens);
-  std::map<uint32_t, IndexedRecord> creation = CreationGumpArt();
-  arts.merge(creation);
-  // A number two families both drew is a picture written twice: the set is not made.
-  if (!screens.empty() || !creation.empty()) return {};
-  // The reading and choosing windows' pictures fill only the numbers nobody else drew.
-  AddBoardGumpArt(arts);
+}
+
+struct GumpArtFamily {
+  const char* name;
+  void (*draw)(std::map<uint32_t, IndexedRecord>& arts);
+};
+
+// Each family of pictures, drawn apart from the others, so that a number two of them draw shows.
+constexpr GumpArtFamily kGumpArtFamilies[] = {
+    {"sample fixtures", AddSampleFixtureGumpArt},
+    {"controls", AddControlGumpArt},
+    {"windows", AddWindowGumpArt},
+    {"skill and tips windows", AddSkillWindowGumpArt},
+    {"mahjong", AddMahjongGumpArt},
+    {"books", AddBookGumpArt},
+    {"lightning", AddLightningGumpArt},
+    {"radar", AddRadarGumpArt},
+    {"options", AddOptionsGumpArt},
+    {"paperdoll", AddPaperdollGumpArt},
+    {"world windows", AddWorldWindowGumpArt},
+    {"house design", AddHouseDesignGumpArt},
+    {"front-end screens", [](std::map<uint32_t, IndexedRecord>& arts) { arts = ScreenGumpArt(); }},
+    {"character creation", [](std::map<uint32_t, IndexedRecord>& arts) { arts = CreationGumpArt(); }},
+    {"boards and pickers", AddBoardGumpArt},
+};
+
+std::map<uint32_t, IndexedRecord> DrawSampleGumpArt() {
+  std::map<uint32_t, IndexedRecord> arts;
+  for (const GumpArtFamily& family : kGumpArtFamilies) {
+    std::map<uint32_t, IndexedRecord> drawn;
+    family.draw(drawn);
+    arts.merge(drawn);
+    // A number two families both drew is a picture written twice: the set is not made.
+    if (!drawn.empty()) return {};
+  }
   PrintButtonWords(arts);
   return arts;
 }
@@ -195,6 +211,16 @@ const std::map<uint32_t, IndexedRecord>& DrawnSampleGumpArt() {
 }  // namespace
 
 std::map<uint32_t, IndexedRecord> SampleGumpArt() { return DrawnSampleGumpArt(); }
+
+std::map<uint32_t, std::vector<std::string>> SampleGumpArtWriters() {
+  std::map<uint32_t, std::vector<std::string>> writers;
+  for (const GumpArtFamily& family : kGumpArtFamilies) {
+    std::map<uint32_t, IndexedRecord> drawn;
+    family.draw(drawn);
+    for (const auto& entry : drawn) writers[entry.first].push_back(family.name);
+  }
+  return writers;
+}
 
 bool WriteSampleGumpArt(const std::string& folder) {
   const std::map<uint32_t, IndexedRecord>& arts = DrawnSampleGumpArt();

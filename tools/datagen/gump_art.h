@@ -52,6 +52,9 @@ constexpr uint32_t kSampleBadRowTableGump = 102;
 constexpr uint32_t kSampleWideGump = 103;
 // The data set's pictures: the options arts 5000/5001, a few container arts and the fixtures above.
 std::map<uint32_t, IndexedRecord> SampleGumpArt();
+// Every picture number the data set draws, with the families of pictures that draw it: one each
+// when no picture is written twice (the set is not made otherwise).
+std::map<uint32_t, std::vector<std::string>> SampleGumpArtWriters();
 bool WriteSampleGumpArt(const std::string& folder);
 
 }  // namespace datagen

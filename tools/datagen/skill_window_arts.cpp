@@ -25,19 +25,20 @@ void PutSkillBlock(std::map<uint32_t, IndexedRecord>& arts, uint32_t id, int w, 
 
 void AddSkillWindowGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   // The skill window: background top, middle and bottom; group arrows (2086 open, 2087 closed); the
-  // title, the header rule, the footer, the use button and its hover art; the minimized picture.
+  // title, the footer, the use button and its hover art; the minimized picture. Its header rule,
+  // 2101, is the books' divider (book_arts.cpp).
   PutSkillBlock(arts, 8000, kSkillWindowWidth, 40);
   PutSkillBlock(arts, 8001, kSkillWindowWidth, 20);
   PutSkillBlock(arts, 8002, kSkillWindowWidth, 40);
   PutSkillBlock(arts, 2086, 12, 12);
   PutSkillBlock(arts, 2087, 12, 12);
   PutSkillBlock(arts, 2100, 100, 20);
-  PutSkillBlock(arts, 2101, 8, 3);
   PutSkillBlock(arts, 2102, 60, 10);
   PutSkillBlock(arts, 2103, 10, 10);
   PutSkillBlock(arts, 2104, 10, 10);
   PutSkillBlock(arts, 2105, 60, 40);
-  // The tips window: frame middle and bottom under 2080; the tip (2514) and notice (2506) titles, the
+  // The tips window: frame middle and bottom under 2080, which every window framed by 2080 shares (the
+  // board's message window, the profile, the escalation); the tip (2514) and notice (2506) titles, the
   // previous (2508) and next (2509) buttons, the check box (2510 off, 2511 on), the minimized tip
   // (2507) and notice (2515).
   PutSkillBlock(arts, 2081, 336, 20);
