@@ -44,10 +44,6 @@ const std::vector<KnownFault> kKnownFaults = {
      "an operator's name in the chat's user list: both its ink (3c0f, luminance 0.057: a background of at least "
      "0.43) and the list's background (black) are the chat's fixed colours, drawn by the client, not pictures"},
     {"the chat (F4)", "\"Ada\"", "an operator's name in the chat's user list, as above"},
-    {"the mailbox (F3)", "in framed window stands at contrast 1.3",
-     "the messenger's notice in its fixed dark red (3c00, 0.042: a background of at least 0.366) on the 3500 set's "
-     "centre (0ca1), the server list's panel, whose rows are light (7f9f, 0.85: at most 0.15) in font 5, which "
-     "takes no ring"},
 };
 
 // The page the help window shows, as its runs hold it.
