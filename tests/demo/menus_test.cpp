@@ -39,10 +39,6 @@ Gump* FindOptions() {
 // relative luminance L needs a background of at most (L + 0.05) / 4.5 - 0.05, a dark one of at least
 // 4.5 (L + 0.05) - 0.05), or what is not yet mended.
 const std::vector<KnownFault> kKnownFaults = {
-    {"the mailbox (F3)", "in framed window stands at contrast 1.3",
-     "the messenger's notice in its fixed dark red (3c00, 0.042: a background of at least 0.366) on the 3500 set's "
-     "centre (0ca1), the server list's panel, whose rows are light (7f9f, 0.85: at most 0.15) in font 5, which "
-     "takes no ring"},
 };
 
 // How the word list shows the band behind its lines (picture 2430) against its own picture (2431),

@@ -1,13 +1,14 @@
 // The windows the demo server opens (kz-testserver --panel --quest --gm and its mahjong table): the
 // server-described panel (a weather button answered), the quest pointer's chain of a name query, a
 // text picker, an item picker and the notice board, a reply posted there and the course map it
-// brings, the mahjong table opened by a double click, and
+// brings, the mahjong table opened by a double click and its leave box, and
 // the GM call list with its menu, each window judged as the player sees it (demo_road.h) and each
 // press answered with what the server hears.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "demo/demo_road.h"
 #include "gump/gump.h"
@@ -25,6 +26,13 @@ using namespace demo;
 Gump* Shown(const char* typeName) {
   Gump* g = FirstTopLevel(typeName);
   return g && g->active ? g : nullptr;
+}
+
+// The box a window of the table put up over itself (its child), shown, or null.
+Gump* ShownOver(Gump* window, const std::string& typeName) {
+  for (Gump* g = window ? window->firstChild : nullptr; g; g = g->next)
+    if (g->active && std::string(g->typeName()) == typeName) return g;
+  return nullptr;
 }
 
 // The board's message window shown, in view or compose mode, or null.
@@ -215,6 +223,15 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                      if (PointOn(testsupport::MahjongTable::kSerial, x, y)) DoubleClick(x, y);
                    },
                    [] { return Shown("mahjong board gump") != nullptr; }, [] { return Shown("mahjong board gump"); }});
+  // A right click on the cloth, right of the walls, asks to leave: the box's question on its page.
+  steps.push_back({"the leave box",
+                   [] {
+                     int x = 0, y = 0;
+                     if (Gump* board = Shown("mahjong board gump")) GetGumpAbsolutePosition(board, x, y);
+                     RightClick(x + 635, y + 8);
+                   },
+                   [] { return ShownOver(Shown("mahjong board gump"), "html message box") != nullptr; },
+                   [] { return ShownOver(Shown("mahjong board gump"), "html message box"); }});
 
   Report(RunRoad(server, std::move(steps), kKnownFaults));
   EXPECT_EQ(*messageRead, "Author: Ann Time: day 1 Subject: Welcome This is Welcome. Ask at the docks.");

@@ -106,7 +106,7 @@ for _ in $(seq 20); do xdotool key --window "$window" BackSpace; done
 xdotool type --window "$window" sample
 xdotool key --window "$window" Return
 wait_for_lines "$work/server.log" "account login: sample" 2 || fail "no log-in after the refusal"
-wait_for_pixel Virelune "$work/servers2.png" 300 200 is_green "the server list, second run" || fail "no server list the second time"
+wait_for_pixel Virelune "$work/servers2.png" 300 200 is_sage_panel "the server list, second run" || fail "no server list the second time"
 xdotool mousemove --window "$window" 260 103 mousedown 1
 wait_for_lines "$work/server.log" "relayed to the game server" 2 || { xdotool mouseup 1; fail "no server choice the second time"; }
 xdotool mouseup 1

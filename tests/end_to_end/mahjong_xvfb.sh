@@ -62,9 +62,8 @@ wait_for_pixel Virelune "$work/moved.png" $((5 + 322)) $((32 + 402)) not_cloth "
 
 # A right click on the cloth asks to leave; OK leaves (6) and the board goes.
 xdotool mousemove --window "$window" $((5 + 640)) $((32 + 40)) click 3
-# The box's dark page over the pane's yellow at its centre; its OK button at the lower left.
-is_dark() { [ "$1" -lt 80 ] && [ "$2" -lt 80 ] && [ "$3" -lt 80 ]; }
-wait_for_pixel Virelune "$work/leave.png" $((5 + 335)) $((32 + 330)) is_dark "the leave box" || fail "no leave box"
+# The box's light sage page over the pane's yellow at its centre; its OK button at the lower left.
+wait_for_pixel Virelune "$work/leave.png" $((5 + 335)) $((32 + 330)) is_sage_panel "the leave box" || fail "no leave box"
 xdotool mousemove --window "$window" $((5 + 250)) $((32 + 379)) click 1
 wait_for_line "$work/server.log" "mahjong 0xDA sub 6: DA 00 09 40 00 03 00 00 06" || fail "OK on the leave box sent no leave"
 wait_for_pixel Virelune "$work/left.png" $beside_x $beside_y is_black "the board gone" || fail "the board stayed after leaving"

@@ -117,6 +117,10 @@ is_green() { [ "$2" -gt "$1" ] && [ "$2" -gt "$3" ]; }
 # A mid grey: neither the splash's green nor the black of a window not drawn yet.
 is_grey() { [ "$1" -eq "$2" ] && [ "$2" -eq "$3" ] && [ "$1" -ge 64 ] && [ "$1" -le 192 ]; }
 is_purple() { [ "$1" -gt "$2" ] && [ "$3" -gt "$2" ]; }
+# The large frame's centre (the server list's panel, the page of the boxes that ask): a light sage
+# green, each channel well apart from the next (green over red over blue), light enough for the dark
+# red notices drawn on the same picture.
+is_sage_panel() { [ "$2" -ge 160 ] && [ "$2" -gt $(($1 + 16)) ] && [ "$1" -gt $(($3 + 16)) ]; }
 
 # wait_for_pixel NAME IMAGE X Y TEST [WHAT]: looks at the pixel at X, Y of the window NAME until it
 # passes TEST (a function given red, green and blue), then captures the window into IMAGE, which must
@@ -289,7 +293,7 @@ log_in_to_servers() {
   xdotool windowfocus "$(newest_window Virelune)" 2>/dev/null
   xdotool key --window "$(newest_window Virelune)" Return
   wait_for_lines "$work/server.log" "account login: sample" "$n" || fail "no account log-in"
-  wait_for_pixel Virelune "$work/servers.png" 300 200 is_green "the server list" || fail "no server list"
+  wait_for_pixel Virelune "$work/servers.png" 300 200 is_sage_panel "the server list" || fail "no server list"
 }
 
 # pick_first_server [N]: on the server list, the first server is picked; the character list shows. The

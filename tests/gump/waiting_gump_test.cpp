@@ -187,8 +187,10 @@ TEST_F(WaitingGumpTest, TheFrameAndTheButtonAreDrawn) {
   ButtonGump* ok = okButton(box);
   // The button's face, clear of the word "OK" it carries.
   EXPECT_EQ(pixel(box->x + ok->x + 4, box->y + ok->y + 4), ControlArtColour(1153));
-  // The framed background's centre sits inside the frame.
-  EXPECT_EQ(pixel(box->x + datagen::kBoxCorner - 2, box->y + datagen::kBoxCorner - 2), ControlArtColour(3504));
+  // The framed background's centre sits inside the frame: the large frame's light centre, under the
+  // box's words (dark, or light in their dark ring).
+  EXPECT_EQ(pixel(box->x + datagen::kBoxCorner - 2, box->y + datagen::kBoxCorner - 2),
+            datagen::kLargeFrameFieldColour);
 }
 
 // The OK button carries its word: the pixels of its face that are not the face's colour spell "OK"

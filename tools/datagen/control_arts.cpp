@@ -62,6 +62,7 @@ void AddControlGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   // colour): light, so all of them read there.
   PutPicture(arts, 2601, BlockArt(20, kBoxCorner, kTitleBandColour));
   NinePieceSet(arts, 3500, 10, 10, true);
+  PutPicture(arts, 3504, BlockArt(10, 10, kLargeFrameFieldColour));
   NinePieceSet(arts, 3000, 4, 8, true);
   // The small frame's centre is what its texts stand on: the help window's pages in near black with
   // pure blue links, the profession buttons', the start locations' and the GM call list's in black,

@@ -25,6 +25,13 @@ constexpr uint32_t kListFrameArt = 3200;  // 3200..3204: top 90x10, middles 80x1
 
 // The centre of the small frame set (3000..3008): a light grey.
 constexpr uint16_t kSmallFrameFieldColour = 0x6318;
+// The centre of the large frame set (3500..3508), the panel of the server list, the messenger's
+// lists and notices, the framed message boxes and the large text fields: a light sage green. The
+// messenger's notices stand on it in their fixed dark red, which asks for a background that light;
+// the server rows' light print carries a dark ring of its own, and the framed boxes' messages (white
+// unless their text names a colour) name a dark one in the data set's texts. Its blue stays in the
+// lower half, so the rows' light ink stays the only light pixels there.
+constexpr uint16_t kLargeFrameFieldColour = 20 << 10 | 24 << 5 | 16;
 
 // The colour of a piece: distinct per art number, never 0. The message box's centre 2604 and its OK
 // buttons 1150..1155 are light (each channel in the upper half), under the box's black text; the

@@ -108,8 +108,9 @@ AsciiFontRecord ReadingAsciiFont(uint16_t ink, int scale, int leading, int acros
 //   the 18-pixel line of the Unicode font it edits in (the title field two);
 // - 15 (font 3): the texts over the world, the 14 rows of font 4 and the row of its outline below the
 //   tails, one line of a text over the world as tall as the line its life is counted by;
-// - 20 (fonts 0 and 5): the large print at twice the height. Font 0 is twice as wide as well; font 5
-//   keeps the small print's width, as its fields and columns must hold their texts: the log-in
+// - 20 (font 0) and 21 (font 5, with its ring's row): the large print at twice the height. Font 0 is
+//   twice as wide as well; font 5 keeps the small print's width (and its ring's column), as its
+//   fields and columns must hold their texts: the log-in
 //   fields' and the appearance screen's 16 characters in 203 pixels, the character rows' 30 in 258,
 //   the server rows' latency "999ms" and loss "100%" in their 50-pixel columns, and the signature
 //   across the bill in 124.
@@ -121,10 +122,12 @@ ReadingFontLook DataSetFontLook(int number) {
 
 // Fonts 1 and 2 carry light inks (hue 902's, the profession title's) over pictures that other windows
 // share under dark texts, and hue their grey alone, so a dark ring keeps them readable anywhere. Font
-// 9, the lists' small print, hues every pixel by its red: its ring has none, and every hue's level 0
-// is dark. The other fonts that hue every pixel (4, 5, 6, 8) keep their own ground.
+// 9, the lists' small print, and font 5, the server rows' light print on the large frame's light
+// centre (which the messenger's dark red notices need), hue every pixel by its red: their ring has
+// none, and every hue's level 0 is dark. The other fonts that hue every pixel (4, 6, 8) keep their own
+// ground.
 uint16_t DataSetFontOutline(int number) {
-  if (number == 9) return kHuedFontOutline;
+  if (number == 5 || number == 9) return kHuedFontOutline;
   return number == 1 || number == 2 || number == 3 ? kWorldTextOutline : 0;
 }
 

@@ -54,9 +54,9 @@ uint16_t DataSetFontInk(int number);
 // (which these fonts take on their grey alone) leaves it dark; its blue stays above
 // its red even where "ShadedFonts" darkens the glyph's lowest row most (by 7).
 constexpr uint16_t kWorldTextOutline = 1 << 10 | 2 << 5 | 10;
-// The colour that rings the glyphs of font 9, whose every pixel takes the hue it is drawn in by its
-// red: near black with no red, so that it takes level 0 of a ramp, which every hue of the data set
-// keeps dark. ("ShadedFonts", off by default, lifts every channel to 1 at least: the ring then takes
+// The colour that rings the glyphs of fonts 5 and 9, whose every pixel takes the hue it is drawn in
+// by its red: near black with no red, so that it takes level 0 of a ramp, which every hue of the data
+// set keeps dark. ("ShadedFonts", off by default, lifts every channel to 1 at least: the ring then takes
 // level 1, a hue's light text colour.)
 constexpr uint16_t kHuedFontOutline = 2 << 5 | 8;
 // The outline of each of the data set's fonts (0: none).

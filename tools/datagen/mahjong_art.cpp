@@ -78,7 +78,9 @@ void AddMahjongGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
 
 const std::vector<ClilocRecord>& MahjongTexts() {
   static const std::vector<ClilocRecord> texts = {
-      {1062694, "Do you want to leave this table?"},
+      // The leave box writes it on the large frame's light centre, in white unless the text says
+      // otherwise: it says near black.
+      {1062694, "<basefont color=#202020>Do you want to leave this table?"},
       {1062700, "Reset"},
       {1062701, "Show all scores"},
       {1062702, "Open seats"},
