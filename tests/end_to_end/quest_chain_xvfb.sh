@@ -101,17 +101,52 @@ wait_for_lines "$work/server.log" "board summary asked" 4 || fail "the board did
 # the line's light grey picture (197, at (132, 165)) on the board's brown grey.
 is_line_picture() { [ "$1" -eq "$2" ] && [ "$2" -eq "$3" ] && [ "$1" -ge 180 ]; }
 wait_for_pixel Virelune "$work/board.png" $(((gw - 400) / 2 + 132)) $(((gh - 360) / 2 + 165)) is_line_picture "the board's first line" || fail "the board shows no first line"
-xdotool mousemove --window "$window" $(((gw - 400) / 2 + 109 + 80)) $(((gh - 360) / 2 + 159 + 8)) click --repeat 2 --delay 80 1
-wait_for_line "$work/server.log" "board message asked: 0x40000601" || fail "the double click on the first line asked for nothing"
+# On two cores shared with the sanitizer build's other runs a click now and then goes unanswered (the
+# note of the run that found it says what is known): a click whose evidence has not come within
+# KZ_RETRY_SECONDS is given again, while the screen still shows what it showed before it, at most
+# four times, so that a click the client really ignores still fails the run.
+retry_seconds=${KZ_RETRY_SECONDS:-20}
+# again_until WHAT CHECK ACTION...: ACTION, then CHECK until it passes; ACTION again (while CHECK
+# fails) when it has not passed within retry_seconds.
+again_until() {
+  local what=$1 check=$2 tries
+  shift 2
+  for tries in 1 2 3 4; do
+    "$@"
+    KZ_WAIT_SECONDS=$retry_seconds wait_until "$what" "$check" 2>/dev/null && return 0
+    "$check" && return 0
+    echo "no answer to the click within $retry_seconds s (try $tries): given again" >&2
+  done
+  wait_until "$what" "$check"
+}
+double_click_first_line() {
+  xdotool mousemove --window "$window" $(((gw - 400) / 2 + 109 + 80)) $(((gh - 360) / 2 + 159 + 8)) click --repeat 2 --delay 80 1
+}
+message_asked() { grep -qE "board message asked: 0x40000601" "$work/server.log"; }
+again_until "the first message asked for" message_asked double_click_first_line || fail "the double click on the first line asked for nothing"
 
 # The message window near (0, 0): Reply (its button at (37, 300 - 20 - 24)) composes over it; a click
 # in the body (x 30 on, y 120 on) takes the keyboard, and Post, at Reply's place, sends the line.
 wait_for_pixel Virelune "$work/message.png" 100 30 not_green "the message window" || fail "no message window"
-xdotool mousemove --window "$window" $((37 + 20)) $((256 + 8)) click 1
 # The compose window shows Post where the message window showed Reply: the data set draws Reply green
 # (0 156 0) and Post red (197 0 0), so the button's own red (right of the pointer's picture) proves the
-# compose window is there.
+# compose window is there. Reply is clicked again only while it still shows green: a click on Post
+# would send an empty reply.
 is_post_red() { [ "$1" -ge 150 ] && [ "$2" -le 40 ] && [ "$3" -le 40 ]; }
+is_reply_green() { [ "$1" -le 40 ] && [ "$2" -ge 140 ] && [ "$3" -le 40 ]; }
+post_shown() {
+  local r g b
+  read -r r g b <<< "$(screen_probe --pixel Virelune $((37 + 50)) $((256 + 14)))"
+  wait_last_seen="$r $g $b"
+  [ -n "$b" ] && is_post_red "$r" "$g" "$b"
+}
+click_reply_while_shown() {
+  local r g b
+  read -r r g b <<< "$(screen_probe --pixel Virelune $((37 + 50)) $((256 + 14)))"
+  [ -n "$b" ] && is_reply_green "$r" "$g" "$b" || return 0
+  xdotool mousemove --window "$window" $((37 + 20)) $((256 + 8)) click 1
+}
+again_until "the compose window's Post button" post_shown click_reply_while_shown || fail "no compose window"
 wait_for_pixel Virelune "$work/compose.png" $((37 + 50)) $((256 + 14)) is_post_red "the compose window's Post button" || fail "no compose window"
 xdotool mousemove --window "$window" 80 140 click 1
 xdotool type --window "$window" --delay 60 "Still here"
