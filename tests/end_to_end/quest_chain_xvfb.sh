@@ -101,8 +101,9 @@ wait_for_lines "$work/server.log" "board summary asked" 4 || fail "the board did
 # the line's light grey picture (197, at (132, 165)) on the board's brown grey.
 is_line_picture() { [ "$1" -eq "$2" ] && [ "$2" -eq "$3" ] && [ "$1" -ge 180 ]; }
 wait_for_pixel Virelune "$work/board.png" $(((gw - 400) / 2 + 132)) $(((gh - 360) / 2 + 165)) is_line_picture "the board's first line" || fail "the board shows no first line"
-# On two cores shared with the sanitizer build's other runs a click now and then goes unanswered (the
-# note of the run that found it says what is known): a click whose evidence has not come within
+# On two cores shared with the sanitizer build's other runs a click now and then goes unanswered (a
+# double click's second press came after the double-click time, xdotool itself waiting for a core,
+# and the client took two single clicks): a click whose evidence has not come within
 # KZ_RETRY_SECONDS is given again, while the screen still shows what it showed before it, at most
 # four times, so that a click the client really ignores still fails the run.
 retry_seconds=${KZ_RETRY_SECONDS:-20}
