@@ -64,7 +64,7 @@ void PreferPromptWakeups() {
   // The fair scheduler lets a waking thread take the core from the running one only where it asked
   // for shorter turns than that one; with the default turn of a few milliseconds a message waits
   // behind a busy process for the rest of its turn. Any thread may ask for its own (no privilege);
-  // a kernel that does not know the request refuses it, and the default stays.
+  // a kernel without such turns refuses or ignores the request, and its default stays.
   struct {
     uint32_t size;
     uint32_t policy;

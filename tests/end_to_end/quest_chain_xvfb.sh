@@ -115,7 +115,6 @@ again_until() {
   for tries in 1 2 3 4; do
     "$@"
     KZ_WAIT_SECONDS=$retry_seconds wait_until "$what" "$check" 2>/dev/null && return 0
-    "$check" && return 0
     echo "no answer to the click within $retry_seconds s (try $tries): given again" >&2
   done
   wait_until "$what" "$check"
@@ -135,16 +134,16 @@ wait_for_pixel Virelune "$work/message.png" 100 30 not_green "the message window
 # would send an empty reply.
 is_post_red() { [ "$1" -ge 150 ] && [ "$2" -le 40 ] && [ "$3" -le 40 ]; }
 is_reply_green() { [ "$1" -le 40 ] && [ "$2" -ge 140 ] && [ "$3" -le 40 ]; }
-post_shown() {
+# button_shown TEST: the button at Reply's place (right of the pointer's picture) passes TEST.
+button_shown() {
   local r g b
   read -r r g b <<< "$(screen_probe --pixel Virelune $((37 + 50)) $((256 + 14)))"
   wait_last_seen="$r $g $b"
-  [ -n "$b" ] && is_post_red "$r" "$g" "$b"
+  [ -n "$b" ] && "$1" "$r" "$g" "$b"
 }
+post_shown() { button_shown is_post_red; }
 click_reply_while_shown() {
-  local r g b
-  read -r r g b <<< "$(screen_probe --pixel Virelune $((37 + 50)) $((256 + 14)))"
-  [ -n "$b" ] && is_reply_green "$r" "$g" "$b" || return 0
+  button_shown is_reply_green || return 0
   xdotool mousemove --window "$window" $((37 + 20)) $((256 + 8)) click 1
 }
 again_until "the compose window's Post button" post_shown click_reply_while_shown || fail "no compose window"
