@@ -540,6 +540,8 @@ class DemoRun {
   std::vector<std::string> failures;
   std::vector<std::string> judged;
   size_t textsMeasured = 0, buttonsPressed = 0;
+  // Every step arrived (and was judged).
+  bool finished() const { return m_index >= m_steps.size(); }
 
  private:
   void advance() {
@@ -1073,17 +1075,28 @@ RoadResult RunRoad(testsupport::LoginFlowServer& server, std::vector<Step> steps
   server.heard = nullptr;
   g_written.clear();
 
+  std::vector<bool> seen(known.size(), false);
   for (const std::string& f : run.failures) {
-    auto matches = [&](const KnownFault& k) {
-      return f.find(k.step) != std::string::npos && f.find(k.what) != std::string::npos;
-    };
-    const bool excused = std::any_of(known.begin(), known.end(), matches);
+    bool excused = false;
+    for (size_t i = 0; i < known.size(); ++i) {
+      if (f.find(known[i].step) != std::string::npos && f.find(known[i].what) != std::string::npos) {
+        seen[i] = true;
+        excused = true;
+      }
+    }
     if (excused) {
       std::cout << "known: " << f << "\n";
     } else {
       result.failures.push_back(f);
     }
   }
+  // An excuse that no longer matches anything would hide the next fault of that text: a road that
+  // ran to its end says so, and the entry goes.
+  if (run.finished())
+    for (size_t i = 0; i < known.size(); ++i)
+      if (!seen[i])
+        result.failures.push_back(std::string("the known fault \"") + known[i].step + "\" / \"" + known[i].what +
+                                  "\" was not seen: the text reads now, so its entry goes");
   result.judged = run.judged;
   result.textsMeasured = run.textsMeasured;
   result.buttonsPressed = run.buttonsPressed;

@@ -127,7 +127,8 @@ struct WorldScenes {
 };
 
 // What the data set cannot mend alone, each with its reason: a failure whose text holds both parts
-// is excused (and printed); every other failure fails the road.
+// is excused (and printed); every other failure fails the road, and so does an entry that excused
+// nothing in a road that ran to its end.
 struct KnownFault {
   const char* step;
   const char* what;
