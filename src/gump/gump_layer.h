@@ -11,6 +11,12 @@
 
 class Gump;
 
+// The menubar's height. The layer keeps the bar in front across the top-left corner of the screen,
+// so a window whose first place the client fixes opens this far down, where the bar cannot hide its
+// title; below the bar even while "DisableMenubar" hides it, so that a window opens in one place
+// whatever the setting, and the bar coming back covers nothing.
+constexpr int kMenuBarHeight = 27;
+
 // The save-under of windows whose children reach outside them (framed windows, chat windows): the
 // rows under the union of the window's and all its children's screen rectangles (the minimized bar
 // alone when minimized), clipped to the back buffer. Every saved row is put back after the frame.

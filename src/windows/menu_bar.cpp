@@ -5,6 +5,7 @@
 #include "base/validity.h"
 #include "gump/button_gump.h"
 #include "gump/gump_art_composition.h"
+#include "gump/gump_layer.h"
 #include "gump/thumb_gump.h"
 #include "settings/client_core.h"
 #include "gump/gump_manager.h"
@@ -23,7 +24,7 @@ LiveRef<Gump> g_contextHelpButton;
 
 namespace {
 
-constexpr int kWidth = 610, kMenuBarHeight = 27, kStubWidth = 30, kMenuBarFrameArt = 5054;
+constexpr int kWidth = 610, kStubWidth = 30, kMenuBarFrameArt = 5054;
 constexpr int kFoldOffArt = 5537, kFoldOnArt = 5540;
 
 struct MenuButton {

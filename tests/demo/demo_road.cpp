@@ -493,6 +493,14 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
                     commonest(inkColours), commonest(groundColours), false});
   }
   std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+  // A window's glyphs on a row stay together (the windows in the order their first glyphs come): a
+  // window covered by another still holds its texts, and one whose lines fall on the same rows
+  // would otherwise cut the front window's words into letters.
+  std::map<Gump*, size_t> firstSeen;
+  for (const Seen& g : seen) firstSeen.emplace(g.window, firstSeen.size());
+  std::stable_sort(seen.begin(), seen.end(), [&firstSeen](const Seen& a, const Seen& b) {
+    return a.y != b.y ? a.y < b.y : firstSeen.at(a.window) < firstSeen.at(b.window);
+  });
   std::vector<ShownText> texts;
   int lastRight = -100, lastY = -100;
   for (const Seen& g : seen) {
@@ -901,6 +909,14 @@ bool ShowsWord(Gump* g, const std::string& word) {
 void Capture(const std::string& name) { WriteCapture(TakeScreen(), name); }
 
 std::string TextShownIn(Gump* g) { return TextsShownIn({g}).front(); }
+
+std::vector<TextSeen> TextsSeenIn(Gump* g) {
+  std::vector<TextSeen> out;
+  if (!g) return out;
+  for (const ShownText& t : ShownTexts(TakeScreen()))
+    if (Holds(g, t)) out.push_back({t.text, t.x, t.y, t.underMenuBar});
+  return out;
+}
 
 std::vector<std::string> TextsShownIn(const std::vector<Gump*>& gumps) {
   std::vector<std::string> out(gumps.size());

@@ -83,6 +83,14 @@ bool ShowsWord(Gump* g, const std::string& word);
 std::string TextShownIn(Gump* g);
 // The same for several windows, read from one look at the screen.
 std::vector<std::string> TextsShownIn(const std::vector<Gump*>& gumps);
+// A window's texts one by one, top to bottom: what each reads, where its first glyph's cell stands
+// on the screen, and whether some of its ink lies where the menubar, kept in front, draws.
+struct TextSeen {
+  std::string text;
+  int x = 0, y = 0;
+  bool underMenuBar = false;
+};
+std::vector<TextSeen> TextsSeenIn(Gump* g);
 // With KZ_DEMO_CAPTURES naming a folder, the screen as the player sees it now goes there as
 // NAME.ppm (a look at the demo; nothing is written otherwise).
 void Capture(const std::string& name);

@@ -3,12 +3,15 @@
 // text picker, an item picker and the notice board, a reply posted there and the course map it
 // brings, the mahjong table opened by a double click and its leave box, and
 // the GM call list with its menu, each window judged as the player sees it (demo_road.h) and each
-// press answered with what the server hears.
+// press answered with what the server hears; the call list and the item picker open with their first
+// line below the menubar.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "demo/demo_road.h"
 #include "gump/gump.h"
@@ -17,6 +20,7 @@
 #include "support/login_server.h"
 #include "text/gm_call_list.h"
 #include "windows/bulletin_board.h"
+#include "windows/menu_bar.h"
 #include "windows/pointer_gump.h"
 
 namespace {
@@ -73,15 +77,46 @@ const std::vector<KnownFault> kKnownFaults = {
      "why it is not kept"},
     {"the reply", "in bbmsg gump stands at contrast",
      "the message window's fixed dark ink on its frame 2080, the journal's pane, as above"},
-    {"the GM call list", "in html gump lies under the menubar",
-     "the call list opens where the last one was moved to, (10, 10) at first: the client keeps that place for "
-     "the session only, in no layout file, so neither the data set nor the demo server can place it below the "
-     "menubar, and its first line (\"Customer: ...\") stands under the bar until the player drags the list down"},
-    {"the item picker", "in objpicker gump lies under the menubar",
-     "the item picker opens at (0, 0) with its title at row 18 of its picture, whatever the server's menu says: no "
-     "layout file or message gives it another place, so its title stands under the menubar until the player "
-     "drags the picker down"},
 };
+
+// The windows whose first place the client fixes, each opened by the server's message (the GM call
+// sent at the entry, the quest chain's 0x7C): where the player sees each open, clear of the menubar's
+// 27 rows, and the first line it shows there.
+struct FirstPlace {
+  const char* step;  // the road's step that opened it
+  Gump* (*window)();
+  int x, y;
+  const char* firstLine;  // how its topmost text begins
+};
+const FirstPlace kFirstPlaces[] = {
+    {"the GM call list", [] { return static_cast<Gump*>(g_gmCallListWindow.get()); }, 10, 37, "Customer:"},
+    {"the item picker", [] { return Shown("objpicker gump"); }, 0, 27, "Pick a reward"},
+};
+
+// What the player saw of such a window once it opened.
+struct FirstSight {
+  bool seen = false;
+  int x = 0, y = 0, height = 0;
+  int barBottom = 0;  // the row under the menubar as it stood then
+  std::vector<TextSeen> texts;
+};
+
+// After the step that opened the window: its place and its texts as the screen shows them.
+void AddFirstSightStep(std::vector<Step>& steps, const FirstPlace& place, std::shared_ptr<FirstSight> sight) {
+  steps.push_back({std::string(place.step) + " seen",
+                   [&place, sight] {
+                     Gump* window = place.window();
+                     if (!window || !g_menuBar.get()) return;
+                     sight->seen = true;
+                     GetGumpAbsolutePosition(window, sight->x, sight->y);
+                     sight->height = window->height;
+                     int bx = 0, by = 0;
+                     GetGumpAbsolutePosition(g_menuBar.get(), bx, by);
+                     sight->barBottom = by + g_menuBar->height;
+                     sight->texts = TextsSeenIn(window);
+                   },
+                   [] { return true; }, nullptr});
+}
 
 TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer) {
   testsupport::LoginFlowServer server;
@@ -97,6 +132,8 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
 
   std::vector<Step> steps;
   AddFrontEndSteps(steps);
+  std::vector<std::shared_ptr<FirstSight>> sights;
+  for (size_t i = 0; i < std::size(kFirstPlaces); ++i) sights.push_back(std::make_shared<FirstSight>());
   // The GM call the server sent at the entry (--gm): its list, judged, and its menu opened by the
   // right button on it, judged and answered by a row.
   steps.push_back({"the GM call list", nullptr,
@@ -105,6 +142,7 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                      return PointOnGump(g_gmCallListWindow.get(), x, y);
                    },
                    [] { return static_cast<Gump*>(g_gmCallListWindow.get()); }});
+  AddFirstSightStep(steps, kFirstPlaces[0], sights[0]);
   auto before = std::make_shared<std::vector<Gump*>>();
   auto menu = std::make_shared<Gump*>(nullptr);
   steps.push_back({"the GM call menu",
@@ -154,6 +192,7 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                    [] { return Shown("stringpicker gump") != nullptr; }, [] { return Shown("stringpicker gump"); }});
   steps.push_back({"the item picker", [] { RightClickCentre(Shown("stringpicker gump")); },
                    [] { return Shown("objpicker gump") != nullptr; }, [] { return Shown("objpicker gump"); }});
+  AddFirstSightStep(steps, kFirstPlaces[1], sights[1]);
   steps.push_back({"the notice board",
                    [mark] {
                      *mark = HeardCount();
@@ -235,6 +274,34 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
 
   Report(RunRoad(server, std::move(steps), kKnownFaults));
   EXPECT_EQ(*messageRead, "Author: Ann Time: day 1 Subject: Welcome This is Welcome. Ask at the docks.");
+  // Each opened clear of the bar, and its first line stands there whole, below the bar.
+  for (size_t i = 0; i < std::size(kFirstPlaces); ++i) {
+    const FirstPlace& place = kFirstPlaces[i];
+    const FirstSight& sight = *sights[i];
+    ASSERT_TRUE(sight.seen) << place.step;
+    EXPECT_EQ(sight.x, place.x) << place.step;
+    EXPECT_EQ(sight.y, place.y) << place.step;
+    EXPECT_GE(sight.y, sight.barBottom) << place.step;
+    ASSERT_FALSE(sight.texts.empty()) << place.step;
+    // The top row's glyphs, read in order, none of them where the bar draws (the call list's text,
+    // coloured as its control shows it, is read from the control's picture a letter at a time).
+    const int top = sight.texts.front().y;
+    std::string row;
+    bool underBar = false;
+    for (const TextSeen& t : sight.texts) {
+      if (t.y != top) continue;
+      for (char c : t.text)
+        if (c != ' ') row += c;
+      underBar = underBar || t.underMenuBar;
+    }
+    EXPECT_FALSE(underBar) << place.step << ": \"" << row << "\" at row " << top;
+    std::string line;
+    for (const char* c = place.firstLine; *c; ++c)
+      if (*c != ' ') line += *c;
+    EXPECT_EQ(row.rfind(line, 0), 0u) << place.step << ": \"" << row << "\"";
+    EXPECT_GE(top, sight.barBottom) << place.step;
+    EXPECT_LT(top, sight.y + sight.height) << place.step;
+  }
 }
 
 }  // namespace

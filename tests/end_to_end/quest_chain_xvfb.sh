@@ -90,10 +90,10 @@ wait_for_pixel Virelune "$work/text_picker.png" $(((gw - 400) / 2 + 168)) $((gh 
 xdotool mousemove --window "$window" $(((gw - 400) / 2 + 4)) $((gh / 2)) click 3
 wait_for_line "$work/server.log" "text picker answered: entry 0, item picker sent" || fail "the text picker's cancel did not come"
 
-# The item picker at (0, 0), 300 x 130, grey where grass was: a double click on the first picture of
-# its strip (x 40 on).
-wait_for_pixel Virelune "$work/item_picker.png" 20 110 is_grey "the item picker" || fail "no item picker"
-xdotool mousemove --window "$window" 50 70 click --repeat 2 --delay 80 1
+# The item picker at (0, 27), below the menubar, 300 x 130, grey where grass was: a double click on
+# the first picture of its strip (x 40 on).
+wait_for_pixel Virelune "$work/item_picker.png" 20 $((27 + 110)) is_grey "the item picker" || fail "no item picker"
+xdotool mousemove --window "$window" 50 $((27 + 70)) click --repeat 2 --delay 80 1
 wait_for_line "$work/server.log" "item picker answered: entry 1" || fail "the item picker's choice did not come"
 wait_for_lines "$work/server.log" "board summary asked" 4 || fail "the board did not ask for its four summaries"
 
