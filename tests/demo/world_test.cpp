@@ -111,27 +111,6 @@ size_t CountHeard(size_t mark, uint8_t id) {
   return n;
 }
 
-const std::vector<KnownFault> kKnownFaults = {
-    {"the profile", "in profile gump stands at contrast",
-     "the profile's fixed dark ink (0860, luminance 0.008: a background of at least 0.211) on its frame 2080, "
-     "drawn from the window's row 23: its texts (from x 40, window rows 60 to 229) stand on the picture's columns "
-     "40 to 285, rows 37 to 206. 2080 is also the journal's pane: the journal writes its Unicode lines from x 38 to "
-     "280, on the picture's rows 68 to 222 at its least height and on every middle row (24 to 309) from a height of "
-     "431, in their hue's level 30 with no ring (the demo's hues 52, 946 and 995: 775b, 6f5b, 6af9, luminance 0.55 "
-     "to 0.72: a background of at most 0.084); on a pane light enough for the profile a line reads only at 0.183 "
-     "or less. Tried together: the pane white (7fff), level 30 of hues 52, 946 and 995 a middle grey (3dcf, 0.180: "
-     "4.57:1 on white and against the black ring over the world), font 6 ringed as font 9 is (it takes its hue on "
-     "every pixel by the red, so its ring has none: level 0, dark under any hue) and the tips' check box (2510, "
-     "2511) 16 high, not 14 (the toggle's picture is as tall as its box and cut the ring row below the tails of "
-     "\"again\", so the g's tail touched the pane: 1.6:1). The profile, the message, the journal, the tips' lines "
-     "and \"Don't show again\" then read on all seven roads, and the full stop of the notice \"Ravik says hello "
-     "to you.\" over the world (its bark rings the glyphs after drawing them; the judge now weighs such a glyph "
-     "against the one colour its ink touches). Not kept: in one of fourteen sanitizer runs of this road, on a "
-     "loaded machine (95 s), the static's name \"roof\" over the world stood at 3.18:1 (3dcf against its cell's "
-     "median, the grass 00c0: more than one colour touched its ink there), not seen again in thirteen more runs; the "
-     "light colours the grey replaces read over any ground the world shows"},
-};
-
 TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
   testsupport::LoginFlowServer server;
   WorldScenes scenes(server);
@@ -323,7 +302,7 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
                      Key(platform::kVkF1 + 1);
                    },
                    [mark] { return CountHeard(*mark, 0x02) >= 1; }, nullptr});
-  Report(RunRoad(server, std::move(steps), kKnownFaults));
+  Report(RunRoad(server, std::move(steps)));
   EXPECT_GE(*plates, 3u) << "too few plates over the player and the scene's mobiles";
   EXPECT_EQ(*labelsRead, 4u) << "texts over the mobiles read as the server gave them";
   for (const std::string& u : *unread) ADD_FAILURE() << u;
