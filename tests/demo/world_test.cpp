@@ -31,8 +31,9 @@ namespace {
 using namespace demo;
 
 // A point of the game area where the world shows a static (not a server's object, not the ground) in
-// front, as near the game area's middle as there is one; false when none shows.
-bool PointOnStatic(int& x, int& y) {
+// front, as near the game area's middle as there is one; false when none shows. With `below`, only
+// the points straight below the middle count, where the pointer is an arrow pointing down.
+bool PointOnStatic(int& x, int& y, bool below = false) {
   if (!g_worldViewGump) return false;
   int vx = 0, vy = 0;
   GetGumpAbsolutePosition(g_worldViewGump, vx, vy);
@@ -41,6 +42,7 @@ bool PointOnStatic(int& x, int& y) {
   int nearest = 1 << 30;
   for (int py = vy; py < vy + g_worldViewGump->height; py += 3)
     for (int px = vx; px < vx + g_worldViewGump->width; px += 3) {
+      if (below && (py <= cy || px < cx - 1 || px > cx + 1)) continue;
       Gump* over = GumpUnderPoint(px, py, nullptr, true);
       if (over && !over->isWorldViewGump()) continue;
       WorldObject* o = PickObjectAt(px - vx, py - vy, 1);
@@ -50,7 +52,6 @@ bool PointOnStatic(int& x, int& y) {
     }
   return found;
 }
-
 
 // The plates standing over mobiles, left to right.
 std::vector<NamePlateGump*> MobilePlates() {
@@ -210,11 +211,13 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
       },
       unread, labelsRead);
   // A static of the demo's building: a click shows its name over it and in the journal; every text
-  // the screen then shows is judged (no missing string among them).
+  // the screen then shows is judged (no missing string among them). The name stands where the press
+  // was, centred on it, so the pointer stands in it: pressed straight below the middle, the pointer is
+  // an arrow pointing down whose head lies between the name's words, and the words read around it.
   steps.push_back({"a static clicked",
                    [] {
                      int x = 0, y = 0;
-                     if (PointOnStatic(x, y)) Click(x, y);
+                     if (PointOnStatic(x, y, true) || PointOnStatic(x, y)) Click(x, y);
                    },
                    Later(1200), [] { return static_cast<Gump*>(nullptr); }});
   // The paperdoll, its ability spot's tooltip while the pointer rests there, then the windows its
