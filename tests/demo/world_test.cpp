@@ -240,12 +240,16 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
     PaperdollPoint(GumpArtWidth(2002) + 30, 196 + GumpArtHeight(2002) / 2, x, y);
     DoubleClick(x, y);
   });
-  // The vendor: a double click opens the shop and the bill beside it.
+  // The vendor: a double click opens the shop and the bill beside it. Then the hand leaves the
+  // vendor: a pointer resting on a mobile asks the server for its help, whose popup stands at the
+  // pointer, over the shop when the shop is slow to come.
   AddWindowSteps(
       steps, "the shop",
       [] {
         int x = 0, y = 0;
-        if (PointOn(testsupport::VendorTrade::kVendor, x, y)) DoubleClick(x, y);
+        if (!PointOn(testsupport::VendorTrade::kVendor, x, y)) return;
+        DoubleClick(x, y);
+        MoveTo(900, 700);
       },
       600, false);
   steps.push_back({"the bill", nullptr, [] { return FirstTopLevel("bill gump") != nullptr; },
