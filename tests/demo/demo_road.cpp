@@ -106,25 +106,20 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// Where the pointer's picture stands on the screen (its corner and size; empty before one is chosen).
-void PointerBox(int& x, int& y, int& width, int& height) {
-  x = y = width = height = 0;
-  const int index = GetCursorPictureIndex();
-  if (index < 0 || index >= kCursorEntryCount) return;
-  GetCursorPosition(x, y);
-  x -= CursorTable[index].hotSpotX;
-  y -= CursorTable[index].hotSpotY;
-  GetCursorPictureSize(width, height);
-}
-
 struct Box {
   int x = 0, y = 0, width = 0, height = 0;
   bool holds(int px, int py) const { return px >= x && py >= y && px < x + width && py < y + height; }
 };
 
+// Where the pointer's picture stands on the screen (empty before one is chosen).
 Box PointerBox() {
   Box b;
-  PointerBox(b.x, b.y, b.width, b.height);
+  const int index = GetCursorPictureIndex();
+  if (index < 0 || index >= kCursorEntryCount) return b;
+  GetCursorPosition(b.x, b.y);
+  b.x -= CursorTable[index].hotSpotX;
+  b.y -= CursorTable[index].hotSpotY;
+  GetCursorPictureSize(b.width, b.height);
   return b;
 }
 
