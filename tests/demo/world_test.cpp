@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <optional>
 
+#include "base/tick.h"
 #include "demo/demo_road.h"
 #include "graphics/gump_art_size.h"
 #include "gump/button_gump.h"
@@ -240,18 +242,31 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
     PaperdollPoint(GumpArtWidth(2002) + 30, 196 + GumpArtHeight(2002) / 2, x, y);
     DoubleClick(x, y);
   });
-  // The vendor: a double click opens the shop and the bill beside it. Then the hand leaves the
-  // vendor: a pointer resting on a mobile asks the server for its help, whose popup stands at the
-  // pointer, over the shop when the shop is slow to come.
-  AddWindowSteps(
-      steps, "the shop",
-      [] {
-        int x = 0, y = 0;
-        if (!PointOn(testsupport::VendorTrade::kVendor, x, y)) return;
-        DoubleClick(x, y);
-        MoveTo(900, 700);
-      },
-      600, false);
+  // The vendor: a double click opens the shop and the bill beside it. Once the server has heard the
+  // double click, the hand leaves the vendor: a pointer resting on a mobile asks the server for its
+  // help, whose popup stands at the pointer, over the shop when the shop is slow to come. (Not
+  // before: a hand already gone while the clicks wait their turn leaves the world between them, and
+  // two single clicks open no shop.)
+  steps.push_back({"the vendor double-clicked",
+                   [mark] {
+                     *mark = HeardCount();
+                     int x = 0, y = 0;
+                     if (PointOn(testsupport::VendorTrade::kVendor, x, y)) DoubleClick(x, y);
+                   },
+                   [mark] { return HeardSince(*mark, 0x06); }, nullptr});
+  // When the shop first showed: judged once the server's answers have had 600 ms to fill it.
+  auto shopSeen = std::make_shared<std::optional<uint32_t>>();
+  steps.push_back({"the shop",
+                   [shopSeen] {
+                     shopSeen->reset();
+                     MoveTo(900, 700);
+                   },
+                   [shopSeen] {
+                     if (!FirstTopLevel("shop gump")) return false;
+                     if (!*shopSeen) *shopSeen = g_getTickCount();
+                     return g_getTickCount() - **shopSeen >= 600;
+                   },
+                   [] { return FirstTopLevel("shop gump"); }});
   steps.push_back({"the bill", nullptr, [] { return FirstTopLevel("bill gump") != nullptr; },
                    [] { return FirstTopLevel("bill gump"); }});
   steps.push_back({"the shop closed",
