@@ -37,6 +37,7 @@
 #include "shell/startup.h"
 #include "support/temp_dir.h"
 #include "support/window_pixels.h"
+#include "view/cursor.h"
 #include "view/picking.h"
 #include "windows/menu_bar.h"
 #include "world/world_objects.h"
@@ -105,21 +106,47 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+struct Box {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool holds(int px, int py) const { return px >= x && py >= y && px < x + width && py < y + height; }
+};
+
+// Where the pointer's picture stands on the screen (empty before one is chosen).
+Box PointerBox() {
+  Box b;
+  const int index = GetCursorPictureIndex();
+  if (index < 0 || index >= kCursorEntryCount) return b;
+  GetCursorPosition(b.x, b.y);
+  b.x -= CursorTable[index].hotSpotX;
+  b.y -= CursorTable[index].hotSpotY;
+  GetCursorPictureSize(b.width, b.height);
+  return b;
+}
+
 struct Screen {
   int width = 0, height = 0;
   std::vector<uint16_t> pixels;
+  // Where the pointer's picture may stand in the frame read (where it stood before and after).
+  Box pointer[2];
   uint16_t at(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return 0xFFFF;
     return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
   }
+  bool underPointer(int x, int y) const { return pointer[0].holds(x, y) || pointer[1].holds(x, y); }
+  // A pixel as a window drew it: none where the pointer's picture may cover it. The pointer is the
+  // player's hand, drawn over the frame, not a ground any text stands on: it moves on as the player
+  // reads.
+  uint16_t withoutPointer(int x, int y) const { return underPointer(x, y) ? 0xFFFF : at(x, y); }
 };
 
 // Draws the frame the client would draw now and reads it back from the window.
 Screen TakeScreen() {
+  Screen s;
+  s.pointer[0] = PointerBox();
   InvalidateScreen();
   RenderFrame();
-  Screen s;
   s.pixels = testsupport::WindowPixels555(s.width, s.height);
+  s.pointer[1] = PointerBox();
   return s;
 }
 
@@ -345,6 +372,7 @@ constexpr double kUnmeasured = 100;
 struct ShownText {
   std::string text;
   int x = 0, y = 0;
+  int right = 0, bottom = 0;  // past its last column and row
   double worstContrast = kUnmeasured;
   std::string where;
   Gump* window = nullptr;        // the window whose picture holds it (null: the back buffer)
@@ -375,7 +403,7 @@ bool InkUnderMenuBar(const WrittenGlyph& g, int sx, int sy) {
 // lowest contrast of its glyphs: the ink's luminance against the pixels around the ink in the cell.
 std::vector<ShownText> ShownTexts(const Screen& s) {
   struct Seen {
-    int x, y, width;
+    int x, y, width, height;
     char16_t code;
     double contrast;
     std::string where;
@@ -392,27 +420,32 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
     Gump* owner = held->second.owner;
     std::vector<double> ink, ground;
     std::map<uint16_t, int> inkColours, groundColours;
-    int matching = 0, inked = 0;
+    int matching = 0, inked = 0, hidden = 0;
     for (int y = 0; y < g.height; ++y)
       for (int x = 0; x < g.width; ++x) {
         const size_t i = static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x);
         const uint16_t shown = s.at(sx + x, sy + y);
         if (shown == 0xFFFF) continue;
         if (g.after[i] != g.before[i]) {
+          if (s.underPointer(sx + x, sy + y)) {
+            ++hidden;
+            continue;
+          }
           ++inked;
           if (shown == To555(g.after[i])) ++matching;
           ink.push_back(Luminance(shown));
           ++inkColours[shown];
         }
       }
-    if (inked == 0) continue;
-    if (matching < inked) {
-      // Not shown as drawn: drawn over since, never shown, or shown blended (a see-through window).
+    if (inked == 0 && hidden == 0) continue;
+    if (matching < inked || inked == 0) {
+      // Not shown as drawn: drawn over since, never shown, shown blended (a see-through window) or
+      // all under the pointer.
       // A text its window's picture still holds is read all the same, for what it says; its
       // contrast is not measured.
       if (!owner || !HoldsGlyphAt(g, held->second.at, false)) continue;
       Gump* window = TopLevelOf(owner);
-      seen.push_back({sx, sy, g.width, g.code, kUnmeasured, window->typeName(), window, 0, 0,
+      seen.push_back({sx, sy, g.width, g.height, g.code, kUnmeasured, window->typeName(), window, 0, 0,
                       window != g_menuBar.get() && InkUnderMenuBar(g, sx, sy)});
       continue;
     }
@@ -426,7 +459,7 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
         for (int x = 0; x < g.width; ++x) {
           const size_t i = static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x);
           if (outlined.role[i] == 0) continue;
-          const uint16_t shown = s.at(sx + x, sy + y);
+          const uint16_t shown = s.withoutPointer(sx + x, sy + y);
           if (shown == 0xFFFF) continue;
           if (outlined.role[i] == 2) {
             body.push_back(Luminance(shown)), ++bodyColours[shown];
@@ -434,7 +467,7 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
             for (int dy = -1; dy <= 1; ++dy)
               for (int dx = -1; dx <= 1; ++dx) {
                 if (Inside(g, x + dx, y + dy)) continue;
-                const uint16_t beyond = s.at(sx + x + dx, sy + y + dy);
+                const uint16_t beyond = s.withoutPointer(sx + x + dx, sy + y + dy);
                 if (beyond != 0xFFFF) cut.push_back(Luminance(beyond)), ++cutColours[beyond];
               }
           } else {
@@ -463,7 +496,7 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
           bool besideInk = false;
           for (int dy = -1; dy <= 1 && !besideInk; ++dy)
             for (int dx = -1; dx <= 1 && !besideInk; ++dx) besideInk = DrawnAt(g, x + dx, y + dy);
-          const uint16_t shown = s.at(sx + x, sy + y);
+          const uint16_t shown = s.withoutPointer(sx + x, sy + y);
           if (besideInk && shown != 0xFFFF) touching.push_back(Luminance(shown)), ++touchingColours[shown];
         }
       if (touchingColours.size() == 1 && !ink.empty() && Contrast(Median(ink), touching.front()) >= 4.5) {
@@ -479,7 +512,7 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
             const size_t i = static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x);
             if (g.after[i] != g.before[i]) continue;
           }
-          const uint16_t shown = s.at(sx + x, sy + y);
+          const uint16_t shown = s.withoutPointer(sx + x, sy + y);
           if (shown != 0xFFFF) ground.push_back(Luminance(shown)), ++groundColours[shown];
         }
     }
@@ -489,7 +522,7 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
     auto commonest = [](const std::map<uint16_t, int>& counts) {
       return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
     };
-    seen.push_back({sx, sy, g.width, g.code, Contrast(Median(ink), Median(ground)), where, TopLevelOf(owner),
+    seen.push_back({sx, sy, g.width, g.height, g.code, Contrast(Median(ink), Median(ground)), where, TopLevelOf(owner),
                     commonest(inkColours), commonest(groundColours), false});
   }
   std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
@@ -505,9 +538,11 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
   int lastRight = -100, lastY = -100;
   for (const Seen& g : seen) {
     if (texts.empty() || g.y != lastY || g.x > lastRight + 8 || g.x < lastRight - 2 || g.window != texts.back().window) {
-      texts.push_back({"", g.x, g.y, kUnmeasured, g.where, g.window, 0, 0});
+      texts.push_back({"", g.x, g.y, g.x, g.y, kUnmeasured, g.where, g.window, 0, 0});
     }
     ShownText& t = texts.back();
+    t.right = std::max(t.right, g.x + g.width);
+    t.bottom = std::max(t.bottom, g.y + g.height);
     if (g.x > lastRight + 2 && !t.text.empty()) t.text += ' ';
     t.text += g.code < 128 ? static_cast<char>(g.code) : '?';
     if (g.contrast < t.worstContrast) t.worstContrast = g.contrast, t.ink = g.ink, t.ground = g.ground;
@@ -605,8 +640,11 @@ class DemoRun {
       if (t.underMenuBar) failures.push_back(place.str() + " lies under the menubar, which stays in front");
       if (t.worstContrast < 4.5) {
         std::ostringstream f;
+        const Box& p = s.pointer[1];
         f << place.str() << " stands at contrast " << t.worstContrast << ":1 (ink " << std::hex << t.ink << " on "
-          << t.ground << ")";
+          << t.ground << std::dec << "; the text over (" << t.x << "," << t.y << ")-(" << t.right << "," << t.bottom
+          << "), the pointer's picture over (" << p.x << "," << p.y << ")-(" << p.x + p.width << ","
+          << p.y + p.height << "))";
         failures.push_back(f.str());
       }
     }

@@ -3,7 +3,8 @@
 // driven through the window procedure as the player's keys and mouse drive it, along a road of steps.
 // Each window a step opens is judged in the picture the player sees: no missing-string or placeholder
 // text stands in it, every text reads (its glyphs' ink against the pixels around them at a contrast of
-// at least 4.5:1, the WCAG measure; a glyph ringed in a colour of its own, against its ring), and every
+// at least 4.5:1, the WCAG measure; a glyph ringed in a colour of its own, against its ring; what the
+// pointer's picture covers, the player's hand and not a ground, left out), and every
 // button takes a press at each pixel inside the outline
 // drawn for it. Each road program walks one part of the demo; ctest runs them side by side.
 #pragma once

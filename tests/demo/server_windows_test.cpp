@@ -63,20 +63,8 @@ void RightClickCentre(Gump* g) {
   RightClick(x, y);
 }
 
-// Where two inks the windows fix share one picture that no colour serves for both (a light ink of
-// relative luminance L needs a background of at most (L + 0.05) / 4.5 - 0.05, a dark one of at least
-// 4.5 (L + 0.05) - 0.05).
+// What the data set cannot mend alone, each with its reason (none now).
 const std::vector<KnownFault> kKnownFaults = {
-    {"the board's first message", "in bbmsg gump stands at contrast",
-     "the message window's fixed dark ink (34882, shown as 0842, luminance 0.005: a background of at least 0.199) "
-     "for its author, time, subject and body on its frame 2080, drawn from the window's top: the values stand "
-     "after their labels from x 62 on rows 45 down and the body from x 30 on rows 125 down, where the journal "
-     "writes its ringless Unicode lines (from x 38 on every middle row, 24 to 309: at most 0.084) and the tips "
-     "their lines in font 6's light ink (from x 38 on rows 68 down: at most 0.045 unringed); the world road's "
-     "entry for the profile gives what a white picture with a ringed font 6 and grey line hues mends and "
-     "why it is not kept"},
-    {"the reply", "in bbmsg gump stands at contrast",
-     "the message window's fixed dark ink on its frame 2080, the journal's pane, as above"},
 };
 
 // The windows whose first place the client fixes, each opened by the server's message (the GM call

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <optional>
 
+#include "base/tick.h"
 #include "demo/demo_road.h"
 #include "graphics/gump_art_size.h"
 #include "gump/button_gump.h"
@@ -31,8 +33,9 @@ namespace {
 using namespace demo;
 
 // A point of the game area where the world shows a static (not a server's object, not the ground) in
-// front, as near the game area's middle as there is one; false when none shows.
-bool PointOnStatic(int& x, int& y) {
+// front, as near the game area's middle as there is one; false when none shows. With `below`, only
+// the points straight below the middle count, where the pointer is an arrow pointing down.
+bool PointOnStatic(int& x, int& y, bool below = false) {
   if (!g_worldViewGump) return false;
   int vx = 0, vy = 0;
   GetGumpAbsolutePosition(g_worldViewGump, vx, vy);
@@ -41,6 +44,7 @@ bool PointOnStatic(int& x, int& y) {
   int nearest = 1 << 30;
   for (int py = vy; py < vy + g_worldViewGump->height; py += 3)
     for (int px = vx; px < vx + g_worldViewGump->width; px += 3) {
+      if (below && (py <= cy || px < cx - 1 || px > cx + 1)) continue;
       Gump* over = GumpUnderPoint(px, py, nullptr, true);
       if (over && !over->isWorldViewGump()) continue;
       WorldObject* o = PickObjectAt(px - vx, py - vy, 1);
@@ -50,7 +54,6 @@ bool PointOnStatic(int& x, int& y) {
     }
   return found;
 }
-
 
 // The plates standing over mobiles, left to right.
 std::vector<NamePlateGump*> MobilePlates() {
@@ -110,27 +113,6 @@ size_t CountHeard(size_t mark, uint8_t id) {
   for (const testsupport::Bytes& m : HeardAfter(mark)) n += !m.empty() && m[0] == id ? 1 : 0;
   return n;
 }
-
-const std::vector<KnownFault> kKnownFaults = {
-    {"the profile", "in profile gump stands at contrast",
-     "the profile's fixed dark ink (0860, luminance 0.008: a background of at least 0.211) on its frame 2080, "
-     "drawn from the window's row 23: its texts (from x 40, window rows 60 to 229) stand on the picture's columns "
-     "40 to 285, rows 37 to 206. 2080 is also the journal's pane: the journal writes its Unicode lines from x 38 to "
-     "280, on the picture's rows 68 to 222 at its least height and on every middle row (24 to 309) from a height of "
-     "431, in their hue's level 30 with no ring (the demo's hues 52, 946 and 995: 775b, 6f5b, 6af9, luminance 0.55 "
-     "to 0.72: a background of at most 0.084); on a pane light enough for the profile a line reads only at 0.183 "
-     "or less. Tried together: the pane white (7fff), level 30 of hues 52, 946 and 995 a middle grey (3dcf, 0.180: "
-     "4.57:1 on white and against the black ring over the world), font 6 ringed as font 9 is (it takes its hue on "
-     "every pixel by the red, so its ring has none: level 0, dark under any hue) and the tips' check box (2510, "
-     "2511) 16 high, not 14 (the toggle's picture is as tall as its box and cut the ring row below the tails of "
-     "\"again\", so the g's tail touched the pane: 1.6:1). The profile, the message, the journal, the tips' lines "
-     "and \"Don't show again\" then read on all seven roads, and the full stop of the notice \"Ravik says hello "
-     "to you.\" over the world (its bark rings the glyphs after drawing them; the judge now weighs such a glyph "
-     "against the one colour its ink touches). Not kept: in one of fourteen sanitizer runs of this road, on a "
-     "loaded machine (95 s), the static's name \"roof\" over the world stood at 3.18:1 (3dcf against its cell's "
-     "median, the grass 00c0: more than one colour touched its ink there), not seen again in thirteen more runs; the "
-     "light colours the grey replaces read over any ground the world shows"},
-};
 
 TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
   testsupport::LoginFlowServer server;
@@ -231,11 +213,13 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
       },
       unread, labelsRead);
   // A static of the demo's building: a click shows its name over it and in the journal; every text
-  // the screen then shows is judged (no missing string among them).
+  // the screen then shows is judged (no missing string among them). The name stands where the press
+  // was, centred on it, so the pointer stands in it: pressed straight below the middle, the pointer is
+  // an arrow pointing down whose head lies between the name's words, and the words read around it.
   steps.push_back({"a static clicked",
                    [] {
                      int x = 0, y = 0;
-                     if (PointOnStatic(x, y)) Click(x, y);
+                     if (PointOnStatic(x, y, true) || PointOnStatic(x, y)) Click(x, y);
                    },
                    Later(1200), [] { return static_cast<Gump*>(nullptr); }});
   // The paperdoll, its ability spot's tooltip while the pointer rests there, then the windows its
@@ -258,14 +242,31 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
     PaperdollPoint(GumpArtWidth(2002) + 30, 196 + GumpArtHeight(2002) / 2, x, y);
     DoubleClick(x, y);
   });
-  // The vendor: a double click opens the shop and the bill beside it.
-  AddWindowSteps(
-      steps, "the shop",
-      [] {
-        int x = 0, y = 0;
-        if (PointOn(testsupport::VendorTrade::kVendor, x, y)) DoubleClick(x, y);
-      },
-      600, false);
+  // The vendor: a double click opens the shop and the bill beside it. Once the server has heard the
+  // double click, the hand leaves the vendor: a pointer resting on a mobile asks the server for its
+  // help, whose popup stands at the pointer, over the shop when the shop is slow to come. (Not
+  // before: a hand already gone while the clicks wait their turn leaves the world between them, and
+  // two single clicks open no shop.)
+  steps.push_back({"the vendor double-clicked",
+                   [mark] {
+                     *mark = HeardCount();
+                     int x = 0, y = 0;
+                     if (PointOn(testsupport::VendorTrade::kVendor, x, y)) DoubleClick(x, y);
+                   },
+                   [mark] { return HeardSince(*mark, 0x06); }, nullptr});
+  // When the shop first showed: judged once the server's answers have had 600 ms to fill it.
+  auto shopSeen = std::make_shared<std::optional<uint32_t>>();
+  steps.push_back({"the shop",
+                   [shopSeen] {
+                     shopSeen->reset();
+                     MoveTo(900, 700);
+                   },
+                   [shopSeen] {
+                     if (!FirstTopLevel("shop gump")) return false;
+                     if (!*shopSeen) *shopSeen = g_getTickCount();
+                     return g_getTickCount() - **shopSeen >= 600;
+                   },
+                   [] { return FirstTopLevel("shop gump"); }});
   steps.push_back({"the bill", nullptr, [] { return FirstTopLevel("bill gump") != nullptr; },
                    [] { return FirstTopLevel("bill gump"); }});
   steps.push_back({"the shop closed",
@@ -323,7 +324,7 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
                      Key(platform::kVkF1 + 1);
                    },
                    [mark] { return CountHeard(*mark, 0x02) >= 1; }, nullptr});
-  Report(RunRoad(server, std::move(steps), kKnownFaults));
+  Report(RunRoad(server, std::move(steps)));
   EXPECT_GE(*plates, 3u) << "too few plates over the player and the scene's mobiles";
   EXPECT_EQ(*labelsRead, 4u) << "texts over the mobiles read as the server gave them";
   for (const std::string& u : *unread) ADD_FAILURE() << u;

@@ -11,6 +11,7 @@
 #include "settings/client_core.h"
 #include "text/journal.h"
 #include "graphics/fonts.h"
+#include "graphics/gump_art.h"
 #include "graphics/unicode_text.h"
 #include "datagen/fonts.h"
 #include "view/cursor.h"
@@ -160,16 +161,20 @@ class TextPaneTest : public PanelTest {
  public:
   void post(int n) {
     for (int i = 0; i < n; ++i) {
-      PostJournalTextUnicode(u"line " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)), 0);
+      PostJournalTextUnicode(u"line " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)), g_speechHue);
     }
   }
-  // The rows of the text area (15 to 315) holding a pixel of text, left of the tiles piled at the centre.
+  // The rows of the text area (15 to 315) holding a pixel of text (one of another colour than the
+  // pane's picture there), left of the tiles piled at the centre.
   std::vector<int> inkRows() {
     redraw();
     std::vector<int> rows;
     for (int y = 15; y <= 315; ++y) {
       bool text = false;
-      for (int x = 15 + datagen::kMahjongMarkSize; x < 140 && !text; ++x) text = screen(kLeft + 170 + x, kTop + 170 + y) == 0x7FFF;
+      for (int x = 15 + datagen::kMahjongMarkSize; x < 140 && !text; ++x) {
+        const uint16_t pane = GetGumpPixel(2080, x, y) & 0x7FFF;
+        text = pane != 0 && screen(kLeft + 170 + x, kTop + 170 + y) != pane;
+      }
       if (text) rows.push_back(y);
     }
     return rows;

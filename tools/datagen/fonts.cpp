@@ -122,12 +122,13 @@ ReadingFontLook DataSetFontLook(int number) {
 
 // Fonts 1 and 2 carry light inks (hue 902's, the profession title's) over pictures that other windows
 // share under dark texts, and hue their grey alone, so a dark ring keeps them readable anywhere. Font
-// 9, the lists' small print, and font 5, the server rows' light print on the large frame's light
-// centre (which the messenger's dark red notices need), hue every pixel by its red: their ring has
-// none, and every hue's level 0 is dark. The other fonts that hue every pixel (4, 6, 8) keep their own
-// ground.
+// 9, the lists' small print, font 5, the server rows' light print on the large frame's light centre
+// (which the messenger's dark red notices need), and font 6, whose own light ink writes the tips on
+// the journal's light pane and titles the skills window and the spellbook on their dark pictures, hue
+// every pixel by its red: their ring has none, and every hue's level 0 is dark. The other fonts that
+// hue every pixel (4, 8) keep their own ground.
 uint16_t DataSetFontOutline(int number) {
-  if (number == 5 || number == 9) return kHuedFontOutline;
+  if (number == 5 || number == 6 || number == 9) return kHuedFontOutline;
   return number == 1 || number == 2 || number == 3 ? kWorldTextOutline : 0;
 }
 

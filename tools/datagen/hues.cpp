@@ -105,6 +105,11 @@ bool WriteHuesFile(const std::string& folder) {
       hue.colors[level] = static_cast<uint16_t>((r * scale / 31) << 10 | (g * scale / 31) << 5 | (b * scale / 31));
     }
   }
+  // A Unicode line takes level 30 of its hue, drawn over the world in a black ring and ringless on
+  // the journal's white pane: the hues the client writes its own lines in (speech and labels 995,
+  // notices 946) and the demo's echo of the player's words (52) keep a middle grey there, which
+  // reads on both.
+  for (int number : kUnicodeLineHues) hues[static_cast<size_t>(number - 1)].colors[30] = kUnicodeLineGrey;
   return WriteFile(folder, "hues.mul", EncodeHues(hues));
 }
 

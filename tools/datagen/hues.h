@@ -30,6 +30,11 @@ constexpr int kFieldTextHueEntry = 902;
 // The hues the client colours mobiles by notoriety in (innocent, friend, grey, criminal, enemy,
 // murderer, invulnerable), each but the ink's.
 constexpr int kNotorietyHues[] = {89, 63, 946, 144, 34, 53};
+// The hues of the Unicode lines the journal and the world show most (the client's speech, labels
+// and notices, the demo's echo of the player's words), and the middle grey their level 30 takes:
+// 4.5:1 against the black ring over the world and against the journal's white pane.
+constexpr int kUnicodeLineHues[] = {52, 946, 995};
+constexpr uint16_t kUnicodeLineGrey = 0x3DCF;
 // The data set's "hues.mul": 3000 ramps of varied light colours; hue 1 is a dark ink, hue 35 a dark
 // navy for the character list's chosen row, hue 349 a dark ramp for the course map's land, and the
 // entries the name plates read for the notoriety hues dark in their lower half; every ramp's level 0

@@ -53,8 +53,10 @@ constexpr Size kSizes[] = {
 uint16_t MahjongArtColour(uint32_t art) {
   if (art == 11264) return kMahjongClothColour;
   if (art == 11340) return kMahjongTileBackColour;
-  // The text pane is the journal's and the tips' background too: dark under their light lines.
-  if (art == 2080) return 0x0C63;
+  // The text pane is the journal's, the tips', the profile's and the message window's background too:
+  // white, under the profile's and the message's fixed dark inks, the journal's Unicode lines (a middle
+  // grey in the demo's hues) and the ringed lines of fonts 6 and 9.
+  if (art == 2080) return 0x7FFF;
   // The control panel carries two black labels; its buttons carry light captions (7BDE), lit and pressed.
   if (art == 11265) return 0x3DEF;
   if (art >= 11390 && art <= 11392) return static_cast<uint16_t>(0x0C6A + (art - 11390) * 0x0421);

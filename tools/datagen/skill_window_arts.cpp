@@ -47,8 +47,10 @@ void AddSkillWindowGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   PutSkillBlock(arts, 2506, 80, 20);
   PutSkillBlock(arts, 2508, 30, 16);
   PutSkillBlock(arts, 2509, 30, 16);
-  PutSkillBlock(arts, 2510, 14, 14);
-  PutSkillBlock(arts, 2511, 14, 14);
+  // The check box is 16 high: the toggle's picture is as tall as its box, and its label ("Don't show
+  // again", in the ringed font 9) is centred on it, so a box of 14 cut the ring below the tails.
+  PutSkillBlock(arts, 2510, 16, 16);
+  PutSkillBlock(arts, 2511, 16, 16);
   PutSkillBlock(arts, 2507, 60, 40);
   PutSkillBlock(arts, 2515, 60, 40);
   // The tips window's thumb.
