@@ -14,6 +14,7 @@
 #include "datagen/dataset.h"
 #include "datagen/installation.h"
 #include "graphics/rle_art.h"
+#include "own_folder.h"
 #include "world/anim_blitters.h"
 #include "world/anim_records.h"
 #include "world/body_conversion.h"
@@ -33,8 +34,7 @@ std::string g_folder;
 std::vector<uint16_t> g_pixels(kW * kH);
 
 void Prepare() {
-  g_folder = (std::filesystem::temp_directory_path() / "kz-fuzz-anim-frames").string();
-  std::filesystem::create_directories(g_folder);
+  g_folder = fuzzfolder::MakeOwnFolder("kz-fuzz-anim-frames");
   datagen::WriteMinimalInstallation(g_folder);
   datagen::WriteBodyTableFiles(g_folder);
   FileManager::setCommandLine(("kz -r " + g_folder).c_str());

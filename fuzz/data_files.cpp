@@ -12,6 +12,7 @@
 #include "base/file_manager.h"
 #include "datagen/dataset.h"
 #include "datagen/installation.h"
+#include "own_folder.h"
 
 namespace {
 
@@ -19,8 +20,7 @@ constexpr int kArtIndex = 3, kArtData = 4;
 std::string g_folder;
 
 void Prepare() {
-  g_folder = (std::filesystem::temp_directory_path() / "kz-fuzz-data-files").string();
-  std::filesystem::create_directories(g_folder);
+  g_folder = fuzzfolder::MakeOwnFolder("kz-fuzz-data-files");
   datagen::WriteMinimalInstallation(g_folder);
   FileManager::setCommandLine(("kz -r " + g_folder).c_str());
   FileManager::init();

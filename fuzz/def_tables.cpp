@@ -7,9 +7,10 @@
 #include <string>
 
 #include "base/def_tables.h"
+#include "own_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = (std::filesystem::temp_directory_path() / "kz-fuzz-table.def").string();
+  static const std::string path = fuzzfolder::MakeOwnFolder("kz-fuzz-table") + "/table.def";
   const std::string text(reinterpret_cast<const char*>(data), size);
 
   size_t start = 0;

@@ -14,6 +14,7 @@
 #include "gump/gump.h"
 #include "net/connection.h"
 #include "net/sockets.h"
+#include "own_folder.h"
 #include "settings/client_core.h"
 #include "windows/desktop.h"
 #include "world/object_manager.h"
@@ -27,8 +28,7 @@ namespace {
 using G = datagen::SceneGraphics;
 
 void Setup() {
-  std::string folder = (std::filesystem::temp_directory_path() / "kz-fuzz-desktop").string();
-  std::filesystem::create_directories(folder);
+  const std::string folder = fuzzfolder::MakeOwnFolder("kz-fuzz-desktop");
   datagen::WriteTileDataFile(folder);
   FileManager::setCommandLine(("kz -r " + folder).c_str());
   FileManager::init();

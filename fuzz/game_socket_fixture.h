@@ -22,6 +22,7 @@
 #include "net/dispatch.h"
 #include "net/packet_lengths.h"
 #include "net/sockets.h"
+#include "own_folder.h"
 #include "world/object_manager.h"
 #include "world/tile_data.h"
 #include "world/world_grid.h"
@@ -32,8 +33,7 @@ namespace fuzzsocket {
 // live-object registry, the object manager and an empty grid; `load` runs between the two.
 template <typename Write, typename Load>
 std::string StartWorld(const char* name, Write write, Load load) {
-  const std::string folder = (std::filesystem::temp_directory_path() / name).string();
-  std::filesystem::create_directories(folder);
+  const std::string folder = fuzzfolder::MakeOwnFolder(name);
   write(folder);
   FileManager::setCommandLine(("kz -r " + folder).c_str());
   FileManager::init();

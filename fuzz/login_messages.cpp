@@ -18,6 +18,7 @@
 #include "net/dispatch.h"
 #include "net/message_codec.h"
 #include "net/packet_lengths.h"
+#include "own_folder.h"
 
 namespace {
 
@@ -25,8 +26,7 @@ const uint8_t kIds[] = {0x53, 0x81, 0x82, 0x85, 0x86, 0x8C, 0xA8, 0xA9, 0xCE};
 
 // Settings the handlers write go to a folder of their own.
 void UseScratchBaseDirectory() {
-  std::string folder = (std::filesystem::temp_directory_path() / "kz-fuzz-login").string();
-  std::filesystem::create_directories(folder);
+  const std::string folder = fuzzfolder::MakeOwnFolder("kz-fuzz-login");
   FileManager::setCommandLine(("kz -r " + folder).c_str());
   FileManager::init();
 }

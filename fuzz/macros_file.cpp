@@ -8,13 +8,13 @@
 
 #include "base/file_manager.h"
 #include "datagen/macro_files.h"
+#include "own_folder.h"
 #include "text/macros.h"
 
 namespace {
 
 void Prepare() {
-  const std::string folder = (std::filesystem::temp_directory_path() / "kz-fuzz-macros-file").string();
-  std::filesystem::create_directories(folder);
+  const std::string folder = fuzzfolder::MakeOwnFolder("kz-fuzz-macros-file");
   datagen::WriteKeyNamesFile(folder);
   FileManager::setCommandLine(("kz -r " + folder).c_str());
   FileManager::init();

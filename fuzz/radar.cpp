@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "base/data_files.h"
 #include "base/file_manager.h"
 #include "datagen/gump_art.h"
@@ -24,6 +22,7 @@
 #include "graphics/back_buffer.h"
 #include "gump/gump.h"
 #include "gump/gump_layer.h"
+#include "own_folder.h"
 #include "windows/radar_gump.h"
 #include "world/pools.h"
 #include "world/terrain.h"
@@ -43,8 +42,7 @@ void WriteBytes(const std::string& name, const uint8_t* data, size_t size) {
 }
 
 void SetUpOnce() {
-  g_folder = (std::filesystem::temp_directory_path() / ("kz_fuzz_radar_" + std::to_string(::getpid()))).string();
-  std::filesystem::create_directories(g_folder);
+  g_folder = fuzzfolder::MakeOwnFolder("kz-fuzz-radar");
   datagen::WriteMinimalInstallation(g_folder);
   // Tiles 0..7: every mix of the splashed, roof and lowered flags, some tall.
   datagen::TileDataFile tiles;

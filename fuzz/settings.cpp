@@ -10,6 +10,7 @@
 
 #include "base/file_manager.h"
 #include "base/strings.h"
+#include "own_folder.h"
 #include "platform/name_lookup.h"
 #include "settings/config_file.h"
 #include "settings/options.h"
@@ -19,8 +20,7 @@ namespace {
 std::string g_folder;
 
 void UseScratchBaseDirectory() {
-  g_folder = (std::filesystem::temp_directory_path() / "kz-fuzz-settings").string();
-  std::filesystem::create_directories(g_folder);
+  g_folder = fuzzfolder::MakeOwnFolder("kz-fuzz-settings");
   FileManager::setCommandLine(("kz -r " + g_folder).c_str());
   FileManager::init();
   // Server names in the settings never reach a resolver from here.

@@ -15,6 +15,7 @@
 #include "base/file_manager.h"
 #include "messages/stored_settings.h"
 #include "net/connection.h"
+#include "own_folder.h"
 #include "settings/client_core.h"
 #include "settings/server_config_files.h"
 
@@ -33,8 +34,7 @@ std::string ReadAll(const std::string& path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = [] {
-    g_folder = (std::filesystem::temp_directory_path() / "kz-fuzz-stored-settings").string() + "/";
-    std::filesystem::create_directories(g_folder);
+    g_folder = fuzzfolder::MakeOwnFolder("kz-fuzz-stored-settings") + "/";
     FileManager::setCommandLine(("kz -r " + g_folder).c_str());
     FileManager::init();
     SetGameMessageSink([](std::span<const uint8_t> m) { g_macrosSent |= m.size() >= 4 && m[3] == 11; });
