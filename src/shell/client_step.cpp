@@ -112,6 +112,9 @@ uint32_t MsUntilStepDue() {
   if (SomethingStepsEachStep()) return 0;
   const uint32_t now = ClockMsNow();
   uint32_t due = std::min(MsUntil(now, g_lastSecond, 1000), MsUntilGumpUpdatesDue());
+  // The music's stack check keeps its own time; it runs in the first second group once it is due.
+  const uint32_t music = MsUntilMusicCheckDue();
+  if (music != kMusicCheckNotDue) due = std::min(due, std::max(music, MsUntil(now, g_last76Group, 76)));
   // A step that ran only the first group (a blink that changed) is drawn by the next second group.
   if (g_last33Group != g_last76Group) due = std::min(due, MsUntil(now, g_last76Group, 76));
   return due;

@@ -455,10 +455,16 @@ TEST_F(MusicStackTest, WarMusicComesAndGoesWithWarMode) {
       EXPECT_GE(g_currentMusic, 38);
       EXPECT_LE(g_currentMusic, 40);
     }
-    // Checked on every 36th call only.
+    // Checked once every 3.6 s however often it is called.
     g_player->warMode = 0;
-    for (int i = 0; i < 35; ++i) UpdateMusicStack();
+    for (int i = 0; i < 100; ++i) {
+      g_now += 35;
+      UpdateMusicStack();
+    }
+    g_now += 3599 - 3500;
+    UpdateMusicStack();
     EXPECT_NE(g_currentMusic, 9);
+    g_now += 1;
     UpdateMusicStack();
     EXPECT_EQ(g_currentMusic, 9);
   }
