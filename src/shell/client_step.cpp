@@ -29,8 +29,6 @@
 
 #include <algorithm>
 
-int32_t g_armDisarmWait = 0;
-
 namespace {
 
 // Milliseconds between 1601-01-01 and 1970-01-01.
@@ -90,7 +88,6 @@ void Run76Group(int skipDraw) {
   AutoUpdateRange();
   UpdateCurrentWeapon();
   RequestPendingPropertyLists();
-  if (g_armDisarmWait > 0) --g_armDisarmWait;
   if (!skipDraw) RenderFrame();
   SendKeepAlive();
   if (!IsContainerReopenFinished()) ReopenSavedContainers();
