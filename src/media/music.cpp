@@ -26,14 +26,18 @@ uint16_t g_trackCounter = 0;
 namespace {
 
 constexpr uint32_t kMusicHoldMilliseconds = 10000;
-constexpr int kStackCheckPeriod = 36;
+// The stack is looked at every 3.6 s (36 runs of the step's second group, which comes every other 50 ms
+// step), on the clock: a loop that sleeps through idle steps must not stretch it.
+constexpr uint32_t kStackCheckMilliseconds = 3600;
 
 int g_appliedMusicVolume = 255;
 platform::MidiSequencer* g_sequencer = nullptr;
 bool g_midiOpen = false;
 bool g_musicVolumeApplied = false;
 int g_savedMidiVolume = -1;
-int g_stackCheckCountdown = 0;
+// Until the first check has run, the next call checks.
+bool g_stackChecked = false;
+uint32_t g_nextStackCheck = 0;
 
 // Whether the top may switch at once, by [last kind][new kind]; else the 10-second rule applies.
 constexpr int kForceTable[3][3] = {{0, 1, 1}, {1, 0, 1}, {1, 1, 1}};
@@ -106,6 +110,23 @@ uint16_t ChooseWarPiece() {
   return static_cast<uint16_t>(38 + KzRand() % 3);
 }
 
+// Milliseconds until the next stack check, 0 once it is due (or further off than a check ever is).
+uint32_t StackCheckDueIn(uint32_t now) {
+  if (!g_stackChecked) return 0;
+  const uint32_t left = g_nextStackCheck - now;
+  return left <= kStackCheckMilliseconds ? left : 0;
+}
+
+// Whether a stack check could change what plays without anything else happening first: a temporary
+// piece may have ended, or war music is to come or go with the war mode.
+bool StackCheckMayChangeMusic() {
+  if (!g_musicOn) return false;
+  const MusicStackEntry* top = Top();
+  if (top && top->kind == kTemporaryMusic) return true;
+  if (g_player == nullptr) return false;
+  return FindKind(kWarMusic) ? !PlayerInWar() : PlayerInWar() && g_combatMusicEnabled;
+}
+
 }  // namespace
 
 const char* MusicFileName(int number) { return number >= 0 && number < kMusicCount ? kMusicNames[number] : ""; }
@@ -120,7 +141,7 @@ void InitMusicWith(platform::MidiSequencer* sequencer) {
   g_trackCounter = 0;
   g_midiOpen = false;
   g_musicVolumeApplied = false;
-  g_stackCheckCountdown = 0;
+  g_stackChecked = false;
   g_savedMidiVolume = Sequencer().hasVolume() ? Sequencer().volume() : -1;
 }
 
@@ -270,8 +291,10 @@ void SetMusicTrack(int track, int mode) {
 }
 
 void UpdateMusicStack() {
-  if (--g_stackCheckCountdown > 0) return;
-  g_stackCheckCountdown = kStackCheckPeriod;
+  const uint32_t now = g_getTickCount();
+  if (StackCheckDueIn(now) > 0) return;
+  g_stackChecked = true;
+  g_nextStackCheck = now + kStackCheckMilliseconds;
   if (!g_musicOn) return;
   const MusicStackEntry* top = Top();
   if (!SomethingPlaying() && top && top->kind == kTemporaryMusic) {
@@ -290,6 +313,11 @@ void UpdateMusicStack() {
     g_musicStack.entries.push_back({kWarMusic, ChooseWarPiece()});
     ApplyMusicStack();
   }
+}
+
+uint32_t MsUntilMusicCheckDue() {
+  if (!StackCheckMayChangeMusic()) return kMusicCheckNotDue;
+  return StackCheckDueIn(g_getTickCount());
 }
 
 void TickMusic() {

@@ -53,5 +53,11 @@ void ApplyMusicVolume(int volume);
 void SetMusicTrack(int track, int mode);
 void ApplyMusicStack();
 void TickMusic();
+// Looks at the stack once its time has come (every 3.6 s): a temporary piece that has ended leaves it,
+// war music comes and goes with the war mode.
 void UpdateMusicStack();
+// Milliseconds until the stack check is due while it could change the music (0: the next TickMusic
+// checks); kMusicCheckNotDue while nothing on the stack waits for it.
+constexpr uint32_t kMusicCheckNotDue = 0xFFFFFFFFu;
+uint32_t MsUntilMusicCheckDue();
 void OnMusicTrackEnded();

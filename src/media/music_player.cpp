@@ -125,11 +125,11 @@ void Mp3FileStream::rewind() {
 
 // --- one track --------------------------------------------------------------------------------
 
-MusicTrack::MusicTrack(platform::AudioMixer* mixer) : mixer_(mixer) {
-  if (mixer_ == nullptr) return;
-  buffer_ = mixer_->createRing({kMusicRingBytes, 2, 44100});
-  if (buffer_) buffer_->play(true);
+uint32_t MusicRingBytes(uint32_t sampleRate) {
+  return static_cast<uint32_t>((uint64_t(kMusicRingFramesAt44k) * sampleRate + 44099) / 44100) * 4;
 }
+
+MusicTrack::MusicTrack(platform::AudioMixer* mixer) : mixer_(mixer) {}
 
 MusicTrack::~MusicTrack() {
   if (buffer_) {
@@ -144,18 +144,23 @@ bool MusicTrack::open(const std::string& baseDir, const std::string& entry) {
   const std::string flag = comma == std::string::npos ? "" : entry.substr(comma + 1);
   if (!HasMp3Extension(name)) return false;
   auto stream = std::make_unique<Mp3FileStream>();
-  if (!stream->open(baseDir + "MUSIC\\DIGITAL\\" + name)) return false;
-  buffer_->setFrequency(static_cast<uint32_t>(stream->sampleRate));
+  if (mixer_ == nullptr || !stream->open(baseDir + "MUSIC\\DIGITAL\\" + name)) return false;
+  // The ring is made for the file: sized in bytes alone, a faster file would run through it sooner
+  // than the worker's refills assume.
+  const uint32_t rate = static_cast<uint32_t>(stream->sampleRate);
+  buffer_ = mixer_->createRing({MusicRingBytes(rate), 2, rate});
+  if (buffer_ == nullptr) return false;
   buffer_->setVolume(state == kFadingIn ? platform::kSilentVolume : baseVolume.load());
+  buffer_->play(true);
   if (flag == "loop" || flag == "lop") stream->setProperty(0, 1);
   stream_ = std::move(stream);
   return true;
 }
 
 uint32_t MusicTrack::soundLeftMilliseconds() const {
-  if (!ended_ || buffer_ == nullptr || silenceWritten_ >= kMusicRingBytes) return 0;
+  if (!ended_ || buffer_ == nullptr || silenceWritten_ >= buffer_->bytes()) return 0;
   const uint64_t bytesPerSecond = uint64_t(buffer_->frequency()) * buffer_->frameBytes();
-  return static_cast<uint32_t>(uint64_t(kMusicRingBytes - silenceWritten_) * 1000 / bytesPerSecond);
+  return static_cast<uint32_t>(uint64_t(buffer_->bytes() - silenceWritten_) * 1000 / bytesPerSecond);
 }
 
 bool MusicTrack::update(uint32_t now) {
@@ -164,8 +169,9 @@ bool MusicTrack::update(uint32_t now) {
   uint32_t write = 0;
   buffer_->currentPosition(&play, &write);
   if (writeMark_ < 0) writeMark_ = static_cast<int>(write);
+  const uint32_t ringBytes = buffer_->bytes();
   const uint32_t mark = static_cast<uint32_t>(writeMark_);
-  const uint32_t span = play >= mark ? play - mark : play + kMusicRingBytes - mark;
+  const uint32_t span = play >= mark ? play - mark : play + ringBytes - mark;
   if (span > 0) {
     // Decoded first, then copied into the ring under its lock: the mixer waits only for the copy.
     decoded_.resize(span);
@@ -192,10 +198,10 @@ bool MusicTrack::update(uint32_t now) {
     std::memcpy(pieces[0], decoded_.data(), sizes[0]);
     if (pieces[1] != nullptr) std::memcpy(pieces[1], decoded_.data() + sizes[0], sizes[1]);
     buffer_->unlock();
-    writeMark_ = static_cast<int>((mark + span) % kMusicRingBytes);
+    writeMark_ = static_cast<int>((mark + span) % ringBytes);
   }
   // A whole ring of silence written behind the end: its last sample has been heard.
-  if (ended_ && silenceWritten_ >= kMusicRingBytes) return false;
+  if (ended_ && silenceWritten_ >= ringBytes) return false;
   int volume = baseVolume;
   const uint32_t h = (now - stateTime) / 2;
   if (state == kFadingOut) {
@@ -293,7 +299,6 @@ bool MusicPlayer::playIndex(int number) {
 MusicTrack* MusicPlayer::startTrack(const std::string& entry, bool isNumberZero) {
   if (!isNumberZero && !HasFeature(kMusicFeature)) return nullptr;
   auto track = std::make_unique<MusicTrack>(mixer_);
-  if (!track->hasBuffer()) return nullptr;
   track->baseVolume = (volume_ * 2500 >> 8) - 2500;
   track->stateTime = 0xFFFFFFFFu;
   track->state = MusicTrack::kFadingIn;
@@ -338,7 +343,7 @@ void MusicPlayer::setVolume(int volume) {
   bool changed = false;
   std::lock_guard<std::recursive_mutex> guard(lock_);
   for (const auto& track : tracks_) {
-    if (track->hasBuffer() && track->state == MusicTrack::kPlaying && track->baseVolume != base) {
+    if (track->state == MusicTrack::kPlaying && track->baseVolume != base) {
       track->baseVolume = base;
       changed = true;
     }

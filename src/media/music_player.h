@@ -22,9 +22,12 @@ class AudioMixer;
 class SoundRing;
 }  // namespace platform
 
-// 1.49 s of two-channel sound at 44.1 kHz: the worker refills it once every 750 ms while the tracks
-// just play on, which leaves it as long again to be late on a busy machine before a gap is heard.
-constexpr uint32_t kMusicRingBytes = 0x40000;
+// A track's ring holds 1.49 s of its file's sound (65536 frames at 44.1 kHz), whatever the file's rate:
+// the worker refills it once every 750 ms while the tracks just play on, which leaves it as long again
+// to be late on a busy machine before a gap is heard.
+constexpr uint32_t kMusicRingFramesAt44k = 0x10000;
+// The bytes of two-channel 16-bit sound that last as long at `sampleRate`, in whole frames.
+uint32_t MusicRingBytes(uint32_t sampleRate);
 
 // A source of decoded 16-bit PCM.
 class AudioStream {
@@ -67,7 +70,7 @@ class MusicTrack {
   enum State { kPlaying = 0, kFadingIn = 1, kFadingOut = 2 };
   explicit MusicTrack(platform::AudioMixer* mixer);
   ~MusicTrack();
-  bool hasBuffer() const { return buffer_ != nullptr; }
+  // Opens the file and makes the track's ring at its rate; false when either fails.
   bool open(const std::string& baseDir, const std::string& entry);
   // Refills the ring and sets the faded volume; false when the track has ended or faded out and
   // should be removed.

@@ -29,8 +29,6 @@
 
 #include <algorithm>
 
-int32_t g_armDisarmWait = 0;
-
 namespace {
 
 // Milliseconds between 1601-01-01 and 1970-01-01.
@@ -90,7 +88,6 @@ void Run76Group(int skipDraw) {
   AutoUpdateRange();
   UpdateCurrentWeapon();
   RequestPendingPropertyLists();
-  if (g_armDisarmWait > 0) --g_armDisarmWait;
   if (!skipDraw) RenderFrame();
   SendKeepAlive();
   if (!IsContainerReopenFinished()) ReopenSavedContainers();
@@ -112,6 +109,9 @@ uint32_t MsUntilStepDue() {
   if (SomethingStepsEachStep()) return 0;
   const uint32_t now = ClockMsNow();
   uint32_t due = std::min(MsUntil(now, g_lastSecond, 1000), MsUntilGumpUpdatesDue());
+  // The music's stack check keeps its own time; it runs in the first second group once it is due.
+  const uint32_t music = MsUntilMusicCheckDue();
+  if (music != kMusicCheckNotDue) due = std::min(due, std::max(music, MsUntil(now, g_last76Group, 76)));
   // A step that ran only the first group (a blink that changed) is drawn by the next second group.
   if (g_last33Group != g_last76Group) due = std::min(due, MsUntil(now, g_last76Group, 76));
   return due;

@@ -13,8 +13,9 @@ extern int32_t g_armDisarmWait;
 void ClientTick(int skipDraw);
 // Milliseconds from now until a step has work (0: the next one has). Every step runs while the
 // player is in the world, the pointer is over the window or anything moves on its own; otherwise the
-// next is due when the game clock's second turns, a gump's timer or blink comes, or the frame must
-// show what the last step changed. The loop sleeps through the steps before.
+// next is due when the game clock's second turns, a gump's timer or blink comes, the music's stack
+// check may change what plays, or the frame must show what the last step changed. The loop sleeps
+// through the steps before.
 uint32_t MsUntilStepDue();
 
 

@@ -62,6 +62,8 @@ int g_runningMacro = -1;
 MacroLastObject g_macroLastObject;
 void (*g_macroPaste)() = nullptr;
 
+int32_t g_armDisarmWait = 0;
+
 namespace {
 
 constexpr int kKeyNameCount = 89;
@@ -372,10 +374,8 @@ void TargetNextMobile() {
   OpenLastTargetGump(next->serial);
 }
 
-// Arm/Disarm: the weapon each hand put away last (index 1 left, 2 right), and the steps left before
-// the next arm or disarm.
+// Arm/Disarm: the weapon each hand put away last (index 1 left, 2 right).
 uint32_t g_putAwayWeapon[3] = {0, 0, 0};
-int g_armDisarmWait = 0;
 constexpr int kArmDisarmSteps = 22;
 
 void ArmOrDisarm(int hand) {

@@ -44,6 +44,10 @@ extern MacroLastObject g_macroLastObject;
 // What the Paste action runs: the window procedure's clipboard paste, set when the shell starts.
 extern void (*g_macroPaste)();
 
+// Game steps left before the next Arm/Disarm may run (22 after each); the macro player's step lowers it.
+extern int32_t g_armDisarmWait;
+
+// One game step of the macro player: lowers the arm/disarm wait, then runs the macro's next action.
 void StepMacro();
 // Reads the key names and the character's macros; a running macro stops first.
 void LoadMacros();

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "media/music_player.h"
 #include "media/sound.h"
 #include "platform/audio_device.h"
+#include "platform/audio_mixer.h"
 #include "platform/midi_sequencer.h"
 #include "support/recording_sequencer.h"
 #include "settings/audio_settings.h"
@@ -195,57 +197,64 @@ TEST_F(MusicPlayerTest, ALoopingTrackRewindsWithoutAGap) {
 
 // What the ring plays once the fade-in is over is the file's own samples at the track's level, each
 // once and in order, whether the worker refills at every 15 ms step or only at its resting pace and
-// late by most of that again, as on a busy machine.
+// late by most of that again, as on a busy machine; and so at every rate of the files (heard here at
+// the file's own rate, so that each frame heard is one of the file's).
 TEST_F(MusicPlayerTest, TheTrackIsHeardSampleForSampleAtTheWorkersPace) {
-  ASSERT_TRUE(WriteTone(dir.path(), "long.mp3", 44100, 2, 9.0)) << "lame is needed";
-  std::vector<int16_t> file;
-  {
-    Mp3FileStream stream;
-    ASSERT_TRUE(stream.open(base + "MUSIC\\DIGITAL\\long.mp3"));
-    std::vector<uint8_t> piece(4096);
-    for (int got; (got = stream.read(piece.data(), static_cast<int>(piece.size()))) > 0;) {
-      const size_t at = file.size();
-      file.resize(at + static_cast<size_t>(got) / 2);
-      std::memcpy(file.data() + at, piece.data(), static_cast<size_t>(got));
-    }
-  }
-  ASSERT_GT(file.size(), size_t(44100) * 2 * 8);
-  for (int refillMs : {15, 1400}) {
-    SCOPED_TRACE(refillMs);
-    platform::FakeAudioDevice output{661};
-    player = std::make_unique<MusicPlayer>(&output.mixer(), base, false);
-    player->setVolume(255);
-    MusicTrack* track = player->startTrack("long", false);
-    ASSERT_NE(track, nullptr);
-    // The output of `ms`, in 15 ms pulls, with a refill every `every` ms.
-    auto play = [&](int ms, int every) {
-      std::vector<int16_t> out;
-      for (int t = 15, refilled = 0; t <= ms; t += 15) {
-        g_now += 15;
-        const std::vector<int16_t> part = output.pull(44100 * 15 / 1000);
-        out.insert(out.end(), part.begin(), part.end());
-        if (t - refilled >= every) {
-          player->updateTracks();
-          refilled = t;
-        }
+  for (int rate : {44100, 48000, 22050}) {
+    SCOPED_TRACE(rate);
+    const std::string name = "long" + std::to_string(rate);
+    ASSERT_TRUE(WriteTone(dir.path(), name + ".mp3", rate, 2, 9.0)) << "lame is needed";
+    std::vector<int16_t> file;
+    {
+      Mp3FileStream stream;
+      ASSERT_TRUE(stream.open(base + "MUSIC\\DIGITAL\\" + name + ".mp3"));
+      ASSERT_EQ(stream.sampleRate, rate);
+      std::vector<uint8_t> piece(4096);
+      for (int got; (got = stream.read(piece.data(), static_cast<int>(piece.size()))) > 0;) {
+        const size_t at = file.size();
+        file.resize(at + static_cast<size_t>(got) / 2);
+        std::memcpy(file.data() + at, piece.data(), static_cast<size_t>(got));
       }
-      return out;
-    };
-    play(2100, 15);  // the fade-in, at the worker's short steps
-    ASSERT_EQ(track->state, MusicTrack::kPlaying);
-    const std::vector<int16_t> heard = play(4200, refillMs);
-    const float gain = platform::AttenuationToGain(track->buffer()->volume());
-    std::vector<int16_t> expected(file.size());
-    for (size_t i = 0; i < file.size(); ++i) expected[i] = static_cast<int16_t>(std::nearbyint(file[i] * gain));
-    // Where the file stands at the first sample heard: the one place its next 4096 frames match.
-    const auto found = std::search(expected.begin(), expected.end(), heard.begin(), heard.begin() + 8192);
-    ASSERT_NE(found, expected.end()) << "the first samples heard are not the file's";
-    const size_t from = static_cast<size_t>(found - expected.begin());
-    ASSERT_LE(from + heard.size(), expected.size());
-    size_t differing = 0;
-    for (size_t i = 0; i < heard.size(); ++i) differing += heard[i] != expected[from + i];
-    EXPECT_EQ(differing, 0u) << "of " << heard.size() << " samples from the file's " << from;
-    player.reset();
+    }
+    ASSERT_GT(file.size(), size_t(rate) * 2 * 8);
+    for (int refillMs : {15, 1400}) {
+      SCOPED_TRACE(refillMs);
+      platform::AudioMixer output(static_cast<uint32_t>(rate), 661);
+      player = std::make_unique<MusicPlayer>(&output, base, false);
+      player->setVolume(255);
+      MusicTrack* track = player->startTrack(name, false);
+      ASSERT_NE(track, nullptr);
+      // The output of `ms`, in 15 ms pulls, with a refill every `every` ms.
+      auto play = [&](int ms, int every) {
+        std::vector<int16_t> out;
+        for (int t = 15, refilled = 0; t <= ms; t += 15) {
+          g_now += 15;
+          const size_t at = out.size();
+          out.resize(at + size_t(rate) * 15 / 1000 * 2);
+          output.mix(out.data() + at, static_cast<uint32_t>(rate * 15 / 1000));
+          if (t - refilled >= every) {
+            player->updateTracks();
+            refilled = t;
+          }
+        }
+        return out;
+      };
+      play(2100, 15);  // the fade-in, at the worker's short steps
+      ASSERT_EQ(track->state, MusicTrack::kPlaying);
+      const std::vector<int16_t> heard = play(4200, refillMs);
+      const float gain = platform::AttenuationToGain(track->buffer()->volume());
+      std::vector<int16_t> expected(file.size());
+      for (size_t i = 0; i < file.size(); ++i) expected[i] = static_cast<int16_t>(std::nearbyint(file[i] * gain));
+      // Where the file stands at the first sample heard: the one place its next 4096 frames match.
+      const auto found = std::search(expected.begin(), expected.end(), heard.begin(), heard.begin() + 8192);
+      ASSERT_NE(found, expected.end()) << "the first samples heard are not the file's";
+      const size_t from = static_cast<size_t>(found - expected.begin());
+      ASSERT_LE(from + heard.size(), expected.size());
+      size_t differing = 0;
+      for (size_t i = 0; i < heard.size(); ++i) differing += heard[i] != expected[from + i];
+      EXPECT_EQ(differing, 0u) << "of " << heard.size() << " samples from the file's " << from;
+      player.reset();
+    }
   }
 }
 
@@ -455,10 +464,16 @@ TEST_F(MusicStackTest, WarMusicComesAndGoesWithWarMode) {
       EXPECT_GE(g_currentMusic, 38);
       EXPECT_LE(g_currentMusic, 40);
     }
-    // Checked on every 36th call only.
+    // Checked once every 3.6 s however often it is called.
     g_player->warMode = 0;
-    for (int i = 0; i < 35; ++i) UpdateMusicStack();
+    for (int i = 0; i < 100; ++i) {
+      g_now += 35;
+      UpdateMusicStack();
+    }
+    g_now += 3599 - 3500;
+    UpdateMusicStack();
     EXPECT_NE(g_currentMusic, 9);
+    g_now += 1;
     UpdateMusicStack();
     EXPECT_EQ(g_currentMusic, 9);
   }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "base/tick.h"
@@ -7,6 +10,8 @@
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "login/screens.h"
+#include "media/music.h"
+#include "settings/audio_settings.h"
 #include "world/game_clock.h"
 #include "net/connection.h"
 #include "platform/event_wait.h"
@@ -16,7 +21,10 @@
 #include "shell/frame.h"
 #include "shell/startup.h"
 #include "support/loopback_server.h"
+#include "support/base_dir.h"
 #include "support/net_client.h"
+#include "support/recording_sequencer.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -231,6 +239,77 @@ TEST_F(WaitingLoopTest, ABlinkingButtonWakesTheLoopAtItsChangesAndKeepsItsRate) 
                          {10'000, 0}, {10'550, 1}, {10'650, 0}, {11'150, 1}, {11'250, 0}, {11'750, 1}, {11'850, 0}}));
   // Far fewer passes than the 40 steps of those two seconds.
   EXPECT_LE(seen.size(), 20u);
+}
+
+// A temporary piece the server put on top has ended in the main menu after the connection is gone:
+// the region music comes back within the stack check's 3.6 s, whether the loop steps at every step
+// (the pointer over the window) or sleeps through the idle ones; and once nothing on the stack waits,
+// the loop wakes no more often than an idle screen does.
+TEST_F(WaitingLoopTest, AnEndedTemporaryPieceGivesWayOnTheChecksTimeAtAnyPace) {
+  testsupport::TempDir data;
+  std::filesystem::create_directories(data.path() + "/music");
+  for (int n : {9, 25}) std::ofstream(data.path() + "/music/" + MusicFileName(n)) << "MThd";
+  testsupport::UseBaseDirectory(data.path());
+  static testsupport::RecordingSequencer sequencer;
+  static testsupport::LoopbackServer* server = nullptr;
+  struct Heard {
+    uint32_t now;
+    std::string piece;  // "" while silent
+  };
+  static std::vector<Heard> heard;
+  constexpr uint32_t kPieceEnds = 20'000;
+  for (bool pointerOver : {false, true}) {
+    SCOPED_TRACE(pointerOver ? "pointer over the window" : "pointer off the window");
+    testsupport::LoopbackServer loopback;
+    server = &loopback;
+    ASSERT_NE(testsupport::ConnectClient(loopback), nullptr);
+    sequencer = {};
+    g_musicEnabled = 1;
+    InitMusicWith(&sequencer);
+    heard.clear();
+    seen.clear();
+    next = 0;
+    g_loopNow = 10'000;
+    ResetClientStep();
+    if (pointerOver) pointerOverTheWindow();
+    // Region music 9 (0x6D mode 0), a temporary piece 25 on top (mode 1), then the server goes; the
+    // piece's last note sounds at 20 s and the sequencer tells the window.
+    events = {{10'020, [] { server->send({0x6D, 0x00, 0x09}); }},
+              {10'040, [] { server->send({0x6D, 0x10, 0x19}); }},
+              {10'100, [] { server->closeClient(); }},
+              {kPieceEnds, [] {
+                 sequencer.isPlaying = false;
+                 platform::PostWindowMessage({platform::Msg::MusicNotify});
+               }}};
+    end = 40'000;
+    g_waitForEvents = [](const std::vector<platform::PollEntry>& sockets, int timeout) {
+      const std::string now = sequencer.isPlaying ? sequencer.last() : "";
+      if (heard.empty() || heard.back().piece != now) heard.push_back({g_loopNow, now});
+      return DrivenWait(sockets, timeout);
+    };
+    EXPECT_EQ(RunMainLoop(10'000), 0);
+    platform::OverrideMouseClientPosition(nullptr);
+    g_waitForEvents = DrivenWait;
+    server = nullptr;
+
+    // What the player heard: the region piece, the temporary one, a moment of silence as it ends,
+    // then the region piece again no later than the check after the end (and the step it runs in).
+    ASSERT_EQ(heard.size(), 5u);
+    EXPECT_EQ(heard[1].piece, MusicFileName(9));
+    EXPECT_EQ(heard[2].piece, MusicFileName(25));
+    EXPECT_EQ(heard[3].now, kPieceEnds);
+    EXPECT_EQ(heard[3].piece, "");
+    EXPECT_EQ(heard[4].piece, MusicFileName(9));
+    EXPECT_GT(heard[4].now, kPieceEnds);
+    EXPECT_LE(heard[4].now, kPieceEnds + 3600 + 50);
+    if (!pointerOver) {
+      // With the region piece back nothing waits for a check: the loop wakes once a game second.
+      size_t waits = 0;
+      for (const Seen& s : seen) waits += s.now > heard[4].now + 1000 && s.now <= heard[4].now + 11'000;
+      EXPECT_LE(waits, 11u);
+    }
+    ShutdownMusic();
+  }
 }
 
 TEST_F(WaitingLoopTest, ServerMessageAndKeyAreHandledAsTheyArrive) {

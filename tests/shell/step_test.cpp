@@ -5,6 +5,7 @@
 #include "shell/client_step.h"
 #include "shell/frame.h"
 #include "shell/startup.h"
+#include "text/macros.h"
 #include "text/speech_throttle.h"
 
 namespace {
