@@ -128,6 +128,23 @@ void DrawLine(const FieldCanvas& c, int x, int y, uint16_t colour, const std::u1
   DrawUnicodeText(c.dest, c.pitch, text.c_str(), x, y, colour, c.box);
 }
 
+// The field's one-line text on its baseline, and the caret below a point of it. Kept a type of this
+// file rather than lambdas in the draw: a closure inside a member of the exported template would be
+// a type with linkage holding this file's canvas.
+template <class Char>
+struct FieldPen {
+  const FieldCanvas& canvas;
+  int left;      // the text's left margin
+  int baseline;  // the first line's baseline
+  uint16_t textColour, caretColour;
+
+  void line(int x, const std::basic_string<Char>& text) const { DrawLine(canvas, x, baseline, textColour, text); }
+  // The caret after cx pixels of line cy's height below the first.
+  void caretAt(int cx, int cy) const {
+    DrawLine(canvas, left + cx, baseline + cy + 2, caretColour, std::basic_string<Char>(1, Char{'_'}));
+  }
+};
+
 // Wrapped lines from the top at (x, y).
 void DrawWrapped(const FieldCanvas& c, int x, int y, int wrap, uint16_t colour, const std::string& text) {
   DrawAsciiTextWrapped(x, y, c.font, colour, text.c_str(), wrap, c.dest, c.pitch, c.box, 0, 0, 0);
@@ -489,18 +506,14 @@ void BasicInputControl<Char>::drawText(Bitmap16& bitmap, uint16_t textColour) {
   const bool focused = g_keyboardFocusGump == this;
   const String all = shownText();
   const int from = std::clamp(scroll, 0, static_cast<int>(all.size()));
-  const uint16_t caretColour = CaretColour(mode, textColour, Char{});
-  const auto caretAt = [&](int cx, int cy) {
-    DrawLine(canvas, marginLeft + cx, marginTop + b + cy + 2, caretColour, String(1, Char{'_'}));
-  };
-  const auto plain = [&](int x0, const String& text) { DrawLine(canvas, x0, marginTop + b, textColour, text); };
+  const FieldPen<Char> pen{canvas, marginLeft, marginTop + b, textColour, CaretColour(mode, textColour, Char{})};
   if (mode == kInputNumber) {
     const String shown = all.substr(static_cast<size_t>(from));
     if (focused) {
-      plain(marginLeft, shown);
-      caretAt(PrefixWidth(font, std::max(caret - from, 0), shown.c_str()), 0);
+      pen.line(marginLeft, shown);
+      pen.caretAt(PrefixWidth(font, std::max(caret - from, 0), shown.c_str()), 0);
     } else {
-      plain(centred ? (width - LineWidth(font, shown)) / 2 : marginLeft, shown);
+      pen.line(centred ? (width - LineWidth(font, shown)) / 2 : marginLeft, shown);
     }
     return;
   }
@@ -513,19 +526,19 @@ void BasicInputControl<Char>::drawText(Bitmap16& bitmap, uint16_t textColour) {
       DrawWrapped(canvas, marginLeft, marginTop, wrap, textColour, shown);
       PrefixWrapped(font, std::max(caret - from, 0), shown, wrap, &cx, &cy);
     } else {
-      plain(marginLeft, shown);
+      pen.line(marginLeft, shown);
       cx = PrefixWidth(font, std::max(caret - from, 0), shown.c_str());
     }
-    caretAt(cx, cy);
+    pen.caretAt(cx, cy);
     return;
   }
   if (password) {
-    plain(marginLeft, shown);
+    pen.line(marginLeft, shown);
   } else if (centred) {
     const int w = LineWidth(font, shown);
     const bool fits = disabled ? w < box.right - box.left : w + 2 * marginLeft < width;
     if (fits) {
-      plain((width - w) / 2, shown);
+      pen.line((width - w) / 2, shown);
     } else {
       DrawTooWide(canvas, marginLeft, marginTop, textColour, m_textColour, shown);
     }
@@ -542,7 +555,7 @@ void BasicInputControl<Char>::drawText(Bitmap16& bitmap, uint16_t textColour) {
   } else if (multiLine) {
     DrawWrapped(canvas, marginLeft, marginTop, wrap, textColour, shown);
   } else {
-    plain(marginLeft, shown);
+    pen.line(marginLeft, shown);
   }
 }
 

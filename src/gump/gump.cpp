@@ -2,7 +2,9 @@
 #include "gump/gump_hooks.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "base/tick.h"
 #include "graphics/back_buffer.h"
@@ -68,14 +70,37 @@ void RaiseAnchoredTexts(Gump* gump) {
   }
 }
 
-void MoveAnchoredTexts(const Gump* gump, int dx, int dy) {
+// A position moved by a wide step, held at the ends of the 32-bit range: a window placed near them by a
+// server stops there instead of wrapping to the other side.
+int SaturatedPosition(int64_t position) {
+  return static_cast<int>(
+      std::clamp<int64_t>(position, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+void MoveAnchoredTexts(const Gump* gump, int64_t dx, int64_t dy) {
   if (dx == 0 && dy == 0) return;
   for (Gump* g = g_gumpListHead; g && KZ_IS_VALID(g); g = g->next) {
     if (g->isBarkGump() && g->anchorGump() == gump) {
-      g->x += dx;
-      g->y += dy;
+      g->x = SaturatedPosition(g->x + dx);
+      g->y = SaturatedPosition(g->y + dy);
     }
   }
+}
+
+void MoveGumpByWide(Gump* gump, int64_t dx, int64_t dy, int isRoot, int keepOnScreen) {
+  if (!KZ_IS_VALID(gump) || !isRoot) return;
+  const int w = gump->minimized ? gump->minimizedWidth : gump->width;
+  const int h = gump->minimized ? gump->minimizedHeight : gump->height;
+  const int oldX = gump->x, oldY = gump->y;
+  int nx = SaturatedPosition(oldX + dx), ny = SaturatedPosition(oldY + dy);
+  if (keepOnScreen) {
+    const int mw = std::min(w, 50), mh = std::min(h, 50);
+    nx = std::max(std::min(nx, g_backBufferSize.width - mw), mw - w);
+    ny = std::max(std::min(ny, g_backBufferSize.height - mh), mh - h);
+  }
+  gump->x = nx;
+  gump->y = ny;
+  MoveAnchoredTexts(gump, int64_t{nx} - oldX, int64_t{ny} - oldY);
 }
 
 // The size of a gump's own art; a gump drawn without one (artId 0, or art missing from the data)
@@ -417,23 +442,11 @@ void ToGumpLocalPosition(const Gump* gump, int& x, int& y) {
 
 void MoveGumpTo(Gump* gump, int x, int y, int isRoot, int keepOnScreen) {
   if (!KZ_IS_VALID(gump)) return;
-  MoveGumpBy(gump, x - gump->x, y - gump->y, isRoot, keepOnScreen);
+  MoveGumpByWide(gump, int64_t{x} - gump->x, int64_t{y} - gump->y, isRoot, keepOnScreen);
 }
 
 void MoveGumpBy(Gump* gump, int dx, int dy, int isRoot, int keepOnScreen) {
-  if (!KZ_IS_VALID(gump) || !isRoot) return;
-  const int w = gump->minimized ? gump->minimizedWidth : gump->width;
-  const int h = gump->minimized ? gump->minimizedHeight : gump->height;
-  const int oldX = gump->x, oldY = gump->y;
-  int nx = gump->x + dx, ny = gump->y + dy;
-  if (keepOnScreen) {
-    const int mw = std::min(w, 50), mh = std::min(h, 50);
-    nx = std::max(std::min(nx, g_backBufferSize.width - mw), mw - w);
-    ny = std::max(std::min(ny, g_backBufferSize.height - mh), mh - h);
-  }
-  gump->x = nx;
-  gump->y = ny;
-  MoveAnchoredTexts(gump, nx - oldX, ny - oldY);
+  MoveGumpByWide(gump, dx, dy, isRoot, keepOnScreen);
 }
 
 bool RectsIntersect(const Rect& a, const Rect& b) { return a.overlaps(b); }

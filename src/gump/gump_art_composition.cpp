@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 #include "base/random.h"
 #include "graphics/spans.h"
@@ -70,29 +71,39 @@ void PlacePair(int p, int q, bool horizontal, int length, int across, bool farSi
 void NinePiece(int ox, int oy, int width, int height, int a, Bitmap16& b, bool noDecorations) {
   const Rect clip = Meet(Rect{ox, oy, ox + width, oy + height}, Whole(b));
   if (clip.left >= clip.right || clip.top >= clip.bottom) return;
+  // The set's nineteen arts; a set that starts near the last art number has none past it.
+  int32_t art[19];
   GumpSize s[19];
-  for (int i = 0; i < 19; ++i) s[i] = GumpArtSizeOrNone(a + i);
-  DrawClipped(CopySpanTransparent, a, clip, ox, oy, b);
+  for (int i = 0; i < 19; ++i) {
+    art[i] = GumpArtOfSet(a, i);
+    s[i] = GumpArtSizeOrNone(art[i]);
+  }
+  DrawClipped(CopySpanTransparent, art[0], clip, ox, oy, b);
   if (s[1].w == 0) return;
-  TileIn(a + 1, ox + s[0].w, oy, Meet(clip, Rect{ox + s[0].w, oy, ox + width - s[2].w, oy + s[1].h}), b);
-  DrawClipped(CopySpanTransparent, a + 2, clip, ox + width - s[2].w, oy, b);
-  TileIn(a + 3, ox, oy + s[0].h, Meet(clip, Rect{ox, oy + s[0].h, ox + s[3].w, oy + height - s[6].h}), b);
-  DrawClipped(CopySpanTransparent, a + 6, clip, ox, oy + height - s[6].h, b);
+  TileIn(art[1], ox + s[0].w, oy, Meet(clip, Rect{ox + s[0].w, oy, ox + width - s[2].w, oy + s[1].h}), b);
+  DrawClipped(CopySpanTransparent, art[2], clip, ox + width - s[2].w, oy, b);
+  TileIn(art[3], ox, oy + s[0].h, Meet(clip, Rect{ox, oy + s[0].h, ox + s[3].w, oy + height - s[6].h}), b);
+  DrawClipped(CopySpanTransparent, art[6], clip, ox, oy + height - s[6].h, b);
   const int rx = ox + width - s[5].w;
-  TileIn(a + 5, rx, oy + s[2].h, Meet(clip, Rect{rx, oy + s[2].h, rx + s[5].w, oy + height - s[8].h}), b);
-  DrawClipped(CopySpanTransparent, a + 8, clip, ox + width - s[8].w, oy + height - s[8].h, b);
+  TileIn(art[5], rx, oy + s[2].h, Meet(clip, Rect{rx, oy + s[2].h, rx + s[5].w, oy + height - s[8].h}), b);
+  DrawClipped(CopySpanTransparent, art[8], clip, ox + width - s[8].w, oy + height - s[8].h, b);
   const int by = oy + height - s[7].h;
-  TileIn(a + 7, ox + s[6].w, by, Meet(clip, Rect{ox + s[6].w, by, ox + width - s[8].w, by + s[7].h}), b);
-  TileIn(a + 4, ox + s[3].w, oy + s[1].h,
+  TileIn(art[7], ox + s[6].w, by, Meet(clip, Rect{ox + s[6].w, by, ox + width - s[8].w, by + s[7].h}), b);
+  TileIn(art[4], ox + s[3].w, oy + s[1].h,
          Meet(clip, Rect{ox + s[3].w, oy + s[1].h, ox + width - s[5].w, oy + height - s[7].h}), b);
   if (noDecorations) return;
-  PlacePair(a + 11, a + 12, true, width, height, false, b, clip, ox, oy);
-  PlacePair(a + 17, a + 18, true, width, height, true, b, clip, ox, oy);
-  PlacePair(a + 13, a + 14, false, height, width, false, b, clip, ox, oy);
-  PlacePair(a + 15, a + 16, false, height, width, true, b, clip, ox, oy);
+  PlacePair(art[11], art[12], true, width, height, false, b, clip, ox, oy);
+  PlacePair(art[17], art[18], true, width, height, true, b, clip, ox, oy);
+  PlacePair(art[13], art[14], false, height, width, false, b, clip, ox, oy);
+  PlacePair(art[15], art[16], false, height, width, true, b, clip, ox, oy);
 }
 
 }  // namespace
+
+int32_t GumpArtOfSet(int32_t first, int64_t k) {
+  const int64_t art = int64_t{first} + k;
+  return art <= std::numeric_limits<int32_t>::max() ? static_cast<int32_t>(art) : -1;
+}
 
 int CountDecorationPlaces(int length, int size, int placedAt, int gap) {
   int count = 0;
@@ -120,12 +131,13 @@ void TileGumpArt(int x, int y, int width, int height, int art, Bitmap16& bitmap,
 }
 
 void DrawThreePieceBar(int a, Bitmap16& bitmap) {
-  const GumpSize l = GumpArtSizeOrNone(a), m = GumpArtSizeOrNone(a + 1), r = GumpArtSizeOrNone(a + 2);
+  const int32_t middle = GumpArtOfSet(a, 1), right = GumpArtOfSet(a, 2);
+  const GumpSize l = GumpArtSizeOrNone(a), m = GumpArtSizeOrNone(middle), r = GumpArtSizeOrNone(right);
   if (l.w == 0 || m.w == 0 || r.w == 0) return;
   const int W = bitmap.width;
   Draw(CopySpanTransparent, a, 0, 0, bitmap);
-  for (int x = l.w; x < W - r.w; x += m.w) DrawClipped(CopySpanTransparent, a + 1, Whole(bitmap), x, 0, bitmap);
-  Draw(CopySpanTransparent, a + 2, W - r.w, 0, bitmap);
+  for (int x = l.w; x < W - r.w; x += m.w) DrawClipped(CopySpanTransparent, middle, Whole(bitmap), x, 0, bitmap);
+  Draw(CopySpanTransparent, right, W - r.w, 0, bitmap);
 }
 
 void DrawPieceFrame(int a, Bitmap16& bitmap, bool noDecorations) {
@@ -137,8 +149,8 @@ void DrawNinePieceBackground(int x, int y, int width, int height, int a, Bitmap1
 }
 
 void DrawVerticalFrame(int a, int middleCount, Bitmap16& bitmap, int top, int bottomMargin) {
-  const int b = a + middleCount + 1;
-  const GumpSize t = GumpArtSizeOrNone(a), bottom = GumpArtSizeOrNone(b), first = GumpArtSizeOrNone(a + 1);
+  const int32_t b = GumpArtOfSet(a, int64_t{middleCount} + 1);
+  const GumpSize t = GumpArtSizeOrNone(a), bottom = GumpArtSizeOrNone(b), first = GumpArtSizeOrNone(GumpArtOfSet(a, 1));
   const int limit = bitmap.height - bottom.h - bottomMargin;
   Draw(CopySpanTransparent, a, 0, top, bitmap);
   const int x = first.w < t.w ? (t.w - first.w) / 2 : 0;
@@ -146,20 +158,22 @@ void DrawVerticalFrame(int a, int middleCount, Bitmap16& bitmap, int top, int bo
   const Rect band = Meet(Rect{0, t.h, bitmap.width, limit + 1}, Whole(bitmap));
   int idle = 0;  // middles in a row that had no height: a cycle of them would never advance
   for (int y = top + t.h - 1, i = 0; y < limit && idle < middleCount; i = (i + 1) % middleCount) {
-    const GumpSize m = GumpArtSizeOrNone(a + 1 + i);
+    const int32_t middle = GumpArtOfSet(a, 1 + i);
+    const GumpSize m = GumpArtSizeOrNone(middle);
     if (m.h <= 0) {
       ++idle;
       continue;
     }
     idle = 0;
-    DrawClipped(CopySpanTransparent, a + 1 + i, band, x, y, bitmap);
+    DrawClipped(CopySpanTransparent, middle, band, x, y, bitmap);
     y += m.h;
   }
   Draw(CopySpanTransparent, b, bottom.w == t.w ? 0 : x, limit - 1, bitmap);
 }
 
 void DrawLightenedBar(int x, int y, int width, int a, Bitmap16& bitmap) {
-  const GumpSize left = GumpArtSizeOrNone(a), right = GumpArtSizeOrNone(a + 1);
+  const int32_t rightCap = GumpArtOfSet(a, 1);
+  const GumpSize left = GumpArtSizeOrNone(a), right = GumpArtSizeOrNone(rightCap);
   for (int row = 0; row < left.h; ++row) {
     const int py = y + row;
     if (py < 0 || py >= bitmap.height) continue;
@@ -168,7 +182,7 @@ void DrawLightenedBar(int x, int y, int width, int a, Bitmap16& bitmap) {
       if (px < 0 || px >= bitmap.width) continue;
       if (col < left.w && GetGumpPixel(a, col, row) == 0) continue;
       const int fromRight = col - (width - right.w);
-      if (fromRight >= 0 && GetGumpPixel(a + 1, fromRight, row) == 0) continue;
+      if (fromRight >= 0 && GetGumpPixel(rightCap, fromRight, row) == 0) continue;
       uint16_t& p = bitmap.pixels[static_cast<size_t>(py) * bitmap.width + static_cast<size_t>(px)];
       p = static_cast<uint16_t>(((p >> 1) & 0x3DEF) + 0x3DEF);
     }

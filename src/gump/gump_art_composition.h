@@ -4,6 +4,8 @@
 // what it would tile is left out.
 #pragma once
 
+#include <cstdint>
+
 #include "graphics/bitmap16.h"
 #include "gump/gump.h"
 
@@ -17,6 +19,10 @@ void DrawLightenedBar(int x, int y, int width, int firstArt, Bitmap16& bitmap);
 // The draw of windows that render into their own bitmaps: layer 1 while minimized, else layer 0, then
 // the children unless minimized.
 void BlitOwnBitmap(Gump* gump, const Rect& clip);
+
+// The art `k` places after `first` in a set: first + k, or -1 (no art) past the last art number, so
+// that a set starting near it has its missing pieces rather than wrapping round.
+int32_t GumpArtOfSet(int32_t first, int64_t k);
 
 // Where a decoration of `size` may stand along an edge of `length` (10 .. length - size - 11), away
 // from a placed piece: at least `gap` from `placedAt`. Answers how many places qualify and, with

@@ -190,7 +190,8 @@ AcctLoginGump::AcctLoginGump() : Gump(0, 0, 0, nullptr, 1, 640, 480) {
   DrawGump(CopySpanTransparent, kLogoArt, 286, 45, picture.pixels.data(), picture.width, picture.height);
 
   AddScreenLabel(this, 250, 303, 320, 30, 2, 847, "Log in to Virelune");
-  AddScreenLabel(this, 200, 453, 360, 30, 6, 1153, "Synthetic data set: any account name and password are taken.");
+  // In the data set's font 6 the notice takes 320 of the 354 pixels between the field's margins.
+  AddScreenLabel(this, 200, 453, 360, 30, 6, 1153, "Synthetic data set: any account and password will do.");
   AddScreenLabel(this, 200, 419, 360, 30, 2, 847, BuildVersionLine());
   AddScreenLabel(this, 180, 343, 160, 30, 2, 847, "Account Name");
   AddScreenLabel(this, 180, 383, 140, 30, 2, 847, "Password");

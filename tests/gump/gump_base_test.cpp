@@ -98,6 +98,49 @@ TEST_F(GumpBaseTest, MovingCarriesAnchoredTexts) {
   EXPECT_EQ(text->y, 100);
 }
 
+// A window a server placed at the ends of the 32-bit range, moved on past them, stops at the end it
+// was moving towards, and kept on the screen it comes in from that side; its overhead text moves with
+// it as far as it can.
+TEST_F(GumpBaseTest, MovesPastTheIntegerLimitsStopAtThem) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  struct Case {
+    const char* name;
+    int start;
+    bool to;  // MoveGumpTo (start + amount taken wide as the target) rather than MoveGumpBy
+    int64_t amount;
+    int keepOnScreen;
+    int wantX, wantY;
+    int textX, textY;  // the text starts 20 pixels from the window, towards 0
+  };
+  const Case cases[] = {
+      {"on past the largest", kMax - 10, false, 100, 0, kMax, kMax, kMax - 20, kMax - 20},
+      {"on past the largest, kept on the screen", kMax - 10, false, 100, 1, 640 - 50, 480 - 50, 570, 410},
+      {"on past the smallest", kMin + 10, false, -100, 0, kMin, kMin, kMin + 20, kMin + 20},
+      {"on past the smallest, kept on the screen", kMin + 10, false, -100, 1, -150, -150, -130, -130},
+      {"from the smallest to a plain place", kMin + 10, true, 100, 0, 100, 100, 120, 120},
+      {"from the smallest to the largest", kMin + 10, true, kMax, 0, kMax, kMax, kMax, kMax},
+      {"from the largest to the smallest", kMax - 10, true, kMin, 0, kMin, kMin, kMin, kMin},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* window = new ScriptGump("W", c.start, c.start, 200, 200);
+    BarkGump* text = BarkGump::create(nullptr, "hello", 0, 3, 0, 0);
+    text->anchor = window;
+    text->x = text->y = c.start > 0 ? c.start - 20 : c.start + 20;
+    if (c.to) {
+      MoveGumpTo(window, static_cast<int>(c.amount), static_cast<int>(c.amount), 1, c.keepOnScreen);
+    } else {
+      MoveGumpBy(window, static_cast<int>(c.amount), static_cast<int>(c.amount), 1, c.keepOnScreen);
+    }
+    EXPECT_EQ(window->x, c.wantX);
+    EXPECT_EQ(window->y, c.wantY);
+    EXPECT_EQ(text->x, c.textX);
+    EXPECT_EQ(text->y, c.textY);
+    text->destroy();
+    window->destroy();
+  }
+}
+
 TEST_F(GumpBaseTest, ClampingUsesTheSizeOfTheKind) {
   auto* options = new OptionsGump(0, 0, 0, nullptr, 1, 10, 10);
   AddGump(options, nullptr);

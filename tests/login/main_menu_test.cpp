@@ -15,10 +15,12 @@
 #include "login/main_menu.h"
 #include "gump/button_gump.h"
 #include "graphics/gump_art.h"
+#include "graphics/hues.h"
 #include "login/screen_fixture.h"
 #include "platform/locale.h"
 #include "platform/window.h"
 #include "shell/main_window.h"
+#include "support/screen_text.h"
 #include "settings/account_login.h"
 #include "settings/client_core.h"
 #include "settings/config_file.h"
@@ -214,6 +216,17 @@ TEST_F(MainMenuTest, EscapeOnTheLogInScreenReplacesTheMenuFromInsideItsOwnHandle
   EXPECT_EQ(g_acctLoginGump->parent, g_mainMenuGump);
   step();
   EXPECT_EQ(pixel(300, 420), datagen::kLoginPanelColour);
+}
+
+// The notice under the log-in panel, in its field of 360 x 30 at (200, 453) (the screen's last 27
+// rows), reads whole on the screen as presented, in the data set's font 6.
+TEST_F(MainMenuTest, TheNoticeLineReadsWholeInItsField) {
+  LoadHues();
+  OpenNewMainMenu();
+  testsupport::PresentedScreen screen;
+  screen.take();
+  const char* notice = "Synthetic data set: any account and password will do.";
+  EXPECT_TRUE(screen.showsWhole(testsupport::AsciiTextPicture(6, 1153, notice), Rect{200, 453, 560, 480}));
 }
 
 TEST_F(MainMenuTest, TheServerListShowsOverTheMenusBackdrop) {

@@ -3,6 +3,7 @@
 #include <nettle/md5.h>
 #include <nettle/twofish.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -216,9 +217,11 @@ Bytes LoopbackServer::receiveMessage(int timeoutMs) {
       uint8_t id = m_plain[0];
       size_t length = 0;
       // The protocol's own table: a message the server has no answer for still ends where it ends, and
-      // the one after it (a lift after a help request) is read whole.
+      // the one after it (a lift after a help request) is read whole. A length field below 3 frames
+      // the 3 bytes of the header, as the client frames what it reads: a message never ends inside
+      // its own header, and the next one starts where it would.
       if (IsVariablePacket(id)) {
-        if (m_plain.size() >= 3) length = (size_t{m_plain[1]} << 8) | m_plain[2];
+        if (m_plain.size() >= 3) length = std::max<size_t>((size_t{m_plain[1]} << 8) | m_plain[2], 3);
       } else {
         length = FixedPacketLength(id);
       }

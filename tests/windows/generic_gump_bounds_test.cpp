@@ -1,8 +1,8 @@
 // Server-described windows as the server's messages (0xB0, 0xDD) build them through the client's
-// dispatch, at the edges of what a layout draws: elements placed at the 32-bit limits show on the
-// screen as the same elements placed plainly do, and windows that stack many elements show every
-// part of each that the screen would show, each case against the picture its elements make drawn one
-// at a time, in order.
+// dispatch, at the edges of what a layout draws: elements placed at the 32-bit limits, and frames
+// whose arts run up to the last art number, show on the screen as the same elements placed plainly
+// do, and windows that stack many elements show every part of each that the screen would show, each
+// case against the picture its elements make drawn one at a time, in order.
 #include <string>
 #include <vector>
 
@@ -450,6 +450,45 @@ TEST_F(GenericBoundsTest, RepeatsOfAnElementShowAsTheOneInFront) {
   click(85, 75);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ((sent[0][11] << 24 | sent[0][12] << 16 | sent[0][13] << 8 | sent[0][14]), 77);
+}
+
+// Frames whose sets of arts run up to the last art number show the pieces that have a number, and
+// none past it: as the same set shows where those pieces are missing. Each piece is an 8 x 8 square
+// of its own colour, the top-left corner rounded off by its first pixel.
+TEST_F(GenericBoundsTest, AFrameEndingAtTheLastArtNumberShowsThePiecesBeforeIt) {
+  constexpr uint32_t kLastArt = 2147483647;
+  auto addSet = [this](uint32_t first, int pieces) {
+    for (int i = 0; i < pieces; ++i) {
+      datagen::AsciiArt piece = Solid(8, 8, static_cast<uint16_t>(0x0401 + 0x0802 * i));
+      if (i == 0) piece.rows[0][0] = '.';
+      addArt(first + static_cast<uint32_t>(i), piece);
+    }
+  };
+  auto frame = [](uint32_t first) { return "{resizepic 0 0 " + std::to_string(first) + " 100 100}"; };
+  struct Case {
+    const char* name;
+    int pieces;  // how many arts of the set, up to the last number, exist
+    uint32_t plainFirst;
+    int lit;  // the pixels the frame of 100 x 100 lights
+  };
+  const Case cases[] = {
+      // Without its top edge a frame is its top-left corner alone.
+      {"starting at the last number: the corner alone", 1, 1000, 8 * 8 - 1},
+      // The edges beside it reach into the missing corner's place.
+      {"the bottom-right corner past the last number", 8, 1100, 100 * 100 - 1},
+      {"the nine pieces the last nine numbers", 9, 1200, 100 * 100 - 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t first = kLastArt - static_cast<uint32_t>(c.pieces) + 1;
+    addSet(first, c.pieces);
+    addSet(c.plainFirst, c.pieces);
+    GetArtCache().clear();  // the arts of the last numbers changed since the last case
+    const Screen plain = window(false, 50, 40, frame(c.plainFirst), {});
+    EXPECT_EQ(Lit(plain), c.lit);
+    EXPECT_EQ(plain[static_cast<size_t>(41) * kWidth + 51], 0x0401) << "the top-left corner at the window's place";
+    EXPECT_EQ(Differing(window(false, 50, 40, frame(first), {}), plain), 0);
+  }
 }
 
 }  // namespace
