@@ -53,7 +53,6 @@ class DataFilesTest : public ::testing::Test {
   testsupport::TempDir dir;
 };
 
-}  // namespace
 
 TEST_F(DataFilesTest, RequiredRowsPresentOptionalAbsent) {
   open();
@@ -264,3 +263,5 @@ TEST_F(DataFilesDeathTest, InvalidFacetIsFatal) {
   EXPECT_EQ(GetMapDiffIndex(7, 1), -1);
   EXPECT_EXIT(GetMapDiffIndex(7, 5), ::testing::ExitedWithCode(1), "Facet 5 is not a valid facet.");
 }
+
+}  // namespace

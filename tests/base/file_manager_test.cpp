@@ -30,7 +30,6 @@ std::string ReadAll(FILE* stream) {
   return text;
 }
 
-}  // namespace
 
 TEST_F(FileManagerTest, DashRDirectoryIsBaseAndFirstTwoSearchPaths) {
   EXPECT_EQ(std::string(FileManager::getBaseDir()), base());
@@ -194,3 +193,5 @@ TEST_F(FileManagerTest, ADashRInsideTheProgramPathIsNotTheOption) {
   FileManager::init();
   EXPECT_EQ(std::string(FileManager::getBaseDir()), platform::ExecutableDirectory());
 }
+
+}  // namespace

@@ -80,7 +80,9 @@ TEST_F(TooltipTextsTest, NoStringFileHoldsAStandInText) {
       const std::u16string own = u"(" + std::u16string(name.begin(), name.end()) + u")";
       EXPECT_EQ(s.find(own), std::u16string::npos) << name << " " << i;
       EXPECT_EQ(s.find(u"(unused)"), std::u16string::npos) << name << " " << i;
-      if (gumpTexts) EXPECT_FALSE(HasDigit(s)) << name << " " << i;
+      if (gumpTexts) {
+        EXPECT_FALSE(HasDigit(s)) << name << " " << i;
+      }
     }
   }
 }

@@ -246,7 +246,6 @@ TEST_F(MessengerListsTest, TheAddressListShowsNotesOfUnmarkedEntries) {
   EXPECT_EQ(lines(list->rows), std::vector<std::string>{"Ann"});
 }
 
-}  // namespace
 
 // Whatever the mailbox holds, the list makes and draws the lines in view alone: scrolled one line
 // down (the group's header out of view), 50,000 messages of one group show in the text area the
@@ -297,3 +296,5 @@ TEST_F(MessengerListsTest, AHugeMailboxShowsTheLinesInViewAsASmallOneDoes) {
   }
   EXPECT_TRUE(many.pixels == few.pixels);
 }
+
+}  // namespace

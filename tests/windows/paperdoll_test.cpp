@@ -552,7 +552,9 @@ TEST_F(PaperdollTest, RestingOnTheProfileSpotOrAWornItemShowsThePaperdollsToolti
     // Beside the pointer: the paperdoll stands right of the middle, so the tooltip ends at the
     // pointer and starts at its height. Moved on over the same window, the tooltip stays.
     const Rect beside{pointer[0] - 200, pointer[1], pointer[0], pointer[1] + 60};
-    if (&s == &spots[0]) EXPECT_FALSE(screen.showsWhole(tip, beside)) << "not before the delay";
+    if (&s == &spots[0]) {
+      EXPECT_FALSE(screen.showsWhole(tip, beside)) << "not before the delay";
+    }
     rest(static_cast<uint32_t>(g_optToolTipPreDelay) + 1);
     EXPECT_TRUE(screen.showsWhole(tip, beside));
   }

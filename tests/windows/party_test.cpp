@@ -229,7 +229,6 @@ TEST_F(PartyTest, TheLootToggleTellsTheServerOnlyInAParty) {
   EXPECT_EQ(sent, (std::vector<Bytes>{{0xBF, 0, 7, 0, 6, 6, 0}}));
 }
 
-}  // namespace
 
 constexpr uint16_t kChatHueColour = 0x2345;
 
@@ -272,8 +271,6 @@ TEST_F(PartyTest, ThePartyChatOpensOnlyInAPartyAndShowsItsLines) {
   EXPECT_EQ(g_partyChatGump, nullptr);
   g_hueTable[g_optPartyMessageColor - 1] = saved;
 }
-
-namespace {
 
 // A party member walking out of sight (the server deletes its mobile) keeps his bar; anyone else's
 // bar closes with the mobile.
