@@ -1,9 +1,11 @@
-// The demo's front end and the windows of the README's openers: the menus into the world, the
-// menubar's buttons, the paperdoll's options window (every tab) and quit box, and the keys F1 (every
-// page the help window reaches), F4 and F3, each window judged as the player sees it (demo_road.h).
+// The demo's front end and the windows of the README's openers: the menus into the world (the
+// character list's delete box on the way), the menubar's buttons, the paperdoll's options window
+// (every tab) and quit box, the property popup's icon and folded forms, and the keys F1 (every page
+// the help window reaches), F4 and F3, each window judged as the player sees it (demo_road.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,11 +19,14 @@
 #include "gump/html_text_control.h"
 #include "gump/unicode_edit_list.h"
 #include "gump/unicode_input_control.h"
+#include "login/login_screens.h"
 #include "platform/keys.h"
+#include "settings/options.h"
 #include "text/help.h"
 #include "support/login_server.h"
 #include "windows/menu_bar.h"
 #include "windows/options_gump.h"
+#include "windows/paperdoll_gump.h"
 
 namespace {
 
@@ -163,12 +168,84 @@ void AddHelpPageSteps(std::vector<Step>& steps) {
                    [] { return !g_contextHelpGump; }, nullptr});
 }
 
+// The character list's Delete asks first: the box names the character over its OK and Cancel; its
+// Cancel closes it and leaves the list as it was, the character kept.
+std::vector<Step> DeleteBoxSteps() {
+  auto shown = [] {
+    Gump* box = FirstTopLevel("DeleteChar gump");
+    return box && box->active ? box : nullptr;
+  };
+  return {{"the delete box", [] { PressButtonOf(g_characterSelectGump, 5530); }, [shown] { return shown() != nullptr; },
+           shown},
+          {"the delete box cancelled", [shown] { PressButtonOf(shown(), 1150); },
+           [shown] { return !shown() && g_characterSelectGump && g_characterSelectGump->active; }, nullptr}};
+}
+
+// A point of the paperdoll on the screen in the middle of the first thing it shows worn (the point of
+// that thing nearest the middle of all of its points); false when it shows none.
+bool WornPoint(int& x, int& y) {
+  auto* doll = static_cast<PaperdollGump*>(Paperdoll());
+  if (!doll) return false;
+  int layer = -1;
+  std::vector<std::pair<int, int>> points;
+  double sumX = 0, sumY = 0;
+  for (int py = 0; py < doll->height; ++py)
+    for (int px = 0; px < doll->width; ++px) {
+      const int at = doll->layerAt(px, py, false);
+      if (at < 0 || (layer >= 0 && at != layer)) continue;
+      layer = at;
+      points.emplace_back(px, py), sumX += px, sumY += py;
+    }
+  if (points.empty()) return false;
+  const double mx = sumX / static_cast<double>(points.size()), my = sumY / static_cast<double>(points.size());
+  const auto best = std::min_element(points.begin(), points.end(), [&](auto& a, auto& b) {
+    return std::hypot(a.first - mx, a.second - my) < std::hypot(b.first - mx, b.second - my);
+  });
+  PaperdollPoint(best->first, best->second, x, y);
+  return true;
+}
+
+// The property popup folded where it waits, as the player meets it: a rest of the pointer on what
+// the paperdoll wears shows its properties beside the pointer and the small icon that holds the
+// popup's place; a double click on the icon (near its corner, the hand clear of its middle) moves to the next
+// mode, "Single Click", where the folded popup shows in its place. Each judged with what its picture
+// says.
+void AddPropertyIconSteps(std::vector<Step>& steps) {
+  auto shown = [](const char* type) {
+    Gump* g = FirstTopLevel(type);
+    return g && g->active ? g : nullptr;
+  };
+  steps.push_back({"the item-properties icon",
+                   [] {
+                     int x = 0, y = 0;
+                     if (WornPoint(x, y)) MoveTo(x, y);
+                   },
+                   [shown] { return shown("ItemPropertiesIcon gump") != nullptr; },
+                   [shown] { return shown("ItemPropertiesIcon gump"); }});
+  steps.push_back({"the folded popup in Single Click",
+                   [shown] {
+                     Gump* icon = shown("ItemPropertiesIcon gump");
+                     if (!icon) return;
+                     int x = 0, y = 0;
+                     GetGumpAbsolutePosition(icon, x, y);
+                     DoubleClick(x + icon->width - 6, y + icon->height - 6);
+                   },
+                   [shown] {
+                     Gump* popup = shown("new item Prop gump");
+                     return g_itemPropsMode == 3 && popup && popup->minimized;
+                   },
+                   [shown] { return shown("new item Prop gump"); }});
+}
+
 TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswerWhereDrawn) {
   testsupport::LoginFlowServer server;
   WorldScenes scenes(server);
 
   std::vector<Step> steps;
   AddFrontEndSteps(steps);
+  const std::vector<Step> deleteBox = DeleteBoxSteps();
+  steps.insert(std::find_if(steps.begin(), steps.end(), [](const Step& s) { return s.name == "the world"; }),
+               deleteBox.begin(), deleteBox.end());
   // The menubar's buttons, left to right; Help asks the server, which answers with its help menu.
   // (The radar the default layout opened comes to the front and stays.)
   for (int i : {0, 1, 2, 3, 4, 5, 6, 7}) {
@@ -251,6 +328,7 @@ TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswer
   // Its left button says no: the box goes and the client stays.
   steps.push_back({"the quit box answered no", [] { PressButtonOf(FirstTopLevel("YesNo gump"), 2071); },
                    [] { return FirstTopLevel("YesNo gump") == nullptr; }, nullptr});
+  AddPropertyIconSteps(steps);
   // The keys: F1 the help window; F4 and F3 the data set's macros for the chat (the server answers)
   // and the mailbox.
   AddWindowSteps(steps, "the help window (F1)", [] { Key(platform::kVkF1); }, 400, false);
