@@ -45,6 +45,7 @@
 #include "view/cursor.h"
 #include "view/picking.h"
 #include "windows/menu_bar.h"
+#include "windows/paperdoll_gump.h"
 #include "world/world_objects.h"
 
 namespace demo {
@@ -993,6 +994,23 @@ void PaperdollPoint(int px, int py, int& x, int& y) {
   if (Gump* doll = Paperdoll()) GetGumpAbsolutePosition(doll, x, y);
   x += px;
   y += py;
+}
+
+bool PaperdollLayerPoint(int layer, int& x, int& y) {
+  auto* doll = static_cast<PaperdollGump*>(Paperdoll());
+  if (!doll) return false;
+  std::vector<std::pair<int, int>> points;
+  double sumX = 0, sumY = 0;
+  for (int py = 0; py < doll->height; ++py)
+    for (int px = 0; px < doll->width; ++px)
+      if (doll->layerAt(px, py, false) == layer) points.emplace_back(px, py), sumX += px, sumY += py;
+  if (points.empty()) return false;
+  const double mx = sumX / static_cast<double>(points.size()), my = sumY / static_cast<double>(points.size());
+  auto best = std::min_element(points.begin(), points.end(), [&](auto& a, auto& b) {
+    return std::hypot(a.first - mx, a.second - my) < std::hypot(b.first - mx, b.second - my);
+  });
+  PaperdollPoint(best->first, best->second, x, y);
+  return true;
 }
 
 int CountOf(const char* typeName) {

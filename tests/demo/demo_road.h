@@ -69,6 +69,9 @@ bool PointOnGump(Gump* g, int& x, int& y);
 // The first paperdoll shown, or null; a point of it from its own corner, on the screen.
 Gump* Paperdoll();
 void PaperdollPoint(int px, int py, int& x, int& y);
+// The point of the first paperdoll nearest the middle of the worn item of a layer, on the screen;
+// false when the paperdoll shows nothing of that layer.
+bool PaperdollLayerPoint(int layer, int& x, int& y);
 // The gumps at the top level whose type is `typeName`, counted.
 int CountOf(const char* typeName);
 

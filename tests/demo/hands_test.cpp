@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 
 #include "demo/demo_road.h"
@@ -24,26 +23,6 @@
 namespace {
 
 using namespace demo;
-
-
-// The point of the paperdoll nearest the middle of the worn item of a layer, on the screen; false
-// when the paperdoll shows nothing of that layer.
-bool PaperdollLayerPoint(int layer, int& x, int& y) {
-  auto* doll = static_cast<PaperdollGump*>(Paperdoll());
-  if (!doll) return false;
-  std::vector<std::pair<int, int>> points;
-  double sumX = 0, sumY = 0;
-  for (int py = 0; py < doll->height; ++py)
-    for (int px = 0; px < doll->width; ++px)
-      if (doll->layerAt(px, py, false) == layer) points.emplace_back(px, py), sumX += px, sumY += py;
-  if (points.empty()) return false;
-  const double mx = sumX / static_cast<double>(points.size()), my = sumY / static_cast<double>(points.size());
-  auto best = std::min_element(points.begin(), points.end(), [&](auto& a, auto& b) {
-    return std::hypot(a.first - mx, a.second - my) < std::hypot(b.first - mx, b.second - my);
-  });
-  PaperdollPoint(best->first, best->second, x, y);
-  return true;
-}
 
 // The chest's window, once it shows.
 Gump* ChestWindow() {

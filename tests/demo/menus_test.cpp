@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -26,7 +25,6 @@
 #include "support/login_server.h"
 #include "windows/menu_bar.h"
 #include "windows/options_gump.h"
-#include "windows/paperdoll_gump.h"
 
 namespace {
 
@@ -181,35 +179,11 @@ std::vector<Step> DeleteBoxSteps() {
            [shown] { return !shown() && g_characterSelectGump && g_characterSelectGump->active; }, nullptr}};
 }
 
-// A point of the paperdoll on the screen in the middle of the first thing it shows worn (the point of
-// that thing nearest the middle of all of its points); false when it shows none.
-bool WornPoint(int& x, int& y) {
-  auto* doll = static_cast<PaperdollGump*>(Paperdoll());
-  if (!doll) return false;
-  int layer = -1;
-  std::vector<std::pair<int, int>> points;
-  double sumX = 0, sumY = 0;
-  for (int py = 0; py < doll->height; ++py)
-    for (int px = 0; px < doll->width; ++px) {
-      const int at = doll->layerAt(px, py, false);
-      if (at < 0 || (layer >= 0 && at != layer)) continue;
-      layer = at;
-      points.emplace_back(px, py), sumX += px, sumY += py;
-    }
-  if (points.empty()) return false;
-  const double mx = sumX / static_cast<double>(points.size()), my = sumY / static_cast<double>(points.size());
-  const auto best = std::min_element(points.begin(), points.end(), [&](auto& a, auto& b) {
-    return std::hypot(a.first - mx, a.second - my) < std::hypot(b.first - mx, b.second - my);
-  });
-  PaperdollPoint(best->first, best->second, x, y);
-  return true;
-}
-
-// The property popup folded where it waits, as the player meets it: a rest of the pointer on what
-// the paperdoll wears shows its properties beside the pointer and the small icon that holds the
-// popup's place; a double click on the icon (near its corner, the hand clear of its middle) moves to the next
-// mode, "Single Click", where the folded popup shows in its place. Each judged with what its picture
-// says.
+// The property popup folded where it waits, as the player meets it: a rest of the pointer on the
+// spellbook the paperdoll shows in the player's hand shows its properties beside the pointer and the
+// small icon that holds the popup's place; a double click on the icon (near its corner, the hand
+// clear of its middle) moves to the next mode, "Single Click", where the folded popup shows in its
+// place. Each judged with what its picture says.
 void AddPropertyIconSteps(std::vector<Step>& steps) {
   auto shown = [](const char* type) {
     Gump* g = FirstTopLevel(type);
@@ -218,7 +192,7 @@ void AddPropertyIconSteps(std::vector<Step>& steps) {
   steps.push_back({"the item-properties icon",
                    [] {
                      int x = 0, y = 0;
-                     if (WornPoint(x, y)) MoveTo(x, y);
+                     if (PaperdollLayerPoint(1, x, y)) MoveTo(x, y);
                    },
                    [shown] { return shown("ItemPropertiesIcon gump") != nullptr; },
                    [shown] { return shown("ItemPropertiesIcon gump"); }});
