@@ -115,8 +115,9 @@ void AddWindowGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   for (uint32_t id = 2714; id <= 2715; ++id) PutButton(arts, id, 24, 12);
   PutPatterned(arts, 2642, 80, 20, kSolid);
   PutPatterned(arts, 2643, 80, 20, kChecker);
-  // Cancel (241..243) and OK (247..249) of the framed styles, and the toggle (210 off, 211 on).
-  for (uint32_t id = 241; id <= 249; ++id) PutButton(arts, id, 40, 20);
+  // Cancel (241..243) and OK (247..249) of the framed styles, the options window's Defaults between
+  // them (244..246, wide enough for its word), and the toggle (210 off, 211 on).
+  for (uint32_t id = 241; id <= 249; ++id) PutButton(arts, id, id >= 244 && id <= 246 ? 60 : 40, 20);
   PutPatterned(arts, 210, 14, 14, {"#+#", "+#+", "#+#"});
   PutPatterned(arts, 211, 14, 14, {"#"});
   // The hue picker: background, OK (normal, pressed, hover) and the slider knob with its hover art.
