@@ -1,4 +1,5 @@
 #include "graphics/gump_art.h"
+#include "graphics/gump_art_watch.h"
 
 #include <algorithm>
 #include <cstring>
@@ -135,6 +136,7 @@ void DrawUpright(SpanFunc span, int32_t gumpId, const Rect& clip, int32_t x, int
   GumpRecord r;
   if (!t.base || gumpId < 0 || !FetchGumpRecord(static_cast<uint32_t>(gumpId), r)) return;
   DrawRecord(span, r, clip, x, y, t);
+  if (g_gumpArtWatch) g_gumpArtWatch(DrawnGumpArt{gumpId, t.base, t.origin, t.width, t.height, x, y, r.width, r.height});
 }
 
 // Where source pixel (i, k) of a W x H picture lands in the turned picture.

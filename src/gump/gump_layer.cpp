@@ -81,6 +81,8 @@ void ShowTooltipIfDue() {
   g_tooltipSince = now;
 }
 
+Gump* g_layerDrawing = nullptr;
+
 template <typename Visit>
 void BackToFront(Visit visit) {
   for (Gump* gump = g_gumpListTail; gump && KZ_IS_VALID(gump); gump = gump->prev) visit(gump);
@@ -91,7 +93,11 @@ void DrawPiece(const Rect& rect, ptrdiff_t shift) {
   g_gumpLayerTarget = GumpTarget{g_backBuffer, shift, BufferWidth(), BufferHeight()};
   g_gumpLayerCounts.pixelsDrawn += static_cast<uint64_t>(rect.right - rect.left) * static_cast<uint64_t>(rect.bottom - rect.top);
   BackToFront([&rect](Gump* gump) { gump->saveUnder(rect); });
-  BackToFront([&rect](Gump* gump) { gump->draw(rect); });
+  BackToFront([&rect](Gump* gump) {
+    g_layerDrawing = gump;
+    gump->draw(rect);
+  });
+  g_layerDrawing = nullptr;
   g_gumpLayerTarget = GumpTarget{nullptr, 0, 0, 0};
 }
 
@@ -492,3 +498,5 @@ void ResetGumpLayer() {
 }
 
 size_t GumpSaveRecordCount() { return g_saveRecords.size(); }
+
+Gump* GumpLayerDrawing() { return g_layerDrawing; }

@@ -42,3 +42,6 @@ void PresentScreenRect(const Rect& rect);
 void ResetGumpLayer();
 // Save records waiting for the presenting piece (tests).
 size_t GumpSaveRecordCount();
+// The top-level gump the layer is drawing now, null between its draws: whoever watches the drawing
+// primitives (a test reading what a window shows) learns from it whose pixels it hears of.
+Gump* GumpLayerDrawing();

@@ -14,17 +14,22 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "base/exit_list.h"
 #include "base/tick.h"
+#include "datagen/button_words.h"
+#include "datagen/contrast.h"
 #include "datagen/dataset.h"
 #include "datagen/reading_glyphs.h"
 #include "graphics/back_buffer.h"
 #include "graphics/dirty_rects.h"
 #include "graphics/glyph_watch.h"
 #include "graphics/gump_art.h"
+#include "graphics/gump_art_watch.h"
 #include "gump/button_gump.h"
 #include "gump/gump.h"
+#include "gump/gump_layer.h"
 #include "login/login_screens.h"
 #include "login/main_menu.h"
 #include "platform/clock.h"
@@ -40,6 +45,7 @@
 #include "view/cursor.h"
 #include "view/picking.h"
 #include "windows/menu_bar.h"
+#include "windows/paperdoll_gump.h"
 #include "world/world_objects.h"
 
 namespace demo {
@@ -79,6 +85,40 @@ void WatchGlyph(const DrawnGlyph& g, bool drawn) {
   g_drawing = WrittenGlyph{};
 }
 
+// ---- what the pictures drew ---------------------------------------------------------------------
+
+// The button pictures drawn (those a window of the data set's table draws), each by where it went:
+// the last drawing at a place stands for it.
+struct PlacedArt {
+  const uint16_t* base;
+  ptrdiff_t origin;
+  int32_t x, y, id;
+  bool operator<(const PlacedArt& o) const {
+    return std::tie(base, origin, x, y, id) < std::tie(o.base, o.origin, o.x, o.y, o.id);
+  }
+};
+// What was drawn there, and by which window when the gump layer drew it into the back buffer.
+struct DrawnArt {
+  DrawnGumpArt art;
+  Gump* window;
+};
+std::map<PlacedArt, DrawnArt> g_drawnArts;
+
+bool IsButtonPicture(int32_t id) {
+  static const std::set<int32_t> pictures = [] {
+    std::set<int32_t> out;
+    for (const datagen::PictureUse& use : datagen::PictureUses())
+      for (uint32_t art = use.first; art <= use.last; ++art) out.insert(static_cast<int32_t>(art));
+    return out;
+  }();
+  return pictures.count(id) != 0;
+}
+
+void WatchGumpArt(const DrawnGumpArt& art) {
+  if (IsButtonPicture(art.gumpId))
+    g_drawnArts[PlacedArt{art.base, art.origin, art.x, art.y, art.gumpId}] = {art, GumpLayerDrawing()};
+}
+
 // ---- the picture the player sees -----------------------------------------------------------------
 
 uint16_t To555(uint16_t v) {
@@ -88,17 +128,11 @@ uint16_t To555(uint16_t v) {
   return static_cast<uint16_t>((v >> 11 & 31) << 10 | (v >> 6 & 31) << 5 | (v & 31));
 }
 
-double Channel(int v) {
-  const double c = v / 31.0;
-  return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
+// The relative luminance of a 555 colour, and the contrast of two luminances (the data set picks its
+// inks by the same measure).
+double Luminance(uint16_t c) { return datagen::Luminance555(c); }
 
-// The relative luminance of a 555 colour.
-double Luminance(uint16_t c) {
-  return 0.2126 * Channel(c >> 10 & 31) + 0.7152 * Channel(c >> 5 & 31) + 0.0722 * Channel(c & 31);
-}
-
-double Contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+double Contrast(double a, double b) { return datagen::LuminanceContrast(a, b); }
 
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -559,6 +593,82 @@ bool Holds(Gump* window, const ShownText& t) {
   return t.window ? t.window == TopLevelOf(window) : t.where == window->typeName();
 }
 
+// ---- words printed in pictures -------------------------------------------------------------------
+
+// Where the screen shows a word printed in the data set's glyphs inside a rectangle (what the
+// pointer's picture covers left out).
+datagen::ReadingTextSeen FindWord(const Screen& s, const std::string& word, int left, int top, int right, int bottom) {
+  return datagen::FindReadingText([&s](int x, int y) { return s.withoutPointer(x, y); }, left, top, right, bottom, word);
+}
+
+// A button picture the screen shows now: where, and the gump that drew it.
+struct ArtShown {
+  int id = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+  Gump* owner = nullptr;
+};
+
+std::vector<ArtShown> ArtsShown(const Screen& s) {
+  std::vector<ArtShown> out;
+  std::set<Gump*> live;
+  EachGump(g_gumpListHead, [&live](Gump* g) { live.insert(g); });
+  std::set<std::tuple<int, int, int, Gump*>> seen;
+  for (const auto& [place, drawn] : g_drawnArts) {
+    const DrawnGumpArt& art = drawn.art;
+    ArtShown a{art.gumpId, art.x, art.y, art.width, art.height, nullptr};
+    if (g_backBuffer && art.base == g_backBuffer) {
+      // The gump layer draws into the back buffer at screen places, a window at a time: the picture
+      // is that of the frontmost of the window's gumps it lies within, and so on down (a box inside
+      // a window, a button inside the box).
+      a.owner = live.count(drawn.window) ? drawn.window : nullptr;
+      for (Gump* inside = a.owner; inside;) {
+        Gump* holder = nullptr;
+        for (Gump* g = inside->firstChild; g && !holder; g = g->next) {
+          int gx = 0, gy = 0;
+          GetGumpAbsolutePosition(g, gx, gy);
+          if (g->active && a.x >= gx && a.y >= gy && a.x + a.width <= gx + g->width && a.y + a.height <= gy + g->height)
+            holder = g;
+        }
+        if (holder) a.owner = holder;
+        inside = holder;
+      }
+    } else {
+      // Into a gump's own picture, shown where the gump stands.
+      for (Gump* g : live) {
+        Bitmap16* b = g->currentBitmap();
+        if (!b || b->pixels.empty() || b->pixels.data() != art.base) continue;
+        int gx = 0, gy = 0;
+        GetGumpAbsolutePosition(g, gx, gy);
+        a.x += gx, a.y += gy, a.owner = g;
+        break;
+      }
+    }
+    if (!a.owner || !a.owner->active || !seen.insert({a.id, a.x, a.y, a.owner}).second) continue;
+    // Shown: most of its pixels stand on the screen as the picture has them.
+    int drawnPixels = 0, shown = 0;
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x)
+        if (const uint16_t p = GetGumpPixel(a.id, x, y)) {
+          ++drawnPixels;
+          shown += s.at(a.x + x, a.y + y) == To555(p) ? 1 : 0;
+        }
+    if (drawnPixels > 0 && shown * 2 > drawnPixels) out.push_back(a);
+  }
+  return out;
+}
+
+// The uses the table gives a picture in the windows a gump stands in (itself and those around it).
+std::vector<const datagen::PictureUse*> UsesIn(int id, Gump* owner, std::string& windows) {
+  std::vector<const datagen::PictureUse*> out;
+  for (Gump* g = owner; g; g = g->parent) {
+    windows += (windows.empty() ? "" : " in ") + std::string(g->typeName());
+    for (const datagen::PictureUse& use : datagen::PictureUses())
+      if (static_cast<uint32_t>(id) >= use.first && static_cast<uint32_t>(id) <= use.last && g->typeName() == std::string(use.window))
+        out.push_back(&use);
+  }
+  return out;
+}
+
 // ---- the run -------------------------------------------------------------------------------------
 
 constexpr uint32_t kStepBoundMs = 120000;
@@ -649,10 +759,45 @@ class DemoRun {
       }
     }
     if (window) judgeButtons(step.name, window, s);
+    if (window) judgePictureWords(step.name, window, s);
     std::ostringstream line;
     line << step.name;
     if (window) line << " (" << window->typeName() << ", " << buttonsPressed - buttonsBefore << " buttons)";
     judged.push_back(line.str());
+  }
+
+  // The words printed in the buttons' pictures a window shows read as its texts do, and each says
+  // what its button does there: the table of the data set's button pictures gives what each window
+  // does with each picture it draws.
+  void judgePictureWords(const std::string& stepName, Gump* window, const Screen& s) {
+    Gump* top = TopLevelOf(window);
+    for (const ArtShown& a : ArtsShown(s)) {
+      if (TopLevelOf(a.owner) != top) continue;
+      const std::string* read = nullptr;
+      datagen::ReadingTextSeen seen;
+      for (const std::string& w : datagen::ButtonVocabulary()) {
+        seen = FindWord(s, w, a.x, a.y, a.x + a.width, a.y + a.height);
+        if (seen.found) {
+          read = &w;
+          break;
+        }
+      }
+      if (!read) continue;
+      ++textsMeasured;
+      std::string windows;
+      const std::vector<const datagen::PictureUse*> uses = UsesIn(a.id, a.owner, windows);
+      std::ostringstream place;
+      place << stepName << ": \"" << *read << "\" printed in picture " << a.id << " at (" << seen.x << "," << seen.y
+            << ") in " << windows;
+      if (seen.contrast < 4.5)
+        failures.push_back(place.str() + " stands at contrast " + std::to_string(seen.contrast) + ":1");
+      if (uses.empty()) {
+        failures.push_back(place.str() + ", which the table of button pictures does not give that window: what does it do there?");
+        continue;
+      }
+      if (std::none_of(uses.begin(), uses.end(), [&](const datagen::PictureUse* u) { return *read == u->does; }))
+        failures.push_back(place.str() + ", where the button does \"" + uses.front()->does + "\"");
+    }
   }
 
   // Every pixel inside a button's drawn outline takes the press there.
@@ -851,6 +996,23 @@ void PaperdollPoint(int px, int py, int& x, int& y) {
   y += py;
 }
 
+bool PaperdollLayerPoint(int layer, int& x, int& y) {
+  auto* doll = static_cast<PaperdollGump*>(Paperdoll());
+  if (!doll) return false;
+  std::vector<std::pair<int, int>> points;
+  double sumX = 0, sumY = 0;
+  for (int py = 0; py < doll->height; ++py)
+    for (int px = 0; px < doll->width; ++px)
+      if (doll->layerAt(px, py, false) == layer) points.emplace_back(px, py), sumX += px, sumY += py;
+  if (points.empty()) return false;
+  const double mx = sumX / static_cast<double>(points.size()), my = sumY / static_cast<double>(points.size());
+  auto best = std::min_element(points.begin(), points.end(), [&](auto& a, auto& b) {
+    return std::hypot(a.first - mx, a.second - my) < std::hypot(b.first - mx, b.second - my);
+  });
+  PaperdollPoint(best->first, best->second, x, y);
+  return true;
+}
+
 int CountOf(const char* typeName) {
   int n = 0;
   for (Gump* g = g_gumpListHead; g; g = g->next) n += std::string(g->typeName()) == typeName ? 1 : 0;
@@ -917,31 +1079,11 @@ double ContrastOf(uint16_t a, uint16_t b) { return Contrast(Luminance(a), Lumina
 
 bool ShowsWord(Gump* g, const std::string& word) {
   if (!g || word.empty()) return false;
-  const int w = datagen::ReadingTextWidth(word);
-  std::vector<std::string> glyphs(static_cast<size_t>(datagen::kReadingGlyphRows), std::string(static_cast<size_t>(w), '.'));
-  datagen::PrintReadingText(glyphs, 0, 0, word, '#');
-  // Rows below the capitals with no tail in them may lie on the picture's edge.
-  while (glyphs.size() > 1 && glyphs.back().find('#') == std::string::npos) glyphs.pop_back();
-  const int h = static_cast<int>(glyphs.size());
   const Screen s = TakeScreen();
   int gx = 0, gy = 0;
   GetGumpAbsolutePosition(g, gx, gy);
-  // Every stroke in one ink and every pixel between them in one ground, the two apart as a text's are.
-  const auto printedAt = [&](int ox, int oy) {
-    uint16_t ink = 0xFFFF, ground = 0xFFFF;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        const uint16_t shown = s.at(ox + x, oy + y);
-        uint16_t& want = glyphs[static_cast<size_t>(y)][static_cast<size_t>(x)] == '#' ? ink : ground;
-        if (shown == 0xFFFF || (want != 0xFFFF && want != shown)) return false;
-        want = shown;
-      }
-    return ink != 0xFFFF && ground != 0xFFFF && Contrast(Luminance(ink), Luminance(ground)) >= 4.5;
-  };
-  for (int oy = gy; oy + h <= gy + g->height; ++oy)
-    for (int ox = gx; ox + w <= gx + g->width; ++ox)
-      if (printedAt(ox, oy)) return true;
-  return false;
+  const datagen::ReadingTextSeen seen = FindWord(s, word, gx, gy, gx + g->width, gy + g->height);
+  return seen.found && seen.contrast >= 4.5;
 }
 
 void Capture(const std::string& name) { WriteCapture(TakeScreen(), name); }
@@ -1115,11 +1257,13 @@ RoadResult RunRoad(testsupport::LoginFlowServer& server, std::vector<Step> steps
   g_clockSkip = 0;
   g_getTickCount = DemoClock;
   g_glyphWatch = WatchGlyph;
+  g_gumpArtWatch = WatchGumpArt;
   g_waitForEvents = RunWait;
   const std::string commandLine = "-r " + dir.path();
   result.exitCode = WinMain(commandLine.c_str(), 1);
   g_waitForEvents = platform::WaitForEvents;
   g_glyphWatch = nullptr;
+  g_gumpArtWatch = nullptr;
   g_run = nullptr;
   platform::OverrideMouseClientPosition(nullptr);
   platform::OverrideKeyModifiers(nullptr);
@@ -1128,6 +1272,7 @@ RoadResult RunRoad(testsupport::LoginFlowServer& server, std::vector<Step> steps
   serving.join();
   server.heard = nullptr;
   g_written.clear();
+  g_drawnArts.clear();
 
   std::vector<bool> seen(known.size(), false);
   for (const std::string& f : run.failures) {

@@ -4,9 +4,11 @@
 // Each window a step opens is judged in the picture the player sees: no missing-string or placeholder
 // text stands in it, every text reads (its glyphs' ink against the pixels around them at a contrast of
 // at least 4.5:1, the WCAG measure; a glyph ringed in a colour of its own, against its ring; what the
-// pointer's picture covers, the player's hand and not a ground, left out), and every
-// button takes a press at each pixel inside the outline
-// drawn for it. Each road program walks one part of the demo; ctest runs them side by side.
+// pointer's picture covers, the player's hand and not a ground, left out), every word printed into a
+// button's picture reads the same way and says what that button does in that window (the data set's
+// table of button pictures, tools/datagen/button_words.h, gives what each window does with each
+// picture it draws), and every button takes a press at each pixel inside the outline drawn for it.
+// Each road program walks one part of the demo; ctest runs them side by side.
 #pragma once
 
 #include <cstdint>
@@ -67,6 +69,9 @@ bool PointOnGump(Gump* g, int& x, int& y);
 // The first paperdoll shown, or null; a point of it from its own corner, on the screen.
 Gump* Paperdoll();
 void PaperdollPoint(int px, int py, int& x, int& y);
+// The point of the first paperdoll nearest the middle of the worn item of a layer, on the screen;
+// false when the paperdoll shows nothing of that layer.
+bool PaperdollLayerPoint(int layer, int& x, int& y);
 // The gumps at the top level whose type is `typeName`, counted.
 int CountOf(const char* typeName);
 
@@ -77,7 +82,8 @@ std::vector<uint16_t> ShownPicture(Gump* g);
 // The contrast of two colours (555) as the WCAG measures it (1 to 21).
 double ContrastOf(uint16_t a, uint16_t b);
 // Whether the screen shows the word inside a gump's rectangle as the data set prints words into its
-// buttons' pictures (its reading glyphs, at their size), the strokes reading against the face.
+// buttons' pictures (its reading glyphs, at their size), the strokes reading against every colour
+// beside them.
 bool ShowsWord(Gump* g, const std::string& word);
 // The texts the screen shows in a window, read from the glyphs drawn there (left to right, top to
 // bottom, joined by spaces).

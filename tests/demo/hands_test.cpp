@@ -1,46 +1,28 @@
 // What the player holds and the scene's mobile: the spellbook and the writable book, used where the
 // paperdoll shows them in the player's hands, open; a click on the mobile brings its context menu,
 // whose first row, chosen, the server hears; the dye tub in the chest, used, brings the server's hue
-// picker, whose OK the server hears. Each window judged as the player sees it (demo_road.h).
+// picker, whose OK the server hears; a ware of the vendor's shop, double-clicked, goes on the bill,
+// whose line reads there. Each window judged as the player sees it (demo_road.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 
 #include "demo/demo_road.h"
 #include "gump/button_gump.h"
 #include "gump/gump.h"
 #include "support/login_server.h"
+#include "support/vendor_trade.h"
 #include "support/world_messages.h"
 #include "windows/menu_bar.h"
 #include "windows/container_gump.h"
+#include "windows/shop_gump.h"
 #include "windows/paperdoll_gump.h"
 #include "world/world_object.h"
 
 namespace {
 
 using namespace demo;
-
-
-// The point of the paperdoll nearest the middle of the worn item of a layer, on the screen; false
-// when the paperdoll shows nothing of that layer.
-bool PaperdollLayerPoint(int layer, int& x, int& y) {
-  auto* doll = static_cast<PaperdollGump*>(Paperdoll());
-  if (!doll) return false;
-  std::vector<std::pair<int, int>> points;
-  double sumX = 0, sumY = 0;
-  for (int py = 0; py < doll->height; ++py)
-    for (int px = 0; px < doll->width; ++px)
-      if (doll->layerAt(px, py, false) == layer) points.emplace_back(px, py), sumX += px, sumY += py;
-  if (points.empty()) return false;
-  const double mx = sumX / static_cast<double>(points.size()), my = sumY / static_cast<double>(points.size());
-  auto best = std::min_element(points.begin(), points.end(), [&](auto& a, auto& b) {
-    return std::hypot(a.first - mx, a.second - my) < std::hypot(b.first - mx, b.second - my);
-  });
-  PaperdollPoint(best->first, best->second, x, y);
-  return true;
-}
 
 // The chest's window, once it shows.
 Gump* ChestWindow() {
@@ -130,6 +112,32 @@ TEST(DemoHandsTest, TheHeldBooksAndTheMobilesContextMenuReadAndAnswer) {
                      PressButtonOf(FirstTopLevel("hue gump"), 2311);
                    },
                    [mark] { return HeardSince(*mark, 0x95) && FirstTopLevel("hue gump") == nullptr; }, nullptr});
+  // The vendor's shop by a double click on the vendor; a double click on its first ware puts one on
+  // the bill beside it, whose line names the ware on the bill's paper.
+  auto shop = [] {
+    Gump* g = FirstTopLevel("shop gump");
+    return g && g->active ? static_cast<ShopGump*>(g) : nullptr;
+  };
+  steps.push_back({"the vendor's shop",
+                   [] {
+                     int x = 0, y = 0;
+                     if (PointOn(testsupport::VendorTrade::kVendor, x, y)) DoubleClick(x, y);
+                   },
+                   [shop] { return shop() != nullptr && shop()->bill() != nullptr; }, nullptr});
+  steps.push_back({"a ware on the bill",
+                   [shop] {
+                     ShopGump* s = shop();
+                     if (!s) return;
+                     for (int y = 0; y < s->height; ++y)
+                       if (s->rowAt(60, y) == 0) {
+                         int gx = 0, gy = 0;
+                         GetGumpAbsolutePosition(s, gx, gy);
+                         DoubleClick(gx + 60, gy + y);
+                         return;
+                       }
+                   },
+                   [shop] { return shop() && !shop()->shoppingList().empty() && !TextShownIn(shop()->bill()).empty(); },
+                   [shop] { return shop() ? static_cast<Gump*>(shop()->bill()) : nullptr; }});
   Report(RunRoad(server, std::move(steps)));
 }
 

@@ -1,6 +1,7 @@
-// The demo's front end and the windows of the README's openers: the menus into the world, the
-// menubar's buttons, the paperdoll's options window (every tab) and quit box, and the keys F1 (every
-// page the help window reaches), F4 and F3, each window judged as the player sees it (demo_road.h).
+// The demo's front end and the windows of the README's openers: the menus into the world (the
+// character list's delete box on the way), the menubar's buttons, the paperdoll's options window
+// (every tab) and quit box, the property popup's icon and folded forms, and the keys F1 (every page
+// the help window reaches), F4 and F3, each window judged as the player sees it (demo_road.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +18,9 @@
 #include "gump/html_text_control.h"
 #include "gump/unicode_edit_list.h"
 #include "gump/unicode_input_control.h"
+#include "login/login_screens.h"
 #include "platform/keys.h"
+#include "settings/options.h"
 #include "text/help.h"
 #include "support/login_server.h"
 #include "windows/menu_bar.h"
@@ -163,12 +166,60 @@ void AddHelpPageSteps(std::vector<Step>& steps) {
                    [] { return !g_contextHelpGump; }, nullptr});
 }
 
+// The character list's Delete asks first: the box names the character over its OK and Cancel; its
+// Cancel closes it and leaves the list as it was, the character kept.
+std::vector<Step> DeleteBoxSteps() {
+  auto shown = [] {
+    Gump* box = FirstTopLevel("DeleteChar gump");
+    return box && box->active ? box : nullptr;
+  };
+  return {{"the delete box", [] { PressButtonOf(g_characterSelectGump, 5530); }, [shown] { return shown() != nullptr; },
+           shown},
+          {"the delete box cancelled", [shown] { PressButtonOf(shown(), 1150); },
+           [shown] { return !shown() && g_characterSelectGump && g_characterSelectGump->active; }, nullptr}};
+}
+
+// The property popup folded where it waits, as the player meets it: a rest of the pointer on the
+// spellbook the paperdoll shows in the player's hand shows its properties beside the pointer and the
+// small icon that holds the popup's place; a double click on the icon (near its corner, the hand
+// clear of its middle) moves to the next mode, "Single Click", where the folded popup shows in its
+// place. Each judged with what its picture says.
+void AddPropertyIconSteps(std::vector<Step>& steps) {
+  auto shown = [](const char* type) {
+    Gump* g = FirstTopLevel(type);
+    return g && g->active ? g : nullptr;
+  };
+  steps.push_back({"the item-properties icon",
+                   [] {
+                     int x = 0, y = 0;
+                     if (PaperdollLayerPoint(1, x, y)) MoveTo(x, y);
+                   },
+                   [shown] { return shown("ItemPropertiesIcon gump") != nullptr; },
+                   [shown] { return shown("ItemPropertiesIcon gump"); }});
+  steps.push_back({"the folded popup in Single Click",
+                   [shown] {
+                     Gump* icon = shown("ItemPropertiesIcon gump");
+                     if (!icon) return;
+                     int x = 0, y = 0;
+                     GetGumpAbsolutePosition(icon, x, y);
+                     DoubleClick(x + icon->width - 6, y + icon->height - 6);
+                   },
+                   [shown] {
+                     Gump* popup = shown("new item Prop gump");
+                     return g_itemPropsMode == 3 && popup && popup->minimized;
+                   },
+                   [shown] { return shown("new item Prop gump"); }});
+}
+
 TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswerWhereDrawn) {
   testsupport::LoginFlowServer server;
   WorldScenes scenes(server);
 
   std::vector<Step> steps;
   AddFrontEndSteps(steps);
+  const std::vector<Step> deleteBox = DeleteBoxSteps();
+  steps.insert(std::find_if(steps.begin(), steps.end(), [](const Step& s) { return s.name == "the world"; }),
+               deleteBox.begin(), deleteBox.end());
   // The menubar's buttons, left to right; Help asks the server, which answers with its help menu.
   // (The radar the default layout opened comes to the front and stays.)
   for (int i : {0, 1, 2, 3, 4, 5, 6, 7}) {
@@ -251,6 +302,7 @@ TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswer
   // Its left button says no: the box goes and the client stays.
   steps.push_back({"the quit box answered no", [] { PressButtonOf(FirstTopLevel("YesNo gump"), 2071); },
                    [] { return FirstTopLevel("YesNo gump") == nullptr; }, nullptr});
+  AddPropertyIconSteps(steps);
   // The keys: F1 the help window; F4 and F3 the data set's macros for the chat (the server answers)
   // and the mailbox.
   AddWindowSteps(steps, "the help window (F1)", [] { Key(platform::kVkF1); }, 400, false);

@@ -40,7 +40,7 @@ wait_for_line "$work/server.log" "received 0x06 use 0x40000300" || fail "the dou
 wait_for_line "$work/server.log" "mahjong table opened" || fail "the server did not open the table"
 # The cloth beyond the game window's right edge, and a tile of the own wall (the server's wall at
 # x = 570, turned to the bottom): its first stack's top tile at (165, 570) on the board, upright.
-cloth_at() { [ "$2" -gt 120 ] && [ "$1" -lt 60 ] && [ "$3" -lt 60 ]; }
+cloth_at() { [ "$2" -gt 96 ] && [ "$1" -lt 60 ] && [ "$3" -lt 60 ]; }
 not_cloth() { ! cloth_at "$@"; }
 wait_for_pixel Virelune "$work/board.png" $beside_x $beside_y cloth_at "the board's cloth at ($beside_x, $beside_y)" || fail "no board"
 wait_for_pixel Virelune "$work/board.png" $((5 + 165 + 5)) $((32 + 570 + 5)) not_cloth "the own wall's tile" || fail "no own wall at the bottom"

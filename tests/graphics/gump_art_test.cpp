@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "datagen/button_words.h"
 #include "datagen/gump_art.h"
+#include "datagen/reading_glyphs.h"
 #include "graphics/back_buffer.h"
 #include "graphics/blit_canvas.h"
 #include "graphics/gump_art.h"
@@ -260,3 +263,70 @@ TEST(SampleGumpArtTest, NoPictureNumberIsWrittenTwice) {
 }
 
 }  // namespace
+
+namespace {
+
+// The data set's buttons as the client draws them: each picture read back through the client's own
+// reader, pixel by pixel.
+class SampleButtonWordsTest : public viewtest::ViewTest {
+ protected:
+  // A picture as the client reads it: its colours, none (0xFFFF) where it is see-through.
+  struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint16_t> pixels;
+  };
+  static Picture Read(int id) {
+    Picture p;
+    GetGumpSize(id, p.width, p.height);
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        const uint16_t c = GetGumpPixel(id, x, y);
+        p.pixels.push_back(c != 0 ? static_cast<uint16_t>(c & 0x7FFF) : uint16_t{0xFFFF});
+      }
+    return p;
+  }
+  static datagen::ReadingTextSeen Find(const Picture& p, const std::string& word) {
+    const auto pixel = [&p](int x, int y) -> uint16_t {
+      if (x < 0 || y < 0 || x >= p.width || y >= p.height) return 0xFFFF;
+      return p.pixels[static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)];
+    };
+    return datagen::FindReadingText(pixel, 0, 0, p.width, p.height, word);
+  }
+
+ private:
+  viewtest::GumpFilesSource m_source{datagen::SampleGumpArt()};
+};
+
+// A button's word reads in each of its pictures, the pressed and hover ones too (states a road
+// rarely catches): at 4.5:1 or more against every colour beside its strokes.
+TEST_F(SampleButtonWordsTest, EveryWordReadsInEachPictureOfItsButton) {
+  ASSERT_FALSE(datagen::ButtonWords().empty());
+  for (const auto& [id, word] : datagen::ButtonWords()) {
+    const datagen::ReadingTextSeen seen = Find(Read(static_cast<int>(id)), word);
+    EXPECT_TRUE(seen.found) << "picture " << id << " shows no \"" << word << "\"";
+    if (seen.found)
+      EXPECT_GE(seen.contrast, 4.5) << "picture " << id << ": \"" << word << "\" in " << std::hex << seen.ink << " on "
+                                    << seen.ground;
+  }
+}
+
+// A picture that windows give different meanings (the messenger's Reply is the party's Leave and the
+// web browser's Back; the options window's current tab 5 is the folded property popup) shows none
+// of the words any button carries.
+TEST_F(SampleButtonWordsTest, APictureWindowsGiveDifferentMeaningsShowsNoWord) {
+  std::map<uint32_t, std::set<std::string>> meanings;
+  for (const datagen::PictureUse& use : datagen::PictureUses())
+    for (uint32_t art = use.first; art <= use.last; ++art) meanings[art].insert(use.does);
+  int several = 0;
+  for (const auto& [id, does] : meanings) {
+    if (does.size() < 2) continue;
+    ++several;
+    const Picture picture = Read(static_cast<int>(id));
+    for (const std::string& word : datagen::ButtonVocabulary())
+      EXPECT_FALSE(Find(picture, word).found) << "picture " << id << " shows \"" << word << "\"";
+  }
+  EXPECT_GT(several, 0);
+}
+
+}  // namespace
+

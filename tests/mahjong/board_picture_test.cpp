@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "datagen/contrast.h"
+
 namespace {
 
 using namespace boardtest;
@@ -72,6 +76,32 @@ TEST_F(BoardPictureTest, ScoresShowOnlyWhereTheyMayAndTheControllersNameIsLit) {
     EXPECT_NE(topHalf(topStrip, 0x7BDE), emptyName) << c.what;  // the name, no longer "[---]"
     EXPECT_EQ(ownStrip(0x7FE0) > 0, c.ownNameLit) << c.what;
   }
+}
+
+// Every seat's name and score reads on the cloth: each pixel of their light inks (the controller's
+// yellow among them) stands at 4.5:1 or more against every pixel beside it of another colour.
+TEST_F(BoardPictureTest, TheSeatsNamesAndScoresReadOnTheCloth) {
+  seatPlayer(1);
+  seat(0x222, 2, 0, "Wu", 987654);
+  seat(0x333, 2, 2, "Li", 12);
+  seat(0x444, 2, 3, "Zhao", 3456);
+  board().setOptionBits(1);
+  UpdateMahjongStatus();
+  redraw();
+  const auto ink = [](uint16_t c) { return c == 0x7BDE || c == 0x7FE0; };
+  int inked = 0;
+  double least = 21;
+  for (int y = 0; y < 670; ++y)
+    for (int x = 0; x < 670; ++x) {
+      const uint16_t c = at(x, y);
+      if (!ink(c)) continue;
+      ++inked;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (!ink(at(x + dx, y + dy))) least = std::min(least, datagen::Contrast555(c, at(x + dx, y + dy)));
+    }
+  EXPECT_GT(inked, 100) << "the four seats' names and scores";
+  EXPECT_GE(least, 4.5);
 }
 
 TEST_F(BoardPictureTest, ATilesPictureIsTurnedByItsOrientationAndShowsItsFaceWhenUp) {

@@ -1,8 +1,12 @@
 #include "datagen/button_words.h"
 
+#include <algorithm>
+#include <iterator>
+#include <set>
 #include <vector>
 
 #include "datagen/art.h"
+#include "datagen/contrast.h"
 #include "datagen/gump_art.h"
 #include "datagen/reading_glyphs.h"
 
@@ -10,51 +14,145 @@ namespace datagen {
 
 namespace {
 
-struct ButtonWord {
-  uint32_t first, last;  // the button's pictures (normal, pressed, hover ...)
-  const char* word;
+constexpr uint16_t kDarkInk = 0x0842, kLightInk = 0x7FFF;
+
+// The windows the front end's buttons down the left edge and its quit stand on.
+constexpr const char* kFrontEndScreens[] = {"MainMenu gump", "AcctLogin gump", "normal gump", "Login gump",
+                                            "CharCreation gump", "map gump"};
+
+// The front end's own buttons: the same on every screen.
+constexpr PictureUse kFrontEndUses[] = {
+    {5519, 5521, "", "Account"}, {5522, 5524, "", "Register"}, {5525, 5527, "", "Support"},
+    {5510, 5512, "", "Intro"},   {5507, 5509, "", "Credits"},  {5513, 5515, "", "Quit"},
 };
 
-constexpr ButtonWord kWords[] = {
-    // The house designer's 28-pixel category buttons, its erase toggle, its picker and its
-    // design commands: words of at most 26 pixels, inside the picture's edge.
-    {22100, 22102, "Walls"}, {22103, 22105, "Door"}, {22106, 22108, "Floor"}, {22109, 22111, "Stair"},
-    {22408, 22410, "Roof"}, {22115, 22117, "Misc"}, {22118, 22120, "Del"}, {22121, 22123, "Pick"},
-    {22124, 22126, "Menu"},
+constexpr PictureUse kUses[] = {
+    // The house designer's 28-pixel category buttons, its erase toggle, its picker and its design
+    // commands: words of at most 26 pixels, inside the picture's edge.
+    {22100, 22102, "house customization gump", "Walls"},
+    {22103, 22105, "house customization gump", "Door"},
+    {22106, 22108, "house customization gump", "Floor"},
+    {22109, 22111, "house customization gump", "Stair"},
+    {22408, 22408, "house customization gump", "Roof"},
+    {22410, 22410, "house customization gump", "Roof"},
+    {22115, 22117, "house customization gump", "Misc"},
+    {22118, 22120, "house customization gump", "Del"},
+    {22121, 22123, "house customization gump", "Pick"},
+    {22124, 22126, "house customization gump", "Menu"},
     // The plate over the appearance screen's name field.
-    {1801, 1801, "Name"},
-    // The paperdoll's column of buttons (the war button's peace and war pictures).
-    {2006, 2008, "Options"}, {2009, 2011, "Log Out"}, {2015, 2017, "Skills"}, {2021, 2023, "Peace"},
-    {2024, 2026, "War"}, {2027, 2029, "Status"}, {2031, 2033, "Help"}, {22450, 22452, "Guild"},
-    {22453, 22455, "Quests"},
-    // OK and Cancel of the message boxes, the framed windows, the question and query boxes, the text
-    // picker, the hue picker, the stack window and the chat's prompt.
-    {1150, 1155, "OK"}, {241, 243, "Cancel"}, {247, 249, "OK"}, {2071, 2073, "Cancel"}, {2074, 2076, "OK"},
-    {1144, 1146, "Cancel"}, {1147, 1149, "OK"}, {5200, 5201, "Cancel"}, {5042, 5043, "OK"}, {2311, 2313, "OK"},
-    {2141, 2142, "OK"}, {2714, 2715, "OK"},
+    {1801, 1801, "CharCreation gump", "Name"},
+    // The paperdoll's column of buttons; the war button shows the mode the player is in.
+    {2006, 2008, "paperdoll gump", "Options"},
+    {2009, 2011, "paperdoll gump", "Log Out"},
+    {2015, 2017, "paperdoll gump", "Skills"},
+    {2021, 2023, "paperdoll gump", "Peace"},
+    {2024, 2026, "paperdoll gump", "War"},
+    {2027, 2029, "paperdoll gump", "Status"},
+    {2031, 2033, "paperdoll gump", "Help"},
+    {22450, 22452, "paperdoll gump", "Guild"},
+    {22453, 22455, "paperdoll gump", "Quests"},
+    // A progress box's button gives up the wait; a message box's takes note of the message. The
+    // character delete box draws the same pair: Cancel, and OK, which deletes.
+    {1150, 1152, "waiting gump", "Cancel"},
+    {1153, 1155, "waiting gump", "OK"},
+    {1150, 1152, "DeleteChar gump", "Cancel"},
+    {1153, 1155, "DeleteChar gump", "OK"},
+    // OK and Cancel of the framed boxes (their plain style), of the options window and of the
+    // question, query and picker boxes; the party manifest's button that closes it is its OK.
+    {241, 243, "html message box", "Cancel"},
+    {247, 249, "html message box", "OK"},
+    {241, 243, "OptionsGump", "Cancel"},
+    {247, 249, "OptionsGump", "OK"},
+    {247, 249, "PartyGump", "OK"},
+    {2071, 2073, "YesNo gump", "Cancel"},
+    {2074, 2076, "YesNo gump", "OK"},
+    {2071, 2073, "escalate gump", "Cancel"},
+    {2074, 2076, "escalate gump", "OK"},
+    {1144, 1146, "Stringquery gump", "Cancel"},
+    {1147, 1149, "Stringquery gump", "OK"},
+    {1144, 1146, "PlayChar gump", "Cancel"},
+    {1147, 1149, "PlayChar gump", "OK"},
+    {5200, 5201, "stringpicker gump", "Cancel"},
+    {5042, 5043, "stringpicker gump", "OK"},
+    {2311, 2313, "hue gump", "OK"},
+    {2141, 2142, "stack gump", "OK"},
+    {2714, 2715, "normal gump", "OK"},
     // The options window: Apply and Defaults beside its OK and Cancel; the macro page's Add, Delete,
     // Previous and Next; the filter page's password page (OK, Cancel) and the button that opens it.
-    {238, 240, "Apply"}, {244, 246, "Defaults"}, {2460, 2462, "Add"}, {2463, 2465, "Delete"},
-    {2466, 2468, "Prev"}, {2469, 2471, "Next"}, {2450, 2452, "OK"}, {2453, 2455, "Cancel"},
-    {2472, 2474, "Edit"},
-    // The front end: the buttons down the left edge, quit, the last server, new and delete.
-    {5519, 5521, "Account"}, {5522, 5524, "Register"}, {5525, 5527, "Support"}, {5510, 5512, "Intro"},
-    {5507, 5509, "Credits"}, {5513, 5515, "Quit"}, {5608, 5610, "Last"}, {5533, 5535, "New"},
-    {5530, 5532, "Delete"},
-    // The appearance screen's labels of sex and race.
-    {1794, 1796, "Human"}, {1797, 1799, "Elf"}, {1805, 1807, "Female"}, {1808, 1810, "Male"},
+    {238, 240, "OptionsGump", "Apply"},
+    {244, 246, "OptionsGump", "Defaults"},
+    {2460, 2462, "OptionsGump", "Add"},
+    {2463, 2465, "OptionsGump", "Delete"},
+    {2466, 2468, "OptionsGump", "Prev"},
+    {2469, 2471, "OptionsGump", "Next"},
+    {2450, 2452, "OptionsGump", "OK"},
+    {2453, 2455, "OptionsGump", "Cancel"},
+    {2472, 2474, "OptionsGump", "Edit"},
+    // The front end: the last server, new and delete of the character list.
+    {5608, 5610, "normal gump", "Last"},
+    {5533, 5535, "Login gump", "New"},
+    {5530, 5532, "Login gump", "Delete"},
+    // The appearance screen's labels of sex and race, and the race change's marks.
+    {1794, 1796, "CharCreation gump", "Human"},
+    {1797, 1799, "CharCreation gump", "Elf"},
+    {1805, 1807, "CharCreation gump", "Female"},
+    {1808, 1810, "CharCreation gump", "Male"},
+    {1794, 1794, "RaceChange gump", "Human"},
+    {1797, 1797, "RaceChange gump", "Elf"},
+    {1805, 1805, "RaceChange gump", "Female"},
+    {1808, 1808, "RaceChange gump", "Male"},
     // The server list's sort buttons: by time zone, by fullness, by latency.
-    {2363, 2365, "Time zone"}, {2366, 2368, "Fullness"}, {2369, 2371, "Ping"},
+    {2363, 2365, "normal gump", "Time zone"},
+    {2366, 2368, "normal gump", "Fullness"},
+    {2369, 2371, "normal gump", "Ping"},
     // The options window's tabs carry the numbers their pages go by (the README's "tab 4" is the
-    // macros, "tab 9" the filter); number 2 has no picture in the window, yet it counts.
-    {217, 218, "0"}, {219, 220, "1"}, {221, 222, "2"}, {223, 224, "3"}, {236, 237, "4"}, {225, 226, "5"},
-    {227, 228, "6"}, {229, 230, "7"}, {231, 232, "8"}, {234, 235, "9"},
+    // macros, "tab 9" the filter), the current tab's picture first; number 2 has no picture in the
+    // window, yet it counts. Three of the current tabs' pictures are also the folded property
+    // popup's, in its modes, which no number tells: those carry none.
+    {217, 218, "OptionsGump", "0"},
+    {219, 220, "OptionsGump", "1"},
+    {221, 222, "OptionsGump", "2"},
+    {223, 224, "OptionsGump", "3"},
+    {236, 237, "OptionsGump", "4"},
+    {225, 226, "OptionsGump", "5"},
+    {227, 228, "OptionsGump", "6"},
+    {229, 230, "OptionsGump", "7"},
+    {231, 232, "OptionsGump", "8"},
+    {234, 235, "OptionsGump", "9"},
+    {225, 225, "new item Prop gump", "Properties"},
+    {236, 236, "new item Prop gump", "Properties"},
+    {227, 227, "new item Prop gump", "Properties"},
+    {225, 225, "ItemPropertiesIcon gump", "Properties"},
+    {236, 236, "ItemPropertiesIcon gump", "Properties"},
     // The tip window's previous and next.
-    {2508, 2508, "Prev"}, {2509, 2509, "Next"},
-    // The command buttons along the messenger windows' frames.
-    {4002, 4004, "Del card"}, {4005, 4007, "Forward"}, {4008, 4010, "Book"}, {4011, 4013, "New"},
-    {4014, 4016, "Reply"}, {4017, 4019, "Delete"}, {4020, 4022, "Cancel"}, {4023, 4025, "OK"},
-    {4026, 4028, "Edit"}, {4029, 4031, "Send"},
+    {2508, 2508, "tips gump", "Prev"},
+    {2509, 2509, "tips gump", "Next"},
+    // The command buttons along the messenger windows' frames (the framed boxes' plain style takes
+    // their OK and Cancel); the web browser's back button is the messenger's reply.
+    {4002, 4004, "framed window", "Del card"},
+    {4005, 4007, "framed window", "Forward"},
+    {4008, 4010, "framed window", "Book"},
+    {4011, 4013, "framed window", "New"},
+    {4014, 4016, "framed window", "Reply"},
+    {4017, 4019, "framed window", "Delete"},
+    {4020, 4022, "framed window", "Cancel"},
+    {4023, 4025, "framed window", "OK"},
+    {4026, 4028, "framed window", "Edit"},
+    {4029, 4031, "framed window", "Send"},
+    {4020, 4022, "html message box", "Cancel"},
+    {4023, 4025, "html message box", "OK"},
+    {4023, 4025, "message box", "OK"},
+    {4020, 4022, "description editor", "Cancel"},
+    {4023, 4025, "description editor", "OK"},
+    {4014, 4016, "web browser window", "Back"},
+    // The party manifest draws the messenger's pictures for its own commands: tell a member or the
+    // party, kick a member, the loot toggle (off, on), leave or disband, add a member.
+    {4029, 4031, "PartyGump", "Tell"},
+    {4017, 4019, "PartyGump", "Kick"},
+    {4002, 4002, "PartyGump", "Loot"},
+    {4009, 4009, "PartyGump", "Loot"},
+    {4014, 4016, "PartyGump", "Leave"},
+    {4008, 4010, "PartyGump", "Add"},
 };
 
 uint32_t Word32(const std::vector<uint8_t>& b, size_t at) {
@@ -91,15 +189,9 @@ uint16_t MainColour(const std::vector<uint16_t>& pixels) {
   return best;
 }
 
-// An ink that reads on the colour: near black on a light one, white on a dark one.
-uint16_t InkOn(uint16_t colour) {
-  const int lightness = 2 * (colour >> 10 & 31) + 5 * (colour >> 5 & 31) + (colour & 31);
-  return lightness > 8 * 16 ? 0x0842 : 0x7FFF;
-}
-
 // The picture in its main colour with a darker frame and the word; what was see-through stays so.
 IndexedRecord Worded(int width, int height, const std::vector<uint16_t>& pixels, const std::string& word) {
-  const uint16_t colour = MainColour(pixels);
+  const uint16_t colour = WordedColour(MainColour(pixels));
   AsciiArt art;
   art.legend['#'] = colour;
   art.legend['+'] = static_cast<uint16_t>(((colour >> 1) & 0x3DEF) | 0x0421);
@@ -120,14 +212,56 @@ IndexedRecord Worded(int width, int height, const std::vector<uint16_t>& pixels,
 
 }  // namespace
 
-const std::map<uint32_t, std::string>& ButtonWords() {
-  static const std::map<uint32_t, std::string> words = [] {
-    std::map<uint32_t, std::string> out;
-    for (const ButtonWord& w : kWords)
-      for (uint32_t art = w.first; art <= w.last; ++art) out[art] = w.word;
+const std::vector<PictureUse>& PictureUses() {
+  static const std::vector<PictureUse> uses = [] {
+    std::vector<PictureUse> out(std::begin(kUses), std::end(kUses));
+    for (const PictureUse& use : kFrontEndUses)
+      for (const char* screen : kFrontEndScreens) out.push_back({use.first, use.last, screen, use.does});
+    return out;
+  }();
+  return uses;
+}
+
+const std::vector<std::string>& ButtonVocabulary() {
+  static const std::vector<std::string> words = [] {
+    std::set<std::string> distinct;
+    for (const PictureUse& use : PictureUses()) distinct.insert(use.does);
+    std::vector<std::string> out(distinct.begin(), distinct.end());
+    std::stable_sort(out.begin(), out.end(),
+                     [](const std::string& a, const std::string& b) { return ReadingTextWidth(a) > ReadingTextWidth(b); });
     return out;
   }();
   return words;
+}
+
+const std::map<uint32_t, std::string>& ButtonWords() {
+  static const std::map<uint32_t, std::string> words = [] {
+    std::map<uint32_t, std::string> out;
+    std::set<uint32_t> meaningsDiffer;
+    for (const PictureUse& use : PictureUses())
+      for (uint32_t art = use.first; art <= use.last; ++art) {
+        const auto [at, first] = out.emplace(art, use.does);
+        if (!first && at->second != use.does) meaningsDiffer.insert(art);
+      }
+    for (uint32_t art : meaningsDiffer) out.erase(art);
+    return out;
+  }();
+  return words;
+}
+
+uint16_t InkOn(uint16_t colour) {
+  return Contrast555(kDarkInk, colour) >= Contrast555(kLightInk, colour) ? kDarkInk : kLightInk;
+}
+
+uint16_t WordedColour(uint16_t colour) {
+  // Darker by a step of each channel until white reads on it: the colour keeps its kind.
+  while (colour != 0 && Contrast555(InkOn(colour), colour) < kReadingContrast) {
+    int r = colour >> 10 & 31, g = colour >> 5 & 31, b = colour & 31;
+    r = r > 0 ? r - 1 : 0, g = g > 0 ? g - 1 : 0, b = b > 0 ? b - 1 : 0;
+    colour = static_cast<uint16_t>(r << 10 | g << 5 | b);
+  }
+  // Never see-through.
+  return colour != 0 ? colour : 0x0421;
 }
 
 void PrintButtonWords(std::map<uint32_t, IndexedRecord>& arts) {

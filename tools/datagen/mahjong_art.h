@@ -23,7 +23,9 @@ constexpr int kMahjongPaneMargin = 15;
 // Where the pane's newest-lines button (2092) stands in it, and its size.
 constexpr int kMahjongPaneNewestX = 305, kMahjongPaneNewestY = 315, kMahjongPaneNewestSize = 15;
 constexpr uint16_t kMahjongMarkColour = 0x7FFF;
-constexpr uint16_t kMahjongClothColour = 0x0A82;
+// The cloth is a deep green: the seats' names and scores stand on it in light grey (the table's
+// controller's name in yellow), which must read there.
+constexpr uint16_t kMahjongClothColour = 0x09C2;
 constexpr uint16_t kMahjongTileBackColour = 0x2D4B;
 
 // The colour of a mahjong picture (its mark is kMahjongMarkColour).

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "datagen/contrast.h"
+
 namespace datagen {
 
 namespace {
@@ -166,6 +168,52 @@ const std::vector<ReadingGlyph>& ReadingGlyphs() {
     return out;
   }();
   return glyphs;
+}
+
+ReadingTextSeen FindReadingText(const std::function<uint16_t(int, int)>& pixel, int left, int top, int right, int bottom,
+                                const std::string& text) {
+  ReadingTextSeen seen;
+  if (text.empty()) return seen;
+  const int width = ReadingTextWidth(text);
+  std::vector<std::string> rows(static_cast<size_t>(kReadingGlyphRows), std::string(static_cast<size_t>(width), '.'));
+  PrintReadingText(rows, 0, 0, text, '#');
+  // Rows below the capitals with no tail in them may lie on the picture's edge.
+  while (rows.size() > 1 && rows.back().find('#') == std::string::npos) rows.pop_back();
+  const int height = static_cast<int>(rows.size());
+  const auto inkAt = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < width && y < height && rows[static_cast<size_t>(y)][static_cast<size_t>(x)] == '#';
+  };
+  constexpr uint16_t kNone = 0xFFFF;
+  for (int oy = top; oy + height <= bottom; ++oy)
+    for (int ox = left; ox + width <= right; ++ox) {
+      uint16_t ink = kNone, ground = kNone;
+      bool match = true;
+      for (int y = 0; y < height && match; ++y)
+        for (int x = 0; x < width && match; ++x) {
+          const uint16_t shown = pixel(ox + x, oy + y);
+          uint16_t& want = inkAt(x, y) ? ink : ground;
+          if (shown == kNone || (want != kNone && want != shown)) match = false;
+          want = shown;
+          // Strokes and ground of one colour are no text (a plain face fails here at once).
+          if (ink != kNone && ink == ground) match = false;
+        }
+      if (!match || ink == kNone || ground == kNone || ink == ground) continue;
+      for (int y = oy; y < oy + height && match; ++y)
+        for (int x : {ox - 2, ox - 1, ox + width, ox + width + 1})
+          if (x >= left && x < right && pixel(x, y) == ink) match = false;
+      if (!match) continue;
+      seen = {true, ox, oy, ink, ground, 21};
+      for (int y = -1; y <= height; ++y)
+        for (int x = -1; x <= width; ++x) {
+          bool beside = false;
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) beside = beside || inkAt(x + dx, y + dy);
+          const uint16_t shown = inkAt(x, y) ? kNone : pixel(ox + x, oy + y);
+          if (beside && shown != kNone) seen.contrast = std::min(seen.contrast, Contrast555(ink, shown));
+        }
+      return seen;
+    }
+  return seen;
 }
 
 }  // namespace datagen

@@ -3,6 +3,8 @@
 // and y, in proportional widths (most letters five columns), lower case letters of their own.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,5 +27,20 @@ int ReadingTextWidth(const std::string& text);
 // Prints a text into the rows of a picture ('ink' for its pixels, nothing outside the rows), the
 // top of its capitals at (x, top).
 void PrintReadingText(std::vector<std::string>& rows, int x, int top, const std::string& text, char ink);
+
+// Where a picture shows a text printed in the glyphs, read back from its pixels: every stroke in one
+// ink, every pixel between the strokes in one ground of another colour, and no ink in the two
+// columns either side inside the rectangle searched (so a text is not read inside a longer one).
+// `contrast` is the least contrast (WCAG) of the ink against any colour touching a stroke.
+struct ReadingTextSeen {
+  bool found = false;
+  int x = 0, y = 0;  // the top left of the text's capitals
+  uint16_t ink = 0, ground = 0;
+  double contrast = 0;
+};
+// `pixel` answers the 555 colour at a point, or 0xFFFF where none can be read (outside the picture,
+// or covered); the rectangle runs from (left, top) to before (right, bottom).
+ReadingTextSeen FindReadingText(const std::function<uint16_t(int, int)>& pixel, int left, int top, int right, int bottom,
+                                const std::string& text);
 
 }  // namespace datagen

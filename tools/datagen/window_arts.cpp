@@ -41,11 +41,13 @@ void PutButton(std::map<uint32_t, IndexedRecord>& arts, uint32_t id, int w, int 
 const std::vector<std::string> kCross = {"*....*", ".*..*.", "..**..", "..**..", ".*..*.", "*....*"};
 const std::vector<std::string> kBar = {"......", "......", "......", "......", "******", "******"};
 constexpr uint16_t kCloseFace = 0x5884, kMinimizeFace = 0x10D4;
-constexpr uint16_t kShopColour = 0x5EF7, kShopCountColour = 0x0C63;
+constexpr uint16_t kShopColour = 0x5EF7, kShopCountColour = 0x0C63, kBillColour = 0x7354;
 constexpr int kShopCountLeft = 200, kShopCountRight = 232;
 
 // The bill's accept and clear are spots over its picture: the picture shows them, a check on green
-// where the offer is accepted and a cross on red where it is cleared.
+// where the offer is accepted and a cross on red where it is cleared. The bill itself is a light
+// paper: its lines name the wares in the shop rows' dark reds, and its counts, totals and signature
+// stand in ringed fonts.
 void Stamp(AsciiArt& into, const AsciiArt& mark, int left, int top) {
   for (size_t y = 0; y < mark.rows.size(); ++y)
     for (size_t x = 0; x < mark.rows[y].size(); ++x) {
@@ -58,7 +60,7 @@ void Stamp(AsciiArt& into, const AsciiArt& mark, int left, int top) {
 }
 
 void PutBill(std::map<uint32_t, IndexedRecord>& arts, uint32_t id) {
-  AsciiArt bill = BlockArt(250, 224, ControlArtColour(id));
+  AsciiArt bill = BlockArt(250, 224, kBillColour);
   const std::vector<std::string> check = {"..........**", ".........**.", "**......**..", ".**....**...",
                                           "..**..**....", "...****.....", "....**......"};
   Stamp(bill, ButtonFaceArt(20, 22, 0x0180, check), 34, 196);
@@ -113,8 +115,9 @@ void AddWindowGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   for (uint32_t id = 2714; id <= 2715; ++id) PutButton(arts, id, 24, 12);
   PutPatterned(arts, 2642, 80, 20, kSolid);
   PutPatterned(arts, 2643, 80, 20, kChecker);
-  // Cancel (241..243) and OK (247..249) of the framed styles, and the toggle (210 off, 211 on).
-  for (uint32_t id = 241; id <= 249; ++id) PutButton(arts, id, 40, 20);
+  // Cancel (241..243) and OK (247..249) of the framed styles, the options window's Defaults between
+  // them (244..246, wide enough for its word), and the toggle (210 off, 211 on).
+  for (uint32_t id = 241; id <= 249; ++id) PutButton(arts, id, id >= 244 && id <= 246 ? 60 : 40, 20);
   PutPatterned(arts, 210, 14, 14, {"#+#", "+#+", "#+#"});
   PutPatterned(arts, 211, 14, 14, {"#"});
   // The hue picker: background, OK (normal, pressed, hover) and the slider knob with its hover art.
