@@ -223,7 +223,7 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                      if (!reply) return;
                      ClickIn(reply, reply->textArea.left + 20, reply->textArea.top + 10);
                      for (char16_t c : std::u16string(u"Still here"))
-                       Key(c == u' ' ? platform::kVkSpace : 0x41 + (c & 0x1F) - 1, c);
+                       Key(c == u' ' ? uint32_t{platform::kVkSpace} : uint32_t{0x41u + (c & 0x1Fu) - 1u}, c);
                    },
                    [] {
                      BBMsgGump* reply = ShownMessage(true);

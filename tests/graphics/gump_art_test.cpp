@@ -304,9 +304,10 @@ TEST_F(SampleButtonWordsTest, EveryWordReadsInEachPictureOfItsButton) {
   for (const auto& [id, word] : datagen::ButtonWords()) {
     const datagen::ReadingTextSeen seen = Find(Read(static_cast<int>(id)), word);
     EXPECT_TRUE(seen.found) << "picture " << id << " shows no \"" << word << "\"";
-    if (seen.found)
+    if (seen.found) {
       EXPECT_GE(seen.contrast, 4.5) << "picture " << id << ": \"" << word << "\" in " << std::hex << seen.ink << " on "
                                     << seen.ground;
+    }
   }
 }
 
