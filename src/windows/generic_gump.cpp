@@ -299,6 +299,13 @@ int32_t GenericGump::tooltipOf(const GenericGumpElement& e) const {
 }
 
 void GenericGump::setTooltip(GenericGumpElement& e, int32_t number) {
+  // -123 is the number of no tooltip: an element given it is passed over as one given none, and the
+  // element behind it at the point gives its own.
+  if (number == kNoTooltip) {
+    m_tooltips.erase(&e);
+    e.hasTooltip = false;
+    return;
+  }
   m_tooltips[&e] = number;
   e.hasTooltip = true;
 }
