@@ -483,6 +483,7 @@ WideRect GenericGumpElement::footprint() const {
     return WideRect{left - 2, top - 2, left + width + 2, top + height + 2};
   }
   if (kind == ElementKind::Group) return WideRect{};
+  if (kind == ElementKind::Html) return static_cast<const HtmlGumpElement*>(this)->footprint();
   return WideRect{left, top, left + width, top + height};
 }
 
@@ -677,13 +678,14 @@ HtmlGumpElement::~HtmlGumpElement() { DestroyGump(control); }
 
 namespace {
 
-// The part of an element the screen (in the window's points) shows, in the element's points: the
-// screen may lie anywhere in 64 bits and the element anywhere in 32, and the part is at most the
-// element's size.
+// The part of an HTML area's control the screen (in the window's points) shows, in the control's
+// points: the screen may lie anywhere in 64 bits and the area anywhere in 32, and the part is at most
+// the control's size (the area's, at least 1 x 1).
 Rect SeenPartOf(const GenericGumpElement& e, const WideRect& screen) {
   const int64_t x = e.x, y = e.y;
+  const int64_t w = std::max<int64_t>(e.width, 1), h = std::max<int64_t>(e.height, 1);
   const int64_t left = std::max(screen.left, x) - x, top = std::max(screen.top, y) - y;
-  const int64_t right = std::min(screen.right, x + e.width) - x, bottom = std::min(screen.bottom, y + e.height) - y;
+  const int64_t right = std::min(screen.right, x + w) - x, bottom = std::min(screen.bottom, y + h) - y;
   if (left >= right || top >= bottom) return Rect{0, 0, 0, 0};
   return Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
 }
@@ -745,6 +747,29 @@ void HtmlGumpElement::hide() {
   if (!IsValidObject(control, __FILE__, __LINE__)) return;
   control->active = false;
   control->keepPart(Rect{0, 0, 0, 0});
+}
+
+WideRect HtmlGumpElement::footprint() const {
+  // The control is at least 1 x 1, and the pieces of its scroll bar may stand past it: with a text
+  // area the bar stands at its right edge, its down arrow as far above its bottom as the arrow is
+  // high (above its top when the area is lower than that) and its thumb below the up arrow (below its
+  // bottom when the area is lower than both); without one (an area too small for its frame) the bar's
+  // pieces stand at its corner. An area zero-sized or off the screen may so show a piece of its bar.
+  const int64_t left = x, top = y;
+  const int64_t w = std::max<int64_t>(width, 1), h = std::max<int64_t>(height, 1);
+  WideRect reach{left, top, left + w, top + h};
+  if (m_flags & kHtmlNoScrollBar) return reach;
+  int64_t pieceWidth = 0, pieceHeight = 0;
+  for (int art = 250; art <= 256; ++art) {
+    const GumpSize size = GumpArtSize(art);
+    pieceWidth = std::max<int64_t>(pieceWidth, size.w);
+    pieceHeight = std::max<int64_t>(pieceHeight, size.h);
+  }
+  reach.left = std::min(reach.left, left + w - pieceWidth);
+  reach.right = left + w + pieceWidth;
+  reach.top = std::min(reach.top, top + h - pieceHeight);
+  reach.bottom = std::max(reach.bottom, top + 2 * pieceHeight);
+  return reach;
 }
 
 bool HtmlGumpElement::takesPoint(int px, int py) const {

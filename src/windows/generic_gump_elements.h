@@ -366,6 +366,8 @@ class HtmlGumpElement : public TextElement {
   // The most characters its control may read and lay out for any part of it: its whole text.
   int64_t mostCharacters() const;
   bool takesPoint(int px, int py) const;
+  // Its control's rectangle with the pieces of its scroll bar.
+  WideRect footprint() const;
   bool coveredRect(WideRect& rect) const;
   bool look(ElementLook& look) const;
   // Shows the control holding the part of it (in the window's points) the screen shows of it;

@@ -147,6 +147,43 @@ TEST_F(GenericBoundsTest, AreasAtTheIntegerLimitsShowAsAtAPlainPlace) {
   }
 }
 
+// An HTML area zero-sized, too small for its frame, or just off the screen: the pieces of its scroll
+// bar that stand on the screen (at its corner, or past its top or bottom edge) show as the area's
+// control shows them drawn alone at the same place.
+TEST_F(GenericBoundsTest, TheScrollBarPiecesOfAnAreaOffTheScreenOrZeroSizedShow) {
+  struct Case {
+    const char* name;
+    int x, y, width, height;
+    bool background;
+  };
+  // The window stands at (20, 10).
+  const Case cases[] = {
+      {"zero-sized, framed", 100, 100, 0, 0, true},
+      {"zero-sized, without a frame", 100, 100, 0, 0, false},
+      {"smaller than its frame", 100, 100, 10, 10, true},
+      {"5 high just below the screen: the down arrow above it", 100, 470, 100, 5, false},
+      {"5 high just above the screen: the up arrow and thumb below it", 100, -15, 100, 5, false},
+      {"zero-sized just left of the screen", -21, 100, 0, 0, true},
+  };
+  const std::vector<std::u16string> lines = {u"Words"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string layout = "{htmlgump " + std::to_string(c.x) + " " + std::to_string(c.y) + " " +
+                               std::to_string(c.width) + " " + std::to_string(c.height) + " 0 " +
+                               (c.background ? "1" : "0") + " 1}";
+    const Screen shownByWindow = window(true, 20, 10, layout, lines);
+    // The control alone, as the area's: a child of a plain window at the same place.
+    auto* plain = new Gump(20, 10, 1, 1);
+    AddGump(plain, nullptr);
+    auto* control = new HtmlTextControl(plain, 0, c.background ? 0x2002 : 0x2082, 0, 1);
+    SetHtmlText(control, lines[0], c.background ? 1 : 0x7BDE);
+    control->setBounds(c.x, c.y, c.width, c.height);
+    const Screen alone = shown();
+    EXPECT_GT(Lit(alone), 40) << "a piece of the bar stands on the screen";
+    EXPECT_EQ(Differing(shownByWindow, alone), 0);
+  }
+}
+
 // Sixty-four areas at the smallest place in a window at the screen's top are all off the screen:
 // the elements in front of them and behind them are drawn, as in a window without them.
 TEST_F(GenericBoundsTest, ManyAreasOffTheScreenLeaveTheRestDrawn) {
