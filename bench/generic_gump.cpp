@@ -603,14 +603,17 @@ BENCHMARK(BM_HostileKey)->Arg(32)->Unit(benchmark::kMillisecond);
 // memory grew as they opened.
 enum class ManyWindowsStep { Hover, Frame, Close, Death };
 
+// The windows of `count` such messages, each handled as the loop does (the memory of what the
+// handling let go freed at the next safe point); the windows open after them.
 int OpenManyWindows(int count) {
   const Message& message = HostileMessages()[24].message();
-  int opened = 0;
   for (int i = 0; i < count; ++i) {
     Message work = message;
     HandleCompressedGump(work.data());
-    if (g_gumpListHead && g_gumpListHead->isGenericGump()) ++opened;
+    FreeDeadGumps();
   }
+  int opened = 0;
+  for (Gump* gump = g_gumpListHead; gump; gump = gump->next) opened += gump->isGenericGump();
   return opened;
 }
 

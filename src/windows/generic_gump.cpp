@@ -5,6 +5,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "base/report.h"
 #include "graphics/back_buffer.h"
 #include "graphics/bitmap16.h"
 #include "graphics/gump_art.h"
@@ -32,6 +33,9 @@ constexpr bool kElementBlocksChecked = false;
 
 // The point the hover last reported, shared by every generic window.
 int g_lastHoverX = INT_MIN, g_lastHoverY = INT_MIN;
+
+// The memory the server windows open hold together.
+size_t g_heldByAll = 0;
 
 WideRect Meet(const WideRect& a, const WideRect& b) {
   return WideRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -149,7 +153,19 @@ GenericGump::GenericGump(int x_, int y_, const char* layoutText, size_t layoutLe
                          const std::vector<std::u16string>& lines, uint32_t serial_, uint32_t typeId_)
     : Gump(x_, y_, 0, nullptr, 1, 1, 1), serial(serial_), typeId(typeId_) {
   m_typeName = "generic gump";
-  GenericGumpParser(*this, lines).parse(layoutText, layoutLength);
+  {
+    GenericGumpParser parser(*this, lines);
+    parser.parse(layoutText, layoutLength);
+    m_held = m_blocks.used() + parser.textBytes() + m_html.capacity() * sizeof(HtmlGumpElement*) +
+             m_groups.size() * (sizeof(GroupElement*) + 32) + m_tooltips.size() * 32;
+  }
+  if (g_heldByAll + m_held > kGenericGumpsHeldBytes) {
+    // Not opened: the caller lets it go.
+    m_refused = true;
+    m_held = 0;
+    return;
+  }
+  g_heldByAll += m_held;
   const GenericGumpPosition remembered = LookupGenericGumpPosition(typeId);
   if (remembered.x != -1) {
     x = remembered.x;
@@ -159,7 +175,21 @@ GenericGump::GenericGump(int x_, int y_, const char* layoutText, size_t layoutLe
   AddGump(this, nullptr);
 }
 
+GenericGump* GenericGump::open(int x, int y, const char* layout, size_t layoutLength,
+                               const std::vector<std::u16string>& lines, uint32_t serial, uint32_t typeId) {
+  auto* gump = new GenericGump(x, y, layout, layoutLength, lines, serial, typeId);
+  if (!gump->m_refused) return gump;
+  ReportMessage("a server window (type %u) was not opened: the server windows would hold more than %zu MB",
+                typeId, kGenericGumpsHeldBytes >> 20);
+  gump->destroy();
+  return nullptr;
+}
+
+size_t GenericGump::heldByAll() { return g_heldByAll; }
+
 void GenericGump::onDestroy() {
+  g_heldByAll -= std::min(g_heldByAll, m_held);
+  m_held = 0;
   pressedElement = nullptr;
   activeEntry = nullptr;
   // HTML areas destroy their controls, which are still children of this window.
@@ -173,13 +203,19 @@ void GenericGump::onDestroy() {
   freeElements();
 }
 
-GenericGump::~GenericGump() { freeElements(); }
+GenericGump::~GenericGump() {
+  g_heldByAll -= std::min(g_heldByAll, m_held);
+  freeElements();
+}
 
 void GenericGump::freeElements() {
   // Without recursion, and without a list of them all: a layout may make as many as it holds commands.
+  // Elements that hold nothing of their own go with the blocks, unvisited.
   GenericGumpElement* first = m_first;
   m_first = m_last = nullptr;
   m_elementCount = 0;
+  if (m_elementsToDestroy == 0) return;
+  m_elementsToDestroy = 0;
   WalkElementsChildrenFirst(first, [](GenericGumpElement& e) { DestroyElement(&e); });
 }
 
@@ -249,6 +285,7 @@ GenericGumpElement* GenericGump::link(GenericGumpElement* e, GroupElement* paren
   else first = e;
   last = e;
   ++m_elementCount;
+  if (e->ownsMemory || ShowsText(e->kind)) ++m_elementsToDestroy;
   if (e->isHtml()) {
     // Room, at the first, for as many HTML areas as commands (only the part used is touched): a list
     // grown by doubling would copy itself into fresh pages again and again.
@@ -388,15 +425,25 @@ WideRect GenericGump::screenPart() const {
 void GenericGump::layout() {
   m_layoutWanted = false;
   ++m_layouts;
+  m_lastHit.valid = false;
   int64_t right = 1, bottom = 1;
+  WideRect hits{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+  auto takes = [&hits](const GenericGumpElement& e) {
+    hits = WideRect{std::min<int64_t>(hits.left, e.x), std::min<int64_t>(hits.top, e.y),
+                    std::max<int64_t>(hits.right, int64_t{e.x} + e.width), std::max<int64_t>(hits.bottom, int64_t{e.y} + e.height)};
+  };
   walkShown([&](GenericGumpElement& e) {
+    if (e.kind == ElementKind::Group) return;
     if (e.isHtml()) {
       e.foundShown = true;
+      if (!e.text().empty()) takes(e);
       return;
     }
+    takes(e);
     right = std::max(right, int64_t{e.x} + e.width);
     bottom = std::max(bottom, int64_t{e.y} + e.height);
   });
+  m_hitBounds = hits;
   width = static_cast<int>(std::min<int64_t>(right, kGenericGumpMaxSide));
   height = static_cast<int>(std::min<int64_t>(bottom, kGenericGumpMaxSide));
   // Only the part of the window the screen shows is drawn, whatever sizes the server gave: the cost
@@ -605,6 +652,7 @@ void GenericGump::composeFromTheFront(GumpCanvas& canvas, DrawCost& spent, const
 }
 
 void GenericGump::requestLayout() {
+  m_lastHit.valid = false;
   if (m_inputDepth > 0) m_layoutWanted = true;
   else layout();
 }
@@ -651,11 +699,21 @@ Gump* GenericGump::childAt(int localX, int localY, const Gump* excluded) {
   return found;
 }
 
+bool GenericGump::mayTakePoint(int px, int py) const {
+  return px >= m_hitBounds.left && px < m_hitBounds.right && py >= m_hitBounds.top && py < m_hitBounds.bottom;
+}
+
 bool GenericGump::hitTest(int localX, int localY) {
-  for (GenericGumpElement* e = m_first; e; e = e->next) {
-    if (isShown(*e) && elementAt(*e, localX, localY)) return true;
+  // A point outside every element shown is answered at once: the gump under the pointer is asked of
+  // every window at every step, and a window may hold a hundred thousand elements.
+  if (!mayTakePoint(localX, localY)) return false;
+  if (m_lastHit.valid && m_lastHit.layout == m_layouts && m_lastHit.x == localX && m_lastHit.y == localY) {
+    return m_lastHit.hit;
   }
-  return false;
+  bool hit = false;
+  for (GenericGumpElement* e = m_first; e && !hit; e = e->next) hit = isShown(*e) && elementAt(*e, localX, localY);
+  m_lastHit = HitAnswer{localX, localY, m_layouts, true, hit};
+  return hit;
 }
 
 void GenericGump::onMouseDown(int px, int py) {

@@ -46,6 +46,11 @@ constexpr int64_t kGenericGumpPictureScreens = 24;
 // the message: their first making, not their drawing, is what this many costs.
 constexpr int64_t kGenericGumpLayoutCharacters = 512 * 1024;
 constexpr int64_t kGenericGumpLayoutControls = 2048;
+// The memory all server windows hold together (their elements and the text lines they keep): a window
+// that would take it past this is not opened. No window a server means for a player comes near (the
+// largest hold a few thousand elements, well under a megabyte); a server that opens more than this is
+// hostile, and past it the windows already open stay as they are, within the budget of a step.
+constexpr size_t kGenericGumpsHeldBytes = size_t{64} << 20;
 // Longest command read; the rest of a longer one is dropped.
 constexpr size_t kGenericGumpMaxCommand = 1023;
 // Longest "tilepic" tile word read.
@@ -53,6 +58,13 @@ constexpr size_t kGenericGumpMaxTileWord = 63;
 
 class GenericGump : public Gump {
  public:
+  // Builds the window from a server's message and opens it (see the constructor), unless it would
+  // take the memory all server windows hold past kGenericGumpsHeldBytes: then it is not opened (null).
+  static GenericGump* open(int x, int y, const char* layout, size_t layoutLength, const std::vector<std::u16string>& lines,
+                           uint32_t serial, uint32_t typeId);
+  // The memory the server windows open hold together.
+  static size_t heldByAll();
+
   // Builds the window from the layout bytes (nothing past `layoutLength` is read; a NUL ends the
   // text) and the text lines, places it at the position remembered for its type id or at (x, y),
   // and links it at the front of the top-level list.
@@ -197,6 +209,8 @@ class GenericGump : public Gump {
     // most of what they cost).
     void expect(size_t bytes);
     void* allocate(size_t size, size_t align);
+    // The bytes handed out.
+    size_t used() const { return m_blocks.size() * kBlockSize + m_largeUsed; }
 
    private:
     void mapLarge();
@@ -229,8 +243,25 @@ class GenericGump : public Gump {
   // Whether what the last layout drew still holds all the screen shows of the window.
   bool holdsWhatIsSeen() const;
 
+  // Whether a point may lie on an element shown: the bounds of their rectangles at the last layout, and
+  // the last point asked with its answer (a point under the pointer is asked several times a step).
+  bool mayTakePoint(int x, int y) const;
+  struct HitAnswer {
+    int x = 0, y = 0;
+    uint32_t layout = 0;
+    bool valid = false, hit = false;
+  };
+
   Blocks m_blocks;  // before the elements: they go first
   size_t m_elementCount = 0;
+  // Elements that hold what must be let go one by one (a text, a control, memory of their own): the
+  // others go with the blocks.
+  size_t m_elementsToDestroy = 0;
+  // What this window adds to the memory all server windows hold (counted while it is open).
+  size_t m_held = 0;
+  bool m_refused = false;
+  WideRect m_hitBounds;
+  HitAnswer m_lastHit;
   // The commands of the layout (each makes one element at most).
   size_t m_commands = 0;
   // The part of the window the screen showed at the last layout, the part of it the bitmap holds

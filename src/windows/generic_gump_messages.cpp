@@ -80,7 +80,7 @@ void HandleGenericGump(const uint8_t* message) {
     line.resize(std::min(line.find(u'\0'), line.size()));
     lines.push_back(std::move(line));
   }
-  new GenericGump(x, y, reinterpret_cast<const char*>(layout), layoutLength, lines, serial, typeId);
+  GenericGump::open(x, y, reinterpret_cast<const char*>(layout), layoutLength, lines, serial, typeId);
 }
 
 void HandleCompressedGump(const uint8_t* message) {
@@ -99,5 +99,5 @@ void HandleCompressedGump(const uint8_t* message) {
   if (!layout || !text) return;
   const std::vector<std::u16string> lines = ReadUnicodeStringArray(count, *text);
   if (layout->empty()) return;
-  new GenericGump(x, y, reinterpret_cast<const char*>(layout->data()), layout->size(), lines, serial, typeId);
+  GenericGump::open(x, y, reinterpret_cast<const char*>(layout->data()), layout->size(), lines, serial, typeId);
 }

@@ -121,6 +121,13 @@ void GenericGumpParser::parse(const char* text, size_t length) {
   }
 }
 
+size_t GenericGumpParser::textBytes() const {
+  size_t bytes = 0;
+  for (const auto& line : m_shared) bytes += line ? sizeof(std::u16string) + 2 * line->capacity() : 0;
+  for (const auto& [number, text] : m_localised) bytes += sizeof(std::u16string) + 2 * text->capacity();
+  return bytes;
+}
+
 ElementText GenericGumpParser::line(int32_t index) {
   if (index < 0 || static_cast<size_t>(index) >= m_lines.size()) return ElementText();
   if (m_shared.empty()) m_shared.resize(m_lines.size());

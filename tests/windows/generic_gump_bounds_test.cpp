@@ -528,5 +528,40 @@ TEST_F(GenericBoundsTest, AFrameEndingAtTheLastArtNumberShowsThePiecesBeforeIt) 
   }
 }
 
+// The server windows together hold at most their bound of memory: after a small window, windows of
+// 1 MB of radios each (a picture in front at a place of its own) open until the next would pass it,
+// and that one and those after it do not open (the screen shows none of them) while the windows
+// already open stay; once the server closed the large ones, a large one opens again. The gump under
+// a point outside them all is found at once.
+TEST_F(GenericBoundsTest, ServerWindowsTogetherHoldAtMostTheirBound) {
+  const std::string radios = Repeat("{radio}", ((1u << 20) - 32) / 7) + "{gumppic 0 0 100}";
+  auto handle = [&](uint32_t type, int x, int y, const std::string& layout) {
+    Bytes handed = testsupport::HandlerForm(testsupport::CompressedGumpMessage(0x4000AAAA, type, x, y, layout, {}));
+    g_gameSocket->handleMessage(handed.data());
+    FreeDeadGumps();
+  };
+  constexpr int kWindows = 12;
+  handle(0x555, 300, 300, "{gumppic 0 0 102}");
+  for (int i = 0; i < kWindows; ++i) handle(0x777, 10 + 40 * i, 10, radios);
+  redraw();
+  int opened = 0;
+  while (opened < kWindows && pixel(10 + 40 * opened, 10) == kGrey) ++opened;
+  EXPECT_GE(opened, 2) << "several large windows open";
+  EXPECT_LT(opened, kWindows) << "not every one";
+  for (int i = opened; i < kWindows; ++i) EXPECT_EQ(pixel(10 + 40 * i, 10), 0) << i;
+  EXPECT_EQ(pixel(300, 300), kTeal) << "the small window stays";
+  EXPECT_EQ(GumpUnderPoint(600, 400, nullptr, false), nullptr);
+  // The server closes the large windows (0xBF 0x04 with their type): a large one opens again.
+  Bytes close = {0xBF, 0, 13, 0, 4, 0, 0, 0x07, 0x77, 0, 0, 0, 0};
+  Bytes handed = testsupport::HandlerForm(close);
+  g_gameSocket->handleMessage(handed.data());
+  FreeDeadGumps();
+  handle(0x777, 10 + 40 * (kWindows - 1), 10, radios);
+  redraw();
+  EXPECT_EQ(pixel(10, 10), 0);
+  EXPECT_EQ(pixel(10 + 40 * (kWindows - 1), 10), kGrey);
+  EXPECT_EQ(pixel(300, 300), kTeal);
+}
+
 }  // namespace
 }  // namespace generictest
