@@ -62,7 +62,7 @@ constexpr size_t kLargestElement =
               sizeof(HtmlGumpElement)}) + alignof(std::max_align_t);
 // A layout of a megabyte makes up to about 150,000 elements, each first touched as the message comes:
 // the record every kind has stays small.
-static_assert(sizeof(void*) != 8 || (sizeof(GenericGumpElement) <= 56 && sizeof(HtmlGumpElement) <= 96));
+static_assert(sizeof(void*) != 8 || (sizeof(GenericGumpElement) <= 64 && sizeof(HtmlGumpElement) <= 104));
 // Past this many blocks a window that may make many more elements asks for one large block for
 // the rest: a window that makes few keeps to small blocks (a huge page is first touched whole).
 constexpr size_t kBlocksBeforeLarge = 16;
@@ -444,8 +444,8 @@ void GenericGump::layout() {
     bottom = std::max(bottom, int64_t{e.y} + e.height);
   });
   m_hitBounds = hits;
-  width = static_cast<int>(std::min<int64_t>(right, kGenericGumpMaxSide));
-  height = static_cast<int>(std::min<int64_t>(bottom, kGenericGumpMaxSide));
+  width = static_cast<int>(std::min<int64_t>(right, INT_MAX));
+  height = static_cast<int>(std::min<int64_t>(bottom, INT_MAX));
   // Only the part of the window the screen shows is drawn, whatever sizes the server gave: the cost
   // of a layout follows the screen. draw() lays the window out again when another part comes into
   // view. The bitmap keeps its memory from one layout to the next.
@@ -545,7 +545,7 @@ void GenericGump::layout() {
     // Few pixels drawn over others (the windows a player meets): each element drawn whole, from the
     // back.
     if (m_drawList.empty()) inked = WideRect{held.left, held.top, held.left, held.top};
-    // Within the seen part (at most kGenericGumpMaxSide on a side).
+    // Within the seen part (at most the screen).
     m_inked = Rect{static_cast<int>(inked.left), static_cast<int>(inked.top), static_cast<int>(inked.right),
                    static_cast<int>(inked.bottom)};
     bitmap.reset(static_cast<uint16_t>(m_inked.right - m_inked.left), static_cast<uint16_t>(m_inked.bottom - m_inked.top));

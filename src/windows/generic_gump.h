@@ -4,8 +4,8 @@
 // button is released or the window is closed.
 //
 // The server decides everything here, so nothing it sends is trusted: the element tree holds at most
-// as many elements as its layout declares and is walked without recursion, the window's bitmap is at most
-// kGenericGumpMaxSide pixels on a side (every element is clipped to it), and hues go through the hue
+// as many elements as its layout declares and is walked without recursion, the window's bitmap holds no
+// more than the part of it the screen shows (every element is clipped to it), and hues go through the hue
 // table's lookup. What an input costs follows the screen and the bytes, not the sizes and counts the
 // server claims: a layout draws only the part of the window the screen shows, leaves out what the
 // screen would not show (elements off it, or under opaque elements in front), and bounds the work of
@@ -30,7 +30,6 @@
 #include "windows/generic_gump_cover.h"
 #include "windows/generic_gump_elements.h"
 
-constexpr int kGenericGumpMaxSide = 4096;
 // What one layout may draw (GenericGumpElement::drawCost counts it) of the elements the screen shows
 // (those off it, wholly under opaque ones in front, or under one in front that draws the same are
 // left out first): pixels drawn and pictures kept, in screens, characters, and HTML areas' controls.

@@ -1,6 +1,8 @@
 #include "windows/generic_gump_elements.h"
 
 #include <algorithm>
+#include <climits>
+#include <numeric>
 #include <vector>
 
 #include "base/def_tables.h"
@@ -54,7 +56,7 @@ const uint16_t* TileImage(int32_t tile) {
 // part of it inside the bitmap widened by `margin` on every side (empty when none). The corner is
 // only meaningful when the part is not empty.
 struct Placed {
-  int x = 0, y = 0;
+  int64_t x = 0, y = 0;
   Rect part{0, 0, 0, 0};
   bool empty() const { return part.left >= part.right || part.top >= part.bottom; }
   int width() const { return part.right - part.left; }
@@ -66,9 +68,8 @@ Placed Place(int32_t x, int32_t y, int32_t width, int32_t height, const GumpCanv
   const int64_t r = std::min<int64_t>(left + width, int64_t{canvas.bitmap.width} + margin);
   const int64_t b = std::min<int64_t>(top + height, int64_t{canvas.bitmap.height} + margin);
   if (l >= r || t >= b) return {};
-  // Sizes are at most kGenericGumpMaxSide: a rectangle that meets the bitmap has a small corner.
-  return {static_cast<int>(left), static_cast<int>(top),
-          Rect{static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b)}};
+  // The part lies within the bitmap; the corner may lie anywhere a 32-bit place and size put it.
+  return {left, top, Rect{static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b)}};
 }
 Placed PlaceElement(const GenericGumpElement& e, const GumpCanvas& canvas, int margin = 0) {
   return Place(e.x, e.y, e.width, e.height, canvas, margin);
@@ -150,8 +151,14 @@ void DrawTileElement(const GenericGumpElement& e, GumpCanvas& canvas) {
 
 // Whether a frame of the nine arts from `first` covers all of its rectangle: every piece opaque, the
 // corners and edges of each side as wide (or high) as each other, so that no gap is left between them.
+// The size of piece `i` of the frame whose first art is `first` (none past the last art number).
+GumpSize FramePieceSize(int32_t first, int i) {
+  const int64_t art = int64_t{first} + i;
+  return art <= INT32_MAX ? GumpArtSizeOrNone(static_cast<int32_t>(art)) : GumpSize{};
+}
+
 bool FrameCoversItsRect(int32_t first) {
-  if (first <= 0) return false;
+  if (first <= 0 || first > INT32_MAX - 8) return false;
   GumpSize s[9];
   for (int i = 0; i < 9; ++i) {
     if (!IsGumpArtOpaque(first + i)) return false;
@@ -161,13 +168,59 @@ bool FrameCoversItsRect(int32_t first) {
          s[3].w == s[6].w && s[2].w == s[5].w && s[5].w == s[8].w;
 }
 
+// Far past the bitmap nothing of a frame's pieces shows but its tiled edges and centre: a frame whose
+// end lies further than this from the bitmap is drawn as one moved by whole steps of those tilings.
+constexpr int64_t kFrameReach = int64_t{1} << 17;
+
+int64_t LeastCommonMultiple(int64_t a, int64_t b) { return a / std::gcd(a, b) * b; }
+
+// Shortens one axis of a frame (its start and length in the bitmap's points, the bitmap `size` long)
+// to the same pixels within the bitmap: the pieces at each end stand at the end (at most 65535 pixels
+// long), the tiled ones from a place by steps of their size; moving an end by a whole common step of
+// the tilings leaves every tile where it was. False when the steps have no common step small enough.
+bool ShortenFrameAxis(int64_t& start, int64_t& length, int64_t size, const int64_t (&steps)[3]) {
+  int64_t period = 1;
+  for (int64_t step : steps) {
+    period = LeastCommonMultiple(period, std::max<int64_t>(step, 1));
+    if (period > (int64_t{1} << 29)) return false;
+  }
+  if (start < -kFrameReach) {
+    const int64_t moved = (-kFrameReach - start) / period * period;
+    start += moved;
+    length -= moved;
+  }
+  if (start + length > size + kFrameReach) length -= (start + length - size - kFrameReach) / period * period;
+  return true;
+}
+
 void DrawFrameElement(const GenericGumpElement& e, GumpCanvas& canvas) {
   const Placed placed = PlaceElement(e, canvas);
   if (placed.empty()) return;
+  GumpSize s[9];
+  for (int i = 0; i < 9; ++i) s[i] = FramePieceSize(e.art, i);
+  int64_t x = placed.x, y = placed.y, w = e.width, h = e.height;
+  // The top edge, centre and bottom edge tile across; the left edge, centre and right edge down.
+  if (!ShortenFrameAxis(x, w, canvas.bitmap.width, {s[1].w, s[4].w, s[7].w}) ||
+      !ShortenFrameAxis(y, h, canvas.bitmap.height, {s[3].h, s[4].h, s[5].h})) {
+    return;
+  }
   // Straight into the bitmap, clipped to it: colour 0 leaves the bitmap alone, as a copy of the
   // frame's non-zero pixels would. Decorations are placed at random: a window laid out again on every
   // click would see them jump.
-  DrawNinePieceBackground(placed.x, placed.y, e.width, e.height, e.art, canvas.bitmap, true);
+  DrawNinePieceBackground(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h), e.art,
+                          canvas.bitmap, true);
+}
+
+// Tiles an art over an element from its corner, only over the part the bitmap holds: the first tile
+// drawn is the last one at or before the part's corner.
+void DrawTiledElement(const GenericGumpElement& e, GumpCanvas& canvas) {
+  const Placed placed = PlaceElement(e, canvas);
+  const GumpSize size = GumpArtSizeOrNone(e.art);
+  if (placed.empty() || size.w <= 0 || size.h <= 0) return;
+  const int64_t x = placed.x + std::max<int64_t>(0, (placed.part.left - placed.x) / size.w * size.w);
+  const int64_t y = placed.y + std::max<int64_t>(0, (placed.part.top - placed.y) / size.h * size.h);
+  TileGumpArt(static_cast<int>(x), static_cast<int>(y), static_cast<int>(placed.part.right - x),
+              static_cast<int>(placed.part.bottom - y), e.art, canvas.bitmap, false);
 }
 
 void DrawChecker(const GenericGumpElement& e, GumpCanvas& canvas) {
@@ -176,7 +229,7 @@ void DrawChecker(const GenericGumpElement& e, GumpCanvas& canvas) {
   Bitmap16& bitmap = canvas.bitmap;
   for (int y = placed.part.top; y < placed.part.bottom; ++y) {
     // The pixels whose row and column from the element's corner add up to an even number.
-    const int first = placed.part.left + ((placed.part.left - placed.x) + (y - placed.y)) % 2;
+    const int first = placed.part.left + static_cast<int>(((placed.part.left - placed.x) + (y - placed.y)) & 1);
     uint16_t* row = bitmap.pixels.data() + static_cast<size_t>(y) * bitmap.width;
     for (int x = first; x < placed.part.right; x += 2) row[x] = 0;
   }
@@ -232,16 +285,20 @@ void DrawHighlightedText(const GenericGumpElement& e, const Placed& region, cons
                          GumpCanvas& canvas) {
   Bitmap16& picture = canvas.scratch;
   picture.reset(static_cast<uint16_t>(region.width()), static_cast<uint16_t>(region.height()));
-  shown.drawInto(picture, e, region.x - region.part.left + 1, region.y - region.part.top + 1, colour);
+  shown.drawInto(picture, e, static_cast<int>(region.x - region.part.left + 1),
+                 static_cast<int>(region.y - region.part.top + 1), colour);
   Bitmap16& bitmap = canvas.bitmap;
   for (int row = 0; row < picture.height; ++row) {
-    const int ty = region.part.top + row, elementRow = ty - region.y;
+    const int ty = region.part.top + row;
+    const int64_t elementRow = ty - region.y;
     if (ty < 0 || ty >= bitmap.height) continue;
     for (int column = 0; column < picture.width; ++column) {
-      const int tx = region.part.left + column, elementColumn = tx - region.x;
+      const int tx = region.part.left + column;
+      const int64_t elementColumn = tx - region.x;
       if (tx < 0 || tx >= bitmap.width) continue;
       uint16_t p = picture.pixels[static_cast<size_t>(row) * picture.width + column];
-      if (elementRow == 0 || elementColumn == 0 || elementRow == e.height - 1 || elementColumn == e.width - 1) {
+      if (elementRow == 0 || elementColumn == 0 || elementRow == int64_t{e.height} - 1 ||
+          elementColumn == int64_t{e.width} - 1) {
         p = 0x7FC0;
       }
       uint16_t& target = bitmap.pixels[static_cast<size_t>(ty) * bitmap.width + static_cast<size_t>(tx)];
@@ -263,16 +320,20 @@ void DrawTextElement(const GenericGumpElement& e, GumpCanvas& canvas) {
   }
   // Only the text's own extent, with the pixel of outline around it, is cleared, drawn, outlined and
   // copied: an element's size costs nothing where it holds no text.
-  const int penX = region.x + 1, penY = region.y + 1;
+  const int64_t penX = region.x + 1, penY = region.y + 1;
+  const int64_t below = std::clamp<int64_t>(region.part.bottom - penY, 0, INT32_MAX);
   const Rect ink = shown.cropped ? UnicodeTextInk(shown.text, colour)
-                                 : UnicodeTextWrappedInk(shown.text, e.width, colour, region.part.bottom - penY);
-  const Rect box{std::max(region.part.left, penX + ink.left - 1), std::max(region.part.top, penY + ink.top - 1),
-                 std::min(region.part.right, penX + ink.right + 1), std::min(region.part.bottom, penY + ink.bottom + 1)};
-  if (ink.left >= ink.right || box.left >= box.right || box.top >= box.bottom) return;
+                                 : UnicodeTextWrappedInk(shown.text, e.width, colour, static_cast<int>(below));
+  const int64_t left = std::max<int64_t>(region.part.left, penX + ink.left - 1);
+  const int64_t top = std::max<int64_t>(region.part.top, penY + ink.top - 1);
+  const int64_t right = std::min<int64_t>(region.part.right, penX + ink.right + 1);
+  const int64_t bottom = std::min<int64_t>(region.part.bottom, penY + ink.bottom + 1);
+  if (ink.left >= ink.right || left >= right || top >= bottom) return;
+  // The box lies within the bitmap and reaches the ink: the pen lies within the ink's reach of it.
   Bitmap16& picture = canvas.scratch;
-  picture.reset(static_cast<uint16_t>(box.right - box.left), static_cast<uint16_t>(box.bottom - box.top));
-  shown.drawInto(picture, e, penX - box.left, penY - box.top, colour);
-  CopyOpaque(picture, box.left, box.top, canvas.bitmap);
+  picture.reset(static_cast<uint16_t>(right - left), static_cast<uint16_t>(bottom - top));
+  shown.drawInto(picture, e, static_cast<int>(penX - left), static_cast<int>(penY - top), colour);
+  CopyOpaque(picture, static_cast<int>(left), static_cast<int>(top), canvas.bitmap);
 }
 
 // The part of a rectangle of the window's points the canvas holds, in pixels.
@@ -316,8 +377,8 @@ GenericGumpElement::GenericGumpElement(const ElementSpec& s)
       art(s.art),
       art2(s.art2),
       id(s.id),
-      width(static_cast<uint16_t>(std::clamp(s.width, 0, kGenericGumpMaxSide))),
-      height(static_cast<uint16_t>(std::clamp(s.height, 0, kGenericGumpMaxSide))),
+      width(s.width),
+      height(s.height),
       kind(s.kind),
       flags(static_cast<uint8_t>(s.flags)) {
   if (kind == ElementKind::CheckBox || kind == ElementKind::Radio) state = s.param != 0;
@@ -453,9 +514,7 @@ void GenericGumpElement::draw(GenericGump&, GumpCanvas& canvas) {
       DrawChecker(*this, canvas);
       break;
     case ElementKind::TiledPicture:
-      if (const Placed placed = PlaceElement(*this, canvas); !placed.empty()) {
-        TileGumpArt(placed.x, placed.y, width, height, art, canvas.bitmap, false);
-      }
+      DrawTiledElement(*this, canvas);
       break;
     case ElementKind::Group:
     case ElementKind::Html:
@@ -640,8 +699,8 @@ void VirtueGumpItem::onEnter(GenericGump& gump) {
   int width = 0, height = 0, extra = 0;
   MeasureUnicodeTextLine(name.c_str(), &width, &height, &extra);
   label->content = std::move(name);
-  label->width = static_cast<uint16_t>(std::min(width + 8, kGenericGumpMaxSide));
-  label->height = static_cast<uint16_t>(std::min(height + 4, kGenericGumpMaxSide));
+  label->width = width + 8;
+  label->height = height + 4;
   label->x = 155 - label->width / 2;
   label->y = 165 - label->height / 2;
   label->art = hueNumber;

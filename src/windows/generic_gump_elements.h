@@ -225,8 +225,8 @@ class GenericGumpElement {
   int32_t x, y;
   int32_t art, art2;
   int32_t id;
-  // At most kGenericGumpMaxSide (4096).
-  uint16_t width, height;
+  // As the layout gives them (a negative size holds no point and draws nothing).
+  int32_t width, height;
   ElementKind kind;
   uint8_t flags;
   // Pressed, checked or on, or being typed into.

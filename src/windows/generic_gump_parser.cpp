@@ -1,6 +1,7 @@
 #include "windows/generic_gump_parser.h"
 
 #include <algorithm>
+#include <climits>
 #include <array>
 #include <memory>
 
@@ -71,9 +72,9 @@ struct Numbers {
   int32_t operator[](int i) const { return v[static_cast<size_t>(i)]; }
 };
 
-// A described text size with the pixel of frame on each side (a size of 0 is 2); 0 for a negative
-// size. A size past any screen is held at 0xFFFF, so the frame never overflows.
-int32_t FramedSize(int32_t size) { return size >= 0 ? std::min(size, 0xFFFF) + 2 : 0; }
+// A described text size with the pixel of frame on each side (a size of 0 is 2, -1 is 1); the largest
+// size stays the largest.
+int32_t FramedSize(int32_t size) { return static_cast<int32_t>(std::min<int64_t>(int64_t{size} + 2, INT32_MAX)); }
 
 // The image size of an art tile; 0 x 0 when it is missing.
 void TileSize(int32_t tile, int32_t& width, int32_t& height) {
@@ -177,8 +178,8 @@ GenericGumpElement* GenericGumpParser::makePlain(ElementSpec& described) {
   GroupElement* parent = nullptr;
   if (!m_gump.findParent(m_group, parent)) return nullptr;
   // The size as the element keeps it.
-  const int32_t width = std::clamp(described.width, 0, kGenericGumpMaxSide);
-  const int32_t height = std::clamp(described.height, 0, kGenericGumpMaxSide);
+  const int32_t width = described.width;
+  const int32_t height = described.height;
   const std::u16string_view text = described.text.view();
   uint64_t hash = 1469598103934665603ull;
   auto mix = [&hash](uint64_t v) { hash = (hash ^ v) * 1099511628211ull; };
