@@ -453,7 +453,8 @@ void GenericGump::layout() {
   if (layers.empty()) layers.resize(1);
   if (!layers[0].bitmap) layers[0].bitmap = std::make_unique<Bitmap16>();
   Bitmap16& bitmap = *layers[0].bitmap;
-  GumpCanvas canvas{bitmap, m_drawn.left, m_drawn.top, m_scratch, screenPart(), m_drawn};
+  m_textInks.trim();
+  GumpCanvas canvas{bitmap, m_drawn.left, m_drawn.top, m_scratch, screenPart(), m_drawn, &m_textInks};
   m_placedAt = {canvas.screen.left, canvas.screen.top, canvas.screen.right, canvas.screen.bottom};
   // What is drawn is chosen from the front back: first the HTML areas' controls (child windows over
   // the bitmap, the last declared in front), then the elements drawn into the bitmap, the last drawn
@@ -606,6 +607,21 @@ void GenericGump::composeFromTheFront(GumpCanvas& canvas, DrawCost& spent, const
     spent.pixels += reach.bottom - reach.top;
     if (!spent.within(allowed)) break;
     const bool art = DrawsArtOfItsState(e.kind);
+    if (IsTextKind(e.kind)) {
+      // A text's picture, kept for the texts alike, is laid down bit by bit where the screen is open.
+      int64_t characters = 0;
+      const TextInk* ink = m_textInks.of(e, characters);
+      spent.characters += characters;
+      if (!spent.within(allowed)) break;
+      if (ink) {
+        composeTextInk(e, *ink, bitmap, spent);
+        continue;
+      }
+    }
+    if (e.kind == ElementKind::TiledPicture) {
+      composeTiles(e, reach, bitmap, spent);
+      continue;
+    }
     if (e.kind != ElementKind::CheckerTrans && (!art || e.kind == ElementKind::TileButton)) {
       // Drawn apart over the part still open (a tile button's tile, in front of its art).
       const WideRect box = m_inkCover.uncoveredBounds(reach.left, reach.top, reach.right, reach.bottom);
@@ -649,6 +665,43 @@ void GenericGump::composeFromTheFront(GumpCanvas& canvas, DrawCost& spent, const
     }
   }
   for (auto it = labels.rbegin(); it != labels.rend(); ++it) (*it)->draw(*this, canvas);
+}
+
+void GenericGump::composeTiles(const GenericGumpElement& e, const WideRect& reach, Bitmap16& bitmap, DrawCost& spent) {
+  // Tile by tile from the last one at or before the reach's corner, each laid down run by run where
+  // the screen is still open; a tile wholly under what is decided costs a look at its rows.
+  const GumpSize size = GumpArtSizeOrNone(e.art);
+  if (size.w <= 0 || size.h <= 0 || reach.left >= reach.right || reach.top >= reach.bottom) return;
+  RunTarget target{m_inkCover, bitmap, m_inked.left, m_inked.top, nullptr};
+  const Rect clip{static_cast<int>(reach.left - m_inked.left), static_cast<int>(reach.top - m_inked.top),
+                  static_cast<int>(reach.right - m_inked.left), static_cast<int>(reach.bottom - m_inked.top)};
+  const int64_t firstX = e.x + std::max<int64_t>(0, (reach.left - e.x) / size.w * size.w);
+  const int64_t firstY = e.y + std::max<int64_t>(0, (reach.top - e.y) / size.h * size.h);
+  for (int64_t ty = firstY; ty < reach.bottom; ty += size.h) {
+    for (int64_t tx = firstX; tx < reach.right; tx += size.w) {
+      spent.pixels += std::min<int64_t>(size.h, reach.bottom - ty);
+      if (m_inkCover.covers(tx, ty, tx + size.w, ty + size.h)) continue;
+      spent.pixels += VisitGumpRuns(e.art, clip, static_cast<int32_t>(tx - m_inked.left), static_cast<int32_t>(ty - m_inked.top),
+                                    bitmap.width, bitmap.height, ComposeArtRun, &target);
+    }
+  }
+}
+
+void GenericGump::composeTextInk(const GenericGumpElement& e, const TextInk& ink, Bitmap16& bitmap, DrawCost& spent) {
+  const int64_t left = int64_t{e.x} + ink.left, top = int64_t{e.y} + ink.top;
+  const int64_t firstColumn = std::max<int64_t>(left, m_inked.left);
+  const int64_t endColumn = std::min<int64_t>(left + ink.width, m_inked.right);
+  const int64_t firstRow = std::max<int64_t>(top, m_inked.top), endRow = std::min<int64_t>(top + ink.height, m_inked.bottom);
+  if (firstColumn >= endColumn || firstRow >= endRow) return;
+  spent.pixels += (endRow - firstRow) * ((endColumn - firstColumn) / 64 + 2);
+  for (int64_t y = firstRow; y < endRow; ++y) {
+    const auto row = static_cast<size_t>(y - top);
+    m_inkCover.composeMaskedRow(firstColumn, y, static_cast<int>(endColumn - firstColumn),
+                                ink.mask.data() + row * static_cast<size_t>(ink.stride), firstColumn - left,
+                                ink.colours.data() + ink.rowStart[row],
+                                bitmap.pixels.data() + static_cast<size_t>(y - m_inked.top) * bitmap.width +
+                                    static_cast<size_t>(firstColumn - m_inked.left));
+  }
 }
 
 void GenericGump::requestLayout() {

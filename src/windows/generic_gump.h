@@ -239,6 +239,10 @@ class GenericGump : public Gump {
   GenericGumpElement* nextFromTheFront(GenericGumpElement& e) const;
   // The elements of the draw list composed from the front back into the bitmap, within the work left.
   void composeFromTheFront(GumpCanvas& canvas, DrawCost& spent, const DrawCost& allowed);
+  // A tiled picture composed from the front over the part of it within reach.
+  void composeTiles(const GenericGumpElement& e, const WideRect& reach, Bitmap16& bitmap, DrawCost& spent);
+  // A text's picture composed from the front where its element stands, within the part held.
+  void composeTextInk(const GenericGumpElement& e, const TextInk& ink, Bitmap16& bitmap, DrawCost& spent);
   // Whether what the last layout drew still holds all the screen shows of the window.
   bool holdsWhatIsSeen() const;
 
@@ -277,6 +281,8 @@ class GenericGump : public Gump {
   // The same, pixel by pixel, as the elements are composed from the front back.
   GenericGumpCover m_inkCover;
   ElementLooks m_looks;
+  // The pictures of the texts drawn, kept from one layout to the next.
+  TextInks m_textInks;
   std::vector<GenericGumpElement*> m_drawList;
   // The HTML areas shown unscrolled (areas behind that looked the same were left out), the screen in
   // the window's points at the layout, and whether what the HTML areas show depends on it (one was

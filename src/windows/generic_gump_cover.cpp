@@ -189,6 +189,39 @@ void GenericGumpCover::composeRun(int64_t x, int64_t y, int count, uint16_t colo
   });
 }
 
+namespace {
+
+// The 64 bits of a mask from bit `from` on.
+uint64_t BitsFrom(const uint64_t* mask, int64_t from) {
+  const int64_t word = from / 64;
+  const int shift = static_cast<int>(from % 64);
+  const uint64_t low = mask[word] >> shift;
+  return shift == 0 ? low : low | mask[word + 1] << (64 - shift);
+}
+
+}  // namespace
+
+void GenericGumpCover::composeMaskedRow(int64_t x, int64_t y, int count, const uint64_t* mask, int64_t from,
+                                        const uint16_t* colours, uint16_t* target) {
+  // The colours of the mask's bits before `from`, then of each word's bits in turn as the row is met
+  // from its left.
+  size_t at = 0;
+  for (int64_t word = 0; word < from / 64; ++word) at += static_cast<size_t>(std::popcount(mask[word]));
+  if (from % 64 != 0) at += static_cast<size_t>(std::popcount(mask[from / 64] & ((uint64_t{1} << (from % 64)) - 1)));
+  markRow(x, y, count, [&](uint64_t open, uint64_t within, int offset) {
+    // Bit b of the word stands for the row's pixel offset + b, the mask's bit from + offset + b.
+    const int first = std::countr_zero(within);
+    const uint64_t drawn = (BitsFrom(mask, from + offset + first) << first) & within;
+    const uint64_t taken = drawn & open;
+    for (uint64_t left = taken; left != 0; left &= left - 1) {
+      const int bit = std::countr_zero(left);
+      target[offset + bit] = colours[at + static_cast<size_t>(std::popcount(drawn & ((uint64_t{1} << bit) - 1)))];
+    }
+    at += static_cast<size_t>(std::popcount(drawn));
+    return taken;
+  });
+}
+
 void GenericGumpCover::emptyEveryOther(int64_t x, int64_t y, int count) {
   // Every other bit from the row's first pixel on: the screen columns of one parity.
   const int64_t column = x - m_left;

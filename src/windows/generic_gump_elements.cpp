@@ -1,8 +1,10 @@
 #include "windows/generic_gump_elements.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <numeric>
+#include <unordered_map>
 #include <vector>
 
 #include "base/def_tables.h"
@@ -15,6 +17,7 @@
 #include "graphics/rle_art.h"
 #include "graphics/spans.h"
 #include "graphics/unicode_text.h"
+#include "graphics/unicode_text_style.h"
 #include "gump/gump_art_composition.h"
 #include "gump/html_text_control.h"
 #include "l10n/cliloc.h"
@@ -307,6 +310,79 @@ void DrawHighlightedText(const GenericGumpElement& e, const Placed& region, cons
   }
 }
 
+// A picture kept whole holds at most this many pixels (a text wider or higher is drawn over the part
+// seen alone), and a window's pictures together at most this many bytes.
+constexpr int64_t kTextInkMostPixels = int64_t{1} << 21;
+constexpr size_t kTextInksMostBytes = size_t{24} << 20;
+
+// The characters a text kind's drawing lays out: a cropped text is measured whole; a wrapped one is
+// laid out as far as the lines that reach into its element (lines hold at most 199 units).
+int64_t CharactersLaidOut(const GenericGumpElement& e, int64_t rowsBelowPen) {
+  const auto size = static_cast<int64_t>(e.text().size()) + 1;
+  if (e.kind == ElementKind::CroppedText) return size;
+  const int64_t lines = std::max<int64_t>(rowsBelowPen, 0) / kUnicodeLineHeight + 2;
+  return std::min(size, lines * (kUnicodeLineUnitsMax + 1));
+}
+
+// Draws a text kind over its whole element into `ink` (the ink box and a pixel around it); false when
+// that is larger than a picture kept whole.
+bool MakeTextInk(const GenericGumpElement& e, Bitmap16& scratch, TextInk& ink, int64_t& characters) {
+  ink = TextInk{};
+  if (e.width <= 0 || e.height <= 0) return true;
+  const uint16_t colour = TextColour(e.art);
+  const ShownText shown(e);
+  characters += CharactersLaidOut(e, int64_t{e.height} - 1);
+  // The pen stands at (1, 1) of the element.
+  const Rect r = shown.cropped ? UnicodeTextInk(shown.text, colour)
+                               : UnicodeTextWrappedInk(shown.text, e.width, colour, e.height - 1);
+  const int64_t left = std::max<int64_t>(0, int64_t{r.left}), top = std::max<int64_t>(0, int64_t{r.top});
+  const int64_t right = std::min<int64_t>(e.width, int64_t{r.right} + 2);
+  const int64_t bottom = std::min<int64_t>(e.height, int64_t{r.bottom} + 2);
+  if (r.left >= r.right || left >= right || top >= bottom) return true;
+  if (right - left > 0xFFFF || bottom - top > 0xFFFF || (right - left) * (bottom - top) > kTextInkMostPixels) return false;
+  const int w = static_cast<int>(right - left), h = static_cast<int>(bottom - top);
+  scratch.reset(static_cast<uint16_t>(w), static_cast<uint16_t>(h));
+  shown.drawInto(scratch, e, static_cast<int>(1 - left), static_cast<int>(1 - top), colour);
+  ink.left = static_cast<int>(left);
+  ink.top = static_cast<int>(top);
+  ink.width = w;
+  ink.height = h;
+  ink.stride = (w + 63) / 64 + 1;
+  ink.mask.assign(static_cast<size_t>(ink.stride) * h, 0);
+  ink.rowStart.resize(static_cast<size_t>(h) + 1);
+  for (int y = 0; y < h; ++y) {
+    ink.rowStart[static_cast<size_t>(y)] = static_cast<uint32_t>(ink.colours.size());
+    const uint16_t* row = scratch.pixels.data() + static_cast<size_t>(y) * w;
+    uint64_t* bits = ink.mask.data() + static_cast<size_t>(y) * ink.stride;
+    for (int x = 0; x < w; ++x) {
+      if (row[x] == 0) continue;
+      bits[x / 64] |= uint64_t{1} << (x % 64);
+      ink.colours.push_back(g_use565 ? Repack565(row[x]) : row[x]);
+    }
+  }
+  ink.rowStart[static_cast<size_t>(h)] = static_cast<uint32_t>(ink.colours.size());
+  ink.colours.shrink_to_fit();
+  return true;
+}
+
+// Writes a text picture into a bitmap with its element's corner at (x, y) of it, clipped to it.
+void DrawTextInk(const TextInk& ink, int64_t x, int64_t y, Bitmap16& bitmap) {
+  const int64_t left = x + ink.left, top = y + ink.top;
+  for (int row = 0; row < ink.height; ++row) {
+    const int64_t by = top + row;
+    if (by < 0 || by >= bitmap.height) continue;
+    const uint64_t* bits = ink.mask.data() + static_cast<size_t>(row) * ink.stride;
+    uint32_t at = ink.rowStart[static_cast<size_t>(row)];
+    uint16_t* target = bitmap.pixels.data() + static_cast<size_t>(by) * bitmap.width;
+    for (int word = 0; word + 1 < ink.stride; ++word) {
+      for (uint64_t set = bits[word]; set != 0; set &= set - 1, ++at) {
+        const int64_t bx = left + word * 64 + std::countr_zero(set);
+        if (bx >= 0 && bx < bitmap.width) target[bx] = ink.colours[at];
+      }
+    }
+  }
+}
+
 void DrawTextElement(const GenericGumpElement& e, GumpCanvas& canvas) {
   // The text is drawn as into a picture of the part of the element the bitmap holds, two pixels wider
   // on each side so that outlines reaching into the bitmap come out as over the whole element.
@@ -320,6 +396,13 @@ void DrawTextElement(const GenericGumpElement& e, GumpCanvas& canvas) {
   }
   // Only the text's own extent, with the pixel of outline around it, is cleared, drawn, outlined and
   // copied: an element's size costs nothing where it holds no text.
+  if (canvas.texts) {
+    int64_t characters = 0;
+    if (const TextInk* ink = canvas.texts->of(e, characters)) {
+      DrawTextInk(*ink, region.x, region.y, canvas.bitmap);
+      return;
+    }
+  }
   const int64_t penX = region.x + 1, penY = region.y + 1;
   const int64_t below = std::clamp<int64_t>(region.part.bottom - penY, 0, INT32_MAX);
   const Rect ink = shown.cropped ? UnicodeTextInk(shown.text, colour)
@@ -354,6 +437,66 @@ constexpr VirtueRow kVirtues[8] = {
 };
 
 }  // namespace
+
+struct TextInks::Kept {
+  // What decides a text's picture besides its element: the font state it is drawn in.
+  struct Key {
+    const char16_t* text;
+    uint32_t length;
+    int32_t width, height;
+    uint32_t style;
+    int32_t space;
+    uint16_t colour;
+    uint8_t kind, caret, font, shading, codes, use565;
+    bool operator==(const Key&) const = default;
+  };
+  struct Hash {
+    size_t operator()(const Key& k) const {
+      uint64_t h = 1469598103934665603ull;
+      auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+      mix(reinterpret_cast<uintptr_t>(k.text));
+      for (uint64_t v : {uint64_t{k.length}, uint64_t(uint32_t(k.width)), uint64_t(uint32_t(k.height)), uint64_t{k.style},
+                         uint64_t(uint32_t(k.space)), uint64_t{k.colour}, uint64_t{k.kind}, uint64_t{k.caret}, uint64_t{k.font},
+                         uint64_t{k.shading}, uint64_t{k.codes}, uint64_t{k.use565}}) {
+        mix(v);
+      }
+      return static_cast<size_t>(h);
+    }
+  };
+  std::unordered_map<Key, TextInk, Hash> pictures;
+  size_t bytes = 0;
+  TextInk oneOff;
+  Bitmap16 scratch;
+};
+
+TextInks::TextInks() : m_kept(std::make_unique<Kept>()) {}
+TextInks::~TextInks() = default;
+
+const TextInk* TextInks::of(const GenericGumpElement& e, int64_t& characters) {
+  Kept& k = *m_kept;
+  const ElementText& text = e.text();
+  if (!text.lasting()) return MakeTextInk(e, k.scratch, k.oneOff, characters) ? &k.oneOff : nullptr;
+  const std::u16string_view shown = text.view();
+  const Kept::Key key{shown.data(), static_cast<uint32_t>(shown.size()), e.width, e.height, GetUnicodeTextStyle(),
+                      GetUnicodeSpaceWidth(), TextColour(e.art), static_cast<uint8_t>(e.kind),
+                      static_cast<uint8_t>(e.kind == ElementKind::TextEntry && e.state), static_cast<uint8_t>(GetUnicodeFont()),
+                      GetUnicodeShading(), static_cast<uint8_t>(g_unicodeColorCodes), static_cast<uint8_t>(g_use565)};
+  if (const auto found = k.pictures.find(key); found != k.pictures.end()) return &found->second;
+  TextInk made;
+  if (!MakeTextInk(e, k.scratch, made, characters)) return nullptr;
+  if (k.bytes + made.bytes() > kTextInksMostBytes) {
+    k.oneOff = std::move(made);
+    return &k.oneOff;
+  }
+  k.bytes += made.bytes();
+  return &k.pictures.emplace(key, std::move(made)).first->second;
+}
+
+void TextInks::trim() {
+  if (m_kept->bytes <= kTextInksMostBytes / 2) return;
+  m_kept->pictures.clear();
+  m_kept->bytes = 0;
+}
 
 void DrawTileOfButton(const GenericGumpElement& e, GumpCanvas& canvas) {
   const TilePlace& tiles = e.tilePlace();
@@ -473,8 +616,9 @@ DrawCost GenericGumpElement::drawCost(const GumpCanvas& canvas) const {
     case ElementKind::TextEntry:
     case ElementKind::CroppedText: {
       // Its picture is its text's extent (a highlighted label's is the element); an entry's caret is
-      // one more character.
-      const int64_t characters = static_cast<int64_t>(text().size()) + 1;
+      // one more character. Lines below the part seen are not laid out.
+      const int64_t rows = std::min<int64_t>(height, int64_t{canvas.rect().bottom} - y) - 1;
+      const int64_t characters = CharactersLaidOut(*this, rows);
       const int64_t area = SeenArea(int64_t{x} - 2, int64_t{y} - 2, int64_t{width} + 4, int64_t{height} + 4, canvas);
       return DrawCost{highlight ? area : std::min(area, characters * kTextCharArea), 0, characters, 0};
     }

@@ -18,7 +18,7 @@ namespace generictest {
 namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
-constexpr int kDots = 400;
+constexpr int kDots = 400, kSparse = 401;
 using Screen = std::vector<uint16_t>;
 
 class GenericBoundsTest : public GenericGumpTest {
@@ -43,6 +43,17 @@ class GenericBoundsTest : public GenericGumpTest {
       dots.rows.push_back(row);
     }
     addArt(kDots, dots);
+    // A see-through picture of 40 x 40, a dot every few pixels.
+    datagen::AsciiArt sparse;
+    sparse.legend = {{'#', 0x2345}};
+    for (int y = 0; y < 40; ++y) {
+      std::string row(40, '.');
+      for (int x = 0; x < 40; ++x) {
+        if ((x * 7 + y * 3) % 23 == 0) row[static_cast<size_t>(x)] = '#';
+      }
+      sparse.rows.push_back(row);
+    }
+    addArt(kSparse, sparse);
   }
 
   // The window as the server's message builds it, handed to the client's dispatch.
@@ -273,6 +284,20 @@ TEST_F(GenericBoundsTest, StackedWindowsShowEveryPartTheScreenWould) {
                     "{gumppic 60 50 " + std::to_string(kDots) + "}", "{checkbox 300 200 102 103 1 5}",
                     "{text 20 320 0 0}", "{textentry 20 350 200 20 0 6 0}"},
                    {u"Declared last"}});
+  // Nine texts of one 60,000-character line, one under the other: each draws its line's start.
+  std::u16string line60k;
+  while (line60k.size() < 60000) line60k += u"words of a long line ";
+  line60k.resize(60000);
+  std::vector<std::string> nineTexts;
+  for (int i = 0; i < 9; ++i) nineTexts.push_back("{text 0 " + std::to_string(20 * i) + " 0 0}");
+  cases.push_back({"nine texts of a 60,000-character line", nineTexts, {line60k}});
+  // Tilings of a sparse picture at as many offsets, over the whole screen.
+  std::vector<std::string> tilings;
+  for (int i = 0; i < 150; ++i) {
+    tilings.push_back("{gumppictiled " + std::to_string(i % 10) + " " + std::to_string(i / 10) + " 620 470 " +
+                      std::to_string(kSparse) + "}");
+  }
+  cases.push_back({"tilings of a sparse picture", tilings, {}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string layout;
