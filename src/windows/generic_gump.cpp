@@ -1,6 +1,7 @@
 #include "windows/generic_gump.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <unordered_set>
@@ -123,6 +124,12 @@ void GenericGump::GroupOrder::relabelAround(int32_t mark) {
   // one place again and again, and spreading the whole list each time its gap there closed would cost
   // the list's length every few dozen groups. A range of 2^bits labels may hold (4/3)^bits marks.
   const auto label = [this](int32_t m) { return m_marks[static_cast<size_t>(m)].label; };
+  // (4/3)^bits for each width of range.
+  static const std::array<double, 65> kMostMarks = [] {
+    std::array<double, 65> most{};
+    for (size_t bits = 0; bits < most.size(); ++bits) most[bits] = std::pow(4.0 / 3.0, static_cast<double>(bits));
+    return most;
+  }();
   const uint64_t at = label(mark);
   for (int bits = 3; bits <= 64; ++bits) {
     const uint64_t mask = bits == 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
@@ -138,7 +145,7 @@ void GenericGump::GroupOrder::relabelAround(int32_t mark) {
       ++count;
     }
     const uint64_t step = mask / (count + 1);
-    if (bits < 64 && (static_cast<double>(count) > std::pow(4.0 / 3.0, bits) || step < 8)) continue;
+    if (bits < 64 && (static_cast<double>(count) > kMostMarks[static_cast<size_t>(bits)] || step < 8)) continue;
     uint64_t next = low + step;
     for (int32_t m = first;; m = m_marks[static_cast<size_t>(m)].next) {
       m_marks[static_cast<size_t>(m)].label = next;
@@ -423,6 +430,7 @@ WideRect GenericGump::screenPart() const {
 }
 
 void GenericGump::layout() {
+  const ArtFactsScope arts;
   m_layoutWanted = false;
   ++m_layouts;
   m_lastHit.valid = false;

@@ -164,8 +164,8 @@ bool FrameCoversItsRect(int32_t first) {
   if (first <= 0 || first > INT32_MAX - 8) return false;
   GumpSize s[9];
   for (int i = 0; i < 9; ++i) {
-    if (!IsGumpArtOpaque(first + i)) return false;
-    s[i] = GumpArtSize(first + i);
+    if (!ElementArtOpaque(first + i)) return false;
+    s[i] = ElementArtSize(first + i);
   }
   return s[0].h == s[1].h && s[1].h == s[2].h && s[6].h == s[7].h && s[7].h == s[8].h && s[0].w == s[3].w &&
          s[3].w == s[6].w && s[2].w == s[5].w && s[5].w == s[8].w;
@@ -436,7 +436,45 @@ constexpr VirtueRow kVirtues[8] = {
     {112, {234, 2117, 32}},    {107, {17, 617, 317}},    {109, {2209, 2211, 66}}, {106, {1347, 1351, 97}},
 };
 
+// The art facts kept while a scope is open: a slot per art number modulo the table's size, valid while
+// its stamp is the open scope's.
+struct ArtFacts {
+  int32_t art = 0;
+  uint32_t stamp = 0;
+  GumpSize size;
+  int8_t opaque = -1;  // -1: not asked yet
+};
+constexpr size_t kArtFactSlots = 256;
+ArtFacts g_artFacts[kArtFactSlots];
+uint32_t g_artFactsStamp = 0;
+int g_artFactsDepth = 0;
+
+ArtFacts* KeptArtFacts(int32_t art) {
+  if (g_artFactsDepth == 0) return nullptr;
+  ArtFacts& slot = g_artFacts[static_cast<uint32_t>(art) % kArtFactSlots];
+  if (slot.stamp != g_artFactsStamp || slot.art != art) slot = ArtFacts{art, g_artFactsStamp, GumpArtSize(art), -1};
+  return &slot;
+}
+
 }  // namespace
+
+ArtFactsScope::ArtFactsScope() {
+  if (g_artFactsDepth++ == 0) ++g_artFactsStamp;
+}
+
+ArtFactsScope::~ArtFactsScope() { --g_artFactsDepth; }
+
+GumpSize ElementArtSize(int32_t art) {
+  const ArtFacts* kept = KeptArtFacts(art);
+  return kept ? kept->size : GumpArtSize(art);
+}
+
+bool ElementArtOpaque(int32_t art) {
+  ArtFacts* kept = KeptArtFacts(art);
+  if (!kept) return IsGumpArtOpaque(art);
+  if (kept->opaque < 0) kept->opaque = IsGumpArtOpaque(art) ? 1 : 0;
+  return kept->opaque == 1;
+}
 
 struct TextInks::Kept {
   // What decides a text's picture besides its element: the font state it is drawn in.
@@ -608,7 +646,9 @@ DrawCost GenericGumpElement::drawCost(const GumpCanvas& canvas) const {
     case ElementKind::TileButton: {
       // The art drawn is the pressed or checked one while the state is set, whatever its size.
       int w = 0, h = 0;
-      GetGumpSize(state ? art2 : art, w, h);
+      const GumpSize drawn = ElementArtSize(state ? art2 : art);
+      w = drawn.w;
+      h = drawn.h;
       const int64_t tile = kind == ElementKind::TileButton ? SeenArea(x, y, width, height, canvas) : 0;
       return DrawCost{SeenArea(x, y, w, h, canvas) + tile, 0, 0, 0};
     }
@@ -676,7 +716,7 @@ WideRect GenericGumpElement::footprint() const {
   if (DrawsArtOfItsState(kind)) {
     // The art drawn is the pressed or checked one while the state is set, whatever its size; a tile
     // button's tile stays inside the element.
-    const GumpSize drawn = GumpArtSize(state ? art2 : art);
+    const GumpSize drawn = ElementArtSize(state ? art2 : art);
     const bool tile = kind == ElementKind::TileButton;
     return WideRect{left, top, left + (tile ? std::max<int32_t>(drawn.w, width) : drawn.w),
                     top + (tile ? std::max<int32_t>(drawn.h, height) : drawn.h)};
@@ -696,12 +736,12 @@ bool GenericGumpElement::coveredRect(WideRect& rect) const {
   if (DrawsArtOfItsState(kind)) {
     // A hue may turn a colour into the transparent one.
     const int32_t drawn = state ? art2 : art;
-    if (hue() != 0 || !IsGumpArtOpaque(drawn)) return false;
-    const GumpSize size = GumpArtSize(drawn);
+    if (hue() != 0 || !ElementArtOpaque(drawn)) return false;
+    const GumpSize size = ElementArtSize(drawn);
     rect = WideRect{left, top, left + size.w, top + size.h};
     return true;
   }
-  const bool covers = (kind == ElementKind::TiledPicture && IsGumpArtOpaque(art)) ||
+  const bool covers = (kind == ElementKind::TiledPicture && ElementArtOpaque(art)) ||
                       (kind == ElementKind::PieceFrame && FrameCoversItsRect(art));
   if (covers) rect = WideRect{left, top, left + width, top + height};
   return covers;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "graphics/bitmap16.h"
+#include "graphics/gump_art.h"
 #include "graphics/rect.h"
 
 class GenericGump;
@@ -429,6 +430,20 @@ class HtmlGumpElement : public TextElement {
   uint32_t m_flags = 0;
   int m_colour = 0;
 };
+
+// While one is open, the size and opacity of each gump art the elements ask for are kept: a layout or
+// a layout text asks the same few arts of many thousands of elements. Arts do not change while one is
+// open (scopes nest; the outermost ends the keeping).
+class ArtFactsScope {
+ public:
+  ArtFactsScope();
+  ~ArtFactsScope();
+  ArtFactsScope(const ArtFactsScope&) = delete;
+  ArtFactsScope& operator=(const ArtFactsScope&) = delete;
+};
+// The size of a gump art (0 x 0 when there is none), and whether it has no transparent pixel.
+GumpSize ElementArtSize(int32_t art);
+bool ElementArtOpaque(int32_t art);
 
 // Calls `visit(std::type_identity<T>{})` with the class T an element of the kind (and, for a
 // picture, the virtue mark) is made of: the one place that says which class each kind is.

@@ -104,6 +104,7 @@ void GenericGumpParser::parse(const char* text, size_t length) {
   size_t end = 0;
   while (end < length && text[end] != '\0') ++end;
   const std::string_view all(text, end);
+  const ArtFactsScope arts;
   m_gump.reserveElements(static_cast<size_t>(std::count(all.begin(), all.end(), '{')));
   size_t i = 0;
   while (i < all.size()) {
@@ -278,7 +279,9 @@ void GenericGumpParser::makePicture(std::string_view arguments) {
   described.x = n[0];
   described.y = n[1];
   described.art = n[2];
-  GetGumpSize(described.art, described.width, described.height);
+  const GumpSize size = ElementArtSize(described.art);
+  described.width = size.w;
+  described.height = size.h;
   described.page = m_page;
   described.groupNumber = m_group;
   GenericGumpElement* made = virtue ? m_gump.emplaceElement<VirtueGumpItem>(m_group, described) : makePlain(described);
@@ -405,7 +408,9 @@ void GenericGumpParser::command(std::string_view cmd) {
     described.art2 = n[3];
     described.param = n[4];
     described.id = n[5];
-    GetGumpSize(described.art, described.width, described.height);
+    const GumpSize size = ElementArtSize(described.art);
+  described.width = size.w;
+  described.height = size.h;
     make(described);
   } else if (keyword == "button" || keyword == "buttontileart") {
     described.kind = keyword == "button" ? ElementKind::Button : ElementKind::TileButton;
@@ -419,7 +424,9 @@ void GenericGumpParser::command(std::string_view cmd) {
     described.tileHue = n[8];
     described.tileX = n[9];
     described.tileY = n[10];
-    GetGumpSize(described.art, described.width, described.height);
+    const GumpSize size = ElementArtSize(described.art);
+  described.width = size.w;
+  described.height = size.h;
     make(described);
   } else if (keyword == "resizepic") {
     described.kind = ElementKind::PieceFrame;
