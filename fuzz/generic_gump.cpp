@@ -3,9 +3,13 @@
 // clicks) at points from the input, each followed by a frame, ending with the reply. The sanitizers
 // trap any write outside the window's bitmap and any read past the layout; a reply whose length field
 // differs from its size, or longer than a message can be, is a failure; so is a building, a gesture
-// or a frame over the input budget (fuzz/input_budget.h). The window's pictures are the data set's.
+// or a frame over the input budget (fuzz/input_budget.h); so is a small window of elements that draw
+// over what lies under them whose screen differs from its elements drawn one at a time, in order. The
+// window's pictures are the data set's.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <span>
@@ -62,6 +66,69 @@ void Setup() {
   });
 }
 
+// The commands of a layout text, as the window reads them: what stands between a "{" and the next "}"
+// (or the text's end), blanks at both ends left out.
+std::vector<std::string> Commands(const std::vector<char>& layout) {
+  std::string text(layout.begin(), layout.end());
+  text.resize(std::min(text.find('\0'), text.size()));
+  std::vector<std::string> commands;
+  for (size_t at = text.find('{'); at != std::string::npos; at = text.find('{', at)) {
+    const size_t close = std::min(text.find('}', at + 1), text.size());
+    std::string command = text.substr(at + 1, close - at - 1);
+    const size_t first = command.find_first_not_of(" \t\r\n\v\f");
+    command = first == std::string::npos ? std::string() : command.substr(first);
+    commands.push_back(command);
+    at = close;
+  }
+  return commands;
+}
+
+// The screen the gump layer draws over a black world.
+std::vector<uint16_t> Screen() {
+  std::fill(g_backBuffer, g_backBuffer + size_t(g_backBufferSize.width) * g_backBufferSize.height, uint16_t{0});
+  RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, false);
+  std::vector<uint16_t> shown(size_t(g_backBufferSize.width) * g_backBufferSize.height);
+  for (int y = 0; y < g_backBufferSize.height; ++y) {
+    for (int x = 0; x < g_backBufferSize.width; ++x) shown[size_t(y) * g_backBufferSize.width + x] = g_backBuffer[RingIndexOfGamePixel(x, y)];
+  }
+  // The world's pixels go back.
+  RedrawGumpLayer(Rect{0, 0, 0, 0}, true);
+  return shown;
+}
+
+// The oracle of a small window whose elements draw over what lies under them and nothing else (no
+// pages or groups, no checkered area, no HTML area, which draws as a child window over the window's
+// picture): its screen is the screens of its commands each alone, laid one over the other in order.
+void CheckDrawnAsOneByOne(const std::vector<char>& layout, const std::vector<std::u16string>& lines,
+                          const std::vector<uint16_t>& shown) {
+  const std::vector<std::string> commands = Commands(layout);
+  if (commands.empty() || commands.size() > 24) return;
+  for (const std::string& command : commands) {
+    if (command.size() > 1000) return;  // cut by the window's reading
+    std::string keyword = command.substr(0, command.find_first_of(" \t\r\n\v\f"));
+    for (char& c : keyword) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (keyword == "page" || keyword == "group" || keyword == "endgroup" || keyword == "checkertrans" ||
+        keyword.find("html") != std::string::npos) {
+      return;
+    }
+  }
+  std::vector<uint16_t> expected(shown.size(), 0);
+  for (const std::string& command : commands) {
+    const std::string alone = "{" + command + "}";
+    auto* gump = new GenericGump(0, 0, alone.data(), alone.size(), lines, 1, 2);
+    const std::vector<uint16_t> one = Screen();
+    gump->destroy();
+    FreeDeadGumps();
+    for (size_t i = 0; i < one.size(); ++i) {
+      if (one[i] != 0) expected[i] = one[i];
+    }
+  }
+  if (expected != shown) {
+    std::fprintf(stderr, "the window's screen differs from its elements drawn one at a time\n");
+    std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -85,6 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::InputBudget budget("building a server-described window");
     gump = new GenericGump(0, 0, layout.data(), layout.size(), lines, 1, 2);
   }
+  CheckDrawnAsOneByOne(layout, lines, Screen());
   const Rect screen{0, 0, g_backBufferSize.width, g_backBufferSize.height};
   while (at < size && IsValidObject(gump, __FILE__, __LINE__)) {
     const int x = static_cast<int8_t>(u8()) * 4, y = static_cast<int8_t>(u8()) * 4;

@@ -452,8 +452,8 @@ void GenericGump::layout() {
     bottom = std::max(bottom, int64_t{e.y} + e.height);
   });
   m_hitBounds = hits;
-  width = static_cast<int>(std::min<int64_t>(right, INT_MAX));
-  height = static_cast<int>(std::min<int64_t>(bottom, INT_MAX));
+  width = ElementSizeOf(right);
+  height = ElementSizeOf(bottom);
   // Only the part of the window the screen shows is drawn, whatever sizes the server gave: the cost
   // of a layout follows the screen. draw() lays the window out again when another part comes into
   // view. The bitmap keeps its memory from one layout to the next.

@@ -558,8 +558,8 @@ GenericGumpElement::GenericGumpElement(const ElementSpec& s)
       art(s.art),
       art2(s.art2),
       id(s.id),
-      width(s.width),
-      height(s.height),
+      width(ElementSizeOf(s.width)),
+      height(ElementSizeOf(s.height)),
       kind(s.kind),
       flags(static_cast<uint8_t>(s.flags)) {
   if (kind == ElementKind::CheckBox || kind == ElementKind::Radio) state = s.param != 0;
@@ -883,8 +883,8 @@ void VirtueGumpItem::onEnter(GenericGump& gump) {
   int width = 0, height = 0, extra = 0;
   MeasureUnicodeTextLine(name.c_str(), &width, &height, &extra);
   label->content = std::move(name);
-  label->width = width + 8;
-  label->height = height + 4;
+  label->width = ElementSizeOf(int64_t{width} + 8);
+  label->height = ElementSizeOf(int64_t{height} + 4);
   label->x = 155 - label->width / 2;
   label->y = 165 - label->height / 2;
   label->art = hueNumber;

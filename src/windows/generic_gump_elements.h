@@ -4,6 +4,7 @@
 // area add behaviour of their own.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "graphics/bitmap16.h"
 #include "graphics/gump_art.h"
 #include "graphics/rect.h"
+#include "gump/gump.h"
 
 class GenericGump;
 class Gump;
@@ -268,7 +270,8 @@ class GenericGumpElement {
   int32_t x, y;
   int32_t art, art2;
   int32_t id;
-  // As the layout gives them (a negative size holds no point and draws nothing).
+  // As the layout gives them (a negative size holds no point and draws nothing), within
+  // ElementSizeOf's bounds.
   int32_t width, height;
   ElementKind kind;
   uint8_t flags;
@@ -290,6 +293,14 @@ class GenericGumpElement {
   // What every kind but an HTML area looks like.
   bool plainLook(ElementLook& look) const;
 };
+
+// A size as an element or its window keeps it: held within +-kFarOffScreen, the reach of a window's
+// place on the screen (a window placed further off has its place held there, so a larger size would
+// only let the framework's sums of place and size overflow, and nothing of it further off comes onto
+// the screen).
+inline int32_t ElementSizeOf(int64_t size) {
+  return static_cast<int32_t>(std::clamp<int64_t>(size, -kFarOffScreen, kFarOffScreen));
+}
 
 // The kinds of element with a text of their own.
 bool ShowsText(ElementKind kind);

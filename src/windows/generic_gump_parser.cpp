@@ -179,8 +179,8 @@ GenericGumpElement* GenericGumpParser::makePlain(ElementSpec& described) {
   GroupElement* parent = nullptr;
   if (!m_gump.findParent(m_group, parent)) return nullptr;
   // The size as the element keeps it.
-  const int32_t width = described.width;
-  const int32_t height = described.height;
+  const int32_t width = ElementSizeOf(described.width);
+  const int32_t height = ElementSizeOf(described.height);
   const std::u16string_view text = described.text.view();
   uint64_t hash = 1469598103934665603ull;
   auto mix = [&hash](uint64_t v) { hash = (hash ^ v) * 1099511628211ull; };
