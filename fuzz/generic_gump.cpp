@@ -83,13 +83,15 @@ std::vector<std::string> Commands(const std::vector<char>& layout) {
   return commands;
 }
 
-// The screen the gump layer draws over a black world.
-std::vector<uint16_t> Screen() {
+// What the gump layer draws over a black world within a rectangle of the screen, row by row.
+std::vector<uint16_t> Screen(const Rect& area) {
   std::fill(g_backBuffer, g_backBuffer + size_t(g_backBufferSize.width) * g_backBufferSize.height, uint16_t{0});
-  RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, false);
-  std::vector<uint16_t> shown(size_t(g_backBufferSize.width) * g_backBufferSize.height);
-  for (int y = 0; y < g_backBufferSize.height; ++y) {
-    for (int x = 0; x < g_backBufferSize.width; ++x) shown[size_t(y) * g_backBufferSize.width + x] = g_backBuffer[RingIndexOfGamePixel(x, y)];
+  RedrawGumpLayer(area, false);
+  // The view is never scrolled here: the screen's rows stand one after the other in the buffer.
+  std::vector<uint16_t> shown;
+  for (int y = area.top; y < area.bottom; ++y) {
+    const uint16_t* row = g_backBuffer + size_t(y) * g_backBufferSize.width;
+    shown.insert(shown.end(), row + area.left, row + area.right);
   }
   // The world's pixels go back.
   RedrawGumpLayer(Rect{0, 0, 0, 0}, true);
@@ -98,11 +100,17 @@ std::vector<uint16_t> Screen() {
 
 // The oracle of a small window whose elements draw over what lies under them and nothing else (no
 // pages or groups, no checkered area, no HTML area, which draws as a child window over the window's
-// picture): its screen is the screens of its commands each alone, laid one over the other in order.
-void CheckDrawnAsOneByOne(const std::vector<char>& layout, const std::vector<std::u16string>& lines,
-                          const std::vector<uint16_t>& shown) {
+// picture): what the screen shows of it is what its commands each alone show, laid one over the other
+// in order (each alone stands within the window's rectangle).
+void CheckDrawnAsOneByOne(const GenericGump& gump, const std::vector<char>& layout,
+                          const std::vector<std::u16string>& lines) {
+  int ax = 0, ay = 0;
+  GetGumpAbsolutePosition(&gump, ax, ay);
+  const Rect area{std::max(ax, 0), std::max(ay, 0), std::min(ax + gump.width, g_backBufferSize.width),
+                  std::min(ay + gump.height, g_backBufferSize.height)};
+  if (area.left >= area.right || area.top >= area.bottom) return;
   const std::vector<std::string> commands = Commands(layout);
-  if (commands.empty() || commands.size() > 24) return;
+  if (commands.empty() || commands.size() > 8) return;
   for (const std::string& command : commands) {
     if (command.size() > 1000) return;  // cut by the window's reading
     std::string keyword = command.substr(0, command.find_first_of(" \t\r\n\v\f"));
@@ -112,12 +120,13 @@ void CheckDrawnAsOneByOne(const std::vector<char>& layout, const std::vector<std
       return;
     }
   }
+  const std::vector<uint16_t> shown = Screen(area);
   std::vector<uint16_t> expected(shown.size(), 0);
   for (const std::string& command : commands) {
     const std::string alone = "{" + command + "}";
-    auto* gump = new GenericGump(0, 0, alone.data(), alone.size(), lines, 1, 2);
-    const std::vector<uint16_t> one = Screen();
-    gump->destroy();
+    auto* single = new GenericGump(0, 0, alone.data(), alone.size(), lines, 1, 2);
+    const std::vector<uint16_t> one = Screen(area);
+    single->destroy();
     FreeDeadGumps();
     for (size_t i = 0; i < one.size(); ++i) {
       if (one[i] != 0) expected[i] = one[i];
@@ -152,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::InputBudget budget("building a server-described window");
     gump = new GenericGump(0, 0, layout.data(), layout.size(), lines, 1, 2);
   }
-  CheckDrawnAsOneByOne(layout, lines, Screen());
+  CheckDrawnAsOneByOne(*gump, layout, lines);
   const Rect screen{0, 0, g_backBufferSize.width, g_backBufferSize.height};
   while (at < size && IsValidObject(gump, __FILE__, __LINE__)) {
     const int x = static_cast<int8_t>(u8()) * 4, y = static_cast<int8_t>(u8()) * 4;

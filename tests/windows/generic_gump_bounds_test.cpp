@@ -291,13 +291,25 @@ TEST_F(GenericBoundsTest, StackedWindowsShowEveryPartTheScreenWould) {
   std::vector<std::string> nineTexts;
   for (int i = 0; i < 9; ++i) nineTexts.push_back("{text 0 " + std::to_string(20 * i) + " 0 0}");
   cases.push_back({"nine texts of a 60,000-character line", nineTexts, {line60k}});
-  // Tilings of a sparse picture at as many offsets, over the whole screen.
-  std::vector<std::string> tilings;
-  for (int i = 0; i < 150; ++i) {
-    tilings.push_back("{gumppictiled " + std::to_string(i % 10) + " " + std::to_string(i / 10) + " 620 470 " +
-                      std::to_string(kSparse) + "}");
+  // Texts and entries stacked over one point, naming a few lines in many hues (texts alike share one
+  // picture), over seven tilings of a sparse picture (more pixels than a window's elements are drawn
+  // whole for): each one's glyphs show where none in front drew.
+  std::vector<std::string> stackedTexts;
+  for (int i = 0; i < 7; ++i) {
+    stackedTexts.push_back("{gumppictiled " + std::to_string(i) + " " + std::to_string(2 * i) + " 620 470 " +
+                           std::to_string(kSparse) + "}");
   }
-  cases.push_back({"tilings of a sparse picture", tilings, {}});
+  for (int i = 0; i < 30; ++i) {
+    stackedTexts.push_back("{text " + std::to_string(i % 16) + " " + std::to_string(82 + i / 16 % 9) + " " +
+                           std::to_string(i % 7) + " " + std::to_string(i % 4) + "}");
+    stackedTexts.push_back("{textentry " + std::to_string(i % 20) + " " + std::to_string(i / 20 % 30) +
+                           (i % 2 == 0 ? " 600 400 " : " 4096 4096 ") + std::to_string(i % 5) + " " + std::to_string(i) +
+                           " " + std::to_string(i % 4) + "}");
+    if (i % 10 == 0) stackedTexts.push_back("{croppedtext 0 90 120 20 " + std::to_string(i % 3) + " 3}");
+  }
+  cases.push_back({"texts and entries stacked over one point", stackedTexts,
+                   {u"Short", u"word and more word and more word and more", std::u16string(120, u'w'),
+                    u"A line cropped at its element's width"}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string layout;
@@ -306,6 +318,28 @@ TEST_F(GenericBoundsTest, StackedWindowsShowEveryPartTheScreenWould) {
     EXPECT_GT(Lit(expected), 50) << "the elements are seen";
     EXPECT_EQ(Differing(window(true, 20, 10, layout, c.lines), expected), 0);
   }
+}
+
+// 150 tilings of a sparse 40 x 40 picture at as many offsets over the whole screen (far more pixels
+// than a layout once drew): every dot of every tiling shows, and nothing else.
+TEST_F(GenericBoundsTest, ManyTilingsOfASparsePictureShowEveryDot) {
+  constexpr int kTilings = 150, kLeft = 20, kTop = 10, kWidth = 620, kHeight = 470;
+  std::string layout;
+  for (int i = 0; i < kTilings; ++i) {
+    layout += "{gumppictiled " + std::to_string(i % 10) + " " + std::to_string(i / 10) + " " + std::to_string(kWidth) +
+              " " + std::to_string(kHeight) + " " + std::to_string(kSparse) + "}";
+  }
+  // The picture's dots: (x * 7 + y * 3) % 23 == 0 within its 40 x 40.
+  Screen expected(static_cast<size_t>(640) * 480, 0);
+  for (int i = 0; i < kTilings; ++i) {
+    const int ox = kLeft + i % 10, oy = kTop + i / 10;
+    for (int y = oy; y < std::min(oy + kHeight, 480); ++y) {
+      for (int x = ox; x < std::min(ox + kWidth, 640); ++x) {
+        if (((x - ox) % 40 * 7 + (y - oy) % 40 * 3) % 23 == 0) expected[static_cast<size_t>(y) * 640 + x] = 0x2345;
+      }
+    }
+  }
+  EXPECT_EQ(Differing(window(true, kLeft, kTop, layout, {}), expected), 0);
 }
 
 // A long text is laid out only down to what its area shows until the player scrolls it or jumps in
