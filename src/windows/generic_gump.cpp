@@ -675,23 +675,55 @@ void GenericGump::composeFromTheFront(GumpCanvas& canvas, DrawCost& spent, const
   for (auto it = labels.rbegin(); it != labels.rend(); ++it) (*it)->draw(*this, canvas);
 }
 
+namespace {
+
+// The runs of an art (the colour repacked for a 565 screen), read once for every tile of a tiling.
+void KeepArtRun(void* context, int32_t y, int32_t left, int32_t right, uint16_t colour) {
+  static_cast<std::vector<GumpArtRun>*>(context)->push_back(
+      GumpArtRun{y, left, right, g_use565 ? Repack565(colour) : colour});
+}
+
+}  // namespace
+
 void GenericGump::composeTiles(const GenericGumpElement& e, const WideRect& reach, Bitmap16& bitmap, DrawCost& spent) {
-  // Tile by tile from the last one at or before the reach's corner, each laid down run by run where
-  // the screen is still open; a tile wholly under what is decided costs a look at its rows.
+  // A tiling's rows repeat with the art's height, and each row is the art's row repeated along it: the
+  // row of the reach's width is made once for each row of the art it meets, as a mask of the pixels
+  // it draws and their colours, and laid down 64 pixels at a time where the screen is still open.
   const GumpSize size = GumpArtSizeOrNone(e.art);
   if (size.w <= 0 || size.h <= 0 || reach.left >= reach.right || reach.top >= reach.bottom) return;
-  RunTarget target{m_inkCover, bitmap, m_inked.left, m_inked.top, nullptr};
-  const Rect clip{static_cast<int>(reach.left - m_inked.left), static_cast<int>(reach.top - m_inked.top),
-                  static_cast<int>(reach.right - m_inked.left), static_cast<int>(reach.bottom - m_inked.top)};
-  const int64_t firstX = e.x + std::max<int64_t>(0, (reach.left - e.x) / size.w * size.w);
-  const int64_t firstY = e.y + std::max<int64_t>(0, (reach.top - e.y) / size.h * size.h);
-  for (int64_t ty = firstY; ty < reach.bottom; ty += size.h) {
-    for (int64_t tx = firstX; tx < reach.right; tx += size.w) {
-      spent.pixels += std::min<int64_t>(size.h, reach.bottom - ty);
-      if (m_inkCover.covers(tx, ty, tx + size.w, ty + size.h)) continue;
-      spent.pixels += VisitGumpRuns(e.art, clip, static_cast<int32_t>(tx - m_inked.left), static_cast<int32_t>(ty - m_inked.top),
-                                    bitmap.width, bitmap.height, ComposeArtRun, &target);
+  const int64_t width = reach.right - reach.left;
+  m_artRuns.clear();
+  VisitGumpRuns(e.art, Rect{0, 0, size.w, size.h}, 0, 0, size.w, size.h, KeepArtRun, &m_artRuns);
+  // The art's pixels, row by row (0 where it is transparent).
+  m_artPixels.assign(static_cast<size_t>(size.w) * size.h, 0);
+  for (const GumpArtRun& run : m_artRuns) {
+    std::fill(m_artPixels.begin() + static_cast<ptrdiff_t>(run.y) * size.w + run.left,
+              m_artPixels.begin() + static_cast<ptrdiff_t>(run.y) * size.w + run.right, run.colour);
+  }
+  const int64_t phase = ((reach.left - e.x) % size.w + size.w) % size.w;
+  const int stride = static_cast<int>(width / 64 + 2);
+  // The rows made, by the art's row: the mask (a word more), the colours.
+  m_tiledRows.assign(static_cast<size_t>(size.h), TiledRow{});
+  spent.pixels += static_cast<int64_t>(m_artRuns.size());
+  for (int64_t y = reach.top; y < reach.bottom; ++y) {
+    const auto artRow = static_cast<size_t>(((y - e.y) % size.h + size.h) % size.h);
+    TiledRow& row = m_tiledRows[artRow];
+    if (!row.made) {
+      row.made = true;
+      row.mask.assign(static_cast<size_t>(stride), 0);
+      const uint16_t* pixels = m_artPixels.data() + artRow * static_cast<size_t>(size.w);
+      for (int64_t x = 0, column = phase; x < width; ++x, column = column + 1 == size.w ? 0 : column + 1) {
+        if (pixels[column] == 0) continue;
+        row.mask[static_cast<size_t>(x / 64)] |= uint64_t{1} << (x % 64);
+        row.colours.push_back(pixels[column]);
+      }
+      spent.pixels += width;
     }
+    spent.pixels += stride;
+    if (row.colours.empty()) continue;
+    m_inkCover.composeMaskedRow(reach.left, y, static_cast<int>(width), row.mask.data(), 0, row.colours.data(),
+                                bitmap.pixels.data() + static_cast<size_t>(y - m_inked.top) * bitmap.width +
+                                    static_cast<size_t>(reach.left - m_inked.left));
   }
 }
 

@@ -55,6 +55,12 @@ constexpr size_t kGenericGumpMaxCommand = 1023;
 // Longest "tilepic" tile word read.
 constexpr size_t kGenericGumpMaxTileWord = 63;
 
+// A run of an art's pixels as its transparent copy draws them (the colour as the screen takes it).
+struct GumpArtRun {
+  int32_t y, left, right;
+  uint16_t colour;
+};
+
 class GenericGump : public Gump {
  public:
   // Builds the window from a server's message and opens it (see the constructor), unless it would
@@ -281,8 +287,16 @@ class GenericGump : public Gump {
   // The same, pixel by pixel, as the elements are composed from the front back.
   GenericGumpCover m_inkCover;
   ElementLooks m_looks;
-  // The pictures of the texts drawn, kept from one layout to the next.
+  // The pictures of the texts drawn, kept from one layout to the next, and the runs of a tiling's art.
   TextInks m_textInks;
+  std::vector<GumpArtRun> m_artRuns;
+  std::vector<uint16_t> m_artPixels;
+  struct TiledRow {
+    bool made = false;
+    std::vector<uint64_t> mask;
+    std::vector<uint16_t> colours;
+  };
+  std::vector<TiledRow> m_tiledRows;
   std::vector<GenericGumpElement*> m_drawList;
   // The HTML areas shown unscrolled (areas behind that looked the same were left out), the screen in
   // the window's points at the layout, and whether what the HTML areas show depends on it (one was

@@ -128,10 +128,15 @@ void GenericGumpCover::add(int64_t left, int64_t top, int64_t right, int64_t bot
 void GenericGumpCover::settleRow(int row, int firstWord, int lastWord) {
   const uint64_t* bits = m_bits.data() + static_cast<size_t>(row) * m_words;
   uint64_t* full = m_full.data() + static_cast<size_t>(row) * m_fullWords;
+  // The row can have become full only when one of the words marked did (the last word of a row counts
+  // its pixels on the screen): a run of a few pixels does not look at the whole row.
+  bool filled = false;
   for (int w = firstWord; w <= lastWord; ++w) {
     if (bits[w] == ~uint64_t{0}) full[w / 64] |= uint64_t{1} << (w % 64);
+    const int within = std::min(64, m_width - w * 64);
+    filled = filled || (bits[w] & BitsBetween(0, within)) == BitsBetween(0, within);
   }
-  if (!m_rowFull[static_cast<size_t>(row)] && rowCovers(row, 0, m_width)) {
+  if (filled && !m_rowFull[static_cast<size_t>(row)] && rowCovers(row, 0, m_width)) {
     m_rowFull[static_cast<size_t>(row)] = 1;
     --m_uncoveredRows;
   }
@@ -213,11 +218,11 @@ void GenericGumpCover::composeMaskedRow(int64_t x, int64_t y, int count, const u
     const int first = std::countr_zero(within);
     const uint64_t drawn = (BitsFrom(mask, from + offset + first) << first) & within;
     const uint64_t taken = drawn & open;
-    for (uint64_t left = taken; left != 0; left &= left - 1) {
+    // The drawn bits in order, each taking the next colour; those taken land.
+    for (uint64_t left = drawn; left != 0; left &= left - 1, ++at) {
       const int bit = std::countr_zero(left);
-      target[offset + bit] = colours[at + static_cast<size_t>(std::popcount(drawn & ((uint64_t{1} << bit) - 1)))];
+      if (taken >> bit & 1) target[offset + bit] = colours[at];
     }
-    at += static_cast<size_t>(std::popcount(drawn));
     return taken;
   });
 }
