@@ -154,18 +154,13 @@ void DrawTileElement(const GenericGumpElement& e, GumpCanvas& canvas) {
 
 // Whether a frame of the nine arts from `first` covers all of its rectangle: every piece opaque, the
 // corners and edges of each side as wide (or high) as each other, so that no gap is left between them.
-// The size of piece `i` of the frame whose first art is `first` (none past the last art number).
-GumpSize FramePieceSize(int32_t first, int i) {
-  const int64_t art = int64_t{first} + i;
-  return art <= INT32_MAX ? GumpArtSizeOrNone(static_cast<int32_t>(art)) : GumpSize{};
-}
-
 bool FrameCoversItsRect(int32_t first) {
-  if (first <= 0 || first > INT32_MAX - 8) return false;
+  if (first <= 0) return false;
   GumpSize s[9];
   for (int i = 0; i < 9; ++i) {
-    if (!ElementArtOpaque(first + i)) return false;
-    s[i] = ElementArtSize(first + i);
+    const int32_t piece = GumpArtOfSet(first, i);
+    if (piece < 0 || !ElementArtOpaque(piece)) return false;
+    s[i] = ElementArtSize(piece);
   }
   return s[0].h == s[1].h && s[1].h == s[2].h && s[6].h == s[7].h && s[7].h == s[8].h && s[0].w == s[3].w &&
          s[3].w == s[6].w && s[2].w == s[5].w && s[5].w == s[8].w;
@@ -200,7 +195,7 @@ void DrawFrameElement(const GenericGumpElement& e, GumpCanvas& canvas) {
   const Placed placed = PlaceElement(e, canvas);
   if (placed.empty()) return;
   GumpSize s[9];
-  for (int i = 0; i < 9; ++i) s[i] = FramePieceSize(e.art, i);
+  for (int i = 0; i < 9; ++i) s[i] = GumpArtSizeOrNone(GumpArtOfSet(e.art, i));
   int64_t x = placed.x, y = placed.y, w = e.width, h = e.height;
   // The top edge, centre and bottom edge tile across; the left edge, centre and right edge down.
   if (!ShortenFrameAxis(x, w, canvas.bitmap.width, {s[1].w, s[4].w, s[7].w}) ||
