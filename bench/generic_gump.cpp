@@ -6,12 +6,16 @@
 // or of inflated blocks of the largest size, handled as the socket hands them over, and a click on
 // them (and the mouse moved over radios stacked under it) and on stacks of window-sized entries: the first click on 8,192 entries naming one long line
 // (in this process and as the first thing a fresh process does), and a click on stacked page buttons
-// switching pages over stacked HTML areas. Pictures and fonts are the data set's.
+// switching pages over stacked HTML areas; a key typed into stacked texts and entries; and many large
+// windows open at once (the gump under a point, a frame, the server's close and the death screen's).
+// Pictures and fonts are the data set's.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <span>
 #include <functional>
 #include <map>
 #include <optional>
@@ -26,14 +30,37 @@
 #include "datagen/gump_art.h"
 #include "graphics/art_cache.h"
 #include "gump/gump.h"
+#include "gump/gump_layer.h"
 #include "gump/gump_manager.h"
 #include "message_bytes.h"
+#include "net/connection.h"
+#include "net/sockets.h"
+#include "graphics/presentation.h"
+#include "platform/presenter.h"
+#include "settings/options.h"
+#include "view/cursor.h"
 #include "graphics/unicode_fonts.h"
 #include "windows/generic_gump.h"
 #include "windows/generic_gump_messages.h"
 #include "windows/generic_gump_parser.h"
 
 namespace {
+
+// A see-through picture of 40 x 40 with a dot every few pixels (tiled at many offsets, the dots of
+// each tiling show between those of the others).
+constexpr uint32_t kSparseArt = 60000;
+datagen::IndexedRecord SparsePicture() {
+  datagen::AsciiArt art;
+  art.legend = {{'#', 0x1234}};
+  for (int y = 0; y < 40; ++y) {
+    std::string row(40, '.');
+    for (int x = 0; x < 40; ++x) {
+      if ((x * 7 + y * 3) % 23 == 0) row[static_cast<size_t>(x)] = '#';
+    }
+    art.rows.push_back(row);
+  }
+  return datagen::IndexedRecord{datagen::EncodeGumpArt(art), datagen::GumpSizeExtra(40, 40)};
+}
 
 // The data set's Unicode fonts and window pictures (frames, scroll bars, buttons).
 struct Setup {
@@ -43,6 +70,7 @@ struct Setup {
     CreateLiveObjectRegistry();
     InitGumpSystem();
     g_backBufferSize = {800, 600};
+    arts[kSparseArt] = SparsePicture();
     for (int f = 0; f < 3; ++f) {
       fonts[f] = datagen::EncodeUnicodeFont(datagen::SampleUnicodeGlyphs(f));
       UseUnicodeFontBytes(f, fonts[f].data(), fonts[f].size());
@@ -232,6 +260,8 @@ struct Hostile {
   }
 };
 
+Message StackedTextsAndEntries();
+
 const std::vector<Hostile>& HostileMessages() {
   static const std::vector<Hostile> messages = [] {
     const std::string html = "{ htmlgump 0 0 4096 4096 0 1 1 }";
@@ -400,9 +430,69 @@ const std::vector<Hostile>& HostileMessages() {
     all.push_back({"0xDD groups nested, as many as fit", [=] {
                      return FilledGump([](int i) { return "{group " + std::to_string(i + 1) + "}{gumppic 0 0 5000}"; }, words);
                    }});
+    // Texts and entries stacked over one point (100, 100): 1,024 texts, 1,024 entries of 640 x 480
+    // and 4096 x 4096, 1,024 limited entries and 512 more, their lines of 0 to 238 characters.
+    all.push_back({"0xDD texts and entries stacked over one point", [] { return StackedTextsAndEntries(); }});
+    // Parts a player sees that bounds once left out: nine texts of one 60,000-character line, twenty
+    // see-through areas of a 65,535-character text, ninety tilings of a sparse picture at as many
+    // offsets.
+    all.push_back({"0xDD 9 texts of a 60,000-character line", [] {
+                     std::string texts;
+                     for (int i = 0; i < 9; ++i) texts += "{text 0 " + std::to_string(20 * i) + " 0 0}";
+                     std::u16string line;
+                     while (line.size() < 60000) line += u"words of a long line ";
+                     line.resize(60000);
+                     return CompressedGump(texts, {line});
+                   }});
+    all.push_back({"0xDD 20 see-through areas of a 65,535-character text", [] {
+                     std::string areas;
+                     for (int i = 0; i < 20; ++i) {
+                       areas += "{htmlgump " + std::to_string(i * 9) + " " + std::to_string(i * 7) + " 560 400 0 0 0}";
+                     }
+                     std::u16string text;
+                     while (text.size() < 65535) text += u"<B>words</B> of a long text ";
+                     text.resize(65535);
+                     return CompressedGump(areas, {text});
+                   }});
+    all.push_back({"0xDD 90 tilings of a sparse picture", [] {
+                     std::string tiles;
+                     for (int i = 0; i < 90; ++i) {
+                       tiles += "{gumppictiled " + std::to_string(i % 10) + " " + std::to_string(i / 10) + " 780 580 " +
+                                std::to_string(kSparseArt) + "}";
+                     }
+                     return CompressedGump(tiles, {});
+                   }});
     return all;
   }();
   return messages;
+}
+
+// Lines of 0 to 238 characters, and the texts and entries naming them over the point (100, 100).
+Message StackedTextsAndEntries() {
+  std::vector<std::u16string> lines;
+  for (int i = 0; i < 8; ++i) {
+    std::u16string line;
+    while (line.size() < static_cast<size_t>(34 * i)) line += u"word and more ";
+    line.resize(static_cast<size_t>(34 * i));
+    lines.push_back(line);
+  }
+  auto n = [](int v) { return std::to_string(v); };
+  std::string layout;
+  for (int i = 0; i < 1024; ++i) {
+    layout += "{text " + n(i % 32) + " " + n(82 + i / 32 % 18) + " " + n(i % 50) + " " + n(1 + i % 7) + "}";
+  }
+  for (int i = 0; i < 1024; ++i) {
+    const char* size = i % 2 == 0 ? " 640 480 " : " 4096 4096 ";
+    layout += "{textentry " + n(i % 40) + " " + n(i / 40 % 60) + size + n(i % 30) + " " + n(i) + " " + n(i % 8) + "}";
+  }
+  for (int i = 0; i < 1024; ++i) {
+    layout += "{textentrylimited " + n(i % 50) + " " + n(i / 50 % 70) + " 640 480 " + n(i % 20) + " " + n(2000 + i) +
+              " " + n(i % 8) + " " + n(20 + i % 200) + "}";
+  }
+  for (int i = 0; i < 512; ++i) {
+    layout += "{textentry " + n(i % 64) + " " + n(i / 64) + " 300 300 " + n(i % 9) + " " + n(4000 + i) + " " + n(7 - i % 8) + "}";
+  }
+  return CompressedGump(layout, lines);
 }
 
 size_t HeapHeld() {
@@ -430,7 +520,7 @@ void BM_HostileMessage(benchmark::State& state) {
   }
   state.counters["held MB"] = held;
 }
-BENCHMARK(BM_HostileMessage)->DenseRange(0, 31)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileMessage)->DenseRange(0, 35)->Unit(benchmark::kMillisecond);
 
 // The first arrival of each hostile message in a fresh process, where nothing is warm (no art, font
 // or heap of an earlier message): "first ms" is the first fresh process's thread CPU time, "best ms"
@@ -447,7 +537,7 @@ void BM_HostileFirstArrival(benchmark::State& state) {
       },
       [&] { (work[0] == 0xB0 ? HandleGenericGump : HandleCompressedGump)(work.data()); });
 }
-BENCHMARK(BM_HostileFirstArrival)->DenseRange(0, 31)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileFirstArrival)->DenseRange(0, 35)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The window a message opens, clicked at one point for each run: a press and a release.
 void ClickEachRun(benchmark::State& state, Message work, int x, int y) {
@@ -468,7 +558,7 @@ void BM_HostileClick(benchmark::State& state) {
   state.SetLabel(hostile.name);
   ClickEachRun(state, hostile.message(), 100, 100);
 }
-BENCHMARK(BM_HostileClick)->DenseRange(3, 6)->DenseRange(21, 26)->Arg(30)->Arg(31)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileClick)->DenseRange(3, 6)->DenseRange(21, 26)->Arg(30)->Arg(31)->Arg(32)->Unit(benchmark::kMillisecond);
 
 // The mouse moved over a hostile window, from one point where every element lies to another: each
 // element under the pointer is entered.
@@ -488,6 +578,99 @@ void BM_HostileHover(benchmark::State& state) {
   FreeDeadGumps();
 }
 BENCHMARK(BM_HostileHover)->Arg(30)->Arg(31)->Unit(benchmark::kMillisecond);
+
+// A key typed into the entry a click on a hostile window made active (the text grows to its limit
+// and stays there).
+void BM_HostileKey(benchmark::State& state) {
+  static Setup setup;
+  const Hostile& hostile = HostileMessages()[static_cast<size_t>(state.range(0))];
+  state.SetLabel(hostile.name);
+  Message work = hostile.message();
+  (work[0] == 0xB0 ? HandleGenericGump : HandleCompressedGump)(work.data());
+  Gump* gump = g_gumpListHead;
+  gump->onMouseDown(100, 100);
+  gump->onMouseUp(100, 100);
+  for (auto _ : state) gump->onKey('a');
+  DestroyAllGumps();
+  FreeDeadGumps();
+}
+BENCHMARK(BM_HostileKey)->Arg(32)->Unit(benchmark::kMillisecond);
+
+// Many large windows open at once: 1 MB of radios each (the message of case 24, 2,169 bytes). What a
+// step costs with them open: the gump under a point outside them (every step's hover and every
+// frame's tooltip check), a frame of the gump layer, the server's close of their type (0xBF 0x04)
+// and the death screen's close (a reply from each, 0x2C). "held MB" is how much the process's resident
+// memory grew as they opened.
+enum class ManyWindowsStep { Hover, Frame, Close, Death };
+
+// The windows of `count` such messages, each handled as the loop does (the memory of what the
+// handling let go freed at the next safe point); the windows open after them.
+int OpenManyWindows(int count) {
+  const Message& message = HostileMessages()[24].message();
+  for (int i = 0; i < count; ++i) {
+    Message work = message;
+    HandleCompressedGump(work.data());
+    FreeDeadGumps();
+  }
+  int opened = 0;
+  for (Gump* gump = g_gumpListHead; gump; gump = gump->next) opened += gump->isGenericGump();
+  return opened;
+}
+
+void BM_ManyLargeWindows(benchmark::State& state) {
+  static Setup setup;
+  // A game connection whose messages go nowhere, and a screen presented to a capture presenter.
+  static const bool screen = [] {
+    g_gameSocket = new CGameSock;
+    SetGameMessageSink([](std::span<const uint8_t>) {});
+    g_gameWindowSize = {800, 600};
+    RecreateBackBuffer();
+    SetPresenter(std::make_unique<platform::CapturePresenter>());
+    g_optDisableMenubar = 1;
+    // The frame asks for the gump under the pointer (outside the windows) for its tooltip.
+    g_optUseToolTips = 1;
+    UpdateCursorPosition(790, 590);
+    return true;
+  }();
+  benchmark::DoNotOptimize(screen);
+  g_gumpLayerSuspended = false;
+  const auto step = static_cast<ManyWindowsStep>(state.range(0));
+  // In the quick run (sanitized, with the tests) a few windows show that the case runs.
+  const int count = std::getenv("KZ_BENCH_QUICK") ? 2 : static_cast<int>(state.range(1));
+  double held = 0;
+  int opened = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (step == ManyWindowsStep::Close || step == ManyWindowsStep::Death || !g_gumpListHead) {
+      DestroyAllGumps();
+      FreeDeadGumps();
+      const double before = freshrun::ResidentMB();
+      opened = OpenManyWindows(count);
+      held = freshrun::ResidentMB() - before;
+    }
+    state.ResumeTiming();
+    switch (step) {
+      case ManyWindowsStep::Hover: benchmark::DoNotOptimize(GumpUnderPoint(790, 590, nullptr, false)); break;
+      case ManyWindowsStep::Frame: RedrawGumpLayerChanges(nullptr, 0); break;
+      case ManyWindowsStep::Close: CloseGenericGumpsOfType(0x555); break;
+      case ManyWindowsStep::Death: CloseTransientGumps(); break;
+    }
+    state.PauseTiming();
+    FreeDeadGumps();
+    state.ResumeTiming();
+  }
+  state.counters["held MB"] = held;
+  state.counters["windows"] = opened;
+  DestroyAllGumps();
+  FreeDeadGumps();
+}
+BENCHMARK(BM_ManyLargeWindows)
+    ->Args({static_cast<int>(ManyWindowsStep::Hover), 80})
+    ->Args({static_cast<int>(ManyWindowsStep::Frame), 80})
+    ->Args({static_cast<int>(ManyWindowsStep::Close), 80})
+    ->Args({static_cast<int>(ManyWindowsStep::Death), 60})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // One click on a stack of window-sized text entries (the ordinary window's click is BM_Relayout).
 void BM_StackedEntriesClick(benchmark::State& state) {

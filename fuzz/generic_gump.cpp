@@ -3,9 +3,13 @@
 // clicks) at points from the input, each followed by a frame, ending with the reply. The sanitizers
 // trap any write outside the window's bitmap and any read past the layout; a reply whose length field
 // differs from its size, or longer than a message can be, is a failure; so is a building, a gesture
-// or a frame over the input budget (fuzz/input_budget.h). The window's pictures are the data set's.
+// or a frame over the input budget (fuzz/input_budget.h); so is a small window of elements that draw
+// over what lies under them whose screen differs from its elements drawn one at a time, in order. The
+// window's pictures are the data set's.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <span>
@@ -62,6 +66,78 @@ void Setup() {
   });
 }
 
+// The commands of a layout text, as the window reads them: what stands between a "{" and the next "}"
+// (or the text's end), blanks at both ends left out.
+std::vector<std::string> Commands(const std::vector<char>& layout) {
+  std::string text(layout.begin(), layout.end());
+  text.resize(std::min(text.find('\0'), text.size()));
+  std::vector<std::string> commands;
+  for (size_t at = text.find('{'); at != std::string::npos; at = text.find('{', at)) {
+    const size_t close = std::min(text.find('}', at + 1), text.size());
+    std::string command = text.substr(at + 1, close - at - 1);
+    const size_t first = command.find_first_not_of(" \t\r\n\v\f");
+    command = first == std::string::npos ? std::string() : command.substr(first);
+    commands.push_back(command);
+    at = close;
+  }
+  return commands;
+}
+
+// What the gump layer draws over a black world within a rectangle of the screen, row by row.
+std::vector<uint16_t> Screen(const Rect& area) {
+  std::fill(g_backBuffer, g_backBuffer + size_t(g_backBufferSize.width) * g_backBufferSize.height, uint16_t{0});
+  RedrawGumpLayer(area, false);
+  // The view is never scrolled here: the screen's rows stand one after the other in the buffer.
+  std::vector<uint16_t> shown;
+  for (int y = area.top; y < area.bottom; ++y) {
+    const uint16_t* row = g_backBuffer + size_t(y) * g_backBufferSize.width;
+    shown.insert(shown.end(), row + area.left, row + area.right);
+  }
+  // The world's pixels go back.
+  RedrawGumpLayer(Rect{0, 0, 0, 0}, true);
+  return shown;
+}
+
+// The oracle of a small window whose elements draw over what lies under them and nothing else (no
+// pages or groups, no checkered area, no HTML area, which draws as a child window over the window's
+// picture): what the screen shows of it is what its commands each alone show, laid one over the other
+// in order (each alone stands within the window's rectangle).
+void CheckDrawnAsOneByOne(const GenericGump& gump, const std::vector<char>& layout,
+                          const std::vector<std::u16string>& lines) {
+  int ax = 0, ay = 0;
+  GetGumpAbsolutePosition(&gump, ax, ay);
+  const Rect area{std::max(ax, 0), std::max(ay, 0), std::min(ax + gump.width, g_backBufferSize.width),
+                  std::min(ay + gump.height, g_backBufferSize.height)};
+  if (area.left >= area.right || area.top >= area.bottom) return;
+  const std::vector<std::string> commands = Commands(layout);
+  if (commands.empty() || commands.size() > 8) return;
+  for (const std::string& command : commands) {
+    if (command.size() > 1000) return;  // cut by the window's reading
+    std::string keyword = command.substr(0, command.find_first_of(" \t\r\n\v\f"));
+    for (char& c : keyword) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (keyword == "page" || keyword == "group" || keyword == "endgroup" || keyword == "checkertrans" ||
+        keyword.find("html") != std::string::npos) {
+      return;
+    }
+  }
+  const std::vector<uint16_t> shown = Screen(area);
+  std::vector<uint16_t> expected(shown.size(), 0);
+  for (const std::string& command : commands) {
+    const std::string alone = "{" + command + "}";
+    auto* single = new GenericGump(0, 0, alone.data(), alone.size(), lines, 1, 2);
+    const std::vector<uint16_t> one = Screen(area);
+    single->destroy();
+    FreeDeadGumps();
+    for (size_t i = 0; i < one.size(); ++i) {
+      if (one[i] != 0) expected[i] = one[i];
+    }
+  }
+  if (expected != shown) {
+    std::fprintf(stderr, "the window's screen differs from its elements drawn one at a time\n");
+    std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -85,6 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::InputBudget budget("building a server-described window");
     gump = new GenericGump(0, 0, layout.data(), layout.size(), lines, 1, 2);
   }
+  CheckDrawnAsOneByOne(*gump, layout, lines);
   const Rect screen{0, 0, g_backBufferSize.width, g_backBufferSize.height};
   while (at < size && IsValidObject(gump, __FILE__, __LINE__)) {
     const int x = static_cast<int8_t>(u8()) * 4, y = static_cast<int8_t>(u8()) * 4;

@@ -89,6 +89,16 @@ GENERIC = {
                                  "".join("{htmlgump %d %d 300 20 0 1 0}" % (i % 30 * 10, i // 30 * 16) for i in range(600)) +
                                  "".join("{resizepic %d %d 9200 %d %d}" % (4 * i, 4 * i, 560 - 8 * i, 400 - 8 * i)
                                          for i in range(30)), WORDS, click(100, 100) + [25, 25, 3]),
+    # Texts and entries stacked over one point, naming lines of 0 to 39 characters in many hues: a
+    # click presses every entry, a key goes to the last.
+    "texts_and_entries_stacked": generic(
+        "".join("{text %d %d %d %d}" % (i % 32, 82 + i // 32 % 18, i % 50, 1 + i % 7) for i in range(700)) +
+        "".join("{textentry %d %d %s %d %d %d}" % (i % 40, i // 40 % 60, "640 480" if i % 2 == 0 else "4096 4096",
+                                                   i % 30, i, i % 8) for i in range(700)) +
+        "".join("{textentrylimited %d %d 640 480 %d %d %d %d}" % (i % 50, i // 50 % 70, i % 20, 2000 + i, i % 8, 20 + i % 30)
+                for i in range(300)),
+        ["", "word and more", "word and more word and more", "a" * 39, "b b b b b b", "words " * 6, "x" * 20],
+        click(100, 100) + [25, 25, 4, 0, ord("x")]),
     # Texts naming one long line from many elements (the line is as long as the target's lines go).
     "shared_lines": generic(repeat("{croppedtext 0 0 4096 4096 0 0}{text 0 0 0 0}", 1400), ["W" * 39],
                             click(100, 100)),

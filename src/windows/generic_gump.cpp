@@ -1,10 +1,12 @@
 #include "windows/generic_gump.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <unordered_set>
 
+#include "base/report.h"
 #include "graphics/back_buffer.h"
 #include "graphics/bitmap16.h"
 #include "graphics/gump_art.h"
@@ -33,6 +35,9 @@ constexpr bool kElementBlocksChecked = false;
 // The point the hover last reported, shared by every generic window.
 int g_lastHoverX = INT_MIN, g_lastHoverY = INT_MIN;
 
+// The memory the server windows open hold together.
+size_t g_heldByAll = 0;
+
 WideRect Meet(const WideRect& a, const WideRect& b) {
   return WideRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
                   std::min(a.bottom, b.bottom)};
@@ -58,7 +63,7 @@ constexpr size_t kLargestElement =
               sizeof(HtmlGumpElement)}) + alignof(std::max_align_t);
 // A layout of a megabyte makes up to about 150,000 elements, each first touched as the message comes:
 // the record every kind has stays small.
-static_assert(sizeof(void*) != 8 || (sizeof(GenericGumpElement) <= 56 && sizeof(HtmlGumpElement) <= 96));
+static_assert(sizeof(void*) != 8 || (sizeof(GenericGumpElement) <= 64 && sizeof(HtmlGumpElement) <= 104));
 // Past this many blocks a window that may make many more elements asks for one large block for
 // the rest: a window that makes few keeps to small blocks (a huge page is first touched whole).
 constexpr size_t kBlocksBeforeLarge = 16;
@@ -119,6 +124,12 @@ void GenericGump::GroupOrder::relabelAround(int32_t mark) {
   // one place again and again, and spreading the whole list each time its gap there closed would cost
   // the list's length every few dozen groups. A range of 2^bits labels may hold (4/3)^bits marks.
   const auto label = [this](int32_t m) { return m_marks[static_cast<size_t>(m)].label; };
+  // (4/3)^bits for each width of range.
+  static const std::array<double, 65> kMostMarks = [] {
+    std::array<double, 65> most{};
+    for (size_t bits = 0; bits < most.size(); ++bits) most[bits] = std::pow(4.0 / 3.0, static_cast<double>(bits));
+    return most;
+  }();
   const uint64_t at = label(mark);
   for (int bits = 3; bits <= 64; ++bits) {
     const uint64_t mask = bits == 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
@@ -134,7 +145,7 @@ void GenericGump::GroupOrder::relabelAround(int32_t mark) {
       ++count;
     }
     const uint64_t step = mask / (count + 1);
-    if (bits < 64 && (static_cast<double>(count) > std::pow(4.0 / 3.0, bits) || step < 8)) continue;
+    if (bits < 64 && (static_cast<double>(count) > kMostMarks[static_cast<size_t>(bits)] || step < 8)) continue;
     uint64_t next = low + step;
     for (int32_t m = first;; m = m_marks[static_cast<size_t>(m)].next) {
       m_marks[static_cast<size_t>(m)].label = next;
@@ -149,7 +160,19 @@ GenericGump::GenericGump(int x_, int y_, const char* layoutText, size_t layoutLe
                          const std::vector<std::u16string>& lines, uint32_t serial_, uint32_t typeId_)
     : Gump(x_, y_, 0, nullptr, 1, 1, 1), serial(serial_), typeId(typeId_) {
   m_typeName = "generic gump";
-  GenericGumpParser(*this, lines).parse(layoutText, layoutLength);
+  {
+    GenericGumpParser parser(*this, lines);
+    parser.parse(layoutText, layoutLength);
+    m_held = m_blocks.used() + parser.textBytes() + m_html.capacity() * sizeof(HtmlGumpElement*) +
+             m_groups.size() * (sizeof(GroupElement*) + 32) + m_tooltips.size() * 32;
+  }
+  if (g_heldByAll + m_held > kGenericGumpsHeldBytes) {
+    // Not opened: the caller lets it go.
+    m_refused = true;
+    m_held = 0;
+    return;
+  }
+  g_heldByAll += m_held;
   const GenericGumpPosition remembered = LookupGenericGumpPosition(typeId);
   if (remembered.x != -1) {
     x = remembered.x;
@@ -159,7 +182,21 @@ GenericGump::GenericGump(int x_, int y_, const char* layoutText, size_t layoutLe
   AddGump(this, nullptr);
 }
 
+GenericGump* GenericGump::open(int x, int y, const char* layout, size_t layoutLength,
+                               const std::vector<std::u16string>& lines, uint32_t serial, uint32_t typeId) {
+  auto* gump = new GenericGump(x, y, layout, layoutLength, lines, serial, typeId);
+  if (!gump->m_refused) return gump;
+  ReportMessage("a server window (type %u) was not opened: the server windows would hold more than %zu MB",
+                typeId, kGenericGumpsHeldBytes >> 20);
+  gump->destroy();
+  return nullptr;
+}
+
+size_t GenericGump::heldByAll() { return g_heldByAll; }
+
 void GenericGump::onDestroy() {
+  g_heldByAll -= std::min(g_heldByAll, m_held);
+  m_held = 0;
   pressedElement = nullptr;
   activeEntry = nullptr;
   // HTML areas destroy their controls, which are still children of this window.
@@ -173,13 +210,19 @@ void GenericGump::onDestroy() {
   freeElements();
 }
 
-GenericGump::~GenericGump() { freeElements(); }
+GenericGump::~GenericGump() {
+  g_heldByAll -= std::min(g_heldByAll, m_held);
+  freeElements();
+}
 
 void GenericGump::freeElements() {
   // Without recursion, and without a list of them all: a layout may make as many as it holds commands.
+  // Elements that hold nothing of their own go with the blocks, unvisited.
   GenericGumpElement* first = m_first;
   m_first = m_last = nullptr;
   m_elementCount = 0;
+  if (m_elementsToDestroy == 0) return;
+  m_elementsToDestroy = 0;
   WalkElementsChildrenFirst(first, [](GenericGumpElement& e) { DestroyElement(&e); });
 }
 
@@ -249,6 +292,7 @@ GenericGumpElement* GenericGump::link(GenericGumpElement* e, GroupElement* paren
   else first = e;
   last = e;
   ++m_elementCount;
+  if (e->ownsMemory || ShowsText(e->kind)) ++m_elementsToDestroy;
   if (e->isHtml()) {
     // Room, at the first, for as many HTML areas as commands (only the part used is touched): a list
     // grown by doubling would copy itself into fresh pages again and again.
@@ -299,6 +343,13 @@ int32_t GenericGump::tooltipOf(const GenericGumpElement& e) const {
 }
 
 void GenericGump::setTooltip(GenericGumpElement& e, int32_t number) {
+  // -123 is the number of no tooltip: an element given it is passed over as one given none, and the
+  // element behind it at the point gives its own.
+  if (number == kNoTooltip) {
+    m_tooltips.erase(&e);
+    e.hasTooltip = false;
+    return;
+  }
   m_tooltips[&e] = number;
   e.hasTooltip = true;
 }
@@ -379,19 +430,30 @@ WideRect GenericGump::screenPart() const {
 }
 
 void GenericGump::layout() {
+  const ArtFactsScope arts;
   m_layoutWanted = false;
   ++m_layouts;
+  m_lastHit.valid = false;
   int64_t right = 1, bottom = 1;
+  WideRect hits{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+  auto takes = [&hits](const GenericGumpElement& e) {
+    hits = WideRect{std::min<int64_t>(hits.left, e.x), std::min<int64_t>(hits.top, e.y),
+                    std::max<int64_t>(hits.right, int64_t{e.x} + e.width), std::max<int64_t>(hits.bottom, int64_t{e.y} + e.height)};
+  };
   walkShown([&](GenericGumpElement& e) {
+    if (e.kind == ElementKind::Group) return;
     if (e.isHtml()) {
       e.foundShown = true;
+      if (!e.text().empty()) takes(e);
       return;
     }
+    takes(e);
     right = std::max(right, int64_t{e.x} + e.width);
     bottom = std::max(bottom, int64_t{e.y} + e.height);
   });
-  width = static_cast<int>(std::min<int64_t>(right, kGenericGumpMaxSide));
-  height = static_cast<int>(std::min<int64_t>(bottom, kGenericGumpMaxSide));
+  m_hitBounds = hits;
+  width = ElementSizeOf(right);
+  height = ElementSizeOf(bottom);
   // Only the part of the window the screen shows is drawn, whatever sizes the server gave: the cost
   // of a layout follows the screen. draw() lays the window out again when another part comes into
   // view. The bitmap keeps its memory from one layout to the next.
@@ -399,7 +461,8 @@ void GenericGump::layout() {
   if (layers.empty()) layers.resize(1);
   if (!layers[0].bitmap) layers[0].bitmap = std::make_unique<Bitmap16>();
   Bitmap16& bitmap = *layers[0].bitmap;
-  GumpCanvas canvas{bitmap, m_drawn.left, m_drawn.top, m_scratch, screenPart(), m_drawn};
+  m_textInks.trim();
+  GumpCanvas canvas{bitmap, m_drawn.left, m_drawn.top, m_scratch, screenPart(), m_drawn, &m_textInks};
   m_placedAt = {canvas.screen.left, canvas.screen.top, canvas.screen.right, canvas.screen.bottom};
   // What is drawn is chosen from the front back: first the HTML areas' controls (child windows over
   // the bitmap, the last declared in front), then the elements drawn into the bitmap, the last drawn
@@ -491,7 +554,7 @@ void GenericGump::layout() {
     // Few pixels drawn over others (the windows a player meets): each element drawn whole, from the
     // back.
     if (m_drawList.empty()) inked = WideRect{held.left, held.top, held.left, held.top};
-    // Within the seen part (at most kGenericGumpMaxSide on a side).
+    // Within the seen part (at most the screen).
     m_inked = Rect{static_cast<int>(inked.left), static_cast<int>(inked.top), static_cast<int>(inked.right),
                    static_cast<int>(inked.bottom)};
     bitmap.reset(static_cast<uint16_t>(m_inked.right - m_inked.left), static_cast<uint16_t>(m_inked.bottom - m_inked.top));
@@ -552,6 +615,21 @@ void GenericGump::composeFromTheFront(GumpCanvas& canvas, DrawCost& spent, const
     spent.pixels += reach.bottom - reach.top;
     if (!spent.within(allowed)) break;
     const bool art = DrawsArtOfItsState(e.kind);
+    if (IsTextKind(e.kind)) {
+      // A text's picture, kept for the texts alike, is laid down bit by bit where the screen is open.
+      int64_t characters = 0;
+      const TextInk* ink = m_textInks.of(e, characters);
+      spent.characters += characters;
+      if (!spent.within(allowed)) break;
+      if (ink) {
+        composeTextInk(e, *ink, bitmap, spent);
+        continue;
+      }
+    }
+    if (e.kind == ElementKind::TiledPicture) {
+      composeTiles(e, reach, bitmap, spent);
+      continue;
+    }
     if (e.kind != ElementKind::CheckerTrans && (!art || e.kind == ElementKind::TileButton)) {
       // Drawn apart over the part still open (a tile button's tile, in front of its art).
       const WideRect box = m_inkCover.uncoveredBounds(reach.left, reach.top, reach.right, reach.bottom);
@@ -597,7 +675,77 @@ void GenericGump::composeFromTheFront(GumpCanvas& canvas, DrawCost& spent, const
   for (auto it = labels.rbegin(); it != labels.rend(); ++it) (*it)->draw(*this, canvas);
 }
 
+namespace {
+
+// The runs of an art (the colour repacked for a 565 screen), read once for every tile of a tiling.
+void KeepArtRun(void* context, int32_t y, int32_t left, int32_t right, uint16_t colour) {
+  static_cast<std::vector<GumpArtRun>*>(context)->push_back(
+      GumpArtRun{y, left, right, g_use565 ? Repack565(colour) : colour});
+}
+
+}  // namespace
+
+void GenericGump::composeTiles(const GenericGumpElement& e, const WideRect& reach, Bitmap16& bitmap, DrawCost& spent) {
+  // A tiling's rows repeat with the art's height, and each row is the art's row repeated along it: the
+  // row of the reach's width is made once for each row of the art it meets, as a mask of the pixels
+  // it draws and their colours, and laid down 64 pixels at a time where the screen is still open.
+  const GumpSize size = GumpArtSizeOrNone(e.art);
+  if (size.w <= 0 || size.h <= 0 || reach.left >= reach.right || reach.top >= reach.bottom) return;
+  const int64_t width = reach.right - reach.left;
+  m_artRuns.clear();
+  VisitGumpRuns(e.art, Rect{0, 0, size.w, size.h}, 0, 0, size.w, size.h, KeepArtRun, &m_artRuns);
+  // The art's pixels, row by row (0 where it is transparent).
+  m_artPixels.assign(static_cast<size_t>(size.w) * size.h, 0);
+  for (const GumpArtRun& run : m_artRuns) {
+    std::fill(m_artPixels.begin() + static_cast<ptrdiff_t>(run.y) * size.w + run.left,
+              m_artPixels.begin() + static_cast<ptrdiff_t>(run.y) * size.w + run.right, run.colour);
+  }
+  const int64_t phase = ((reach.left - e.x) % size.w + size.w) % size.w;
+  const int stride = static_cast<int>(width / 64 + 2);
+  // The rows made, by the art's row: the mask (a word more), the colours.
+  m_tiledRows.assign(static_cast<size_t>(size.h), TiledRow{});
+  spent.pixels += static_cast<int64_t>(m_artRuns.size());
+  for (int64_t y = reach.top; y < reach.bottom; ++y) {
+    const auto artRow = static_cast<size_t>(((y - e.y) % size.h + size.h) % size.h);
+    TiledRow& row = m_tiledRows[artRow];
+    if (!row.made) {
+      row.made = true;
+      row.mask.assign(static_cast<size_t>(stride), 0);
+      const uint16_t* pixels = m_artPixels.data() + artRow * static_cast<size_t>(size.w);
+      for (int64_t x = 0, column = phase; x < width; ++x, column = column + 1 == size.w ? 0 : column + 1) {
+        if (pixels[column] == 0) continue;
+        row.mask[static_cast<size_t>(x / 64)] |= uint64_t{1} << (x % 64);
+        row.colours.push_back(pixels[column]);
+      }
+      spent.pixels += width;
+    }
+    spent.pixels += stride;
+    if (row.colours.empty()) continue;
+    m_inkCover.composeMaskedRow(reach.left, y, static_cast<int>(width), row.mask.data(), 0, row.colours.data(),
+                                bitmap.pixels.data() + static_cast<size_t>(y - m_inked.top) * bitmap.width +
+                                    static_cast<size_t>(reach.left - m_inked.left));
+  }
+}
+
+void GenericGump::composeTextInk(const GenericGumpElement& e, const TextInk& ink, Bitmap16& bitmap, DrawCost& spent) {
+  const int64_t left = int64_t{e.x} + ink.left, top = int64_t{e.y} + ink.top;
+  const int64_t firstColumn = std::max<int64_t>(left, m_inked.left);
+  const int64_t endColumn = std::min<int64_t>(left + ink.width, m_inked.right);
+  const int64_t firstRow = std::max<int64_t>(top, m_inked.top), endRow = std::min<int64_t>(top + ink.height, m_inked.bottom);
+  if (firstColumn >= endColumn || firstRow >= endRow) return;
+  spent.pixels += (endRow - firstRow) * ((endColumn - firstColumn) / 64 + 2);
+  for (int64_t y = firstRow; y < endRow; ++y) {
+    const auto row = static_cast<size_t>(y - top);
+    m_inkCover.composeMaskedRow(firstColumn, y, static_cast<int>(endColumn - firstColumn),
+                                ink.mask.data() + row * static_cast<size_t>(ink.stride), firstColumn - left,
+                                ink.colours.data() + ink.rowStart[row],
+                                bitmap.pixels.data() + static_cast<size_t>(y - m_inked.top) * bitmap.width +
+                                    static_cast<size_t>(firstColumn - m_inked.left));
+  }
+}
+
 void GenericGump::requestLayout() {
+  m_lastHit.valid = false;
   if (m_inputDepth > 0) m_layoutWanted = true;
   else layout();
 }
@@ -644,11 +792,21 @@ Gump* GenericGump::childAt(int localX, int localY, const Gump* excluded) {
   return found;
 }
 
+bool GenericGump::mayTakePoint(int px, int py) const {
+  return px >= m_hitBounds.left && px < m_hitBounds.right && py >= m_hitBounds.top && py < m_hitBounds.bottom;
+}
+
 bool GenericGump::hitTest(int localX, int localY) {
-  for (GenericGumpElement* e = m_first; e; e = e->next) {
-    if (isShown(*e) && elementAt(*e, localX, localY)) return true;
+  // A point outside every element shown is answered at once: the gump under the pointer is asked of
+  // every window at every step, and a window may hold a hundred thousand elements.
+  if (!mayTakePoint(localX, localY)) return false;
+  if (m_lastHit.valid && m_lastHit.layout == m_layouts && m_lastHit.x == localX && m_lastHit.y == localY) {
+    return m_lastHit.hit;
   }
-  return false;
+  bool hit = false;
+  for (GenericGumpElement* e = m_first; e && !hit; e = e->next) hit = isShown(*e) && elementAt(*e, localX, localY);
+  m_lastHit = HitAnswer{localX, localY, m_layouts, true, hit};
+  return hit;
 }
 
 void GenericGump::onMouseDown(int px, int py) {

@@ -4,8 +4,8 @@
 // button is released or the window is closed.
 //
 // The server decides everything here, so nothing it sends is trusted: the element tree holds at most
-// as many elements as its layout declares and is walked without recursion, the window's bitmap is at most
-// kGenericGumpMaxSide pixels on a side (every element is clipped to it), and hues go through the hue
+// as many elements as its layout declares and is walked without recursion, the window's bitmap holds no
+// more than the part of it the screen shows (every element is clipped to it), and hues go through the hue
 // table's lookup. What an input costs follows the screen and the bytes, not the sizes and counts the
 // server claims: a layout draws only the part of the window the screen shows, leaves out what the
 // screen would not show (elements off it, or under opaque elements in front), and bounds the work of
@@ -30,7 +30,6 @@
 #include "windows/generic_gump_cover.h"
 #include "windows/generic_gump_elements.h"
 
-constexpr int kGenericGumpMaxSide = 4096;
 // What one layout may draw (GenericGumpElement::drawCost counts it) of the elements the screen shows
 // (those off it, wholly under opaque ones in front, or under one in front that draws the same are
 // left out first): pixels drawn and pictures kept, in screens, characters, and HTML areas' controls.
@@ -46,13 +45,31 @@ constexpr int64_t kGenericGumpPictureScreens = 24;
 // the message: their first making, not their drawing, is what this many costs.
 constexpr int64_t kGenericGumpLayoutCharacters = 512 * 1024;
 constexpr int64_t kGenericGumpLayoutControls = 2048;
+// The memory all server windows hold together (their elements and the text lines they keep): a window
+// that would take it past this is not opened. No window a server means for a player comes near (the
+// largest hold a few thousand elements, well under a megabyte); a server that opens more than this is
+// hostile, and past it the windows already open stay as they are, within the budget of a step.
+constexpr size_t kGenericGumpsHeldBytes = size_t{64} << 20;
 // Longest command read; the rest of a longer one is dropped.
 constexpr size_t kGenericGumpMaxCommand = 1023;
 // Longest "tilepic" tile word read.
 constexpr size_t kGenericGumpMaxTileWord = 63;
 
+// A run of an art's pixels as its transparent copy draws them (the colour as the screen takes it).
+struct GumpArtRun {
+  int32_t y, left, right;
+  uint16_t colour;
+};
+
 class GenericGump : public Gump {
  public:
+  // Builds the window from a server's message and opens it (see the constructor), unless it would
+  // take the memory all server windows hold past kGenericGumpsHeldBytes: then it is not opened (null).
+  static GenericGump* open(int x, int y, const char* layout, size_t layoutLength, const std::vector<std::u16string>& lines,
+                           uint32_t serial, uint32_t typeId);
+  // The memory the server windows open hold together.
+  static size_t heldByAll();
+
   // Builds the window from the layout bytes (nothing past `layoutLength` is read; a NUL ends the
   // text) and the text lines, places it at the position remembered for its type id or at (x, y),
   // and links it at the front of the top-level list.
@@ -197,6 +214,8 @@ class GenericGump : public Gump {
     // most of what they cost).
     void expect(size_t bytes);
     void* allocate(size_t size, size_t align);
+    // The bytes handed out.
+    size_t used() const { return m_blocks.size() * kBlockSize + m_largeUsed; }
 
    private:
     void mapLarge();
@@ -226,11 +245,32 @@ class GenericGump : public Gump {
   GenericGumpElement* nextFromTheFront(GenericGumpElement& e) const;
   // The elements of the draw list composed from the front back into the bitmap, within the work left.
   void composeFromTheFront(GumpCanvas& canvas, DrawCost& spent, const DrawCost& allowed);
+  // A tiled picture composed from the front over the part of it within reach.
+  void composeTiles(const GenericGumpElement& e, const WideRect& reach, Bitmap16& bitmap, DrawCost& spent);
+  // A text's picture composed from the front where its element stands, within the part held.
+  void composeTextInk(const GenericGumpElement& e, const TextInk& ink, Bitmap16& bitmap, DrawCost& spent);
   // Whether what the last layout drew still holds all the screen shows of the window.
   bool holdsWhatIsSeen() const;
 
+  // Whether a point may lie on an element shown: the bounds of their rectangles at the last layout, and
+  // the last point asked with its answer (a point under the pointer is asked several times a step).
+  bool mayTakePoint(int x, int y) const;
+  struct HitAnswer {
+    int x = 0, y = 0;
+    uint32_t layout = 0;
+    bool valid = false, hit = false;
+  };
+
   Blocks m_blocks;  // before the elements: they go first
   size_t m_elementCount = 0;
+  // Elements that hold what must be let go one by one (a text, a control, memory of their own): the
+  // others go with the blocks.
+  size_t m_elementsToDestroy = 0;
+  // What this window adds to the memory all server windows hold (counted while it is open).
+  size_t m_held = 0;
+  bool m_refused = false;
+  WideRect m_hitBounds;
+  HitAnswer m_lastHit;
   // The commands of the layout (each makes one element at most).
   size_t m_commands = 0;
   // The part of the window the screen showed at the last layout, the part of it the bitmap holds
@@ -247,6 +287,16 @@ class GenericGump : public Gump {
   // The same, pixel by pixel, as the elements are composed from the front back.
   GenericGumpCover m_inkCover;
   ElementLooks m_looks;
+  // The pictures of the texts drawn, kept from one layout to the next, and the runs of a tiling's art.
+  TextInks m_textInks;
+  std::vector<GumpArtRun> m_artRuns;
+  std::vector<uint16_t> m_artPixels;
+  struct TiledRow {
+    bool made = false;
+    std::vector<uint64_t> mask;
+    std::vector<uint16_t> colours;
+  };
+  std::vector<TiledRow> m_tiledRows;
   std::vector<GenericGumpElement*> m_drawList;
   // The HTML areas shown unscrolled (areas behind that looked the same were left out), the screen in
   // the window's points at the layout, and whether what the HTML areas show depends on it (one was

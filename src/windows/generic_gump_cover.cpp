@@ -128,10 +128,15 @@ void GenericGumpCover::add(int64_t left, int64_t top, int64_t right, int64_t bot
 void GenericGumpCover::settleRow(int row, int firstWord, int lastWord) {
   const uint64_t* bits = m_bits.data() + static_cast<size_t>(row) * m_words;
   uint64_t* full = m_full.data() + static_cast<size_t>(row) * m_fullWords;
+  // The row can have become full only when one of the words marked did (the last word of a row counts
+  // its pixels on the screen): a run of a few pixels does not look at the whole row.
+  bool filled = false;
   for (int w = firstWord; w <= lastWord; ++w) {
     if (bits[w] == ~uint64_t{0}) full[w / 64] |= uint64_t{1} << (w % 64);
+    const int within = std::min(64, m_width - w * 64);
+    filled = filled || (bits[w] & BitsBetween(0, within)) == BitsBetween(0, within);
   }
-  if (!m_rowFull[static_cast<size_t>(row)] && rowCovers(row, 0, m_width)) {
+  if (filled && !m_rowFull[static_cast<size_t>(row)] && rowCovers(row, 0, m_width)) {
     m_rowFull[static_cast<size_t>(row)] = 1;
     --m_uncoveredRows;
   }
@@ -186,6 +191,39 @@ void GenericGumpCover::composeRun(int64_t x, int64_t y, int count, uint16_t colo
     }
     for (uint64_t left = open; left != 0; left &= left - 1) target[offset + std::countr_zero(left)] = colour;
     return open;
+  });
+}
+
+namespace {
+
+// The 64 bits of a mask from bit `from` on.
+uint64_t BitsFrom(const uint64_t* mask, int64_t from) {
+  const int64_t word = from / 64;
+  const int shift = static_cast<int>(from % 64);
+  const uint64_t low = mask[word] >> shift;
+  return shift == 0 ? low : low | mask[word + 1] << (64 - shift);
+}
+
+}  // namespace
+
+void GenericGumpCover::composeMaskedRow(int64_t x, int64_t y, int count, const uint64_t* mask, int64_t from,
+                                        const uint16_t* colours, uint16_t* target) {
+  // The colours of the mask's bits before `from`, then of each word's bits in turn as the row is met
+  // from its left.
+  size_t at = 0;
+  for (int64_t word = 0; word < from / 64; ++word) at += static_cast<size_t>(std::popcount(mask[word]));
+  if (from % 64 != 0) at += static_cast<size_t>(std::popcount(mask[from / 64] & ((uint64_t{1} << (from % 64)) - 1)));
+  markRow(x, y, count, [&](uint64_t open, uint64_t within, int offset) {
+    // Bit b of the word stands for the row's pixel offset + b, the mask's bit from + offset + b.
+    const int first = std::countr_zero(within);
+    const uint64_t drawn = (BitsFrom(mask, from + offset + first) << first) & within;
+    const uint64_t taken = drawn & open;
+    // The drawn bits in order, each taking the next colour; those taken land.
+    for (uint64_t left = drawn; left != 0; left &= left - 1, ++at) {
+      const int bit = std::countr_zero(left);
+      if (taken >> bit & 1) target[offset + bit] = colours[at];
+    }
+    return taken;
   });
 }
 

@@ -28,6 +28,11 @@ class GenericGumpCover {
   // The same for a run of one colour `count` pixels long. The colour decides the pixels it lands on
   // even when it is 0 (a hue may turn a colour into the transparent one, which empties the pixel).
   void composeRun(int64_t x, int64_t y, int count, uint16_t colour, uint16_t* target);
+  // The same for a row of a masked picture: bit i of `mask` from bit `from` on stands for the row's
+  // pixel i, and the pixels whose bits are set take the next of `colours` in turn (`colours` holds
+  // those of the mask's row from its first bit). The mask may be read 64 bits past the row's end.
+  void composeMaskedRow(int64_t x, int64_t y, int count, const uint64_t* mask, int64_t from, const uint16_t* colours,
+                        uint16_t* target);
   // Decides every other screen pixel of a row not yet decided, from the window point (x, y) on: what
   // a checkered area empties (`target` is left 0 there).
   void emptyEveryOther(int64_t x, int64_t y, int count);

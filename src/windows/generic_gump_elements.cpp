@@ -1,6 +1,10 @@
 #include "windows/generic_gump_elements.h"
 
 #include <algorithm>
+#include <bit>
+#include <climits>
+#include <numeric>
+#include <unordered_map>
 #include <vector>
 
 #include "base/def_tables.h"
@@ -13,6 +17,7 @@
 #include "graphics/rle_art.h"
 #include "graphics/spans.h"
 #include "graphics/unicode_text.h"
+#include "graphics/unicode_text_style.h"
 #include "gump/gump_art_composition.h"
 #include "gump/html_text_control.h"
 #include "l10n/cliloc.h"
@@ -54,7 +59,7 @@ const uint16_t* TileImage(int32_t tile) {
 // part of it inside the bitmap widened by `margin` on every side (empty when none). The corner is
 // only meaningful when the part is not empty.
 struct Placed {
-  int x = 0, y = 0;
+  int64_t x = 0, y = 0;
   Rect part{0, 0, 0, 0};
   bool empty() const { return part.left >= part.right || part.top >= part.bottom; }
   int width() const { return part.right - part.left; }
@@ -66,9 +71,8 @@ Placed Place(int32_t x, int32_t y, int32_t width, int32_t height, const GumpCanv
   const int64_t r = std::min<int64_t>(left + width, int64_t{canvas.bitmap.width} + margin);
   const int64_t b = std::min<int64_t>(top + height, int64_t{canvas.bitmap.height} + margin);
   if (l >= r || t >= b) return {};
-  // Sizes are at most kGenericGumpMaxSide: a rectangle that meets the bitmap has a small corner.
-  return {static_cast<int>(left), static_cast<int>(top),
-          Rect{static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b)}};
+  // The part lies within the bitmap; the corner may lie anywhere a 32-bit place and size put it.
+  return {left, top, Rect{static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b)}};
 }
 Placed PlaceElement(const GenericGumpElement& e, const GumpCanvas& canvas, int margin = 0) {
   return Place(e.x, e.y, e.width, e.height, canvas, margin);
@@ -154,20 +158,67 @@ bool FrameCoversItsRect(int32_t first) {
   if (first <= 0) return false;
   GumpSize s[9];
   for (int i = 0; i < 9; ++i) {
-    if (!IsGumpArtOpaque(first + i)) return false;
-    s[i] = GumpArtSize(first + i);
+    const int32_t piece = GumpArtOfSet(first, i);
+    if (piece < 0 || !ElementArtOpaque(piece)) return false;
+    s[i] = ElementArtSize(piece);
   }
   return s[0].h == s[1].h && s[1].h == s[2].h && s[6].h == s[7].h && s[7].h == s[8].h && s[0].w == s[3].w &&
          s[3].w == s[6].w && s[2].w == s[5].w && s[5].w == s[8].w;
 }
 
+// Far past the bitmap nothing of a frame's pieces shows but its tiled edges and centre: a frame whose
+// end lies further than this from the bitmap is drawn as one moved by whole steps of those tilings.
+constexpr int64_t kFrameReach = int64_t{1} << 17;
+
+int64_t LeastCommonMultiple(int64_t a, int64_t b) { return a / std::gcd(a, b) * b; }
+
+// Shortens one axis of a frame (its start and length in the bitmap's points, the bitmap `size` long)
+// to the same pixels within the bitmap: the pieces at each end stand at the end (at most 65535 pixels
+// long), the tiled ones from a place by steps of their size; moving an end by a whole common step of
+// the tilings leaves every tile where it was. False when the steps have no common step small enough.
+bool ShortenFrameAxis(int64_t& start, int64_t& length, int64_t size, const int64_t (&steps)[3]) {
+  int64_t period = 1;
+  for (int64_t step : steps) {
+    period = LeastCommonMultiple(period, std::max<int64_t>(step, 1));
+    if (period > (int64_t{1} << 29)) return false;
+  }
+  if (start < -kFrameReach) {
+    const int64_t moved = (-kFrameReach - start) / period * period;
+    start += moved;
+    length -= moved;
+  }
+  if (start + length > size + kFrameReach) length -= (start + length - size - kFrameReach) / period * period;
+  return true;
+}
+
 void DrawFrameElement(const GenericGumpElement& e, GumpCanvas& canvas) {
   const Placed placed = PlaceElement(e, canvas);
   if (placed.empty()) return;
+  GumpSize s[9];
+  for (int i = 0; i < 9; ++i) s[i] = GumpArtSizeOrNone(GumpArtOfSet(e.art, i));
+  int64_t x = placed.x, y = placed.y, w = e.width, h = e.height;
+  // The top edge, centre and bottom edge tile across; the left edge, centre and right edge down.
+  if (!ShortenFrameAxis(x, w, canvas.bitmap.width, {s[1].w, s[4].w, s[7].w}) ||
+      !ShortenFrameAxis(y, h, canvas.bitmap.height, {s[3].h, s[4].h, s[5].h})) {
+    return;
+  }
   // Straight into the bitmap, clipped to it: colour 0 leaves the bitmap alone, as a copy of the
   // frame's non-zero pixels would. Decorations are placed at random: a window laid out again on every
   // click would see them jump.
-  DrawNinePieceBackground(placed.x, placed.y, e.width, e.height, e.art, canvas.bitmap, true);
+  DrawNinePieceBackground(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h), e.art,
+                          canvas.bitmap, true);
+}
+
+// Tiles an art over an element from its corner, only over the part the bitmap holds: the first tile
+// drawn is the last one at or before the part's corner.
+void DrawTiledElement(const GenericGumpElement& e, GumpCanvas& canvas) {
+  const Placed placed = PlaceElement(e, canvas);
+  const GumpSize size = GumpArtSizeOrNone(e.art);
+  if (placed.empty() || size.w <= 0 || size.h <= 0) return;
+  const int64_t x = placed.x + std::max<int64_t>(0, (placed.part.left - placed.x) / size.w * size.w);
+  const int64_t y = placed.y + std::max<int64_t>(0, (placed.part.top - placed.y) / size.h * size.h);
+  TileGumpArt(static_cast<int>(x), static_cast<int>(y), static_cast<int>(placed.part.right - x),
+              static_cast<int>(placed.part.bottom - y), e.art, canvas.bitmap, false);
 }
 
 void DrawChecker(const GenericGumpElement& e, GumpCanvas& canvas) {
@@ -176,7 +227,7 @@ void DrawChecker(const GenericGumpElement& e, GumpCanvas& canvas) {
   Bitmap16& bitmap = canvas.bitmap;
   for (int y = placed.part.top; y < placed.part.bottom; ++y) {
     // The pixels whose row and column from the element's corner add up to an even number.
-    const int first = placed.part.left + ((placed.part.left - placed.x) + (y - placed.y)) % 2;
+    const int first = placed.part.left + static_cast<int>(((placed.part.left - placed.x) + (y - placed.y)) & 1);
     uint16_t* row = bitmap.pixels.data() + static_cast<size_t>(y) * bitmap.width;
     for (int x = first; x < placed.part.right; x += 2) row[x] = 0;
   }
@@ -232,20 +283,97 @@ void DrawHighlightedText(const GenericGumpElement& e, const Placed& region, cons
                          GumpCanvas& canvas) {
   Bitmap16& picture = canvas.scratch;
   picture.reset(static_cast<uint16_t>(region.width()), static_cast<uint16_t>(region.height()));
-  shown.drawInto(picture, e, region.x - region.part.left + 1, region.y - region.part.top + 1, colour);
+  shown.drawInto(picture, e, static_cast<int>(region.x - region.part.left + 1),
+                 static_cast<int>(region.y - region.part.top + 1), colour);
   Bitmap16& bitmap = canvas.bitmap;
   for (int row = 0; row < picture.height; ++row) {
-    const int ty = region.part.top + row, elementRow = ty - region.y;
+    const int ty = region.part.top + row;
+    const int64_t elementRow = ty - region.y;
     if (ty < 0 || ty >= bitmap.height) continue;
     for (int column = 0; column < picture.width; ++column) {
-      const int tx = region.part.left + column, elementColumn = tx - region.x;
+      const int tx = region.part.left + column;
+      const int64_t elementColumn = tx - region.x;
       if (tx < 0 || tx >= bitmap.width) continue;
       uint16_t p = picture.pixels[static_cast<size_t>(row) * picture.width + column];
-      if (elementRow == 0 || elementColumn == 0 || elementRow == e.height - 1 || elementColumn == e.width - 1) {
+      if (elementRow == 0 || elementColumn == 0 || elementRow == int64_t{e.height} - 1 ||
+          elementColumn == int64_t{e.width} - 1) {
         p = 0x7FC0;
       }
       uint16_t& target = bitmap.pixels[static_cast<size_t>(ty) * bitmap.width + static_cast<size_t>(tx)];
       target = p != 0 ? p : static_cast<uint16_t>((target >> 1) & 0x7DEF);
+    }
+  }
+}
+
+// A picture kept whole holds at most this many pixels (a text wider or higher is drawn over the part
+// seen alone), and a window's pictures together at most this many bytes.
+constexpr int64_t kTextInkMostPixels = int64_t{1} << 21;
+constexpr size_t kTextInksMostBytes = size_t{24} << 20;
+
+// The characters a text kind's drawing lays out: a cropped text is measured whole; a wrapped one is
+// laid out as far as the lines that reach into its element (lines hold at most 199 units).
+int64_t CharactersLaidOut(const GenericGumpElement& e, int64_t rowsBelowPen) {
+  const auto size = static_cast<int64_t>(e.text().size()) + 1;
+  if (e.kind == ElementKind::CroppedText) return size;
+  const int64_t lines = std::max<int64_t>(rowsBelowPen, 0) / kUnicodeLineHeight + 2;
+  return std::min(size, lines * (kUnicodeLineUnitsMax + 1));
+}
+
+// Draws a text kind over its whole element into `ink` (the ink box and a pixel around it); false when
+// that is larger than a picture kept whole.
+bool MakeTextInk(const GenericGumpElement& e, Bitmap16& scratch, TextInk& ink, int64_t& characters) {
+  ink = TextInk{};
+  if (e.width <= 0 || e.height <= 0) return true;
+  const uint16_t colour = TextColour(e.art);
+  const ShownText shown(e);
+  characters += CharactersLaidOut(e, int64_t{e.height} - 1);
+  // The pen stands at (1, 1) of the element.
+  const Rect r = shown.cropped ? UnicodeTextInk(shown.text, colour)
+                               : UnicodeTextWrappedInk(shown.text, e.width, colour, e.height - 1);
+  const int64_t left = std::max<int64_t>(0, int64_t{r.left}), top = std::max<int64_t>(0, int64_t{r.top});
+  const int64_t right = std::min<int64_t>(e.width, int64_t{r.right} + 2);
+  const int64_t bottom = std::min<int64_t>(e.height, int64_t{r.bottom} + 2);
+  if (r.left >= r.right || left >= right || top >= bottom) return true;
+  if (right - left > 0xFFFF || bottom - top > 0xFFFF || (right - left) * (bottom - top) > kTextInkMostPixels) return false;
+  const int w = static_cast<int>(right - left), h = static_cast<int>(bottom - top);
+  scratch.reset(static_cast<uint16_t>(w), static_cast<uint16_t>(h));
+  shown.drawInto(scratch, e, static_cast<int>(1 - left), static_cast<int>(1 - top), colour);
+  ink.left = static_cast<int>(left);
+  ink.top = static_cast<int>(top);
+  ink.width = w;
+  ink.height = h;
+  ink.stride = (w + 63) / 64 + 1;
+  ink.mask.assign(static_cast<size_t>(ink.stride) * h, 0);
+  ink.rowStart.resize(static_cast<size_t>(h) + 1);
+  for (int y = 0; y < h; ++y) {
+    ink.rowStart[static_cast<size_t>(y)] = static_cast<uint32_t>(ink.colours.size());
+    const uint16_t* row = scratch.pixels.data() + static_cast<size_t>(y) * w;
+    uint64_t* bits = ink.mask.data() + static_cast<size_t>(y) * ink.stride;
+    for (int x = 0; x < w; ++x) {
+      if (row[x] == 0) continue;
+      bits[x / 64] |= uint64_t{1} << (x % 64);
+      ink.colours.push_back(g_use565 ? Repack565(row[x]) : row[x]);
+    }
+  }
+  ink.rowStart[static_cast<size_t>(h)] = static_cast<uint32_t>(ink.colours.size());
+  ink.colours.shrink_to_fit();
+  return true;
+}
+
+// Writes a text picture into a bitmap with its element's corner at (x, y) of it, clipped to it.
+void DrawTextInk(const TextInk& ink, int64_t x, int64_t y, Bitmap16& bitmap) {
+  const int64_t left = x + ink.left, top = y + ink.top;
+  for (int row = 0; row < ink.height; ++row) {
+    const int64_t by = top + row;
+    if (by < 0 || by >= bitmap.height) continue;
+    const uint64_t* bits = ink.mask.data() + static_cast<size_t>(row) * ink.stride;
+    uint32_t at = ink.rowStart[static_cast<size_t>(row)];
+    uint16_t* target = bitmap.pixels.data() + static_cast<size_t>(by) * bitmap.width;
+    for (int word = 0; word + 1 < ink.stride; ++word) {
+      for (uint64_t set = bits[word]; set != 0; set &= set - 1, ++at) {
+        const int64_t bx = left + word * 64 + std::countr_zero(set);
+        if (bx >= 0 && bx < bitmap.width) target[bx] = ink.colours[at];
+      }
     }
   }
 }
@@ -263,16 +391,27 @@ void DrawTextElement(const GenericGumpElement& e, GumpCanvas& canvas) {
   }
   // Only the text's own extent, with the pixel of outline around it, is cleared, drawn, outlined and
   // copied: an element's size costs nothing where it holds no text.
-  const int penX = region.x + 1, penY = region.y + 1;
+  if (canvas.texts) {
+    int64_t characters = 0;
+    if (const TextInk* ink = canvas.texts->of(e, characters)) {
+      DrawTextInk(*ink, region.x, region.y, canvas.bitmap);
+      return;
+    }
+  }
+  const int64_t penX = region.x + 1, penY = region.y + 1;
+  const int64_t below = std::clamp<int64_t>(region.part.bottom - penY, 0, INT32_MAX);
   const Rect ink = shown.cropped ? UnicodeTextInk(shown.text, colour)
-                                 : UnicodeTextWrappedInk(shown.text, e.width, colour, region.part.bottom - penY);
-  const Rect box{std::max(region.part.left, penX + ink.left - 1), std::max(region.part.top, penY + ink.top - 1),
-                 std::min(region.part.right, penX + ink.right + 1), std::min(region.part.bottom, penY + ink.bottom + 1)};
-  if (ink.left >= ink.right || box.left >= box.right || box.top >= box.bottom) return;
+                                 : UnicodeTextWrappedInk(shown.text, e.width, colour, static_cast<int>(below));
+  const int64_t left = std::max<int64_t>(region.part.left, penX + ink.left - 1);
+  const int64_t top = std::max<int64_t>(region.part.top, penY + ink.top - 1);
+  const int64_t right = std::min<int64_t>(region.part.right, penX + ink.right + 1);
+  const int64_t bottom = std::min<int64_t>(region.part.bottom, penY + ink.bottom + 1);
+  if (ink.left >= ink.right || left >= right || top >= bottom) return;
+  // The box lies within the bitmap and reaches the ink: the pen lies within the ink's reach of it.
   Bitmap16& picture = canvas.scratch;
-  picture.reset(static_cast<uint16_t>(box.right - box.left), static_cast<uint16_t>(box.bottom - box.top));
-  shown.drawInto(picture, e, penX - box.left, penY - box.top, colour);
-  CopyOpaque(picture, box.left, box.top, canvas.bitmap);
+  picture.reset(static_cast<uint16_t>(right - left), static_cast<uint16_t>(bottom - top));
+  shown.drawInto(picture, e, static_cast<int>(penX - left), static_cast<int>(penY - top), colour);
+  CopyOpaque(picture, static_cast<int>(left), static_cast<int>(top), canvas.bitmap);
 }
 
 // The part of a rectangle of the window's points the canvas holds, in pixels.
@@ -292,7 +431,105 @@ constexpr VirtueRow kVirtues[8] = {
     {112, {234, 2117, 32}},    {107, {17, 617, 317}},    {109, {2209, 2211, 66}}, {106, {1347, 1351, 97}},
 };
 
+// The art facts kept while a scope is open: a slot per art number modulo the table's size, valid while
+// its stamp is the open scope's.
+struct ArtFacts {
+  int32_t art = 0;
+  uint32_t stamp = 0;
+  GumpSize size;
+  int8_t opaque = -1;  // -1: not asked yet
+};
+constexpr size_t kArtFactSlots = 256;
+ArtFacts g_artFacts[kArtFactSlots];
+uint32_t g_artFactsStamp = 0;
+int g_artFactsDepth = 0;
+
+ArtFacts* KeptArtFacts(int32_t art) {
+  if (g_artFactsDepth == 0) return nullptr;
+  ArtFacts& slot = g_artFacts[static_cast<uint32_t>(art) % kArtFactSlots];
+  if (slot.stamp != g_artFactsStamp || slot.art != art) slot = ArtFacts{art, g_artFactsStamp, GumpArtSize(art), -1};
+  return &slot;
+}
+
 }  // namespace
+
+ArtFactsScope::ArtFactsScope() {
+  if (g_artFactsDepth++ == 0) ++g_artFactsStamp;
+}
+
+ArtFactsScope::~ArtFactsScope() { --g_artFactsDepth; }
+
+GumpSize ElementArtSize(int32_t art) {
+  const ArtFacts* kept = KeptArtFacts(art);
+  return kept ? kept->size : GumpArtSize(art);
+}
+
+bool ElementArtOpaque(int32_t art) {
+  ArtFacts* kept = KeptArtFacts(art);
+  if (!kept) return IsGumpArtOpaque(art);
+  if (kept->opaque < 0) kept->opaque = IsGumpArtOpaque(art) ? 1 : 0;
+  return kept->opaque == 1;
+}
+
+struct TextInks::Kept {
+  // What decides a text's picture besides its element: the font state it is drawn in.
+  struct Key {
+    const char16_t* text;
+    uint32_t length;
+    int32_t width, height;
+    uint32_t style;
+    int32_t space;
+    uint16_t colour;
+    uint8_t kind, caret, font, shading, codes, use565;
+    bool operator==(const Key&) const = default;
+  };
+  struct Hash {
+    size_t operator()(const Key& k) const {
+      uint64_t h = 1469598103934665603ull;
+      auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+      mix(reinterpret_cast<uintptr_t>(k.text));
+      for (uint64_t v : {uint64_t{k.length}, uint64_t(uint32_t(k.width)), uint64_t(uint32_t(k.height)), uint64_t{k.style},
+                         uint64_t(uint32_t(k.space)), uint64_t{k.colour}, uint64_t{k.kind}, uint64_t{k.caret}, uint64_t{k.font},
+                         uint64_t{k.shading}, uint64_t{k.codes}, uint64_t{k.use565}}) {
+        mix(v);
+      }
+      return static_cast<size_t>(h);
+    }
+  };
+  std::unordered_map<Key, TextInk, Hash> pictures;
+  size_t bytes = 0;
+  TextInk oneOff;
+  Bitmap16 scratch;
+};
+
+TextInks::TextInks() : m_kept(std::make_unique<Kept>()) {}
+TextInks::~TextInks() = default;
+
+const TextInk* TextInks::of(const GenericGumpElement& e, int64_t& characters) {
+  Kept& k = *m_kept;
+  const ElementText& text = e.text();
+  if (!text.lasting()) return MakeTextInk(e, k.scratch, k.oneOff, characters) ? &k.oneOff : nullptr;
+  const std::u16string_view shown = text.view();
+  const Kept::Key key{shown.data(), static_cast<uint32_t>(shown.size()), e.width, e.height, GetUnicodeTextStyle(),
+                      GetUnicodeSpaceWidth(), TextColour(e.art), static_cast<uint8_t>(e.kind),
+                      static_cast<uint8_t>(e.kind == ElementKind::TextEntry && e.state), static_cast<uint8_t>(GetUnicodeFont()),
+                      GetUnicodeShading(), static_cast<uint8_t>(g_unicodeColorCodes), static_cast<uint8_t>(g_use565)};
+  if (const auto found = k.pictures.find(key); found != k.pictures.end()) return &found->second;
+  TextInk made;
+  if (!MakeTextInk(e, k.scratch, made, characters)) return nullptr;
+  if (k.bytes + made.bytes() > kTextInksMostBytes) {
+    k.oneOff = std::move(made);
+    return &k.oneOff;
+  }
+  k.bytes += made.bytes();
+  return &k.pictures.emplace(key, std::move(made)).first->second;
+}
+
+void TextInks::trim() {
+  if (m_kept->bytes <= kTextInksMostBytes / 2) return;
+  m_kept->pictures.clear();
+  m_kept->bytes = 0;
+}
 
 void DrawTileOfButton(const GenericGumpElement& e, GumpCanvas& canvas) {
   const TilePlace& tiles = e.tilePlace();
@@ -316,8 +553,8 @@ GenericGumpElement::GenericGumpElement(const ElementSpec& s)
       art(s.art),
       art2(s.art2),
       id(s.id),
-      width(static_cast<uint16_t>(std::clamp(s.width, 0, kGenericGumpMaxSide))),
-      height(static_cast<uint16_t>(std::clamp(s.height, 0, kGenericGumpMaxSide))),
+      width(ElementSizeOf(s.width)),
+      height(ElementSizeOf(s.height)),
       kind(s.kind),
       flags(static_cast<uint8_t>(s.flags)) {
   if (kind == ElementKind::CheckBox || kind == ElementKind::Radio) state = s.param != 0;
@@ -404,7 +641,9 @@ DrawCost GenericGumpElement::drawCost(const GumpCanvas& canvas) const {
     case ElementKind::TileButton: {
       // The art drawn is the pressed or checked one while the state is set, whatever its size.
       int w = 0, h = 0;
-      GetGumpSize(state ? art2 : art, w, h);
+      const GumpSize drawn = ElementArtSize(state ? art2 : art);
+      w = drawn.w;
+      h = drawn.h;
       const int64_t tile = kind == ElementKind::TileButton ? SeenArea(x, y, width, height, canvas) : 0;
       return DrawCost{SeenArea(x, y, w, h, canvas) + tile, 0, 0, 0};
     }
@@ -412,8 +651,9 @@ DrawCost GenericGumpElement::drawCost(const GumpCanvas& canvas) const {
     case ElementKind::TextEntry:
     case ElementKind::CroppedText: {
       // Its picture is its text's extent (a highlighted label's is the element); an entry's caret is
-      // one more character.
-      const int64_t characters = static_cast<int64_t>(text().size()) + 1;
+      // one more character. Lines below the part seen are not laid out.
+      const int64_t rows = std::min<int64_t>(height, int64_t{canvas.rect().bottom} - y) - 1;
+      const int64_t characters = CharactersLaidOut(*this, rows);
       const int64_t area = SeenArea(int64_t{x} - 2, int64_t{y} - 2, int64_t{width} + 4, int64_t{height} + 4, canvas);
       return DrawCost{highlight ? area : std::min(area, characters * kTextCharArea), 0, characters, 0};
     }
@@ -453,9 +693,7 @@ void GenericGumpElement::draw(GenericGump&, GumpCanvas& canvas) {
       DrawChecker(*this, canvas);
       break;
     case ElementKind::TiledPicture:
-      if (const Placed placed = PlaceElement(*this, canvas); !placed.empty()) {
-        TileGumpArt(placed.x, placed.y, width, height, art, canvas.bitmap, false);
-      }
+      DrawTiledElement(*this, canvas);
       break;
     case ElementKind::Group:
     case ElementKind::Html:
@@ -473,7 +711,7 @@ WideRect GenericGumpElement::footprint() const {
   if (DrawsArtOfItsState(kind)) {
     // The art drawn is the pressed or checked one while the state is set, whatever its size; a tile
     // button's tile stays inside the element.
-    const GumpSize drawn = GumpArtSize(state ? art2 : art);
+    const GumpSize drawn = ElementArtSize(state ? art2 : art);
     const bool tile = kind == ElementKind::TileButton;
     return WideRect{left, top, left + (tile ? std::max<int32_t>(drawn.w, width) : drawn.w),
                     top + (tile ? std::max<int32_t>(drawn.h, height) : drawn.h)};
@@ -483,6 +721,7 @@ WideRect GenericGumpElement::footprint() const {
     return WideRect{left - 2, top - 2, left + width + 2, top + height + 2};
   }
   if (kind == ElementKind::Group) return WideRect{};
+  if (kind == ElementKind::Html) return static_cast<const HtmlGumpElement*>(this)->footprint();
   return WideRect{left, top, left + width, top + height};
 }
 
@@ -492,12 +731,12 @@ bool GenericGumpElement::coveredRect(WideRect& rect) const {
   if (DrawsArtOfItsState(kind)) {
     // A hue may turn a colour into the transparent one.
     const int32_t drawn = state ? art2 : art;
-    if (hue() != 0 || !IsGumpArtOpaque(drawn)) return false;
-    const GumpSize size = GumpArtSize(drawn);
+    if (hue() != 0 || !ElementArtOpaque(drawn)) return false;
+    const GumpSize size = ElementArtSize(drawn);
     rect = WideRect{left, top, left + size.w, top + size.h};
     return true;
   }
-  const bool covers = (kind == ElementKind::TiledPicture && IsGumpArtOpaque(art)) ||
+  const bool covers = (kind == ElementKind::TiledPicture && ElementArtOpaque(art)) ||
                       (kind == ElementKind::PieceFrame && FrameCoversItsRect(art));
   if (covers) rect = WideRect{left, top, left + width, top + height};
   return covers;
@@ -639,8 +878,8 @@ void VirtueGumpItem::onEnter(GenericGump& gump) {
   int width = 0, height = 0, extra = 0;
   MeasureUnicodeTextLine(name.c_str(), &width, &height, &extra);
   label->content = std::move(name);
-  label->width = static_cast<uint16_t>(std::min(width + 8, kGenericGumpMaxSide));
-  label->height = static_cast<uint16_t>(std::min(height + 4, kGenericGumpMaxSide));
+  label->width = ElementSizeOf(int64_t{width} + 8);
+  label->height = ElementSizeOf(int64_t{height} + 4);
   label->x = 155 - label->width / 2;
   label->y = 165 - label->height / 2;
   label->art = hueNumber;
@@ -677,13 +916,14 @@ HtmlGumpElement::~HtmlGumpElement() { DestroyGump(control); }
 
 namespace {
 
-// The part of an element the screen (in the window's points) shows, in the element's points: the
-// screen may lie anywhere in 64 bits and the element anywhere in 32, and the part is at most the
-// element's size.
+// The part of an HTML area's control the screen (in the window's points) shows, in the control's
+// points: the screen may lie anywhere in 64 bits and the area anywhere in 32, and the part is at most
+// the control's size (the area's, at least 1 x 1).
 Rect SeenPartOf(const GenericGumpElement& e, const WideRect& screen) {
   const int64_t x = e.x, y = e.y;
+  const int64_t w = std::max<int64_t>(e.width, 1), h = std::max<int64_t>(e.height, 1);
   const int64_t left = std::max(screen.left, x) - x, top = std::max(screen.top, y) - y;
-  const int64_t right = std::min(screen.right, x + e.width) - x, bottom = std::min(screen.bottom, y + e.height) - y;
+  const int64_t right = std::min(screen.right, x + w) - x, bottom = std::min(screen.bottom, y + h) - y;
   if (left >= right || top >= bottom) return Rect{0, 0, 0, 0};
   return Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
 }
@@ -745,6 +985,29 @@ void HtmlGumpElement::hide() {
   if (!IsValidObject(control, __FILE__, __LINE__)) return;
   control->active = false;
   control->keepPart(Rect{0, 0, 0, 0});
+}
+
+WideRect HtmlGumpElement::footprint() const {
+  // The control is at least 1 x 1, and the pieces of its scroll bar may stand past it: with a text
+  // area the bar stands at its right edge, its down arrow as far above its bottom as the arrow is
+  // high (above its top when the area is lower than that) and its thumb below the up arrow (below its
+  // bottom when the area is lower than both); without one (an area too small for its frame) the bar's
+  // pieces stand at its corner. An area zero-sized or off the screen may so show a piece of its bar.
+  const int64_t left = x, top = y;
+  const int64_t w = std::max<int64_t>(width, 1), h = std::max<int64_t>(height, 1);
+  WideRect reach{left, top, left + w, top + h};
+  if (m_flags & kHtmlNoScrollBar) return reach;
+  int64_t pieceWidth = 0, pieceHeight = 0;
+  for (int art = 250; art <= 256; ++art) {
+    const GumpSize size = GumpArtSize(art);
+    pieceWidth = std::max<int64_t>(pieceWidth, size.w);
+    pieceHeight = std::max<int64_t>(pieceHeight, size.h);
+  }
+  reach.left = std::min(reach.left, left + w - pieceWidth);
+  reach.right = left + w + pieceWidth;
+  reach.top = std::min(reach.top, top + h - pieceHeight);
+  reach.bottom = std::max(reach.bottom, top + 2 * pieceHeight);
+  return reach;
 }
 
 bool HtmlGumpElement::takesPoint(int px, int py) const {

@@ -4,15 +4,19 @@
 // area add behaviour of their own.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "graphics/bitmap16.h"
+#include "graphics/gump_art.h"
 #include "graphics/rect.h"
+#include "gump/gump.h"
 
 class GenericGump;
 class Gump;
@@ -59,6 +63,9 @@ class ElementText {
     return m_owned ? std::u16string_view(*m_text) : std::u16string_view(*m_text).substr(0, m_length);
   }
   size_t size() const { return m_text ? (m_owned ? m_text->size() : m_length) : 0; }
+  // Whether it is (a part of) a line that stays as it is while the window lives: not a text being
+  // changed, whose characters may differ while its place and length are the same.
+  bool lasting() const { return !m_text || !m_owned; }
   bool empty() const { return size() == 0; }
   char16_t operator[](size_t i) const { return view()[i]; }
   std::u16string_view::const_iterator begin() const { return view().begin(); }
@@ -105,6 +112,42 @@ struct WideRect {
   int64_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
+class GenericGumpElement;
+
+// The picture of a text kind drawn over its whole element (its text wrapped or cut with dots, its
+// caret, every glyph outlined, clipped to the element), as a mask of the pixels it writes and their
+// colours: its ink box in the element's points, a row of 64-bit words each row (one word more, left
+// 0, so that 64 bits may be read from any place of a row), the index of each row's first colour (and
+// the count after the last row), and the colours in order.
+struct TextInk {
+  int left = 0, top = 0, width = 0, height = 0;
+  int stride = 0;
+  std::vector<uint64_t> mask;
+  std::vector<uint32_t> rowStart;
+  std::vector<uint16_t> colours;
+  size_t bytes() const { return sizeof(TextInk) + mask.size() * 8 + rowStart.size() * 4 + colours.size() * 2; }
+};
+
+// The pictures of a window's texts, each kept once for the elements alike (the same text, kind, size,
+// colour, caret and font state): stacked texts and entries naming a few lines cost their lines once.
+class TextInks {
+ public:
+  TextInks();
+  ~TextInks();
+  TextInks(const TextInks&) = delete;
+  TextInks& operator=(const TextInks&) = delete;
+  // The picture of an element of a text kind, made when none alike is kept; null for one too large to
+  // keep whole (drawn over the part of it seen instead). A text being typed into is made anew each
+  // time, and the picture stays only until the next call. `characters` grows by those laid out.
+  const TextInk* of(const GenericGumpElement& e, int64_t& characters);
+  // Lets every picture go once they hold more than their bound (before a layout).
+  void trim();
+
+ private:
+  struct Kept;
+  std::unique_ptr<Kept> m_kept;
+};
+
 // Where a layout draws: the window's bitmap, whose first pixel stands for the window's point
 // (left, top) (it holds what the elements drawn reach of the part of the window the screen can show),
 // and a picture kept from one element to the next for the elements drawn apart first.
@@ -117,6 +160,8 @@ struct GumpCanvas {
   WideRect screen;
   // The part of the window the screen can show, in the window's points: what elements may draw.
   Rect seen{0, 0, 0, 0};
+  // The window's text pictures (none: each text drawn over the part of it seen).
+  TextInks* texts = nullptr;
   Rect rect() const { return seen; }
 };
 
@@ -225,8 +270,9 @@ class GenericGumpElement {
   int32_t x, y;
   int32_t art, art2;
   int32_t id;
-  // At most kGenericGumpMaxSide (4096).
-  uint16_t width, height;
+  // As the layout gives them (a negative size holds no point and draws nothing), within
+  // ElementSizeOf's bounds.
+  int32_t width, height;
   ElementKind kind;
   uint8_t flags;
   // Pressed, checked or on, or being typed into.
@@ -248,8 +294,20 @@ class GenericGumpElement {
   bool plainLook(ElementLook& look) const;
 };
 
+// A size as an element or its window keeps it: held within +-kFarOffScreen, the reach of a window's
+// place on the screen (a window placed further off has its place held there, so a larger size would
+// only let the framework's sums of place and size overflow, and nothing of it further off comes onto
+// the screen).
+inline int32_t ElementSizeOf(int64_t size) {
+  return static_cast<int32_t>(std::clamp<int64_t>(size, -kFarOffScreen, kFarOffScreen));
+}
+
 // The kinds of element with a text of their own.
 bool ShowsText(ElementKind kind);
+// The kinds drawn as a text (all but the HTML area).
+inline bool IsTextKind(ElementKind kind) {
+  return kind == ElementKind::Text || kind == ElementKind::TextEntry || kind == ElementKind::CroppedText;
+}
 // The kinds of element that draw a tile.
 inline bool DrawsTile(ElementKind kind) { return kind == ElementKind::Tile || kind == ElementKind::TileButton; }
 
@@ -366,6 +424,8 @@ class HtmlGumpElement : public TextElement {
   // The most characters its control may read and lay out for any part of it: its whole text.
   int64_t mostCharacters() const;
   bool takesPoint(int px, int py) const;
+  // Its control's rectangle with the pieces of its scroll bar.
+  WideRect footprint() const;
   bool coveredRect(WideRect& rect) const;
   bool look(ElementLook& look) const;
   // Shows the control holding the part of it (in the window's points) the screen shows of it;
@@ -381,6 +441,20 @@ class HtmlGumpElement : public TextElement {
   uint32_t m_flags = 0;
   int m_colour = 0;
 };
+
+// While one is open, the size and opacity of each gump art the elements ask for are kept: a layout or
+// a layout text asks the same few arts of many thousands of elements. Arts do not change while one is
+// open (scopes nest; the outermost ends the keeping).
+class ArtFactsScope {
+ public:
+  ArtFactsScope();
+  ~ArtFactsScope();
+  ArtFactsScope(const ArtFactsScope&) = delete;
+  ArtFactsScope& operator=(const ArtFactsScope&) = delete;
+};
+// The size of a gump art (0 x 0 when there is none), and whether it has no transparent pixel.
+GumpSize ElementArtSize(int32_t art);
+bool ElementArtOpaque(int32_t art);
 
 // Calls `visit(std::type_identity<T>{})` with the class T an element of the kind (and, for a
 // picture, the virtue mark) is made of: the one place that says which class each kind is.

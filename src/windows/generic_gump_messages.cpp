@@ -14,8 +14,8 @@ constexpr uint32_t kMaxLines = 0xFFFF;
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> InflateLengthPrefixed(std::span<const uint8_t> block) {
-  if (block.size() <= 4) return std::vector<uint8_t>();
+std::optional<InflatedBlock> InflateLengthPrefixed(std::span<const uint8_t> block) {
+  if (block.size() <= 4) return InflatedBlock();
   const uint32_t size = ReadBE32(block.data());
   if (size > kMaxInflatedBlock) return std::nullopt;
   // The output takes memory as the stream really fills it, up to the size the block claims: a claim
@@ -25,7 +25,7 @@ std::optional<std::vector<uint8_t>> InflateLengthPrefixed(std::span<const uint8_
   if (inflateInit(&stream) != Z_OK) return std::nullopt;
   stream.next_in = const_cast<Bytef*>(block.data() + 4);
   stream.avail_in = static_cast<uInt>(block.size() - 4);
-  std::vector<uint8_t> out;
+  InflatedBlock out;
   out.reserve(size);
   size_t produced = 0;
   int result = Z_OK;
@@ -80,7 +80,7 @@ void HandleGenericGump(const uint8_t* message) {
     line.resize(std::min(line.find(u'\0'), line.size()));
     lines.push_back(std::move(line));
   }
-  new GenericGump(x, y, reinterpret_cast<const char*>(layout), layoutLength, lines, serial, typeId);
+  GenericGump::open(x, y, reinterpret_cast<const char*>(layout), layoutLength, lines, serial, typeId);
 }
 
 void HandleCompressedGump(const uint8_t* message) {
@@ -99,5 +99,5 @@ void HandleCompressedGump(const uint8_t* message) {
   if (!layout || !text) return;
   const std::vector<std::u16string> lines = ReadUnicodeStringArray(count, *text);
   if (layout->empty()) return;
-  new GenericGump(x, y, reinterpret_cast<const char*>(layout->data()), layout->size(), lines, serial, typeId);
+  GenericGump::open(x, y, reinterpret_cast<const char*>(layout->data()), layout->size(), lines, serial, typeId);
 }

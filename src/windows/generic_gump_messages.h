@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 void HandleGenericGump(const uint8_t* message);
@@ -15,10 +18,32 @@ void HandleCompressedGump(const uint8_t* message);
 // message of 64 KB inflates to a few hundred KB at the ratios layouts and texts reach; more is a claim
 // a few KB of repeated bytes can make, and each megabyte costs its handling milliseconds.
 constexpr uint32_t kMaxInflatedBlock = 1u << 20;
+// An allocator that leaves the bytes a vector grows by as they are: an inflated block is written
+// whole, and zeroing it first would touch every page twice.
+template <typename T>
+struct UninitializedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  UninitializedAllocator() = default;
+  template <typename U>
+  UninitializedAllocator(const UninitializedAllocator<U>&) {}  // NOLINT: as std::allocator converts
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    if constexpr (sizeof...(Args) == 0) {
+      ::new (static_cast<void*>(at)) U;
+    } else {
+      ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+  }
+};
+using InflatedBlock = std::vector<uint8_t, UninitializedAllocator<uint8_t>>;
+
 // A length-prefixed block: a 32-bit big-endian uncompressed size, then zlib data. Empty (no buffer)
 // for a block of 4 bytes or less; nothing when zlib refuses the data (too little room, damaged) or
 // the size is above the bound. What inflated is kept: a smaller result gives a shorter buffer.
-std::optional<std::vector<uint8_t>> InflateLengthPrefixed(std::span<const uint8_t> block);
+std::optional<InflatedBlock> InflateLengthPrefixed(std::span<const uint8_t> block);
 // `count` records of a 16-bit big-endian character count and that many big-endian characters; records
 // past the end of the bytes are empty and a count is cut to what remains.
 std::vector<std::u16string> ReadUnicodeStringArray(uint32_t count, std::span<const uint8_t> bytes);

@@ -1,6 +1,7 @@
 #include "windows/generic_gump_parser.h"
 
 #include <algorithm>
+#include <climits>
 #include <array>
 #include <memory>
 
@@ -71,9 +72,9 @@ struct Numbers {
   int32_t operator[](int i) const { return v[static_cast<size_t>(i)]; }
 };
 
-// A described text size with the pixel of frame on each side (a size of 0 is 2); 0 for a negative
-// size. A size past any screen is held at 0xFFFF, so the frame never overflows.
-int32_t FramedSize(int32_t size) { return size >= 0 ? std::min(size, 0xFFFF) + 2 : 0; }
+// A described text size with the pixel of frame on each side (a size of 0 is 2, -1 is 1); the largest
+// size stays the largest.
+int32_t FramedSize(int32_t size) { return static_cast<int32_t>(std::min<int64_t>(int64_t{size} + 2, INT32_MAX)); }
 
 // The image size of an art tile; 0 x 0 when it is missing.
 void TileSize(int32_t tile, int32_t& width, int32_t& height) {
@@ -103,6 +104,7 @@ void GenericGumpParser::parse(const char* text, size_t length) {
   size_t end = 0;
   while (end < length && text[end] != '\0') ++end;
   const std::string_view all(text, end);
+  const ArtFactsScope arts;
   m_gump.reserveElements(static_cast<size_t>(std::count(all.begin(), all.end(), '{')));
   size_t i = 0;
   while (i < all.size()) {
@@ -119,6 +121,13 @@ void GenericGumpParser::parse(const char* text, size_t length) {
     command(cmd);
     i = close + 1;
   }
+}
+
+size_t GenericGumpParser::textBytes() const {
+  size_t bytes = 0;
+  for (const auto& line : m_shared) bytes += line ? sizeof(std::u16string) + 2 * line->capacity() : 0;
+  for (const auto& [number, text] : m_localised) bytes += sizeof(std::u16string) + 2 * text->capacity();
+  return bytes;
 }
 
 ElementText GenericGumpParser::line(int32_t index) {
@@ -170,8 +179,8 @@ GenericGumpElement* GenericGumpParser::makePlain(ElementSpec& described) {
   GroupElement* parent = nullptr;
   if (!m_gump.findParent(m_group, parent)) return nullptr;
   // The size as the element keeps it.
-  const int32_t width = std::clamp(described.width, 0, kGenericGumpMaxSide);
-  const int32_t height = std::clamp(described.height, 0, kGenericGumpMaxSide);
+  const int32_t width = ElementSizeOf(described.width);
+  const int32_t height = ElementSizeOf(described.height);
   const std::u16string_view text = described.text.view();
   uint64_t hash = 1469598103934665603ull;
   auto mix = [&hash](uint64_t v) { hash = (hash ^ v) * 1099511628211ull; };
@@ -270,7 +279,9 @@ void GenericGumpParser::makePicture(std::string_view arguments) {
   described.x = n[0];
   described.y = n[1];
   described.art = n[2];
-  GetGumpSize(described.art, described.width, described.height);
+  const GumpSize size = ElementArtSize(described.art);
+  described.width = size.w;
+  described.height = size.h;
   described.page = m_page;
   described.groupNumber = m_group;
   GenericGumpElement* made = virtue ? m_gump.emplaceElement<VirtueGumpItem>(m_group, described) : makePlain(described);
@@ -397,7 +408,9 @@ void GenericGumpParser::command(std::string_view cmd) {
     described.art2 = n[3];
     described.param = n[4];
     described.id = n[5];
-    GetGumpSize(described.art, described.width, described.height);
+    const GumpSize size = ElementArtSize(described.art);
+  described.width = size.w;
+  described.height = size.h;
     make(described);
   } else if (keyword == "button" || keyword == "buttontileart") {
     described.kind = keyword == "button" ? ElementKind::Button : ElementKind::TileButton;
@@ -411,7 +424,9 @@ void GenericGumpParser::command(std::string_view cmd) {
     described.tileHue = n[8];
     described.tileX = n[9];
     described.tileY = n[10];
-    GetGumpSize(described.art, described.width, described.height);
+    const GumpSize size = ElementArtSize(described.art);
+  described.width = size.w;
+  described.height = size.h;
     make(described);
   } else if (keyword == "resizepic") {
     described.kind = ElementKind::PieceFrame;

@@ -22,6 +22,8 @@ class GenericGumpParser {
   void parse(const char* text, size_t length);
   // One command, without its braces.
   void command(std::string_view command);
+  // The bytes of the text lines the elements made keep.
+  size_t textBytes() const;
 
  private:
   // A line of the list, shared by every element that names it (empty outside the list).

@@ -18,7 +18,7 @@ namespace generictest {
 namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
-constexpr int kDots = 400;
+constexpr int kDots = 400, kSparse = 401;
 using Screen = std::vector<uint16_t>;
 
 class GenericBoundsTest : public GenericGumpTest {
@@ -43,6 +43,17 @@ class GenericBoundsTest : public GenericGumpTest {
       dots.rows.push_back(row);
     }
     addArt(kDots, dots);
+    // A see-through picture of 40 x 40, a dot every few pixels.
+    datagen::AsciiArt sparse;
+    sparse.legend = {{'#', 0x2345}};
+    for (int y = 0; y < 40; ++y) {
+      std::string row(40, '.');
+      for (int x = 0; x < 40; ++x) {
+        if ((x * 7 + y * 3) % 23 == 0) row[static_cast<size_t>(x)] = '#';
+      }
+      sparse.rows.push_back(row);
+    }
+    addArt(kSparse, sparse);
   }
 
   // The window as the server's message builds it, handed to the client's dispatch.
@@ -147,6 +158,43 @@ TEST_F(GenericBoundsTest, AreasAtTheIntegerLimitsShowAsAtAPlainPlace) {
   }
 }
 
+// An HTML area zero-sized, too small for its frame, or just off the screen: the pieces of its scroll
+// bar that stand on the screen (at its corner, or past its top or bottom edge) show as the area's
+// control shows them drawn alone at the same place.
+TEST_F(GenericBoundsTest, TheScrollBarPiecesOfAnAreaOffTheScreenOrZeroSizedShow) {
+  struct Case {
+    const char* name;
+    int x, y, width, height;
+    bool background;
+  };
+  // The window stands at (20, 10).
+  const Case cases[] = {
+      {"zero-sized, framed", 100, 100, 0, 0, true},
+      {"zero-sized, without a frame", 100, 100, 0, 0, false},
+      {"smaller than its frame", 100, 100, 10, 10, true},
+      {"5 high just below the screen: the down arrow above it", 100, 470, 100, 5, false},
+      {"5 high just above the screen: the up arrow and thumb below it", 100, -15, 100, 5, false},
+      {"zero-sized just left of the screen", -21, 100, 0, 0, true},
+  };
+  const std::vector<std::u16string> lines = {u"Words"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string layout = "{htmlgump " + std::to_string(c.x) + " " + std::to_string(c.y) + " " +
+                               std::to_string(c.width) + " " + std::to_string(c.height) + " 0 " +
+                               (c.background ? "1" : "0") + " 1}";
+    const Screen shownByWindow = window(true, 20, 10, layout, lines);
+    // The control alone, as the area's: a child of a plain window at the same place.
+    auto* plain = new Gump(20, 10, 1, 1);
+    AddGump(plain, nullptr);
+    auto* control = new HtmlTextControl(plain, 0, c.background ? 0x2002 : 0x2082, 0, 1);
+    SetHtmlText(control, lines[0], c.background ? 1 : 0x7BDE);
+    control->setBounds(c.x, c.y, c.width, c.height);
+    const Screen alone = shown();
+    EXPECT_GT(Lit(alone), 40) << "a piece of the bar stands on the screen";
+    EXPECT_EQ(Differing(shownByWindow, alone), 0);
+  }
+}
+
 // Sixty-four areas at the smallest place in a window at the screen's top are all off the screen:
 // the elements in front of them and behind them are drawn, as in a window without them.
 TEST_F(GenericBoundsTest, ManyAreasOffTheScreenLeaveTheRestDrawn) {
@@ -236,6 +284,32 @@ TEST_F(GenericBoundsTest, StackedWindowsShowEveryPartTheScreenWould) {
                     "{gumppic 60 50 " + std::to_string(kDots) + "}", "{checkbox 300 200 102 103 1 5}",
                     "{text 20 320 0 0}", "{textentry 20 350 200 20 0 6 0}"},
                    {u"Declared last"}});
+  // Nine texts of one 60,000-character line, one under the other: each draws its line's start.
+  std::u16string line60k;
+  while (line60k.size() < 60000) line60k += u"words of a long line ";
+  line60k.resize(60000);
+  std::vector<std::string> nineTexts;
+  for (int i = 0; i < 9; ++i) nineTexts.push_back("{text 0 " + std::to_string(20 * i) + " 0 0}");
+  cases.push_back({"nine texts of a 60,000-character line", nineTexts, {line60k}});
+  // Texts and entries stacked over one point, naming a few lines in many hues (texts alike share one
+  // picture), over seven tilings of a sparse picture (more pixels than a window's elements are drawn
+  // whole for): each one's glyphs show where none in front drew.
+  std::vector<std::string> stackedTexts;
+  for (int i = 0; i < 7; ++i) {
+    stackedTexts.push_back("{gumppictiled " + std::to_string(i) + " " + std::to_string(2 * i) + " 620 470 " +
+                           std::to_string(kSparse) + "}");
+  }
+  for (int i = 0; i < 30; ++i) {
+    stackedTexts.push_back("{text " + std::to_string(i % 16) + " " + std::to_string(82 + i / 16 % 9) + " " +
+                           std::to_string(i % 7) + " " + std::to_string(i % 4) + "}");
+    stackedTexts.push_back("{textentry " + std::to_string(i % 20) + " " + std::to_string(i / 20 % 30) +
+                           (i % 2 == 0 ? " 600 400 " : " 4096 4096 ") + std::to_string(i % 5) + " " + std::to_string(i) +
+                           " " + std::to_string(i % 4) + "}");
+    if (i % 10 == 0) stackedTexts.push_back("{croppedtext 0 90 120 20 " + std::to_string(i % 3) + " 3}");
+  }
+  cases.push_back({"texts and entries stacked over one point", stackedTexts,
+                   {u"Short", u"word and more word and more word and more", std::u16string(120, u'w'),
+                    u"A line cropped at its element's width"}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string layout;
@@ -244,6 +318,28 @@ TEST_F(GenericBoundsTest, StackedWindowsShowEveryPartTheScreenWould) {
     EXPECT_GT(Lit(expected), 50) << "the elements are seen";
     EXPECT_EQ(Differing(window(true, 20, 10, layout, c.lines), expected), 0);
   }
+}
+
+// 150 tilings of a sparse 40 x 40 picture at as many offsets over the whole screen (far more pixels
+// than a layout once drew): every dot of every tiling shows, and nothing else.
+TEST_F(GenericBoundsTest, ManyTilingsOfASparsePictureShowEveryDot) {
+  constexpr int kTilings = 150, kLeft = 20, kTop = 10, kWidth = 620, kHeight = 470;
+  std::string layout;
+  for (int i = 0; i < kTilings; ++i) {
+    layout += "{gumppictiled " + std::to_string(i % 10) + " " + std::to_string(i / 10) + " " + std::to_string(kWidth) +
+              " " + std::to_string(kHeight) + " " + std::to_string(kSparse) + "}";
+  }
+  // The picture's dots: (x * 7 + y * 3) % 23 == 0 within its 40 x 40.
+  Screen expected(static_cast<size_t>(640) * 480, 0);
+  for (int i = 0; i < kTilings; ++i) {
+    const int ox = kLeft + i % 10, oy = kTop + i / 10;
+    for (int y = oy; y < std::min(oy + kHeight, 480); ++y) {
+      for (int x = ox; x < std::min(ox + kWidth, 640); ++x) {
+        if (((x - ox) % 40 * 7 + (y - oy) % 40 * 3) % 23 == 0) expected[static_cast<size_t>(y) * 640 + x] = 0x2345;
+      }
+    }
+  }
+  EXPECT_EQ(Differing(window(true, kLeft, kTop, layout, {}), expected), 0);
 }
 
 // A long text is laid out only down to what its area shows until the player scrolls it or jumps in
@@ -489,6 +585,41 @@ TEST_F(GenericBoundsTest, AFrameEndingAtTheLastArtNumberShowsThePiecesBeforeIt) 
     EXPECT_EQ(plain[static_cast<size_t>(41) * kWidth + 51], 0x0401) << "the top-left corner at the window's place";
     EXPECT_EQ(Differing(window(false, 50, 40, frame(first), {}), plain), 0);
   }
+}
+
+// The server windows together hold at most their bound of memory: after a small window, windows of
+// 1 MB of radios each (a picture in front at a place of its own) open until the next would pass it,
+// and that one and those after it do not open (the screen shows none of them) while the windows
+// already open stay; once the server closed the large ones, a large one opens again. The gump under
+// a point outside them all is found at once.
+TEST_F(GenericBoundsTest, ServerWindowsTogetherHoldAtMostTheirBound) {
+  const std::string radios = Repeat("{radio}", ((1u << 20) - 32) / 7) + "{gumppic 0 0 100}";
+  auto handle = [&](uint32_t type, int x, int y, const std::string& layout) {
+    Bytes handed = testsupport::HandlerForm(testsupport::CompressedGumpMessage(0x4000AAAA, type, x, y, layout, {}));
+    g_gameSocket->handleMessage(handed.data());
+    FreeDeadGumps();
+  };
+  constexpr int kWindows = 12;
+  handle(0x555, 300, 300, "{gumppic 0 0 102}");
+  for (int i = 0; i < kWindows; ++i) handle(0x777, 10 + 40 * i, 10, radios);
+  redraw();
+  int opened = 0;
+  while (opened < kWindows && pixel(10 + 40 * opened, 10) == kGrey) ++opened;
+  EXPECT_GE(opened, 2) << "several large windows open";
+  EXPECT_LT(opened, kWindows) << "not every one";
+  for (int i = opened; i < kWindows; ++i) EXPECT_EQ(pixel(10 + 40 * i, 10), 0) << i;
+  EXPECT_EQ(pixel(300, 300), kTeal) << "the small window stays";
+  EXPECT_EQ(GumpUnderPoint(600, 400, nullptr, false), nullptr);
+  // The server closes the large windows (0xBF 0x04 with their type): a large one opens again.
+  Bytes close = {0xBF, 0, 13, 0, 4, 0, 0, 0x07, 0x77, 0, 0, 0, 0};
+  Bytes handed = testsupport::HandlerForm(close);
+  g_gameSocket->handleMessage(handed.data());
+  FreeDeadGumps();
+  handle(0x777, 10 + 40 * (kWindows - 1), 10, radios);
+  redraw();
+  EXPECT_EQ(pixel(10, 10), 0);
+  EXPECT_EQ(pixel(10 + 40 * (kWindows - 1), 10), kGrey);
+  EXPECT_EQ(pixel(300, 300), kTeal);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The layout language of server-described windows: what each command makes, seen in the window's
 // element tree, and the limits a hostile layout meets.
+#include <algorithm>
 #include <sstream>
 
 #include "graphics/unicode_text.h"
@@ -154,13 +155,15 @@ TEST_F(GenericLayoutTest, AHostileLayoutMeetsTheLimits) {
   EXPECT_EQ(word(19), 1);
   EXPECT_EQ(word(19 + 4 * (kOthers - 1)), kOthers);
 
-  // Geometry from the server: the window's bitmap stays within 4096 on a side, negative sizes are 0.
+  // Geometry from the server: the window's bitmap holds no more than the screen shows of it, however
+  // large its elements.
   gump = open("{resizepic -100000 -5 100 2000000000 2000000000}{checkertrans 5000 5000 -20 -20}"
               "{gumppictiled -3 -3 100 100 100}{text 3000000 3000000 5 0}"
               "{croppedtext 1 2 2147483647 2147483647 5 0}{textentry 1 2 99999999999 2147483647 5 7 0}");
-  EXPECT_LE(gump->width, kGenericGumpMaxSide);
-  EXPECT_LE(gump->height, kGenericGumpMaxSide);
   redraw();
+  ASSERT_NE(gump->currentBitmap(), nullptr);
+  EXPECT_LE(gump->currentBitmap()->width, 640 - 50);
+  EXPECT_LE(gump->currentBitmap()->height, 480 - 40);
   gump->destroy();
 }
 
@@ -198,7 +201,7 @@ TEST_F(GenericLayoutTest, HugeElementsShowWhatTheScreenShowsWhereverTheWindowIs)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GenericGump* gump = open(c.layout, {u"Hi"});
-    EXPECT_EQ(gump->width, kGenericGumpMaxSide);
+    EXPECT_EQ(gump->width, 4096);
     redraw();
     for (const Seen& s : c.before) EXPECT_EQ(pixel(s.x, s.y), s.colour) << s.x << "," << s.y;
     // Dragged up and left again and again, until it goes no further.
@@ -210,13 +213,111 @@ TEST_F(GenericLayoutTest, HugeElementsShowWhatTheScreenShowsWhereverTheWindowIs)
       UpdateHover();
       release(0, 0);
     }
-    ASSERT_EQ(gump->x, 50 - kGenericGumpMaxSide);
-    ASSERT_EQ(gump->y, 50 - kGenericGumpMaxSide);
+    ASSERT_EQ(gump->x, 50 - 4096);
+    ASSERT_EQ(gump->y, 50 - 4096);
     redraw();
     for (const Seen& s : c.after) EXPECT_EQ(pixel(s.x, s.y), s.colour) << s.x << "," << s.y;
     gump->destroy();
     FreeDeadGumps();
     ClearGenericGumpPositions();  // the next window opens where the server puts it
+  }
+}
+
+// Elements wider than 4096 show their far parts where the screen shows them, as the same elements
+// cut to what the screen shows do; and such a window drags as far as its width lets it.
+TEST_F(GenericLayoutTest, ElementsWiderThan4096ShowTheirFarParts) {
+  for (int i = 0; i < 9; ++i) addArt(300 + i, Solid(8, 8, static_cast<uint16_t>(0x0401 * (i + 1))));
+  struct Case {
+    const char* name;
+    int x;
+    std::string layout;
+    int plainX;
+    std::string plain;
+  };
+  const Case cases[] = {
+      {"an 8,000-wide frame", -7400, "{resizepic 0 0 300 8000 100}", -8, "{resizepic 0 0 300 608 100}"},
+      {"a frame 16,777,216 wide from far left", 0, "{resizepic -16776560 0 300 16777216 100}", 0,
+       "{resizepic -16 0 300 672 100}"},
+      {"tiles and a checkered area 8,000 wide", -7400, "{gumppictiled 0 0 8000 100 100}{checkertrans 0 0 8000 100}", 0,
+       "{gumppictiled 0 0 600 100 100}{checkertrans 0 0 600 100}"},
+  };
+  auto screen = [&](int x, const std::string& layout) {
+    GenericGump* gump = open(layout, {}, 0x01020304, 0x0A0B0C0D, x, 40);
+    redraw();
+    std::vector<uint16_t> shown;
+    for (int y = 0; y < 480; ++y)
+      for (int px = 0; px < 640; ++px) shown.push_back(pixel(px, y));
+    gump->destroy();
+    FreeDeadGumps();
+    return shown;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint16_t> plain = screen(c.plainX, c.plain);
+    EXPECT_GT(std::count_if(plain.begin(), plain.end(), [](uint16_t p) { return p != 0; }), 1000);
+    EXPECT_EQ(screen(c.x, c.layout), plain);
+  }
+  // An HTML area 6,000 wide wraps its text at its width: its first line goes on past 4,096.
+  {
+    std::u16string words;
+    while (words.size() < 12000) words += u"words ";
+    GenericGump* area = open("{htmlgump 0 0 6000 40 0 0 0}", {words}, 0x01020304, 0x0A0B0C0D, -4000, 40);
+    redraw();
+    int ink = 0;
+    for (int y = 40; y < 40 + 18; ++y)
+      for (int px = 200; px < 600; ++px) ink += pixel(px, y) != 0;
+    EXPECT_GT(ink, 200) << "the first line's words at 4,200 to 4,600 of the window";
+    area->destroy();
+    FreeDeadGumps();
+  }
+  // Dragged left again and again, the 8,000-wide frame stops with 50 pixels of it on the screen.
+  GenericGump* gump = open("{resizepic 0 0 300 8000 100}");
+  const int moved[2] = {0, 60};
+  for (int drag = 0; drag < 20; ++drag) {
+    const int pressed[2] = {std::min(600, gump->x + 7999), 60};
+    platform::OverrideMouseClientPosition(pressed);
+    press(pressed[0], pressed[1]);
+    platform::OverrideMouseClientPosition(moved);
+    UpdateHover();
+    release(0, 60);
+  }
+  EXPECT_EQ(gump->x, 50 - 8000);
+  redraw();
+  EXPECT_EQ(pixel(49, 40), 0x0401 * 3) << "its top-right corner";
+  EXPECT_EQ(pixel(50, 40), 0);
+}
+
+// Entries of the sizes a server gives: one 65,537 wide from x -5,000 takes a press far right of 4,096
+// into it, and one given the size -1 is 1 x 1; typed into, each sends what was typed within its limit.
+TEST_F(GenericLayoutTest, EntriesOfAnySizeTakeThePressesTheyCover) {
+  const std::u16string thirty = u"abcdefghijklmnopqrstuvwxyz0123";
+  struct Case {
+    const char* name;
+    std::string layout;
+    int pressX, pressY;  // window points
+    std::u16string sent;
+  };
+  const Case cases[] = {
+      {"65,537 wide from -5,000", "{textentrylimited -5000 0 65535 100 0 7 0 20}", 120, 50, thirty.substr(0, 20)},
+      {"sized -1", "{textentrylimited 10 10 -1 -1 0 7 0 40}", 10, 10, thirty + u"AB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sent.clear();
+    open(c.layout, {thirty});
+    click(50 + c.pressX, 40 + c.pressY);
+    typeText("AB");
+    type(13);
+    rightClick(600, 470);  // outside the entry: a click on the world leaves the window open
+    rightClick(50 + c.pressX, 40 + c.pressY);
+    ASSERT_EQ(sent.size(), 1u);
+    Bytes expected = {0xB1, 0, 0, 1, 2, 3, 4, 0x0A, 0x0B, 0x0C, 0x0D, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 7, 0,
+                      static_cast<uint8_t>(c.sent.size())};
+    for (char16_t ch : c.sent) expected.insert(expected.end(), {0, static_cast<uint8_t>(ch)});
+    expected[2] = static_cast<uint8_t>(expected.size());
+    EXPECT_EQ(sent[0], expected);
+    DestroyAllGumps();
+    FreeDeadGumps();
   }
 }
 
