@@ -438,6 +438,9 @@ class HtmlGumpElement : public TextElement {
   HtmlTextControl* control = nullptr;
 
  private:
+  // The characters of its text its control reads first to show the part (in its points).
+  int64_t firstRead(const Rect& part) const;
+
   uint32_t m_flags = 0;
   int m_colour = 0;
 };
