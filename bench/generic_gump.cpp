@@ -6,9 +6,11 @@
 // or of inflated blocks of the largest size, handled as the socket hands them over, and a click on
 // them (and the mouse moved over radios stacked under it) and on stacks of window-sized entries: the first click on 8,192 entries naming one long line
 // (in this process and as the first thing a fresh process does), and a click on stacked page buttons
-// switching pages over stacked HTML areas; a key typed into stacked texts and entries; and many large
-// windows open at once (the gump under a point, a frame, the server's close and the death screen's).
-// Pictures and fonts are the data set's.
+// switching pages over stacked HTML areas; a key typed into stacked texts and entries; many large
+// windows open at once (the gump under a point, a frame, the server's close and the death screen's);
+// a frame drawn over some of the hostile windows. And see-through HTML areas naming one line of
+// 65,535 characters of words (20, 60, 60 with an entry behind, 1,900 places): arriving, drawn, and
+// dragged into view, in this process and in fresh ones. Pictures and fonts are the data set's.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>

@@ -697,34 +697,71 @@ TEST_F(GenericBoundsTest, AreasNamingOneLongLineShowEachItsText) {
   EXPECT_EQ(Differing(shown(), expected), 0);
 }
 
-// Two areas side by side naming one text with a link to a page the messenger shows: the link the
-// player follows in the left one shows in the colour of a followed link there, and the right one
-// shows as it did.
-TEST_F(GenericBoundsTest, ALinkFollowedInOneOfTheAreasNamingALineShowsFollowedThere) {
-  std::u16string text = u"Top line<BR><A INT HREF=\"page\">a page</A><BR>";
-  for (int i = 0; i < 40; ++i) text += u"More words of a long text<BR>";
-  constexpr uint16_t kLinkColour = 0x673F, kFollowedColour = 0x7C00;
-  receive(true, 20, 10, "{htmlgump 0 0 300 200 0 0 1}{htmlgump 320 0 300 200 0 0 1}", {text});
-  auto right = [&] {
-    Screen part;
-    for (int y = 10; y < 210; ++y)
-      for (int x = 340; x < 640; ++x) part.push_back(pixel(x, y));
-    return part;
+// Two areas side by side naming one text: what the player does in the left one shows there alone.
+// A link to a page the messenger shows, followed, takes the colour of a followed link there; a step
+// down its bar shows the text from its second line there; the right one shows as it did.
+TEST_F(GenericBoundsTest, WhatThePlayerDoesInOneOfTheAreasNamingALineShowsThere) {
+  constexpr int kTop = 10, kBottom = 210;
+  auto part = [&](int left, int right) {
+    Screen pixels;
+    for (int y = kTop; y < kBottom; ++y)
+      for (int x = left; x < right; ++x) pixels.push_back(pixel(x, y));
+    return pixels;
   };
-  auto coloured = [&](int left, uint16_t colour) {
-    int n = 0;
-    for (int y = 10; y < 210; ++y)
-      for (int x = left; x < left + 300; ++x) n += pixel(x, y) == colour;
-    return n;
-  };
-  redraw();
-  const Screen rightBefore = right();
-  ASSERT_GT(coloured(20, kLinkColour), 20) << "the link shows in its colour";
-  click(20 + 10, 10 + 18 + 8);
-  redraw();
-  EXPECT_GT(coloured(20, kFollowedColour), 20);
-  EXPECT_EQ(coloured(20, kLinkColour), 0);
-  EXPECT_EQ(Differing(right(), rightBefore), 0);
+  // The left area's text beside its bar, and the right area whole.
+  auto left = [&] { return part(20, 20 + 300 - 15); };
+  auto right = [&] { return part(340, 640); };
+  const std::string areas = "{htmlgump 0 0 300 200 0 0 1}{htmlgump 320 0 300 200 0 0 1}";
+  {
+    SCOPED_TRACE("a link followed");
+    std::u16string text = u"Top line<BR><A INT HREF=\"page\">a page</A><BR>";
+    for (int i = 0; i < 40; ++i) text += u"More words of a long text<BR>";
+    constexpr uint16_t kLinkColour = 0x673F, kFollowedColour = 0x7C00;
+    receive(true, 20, kTop, areas, {text});
+    redraw();
+    const Screen rightBefore = right();
+    auto coloured = [&](uint16_t colour) {
+      const Screen shown = left();
+      return std::count(shown.begin(), shown.end(), colour);
+    };
+    ASSERT_GT(coloured(kLinkColour), 20) << "the link shows in its colour";
+    click(20 + 10, kTop + 18 + 8);
+    redraw();
+    EXPECT_GT(coloured(kFollowedColour), 20);
+    EXPECT_EQ(coloured(kLinkColour), 0);
+    EXPECT_EQ(Differing(right(), rightBefore), 0);
+    DestroyAllGumps();
+    FreeDeadGumps();
+  }
+  {
+    SCOPED_TRACE("a step down the bar");
+    auto lines = [](int from) {
+      std::u16string text;
+      for (int i = from; i < 60; ++i) {
+        std::u16string number;
+        for (char c : std::to_string(i * 37)) number += static_cast<char16_t>(c);
+        text += u"Line " + number + u"<BR>";
+      }
+      return text;
+    };
+    receive(true, 20, kTop, "{htmlgump 0 0 300 200 0 0 1}", {lines(1)});
+    redraw();
+    const Screen expected = left();
+    DestroyAllGumps();
+    FreeDeadGumps();
+    receive(true, 20, kTop, areas, {lines(0)});
+    redraw();
+    const Screen rightBefore = right();
+    EXPECT_GT(Differing(left(), expected), 100) << "the first line shows first";
+    auto* html = static_cast<HtmlGumpElement*>(static_cast<GenericGump*>(g_gumpListHead)->firstElement());
+    ASSERT_NE(html->control->scrollBar, nullptr);
+    int x = 0, y = 0;
+    GetGumpAbsolutePosition(html->control->scrollBar->parts.down, x, y);
+    click(x + html->control->scrollBar->parts.down->width / 2, y + html->control->scrollBar->parts.down->height / 2);
+    redraw();
+    EXPECT_EQ(Differing(left(), expected), 0);
+    EXPECT_EQ(Differing(right(), rightBefore), 0);
+  }
 }
 
 }  // namespace
