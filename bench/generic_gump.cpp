@@ -854,7 +854,7 @@ void BM_SeeThroughAreasFirstArrival(benchmark::State& state) {
       },
       [&] { HandleCompressedGump(work.data()); });
 }
-BENCHMARK(BM_SeeThroughAreasFirstArrival)->DenseRange(0, 3)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeeThroughAreasFirstArrival)->Arg(0)->Arg(2)->Arg(3)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A frame drawn whole over such a window once it arrived.
 void BM_SeeThroughAreasFrame(benchmark::State& state) {
@@ -920,7 +920,7 @@ void BM_SeeThroughAreasDraggedIntoViewFirst(benchmark::State& state) {
       },
       [&] { DragIntoView(gump); });
 }
-BENCHMARK(BM_SeeThroughAreasDraggedIntoViewFirst)->DenseRange(0, 3)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeeThroughAreasDraggedIntoViewFirst)->Arg(0)->Arg(2)->Arg(3)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A frame drawn whole over a hostile window that arrived: every window's picture and every HTML
 // area's control drawn back to front.
