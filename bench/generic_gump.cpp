@@ -6,9 +6,11 @@
 // or of inflated blocks of the largest size, handled as the socket hands them over, and a click on
 // them (and the mouse moved over radios stacked under it) and on stacks of window-sized entries: the first click on 8,192 entries naming one long line
 // (in this process and as the first thing a fresh process does), and a click on stacked page buttons
-// switching pages over stacked HTML areas; a key typed into stacked texts and entries; and many large
-// windows open at once (the gump under a point, a frame, the server's close and the death screen's).
-// Pictures and fonts are the data set's.
+// switching pages over stacked HTML areas; a key typed into stacked texts and entries; many large
+// windows open at once (the gump under a point, a frame, the server's close and the death screen's);
+// a frame drawn over some of the hostile windows. And see-through HTML areas naming one line of
+// 65,535 characters of words (20, 60, 60 with an entry behind, 1,900 places): arriving, drawn, and
+// dragged into view, in this process and in fresh ones. Pictures and fonts are the data set's.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -18,6 +20,7 @@
 #include <span>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -29,6 +32,8 @@
 #include "datagen/fonts.h"
 #include "datagen/gump_art.h"
 #include "graphics/art_cache.h"
+#include "graphics/presentation.h"
+#include "gump/generic_gump_positions.h"
 #include "gump/gump.h"
 #include "gump/gump_layer.h"
 #include "gump/gump_manager.h"
@@ -40,6 +45,8 @@
 #include "settings/options.h"
 #include "view/cursor.h"
 #include "graphics/unicode_fonts.h"
+#include "platform/presenter.h"
+#include "settings/options.h"
 #include "windows/generic_gump.h"
 #include "windows/generic_gump_messages.h"
 #include "windows/generic_gump_parser.h"
@@ -748,5 +755,186 @@ void BM_ClickSwitchingPagesOverHtmlAreas(benchmark::State& state) {
   ClickEachRun(state, CompressedGump(layout, {u"<B>Page one</B>", u"<I>Page two</I>"}), 10, 10);
 }
 BENCHMARK(BM_ClickSwitchingPagesOverHtmlAreas)->Unit(benchmark::kMillisecond);
+
+// See-through HTML areas naming one line of 65,535 characters of words: 20 and 60 areas of 560 x 400
+// over most of the screen (a message of about 600 bytes for 20), and the 60 with an entry behind them
+// naming the same line. Each case as the message arrives (in this process, and as the first thing a
+// fresh process does), and as a drag step that brings the window into view from the screen's corner:
+// the press on its corner, one move of the mouse, and the frame drawn after it.
+std::u16string WordsLine() {
+  std::u16string words;
+  while (words.size() < 65535) words += u"many words of a long text ";
+  words.resize(65535);
+  return words;
+}
+
+std::string SeeThroughAreas(int count) {
+  std::string areas;
+  for (int i = 0; i < count; ++i) {
+    areas += "{htmlgump " + std::to_string(i % 5 * 16) + " " + std::to_string(i / 5 % 4 * 12 + i / 20 * 5) +
+             " 560 400 0 0 0}";
+  }
+  return areas;
+}
+
+struct SeeThroughCase {
+  const char* name;
+  std::string layout;
+};
+
+const std::vector<SeeThroughCase>& SeeThroughCases() {
+  static const std::vector<SeeThroughCase> cases = {
+      {"20 see-through areas of a 64K-character line", SeeThroughAreas(20)},
+      {"60 see-through areas of a 64K-character line", SeeThroughAreas(60)},
+      {"60 see-through areas, an entry behind", "{textentry 0 0 600 400 0 1 0}" + SeeThroughAreas(60)},
+      {"see-through areas of a 64K-character line at 1,900 places", [] {
+         std::string spread;
+         for (int i = 0; spread.size() < 60000; ++i) {
+           spread += "{htmlgump " + std::to_string(i * 7 % 640 - 300) + " " + std::to_string(i * 13 % 480 - 200) +
+                     " 600 400 0 0 0}";
+         }
+         return spread;
+       }()},
+  };
+  return cases;
+}
+
+// The message of a case, the window placed at (x, y).
+Message SeeThroughMessage(size_t index, int x, int y) {
+  Message m = CompressedGump(SeeThroughCases()[index].layout, {WordsLine()});
+  // The position follows the serial and the type id.
+  for (int i = 0; i < 4; ++i) {
+    m[11 + i] = static_cast<uint8_t>(static_cast<uint32_t>(x) >> (24 - 8 * i));
+    m[15 + i] = static_cast<uint8_t>(static_cast<uint32_t>(y) >> (24 - 8 * i));
+  }
+  return m;
+}
+
+// The screen the frames are drawn on.
+struct Screen {
+  Screen() {
+    static Setup setup;
+    RecreateBackBuffer();
+    SetPresenter(std::make_unique<platform::CapturePresenter>());
+    g_optDisableMenubar = 1;
+    g_optUseToolTips = 0;
+    g_gumpLayerSuspended = false;
+  }
+};
+
+void BM_SeeThroughAreasArrive(benchmark::State& state) {
+  static Screen screen;
+  const size_t index = static_cast<size_t>(state.range(0));
+  state.SetLabel(SeeThroughCases()[index].name);
+  const Message message = SeeThroughMessage(index, 0, 0);
+  double held = 0;
+  for (auto _ : state) {
+    Message work = message;
+    const size_t before = HeapHeld();
+    HandleCompressedGump(work.data());
+    state.PauseTiming();
+    held = static_cast<double>(HeapHeld() - before) / (1 << 20);
+    DestroyAllGumps();
+    FreeDeadGumps();
+    state.ResumeTiming();
+  }
+  state.counters["held MB"] = held;
+}
+BENCHMARK(BM_SeeThroughAreasArrive)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+void BM_SeeThroughAreasFirstArrival(benchmark::State& state) {
+  const size_t index = static_cast<size_t>(state.range(0));
+  state.SetLabel(SeeThroughCases()[index].name);
+  Message work;
+  freshrun::FreshProcessCase(
+      state, "BM_SeeThroughAreasFirstArrival/" + std::to_string(index) + "/",
+      [&] {
+        static Screen screen;
+        work = SeeThroughMessage(index, 0, 0);
+      },
+      [&] { HandleCompressedGump(work.data()); });
+}
+BENCHMARK(BM_SeeThroughAreasFirstArrival)->Arg(0)->Arg(2)->Arg(3)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A frame drawn whole over such a window once it arrived.
+void BM_SeeThroughAreasFrame(benchmark::State& state) {
+  static Screen screen;
+  const size_t index = static_cast<size_t>(state.range(0));
+  state.SetLabel(SeeThroughCases()[index].name);
+  Message work = SeeThroughMessage(index, 0, 0);
+  HandleCompressedGump(work.data());
+  const Rect whole{0, 0, g_backBufferSize.width, g_backBufferSize.height};
+  for (auto _ : state) RedrawGumpLayer(whole, false);
+  DestroyAllGumps();
+  FreeDeadGumps();
+}
+BENCHMARK(BM_SeeThroughAreasFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// The window at the screen's bottom right corner, its areas' corner 10 x 10 pixels of it seen, and
+// the frame drawn; then pressed there and dragged to (40, 30).
+constexpr int kCornerX = 790, kCornerY = 590;
+
+GenericGump* OpenAtTheCorner(size_t index) {
+  // Dragged, a window of its type would open where it was left.
+  ClearGenericGumpPositions();
+  Message work = SeeThroughMessage(index, kCornerX, kCornerY);
+  HandleCompressedGump(work.data());
+  auto* gump = static_cast<GenericGump*>(g_gumpListHead);
+  RedrawGumpLayerChanges(nullptr, 0);
+  return gump;
+}
+
+void DragIntoView(GenericGump* gump) {
+  gump->onMouseDown(5, 5);
+  gump->onMouseDrag(5 + 40 - kCornerX, 5 + 30 - kCornerY);
+  RedrawGumpLayerChanges(nullptr, 0);
+}
+
+void BM_SeeThroughAreasDraggedIntoView(benchmark::State& state) {
+  static Screen screen;
+  const size_t index = static_cast<size_t>(state.range(0));
+  state.SetLabel(SeeThroughCases()[index].name);
+  for (auto _ : state) {
+    state.PauseTiming();
+    GenericGump* gump = OpenAtTheCorner(index);
+    state.ResumeTiming();
+    DragIntoView(gump);
+    state.PauseTiming();
+    DestroyAllGumps();
+    FreeDeadGumps();
+    RedrawGumpLayerChanges(nullptr, 0);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SeeThroughAreasDraggedIntoView)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+void BM_SeeThroughAreasDraggedIntoViewFirst(benchmark::State& state) {
+  const size_t index = static_cast<size_t>(state.range(0));
+  state.SetLabel(SeeThroughCases()[index].name);
+  GenericGump* gump = nullptr;
+  freshrun::FreshProcessCase(
+      state, "BM_SeeThroughAreasDraggedIntoViewFirst/" + std::to_string(index) + "/",
+      [&] {
+        static Screen screen;
+        gump = OpenAtTheCorner(index);
+      },
+      [&] { DragIntoView(gump); });
+}
+BENCHMARK(BM_SeeThroughAreasDraggedIntoViewFirst)->Arg(0)->Arg(2)->Arg(3)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A frame drawn whole over a hostile window that arrived: every window's picture and every HTML
+// area's control drawn back to front.
+void BM_HostileFrame(benchmark::State& state) {
+  static Screen screen;
+  const Hostile& hostile = HostileMessages()[static_cast<size_t>(state.range(0))];
+  state.SetLabel(hostile.name);
+  Message work = hostile.message();
+  (work[0] == 0xB0 ? HandleGenericGump : HandleCompressedGump)(work.data());
+  const Rect whole{0, 0, g_backBufferSize.width, g_backBufferSize.height};
+  for (auto _ : state) RedrawGumpLayer(whole, false);
+  DestroyAllGumps();
+  FreeDeadGumps();
+}
+BENCHMARK(BM_HostileFrame)->Arg(13)->Arg(17)->Arg(18)->Arg(27)->Arg(28)->Arg(29)->Unit(benchmark::kMillisecond);
 
 }  // namespace

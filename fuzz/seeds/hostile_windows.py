@@ -198,6 +198,14 @@ MESSAGES = {
         "".join("{htmlgump 0 %d 600 400 %d 0 0}" % (40 * i, i) for i in range(8)),
         [(("x" * 30000 + "<BODY>" if i == 6 else "") + "<BR>" * (3 * i) + ("<I" + " " * 24000 + ">" if i == 5 else "") +
           chr(ord("A") + i) * 3 + "<B>more</B> words under the area " * 2000)[:65535] for i in range(8)]),
+    # See-through areas of 560 x 400 naming one line of 65,535 characters of words: 20, then 60 with an
+    # entry naming it behind them, then 600 x 400 at as many places as 60 KB of layout holds.
+    "areas_naming_one_line_of_words": [compressed_gump(
+        before + "".join("{htmlgump %d %d 560 400 0 0 0}" % (i % 5 * 16, i // 5 % 4 * 12 + i // 20 * 5) for i in range(n)),
+        [("many words of a long text " * 2600)[:65535]])
+        for before, n in (("", 20), ("{textentry 0 0 600 400 0 1 0}", 60))] + [compressed_gump(
+            "".join("{htmlgump %d %d 600 400 0 0 0}" % (i * 7 % 640 - 300, i * 13 % 480 - 200) for i in range(1900)),
+            [("many words of a long text " * 2600)[:65535]])],
 }
 
 

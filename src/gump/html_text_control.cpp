@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
 
 #include "base/strings.h"
 #include "graphics/app_window.h"
@@ -14,6 +17,7 @@
 #include "gump/frame_art.h"
 #include "gump/gm_call_list.h"
 #include "gump/html_scroll_bar.h"
+#include "gump/web_history.h"
 #include "platform/keys.h"
 #include "settings/client_core.h"
 #include "settings/web_links.h"
@@ -44,6 +48,123 @@ bool IsOpenableWebAddress(const std::string& address) {
   return true;
 }
 
+// A picture of a text as controls alike show it, made by a control of its own that no window holds:
+// it reads and lays the text out as far as the picture reaches, and keeps the only copy of its pixels.
+// The pictures made are kept on a shelf by what they show, each while a control draws from it.
+class HtmlSharedPicture {
+ public:
+  // What decides how a text read as needed looks in a control: the text, the control's size, flags
+  // and colour, and the links followed anywhere (a followed address is drawn in another colour).
+  struct Key {
+    const std::u16string* text;
+    int width, height;
+    uint32_t flags;
+    int colour;
+    uint64_t history;
+    bool operator==(const Key&) const = default;
+  };
+
+  HtmlSharedPicture(const HtmlTextControl& like, const Key& key, const Rect& part)
+      : m_key(key), m_text(like.m_source), m_drawer(new HtmlTextControl(nullptr, 0, like.flags, 0, 0)) {
+    m_drawer->m_drawsForOthers = true;
+    // As a window's area makes its control: nothing is drawn until the text, the size and the part
+    // are known, then once.
+    m_drawer->keepPart(Rect{0, 0, 0, 0});
+    SetHtmlTextReadAsNeeded(m_drawer, like.m_source, like.m_head, like.m_colour);
+    m_drawer->setBounds(0, 0, like.width, like.height);
+    m_drawer->keepPart(part);
+  }
+  ~HtmlSharedPicture() { DestroyGump(m_drawer); }
+  HtmlSharedPicture(const HtmlSharedPicture&) = delete;
+  HtmlSharedPicture& operator=(const HtmlSharedPicture&) = delete;
+
+  static Key KeyOf(const std::u16string* text, int width, int height, uint32_t flags, int colour) {
+    return Key{text, std::max(width, 1), std::max(height, 1), flags, colour, WebHistoryChanges()};
+  }
+  // One made for the key that holds the part (in the control's points), or null.
+  static std::shared_ptr<HtmlSharedPicture> Find(const Key& key, const Rect& part);
+  // A new one for a control like `like`, holding at least the part.
+  static std::shared_ptr<HtmlSharedPicture> Make(const HtmlTextControl& like, const Key& key, const Rect& part);
+
+  const Key& key() const { return m_key; }
+  // The part of the control its pixels stand for; the pixels, from that part's corner on.
+  const Rect& held() const { return m_drawer->m_held; }
+  const Bitmap16* bitmap() const { return m_drawer->currentBitmap(); }
+  bool holds(const Rect& part) const {
+    const Rect& h = held();
+    return part.left >= h.left && part.top >= h.top && part.right <= h.right && part.bottom <= h.bottom;
+  }
+  // The document drawn: its links' places are those of every control alike.
+  HtmlDocument* document() const { return m_drawer->m_document.get(); }
+  const HtmlTextControl& drawer() const { return *m_drawer; }
+
+ private:
+  struct KeyHash {
+    size_t operator()(const Key& key) const {
+      uint64_t h = std::hash<const void*>()(key.text);
+      for (const uint64_t v : {uint64_t{static_cast<uint32_t>(key.width)}, uint64_t{static_cast<uint32_t>(key.height)},
+                               uint64_t{key.flags}, uint64_t{static_cast<uint32_t>(key.colour)}, key.history}) {
+        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+      }
+      return static_cast<size_t>(h);
+    }
+  };
+  using Shelf = std::unordered_map<Key, std::vector<std::weak_ptr<HtmlSharedPicture>>, KeyHash>;
+  static Shelf& shelf() {
+    static Shelf kept;
+    return kept;
+  }
+
+  Key m_key;
+  std::shared_ptr<const std::u16string> m_text;  // the key's text stays where it is while this lasts
+  HtmlTextControl* m_drawer;
+};
+
+std::shared_ptr<HtmlSharedPicture> HtmlSharedPicture::Find(const Key& key, const Rect& part) {
+  const auto found = shelf().find(key);
+  if (found == shelf().end()) return nullptr;
+  for (const std::weak_ptr<HtmlSharedPicture>& kept : found->second) {
+    std::shared_ptr<HtmlSharedPicture> picture = kept.lock();
+    if (picture && picture->holds(part)) return picture;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<HtmlSharedPicture> HtmlSharedPicture::Make(const HtmlTextControl& like, const Key& key, const Rect& part) {
+  // A control of at most two screens is drawn whole: the areas alike at other places in the window,
+  // and the same ones as the window is dragged, then find all they show in it. A larger one is drawn
+  // for the part asked and an eighth of the screen around it: the areas alike a little apart, and
+  // a short drag, still find theirs in it.
+  const Rect whole{0, 0, std::min(like.width, 0xFFFF), std::min(like.height, 0xFFFF)};
+  const int screenW = std::max(g_backBufferSize.width, 0), screenH = std::max(g_backBufferSize.height, 0);
+  Rect drawn = whole;
+  if (int64_t{whole.right} * whole.bottom > 2 * int64_t{screenW} * screenH) {
+    drawn = Rect{std::max(part.left - screenW / 8, 0), std::max(part.top - screenH / 8, 0),
+                 std::min(part.right + screenW / 8, whole.right), std::min(part.bottom + screenH / 8, whole.bottom)};
+  }
+  auto picture = std::make_shared<HtmlSharedPicture>(like, key, drawn);
+  Shelf& pictures = shelf();
+  // The keys whose pictures all went are let go now and then.
+  static size_t pruned = 0;
+  if (pictures.size() > 2 * pruned + 16) {
+    std::erase_if(pictures, [](const auto& entry) {
+      return std::all_of(entry.second.begin(), entry.second.end(), [](const auto& kept) { return kept.expired(); });
+    });
+    pruned = pictures.size();
+  }
+  std::vector<std::weak_ptr<HtmlSharedPicture>>& alike = pictures[key];
+  std::erase_if(alike, [](const std::weak_ptr<HtmlSharedPicture>& kept) { return kept.expired(); });
+  alike.push_back(picture);
+  return picture;
+}
+
+bool HtmlSharedPictureHolds(const std::shared_ptr<const std::u16string>& text, int width, int height, uint32_t flags,
+                            int textColour, const Rect& part) {
+  return text &&
+         HtmlSharedPicture::Find(HtmlSharedPicture::KeyOf(text.get(), width, height, flags, textColour), part) != nullptr;
+}
+
 HtmlTextControl::HtmlTextControl(Gump* parentGump, int number_, uint32_t flags_, int tabToParent_, int add)
     : PanelGump(Unlinked{}), number(number_), tabToParent(tabToParent_), flags(flags_), m_owner(parentGump) {
   m_typeName = "html gump";
@@ -55,8 +176,83 @@ HtmlTextControl::HtmlTextControl(Gump* parentGump, int number_, uint32_t flags_,
 
 HtmlTextControl::~HtmlTextControl() = default;
 
+void HtmlTextControl::onDestroy() {
+  // The picture shared goes with the last control drawing from it, while gumps may still go.
+  m_shared.reset();
+}
+
+const HtmlDocument* HtmlTextControl::shownDocument() const {
+  if (m_document) return m_document.get();
+  return m_shared ? m_shared->document() : nullptr;
+}
+
 std::u16string HtmlTextControl::text() const {
-  return m_document && !m_document->runs.empty() ? m_document->runs[0].text : std::u16string();
+  const HtmlDocument* document = shownDocument();
+  return document && !document->runs.empty() ? document->runs[0].text : std::u16string();
+}
+
+int HtmlTextControl::laidOutCharacters() const {
+  if (drawsSharedPicture()) return m_madeShared && m_shared ? m_shared->document()->laidOut : 0;
+  return m_document ? m_document->laidOut : 0;
+}
+
+int64_t HtmlTextControl::charactersRead() const {
+  if (drawsSharedPicture()) return m_madeShared && m_shared ? static_cast<int64_t>(m_shared->document()->bodyRead) : 0;
+  return m_document ? static_cast<int64_t>(m_document->bodyRead) : 0;
+}
+
+int64_t HtmlTextControl::keptPixels() const {
+  const Bitmap16* bitmap = layers.empty() ? nullptr : layers[0].bitmap.get();
+  if (drawsSharedPicture()) bitmap = m_madeShared && m_shared ? m_shared->bitmap() : nullptr;
+  return bitmap ? int64_t{bitmap->width} * bitmap->height : 0;
+}
+
+int64_t HtmlTextControl::sharedPixelsShown() const {
+  const Bitmap16* picture = m_shared ? m_shared->bitmap() : nullptr;
+  if (!picture) return 0;
+  const int bottom = std::min(m_held.bottom, m_shared->held().top + picture->height);
+  return bottom > m_held.top ? int64_t{m_held.right - m_held.left} * (bottom - m_held.top) : 0;
+}
+
+void HtmlTextControl::lookPictures(std::vector<const Bitmap16*>& out) const {
+  PanelGump::lookPictures(out);
+  if (m_shared && m_shared->bitmap()) out.push_back(m_shared->bitmap());
+}
+
+bool HtmlTextControl::staysShared() const {
+  return (flags & kHtmlReadOnly) && m_partKept && !m_wholeWanted && scrollPosition == 0 && !highlighted;
+}
+
+void HtmlTextControl::drawShared() {
+  m_held = bitmapPart();
+  if (!layers[0].bitmap || !layers[0].bitmap->pixels.empty()) layers[0].bitmap = std::make_unique<Bitmap16>();
+  if (m_held.left >= m_held.right || m_held.top >= m_held.bottom) {
+    m_shared.reset();
+    m_madeShared = false;
+    return;
+  }
+  const HtmlSharedPicture::Key key = HtmlSharedPicture::KeyOf(m_source.get(), width, height, flags, m_colour);
+  // A picture drawn before a link was followed elsewhere stays as it was, as a control's own would
+  // until it draws again.
+  HtmlSharedPicture::Key drawnFor = key;
+  if (m_shared) drawnFor.history = m_shared->key().history;
+  if (!m_shared || !(m_shared->key() == drawnFor) || !m_shared->holds(m_held)) {
+    m_shared = HtmlSharedPicture::Find(key, m_held);
+    m_madeShared = m_shared == nullptr;
+    if (!m_shared) m_shared = HtmlSharedPicture::Make(*this, key, m_held);
+  }
+  // Laid out to its end, the picture tells how far the text reaches.
+  const HtmlTextControl& drawer = m_shared->drawer();
+  m_laidOutWhole = drawer.m_laidOutWhole;
+  if (m_laidOutWhole) scrollRange = drawer.scrollRange;
+  setThumb();
+}
+
+void HtmlTextControl::ownPicture() {
+  m_shared.reset();
+  m_madeShared = false;
+  readBody(kHtmlFirstRead);
+  makeBitmap();
 }
 
 Rect HtmlTextControl::bitmapPart() const {
@@ -69,6 +265,13 @@ Rect HtmlTextControl::bitmapPart() const {
 
 void HtmlTextControl::makeBitmap() {
   m_held = bitmapPart();
+  if (drawsSharedPicture()) {
+    // Its size may have changed: the picture is found again as it draws.
+    m_shared.reset();
+    m_madeShared = false;
+    layers[0].bitmap = std::make_unique<Bitmap16>();
+    return;
+  }
   // A see-through text keeps only the rows its drawing writes: redraw makes its picture.
   if (drawsTextRowsOnly()) {
     layers[0].bitmap = std::make_unique<Bitmap16>();
@@ -136,6 +339,11 @@ void HtmlTextControl::readWholeBody() {
 void HtmlTextControl::keepPart(const Rect& part) {
   m_partKept = true;
   m_keptPart = part;
+  if (drawsSharedPicture()) {
+    // Nothing is drawn while the picture drawn from holds the new part.
+    redraw();
+    return;
+  }
   const Rect held = bitmapPart();
   if (held.left == m_held.left && held.top == m_held.top && held.right == m_held.right && held.bottom == m_held.bottom &&
       layers[0].bitmap) {
@@ -146,15 +354,18 @@ void HtmlTextControl::keepPart(const Rect& part) {
 }
 
 Rect HtmlTextControl::opaquePart() const {
-  const Bitmap16* bitmap = layers.empty() ? nullptr : layers[0].bitmap.get();
+  // The pixels drawn from: a shared picture holds more of the control than this one shows.
+  const Bitmap16* bitmap = m_shared ? m_shared->bitmap() : (layers.empty() ? nullptr : layers[0].bitmap.get());
+  const Rect held = m_shared ? m_shared->held() : m_held;
   if (!bitmap || bitmap->pixels.empty()) return Rect{0, 0, 0, 0};
   const int frameWidth = liveScrollBar() ? width - GumpArtWidth(kScrollBarArt) : width;
   const Rect part{m_held.left, m_held.top, std::min(m_held.right, frameWidth), m_held.bottom};
   if (part.left >= part.right || part.top >= part.bottom) return Rect{0, 0, 0, 0};
   // A picture of a text's rows only leaves the rest of the part transparent.
-  if (bitmap->height < part.bottom - part.top) return Rect{0, 0, 0, 0};
-  for (int row = 0; row < part.bottom - part.top; ++row) {
-    const uint16_t* pixels = bitmap->pixels.data() + static_cast<size_t>(row) * bitmap->width;
+  if (held.top + bitmap->height < part.bottom) return Rect{0, 0, 0, 0};
+  for (int row = part.top; row < part.bottom; ++row) {
+    const uint16_t* pixels =
+        bitmap->pixels.data() + static_cast<size_t>(row - held.top) * bitmap->width + (part.left - held.left);
     if (std::find(pixels, pixels + (part.right - part.left), uint16_t{0}) != pixels + (part.right - part.left)) {
       return Rect{0, 0, 0, 0};
     }
@@ -182,6 +393,13 @@ void HtmlTextControl::setBounds(int x_, int y_, int w, int h) {
 }
 
 void HtmlTextControl::redraw() {
+  if (drawsSharedPicture()) {
+    if (staysShared()) {
+      drawShared();
+      return;
+    }
+    ownPicture();
+  }
   if (m_held.left >= m_held.right || m_held.top >= m_held.bottom || !layers[0].bitmap) return;
   if (drawsTextRowsOnly()) {
     // Without a frame, a background or a highlight, only the text writes pixels.
@@ -232,10 +450,15 @@ void HtmlTextControl::redraw() {
 
 void HtmlTextControl::layOutWhole() {
   m_wholeWanted = true;
-  if (!m_laidOutWhole) redraw();
+  if (drawsSharedPicture() || !m_laidOutWhole) redraw();
 }
 
 void HtmlTextControl::invertRect(const Rect& rect) {
+  if (drawsSharedPicture()) {
+    // The shared picture is not this control's to change.
+    ownPicture();
+    redraw();
+  }
   Bitmap16* bitmap = layers[0].bitmap.get();
   if (!bitmap) return;
   const uint16_t mask = g_use565 ? 0xFFFF : 0x7FFF;
@@ -252,7 +475,22 @@ void HtmlTextControl::invertRect(const Rect& rect) {
 
 void HtmlTextControl::draw(const Rect& clip) {
   if (!active) return;
-  blitCurrentBitmap(clip, CopySpanTransparent, m_held.left, m_held.top);
+  if (m_shared) {
+    // The part this control shows, of a picture that may hold more of it.
+    const Bitmap16* picture = m_shared->bitmap();
+    int ax = 0, ay = 0;
+    GetGumpAbsolutePosition(this, ax, ay);
+    const Rect shown{ax + m_held.left, ay + m_held.top, ax + m_held.right, ay + m_held.bottom};
+    if (picture && g_gumpLayerTarget.base && RectsIntersect(shown, clip)) {
+      Rect within{0, 0, 0, 0};
+      IntersectRects(shown, clip, within);
+      const Rect& held = m_shared->held();
+      BlitRect(CopySpanTransparent, picture->pixels.data(), within, picture->width, picture->height, ax + held.left,
+               ay + held.top, g_gumpLayerTarget);
+    }
+  } else {
+    blitCurrentBitmap(clip, CopySpanTransparent, m_held.left, m_held.top);
+  }
   drawChildren(clip);
 }
 
@@ -379,7 +617,7 @@ void HtmlTextControl::onMouseUp(int px, int py) {
   SetCapturedGump(nullptr);
   if (moving) g_callListPosition = CallListPoint{x, y};
   moving = resizing = 0;
-  if (!(flags & (kHtmlPlainText | kHtmlNoLinks)) && m_document) {
+  if (!(flags & (kHtmlPlainText | kHtmlNoLinks)) && (m_document || m_shared)) {
     followLink(px, py);
     if (!KZ_IS_VALID(this)) return;
   }
@@ -387,6 +625,13 @@ void HtmlTextControl::onMouseUp(int px, int py) {
 }
 
 void HtmlTextControl::followLink(int px, int py) {
+  if (drawsSharedPicture()) {
+    // A link followed is marked in this control's text alone: from then on it draws its own.
+    const HtmlLink* link = m_shared ? HtmlLinkAt(m_shared->document(), px, py) : nullptr;
+    if (!link || link->address.empty()) return;
+    ownPicture();
+    redraw();
+  }
   // A jump to an anchor needs the place of one that may lie below what was laid out.
   if (const HtmlLink* link = HtmlLinkAt(m_document.get(), px, py); link && !link->address.empty() && link->address[0] == u'#') {
     layOutWhole();
@@ -596,6 +841,8 @@ void SetHtmlText(HtmlTextControl* control, const std::u16string& text, int textC
   if (!control) return;
   control->m_source.reset();
   control->m_head.reset();
+  control->m_shared.reset();
+  control->m_madeShared = false;
   control->m_document = std::make_unique<HtmlDocument>(text, control->flags, textColour);
   control->showNewText();
 }
@@ -614,6 +861,10 @@ void SetHtmlTextReadAsNeeded(HtmlTextControl* control, std::shared_ptr<const std
   control->m_source = std::move(text);
   control->m_head = std::move(head);
   control->m_document.reset();
-  control->readBody(kHtmlFirstRead);
+  control->m_shared.reset();
+  control->m_madeShared = false;
+  // A read-only control reads nothing until it draws: then perhaps nothing, drawing from a picture
+  // of the text that another made.
+  if (control->m_drawsForOthers || !(control->flags & kHtmlReadOnly)) control->readBody(kHtmlFirstRead);
   control->showNewText();
 }

@@ -18,6 +18,8 @@ constexpr size_t kHtmlFirstRead = 4096;
 
 extern std::u16string g_htmlCutBuffer;
 
+class HtmlSharedPicture;
+
 class HtmlTextControl : public PanelGump {
  public:
   HtmlTextControl(Gump* parent, int number, uint32_t flags, int tabToParent, int add);
@@ -31,6 +33,8 @@ class HtmlTextControl : public PanelGump {
   // What the bitmap holds (in the control's points) when its picture leaves nothing there transparent,
   // the scroll bar's column aside (the bar draws itself); empty otherwise.
   Rect opaquePart() const;
+  // Whether it draws from a picture shared with the controls showing the same text alike (below).
+  bool drawsSharedPicture() const { return m_source && !m_document && !m_drawsForOthers; }
   void redraw();
   void clearInitialText();
   // Inverts a rectangle of the control's bitmap (the highlight).
@@ -48,18 +52,19 @@ class HtmlTextControl : public PanelGump {
   void onMouseDrag(int x, int y) override;
   void onKey(int key) override;
 
+  // Null while it draws a shared picture (whose document it reads none of its own for).
   HtmlDocument* document() const { return m_document.get(); }
   const Rect& textArea() const { return m_textArea; }
   // The first run's text: what an editable field holds.
   std::u16string text() const;
-  // The characters its last drawing laid out, and those of its text read for it.
-  int laidOutCharacters() const { return m_document ? m_document->laidOut : 0; }
-  int64_t charactersRead() const { return m_document ? static_cast<int64_t>(m_document->bodyRead) : 0; }
-  // The pixels its picture keeps.
-  int64_t keptPixels() const {
-    const Bitmap16* bitmap = layers.empty() ? nullptr : layers[0].bitmap.get();
-    return bitmap ? int64_t{bitmap->width} * bitmap->height : 0;
-  }
+  // The characters its last drawing laid out, and those of its text read for it; and the pixels its
+  // picture keeps. A shared picture counts for the control whose drawing made it, and for no other.
+  int laidOutCharacters() const;
+  int64_t charactersRead() const;
+  int64_t keptPixels() const;
+  // The pixels of a shared picture it draws (the rows of its part the picture holds), 0 without one.
+  int64_t sharedPixelsShown() const;
+  void lookPictures(std::vector<const Bitmap16*>& out) const override;
 
   int number;
   int tabToParent;
@@ -79,7 +84,11 @@ class HtmlTextControl : public PanelGump {
   // A child; null with flag 0x4.
   ScrollBarControl* scrollBar = nullptr;
 
+ protected:
+  void onDestroy() override;
+
  private:
+  friend class HtmlSharedPicture;
   friend void SetHtmlText(HtmlTextControl* control, const std::u16string& text, int textColour);
   friend void SetHtmlTextReadAsNeeded(HtmlTextControl* control, std::shared_ptr<const std::u16string> text,
                                       std::shared_ptr<const HtmlDocument> head, int textColour);
@@ -96,6 +105,15 @@ class HtmlTextControl : public PanelGump {
   void deleteAtAnchor();
   void moveVertically(int lines, bool shift);
   void clampSelection();
+
+  // A read-only text read as needed, unscrolled and not highlighted, is drawn once for every
+  // control that shows it at the same size, flags and colour (the areas of a window naming one long
+  // line): each draws the part it keeps from that one picture and reads nothing of its own. Scrolled,
+  // highlighted, or a link followed in it, the control reads its text and draws its own picture.
+  bool staysShared() const;
+  void drawShared();
+  void ownPicture();
+  const HtmlDocument* shownDocument() const;
 
   // The part the bitmap holds (the whole control unless keepPart said otherwise).
   Rect bitmapPart() const;
@@ -128,6 +146,11 @@ class HtmlTextControl : public PanelGump {
   std::shared_ptr<const std::u16string> m_source;
   std::shared_ptr<const HtmlDocument> m_head;
   int m_colour = 0;
+  // The picture it draws from while it shares one (drawsSharedPicture), and whether its drawing made
+  // it; whether it is the control that draws a shared picture for the others.
+  std::shared_ptr<HtmlSharedPicture> m_shared;
+  bool m_madeShared = false;
+  bool m_drawsForOthers = false;
   Gump* m_owner;
 };
 
@@ -139,5 +162,9 @@ void SetHtmlText(HtmlTextControl* control, const std::u16string& text, int textC
 // scrolls it or jumps in it. `head` is HtmlDocument::HeadOf the text with the control's flags.
 void SetHtmlTextReadAsNeeded(HtmlTextControl* control, std::shared_ptr<const std::u16string> text,
                              std::shared_ptr<const HtmlDocument> head, int textColour);
+// Whether a read-only control of the size, flags and colour given `text` to read as needed would draw
+// `part` (in its points) from a picture already made for another: it would read none of the text.
+bool HtmlSharedPictureHolds(const std::shared_ptr<const std::u16string>& text, int width, int height, uint32_t flags,
+                            int textColour, const Rect& part);
 // Whether an address may be handed to the system browser: http:// or https:// and no control characters.
 bool IsOpenableWebAddress(const std::string& address);

@@ -6,11 +6,18 @@ std::u16string g_webHistory[kWebHistoryMax];
 int g_webHistoryCount = 0;
 int g_webHistoryPosition = -1;
 
+namespace {
+uint64_t g_changes = 0;
+}  // namespace
+
+uint64_t WebHistoryChanges() { return g_changes; }
+
 void AddWebHistory(const std::u16string& address) {
   const int slot = g_webHistoryCount % kWebHistoryMax;
   g_webHistory[slot] = address;
   g_webHistoryPosition = g_webHistoryCount - 1;
   ++g_webHistoryCount;
+  ++g_changes;
 }
 
 bool IsInWebHistory(const std::u16string& address) {
@@ -26,4 +33,5 @@ void ClearWebHistory() {
   for (std::u16string& entry : g_webHistory) entry.clear();
   g_webHistoryCount = 0;
   g_webHistoryPosition = -1;
+  ++g_changes;
 }

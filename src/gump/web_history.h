@@ -2,6 +2,7 @@
 // window's back button: a ring of 500 indexed by count modulo 500.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 constexpr int kWebHistoryMax = 500;
@@ -16,3 +17,5 @@ void AddWebHistory(const std::u16string& address);
 bool IsInWebHistory(const std::u16string& address);
 // Empties the ring (tests, log-out).
 void ClearWebHistory();
+// A number that changes whenever the ring does: a link drawn before and after it may differ in colour.
+uint64_t WebHistoryChanges();

@@ -939,15 +939,25 @@ DrawCost HtmlGumpElement::drawCost(const GumpCanvas& canvas) const {
   const Rect part = SeenPartOf(*this, canvas.screen);
   const int64_t scrollBar = (m_flags & kHtmlNoScrollBar) ? 0 : int64_t{GumpArtWidth(252)} * height;
   const int64_t area = (m_flags & kHtmlNoFrame) ? 0 : int64_t{part.right - part.left} * (part.bottom - part.top);
-  const int64_t read = content.line() ? std::min<int64_t>(static_cast<int64_t>(content.size()), kHtmlFirstRead)
-                                   : static_cast<int64_t>(content.size());
-  return DrawCost{area + scrollBar, area + scrollBar, read * kHtmlReadWeight, 1};
+  return DrawCost{area + scrollBar, area + scrollBar, firstRead(part) * kHtmlReadWeight, 1};
+}
+
+int64_t HtmlGumpElement::firstRead(const Rect& part) const {
+  const std::shared_ptr<const std::u16string> line = content.line();
+  if (!line) return static_cast<int64_t>(content.size());
+  // Areas naming one line alike draw it from one picture: one whose part a picture already holds
+  // reads none of it (until the player scrolls it or follows a link in it).
+  const bool ownText = IsValidObject(control, __FILE__, __LINE__) && !control->drawsSharedPicture();
+  if (!ownText && HtmlSharedPictureHolds(line, width, height, m_flags, m_colour, part)) return 0;
+  return std::min<int64_t>(static_cast<int64_t>(content.size()), kHtmlFirstRead);
 }
 
 DrawCost HtmlGumpElement::laidOutCost() const {
   if (!IsValidObject(control, __FILE__, __LINE__)) return DrawCost{};
+  // Drawing from a picture shared with the areas alike, it keeps none but draws its part of it.
   const int64_t picture = (m_flags & kHtmlNoFrame) ? control->keptPixels() : 0;
-  return DrawCost{picture, picture,
+  const int64_t drawn = (m_flags & kHtmlNoFrame) ? std::max(picture, control->sharedPixelsShown()) : 0;
+  return DrawCost{drawn, picture,
                   int64_t{control->laidOutCharacters()} * kHtmlLayOutWeight + control->charactersRead() * kHtmlReadWeight,
                   0};
 }

@@ -412,7 +412,8 @@ class VirtueGumpItem : public PictureElement {
 
 // An HTML area: its text in an HTML text control, a child window of the generic window. The control
 // is made, given its text and drawn the first time a layout shows it, and it keeps pixels only for
-// the part of it the window's seen part holds.
+// the part of it the window's seen part holds; areas naming one line alike draw it from one picture
+// that none of them copies.
 class HtmlGumpElement : public TextElement {
  public:
   HtmlGumpElement(const ElementSpec& described, bool background, bool scrollBar, int colour);
@@ -438,6 +439,9 @@ class HtmlGumpElement : public TextElement {
   HtmlTextControl* control = nullptr;
 
  private:
+  // The characters of its text its control reads first to show the part (in its points).
+  int64_t firstRead(const Rect& part) const;
+
   uint32_t m_flags = 0;
   int m_colour = 0;
 };

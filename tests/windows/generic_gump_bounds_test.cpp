@@ -65,12 +65,17 @@ class GenericBoundsTest : public GenericGumpTest {
     ASSERT_NE(g_gumpListHead, nullptr);
     ASSERT_TRUE(g_gumpListHead->isGenericGump());
   }
-  // What the screen shows of the windows open, and then none.
-  Screen shown() {
+  // What the screen shows of the windows open.
+  Screen shownNow() {
     redraw();
     Screen screen(static_cast<size_t>(kWidth) * kHeight);
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x) screen[static_cast<size_t>(y) * kWidth + x] = pixel(x, y);
+    return screen;
+  }
+  // The same, and then none open.
+  Screen shown() {
+    Screen screen = shownNow();
     DestroyAllGumps();
     FreeDeadGumps();
     return screen;
@@ -622,5 +627,143 @@ TEST_F(GenericBoundsTest, ServerWindowsTogetherHoldAtMostTheirBound) {
   EXPECT_EQ(pixel(300, 300), kTeal);
 }
 
+// Areas naming one long line: 20 and 60 see-through areas of 560 x 400 over most of the screen (the
+// 60 with an entry naming the line behind them), framed areas with their bars, and areas larger than
+// the screen. Every area shows its text as it shows alone, none left out: the window against its
+// elements drawn one at a time, each area as it shows alone in a window of its own moved to its
+// place. The window of 20 is also dragged into view from the screen's corner, a press and a move of
+// the mouse, and shows at its new place what its elements show there.
+TEST_F(GenericBoundsTest, AreasNamingOneLongLineShowEachItsText) {
+  std::u16string words;
+  while (words.size() < 65535) words += u"many words of a long text ";
+  words.resize(65535);
+  const std::vector<std::u16string> lines = {words};
+  struct Case {
+    const char* name;
+    std::string size, rest;  // of each area
+    int count;
+    std::string behind;  // an element behind the areas, or none
+  };
+  const Case cases[] = {
+      {"20 see-through areas", "560 400", "0 0", 20, ""},
+      {"60 see-through areas, an entry behind", "560 400", "0 0", 60, "{textentry 0 0 600 400 0 1 0}"},
+      {"20 framed areas with their bars", "560 400", "1 1", 20, ""},
+      {"8 see-through areas of 1400 x 1000 with their bars", "1400 1000", "0 1", 8, ""},
+  };
+  auto offset = [](int i) { return std::pair{i % 5 * 16, i / 5 % 4 * 12 + i / 20 * 5}; };
+  auto layoutOf = [&](const Case& c) {
+    std::string layout = c.behind;
+    for (int i = 0; i < c.count; ++i) {
+      const auto [dx, dy] = offset(i);
+      layout += "{htmlgump " + std::to_string(dx) + " " + std::to_string(dy) + " " + c.size + " 0 " + c.rest + "}";
+    }
+    return layout;
+  };
+  // The elements drawn one at a time with the window at (x, y): an area alone, in a window at its
+  // place, shows the picture of the area alone at (x, y) moved right and down by its place (that
+  // picture holds all of it the screen shows there).
+  auto oneByOne = [&](const Case& c, int x, int y) {
+    Screen picture(static_cast<size_t>(kWidth) * kHeight, 0);
+    if (!c.behind.empty()) Over(picture, window(true, x, y, c.behind, lines));
+    const Screen alone = window(true, x, y, "{htmlgump 0 0 " + c.size + " 0 " + c.rest + "}", lines);
+    for (int i = 0; i < c.count; ++i) {
+      const auto [dx, dy] = offset(i);
+      Screen moved(picture.size(), 0);
+      for (int py = dy; py < kHeight; ++py)
+        for (int px = dx; px < kWidth; ++px)
+          moved[static_cast<size_t>(py) * kWidth + px] = alone[static_cast<size_t>(py - dy) * kWidth + (px - dx)];
+      Over(picture, moved);
+    }
+    return picture;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Screen expected = oneByOne(c, 20, 10);
+    EXPECT_GT(Lit(expected), 5000) << "the texts are seen";
+    EXPECT_EQ(Differing(window(true, 20, 10, layoutOf(c), lines), expected), 0);
+  }
+  SCOPED_TRACE("dragged into view");
+  const Screen expected = oneByOne(cases[0], 40, 30);
+  receive(true, kWidth - 10, kHeight - 10, layoutOf(cases[0]), lines);
+  EXPECT_NE(Differing(expected, shownNow()), 0);
+  auto mouse = [&](platform::Msg kind, int x, int y) {
+    send(kind, 0, x, y);
+    platform::OverrideMouseClientPosition(m_mouse);
+    UpdateHover();  // the mouse tick: a press held and moved drags
+  };
+  mouse(platform::Msg::LButtonDown, kWidth - 5, kHeight - 5);
+  mouse(platform::Msg::MouseMove, 45, 35);
+  mouse(platform::Msg::LButtonUp, 45, 35);
+  EXPECT_EQ(Differing(shown(), expected), 0);
+}
+
+// Two areas side by side naming one text: what the player does in the left one shows there alone.
+// A link to a page the messenger shows, followed, takes the colour of a followed link there; a step
+// down its bar shows the text from its second line there; the right one shows as it did.
+TEST_F(GenericBoundsTest, WhatThePlayerDoesInOneOfTheAreasNamingALineShowsThere) {
+  constexpr int kTop = 10, kBottom = 210;
+  auto part = [&](int left, int right) {
+    Screen pixels;
+    for (int y = kTop; y < kBottom; ++y)
+      for (int x = left; x < right; ++x) pixels.push_back(pixel(x, y));
+    return pixels;
+  };
+  // The left area's text beside its bar, and the right area whole.
+  auto left = [&] { return part(20, 20 + 300 - 15); };
+  auto right = [&] { return part(340, 640); };
+  const std::string areas = "{htmlgump 0 0 300 200 0 0 1}{htmlgump 320 0 300 200 0 0 1}";
+  {
+    SCOPED_TRACE("a link followed");
+    std::u16string text = u"Top line<BR><A INT HREF=\"page\">a page</A><BR>";
+    for (int i = 0; i < 40; ++i) text += u"More words of a long text<BR>";
+    constexpr uint16_t kLinkColour = 0x673F, kFollowedColour = 0x7C00;
+    receive(true, 20, kTop, areas, {text});
+    redraw();
+    const Screen rightBefore = right();
+    auto coloured = [&](uint16_t colour) {
+      const Screen shown = left();
+      return std::count(shown.begin(), shown.end(), colour);
+    };
+    ASSERT_GT(coloured(kLinkColour), 20) << "the link shows in its colour";
+    click(20 + 10, kTop + 18 + 8);
+    redraw();
+    EXPECT_GT(coloured(kFollowedColour), 20);
+    EXPECT_EQ(coloured(kLinkColour), 0);
+    EXPECT_EQ(Differing(right(), rightBefore), 0);
+    DestroyAllGumps();
+    FreeDeadGumps();
+  }
+  {
+    SCOPED_TRACE("a step down the bar");
+    auto lines = [](int from) {
+      std::u16string text;
+      for (int i = from; i < 60; ++i) {
+        std::u16string number;
+        for (char c : std::to_string(i * 37)) number += static_cast<char16_t>(c);
+        text += u"Line " + number + u"<BR>";
+      }
+      return text;
+    };
+    receive(true, 20, kTop, "{htmlgump 0 0 300 200 0 0 1}", {lines(1)});
+    redraw();
+    const Screen expected = left();
+    DestroyAllGumps();
+    FreeDeadGumps();
+    receive(true, 20, kTop, areas, {lines(0)});
+    redraw();
+    const Screen rightBefore = right();
+    EXPECT_GT(Differing(left(), expected), 100) << "the first line shows first";
+    auto* html = static_cast<HtmlGumpElement*>(static_cast<GenericGump*>(g_gumpListHead)->firstElement());
+    ASSERT_NE(html->control->scrollBar, nullptr);
+    int x = 0, y = 0;
+    GetGumpAbsolutePosition(html->control->scrollBar->parts.down, x, y);
+    click(x + html->control->scrollBar->parts.down->width / 2, y + html->control->scrollBar->parts.down->height / 2);
+    redraw();
+    EXPECT_EQ(Differing(left(), expected), 0);
+    EXPECT_EQ(Differing(right(), rightBefore), 0);
+  }
+}
+
 }  // namespace
 }  // namespace generictest
+
