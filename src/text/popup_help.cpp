@@ -10,6 +10,7 @@
 
 LiveRef<PopupHelpGump> g_popupHelpGump;
 PopupHelpPosition g_popupHelpPosition;
+uint32_t g_helpHoverSerial = 0;
 
 extern bool g_popupHelpConfigured;
 
@@ -97,7 +98,7 @@ void PopupHelpGump::onDestroy() {
 }
 
 void ShowPopupHelp(uint32_t serial, const std::u16string& text) {
-  if (FindObjectBySerial(serial) == nullptr) return;
+  if (FindObjectBySerial(serial) == nullptr || serial != g_helpHoverSerial) return;
   InitPopupHelpDefault();
   if (!g_optPopupHelpEnabled) return;
   if (KZ_IS_VALID(g_popupHelpGump)) {
