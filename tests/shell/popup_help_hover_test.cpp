@@ -108,6 +108,9 @@ TEST_F(PopupHelpHoverTest, AnAnswerOpensOnlyWhileThePointerStillRestsOnItsObject
       {"gone to the other character", [this] { rest(mobileX, mobileY); }, false},
       {"gone to the open grass", [this] { rest(400, 400); }, false},
       {"on a window opened over the pile", [this] { ASSERT_NE(windowOver(kPileX, kPileY), nullptr); step(100); }, false},
+      // The window comes with the answer, before the hover looks again.
+      {"on a window that opens over the pile with the answer", [this] { ASSERT_NE(windowOver(kPileX, kPileY), nullptr); },
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
