@@ -51,9 +51,11 @@
 // the player's own kept as the player writes it. Every mobile and item is named as the demo's cast
 // gives it (support/demo_cast.h).
 // The word "group" said by the player is answered with the group notice (0x39) that groups it with
-// the trade partner; a look (0x09) at a mobile is answered with its name as a label. "--labels"
-// leaves property lists out of the character list, so that a single click on a mobile asks for its
-// label.
+// the trade partner; a look (0x09) at a mobile is answered with its name as a label, once while
+// property lists name the mobiles. Every mobile has its property list and its context menu, and a
+// help request (0xB6) is answered with what the object is for, or not at all. "--labels" leaves
+// property lists out of the character list, so that a single click on a mobile asks for its label
+// (each time).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -165,7 +167,7 @@ int main(int argc, char** argv) {
   server.soundsAfterEntry = true;
   server.weatherAfterEntry = weather;
   server.storedSettings = storedSettings;
-  server.propertyLists = !labels;
+  extras.propertyLists = !labels;
   if (!server.listening()) {
     std::fprintf(stderr, "kz-testserver: cannot listen on 127.0.0.1:%ld\n", port);
     return 1;

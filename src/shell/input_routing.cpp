@@ -12,6 +12,7 @@
 #include "settings/options.h"
 #include "shell/client_step.h"
 #include "shell/main_window.h"
+#include "text/popup_help.h"
 #include "view/cursor.h"
 #include "view/picking.h"
 #include "windows/container_gump.h"
@@ -109,6 +110,7 @@ void StepObjectHelpHover(WorldObject* object, int hotX, int hotY, uint32_t now) 
     s.object = nullptr;
     object = nullptr;
   }
+  g_helpHoverSerial = object ? object->serial : 0;
   switch (s.state) {
     case 0:
       s.hoverStart = now;
@@ -279,7 +281,11 @@ void UpdateObjectHelpHover() {
   ScreenPoint hot;
   const bool over = PointerHotSpot(hot);
   ScreenPoint local = KZ_IS_VALID(g_worldViewGump) ? LocalPoint(g_worldViewGump, hot) : hot;
-  WorldObject* object = over ? PickObjectAt(local.x, local.y, 1) : nullptr;
+  // The pointer rests on an object only where the world shows it: a window in front of the world
+  // (a shop over its vendor, a container over the grass) is what the pointer rests on there.
+  const bool onWorld = over && (!KZ_IS_VALID(g_worldViewGump) ||
+                                GumpUnderPoint(hot.x, hot.y, nullptr, true) == g_worldViewGump);
+  WorldObject* object = onWorld ? PickObjectAt(local.x, local.y, 1) : nullptr;
   StepObjectHelpHover(KZ_IS_VALID(object) ? object : nullptr, hot.x, hot.y, now);
 }
 

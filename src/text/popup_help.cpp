@@ -1,15 +1,18 @@
 #include "text/popup_help.h"
 
+#include "gump/gump.h"
 #include "gump/text_log.h"
 #include "l10n/language.h"
 #include "net/message_codec.h"
 #include "settings/options.h"
 #include "settings/popup_help.h"
 #include "view/cursor.h"
+#include "windows/world_view_gump.h"
 #include "world/object_manager.h"
 
 LiveRef<PopupHelpGump> g_popupHelpGump;
 PopupHelpPosition g_popupHelpPosition;
+uint32_t g_helpHoverSerial = 0;
 
 extern bool g_popupHelpConfigured;
 
@@ -97,7 +100,7 @@ void PopupHelpGump::onDestroy() {
 }
 
 void ShowPopupHelp(uint32_t serial, const std::u16string& text) {
-  if (FindObjectBySerial(serial) == nullptr) return;
+  if (FindObjectBySerial(serial) == nullptr || serial != g_helpHoverSerial) return;
   InitPopupHelpDefault();
   if (!g_optPopupHelpEnabled) return;
   if (KZ_IS_VALID(g_popupHelpGump)) {
@@ -106,6 +109,9 @@ void ShowPopupHelp(uint32_t serial, const std::u16string& text) {
   }
   int cx = 0, cy = 0;
   GetCursorPosition(cx, cy);
+  // A window opened under the pointer since the hover last looked (the shop of the double click
+  // whose answer came with this one) stands in front of the object: the box would cover that window.
+  if (KZ_IS_VALID(g_worldViewGump) && GumpUnderPoint(cx, cy, nullptr, true) != g_worldViewGump) return;
   constexpr int kWidth = 160, kHeight = 100;
   auto* popup = new PopupHelpGump(cx, cy, kWidth, kHeight, text);
   g_popupHelpGump = popup;

@@ -255,8 +255,10 @@ void FormatPropertyListName(uint32_t serial, WideString& out, bool centred, bool
     const bool dropFirst = first.cliloc == kNameWithArgumentsCliloc && !keepFirstArgument;
     std::u16string arguments = first.arguments;
     if (dropFirst) {
+      // The amount goes, its place stays: from the TAB on, the first argument is empty and the name
+      // stays the second, so "~1_NUMBER~ ~2_ITEMNAME~" reads " name" (its space removed below).
       const size_t tab = arguments.find(u'\t');
-      arguments = tab == std::u16string::npos ? std::u16string() : arguments.substr(tab + 1);
+      arguments = tab == std::u16string::npos ? std::u16string() : arguments.substr(tab);
     }
     WideString line;
     GetCliloc(line, static_cast<int32_t>(first.cliloc), false);

@@ -22,11 +22,13 @@
 #include "datagen/contrast.h"
 #include "datagen/dataset.h"
 #include "datagen/reading_glyphs.h"
+#include "graphics/art_cache.h"
 #include "graphics/back_buffer.h"
 #include "graphics/dirty_rects.h"
 #include "graphics/glyph_watch.h"
 #include "graphics/gump_art.h"
 #include "graphics/gump_art_watch.h"
+#include "graphics/rle_art.h"
 #include "gump/button_gump.h"
 #include "gump/gump.h"
 #include "gump/gump_layer.h"
@@ -40,12 +42,17 @@
 #include "settings/client_core.h"
 #include "shell/frame.h"
 #include "shell/startup.h"
+#include "support/demo_cast.h"
+#include "support/message_writer.h"
 #include "support/temp_dir.h"
 #include "support/window_pixels.h"
 #include "view/cursor.h"
 #include "view/picking.h"
+#include "windows/container_gump.h"
+#include "windows/item_prop_gump.h"
 #include "windows/menu_bar.h"
 #include "windows/paperdoll_gump.h"
+#include "world/object_manager.h"
 #include "world/world_objects.h"
 
 namespace demo {
@@ -1087,6 +1094,231 @@ bool ShowsWord(Gump* g, const std::string& word) {
 }
 
 void Capture(const std::string& name) { WriteCapture(TakeScreen(), name); }
+
+Gump* ContainerWindow(uint32_t container) {
+  Gump* found = nullptr;
+  EachGump(g_gumpListHead, [&](Gump* g) {
+    if (!found && g->isContainerGump() && g->active && g->owner && g->owner->serial == container) found = g;
+  });
+  return found;
+}
+
+namespace {
+
+// An item's picture in a container's window: its icon art and where the window draws it.
+struct ItemPicture {
+  const uint16_t* record = nullptr;
+  int left = 0, top = 0;
+  bool opaqueAt(int px, int py) const {
+    return record != nullptr && GetRleImagePixel(record, px - left, py - top) != 0;
+  }
+};
+
+ItemPicture PictureOf(const ContainerGump& window, const Item& item) {
+  ItemPicture p;
+  const int icon = item.getIconArt();
+  p.record = icon >= 0 ? GetArtImage(static_cast<uint32_t>(icon)) : nullptr;
+  p.left = item.x;
+  p.top = item.y + window.topBand;
+  return p;
+}
+
+// The pixels a window's item covers on the screen now.
+std::vector<uint16_t> ItemPixelsShown(Gump* window, uint32_t serial) {
+  std::vector<uint16_t> out;
+  Item* item = FindItemBySerial(serial);
+  if (!window || !window->isContainerGump() || !item) return out;
+  const ItemPicture p = PictureOf(*static_cast<ContainerGump*>(window), *item);
+  if (!p.record) return out;
+  const Screen s = TakeScreen();
+  int gx = 0, gy = 0;
+  GetGumpAbsolutePosition(window, gx, gy);
+  for (int y = p.top; y < p.top + RleArtHeight(p.record); ++y)
+    for (int x = p.left; x < p.left + RleArtWidth(p.record); ++x)
+      if (p.opaqueAt(x, y)) out.push_back(s.withoutPointer(gx + x, gy + y));
+  return out;
+}
+
+// A text as the reader compares it: lower case, without the spaces that a wide font's gaps put
+// between the glyphs read.
+std::string Compact(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ') out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  return out;
+}
+
+// An item's name as its list names it: its description without the article ("a black pearl" is
+// listed as "1 Black Pearl").
+std::string NameOf(const std::string& label) {
+  for (const char* article : {"a ", "an "})
+    if (label.rfind(article, 0) == 0) return label.substr(std::string(article).size());
+  return label;
+}
+
+}  // namespace
+
+bool PointOnContainerItem(Gump* window, uint32_t serial, int& x, int& y) {
+  if (!window || !window->isContainerGump() || !window->owner) return false;
+  auto& box = *static_cast<ContainerGump*>(window);
+  Item* item = FindItemBySerial(serial);
+  if (!item || item->parent != window->owner) return false;
+  const ItemPicture p = PictureOf(box, *item);
+  if (!p.record) return false;
+  // The others of the window, any of which may be drawn over this one.
+  std::vector<ItemPicture> others;
+  for (Item* other = static_cast<ContainerItem*>(window->owner)->contents; other;
+       other = static_cast<Item*>(other->worldNext))
+    if (other != item) others.push_back(PictureOf(box, *other));
+  const Screen s = TakeScreen();
+  int gx = 0, gy = 0;
+  GetGumpAbsolutePosition(window, gx, gy);
+  const int w = RleArtWidth(p.record), h = RleArtHeight(p.record);
+  const double cx = p.left + w / 2.0, cy = p.top + h / 2.0;
+  bool found = false;
+  double nearest = 1e9;
+  for (int py = p.top; py < p.top + h; ++py)
+    for (int px = p.left; px < p.left + w; ++px) {
+      if (!p.opaqueAt(px, py)) continue;
+      const int sx = gx + px, sy = gy + py;
+      if (s.underPointer(sx, sy) || GumpUnderPoint(sx, sy, nullptr, true) != window) continue;
+      if (std::any_of(others.begin(), others.end(), [&](const ItemPicture& o) { return o.opaqueAt(px, py); })) continue;
+      // Where the screen shows the window's own art, the item is not drawn.
+      if (s.at(sx, sy) == To555(GetGumpPixel(box.artId, px, py - box.topBand))) continue;
+      const double d = std::hypot(px - cx, py - cy);
+      if (d < nearest) nearest = d, x = sx, y = sy, found = true;
+    }
+  return found;
+}
+
+void AddContainerItemSteps(std::vector<Step>& steps, const std::string& windowName, uint32_t container,
+                           const std::vector<ItemTried>& items, std::shared_ptr<std::vector<std::string>> faults) {
+  // A few seconds, well above what a step needs on a loaded machine; a step that waits longer
+  // records its fault and the road goes on.
+  constexpr uint32_t kBoundMs = 8000;
+  for (const ItemTried& tried : items) {
+    const uint32_t serial = tried.serial;
+    const std::string name = testsupport::DemoLabel(serial);
+    struct Try {
+      bool drawn = false, stackAsked = false;
+      int x = 0, y = 0, windowX = 0, windowY = 0;
+      std::vector<uint16_t> before;
+      size_t mark = 0;
+      uint32_t since = 0;
+    };
+    auto t = std::make_shared<Try>();
+    auto fault = [faults, name, windowName](const std::string& what) {
+      faults->push_back(name + " in " + windowName + ": " + what);
+    };
+    auto late = [t] { return g_getTickCount() - t->since > kBoundMs; };
+    auto start = [t] {
+      t->since = g_getTickCount();
+      t->mark = HeardCount();
+    };
+    auto heard = [t, serial](uint8_t id, uint32_t container = 0) {
+      for (const testsupport::Bytes& m : HeardAfter(t->mark))
+        if (m.size() >= 5 && m[0] == id && testsupport::Get32(m, 1) == serial && (container == 0 || (m.size() >= 14 && testsupport::Get32(m, 10) == container)))
+          return true;
+      return false;
+    };
+    auto popup = [] {
+      Gump* g = g_itemPropGump.get();
+      return g && g->active && !g->minimized ? g : nullptr;
+    };
+    steps.push_back({name + " in " + windowName + ", the pointer resting on it",
+                     [t, start, container, serial] {
+                       start();
+                       Gump* window = ContainerWindow(container);
+                       t->drawn = PointOnContainerItem(window, serial, t->x, t->y);
+                       if (!t->drawn) return;
+                       t->before = ItemPixelsShown(window, serial);
+                       MoveTo(t->x, t->y);
+                     },
+                     [t, fault, late, popup] {
+                       if (!t->drawn) {
+                         fault("its window shows it nowhere");
+                         return true;
+                       }
+                       if (popup()) return true;
+                       if (!late()) return false;
+                       fault("no property popup while the pointer rests on it");
+                       return true;
+                     },
+                     // The popup, judged where it stands; without one, the window the item is in.
+                     [popup, container] { return popup() ? popup() : ContainerWindow(container); }});
+    steps.push_back({name + " in " + windowName + ", lit and named",
+                     [t, fault, container, serial, name, popup] {
+                       if (!t->drawn) return;
+                       if (ItemPixelsShown(ContainerWindow(container), serial) == t->before)
+                         fault("it does not light up under the pointer");
+                       const std::string read = popup() ? TextShownIn(popup()) : std::string();
+                       if (Compact(read).find(Compact(NameOf(name))) == std::string::npos)
+                         fault("its property popup reads \"" + read + "\", not its name");
+                     },
+                     [] { return true; }, nullptr});
+    if (tried.use) {
+      steps.push_back({name + " in " + windowName + " double-clicked",
+                       [t, start] {
+                         start();
+                         if (t->drawn) DoubleClick(t->x, t->y);
+                       },
+                       [t, fault, late, heard] {
+                         if (!t->drawn || heard(0x06)) return true;
+                         if (!late()) return false;
+                         fault("a double click on it sends no use (0x06)");
+                         return true;
+                       },
+                       nullptr});
+    }
+    steps.push_back({name + " in " + windowName + " lifted",
+                     [t, start, container] {
+                       start();
+                       if (!t->drawn) return;
+                       GetGumpAbsolutePosition(ContainerWindow(container), t->windowX, t->windowY);
+                       t->stackAsked = false;
+                       Press(t->x, t->y);
+                       MoveTo(t->x + 8, t->y + 8);
+                     },
+                     [t, fault, late, heard, container] {
+                       if (!t->drawn) return true;
+                       // A stack asks how many: its OK lifts what it shows, the whole stack.
+                       if (Gump* stack = FirstTopLevel("stack gump"); stack && !t->stackAsked) {
+                         t->stackAsked = true;
+                         Release(t->x + 8, t->y + 8);
+                         PressButtonOf(stack, 2141);
+                         return false;
+                       }
+                       if (heard(0x07)) {
+                         int wx = 0, wy = 0;
+                         GetGumpAbsolutePosition(ContainerWindow(container), wx, wy);
+                         if (wx != t->windowX || wy != t->windowY) fault("the press and move moved its window as well");
+                         return true;
+                       }
+                       if (!late()) return false;
+                       fault("a press and a move do not lift it (no 0x07)");
+                       return true;
+                     },
+                     nullptr});
+    steps.push_back({name + " in " + windowName + " put back",
+                     [t, start] {
+                       start();
+                       if (!t->drawn) return;
+                       MoveTo(t->x, t->y);
+                       // A stack lifted by its OK follows the pointer with the button up: a click drops it.
+                       if (t->stackAsked) Press(t->x, t->y);
+                       Release(t->x, t->y);
+                     },
+                     [t, fault, late, heard, container, serial] {
+                       if (!t->drawn) return true;
+                       Item* item = FindItemBySerial(serial);
+                       if (heard(0x08, container) && item && item->parent && item->parent->serial == container) return true;
+                       if (!late()) return false;
+                       fault("a release where it lay does not put it back into its window (0x08)");
+                       return true;
+                     },
+                     nullptr});
+  }
+}
 
 std::string TextShownIn(Gump* g) { return TextsShownIn({g}).front(); }
 

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,26 @@ void AddPaperdollSteps(std::vector<Step>& steps);
 // it goes by a right click at its centre.
 void AddTypedWindowSteps(std::vector<Step>& steps, const std::string& name, const char* typeName,
                          std::function<void()> open, bool close = true);
+// The window of the container of this serial, once it shows, or null.
+Gump* ContainerWindow(uint32_t container);
+// Where a container's window shows one of its items: the point of the item's picture nearest its
+// middle where the screen shows the item (not the window's own art, not another item or window in
+// front). False when the window shows the item nowhere.
+bool PointOnContainerItem(Gump* window, uint32_t serial, int& x, int& y);
+// The road over each item a container's window holds, as a player tries it: the pointer rests on
+// the item where it is drawn (the item lights up and its property popup names it), a double click
+// uses it (the server hears 0x06 with it), a press and a move lift it (0x07; a stack first asks how
+// many, and its OK lifts them all) without moving the window, and a release where it lay puts it
+// back (0x08 into the container, which the server answers with the item there). An item whose use
+// opens a window of its own (`use` false) is left to a later step for its double click. What goes
+// wrong is added to `faults`; each step waits at most a few seconds.
+struct ItemTried {
+  uint32_t serial;
+  bool use = true;
+};
+void AddContainerItemSteps(std::vector<Step>& steps, const std::string& windowName, uint32_t container,
+                           const std::vector<ItemTried>& items, std::shared_ptr<std::vector<std::string>> faults);
+
 // From the splash to the world: the main menu, the server list (the entry held, then let go), the
 // character list and Enter into the world, each screen judged; then the entry's windows settle.
 void AddFrontEndSteps(std::vector<Step>& steps);

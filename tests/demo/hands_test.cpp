@@ -1,8 +1,10 @@
 // What the player holds and the scene's mobile: the spellbook and the writable book, used where the
 // paperdoll shows them in the player's hands, open; a click on the mobile brings its context menu,
-// whose first row, chosen, the server hears; the dye tub in the chest, used, brings the server's hue
-// picker, whose OK the server hears; a ware of the vendor's shop, double-clicked, goes on the bill,
-// whose line reads there. Each window judged as the player sees it (demo_road.h).
+// whose first row, chosen, the server hears; the backpack (the menubar's Inventory) and the chest
+// each hold items that answer the pointer where they are drawn (rested on, double-clicked, lifted
+// and put back); the dye tub in the chest, used, brings the server's hue picker, whose OK the server
+// hears; a ware of the vendor's shop, double-clicked, goes on the bill, whose line reads there. Each
+// window judged as the player sees it (demo_road.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,8 +90,27 @@ TEST(DemoHandsTest, TheHeldBooksAndTheMobilesContextMenuReadAndAnswer) {
                      return false;
                    },
                    nullptr});
-  // The chest beside the player opened by a double click; the dye tub in it, used, brings the
-  // server's hue picker, whose OK answers the server with the colour.
+  // The backpack by the menubar's Inventory: the weapon in it answers the pointer where it is drawn.
+  auto faults = std::make_shared<std::vector<std::string>>();
+  steps.push_back({"the backpack",
+                   [] {
+                     int x = 0, y = 0;
+                     CentreOf(g_menuBar->buttons[2], x, y);
+                     Click(x, y);
+                   },
+                   [] { return ContainerWindow(testsupport::WorldScene::kBackpack) != nullptr; },
+                   [] { return ContainerWindow(testsupport::WorldScene::kBackpack); }});
+  AddContainerItemSteps(steps, "the backpack", testsupport::WorldScene::kBackpack, {{testsupport::WorldExtras::kWeapon}},
+                        faults);
+  steps.push_back({"the backpack closed",
+                   [] {
+                     int x = 0, y = 0;
+                     CentreOf(ContainerWindow(testsupport::WorldScene::kBackpack), x, y);
+                     RightClick(x, y);
+                   },
+                   [] { return ContainerWindow(testsupport::WorldScene::kBackpack) == nullptr; }, nullptr});
+  // The chest beside the player opened by a double click: each item in it answers the pointer; the
+  // dye tub, used, brings the server's hue picker, whose OK answers the server with the colour.
   steps.push_back({"the chest",
                    [] {
                      int x = 0, y = 0;
@@ -100,6 +121,11 @@ TEST(DemoHandsTest, TheHeldBooksAndTheMobilesContextMenuReadAndAnswer) {
                      return TubPoint(x, y);
                    },
                    [] { return ChestWindow(); }});
+  AddContainerItemSteps(steps, "the chest", testsupport::WorldScene::kChest,
+                        {{testsupport::WorldScene::kChestItemA},
+                         {testsupport::WorldScene::kChestItemB},
+                         {testsupport::WorldScene::kDyeTub, false}},
+                        faults);
   steps.push_back({"the hue picker",
                    [] {
                      int x = 0, y = 0;
@@ -139,6 +165,7 @@ TEST(DemoHandsTest, TheHeldBooksAndTheMobilesContextMenuReadAndAnswer) {
                    [shop] { return shop() && !shop()->shoppingList().empty() && !TextShownIn(shop()->bill()).empty(); },
                    [shop] { return shop() ? static_cast<Gump*>(shop()->bill()) : nullptr; }});
   Report(RunRoad(server, std::move(steps)));
+  for (const std::string& f : *faults) ADD_FAILURE() << f;
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // The demo's world as a player meets it beyond the menubar: the mobiles' names over their heads, the
 // tips the server sends at the entry, name plates under Ctrl and Shift, a character's answer to a
-// line said, a static's name, the paperdoll's tooltip, profile and party
-// manifest, the vendor's shop and bill (a double click on the vendor), a trade
-// (a ware dropped on the other character) and F2's walk (last: it moves the scene), each window judged as the player sees
-// it (demo_road.h) and each press answered with what the server hears.
+// line said, a static's name, the paperdoll's tooltip, profile and party manifest; the vendor as the
+// pointer rests on him (his property popup, then his help), his context menu and the sell list and
+// its bill it opens, the shop and bill of a double click and the sell list of the next; a trade (a
+// ware dropped on the other character), the other character's name and menu; and F2's walk (last:
+// it moves the scene). Each window is judged as the player sees it (demo_road.h), each press
+// answered with what the server hears, and the pointer goes where a player's hand goes, meeting
+// whatever help the server gives on the way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +20,10 @@
 #include "gump/button_gump.h"
 #include "gump/gump.h"
 #include "view/picking.h"
+#include "windows/context_menu.h"
+#include "windows/item_prop_gump.h"
 #include "windows/menu_bar.h"
+#include "windows/shop_gump.h"
 #include "windows/world_view_gump.h"
 #include "world/object_manager.h"
 #include "world/world_objects.h"
@@ -25,8 +31,10 @@
 #include "support/login_server.h"
 #include "windows/name_plate_gump.h"
 #include "support/demo_cast.h"
+#include "support/message_writer.h"
 #include "support/world_messages.h"
 #include "text/bark_gump.h"
+#include "text/popup_help.h"
 
 namespace {
 
@@ -114,6 +122,177 @@ size_t CountHeard(size_t mark, uint8_t id) {
   return n;
 }
 
+// A text as the reader compares it: lower case, without the spaces a wide font's gaps put between
+// the glyphs read.
+std::string Compact(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ') out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  return out;
+}
+
+// The property popup while it shows a list, and the popup help's box.
+Gump* PropertyPopup() {
+  Gump* g = g_itemPropGump.get();
+  return g && g->active && !g->minimized ? g : nullptr;
+}
+Gump* HelpBox() { return g_popupHelpGump.get(); }
+Gump* ContextMenu() { return FirstTopLevel("context menu gump"); }
+ShopGump* Shop() { return static_cast<ShopGump*>(FirstTopLevel("shop gump")); }
+
+// The middle of a row of the open context menu, on the screen.
+void MenuRowPoint(int row, int& x, int& y) {
+  auto* menu = static_cast<ContextMenuGump*>(ContextMenu());
+  if (!menu) return;
+  GetGumpAbsolutePosition(menu, x, y);
+  x += 12 + 8;
+  y += 12 + row * menu->lineHeight + menu->lineHeight / 2;
+}
+
+// A point of the open shop's list where a press picks the row.
+bool ShopRowPoint(int row, int& x, int& y) {
+  ShopGump* shop = Shop();
+  if (!shop) return false;
+  int sx = 0, sy = 0;
+  GetGumpAbsolutePosition(shop, sx, sy);
+  for (int ly = 0; ly < shop->height; ly += 2)
+    for (int lx = 100; lx < shop->width; lx += 4)
+      if (shop->rowAt(lx, ly) == row && GumpUnderPoint(sx + lx, sy + ly, nullptr, true) == shop) {
+        x = sx + lx, y = sy + ly;
+        return true;
+      }
+  return false;
+}
+
+// The hand on its way to a mobile: where the help box of what the pointer rested on stands in the
+// way, it moves off the box first (the box closes), as a player's hand does; then to the mobile.
+struct Reach {
+  explicit Reach(uint32_t mobile = 0) : serial(mobile) {}
+  uint32_t serial = 0;
+  bool leaving = false, there = false;
+  // Called until it answers true: once the hand rests on the mobile, with no help box in its way
+  // (one may open while it rests there: the hand then leaves it and comes back).
+  bool go(int& x, int& y) {
+    if (Gump* box = HelpBox()) {
+      if (!leaving) {
+        int bx = 0, by = 0;
+        GetGumpAbsolutePosition(box, bx, by);
+        MoveTo(bx - 12, by + box->height / 2);
+        leaving = true;
+        there = false;
+      }
+      return false;
+    }
+    leaving = false;
+    if (!there && PointOn(serial, x, y)) {
+      MoveTo(x, y);
+      at = {x, y};
+      there = true;
+    }
+    x = at.first, y = at.second;
+    return there;
+  }
+  std::pair<int, int> at{0, 0};
+};
+
+// The steps of a mobile met by the pointer: resting on it shows its property popup, which names it.
+void AddMobilePopupSteps(std::vector<Step>& steps, uint32_t serial, std::shared_ptr<std::vector<std::string>> unread) {
+  const std::string name = testsupport::DemoMobileName(serial);
+  auto reach = std::make_shared<Reach>();
+  steps.push_back({name + "'s property popup",
+                   [reach, serial] {
+                     *reach = Reach(serial);
+                     int x = 0, y = 0;
+                     reach->go(x, y);
+                   },
+                   [reach] {
+                     int x = 0, y = 0;
+                     return reach->go(x, y) && PropertyPopup() != nullptr;
+                   },
+                   [] { return PropertyPopup(); }});
+  steps.push_back({name + "'s property popup read",
+                   [name, unread] {
+                     const std::string read = TextShownIn(PropertyPopup());
+                     if (Compact(read).find(Compact(name)) == std::string::npos)
+                       unread->push_back("the property popup over " + name + " reads \"" + read + "\"");
+                   },
+                   [] { return true; }, nullptr});
+}
+
+// A press on a row of the open context menu, as the hand chooses it.
+void ChooseMenuRow(int row) {
+  int x = 0, y = 0;
+  MenuRowPoint(row, x, y);
+  MoveTo(x, y);
+  Click(x, y);
+}
+
+// The steps of a mobile's context menu: a click on it brings the menu, whose rows read as given.
+void AddMobileMenuSteps(std::vector<Step>& steps, uint32_t serial, const std::vector<std::string>& rows,
+                        std::shared_ptr<std::vector<std::string>> unread) {
+  const std::string name = testsupport::DemoMobileName(serial);
+  auto reach = std::make_shared<Reach>();
+  auto clicked = std::make_shared<bool>(false);
+  steps.push_back({name + "'s context menu",
+                   [reach, clicked, serial] {
+                     *reach = Reach(serial);
+                     *clicked = false;
+                   },
+                   [reach, clicked] {
+                     if (ContextMenu()) return true;
+                     int x = 0, y = 0;
+                     if (!*clicked && reach->go(x, y)) {
+                       Click(x, y);
+                       *clicked = true;
+                     }
+                     return false;
+                   },
+                   [] { return ContextMenu(); }});
+  steps.push_back({name + "'s context menu read",
+                   [name, rows, unread] {
+                     const std::string read = TextShownIn(ContextMenu());
+                     std::string want;
+                     for (const std::string& row : rows) want += row;
+                     if (Compact(read) != Compact(want))
+                       unread->push_back(name + "'s menu reads \"" + read + "\"");
+                   },
+                   [] { return true; }, nullptr});
+}
+
+// The sell list and its bill once open: each row names its ware, a double click on each puts it on
+// the bill, whose lines name them too; then the list closes (its bill with it).
+void AddSellListSteps(std::vector<Step>& steps, const std::string& opener,
+                      std::shared_ptr<std::vector<std::string>> unread) {
+  static const std::vector<std::string> kRows = {"Black Pearls at 2 gp", "A Practice Sword at 30 gp"};
+  auto namesEach = [unread](const std::string& where, Gump* window) {
+    const std::string read = TextShownIn(window);
+    for (const std::string& row : kRows)
+      if (Compact(read).find(Compact(row)) == std::string::npos)
+        unread->push_back(where + " does not name \"" + row + "\": it reads \"" + read + "\"");
+  };
+  steps.push_back({"the sell list (" + opener + ") read", [namesEach, opener] { namesEach("the sell list (" + opener + ")", Shop()); },
+                   [] { return true; }, nullptr});
+  steps.push_back({"the sell list's wares on its bill (" + opener + ")",
+                   [] {
+                     for (int row : {0, 1}) {
+                       int x = 0, y = 0;
+                       if (ShopRowPoint(row, x, y)) DoubleClick(x, y);
+                     }
+                   },
+                   [] { return Shop() && Shop()->shoppingList().size() == kRows.size(); },
+                   [] { return FirstTopLevel("bill gump"); }});
+  steps.push_back({"the sell bill (" + opener + ") read",
+                   [namesEach, opener] { namesEach("the sell bill (" + opener + ")", FirstTopLevel("bill gump")); },
+                   [] { return true; }, nullptr});
+  steps.push_back({"the sell list closed (" + opener + ")",
+                   [] {
+                     int x = 0, y = 0;
+                     CentreOf(Shop(), x, y);
+                     RightClick(x, y);
+                   },
+                   [] { return Shop() == nullptr && FirstTopLevel("bill gump") == nullptr; }, nullptr});
+}
+
 TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
   testsupport::LoginFlowServer server;
   WorldScenes scenes(server);
@@ -194,6 +373,11 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
                        const std::string read = TextShownIn(plate);
                        if (read != name) unread->push_back("the plate named \"" + name + "\" reads \"" + read + "\"");
                      }
+                     // The chest's plate names a chest.
+                     const auto chest = g_namePlates.find(testsupport::WorldScene::kChest);
+                     const std::string read = chest != g_namePlates.end() ? TextShownIn(chest->second) : "(no plate)";
+                     if (Compact(read).find("chest") == std::string::npos)
+                       unread->push_back("the chest's plate reads \"" + read + "\"");
                    },
                    [] { return true; }, nullptr});
   steps.push_back({"the name plates let go",
@@ -242,11 +426,57 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
     PaperdollPoint(GumpArtWidth(2002) + 30, 196 + GumpArtHeight(2002) / 2, x, y);
     DoubleClick(x, y);
   });
-  // The vendor: a double click opens the shop and the bill beside it. Once the server has heard the
-  // double click, the hand leaves the vendor: a pointer resting on a mobile asks the server for its
-  // help, whose popup stands at the pointer, over the shop when the shop is slow to come. (Not
-  // before: a hand already gone while the clicks wait their turn leaves the world between them, and
-  // two single clicks open no shop.)
+  // The vendor as the pointer meets him: resting on him shows his property popup, which names him,
+  // and then the server's help for him, over him; the hand moves off the help box, which closes.
+  AddMobilePopupSteps(steps, testsupport::VendorTrade::kVendor, unread);
+  auto helpMark = std::make_shared<size_t>(0);
+  steps.push_back({"Merrit's help",
+                   [helpMark] { *helpMark = HeardCount(); },
+                   [] { return HelpBox() != nullptr; }, [] { return HelpBox(); }});
+  steps.push_back({"Merrit's help read",
+                   [unread, helpMark] {
+                     const std::string said = testsupport::DemoHelp(testsupport::VendorTrade::kVendor);
+                     const std::string read = TextShownIn(HelpBox());
+                     if (Compact(read) != Compact(said)) unread->push_back("Merrit's help reads \"" + read + "\"");
+                   },
+                   [] { return true; }, nullptr});
+  steps.push_back({"Merrit's help left",
+                   [] {
+                     int x = 0, y = 0;
+                     if (HelpBox()) GetGumpAbsolutePosition(HelpBox(), x, y);
+                     MoveTo(x - 12, y + HelpBox()->height / 2);
+                   },
+                   [] { return HelpBox() == nullptr; }, nullptr});
+  // The pearl on the grass has nothing to say beyond its name: the server hears the question and no
+  // box opens.
+  auto pileMark = std::make_shared<size_t>(0);
+  steps.push_back({"the pearl, which has no help",
+                   [pileMark] {
+                     *pileMark = HeardCount();
+                     int x = 0, y = 0;
+                     if (PointOn(testsupport::VendorTrade::kTradeWare, x, y)) MoveTo(x, y);
+                   },
+                   [pileMark] {
+                     for (const testsupport::Bytes& m : HeardAfter(*pileMark))
+                       if (m.size() >= 5 && m[0] == 0xB6 && testsupport::Get32(m, 1) == testsupport::VendorTrade::kTradeWare)
+                         return true;
+                     return false;
+                   },
+                   nullptr});
+  steps.push_back({"the pearl's silence", nullptr, Later(2500), nullptr});
+  steps.push_back({"the pearl's silence heard",
+                   [unread] {
+                     if (HelpBox()) unread->push_back("the pearl, which has nothing to say, opened a help box reading \"" + TextShownIn(HelpBox()) + "\"");
+                   },
+                   [] { return true; }, nullptr});
+  // His context menu: "Sell" opens the sell list and its bill.
+  AddMobileMenuSteps(steps, testsupport::VendorTrade::kVendor, {"Buy", "Sell", "Open Paperdoll"}, unread);
+  steps.push_back({"Merrit's context menu: Sell", [] { ChooseMenuRow(1); },
+                   [] { return Shop() != nullptr && FirstTopLevel("bill gump") != nullptr; },
+                   [] { return static_cast<Gump*>(Shop()); }});
+  AddSellListSteps(steps, "his menu", unread);
+  // A double click on him opens the shop and the bill beside it (his shop stands over him, where the
+  // pointer then rests).
   steps.push_back({"the vendor double-clicked",
                    [mark] {
                      *mark = HeardCount();
@@ -257,10 +487,7 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
   // When the shop first showed: judged once the server's answers have had 600 ms to fill it.
   auto shopSeen = std::make_shared<std::optional<uint32_t>>();
   steps.push_back({"the shop",
-                   [shopSeen] {
-                     shopSeen->reset();
-                     MoveTo(900, 700);
-                   },
+                   [shopSeen] { shopSeen->reset(); },
                    [shopSeen] {
                      if (!FirstTopLevel("shop gump")) return false;
                      if (!*shopSeen) *shopSeen = g_getTickCount();
@@ -274,11 +501,18 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
                      int x = 0, y = 0;
                      CentreOf(FirstTopLevel("shop gump"), x, y);
                      RightClick(x, y);
-                     // The shop gone, the pointer would rest on the world behind it, whose help
-                     // popup then stands where the next press lifts the ware: the hand moves away.
-                     MoveTo(900, 700);
                    },
                    [] { return FirstTopLevel("shop gump") == nullptr; }, nullptr});
+  // The next double click brings the sell list.
+  steps.push_back({"the vendor double-clicked again",
+                   [mark] {
+                     *mark = HeardCount();
+                     int x = 0, y = 0;
+                     if (PointOn(testsupport::VendorTrade::kVendor, x, y)) DoubleClick(x, y);
+                   },
+                   [] { return Shop() != nullptr && FirstTopLevel("bill gump") != nullptr; },
+                   [] { return static_cast<Gump*>(Shop()); }});
+  AddSellListSteps(steps, "a double click", unread);
   // The ware on the ground lifted (the server hears the lift) and dropped on the other character.
   steps.push_back({"the ware lifted",
                    [mark] {
@@ -295,12 +529,12 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
                      if (!PointOn(testsupport::VendorTrade::kPartner, x, y)) return;
                      MoveTo(x, y);
                      Release(x, y);
-                     // Then off the world, as a hand leaves the partner: a pointer resting on a
-                     // mobile asks the server for its help, whose popup stands at the pointer, in
-                     // front of the trade's own box when the trade is slow to come.
-                     MoveTo(900, 700);
                    },
                    [] { return FirstTopLevel("trade gump") != nullptr; }, [] { return FirstTopLevel("trade gump"); }});
+  // The ware in the trade's own offer answers the pointer where it is drawn, as in any container.
+  auto faults = std::make_shared<std::vector<std::string>>();
+  AddContainerItemSteps(steps, "the trade's own offer", testsupport::VendorTrade::kOwnOffer,
+                        {{testsupport::VendorTrade::kTradeWare}}, faults);
   // Its own accept box answered: the server hears the accept (0x6F action 2).
   steps.push_back({"the trade accepted",
                    [mark] {
@@ -317,6 +551,14 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
                    },
                    nullptr});
 
+  // The other character met by the pointer: his property popup names him; his menu's "Look Closer"
+  // shows his name over him.
+  AddMobilePopupSteps(steps, testsupport::VendorTrade::kPartner, unread);
+  AddMobileMenuSteps(steps, testsupport::VendorTrade::kPartner, {"Open Paperdoll", "Look Closer"}, unread);
+  AddTextOverMobileSteps(steps, "Aldo's context menu: Look Closer", testsupport::VendorTrade::kPartner,
+                         testsupport::DemoMobileName(testsupport::VendorTrade::kPartner), [] { ChooseMenuRow(1); },
+                         unread, labelsRead);
+
   // F2, the data set's macro: steps east, the server hearing the walk.
   steps.push_back({"F2's walk",
                    [mark] {
@@ -325,8 +567,9 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
                    },
                    [mark] { return CountHeard(*mark, 0x02) >= 1; }, nullptr});
   Report(RunRoad(server, std::move(steps)));
+  for (const std::string& f : *faults) ADD_FAILURE() << f;
   EXPECT_GE(*plates, 3u) << "too few plates over the player and the scene's mobiles";
-  EXPECT_EQ(*labelsRead, 4u) << "texts over the mobiles read as the server gave them";
+  EXPECT_EQ(*labelsRead, 5u) << "texts over the mobiles read as the server gave them";
   for (const std::string& u : *unread) ADD_FAILURE() << u;
 }
 

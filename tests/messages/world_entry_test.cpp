@@ -2,6 +2,7 @@
 // client holds the scene in its world model afterwards, and with the demo's scenes names every
 // mobile and item as the demo's cast gives it.
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <map>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "messages/player_messages.h"
 #include "shell/main_window.h"
 #include "support/login_server.h"
+#include "support/message_writer.h"
 #include "support/world_messages.h"
 #include "support/world_model.h"
 #include "world/object_manager.h"
@@ -146,9 +148,10 @@ class DemoCastTest : public WorldEntryTest {
   }
 
   // Logs in and enters the world; the client asks for what it needs (names, property lists) as it
-  // does every tick, and leaves once every mobile of the cast has a text over its head and the lists
-  // have come.
-  void play(testsupport::LoginFlowServer& server, const std::map<uint32_t, std::string>& cast) {
+  // does every tick, and leaves once every mobile of the cast has a text over its head and its list,
+  // and the items' lists have come.
+  void play(testsupport::LoginFlowServer& server, const std::map<uint32_t, std::string>& cast,
+            const std::vector<uint32_t>& items) {
     ClearLoginServerLists();
     LoginServerEntry entry;
     entry.address = 0x7F000001;
@@ -160,9 +163,10 @@ class DemoCastTest : public WorldEntryTest {
           RequestPendingPropertyLists();
           for (const auto& [serial, name] : cast) {
             const Item* mobile = FindItemBySerial(serial);
-            if (mobile == nullptr || testsupport::OverheadTextsOf(mobile).empty()) return false;
+            if (mobile == nullptr || testsupport::OverheadTextsOf(mobile).empty() || GetPropertyCount(serial) == 0)
+              return false;
           }
-          return GetPropertyCount(S::kChest) > 0;
+          return std::all_of(items.begin(), items.end(), [](uint32_t serial) { return GetPropertyCount(serial) > 0; });
         },
         40000);
     EXPECT_TRUE(answered) << server.log;
@@ -190,7 +194,22 @@ TEST_F(DemoCastTest, EachMobileIsNamedOverItsHeadAndEachAnnouncedItemReadsAsItse
       {Scene::kPatrol, "Brenna"},       {Scene::kRider, "Castor"},   {Scene::kMonster, "a marsh troll"},
       {Scene::kAnimal, "a brown deer"}, {Scene::kSitter, "Delia"},   {Scene::kDoomed, "Evander"},
   };
-  play(server, cast);
+  // The announced lists, as the popup and the labels read them: the name line (a stack with its
+  // amount kept), then the item's own lines.
+  const struct Listed {
+    uint32_t serial;
+    const char* name;  // with the first argument kept, as the popup shows it
+    const char* lines;
+  } listed[] = {
+      {S::kPile, "12 Black Pearls", "A Reagent For Spells<BR>Weight: 1 Stone"},
+      {S::kChest, "A Sturdy Wooden Chest", "Contents: 3 Items"},
+      {S::kChestItemB, "A Folded Shirt", "Colour: Sky Blue"},
+      {S::kCandle, "A Lit Candle", "Burns: Until Dawn"},
+      {Extras::kDeed, "A Tower Deed", "Use: Raises A Tower"},
+  };
+  std::vector<uint32_t> items;
+  for (const Listed& item : listed) items.push_back(item.serial);
+  play(server, cast, items);
   ASSERT_TRUE(g_inWorld);
 
   for (const auto& [serial, name] : cast) {
@@ -206,20 +225,6 @@ TEST_F(DemoCastTest, EachMobileIsNamedOverItsHeadAndEachAnnouncedItemReadsAsItse
   for (const auto& [serial, name] : cast) names.insert(name);
   EXPECT_EQ(names.size(), cast.size());
 
-  // The announced lists, as the popup and the labels read them: the name line (a stack with its
-  // amount kept), then the item's own lines.
-  const struct Listed {
-    uint32_t serial;
-    const char* name;  // with the first argument kept, as the popup shows it
-    const char* lines;
-  } listed[] = {
-      {S::kPile, "12 Black Pearls", "A Reagent For Spells<BR>Weight: 1 Stone"},
-      {S::kChest, "A Sturdy Wooden Chest", "Contents: 3 Items"},
-      {S::kChestItemB, "A Folded Shirt", "Colour: Sky Blue"},
-      {S::kCandle, "A Lit Candle", "Burns: Until Dawn"},
-      {Extras::kDeed, "A Tower Deed", "Use: Raises A Tower"},
-      {S::kMobile, "Ravik", ""},
-  };
   for (const Listed& item : listed) {
     SCOPED_TRACE(item.name);
     WideString name, lines;
@@ -228,6 +233,52 @@ TEST_F(DemoCastTest, EachMobileIsNamedOverItsHeadAndEachAnnouncedItemReadsAsItse
     EXPECT_EQ(narrow(name), item.name);
     EXPECT_EQ(narrow(lines), item.lines);
   }
+  // Every mobile's list names it, as its property popup then reads.
+  for (const auto& [serial, name] : cast) {
+    SCOPED_TRACE(name);
+    WideString line;
+    FormatPropertyListName(serial, line, false, true);
+    std::string titled = name;
+    for (size_t i = 0; i < titled.size(); ++i)
+      if (i == 0 || titled[i - 1] == ' ') titled[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(titled[i])));
+    EXPECT_EQ(narrow(line), titled);
+  }
+}
+
+// What the demo server answers about its mobiles: each one's context menu, and its name as a label
+// the first time the client asks; a mobile the client sees anew (Evander standing up again) is not
+// named again where property lists name the mobiles, so the journal does not fill with its name.
+// Without property lists a look is the player's own click, answered each time.
+TEST(DemoServerAnswers, EveryMobileHasAMenuAndIsLabelledOnceWhereListsNameIt) {
+  auto ask = [](Extras& extras, uint8_t id, uint32_t serial) {
+    testsupport::Bytes m{id};
+    if (id == 0xBF) m = {0xBF, 0, 9, 0, 0x13};
+    testsupport::Put32(m, serial);
+    std::string log;
+    return extras.answer(m, log);
+  };
+  Extras extras;
+  extras.afterEntry();
+  for (uint32_t serial : testsupport::DemoMobiles()) {
+    SCOPED_TRACE(testsupport::DemoMobileName(serial));
+    const std::vector<testsupport::Bytes> menu = ask(extras, 0xBF, serial);
+    ASSERT_EQ(menu.size(), 1u);
+    EXPECT_EQ(menu[0][0], 0xBF);
+    EXPECT_EQ(testsupport::Get16(menu[0], 3), 0x14);
+    EXPECT_EQ(testsupport::Get32(menu[0], 7), serial);
+    EXPECT_GT(menu[0][11], 0) << "rows";
+    EXPECT_EQ(ask(extras, 0x09, serial).size(), 1u) << "the first look";
+    EXPECT_EQ(ask(extras, 0x09, serial).size(), 0u) << "a look again";
+  }
+  EXPECT_EQ(ask(extras, 0x09, S::kChest).size(), 1u);
+  EXPECT_EQ(ask(extras, 0x09, S::kChest).size(), 1u) << "an item is described each time";
+  extras.afterEntry();
+  EXPECT_EQ(ask(extras, 0x09, Scene::kDoomed).size(), 1u) << "named again after a new world entry";
+  Extras labels;
+  labels.propertyLists = false;
+  labels.afterEntry();
+  EXPECT_EQ(ask(labels, 0x09, Scene::kDoomed).size(), 1u);
+  EXPECT_EQ(ask(labels, 0x09, Scene::kDoomed).size(), 1u) << "a click's look, answered each time";
 }
 
 }  // namespace

@@ -20,36 +20,50 @@ using M = MobileScene;
 constexpr uint32_t kAmountAndName = 1050039, kText = 1042971, kLabelValue = 1060658, kStrength = 1061170,
                    kChestName = 1042002;
 
+// Each with what popup help says of it: what a player can do with it or what it does, nothing for
+// those who only stand about (and the player, whom the pointer crosses all the time).
 struct CastMobile {
   uint32_t serial;
   const char* name;
+  const char* help;
 };
 constexpr CastMobile kMobiles[] = {
-    {S::kPlayer, "Loopling"},   {S::kMobile, "Ravik"},      {VendorTrade::kVendor, "Merrit"},
-    {VendorTrade::kPartner, "Aldo"}, {M::kPatrol, "Brenna"}, {M::kRider, "Castor"},
-    {M::kMonster, "a marsh troll"}, {M::kAnimal, "a brown deer"}, {M::kSitter, "Delia"},
-    {M::kDoomed, "Evander"},
+    {S::kPlayer, "Loopling", ""},
+    {S::kMobile, "Ravik", "Ravik answers what you say. A click on him opens his menu."},
+    {VendorTrade::kVendor, "Merrit", "Merrit keeps a shop: double-click him to buy, again to sell. His menu does both."},
+    {VendorTrade::kPartner, "Aldo", "Aldo trades: drop a thing on him to offer it."},
+    {M::kPatrol, "Brenna", "Brenna walks her round and runs back."},
+    {M::kRider, "Castor", ""},
+    {M::kMonster, "a marsh troll", "A marsh troll: it throws fire at the deer."},
+    {M::kAnimal, "a brown deer", ""},
+    {M::kSitter, "Delia", ""},
+    {M::kDoomed, "Evander", "Evander falls now and then, and stands up again."},
 };
 
 struct CastItem {
   uint32_t serial;
   const char* label;
   std::vector<PropertyLine> lines;
+  const char* help = "";
 };
 
 const std::vector<CastItem>& Items() {
   static const std::vector<CastItem> items = {
       {S::kPile, "12 black pearls",
        {{kAmountAndName, u"12\tblack pearls"}, {kText, u"a reagent for spells"}, {kLabelValue, u"weight\t1 stone"}}},
-      {S::kChest, "a sturdy wooden chest", {{kChestName, u""}, {kLabelValue, u"contents\t3 items"}}},
+      {S::kChest, "a sturdy wooden chest", {{kChestName, u""}, {kLabelValue, u"contents\t3 items"}},
+       "A chest: double-click it to open it, then drag things out of it and back."},
       {S::kChestItemA, "5 black pearls", {{kAmountAndName, u"5\tblack pearls"}, {kText, u"a reagent for spells"}}},
       {S::kChestItemB, "a folded shirt", {{kText, u"a folded shirt"}, {kLabelValue, u"colour\tsky blue"}}},
-      {S::kDyeTub, "a dye tub", {{kText, u"a dye tub"}, {kLabelValue, u"use\tchooses a colour"}}},
-      {S::kCandle, "a lit candle", {{kText, u"a lit candle"}, {kLabelValue, u"burns\tuntil dawn"}}},
+      {S::kDyeTub, "a dye tub", {{kText, u"a dye tub"}, {kLabelValue, u"use\tchooses a colour"}},
+       "A dye tub: double-click it to choose a colour."},
+      {S::kCandle, "a lit candle", {{kText, u"a lit candle"}, {kLabelValue, u"burns\tuntil dawn"}},
+       "A candle: double-click it, then pick a thing with the target cursor."},
       {S::kBackpack, "a backpack", {{kText, u"a backpack"}, {kLabelValue, u"contents\t1 item"}}},
       {S::kMobileShirt, "a shirt", {{kText, u"a shirt"}}},
       {S::kMobileHelm, "a helm", {{kText, u"a helm"}, {kLabelValue, u"physical resistance\t3"}}},
-      {WorldExtras::kDeed, "a tower deed", {{kText, u"a tower deed"}, {kLabelValue, u"use\traises a tower"}}},
+      {WorldExtras::kDeed, "a tower deed", {{kText, u"a tower deed"}, {kLabelValue, u"use\traises a tower"}},
+       "A tower deed: double-click it, then pick where the tower shall stand."},
       {WorldExtras::kSpellbook, "a spellbook", {{kText, u"a spellbook"}, {kLabelValue, u"spells\t10"}}},
       {WorldExtras::kWeapon, "a practice sword",
        {{kText, u"a practice sword"}, {kLabelValue, u"weapon damage\t2 - 6"}, {kStrength, u"10"}}},
@@ -57,7 +71,8 @@ const std::vector<CastItem>& Items() {
       {WorldExtras::kPlayerHelm, "a dyed helm", {{kText, u"a dyed helm"}, {kLabelValue, u"physical resistance\t3"}}},
       {WorldExtras::kWritableBook, "Loopback Notes", {{kText, u"Loopback Notes"}, {kLabelValue, u"author\tKeeper"}}},
       {VendorTrade::kTradeWare, "a black pearl", {{kAmountAndName, u"1\tblack pearl"}, {kText, u"a reagent for spells"}}},
-      {MahjongTable::kSerial, "a mahjong table", {{kText, u"a mahjong table"}, {kLabelValue, u"use\ttakes a seat"}}},
+      {MahjongTable::kSerial, "a mahjong table", {{kText, u"a mahjong table"}, {kLabelValue, u"use\ttakes a seat"}},
+       "A mahjong table: double-click it to take a seat."},
       {M::kChair, "a wooden chair", {{kText, u"a wooden chair"}}},
       {M::kDoomedShirt, "a shirt", {{kText, u"a shirt"}}},
       {M::kDoomedHelm, "a dyed helm", {{kText, u"a dyed helm"}}},
@@ -80,6 +95,19 @@ std::string DemoMobileName(uint32_t serial) {
   for (const CastMobile& mobile : kMobiles)
     if (mobile.serial == serial) return mobile.name;
   return {};
+}
+
+std::vector<uint32_t> DemoMobiles() {
+  std::vector<uint32_t> out;
+  for (const CastMobile& mobile : kMobiles) out.push_back(mobile.serial);
+  return out;
+}
+
+std::string DemoHelp(uint32_t serial) {
+  for (const CastMobile& mobile : kMobiles)
+    if (mobile.serial == serial) return mobile.help;
+  const CastItem* item = FindItem(serial);
+  return item != nullptr ? item->help : "";
 }
 
 std::string DemoLabel(uint32_t serial) {

@@ -17,6 +17,8 @@ struct PropertyLine {
 
 // The name of a mobile the demo places; empty for any other serial.
 std::string DemoMobileName(uint32_t serial);
+// Every mobile the demo places, the player first.
+std::vector<uint32_t> DemoMobiles();
 // What a look (0x09) at an object shows over it: a mobile's name, an item's short description;
 // "something" for a serial the demo does not place.
 std::string DemoLabel(uint32_t serial);
@@ -24,5 +26,8 @@ std::string DemoLabel(uint32_t serial);
 // for a stack), then a line or two that fit the item. Empty for a serial the demo does not place,
 // so that the client falls back to the item's own name from the data set.
 std::vector<PropertyLine> DemoProperties(uint32_t serial);
+// What popup help says of an object (the server's 0xB7): what it is for or what the player can do
+// with it, in a line or two. Empty where there is nothing to say beyond its name.
+std::string DemoHelp(uint32_t serial);
 
 }  // namespace testsupport

@@ -211,7 +211,7 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
   }
   if (gameLogin.empty() || gameLogin[0] != 0x91) return false;
   m_game.send(CharacterListMessage(characters, {{0, "Haven", "The docks"}},
-                                   (worldExtras != nullptr ? WorldExtras::kCharacterListFlags & ~(propertyLists ? 0u : WorldExtras::kPropertyListsFlag) : 0) |
+                                   (worldExtras != nullptr ? WorldExtras::kCharacterListFlags & ~(worldExtras->propertyLists ? 0u : WorldExtras::kPropertyListsFlag) : 0) |
                                        (storedSettings ? 0x02u : 0u)));
   log += characters.empty() ? "empty character list sent\n" : "character list sent\n";
   using Clock = std::chrono::steady_clock;
@@ -278,6 +278,10 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
       if (mobileScene != nullptr) {
         for (const Bytes& message : mobileScene->afterEntry(log)) m_game.send(message);
         entered = Clock::now();
+      }
+      if (worldExtras != nullptr) {
+        for (const Bytes& message : worldExtras->placedRevisions()) m_game.send(message);
+        log += "the property lists of the mobiles and the ware announced\n";
       }
       if (soundsAfterEntry) sendSounds();
       if (tour != nullptr) {

@@ -96,9 +96,6 @@ class LoginFlowServer {
   // (slot 11) follows it; each settings file the client sends back (0xD0) is logged and the log-out
   // request (0xD1) that follows them at quit is answered.
   bool storedSettings = false;
-  // Whether the character list announces property lists (with the world extras): off, a single
-  // click on a mobile asks for its label (0x09) instead of its list (kz-testserver --labels).
-  bool propertyLists = true;
   // The macros.txt the server keeps: F5 says "kept", in the form the client writes its macros, so
   // that the client's save at quit leaves it as it is.
   static std::string storedMacros();

@@ -3,6 +3,7 @@
 #include "datagen/scene_graphics.h"
 #include "support/demo_cast.h"
 #include "support/message_writer.h"
+#include "support/world_extras.h"
 #include "support/world_messages.h"
 
 namespace testsupport {
@@ -53,7 +54,7 @@ Bytes SellList() {
     uint32_t serial;
     uint16_t graphic, amount, price;
     const char* name;
-  } entries[] = {{S::kPile, G::kPile, 12, 2, "reagents"}, {S::kChestItemA, G::kPile, 1, 30, "a keepsake"}};
+  } entries[] = {{S::kPile, G::kPile, 12, 2, "reagents"}, {WorldExtras::kWeapon, G::kWeapon, 1, 30, "a practice sword"}};
   for (const auto& e : entries) {
     Put32(m, e.serial);
     Put16(m, e.graphic);
@@ -91,6 +92,24 @@ Bytes ShopDone(uint8_t flag) {
   return m;
 }
 
+// The vendor's wares with their prices and the shop that shows them (0x3C, 0x74, 0x24 art 48).
+std::vector<Bytes> BuyWindow() {
+  std::vector<Bytes> out;
+  std::vector<ContainedItem> stock, resale;
+  for (const Ware& w : kWares) {
+    (w.container == VendorTrade::kStock ? stock : resale).push_back({w.serial, w.graphic, 0, w.amount, w.x, 60, w.container, 0});
+  }
+  out.push_back(ContainerContentMessage(stock));
+  out.push_back(ContainerContentMessage(resale));
+  out.push_back(BuyList(VendorTrade::kStock));
+  out.push_back(BuyList(VendorTrade::kResale));
+  Bytes open{0x24};
+  Put32(open, VendorTrade::kVendor);
+  Put16(open, 48);
+  out.push_back(open);
+  return out;
+}
+
 }  // namespace
 
 std::vector<Bytes> VendorTrade::afterEntry() const {
@@ -104,25 +123,22 @@ std::vector<Bytes> VendorTrade::afterEntry() const {
 
 std::vector<Bytes> VendorTrade::answer(const Bytes& m, std::string& log) {
   std::vector<Bytes> out;
+  const bool menuChoice = m.size() >= 11 && m[0] == 0xBF && m[3] == 0 && m[4] == 0x15 && Get32(m, 5) == kVendor;
+  const uint16_t chosen = menuChoice ? Get16(m, 9) : 0;
   if (m.size() >= 5 && m[0] == 0x06 && Get32(m, 1) == kVendor) {
     if (m_vendorUses++ % 2 == 0) {
-      std::vector<ContainedItem> stock, resale;
-      for (const Ware& w : kWares) {
-        (w.container == kStock ? stock : resale).push_back({w.serial, w.graphic, 0, w.amount, w.x, 60, w.container, 0});
-      }
-      out.push_back(ContainerContentMessage(stock));
-      out.push_back(ContainerContentMessage(resale));
-      out.push_back(BuyList(kStock));
-      out.push_back(BuyList(kResale));
-      Bytes open{0x24};
-      Put32(open, kVendor);
-      Put16(open, 48);
-      out.push_back(open);
+      out = BuyWindow();
       log += "vendor's buy list sent\n";
     } else {
       out.push_back(SellList());
       log += "vendor's sell list sent\n";
     }
+  } else if (chosen == kMenuBuy) {
+    out = BuyWindow();
+    log += "vendor's buy list sent (his menu)\n";
+  } else if (chosen == kMenuSell) {
+    out.push_back(SellList());
+    log += "vendor's sell list sent (his menu)\n";
   } else if (m.size() >= 8 && m[0] == 0x3B && Get32(m, 3) == kVendor) {
     std::string lines;
     for (size_t at = 8; at + 7 <= m.size(); at += 7) {

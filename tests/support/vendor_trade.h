@@ -1,7 +1,8 @@
 // The vendor and the trading partner kz-testserver plays after the world entry: a vendor beside the
 // player with its stock and resale containers (layers 26 and 27), and another character. A double
 // click on the vendor sends its stock, prices and shop art (0x3C, 0x74, 0x24 art 48), the next one
-// its sell list (0x9E), alternating; an offer (0x3B or 0x9F) is logged and answered with 0x3B flag 0.
+// its sell list (0x9E), alternating; the rows "Buy" and "Sell" of his context menu send the one
+// they name. An offer (0x3B or 0x9F) is logged and answered with 0x3B flag 0.
 // An item dropped on the other character opens a trade (the two offer containers, 0x6F action 0);
 // an accept is answered with action 2 and then 1, a cancel with 1. Each step is logged.
 #pragma once
@@ -29,6 +30,8 @@ class VendorTrade {
   // A pile of one on the ground west of the player, to be offered.
   static constexpr uint32_t kTradeWare = 0x40000522;
   static constexpr int kWareDx = -2, kWareDy = 1;
+  // The tags of the vendor's menu rows "Buy" and "Sell" (support/world_extras.h has the others').
+  static constexpr uint16_t kMenuBuy = 5, kMenuSell = 6;
 
   std::vector<Bytes> afterEntry() const;
   std::vector<Bytes> answer(const Bytes& message, std::string& log);

@@ -6,6 +6,7 @@
 #include "datagen/multi_data.h"
 #include "datagen/scene_graphics.h"
 #include "support/message_writer.h"
+#include "support/mobile_scene.h"
 #include "support/vendor_trade.h"
 #include "support/world_messages.h"
 
@@ -16,13 +17,13 @@ namespace {
 using S = WorldScene;
 
 // The objects whose lists the server announces at the entry: what lies around the player, in the
-// chest and on him (no more than the client asks for in one batch).
+// chest and on him (no more than the client asks for in one batch). The mobiles' and the ware's
+// follow once every scene has placed them (placedRevisions).
 constexpr uint32_t kListed[] = {S::kPile,
                                 S::kChest,
                                 S::kChestItemA,
                                 S::kChestItemB,
                                 S::kCandle,
-                                S::kMobile,
                                 S::kBackpack,
                                 WorldExtras::kDeed,
                                 WorldExtras::kSpellbook,
@@ -30,9 +31,22 @@ constexpr uint32_t kListed[] = {S::kPile,
                                 WorldExtras::kPlayerShirt,
                                 WorldExtras::kPlayerHelm};
 
-// The mobile's menu: "Buy" (tag 1), "Sell" disabled (tag 2), "Open Paperdoll" coloured through a
-// 0x40 value (tag 3), a fourth left out of the first display (tag 4).
 void PutName(Bytes& b, const std::string& name) { PutText(b, name, 30); }
+
+// 0x1C: what a mobile says over its head.
+Bytes SaidByMessage(uint32_t serial, const std::string& text) {
+  Bytes said{0x1C, 0, 0};
+  Put32(said, serial);
+  Put16(said, 0x190);
+  said.push_back(0);
+  Put16(said, 0x0035);
+  Put16(said, 3);
+  PutName(said, DemoMobileName(serial));
+  for (char c : text) said.push_back(static_cast<uint8_t>(c));
+  said.push_back(0);
+  SetLength(said);
+  return said;
+}
 
 // The text of a client 0xAD: UTF-16 (big-endian) in the plain form; after the keyword numbers (12
 // bits each, the first their count) UTF-8 in the keyword form. Characters above 127 show as '?'.
@@ -72,17 +86,7 @@ std::vector<Bytes> SpeechAnswers(const std::string& said) {
   SetLength(echo);
   out.push_back(echo);
 
-  Bytes reply{0x1C, 0, 0};
-  Put32(reply, S::kMobile);
-  Put16(reply, 0x190);
-  reply.push_back(0);
-  Put16(reply, 0x0035);
-  Put16(reply, 3);
-  PutName(reply, DemoMobileName(S::kMobile));
-  for (char c : std::string("Well met!")) reply.push_back(static_cast<uint8_t>(c));
-  reply.push_back(0);
-  SetLength(reply);
-  out.push_back(reply);
+  out.push_back(SaidByMessage(S::kMobile, "Well met!"));
 
   Bytes notice{0xC1, 0, 0};
   Put32(notice, 0xFFFFFFFF);
@@ -116,15 +120,36 @@ Bytes GroupNoticeMessage() {
   return m;
 }
 
-Bytes MobileMenu() {
+// A row of a mobile's context menu: its tag (what the choice does, the same tag everywhere), the
+// offset of its cliloc from 3000000 and its flags.
+struct MenuRow {
+  uint16_t tag, offset, flags;
+};
+
+// 0xBF 0x14: each mobile's menu. Ravik's shows each kind of row: "Open Paperdoll", "Look Closer"
+// disabled, "Greet" coloured through a 0x40 value, "Follow" left out of the first display. The
+// vendor's buys and sells; the other people open their paperdoll or show their name, the beasts
+// show their name.
+Bytes MobileMenu(uint32_t serial) {
+  using T = WorldExtras;
+  std::vector<MenuRow> rows;
+  if (serial == S::kMobile) {
+    rows = {{T::kMenuPaperdoll, 6103, 0x00}, {T::kMenuLook, 6104, 0x01}, {T::kMenuGreet, 6123, 0x60},
+            {T::kMenuFollow, 6105, 0x02}};
+  } else if (serial == VendorTrade::kVendor) {
+    rows = {{VendorTrade::kMenuBuy, 6106, 0x00}, {VendorTrade::kMenuSell, 6107, 0x00}, {T::kMenuPaperdoll, 6103, 0x00}};
+  } else if (serial == S::kPlayer) {
+    rows = {{T::kMenuPaperdoll, 6103, 0x00}};
+  } else if (serial == MobileScene::kMonster || serial == MobileScene::kAnimal) {
+    rows = {{T::kMenuLook, 6104, 0x00}};
+  } else {
+    rows = {{T::kMenuPaperdoll, 6103, 0x00}, {T::kMenuLook, 6104, 0x00}};
+  }
   Bytes body;
   Put16(body, 1);
-  Put32(body, S::kMobile);
-  body.push_back(4);
-  const struct {
-    uint16_t tag, offset, flags;
-  } rows[] = {{1, 6103, 0x00}, {2, 6104, 0x01}, {3, 6123, 0x60}, {4, 6105, 0x02}};
-  for (const auto& row : rows) {
+  Put32(body, serial);
+  body.push_back(static_cast<uint8_t>(rows.size()));
+  for (const MenuRow& row : rows) {
     Put16(body, row.tag);
     Put16(body, row.offset);
     Put16(body, row.flags);
@@ -133,6 +158,18 @@ Bytes MobileMenu() {
   }
   return GeneralInfoMessage(0x14, body);
 }
+
+// 0x88: a mobile's paperdoll, titled with its name (the player's own with its title).
+Bytes PaperdollMessage(uint32_t serial) {
+  Bytes paperdoll{0x88};
+  Put32(paperdoll, serial);
+  const std::string title = serial == S::kPlayer ? "Loopling the Tester" : DemoMobileName(serial);
+  paperdoll.insert(paperdoll.end(), title.begin(), title.end());
+  paperdoll.resize(65, 0);
+  paperdoll.push_back(0);  // peace, the player's own items
+  return paperdoll;
+}
+
 
 struct BookPageText {
   uint16_t number;
@@ -154,14 +191,18 @@ Bytes BookPagesMessage(uint32_t serial, const std::vector<BookPageText>& pages) 
   return m;
 }
 
-// What the server knows of the chest's two items, for its answers to their drops.
+// What the server knows of the items a player can carry about (the chest's, the backpack's weapon,
+// the pile on the ground and the ware to trade), for its answers to their drops.
 struct KnownItem {
   uint32_t serial;
   uint16_t graphic, amount, hue;
 };
-constexpr KnownItem kChestItems[] = {{S::kChestItemA, datagen::SceneGraphics::kPile, 5, 0},
-                                     {S::kChestItemB, datagen::SceneGraphics::kFoldedShirt, 1, 0x0022},
-                                     {S::kDyeTub, datagen::SceneGraphics::kDyeTub, 1, 0}};
+constexpr KnownItem kCarriedItems[] = {{S::kChestItemA, datagen::SceneGraphics::kPile, 5, 0},
+                                       {S::kChestItemB, datagen::SceneGraphics::kFoldedShirt, 1, 0x0022},
+                                       {S::kDyeTub, datagen::SceneGraphics::kDyeTub, 1, 0},
+                                       {WorldExtras::kWeapon, WorldExtras::kWeaponGraphic, 1, 0},
+                                       {S::kPile, datagen::SceneGraphics::kPile, 12, 0},
+                                       {VendorTrade::kTradeWare, datagen::SceneGraphics::kPile, 1, 0}};
 
 // 0x11 version 1 for a mobile: 60 of 80 hits, 20 of 40 mana, 30 of 50 stamina.
 Bytes MobileStatus(uint32_t serial) {
@@ -265,6 +306,7 @@ Bytes PropertyListMessage(uint32_t serial, uint32_t revision, const std::vector<
 }
 
 std::vector<Bytes> WorldExtras::afterEntry() const {
+  m_named.clear();
   std::vector<Bytes> out;
   out.push_back(WorldItemMessage({kHut, static_cast<uint16_t>(0x4000 | datagen::kHutMulti), {}, {},
                                   static_cast<uint16_t>(S::kX + kHutDx), static_cast<uint16_t>(S::kY + kHutDy), {},
@@ -289,19 +331,33 @@ std::vector<Bytes> WorldExtras::afterEntry() const {
   return out;
 }
 
+std::vector<Bytes> WorldExtras::placedRevisions() const {
+  std::vector<Bytes> out;
+  for (uint32_t serial : DemoMobiles()) out.push_back(PropertyRevisionMessage(serial, kRevision));
+  out.push_back(PropertyRevisionMessage(VendorTrade::kTradeWare, kRevision));
+  return out;
+}
+
 std::vector<Bytes> WorldExtras::answer(const Bytes& m, std::string& log) const {
   std::vector<Bytes> out;
   if (m.size() >= 5 && m[0] == 0xB6) {
-    // Popup help: the object's help text (0xB7), big-endian UTF-16 with a 0 unit.
+    // Popup help: the object's help text (0xB7), big-endian UTF-16 with a 0 unit; nothing for an
+    // object that has nothing to say beyond its name.
     const uint32_t serial = Get32(m, 1);
     log += "help text asked for " + Hex(serial) + "\n";
+    const std::string text = DemoHelp(serial);
+    if (text.empty()) {
+      log += "no help for " + Hex(serial) + "\n";
+      return out;
+    }
     Bytes help{0xB7, 0, 0};
     Put32(help, serial);
-    for (char c : std::string("Help for this object.")) Put16(help, static_cast<uint16_t>(c));
+    for (char c : text) Put16(help, static_cast<uint16_t>(c));
     Put16(help, 0);
     help[1] = static_cast<uint8_t>(help.size() >> 8);
     help[2] = static_cast<uint8_t>(help.size());
     out.push_back(help);
+    log += "help text sent for " + Hex(serial) + "\n";
     return out;
   }
   if (m.size() >= 3 && m[0] == 0xD6) {
@@ -314,7 +370,7 @@ std::vector<Bytes> WorldExtras::answer(const Bytes& m, std::string& log) const {
   } else if (m.size() >= 9 && m[0] == 0xBF && m[3] == 0 && m[4] == 0x13) {
     const uint32_t serial = Get32(m, 5);
     log += "context menu asked for " + Hex(serial) + "\n";
-    if (serial == S::kMobile) out.push_back(MobileMenu());
+    if (!DemoMobileName(serial).empty()) out.push_back(MobileMenu(serial));
   } else if (m.size() >= 5 && m[0] == 0x06 && Get32(m, 1) == kWritableBook) {
     out.push_back(BookHeaderMessage(kWritableBook, kWritableBookPages, "Loopback Notes", "Keeper"));
     out.push_back(BookPagesMessage(kWritableBook, {{1, {"The first page."}}, {2, {"Second,", "two lines."}}}));
@@ -330,13 +386,7 @@ std::vector<Bytes> WorldExtras::answer(const Bytes& m, std::string& log) const {
   } else if (m.size() >= 13 && m[0] == 0x66) {
     log += BookPagesLine(m);
   } else if (m.size() >= 5 && m[0] == 0x06 && Get32(m, 1) == (S::kPlayer | 0x80000000u)) {
-    Bytes paperdoll{0x88};
-    Put32(paperdoll, S::kPlayer);
-    const std::string title = "Loopling the Tester";
-    paperdoll.insert(paperdoll.end(), title.begin(), title.end());
-    paperdoll.resize(65, 0);
-    paperdoll.push_back(0);  // peace, the player's own items
-    out.push_back(paperdoll);
+    out.push_back(PaperdollMessage(S::kPlayer));
     log += "paperdoll opened (0x88)\n";
   } else if (m.size() >= 5 && m[0] == 0x06 && Get32(m, 1) == kDeed) {
     Bytes placement{0x99, 1};
@@ -395,7 +445,10 @@ std::vector<Bytes> WorldExtras::answer(const Bytes& m, std::string& log) const {
     contents.push_back({S::kChestItemB, datagen::SceneGraphics::kFoldedShirt, 0, 1, 70, 80, S::kChest, 0x0022});
     contents.push_back({S::kDyeTub, datagen::SceneGraphics::kDyeTub, 0, 1, S::kDyeTubX, S::kDyeTubY, S::kChest, 0});
     out.push_back(ContainerContentMessage(contents));
-    log += "chest opened (0x24, 0x3C)\n";
+    // The revisions of what it holds, as a server sends them with the contents: the dye tub comes
+    // into the world only now.
+    for (const ContainedItem& item : contents) out.push_back(PropertyRevisionMessage(item.serial, kRevision));
+    log += "chest opened (0x24, 0x3C, 0xDC)\n";
   } else if (m.size() >= 5 && m[0] == 0x06 && Get32(m, 1) == S::kDyeTub) {
     // A tub of dye asks which colour: the hue picker, showing the tub.
     Bytes picker{0x95};
@@ -416,14 +469,20 @@ std::vector<Bytes> WorldExtras::answer(const Bytes& m, std::string& log) const {
     log += "target answered: " + Hex(Get32(m, 7)) + "\n";
   } else if (m.size() >= 5 && m[0] == 0x09) {
     const uint32_t serial = Get32(m, 1);
-    // A mobile's label is its name, an item's its short description.
+    // A mobile's label is its name, an item's its short description. Where property lists name the
+    // mobiles, a mobile is named once: the client asks again each time it sees one anew (Evander,
+    // back on his feet), which would fill the journal with his name.
+    if (propertyLists && !DemoMobileName(serial).empty() && !m_named.insert(serial).second) {
+      log += "label not repeated for " + Hex(serial) + "\n";
+      return out;
+    }
     out.push_back(LabelMessage(serial, DemoLabel(serial)));
     log += "label sent for " + Hex(serial) + "\n";
   } else if (m.size() >= 14 && m[0] == 0x08) {
     const uint32_t serial = Get32(m, 1), container = Get32(m, 10);
     const uint16_t x = static_cast<uint16_t>(m[5] << 8 | m[6]), y = static_cast<uint16_t>(m[7] << 8 | m[8]);
     out.push_back({0x29});
-    for (const KnownItem& item : kChestItems) {
+    for (const KnownItem& item : kCarriedItems) {
       if (item.serial != serial) continue;
       if (container == 0xFFFFFFFF) {
         out.push_back(WorldItemMessage({serial, item.graphic, {}, item.amount, x, y, {}, static_cast<int8_t>(m[9]),
@@ -445,7 +504,20 @@ std::vector<Bytes> WorldExtras::answer(const Bytes& m, std::string& log) const {
     out.push_back(name);
     log += "name sent for " + Hex(serial) + "\n";
   } else if (m.size() >= 11 && m[0] == 0xBF && m[3] == 0 && m[4] == 0x15) {
-    log += "context menu row " + std::to_string(m[9] << 8 | m[10]) + " chosen for " + Hex(Get32(m, 5)) + "\n";
+    const uint32_t serial = Get32(m, 5);
+    const uint16_t tag = Get16(m, 9);
+    log += "context menu row " + std::to_string(tag) + " chosen for " + Hex(serial) + "\n";
+    if (tag == kMenuPaperdoll && !DemoMobileName(serial).empty() && serial != MobileScene::kMonster &&
+        serial != MobileScene::kAnimal) {
+      out.push_back(PaperdollMessage(serial));
+      log += "paperdoll of " + Hex(serial) + " opened (0x88)\n";
+    } else if (tag == kMenuLook && serial != S::kMobile) {
+      out.push_back(LabelMessage(serial, DemoLabel(serial)));
+      log += "label sent for " + Hex(serial) + "\n";
+    } else if (tag == kMenuGreet && serial == S::kMobile) {
+      out.push_back(SaidByMessage(serial, "Well met!"));
+      log += "greeted by " + Hex(serial) + "\n";
+    }
   }
   return out;
 }

@@ -1,16 +1,20 @@
 // The world extras kz-testserver plays after the world entry: a hut raised from "multi.mul" beside the
-// player, property lists (announced with 0xDC, answered for the client's 0xD6) and the mobile's context
-// menu (0xBF 0x13 answered with 0x14, the chosen row logged), a deed asking where a tower shall stand,
-// a spellbook and a weapon (a cast and an ability choice are logged), a writable book whose pages
-// come back logged. The character list's flags allow
-// menus and lists. The chest beside the player opens on a use (0x24 art 60, 0x3C with the pile and the
-// shirt), the player's backpack likewise (0x24 art 9, 0x3C with the weapon); a look (0x09) is answered with a label, a drop (0x08) with 0x29 and the item where it went,
-// a status request (0x34 kind 4) with 0x11 and 0x2D, a name request (0x98) with the name, each as
-// the demo's cast gives it (support/demo_cast.h); a use of the candle raises a target cursor, whose
-// answer is logged.
+// player, property lists (announced with 0xDC, the mobiles' once every scene has placed them,
+// answered for the client's 0xD6) and every mobile's context menu (0xBF 0x13 answered with 0x14; the
+// chosen row logged and answered: a paperdoll, a name, a greeting), a deed asking where a tower
+// shall stand, a spellbook and a weapon (a cast and an ability choice are logged), a writable book
+// whose pages come back logged. The character list's flags allow menus and lists. The chest beside
+// the player opens on a use (0x24 art 60, 0x3C with the pile, the shirt and the dye tub), the
+// player's backpack likewise (0x24 art 9, 0x3C with the weapon); a look (0x09) is answered with a
+// label (a mobile's name once, where property lists name it), a drop (0x08) with 0x29 and the item
+// where it went, a status request (0x34 kind 4) with 0x11 and 0x2D, a name request (0x98) with the
+// name, a help request (0xB6) with what popup help says of the object or nothing, each as the demo's
+// cast gives it (support/demo_cast.h); a use of the candle raises a target cursor, whose answer is
+// logged.
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,10 +61,22 @@ class WorldExtras {
   // The backpack's window art, and where the weapon lies in it (inside the art's item area).
   static constexpr uint16_t kBackpackGump = 9;
   static constexpr uint16_t kWeaponX = 50, kWeaponY = 120;
+  // The tags of the mobiles' menu rows: what a chosen row does, the same in every menu.
+  static constexpr uint16_t kMenuPaperdoll = 1, kMenuLook = 2, kMenuGreet = 3, kMenuFollow = 4;
+  // Whether the character list announces property lists: off, a single click on a mobile asks for
+  // its label (0x09) instead of its list (kz-testserver --labels).
+  bool propertyLists = true;
   // The hut and the revisions of the objects around the player.
   std::vector<Bytes> afterEntry() const;
+  // The revisions of what the other scenes place (every mobile the demo casts, the ware to trade),
+  // once they stand: a revision for a serial the client does not know yet is forgotten.
+  std::vector<Bytes> placedRevisions() const;
   // The answers to a client message (none when it is not one of ours); each step is logged.
   std::vector<Bytes> answer(const Bytes& message, std::string& log) const;
+
+ private:
+  // The mobiles named by a label since the world entry: what the server has told this client.
+  mutable std::set<uint32_t> m_named;
 };
 
 // Server 0xD4: a book that holds all its pages and may be written, with its title and author.

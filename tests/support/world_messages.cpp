@@ -265,7 +265,7 @@ std::vector<Bytes> WorldEntryScene() {
                                     S::kZ, uint16_t{0x0035}, uint8_t{0x20}}));
   scene.push_back(WorldItemMessage({S::kPile, G::kPile, {}, uint16_t{12}, S::kX + 2, S::kY, {}, S::kZ, {}, {}}));
   scene.push_back(WorldItemMessage({S::kFountain, G::kAnimated, {}, {}, S::kX - 2, S::kY, {}, S::kZ, {}, {}}));
-  scene.push_back(WorldItemMessage({S::kChest, G::kContainer, {}, {}, S::kX, S::kY + 1, {}, S::kZ, {}, {}}));
+  scene.push_back(WorldItemMessage({S::kChest, G::kChest, {}, {}, S::kX, S::kY + 1, {}, S::kZ, {}, {}}));
   scene.push_back(ContainerContentMessage({{S::kChestItemA, G::kPile, 0, 5, 40, 60, S::kChest, 0},
                                            {S::kChestItemB, G::kShirt, 0, 1, 70, 80, S::kChest, 0x0022}}));
   scene.push_back(MobileIncomingMessage({S::kMobile, 0x190, S::kX - 1, S::kY - 1, S::kZ, 4, 0x83EA, 0, 1},

@@ -24,12 +24,14 @@ class PopupHelpTest : public texttest::TextTest {
     g_optPopupHelpSticky = 0;
     ResetPopupHelpDefault();
     UpdateCursorPosition(300, 200);
+    g_helpHoverSerial = testsupport::kTestPlayerSerial;  // the pointer rests on the player
   }
   void TearDown() override {
     testsupport::ClearWorldModel();
     g_popupHelpConfigured = false;
     g_optPopupHelpPersistant = 1;
     g_optPopupHelpSticky = 0;
+    g_helpHoverSerial = 0;
     TextTest::TearDown();
   }
   // 0xB7 for the player with the text, big-endian.

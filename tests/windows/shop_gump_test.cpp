@@ -355,6 +355,7 @@ TEST_F(ShopTest, RowTextsFollowTheirSource) {
   const Bytes cliloc = datagen::ClilocBytes({{1041234, "a sack of flour"}, {1050039, "~1_NUMBER~ ~2_ITEMNAME~"}});
   GetMegaCliloc()->loadBytes(cliloc.data(), cliloc.size());
   StorePropertyList(0x40000E41, 1, 1041234, u"");
+  StorePropertyList(0x40000E42, 1, 1050039, u"12\tblack pearls");
   struct Case {
     uint32_t serial;
     std::string description;
@@ -364,6 +365,8 @@ TEST_F(ShopTest, RowTextsFollowTheirSource) {
   };
   const Case cases[] = {
       {0x40000E41, "ignored", 12, false, u"A Sack Of Flour at 12 gp"},  // the property-list name
+      {0x40000E42, "reagents", 2, false, u"Black Pearls at 2 gp"},       // its amount left to the row
+      {0x40000E42, "reagents", 2, true, u"Black Pearls at 2 gp"},
       {0, "1041234", 5, false, u"a sack of flour at 5 gp"},              // a localised number
       {0, "01041234", 5, false, u"01041234 at 5gp"},                     // not printed back exactly
       {0, "apple", 3, false, u"apple at 3gp"},

@@ -275,6 +275,12 @@ TEST_F(PropertyListsTest, TheFormattersWriteTheNameAndTheOtherLines) {
        {{1050039, u"3\tblack pearl"}, {1061170, u"60"}},
        true, true, false, u"<CENTER>3 Black Pearl</CENTER>",
        u"<CENTER><BASEFONT COLOR=#FF0000>Strength Requirement 60<BASEFONT COLOR=#FFFFFF></CENTER>"},
+      // Without the keep flag (the shop's rows) the amount goes and the name alone reads.
+      {"amount dropped",
+       {{1050039, u"3\tblack pearl"}, {1061170, u"40"}},
+       false, false, false, u"Black Pearl", u"Strength Requirement 40"},
+      {"amount dropped, centred", {{1050039, u"12\tblack pearls"}}, true, false, true,
+       u"<CENTER>Black Pearls</CENTER>", u""},
       {"name only", {{1042971, u"a stone"}}, false, false, false, u"A Stone", u"No significant properties..."},
       {"name only, empty when none", {{1042971, u"a stone"}}, true, false, true, u"<CENTER>A Stone</CENTER>", u""},
       {"no list: the tile name with the amount", {}, false, false, false, u"Black Pearl : 5",

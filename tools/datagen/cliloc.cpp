@@ -97,6 +97,8 @@ const std::vector<ClilocRecord>& SampleEnglishTexts() {
       {3006103, "Open Paperdoll"},
       {3006104, "Look Closer"},
       {3006105, "Follow"},
+      {3006106, "Buy"},
+      {3006107, "Sell"},
       {3006123, "Greet"},
   };
   return texts;

@@ -12,6 +12,7 @@ namespace datagen {
 
 struct SceneGraphics {
   static constexpr uint16_t kContainer = 0x0E75;   // a backpack
+  static constexpr uint16_t kChest = 0x09B2;       // a wooden chest, whose window is art 60 as the backpack's
   static constexpr uint16_t kPile = 0x0F7A;        // a stackable reagent
   static constexpr uint16_t kLight = 0x0A0F;       // a lit candle
   static constexpr uint16_t kAnimated = 0x1A5A;    // an animated fountain piece

@@ -98,6 +98,7 @@ const std::vector<TileDataItemEntry>& SceneItemTiles() {
   using G = SceneGraphics;
   static const std::vector<TileDataItemEntry> entries = {
       {G::kContainer, 0x00200000 | 0x00400000 | 0x4000, 3, 21, 0, 0x3CA, 0, 0, 4, "backpack"},
+      {G::kChest, 0x00200000 | 0x4000, 20, 0, 0, 0, 0, 0, 4, "wooden chest"},
       {G::kPile, 0x00000800 | 0x4000, 1, 0, 1, 0, 0, 0, 1, "black pearl%s%"},
       {G::kLight, 0x00800000 | 0x4000, 1, 0, 0, 0, 0, 1, 2, "candle"},
       {G::kAnimated, 0x01000000 | 0x40, 255, 0, 0, 0, 0, 0, 10, "fountain"},

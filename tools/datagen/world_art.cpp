@@ -45,6 +45,36 @@ AsciiArt LandDiamond(uint16_t colour, uint16_t rim) {
   return art;
 }
 
+// The practice sword as the backpack shows it: a steel blade point up and to the right, a gold
+// guard across it and a leather grip, three pixels across where a pointer takes it.
+AsciiArt PracticeSword() {
+  return {{
+              "....................e.",
+              "...................ebe",
+              "..................ebe.",
+              ".................ebe..",
+              "................ebe...",
+              "...............ebe....",
+              "..............ebe.....",
+              ".............ebe......",
+              "............ebe.......",
+              "...........ebe........",
+              "...gg.....ebe.........",
+              "....gg...ebe..........",
+              ".....gg.ebe...........",
+              "......ggbe............",
+              ".......gg.............",
+              ".....hh.gg............",
+              "....hh...gg...........",
+              "...hh.....gg..........",
+              "..hh.......gg.........",
+              ".pp...................",
+              "ppp...................",
+              ".p....................",
+          },
+          {{'b', 0x6F7B}, {'e', 0x4E73}, {'g', 0x6A84}, {'h', 0x3D05}, {'p', 0x6A84}}};
+}
+
 void AddWorldStatic(ArtFiles& files, uint16_t graphic, const AsciiArt& art) {
   files.records[0x4000u + graphic] = EncodeRleArt(art);
 }
@@ -64,6 +94,7 @@ void AddWorldArt(ArtFiles& files) {
 
   using G = SceneGraphics;
   AddWorldStatic(files, G::kContainer, ShadedBlock(20, 22, 0x5608, 0x4186, 0x2903));   // a brown bag
+  AddWorldStatic(files, G::kChest, ShadedBlock(28, 24, 0x5A49, 0x4164, 0x2482));       // a wooden chest
   AddWorldStatic(files, G::kPile, ShadedBlock(12, 10, 0x4210, 0x318C, 0x1084));        // grey: hues show on it
   AddWorldStatic(files, G::kLight, ShadedBlock(6, 20, 0x7FF6, 0x6F50, 0x4A40));         // a candle
   AddWorldStatic(files, G::kFoldedShirt, ShadedBlock(18, 20, 0x6318, 0x5294, 0x3DEF));  // pale: hues show on it
@@ -75,6 +106,7 @@ void AddWorldArt(ArtFiles& files) {
   AddWorldStatic(files, G::kMahjongTable, ShadedBlock(40, 30, 0x0A82, 0x0861, 0x0441));  // green cloth on a table
   AddWorldStatic(files, G::kChair, ShadedBlock(20, 30, 0x5A40, 0x4580, 0x2C80));
   AddWorldStatic(files, G::kDyeTub, ShadedBlock(16, 14, 0x6318, 0x4A52, 0x2D6B));  // a pale tub
+  AddWorldStatic(files, G::kWeapon, PracticeSword());
 
   // The hut of "multi.mul": ochre walls, a brown door, a pale floor and a red roof.
   AddWorldStatic(files, kHutWall, ShadedBlock(44, 80, 0x6A86, 0x5604, 0x2902));

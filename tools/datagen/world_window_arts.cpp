@@ -8,8 +8,10 @@
 
 namespace datagen {
 
+// The backpack's two flap pictures (69, 70), which its window swaps now and then, are patches of the
+// bag's own red-brown (0x2885), a shade apart: green squares there looked like an item the bag held.
 const WorldWindowArt kWorldWindowArts[] = {
-    {80, 40, 40, 0x4A10},     {69, 20, 20, 0x2A0A},     {70, 20, 20, 0x2A8A},
+    {80, 40, 40, 0x4A10},     {69, 20, 20, 0x30A6},     {70, 20, 20, 0x34C6},
     {10860, 432, 184, 0x1CE7}, {2051, 150, 60, 0x2529}, {2052, 150, 60, 0x294A},
     {2055, 150, 60, 0x5129},  {2053, 109, 11, 0x0842},  {2054, 109, 11, 0x03E0},
     {2056, 109, 11, 0x0280},  {2057, 109, 11, 0x5140},  {40, 109, 8, 0x0842},
