@@ -401,6 +401,8 @@ Outlined OutlineOf(const WrittenGlyph& g) {
 
 // The contrast of a text whose ink the screen does not show as drawn: above every bound.
 constexpr double kUnmeasured = 100;
+// Below this contrast a glyph's ink and its ring read as one glyph (a dark ink in a dark ring).
+constexpr double kInkApartFromRing = 2;
 
 // One text as the screen shows it: the glyphs of one row of one picture, side by side.
 struct ShownText {
@@ -509,8 +511,11 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
           }
         }
       // A dark ink in its dark ring is one bolder dark glyph: ink and ring together read against the
-      // picture around them, as an unringed glyph does.
-      againstRing = !body.empty() && !ring.empty() && Contrast(Median(body), Median(ring)) >= 4.5;
+      // picture around them, as an unringed glyph does. An ink that stands apart from its ring yet
+      // does not read against it (a middle grey in black) reads as neither: the ring is what it stands
+      // on, and it is judged there.
+      const double ringContrast = body.empty() || ring.empty() ? 1 : Contrast(Median(body), Median(ring));
+      againstRing = ringContrast >= kInkApartFromRing;
       if (againstRing) {
         const bool cutWorse = !cut.empty() && Contrast(Median(body), Median(cut)) < Contrast(Median(body), Median(ring));
         ink = std::move(body), inkColours = std::move(bodyColours);

@@ -158,7 +158,7 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
   steps.push_back({"the panel's Rain",
                    [mark] {
                      *mark = HeardCount();
-                     ClickIn(Shown("generic gump"), 20 + 20, 175 + 10);  // "Rain" (4032 at 20, 175)
+                     ClickIn(Shown("generic gump"), 48 + 20, 142 + 10);  // "Rain" (4032 at 48, 142)
                    },
                    [mark] { return HeardSince(*mark, 0xB1); }, nullptr});
   steps.push_back({"the panel closed", [] { RightClickCentre(Shown("generic gump")); }, Later(600), nullptr});
