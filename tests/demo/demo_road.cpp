@@ -1068,7 +1068,7 @@ bool PointOn(uint32_t serial, int& x, int& y) {
 
 uint16_t ShownPixel(int x, int y) { return TakeScreen().at(x, y); }
 
-std::vector<uint16_t> ShownPicture(Gump* g) {
+std::vector<uint16_t> ShownPicture(Gump* g, bool handLeftOut) {
   std::vector<uint16_t> out;
   if (!g) return out;
   const Screen s = TakeScreen();
@@ -1076,7 +1076,7 @@ std::vector<uint16_t> ShownPicture(Gump* g) {
   GetGumpAbsolutePosition(g, gx, gy);
   out.reserve(static_cast<size_t>(g->width) * static_cast<size_t>(g->height));
   for (int y = gy; y < gy + g->height; ++y)
-    for (int x = gx; x < gx + g->width; ++x) out.push_back(s.at(x, y));
+    for (int x = gx; x < gx + g->width; ++x) out.push_back(handLeftOut ? s.withoutPointer(x, y) : s.at(x, y));
   return out;
 }
 
@@ -1091,6 +1091,28 @@ bool ShowsWord(Gump* g, const std::string& word) {
   return seen.found && seen.contrast >= 4.5;
 }
 
+std::string WayShown(Gump* button) {
+  if (!button) return "no button";
+  const std::vector<uint16_t> shown = ShownPicture(button, true);
+  if (shown.size() < 2) return "none";
+  std::map<uint16_t, int> counts;
+  for (uint16_t p : shown) ++counts[p];
+  const uint16_t face =
+      std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+  const uint16_t edge = shown[1];  // the top edge beside the cut corner
+  std::vector<int> widths;
+  for (int y = 1; y + 1 < button->height; ++y) {
+    int w = 0;
+    for (int x = 1; x + 1 < button->width; ++x) {
+      const uint16_t p = shown[static_cast<size_t>(y) * static_cast<size_t>(button->width) + static_cast<size_t>(x)];
+      w += p != face && p != edge && p != 0xFFFF ? 1 : 0;
+    }
+    if (w > 0) widths.push_back(w);
+  }
+  if (widths.size() < 2) return "none";
+  return widths.front() < widths.back() ? "up" : widths.front() > widths.back() ? "down" : "none";
+}
+
 void Capture(const std::string& name) { WriteCapture(TakeScreen(), name); }
 
 std::string TextShownIn(Gump* g) { return TextsShownIn({g}).front(); }
@@ -1099,7 +1121,7 @@ std::vector<TextSeen> TextsSeenIn(Gump* g) {
   std::vector<TextSeen> out;
   if (!g) return out;
   for (const ShownText& t : ShownTexts(TakeScreen()))
-    if (Holds(g, t)) out.push_back({t.text, t.x, t.y, t.underMenuBar});
+    if (Holds(g, t)) out.push_back({t.text, t.x, t.y, t.underMenuBar, t.right, t.bottom});
   return out;
 }
 

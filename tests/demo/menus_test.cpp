@@ -250,6 +250,11 @@ TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswer
                      },
                      [] { return FindOptions(); }});
   }
+  // Its Defaults button says so whole (read with the hand on the last tab pressed).
+  auto defaultsRead = std::make_shared<bool>(false);
+  steps.push_back({"the options window's Defaults read",
+                   [defaultsRead] { *defaultsRead = ShowsWord(ButtonOf(FindOptions(), 246), "Defaults"); },
+                   [] { return true; }, nullptr});
   // On the filter page the press on "Click to edit Profanity List" shows the word list, whose words
   // read on it.
   steps.push_back({"the profanity list",
@@ -291,10 +296,13 @@ TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswer
                    },
                    [] { return WordList() && WordList()->lineCount == 4 && TextShownIn(WordList()).find("drat") != std::string::npos; },
                    [] { return FindOptions(); }});
-  // Cancel, at the window's bottom.
+  // Cancel, at the window's bottom; before it, the list's scroll arrow below its lines (its lines now
+  // more than it shows at once) points down.
+  auto listArrow = std::make_shared<std::string>();
   steps.push_back({"the options window closed",
-                   [readBand] {
+                   [readBand, listArrow] {
                      readBand("a word typed");
+                     if (UnicodeEditListGump* list = WordList()) *listArrow = WayShown(ButtonOf(list, 2437));
                      PressButtonOf(FindOptions(), 243);
                    },
                    [] { return FindOptions() == nullptr; }, nullptr});
@@ -313,6 +321,8 @@ TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswer
   AddWindowSteps(steps, "the mailbox (F3)", [] { Key(platform::kVkF1 + 2); }, 400, false);
 
   Report(RunRoad(server, std::move(steps), kKnownFaults));
+  EXPECT_TRUE(*defaultsRead) << "\"Defaults\" not whole on its button";
+  EXPECT_EQ(*listArrow, "down") << "the word list's lower arrow";
   ASSERT_EQ(bands->size(), 3u) << "the word list's road stopped before its end";
   for (const auto& [shown, expected] : *bands) EXPECT_EQ(shown, expected);
 }

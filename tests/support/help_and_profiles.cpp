@@ -75,7 +75,9 @@ HelpAndProfiles::Profile HelpAndProfiles::profileOf(uint32_t serial) const {
   }
   const auto written = m_written.find(serial);
   if (written != m_written.end()) p.text = written->second;
-  p.fixed = u"Account since the first day of the demo.";
+  // One line in the profile window as it opens (its lines end 50 pixels left of its right edge),
+  // below a text of two: the window shows it whole without a scroll.
+  p.fixed = u"Here since the demo began.";
   return p;
 }
 
