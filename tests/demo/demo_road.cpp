@@ -27,6 +27,7 @@
 #include "graphics/glyph_watch.h"
 #include "graphics/gump_art.h"
 #include "graphics/gump_art_watch.h"
+#include "graphics/unicode_text.h"
 #include "gump/button_gump.h"
 #include "gump/gump.h"
 #include "gump/gump_layer.h"
@@ -1089,6 +1090,72 @@ bool ShowsWord(Gump* g, const std::string& word) {
   GetGumpAbsolutePosition(g, gx, gy);
   const datagen::ReadingTextSeen seen = FindWord(s, word, gx, gy, gx + g->width, gy + g->height);
   return seen.found && seen.contrast >= 4.5;
+}
+
+std::vector<ServerTextSeen> ServerTextsSeen(Gump* window, const std::string& layout,
+                                            const std::vector<std::u16string>& lines) {
+  std::vector<ServerTextSeen> out;
+  if (!window) return out;
+  const Screen s = TakeScreen();
+  int gx = 0, gy = 0;
+  GetGumpAbsolutePosition(window, gx, gy);
+  constexpr uint16_t kRing = 0x0001;  // the outline colour the window rings its glyphs in
+  int page = 0;
+  for (size_t open = layout.find('{'); open != std::string::npos; open = layout.find('{', open + 1)) {
+    const size_t close = layout.find('}', open);
+    std::istringstream command(layout.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1));
+    std::string keyword;
+    command >> keyword;
+    std::transform(keyword.begin(), keyword.end(), keyword.begin(), [](unsigned char c) { return std::tolower(c); });
+    int x = 0, y = 0, w = 0, h = 0, hue = 0, id = 0, line = -1;
+    if (keyword == "page") {
+      command >> page;
+      continue;
+    }
+    if (keyword == "text") {
+      command >> x >> y >> hue >> line;
+    } else if (keyword == "textentry") {
+      command >> x >> y >> w >> h >> hue >> id >> line;
+    } else {
+      continue;
+    }
+    if ((page != 0 && page != 1) || line < 0 || static_cast<size_t>(line) >= lines.size()) continue;
+    const std::u16string& text = lines[static_cast<size_t>(line)];
+    int measuredW = 0, measuredH = 0, extra = 0;
+    MeasureUnicodeTextLine(text.c_str(), &measuredW, &measuredH, &extra);
+    if (keyword == "text") w = measuredW, h = measuredH;
+    // The element's picture: the text drawn one pixel in from its corner, its ring around it.
+    const int left = gx + x, top = gy + y, right = left + w + 2, bottom = top + h + 2;
+    std::set<uint16_t> ground;
+    for (int py = top; py < bottom; ++py)
+      for (int px = left; px < right; ++px) {
+        const bool border = py == top || py == bottom - 1 || px == left || px == right - 1;
+        const uint16_t p = s.withoutPointer(px, py);
+        if (border && p != kRing && p != 0xFFFF) ground.insert(p);
+      }
+    std::vector<double> ink, ring, around;
+    for (int py = top; py < bottom; ++py)
+      for (int px = left; px < right; ++px) {
+        const uint16_t p = s.withoutPointer(px, py);
+        if (p == 0xFFFF) continue;
+        (p == kRing ? ring : ground.count(p) ? around : ink).push_back(Luminance(p));
+      }
+    ServerTextSeen seen;
+    for (char16_t c : text) seen.text += c < 128 ? static_cast<char>(c) : '?';
+    seen.x = left, seen.y = top;
+    if (!ink.empty() && !ring.empty()) {
+      const double ringContrast = Contrast(Median(ink), Median(ring));
+      if (ringContrast >= kInkApartFromRing) {
+        seen.contrast = ringContrast;
+      } else {
+        std::vector<double> glyphs = ink;
+        glyphs.insert(glyphs.end(), ring.begin(), ring.end());
+        seen.contrast = around.empty() ? kUnmeasured : Contrast(Median(glyphs), Median(around));
+      }
+    }
+    out.push_back(seen);
+  }
+  return out;
 }
 
 std::string WayShown(Gump* button) {

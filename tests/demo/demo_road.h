@@ -87,6 +87,17 @@ double ContrastOf(uint16_t a, uint16_t b);
 // buttons' pictures (its reading glyphs, at their size), the strokes reading against every colour
 // beside them.
 bool ShowsWord(Gump* g, const std::string& word);
+// The texts a server-described window's layout writes ("text" and "textentry" on page 0 and the first
+// page), each where the window shows it: what it says and how it reads. The window rings each glyph in
+// its outline colour; an ink that stands apart from that ring reads against it, one that does not (a
+// dark ink) reads with it as one glyph against what lies around, as the judge weighs ringed glyphs.
+struct ServerTextSeen {
+  std::string text;
+  int x = 0, y = 0;
+  double contrast = 0;  // 0 when none of its ink shows
+};
+std::vector<ServerTextSeen> ServerTextsSeen(Gump* window, const std::string& layout,
+                                            const std::vector<std::u16string>& lines);
 // Which way a button's picture points as the screen shows it: the mark drawn on its face (the pixels
 // of neither its face's colour, the commonest, nor its edge's), "up" when the mark's rows widen
 // downward, "down" when they narrow, "none" without such a mark.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -22,6 +23,7 @@
 #include "platform/keys.h"
 #include "settings/options.h"
 #include "text/help.h"
+#include "support/help_and_profiles.h"
 #include "support/login_server.h"
 #include "windows/menu_bar.h"
 #include "windows/options_gump.h"
@@ -29,6 +31,7 @@
 namespace {
 
 using namespace demo;
+using testsupport::HelpAndProfiles;
 
 constexpr const char* kMenuButtonNames[8] = {"Map", "Paperdoll", "Inventory", "Journal", "Skills", "Chat", "Help", "< ? >"};
 
@@ -222,6 +225,8 @@ TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswer
                deleteBox.begin(), deleteBox.end());
   // The menubar's buttons, left to right; Help asks the server, which answers with its help menu.
   // (The radar the default layout opened comes to the front and stays.)
+  // The help menu's texts, as the server's window rings and lays them, are read before it closes.
+  auto helpTexts = std::make_shared<std::vector<ServerTextSeen>>();
   for (int i : {0, 1, 2, 3, 4, 5, 6, 7}) {
     AddWindowSteps(
         steps, std::string("the menubar's ") + kMenuButtonNames[i],
@@ -231,6 +236,15 @@ TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswer
           Click(x, y);
         },
         400, i != 0);
+    if (i != 6) continue;
+    const auto closing = std::prev(steps.end());
+    const Step read{"the help menu's texts read",
+                    [helpTexts] {
+                      *helpTexts = ServerTextsSeen(FirstTopLevel("generic gump"), HelpAndProfiles::HelpLayout(),
+                                                   HelpAndProfiles::HelpLines());
+                    },
+                    [] { return true; }, nullptr};
+    steps.insert(closing, read);
   }
   // The paperdoll's buttons: the options window (each tab pressed, its page judged) and the quit box.
   AddPaperdollSteps(steps);
@@ -321,6 +335,9 @@ TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswer
   AddWindowSteps(steps, "the mailbox (F3)", [] { Key(platform::kVkF1 + 2); }, 400, false);
 
   Report(RunRoad(server, std::move(steps), kKnownFaults));
+  EXPECT_EQ(helpTexts->size(), 5u) << "the help menu's texts were not read";
+  for (const ServerTextSeen& t : *helpTexts)
+    EXPECT_GE(t.contrast, 4.5) << "the help menu's \"" << t.text << "\" at (" << t.x << "," << t.y << ")";
   EXPECT_TRUE(*defaultsRead) << "\"Defaults\" not whole on its button";
   EXPECT_EQ(*listArrow, "down") << "the word list's lower arrow";
   ASSERT_EQ(bands->size(), 3u) << "the word list's road stopped before its end";

@@ -176,6 +176,14 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                    [menu] { return !IsValidObject(*menu, __FILE__, __LINE__) || !(*menu)->active; }, nullptr});
   steps.push_back({"the panel", nullptr, [] { return Shown("generic gump") != nullptr; },
                    [] { return Shown("generic gump"); }});
+  // Its texts, as the window rings and lays them: each reads where it stands.
+  auto panelTexts = std::make_shared<std::vector<ServerTextSeen>>();
+  steps.push_back({"the panel's texts read",
+                   [panelTexts] {
+                     *panelTexts = ServerTextsSeen(Shown("generic gump"), testsupport::GenericPanelLayout(),
+                                                   testsupport::GenericPanelLines());
+                   },
+                   [] { return true; }, nullptr});
   auto mark = std::make_shared<size_t>(0);
   steps.push_back({"the panel's Rain",
                    [mark] {
@@ -318,9 +326,10 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
   // The text pane's scroll track, which runs past the pane's parchment: a press there above the thumb
   // brings the thumb to it; the pane's newest-lines button takes it back to the end of its track.
   // (A press that a rain drop standing at the point took is given again after a while.)
+  // (The board window, not its control panel, which goes by the same type name.)
   const auto paneThumb = []() -> ThumbGump* {
-    auto* board = static_cast<MahjongBoardGump*>(Shown("mahjong board gump"));
-    return board && board->textPane ? board->textPane->thumb : nullptr;
+    MahjongBoardGump* board = g_mahjongBoardGump.get();
+    return board && board->active && board->textPane ? board->textPane->thumb : nullptr;
   };
   // Where the thumb stands in its track as the screen shows it (its picture there, wherever the hand
   // leaves it to be seen), or -1.
@@ -345,12 +354,12 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
   auto pressedAt = std::make_shared<uint32_t>(0);
   const auto pressTrack = [pressedAt] {
     *pressedAt = g_getTickCount();
-    auto* board = static_cast<MahjongBoardGump*>(Shown("mahjong board gump"));
+    MahjongBoardGump* board = g_mahjongBoardGump.get();
     if (board && board->textPane) ClickIn(board->textPane, board->textPane->width - 30, 100);
   };
   const auto pressNewest = [pressedAt] {
     *pressedAt = g_getTickCount();
-    auto* board = static_cast<MahjongBoardGump*>(Shown("mahjong board gump"));
+    MahjongBoardGump* board = g_mahjongBoardGump.get();
     PressButtonOf(board ? board->textPane : nullptr, 2092);
   };
   steps.push_back({"the text pane at its newest lines", nullptr, atTrackEnd, nullptr});
@@ -380,6 +389,9 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                    [] { return ShownOver(Shown("mahjong board gump"), "html message box"); }});
 
   Report(RunRoad(server, std::move(steps), kKnownFaults));
+  EXPECT_EQ(panelTexts->size(), 8u) << "the panel's texts were not read";
+  for (const ServerTextSeen& t : *panelTexts)
+    EXPECT_GE(t.contrast, 4.5) << "the panel's \"" << t.text << "\" at (" << t.x << "," << t.y << ")";
   EXPECT_EQ(*messageRead, "Author: Ann Time: day 1 Subject: Welcome This is Welcome. Ask at the docks.");
   EXPECT_EQ(*ruleUnderLabels, 0) << "pixels of the message's rule under its texts";
   EXPECT_EQ(*buttonWords, (std::vector<std::string>{"Reply", "Post"}));

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The server's panel as a player meets it, in a real window under Xvfb against kz-testserver started
-# with "--panel": after the world entry the panel shows in the bottom left corner of the game area; the
+# with "--panel": after the world entry the panel shows in the bottom right corner of the game area; the
 # check box and the second radio button are clicked, "abc" is typed into the entry and "Rain" is
 # pressed: the server's log holds the exact reply (0xB1), drops appear over the world; "Clear" (on
 # the panel the server sends again) ends the rain; a right click closes the panel with reply 0. Each
@@ -20,10 +20,10 @@ start_testserver "$server" "$work" --panel || fail "kz-testserver did not start 
 start_kz
 enter_world
 
-# The panel (230 x 230) at (0, 250) of the game window: its frame's light purple inside, the check
+# The panel (230 x 230) at (410, 250) of the game window: its frame's light purple inside, the check
 # box (7) a grey box whose green tick shows once checked; the radio buttons open squares, which show
 # the frame's purple through their middle, until one is chosen and filled: 8 chosen, 9 not.
-panel_x=0 panel_y=250
+panel_x=410 panel_y=250
 # A click at a point of the panel; the pointer then leaves it, so that captures see the panel itself.
 click() {
   xdotool mousemove --window "$(newest_window Virelune)" $((panel_x + $1)) $((panel_y + $2)) click "${3:-1}"
