@@ -19,7 +19,7 @@
 // a spell cast by an old-style client) and the paperdoll's requests (0xD7) are logged. The spellbook's use opens it (0x24
 // 0xFFFF, 0x3C); the writable book opens with its pages (0xD4, 0x66), and each page the client writes
 // back is logged ("book page N: ...").
-// "--panel" opens a server-described panel in the bottom left corner of the game area after the world entry; each of its
+// "--panel" opens a server-described panel in the bottom right corner of the game area after the world entry; each of its
 // replies is logged in hex and its buttons "Rain", "Snow" and "Clear" are answered with the weather
 // and the panel again.
 // A vendor stands north-west of the player: a double click opens its buy list, the next its sell

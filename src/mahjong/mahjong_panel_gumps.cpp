@@ -253,6 +253,17 @@ void MahjongTextGump::redraw(int, int) {
   if (first() != nullptr) DrawJournalLines(layer, textArea(), firstEntry, offset);
 }
 
+bool MahjongTextGump::hitTest(int x_, int y_) {
+  if (Gump::hitTest(x_, y_)) return true;
+  if (noHit) return false;
+  if (x_ >= textLeft && x_ <= textRight && y_ >= textTop && y_ <= textBottom) return true;
+  for (Gump* child = firstChild; child; child = child->next) {
+    if (!KZ_IS_VALID(child) || !child->active) continue;
+    if (child->hitTest(x_ - child->x, y_ - child->y)) return true;
+  }
+  return false;
+}
+
 bool MahjongTextGump::inTrack(int x_, int y_) const {
   return x_ >= width - 48 && x_ <= width - 25 && y_ >= textTop && y_ <= textBottom;
 }

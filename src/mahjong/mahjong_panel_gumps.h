@@ -83,6 +83,9 @@ class MahjongTextGump : public Gump {
 
   void onThumbMove(int offset, int trackLength, Gump* thumb) override;
   void resize(int dw, int dh, int flags) override;
+  // The pane takes a press over its picture, its text area (where its scroll track lies) and its
+  // thumb and button, also where they stand beyond the picture's right edge.
+  bool hitTest(int x, int y) override;
   void onMouseDown(int x, int y) override;
   void onMouseUp(int x, int y) override;
   void onMouseTick() override;

@@ -12,6 +12,7 @@
 #include "gump/gump.h"
 #include "gump/input_control.h"
 #include "login/char_creation_gump.h"
+#include "login/login_screens.h"
 #include "login/creation_road.h"
 #include "login/profession_gump.h"
 #include "login/professions.h"
@@ -40,6 +41,50 @@ Gump* StyleList() {
   return found;
 }
 
+// The server list's choice list (its rows and marks), or null.
+Gump* ServerChoices() {
+  for (Gump* g = g_serverListGump ? g_serverListGump->firstChild : nullptr; g; g = g->next)
+    if (std::string(g->typeName()) == "scrollchoice gump") return g;
+  return nullptr;
+}
+
+// The mark the list shows beside its first row for sort order k (at x 26, 40, 54 of the list, 10 below
+// the row's top): its colour and its shape (its pixels apart from the list's ground, row by row).
+std::pair<uint16_t, std::string> MarkSeen(int k) {
+  Gump* list = ServerChoices();
+  if (!list) return {0, "no list"};
+  const std::vector<uint16_t> shown = ShownPicture(list);
+  auto at = [&](int x, int y) {
+    return shown[static_cast<size_t>(y) * static_cast<size_t>(list->width) + static_cast<size_t>(x)];
+  };
+  const int left = 26 + 14 * k, top = 20;
+  const uint16_t ground = at(left + 12, top - 3);  // between the marks, above them
+  uint16_t colour = 0;
+  std::string shape;
+  for (int y = top; y < top + 12; ++y) {
+    for (int x = left; x < left + 12; ++x) {
+      const bool drawn = at(x, y) != ground;
+      if (drawn) colour = at(x, y);
+      shape += drawn ? '#' : '.';
+    }
+    shape += '\n';
+  }
+  return {colour, shape};
+}
+
+bool MarkShown(int k) { return MarkSeen(k).second.find('#') != std::string::npos; }
+
+// The colour most of a button's picture shows: its face.
+uint16_t FaceOf(Gump* button) {
+  std::map<uint16_t, int> counts;
+  for (uint16_t p : ShownPicture(button)) ++counts[p];
+  uint16_t face = 0;
+  int most = 0;
+  for (const auto& [colour, n] : counts)
+    if (n > most) face = colour, most = n;
+  return face;
+}
+
 TEST(DemoCreationTest, TheCreationScreensReadAndTheirButtonsAnswer) {
   testsupport::LoginFlowServer server;
   server.characters.clear();
@@ -54,6 +99,27 @@ TEST(DemoCreationTest, TheCreationScreensReadAndTheirButtonsAnswer) {
                                       s.name == "the world settled";
                              }),
               steps.end());
+  // On the server list, each sort button pressed marks the row it puts first beside the row: three
+  // marks of three shapes, each in the colour of its button's face.
+  auto marks = std::make_shared<std::vector<std::pair<uint16_t, std::string>>>();
+  auto faces = std::make_shared<std::vector<uint16_t>>();
+  const auto held = std::find_if(steps.begin(), steps.end(), [](const Step& s) { return s.name == "the server held"; });
+  // (The buttons' faces are read before the hand presses them, as it rests on the one pressed last.)
+  const std::vector<Step> sorts = {
+      {"the servers sorted by fullness",
+       [faces] {
+         for (int art : {2363, 2366, 2369}) faces->push_back(FaceOf(ButtonOf(g_serverListGump, art)));
+         PressButtonOf(g_serverListGump, 2366);
+       },
+       [] { return MarkShown(1); }, nullptr},
+      {"the servers sorted by latency", [] { PressButtonOf(g_serverListGump, 2369); }, [] { return MarkShown(2); },
+       nullptr},
+      {"the sort marks read",
+       [marks] {
+         for (int k = 0; k < 3; ++k) marks->push_back(MarkSeen(k));
+       },
+       [] { return true; }, nullptr}};
+  steps.insert(held, sorts.begin(), sorts.end());
   steps.push_back({"the profession screen", [] { Release(PointerX(), PointerY()); },
                    [] { return g_professionGump != nullptr; }, [] { return static_cast<Gump*>(g_professionGump); }});
   // A listed profession takes the player on to the appearance screen.
@@ -127,6 +193,12 @@ TEST(DemoCreationTest, TheCreationScreensReadAndTheirButtonsAnswer) {
   const RoadResult result = RunRoad(server, std::move(steps), {});
   Report(result);
   EXPECT_TRUE(*created) << "the new character's request (0x00) never came";
+  ASSERT_EQ(marks->size(), 3u) << "the sort marks were not read";
+  for (size_t k = 0; k < 3; ++k) {
+    const auto& [colour, shape] = (*marks)[k];
+    EXPECT_EQ(colour, (*faces)[k]) << "mark " << k << ":\n" << shape;
+    for (size_t j = 0; j < k; ++j) EXPECT_NE(shape, (*marks)[j].second) << "marks " << j << " and " << k;
+  }
   EXPECT_TRUE(*named) << "no \"Name\" over the name field";
   EXPECT_TRUE(*marked) << "no line across the name field";
   EXPECT_NE(styles->find("Short"), std::string::npos) << "the hair style list shows: " << *styles;

@@ -29,6 +29,7 @@
 #include "graphics/gump_art.h"
 #include "graphics/gump_art_watch.h"
 #include "graphics/rle_art.h"
+#include "graphics/unicode_text.h"
 #include "gump/button_gump.h"
 #include "gump/gump.h"
 #include "gump/gump_layer.h"
@@ -408,6 +409,8 @@ Outlined OutlineOf(const WrittenGlyph& g) {
 
 // The contrast of a text whose ink the screen does not show as drawn: above every bound.
 constexpr double kUnmeasured = 100;
+// Below this contrast a glyph's ink and its ring read as one glyph (a dark ink in a dark ring).
+constexpr double kInkApartFromRing = 2;
 
 // One text as the screen shows it: the glyphs of one row of one picture, side by side.
 struct ShownText {
@@ -516,8 +519,11 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
           }
         }
       // A dark ink in its dark ring is one bolder dark glyph: ink and ring together read against the
-      // picture around them, as an unringed glyph does.
-      againstRing = !body.empty() && !ring.empty() && Contrast(Median(body), Median(ring)) >= 4.5;
+      // picture around them, as an unringed glyph does. An ink that stands apart from its ring yet
+      // does not read against it (a middle grey in black) reads as neither: the ring is what it stands
+      // on, and it is judged there.
+      const double ringContrast = body.empty() || ring.empty() ? 1 : Contrast(Median(body), Median(ring));
+      againstRing = ringContrast >= kInkApartFromRing;
       if (againstRing) {
         const bool cutWorse = !cut.empty() && Contrast(Median(body), Median(cut)) < Contrast(Median(body), Median(ring));
         ink = std::move(body), inkColours = std::move(bodyColours);
@@ -1070,7 +1076,7 @@ bool PointOn(uint32_t serial, int& x, int& y) {
 
 uint16_t ShownPixel(int x, int y) { return TakeScreen().at(x, y); }
 
-std::vector<uint16_t> ShownPicture(Gump* g) {
+std::vector<uint16_t> ShownPicture(Gump* g, bool handLeftOut) {
   std::vector<uint16_t> out;
   if (!g) return out;
   const Screen s = TakeScreen();
@@ -1078,7 +1084,7 @@ std::vector<uint16_t> ShownPicture(Gump* g) {
   GetGumpAbsolutePosition(g, gx, gy);
   out.reserve(static_cast<size_t>(g->width) * static_cast<size_t>(g->height));
   for (int y = gy; y < gy + g->height; ++y)
-    for (int x = gx; x < gx + g->width; ++x) out.push_back(s.at(x, y));
+    for (int x = gx; x < gx + g->width; ++x) out.push_back(handLeftOut ? s.withoutPointer(x, y) : s.at(x, y));
   return out;
 }
 
@@ -1091,6 +1097,94 @@ bool ShowsWord(Gump* g, const std::string& word) {
   GetGumpAbsolutePosition(g, gx, gy);
   const datagen::ReadingTextSeen seen = FindWord(s, word, gx, gy, gx + g->width, gy + g->height);
   return seen.found && seen.contrast >= 4.5;
+}
+
+std::vector<ServerTextSeen> ServerTextsSeen(Gump* window, const std::string& layout,
+                                            const std::vector<std::u16string>& lines) {
+  std::vector<ServerTextSeen> out;
+  if (!window) return out;
+  const Screen s = TakeScreen();
+  int gx = 0, gy = 0;
+  GetGumpAbsolutePosition(window, gx, gy);
+  constexpr uint16_t kRing = 0x0001;  // the outline colour the window rings its glyphs in
+  int page = 0;
+  for (size_t open = layout.find('{'); open != std::string::npos; open = layout.find('{', open + 1)) {
+    const size_t close = layout.find('}', open);
+    std::istringstream command(layout.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1));
+    std::string keyword;
+    command >> keyword;
+    std::transform(keyword.begin(), keyword.end(), keyword.begin(), [](unsigned char c) { return std::tolower(c); });
+    int x = 0, y = 0, w = 0, h = 0, hue = 0, id = 0, line = -1;
+    if (keyword == "page") {
+      command >> page;
+      continue;
+    }
+    if (keyword == "text") {
+      command >> x >> y >> hue >> line;
+    } else if (keyword == "textentry") {
+      command >> x >> y >> w >> h >> hue >> id >> line;
+    } else {
+      continue;
+    }
+    if ((page != 0 && page != 1) || line < 0 || static_cast<size_t>(line) >= lines.size()) continue;
+    const std::u16string& text = lines[static_cast<size_t>(line)];
+    int measuredW = 0, measuredH = 0, extra = 0;
+    MeasureUnicodeTextLine(text.c_str(), &measuredW, &measuredH, &extra);
+    if (keyword == "text") w = measuredW, h = measuredH;
+    // The element's picture: the text drawn one pixel in from its corner, its ring around it.
+    const int left = gx + x, top = gy + y, right = left + w + 2, bottom = top + h + 2;
+    std::set<uint16_t> ground;
+    for (int py = top; py < bottom; ++py)
+      for (int px = left; px < right; ++px) {
+        const bool border = py == top || py == bottom - 1 || px == left || px == right - 1;
+        const uint16_t p = s.withoutPointer(px, py);
+        if (border && p != kRing && p != 0xFFFF) ground.insert(p);
+      }
+    std::vector<double> ink, ring, around;
+    for (int py = top; py < bottom; ++py)
+      for (int px = left; px < right; ++px) {
+        const uint16_t p = s.withoutPointer(px, py);
+        if (p == 0xFFFF) continue;
+        (p == kRing ? ring : ground.count(p) ? around : ink).push_back(Luminance(p));
+      }
+    ServerTextSeen seen;
+    for (char16_t c : text) seen.text += c < 128 ? static_cast<char>(c) : '?';
+    seen.x = left, seen.y = top;
+    if (!ink.empty() && !ring.empty()) {
+      const double ringContrast = Contrast(Median(ink), Median(ring));
+      if (ringContrast >= kInkApartFromRing) {
+        seen.contrast = ringContrast;
+      } else {
+        std::vector<double> glyphs = ink;
+        glyphs.insert(glyphs.end(), ring.begin(), ring.end());
+        seen.contrast = around.empty() ? kUnmeasured : Contrast(Median(glyphs), Median(around));
+      }
+    }
+    out.push_back(seen);
+  }
+  return out;
+}
+
+std::string WayShown(Gump* button) {
+  if (!button) return "no button";
+  const std::vector<uint16_t> shown = ShownPicture(button, true);
+  if (shown.size() < 2) return "none";
+  std::map<uint16_t, int> counts;
+  for (uint16_t p : shown) ++counts[p];
+  const uint16_t face =
+      std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+  const uint16_t edge = shown[1];  // the top edge beside the cut corner
+  std::vector<int> widths;
+  for (int y = 1; y + 1 < button->height; ++y) {
+    int w = 0;
+    for (int x = 1; x + 1 < button->width; ++x) {
+      const uint16_t p = shown[static_cast<size_t>(y) * static_cast<size_t>(button->width) + static_cast<size_t>(x)];
+      w += p != face && p != edge && p != 0xFFFF ? 1 : 0;
+    }
+    if (w > 0) widths.push_back(w);
+  }
+  if (widths.size() < 2) return "none";
+  return widths.front() < widths.back() ? "up" : widths.front() > widths.back() ? "down" : "none";
 }
 
 void Capture(const std::string& name) { WriteCapture(TakeScreen(), name); }
@@ -1326,7 +1420,7 @@ std::vector<TextSeen> TextsSeenIn(Gump* g) {
   std::vector<TextSeen> out;
   if (!g) return out;
   for (const ShownText& t : ShownTexts(TakeScreen()))
-    if (Holds(g, t)) out.push_back({t.text, t.x, t.y, t.underMenuBar});
+    if (Holds(g, t)) out.push_back({t.text, t.x, t.y, t.underMenuBar, t.right, t.bottom});
   return out;
 }
 

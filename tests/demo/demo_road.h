@@ -78,25 +78,44 @@ int CountOf(const char* typeName);
 
 // The colour (555) the window shows at a point, as the player sees the frame drawn now.
 uint16_t ShownPixel(int x, int y);
-// The colours (555) the window shows over a gump's rectangle, row by row, as the frame drawn now.
-std::vector<uint16_t> ShownPicture(Gump* g);
+// The colours (555) the window shows over a gump's rectangle, row by row, as the frame drawn now;
+// with `handLeftOut`, 0xFFFF where the pointer's picture may stand (the player's hand, not what the
+// window drew).
+std::vector<uint16_t> ShownPicture(Gump* g, bool handLeftOut = false);
 // The contrast of two colours (555) as the WCAG measures it (1 to 21).
 double ContrastOf(uint16_t a, uint16_t b);
 // Whether the screen shows the word inside a gump's rectangle as the data set prints words into its
 // buttons' pictures (its reading glyphs, at their size), the strokes reading against every colour
 // beside them.
 bool ShowsWord(Gump* g, const std::string& word);
+// The texts a server-described window's layout writes ("text" and "textentry" on page 0 and the first
+// page), each where the window shows it: what it says and how it reads. The window rings each glyph in
+// its outline colour; an ink that stands apart from that ring reads against it, one that does not (a
+// dark ink) reads with it as one glyph against what lies around, as the judge weighs ringed glyphs.
+struct ServerTextSeen {
+  std::string text;
+  int x = 0, y = 0;
+  double contrast = 0;  // 0 when none of its ink shows
+};
+std::vector<ServerTextSeen> ServerTextsSeen(Gump* window, const std::string& layout,
+                                            const std::vector<std::u16string>& lines);
+// Which way a button's picture points as the screen shows it: the mark drawn on its face (the pixels
+// of neither its face's colour, the commonest, nor its edge's), "up" when the mark's rows widen
+// downward, "down" when they narrow, "none" without such a mark.
+std::string WayShown(Gump* button);
 // The texts the screen shows in a window, read from the glyphs drawn there (left to right, top to
 // bottom, joined by spaces).
 std::string TextShownIn(Gump* g);
 // The same for several windows, read from one look at the screen.
 std::vector<std::string> TextsShownIn(const std::vector<Gump*>& gumps);
 // A window's texts one by one, top to bottom: what each reads, where its first glyph's cell stands
-// on the screen, and whether some of its ink lies where the menubar, kept in front, draws.
+// on the screen, where its glyphs' cells end (past the last column and row), and whether some of its
+// ink lies where the menubar, kept in front, draws.
 struct TextSeen {
   std::string text;
   int x = 0, y = 0;
   bool underMenuBar = false;
+  int right = 0, bottom = 0;
 };
 std::vector<TextSeen> TextsSeenIn(Gump* g);
 // With KZ_DEMO_CAPTURES naming a folder, the screen as the player sees it now goes there as

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -22,6 +23,7 @@
 #include "platform/keys.h"
 #include "settings/options.h"
 #include "text/help.h"
+#include "support/help_and_profiles.h"
 #include "support/login_server.h"
 #include "windows/menu_bar.h"
 #include "windows/options_gump.h"
@@ -29,6 +31,7 @@
 namespace {
 
 using namespace demo;
+using testsupport::HelpAndProfiles;
 
 constexpr const char* kMenuButtonNames[8] = {"Map", "Paperdoll", "Inventory", "Journal", "Skills", "Chat", "Help", "< ? >"};
 
@@ -222,6 +225,8 @@ TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswer
                deleteBox.begin(), deleteBox.end());
   // The menubar's buttons, left to right; Help asks the server, which answers with its help menu.
   // (The radar the default layout opened comes to the front and stays.)
+  // The help menu's texts, as the server's window rings and lays them, are read before it closes.
+  auto helpTexts = std::make_shared<std::vector<ServerTextSeen>>();
   for (int i : {0, 1, 2, 3, 4, 5, 6, 7}) {
     AddWindowSteps(
         steps, std::string("the menubar's ") + kMenuButtonNames[i],
@@ -231,6 +236,15 @@ TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswer
           Click(x, y);
         },
         400, i != 0);
+    if (i != 6) continue;
+    const auto closing = std::prev(steps.end());
+    const Step read{"the help menu's texts read",
+                    [helpTexts] {
+                      *helpTexts = ServerTextsSeen(FirstTopLevel("generic gump"), HelpAndProfiles::HelpLayout(),
+                                                   HelpAndProfiles::HelpLines());
+                    },
+                    [] { return true; }, nullptr};
+    steps.insert(closing, read);
   }
   // The paperdoll's buttons: the options window (each tab pressed, its page judged) and the quit box.
   AddPaperdollSteps(steps);
@@ -250,6 +264,11 @@ TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswer
                      },
                      [] { return FindOptions(); }});
   }
+  // Its Defaults button says so whole (read with the hand on the last tab pressed).
+  auto defaultsRead = std::make_shared<bool>(false);
+  steps.push_back({"the options window's Defaults read",
+                   [defaultsRead] { *defaultsRead = ShowsWord(ButtonOf(FindOptions(), 246), "Defaults"); },
+                   [] { return true; }, nullptr});
   // On the filter page the press on "Click to edit Profanity List" shows the word list, whose words
   // read on it.
   steps.push_back({"the profanity list",
@@ -291,10 +310,13 @@ TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswer
                    },
                    [] { return WordList() && WordList()->lineCount == 4 && TextShownIn(WordList()).find("drat") != std::string::npos; },
                    [] { return FindOptions(); }});
-  // Cancel, at the window's bottom.
+  // Cancel, at the window's bottom; before it, the list's scroll arrow below its lines (its lines now
+  // more than it shows at once) points down.
+  auto listArrow = std::make_shared<std::string>();
   steps.push_back({"the options window closed",
-                   [readBand] {
+                   [readBand, listArrow] {
                      readBand("a word typed");
+                     if (UnicodeEditListGump* list = WordList()) *listArrow = WayShown(ButtonOf(list, 2437));
                      PressButtonOf(FindOptions(), 243);
                    },
                    [] { return FindOptions() == nullptr; }, nullptr});
@@ -313,6 +335,11 @@ TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswer
   AddWindowSteps(steps, "the mailbox (F3)", [] { Key(platform::kVkF1 + 2); }, 400, false);
 
   Report(RunRoad(server, std::move(steps), kKnownFaults));
+  EXPECT_EQ(helpTexts->size(), 5u) << "the help menu's texts were not read";
+  for (const ServerTextSeen& t : *helpTexts)
+    EXPECT_GE(t.contrast, 4.5) << "the help menu's \"" << t.text << "\" at (" << t.x << "," << t.y << ")";
+  EXPECT_TRUE(*defaultsRead) << "\"Defaults\" not whole on its button";
+  EXPECT_EQ(*listArrow, "down") << "the word list's lower arrow";
   ASSERT_EQ(bands->size(), 3u) << "the word list's road stopped before its end";
   for (const auto& [shown, expected] : *bands) EXPECT_EQ(shown, expected);
 }

@@ -9,13 +9,20 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/tick.h"
 #include "demo/demo_road.h"
 #include "gump/gump.h"
+#include "graphics/gump_art.h"
+#include "gump/button_gump.h"
 #include "gump/html_text_control.h"
+#include "gump/thumb_gump.h"
+#include "mahjong/mahjong_board_gump.h"
+#include "mahjong/mahjong_panel_gumps.h"
 #include "platform/keys.h"
 #include "support/login_server.h"
 #include "text/gm_call_list.h"
@@ -30,6 +37,12 @@ using namespace demo;
 Gump* Shown(const char* typeName) {
   Gump* g = FirstTopLevel(typeName);
   return g && g->active ? g : nullptr;
+}
+
+// The journal window, open and not folded to its minimized picture, or null.
+Gump* Journal() {
+  Gump* g = Shown("text gump");
+  return g && !g->minimized ? g : nullptr;
 }
 
 // The box a window of the table put up over itself (its child), shown, or null.
@@ -61,6 +74,15 @@ void RightClickCentre(Gump* g) {
   int x = 0, y = 0;
   CentreOf(g, x, y);
   RightClick(x, y);
+}
+
+// How many pixels of a picture's colour (its first pixel's) the screen shows inside a text's cells.
+int ArtPixelsUnder(const TextSeen& t, int art) {
+  const uint16_t colour = GetGumpPixel(art, 0, 0) & 0x7FFF;
+  int n = 0;
+  for (int y = t.y; y < t.bottom; ++y)
+    for (int x = t.x; x < t.right; ++x) n += ShownPixel(x, y) == colour ? 1 : 0;
+  return n;
 }
 
 // What the data set cannot mend alone, each with its reason (none now).
@@ -154,11 +176,19 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                    [menu] { return !IsValidObject(*menu, __FILE__, __LINE__) || !(*menu)->active; }, nullptr});
   steps.push_back({"the panel", nullptr, [] { return Shown("generic gump") != nullptr; },
                    [] { return Shown("generic gump"); }});
+  // Its texts, as the window rings and lays them: each reads where it stands.
+  auto panelTexts = std::make_shared<std::vector<ServerTextSeen>>();
+  steps.push_back({"the panel's texts read",
+                   [panelTexts] {
+                     *panelTexts = ServerTextsSeen(Shown("generic gump"), testsupport::GenericPanelLayout(),
+                                                   testsupport::GenericPanelLines());
+                   },
+                   [] { return true; }, nullptr});
   auto mark = std::make_shared<size_t>(0);
   steps.push_back({"the panel's Rain",
                    [mark] {
                      *mark = HeardCount();
-                     ClickIn(Shown("generic gump"), 20 + 20, 175 + 10);  // "Rain" (4032 at 20, 175)
+                     ClickIn(Shown("generic gump"), 48 + 20, 142 + 10);  // "Rain" (4032 at 48, 142)
                    },
                    [mark] { return HeardSince(*mark, 0xB1); }, nullptr});
   steps.push_back({"the panel closed", [] { RightClickCentre(Shown("generic gump")); }, Later(600), nullptr});
@@ -212,8 +242,18 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                    [] { return static_cast<Gump*>(ShownMessage(false)); }});
   // What the window shows is what the server sent: the labels and the author, time and subject the
   // window keeps in its own picture, and the body under them.
+  // Its labels stand clear of the rule above them, and its button says what it does.
   auto messageRead = std::make_shared<std::string>();
-  steps.push_back({"the board's first message read", [messageRead] { *messageRead = TextShownIn(ShownMessage(false)); },
+  auto ruleUnderLabels = std::make_shared<int>(-1);
+  auto buttonWords = std::make_shared<std::vector<std::string>>();
+  steps.push_back({"the board's first message read",
+                   [messageRead, ruleUnderLabels, buttonWords] {
+                     *messageRead = TextShownIn(ShownMessage(false));
+                     *ruleUnderLabels = 0;
+                     for (const TextSeen& t : TextsSeenIn(ShownMessage(false)))
+                       *ruleUnderLabels += ArtPixelsUnder(t, 2091);
+                     if (ShowsWord(ButtonOf(ShownMessage(false), 2180), "Reply")) buttonWords->push_back("Reply");
+                   },
                    [] { return true; }, nullptr});
   steps.push_back({"the reply", [] { PressButtonOf(ShownMessage(false), 2180); },
                    [] { return ShownMessage(true) != nullptr; }, [] { return static_cast<Gump*>(ShownMessage(true)); }});
@@ -230,6 +270,12 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                      return reply && !reply->body.empty() && reply->body.front() == u"Still here";
                    },
                    [] { return static_cast<Gump*>(ShownMessage(true)); }});
+  // Its button, read once the hand that pressed Reply over it has gone to the body to write.
+  steps.push_back({"the reply's button read",
+                   [buttonWords] {
+                     if (ShowsWord(ButtonOf(ShownMessage(true), 2182), "Post")) buttonWords->push_back("Post");
+                   },
+                   [] { return true; }, nullptr});
   steps.push_back({"the course map",
                    [mark] {
                      *mark = HeardCount();
@@ -243,6 +289,33 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                    [] { return ShownMessage(false) == nullptr; }, nullptr});
   steps.push_back({"the notice board closed", [] { RightClickCentre(Shown("bulletinboard gump")); },
                    [] { return Shown("bulletinboard gump") == nullptr; }, nullptr});
+  // The journal by the menubar: its lines (the GM call's is the longest) end left of its thumb, and
+  // its arrows point the way they scroll.
+  auto journalLines = std::make_shared<std::vector<TextSeen>>();
+  auto journalThumb = std::make_shared<int>(0);
+  auto journalArrows = std::make_shared<std::string>();
+  steps.push_back({"the journal",
+                   [] {
+                     int x = 0, y = 0;
+                     CentreOf(g_menuBar->buttons[3], x, y);
+                     Click(x, y);
+                   },
+                   [] { return Journal() != nullptr; }, [] { return Journal(); }});
+  steps.push_back({"the journal read",
+                   [journalLines, journalThumb, journalArrows] {
+                     Gump* journal = Journal();
+                     if (!journal) return;
+                     *journalLines = TextsSeenIn(journal);
+                     for (Gump* g = journal->firstChild; g; g = g->next)
+                       if (g->isThumbGump()) {
+                         int y = 0;
+                         GetGumpAbsolutePosition(g, *journalThumb, y);
+                       }
+                     *journalArrows = WayShown(ButtonOf(journal, 2084)) + ", " + WayShown(ButtonOf(journal, 2085));
+                   },
+                   [] { return true; }, nullptr});
+  steps.push_back({"the journal closed", [] { RightClickCentre(Journal()); },
+                   [] { return Journal() == nullptr; }, nullptr});
   // The mahjong table beside the player: a double click opens it.
   steps.push_back({"the mahjong table",
                    [] {
@@ -250,6 +323,61 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                      if (PointOn(testsupport::MahjongTable::kSerial, x, y)) DoubleClick(x, y);
                    },
                    [] { return Shown("mahjong board gump") != nullptr; }, [] { return Shown("mahjong board gump"); }});
+  // The text pane's scroll track, which runs past the pane's parchment: a press there above the thumb
+  // brings the thumb to it; the pane's newest-lines button takes it back to the end of its track.
+  // (A press that a rain drop standing at the point took is given again after a while.)
+  // (The board window, not its control panel, which goes by the same type name.)
+  const auto paneThumb = []() -> ThumbGump* {
+    MahjongBoardGump* board = g_mahjongBoardGump.get();
+    return board && board->active && board->textPane ? board->textPane->thumb : nullptr;
+  };
+  // Where the thumb stands in its track as the screen shows it (its picture there, wherever the hand
+  // leaves it to be seen), or -1.
+  const auto thumbShownAt = [paneThumb] {
+    ThumbGump* thumb = paneThumb();
+    if (!thumb) return -1;
+    const std::vector<uint16_t> shown = ShownPicture(thumb, true);
+    int seen = 0;
+    for (int y = 0; y < thumb->height; ++y)
+      for (int x = 0; x < thumb->width; ++x) {
+        const uint16_t p = shown[static_cast<size_t>(y) * static_cast<size_t>(thumb->width) + static_cast<size_t>(x)];
+        if (p == 0xFFFF) continue;
+        if (p != (GetGumpPixel(thumb->artId, x, y) & 0x7FFF)) return -1;
+        ++seen;
+      }
+    return seen > 0 ? thumb->y : -1;
+  };
+  const auto atTrackEnd = [paneThumb, thumbShownAt] {
+    ThumbGump* thumb = paneThumb();
+    return thumb && thumbShownAt() == thumb->trackEndY;
+  };
+  auto pressedAt = std::make_shared<uint32_t>(0);
+  const auto pressTrack = [pressedAt] {
+    *pressedAt = g_getTickCount();
+    MahjongBoardGump* board = g_mahjongBoardGump.get();
+    if (board && board->textPane) ClickIn(board->textPane, board->textPane->width - 30, 100);
+  };
+  const auto pressNewest = [pressedAt] {
+    *pressedAt = g_getTickCount();
+    MahjongBoardGump* board = g_mahjongBoardGump.get();
+    PressButtonOf(board ? board->textPane : nullptr, 2092);
+  };
+  steps.push_back({"the text pane at its newest lines", nullptr, atTrackEnd, nullptr});
+  steps.push_back({"the text pane's track pressed", pressTrack,
+                   [thumbShownAt, paneThumb, pressTrack, pressedAt] {
+                     ThumbGump* thumb = paneThumb();
+                     if (thumb && thumbShownAt() >= 0 && thumbShownAt() < thumb->trackEndY) return true;
+                     if (g_getTickCount() - *pressedAt > 3000) pressTrack();
+                     return false;
+                   },
+                   nullptr});
+  steps.push_back({"the text pane's newest lines", pressNewest,
+                   [atTrackEnd, pressNewest, pressedAt] {
+                     if (atTrackEnd()) return true;
+                     if (g_getTickCount() - *pressedAt > 3000) pressNewest();
+                     return false;
+                   },
+                   [] { return Shown("mahjong board gump"); }});
   // A right click on the cloth, right of the walls, asks to leave: the box's question on its page.
   steps.push_back({"the leave box",
                    [] {
@@ -261,7 +389,16 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                    [] { return ShownOver(Shown("mahjong board gump"), "html message box"); }});
 
   Report(RunRoad(server, std::move(steps), kKnownFaults));
+  EXPECT_EQ(panelTexts->size(), 8u) << "the panel's texts were not read";
+  for (const ServerTextSeen& t : *panelTexts)
+    EXPECT_GE(t.contrast, 4.5) << "the panel's \"" << t.text << "\" at (" << t.x << "," << t.y << ")";
   EXPECT_EQ(*messageRead, "Author: Ann Time: day 1 Subject: Welcome This is Welcome. Ask at the docks.");
+  EXPECT_EQ(*ruleUnderLabels, 0) << "pixels of the message's rule under its texts";
+  EXPECT_EQ(*buttonWords, (std::vector<std::string>{"Reply", "Post"}));
+  ASSERT_FALSE(journalLines->empty());
+  for (const TextSeen& line : *journalLines)
+    EXPECT_LE(line.right, *journalThumb) << "\"" << line.text << "\" runs under the journal's thumb";
+  EXPECT_EQ(*journalArrows, "up, down");
   // Each opened clear of the bar, and its first line stands there whole, below the bar.
   for (size_t i = 0; i < std::size(kFirstPlaces); ++i) {
     const FirstPlace& place = kFirstPlaces[i];

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The server's panel as a player meets it, in a real window under Xvfb against kz-testserver started
-# with "--panel": after the world entry the panel shows in the bottom left corner of the game area; the
+# with "--panel": after the world entry the panel shows in the bottom right corner of the game area; the
 # check box and the second radio button are clicked, "abc" is typed into the entry and "Rain" is
 # pressed: the server's log holds the exact reply (0xB1), drops appear over the world; "Clear" (on
 # the panel the server sends again) ends the rain; a right click closes the panel with reply 0. Each
@@ -20,31 +20,44 @@ start_testserver "$server" "$work" --panel || fail "kz-testserver did not start 
 start_kz
 enter_world
 
-# The panel (230 x 230) at (0, 250) of the game window: its frame's light purple inside, the check
-# box (7) dark olive until checked, then green; radio 8 checked (green), radio 9 not.
-panel_x=0 panel_y=250
+# The panel (230 x 230) at (410, 250) of the game window: its frame's light purple inside, the check
+# box (7) a grey box whose green tick shows once checked; the radio buttons open squares, which show
+# the frame's purple through their middle, until one is chosen and filled: 8 chosen, 9 not.
+panel_x=410 panel_y=250
 # A click at a point of the panel; the pointer then leaves it, so that captures see the panel itself.
 click() {
   xdotool mousemove --window "$(newest_window Virelune)" $((panel_x + $1)) $((panel_y + $2)) click "${3:-1}"
   xdotool mousemove --window "$(newest_window Virelune)" 600 40
 }
 not_green() { ! is_green "$@"; }
-wait_for_pixel Virelune "$work/panel.png" $((panel_x + 150)) $((panel_y + 55)) is_purple "the panel's background" || fail "no panel"
-wait_for_pixel Virelune "$work/panel.png" $((panel_x + 27)) $((panel_y + 52)) not_green "the unchecked check box" || fail "the check box starts checked"
-wait_for_pixel Virelune "$work/panel.png" $((panel_x + 27)) $((panel_y + 77)) is_green "the first radio button checked" || fail "radio 8 starts unchecked"
+not_purple() { ! is_purple "$@"; }
+# The check box at (48, 46): a pixel of its tick. The radio buttons at (48, 68) and (118, 68): their
+# middles.
+tick_x=$((panel_x + 54)) tick_y=$((panel_y + 55)) radio8_x=$((panel_x + 56)) radio9_x=$((panel_x + 126))
+radio_y=$((panel_y + 76))
+wait_for_pixel Virelune "$work/panel.png" $((panel_x + 150)) $((panel_y + 55)) is_purple "the panel's background" ||
+  fail "no panel"
+wait_for_pixel Virelune "$work/panel.png" $tick_x $tick_y not_green "the unchecked check box" ||
+  fail "the check box starts checked"
+wait_for_pixel Virelune "$work/panel.png" $radio8_x $radio_y not_purple "the first radio button checked" ||
+  fail "radio 8 starts unchecked"
 
-click 27 52
-wait_for_pixel Virelune "$work/checked.png" $((panel_x + 27)) $((panel_y + 52)) is_green "the check box checked" || fail "the click did not check the box"
-click 127 77
-wait_for_pixel Virelune "$work/radio.png" $((panel_x + 127)) $((panel_y + 77)) is_green "the second radio button checked" || fail "the click did not choose radio 9"
-wait_for_pixel Virelune "$work/radio.png" $((panel_x + 27)) $((panel_y + 77)) not_green "the first radio button released" || fail "radio 8 stayed checked"
-# The entry: a click gives it the keys, "abc" goes after "hello".
-click 150 110
+click 54 55
+wait_for_pixel Virelune "$work/checked.png" $tick_x $tick_y is_green "the check box checked" ||
+  fail "the click did not check the box"
+click 126 76
+wait_for_pixel Virelune "$work/radio.png" $radio9_x $radio_y not_purple "the second radio button checked" ||
+  fail "the click did not choose radio 9"
+wait_for_pixel Virelune "$work/radio.png" $radio8_x $radio_y is_purple "the first radio button released" ||
+  fail "radio 8 stayed checked"
+# The entry (48, 90, 134 x 20): a click gives it the keys, "abc" goes after "hello".
+click 150 100
 xdotool type --window "$(newest_window Virelune)" --delay 50 abc
 # "Rain": the reply names button 1, the switches 7 and 9 (in the order the layout declares them) and
 # entry 3 holding "helloabc".
 reply_rain="B1 00 33 00 00 45 01 00 00 07 77 00 00 00 01 00 00 00 02 00 00 00 07 00 00 00 09 00 00 00 01 00 03 00 08 00 68 00 65 00 6C 00 6C 00 6F 00 61 00 62 00 63"
-click 40 185
+# "Rain" at (48, 142), "Clear" at (144, 142), each 40 x 20.
+click 68 152
 wait_for_line "$work/server.log" "generic gump reply: " || fail "no reply to Rain"
 grep -q "generic gump reply: $reply_rain\$" "$work/server.log" || fail "the reply to Rain is not the expected bytes"
 wait_for_line "$work/server.log" "weather rain" || fail "no rain sent"
@@ -58,8 +71,9 @@ wait_until "rain drops in the window" raining || fail "no drops appeared"
 
 # The panel came again (compressed): "Clear" ends the rain.
 wait_for_pixel Virelune "$work/again.png" $((panel_x + 150)) $((panel_y + 55)) is_purple "the panel again" || fail "the panel did not come again"
-wait_for_pixel Virelune "$work/again.png" $((panel_x + 27)) $((panel_y + 52)) not_green "the fresh panel's check box" || fail "the panel did not come fresh"
-click 185 185
+wait_for_pixel Virelune "$work/again.png" $tick_x $tick_y not_green "the fresh panel's check box" ||
+  fail "the panel did not come fresh"
+click 164 152
 wait_for_line "$work/server.log" "weather clear" || fail "no clear sent"
 reply_clear="B1 00 29 00 00 45 01 00 00 07 77 00 00 00 03 00 00 00 01 00 00 00 08 00 00 00 01 00 03 00 05 00 68 00 65 00 6C 00 6C 00 6F"
 grep -q "generic gump reply: $reply_clear\$" "$work/server.log" || fail "the reply to Clear is not the expected bytes"
@@ -73,7 +87,6 @@ wait_for_pixel Virelune "$work/third.png" $((panel_x + 150)) $((panel_y + 55)) i
 click 150 55 3
 reply_close="B1 00 29 00 00 45 01 00 00 07 77 00 00 00 00 00 00 00 01 00 00 00 08 00 00 00 01 00 03 00 05 00 68 00 65 00 6C 00 6C 00 6F"
 wait_for_line "$work/server.log" "generic gump reply: $reply_close\$" || fail "no reply 0 to the right click"
-not_purple() { ! is_purple "$@"; }
 wait_for_pixel Virelune "$work/closed.png" $((panel_x + 150)) $((panel_y + 55)) not_purple "the panel gone" || fail "the panel stayed"
 
 stop_kz

@@ -129,11 +129,12 @@ again_until "the first message asked for" message_asked double_click_first_line 
 # in the body (x 30 on, y 120 on) takes the keyboard, and Post, at Reply's place, sends the line.
 wait_for_pixel Virelune "$work/message.png" 100 30 not_green "the message window" || fail "no message window"
 # The compose window shows Post where the message window showed Reply: the data set draws Reply green
-# (0 156 0) and Post red (197 0 0), so the button's own red (right of the pointer's picture) proves the
-# compose window is there. Reply is clicked again only while it still shows green: a click on Post
-# would send an empty reply.
+# (0 96 0) and Post red (192 0 0), each with its word in white, so the button's own red (right of the
+# pointer's picture and of the word) proves the compose window is there. Reply is clicked again only
+# while it still shows green: a click on Post would send an empty reply.
 is_post_red() { [ "$1" -ge 150 ] && [ "$2" -le 40 ] && [ "$3" -le 40 ]; }
-is_reply_green() { [ "$1" -le 40 ] && [ "$2" -ge 140 ] && [ "$3" -le 40 ]; }
+is_reply_green() { [ "$1" -le 40 ] && [ "$2" -ge 80 ] && [ "$3" -le 40 ]; }
+is_word_white() { [ "$1" -ge 240 ] && [ "$2" -ge 240 ] && [ "$3" -ge 240 ]; }
 # button_shown TEST: the button at Reply's place (right of the pointer's picture) passes TEST.
 button_shown() {
   local r g b
@@ -150,15 +151,16 @@ post_shown() { button_shown is_post_red; }
 # the clicks for a new name a little before the screen shows it. So each click on the button at
 # Reply's place waits for the name to stand in front of it and to go again (it then stays away for
 # 16 s), which also makes every run click past it; the pointer is moved aside onto the body to look.
-# face_clear TEST: every pixel of the face at Reply's place (60 x 20) passes TEST.
+# face_clear TEST: every pixel of the face inside its edge at Reply's place (58 x 18) passes TEST or is
+# its word's white (a name in front of it is ringed in black).
 face_clear() {
   local r g b n=0
   while read -r r g b; do
-    "$1" "$r" "$g" "$b" || break
+    "$1" "$r" "$g" "$b" || is_word_white "$r" "$g" "$b" || break
     n=$((n + 1))
-  done < <(screen_probe --rgb Virelune 60x20+37+256 | od -An -v -tu1 -w3)
-  wait_last_seen="$n of 1200 pixels of the face clear"
-  [ "$n" -eq 1200 ]
+  done < <(screen_probe --rgb Virelune 58x18+38+257 | od -An -v -tu1 -w3)
+  wait_last_seen="$n of 1044 pixels of the face clear"
+  [ "$n" -eq 1044 ]
 }
 reply_clear() { face_clear is_reply_green; }
 post_clear() { face_clear is_post_red; }

@@ -90,12 +90,13 @@ TEST_F(ListBoxTest, DraggingAboveAScrolledListScrollsItARowATick) {
   tickAt(130, 300);
   EXPECT_EQ(list->firstItem, 2);
   redraw();
+  // The upper marker's face (a pixel inside its edge, beside its arrow) while rows lie above.
   const int markerX = 100 + list->width - 12 - 8;
-  EXPECT_EQ(pixel(markerX, 50), ControlArtColour(2435));
+  EXPECT_EQ(pixel(markerX + 6, 50 + 1), ControlArtColour(2435));
   for (int i = 0; i < 5; ++i) tickAt(130, 10);
   EXPECT_EQ(list->firstItem, 0);
   redraw();
-  EXPECT_NE(pixel(markerX, 50), ControlArtColour(2435));
+  EXPECT_NE(pixel(markerX + 6, 50 + 1), ControlArtColour(2435));
   for (int i = 0; i < 10; ++i) tickAt(130, 300);
   EXPECT_EQ(list->firstItem, 5);  // 5 + 4 rows reach the ninth item
 }

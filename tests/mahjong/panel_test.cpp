@@ -14,6 +14,8 @@
 #include "graphics/gump_art.h"
 #include "graphics/unicode_text.h"
 #include "datagen/fonts.h"
+#include "datagen/hues.h"
+#include "graphics/hues.h"
 #include "view/cursor.h"
 
 namespace {
@@ -159,6 +161,16 @@ TEST_F(PanelTest, ClosingThePanelLeavesTheTableAndARightClickOnItAsksFirst) {
 
 class TextPaneTest : public PanelTest {
  public:
+  // The lines in a red ramp: ink of a colour of its own, on the pane's picture and on the cloth's
+  // bed where the picture ends.
+  void SetUp() override {
+    PanelTest::SetUp();
+    LoadHuesFrom(datagen::EncodeHues(std::vector<datagen::HueRecord>(3000, datagen::RampHue(0x7C00, "red"))));
+  }
+  void TearDown() override {
+    LoadHuesFrom({});
+    PanelTest::TearDown();
+  }
   void post(int n) {
     for (int i = 0; i < n; ++i) {
       PostJournalTextUnicode(u"line " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)), g_speechHue);

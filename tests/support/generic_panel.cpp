@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include "datagen/hues.h"
 #include "support/message_writer.h"
 
 namespace testsupport {
@@ -28,17 +29,26 @@ Bytes Block(const Bytes& plain) {
 
 }  // namespace
 
+// The frame (2600) is dark for 44 pixels along its left, right and bottom edges and in its corners,
+// light along its top edge and in its middle: every text stands in the light part, from x 48 and
+// above y 186, in the dark ink hue the data set keeps for them. The check box is the data set's
+// (2151, ticked 2153), the radio buttons its round marks' stand-ins (208 open, 209 filled).
 std::string GenericPanelLayout() {
-  return "{resizepic 0 0 2600 230 230}{text 20 15 0 0}"
-         "{checkbox 20 45 2084 2085 0 7}{text 40 43 0 1}"
-         "{group 1}{radio 20 70 2084 2085 1 8}{text 40 68 0 2}{radio 120 70 2084 2085 0 9}{text 140 68 0 3}{endgroup}"
-         "{textentry 20 100 190 20 0 3 4}"
-         "{htmlgump 50 125 150 40 5 0 0}"
-         "{button 20 175 4032 4033 1 0 1}{text 20 197 0 6}"
-         "{button 95 175 4034 4035 1 0 2}{text 95 197 0 7}"
-         "{button 170 175 4036 4037 1 0 3}{text 170 197 0 8}"
+  const std::string ink = std::to_string(datagen::kDarkTextHueEntry);
+  const auto text = [&ink](int x, int y, int line) {
+    return "{text " + std::to_string(x) + " " + std::to_string(y) + " " + ink + " " + std::to_string(line) + "}";
+  };
+  return "{resizepic 0 0 2600 230 230}" + text(50, 16, 0) +
+         "{checkbox 48 46 2151 2153 0 7}" + text(68, 45, 1) +
+         "{group 1}{radio 48 68 208 209 1 8}" + text(68, 67, 2) + "{radio 118 68 208 209 0 9}" + text(138, 67, 3) +
+         "{endgroup}"
+         "{textentry 48 90 134 20 " + ink + " 3 4}"
+         "{htmlgump 48 112 136 28 5 0 0}"
+         "{button 48 142 4032 4033 1 0 1}" + text(48, 163, 6) +
+         "{button 96 142 4034 4035 1 0 2}" + text(96, 163, 7) +
+         "{button 144 142 4036 4037 1 0 3}" + text(144, 163, 8) +
          "{page 1}{button 175 10 4038 4039 0 2 0}"
-         "{page 2}{text 100 15 0 9}{button 175 10 4040 4041 0 1 0}";
+         "{page 2}" + text(100, 16, 9) + "{button 175 10 4040 4041 0 1 0}";
 }
 
 std::vector<std::u16string> GenericPanelLines() {

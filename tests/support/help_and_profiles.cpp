@@ -1,5 +1,6 @@
 #include "support/help_and_profiles.h"
 
+#include "datagen/hues.h"
 #include "support/demo_cast.h"
 #include "support/generic_panel.h"
 #include "support/message_writer.h"
@@ -41,17 +42,19 @@ Bytes SystemLine(const std::string& text) {
 
 }  // namespace
 
-// The frame's borders are wide: everything stands in its light middle, from 50 on. The buttons are
-// the plain ones a server's window writes its words beside (40 wide, clear of their labels), not the
-// messenger's, whose pictures carry the messenger's words.
+// The frame's borders are wide: everything stands in its light middle, from 50 on and above its dark
+// bottom edge (the window's last 44 rows), the texts in the dark ink hue the data set keeps for them.
+// The buttons are the plain ones a server's window writes its words beside (40 wide, clear of their
+// labels), not the messenger's, whose pictures carry the messenger's words.
 std::string HelpAndProfiles::HelpLayout() {
+  const std::string ink = " " + std::to_string(datagen::kDarkTextHueEntry) + " ";
   return "{resizepic 0 0 2600 " + std::to_string(kHelpWidth) + " " + std::to_string(kHelpHeight) +
-         "}{text 50 15 0 0}"
+         "}{text 50 15" + ink + "0}"
          "{htmlgump 50 40 200 50 1 0 0}"
-         "{button 50 100 4032 4033 1 0 1}{text 95 102 0 2}"
-         "{button 50 130 4034 4035 1 0 2}{text 95 132 0 3}"
-         "{button 50 160 4036 4037 1 0 3}{text 95 162 0 4}"
-         "{text 50 200 0 5}";
+         "{button 50 100 4032 4033 1 0 1}{text 95 102" + ink + "2}"
+         "{button 50 130 4034 4035 1 0 2}{text 95 132" + ink + "3}"
+         "{button 50 160 4036 4037 1 0 3}{text 95 162" + ink + "4}"
+         "{text 50 200" + ink + "5}";
 }
 
 std::vector<std::u16string> HelpAndProfiles::HelpLines() {
@@ -72,7 +75,9 @@ HelpAndProfiles::Profile HelpAndProfiles::profileOf(uint32_t serial) const {
   }
   const auto written = m_written.find(serial);
   if (written != m_written.end()) p.text = written->second;
-  p.fixed = u"Account since the first day of the demo.";
+  // One line in the profile window as it opens (its lines end 50 pixels left of its right edge),
+  // below a text of two: the window shows it whole without a scroll.
+  p.fixed = u"Here since the demo began.";
   return p;
 }
 

@@ -19,7 +19,7 @@ class HelpAndProfiles {
   static constexpr uint32_t kHelpSerial = 0x00004502;
   static constexpr uint32_t kHelpType = 0x00000778;
   // Right of the player's figure in the 640 x 480 game area, below the menubar.
-  static constexpr int kHelpX = 335, kHelpY = 40, kHelpWidth = 300, kHelpHeight = 240;
+  static constexpr int kHelpX = 335, kHelpY = 40, kHelpWidth = 300, kHelpHeight = 270;
   enum HelpButton : uint32_t { kClose = 0, kStuck = 1, kBug = 2, kCall = 3 };
 
   static std::string HelpLayout();

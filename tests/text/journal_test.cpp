@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "datagen/fonts.h"
+#include "datagen/mahjong_art.h"
 #include "graphics/fonts.h"
 #include "gump/button_gump.h"
 #include "gump/gump.h"
@@ -62,7 +63,7 @@ TEST_F(JournalTest, WithTheDataSetsFontItsLinesStandApart) {
 TEST_F(JournalTest, AnEmptyJournalDrawsItsFrameOnly) {
   JournalGump* j = open();
   EXPECT_EQ(ink(j), 0);
-  EXPECT_EQ(j->width, 336);
+  EXPECT_EQ(j->width, datagen::kParchmentWidth);
   EXPECT_EQ(j->height, 300);
   j->scrollDown();
   j->scrollUp();
@@ -156,7 +157,9 @@ TEST_F(JournalTest, ResizingKeepsTheWidthAndAtLeast300Rows) {
   JournalGump* j = open();
   struct Case {
     int w, h, expectW, expectH;
-  } cases[] = {{500, 200, 336, 300}, {100, 450, 336, 450}, {336, 300, 336, 300}};
+  } cases[] = {{500, 200, datagen::kParchmentWidth, 300},
+               {100, 450, datagen::kParchmentWidth, 450},
+               {336, 300, datagen::kParchmentWidth, 300}};
   for (const Case& c : cases) {
     j->resize(c.w, c.h, 0);
     EXPECT_EQ(j->width, c.expectW);

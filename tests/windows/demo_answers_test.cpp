@@ -4,6 +4,7 @@
 // profile spot of another character's paperdoll asks for the profile, and the server's answer opens
 // the profile window with the character's name at its head.
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "datagen/paperdoll_arts.h"
@@ -68,7 +69,7 @@ class DemoAnswersTest : public SkillsTest {
     return n;
   }
 
-  testsupport::SampleUnicodeFonts m_fonts;
+  testsupport::SampleUnicodeFonts m_fonts{testsupport::SampleUnicodeFonts::Glyphs::DataSet};
   std::unique_ptr<testsupport::PresentedScreen> m_screen;
   testsupport::UserHand m_hand{worldtest::g_now};
   HelpAndProfiles m_server;
@@ -104,27 +105,33 @@ TEST_F(DemoAnswersTest, TheMenubarsHelpOpensTheServersHelpMenuWhoseButtonsAreAns
             lines.end());
 }
 
-TEST_F(DemoAnswersTest, TheProfileSpotOpensTheProfileTheServerSendsUnderTheCharactersName) {
-  groundMobile(S::kMobile);
+// The server opens a paperdoll (0x88) and the player double-clicks its profile spot, the scroll at the
+// bottom left of the figure, each press held over a hover tick as a hand holds it.
+void OpenPaperdollAndDoubleClickItsProfileSpot(uint32_t serial, testsupport::UserHand& hand,
+                                               testsupport::PresentedScreen& screen,
+                                               const std::function<void(const Bytes&)>& handle) {
   Bytes paperdoll(66, 0);
   paperdoll[0] = 0x88;
-  std::copy_n(testsupport::B32(S::kMobile).begin(), 4, paperdoll.begin() + 1);
+  std::copy_n(testsupport::B32(serial).begin(), 4, paperdoll.begin() + 1);
   const std::string title = testsupport::ServerTour::PaperdollTitle();
   std::copy(title.begin(), title.end(), paperdoll.begin() + 5);
   handle(paperdoll);
-  PaperdollGump* doll = FindPaperdollOf(S::kMobile);
+  PaperdollGump* doll = FindPaperdollOf(serial);
   ASSERT_NE(doll, nullptr);
-  m_screen->take();
-  // A double click on the profile spot, the scroll at the bottom left of the figure.
+  screen.take();
   using P = datagen::PaperdollArts;
   const int spotX = doll->x + 23 + P::kProfileSpotWidth / 2, spotY = doll->y + 196 + P::kProfileSpotHeight / 2;
-  // Each press held over a hover tick, as a hand holds it.
   for (int i = 0; i < 2; ++i) {
-    m_hand.press(spotX, spotY);
-    m_hand.wait(40);
-    m_hand.release(spotX, spotY);
-    m_hand.wait(40);
+    hand.press(spotX, spotY);
+    hand.wait(40);
+    hand.release(spotX, spotY);
+    hand.wait(40);
   }
+}
+
+TEST_F(DemoAnswersTest, TheProfileSpotOpensTheProfileTheServerSendsUnderTheCharactersName) {
+  groundMobile(S::kMobile);
+  OpenPaperdollAndDoubleClickItsProfileSpot(S::kMobile, m_hand, *m_screen, [this](const Bytes& m) { handle(m); });
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], testsupport::Cat({{0xB8, 0, 8, 0}, testsupport::B32(S::kMobile)}));
   serverAnswers();
@@ -138,6 +145,35 @@ TEST_F(DemoAnswersTest, TheProfileSpotOpensTheProfileTheServerSendsUnderTheChara
                                   Rect{profile->x + 80, profile->y + 40, profile->x + profile->width - 60,
                                        profile->y + 80}))
       << "the character's name at the profile's head";
+}
+
+// The profile as it opens, the player's own and another's: its last line, the server's fixed text,
+// stands whole in the window, above its bottom edge, with no scroll needed.
+TEST_F(DemoAnswersTest, AProfileOpensWithItsLastLineWhole) {
+  groundMobile(S::kMobile);
+  for (uint32_t serial : {static_cast<uint32_t>(g_player->serial), S::kMobile}) {
+    SCOPED_TRACE(serial);
+    DestroyAllGumps();
+    sent.clear();
+    OpenPaperdollAndDoubleClickItsProfileSpot(serial, m_hand, *m_screen, [this](const Bytes& m) { handle(m); });
+    serverAnswers();
+    ProfileGump* profile = FindProfileGump(serial);
+    ASSERT_NE(profile, nullptr);
+    m_screen->take();
+    // The window's last line: the rows of its ink (all its texts share one colour) from the lowest up
+    // to the first gap between lines.
+    const int left = profile->x, right = profile->x + profile->width;
+    auto inked = [&](int y) { return m_screen->count(Rect{left, y, right, y + 1}, 0x0860) > 0; };
+    int bottom = profile->y + profile->height;
+    while (bottom > profile->y && !inked(bottom - 1)) --bottom;
+    int top = bottom;
+    while (top > profile->y && (inked(top - 1) || inked(top - 2) || inked(top - 3))) --top;
+    const std::u16string fixed = m_server.profileOf(serial).fixed;
+    const Rect lastLine{left, top - 2, right, bottom + 2};
+    EXPECT_TRUE(m_screen->showsWhole(testsupport::UnicodeTextPicture(1, fixed, 0x0860), lastLine))
+        << "\"" << std::string(fixed.begin(), fixed.end()) << "\" as the profile's last line, rows " << top << " to "
+        << bottom;
+  }
 }
 
 }  // namespace

@@ -498,10 +498,12 @@ TEST_F(PaperdollTest, WithTheDataSetsPicturesEachSpotAnswersWhereItIsDrawn) {
 }
 
 
-// Resting the pointer on the paperdoll (the mouse-over tick and the gump layer's passes) shows, after
-// the tooltip delay, what the window is: over the profile spot and over a worn item alike, as both
-// are painted on its picture. Read as the tooltip's glyphs on the screen beside the pointer.
-TEST_F(PaperdollTest, RestingOnTheProfileSpotOrAWornItemShowsThePaperdollsTooltip) {
+// Resting the pointer on a spot of a paperdoll (the mouse-over tick and the gump layer's passes) shows,
+// after the tooltip delay, what its spots do: the spots are painted on the window's picture and have
+// no tooltip of their own, so the picture's tooltip names what each opens. The same over every spot
+// of the player's own paperdoll and of another's. Read as the tooltip's glyphs on the screen beside
+// the pointer.
+TEST_F(PaperdollTest, RestingOnASpotShowsWhatThePaperdollsSpotsDo) {
   using P = datagen::PaperdollArts;
   const viewtest::GumpFilesSource arts(datagen::SampleGumpArt());
   GetArtCache().clear();
@@ -511,36 +513,36 @@ TEST_F(PaperdollTest, RestingOnTheProfileSpotOrAWornItemShowsThePaperdollsToolti
   ShutdownLanguage();
   InitLanguage();
   LoadUnicodeFonts();
+  SetCharacterListFlags(1u << 5);  // property lists: the own paperdoll shows its ability book
   g_optUseToolTips = 1;
   g_gameWindowSize = {640, 480};
   g_gameAreaPosition = {0, 0};
   FreeBackBuffer();
   RecreateBackBuffer();
-  wear(kShirt, G::kShirt, 5, kTestPlayerSerial);
-  PaperdollGump* own = open(kTestPlayerSerial);
-  ASSERT_NE(own, nullptr);
-  int shirtX = -1, shirtY = -1;
-  for (int y = 19; y < own->height && shirtX < 0; ++y) {
-    for (int x = 8; x < own->width; ++x) {
-      if (own->layerAt(x, y, false) == 5) {
-        shirtX = x, shirtY = y;
-        break;
-      }
-    }
-  }
-  ASSERT_GE(shirtX, 0) << "the shirt is drawn";
+  groundMobile(kOther);
+  const std::u16string says =
+      u"Double-click the scroll for the profile, the ring for the virtues; on your own, the second scroll for your "
+      u"party, the book for your abilities";
   struct Spot {
     const char* what;
+    bool own;
     int x, y;  // paperdoll-local
   };
-  const Spot spots[] = {{"profile spot", 23 + P::kProfileSpotWidth / 2, 196 + P::kProfileSpotHeight / 2},
-                        {"worn shirt", shirtX, shirtY}};
-  const testsupport::TextPicture tip =
-      testsupport::HtmlTextPicture(TooltipHtml(u"Paperdoll", GetToolTipFont()), 200, static_cast<uint16_t>(g_optToolTipTextColor));
+  const Spot spots[] = {
+      {"own profile spot", true, 23 + P::kProfileSpotWidth / 2, 196 + P::kProfileSpotHeight / 2},
+      {"own party spot", true, 37 + P::kProfileSpotWidth / 2, 196 + P::kProfileSpotHeight / 2},
+      {"own virtue spot", true, 96, 20},
+      {"own ability book spot", true, 156 + P::kAbilityBookSpotSize / 2, 198 + P::kAbilityBookSpotSize / 2},
+      {"another's profile spot", false, 23 + P::kProfileSpotWidth / 2, 196 + P::kProfileSpotHeight / 2},
+      {"another's virtue spot", false, 96, 20},
+  };
   testsupport::PresentedScreen screen;
   for (const Spot& s : spots) {
     SCOPED_TRACE(s.what);
-    int pointer[2] = {own->x + s.x, own->y + s.y};
+    DestroyAllGumps();
+    PaperdollGump* doll = open(s.own ? kTestPlayerSerial : kOther);
+    ASSERT_NE(doll, nullptr);
+    int pointer[2] = {doll->x + s.x, doll->y + s.y};
     platform::OverrideMouseClientPosition(pointer);
     auto rest = [&](uint32_t ms) {
       testsupport::g_now += ms;
@@ -550,15 +552,26 @@ TEST_F(PaperdollTest, RestingOnTheProfileSpotOrAWornItemShowsThePaperdollsToolti
     };
     rest(33);
     // Beside the pointer: the paperdoll stands right of the middle, so the tooltip ends at the
-    // pointer and starts at its height. Moved on over the same window, the tooltip stays.
-    const Rect beside{pointer[0] - 200, pointer[1], pointer[0], pointer[1] + 60};
+    // pointer and starts at its height, as wide as its words need. (Laid out at one of the widths a
+    // tooltip tries, its lines centred in a width of either parity.)
+    const Rect beside{0, pointer[1], pointer[0], pointer[1] + 120};
+    auto shown = [&] {
+      for (int trial = 65; trial <= 640; trial += 16)
+        for (int width : {trial, trial + 1})
+          if (screen.showsWhole(testsupport::HtmlTextPicture(TooltipHtml(says, GetToolTipFont()), width,
+                                                             static_cast<uint16_t>(g_optToolTipTextColor)),
+                                beside))
+            return true;
+      return false;
+    };
     if (&s == &spots[0]) {
-      EXPECT_FALSE(screen.showsWhole(tip, beside)) << "not before the delay";
+      EXPECT_FALSE(shown()) << "not before the delay";
     }
     rest(static_cast<uint32_t>(g_optToolTipPreDelay) + 1);
-    EXPECT_TRUE(screen.showsWhole(tip, beside));
+    EXPECT_TRUE(shown());
   }
   platform::OverrideMouseClientPosition(nullptr);
+  SetCharacterListFlags(0);
   FreeUnicodeFonts();
   ShutdownLanguage();
   FreeBackBuffer();

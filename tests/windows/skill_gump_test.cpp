@@ -319,7 +319,8 @@ TEST_F(SkillGumpTest, TheLockShowsItsStateOnScreen) {
     SkillLockButton* lock = lockOf(g, 4);
     RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, true);
     if (capture->pixels().empty()) return uint16_t{0xFFFF};
-    return static_cast<uint16_t>(capture->pixel(g->x + lock->x + 4, g->y + lock->y + 4) & 0x7FFF);
+    // A pixel of the picture's face, beside its arrow.
+    return static_cast<uint16_t>(capture->pixel(g->x + lock->x + 6, g->y + lock->y + 1) & 0x7FFF);
   };
   EXPECT_EQ(shown(), datagen::ControlArtColour(2436) & 0x7FFF);  // up
   SkillLockButton* lock = lockOf(g, 4);

@@ -23,10 +23,11 @@ void AddBoardGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   PutBoardBlock(arts, 2170, 400, 360, 0x62AF);
   PutBoardBlock(arts, 5411, 10, 14, 0x6318);
   PutBoardBlock(arts, 5401, 14, 14, 0x0421);
-  // The message window: title and buttons. Its frame is the journal's 2080 over the tips window's
-  // middle and bottom, 2081 and 2082 (skill_window_arts.cpp), as wide as 2080.
+  // The message window: title and buttons (Reply and Post, their words printed by the button words).
+  // Its frame is the journal's 2080 over the tips window's middle and bottom, 2081 and 2082
+  // (skill_window_arts.cpp), as wide as 2080.
   PutBoardBlock(arts, 2179, 80, 16, 0x4210);
-  PutBoardBlock(arts, 2180, 60, 20, 0x0260);
+  PutBoardBlock(arts, 2180, 60, 20, 0x0180);
   PutBoardBlock(arts, 2182, 60, 20, 0x6000);
   // The item picker.
   PutBoardBlock(arts, 2320, 300, 130, 0x35AD);

@@ -127,6 +127,9 @@ constexpr PictureUse kUses[] = {
     // The tip window's previous and next.
     {2508, 2508, "tips gump", "Prev"},
     {2509, 2509, "tips gump", "Next"},
+    // The notice board message's button: Reply under a message read, Post under one written.
+    {2180, 2180, "bbmsg gump", "Reply"},
+    {2182, 2182, "bbmsg gump", "Post"},
     // The command buttons along the messenger windows' frames (the framed boxes' plain style takes
     // their OK and Cancel); the web browser's back button is the messenger's reply.
     {4002, 4004, "framed window", "Del card"},

@@ -15,6 +15,11 @@ constexpr uint16_t kLightFieldColour = 23 << 10 | 23 << 5 | 22;
 // The band behind the word list's lines: lighter than the list, so that where its lines end shows.
 constexpr uint16_t kLinedBandColour = 28 << 10 | 28 << 5 | 26;
 
+const std::vector<std::string> kUpArrow = {"...*...", "..***..", ".*****.", "*******"};
+const std::vector<std::string> kDownArrow = {"*******", ".*****.", "..***..", "...*..."};
+const std::vector<std::string> kSmallUpArrow = {"..*..", ".***.", "*****"};
+const std::vector<std::string> kSmallDownArrow = {"*****", ".***.", "..*.."};
+
 // A block whose corners are see-through, as the round ends of buttons are.
 AsciiArt RoundedBlock(int width, int height, uint16_t colour) {
   AsciiArt art = BlockArt(width, height, colour);
@@ -83,19 +88,19 @@ void AddControlGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   // The help window's search field, left of its Search button where Back, Index and Recent stand
   // until it opens (the window places it by this width).
   PutPicture(arts, 3507, BlockArt(200, 20, kLightFieldColour));
-  PutPicture(arts, 2437, BlockArt(8, 8, ControlArtColour(2437)));
   PutPicture(arts, 5009, BlockArt(7, 12, ControlArtColour(5009)));
-  // A drop-down list's vertical frame (top, three middles, bottom), its scroll markers and the
-  // caps of its selection bar.
+  // A drop-down list's vertical frame (top, three middles, bottom).
   PutPicture(arts, kListFrameArt, BlockArt(90, 10, ControlArtColour(kListFrameArt)));
   for (uint32_t i = 1; i <= 3; ++i) PutPicture(arts, kListFrameArt + i, BlockArt(80, 14, ControlArtColour(kListFrameArt + i)));
   PutPicture(arts, kListFrameArt + 4, BlockArt(90, 10, ControlArtColour(kListFrameArt + 4)));
-  PutPicture(arts, 2435, BlockArt(8, 8, ControlArtColour(2435)));
-  // The word list: its background and the band behind its lines, the hover arrows, the line art.
+  // The lists' scroll arrows, up (2435, lit 2436) and down (2437, lit 2438): also the stat and skill
+  // locks' raise and lower, the list boxes' markers and the drop-down fields' arrow, all of which go
+  // up or down as they point.
+  for (uint32_t id = 2435; id <= 2438; ++id)
+    PutPicture(arts, id, ButtonFaceArt(8, 8, ControlArtColour(id), id < 2437 ? kSmallUpArrow : kSmallDownArrow));
+  // The word list: its background and the band behind its lines, the line art.
   PutPicture(arts, kEditListArt, BlockArt(170, 150, kLightFieldColour));
   PutPicture(arts, kEditListArt - 1, BlockArt(170, 150, kLinedBandColour));
-  PutPicture(arts, 2436, BlockArt(8, 8, ControlArtColour(2436)));
-  PutPicture(arts, 2438, BlockArt(8, 8, ControlArtColour(2438)));
   PutPicture(arts, 5031, BlockArt(136, 28, ControlArtColour(5031)));
   // The server list's three sort buttons: normal, pressed, hover each.
   for (uint32_t id = 2363; id <= 2371; ++id) PutPicture(arts, id, BlockArt(100, 20, ControlArtColour(id)));
@@ -116,10 +121,13 @@ void AddControlGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   // The journal window (its background 2080 and hold toggle 2092 are among the mahjong pane's arts):
   // scroll arrows, title and side decorations, minimize button, resize grip and its highlight, the
   // minimized picture.
-  PutPicture(arts, 2084, BlockArt(15, 16, ControlArtColour(2084)));
-  PutPicture(arts, 2085, BlockArt(15, 16, ControlArtColour(2085)));
+  // The arrows point the way they scroll (the tips', the skills' and the notice board message's too).
+  PutPicture(arts, 2084, ButtonFaceArt(15, 16, ControlArtColour(2084), kUpArrow));
+  PutPicture(arts, 2085, ButtonFaceArt(15, 16, ControlArtColour(2085), kDownArrow));
   PutPicture(arts, 2090, BlockArt(60, 8, ControlArtColour(2090)));
-  PutPicture(arts, 2091, BlockArt(6, 20, ControlArtColour(2091)));
+  // The rule above and below the text (also the tips', the skills' and the notice board message's,
+  // where the message's first label stands 6 rows under it): a thin line, never over a text.
+  PutPicture(arts, 2091, BlockArt(200, 2, ControlArtColour(2091)));
   PutPicture(arts, 2093, BlockArt(60, 24, ControlArtColour(2093)));
   PutPicture(arts, 2094, BlockArt(60, 20, ControlArtColour(2094)));
   PutPicture(arts, 2095, BlockArt(60, 20, ControlArtColour(2095)));

@@ -18,14 +18,15 @@ void AddHouseBlock(std::map<uint32_t, IndexedRecord>& arts, uint32_t id, int wid
 }  // namespace
 
 void AddHouseDesignGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
-  // The frame from y 17: its ends, and a middle strip behind the thumbnails (y 36..155) in a light
-  // colour, on which the stairs page's dark captions read.
+  // The frame from y 17: its ends, and a middle strip open over the thumbnail field (y 36..155).
+  // The window draws the frame after the thumbnails, so whatever the strip covers there is hidden:
+  // the field (the dark tile 3604) and the pieces on it show through.
   AddHouseBlock(arts, kHouseFrameLeft, kHouseFrameEndWidth, kHouseFrameHeight);
   AddHouseBlock(arts, kHouseFrameRight, kHouseFrameEndWidth, kHouseFrameHeight);
   AddHouseBlock(arts, kHouseFrameRightLow, kHouseFrameEndWidth, kHouseFrameHeight);
   AsciiArt middle = BlockArt(8, kHouseFrameHeight, ControlArtColour(kHouseFrameMiddle));
-  middle.legend['+'] = kHouseThumbnailPanel;
-  for (int y = 19; y < 139; ++y) middle.rows[static_cast<size_t>(y)] = std::string(8, '+');
+  for (int y = kHouseFieldTop - 17; y < kHouseFieldBottom - 17; ++y)
+    middle.rows[static_cast<size_t>(y)] = std::string(8, '.');
   arts.try_emplace(kHouseFrameMiddle, GumpArtRecord(middle));
   AddHouseBlock(arts, 22003, 200, 17);  // the style pages' header
   AddHouseBlock(arts, 22004, 24, 12);

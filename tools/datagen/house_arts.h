@@ -16,7 +16,8 @@ namespace datagen {
 constexpr uint32_t kHouseFrameLeft = 22000, kHouseFrameMiddle = 22001, kHouseFrameRight = 22002,
                    kHouseFrameRightLow = 22009;
 constexpr int kHouseFrameEndWidth = 121, kHouseFrameHeight = 155;
-constexpr uint16_t kHouseThumbnailPanel = 0x6B5A;  // light grey behind the thumbnails and captions
+// The thumbnail field's rows in the window (the frame from row 17 is open over them).
+constexpr int kHouseFieldTop = 36, kHouseFieldBottom = 156;
 
 void AddHouseDesignGumpArt(std::map<uint32_t, IndexedRecord>& arts);
 

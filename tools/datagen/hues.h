@@ -23,6 +23,10 @@ HueRecord RampHue(uint16_t color, const std::string& name);
 constexpr int kCourseLandHue = 349;
 // The hue the character list writes its chosen row in.
 constexpr int kChosenCharacterHue = 35;
+// The entry the demo server's windows name for their texts (a server window's text takes level 30
+// of the entry its number names): its dark navy in the black ring the window draws round every
+// glyph reads as one dark glyph on their light frames.
+constexpr int kDarkTextHueEntry = kChosenCharacterHue - 1;
 // The entry whose level 1 is the text colour of the fields the client writes in "hue 902" (the
 // word lists, the macro editor's parameter, the help window's search) and of the help window's
 // title: dark, on the light pictures under those texts.

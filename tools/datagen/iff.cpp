@@ -203,6 +203,12 @@ struct GumpText {
   const char16_t* text;
 };
 
+// What the spots painted on a paperdoll do: true of the player's own (all four) and of another's
+// (the profile scroll and the virtue ring).
+constexpr const char16_t* kPaperdollSpots =
+    u"Double-click the scroll for the profile, the ring for the virtues; on your own, the second scroll for your "
+    u"party, the book for your abilities";
+
 const std::vector<GumpText>& GumpTexts() {
   static const std::vector<GumpText> texts = {
       // The scroll thumbs of the lists, the tips, the profile, the skills and the journal.
@@ -212,10 +218,12 @@ const std::vector<GumpText>& GumpTexts() {
       // The character box's and the text query's buttons.
       {1144, u"Cancel"},
       {1147, u"OK"},
-      // The paperdoll's picture (its profile and party spots and the worn items are painted on it)
-      // and its buttons; the war button shows the art of the mode it is in.
-      {2000, u"Paperdoll"},
-      {2001, u"Paperdoll"},
+      // The paperdoll's picture, which every paperdoll gives as its tooltip wherever no button of
+      // its own stands: its spots are painted on it and have no tooltip of their own, so the
+      // picture's says what they do. Then its buttons; the war button shows the art of the mode it
+      // is in.
+      {2000, kPaperdollSpots},
+      {2001, kPaperdollSpots},
       {2006, u"Options"},
       {2009, u"Quit"},
       {2015, u"Skills"},

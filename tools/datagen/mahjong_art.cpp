@@ -41,7 +41,7 @@ constexpr Size kSizes[] = {
     {11390, 11392, 120, 30},                                      // panel buttons
     {11400, 11400, 20, 20},                                       // own-seat toggle off
     {11410, 11410, 20, 20},                                       // and on
-    {2080, 2080, 336, 330, kMahjongPaneMargin},                   // the text pane, behind its text only
+    {2080, 2080, kParchmentWidth, kParchmentHeight, kMahjongPaneMargin},  // the text pane, behind its text only
     {2092, 2092, 15, 15},                                         // its newest-lines button
     {9720, 9720, 20, 20},                                         // option toggle off
     {9723, 9723, 20, 20},                                         // and on
@@ -68,12 +68,15 @@ void AddMahjongGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   for (const Size& size : kSizes)
     for (uint32_t art = size.first; art <= size.last; ++art) {
       AsciiArt block = MarkedBlock(size.w, size.h, MahjongArtColour(art), size.margin);
-      // The pane's newest-lines button stands in the margin at its lower right, where the board
-      // would take a press through the see-through picture: the picture is solid under it.
-      if (art == 2080)
-        for (int y = kMahjongPaneNewestY; y < kMahjongPaneNewestY + kMahjongPaneNewestSize; ++y)
-          for (int x = kMahjongPaneNewestX; x < kMahjongPaneNewestX + kMahjongPaneNewestSize; ++x)
-            block.rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = '#';
+      // The cloth's bed under the pane's text area, in the parchment's white.
+      if (art == 11264) {
+        block.legend['w'] = MahjongArtColour(2080);
+        constexpr int m = kMahjongPaneMargin;
+        const int left = kMahjongPaneX + m, right = kMahjongPaneX + kMahjongPaneWidth - m;
+        const int top = kMahjongPaneY + m, bottom = kMahjongPaneY + kMahjongPaneHeight - m;
+        for (int y = top; y < bottom; ++y)
+          for (int x = left; x < right; ++x) block.rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = 'w';
+      }
       arts[art] = GumpArtRecord(block);
     }
 }

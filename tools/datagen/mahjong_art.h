@@ -20,8 +20,12 @@ constexpr int kMahjongMarkSize = 3;
 // The text pane's picture (2080) is see-through outside its text area, so the seats' chips that
 // reach under its edges stay visible.
 constexpr int kMahjongPaneMargin = 15;
-// Where the pane's newest-lines button (2092) stands in it, and its size.
-constexpr int kMahjongPaneNewestX = 305, kMahjongPaneNewestY = 315, kMahjongPaneNewestSize = 15;
+// 2080 is also the journal's, the tips', the profile's and the escalation's parchment, whose widths
+// are its width: they stand their thumb at x 256 and end their texts 50 to 55 pixels left of their
+// right edge, so the parchment is 304 wide. The pane draws it over its fixed 336 x 330 and writes its
+// lines to x 321: the cloth under the pane is the parchment's white where the parchment ends short.
+constexpr int kParchmentWidth = 304, kParchmentHeight = 330;
+constexpr int kMahjongPaneX = 170, kMahjongPaneY = 170, kMahjongPaneWidth = 336, kMahjongPaneHeight = 330;
 constexpr uint16_t kMahjongMarkColour = 0x7FFF;
 // The cloth is a deep green: the seats' names and scores stand on it in light grey (the table's
 // controller's name in yellow), which must read there.

@@ -1,7 +1,9 @@
 #include "datagen/screen_art.h"
 
+#include <cstdlib>
 #include <string>
 
+#include "datagen/control_arts.h"
 #include "datagen/gump_art.h"
 
 namespace datagen {
@@ -30,6 +32,31 @@ void ScreenButton(std::map<uint32_t, IndexedRecord>& arts, uint32_t normal, uint
   arts[normal] = ScreenBlock(w, h, 0, colour);
   arts[pressed] = ScreenBlock(w, h, 0, static_cast<uint16_t>((colour >> 1) & 0x3DEF));
   arts[hover] = ScreenBlock(w, h, 0, static_cast<uint16_t>(colour | 0x4210));
+}
+
+// The server list's marks beside the row each sort order put first (2360 time zone, 2361 fullness,
+// 2362 latency), each in the face colour of the sort button that orders so, and of a shape of its
+// own: a hollow square, a filled square, a diamond. The same pictures are the skill window's check
+// boxes (2360 off, 2361 on) and a party member's spell buttons (2362 pressed), which the shapes do
+// not belie.
+void SortMarks(std::map<uint32_t, IndexedRecord>& arts) {
+  constexpr int kSize = 12;
+  const uint32_t buttons[3] = {2363, 2366, 2369};
+  for (uint32_t k = 0; k < 3; ++k) {
+    AsciiArt mark;
+    mark.legend['#'] = ControlArtColour(buttons[k]);
+    for (int y = 0; y < kSize; ++y) {
+      std::string row(kSize, '.');
+      for (int x = 0; x < kSize; ++x) {
+        const bool frame = x < 2 || y < 2 || x >= kSize - 2 || y >= kSize - 2;
+        const int fromCentre = std::abs(2 * x + 1 - kSize) + std::abs(2 * y + 1 - kSize);
+        const bool drawn = k == 0 ? frame : k == 1 ? true : fromCentre <= kSize;
+        if (drawn) row[static_cast<size_t>(x)] = '#';
+      }
+      mark.rows.push_back(row);
+    }
+    arts[2360 + k] = GumpArtRecord(mark);
+  }
 }
 
 }  // namespace
@@ -74,7 +101,7 @@ std::map<uint32_t, IndexedRecord> ScreenGumpArt() {
   // among the controls' pictures).
   arts[1417] = ScreenBlock(340, 16, 0, 0x1111);
   ScreenButton(arts, 5608, 5610, 5609, 70, 24, 0x0330);
-  for (uint32_t mark : {2360u, 2361u, 2362u}) arts[mark] = ScreenBlock(12, 12, 0, 0x7E00);
+  SortMarks(arts);
   // Character list: the new and delete buttons (its panel, the set 2600, is the message box's).
   ScreenButton(arts, 5533, 5535, 5534, 90, 24, 0x0260);
   ScreenButton(arts, 5530, 5532, 5531, 90, 24, 0x5000);

@@ -4,6 +4,7 @@
 
 #include "datagen/control_arts.h"
 #include "datagen/gump_art.h"
+#include "datagen/mahjong_art.h"
 
 namespace datagen {
 
@@ -41,8 +42,8 @@ void AddSkillWindowGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   // board's message window, the profile, the escalation); the tip (2514) and notice (2506) titles, the
   // previous (2508) and next (2509) buttons, the check box (2510 off, 2511 on), the minimized tip
   // (2507) and notice (2515).
-  PutSkillBlock(arts, 2081, 336, 20);
-  PutSkillBlock(arts, 2082, 336, 30);
+  PutSkillBlock(arts, 2081, kParchmentWidth, 20);
+  PutSkillBlock(arts, 2082, kParchmentWidth, 30);
   PutSkillBlock(arts, 2514, 100, 20);
   PutSkillBlock(arts, 2506, 80, 20);
   PutSkillBlock(arts, 2508, 30, 16);
