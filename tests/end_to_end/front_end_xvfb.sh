@@ -50,9 +50,11 @@ wait_for_line "$work/server.log" "received 0x34 status request kind 4 for 0x0000
 # (left of the paperdoll, which stands at the top right).
 wait_for_pixel Virelune "$work/world.png" 205 45 is_blue "water at (205, 45)" || fail "no water in the world"
 wait_for_pixel Virelune "$work/world.png" 340 60 is_green "grass at (340, 60)" || fail "no grass in the world"
-# The server's extras: the property lists it announced are asked for in one batched request, and the
-# hut it raised five cells east of the player stands there: its red roof and an ochre wall below it.
-wait_for_line "$work/server.log" "property lists asked for in one batch: 12" || fail "no batched property request"
+# The server's extras: the twelve property lists it announced at the entry are asked for in one batched
+# request (with the mobiles' lists when they came in the same pass, up to the 15 the client keeps
+# asked at once), and the hut it raised five cells east of the player stands there: its red roof and
+# an ochre wall below it.
+wait_for_line "$work/server.log" "property lists asked for in one batch: 1[2-5]$" || fail "no batched property request"
 is_roof_red() { [ "$1" -ge 96 ] && [ "$1" -gt $(($2 * 4)) ] && [ "$1" -gt $(($3 * 4)) ]; }
 is_ochre() { [ "$1" -gt "$2" ] && [ "$2" -gt $(($3 * 3)) ]; }
 wait_for_pixel Virelune "$work/hut.png" 360 250 is_roof_red "the hut's roof at (360, 250)" || fail "no hut roof"

@@ -143,14 +143,10 @@ button_shown() {
   [ -n "$b" ] && "$1" "$r" "$g" "$b"
 }
 post_shown() { button_shown is_post_red; }
-# The client shows the name of each mobile that comes into view over it for 4 s, in front of the
-# windows, and a name over a mobile takes the clicks on it. Evander (kz-testserver's mobile that
-# dies and returns every 20 s) has his name over the middle of Reply's place each time he returns:
-# a click there while it shows reaches only the name, and a click given again 20 s later meets the
-# next one. A face that merely looks clear is no proof either: on a loaded machine the client takes
-# the clicks for a new name a little before the screen shows it. So each click on the button at
-# Reply's place waits for the name to stand in front of it and to go again (it then stays away for
-# 16 s), which also makes every run click past it; the pointer is moved aside onto the body to look.
+# A name over a mobile stands in front of the windows and takes the clicks on it: Evander (the mobile
+# that dies and returns every 20 s, near the message windows) is named once, as the client first sees
+# him, and that name may stand over Reply's place for its 4 s. So each click on the button at Reply's
+# place waits for its face to be clear; the pointer is moved aside onto the body to look.
 # face_clear TEST: every pixel of the face inside its edge at Reply's place (58 x 18) passes TEST or is
 # its word's white (a name in front of it is ringed in black).
 face_clear() {
@@ -164,21 +160,19 @@ face_clear() {
 }
 reply_clear() { face_clear is_reply_green; }
 post_clear() { face_clear is_post_red; }
-# click_past_name CLEAR ANSWERED WHAT: a click on the face once the name has stood in front of it and
-# the face is CLEAR again, unless the click's answer (ANSWERED) has come meanwhile.
-click_past_name() {
+# click_when_clear CLEAR ANSWERED WHAT: a click on the face once it is CLEAR, unless the click's
+# answer (ANSWERED) has come meanwhile.
+click_when_clear() {
   local clear=$1 answered=$2 what=$3
-  name_or_answered() { "$answered" || ! "$clear"; }
   clear_or_answered() { "$answered" || "$clear"; }
   xdotool mousemove --window "$window" 150 180
-  wait_until "Evander's name in front of $what" name_or_answered || fail "no name in front of $what"
   wait_until "$what with nothing in front of it" clear_or_answered || return 0
   "$answered" && return 0
   xdotool mousemove --window "$window" $((37 + 20)) $((256 + 8)) click 1
 }
 click_reply_while_shown() {
   button_shown is_reply_green || return 0
-  click_past_name reply_clear post_shown "Reply"
+  click_when_clear reply_clear post_shown "Reply"
 }
 again_until "the compose window's Post button" post_shown click_reply_while_shown || fail "no compose window"
 wait_for_pixel Virelune "$work/compose.png" $((37 + 50)) $((256 + 14)) is_post_red "the compose window's Post button" || fail "no compose window"
@@ -187,7 +181,7 @@ xdotool type --window "$window" --delay 60 "Still here"
 posted() { grep -qE "board post under" "$work/server.log"; }
 click_post_while_shown() {
   post_shown || return 0
-  click_past_name post_clear posted "Post"
+  click_when_clear post_clear posted "Post"
 }
 again_until "the post" posted click_post_while_shown || fail "no post"
 wait_for_line "$work/server.log" "board post under 0x40000601: \"RE: Welcome\", 1 lines, course map sent" || fail "no post"
