@@ -148,7 +148,10 @@ void DrawTileApart(const GenericGumpElement& e, GumpCanvas& canvas, int32_t tile
 void DrawTileElement(const GenericGumpElement& e, GumpCanvas& canvas) {
   int32_t tile = e.tilePlace().tile, hue = e.hue();
   TranslateTile(tile, hue);
-  DrawTileApart(e, canvas, tile, 0, 0, hue != 0 ? hue - 1 : -1);
+  // The hue's entry is the one before it; the smallest hue has none before it and names the last
+  // entry there could be, which the hues do not hold, as the wrapped number always did.
+  const int32_t index = hue != 0 ? static_cast<int32_t>(static_cast<uint32_t>(hue) - 1u) : -1;
+  DrawTileApart(e, canvas, tile, 0, 0, index);
 }
 
 

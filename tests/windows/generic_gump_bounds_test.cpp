@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/art_cache.h"
 #include "messages/message_handlers.h"
 #include "support/generic_panel.h"
 #include "support/world_messages.h"
@@ -590,6 +591,26 @@ TEST_F(GenericBoundsTest, AFrameEndingAtTheLastArtNumberShowsThePiecesBeforeIt) 
     EXPECT_EQ(plain[static_cast<size_t>(41) * kWidth + 51], 0x0401) << "the top-left corner at the window's place";
     EXPECT_EQ(Differing(window(false, 50, 40, frame(first), {}), plain), 0);
   }
+}
+
+// A tile hued with the smallest hue a server can send names the entry before it, which wraps round
+// to one the hues do not hold: it shows as the tile with any other hue past the table does.
+TEST_F(GenericBoundsTest, ATileHuedAtTheSmallestHueShowsAsOnePastTheHues) {
+  const std::vector<uint8_t> tile = datagen::EncodeRleArt(Solid(12, 12, 0x2A5A));
+  // The windows draw the tile alone: no gump art is asked for.
+  SetArtRecordSource([&tile](ArtFile file, uint32_t entry, uint32_t& length, uint32_t& extra) -> const uint8_t* {
+    if (file != ArtFile::Art || entry != 0x4000 + 7) return nullptr;
+    length = static_cast<uint32_t>(tile.size());
+    extra = 0;
+    return tile.data();
+  });
+  GetArtCache().clear();
+  // Hue 16,384 names the last entry a hue number can reach (16,383), as the wrapped one does.
+  const Screen pastTheHues = window(false, 50, 40, "{tilepichue 0 0 7 16384}", {});
+  EXPECT_EQ(Lit(pastTheHues), 12 * 12);
+  EXPECT_EQ(Differing(window(false, 50, 40, "{tilepichue 0 0 7 -2147483648}", {}), pastTheHues), 0);
+  EXPECT_NE(Differing(window(false, 50, 40, "{tilepichue 0 0 7 34}", {}), pastTheHues), 0) << "a hue held is seen";
+  GetArtCache().clear();
 }
 
 // The server windows together hold at most their bound of memory: after a small window, windows of
