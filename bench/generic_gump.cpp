@@ -507,13 +507,9 @@ size_t HeapHeld() {
   return info.uordblks + info.hblkhd;  // small blocks and mapped ones
 }
 
-
-// One hostile message handled: the window built and first laid out.
-void BM_HostileMessage(benchmark::State& state) {
-  static Setup setup;
-  const Hostile& hostile = HostileMessages()[static_cast<size_t>(state.range(0))];
-  state.SetLabel(hostile.name);
-  const Message& message = hostile.message();
+// Times the message's handling, the window built and first laid out, again and again (closing it
+// between runs, untimed); "held MB" is what the window held on the heap.
+void TimeArrivals(benchmark::State& state, const Message& message) {
   double held = 0;
   for (auto _ : state) {
     Message work = message;
@@ -526,6 +522,15 @@ void BM_HostileMessage(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["held MB"] = held;
+}
+
+
+// One hostile message handled: the window built and first laid out.
+void BM_HostileMessage(benchmark::State& state) {
+  static Setup setup;
+  const Hostile& hostile = HostileMessages()[static_cast<size_t>(state.range(0))];
+  state.SetLabel(hostile.name);
+  TimeArrivals(state, hostile.message());
 }
 BENCHMARK(BM_HostileMessage)->DenseRange(0, 35)->Unit(benchmark::kMillisecond);
 
@@ -826,19 +831,7 @@ void BM_SeeThroughAreasArrive(benchmark::State& state) {
   static Screen screen;
   const size_t index = static_cast<size_t>(state.range(0));
   state.SetLabel(SeeThroughCases()[index].name);
-  const Message message = SeeThroughMessage(index, 0, 0);
-  double held = 0;
-  for (auto _ : state) {
-    Message work = message;
-    const size_t before = HeapHeld();
-    HandleCompressedGump(work.data());
-    state.PauseTiming();
-    held = static_cast<double>(HeapHeld() - before) / (1 << 20);
-    DestroyAllGumps();
-    FreeDeadGumps();
-    state.ResumeTiming();
-  }
-  state.counters["held MB"] = held;
+  TimeArrivals(state, SeeThroughMessage(index, 0, 0));
 }
 BENCHMARK(BM_SeeThroughAreasArrive)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 

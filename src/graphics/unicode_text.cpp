@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -65,9 +66,16 @@ int NominalWidth(const char16_t* text, int n, const Style& style) {
 
 bool IsLineBreak(char16_t unit) { return unit == 0x0A || unit == 0x0D; }
 
-int FindBreak(const char16_t* text, int n, int wrapWidth, const Style& style) {
+// Where the first line of the text wrapped at `wrapWidth` ends, as FindUnicodeLineBreak answers. With
+// `cut`, the line is then cut at that many units: past them,
+// once no break candidate is known or the last one lies at the cut or past it, every way the scan
+// could end gives a line longer than the cut, so the scan ends there. A wide wrap and a long text
+// then cost the cut's units a line, not the rest of the text.
+int FindBreak(const char16_t* text, int n, int wrapWidth, const Style& style,
+              int cut = std::numeric_limits<int>::max()) {
   int width = 0, candidate = -1;
   for (int i = 0; i < n; ++i) {
+    if (i > cut && (candidate < 0 || candidate >= cut)) return candidate >= 0 ? candidate : i - 1;
     const char16_t unit = text[i];
     if (IsLineBreak(unit)) return i - 1;
     if (i >= 2 && (unit == u' ' || CanBreakBetween(text[i - 1], unit))) candidate = i - 1;
@@ -89,34 +97,12 @@ struct Line {
 // kUnicodeLineUnitsMax units is broken there, nothing dropped, so no line is ever cut differently
 // by the draw, the measure and the caret.
 // A callback that answers false stops the walk after its line.
-// FindBreak for a line that is then cut at kUnicodeLineUnitsMax units: past that many units, once no
-// break candidate is known or the last one lies at the cut or past it, every way the scan could end
-// gives a line longer than the cut, so the scan ends there. A wide wrap and a long text then cost the
-// cut's units a line, not the rest of the text.
-int FindBreakBeforeCut(const char16_t* text, int n, int wrapWidth, const Style& style) {
-  int width = 0, candidate = -1;
-  for (int i = 0; i < n; ++i) {
-    if (i > kUnicodeLineUnitsMax && (candidate < 0 || candidate >= kUnicodeLineUnitsMax)) {
-      return candidate >= 0 ? candidate : i - 1;
-    }
-    const char16_t unit = text[i];
-    if (IsLineBreak(unit)) return i - 1;
-    if (i >= 2 && (unit == u' ' || CanBreakBetween(text[i - 1], unit))) candidate = i - 1;
-    width += Nominal(unit, style);
-    if (width > wrapWidth) {
-      if (candidate >= 0) return candidate;
-      return i == 0 ? -2 : i - 1;
-    }
-  }
-  return -2;
-}
-
 template <typename Fn>
 void LayOut(const char16_t* text, int n, int wrapWidth, const Style& style, Fn&& onLine) {
   int pos = 0;
   for (;;) {
     const int left = n - pos;
-    const int b = FindBreakBeforeCut(text + pos, left, wrapWidth, style);
+    const int b = FindBreak(text + pos, left, wrapWidth, style, kUnicodeLineUnitsMax);
     int length = b == -2 ? left : b + 1;
     const bool capped = length > kUnicodeLineUnitsMax;
     if (capped) length = kUnicodeLineUnitsMax;
