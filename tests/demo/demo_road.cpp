@@ -1233,15 +1233,6 @@ std::vector<uint16_t> ItemPixelsShown(Gump* window, uint32_t serial) {
   return out;
 }
 
-// A text as the reader compares it: lower case, without the spaces that a wide font's gaps put
-// between the glyphs read.
-std::string Compact(const std::string& text) {
-  std::string out;
-  for (char c : text)
-    if (c != ' ') out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-  return out;
-}
-
 // An item's name as its list names it: its description without the article ("a black pearl" is
 // listed as "1 Black Pearl").
 std::string NameOf(const std::string& label) {
@@ -1251,6 +1242,14 @@ std::string NameOf(const std::string& label) {
 }
 
 }  // namespace
+
+std::string Compact(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ') out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  return out;
+}
+
 
 bool PointOnContainerItem(Gump* window, uint32_t serial, int& x, int& y) {
   if (!window || !window->isContainerGump() || !window->owner) return false;

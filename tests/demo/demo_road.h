@@ -106,6 +106,9 @@ std::string WayShown(Gump* button);
 // The texts the screen shows in a window, read from the glyphs drawn there (left to right, top to
 // bottom, joined by spaces).
 std::string TextShownIn(Gump* g);
+// A text as the reader compares it: lower case, without the spaces that a wide font's gaps put
+// between the glyphs read.
+std::string Compact(const std::string& text);
 // The same for several windows, read from one look at the screen.
 std::vector<std::string> TextsShownIn(const std::vector<Gump*>& gumps);
 // A window's texts one by one, top to bottom: what each reads, where its first glyph's cell stands

@@ -122,15 +122,6 @@ size_t CountHeard(size_t mark, uint8_t id) {
   return n;
 }
 
-// A text as the reader compares it: lower case, without the spaces a wide font's gaps put between
-// the glyphs read.
-std::string Compact(const std::string& text) {
-  std::string out;
-  for (char c : text)
-    if (c != ' ') out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-  return out;
-}
-
 // The property popup while it shows a list, and the popup help's box.
 Gump* PropertyPopup() {
   Gump* g = g_itemPropGump.get();

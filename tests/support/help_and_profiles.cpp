@@ -28,16 +28,8 @@ Bytes ProfileMessage(uint32_t serial, const HelpAndProfiles::Profile& p) {
 
 // 0x1C: a system line (no speaker) in the bottom left of the game area and the journal.
 Bytes SystemLine(const std::string& text) {
-  Bytes m{0x1C, 0, 0};
-  Put32(m, 0xFFFFFFFF);
-  Put16(m, 0xFFFF);
-  m.push_back(0);  // regular speech type: no speaker, so a system line
-  Put16(m, 0x03B2);
-  Put16(m, 3);
-  PutText(m, "System", 30);
-  m.insert(m.end(), text.begin(), text.end());
-  m.push_back(0);
-  return WithLength(m);
+  // The regular speech type without a speaker: a system line.
+  return AsciiSpeech(0xFFFFFFFF, 0xFFFF, 0, 0x03B2, 3, "System", text);
 }
 
 }  // namespace

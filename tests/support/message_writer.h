@@ -50,6 +50,22 @@ inline Bytes WithLength(Bytes b) {
   return b;
 }
 
+// 0x1C: a line of speech in one-byte characters from `serial` (0xFFFFFFFF: no speaker) whose picture is
+// `body`, of the speech type given, in the hue and font given, under the speaker's name.
+inline Bytes AsciiSpeech(uint32_t serial, uint16_t body, uint8_t type, uint16_t hue, uint16_t font,
+                         const std::string& name, const std::string& text) {
+  Bytes m{0x1C, 0, 0};
+  Put32(m, serial);
+  Put16(m, body);
+  m.push_back(type);
+  Put16(m, hue);
+  Put16(m, font);
+  PutText(m, name, 30);
+  m.insert(m.end(), text.begin(), text.end());
+  m.push_back(0);
+  return WithLength(m);
+}
+
 // A serial or id as the test servers' logs write it: "0x0000ABCD".
 inline std::string Hex(uint32_t v) {
   char text[16];

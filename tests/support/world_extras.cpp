@@ -35,17 +35,7 @@ void PutName(Bytes& b, const std::string& name) { PutText(b, name, 30); }
 
 // 0x1C: what a mobile says over its head.
 Bytes SaidByMessage(uint32_t serial, const std::string& text) {
-  Bytes said{0x1C, 0, 0};
-  Put32(said, serial);
-  Put16(said, 0x190);
-  said.push_back(0);
-  Put16(said, 0x0035);
-  Put16(said, 3);
-  PutName(said, DemoMobileName(serial));
-  for (char c : text) said.push_back(static_cast<uint8_t>(c));
-  said.push_back(0);
-  SetLength(said);
-  return said;
+  return AsciiSpeech(serial, 0x190, 0, 0x0035, 3, DemoMobileName(serial), text);
 }
 
 // The text of a client 0xAD: UTF-16 (big-endian) in the plain form; after the keyword numbers (12
@@ -235,17 +225,7 @@ Bytes AttributesMessage(uint32_t serial) {
 
 // 0x1C: a label (type 6) over the object.
 Bytes LabelMessage(uint32_t serial, const std::string& text) {
-  Bytes m{0x1C, 0, 0};
-  Put32(m, serial);
-  Put16(m, 0);
-  m.push_back(6);
-  Put16(m, 0x03B2);
-  Put16(m, 3);
-  PutName(m, "System");
-  for (char c : text) m.push_back(static_cast<uint8_t>(c));
-  m.push_back(0);
-  SetLength(m);
-  return m;
+  return AsciiSpeech(serial, 0, 6, 0x03B2, 3, "System", text);
 }
 
 // 0x24: the window of a container opens on its art.
