@@ -1,5 +1,5 @@
-// The connection to the display server behind the application window, for the main loop's wait and
-// the pump of its events.
+// The connection to the display server behind the application window, for the main loop's wait, the
+// pump of its events and the errors the display reports.
 #pragma once
 
 namespace platform {
@@ -18,5 +18,16 @@ unsigned long DisplayRequestCount();
 // within the last half second (SDL holds a focus loss back for a while before it reports it), or the
 // last pump is a second old. Elsewhere it always runs.
 void PumpDisplayEvents();
+
+// From now on an error the display reports for a request of the window's connection (an area put
+// outside the window, say) does not end the process, as Xlib's own handler would: the first one for
+// the window is reported in one line on stderr, and each is counted. SDL's own handlers for the
+// errors it expects, which it sets around the requests that may fail, come first as before. The
+// window calls it when it is made; nothing happens without an X display.
+void WatchDisplayErrors();
+
+// The number of errors the display reported since WatchDisplayErrors: the presenter shows its next
+// frame whole when it grew, as a refused request may have left the window's picture incomplete.
+unsigned DisplayErrorCount();
 
 }  // namespace platform

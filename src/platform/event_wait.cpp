@@ -170,14 +170,22 @@ bool Readable(int fd) {
 // doorbell when the doorbell was rung.
 bool WaitOnDisplay(int display, const std::vector<PollEntry>& sockets, int timeoutMs, bool& doorbell) {
   // What the last pass's window calls read from the connection waits in Xlib's queue, where poll
-  // cannot see it: pumping moves it into SDL's queue (and sends the requests still buffered).
+  // cannot see it: pumping moves it into SDL's queue (and sends the requests still buffered). A pump
+  // may wait on the display server, though, which a busy machine keeps waiting: what the sockets
+  // hold already ends the wait first, and the pass reads it before it pumps.
+  std::vector<pollfd> fds = PollFds(sockets);
   const uint32_t now = MonotonicMs();
-  if (PumpDue(now)) Pump(now);
+  if (PumpDue(now)) {
+    if (::poll(fds.data(), fds.size(), 0) > 0) {
+      doorbell = fds.front().revents != 0;
+      return true;
+    }
+    Pump(now);
+  }
   if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
     doorbell = true;
     return true;
   }
-  std::vector<pollfd> fds = PollFds(sockets);
   fds.push_back({display, POLLIN, 0});
   const bool ready = ::poll(fds.data(), fds.size(), timeoutMs) != 0;
   doorbell = fds.front().revents != 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/display_connection.h"
 #include "platform/window.h"
 #include "platform/window_handle.h"
 
@@ -57,11 +58,8 @@ class SdlPresenter : public Presenter {
   bool beginFrame(int width, int height, PixelLayout layout, FrameSurface& out) override {
     m_shown = false;
     if (width <= 0 || height <= 0 || !ensureRenderer() || !ensureTexture(width, height, layout)) return false;
-    int windowWidth = 0, windowHeight = 0;
-    SDL_GetWindowSize(m_window, &windowWidth, &windowHeight);
-    if (windowWidth != m_windowWidth || windowHeight != m_windowHeight) {
-      m_windowWidth = windowWidth;
-      m_windowHeight = windowHeight;
+    if (pictureLost()) {
+      noteWindowShown();
       m_whole = true;
     }
     const size_t size = static_cast<size_t>(width) * height;
@@ -77,6 +75,11 @@ class SdlPresenter : public Presenter {
     if (!m_locked) return;
     m_locked = false;
     m_shown = true;
+    // The window changed its size while the frame was written: what it showed went with its surface.
+    if (pictureLost()) {
+      noteWindowShown();
+      m_whole = true;
+    }
     if (m_whole) {
       SDL_UpdateTexture(m_texture, nullptr, m_frame.data(), m_width * 2);
       m_whole = false;
@@ -99,10 +102,7 @@ class SdlPresenter : public Presenter {
 
   bool holdsShownFrame(int width, int height, PixelLayout layout) const override {
     if (m_whole || !m_texture || !m_window || m_window != AppSdlWindow() || width != m_width || height != m_height || layout != m_layout) return false;
-    int windowWidth = 0, windowHeight = 0;
-    SDL_GetWindowSize(m_window, &windowWidth, &windowHeight);
-    return windowWidth == m_windowWidth && windowHeight == m_windowHeight &&
-           m_frame.size() == static_cast<size_t>(width) * height;
+    return !pictureLost() && m_frame.size() == static_cast<size_t>(width) * height;
   }
 
   bool lastFrame(FrameSurface& out, PixelLayout& layout) override {
@@ -114,6 +114,14 @@ class SdlPresenter : public Presenter {
 
   void reshowFrame(const FrameRect* rects, int count) override {
     if (!m_shown || !m_texture) return;
+    // A window that changed its size since the frame (a log-out shrinks it before the next frame is
+    // drawn) holds nothing of it: the frame goes whole, as much of it as the window has room for.
+    if (pictureLost()) {
+      noteWindowShown();
+      SDL_UpdateTexture(m_texture, nullptr, m_frame.data(), m_width * 2);
+      showWhole();
+      return;
+    }
     SDL_Rect areas[kMostAreas];
     int shown = 0;
     for (int i = 0; i < count; ++i) {
@@ -182,7 +190,45 @@ class SdlPresenter : public Presenter {
     }
     for (int i = 0; i < count; ++i) SDL_RenderCopy(m_renderer, m_texture, &areas[i], &areas[i]);
     SDL_RenderFlush(m_renderer);
-    if (SDL_UpdateWindowSurfaceRects(m_window, areas, count) != 0) SDL_RenderPresent(m_renderer);
+    // Only what lies on the window's surface goes to the display. The frame may be larger than the
+    // window (shrunk since the frame was drawn), and the X display refuses an area that starts past
+    // the window's surface, which SDL passes on as it is.
+    int surfaceWidth = 0, surfaceHeight = 0;
+    presentedSurfaceSize(surfaceWidth, surfaceHeight);
+    SDL_Rect onSurface[kMostAreas];
+    int kept = 0;
+    for (int i = 0; i < count && kept < kMostAreas; ++i) {
+      const int left = std::max(areas[i].x, 0), top = std::max(areas[i].y, 0);
+      const int right = std::min(areas[i].x + areas[i].w, surfaceWidth);
+      const int bottom = std::min(areas[i].y + areas[i].h, surfaceHeight);
+      if (left < right && top < bottom) onSurface[kept++] = SDL_Rect{left, top, right - left, bottom - top};
+    }
+    if (kept == 0) return;
+    if (SDL_UpdateWindowSurfaceRects(m_window, onSurface, kept) != 0) SDL_RenderPresent(m_renderer);
+  }
+
+  // The size of the surface the window's areas are sent from: the one the renderer drew on, no larger
+  // than the window.
+  void presentedSurfaceSize(int& width, int& height) const {
+    SDL_GetWindowSize(m_window, &width, &height);
+    int drawnWidth = 0, drawnHeight = 0;
+    if (SDL_GetRendererOutputSize(m_renderer, &drawnWidth, &drawnHeight) == 0) {
+      width = std::min(width, drawnWidth);
+      height = std::min(height, drawnHeight);
+    }
+  }
+
+  // Whether the window lost the picture it was last shown: its size changed since (the system gave it
+  // a new surface), or the display refused something sent to it.
+  bool pictureLost() const {
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(m_window, &windowWidth, &windowHeight);
+    return windowWidth != m_windowWidth || windowHeight != m_windowHeight || DisplayErrorCount() != m_displayErrors;
+  }
+  // The window is shown whole now, at its present size.
+  void noteWindowShown() {
+    SDL_GetWindowSize(m_window, &m_windowWidth, &m_windowHeight);
+    m_displayErrors = DisplayErrorCount();
   }
 
  public:
@@ -268,8 +314,10 @@ class SdlPresenter : public Presenter {
   bool m_shown = false;
   // The next frame is shown whole: nothing of it may be taken as shown already.
   bool m_whole = true;
+  // The window's size and the display's error count when the window was last shown whole.
   int m_windowWidth = 0;
   int m_windowHeight = 0;
+  unsigned m_displayErrors = 0;
   std::vector<uint16_t> m_frame;  // what the window shows; the frame being written between beginFrame and endFrame
   FrameRows m_changed;            // the rows the frame being written changed
 };

@@ -249,6 +249,7 @@ bool CreateAppWindow(const std::string& className, const std::string& title, int
   g_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, flags);
   if (!g_window) return false;
   ++g_windowGeneration;
+  WatchDisplayErrors();
   SDL_GetWindowPosition(g_window, &g_windowX, &g_windowY);
   g_classMarker.createShared(ClassMarkerName(className));
   return true;

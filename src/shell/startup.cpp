@@ -256,13 +256,17 @@ int RunMainLoop(uint32_t lastStep) {
     }
     if (ServerConfigFiles::isEnabled() && g_inWorld) ServerConfigFiles::checkForUpload(0);
 
-    if (std::optional<int> exitCode = DispatchWindowMessages()) return *exitCode;
-
-    PresentPendingCursor();
-    // No wait here: the wait that ended this pass watched the same sockets.
+    // What the servers sent is read before anything that may wait on the display (taking the
+    // window's events, showing the cursor): a busy machine keeps the display server waiting for its
+    // turn, and a message read after it would wait as long. No wait here: the wait that ended this
+    // pass watched the same sockets.
     PollNetworkNow();
     PollMessenger();
     UpdateSoundChannels();
+
+    if (std::optional<int> exitCode = DispatchWindowMessages()) return *exitCode;
+
+    PresentPendingCursor();
 
     const uint32_t now = g_getTickCount();
     if (g_messagesDispatched != dispatchedBefore) workDue = lastStep;
