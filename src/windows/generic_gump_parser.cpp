@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <array>
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 #include "base/def_tables.h"
 #include "base/strings.h"
@@ -203,21 +205,30 @@ GenericGumpElement* GenericGumpParser::makePlain(ElementSpec& described) {
            e.art == described.art && e.art2 == described.art2 && e.hue() == described.hue && tiles.tile == described.tile &&
            tiles.hue == described.tileHue && tiles.x == described.tileX && tiles.y == described.tileY &&
            e.flags == described.flags && e.id == described.id && e.param() == described.param &&
-           e.page == described.page && e.parent == parent && !e.hasTooltip && !e.highlight &&
+           e.page == described.page && e.parent() == parent && !e.hasTooltip && !e.highlight &&
            e.text().view().data() == text.data() && e.text().size() == text.size();
   };
-  if ((m_alikeCount + 1) * 2 > m_alike.size()) {
-    std::vector<Alike> old = std::move(m_alike);
-    m_alike.assign(std::max<size_t>(64, old.size() * 2), Alike{});
-    for (const Alike& a : old) {
+  if ((m_alikeCount + 1) * 2 > m_alikeSize) {
+    // Each command makes one element at most: sized for them all at the first, the table is not
+    // grown and copied again and again.
+    size_t size = 64;
+    while (size < 2 * (m_alikeCount + 1) || size < 2 * m_gump.m_commands) size *= 2;
+    std::unique_ptr<Alike[], FreeAlike> old = std::move(m_alike);
+    const size_t oldSize = m_alikeSize;
+    m_alike.reset(static_cast<Alike*>(std::calloc(size, sizeof(Alike))));
+    if (!m_alike) throw std::bad_alloc();
+    m_alikeSize = size;
+    for (size_t o = 0; o < oldSize; ++o) {
+      const Alike& a = old[o];
       if (a.element == 0) continue;
-      size_t i = a.hash & (m_alike.size() - 1);
-      while (m_alike[i].element != 0) i = (i + 1) & (m_alike.size() - 1);
+      size_t i = a.hash & (size - 1);
+      while (m_alike[i].element != 0) i = (i + 1) & (size - 1);
       m_alike[i] = a;
     }
+    m_alikeElements.reserve(std::max(m_alikeElements.size() + 1, m_gump.m_commands));
   }
   const auto hash32 = static_cast<uint32_t>(hash);
-  const size_t mask = m_alike.size() - 1;
+  const size_t mask = m_alikeSize - 1;
   size_t i = hash32 & mask;
   for (; m_alike[i].element != 0; i = (i + 1) & mask) {
     GenericGumpElement& e = *m_alikeElements[m_alike[i].element - 1];
@@ -234,6 +245,8 @@ GenericGumpElement* GenericGumpParser::makePlain(ElementSpec& described) {
   }
   return made;
 }
+
+void GenericGumpParser::FreeAlike::operator()(Alike* table) const { std::free(table); }
 
 GenericGumpElement* GenericGumpParser::emplace(const ElementSpec& described) {
   // An HTML area is made with its control's flags (makeHtml), never here.
