@@ -99,6 +99,22 @@ void SubstituteTile(int32_t& tile, int32_t& hue) {
   }
 }
 
+// A keyword's bytes in two words, the first in the lowest bits (a layout text ends at its first NUL,
+// so no keyword holds one): a command's keyword is told by comparing numbers, however many commands.
+constexpr size_t kLongestKeyword = 16;
+struct PackedKeyword {
+  uint64_t low = 0, high = 0;
+  constexpr void add(size_t at, char c) {
+    (at < 8 ? low : high) |= uint64_t{static_cast<uint8_t>(c)} << (8 * (at % 8));
+  }
+  constexpr bool operator==(const PackedKeyword&) const = default;
+};
+consteval PackedKeyword K(std::string_view name) {
+  PackedKeyword packed;
+  for (size_t c = 0; c < name.size(); ++c) packed.add(c, name[c]);
+  return packed;
+}
+
 }  // namespace
 
 void GenericGumpParser::parse(const char* text, size_t length) {
@@ -326,15 +342,15 @@ void GenericGumpParser::makeTilePic(std::string_view arguments) {
 
 void GenericGumpParser::command(std::string_view cmd) {
   const size_t space = cmd.find(' ');
-  // The keyword lowered (A-Z only); none is longer than 16 characters, so a longer word is unknown.
-  char lowered[24];
+  // The keyword lowered (A-Z only); none is longer than kLongestKeyword characters, so a longer word
+  // is unknown.
   const std::string_view word = cmd.substr(0, space);
-  if (word.size() >= sizeof lowered) return;
+  if (word.size() > kLongestKeyword) return;
+  PackedKeyword keyword;
   for (size_t c = 0; c < word.size(); ++c) {
     const char ch = word[c];
-    lowered[c] = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+    keyword.add(c, ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch);
   }
-  const std::string_view keyword(lowered, word.size());
   const std::string_view arguments = space == std::string_view::npos ? std::string_view() : cmd.substr(space + 1);
   const Numbers n(arguments);
   ElementSpec described;
@@ -348,16 +364,16 @@ void GenericGumpParser::command(std::string_view cmd) {
     described.width = n[2];
     described.height = n[3];
   };
-  if (keyword == "page") {
+  if (keyword == K("page")) {
     m_page = n[0];
     m_group = 0;
-  } else if (keyword == "nodispose") {
+  } else if (keyword == K("nodispose")) {
     m_gump.disposable = 0;
-  } else if (keyword == "nomove") {
+  } else if (keyword == K("nomove")) {
     m_gump.movable = 0;
-  } else if (keyword == "noclose") {
+  } else if (keyword == K("noclose")) {
     m_gump.closable = 0;
-  } else if (keyword == "group") {
+  } else if (keyword == K("group")) {
     described.kind = ElementKind::Group;
     described.page = m_page;
     described.groupNumber = n[0];
@@ -372,13 +388,13 @@ void GenericGumpParser::command(std::string_view cmd) {
       m_last = made;
     }
     m_group = n[0];
-  } else if (keyword == "endgroup") {
+  } else if (keyword == K("endgroup")) {
     m_group = 0;
-  } else if (keyword == "gumppic") {
+  } else if (keyword == K("gumppic")) {
     makePicture(arguments);
-  } else if (keyword == "tilepic") {
+  } else if (keyword == K("tilepic")) {
     makeTilePic(arguments);
-  } else if (keyword == "tilepichue") {
+  } else if (keyword == K("tilepichue")) {
     described.kind = ElementKind::Tile;
     place();
     described.tile = n[2];
@@ -386,7 +402,7 @@ void GenericGumpParser::command(std::string_view cmd) {
     SubstituteTile(described.tile, described.hue);
     TileSize(described.tile, described.width, described.height);
     make(described);
-  } else if (keyword == "text") {
+  } else if (keyword == K("text")) {
     described.kind = ElementKind::Text;
     place();
     described.art = n[2];
@@ -396,7 +412,7 @@ void GenericGumpParser::command(std::string_view cmd) {
     described.width = width + 2;
     described.height = height + 2;
     make(described);
-  } else if (keyword == "croppedtext") {
+  } else if (keyword == K("croppedtext")) {
     described.kind = ElementKind::CroppedText;
     place();
     described.width = FramedSize(n[2]);
@@ -404,7 +420,7 @@ void GenericGumpParser::command(std::string_view cmd) {
     described.art = n[4];
     described.text = line(n[5]);
     make(described);
-  } else if (keyword == "textentry" || keyword == "textentrylimited") {
+  } else if (keyword == K("textentry") || keyword == K("textentrylimited")) {
     described.kind = ElementKind::TextEntry;
     place();
     described.width = FramedSize(n[2]);
@@ -412,10 +428,10 @@ void GenericGumpParser::command(std::string_view cmd) {
     described.art = n[4];
     described.id = n[5];
     described.text = line(n[6]);
-    described.param = keyword == "textentry" ? 1024 : n[7];
+    described.param = keyword == K("textentry") ? 1024 : n[7];
     make(described);
-  } else if (keyword == "radio" || keyword == "checkbox") {
-    described.kind = keyword == "radio" ? ElementKind::Radio : ElementKind::CheckBox;
+  } else if (keyword == K("radio") || keyword == K("checkbox")) {
+    described.kind = keyword == K("radio") ? ElementKind::Radio : ElementKind::CheckBox;
     place();
     described.art = n[2];
     described.art2 = n[3];
@@ -425,8 +441,8 @@ void GenericGumpParser::command(std::string_view cmd) {
   described.width = size.w;
   described.height = size.h;
     make(described);
-  } else if (keyword == "button" || keyword == "buttontileart") {
-    described.kind = keyword == "button" ? ElementKind::Button : ElementKind::TileButton;
+  } else if (keyword == K("button") || keyword == K("buttontileart")) {
+    described.kind = keyword == K("button") ? ElementKind::Button : ElementKind::TileButton;
     place();
     described.art = n[2];
     described.art2 = n[3];
@@ -441,33 +457,33 @@ void GenericGumpParser::command(std::string_view cmd) {
   described.width = size.w;
   described.height = size.h;
     make(described);
-  } else if (keyword == "resizepic") {
+  } else if (keyword == K("resizepic")) {
     described.kind = ElementKind::PieceFrame;
     place();
     described.art = n[2];
     described.width = n[3];
     described.height = n[4];
     make(described);
-  } else if (keyword == "htmlgump") {
+  } else if (keyword == K("htmlgump")) {
     box();
     described.text = line(n[4]);
     makeHtml(described, n[5], n[6], 0);
-  } else if (keyword == "xmfhtmlgump" || keyword == "xmfhtmlgumpcolor") {
+  } else if (keyword == K("xmfhtmlgump") || keyword == K("xmfhtmlgumpcolor")) {
     box();
     described.text = localised(n[4]);
-    makeHtml(described, n[5], n[6], keyword == "xmfhtmlgumpcolor" ? n[7] : 0);
-  } else if (keyword == "checkertrans") {
+    makeHtml(described, n[5], n[6], keyword == K("xmfhtmlgumpcolor") ? n[7] : 0);
+  } else if (keyword == K("checkertrans")) {
     described.kind = ElementKind::CheckerTrans;
     box();
     make(described);
-  } else if (keyword == "gumppictiled") {
+  } else if (keyword == K("gumppictiled")) {
     described.kind = ElementKind::TiledPicture;
     box();
     described.art = n[4];
     make(described);
-  } else if (keyword == "tooltip") {
+  } else if (keyword == K("tooltip")) {
     if (m_last) m_gump.setTooltip(*m_last, n[0]);
-  } else if (keyword == "mastergump") {
+  } else if (keyword == K("mastergump")) {
     SetGenericGumpMaster(m_gump.typeId, static_cast<uint32_t>(n[0]));
   }
 }
