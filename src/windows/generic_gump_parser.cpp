@@ -225,10 +225,11 @@ GenericGumpElement* GenericGumpParser::makePlain(ElementSpec& described) {
            e.text().view().data() == text.data() && e.text().size() == text.size();
   };
   if ((m_alikeCount + 1) * 2 > m_alikeSize) {
-    // Each command makes one element at most: sized for them all at the first, the table is not
-    // grown and copied again and again.
-    size_t size = 64;
-    while (size < 2 * (m_alikeCount + 1) || size < 2 * m_gump.m_commands) size *= 2;
+    // Made at the first with a slot for each command, and doubled at the most once after: grown from
+    // small, it would be copied again and again; sized for every command at half load, it would be
+    // touched all over (its slots are spread) where a layout holds many commands of other kinds.
+    size_t size = std::max<size_t>(64, m_alikeSize * 2);
+    while (m_alikeSize == 0 && size < m_gump.m_commands) size *= 2;
     std::unique_ptr<Alike[], FreeAlike> old = std::move(m_alike);
     const size_t oldSize = m_alikeSize;
     m_alike.reset(static_cast<Alike*>(std::calloc(size, sizeof(Alike))));
@@ -241,7 +242,9 @@ GenericGumpElement* GenericGumpParser::makePlain(ElementSpec& described) {
       while (m_alike[i].element != 0) i = (i + 1) & (size - 1);
       m_alike[i] = a;
     }
-    m_alikeElements.reserve(std::max(m_alikeElements.size() + 1, m_gump.m_commands));
+    // Each command makes one element at most: a list with room for them all is touched only as far
+    // as it is filled, where one grown by doubling is copied into fresh pages again and again.
+    if (m_alikeElements.empty()) m_alikeElements.reserve(m_gump.m_commands);
   }
   const auto hash32 = static_cast<uint32_t>(hash);
   const size_t mask = m_alikeSize - 1;

@@ -60,8 +60,8 @@ class GenericGumpParser {
     uint32_t hash = 0;
     uint32_t element = 0;
   };
-  // Open addressing, a power of two long; made once at twice the most elements a layout may make, from
-  // memory that comes zeroed (fresh pages are zeroed by the system, and only those touched count).
+  // Open addressing, a power of two long, from memory that comes zeroed (fresh pages are zeroed by the
+  // system: a table filled with empty slots would be written twice).
   struct FreeAlike {
     void operator()(Alike* table) const;
   };
