@@ -2,15 +2,16 @@
 // hides what only the first handling costs (pages touched for the first time, tables made once), and
 // a client meets a hostile message first of all. A benchmark written with FreshProcessCase starts
 // this program again for each of its runs, running only itself: the new process sets the case up,
-// handles it once, prints the thread CPU time that took and how much its resident memory grew, and
-// ends. The benchmark's time is that CPU time; "first ms" is the first process's, "best ms" the
-// least, "grown MB" the most growth seen.
+// handles it once, prints the thread CPU time that took, how much its resident memory grew and the
+// page faults it took, and ends. The benchmark's time is that CPU time; "first ms" is the first
+// process's, "best ms" the least, "grown MB" the most growth seen, "faults" the most faults.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -47,8 +48,15 @@ inline double ResidentMB() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
 }
 
+// The page faults the calling thread took (fresh memory's first touch, which the kernel zeroes).
+inline long ThreadFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
 // Runs the program again with only `filter` and the variable set; the figures it printed, or none.
-inline bool RunOnce(const std::string& filter, double& cpuMs, double& grownMB) {
+inline bool RunOnce(const std::string& filter, double& cpuMs, double& grownMB, double& faults) {
   int out[2];
   if (pipe(out) != 0) return false;
   posix_spawn_file_actions_t actions;
@@ -76,7 +84,7 @@ inline bool RunOnce(const std::string& filter, double& cpuMs, double& grownMB) {
   int status = 0;
   waitpid(child, &status, 0);
   const size_t at = text.find("kz-fresh ");
-  return at != std::string::npos && std::sscanf(text.c_str() + at, "kz-fresh %lf %lf", &cpuMs, &grownMB) == 2;
+  return at != std::string::npos && std::sscanf(text.c_str() + at, "kz-fresh %lf %lf %lf", &cpuMs, &grownMB, &faults) == 3;
 }
 
 // The body of a benchmark of a first arrival. In the started process: `setUp` makes the case, then
@@ -87,28 +95,32 @@ inline void FreshProcessCase(benchmark::State& state, const std::string& filter,
   if (std::getenv(kVariable) != nullptr) {
     setUp();
     const double resident = ResidentMB();
+    const long faults = ThreadFaults();
     const double start = ThreadCpuMs();
     handle();
     const double cpu = ThreadCpuMs() - start;
-    std::printf("kz-fresh %.3f %.3f\n", cpu, ResidentMB() - resident);
+    const long faulted = ThreadFaults() - faults;
+    std::printf("kz-fresh %.3f %.3f %ld\n", cpu, ResidentMB() - resident, faulted);
     std::fflush(stdout);
     std::_Exit(0);
   }
-  double first = -1, best = 1e300, grown = 0;
+  double first = -1, best = 1e300, grown = 0, mostFaults = 0;
   for (auto _ : state) {
-    double cpu = 0, mb = 0;
-    if (!RunOnce(filter, cpu, mb)) {
+    double cpu = 0, mb = 0, faults = 0;
+    if (!RunOnce(filter, cpu, mb, faults)) {
       state.SkipWithError("the fresh process printed no figures");
       break;
     }
     if (first < 0) first = cpu;
     best = std::min(best, cpu);
     grown = std::max(grown, mb);
+    mostFaults = std::max(mostFaults, faults);
     state.SetIterationTime(cpu / 1e3);
   }
   state.counters["first ms"] = first;
   state.counters["best ms"] = best;
   state.counters["grown MB"] = grown;
+  state.counters["faults"] = mostFaults;
 }
 
 }  // namespace freshrun

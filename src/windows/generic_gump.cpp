@@ -63,10 +63,12 @@ constexpr size_t kLargestElement =
               sizeof(HtmlGumpElement)}) + alignof(std::max_align_t);
 // A layout of a megabyte makes up to about 150,000 elements, each first touched as the message comes:
 // the record every kind has stays small.
-static_assert(sizeof(void*) != 8 || (sizeof(GenericGumpElement) <= 64 && sizeof(HtmlGumpElement) <= 104));
-// Past this many blocks a window that may make many more elements asks for one large block for
-// the rest: a window that makes few keeps to small blocks (a huge page is first touched whole).
-constexpr size_t kBlocksBeforeLarge = 16;
+static_assert(sizeof(GenericGumpElement) <= 48 && sizeof(GroupElement) <= 72 && sizeof(HtmlGumpElement) <= 96);
+// A region of elements this small is a heap block, kept for the windows to come when its window goes;
+// one up to kLargestHeapRegion is a block of its own, and a larger one is mapped (a window that makes
+// few elements is not given a huge page to touch first).
+constexpr size_t kSmallRegion = 32 * 1024;
+constexpr size_t kLargestHeapRegion = 512 * 1024;
 
 // A screen's pixels (at least a 640 x 480 window's): what a layout's work is counted in.
 int64_t ScreenArea() {
@@ -228,49 +230,47 @@ void GenericGump::freeElements() {
 
 GenericGump::Blocks::~Blocks() {
   std::vector<std::unique_ptr<std::byte[]>>& spare = SpareElementBlocks();
-  for (auto& block : m_blocks) {
-    if (spare.size() < kSpareElementBlocks) spare.push_back(std::move(block));
-  }
-  platform::UnmapMemoryBlock(m_large);
+  if (m_heap && m_size == kSmallRegion && spare.size() < kSpareElementBlocks) spare.push_back(std::move(m_heap));
+  platform::UnmapMemoryBlock(m_mapped);
 }
 
-void GenericGump::Blocks::expect(size_t bytes) { m_expected = bytes; }
-
-void GenericGump::Blocks::mapLarge() {
-  // The address checker guards the heap's blocks, not mapped memory: checked builds keep to the heap.
-  const size_t handedOut = kBlocksBeforeLarge * kBlockSize;
-  if (kElementBlocksChecked || m_expected <= 2 * handedOut) return;
-  m_large = platform::MapMemoryBlock(m_expected - handedOut);
+void GenericGump::Blocks::reserve(size_t bytes) {
+  if (m_data) return;
+  if (bytes <= kSmallRegion) {
+    std::vector<std::unique_ptr<std::byte[]>>& spare = SpareElementBlocks();
+    if (!spare.empty()) {
+      m_heap = std::move(spare.back());
+      spare.pop_back();
+    } else {
+      m_heap = std::make_unique_for_overwrite<std::byte[]>(kSmallRegion);
+    }
+    m_size = kSmallRegion;
+  } else {
+    // The address checker guards the heap's blocks, not mapped memory: checked builds keep to the heap.
+    if (!kElementBlocksChecked && bytes > kLargestHeapRegion) m_mapped = platform::MapMemoryBlock(bytes);
+    if (m_mapped.data) {
+      m_data = reinterpret_cast<std::byte*>(m_mapped.data);
+      m_size = m_mapped.size;
+      return;
+    }
+    m_heap = std::make_unique_for_overwrite<std::byte[]>(bytes);
+    m_size = bytes;
+  }
+  m_data = m_heap.get();
 }
 
 void* GenericGump::Blocks::allocate(size_t size, size_t align) {
-  // Asked once, as the last small block fills: refused, the small blocks go on.
-  if (!m_large.data && m_blocks.size() == kBlocksBeforeLarge && m_used + size > kBlockSize) mapLarge();
-  if (m_large.data) {
-    const size_t at = (m_largeUsed + align - 1) / align * align;
-    if (at + size <= m_large.size) {
-      m_largeUsed = at + size;
-      return m_large.data + at;
-    }
-  }
-  size_t at = (m_used + align - 1) / align * align;
-  if (at + size > kBlockSize) {
-    // Elements are far smaller than a block.
-    std::vector<std::unique_ptr<std::byte[]>>& spare = SpareElementBlocks();
-    if (size <= kBlockSize && !spare.empty()) {
-      m_blocks.push_back(std::move(spare.back()));
-      spare.pop_back();
-    } else {
-      m_blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(std::max(size, kBlockSize)));
-    }
-    at = 0;
-  }
+  const size_t at = (m_used + align - 1) / align * align;
+  if (!m_data || at > m_size || size > m_size - at) return nullptr;
   m_used = at + size;
-  return m_blocks.back().get() + at;
+  return m_data + at;
 }
 
 void GenericGump::reserveElements(size_t commands) {
-  m_blocks.expect(commands * kLargestElement);
+  // Each command makes one element at most, and a virtue picture's label one more when it is first
+  // hovered.
+  const size_t each = kLargestElement + (sizeof(TextElement) + kElementAlign);
+  m_blocks.reserve(std::max<size_t>(commands, 1) * each);
   m_commands = commands;
 }
 
@@ -284,15 +284,16 @@ bool GenericGump::findParent(int group, GroupElement*& parentElement) const {
 }
 
 GenericGumpElement* GenericGump::link(GenericGumpElement* e, GroupElement* parentElement) {
-  e->parent = parentElement;
-  GenericGumpElement*& first = parentElement ? parentElement->first : m_first;
-  GenericGumpElement*& last = parentElement ? parentElement->last : m_last;
-  e->prev = last;
-  if (last) last->next = e;
-  else first = e;
-  last = e;
+  e->setParent(parentElement);
+  GenericGumpElement* last = parentElement ? parentElement->last() : m_last;
+  e->setPrev(last);
+  if (last) last->setNext(e);
+  else if (parentElement) parentElement->setFirst(e);
+  else m_first = e;
+  if (parentElement) parentElement->setLast(e);
+  else m_last = e;
   ++m_elementCount;
-  if (e->ownsMemory || ShowsText(e->kind)) ++m_elementsToDestroy;
+  if (ShowsText(e->kind)) ++m_elementsToDestroy;
   if (e->isHtml()) {
     // Room, at the first, for as many HTML areas as commands (only the part used is touched): a list
     // grown by doubling would copy itself into fresh pages again and again.
@@ -302,6 +303,8 @@ GenericGumpElement* GenericGump::link(GenericGumpElement* e, GroupElement* paren
   if (e->kind == ElementKind::Group) {
     // The search for a group's element takes the first in depth-first order.
     auto* group = static_cast<GroupElement*>(e);
+    // Room at the first for as many groups as commands, as for the HTML areas.
+    if (m_groups.empty()) m_groupOrder.reserve(m_commands);
     m_groupOrder.add(*group, parentElement);
     auto [slot, inserted] = m_groups.try_emplace(group->number, group);
     if (!inserted && m_groupOrder.before(*group, *slot->second)) slot->second = group;
@@ -310,23 +313,27 @@ GenericGumpElement* GenericGump::link(GenericGumpElement* e, GroupElement* paren
 }
 
 void GenericGump::moveToFront(GenericGumpElement& e) {
-  GenericGumpElement*& first = e.parent ? e.parent->first : m_first;
-  GenericGumpElement*& last = e.parent ? e.parent->last : m_last;
+  GroupElement* parentElement = e.parent();
+  GenericGumpElement* last = parentElement ? parentElement->last() : m_last;
   if (&e == last) return;
-  if (e.prev) e.prev->next = e.next;
-  else first = e.next;
-  e.next->prev = e.prev;
-  e.prev = last;
-  e.next = nullptr;
-  last->next = &e;
-  last = &e;
+  GenericGumpElement* prev = e.prev();
+  GenericGumpElement* next = e.next();
+  if (prev) prev->setNext(next);
+  else if (parentElement) parentElement->setFirst(next);
+  else m_first = next;
+  next->setPrev(prev);
+  e.setPrev(last);
+  e.setNext(nullptr);
+  last->setNext(&e);
+  if (parentElement) parentElement->setLast(&e);
+  else m_last = &e;
 }
 
 void GenericGump::switchRadioOn(GenericGumpElement& radio) {
   // Radios change only here: after the first switch among a family, the one on is known.
-  auto [slot, first] = m_radioOn.try_emplace(radio.parent, nullptr);
+  auto [slot, first] = m_radioOn.try_emplace(radio.parent(), nullptr);
   if (first) {
-    for (GenericGumpElement* e = radio.parent ? radio.parent->first : m_first; e; e = e->next) {
+    for (GenericGumpElement* e = radio.parent() ? radio.parent()->first() : m_first; e; e = e->next()) {
       if (e->kind == ElementKind::Radio) e->state = 0;
     }
   } else if (slot->second) {
@@ -363,7 +370,9 @@ std::shared_ptr<const HtmlDocument> GenericGump::htmlHead(const std::shared_ptr<
 }
 
 bool GenericGump::isShown(const GenericGumpElement& e) const {
-  return e.page == 0 || e.page == (e.parent ? e.parent->shownPage : currentPage);
+  if (e.page == 0) return true;
+  const GroupElement* group = e.parent();
+  return e.page == (group ? group->shownPage : currentPage);
 }
 
 // Visits the shown elements in depth-first order, each before its children.
@@ -378,30 +387,30 @@ void GenericGump::walkShown(Visit visit) {
       e = child;
       continue;
     }
-    while (e && !e->next) e = e->parent;
-    if (e) e = e->next;
+    while (e && !e->next()) e = e->parent();
+    if (e) e = e->next();
   }
 }
 
 GenericGumpElement* GenericGump::deepestLastShown(GenericGumpElement* e) const {
   for (;;) {
     GenericGumpElement* child = e->lastChild();
-    while (child && !isShown(*child)) child = child->prev;
+    while (child && !isShown(*child)) child = child->prev();
     if (!child) return e;
     e = child;
   }
 }
 
 GenericGumpElement* GenericGump::nextFromTheFront(GenericGumpElement& e) const {
-  GenericGumpElement* sibling = e.prev;
-  while (sibling && !isShown(*sibling)) sibling = sibling->prev;
-  return sibling ? deepestLastShown(sibling) : e.parent;
+  GenericGumpElement* sibling = e.prev();
+  while (sibling && !isShown(*sibling)) sibling = sibling->prev();
+  return sibling ? deepestLastShown(sibling) : e.parent();
 }
 
 template <typename Visit>
 void GenericGump::walkShownFromTheFront(Visit visit) {
   GenericGumpElement* top = m_last;
-  while (top && !isShown(*top)) top = top->prev;
+  while (top && !isShown(*top)) top = top->prev();
   for (GenericGumpElement* e = top ? deepestLastShown(top) : nullptr; e; e = nextFromTheFront(*e)) visit(*e);
 }
 
@@ -804,7 +813,7 @@ bool GenericGump::hitTest(int localX, int localY) {
     return m_lastHit.hit;
   }
   bool hit = false;
-  for (GenericGumpElement* e = m_first; e && !hit; e = e->next) hit = isShown(*e) && elementAt(*e, localX, localY);
+  for (GenericGumpElement* e = m_first; e && !hit; e = e->next()) hit = isShown(*e) && elementAt(*e, localX, localY);
   m_lastHit = HitAnswer{localX, localY, m_layouts, true, hit};
   return hit;
 }
@@ -816,7 +825,7 @@ void GenericGump::onMouseDown(int px, int py) {
   pressPointX = px;
   pressPointY = py;
   for (GenericGumpElement* e = m_first; e && KZ_IS_VALID(this);) {
-    GenericGumpElement* nextTop = e->next;
+    GenericGumpElement* nextTop = e->next();
     if (isShown(*e)) {
       GenericGumpElement* hit = elementAt(*e, px, py);
       if (hit && !hit->press(px, py, *this)) break;
@@ -829,7 +838,7 @@ void GenericGump::onMouseUp(int px, int py) {
   const InputScope input(*this);
   dragging = 0;
   for (GenericGumpElement* e = m_first; e && KZ_IS_VALID(this);) {
-    GenericGumpElement* nextTop = e->next;
+    GenericGumpElement* nextTop = e->next();
     if (isShown(*e)) {
       GenericGumpElement* hit = elementAt(*e, pressPointX, pressPointY);
       if (hit && !hit->release(px, py, *this)) break;
@@ -860,7 +869,7 @@ void GenericGump::onMouseOver(int px, int py) {
   Gump::onMouseOver(px, py);
   std::vector<GenericGumpElement*> hits;
   std::unordered_set<const GenericGumpElement*> hit;
-  for (GenericGumpElement* e = m_first; e; e = e->next) {
+  for (GenericGumpElement* e = m_first; e; e = e->next()) {
     if (!isShown(*e)) continue;
     if (GenericGumpElement* found = elementAt(*e, px, py)) {
       hits.push_back(found);
@@ -871,7 +880,7 @@ void GenericGump::onMouseOver(int px, int py) {
     if (!KZ_IS_VALID(this)) return;
     found->track(px, py, *this);
   }
-  for (GenericGumpElement* e = m_first; e && KZ_IS_VALID(this); e = e->next) {
+  for (GenericGumpElement* e = m_first; e && KZ_IS_VALID(this); e = e->next()) {
     if (!hit.contains(e)) e->track(-1, -1, *this);
   }
 }
@@ -902,7 +911,7 @@ std::u16string GenericGump::getTooltipText(int screenX, int screenY) {
   int px = screenX, py = screenY;
   ToGumpLocalPosition(this, px, py);
   int number = kNoTooltip;
-  for (GenericGumpElement* e = m_first; e; e = e->next) {
+  for (GenericGumpElement* e = m_first; e; e = e->next()) {
     if (!isShown(*e)) continue;
     const GenericGumpElement* hit = elementAt(*e, px, py);
     if (hit && hit->hasTooltip) {

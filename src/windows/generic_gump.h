@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -117,22 +118,15 @@ class GenericGump : public Gump {
     if (type == typeId) destroy();
   }
 
-  // Element creation (the layout commands and VirtueGumpItem's label): null when the group is not
-  // there.
-  template <typename Element>
-  GenericGumpElement* addElement(std::unique_ptr<Element> element, int group) {
-    GroupElement* parentElement = nullptr;
-    if (!findParent(group, parentElement)) return nullptr;
-    Element* e = element.release();
-    e->ownsMemory = true;
-    return link(e, parentElement);
-  }
-  // The same, the element made in the window's own blocks of memory (a layout makes thousands).
+  // Element creation (the layout commands and VirtueGumpItem's label), in the window's own region of
+  // memory: null when the group is not there (or, never for a window's own commands and labels, when
+  // the region is full).
   template <typename Element, typename... Args>
   GenericGumpElement* emplaceElement(int group, Args&&... args) {
     GroupElement* parentElement = nullptr;
     if (!findParent(group, parentElement)) return nullptr;
-    void* place = m_blocks.allocate(sizeof(Element), alignof(Element));
+    void* place = m_blocks.allocate(sizeof(Element), std::max(alignof(Element), kElementAlign));
+    if (!place) return nullptr;
     Element* e = new (place) Element(std::forward<Args>(args)...);
     link(e, parentElement);
     return e;
@@ -182,6 +176,8 @@ class GenericGump : public Gump {
   class GroupOrder {
    public:
     GroupOrder();
+    // Makes room for the marks of `groups` groups (untouched until used).
+    void reserve(size_t groups) { m_marks.reserve(1 + 2 * groups); }
     // Marks a group made as the last child of `parent` (null: the top level).
     void add(GroupElement& group, const GroupElement* parent);
     // Whether a group made now as the last child of `parent` would come before `existing`.
@@ -198,33 +194,34 @@ class GenericGump : public Gump {
     std::vector<Mark> m_marks;  // [0]: the top level's end
     int32_t m_head = 0;
   };
-  // Frees every element of the tree and empties it. Elements live in the window's blocks (only their
-  // destructors run when they go) or, made alone, on the heap (ownsMemory): DestroyElement.
+  // Frees every element of the tree and empties it. Elements live in the window's region (only the
+  // destructors of those that hold something of their own run when they go): DestroyElement.
   void freeElements();
-  // Memory handed out in blocks and freed with the window.
+  // The one region of memory a window's elements are made in (they name each other by their distance
+  // within it), made at the size its layout's commands may need and freed with the window. A small
+  // one is a block kept from an earlier window; a large one is mapped, so that its pages cost only as
+  // they are first touched and each first touch brings a huge page instead of 4 KB where the system
+  // allows (a layout of a megabyte makes a hundred thousand elements, and fresh pages are most of what
+  // they cost).
   class Blocks {
    public:
     Blocks() = default;
     Blocks(const Blocks&) = delete;
     Blocks& operator=(const Blocks&) = delete;
     ~Blocks();
-    // The most bytes of elements to come. Once a window has filled a few blocks and may fill many
-    // more, the rest go in one large block whose first touch costs a few page faults instead of one
-    // for every 4 KB (a layout of a megabyte makes a hundred thousand elements, and fresh pages are
-    // most of what they cost).
-    void expect(size_t bytes);
+    // Makes the region, before any element: room for `bytes`.
+    void reserve(size_t bytes);
+    // Null when the region is full.
     void* allocate(size_t size, size_t align);
     // The bytes handed out.
-    size_t used() const { return m_blocks.size() * kBlockSize + m_largeUsed; }
+    size_t used() const { return m_used; }
 
    private:
-    void mapLarge();
-    static constexpr size_t kBlockSize = 32 * 1024;
-    std::vector<std::unique_ptr<std::byte[]>> m_blocks;
-    size_t m_used = kBlockSize;
-    size_t m_expected = 0;
-    platform::MemoryBlock m_large;
-    size_t m_largeUsed = 0;
+    std::unique_ptr<std::byte[]> m_heap;
+    platform::MemoryBlock m_mapped;
+    std::byte* m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_used = 0;
   };
   // Makes room for the elements of a layout of `commands` commands (each makes one element at most).
   void reserveElements(size_t commands);

@@ -596,7 +596,8 @@ int32_t GenericGumpElement::param() const {
 
 int32_t GenericGumpElement::groupNumber() const {
   if (kind == ElementKind::Group) return static_cast<const GroupElement*>(this)->number;
-  return parent ? parent->number : 0;
+  const GroupElement* group = parent();
+  return group ? group->number : 0;
 }
 
 const std::u16string& ElementText::whole(std::u16string& copy) const {
@@ -628,9 +629,7 @@ void GenericGumpElement::cutToLimit() { textToChange().cut(static_cast<size_t>(s
 
 void DestroyElement(GenericGumpElement* e) {
   WithElementClass(e->kind, e->virtue, [e]<typename Element>(std::type_identity<Element>) {
-    auto* made = static_cast<Element*>(e);
-    if (e->ownsMemory) delete made;
-    else made->~Element();
+    static_cast<Element*>(e)->~Element();
   });
 }
 
@@ -827,7 +826,7 @@ bool GenericGumpElement::release(int px, int py, GenericGump& gump) {
         return false;
       }
       if (inside && (flags & kButtonSwitchesPage)) {
-        if (parent) parent->shownPage = param();
+        if (GroupElement* group = parent()) group->shownPage = param();
         else gump.currentPage = param();
       }
       state = 0;
@@ -874,7 +873,7 @@ void VirtueGumpItem::onEnter(GenericGump& gump) {
     ElementSpec described;
     described.kind = ElementKind::Text;
     described.art = -1;
-    label = static_cast<TextElement*>(gump.addElement(std::make_unique<TextElement>(described), 0));
+    label = static_cast<TextElement*>(gump.emplaceElement<TextElement>(0, described));
     if (!label) return;
     label->highlight = 1;
   }

@@ -204,6 +204,22 @@ struct ElementLookHash {
 
 class GroupElement;
 
+// The elements of a window all lie in its one region of memory (GenericGump::Blocks), each on an
+// 8-byte boundary: an element names another by the distance to it in 8-byte steps, half the room of
+// a pointer (0: none; an element never names itself).
+constexpr size_t kElementAlign = 8;
+inline int32_t ElementLink(const void* from, const void* to) {
+  if (!to) return 0;
+  const auto distance = reinterpret_cast<intptr_t>(to) - reinterpret_cast<intptr_t>(from);
+  return static_cast<int32_t>(distance / static_cast<intptr_t>(kElementAlign));
+}
+template <typename From>
+inline GenericGumpElement* ElementLinked(From* from, int32_t link) {
+  if (link == 0) return nullptr;
+  const auto at = reinterpret_cast<uintptr_t>(from) + static_cast<uintptr_t>(intptr_t{link} * static_cast<intptr_t>(kElementAlign));
+  return reinterpret_cast<GenericGumpElement*>(at);
+}
+
 // An element has no virtual functions (a pointer more in each of as many elements as a layout holds
 // commands): what the HTML area and the virtue picture do their own way, the functions below hand to
 // them by the kind and the virtue mark, and an element is destroyed as the class its kind is made of
@@ -260,12 +276,17 @@ class GenericGumpElement {
   GenericGumpElement* firstChild() const;
   GenericGumpElement* lastChild() const;
 
+  // The group it is in (null: the top level), and its siblings after and before it.
+  GroupElement* parent() const;
+  GenericGumpElement* next() const { return ElementLinked(this, m_next); }
+  GenericGumpElement* prev() const { return ElementLinked(this, m_prev); }
+  void setParent(GroupElement* group);
+  void setNext(GenericGumpElement* e) { m_next = ElementLink(this, e); }
+  void setPrev(GenericGumpElement* e) { m_prev = ElementLink(this, e); }
+
   // Laid out small: a layout may make as many elements as it holds commands. What only some kinds
   // have (a text, a tile, a group's page) is in the classes below, made for those kinds alone.
   // A tooltip is rare: its number is kept by the window (GenericGump::tooltipOf).
-  GroupElement* parent = nullptr;
-  GenericGumpElement* next = nullptr;
-  GenericGumpElement* prev = nullptr;
   int32_t page;
   int32_t x, y;
   int32_t art, art2;
@@ -280,8 +301,6 @@ class GenericGumpElement {
   uint8_t highlight : 1 = 0;
   // Whether the mouse was last seen over it (enter and leave).
   bool mouseInside : 1 = false;
-  // Made alone on the heap (else in the window's blocks).
-  bool ownsMemory : 1 = false;
   // Whether the window keeps a tooltip number for it.
   bool hasTooltip : 1 = false;
   // An HTML area the layout under way found shown (the layout clears it as it places the areas).
@@ -292,6 +311,9 @@ class GenericGumpElement {
  protected:
   // What every kind but an HTML area looks like.
   bool plainLook(ElementLook& look) const;
+
+ private:
+  int32_t m_parent = 0, m_next = 0, m_prev = 0;
 };
 
 // A size as an element or its window keeps it: held within +-kFarOffScreen, the reach of a window's
@@ -364,20 +386,30 @@ class GroupElement : public GenericGumpElement {
       : GenericGumpElement(described), number(described.groupNumber), shownPage(described.page) {}
 
   // Its children, the first and the last.
-  GenericGumpElement* first = nullptr;
-  GenericGumpElement* last = nullptr;
+  GenericGumpElement* first() const { return ElementLinked(this, m_first); }
+  GenericGumpElement* last() const { return ElementLinked(this, m_last); }
+  void setFirst(GenericGumpElement* e) { m_first = ElementLink(this, e); }
+  void setLast(GenericGumpElement* e) { m_last = ElementLink(this, e); }
+
   int32_t number;
   // The page its children show (a page button among them switches it).
   int32_t shownPage;
   // Its first mark in the window's order of groups.
   int32_t orderMark = -1;
+
+ private:
+  int32_t m_first = 0, m_last = 0;
 };
 
+inline GroupElement* GenericGumpElement::parent() const { return static_cast<GroupElement*>(ElementLinked(this, m_parent)); }
+inline void GenericGumpElement::setParent(GroupElement* group) {
+  m_parent = ElementLink(this, static_cast<GenericGumpElement*>(group));
+}
 inline GenericGumpElement* GenericGumpElement::firstChild() const {
-  return kind == ElementKind::Group ? static_cast<const GroupElement*>(this)->first : nullptr;
+  return kind == ElementKind::Group ? static_cast<const GroupElement*>(this)->first() : nullptr;
 }
 inline GenericGumpElement* GenericGumpElement::lastChild() const {
-  return kind == ElementKind::Group ? static_cast<const GroupElement*>(this)->last : nullptr;
+  return kind == ElementKind::Group ? static_cast<const GroupElement*>(this)->last() : nullptr;
 }
 
 // Visits every element from `first` on, each after its children, siblings in declaration order. The
@@ -390,7 +422,8 @@ void WalkElementsChildrenFirst(GenericGumpElement* first, Visit visit) {
   };
   GenericGumpElement* e = first ? deepestFirst(first) : nullptr;
   while (e) {
-    GenericGumpElement* after = e->next ? deepestFirst(e->next) : e->parent;
+    GenericGumpElement* next = e->next();
+    GenericGumpElement* after = next ? deepestFirst(next) : e->parent();
     visit(*e);
     e = after;
   }
@@ -479,7 +512,7 @@ decltype(auto) WithElementClass(ElementKind kind, bool virtue, Visit visit) {
   }
 }
 
-// Destroys an element as the class it was made of, and frees it when it was made alone on the heap.
+// Destroys an element as the class it was made of (its memory goes with the window's).
 void DestroyElement(GenericGumpElement* e);
 
 // Whether an element of the kind is drawn as its art (the pressed or checked one while its state is

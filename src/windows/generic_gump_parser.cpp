@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <array>
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 #include "base/def_tables.h"
 #include "base/strings.h"
@@ -95,6 +97,22 @@ void SubstituteTile(int32_t& tile, int32_t& hue) {
   if (hue == 0) {
     if (const DefEntry* entry = g_artDefs->find(id)) hue = entry->number;
   }
+}
+
+// A keyword's bytes in two words, the first in the lowest bits (a layout text ends at its first NUL,
+// so no keyword holds one): a command's keyword is told by comparing numbers, however many commands.
+constexpr size_t kLongestKeyword = 16;
+struct PackedKeyword {
+  uint64_t low = 0, high = 0;
+  constexpr void add(size_t at, char c) {
+    (at < 8 ? low : high) |= uint64_t{static_cast<uint8_t>(c)} << (8 * (at % 8));
+  }
+  constexpr bool operator==(const PackedKeyword&) const = default;
+};
+consteval PackedKeyword K(std::string_view name) {
+  PackedKeyword packed;
+  for (size_t c = 0; c < name.size(); ++c) packed.add(c, name[c]);
+  return packed;
 }
 
 }  // namespace
@@ -203,21 +221,33 @@ GenericGumpElement* GenericGumpParser::makePlain(ElementSpec& described) {
            e.art == described.art && e.art2 == described.art2 && e.hue() == described.hue && tiles.tile == described.tile &&
            tiles.hue == described.tileHue && tiles.x == described.tileX && tiles.y == described.tileY &&
            e.flags == described.flags && e.id == described.id && e.param() == described.param &&
-           e.page == described.page && e.parent == parent && !e.hasTooltip && !e.highlight &&
+           e.page == described.page && e.parent() == parent && !e.hasTooltip && !e.highlight &&
            e.text().view().data() == text.data() && e.text().size() == text.size();
   };
-  if ((m_alikeCount + 1) * 2 > m_alike.size()) {
-    std::vector<Alike> old = std::move(m_alike);
-    m_alike.assign(std::max<size_t>(64, old.size() * 2), Alike{});
-    for (const Alike& a : old) {
+  if ((m_alikeCount + 1) * 2 > m_alikeSize) {
+    // Made at the first with a slot for each command, and doubled at the most once after: grown from
+    // small, it would be copied again and again; sized for every command at half load, it would be
+    // touched all over (its slots are spread) where a layout holds many commands of other kinds.
+    size_t size = std::max<size_t>(64, m_alikeSize * 2);
+    while (m_alikeSize == 0 && size < m_gump.m_commands) size *= 2;
+    std::unique_ptr<Alike[], FreeAlike> old = std::move(m_alike);
+    const size_t oldSize = m_alikeSize;
+    m_alike.reset(static_cast<Alike*>(std::calloc(size, sizeof(Alike))));
+    if (!m_alike) throw std::bad_alloc();
+    m_alikeSize = size;
+    for (size_t o = 0; o < oldSize; ++o) {
+      const Alike& a = old[o];
       if (a.element == 0) continue;
-      size_t i = a.hash & (m_alike.size() - 1);
-      while (m_alike[i].element != 0) i = (i + 1) & (m_alike.size() - 1);
+      size_t i = a.hash & (size - 1);
+      while (m_alike[i].element != 0) i = (i + 1) & (size - 1);
       m_alike[i] = a;
     }
+    // Each command makes one element at most: a list with room for them all is touched only as far
+    // as it is filled, where one grown by doubling is copied into fresh pages again and again.
+    if (m_alikeElements.empty()) m_alikeElements.reserve(m_gump.m_commands);
   }
   const auto hash32 = static_cast<uint32_t>(hash);
-  const size_t mask = m_alike.size() - 1;
+  const size_t mask = m_alikeSize - 1;
   size_t i = hash32 & mask;
   for (; m_alike[i].element != 0; i = (i + 1) & mask) {
     GenericGumpElement& e = *m_alikeElements[m_alike[i].element - 1];
@@ -234,6 +264,8 @@ GenericGumpElement* GenericGumpParser::makePlain(ElementSpec& described) {
   }
   return made;
 }
+
+void GenericGumpParser::FreeAlike::operator()(Alike* table) const { std::free(table); }
 
 GenericGumpElement* GenericGumpParser::emplace(const ElementSpec& described) {
   // An HTML area is made with its control's flags (makeHtml), never here.
@@ -313,15 +345,15 @@ void GenericGumpParser::makeTilePic(std::string_view arguments) {
 
 void GenericGumpParser::command(std::string_view cmd) {
   const size_t space = cmd.find(' ');
-  // The keyword lowered (A-Z only); none is longer than 16 characters, so a longer word is unknown.
-  char lowered[24];
+  // The keyword lowered (A-Z only); none is longer than kLongestKeyword characters, so a longer word
+  // is unknown.
   const std::string_view word = cmd.substr(0, space);
-  if (word.size() >= sizeof lowered) return;
+  if (word.size() > kLongestKeyword) return;
+  PackedKeyword keyword;
   for (size_t c = 0; c < word.size(); ++c) {
     const char ch = word[c];
-    lowered[c] = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+    keyword.add(c, ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch);
   }
-  const std::string_view keyword(lowered, word.size());
   const std::string_view arguments = space == std::string_view::npos ? std::string_view() : cmd.substr(space + 1);
   const Numbers n(arguments);
   ElementSpec described;
@@ -335,16 +367,16 @@ void GenericGumpParser::command(std::string_view cmd) {
     described.width = n[2];
     described.height = n[3];
   };
-  if (keyword == "page") {
+  if (keyword == K("page")) {
     m_page = n[0];
     m_group = 0;
-  } else if (keyword == "nodispose") {
+  } else if (keyword == K("nodispose")) {
     m_gump.disposable = 0;
-  } else if (keyword == "nomove") {
+  } else if (keyword == K("nomove")) {
     m_gump.movable = 0;
-  } else if (keyword == "noclose") {
+  } else if (keyword == K("noclose")) {
     m_gump.closable = 0;
-  } else if (keyword == "group") {
+  } else if (keyword == K("group")) {
     described.kind = ElementKind::Group;
     described.page = m_page;
     described.groupNumber = n[0];
@@ -359,13 +391,13 @@ void GenericGumpParser::command(std::string_view cmd) {
       m_last = made;
     }
     m_group = n[0];
-  } else if (keyword == "endgroup") {
+  } else if (keyword == K("endgroup")) {
     m_group = 0;
-  } else if (keyword == "gumppic") {
+  } else if (keyword == K("gumppic")) {
     makePicture(arguments);
-  } else if (keyword == "tilepic") {
+  } else if (keyword == K("tilepic")) {
     makeTilePic(arguments);
-  } else if (keyword == "tilepichue") {
+  } else if (keyword == K("tilepichue")) {
     described.kind = ElementKind::Tile;
     place();
     described.tile = n[2];
@@ -373,7 +405,7 @@ void GenericGumpParser::command(std::string_view cmd) {
     SubstituteTile(described.tile, described.hue);
     TileSize(described.tile, described.width, described.height);
     make(described);
-  } else if (keyword == "text") {
+  } else if (keyword == K("text")) {
     described.kind = ElementKind::Text;
     place();
     described.art = n[2];
@@ -383,7 +415,7 @@ void GenericGumpParser::command(std::string_view cmd) {
     described.width = width + 2;
     described.height = height + 2;
     make(described);
-  } else if (keyword == "croppedtext") {
+  } else if (keyword == K("croppedtext")) {
     described.kind = ElementKind::CroppedText;
     place();
     described.width = FramedSize(n[2]);
@@ -391,7 +423,7 @@ void GenericGumpParser::command(std::string_view cmd) {
     described.art = n[4];
     described.text = line(n[5]);
     make(described);
-  } else if (keyword == "textentry" || keyword == "textentrylimited") {
+  } else if (keyword == K("textentry") || keyword == K("textentrylimited")) {
     described.kind = ElementKind::TextEntry;
     place();
     described.width = FramedSize(n[2]);
@@ -399,10 +431,10 @@ void GenericGumpParser::command(std::string_view cmd) {
     described.art = n[4];
     described.id = n[5];
     described.text = line(n[6]);
-    described.param = keyword == "textentry" ? 1024 : n[7];
+    described.param = keyword == K("textentry") ? 1024 : n[7];
     make(described);
-  } else if (keyword == "radio" || keyword == "checkbox") {
-    described.kind = keyword == "radio" ? ElementKind::Radio : ElementKind::CheckBox;
+  } else if (keyword == K("radio") || keyword == K("checkbox")) {
+    described.kind = keyword == K("radio") ? ElementKind::Radio : ElementKind::CheckBox;
     place();
     described.art = n[2];
     described.art2 = n[3];
@@ -412,8 +444,8 @@ void GenericGumpParser::command(std::string_view cmd) {
   described.width = size.w;
   described.height = size.h;
     make(described);
-  } else if (keyword == "button" || keyword == "buttontileart") {
-    described.kind = keyword == "button" ? ElementKind::Button : ElementKind::TileButton;
+  } else if (keyword == K("button") || keyword == K("buttontileart")) {
+    described.kind = keyword == K("button") ? ElementKind::Button : ElementKind::TileButton;
     place();
     described.art = n[2];
     described.art2 = n[3];
@@ -428,33 +460,33 @@ void GenericGumpParser::command(std::string_view cmd) {
   described.width = size.w;
   described.height = size.h;
     make(described);
-  } else if (keyword == "resizepic") {
+  } else if (keyword == K("resizepic")) {
     described.kind = ElementKind::PieceFrame;
     place();
     described.art = n[2];
     described.width = n[3];
     described.height = n[4];
     make(described);
-  } else if (keyword == "htmlgump") {
+  } else if (keyword == K("htmlgump")) {
     box();
     described.text = line(n[4]);
     makeHtml(described, n[5], n[6], 0);
-  } else if (keyword == "xmfhtmlgump" || keyword == "xmfhtmlgumpcolor") {
+  } else if (keyword == K("xmfhtmlgump") || keyword == K("xmfhtmlgumpcolor")) {
     box();
     described.text = localised(n[4]);
-    makeHtml(described, n[5], n[6], keyword == "xmfhtmlgumpcolor" ? n[7] : 0);
-  } else if (keyword == "checkertrans") {
+    makeHtml(described, n[5], n[6], keyword == K("xmfhtmlgumpcolor") ? n[7] : 0);
+  } else if (keyword == K("checkertrans")) {
     described.kind = ElementKind::CheckerTrans;
     box();
     make(described);
-  } else if (keyword == "gumppictiled") {
+  } else if (keyword == K("gumppictiled")) {
     described.kind = ElementKind::TiledPicture;
     box();
     described.art = n[4];
     make(described);
-  } else if (keyword == "tooltip") {
+  } else if (keyword == K("tooltip")) {
     if (m_last) m_gump.setTooltip(*m_last, n[0]);
-  } else if (keyword == "mastergump") {
+  } else if (keyword == K("mastergump")) {
     SetGenericGumpMaster(m_gump.typeId, static_cast<uint32_t>(n[0]));
   }
 }

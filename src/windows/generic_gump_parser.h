@@ -60,7 +60,13 @@ class GenericGumpParser {
     uint32_t hash = 0;
     uint32_t element = 0;
   };
-  std::vector<Alike> m_alike;  // open addressing, a power of two long
+  // Open addressing, a power of two long, from memory that comes zeroed (fresh pages are zeroed by the
+  // system: a table filled with empty slots would be written twice).
+  struct FreeAlike {
+    void operator()(Alike* table) const;
+  };
+  std::unique_ptr<Alike[], FreeAlike> m_alike;
+  size_t m_alikeSize = 0;
   // The elements made that a later one may be alike to (those without a state of their own).
   std::vector<GenericGumpElement*> m_alikeElements;
   size_t m_alikeCount = 0;

@@ -27,13 +27,13 @@ std::string Describe(const GenericGump& gump, const GenericGumpElement& e) {
 std::vector<std::pair<int, const GenericGumpElement*>> Tree(const GenericGump& gump) {
   std::vector<std::pair<int, const GenericGumpElement*>> out;
   std::vector<std::pair<int, const GenericGumpElement*>> stack;
-  for (const GenericGumpElement* e = gump.firstElement(); e; e = e->next) stack.insert(stack.begin(), {0, e});
+  for (const GenericGumpElement* e = gump.firstElement(); e; e = e->next()) stack.insert(stack.begin(), {0, e});
   while (!stack.empty()) {
     auto [depth, e] = stack.back();
     stack.pop_back();
     out.push_back({depth, e});
     std::vector<const GenericGumpElement*> children;
-    for (const GenericGumpElement* c = e->firstChild(); c; c = c->next) children.push_back(c);
+    for (const GenericGumpElement* c = e->firstChild(); c; c = c->next()) children.push_back(c);
     for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({depth + 1, *it});
   }
   return out;
