@@ -20,8 +20,10 @@
 #include "base/validity.h"
 #include "datagen/fonts.h"
 #include "datagen/gump_art.h"
+#include "datagen/hues.h"
 #include "graphics/art_cache.h"
 #include "graphics/back_buffer.h"
+#include "graphics/hues.h"
 #include "graphics/unicode_fonts.h"
 #include "gump/gump.h"
 #include "gump/gump_layer.h"
@@ -50,6 +52,11 @@ void Setup() {
     UseUnicodeFontBytes(f, s_fonts[f].data(), s_fonts[f].size());
   }
   s_arts = datagen::SampleGumpArt();
+  // Hues without black: a hued pixel of colour 0 is no pixel in the window's picture, so it erases
+  // what the window drew under it there, which no element drawn alone shows.
+  datagen::HueRecord hue = datagen::RampHue(0x7C00, "fuzz");
+  for (uint16_t& colour : hue.colors) colour = std::max<uint16_t>(colour, 0x0421);
+  LoadHuesFrom(datagen::EncodeHues(std::vector<datagen::HueRecord>(3000, hue)));
   SetArtRecordSource([](ArtFile file, uint32_t entry, uint32_t& length, uint32_t& extra) -> const uint8_t* {
     const auto found = s_arts.find(entry);
     if (file != ArtFile::Gump || found == s_arts.end() || !found->second.bytes) return nullptr;
