@@ -5,7 +5,7 @@
 # (KZ_WAKE_LATENCY_TARGETS, see tests/shell/wake_latency_test.cpp), then with one busy process per
 # core beside it, where the figures are only reported (KZ_WAKE_BUSY=0 leaves that round out). Fails
 # when the first round misses its targets. Builds what it runs.
-set -uo pipefail
+set -o nounset -o pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build --target test_shell >/dev/null || exit 1
