@@ -440,6 +440,13 @@ void ToGumpLocalPosition(const Gump* gump, int& x, int& y) {
   y -= ay;
 }
 
+bool ActiveChildTakesPoint(Gump* gump, int x, int y) {
+  for (Gump* child = gump->firstChild; child && KZ_IS_VALID(child); child = child->next) {
+    if (child->active && child->hitTest(x - child->x, y - child->y)) return true;
+  }
+  return false;
+}
+
 void MoveGumpTo(Gump* gump, int x, int y, int isRoot, int keepOnScreen) {
   if (!KZ_IS_VALID(gump)) return;
   MoveGumpByWide(gump, int64_t{x} - gump->x, int64_t{y} - gump->y, isRoot, keepOnScreen);

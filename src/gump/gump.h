@@ -324,6 +324,8 @@ void GetGumpAbsolutePosition(const Gump* gump, int& x, int& y);
 // of it lands, on the screen or far from it.
 void GetGumpAbsolutePositionWide(const Gump* gump, int64_t& x, int64_t& y);
 void ToGumpLocalPosition(const Gump* gump, int& x, int& y);
+// Whether a shown child of the gump takes the point (in the gump's own points).
+bool ActiveChildTakesPoint(Gump* gump, int x, int y);
 void MoveGumpTo(Gump* gump, int x, int y, int isRoot, int keepOnScreen);
 void MoveGumpBy(Gump* gump, int dx, int dy, int isRoot, int keepOnScreen);
 bool RectsIntersect(const Rect& a, const Rect& b);

@@ -257,11 +257,7 @@ bool MahjongTextGump::hitTest(int x_, int y_) {
   if (Gump::hitTest(x_, y_)) return true;
   if (noHit) return false;
   if (x_ >= textLeft && x_ <= textRight && y_ >= textTop && y_ <= textBottom) return true;
-  for (Gump* child = firstChild; child; child = child->next) {
-    if (!KZ_IS_VALID(child) || !child->active) continue;
-    if (child->hitTest(x_ - child->x, y_ - child->y)) return true;
-  }
-  return false;
+  return ActiveChildTakesPoint(this, x_, y_);
 }
 
 bool MahjongTextGump::inTrack(int x_, int y_) const {

@@ -133,17 +133,6 @@ bool HitLayer(Gump* gump, int x, int y) {
   return b->pixels[static_cast<size_t>(y) * b->width + x] != 0;
 }
 
-bool HitChild(Gump* gump, int x, int y) {
-  int sx = x, sy = y;
-  GetGumpAbsolutePosition(gump, sx, sy);
-  for (Gump* child = gump->firstChild; child && Live(child); child = child->next) {
-    if (!child->active) continue;
-    int cx = sx, cy = sy;
-    ToGumpLocalPosition(child, cx, cy);
-    if (child->hitTest(cx, cy)) return true;
-  }
-  return false;
-}
 
 int StepLimit(int repeats) { return ShopRepeatStep(repeats); }
 
@@ -393,7 +382,7 @@ bool ShopGump::billSigning() const {
   return b != nullptr && b->signing();
 }
 
-bool ShopGump::hitTest(int localX, int localY) { return HitLayer(this, localX, localY) || HitChild(this, localX, localY); }
+bool ShopGump::hitTest(int localX, int localY) { return HitLayer(this, localX, localY) || ActiveChildTakesPoint(this, localX, localY); }
 
 void ShopGump::selectRow(int row) {
   const std::vector<ShopRow> all = rows();
@@ -855,7 +844,7 @@ void BillGump::update() {
   }
 }
 
-bool BillGump::hitTest(int localX, int localY) { return HitLayer(this, localX, localY) || HitChild(this, localX, localY); }
+bool BillGump::hitTest(int localX, int localY) { return HitLayer(this, localX, localY) || ActiveChildTakesPoint(this, localX, localY); }
 
 int BillGump::lineAt(int localX, int localY) const {
   ShopGump* s = shop();
