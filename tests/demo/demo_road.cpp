@@ -722,6 +722,7 @@ class DemoRun {
     if (!m_acted) {
       m_acted = true;
       m_since = now;
+      m_heardBefore = HeardCount();
       if (step.act) step.act();
       return;
     }
@@ -741,7 +742,14 @@ class DemoRun {
         shown += (shown.empty() ? "" : ", ") + std::string(g->typeName()) + " " + std::to_string(g->width) + "x" +
                  std::to_string(g->height) + " at (" + std::to_string(x) + "," + std::to_string(y) + ")";
       }
-      failures.push_back(step.name + ": never got there (the windows shown, front first: " + shown + ")");
+      std::string heard;
+      for (const testsupport::Bytes& m : HeardAfter(m_heardBefore)) {
+        char id[8];
+        std::snprintf(id, sizeof id, "%s0x%02X", heard.empty() ? "" : " ", m.empty() ? 0u : unsigned{m[0]});
+        heard += id;
+      }
+      failures.push_back(step.name + ": never got there (the windows shown, front first: " + shown +
+                         "; the server heard since the step began: " + (heard.empty() ? "nothing" : heard) + ")");
       WriteCapture(TakeScreen(), step.name + " never got there");
       m_done = true;
       platform::PostQuitMessage(1);
@@ -881,6 +889,7 @@ class DemoRun {
   size_t m_index = 0;
   bool m_acted = false, m_done = false;
   uint32_t m_since = 0;
+  size_t m_heardBefore = 0;
 };
 
 DemoRun* g_run = nullptr;
@@ -1073,8 +1082,6 @@ bool PointOn(uint32_t serial, int& x, int& y) {
   y = best->second;
   return true;
 }
-
-uint16_t ShownPixel(int x, int y) { return TakeScreen().at(x, y); }
 
 std::vector<uint16_t> ShownPicture(Gump* g, bool handLeftOut) {
   std::vector<uint16_t> out;
@@ -1596,6 +1603,8 @@ RoadResult RunRoad(testsupport::LoginFlowServer& server, std::vector<Step> steps
   InitTickSource();
   serving.join();
   server.heard = nullptr;
+  // A road that stopped short shows the server's side of it.
+  if (!run.finished()) std::cout << "the server's log:\n" << server.log;
   g_written.clear();
   g_drawnArts.clear();
 

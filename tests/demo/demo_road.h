@@ -76,8 +76,6 @@ bool PaperdollLayerPoint(int layer, int& x, int& y);
 // The gumps at the top level whose type is `typeName`, counted.
 int CountOf(const char* typeName);
 
-// The colour (555) the window shows at a point, as the player sees the frame drawn now.
-uint16_t ShownPixel(int x, int y);
 // The colours (555) the window shows over a gump's rectangle, row by row, as the frame drawn now;
 // with `handLeftOut`, 0xFFFF where the pointer's picture may stand (the player's hand, not what the
 // window drew).

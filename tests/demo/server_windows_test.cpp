@@ -76,12 +76,16 @@ void RightClickCentre(Gump* g) {
   RightClick(x, y);
 }
 
-// How many pixels of a picture's colour (its first pixel's) the screen shows inside a text's cells.
-int ArtPixelsUnder(const TextSeen& t, int art) {
+// How many pixels of a picture's colour (its first pixel's) a window shows inside a text's cells,
+// from the window's picture as ShownPicture took it.
+int ArtPixelsUnder(Gump* window, const std::vector<uint16_t>& shown, const TextSeen& t, int art) {
   const uint16_t colour = GetGumpPixel(art, 0, 0) & 0x7FFF;
+  int gx = 0, gy = 0;
+  GetGumpAbsolutePosition(window, gx, gy);
   int n = 0;
-  for (int y = t.y; y < t.bottom; ++y)
-    for (int x = t.x; x < t.right; ++x) n += ShownPixel(x, y) == colour ? 1 : 0;
+  for (int y = std::max(t.y, gy); y < std::min(t.bottom, gy + window->height); ++y)
+    for (int x = std::max(t.x, gx); x < std::min(t.right, gx + window->width); ++x)
+      n += shown[static_cast<size_t>(y - gy) * static_cast<size_t>(window->width) + static_cast<size_t>(x - gx)] == colour;
   return n;
 }
 
@@ -250,8 +254,9 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                    [messageRead, ruleUnderLabels, buttonWords] {
                      *messageRead = TextShownIn(ShownMessage(false));
                      *ruleUnderLabels = 0;
+                     const std::vector<uint16_t> shown = ShownPicture(ShownMessage(false));
                      for (const TextSeen& t : TextsSeenIn(ShownMessage(false)))
-                       *ruleUnderLabels += ArtPixelsUnder(t, 2091);
+                       *ruleUnderLabels += ArtPixelsUnder(ShownMessage(false), shown, t, 2091);
                      if (ShowsWord(ButtonOf(ShownMessage(false), 2180), "Reply")) buttonWords->push_back("Reply");
                    },
                    [] { return true; }, nullptr});

@@ -240,6 +240,7 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
     if (m.empty()) {
       // Closed or idle; with a timed scene only once the client has been quiet for idleMs.
       if (timed && !m_game.clientClosed(0) && msSince(lastHeard) < static_cast<uint32_t>(idleMs)) continue;
+      if (!m_game.clientClosed(0)) log += "the client was quiet for " + std::to_string(msSince(lastHeard)) + " ms: served\n";
       return true;
     }
     lastHeard = Clock::now();
