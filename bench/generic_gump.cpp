@@ -254,6 +254,13 @@ std::string Repeat(const std::string& command, size_t times) {
   return layout;
 }
 
+// A text of `length` characters: `start`, then the piece written again and again.
+std::u16string Filled(const std::u16string& piece, size_t length, std::u16string text = {}) {
+  while (text.size() < length) text += piece;
+  text.resize(length);
+  return text;
+}
+
 // A hostile message is made the first time a case asks for it: a case in a fresh process (each run of
 // BM_HostileFirstArrival) makes only its own, not the megabytes of layout of all of them.
 struct Hostile {
@@ -312,9 +319,7 @@ const std::vector<Hostile>& HostileMessages() {
                          "{htmlgump 0 0 600 400 0 0 0}{htmlgump 0 40 600 400 2 0 0}{htmlgump 0 80 600 400 0 0 0}", words);
                    }});
     all.push_back({"0xDD 2 areas of 40,000 characters", [] {
-                     std::u16string text40k;
-                     while (text40k.size() < 40000) text40k += u"many words of a long text ";
-                     text40k.resize(40000);
+                     const std::u16string text40k = Filled(u"many words of a long text ", 40000);
                      return CompressedGump("{htmlgump 0 0 600 230 0 1 1}{htmlgump 20 240 600 230 1 0 0}", {text40k, text40k});
                    }});
     all.push_back({"0xDD 600 overlapping framed rows", [] {
@@ -396,8 +401,7 @@ const std::vector<Hostile>& HostileMessages() {
                      std::vector<std::u16string> goingOn = {u"AAA", u"<BR><BR><BR>BBB", u"<BR><BR><BR><BR><BR><BR>CCC"};
                      for (std::u16string& text : goingOn) {
                        for (int i = 0; i < 24; ++i) text += u"<BR>";
-                       while (text.size() < 65535) text += u"<B>more</B> words under the area ";
-                       text.resize(65535);
+                       text = Filled(u"<B>more</B> words under the area ", 65535, std::move(text));
                      }
                      return CompressedGump(
                          "{htmlgump 0 0 600 400 0 0 0}{htmlgump 0 40 600 400 1 0 0}{htmlgump 0 80 600 400 2 0 0}", goingOn);
@@ -413,9 +417,7 @@ const std::vector<Hostile>& HostileMessages() {
                        for (int b = 0; b < 3 * i; ++b) text += u"<BR>";
                        if (i == 5) text += u"<I" + std::u16string(24000, u' ') + u">";
                        text += std::u16string(3, static_cast<char16_t>(u'A' + i));
-                       while (text.size() < 65535) text += u"<B>more</B> words under the area ";
-                       text.resize(65535);
-                       texts.push_back(std::move(text));
+                       texts.push_back(Filled(u"<B>more</B> words under the area ", 65535, std::move(text)));
                      }
                      return CompressedGump(areas, texts);
                    }});
@@ -446,20 +448,14 @@ const std::vector<Hostile>& HostileMessages() {
     all.push_back({"0xDD 9 texts of a 60,000-character line", [] {
                      std::string texts;
                      for (int i = 0; i < 9; ++i) texts += "{text 0 " + std::to_string(20 * i) + " 0 0}";
-                     std::u16string line;
-                     while (line.size() < 60000) line += u"words of a long line ";
-                     line.resize(60000);
-                     return CompressedGump(texts, {line});
+                     return CompressedGump(texts, {Filled(u"words of a long line ", 60000)});
                    }});
     all.push_back({"0xDD 20 see-through areas of a 65,535-character text", [] {
                      std::string areas;
                      for (int i = 0; i < 20; ++i) {
                        areas += "{htmlgump " + std::to_string(i * 9) + " " + std::to_string(i * 7) + " 560 400 0 0 0}";
                      }
-                     std::u16string text;
-                     while (text.size() < 65535) text += u"<B>words</B> of a long text ";
-                     text.resize(65535);
-                     return CompressedGump(areas, {text});
+                     return CompressedGump(areas, {Filled(u"<B>words</B> of a long text ", 65535)});
                    }});
     all.push_back({"0xDD 90 tilings of a sparse picture", [] {
                      std::string tiles;
@@ -477,12 +473,7 @@ const std::vector<Hostile>& HostileMessages() {
 // Lines of 0 to 238 characters, and the texts and entries naming them over the point (100, 100).
 Message StackedTextsAndEntries() {
   std::vector<std::u16string> lines;
-  for (int i = 0; i < 8; ++i) {
-    std::u16string line;
-    while (line.size() < static_cast<size_t>(34 * i)) line += u"word and more ";
-    line.resize(static_cast<size_t>(34 * i));
-    lines.push_back(line);
-  }
+  for (int i = 0; i < 8; ++i) lines.push_back(Filled(u"word and more ", static_cast<size_t>(34 * i)));
   auto n = [](int v) { return std::to_string(v); };
   std::string layout;
   for (int i = 0; i < 1024; ++i) {
@@ -766,12 +757,7 @@ BENCHMARK(BM_ClickSwitchingPagesOverHtmlAreas)->Unit(benchmark::kMillisecond);
 // naming the same line. Each case as the message arrives (in this process, and as the first thing a
 // fresh process does), and as a drag step that brings the window into view from the screen's corner:
 // the press on its corner, one move of the mouse, and the frame drawn after it.
-std::u16string WordsLine() {
-  std::u16string words;
-  while (words.size() < 65535) words += u"many words of a long text ";
-  words.resize(65535);
-  return words;
-}
+std::u16string WordsLine() { return Filled(u"many words of a long text ", 65535); }
 
 std::string SeeThroughAreas(int count) {
   std::string areas;
