@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -1579,10 +1580,12 @@ RoadResult RunRoad(testsupport::LoginFlowServer& server, std::vector<Step> steps
     std::lock_guard<std::mutex> lock(g_heardLock);
     g_heard.push_back(m);
   };
-  // The server waits for the client as long as the road may take: the client's closing at the road's
-  // end ends it, and no stretch of the road in which the client sends nothing (a window judged, pages
-  // turned) may end it first.
-  std::thread serving([&server] { server.serveOneClient(60000, static_cast<int>(kStepBoundMs)); });
+  // The server waits for the client as long as the whole road may take: the client closes the
+  // connection when it stops, at the road's end or at a step that never came, and that ends it. No
+  // stretch in which the client sends nothing may end it first, however many steps it spans (windows
+  // judged, pages turned, each of them slow on a loaded machine).
+  const int quietBound = static_cast<int>(std::min<uint64_t>(INT32_MAX, uint64_t{kStepBoundMs} * (steps.size() + 1)));
+  std::thread serving([&server, quietBound] { server.serveOneClient(60000, quietBound); });
 
   DemoRun run(std::move(steps));
   g_run = &run;
