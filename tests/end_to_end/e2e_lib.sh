@@ -142,12 +142,14 @@ end_processes() {
 }
 
 # e2e_at_exit: what the run does on its way out before its processes end (a script may define it, as
-# start_run does to keep captures).
+# start_run does to keep captures); e2e_after_end, what it does once they have ended (the X server
+# still up).
 e2e_exit() {
   trap - EXIT
   declare -F e2e_at_exit >/dev/null && e2e_at_exit
   # shellcheck disable=SC2046
   end_processes $(run_processes)
+  declare -F e2e_after_end >/dev/null && e2e_after_end
   [ -n "${xvfb_pid:-}" ] && end_processes "$xvfb_pid"
   [ -n "${xvfb_folder:-}" ] && rm -rf "$xvfb_folder"
   [ -n "${work:-}" ] && rm -rf "$work"

@@ -258,7 +258,15 @@ fail() {
   echo "--- server"; cat "$work/server.log"
   declare -F fail_extra >/dev/null && fail_extra
   echo "--- kz"; cat "$work/kz.err" 2>/dev/null
+  kz_err_shown=$({ wc -c < "$work/kz.err"; } 2>/dev/null || echo 0)
   exit 1
+}
+# After a failure: what the client wrote while the run ended it (a report at its exit, say).
+e2e_after_end() {
+  [ -n "${kz_err_shown:-}" ] || return 0
+  [ "$({ wc -c < "$work/kz.err"; } 2>/dev/null || echo 0)" -gt "$kz_err_shown" ] || return 0
+  echo "--- kz, as the run ended it"
+  tail -c "+$((kz_err_shown + 1))" "$work/kz.err"
 }
 
 # kz_running: the client started by start_kz has not ended.
