@@ -18,12 +18,14 @@
 #include "demo/demo_road.h"
 #include "gump/gump.h"
 #include "graphics/gump_art.h"
+#include "graphics/gump_art_size.h"
 #include "gump/button_gump.h"
 #include "gump/html_text_control.h"
 #include "gump/thumb_gump.h"
 #include "mahjong/mahjong_board_gump.h"
 #include "mahjong/mahjong_panel_gumps.h"
 #include "platform/keys.h"
+#include "support/generic_panel.h"
 #include "support/login_server.h"
 #include "text/gm_call_list.h"
 #include "windows/bulletin_board.h"
@@ -87,6 +89,26 @@ int ArtPixelsUnder(Gump* window, const std::vector<uint16_t>& shown, const TextS
     for (int x = std::max(t.x, gx); x < std::min(t.right, gx + window->width); ++x)
       n += shown[static_cast<size_t>(y - gy) * static_cast<size_t>(window->width) + static_cast<size_t>(x - gx)] == colour;
   return n;
+}
+
+// Whether the panel shows its second page: the page's text reads where the layout writes it, and its
+// arrow back (picture 4040) shows at its place.
+bool SecondPageSeen(Gump* panel) {
+  if (!panel) return false;
+  const std::string layout = testsupport::GenericPanelLayout();
+  const std::string page = layout.substr(layout.find("{page 2}") + 8);
+  const std::vector<ServerTextSeen> texts = ServerTextsSeen(panel, page, testsupport::GenericPanelLines());
+  if (texts.size() != 1 || texts[0].contrast < 4.5) return false;
+  const std::vector<uint16_t> shown = ShownPicture(panel);
+  int same = 0, all = 0;
+  for (int y = 0; y < GumpArtHeight(4040); ++y)
+    for (int x = 0; x < GumpArtWidth(4040); ++x) {
+      const uint16_t art = GetGumpPixel(4040, x, y) & 0x7FFF;
+      if (art == 0) continue;
+      ++all;
+      same += shown[static_cast<size_t>((188 + y) * panel->width + 175 + x)] == art;
+    }
+  return all > 0 && same * 10 >= all * 9;
 }
 
 // What the data set cannot mend alone, each with its reason (none now).
@@ -188,6 +210,14 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                                                    testsupport::GenericPanelLines());
                    },
                    [] { return true; }, nullptr});
+  // Its page arrow, pressed at its middle as a hand presses it, turns to the second page, which the
+  // player reads there; the second page's own arrow turns back.
+  const auto showsSecondPage = [] { return SecondPageSeen(Shown("generic gump")); };
+  steps.push_back({"the panel's second page", [] { ClickIn(Shown("generic gump"), 175 + 20, 10 + 10); },
+                   showsSecondPage, [] { return Shown("generic gump"); }});
+  steps.push_back({"the panel's first page again", [] { ClickIn(Shown("generic gump"), 175 + 20, 188 + 10); },
+                   [showsSecondPage] { return Shown("generic gump") && !showsSecondPage(); },
+                   [] { return Shown("generic gump"); }});
   auto mark = std::make_shared<size_t>(0);
   steps.push_back({"the panel's Rain",
                    [mark] {
