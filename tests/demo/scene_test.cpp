@@ -4,6 +4,7 @@
 // the quest chain; the pool, the building and the hut) shows its own pixels on the screen, in front
 // of everything else and under no window, with the windows of the README's run (the server's panel,
 // the default layout's) open. A thing drawn behind a wall or a roof, or under a window, is not seen.
+// The notice board's name plate (Ctrl and Shift held) names a notice board.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "demo/demo_road.h"
 #include "graphics/rle_art.h"
 #include "gump/gump.h"
+#include "platform/keys.h"
 #include "support/demo_cast.h"
 #include "support/generic_panel.h"
 #include "support/login_server.h"
@@ -27,6 +29,7 @@
 #include "support/world_messages.h"
 #include "view/picking.h"
 #include "world/terrain.h"
+#include "windows/name_plate_gump.h"
 #include "windows/world_view_gump.h"
 #include "world/item_drawing.h"
 #include "world/object_manager.h"
@@ -174,7 +177,32 @@ TEST(DemoSceneTest, EveryThingTheDocsNameShowsFromWhereThePlayerStands) {
                          {datagen::kHutWall, datagen::kHutDoor, datagen::kHutRoof}, false, windows);
                    },
                    [] { return true; }, nullptr});
+  // The notice board's name plate, while Ctrl and Shift are held, names a notice board.
+  static const platform::KeyModifiers held{true, true, false};
+  const auto boardPlate = [] {
+    const auto plate = g_namePlates.find(QuestChain::kBoard);
+    return plate != g_namePlates.end() && plate->second->active ? plate->second : nullptr;
+  };
+  steps.push_back({"the name plates",
+                   [] {
+                     platform::OverrideKeyModifiers(&held);
+                     KeyDown(platform::kVkControl);
+                     KeyDown(platform::kVkShift);
+                   },
+                   [boardPlate] { return g_namePlatesShown && boardPlate() && !boardPlate()->shownName().empty(); },
+                   [] { return static_cast<Gump*>(nullptr); }});
+  auto plateRead = std::make_shared<std::string>();
+  steps.push_back({"the notice board's plate read", [boardPlate, plateRead] { *plateRead = TextShownIn(boardPlate()); },
+                   [] { return true; }, nullptr});
+  steps.push_back({"the name plates let go",
+                   [] {
+                     platform::OverrideKeyModifiers(nullptr);
+                     KeyUp(platform::kVkShift);
+                     KeyUp(platform::kVkControl);
+                   },
+                   Later(300), nullptr});
   Report(RunRoad(server, std::move(steps)));
+  EXPECT_EQ(Compact(*plateRead), Compact("a notice board")) << "the notice board's plate";
 
   ASSERT_EQ(sights->size(), std::size(kNamed)) << "the scene was not seen";
   for (const auto& [name, s] : *sights) {
