@@ -358,6 +358,38 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                      if (PointOn(testsupport::MahjongTable::kSerial, x, y)) DoubleClick(x, y);
                    },
                    [] { return Shown("mahjong board gump") != nullptr; }, [] { return Shown("mahjong board gump"); }});
+  // The pieces on the board (the dice, the dealer and wall-break indicators, in front of the pane) stand
+  // clear of the text pane, so that its lines show whole.
+  auto overPane = std::make_shared<std::vector<std::string>>();
+  // Once the table's state has placed them (they stand at the board's corner before).
+  steps.push_back({"the mahjong table's pieces placed", nullptr,
+                   [] {
+                     MahjongBoardGump* board = g_mahjongBoardGump.get();
+                     for (Gump* g = board ? board->firstChild : nullptr; g; g = g->next)
+                       if (std::string(g->typeName()) == "mahjong wall break indicator gump") return g->x != 0 || g->y != 0;
+                     return false;
+                   },
+                   nullptr});
+  steps.push_back({"the mahjong table's pieces beside its text pane",
+                   [overPane] {
+                     MahjongBoardGump* board = g_mahjongBoardGump.get();
+                     if (!board || !board->textPane) return overPane->push_back("no board");
+                     int px = 0, py = 0;
+                     GetGumpAbsolutePosition(board->textPane, px, py);
+                     for (Gump* g = board->firstChild; g; g = g->next) {
+                       const std::string type = g->typeName();
+                       if (!g->active || (type != "dice gump" && type != "mahjong dealer indicator gump" &&
+                                          type != "mahjong wall break indicator gump"))
+                         continue;
+                       int gx = 0, gy = 0;
+                       GetGumpAbsolutePosition(g, gx, gy);
+                       if (gx < px + board->textPane->width && px < gx + g->width && gy < py + board->textPane->height &&
+                           py < gy + g->height)
+                         overPane->push_back(type + " at (" + std::to_string(gx - px) + ", " + std::to_string(gy - py) +
+                                             ") of the pane");
+                     }
+                   },
+                   [] { return true; }, nullptr});
   // The text pane's scroll track, which runs past the pane's parchment: a press there above the thumb
   // brings the thumb to it; the pane's newest-lines button takes it back to the end of its track.
   // (A press that a rain drop standing at the point took is given again after a while.)
@@ -424,6 +456,7 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                    [] { return ShownOver(Shown("mahjong board gump"), "html message box"); }});
 
   Report(RunRoad(server, std::move(steps), kKnownFaults));
+  for (const std::string& piece : *overPane) ADD_FAILURE() << "on the mahjong table's text pane: " << piece;
   EXPECT_EQ(panelTexts->size(), 8u) << "the panel's texts were not read";
   for (const ServerTextSeen& t : *panelTexts)
     EXPECT_GE(t.contrast, 4.5) << "the panel's \"" << t.text << "\" at (" << t.x << "," << t.y << ")";
