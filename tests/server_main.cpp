@@ -10,7 +10,7 @@
 // player: a double click opens it, and every table message of the client is logged. A hut stands east of the player; the character list allows context
 // menus and property lists: the lists of the objects around are announced (0xDC) and every batched
 // request (0xD6) is logged and answered, and the mobile's menu (0xBF 0x13) is answered with its rows
-// and the chosen row logged. The deed two cells south-east asks where a tower shall stand (0x99) and
+// and the chosen row logged. The deed two cells west asks where a tower shall stand (0x99) and
 // the answer raises it. "--weather" sends rain after the world entry and clears it at the player's
 // first step. The player wears a shirt and a hued helm, holds a spellbook (spells 1-10) and a writable
 // book, and carries weapon 3568 in the backpack; a cast and a weapon ability choice are logged. The

@@ -18,12 +18,14 @@
 #include "demo/demo_road.h"
 #include "gump/gump.h"
 #include "graphics/gump_art.h"
+#include "graphics/gump_art_size.h"
 #include "gump/button_gump.h"
 #include "gump/html_text_control.h"
 #include "gump/thumb_gump.h"
 #include "mahjong/mahjong_board_gump.h"
 #include "mahjong/mahjong_panel_gumps.h"
 #include "platform/keys.h"
+#include "support/generic_panel.h"
 #include "support/login_server.h"
 #include "text/gm_call_list.h"
 #include "windows/bulletin_board.h"
@@ -87,6 +89,26 @@ int ArtPixelsUnder(Gump* window, const std::vector<uint16_t>& shown, const TextS
     for (int x = std::max(t.x, gx); x < std::min(t.right, gx + window->width); ++x)
       n += shown[static_cast<size_t>(y - gy) * static_cast<size_t>(window->width) + static_cast<size_t>(x - gx)] == colour;
   return n;
+}
+
+// Whether the panel shows its second page: the page's text reads where the layout writes it, and its
+// arrow back (picture 4040) shows at its place.
+bool SecondPageSeen(Gump* panel) {
+  if (!panel) return false;
+  const std::string layout = testsupport::GenericPanelLayout();
+  const std::string page = layout.substr(layout.find("{page 2}") + 8);
+  const std::vector<ServerTextSeen> texts = ServerTextsSeen(panel, page, testsupport::GenericPanelLines());
+  if (texts.size() != 1 || texts[0].contrast < 4.5) return false;
+  const std::vector<uint16_t> shown = ShownPicture(panel);
+  int same = 0, all = 0;
+  for (int y = 0; y < GumpArtHeight(4040); ++y)
+    for (int x = 0; x < GumpArtWidth(4040); ++x) {
+      const uint16_t art = GetGumpPixel(4040, x, y) & 0x7FFF;
+      if (art == 0) continue;
+      ++all;
+      same += shown[static_cast<size_t>((188 + y) * panel->width + 175 + x)] == art;
+    }
+  return all > 0 && same * 10 >= all * 9;
 }
 
 // What the data set cannot mend alone, each with its reason (none now).
@@ -188,6 +210,14 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                                                    testsupport::GenericPanelLines());
                    },
                    [] { return true; }, nullptr});
+  // Its page arrow, pressed at its middle as a hand presses it, turns to the second page, which the
+  // player reads there; the second page's own arrow turns back.
+  const auto showsSecondPage = [] { return SecondPageSeen(Shown("generic gump")); };
+  steps.push_back({"the panel's second page", [] { ClickIn(Shown("generic gump"), 175 + 20, 10 + 10); },
+                   showsSecondPage, [] { return Shown("generic gump"); }});
+  steps.push_back({"the panel's first page again", [] { ClickIn(Shown("generic gump"), 175 + 20, 188 + 10); },
+                   [showsSecondPage] { return Shown("generic gump") && !showsSecondPage(); },
+                   [] { return Shown("generic gump"); }});
   auto mark = std::make_shared<size_t>(0);
   steps.push_back({"the panel's Rain",
                    [mark] {
@@ -328,6 +358,38 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                      if (PointOn(testsupport::MahjongTable::kSerial, x, y)) DoubleClick(x, y);
                    },
                    [] { return Shown("mahjong board gump") != nullptr; }, [] { return Shown("mahjong board gump"); }});
+  // The pieces on the board (the dice, the dealer and wall-break indicators, in front of the pane) stand
+  // clear of the text pane, so that its lines show whole.
+  auto overPane = std::make_shared<std::vector<std::string>>();
+  // Once the table's state has placed them (they stand at the board's corner before).
+  steps.push_back({"the mahjong table's pieces placed", nullptr,
+                   [] {
+                     MahjongBoardGump* board = g_mahjongBoardGump.get();
+                     for (Gump* g = board ? board->firstChild : nullptr; g; g = g->next)
+                       if (std::string(g->typeName()) == "mahjong wall break indicator gump") return g->x != 0 || g->y != 0;
+                     return false;
+                   },
+                   nullptr});
+  steps.push_back({"the mahjong table's pieces beside its text pane",
+                   [overPane] {
+                     MahjongBoardGump* board = g_mahjongBoardGump.get();
+                     if (!board || !board->textPane) return overPane->push_back("no board");
+                     int px = 0, py = 0;
+                     GetGumpAbsolutePosition(board->textPane, px, py);
+                     for (Gump* g = board->firstChild; g; g = g->next) {
+                       const std::string type = g->typeName();
+                       if (!g->active || (type != "dice gump" && type != "mahjong dealer indicator gump" &&
+                                          type != "mahjong wall break indicator gump"))
+                         continue;
+                       int gx = 0, gy = 0;
+                       GetGumpAbsolutePosition(g, gx, gy);
+                       if (gx < px + board->textPane->width && px < gx + g->width && gy < py + board->textPane->height &&
+                           py < gy + g->height)
+                         overPane->push_back(type + " at (" + std::to_string(gx - px) + ", " + std::to_string(gy - py) +
+                                             ") of the pane");
+                     }
+                   },
+                   [] { return true; }, nullptr});
   // The text pane's scroll track, which runs past the pane's parchment: a press there above the thumb
   // brings the thumb to it; the pane's newest-lines button takes it back to the end of its track.
   // (A press that a rain drop standing at the point took is given again after a while.)
@@ -394,6 +456,7 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                    [] { return ShownOver(Shown("mahjong board gump"), "html message box"); }});
 
   Report(RunRoad(server, std::move(steps), kKnownFaults));
+  for (const std::string& piece : *overPane) ADD_FAILURE() << "on the mahjong table's text pane: " << piece;
   EXPECT_EQ(panelTexts->size(), 8u) << "the panel's texts were not read";
   for (const ServerTextSeen& t : *panelTexts)
     EXPECT_GE(t.contrast, 4.5) << "the panel's \"" << t.text << "\" at (" << t.x << "," << t.y << ")";

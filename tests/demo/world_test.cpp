@@ -378,8 +378,8 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
                      KeyUp(platform::kVkControl);
                    },
                    Later(300), nullptr});
-  // A line said: Ravik answers over his head, in the 8-bit font of the server's speech, by then in front
-  // of the building (its grey wall and its roof behind the answer: "Ravik" read at 3.6:1 there).
+  // A line said: Ravik answers over his head, in the 8-bit font of the server's speech, where he stands
+  // by then, in front of the hut (the grass behind the answer).
   AddTextOverMobileSteps(
       steps, "Ravik's answer", testsupport::WorldScene::kMobile, "Well met!",
       [] {
