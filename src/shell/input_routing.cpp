@@ -158,6 +158,9 @@ void OnLeftButtonDown(int x, int y) {
   CloseContextMenuOutside(hot);
   g_mouseDownSerial = 0;
   g_leftButtonDown = true;
+  // A window hidden, folded or closed since it took the mouse gives it up: the press goes where the
+  // player points.
+  ReleaseHiddenCapture();
   if (!g_mouseCaptureGump) g_mouseCaptureGump = GumpUnderPoint(hot.x, hot.y, nullptr, true);
   ScreenPoint local = hot;
   if (KZ_IS_VALID(g_mouseCaptureGump)) {
@@ -183,6 +186,7 @@ void OnLeftButtonUp(int x, int y) {
   CloseContextMenuOutside(hot);
   g_leftButtonDown = false;
   g_shiftAtLeftRelease = platform::GetKeyModifiers().shift;
+  ReleaseHiddenCapture();
   if (!g_mouseCaptureGump) return;
   if (!KZ_IS_VALID(g_mouseCaptureGump)) {
     g_mouseCaptureGump = nullptr;
@@ -200,6 +204,7 @@ void OnRightButtonDown(int x, int y) {
   ScreenPoint hot = HotSpotFor(x, y);
   CloseContextMenuOutside(hot);
   g_rightButtonDown = true;
+  ReleaseHiddenCapture();
   if (!g_mouseCaptureGump) {
     g_mouseCaptureGump = FindRightClickGump(hot);
     if (!g_mouseCaptureGump) return;
@@ -216,6 +221,7 @@ void OnRightButtonUp(int x, int y) {
   ScreenPoint hot = HotSpotFor(x, y);
   CloseContextMenuOutside(hot);
   g_rightButtonDown = false;
+  ReleaseHiddenCapture();
   if (g_mouseCaptureGump) {
     if (CapturedIsPopupChild()) {
       g_mouseCaptureGump = nullptr;
@@ -227,12 +233,15 @@ void OnRightButtonUp(int x, int y) {
     }
   }
   if (KZ_IS_VALID(g_popupGump) && StrictlyInsidePopup(hot)) DestroyPopup();
+  // A right click that folded or hid its window leaves the mouse with nobody.
+  ReleaseHiddenCapture();
 }
 
 void UpdateHover() {
   UpdateObjectHelpHover();
   ScreenPoint hot;
   const bool over = PointerHotSpot(hot);
+  ReleaseHiddenCapture();
   if (g_mouseCaptureGump) {
     if (KZ_IS_VALID(g_mouseCaptureGump)) {
       ScreenPoint local = LocalPoint(g_mouseCaptureGump, hot);
@@ -267,6 +276,7 @@ void UpdateHover() {
     current->onMouseOver(local.x, local.y);
     if (KZ_IS_VALID(current)) current->onMouseTick();
   }
+  ReleaseHiddenCapture();
   if (g_mouseCaptureGump) {
     if (KZ_IS_VALID(g_mouseCaptureGump)) {
       g_mouseCaptureGump->onMouseTick();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,11 @@ class WorldPointerTest : public worldtest::WorldTest {
     m_art = datagen::EncodeRleArt(square);
     SetArtRecordSource([this](ArtFile file, uint32_t entry, uint32_t& length, uint32_t& extra) -> const uint8_t* {
       if (file == ArtFile::Gump) {
+        if (auto own = m_ownGumpArts.find(entry); own != m_ownGumpArts.end()) {
+          length = static_cast<uint32_t>(own->second.record.size());
+          extra = own->second.extra;
+          return own->second.record.data();
+        }
         length = static_cast<uint32_t>(m_gumpArt.size());
         extra = datagen::GumpSizeExtra(20, 20);
         return m_gumpArt.data();
@@ -130,6 +136,7 @@ class WorldPointerTest : public worldtest::WorldTest {
     g_worldViewGump = nullptr;
     g_viewOffset = {0, 0};
     SetArtRecordSource(nullptr);
+    m_ownGumpArts.clear();
     GetArtCache().clear();
     ClearAnimRecords();
     CloseDataFiles();
@@ -192,8 +199,23 @@ class WorldPointerTest : public worldtest::WorldTest {
     return n;
   }
 
+  // A gump art of its own size in the window pictures' colour, in place of the 20 x 20 square.
+  void setGumpArtSize(uint32_t entry, int w, int h) {
+    datagen::AsciiArt art;
+    art.legend = {{'#', kWindowInk}};
+    for (int y = 0; y < h; ++y) art.rows.push_back(std::string(static_cast<size_t>(w), '#'));
+    m_ownGumpArts[entry] = OwnArt{datagen::EncodeGumpArt(art),
+                                  datagen::GumpSizeExtra(static_cast<uint32_t>(w), static_cast<uint32_t>(h))};
+    GetArtCache().clear();
+  }
+
   testsupport::TempDir m_figures;
   std::vector<uint8_t> m_art, m_gumpArt;
+  struct OwnArt {
+    std::vector<uint8_t> record;
+    uint32_t extra;
+  };
+  std::map<uint32_t, OwnArt> m_ownGumpArts;
   int m_pointer[2] = {0, 0};
   WorldViewGump* view = nullptr;
   int mobileX = -1, mobileY = -1;

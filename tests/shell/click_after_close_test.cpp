@@ -1,0 +1,265 @@
+// A window the player folds, hides or closes with a press, then the player's next click: it goes
+// where the player points, whichever part of the window took the closing press. Driven by the user's
+// hand through the window procedure and the hover tick on a driven clock; seen as the requests the
+// server gets: the Skills request of the menubar's button, and the use request of a double click on
+// the pile.
+#include <functional>
+#include <memory>
+
+#include "gump/button_gump.h"
+#include "gump/framed_window.h"
+#include "gump/html_text_control.h"
+#include "net/connection.h"
+#include "settings/features.h"
+#include "settings/options.h"
+#include "shell/world_pointer_fixture.h"
+#include "support/chat_messages.h"
+#include "support/generic_panel.h"
+#include "support/screen_text.h"
+#include "text/chat_window.h"
+#include "text/help.h"
+#include "windows/item_prop_gump.h"
+#include "windows/menu_bar.h"
+#include "windows/paperdoll_gump.h"
+#include "world/property_lists.h"
+
+namespace pointer_test {
+namespace {
+
+using testsupport::GenericGumpMessage;
+using testsupport::GenericPanel;
+
+constexpr uint32_t kChest = 0x40000710;
+// Where each window is put before it is closed: clear of the menubar, the pile and the character.
+constexpr int kWindowX = 300, kWindowY = 250;
+
+// The server's tip window (0xA6, kind 0) with one line.
+Bytes TipMessage(const std::string& text) {
+  Bytes m{0xA6, 0, 0, 0, 0, 0, 0, 7, 0, uint8_t(text.size())};
+  m.insert(m.end(), text.begin(), text.end());
+  m[2] = uint8_t(m.size());
+  return m;
+}
+
+class ClickAfterCloseTest : public WorldPointerTest {
+ protected:
+  void SetUp() override {
+    WorldPointerTest::SetUp();
+    m_fonts = std::make_unique<testsupport::SampleUnicodeFonts>();
+    m_savedPropX = g_itemPropX;
+    m_savedPropY = g_itemPropY;
+    g_inWorld = true;
+    KeepMenuBarInFront();
+  }
+  void TearDown() override {
+    DestroyAllGumps();
+    ResetPropertyLists();
+    SetCharacterListFlags(0);
+    g_loginConfirmed = false;
+    SetStringOption(WideString(u"ItemPropsMode"), WideString("Follow Mouse"));
+    g_optItemPropsIcon = 1;
+    g_itemPropX = m_savedPropX;
+    g_itemPropY = m_savedPropY;
+    g_inWorld = false;
+    m_fonts.reset();
+    WorldPointerTest::TearDown();
+  }
+
+ public:
+  // A point where the mouse finds the gump itself.
+  static bool pointOn(const Gump* target, int& x, int& y) {
+    int left = 0, top = 0;
+    GetGumpAbsolutePosition(target, left, top);
+    for (y = std::max(top, 0); y < top + target->height; ++y)
+      for (x = std::max(left, 0); x < left + target->width; ++x)
+        if (GumpUnderPoint(x, y, nullptr, true) == target) return true;
+    return false;
+  }
+  static Gump* root(Gump* gump) {
+    while (gump->parent) gump = gump->parent;
+    return gump;
+  }
+  // The frame the gump layer draws: it lays the server's windows out and makes the menubar again.
+  static void drawFrame() { RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, false); }
+
+  // The windows, each opened as the server or the player opens it; the answer is the part the
+  // closing press goes to.
+  Gump* foldablePopup() {
+    SetCharacterListFlags(0x20);
+    g_loginConfirmed = true;
+    g_optItemPropsIcon = 0;
+    g_itemPropX = kWindowX;
+    g_itemPropY = kWindowY;
+    SetStringOption(WideString(u"ItemPropsMode"), WideString("Always Up"));
+    CreateItemPropGump();
+    return g_itemPropGump;
+  }
+  Gump* popupText() { return foldablePopup() ? g_itemPropGump->bodyControl : nullptr; }
+  Gump* popupCloseButton() { return foldablePopup() ? g_itemPropGump->closeButton : nullptr; }
+  Gump* genericWindow(const std::string& layout, const std::vector<std::u16string>& lines) {
+    handle(GenericGumpMessage(GenericPanel::kSerial, GenericPanel::kType, kWindowX, kWindowY, layout, lines));
+    drawFrame();
+    return FirstTopLevelGump(&Gump::isGenericGump);
+  }
+  Gump* panelHtmlArea() {
+    Gump* panel = genericWindow(testsupport::GenericPanelLayout(), testsupport::GenericPanelLines());
+    return panel ? panel->firstChild : nullptr;  // the HTML area's text control, its only child window
+  }
+  Gump* fixedWindowHtmlArea() {
+    Gump* window = genericWindow("{noclose}{resizepic 0 0 2600 230 100}{htmlgump 20 20 136 28 0 0 1}",
+                                 {u"<B>Stay</B> a while"});
+    return window ? window->firstChild : nullptr;
+  }
+  Gump* tipText() {
+    handle(TipMessage("Tips help"));
+    return FirstTopLevelGump([](const Gump& g) { return std::string(g.typeName()) == "tips gump"; });
+  }
+  static Gump* menubarButton() { return g_menuBar ? g_menuBar->buttons[0] : nullptr; }
+  Gump* paperdollButton() {
+    // The background large enough for the buttons at its side.
+    setGumpArtSize(2000, 260, 290);
+    setGumpArtSize(2001, 260, 290);
+    Bytes open(66, 0);
+    const Bytes serial = SerialMessage(0x88, kMobile);
+    std::copy(serial.begin(), serial.end(), open.begin());
+    handle(open);
+    PaperdollGump* paperdoll = FindPaperdollOf(kMobile);
+    if (!paperdoll) return nullptr;
+    MoveGumpTo(paperdoll, kWindowX, kWindowY, 1, 0);
+    int x = 0, y = 0;
+    for (Gump* child = paperdoll->firstChild; child; child = child->next)
+      if (child->isButtonGump() && pointOn(child, x, y)) return child;
+    return nullptr;
+  }
+  Gump* statusBar() {
+    button(Msg::LButtonDown, mobileX, mobileY);
+    pointAt(mobileX + 60, mobileY + 60);
+    tick(33);
+    button(Msg::LButtonUp, mobileX + 60, mobileY + 60);
+    return FindGumpForObject(FindObjectBySerial(kMobile), false, false, g_gumpListHead, true);
+  }
+  Gump* container() {
+    groundItem(kChest, G::kContainer, 2, 2);
+    Bytes open = SerialMessage(0x24, kChest);
+    open.insert(open.end(), {0, 60});
+    handle(open);
+    return FindGumpForObject(FindObjectBySerial(kChest), false, false, g_gumpListHead, false);
+  }
+  Gump* chatMinimizeButton() {
+    handle(testsupport::ChatEventMessage(1005, u"Me", u""));
+    return g_chatWindow ? g_chatWindow->minimizeButton : nullptr;
+  }
+  static Gump* contextHelpText() {
+    MenuOpenContextHelp();
+    return g_contextHelpGump ? g_contextHelpGump->textControl : nullptr;
+  }
+
+  // The next click, at the menubar's Skills button: the server is asked for the skills.
+  void askForTheSkills() {
+    KeepMenuBarInFront();
+    ASSERT_TRUE(g_menuBar);
+    int x = 0, y = 0;
+    ASSERT_TRUE(pointOn(g_menuBar->buttons[4], x, y));
+    click(x, y);
+    tick(33);
+    const uint32_t serial = g_player->serial;
+    const Bytes skills = {0x34, 0xED, 0xED, 0xED, 0xED, 0x05, uint8_t(serial >> 24), uint8_t(serial >> 16),
+                          uint8_t(serial >> 8), uint8_t(serial)};
+    EXPECT_EQ(sentWithId(0x34), std::vector<Bytes>{skills});
+  }
+  // The next click, a double click on the pile: the server is asked to use it.
+  void useThePile() {
+    click(kPileX, kPileY);
+    tick(100);
+    click(kPileX, kPileY);
+    tick(kDoubleClickMs + 1);
+    EXPECT_EQ(sentWithId(0x06), std::vector<Bytes>{SerialMessage(0x06, kPile)});
+    EXPECT_EQ(sentWithId(0x09), std::vector<Bytes>{}) << "no single click";
+  }
+
+  std::unique_ptr<testsupport::SampleUnicodeFonts> m_fonts;
+  int m_savedPropX = 0, m_savedPropY = 0;
+};
+
+TEST_F(ClickAfterCloseTest, TheClickAfterAWindowFoldsHidesOrClosesGoesWhereThePlayerPoints) {
+  struct Case {
+    const char* window;
+    std::function<Gump*(ClickAfterCloseTest&)> part;  // the part the closing press goes to
+    Msg press;                                         // the button that closes it
+    bool staysShown;                                   // the part is still seen after the press
+  };
+  const Case cases[] = {
+      {"the property popup folded by a right click on its text", &ClickAfterCloseTest::popupText, Msg::RButtonDown,
+       false},
+      {"the property popup folded by its close button", &ClickAfterCloseTest::popupCloseButton, Msg::LButtonDown,
+       false},
+      {"the server panel closed by a right click on its HTML area", &ClickAfterCloseTest::panelHtmlArea,
+       Msg::RButtonDown, false},
+      {"a server window that stays, right-clicked on its HTML area", &ClickAfterCloseTest::fixedWindowHtmlArea,
+       Msg::RButtonDown, true},
+      {"the tip window closed by a right click on its text", &ClickAfterCloseTest::tipText, Msg::RButtonDown, false},
+      {"the menubar closed by a right click on a button", [](ClickAfterCloseTest&) { return menubarButton(); },
+       Msg::RButtonDown, false},
+      {"a paperdoll closed by a right click on a button", &ClickAfterCloseTest::paperdollButton, Msg::RButtonDown,
+       false},
+      {"a status bar closed by a right click", &ClickAfterCloseTest::statusBar, Msg::RButtonDown, false},
+      {"a container closed by a right click", &ClickAfterCloseTest::container, Msg::RButtonDown, false},
+      {"the context help closed by a right click on its text", [](ClickAfterCloseTest&) { return contextHelpText(); },
+       Msg::RButtonDown, false},
+      {"the chat window minimized by its button", &ClickAfterCloseTest::chatMinimizeButton, Msg::LButtonDown, false},
+  };
+  const struct {
+    const char* name;
+    void (ClickAfterCloseTest::*click)();
+  } nextClicks[] = {{"the Skills button", &ClickAfterCloseTest::askForTheSkills},
+                    {"a double click on the pile", &ClickAfterCloseTest::useThePile}};
+  bool first = true;
+  for (const Case& c : cases) {
+    for (const auto& next : nextClicks) {
+      SCOPED_TRACE(std::string(c.window) + ", then " + next.name);
+      if (!first) {
+        TearDown();
+        SetUp();
+      }
+      first = false;
+      Gump* part = c.part(*this);
+      ASSERT_NE(part, nullptr);
+      LiveRef<Gump> seen(part);
+      if (root(part) != g_menuBar.get() && root(part) != g_itemPropGump.get()) MoveGumpTo(root(part), kWindowX, kWindowY, 1, 0);
+      drawFrame();
+      int x = 0, y = 0;
+      ASSERT_TRUE(pointOn(part, x, y));
+      button(c.press, x, y);
+      button(c.press == Msg::RButtonDown ? Msg::RButtonUp : Msg::LButtonUp, x, y);
+      tick(33);
+      drawFrame();
+      ASSERT_EQ(IsGumpShown(seen.get()), c.staysShown);
+      sent.clear();
+      (this->*next.click)();
+    }
+  }
+}
+
+// The world view hidden under a held press, as leaving the world hides it: the press ends with it.
+// Shown again, the world lifts nothing and clicks nothing for a press the player made before.
+TEST_F(ClickAfterCloseTest, APressOnTheWorldEndsWhenTheWorldIsHidden) {
+  pointAt(kPileX, kPileY);
+  tick(33);
+  button(Msg::LButtonDown, kPileX, kPileY);
+  g_worldViewGump->active = false;
+  tick(33);
+  button(Msg::LButtonUp, kPileX, kPileY);
+  tick(kDoubleClickMs + 1);
+  g_worldViewGump->active = true;
+  tick(33);
+  tick(kDoubleClickMs + 1);
+  EXPECT_EQ(sentWithId(0x07), std::vector<Bytes>{}) << "no lift";
+  EXPECT_EQ(sentWithId(0x09), std::vector<Bytes>{}) << "no click";
+  // The next click is whole.
+  click(kPileX, kPileY);
+  tick(kDoubleClickMs + 1);
+  EXPECT_EQ(sentWithId(0x09), std::vector<Bytes>{SerialMessage(0x09, kPile)});
+}
+
+}  // namespace
+}  // namespace pointer_test
