@@ -29,6 +29,9 @@ namespace {
 
 constexpr uint32_t kObjectHelpAnswerWaitMs = 1999;
 
+// The gump a right press took the mouse for, until that press's release.
+const Gump* g_rightPressGump = nullptr;
+
 // Hot spot of the previous hover pass, and whether the pointer was over the window then.
 ScreenPoint g_previousHotSpot = {0, 0};
 bool g_previousOverWindow = false;
@@ -205,8 +208,10 @@ void OnRightButtonDown(int x, int y) {
   CloseContextMenuOutside(hot);
   g_rightButtonDown = true;
   ReleaseHiddenCapture();
+  g_rightPressGump = nullptr;
   if (!g_mouseCaptureGump) {
     g_mouseCaptureGump = FindRightClickGump(hot);
+    g_rightPressGump = g_mouseCaptureGump;
     if (!g_mouseCaptureGump) return;
   }
   if (KZ_IS_VALID(g_mouseCaptureGump)) {
@@ -233,8 +238,12 @@ void OnRightButtonUp(int x, int y) {
     }
   }
   if (KZ_IS_VALID(g_popupGump) && StrictlyInsidePopup(hot)) DestroyPopup();
-  // A right click that folded or hid its window leaves the mouse with nobody.
+  // A right click that folded or hid its window leaves the mouse with nobody; one on a part whose
+  // window ignores right clicks ends with its release too, unless a left press holds the mouse: the
+  // part would otherwise take the player's next left press, wherever it is made.
   ReleaseHiddenCapture();
+  if (g_rightPressGump && g_mouseCaptureGump == g_rightPressGump && !g_leftButtonDown) g_mouseCaptureGump = nullptr;
+  g_rightPressGump = nullptr;
 }
 
 void UpdateHover() {

@@ -149,6 +149,10 @@ class ClickAfterCloseTest : public WorldPointerTest {
     handle(testsupport::ChatEventMessage(1005, u"Me", u""));
     return g_chatWindow ? g_chatWindow->minimizeButton : nullptr;
   }
+  Gump* chatCloseButton() {
+    handle(testsupport::ChatEventMessage(1005, u"Me", u""));
+    return g_chatWindow ? g_chatWindow->closeButton : nullptr;
+  }
   static Gump* contextHelpText() {
     MenuOpenContextHelp();
     return g_contextHelpGump ? g_contextHelpGump->textControl : nullptr;
@@ -207,6 +211,9 @@ TEST_F(ClickAfterCloseTest, TheClickAfterAWindowFoldsHidesOrClosesGoesWhereThePl
       {"the context help closed by a right click on its text", [](ClickAfterCloseTest&) { return contextHelpText(); },
        Msg::RButtonDown, false},
       {"the chat window minimized by its button", &ClickAfterCloseTest::chatMinimizeButton, Msg::LButtonDown, false},
+      // The chat window ignores right clicks: its button must not take the next left press.
+      {"the chat window's close button, right-clicked", &ClickAfterCloseTest::chatCloseButton, Msg::RButtonDown,
+       true},
   };
   const struct {
     const char* name;
@@ -240,25 +247,27 @@ TEST_F(ClickAfterCloseTest, TheClickAfterAWindowFoldsHidesOrClosesGoesWhereThePl
   }
 }
 
-// The world view hidden under a held press, as leaving the world hides it: the press ends with it.
-// Shown again, the world lifts nothing and clicks nothing for a press the player made before.
-TEST_F(ClickAfterCloseTest, APressOnTheWorldEndsWhenTheWorldIsHidden) {
-  pointAt(kPileX, kPileY);
+// The world view hidden under a held right button, as leaving the world hides it: the press ends
+// with it. Shown again, the character takes no step for a press the player made before.
+TEST_F(ClickAfterCloseTest, ARightPressOnTheWorldEndsWhenTheWorldIsHidden) {
+  const int x = 560, y = 420;  // bare ground away from the player
+  pointAt(x, y);
   tick(33);
-  button(Msg::LButtonDown, kPileX, kPileY);
+  button(Msg::RButtonDown, x, y);
   g_worldViewGump->active = false;
   tick(33);
-  button(Msg::LButtonUp, kPileX, kPileY);
-  tick(kDoubleClickMs + 1);
+  button(Msg::RButtonUp, x, y);
+  tick(33);
   g_worldViewGump->active = true;
   tick(33);
-  tick(kDoubleClickMs + 1);
-  EXPECT_EQ(sentWithId(0x07), std::vector<Bytes>{}) << "no lift";
-  EXPECT_EQ(sentWithId(0x09), std::vector<Bytes>{}) << "no click";
-  // The next click is whole.
-  click(kPileX, kPileY);
-  tick(kDoubleClickMs + 1);
-  EXPECT_EQ(sentWithId(0x09), std::vector<Bytes>{SerialMessage(0x09, kPile)});
+  tick(33);
+  EXPECT_EQ(sentWithId(0x02), std::vector<Bytes>{}) << "no step";
+  // A right click now is whole: one step towards the pointer.
+  sent.clear();
+  button(Msg::RButtonDown, x, y);
+  button(Msg::RButtonUp, x, y);
+  tick(33);
+  EXPECT_EQ(sentWithId(0x02).size(), 1u);
 }
 
 }  // namespace
