@@ -9,6 +9,8 @@
 #include "gump/button_gump.h"
 #include "gump/framed_window.h"
 #include "gump/html_text_control.h"
+#include "gump/panel_gump.h"
+#include "gump/text_log.h"
 #include "net/connection.h"
 #include "settings/features.h"
 #include "settings/options.h"
@@ -18,6 +20,9 @@
 #include "support/screen_text.h"
 #include "text/chat_window.h"
 #include "text/help.h"
+#include "text/macros.h"
+#include "text/speech_line.h"
+#include "world/movement.h"
 #include "windows/item_prop_gump.h"
 #include "windows/menu_bar.h"
 #include "windows/paperdoll_gump.h"
@@ -50,8 +55,13 @@ class ClickAfterCloseTest : public WorldPointerTest {
     m_savedPropY = g_itemPropY;
     g_inWorld = true;
     KeepMenuBarInFront();
+    ClearMovementState();  // no step of an earlier test waits for the server
   }
   void TearDown() override {
+    StopMacro();
+    ClearMovementState();
+    g_macroList = nullptr;
+    g_speechLineEnabled = false;
     DestroyAllGumps();
     ResetPropertyLists();
     SetCharacterListFlags(0);
@@ -268,6 +278,58 @@ TEST_F(ClickAfterCloseTest, ARightPressOnTheWorldEndsWhenTheWorldIsHidden) {
   button(Msg::RButtonUp, x, y);
   tick(33);
   EXPECT_EQ(sentWithId(0x02).size(), 1u);
+}
+
+// The chat log's up arrow held while a macro key minimizes the chat: the press ends there. The
+// chat restored by the same key's other macro, the pointer resting on the arrow scrolls nothing: the
+// arrow is up and does not repeat.
+TEST_F(ClickAfterCloseTest, AnArrowHeldWhenItsWindowIsMinimizedDoesNotRepeatWhenItShowsAgain) {
+  handle(testsupport::ChatEventMessage(1005, u"Me", u""));
+  ChatWindow* chat = g_chatWindow;
+  ASSERT_NE(chat, nullptr);
+  MoveGumpTo(chat, 200, 100, 1, 0);
+  for (int i = 0; i < 60; ++i) handle(testsupport::ChatLineMessage(0, u"line " + std::u16string(1, u'A' + i % 26)));
+  MacroRecord minimize, restore;
+  minimize.keyCode = 'M';
+  minimize.actionCount = 1;
+  minimize.actions[0] = MacroAction{10, 6, u""};  // minimize the chat
+  restore.keyCode = 'R';
+  restore.actionCount = 1;
+  restore.actions[0] = MacroAction{11, 6, u""};  // bring it back
+  minimize.next = &restore;
+  g_macroList = &minimize;
+  g_speechLineEnabled = true;  // in the world, the macros act on the windows
+  const auto pressKey = [&](uint32_t key) {
+    MainWndProc(platform::WindowMessage{Msg::KeyDown, key, 0, 0, 0});
+    MainWndProc(platform::WindowMessage{Msg::KeyUp, key, 0, 0, 0});
+    for (int i = 0; i < 5; ++i) StepMacro();
+  };
+  // What the log shows.
+  const auto logPicture = [&] {
+    drawFrame();
+    int left = 0, top = 0;
+    GetGumpAbsolutePosition(chat->log, left, top);
+    std::vector<uint16_t> picture;
+    for (int y = top; y < top + chat->log->height; ++y)
+      for (int x = left; x < left + chat->log->width; ++x)
+        picture.push_back(g_backBuffer[size_t(y) * g_backBufferSize.width + x]);
+    return picture;
+  };
+  Gump* arrow = chat->logBar->parts.up;
+  int x = 0, y = 0;
+  ASSERT_TRUE(pointOn(arrow, x, y));
+  button(Msg::LButtonDown, x, y);
+  pressKey('M');
+  ASSERT_TRUE(chat->minimized);
+  tick(33);
+  button(Msg::LButtonUp, x, y);
+  pressKey('R');
+  ASSERT_FALSE(chat->minimized);
+  pointAt(x, y);
+  tick(33);
+  const std::vector<uint16_t> before = logPicture();
+  for (int i = 0; i < 20; ++i) tick(33);
+  EXPECT_EQ(logPicture(), before) << "the log scrolled by itself";
 }
 
 }  // namespace
