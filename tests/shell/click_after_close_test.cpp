@@ -34,7 +34,6 @@ namespace {
 using testsupport::GenericGumpMessage;
 using testsupport::GenericPanel;
 
-constexpr uint32_t kChest = 0x40000710;
 // Where each window is put before it is closed: clear of the menubar, the pile and the character.
 constexpr int kWindowX = 300, kWindowY = 250;
 
@@ -76,15 +75,6 @@ class ClickAfterCloseTest : public WorldPointerTest {
   }
 
  public:
-  // A point where the mouse finds the gump itself.
-  static bool pointOn(const Gump* target, int& x, int& y) {
-    int left = 0, top = 0;
-    GetGumpAbsolutePosition(target, left, top);
-    for (y = std::max(top, 0); y < top + target->height; ++y)
-      for (x = std::max(left, 0); x < left + target->width; ++x)
-        if (GumpUnderPoint(x, y, nullptr, true) == target) return true;
-    return false;
-  }
   static Gump* root(Gump* gump) {
     while (gump->parent) gump = gump->parent;
     return gump;
@@ -129,11 +119,7 @@ class ClickAfterCloseTest : public WorldPointerTest {
     // The background large enough for the buttons at its side.
     setGumpArtSize(2000, 260, 290);
     setGumpArtSize(2001, 260, 290);
-    Bytes open(66, 0);
-    const Bytes serial = SerialMessage(0x88, kMobile);
-    std::copy(serial.begin(), serial.end(), open.begin());
-    handle(open);
-    PaperdollGump* paperdoll = FindPaperdollOf(kMobile);
+    PaperdollGump* paperdoll = openPaperdoll();
     if (!paperdoll) return nullptr;
     MoveGumpTo(paperdoll, kWindowX, kWindowY, 1, 0);
     int x = 0, y = 0;
@@ -141,20 +127,8 @@ class ClickAfterCloseTest : public WorldPointerTest {
       if (child->isButtonGump() && pointOn(child, x, y)) return child;
     return nullptr;
   }
-  Gump* statusBar() {
-    button(Msg::LButtonDown, mobileX, mobileY);
-    pointAt(mobileX + 60, mobileY + 60);
-    tick(33);
-    button(Msg::LButtonUp, mobileX + 60, mobileY + 60);
-    return FindGumpForObject(FindObjectBySerial(kMobile), false, false, g_gumpListHead, true);
-  }
-  Gump* container() {
-    groundItem(kChest, G::kContainer, 2, 2);
-    Bytes open = SerialMessage(0x24, kChest);
-    open.insert(open.end(), {0, 60});
-    handle(open);
-    return FindGumpForObject(FindObjectBySerial(kChest), false, false, g_gumpListHead, false);
-  }
+  Gump* statusBar() { return pullStatusBar(); }
+  Gump* container() { return openContainer(2, 2); }  // clear of the pile
   Gump* chatMinimizeButton() {
     handle(testsupport::ChatEventMessage(1005, u"Me", u""));
     return g_chatWindow ? g_chatWindow->minimizeButton : nullptr;
