@@ -18,14 +18,15 @@
 #include "support/chat_messages.h"
 #include "support/generic_panel.h"
 #include "support/screen_text.h"
+#include "support/skills_tips.h"
 #include "text/chat_window.h"
 #include "text/help.h"
 #include "text/macros.h"
 #include "text/speech_line.h"
-#include "world/movement.h"
 #include "windows/item_prop_gump.h"
 #include "windows/menu_bar.h"
 #include "windows/paperdoll_gump.h"
+#include "world/movement.h"
 #include "world/property_lists.h"
 
 namespace pointer_test {
@@ -36,14 +37,6 @@ using testsupport::GenericPanel;
 
 // Where each window is put before it is closed: clear of the menubar, the pile and the character.
 constexpr int kWindowX = 300, kWindowY = 250;
-
-// The server's tip window (0xA6, kind 0) with one line.
-Bytes TipMessage(const std::string& text) {
-  Bytes m{0xA6, 0, 0, 0, 0, 0, 0, 7, 0, uint8_t(text.size())};
-  m.insert(m.end(), text.begin(), text.end());
-  m[2] = uint8_t(m.size());
-  return m;
-}
 
 class ClickAfterCloseTest : public WorldPointerTest {
  protected:
@@ -111,7 +104,7 @@ class ClickAfterCloseTest : public WorldPointerTest {
     return window ? window->firstChild : nullptr;
   }
   Gump* tipText() {
-    handle(TipMessage("Tips help"));
+    handle(testsupport::SkillsAndTips::TipMessage(0));
     return FirstTopLevelGump([](const Gump& g) { return std::string(g.typeName()) == "tips gump"; });
   }
   static Gump* menubarButton() { return g_menuBar ? g_menuBar->buttons[0] : nullptr; }
