@@ -209,7 +209,9 @@ TEST_F(ClickAfterCloseTest, TheClickAfterAWindowFoldsHidesOrClosesGoesWhereThePl
       Gump* part = c.part(*this);
       ASSERT_NE(part, nullptr);
       LiveRef<Gump> seen(part);
-      if (root(part) != g_menuBar.get() && root(part) != g_itemPropGump.get()) MoveGumpTo(root(part), kWindowX, kWindowY, 1, 0);
+      // The menubar stays at its corner; the popup stands at its saved place.
+      Gump* window = root(part);
+      if (window != g_menuBar.get() && window != g_itemPropGump.get()) MoveGumpTo(window, kWindowX, kWindowY, 1, 0);
       drawFrame();
       int x = 0, y = 0;
       ASSERT_TRUE(pointOn(part, x, y));
