@@ -60,6 +60,20 @@ bool IsLinked(const Gump* gump) {
   return gump->prev || head == gump;
 }
 
+// The mouse finds a child only while it is active, on page 0 or its parent's page, and, for a
+// button, in the form (normal or minimized) its parent has.
+bool ShownInParent(const Gump& parent, const Gump& child) {
+  if (!child.active) return false;
+  if (child.isButtonGump() && static_cast<const ButtonGump&>(child).minimizedView != parent.minimized) return false;
+  return child.page == 0 || child.page == parent.page;
+}
+
+// Clears the capture; a gump that did not give it up itself is told.
+void TakeCapture(Gump* captured, const Gump* releaser) {
+  g_mouseCaptureGump = nullptr;
+  if (captured != releaser && KZ_IS_VALID(captured)) captured->onCaptureLost();
+}
+
 // Raises every top-level overhead text anchored to the gump, visiting the list from the back.
 void RaiseAnchoredTexts(Gump* gump) {
   for (Gump* g = g_gumpListTail; g;) {
@@ -279,10 +293,7 @@ Gump* Gump::childAt(int localX, int localY, const Gump* excluded) {
   GetGumpAbsolutePosition(this, screenX, screenY);
   for (Gump* child = firstChild; child; child = child->next) {
     if (!KZ_IS_VALID(child)) return nullptr;
-    if (!child->active) continue;
-    if (child->isButtonGump() && static_cast<ButtonGump*>(child)->minimizedView != minimized) continue;
-    if (child->page != 0 && child->page != page) continue;
-    if (child == excluded) continue;
+    if (!ShownInParent(*this, *child) || child == excluded) continue;
     int cx = screenX, cy = screenY;
     ToGumpLocalPosition(child, cx, cy);
     if (child->hitTest(cx, cy)) return child->childAt(cx, cy, nullptr);
@@ -587,7 +598,30 @@ void ReleaseKeyboardFocus() {
 void SetCapturedGump(Gump* gump) { g_mouseCaptureGump = KZ_IS_VALID(gump) ? gump : nullptr; }
 
 void ReleaseCapturedGump(const Gump* gump) {
-  if (g_mouseCaptureGump == gump) g_mouseCaptureGump = nullptr;
+  Gump* const captured = g_mouseCaptureGump;
+  if (captured && gump && IsGumpWithin(captured, gump)) TakeCapture(captured, gump);
+}
+
+bool IsGumpWithin(const Gump* gump, const Gump* ancestor) {
+  if (!gump || !ancestor) return false;
+  if (gump == ancestor) return true;
+  for (const Gump* g = gump; KZ_IS_VALID(g) && g->parent; g = g->parent) {
+    if (g->parent == ancestor) return true;
+  }
+  return false;
+}
+
+bool IsGumpShown(const Gump* gump) {
+  for (const Gump* g = gump;; g = g->parent) {
+    if (!KZ_IS_VALID(g) || !g->active || !IsLinked(g)) return false;
+    if (!g->parent) return true;
+    if (!KZ_IS_VALID(g->parent) || !ShownInParent(*g->parent, *g)) return false;
+  }
+}
+
+void ReleaseHiddenCapture() {
+  Gump* const captured = g_mouseCaptureGump;
+  if (captured && !IsGumpShown(captured)) TakeCapture(captured, nullptr);
 }
 
 void ForgetHoveredGump(const Gump* gump) {

@@ -96,6 +96,9 @@ class Gump : public TaggedObject {
   virtual void onMouseLeave();
   virtual void onMouseDrag(int, int) {}
   virtual void onMouseTick() {}
+  // The mouse was taken from this gump while it held it, because it (or a window it stands in) was
+  // hidden, folded or closed: the press it was in ends without a release, so nothing of it acts later.
+  virtual void onCaptureLost() {}
   virtual void onThumbMove(int, int, Gump*) {}
   // A scrolling panel inside this window moved its thumb to an offset of its track, or stepped by a
   // scroll code: a window that scrolls a page of panels follows.
@@ -346,7 +349,17 @@ void ReleaseKeyboardFocus();
 
 // The mouse capture: given to a gump as if it had been pressed; cleared for a gump that goes.
 void SetCapturedGump(Gump* gump);
+// Releases the capture when the gump holds it or a gump standing in it does: a window that folds,
+// hides or closes takes the mouse from its parts too (a part told it lost it).
 void ReleaseCapturedGump(const Gump* gump);
+// Whether the gump stands in the tree and the player sees it: it and every window it stands in are
+// active and linked, each on a page and in the form (normal or minimized) its parent shows.
+bool IsGumpShown(const Gump* gump);
+// Whether `gump` is `ancestor` or stands in it.
+bool IsGumpWithin(const Gump* gump, const Gump* ancestor);
+// Takes the capture from a gump the player no longer sees, however it was hidden: no press,
+// release, drag or tick goes to it.
+void ReleaseHiddenCapture();
 void ForgetHoveredGump(const Gump* gump);
 // How far, in x or y, a press may move and still make a click rather than a drag.
 constexpr int kDragDistance = 4;

@@ -376,8 +376,9 @@ Rect HtmlTextControl::opaquePart() const {
 void HtmlTextControl::setBounds(int x_, int y_, int w, int h) {
   x = x_;
   y = y_;
-  width = std::max(w, 1);
-  height = std::max(h, 1);
+  // An area of no width or height has no pixels: it draws nothing and no point is on it.
+  width = std::max(w, 0);
+  height = std::max(h, 0);
   makeBitmap();
   if (flags & kHtmlNoFrame) {
     m_textArea = Rect{0, 0, width, height};

@@ -29,6 +29,9 @@ namespace {
 
 constexpr uint32_t kObjectHelpAnswerWaitMs = 1999;
 
+// The gump a right press took the mouse for, until that press's release.
+const Gump* g_rightPressGump = nullptr;
+
 // Hot spot of the previous hover pass, and whether the pointer was over the window then.
 ScreenPoint g_previousHotSpot = {0, 0};
 bool g_previousOverWindow = false;
@@ -158,6 +161,9 @@ void OnLeftButtonDown(int x, int y) {
   CloseContextMenuOutside(hot);
   g_mouseDownSerial = 0;
   g_leftButtonDown = true;
+  // A window hidden, folded or closed since it took the mouse gives it up: the press goes where the
+  // player points.
+  ReleaseHiddenCapture();
   if (!g_mouseCaptureGump) g_mouseCaptureGump = GumpUnderPoint(hot.x, hot.y, nullptr, true);
   ScreenPoint local = hot;
   if (KZ_IS_VALID(g_mouseCaptureGump)) {
@@ -183,6 +189,7 @@ void OnLeftButtonUp(int x, int y) {
   CloseContextMenuOutside(hot);
   g_leftButtonDown = false;
   g_shiftAtLeftRelease = platform::GetKeyModifiers().shift;
+  ReleaseHiddenCapture();
   if (!g_mouseCaptureGump) return;
   if (!KZ_IS_VALID(g_mouseCaptureGump)) {
     g_mouseCaptureGump = nullptr;
@@ -200,8 +207,11 @@ void OnRightButtonDown(int x, int y) {
   ScreenPoint hot = HotSpotFor(x, y);
   CloseContextMenuOutside(hot);
   g_rightButtonDown = true;
+  ReleaseHiddenCapture();
+  g_rightPressGump = nullptr;
   if (!g_mouseCaptureGump) {
     g_mouseCaptureGump = FindRightClickGump(hot);
+    g_rightPressGump = g_mouseCaptureGump;
     if (!g_mouseCaptureGump) return;
   }
   if (KZ_IS_VALID(g_mouseCaptureGump)) {
@@ -216,6 +226,7 @@ void OnRightButtonUp(int x, int y) {
   ScreenPoint hot = HotSpotFor(x, y);
   CloseContextMenuOutside(hot);
   g_rightButtonDown = false;
+  ReleaseHiddenCapture();
   if (g_mouseCaptureGump) {
     if (CapturedIsPopupChild()) {
       g_mouseCaptureGump = nullptr;
@@ -227,12 +238,19 @@ void OnRightButtonUp(int x, int y) {
     }
   }
   if (KZ_IS_VALID(g_popupGump) && StrictlyInsidePopup(hot)) DestroyPopup();
+  // A right click that folded or hid its window leaves the mouse with nobody; one on a part whose
+  // window ignores right clicks ends with its release too, unless a left press holds the mouse: the
+  // part would otherwise take the player's next left press, wherever it is made.
+  ReleaseHiddenCapture();
+  if (g_rightPressGump && g_mouseCaptureGump == g_rightPressGump && !g_leftButtonDown) g_mouseCaptureGump = nullptr;
+  g_rightPressGump = nullptr;
 }
 
 void UpdateHover() {
   UpdateObjectHelpHover();
   ScreenPoint hot;
   const bool over = PointerHotSpot(hot);
+  ReleaseHiddenCapture();
   if (g_mouseCaptureGump) {
     if (KZ_IS_VALID(g_mouseCaptureGump)) {
       ScreenPoint local = LocalPoint(g_mouseCaptureGump, hot);
@@ -267,6 +285,7 @@ void UpdateHover() {
     current->onMouseOver(local.x, local.y);
     if (KZ_IS_VALID(current)) current->onMouseTick();
   }
+  ReleaseHiddenCapture();
   if (g_mouseCaptureGump) {
     if (KZ_IS_VALID(g_mouseCaptureGump)) {
       g_mouseCaptureGump->onMouseTick();

@@ -201,6 +201,61 @@ TEST_F(GenericBoundsTest, TheScrollBarPiecesOfAnAreaOffTheScreenOrZeroSizedShow)
   }
 }
 
+// An HTML area of no width or no height over a reply button: it shows no line of its frame or text
+// (what differs from the button alone is at most its bar's pieces at its corner), and a press on any
+// pixel of the button, the corner where the pieces stand included, is the button's: its reply goes.
+TEST_F(GenericBoundsTest, AZeroSizedAreaShowsNoLineAndLeavesThePressToTheButtonBehind) {
+  struct Case {
+    const char* name;
+    int width, height;
+    bool background, scrollBar;
+  };
+  const Case cases[] = {
+      {"no width, framed, with a bar", 0, 28, true, true},   {"no height, framed, with a bar", 136, 0, true, true},
+      {"no width, framed, without a bar", 0, 28, true, false}, {"no height, without a frame", 136, 0, false, true},
+  };
+  constexpr int kWindowX = 50, kWindowY = 40, kButtonX = 100, kButtonY = 100;  // the button is 20 x 10
+  constexpr int kPiece = 15;  // the bar's pieces, at the area's corner
+  const std::string button =
+      "{button " + std::to_string(kButtonX) + " " + std::to_string(kButtonY) + " " + std::to_string(kArtUp) + " " +
+      std::to_string(kArtDown) + " 1 0 7}";
+  const std::vector<std::u16string> lines = {u"Words"};
+  const Bytes reply = {0xB1, 0x00, 0x17, 0x40, 0x00, 0xAA, 0xAA, 0x00, 0x00, 0x05, 0x55, 0x00,
+                       0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+  const Screen alone = window(false, kWindowX, kWindowY, button, lines);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string layout = button + "{htmlgump " + std::to_string(kButtonX) + " " + std::to_string(kButtonY) +
+                               " " + std::to_string(c.width) + " " + std::to_string(c.height) + " 0 " +
+                               (c.background ? "1" : "0") + (c.scrollBar ? " 1}" : " 0}");
+    const Screen withArea = window(false, kWindowX, kWindowY, layout, lines);
+    const int left = kWindowX + kButtonX, top = kWindowY + kButtonY;
+    const int pieces = c.scrollBar ? kPiece : 0;
+    int outside = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const size_t i = static_cast<size_t>(y) * kWidth + x;
+        const bool onPieces = x >= left && x < left + pieces && y >= top && y < top + pieces;
+        outside += !onPieces && withArea[i] != alone[i];
+      }
+    }
+    EXPECT_EQ(outside, 0) << "pixels of the area's line";
+    int lost = 0;
+    for (int y = top; y < top + 10; ++y) {
+      for (int x = left; x < left + 20; ++x) {
+        receive(false, kWindowX, kWindowY, layout, lines);
+        redraw();
+        sent.clear();
+        click(x, y);
+        lost += sent != std::vector<Bytes>{reply};
+        DestroyAllGumps();
+        FreeDeadGumps();
+      }
+    }
+    EXPECT_EQ(lost, 0) << "presses on the button that sent no reply";
+  }
+}
+
 // Sixty-four areas at the smallest place in a window at the screen's top are all off the screen:
 // the elements in front of them and behind them are drawn, as in a window without them.
 TEST_F(GenericBoundsTest, ManyAreasOffTheScreenLeaveTheRestDrawn) {
