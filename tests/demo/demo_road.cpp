@@ -906,9 +906,10 @@ struct Opened {
 };
 
 bool IsWindow(Gump* g) {
+  // A rain drop or snow flake is weather, however often a new one appears.
   return g->active && !g->isWorldViewGump() && !g->isBarkGump() && !g->isTooltipGump() && !g->isNamePlateGump() &&
          !g->isItemLabelGump() && !g->isMissileGump() && !g->isDamageNumbersGump() && !g->isDragGump() &&
-         !g->isSpeechLineGump() && !g->isGameAreaEdgeGump();
+         !g->isSpeechLineGump() && !g->isGameAreaEdgeGump() && std::string(g->typeName()) != "weather particle";
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "support/login_server.h"
 #include "text/gm_call_list.h"
 #include "windows/bulletin_board.h"
+#include "windows/course_gump.h"
 #include "windows/menu_bar.h"
 #include "windows/pointer_gump.h"
 
@@ -109,6 +110,28 @@ bool SecondPageSeen(Gump* panel) {
       same += shown[static_cast<size_t>((188 + y) * panel->width + 175 + x)] == art;
     }
   return all > 0 && same * 10 >= all * 9;
+}
+
+// Whether a button shows its picture whole, pixel for pixel, where it stands, and clear of the
+// menubar's rows; else what was seen.
+std::string ArtShownWhole(Gump* button) {
+  if (!button || !g_menuBar.get()) return "no button or no menubar";
+  int bx = 0, by = 0, mx = 0, my = 0;
+  GetGumpAbsolutePosition(button, bx, by);
+  GetGumpAbsolutePosition(g_menuBar.get(), mx, my);
+  const std::vector<uint16_t> shown = ShownPicture(button, true);
+  int drawn = 0, differ = 0;
+  for (int y = 0; y < button->height; ++y)
+    for (int x = 0; x < button->width; ++x)
+      if (const uint16_t p = GetGumpPixel(button->artId, x, y)) {
+        ++drawn;
+        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(button->width) + static_cast<size_t>(x);
+        differ += shown[at] != (p & 0x7FFF);
+      }
+  if (drawn == 0) return "its picture has no pixels";
+  if (differ > 0) return std::to_string(differ) + " of its " + std::to_string(drawn) + " pixels not shown";
+  if (by < my + g_menuBar->height) return "whole, at row " + std::to_string(by) + ", under the menubar";
+  return "whole below the menubar";
 }
 
 // What the data set cannot mend alone, each with its reason (none now).
@@ -318,6 +341,41 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                    },
                    [mark] { return HeardSince(*mark, 0x71) && Shown("Course gump") != nullptr; },
                    [] { return Shown("Course gump"); }});
+  // Its plotting button stands whole below the menubar, and a press there reaches the map, which asks
+  // the server to stop plotting (0x56 action 6), not the bar's Paperdoll button in front.
+  const auto plotButton = []() -> Gump* {
+    auto* course = static_cast<CourseGump*>(Shown("Course gump"));
+    return course ? course->plotButton : nullptr;
+  };
+  auto plotButtonSeen = std::make_shared<std::string>("not seen");
+  steps.push_back({"the hand off the plotting button",
+                   [] {
+                     int x = 0, y = 0;
+                     CentreOf(Shown("Course gump"), x, y);
+                     MoveTo(x, y);
+                   },
+                   Later(300), nullptr});
+  steps.push_back({"the course map's plotting button seen",
+                   [plotButton, plotButtonSeen] { *plotButtonSeen = ArtShownWhole(plotButton()); },
+                   [] { return true; }, nullptr});
+  auto plotPress = std::make_shared<std::string>("nothing");
+  steps.push_back({"the course map's plotting button pressed",
+                   [mark, plotButton] {
+                     *mark = HeardCount();
+                     Gump* button = plotButton();
+                     if (!button) return;
+                     int x = 0, y = 0;
+                     CentreOf(button, x, y);
+                     Click(x, y);
+                   },
+                   [mark, plotPress] {
+                     for (const testsupport::Bytes& m : HeardAfter(*mark)) {
+                       if (m.size() == 11 && m[0] == 0x56) *plotPress = "0x56 action " + std::to_string(m[5]);
+                       if (!m.empty() && m[0] == 0x06) *plotPress = "0x06, the menubar's paperdoll";
+                     }
+                     return *plotPress != "nothing";
+                   },
+                   nullptr});
   steps.push_back({"the course map closed", [] { RightClickCentre(Shown("Course gump")); },
                    [] { return Shown("Course gump") == nullptr; }, nullptr});
   steps.push_back({"the message closed", [] { RightClickCentre(ShownMessage(false)); },
@@ -467,6 +525,8 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
   for (const TextSeen& line : *journalLines)
     EXPECT_LE(line.right, *journalThumb) << "\"" << line.text << "\" runs under the journal's thumb";
   EXPECT_EQ(*journalArrows, "up, down");
+  EXPECT_EQ(*plotButtonSeen, "whole below the menubar");
+  EXPECT_EQ(*plotPress, "0x56 action 6");
   // Each opened clear of the bar, and its first line stands there whole, below the bar.
   for (size_t i = 0; i < std::size(kFirstPlaces); ++i) {
     const FirstPlace& place = kFirstPlaces[i];
