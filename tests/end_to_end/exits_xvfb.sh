@@ -19,6 +19,9 @@ start_run "${KZ_EXITS_FRAME:-}"
 start_testserver "$server" "$work" --still || fail "kz-testserver did not start on a free port"
 
 lost_line="KZ: the connection to the display was lost."
+# As in a desktop session: where SDL's first look at the X display fails (a fresh Xvfb under load) it
+# looks for a Wayland display next, whose library complains on stderr without this folder.
+mkdir -m 700 "$work/runtime" && export XDG_RUNTIME_DIR="$work/runtime"
 layout="$work/data/Desktop/sample/Loopback/Loopling/desktop.kzs"
 logins=0   # the account log-ins of "sample" the server has seen
 

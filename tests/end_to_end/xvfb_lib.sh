@@ -192,10 +192,11 @@ start_testserver() {
 }
 
 # suppress_system_leaks WORK: leaks inside the system's X11 and D-Bus libraries are theirs, not the
-# client's (the sanitizer build reports them otherwise).
+# client's (the sanitizer build reports them otherwise), and they go unmentioned: the table of the
+# suppressions used is not printed at the client's end.
 suppress_system_leaks() {
   printf 'leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libSDL2\n' > "$1/lsan.supp"
-  export LSAN_OPTIONS=suppressions=$1/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
+  export LSAN_OPTIONS=suppressions=$1/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}
 }
 
 # use_xvfb SCRIPT ARGUMENT...: the common start of a run. Where the system allows it, the script runs
