@@ -2,12 +2,13 @@
 # Every way kz ends, in a real window under Xvfb beside kz-testserver, each brought about as a
 # player, another program or a server brings it about: a signal, the window manager's close, the
 # menu's quit, the window destroyed or killed by another program, the credits closed, the log-in
-# server's refusal, a second copy (beside a running one, beside one still starting), an 8-bit
-# desktop, a missing data file, and last the X server ended under the client. Each row holds the exit status, the error output (empty, or exactly the lines
-# given: what the client says where no box can show it), the message box a refusal shows (by its
-# caption), and that the client left no process and no core behind; a row in the world also holds the
-# window layout saved on the way out. Each step waits for its evidence, never a fixed time. Skipped
-# (77) without Xvfb, xdotool or ImageMagick. KZ_EXITS_FRAME=DIR keeps the captures there.
+# server's refusal, a second copy (beside a running one, beside one still starting, beside another
+# instance's marker or the patcher's), an 8-bit desktop, a missing data file, and last the X server
+# ended under the client. Each row holds the exit status, the error output (empty, or exactly the
+# lines given: what the client says where no box can show it), the message box a refusal shows (by
+# its caption), and that the client left no process and no core behind; a row in the world also
+# holds the window layout saved on the way out. Each step waits for its evidence, never a fixed time.
+# Skipped (77) without Xvfb, xdotool or ImageMagick. KZ_EXITS_FRAME=DIR keeps the captures there.
 set -u
 kz=$1
 datagen=$2
@@ -145,16 +146,23 @@ row_second_copy() {
   kill -TERM "$kz_pid"
   ended second_copy_first 0
 }
-# A copy started while another is still starting (it holds the report marker, and has no window yet)
-# ends as a failure, with no box.
-row_second_copy_starting() {
+# held_marker NAME ROW CODE [CAPTION]: kz started while another program holds the marker NAME (as a
+# client or the patcher holds it) ends with CODE, after Return on the box CAPTION where there is one.
+held_marker() {
   local holder
-  exec {holder}> "$work/data/.report.lock"
-  flock -s "$holder" || fail "the report marker could not be held"
-  launch second_copy_starting
-  ended second_copy_starting 1
+  exec {holder}> "$work/data/.$1.lock"
+  flock -s "$holder" || fail "the marker $1 could not be held"
+  launch "$2"
+  [ -z "${4:-}" ] || box "$4"
+  ended "$2" "$3"
   exec {holder}>&-
 }
+# A copy started while another is still starting (it holds the report marker and has no window yet)
+# ends as a failure, with no box.
+row_second_copy_starting() { held_marker report second_copy_starting 1; }
+# Another instance's marker held, or the patcher's: the box "ERROR" says which, and the copy ends.
+row_instance_held() { held_marker KzClientApp instance_held 1 "^ERROR$"; }
+row_patcher_running() { held_marker KzPatchApp patcher_running 1 "^ERROR$"; }
 row_colour_depth() { launch colour_depth KZ_DESKTOP_BPP=8; box "^Error: Color Mode$"; ended colour_depth 1; }
 row_fatal() {
   mv "$work/data/fonts.mul" "$work/fonts.mul.away"
@@ -190,7 +198,7 @@ row_x_server_ended() {
 
 # KZ_EXITS_ROWS="ROW..." runs those rows alone (in the table's order).
 for row in sigterm sigint close quit_button destroyed killed credits_closed denied second_copy second_copy_starting \
-  colour_depth fatal close_world killed_world x_server_ended; do
+  instance_held patcher_running colour_depth fatal close_world killed_world x_server_ended; do
   [ -z "${KZ_EXITS_ROWS:-}" ] || [[ " $KZ_EXITS_ROWS " == *" $row "* ]] || continue
   "row_$row"
 done
