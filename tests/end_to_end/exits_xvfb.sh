@@ -39,6 +39,12 @@ launch() {
 }
 fail_extra() {
   [ -n "${row_dir:-}" ] || return 0
+  echo "--- the windows on the screen"
+  local window
+  for window in $(xdotool search --onlyvisible --maxdepth 1 --name '' 2>/dev/null); do
+    echo "$window \"$(xdotool getwindowname "$window" 2>/dev/null)\""
+  done
+  timeout 15 import -silent -window root "$row_dir/screen.png" 2>/dev/null && cp "$row_dir/screen.png" "$work/failed_screen.png"
   echo "--- kz of the row$([ -n "${kz_pid:-}" ] && ! kz_running && { wait "$kz_pid"; echo ", ended with $?"; })"
   cat "$row_dir/kz.err" 2>/dev/null
 }
