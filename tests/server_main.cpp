@@ -3,7 +3,8 @@
 // 7775, the port the generated login.cfg names); the game server listens on the next port.
 // "--empty" (before or after the port) sends an empty character list, so the client opens character
 // creation at once. "--no-player-update" ends the world entry with the login-complete message, without
-// the player's update that most game servers send after it. The account "refused" is refused (0x82);
+// the player's update that most game servers send after it. The account "refused" is refused (0x82),
+// the account "denied" answered with the error notice 0x53 code 1;
 // a character deletion is answered with the new list (0x86). After the world entry the town's music
 // plays (0x6D), the ambient loop starts and the full-scale test tone sounds at the player's cell
 // (0x54). Each step is printed on standard output as it happens. A mahjong table stands beside the

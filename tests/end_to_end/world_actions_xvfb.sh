@@ -33,9 +33,8 @@ window=$(newest_window Virelune)
 # The README's road: the chest opened, the shirt dragged out onto the grass and back (chest_road.sh).
 walk_chest_road
 
-# The player's status window (the layout's full form, art 10860's dark grey) stands just below the
-# game area, in the main window grown to the screen's work area, and closes on a right click.
-is_status_grey() { [ "$1" -eq "$2" ] && [ "$2" -eq "$3" ] && [ "$1" -ge 40 ] && [ "$1" -le 80 ]; }
+# The player's status window stands just below the game area (is_status_grey), and closes on a
+# right click.
 not_status_grey() { ! is_status_grey "$@"; }
 wait_for_pixel Virelune "$work/status.png" 300 560 is_status_grey "the status window at (300, 560)" || fail "no status window below the game area"
 xdotool mousemove --window "$window" 300 560 click 3 mousemove --window "$window" 600 120
