@@ -675,6 +675,119 @@ BENCHMARK(BM_ManyLargeWindows)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
+// All a server's windows hold: many windows of one small message each, sent until the server windows
+// hold their bound (or their number), each case a window that keeps a screen's picture, a tiled
+// picture as large, a small picture, or twenty see-through HTML areas of lines of their own. Each run
+// is a fresh process (first and best of the runs): the windows are opened in it, then one step is
+// measured: the arrival of one more (refused past the bound), the gump under a point outside them, a
+// frame of the gump layer, the whole screen redrawn, the server's close of them all (0xBF 0x04) and
+// the death screen's close (a reply from each, 0x2C). BM_ServerWindowsHeld opens them, measured:
+// "grown MB" is how much the process's resident memory grew with them all.
+struct WindowsCase {
+  const char* name;
+  int count;
+  std::function<Message(int)> message;
+};
+const std::vector<WindowsCase>& WindowsCases() {
+  static const std::vector<WindowsCase> cases = [] {
+    std::vector<WindowsCase> all;
+    all.push_back({"700 frames 800x600", 700, [](int) { return CompressedGump("{resizepic 0 0 9200 800 600}", {}); }});
+    all.push_back({"2000 tiled 640x480", 2000, [](int) { return CompressedGump("{gumppictiled 0 0 640 480 5000}", {}); }});
+    all.push_back({"8000 pictures", 8000, [](int) { return CompressedGump("{gumppic 0 0 5000}", {}); }});
+    all.push_back({"100 of 20 see-through areas of lines of their own", 100, [](int w) {
+                     std::string layout;
+                     std::vector<std::u16string> lines;
+                     for (int a = 0; a < 20; ++a) {
+                       layout += "{htmlgump " + std::to_string(a) + " " + std::to_string(a) + " 560 400 " +
+                                 std::to_string(a) + " 0 0}";
+                       lines.push_back(Filled(u"many words of a long text ", 2000,
+                                              u"window " + std::u16string(1, static_cast<char16_t>(u'A' + w % 26)) +
+                                                  u" area " + std::u16string(1, static_cast<char16_t>(u'a' + a))));
+                     }
+                     return CompressedGump(layout, lines);
+                   }});
+    return all;
+  }();
+  return cases;
+}
+
+enum class WindowsStep { Arrival, Hover, Frame, Redraw, Close, Death };
+
+// The screen and connection the steps need.
+void SetUpWindowsScreen() {
+  static Setup setup;
+  g_gameSocket = new CGameSock;
+  SetGameMessageSink([](std::span<const uint8_t>) {});
+  g_gameWindowSize = {800, 600};
+  RecreateBackBuffer();
+  SetPresenter(std::make_unique<platform::CapturePresenter>());
+  g_optDisableMenubar = 1;
+  g_optUseToolTips = 1;
+  UpdateCursorPosition(790, 590);
+  g_gumpLayerSuspended = false;
+}
+
+// The case's windows opened as the loop would handle their messages (each then freed what it let go at
+// the safe point).
+void OpenCaseWindows(const WindowsCase& c) {
+  const int count = std::getenv("KZ_BENCH_QUICK") ? 2 : c.count;
+  for (int i = 0; i < count; ++i) {
+    Message work = c.message(i);
+    HandleCompressedGump(work.data());
+    FreeDeadGumps();
+  }
+}
+
+void BM_ServerWindowsHeld(benchmark::State& state) {
+  const WindowsCase& c = WindowsCases()[static_cast<size_t>(state.range(0))];
+  state.SetLabel(c.name);
+  freshrun::FreshProcessCase(
+      state, "BM_ServerWindowsHeld/" + std::to_string(state.range(0)) + "/",
+      [&] {
+        SetUpWindowsScreen();
+        // The first message alone sets up what every window shares (arts, fonts, the layer's tables).
+        Message first = c.message(0);
+        HandleCompressedGump(first.data());
+        DestroyAllGumps();
+        FreeDeadGumps();
+      },
+      [&] { OpenCaseWindows(c); });
+}
+BENCHMARK(BM_ServerWindowsHeld)->DenseRange(0, 3)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ServerWindowsStep(benchmark::State& state) {
+  const WindowsCase& c = WindowsCases()[static_cast<size_t>(state.range(0))];
+  const auto step = static_cast<WindowsStep>(state.range(1));
+  static const char* const kSteps[] = {"arrival", "hover", "frame", "redraw", "close", "death"};
+  state.SetLabel(std::string(c.name) + ": " + kSteps[state.range(1)]);
+  Message next;
+  freshrun::FreshProcessCase(
+      state, "BM_ServerWindowsStep/" + std::to_string(state.range(0)) + "/" + std::to_string(state.range(1)) + "/",
+      [&] {
+        SetUpWindowsScreen();
+        OpenCaseWindows(c);
+        next = c.message(c.count);
+        // The frame shown before the step: a frame draws what changed since.
+        RedrawGumpLayerChanges(nullptr, 0);
+      },
+      [&] {
+        switch (step) {
+          case WindowsStep::Arrival: HandleCompressedGump(next.data()); break;
+          case WindowsStep::Hover: benchmark::DoNotOptimize(GumpUnderPoint(790, 590, nullptr, false)); break;
+          case WindowsStep::Frame: RedrawGumpLayerChanges(nullptr, 0); break;
+          case WindowsStep::Redraw: RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, true); break;
+          case WindowsStep::Close: CloseGenericGumpsOfType(0x555); break;
+          case WindowsStep::Death: CloseTransientGumps(); break;
+        }
+        FreeDeadGumps();
+      });
+}
+BENCHMARK(BM_ServerWindowsStep)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2, 3, 4, 5}})
+    ->Iterations(freshrun::Runs(3))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // One click on a stack of window-sized text entries (the ordinary window's click is BM_Relayout).
 void BM_StackedEntriesClick(benchmark::State& state) {
   static Setup setup;
