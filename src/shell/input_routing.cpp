@@ -76,7 +76,8 @@ void DestroyPopup() {
   g_popupGump = nullptr;
 }
 
-// The gump a right press goes to: never an overhead text over the world, except an item label.
+// The gump a right press goes to: never an overhead text over the world, except an item label, nor
+// a gump that lets the press through.
 Gump* FindRightClickGump(ScreenPoint hot) {
   if (g_modalGump) {
     if (!KZ_IS_VALID(g_modalGump)) return nullptr;
@@ -87,8 +88,7 @@ Gump* FindRightClickGump(ScreenPoint hot) {
     if (!KZ_IS_VALID(gump)) return nullptr;
     if (!gump->active) continue;
     ScreenPoint local = LocalPoint(gump, hot);
-    if (!gump->hitTest(local.x, local.y)) continue;
-    if (gump->isBarkGump() && !gump->isItemLabelGump()) continue;
+    if (!gump->hitTest(local.x, local.y) || !gump->takesPress(local.x, local.y, true)) continue;
     return gump->childAt(local.x, local.y, nullptr);
   }
   return nullptr;
@@ -102,7 +102,8 @@ void SendObjectHelpRequest(WorldObject* object) {
 
 // What the pointer rests on at the hot spot: an object only where the world shows it, since a window
 // in front of the world (a shop over its vendor, a container over the grass) is what the pointer
-// rests on there. The help box's text pane lets the world through, as it lets presses through.
+// rests on there. The help box's text pane, which lets presses through to the object it explains,
+// does not stand in front of it here either.
 WorldObject* ObjectUnderPointer(ScreenPoint hot, bool overWindow) {
   if (!overWindow) return nullptr;
   if (KZ_IS_VALID(g_worldViewGump) && GumpUnderPoint(hot.x, hot.y, nullptr, true) != g_worldViewGump) return nullptr;
@@ -130,7 +131,7 @@ void ObjectHelpMetByPress(WorldObject* object, uint32_t now) {
 void PressEndsObjectHelp(ScreenPoint hot) {
   if (KZ_IS_VALID(g_popupGump) && StrictlyInsidePopup(hot)) {
     ScreenPoint local = LocalPoint(g_popupGump, hot);
-    if (!g_popupGump->hitTest(local.x, local.y)) DestroyPopup();
+    if (!g_popupGump->takesPress(local.x, local.y, false)) DestroyPopup();
   }
   WorldObject* object = ObjectUnderPointer(hot, true);
   ObjectHelpMetByPress(HasHelp(object) ? object : nullptr, GetClockMs());

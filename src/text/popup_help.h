@@ -16,6 +16,7 @@ class PopupHelpGump : public PanelGump {
   PopupHelpGump(int x, int y, int width, int height, const std::u16string& text);
   void draw(const Rect& clip) override;
   bool hitTest(int x, int y) override;
+  bool takesPress(int x, int y, bool right) override;
   void onMouseDown(int x, int y) override;
   void onMouseUp(int x, int y) override;
   void onMouseDrag(int x, int y) override;

@@ -201,6 +201,13 @@ TEST_F(PopupHelpHoverTest, TheHandActsThroughTheHelpBoxOnWhatItCovers) {
          // Its picture now stands around the point the hand let go.
          EXPECT_EQ(windowInkIn(Rect{kWindowX + 20, kWindowY + 30, kWindowX + 40, kWindowY + 50}), 20 * 20);
        }},
+      {"a right click on a window under the box closes the window", true,
+       [this] {
+         button(Msg::RButtonDown, kWindowX, kWindowY);
+         button(Msg::RButtonUp, kWindowX, kWindowY);
+         tick(33);
+       },
+       [this] { EXPECT_EQ(windowInkIn(Rect{kWindowX - 10, kWindowY - 10, kWindowX + 10, kWindowY + 10}), 0); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
