@@ -434,6 +434,12 @@ bool IsBarkGumpClickable(const Gump* text) {
   return object && IsValidObject(object, __FILE__, __LINE__) && (object->isMobile() || object->isCorpse());
 }
 
+bool Gump::takesPress(int, int, bool right) {
+  // Texts over the world do not block clicks unless they stand for something one can click.
+  if (!isBarkGump()) return true;
+  return right ? isItemLabelGump() : IsBarkGumpClickable(this);
+}
+
 Gump* GumpUnderPoint(int x, int y, const Gump* excluded, bool forMouse) {
   if (g_modalGump) {
     if (!KZ_IS_VALID(g_modalGump)) return nullptr;
@@ -448,8 +454,7 @@ Gump* GumpUnderPoint(int x, int y, const Gump* excluded, bool forMouse) {
     int lx = x, ly = y;
     ToGumpLocalPosition(gump, lx, ly);
     if (!gump->hitTest(lx, ly)) continue;
-    // Texts over the world do not block clicks unless they stand for something one can click.
-    if (forMouse && gump->isBarkGump() && !IsBarkGumpClickable(gump)) continue;
+    if (forMouse && !gump->takesPress(lx, ly, false)) continue;
     return gump->childAt(lx, ly, excluded);
   }
   return nullptr;

@@ -93,6 +93,10 @@ class Gump : public TaggedObject {
   virtual void saveUnder(const Rect& clip);
   virtual void draw(const Rect& clip);
   virtual bool hitTest(int localX, int localY);
+  // Whether a press of the left (or right) button at a local point the gump covers goes to it; false
+  // lets it through to what stands behind. Texts over the world take only the presses that stand for
+  // something (see IsBarkGumpClickable; a right press, only an item label's).
+  virtual bool takesPress(int localX, int localY, bool right);
   virtual void onMouseDown(int, int) {}
   virtual void onMouseUp(int, int) {}
   virtual void onRightMouseDown(int, int) {}
@@ -323,7 +327,8 @@ void AddGump(Gump* gump, Gump* parent);
 // Links the gump right behind a sibling, in the sibling's list.
 void AddGumpBehind(Gump* gump, Gump* sibling);
 
-// The deepest gump under a screen point (only the modal gump and its children while one is set).
+// The deepest gump under a screen point (only the modal gump and its children while one is set);
+// for the mouse, passing the gumps that let a left press through (Gump::takesPress).
 Gump* GumpUnderPoint(int x, int y, const Gump* excluded, bool forMouse);
 // Overhead texts over mobiles and corpses, and item labels, take clicks; others let them through.
 bool IsBarkGumpClickable(const Gump* text);

@@ -155,26 +155,14 @@ bool ShopRowPoint(int row, int& x, int& y) {
   return false;
 }
 
-// The hand on its way to a mobile: where the help box of what the pointer rested on stands in the
-// way, it moves off the box first (the box closes), as a player's hand does; then to the mobile.
+// The hand on its way to a mobile: it goes to where the world shows the mobile and rests there. The
+// help box that opens while it rests stands over the mobile and lets the hand's presses through.
 struct Reach {
   explicit Reach(uint32_t mobile = 0) : serial(mobile) {}
   uint32_t serial = 0;
-  bool leaving = false, there = false;
-  // Called until it answers true: once the hand rests on the mobile, with no help box in its way
-  // (one may open while it rests there: the hand then leaves it and comes back).
+  bool there = false;
+  // Called until it answers true: once the hand rests on the mobile.
   bool go(int& x, int& y) {
-    if (Gump* box = HelpBox()) {
-      if (!leaving) {
-        int bx = 0, by = 0;
-        GetGumpAbsolutePosition(box, bx, by);
-        MoveTo(bx - 12, by + box->height / 2);
-        leaving = true;
-        there = false;
-      }
-      return false;
-    }
-    leaving = false;
     if (!there && PointOn(serial, x, y)) {
       MoveTo(x, y);
       at = {x, y};

@@ -242,16 +242,15 @@ use_xvfb() {
 # start_run KEEP: a work folder (work) with the data set and the leak suppressions; on the way out
 # its captures are copied into the folder KEEP when one is given (the client, the server and the
 # folder itself go as e2e_lib.sh ends every run). fail prints the server's and the client's output (and
-# what fail_extra, when a run defines it, adds) and ends the run. The data set's popup help is
-# switched off: a popup opened by a resting pointer would cover whatever the run looks at or clicks
-# next. A run about popup help sets popup_help=on before start_run.
+# what fail_extra, when a run defines it, adds) and ends the run. The settings are the data set's
+# own, as a new player starts with them: popup help is on, and its box opens where a pointer rests
+# on an object.
 start_run() {
   run_keep=${1:-}
   make_work
   server_pid=""
   kz_pid=""
   "$datagen" "$work/data" >/dev/null || { echo "data set not written"; exit 1; }
-  sed -i "s/^PopupHelpEnabled=.*/PopupHelpEnabled=${popup_help:-off}/" "$work/data/kz.cfg"
   suppress_system_leaks "$work"
 }
 e2e_at_exit() {

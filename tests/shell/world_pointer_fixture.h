@@ -132,7 +132,7 @@ class WorldPointerTest : public worldtest::WorldTest {
     g_mouseCaptureGump = nullptr;
     // The object-help hover names this test's objects and times: a later test's pointer would find
     // a request already due.
-    g_objectHelpState = {0, nullptr, 0, 0, 0, 0};
+    g_objectHelpState = {0, nullptr, 0, 0, 0, 0, 0};
     DestroyAllGumps();
     FreeDeadGumps();
     g_worldViewGump = nullptr;
