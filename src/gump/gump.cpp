@@ -134,12 +134,21 @@ void ClampSize(const Gump* gump, int& w, int& h) {
 
 namespace {
 
-// The last allocation of a gump: its constructor takes the size when the object is that memory.
+// The last allocation of a gump: its constructor takes the size and the account when the object is
+// that memory.
 struct GumpAllocation {
   void* memory = nullptr;
   size_t size = 0;
+  MemoryAccount* account = nullptr;
 };
 thread_local GumpAllocation t_lastGumpAllocation;
+// What stands before a gump's memory: the account its bytes are charged to, until they are freed.
+struct GumpAllocationHeader {
+  MemoryAccount* account;
+  size_t size;
+};
+constexpr size_t kGumpHeaderBytes = 16;
+static_assert(sizeof(GumpAllocationHeader) <= kGumpHeaderBytes && kGumpHeaderBytes % alignof(std::max_align_t) == 0);
 uint64_t g_nextLookSerial = 0;
 
 }  // namespace
@@ -156,7 +165,10 @@ Gump::Gump(int x_, int y_, int, WorldObject* owner_, int layerCount, int width_,
       minimizedX(x_),
       minimizedY(y_) {
   m_lookSerial = ++g_nextLookSerial;
-  if (t_lastGumpAllocation.memory == static_cast<void*>(this)) m_lookBytes = t_lastGumpAllocation.size;
+  if (t_lastGumpAllocation.memory == static_cast<void*>(this)) {
+    m_lookBytes = t_lastGumpAllocation.size;
+    m_account = MemoryAccountRef(t_lastGumpAllocation.account);
+  }
   t_lastGumpAllocation = GumpAllocation{};
   if (owner && IsValidObject(owner, __FILE__, __LINE__) && owner->isPlayer()) artId = 0;
 }
@@ -167,15 +179,34 @@ Gump::~Gump() = default;
 
 
 void* Gump::operator new(size_t size) {
-  void* memory = ::operator new(size);
+  // The gump's bytes are charged to the account of the scope it is made in (a server's window, and
+  // the controls made for it), and refunded when they are freed.
+  MemoryAccount* account = AccountScope::current();
+  auto* block = static_cast<std::byte*>(::operator new(size + kGumpHeaderBytes));
+  if (account) {
+    account->charge(size + kGumpHeaderBytes);
+    // The header holds a reference of its own while the memory lives.
+    MemoryAccountRef(account).leak();
+  }
+  new (block) GumpAllocationHeader{account, size};
+  void* memory = block + kGumpHeaderBytes;
   // The layer compares a gump's bytes from frame to frame: padding and fields no constructor sets
   // start as zeros, so that they read the same at every frame rather than whatever the heap held.
   std::memset(memory, 0, size);
-  t_lastGumpAllocation = GumpAllocation{memory, size};
+  t_lastGumpAllocation = GumpAllocation{memory, size, account};
   return memory;
 }
 
-void Gump::operator delete(void* memory) noexcept { ::operator delete(memory); }
+void Gump::operator delete(void* memory) noexcept {
+  if (!memory) return;
+  auto* block = static_cast<std::byte*>(memory) - kGumpHeaderBytes;
+  const auto* header = reinterpret_cast<const GumpAllocationHeader*>(block);
+  if (header->account) {
+    header->account->refund(header->size + kGumpHeaderBytes);
+    MemoryAccountRef::adopt(header->account);
+  }
+  ::operator delete(block);
+}
 
 void Gump::lookPictures(std::vector<const Bitmap16*>& out) const {
   for (const GumpLayer& layer : layers) {

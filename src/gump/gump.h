@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/memory_account.h"
 #include "base/validity.h"
 #include "graphics/bitmap16.h"
 #include "graphics/gump_art.h"
@@ -42,9 +43,13 @@ class Gump : public TaggedObject {
   void destroy();
 
   // Gumps are made one by one with new: the allocation's size tells the gump layer how many bytes the
-  // whole object holds, so that it can tell a gump whose state changed from one that did not.
+  // whole object holds, so that it can tell a gump whose state changed from one that did not. A gump
+  // made while an AccountScope is open is charged to its account (its bytes, until they are freed).
   static void* operator new(size_t size);
   static void operator delete(void* memory) noexcept;
+  // The account the gump was made for (null: none): what it makes as it draws and takes input is
+  // charged there too, where its class opens a scope of it.
+  MemoryAccount* memoryAccount() const { return m_account.get(); }
   // A number no other gump of this process has.
   uint64_t lookSerial() const { return m_lookSerial; }
   // The bytes of the whole object, 0 when not known (a gump not made by new, or one whose Gump part
@@ -261,6 +266,7 @@ class Gump : public TaggedObject {
   bool m_dying = false;
   uint64_t m_lookSerial = 0;
   size_t m_lookBytes = 0;
+  MemoryAccountRef m_account;
 };
 
 extern Gump* g_gumpListHead;  // frontmost top-level gump
