@@ -519,10 +519,13 @@ void GenericGump::layout() {
     // What its text costs is known once read as far as what it shows needs, at the most the whole
     // text: an area is let in while that much is left, so that no area takes the layout past its bound.
     const bool room = spent.characters + html.mostCharacters() <= allowed.characters;
-    if (shows && room && fits(html.drawCost(uncovered))) {
+    const DrawCost first = shows && room ? html.drawCost(uncovered) : DrawCost{};
+    if (shows && room && fits(first)) {
       html.show(*this, uncovered.screen, inFront);
-      // The areas behind pay for what this one's text laid out.
-      spent += html.laidOutCost();
+      // The areas behind pay for what this one's text read and laid out, its first read counted once.
+      DrawCost laidOut = html.laidOutCost();
+      laidOut.characters = std::max<int64_t>(0, laidOut.characters - first.characters);
+      spent += laidOut;
       full = !spent.within(allowed);
       cover(html, reach);
       m_htmlPlaced = true;

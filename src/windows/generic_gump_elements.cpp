@@ -956,9 +956,11 @@ int64_t HtmlGumpElement::firstRead(const Rect& part) const {
 
 DrawCost HtmlGumpElement::laidOutCost() const {
   if (!IsValidObject(control, __FILE__, __LINE__)) return DrawCost{};
-  // Drawing from a picture shared with the areas alike, it keeps none but draws its part of it.
+  // Drawing from a picture shared with the areas alike, it keeps none but draws its part of it; a
+  // see-through text's picture keeps only the pixels it writes, but its drawing went over its rows.
   const int64_t picture = (m_flags & kHtmlNoFrame) ? control->keptPixels() : 0;
-  const int64_t drawn = (m_flags & kHtmlNoFrame) ? std::max(picture, control->sharedPixelsShown()) : 0;
+  const int64_t drawn =
+      (m_flags & kHtmlNoFrame) ? std::max({picture, control->drawnPixels(), control->sharedPixelsShown()}) : 0;
   return DrawCost{drawn, picture,
                   int64_t{control->laidOutCharacters()} * kHtmlLayOutWeight + control->charactersRead() * kHtmlReadWeight,
                   0};

@@ -445,8 +445,8 @@ class VirtueGumpItem : public PictureElement {
 
 // An HTML area: its text in an HTML text control, a child window of the generic window. The control
 // is made, given its text and drawn the first time a layout shows it, and it keeps pixels only for
-// the part of it the window's seen part holds; areas naming one line alike draw it from one picture
-// that none of them copies.
+// the part of it the window's seen part holds (a see-through one only those its text writes there);
+// areas naming one line alike draw it from one picture that none of them copies.
 class HtmlGumpElement : public TextElement {
  public:
   HtmlGumpElement(const ElementSpec& described, bool background, bool scrollBar, int colour);

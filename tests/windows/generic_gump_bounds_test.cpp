@@ -125,6 +125,24 @@ class GenericBoundsTest : public GenericGumpTest {
     for (uint16_t p : s) n += p != 0;
     return n;
   }
+  // A text of `length` characters: the piece written again and again after `start`.
+  static std::u16string Words(const std::u16string& piece, size_t length, std::u16string start = {}) {
+    while (start.size() < length) start += piece;
+    start.resize(length);
+    return start;
+  }
+  // The window under a point dragged by the mouse as the player does it: a press there, a move of the
+  // mouse to another point (the mouse tick drags while the button is held), a release.
+  void drag(int fromX, int fromY, int toX, int toY) {
+    auto mouse = [&](platform::Msg kind, int x, int y) {
+      send(kind, 0, x, y);
+      platform::OverrideMouseClientPosition(m_mouse);
+      UpdateHover();
+    };
+    mouse(platform::Msg::LButtonDown, fromX, fromY);
+    mouse(platform::Msg::MouseMove, toX, toY);
+    mouse(platform::Msg::LButtonUp, toX, toY);
+  }
 };
 
 // An HTML area with a frame, a scroll bar and a text, placed so that it lands at the same screen
@@ -707,14 +725,54 @@ TEST_F(GenericBoundsTest, AreasNamingOneLongLineShowEachItsText) {
   const Screen expected = oneByOne(cases[0], 40, 30);
   receive(true, kWidth - 10, kHeight - 10, layoutOf(cases[0]), lines);
   EXPECT_NE(Differing(expected, shownNow()), 0);
-  auto mouse = [&](platform::Msg kind, int x, int y) {
-    send(kind, 0, x, y);
-    platform::OverrideMouseClientPosition(m_mouse);
-    UpdateHover();  // the mouse tick: a press held and moved drags
+  drag(kWidth - 5, kHeight - 5, 45, 35);
+  EXPECT_EQ(Differing(shown(), expected), 0);
+}
+
+// See-through areas that differ: 60 areas of 560 x 400 naming as many distinct lines of 2,000
+// characters, and 20 naming one line of 65,535 characters at widths 560 to 579. Each shows its text
+// as it shows alone, none left out; the window of the 60 is also dragged into view from the screen's
+// corner, a press and a move of the mouse, and shows at its new place what its elements show there.
+TEST_F(GenericBoundsTest, SeeThroughAreasThatDifferShowEachItsText) {
+  auto areas = [](int count, bool distinct) {
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i) {
+      out.push_back("{htmlgump " + std::to_string(i % 5 * 16) + " " + std::to_string(i / 5 % 4 * 12 + i / 20 * 5) + " " +
+                    std::to_string(distinct ? 560 : 560 + i) + " 400 " + std::to_string(distinct ? i : 0) + " 0 0}");
+    }
+    return out;
   };
-  mouse(platform::Msg::LButtonDown, kWidth - 5, kHeight - 5);
-  mouse(platform::Msg::MouseMove, 45, 35);
-  mouse(platform::Msg::LButtonUp, 45, 35);
+  std::vector<std::u16string> distinctLines;
+  for (int i = 0; i < 60; ++i) {
+    std::u16string start = u"Line ";
+    for (char c : std::to_string(i)) start += static_cast<char16_t>(c);
+    distinctLines.push_back(Words(u" with words of its own", 2000, start + u":"));
+  }
+  struct Case {
+    const char* name;
+    std::vector<std::string> elements;
+    std::vector<std::u16string> lines;
+  };
+  const Case cases[] = {
+      {"60 areas of distinct lines", areas(60, true), distinctLines},
+      {"20 areas of one line at 20 widths", areas(20, false), {Words(u"many words of a long text ", 65535)}},
+  };
+  auto joined = [](const std::vector<std::string>& elements) {
+    std::string layout;
+    for (const std::string& element : elements) layout += element;
+    return layout;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Screen expected = drawnOneByOne(true, 20, 10, c.elements, c.lines);
+    EXPECT_GT(Lit(expected), 5000) << "the texts are seen";
+    EXPECT_EQ(Differing(window(true, 20, 10, joined(c.elements), c.lines), expected), 0);
+  }
+  SCOPED_TRACE("dragged into view");
+  const Screen expected = drawnOneByOne(true, 40, 30, cases[0].elements, cases[0].lines);
+  receive(true, kWidth - 10, kHeight - 10, joined(cases[0].elements), cases[0].lines);
+  EXPECT_NE(Differing(expected, shownNow()), 0);
+  drag(kWidth - 5, kHeight - 5, 45, 35);
   EXPECT_EQ(Differing(shown(), expected), 0);
 }
 
