@@ -254,13 +254,24 @@ std::u16string CropWithDots(std::u16string_view text, int width) {
 struct ShownText {
   std::u16string changed;
   const char16_t* text;
-  bool cropped;
+  bool cropped = false;
+  // The characters a cropped text's drawing lays out: it is measured only until it passes its box's
+  // width (what lies past that is cut away unread), and drawn as far as that (or whole when it fits).
+  int64_t croppedCharacters = 0;
   explicit ShownText(const GenericGumpElement& e) {
     text = e.text().c_str(changed);
-    cropped = e.kind == ElementKind::CroppedText && MeasureUnicodeText(text) > e.width;
+    if (e.kind == ElementKind::CroppedText) {
+      int64_t used = 0;
+      while (text[croppedCharacters] != 0 && !cropped) {
+        used += UnicodeCharAdvance(text[croppedCharacters++]);
+        cropped = used > e.width;
+      }
+      ++croppedCharacters;
+    }
     if (cropped) {
       changed = CropWithDots(e.text().view(), e.width);
       text = changed.c_str();
+      croppedCharacters += 3;
     } else if (e.kind == ElementKind::TextEntry && e.state) {
       changed.assign(e.text().view());
       changed += u'_';
@@ -313,11 +324,15 @@ void DrawHighlightedText(const GenericGumpElement& e, const Placed& region, cons
 constexpr int64_t kTextInkMostPixels = int64_t{1} << 21;
 constexpr size_t kTextInksMostBytes = size_t{24} << 20;
 
-// The characters a text kind's drawing lays out: a cropped text is measured whole; a wrapped one is
-// laid out as far as the lines that reach into its element (lines hold at most 199 units).
+// The characters a text kind's drawing lays out, about and never fewer: a cropped text as far as its
+// box's width goes (each character advances the pen a pixel at least); a wrapped one as far as the
+// lines that reach into its element down to `rowsBelowPen` (lines hold at most 199 units).
 int64_t CharactersLaidOut(const GenericGumpElement& e, int64_t rowsBelowPen) {
   const auto size = static_cast<int64_t>(e.text().size()) + 1;
-  if (e.kind == ElementKind::CroppedText) return size;
+  if (e.kind == ElementKind::CroppedText) {
+    const int64_t fitting = GetUnicodeSpaceWidth() >= 1 ? std::max<int64_t>(e.width, 0) + 1 : size;
+    return std::min(size, fitting) + 4;
+  }
   const int64_t lines = std::max<int64_t>(rowsBelowPen, 0) / kUnicodeLineHeight + 2;
   return std::min(size, lines * (kUnicodeLineUnitsMax + 1));
 }
@@ -329,7 +344,7 @@ bool MakeTextInk(const GenericGumpElement& e, Bitmap16& scratch, TextInk& ink, i
   if (e.width <= 0 || e.height <= 0) return true;
   const uint16_t colour = TextColour(e.art);
   const ShownText shown(e);
-  characters += CharactersLaidOut(e, int64_t{e.height} - 1);
+  characters += e.kind == ElementKind::CroppedText ? shown.croppedCharacters : CharactersLaidOut(e, int64_t{e.height} - 1);
   // The pen stands at (1, 1) of the element.
   const Rect r = shown.cropped ? UnicodeTextInk(shown.text, colour)
                                : UnicodeTextWrappedInk(shown.text, e.width, colour, e.height - 1);

@@ -776,6 +776,22 @@ TEST_F(GenericBoundsTest, SeeThroughAreasThatDifferShowEachItsText) {
   EXPECT_EQ(Differing(shown(), expected), 0);
 }
 
+// Cropped texts one under the other at widths 580 to 588, naming one line of 60,000 characters:
+// each lays out only what its box can show, so none is left out, the first declared included.
+TEST_F(GenericBoundsTest, CroppedTextsOfALongLineShowEach) {
+  const std::vector<std::u16string> lines = {u"Title", Words(u"words of a long line ", 60000)};
+  std::vector<std::string> texts;
+  std::string layout;
+  for (int i = 0; i < 9; ++i) {
+    texts.push_back("{croppedtext 0 " + std::to_string(20 * i) + " " + std::to_string(580 + i) + " 18 0 1}");
+    layout += texts.back();
+  }
+  const Screen first = window(true, 20, 10, texts[0], lines);
+  EXPECT_GT(Lit(first), 500) << "the first text is seen";
+  const Screen expected = drawnOneByOne(true, 20, 10, texts, lines);
+  EXPECT_EQ(Differing(window(true, 20, 10, layout, lines), expected), 0);
+}
+
 // Two areas side by side naming one text: what the player does in the left one shows there alone.
 // A link to a page the messenger shows, followed, takes the colour of a followed link there; a step
 // down its bar shows the text from its second line there; the right one shows as it did.
