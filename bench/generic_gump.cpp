@@ -8,9 +8,11 @@
 // (in this process and as the first thing a fresh process does), and a click on stacked page buttons
 // switching pages over stacked HTML areas; a key typed into stacked texts and entries; many large
 // windows open at once (the gump under a point, a frame, the server's close and the death screen's);
-// a frame drawn over some of the hostile windows. And see-through HTML areas naming one line of
-// 65,535 characters of words (20, 60, 60 with an entry behind, 1,900 places): arriving, drawn, and
-// dragged into view, in this process and in fresh ones. Pictures and fonts are the data set's.
+// a frame drawn over some of the hostile windows; texts far larger than the screen, entries of
+// distinct long lines and cropped texts of a long line arriving. And see-through HTML areas naming one
+// line of 65,535 characters of words (20, 60, 60 with an entry behind, 1,900 places, 20 at distinct
+// widths) or distinct lines: arriving, drawn, and dragged into view, in this process and in fresh
+// ones. Pictures and fonts are the data set's.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>

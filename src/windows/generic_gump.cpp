@@ -630,7 +630,7 @@ void GenericGump::composeFromTheFront(GumpCanvas& canvas, DrawCost& spent, const
     if (IsTextKind(e.kind)) {
       // A text's picture, kept for the texts alike, is laid down bit by bit where the screen is open.
       int64_t characters = 0;
-      const TextInk* ink = m_textInks.of(e, characters);
+      const TextInk* ink = m_textInks.of(e, m_drawn, characters);
       spent.characters += characters;
       if (!spent.within(allowed)) break;
       if (ink) {

@@ -729,6 +729,47 @@ TEST_F(GenericBoundsTest, AreasNamingOneLongLineShowEachItsText) {
   EXPECT_EQ(Differing(shown(), expected), 0);
 }
 
+// Entries far larger than the screen naming one line of 30,000 characters: 40 of 1000 + 8i x 1400
+// pixels, each width wrapping the line its own way (more lines together than a layout lays out when
+// each counts the lines of its whole element rather than of the part the screen shows), and 32 alike.
+// Each shows its lines wherever none in front covers them, as the elements drawn one at a time; and
+// the window of the 40 placed further up and left shows the same pixels moved.
+TEST_F(GenericBoundsTest, EntriesFarLargerThanTheScreenShowEachItsLines) {
+  const std::vector<std::u16string> lines = {Words(u"words of a long line ", 30000)};
+  auto entries = [](int count, bool alike) {
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i) {
+      out.push_back("{textentry 0 0 " + std::to_string(alike ? 1000 : 1000 + 8 * i) + " 1400 0 " + std::to_string(i) + " 0}");
+    }
+    return out;
+  };
+  auto joined = [](const std::vector<std::string>& elements) {
+    std::string layout;
+    for (const std::string& element : elements) layout += element;
+    return layout;
+  };
+  const std::vector<std::string> widths = entries(40, false), alike = entries(32, true);
+  for (const auto* elements : {&widths, &alike}) {
+    SCOPED_TRACE(elements == &widths ? "40 widths" : "32 alike");
+    const Screen expected = drawnOneByOne(true, 20, 10, *elements, lines);
+    EXPECT_GT(Lit(expected), 5000) << "the texts are seen";
+    EXPECT_EQ(Differing(window(true, 20, 10, joined(*elements), lines), expected), 0);
+  }
+  SCOPED_TRACE("placed up and left");
+  const Screen placed = window(true, 20, 10, joined(widths), lines);
+  const Screen moved = window(true, -300, -200, joined(widths), lines);
+  int differing = 0, lit = 0;
+  for (int y = 0; y < kHeight - 210; ++y) {
+    for (int x = 0; x < kWidth - 320; ++x) {
+      const uint16_t p = moved[static_cast<size_t>(y) * kWidth + x];
+      differing += p != placed[static_cast<size_t>(y + 210) * kWidth + (x + 320)];
+      lit += p != 0;
+    }
+  }
+  EXPECT_GT(lit, 5000);
+  EXPECT_EQ(differing, 0);
+}
+
 // See-through areas that differ: 60 areas of 560 x 400 naming as many distinct lines of 2,000
 // characters, and 20 naming one line of 65,535 characters at widths 560 to 579. Each shows its text
 // as it shows alone, none left out; the window of the 60 is also dragged into view from the screen's
