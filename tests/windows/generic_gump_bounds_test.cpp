@@ -772,8 +772,9 @@ TEST_F(GenericBoundsTest, EntriesFarLargerThanTheScreenShowEachItsLines) {
 
 // See-through areas that differ: 60 areas of 560 x 400 naming as many distinct lines of 2,000
 // characters, and 20 naming one line of 65,535 characters at widths 560 to 579. Each shows its text
-// as it shows alone, none left out; the window of the 60 is also dragged into view from the screen's
-// corner, a press and a move of the mouse, and shows at its new place what its elements show there.
+// as it shows alone, none left out; an area alone shows what its control shows drawn whole; the
+// window of the 60 is also dragged into view from the screen's corner, a press and a move of the
+// mouse, and shows at its new place what its elements show there.
 TEST_F(GenericBoundsTest, SeeThroughAreasThatDifferShowEachItsText) {
   auto areas = [](int count, bool distinct) {
     std::vector<std::string> out;
@@ -808,6 +809,19 @@ TEST_F(GenericBoundsTest, SeeThroughAreasThatDifferShowEachItsText) {
     const Screen expected = drawnOneByOne(true, 20, 10, c.elements, c.lines);
     EXPECT_GT(Lit(expected), 5000) << "the texts are seen";
     EXPECT_EQ(Differing(window(true, 20, 10, joined(c.elements), c.lines), expected), 0);
+  }
+  {
+    SCOPED_TRACE("an area alone against its control");
+    const Screen byWindow = window(true, 20, 10, cases[0].elements[0], cases[0].lines);
+    EXPECT_GT(Lit(byWindow), 2000);
+    // The control of a see-through area without a bar, a child of a plain window at the same place,
+    // its whole picture drawn.
+    auto* plain = new Gump(20, 10, 1, 1);
+    AddGump(plain, nullptr);
+    auto* control = new HtmlTextControl(plain, 0, 0x2086, 0, 1);
+    SetHtmlText(control, cases[0].lines[0], 1);
+    control->setBounds(0, 0, 560, 400);
+    EXPECT_EQ(Differing(shown(), byWindow), 0);
   }
   SCOPED_TRACE("dragged into view");
   const Screen expected = drawnOneByOne(true, 40, 30, cases[0].elements, cases[0].lines);
