@@ -499,7 +499,7 @@ struct TextInks::Kept {
       return static_cast<size_t>(h);
     }
   };
-  std::unordered_map<Key, TextInk, Hash> pictures;
+  AccountedHashMap<Key, TextInk, Hash> pictures;
   size_t bytes = 0;
   TextInk oneOff;
   Bitmap16 scratch;
@@ -530,8 +530,19 @@ const TextInk* TextInks::of(const GenericGumpElement& e, int64_t& characters) {
 
 void TextInks::trim() {
   if (m_kept->bytes <= kTextInksMostBytes / 2) return;
-  m_kept->pictures.clear();
-  m_kept->bytes = 0;
+  letGo();
+}
+
+void TextInks::letGo() {
+  Kept& k = *m_kept;
+  // Emptied in place, memory and all: each keeps the account it charges.
+  auto drop = [](auto& kept) { std::decay_t<decltype(kept)>(kept.get_allocator()).swap(kept); };
+  drop(k.pictures);
+  k.bytes = 0;
+  drop(k.oneOff.mask);
+  drop(k.oneOff.rowStart);
+  drop(k.oneOff.colours);
+  k.scratch = Bitmap16();
 }
 
 void DrawTileOfButton(const GenericGumpElement& e, GumpCanvas& canvas) {

@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/memory_account.h"
 #include "graphics/bitmap16.h"
 #include "graphics/gump_art.h"
 #include "graphics/rect.h"
@@ -119,12 +120,13 @@ class GenericGumpElement;
 // colours: its ink box in the element's points, a row of 64-bit words each row (one word more, left
 // 0, so that 64 bits may be read from any place of a row), the index of each row's first colour (and
 // the count after the last row), and the colours in order.
+// Its memory is charged to the window it is made for.
 struct TextInk {
   int left = 0, top = 0, width = 0, height = 0;
   int stride = 0;
-  std::vector<uint64_t> mask;
-  std::vector<uint32_t> rowStart;
-  std::vector<uint16_t> colours;
+  AccountedVector<uint64_t> mask;
+  AccountedVector<uint32_t> rowStart;
+  AccountedVector<uint16_t> colours;
   size_t bytes() const { return sizeof(TextInk) + mask.size() * 8 + rowStart.size() * 4 + colours.size() * 2; }
 };
 
@@ -142,6 +144,8 @@ class TextInks {
   const TextInk* of(const GenericGumpElement& e, int64_t& characters);
   // Lets every picture go once they hold more than their bound (before a layout).
   void trim();
+  // Lets every picture go.
+  void letGo();
 
  private:
   struct Kept;
