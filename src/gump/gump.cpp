@@ -197,7 +197,9 @@ void* Gump::operator new(size_t size) {
   return memory;
 }
 
-void Gump::operator delete(void* memory) noexcept {
+void Gump::operator delete(void* memory) noexcept { FreeGumpMemory(memory); }
+
+void FreeGumpMemory(void* memory) noexcept {
   if (!memory) return;
   auto* block = static_cast<std::byte*>(memory) - kGumpHeaderBytes;
   const auto* header = reinterpret_cast<const GumpAllocationHeader*>(block);

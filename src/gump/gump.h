@@ -269,6 +269,9 @@ class Gump : public TaggedObject {
   MemoryAccountRef m_account;
 };
 
+// Frees the memory Gump::operator new handed out (for a class with an operator new of its own).
+void FreeGumpMemory(void* memory) noexcept;
+
 extern Gump* g_gumpListHead;  // frontmost top-level gump
 extern Gump* g_gumpListTail;
 // The frontmost top-level gump that `matches` (a predicate on the gump, or a member such as

@@ -178,8 +178,14 @@ HtmlTextControl::HtmlTextControl(Gump* parentGump, int number_, uint32_t flags_,
 HtmlTextControl::~HtmlTextControl() = default;
 
 void HtmlTextControl::onDestroy() {
-  // The picture shared goes with the last control drawing from it, while gumps may still go.
+  // The picture shared goes with the last control drawing from it, while gumps may still go. Its own
+  // picture and document go now: a server window's memory goes back as it closes.
   m_shared.reset();
+  m_document.reset();
+  m_documentBytes.settle(0);
+  for (GumpLayer& layer : layers) layer.bitmap.reset();
+  m_ink.clear();
+  m_inkHeld = false;
 }
 
 const HtmlDocument* HtmlTextControl::shownDocument() const {
@@ -356,6 +362,7 @@ void HtmlTextControl::readBody(size_t limit) {
     for (size_t i = 0; i < before; ++i) read->links[i].visited = m_document->links[i].visited;
   }
   m_document = std::move(read);
+  m_documentBytes.settle(m_document->heldBytes());
 }
 
 void HtmlTextControl::readWholeBody() {
@@ -424,6 +431,12 @@ void HtmlTextControl::setBounds(int x_, int y_, int w, int h) {
 }
 
 void HtmlTextControl::redraw() {
+  drawAnew();
+  // What its document holds now (read further, its links placed) is charged where it was made.
+  m_documentBytes.settle(m_document ? m_document->heldBytes() : 0);
+}
+
+void HtmlTextControl::drawAnew() {
   if (drawsSharedPicture()) {
     if (staysShared()) {
       drawShared();
@@ -568,6 +581,7 @@ ScrollBarControl* HtmlTextControl::liveScrollBar() const {
 }
 
 void HtmlTextControl::onScrollBarMoved(int offset, int trackLength, ScrollBarControl*) {
+  const AccountScope charged(memoryAccount());
   layOutWhole();
   if (scrollRange > 0 && trackLength > 0) {
     scrollPosition = std::clamp(static_cast<int>(static_cast<int64_t>(offset) * scrollRange / trackLength), 0, scrollRange);
@@ -577,6 +591,7 @@ void HtmlTextControl::onScrollBarMoved(int offset, int trackLength, ScrollBarCon
 }
 
 void HtmlTextControl::onScrollBarStep(int command, ScrollBarControl*) {
+  const AccountScope charged(memoryAccount());
   layOutWhole();
   const int next = std::clamp(scrollPosition + (command ? kHtmlLineHeight : -kHtmlLineHeight), 0, scrollRange);
   if (next == scrollPosition) return;
@@ -586,6 +601,7 @@ void HtmlTextControl::onScrollBarStep(int command, ScrollBarControl*) {
 }
 
 void HtmlTextControl::onMouseDown(int px, int py) {
+  const AccountScope charged(memoryAccount());
   pressX = px;
   pressY = py;
   if (shiftResizes && ShiftOnly()) {
@@ -623,6 +639,7 @@ void HtmlTextControl::onMouseDown(int px, int py) {
 }
 
 void HtmlTextControl::onMouseDrag(int px, int py) {
+  const AccountScope charged(memoryAccount());
   const bool shift = ShiftOnly();
   if (resizing && !shift) {
     resizing = 0;
@@ -660,6 +677,7 @@ void HtmlTextControl::onMouseDrag(int px, int py) {
 }
 
 void HtmlTextControl::onMouseUp(int px, int py) {
+  const AccountScope charged(memoryAccount());
   SetCapturedGump(nullptr);
   if (moving) g_callListPosition = CallListPoint{x, y};
   moving = resizing = 0;
@@ -707,6 +725,7 @@ void HtmlTextControl::followLink(int px, int py) {
 }
 
 void HtmlTextControl::onRightMouseDown(int px, int py) {
+  const AccountScope charged(memoryAccount());
   if (callListMode) ShowGMCallMenu(this, px, py);
 }
 
@@ -847,6 +866,7 @@ bool HtmlTextControl::editKey(int key, bool shift) {
 }
 
 void HtmlTextControl::onKey(int key) {
+  const AccountScope charged(memoryAccount());
   const bool shift = ShiftOnly();
   if (key == 9 && tabToParent) {
     Gump* target = reportTarget();
@@ -890,6 +910,7 @@ void SetHtmlText(HtmlTextControl* control, const std::u16string& text, int textC
   control->m_shared.reset();
   control->m_madeShared = false;
   control->m_document = std::make_unique<HtmlDocument>(text, control->flags, textColour);
+  control->m_documentBytes.settle(control->m_document->heldBytes());
   control->showNewText();
 }
 
@@ -907,6 +928,7 @@ void SetHtmlTextReadAsNeeded(HtmlTextControl* control, std::shared_ptr<const std
   control->m_source = std::move(text);
   control->m_head = std::move(head);
   control->m_document.reset();
+  control->m_documentBytes.settle(0);
   control->m_shared.reset();
   control->m_madeShared = false;
   // A read-only control reads nothing until it draws: then perhaps nothing, drawing from a picture

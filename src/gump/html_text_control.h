@@ -36,6 +36,7 @@ class HtmlTextControl : public PanelGump {
   Rect opaquePart() const;
   // Whether it draws from a picture shared with the controls showing the same text alike (below).
   bool drawsSharedPicture() const { return m_source && !m_document && !m_drawsForOthers; }
+  // Draws its picture anew (in the account of the window it was made for, as every input it takes).
   void redraw();
   void clearInitialText();
   // Inverts a rectangle of the control's bitmap (the highlight).
@@ -116,6 +117,7 @@ class HtmlTextControl : public PanelGump {
   // line): each draws the part it keeps from that one picture and reads nothing of its own. Scrolled,
   // highlighted, or a link followed in it, the control reads its text and draws its own picture.
   bool staysShared() const;
+  void drawAnew();
   void drawShared();
   void ownPicture();
   const HtmlDocument* shownDocument() const;
@@ -169,6 +171,8 @@ class HtmlTextControl : public PanelGump {
   bool m_madeShared = false;
   bool m_drawsForOthers = false;
   Gump* m_owner;
+  // What its document holds, charged to the account it was made in.
+  MemoryCharge m_documentBytes;
 };
 
 // Replaces the control's text: a new document from the text, the control's flags and the colour;

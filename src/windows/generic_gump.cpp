@@ -35,8 +35,8 @@ constexpr bool kElementBlocksChecked = false;
 // The point the hover last reported, shared by every generic window.
 int g_lastHoverX = INT_MIN, g_lastHoverY = INT_MIN;
 
-// The memory the server windows open hold together.
-size_t g_heldByAll = 0;
+// The server windows open.
+size_t g_windowsOpen = 0;
 
 WideRect Meet(const WideRect& a, const WideRect& b) {
   return WideRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -54,6 +54,11 @@ constexpr size_t kSpareElementBlocks = 128;
 std::vector<std::unique_ptr<std::byte[]>>& SpareElementBlocks() {
   static std::vector<std::unique_ptr<std::byte[]>> spare;
   return spare;
+}
+// Kept for the server windows, they count as what those hold.
+MemoryCharge& SpareElementBlocksCharge() {
+  static MemoryCharge& charge = *new MemoryCharge(&GenericGump::serverWindowsAccount());
+  return charge;
 }
 
 // The most bytes one element takes in the window's blocks, of any class a command makes.
@@ -165,27 +170,49 @@ GenericGump::GenericGump(int x_, int y_, const char* layoutText, size_t layoutLe
   {
     GenericGumpParser parser(*this, lines);
     parser.parse(layoutText, layoutLength);
-    m_held = m_blocks.used() + parser.textBytes() + m_html.capacity() * sizeof(HtmlGumpElement*) +
-             m_groups.size() * (sizeof(GroupElement*) + 32) + m_tooltips.size() * 32;
+    m_lineBytes.settle(parser.textBytes());
   }
-  if (g_heldByAll + m_held > kGenericGumpsHeldBytes) {
-    // Not opened: the caller lets it go.
-    m_refused = true;
-    m_held = 0;
+  // Past the bound already with its elements and lines: not laid out, not opened.
+  m_refused = serverWindowsAccount().held() > kGenericGumpsHeldBytes;
+  if (!m_refused) {
+    const GenericGumpPosition remembered = LookupGenericGumpPosition(typeId);
+    if (remembered.x != -1) {
+      x = remembered.x;
+      y = remembered.y;
+    }
+    layout();
+  }
+  m_building = false;
+  m_making.end();
+  if (m_refused) {
+    // Not opened: the caller lets it go, and its memory with it.
+    letPicturesGo();
     return;
   }
-  g_heldByAll += m_held;
-  const GenericGumpPosition remembered = LookupGenericGumpPosition(typeId);
-  if (remembered.x != -1) {
-    x = remembered.x;
-    y = remembered.y;
-  }
-  layout();
+  m_counted = true;
+  ++g_windowsOpen;
   AddGump(this, nullptr);
+}
+
+void* GenericGump::operator new(size_t size) {
+  const MemoryAccountRef account = MemoryAccount::make(&serverWindowsAccount());
+  const AccountScope making(account);
+  return Gump::operator new(size);
+}
+
+void GenericGump::operator delete(void* memory) noexcept { FreeGumpMemory(memory); }
+
+MemoryAccount& GenericGump::serverWindowsAccount() {
+  static MemoryAccount& account = MemoryAccount::lasting();
+  return account;
 }
 
 GenericGump* GenericGump::open(int x, int y, const char* layout, size_t layoutLength,
                                const std::vector<std::u16string>& lines, uint32_t serial, uint32_t typeId) {
+  if (g_windowsOpen >= kGenericGumpsOpenMost) {
+    ReportMessage("a server window (type %u) was not opened: %zu server windows are open", typeId, g_windowsOpen);
+    return nullptr;
+  }
   auto* gump = new GenericGump(x, y, layout, layoutLength, lines, serial, typeId);
   if (!gump->m_refused) return gump;
   ReportMessage("a server window (type %u) was not opened: the server windows would hold more than %zu MB",
@@ -194,11 +221,14 @@ GenericGump* GenericGump::open(int x, int y, const char* layout, size_t layoutLe
   return nullptr;
 }
 
-size_t GenericGump::heldByAll() { return g_heldByAll; }
+size_t GenericGump::heldByAll() { return serverWindowsAccount().held(); }
+
+size_t GenericGump::openCount() { return g_windowsOpen; }
 
 void GenericGump::onDestroy() {
-  g_heldByAll -= std::min(g_heldByAll, m_held);
-  m_held = 0;
+  if (m_counted) --g_windowsOpen;
+  m_counted = false;
+  m_closeWanted = false;
   pressedElement = nullptr;
   activeEntry = nullptr;
   // HTML areas destroy their controls, which are still children of this window.
@@ -210,11 +240,26 @@ void GenericGump::onDestroy() {
   m_drawList.clear();
   m_lookFronts.clear();
   freeElements();
+  // What the window drew goes back now, not at the safe point: the windows laid out before then find
+  // its room.
+  letPicturesGo();
 }
 
 GenericGump::~GenericGump() {
-  g_heldByAll -= std::min(g_heldByAll, m_held);
+  if (m_counted) --g_windowsOpen;
   freeElements();
+}
+
+void GenericGump::letPicturesGo() {
+  if (!layers.empty()) layers[0].bitmap.reset();
+  m_scratch = Bitmap16();
+  m_boxPicture = Bitmap16();
+  m_textInks.letGo();
+  auto drop = [](auto& kept) { std::decay_t<decltype(kept)>(kept.get_allocator()).swap(kept); };
+  drop(m_artRuns);
+  drop(m_artPixels);
+  drop(m_tiledRows);
+  drop(m_drawList);
 }
 
 void GenericGump::freeElements() {
@@ -230,7 +275,10 @@ void GenericGump::freeElements() {
 
 GenericGump::Blocks::~Blocks() {
   std::vector<std::unique_ptr<std::byte[]>>& spare = SpareElementBlocks();
-  if (m_heap && m_size == kSmallRegion && spare.size() < kSpareElementBlocks) spare.push_back(std::move(m_heap));
+  if (m_heap && m_size == kSmallRegion && spare.size() < kSpareElementBlocks) {
+    spare.push_back(std::move(m_heap));
+    SpareElementBlocksCharge().settle(spare.size() * kSmallRegion);
+  }
   platform::UnmapMemoryBlock(m_mapped);
 }
 
@@ -241,6 +289,7 @@ void GenericGump::Blocks::reserve(size_t bytes) {
     if (!spare.empty()) {
       m_heap = std::move(spare.back());
       spare.pop_back();
+      SpareElementBlocksCharge().settle(spare.size() * kSmallRegion);
     } else {
       m_heap = std::make_unique_for_overwrite<std::byte[]>(kSmallRegion);
     }
@@ -251,18 +300,24 @@ void GenericGump::Blocks::reserve(size_t bytes) {
     if (m_mapped.data) {
       m_data = reinterpret_cast<std::byte*>(m_mapped.data);
       m_size = m_mapped.size;
+      // A mapped region costs its pages as they are first touched, and elements are made one after
+      // the other: the part handed out is what it holds (see allocate).
       return;
     }
     m_heap = std::make_unique_for_overwrite<std::byte[]>(bytes);
     m_size = bytes;
   }
   m_data = m_heap.get();
+  m_charge.settle(m_size);
 }
 
 void* GenericGump::Blocks::allocate(size_t size, size_t align) {
   const size_t at = (m_used + align - 1) / align * align;
   if (!m_data || at > m_size || size > m_size - at) return nullptr;
   m_used = at + size;
+  // A mapped region is charged for the pages touched so far.
+  constexpr size_t kHugePage = size_t{2} << 20;
+  if (m_mapped.data && m_used > m_charge.charged()) m_charge.settle(std::min(m_size, (m_used + kHugePage - 1) / kHugePage * kHugePage));
   return m_data + at;
 }
 
@@ -365,7 +420,13 @@ std::shared_ptr<const HtmlDocument> GenericGump::htmlHead(const std::shared_ptr<
                                                           uint32_t flags) {
   const uint32_t deciding = flags & (kHtmlPlainText | kHtmlNoLinks);
   auto [slot, made] = m_htmlHeads.try_emplace(HtmlHeadKey{line.get(), deciding});
-  if (made) slot->second = HtmlHead{line, std::make_shared<const HtmlDocument>(HtmlDocument::HeadOf(*line, deciding))};
+  if (made) {
+    // Made in the layout's scope: charged to the window.
+    auto head = std::make_shared<const HtmlDocument>(HtmlDocument::HeadOf(*line, deciding));
+    auto bytes = std::make_shared<MemoryCharge>();
+    bytes->settle(head->heldBytes());
+    slot->second = HtmlHead{line, std::move(head), std::move(bytes)};
+  }
   return slot->second.head;
 }
 
@@ -438,7 +499,51 @@ WideRect GenericGump::screenPart() const {
   return WideRect{-ax, -ay, g_backBufferSize.width - ax, g_backBufferSize.height - ay};
 }
 
+bool GenericGump::grewPastTheBound() {
+  if (!m_overBound && serverWindowsAccount().held() > kGenericGumpsHeldBytes) {
+    const MemoryAccount* account = memoryAccount();
+    m_overBound = !account || account->held() > m_heldAtLayout;
+  }
+  return m_overBound;
+}
+
+void GenericGump::keepWithinTheBound() {
+  if (!m_overBound) return;
+  m_overBound = false;
+  if (m_building) {
+    m_refused = true;
+    return;
+  }
+  ReportMessage("a server window (type %u) was closed: the server windows would hold more than %zu MB", typeId,
+                kGenericGumpsHeldBytes >> 20);
+  if (!m_drawing) {
+    destroy();
+    return;
+  }
+  // The pass that draws the windows goes on over this one: it is hidden, and closed at the next step.
+  active = false;
+  for (HtmlGumpElement* html : m_html) html->hide();
+  letPicturesGo();
+  m_closeWanted = true;
+}
+
+void GenericGump::update() {
+  if (m_closeWanted) destroy();
+}
+
+uint32_t GenericGump::msUntilUpdateDue(uint32_t) const { return m_closeWanted ? 0 : kUpdateNotDue; }
+
 void GenericGump::layout() {
+  // What the layout makes is the window's; it stops where that takes the server windows past their
+  // bound (grewPastTheBound), and the window then keeps within it.
+  const AccountScope charged(memoryAccount());
+  m_heldAtLayout = memoryAccount() ? memoryAccount()->held() : 0;
+  m_overBound = false;
+  layOutWithin();
+  keepWithinTheBound();
+}
+
+void GenericGump::layOutWithin() {
   const ArtFactsScope arts;
   m_layoutWanted = false;
   ++m_layouts;
@@ -508,6 +613,7 @@ void GenericGump::layout() {
   m_lookFronts.clear();
   Gump* inFront = nullptr;
   for (auto it = m_html.rbegin(); it != m_html.rend(); ++it) {
+    if (grewPastTheBound()) return;
     HtmlGumpElement& html = **it;
     const bool onPage = html.foundShown && !html.content.empty();
     html.foundShown = false;
@@ -572,7 +678,7 @@ void GenericGump::layout() {
     bitmap.reset(static_cast<uint16_t>(m_inked.right - m_inked.left), static_cast<uint16_t>(m_inked.bottom - m_inked.top));
     canvas.left = m_inked.left;
     canvas.top = m_inked.top;
-    for (auto it = m_drawList.rbegin(); it != m_drawList.rend(); ++it) (*it)->draw(*this, canvas);
+    for (auto it = m_drawList.rbegin(); it != m_drawList.rend() && !grewPastTheBound(); ++it) (*it)->draw(*this, canvas);
     return;
   }
   composeFromTheFront(canvas, spent, allowed);
@@ -615,6 +721,7 @@ void GenericGump::composeFromTheFront(GumpCanvas& canvas, DrawCost& spent, const
   const WideRect held{m_drawn.left, m_drawn.top, m_drawn.right, m_drawn.bottom};
   std::vector<GenericGumpElement*> labels;
   for (GenericGumpElement* element : m_drawList) {
+    if (grewPastTheBound()) return;
     GenericGumpElement& e = *element;
     if (e.highlight) {
       // A label darkens what lies under it: drawn over the rest at the end (labels stand in front).
@@ -691,7 +798,7 @@ namespace {
 
 // The runs of an art (the colour repacked for a 565 screen), read once for every tile of a tiling.
 void KeepArtRun(void* context, int32_t y, int32_t left, int32_t right, uint16_t colour) {
-  static_cast<std::vector<GumpArtRun>*>(context)->push_back(
+  static_cast<AccountedVector<GumpArtRun>*>(context)->push_back(
       GumpArtRun{y, left, right, g_use565 ? Repack565(colour) : colour});
 }
 
@@ -764,7 +871,12 @@ void GenericGump::requestLayout() {
 
 void GenericGump::draw(const Rect& clip) {
   if (!active) return;
-  if (!holdsWhatIsSeen()) layout();
+  if (!holdsWhatIsSeen()) {
+    m_drawing = true;
+    layout();
+    m_drawing = false;
+    if (!active) return;
+  }
   drawBitmap(clip, m_inked.left, m_inked.top);
   drawChildren(clip);
 }

@@ -518,13 +518,12 @@ struct TextInks::Kept {
   MemoryCharge own;
 };
 
-TextInks::TextInks() : m_account(AccountScope::current()), m_kept(std::make_unique<Kept>()) {
+TextInks::TextInks() : m_kept(std::make_unique<Kept>()) {
   m_kept->own.settle(sizeof(Kept));
 }
 TextInks::~TextInks() = default;
 
 const TextInk* TextInks::of(const GenericGumpElement& e, const Rect& seen, int64_t& characters) {
-  const AccountScope charged(m_account ? m_account.get() : AccountScope::current());
   Kept& k = *m_kept;
   const ElementText& text = e.text();
   const Rect part = TextPartSeen(e, seen);
@@ -548,8 +547,16 @@ const TextInk* TextInks::of(const GenericGumpElement& e, const Rect& seen, int64
 
 void TextInks::trim() {
   if (m_kept->bytes <= kTextInksMostBytes / 2) return;
-  m_kept->pictures.clear();
-  m_kept->bytes = 0;
+  letGo();
+}
+
+void TextInks::letGo() {
+  Kept& k = *m_kept;
+  // Emptied in place, memory and all: each keeps the account it charges.
+  auto drop = [](auto& kept) { std::decay_t<decltype(kept)>(kept.get_allocator()).swap(kept); };
+  drop(k.pictures);
+  k.bytes = 0;
+  k.oneOff.clear();
 }
 
 void DrawTileOfButton(const GenericGumpElement& e, GumpCanvas& canvas) {

@@ -118,7 +118,7 @@ class GenericGumpElement;
 
 // The picture of a text kind drawn over the part of its element the screen can show (its text
 // wrapped or cut with dots, its caret, every glyph outlined, clipped to the element), as the pixels it
-// writes: its corner in the element's points, and its ink.
+// writes: its corner in the element's points, and its ink (charged to the window it is made for).
 struct TextInk : InkPicture {
   int left = 0, top = 0;
   size_t bytes() const { return sizeof(TextInk) + InkPicture::bytes(); }
@@ -126,8 +126,8 @@ struct TextInk : InkPicture {
 
 // The pictures of a window's texts, each kept once for the elements alike (the same text, kind, size,
 // colour, caret and font state, and part seen): stacked texts and entries naming a few lines cost
-// their lines once. What they hold is charged to the account of the scope open when they were made
-// (the window's), whoever lays the window out.
+// their lines once. What they hold is charged to the account of the scope they are made in (the
+// window's, in which its layouts run).
 class TextInks {
  public:
   TextInks();
@@ -141,10 +141,11 @@ class TextInks {
   const TextInk* of(const GenericGumpElement& e, const Rect& seen, int64_t& characters);
   // Lets every picture go once they hold more than their bound (before a layout).
   void trim();
+  // Lets every picture go.
+  void letGo();
 
  private:
   struct Kept;
-  MemoryAccountRef m_account;
   std::unique_ptr<Kept> m_kept;
 };
 
