@@ -68,6 +68,8 @@ class HtmlSharedPicture {
   HtmlSharedPicture(const HtmlTextControl& like, const Key& key, const Rect& part)
       : m_key(key), m_text(like.m_source), m_drawer(new HtmlTextControl(nullptr, 0, like.flags, 0, 0)) {
     m_drawer->m_drawsForOthers = true;
+    // It reads no further than the control it draws for may.
+    m_drawer->m_readLimit = like.m_readLimit;
     // As a window's area makes its control: nothing is drawn until the text, the size and the part
     // are known, then once.
     m_drawer->keepPart(Rect{0, 0, 0, 0});
@@ -97,6 +99,8 @@ class HtmlSharedPicture {
   }
   // The document drawn: its links' places are those of every control alike.
   HtmlDocument* document() const { return m_drawer->m_document.get(); }
+  // Whether its drawing was cut short, what it drew incomplete (shown by no control alike).
+  bool cutShort() const { return m_drawer->m_cutShort; }
   const HtmlTextControl& drawer() const { return *m_drawer; }
 
  private:
@@ -145,6 +149,7 @@ std::shared_ptr<HtmlSharedPicture> HtmlSharedPicture::Make(const HtmlTextControl
                  std::min(part.right + screenW / 8, whole.right), std::min(part.bottom + screenH / 8, whole.bottom)};
   }
   auto picture = std::make_shared<HtmlSharedPicture>(like, key, drawn);
+  if (picture->cutShort()) return picture;
   Shelf& pictures = shelf();
   // The keys whose pictures all went are let go now and then.
   static size_t pruned = 0;
@@ -275,6 +280,7 @@ void HtmlTextControl::drawShared() {
     m_shared = HtmlSharedPicture::Find(key, m_held);
     m_madeShared = m_shared == nullptr;
     if (!m_shared) m_shared = HtmlSharedPicture::Make(*this, key, m_held);
+    if (m_shared->cutShort()) m_cutShort = true;
   }
   // Laid out to its end, the picture tells how far the text reaches.
   const HtmlTextControl& drawer = m_shared->drawer();
@@ -286,7 +292,7 @@ void HtmlTextControl::drawShared() {
 void HtmlTextControl::ownPicture() {
   m_shared.reset();
   m_madeShared = false;
-  readBody(kHtmlFirstRead);
+  readBody(std::min(kHtmlFirstRead, m_readLimit));
   makeBitmap();
 }
 
@@ -350,7 +356,11 @@ bool HtmlTextControl::readsMoreFor(int content) {
   // The text laid out to its end while more of it is left to read: what the part shows may lie in
   // the rest.
   if (content < 0 || !m_source || !m_document || m_document->readWhole) return false;
-  readBody(std::max<size_t>(m_document->bodyRead, kHtmlFirstRead) * 4);
+  if (m_document->bodyRead >= m_readLimit) {
+    m_cutShort = true;
+    return false;
+  }
+  readBody(std::min(std::max<size_t>(m_document->bodyRead, kHtmlFirstRead) * 4, m_readLimit));
   return true;
 }
 
@@ -933,6 +943,8 @@ void SetHtmlTextReadAsNeeded(HtmlTextControl* control, std::shared_ptr<const std
   control->m_madeShared = false;
   // A read-only control reads nothing until it draws: then perhaps nothing, drawing from a picture
   // of the text that another made.
-  if (control->m_drawsForOthers || !(control->flags & kHtmlReadOnly)) control->readBody(kHtmlFirstRead);
+  if (control->m_drawsForOthers || !(control->flags & kHtmlReadOnly)) {
+    control->readBody(std::min(kHtmlFirstRead, control->m_readLimit));
+  }
   control->showNewText();
 }

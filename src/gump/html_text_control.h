@@ -4,6 +4,7 @@
 // open in the system browser only for http:// and https:// addresses.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,6 +37,14 @@ class HtmlTextControl : public PanelGump {
   Rect opaquePart() const;
   // Whether it draws from a picture shared with the controls showing the same text alike (below).
   bool drawsSharedPicture() const { return m_source && !m_document && !m_drawsForOthers; }
+  // While a window lays it out: its text, read as needed, is read no further than this many characters
+  // for what it draws, and a drawing that needs more is cut short (readCutShort), what it drew then
+  // incomplete. SIZE_MAX: as far as its drawing needs.
+  void readAtMost(size_t characters) {
+    m_readLimit = characters;
+    m_cutShort = false;
+  }
+  bool readCutShort() const { return m_cutShort; }
   // Draws its picture anew (in the account of the window it was made for, as every input it takes).
   void redraw();
   void clearInitialText();
@@ -141,7 +150,8 @@ class HtmlTextControl : public PanelGump {
   // within the clip.
   void drawPictureAt(const Rect& clip, int64_t x, int64_t y) const;
   // A text given to be read as needed: its body read anew to `limit` characters, or to its end; and
-  // after a drawing that laid out (`content`) all that was read, whether more was read for another.
+  // after a drawing that laid out (`content`) all that was read, whether more was read for another
+  // (not past readAtMost's limit: the drawing is then cut short).
   void readBody(size_t limit);
   // A new text from its top: scroll position 0, range 100, thumb at the top; redrawn.
   void showNewText();
@@ -160,6 +170,8 @@ class HtmlTextControl : public PanelGump {
   // scrolls or jumps within it; whether the last drawing laid it all out (scrollRange is known).
   bool m_wholeWanted = false;
   bool m_laidOutWhole = true;
+  size_t m_readLimit = SIZE_MAX;
+  bool m_cutShort = false;
   std::unique_ptr<HtmlDocument> m_document;
   // The text and its head, when it is read as needed.
   std::shared_ptr<const std::u16string> m_source;

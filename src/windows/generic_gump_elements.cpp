@@ -995,9 +995,14 @@ int64_t HtmlGumpElement::mostCharacters() const {
   return static_cast<int64_t>(content.size()) * (kHtmlReadWeight + kHtmlLayOutWeight);
 }
 
-void HtmlGumpElement::show(GenericGump& gump, const WideRect& seen, Gump*& inFront) {
+size_t HtmlGumpElement::readAllowance(int64_t characters) {
+  // Each character read may be laid out too.
+  return static_cast<size_t>(std::max<int64_t>(characters, 0) / (kHtmlReadWeight + kHtmlLayOutWeight));
+}
+
+bool HtmlGumpElement::show(GenericGump& gump, const WideRect& seen, Gump*& inFront, size_t readLimit) {
   // Without a text there is no control: nothing is drawn and the element takes no point.
-  if (content.empty()) return;
+  if (content.empty()) return true;
   const Rect part = SeenPartOf(*this, seen);
   if (!IsValidObject(control, __FILE__, __LINE__)) {
     control = new HtmlTextControl(&gump, 0, m_flags, 0, 0);
@@ -1006,6 +1011,7 @@ void HtmlGumpElement::show(GenericGump& gump, const WideRect& seen, Gump*& inFro
     else AddGump(control, &gump);
     // Nothing is drawn until the control has its text, its size and its part: then once.
     control->keepPart(Rect{0, 0, 0, 0});
+    control->readAtMost(readLimit);
     // Read only as far as what it shows: one line named by many areas costs each what it shows.
     if (std::shared_ptr<const std::u16string> line = content.line()) {
       SetHtmlTextReadAsNeeded(control, line, gump.htmlHead(line, m_flags), m_colour);
@@ -1015,9 +1021,13 @@ void HtmlGumpElement::show(GenericGump& gump, const WideRect& seen, Gump*& inFro
     }
     control->setBounds(x, y, width, height);
   }
+  control->readAtMost(readLimit);
   control->keepPart(part);
+  const bool whole = !control->readCutShort();
+  control->readAtMost(SIZE_MAX);
   control->active = true;
   inFront = control;
+  return whole;
 }
 
 void HtmlGumpElement::hide() {

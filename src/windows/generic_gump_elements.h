@@ -458,6 +458,10 @@ class HtmlGumpElement : public TextElement {
   DrawCost laidOutCost() const;
   // The most characters its control may read and lay out for any part of it: its whole text.
   int64_t mostCharacters() const;
+  // Whether its control reads its text as needed (a line of the server's), and how far it may read
+  // for what reading and laying out `characters` of the layout's counted characters allows.
+  bool readsAsNeeded() const { return content.line() != nullptr; }
+  static size_t readAllowance(int64_t characters);
   bool takesPoint(int px, int py) const;
   // Its control's rectangle with the pieces of its scroll bar.
   WideRect footprint() const;
@@ -465,8 +469,9 @@ class HtmlGumpElement : public TextElement {
   bool look(ElementLook& look) const;
   // Shows the control holding the part of it (in the window's points) the screen shows of it;
   // `inFront` is the control of the next HTML area that has one (a new control goes right behind it),
-  // and becomes this one's.
-  void show(GenericGump& gump, const WideRect& seen, Gump*& inFront);
+  // and becomes this one's. Its text is read no further than `readLimit` characters: false when what
+  // it shows needs more (what it drew is then incomplete, and the caller hides it).
+  bool show(GenericGump& gump, const WideRect& seen, Gump*& inFront, size_t readLimit = SIZE_MAX);
   // Hides the control (when there is one) and lets its picture go.
   void hide();
 

@@ -771,8 +771,9 @@ TEST_F(GenericBoundsTest, EntriesFarLargerThanTheScreenShowEachItsLines) {
 }
 
 // See-through areas that differ: 60 areas of 560 x 400 naming as many distinct lines of 2,000
-// characters, and 20 naming one line of 65,535 characters at widths 560 to 579. Each shows its text
-// as it shows alone, none left out; an area alone shows what its control shows drawn whole; the
+// characters, and 40 naming one line of 65,535 characters at widths 560 to 599 (each reads what it
+// shows of the line, not the whole line). Each shows its text as it shows alone, none left out; an
+// area alone shows what its control shows drawn whole; the
 // window of the 60 is also dragged into view from the screen's corner, a press and a move of the
 // mouse, and shows at its new place what its elements show there.
 TEST_F(GenericBoundsTest, SeeThroughAreasThatDifferShowEachItsText) {
@@ -797,7 +798,7 @@ TEST_F(GenericBoundsTest, SeeThroughAreasThatDifferShowEachItsText) {
   };
   const Case cases[] = {
       {"60 areas of distinct lines", areas(60, true), distinctLines},
-      {"20 areas of one line at 20 widths", areas(20, false), {Words(u"many words of a long text ", 65535)}},
+      {"40 areas of one line at 40 widths", areas(40, false), {Words(u"many words of a long text ", 65535)}},
   };
   auto joined = [](const std::vector<std::string>& elements) {
     std::string layout;
