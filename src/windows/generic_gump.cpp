@@ -620,16 +620,29 @@ void GenericGump::layOutWithin() {
     GumpCanvas uncovered = canvas;
     const bool shows = onPage && seen(html, reach);
     if (shows) uncovered.screen = m_cover.uncoveredBounds(reach.left, reach.top, reach.right, reach.bottom);
-    // What its text costs is known once read as far as what it shows needs, at the most the whole
-    // text: an area is let in while that much is left, so that no area takes the layout past its bound.
-    const bool room = spent.characters + html.mostCharacters() <= allowed.characters;
-    if (shows && room && fits(html.drawCost(uncovered))) {
-      html.show(*this, uncovered.screen, inFront);
-      // The areas behind pay for what this one's text laid out.
-      spent += html.laidOutCost();
+    // What its text costs is known once read as far as what it shows needs. A text read as needed
+    // is read no further than what is left of the bound allows, and its area left out when what it
+    // shows needs more; a text read whole is let in while all of it can be read and laid out. No area
+    // takes the layout past its bound.
+    const bool asNeeded = html.readsAsNeeded();
+    const bool room = asNeeded || spent.characters + html.mostCharacters() <= allowed.characters;
+    const DrawCost first = shows && room ? html.drawCost(uncovered) : DrawCost{};
+    if (shows && room && fits(first)) {
+      const size_t readLimit =
+          asNeeded ? HtmlGumpElement::readAllowance(allowed.characters - spent.characters + first.characters) : SIZE_MAX;
+      const bool whole = html.show(*this, uncovered.screen, inFront, readLimit);
+      // The areas behind pay for what this one's text read and laid out, its first read counted once.
+      DrawCost laidOut = html.laidOutCost();
+      laidOut.characters = std::max<int64_t>(0, laidOut.characters - first.characters);
+      spent += laidOut;
       full = !spent.within(allowed);
-      cover(html, reach);
       m_htmlPlaced = true;
+      if (!whole) {
+        // What it shows needs more of its text than the bound leaves: left out.
+        html.hide();
+        continue;
+      }
+      cover(html, reach);
       // Those behind that look the same were left out while this one shows its text unscrolled.
       if (html.control && html.control->scrollPosition == 0) m_lookFronts.push_back(&html);
     } else {
@@ -732,7 +745,7 @@ void GenericGump::composeFromTheFront(GumpCanvas& canvas, DrawCost& spent, const
     if (IsTextKind(e.kind)) {
       // A text's picture, kept for the texts alike, is laid down bit by bit where the screen is open.
       int64_t characters = 0;
-      const TextInk* ink = m_textInks.of(e, characters);
+      const TextInk* ink = m_textInks.of(e, m_drawn, characters);
       spent.characters += characters;
       if (!spent.within(allowed)) break;
       if (ink) {

@@ -9,13 +9,14 @@
 // table's lookup. What an input costs follows the screen and the bytes, not the sizes and counts the
 // server claims: a layout draws only the part of the window the screen shows, leaves out what the
 // screen would not show (elements off it, or under opaque elements in front), and bounds the work of
-// what is left (kGenericGumpLayoutScreens and the limits beside it); a text is drawn in a picture of
-// its own extent; an HTML area's control holds only the part of it the screen shows and reads its text
-// only as far as that part needs; elements naming one text line share it; and an input lays the window
-// out once, however many elements it reaches. What the windows hold is counted where it is made, on
-// an account of each window under one of them all (kGenericGumpsHeldBytes, kGenericGumpsOpenMost):
-// the memory and the number of windows a server may keep open are bounded, and so is what a step
-// over all of them costs.
+// what is left (kGenericGumpLayoutScreens and the limits beside it), counting what each element draws,
+// not what it names; a text is drawn in a picture of the part of its extent the screen can show, kept
+// as the pixels it writes; an HTML area's control holds only the part of it the screen shows (a
+// see-through one only the pixels its text writes there) and reads its text only as far as that part
+// needs; elements naming one text line share it; and an input lays the window out once, however many
+// elements it reaches. What the windows hold is counted where it is made, on an account of each window
+// under one of them all (kGenericGumpsHeldBytes, kGenericGumpsOpenMost): the memory and the number of
+// windows a server may keep open are bounded, and so is what a step over all of them costs.
 #pragma once
 
 #include <cstddef>
@@ -46,8 +47,9 @@ constexpr int64_t kGenericGumpLayoutScreens = 64;
 constexpr int64_t kGenericGumpPlainScreens = 6;
 constexpr int64_t kGenericGumpPictureScreens = 24;
 // An HTML area counts the characters of its text read and laid out for what it shows, not its whole
-// text. Each area shown is a control of its own (a window object, its picture, its document), made at
-// the message: their first making, not their drawing, is what this many costs.
+// text, and a cropped text those its box can show. Each area shown is a control of its own (a window
+// object, its picture, its document), made at the message: their first making, not their drawing, is
+// what this many costs.
 constexpr int64_t kGenericGumpLayoutCharacters = 512 * 1024;
 constexpr int64_t kGenericGumpLayoutControls = 2048;
 // What all server windows hold together, and how many may be open. Every byte made for a server's
