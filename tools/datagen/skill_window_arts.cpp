@@ -39,9 +39,9 @@ void AddSkillWindowGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   PutSkillBlock(arts, 2104, 10, 10);
   PutSkillBlock(arts, 2105, 60, 40);
   // The tips window: frame middle and bottom under 2080, which every window framed by 2080 shares (the
-  // board's message window, the profile, the escalation); the tip (2514) and notice (2506) titles, the
-  // previous (2508) and next (2509) buttons, the check box (2510 off, 2511 on), the minimized tip
-  // (2507) and notice (2515).
+  // board's message window, the profile, the escalation); the tip (2514) and notice (2506) titles (their
+  // words printed by the button words), the previous (2508) and next (2509) buttons, the check box
+  // (2510 off, 2511 on), the minimized tip (2507) and notice (2515).
   PutSkillBlock(arts, 2081, kParchmentWidth, 20);
   PutSkillBlock(arts, 2082, kParchmentWidth, 30);
   PutSkillBlock(arts, 2514, 100, 20);
