@@ -1,16 +1,18 @@
 // The windows the demo server opens (kz-testserver --panel --quest --gm and its mahjong table): the
 // server-described panel (a weather button answered), the quest pointer's chain of a name query, a
 // text picker, an item picker and the notice board, a reply posted there and the course map it
-// brings, the mahjong table opened by a double click and its leave box, and
-// the GM call list with its menu, each window judged as the player sees it (demo_road.h) and each
-// press answered with what the server hears; the call list and the item picker open with their first
-// line below the menubar.
+// brings, the journal, the mahjong table opened by a double click and its leave box, and the GM call
+// list with its menu and the escalation window the menu opens, each window judged as the player sees
+// it (demo_road.h) and each press answered with what the server hears; the call list and the item
+// picker open with their first line below the menubar; the windows framed as a scroll show their
+// titles and their buttons whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@
 #include "graphics/gump_art_size.h"
 #include "gump/button_gump.h"
 #include "gump/html_text_control.h"
+#include "gump/panel_gump.h"
+#include "gump/popup_list.h"
 #include "gump/thumb_gump.h"
 #include "mahjong/mahjong_board_gump.h"
 #include "mahjong/mahjong_panel_gumps.h"
@@ -223,6 +227,7 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                      if (PointOnGump(*menu, x, y)) Click(x, y);
                    },
                    [menu] { return !IsValidObject(*menu, __FILE__, __LINE__) || !(*menu)->active; }, nullptr});
+  auto outlines = std::make_shared<std::vector<std::string>>();
   steps.push_back({"the panel", nullptr, [] { return Shown("generic gump") != nullptr; },
                    [] { return Shown("generic gump"); }});
   // Its texts, as the window rings and lays them: each reads where it stands.
@@ -304,13 +309,15 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
   auto ruleUnderLabels = std::make_shared<int>(-1);
   auto buttonWords = std::make_shared<std::vector<std::string>>();
   steps.push_back({"the board's first message read",
-                   [messageRead, ruleUnderLabels, buttonWords] {
+                   [messageRead, ruleUnderLabels, buttonWords, outlines] {
                      *messageRead = TextShownIn(ShownMessage(false));
                      *ruleUnderLabels = 0;
                      const std::vector<uint16_t> shown = ShownPicture(ShownMessage(false));
                      for (const TextSeen& t : TextsSeenIn(ShownMessage(false)))
                        *ruleUnderLabels += ArtPixelsUnder(ShownMessage(false), shown, t, 2091);
                      if (ShowsWord(ButtonOf(ShownMessage(false), 2180), "Reply")) buttonWords->push_back("Reply");
+                     // Its buttons show whole, Reply on the parchment, clear of the scroll's lower roll.
+                     for (const std::string& f : OutlineFaults(ShownMessage(false), {2180})) outlines->push_back(f);
                    },
                    [] { return true; }, nullptr});
   steps.push_back({"the reply", [] { PressButtonOf(ShownMessage(false), 2180); },
@@ -330,8 +337,9 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                    [] { return static_cast<Gump*>(ShownMessage(true)); }});
   // Its button, read once the hand that pressed Reply over it has gone to the body to write.
   steps.push_back({"the reply's button read",
-                   [buttonWords] {
+                   [buttonWords, outlines] {
                      if (ShowsWord(ButtonOf(ShownMessage(true), 2182), "Post")) buttonWords->push_back("Post");
+                     for (const std::string& f : OutlineFaults(ShownMessage(true), {2182})) outlines->push_back(f);
                    },
                    [] { return true; }, nullptr});
   steps.push_back({"the course map",
@@ -382,11 +390,12 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                    [] { return ShownMessage(false) == nullptr; }, nullptr});
   steps.push_back({"the notice board closed", [] { RightClickCentre(Shown("bulletinboard gump")); },
                    [] { return Shown("bulletinboard gump") == nullptr; }, nullptr});
-  // The journal by the menubar: its lines (the GM call's is the longest) end left of its thumb, and
-  // its arrows point the way they scroll.
+  // The journal by the menubar: its title names it, its lines (the GM call's is the longest) end left
+  // of its thumb, its arrows point the way they scroll and its buttons show whole.
   auto journalLines = std::make_shared<std::vector<TextSeen>>();
   auto journalThumb = std::make_shared<int>(0);
   auto journalArrows = std::make_shared<std::string>();
+  auto journalTitled = std::make_shared<bool>(false);
   steps.push_back({"the journal",
                    [] {
                      int x = 0, y = 0;
@@ -395,9 +404,11 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                    },
                    [] { return Journal() != nullptr; }, [] { return Journal(); }});
   steps.push_back({"the journal read",
-                   [journalLines, journalThumb, journalArrows] {
+                   [journalLines, journalThumb, journalArrows, journalTitled, outlines] {
                      Gump* journal = Journal();
                      if (!journal) return;
+                     *journalTitled = ShowsWord(journal, "Journal");
+                     for (const std::string& f : OutlineFaults(journal)) outlines->push_back(f);
                      *journalLines = TextsSeenIn(journal);
                      for (Gump* g = journal->firstChild; g; g = g->next)
                        if (g->isThumbGump()) {
@@ -409,6 +420,63 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                    [] { return true; }, nullptr});
   steps.push_back({"the journal closed", [] { RightClickCentre(Journal()); },
                    [] { return Journal() == nullptr; }, nullptr});
+  // The GM call menu again: the down arrow of its list held until "Escalate" shows, and let go; its
+  // row opens the escalation window. Its buttons show whole on it, the grip where it stands on the
+  // scroll's lower roll; its Cancel closes it.
+  const auto menuList = [menu]() -> PopupList* {
+    if (!*menu || !IsValidObject(*menu, __FILE__, __LINE__)) return nullptr;
+    for (Gump* g = (*menu)->firstChild; g; g = g->next)
+      if (auto* list = dynamic_cast<PopupList*>(g)) return list;
+    return nullptr;
+  };
+  steps.push_back({"the GM call menu again",
+                   [before, menu] {
+                     *before = Windows();
+                     *menu = nullptr;
+                     int x = 0, y = 0;
+                     if (PointOnGump(g_gmCallListWindow.get(), x, y)) RightClick(x, y);
+                   },
+                   [before, menu, menuList] {
+                     for (Gump* g : Windows())
+                       if (std::find(before->begin(), before->end(), g) == before->end() && !*menu) {
+                         *menu = g;
+                         if (!menuList()) *menu = nullptr;
+                       }
+                     return *menu != nullptr;
+                   },
+                   nullptr});
+  const auto escalateRow = [menu]() -> std::optional<TextSeen> {
+    if (!*menu || !IsValidObject(*menu, __FILE__, __LINE__)) return std::nullopt;
+    for (const TextSeen& t : TextsSeenIn(*menu))
+      if (t.text == "Escalate") return t;
+    return std::nullopt;
+  };
+  steps.push_back({"the GM call menu scrolled to Escalate",
+                   [menuList] {
+                     PopupList* list = menuList();
+                     int x = 0, y = 0;
+                     if (list && list->scrollBar) CentreOf(list->scrollBar->parts.down, x, y), Press(x, y);
+                   },
+                   [escalateRow] { return escalateRow().has_value(); }, nullptr});
+  steps.push_back({"the GM call menu's arrow let go", [] { Release(PointerX(), PointerY()); },
+                   [menuList] {
+                     PopupList* list = menuList();
+                     return list && list->scrollBar && list->scrollBar->parts.pressedArrow == nullptr;
+                   },
+                   nullptr});
+  steps.push_back({"the escalation",
+                   [escalateRow] {
+                     if (const std::optional<TextSeen> row = escalateRow())
+                       Click((row->x + row->right) / 2, (row->y + row->bottom) / 2);
+                   },
+                   [] { return Shown("escalate gump") != nullptr; }, [] { return Shown("escalate gump"); }});
+  steps.push_back({"the escalation's buttons",
+                   [outlines] {
+                     for (const std::string& f : OutlineFaults(Shown("escalate gump"))) outlines->push_back(f);
+                   },
+                   [] { return true; }, nullptr});
+  steps.push_back({"the escalation cancelled", [] { PressButtonOf(Shown("escalate gump"), 2071); },
+                   [] { return Shown("escalate gump") == nullptr; }, nullptr});
   // The mahjong table beside the player: a double click opens it.
   steps.push_back({"the mahjong table",
                    [] {
@@ -527,6 +595,8 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
   EXPECT_EQ(*journalArrows, "up, down");
   EXPECT_EQ(*plotButtonSeen, "whole below the menubar");
   EXPECT_EQ(*plotPress, "0x56 action 6");
+  EXPECT_TRUE(*journalTitled) << "the journal's title reads no \"Journal\"";
+  for (const std::string& o : *outlines) ADD_FAILURE() << o;
   // Each opened clear of the bar, and its first line stands there whole, below the bar.
   for (size_t i = 0; i < std::size(kFirstPlaces); ++i) {
     const FirstPlace& place = kFirstPlaces[i];
