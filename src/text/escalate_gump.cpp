@@ -72,13 +72,16 @@ void EscalateGump::redraw() {
                          kInk, clip, 0);
   int pw = 0, ph = 0, extra = 0;
   MeasureUnicodeTextWrapped(prompt.c_str(), std::max(width - 160, 1), &pw, &ph, &extra);
-  const int separatorY = 35 - scrollOffset + ph;
-  const Rect all{0, 0, b.width, b.height};
-  (void)all;
-  int x = 40;
-  DrawGump(CopySpanTransparent, 92, x, separatorY, b.pixels.data(), b.width, b.height);
+  // The text starts 24 rows under the prompt; the divider between them stands in the middle of that
+  // gap, under the prompt's last line whatever its height (at 35 rows under the prompt's top plus its
+  // height, it would run through a prompt of two lines).
+  const int promptBottom = 61 - scrollOffset + ph;
+  const int textTop = promptBottom + 24;
   int sw = 0, sh = 0;
   GetGumpSize(92, sw, sh);
+  const int separatorY = promptBottom + (textTop - promptBottom - sh) / 2;
+  int x = 40;
+  DrawGump(CopySpanTransparent, 92, x, separatorY, b.pixels.data(), b.width, b.height);
   x += sw;
   int mw = 0, mh = 0;
   GetGumpSize(93, mw, mh);
@@ -96,17 +99,17 @@ void EscalateGump::redraw() {
   }
   const Rect textClip{40, 60, std::max(width - 45, 40), std::max(height - 70, 60)};
   const int textWidth = std::max(width - 90, 1);
-  DrawUnicodeTextWrapped(b.pixels.data(), textWidth, b.width, shown.c_str(), 40, separatorY + 50, kInk, textClip, 0);
+  DrawUnicodeTextWrapped(b.pixels.data(), textWidth, b.width, shown.c_str(), 40, textTop, kInk, textClip, 0);
   int tw = 0, th = 0, textExtra = 0;
   MeasureUnicodeTextWrapped(shown.empty() ? u" " : shown.c_str(), textWidth, &tw, &th, &textExtra);
   const int visibleBottom = height - 70;
-  contentOverflow = std::max(0, separatorY + scrollOffset + 50 + th - visibleBottom);
+  contentOverflow = std::max(0, textTop + scrollOffset + th - visibleBottom);
   int caretBottom = 0;
   if (m_scrollToCaret && editing) {
     int cx = 0, cy = 0, cw = 0, ch = 0, caretExtra = 0;
     MeasureUnicodePrefixWrapped(caret, shown.c_str(), textWidth, &cx, &cy);
     MeasureUnicodeTextWrapped(u"_", textWidth, &cw, &ch, &caretExtra);
-    caretBottom = separatorY + 50 + cy + ch;
+    caretBottom = textTop + cy + ch;
   }
   SetUnicodeFont(savedFont);
   m_scrollToCaret = false;

@@ -623,7 +623,9 @@ struct ArtShown {
   Gump* owner = nullptr;
 };
 
-std::vector<ArtShown> ArtsShown(const Screen& s) {
+// The button and title pictures drawn; with `shownOnly`, those the screen shows (most of their pixels
+// as the picture has them), else also those covered.
+std::vector<ArtShown> ArtsShown(const Screen& s, bool shownOnly = true) {
   std::vector<ArtShown> out;
   std::set<Gump*> live;
   EachGump(g_gumpListHead, [&live](Gump* g) { live.insert(g); });
@@ -659,6 +661,10 @@ std::vector<ArtShown> ArtsShown(const Screen& s) {
       }
     }
     if (!a.owner || !a.owner->active || !seen.insert({a.id, a.x, a.y, a.owner}).second) continue;
+    if (!shownOnly) {
+      out.push_back(a);
+      continue;
+    }
     // Shown: most of its pixels stand on the screen as the picture has them.
     int drawnPixels = 0, shown = 0;
     for (int y = 0; y < a.height; ++y)
@@ -804,6 +810,7 @@ class DemoRun {
     }
     if (window) judgeButtons(step.name, window, s);
     if (window) judgePictureWords(step.name, window, s);
+    if (window) judgeTitles(step.name, window, s);
     std::ostringstream line;
     line << step.name;
     if (window) line << " (" << window->typeName() << ", " << buttonsPressed - buttonsBefore << " buttons)";
@@ -841,6 +848,27 @@ class DemoRun {
       }
       if (std::none_of(uses.begin(), uses.end(), [&](const datagen::PictureUse* u) { return *read == u->does; }))
         failures.push_back(place.str() + ", where the button does \"" + uses.front()->does + "\"");
+    }
+  }
+
+  // Each title picture the window draws shows its name whole where it stands: the word printed in it
+  // is read there (its contrast is judged with the other printed words).
+  void judgeTitles(const std::string& stepName, Gump* window, const Screen& s) {
+    Gump* top = TopLevelOf(window);
+    for (const ArtShown& a : ArtsShown(s, false)) {
+      if (TopLevelOf(a.owner) != top) continue;
+      std::string windows;
+      const std::vector<const datagen::PictureUse*> uses = UsesIn(a.id, a.owner, windows);
+      const auto title = std::find_if(uses.begin(), uses.end(), [](const datagen::PictureUse* u) { return u->title; });
+      if (title == uses.end()) continue;
+      ++textsMeasured;
+      if (!FindWord(s, (*title)->does, a.x, a.y, a.x + a.width, a.y + a.height).found) {
+        std::ostringstream f;
+        f << stepName << ": the title picture " << a.id << " at (" << a.x << "," << a.y << ") in " << windows
+          << " shows no \"" << (*title)->does << "\"";
+        if (MenuBarDrawsAt(a.x + a.width / 2, a.y)) f << ": the menubar, which stays in front, covers it";
+        failures.push_back(f.str());
+      }
     }
   }
 

@@ -177,16 +177,15 @@ class TextPaneTest : public PanelTest {
     }
   }
   // The rows of the text area (15 to 315) holding a pixel of text (one of another colour than the
-  // pane's picture there), left of the tiles piled at the centre.
+  // parchment's white, the pane's picture's and the cloth's bed's under it), left of the tiles piled
+  // at the centre.
   std::vector<int> inkRows() {
     redraw();
     std::vector<int> rows;
-    for (int y = 15; y <= 315; ++y) {
+    for (int y = 15; y < 315; ++y) {
       bool text = false;
-      for (int x = 15 + datagen::kMahjongMarkSize; x < 140 && !text; ++x) {
-        const uint16_t pane = GetGumpPixel(2080, x, y) & 0x7FFF;
-        text = pane != 0 && screen(kLeft + 170 + x, kTop + 170 + y) != pane;
-      }
+      for (int x = 15 + datagen::kMahjongMarkSize; x < 140 && !text; ++x)
+        text = screen(kLeft + 170 + x, kTop + 170 + y) != datagen::kParchmentColour;
       if (text) rows.push_back(y);
     }
     return rows;
@@ -282,7 +281,7 @@ TEST_F(TextPaneTest, AJournalLineInTheAsciiFontShowsInThePane) {
   std::vector<std::optional<datagen::AsciiFontRecord>> fonts;
   for (int number = 0; number < 10; ++number) fonts.push_back(datagen::SampleAsciiFont(0x6318));
   LoadFontsFrom(datagen::EncodeAsciiFonts(fonts));
-  const uint16_t paneColour = datagen::MahjongArtColour(kTextPaneArt);
+  const uint16_t paneColour = datagen::kParchmentColour;
   redraw();
   const int empty = count(170 + 20, 170 + 15, 120, 40, paneColour);
   PostJournalText("Someone: hello", 0);
@@ -319,7 +318,7 @@ TEST_F(TextPaneTest, AnEmptyJournalIgnoresTrackClicksAndThePaneLiesBehindThePiec
   board().sortTiles();
   redraw();
   EXPECT_EQ(at(300, 300), kMark);
-  EXPECT_EQ(at(200, 200), datagen::MahjongArtColour(kTextPaneArt));
+  EXPECT_EQ(at(200, 200), datagen::kParchmentColour);
   // A right click on the pane asks to leave the table.
   pane()->onRightMouseUp(5, 5);
   EXPECT_NE(g_mahjongBoardGump->leaveBox, nullptr);

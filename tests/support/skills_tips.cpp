@@ -35,10 +35,12 @@ uint32_t SkillsAndTips::TipAfter(uint32_t last, bool next) {
   return next ? (last + 1) % kTipCount : (last + kTipCount - 1) % kTipCount;
 }
 
-Bytes SkillsAndTips::TipMessage(uint32_t number) {
-  const std::string text = kTips[number % kTipCount];
-  Bytes m = Cat({{0xA6, 0, 0, 0, uint8_t(number >> 24), uint8_t(number >> 16), uint8_t(number >> 8), uint8_t(number)},
-                 B16(uint32_t(text.size())), Bytes(text.begin(), text.end())});
+Bytes SkillsAndTips::TipMessage(uint32_t number) { return TipsMessage(0, number, kTips[number % kTipCount]); }
+
+Bytes SkillsAndTips::TipsMessage(uint8_t kind, uint32_t number, const std::string& text, int lengthField) {
+  const uint32_t length = lengthField < 0 ? uint32_t(text.size()) : uint32_t(lengthField);
+  Bytes m = Cat({{0xA6, 0, 0, kind, uint8_t(number >> 24), uint8_t(number >> 16), uint8_t(number >> 8), uint8_t(number)},
+                 B16(length), Bytes(text.begin(), text.end())});
   return WithLength(m);
 }
 

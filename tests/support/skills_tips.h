@@ -20,6 +20,9 @@ class SkillsAndTips {
   // (the client's 65535 for none) gives the first one (or the last one before it).
   static uint32_t TipAfter(uint32_t last, bool next);
   static Bytes TipMessage(uint32_t number);
+  // A 0xA6 of any kind (0 tip, 1 version, 2 notice) with its text; the text's length field says
+  // `lengthField` when one is given (past the message's end, say).
+  static Bytes TipsMessage(uint8_t kind, uint32_t number, const std::string& text, int lengthField = -1);
   std::vector<Bytes> answer(const Bytes& message, std::string& log);
   bool answerTips = false;
 };

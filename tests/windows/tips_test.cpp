@@ -3,6 +3,7 @@
 #include <string>
 
 #include "datagen/reading_glyphs.h"
+#include "datagen/skill_window_arts.h"
 #include "graphics/fonts.h"
 #include "graphics/gump_art_size.h"
 #include "gump/button_gump.h"
@@ -13,6 +14,7 @@
 #include "settings/options.h"
 #include "support/screen_text.h"
 #include "support/skills_tips.h"
+#include "support/user_hand.h"
 #include "view/view_fixture.h"
 #include "windows/desktop.h"
 #include "windows/skill_fixture.h"
@@ -26,13 +28,7 @@ using testsupport::Bytes;
 using testsupport::Cat;
 
 Bytes Tip(uint8_t kind, uint32_t number, const std::string& text, int lengthField = -1) {
-  const uint32_t length = lengthField < 0 ? uint32_t(text.size()) : uint32_t(lengthField);
-  Bytes m = Cat({{0xA6, 0, 0, kind, uint8_t(number >> 24), uint8_t(number >> 16), uint8_t(number >> 8), uint8_t(number),
-                  uint8_t(length >> 8), uint8_t(length)},
-                 Bytes(text.begin(), text.end())});
-  m[1] = uint8_t(m.size() >> 8);
-  m[2] = uint8_t(m.size());
-  return m;
+  return testsupport::SkillsAndTips::TipsMessage(kind, number, text, lengthField);
 }
 
 class TipsTest : public SkillsTest {
@@ -296,6 +292,39 @@ TEST_F(TipsTest, TheTipsWindowGrowsDownwardByItsGrip) {
       EXPECT_EQ(c->y, nextY + 100);
     }
   }
+}
+
+// Grown by its grip past the parchment's top piece, the scroll shows its parchment at every row from
+// under its see-through top down to its lower roll, which ends a row above the window's foot, with
+// nothing of the parchment below it.
+TEST_F(TipsTest, GrownTallTheScrollIsParchmentDownToItsRoll) {
+  testsupport::PresentedScreen screen;
+  testsupport::UserHand hand{worldtest::g_now};
+  handle(Tip(0, 1, "Walk softly."));
+  TipsGump* tip = tips();
+  ASSERT_NE(tip, nullptr);
+  Gump* grip = nullptr;
+  for (Gump* c = tip->firstChild; c; c = c->next) grip = c->artId == 2094 ? c : grip;
+  ASSERT_NE(grip, nullptr);
+  int gx = 0, gy = 0;
+  GetGumpAbsolutePosition(grip, gx, gy);
+  constexpr int kTall = 460;
+  hand.press(gx + 5, gy + 5);
+  hand.moveTo(gx + 5, tip->y + kTall / 2);
+  hand.moveTo(gx + 5, tip->y + kTall);
+  hand.release(gx + 5, tip->y + kTall);
+  ASSERT_EQ(tip->height, kTall);
+  screen.take();
+  // A column of the parchment left of the text, the rule and the buttons.
+  const int x = tip->x + datagen::kParchmentMargin + 5, foot = tip->y + kTall;
+  const int rollTop = foot - 1 - datagen::kScrollRollHeight;
+  std::string wrong;
+  for (int y = tip->y + datagen::kParchmentMargin; y < foot; ++y) {
+    const uint16_t want = y < rollTop ? datagen::kParchmentColour : y < foot - 1 ? datagen::kScrollRollColour : 0;
+    if (screen.at(x, y) != want && wrong.size() < 200)
+      wrong += " row " + std::to_string(y - tip->y) + ": " + std::to_string(screen.at(x, y));
+  }
+  EXPECT_EQ(wrong, "") << "the rows of the window that show other than its parchment, roll and the ground under its foot";
 }
 
 }  // namespace

@@ -127,10 +127,13 @@ constexpr PictureUse kUses[] = {
     // The tip window's previous and next.
     {2508, 2508, "tips gump", "Prev"},
     {2509, 2509, "tips gump", "Next"},
-    // The titles over the text of the tip and notice windows (one window class) and the journal.
-    {2514, 2514, "tips gump", "Tip of the Day"},
-    {2506, 2506, "tips gump", "Notice"},
-    {2090, 2090, "text gump", "Journal"},
+    // The titles over the text of the tip and notice windows (one window class), the journal, the
+    // skill window and the board's message window while the player writes one.
+    {2514, 2514, "tips gump", "Tip of the Day", true},
+    {2506, 2506, "tips gump", "Notice", true},
+    {2090, 2090, "text gump", "Journal", true},
+    {2100, 2100, "skill gump", "Skills", true},
+    {2179, 2179, "bbmsg gump", "New Message", true},
     // The notice board message's button: Reply under a message read, Post under one written.
     {2180, 2180, "bbmsg gump", "Reply"},
     {2182, 2182, "bbmsg gump", "Post"},

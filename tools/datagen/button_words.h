@@ -26,6 +26,8 @@ struct PictureUse {
   uint32_t first, last;
   const char* window;
   const char* does;
+  // A title: the window draws it as its name, which a player reads there whenever the window shows.
+  bool title = false;
 };
 
 // Every use of a button picture by a window of the client or of the demo server that the data set

@@ -118,12 +118,15 @@ void AddControlGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   PutPicture(arts, 2140, BlockArt(150, 64, ControlArtColour(2140)));
   PutPicture(arts, 2141, RoundedBlock(30, 20, ControlArtColour(2141)));
   PutPicture(arts, 2142, RoundedBlock(30, 20, ControlArtColour(2142)));
-  // The journal window (its background 2080 and hold toggle 2092 are among the mahjong pane's arts):
+  // The journal window (its background 2080 is the scroll's parchment top, skill_window_arts.cpp; its
+  // hold toggle 2092 is among the mahjong pane's arts):
   // scroll arrows, title and side decorations, minimize button, resize grip and its highlight, the
   // minimized picture.
   // The arrows point the way they scroll (the tips', the skills' and the notice board message's too).
-  PutPicture(arts, 2084, ButtonFaceArt(15, 16, ControlArtColour(2084), kUpArrow));
-  PutPicture(arts, 2085, ButtonFaceArt(15, 16, ControlArtColour(2085), kDownArrow));
+  // Above and below the thumb's track, which starts 16 rows under the up arrow's top (y 56 and 72)
+  // and ends 4 rows above the down arrow: 12 rows high, each stands 4 rows clear of the thumb.
+  PutPicture(arts, 2084, ButtonFaceArt(15, kScrollWindowArrowHeight, ControlArtColour(2084), kUpArrow));
+  PutPicture(arts, 2085, ButtonFaceArt(15, kScrollWindowArrowHeight, ControlArtColour(2085), kDownArrow));
   // The title stands between the minimize button and the rule above the text (rows 34 to 53 of the
   // window), centred over the parchment, its word printed by the button words.
   PutPicture(arts, 2090, BlockArt(80, 20, ControlArtColour(2090)));

@@ -14,6 +14,7 @@ namespace datagen {
 constexpr int kScrollArtWidth = 15;     // 250..257
 constexpr int kScrollArrowHeight = 16;  // 250..253
 constexpr int kScrollThumbHeight = 15;  // 254
+constexpr int kScrollWindowArrowHeight = 12;  // 2084, 2085
 // 2600 set: corners and edges 44 deep (aw = ah = 44), the margin a box's text keeps from its edge,
 // so the text stands inside the frame and above the OK button.
 constexpr int kBoxCorner = 44;

@@ -42,7 +42,6 @@ constexpr Size kSizes[] = {
     {11390, 11392, 120, 30},                                      // panel buttons
     {11400, 11400, 20, 20},                                       // own-seat toggle off
     {11410, 11410, 20, 20},                                       // and on
-    {2080, 2080, kParchmentWidth, kParchmentHeight, kMahjongPaneMargin},  // the text pane, behind its text only
     // Its newest-lines button, which no turn of the board turns: unmarked, for it is also the journal's
     // hold toggle, whose corner would vanish into the journal's white under a white mark, and the
     // status and skill windows' lock.
@@ -57,10 +56,6 @@ constexpr Size kSizes[] = {
 uint16_t MahjongArtColour(uint32_t art) {
   if (art == 11264) return kMahjongClothColour;
   if (art == 11340) return kMahjongTileBackColour;
-  // The text pane is the journal's, the tips', the profile's and the message window's background too:
-  // white, under the profile's and the message's fixed dark inks, the journal's Unicode lines (a middle
-  // grey in the demo's hues) and the ringed lines of fonts 6 and 9.
-  if (art == 2080) return 0x7FFF;
   // The control panel carries two black labels; its buttons carry light captions (7BDE), lit and pressed.
   if (art == 11265) return 0x3DEF;
   if (art >= 11390 && art <= 11392) return static_cast<uint16_t>(0x0C6A + (art - 11390) * 0x0421);
@@ -74,7 +69,7 @@ void AddMahjongGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
       AsciiArt block = MarkedBlock(size.w, size.h, MahjongArtColour(art), size.margin, size.marked);
       // The cloth's bed under the pane's text area, in the parchment's white.
       if (art == 11264) {
-        block.legend['w'] = MahjongArtColour(2080);
+        block.legend['w'] = kParchmentColour;
         constexpr int m = kMahjongPaneMargin;
         const int left = kMahjongPaneX + m, right = kMahjongPaneX + kMahjongPaneWidth - m;
         const int top = kMahjongPaneY + m, bottom = kMahjongPaneY + kMahjongPaneHeight - m;

@@ -10,6 +10,7 @@
 
 #include "datagen/cliloc.h"
 #include "datagen/index_data.h"
+#include "datagen/skill_window_arts.h"
 
 namespace datagen {
 
@@ -17,14 +18,11 @@ constexpr int kMahjongChipSize = 24;  // 11321
 constexpr int kMahjongDieSize = 16;   // 11279 .. 11285
 constexpr int kMahjongTileFaces = 42;  // 11341 .. 11382
 constexpr int kMahjongMarkSize = 3;
-// The text pane's picture (2080) is see-through outside its text area, so the seats' chips that
-// reach under its edges stay visible.
+// The text pane draws the parchment's top (2080, skill_window_arts.h) at its corner and writes its
+// lines on the cloth's white bed under its text area (15 in from each of its edges): the parchment's
+// edges are see-through and it ends far above the pane's foot, so the seats' chips that reach under
+// the pane's top, left and bottom edges stay visible.
 constexpr int kMahjongPaneMargin = 15;
-// 2080 is also the journal's, the tips', the profile's and the escalation's parchment, whose widths
-// are its width: they stand their thumb at x 256 and end their texts 50 to 55 pixels left of their
-// right edge, so the parchment is 304 wide. The pane draws it over its fixed 336 x 330 and writes its
-// lines to x 321: the cloth under the pane is the parchment's white where the parchment ends short.
-constexpr int kParchmentWidth = 304, kParchmentHeight = 330;
 constexpr int kMahjongPaneX = 170, kMahjongPaneY = 170, kMahjongPaneWidth = 336, kMahjongPaneHeight = 330;
 constexpr uint16_t kMahjongMarkColour = 0x7FFF;
 // The cloth is a deep green: the seats' names and scores stand on it in light grey (the table's

@@ -4,7 +4,6 @@
 
 #include "datagen/control_arts.h"
 #include "datagen/gump_art.h"
-#include "datagen/mahjong_art.h"
 
 namespace datagen {
 
@@ -17,6 +16,19 @@ void PutSkillBlock(std::map<uint32_t, IndexedRecord>& arts, uint32_t id, int w, 
   for (int y = 0; y < h; ++y) {
     std::string row(static_cast<size_t>(w), '#');
     if (y == 0 || y == h - 1) row.front() = row.back() = '.';
+    art.rows.push_back(row);
+  }
+  arts[id] = GumpArtRecord(art);
+}
+
+// A piece of the parchment: white between its see-through sides, under `topMargin` see-through rows.
+void PutParchment(std::map<uint32_t, IndexedRecord>& arts, uint32_t id, int h, int topMargin) {
+  AsciiArt art;
+  art.legend['#'] = kParchmentColour;
+  for (int y = 0; y < h; ++y) {
+    std::string row(static_cast<size_t>(kParchmentWidth), '.');
+    if (y >= topMargin)
+      for (int x = kParchmentMargin; x < kParchmentWidth - kParchmentMargin; ++x) row[static_cast<size_t>(x)] = '#';
     art.rows.push_back(row);
   }
   arts[id] = GumpArtRecord(art);
@@ -42,7 +54,8 @@ void AddSkillWindowGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   // board's message window, the profile, the escalation); the tip (2514) and notice (2506) titles (their
   // words printed by the button words), the previous (2508) and next (2509) buttons, the check box
   // (2510 off, 2511 on), the minimized tip (2507) and notice (2515).
-  PutSkillBlock(arts, 2081, kParchmentWidth, 20);
+  PutParchment(arts, 2080, kParchmentTopHeight, kParchmentMargin);
+  PutParchment(arts, 2081, kParchmentMiddleHeight, 0);
   // The bottom is the scroll's lower roll, which ends a row above the window's foot (in the profile,
   // above its grip's place): it stands clear of the row of buttons above it (the tips' Prev, Next and
   // check box end 28 rows above the foot, the message window's Reply and Post 24) and reaches down
