@@ -1,11 +1,9 @@
 #include "gump/gm_call_list.h"
 
 #include "gump/gump_hooks.h"
-#include "gump/gump_layer.h"
 
-// The first list opens below the menubar, whose height it keeps clear; a moved list is then where
-// the player left it.
-CallListPoint g_callListPosition{10, 10 + kMenuBarHeight};
+// A moved list is where the next one opens: where the player left it.
+CallListPoint g_callListPosition{10, 10};
 CallListPoint g_callListSize{300, 170};
 HelpCallRecord g_currentHelpCall;
 

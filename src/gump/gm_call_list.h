@@ -17,7 +17,7 @@ struct CallListPoint {
   int y;
 };
 // Written by HTML text controls that were moved (position) or Shift-resized (size).
-extern CallListPoint g_callListPosition;  // starts (10, 10) below the menubar
+extern CallListPoint g_callListPosition;  // starts (10, 10)
 extern CallListPoint g_callListSize;      // starts (300, 170)
 
 // The right-button menu of an HTML text control in call-list mode; nothing otherwise.

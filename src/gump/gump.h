@@ -139,6 +139,13 @@ class Gump : public TaggedObject {
   virtual void onCommand(int) {}
   virtual bool acceptsDrop() { return false; }
   virtual bool isRelativeToGameArea() const { return false; }
+  // Whether the gump stands where a point of its own puts it (the pointer, an object or a spot of the
+  // world, the game area's edges, the menubar's corner) rather than where a window opens: the rule
+  // that keeps opening windows clear of the menubar leaves it there (gump_layer.h).
+  virtual bool standsAtItsPoint() const { return false; }
+  // The window was moved by (dx, dy) for the player, not by him (held clear of the menubar as it
+  // opened): a window that keeps another beside it moves that one along.
+  virtual void onMovedAside(int /*dx*/, int /*dy*/) {}
 
   virtual bool isGenericGump() const { return false; }
   virtual bool isWorldViewGump() const { return false; }
@@ -255,6 +262,9 @@ class Gump : public TaggedObject {
   bool holdsGridSlot = false;
   int tooltipTextId = -123;
   bool noHit = false;
+  // The window's place is its own now: it was held clear of the menubar as it first showed, or the
+  // player held it then. Nothing moves it for the menubar again (the player may drag it anywhere).
+  bool placeSettled = false;
 
  protected:
   // Each class sets its own ("normal gump", "menubar", "tooltip gump"...).

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "gump/tooltip.h"
+#include "settings/client_core.h"
 #include "settings/options.h"
 #include "view/cursor.h"
 #include "world/animated_mobiles.h"
@@ -372,6 +374,7 @@ void RememberShown() {
 
 void RedrawPass(const Rect& rect, bool present) {
   if (g_gumpHooks.keepMenuBarInFront) g_gumpHooks.keepMenuBarInFront();
+  KeepOpeningWindowsClearOfMenuBar();
   ShowTooltipIfDue();
   g_bitmapWrites.quiet = true;
   DrawRect(rect);
@@ -442,6 +445,40 @@ void UniteChildRects(const Gump* gump, Rect& united) {
 
 }  // namespace
 
+bool ReachesUnderMenuBar(const Rect& r) {
+  return !r.isEmpty() && r.left < kMenuBarWidth && r.right > 0 && r.top < kMenuBarHeight && r.bottom > 0;
+}
+
+namespace {
+
+// Where a window shows on the screen: its own rectangle and picture, and each shown part of it.
+void UniteShownParts(const Gump* gump, Rect& united) {
+  for (const Gump* child = gump->firstChild; child && KZ_IS_VALID(child); child = child->next) {
+    if (!child->active) continue;
+    united = Unite(united, DrawnRect(child));
+    UniteShownParts(child, united);
+  }
+}
+
+}  // namespace
+
+void KeepOpeningWindowsClearOfMenuBar() {
+  if (!g_inWorld) return;
+  for (Gump* gump = g_gumpListHead; gump && KZ_IS_VALID(gump); gump = gump->next) {
+    // A window first shown minimized opens when it is restored.
+    if (gump->placeSettled || !gump->active || gump->minimized) continue;
+    gump->placeSettled = true;
+    if (gump->standsAtItsPoint() || (g_mouseCaptureGump && IsGumpWithin(g_mouseCaptureGump, gump))) continue;
+    Rect shown = DrawnRect(gump);
+    UniteShownParts(gump, shown);
+    if (!ReachesUnderMenuBar(shown)) continue;
+    const int64_t y = int64_t{gump->y} + kMenuBarHeight - shown.top;
+    const int oldY = gump->y;
+    gump->y = static_cast<int>(std::clamp<int64_t>(y, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    gump->onMovedAside(0, gump->y - oldY);
+  }
+}
+
 void Gump::saveUnder(const Rect& clip) {
   if (!active || !g_backBuffer) return;
   int ax = 0, ay = 0;
@@ -471,6 +508,7 @@ void RedrawGumpLayer(const Rect& rect, bool present) {
 void RedrawGumpLayerChanges(const Rect* world, int worldCount) {
   DeadGumpScope freeAfterPass;
   if (g_gumpHooks.keepMenuBarInFront) g_gumpHooks.keepMenuBarInFront();
+  KeepOpeningWindowsClearOfMenuBar();
   ShowTooltipIfDue();
   ScreenDamage damage;
   FrameDamage(world, worldCount, damage);

@@ -11,11 +11,22 @@
 
 class Gump;
 
-// The menubar's height. The layer keeps the bar in front across the top-left corner of the screen,
-// so a window whose first place the client fixes opens this far down, where the bar cannot hide its
-// title; below the bar even while "DisableMenubar" hides it, so that a window opens in one place
-// whatever the setting, and the bar coming back covers nothing.
+// The menubar's size, unfolded. The layer keeps the bar in front across the top-left corner of the
+// screen while a character is in the world.
+constexpr int kMenuBarWidth = 610;
 constexpr int kMenuBarHeight = 27;
+// Whether a screen rectangle reaches under the unfolded menubar.
+bool ReachesUnderMenuBar(const Rect& screen);
+// The rule of every window that opens in the world, wherever its place comes from (its own first
+// place, a server's, a remembered one, the layout's, the one it returns to from its minimized form):
+// at its first frame shown whole, a window that would stand with a part (itself or a part of it)
+// under the menubar moves down until its top row is the bar's foot, x kept; a window that stands
+// clear of the bar keeps its place. Below the bar even while "DisableMenubar" hides it, so that a
+// window opens in one place whatever the setting, and the bar coming back covers nothing. What stands
+// where a point of its own puts it (Gump::standsAtItsPoint), and a window the player holds as it first
+// shows (a status bar he pulls out), keep their places; from then on a window is the player's to drag
+// anywhere (Gump::placeSettled). Each frame of the layer runs it before drawing.
+void KeepOpeningWindowsClearOfMenuBar();
 
 // The save-under of windows whose children reach outside them (framed windows, chat windows): the
 // rows under the union of the window's and all its children's screen rectangles (the minimized bar

@@ -54,6 +54,7 @@ class MissileGump : public Gump {
   uint32_t msUntilUpdateDue(uint32_t) const override { return 0; }
   bool isDisposable() const override { return false; }
   bool isMissileGump() const override { return true; }
+  bool standsAtItsPoint() const override { return true; }  // in the world
   // The view scrolled by (dx, dy): anchor, target anchor and exact position follow.
   void moveBy(int dx, int dy);
 

@@ -25,6 +25,7 @@ class TooltipGump : public Gump {
   void onRightMouseUp(int x, int y) override;
   void onMouseLeave() override;
   bool isTooltipGump() const override { return true; }
+  bool standsAtItsPoint() const override { return true; }  // by the pointer
   const std::u16string& text() const { return m_text; }
   // The HTML given to the text control.
   const std::u16string& html() const { return m_html; }

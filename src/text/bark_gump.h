@@ -50,6 +50,7 @@ class BarkGump : public Gump {
   WorldObject* liveObject() const;
   bool isRelativeToGameArea() const override { return !inWindow; }
   bool isBarkGump() const override { return true; }
+  bool standsAtItsPoint() const override { return true; }  // its object or the view's corner
   bool isDisposable() const override { return false; }
   Gump* anchorGump() const override { return anchor.get(); }
   const std::string& text() const { return m_text; }

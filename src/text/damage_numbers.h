@@ -18,6 +18,7 @@ class DamageNumbersGump : public Gump {
   // Fades and expires with the clock as it is drawn: drawn at every frame.
   bool looksFromOwnState() const override { return false; }
   bool isDamageNumbersGump() const override { return true; }
+  bool standsAtItsPoint() const override { return true; }  // over its mobile
   bool isRelativeToGameArea() const override { return true; }
   // Every frame it rises; after the view moved it takes its mobile's place again.
   void reanchor() override;

@@ -24,6 +24,7 @@ class SpeechLineGump : public Gump {
   void onRightMouseUp(int, int) override {}
   bool isRelativeToGameArea() const override { return true; }
   bool isSpeechLineGump() const override { return true; }
+  bool standsAtItsPoint() const override { return true; }  // the game area's foot
   bool isDisposable() const override { return false; }
 
  private:

@@ -15,6 +15,7 @@ class DragGump : public Gump {
   // Built from the lifted-item record; centred on the pointer, on top, holding the capture.
   DragGump();
   bool isDragGump() const override { return true; }
+  bool standsAtItsPoint() const override { return true; }  // under the pointer
   bool isDisposable() const override { return false; }
   void onMouseUp(int x, int y) override;
   void onRightMouseDown(int x, int y) override;

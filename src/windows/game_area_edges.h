@@ -21,6 +21,7 @@ class GameAreaEdgeGump : public Gump {
   void onMouseDrag(int x, int y) override;
   bool isRelativeToGameArea() const override { return true; }
   bool isGameAreaEdgeGump() const override { return true; }
+  bool standsAtItsPoint() const override { return true; }  // the game area's edges
   // Colour 0 of the strip art is drawn, not skipped: the bars are solid.
   bool drawsTransparent() const override { return false; }
   bool isDisposable() const override { return false; }

@@ -27,6 +27,7 @@ class ItemPropGump : public Gump {
   void onMouseDrag(int x, int y) override;
   void onCommand(int) override { fold(); }
   bool isItemPropGump() const override { return true; }
+  bool standsAtItsPoint() const override { return true; }  // by the pointer or where the player left it
   bool isDisposable() const override { return false; }
 
   // Minimized, the texts hidden; "Always Up" becomes "Follow Mouse"; back at the saved place.

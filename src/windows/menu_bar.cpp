@@ -24,7 +24,7 @@ LiveRef<Gump> g_contextHelpButton;
 
 namespace {
 
-constexpr int kWidth = 610, kStubWidth = 30, kMenuBarFrameArt = 5054;
+constexpr int kWidth = kMenuBarWidth, kStubWidth = 30, kMenuBarFrameArt = 5054;
 constexpr int kFoldOffArt = 5537, kFoldOnArt = 5540;
 
 struct MenuButton {

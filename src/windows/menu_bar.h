@@ -16,6 +16,7 @@ class MenuBar : public Gump {
   // Shown only in the world, open or folded by its toggle.
   uint64_t lookOutside() const override;
   bool hitTest(int x, int y) override;
+  bool standsAtItsPoint() const override { return true; }  // the screen's top-left corner
   void onMouseUp(int x, int y) override;
   void onRightMouseUp(int x, int y) override;
   // The bar shows its buttons (the toggle on) or only its 30-pixel stub.

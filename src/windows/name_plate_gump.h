@@ -19,6 +19,7 @@ class NamePlateGump : public Gump {
   static constexpr int kWidth = 142, kHeight = 20;
   explicit NamePlateGump(WorldObject* object);
   bool isNamePlateGump() const override { return true; }
+  bool standsAtItsPoint() const override { return true; }  // over its object
   bool acceptsDrop() override { return true; }
   void draw(const Rect& clip) override;
   // Follows its object in the world: drawn at every frame.

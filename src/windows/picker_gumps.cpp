@@ -14,7 +14,6 @@
 #include "graphics/spans.h"
 #include "gump/button_gump.h"
 #include "gump/gump_art_composition.h"
-#include "gump/gump_layer.h"
 #include "gump/input_control.h"
 #include "gump/message_box.h"
 #include "gump/thumb_gump.h"
@@ -53,8 +52,7 @@ const uint16_t* EntryArt(uint16_t itemId) {
 
 ObjPickerGump::ObjPickerGump(uint32_t serial_, uint16_t menuId_, const std::string& title_,
                              std::vector<PickerEntry> entries_)
-    // At the left edge, below the menubar, which would hide the title at the very top.
-    : Gump(0, kMenuBarHeight, 0, nullptr, 1, 1, 1), serial(serial_), menuId(menuId_),
+    : Gump(0, 0, 0, nullptr, 1, 1, 1), serial(serial_), menuId(menuId_),
       title(title_.substr(0, kPickerTitleUnits)), entries(std::move(entries_)) {
   m_typeName = "objpicker gump";
   if (entries.size() > 255) entries.resize(255);

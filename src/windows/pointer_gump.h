@@ -20,6 +20,7 @@ class PointerGump : public Gump {
   // It follows the view and flashes at every step.
   uint32_t msUntilUpdateDue(uint32_t) const override { return 0; }
   bool isPointerGump() const override { return true; }
+  bool standsAtItsPoint() const override { return true; }  // over its goal or at the game area's edge
   bool isDisposable() const override { return false; }
   void setTarget(int x, int y) {
     targetX = x;

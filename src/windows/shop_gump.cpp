@@ -453,6 +453,10 @@ void ShopGump::onMouseOver(int x_, int y_) {
   }
 }
 
+void ShopGump::onMovedAside(int, int) {
+  if (BillGump* b = bill()) MoveGumpTo(b, x + kBillOffsetX, y + kBillOffsetY, 1, 0);
+}
+
 void ShopGump::onMouseDrag(int x_, int y_) {
   if (!m_pressed) return;
   if (!m_dragging && (std::abs(x_ - pressX) > kDragDistance || std::abs(y_ - pressY) > kDragDistance)) {

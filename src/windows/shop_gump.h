@@ -64,6 +64,8 @@ class ShopGump : public Gump {
   ShopGump(int x, int y, WorldObject* vendor, std::vector<ShopEntry> entries);
 
   bool isShopGump() const override { return true; }
+  // Its bill goes along.
+  void onMovedAside(int dx, int dy) override;
   bool acceptsDrop() override { return true; }
   bool hitTest(int localX, int localY) override;
   void onMouseDown(int x, int y) override;

@@ -14,6 +14,7 @@ class TargetGump : public Gump {
  public:
   TargetGump(Mobile* mobile, int kind);
   bool isTargetGump() const override { return true; }
+  bool standsAtItsPoint() const override { return true; }  // under its mobile
   void draw(const Rect& clip) override;
   void onMouseDown(int, int) override { ReleaseCapturedGump(this); }
   void onMouseUp(int, int) override { ReleaseCapturedGump(this); }

@@ -16,6 +16,7 @@ class WeatherParticleGump : public DumbGump {
  public:
   WeatherParticleGump(int x, int y, bool snow, int slot);
   bool isRelativeToGameArea() const override { return true; }
+  bool standsAtItsPoint() const override { return true; }  // falling through the game area
 
   int32_t life = 0;
   int32_t stepX = 0;  // x falls by this each update

@@ -13,6 +13,7 @@ class WorldViewGump : public Gump {
   // Sized to the game window.
   WorldViewGump();
   bool isWorldViewGump() const override { return true; }
+  bool standsAtItsPoint() const override { return true; }  // the game area
   bool isDisposable() const override { return false; }
   bool isRelativeToGameArea() const override { return true; }
   bool acceptsDrop() override { return true; }

@@ -811,6 +811,7 @@ class DemoRun {
     if (window) judgeButtons(step.name, window, s);
     if (window) judgePictureWords(step.name, window, s);
     if (window) judgeTitles(step.name, window, s);
+    if (window) judgeClearOfMenuBar(step.name, window);
     std::ostringstream line;
     line << step.name;
     if (window) line << " (" << window->typeName() << ", " << buttonsPressed - buttonsBefore << " buttons)";
@@ -869,6 +870,29 @@ class DemoRun {
         if (MenuBarDrawsAt(a.x + a.width / 2, a.y)) f << ": the menubar, which stays in front, covers it";
         failures.push_back(f.str());
       }
+    }
+  }
+
+  // A window opens clear of the menubar, which stays in front of it: no point of the screen where the
+  // bar draws is one where, without the bar, a press would land on the window.
+  void judgeClearOfMenuBar(const std::string& stepName, Gump* window) {
+    Gump* top = TopLevelOf(window);
+    MenuBar* bar = g_menuBar.get();
+    if (!bar || top == bar || g_modalGump) return;
+    int bx = 0, by = 0, covered = 0, firstX = 0, firstY = 0;
+    GetGumpAbsolutePosition(bar, bx, by);
+    for (int y = by; y < by + bar->height; ++y)
+      for (int x = bx; x < bx + bar->width; ++x) {
+        if (!MenuBarDrawsAt(x, y)) continue;
+        Gump* hit = GumpUnderPoint(x, y, bar, false);
+        if (!hit || TopLevelOf(hit) != top) continue;
+        if (covered++ == 0) firstX = x, firstY = y;
+      }
+    if (covered > 0) {
+      std::ostringstream f;
+      f << stepName << ": " << covered << " points of the " << top->typeName() << " lie under the menubar, which "
+        << "stays in front, the first at (" << firstX << "," << firstY << ")";
+      failures.push_back(f.str());
     }
   }
 

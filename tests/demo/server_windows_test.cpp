@@ -152,7 +152,7 @@ struct FirstPlace {
   const char* firstLine;  // how its topmost text begins
 };
 const FirstPlace kFirstPlaces[] = {
-    {"the GM call list", [] { return static_cast<Gump*>(g_gmCallListWindow.get()); }, 10, 37, "Customer:"},
+    {"the GM call list", [] { return static_cast<Gump*>(g_gmCallListWindow.get()); }, 10, 27, "Customer:"},
     {"the item picker", [] { return Shown("objpicker gump"); }, 0, 27, "Pick a reward"},
 };
 

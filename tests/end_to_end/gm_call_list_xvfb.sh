@@ -21,7 +21,7 @@ enter_world
 wait_for_line "$work/server.log" "help queue count and call sent" || fail "no help call sent"
 wait_for_pixel Virelune "$work/world.png" 500 100 is_green "grass at (500, 100)" || fail "no grass in the world"
 
-# The call list: 300 x 170 at (10, 37), below the menubar; its text over a background that is not
+# The call list: 300 x 170 at (10, 27), below the menubar; its text over a background that is not
 # the world's grass.
 window=$(newest_window Virelune)
 not_green() { ! is_green "$@"; }

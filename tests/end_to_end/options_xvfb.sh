@@ -17,7 +17,7 @@ start_run "${KZ_OPTIONS_FRAME:-}"
 start_testserver "$server" "$work" || fail "kz-testserver did not start on a free port"
 
 # The layout: the player's serial, the fighting style at (300, 150), the options window at (0, 0)
-# (in front, made last), the end record. Little-endian fields.
+# (in front, made last; it opens below the menubar, at (0, 27)), the end record. Little-endian fields.
 layout="$work/data/Desktop/sample/Loopback/Loopling/desktop.kzs"
 write_layout() {
   mkdir -p "$(dirname "$layout")"
@@ -28,7 +28,8 @@ style_x=300 style_y=150
 
 # The "Always run" box: the first row of tab 0, its picture at (70, 104) of the options window. The
 # clear box's picture is a checker ("#+#" over "+#+"), the set box's one colour.
-box_x=70 box_y=104
+options_top=27
+box_x=70 box_y=$((options_top + 104))
 rgb() { pixel_of "$1" "$2" "$3" | tr ' ' ,; }
 box_shows() {
   capture_window Virelune "$2" || return 1
@@ -53,7 +54,7 @@ xdotool mousemove --window "$window" $((box_x + 5)) $((box_y + 5)) click 1
 wait_until "the box to show set" box_shows set "$work/checked.png" || fail "the box did not change"
 set_ink=$(rgb "$work/checked.png" $box_x $box_y)
 # OK: the bottom-right button (453, 405).
-xdotool mousemove --window "$window" 460 412 click 1
+xdotool mousemove --window "$window" 460 $((options_top + 412)) click 1
 wait_for_line "$work/data/kz.cfg" "^AlwaysRun=on" || fail "kz.cfg does not hold AlwaysRun=on"
 
 # The fighting style, uncovered now: mode 1 (its radio at 151, 64), then Apply (88, 178).

@@ -125,9 +125,11 @@ double_click_first_line() {
 message_asked() { grep -qE "board message asked: 0x40000601" "$work/server.log"; }
 again_until "the first message asked for" message_asked double_click_first_line || fail "the double click on the first line asked for nothing"
 
-# The message window near (0, 0): Reply (its button at (37, 300 - 20 - 24)) composes over it; a click
-# in the body (x 30 on, y 120 on) takes the keyboard, and Post, at Reply's place, sends the line.
-wait_for_pixel Virelune "$work/message.png" 100 30 not_green "the message window" || fail "no message window"
+# The message window at (0, 27), below the menubar: Reply (its button at (37, 27 + 300 - 20 - 24))
+# composes over it; a click in the body (x 30 on, y 27 + 120 on) takes the keyboard, and Post, at
+# Reply's place, sends the line.
+message_top=27
+wait_for_pixel Virelune "$work/message.png" 100 $((message_top + 30)) not_green "the message window" || fail "no message window"
 # The compose window shows Post where the message window showed Reply: the data set draws Reply green
 # (0 96 0) and Post red (192 0 0), each with its word in white, so the button's own red (right of the
 # pointer's picture and of the word) proves the compose window is there. Reply is clicked again only
@@ -138,7 +140,7 @@ is_word_white() { [ "$1" -ge 240 ] && [ "$2" -ge 240 ] && [ "$3" -ge 240 ]; }
 # button_shown TEST: the button at Reply's place (right of the pointer's picture) passes TEST.
 button_shown() {
   local r g b
-  read -r r g b <<< "$(screen_probe --pixel Virelune $((37 + 50)) $((256 + 14)))"
+  read -r r g b <<< "$(screen_probe --pixel Virelune $((37 + 50)) $((message_top + 256 + 14)))"
   wait_last_seen="$r $g $b"
   [ -n "$b" ] && "$1" "$r" "$g" "$b"
 }
@@ -154,7 +156,7 @@ face_clear() {
   while read -r r g b; do
     "$1" "$r" "$g" "$b" || is_word_white "$r" "$g" "$b" || break
     n=$((n + 1))
-  done < <(screen_probe --rgb Virelune 58x18+38+257 | od -An -v -tu1 -w3)
+  done < <(screen_probe --rgb Virelune 58x18+38+$((message_top + 257)) | od -An -v -tu1 -w3)
   wait_last_seen="$n of 1044 pixels of the face clear"
   [ "$n" -eq 1044 ]
 }
@@ -165,18 +167,18 @@ post_clear() { face_clear is_post_red; }
 click_when_clear() {
   local clear=$1 answered=$2 what=$3
   clear_or_answered() { "$answered" || "$clear"; }
-  xdotool mousemove --window "$window" 150 180
+  xdotool mousemove --window "$window" 150 $((message_top + 180))
   wait_until "$what with nothing in front of it" clear_or_answered || return 0
   "$answered" && return 0
-  xdotool mousemove --window "$window" $((37 + 20)) $((256 + 8)) click 1
+  xdotool mousemove --window "$window" $((37 + 20)) $((message_top + 256 + 8)) click 1
 }
 click_reply_while_shown() {
   button_shown is_reply_green || return 0
   click_when_clear reply_clear post_shown "Reply"
 }
 again_until "the compose window's Post button" post_shown click_reply_while_shown || fail "no compose window"
-wait_for_pixel Virelune "$work/compose.png" $((37 + 50)) $((256 + 14)) is_post_red "the compose window's Post button" || fail "no compose window"
-xdotool mousemove --window "$window" 80 140 click 1
+wait_for_pixel Virelune "$work/compose.png" $((37 + 50)) $((message_top + 256 + 14)) is_post_red "the compose window's Post button" || fail "no compose window"
+xdotool mousemove --window "$window" 80 $((message_top + 140)) click 1
 xdotool type --window "$window" --delay 60 "Still here"
 posted() { grep -qE "board post under" "$work/server.log"; }
 click_post_while_shown() {

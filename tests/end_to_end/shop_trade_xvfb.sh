@@ -33,23 +33,25 @@ wait_for_pixel Virelune "$work/vendor.png" 338 150 is_red "the vendor's shirt at
 window=$(newest_window Virelune)
 xdotool mousemove --window "$window" 338 150 click --repeat 2 --delay 80 1
 wait_for_line "$work/server.log" "vendor's buy list sent" || fail "the double click on the vendor opened no buy list"
-# The shop at (150, 5) and its bill at (320, 219) over the world's grass (the shop's probe left of
-# the paperdoll at the top right).
-wait_for_pixel Virelune "$work/shop.png" 330 30 not_green "the shop's picture" || fail "no shop"
-wait_for_pixel Virelune "$work/bill.png" 540 400 not_green "the bill's picture" || fail "no bill"
+# The shop at (150, 5) would reach under the menubar: it opens below it, at (150, 27), its bill
+# beside it at (320, 241), over the world's grass (the shop's probe left of the paperdoll at the top
+# right).
+shop_top=27 bill_top=$((27 + 214))
+wait_for_pixel Virelune "$work/shop.png" 330 $((shop_top + 25)) not_green "the shop's picture" || fail "no shop"
+wait_for_pixel Virelune "$work/bill.png" 540 $((bill_top + 181)) not_green "the bill's picture" || fail "no bill"
 # Rows start 8 pixels into the list (58): the first at 66, the next 62 pixels lower (44 and the
 # 18-pixel separator, the data set's arts and names being lower).
 # Each double click moves a line onto the bill, whose list (below its title) is drawn anew.
-bill=$(region_signature Virelune 330 240 180 150)
-xdotool mousemove --window "$window" 215 $((5 + 66 + 12)) click --repeat 2 --delay 80 1
-wait_for_change Virelune 330 240 180 150 "$bill" "the first line on the bill" || fail "the first line did not reach the bill"
-bill=$(region_signature Virelune 330 240 180 150)
-xdotool mousemove --window "$window" 215 $((5 + 128 + 12)) click --repeat 2 --delay 80 1
-wait_for_change Virelune 330 240 180 150 "$bill" "the second line on the bill" || fail "the second line did not reach the bill"
+bill=$(region_signature Virelune 330 $((bill_top + 21)) 180 150)
+xdotool mousemove --window "$window" 215 $((shop_top + 66 + 12)) click --repeat 2 --delay 80 1
+wait_for_change Virelune 330 $((bill_top + 21)) 180 150 "$bill" "the first line on the bill" || fail "the first line did not reach the bill"
+bill=$(region_signature Virelune 330 $((bill_top + 21)) 180 150)
+xdotool mousemove --window "$window" 215 $((shop_top + 128 + 12)) click --repeat 2 --delay 80 1
+wait_for_change Virelune 330 $((bill_top + 21)) 180 150 "$bill" "the second line on the bill" || fail "the second line did not reach the bill"
 # Accept on the bill: the signature writes itself, then the offer goes.
-xdotool mousemove --window "$window" $((320 + 44)) $((219 + 205)) click 1
+xdotool mousemove --window "$window" $((320 + 44)) $((bill_top + 205)) click 1
 wait_for_line "$work/server.log" "bought \\(0x3B\\) 2 lines" || fail "no purchase of two lines"
-wait_for_pixel Virelune "$work/shop_closed.png" 330 30 is_green "the shop closed by the server's answer" || fail "the shop stayed"
+wait_for_pixel Virelune "$work/shop_closed.png" 330 $((shop_top + 25)) is_green "the shop closed by the server's answer" || fail "the shop stayed"
 
 # The reagent two cells west and one south of the player (around (252, 232)), lifted and dropped on
 # the character two cells west and one north of him (his figure around (297, 150)).

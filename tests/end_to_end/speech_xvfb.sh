@@ -19,10 +19,11 @@ start_run ""
 start_testserver "$server" "$work" --labels || fail "kz-testserver did not start on a free port"
 
 # The character's own layout: the journal (record 2) open at (320, 0), 336 x 300, then the end (18).
+# It opens below the menubar, whose right end it would reach under: at (320, 27).
 layout_dir="$work/data/Desktop/sample/Loopback/Loopling"
 mkdir -p "$layout_dir"
 printf '\x01\x00\x00\x00\x02\x40\x01\x00\x00\x00\x00\x00\x00\x00\x50\x01\x2c\x01\x12' > "$layout_dir/desktop.kzs"
-journal_x=320 journal_y=0
+journal_x=320 journal_y=27
 # The journal's text area: 38 to 281 across, 68 to 222 down.
 text_area="244x155+$((journal_x + 38))+$((journal_y + 68))"
 

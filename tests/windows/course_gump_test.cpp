@@ -11,13 +11,18 @@
 #include "graphics/hues.h"
 #include "graphics/system_text.h"
 #include "gump/button_gump.h"
+#include "gump/gump_layer.h"
 #include "messages/client_actions.h"
 #include "support/base_dir.h"
 #include "support/bytes.h"
 #include "support/message_writer.h"
+#include "support/screen_text.h"
+#include "support/user_hand.h"
+#include "view/view_fixture.h"
 #include "windows/book_fixture.h"
 #include "windows/course_gump.h"
 #include "windows/course_overview.h"
+#include "settings/client_core.h"
 #include "world/object_manager.h"
 
 namespace booktest {
@@ -67,6 +72,7 @@ class CourseTest : public BookTest {
     g_showSystemMessageHook = [](int, int, const char* text) { g_systemText = text; };
   }
   void TearDown() override {
+    g_inWorld = false;
     g_showSystemMessageHook = nullptr;
     g_greenShift = 5;
     BookTest::TearDown();
@@ -118,6 +124,29 @@ TEST_F(CourseTest, TheServerOpensMapWindowsOnlyForMaps) {
   EXPECT_EQ(course()->height, 261);
   handle(MapGump(kMap, kArt, 0, 0, 100, 100, 200, 200));
   EXPECT_EQ(course()->width, 300) << "any other art gives its own size";
+}
+
+// The map the server opens at the screen's corner would have its plotting button, at its top, under
+// the menubar, which stays in front of it: it opens below the bar, and a press where the button is
+// drawn turns plotting on.
+TEST_F(CourseTest, TheMapOpensBelowTheMenuBarAndItsPlottingButtonAnswersWhereDrawn) {
+  viewtest::ResetView({800, 600}, {800, 600});
+  testsupport::PresentedScreen screen;
+  testsupport::UserHand hand{worldtest::g_now};
+  g_inWorld = true;
+  handle(MapGump(kMap, kArt, 0, 0, 100, 100, 200, 200));
+  ASSERT_NE(course(), nullptr);
+  screen.take();
+  EXPECT_EQ(course()->x, 0);
+  EXPECT_EQ(course()->y, kMenuBarHeight);
+  // The button (20 x 10) 70 left of the middle, 5 rows down.
+  const int bx = course()->width / 2 - 70 + 10, by = kMenuBarHeight + 5 + 5;
+  EXPECT_EQ(screen.at(bx, by), 0x0111);
+  sent.clear();
+  hand.press(bx, by);
+  hand.release(bx, by);
+  hand.wait(1000);
+  EXPECT_EQ(sent, std::vector<Bytes>{Sent(6, 0, 0xFFE8, 0xFFE1)}) << "plotting turned on";
 }
 
 TEST_F(CourseTest, TheServersPinEditsApplyToAnOpenWindowOnly) {

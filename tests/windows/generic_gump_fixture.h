@@ -31,6 +31,7 @@
 #include "platform/keys.h"
 #include "platform/mouse.h"
 #include "platform/presenter.h"
+#include "settings/client_core.h"
 #include "settings/options.h"
 #include "shell/main_window.h"
 #include "support/bytes.h"
@@ -127,6 +128,7 @@ class GenericGumpTest : public ::testing::Test {
     platform::OverrideKeyModifiers(nullptr);
     g_optDisableMenubar = 0;
     g_optUseToolTips = 1;
+    g_inWorld = false;
     InitTickSource();
   }
 

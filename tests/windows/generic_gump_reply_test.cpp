@@ -715,3 +715,43 @@ TEST_F(GenericReplyTest, TheTestServersPanelAnswersWithItsSwitchAndEntry) {
 
 }  // namespace
 }  // namespace generictest
+
+namespace generictest {
+namespace {
+
+// A server window whose place would put its top under the menubar, which stays in front of it, opens
+// below the bar, its x kept: a press where its top button is drawn reaches that button. One placed
+// clear of the bar keeps its place. The same for both message forms.
+TEST_F(GenericReplyTest, AServerWindowOpensClearOfTheMenuBarAndItsTopButtonAnswersWhereDrawn) {
+  RegisterMessageHandlers();
+  g_inWorld = true;
+  const std::string layout = "{button 0 0 100 101 1 0 3}";
+  struct Case {
+    int x, y;    // where the server places it
+    int shownY;  // where it shows
+  };
+  const Case cases[] = {{10, 0, kMenuBarHeight}, {10, 15, kMenuBarHeight}, {10, 60, 60}, {620, 0, 0}};
+  for (bool compressed : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(compressed ? "0xDD" : "0xB0") + " at (" + std::to_string(c.x) + ", " +
+                   std::to_string(c.y) + ")");
+      sent.clear();
+      Bytes wire = compressed ? testsupport::CompressedGumpMessage(0x11, 0x22, c.x, c.y, layout, {})
+                              : testsupport::GenericGumpMessage(0x11, 0x22, c.x, c.y, layout, {});
+      SwapLengthBytes(wire.data());
+      FindMessageHandler(wire[0])(wire.data());
+      redraw();
+      // The button's grey face (20 x 10) where the window shows it, nothing of it above.
+      EXPECT_EQ(pixel(c.x + 10, c.shownY + 5), kGrey);
+      if (c.shownY != c.y) EXPECT_NE(pixel(c.x + 10, c.y + 5), kGrey);
+      click(c.x + 10, c.shownY + 5);
+      ASSERT_EQ(sent.size(), 1u);
+      EXPECT_EQ(Bytes(sent[0].begin() + 11, sent[0].begin() + 15), (Bytes{0, 0, 0, 3})) << "the button's id";
+      DestroyAllGumps();
+      FreeDeadGumps();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace generictest

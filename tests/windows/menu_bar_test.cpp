@@ -1,12 +1,19 @@
 // The menubar as the player meets it: its buttons (what the server receives, which window opens),
 // its fold, and when it exists and takes clicks.
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include "datagen/radar_data.h"
 #include "gump/button_gump.h"
+#include "gump/gump_layer.h"
 #include "gump/thumb_gump.h"
 #include "settings/client_core.h"
 #include "settings/options.h"
+#include "view/view_fixture.h"
+#include "support/screen_text.h"
+#include "support/skills_tips.h"
+#include "support/user_hand.h"
 #include "support/world_extras.h"
 #include "support/world_messages.h"
 #include "windows/menu_bar.h"
@@ -140,6 +147,89 @@ TEST_F(MenuBarTest, MapAndADoubleClickSwapTheRadarsSizes) {
     ASSERT_NE(g_radarGump, nullptr);
     EXPECT_EQ(g_radarGump->width, expected);
   }
+}
+
+// The 0x88 that opens a mobile's paperdoll.
+Bytes OpenPaperdollMessage(uint32_t serial) {
+  Bytes m(66, 0);
+  m[0] = 0x88;
+  m[1] = uint8_t(serial >> 24), m[2] = uint8_t(serial >> 16), m[3] = uint8_t(serial >> 8), m[4] = uint8_t(serial);
+  return m;
+}
+
+// Every window that opens in the world, wherever its place comes from, stands clear of the menubar,
+// which stays in front of it: one that would reach under the bar opens just below it, x kept; one
+// that opens clear of the bar keeps its place. Each is opened as the player or the server opens it
+// and seen after the frame that shows it.
+TEST_F(MenuBarTest, WindowsOpenClearOfTheMenuBar) {
+  testsupport::PresentedScreen screen;
+  testsupport::UserHand hand{worldtest::g_now};
+  const auto click = [&hand](int button) {
+    int x = 0, y = 0;
+    GetGumpAbsolutePosition(g_menuBar->buttons[button], x, y);
+    hand.press(x + 4, y + 4);
+    hand.release(x + 4, y + 4);
+    hand.wait(1000);
+  };
+  struct Case {
+    const char* window;
+    std::function<void()> open;
+    int opensAt;  // the row its place gives it
+    int y;        // the row it stands at once shown, its x kept
+  };
+  const Case cases[] = {
+      {"text gump", [&] { click(3); }, 0, kMenuBarHeight},   // the journal by the menubar, at the corner
+      {"radar gump", [&] { click(0); }, 0, kMenuBarHeight},  // the radar by the menubar, at the corner
+      // A notice at (20, 20); a tip at (200, 100), clear of the bar.
+      {"tips gump", [&] { handle(testsupport::SkillsAndTips::TipsMessage(2, 1, "Server going down.")); }, 20,
+       kMenuBarHeight},
+      {"tips gump", [&] { handle(testsupport::SkillsAndTips::TipsMessage(0, 1, "Walk softly.")); }, 100, 100},
+      // The paperdoll at the screen's top right: under the bar's right end on an 800-pixel screen, and
+      // right of the bar, where it keeps its place, on a 1024-pixel one.
+      {"paperdoll gump", [&] { handle(OpenPaperdollMessage(g_player->serial)); }, 0, kMenuBarHeight},
+      {"paperdoll gump",
+       [&] {
+         viewtest::ResetView({800, 600}, {1024, 768});
+         handle(OpenPaperdollMessage(g_player->serial));
+       },
+       0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.window) + " opened at row " + std::to_string(c.opensAt));
+    c.open();
+    Gump* window = find(c.window);
+    ASSERT_NE(window, nullptr);
+    const int x = window->x;
+    ASSERT_EQ(window->y, c.opensAt);
+    screen.take();
+    EXPECT_EQ(window->x, x);
+    EXPECT_EQ(window->y, c.y);
+    window->destroy();
+    FreeDeadGumps();
+  }
+}
+
+// A window the player drags under the menubar stays where he left it; one he holds as it first shows
+// (a status bar he pulls out) is his to place too.
+TEST_F(MenuBarTest, WhereThePlayerPutsAWindowItStays) {
+  testsupport::PresentedScreen screen;
+  testsupport::UserHand hand{worldtest::g_now};
+  handle(testsupport::SkillsAndTips::TipsMessage(0, 1, "Walk softly."));
+  Gump* tip = find("tips gump");
+  ASSERT_NE(tip, nullptr);
+  screen.take();
+  ASSERT_EQ(tip->y, 100);
+  // Its body, left of the text, dragged 95 rows up.
+  const int px = tip->x + 20, py = tip->y + 150;
+  hand.press(px, py);
+  hand.moveTo(px, py - 50);
+  hand.moveTo(px, py - 95);
+  hand.release(px, py - 95);
+  hand.wait(1000);
+  screen.take();
+  screen.take();
+  EXPECT_EQ(tip->y, 5);
+  EXPECT_EQ(tip->x, 200);
 }
 
 TEST_F(MenuBarTest, TheContextHelpOpensOnce) {

@@ -9,6 +9,7 @@
 #include "graphics/fonts.h"
 #include "datagen/scene_graphics.h"
 #include "graphics/system_text.h"
+#include "gump/gump_layer.h"
 #include "gump/gump_manager.h"
 #include "gump/html_document.h"
 #include "l10n/cliloc.h"
@@ -23,6 +24,7 @@
 #include "support/held_keys.h"
 #include "support/loopback_server.h"
 #include "support/screen_text.h"
+#include "support/user_hand.h"
 #include "support/world_extras.h"
 #include "view/view_fixture.h"
 
@@ -90,6 +92,7 @@ class ShopTest : public worldtest::WorldTest {
   void TearDown() override {
     DestroyAllGumps();
     FreeDeadGumps();
+    g_inWorld = false;
     g_showSystemMessageHook = nullptr;
     testsupport::ReleaseModifiers();
     g_characterName[0] = '\0';
@@ -395,6 +398,34 @@ TEST_F(ShopTest, ARowShowsTheWaresNameAndPriceWhole) {
   EXPECT_GT(name.height, kHtmlLineHeight) << "the name and its price take two lines";
   EXPECT_TRUE(screen.showsWhole(name, Rect{s->x + 92, s->y + 68, s->x + 202, s->y + 236}));
   DestroyMegaCliloc();
+}
+
+// The shop the server opens near the top of the screen would stand under the menubar, which stays in
+// front of it: it opens below the bar, and its bill, which the shop keeps beside it, goes along, so
+// that the bill's Accept takes the press where the bill draws it.
+TEST_F(ShopTest, TheShopOpensBelowTheMenuBarWithItsBillBesideIt) {
+  viewtest::ResetView();
+  testsupport::PresentedScreen screen;
+  testsupport::UserHand hand{worldtest::g_now};
+  g_inWorld = true;
+  ShopGump* s = openShop();
+  ASSERT_NE(s, nullptr);
+  ASSERT_NE(s->bill(), nullptr);
+  const int x = s->x, billX = s->bill()->x - s->x, billY = s->bill()->y - s->y;
+  ASSERT_LT(s->y, kMenuBarHeight);
+  screen.take();
+  EXPECT_EQ(s->x, x);
+  EXPECT_EQ(s->y, kMenuBarHeight);
+  EXPECT_EQ(s->bill()->x - s->x, billX);
+  EXPECT_EQ(s->bill()->y - s->y, billY);
+  doubleClickRow(s, 0);
+  sent.clear();
+  // Accept, 40 and 205 into the bill beside the shop.
+  const int ax = s->x + billX + 40, ay = s->y + billY + 205;
+  hand.press(ax, ay);
+  hand.release(ax, ay);
+  for (int frame = 0; frame < 60 && sent.empty(); ++frame) UpdateGumps();
+  EXPECT_EQ(sent.empty() ? Bytes{} : sent.back(), BuyOffer({Line(26, kApple, 1)}));
 }
 
 }  // namespace
