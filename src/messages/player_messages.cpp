@@ -231,6 +231,8 @@ void HandleDeathScreen(const uint8_t* message) {
   DestroyDragGump(g_liftedItem.dragGump);
   if (KZ_IS_VALID(g_modalGump)) DestroyGump(g_modalGump);
   g_deathFade = 1;
+  // The frame darkens the game area from here on and sends the death choice when it is black.
+  g_deathFadeStep = 1;
   for (StaticItem* s = g_worldList.head; s != nullptr; s = s->worldNext) s->deleteOverheadTexts();
   PlayMusic(42, 1, 1);
   if (PlayerInWarMode()) RequestWarMode(0);
