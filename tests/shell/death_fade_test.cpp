@@ -1,6 +1,6 @@
 // The player's death as the server tells it (0x2C through the connection), played by the main loop on
-// the driven clock: the game area darkens a little in each frame until it is black, "You are dead."
-// stands in the middle of it on the way, the death choice goes to the server once when the screen
+// the driven clock: the system lines at the bottom left go, the game area darkens a little in each
+// frame until it is black, "You are dead." stands in the middle of it on the way, the death choice goes to the server once when the screen
 // is black, and the speech that the fade hid shows again once it has ended.
 #include <algorithm>
 #include <memory>
@@ -37,6 +37,7 @@ struct DeathFrame {
   uint32_t now;
   uint16_t pile, figure;  // a pixel of the pile and one of the other character
   bool deadTextCentred;
+  bool systemLineShown;  // the line the server said before the death, at the bottom left
   int deathChoices;  // 2C 02 received so far
 };
 
@@ -106,7 +107,8 @@ class DeathFadeTest : public WorldPointerTest {
     if (g_frameCount == lastFrame) return;
     lastFrame = g_frameCount;
     frames.push_back({worldtest::g_now, screen->at(kPileX, kPileY), screen->at(mobileX, mobileY),
-                      screen->showsWhole(deadText, deadTextBox), choices});
+                      screen->showsWhole(deadText, deadTextBox), screen->showsWhole(systemLine, systemLineBox),
+                      choices});
   }
 
   // The frames from the first one drawn after the death's arrival.
@@ -128,6 +130,8 @@ class DeathFadeTest : public WorldPointerTest {
   std::vector<DeathFrame> frames;
   testsupport::TextPicture deadText;
   Rect deadTextBox;
+  testsupport::TextPicture systemLine;
+  Rect systemLineBox{0, 240, 640, 480};
 };
 DeathFadeTest* DeathFadeTest::s_test = nullptr;
 
@@ -144,11 +148,14 @@ TEST_F(DeathFadeTest, TheScreenDarkensSaysYouAreDeadSendsTheChoiceAndSpeechShows
   const int headY = figure->screenRect.top - g_viewOffset.y + 4;
   const Rect overHead{headX - 160, 0, headX + 160, headY + 1};
   const testsupport::TextPicture greeting = testsupport::AsciiTextPicture(kDeathFont, kSpeechHue, "Well met");
+  systemLine = testsupport::AsciiTextPicture(kDeathFont, kSpeechHue, "The ground shakes");
 
   const uint32_t start = worldtest::g_now;
   // Between two steps: the frames after it are all drawn after it was handled.
   const uint32_t death = start + 310, spoken = start + 4010;
-  script = {{death, {0x2C, 0}},
+  script = {{start + 60, testsupport::AsciiSpeech(0xFFFFFFFF, 0xFFFF, 0, kSpeechHue, kDeathFont, "System",
+                                                  "The ground shakes")},
+            {death, {0x2C, 0}},
             {spoken, testsupport::AsciiSpeech(kMobile, 0x190, 0, kSpeechHue, kDeathFont, "Someone", "Well met")}};
   end = start + 4300;
   EXPECT_EQ(RunMainLoop(start), 0);
@@ -158,6 +165,7 @@ TEST_F(DeathFadeTest, TheScreenDarkensSaysYouAreDeadSendsTheChoiceAndSpeechShows
   const DeathFrame before = *last;
   ASSERT_EQ(before.pile, 0x7C00) << "the pile is drawn before the death";
   ASSERT_NE(before.figure, 0) << "the other character is drawn before the death";
+  ASSERT_TRUE(before.systemLineShown) << "the system line stands at the bottom left before the death";
   const std::vector<DeathFrame> after = framesFrom(death);
   ASSERT_GE(after.size(), 33u) << "the loop drew a frame in every 76 ms group from the death on";
   // Frame by frame from the death on: 31 frames darken the game area one step each, the last of them
@@ -170,6 +178,7 @@ TEST_F(DeathFadeTest, TheScreenDarkensSaysYouAreDeadSendsTheChoiceAndSpeechShows
     piles.push_back(f.pile);
     figures.push_back(f.figure);
     texts.push_back(f.deadTextCentred);
+    EXPECT_FALSE(f.systemLineShown) << "the death takes the system lines away; frame " << k;
     wantPiles.push_back(k <= 31 ? Dimmed(0x7C00, k) : 0x7C00);
     wantFigures.push_back(k <= 31 ? Dimmed(before.figure, k) : before.figure);
     wantTexts.push_back(k >= 15);
