@@ -22,6 +22,7 @@
 #include "graphics/hues.h"
 #include "graphics/palette.h"
 #include "graphics/unicode_fonts.h"
+#include "gump/effect_sequence.h"
 #include "gump/gump_manager.h"
 #include "l10n/language.h"
 #include "login/hardware_survey.h"
@@ -111,6 +112,8 @@ void RunInitialisers() {
   LoadDefTables();
   RegisterTeardown("FreeDefTables", FreeDefTables);
   InitGumpSystem();
+  // After every window (effects included) is gone, the sequences that waited on them are freed.
+  RegisterTeardown("FreeEffectSequences", FreeEffectSequences);
   RegisterTeardown("ShutdownGumpSystem", ShutdownGumpSystem);
   RegisterTeardown("DestroyMainMenu", DestroyMainMenu);
   g_cursorTimerId = 0;

@@ -298,14 +298,18 @@ void GenericGump::Blocks::reserve(size_t bytes) {
     if (m_mapped.data) {
       m_data = reinterpret_cast<std::byte*>(m_mapped.data);
       m_size = m_mapped.size;
-      // A mapped region costs its pages as they are first touched, and elements are made one after
-      // the other: the part handed out is what it holds (see allocate).
+      // A region of its own, mapped or not, costs its pages as they are first touched (nothing
+      // writes to it before its elements), and elements are made one after the other: the part
+      // handed out is what it holds (see allocate), the same in every build.
       return;
     }
     m_heap = std::make_unique_for_overwrite<std::byte[]>(bytes);
     m_size = bytes;
+    m_data = m_heap.get();
+    return;
   }
   m_data = m_heap.get();
+  // A small region may come back from a window gone, its pages touched already: charged whole.
   m_charge.settle(m_size);
 }
 
@@ -313,9 +317,11 @@ void* GenericGump::Blocks::allocate(size_t size, size_t align) {
   const size_t at = (m_used + align - 1) / align * align;
   if (!m_data || at > m_size || size > m_size - at) return nullptr;
   m_used = at + size;
-  // A mapped region is charged for the pages touched so far.
+  // A region of its own is charged for the pages touched so far (in the steps the system may back it
+  // with, at most its size).
   constexpr size_t kHugePage = size_t{2} << 20;
-  if (m_mapped.data && m_used > m_charge.charged()) m_charge.settle(std::min(m_size, (m_used + kHugePage - 1) / kHugePage * kHugePage));
+  if (m_size > kSmallRegion && m_used > m_charge.charged())
+    m_charge.settle(std::min(m_size, (m_used + kHugePage - 1) / kHugePage * kHugePage));
   return m_data + at;
 }
 

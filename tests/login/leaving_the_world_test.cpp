@@ -20,6 +20,7 @@
 #include "platform/dialog.h"
 #include "settings/client_core.h"
 #include "settings/options.h"
+#include "shell/frame.h"
 #include "shell/main_window.h"
 #include "platform/keys.h"
 #include "platform/window.h"
@@ -27,6 +28,7 @@
 #include "support/loopback_server.h"
 #include "support/net_client.h"
 #include "support/world_model.h"
+#include "support/screen_text.h"
 #include "support/messaging_server.h"
 #include "support/message_writer.h"
 #include "support/world_extras.h"
@@ -544,6 +546,36 @@ TEST_F(LeavingTheWorldTest, TextsKeptForARemovedObjectDoNotComeBackInTheNextSess
   testsupport::PlacePlayer(kPlayerX, kPlayerY, 0);
   deliver({stone});
   EXPECT_EQ(textsOverStone(), 0) << "a text of the last session over the next one's object";
+}
+
+// A death whose fade the log-out cut short: the next session's speech shows at once, and the fade
+// goes no further over the main menu: no "You are dead." there, no death choice to the next
+// session's server.
+TEST_F(LeavingTheWorldTest, ADeathFadeCutShortByTheLogOutEndsWithTheWorld) {
+  testsupport::PresentedScreen screen;
+  std::vector<Bytes> sent;
+  SetGameMessageSink([&sent](std::span<const uint8_t> m) { sent.emplace_back(m.begin(), m.end()); });
+  placePlayer();
+  deliver({{0x2C, 0x00}});
+  for (int frame = 0; frame < 5; ++frame) RenderFrame();  // a sixth of the way to black
+  logOut();
+  enter();
+  sent.clear();
+  constexpr uint16_t kHue = 0x3B2;
+  deliver({testsupport::AsciiSpeech(0xFFFFFFFF, 0, 0, kHue, 3, "System", "Welcome back")});
+  RenderFrame();
+  EXPECT_TRUE(screen.showsWhole(testsupport::AsciiTextPicture(3, kHue, "Welcome back"), Rect{0, 400, 180, 480}))
+      << "the next session's first line, at the bottom left";
+  auto shown = [&screen] {
+    std::vector<uint16_t> pixels;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) pixels.push_back(screen.at(x, y));
+    return pixels;
+  };
+  const std::vector<uint16_t> first = shown();
+  for (int frame = 0; frame < 40; ++frame) RenderFrame();
+  EXPECT_TRUE(first == shown()) << "the screen changed over the frames after the log-out";
+  for (const Bytes& m : sent) EXPECT_NE(m[0], 0x2C) << "a death choice went to the next session's server";
 }
 
 }  // namespace

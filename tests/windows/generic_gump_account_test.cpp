@@ -3,6 +3,7 @@
 // nothing much but their number. The windows that open show whole; past the bound the next ones do
 // not open (the screen shows none of them); a window open that grows past it as the player drags it
 // into view closes; and the process's resident memory grows by no more than the bound and a margin.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,9 @@ class ServerWindowsAccountTest : public GenericGumpTest {
 
 // Windows that each keep a screen's picture (a frame, or a tiled picture, over the whole screen),
 // each a pixel further right and down: the first open until the next would pass the bound, and those
-// open show their frame and their mark whole; none after shows.
+// open show their frame and their mark whole. Each shows a row and a column less of itself than the
+// one before, so near the bound one refused may leave room for a later, smaller one: what opens is
+// the first ones, and past them only what the room left takes.
 TEST_F(ServerWindowsAccountTest, WindowsOfAScreensPictureOpenOnlyWithinTheBound) {
   const std::vector<std::string> layouts = {"{resizepic 0 0 300 640 480}", "{gumppictiled 0 0 640 480 100}"};
   constexpr int kWindows = 150;
@@ -91,9 +94,11 @@ TEST_F(ServerWindowsAccountTest, WindowsOfAScreensPictureOpenOnlyWithinTheBound)
     const int opened = Count(shown);
     EXPECT_GE(opened, 20) << "many open";
     EXPECT_LT(opened, kWindows) << "not every one";
-    for (int i = 0; i < opened; ++i) EXPECT_TRUE(shown[static_cast<size_t>(i)]) << i;
+    const int first = static_cast<int>(std::find(shown.begin(), shown.end(), false) - shown.begin());
+    EXPECT_GE(first, 20) << "the first ones open";
+    EXPECT_LE(opened - first, 2) << "past the first refused, only what the room left takes";
     // The last one open shows whole: its picture runs to the screen's edges.
-    const int last = opened - 1;
+    const int last = static_cast<int>(shown.rend() - std::find(shown.rbegin(), shown.rend(), true)) - 1;
     EXPECT_NE(pixel(639, 479), 0);
     EXPECT_NE(pixel(last + 1, 479), 0);
     expectResidentWithinTheBound();
