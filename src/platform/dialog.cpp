@@ -21,6 +21,17 @@ Uint32 SdlFlags(BoxIcon icon) {
   }
 }
 
+// The box on the display. Its own connection to the display, made for the box alone, now and then
+// fails on a busy machine: the box is asked for twice more, a quarter of a second apart, before its
+// text goes to the error output, the one place left where the player can still read why.
+bool ShownOnTheDisplay(const std::string& text, const std::string& caption, BoxIcon icon) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (attempt > 0) SDL_Delay(250);
+    if (SDL_ShowSimpleMessageBox(SdlFlags(icon), caption.c_str(), text.c_str(), nullptr) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool IsHeadless() {
@@ -44,7 +55,7 @@ void ShowMessageBox(const std::string& text, const std::string& caption, BoxIcon
       return;
     }
   }
-  if (IsHeadless() || SDL_ShowSimpleMessageBox(SdlFlags(icon), caption.c_str(), text.c_str(), nullptr) != 0) {
+  if (IsHeadless() || !ShownOnTheDisplay(text, caption, icon)) {
     std::fprintf(stderr, "[box] %s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ", text.c_str());
     std::fflush(stderr);
   }

@@ -197,7 +197,7 @@ TEST_F(PopupHelpHoverTest, TheHandActsThroughTheHelpBoxOnWhatItCovers) {
          tick(33);
          button(Msg::LButtonUp, kWindowX + 30, kWindowY + 40);
        },
-       [this] {
+       [] {
          // Its picture now stands around the point the hand let go.
          EXPECT_EQ(windowInkIn(Rect{kWindowX + 20, kWindowY + 30, kWindowX + 40, kWindowY + 50}), 20 * 20);
        }},
@@ -207,7 +207,7 @@ TEST_F(PopupHelpHoverTest, TheHandActsThroughTheHelpBoxOnWhatItCovers) {
          button(Msg::RButtonUp, kWindowX, kWindowY);
          tick(33);
        },
-       [this] { EXPECT_EQ(windowInkIn(Rect{kWindowX - 10, kWindowY - 10, kWindowX + 10, kWindowY + 10}), 0); }},
+       [] { EXPECT_EQ(windowInkIn(Rect{kWindowX - 10, kWindowY - 10, kWindowX + 10, kWindowY + 10}), 0); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

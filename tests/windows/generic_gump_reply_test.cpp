@@ -743,7 +743,9 @@ TEST_F(GenericReplyTest, AServerWindowOpensClearOfTheMenuBarAndItsTopButtonAnswe
       redraw();
       // The button's grey face (20 x 10) where the window shows it, nothing of it above.
       EXPECT_EQ(pixel(c.x + 10, c.shownY + 5), kGrey);
-      if (c.shownY != c.y) EXPECT_NE(pixel(c.x + 10, c.y + 5), kGrey);
+      if (c.shownY != c.y) {
+        EXPECT_NE(pixel(c.x + 10, c.y + 5), kGrey);
+      }
       click(c.x + 10, c.shownY + 5);
       ASSERT_EQ(sent.size(), 1u);
       EXPECT_EQ(Bytes(sent[0].begin() + 11, sent[0].begin() + 15), (Bytes{0, 0, 0, 3})) << "the button's id";
