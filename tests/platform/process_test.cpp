@@ -39,7 +39,9 @@ TEST(PromptWakeups, AThreadGetsShortTurnsAndKeepsItsPriority) {
     bool lowered;
     int nice;
   };
-  for (const Case c : {Case{false, 0}, Case{true, 19}}) {
+  // Unlowered, the thread keeps the priority the process runs at (a run under `nice` starts lower).
+  const int own = ThreadNice();
+  for (const Case c : {Case{false, own}, Case{true, 19}}) {
     int nice = -100;
     long before = 0, after = 0;
     std::thread thread([&] {
