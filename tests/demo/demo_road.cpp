@@ -1526,6 +1526,9 @@ void AddWindowSteps(std::vector<Step>& steps, const std::string& name, std::func
 WorldScenes::WorldScenes(testsupport::LoginFlowServer& server) {
   server.worldExtras = &extras;
   server.vendorTrade = &vendor;
+  server.carriedItems = &carried;
+  extras.items = &carried;
+  vendor.tradeWith(carried);
   server.chatServer = &chat;
   skillsAndTips.answerTips = true;
   server.skillsAndTips = &skillsAndTips;

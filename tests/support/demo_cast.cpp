@@ -124,4 +124,18 @@ std::vector<PropertyLine> DemoProperties(uint32_t serial) {
   return item != nullptr ? item->lines : std::vector<PropertyLine>{};
 }
 
+std::vector<PropertyLine> DemoProperties(uint32_t serial, uint16_t amount) {
+  std::vector<PropertyLine> lines = DemoProperties(serial);
+  for (PropertyLine& line : lines) {
+    if (line.cliloc != kAmountAndName) continue;
+    // The stacks of the demo are pearls: one "black pearl", more "black pearls".
+    std::u16string name = line.argument.substr(line.argument.find(u'\t') + 1);
+    if (name.ends_with(u's')) name.pop_back();
+    const std::string count = std::to_string(amount);
+    line.argument = std::u16string(count.begin(), count.end()) + u'\t' + name + (amount == 1 ? u"" : u"s");
+  }
+  return lines;
+}
+
+
 }  // namespace testsupport

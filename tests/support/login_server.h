@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/carried_items.h"
 #include "support/chat_messages.h"
 #include "support/loopback_server.h"
 #include "support/generic_panel.h"
@@ -109,6 +110,9 @@ class LoginFlowServer {
   HelpAndProfiles* helpAndProfiles = nullptr;
   // The vendor and the trading partner beside the player (kz-testserver), or none.
   VendorTrade* vendorTrade = nullptr;
+  // The things the player carries about: lifts, drops, equips and the containers' uses answered
+  // (kz-testserver), or none. It learns where everything is from what the server sends.
+  CarriedItems* carriedItems = nullptr;
   // The chat's conference server (kz-testserver), or none.
   ChatServer* chatServer = nullptr;
   // The skills request, skill locks and tip requests answered (kz-testserver), or none.
