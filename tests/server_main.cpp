@@ -26,7 +26,8 @@
 // list, and offers are logged and answered; an item dropped on the character north-west of the player
 // opens a trade, and its accept or cancel is logged and answered. Every lift, drop and equip is
 // answered as a game server does: taken where the player puts it (a like pile grows), or refused
-// (0x27) with the reason, the thing back where it was.
+// (0x27) with the reason, the thing back where it was; Evander's corpse opens on a use within reach.
+// War mode (0x72) is granted and an attack (0x05) makes its mobile the combatant (0xAA).
 // "--ping-echo" sends back every probe of the server list's round-trip measure on 127.0.0.1:12000.
 // The chat opens on the client's request (0xB5): the conference "Lobby" with its users; each line
 // the client sends (0xB3) is logged and echoed back as the player's conference line. "--gm" sends the
@@ -175,6 +176,7 @@ int main(int argc, char** argv) {
   server.weatherAfterEntry = weather;
   server.storedSettings = storedSettings;
   extras.propertyLists = !labels;
+  mobiles.announceLists = !labels;
   if (!server.listening()) {
     std::fprintf(stderr, "kz-testserver: cannot listen on 127.0.0.1:%ld\n", port);
     return 1;

@@ -128,6 +128,8 @@ class LoginFlowServer {
   // (kz-testserver --tour), or none.
   ServerTour* tour = nullptr;
 
+  // War mode (0x72) is granted: the state and the fighting style come back as asked. An attack (0x05)
+  // makes its mobile the player's combatant (0xAA), which peace clears (0xAA 0). Each is logged.
   // The walk: each walk request 0x02 is answered with 0x22 (sequence, notoriety 1) and moves the
   // player's cell kept here (a request in a new direction only turns it); the request numbered
   // rejectWalkRequest (counting from 1) is answered with 0x21 and the kept position instead. While
@@ -152,6 +154,7 @@ class LoginFlowServer {
   void sendSounds();
   std::vector<Bytes> m_heldAcks;
   bool m_raining = false;
+  uint32_t m_combatant = 0;
 
   LoopbackServer m_login;
   LoopbackServer m_game;
