@@ -23,8 +23,9 @@ std::vector<uint32_t> DemoMobiles();
 // "something" for a serial the demo does not place.
 std::string DemoLabel(uint32_t serial);
 // An object's property list: the name line first (a mobile's name, an item's name with its amount
-// for a stack), then a line or two that fit the item. Empty for a serial the demo does not place,
-// so that the client falls back to the item's own name from the data set.
+// for a stack), then a line or two that fit the item (a mobile's says what it does in the scene).
+// Empty for a serial the demo does not place, so that the client falls back to the item's own name
+// from the data set.
 std::vector<PropertyLine> DemoProperties(uint32_t serial);
 // The same for a stack that holds `amount` now (its name line counts them).
 std::vector<PropertyLine> DemoProperties(uint32_t serial, uint16_t amount);
