@@ -1,6 +1,7 @@
 #include "support/carried_items.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "datagen/scene_graphics.h"
@@ -72,19 +73,16 @@ void DropSpot(uint32_t container, const std::vector<CarriedItems::Thing>& there,
     }
 }
 
-// A line at the bottom of the player's view (a label of no object).
-Bytes SystemLine(const std::string& text) { return AsciiSpeech(0xFFFFFFFF, 0xFFFF, 6, 0x03B2, 3, "System", text); }
-
 // What a mobile says, or the line the view shows, when a thing dropped on it is not taken: the
 // vendor buys through his list; the people keep nothing they are handed; the beasts have no use
 // for it.
 Bytes DropRefusedBy(uint32_t mobile) {
   const std::string name = DemoMobileName(mobile);
-  if (name.empty()) return SystemLine("You cannot put that there.");
+  if (name.empty()) return SystemLineMessage("You cannot put that there.");
   if (mobile == M::kMonster || mobile == M::kAnimal) {
     std::string said = name + " has no use for that.";
     said[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(said[0])));
-    return SystemLine(said);
+    return SystemLineMessage(said);
   }
   const std::string said =
       mobile == VendorTrade::kVendor ? "I buy only what you offer me on my sell list." : "Thank you, but keep it.";
@@ -384,7 +382,7 @@ std::vector<Bytes> CarriedItems::drop(const Bytes& m, std::string& log, int play
   if (into < 0x40000000u) return refuse(kRefusedInWords, DropRefusedBy(into), "a mobile that takes nothing");
   if (m_containers.count(into) != 0) {
     if (into == M::kCorpse)
-      return refuse(kRefusedInWords, SystemLine("Leave the dead what is theirs."), "the corpse takes nothing");
+      return refuse(kRefusedInWords, SystemLineMessage("Leave the dead what is theirs."), "the corpse takes nothing");
     const Thing* box = find(into);
     if (box != nullptr && !inReach(*box, playerX, playerY)) return refuse(1, std::nullopt, "the container is out of reach");
     uint16_t px = x, py = y;
@@ -394,9 +392,9 @@ std::vector<Bytes> CarriedItems::drop(const Bytes& m, std::string& log, int play
   }
   Thing* pile = findThing(into);
   if (pile == nullptr || pile->place == Place::Hand)
-    return refuse(kRefusedInWords, SystemLine("You cannot put that there."), "no such place");
+    return refuse(kRefusedInWords, SystemLineMessage("You cannot put that there."), "no such place");
   if (pile->graphic != held->graphic || pile->hue != held->hue || !Stackable(pile->graphic))
-    return refuse(kRefusedInWords, SystemLine("That does not go with it."), "not a like pile");
+    return refuse(kRefusedInWords, SystemLineMessage("That does not go with it."), "not a like pile");
   if (!inReach(*pile, playerX, playerY)) return refuse(1, std::nullopt, "the pile is out of reach");
   return stack(*pile, log);
 }
@@ -416,10 +414,10 @@ std::vector<Bytes> CarriedItems::equip(const Bytes& m, std::string& log) {
   if (wearer != S::kPlayer) return refuse(DropRefusedBy(wearer), "another's figure");
   const datagen::TileDataItemEntry* tile = CarriedTile(held->graphic);
   if (tile == nullptr || !(tile->flags & kTileWearableFlag) || tile->quality != layer)
-    return refuse(SystemLine("You cannot wear that there."), "not worn there");
+    return refuse(SystemLineMessage("You cannot wear that there."), "not worn there");
   for (const auto& [s, t] : m_things)
     if (t.place == Place::Worn && t.holder == S::kPlayer && t.layer == layer)
-      return refuse(SystemLine("You already wear something there."), "the layer is taken");
+      return refuse(SystemLineMessage("You already wear something there."), "the layer is taken");
   held->place = Place::Worn, held->holder = S::kPlayer, held->layer = layer;
   m_held = 0;
   log += Hex(serial) + " worn on layer " + std::to_string(layer) + " (0x2E)\n";
@@ -437,7 +435,7 @@ std::vector<Bytes> CarriedItems::open(uint32_t container, std::string& log, int 
   if (container != S::kBackpack && box == nullptr) return {};
   if (container != S::kBackpack && !inReach(*box, playerX, playerY)) {
     log += std::string(name) + " out of reach: \"That is too far away.\"\n";
-    return {SystemLine("That is too far away.")};
+    return {SystemLineMessage("That is too far away.")};
   }
   const uint16_t art =
       container == S::kChest ? WorldExtras::kChestGump : container == S::kBackpack ? WorldExtras::kBackpackGump : kCorpseGump;

@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "support/bytes.h"
-#include "support/carried_items.h"
 
 namespace testsupport {
+
+class CarriedItems;
 
 class VendorTrade {
  public:

@@ -19,10 +19,11 @@
 
 #include "datagen/scene_graphics.h"
 #include "support/bytes.h"
-#include "support/carried_items.h"
 #include "support/demo_cast.h"
 
 namespace testsupport {
+
+class CarriedItems;
 
 class WorldExtras {
  public:
