@@ -293,6 +293,8 @@ std::vector<Bytes> CarriedItems::lift(const Bytes& m, std::string& log, int play
   if (!inReach(*thing, playerX, playerY)) return refuse(1, "out of reach");
   std::vector<Bytes> out;
   m_origin = {thing->place, thing->x, thing->y, thing->z, thing->holder, thing->layer};
+  // A container counts what it holds in its list.
+  if (thing->place == Place::Inside) recount(thing->holder, out);
   if (amount > 0 && amount < thing->amount && Stackable(thing->graphic)) {
     // The rest stays where the pile lay, a pile of its own.
     Thing rest = *thing;
@@ -320,6 +322,7 @@ std::vector<Bytes> CarriedItems::refuseHeld(uint8_t reason, std::optional<Bytes>
   if (Thing* t = findThing(m_held)) {
     t->place = m_origin.place, t->x = m_origin.x, t->y = m_origin.y, t->z = m_origin.z;
     t->holder = m_origin.holder, t->layer = m_origin.layer;
+    if (t->place == Place::Inside) recount(t->holder, out);
   }
   m_held = 0;
   if (words) out.push_back(*words);
@@ -334,11 +337,15 @@ std::vector<Bytes> CarriedItems::putHeldInto(uint32_t container, uint16_t x, uin
   m_order.push_back(t->serial);
   m_held = 0;
   std::vector<Bytes> out{placed(*t), {0x29}, PropertyRevisionMessage(t->serial, t->revision)};
-  if (Thing* box = findThing(container)) {
+  recount(container, out);
+  return out;
+}
+
+void CarriedItems::recount(uint32_t container, std::vector<Bytes>& out) {
+  if (Thing* box = findThing(container); box != nullptr && m_containers.count(container) != 0) {
     ++box->revision;
     out.push_back(PropertyRevisionMessage(box->serial, box->revision));
   }
-  return out;
 }
 
 std::vector<Bytes> CarriedItems::putHeldIntoFreeSpot(uint32_t container) {

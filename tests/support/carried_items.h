@@ -108,6 +108,8 @@ class CarriedItems {
   std::vector<Bytes> equip(const Bytes& m, std::string& log);
   std::vector<Bytes> open(uint32_t container, std::string& log, int playerX, int playerY);
   std::vector<Bytes> stack(Thing& pile, std::string& log);
+  // What a container holds changed: its list's new revision is announced.
+  void recount(uint32_t container, std::vector<Bytes>& out);
 
   std::map<uint32_t, Thing> m_things;
   std::vector<uint32_t> m_order;  // serials in the order they came, for a container's contents
