@@ -138,6 +138,36 @@ Gump* PropertyPopup() {
   return g && g->active && !g->minimized ? g : nullptr;
 }
 
+// The hand at Evander's corpse, across his deaths: where the corpse lies, and its window, opened by
+// a double click on each corpse that has none; while no corpse lies there, the hand waits on the
+// player's own figure.
+struct CorpseHand {
+  bool clicked = false, parked = false;
+  // Whether a corpse lies where the player sees it, and a point on it.
+  bool lying(int& x, int& y) {
+    if (FindItemBySerial(M::kCorpse) && PointOn(M::kCorpse, x, y)) {
+      parked = false;
+      return true;
+    }
+    clicked = false;
+    if (!parked && PointOn(S::kPlayer, x, y)) {
+      MoveTo(x, y);
+      parked = true;
+    }
+    return false;
+  }
+  // The corpse's window, or null (then it is being opened).
+  Gump* open() {
+    if (Gump* window = ContainerWindow(M::kCorpse)) return window;
+    int x = 0, y = 0;
+    if (lying(x, y) && !clicked) {
+      DoubleClick(x, y);
+      clicked = true;
+    }
+    return nullptr;
+  }
+};
+
 TEST(DemoFightTest, WarModeHeldAndToggledAnAttackAnsweredAndTheCorpseOpened) {
   testsupport::LoginFlowServer server;
   WorldScenes scenes(server);
@@ -224,56 +254,61 @@ TEST(DemoFightTest, WarModeHeldAndToggledAnAttackAnsweredAndTheCorpseOpened) {
                    },
                    nullptr});
   // His corpse, once he has fallen: a double click opens it, and his shirt and helm are seen in its
-  // window.
-  auto clicked = std::make_shared<bool>(false);
-  steps.push_back({"Evander's corpse opened",
-                   [clicked] { *clicked = false; },
-                   [clicked] {
-                     Gump* window = ContainerWindow(M::kCorpse);
+  // window. The corpse lies a while and he stands up again: while no corpse lies there, the hand
+  // waits on the player's own figure (where nothing pops up over the place), and the next corpse is
+  // opened anew.
+  auto corpse = std::make_shared<CorpseHand>();
+  steps.push_back({"Evander's corpse opened", nullptr,
+                   [corpse] {
+                     Gump* window = corpse->open();
                      int x = 0, y = 0;
-                     if (!window) {
-                       // A corpse that went before it opened: the next one is double-clicked.
-                       if (!FindItemBySerial(M::kCorpse)) *clicked = false;
-                       if (!*clicked && FindItemBySerial(M::kCorpse) && PointOn(M::kCorpse, x, y)) {
-                         DoubleClick(x, y);
-                         *clicked = true;
-                       }
-                       return false;
-                     }
-                     return PointOnContainerItem(window, M::kDoomedShirt, x, y) && PointOnContainerItem(window, M::kDoomedHelm, x, y);
+                     return window && PointOnContainerItem(window, M::kDoomedShirt, x, y) &&
+                            PointOnContainerItem(window, M::kDoomedHelm, x, y);
                    },
                    [] { return ContainerWindow(M::kCorpse); }});
   // What lies in the corpse is his: the lift of the shirt is refused, the reason at the bottom of
   // the view and the shirt back in its place.
   static const std::string kNotYours = "That item does not belong to you.  You'll have to steal it.";
-  auto shirtAt = std::make_shared<std::pair<int, int>>(0, 0);
-  steps.push_back({"Evander's shirt lifted",
-                   [mark, shirtAt] {
-                     *mark = HeardCount();
+  auto pressed = std::make_shared<std::pair<int, int>>(-1, -1);
+  steps.push_back({"Evander's shirt lifted", nullptr,
+                   [corpse, pressed] {
+                     if (SystemLineSaying(kNotYours)) return true;
+                     Gump* window = corpse->open();
                      int x = 0, y = 0;
-                     if (!PointOnContainerItem(ContainerWindow(M::kCorpse), M::kDoomedShirt, x, y)) return;
-                     *shirtAt = {x, y};
-                     Press(x, y);
-                     MoveTo(x + 10, y + 10);
+                     if (!window) {
+                       *pressed = {-1, -1};
+                     } else if (pressed->first < 0 && PointOnContainerItem(window, M::kDoomedShirt, x, y)) {
+                       *pressed = {x, y};
+                       Press(x, y);
+                       MoveTo(x + 10, y + 10);
+                     }
+                     return false;
                    },
-                   [] { return SystemLineSaying(kNotYours) != nullptr; }, [] { return static_cast<Gump*>(SystemLineSaying(kNotYours)); }});
+                   [] { return static_cast<Gump*>(SystemLineSaying(kNotYours)); }});
   steps.push_back({"Evander's shirt kept",
-                   [faults, shirtAt] {
-                     Release(shirtAt->first + 10, shirtAt->second + 10);
+                   [faults, pressed] {
+                     Release(PointerX(), PointerY());
                      const std::string read = TextShownIn(SystemLineSaying(kNotYours));
                      if (Compact(read) != Compact(kNotYours)) faults->push_back("the refusal reads \"" + read + "\"");
                    },
-                   [] {
+                   [corpse] {
                      int x = 0, y = 0;
-                     return PointOnContainerItem(ContainerWindow(M::kCorpse), M::kDoomedShirt, x, y);
+                     return PointOnContainerItem(corpse->open(), M::kDoomedShirt, x, y);
                    },
                    [] { return ContainerWindow(M::kCorpse); }});
-  // Resting on the corpse shows its property popup, which names him.
-  steps.push_back({"Evander's corpse named",
-                   nullptr,
+  // The window closed by a right click (it stands over where the corpse lies), then resting on the
+  // corpse shows its property popup, which names him.
+  steps.push_back({"Evander's corpse closed",
                    [] {
                      int x = 0, y = 0;
-                     if (!FindItemBySerial(M::kCorpse) || !PointOn(M::kCorpse, x, y)) return false;
+                     CentreOf(ContainerWindow(M::kCorpse), x, y);
+                     RightClick(x, y);
+                   },
+                   [] { return ContainerWindow(M::kCorpse) == nullptr; }, nullptr});
+  steps.push_back({"Evander's corpse named", nullptr,
+                   [corpse] {
+                     int x = 0, y = 0;
+                     if (!corpse->lying(x, y)) return false;
                      if (PointerX() != x || PointerY() != y) MoveTo(x, y);
                      const std::string read = PropertyPopup() ? TextShownIn(PropertyPopup()) : std::string();
                      return Compact(read).find("theremainsofevander") != std::string::npos;
