@@ -13,14 +13,17 @@
 
 #include "base/tick.h"
 #include "demo/demo_road.h"
+#include "gump/button_gump.h"
 #include "gump/gump.h"
 #include "settings/options.h"
 #include "support/demo_cast.h"
 #include "support/login_server.h"
 #include "support/mobile_scene.h"
 #include "support/world_messages.h"
+#include "text/popup_help.h"
 #include "view/picking.h"
 #include "windows/item_prop_gump.h"
+#include "windows/menu_bar.h"
 #include "windows/options_gump.h"
 #include "world/object_manager.h"
 
@@ -112,12 +115,23 @@ void AddMobileSteps(std::vector<Step>& steps, const std::string& mode, bool clic
                          RightClick(x, y);
                          return false;
                        }
+                       // The help box of what the pointer rests on stands over it: the hand moves off
+                       // the box (which closes), as a player's does, and comes back.
+                       if (Gump* box = g_popupHelpGump.get()) {
+                         int bx = 0, by = 0;
+                         GetGumpAbsolutePosition(box, bx, by);
+                         MoveTo(std::max(bx - 12, 0), by + box->height / 2);
+                         aim->x = -1;
+                         return false;
+                       }
                        // Aimed again once the mobile no longer stands under the pointer, or when the
-                       // popup has not come a while after the last aim.
+                       // popup has not come a while after the last aim; a click not so soon after the
+                       // last that the two make a double click.
                        WorldObject* under = aim->x >= 0 ? FindObjectAtScreenPoint(aim->x, aim->y) : nullptr;
-                       const bool stale = g_getTickCount() - aim->since > 3000;
+                       const uint32_t since = g_getTickCount() - aim->since;
+                       const bool stale = since > 3000;
                        int x = 0, y = 0;
-                       if ((!under || under->serial != serial || stale) && PointOn(serial, x, y)) {
+                       if ((!under || under->serial != serial || stale) && (!click || since > 1500) && PointOn(serial, x, y)) {
                          *aim = {x, y, g_getTickCount()};
                          MoveTo(x, y);
                          if (click) Click(x, y);
@@ -152,7 +166,15 @@ TEST(DemoPopupsTest, EachMobilesPopupReadsItsNameAndWhatItDoesInEveryMode) {
   std::vector<Step> steps;
   AddFrontEndSteps(steps);
   AddMobileSteps(steps, "Follow Mouse", false);
-  AddPaperdollSteps(steps);
+  // The paperdoll (the default layout keeps it open): its options button opens the options window.
+  AddTypedWindowSteps(
+      steps, "the paperdoll", "paperdoll gump",
+      [] {
+        int x = 0, y = 0;
+        CentreOf(g_menuBar->buttons[1], x, y);
+        Click(x, y);
+      },
+      false);
   for (const char* mode : {"Always Up", "At Icon"}) {
     AddModeSteps(steps, mode);
     AddMobileSteps(steps, mode, false);
