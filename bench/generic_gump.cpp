@@ -8,9 +8,11 @@
 // (in this process and as the first thing a fresh process does), and a click on stacked page buttons
 // switching pages over stacked HTML areas; a key typed into stacked texts and entries; many large
 // windows open at once (the gump under a point, a frame, the server's close and the death screen's);
-// a frame drawn over some of the hostile windows. And see-through HTML areas naming one line of
-// 65,535 characters of words (20, 60, 60 with an entry behind, 1,900 places): arriving, drawn, and
-// dragged into view, in this process and in fresh ones. Pictures and fonts are the data set's.
+// a frame drawn over some of the hostile windows; texts far larger than the screen, entries of
+// distinct long lines and cropped texts of a long line arriving. And see-through HTML areas naming one
+// line of 65,535 characters of words (20, 60, 60 with an entry behind, 1,900 places, 20 at distinct
+// widths) or distinct lines: arriving, drawn, and dragged into view, in this process and in fresh
+// ones. Pictures and fonts are the data set's.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -261,6 +263,13 @@ std::u16string Filled(const std::u16string& piece, size_t length, std::u16string
   return text;
 }
 
+// Line `index` of a set of distinct lines of `length` characters: its number first, then words.
+std::u16string DistinctLine(int index, size_t length) {
+  std::u16string text = u"Line ";
+  for (char c : std::to_string(index)) text += static_cast<char16_t>(c);
+  return Filled(u" with words of its own", length, text + u":");
+}
+
 // A hostile message is made the first time a case asks for it: a case in a fresh process (each run of
 // BM_HostileFirstArrival) makes only its own, not the megabytes of layout of all of them.
 struct Hostile {
@@ -465,6 +474,38 @@ const std::vector<Hostile>& HostileMessages() {
                      }
                      return CompressedGump(tiles, {});
                    }});
+    // Texts far larger than the screen: 32 entries of 1000 + 8i x 1400 pixels naming one line of
+    // 30,000 characters (each width wraps the line its own way), and the same 32 alike (1,000 wide).
+    for (const bool alike : {false, true}) {
+      all.push_back({alike ? "0xDD 32 entries alike of 1000x1400, a 30,000-character line"
+                           : "0xDD 32 entries 1000+8i x 1400, a 30,000-character line",
+                     [alike] {
+                       std::string entries;
+                       for (int i = 0; i < 32; ++i) {
+                         entries += "{textentry 0 0 " + std::to_string(alike ? 1000 : 1000 + 8 * i) + " 1400 0 " +
+                                    std::to_string(i) + " 0}";
+                       }
+                       return CompressedGump(entries, {Filled(u"words of a long line ", 30000)});
+                     }});
+    }
+    // Forty window-sized entries of as many distinct lines of 3,000 characters.
+    all.push_back({"0xDD 40 entries of distinct 3,000-character lines", [] {
+                     std::string entries;
+                     std::vector<std::u16string> lines;
+                     for (int i = 0; i < 40; ++i) {
+                       entries += "{textentry 0 0 600 400 0 " + std::to_string(i) + " " + std::to_string(i) + "}";
+                       lines.push_back(DistinctLine(i, 3000));
+                     }
+                     return CompressedGump(entries, lines);
+                   }});
+    // Nine cropped texts one under the other, of widths 580 + i, naming one line of 60,000 characters.
+    all.push_back({"0xDD 9 cropped texts of a 60,000-character line", [] {
+                     std::string texts;
+                     for (int i = 0; i < 9; ++i) {
+                       texts += "{croppedtext 0 " + std::to_string(20 * i) + " " + std::to_string(580 + i) + " 18 0 1}";
+                     }
+                     return CompressedGump(texts, {u"Title", Filled(u"words of a long line ", 60000)});
+                   }});
     return all;
   }();
   return messages;
@@ -523,7 +564,7 @@ void BM_HostileMessage(benchmark::State& state) {
   state.SetLabel(hostile.name);
   TimeArrivals(state, hostile.message());
 }
-BENCHMARK(BM_HostileMessage)->DenseRange(0, 35)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileMessage)->DenseRange(0, 39)->Unit(benchmark::kMillisecond);
 
 // The first arrival of each hostile message in a fresh process, where nothing is warm (no art, font
 // or heap of an earlier message): "first ms" is the first fresh process's thread CPU time, "best ms"
@@ -540,7 +581,7 @@ void BM_HostileFirstArrival(benchmark::State& state) {
       },
       [&] { (work[0] == 0xB0 ? HandleGenericGump : HandleCompressedGump)(work.data()); });
 }
-BENCHMARK(BM_HostileFirstArrival)->DenseRange(0, 35)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileFirstArrival)->DenseRange(0, 39)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The window a message opens, clicked at one point for each run: a press and a release.
 void ClickEachRun(benchmark::State& state, Message work, int x, int y) {
@@ -675,6 +716,119 @@ BENCHMARK(BM_ManyLargeWindows)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
+// All a server's windows hold: many windows of one small message each, sent until the server windows
+// hold their bound (or their number), each case a window that keeps a screen's picture, a tiled
+// picture as large, a small picture, or twenty see-through HTML areas of lines of their own. Each run
+// is a fresh process (first and best of the runs): the windows are opened in it, then one step is
+// measured: the arrival of one more (refused past the bound), the gump under a point outside them, a
+// frame of the gump layer, the whole screen redrawn, the server's close of them all (0xBF 0x04) and
+// the death screen's close (a reply from each, 0x2C). BM_ServerWindowsHeld opens them, measured:
+// "grown MB" is how much the process's resident memory grew with them all.
+struct WindowsCase {
+  const char* name;
+  int count;
+  std::function<Message(int)> message;
+};
+const std::vector<WindowsCase>& WindowsCases() {
+  static const std::vector<WindowsCase> cases = [] {
+    std::vector<WindowsCase> all;
+    all.push_back({"700 frames 800x600", 700, [](int) { return CompressedGump("{resizepic 0 0 9200 800 600}", {}); }});
+    all.push_back({"2000 tiled 640x480", 2000, [](int) { return CompressedGump("{gumppictiled 0 0 640 480 5000}", {}); }});
+    all.push_back({"8000 pictures", 8000, [](int) { return CompressedGump("{gumppic 0 0 5000}", {}); }});
+    all.push_back({"100 of 20 see-through areas of lines of their own", 100, [](int w) {
+                     std::string layout;
+                     std::vector<std::u16string> lines;
+                     for (int a = 0; a < 20; ++a) {
+                       layout += "{htmlgump " + std::to_string(a) + " " + std::to_string(a) + " 560 400 " +
+                                 std::to_string(a) + " 0 0}";
+                       lines.push_back(Filled(u"many words of a long text ", 2000,
+                                              u"window " + std::u16string(1, static_cast<char16_t>(u'A' + w % 26)) +
+                                                  u" area " + std::u16string(1, static_cast<char16_t>(u'a' + a))));
+                     }
+                     return CompressedGump(layout, lines);
+                   }});
+    return all;
+  }();
+  return cases;
+}
+
+enum class WindowsStep { Arrival, Hover, Frame, Redraw, Close, Death };
+
+// The screen and connection the steps need.
+void SetUpWindowsScreen() {
+  static Setup setup;
+  g_gameSocket = new CGameSock;
+  SetGameMessageSink([](std::span<const uint8_t>) {});
+  g_gameWindowSize = {800, 600};
+  RecreateBackBuffer();
+  SetPresenter(std::make_unique<platform::CapturePresenter>());
+  g_optDisableMenubar = 1;
+  g_optUseToolTips = 1;
+  UpdateCursorPosition(790, 590);
+  g_gumpLayerSuspended = false;
+}
+
+// The case's windows opened as the loop would handle their messages (each then freed what it let go at
+// the safe point).
+void OpenCaseWindows(const WindowsCase& c) {
+  const int count = std::getenv("KZ_BENCH_QUICK") ? 2 : c.count;
+  for (int i = 0; i < count; ++i) {
+    Message work = c.message(i);
+    HandleCompressedGump(work.data());
+    FreeDeadGumps();
+  }
+}
+
+void BM_ServerWindowsHeld(benchmark::State& state) {
+  const WindowsCase& c = WindowsCases()[static_cast<size_t>(state.range(0))];
+  state.SetLabel(c.name);
+  freshrun::FreshProcessCase(
+      state, "BM_ServerWindowsHeld/" + std::to_string(state.range(0)) + "/",
+      [&] {
+        SetUpWindowsScreen();
+        // The first message alone sets up what every window shares (arts, fonts, the layer's tables).
+        Message first = c.message(0);
+        HandleCompressedGump(first.data());
+        DestroyAllGumps();
+        FreeDeadGumps();
+      },
+      [&] { OpenCaseWindows(c); });
+}
+BENCHMARK(BM_ServerWindowsHeld)->DenseRange(0, 3)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ServerWindowsStep(benchmark::State& state) {
+  const WindowsCase& c = WindowsCases()[static_cast<size_t>(state.range(0))];
+  const auto step = static_cast<WindowsStep>(state.range(1));
+  static const char* const kSteps[] = {"arrival", "hover", "frame", "redraw", "close", "death"};
+  state.SetLabel(std::string(c.name) + ": " + kSteps[state.range(1)]);
+  Message next;
+  freshrun::FreshProcessCase(
+      state, "BM_ServerWindowsStep/" + std::to_string(state.range(0)) + "/" + std::to_string(state.range(1)) + "/",
+      [&] {
+        SetUpWindowsScreen();
+        OpenCaseWindows(c);
+        next = c.message(c.count);
+        // The frame shown before the step: a frame draws what changed since.
+        RedrawGumpLayerChanges(nullptr, 0);
+      },
+      [&] {
+        switch (step) {
+          case WindowsStep::Arrival: HandleCompressedGump(next.data()); break;
+          case WindowsStep::Hover: benchmark::DoNotOptimize(GumpUnderPoint(790, 590, nullptr, false)); break;
+          case WindowsStep::Frame: RedrawGumpLayerChanges(nullptr, 0); break;
+          case WindowsStep::Redraw: RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, true); break;
+          case WindowsStep::Close: CloseGenericGumpsOfType(0x555); break;
+          case WindowsStep::Death: CloseTransientGumps(); break;
+        }
+        FreeDeadGumps();
+      });
+}
+BENCHMARK(BM_ServerWindowsStep)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2, 3, 4, 5}})
+    ->Iterations(freshrun::Runs(3))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // One click on a stack of window-sized text entries (the ordinary window's click is BM_Relayout).
 void BM_StackedEntriesClick(benchmark::State& state) {
   static Setup setup;
@@ -754,16 +908,20 @@ BENCHMARK(BM_ClickSwitchingPagesOverHtmlAreas)->Unit(benchmark::kMillisecond);
 
 // See-through HTML areas naming one line of 65,535 characters of words: 20 and 60 areas of 560 x 400
 // over most of the screen (a message of about 600 bytes for 20), and the 60 with an entry behind them
-// naming the same line. Each case as the message arrives (in this process, and as the first thing a
-// fresh process does), and as a drag step that brings the window into view from the screen's corner:
-// the press on its corner, one move of the mouse, and the frame drawn after it.
+// naming the same line; and areas that differ: 20 of them naming as many distinct lines of 2,000
+// characters, and 20 naming the long line at widths 560 to 579. Each case as the message arrives (in
+// this process, and as the first thing a fresh process does), and as a drag step that brings the
+// window into view from the screen's corner: the press on its corner, one move of the mouse, and the
+// frame drawn after it.
 std::u16string WordsLine() { return Filled(u"many words of a long text ", 65535); }
 
-std::string SeeThroughAreas(int count) {
+// `count` areas of 560 x 400 a few pixels apart; area i names line `line(i)` and is `wider(i)` pixels
+// wider.
+std::string SeeThroughAreas(int count, int (*line)(int) = [](int) { return 0; }, int (*wider)(int) = [](int) { return 0; }) {
   std::string areas;
   for (int i = 0; i < count; ++i) {
-    areas += "{htmlgump " + std::to_string(i % 5 * 16) + " " + std::to_string(i / 5 % 4 * 12 + i / 20 * 5) +
-             " 560 400 0 0 0}";
+    areas += "{htmlgump " + std::to_string(i % 5 * 16) + " " + std::to_string(i / 5 % 4 * 12 + i / 20 * 5) + " " +
+             std::to_string(560 + wider(i)) + " 400 " + std::to_string(line(i)) + " 0 0}";
   }
   return areas;
 }
@@ -771,13 +929,14 @@ std::string SeeThroughAreas(int count) {
 struct SeeThroughCase {
   const char* name;
   std::string layout;
+  std::vector<std::u16string> lines;  // none: the long line alone
 };
 
 const std::vector<SeeThroughCase>& SeeThroughCases() {
   static const std::vector<SeeThroughCase> cases = {
-      {"20 see-through areas of a 64K-character line", SeeThroughAreas(20)},
-      {"60 see-through areas of a 64K-character line", SeeThroughAreas(60)},
-      {"60 see-through areas, an entry behind", "{textentry 0 0 600 400 0 1 0}" + SeeThroughAreas(60)},
+      {"20 see-through areas of a 64K-character line", SeeThroughAreas(20), {}},
+      {"60 see-through areas of a 64K-character line", SeeThroughAreas(60), {}},
+      {"60 see-through areas, an entry behind", "{textentry 0 0 600 400 0 1 0}" + SeeThroughAreas(60), {}},
       {"see-through areas of a 64K-character line at 1,900 places", [] {
          std::string spread;
          for (int i = 0; spread.size() < 60000; ++i) {
@@ -785,14 +944,22 @@ const std::vector<SeeThroughCase>& SeeThroughCases() {
                      " 600 400 0 0 0}";
          }
          return spread;
+       }(), {}},
+      {"20 see-through areas of distinct 2,000-character lines", SeeThroughAreas(20, [](int i) { return i; }), [] {
+         std::vector<std::u16string> lines;
+         for (int i = 0; i < 20; ++i) lines.push_back(DistinctLine(i, 2000));
+         return lines;
        }()},
+      {"20 see-through areas of a 64K-character line, 560 to 579 wide",
+       SeeThroughAreas(20, [](int) { return 0; }, [](int i) { return i; }), {}},
   };
   return cases;
 }
 
 // The message of a case, the window placed at (x, y).
 Message SeeThroughMessage(size_t index, int x, int y) {
-  Message m = CompressedGump(SeeThroughCases()[index].layout, {WordsLine()});
+  const SeeThroughCase& c = SeeThroughCases()[index];
+  Message m = CompressedGump(c.layout, c.lines.empty() ? std::vector<std::u16string>{WordsLine()} : c.lines);
   // The position follows the serial and the type id.
   for (int i = 0; i < 4; ++i) {
     m[11 + i] = static_cast<uint8_t>(static_cast<uint32_t>(x) >> (24 - 8 * i));
@@ -819,7 +986,7 @@ void BM_SeeThroughAreasArrive(benchmark::State& state) {
   state.SetLabel(SeeThroughCases()[index].name);
   TimeArrivals(state, SeeThroughMessage(index, 0, 0));
 }
-BENCHMARK(BM_SeeThroughAreasArrive)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeeThroughAreasArrive)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 void BM_SeeThroughAreasFirstArrival(benchmark::State& state) {
   const size_t index = static_cast<size_t>(state.range(0));
@@ -833,7 +1000,7 @@ void BM_SeeThroughAreasFirstArrival(benchmark::State& state) {
       },
       [&] { HandleCompressedGump(work.data()); });
 }
-BENCHMARK(BM_SeeThroughAreasFirstArrival)->Arg(0)->Arg(2)->Arg(3)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeeThroughAreasFirstArrival)->Arg(0)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A frame drawn whole over such a window once it arrived.
 void BM_SeeThroughAreasFrame(benchmark::State& state) {
@@ -847,7 +1014,7 @@ void BM_SeeThroughAreasFrame(benchmark::State& state) {
   DestroyAllGumps();
   FreeDeadGumps();
 }
-BENCHMARK(BM_SeeThroughAreasFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeeThroughAreasFrame)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 // The window at the screen's bottom right corner, its areas' corner 10 x 10 pixels of it seen, and
 // the frame drawn; then pressed there and dragged to (40, 30).
@@ -885,7 +1052,7 @@ void BM_SeeThroughAreasDraggedIntoView(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_SeeThroughAreasDraggedIntoView)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeeThroughAreasDraggedIntoView)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 void BM_SeeThroughAreasDraggedIntoViewFirst(benchmark::State& state) {
   const size_t index = static_cast<size_t>(state.range(0));
@@ -899,7 +1066,7 @@ void BM_SeeThroughAreasDraggedIntoViewFirst(benchmark::State& state) {
       },
       [&] { DragIntoView(gump); });
 }
-BENCHMARK(BM_SeeThroughAreasDraggedIntoViewFirst)->Arg(0)->Arg(2)->Arg(3)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeeThroughAreasDraggedIntoViewFirst)->Arg(0)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A frame drawn whole over a hostile window that arrived: every window's picture and every HTML
 // area's control drawn back to front.

@@ -5,7 +5,10 @@
 // differs from its size, or longer than a message can be, is a failure; so is a building, a gesture
 // or a frame over the input budget (fuzz/input_budget.h); so is a small window of elements that draw
 // over what lies under them whose screen differs from its elements drawn one at a time, in order. The
-// window's pictures are the data set's.
+// window's pictures are the data set's. Each input also opens a few more windows of its layout as the
+// server's messages do, which stay open from one input to the next: the server windows fill up to
+// their bound, where the arrival of another, a frame and now and then the death screen's close of all
+// stay within the budget, and what the process holds stays within the bound and a margin.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -71,7 +74,12 @@ void Setup() {
   SetGameMessageSink([](std::span<const uint8_t> m) {
     if (m.size() < 3 || m.size() > 0xFFFF || (size_t{m[1]} << 8 | m[2]) != m.size()) std::abort();
   });
+  fuzz::MarkHeldStart();
 }
+
+// What the process may hold past the server windows' bound: the pictures, fonts and tables of the
+// set-up, the allocator's own keeping, the window an input builds apart from the others.
+constexpr size_t kHeldMargin = size_t{32} << 20;
 
 // The commands of a layout text, as the window reads them: what stands between a "{" and the next "}"
 // (or the text's end), blanks at both ends left out.
@@ -127,6 +135,18 @@ void CheckDrawnAsOneByOne(const GenericGump& gump, const std::vector<char>& layo
       return;
     }
   }
+  // The windows earlier inputs left open are not drawn meanwhile.
+  std::vector<Gump*> hidden;
+  for (Gump* other = g_gumpListHead; other; other = other->next) {
+    if (other != &gump && other->active) hidden.push_back(other);
+  }
+  for (Gump* other : hidden) other->active = false;
+  struct Shown {
+    std::vector<Gump*>& hidden;
+    ~Shown() {
+      for (Gump* other : hidden) other->active = true;
+    }
+  } showAgain{hidden};
   const std::vector<uint16_t> shown = Screen(area);
   std::vector<uint16_t> expected(shown.size(), 0);
   for (const std::string& command : commands) {
@@ -195,6 +215,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RedrawGumpLayer(screen, true);
   }
   if (IsValidObject(gump, __FILE__, __LINE__)) gump->sendReply(3);
-  DestroyAllGumps();
+  DestroyGump(gump);
+  FreeDeadGumps();
+  // More windows of the layout, as the server's messages open them: they stay open.
+  const int more = u8() % 8;
+  for (int i = 0; i < more; ++i) {
+    const int x = static_cast<int8_t>(u8()) * 4, y = static_cast<int8_t>(u8()) * 4;
+    const fuzz::InputBudget budget("a server-described window among many");
+    GenericGump::open(x, y, layout.data(), layout.size(), lines, 1, 2);
+    FreeDeadGumps();
+  }
+  {
+    const fuzz::InputBudget budget("a frame of many server-described windows");
+    RedrawGumpLayer(screen, true);
+    FreeDeadGumps();
+  }
+  fuzz::CheckHeldWithin("the server-described windows", kGenericGumpsHeldBytes, kHeldMargin);
+  if (u8() % 16 == 0) {
+    const fuzz::InputBudget budget("the death screen's close of many server-described windows");
+    CloseTransientGumps();
+    FreeDeadGumps();
+  }
   return 0;
 }

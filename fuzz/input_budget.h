@@ -17,8 +17,9 @@
 // input within the release budget within the scaled one; a cost that follows a claim (seconds or
 // more in the release build) still goes far over it.
 // Memory is the peak of the bytes the program holds from the heap above what it held when the input
-// began, counted through the sanitizer allocator's hooks (so only in the AddressSanitizer build; the
-// release build of a target checks time alone).
+// began, counted through the sanitizer allocator's hooks in the AddressSanitizer build; in the release
+// build it is how much the process's resident memory grew over the input (the address checker keeps
+// freed memory a while, so there the heap's count tells, not the resident memory).
 #pragma once
 
 #include <atomic>
@@ -26,6 +27,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+
+#include "platform/memory_map.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -76,6 +79,8 @@ class InputBudget {
     counting_ = heap::Installed();
     base_ = heap::held.load(std::memory_order_relaxed);
     heap::peak.store(base_, std::memory_order_relaxed);
+#else
+    resident_ = platform::ResidentMemoryBytes();
 #endif
   }
   InputBudget(const InputBudget&) = delete;
@@ -96,6 +101,14 @@ class InputBudget {
                    kInputBudgetBytes >> 20);
       std::abort();
     }
+#else
+    const size_t resident = platform::ResidentMemoryBytes();
+    const size_t grew = resident > resident_ ? resident - resident_ : 0;
+    if (resident_ != 0 && grew > kInputBudgetBytes) {
+      std::fprintf(stderr, "over budget: %s grew the resident memory by %zu MB (allowed %zu MB)\n", what_, grew >> 20,
+                   kInputBudgetBytes >> 20);
+      std::abort();
+    }
 #endif
   }
 
@@ -105,7 +118,34 @@ class InputBudget {
 #if defined(KZ_FUZZ_COUNTS_HEAP)
   bool counting_ = false;
   size_t base_ = 0;
+#else
+  size_t resident_ = 0;
 #endif
 };
+
+// What a target's inputs together leave the process holding: at most `bound` above what it held at
+// MarkHeldStart (after the target's set-up), and a margin for the allocator's own keeping (the heap's
+// count in the AddressSanitizer build, the resident memory in the release build).
+inline size_t HeldNow() {
+#if defined(KZ_FUZZ_COUNTS_HEAP)
+  return heap::Installed() ? heap::held.load(std::memory_order_relaxed) : 0;
+#else
+  return platform::ResidentMemoryBytes();
+#endif
+}
+inline size_t& HeldStart() {
+  static size_t start = 0;
+  return start;
+}
+inline void MarkHeldStart() { HeldStart() = HeldNow(); }
+inline void CheckHeldWithin(const char* what, size_t bound, size_t margin) {
+  const size_t start = HeldStart(), now = HeldNow();
+  const size_t grew = now > start ? now - start : 0;
+  if (start != 0 && grew > bound + margin) {
+    std::fprintf(stderr, "over its bound: %s hold %zu MB more than at the start (allowed %zu MB)\n", what, grew >> 20,
+                 (bound + margin) >> 20);
+    std::abort();
+  }
+}
 
 }  // namespace fuzz

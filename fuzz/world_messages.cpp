@@ -19,12 +19,14 @@
 #include "base/validity.h"
 #include "datagen/scene_graphics.h"
 #include "datagen/tiledata.h"
+#include "graphics/dirty_rects.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "net/connection.h"
 #include "net/dispatch.h"
 #include "net/packet_lengths.h"
 #include "net/sockets.h"
+#include "messages/player_messages.h"
 #include "settings/client_core.h"
 #include "windows/name_plate_gump.h"
 #include "windows/status_gump.h"
@@ -97,5 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzworld::CheckLinks();
   DestroyAllGumps();  // the windows the messages opened
   fuzzworld::Clear();
+  // A death's fade runs over frames no input draws: each input starts alive, as the next would.
+  g_deathFade = 0;
+  g_deathFadeStep = 0;
   return 0;
 }

@@ -1,4 +1,4 @@
-// The kz executable: joins the arguments into one command line, runs the client, then the exit list.
+// The kz executable: joins the arguments into one command line, runs the client, then ends the program.
 #include <string>
 
 #include "platform/process.h"
@@ -9,6 +9,7 @@
 int main(int argc, char** argv) {
   InitTickSource();
   platform::InstallQuitSignals();
+  platform::CheckLeaksAtEnd();
   // The arguments alone, without the program's path: the options are found by searching the text, and
   // a path such as "/opt/x-run/kz" would otherwise read as the "-r" option.
   std::string commandLine;
@@ -16,7 +17,5 @@ int main(int argc, char** argv) {
     if (i > 1) commandLine += ' ';
     commandLine += argv[i];
   }
-  int code = WinMain(commandLine.c_str(), 1);
-  RunExitList();
-  return code;
+  EndProgram(WinMain(commandLine.c_str(), 1));
 }

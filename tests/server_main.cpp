@@ -3,14 +3,15 @@
 // 7775, the port the generated login.cfg names); the game server listens on the next port.
 // "--empty" (before or after the port) sends an empty character list, so the client opens character
 // creation at once. "--no-player-update" ends the world entry with the login-complete message, without
-// the player's update that most game servers send after it. The account "refused" is refused (0x82);
+// the player's update that most game servers send after it. The account "refused" is refused (0x82),
+// the account "denied" answered with the error notice 0x53 code 1;
 // a character deletion is answered with the new list (0x86). After the world entry the town's music
 // plays (0x6D), the ambient loop starts and the full-scale test tone sounds at the player's cell
 // (0x54). Each step is printed on standard output as it happens. A mahjong table stands beside the
 // player: a double click opens it, and every table message of the client is logged. A hut stands east of the player; the character list allows context
 // menus and property lists: the lists of the objects around are announced (0xDC) and every batched
 // request (0xD6) is logged and answered, and the mobile's menu (0xBF 0x13) is answered with its rows
-// and the chosen row logged. The deed two cells south-east asks where a tower shall stand (0x99) and
+// and the chosen row logged. The deed two cells west asks where a tower shall stand (0x99) and
 // the answer raises it. "--weather" sends rain after the world entry and clears it at the player's
 // first step. The player wears a shirt and a hued helm, holds a spellbook (spells 1-10) and a writable
 // book, and carries weapon 3568 in the backpack; a cast and a weapon ability choice are logged. The

@@ -91,7 +91,9 @@ std::string GetDataFilePath(int row) { return ValidRow(row) ? GetDataFilePath(g_
 
 void BuildCacheFileName() {
   for (auto& mapping : g_mappings) mapping.reset();
-  if (GetReportInstanceCount() > 0) std::abort();
+  // Another client holds the report marker and has no window yet: it is starting. This copy ends
+  // as a failure, in order, rather than aborting with a core.
+  if (GetReportInstanceCount() > 0) EndProgram(1);
   g_cacheFileName = std::string(FileManager::getBaseDir()) + "cache0.kz";
 }
 

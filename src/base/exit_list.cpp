@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/process.h"
 
@@ -18,6 +19,10 @@ std::vector<Teardown>& List() {
   static std::vector<Teardown> list;
   return list;
 }
+
+TeardownFn g_endOfRun = nullptr;
+bool g_ending = false;
+int g_endCode = 0;
 
 }  // namespace
 
@@ -41,9 +46,24 @@ std::vector<std::string> RegisteredTeardowns() {
   return names;
 }
 
-void ExitThroughRuntime(int code) {
-  RunExitList();
-  platform::TerminateProcess(code);
+void SetEndOfRun(TeardownFn steps) { g_endOfRun = steps; }
+
+void EndRun() {
+  if (TeardownFn steps = std::exchange(g_endOfRun, nullptr)) steps();
 }
 
-void ExitProcess(int code) { platform::TerminateProcess(code); }
+void EndProgram(int code) {
+  if (!g_ending) {
+    g_ending = true;
+    g_endCode = code;
+    // From here on a thread that does not stop in time is left to the end of the process rather
+    // than waited for without end: one may wait on a lock that the code the end came from holds.
+    platform::MarkProcessEnding();
+  } else if (g_endCode == 0) {
+    g_endCode = code;
+  }
+  EndRun();
+  RunExitList();
+  platform::StopPlatformThreads();
+  platform::TerminateProcess(g_endCode);
+}

@@ -1,5 +1,5 @@
 // The exit list: teardowns registered right after their initialisers, run in reverse order when the
-// process ends normally (after the main loop, or through ExitThroughRuntime).
+// program ends. And the one way the program ends.
 #pragma once
 
 #include <string>
@@ -20,8 +20,16 @@ void RunExitList();
 // Names of the registered teardowns, in registration order.
 std::vector<std::string> RegisteredTeardowns();
 
-// The orderly end: runs the exit list, then ends the process with the code.
-[[noreturn]] void ExitThroughRuntime(int code);
+// What ends the run before the exit list: the start-up sets it once the main loop's objects exist
+// (the cursor timer stopped first, the connections, the journal log, the window...). EndRun runs it
+// once and forgets it; nothing happens when none is set.
+void SetEndOfRun(TeardownFn steps);
+void EndRun();
 
-// The abrupt end: ends the process with the code and runs nothing.
-[[noreturn]] void ExitProcess(int code);
+// The one way the program ends, whatever ends it: the main loop's quit, a quit or a refusal on the
+// way in, a fatal report, a second copy, a signal, the window's close or loss. It ends the run, runs
+// the exit list, then stops the threads the platform still runs, and ends the process with the code;
+// no static object is destroyed after it. Called again from inside (a fatal report in a teardown,
+// the display lost while the window goes), it finishes what is left, and a failure's code (not 0)
+// wins over the code of a clean end. Main thread only.
+[[noreturn]] void EndProgram(int code);

@@ -79,7 +79,7 @@ void ReportFatal(const char* format, ...) {
   va_end(args);
   // A fatal stop is a failure: the process ends with code 1, so a script or launcher that started
   // the client sees it did not end well.
-  ExitThroughRuntime(1);
+  EndProgram(1);
 }
 
 void ReportError(const char* format, ...) {
@@ -116,21 +116,21 @@ void OnOutOfMemory() {
       "could be the problem. Otherwise, you may be low on disk space, or may need to increase the amount of "
       "space allocated for virtual memory.",
       "Out of memory", platform::BoxIcon::None);
-  ExitThroughRuntime(1);
+  EndProgram(1);
 }
 
 void InstallOutOfMemoryHandler() { std::set_new_handler([] { OnOutOfMemory(); }); }
 
 int ShowErrorBox(const char* text, const char* caption, bool fatal) {
   platform::ShowMessageBox(text ? text : "", caption ? caption : "", platform::BoxIcon::None);
-  if (fatal) ExitThroughRuntime(1);
+  if (fatal) EndProgram(1);
   return 0;
 }
 
 int ShowErrorBoxWide(const char16_t* text, const char16_t* caption, bool fatal) {
   platform::ShowMessageBoxWide(text ? std::u16string(text) : std::u16string(),
                                caption ? std::u16string(caption) : std::u16string(), platform::BoxIcon::None);
-  if (fatal) ExitThroughRuntime(1);
+  if (fatal) EndProgram(1);
   return 0;
 }
 

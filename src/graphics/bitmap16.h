@@ -1,6 +1,10 @@
 // An in-memory 16-bit image: width, height and the pixels row by row from the top. Gumps keep their
 // drawing surfaces in these.
 //
+// A picture made while an AccountScope is open charges that scope's account for its pixels' memory,
+// for as long as it holds it (see base/memory_account.h): a window's pictures count against what its
+// windows may hold wherever they are redrawn or regrown.
+//
 // Each image knows when it may last have changed: any access that could write its pixels (a
 // non-const data(), begin(), operator[], assign...) stamps it with a new revision, so that the gump
 // layer can tell the windows whose pictures changed since the frame shown from those that did not,
@@ -10,6 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "base/memory_account.h"
 
 // The revisions of pictures written since the last mark (see BitmapPixels).
 struct BitmapWrites {
@@ -30,29 +36,42 @@ void MarkBitmapWrites();
 class BitmapPixels {
  public:
   BitmapPixels() { touch(); }
-  explicit BitmapPixels(size_t count) : m_pixels(count, 0) { touch(); }
-  BitmapPixels(const BitmapPixels& other) : m_pixels(other.m_pixels) { touch(); }
+  explicit BitmapPixels(size_t count) : m_pixels(count, 0) {
+    touch();
+    settle();
+  }
+  BitmapPixels(const BitmapPixels& other) : m_pixels(other.m_pixels) {
+    touch();
+    settle();
+  }
+  // The pixels' memory is charged to the account this picture was made with, whichever picture they
+  // came from.
   BitmapPixels(BitmapPixels&& other) noexcept : m_pixels(std::move(other.m_pixels)) {
     touch();
     other.touch();
+    other.settle();
+    settle();
   }
   BitmapPixels& operator=(const BitmapPixels& other) {
     touch();
     m_pixels = other.m_pixels;
+    settle();
     return *this;
   }
   BitmapPixels& operator=(BitmapPixels&& other) noexcept {
     touch();
     other.touch();
     m_pixels = std::move(other.m_pixels);
+    other.settle();
+    settle();
     return *this;
   }
   BitmapPixels& operator=(std::vector<uint16_t> pixels) {
     touch();
     m_pixels = std::move(pixels);
+    settle();
     return *this;
   }
-
   // Reading.
   const uint16_t* data() const { return m_pixels.data(); }
   const uint16_t& operator[](size_t i) const { return m_pixels[i]; }
@@ -83,27 +102,37 @@ class BitmapPixels {
   void assign(size_t count, uint16_t value) {
     touch();
     m_pixels.assign(count, value);
+    settle();
   }
   template <typename It>
   void assign(It first, It last) {
     touch();
     m_pixels.assign(first, last);
+    settle();
   }
   void resize(size_t count, uint16_t value = 0) {
     touch();
     m_pixels.resize(count, value);
+    settle();
   }
   void push_back(uint16_t value) {
     touch();
     m_pixels.push_back(value);
+    if (m_pixels.capacity() * sizeof(uint16_t) != m_held.charged()) settle();
   }
   void clear() {
     touch();
     m_pixels.clear();
   }
-  void shrink_to_fit() { m_pixels.shrink_to_fit(); }
+  void shrink_to_fit() {
+    m_pixels.shrink_to_fit();
+    settle();
+  }
+  // Whoever changes the memory of the values through this settles it with the next change made here
+  // (and at the latest when the picture goes).
   std::vector<uint16_t>& values() {
     touch();
+    settle();
     return m_pixels;
   }
 
@@ -121,8 +150,12 @@ class BitmapPixels {
     m_revision = ++g_bitmapWrites.last;
   }
 
+  // The memory the pixels take, charged to the account named when the picture was made.
+  void settle() { m_held.settle(m_pixels.capacity() * sizeof(uint16_t)); }
+
   std::vector<uint16_t> m_pixels;
   uint64_t m_revision = 0;
+  MemoryCharge m_held;
 };
 
 struct Bitmap16 {

@@ -126,6 +126,12 @@ void ButtonGump::onMouseOver(int, int) {
 
 void ButtonGump::onMouseLeave() { hover = 0; }
 
+void ButtonGump::onCaptureLost() {
+  // Hidden while held: shown again, it is up, and an auto-repeat button does not fire on a hover.
+  pressed = 0;
+  if (kind == kPushButton || kind == kAutoRepeatButton) setState(0);
+}
+
 void ButtonGump::onMouseTick() {
   if (!pressed || kind != kAutoRepeatButton || disabled) return;
   if (repeatCountdown > 0) {

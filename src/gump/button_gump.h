@@ -39,6 +39,7 @@ class ButtonGump : public Gump {
   void onMouseOver(int x, int y) override;
   void onMouseLeave() override;
   void onMouseTick() override;
+  void onCaptureLost() override;
   void update() override;
   // The next change of the blink, while there is a blink art.
   uint32_t msUntilUpdateDue(uint32_t now) const override;

@@ -1,8 +1,10 @@
 #include "gump/effect_sequence.h"
 
 #include <unordered_set>
+#include <vector>
 
 #include "base/validity.h"
+#include "gump/gump.h"
 
 #include "world/animated_mobiles.h"
 #include "world/object_manager.h"
@@ -28,6 +30,27 @@ void EndEffectSequences() {
   g_recordingSequence = nullptr;
   g_isSequencing = false;
   for (EffectSequence* sequence : g_liveSequences) sequence->stopAfterStep();
+}
+
+void FreeEffectSequences() {
+  EndEffectSequences();
+  ForgetOrphanedSequences();
+  const std::vector<EffectSequence*> live(g_liveSequences.begin(), g_liveSequences.end());
+  for (EffectSequence* sequence : live) {
+    sequence->releaseWaiter();
+    delete sequence;
+  }
+}
+
+void EffectSequence::releaseWaiter() {
+  for (Gump* g = g_gumpListHead; g != nullptr; g = g->next) {
+    if (!g->isMissileGump()) continue;
+    auto* effect = static_cast<MissileGump*>(g);
+    if (effect->sequence == this) effect->sequence = nullptr;
+  }
+  if (m_current >= m_records.size() || m_records[m_current].kind != Kind::Action) return;
+  Mobile* mobile = FindMobileBySerial(m_records[m_current].mobile);
+  if (mobile != nullptr && mobile->attachedSequence == this) mobile->attachedSequence = nullptr;
 }
 
 void EffectSequence::append(const Record& record) {

@@ -32,6 +32,9 @@ class EffectSequence {
   void next();
   // The world it played in is gone: the step it waits on is its last, and its end frees it.
   void stopAfterStep() { m_stopped = true; }
+  // The program ends and no step will end any more: the mobile or the effect its step waits on
+  // forgets it.
+  void releaseWaiter();
 
  private:
   enum class Kind { Effect, Action, Sound };
@@ -59,3 +62,6 @@ extern EffectSequence* g_recordingSequence;
 // refused, and every sequence still playing ends with the step it waits on (the effect's or the
 // action's end frees it) instead of playing on in the next world.
 void EndEffectSequences();
+// The program ends: every sequence still recording, waiting on a step or orphaned by its mobile is
+// freed, and no mobile keeps a pointer to one (a later run in the same process ticks them again).
+void FreeEffectSequences();

@@ -60,6 +60,20 @@ bool IsLinked(const Gump* gump) {
   return gump->prev || head == gump;
 }
 
+// The mouse finds a child only while it is active, on page 0 or its parent's page, and, for a
+// button, in the form (normal or minimized) its parent has.
+bool ShownInParent(const Gump& parent, const Gump& child) {
+  if (!child.active) return false;
+  if (child.isButtonGump() && static_cast<const ButtonGump&>(child).minimizedView != parent.minimized) return false;
+  return child.page == 0 || child.page == parent.page;
+}
+
+// Clears the capture; a gump that did not give it up itself is told.
+void TakeCapture(Gump* captured, const Gump* releaser) {
+  g_mouseCaptureGump = nullptr;
+  if (captured != releaser && KZ_IS_VALID(captured)) captured->onCaptureLost();
+}
+
 // Raises every top-level overhead text anchored to the gump, visiting the list from the back.
 void RaiseAnchoredTexts(Gump* gump) {
   for (Gump* g = g_gumpListTail; g;) {
@@ -134,12 +148,21 @@ void ClampSize(const Gump* gump, int& w, int& h) {
 
 namespace {
 
-// The last allocation of a gump: its constructor takes the size when the object is that memory.
+// The last allocation of a gump: its constructor takes the size and the account when the object is
+// that memory.
 struct GumpAllocation {
   void* memory = nullptr;
   size_t size = 0;
+  MemoryAccount* account = nullptr;
 };
 thread_local GumpAllocation t_lastGumpAllocation;
+// What stands before a gump's memory: the account its bytes are charged to, until they are freed.
+struct GumpAllocationHeader {
+  MemoryAccount* account;
+  size_t size;
+};
+constexpr size_t kGumpHeaderBytes = 16;
+static_assert(sizeof(GumpAllocationHeader) <= kGumpHeaderBytes && kGumpHeaderBytes % alignof(std::max_align_t) == 0);
 uint64_t g_nextLookSerial = 0;
 
 }  // namespace
@@ -156,7 +179,10 @@ Gump::Gump(int x_, int y_, int, WorldObject* owner_, int layerCount, int width_,
       minimizedX(x_),
       minimizedY(y_) {
   m_lookSerial = ++g_nextLookSerial;
-  if (t_lastGumpAllocation.memory == static_cast<void*>(this)) m_lookBytes = t_lastGumpAllocation.size;
+  if (t_lastGumpAllocation.memory == static_cast<void*>(this)) {
+    m_lookBytes = t_lastGumpAllocation.size;
+    m_account = MemoryAccountRef(t_lastGumpAllocation.account);
+  }
   t_lastGumpAllocation = GumpAllocation{};
   if (owner && IsValidObject(owner, __FILE__, __LINE__) && owner->isPlayer()) artId = 0;
 }
@@ -167,15 +193,36 @@ Gump::~Gump() = default;
 
 
 void* Gump::operator new(size_t size) {
-  void* memory = ::operator new(size);
+  // The gump's bytes are charged to the account of the scope it is made in (a server's window, and
+  // the controls made for it), and refunded when they are freed.
+  MemoryAccount* account = AccountScope::current();
+  auto* block = static_cast<std::byte*>(::operator new(size + kGumpHeaderBytes));
+  if (account) {
+    account->charge(size + kGumpHeaderBytes);
+    // The header holds a reference of its own while the memory lives.
+    MemoryAccountRef(account).leak();
+  }
+  new (block) GumpAllocationHeader{account, size};
+  void* memory = block + kGumpHeaderBytes;
   // The layer compares a gump's bytes from frame to frame: padding and fields no constructor sets
   // start as zeros, so that they read the same at every frame rather than whatever the heap held.
   std::memset(memory, 0, size);
-  t_lastGumpAllocation = GumpAllocation{memory, size};
+  t_lastGumpAllocation = GumpAllocation{memory, size, account};
   return memory;
 }
 
-void Gump::operator delete(void* memory) noexcept { ::operator delete(memory); }
+void Gump::operator delete(void* memory) noexcept { FreeGumpMemory(memory); }
+
+void FreeGumpMemory(void* memory) noexcept {
+  if (!memory) return;
+  auto* block = static_cast<std::byte*>(memory) - kGumpHeaderBytes;
+  const auto* header = reinterpret_cast<const GumpAllocationHeader*>(block);
+  if (header->account) {
+    header->account->refund(header->size + kGumpHeaderBytes);
+    MemoryAccountRef::adopt(header->account);
+  }
+  ::operator delete(block);
+}
 
 void Gump::lookPictures(std::vector<const Bitmap16*>& out) const {
   for (const GumpLayer& layer : layers) {
@@ -279,10 +326,7 @@ Gump* Gump::childAt(int localX, int localY, const Gump* excluded) {
   GetGumpAbsolutePosition(this, screenX, screenY);
   for (Gump* child = firstChild; child; child = child->next) {
     if (!KZ_IS_VALID(child)) return nullptr;
-    if (!child->active) continue;
-    if (child->isButtonGump() && static_cast<ButtonGump*>(child)->minimizedView != minimized) continue;
-    if (child->page != 0 && child->page != page) continue;
-    if (child == excluded) continue;
+    if (!ShownInParent(*this, *child) || child == excluded) continue;
     int cx = screenX, cy = screenY;
     ToGumpLocalPosition(child, cx, cy);
     if (child->hitTest(cx, cy)) return child->childAt(cx, cy, nullptr);
@@ -390,6 +434,12 @@ bool IsBarkGumpClickable(const Gump* text) {
   return object && IsValidObject(object, __FILE__, __LINE__) && (object->isMobile() || object->isCorpse());
 }
 
+bool Gump::takesPress(int, int, bool right) {
+  // Texts over the world do not block clicks unless they stand for something one can click.
+  if (!isBarkGump()) return true;
+  return right ? isItemLabelGump() : IsBarkGumpClickable(this);
+}
+
 Gump* GumpUnderPoint(int x, int y, const Gump* excluded, bool forMouse) {
   if (g_modalGump) {
     if (!KZ_IS_VALID(g_modalGump)) return nullptr;
@@ -404,8 +454,7 @@ Gump* GumpUnderPoint(int x, int y, const Gump* excluded, bool forMouse) {
     int lx = x, ly = y;
     ToGumpLocalPosition(gump, lx, ly);
     if (!gump->hitTest(lx, ly)) continue;
-    // Texts over the world do not block clicks unless they stand for something one can click.
-    if (forMouse && gump->isBarkGump() && !IsBarkGumpClickable(gump)) continue;
+    if (forMouse && !gump->takesPress(lx, ly, false)) continue;
     return gump->childAt(lx, ly, excluded);
   }
   return nullptr;
@@ -587,7 +636,30 @@ void ReleaseKeyboardFocus() {
 void SetCapturedGump(Gump* gump) { g_mouseCaptureGump = KZ_IS_VALID(gump) ? gump : nullptr; }
 
 void ReleaseCapturedGump(const Gump* gump) {
-  if (g_mouseCaptureGump == gump) g_mouseCaptureGump = nullptr;
+  Gump* const captured = g_mouseCaptureGump;
+  if (captured && gump && IsGumpWithin(captured, gump)) TakeCapture(captured, gump);
+}
+
+bool IsGumpWithin(const Gump* gump, const Gump* ancestor) {
+  if (!gump || !ancestor) return false;
+  if (gump == ancestor) return true;
+  for (const Gump* g = gump; KZ_IS_VALID(g) && g->parent; g = g->parent) {
+    if (g->parent == ancestor) return true;
+  }
+  return false;
+}
+
+bool IsGumpShown(const Gump* gump) {
+  for (const Gump* g = gump;; g = g->parent) {
+    if (!KZ_IS_VALID(g) || !g->active || !IsLinked(g)) return false;
+    if (!g->parent) return true;
+    if (!KZ_IS_VALID(g->parent) || !ShownInParent(*g->parent, *g)) return false;
+  }
+}
+
+void ReleaseHiddenCapture() {
+  Gump* const captured = g_mouseCaptureGump;
+  if (captured && !IsGumpShown(captured)) TakeCapture(captured, nullptr);
 }
 
 void ForgetHoveredGump(const Gump* gump) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/memory_account.h"
 #include "base/validity.h"
 #include "graphics/bitmap16.h"
 #include "graphics/gump_art.h"
@@ -42,9 +43,13 @@ class Gump : public TaggedObject {
   void destroy();
 
   // Gumps are made one by one with new: the allocation's size tells the gump layer how many bytes the
-  // whole object holds, so that it can tell a gump whose state changed from one that did not.
+  // whole object holds, so that it can tell a gump whose state changed from one that did not. A gump
+  // made while an AccountScope is open is charged to its account (its bytes, until they are freed).
   static void* operator new(size_t size);
   static void operator delete(void* memory) noexcept;
+  // The account the gump was made for (null: none): what it makes as it draws and takes input is
+  // charged there too, where its class opens a scope of it.
+  MemoryAccount* memoryAccount() const { return m_account.get(); }
   // A number no other gump of this process has.
   uint64_t lookSerial() const { return m_lookSerial; }
   // The bytes of the whole object, 0 when not known (a gump not made by new, or one whose Gump part
@@ -88,6 +93,10 @@ class Gump : public TaggedObject {
   virtual void saveUnder(const Rect& clip);
   virtual void draw(const Rect& clip);
   virtual bool hitTest(int localX, int localY);
+  // Whether a press of the left (or right) button at a local point the gump covers goes to it; false
+  // lets it through to what stands behind. Texts over the world take only the presses that stand for
+  // something (see IsBarkGumpClickable; a right press, only an item label's).
+  virtual bool takesPress(int localX, int localY, bool right);
   virtual void onMouseDown(int, int) {}
   virtual void onMouseUp(int, int) {}
   virtual void onRightMouseDown(int, int) {}
@@ -96,6 +105,9 @@ class Gump : public TaggedObject {
   virtual void onMouseLeave();
   virtual void onMouseDrag(int, int) {}
   virtual void onMouseTick() {}
+  // The mouse was taken from this gump while it held it, because it (or a window it stands in) was
+  // hidden, folded or closed: the press it was in ends without a release, so nothing of it acts later.
+  virtual void onCaptureLost() {}
   virtual void onThumbMove(int, int, Gump*) {}
   // A scrolling panel inside this window moved its thumb to an offset of its track, or stepped by a
   // scroll code: a window that scrolls a page of panels follows.
@@ -261,7 +273,11 @@ class Gump : public TaggedObject {
   bool m_dying = false;
   uint64_t m_lookSerial = 0;
   size_t m_lookBytes = 0;
+  MemoryAccountRef m_account;
 };
+
+// Frees the memory Gump::operator new handed out (for a class with an operator new of its own).
+void FreeGumpMemory(void* memory) noexcept;
 
 extern Gump* g_gumpListHead;  // frontmost top-level gump
 extern Gump* g_gumpListTail;
@@ -311,7 +327,8 @@ void AddGump(Gump* gump, Gump* parent);
 // Links the gump right behind a sibling, in the sibling's list.
 void AddGumpBehind(Gump* gump, Gump* sibling);
 
-// The deepest gump under a screen point (only the modal gump and its children while one is set).
+// The deepest gump under a screen point (only the modal gump and its children while one is set);
+// for the mouse, passing the gumps that let a left press through (Gump::takesPress).
 Gump* GumpUnderPoint(int x, int y, const Gump* excluded, bool forMouse);
 // Overhead texts over mobiles and corpses, and item labels, take clicks; others let them through.
 bool IsBarkGumpClickable(const Gump* text);
@@ -346,7 +363,17 @@ void ReleaseKeyboardFocus();
 
 // The mouse capture: given to a gump as if it had been pressed; cleared for a gump that goes.
 void SetCapturedGump(Gump* gump);
+// Releases the capture when the gump holds it or a gump standing in it does: a window that folds,
+// hides or closes takes the mouse from its parts too (a part told it lost it).
 void ReleaseCapturedGump(const Gump* gump);
+// Whether the gump stands in the tree and the player sees it: it and every window it stands in are
+// active and linked, each on a page and in the form (normal or minimized) its parent shows.
+bool IsGumpShown(const Gump* gump);
+// Whether `gump` is `ancestor` or stands in it.
+bool IsGumpWithin(const Gump* gump, const Gump* ancestor);
+// Takes the capture from a gump the player no longer sees, however it was hidden: no press,
+// release, drag or tick goes to it.
+void ReleaseHiddenCapture();
 void ForgetHoveredGump(const Gump* gump);
 // How far, in x or y, a press may move and still make a click rather than a drag.
 constexpr int kDragDistance = 4;

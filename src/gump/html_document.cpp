@@ -109,6 +109,14 @@ HtmlDocument::HtmlDocument(const HtmlDocument& head, const std::u16string& text,
   parseBody(copy);
 }
 
+size_t HtmlDocument::heldBytes() const {
+  auto text = [](const std::u16string& t) { return t.capacity() > 7 ? (t.capacity() + 1) * sizeof(char16_t) : 0; };
+  size_t bytes = sizeof(HtmlDocument) + text(title) + runs.capacity() * sizeof(HtmlRun) + links.capacity() * sizeof(HtmlLink);
+  for (const HtmlRun& run : runs) bytes += text(run.text);
+  for (const HtmlLink& link : links) bytes += text(link.name) + text(link.address) + link.pieces.capacity() * sizeof(Rect);
+  return bytes;
+}
+
 void HtmlDocument::clear() {
   runs.clear();
   links.clear();

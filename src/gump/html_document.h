@@ -86,6 +86,8 @@ class HtmlDocument {
 
   // Frees every run and link; counts and fields are zeroed.
   void clear();
+  // The memory the document holds (itself, its title, runs and links).
+  size_t heldBytes() const;
 
   // Editing support over the first run; both refuse read-only and empty documents.
   int charIndexAt(int x, int y, const Rect& textArea, int scroll);

@@ -12,6 +12,7 @@
 #include "graphics/back_buffer.h"
 #include "graphics/gump_art.h"
 #include "graphics/gump_art_size.h"
+#include "graphics/ink_picture.h"
 #include "graphics/unicode_fonts.h"
 #include "graphics/unicode_text_style.h"
 #include "gump/frame_art.h"
@@ -67,6 +68,8 @@ class HtmlSharedPicture {
   HtmlSharedPicture(const HtmlTextControl& like, const Key& key, const Rect& part)
       : m_key(key), m_text(like.m_source), m_drawer(new HtmlTextControl(nullptr, 0, like.flags, 0, 0)) {
     m_drawer->m_drawsForOthers = true;
+    // It reads no further than the control it draws for may.
+    m_drawer->m_readLimit = like.m_readLimit;
     // As a window's area makes its control: nothing is drawn until the text, the size and the part
     // are known, then once.
     m_drawer->keepPart(Rect{0, 0, 0, 0});
@@ -96,6 +99,8 @@ class HtmlSharedPicture {
   }
   // The document drawn: its links' places are those of every control alike.
   HtmlDocument* document() const { return m_drawer->m_document.get(); }
+  // Whether its drawing was cut short, what it drew incomplete (shown by no control alike).
+  bool cutShort() const { return m_drawer->m_cutShort; }
   const HtmlTextControl& drawer() const { return *m_drawer; }
 
  private:
@@ -144,6 +149,7 @@ std::shared_ptr<HtmlSharedPicture> HtmlSharedPicture::Make(const HtmlTextControl
                  std::min(part.right + screenW / 8, whole.right), std::min(part.bottom + screenH / 8, whole.bottom)};
   }
   auto picture = std::make_shared<HtmlSharedPicture>(like, key, drawn);
+  if (picture->cutShort()) return picture;
   Shelf& pictures = shelf();
   // The keys whose pictures all went are let go now and then.
   static size_t pruned = 0;
@@ -177,8 +183,14 @@ HtmlTextControl::HtmlTextControl(Gump* parentGump, int number_, uint32_t flags_,
 HtmlTextControl::~HtmlTextControl() = default;
 
 void HtmlTextControl::onDestroy() {
-  // The picture shared goes with the last control drawing from it, while gumps may still go.
+  // The picture shared goes with the last control drawing from it, while gumps may still go. Its own
+  // picture and document go now: a server window's memory goes back as it closes.
   m_shared.reset();
+  m_document.reset();
+  m_documentBytes.settle(0);
+  for (GumpLayer& layer : layers) layer.bitmap.reset();
+  m_ink.clear();
+  m_inkHeld = false;
 }
 
 const HtmlDocument* HtmlTextControl::shownDocument() const {
@@ -202,21 +214,47 @@ int64_t HtmlTextControl::charactersRead() const {
 }
 
 int64_t HtmlTextControl::keptPixels() const {
-  const Bitmap16* bitmap = layers.empty() ? nullptr : layers[0].bitmap.get();
-  if (drawsSharedPicture()) bitmap = m_madeShared && m_shared ? m_shared->bitmap() : nullptr;
+  if (drawsSharedPicture()) return m_madeShared && m_shared ? m_shared->drawer().pictureUnits() : 0;
+  return pictureUnits();
+}
+
+int64_t HtmlTextControl::drawnPixels() const {
+  const HtmlTextControl* from = this;
+  if (drawsSharedPicture()) from = m_madeShared && m_shared ? &m_shared->drawer() : nullptr;
+  if (!from) return 0;
+  if (from->m_inkHeld) return int64_t{from->m_ink.width} * from->m_ink.height;
+  const Bitmap16* bitmap = from->layers.empty() ? nullptr : from->layers[0].bitmap.get();
   return bitmap ? int64_t{bitmap->width} * bitmap->height : 0;
 }
 
+int64_t HtmlTextControl::pictureUnits() const {
+  // A text's ink counts its bytes, as pixels of a bitmap would.
+  if (m_inkHeld) return static_cast<int64_t>((m_ink.bytes() + 1) / 2);
+  const Bitmap16* bitmap = layers.empty() ? nullptr : layers[0].bitmap.get();
+  return bitmap ? int64_t{bitmap->width} * bitmap->height : 0;
+}
+
+int HtmlTextControl::pictureRows() const {
+  if (m_inkHeld) return m_ink.height;
+  const Bitmap16* bitmap = currentBitmap();
+  return bitmap ? bitmap->height : 0;
+}
+
 int64_t HtmlTextControl::sharedPixelsShown() const {
-  const Bitmap16* picture = m_shared ? m_shared->bitmap() : nullptr;
-  if (!picture) return 0;
-  const int bottom = std::min(m_held.bottom, m_shared->held().top + picture->height);
+  if (!m_shared) return 0;
+  const int bottom = std::min(m_held.bottom, m_shared->held().top + m_shared->drawer().pictureRows());
   return bottom > m_held.top ? int64_t{m_held.right - m_held.left} * (bottom - m_held.top) : 0;
 }
 
 void HtmlTextControl::lookPictures(std::vector<const Bitmap16*>& out) const {
   PanelGump::lookPictures(out);
   if (m_shared && m_shared->bitmap()) out.push_back(m_shared->bitmap());
+}
+
+uint64_t HtmlTextControl::lookOutside() const {
+  uint64_t stamp = m_inkHeld ? m_ink.stamp : 0;
+  if (m_shared && m_shared->drawer().m_inkHeld) stamp = (stamp ^ m_shared->drawer().m_ink.stamp) * 0x9E3779B97F4A7C15ull + 1;
+  return stamp;
 }
 
 bool HtmlTextControl::staysShared() const {
@@ -226,6 +264,8 @@ bool HtmlTextControl::staysShared() const {
 void HtmlTextControl::drawShared() {
   m_held = bitmapPart();
   if (!layers[0].bitmap || !layers[0].bitmap->pixels.empty()) layers[0].bitmap = std::make_unique<Bitmap16>();
+  m_ink.clear();
+  m_inkHeld = false;
   if (m_held.left >= m_held.right || m_held.top >= m_held.bottom) {
     m_shared.reset();
     m_madeShared = false;
@@ -240,6 +280,7 @@ void HtmlTextControl::drawShared() {
     m_shared = HtmlSharedPicture::Find(key, m_held);
     m_madeShared = m_shared == nullptr;
     if (!m_shared) m_shared = HtmlSharedPicture::Make(*this, key, m_held);
+    if (m_shared->cutShort()) m_cutShort = true;
   }
   // Laid out to its end, the picture tells how far the text reaches.
   const HtmlTextControl& drawer = m_shared->drawer();
@@ -251,7 +292,7 @@ void HtmlTextControl::drawShared() {
 void HtmlTextControl::ownPicture() {
   m_shared.reset();
   m_madeShared = false;
-  readBody(kHtmlFirstRead);
+  readBody(std::min(kHtmlFirstRead, m_readLimit));
   makeBitmap();
 }
 
@@ -265,6 +306,9 @@ Rect HtmlTextControl::bitmapPart() const {
 
 void HtmlTextControl::makeBitmap() {
   m_held = bitmapPart();
+  // Whatever it held was drawn for another part or as another kind of picture.
+  m_ink.clear();
+  m_inkHeld = false;
   if (drawsSharedPicture()) {
     // Its size may have changed: the picture is found again as it draws.
     m_shared.reset();
@@ -272,7 +316,7 @@ void HtmlTextControl::makeBitmap() {
     layers[0].bitmap = std::make_unique<Bitmap16>();
     return;
   }
-  // A see-through text keeps only the rows its drawing writes: redraw makes its picture.
+  // A see-through text keeps only the pixels its drawing writes: redraw makes its ink.
   if (drawsTextRowsOnly()) {
     layers[0].bitmap = std::make_unique<Bitmap16>();
     return;
@@ -286,39 +330,37 @@ bool HtmlTextControl::drawsTextRowsOnly() const {
          !highlighted && m_document && m_document->backgroundColour == 0;
 }
 
-void HtmlTextControl::drawTextRows(Bitmap16& bitmap, const Rect& area) {
-  // Drawn into a picture kept clear between uses (only the rows written are cleared again), then
-  // those rows kept: the rows under the text cost nothing, however large the part shown.
-  static std::vector<uint16_t> clear;
+void HtmlTextControl::drawTextRows(const Rect& area) {
+  // Drawn into a picture kept clear between uses (only the pixels written are cleared again), then
+  // the pixels written kept as ink: the rows under the text cost nothing, however large the part
+  // shown, and no copy of the part is made.
   const int w = m_held.right - m_held.left, h = m_held.bottom - m_held.top;
-  const size_t whole = static_cast<size_t>(w) * static_cast<size_t>(h);
-  if (clear.size() < whole) clear.resize(whole, 0);
-  auto written = [&] {
-    const int rows = std::clamp(m_document->inkBottom - m_held.top, 0, h);
-    return clear.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(w) * static_cast<size_t>(rows));
-  };
+  uint16_t* clear = ClearPicture(static_cast<size_t>(w) * static_cast<size_t>(h));
+  auto written = [&] { return std::clamp(m_document->inkBottom - m_held.top, 0, h); };
   int content = 0;
   for (;;) {
-    content = RenderHtmlPart(m_document.get(), clear.data(), w, h, m_held.left, m_held.top, area, 0, selectionAnchor,
+    content = RenderHtmlPart(m_document.get(), clear, w, h, m_held.left, m_held.top, area, 0, selectionAnchor,
                              selectionEnd, false, true);
-    const auto drawn = written();
+    const int drawn = written();
     if (!readsMoreFor(content)) break;
-    std::fill(clear.begin(), drawn, uint16_t{0});
+    std::fill_n(clear, static_cast<size_t>(w) * static_cast<size_t>(drawn), uint16_t{0});
   }
   m_laidOutWhole = content >= 0;
   if (m_laidOutWhole) scrollRange = std::max(content - (m_textArea.bottom - m_textArea.top), 1);
-  const auto end = written();
-  bitmap.width = static_cast<uint16_t>(w);
-  bitmap.height = static_cast<uint16_t>((end - clear.begin()) / std::max(w, 1));
-  bitmap.pixels.assign(clear.begin(), end);
-  std::fill(clear.begin(), end, uint16_t{0});
+  KeepInk(m_ink, clear, w, written(), w, false);
+  m_inkHeld = true;
+  EraseInk(m_ink, clear, w);
 }
 
 bool HtmlTextControl::readsMoreFor(int content) {
   // The text laid out to its end while more of it is left to read: what the part shows may lie in
   // the rest.
   if (content < 0 || !m_source || !m_document || m_document->readWhole) return false;
-  readBody(std::max<size_t>(m_document->bodyRead, kHtmlFirstRead) * 4);
+  if (m_document->bodyRead >= m_readLimit) {
+    m_cutShort = true;
+    return false;
+  }
+  readBody(std::min(std::max<size_t>(m_document->bodyRead, kHtmlFirstRead) * 4, m_readLimit));
   return true;
 }
 
@@ -330,6 +372,7 @@ void HtmlTextControl::readBody(size_t limit) {
     for (size_t i = 0; i < before; ++i) read->links[i].visited = m_document->links[i].visited;
   }
   m_document = std::move(read);
+  m_documentBytes.settle(m_document->heldBytes());
 }
 
 void HtmlTextControl::readWholeBody() {
@@ -355,14 +398,19 @@ void HtmlTextControl::keepPart(const Rect& part) {
 
 Rect HtmlTextControl::opaquePart() const {
   // The pixels drawn from: a shared picture holds more of the control than this one shows.
-  const Bitmap16* bitmap = m_shared ? m_shared->bitmap() : (layers.empty() ? nullptr : layers[0].bitmap.get());
-  const Rect held = m_shared ? m_shared->held() : m_held;
-  if (!bitmap || bitmap->pixels.empty()) return Rect{0, 0, 0, 0};
+  const HtmlTextControl& from = m_shared ? m_shared->drawer() : *this;
+  const Rect& held = from.m_held;
+  const Bitmap16* bitmap = from.m_inkHeld ? nullptr : (from.layers.empty() ? nullptr : from.layers[0].bitmap.get());
+  if (!from.m_inkHeld && (!bitmap || bitmap->pixels.empty())) return Rect{0, 0, 0, 0};
   const int frameWidth = liveScrollBar() ? width - GumpArtWidth(kScrollBarArt) : width;
   const Rect part{m_held.left, m_held.top, std::min(m_held.right, frameWidth), m_held.bottom};
   if (part.left >= part.right || part.top >= part.bottom) return Rect{0, 0, 0, 0};
   // A picture of a text's rows only leaves the rest of the part transparent.
-  if (held.top + bitmap->height < part.bottom) return Rect{0, 0, 0, 0};
+  if (held.top + from.pictureRows() < part.bottom) return Rect{0, 0, 0, 0};
+  if (from.m_inkHeld) {
+    const Rect within{part.left - held.left, part.top - held.top, part.right - held.left, part.bottom - held.top};
+    return InkCovers(from.m_ink, within) ? part : Rect{0, 0, 0, 0};
+  }
   for (int row = part.top; row < part.bottom; ++row) {
     const uint16_t* pixels =
         bitmap->pixels.data() + static_cast<size_t>(row - held.top) * bitmap->width + (part.left - held.left);
@@ -376,8 +424,9 @@ Rect HtmlTextControl::opaquePart() const {
 void HtmlTextControl::setBounds(int x_, int y_, int w, int h) {
   x = x_;
   y = y_;
-  width = std::max(w, 1);
-  height = std::max(h, 1);
+  // An area of no width or height has no pixels: it draws nothing and no point is on it.
+  width = std::max(w, 0);
+  height = std::max(h, 0);
   makeBitmap();
   if (flags & kHtmlNoFrame) {
     m_textArea = Rect{0, 0, width, height};
@@ -393,6 +442,12 @@ void HtmlTextControl::setBounds(int x_, int y_, int w, int h) {
 }
 
 void HtmlTextControl::redraw() {
+  drawAnew();
+  // What its document holds now (read further, its links placed) is charged where it was made.
+  m_documentBytes.settle(m_document ? m_document->heldBytes() : 0);
+}
+
+void HtmlTextControl::drawAnew() {
   if (drawsSharedPicture()) {
     if (staysShared()) {
       drawShared();
@@ -404,7 +459,7 @@ void HtmlTextControl::redraw() {
   if (drawsTextRowsOnly()) {
     // Without a frame, a background or a highlight, only the text writes pixels.
     const int right = std::min(width, 0xFFFF), bottom = std::min(height, 0xFFFF);
-    drawTextRows(*layers[0].bitmap, Rect{std::clamp(m_textArea.left, 0, right), std::clamp(m_textArea.top, 0, bottom),
+    drawTextRows(Rect{std::clamp(m_textArea.left, 0, right), std::clamp(m_textArea.top, 0, bottom),
                                          std::clamp(m_textArea.right, 0, right), std::clamp(m_textArea.bottom, 0, bottom)});
     setThumb();
     return;
@@ -475,23 +530,38 @@ void HtmlTextControl::invertRect(const Rect& rect) {
 
 void HtmlTextControl::draw(const Rect& clip) {
   if (!active) return;
+  int ax = 0, ay = 0;
+  GetGumpAbsolutePosition(this, ax, ay);
   if (m_shared) {
     // The part this control shows, of a picture that may hold more of it.
-    const Bitmap16* picture = m_shared->bitmap();
-    int ax = 0, ay = 0;
-    GetGumpAbsolutePosition(this, ax, ay);
     const Rect shown{ax + m_held.left, ay + m_held.top, ax + m_held.right, ay + m_held.bottom};
-    if (picture && g_gumpLayerTarget.base && RectsIntersect(shown, clip)) {
+    if (RectsIntersect(shown, clip)) {
       Rect within{0, 0, 0, 0};
       IntersectRects(shown, clip, within);
       const Rect& held = m_shared->held();
-      BlitRect(CopySpanTransparent, picture->pixels.data(), within, picture->width, picture->height, ax + held.left,
-               ay + held.top, g_gumpLayerTarget);
+      m_shared->drawer().drawPictureAt(within, int64_t{ax} + held.left, int64_t{ay} + held.top);
     }
   } else {
-    blitCurrentBitmap(clip, CopySpanTransparent, m_held.left, m_held.top);
+    drawPictureAt(clip, int64_t{ax} + m_held.left, int64_t{ay} + m_held.top);
   }
   drawChildren(clip);
+}
+
+void HtmlTextControl::drawPictureAt(const Rect& clip, int64_t x, int64_t y) const {
+  if (!g_gumpLayerTarget.base) return;
+  if (m_inkHeld) {
+    DrawInk(m_ink, x, y, clip, g_gumpLayerTarget);
+    return;
+  }
+  const Bitmap16* bitmap = currentBitmap();
+  if (!bitmap || bitmap->width == 0 || bitmap->height == 0) return;
+  if (!RectsIntersect(Rect{static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + bitmap->width),
+                           static_cast<int>(y + bitmap->height)},
+                      clip)) {
+    return;
+  }
+  BlitRect(CopySpanTransparent, bitmap->pixels.data(), clip, bitmap->width, bitmap->height, static_cast<int32_t>(x),
+           static_cast<int32_t>(y), g_gumpLayerTarget);
 }
 
 void HtmlTextControl::setThumb() {
@@ -522,6 +592,7 @@ ScrollBarControl* HtmlTextControl::liveScrollBar() const {
 }
 
 void HtmlTextControl::onScrollBarMoved(int offset, int trackLength, ScrollBarControl*) {
+  const AccountScope charged(memoryAccount());
   layOutWhole();
   if (scrollRange > 0 && trackLength > 0) {
     scrollPosition = std::clamp(static_cast<int>(static_cast<int64_t>(offset) * scrollRange / trackLength), 0, scrollRange);
@@ -531,6 +602,7 @@ void HtmlTextControl::onScrollBarMoved(int offset, int trackLength, ScrollBarCon
 }
 
 void HtmlTextControl::onScrollBarStep(int command, ScrollBarControl*) {
+  const AccountScope charged(memoryAccount());
   layOutWhole();
   const int next = std::clamp(scrollPosition + (command ? kHtmlLineHeight : -kHtmlLineHeight), 0, scrollRange);
   if (next == scrollPosition) return;
@@ -540,6 +612,7 @@ void HtmlTextControl::onScrollBarStep(int command, ScrollBarControl*) {
 }
 
 void HtmlTextControl::onMouseDown(int px, int py) {
+  const AccountScope charged(memoryAccount());
   pressX = px;
   pressY = py;
   if (shiftResizes && ShiftOnly()) {
@@ -577,6 +650,7 @@ void HtmlTextControl::onMouseDown(int px, int py) {
 }
 
 void HtmlTextControl::onMouseDrag(int px, int py) {
+  const AccountScope charged(memoryAccount());
   const bool shift = ShiftOnly();
   if (resizing && !shift) {
     resizing = 0;
@@ -614,6 +688,7 @@ void HtmlTextControl::onMouseDrag(int px, int py) {
 }
 
 void HtmlTextControl::onMouseUp(int px, int py) {
+  const AccountScope charged(memoryAccount());
   SetCapturedGump(nullptr);
   if (moving) g_callListPosition = CallListPoint{x, y};
   moving = resizing = 0;
@@ -661,6 +736,7 @@ void HtmlTextControl::followLink(int px, int py) {
 }
 
 void HtmlTextControl::onRightMouseDown(int px, int py) {
+  const AccountScope charged(memoryAccount());
   if (callListMode) ShowGMCallMenu(this, px, py);
 }
 
@@ -801,6 +877,7 @@ bool HtmlTextControl::editKey(int key, bool shift) {
 }
 
 void HtmlTextControl::onKey(int key) {
+  const AccountScope charged(memoryAccount());
   const bool shift = ShiftOnly();
   if (key == 9 && tabToParent) {
     Gump* target = reportTarget();
@@ -844,6 +921,7 @@ void SetHtmlText(HtmlTextControl* control, const std::u16string& text, int textC
   control->m_shared.reset();
   control->m_madeShared = false;
   control->m_document = std::make_unique<HtmlDocument>(text, control->flags, textColour);
+  control->m_documentBytes.settle(control->m_document->heldBytes());
   control->showNewText();
 }
 
@@ -861,10 +939,13 @@ void SetHtmlTextReadAsNeeded(HtmlTextControl* control, std::shared_ptr<const std
   control->m_source = std::move(text);
   control->m_head = std::move(head);
   control->m_document.reset();
+  control->m_documentBytes.settle(0);
   control->m_shared.reset();
   control->m_madeShared = false;
   // A read-only control reads nothing until it draws: then perhaps nothing, drawing from a picture
   // of the text that another made.
-  if (control->m_drawsForOthers || !(control->flags & kHtmlReadOnly)) control->readBody(kHtmlFirstRead);
+  if (control->m_drawsForOthers || !(control->flags & kHtmlReadOnly)) {
+    control->readBody(std::min(kHtmlFirstRead, control->m_readLimit));
+  }
   control->showNewText();
 }

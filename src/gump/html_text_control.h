@@ -4,10 +4,12 @@
 // open in the system browser only for http:// and https:// addresses.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "graphics/ink_picture.h"
 #include "gump/html_document.h"
 #include "gump/panel_gump.h"
 
@@ -35,6 +37,15 @@ class HtmlTextControl : public PanelGump {
   Rect opaquePart() const;
   // Whether it draws from a picture shared with the controls showing the same text alike (below).
   bool drawsSharedPicture() const { return m_source && !m_document && !m_drawsForOthers; }
+  // While a window lays it out: its text, read as needed, is read no further than this many characters
+  // for what it draws, and a drawing that needs more is cut short (readCutShort), what it drew then
+  // incomplete. SIZE_MAX: as far as its drawing needs.
+  void readAtMost(size_t characters) {
+    m_readLimit = characters;
+    m_cutShort = false;
+  }
+  bool readCutShort() const { return m_cutShort; }
+  // Draws its picture anew (in the account of the window it was made for, as every input it takes).
   void redraw();
   void clearInitialText();
   // Inverts a rectangle of the control's bitmap (the highlight).
@@ -57,14 +68,18 @@ class HtmlTextControl : public PanelGump {
   const Rect& textArea() const { return m_textArea; }
   // The first run's text: what an editable field holds.
   std::u16string text() const;
-  // The characters its last drawing laid out, and those of its text read for it; and the pixels its
-  // picture keeps. A shared picture counts for the control whose drawing made it, and for no other.
+  // The characters its last drawing laid out, and those of its text read for it; the memory its
+  // picture keeps, in pixels (a text's ink its bytes as pixels), and the pixels its drawing wrote. A
+  // shared picture counts for the control whose drawing made it, and for no other.
   int laidOutCharacters() const;
   int64_t charactersRead() const;
   int64_t keptPixels() const;
+  int64_t drawnPixels() const;
   // The pixels of a shared picture it draws (the rows of its part the picture holds), 0 without one.
   int64_t sharedPixelsShown() const;
   void lookPictures(std::vector<const Bitmap16*>& out) const override;
+  // The text's ink it draws from (its own, or a shared picture's) changes its look.
+  uint64_t lookOutside() const override;
 
   int number;
   int tabToParent;
@@ -111,6 +126,7 @@ class HtmlTextControl : public PanelGump {
   // line): each draws the part it keeps from that one picture and reads nothing of its own. Scrolled,
   // highlighted, or a link followed in it, the control reads its text and draws its own picture.
   bool staysShared() const;
+  void drawAnew();
   void drawShared();
   void ownPicture();
   const HtmlDocument* shownDocument() const;
@@ -121,12 +137,21 @@ class HtmlTextControl : public PanelGump {
   // Lays the whole text out (what scrolling and a jump to an anchor need), when the last drawing
   // laid out only down to the part kept.
   void layOutWhole();
-  // Whether the picture holds only the rows of the part kept that the text writes (a read-only text
-  // without frame, background or highlight, not scrolled), and the drawing of it.
+  // Whether the picture holds only the pixels the text writes in the part kept (a read-only text
+  // without frame, background or highlight, not scrolled), and the drawing of it: the text's ink
+  // (m_ink) instead of a bitmap.
   bool drawsTextRowsOnly() const;
-  void drawTextRows(Bitmap16& bitmap, const Rect& area);
+  void drawTextRows(const Rect& area);
+  // What its picture (its bitmap or its text's ink) keeps, in pixels of a bitmap's size; the rows it
+  // holds from the top of the part kept.
+  int64_t pictureUnits() const;
+  int pictureRows() const;
+  // Draws its picture (its bitmap or its text's ink) with its first pixel at the screen point (x, y),
+  // within the clip.
+  void drawPictureAt(const Rect& clip, int64_t x, int64_t y) const;
   // A text given to be read as needed: its body read anew to `limit` characters, or to its end; and
-  // after a drawing that laid out (`content`) all that was read, whether more was read for another.
+  // after a drawing that laid out (`content`) all that was read, whether more was read for another
+  // (not past readAtMost's limit: the drawing is then cut short).
   void readBody(size_t limit);
   // A new text from its top: scroll position 0, range 100, thumb at the top; redrawn.
   void showNewText();
@@ -137,10 +162,16 @@ class HtmlTextControl : public PanelGump {
   bool m_partKept = false;
   Rect m_keptPart{0, 0, 0, 0};
   Rect m_held{0, 0, 1, 1};  // what the bitmap holds
+  // The pixels a see-through text writes in the part kept, its rows from the part's top, when the
+  // control keeps those alone (m_inkHeld; its bitmap is then empty).
+  InkPicture m_ink;
+  bool m_inkHeld = false;
   // A read-only control keeping a part lays its text out only down to that part, until the player
   // scrolls or jumps within it; whether the last drawing laid it all out (scrollRange is known).
   bool m_wholeWanted = false;
   bool m_laidOutWhole = true;
+  size_t m_readLimit = SIZE_MAX;
+  bool m_cutShort = false;
   std::unique_ptr<HtmlDocument> m_document;
   // The text and its head, when it is read as needed.
   std::shared_ptr<const std::u16string> m_source;
@@ -152,6 +183,8 @@ class HtmlTextControl : public PanelGump {
   bool m_madeShared = false;
   bool m_drawsForOthers = false;
   Gump* m_owner;
+  // What its document holds, charged to the account it was made in.
+  MemoryCharge m_documentBytes;
 };
 
 // Replaces the control's text: a new document from the text, the control's flags and the colour;

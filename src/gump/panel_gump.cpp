@@ -85,6 +85,12 @@ void TrackTick(ScrollBarParts& parts) {
   if (parts.trackPressed && KZ_IS_VALID(parts.pressedArrow)) parts.pressedArrow->onMouseTick();
 }
 
+// The track held when the bar was hidden: the arrow it holds is let go with it.
+void TrackLost(ScrollBarParts& parts) {
+  parts.trackPressed = 0;
+  if (KZ_IS_VALID(parts.pressedArrow)) parts.pressedArrow->onCaptureLost();
+}
+
 }  // namespace
 
 PanelGump::PanelGump(Gump* parent_) : Gump(0, 0, 0, nullptr, 1, 1, 1) {
@@ -259,6 +265,8 @@ void ScrollBarControl::onMouseUp(int x_, int y_) { TrackUp(this, parts, x_, y_);
 
 void ScrollBarControl::onMouseTick() { TrackTick(parts); }
 
+void ScrollBarControl::onCaptureLost() { TrackLost(parts); }
+
 void ScrollBarControl::onMouseDrag(int x_, int y_) {
   if (!KZ_IS_VALID(parent)) return;
   Convert(this, parent, x_, y_);
@@ -296,6 +304,8 @@ void OptionsScrollPane::onMouseDown(int x_, int y_) { TrackDown(this, parts, x_,
 void OptionsScrollPane::onMouseUp(int x_, int y_) { TrackUp(this, parts, x_, y_); }
 
 void OptionsScrollPane::onMouseTick() { TrackTick(parts); }
+
+void OptionsScrollPane::onCaptureLost() { TrackLost(parts); }
 
 void OptionsScrollPane::onThumbMove(int offset, int trackLength, Gump*) {
   if (KZ_IS_VALID(parent) && parent->isOptionsGump()) parent->scrollTo(offset, trackLength, this);

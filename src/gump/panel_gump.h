@@ -110,6 +110,7 @@ class ScrollBarControl : public PanelGump {
   void onMouseDown(int x, int y) override;
   void onMouseUp(int x, int y) override;
   void onMouseTick() override;
+  void onCaptureLost() override;
   void onMouseDrag(int x, int y) override;
   void onRightMouseUp(int x, int y) override;
 
@@ -127,6 +128,7 @@ class OptionsScrollPane : public Gump {
   void onMouseDown(int x, int y) override;
   void onMouseUp(int x, int y) override;
   void onMouseTick() override;
+  void onCaptureLost() override;
   void onThumbMove(int offset, int trackLength, Gump* thumb) override;
   void onCommand(int code) override;
 

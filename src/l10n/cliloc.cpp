@@ -114,15 +114,16 @@ bool IsLiteralArgumentMessage(int32_t number) {
          std::end(kLiteralArgumentMessages);
 }
 
-void FormatCliloc(WideString& text, const char16_t* arguments, int32_t number) {
+void FormatCliloc(WideString& text, const char16_t* arguments, int32_t number, ClilocTrailingTab trailingTab) {
   if (!arguments || !arguments[0]) return;
   std::u16string copy(arguments);
   std::vector<const char16_t*> pieces{copy.data()};
   for (size_t i = 0; i < copy.size() && pieces.size() < kMaxClilocArguments; ++i) {
     if (copy[i] != u'\t') continue;
     copy[i] = 0;
-    // A TAB at the very end adds no argument.
-    if (i + 1 < copy.size()) pieces.push_back(copy.data() + i + 1);
+    if (i + 1 < copy.size() || trailingTab == ClilocTrailingTab::EndsAnEmptyArgument) {
+      pieces.push_back(copy.data() + i + 1);
+    }
   }
   TID(text, pieces.data(), static_cast<int>(pieces.size()), number);
 }

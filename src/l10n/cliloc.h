@@ -42,9 +42,13 @@ std::u16string GetCliloc(uint32_t number);
 // Most arguments a message takes; the last one keeps any TABs after it.
 constexpr int kMaxClilocArguments = 32;
 
+// How a TAB at the very end of the arguments reads: as nothing (the rule of the server's messages), or
+// as the end of an empty last argument (the property lists', whose "3\t" is an amount and an empty name).
+enum class ClilocTrailingTab { AddsNothing, EndsAnEmptyArgument };
 // Substitutes the TAB-separated arguments into the text already looked up for the number; null or
 // empty arguments leave the text as it is.
-void FormatCliloc(WideString& text, const char16_t* arguments, int32_t number);
+void FormatCliloc(WideString& text, const char16_t* arguments, int32_t number,
+                  ClilocTrailingTab trailingTab = ClilocTrailingTab::AddsNothing);
 // The substitution proper, arguments numbered from 1.
 void TID(WideString& text, const char16_t* const* arguments, int count, int32_t number);
 // The messages whose arguments are never read as references to other texts.

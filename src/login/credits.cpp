@@ -187,7 +187,7 @@ void CreditsScreen::pumpMessage() {
     case Msg::Close:
     case Msg::Quit:
       finished = true;
-      ExitThroughRuntime(1);
+      EndProgram(1);
     default:
       break;
   }

@@ -18,6 +18,7 @@
 #include "login/hardware_survey.h"
 #include "login/igr_sessions.h"
 #include "login/login_relay.h"
+#include "login/login_road.h"
 #include "login/login_screens.h"
 #include "login/main_menu.h"
 #include "messages/enter_world.h"
@@ -356,7 +357,8 @@ void HandleErrorNotice(const uint8_t* message) {
       if (!list) {
         platform::ShowMessageBoxWide(GetCliloc(3000009), u"Access Denied!", platform::BoxIcon::None);
         StopIgrSessions();
-        std::exit(0);
+        EndClient(0);
+        return;
       }
       RoadBox(GetCliloc(3000009), g_characterSelectGump, false);
       if (g_selectedCharacterSlot >= 0 && g_selectedCharacterSlot < g_characterSelectGump->characterCount()) {

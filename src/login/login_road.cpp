@@ -42,16 +42,7 @@ namespace {
 constexpr char16_t kConnectingText[] = u"Connecting... ";
 constexpr char16_t kConnectFailedText[] = u"Couldn't connect to Virelune.  Please try again in a few moments.";
 
-[[noreturn]] void DefaultExit(int code) { ExitThroughRuntime(code); }
 ProcessExit g_processExit = nullptr;
-
-void EndProcess(int code) {
-  if (g_processExit) {
-    g_processExit(code);
-    return;
-  }
-  DefaultExit(code);
-}
 
 void CopyField(char* out, const std::string& text) {
   const size_t n = std::min<size_t>(text.size(), 16);
@@ -75,6 +66,14 @@ bool ConnectWithBox(Gump* screen) {
 }  // namespace
 
 void SetProcessExitForTests(ProcessExit exitFn) { g_processExit = exitFn; }
+
+void EndClient(int code) {
+  if (g_processExit) {
+    g_processExit(code);
+    return;
+  }
+  EndProgram(code);
+}
 
 void LogInPressed(Gump*) {
   AcctLoginGump* screen = g_acctLoginGump;
@@ -113,7 +112,7 @@ void ReturnToServerList(Gump* screen) {
 
 void ExitClient(Gump*) {
   StopIgrSessions();
-  EndProcess(0);
+  EndClient(0);
 }
 
 void ReplayIntro(Gump*) {
@@ -173,5 +172,5 @@ void QuitGame() {
   g_inWorld = false;
   CloseAllGumps();
   StopIgrSessions();
-  EndProcess(0);
+  EndClient(0);
 }

@@ -32,6 +32,8 @@ struct WebPages {
 };
 extern const WebPages kWebPages;
 
-// Where the process ends (tests replace it to watch the quit without leaving).
+// Ends the program with the code (EndProgram); returns only where a test replaced the end, to watch
+// the quit without leaving.
+void EndClient(int code);
 using ProcessExit = void (*)(int code);
 void SetProcessExitForTests(ProcessExit exitFn);

@@ -6,6 +6,7 @@
 
 #include "base/text_field.h"
 #include "graphics/back_buffer.h"
+#include "graphics/dirty_rects.h"
 #include "login/igr_sessions.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
@@ -13,13 +14,19 @@
 #include "settings/options.h"
 #include "gump/effect_sequence.h"
 #include "gump/gump.h"
+#include "media/sound.h"
+#include "messages/player_messages.h"
+#include "text/kept_texts.h"
 #include "text/macros.h"
 #include "text/speech_line.h"
+#include "text/speech_throttle.h"
 #include "view/cursor.h"
 #include "view/targeting.h"
+#include "windows/weather.h"
 #include "world/movement.h"
 #include "world/object_gumps.h"
 #include "world/object_manager.h"
+#include "world/pathfinding.h"
 #include "world/player_mobile.h"
 #include "world/player_state.h"
 #include "world/terrain.h"
@@ -61,6 +68,20 @@ void ResetWorldState() {
 
 void ResetWorldStateForLogout() {
   ResetWorldState();
+  // What the world keeps going by itself leaves with it: the weather would rain and strike lightning
+  // over the main menu, the ambient loop would hum there, a target cursor would still be up in the next
+  // session, a walk along a path would go on there, lines the speech throttle holds would be said
+  // there, and the texts kept for objects that might come back would come back over that session's
+  // objects of the same serials. A death fade still running would go on over the main menu (its text
+  // there, its choice sent to the next session) and hide the next session's speech until it ended.
+  g_deathFadeStep = 0;
+  g_deathFade = 0;
+  ClearWeatherParticles();
+  SetAmbientSound(0);
+  if (g_targeting) CancelTargeting();
+  FreePathNodes();
+  ClearHeldSpeech();
+  ClearPendingOverheadTexts();
   RequestStopIgrSessions();
 }
 

@@ -24,6 +24,7 @@
 #include "settings/client_core.h"
 #include "settings/map_files_mask.h"
 #include "settings/options.h"
+#include "text/bark_gump.h"
 #include "windows/skills.h"
 #include "windows/string_query_gump.h"
 #include "windows/weather.h"
@@ -231,7 +232,10 @@ void HandleDeathScreen(const uint8_t* message) {
   DestroyDragGump(g_liftedItem.dragGump);
   if (KZ_IS_VALID(g_modalGump)) DestroyGump(g_modalGump);
   g_deathFade = 1;
+  // The frame darkens the game area from here on and sends the death choice when it is black.
+  g_deathFadeStep = 1;
   for (StaticItem* s = g_worldList.head; s != nullptr; s = s->worldNext) s->deleteOverheadTexts();
+  DestroySystemTexts();
   PlayMusic(42, 1, 1);
   if (PlayerInWarMode()) RequestWarMode(0);
 }

@@ -22,9 +22,30 @@ void PumpDisplayEvents();
 // From now on an error the display reports for a request of the window's connection (an area put
 // outside the window, say) does not end the process, as Xlib's own handler would: the first one for
 // the window is reported in one line on stderr, and each is counted. SDL's own handlers for the
-// errors it expects, which it sets around the requests that may fail, come first as before. The
-// window calls it when it is made; nothing happens without an X display.
+// errors it expects, which it sets around the requests that may fail, come first as before. An error
+// that says the window itself no longer exists, or the display's notice that it was destroyed (by
+// another program), marks the window gone instead (AppWindowGone), with no line. A connection that
+// breaks (the display's server ended, the window's client was killed) ends the program through the
+// handler of SetDisplayLostHandler, after one line on stderr, in place of Xlib's exit. The window
+// calls it when it is made; nothing happens without an X display.
 void WatchDisplayErrors();
+
+// Looks at an event of the window system that SDL passed on (SDL_SYSWMEVENT): a notice that the
+// application window was destroyed marks it gone.
+void NoteWindowSystemEvent(const void* sysWmMessage);
+
+// Whether the application window was destroyed by someone else (see WatchDisplayErrors); cleared
+// when a window is made.
+bool AppWindowGone();
+void ClearAppWindowGone();
+
+// Whether the display's connection broke: nothing may be asked of the display any more.
+bool DisplayLost();
+
+// Called once, on the main thread inside the window system's call that found the connection
+// broken; it must not return (it ends the program). Without one, or when it returns, the process
+// ends with code 1.
+void SetDisplayLostHandler(void (*handler)());
 
 // The number of errors the display reported since WatchDisplayErrors: the presenter shows its next
 // frame whole when it grew, as a refused request may have left the window's picture incomplete.

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -119,11 +120,19 @@ class Watcher {
   std::thread thread_;
 };
 
+// The watcher, made at the first wait in SDL; stopped (its thread joined) by StopEventWaitWatcher or
+// with the other statics.
+std::unique_ptr<Watcher>& TheWatcher() {
+  static std::unique_ptr<Watcher> watcher;
+  return watcher;
+}
+
 bool WaitInSdl(const std::vector<PollEntry>& sockets, int timeoutMs) {
-  static Watcher watcher;
-  watcher.start(PollFds(sockets));
+  std::unique_ptr<Watcher>& watcher = TheWatcher();
+  if (!watcher) watcher = std::make_unique<Watcher>();
+  watcher->start(PollFds(sockets));
   bool woken = SDL_WaitEventTimeout(nullptr, timeoutMs) != 0;
-  watcher.finish();
+  watcher->finish();
   SDL_FlushEvent(Watcher::EventType());
   return woken;
 }
@@ -257,5 +266,7 @@ void PumpDisplayEvents() {
 }
 
 void ForceSdlEventWait(bool on) { g_forceSdlWait = on; }
+
+void StopEventWaitWatcher() { TheWatcher().reset(); }
 
 }  // namespace platform

@@ -21,6 +21,10 @@ void WakeMainThread();
 // window message, a ready socket, a wake-up call), false when the time ran out. Main thread only.
 bool WaitForEvents(const std::vector<PollEntry>& sockets, int timeoutMs);
 
+// Stops the watcher thread of the waits in SDL when one runs (the next such wait starts it again).
+// Main thread only, between waits.
+void StopEventWaitWatcher();
+
 // Tests: waits through SDL's event wait (with the watcher thread) even under an invisible video
 // driver or an X display.
 void ForceSdlEventWait(bool on);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdint>
 
 namespace platform {
@@ -67,6 +68,20 @@ MemoryBlock MapMemoryBlock(size_t size) {
 
 void UnmapMemoryBlock(const MemoryBlock& block) {
   if (block.data) ::munmap(block.data, block.size);
+}
+
+size_t ResidentMemoryBytes() {
+  // The second field of statm: the pages resident.
+  const int file = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  if (file < 0) return 0;
+  char text[128] = {};
+  const ssize_t got = ::read(file, text, sizeof text - 1);
+  ::close(file);
+  if (got <= 0) return 0;
+  unsigned long long total = 0, resident = 0;
+  if (std::sscanf(text, "%llu %llu", &total, &resident) != 2) return 0;
+  const long page = ::sysconf(_SC_PAGESIZE);
+  return static_cast<size_t>(resident) * static_cast<size_t>(page > 0 ? page : 4096);
 }
 
 }  // namespace platform

@@ -32,4 +32,7 @@ MemoryBlock MapMemoryBlock(size_t size);
 // Returns a block made by MapMemoryBlock; an empty one is ignored.
 void UnmapMemoryBlock(const MemoryBlock& block);
 
+// The bytes of the process's memory resident now (0 when the system does not tell).
+size_t ResidentMemoryBytes();
+
 }  // namespace platform

@@ -13,11 +13,25 @@
 #include <cstdlib>
 
 #include "platform/event_wait.h"
+#include "platform/timer.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KZ_CHECKS_LEAKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define KZ_CHECKS_LEAKS 1
+#endif
+#endif
+#if defined(KZ_CHECKS_LEAKS)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace platform {
 namespace {
 
 volatile std::sig_atomic_t g_quitSignal = 0;
+std::atomic<bool> g_processEnding{false};
+bool g_checkLeaksAtEnd = false;
 
 // The turn a prompt thread asks for: the shortest the kernel grants.
 constexpr uint64_t kPromptSliceNs = 100'000;
@@ -30,9 +44,24 @@ extern "C" void OnQuitSignal(int) {
 }  // namespace
 
 void TerminateProcess(int code) {
+#if defined(KZ_CHECKS_LEAKS)
+  // The run time's own check at exit never runs here: it is made now (it ends the process when it
+  // finds a leak, as at exit).
+  if (g_checkLeaksAtEnd) __lsan_do_leak_check();
+#endif
   std::fflush(stdout);
   std::fflush(stderr);
   ::_exit(code);
+}
+
+void CheckLeaksAtEnd() { g_checkLeaksAtEnd = true; }
+
+void MarkProcessEnding() { g_processEnding.store(true); }
+bool ProcessEnding() { return g_processEnding.load(); }
+
+void StopPlatformThreads() {
+  StopAllPeriodicTimers();
+  StopEventWaitWatcher();
 }
 
 std::string ExecutableDirectory() {
@@ -50,6 +79,14 @@ void InstallQuitSignals() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // A write to a connection whose other end has gone fails instead of killing the process: the
+  // display's connection, which the window system's library writes without asking for that, then
+  // ends the program through its own way out like any lost display (the client's own sockets ask
+  // for it on every send).
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 bool QuitSignalPending() { return g_quitSignal != 0; }

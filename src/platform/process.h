@@ -8,10 +8,24 @@ namespace platform {
 // Ends the process at once with the code; nothing else runs (no exit list, no destructors).
 [[noreturn]] void TerminateProcess(int code);
 
+// In a build with the leak checker, TerminateProcess checks for leaks first, as the run time's exit
+// would (the program asks for it; a test's ended child does not).
+void CheckLeaksAtEnd();
+
+// The process is ending (the program's one way out has begun): from now on a stop of a platform
+// thread waits a bounded time for it (see StopPeriodicTimer). Any thread may ask.
+void MarkProcessEnding();
+bool ProcessEnding();
+
+// Stops every thread the platform still runs: the periodic timers left and the event wait's watcher.
+// The program's end calls it after its teardowns, before TerminateProcess.
+void StopPlatformThreads();
+
 // Folder that holds the running executable, with a trailing '/'.
 std::string ExecutableDirectory();
 
-// SIGINT and SIGTERM set a flag that the window event pump turns into a quit request.
+// SIGINT and SIGTERM set a flag that the window event pump turns into a quit request; SIGPIPE is
+// ignored (a write to a connection that has gone fails instead).
 void InstallQuitSignals();
 bool QuitSignalPending();
 void ClearQuitSignal();

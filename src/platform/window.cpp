@@ -36,6 +36,9 @@ std::optional<WindowedPlace> g_windowedPlace;
 int g_windowX = 0, g_windowY = 0;
 bool g_movesShiftPointer = true;
 
+// Whether the close of a window found gone was asked for: once a window.
+bool g_goneClosed = false;
+
 NamedMarker g_classMarker;
 void (*g_destroyHook)() = nullptr;
 
@@ -171,6 +174,9 @@ void TranslateEvent(const SDL_Event& event) {
       if (kind != Msg::None) Push(Pointer(kind, event.button.x, event.button.y));
       break;
     }
+    case SDL_SYSWMEVENT:
+      NoteWindowSystemEvent(event.syswm.msg);
+      break;
     case SDL_MOUSEWHEEL: {
       WindowMessage m{Msg::MouseWheel, static_cast<uint32_t>(event.wheel.y * 120)};
       Push(m);
@@ -190,6 +196,11 @@ void PumpSdl() {
   PumpDisplayEvents();
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) TranslateEvent(event);
+  // A window that another program destroyed is closed as the window manager's close would close it.
+  if (g_window && AppWindowGone() && !g_goneClosed) {
+    g_goneClosed = true;
+    Push(WindowMessage{Msg::Close});
+  }
 }
 
 }  // namespace
@@ -249,6 +260,8 @@ bool CreateAppWindow(const std::string& className, const std::string& title, int
   g_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, flags);
   if (!g_window) return false;
   ++g_windowGeneration;
+  ClearAppWindowGone();
+  g_goneClosed = false;
   WatchDisplayErrors();
   SDL_GetWindowPosition(g_window, &g_windowX, &g_windowY);
   g_classMarker.createShared(ClassMarkerName(className));
@@ -256,8 +269,11 @@ bool CreateAppWindow(const std::string& className, const std::string& title, int
 }
 
 void DestroyAppWindow() {
-  if (g_window && g_destroyHook) g_destroyHook();
-  if (g_window) SDL_DestroyWindow(g_window);
+  // With the display's connection broken nothing more is asked of it: the window is let go as it is.
+  if (g_window && !DisplayLost()) {
+    if (g_destroyHook) g_destroyHook();
+    SDL_DestroyWindow(g_window);
+  }
   g_window = nullptr;
   ++g_windowGeneration;
   g_windowedPlace.reset();

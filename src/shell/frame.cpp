@@ -12,6 +12,7 @@
 #include "graphics/presentation.h"
 #include "gump/gump_layer.h"
 #include "messages/client_actions.h"
+#include "messages/player_messages.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
 #include "text/bark_gump.h"
@@ -66,6 +67,7 @@ void RunDeathFadeStep() {
   if (g_deathFadeStep == kDeathTextStep) ShowDeathText();
   if (g_deathFadeStep >= kDeathFadeEnd) {
     g_deathFadeStep = 0;
+    g_deathFade = 0;
     InvalidateScreen();
     uint8_t message[2];
     BuildDeathChoice(message, kDeathChoiceAfterFade);

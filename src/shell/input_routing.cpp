@@ -23,11 +23,14 @@
 #include "world/world_grid.h"
 #include "world/world_object.h"
 
-ObjectHelpState g_objectHelpState = {0, nullptr, 0, 0, 0, 0};
+ObjectHelpState g_objectHelpState = {0, nullptr, 0, 0, 0, 0, 0};
 
 namespace {
 
 constexpr uint32_t kObjectHelpAnswerWaitMs = 1999;
+
+// The gump a right press took the mouse for, until that press's release.
+const Gump* g_rightPressGump = nullptr;
 
 // Hot spot of the previous hover pass, and whether the pointer was over the window then.
 ScreenPoint g_previousHotSpot = {0, 0};
@@ -76,7 +79,8 @@ void DestroyPopup() {
   g_popupGump = nullptr;
 }
 
-// The gump a right press goes to: never an overhead text over the world, except an item label.
+// The gump a right press goes to: never an overhead text over the world, except an item label, nor
+// a gump that lets the press through.
 Gump* FindRightClickGump(ScreenPoint hot) {
   if (g_modalGump) {
     if (!KZ_IS_VALID(g_modalGump)) return nullptr;
@@ -87,8 +91,7 @@ Gump* FindRightClickGump(ScreenPoint hot) {
     if (!KZ_IS_VALID(gump)) return nullptr;
     if (!gump->active) continue;
     ScreenPoint local = LocalPoint(gump, hot);
-    if (!gump->hitTest(local.x, local.y)) continue;
-    if (gump->isBarkGump() && !gump->isItemLabelGump()) continue;
+    if (!gump->hitTest(local.x, local.y) || !gump->takesPress(local.x, local.y, true)) continue;
     return gump->childAt(local.x, local.y, nullptr);
   }
   return nullptr;
@@ -100,17 +103,47 @@ void SendObjectHelpRequest(WorldObject* object) {
   SendGameMessage(message);
 }
 
-}  // namespace
+// What the pointer rests on at the hot spot: an object only where the world shows it, since a window
+// in front of the world (a shop over its vendor, a container over the grass) is what the pointer
+// rests on there. The help box's text pane, which lets presses through to the object it explains,
+// does not stand in front of it here either.
+WorldObject* ObjectUnderPointer(ScreenPoint hot, bool overWindow) {
+  if (!overWindow) return nullptr;
+  if (KZ_IS_VALID(g_worldViewGump) && GumpUnderPoint(hot.x, hot.y, nullptr, true) != g_worldViewGump) return nullptr;
+  ScreenPoint local = KZ_IS_VALID(g_worldViewGump) ? LocalPoint(g_worldViewGump, hot) : hot;
+  WorldObject* object = PickObjectAt(local.x, local.y, 1);
+  return KZ_IS_VALID(object) ? object : nullptr;
+}
 
-void StepObjectHelpHover(WorldObject* object, int hotX, int hotY, uint32_t now) {
+bool HasHelp(const WorldObject* object) { return object && object->isObject() && object->isDynamic(); }
+
+// A button held on an object is no rest: the pointer clicks, uses or lifts it. The hover starts
+// again, and neither asks about that object nor shows help already asked for it until the pointer
+// has left it: the answer would open over the second click of a double click or the lifted item.
+void ObjectHelpMetByPress(WorldObject* object, uint32_t now) {
   ObjectHelpState& s = g_objectHelpState;
-  ScreenPoint hot = {hotX, hotY};
-  // Only server items and mobiles have help; anything else makes the hover forget its object.
-  if (object && (!object->isObject() || !object->isDynamic())) {
-    s.object = nullptr;
-    object = nullptr;
+  s.state = 0;
+  s.hoverStart = now;
+  s.pressed = object ? object->serial : 0;
+  if (object) s.object = object;
+  g_helpHoverSerial = 0;
+}
+
+// A press the help box lets through acts on what the box covers, and closes the box: what it
+// brings (a window, a lifted item, a name over the object) would stand under it.
+void PressEndsObjectHelp(ScreenPoint hot) {
+  if (KZ_IS_VALID(g_popupGump) && StrictlyInsidePopup(hot)) {
+    ScreenPoint local = LocalPoint(g_popupGump, hot);
+    if (!g_popupGump->takesPress(local.x, local.y, false)) DestroyPopup();
   }
-  g_helpHoverSerial = object ? object->serial : 0;
+  WorldObject* object = ObjectUnderPointer(hot, true);
+  ObjectHelpMetByPress(HasHelp(object) ? object : nullptr, GetClockMs());
+}
+
+// The hover's states while no button is held: a new object, the rest on it, the question, the wait
+// for the answer and the box's life.
+void AdvanceObjectHelp(WorldObject* object, ScreenPoint hot, uint32_t now) {
+  ObjectHelpState& s = g_objectHelpState;
   switch (s.state) {
     case 0:
       s.hoverStart = now;
@@ -147,6 +180,25 @@ void StepObjectHelpHover(WorldObject* object, int hotX, int hotY, uint32_t now) 
       s.state = 0;
       break;
   }
+}
+
+}  // namespace
+
+void StepObjectHelpHover(WorldObject* object, int hotX, int hotY, uint32_t now) {
+  ObjectHelpState& s = g_objectHelpState;
+  ScreenPoint hot = {hotX, hotY};
+  // Only server items and mobiles have help; anything else makes the hover forget its object.
+  if (object && !HasHelp(object)) {
+    s.object = nullptr;
+    object = nullptr;
+  }
+  if (g_leftButtonDown || g_rightButtonDown) {
+    ObjectHelpMetByPress(object, now);
+  } else {
+    if (!object || object->serial != s.pressed) s.pressed = 0;
+    g_helpHoverSerial = object && object->serial != s.pressed ? object->serial : 0;
+    AdvanceObjectHelp(object, hot, now);
+  }
   if (KZ_IS_VALID(g_popupGump)) {
     bool keep = StrictlyInsidePopup(hot) || g_optPopupHelpSticky || CapturedIsPopupChild();
     if (!keep) DestroyPopup();
@@ -156,8 +208,12 @@ void StepObjectHelpHover(WorldObject* object, int hotX, int hotY, uint32_t now) 
 void OnLeftButtonDown(int x, int y) {
   ScreenPoint hot = HotSpotFor(x, y);
   CloseContextMenuOutside(hot);
+  PressEndsObjectHelp(hot);
   g_mouseDownSerial = 0;
   g_leftButtonDown = true;
+  // A window hidden, folded or closed since it took the mouse gives it up: the press goes where the
+  // player points.
+  ReleaseHiddenCapture();
   if (!g_mouseCaptureGump) g_mouseCaptureGump = GumpUnderPoint(hot.x, hot.y, nullptr, true);
   ScreenPoint local = hot;
   if (KZ_IS_VALID(g_mouseCaptureGump)) {
@@ -183,6 +239,7 @@ void OnLeftButtonUp(int x, int y) {
   CloseContextMenuOutside(hot);
   g_leftButtonDown = false;
   g_shiftAtLeftRelease = platform::GetKeyModifiers().shift;
+  ReleaseHiddenCapture();
   if (!g_mouseCaptureGump) return;
   if (!KZ_IS_VALID(g_mouseCaptureGump)) {
     g_mouseCaptureGump = nullptr;
@@ -199,9 +256,13 @@ void OnLeftButtonUp(int x, int y) {
 void OnRightButtonDown(int x, int y) {
   ScreenPoint hot = HotSpotFor(x, y);
   CloseContextMenuOutside(hot);
+  PressEndsObjectHelp(hot);
   g_rightButtonDown = true;
+  ReleaseHiddenCapture();
+  g_rightPressGump = nullptr;
   if (!g_mouseCaptureGump) {
     g_mouseCaptureGump = FindRightClickGump(hot);
+    g_rightPressGump = g_mouseCaptureGump;
     if (!g_mouseCaptureGump) return;
   }
   if (KZ_IS_VALID(g_mouseCaptureGump)) {
@@ -216,6 +277,7 @@ void OnRightButtonUp(int x, int y) {
   ScreenPoint hot = HotSpotFor(x, y);
   CloseContextMenuOutside(hot);
   g_rightButtonDown = false;
+  ReleaseHiddenCapture();
   if (g_mouseCaptureGump) {
     if (CapturedIsPopupChild()) {
       g_mouseCaptureGump = nullptr;
@@ -227,12 +289,19 @@ void OnRightButtonUp(int x, int y) {
     }
   }
   if (KZ_IS_VALID(g_popupGump) && StrictlyInsidePopup(hot)) DestroyPopup();
+  // A right click that folded or hid its window leaves the mouse with nobody; one on a part whose
+  // window ignores right clicks ends with its release too, unless a left press holds the mouse: the
+  // part would otherwise take the player's next left press, wherever it is made.
+  ReleaseHiddenCapture();
+  if (g_rightPressGump && g_mouseCaptureGump == g_rightPressGump && !g_leftButtonDown) g_mouseCaptureGump = nullptr;
+  g_rightPressGump = nullptr;
 }
 
 void UpdateHover() {
   UpdateObjectHelpHover();
   ScreenPoint hot;
   const bool over = PointerHotSpot(hot);
+  ReleaseHiddenCapture();
   if (g_mouseCaptureGump) {
     if (KZ_IS_VALID(g_mouseCaptureGump)) {
       ScreenPoint local = LocalPoint(g_mouseCaptureGump, hot);
@@ -267,6 +336,7 @@ void UpdateHover() {
     current->onMouseOver(local.x, local.y);
     if (KZ_IS_VALID(current)) current->onMouseTick();
   }
+  ReleaseHiddenCapture();
   if (g_mouseCaptureGump) {
     if (KZ_IS_VALID(g_mouseCaptureGump)) {
       g_mouseCaptureGump->onMouseTick();
@@ -277,16 +347,9 @@ void UpdateHover() {
 }
 
 void UpdateObjectHelpHover() {
-  uint32_t now = GetClockMs();
   ScreenPoint hot;
   const bool over = PointerHotSpot(hot);
-  ScreenPoint local = KZ_IS_VALID(g_worldViewGump) ? LocalPoint(g_worldViewGump, hot) : hot;
-  // The pointer rests on an object only where the world shows it: a window in front of the world
-  // (a shop over its vendor, a container over the grass) is what the pointer rests on there.
-  const bool onWorld = over && (!KZ_IS_VALID(g_worldViewGump) ||
-                                GumpUnderPoint(hot.x, hot.y, nullptr, true) == g_worldViewGump);
-  WorldObject* object = onWorld ? PickObjectAt(local.x, local.y, 1) : nullptr;
-  StepObjectHelpHover(KZ_IS_VALID(object) ? object : nullptr, hot.x, hot.y, now);
+  StepObjectHelpHover(ObjectUnderPointer(hot, over), hot.x, hot.y, GetClockMs());
 }
 
 void GetMouseDownPosition(int& x, int& y) {

@@ -17,7 +17,9 @@ class WorldObject;
 
 // The window's key data of the last key given to the options window's key-capture field.
 
-// The object-help hover: state 0-4, the remembered object and its times, the last hot spot.
+// The object-help hover: state 0-4, the remembered object and its times, the last hot spot, and the
+// serial of the object a press last met (0: none), which is not asked about while the pointer stays
+// on it.
 struct ObjectHelpState {
   int state;
   WorldObject* object;
@@ -25,6 +27,7 @@ struct ObjectHelpState {
   uint32_t requestTime;
   int lastX;
   int lastY;
+  uint32_t pressed;
 };
 
 // Non-zero once the window exists.

@@ -22,6 +22,7 @@
 #include "graphics/hues.h"
 #include "graphics/palette.h"
 #include "graphics/unicode_fonts.h"
+#include "gump/effect_sequence.h"
 #include "gump/gump_manager.h"
 #include "l10n/language.h"
 #include "login/hardware_survey.h"
@@ -31,8 +32,10 @@
 #include "media/music.h"
 #include "media/sound.h"
 #include "net/connection.h"
+#include "net/shard_pinger.h"
 #include "platform/dialog.h"
 #include "platform/display.h"
+#include "platform/display_connection.h"
 #include "platform/event_wait.h"
 #include "platform/mouse.h"
 #include "platform/named_object.h"
@@ -109,6 +112,8 @@ void RunInitialisers() {
   LoadDefTables();
   RegisterTeardown("FreeDefTables", FreeDefTables);
   InitGumpSystem();
+  // After every window (effects included) is gone, the sequences that waited on them are freed.
+  RegisterTeardown("FreeEffectSequences", FreeEffectSequences);
   RegisterTeardown("ShutdownGumpSystem", ShutdownGumpSystem);
   RegisterTeardown("DestroyMainMenu", DestroyMainMenu);
   g_cursorTimerId = 0;
@@ -140,16 +145,16 @@ platform::NamedMarker GuardSingleInstance() {
   switch (instance.createExclusive("KzClientApp")) {
     case platform::MarkerResult::Failed:
       platform::ShowMessageBox("Another instance of KZ may already be running.", "ERROR", platform::BoxIcon::None);
-      ExitProcess(1);
+      EndProgram(1);
     case platform::MarkerResult::AlreadyExists:
       platform::ShowMessageBox("Another instance of KZ is already running.", "ERROR", platform::BoxIcon::None);
-      ExitProcess(1);
+      EndProgram(1);
     case platform::MarkerResult::Created:
       break;
   }
   if (platform::NamedMarkerExists("KzPatchApp")) {
     platform::ShowMessageBox("An instance of KZ Patch is already running.", "ERROR", platform::BoxIcon::None);
-    ExitProcess(1);
+    EndProgram(1);
   }
   return instance;
 }
@@ -160,7 +165,7 @@ void GuardColourDepth() {
       "ERROR: Virelune requires that Windows be in 16-bit color mode in order to run.\n\nPlease go to the "
       "Windows Display Settings in the Control Panel and change the color setting before attempting to run KZ.",
       "Error: Color Mode", platform::BoxIcon::None);
-  ExitProcess(1);
+  EndProgram(1);
 }
 
 void ApplyWindowSizeRule() {
@@ -173,6 +178,38 @@ void ApplyWindowSizeRule() {
 }
 
 std::unique_ptr<CWinsockInit> g_winsock;
+// The "KzClientApp" marker of the running client, held until the run ends.
+platform::NamedMarker g_instanceMarker;
+
+// The end of the run, after the main loop or wherever else the program ends: the objects the start-up
+// made itself go, the cursor timer first, before the exit list takes down the rest.
+void EndOfRun() {
+  EnableSpeechLine(false);
+  StopCursorTimer();
+  DestroyMainMenu();
+  DestroyPlayerMobile();
+  DestroySpeechLine();
+  // The threads of the server list's probes and of a game room's sessions end with the run whatever
+  // ends it (a session sends its end on the way).
+  StopShardPinger();
+  StopIgrSessions();
+  ShutdownConnections();
+  g_winsock.reset();
+  CloseMovie();
+  CloseJournalLog();
+  DestroyMultiPreview();
+  DestroyMessengerSocket();
+  platform::DestroyAppWindow();
+  g_instanceMarker.release();
+}
+
+// The display went (its server ended, or the window's client was killed): the window is gone with
+// it, so what its destruction saves is saved, and the program ends as a failure. Nothing more is
+// asked of the display on the way out.
+void OnDisplayLost() {
+  SaveDesktop();
+  EndProgram(1);
+}
 
 }  // namespace
 
@@ -315,7 +352,7 @@ int WinMain(const char* commandLine, int showCommand) {
   RegisterTeardown("CloseReportFacility", CloseReportFacility);
   if (platform::WindowOfClassExists(kMainWindowClass)) {
     platform::ShowMessageBox("Another copy of KZ is already running!", "", platform::BoxIcon::Information);
-    ExitThroughRuntime(0);
+    EndProgram(0);
   }
   CreateLiveObjectRegistry();
   RegisterTeardown("ReleaseLiveObjectRegistry", ReleaseLiveObjectRegistry);
@@ -323,7 +360,7 @@ int WinMain(const char* commandLine, int showCommand) {
 
   RunInitialisers();
 
-  platform::NamedMarker instance = GuardSingleInstance();
+  g_instanceMarker = GuardSingleInstance();
   GuardColourDepth();
 
   RegisterTeardown("StopCursorTimer", StopCursorTimer);
@@ -333,6 +370,7 @@ int WinMain(const char* commandLine, int showCommand) {
   LoadCursors();
   CreatePlayerMobile();
   LoadSkillNames();
+  platform::SetDisplayLostHandler(OnDisplayLost);
   if (!CreateMainWindow(g_commandLine, showCommand)) {
     ReportFatal("Could not create the main window.");
   }
@@ -359,23 +397,11 @@ int WinMain(const char* commandLine, int showCommand) {
 
   uint32_t lastStep = g_getTickCount();
   RegisterTeardown("MarkShuttingDown", MarkShuttingDown);
+  SetEndOfRun(EndOfRun);
   LoadFeatureMask();
   ShowSplash(ChooseSplashArt(), 5000, OnSplashDone);
 
   int exitCode = RunMainLoop(lastStep);
-  EnableSpeechLine(false);
-
-  StopCursorTimer();
-  DestroyMainMenu();
-  DestroyPlayerMobile();
-  DestroySpeechLine();
-  ShutdownConnections();
-  g_winsock.reset();
-  CloseMovie();
-  CloseJournalLog();
-  DestroyMultiPreview();
-  DestroyMessengerSocket();
-  platform::DestroyAppWindow();
-  instance.release();
+  EndRun();
   return exitCode;
 }

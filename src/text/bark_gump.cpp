@@ -444,6 +444,15 @@ void DestroyBarkGumps() {
   g_barkGumps.clear();
 }
 
+void DestroySystemTexts() {
+  DropDestroyed();
+  std::erase_if(g_barkGumps, [](BarkGump* text) {
+    if (text->object) return false;
+    DestroyGump(text);
+    return true;
+  });
+}
+
 void ShowAsciiSystemText(int hue, int font, const char* text) {
   // Without its font the line is neither shown nor journaled.
   if (!text || !IsFontLoaded(font)) return;

@@ -137,6 +137,8 @@ uint32_t BarkLifeMs(int height);
 // The text gumps shown and not yet destroyed, oldest first.
 std::vector<BarkGump*> ShownBarkGumps();
 void DestroyBarkGumps();
+// Every system line (a text over no object) goes.
+void DestroySystemTexts();
 
 // A system line: ASCII text at the bottom-left of the game area, also written into the journal.
 void ShowAsciiSystemText(int hue, int font, const char* text);

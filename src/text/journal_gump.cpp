@@ -91,25 +91,23 @@ JournalThumbPlace PlaceJournalViewAtThumb(const JournalTextArea& area, int posit
 
 void LayoutJournalFromEnd(const JournalTextArea& area, uint64_t& firstEntry, int& offset) {
   offset = 0;
-  if (JournalCount() == 0) {
-    firstEntry = JournalFirstNumber();
+  firstEntry = JournalFirstNumber();
+  if (JournalCount() == 0) return;
+  firstEntry += static_cast<uint64_t>(JournalCount() - 1);
+  const int space = area.bottom - area.top - 4;
+  int used = JournalViewHeight(*JournalEntryByNumber(firstEntry), area);
+  if (used > space) {
+    // A newest entry taller than the area shows its end.
+    offset = used - 1 - std::max(space, 0);
     return;
   }
-  firstEntry = JournalFirstNumber() + static_cast<uint64_t>(JournalCount() - 1);
-  offset = JournalViewHeight(*JournalEntryByNumber(firstEntry), area) - 1;
-  int space = area.bottom - area.top - 4;
-  while (space > 0) {
-    if (space < offset + 1) {
-      offset -= space;
-      return;
-    }
-    if (firstEntry == JournalFirstNumber()) {
-      offset = 0;
-      return;
-    }
-    space -= offset + 1;
+  // Older entries above it while each fits whole: the top line is never cut by the area's top (the
+  // rows an older entry would not fill stay blank under the newest).
+  while (firstEntry > JournalFirstNumber()) {
+    const int h = JournalViewHeight(*JournalEntryByNumber(firstEntry - 1), area);
+    if (used + h > space) break;
+    used += h;
     --firstEntry;
-    offset = JournalViewHeight(*JournalEntryByNumber(firstEntry), area) - 1;
   }
 }
 

@@ -19,7 +19,7 @@ struct JournalTextArea {
 };
 // An entry's height wrapped to the area (8-bit entries indented by 2 after the first line); at least 1.
 int JournalViewHeight(const JournalEntry& entry, const JournalTextArea& area);
-// The view in which the newest entry ends at the bottom of the area.
+// The view that ends with the newest entry, the entries above it as many as fit whole.
 void LayoutJournalFromEnd(const JournalTextArea& area, uint64_t& firstEntry, int& offset);
 // The view that starts that many pixel rows below the top of the oldest kept entry.
 void PlaceJournalViewAtRow(const JournalTextArea& area, int64_t row, uint64_t& firstEntry, int& offset);

@@ -67,6 +67,14 @@ void PopupHelpGump::draw(const Rect& clip) { drawChildren(clip); }
 
 bool PopupHelpGump::hitTest(int x_, int y_) { return hitTestChildren(x_, y_); }
 
+bool PopupHelpGump::takesPress(int x_, int y_, bool) {
+  // The box opens centred on the pointer, over the object it explains ("double-click it to open
+  // it"): a press on its text goes through to what the box covers. The frame and the scroll bar stay
+  // the box's own, to move it and to scroll a long text.
+  return !KZ_IS_VALID(textLog) || x_ < textLog->x || y_ < textLog->y || x_ >= textLog->x + textLog->width ||
+         y_ >= textLog->y + textLog->height;
+}
+
 void PopupHelpGump::onMouseDown(int x_, int y_) { startMove(x_, y_); }
 
 void PopupHelpGump::onMouseUp(int, int) { endMove(); }

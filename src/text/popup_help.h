@@ -16,6 +16,7 @@ class PopupHelpGump : public PanelGump {
   PopupHelpGump(int x, int y, int width, int height, const std::u16string& text);
   void draw(const Rect& clip) override;
   bool hitTest(int x, int y) override;
+  bool takesPress(int x, int y, bool right) override;
   void onMouseDown(int x, int y) override;
   void onMouseUp(int x, int y) override;
   void onMouseDrag(int x, int y) override;
@@ -45,9 +46,11 @@ struct PopupHelpPosition {
 extern PopupHelpPosition g_popupHelpPosition;
 
 // The server's item or mobile the pointer rests on, as the hover last found it where no window stands
-// in front of the world (0: none). The help the server sends is that object's; help for another
-// comes late, for an object the pointer has left, and opening it where the pointer now is would hide
-// whatever the pointer rests on now.
+// in front of the world (0: none), unless a press has met it since the pointer came to it. The help
+// the server sends is that object's; help for another comes late, for an object the pointer has
+// left, and opening it where the pointer now is would hide whatever the pointer rests on now; help
+// for an object the player has pressed would open over what the press is doing (the second click
+// of a double click, the item lifted).
 extern uint32_t g_helpHoverSerial;
 
 // Once, on the first help text: unless the settings said, popup help is off for English and on for

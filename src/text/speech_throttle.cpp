@@ -91,3 +91,5 @@ void DrainSpeechQueue() {
 }
 
 size_t HeldSpeechCount() { return g_held.size(); }
+
+void ClearHeldSpeech() { g_held.clear(); }

@@ -21,3 +21,5 @@ void ShowSpamNotice();
 void DrainSpeechCredit();
 void DrainSpeechQueue();
 size_t HeldSpeechCount();
+// The lines still held are dropped (the character who said them has left the world).
+void ClearHeldSpeech();

@@ -17,6 +17,7 @@
 #include "graphics/system_text.h"
 #include "gump/button_gump.h"
 #include "gump/gump_art_composition.h"
+#include "gump/gump_layer.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
 #include "windows/course_overview.h"
@@ -45,8 +46,9 @@ std::vector<std::pair<int, int>> PinsOf(const MapItem* map) {
 }  // namespace
 
 CourseGump::CourseGump(int art_, MapItem* map_, int x1_, int y1_, int x2_, int y2_, int mapWidth_, int mapHeight_)
-    : Gump(0, 0, 0, map_, 2, 1, 1), art(art_), mapSerial(map_ != nullptr ? map_->serial : 0), x1(x1_), y1(y1_),
-      x2(x2_), y2(y2_), mapWidth(mapWidth_), mapHeight(mapHeight_) {
+    // At the left edge, below the menubar, which would cover the plotting button at the top.
+    : Gump(0, kMenuBarHeight, 0, map_, 2, 1, 1), art(art_), mapSerial(map_ != nullptr ? map_->serial : 0),
+      x1(x1_), y1(y1_), x2(x2_), y2(y2_), mapWidth(mapWidth_), mapHeight(mapHeight_) {
   m_typeName = "Course gump";
   ownerSerial = mapSerial;
   if (art == kOverviewArt) {

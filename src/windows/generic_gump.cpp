@@ -35,8 +35,8 @@ constexpr bool kElementBlocksChecked = false;
 // The point the hover last reported, shared by every generic window.
 int g_lastHoverX = INT_MIN, g_lastHoverY = INT_MIN;
 
-// The memory the server windows open hold together.
-size_t g_heldByAll = 0;
+// The server windows open.
+size_t g_windowsOpen = 0;
 
 WideRect Meet(const WideRect& a, const WideRect& b) {
   return WideRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -54,6 +54,11 @@ constexpr size_t kSpareElementBlocks = 128;
 std::vector<std::unique_ptr<std::byte[]>>& SpareElementBlocks() {
   static std::vector<std::unique_ptr<std::byte[]>> spare;
   return spare;
+}
+// Kept for the server windows, they count as what those hold.
+MemoryCharge& SpareElementBlocksCharge() {
+  static MemoryCharge& charge = *new MemoryCharge(&GenericGump::serverWindowsAccount());
+  return charge;
 }
 
 // The most bytes one element takes in the window's blocks, of any class a command makes.
@@ -165,27 +170,49 @@ GenericGump::GenericGump(int x_, int y_, const char* layoutText, size_t layoutLe
   {
     GenericGumpParser parser(*this, lines);
     parser.parse(layoutText, layoutLength);
-    m_held = m_blocks.used() + parser.textBytes() + m_html.capacity() * sizeof(HtmlGumpElement*) +
-             m_groups.size() * (sizeof(GroupElement*) + 32) + m_tooltips.size() * 32;
+    m_lineBytes.settle(parser.textBytes());
   }
-  if (g_heldByAll + m_held > kGenericGumpsHeldBytes) {
-    // Not opened: the caller lets it go.
-    m_refused = true;
-    m_held = 0;
+  // Past the bound already with its elements and lines: not laid out, not opened.
+  m_refused = serverWindowsAccount().held() > kGenericGumpsHeldBytes;
+  if (!m_refused) {
+    const GenericGumpPosition remembered = LookupGenericGumpPosition(typeId);
+    if (remembered.x != -1) {
+      x = remembered.x;
+      y = remembered.y;
+    }
+    layout();
+  }
+  m_building = false;
+  m_making.end();
+  if (m_refused) {
+    // Not opened: the caller lets it go, and its memory with it.
+    letPicturesGo();
     return;
   }
-  g_heldByAll += m_held;
-  const GenericGumpPosition remembered = LookupGenericGumpPosition(typeId);
-  if (remembered.x != -1) {
-    x = remembered.x;
-    y = remembered.y;
-  }
-  layout();
+  m_counted = true;
+  ++g_windowsOpen;
   AddGump(this, nullptr);
+}
+
+void* GenericGump::operator new(size_t size) {
+  const MemoryAccountRef account = MemoryAccount::make(&serverWindowsAccount());
+  const AccountScope making(account);
+  return Gump::operator new(size);
+}
+
+void GenericGump::operator delete(void* memory) noexcept { FreeGumpMemory(memory); }
+
+MemoryAccount& GenericGump::serverWindowsAccount() {
+  static MemoryAccount& account = MemoryAccount::lasting();
+  return account;
 }
 
 GenericGump* GenericGump::open(int x, int y, const char* layout, size_t layoutLength,
                                const std::vector<std::u16string>& lines, uint32_t serial, uint32_t typeId) {
+  if (g_windowsOpen >= kGenericGumpsOpenMost) {
+    ReportMessage("a server window (type %u) was not opened: %zu server windows are open", typeId, g_windowsOpen);
+    return nullptr;
+  }
   auto* gump = new GenericGump(x, y, layout, layoutLength, lines, serial, typeId);
   if (!gump->m_refused) return gump;
   ReportMessage("a server window (type %u) was not opened: the server windows would hold more than %zu MB",
@@ -194,11 +221,12 @@ GenericGump* GenericGump::open(int x, int y, const char* layout, size_t layoutLe
   return nullptr;
 }
 
-size_t GenericGump::heldByAll() { return g_heldByAll; }
+size_t GenericGump::heldByAll() { return serverWindowsAccount().held(); }
 
 void GenericGump::onDestroy() {
-  g_heldByAll -= std::min(g_heldByAll, m_held);
-  m_held = 0;
+  if (m_counted) --g_windowsOpen;
+  m_counted = false;
+  m_closeWanted = false;
   pressedElement = nullptr;
   activeEntry = nullptr;
   // HTML areas destroy their controls, which are still children of this window.
@@ -210,11 +238,26 @@ void GenericGump::onDestroy() {
   m_drawList.clear();
   m_lookFronts.clear();
   freeElements();
+  // What the window drew goes back now, not at the safe point: the windows laid out before then find
+  // its room.
+  letPicturesGo();
 }
 
 GenericGump::~GenericGump() {
-  g_heldByAll -= std::min(g_heldByAll, m_held);
+  if (m_counted) --g_windowsOpen;
   freeElements();
+}
+
+void GenericGump::letPicturesGo() {
+  if (!layers.empty()) layers[0].bitmap.reset();
+  m_scratch = Bitmap16();
+  m_boxPicture = Bitmap16();
+  m_textInks.letGo();
+  auto drop = [](auto& kept) { std::decay_t<decltype(kept)>(kept.get_allocator()).swap(kept); };
+  drop(m_artRuns);
+  drop(m_artPixels);
+  drop(m_tiledRows);
+  drop(m_drawList);
 }
 
 void GenericGump::freeElements() {
@@ -230,7 +273,10 @@ void GenericGump::freeElements() {
 
 GenericGump::Blocks::~Blocks() {
   std::vector<std::unique_ptr<std::byte[]>>& spare = SpareElementBlocks();
-  if (m_heap && m_size == kSmallRegion && spare.size() < kSpareElementBlocks) spare.push_back(std::move(m_heap));
+  if (m_heap && m_size == kSmallRegion && spare.size() < kSpareElementBlocks) {
+    spare.push_back(std::move(m_heap));
+    SpareElementBlocksCharge().settle(spare.size() * kSmallRegion);
+  }
   platform::UnmapMemoryBlock(m_mapped);
 }
 
@@ -241,6 +287,7 @@ void GenericGump::Blocks::reserve(size_t bytes) {
     if (!spare.empty()) {
       m_heap = std::move(spare.back());
       spare.pop_back();
+      SpareElementBlocksCharge().settle(spare.size() * kSmallRegion);
     } else {
       m_heap = std::make_unique_for_overwrite<std::byte[]>(kSmallRegion);
     }
@@ -251,18 +298,30 @@ void GenericGump::Blocks::reserve(size_t bytes) {
     if (m_mapped.data) {
       m_data = reinterpret_cast<std::byte*>(m_mapped.data);
       m_size = m_mapped.size;
+      // A region of its own, mapped or not, costs its pages as they are first touched (nothing
+      // writes to it before its elements), and elements are made one after the other: the part
+      // handed out is what it holds (see allocate), the same in every build.
       return;
     }
     m_heap = std::make_unique_for_overwrite<std::byte[]>(bytes);
     m_size = bytes;
+    m_data = m_heap.get();
+    return;
   }
   m_data = m_heap.get();
+  // A small region may come back from a window gone, its pages touched already: charged whole.
+  m_charge.settle(m_size);
 }
 
 void* GenericGump::Blocks::allocate(size_t size, size_t align) {
   const size_t at = (m_used + align - 1) / align * align;
   if (!m_data || at > m_size || size > m_size - at) return nullptr;
   m_used = at + size;
+  // A region of its own is charged for the pages touched so far (in the steps the system may back it
+  // with, at most its size).
+  constexpr size_t kHugePage = size_t{2} << 20;
+  if (m_size > kSmallRegion && m_used > m_charge.charged())
+    m_charge.settle(std::min(m_size, (m_used + kHugePage - 1) / kHugePage * kHugePage));
   return m_data + at;
 }
 
@@ -365,7 +424,13 @@ std::shared_ptr<const HtmlDocument> GenericGump::htmlHead(const std::shared_ptr<
                                                           uint32_t flags) {
   const uint32_t deciding = flags & (kHtmlPlainText | kHtmlNoLinks);
   auto [slot, made] = m_htmlHeads.try_emplace(HtmlHeadKey{line.get(), deciding});
-  if (made) slot->second = HtmlHead{line, std::make_shared<const HtmlDocument>(HtmlDocument::HeadOf(*line, deciding))};
+  if (made) {
+    // Made in the layout's scope: charged to the window.
+    auto head = std::make_shared<const HtmlDocument>(HtmlDocument::HeadOf(*line, deciding));
+    auto bytes = std::make_shared<MemoryCharge>();
+    bytes->settle(head->heldBytes());
+    slot->second = HtmlHead{line, std::move(head), std::move(bytes)};
+  }
   return slot->second.head;
 }
 
@@ -438,7 +503,51 @@ WideRect GenericGump::screenPart() const {
   return WideRect{-ax, -ay, g_backBufferSize.width - ax, g_backBufferSize.height - ay};
 }
 
+bool GenericGump::grewPastTheBound() {
+  if (!m_overBound && serverWindowsAccount().held() > kGenericGumpsHeldBytes) {
+    const MemoryAccount* account = memoryAccount();
+    m_overBound = !account || account->held() > m_heldAtLayout;
+  }
+  return m_overBound;
+}
+
+void GenericGump::keepWithinTheBound() {
+  if (!m_overBound) return;
+  m_overBound = false;
+  if (m_building) {
+    m_refused = true;
+    return;
+  }
+  ReportMessage("a server window (type %u) was closed: the server windows would hold more than %zu MB", typeId,
+                kGenericGumpsHeldBytes >> 20);
+  if (!m_drawing) {
+    destroy();
+    return;
+  }
+  // The pass that draws the windows goes on over this one: it is hidden, and closed at the next step.
+  active = false;
+  for (HtmlGumpElement* html : m_html) html->hide();
+  letPicturesGo();
+  m_closeWanted = true;
+}
+
+void GenericGump::update() {
+  if (m_closeWanted) destroy();
+}
+
+uint32_t GenericGump::msUntilUpdateDue(uint32_t) const { return m_closeWanted ? 0 : kUpdateNotDue; }
+
 void GenericGump::layout() {
+  // What the layout makes is the window's; it stops where that takes the server windows past their
+  // bound (grewPastTheBound), and the window then keeps within it.
+  const AccountScope charged(memoryAccount());
+  m_heldAtLayout = memoryAccount() ? memoryAccount()->held() : 0;
+  m_overBound = false;
+  layOutWithin();
+  keepWithinTheBound();
+}
+
+void GenericGump::layOutWithin() {
   const ArtFactsScope arts;
   m_layoutWanted = false;
   ++m_layouts;
@@ -508,6 +617,7 @@ void GenericGump::layout() {
   m_lookFronts.clear();
   Gump* inFront = nullptr;
   for (auto it = m_html.rbegin(); it != m_html.rend(); ++it) {
+    if (grewPastTheBound()) return;
     HtmlGumpElement& html = **it;
     const bool onPage = html.foundShown && !html.content.empty();
     html.foundShown = false;
@@ -516,16 +626,29 @@ void GenericGump::layout() {
     GumpCanvas uncovered = canvas;
     const bool shows = onPage && seen(html, reach);
     if (shows) uncovered.screen = m_cover.uncoveredBounds(reach.left, reach.top, reach.right, reach.bottom);
-    // What its text costs is known once read as far as what it shows needs, at the most the whole
-    // text: an area is let in while that much is left, so that no area takes the layout past its bound.
-    const bool room = spent.characters + html.mostCharacters() <= allowed.characters;
-    if (shows && room && fits(html.drawCost(uncovered))) {
-      html.show(*this, uncovered.screen, inFront);
-      // The areas behind pay for what this one's text laid out.
-      spent += html.laidOutCost();
+    // What its text costs is known once read as far as what it shows needs. A text read as needed
+    // is read no further than what is left of the bound allows, and its area left out when what it
+    // shows needs more; a text read whole is let in while all of it can be read and laid out. No area
+    // takes the layout past its bound.
+    const bool asNeeded = html.readsAsNeeded();
+    const bool room = asNeeded || spent.characters + html.mostCharacters() <= allowed.characters;
+    const DrawCost first = shows && room ? html.drawCost(uncovered) : DrawCost{};
+    if (shows && room && fits(first)) {
+      const size_t readLimit =
+          asNeeded ? HtmlGumpElement::readAllowance(allowed.characters - spent.characters + first.characters) : SIZE_MAX;
+      const bool whole = html.show(*this, uncovered.screen, inFront, readLimit);
+      // The areas behind pay for what this one's text read and laid out, its first read counted once.
+      DrawCost laidOut = html.laidOutCost();
+      laidOut.characters = std::max<int64_t>(0, laidOut.characters - first.characters);
+      spent += laidOut;
       full = !spent.within(allowed);
-      cover(html, reach);
       m_htmlPlaced = true;
+      if (!whole) {
+        // What it shows needs more of its text than the bound leaves: left out.
+        html.hide();
+        continue;
+      }
+      cover(html, reach);
       // Those behind that look the same were left out while this one shows its text unscrolled.
       if (html.control && html.control->scrollPosition == 0) m_lookFronts.push_back(&html);
     } else {
@@ -569,7 +692,7 @@ void GenericGump::layout() {
     bitmap.reset(static_cast<uint16_t>(m_inked.right - m_inked.left), static_cast<uint16_t>(m_inked.bottom - m_inked.top));
     canvas.left = m_inked.left;
     canvas.top = m_inked.top;
-    for (auto it = m_drawList.rbegin(); it != m_drawList.rend(); ++it) (*it)->draw(*this, canvas);
+    for (auto it = m_drawList.rbegin(); it != m_drawList.rend() && !grewPastTheBound(); ++it) (*it)->draw(*this, canvas);
     return;
   }
   composeFromTheFront(canvas, spent, allowed);
@@ -612,6 +735,7 @@ void GenericGump::composeFromTheFront(GumpCanvas& canvas, DrawCost& spent, const
   const WideRect held{m_drawn.left, m_drawn.top, m_drawn.right, m_drawn.bottom};
   std::vector<GenericGumpElement*> labels;
   for (GenericGumpElement* element : m_drawList) {
+    if (grewPastTheBound()) return;
     GenericGumpElement& e = *element;
     if (e.highlight) {
       // A label darkens what lies under it: drawn over the rest at the end (labels stand in front).
@@ -627,7 +751,7 @@ void GenericGump::composeFromTheFront(GumpCanvas& canvas, DrawCost& spent, const
     if (IsTextKind(e.kind)) {
       // A text's picture, kept for the texts alike, is laid down bit by bit where the screen is open.
       int64_t characters = 0;
-      const TextInk* ink = m_textInks.of(e, characters);
+      const TextInk* ink = m_textInks.of(e, m_drawn, characters);
       spent.characters += characters;
       if (!spent.within(allowed)) break;
       if (ink) {
@@ -688,7 +812,7 @@ namespace {
 
 // The runs of an art (the colour repacked for a 565 screen), read once for every tile of a tiling.
 void KeepArtRun(void* context, int32_t y, int32_t left, int32_t right, uint16_t colour) {
-  static_cast<std::vector<GumpArtRun>*>(context)->push_back(
+  static_cast<AccountedVector<GumpArtRun>*>(context)->push_back(
       GumpArtRun{y, left, right, g_use565 ? Repack565(colour) : colour});
 }
 
@@ -761,7 +885,12 @@ void GenericGump::requestLayout() {
 
 void GenericGump::draw(const Rect& clip) {
   if (!active) return;
-  if (!holdsWhatIsSeen()) layout();
+  if (!holdsWhatIsSeen()) {
+    m_drawing = true;
+    layout();
+    m_drawing = false;
+    if (!active) return;
+  }
   drawBitmap(clip, m_inked.left, m_inked.top);
   drawChildren(clip);
 }

@@ -9,10 +9,14 @@
 // table's lookup. What an input costs follows the screen and the bytes, not the sizes and counts the
 // server claims: a layout draws only the part of the window the screen shows, leaves out what the
 // screen would not show (elements off it, or under opaque elements in front), and bounds the work of
-// what is left (kGenericGumpLayoutScreens and the limits beside it); a text is drawn in a picture of
-// its own extent; an HTML area's control holds only the part of it the screen shows and reads its text
-// only as far as that part needs; elements naming one text line share it; and an input lays the window
-// out once, however many elements it reaches.
+// what is left (kGenericGumpLayoutScreens and the limits beside it), counting what each element draws,
+// not what it names; a text is drawn in a picture of the part of its extent the screen can show, kept
+// as the pixels it writes; an HTML area's control holds only the part of it the screen shows (a
+// see-through one only the pixels its text writes there) and reads its text only as far as that part
+// needs; elements naming one text line share it; and an input lays the window out once, however many
+// elements it reaches. What the windows hold is counted where it is made, on an account of each window
+// under one of them all (kGenericGumpsHeldBytes, kGenericGumpsOpenMost): the memory and the number of
+// windows a server may keep open are bounded, and so is what a step over all of them costs.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +29,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/memory_account.h"
 #include "gump/gump.h"
 #include "gump/html_document.h"
 #include "platform/memory_map.h"
@@ -42,15 +47,28 @@ constexpr int64_t kGenericGumpLayoutScreens = 64;
 constexpr int64_t kGenericGumpPlainScreens = 6;
 constexpr int64_t kGenericGumpPictureScreens = 24;
 // An HTML area counts the characters of its text read and laid out for what it shows, not its whole
-// text. Each area shown is a control of its own (a window object, its picture, its document), made at
-// the message: their first making, not their drawing, is what this many costs.
+// text, and a cropped text those its box can show. Each area shown is a control of its own (a window
+// object, its picture, its document), made at the message: their first making, not their drawing, is
+// what this many costs.
 constexpr int64_t kGenericGumpLayoutCharacters = 512 * 1024;
 constexpr int64_t kGenericGumpLayoutControls = 2048;
-// The memory all server windows hold together (their elements and the text lines they keep): a window
-// that would take it past this is not opened. No window a server means for a player comes near (the
-// largest hold a few thousand elements, well under a megabyte); a server that opens more than this is
-// hostile, and past it the windows already open stay as they are, within the budget of a step.
-constexpr size_t kGenericGumpsHeldBytes = size_t{64} << 20;
+// What all server windows hold together, and how many may be open. Every byte made for a server's
+// window is charged to that window's account where it is made (its element region, its text lines,
+// its tables, its pictures and text pictures, its HTML areas' controls with their documents and
+// pictures, see base/memory_account.h), and the accounts of all windows add up to the one these
+// bound. No window a server means for a player comes near either (the largest hold a few megabytes);
+// a server that opens more is hostile. Past them:
+// - a window that would take the server windows past either, counted with all it made to open (its
+//   first layout included), is not opened, and a line goes to the report;
+// - a window open whose layout makes more while the server windows hold more than their bytes (it
+//   grew: dragged into view, a page switched, a text scrolled) is closed as the server closes one,
+//   without a reply, and a line goes to the report: at once, or when drawing found it, hidden at once
+//   (its pictures let go) and closed at the next step;
+// the windows open stay as they are. Within them, a step (a hover, a frame, a close, the death
+// screen's close of all) stays within the budget of a step: closing them all hands back all they
+// hold, and freeing 32 MB of pictures costs a close some 20 ms of the 50.
+constexpr size_t kGenericGumpsHeldBytes = size_t{32} << 20;
+constexpr size_t kGenericGumpsOpenMost = 200;
 // Longest command read; the rest of a longer one is dropped.
 constexpr size_t kGenericGumpMaxCommand = 1023;
 // Longest "tilepic" tile word read.
@@ -63,13 +81,22 @@ struct GumpArtRun {
 };
 
 class GenericGump : public Gump {
+  // The first of its members: the scope the others are made in, charged to the window's account
+  // (made with the window, see operator new), open until the window is built.
+  AccountScope m_making{memoryAccount()};
+
  public:
   // Builds the window from a server's message and opens it (see the constructor), unless it would
-  // take the memory all server windows hold past kGenericGumpsHeldBytes: then it is not opened (null).
+  // take the server windows past kGenericGumpsHeldBytes or kGenericGumpsOpenMost: then it is not
+  // opened (null).
   static GenericGump* open(int x, int y, const char* layout, size_t layoutLength, const std::vector<std::u16string>& lines,
                            uint32_t serial, uint32_t typeId);
-  // The memory the server windows open hold together.
+  // The memory the server windows hold together, and the account it is counted on.
   static size_t heldByAll();
+  static MemoryAccount& serverWindowsAccount();
+  // Each window is made with an account of its own, under the account of all server windows.
+  static void* operator new(size_t size);
+  static void operator delete(void* memory) noexcept;
 
   // Builds the window from the layout bytes (nothing past `layoutLength` is read; a NUL ends the
   // text) and the text lines, places it at the position remembered for its type id or at (x, y),
@@ -109,6 +136,9 @@ class GenericGump : public Gump {
   void onRightMouseUp(int x, int y) override;
   void onMouseOver(int x, int y) override;
   void onKey(int key) override;
+  // Closes the window that drawing found past the bound.
+  void update() override;
+  uint32_t msUntilUpdateDue(uint32_t now) const override;
   std::u16string getTooltipText(int screenX, int screenY) override;
   bool isGenericGump() const override { return true; }
   bool isDisposable() const override { return disposable != 0; }
@@ -191,7 +221,7 @@ class GenericGump : public Gump {
     };
     // Makes room for marks right before `mark`.
     void relabelAround(int32_t mark);
-    std::vector<Mark> m_marks;  // [0]: the top level's end
+    AccountedVector<Mark> m_marks;  // [0]: the top level's end
     int32_t m_head = 0;
   };
   // Frees every element of the tree and empties it. Elements live in the window's region (only the
@@ -222,6 +252,8 @@ class GenericGump : public Gump {
     std::byte* m_data = nullptr;
     size_t m_size = 0;
     size_t m_used = 0;
+    // The region, charged to the window.
+    MemoryCharge m_charge;
   };
   // Makes room for the elements of a layout of `commands` commands (each makes one element at most).
   void reserveElements(size_t commands);
@@ -248,6 +280,14 @@ class GenericGump : public Gump {
   void composeTextInk(const GenericGumpElement& e, const TextInk& ink, Bitmap16& bitmap, DrawCost& spent);
   // Whether what the last layout drew still holds all the screen shows of the window.
   bool holdsWhatIsSeen() const;
+  // Whether the layout under way made more while the server windows hold more than their bound: it
+  // then stops, and keepWithinTheBound closes the window (or refuses it while it is being opened).
+  bool grewPastTheBound();
+  void keepWithinTheBound();
+  // The layout itself, in the window's account.
+  void layOutWithin();
+  // Lets the pictures go at once (a window closed hands its memory back before the safe point).
+  void letPicturesGo();
 
   // Whether a point may lie on an element shown: the bounds of their rectangles at the last layout, and
   // the last point asked with its answer (a point under the pointer is asked several times a step).
@@ -263,9 +303,18 @@ class GenericGump : public Gump {
   // Elements that hold what must be let go one by one (a text, a control, memory of their own): the
   // others go with the blocks.
   size_t m_elementsToDestroy = 0;
-  // What this window adds to the memory all server windows hold (counted while it is open).
-  size_t m_held = 0;
+  // The text lines it keeps, charged to its account.
+  MemoryCharge m_lineBytes;
+  // Not opened (past the bound); counted among the windows open; being built; drawing.
   bool m_refused = false;
+  bool m_counted = false;
+  bool m_building = true;
+  bool m_drawing = false;
+  // The layout under way grew past the bound; the window is to close at the next step.
+  bool m_overBound = false;
+  bool m_closeWanted = false;
+  // The window's account held this much as the layout under way began.
+  size_t m_heldAtLayout = 0;
   WideRect m_hitBounds;
   HitAnswer m_lastHit;
   // The commands of the layout (each makes one element at most).
@@ -277,7 +326,7 @@ class GenericGump : public Gump {
   Bitmap16 m_scratch;
   Bitmap16 m_boxPicture;  // an element drawn apart over the part of it left to show
   // The HTML areas in the order made.
-  std::vector<HtmlGumpElement*> m_html;
+  AccountedVector<HtmlGumpElement*> m_html;
   // What a layout found the screen to show: the pixels the elements in front already decide, the
   // looks of the elements drawn, and the elements of the bitmap drawn, the frontmost first.
   GenericGumpCover m_cover;
@@ -286,25 +335,25 @@ class GenericGump : public Gump {
   ElementLooks m_looks;
   // The pictures of the texts drawn, kept from one layout to the next, and the runs of a tiling's art.
   TextInks m_textInks;
-  std::vector<GumpArtRun> m_artRuns;
-  std::vector<uint16_t> m_artPixels;
+  AccountedVector<GumpArtRun> m_artRuns;
+  AccountedVector<uint16_t> m_artPixels;
   struct TiledRow {
     bool made = false;
-    std::vector<uint64_t> mask;
-    std::vector<uint16_t> colours;
+    AccountedVector<uint64_t> mask;
+    AccountedVector<uint16_t> colours;
   };
-  std::vector<TiledRow> m_tiledRows;
-  std::vector<GenericGumpElement*> m_drawList;
+  AccountedVector<TiledRow> m_tiledRows;
+  AccountedVector<GenericGumpElement*> m_drawList;
   // The HTML areas shown unscrolled (areas behind that looked the same were left out), the screen in
   // the window's points at the layout, and whether what the HTML areas show depends on it (one was
   // shown, or was off the screen).
-  std::vector<HtmlGumpElement*> m_lookFronts;
+  AccountedVector<HtmlGumpElement*> m_lookFronts;
   WideRect m_placedAt;
   bool m_htmlPlaced = false;
   GenericGumpElement* m_first = nullptr;
   GenericGumpElement* m_last = nullptr;
   // The first group element of each number in the tree's depth-first order.
-  std::unordered_map<int32_t, GroupElement*> m_groups;
+  AccountedHashMap<int32_t, GroupElement*> m_groups;
   // The heads of the HTML areas' lines, each with its line (kept so that no other line takes its
   // place), by the line and the flags that decide a head.
   struct HtmlHeadKey {
@@ -320,14 +369,16 @@ class GenericGump : public Gump {
   struct HtmlHead {
     std::shared_ptr<const std::u16string> line;
     std::shared_ptr<const HtmlDocument> head;
+    // What the head holds, charged to the window.
+    std::shared_ptr<MemoryCharge> bytes;
   };
-  std::unordered_map<HtmlHeadKey, HtmlHead, HtmlHeadKeyHash> m_htmlHeads;
+  AccountedHashMap<HtmlHeadKey, HtmlHead, HtmlHeadKeyHash> m_htmlHeads;
   GroupOrder m_groupOrder;
   // The radio that is on among the children of each parent (null: the top level), once one was
   // switched on there.
-  std::unordered_map<const GenericGumpElement*, GenericGumpElement*> m_radioOn;
+  AccountedHashMap<const GenericGumpElement*, GenericGumpElement*> m_radioOn;
   // The tooltip numbers of the elements that have one.
-  std::unordered_map<const GenericGumpElement*, int32_t> m_tooltips;
+  AccountedHashMap<const GenericGumpElement*, int32_t> m_tooltips;
   uint32_t m_layouts = 0;
   int m_inputDepth = 0;
   bool m_layoutWanted = false;

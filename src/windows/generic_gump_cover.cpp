@@ -256,7 +256,7 @@ bool ElementLooks::insert(const GenericGumpElement& element, const ElementLook& 
 }
 
 void ElementLooks::grow() {
-  std::vector<Slot> old = std::move(m_slots);
+  AccountedVector<Slot> old = std::move(m_slots);
   m_slots.assign(std::max<size_t>(64, old.size() * 2), Slot{});
   const size_t mask = m_slots.size() - 1;
   for (const Slot& slot : old) {

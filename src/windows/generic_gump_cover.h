@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/memory_account.h"
 #include "windows/generic_gump_elements.h"
 
 class GenericGumpCover {
@@ -61,9 +62,10 @@ class GenericGumpCover {
   // The largest rectangle covered at once: a rectangle within it is covered, asked in no time (a
   // layout may ask of tens of thousands of elements stacked under one in front).
   Span m_largestAdded;
-  std::vector<uint64_t> m_bits;
-  std::vector<uint64_t> m_full;
-  std::vector<uint8_t> m_rowFull;
+  // Charged to the window the cover was made for.
+  AccountedVector<uint64_t> m_bits;
+  AccountedVector<uint64_t> m_full;
+  AccountedVector<uint8_t> m_rowFull;
 };
 
 // The looks of the elements a layout drew, each kept as its element (a table of pointers, not a copy
@@ -82,6 +84,6 @@ class ElementLooks {
   };
   void grow();
 
-  std::vector<Slot> m_slots;
+  AccountedVector<Slot> m_slots;
   size_t m_count = 0;
 };

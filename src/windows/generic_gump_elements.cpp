@@ -14,6 +14,7 @@
 #include "graphics/gump_art.h"
 #include "graphics/gump_art_size.h"
 #include "graphics/hues.h"
+#include "graphics/ink_picture.h"
 #include "graphics/rle_art.h"
 #include "graphics/spans.h"
 #include "graphics/unicode_text.h"
@@ -254,29 +255,43 @@ std::u16string CropWithDots(std::u16string_view text, int width) {
 struct ShownText {
   std::u16string changed;
   const char16_t* text;
-  bool cropped;
+  bool cropped = false;
+  // The characters a cropped text's drawing lays out: it is measured only until it passes its box's
+  // width (what lies past that is cut away unread), and drawn as far as that (or whole when it fits).
+  int64_t croppedCharacters = 0;
   explicit ShownText(const GenericGumpElement& e) {
     text = e.text().c_str(changed);
-    cropped = e.kind == ElementKind::CroppedText && MeasureUnicodeText(text) > e.width;
+    if (e.kind == ElementKind::CroppedText) {
+      int64_t used = 0;
+      while (text[croppedCharacters] != 0 && !cropped) {
+        used += UnicodeCharAdvance(text[croppedCharacters++]);
+        cropped = used > e.width;
+      }
+      ++croppedCharacters;
+    }
     if (cropped) {
       changed = CropWithDots(e.text().view(), e.width);
       text = changed.c_str();
+      croppedCharacters += 3;
     } else if (e.kind == ElementKind::TextEntry && e.state) {
       changed.assign(e.text().view());
       changed += u'_';
       text = changed.c_str();
     }
   }
-  // Drawn and outlined in a picture, the pen at (x, y) of it: a cropped text on one line, any other
-  // wrapped to the element's width.
-  void drawInto(Bitmap16& picture, const GenericGumpElement& e, int x, int y, uint16_t colour) const {
-    const Rect clip{0, 0, picture.width, picture.height};
+  // Drawn and outlined in a picture of `width` x `height` (rows `width` apart), the pen at (x, y) of
+  // it: a cropped text on one line, any other wrapped to the element's width.
+  void drawInto(uint16_t* pixels, int width, int height, const GenericGumpElement& e, int x, int y, uint16_t colour) const {
+    const Rect clip{0, 0, width, height};
     if (cropped) {
-      DrawUnicodeText(picture.pixels.data(), picture.width, text, x, y, colour, clip);
+      DrawUnicodeText(pixels, width, text, x, y, colour, clip);
     } else {
-      DrawUnicodeTextWrapped(picture.pixels.data(), e.width, picture.width, text, x, y, colour, clip, 0);
+      DrawUnicodeTextWrapped(pixels, e.width, width, text, x, y, colour, clip, 0);
     }
-    OutlineGlyphs(picture.pixels.data(), picture.width, picture.height, 1);
+    OutlineGlyphs(pixels, width, height, 1);
+  }
+  void drawInto(Bitmap16& picture, const GenericGumpElement& e, int x, int y, uint16_t colour) const {
+    drawInto(picture.pixels.data(), picture.width, picture.height, e, x, y, colour);
   }
 };
 
@@ -308,77 +323,69 @@ void DrawHighlightedText(const GenericGumpElement& e, const Placed& region, cons
   }
 }
 
-// A picture kept whole holds at most this many pixels (a text wider or higher is drawn over the part
-// seen alone), and a window's pictures together at most this many bytes.
+// A text's picture (of the part of its element the screen can show) holds at most this many pixels: on
+// a larger screen than that the text is drawn over the part seen alone instead. A window's pictures
+// together hold at most this many bytes.
 constexpr int64_t kTextInkMostPixels = int64_t{1} << 21;
 constexpr size_t kTextInksMostBytes = size_t{24} << 20;
 
-// The characters a text kind's drawing lays out: a cropped text is measured whole; a wrapped one is
-// laid out as far as the lines that reach into its element (lines hold at most 199 units).
+// The characters a text kind's drawing lays out, about and never fewer: a cropped text as far as its
+// box's width goes (each character advances the pen a pixel at least); a wrapped one as far as the
+// lines that reach into its element down to `rowsBelowPen` (lines hold at most 199 units).
 int64_t CharactersLaidOut(const GenericGumpElement& e, int64_t rowsBelowPen) {
   const auto size = static_cast<int64_t>(e.text().size()) + 1;
-  if (e.kind == ElementKind::CroppedText) return size;
+  if (e.kind == ElementKind::CroppedText) {
+    const int64_t fitting = GetUnicodeSpaceWidth() >= 1 ? std::max<int64_t>(e.width, 0) + 1 : size;
+    return std::min(size, fitting) + 4;
+  }
   const int64_t lines = std::max<int64_t>(rowsBelowPen, 0) / kUnicodeLineHeight + 2;
   return std::min(size, lines * (kUnicodeLineUnitsMax + 1));
 }
 
-// Draws a text kind over its whole element into `ink` (the ink box and a pixel around it); false when
-// that is larger than a picture kept whole.
-bool MakeTextInk(const GenericGumpElement& e, Bitmap16& scratch, TextInk& ink, int64_t& characters) {
-  ink = TextInk{};
-  if (e.width <= 0 || e.height <= 0) return true;
+// The part of a text element the canvas's seen part (in the window's points) can show, in the
+// element's points and within it, two pixels wider on every side: an outline reaching into the seen
+// part from a glyph just outside it comes out as over the whole element. Empty when none.
+Rect TextPartSeen(const GenericGumpElement& e, const Rect& seen) {
+  const int64_t left = std::max<int64_t>(0, int64_t{seen.left} - 2 - e.x);
+  const int64_t top = std::max<int64_t>(0, int64_t{seen.top} - 2 - e.y);
+  const int64_t right = std::min<int64_t>(e.width, int64_t{seen.right} + 2 - e.x);
+  const int64_t bottom = std::min<int64_t>(e.height, int64_t{seen.bottom} + 2 - e.y);
+  if (left >= right || top >= bottom) return Rect{0, 0, 0, 0};
+  return Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
+}
+
+// Draws a text kind over a part of its element (TextPartSeen) into `ink`: the part of its ink box and
+// a pixel around it that lies in the part; false when that is larger than a picture kept.
+bool MakeTextInk(const GenericGumpElement& e, const Rect& part, TextInk& ink, int64_t& characters) {
+  ink.reset();
+  ink.left = ink.top = 0;
+  if (part.left >= part.right || part.top >= part.bottom) return true;
   const uint16_t colour = TextColour(e.art);
   const ShownText shown(e);
-  characters += CharactersLaidOut(e, int64_t{e.height} - 1);
-  // The pen stands at (1, 1) of the element.
-  const Rect r = shown.cropped ? UnicodeTextInk(shown.text, colour)
-                               : UnicodeTextWrappedInk(shown.text, e.width, colour, e.height - 1);
-  const int64_t left = std::max<int64_t>(0, int64_t{r.left}), top = std::max<int64_t>(0, int64_t{r.top});
-  const int64_t right = std::min<int64_t>(e.width, int64_t{r.right} + 2);
-  const int64_t bottom = std::min<int64_t>(e.height, int64_t{r.bottom} + 2);
+  // The pen stands at (1, 1) of the element: the lines below the part are not laid out.
+  const int64_t wrapped = CharactersLaidOut(e, int64_t{part.bottom} - 1);
+  characters += e.kind == ElementKind::CroppedText ? shown.croppedCharacters : wrapped;
+  // The picture is the part of the ink box and a pixel around it that lies in the part. A text long
+  // enough to cover its part is drawn over all of it, not walked through first for its ink box: the
+  // glyphs' outlines come out the same either way (no glyph pixel lies on the box's edge).
+  Rect r{part.left - 1, part.top - 1, part.right - 1, part.bottom - 1};
+  const int64_t area = int64_t{part.right - part.left} * (part.bottom - part.top);
+  if (shown.cropped) r = UnicodeTextInk(shown.text, colour);
+  else if (wrapped * kTextCharArea < area) r = UnicodeTextWrappedInk(shown.text, e.width, colour, part.bottom - 1);
+  const int64_t left = std::max<int64_t>(part.left, int64_t{r.left}), top = std::max<int64_t>(part.top, int64_t{r.top});
+  const int64_t right = std::min<int64_t>(part.right, int64_t{r.right} + 2);
+  const int64_t bottom = std::min<int64_t>(part.bottom, int64_t{r.bottom} + 2);
   if (r.left >= r.right || left >= right || top >= bottom) return true;
   if (right - left > 0xFFFF || bottom - top > 0xFFFF || (right - left) * (bottom - top) > kTextInkMostPixels) return false;
   const int w = static_cast<int>(right - left), h = static_cast<int>(bottom - top);
-  scratch.reset(static_cast<uint16_t>(w), static_cast<uint16_t>(h));
-  shown.drawInto(scratch, e, static_cast<int>(1 - left), static_cast<int>(1 - top), colour);
+  uint16_t* picture = ClearPicture(static_cast<size_t>(w) * static_cast<size_t>(h));
+  shown.drawInto(picture, w, h, e, static_cast<int>(1 - left), static_cast<int>(1 - top), colour);
+  KeepInk(ink, picture, w, h, w, g_use565 != 0);
+  EraseInk(ink, picture, w);
+  if (ink.empty()) ink.reset();
   ink.left = static_cast<int>(left);
   ink.top = static_cast<int>(top);
-  ink.width = w;
-  ink.height = h;
-  ink.stride = (w + 63) / 64 + 1;
-  ink.mask.assign(static_cast<size_t>(ink.stride) * h, 0);
-  ink.rowStart.resize(static_cast<size_t>(h) + 1);
-  for (int y = 0; y < h; ++y) {
-    ink.rowStart[static_cast<size_t>(y)] = static_cast<uint32_t>(ink.colours.size());
-    const uint16_t* row = scratch.pixels.data() + static_cast<size_t>(y) * w;
-    uint64_t* bits = ink.mask.data() + static_cast<size_t>(y) * ink.stride;
-    for (int x = 0; x < w; ++x) {
-      if (row[x] == 0) continue;
-      bits[x / 64] |= uint64_t{1} << (x % 64);
-      ink.colours.push_back(g_use565 ? Repack565(row[x]) : row[x]);
-    }
-  }
-  ink.rowStart[static_cast<size_t>(h)] = static_cast<uint32_t>(ink.colours.size());
-  ink.colours.shrink_to_fit();
   return true;
-}
-
-// Writes a text picture into a bitmap with its element's corner at (x, y) of it, clipped to it.
-void DrawTextInk(const TextInk& ink, int64_t x, int64_t y, Bitmap16& bitmap) {
-  const int64_t left = x + ink.left, top = y + ink.top;
-  for (int row = 0; row < ink.height; ++row) {
-    const int64_t by = top + row;
-    if (by < 0 || by >= bitmap.height) continue;
-    const uint64_t* bits = ink.mask.data() + static_cast<size_t>(row) * ink.stride;
-    uint32_t at = ink.rowStart[static_cast<size_t>(row)];
-    uint16_t* target = bitmap.pixels.data() + static_cast<size_t>(by) * bitmap.width;
-    for (int word = 0; word + 1 < ink.stride; ++word) {
-      for (uint64_t set = bits[word]; set != 0; set &= set - 1, ++at) {
-        const int64_t bx = left + word * 64 + std::countr_zero(set);
-        if (bx >= 0 && bx < bitmap.width) target[bx] = ink.colours[at];
-      }
-    }
-  }
 }
 
 void DrawTextElement(const GenericGumpElement& e, GumpCanvas& canvas) {
@@ -396,8 +403,10 @@ void DrawTextElement(const GenericGumpElement& e, GumpCanvas& canvas) {
   // copied: an element's size costs nothing where it holds no text.
   if (canvas.texts) {
     int64_t characters = 0;
-    if (const TextInk* ink = canvas.texts->of(e, characters)) {
-      DrawTextInk(*ink, region.x, region.y, canvas.bitmap);
+    if (const TextInk* ink = canvas.texts->of(e, canvas.seen, characters)) {
+      Bitmap16& bitmap = canvas.bitmap;
+      DrawInk(*ink, region.x + ink->left, region.y + ink->top, Rect{0, 0, bitmap.width, bitmap.height},
+              GumpTarget{bitmap.pixels.data(), 0, bitmap.width, bitmap.height});
       return;
     }
   }
@@ -484,6 +493,8 @@ struct TextInks::Kept {
     int32_t space;
     uint16_t colour;
     uint8_t kind, caret, font, shading, codes, use565;
+    // The part of the element pictured.
+    int32_t partLeft, partTop, partRight, partBottom;
     bool operator==(const Key&) const = default;
   };
   struct Hash {
@@ -493,33 +504,39 @@ struct TextInks::Kept {
       mix(reinterpret_cast<uintptr_t>(k.text));
       for (uint64_t v : {uint64_t{k.length}, uint64_t(uint32_t(k.width)), uint64_t(uint32_t(k.height)), uint64_t{k.style},
                          uint64_t(uint32_t(k.space)), uint64_t{k.colour}, uint64_t{k.kind}, uint64_t{k.caret}, uint64_t{k.font},
-                         uint64_t{k.shading}, uint64_t{k.codes}, uint64_t{k.use565}}) {
+                         uint64_t{k.shading}, uint64_t{k.codes}, uint64_t{k.use565}, uint64_t(uint32_t(k.partLeft)),
+                         uint64_t(uint32_t(k.partTop)), uint64_t(uint32_t(k.partRight)), uint64_t(uint32_t(k.partBottom))}) {
         mix(v);
       }
       return static_cast<size_t>(h);
     }
   };
-  std::unordered_map<Key, TextInk, Hash> pictures;
+  AccountedHashMap<Key, TextInk, Hash> pictures;
   size_t bytes = 0;
   TextInk oneOff;
-  Bitmap16 scratch;
+  // This record's own bytes.
+  MemoryCharge own;
 };
 
-TextInks::TextInks() : m_kept(std::make_unique<Kept>()) {}
+TextInks::TextInks() : m_kept(std::make_unique<Kept>()) {
+  m_kept->own.settle(sizeof(Kept));
+}
 TextInks::~TextInks() = default;
 
-const TextInk* TextInks::of(const GenericGumpElement& e, int64_t& characters) {
+const TextInk* TextInks::of(const GenericGumpElement& e, const Rect& seen, int64_t& characters) {
   Kept& k = *m_kept;
   const ElementText& text = e.text();
-  if (!text.lasting()) return MakeTextInk(e, k.scratch, k.oneOff, characters) ? &k.oneOff : nullptr;
+  const Rect part = TextPartSeen(e, seen);
+  if (!text.lasting()) return MakeTextInk(e, part, k.oneOff, characters) ? &k.oneOff : nullptr;
   const std::u16string_view shown = text.view();
   const Kept::Key key{shown.data(), static_cast<uint32_t>(shown.size()), e.width, e.height, GetUnicodeTextStyle(),
                       GetUnicodeSpaceWidth(), TextColour(e.art), static_cast<uint8_t>(e.kind),
                       static_cast<uint8_t>(e.kind == ElementKind::TextEntry && e.state), static_cast<uint8_t>(GetUnicodeFont()),
-                      GetUnicodeShading(), static_cast<uint8_t>(g_unicodeColorCodes), static_cast<uint8_t>(g_use565)};
+                      GetUnicodeShading(), static_cast<uint8_t>(g_unicodeColorCodes), static_cast<uint8_t>(g_use565),
+                      part.left, part.top, part.right, part.bottom};
   if (const auto found = k.pictures.find(key); found != k.pictures.end()) return &found->second;
   TextInk made;
-  if (!MakeTextInk(e, k.scratch, made, characters)) return nullptr;
+  if (!MakeTextInk(e, part, made, characters)) return nullptr;
   if (k.bytes + made.bytes() > kTextInksMostBytes) {
     k.oneOff = std::move(made);
     return &k.oneOff;
@@ -530,8 +547,16 @@ const TextInk* TextInks::of(const GenericGumpElement& e, int64_t& characters) {
 
 void TextInks::trim() {
   if (m_kept->bytes <= kTextInksMostBytes / 2) return;
-  m_kept->pictures.clear();
-  m_kept->bytes = 0;
+  letGo();
+}
+
+void TextInks::letGo() {
+  Kept& k = *m_kept;
+  // Emptied in place, memory and all: each keeps the account it charges.
+  auto drop = [](auto& kept) { std::decay_t<decltype(kept)>(kept.get_allocator()).swap(kept); };
+  drop(k.pictures);
+  k.bytes = 0;
+  k.oneOff.clear();
 }
 
 void DrawTileOfButton(const GenericGumpElement& e, GumpCanvas& canvas) {
@@ -956,9 +981,11 @@ int64_t HtmlGumpElement::firstRead(const Rect& part) const {
 
 DrawCost HtmlGumpElement::laidOutCost() const {
   if (!IsValidObject(control, __FILE__, __LINE__)) return DrawCost{};
-  // Drawing from a picture shared with the areas alike, it keeps none but draws its part of it.
+  // Drawing from a picture shared with the areas alike, it keeps none but draws its part of it; a
+  // see-through text's picture keeps only the pixels it writes, but its drawing went over its rows.
   const int64_t picture = (m_flags & kHtmlNoFrame) ? control->keptPixels() : 0;
-  const int64_t drawn = (m_flags & kHtmlNoFrame) ? std::max(picture, control->sharedPixelsShown()) : 0;
+  const int64_t drawn =
+      (m_flags & kHtmlNoFrame) ? std::max({picture, control->drawnPixels(), control->sharedPixelsShown()}) : 0;
   return DrawCost{drawn, picture,
                   int64_t{control->laidOutCharacters()} * kHtmlLayOutWeight + control->charactersRead() * kHtmlReadWeight,
                   0};
@@ -968,9 +995,14 @@ int64_t HtmlGumpElement::mostCharacters() const {
   return static_cast<int64_t>(content.size()) * (kHtmlReadWeight + kHtmlLayOutWeight);
 }
 
-void HtmlGumpElement::show(GenericGump& gump, const WideRect& seen, Gump*& inFront) {
+size_t HtmlGumpElement::readAllowance(int64_t characters) {
+  // Each character read may be laid out too.
+  return static_cast<size_t>(std::max<int64_t>(characters, 0) / (kHtmlReadWeight + kHtmlLayOutWeight));
+}
+
+bool HtmlGumpElement::show(GenericGump& gump, const WideRect& seen, Gump*& inFront, size_t readLimit) {
   // Without a text there is no control: nothing is drawn and the element takes no point.
-  if (content.empty()) return;
+  if (content.empty()) return true;
   const Rect part = SeenPartOf(*this, seen);
   if (!IsValidObject(control, __FILE__, __LINE__)) {
     control = new HtmlTextControl(&gump, 0, m_flags, 0, 0);
@@ -979,6 +1011,7 @@ void HtmlGumpElement::show(GenericGump& gump, const WideRect& seen, Gump*& inFro
     else AddGump(control, &gump);
     // Nothing is drawn until the control has its text, its size and its part: then once.
     control->keepPart(Rect{0, 0, 0, 0});
+    control->readAtMost(readLimit);
     // Read only as far as what it shows: one line named by many areas costs each what it shows.
     if (std::shared_ptr<const std::u16string> line = content.line()) {
       SetHtmlTextReadAsNeeded(control, line, gump.htmlHead(line, m_flags), m_colour);
@@ -988,9 +1021,13 @@ void HtmlGumpElement::show(GenericGump& gump, const WideRect& seen, Gump*& inFro
     }
     control->setBounds(x, y, width, height);
   }
+  control->readAtMost(readLimit);
   control->keepPart(part);
+  const bool whole = !control->readCutShort();
+  control->readAtMost(SIZE_MAX);
   control->active = true;
   inFront = control;
+  return whole;
 }
 
 void HtmlGumpElement::hide() {

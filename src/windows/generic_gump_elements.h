@@ -13,8 +13,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/memory_account.h"
 #include "graphics/bitmap16.h"
 #include "graphics/gump_art.h"
+#include "graphics/ink_picture.h"
 #include "graphics/rect.h"
 #include "gump/gump.h"
 
@@ -114,34 +116,33 @@ struct WideRect {
 
 class GenericGumpElement;
 
-// The picture of a text kind drawn over its whole element (its text wrapped or cut with dots, its
-// caret, every glyph outlined, clipped to the element), as a mask of the pixels it writes and their
-// colours: its ink box in the element's points, a row of 64-bit words each row (one word more, left
-// 0, so that 64 bits may be read from any place of a row), the index of each row's first colour (and
-// the count after the last row), and the colours in order.
-struct TextInk {
-  int left = 0, top = 0, width = 0, height = 0;
-  int stride = 0;
-  std::vector<uint64_t> mask;
-  std::vector<uint32_t> rowStart;
-  std::vector<uint16_t> colours;
-  size_t bytes() const { return sizeof(TextInk) + mask.size() * 8 + rowStart.size() * 4 + colours.size() * 2; }
+// The picture of a text kind drawn over the part of its element the screen can show (its text
+// wrapped or cut with dots, its caret, every glyph outlined, clipped to the element), as the pixels it
+// writes: its corner in the element's points, and its ink (charged to the window it is made for).
+struct TextInk : InkPicture {
+  int left = 0, top = 0;
+  size_t bytes() const { return sizeof(TextInk) + InkPicture::bytes(); }
 };
 
 // The pictures of a window's texts, each kept once for the elements alike (the same text, kind, size,
-// colour, caret and font state): stacked texts and entries naming a few lines cost their lines once.
+// colour, caret and font state, and part seen): stacked texts and entries naming a few lines cost
+// their lines once. What they hold is charged to the account of the scope they are made in (the
+// window's, in which its layouts run).
 class TextInks {
  public:
   TextInks();
   ~TextInks();
   TextInks(const TextInks&) = delete;
   TextInks& operator=(const TextInks&) = delete;
-  // The picture of an element of a text kind, made when none alike is kept; null for one too large to
-  // keep whole (drawn over the part of it seen instead). A text being typed into is made anew each
+  // The picture of an element of a text kind over the part of it that `seen` (the part of the window
+  // the screen can show, in the window's points) shows, made when none alike is kept; null for one too
+  // large to keep (drawn over the part of it seen instead). A text being typed into is made anew each
   // time, and the picture stays only until the next call. `characters` grows by those laid out.
-  const TextInk* of(const GenericGumpElement& e, int64_t& characters);
+  const TextInk* of(const GenericGumpElement& e, const Rect& seen, int64_t& characters);
   // Lets every picture go once they hold more than their bound (before a layout).
   void trim();
+  // Lets every picture go.
+  void letGo();
 
  private:
   struct Kept;
@@ -445,8 +446,8 @@ class VirtueGumpItem : public PictureElement {
 
 // An HTML area: its text in an HTML text control, a child window of the generic window. The control
 // is made, given its text and drawn the first time a layout shows it, and it keeps pixels only for
-// the part of it the window's seen part holds; areas naming one line alike draw it from one picture
-// that none of them copies.
+// the part of it the window's seen part holds (a see-through one only those its text writes there);
+// areas naming one line alike draw it from one picture that none of them copies.
 class HtmlGumpElement : public TextElement {
  public:
   HtmlGumpElement(const ElementSpec& described, bool background, bool scrollBar, int colour);
@@ -457,6 +458,10 @@ class HtmlGumpElement : public TextElement {
   DrawCost laidOutCost() const;
   // The most characters its control may read and lay out for any part of it: its whole text.
   int64_t mostCharacters() const;
+  // Whether its control reads its text as needed (a line of the server's), and how far it may read
+  // for what reading and laying out `characters` of the layout's counted characters allows.
+  bool readsAsNeeded() const { return content.line() != nullptr; }
+  static size_t readAllowance(int64_t characters);
   bool takesPoint(int px, int py) const;
   // Its control's rectangle with the pieces of its scroll bar.
   WideRect footprint() const;
@@ -464,8 +469,9 @@ class HtmlGumpElement : public TextElement {
   bool look(ElementLook& look) const;
   // Shows the control holding the part of it (in the window's points) the screen shows of it;
   // `inFront` is the control of the next HTML area that has one (a new control goes right behind it),
-  // and becomes this one's.
-  void show(GenericGump& gump, const WideRect& seen, Gump*& inFront);
+  // and becomes this one's. Its text is read no further than `readLimit` characters: false when what
+  // it shows needs more (what it drew is then incomplete, and the caller hides it).
+  bool show(GenericGump& gump, const WideRect& seen, Gump*& inFront, size_t readLimit = SIZE_MAX);
   // Hides the control (when there is one) and lets its picture go.
   void hide();
 

@@ -180,6 +180,14 @@ void WorldViewGump::onMouseTick() {
   }
 }
 
+void WorldViewGump::onCaptureLost() {
+  // Hidden under a held button (the world left): shown again, nothing walks, drags or clicks for it.
+  m_leftHeld = m_rightHeld = m_walkPending = 0;
+  m_dragStarted = m_clickSuppressed = 0;
+  m_clickState = m_rightClickState = 0;
+  m_pressedSerial = 0;
+}
+
 void WorldViewGump::onMouseDrag(int px, int py) {
   if (m_dragStarted) PaintHouseDesign();
   if (m_rightHeld && m_rightClickState != 0 &&

@@ -66,6 +66,8 @@ void HandOnWaitingSequence(Mobile* mobile) {
   mobile->attachedSequence = nullptr;
 }
 
+void ForgetOrphanedSequences() { g_orphanedSequences.clear(); }
+
 void StepMobileAnimation(Mobile* mobile) {
   auto advance = [mobile](int frame) {
     ChangeOutOfCell(mobile, [mobile, frame] {

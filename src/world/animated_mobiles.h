@@ -18,6 +18,8 @@ void ForgetAnimatedMobile(Mobile* mobile);
 // A sequence step takes over the mobile's action: the sequence that waited for the action before it
 // moves on at the next tick, as it would have when that action ended.
 void HandOnWaitingSequence(Mobile* mobile);
+// The program ends: the sequences whose mobiles went are freed by their owner, not moved on.
+void ForgetOrphanedSequences();
 // One step of a mobile's action: the next frame, the next repeat, the turn back, or the end.
 void StepMobileAnimation(Mobile* mobile);
 // The per-frame tick over every listed mobile, after the sequences whose mobiles went moved on.

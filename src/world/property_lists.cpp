@@ -64,11 +64,18 @@ void PurgePass(int& left, Rule rule) {
   }
 }
 
+// A property's cliloc text with its arguments substituted. A server ends an empty last argument with
+// its TAB: "3\t" is an amount and an empty name, which reads as nothing, not as an argument missing.
+void FormatPropertyText(WideString& line, uint32_t cliloc, const std::u16string& arguments) {
+  GetCliloc(line, static_cast<int32_t>(cliloc), false);
+  if (arguments.empty()) return;
+  FormatCliloc(line, arguments.c_str(), static_cast<int32_t>(cliloc), ClilocTrailingTab::EndsAnEmptyArgument);
+}
+
 // The line of one property: its cliloc text with the arguments substituted, title-cased.
 void AppendPropertyLine(WideString& out, const ObjectProperty& p) {
   WideString line;
-  GetCliloc(line, static_cast<int32_t>(p.cliloc), false);
-  if (!p.arguments.empty()) FormatCliloc(line, p.arguments.c_str(), static_cast<int32_t>(p.cliloc));
+  FormatPropertyText(line, p.cliloc, p.arguments);
   line.toTitleCase();
   out.appendString(line);
 }
@@ -261,8 +268,7 @@ void FormatPropertyListName(uint32_t serial, WideString& out, bool centred, bool
       arguments = tab == std::u16string::npos ? std::u16string() : arguments.substr(tab);
     }
     WideString line;
-    GetCliloc(line, static_cast<int32_t>(first.cliloc), false);
-    if (!arguments.empty()) FormatCliloc(line, arguments.c_str(), static_cast<int32_t>(first.cliloc));
+    FormatPropertyText(line, first.cliloc, arguments);
     if (dropFirst && line.length() > 0 && line.c_str()[0] == u' ') line.assign(line.c_str() + 1);
     line.toTitleCase();
     out.appendString(line);
@@ -321,8 +327,7 @@ void HandlePropertyList(const uint8_t* message) {
     for (int i = 0; i < units; ++i) text[static_cast<size_t>(i)] = static_cast<char16_t>(ReadLE16(bytes + 2 * i));
     if (g_optRuntimeDebugMsg) {
       WideString line;
-      GetCliloc(line, static_cast<int32_t>(cliloc), false);
-      if (!text.empty()) FormatCliloc(line, text.c_str(), static_cast<int32_t>(cliloc));
+      FormatPropertyText(line, cliloc, text);
       ShowUnicodeSystemMessage(kDebugLineHue, 3, line.c_str());
     }
     StorePropertyList(serial, revision, cliloc, text);

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "base/report.h"
 
 namespace {
 
@@ -26,6 +30,38 @@ TEST(ExitList, RunsTeardownsInReverseOrderOfRegistration) {
   RunExitList();
   EXPECT_EQ(g_ran, (std::vector<std::string>{"third", "late", "second", "first"}));
   EXPECT_TRUE(RegisteredTeardowns().empty());
+}
+
+void SayRunEnds() { std::fputs("the run ends\n", stderr); }
+void SayTeardown() { std::fputs("teardown\n", stderr); }
+void SayLast() { std::fputs("the last teardown\n", stderr); }
+void FailInTeardown() { ReportFatal("a teardown failed"); }
+// The program's end, whatever ends it, runs the end of the run, then the exit list, and ends with its
+// code.
+TEST(EndProgramDeathTest, EndsTheRunThenRunsTheExitListAndEndsWithTheCode) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  EXPECT_EXIT(
+      {
+        RegisterTeardown("teardown", SayTeardown);
+        SetEndOfRun(SayRunEnds);
+        EndProgram(3);
+      },
+      ::testing::ExitedWithCode(3), "^the run ends\nteardown\n$");
+}
+
+// A fatal report from a teardown on the way out: the rest of the exit list still runs, and the
+// process ends as a failure, not with the code of the clean end that began it.
+TEST(EndProgramDeathTest, AFatalReportOnTheWayOutFinishesTheEndWithItsCode) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  EXPECT_EXIT(
+      {
+        RegisterTeardown("last", SayLast);
+        RegisterTeardown("fails", FailInTeardown);
+        EndProgram(0);
+      },
+      ::testing::ExitedWithCode(1), "fatal: : a teardown failed\n(.|\n)*the last teardown\n$");
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "gump/button_gump.h"
 #include "gump/gump.h"
 #include "gump/gump_layer.h"
+#include "gump/thumb_gump.h"
 #include "login/login_screens.h"
 #include "login/main_menu.h"
 #include "platform/clock.h"
@@ -676,6 +677,27 @@ std::vector<ArtShown> ArtsShown(const Screen& s) {
   return out;
 }
 
+// ---- the outlines of buttons --------------------------------------------------------------------
+
+// The pixels of a picture (w x h of it, row by row) that lie outside the outline drawn for it: its
+// drawn pixels with every hole they enclose make the outline.
+std::vector<uint8_t> OutsideOutline(int art, int w, int h) {
+  std::vector<uint8_t> outside(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+  std::vector<std::pair<int, int>> open;
+  for (int x = 0; x < w; ++x) open.insert(open.end(), {{x, 0}, {x, h - 1}});
+  for (int y = 0; y < h; ++y) open.insert(open.end(), {{0, y}, {w - 1, y}});
+  while (!open.empty()) {
+    auto [x, y] = open.back();
+    open.pop_back();
+    if (x < 0 || y < 0 || x >= w || y >= h) continue;
+    uint8_t& o = outside[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+    if (o || GetGumpPixel(art, x, y) != 0) continue;
+    o = 1;
+    open.insert(open.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
+  }
+  return outside;
+}
+
 // The uses the table gives a picture in the windows a gump stands in (itself and those around it).
 std::vector<const datagen::PictureUse*> UsesIn(int id, Gump* owner, std::string& windows) {
   std::vector<const datagen::PictureUse*> out;
@@ -844,21 +866,7 @@ class DemoRun {
       if (w <= 0 || h <= 0) return;
       int gx = 0, gy = 0;
       GetGumpAbsolutePosition(button, gx, gy);
-      // The outline: the drawn pixels with every hole they enclose.
-      std::vector<uint8_t> outside(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-      std::vector<std::pair<int, int>> open;
-      auto drawnAt = [&](int x, int y) { return GetGumpPixel(button->artId, x, y) != 0; };
-      for (int x = 0; x < w; ++x) open.insert(open.end(), {{x, 0}, {x, h - 1}});
-      for (int y = 0; y < h; ++y) open.insert(open.end(), {{0, y}, {w - 1, y}});
-      while (!open.empty()) {
-        auto [x, y] = open.back();
-        open.pop_back();
-        if (x < 0 || y < 0 || x >= w || y >= h) continue;
-        uint8_t& o = outside[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
-        if (o || drawnAt(x, y)) continue;
-        o = 1;
-        open.insert(open.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
-      }
+      const std::vector<uint8_t> outside = OutsideOutline(button->artId, w, h);
       // Only a button the screen shows is judged (not one of another page, nor one covered).
       int shown = 0, drawn = 0;
       for (int y = 0; y < h; ++y)
@@ -911,9 +919,10 @@ struct Opened {
 };
 
 bool IsWindow(Gump* g) {
+  // A rain drop or snow flake is weather, however often a new one appears.
   return g->active && !g->isWorldViewGump() && !g->isBarkGump() && !g->isTooltipGump() && !g->isNamePlateGump() &&
          !g->isItemLabelGump() && !g->isMissileGump() && !g->isDamageNumbersGump() && !g->isDragGump() &&
-         !g->isSpeechLineGump() && !g->isGameAreaEdgeGump();
+         !g->isSpeechLineGump() && !g->isGameAreaEdgeGump() && std::string(g->typeName()) != "weather particle";
 }
 
 }  // namespace
@@ -1198,6 +1207,107 @@ std::string WayShown(Gump* button) {
   }
   if (widths.size() < 2) return "none";
   return widths.front() < widths.back() ? "up" : widths.front() > widths.back() ? "down" : "none";
+}
+
+std::vector<OutlineSeen> OutlinesIn(Gump* window) {
+  std::vector<OutlineSeen> out;
+  Gump* top = TopLevelOf(window);
+  const Bitmap16* own = top ? top->currentBitmap() : nullptr;
+  if (!own || own->pixels.empty()) return out;
+  const Screen s = TakeScreen();
+  int tx = 0, ty = 0;
+  GetGumpAbsolutePosition(top, tx, ty);
+  // The window's own picture at a point of the screen where the screen shows it (0xFFFF elsewhere).
+  const auto ownAt = [&](int x, int y) -> uint16_t {
+    const int lx = x - tx, ly = y - ty;
+    if (lx < 0 || ly < 0 || lx >= own->width || ly >= own->height) return 0xFFFF;
+    const uint16_t p = own->pixels[static_cast<size_t>(ly) * own->width + static_cast<size_t>(lx)];
+    const uint16_t shown = s.withoutPointer(x, y);
+    return p != 0 && shown == To555(p) ? shown : 0xFFFF;
+  };
+  EachGump(window->firstChild, [&](Gump* g) {
+    if (!g->active) return;
+    std::vector<int> arts;
+    if (g->isButtonGump()) {
+      const auto* b = static_cast<ButtonGump*>(g);
+      if (b->ownBitmaps || b->disabled) return;
+      arts = {b->artId, b->pressedArt, b->hoverArt};
+    } else if (g->isToggleControl()) {
+      const auto* t = static_cast<ToggleControl*>(g);
+      arts = {t->artId, t->onArt, t->hoverOffArt, t->hoverOnArt};
+    } else {
+      return;
+    }
+    int gx = 0, gy = 0;
+    GetGumpAbsolutePosition(g, gx, gy);
+    // The picture the screen shows for it: the one of its arts of which most pixels stand there.
+    OutlineSeen seen;
+    int most = 0;
+    for (int art : arts) {
+      int w = 0, h = 0;
+      if (art <= 0) continue;
+      GetGumpSize(art, w, h);
+      int drawn = 0, shown = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          if (const uint16_t p = GetGumpPixel(art, x, y)) {
+            ++drawn;
+            shown += s.at(gx + x, gy + y) == To555(p) ? 1 : 0;
+          }
+      if (shown * 2 > drawn && shown > most) most = shown, seen.art = art;
+    }
+    if (seen.art == 0) return;
+    seen.x = gx, seen.y = gy;
+    int w = 0, h = 0;
+    GetGumpSize(seen.art, w, h);
+    const std::vector<uint8_t> outside = OutsideOutline(seen.art, w, h);
+    const auto inside = [&](int x, int y) {
+      return x >= 0 && y >= 0 && x < w && y < h && !outside[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+    };
+    // Each pixel of its edge against each pixel just outside it, beside it.
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        if (!inside(x, y)) continue;
+        const uint16_t edge = s.withoutPointer(gx + x, gy + y);
+        if (edge != To555(GetGumpPixel(seen.art, x, y))) continue;  // covered, or a hole
+        for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+          if (inside(x + dx, y + dy)) continue;
+          const uint16_t beside = ownAt(gx + x + dx, gy + y + dy);
+          if (beside == 0xFFFF) continue;
+          seen.ground.insert(beside);
+          const double c = ContrastOf(edge, beside);
+          if (c < seen.contrast) seen.contrast = c, seen.edge = edge, seen.beside = beside;
+        }
+      }
+    out.push_back(seen);
+  });
+  return out;
+}
+
+std::vector<std::string> OutlineFaults(Gump* window, const std::set<int>& onOneGround) {
+  std::vector<std::string> faults;
+  if (!window) return {"no window to look at"};
+  const std::vector<OutlineSeen> outlines = OutlinesIn(window);
+  for (int art : onOneGround)
+    if (std::none_of(outlines.begin(), outlines.end(), [art](const OutlineSeen& o) { return o.art == art; }))
+      faults.push_back(std::string(window->typeName()) + ": no control shows the picture " + std::to_string(art));
+  for (const OutlineSeen& o : outlines) {
+    std::ostringstream place;
+    place << window->typeName() << ": the picture " << o.art << " at (" << o.x << "," << o.y << ")";
+    if (o.contrast < kControlBoundsContrast) {
+      std::ostringstream f;
+      f << place.str() << " stands at " << o.contrast << ":1 against its window beside it (edge " << std::hex << o.edge
+        << " beside " << o.beside << ")";
+      faults.push_back(f.str());
+    }
+    if (onOneGround.count(o.art) && o.ground.size() != 1) {
+      std::ostringstream f;
+      f << place.str() << " stands across " << o.ground.size() << " colours of its window:" << std::hex;
+      for (uint16_t c : o.ground) f << " " << c;
+      faults.push_back(f.str());
+    }
+  }
+  return faults;
 }
 
 void Capture(const std::string& name) { WriteCapture(TakeScreen(), name); }

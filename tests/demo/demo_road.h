@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,28 @@ struct TextSeen {
   int right = 0, bottom = 0;
 };
 std::vector<TextSeen> TextsSeenIn(Gump* g);
+// The buttons and check boxes of a window as the screen shows their outlines: each one's picture (the
+// one of its arts the screen shows), where it stands, and how its edge stands against the window's
+// own picture just outside it, where the screen shows that picture there (not another of its
+// controls, not what shows through the window, not another window or the pointer's picture in
+// front): the least contrast of an edge pixel against the pixel beside it (21 where nothing of the
+// window lies beside it), that pair, and every colour the window shows beside it.
+struct OutlineSeen {
+  int art = 0;
+  int x = 0, y = 0;
+  double contrast = 21;
+  uint16_t edge = 0, beside = 0;
+  std::set<uint16_t> ground;
+};
+std::vector<OutlineSeen> OutlinesIn(Gump* window);
+// The contrast a control's edge needs against what lies around it for the player to see where it ends
+// (the WCAG measure for a control's bounds).
+constexpr double kControlBoundsContrast = 3.0;
+// What keeps a window's buttons and check boxes from showing whole, a line each: an outline below
+// kControlBoundsContrast against the window beside it, and a control whose picture is one of
+// `onOneGround` standing across two colours of its window (a frame's edge through it) instead of on
+// one, or not shown at all.
+std::vector<std::string> OutlineFaults(Gump* window, const std::set<int>& onOneGround = {});
 // With KZ_DEMO_CAPTURES naming a folder, the screen as the player sees it now goes there as
 // NAME.ppm (a look at the demo; nothing is written otherwise).
 void Capture(const std::string& name);

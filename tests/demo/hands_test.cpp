@@ -1,21 +1,25 @@
 // What the player holds and the scene's mobile: the spellbook and the writable book, used where the
 // paperdoll shows them in the player's hands, open; a click on the mobile brings its context menu,
-// whose first row, chosen, the server hears; the backpack (the menubar's Inventory) and the chest
-// each hold items that answer the pointer where they are drawn (rested on, double-clicked, lifted
-// and put back); the dye tub in the chest, used, brings the server's hue picker, whose OK the server
+// whose first row, chosen, the server hears; the chest's help box over the chest, through which the
+// double click opens it; the backpack (the menubar's Inventory) and the chest each hold items that
+// answer the pointer where they are drawn (rested on, double-clicked, lifted and put back); the dye tub in the chest, used, brings the server's hue picker, whose OK the server
 // hears; a ware of the vendor's shop, double-clicked, goes on the bill, whose line reads there. Each
 // window judged as the player sees it (demo_road.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "demo/demo_road.h"
 #include "gump/button_gump.h"
 #include "gump/gump.h"
 #include "support/login_server.h"
 #include "support/vendor_trade.h"
+#include "support/demo_cast.h"
 #include "support/world_messages.h"
+#include "text/popup_help.h"
 #include "windows/menu_bar.h"
 #include "windows/container_gump.h"
 #include "windows/shop_gump.h"
@@ -109,13 +113,33 @@ TEST(DemoHandsTest, TheHeldBooksAndTheMobilesContextMenuReadAndAnswer) {
                      RightClick(x, y);
                    },
                    [] { return ContainerWindow(testsupport::WorldScene::kBackpack) == nullptr; }, nullptr});
-  // The chest beside the player opened by a double click: each item in it answers the pointer; the
-  // dye tub, used, brings the server's hue picker, whose OK answers the server with the colour.
-  steps.push_back({"the chest",
-                   [] {
+  // The chest beside the player: the pointer rests on it, and its help shows in the box centred on
+  // the pointer, over the chest ("double-click it to open it"); the double click there, through the
+  // box, opens it. Each item in it answers the pointer; the dye tub, used, brings the server's hue
+  // picker, whose OK answers the server with the colour.
+  auto rest = std::make_shared<std::pair<int, int>>(0, 0);
+  steps.push_back({"the chest's help",
+                   [rest] {
                      int x = 0, y = 0;
-                     if (PointOn(testsupport::WorldScene::kChest, x, y)) DoubleClick(x, y);
+                     if (PointOn(testsupport::WorldScene::kChest, x, y)) MoveTo(x, y);
+                     *rest = {x, y};
                    },
+                   [] {
+                     Gump* box = g_popupHelpGump.get();
+                     return box && Compact(TextShownIn(box)) == Compact(testsupport::DemoHelp(testsupport::WorldScene::kChest));
+                   },
+                   [] { return static_cast<Gump*>(g_popupHelpGump.get()); }});
+  steps.push_back({"the chest's help over the chest",
+                   [rest, faults] {
+                     int bx = 0, by = 0;
+                     if (g_popupHelpGump) GetGumpAbsolutePosition(g_popupHelpGump.get(), bx, by);
+                     if (bx != rest->first - 80 || by != rest->second - 50)
+                       faults->push_back("the chest's help box stands at (" + std::to_string(bx) + ", " +
+                                         std::to_string(by) + "), not centred on the pointer");
+                   },
+                   [] { return true; }, nullptr});
+  steps.push_back({"the chest",
+                   [rest] { DoubleClick(rest->first, rest->second); },
                    [] {
                      int x = 0, y = 0;
                      return TubPoint(x, y);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "support/help_and_profiles.h"
 #include "support/login_server.h"
 #include "windows/menu_bar.h"
+#include "windows/option_controls.h"
 #include "windows/options_gump.h"
 
 namespace {
@@ -76,6 +78,60 @@ std::string BandExpected(UnicodeEditListGump* list) {
 UnicodeEditListGump* WordList() {
   auto* options = static_cast<OptionsGump*>(FindOptions());
   return options ? options->profanityList : nullptr;
+}
+
+// What the player finds wrong on the options window's page of a tab, empty when nothing: the tab's
+// name and description read on it, and it holds options, each shown whole on the page without
+// scrolling: its label read on its row and its control's picture (a box, a swatch, a bar or round
+// marks) at the row's left.
+std::string PageSeen(int tab) {
+  auto* options = static_cast<OptionsGump*>(FindOptions());
+  if (!options) return "tab " + std::to_string(tab) + ": no options window";
+  const std::string where = "tab " + std::to_string(tab) + ": ";
+  // Compared as the reader gives them, and without the stray dots it reads between the glyphs of a
+  // long line.
+  const auto loose = [](const std::string& t) {
+    std::string out = Compact(t);
+    out.erase(std::remove(out.begin(), out.end(), '.'), out.end());
+    return out;
+  };
+  const std::string text = loose(TextShownIn(options));
+  const auto narrow = [](const std::u16string& w) { return std::string(w.begin(), w.end()); };
+  std::string faults;
+  for (const std::u16string& part : {options->tabNames[tab], options->tabDescriptions[tab]})
+    if (part.empty() || text.find(loose(narrow(part))) == std::string::npos)
+      faults += where + "\"" + narrow(part) + "\" not read in \"" + text + "\"\n";
+  const std::vector<uint16_t> shown = ShownPicture(options);
+  std::set<uint16_t> controlColours;
+  for (int art = 208; art <= 213; ++art)
+    for (int x : {0, 1}) controlColours.insert(GetGumpPixel(art, x, 0) & 0x7FFF);
+  const std::vector<TextSeen> texts = TextsSeenIn(options);
+  int gx = 0, gy = 0;
+  GetGumpAbsolutePosition(options, gx, gy);
+  int top = 104, rows = 0;
+  for (const auto& control : options->controls) {
+    if (control->tab != tab || control->height() == 0) continue;
+    ++rows;
+    const int bottom = top + control->height();
+    const std::string label = narrow(control->label);
+    if (bottom > 400) {
+      faults += where + "\"" + label + "\" lies below the page\n";
+      break;
+    }
+    std::string read;
+    for (const TextSeen& t : texts)
+      if (t.y >= gy + top - 2 && t.y < gy + bottom) read += t.text;
+    if (loose(read).find(loose(label)) == std::string::npos)
+      faults += where + "the row \"" + label + "\" reads \"" + read + "\"\n";
+    bool picture = false;
+    for (int y = top; y < bottom && !picture; ++y)
+      for (int x = 70; x < 90 && !picture; ++x)
+        picture = controlColours.count(shown[static_cast<size_t>(y * options->width + x)]) != 0;
+    if (!picture) faults += where + "the row \"" + label + "\" shows no control\n";
+    top = bottom;
+  }
+  if (rows == 0) faults += where + "the page holds no option\n";
+  return faults;
 }
 
 // The page the help window shows, as its runs hold it.
@@ -246,8 +302,10 @@ TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswer
                     [] { return true; }, nullptr};
     steps.insert(closing, read);
   }
-  // The paperdoll's buttons: the options window (each tab pressed, its page judged) and the quit box.
+  // The paperdoll's buttons: the options window (each tab pressed, its page judged and read) and the
+  // quit box.
   AddPaperdollSteps(steps);
+  auto pages = std::make_shared<std::vector<std::string>>();
   AddWindowSteps(steps, "the options window", [] { PressButtonOf(Paperdoll(), 2006); }, 400, false);
   for (int tab : {0, 1, 3, 4, 5, 6, 7, 8, 9}) {
     steps.push_back({"the options tab " + std::to_string(tab),
@@ -263,6 +321,9 @@ TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswer
                        return options && options->currentTab == tab;
                      },
                      [] { return FindOptions(); }});
+    if (tab != OptionsGump::kMacroTab && tab != OptionsGump::kFilterTab)
+      steps.push_back({"the options tab " + std::to_string(tab) + " read", [tab, pages] { pages->push_back(PageSeen(tab)); },
+                       [] { return true; }, nullptr});
   }
   // Its Defaults button says so whole (read with the hand on the last tab pressed).
   auto defaultsRead = std::make_shared<bool>(false);
@@ -335,6 +396,8 @@ TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswer
   AddWindowSteps(steps, "the mailbox (F3)", [] { Key(platform::kVkF1 + 2); }, 400, false);
 
   Report(RunRoad(server, std::move(steps), kKnownFaults));
+  EXPECT_EQ(pages->size(), 7u) << "the options pages were not all read";
+  for (const std::string& page : *pages) EXPECT_EQ(page, "") << page;
   EXPECT_EQ(helpTexts->size(), 5u) << "the help menu's texts were not read";
   for (const ServerTextSeen& t : *helpTexts)
     EXPECT_GE(t.contrast, 4.5) << "the help menu's \"" << t.text << "\" at (" << t.x << "," << t.y << ")";

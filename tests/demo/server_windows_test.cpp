@@ -1,16 +1,18 @@
 // The windows the demo server opens (kz-testserver --panel --quest --gm and its mahjong table): the
 // server-described panel (a weather button answered), the quest pointer's chain of a name query, a
 // text picker, an item picker and the notice board, a reply posted there and the course map it
-// brings, the mahjong table opened by a double click and its leave box, and
-// the GM call list with its menu, each window judged as the player sees it (demo_road.h) and each
-// press answered with what the server hears; the call list and the item picker open with their first
-// line below the menubar.
+// brings, the journal, the mahjong table opened by a double click and its leave box, and the GM call
+// list with its menu and the escalation window the menu opens, each window judged as the player sees
+// it (demo_road.h) and each press answered with what the server hears; the call list and the item
+// picker open with their first line below the menubar; the windows framed as a scroll show their
+// titles and their buttons whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,15 +20,20 @@
 #include "demo/demo_road.h"
 #include "gump/gump.h"
 #include "graphics/gump_art.h"
+#include "graphics/gump_art_size.h"
 #include "gump/button_gump.h"
 #include "gump/html_text_control.h"
+#include "gump/panel_gump.h"
+#include "gump/popup_list.h"
 #include "gump/thumb_gump.h"
 #include "mahjong/mahjong_board_gump.h"
 #include "mahjong/mahjong_panel_gumps.h"
 #include "platform/keys.h"
+#include "support/generic_panel.h"
 #include "support/login_server.h"
 #include "text/gm_call_list.h"
 #include "windows/bulletin_board.h"
+#include "windows/course_gump.h"
 #include "windows/menu_bar.h"
 #include "windows/pointer_gump.h"
 
@@ -87,6 +94,48 @@ int ArtPixelsUnder(Gump* window, const std::vector<uint16_t>& shown, const TextS
     for (int x = std::max(t.x, gx); x < std::min(t.right, gx + window->width); ++x)
       n += shown[static_cast<size_t>(y - gy) * static_cast<size_t>(window->width) + static_cast<size_t>(x - gx)] == colour;
   return n;
+}
+
+// Whether the panel shows its second page: the page's text reads where the layout writes it, and its
+// arrow back (picture 4040) shows at its place.
+bool SecondPageSeen(Gump* panel) {
+  if (!panel) return false;
+  const std::string layout = testsupport::GenericPanelLayout();
+  const std::string page = layout.substr(layout.find("{page 2}") + 8);
+  const std::vector<ServerTextSeen> texts = ServerTextsSeen(panel, page, testsupport::GenericPanelLines());
+  if (texts.size() != 1 || texts[0].contrast < 4.5) return false;
+  const std::vector<uint16_t> shown = ShownPicture(panel);
+  int same = 0, all = 0;
+  for (int y = 0; y < GumpArtHeight(4040); ++y)
+    for (int x = 0; x < GumpArtWidth(4040); ++x) {
+      const uint16_t art = GetGumpPixel(4040, x, y) & 0x7FFF;
+      if (art == 0) continue;
+      ++all;
+      same += shown[static_cast<size_t>((188 + y) * panel->width + 175 + x)] == art;
+    }
+  return all > 0 && same * 10 >= all * 9;
+}
+
+// Whether a button shows its picture whole, pixel for pixel, where it stands, and clear of the
+// menubar's rows; else what was seen.
+std::string ArtShownWhole(Gump* button) {
+  if (!button || !g_menuBar.get()) return "no button or no menubar";
+  int bx = 0, by = 0, mx = 0, my = 0;
+  GetGumpAbsolutePosition(button, bx, by);
+  GetGumpAbsolutePosition(g_menuBar.get(), mx, my);
+  const std::vector<uint16_t> shown = ShownPicture(button, true);
+  int drawn = 0, differ = 0;
+  for (int y = 0; y < button->height; ++y)
+    for (int x = 0; x < button->width; ++x)
+      if (const uint16_t p = GetGumpPixel(button->artId, x, y)) {
+        ++drawn;
+        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(button->width) + static_cast<size_t>(x);
+        differ += shown[at] != (p & 0x7FFF);
+      }
+  if (drawn == 0) return "its picture has no pixels";
+  if (differ > 0) return std::to_string(differ) + " of its " + std::to_string(drawn) + " pixels not shown";
+  if (by < my + g_menuBar->height) return "whole, at row " + std::to_string(by) + ", under the menubar";
+  return "whole below the menubar";
 }
 
 // What the data set cannot mend alone, each with its reason (none now).
@@ -178,6 +227,7 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                      if (PointOnGump(*menu, x, y)) Click(x, y);
                    },
                    [menu] { return !IsValidObject(*menu, __FILE__, __LINE__) || !(*menu)->active; }, nullptr});
+  auto outlines = std::make_shared<std::vector<std::string>>();
   steps.push_back({"the panel", nullptr, [] { return Shown("generic gump") != nullptr; },
                    [] { return Shown("generic gump"); }});
   // Its texts, as the window rings and lays them: each reads where it stands.
@@ -188,6 +238,14 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                                                    testsupport::GenericPanelLines());
                    },
                    [] { return true; }, nullptr});
+  // Its page arrow, pressed at its middle as a hand presses it, turns to the second page, which the
+  // player reads there; the second page's own arrow turns back.
+  const auto showsSecondPage = [] { return SecondPageSeen(Shown("generic gump")); };
+  steps.push_back({"the panel's second page", [] { ClickIn(Shown("generic gump"), 175 + 20, 10 + 10); },
+                   showsSecondPage, [] { return Shown("generic gump"); }});
+  steps.push_back({"the panel's first page again", [] { ClickIn(Shown("generic gump"), 175 + 20, 188 + 10); },
+                   [showsSecondPage] { return Shown("generic gump") && !showsSecondPage(); },
+                   [] { return Shown("generic gump"); }});
   auto mark = std::make_shared<size_t>(0);
   steps.push_back({"the panel's Rain",
                    [mark] {
@@ -251,13 +309,15 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
   auto ruleUnderLabels = std::make_shared<int>(-1);
   auto buttonWords = std::make_shared<std::vector<std::string>>();
   steps.push_back({"the board's first message read",
-                   [messageRead, ruleUnderLabels, buttonWords] {
+                   [messageRead, ruleUnderLabels, buttonWords, outlines] {
                      *messageRead = TextShownIn(ShownMessage(false));
                      *ruleUnderLabels = 0;
                      const std::vector<uint16_t> shown = ShownPicture(ShownMessage(false));
                      for (const TextSeen& t : TextsSeenIn(ShownMessage(false)))
                        *ruleUnderLabels += ArtPixelsUnder(ShownMessage(false), shown, t, 2091);
                      if (ShowsWord(ButtonOf(ShownMessage(false), 2180), "Reply")) buttonWords->push_back("Reply");
+                     // Its buttons show whole, Reply on the parchment, clear of the scroll's lower roll.
+                     for (const std::string& f : OutlineFaults(ShownMessage(false), {2180})) outlines->push_back(f);
                    },
                    [] { return true; }, nullptr});
   steps.push_back({"the reply", [] { PressButtonOf(ShownMessage(false), 2180); },
@@ -277,8 +337,9 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                    [] { return static_cast<Gump*>(ShownMessage(true)); }});
   // Its button, read once the hand that pressed Reply over it has gone to the body to write.
   steps.push_back({"the reply's button read",
-                   [buttonWords] {
+                   [buttonWords, outlines] {
                      if (ShowsWord(ButtonOf(ShownMessage(true), 2182), "Post")) buttonWords->push_back("Post");
+                     for (const std::string& f : OutlineFaults(ShownMessage(true), {2182})) outlines->push_back(f);
                    },
                    [] { return true; }, nullptr});
   steps.push_back({"the course map",
@@ -288,17 +349,53 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                    },
                    [mark] { return HeardSince(*mark, 0x71) && Shown("Course gump") != nullptr; },
                    [] { return Shown("Course gump"); }});
+  // Its plotting button stands whole below the menubar, and a press there reaches the map, which asks
+  // the server to stop plotting (0x56 action 6), not the bar's Paperdoll button in front.
+  const auto plotButton = []() -> Gump* {
+    auto* course = static_cast<CourseGump*>(Shown("Course gump"));
+    return course ? course->plotButton : nullptr;
+  };
+  auto plotButtonSeen = std::make_shared<std::string>("not seen");
+  steps.push_back({"the hand off the plotting button",
+                   [] {
+                     int x = 0, y = 0;
+                     CentreOf(Shown("Course gump"), x, y);
+                     MoveTo(x, y);
+                   },
+                   Later(300), nullptr});
+  steps.push_back({"the course map's plotting button seen",
+                   [plotButton, plotButtonSeen] { *plotButtonSeen = ArtShownWhole(plotButton()); },
+                   [] { return true; }, nullptr});
+  auto plotPress = std::make_shared<std::string>("nothing");
+  steps.push_back({"the course map's plotting button pressed",
+                   [mark, plotButton] {
+                     *mark = HeardCount();
+                     Gump* button = plotButton();
+                     if (!button) return;
+                     int x = 0, y = 0;
+                     CentreOf(button, x, y);
+                     Click(x, y);
+                   },
+                   [mark, plotPress] {
+                     for (const testsupport::Bytes& m : HeardAfter(*mark)) {
+                       if (m.size() == 11 && m[0] == 0x56) *plotPress = "0x56 action " + std::to_string(m[5]);
+                       if (!m.empty() && m[0] == 0x06) *plotPress = "0x06, the menubar's paperdoll";
+                     }
+                     return *plotPress != "nothing";
+                   },
+                   nullptr});
   steps.push_back({"the course map closed", [] { RightClickCentre(Shown("Course gump")); },
                    [] { return Shown("Course gump") == nullptr; }, nullptr});
   steps.push_back({"the message closed", [] { RightClickCentre(ShownMessage(false)); },
                    [] { return ShownMessage(false) == nullptr; }, nullptr});
   steps.push_back({"the notice board closed", [] { RightClickCentre(Shown("bulletinboard gump")); },
                    [] { return Shown("bulletinboard gump") == nullptr; }, nullptr});
-  // The journal by the menubar: its lines (the GM call's is the longest) end left of its thumb, and
-  // its arrows point the way they scroll.
+  // The journal by the menubar: its title names it, its lines (the GM call's is the longest) end left
+  // of its thumb, its arrows point the way they scroll and its buttons show whole.
   auto journalLines = std::make_shared<std::vector<TextSeen>>();
   auto journalThumb = std::make_shared<int>(0);
   auto journalArrows = std::make_shared<std::string>();
+  auto journalTitled = std::make_shared<bool>(false);
   steps.push_back({"the journal",
                    [] {
                      int x = 0, y = 0;
@@ -307,9 +404,11 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                    },
                    [] { return Journal() != nullptr; }, [] { return Journal(); }});
   steps.push_back({"the journal read",
-                   [journalLines, journalThumb, journalArrows] {
+                   [journalLines, journalThumb, journalArrows, journalTitled, outlines] {
                      Gump* journal = Journal();
                      if (!journal) return;
+                     *journalTitled = ShowsWord(journal, "Journal");
+                     for (const std::string& f : OutlineFaults(journal)) outlines->push_back(f);
                      *journalLines = TextsSeenIn(journal);
                      for (Gump* g = journal->firstChild; g; g = g->next)
                        if (g->isThumbGump()) {
@@ -321,6 +420,63 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                    [] { return true; }, nullptr});
   steps.push_back({"the journal closed", [] { RightClickCentre(Journal()); },
                    [] { return Journal() == nullptr; }, nullptr});
+  // The GM call menu again: the down arrow of its list held until "Escalate" shows, and let go; its
+  // row opens the escalation window. Its buttons show whole on it, the grip where it stands on the
+  // scroll's lower roll; its Cancel closes it.
+  const auto menuList = [menu]() -> PopupList* {
+    if (!*menu || !IsValidObject(*menu, __FILE__, __LINE__)) return nullptr;
+    for (Gump* g = (*menu)->firstChild; g; g = g->next)
+      if (auto* list = dynamic_cast<PopupList*>(g)) return list;
+    return nullptr;
+  };
+  steps.push_back({"the GM call menu again",
+                   [before, menu] {
+                     *before = Windows();
+                     *menu = nullptr;
+                     int x = 0, y = 0;
+                     if (PointOnGump(g_gmCallListWindow.get(), x, y)) RightClick(x, y);
+                   },
+                   [before, menu, menuList] {
+                     for (Gump* g : Windows())
+                       if (std::find(before->begin(), before->end(), g) == before->end() && !*menu) {
+                         *menu = g;
+                         if (!menuList()) *menu = nullptr;
+                       }
+                     return *menu != nullptr;
+                   },
+                   nullptr});
+  const auto escalateRow = [menu]() -> std::optional<TextSeen> {
+    if (!*menu || !IsValidObject(*menu, __FILE__, __LINE__)) return std::nullopt;
+    for (const TextSeen& t : TextsSeenIn(*menu))
+      if (t.text == "Escalate") return t;
+    return std::nullopt;
+  };
+  steps.push_back({"the GM call menu scrolled to Escalate",
+                   [menuList] {
+                     PopupList* list = menuList();
+                     int x = 0, y = 0;
+                     if (list && list->scrollBar) CentreOf(list->scrollBar->parts.down, x, y), Press(x, y);
+                   },
+                   [escalateRow] { return escalateRow().has_value(); }, nullptr});
+  steps.push_back({"the GM call menu's arrow let go", [] { Release(PointerX(), PointerY()); },
+                   [menuList] {
+                     PopupList* list = menuList();
+                     return list && list->scrollBar && list->scrollBar->parts.pressedArrow == nullptr;
+                   },
+                   nullptr});
+  steps.push_back({"the escalation",
+                   [escalateRow] {
+                     if (const std::optional<TextSeen> row = escalateRow())
+                       Click((row->x + row->right) / 2, (row->y + row->bottom) / 2);
+                   },
+                   [] { return Shown("escalate gump") != nullptr; }, [] { return Shown("escalate gump"); }});
+  steps.push_back({"the escalation's buttons",
+                   [outlines] {
+                     for (const std::string& f : OutlineFaults(Shown("escalate gump"))) outlines->push_back(f);
+                   },
+                   [] { return true; }, nullptr});
+  steps.push_back({"the escalation cancelled", [] { PressButtonOf(Shown("escalate gump"), 2071); },
+                   [] { return Shown("escalate gump") == nullptr; }, nullptr});
   // The mahjong table beside the player: a double click opens it.
   steps.push_back({"the mahjong table",
                    [] {
@@ -328,6 +484,38 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                      if (PointOn(testsupport::MahjongTable::kSerial, x, y)) DoubleClick(x, y);
                    },
                    [] { return Shown("mahjong board gump") != nullptr; }, [] { return Shown("mahjong board gump"); }});
+  // The pieces on the board (the dice, the dealer and wall-break indicators, in front of the pane) stand
+  // clear of the text pane, so that its lines show whole.
+  auto overPane = std::make_shared<std::vector<std::string>>();
+  // Once the table's state has placed them (they stand at the board's corner before).
+  steps.push_back({"the mahjong table's pieces placed", nullptr,
+                   [] {
+                     MahjongBoardGump* board = g_mahjongBoardGump.get();
+                     for (Gump* g = board ? board->firstChild : nullptr; g; g = g->next)
+                       if (std::string(g->typeName()) == "mahjong wall break indicator gump") return g->x != 0 || g->y != 0;
+                     return false;
+                   },
+                   nullptr});
+  steps.push_back({"the mahjong table's pieces beside its text pane",
+                   [overPane] {
+                     MahjongBoardGump* board = g_mahjongBoardGump.get();
+                     if (!board || !board->textPane) return overPane->push_back("no board");
+                     int px = 0, py = 0;
+                     GetGumpAbsolutePosition(board->textPane, px, py);
+                     for (Gump* g = board->firstChild; g; g = g->next) {
+                       const std::string type = g->typeName();
+                       if (!g->active || (type != "dice gump" && type != "mahjong dealer indicator gump" &&
+                                          type != "mahjong wall break indicator gump"))
+                         continue;
+                       int gx = 0, gy = 0;
+                       GetGumpAbsolutePosition(g, gx, gy);
+                       if (gx < px + board->textPane->width && px < gx + g->width && gy < py + board->textPane->height &&
+                           py < gy + g->height)
+                         overPane->push_back(type + " at (" + std::to_string(gx - px) + ", " + std::to_string(gy - py) +
+                                             ") of the pane");
+                     }
+                   },
+                   [] { return true; }, nullptr});
   // The text pane's scroll track, which runs past the pane's parchment: a press there above the thumb
   // brings the thumb to it; the pane's newest-lines button takes it back to the end of its track.
   // (A press that a rain drop standing at the point took is given again after a while.)
@@ -394,6 +582,7 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                    [] { return ShownOver(Shown("mahjong board gump"), "html message box"); }});
 
   Report(RunRoad(server, std::move(steps), kKnownFaults));
+  for (const std::string& piece : *overPane) ADD_FAILURE() << "on the mahjong table's text pane: " << piece;
   EXPECT_EQ(panelTexts->size(), 8u) << "the panel's texts were not read";
   for (const ServerTextSeen& t : *panelTexts)
     EXPECT_GE(t.contrast, 4.5) << "the panel's \"" << t.text << "\" at (" << t.x << "," << t.y << ")";
@@ -404,6 +593,10 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
   for (const TextSeen& line : *journalLines)
     EXPECT_LE(line.right, *journalThumb) << "\"" << line.text << "\" runs under the journal's thumb";
   EXPECT_EQ(*journalArrows, "up, down");
+  EXPECT_EQ(*plotButtonSeen, "whole below the menubar");
+  EXPECT_EQ(*plotPress, "0x56 action 6");
+  EXPECT_TRUE(*journalTitled) << "the journal's title reads no \"Journal\"";
+  for (const std::string& o : *outlines) ADD_FAILURE() << o;
   // Each opened clear of the bar, and its first line stands there whole, below the bar.
   for (size_t i = 0; i < std::size(kFirstPlaces); ++i) {
     const FirstPlace& place = kFirstPlaces[i];

@@ -155,26 +155,14 @@ bool ShopRowPoint(int row, int& x, int& y) {
   return false;
 }
 
-// The hand on its way to a mobile: where the help box of what the pointer rested on stands in the
-// way, it moves off the box first (the box closes), as a player's hand does; then to the mobile.
+// The hand on its way to a mobile: it goes to where the world shows the mobile and rests there. The
+// help box that opens while it rests stands over the mobile and lets the hand's presses through.
 struct Reach {
   explicit Reach(uint32_t mobile = 0) : serial(mobile) {}
   uint32_t serial = 0;
-  bool leaving = false, there = false;
-  // Called until it answers true: once the hand rests on the mobile, with no help box in its way
-  // (one may open while it rests there: the hand then leaves it and comes back).
+  bool there = false;
+  // Called until it answers true: once the hand rests on the mobile.
   bool go(int& x, int& y) {
-    if (Gump* box = HelpBox()) {
-      if (!leaving) {
-        int bx = 0, by = 0;
-        GetGumpAbsolutePosition(box, bx, by);
-        MoveTo(bx - 12, by + box->height / 2);
-        leaving = true;
-        there = false;
-      }
-      return false;
-    }
-    leaving = false;
     if (!there && PointOn(serial, x, y)) {
       MoveTo(x, y);
       at = {x, y};
@@ -322,6 +310,17 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
   // The tip the server answered at the entry, judged where it stands, then its next tip asked for.
   steps.push_back({"the tips", nullptr, [] { return FirstTopLevel("tips gump") != nullptr; },
                    [] { return FirstTopLevel("tips gump"); }});
+  // Its title names it, and its buttons and check box show whole: the row under the text (Prev, the
+  // box, unticked for a new player, and Next) stands on the parchment, clear of the scroll's lower
+  // roll.
+  auto outlines = std::make_shared<std::vector<std::string>>();
+  steps.push_back({"the tips' title and buttons",
+                   [unread, outlines] {
+                     Gump* tips = FirstTopLevel("tips gump");
+                     if (!ShowsWord(tips, "Tip of the Day")) unread->push_back("the tip window's title reads no \"Tip of the Day\"");
+                     for (const std::string& f : OutlineFaults(tips, {2508, 2509, 2510})) outlines->push_back(f);
+                   },
+                   [] { return true; }, nullptr});
   auto mark = std::make_shared<size_t>(0);
   steps.push_back({"the next tip asked",
                    [mark] {
@@ -378,8 +377,8 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
                      KeyUp(platform::kVkControl);
                    },
                    Later(300), nullptr});
-  // A line said: Ravik answers over his head, in the 8-bit font of the server's speech, by then in front
-  // of the building (its grey wall and its roof behind the answer: "Ravik" read at 3.6:1 there).
+  // A line said: Ravik answers over his head, in the 8-bit font of the server's speech, where he stands
+  // by then, in front of the hut (the grass behind the answer).
   AddTextOverMobileSteps(
       steps, "Ravik's answer", testsupport::WorldScene::kMobile, "Well met!",
       [] {
@@ -407,11 +406,28 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
                      MoveTo(x, y);
                    },
                    Later(1500), [] { return static_cast<Gump*>(nullptr); }});
-  AddTypedWindowSteps(steps, "the profile", "profile gump", [] {
-    int x = 0, y = 0;
-    PaperdollPoint(25, 196 + GumpArtHeight(2002) / 2, x, y);
-    DoubleClick(x, y);
-  });
+  AddTypedWindowSteps(
+      steps, "the profile", "profile gump",
+      [] {
+        int x = 0, y = 0;
+        PaperdollPoint(25, 196 + GumpArtHeight(2002) / 2, x, y);
+        DoubleClick(x, y);
+      },
+      false);
+  // Its grip shows whole where it hangs from the scroll's lower roll.
+  steps.push_back({"the profile's buttons",
+                   [outlines] {
+                     for (const std::string& f : OutlineFaults(FirstTopLevel("profile gump"))) outlines->push_back(f);
+                   },
+                   [] { return true; }, nullptr});
+  steps.push_back({"the profile closed",
+                   [] {
+                     int x = 0, y = 0;
+                     CentreOf(FirstTopLevel("profile gump"), x, y);
+                     RightClick(x, y);
+                   },
+                   [] { return FirstTopLevel("profile gump") == nullptr || !FirstTopLevel("profile gump")->active; },
+                   nullptr});
   AddTypedWindowSteps(steps, "the party manifest", "PartyGump", [] {
     int x = 0, y = 0;
     PaperdollPoint(GumpArtWidth(2002) + 30, 196 + GumpArtHeight(2002) / 2, x, y);
@@ -562,6 +578,7 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
   EXPECT_GE(*plates, 3u) << "too few plates over the player and the scene's mobiles";
   EXPECT_EQ(*labelsRead, 5u) << "texts over the mobiles read as the server gave them";
   for (const std::string& u : *unread) ADD_FAILURE() << u;
+  for (const std::string& o : *outlines) ADD_FAILURE() << o;
 }
 
 }  // namespace

@@ -52,13 +52,13 @@ wait_for_pixel Virelune "$work/world.png" 205 45 is_blue "water at (205, 45)" ||
 wait_for_pixel Virelune "$work/world.png" 340 60 is_green "grass at (340, 60)" || fail "no grass in the world"
 # The server's extras: the twelve property lists it announced at the entry are asked for in one batched
 # request (with the mobiles' lists when they came in the same pass, up to the 15 the client keeps
-# asked at once), and the hut it raised five cells east of the player stands there: its red roof and
-# an ochre wall below it.
+# asked at once), and the hut it raised six cells east of the player stands there: its red roof and
+# an ochre wall below it, left of the panel's place.
 wait_for_line "$work/server.log" "property lists asked for in one batch: 1[2-5]$" || fail "no batched property request"
 is_roof_red() { [ "$1" -ge 96 ] && [ "$1" -gt $(($2 * 4)) ] && [ "$1" -gt $(($3 * 4)) ]; }
 is_ochre() { [ "$1" -gt "$2" ] && [ "$2" -gt $(($3 * 3)) ]; }
-wait_for_pixel Virelune "$work/hut.png" 360 250 is_roof_red "the hut's roof at (360, 250)" || fail "no hut roof"
-wait_for_pixel Virelune "$work/hut.png" 490 360 is_ochre "the hut's wall at (490, 360)" || fail "no hut wall"
+wait_for_pixel Virelune "$work/hut.png" 395 280 is_roof_red "the hut's roof at (395, 280)" || fail "no hut roof"
+wait_for_pixel Virelune "$work/hut.png" 380 340 is_ochre "the hut's wall at (380, 340)" || fail "no hut wall"
 
 # Speech: "hello" typed in the world and Enter leave as 0xAD, which kz-testserver logs; its answers
 # (the words over the player, a reply over the other character, a notice at the bottom-left and a

@@ -16,10 +16,8 @@ use_xvfb "$0" "$@"
 start_run "${KZ_LAYOUT_FRAME:-}"
 start_testserver "$server" "$work" --still || fail "kz-testserver did not start on a free port"
 
-# The status window's plain background (its picture's flat dark grey), where no text is drawn: near
-# its top-left and top-right corners and low at its left, 432 x 184 from (10, 485) in the default
-# layout.
-is_status_grey() { [ "$1" -eq "$2" ] && [ "$2" -eq "$3" ] && [ "$1" -ge 40 ] && [ "$1" -le 72 ]; }
+# The status window's plain background (is_status_grey), where no text is drawn: near its top-left
+# and top-right corners and low at its left.
 status_points=("20 495" "430 495" "30 655")
 # The first point waited for, then the others read from the same capture.
 status_shown() {

@@ -12,7 +12,6 @@ server=$3
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb_lib.sh"
 use_xvfb "$0" "$@"
-popup_help=on  # the run rests the pointer on the chest for its popup
 start_run "${KZ_MACROS_SHOTS:-}"
 start_testserver "$server" "$work" || fail "kz-testserver did not start on a free port"
 start_kz

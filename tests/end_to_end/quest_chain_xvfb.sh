@@ -186,12 +186,12 @@ click_post_while_shown() {
 again_until "the post" posted click_post_while_shown || fail "no post"
 wait_for_line "$work/server.log" "board post under 0x40000601: \"RE: Welcome\", 1 lines, course map sent" || fail "no post"
 
-# The course map (344 x 301 at (0, 0)) in plotting mode, its frame dark grey (41, under the pins'
+# The course map (344 x 301 at (0, 27), below the menubar) in plotting mode, its frame dark grey (41, under the pins'
 # light numbers) right of where the message windows stood: a click on an empty part of the map
 # appends a pin once the double-click time is over.
 is_frame() { [ "$1" -eq "$2" ] && [ "$2" -eq "$3" ] && [ "$1" -ge 33 ] && [ "$1" -le 49 ]; }
 wait_for_pixel Virelune "$work/map.png" 330 40 is_frame "the course map's frame" || fail "no course map"
-xdotool mousemove --window "$window" 100 200 click 1
+xdotool mousemove --window "$window" 100 $((27 + 200)) click 1
 wait_for_line "$work/server.log" "pin edit: action 1 pin 0 at 76,169" || fail "the click on the map added no pin"
 
 stop_kz

@@ -31,6 +31,14 @@
 // tool; each ends with 1 when there is no such window or nothing of the rectangle lies in it, and
 // with 3 when the X server has not answered within 20 s (it may be held by another client: the wait
 // then looks again).
+//
+// Two more act as other programs on the display would, for the runs about the ways a client ends:
+//
+//   kz-screen-watch --untitled                     prints the id of the newest viewable window under
+//                                                  the root with no title (a message box without a
+//                                                  caption)
+//   kz-screen-watch --close NAME                   asks the window NAME to close as a window
+//                                                  manager's close button does (WM_DELETE_WINDOW)
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -226,6 +234,67 @@ Window NewestWindow(Display* display, const char* pattern) {
   return found;
 }
 
+// The newest viewable child of the root without a title, or 0.
+Window NewestUntitledWindow(Display* display) {
+  const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+  Window root = 0, parent = 0, *children = nullptr, found = 0;
+  unsigned count = 0;
+  regex_t any;  // a title of at least one character
+  if (regcomp(&any, ".", REG_EXTENDED | REG_NOSUB) != 0) return 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes attributes;
+      if (children[i] > found && XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+          attributes.map_state == IsViewable && !TitleMatches(display, children[i], XA_WM_NAME, any) &&
+          !TitleMatches(display, children[i], netName, any)) {
+        found = children[i];
+      }
+    }
+  }
+  if (children != nullptr) XFree(children);
+  regfree(&any);
+  return found;
+}
+
+// The forms that act: a window manager's close of the window NAME; the untitled window's id.
+int Act(int argc, char** argv) {
+  const std::string form = argv[1];
+  if (form == "--close" ? argc != 3 : argc != 2) {
+    std::fprintf(stderr, "usage: %s --close NAME | --untitled\n", argv[0]);
+    return 2;
+  }
+  std::thread([] {
+    std::this_thread::sleep_for(std::chrono::seconds(20));
+    std::_Exit(3);
+  }).detach();
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    std::fprintf(stderr, "kz-screen-watch: no display\n");
+    return 2;
+  }
+  XSetErrorHandler(OnXError);
+  int result = 1;
+  if (form == "--untitled") {
+    if (const Window window = NewestUntitledWindow(display)) {
+      std::printf("%lu\n", static_cast<unsigned long>(window));
+      result = 0;
+    }
+  } else if (const Window window = NewestWindow(display, argv[2])) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+    result = g_xFailed ? 1 : 0;
+  }
+  XCloseDisplay(display);
+  return result;
+}
+
 // The probe forms: one look at a pixel or a rectangle of the window NAME.
 int Probe(int argc, char** argv) {
   const std::string form = argv[1];
@@ -300,6 +369,9 @@ int main(int argc, char** argv) {
   if (argc >= 2 && (std::strcmp(argv[1], "--window") == 0 || std::strcmp(argv[1], "--pixel") == 0 ||
                     std::strcmp(argv[1], "--rgb") == 0)) {
     return Probe(argc, argv);
+  }
+  if (argc >= 2 && (std::strcmp(argv[1], "--close") == 0 || std::strcmp(argv[1], "--untitled") == 0)) {
+    return Act(argc, argv);
   }
   if (argc < 5) {
     std::fprintf(stderr, "usage: %s SECONDS X,Y BEFORE.ppm [--together] WIDTHxHEIGHT+X+Y:COUNT[:RRGGBB]...\n", argv[0]);

@@ -22,8 +22,8 @@ start_kz
 enter_world
 window=$(newest_window Virelune)
 
-# The data set's pictures: the tip's title (56, 24, 40), the skill window's middle (40, 56, 8) and
-# bottom (8, 8, 40), the menubar's grey frame.
+# The data set's pictures: the tip's title (its face 56, 24, 40 inside a darker frame, its words in
+# white), the skill window's middle (40, 56, 8) and bottom (8, 8, 40), the menubar's grey frame.
 near() { [ "$1" -ge $(($2 - 10)) ] && [ "$1" -le $(($2 + 10)) ]; }
 is_tip_title() { near "$1" 56 && near "$2" 24 && near "$3" 40; }
 is_skill_middle() { near "$1" 40 && near "$2" 56 && near "$3" 8; }
@@ -31,31 +31,32 @@ is_skill_bottom() { near "$1" 8 && near "$2" 8 && near "$3" 40; }
 not_tip_title() { ! is_tip_title "$@"; }
 
 # The tip window: on a fresh layout with a roomy buffer it goes beside the game area, so the capture is
-# searched for its title (the title's top left at (112, 35) inside the window) and the window's corner
-# taken from there; it must stand outside the 640 x 480 game area.
+# searched for its title (the first pixel of the title's face at (113, 36) inside the window, inside
+# its frame) and the window's corner taken from there; it must stand outside the 640 x 480 game area.
+# The title's face is looked at above its words, at (116, 38).
 wait_for_line "$work/server.log" "tip asked \\(0xA7\\) last .* next" || fail "no tip asked for at the entry"
 tip_at=""
 find_tip() {
   capture_window Virelune "$work/tip.png" || return 1
   tip_at=$(pixel_list "$work/tip.png" |
-    awk -F'[ ,:()]+' 'NR > 1 && $3 >= 46 && $3 <= 66 && $4 >= 14 && $4 <= 34 && $5 >= 30 && $5 <= 50 { print $1 - 112, $2 - 35; exit }')
+    awk -F'[ ,:()]+' 'NR > 1 && $3 >= 46 && $3 <= 66 && $4 >= 14 && $4 <= 34 && $5 >= 30 && $5 <= 50 { print $1 - 113, $2 - 36; exit }')
   wait_last_seen="${tip_at:-no tip title}"
   [ -n "$tip_at" ]
 }
 wait_until "the tip window's title" find_tip || fail "no tips window"
 read -r tx ty <<< "$tip_at"
 [ "$tx" -ge 640 ] || [ "$ty" -ge 480 ] || fail "the tips window at ($tx, $ty) is not beside the game area"
-wait_for_pixel Virelune "$work/tip.png" $((tx + 112 + 40)) $((ty + 35 + 10)) is_tip_title "the tip window's title" || fail "no tips window"
+wait_for_pixel Virelune "$work/tip.png" $((tx + 116)) $((ty + 38)) is_tip_title "the tip window's title" || fail "no tips window"
 # Next at (251, 256) and Previous at (35, 256) inside the window (300 high, the grip 20).
 xdotool mousemove --window "$window" $((tx + 251 + 8)) $((ty + 256 + 6)) click 1
 wait_for_lines "$work/server.log" "tip asked \\(0xA7\\) last .* next" 2 || fail "Next asked for no tip"
-wait_for_pixel Virelune "$work/tip2.png" $((tx + 112 + 40)) $((ty + 35 + 10)) is_tip_title "the next tip's window" || fail "no window for the next tip"
+wait_for_pixel Virelune "$work/tip2.png" $((tx + 116)) $((ty + 38)) is_tip_title "the next tip's window" || fail "no window for the next tip"
 xdotool mousemove --window "$window" $((tx + 35 + 8)) $((ty + 256 + 6)) click 1
 wait_for_line "$work/server.log" "tip asked \\(0xA7\\) last .* previous" || fail "Previous asked for no tip"
-wait_for_pixel Virelune "$work/tip3.png" $((tx + 112 + 40)) $((ty + 35 + 10)) is_tip_title "the previous tip's window" || fail "no window for the previous tip"
+wait_for_pixel Virelune "$work/tip3.png" $((tx + 116)) $((ty + 38)) is_tip_title "the previous tip's window" || fail "no window for the previous tip"
 # A right click closes it.
 xdotool mousemove --window "$window" $((tx + 300)) $((ty + 150)) click 3
-wait_for_pixel Virelune "$work/tip_closed.png" $((tx + 112 + 40)) $((ty + 35 + 10)) not_tip_title "the tips window closed" || fail "the tips window stayed"
+wait_for_pixel Virelune "$work/tip_closed.png" $((tx + 116)) $((ty + 38)) not_tip_title "the tips window closed" || fail "the tips window stayed"
 
 # The menubar: its frame along the top (grey under the buttons' row), the Skills button fifth from
 # x 30 (70 + 76 + 76 + 76 wide before it, 70 wide itself).

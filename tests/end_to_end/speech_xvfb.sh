@@ -18,11 +18,12 @@ use_xvfb "$0" "$@"
 start_run ""
 start_testserver "$server" "$work" --labels || fail "kz-testserver did not start on a free port"
 
-# The character's own layout: the journal (record 2) open at (320, 0), 336 x 300, then the end (18).
+# The character's own layout: the journal (record 2) open at (350, 180), 336 x 300, then the end (18):
+# at the bottom right, clear of the player, the other character north-east of it and the notice.
 layout_dir="$work/data/Desktop/sample/Loopback/Loopling"
 mkdir -p "$layout_dir"
-printf '\x01\x00\x00\x00\x02\x40\x01\x00\x00\x00\x00\x00\x00\x00\x50\x01\x2c\x01\x12' > "$layout_dir/desktop.kzs"
-journal_x=320 journal_y=0
+printf '\x01\x00\x00\x00\x02\x5e\x01\x00\x00\xb4\x00\x00\x00\x00\x50\x01\x2c\x01\x12' > "$layout_dir/desktop.kzs"
+journal_x=350 journal_y=180
 # The journal's text area: 38 to 281 across, 68 to 222 down.
 text_area="244x155+$((journal_x + 38))+$((journal_y + 68))"
 
@@ -97,12 +98,12 @@ wait_until "hello and the caret in the speech line" typed_shows || fail "the typ
 # The 7 over the other character lives a second and a half: a watcher looks at the band above that
 # character's head (where nothing else goes) from Enter on, until it has shown the 7. Every line sent
 # brings another 7, so a loaded machine gets more than one chance.
-seven_band="30x45+316+250"
+seven_band="30x40+381+105"
 start_watch Virelune "$work/before.png" "$work/seven.txt" "$seven_band:6" || fail "the watcher of the 7 did not start"
 seven_watcher=$watch_pid
 # The answers (they live four seconds), each seen at some moment: the words over the player, the
 # reply over the other character, the notice at the bottom-left; and the journal's new lines.
-start_watch Virelune "$work/before.png" "$work/answers.txt" 70x16+290+188:20 80x14+300+306:20 200x14+0+417:20 \
+start_watch Virelune "$work/before.png" "$work/answers.txt" 70x16+290+188:20 80x14+366+147:20 200x14+0+417:20 \
   "$text_area:60" || fail "the watcher of the answers did not start"
 answers_watcher=$watch_pid
 

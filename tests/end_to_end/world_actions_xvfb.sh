@@ -33,9 +33,8 @@ window=$(newest_window Virelune)
 # The README's road: the chest opened, the shirt dragged out onto the grass and back (chest_road.sh).
 walk_chest_road
 
-# The player's status window (the layout's full form, art 10860's dark grey) stands just below the
-# game area, in the main window grown to the screen's work area, and closes on a right click.
-is_status_grey() { [ "$1" -eq "$2" ] && [ "$2" -eq "$3" ] && [ "$1" -ge 40 ] && [ "$1" -le 80 ]; }
+# The player's status window stands just below the game area (is_status_grey), and closes on a
+# right click.
 not_status_grey() { ! is_status_grey "$@"; }
 wait_for_pixel Virelune "$work/status.png" 300 560 is_status_grey "the status window at (300, 560)" || fail "no status window below the game area"
 xdotool mousemove --window "$window" 300 560 click 3 mousemove --window "$window" 600 120
@@ -96,18 +95,14 @@ wait_for_lines "$work/server.log" "context menu asked for 0x00000500" $((asked_b
 
 # The pointer resting on the chest shows its property popup beside it ("Follow Mouse": left of and
 # below the pointer), in the popup's background (gump art 9274, a dark teal); moving away hides it.
+# A moment later the chest's help opens centred on the pointer, over the popup's place, and the
+# popup goes while the pointer rests on the help: the popup is watched for from before the rest.
 xdotool mousemove --window "$window" 600 120
+popup_teal="r>=33,r<=49,g>=49,g<=65,g==b"
 # popup_ink IMAGE: the pixels of the popup's background left of and below the chest's point.
 popup_ink() {
   pixel_list "$1" 90x40+206+272 |
     awk -F'[,:() ]+' '$1 ~ /^[0-9]+$/ && $3 >= 33 && $3 <= 49 && $4 >= 49 && $4 <= 65 && $4 == $5 { n++ } END { print n + 0 }'
-}
-popup_shown() {
-  capture_window Virelune "$work/popup.png" || return 1
-  local ink
-  ink=$(popup_ink "$work/popup.png")
-  wait_last_seen="$ink popup pixels"
-  [ "$ink" -ge 40 ]
 }
 popup_gone() {
   capture_window Virelune "$work/popup-gone.png" || return 1
@@ -117,8 +112,9 @@ popup_gone() {
   [ "$ink" -lt 40 ]
 }
 wait_until "no popup by the chest before the pointer rests there" popup_gone || fail "popup colours by the chest before any hover"
+start_watch Virelune "$work/popup-gone.png" "$work/popup.txt" "90x40+206+272:40:$popup_teal" || fail "the watcher of the popup did not start"
 xdotool mousemove --window "$window" 296 270
-wait_until "the chest's property popup beside the pointer" popup_shown || fail "resting on the chest showed no property popup"
+watched "$watch_pid" "$work/popup.txt" || fail "resting on the chest showed no property popup"
 xdotool mousemove --window "$window" 600 120
 wait_until "the popup gone with the pointer" popup_gone || fail "the popup stayed after the pointer left the chest"
 

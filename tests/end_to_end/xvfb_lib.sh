@@ -122,6 +122,10 @@ is_purple() { [ "$1" -gt "$2" ] && [ "$3" -gt "$2" ]; }
 # red notices drawn on the same picture.
 is_sage_panel() { [ "$2" -ge 160 ] && [ "$2" -gt $(($1 + 16)) ] && [ "$1" -gt $(($3 + 16)) ]; }
 
+# The player's status window (the layout's full form, art 10860's flat dark grey): the default layout
+# puts it just below the game area, 432 x 184 from (10, 485), in the main window grown to the screen.
+is_status_grey() { [ "$1" -eq "$2" ] && [ "$2" -eq "$3" ] && [ "$1" -ge 40 ] && [ "$1" -le 80 ]; }
+
 # wait_for_pixel NAME IMAGE X Y TEST [WHAT]: looks at the pixel at X, Y of the window NAME until it
 # passes TEST (a function given red, green and blue), then captures the window into IMAGE, which must
 # show it passing too (else the wait goes on). A wait that runs out captures IMAGE as it stands.
@@ -188,10 +192,11 @@ start_testserver() {
 }
 
 # suppress_system_leaks WORK: leaks inside the system's X11 and D-Bus libraries are theirs, not the
-# client's (the sanitizer build reports them otherwise).
+# client's (the sanitizer build reports them otherwise), and they go unmentioned: the table of the
+# suppressions used is not printed at the client's end.
 suppress_system_leaks() {
   printf 'leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libSDL2\n' > "$1/lsan.supp"
-  export LSAN_OPTIONS=suppressions=$1/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
+  export LSAN_OPTIONS=suppressions=$1/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}
 }
 
 # use_xvfb SCRIPT ARGUMENT...: the common start of a run. Where the system allows it, the script runs
@@ -237,16 +242,15 @@ use_xvfb() {
 # start_run KEEP: a work folder (work) with the data set and the leak suppressions; on the way out
 # its captures are copied into the folder KEEP when one is given (the client, the server and the
 # folder itself go as e2e_lib.sh ends every run). fail prints the server's and the client's output (and
-# what fail_extra, when a run defines it, adds) and ends the run. The data set's popup help is
-# switched off: a popup opened by a resting pointer would cover whatever the run looks at or clicks
-# next. A run about popup help sets popup_help=on before start_run.
+# what fail_extra, when a run defines it, adds) and ends the run. The settings are the data set's
+# own, as a new player starts with them: popup help is on, and its box opens where a pointer rests
+# on an object.
 start_run() {
   run_keep=${1:-}
   make_work
   server_pid=""
   kz_pid=""
   "$datagen" "$work/data" >/dev/null || { echo "data set not written"; exit 1; }
-  sed -i "s/^PopupHelpEnabled=.*/PopupHelpEnabled=${popup_help:-off}/" "$work/data/kz.cfg"
   suppress_system_leaks "$work"
 }
 e2e_at_exit() {

@@ -19,25 +19,34 @@
 #include "net/connection.h"
 #include "platform/dialog.h"
 #include "settings/client_core.h"
+#include "settings/options.h"
+#include "shell/frame.h"
 #include "shell/main_window.h"
+#include "platform/keys.h"
 #include "platform/window.h"
 #include "support/chat_messages.h"
 #include "support/loopback_server.h"
 #include "support/net_client.h"
 #include "support/world_model.h"
+#include "support/screen_text.h"
 #include "support/messaging_server.h"
 #include "support/message_writer.h"
 #include "support/world_extras.h"
 #include "support/world_messages.h"
 #include "text/chat_window.h"
+#include "text/bark_gump.h"
 #include "text/macros.h"
 #include "text/mailbox.h"
 #include "text/messenger.h"
 #include "text/messenger_lists.h"
+#include "text/speech_line.h"
+#include "text/speech_throttle.h"
 #include "windows/book_gump.h"
 #include "windows/bulletin_board.h"
 #include "windows/desktop.h"
 #include "world/object_manager.h"
+#include "world/path_following.h"
+#include "world/pathfinding.h"
 
 namespace logintest {
 namespace {
@@ -60,6 +69,8 @@ class LeavingTheWorldTest : public ScreenTest {
     enter();
   }
   void TearDown() override {
+    SetPathStepTest(nullptr);
+    FreePathNodes();
     testsupport::RestoreHandlers();
     platform::SetMessageBoxRecorder(nullptr);
     SetGameMessageSink(nullptr);
@@ -431,6 +442,140 @@ TEST_F(LeavingTheWorldTest, TheMailboxAfterALogOutShowsItsOwnList) {
   EXPECT_EQ(shown(), std::vector<std::string>{"1 Message for You"});
   DestroyMessengerSocket();
   FreeMailbox();
+}
+
+// A target cursor the server raised and the log-out left up: in the next session Escape cancels no
+// cursor of the last one, and that session's server hears no target reply (0x6C) it never asked for.
+TEST_F(LeavingTheWorldTest, ATargetCursorLeftUpEndsWithTheWorld) {
+  Bytes target(19, 0);
+  target[0] = 0x6C;
+  target[5] = 0x07;  // the cursor's id: 7
+  deliver({target});
+  logOut();
+  enter();
+  std::vector<Bytes> sent;
+  SetGameMessageSink([&sent](std::span<const uint8_t> m) { sent.emplace_back(m.begin(), m.end()); });
+  MainWndProc(platform::WindowMessage{platform::Msg::KeyDown, platform::kVkEscape, 0, 0, 0});
+  MainWndProc(platform::WindowMessage{platform::Msg::Char, platform::kVkEscape, 0, 0, 0});
+  MainWndProc(platform::WindowMessage{platform::Msg::KeyUp, platform::kVkEscape, 0, 0, 0});
+  for (const Bytes& m : sent) EXPECT_NE(m[0], 0x6C) << "a target reply went to the next session's server";
+}
+
+// Lines the player said faster than the throttle lets them out wait for it; the character who said
+// them leaves the world with the log-out, and the next session's server hears none of them.
+TEST_F(LeavingTheWorldTest, LinesTheThrottleHeldAreNotSaidInTheNextSession) {
+  const int limit = g_optSpamLimit;
+  g_optSpamLimit = 4;
+  g_speechByteCounter = 0;
+  g_speechLastRefill = s_now;
+  CreateSpeechLine();
+  EnableSpeechLine(true);
+  std::vector<Bytes> sent;
+  SetGameMessageSink([&sent](std::span<const uint8_t> m) { sent.emplace_back(m.begin(), m.end()); });
+  auto say = [](const char* line) {
+    for (const char* c = line; *c; ++c) {
+      MainWndProc(platform::WindowMessage{platform::Msg::Char, static_cast<uint32_t>(*c), 0, 0, 0});
+    }
+    MainWndProc(platform::WindowMessage{platform::Msg::KeyDown, platform::kVkReturn, 0, 0, 0});
+    MainWndProc(platform::WindowMessage{platform::Msg::Char, platform::kVkReturn, 0, 0, 0});
+    MainWndProc(platform::WindowMessage{platform::Msg::KeyUp, platform::kVkReturn, 0, 0, 0});
+  };
+  for (const char* line : {"hello", "again", "and again"}) say(line);
+  int said = 0;
+  for (const Bytes& m : sent) said += m[0] == 0xAD;
+  ASSERT_EQ(said, 1) << "the first line goes, the throttle holds the others";
+  logOut();
+  enter();
+  sent.clear();
+  s_now += 60000;  // time enough for every held line to go
+  DrainSpeechCredit();
+  DrainSpeechQueue();
+  for (const Bytes& m : sent) EXPECT_NE(m[0], 0xAD) << "a line of the last session was said in the next one";
+  DestroySpeechLine();
+  g_optSpamLimit = limit;
+  g_speechByteCounter = 0;
+}
+
+// A walk along a path the server ordered (0x38), cut short by the log-out: the next session's player
+// asks for no step of it.
+TEST_F(LeavingTheWorldTest, AWalkCutShortByTheLogOutIsNotWalkedInTheNextSession) {
+  std::vector<Bytes> sent;
+  SetGameMessageSink([&sent](std::span<const uint8_t> m) { sent.emplace_back(m.begin(), m.end()); });
+  auto steps = [&sent] {
+    int n = 0;
+    for (const Bytes& m : sent) n += m[0] == 0x02;
+    return n;
+  };
+  // An open field for the path's search.
+  SetPathStepTest([](int, int, int z, int, int* zOut) {
+    if (zOut) *zOut = z;
+    return true;
+  });
+  placePlayer();
+  constexpr uint16_t kGoalX = kPlayerX + 5;
+  const Bytes order{0x38, kGoalX >> 8, kGoalX & 0xFF, kPlayerY >> 8, kPlayerY & 0xFF, 0, 0};
+  deliver(std::vector<Bytes>(19, order));  // one order in nineteen is carried out
+  StepPathFollowing();
+  ASSERT_EQ(steps(), 1) << "the walk began";
+  logOut();
+  enter();
+  testsupport::PlacePlayer(kPlayerX, kPlayerY, 0);
+  sent.clear();
+  for (int i = 0; i < 10; ++i) StepPathFollowing();
+  EXPECT_EQ(steps(), 0) << "a step of the last session's walk";
+}
+
+// The texts over an object the server removed are kept for a while, for an object of its serial that
+// comes back; the log-out ends them: the next session's object of that serial shows none of them.
+TEST_F(LeavingTheWorldTest, TextsKeptForARemovedObjectDoNotComeBackInTheNextSession) {
+  constexpr uint32_t kStone = 0x40000500;
+  const Bytes stone =
+      testsupport::WorldItemMessage({kStone, G::kPile, {}, {}, kPlayerX + 1, kPlayerY, {}, 0, {}, {}});
+  auto textsOverStone = [] {
+    int n = 0;
+    for (Gump* g = g_gumpListHead; g; g = g->next)
+      n += g->isBarkGump() && static_cast<BarkGump*>(g)->text() == "Still here";
+    return n;
+  };
+  placePlayer();
+  deliver({stone, testsupport::AsciiSpeech(kStone, G::kPile, 0, 0x3B2, 3, "stone", "Still here")});
+  ASSERT_EQ(textsOverStone(), 1);
+  deliver({testsupport::DeleteObjectMessage(kStone)});
+  logOut();
+  enter();
+  testsupport::PlacePlayer(kPlayerX, kPlayerY, 0);
+  deliver({stone});
+  EXPECT_EQ(textsOverStone(), 0) << "a text of the last session over the next one's object";
+}
+
+// A death whose fade the log-out cut short: the next session's speech shows at once, and the fade
+// goes no further over the main menu: no "You are dead." there, no death choice to the next
+// session's server.
+TEST_F(LeavingTheWorldTest, ADeathFadeCutShortByTheLogOutEndsWithTheWorld) {
+  testsupport::PresentedScreen screen;
+  std::vector<Bytes> sent;
+  SetGameMessageSink([&sent](std::span<const uint8_t> m) { sent.emplace_back(m.begin(), m.end()); });
+  placePlayer();
+  deliver({{0x2C, 0x00}});
+  for (int frame = 0; frame < 5; ++frame) RenderFrame();  // a sixth of the way to black
+  logOut();
+  enter();
+  sent.clear();
+  constexpr uint16_t kHue = 0x3B2;
+  deliver({testsupport::AsciiSpeech(0xFFFFFFFF, 0, 0, kHue, 3, "System", "Welcome back")});
+  RenderFrame();
+  EXPECT_TRUE(screen.showsWhole(testsupport::AsciiTextPicture(3, kHue, "Welcome back"), Rect{0, 400, 180, 480}))
+      << "the next session's first line, at the bottom left";
+  auto shown = [&screen] {
+    std::vector<uint16_t> pixels;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) pixels.push_back(screen.at(x, y));
+    return pixels;
+  };
+  const std::vector<uint16_t> first = shown();
+  for (int frame = 0; frame < 40; ++frame) RenderFrame();
+  EXPECT_TRUE(first == shown()) << "the screen changed over the frames after the log-out";
+  for (const Bytes& m : sent) EXPECT_NE(m[0], 0x2C) << "a death choice went to the next session's server";
 }
 
 }  // namespace

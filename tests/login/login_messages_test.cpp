@@ -14,8 +14,12 @@
 #include "login/character_boxes.h"
 #include "login/igr_sessions.h"
 #include "login/login_fixture.h"
+#include "media/music_player.h"
 #include "net/shard_pinger.h"
+#include "platform/window.h"
 #include "settings/features.h"
+#include "settings/input_state.h"
+#include "settings/options.h"
 #include "shell/main_window.h"
 #include "support/login_server.h"
 #include "windows/item_prop_gump.h"
@@ -516,9 +520,20 @@ namespace {
 
 using LoginMessagesDeathTest = LoginMessagesTest;
 
+// The refusal ends the process with code 0 after its box, while the threads of a running client run:
+// the cursor timer the window started and the music's worker.
 TEST_F(LoginMessagesDeathTest, AConfirmedDeletionWithoutACharacterListEndsTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(Deliver({0x53, 1}), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);  // the box is a line on stderr
+        g_optMouseThread = 1;
+        MainWndProc(platform::WindowMessage{platform::Msg::Create});
+        if (g_cursorTimerId == 0) std::_Exit(2);
+        CreateMusicPlayer(nullptr);
+        Deliver({0x53, 1});
+      },
+      ::testing::ExitedWithCode(0), "\\[box\\] Access Denied!: ");
 }
 
 }  // namespace

@@ -200,8 +200,8 @@ TEST_F(TextPaneTest, NewLinesScrollThePaneToTheNewestOnlyWhileItsButtonIsNotLit)
   const int full = textRows();
   EXPECT_GT(full, 0);
   // 40 one-line entries of 18 pixels, laid out as the journal window does: the newest ends near the
-  // foot of the 300-row area, 16 whole lines above it and the one before cut by the top edge.
-  EXPECT_EQ(pane()->firstEntry, 40u - 17);
+  // foot of the 300-row area, with the 15 whole lines above it that fit.
+  EXPECT_EQ(pane()->firstEntry, 40u - 16);
   EXPECT_EQ(pane()->thumb->y, pane()->thumb->trackEndY);
   // Scrolled away (the button lit): a new line leaves the view where it is.
   pane()->pageClick(336 - 30, 20);
@@ -214,19 +214,22 @@ TEST_F(TextPaneTest, NewLinesScrollThePaneToTheNewestOnlyWhileItsButtonIsNotLit)
   // The button goes back to the newest line.
   click(pane()->newestButton);
   EXPECT_FALSE(pane()->newestLit());
-  EXPECT_EQ(pane()->firstEntry, 41u - 17);
+  EXPECT_EQ(pane()->firstEntry, 41u - 16);
   post(1);
-  EXPECT_EQ(pane()->firstEntry, 42u - 17);
+  EXPECT_EQ(pane()->firstEntry, 42u - 16);
 }
 
 TEST_F(TextPaneTest, ItsLinesAreLaidOutAsTheJournalWindowLaysThemFromTheNewest) {
-  post(40);
+  post(1);
+  ASSERT_FALSE(inkRows().empty());
+  const int firstLineTop = inkRows().front();
+  post(39);
   const std::vector<int> ink = inkRows();
   ASSERT_FALSE(ink.empty());
-  // The top edge cuts an older line: its lower rows show from the text area's first row on.
-  EXPECT_EQ(ink.front(), 15);
-  // The newest line ends at the foot, within the last line's height of the area's bottom.
-  EXPECT_GT(ink.back(), 315 - kUnicodeLineHeight);
+  // The top edge cuts no line: the line there stands whole, its ink from the row a lone line's starts.
+  EXPECT_EQ(ink.front(), firstLineTop);
+  // The newest line ends at the foot, less than a line (and the area's last 4 rows) above its bottom.
+  EXPECT_GT(ink.back(), 315 - 4 - kUnicodeLineHeight);
   EXPECT_LE(ink.back(), 315);
 }
 

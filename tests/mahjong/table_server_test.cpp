@@ -69,7 +69,7 @@ TEST(TableServer, DiceAndTileMovesAreAnsweredAndEveryMessageLogged) {
     const char* logged;
   } cases[] = {
       {"the dice roll", Client(9, 11, {}),
-       {Client(25, 5, {0, 0, 0, 0, 6, 4, 0, 0x01, 0x90, 0x02, 0x30, 1, 0x01, 0x42, 0x01, 0x2C})},
+       {Client(25, 5, {0, 0, 0, 0, 6, 4, 0, 0x02, 0x30, 0x02, 0x12, 1, 0x02, 0x3F, 0x00, 0x7D})},
        "mahjong 0xDA sub 11: DA 00 09 40 00 03 00 00 0B"},
       {"tile 6 moved and turned", Client(24, 23, {6, 1, 2, 0, 1, 0x00, 0xF5, 0x00, 0x8C, 1, 0x01, 0x2C, 0x01, 0x40, 0}),
        {Client(18, 3, {6, 2, 0x01, 0x2C, 0x01, 0x40, 0, 2, 0x10})},

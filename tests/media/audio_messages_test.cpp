@@ -17,6 +17,7 @@
 #include "base/tick.h"
 #include "datagen/index_data.h"
 #include "datagen/installation.h"
+#include "login/log_out.h"
 #include "media/music.h"
 #include "media/sound.h"
 #include "net/sockets.h"
@@ -246,6 +247,20 @@ TEST_F(AudioMessagesTest, ModeZeroChangesTheAmbientLoopWhateverItsId) {
   deliver({Sound(0, 0, 0, 0)});
   play(44100 * 6);
   EXPECT_EQ(Peak(play(4096), 0), 0);
+}
+
+// The ambient loop the server started belongs to the world: the log-out to the main menu fades it
+// out, and the menu is silent.
+TEST_F(AudioMessagesTest, TheWorldsAmbientLoopFadesOutAtALogOut) {
+  deliver({Sound(0, kLongSound, kPlayerX, kPlayerY)});
+  play(512 * 30);
+  ASSERT_GT(Peak(play(4096), 0), 0);
+  testsupport::RestoreHandlers();
+  LogOutToMainMenu();
+  play(44100 * 6);
+  const std::vector<int16_t> menu = play(4096);
+  EXPECT_EQ(Peak(menu, 0), 0);
+  EXPECT_EQ(Peak(menu, 1), 0);
 }
 
 TEST_F(AudioMessagesTest, MusicMessagesChooseThePiece) {

@@ -196,4 +196,47 @@ TEST_F(MissileEffectsTest, ASequenceWhoseMobileAnotherSequenceTakesOverGoesOn) {
   EXPECT_TRUE(effects().empty());
 }
 
+// The program ends while sequences still wait: one on a mobile's action, one on an effect, one
+// whose mobile went. Each is freed (the sanitizer build's leak check sees any that is not), the
+// effect then closes without playing a freed sequence's next step, and the mobile, which lives on in the next run of the same process, plays that run's
+// actions and is released without moving a freed sequence on.
+TEST_F(MissileEffectsTest, SequencesCutByTheProgramsEndAreFreedAndTheirMobilePlaysOn) {
+  groundMobile(0x305);
+  groundMobile(0x306);
+  EffectFields atPlace;
+  atPlace.type = 2;
+  atPlace.sourceLocation = At(100, 100);
+  atPlace.graphic = 0x36D4;
+  atPlace.duration = 3;
+  auto* onAction = new EffectSequence();
+  onAction->appendAction(0x305, 9, 50, 0, 1, 0, 0);
+  auto* onEffect = new EffectSequence();
+  onEffect->appendEffect(atPlace);
+  onEffect->appendEffect(atPlace);
+  auto* orphaned = new EffectSequence();
+  orphaned->appendAction(0x306, 9, 50, 0, 1, 0, 0);
+  onAction->play(1);
+  onEffect->play(1);
+  orphaned->play(1);
+  static_cast<Mobile*>(FindObjectBySerial(0x306))->release();
+  ASSERT_EQ(effects().size(), 1u);
+
+  FreeEffectSequences();
+  // The effect shown then goes with the windows, and no freed sequence plays its next step.
+  CloseMissileGumps();
+  FreeDeadGumps();
+  EXPECT_TRUE(effects().empty());
+
+  auto* mobile = static_cast<Mobile*>(FindObjectBySerial(0x305));
+  ASSERT_NE(mobile, nullptr);
+  auto* next = new EffectSequence();
+  next->appendAction(0x305, 4, 2, 0, 1, 0, 0);
+  next->play(1);
+  EXPECT_EQ(mobile->action, 4);
+  for (int i = 0; i < 20 && mobile->actionPlaying; ++i) TickAnimations();
+  EXPECT_FALSE(mobile->actionPlaying);
+  mobile->release();
+  TickAnimations();
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "datagen/scene_graphics.h"
+#include "graphics/dirty_rects.h"
 #include "media/music.h"
 #include "platform/midi_sequencer.h"
 #include "support/recording_sequencer.h"
@@ -190,6 +191,7 @@ TEST_F(PlayerMessagesTest, DeathScreen) {
   EXPECT_EQ(g_requestedWarMode, 0);
   ApplyWarMode(0);
   g_deathFade = 0;
+  g_deathFadeStep = 0;  // the fade it started would hold every later test's redraw
   ShutdownMusic();
 }
 

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/mouse.h"
+#include "platform/process.h"
 #include "platform/timer.h"
 #include "platform/window.h"
 
@@ -259,6 +264,51 @@ TEST(PeriodicTimer, RunsUntilStopped) {
   platform::SleepMs(20);
   EXPECT_EQ(g_timerCalls, after);  // no call once stopped
   platform::StopPeriodicTimer(id);  // a second stop is ignored
+}
+
+// A process that ends through the run time with a timer still running (a test program, a path that
+// forgot it) destroys its statics with the timer's thread alive: the timers stop first, so that the
+// process ends with its code rather than aborting.
+TEST(PeriodicTimerDeathTest, ATimerLeftRunningDoesNotAbortTheProcessAtItsEnd) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        platform::StartPeriodicTimer(1, CountCall, 1);
+        while (g_timerCalls < 2) platform::SleepMs(1);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+std::mutex g_heldByTheStopper;
+std::atomic<bool> g_callbackWaits{false};
+void WaitForTheStopper(uint32_t, uintptr_t) {
+  g_callbackWaits = true;
+  std::lock_guard<std::mutex> hold(g_heldByTheStopper);
+}
+
+// While the process ends, a stop does not wait without end for a callback that waits on a lock the
+// stopping code holds (the end may come from inside a frame that holds the presentation's lock).
+TEST(PeriodicTimerDeathTest, AStopWhileTheProcessEndsWaitsOnlySoLongForABlockedCallback) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        // Without the bound the stop never returns: the watch ends the process instead.
+        std::thread([] {
+          platform::SleepMs(30000);
+          std::_Exit(3);
+        }).detach();
+        std::lock_guard<std::mutex> hold(g_heldByTheStopper);
+        const uint32_t id = platform::StartPeriodicTimer(1, WaitForTheStopper, 0);
+        while (!g_callbackWaits) platform::SleepMs(1);
+        platform::MarkProcessEnding();
+        const uint32_t start = platform::MonotonicMs();
+        platform::StopPeriodicTimer(id);
+        platform::StopAllPeriodicTimers();
+        std::fprintf(stderr, "stopped after %u ms\n", platform::MonotonicMs() - start);
+        platform::TerminateProcess(platform::MonotonicMs() - start < 10000 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "stopped after");
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -52,6 +55,20 @@ TEST(PromptWakeups, AThreadGetsShortTurnsAndKeepsItsPriority) {
     EXPECT_LE(after, 100'000) << "lowered " << c.lowered;
     EXPECT_LT(after, before) << "lowered " << c.lowered;
   }
+}
+
+// A write to a connection whose other end has gone (the display's, when its server ended) raises
+// SIGPIPE: the client's process survives it, so that the failed write ends it in its own way.
+TEST(QuitSignalsDeathTest, ABrokenConnectionsSignalDoesNotEndTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        platform::InstallQuitSignals();
+        std::raise(SIGPIPE);
+        std::fputs("still running\n", stderr);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "still running");
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ class ObjectHelpTest : public RoutingTest {
  protected:
   void SetUp() override {
     RoutingTest::SetUp();
-    g_objectHelpState = {0, nullptr, 0, 0, 0, 0};
+    g_objectHelpState = {0, nullptr, 0, 0, 0, 0, 0};
+    g_leftButtonDown = g_rightButtonDown = false;  // the pointer rests: no hand on a button
     g_optPopupHelpPreDelay = 1000;
     g_optPopupHelpPersistant = 1;
     g_optPopupHelpEnabled = 1;

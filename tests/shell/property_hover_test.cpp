@@ -220,5 +220,31 @@ TEST_F(PropertyHoverTest, ThePopupShowsItsTitleInTheObjectsColourAndItsBodyWhole
   SetUp();
 }
 
+// A line whose last argument the server left empty, ended by its TAB ("3\t": an amount and an empty
+// name), reads with that argument as nothing: the popup shows the amount, and the other line its label,
+// not a text that says an argument is missing.
+TEST_F(PropertyHoverTest, AnEmptyLastArgumentReadsAsNothing) {
+  PresentedScreen screen;
+  CreateMegaCliloc();
+  const Bytes texts = datagen::ClilocBytes({{1050039, "~1_NUMBER~ ~2_ITEMNAME~"}, {1060658, "~1_val~: ~2_val~"}});
+  GetMegaCliloc()->loadBytes(texts.data(), texts.size());
+  handle(PropertyListMessage(kPile, kRevision, {{1050039, u"3\t"}, {1060658, u"weight\t"}}));
+  pointAt(kPileX, kPileY);
+  tick(33);
+  tick(401);
+  ASSERT_EQ(ShownItemPropertiesSerial(), kPile);
+  const ItemPropGump* popup = g_itemPropGump;
+  screen.take();
+  const int left = popup->x + 4, right = popup->x + popup->width - 4, textWidth = right - left;
+  EXPECT_TRUE(screen.showsWhole(HtmlTextPicture(u"3", textWidth, 0x7FE0),
+                                Rect{left, popup->y + 4, right, popup->y + 28}))
+      << "the title";
+  // Below the title band the body repeats the name, then the other line.
+  const int line = popup->y + 20 + kHtmlLineHeight;
+  EXPECT_TRUE(screen.showsWhole(HtmlTextPicture(u"Weight:", textWidth, 0x7FFF),
+                                Rect{left, line, right, line + kHtmlLineHeight}))
+      << "the body's line";
+}
+
 }  // namespace
 }  // namespace pointer_test

@@ -136,7 +136,7 @@ void RoutingTest::TearDown() {
   g_inWorld = false;
   // The object-help hover names this test's objects and times: a later test's pointer would find a
   // request already due.
-  g_objectHelpState = {0, nullptr, 0, 0, 0, 0};
+  g_objectHelpState = {0, nullptr, 0, 0, 0, 0, 0};
   platform::OverrideKeyModifiers(nullptr);
   platform::OverrideMouseClientPosition(nullptr);
   platform::ClearWindowMessages();

@@ -14,7 +14,6 @@ namespace pointer_test {
 namespace {
 
 constexpr int kTargetCursor = 19;
-constexpr uint32_t kChest = 0x40000710;
 
 // The server asks for an object: cursor id 0x1234, neutral.
 Bytes TargetRequest() {
@@ -33,35 +32,6 @@ class TargetCursorWindowsTest : public WorldPointerTest {
     g_targeting = false;
     g_inWorld = false;
     WorldPointerTest::TearDown();
-  }
-  // A point where the window itself, not one of its buttons, is under the pointer.
-  static bool pointOnWindow(Gump* window, int& x, int& y) {
-    for (y = window->y; y < window->y + window->height; ++y)
-      for (x = window->x; x < window->x + window->width; ++x)
-        if (GumpUnderPoint(x, y, nullptr, true) == window) return true;
-    return false;
-  }
-  Gump* openContainer() {
-    groundItem(kChest, G::kContainer);
-    Bytes open = SerialMessage(0x24, kChest);
-    open.insert(open.end(), {0, 60});
-    handle(open);
-    return FindGumpForObject(FindObjectBySerial(kChest), false, false, g_gumpListHead, false);
-  }
-  Gump* openPaperdoll() {
-    Bytes open(66, 0);
-    const Bytes serial = SerialMessage(0x88, kMobile);
-    std::copy(serial.begin(), serial.end(), open.begin());
-    handle(open);
-    return FindPaperdollOf(kMobile);
-  }
-  // The player pulls the character's status bar out of the world.
-  Gump* pullStatusBar() {
-    button(Msg::LButtonDown, mobileX, mobileY);
-    pointAt(mobileX + 60, mobileY + 60);
-    tick(33);
-    button(Msg::LButtonUp, mobileX + 60, mobileY + 60);
-    return FindGumpForObject(FindObjectBySerial(kMobile), false, false, g_gumpListHead, true);
   }
 };
 
@@ -86,7 +56,7 @@ TEST_F(TargetCursorWindowsTest, OverAWindowWhoseClicksAnswerTheTargetTheCursorIs
     Gump* window = c.open();
     ASSERT_NE(window, nullptr);
     int x = 0, y = 0;
-    ASSERT_TRUE(pointOnWindow(window, x, y));
+    ASSERT_TRUE(pointOn(window, x, y));
     pointAt(x, y);
     tick(33);
     EXPECT_EQ(GetCursorKind(), kPointerCursorKind);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "view/cursor.h"
 #include "view/picking.h"
 #include "view/view_fixture.h"
+#include "windows/paperdoll_gump.h"
 #include "windows/world_view_gump.h"
 #include "world/anim_records.h"
 #include "world/body_conversion.h"
@@ -45,6 +47,7 @@ using testsupport::Bytes;
 
 constexpr uint32_t kMobile = 0x00000700;
 constexpr uint32_t kPile = 0x40000700;
+constexpr uint32_t kChest = 0x40000710;  // a container the windows' tests open
 constexpr uint16_t kPileAmount = 10;
 using worldtest::kDoubleClickMs;
 // The pile's picture covers game-window pixels 100..115 in x and y.
@@ -75,6 +78,11 @@ class WorldPointerTest : public worldtest::WorldTest {
     m_art = datagen::EncodeRleArt(square);
     SetArtRecordSource([this](ArtFile file, uint32_t entry, uint32_t& length, uint32_t& extra) -> const uint8_t* {
       if (file == ArtFile::Gump) {
+        if (auto own = m_ownGumpArts.find(entry); own != m_ownGumpArts.end()) {
+          length = static_cast<uint32_t>(own->second.record.size());
+          extra = own->second.extra;
+          return own->second.record.data();
+        }
         length = static_cast<uint32_t>(m_gumpArt.size());
         extra = datagen::GumpSizeExtra(20, 20);
         return m_gumpArt.data();
@@ -124,12 +132,13 @@ class WorldPointerTest : public worldtest::WorldTest {
     g_mouseCaptureGump = nullptr;
     // The object-help hover names this test's objects and times: a later test's pointer would find
     // a request already due.
-    g_objectHelpState = {0, nullptr, 0, 0, 0, 0};
+    g_objectHelpState = {0, nullptr, 0, 0, 0, 0, 0};
     DestroyAllGumps();
     FreeDeadGumps();
     g_worldViewGump = nullptr;
     g_viewOffset = {0, 0};
     SetArtRecordSource(nullptr);
+    m_ownGumpArts.clear();
     GetArtCache().clear();
     ClearAnimRecords();
     CloseDataFiles();
@@ -181,6 +190,39 @@ class WorldPointerTest : public worldtest::WorldTest {
       if (!m.empty() && m[0] == id) out.push_back(m);
     return out;
   }
+  // A point where the mouse finds the gump itself (a window's own body, not one of its parts).
+  static bool pointOn(const Gump* gump, int& x, int& y) {
+    int left = 0, top = 0;
+    GetGumpAbsolutePosition(gump, left, top);
+    for (y = std::max(top, 0); y < top + gump->height; ++y)
+      for (x = std::max(left, 0); x < left + gump->width; ++x)
+        if (GumpUnderPoint(x, y, nullptr, true) == gump) return true;
+    return false;
+  }
+  // The windows as the server or the player opens them: a chest on the ground (a cell away from the
+  // player by dx, dy) opened by the server, the character's paperdoll, the character's status bar
+  // pulled out of the world.
+  Gump* openContainer(int dx = 1, int dy = 0) {
+    groundItem(kChest, G::kContainer, dx, dy);
+    Bytes open = SerialMessage(0x24, kChest);
+    open.insert(open.end(), {0, 60});
+    handle(open);
+    return FindGumpForObject(FindObjectBySerial(kChest), false, false, g_gumpListHead, false);
+  }
+  PaperdollGump* openPaperdoll() {
+    Bytes open(66, 0);
+    const Bytes serial = SerialMessage(0x88, kMobile);
+    std::copy(serial.begin(), serial.end(), open.begin());
+    handle(open);
+    return FindPaperdollOf(kMobile);
+  }
+  Gump* pullStatusBar() {
+    button(Msg::LButtonDown, mobileX, mobileY);
+    pointAt(mobileX + 60, mobileY + 60);
+    tick(33);
+    button(Msg::LButtonUp, mobileX + 60, mobileY + 60);
+    return FindGumpForObject(FindObjectBySerial(kMobile), false, false, g_gumpListHead, true);
+  }
   // Pixels of the window pictures' colour on the screen, once the gump layer is drawn.
   static int windowInkIn(const Rect& area) {
     std::fill(g_backBuffer, g_backBufferEnd, uint16_t{0});
@@ -192,8 +234,23 @@ class WorldPointerTest : public worldtest::WorldTest {
     return n;
   }
 
+  // A gump art of its own size in the window pictures' colour, in place of the 20 x 20 square.
+  void setGumpArtSize(uint32_t entry, int w, int h) {
+    datagen::AsciiArt art;
+    art.legend = {{'#', kWindowInk}};
+    for (int y = 0; y < h; ++y) art.rows.push_back(std::string(static_cast<size_t>(w), '#'));
+    m_ownGumpArts[entry] = OwnArt{datagen::EncodeGumpArt(art),
+                                  datagen::GumpSizeExtra(static_cast<uint32_t>(w), static_cast<uint32_t>(h))};
+    GetArtCache().clear();
+  }
+
   testsupport::TempDir m_figures;
   std::vector<uint8_t> m_art, m_gumpArt;
+  struct OwnArt {
+    std::vector<uint8_t> record;
+    uint32_t extra;
+  };
+  std::map<uint32_t, OwnArt> m_ownGumpArts;
   int m_pointer[2] = {0, 0};
   WorldViewGump* view = nullptr;
   int mobileX = -1, mobileY = -1;

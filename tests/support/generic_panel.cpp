@@ -48,7 +48,9 @@ std::string GenericPanelLayout() {
          "{button 96 142 4034 4035 1 0 2}" + text(96, 163, 7) +
          "{button 144 142 4036 4037 1 0 3}" + text(144, 163, 8) +
          "{page 1}{button 175 10 4038 4039 0 2 0}"
-         "{page 2}" + text(100, 16, 9) + "{button 175 10 4040 4041 0 1 0}";
+         // The way back stands at the bottom, not where the way on stood: a press turns the page, and
+         // its release goes on to whatever the new page shows at the pressed point.
+         "{page 2}" + text(100, 16, 9) + "{button 175 188 4040 4041 0 1 0}";
 }
 
 std::vector<std::u16string> GenericPanelLines() {

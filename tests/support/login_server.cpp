@@ -196,6 +196,11 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
     log += "account refused\n";
     return true;
   }
+  if (!deniedAccount.empty() && account.c_str() == deniedAccount) {
+    m_login.send({0x53, 0x01});
+    log += "account denied\n";
+    return true;
+  }
   m_login.send(ServerListMessage(0x2A, {{1, "Loopback"}}));
   // The hardware survey (0xD9) may come before the choice of server.
   Bytes select = m_login.receiveMessage(idleMs);

@@ -79,6 +79,9 @@ class LoginFlowServer {
   // The account log-in of this name is refused (0x82 with the reason below) and the client served.
   static constexpr uint8_t kAccountRefusalReason = 3;
   std::string refusedAccount = "refused";
+  // The account log-in of this name is answered with the error notice 0x53 code 1, which ends a
+  // client that has no character list.
+  std::string deniedAccount = "denied";
   // Every client message received, deciphered, in order (tests read what the client sent).
   std::vector<Bytes> received;
   // Told of each world message as it arrives, on the serving thread (a test that runs the client

@@ -109,11 +109,14 @@ Bytes MahjongTable::stateMessage() const {
   payload.push_back(dice[0]);
   payload.push_back(dice[1]);
   payload.push_back(0);  // wind
-  Put16(payload, 400);   // dealer indicator
-  Put16(payload, 560);
+  // The indicators stand beside the player's own wall, clear of the text pane (170..505 across,
+  // 170..499 down in the view), the walls and the dice (515, 530): the dealer's left of the wall, at
+  // (120, 560) in the view, the wall break's right of it, at (520, 575); turned back as the tiles are.
+  Put16(payload, 560);  // dealer indicator: x = y', y = 670 - x' - its view width (20)
+  Put16(payload, 530);
   payload.push_back(1);
-  Put16(payload, 322);  // wall break
-  Put16(payload, 300);
+  Put16(payload, 575);  // wall break: x = y', y = 670 - x' - 25
+  Put16(payload, 125);
   return message(5, payload);
 }
 

@@ -118,7 +118,7 @@ std::vector<Bytes> CourseMap() {
 std::vector<Bytes> QuestChain::afterEntry() const {
   const auto x = [](int dx) { return static_cast<uint16_t>(S::kX + dx); };
   const auto y = [](int dy) { return static_cast<uint16_t>(S::kY + dy); };
-  return {WorldItemMessage({kBoard, G::kContainer, {}, uint16_t{1}, x(kBoardDx), y(kBoardDy), {}, S::kZ, {}, {}}),
+  return {WorldItemMessage({kBoard, G::kNoticeBoard, {}, uint16_t{1}, x(kBoardDx), y(kBoardDy), {}, S::kZ, {}, {}}),
           WorldItemMessage({kMap, G::kMap, {}, uint16_t{1}, x(kMapDx), y(kMapDy), {}, S::kZ, {}, {}}),
           Bytes{0xBA, 1, static_cast<uint8_t>(kPoolX >> 8), static_cast<uint8_t>(kPoolX & 0xFF),
                 static_cast<uint8_t>(kPoolY >> 8), static_cast<uint8_t>(kPoolY & 0xFF)}};

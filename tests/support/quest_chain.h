@@ -21,7 +21,8 @@ class QuestChain {
   static constexpr uint32_t kMap = 0x40000610;
   static constexpr uint32_t kQuery = 0x40000620;
   static constexpr uint16_t kQueryId = 0x0031, kTextMenu = 0x0001, kItemMenu = 0x0002;
-  static constexpr int kBoardDx = 2, kBoardDy = -2, kMapDx = 1, kMapDy = 2;  // from the player's cell
+  // From the player's cell: north-east of him, beyond the hut's roof.
+  static constexpr int kBoardDx = 2, kBoardDy = -6, kMapDx = 1, kMapDy = -5;
   // The pool's middle (the data set's water west of the start).
   static constexpr int kPoolX = 1500 - 8, kPoolY = 1600 - 3;
 

@@ -31,12 +31,14 @@ class WorldExtras {
   static constexpr uint32_t kPropertyListsFlag = 0x20;
   static constexpr uint32_t kCharacterListFlags = 0x08 | kPropertyListsFlag;
   static constexpr uint32_t kHut = 0x40000400;
-  static constexpr int kHutDx = 5, kHutDy = 0;  // from the player's cell
+  // From the player's cell: its roof (20 over the ground) stands in front of the cells north-west of
+  // it on the screen, so nothing the demo names stands there.
+  static constexpr int kHutDx = 6, kHutDy = 0;
   static constexpr uint32_t kRevision = 0x00000101;
   // A deed on the ground (drawn as a rolled map): its use asks where the tower shall stand (0x99);
   // the answer (0x6C) raises it there.
   static constexpr uint32_t kDeed = 0x40000401;
-  static constexpr int kDeedDx = 2, kDeedDy = 2;
+  static constexpr int kDeedDx = -2, kDeedDy = 0;  // west of the player, in front of the trading partner
   static constexpr uint32_t kTower = 0x40000402;
   static constexpr uint32_t kPlacementCursor = 0x00000D11;
   // A spellbook in the player's hand (layer 1) holding spells 1-10 (0xBF 0x1B), and a weapon in the

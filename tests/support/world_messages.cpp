@@ -263,7 +263,7 @@ std::vector<Bytes> WorldEntryScene() {
   scene.push_back(WorldItemMessage({S::kCandle, G::kLight, uint8_t{0}, uint16_t{1}, S::kX + S::kCandleDx,
                                     S::kY + S::kCandleDy, uint8_t{3},
                                     S::kZ, uint16_t{0x0035}, uint8_t{0x20}}));
-  scene.push_back(WorldItemMessage({S::kPile, G::kPile, {}, uint16_t{12}, S::kX + 2, S::kY, {}, S::kZ, {}, {}}));
+  scene.push_back(WorldItemMessage({S::kPile, G::kPile, {}, uint16_t{12}, S::kX + S::kPileDx, S::kY + S::kPileDy, {}, S::kZ, {}, {}}));
   scene.push_back(WorldItemMessage({S::kFountain, G::kAnimated, {}, {}, S::kX - 2, S::kY, {}, S::kZ, {}, {}}));
   scene.push_back(WorldItemMessage({S::kChest, G::kChest, {}, {}, S::kX, S::kY + 1, {}, S::kZ, {}, {}}));
   scene.push_back(ContainerContentMessage({{S::kChestItemA, G::kPile, 0, 5, 40, 60, S::kChest, 0},

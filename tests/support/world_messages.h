@@ -109,6 +109,7 @@ struct WorldScene {
   static constexpr uint32_t kCandle = 0x40000010;     // every optional field
   static constexpr int kCandleDx = 0, kCandleDy = -1;  // on open grass north of the player, clear of the hut
   static constexpr uint32_t kPile = 0x40000011;       // a stack of 12
+  static constexpr int kPileDx = 1, kPileDy = -1;      // right of the player's feet, clear of the hut's roof
   static constexpr uint32_t kFountain = 0x40000012;   // deleted again by the scene
   static constexpr uint32_t kChest = 0x40000020;      // a container on the ground
   static constexpr uint32_t kChestItemA = 0x40000021;
@@ -120,7 +121,8 @@ struct WorldScene {
   static constexpr uint32_t kMobileHelm = 0x40000102;  // hued
   static constexpr uint16_t kHelmHue = 0x0021;
   static constexpr uint32_t kBackpack = 0x40000200;   // the player's, layer 21
-  static constexpr uint16_t kMovedX = kX + 3, kMovedY = kY + 2;
+  // Where the character beside the player walks at the entry: in front of the hut, clear of its roof.
+  static constexpr uint16_t kMovedX = kX + 1, kMovedY = kY - 3;
   static constexpr uint8_t kLight = 12;
 };
 // The messages after play, from 0x1B to 0x55, in order (wire form).

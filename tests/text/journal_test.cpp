@@ -12,6 +12,7 @@
 #include "gump/gump.h"
 #include "gump/thumb_gump.h"
 #include "settings/journal_settings.h"
+#include "support/screen_text.h"
 #include "support/temp_dir.h"
 #include "text/journal.h"
 #include "text/journal_gump.h"
@@ -60,6 +61,30 @@ TEST_F(JournalTest, WithTheDataSetsFontItsLinesStandApart) {
   EXPECT_EQ(lines, 3) << shown;
 }
 
+// The top line of the pane stands whole, however many lines came: the pane's top cuts none of its
+// glyph rows. (The band of a line's height at the pane's top shows that line's ink, pixel for pixel,
+// and nothing of the line after it.)
+TEST_F(JournalTest, ThePanesTopLineStandsWhole) {
+  LoadFontsFrom(datagen::DataSetAsciiFontBytes());
+  const std::string line = "A quay in Jeyport";
+  const testsupport::TextPicture whole = testsupport::AsciiTextPicture(kJournalAsciiFont, 0, line);
+  int width = 0, height = 0, baseline = 0;
+  MeasureAsciiText(kJournalAsciiFont, line.c_str(), &width, &height, &baseline);
+  for (int lines : {1, 12, 13, 14, 40, 100}) {
+    SCOPED_TRACE(std::to_string(lines) + " lines");
+    FreeJournal();
+    InitJournal();
+    JournalGump* j = open();
+    for (int i = 0; i < lines; ++i) PostJournalText(line, 0);
+    testsupport::PresentedScreen screen;
+    screen.take();
+    EXPECT_TRUE(screen.showsWhole(whole, Rect{j->x + j->textLeft, j->y + j->textTop, j->x + j->textRight + 1,
+                                              j->y + j->textTop + height}));
+    DestroyGump(j);
+    FreeDeadGumps();
+  }
+}
+
 TEST_F(JournalTest, AnEmptyJournalDrawsItsFrameOnly) {
   JournalGump* j = open();
   EXPECT_EQ(ink(j), 0);
@@ -71,17 +96,21 @@ TEST_F(JournalTest, AnEmptyJournalDrawsItsFrameOnly) {
   EXPECT_EQ(ink(j), 0);
 }
 
+// A full view starts with a whole line too, and ends with the newest less than a line above the
+// bottom.
 TEST_F(JournalTest, FewLinesStartAtTheTopAndAFullViewEndsWithTheNewestAtTheBottom) {
   JournalGump* j = open();
   PostJournalText("Welcome to Virelune!", 0);
   std::string shown = rows(j);
   ASSERT_NE(shown.find('#'), std::string::npos);
-  EXPECT_LE(shown.find('#'), 2u);
+  const size_t firstInk = shown.find('#');
+  EXPECT_LE(firstInk, 2u);
   EXPECT_LT(shown.rfind('#'), 20u);
+  const size_t lineHeight = static_cast<size_t>(JournalEntryByNumber(JournalFirstNumber())->height);
   post(60);
   shown = rows(j);
-  EXPECT_EQ(shown.find('#'), 0u);  // an older line cut at the top
-  EXPECT_LE(shown.size() - 1 - shown.rfind('#'), 8u);
+  EXPECT_EQ(shown.find('#'), firstInk);
+  EXPECT_LE(shown.size() - 1 - shown.rfind('#'), 8u + lineHeight);
 }
 
 TEST_F(JournalTest, TheHundredAndFirstLineDropsTheOldestAndAViewOnItMovesToTheNext) {
@@ -167,11 +196,12 @@ TEST_F(JournalTest, ResizingKeepsTheWidthAndAtLeast300Rows) {
     EXPECT_EQ(j->textBottom, c.expectH - 78);
     EXPECT_EQ(picture(j).height, c.expectH);
   }
-  // Lines still land at the bottom of the taller area.
+  // Lines still reach the bottom of the taller area, less than a line above it.
   j->resize(336, 450, 0);
   post(80);
   const std::string shown = rows(j);
-  EXPECT_LE(shown.size() - 1 - shown.rfind('#'), 8u);
+  const size_t lineHeight = static_cast<size_t>(JournalEntryByNumber(JournalFirstNumber())->height);
+  EXPECT_LE(shown.size() - 1 - shown.rfind('#'), 8u + lineHeight);
 }
 
 std::string ReadAll(const std::string& path) {

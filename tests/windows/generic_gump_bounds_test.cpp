@@ -125,6 +125,24 @@ class GenericBoundsTest : public GenericGumpTest {
     for (uint16_t p : s) n += p != 0;
     return n;
   }
+  // A text of `length` characters: the piece written again and again after `start`.
+  static std::u16string Words(const std::u16string& piece, size_t length, std::u16string start = {}) {
+    while (start.size() < length) start += piece;
+    start.resize(length);
+    return start;
+  }
+  // The window under a point dragged by the mouse as the player does it: a press there, a move of the
+  // mouse to another point (the mouse tick drags while the button is held), a release.
+  void drag(int fromX, int fromY, int toX, int toY) {
+    auto mouse = [&](platform::Msg kind, int x, int y) {
+      send(kind, 0, x, y);
+      platform::OverrideMouseClientPosition(m_mouse);
+      UpdateHover();
+    };
+    mouse(platform::Msg::LButtonDown, fromX, fromY);
+    mouse(platform::Msg::MouseMove, toX, toY);
+    mouse(platform::Msg::LButtonUp, toX, toY);
+  }
 };
 
 // An HTML area with a frame, a scroll bar and a text, placed so that it lands at the same screen
@@ -198,6 +216,61 @@ TEST_F(GenericBoundsTest, TheScrollBarPiecesOfAnAreaOffTheScreenOrZeroSizedShow)
     const Screen alone = shown();
     EXPECT_GT(Lit(alone), 40) << "a piece of the bar stands on the screen";
     EXPECT_EQ(Differing(shownByWindow, alone), 0);
+  }
+}
+
+// An HTML area of no width or no height over a reply button: it shows no line of its frame or text
+// (what differs from the button alone is at most its bar's pieces at its corner), and a press on any
+// pixel of the button, the corner where the pieces stand included, is the button's: its reply goes.
+TEST_F(GenericBoundsTest, AZeroSizedAreaShowsNoLineAndLeavesThePressToTheButtonBehind) {
+  struct Case {
+    const char* name;
+    int width, height;
+    bool background, scrollBar;
+  };
+  const Case cases[] = {
+      {"no width, framed, with a bar", 0, 28, true, true},   {"no height, framed, with a bar", 136, 0, true, true},
+      {"no width, framed, without a bar", 0, 28, true, false}, {"no height, without a frame", 136, 0, false, true},
+  };
+  constexpr int kWindowX = 50, kWindowY = 40, kButtonX = 100, kButtonY = 100;  // the button is 20 x 10
+  constexpr int kPiece = 15;  // the bar's pieces, at the area's corner
+  const std::string button =
+      "{button " + std::to_string(kButtonX) + " " + std::to_string(kButtonY) + " " + std::to_string(kArtUp) + " " +
+      std::to_string(kArtDown) + " 1 0 7}";
+  const std::vector<std::u16string> lines = {u"Words"};
+  const Bytes reply = {0xB1, 0x00, 0x17, 0x40, 0x00, 0xAA, 0xAA, 0x00, 0x00, 0x05, 0x55, 0x00,
+                       0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+  const Screen alone = window(false, kWindowX, kWindowY, button, lines);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string layout = button + "{htmlgump " + std::to_string(kButtonX) + " " + std::to_string(kButtonY) +
+                               " " + std::to_string(c.width) + " " + std::to_string(c.height) + " 0 " +
+                               (c.background ? "1" : "0") + (c.scrollBar ? " 1}" : " 0}");
+    const Screen withArea = window(false, kWindowX, kWindowY, layout, lines);
+    const int left = kWindowX + kButtonX, top = kWindowY + kButtonY;
+    const int pieces = c.scrollBar ? kPiece : 0;
+    int outside = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const size_t i = static_cast<size_t>(y) * kWidth + x;
+        const bool onPieces = x >= left && x < left + pieces && y >= top && y < top + pieces;
+        outside += !onPieces && withArea[i] != alone[i];
+      }
+    }
+    EXPECT_EQ(outside, 0) << "pixels of the area's line";
+    int lost = 0;
+    for (int y = top; y < top + 10; ++y) {
+      for (int x = left; x < left + 20; ++x) {
+        receive(false, kWindowX, kWindowY, layout, lines);
+        redraw();
+        sent.clear();
+        click(x, y);
+        lost += sent != std::vector<Bytes>{reply};
+        DestroyAllGumps();
+        FreeDeadGumps();
+      }
+    }
+    EXPECT_EQ(lost, 0) << "presses on the button that sent no reply";
   }
 }
 
@@ -707,15 +780,127 @@ TEST_F(GenericBoundsTest, AreasNamingOneLongLineShowEachItsText) {
   const Screen expected = oneByOne(cases[0], 40, 30);
   receive(true, kWidth - 10, kHeight - 10, layoutOf(cases[0]), lines);
   EXPECT_NE(Differing(expected, shownNow()), 0);
-  auto mouse = [&](platform::Msg kind, int x, int y) {
-    send(kind, 0, x, y);
-    platform::OverrideMouseClientPosition(m_mouse);
-    UpdateHover();  // the mouse tick: a press held and moved drags
-  };
-  mouse(platform::Msg::LButtonDown, kWidth - 5, kHeight - 5);
-  mouse(platform::Msg::MouseMove, 45, 35);
-  mouse(platform::Msg::LButtonUp, 45, 35);
+  drag(kWidth - 5, kHeight - 5, 45, 35);
   EXPECT_EQ(Differing(shown(), expected), 0);
+}
+
+// Entries far larger than the screen naming one line of 30,000 characters: 40 of 1000 + 8i x 1400
+// pixels, each width wrapping the line its own way (more lines together than a layout lays out when
+// each counts the lines of its whole element rather than of the part the screen shows), and 32 alike.
+// Each shows its lines wherever none in front covers them, as the elements drawn one at a time; and
+// the window of the 40 placed further up and left shows the same pixels moved.
+TEST_F(GenericBoundsTest, EntriesFarLargerThanTheScreenShowEachItsLines) {
+  const std::vector<std::u16string> lines = {Words(u"words of a long line ", 30000)};
+  auto entries = [](int count, bool alike) {
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i) {
+      out.push_back("{textentry 0 0 " + std::to_string(alike ? 1000 : 1000 + 8 * i) + " 1400 0 " + std::to_string(i) + " 0}");
+    }
+    return out;
+  };
+  auto joined = [](const std::vector<std::string>& elements) {
+    std::string layout;
+    for (const std::string& element : elements) layout += element;
+    return layout;
+  };
+  const std::vector<std::string> widths = entries(40, false), alike = entries(32, true);
+  for (const auto* elements : {&widths, &alike}) {
+    SCOPED_TRACE(elements == &widths ? "40 widths" : "32 alike");
+    const Screen expected = drawnOneByOne(true, 20, 10, *elements, lines);
+    EXPECT_GT(Lit(expected), 5000) << "the texts are seen";
+    EXPECT_EQ(Differing(window(true, 20, 10, joined(*elements), lines), expected), 0);
+  }
+  SCOPED_TRACE("placed up and left");
+  const Screen placed = window(true, 20, 10, joined(widths), lines);
+  const Screen moved = window(true, -300, -200, joined(widths), lines);
+  int differing = 0, lit = 0;
+  for (int y = 0; y < kHeight - 210; ++y) {
+    for (int x = 0; x < kWidth - 320; ++x) {
+      const uint16_t p = moved[static_cast<size_t>(y) * kWidth + x];
+      differing += p != placed[static_cast<size_t>(y + 210) * kWidth + (x + 320)];
+      lit += p != 0;
+    }
+  }
+  EXPECT_GT(lit, 5000);
+  EXPECT_EQ(differing, 0);
+}
+
+// See-through areas that differ: 60 areas of 560 x 400 naming as many distinct lines of 2,000
+// characters, and 40 naming one line of 65,535 characters at widths 560 to 599 (each reads what it
+// shows of the line, not the whole line). Each shows its text as it shows alone, none left out; an
+// area alone shows what its control shows drawn whole; the
+// window of the 60 is also dragged into view from the screen's corner, a press and a move of the
+// mouse, and shows at its new place what its elements show there.
+TEST_F(GenericBoundsTest, SeeThroughAreasThatDifferShowEachItsText) {
+  auto areas = [](int count, bool distinct) {
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i) {
+      out.push_back("{htmlgump " + std::to_string(i % 5 * 16) + " " + std::to_string(i / 5 % 4 * 12 + i / 20 * 5) + " " +
+                    std::to_string(distinct ? 560 : 560 + i) + " 400 " + std::to_string(distinct ? i : 0) + " 0 0}");
+    }
+    return out;
+  };
+  std::vector<std::u16string> distinctLines;
+  for (int i = 0; i < 60; ++i) {
+    std::u16string start = u"Line ";
+    for (char c : std::to_string(i)) start += static_cast<char16_t>(c);
+    distinctLines.push_back(Words(u" with words of its own", 2000, start + u":"));
+  }
+  struct Case {
+    const char* name;
+    std::vector<std::string> elements;
+    std::vector<std::u16string> lines;
+  };
+  const Case cases[] = {
+      {"60 areas of distinct lines", areas(60, true), distinctLines},
+      {"40 areas of one line at 40 widths", areas(40, false), {Words(u"many words of a long text ", 65535)}},
+  };
+  auto joined = [](const std::vector<std::string>& elements) {
+    std::string layout;
+    for (const std::string& element : elements) layout += element;
+    return layout;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Screen expected = drawnOneByOne(true, 20, 10, c.elements, c.lines);
+    EXPECT_GT(Lit(expected), 5000) << "the texts are seen";
+    EXPECT_EQ(Differing(window(true, 20, 10, joined(c.elements), c.lines), expected), 0);
+  }
+  {
+    SCOPED_TRACE("an area alone against its control");
+    const Screen byWindow = window(true, 20, 10, cases[0].elements[0], cases[0].lines);
+    EXPECT_GT(Lit(byWindow), 2000);
+    // The control of a see-through area without a bar, a child of a plain window at the same place,
+    // its whole picture drawn.
+    auto* plain = new Gump(20, 10, 1, 1);
+    AddGump(plain, nullptr);
+    auto* control = new HtmlTextControl(plain, 0, 0x2086, 0, 1);
+    SetHtmlText(control, cases[0].lines[0], 1);
+    control->setBounds(0, 0, 560, 400);
+    EXPECT_EQ(Differing(shown(), byWindow), 0);
+  }
+  SCOPED_TRACE("dragged into view");
+  const Screen expected = drawnOneByOne(true, 40, 30, cases[0].elements, cases[0].lines);
+  receive(true, kWidth - 10, kHeight - 10, joined(cases[0].elements), cases[0].lines);
+  EXPECT_NE(Differing(expected, shownNow()), 0);
+  drag(kWidth - 5, kHeight - 5, 45, 35);
+  EXPECT_EQ(Differing(shown(), expected), 0);
+}
+
+// Cropped texts one under the other at widths 580 to 588, naming one line of 60,000 characters:
+// each lays out only what its box can show, so none is left out, the first declared included.
+TEST_F(GenericBoundsTest, CroppedTextsOfALongLineShowEach) {
+  const std::vector<std::u16string> lines = {u"Title", Words(u"words of a long line ", 60000)};
+  std::vector<std::string> texts;
+  std::string layout;
+  for (int i = 0; i < 9; ++i) {
+    texts.push_back("{croppedtext 0 " + std::to_string(20 * i) + " " + std::to_string(580 + i) + " 18 0 1}");
+    layout += texts.back();
+  }
+  const Screen first = window(true, 20, 10, texts[0], lines);
+  EXPECT_GT(Lit(first), 500) << "the first text is seen";
+  const Screen expected = drawnOneByOne(true, 20, 10, texts, lines);
+  EXPECT_EQ(Differing(window(true, 20, 10, layout, lines), expected), 0);
 }
 
 // Two areas side by side naming one text: what the player does in the left one shows there alone.

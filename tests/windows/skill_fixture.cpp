@@ -29,6 +29,8 @@ void SkillsTest::SetUp() {
   viewtest::ResetView({800, 600}, {800, 600});
   g_optDisableMenubar = 1;
   InitGumpSystem();
+  // A Skills button a test before this one pressed (the paperdoll's) leaves the window asked for.
+  SetSkillGumpRequested(0);
   m_arts = std::make_unique<viewtest::GumpFilesSource>(datagen::SampleGumpArt());
   std::vector<std::optional<datagen::AsciiFontRecord>> fonts(10, datagen::SampleAsciiFont(0x6318));
   LoadFontsFrom(datagen::EncodeAsciiFonts(fonts));

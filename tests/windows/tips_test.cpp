@@ -2,7 +2,9 @@
 // "Don't show again" kept in the settings, the tip requests sent and its growth by the grip.
 #include <string>
 
+#include "datagen/reading_glyphs.h"
 #include "graphics/fonts.h"
+#include "graphics/gump_art_size.h"
 #include "gump/button_gump.h"
 #include "gump/thumb_gump.h"
 #include "settings/client_core.h"
@@ -252,6 +254,30 @@ TEST_F(TipsTest, TheTipsRowsAreDrawnWhole) {
     const int top = tip->y + 68 + 14 * i;
     EXPECT_TRUE(screen.showsWhole(testsupport::AsciiTextPicture(6, 0, rows[i]),
                                   Rect{tip->x + 38, top, tip->x + tip->width - 49, top + 14}));
+  }
+}
+
+// The title names the window where it draws it, readable: a tip's "Tip of the Day", a notice's
+// "Notice".
+TEST_F(TipsTest, TheTitleNamesATipAndANotice) {
+  testsupport::PresentedScreen screen;
+  struct Case {
+    uint8_t kind;
+    const char* title;
+  };
+  for (const Case& c : {Case{0, "Tip of the Day"}, Case{2, "Notice"}}) {
+    SCOPED_TRACE(c.title);
+    handle(Tip(c.kind, 1, "Walk softly."));
+    TipsGump* window = tips();
+    ASSERT_NE(window, nullptr);
+    screen.take();
+    // Above the rule over the text (34 rows under the minimize button, which is as tall as art 2093).
+    const int rule = window->y + GumpArtHeight(2093) + 34;
+    const datagen::ReadingTextSeen seen = datagen::FindReadingText(
+        [&screen](int x, int y) { return screen.at(x, y); }, window->x, window->y, window->x + window->width, rule, c.title);
+    EXPECT_TRUE(seen.found);
+    EXPECT_GE(seen.contrast, 4.5);
+    window->destroy();
   }
 }
 

@@ -127,6 +127,10 @@ constexpr PictureUse kUses[] = {
     // The tip window's previous and next.
     {2508, 2508, "tips gump", "Prev"},
     {2509, 2509, "tips gump", "Next"},
+    // The titles over the text of the tip and notice windows (one window class) and the journal.
+    {2514, 2514, "tips gump", "Tip of the Day"},
+    {2506, 2506, "tips gump", "Notice"},
+    {2090, 2090, "text gump", "Journal"},
     // The notice board message's button: Reply under a message read, Post under one written.
     {2180, 2180, "bbmsg gump", "Reply"},
     {2182, 2182, "bbmsg gump", "Post"},

@@ -5,7 +5,9 @@
 // drawn carries the word for it; one that windows give different meanings (the messenger's Reply is
 // the party's Leave) carries none. Each worded picture is drawn again at its size in its colour, a
 // darker frame round it, with its word across the middle in the ink that reads best on that colour
-// (the colour itself made darker where neither ink reads on it).
+// (the colour itself made darker where neither ink reads on it). A window's title picture is the
+// same: the client draws the picture alone, so the window's name, which is what a player reads
+// there, is printed into it, and the table names the window that draws it with that name.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +20,8 @@
 namespace datagen {
 
 // One window's use of a button's pictures (normal, pressed, hover ...): the window by its type name
-// as the client names it, and what a press there does, in the word a player would read for it.
+// as the client names it, and what a press there does, in the word a player would read for it (for
+// a title picture, the window's name).
 struct PictureUse {
   uint32_t first, last;
   const char* window;

@@ -124,7 +124,9 @@ void AddControlGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   // The arrows point the way they scroll (the tips', the skills' and the notice board message's too).
   PutPicture(arts, 2084, ButtonFaceArt(15, 16, ControlArtColour(2084), kUpArrow));
   PutPicture(arts, 2085, ButtonFaceArt(15, 16, ControlArtColour(2085), kDownArrow));
-  PutPicture(arts, 2090, BlockArt(60, 8, ControlArtColour(2090)));
+  // The title stands between the minimize button and the rule above the text (rows 34 to 53 of the
+  // window), centred over the parchment, its word printed by the button words.
+  PutPicture(arts, 2090, BlockArt(80, 20, ControlArtColour(2090)));
   // The rule above and below the text (also the tips', the skills' and the notice board message's,
   // where the message's first label stands 6 rows under it): a thin line, never over a text.
   PutPicture(arts, 2091, BlockArt(200, 2, ControlArtColour(2091)));

@@ -345,30 +345,83 @@ StringFileContents SampleStringFile(const std::string& name) {
   return contents;
 }
 
-// The options window's tabs and rows: every directive kind bound to a real setting, cliloc labels
-// (the colour rows' own numbers: 1044577 and 1044578 are the server list's "Ping" and "Loss"), and
-// the labels the macro (4) and filter (9) pages show at their places.
+// The options window's tabs and rows, each tab the settings of one part of the game: every directive
+// kind bound to a real setting, cliloc labels (the colour rows' own numbers: 1044577 and 1044578 are
+// the server list's "Ping" and "Loss"), and the labels the macro (4) and filter (9) pages show at their
+// places. Tab 2 has no picture to press, so it holds nothing. Each page fits the window without
+// scrolling.
 StringFileContents OptionsStringFile() {
   StringFileContents contents;
   contents.charSize = 2;
   contents.internalName = "options";
   contents.texts = {
       u"Some changes take effect the next time the client starts.",
-      u"##", u"#TAB0", u"General", u"How the game plays and sounds.",
+      u"##", u"#TAB0", u"General", u"How your character moves and what a click does.",
       u"Always run", u"#CHECKBOX%AlwaysRun",
+      u"Hold Tab for war mode", u"#CHECKBOX%HoldTabForCombat",
+      u"Walk to a cell by a right double click", u"#CHECKBOX%AllowPathfind",
+      u"Shift and click for a context menu", u"#CHECKBOX%ShiftForContext",
+      u"Name plates while Ctrl and Shift are held", u"#CHECKBOX%ObjectHandles",
       u"Send speech as Unicode", u"#CHECKBOX%UnicodeSpeech$",
-      u"Sound volume", u"#SLIDER[0-255]%SoundVol",
-      u"Chat font", u"#UNIFONT%ChatFontNumber",
       u"Item properties", u"#RADIO[At Icon|Always Up|Follow Mouse|Single Click]%ItemPropsMode",
       u"##", u"#TAB1", u"Colours", u"Colours and hues of texts and highlights.",
       u"#1079810", u"#HUE%HighlightColorInnocent",
       u"#1079811", u"#COLOR%ToolTipTextColor",
+      u"Friends", u"#HUE%HighlightColorFriend",
+      u"Those you may attack", u"#HUE%HighlightColorCanAttack",
+      u"Criminals", u"#HUE%HighlightColorCriminal",
+      u"Enemies", u"#HUE%HighlightColorEnemy",
+      u"Murderers", u"#HUE%HighlightColorMurderer",
+      u"Your speech", u"#HUE%%SpeechHue",
+      u"Your emotes", u"#HUE%%EmoteHue",
+      u"Party messages", u"#HUE%%PartyMessageColor",
+      u"Guild messages", u"#HUE%%GuildChatColor",
+      u"Alliance messages", u"#HUE%%AllianceChatColor",
+      u"##", u"#TAB3", u"Sound", u"Sound effects and music.",
+      u"Sound effects", u"#CHECKBOX%Sound",
+      u"Sound volume", u"#SLIDER[0-255]%SoundVol",
+      u"Footsteps", u"#CHECKBOX%Footsteps",
+      u"Music", u"#CHECKBOX%Music",
+      u"Music volume", u"#SLIDER[0-255]%MusicVol",
+      u"Music in a fight", u"#CHECKBOX%CombatMusic",
+      u"Left and right speakers swapped", u"#CHECKBOX%ReverseSpeakers$",
+      u"##", u"#TAB4", u"Macros", u"Keys that run a list of actions.",
       // The first six labels of the macro page stand, in order, above the key field, in the 46
       // pixels between it and the Alt box (joining the key to its modifiers), beside the Shift, Alt
       // and Ctrl boxes, and above the action list.
-      u"##", u"#TAB4", u"Macros", u"Keys that run a list of actions.",
       u"Key", u"#DUMMY", u"with", u"#DUMMY", u"Shift", u"#DUMMY", u"Alt", u"#DUMMY", u"Ctrl", u"#DUMMY",
       u"Actions", u"#DUMMY",
+      u"##", u"#TAB5", u"Display", u"The game window and how the world is drawn.",
+      u"Full screen", u"#CHECKBOX%FullScreen",
+      u"Game window size", u"#RADIO[640x480|800x600]%GamePlayWindowSize",
+      u"Coloured light", u"#CHECKBOX%ColoredLighting",
+      u"Dark nights", u"#CHECKBOX%DarkNights",
+      u"See the player through what stands in front", u"#CHECKBOX%UseCircleTrans",
+      u"Size of the see-through circle", u"#SLIDER[2-256]%CircleTransRadius",
+      u"##", u"#TAB6", u"Chat", u"The chat window's font and colours.",
+      u"Chat font", u"#UNIFONT%ChatFontNumber",
+      u"Names", u"#COLOR%ChatColorName",
+      u"Lines", u"#COLOR%ChatColorText",
+      u"Your name", u"#COLOR%ChatColorSelfName",
+      u"Your lines", u"#COLOR%ChatColorSelfText",
+      u"System lines", u"#COLOR%ChatColorSystemMessage",
+      u"What you type", u"#COLOR%ChatColorInput",
+      u"##", u"#TAB7", u"Help", u"Popup help, tooltips and property popups.",
+      u"Popup help", u"#CHECKBOX%PopupHelpEnabled",
+      u"Popup help stays open", u"#CHECKBOX%PopupHelpPersistant",
+      u"Popup help opens where it was last put", u"#CHECKBOX%PopupHelpSticky",
+      u"Popup help delay (ms)", u"#SLIDER[0-5000]%PopupHelpPreDelay",
+      u"Tooltips", u"#CHECKBOX%UseToolTips",
+      u"Tooltip delay (ms)", u"#SLIDER[0-5000]%ToolTipPreDelay",
+      u"Icon for folded property popups", u"#CHECKBOX%ItemPropsIcon",
+      u"##", u"#TAB8", u"Speech", u"Texts over the world and the journal.",
+      u"Text over heads", u"#UNIFONT%BarkFontNumber",
+      u"How long texts stay (%)", u"#SLIDER[25-400]%BarkTimeModifier",
+      u"Long texts stay longer", u"#CHECKBOX%ScaleBarkTimes",
+      u"Names of those who come into view", u"#CHECKBOX%ShowIncomingNames",
+      u"Changes of your strength, dexterity and intelligence", u"#CHECKBOX%StatReport",
+      u"Guild chat ignored", u"#CHECKBOX%IgnoreGuildChat",
+      u"Alliance chat ignored", u"#CHECKBOX%IgnoreAllianceChat",
       // The first four of the filter page: beside the filter's toggle, above the ignore list, beside
       // the password lock's toggle and beside the change-password button.
       u"##", u"#TAB9", u"Filter", u"The profanity filter and the ignore list.",

@@ -9,8 +9,8 @@ namespace datagen {
 
 namespace {
 
-// A flat block with its mark in the top-left corner, inside a see-through margin.
-AsciiArt MarkedBlock(int width, int height, uint16_t colour, int margin) {
+// A flat block with its mark in the top-left corner (unless unmarked), inside a see-through margin.
+AsciiArt MarkedBlock(int width, int height, uint16_t colour, int margin, bool marked) {
   AsciiArt art;
   art.legend['#'] = colour;
   art.legend['+'] = kMahjongMarkColour;
@@ -18,7 +18,7 @@ AsciiArt MarkedBlock(int width, int height, uint16_t colour, int margin) {
     std::string row(static_cast<size_t>(width), '.');
     if (y >= margin && y < height - margin)
       for (int x = margin; x < width - margin; ++x)
-        row[static_cast<size_t>(x)] = x - margin < kMahjongMarkSize && y - margin < kMahjongMarkSize ? '+' : '#';
+        row[static_cast<size_t>(x)] = marked && x - margin < kMahjongMarkSize && y - margin < kMahjongMarkSize ? '+' : '#';
     art.rows.push_back(row);
   }
   return art;
@@ -28,6 +28,7 @@ struct Size {
   uint32_t first, last;
   int w, h;
   int margin = 0;  // see-through around the block
+  bool marked = true;
 };
 
 constexpr Size kSizes[] = {
@@ -42,7 +43,10 @@ constexpr Size kSizes[] = {
     {11400, 11400, 20, 20},                                       // own-seat toggle off
     {11410, 11410, 20, 20},                                       // and on
     {2080, 2080, kParchmentWidth, kParchmentHeight, kMahjongPaneMargin},  // the text pane, behind its text only
-    {2092, 2092, 15, 15},                                         // its newest-lines button
+    // Its newest-lines button, which no turn of the board turns: unmarked, for it is also the journal's
+    // hold toggle, whose corner would vanish into the journal's white under a white mark, and the
+    // status and skill windows' lock.
+    {2092, 2092, 15, 15, 0, false},
     {9720, 9720, 20, 20},                                         // option toggle off
     {9723, 9723, 20, 20},                                         // and on
     {9780, 9780, 15, 15},                                         // the pane's thumb
@@ -67,7 +71,7 @@ uint16_t MahjongArtColour(uint32_t art) {
 void AddMahjongGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   for (const Size& size : kSizes)
     for (uint32_t art = size.first; art <= size.last; ++art) {
-      AsciiArt block = MarkedBlock(size.w, size.h, MahjongArtColour(art), size.margin);
+      AsciiArt block = MarkedBlock(size.w, size.h, MahjongArtColour(art), size.margin, size.marked);
       // The cloth's bed under the pane's text area, in the parchment's white.
       if (art == 11264) {
         block.legend['w'] = MahjongArtColour(2080);

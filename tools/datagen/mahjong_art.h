@@ -1,7 +1,7 @@
 // The mahjong table's pictures and texts in the data set: the cloth, the panel, dice, indicators,
 // chips, tile back and faces, the panel's buttons and toggles, the pane's background, its newest-
 // lines button and thumb. Each is one flat colour with a mark of another colour in its top-left
-// corner, so that a quarter turn shows in the pixels.
+// corner, so that a quarter turn shows in the pixels (the newest-lines button, never turned, has none).
 #pragma once
 
 #include <cstdint>

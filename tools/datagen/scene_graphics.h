@@ -28,6 +28,7 @@ struct SceneGraphics {
   static constexpr uint16_t kHorseMount = 16016;    // the mount item of a horse, layer 25
   static constexpr uint16_t kChair = 2894;          // a chair a mobile sits on (facing 2)
   static constexpr uint16_t kDyeTub = 0x0FA8;       // a tub of dye: used, the server asks for a colour
+  static constexpr uint16_t kNoticeBoard = 0x1E5E;  // a board on the ground whose messages a player reads
   // A shirt folded in a container: item art only, numbered after every other art record.
   static constexpr uint16_t kFoldedShirt = 0x2D00;
   static constexpr uint16_t kWeapon = 3568;        // carried in the backpack

@@ -11,9 +11,9 @@ namespace datagen {
 namespace {
 
 // A flat block with its four corner pixels see-through.
-void PutSkillBlock(std::map<uint32_t, IndexedRecord>& arts, uint32_t id, int w, int h) {
+void PutSkillBlock(std::map<uint32_t, IndexedRecord>& arts, uint32_t id, int w, int h, uint16_t colour = 0) {
   AsciiArt art;
-  art.legend['#'] = ControlArtColour(id);
+  art.legend['#'] = colour != 0 ? colour : ControlArtColour(id);
   for (int y = 0; y < h; ++y) {
     std::string row(static_cast<size_t>(w), '#');
     if (y == 0 || y == h - 1) row.front() = row.back() = '.';
@@ -39,11 +39,16 @@ void AddSkillWindowGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   PutSkillBlock(arts, 2104, 10, 10);
   PutSkillBlock(arts, 2105, 60, 40);
   // The tips window: frame middle and bottom under 2080, which every window framed by 2080 shares (the
-  // board's message window, the profile, the escalation); the tip (2514) and notice (2506) titles, the
-  // previous (2508) and next (2509) buttons, the check box (2510 off, 2511 on), the minimized tip
-  // (2507) and notice (2515).
+  // board's message window, the profile, the escalation); the tip (2514) and notice (2506) titles (their
+  // words printed by the button words), the previous (2508) and next (2509) buttons, the check box
+  // (2510 off, 2511 on), the minimized tip (2507) and notice (2515).
   PutSkillBlock(arts, 2081, kParchmentWidth, 20);
-  PutSkillBlock(arts, 2082, kParchmentWidth, 30);
+  // The bottom is the scroll's lower roll, which ends a row above the window's foot (in the profile,
+  // above its grip's place): it stands clear of the row of buttons above it (the tips' Prev, Next and
+  // check box end 28 rows above the foot, the message window's Reply and Post 24) and reaches down
+  // from the resize grip's top row (23 rows above the foot), so that the grip stands on it (in the
+  // profile, hangs from it). The roll is light: the dark grip's edges show on it.
+  PutSkillBlock(arts, 2082, kParchmentWidth, kScrollRollHeight, kScrollRollColour);
   PutSkillBlock(arts, 2514, 100, 20);
   PutSkillBlock(arts, 2506, 80, 20);
   PutSkillBlock(arts, 2508, 30, 16);

@@ -12,6 +12,10 @@
 namespace datagen {
 
 constexpr int kSkillWindowWidth = 320;  // 8000..8002
+// The scroll's lower roll (2082) under the tips, the profile, the escalation and the board's message
+// window: 22 rows, a light wood.
+constexpr int kScrollRollHeight = 22;
+constexpr uint16_t kScrollRollColour = 22 << 10 | 17 << 5 | 11;
 
 void AddSkillWindowGumpArt(std::map<uint32_t, IndexedRecord>& arts);
 

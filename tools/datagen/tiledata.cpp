@@ -114,6 +114,7 @@ const std::vector<TileDataItemEntry>& SceneItemTiles() {
       {G::kHorseMount, 0x00400000, 255, 25, 0, 276, 0, 0, 0, "horse"},
       {G::kChair, 0, 20, 0, 0, 0, 0, 0, 3, "chair"},
       {G::kDyeTub, 0x4000, 10, 0, 0, 0, 0, 0, 3, "dye tub"},
+      {G::kNoticeBoard, 0x00200000 | 0x4000, 255, 0, 0, 0, 0, 0, 8, "notice board"},
       // A missile's strip: its quality is the strip's length.
       {EffectGraphics::kStrip, 0, 255, EffectGraphics::kStripLength, 0, 0, 0, 0, 0, "fireball"},
       // Named only: their kind comes from elsewhere (a corpse from its graphic, the spells from the

@@ -110,6 +110,7 @@ void AddWorldArt(ArtFiles& files) {
   AddWorldStatic(files, G::kMahjongTable, ShadedBlock(40, 30, 0x0A82, 0x0861, 0x0441));  // green cloth on a table
   AddWorldStatic(files, G::kChair, ShadedBlock(20, 30, 0x5A40, 0x4580, 0x2C80));
   AddWorldStatic(files, G::kDyeTub, ShadedBlock(16, 14, 0x6318, 0x4A52, 0x2D6B));  // a pale tub
+  AddWorldStatic(files, G::kNoticeBoard, ShadedBlock(24, 30, 0x5A49, 0x4164, 0x2482));  // brown boards
   AddWorldStatic(files, G::kWeapon, PracticeSword());
 
   // The hut of "multi.mul": ochre walls, a brown door, a pale floor and a red roof.

@@ -1,0 +1,56 @@
+// A picture kept as the pixels it writes and nothing else: a text drawn over a see-through ground
+// writes a few pixels of each row, and a copy of its whole rectangle would be mostly zeros that cost
+// memory, copying and fresh pages. A mask of a bit a pixel marks the pixels written, and their colours
+// follow one another in the order the rows and their bits are met.
+//
+// Its memory is charged to the account of the scope open when the picture was made (see
+// base/memory_account.h), wherever it is drawn again later.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "base/memory_account.h"
+#include "graphics/gump_art.h"
+#include "graphics/rect.h"
+
+struct InkPicture {
+  int width = 0, height = 0;
+  // 64-bit words a row: one more than the row needs, left 0, so that 64 bits may be read from any
+  // place of a row.
+  int stride = 0;
+  AccountedVector<uint64_t> mask;
+  // The index of each row's first colour, and the count after the last row.
+  AccountedVector<uint32_t> rowStart;
+  AccountedVector<uint16_t> colours;
+  // Changes with what the picture holds (its size, mask and colours): the gump layer tells a control
+  // whose picture was drawn again the same from one whose picture changed.
+  uint64_t stamp = 0;
+
+  bool empty() const { return colours.empty(); }
+  // Holds nothing, keeping its memory for the next picture (reset) or letting it go (clear); either
+  // way what it holds later is charged to its account.
+  void reset();
+  void clear();
+  size_t bytes() const { return mask.size() * 8 + rowStart.size() * 4 + colours.size() * 2; }
+  // The row's words, and its first colour.
+  const uint64_t* maskRow(int row) const { return mask.data() + static_cast<size_t>(row) * static_cast<size_t>(stride); }
+  const uint16_t* coloursOfRow(int row) const { return colours.data() + rowStart[static_cast<size_t>(row)]; }
+};
+
+// Keeps the non-zero pixels of a picture of `width` x `height` whose rows stand `pitch` pixels apart,
+// each colour repacked to 565 with `repack565`. The memory the picture held before is used again.
+void KeepInk(InkPicture& ink, const uint16_t* pixels, int width, int height, int pitch, bool repack565);
+// Writes the pixels of the ink with its first pixel at (x, y) of the target, within the clip.
+void DrawInk(const InkPicture& ink, int64_t x, int64_t y, const Rect& clip, const GumpTarget& target);
+// Whether the ink writes every pixel of a rectangle of its own points (false for one reaching past it).
+bool InkCovers(const InkPicture& ink, const Rect& part);
+
+// A picture of at least `count` pixels, all 0, for a text to be drawn into and kept as ink: a drawing
+// uses it, keeps its ink (KeepInk, its rows `width` apart) and gives it back cleared (EraseInk), so
+// that no drawing clears or touches for the first time more than what its text writes. One for the
+// process: drawings of inks do not nest.
+uint16_t* ClearPicture(size_t count);
+// Clears the pixels an ink was kept from (KeepInk of `pixels`, rows `pitch` apart).
+void EraseInk(const InkPicture& ink, uint16_t* pixels, int pitch);

@@ -1,0 +1,211 @@
+#!/usr/bin/env bash
+# Every way kz ends, in a real window under Xvfb beside kz-testserver, each brought about as a
+# player, another program or a server brings it about: a signal, the window manager's close, the
+# menu's quit, the window destroyed or killed by another program, the credits closed, the log-in
+# server's refusal, a second copy (beside a running one, beside one still starting, beside another
+# instance's marker or the patcher's), an 8-bit desktop, a missing data file, and last the X server
+# ended under the client. Each row holds the exit status, the error output (empty, or exactly the
+# lines given: what the client says where no box can show it), the message box a refusal shows (by
+# its caption), and that the client left no process and no core behind; a row in the world also
+# holds the window layout saved on the way out. Each step waits for its evidence, never a fixed time.
+# Skipped (77) without Xvfb, xdotool or ImageMagick. KZ_EXITS_FRAME=DIR keeps the captures there.
+set -u
+kz=$1
+datagen=$2
+server=$3
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/xvfb_lib.sh"
+use_xvfb "$0" "$@"
+start_run "${KZ_EXITS_FRAME:-}"
+start_testserver "$server" "$work" --still || fail "kz-testserver did not start on a free port"
+
+lost_line="KZ: the connection to the display was lost."
+# As in a desktop session: where SDL's first look at the X display fails (a fresh Xvfb under load) it
+# looks for a Wayland display next, whose library complains on stderr without this folder.
+mkdir -m 700 "$work/runtime" && export XDG_RUNTIME_DIR="$work/runtime"
+layout="$work/data/Desktop/sample/Loopback/Loopling/desktop.kzs"
+logins=0   # the account log-ins of "sample" the server has seen
+
+# launch ROW [VARIABLE=VALUE...]: kz on the data set (kz_pid), started in a folder of the row's own
+# where a crash would leave its core, its output in that folder.
+launch() {
+  local row=$1
+  shift
+  row_dir="$work/$row"
+  mkdir -p "$row_dir"
+  (cd "$row_dir" && ulimit -c unlimited 2>/dev/null; exec env "$@" "$kz" -r "$work/data") \
+    > "$row_dir/kz.out" 2> "$row_dir/kz.err" &
+  kz_pid=$!
+}
+fail_extra() {
+  [ -n "${row_dir:-}" ] || return 0
+  echo "--- the windows on the screen"
+  local window
+  for window in $(xdotool search --onlyvisible --maxdepth 1 --name '' 2>/dev/null); do
+    echo "$window \"$(xdotool getwindowname "$window" 2>/dev/null)\""
+  done
+  timeout 15 import -silent -window root "$row_dir/screen.png" 2>/dev/null && cp "$row_dir/screen.png" "$work/failed_screen.png"
+  echo "--- kz of the row$([ -n "${kz_pid:-}" ] && ! kz_running && { wait "$kz_pid"; echo ", ended with $?"; })"
+  cat "$row_dir/kz.err" 2>/dev/null
+}
+
+# to_menu: the client's window has come and shows the main menu after the splash.
+to_menu() {
+  kz_window_or_end() { [ -n "$(newest_window Virelune)" ] || ! kz_running; }
+  wait_last_seen=""
+  wait_until "a window named \"Virelune\"" kz_window_or_end || fail "kz opened no window"
+  kz_running || fail "kz ended without opening a window"
+  wait_for_pixel Virelune "$row_dir/menu.png" 300 300 is_grey "the log-in panel after the splash" || fail "no main menu"
+}
+
+# to_world: from the main menu into the world, as the next log-in of "sample", with no saved layout:
+# the default layout's status window shows once the client is in the world.
+to_world() {
+  rm -f "$layout"
+  logins=$((logins + 1))
+  enter_world "$logins"
+  wait_for_pixel Virelune "$row_dir/world.png" 20 495 is_status_grey "the status window of the world" || fail "no world"
+}
+
+# box CAPTION: the message box of that caption (an extended regular expression) shows; Return on it
+# is the player's OK.
+box() {
+  wait_for_window "$1" || fail "no box \"$1\""
+  # (xdotool finds no window with the focus: nothing manages the windows here.)
+  xdotool key --window "$(newest_window "$1")" Return 2>/dev/null
+}
+
+# ended ROW CODE [LINE...]: kz ends within the step's bound with CODE, its error output exactly the
+# LINEs (none: empty), and nothing of it is left: no process of the client in the run (but other_kz,
+# a client that runs on), no core.
+ended() {
+  local row=$1 code=$2
+  shift 2
+  wait_for_exit "$kz_pid" || fail "$row: kz did not end"
+  wait "$kz_pid"
+  local got=$?
+  kz_pid=""
+  [ "$got" -eq "$code" ] || fail "$row: kz ended with $got, not $code"
+  local expected=""
+  [ $# -gt 0 ] && expected=$(printf '%s\n' "$@")
+  [ "$(cat "$row_dir/kz.err")" = "$expected" ] ||
+    fail "$row: the error output is not $([ $# -gt 0 ] && echo "the lines: $*" || echo "empty")"
+  local left
+  left=$(run_processes | while read -r pid; do
+    [ "$pid" != "${other_kz:-}" ] && [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = kz ] && echo "$pid"
+  done)
+  [ -z "$left" ] || fail "$row: a client is left: $left"
+  ! ls "$row_dir"/core* >/dev/null 2>&1 || fail "$row: kz left a core"
+  echo "$row: status $got$([ $# -gt 0 ] && echo ", \"$*\""): ok"
+}
+
+# The rows: how kz is ended, then what it must have done. The X server's end comes last.
+row_sigterm() { launch sigterm; to_menu; kill -TERM "$kz_pid"; ended sigterm 0; }
+row_sigint() { launch sigint; to_menu; kill -INT "$kz_pid"; ended sigint 0; }
+row_close() { launch close; to_menu; screen_probe --close Virelune || fail "no close sent"; ended close 0; }
+row_quit_button() {
+  launch quit_button
+  to_menu
+  # The main menu's quit button at (555, 4): pressed and released on it.
+  xdotool mousemove --window "$(newest_window Virelune)" 590 15 click 1
+  ended quit_button 0
+}
+# xdotool's windowclose destroys the window (XDestroyWindow) from its own connection: the client
+# closes as at the window manager's close.
+row_destroyed() { launch destroyed; to_menu; xdotool windowclose "$(newest_window Virelune)"; ended destroyed 0; }
+# xdotool's windowkill (as xkill) has the X server close the client's connection (XKillClient).
+row_killed() { launch killed; to_menu; xdotool windowkill "$(newest_window Virelune)"; ended killed 1 "$lost_line"; }
+row_credits_closed() {
+  launch credits_closed
+  to_menu
+  local before
+  before=$(region_signature Virelune 0 0 640 480)
+  # The main menu's credits button at (14, 330), then the window's close while they roll.
+  xdotool mousemove --window "$(newest_window Virelune)" 30 340 click 1
+  wait_for_change Virelune 0 0 640 480 "$before" "the credits" || fail "the credits did not show"
+  screen_probe --close Virelune || fail "no close sent"
+  ended credits_closed 1
+}
+row_denied() {
+  sed -i 's/^AcctID=.*/AcctID=denied/' "$work/data/kz.cfg"
+  launch denied
+  to_menu
+  xdotool key --window "$(newest_window Virelune)" Return
+  wait_for_line "$work/server.log" "account denied" || fail "the denied account did not reach the server"
+  box "^Access Denied!$"
+  ended denied 0
+  sed -i 's/^AcctID=.*/AcctID=sample/' "$work/data/kz.cfg"
+}
+row_second_copy() {
+  launch second_copy_first
+  to_menu
+  other_kz=$kz_pid
+  launch second_copy
+  # The box has no caption: the newest untitled window, there once the second copy shows it.
+  untitled_box() { [ -n "$(screen_probe --untitled)" ] || ! kz_running; }
+  wait_until "the second copy's box" untitled_box && kz_running || fail "the second copy showed no box"
+  xdotool key --window "$(screen_probe --untitled)" Return 2>/dev/null
+  ended second_copy 0
+  kz_pid=$other_kz
+  other_kz=""
+  row_dir="$work/second_copy_first"
+  kill -TERM "$kz_pid"
+  ended second_copy_first 0
+}
+# held_marker NAME ROW CODE [CAPTION]: kz started while another program holds the marker NAME (as a
+# client or the patcher holds it) ends with CODE, after Return on the box CAPTION where there is one.
+held_marker() {
+  local holder
+  exec {holder}> "$work/data/.$1.lock"
+  flock -s "$holder" || fail "the marker $1 could not be held"
+  launch "$2"
+  [ -z "${4:-}" ] || box "$4"
+  ended "$2" "$3"
+  exec {holder}>&-
+}
+# A copy started while another is still starting (it holds the report marker and has no window yet)
+# ends as a failure, with no box.
+row_second_copy_starting() { held_marker report second_copy_starting 1; }
+# Another instance's marker held, or the patcher's: the box "ERROR" says which, and the copy ends.
+row_instance_held() { held_marker KzClientApp instance_held 1 "^ERROR$"; }
+row_patcher_running() { held_marker KzPatchApp patcher_running 1 "^ERROR$"; }
+row_colour_depth() { launch colour_depth KZ_DESKTOP_BPP=8; box "^Error: Color Mode$"; ended colour_depth 1; }
+row_fatal() {
+  mv "$work/data/fonts.mul" "$work/fonts.mul.away"
+  launch fatal
+  box "^fatal: $"
+  ended fatal 1
+  mv "$work/fonts.mul.away" "$work/data/fonts.mul"
+}
+# In the world the close quits through the log-out sequence, which saves the window layout.
+row_close_world() {
+  launch close_world
+  to_menu
+  to_world
+  screen_probe --close Virelune || fail "no close sent"
+  ended close_world 0
+  [ -s "$layout" ] || fail "close_world: no layout saved"
+}
+# A display lost in the world saves what the window's destruction saves, the layout.
+row_killed_world() {
+  launch killed_world
+  to_menu
+  to_world
+  xdotool windowkill "$(newest_window Virelune)"
+  ended killed_world 1 "$lost_line"
+  [ -s "$layout" ] || fail "killed_world: no layout saved"
+}
+row_x_server_ended() {
+  launch x_server_ended
+  to_menu
+  end_processes "$xvfb_pid"
+  ended x_server_ended 1 "$lost_line"
+}
+
+# KZ_EXITS_ROWS="ROW..." runs those rows alone (in the table's order).
+for row in sigterm sigint close quit_button destroyed killed credits_closed denied second_copy second_copy_starting \
+  instance_held patcher_running colour_depth fatal close_world killed_world x_server_ended; do
+  [ -z "${KZ_EXITS_ROWS:-}" ] || [[ " $KZ_EXITS_ROWS " == *" $row "* ]] || continue
+  "row_$row"
+done
+echo "every way out: ok"
