@@ -80,8 +80,10 @@ void AddModeSteps(std::vector<Step>& steps, const std::string& mode) {
                    [] { return Options() != nullptr; }, [] { return Options(); }});
   steps.push_back({"\"" + mode + "\" chosen",
                    [mode] {
+                     // The reader also gives the words the window's other pages hold, joined to a
+                     // row's on the same line: the choice is the text that begins with its name.
                      for (const TextSeen& t : TextsSeenIn(Options()))
-                       if (Compact(t.text) == Compact(mode)) {
+                       if (Compact(t.text).rfind(Compact(mode), 0) == 0) {
                          Click(t.x + 2, t.y + 4);
                          return;
                        }
