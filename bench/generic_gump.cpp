@@ -661,19 +661,24 @@ int OpenManyWindows(int count) {
   return opened;
 }
 
-void BM_ManyLargeWindows(benchmark::State& state) {
+// A game connection whose messages go nowhere, and a screen presented to a capture presenter; the
+// frame asks for the gump under the pointer (outside the windows) for its tooltip.
+void SetUpWindowsScreen() {
   static Setup setup;
-  // A game connection whose messages go nowhere, and a screen presented to a capture presenter.
+  g_gameSocket = new CGameSock;
+  SetGameMessageSink([](std::span<const uint8_t>) {});
+  g_gameWindowSize = {800, 600};
+  RecreateBackBuffer();
+  SetPresenter(std::make_unique<platform::CapturePresenter>());
+  g_optDisableMenubar = 1;
+  g_optUseToolTips = 1;
+  UpdateCursorPosition(790, 590);
+  g_gumpLayerSuspended = false;
+}
+
+void BM_ManyLargeWindows(benchmark::State& state) {
   static const bool screen = [] {
-    g_gameSocket = new CGameSock;
-    SetGameMessageSink([](std::span<const uint8_t>) {});
-    g_gameWindowSize = {800, 600};
-    RecreateBackBuffer();
-    SetPresenter(std::make_unique<platform::CapturePresenter>());
-    g_optDisableMenubar = 1;
-    // The frame asks for the gump under the pointer (outside the windows) for its tooltip.
-    g_optUseToolTips = 1;
-    UpdateCursorPosition(790, 590);
+    SetUpWindowsScreen();
     return true;
   }();
   benchmark::DoNotOptimize(screen);
@@ -754,19 +759,6 @@ const std::vector<WindowsCase>& WindowsCases() {
 
 enum class WindowsStep { Arrival, Hover, Frame, Redraw, Close, Death };
 
-// The screen and connection the steps need.
-void SetUpWindowsScreen() {
-  static Setup setup;
-  g_gameSocket = new CGameSock;
-  SetGameMessageSink([](std::span<const uint8_t>) {});
-  g_gameWindowSize = {800, 600};
-  RecreateBackBuffer();
-  SetPresenter(std::make_unique<platform::CapturePresenter>());
-  g_optDisableMenubar = 1;
-  g_optUseToolTips = 1;
-  UpdateCursorPosition(790, 590);
-  g_gumpLayerSuspended = false;
-}
 
 // The case's windows opened as the loop would handle their messages (each then freed what it let go at
 // the safe point).

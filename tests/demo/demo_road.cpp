@@ -1557,6 +1557,23 @@ std::vector<std::string> TextsShownIn(const std::vector<Gump*>& gumps) {
 
 // ---- time and what the server heard ------------------------------------------------------------
 
+void HoldNamePlateKeys() {
+  static const platform::KeyModifiers held{true, true, false};
+  platform::OverrideKeyModifiers(&held);
+  KeyDown(platform::kVkControl);
+  KeyDown(platform::kVkShift);
+}
+
+Step NamePlatesLetGo() {
+  return {"the name plates let go",
+          [] {
+            platform::OverrideKeyModifiers(nullptr);
+            KeyUp(platform::kVkShift);
+            KeyUp(platform::kVkControl);
+          },
+          Later(300), nullptr};
+}
+
 std::function<bool()> Later(uint32_t ms) {
   auto start = std::make_shared<uint32_t>(0);
   return [start, ms] {

@@ -46,6 +46,10 @@ void RightClick(int x, int y);
 void KeyDown(uint32_t vk);
 void KeyUp(uint32_t vk);
 void Key(uint32_t vk, char16_t typed = 0);
+// Ctrl and Shift held down, as a player holds them for the name plates, and the step that lets both
+// go again and waits for the plates to go.
+void HoldNamePlateKeys();
+Step NamePlatesLetGo();
 // Where the pointer is now.
 int PointerX();
 int PointerY();

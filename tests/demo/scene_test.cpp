@@ -178,29 +178,18 @@ TEST(DemoSceneTest, EveryThingTheDocsNameShowsFromWhereThePlayerStands) {
                    },
                    [] { return true; }, nullptr});
   // The notice board's name plate, while Ctrl and Shift are held, names a notice board.
-  static const platform::KeyModifiers held{true, true, false};
   const auto boardPlate = [] {
     const auto plate = g_namePlates.find(QuestChain::kBoard);
     return plate != g_namePlates.end() && plate->second->active ? plate->second : nullptr;
   };
   steps.push_back({"the name plates",
-                   [] {
-                     platform::OverrideKeyModifiers(&held);
-                     KeyDown(platform::kVkControl);
-                     KeyDown(platform::kVkShift);
-                   },
+                   HoldNamePlateKeys,
                    [boardPlate] { return g_namePlatesShown && boardPlate() && !boardPlate()->shownName().empty(); },
                    [] { return static_cast<Gump*>(nullptr); }});
   auto plateRead = std::make_shared<std::string>();
   steps.push_back({"the notice board's plate read", [boardPlate, plateRead] { *plateRead = TextShownIn(boardPlate()); },
                    [] { return true; }, nullptr});
-  steps.push_back({"the name plates let go",
-                   [] {
-                     platform::OverrideKeyModifiers(nullptr);
-                     KeyUp(platform::kVkShift);
-                     KeyUp(platform::kVkControl);
-                   },
-                   Later(300), nullptr});
+  steps.push_back(NamePlatesLetGo());
   Report(RunRoad(server, std::move(steps)));
   EXPECT_EQ(Compact(*plateRead), Compact("a notice board")) << "the notice board's plate";
 

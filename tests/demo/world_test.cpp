@@ -340,15 +340,10 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
                    [] { return FirstTopLevel("tips gump") == nullptr || !FirstTopLevel("tips gump")->active; },
                    nullptr});
   // Name plates while Ctrl and Shift are held: every text the screen then shows is judged.
-  static const platform::KeyModifiers held{true, true, false};
   // A mobile's plate is named by the server's answer to the plate's own name request: the plates are
   // judged once each mobile's has its name.
   steps.push_back({"the name plates",
-                   [] {
-                     platform::OverrideKeyModifiers(&held);
-                     KeyDown(platform::kVkControl);
-                     KeyDown(platform::kVkShift);
-                   },
+                   HoldNamePlateKeys,
                    [] { return g_namePlatesShown && !MobilePlates().empty() && AllNamed(MobilePlates()); },
                    [] { return static_cast<Gump*>(nullptr); }});
   // Each mobile's plate, where it shows: the name the server gave is what the player reads there.
@@ -370,13 +365,7 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
                        unread->push_back("the chest's plate reads \"" + read + "\"");
                    },
                    [] { return true; }, nullptr});
-  steps.push_back({"the name plates let go",
-                   [] {
-                     platform::OverrideKeyModifiers(nullptr);
-                     KeyUp(platform::kVkShift);
-                     KeyUp(platform::kVkControl);
-                   },
-                   Later(300), nullptr});
+  steps.push_back(NamePlatesLetGo());
   // A line said: Ravik answers over his head, in the 8-bit font of the server's speech, where he stands
   // by then, in front of the hut (the grass behind the answer).
   AddTextOverMobileSteps(

@@ -256,13 +256,9 @@ Window NewestUntitledWindow(Display* display) {
   return found;
 }
 
-// The forms that act: a window manager's close of the window NAME; the untitled window's id.
-int Act(int argc, char** argv) {
-  const std::string form = argv[1];
-  if (form == "--close" ? argc != 3 : argc != 2) {
-    std::fprintf(stderr, "usage: %s --close NAME | --untitled\n", argv[0]);
-    return 2;
-  }
+// The display for one act or one look, which ends the program (status 3) if it is not done within
+// 20 s: an X server that keeps a request waiting must not hold the run up. Null (said) without one.
+Display* OpenDisplayForOneLook() {
   std::thread([] {
     std::this_thread::sleep_for(std::chrono::seconds(20));
     std::_Exit(3);
@@ -270,9 +266,21 @@ int Act(int argc, char** argv) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     std::fprintf(stderr, "kz-screen-watch: no display\n");
-    return 2;
+    return nullptr;
   }
   XSetErrorHandler(OnXError);
+  return display;
+}
+
+// The forms that act: a window manager's close of the window NAME; the untitled window's id.
+int Act(int argc, char** argv) {
+  const std::string form = argv[1];
+  if (form == "--close" ? argc != 3 : argc != 2) {
+    std::fprintf(stderr, "usage: %s --close NAME | --untitled\n", argv[0]);
+    return 2;
+  }
+  Display* display = OpenDisplayForOneLook();
+  if (display == nullptr) return 2;
   int result = 1;
   if (form == "--untitled") {
     if (const Window window = NewestUntitledWindow(display)) {
@@ -307,16 +315,8 @@ int Probe(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s --window NAME | --pixel NAME X Y | --rgb NAME WIDTHxHEIGHT+X+Y\n", argv[0]);
     return 2;
   }
-  std::thread([] {
-    std::this_thread::sleep_for(std::chrono::seconds(20));
-    std::_Exit(3);
-  }).detach();
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) {
-    std::fprintf(stderr, "kz-screen-watch: no display\n");
-    return 2;
-  }
-  XSetErrorHandler(OnXError);
+  Display* display = OpenDisplayForOneLook();
+  if (display == nullptr) return 2;
   int result = 1;
   const Window root = DefaultRootWindow(display);
   const Window window = NewestWindow(display, argv[2]);

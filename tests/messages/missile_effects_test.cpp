@@ -30,6 +30,15 @@ class MissileEffectsTest : public worldtest::WorldTest {
     return found;
   }
   static uint32_t At(int x, int y) { return static_cast<uint32_t>(x) | static_cast<uint32_t>(y) << 16; }
+  // An effect fixed at (100, 100) for 3 updates.
+  static EffectFields FixedAtAPlace() {
+    EffectFields fields;
+    fields.type = 2;
+    fields.sourceLocation = At(100, 100);
+    fields.graphic = 0x36D4;
+    fields.duration = 3;
+    return fields;
+  }
   // Updates until no effect runs (at most `limit`); answers the updates taken.
   static int runOut(int limit = 1000) {
     int updates = 0;
@@ -145,11 +154,7 @@ TEST_F(MissileEffectsTest, SequencesSkipMobilesThatWentAndEndHugeRecordingsWitho
   onMobile.graphic = 0x36D4;
   onMobile.speed = 10;
   onMobile.duration = 2;
-  EffectFields atPlace;
-  atPlace.type = 2;
-  atPlace.sourceLocation = At(100, 100);
-  atPlace.graphic = 0x36D4;
-  atPlace.duration = 3;
+  const EffectFields atPlace = FixedAtAPlace();
   sequence->appendEffect(onMobile);
   sequence->appendEffect(atPlace);
   static_cast<Mobile*>(FindObjectBySerial(0x303))->release();
@@ -174,11 +179,7 @@ TEST_F(MissileEffectsTest, SequencesSkipMobilesThatWentAndEndHugeRecordingsWitho
 // first, which waited for the mobile's action, goes on with its next step instead of waiting forever.
 TEST_F(MissileEffectsTest, ASequenceWhoseMobileAnotherSequenceTakesOverGoesOn) {
   groundMobile(0x304);
-  EffectFields atPlace;
-  atPlace.type = 2;
-  atPlace.sourceLocation = At(100, 100);
-  atPlace.graphic = 0x36D4;
-  atPlace.duration = 3;
+  const EffectFields atPlace = FixedAtAPlace();
   auto* first = new EffectSequence();
   first->appendAction(0x304, 9, 50, 0, 1, 0, 0);
   first->appendEffect(atPlace);
@@ -203,11 +204,7 @@ TEST_F(MissileEffectsTest, ASequenceWhoseMobileAnotherSequenceTakesOverGoesOn) {
 TEST_F(MissileEffectsTest, SequencesCutByTheProgramsEndAreFreedAndTheirMobilePlaysOn) {
   groundMobile(0x305);
   groundMobile(0x306);
-  EffectFields atPlace;
-  atPlace.type = 2;
-  atPlace.sourceLocation = At(100, 100);
-  atPlace.graphic = 0x36D4;
-  atPlace.duration = 3;
+  const EffectFields atPlace = FixedAtAPlace();
   auto* onAction = new EffectSequence();
   onAction->appendAction(0x305, 9, 50, 0, 1, 0, 0);
   auto* onEffect = new EffectSequence();
