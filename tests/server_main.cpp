@@ -25,7 +25,10 @@
 // and the panel again.
 // A vendor stands north-west of the player: a double click opens its buy list, the next its sell
 // list, and offers are logged and answered; an item dropped on the character north-west of the player
-// opens a trade, and its accept or cancel is logged and answered.
+// opens a trade, and its accept or cancel is logged and answered. Every lift, drop and equip is
+// answered as a game server does: taken where the player puts it (a like pile grows), or refused
+// (0x27) with the reason, the thing back where it was; Evander's corpse opens on a use within reach.
+// War mode (0x72) is granted and an attack (0x05) makes its mobile the combatant (0xAA).
 // "--ping-echo" sends back every probe of the server list's round-trip measure on 127.0.0.1:12000.
 // The chat opens on the client's request (0xB5): the conference "Lobby" with its users; each line
 // the client sends (0xB3) is logged and echoed back as the player's conference line. "--gm" sends the
@@ -61,6 +64,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "support/carried_items.h"
 #include "support/login_server.h"
 #include "support/ping_echo.h"
 #include "support/skills_tips.h"
@@ -147,6 +151,10 @@ int main(int argc, char** argv) {
   if (panel) server.genericPanel = &genericPanel;
   testsupport::VendorTrade vendor;
   server.vendorTrade = &vendor;
+  testsupport::CarriedItems carried;
+  server.carriedItems = &carried;
+  extras.items = &carried;
+  vendor.tradeWith(carried);
   testsupport::HelpAndProfiles helpAndProfiles;
   server.helpAndProfiles = &helpAndProfiles;
   testsupport::ChatServer chat;
@@ -169,6 +177,7 @@ int main(int argc, char** argv) {
   server.weatherAfterEntry = weather;
   server.storedSettings = storedSettings;
   extras.propertyLists = !labels;
+  mobiles.announceLists = !labels;
   if (!server.listening()) {
     std::fprintf(stderr, "kz-testserver: cannot listen on 127.0.0.1:%ld\n", port);
     return 1;

@@ -351,8 +351,11 @@ void HandleLiftRejected(const uint8_t* message) {
   MessageFieldReader r{message};
   uint8_t reason = r.u8();
   LiftedItem& lifted = g_liftedItem;
-  // Only a pending lift is restored, and never over an object that exists again meanwhile.
-  if (reason != 5 && g_itemHeld && lifted.serial != 0 && FindItemBySerial(lifted.serial) == nullptr) {
+  // Only a lift or drop the server has not answered yet is restored (a refused drop comes after the
+  // drag's end), once, and never over an object that exists again meanwhile.
+  const bool due = lifted.answerDue;
+  lifted.answerDue = false;
+  if (reason != 5 && due && lifted.serial != 0 && FindItemBySerial(lifted.serial) == nullptr) {
     Item* item = CreateItemByClassRule(lifted.serial, lifted.graphic, lifted.increment, false);
     item->hue = NormalizeHue(lifted.hue);
     item->displayHue = NormalizeHue(lifted.displayHue);
@@ -381,9 +384,13 @@ void HandleHeldItemReset(const uint8_t* message) {
   r.u16();
   r.u16();
   g_itemHeld = 0;
+  g_liftedItem.answerDue = false;
 }
 
-void HandleHeldItemDone(const uint8_t*) { g_itemHeld = 0; }
+void HandleHeldItemDone(const uint8_t*) {
+  g_itemHeld = 0;
+  g_liftedItem.answerDue = false;
+}
 
 void HandleMarkedObjects(const uint8_t* message) {
   MessageFieldReader r{message};

@@ -602,6 +602,7 @@ void PickUpItem(Item* item, int amount) {
   }
   item->release();
   g_itemHeld = 1;
+  lifted.answerDue = true;
   uint8_t message[16];
   BuildLiftRequest(message, lifted.serial, lifted.amount);
   SendGameMessage(message);

@@ -81,6 +81,9 @@ struct LiftedItem {
   Serial wearerSerial = 0;     // 0 unless worn
   int layer = 0;
   LiveRef<Gump> dragGump;
+  // Set by the lift and kept through the drop, until the server answers one of them (0x27, 0x28,
+  // 0x29): a refusal that comes after the drop still finds the item to put back.
+  bool answerDue = false;
 };
 extern LiftedItem g_liftedItem;
 extern int32_t g_itemHeld;

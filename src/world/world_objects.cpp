@@ -597,7 +597,8 @@ ContainerItem::~ContainerItem() {
   if (!outOfWorld) Item::leaveWorld();
   // Bands never outlive their owner: they go before it does.
   ReleaseBandObjects(this);
-  DeleteGump(contentGump);
+  // Nor does the window that shows what it holds (a corpse's, a chest's, a spellbook's).
+  DeleteGump(containerGump);
   while (Item* item = contents) {
     item->release();
     // An item whose release did not take it out (never expected) is dropped from the chain here.

@@ -306,7 +306,6 @@ class ContainerItem : public Item {
   bool holds(const Item* item) const { return item->parent == this && (item->listBits & kInContents); }
 
   Item* contents = nullptr;
-  LiveRef<Gump> contentGump;
   // Mobiles and corpses: the band objects that redraw the figure's lower part further down the
   // screen (newest first).
   GumpWorldObject* bands = nullptr;

@@ -125,8 +125,13 @@ bool IsButtonPicture(int32_t id) {
 }
 
 void WatchGumpArt(const DrawnGumpArt& art) {
-  if (IsButtonPicture(art.gumpId))
-    g_drawnArts[PlacedArt{art.base, art.origin, art.x, art.y, art.gumpId}] = {art, GumpLayerDrawing()};
+  if (!IsButtonPicture(art.gumpId)) return;
+  // A picture drawn where another was (a button that changed its picture) takes its place.
+  auto it = g_drawnArts.lower_bound(PlacedArt{art.base, art.origin, art.x, art.y, INT32_MIN});
+  while (it != g_drawnArts.end() && it->first.base == art.base && it->first.origin == art.origin &&
+         it->first.x == art.x && it->first.y == art.y)
+    it = g_drawnArts.erase(it);
+  g_drawnArts[PlacedArt{art.base, art.origin, art.x, art.y, art.gumpId}] = {art, GumpLayerDrawing()};
 }
 
 // ---- the picture the player sees -----------------------------------------------------------------
@@ -1700,6 +1705,9 @@ void AddWindowSteps(std::vector<Step>& steps, const std::string& name, std::func
 WorldScenes::WorldScenes(testsupport::LoginFlowServer& server) {
   server.worldExtras = &extras;
   server.vendorTrade = &vendor;
+  server.carriedItems = &carried;
+  extras.items = &carried;
+  vendor.tradeWith(carried);
   server.chatServer = &chat;
   skillsAndTips.answerTips = true;
   server.skillsAndTips = &skillsAndTips;

@@ -199,10 +199,12 @@ void AddContainerItemSteps(std::vector<Step>& steps, const std::string& windowNa
 void AddFrontEndSteps(std::vector<Step>& steps);
 
 // The world's scenes of kz-testserver without options (the hut, property lists and context menus, the
-// vendor and the partner, the chat, skills and the tips answered, help and profiles), set on a server.
+// vendor and the partner, what the player carries, the chat, skills and the tips answered, help and
+// profiles), set on a server.
 struct WorldScenes {
   testsupport::WorldExtras extras;
   testsupport::VendorTrade vendor;
+  testsupport::CarriedItems carried;
   testsupport::ChatServer chat;
   testsupport::SkillsAndTips skillsAndTips;
   testsupport::HelpAndProfiles helpAndProfiles;

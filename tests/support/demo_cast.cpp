@@ -22,22 +22,26 @@ constexpr uint32_t kAmountAndName = 1050039, kText = 1042971, kLabelValue = 1060
 
 // Each with what popup help says of it: what a player can do with it or what it does, nothing for
 // those who only stand about (and the player, whom the pointer crosses all the time).
+// Each also with a line of its property list that says what it does in the scene (a label and its
+// value: a list holds each number once, and the name took the free text's).
 struct CastMobile {
   uint32_t serial;
   const char* name;
   const char* help;
+  const char16_t* line;
 };
 constexpr CastMobile kMobiles[] = {
-    {S::kPlayer, "Loopling", ""},
-    {S::kMobile, "Ravik", "Ravik answers what you say. A click on him opens his menu."},
-    {VendorTrade::kVendor, "Merrit", "Merrit keeps a shop: double-click him to buy, again to sell. His menu does both."},
-    {VendorTrade::kPartner, "Aldo", "Aldo trades: drop a thing on him to offer it."},
-    {M::kPatrol, "Brenna", "Brenna walks her round and runs back."},
-    {M::kRider, "Castor", ""},
-    {M::kMonster, "a marsh troll", "A marsh troll: it throws fire at the deer."},
-    {M::kAnimal, "a brown deer", ""},
-    {M::kSitter, "Delia", ""},
-    {M::kDoomed, "Evander", "Evander falls now and then, and stands up again."},
+    {S::kPlayer, "Loopling", "", u"title\tthe Tester"},
+    {S::kMobile, "Ravik", "Ravik answers what you say. A click on him opens his menu.", u"answers\twhat you say"},
+    {VendorTrade::kVendor, "Merrit", "Merrit keeps a shop: double-click him to buy, again to sell. His menu does both.",
+     u"vendor\tbuys and sells"},
+    {VendorTrade::kPartner, "Aldo", "Aldo trades: drop a thing on him to offer it.", u"trader\ttakes your offers"},
+    {M::kPatrol, "Brenna", "Brenna walks her round and runs back.", u"patrols\twalks out and runs back"},
+    {M::kRider, "Castor", "", u"rides\ta horse"},
+    {M::kMonster, "a marsh troll", "A marsh troll: it throws fire at the deer.", u"throws\tfire at the deer"},
+    {M::kAnimal, "a brown deer", "", u"hunted by\tthe marsh troll"},
+    {M::kSitter, "Delia", "", u"sits\ton a wooden chair"},
+    {M::kDoomed, "Evander", "Evander falls now and then, and stands up again.", u"falls\tand stands up again"},
 };
 
 struct CastItem {
@@ -118,10 +122,23 @@ std::string DemoLabel(uint32_t serial) {
 }
 
 std::vector<PropertyLine> DemoProperties(uint32_t serial) {
-  const std::string name = DemoMobileName(serial);
-  if (!name.empty()) return {{kText, Widened(name)}};
+  for (const CastMobile& mobile : kMobiles)
+    if (mobile.serial == serial) return {{kText, Widened(mobile.name)}, {kLabelValue, mobile.line}};
   const CastItem* item = FindItem(serial);
   return item != nullptr ? item->lines : std::vector<PropertyLine>{};
+}
+
+std::vector<PropertyLine> DemoProperties(uint32_t serial, uint16_t amount) {
+  std::vector<PropertyLine> lines = DemoProperties(serial);
+  for (PropertyLine& line : lines) {
+    if (line.cliloc != kAmountAndName) continue;
+    // The stacks of the demo are pearls: one "black pearl", more "black pearls".
+    std::u16string name = line.argument.substr(line.argument.find(u'\t') + 1);
+    if (name.ends_with(u's')) name.pop_back();
+    const std::string count = std::to_string(amount);
+    line.argument = std::u16string(count.begin(), count.end()) + u'\t' + name + (amount == 1 ? u"" : u"s");
+  }
+  return lines;
 }
 
 }  // namespace testsupport

@@ -23,9 +23,12 @@ std::vector<uint32_t> DemoMobiles();
 // "something" for a serial the demo does not place.
 std::string DemoLabel(uint32_t serial);
 // An object's property list: the name line first (a mobile's name, an item's name with its amount
-// for a stack), then a line or two that fit the item. Empty for a serial the demo does not place,
-// so that the client falls back to the item's own name from the data set.
+// for a stack), then a line or two that fit the item (a mobile's says what it does in the scene).
+// Empty for a serial the demo does not place, so that the client falls back to the item's own name
+// from the data set.
 std::vector<PropertyLine> DemoProperties(uint32_t serial);
+// The same for a stack that holds `amount` now (its name line counts them).
+std::vector<PropertyLine> DemoProperties(uint32_t serial, uint16_t amount);
 // What popup help says of an object (the server's 0xB7): what it is for or what the player can do
 // with it, in a line or two. Empty where there is nothing to say beyond its name.
 std::string DemoHelp(uint32_t serial);

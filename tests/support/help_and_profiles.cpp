@@ -26,12 +26,6 @@ Bytes ProfileMessage(uint32_t serial, const HelpAndProfiles::Profile& p) {
   return WithLength(m);
 }
 
-// 0x1C: a system line (no speaker) in the bottom left of the game area and the journal.
-Bytes SystemLine(const std::string& text) {
-  // The regular speech type without a speaker: a system line.
-  return AsciiSpeech(0xFFFFFFFF, 0xFFFF, 0, 0x03B2, 3, "System", text);
-}
-
 }  // namespace
 
 // The frame's borders are wide: everything stands in its light middle, from 50 on and above its dark
@@ -82,9 +76,9 @@ std::vector<Bytes> HelpAndProfiles::answer(const Bytes& m, std::string& log) {
     const uint32_t button = Get32(m, 11);
     log += "help menu reply: button " + std::to_string(button) + "\n";
     switch (button) {
-      case kStuck: return {SystemLine("A game master will come to free you. Please stay where you are.")};
-      case kBug: return {SystemLine("Thank you: your report has been sent.")};
-      case kCall: return {SystemLine("Your call is in the help queue. A game master will answer soon.")};
+      case kStuck: return {SystemLineMessage("A game master will come to free you. Please stay where you are.")};
+      case kBug: return {SystemLineMessage("Thank you: your report has been sent.")};
+      case kCall: return {SystemLineMessage("Your call is in the help queue. A game master will answer soon.")};
       default: return {};
     }
   }

@@ -45,6 +45,12 @@ std::string DescribeReceived(const Bytes& m) {
   } else if (m.size() >= 5 && m[0] == 0x72) {
     std::snprintf(line, sizeof line, " war mode %u style %u %u %u", m[1], m[2], m[3], m[4]);
     text += line;
+  } else if (m.size() >= 5 && m[0] == 0x05) {
+    std::snprintf(line, sizeof line, " attack 0x%08X", Get32(m, 1));
+    text += line;
+  } else if (m.size() >= 10 && m[0] == 0x13) {
+    std::snprintf(line, sizeof line, " equip 0x%08X on layer %u of 0x%08X", Get32(m, 1), m[5], Get32(m, 6));
+    text += line;
   } else if (m.size() >= 7 && m[0] == 0x07) {
     std::snprintf(line, sizeof line, " lift 0x%08X amount %u", Get32(m, 1), m[5] << 8 | m[6]);
     text += line;
@@ -215,6 +221,10 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
     log += DescribeReceived(gameLogin);
   }
   if (gameLogin.empty() || gameLogin[0] != 0x91) return false;
+  m_game.setSentWatch([this](const Bytes& sent) {
+    if (carriedItems != nullptr) carriedItems->observe(sent);
+  });
+  m_combatant = 0;
   m_game.send(CharacterListMessage(characters, {{0, "Haven", "The docks"}},
                                    (worldExtras != nullptr ? WorldExtras::kCharacterListFlags & ~(worldExtras->propertyLists ? 0u : WorldExtras::kPropertyListsFlag) : 0) |
                                        (storedSettings ? 0x02u : 0u)));
@@ -253,6 +263,7 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
     if (heard) heard(m);
     log += DescribeReceived(m);
     if (m[0] == 0x5D || m[0] == 0x00) {
+      if (carriedItems != nullptr) carriedItems->reset();
       for (const Bytes& message : WorldEntryScene()) m_game.send(message);
       if (mahjongTable != nullptr) m_game.send(mahjongTable->itemMessage(WorldScene::kX - 1, WorldScene::kY + 1, WorldScene::kZ));
       // As most game servers do, the player's own update follows: it places the view on the player.
@@ -332,7 +343,24 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
       log += "log-out answered\n";
     } else if (m[0] == 0x73) {
       m_game.send({0x73, m.size() > 1 ? m[1] : uint8_t{0}});
+    } else if (m[0] == 0x72 && m.size() >= 5) {
+      m_game.send({0x72, m[1], m[2], m[3], m[4]});
+      log += "war mode " + std::to_string(m[1]) + " granted (0x72)\n";
+      if (m[1] == 0 && m_combatant != 0) {
+        m_game.send({0xAA, 0, 0, 0, 0});
+        m_combatant = 0;
+        log += "combatant cleared (0xAA 0)\n";
+      }
+    } else if (m[0] == 0x05 && m.size() >= 5 && Get32(m, 1) != WorldScene::kPlayer) {
+      m_combatant = Get32(m, 1);
+      Bytes combatant{0xAA};
+      Put32(combatant, m_combatant);
+      m_game.send(combatant);
+      log += "attack on " + Hex(m_combatant) + " answered: the combatant (0xAA)\n";
     } else {
+      if (carriedItems != nullptr) {
+        for (const Bytes& reply : carriedItems->answer(m, log, walk.x, walk.y)) m_game.send(reply);
+      }
       if (worldExtras != nullptr) {
         for (const Bytes& reply : worldExtras->answer(m, log)) m_game.send(reply);
       }

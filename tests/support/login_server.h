@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/carried_items.h"
 #include "support/chat_messages.h"
 #include "support/loopback_server.h"
 #include "support/generic_panel.h"
@@ -112,6 +113,9 @@ class LoginFlowServer {
   HelpAndProfiles* helpAndProfiles = nullptr;
   // The vendor and the trading partner beside the player (kz-testserver), or none.
   VendorTrade* vendorTrade = nullptr;
+  // The things the player carries about: lifts, drops, equips and the containers' uses answered
+  // (kz-testserver), or none. It learns where everything is from what the server sends.
+  CarriedItems* carriedItems = nullptr;
   // The chat's conference server (kz-testserver), or none.
   ChatServer* chatServer = nullptr;
   // The skills request, skill locks and tip requests answered (kz-testserver), or none.
@@ -127,6 +131,8 @@ class LoginFlowServer {
   // (kz-testserver --tour), or none.
   ServerTour* tour = nullptr;
 
+  // War mode (0x72) is granted: the state and the fighting style come back as asked. An attack (0x05)
+  // makes its mobile the player's combatant (0xAA), which peace clears (0xAA 0). Each is logged.
   // The walk: each walk request 0x02 is answered with 0x22 (sequence, notoriety 1) and moves the
   // player's cell kept here (a request in a new direction only turns it); the request numbered
   // rejectWalkRequest (counting from 1) is answered with 0x21 and the kept position instead. While
@@ -151,6 +157,7 @@ class LoginFlowServer {
   void sendSounds();
   std::vector<Bytes> m_heldAcks;
   bool m_raining = false;
+  uint32_t m_combatant = 0;
 
   LoopbackServer m_login;
   LoopbackServer m_game;

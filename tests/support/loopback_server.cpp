@@ -244,7 +244,10 @@ Bytes LoopbackServer::encodeForWire(const Bytes& message) {
   return out;
 }
 
-bool LoopbackServer::send(const Bytes& message) { return sendRaw(encodeForWire(message)); }
+bool LoopbackServer::send(const Bytes& message) {
+  if (m_sentWatch) m_sentWatch(message);
+  return sendRaw(encodeForWire(message));
+}
 
 bool LoopbackServer::sendRaw(const Bytes& bytes) {
   size_t sent = 0;

@@ -43,6 +43,8 @@ class LoopbackServer {
 
   // Runs the client side while the server waits (usually one PollNetwork); called between reads.
   void setPump(std::function<void()> pump) { m_pump = std::move(pump); }
+  // Told of each message send() sends, before it is coded (what the server has told the client).
+  void setSentWatch(std::function<void(const Bytes&)> watch) { m_sentWatch = std::move(watch); }
 
   // Accepts the next client connection (the previous one is closed) and reads its seed. The mode
   // says which ciphers this connection uses: a login server's, or a game server's (the relayed
@@ -82,6 +84,7 @@ class LoopbackServer {
   Mode m_mode = Mode::Login;
   uint32_t m_seed = 0;
   std::function<void()> m_pump;
+  std::function<void(const Bytes&)> m_sentWatch;
   Bytes m_plain;
   bool m_peerClosed = false;
   // Login cipher state: the two key words as the client keeps them.

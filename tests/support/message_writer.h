@@ -66,6 +66,12 @@ inline Bytes AsciiSpeech(uint32_t serial, uint16_t body, uint8_t type, uint16_t 
   return WithLength(m);
 }
 
+// 0x1C: a line of no speaker, which the client shows at the bottom left of the game area and in the
+// journal.
+inline Bytes SystemLineMessage(const std::string& text) {
+  return AsciiSpeech(0xFFFFFFFF, 0xFFFF, 0, 0x03B2, 3, "System", text);
+}
+
 // A serial or id as the test servers' logs write it: "0x0000ABCD".
 inline std::string Hex(uint32_t v) {
   char text[16];

@@ -5,6 +5,7 @@
 #include "datagen/scene_graphics.h"
 #include "support/loopback_server.h"
 #include "support/message_writer.h"
+#include "support/world_extras.h"
 #include "support/world_messages.h"
 
 namespace testsupport {
@@ -113,8 +114,10 @@ void MobileScene::appendDeath(std::vector<Bytes>& out) const {
   out.push_back(death);
   out.push_back(WorldItemMessage({kCorpse, kCorpseGraphic, {}, uint16_t{B::kMale}, x, y, uint8_t{kSouth},
                                   static_cast<int8_t>(m_z), {}, {}}));
-  out.push_back(ContainerContentMessage({{kDoomedShirt, G::kShirt, 0, 1, 20, 20, kCorpse, 0},
-                                         {kDoomedHelm, G::kHelm, 0, 1, 40, 20, kCorpse, kDoomedHelmHue}}));
+  // Side by side inside the corpse window's item area.
+  out.push_back(ContainerContentMessage({{kDoomedShirt, G::kShirt, 0, 1, 50, 60, kCorpse, 0},
+                                         {kDoomedHelm, G::kHelm, 0, 1, 95, 60, kCorpse, kDoomedHelmHue}}));
+  if (announceLists) out.push_back(PropertyRevisionMessage(kCorpse, WorldExtras::kRevision));
   Bytes worn;
   Put32(worn, kCorpse);
   worn.push_back(5);
@@ -179,6 +182,8 @@ std::vector<Bytes> MobileScene::due(uint32_t now, std::string& log) {
   if (crossed(kFirstDeathMs, kDeathPeriodMs, kCorpseLiesMs)) {
     out.push_back(DeleteObjectMessage(kCorpse));
     out.push_back(doomedIncoming());
+    // Standing again, he is a mobile the client meets anew: his list is announced with him.
+    if (announceLists) out.push_back(PropertyRevisionMessage(kDoomed, WorldExtras::kRevision));
     log += "corpse removed, the dead returned\n";
   }
   return out;

@@ -1,8 +1,8 @@
 // The mobiles kz-testserver keeps busy around the player after the world entry: one patrols (walking
 // there, running back), a rider sits on a horse, a monster and an animal idle, one sits on a chair,
-// and one dies every 20 s, leaving its corpse dressed in its shirt and helm, then returns. The
-// monster throws a missile at the animal, a hued explosion flares beside it and a recorded sequence
-// replays an effect with the animal's action. Everything is timed from the world entry; each step
+// and one dies every 20 s, leaving its corpse dressed in its shirt and helm (which its window shows
+// once opened, support/carried_items.h), then returns. The monster throws a missile at the animal, a
+// hued explosion flares beside it and a recorded sequence replays an effect with the animal's action. Everything is timed from the world entry; each step
 // that a watcher waits for is logged ("mobile scene placed", "death sent", ...).
 #pragma once
 
@@ -49,6 +49,10 @@ class MobileScene {
   static constexpr uint32_t kFirstEffectsMs = 3000, kEffectsPeriodMs = 6000;
 
   MobileScene(int playerX, int playerY, int playerZ) : m_x(playerX), m_y(playerY), m_z(playerZ) {}
+
+  // Where the server serves property lists: the corpse's list is announced as it falls (0xDC), the
+  // dead one's again as he stands up.
+  bool announceLists = false;
 
   // The mobiles and the chair, sent right after the world entry.
   std::vector<Bytes> afterEntry(std::string& log);

@@ -1,6 +1,7 @@
 #include "support/vendor_trade.h"
 
 #include "datagen/scene_graphics.h"
+#include "support/carried_items.h"
 #include "support/demo_cast.h"
 #include "support/message_writer.h"
 #include "support/world_extras.h"
@@ -153,13 +154,6 @@ std::vector<Bytes> VendorTrade::answer(const Bytes& m, std::string& log) {
     }
     log += "sold (0x9F) " + std::to_string(Get16(m, 7)) + " lines:" + lines + "\n";
     out.push_back(ShopDone(0));
-  } else if (m.size() >= 14 && m[0] == 0x08 && Get32(m, 10) == kPartner) {
-    const uint32_t item = Get32(m, 1);
-    out.push_back(ContainerItemMessage({kOwnOffer, G::kContainer, 0, 1, 0, 0, S::kPlayer, 0}));
-    out.push_back(ContainerItemMessage({kPartnerOffer, G::kContainer, 0, 1, 0, 0, kPartner, 0}));
-    out.push_back(ContainerItemMessage({item, G::kPile, 0, 1, 50, 60, kOwnOffer, 0}));
-    out.push_back(TradeMessage(0, kPartner, kOwnOffer, kPartnerOffer, DemoMobileName(kPartner).c_str()));
-    log += "trade opened (0x6F action 0) with " + Hex(kPartner) + " offering " + Hex(item) + "\n";
   } else if (m.size() >= 12 && m[0] == 0x6F) {
     const uint8_t action = m[3];
     const uint32_t container = Get32(m, 4), value = Get32(m, 8);
@@ -167,13 +161,45 @@ std::vector<Bytes> VendorTrade::answer(const Bytes& m, std::string& log) {
     if (action == 2 && value == 1) {
       out.push_back(TradeMessage(2, kOwnOffer, 1, 1, nullptr));
       out.push_back(TradeMessage(1, kOwnOffer, 0, 0, nullptr));
+      // What was offered is the partner's now; the window's containers go with it.
+      if (m_items != nullptr) {
+        m_items->removeContainer(kOwnOffer, 0);
+        m_items->removeContainer(kPartnerOffer, 0);
+      }
       log += "trade accepted (0x6F action 2, then 1)\n";
     } else if (action == 1) {
       out.push_back(TradeMessage(1, kOwnOffer, 0, 0, nullptr));
+      // What was offered goes back into the player's backpack.
+      if (m_items != nullptr) {
+        for (const Bytes& back : m_items->removeContainer(kOwnOffer, S::kBackpack)) out.push_back(back);
+        m_items->removeContainer(kPartnerOffer, 0);
+      }
       log += "trade cancelled (0x6F action 1)\n";
     }
   }
   return out;
+}
+
+void VendorTrade::tradeWith(CarriedItems& items) {
+  m_items = &items;
+  // A thing dropped on the partner opens a trade with it on offer, or joins the open trade's offer.
+  items.setTaker(kPartner, [this](const CarriedItems::Thing& held, std::string& log) {
+    std::vector<Bytes> out;
+    const bool opening = !m_items->isContainer(kOwnOffer);
+    if (opening) {
+      out.push_back(ContainerItemMessage({kOwnOffer, G::kContainer, 0, 1, 0, 0, S::kPlayer, 0}));
+      out.push_back(ContainerItemMessage({kPartnerOffer, G::kContainer, 0, 1, 0, 0, kPartner, 0}));
+      m_items->addContainer(kOwnOffer);
+    }
+    for (const Bytes& m : m_items->putHeldIntoFreeSpot(kOwnOffer)) out.push_back(m);
+    if (opening) {
+      out.push_back(TradeMessage(0, kPartner, kOwnOffer, kPartnerOffer, DemoMobileName(kPartner).c_str()));
+      log += "trade opened (0x6F action 0) with " + Hex(kPartner) + " offering " + Hex(held.serial) + "\n";
+    } else {
+      log += Hex(held.serial) + " added to the trade's offer (0x25)\n";
+    }
+    return out;
+  });
 }
 
 }  // namespace testsupport

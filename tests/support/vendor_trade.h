@@ -3,8 +3,10 @@
 // click on the vendor sends its stock, prices and shop art (0x3C, 0x74, 0x24 art 48), the next one
 // its sell list (0x9E), alternating; the rows "Buy" and "Sell" of his context menu send the one
 // they name. An offer (0x3B or 0x9F) is logged and answered with 0x3B flag 0.
-// An item dropped on the other character opens a trade (the two offer containers, 0x6F action 0);
-// an accept is answered with action 2 and then 1, a cancel with 1. Each step is logged.
+// A thing dropped on the other character opens a trade (the two offer containers, the thing in the
+// player's offer as it is, 0x6F action 0), or joins the open trade's offer; an accept is answered
+// with action 2 and then 1 (the offer is the partner's), a cancel with 1 (the offer goes back into the
+// player's backpack). Each step is logged.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,8 @@
 #include "support/bytes.h"
 
 namespace testsupport {
+
+class CarriedItems;
 
 class VendorTrade {
  public:
@@ -35,9 +39,12 @@ class VendorTrade {
 
   std::vector<Bytes> afterEntry() const;
   std::vector<Bytes> answer(const Bytes& message, std::string& log);
+  // Trades what the player carries: drops on the partner are answered through `items`.
+  void tradeWith(CarriedItems& items);
 
  private:
   int m_vendorUses = 0;
+  CarriedItems* m_items = nullptr;
 };
 
 }  // namespace testsupport

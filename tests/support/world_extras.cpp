@@ -5,6 +5,7 @@
 
 #include "datagen/multi_data.h"
 #include "datagen/scene_graphics.h"
+#include "support/carried_items.h"
 #include "support/message_writer.h"
 #include "support/mobile_scene.h"
 #include "support/vendor_trade.h"
@@ -181,19 +182,6 @@ Bytes BookPagesMessage(uint32_t serial, const std::vector<BookPageText>& pages) 
   return m;
 }
 
-// What the server knows of the items a player can carry about (the chest's, the backpack's weapon,
-// the pile on the ground and the ware to trade), for its answers to their drops.
-struct KnownItem {
-  uint32_t serial;
-  uint16_t graphic, amount, hue;
-};
-constexpr KnownItem kCarriedItems[] = {{S::kChestItemA, datagen::SceneGraphics::kPile, 5, 0},
-                                       {S::kChestItemB, datagen::SceneGraphics::kFoldedShirt, 1, 0x0022},
-                                       {S::kDyeTub, datagen::SceneGraphics::kDyeTub, 1, 0},
-                                       {WorldExtras::kWeapon, WorldExtras::kWeaponGraphic, 1, 0},
-                                       {S::kPile, datagen::SceneGraphics::kPile, 12, 0},
-                                       {VendorTrade::kTradeWare, datagen::SceneGraphics::kPile, 1, 0}};
-
 // 0x11 version 1 for a mobile: 60 of 80 hits, 20 of 40 mana, 30 of 50 stamina.
 Bytes MobileStatus(uint32_t serial) {
   return StatusMessage(serial, DemoLabel(serial), {60, 80, 40, 35, 30, 30, 50, 20, 40, 120, 12, 90});
@@ -226,14 +214,6 @@ Bytes AttributesMessage(uint32_t serial) {
 // 0x1C: a label (type 6) over the object.
 Bytes LabelMessage(uint32_t serial, const std::string& text) {
   return AsciiSpeech(serial, 0, 6, 0x03B2, 3, "System", text);
-}
-
-// 0x24: the window of a container opens on its art.
-Bytes OpenContainerMessage(uint32_t container, uint16_t art) {
-  Bytes m{0x24};
-  Put32(m, container);
-  Put16(m, art);
-  return m;
 }
 
 ContainedItem BackpackWeapon() {
@@ -345,7 +325,10 @@ std::vector<Bytes> WorldExtras::answer(const Bytes& m, std::string& log) const {
     log += "property lists asked for in one batch: " + std::to_string(count) + "\n";
     for (size_t i = 0; i < count; ++i) {
       const uint32_t serial = Get32(m, 3 + 4 * i);
-      out.push_back(PropertyListMessage(serial, kRevision, DemoProperties(serial)));
+      // What the player carries about is listed as it is now (a pile's amount, a container's count).
+      const auto carried = items != nullptr ? items->propertyList(serial) : std::nullopt;
+      out.push_back(carried ? PropertyListMessage(serial, carried->revision, carried->lines)
+                            : PropertyListMessage(serial, kRevision, DemoProperties(serial)));
     }
   } else if (m.size() >= 9 && m[0] == 0xBF && m[3] == 0 && m[4] == 0x13) {
     const uint32_t serial = Get32(m, 5);
@@ -413,22 +396,6 @@ std::vector<Bytes> WorldExtras::answer(const Bytes& m, std::string& log) const {
     } else {
       out = SpeechAnswers(said);
     }
-  } else if (m.size() >= 5 && m[0] == 0x06 && Get32(m, 1) == S::kBackpack) {
-    // The player's own backpack (menubar Inventory, or a double click on it on the paperdoll).
-    out.push_back(OpenContainerMessage(S::kBackpack, kBackpackGump));
-    out.push_back(ContainerContentMessage({BackpackWeapon()}));
-    log += "backpack opened (0x24, 0x3C)\n";
-  } else if (m.size() >= 5 && m[0] == 0x06 && Get32(m, 1) == S::kChest) {
-    out.push_back(OpenContainerMessage(S::kChest, kChestGump));
-    std::vector<ContainedItem> contents;
-    contents.push_back({S::kChestItemA, datagen::SceneGraphics::kPile, 0, 5, 40, 60, S::kChest, 0});
-    contents.push_back({S::kChestItemB, datagen::SceneGraphics::kFoldedShirt, 0, 1, 70, 80, S::kChest, 0x0022});
-    contents.push_back({S::kDyeTub, datagen::SceneGraphics::kDyeTub, 0, 1, S::kDyeTubX, S::kDyeTubY, S::kChest, 0});
-    out.push_back(ContainerContentMessage(contents));
-    // The revisions of what it holds, as a server sends them with the contents: the dye tub comes
-    // into the world only now.
-    for (const ContainedItem& item : contents) out.push_back(PropertyRevisionMessage(item.serial, kRevision));
-    log += "chest opened (0x24, 0x3C, 0xDC)\n";
   } else if (m.size() >= 5 && m[0] == 0x06 && Get32(m, 1) == S::kDyeTub) {
     // A tub of dye asks which colour: the hue picker, showing the tub.
     Bytes picker{0x95};
@@ -458,19 +425,6 @@ std::vector<Bytes> WorldExtras::answer(const Bytes& m, std::string& log) const {
     }
     out.push_back(LabelMessage(serial, DemoLabel(serial)));
     log += "label sent for " + Hex(serial) + "\n";
-  } else if (m.size() >= 14 && m[0] == 0x08) {
-    const uint32_t serial = Get32(m, 1), container = Get32(m, 10);
-    const uint16_t x = static_cast<uint16_t>(m[5] << 8 | m[6]), y = static_cast<uint16_t>(m[7] << 8 | m[8]);
-    out.push_back({0x29});
-    for (const KnownItem& item : kCarriedItems) {
-      if (item.serial != serial) continue;
-      if (container == 0xFFFFFFFF) {
-        out.push_back(WorldItemMessage({serial, item.graphic, {}, item.amount, x, y, {}, static_cast<int8_t>(m[9]),
-                                        item.hue, {}}));
-      } else {
-        out.push_back(ContainerItemMessage({serial, item.graphic, 0, item.amount, x, y, container, item.hue}));
-      }
-    }
   } else if (m.size() >= 10 && m[0] == 0x34 && m[5] == 4) {
     const uint32_t serial = Get32(m, 6);
     out.push_back(MobileStatus(serial));

@@ -3,11 +3,10 @@
 // answered for the client's 0xD6) and every mobile's context menu (0xBF 0x13 answered with 0x14; the
 // chosen row logged and answered: a paperdoll, a name, a greeting), a deed asking where a tower
 // shall stand, a spellbook and a weapon (a cast and an ability choice are logged), a writable book
-// whose pages come back logged. The character list's flags allow menus and lists. The chest beside
-// the player opens on a use (0x24 art 60, 0x3C with the pile, the shirt and the dye tub), the
-// player's backpack likewise (0x24 art 9, 0x3C with the weapon); a look (0x09) is answered with a
-// label (a mobile's name once, where property lists name it), a drop (0x08) with 0x29 and the item
-// where it went, a status request (0x34 kind 4) with 0x11 and 0x2D, a name request (0x98) with the
+// whose pages come back logged. The character list's flags allow menus and lists. (The chest's and
+// the backpack's windows, and what the player carries, are support/carried_items.h's.) A look (0x09)
+// is answered with a label (a mobile's name once, where property lists name it), a status request
+// (0x34 kind 4) with 0x11 and 0x2D, a name request (0x98) with the
 // name, a help request (0xB6) with what popup help says of the object or nothing, each as the demo's
 // cast gives it (support/demo_cast.h); a use of the candle raises a target cursor, whose answer is
 // logged.
@@ -23,6 +22,8 @@
 #include "support/demo_cast.h"
 
 namespace testsupport {
+
+class CarriedItems;
 
 class WorldExtras {
  public:
@@ -68,6 +69,8 @@ class WorldExtras {
   // Whether the character list announces property lists: off, a single click on a mobile asks for
   // its label (0x09) instead of its list (kz-testserver --labels).
   bool propertyLists = true;
+  // Where set, the property lists of what the player carries about follow it (a pile's amount).
+  const CarriedItems* items = nullptr;
   // The hut and the revisions of the objects around the player.
   std::vector<Bytes> afterEntry() const;
   // The revisions of what the other scenes place (every mobile the demo casts, the ware to trade),

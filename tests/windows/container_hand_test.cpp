@@ -19,6 +19,8 @@ namespace {
 
 using G = datagen::SceneGraphics;
 using namespace handtest;
+using worldtest::kPlayerX;
+using worldtest::kPlayerY;
 
 // A backpack's window (art 60, 200 x 170 grey) at 100,100 holding two red 16-pixel items side by side: the
 // first on screen at 150..165, 200..215, the second just right of it at 166..181.
@@ -37,6 +39,37 @@ class BackpackHandTest : public handtest::HandTest {
   }
   testsupport::GumpRectArt arts{{{60, {200, 170, 0x4210}}}, 16};
 };
+
+// A container's window goes when the server removes the container (a corpse that decays, a chest
+// taken away): it shows nothing that is there any more.
+class ContainerWindowTest : public handtest::HandTest {
+ protected:
+  testsupport::GumpRectArt arts{{{60, {200, 170, 0x4210}}, {61, {160, 150, 0x4210}}}, 16};
+};
+
+TEST_F(ContainerWindowTest, ItGoesWithTheContainer) {
+  struct Case {
+    const char* name;
+    uint16_t graphic, art;
+  };
+  const Case cases[] = {{"a corpse", G::kCorpse, 61}, {"a chest", G::kChest, 60}};
+  for (const Case& c : cases) {
+    constexpr uint32_t kBox = 0x40000710, kInside = 0x40000711;
+    handle(testsupport::WorldItemMessage({kBox, c.graphic, {}, {}, kPlayerX + 1, kPlayerY, {}, 0, {}, {}}));
+    handle(testsupport::ContainerContentMessage({{kInside, G::kPile, 0, 1, 50, 60, kBox, 0}}));
+    handle({0x24, 0x40, 0x00, 0x07, 0x10, 0x00, static_cast<uint8_t>(c.art)});
+    auto windows = [] {
+      int n = 0;
+      for (Gump* g = g_gumpListHead; g; g = g->next) n += g->isContainerGump() && g->active;
+      return n;
+    };
+    ASSERT_EQ(windows(), 1) << c.name;
+    handle(testsupport::DeleteObjectMessage(kBox));
+    FreeDeadGumps();
+    EXPECT_EQ(windows(), 0) << c.name;
+    EXPECT_EQ(FindItemBySerial(kInside), nullptr) << c.name;
+  }
+}
 
 // What a click or a hold acts on is the item under the press, wherever the pointer went since.
 TEST_F(BackpackHandTest, AClickOrALiftActsOnTheItemUnderThePress) {

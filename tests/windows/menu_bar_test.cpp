@@ -11,6 +11,7 @@
 #include "settings/client_core.h"
 #include "settings/options.h"
 #include "view/view_fixture.h"
+#include "support/carried_items.h"
 #include "support/screen_text.h"
 #include "support/skills_tips.h"
 #include "support/user_hand.h"
@@ -109,8 +110,12 @@ TEST_F(MenuBarTest, InventoryOpensTheBackpackTheDemoServerSends) {
   pressButton(2);
   ASSERT_EQ(sent.size(), 1u);
   ASSERT_EQ(sent[0], (Bytes{0x06, 0x40, 0x00, 0x02, 0x00}));
+  // The server knows the weapon is in the backpack from what it sent at the entry.
+  testsupport::CarriedItems carried;
+  carried.reset();
+  for (const Bytes& m : X().afterEntry()) carried.observe(m);
   std::string log;
-  const std::vector<Bytes> answers = X().answer(sent[0], log);
+  const std::vector<Bytes> answers = carried.answer(sent[0], log, S::kX, S::kY);
   const Bytes weapon = {0x40, 0x00, 0x04, 0x04, 0x0D, 0xF0, 0x00, 0x00, 0x01, 0x00, 50, 0x00, 120,
                         0x40, 0x00, 0x02, 0x00, 0x00, 0x00};
   ASSERT_EQ(answers, (std::vector<Bytes>{{0x24, 0x40, 0x00, 0x02, 0x00, 0x00, 0x09},

@@ -101,4 +101,40 @@ TEST_F(WorldDropTest, AfterARefusedLiftTheReleaseLooksUnderThePicturesLowestTile
   EXPECT_TRUE(sent.empty());
 }
 
+// The server refuses a drop after the drag has ended (the picture went with the release): its
+// refusal puts the item back where it was lifted, once; a drop the server took stays taken.
+TEST_F(WorldDropTest, ARefusalOfADropPutsTheItemBackWhereItWasLifted) {
+  struct Case {
+    const char* name;
+    std::vector<Bytes> answers;
+    bool back;
+  };
+  const Case cases[] = {
+      {"refused", {{0x27, 6}}, true},
+      {"refused with a line of the client's", {{0x27, 1}}, true},
+      {"refused twice", {{0x27, 6}, {0x27, 6}}, true},
+      {"taken, then a stray refusal", {{0x29}, {0x27, 6}}, false},
+      {"refused with nothing to restore", {{0x27, 5}}, false},
+  };
+  for (const Case& c : cases) {
+    placed(kPile, G::kPile, 2, 0, 100, 100);
+    lift();
+    releaseAt(108, 108);
+    ASSERT_EQ(sent, std::vector<Bytes>{Drop(kCarried, kPlayerX + 2, kPlayerY, 0, kPile)}) << c.name;
+    ASSERT_EQ(g_liftedItem.dragGump, nullptr) << c.name;
+    const int objects = g_serverObjectList.count;
+    for (const Bytes& answer : c.answers) handle(answer);
+    Item* back = find(kCarried);
+    EXPECT_EQ(back != nullptr, c.back) << c.name;
+    if (back != nullptr) {
+      EXPECT_EQ(back->x, kPlayerX) << c.name;
+      EXPECT_EQ(back->y, kPlayerY + 1) << c.name;
+      EXPECT_EQ(g_serverObjectList.count, objects + 1) << c.name << ": the item back once";
+      back->release();
+    }
+    find(kPile)->release();
+    FreeDeadGumps();
+  }
+}
+
 }  // namespace

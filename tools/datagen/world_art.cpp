@@ -98,6 +98,10 @@ void AddWorldArt(ArtFiles& files) {
   AddWorldStatic(files, G::kPile, ShadedBlock(12, 10, 0x4210, 0x318C, 0x1084));        // grey: hues show on it
   AddWorldStatic(files, G::kLight, ShadedBlock(6, 20, 0x7FF6, 0x6F50, 0x4A40));         // a candle
   AddWorldStatic(files, G::kFoldedShirt, ShadedBlock(18, 20, 0x6318, 0x5294, 0x3DEF));  // pale: hues show on it
+  // The shirt and the helm as they lie in a container or on the ground (worn, their animations draw
+  // them): the teal of the figures' shirts, and the grey a hue shows on.
+  AddWorldStatic(files, G::kShirt, ShadedBlock(20, 18, 0x01CE, 0x014A, 0x00A5));
+  AddWorldStatic(files, G::kHelm, ShadedBlock(14, 12, 0x5294, 0x4210, 0x2108));
   AddWorldStatic(files, G::kAnimated, ShadedBlock(30, 40, 0x2D7F, 0x1CDA, 0x0C53));     // water of a fountain
   AddWorldStatic(files, G::kCanopy, ShadedBlock(44, 60, 0x0300, 0x0220, 0x0140));
   AddWorldStatic(files, G::kBook, ShadedBlock(14, 12, 0x5000, 0x3C00, 0x2000));
