@@ -126,27 +126,25 @@ void AddMobileSteps(std::vector<Step>& steps, const std::string& mode, bool clic
                          aim->x = -1;
                          return false;
                        }
-                       // Another mobile's popup stands over every point of this one: the player folds
-                       // it with a right click, as he would to see what it hides.
-                       int x = 0, y = 0;
-                       if (!PointOn(serial, x, y)) {
-                         if (Gump* popup = PropertyPopup()) {
-                           CentreOf(popup, x, y);
-                           RightClick(x, y);
-                           aim->x = -1;
-                         }
-                         return false;
-                       }
                        // Aimed again once the mobile no longer stands under the pointer, or when the
                        // popup has not come a while after the last aim; a click not so soon after the
                        // last that the two make a double click.
                        WorldObject* under = aim->x >= 0 ? FindObjectAtScreenPoint(aim->x, aim->y) : nullptr;
                        const uint32_t since = g_getTickCount() - aim->since;
                        const bool stale = since > 3000;
+                       int x = 0, y = 0;
                        if ((!under || under->serial != serial || stale) && (!click || since > 1500)) {
-                         *aim = {x, y, g_getTickCount()};
-                         MoveTo(x, y);
-                         if (click) Click(x, y);
+                         if (PointOn(serial, x, y)) {
+                           *aim = {x, y, g_getTickCount()};
+                           MoveTo(x, y);
+                           if (click) Click(x, y);
+                         } else if (Gump* popup = PropertyPopup()) {
+                           // Another mobile's popup stands over every point of this one: the player
+                           // folds it with a right click, as he would to see what it hides.
+                           CentreOf(popup, x, y);
+                           RightClick(x, y);
+                           *aim = {-1, -1, g_getTickCount()};
+                         }
                        }
                        return false;
                      },
