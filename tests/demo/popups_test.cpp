@@ -99,6 +99,10 @@ void AddModeSteps(std::vector<Step>& steps, const std::string& mode) {
 // line. A context menu the click brought is closed by a right click on it.
 void AddMobileSteps(std::vector<Step>& steps, const std::string& mode, bool click) {
   for (uint32_t serial : testsupport::DemoMobiles()) {
+    // Brenna walks her patrol without a pause: a click aimed at her in the last frame drawn lands on
+    // the grass she left when the frames come slowly (the sanitizer build), and nothing there answers.
+    // Her popup is read in the modes where the resting pointer waits for her to come under it.
+    if (click && serial == M::kPatrol) continue;
     const std::string name = testsupport::DemoMobileName(serial) + "'s popup (" + mode + ")";
     struct Aim {
       int x = -1, y = -1;
