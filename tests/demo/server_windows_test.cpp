@@ -309,17 +309,23 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
   auto ruleUnderLabels = std::make_shared<int>(-1);
   auto buttonWords = std::make_shared<std::vector<std::string>>();
   steps.push_back({"the board's first message read",
-                   [messageRead, ruleUnderLabels, buttonWords, outlines] {
+                   [messageRead, ruleUnderLabels, outlines] {
                      *messageRead = TextShownIn(ShownMessage(false));
                      *ruleUnderLabels = 0;
                      const std::vector<uint16_t> shown = ShownPicture(ShownMessage(false));
                      for (const TextSeen& t : TextsSeenIn(ShownMessage(false)))
                        *ruleUnderLabels += ArtPixelsUnder(ShownMessage(false), shown, t, 2091);
-                     if (ShowsWord(ButtonOf(ShownMessage(false), 2180), "Reply")) buttonWords->push_back("Reply");
                      // Its buttons show whole, Reply on the parchment, clear of the scroll's lower roll.
                      for (const std::string& f : OutlineFaults(ShownMessage(false), {2180})) outlines->push_back(f);
                    },
-                   [] { return true; }, nullptr});
+                   // Its button's word, read once nothing stands in front of it (a name over a mobile
+                   // stands in front of the windows for its few seconds, as a player sees it).
+                   [buttonWords] {
+                     if (!ShowsWord(ButtonOf(ShownMessage(false), 2180), "Reply")) return false;
+                     buttonWords->push_back("Reply");
+                     return true;
+                   },
+                   nullptr});
   steps.push_back({"the reply", [] { PressButtonOf(ShownMessage(false), 2180); },
                    [] { return ShownMessage(true) != nullptr; }, [] { return static_cast<Gump*>(ShownMessage(true)); }});
   steps.push_back({"the reply written",
@@ -337,11 +343,15 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                    [] { return static_cast<Gump*>(ShownMessage(true)); }});
   // Its button, read once the hand that pressed Reply over it has gone to the body to write.
   steps.push_back({"the reply's button read",
-                   [buttonWords, outlines] {
-                     if (ShowsWord(ButtonOf(ShownMessage(true), 2182), "Post")) buttonWords->push_back("Post");
+                   [outlines] {
                      for (const std::string& f : OutlineFaults(ShownMessage(true), {2182})) outlines->push_back(f);
                    },
-                   [] { return true; }, nullptr});
+                   [buttonWords] {
+                     if (!ShowsWord(ButtonOf(ShownMessage(true), 2182), "Post")) return false;
+                     buttonWords->push_back("Post");
+                     return true;
+                   },
+                   nullptr});
   steps.push_back({"the course map",
                    [mark] {
                      *mark = HeardCount();

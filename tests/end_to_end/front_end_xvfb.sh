@@ -50,11 +50,19 @@ wait_for_line "$work/server.log" "received 0x34 status request kind 4 for 0x0000
 # (left of the paperdoll, which stands at the top right).
 wait_for_pixel Virelune "$work/world.png" 205 45 is_blue "water at (205, 45)" || fail "no water in the world"
 wait_for_pixel Virelune "$work/world.png" 340 60 is_green "grass at (340, 60)" || fail "no grass in the world"
-# The server's extras: the twelve property lists it announced at the entry are asked for in one batched
-# request (with the mobiles' lists when they came in the same pass, up to the 15 the client keeps
-# asked at once), and the hut it raised six cells east of the player stands there: its red roof and
-# an ochre wall below it, left of the panel's place.
-wait_for_line "$work/server.log" "property lists asked for in one batch: 1[2-5]$" || fail "no batched property request"
+# The server's extras: the twelve property lists it announced at the entry are asked for in batched
+# requests (a batch holds what came in one pass, up to the 15 the client keeps asked at once: one
+# batch, or two where the announcements arrived in two reads on a loaded machine), and the hut it
+# raised six cells east of the player stands there: its red roof and an ochre wall below it, left of
+# the panel's place.
+batched_lists() {
+  local asked
+  asked=$(sed -n 's/^property lists asked for in one batch: \([0-9]*\)$/\1/p' "$work/server.log" |
+    awk '$1 > 1 { n += $1 } END { print n + 0 }')
+  wait_last_seen="$asked lists asked in batches"
+  [ "$asked" -ge 12 ]
+}
+wait_until "the announced property lists asked in batches" batched_lists || fail "no batched property request"
 is_roof_red() { [ "$1" -ge 96 ] && [ "$1" -gt $(($2 * 4)) ] && [ "$1" -gt $(($3 * 4)) ]; }
 is_ochre() { [ "$1" -gt "$2" ] && [ "$2" -gt $(($3 * 3)) ]; }
 wait_for_pixel Virelune "$work/hut.png" 395 280 is_roof_red "the hut's roof at (395, 280)" || fail "no hut roof"
