@@ -156,13 +156,18 @@ struct CorpseHand {
     }
     return false;
   }
-  // The corpse's window, or null (then it is being opened).
+  // The corpse's window, or null (then it is being opened). A double click that brought no window
+  // within 3 s (taken apart on a loaded machine, or landed on what stood over the corpse) is given
+  // again, as a player would.
+  uint32_t clickedAt = 0;
   Gump* open() {
     if (Gump* window = ContainerWindow(M::kCorpse)) return window;
+    if (clicked && g_getTickCount() - clickedAt > 3000) clicked = false;
     int x = 0, y = 0;
     if (lying(x, y) && !clicked) {
       DoubleClick(x, y);
       clicked = true;
+      clickedAt = g_getTickCount();
     }
     return nullptr;
   }
