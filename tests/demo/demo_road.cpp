@@ -1127,27 +1127,33 @@ void PressButtonOf(Gump* window, int art) {
 
 bool PointOn(uint32_t serial, int& x, int& y) {
   if (!g_backBuffer) return false;
-  long sumX = 0, sumY = 0, count = 0;
-  std::vector<std::pair<int, int>> points;
-  for (int py = 0; py < g_backBufferSize.height; py += 2)
-    for (int px = 0; px < g_backBufferSize.width; px += 2) {
-      // Only where no window stands in front of the world.
-      Gump* over = GumpUnderPoint(px, py, nullptr, true);
-      if (over && !over->isWorldViewGump()) continue;
-      WorldObject* o = FindObjectAtScreenPoint(px, py);
-      if (!o || o->serial != serial) continue;
-      points.emplace_back(px, py);
-      sumX += px, sumY += py, ++count;
-    }
-  if (count == 0) return false;
-  // The found point nearest the middle of all of them: inside the figure, not at its edge.
-  const double mx = static_cast<double>(sumX) / count, my = static_cast<double>(sumY) / count;
-  auto best = std::min_element(points.begin(), points.end(), [&](auto& a, auto& b) {
-    return std::hypot(a.first - mx, a.second - my) < std::hypot(b.first - mx, b.second - my);
-  });
-  x = best->first;
-  y = best->second;
-  return true;
+  // A look every fourth pixel first: it finds any figure a player could click, in a sixteenth of the
+  // picks (a road's checks must leave the client time to run where the sanitizers slow it). Every
+  // second pixel only where that finds nothing (a sliver of a figure behind others).
+  for (const int step : {4, 2}) {
+    long sumX = 0, sumY = 0, count = 0;
+    std::vector<std::pair<int, int>> points;
+    for (int py = 0; py < g_backBufferSize.height; py += step)
+      for (int px = 0; px < g_backBufferSize.width; px += step) {
+        // Only where no window stands in front of the world.
+        Gump* over = GumpUnderPoint(px, py, nullptr, true);
+        if (over && !over->isWorldViewGump()) continue;
+        WorldObject* o = FindObjectAtScreenPoint(px, py);
+        if (!o || o->serial != serial) continue;
+        points.emplace_back(px, py);
+        sumX += px, sumY += py, ++count;
+      }
+    if (count == 0) continue;
+    // The found point nearest the middle of all of them: inside the figure, not at its edge.
+    const double mx = static_cast<double>(sumX) / count, my = static_cast<double>(sumY) / count;
+    auto best = std::min_element(points.begin(), points.end(), [&](auto& a, auto& b) {
+      return std::hypot(a.first - mx, a.second - my) < std::hypot(b.first - mx, b.second - my);
+    });
+    x = best->first;
+    y = best->second;
+    return true;
+  }
+  return false;
 }
 
 std::vector<uint16_t> ShownPicture(Gump* g, bool handLeftOut) {
