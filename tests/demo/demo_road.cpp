@@ -1708,6 +1708,12 @@ void AddWindowSteps(std::vector<Step>& steps, const std::string& name, std::func
                    nullptr});
 }
 
+MobileWorldScenes::MobileWorldScenes(testsupport::LoginFlowServer& server)
+    : WorldScenes(server), mobiles(testsupport::WorldScene::kX, testsupport::WorldScene::kY, testsupport::WorldScene::kZ) {
+  mobiles.announceLists = true;
+  server.mobileScene = &mobiles;
+}
+
 WorldScenes::WorldScenes(testsupport::LoginFlowServer& server) {
   server.worldExtras = &extras;
   server.vendorTrade = &vendor;

@@ -20,6 +20,8 @@
 
 #include "support/bytes.h"
 #include "support/login_server.h"
+#include "support/mobile_scene.h"
+#include "support/world_messages.h"
 
 class Gump;
 
@@ -209,6 +211,11 @@ struct WorldScenes {
   testsupport::SkillsAndTips skillsAndTips;
   testsupport::HelpAndProfiles helpAndProfiles;
   explicit WorldScenes(testsupport::LoginFlowServer& server);
+};
+// The scenes, and the mobiles' scene west of the player with its property lists announced.
+struct MobileWorldScenes : WorldScenes {
+  testsupport::MobileScene mobiles;
+  explicit MobileWorldScenes(testsupport::LoginFlowServer& server);
 };
 
 // What the data set cannot mend alone, each with its reason: a failure whose text holds both parts

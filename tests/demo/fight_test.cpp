@@ -175,10 +175,7 @@ struct CorpseHand {
 
 TEST(DemoFightTest, WarModeHeldAndToggledAnAttackAnsweredAndTheCorpseOpened) {
   testsupport::LoginFlowServer server;
-  WorldScenes scenes(server);
-  M mobiles(S::kX, S::kY, S::kZ);
-  mobiles.announceLists = true;
-  server.mobileScene = &mobiles;
+  MobileWorldScenes scenes(server);
 
   std::vector<Step> steps;
   AddFrontEndSteps(steps);

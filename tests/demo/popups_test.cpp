@@ -172,10 +172,7 @@ void AddMobileSteps(std::vector<Step>& steps, const std::string& mode, bool clic
 
 TEST(DemoPopupsTest, EachMobilesPopupReadsItsNameAndWhatItDoesInEveryMode) {
   testsupport::LoginFlowServer server;
-  WorldScenes scenes(server);
-  M mobiles(S::kX, S::kY, S::kZ);
-  mobiles.announceLists = true;
-  server.mobileScene = &mobiles;
+  MobileWorldScenes scenes(server);
 
   std::vector<Step> steps;
   AddFrontEndSteps(steps);
