@@ -56,6 +56,7 @@
 #include "windows/menu_bar.h"
 #include "windows/paperdoll_gump.h"
 #include "world/object_manager.h"
+#include "world/terrain.h"
 #include "world/world_objects.h"
 
 namespace demo {
@@ -1127,14 +1128,22 @@ void PressButtonOf(Gump* window, int art) {
 
 bool PointOn(uint32_t serial, int& x, int& y) {
   if (!g_backBuffer) return false;
-  // A look every fourth pixel first: it finds any figure a player could click, in a sixteenth of the
-  // picks (a road's checks must leave the client time to run where the sanitizers slow it). Every
-  // second pixel only where that finds nothing (a sliver of a figure behind others).
-  for (const int step : {4, 2}) {
+  // Only the pixels of the rectangle the object was last drawn in can show it: a pick elsewhere
+  // never finds it. (A look over the whole screen costs the sanitized client whole seconds a check,
+  // and a figure that plays an action moves one frame per check.)
+  const WorldObject* object = FindObjectBySerial(serial);
+  if (!object) return false;
+  const Rect& drawn = object->screenRect;
+  const int left = std::max(0, drawn.left - g_viewOffset.x), top = std::max(0, drawn.top - g_viewOffset.y);
+  const int right = std::min(g_backBufferSize.width, drawn.right - g_viewOffset.x);
+  const int bottom = std::min(g_backBufferSize.height, drawn.bottom - g_viewOffset.y);
+  // Every second pixel first; every pixel only where that finds nothing (a sliver of a figure
+  // behind others).
+  for (const int step : {2, 1}) {
     long sumX = 0, sumY = 0, count = 0;
     std::vector<std::pair<int, int>> points;
-    for (int py = 0; py < g_backBufferSize.height; py += step)
-      for (int px = 0; px < g_backBufferSize.width; px += step) {
+    for (int py = top; py < bottom; py += step)
+      for (int px = left; px < right; px += step) {
         // Only where no window stands in front of the world.
         Gump* over = GumpUnderPoint(px, py, nullptr, true);
         if (over && !over->isWorldViewGump()) continue;
