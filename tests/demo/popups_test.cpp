@@ -142,9 +142,11 @@ void AddMobileSteps(std::vector<Step>& steps, const std::string& mode, bool clic
                            *aim = {x, y, g_getTickCount()};
                            MoveTo(x, y);
                            if (click) Click(x, y);
-                         } else if (Gump* popup = PropertyPopup()) {
+                         } else if (Gump* popup = PropertyPopup(); popup && since > 1000) {
                            // Another mobile's popup stands over every point of this one: the player
-                           // folds it with a right click, as he would to see what it hides.
+                           // folds it with a right click, as he would to see what it hides. Once: a
+                           // second click before the client has folded it would reach the world
+                           // where the popup stood, and two would walk the player there.
                            CentreOf(popup, x, y);
                            RightClick(x, y);
                            *aim = {-1, -1, g_getTickCount()};
