@@ -338,6 +338,16 @@ void PlaceKeptGlyphs(std::vector<const WrittenGlyph*> unplaced, std::map<const u
   });
 }
 
+// Whether a glyph's whole cell lies in the owner's picture as it was drawn, that picture's rows as
+// wide as the glyph's: a freed picture's memory may hold a picture of another width since, or one
+// that ends inside the cell.
+bool CellInPicture(const WrittenGlyph& g, Gump* owner) {
+  const Bitmap16* b = owner->currentBitmap();
+  if (!b || b->width != g.pitch || g.width <= 0 || g.height <= 0) return false;
+  const ptrdiff_t last = (g.topLeft - b->pixels.data()) + static_cast<ptrdiff_t>(g.height - 1) * g.pitch + (g.width - 1);
+  return last < static_cast<ptrdiff_t>(b->pixels.size());
+}
+
 // Whether a glyph's cell holds one flat colour where the ground it was drawn on was another: its
 // picture was freed and its memory holds another picture since, whose flat face may have the glyph's
 // ink colour where the glyph stood without any glyph there.
@@ -363,9 +373,9 @@ std::map<const uint16_t*, Held> PlaceGlyphs() {
   for (const auto& [pointer, g] : g_written) {
     Held held{g.topLeft};
     if (ScreenPlace(g.topLeft, held.x, held.y, &held.owner)) {
-      // A picture whose memory no longer holds the glyph's ink was freed and its memory reused: a
+      // A picture whose memory no longer holds the glyph's ink was freed and its memory reused:
       // see-through pixels of the new picture may show, through them, a colour that only looks like the ink.
-      if (held.owner && (GroundGone(g) || !HoldsGlyphAt(g, g.topLeft, false))) continue;
+      if (held.owner && (!CellInPicture(g, held.owner) || GroundGone(g) || !HoldsGlyphAt(g, g.topLeft, false))) continue;
       placed[pointer] = held;
     } else {
       unplaced.push_back(&g);

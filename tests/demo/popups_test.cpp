@@ -156,16 +156,23 @@ void AddMobileSteps(std::vector<Step>& steps, const std::string& mode, bool clic
                      },
                      [] { return PropertyPopup(); }});
     if (!click) continue;
-    // The menu the click asked for, once it has come, closed by a right click on it.
-    auto closed = std::make_shared<bool>(false);
-    steps.push_back({name + ": the menu closed", [closed] { *closed = false; },
-                     [closed] {
+    // The menu the click asked for, once it has come, closed by a right click on it. Evander may
+    // fall between the click and the server's answer: a menu for a mobile no longer there is not
+    // shown, and the player goes on.
+    struct Menu {
+      bool closed = false, fell = false;
+    };
+    auto state = std::make_shared<Menu>();
+    steps.push_back({name + ": the menu closed", [state] { *state = Menu{}; },
+                     [state, serial] {
+                       Menu& closed = *state;
+                       closed.fell = closed.fell || FindItemBySerial(serial) == nullptr;
                        Gump* menu = FirstTopLevel("context menu gump");
-                       if (!menu) return *closed;
+                       if (!menu) return closed.closed || closed.fell;
                        int x = 0, y = 0;
                        CentreOf(menu, x, y);
                        RightClick(x, y);
-                       *closed = true;
+                       closed.closed = true;
                        return false;
                      },
                      nullptr});
