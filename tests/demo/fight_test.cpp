@@ -71,18 +71,18 @@ TargetGump* AttackBar() {
 
 // Whether the screen shows a translucent picture of the gump's own over whatever lies behind it: at
 // each drawn pixel each channel stands at three quarters of the picture's plus at most a quarter of
-// the ground's (a little leeway for rounding).
+// the ground's (a little leeway for rounding). The player's hand, drawn over everything, is left out.
 bool ShowsTranslucentPicture(Gump* g, std::string& seen) {
   const Bitmap16* b = g ? g->currentBitmap() : nullptr;
   if (!b) return false;
-  const std::vector<uint16_t> shown = ShownPicture(g);
+  const std::vector<uint16_t> shown = ShownPicture(g, true);
   int drawn = 0, matching = 0;
   for (int y = 0; y < std::min<int>(b->height, g->height); ++y)
     for (int x = 0; x < std::min<int>(b->width, g->width); ++x) {
       const uint16_t p = b->pixels[static_cast<size_t>(y) * b->width + static_cast<size_t>(x)] & 0x7FFF;
-      if (!p) continue;
-      ++drawn;
       const uint16_t s = shown[static_cast<size_t>(y) * static_cast<size_t>(g->width) + static_cast<size_t>(x)];
+      if (!p || s == 0xFFFF) continue;
+      ++drawn;
       bool fits = true;
       for (int shift : {10, 5, 0}) {
         const int pc = p >> shift & 31, sc = s >> shift & 31;
