@@ -165,14 +165,14 @@ void AddMobileSteps(std::vector<Step>& steps, const std::string& mode, bool clic
     auto state = std::make_shared<Menu>();
     steps.push_back({name + ": the menu closed", [state] { *state = Menu{}; },
                      [state, serial] {
-                       Menu& closed = *state;
-                       closed.fell = closed.fell || FindItemBySerial(serial) == nullptr;
+                       Menu& seen = *state;
+                       seen.fell = seen.fell || FindItemBySerial(serial) == nullptr;
                        Gump* menu = FirstTopLevel("context menu gump");
-                       if (!menu) return closed.closed || closed.fell;
+                       if (!menu) return seen.closed || seen.fell;
                        int x = 0, y = 0;
                        CentreOf(menu, x, y);
                        RightClick(x, y);
-                       closed.closed = true;
+                       seen.closed = true;
                        return false;
                      },
                      nullptr});
