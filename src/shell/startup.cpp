@@ -59,6 +59,7 @@
 #include "text/translation.h"
 #include "view/cursor.h"
 #include "view/lights.h"
+#include "windows/desktop.h"
 #include "windows/weather.h"
 #include "windows/skills.h"
 #include "world/anim_data.h"
