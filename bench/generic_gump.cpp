@@ -19,6 +19,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <span>
 #include <functional>
 #include <map>
@@ -33,7 +36,9 @@
 #include "graphics/back_buffer.h"
 #include "datagen/fonts.h"
 #include "datagen/gump_art.h"
+#include "datagen/hues.h"
 #include "graphics/art_cache.h"
+#include "graphics/hues.h"
 #include "graphics/presentation.h"
 #include "gump/generic_gump_positions.h"
 #include "gump/gump.h"
@@ -71,13 +76,20 @@ datagen::IndexedRecord SparsePicture() {
   return datagen::IndexedRecord{datagen::EncodeGumpArt(art), datagen::GumpSizeExtra(40, 40)};
 }
 
-// The data set's Unicode fonts and window pictures (frames, scroll bars, buttons).
+// The data set's hues (a text is drawn in level 30 of its entry), Unicode fonts and window pictures
+// (frames, scroll bars, buttons).
 struct Setup {
   std::vector<uint8_t> fonts[3];
   std::map<uint32_t, datagen::IndexedRecord> arts = datagen::SampleGumpArt();
   Setup() {
     CreateLiveObjectRegistry();
     InitGumpSystem();
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kz-bench-generic";
+    std::filesystem::create_directories(folder);
+    datagen::WriteHuesFile(folder.string());
+    std::ifstream file(folder / "hues.mul", std::ios::binary);
+    const std::vector<uint8_t> hues{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    LoadHuesFrom(hues);
     g_backBufferSize = {800, 600};
     arts[kSparseArt] = SparsePicture();
     for (int f = 0; f < 3; ++f) {
@@ -506,6 +518,22 @@ const std::vector<Hostile>& HostileMessages() {
                      }
                      return CompressedGump(texts, {u"Title", Filled(u"words of a long line ", 60000)});
                    }});
+    // Window-sized entries of 800 x 600 a pixel apart, each naming a distinct line of 3,000
+    // characters: 40 of them, and 160 (a message of about 4.7 KB).
+    for (const int count : {40, 160}) {
+      all.push_back({count == 40 ? "0xDD 40 entries 800x600 a pixel apart, distinct 3,000-character lines"
+                                 : "0xDD 160 entries 800x600 a pixel apart, distinct 3,000-character lines",
+                     [count] {
+                       std::string entries;
+                       std::vector<std::u16string> lines;
+                       for (int i = 0; i < count; ++i) {
+                         entries += "{textentry " + std::to_string(i % 8) + " " + std::to_string(i / 8) + " 800 600 0 " +
+                                    std::to_string(i) + " " + std::to_string(i) + "}";
+                         lines.push_back(DistinctLine(i, 3000));
+                       }
+                       return CompressedGump(entries, lines);
+                     }});
+    }
     return all;
   }();
   return messages;
@@ -564,7 +592,7 @@ void BM_HostileMessage(benchmark::State& state) {
   state.SetLabel(hostile.name);
   TimeArrivals(state, hostile.message());
 }
-BENCHMARK(BM_HostileMessage)->DenseRange(0, 39)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileMessage)->DenseRange(0, 41)->Unit(benchmark::kMillisecond);
 
 // The first arrival of each hostile message in a fresh process, where nothing is warm (no art, font
 // or heap of an earlier message): "first ms" is the first fresh process's thread CPU time, "best ms"
@@ -581,7 +609,7 @@ void BM_HostileFirstArrival(benchmark::State& state) {
       },
       [&] { (work[0] == 0xB0 ? HandleGenericGump : HandleCompressedGump)(work.data()); });
 }
-BENCHMARK(BM_HostileFirstArrival)->DenseRange(0, 39)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileFirstArrival)->DenseRange(0, 41)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The window a message opens, clicked at one point for each run: a press and a release.
 void ClickEachRun(benchmark::State& state, Message work, int x, int y) {
