@@ -45,6 +45,26 @@ void DropDestroyed() {
   std::erase_if(g_barkGumps, [](BarkGump* text) { return !IsValidObject(text, __FILE__, __LINE__); });
 }
 
+// After a text was made: the oldest texts go while all of them are more than their bound or hold
+// more (never the text just made). Each goes as the oldest of a stack trimmed does, leaving the rest
+// of its stack where it stands.
+void KeepOverheadTextsWithinBound(const BarkGump* made) {
+  DropDestroyed();
+  size_t count = g_barkGumps.size(), bytes = 0;
+  for (const BarkGump* text : g_barkGumps) bytes += text->keptBytes();
+  if (count <= kMostOverheadTexts && bytes <= kMostOverheadTextBytes) return;
+  const std::vector<BarkGump*> oldestFirst = g_barkGumps;
+  for (BarkGump* text : oldestFirst) {
+    if (count <= kMostOverheadTexts && bytes <= kMostOverheadTextBytes) break;
+    if (text == made || !IsValidObject(text, __FILE__, __LINE__)) continue;
+    --count;
+    bytes -= text->keptBytes();
+    g_trimming = true;
+    text->destroy();
+    g_trimming = false;
+  }
+}
+
 // The object that keeps a stack of texts (every item kind), or null. Its field holds the newest
 // text and is reset whenever an object is made, so a new object never joins the texts of one that
 // stood at its address before.
@@ -64,6 +84,14 @@ bool StandsOver(const BarkGump* text, const WorldObject* object) {
 }
 
 int BottomBound() { return std::min(g_gameWindowSize.height, g_backBufferSize.height) - 1; }
+
+// The part of a text of `width` x `height` from its top left corner that the screen can show: a text
+// stands at x and y 0 or more in the game area or in the back buffer, which holds the game area, so
+// no more than the back buffer's columns and rows of it; and one more of each, so that the outline
+// of the last row and column shown comes out as it does in the whole text.
+Extent ShownPart(int width, int height) {
+  return Extent{std::clamp(width, 1, g_backBufferSize.width + 1), std::clamp(height, 1, g_backBufferSize.height + 1)};
+}
 
 // A text in front of this one (toward the front of the list) that is an overhead text and overlaps it.
 bool CoveredByLaterText(const BarkGump* text) {
@@ -197,8 +225,7 @@ void BarkGump::place(WorldObject* of, const Placement& at, int w, int h) {
   y = standY > bottom ? bottom - h : homeY;
   y = std::max(y, 0);
 
-  layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(w), static_cast<uint16_t>(h));
-  renderText(hue);
+  makePicture(hue);
 
   for (BarkGump* o = older; o != nullptr; o = o->older) {
     o->homeY -= h;
@@ -210,6 +237,27 @@ void BarkGump::place(WorldObject* of, const Placement& at, int w, int h) {
   duration = BarkLifeMs(h);
   AddGump(this, nullptr);
   g_barkGumps.push_back(this);
+  KeepOverheadTextsWithinBound(this);
+}
+
+void BarkGump::makePicture(int textHue) {
+  const Extent part = ShownPart(width, height);
+  layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(part.width), static_cast<uint16_t>(part.height));
+  showInHue(textHue);
+}
+
+void BarkGump::showInHue(int textHue) {
+  m_shownHue = static_cast<uint16_t>(textHue);
+  renderText(textHue);
+}
+
+size_t BarkGump::keptBytes() const {
+  const Bitmap16* b = layers.empty() ? nullptr : layers[0].bitmap.get();
+  return sizeof(*this) + m_text.size() + (b ? b->pixels.size() * sizeof(uint16_t) : 0);
+}
+
+size_t UnicodeBarkGump::keptBytes() const {
+  return BarkGump::keptBytes() + sizeof(*this) - sizeof(BarkGump) + m_wide.size() * sizeof(char16_t);
 }
 
 void BarkGump::reanchor() {
@@ -346,6 +394,10 @@ uint64_t BarkGump::lookOutside() const { return CoveredByLaterText(this) ? 1 : 0
 
 void BarkGump::draw(const Rect& clip) {
   if (!active || !g_gumpLayerTarget.base) return;
+  // The screen grew since the picture was made (a larger window): the part it now shows is drawn.
+  const Bitmap16* shown = layers[0].bitmap.get();
+  const Extent part = ShownPart(width, height);
+  if (shown && (shown->width < part.width || shown->height < part.height)) makePicture(m_shownHue);
   blitCurrentBitmap(clip, CoveredByLaterText(this) ? (g_use565 ? BlendSpan565 : BlendSpan555) : CopySpanTransparent);
 }
 
@@ -379,13 +431,13 @@ void BarkGump::onMouseOver(int x, int y) {
   if (hovered) return;
   hovered = true;
   bringToFront(1);
-  if (takesClicks()) renderText(kHoverHue);
+  if (takesClicks()) showInHue(kHoverHue);
 }
 
 void BarkGump::onMouseLeave() {
   hovered = false;
   clickState = 0;
-  renderText(hue);
+  showInHue(hue);
   Gump::onMouseLeave();
 }
 

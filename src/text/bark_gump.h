@@ -4,6 +4,7 @@
 // to no object, stand at the bottom-left of the game area.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +12,14 @@
 #include "gump/gump.h"
 
 class WorldObject;
+
+// What all overhead texts keep together (the texts over objects, the system lines and the labels):
+// at most this many texts, holding at most this many bytes (each its picture, its words and itself).
+// A text's picture is made for the part of it a screen can show. Past either bound the oldest texts
+// go first, as the oldest of a stack taller than the game area do; the text just made never goes.
+// The texts of objects that left the world, kept for a few seconds, are as many at most.
+constexpr size_t kMostOverheadTexts = 1024;
+constexpr size_t kMostOverheadTextBytes = size_t{16} << 20;
 
 // How the next text names its speaker in the journal: 1 plain, 2 "NAME: text", 3 "You see: text".
 extern int g_barkNameMode;
@@ -33,8 +42,11 @@ class BarkGump : public Gump {
   // stack out again from its newest text.
   void reanchor() override;
   void followObject();
-  // Draws the text into the layer bitmap in a hue (the bitmap is cleared first).
+  // Draws the text into the layer bitmap in a hue (the bitmap is cleared first); the bitmap holds the
+  // part of the text from its top left corner that a screen can show.
   virtual void renderText(int hue);
+  // The bytes the text keeps: its picture, its words and itself.
+  virtual size_t keptBytes() const;
   virtual bool isAsciiText() const { return true; }
   void onRightMouseUp(int x, int y) override;
   // Hovered, a text comes to the front and shows in hue 53; a single click gives its object to a
@@ -100,7 +112,12 @@ class BarkGump : public Gump {
   // the caller): joins the object's or the system stack as its newest, lays the text out, draws it,
   // pushes the older texts up, trims the stack, starts its life and adds it.
   void place(WorldObject* object, const Placement& at, int width, int height);
+  // Makes the picture of the part of the text the screen can show and draws the text into it in a hue.
+  void makePicture(int hue);
+  // Draws the text again in a hue (hovered or not).
+  void showInHue(int hue);
   std::string m_text;
+  uint16_t m_shownHue = 0;
 };
 
 // UTF-16 text in the Unicode font "BarkFontNumber", in colour 30 of its hue with a one-pixel dark
@@ -112,6 +129,7 @@ class UnicodeBarkGump : public BarkGump {
                                  const char* language);
   void renderText(int hue) override;
   bool isAsciiText() const override { return false; }
+  size_t keptBytes() const override;
   const std::u16string& wideText() const { return m_wide; }
 
  private:

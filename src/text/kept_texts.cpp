@@ -1,5 +1,6 @@
 #include "text/kept_texts.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <vector>
 
@@ -72,6 +73,10 @@ void KeepOverheadTexts(StaticItem* object) {
     kept.start = text->startTime;
     kept.life = text->duration;
     g_keptTexts.push_back(std::move(kept));
+  }
+  // As many as the texts shown at most: the oldest go first.
+  if (g_keptTexts.size() > kMostOverheadTexts) {
+    g_keptTexts.erase(g_keptTexts.begin(), g_keptTexts.end() - static_cast<ptrdiff_t>(kMostOverheadTexts));
   }
   DeleteObjectBarkGumps(object);
 }

@@ -107,6 +107,12 @@ void ItemLabelGump::layout() {
   place(m_object, m_at, w, std::max(h, 1));
 }
 
+size_t ItemLabelGump::keptBytes() const {
+  return BarkGump::keptBytes() + sizeof(*this) - sizeof(BarkGump) +
+         (m_name.size() + m_line2.size()) * sizeof(char16_t) + m_freeText.size() +
+         m_properties.size() * sizeof(Property);
+}
+
 void ItemLabelGump::renderText(int textHue) {
   Bitmap16* b = layers[0].bitmap.get();
   if (!b) return;
@@ -115,9 +121,10 @@ void ItemLabelGump::renderText(int textHue) {
   const uint16_t colour = ramp && ramp->colors[30] != 0 ? ramp->colors[30] : 0x7FFF;
   FontScope font;
   const Rect clip{0, 0, b->width, b->height};
-  DrawUnicodeText(b->pixels.data(), b->width, m_name.c_str(), (b->width - LineWidth(m_name)) / 2, 0, colour, clip);
+  // Each line centred on the whole label, of which the bitmap holds the part the screen can show.
+  DrawUnicodeText(b->pixels.data(), b->width, m_name.c_str(), (width - LineWidth(m_name)) / 2, 0, colour, clip);
   if (!m_line2.empty()) {
-    DrawUnicodeText(b->pixels.data(), b->width, m_line2.c_str(), (b->width - LineWidth(m_line2)) / 2,
+    DrawUnicodeText(b->pixels.data(), b->width, m_line2.c_str(), (width - LineWidth(m_line2)) / 2,
                     kSecondLineOffset, 0x7FFF, clip);
   }
   OutlineGlyphs(b->pixels.data(), b->width, b->height, 1);

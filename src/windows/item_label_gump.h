@@ -3,6 +3,7 @@
 // the window that shows it) and copied to the journal.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ class ItemLabelGump : public BarkGump {
   void layout();
 
   void renderText(int hue) override;
+  size_t keptBytes() const override;
   bool isItemLabelGump() const override { return true; }
   bool isAsciiText() const override { return false; }
   const std::u16string& nameLine() const { return m_name; }

@@ -25,6 +25,8 @@
 #include "view/view_fixture.h"
 #include "messages/target_request.h"
 #include "settings/client_core.h"
+#include "support/heap_in_use.h"
+#include "support/screen_text.h"
 #include "support/world_messages.h"
 #include "text/kept_texts.h"
 #include "windows/world_view_gump.h"
@@ -306,6 +308,39 @@ TEST_F(SpeechMessagesTest, TextsFollowTheirSpeakerWhenTheViewMovesButThePlayersS
   EXPECT_EQ(mine->x, mx);
   EXPECT_EQ(mine->y, my);
   g_viewOffset = saved;
+}
+
+// A crowd in view, each of its speakers saying the longest line a message carries (2,048 characters,
+// a text far taller than the screen): what the texts keep together stays within their bound however
+// many speak, and a line said after them reads whole where it stands, clear of theirs.
+TEST_F(SpeechMessagesTest, ACrowdsLongestLinesKeepWithinTheirBoundAndTheNextLineReadsWhole) {
+  // The journal's hundred lines of the crowd, the speakers themselves, the heap's own keeping.
+  constexpr size_t kMargin = size_t{4} << 20;
+  constexpr int kSpeakers = 120;
+  const size_t before = testsupport::HeapInUse();
+  for (int i = 0; i < kSpeakers; ++i) {
+    const uint32_t serial = 0x500 + static_cast<uint32_t>(i);
+    Mobile* one = groundMobile(serial, i % 7 - 3, i / 7 % 7 - 3);
+    ASSERT_NE(one, nullptr);
+    // Their texts stand over the left half of the game area.
+    const int x = g_viewOffset.x + 100 + i % 10 * 20, y = g_viewOffset.y + 300;
+    one->screenRect = Rect{x - 20, y, x + 20, y + 60};
+    std::string line = "Crowd " + std::to_string(i) + ":";
+    while (line.size() < 2048) line += " many words of a long line";
+    line.resize(2048);
+    handle(unicode(serial, 0, "Crowd", line));
+    FreeDeadGumps();
+  }
+  const size_t grown = testsupport::HeapInUse() - std::min(before, testsupport::HeapInUse());
+  EXPECT_LE(grown, kMostOverheadTextBytes + kMargin) << (grown >> 20) << " MB";
+
+  testsupport::PresentedScreen screen;
+  speaker->screenRect = Rect{g_viewOffset.x + 630, g_viewOffset.y + 400, g_viewOffset.x + 670, g_viewOffset.y + 460};
+  Bytes hail = unicode(kSpeaker, 0, "Aldo", "Well met");
+  hail[10] = hail[11] = 0;  // hue 0: the font's white
+  handle(hail);
+  screen.take();
+  EXPECT_TRUE(screen.showsWhole(testsupport::UnicodeTextPicture(0, u"Well met", 0x7FFF), Rect{420, 0, 800, 600}));
 }
 
 TEST_F(SpeechMessagesTest, ThreeLinesStandTogetherAFourthDropsTheOldestAndReplacingClearsThem) {
