@@ -16,6 +16,20 @@ struct JournalEntry {
   uint16_t hue = 0;
   int height = 0;  // unwrapped, as measured when added
   int baseline = 0;
+  // Its height wrapped to a width, as the journal's views last measured it (every view measures every
+  // line whenever a line is added), with the width and the Unicode font state it was measured in: one
+  // for each of two widths (the journal window's and the mahjong table's pane), the older replaced.
+  struct Wrapped {
+    int width = -1;
+    int font = 0, space = 0;
+    uint32_t style = 0;
+    uint8_t shading = 0;
+    int height = 0;
+    bool operator==(const Wrapped& o) const {
+      return width == o.width && font == o.font && space == o.space && style == o.style && shading == o.shading;
+    }
+  };
+  mutable Wrapped wrapped[2];
 };
 
 // While set, posting does nothing (texts remade for a returning object were journalled once).

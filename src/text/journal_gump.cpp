@@ -1,6 +1,7 @@
 #include "text/journal_gump.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/tick.h"
 #include "graphics/fonts.h"
@@ -9,6 +10,7 @@
 #include "graphics/hues.h"
 #include "graphics/spans.h"
 #include "graphics/unicode_text.h"
+#include "graphics/unicode_text_style.h"
 #include "gump/button_gump.h"
 #include "gump/gump_art_composition.h"
 #include "gump/minimize.h"
@@ -59,14 +61,32 @@ void DrawStretchedBackground(Bitmap16& b, int top, int bottom) {
 }  // namespace
 
 int JournalViewHeight(const JournalEntry& e, const JournalTextArea& area) {
-  int w = 0, h = 0, b = 0;
   const int wrap = area.right - area.left + 1;
+  // A line is measured again only at another width or in another font state: what the windows do at
+  // each line added does not grow with the lines kept.
+  JournalEntry::Wrapped now;
+  now.width = wrap;
+  if (e.unicode) {
+    now.font = GetUnicodeFont();
+    now.space = GetUnicodeSpaceWidth();
+    now.style = GetUnicodeTextStyle();
+    now.shading = GetUnicodeShading();
+  }
+  if (e.wrapped[0] == now) return e.wrapped[0].height;
+  if (e.wrapped[1] == now) {
+    std::swap(e.wrapped[0], e.wrapped[1]);
+    return e.wrapped[0].height;
+  }
+  int w = 0, h = 0, b = 0;
   if (e.unicode) {
     MeasureUnicodeTextWrapped(e.wide.c_str(), wrap, &w, &h, &b);
   } else {
     MeasureAsciiTextWrapped(kJournalAsciiFont, e.text.c_str(), wrap, &w, &h, &b, 2);
   }
-  return std::max(h, 1);
+  now.height = std::max(h, 1);
+  e.wrapped[1] = e.wrapped[0];
+  e.wrapped[0] = now;
+  return now.height;
 }
 
 JournalThumbPlace PlaceJournalViewAtThumb(const JournalTextArea& area, int position, int trackLength,
