@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #include "graphics/back_buffer.h"
+#include "graphics/glyph_outline.h"
 
 namespace {
 
@@ -87,6 +89,88 @@ void KeepInk(InkPicture& ink, const uint16_t* pixels, int width, int height, int
   ink.stamp = stamp;
 }
 
+Rect KeepOutlinedInk(InkPicture& ink, const uint16_t* pixels, int width, int height, int pitch, uint16_t key,
+                     bool repack565) {
+  // One for the process: inks are kept on the main thread, one at a time.
+  static GlyphOutline outline;
+  outline.read(pixels, width, height, pitch, key);
+  const int words = outline.words();
+  // The rows and columns the ink reaches.
+  int top = outline.height(), bottom = 0;
+  static std::vector<uint64_t> columns;
+  columns.assign(static_cast<size_t>(words), 0);
+  for (int y = 0; y < outline.height(); ++y) {
+    const uint64_t* bits = outline.written(y);
+    uint64_t any = 0;
+    for (int k = 0; k < words; ++k) {
+      columns[static_cast<size_t>(k)] |= bits[k];
+      any |= bits[k];
+    }
+    if (any == 0) continue;
+    top = std::min(top, y);
+    bottom = y + 1;
+  }
+  int left = 0, right = 0;
+  for (int k = 0; k < words; ++k) {
+    if (columns[static_cast<size_t>(k)] == 0) continue;
+    if (right == 0) left = 64 * k + std::countr_zero(columns[static_cast<size_t>(k)]);
+    right = 64 * k + 64 - std::countl_zero(columns[static_cast<size_t>(k)]);
+  }
+  if (top >= bottom || left >= right) {
+    ink.reset();
+    return Rect{0, 0, 0, 0};
+  }
+  const int w = right - left, h = bottom - top;
+  ink.width = w;
+  ink.height = h;
+  ink.stride = (w + 63) / 64 + 1;
+  ink.mask.resize(static_cast<size_t>(ink.stride) * static_cast<size_t>(h));
+  ink.rowStart.resize(static_cast<size_t>(h) + 1);
+  const int shift = left % 64;
+  uint64_t stamp = Mix(Mix(0, static_cast<uint64_t>(w)), static_cast<uint64_t>(h));
+  // The mask first (the colours' count with it), then the colours straight into their place.
+  size_t count = 0;
+  for (int y = 0; y < h; ++y) {
+    ink.rowStart[static_cast<size_t>(y)] = static_cast<uint32_t>(count);
+    const uint64_t* bits = outline.written(top + y) + left / 64;
+    const int available = words - left / 64;
+    uint64_t* kept = ink.mask.data() + static_cast<size_t>(y) * static_cast<size_t>(ink.stride);
+    for (int k = 0; k < ink.stride; ++k) {
+      // The row's bits from the ink's left column on; none past its right one (nor in the spare word).
+      uint64_t word = 0;
+      if (k < available) word = bits[k] >> shift;
+      if (shift != 0 && k + 1 < available) word |= bits[k + 1] << (64 - shift);
+      const int end = w - 64 * k;
+      if (end <= 0) word = 0;
+      else if (end < 64) word &= (uint64_t{1} << end) - 1;
+      kept[k] = word;
+      stamp = Mix(stamp, word);
+      count += static_cast<size_t>(std::popcount(word));
+    }
+  }
+  ink.rowStart[static_cast<size_t>(h)] = static_cast<uint32_t>(count);
+  ink.colours.resize(count);
+  uint16_t* colour = ink.colours.data();
+  const uint16_t outlineColour = repack565 ? Repack565(key) : key;
+  for (int y = 0; y < h; ++y) {
+    const uint16_t* row = pixels + static_cast<size_t>(top + y) * static_cast<size_t>(pitch) + left;
+    const uint64_t* kept = ink.mask.data() + static_cast<size_t>(y) * static_cast<size_t>(ink.stride);
+    for (int k = 0; k + 1 < ink.stride; ++k) {
+      for (uint64_t set = kept[k]; set != 0; set &= set - 1) {
+        const uint16_t p = row[64 * k + std::countr_zero(set)];
+        *colour++ = p == 0 ? outlineColour : repack565 ? Repack565(p) : p;
+      }
+    }
+  }
+  for (size_t i = 0; i < count; i += 4) {
+    uint64_t four = 0;
+    std::memcpy(&four, ink.colours.data() + i, std::min<size_t>(4, count - i) * sizeof(uint16_t));
+    stamp = Mix(stamp, four);
+  }
+  ink.stamp = stamp;
+  return Rect{left, top, right, bottom};
+}
+
 void DrawInk(const InkPicture& ink, int64_t x, int64_t y, const Rect& clip, const GumpTarget& target) {
   if (!target.base || ink.empty()) return;
   const int64_t left = std::max<int64_t>({0, int64_t{clip.left} - x, -x});
@@ -136,10 +220,23 @@ uint16_t* ClearPicture(size_t count) {
 }
 
 void EraseInk(const InkPicture& ink, uint16_t* pixels, int pitch) {
-  // Pixel by pixel: a text's ink is a few of the pixels of the rows it crosses.
   for (int y = 0; y < ink.height; ++y) {
     const uint64_t* bits = ink.maskRow(y);
     uint16_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+    // A row whose ink fills much of its span is cleared from its first pixel to its last (the pixels
+    // between are 0 already); one of a few pixels far apart, pixel by pixel.
+    int first = -1, last = -1, count = 0;
+    for (int word = 0; word + 1 < ink.stride; ++word) {
+      if (bits[word] == 0) continue;
+      if (first < 0) first = word * 64 + std::countr_zero(bits[word]);
+      last = word * 64 + 63 - std::countl_zero(bits[word]);
+      count += std::popcount(bits[word]);
+    }
+    if (count == 0) continue;
+    if (8 * count >= last - first) {
+      std::fill(row + first, row + last + 1, uint16_t{0});
+      continue;
+    }
     for (int word = 0; word + 1 < ink.stride; ++word) {
       for (uint64_t set = bits[word]; set != 0; set &= set - 1) row[word * 64 + std::countr_zero(set)] = 0;
     }

@@ -42,6 +42,12 @@ struct InkPicture {
 // Keeps the non-zero pixels of a picture of `width` x `height` whose rows stand `pitch` pixels apart,
 // each colour repacked to 565 with `repack565`. The memory the picture held before is used again.
 void KeepInk(InkPicture& ink, const uint16_t* pixels, int width, int height, int pitch, bool repack565);
+// Keeps the ink the glyphs drawn into a picture leave once outlined (as OutlineGlyphs with `key`
+// outlines them), without writing the outline into the picture: only the rows and columns the ink
+// reaches are kept. Answers that part of the picture (empty when there is no ink): the ink's first
+// pixel stands for its corner.
+Rect KeepOutlinedInk(InkPicture& ink, const uint16_t* pixels, int width, int height, int pitch, uint16_t key,
+                     bool repack565);
 // Writes the pixels of the ink with its first pixel at (x, y) of the target, within the clip.
 void DrawInk(const InkPicture& ink, int64_t x, int64_t y, const Rect& clip, const GumpTarget& target);
 // Whether the ink writes every pixel of a rectangle of its own points (false for one reaching past it).

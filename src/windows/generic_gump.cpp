@@ -580,6 +580,7 @@ void GenericGump::layOutWithin() {
   if (!layers[0].bitmap) layers[0].bitmap = std::make_unique<Bitmap16>();
   Bitmap16& bitmap = *layers[0].bitmap;
   m_textInks.trim();
+  m_textInks.startLayout();
   GumpCanvas canvas{bitmap, m_drawn.left, m_drawn.top, m_scratch, screenPart(), m_drawn, &m_textInks};
   m_placedAt = {canvas.screen.left, canvas.screen.top, canvas.screen.right, canvas.screen.bottom};
   // What is drawn is chosen from the front back: first the HTML areas' controls (child windows over
@@ -750,9 +751,12 @@ void GenericGump::composeFromTheFront(GumpCanvas& canvas, DrawCost& spent, const
     const bool art = DrawsArtOfItsState(e.kind);
     if (IsTextKind(e.kind)) {
       // A text's picture, kept for the texts alike, is laid down bit by bit where the screen is open.
-      int64_t characters = 0;
-      const TextInk* ink = m_textInks.of(e, m_drawn, characters);
+      // Making one draws, outlines and reads a picture of the part of it the screen can show: the
+      // pixels of that picture count, so that texts stacked past the bound do not each make one.
+      int64_t characters = 0, drawn = 0;
+      const TextInk* ink = m_textInks.of(e, m_drawn, characters, drawn);
       spent.characters += characters;
+      spent.pixels += drawn;
       if (!spent.within(allowed)) break;
       if (ink) {
         composeTextInk(e, *ink, bitmap, spent);

@@ -279,15 +279,20 @@ struct ShownText {
       text = changed.c_str();
     }
   }
-  // Drawn and outlined in a picture of `width` x `height` (rows `width` apart), the pen at (x, y) of
-  // it: a cropped text on one line, any other wrapped to the element's width.
-  void drawInto(uint16_t* pixels, int width, int height, const GenericGumpElement& e, int x, int y, uint16_t colour) const {
+  // Its glyphs drawn in a picture of `width` x `height` (rows `width` apart), the pen at (x, y) of it:
+  // a cropped text on one line, any other wrapped to the element's width.
+  void drawGlyphs(uint16_t* pixels, int width, int height, const GenericGumpElement& e, int x, int y,
+                  uint16_t colour) const {
     const Rect clip{0, 0, width, height};
     if (cropped) {
       DrawUnicodeText(pixels, width, text, x, y, colour, clip);
     } else {
       DrawUnicodeTextWrapped(pixels, e.width, width, text, x, y, colour, clip, 0);
     }
+  }
+  // Drawn and outlined.
+  void drawInto(uint16_t* pixels, int width, int height, const GenericGumpElement& e, int x, int y, uint16_t colour) const {
+    drawGlyphs(pixels, width, height, e, x, y, colour);
     OutlineGlyphs(pixels, width, height, 1);
   }
   void drawInto(Bitmap16& picture, const GenericGumpElement& e, int x, int y, uint16_t colour) const {
@@ -355,8 +360,9 @@ Rect TextPartSeen(const GenericGumpElement& e, const Rect& seen) {
 }
 
 // Draws a text kind over a part of its element (TextPartSeen) into `ink`: the part of its ink box and
-// a pixel around it that lies in the part; false when that is larger than a picture kept.
-bool MakeTextInk(const GenericGumpElement& e, const Rect& part, TextInk& ink, int64_t& characters) {
+// a pixel around it that lies in the part; false when that is larger than a picture kept. `drawn`
+// grows by the pixels of the picture it was drawn in.
+bool MakeTextInk(const GenericGumpElement& e, const Rect& part, TextInk& ink, int64_t& characters, int64_t& drawn) {
   ink.reset();
   ink.left = ink.top = 0;
   if (part.left >= part.right || part.top >= part.bottom) return true;
@@ -378,13 +384,16 @@ bool MakeTextInk(const GenericGumpElement& e, const Rect& part, TextInk& ink, in
   if (r.left >= r.right || left >= right || top >= bottom) return true;
   if (right - left > 0xFFFF || bottom - top > 0xFFFF || (right - left) * (bottom - top) > kTextInkMostPixels) return false;
   const int w = static_cast<int>(right - left), h = static_cast<int>(bottom - top);
+  drawn += int64_t{w} * h;
   uint16_t* picture = ClearPicture(static_cast<size_t>(w) * static_cast<size_t>(h));
-  shown.drawInto(picture, w, h, e, static_cast<int>(1 - left), static_cast<int>(1 - top), colour);
-  KeepInk(ink, picture, w, h, w, g_use565 != 0);
-  EraseInk(ink, picture, w);
+  shown.drawGlyphs(picture, w, h, e, static_cast<int>(1 - left), static_cast<int>(1 - top), colour);
+  // Only the rows and columns the outlined glyphs reach are kept: a long text's picture drawn over all
+  // of its part keeps no more than its ink's box.
+  const Rect kept = KeepOutlinedInk(ink, picture, w, h, w, 1, g_use565 != 0);
+  EraseInk(ink, picture + static_cast<size_t>(kept.top) * static_cast<size_t>(w) + kept.left, w);
   if (ink.empty()) ink.reset();
-  ink.left = static_cast<int>(left);
-  ink.top = static_cast<int>(top);
+  ink.left = static_cast<int>(left) + kept.left;
+  ink.top = static_cast<int>(top) + kept.top;
   return true;
 }
 
@@ -402,8 +411,8 @@ void DrawTextElement(const GenericGumpElement& e, GumpCanvas& canvas) {
   // Only the text's own extent, with the pixel of outline around it, is cleared, drawn, outlined and
   // copied: an element's size costs nothing where it holds no text.
   if (canvas.texts) {
-    int64_t characters = 0;
-    if (const TextInk* ink = canvas.texts->of(e, canvas.seen, characters)) {
+    int64_t characters = 0, drawn = 0;
+    if (const TextInk* ink = canvas.texts->of(e, canvas.seen, characters, drawn)) {
       Bitmap16& bitmap = canvas.bitmap;
       DrawInk(*ink, region.x + ink->left, region.y + ink->top, Rect{0, 0, bitmap.width, bitmap.height},
               GumpTarget{bitmap.pixels.data(), 0, bitmap.width, bitmap.height});
@@ -523,20 +532,38 @@ TextInks::TextInks() : m_kept(std::make_unique<Kept>()) {
 }
 TextInks::~TextInks() = default;
 
-const TextInk* TextInks::of(const GenericGumpElement& e, const Rect& seen, int64_t& characters) {
+const TextInk* TextInks::of(const GenericGumpElement& e, const Rect& seen, int64_t& characters, int64_t& drawn) {
   Kept& k = *m_kept;
   const ElementText& text = e.text();
   const Rect part = TextPartSeen(e, seen);
-  if (!text.lasting()) return MakeTextInk(e, part, k.oneOff, characters) ? &k.oneOff : nullptr;
+  auto counted = [&](TextInk& ink) {
+    if (ink.countedIn != m_layout) {
+      characters += ink.characters;
+      drawn += ink.drawn;
+      ink.countedIn = m_layout;
+    }
+    return &ink;
+  };
+  auto make = [&](TextInk& ink) {
+    int64_t laidOut = 0, pictured = 0;
+    const bool made = MakeTextInk(e, part, ink, laidOut, pictured);
+    characters += laidOut;
+    drawn += pictured;
+    ink.characters = laidOut;
+    ink.drawn = pictured;
+    ink.countedIn = m_layout;
+    return made;
+  };
+  if (!text.lasting()) return make(k.oneOff) ? &k.oneOff : nullptr;
   const std::u16string_view shown = text.view();
   const Kept::Key key{shown.data(), static_cast<uint32_t>(shown.size()), e.width, e.height, GetUnicodeTextStyle(),
                       GetUnicodeSpaceWidth(), TextColour(e.art), static_cast<uint8_t>(e.kind),
                       static_cast<uint8_t>(e.kind == ElementKind::TextEntry && e.state), static_cast<uint8_t>(GetUnicodeFont()),
                       GetUnicodeShading(), static_cast<uint8_t>(g_unicodeColorCodes), static_cast<uint8_t>(g_use565),
                       part.left, part.top, part.right, part.bottom};
-  if (const auto found = k.pictures.find(key); found != k.pictures.end()) return &found->second;
+  if (const auto found = k.pictures.find(key); found != k.pictures.end()) return counted(found->second);
   TextInk made;
-  if (!MakeTextInk(e, part, made, characters)) return nullptr;
+  if (!make(made)) return nullptr;
   if (k.bytes + made.bytes() > kTextInksMostBytes) {
     k.oneOff = std::move(made);
     return &k.oneOff;

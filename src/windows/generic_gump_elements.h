@@ -121,6 +121,10 @@ class GenericGumpElement;
 // writes: its corner in the element's points, and its ink (charged to the window it is made for).
 struct TextInk : InkPicture {
   int left = 0, top = 0;
+  // What making it cost: the characters laid out and the pixels of the picture it was drawn in; and
+  // the layout that last counted that cost.
+  int64_t characters = 0, drawn = 0;
+  uint64_t countedIn = 0;
   size_t bytes() const { return sizeof(TextInk) + InkPicture::bytes(); }
 };
 
@@ -137,8 +141,13 @@ class TextInks {
   // The picture of an element of a text kind over the part of it that `seen` (the part of the window
   // the screen can show, in the window's points) shows, made when none alike is kept; null for one too
   // large to keep (drawn over the part of it seen instead). A text being typed into is made anew each
-  // time, and the picture stays only until the next call. `characters` grows by those laid out.
-  const TextInk* of(const GenericGumpElement& e, const Rect& seen, int64_t& characters);
+  // time, and the picture stays only until the next call. `characters` grows by the characters laid
+  // out to make it and `drawn` by the pixels of the picture it was drawn in, once in a layout for each
+  // picture, whether made now or kept from an earlier layout: what a layout shows does not follow what
+  // earlier ones left kept.
+  const TextInk* of(const GenericGumpElement& e, const Rect& seen, int64_t& characters, int64_t& drawn);
+  // A layout begins: each picture's cost counts again once.
+  void startLayout() { ++m_layout; }
   // Lets every picture go once they hold more than their bound (before a layout).
   void trim();
   // Lets every picture go.
@@ -147,6 +156,7 @@ class TextInks {
  private:
   struct Kept;
   std::unique_ptr<Kept> m_kept;
+  uint64_t m_layout = 1;
 };
 
 // Where a layout draws: the window's bitmap, whose first pixel stands for the window's point

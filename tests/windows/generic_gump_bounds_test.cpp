@@ -9,6 +9,7 @@
 #include "graphics/art_cache.h"
 #include "messages/message_handlers.h"
 #include "support/generic_panel.h"
+#include "support/heap_in_use.h"
 #include "support/world_messages.h"
 #include "gump/html_text_control.h"
 #include "gump/button_gump.h"
@@ -823,6 +824,41 @@ TEST_F(GenericBoundsTest, EntriesFarLargerThanTheScreenShowEachItsLines) {
   }
   EXPECT_GT(lit, 5000);
   EXPECT_EQ(differing, 0);
+}
+
+// Window-sized entries stacked a pixel apart, each naming a distinct line of 3,000 characters: forty
+// show each its lines wherever none in front covers them, as the elements drawn one at a time; and a
+// window of 160 of them (a message of about 4.7 KB) holds its lines, its picture and the pictures of
+// its front entries within 16 MB (each picture of a text no more than its ink's rows and columns), for
+// the deepest of so many texts stacked are left out.
+TEST_F(GenericBoundsTest, WindowSizedEntriesOfDistinctLinesShowTheirFrontAndKeepWithinABound) {
+  std::vector<std::u16string> lines;
+  std::vector<std::string> entries;
+  for (int i = 0; i < 160; ++i) {
+    std::u16string start = u"Line ";
+    for (char c : std::to_string(i)) start += static_cast<char16_t>(c);
+    lines.push_back(Words(u" with words of its own", 3000, start + u":"));
+    entries.push_back("{textentry " + std::to_string(i % 8) + " " + std::to_string(i / 8) + " 640 480 0 " +
+                      std::to_string(i) + " " + std::to_string(i) + "}");
+  }
+  auto joined = [&](size_t count) {
+    std::string layout;
+    for (size_t i = 0; i < count; ++i) layout += entries[i];
+    return layout;
+  };
+  const std::vector<std::string> forty(entries.begin(), entries.begin() + 40);
+  const Screen expected = drawnOneByOne(true, 0, 0, forty, lines);
+  EXPECT_GT(Lit(expected), 5000) << "the texts are seen";
+  EXPECT_EQ(Differing(window(true, 0, 0, joined(40), lines), expected), 0);
+
+  constexpr size_t kHeld = size_t{16} << 20;
+  const size_t before = testsupport::HeapInUse();
+  receive(true, 0, 0, joined(160), lines);
+  FreeDeadGumps();
+  const size_t after = testsupport::HeapInUse();
+  const size_t grown = after > before ? after - before : 0;
+  EXPECT_LE(grown, kHeld) << (grown >> 10) << " KB";
+  EXPECT_GT(Lit(shown()), 5000);
 }
 
 // See-through areas that differ: 60 areas of 560 x 400 naming as many distinct lines of 2,000
