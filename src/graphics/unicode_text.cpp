@@ -1,6 +1,7 @@
 #include "graphics/unicode_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <limits>
 #include <type_traits>
@@ -165,16 +166,26 @@ class Painter {
       uint16_t* out = m_dest + static_cast<ptrdiff_t>(row) * m_pitch;
       const int shift = m_style.italic ? (g.height - r - 1) / 2 : 0;
       bool firstInk = shading;
-      for (int c = firstColumn; c < endColumn; ++c) {
-        if (!(bits[c >> 3] & (0x80 >> (c & 7)))) continue;
-        uint16_t ink = colour;
-        if (firstInk) {
-          ink = dark;
-          firstInk = false;
+      // The row's set bits from the left (the first bit of a byte is its highest), empty bytes passed
+      // over at once.
+      for (int at = firstColumn >> 3; at <= (endColumn - 1) >> 3; ++at) {
+        unsigned byte = bits[at];
+        if (byte == 0) continue;
+        const int base = at * 8;
+        if (base < firstColumn) byte &= 0xFFu >> (firstColumn - base);
+        if (base + 8 > endColumn) byte &= (0xFF00u >> (endColumn - base)) & 0xFFu;
+        while (byte != 0) {
+          const int lead = std::countl_zero(static_cast<uint8_t>(byte));
+          byte &= ~(0x80u >> lead);
+          uint16_t ink = colour;
+          if (firstInk) {
+            ink = dark;
+            firstInk = false;
+          }
+          const int px = x0 + base + lead + shift;
+          if (px < m_clip.right) out[px] = ink;
+          if (m_style.bold && px + 1 < m_clip.right) out[px + 1] = ink;
         }
-        const int px = x0 + c + shift;
-        if (px < m_clip.right) out[px] = ink;
-        if (m_style.bold && px + 1 < m_clip.right) out[px + 1] = ink;
       }
     }
     if (watched) g_glyphWatch(cell, true);

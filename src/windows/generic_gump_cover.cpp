@@ -218,11 +218,13 @@ void GenericGumpCover::composeMaskedRow(int64_t x, int64_t y, int count, const u
     const int first = std::countr_zero(within);
     const uint64_t drawn = (BitsFrom(mask, from + offset + first) << first) & within;
     const uint64_t taken = drawn & open;
-    // The drawn bits in order, each taking the next colour; those taken land.
-    for (uint64_t left = drawn; left != 0; left &= left - 1, ++at) {
+    // The drawn bits in order each take the next colour; those taken land, each with the colour of
+    // the drawn bits before it (few of a text's pixels are still open under many in front).
+    for (uint64_t left = taken; left != 0; left &= left - 1) {
       const int bit = std::countr_zero(left);
-      if (taken >> bit & 1) target[offset + bit] = colours[at];
+      target[offset + bit] = colours[at + static_cast<size_t>(std::popcount(drawn & ((uint64_t{1} << bit) - 1)))];
     }
+    at += static_cast<size_t>(std::popcount(drawn));
     return taken;
   });
 }
