@@ -53,7 +53,7 @@ void ReadWord(const uint16_t* pixels, int count, uint16_t key, uint64_t& written
 
 }  // namespace
 
-void GlyphOutline::read(const uint16_t* pixels, int width, int height, int pitch, uint16_t key) {
+void GlyphOutline::start(int width, int height) {
   m_width = std::max(width, 0);
   m_height = std::max(height, 0);
   m_words = (m_width + 63) / 64;
@@ -61,29 +61,29 @@ void GlyphOutline::read(const uint16_t* pixels, int width, int height, int pitch
   m_written.resize(count);
   m_outline.resize(count);
   m_widened.resize(count);
-  if (count == 0) return;
+  m_glyphs.resize(static_cast<size_t>(m_words));
+}
+
+void GlyphOutline::widenRow(int y) {
+  uint64_t* glyphs = m_glyphs.data();
+  uint64_t* widened = m_widened.data() + static_cast<size_t>(y) * m_words;
+  if (y == 0 || y == m_height - 1) {
+    std::fill(widened, widened + m_words, 0);
+    return;
+  }
+  // The border's columns give no outline.
+  glyphs[0] &= ~uint64_t{1};
+  glyphs[m_words - 1] &= ~(uint64_t{1} << ((m_width - 1) % 64));
+  for (int k = 0; k < m_words; ++k) {
+    const uint64_t before = k > 0 ? glyphs[k - 1] >> 63 : 0;
+    const uint64_t after = k + 1 < m_words ? glyphs[k + 1] << 63 : 0;
+    widened[k] = glyphs[k] | glyphs[k] << 1 | before | glyphs[k] >> 1 | after;
+  }
+}
+
+void GlyphOutline::finish() {
   // The last word's pixels past the row's end stay out of every mask.
   const uint64_t lastWord = m_width % 64 == 0 ? ~uint64_t{0} : (uint64_t{1} << (m_width % 64)) - 1;
-  m_glyphs.resize(static_cast<size_t>(m_words));
-  uint64_t* glyphs = m_glyphs.data();
-  for (int y = 0; y < m_height; ++y) {
-    const uint16_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch);
-    uint64_t* written = m_written.data() + static_cast<size_t>(y) * m_words;
-    for (int k = 0; k < m_words; ++k) ReadWord(row + 64 * k, std::min(64, m_width - 64 * k), key, written[k], glyphs[k]);
-    uint64_t* widened = m_widened.data() + static_cast<size_t>(y) * m_words;
-    if (y == 0 || y == m_height - 1) {
-      std::fill(widened, widened + m_words, 0);
-      continue;
-    }
-    // The border's columns give no outline.
-    glyphs[0] &= ~uint64_t{1};
-    glyphs[m_words - 1] &= ~(uint64_t{1} << ((m_width - 1) % 64));
-    for (int k = 0; k < m_words; ++k) {
-      const uint64_t before = k > 0 ? glyphs[k - 1] >> 63 : 0;
-      const uint64_t after = k + 1 < m_words ? glyphs[k + 1] << 63 : 0;
-      widened[k] = glyphs[k] | glyphs[k] << 1 | before | glyphs[k] >> 1 | after;
-    }
-  }
   for (int y = 0; y < m_height; ++y) {
     uint64_t* written = m_written.data() + static_cast<size_t>(y) * m_words;
     uint64_t* outline = m_outline.data() + static_cast<size_t>(y) * m_words;
@@ -97,4 +97,34 @@ void GlyphOutline::read(const uint16_t* pixels, int width, int height, int pitch
       written[k] |= outline[k];
     }
   }
+}
+
+void GlyphOutline::read(const uint16_t* pixels, int width, int height, int pitch, uint16_t key) {
+  start(width, height);
+  if (m_words == 0) return;
+  for (int y = 0; y < m_height; ++y) {
+    const uint16_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+    uint64_t* written = m_written.data() + static_cast<size_t>(y) * m_words;
+    for (int k = 0; k < m_words; ++k) {
+      ReadWord(row + 64 * k, std::min(64, m_width - 64 * k), key, written[k], m_glyphs[static_cast<size_t>(k)]);
+    }
+    widenRow(y);
+  }
+  finish();
+}
+
+void GlyphOutline::readGlyphs(const uint64_t* rows, int words, int width, int height) {
+  start(width, height);
+  if (m_words == 0) return;
+  const int kept = std::min(words, m_words);
+  for (int y = 0; y < m_height; ++y) {
+    const uint64_t* row = rows + static_cast<size_t>(y) * static_cast<size_t>(words);
+    uint64_t* written = m_written.data() + static_cast<size_t>(y) * m_words;
+    std::copy(row, row + kept, written);
+    std::fill(written + kept, written + m_words, 0);
+    if (m_width % 64 != 0) written[m_words - 1] &= (uint64_t{1} << (m_width % 64)) - 1;
+    std::copy(written, written + m_words, m_glyphs.begin());
+    widenRow(y);
+  }
+  finish();
 }

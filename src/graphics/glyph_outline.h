@@ -12,6 +12,9 @@ class GlyphOutline {
  public:
   // Reads a picture of `width` x `height` whose rows stand `pitch` pixels apart.
   void read(const uint16_t* pixels, int width, int height, int pitch, uint16_t key);
+  // Reads the glyph pixels of such a picture given as rows of bits (`words` words apart), as words()
+  // lays them out.
+  void readGlyphs(const uint64_t* rows, int words, int width, int height);
   int width() const { return m_width; }
   int height() const { return m_height; }
   // 64-bit words a row: bit i of word k stands for pixel 64k + i of the row.
@@ -22,6 +25,11 @@ class GlyphOutline {
   const uint64_t* outline(int y) const { return m_outline.data() + static_cast<size_t>(y) * m_words; }
 
  private:
+  void start(int width, int height);
+  // The row's glyph pixels read (m_glyphs) widened, none on the border.
+  void widenRow(int y);
+  // The outline of the rows widened.
+  void finish();
   int m_width = 0, m_height = 0, m_words = 0;
   std::vector<uint64_t> m_written, m_outline;
   // Each row's glyph pixels inside the border, widened by a pixel to the left and right; a row's

@@ -38,18 +38,18 @@ void InkPicture::reset() {
   mask.clear();
   rowStart.clear();
   colours.clear();
+  rim.clear();
+  inkColour = rimColour = 0;
+  count = 0;
   stamp = 0;
 }
 
 void InkPicture::clear() {
-  width = height = stride = 0;
-  mask.clear();
+  reset();
   mask.shrink_to_fit();
-  rowStart.clear();
   rowStart.shrink_to_fit();
-  colours.clear();
   colours.shrink_to_fit();
-  stamp = 0;
+  rim.shrink_to_fit();
 }
 
 void KeepInk(InkPicture& ink, const uint16_t* pixels, int width, int height, int pitch, bool repack565) {
@@ -81,6 +81,8 @@ void KeepInk(InkPicture& ink, const uint16_t* pixels, int width, int height, int
   }
   ink.rowStart[static_cast<size_t>(height)] = static_cast<uint32_t>(gathered.size());
   ink.colours.assign(gathered.begin(), gathered.end());
+  ink.rim.clear();
+  ink.count = gathered.size();
   for (size_t i = 0; i < gathered.size(); i += 4) {
     uint64_t four = 0;
     std::memcpy(&four, gathered.data() + i, std::min<size_t>(4, gathered.size() - i) * sizeof(uint16_t));
@@ -89,13 +91,11 @@ void KeepInk(InkPicture& ink, const uint16_t* pixels, int width, int height, int
   ink.stamp = stamp;
 }
 
-Rect KeepOutlinedInk(InkPicture& ink, const uint16_t* pixels, int width, int height, int pitch, uint16_t key,
-                     bool repack565) {
-  // One for the process: inks are kept on the main thread, one at a time.
-  static GlyphOutline outline;
-  outline.read(pixels, width, height, pitch, key);
+namespace {
+
+// The rows and columns of the picture an outline read reaches with its ink (empty: none).
+Rect InkedPart(const GlyphOutline& outline) {
   const int words = outline.words();
-  // The rows and columns the ink reaches.
   int top = outline.height(), bottom = 0;
   static std::vector<uint64_t> columns;
   columns.assign(static_cast<size_t>(words), 0);
@@ -116,27 +116,21 @@ Rect KeepOutlinedInk(InkPicture& ink, const uint16_t* pixels, int width, int hei
     if (right == 0) left = 64 * k + std::countr_zero(columns[static_cast<size_t>(k)]);
     right = 64 * k + 64 - std::countl_zero(columns[static_cast<size_t>(k)]);
   }
-  if (top >= bottom || left >= right) {
-    ink.reset();
-    return Rect{0, 0, 0, 0};
-  }
-  const int w = right - left, h = bottom - top;
-  ink.width = w;
-  ink.height = h;
-  ink.stride = (w + 63) / 64 + 1;
-  ink.mask.resize(static_cast<size_t>(ink.stride) * static_cast<size_t>(h));
-  ink.rowStart.resize(static_cast<size_t>(h) + 1);
-  const int shift = left % 64;
-  uint64_t stamp = Mix(Mix(0, static_cast<uint64_t>(w)), static_cast<uint64_t>(h));
-  // The mask first (the colours' count with it), then the colours straight into their place.
+  return top < bottom && left < right ? Rect{left, top, right, bottom} : Rect{0, 0, 0, 0};
+}
+
+// Copies rows of bits of the picture (`words` words a row) that lie in `part` into a mask laid out as
+// the ink's (its stride, its first bit the part's left column); the bits set, and the stamp mixed
+// with each word.
+size_t CopyRows(const Rect& part, int words, const uint64_t* (*rowOf)(const GlyphOutline&, int),
+                const GlyphOutline& outline, int stride, uint64_t* out, uint64_t& stamp) {
+  const int w = part.right - part.left, shift = part.left % 64, available = words - part.left / 64;
   size_t count = 0;
-  for (int y = 0; y < h; ++y) {
-    ink.rowStart[static_cast<size_t>(y)] = static_cast<uint32_t>(count);
-    const uint64_t* bits = outline.written(top + y) + left / 64;
-    const int available = words - left / 64;
-    uint64_t* kept = ink.mask.data() + static_cast<size_t>(y) * static_cast<size_t>(ink.stride);
-    for (int k = 0; k < ink.stride; ++k) {
-      // The row's bits from the ink's left column on; none past its right one (nor in the spare word).
+  for (int y = 0; y < part.bottom - part.top; ++y) {
+    const uint64_t* bits = rowOf(outline, part.top + y) + part.left / 64;
+    uint64_t* kept = out + static_cast<size_t>(y) * static_cast<size_t>(stride);
+    for (int k = 0; k < stride; ++k) {
+      // The row's bits from the part's left column on; none past its right one (nor in the spare word).
       uint64_t word = 0;
       if (k < available) word = bits[k] >> shift;
       if (shift != 0 && k + 1 < available) word |= bits[k + 1] << (64 - shift);
@@ -148,27 +142,83 @@ Rect KeepOutlinedInk(InkPicture& ink, const uint16_t* pixels, int width, int hei
       count += static_cast<size_t>(std::popcount(word));
     }
   }
-  ink.rowStart[static_cast<size_t>(h)] = static_cast<uint32_t>(count);
-  ink.colours.resize(count);
+  return count;
+}
+
+const uint64_t* WrittenRow(const GlyphOutline& outline, int y) { return outline.written(y); }
+const uint64_t* OutlineRow(const GlyphOutline& outline, int y) { return outline.outline(y); }
+
+// The ink's size and mask (the pixels written) for the part of the picture it reaches; empty when
+// none.
+Rect StartInk(InkPicture& ink, const GlyphOutline& outline, uint64_t& stamp) {
+  const Rect part = InkedPart(outline);
+  if (part.left >= part.right) {
+    ink.reset();
+    return part;
+  }
+  const int w = part.right - part.left, h = part.bottom - part.top;
+  ink.width = w;
+  ink.height = h;
+  ink.stride = (w + 63) / 64 + 1;
+  ink.mask.resize(static_cast<size_t>(ink.stride) * static_cast<size_t>(h));
+  stamp = Mix(Mix(0, static_cast<uint64_t>(w)), static_cast<uint64_t>(h));
+  ink.count = CopyRows(part, outline.words(), WrittenRow, outline, ink.stride, ink.mask.data(), stamp);
+  return part;
+}
+
+}  // namespace
+
+Rect KeepOutlinedInk(InkPicture& ink, const uint16_t* pixels, int width, int height, int pitch, uint16_t key,
+                     bool repack565) {
+  // One for the process: inks are kept on the main thread, one at a time.
+  static GlyphOutline outline;
+  outline.read(pixels, width, height, pitch, key);
+  uint64_t stamp = 0;
+  const Rect part = StartInk(ink, outline, stamp);
+  if (ink.empty()) return part;
+  const int h = ink.height;
+  ink.rim.clear();
+  ink.rowStart.resize(static_cast<size_t>(h) + 1);
+  ink.colours.resize(ink.count);
   uint16_t* colour = ink.colours.data();
   const uint16_t outlineColour = repack565 ? Repack565(key) : key;
   for (int y = 0; y < h; ++y) {
-    const uint16_t* row = pixels + static_cast<size_t>(top + y) * static_cast<size_t>(pitch) + left;
-    const uint64_t* kept = ink.mask.data() + static_cast<size_t>(y) * static_cast<size_t>(ink.stride);
+    ink.rowStart[static_cast<size_t>(y)] = static_cast<uint32_t>(colour - ink.colours.data());
+    const uint64_t* kept = ink.maskRow(y);
+    const uint16_t* row = pixels + static_cast<size_t>(part.top + y) * static_cast<size_t>(pitch) + part.left;
     for (int k = 0; k + 1 < ink.stride; ++k) {
       for (uint64_t set = kept[k]; set != 0; set &= set - 1) {
+        // A pixel of the outline is still 0 in the picture.
         const uint16_t p = row[64 * k + std::countr_zero(set)];
         *colour++ = p == 0 ? outlineColour : repack565 ? Repack565(p) : p;
       }
     }
   }
-  for (size_t i = 0; i < count; i += 4) {
+  ink.rowStart[static_cast<size_t>(h)] = static_cast<uint32_t>(ink.count);
+  for (size_t i = 0; i < ink.count; i += 4) {
     uint64_t four = 0;
-    std::memcpy(&four, ink.colours.data() + i, std::min<size_t>(4, count - i) * sizeof(uint16_t));
+    std::memcpy(&four, ink.colours.data() + i, std::min<size_t>(4, ink.count - i) * sizeof(uint16_t));
     stamp = Mix(stamp, four);
   }
   ink.stamp = stamp;
-  return Rect{left, top, right, bottom};
+  return part;
+}
+
+Rect KeepOutlinedGlyphs(InkPicture& ink, const uint64_t* rows, int words, int width, int height, uint16_t colour,
+                        uint16_t key, bool repack565) {
+  static GlyphOutline outline;
+  outline.readGlyphs(rows, words, width, height);
+  uint64_t stamp = 0;
+  const Rect part = StartInk(ink, outline, stamp);
+  if (ink.empty()) return part;
+  ink.rowStart.clear();
+  ink.colours.clear();
+  ink.rim.resize(ink.mask.size());
+  CopyRows(part, outline.words(), OutlineRow, outline, ink.stride, ink.rim.data(), stamp);
+  ink.inkColour = repack565 ? Repack565(colour) : colour;
+  ink.rimColour = repack565 ? Repack565(key) : key;
+  ink.stamp = Mix(Mix(stamp, ink.inkColour), ink.rimColour);
+  return part;
 }
 
 void DrawInk(const InkPicture& ink, int64_t x, int64_t y, const Rect& clip, const GumpTarget& target) {
@@ -178,21 +228,25 @@ void DrawInk(const InkPicture& ink, int64_t x, int64_t y, const Rect& clip, cons
   const int64_t top = std::max<int64_t>({0, int64_t{clip.top} - y, -y});
   const int64_t bottom = std::min<int64_t>({ink.height, int64_t{clip.bottom} - y, int64_t{target.height} - y});
   if (left >= right || top >= bottom) return;
+  const bool two = ink.twoColours();
   for (int64_t row = top; row < bottom; ++row) {
     const uint64_t* bits = ink.maskRow(static_cast<int>(row));
-    const uint16_t* colours = ink.coloursOfRow(static_cast<int>(row));
+    const uint64_t* rims = two ? ink.rimRow(static_cast<int>(row)) : nullptr;
+    const uint16_t* colours = two ? nullptr : ink.coloursOfRow(static_cast<int>(row));
     // The row's place in the target; the pixels written lie within it (the row's first may not).
     const ptrdiff_t rowAt = target.origin + static_cast<ptrdiff_t>(y + row) * target.width + static_cast<ptrdiff_t>(x);
     size_t at = 0;
     for (int64_t word = 0; word * 64 < right; ++word) {
       uint64_t set = bits[word];
       if ((word + 1) * 64 <= left) {
-        at += static_cast<size_t>(std::popcount(set));
+        if (!two) at += static_cast<size_t>(std::popcount(set));
         continue;
       }
       for (; set != 0; set &= set - 1, ++at) {
-        const int64_t column = word * 64 + std::countr_zero(set);
-        if (column >= left && column < right) target.base[rowAt + column] = colours[at];
+        const int bit = std::countr_zero(set);
+        const int64_t column = word * 64 + bit;
+        if (column < left || column >= right) continue;
+        target.base[rowAt + column] = two ? ((rims[word] >> bit & 1) != 0 ? ink.rimColour : ink.inkColour) : colours[at];
       }
     }
   }

@@ -1,6 +1,7 @@
 #include "graphics/unicode_text.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <climits>
 #include <limits>
@@ -204,6 +205,85 @@ class Painter {
   int m_pitch;
   Rect m_clip;
   Style m_style;
+};
+
+// Where a painter writes, as bits of rows of 64-bit words, while every pixel it writes takes the one
+// colour given (`single` turns false at the first that would not).
+class BitPainter {
+ public:
+  BitPainter(uint64_t* rows, int words, const Rect& clip, const Style& style, uint16_t colour)
+      : m_rows(rows), m_words(words), m_clip(clip), m_style(style), m_colour(colour) {}
+
+  void glyph(const UnicodeGlyph& g, int pen, int top, uint16_t colour, bool, char16_t) {
+    const int x0 = pen + g.xOffset, y0 = top + g.yOffset;
+    const int firstColumn = std::max(0, m_clip.left - x0);
+    const int endColumn = std::min(g.width, m_clip.right - x0);
+    if (firstColumn >= endColumn) return;
+    for (int r = 0; r < g.height; ++r) {
+      const int row = y0 + r;
+      if (row < m_clip.top || row >= m_clip.bottom) continue;
+      const uint8_t* bits = g.rows + static_cast<size_t>(r) * g.stride;
+      const int shift = m_style.italic ? (g.height - r - 1) / 2 : 0;
+      uint64_t* out = m_rows + static_cast<size_t>(row) * static_cast<size_t>(m_words);
+      // A byte of the glyph's row at a time: its eight columns (the first its highest bit) land as
+      // eight pixels, and a bold glyph's each on the pixel after it too.
+      for (int at = firstColumn >> 3; at <= (endColumn - 1) >> 3; ++at) {
+        unsigned byte = bits[at];
+        if (byte == 0) continue;
+        const int base = at * 8;
+        if (base < firstColumn) byte &= 0xFFu >> (firstColumn - base);
+        if (base + 8 > endColumn) byte &= (0xFF00u >> (endColumn - base)) & 0xFFu;
+        if (byte == 0) continue;
+        if (colour != m_colour) single = false;
+        uint64_t run = kColumnsOfByte[byte];
+        if (m_style.bold) run |= run << 1;
+        int px = x0 + base + shift;  // the pixel of the run's first bit
+        const int room = m_clip.right - px;
+        if (room <= 0) continue;
+        if (room < 64) run &= (uint64_t{1} << room) - 1;
+        if (px < 0) {
+          // Its first columns lie left of the clip: none of them is set.
+          run >>= -px;
+          px = 0;
+        }
+        const int word = px >> 6, offset = px & 63;
+        out[word] |= run << offset;
+        if (offset != 0 && word + 1 < m_words) out[word + 1] |= run >> (64 - offset);
+      }
+    }
+  }
+
+  void underline(int from, int to, int top, uint16_t colour) {
+    if (!m_style.underline) return;
+    const int row = top + kUnderlineRow;
+    if (row < m_clip.top || row >= m_clip.bottom) return;
+    const int first = std::max(from, m_clip.left), end = std::min(to, m_clip.right);
+    if (first < end && colour != m_colour) single = false;
+    for (int px = first; px < end; ++px) set(px, row);
+  }
+
+  bool single = true;
+
+ private:
+  void set(int px, int row) {
+    m_rows[static_cast<size_t>(row) * static_cast<size_t>(m_words) + static_cast<size_t>(px >> 6)] |= uint64_t{1}
+                                                                                                     << (px & 63);
+  }
+  // A glyph row's byte (its first column the highest bit) as pixels from the lowest bit up.
+  static constexpr auto kColumnsOfByte = [] {
+    std::array<uint8_t, 256> reversed{};
+    for (unsigned b = 0; b < 256; ++b) {
+      unsigned r = 0;
+      for (int i = 0; i < 8; ++i) r |= ((b >> i) & 1u) << (7 - i);
+      reversed[b] = static_cast<uint8_t>(r);
+    }
+    return reversed;
+  }();
+  uint64_t* m_rows;
+  int m_words;
+  Rect m_clip;
+  Style m_style;
+  uint16_t m_colour;
 };
 
 uint16_t CodeColour(char16_t code, uint16_t current) {
@@ -450,6 +530,23 @@ void DrawUnicodeTextWrapped(uint16_t* dest, int wrapWidth, int pitch, const char
     top += kUnicodeLineHeight;
     return true;
   });
+}
+
+bool DrawUnicodeTextWrappedBits(uint64_t* rows, int words, int wrapWidth, const char16_t* text, int x, int y,
+                                uint16_t colour, const Rect& clip) {
+  const Style style = Style::now();
+  // Shading darkens the first pixel of each glyph's row; a watched glyph is announced as it is drawn.
+  if (style.shading || colour == 0 || g_glyphWatch) return false;
+  if (!text) return true;
+  BitPainter painter(rows, words, clip, style, colour);
+  int top = y;
+  LayOut(text, Length(text), wrapWidth, style, [&](const Line& line, bool) {
+    if (top - kGlyphRiseMax >= clip.bottom || !painter.single) return false;
+    WalkRun(painter, text + line.start, line.length, x, top, colour, kNoSelection);
+    top += kUnicodeLineHeight;
+    return true;
+  });
+  return painter.single;
 }
 
 Rect UnicodeTextInk(const char16_t* text, uint16_t colour) {

@@ -56,6 +56,12 @@ Rect UnicodeTextInk(const char16_t* text, uint16_t colour);
 // The same for DrawUnicodeTextWrapped (not centred) at (0, 0), for the lines that can write above the
 // row `bottom`: those lower draw nothing above it, and the draw passes them over.
 Rect UnicodeTextWrappedInk(const char16_t* text, int wrapWidth, uint16_t colour, int bottom);
+// The pixels DrawUnicodeTextWrapped (not centred) would write, as bits set in `rows` (pixel x of row
+// y is bit x % 64 of word x / 64 of the row, rows `words` words apart), when it would write every one
+// of them in the colour given. False, with whatever bits were set, when it would write another colour
+// (a colour code, shading) or none (colour 0), or when the glyphs drawn are watched.
+bool DrawUnicodeTextWrappedBits(uint64_t* rows, int words, int wrapWidth, const char16_t* text, int x, int y,
+                                uint16_t colour, const Rect& clip);
 // first and last count over the whole text, dropped separators included.
 void DrawUnicodeTextWrappedSelected(uint16_t* dest, int wrapWidth, int pitch, const char16_t* text, int x, int y,
                                     uint16_t colour, const Rect& clip, uint16_t selectionColour, int first,

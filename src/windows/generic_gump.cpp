@@ -872,12 +872,16 @@ void GenericGump::composeTextInk(const GenericGumpElement& e, const TextInk& ink
   if (firstColumn >= endColumn || firstRow >= endRow) return;
   spent.pixels += (endRow - firstRow) * ((endColumn - firstColumn) / 64 + 2);
   for (int64_t y = firstRow; y < endRow; ++y) {
-    const auto row = static_cast<size_t>(y - top);
-    m_inkCover.composeMaskedRow(firstColumn, y, static_cast<int>(endColumn - firstColumn),
-                                ink.mask.data() + row * static_cast<size_t>(ink.stride), firstColumn - left,
-                                ink.colours.data() + ink.rowStart[row],
-                                bitmap.pixels.data() + static_cast<size_t>(y - m_inked.top) * bitmap.width +
-                                    static_cast<size_t>(firstColumn - m_inked.left));
+    const int row = static_cast<int>(y - top);
+    uint16_t* target = bitmap.pixels.data() + static_cast<size_t>(y - m_inked.top) * bitmap.width +
+                       static_cast<size_t>(firstColumn - m_inked.left);
+    if (ink.twoColours()) {
+      m_inkCover.composeTwoColourRow(firstColumn, y, static_cast<int>(endColumn - firstColumn), ink.maskRow(row),
+                                     ink.rimRow(row), firstColumn - left, ink.inkColour, ink.rimColour, target);
+    } else {
+      m_inkCover.composeMaskedRow(firstColumn, y, static_cast<int>(endColumn - firstColumn), ink.maskRow(row),
+                                  firstColumn - left, ink.coloursOfRow(row), target);
+    }
   }
 }
 

@@ -218,13 +218,32 @@ void GenericGumpCover::composeMaskedRow(int64_t x, int64_t y, int count, const u
     const int first = std::countr_zero(within);
     const uint64_t drawn = (BitsFrom(mask, from + offset + first) << first) & within;
     const uint64_t taken = drawn & open;
-    // The drawn bits in order each take the next colour; those taken land, each with the colour of
-    // the drawn bits before it (few of a text's pixels are still open under many in front).
+    // The drawn bits in order each take the next colour; those taken land. Under many in front none
+    // of a text's word may be open any more: its colours are passed over at once.
+    if (taken == 0) {
+      at += static_cast<size_t>(std::popcount(drawn));
+      return taken;
+    }
+    for (uint64_t left = drawn; left != 0; left &= left - 1, ++at) {
+      const int bit = std::countr_zero(left);
+      if (taken >> bit & 1) target[offset + bit] = colours[at];
+    }
+    return taken;
+  });
+}
+
+void GenericGumpCover::composeTwoColourRow(int64_t x, int64_t y, int count, const uint64_t* mask, const uint64_t* rim,
+                                           int64_t from, uint16_t inkColour, uint16_t rimColour, uint16_t* target) {
+  markRow(x, y, count, [&](uint64_t open, uint64_t within, int offset) {
+    // Bit b of the word stands for the row's pixel offset + b, the masks' bit from + offset + b.
+    const int first = std::countr_zero(within);
+    const uint64_t taken = (BitsFrom(mask, from + offset + first) << first) & within & open;
+    if (taken == 0) return taken;
+    const uint64_t rims = (BitsFrom(rim, from + offset + first) << first) & taken;
     for (uint64_t left = taken; left != 0; left &= left - 1) {
       const int bit = std::countr_zero(left);
-      target[offset + bit] = colours[at + static_cast<size_t>(std::popcount(drawn & ((uint64_t{1} << bit) - 1)))];
+      target[offset + bit] = (rims >> bit & 1) != 0 ? rimColour : inkColour;
     }
-    at += static_cast<size_t>(std::popcount(drawn));
     return taken;
   });
 }

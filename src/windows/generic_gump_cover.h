@@ -34,6 +34,10 @@ class GenericGumpCover {
   // those of the mask's row from its first bit). The mask may be read 64 bits past the row's end.
   void composeMaskedRow(int64_t x, int64_t y, int count, const uint64_t* mask, int64_t from, const uint16_t* colours,
                         uint16_t* target);
+  // The same for a row of a picture of two colours: the pixels whose bits are set in `rim` too (read
+  // as `mask`) take `rimColour`, the others `inkColour`.
+  void composeTwoColourRow(int64_t x, int64_t y, int count, const uint64_t* mask, const uint64_t* rim, int64_t from,
+                           uint16_t inkColour, uint16_t rimColour, uint16_t* target);
   // Decides every other screen pixel of a row not yet decided, from the window point (x, y) on: what
   // a checkered area empties (`target` is left 0 there).
   void emptyEveryOther(int64_t x, int64_t y, int count);

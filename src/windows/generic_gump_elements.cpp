@@ -330,9 +330,12 @@ void DrawHighlightedText(const GenericGumpElement& e, const Placed& region, cons
 
 // A text's picture (of the part of its element the screen can show) holds at most this many pixels: on
 // a larger screen than that the text is drawn over the part seen alone instead. A window's pictures
-// together hold at most this many bytes.
+// together hold at most this many bytes: the texts of a window a player meets hold a few hundred
+// kilobytes, and past it each is made again at each layout in the memory of the last one made so
+// (fresh memory costs more than the drawing: a window of many large texts does not take megabytes
+// of it at once).
 constexpr int64_t kTextInkMostPixels = int64_t{1} << 21;
-constexpr size_t kTextInksMostBytes = size_t{24} << 20;
+constexpr size_t kTextInksMostBytes = size_t{1} << 20;
 
 // The characters a text kind's drawing lays out, about and never fewer: a cropped text as far as its
 // box's width goes (each character advances the pen a pixel at least); a wrapped one as far as the
@@ -385,6 +388,22 @@ bool MakeTextInk(const GenericGumpElement& e, const Rect& part, TextInk& ink, in
   if (right - left > 0xFFFF || bottom - top > 0xFFFF || (right - left) * (bottom - top) > kTextInkMostPixels) return false;
   const int w = static_cast<int>(right - left), h = static_cast<int>(bottom - top);
   drawn += int64_t{w} * h;
+  // The key of the outline (1) is no glyph colour an outline rings.
+  if (!shown.cropped && colour != 1) {
+    // Drawn as bits where it takes one colour: a picture of a bit a pixel, cleared for each text, in
+    // place of one of 16 (a long text's part is most of the screen, and so is its picture).
+    static std::vector<uint64_t> glyphs;
+    const int words = (w + 63) / 64;
+    glyphs.assign(static_cast<size_t>(words) * static_cast<size_t>(h), 0);
+    if (DrawUnicodeTextWrappedBits(glyphs.data(), words, e.width, shown.text, static_cast<int>(1 - left),
+                                   static_cast<int>(1 - top), colour, Rect{0, 0, w, h})) {
+      const Rect kept = KeepOutlinedGlyphs(ink, glyphs.data(), words, w, h, colour, 1, g_use565 != 0);
+      if (ink.empty()) ink.reset();
+      ink.left = static_cast<int>(left) + kept.left;
+      ink.top = static_cast<int>(top) + kept.top;
+      return true;
+    }
+  }
   uint16_t* picture = ClearPicture(static_cast<size_t>(w) * static_cast<size_t>(h));
   shown.drawGlyphs(picture, w, h, e, static_cast<int>(1 - left), static_cast<int>(1 - top), colour);
   // Only the rows and columns the outlined glyphs reach are kept: a long text's picture drawn over all
@@ -562,6 +581,7 @@ const TextInk* TextInks::of(const GenericGumpElement& e, const Rect& seen, int64
                       GetUnicodeShading(), static_cast<uint8_t>(g_unicodeColorCodes), static_cast<uint8_t>(g_use565),
                       part.left, part.top, part.right, part.bottom};
   if (const auto found = k.pictures.find(key); found != k.pictures.end()) return counted(found->second);
+  if (k.bytes >= kTextInksMostBytes) return make(k.oneOff) ? &k.oneOff : nullptr;
   TextInk made;
   if (!make(made)) return nullptr;
   if (k.bytes + made.bytes() > kTextInksMostBytes) {

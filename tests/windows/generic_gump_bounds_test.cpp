@@ -828,9 +828,10 @@ TEST_F(GenericBoundsTest, EntriesFarLargerThanTheScreenShowEachItsLines) {
 
 // Window-sized entries stacked a pixel apart, each naming a distinct line of 3,000 characters: forty
 // show each its lines wherever none in front covers them, as the elements drawn one at a time; and a
-// window of 160 of them (a message of about 4.7 KB) holds its lines, its picture and the pictures of
-// its front entries within 16 MB (each picture of a text no more than its ink's rows and columns), for
-// the deepest of so many texts stacked are left out.
+// window of 160 of them (a message of about 4.7 KB) holds its lines (960 KB), its picture (600 KB) and
+// the pictures it keeps of its texts within 4 MB: each such picture is of no more than its ink's rows
+// and columns, a window keeps a megabyte of them (the others made again at each layout), and the
+// deepest of so many texts stacked are left out.
 TEST_F(GenericBoundsTest, WindowSizedEntriesOfDistinctLinesShowTheirFrontAndKeepWithinABound) {
   std::vector<std::u16string> lines;
   std::vector<std::string> entries;
@@ -851,7 +852,7 @@ TEST_F(GenericBoundsTest, WindowSizedEntriesOfDistinctLinesShowTheirFrontAndKeep
   EXPECT_GT(Lit(expected), 5000) << "the texts are seen";
   EXPECT_EQ(Differing(window(true, 0, 0, joined(40), lines), expected), 0);
 
-  constexpr size_t kHeld = size_t{16} << 20;
+  constexpr size_t kHeld = size_t{4} << 20;
   const size_t before = testsupport::HeapInUse();
   receive(true, 0, 0, joined(160), lines);
   FreeDeadGumps();
