@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <unordered_set>
+#include <utility>
 
 #include "base/report.h"
 #include "graphics/back_buffer.h"
@@ -163,12 +164,12 @@ void GenericGump::GroupOrder::relabelAround(int32_t mark) {
   }
 }
 
-GenericGump::GenericGump(int x_, int y_, const char* layoutText, size_t layoutLength,
-                         const std::vector<std::u16string>& lines, uint32_t serial_, uint32_t typeId_)
+GenericGump::GenericGump(int x_, int y_, const char* layoutText, size_t layoutLength, std::vector<std::u16string> lines,
+                         uint32_t serial_, uint32_t typeId_)
     : Gump(x_, y_, 0, nullptr, 1, 1, 1), serial(serial_), typeId(typeId_) {
   m_typeName = "generic gump";
   {
-    GenericGumpParser parser(*this, lines);
+    GenericGumpParser parser(*this, std::move(lines));
     parser.parse(layoutText, layoutLength);
     m_lineBytes.settle(parser.textBytes());
   }
@@ -207,13 +208,13 @@ MemoryAccount& GenericGump::serverWindowsAccount() {
   return account;
 }
 
-GenericGump* GenericGump::open(int x, int y, const char* layout, size_t layoutLength,
-                               const std::vector<std::u16string>& lines, uint32_t serial, uint32_t typeId) {
+GenericGump* GenericGump::open(int x, int y, const char* layout, size_t layoutLength, std::vector<std::u16string> lines,
+                               uint32_t serial, uint32_t typeId) {
   if (g_windowsOpen >= kGenericGumpsOpenMost) {
     ReportMessage("a server window (type %u) was not opened: %zu server windows are open", typeId, g_windowsOpen);
     return nullptr;
   }
-  auto* gump = new GenericGump(x, y, layout, layoutLength, lines, serial, typeId);
+  auto* gump = new GenericGump(x, y, layout, layoutLength, std::move(lines), serial, typeId);
   if (!gump->m_refused) return gump;
   ReportMessage("a server window (type %u) was not opened: the server windows would hold more than %zu MB",
                 typeId, kGenericGumpsHeldBytes >> 20);

@@ -89,7 +89,7 @@ class GenericGump : public Gump {
   // Builds the window from a server's message and opens it (see the constructor), unless it would
   // take the server windows past kGenericGumpsHeldBytes or kGenericGumpsOpenMost: then it is not
   // opened (null).
-  static GenericGump* open(int x, int y, const char* layout, size_t layoutLength, const std::vector<std::u16string>& lines,
+  static GenericGump* open(int x, int y, const char* layout, size_t layoutLength, std::vector<std::u16string> lines,
                            uint32_t serial, uint32_t typeId);
   // The memory the server windows hold together, and the account it is counted on.
   static size_t heldByAll();
@@ -100,8 +100,8 @@ class GenericGump : public Gump {
 
   // Builds the window from the layout bytes (nothing past `layoutLength` is read; a NUL ends the
   // text) and the text lines, places it at the position remembered for its type id or at (x, y),
-  // and links it at the front of the top-level list.
-  GenericGump(int x, int y, const char* layout, size_t layoutLength, const std::vector<std::u16string>& lines,
+  // and links it at the front of the top-level list. The lines the layout names go into the window.
+  GenericGump(int x, int y, const char* layout, size_t layoutLength, std::vector<std::u16string> lines,
               uint32_t serial, uint32_t typeId);
   ~GenericGump() override;
 

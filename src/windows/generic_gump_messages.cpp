@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "net/message_codec.h"
 #include "windows/generic_gump.h"
@@ -80,7 +81,7 @@ void HandleGenericGump(const uint8_t* message) {
     line.resize(std::min(line.find(u'\0'), line.size()));
     lines.push_back(std::move(line));
   }
-  GenericGump::open(x, y, reinterpret_cast<const char*>(layout), layoutLength, lines, serial, typeId);
+  GenericGump::open(x, y, reinterpret_cast<const char*>(layout), layoutLength, std::move(lines), serial, typeId);
 }
 
 void HandleCompressedGump(const uint8_t* message) {
@@ -97,7 +98,7 @@ void HandleCompressedGump(const uint8_t* message) {
   const auto layout = InflateLengthPrefixed({layoutBlock, layoutLength});
   const auto text = InflateLengthPrefixed({textBlock, textLength});
   if (!layout || !text) return;
-  const std::vector<std::u16string> lines = ReadUnicodeStringArray(count, *text);
+  std::vector<std::u16string> lines = ReadUnicodeStringArray(count, *text);
   if (layout->empty()) return;
-  GenericGump::open(x, y, reinterpret_cast<const char*>(layout->data()), layout->size(), lines, serial, typeId);
+  GenericGump::open(x, y, reinterpret_cast<const char*>(layout->data()), layout->size(), std::move(lines), serial, typeId);
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "base/def_tables.h"
 #include "base/strings.h"
@@ -152,7 +153,11 @@ ElementText GenericGumpParser::line(int32_t index) {
   if (index < 0 || static_cast<size_t>(index) >= m_lines.size()) return ElementText();
   if (m_shared.empty()) m_shared.resize(m_lines.size());
   std::shared_ptr<const std::u16string>& shared = m_shared[static_cast<size_t>(index)];
-  if (!shared) shared = std::make_shared<const std::u16string>(m_lines[static_cast<size_t>(index)]);
+  if (!shared) {
+    const size_t at = static_cast<size_t>(index);
+    shared = m_taken ? std::make_shared<const std::u16string>(std::move((*m_taken)[at]))
+                     : std::make_shared<const std::u16string>(m_lines[at]);
+  }
   return ElementText(shared);
 }
 
@@ -174,7 +179,9 @@ void GenericGumpParser::textSize(int32_t index, int& width, int& height) {
   if (size.width < 0) {
     int w = 0, h = 0, extra = 0;
     static const std::u16string kEmpty;
-    const std::u16string& text = slot < m_lines.size() ? m_lines[slot] : kEmpty;
+    // A line named already went into the window.
+    const bool named = slot < m_shared.size() && m_shared[slot];
+    const std::u16string& text = named ? *m_shared[slot] : slot < m_lines.size() ? m_lines[slot] : kEmpty;
     MeasureUnicodeTextLine(text.c_str(), &w, &h, &extra);
     size = {w, h};
   }

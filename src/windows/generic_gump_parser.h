@@ -18,6 +18,9 @@ struct ElementSpec;
 class GenericGumpParser {
  public:
   GenericGumpParser(GenericGump& gump, const std::vector<std::u16string>& lines) : m_gump(gump), m_lines(lines) {}
+  // The lines are the parser's to take: each one named goes into the window as it is, not copied.
+  GenericGumpParser(GenericGump& gump, std::vector<std::u16string>&& lines)
+      : m_gump(gump), m_lines(lines), m_taken(&lines) {}
   // Reads the commands of the layout text (at most `length` bytes; a NUL ends it).
   void parse(const char* text, size_t length);
   // One command, without its braces.
@@ -45,6 +48,7 @@ class GenericGumpParser {
 
   GenericGump& m_gump;
   const std::vector<std::u16string>& m_lines;
+  std::vector<std::u16string>* m_taken = nullptr;
   std::vector<std::shared_ptr<const std::u16string>> m_shared;  // by line index, made when first named
   std::unordered_map<int32_t, std::shared_ptr<const std::u16string>> m_localised;
   int32_t m_page = 0;
