@@ -139,11 +139,13 @@ void GenericGump::GroupOrder::relabelAround(int32_t mark) {
     return most;
   }();
   const uint64_t at = label(mark);
+  // Each range holds the one before it: the marks it holds are those of the range before and the
+  // marks found on either side of them, not walked again.
+  int32_t first = mark, last = mark;
+  uint64_t count = 1;
   for (int bits = 3; bits <= 64; ++bits) {
     const uint64_t mask = bits == 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
     const uint64_t low = at & ~mask, high = low + mask;
-    int32_t first = mark, last = mark;
-    uint64_t count = 1;
     for (int32_t p = m_marks[static_cast<size_t>(first)].prev; p >= 0 && label(p) >= low; p = m_marks[static_cast<size_t>(p)].prev) {
       first = p;
       ++count;
