@@ -77,8 +77,10 @@ void InstallQuitSignals() {
   struct sigaction action {};
   action.sa_handler = OnQuitSignal;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  // Every signal by which a terminal or a desktop asks a program to end: Ctrl+C, a kill or the
+  // session's end, the terminal that started it closing, Ctrl+\. Each ends the client as its
+  // window's close does, the layout saved in the world; none leaves a core.
+  for (int quit : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(quit, &action, nullptr);
   // A write to a connection whose other end has gone fails instead of killing the process: the
   // display's connection, which the window system's library writes without asking for that, then
   // ends the program through its own way out like any lost display (the client's own sockets ask

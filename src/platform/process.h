@@ -24,8 +24,8 @@ void StopPlatformThreads();
 // Folder that holds the running executable, with a trailing '/'.
 std::string ExecutableDirectory();
 
-// SIGINT and SIGTERM set a flag that the window event pump turns into a quit request; SIGPIPE is
-// ignored (a write to a connection that has gone fails instead).
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT set a flag that the window event pump turns into a quit
+// request; SIGPIPE is ignored (a write to a connection that has gone fails instead).
 void InstallQuitSignals();
 bool QuitSignalPending();
 void ClearQuitSignal();

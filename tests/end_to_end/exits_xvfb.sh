@@ -102,6 +102,8 @@ ended() {
 # The rows: how kz is ended, then what it must have done. The X server's end comes last.
 row_sigterm() { launch sigterm; to_menu; kill -TERM "$kz_pid"; ended sigterm 0; }
 row_sigint() { launch sigint; to_menu; kill -INT "$kz_pid"; ended sigint 0; }
+# Ctrl+\ in the terminal (SIGQUIT): the same clean end, and no core.
+row_sigquit() { launch sigquit; to_menu; kill -QUIT "$kz_pid"; ended sigquit 0; }
 row_close() { launch close; to_menu; screen_probe --close Virelune || fail "no close sent"; ended close 0; }
 row_quit_button() {
   launch quit_button
@@ -186,6 +188,16 @@ row_close_world() {
   ended close_world 0
   [ -s "$layout" ] || fail "close_world: no layout saved"
 }
+# The terminal that started kz closing (SIGHUP) in the world ends it as the window's close does: the
+# layout saved.
+row_sighup_world() {
+  launch sighup_world
+  to_menu
+  to_world
+  kill -HUP "$kz_pid"
+  ended sighup_world 0
+  [ -s "$layout" ] || fail "sighup_world: no layout saved"
+}
 # A display lost in the world saves what the window's destruction saves, the layout.
 row_killed_world() {
   launch killed_world
@@ -203,8 +215,9 @@ row_x_server_ended() {
 }
 
 # KZ_EXITS_ROWS="ROW..." runs those rows alone (in the table's order).
-for row in sigterm sigint close quit_button destroyed killed credits_closed denied second_copy second_copy_starting \
-  instance_held patcher_running colour_depth fatal close_world killed_world x_server_ended; do
+for row in sigterm sigint sigquit close quit_button destroyed killed credits_closed denied second_copy \
+  second_copy_starting instance_held patcher_running colour_depth fatal close_world sighup_world killed_world \
+  x_server_ended; do
   [ -z "${KZ_EXITS_ROWS:-}" ] || [[ " $KZ_EXITS_ROWS " == *" $row "* ]] || continue
   "row_$row"
 done
