@@ -29,6 +29,9 @@ std::string ExecutableDirectory();
 void InstallQuitSignals();
 bool QuitSignalPending();
 void ClearQuitSignal();
+// A descriptor that is readable from the first quit signal on and stays so (clearing the flag
+// leaves it): a wait for a person's answer polls it to end when the program is asked to.
+int QuitSignalDescriptor();
 
 // Gives the calling thread the lowest scheduling priority (a background worker's).
 void LowerCurrentThreadPriority();

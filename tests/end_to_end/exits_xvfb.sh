@@ -37,6 +37,8 @@ launch() {
     > "$row_dir/kz.out" 2> "$row_dir/kz.err" &
   kz_pid=$!
 }
+# as_account NAME: the settings log in with the account NAME from the next start on.
+as_account() { sed -i "s/^AcctID=.*/AcctID=$1/" "$work/data/kz.cfg"; }
 fail_extra() {
   [ -n "${row_dir:-}" ] || return 0
   echo "--- the windows on the screen"
@@ -129,15 +131,41 @@ row_credits_closed() {
   ended credits_closed 1
 }
 row_denied() {
-  sed -i 's/^AcctID=.*/AcctID=denied/' "$work/data/kz.cfg"
+  as_account denied
   launch denied
   to_menu
   xdotool key --window "$(newest_window Virelune)" Return
   wait_for_line "$work/server.log" "account denied" || fail "the denied account did not reach the server"
   box "^Access Denied!$"
   ended denied 0
-  sed -i 's/^AcctID=.*/AcctID=sample/' "$work/data/kz.cfg"
+  as_account sample
 }
+# A signal while a box waits for its OK ends kz as the OK would, within the step's bound, and the box
+# goes with it: SIGTERM under the refusal "Access Denied!", SIGINT under a fatal report.
+row_signal_under_box() {
+  as_account denied
+  launch term_under_box
+  to_menu
+  xdotool key --window "$(newest_window Virelune)" Return
+  wait_for_window "^Access Denied!$" || fail "no box \"Access Denied!\""
+  kill -TERM "$kz_pid"
+  ended term_under_box 0
+  as_account sample
+  box_gone "^Access Denied!$"
+  mv "$work/data/fonts.mul" "$work/fonts.mul.away"
+  launch int_under_box
+  wait_for_window "^fatal: $" || fail "no box \"fatal: \""
+  kill -INT "$kz_pid"
+  ended int_under_box 1
+  mv "$work/fonts.mul.away" "$work/data/fonts.mul"
+  box_gone "^fatal: $"
+}
+# box_gone CAPTION: no window of that caption is left on the screen.
+box_gone() {
+  no_box() { [ -z "$(newest_window "$1")" ]; }
+  wait_until "the box \"$1\" to go" no_box "$1" || fail "the box \"$1\" stayed"
+}
+
 row_second_copy() {
   launch second_copy_first
   to_menu
@@ -215,9 +243,9 @@ row_x_server_ended() {
 }
 
 # KZ_EXITS_ROWS="ROW..." runs those rows alone (in the table's order).
-for row in sigterm sigint sigquit close quit_button destroyed killed credits_closed denied second_copy \
-  second_copy_starting instance_held patcher_running colour_depth fatal close_world sighup_world killed_world \
-  x_server_ended; do
+for row in sigterm sigint sigquit close quit_button destroyed killed credits_closed denied signal_under_box \
+  second_copy second_copy_starting instance_held patcher_running colour_depth fatal close_world sighup_world \
+  killed_world x_server_ended; do
   [ -z "${KZ_EXITS_ROWS:-}" ] || [[ " $KZ_EXITS_ROWS " == *" $row "* ]] || continue
   "row_$row"
 done
