@@ -24,7 +24,6 @@ lost_line="KZ: the connection to the display was lost."
 # looks for a Wayland display next, whose library complains on stderr without this folder.
 mkdir -m 700 "$work/runtime" && export XDG_RUNTIME_DIR="$work/runtime"
 layout="$work/data/Desktop/sample/Loopback/Loopling/desktop.kzs"
-logins=0   # the account log-ins of "sample" the server has seen
 
 # launch ROW [VARIABLE=VALUE...]: kz on the data set (kz_pid), started in a folder of the row's own
 # where a crash would leave its core, its output in that folder.
@@ -64,8 +63,7 @@ to_menu() {
 # the default layout's status window shows once the client is in the world.
 to_world() {
   rm -f "$layout"
-  logins=$((logins + 1))
-  enter_world "$logins"
+  enter_world next
   wait_for_pixel Virelune "$row_dir/world.png" 20 495 is_status_grey "the status window of the world" || fail "no world"
 }
 
@@ -226,6 +224,21 @@ row_sighup_world() {
   ended sighup_world 0
   [ -s "$layout" ] || fail "sighup_world: no layout saved"
 }
+# In the world with the settings kept on a server that never answers the log-out request: the close
+# asks it (0xD1), the layout saved first, and kz ends once the server has had its time.
+row_unanswered_world() {
+  as_account unanswered
+  launch unanswered_world
+  to_menu
+  rm -f "$work/data/Desktop/common/desktop.kzs"
+  kz_account=unanswered enter_world next
+  wait_for_pixel Virelune "$row_dir/world.png" 20 495 is_status_grey "the status window of the world" || fail "no world"
+  kill -TERM "$kz_pid"
+  wait_for_line "$work/server.log" "log-out left unanswered" || fail "unanswered_world: no log-out request"
+  ended unanswered_world 0
+  [ -s "$work/data/Desktop/common/desktop.kzs" ] || fail "unanswered_world: no layout saved"
+  as_account sample
+}
 # A display lost in the world saves what the window's destruction saves, the layout.
 row_killed_world() {
   launch killed_world
@@ -245,7 +258,7 @@ row_x_server_ended() {
 # KZ_EXITS_ROWS="ROW..." runs those rows alone (in the table's order).
 for row in sigterm sigint sigquit close quit_button destroyed killed credits_closed denied signal_under_box \
   second_copy second_copy_starting instance_held patcher_running colour_depth fatal close_world sighup_world \
-  killed_world x_server_ended; do
+  unanswered_world killed_world x_server_ended; do
   [ -z "${KZ_EXITS_ROWS:-}" ] || [[ " $KZ_EXITS_ROWS " == *" $row "* ]] || continue
   "row_$row"
 done

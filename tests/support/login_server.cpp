@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include "datagen/sounds.h"
 #include "datagen/terrain_area.h"
@@ -201,6 +202,9 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
     log += "account denied\n";
     return true;
   }
+  const std::string name = account.c_str();
+  const bool unanswered = !unansweredAccount.empty() && name == unansweredAccount;
+  const bool keepsSettings = storedSettings || unanswered;
   m_login.send(ServerListMessage(0x2A, {{1, "Loopback"}}));
   // The hardware survey (0xD9) may come before the choice of server.
   Bytes select = m_login.receiveMessage(idleMs);
@@ -227,7 +231,7 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
   m_combatant = 0;
   m_game.send(CharacterListMessage(characters, {{0, "Haven", "The docks"}},
                                    (worldExtras != nullptr ? WorldExtras::kCharacterListFlags & ~(worldExtras->propertyLists ? 0u : WorldExtras::kPropertyListsFlag) : 0) |
-                                       (storedSettings ? 0x02u : 0u)));
+                                       (keepsSettings ? 0x02u : 0u)));
   log += characters.empty() ? "empty character list sent\n" : "character list sent\n";
   using Clock = std::chrono::steady_clock;
   std::optional<Clock::time_point> entered;
@@ -235,7 +239,7 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
   auto msSince = [](Clock::time_point t) {
     return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
   };
-  if (storedSettings) {
+  if (keepsSettings) {
     const std::string text = storedMacros();
     uLongf size = compressBound(text.size());
     Bytes packed(size);
@@ -338,9 +342,13 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
         m_game.send({0x85, 1});
         log += "deletion refused\n";
       }
-    } else if (m[0] == 0xD1 && storedSettings) {
-      m_game.send({0xD1, 0x01});
-      log += "log-out answered\n";
+    } else if (m[0] == 0xD1 && keepsSettings) {
+      if (unanswered) {
+        log += "log-out left unanswered\n";
+      } else {
+        m_game.send({0xD1, 0x01});
+        log += "log-out answered\n";
+      }
     } else if (m[0] == 0x73) {
       m_game.send({0x73, m.size() > 1 ? m[1] : uint8_t{0}});
     } else if (m[0] == 0x72 && m.size() >= 5) {

@@ -82,6 +82,9 @@ class LoginFlowServer {
   // The account log-in of this name is answered with the error notice 0x53 code 1, which ends a
   // client that has no character list.
   std::string deniedAccount = "denied";
+  // This account's settings are kept on the server (as with storedSettings), which never answers
+  // its log-out request (0xD1).
+  std::string unansweredAccount = "unanswered";
   // Every client message received, deciphered, in order (tests read what the client sent).
   std::vector<Bytes> received;
   // Told of each world message as it arrives, on the serving thread (a test that runs the client
