@@ -26,13 +26,16 @@ mkdir -m 700 "$work/runtime" && export XDG_RUNTIME_DIR="$work/runtime"
 layout="$work/data/Desktop/sample/Loopback/Loopling/desktop.kzs"
 
 # launch ROW [VARIABLE=VALUE...]: kz on the data set (kz_pid), started in a folder of the row's own
-# where a crash would leave its core, its output in that folder.
+# where a crash would leave its core, its output in that folder. With the array `wrap` set, kz is
+# started through that command (which ends by running the command line it is given); with `base`
+# set, on that folder.
+wrap=()
 launch() {
   local row=$1
   shift
   row_dir="$work/$row"
   mkdir -p "$row_dir"
-  (cd "$row_dir" && ulimit -c unlimited 2>/dev/null; exec env "$@" "$kz" -r "$work/data") \
+  (cd "$row_dir" && ulimit -c unlimited 2>/dev/null; exec ${wrap[@]+"${wrap[@]}"} env "$@" "$kz" -r "${base:-$work/data}") \
     > "$row_dir/kz.out" 2> "$row_dir/kz.err" &
   kz_pid=$!
 }
@@ -163,7 +166,30 @@ box_gone() {
   no_box() { [ -z "$(newest_window "$1")" ]; }
   wait_until "the box \"$1\" to go" no_box "$1" || fail "the box \"$1\" stayed"
 }
-
+# A full disk at Log In: kz on a small memory disk of its own, mounted in a mount namespace of its
+# own (gone with kz), the data set's files linked in, its settings copied and the rest filled up.
+# Log In rewrites kz.cfg: the file stays whole and the log-in goes on to the server list.
+row_full_disk() {
+  local own=(unshare -m)
+  [ "$(id -u)" -eq 0 ] || own=(unshare -rm)
+  command -v unshare >/dev/null && "${own[@]}" true 2>/dev/null ||
+    { echo "full_disk: skipped (no mount namespace here)"; return 0; }
+  local disk="$work/full_disk/disk"
+  mkdir -p "$disk"
+  # shellcheck disable=SC2016
+  wrap=("${own[@]}" sh -c 'mount -t tmpfs -o size=256k tmpfs "$0" && for f in "$1"/*; do ln -s "$f" "$0/"; done &&
+    rm "$0/kz.cfg" "$0/login.cfg" && cp "$1/kz.cfg" "$1/login.cfg" "$0/" &&
+    { dd if=/dev/zero of="$0/filler" bs=4k 2>/dev/null; true; } && shift && exec "$@"' "$disk" "$work/data")
+  base=$disk launch full_disk
+  wrap=()
+  to_menu
+  local seen
+  seen=$(cat "/proc/$kz_pid/root$disk/kz.cfg") || fail "full_disk: kz.cfg not on its disk"
+  log_in_to_servers next
+  [ "$(cat "/proc/$kz_pid/root$disk/kz.cfg")" = "$seen" ] || fail "full_disk: kz.cfg changed"
+  kill -TERM "$kz_pid"
+  ended full_disk 0
+}
 row_second_copy() {
   launch second_copy_first
   to_menu
@@ -257,8 +283,8 @@ row_x_server_ended() {
 
 # KZ_EXITS_ROWS="ROW..." runs those rows alone (in the table's order).
 for row in sigterm sigint sigquit close quit_button destroyed killed credits_closed denied signal_under_box \
-  second_copy second_copy_starting instance_held patcher_running colour_depth fatal close_world sighup_world \
-  unanswered_world killed_world x_server_ended; do
+  full_disk second_copy second_copy_starting instance_held patcher_running colour_depth fatal close_world \
+  sighup_world unanswered_world killed_world x_server_ended; do
   [ -z "${KZ_EXITS_ROWS:-}" ] || [[ " $KZ_EXITS_ROWS " == *" $row "* ]] || continue
   "row_$row"
 done

@@ -1,9 +1,18 @@
 // The ends of the log-in road as a user meets them, driven through the main window's keys: after
 // every box the screen beneath must be shown, hold the keyboard focus and answer Enter and Escape.
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "gump/input_control.h"
 #include "gump/message_box.h"
+#include "gump/waiting_gump.h"
 #include "login/login_fixture.h"
 #include "login/login_road.h"
 #include "login/main_menu.h"
@@ -149,6 +158,43 @@ TEST_F(DeadEndsTest, TheIntroTellsTheServerBeforeClosing) {
   EXPECT_EQ(login.receiveMessage(), kLogOutNotice);
   EXPECT_TRUE(login.clientClosed());
   EXPECT_FALSE(IsConnectionOpen());
+}
+
+using DeadEndsDeathTest = DeadEndsTest;
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A full disk at log-in: the settings the log-in writes find no room (here the limit the kernel puts
+// on the size of the files the process writes, which fails a write as a full disk does). kz.cfg stays
+// whole, and the log-in goes on: the account log-in reaches the server under its wait. (In a process
+// of its own: the limit is the whole process's.)
+TEST_F(DeadEndsDeathTest, AFullDiskAtLogInKeepsTheSettingsWholeAndGoesOn) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const std::string path = m_dir.file("kz.cfg");
+        std::string before = "GlobalQueue=on\r\n";
+        while (before.size() < 4096) before += ";------------------------------\r\n";
+        std::ofstream(path, std::ios::binary) << before;
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1024;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const bool loggedIn = logIn();
+        std::string failures;
+        if (!loggedIn) failures += "no account log-in reached the server\n";
+        if (FileText(path) != before) failures += "kz.cfg changed\n";
+        if (std::filesystem::exists(path + ".tmp")) failures += "a temporary file was left\n";
+        if (!WaitingBoxOpen() || g_waitingBox->text() != u"Verifying Account... ") failures += "no wait for the server\n";
+        if (!LiveMessageBoxes().empty()) failures += "a box over the log-in\n";
+        std::fputs(failures.c_str(), stderr);
+        std::_Exit(failures.empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
