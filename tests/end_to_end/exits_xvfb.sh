@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Every way kz ends, in a real window under Xvfb beside kz-testserver, each brought about as a
-# player, another program or a server brings it about: a signal, the window manager's close, the
-# menu's quit, the window destroyed or killed by another program, the credits closed, the log-in
-# server's refusal, a second copy (beside a running one, beside one still starting, beside another
-# instance's marker or the patcher's), an 8-bit desktop, a missing data file, and last the X server
-# ended under the client. Each row holds the exit status, the error output (empty, or exactly the
+# player, another program or a server brings it about: a signal (SIGTERM, SIGINT, SIGQUIT, SIGHUP in
+# the world, one under a box), the window manager's close, the menu's quit, the window destroyed or
+# killed by another program, the credits closed, the log-in server's refusal, a second copy (beside a
+# running one, beside one still starting, beside another instance's marker or the patcher's), an
+# 8-bit desktop, a missing data file, a server that never answers the log-out, and last the X server
+# ended under the client. Beside them the log-in's ends that must leave the player a way to log in
+# again: the error notices 0x53 2 and 6, the game server's drop after the game log-in, a full disk at
+# Log In. Each row holds the exit status, the error output (empty, or exactly the
 # lines given: what the client says where no box can show it), the message box a refusal shows (by
 # its caption), and that the client left no process and no core behind; a row in the world also
 # holds the window layout saved on the way out. Each step waits for its evidence, never a fixed time.
@@ -166,6 +169,52 @@ box_gone() {
   no_box() { [ -z "$(newest_window "$1")" ]; }
   wait_until "the box \"$1\" to go" no_box "$1" || fail "the box \"$1\" stayed"
 }
+
+# The log-in road's large box that tells, not one that waits for the server (which shows no button):
+# its OK button at (305, 350) of the menu's window, beside the button's word.
+is_told() { [ "$1" -ge 140 ] && [ "$1" -le 156 ] && [ "$2" -ge 247 ] && [ "$3" -ge 230 ] && [ "$3" -le 246 ]; }
+# log_in_again ACCOUNT N: Return on the box that tells brings the log-in panel back, where Return logs
+# in again: the server's Nth log-in of ACCOUNT.
+log_in_again() {
+  xdotool key --window "$(newest_window Virelune)" Return
+  wait_for_pixel Virelune "$row_dir/again.png" 300 300 is_grey "the log-in panel again" || fail "no log-in panel after the box"
+  xdotool key --window "$(newest_window Virelune)" Return
+  wait_for_lines "$work/server.log" "account login: $1" "$2" || fail "no log-in again"
+}
+# The login server's error notice 0x53 at the account step, of codes 2 and 6: its box, then the log-in
+# panel again.
+row_error_notices() {
+  local code
+  for code in 2 6; do
+    as_account "notice$code"
+    launch "notice$code"
+    to_menu
+    xdotool key --window "$(newest_window Virelune)" Return
+    wait_for_lines "$work/server.log" "error notice $code sent" 1 || fail "notice$code: no notice sent"
+    wait_for_pixel Virelune "$row_dir/told.png" 305 350 is_told "the notice's box" || fail "notice$code: no box"
+    log_in_again "notice$code" 2
+    kill -TERM "$kz_pid"
+    ended "notice$code" 0
+  done
+  as_account sample
+}
+# The game server drops the connection right after the game log-in: "Connection lost" ends the wait
+# for it, and its OK leads back to the log-in panel.
+row_game_login_dropped() {
+  as_account dropped
+  launch game_login_dropped
+  to_menu
+  xdotool key --window "$(newest_window Virelune)" Return
+  wait_for_pixel Virelune "$row_dir/servers.png" 300 200 is_sage_panel "the server list" || fail "no server list"
+  xdotool mousemove --window "$(newest_window Virelune)" 260 103 mousedown 1
+  wait_for_line "$work/server.log" "game login dropped" || { xdotool mouseup 1; fail "no game log-in"; }
+  xdotool mouseup 1
+  wait_for_pixel Virelune "$row_dir/told.png" 305 350 is_told "the box \"Connection lost\"" || fail "the wait went on"
+  log_in_again dropped 2
+  kill -TERM "$kz_pid"
+  ended game_login_dropped 0
+  as_account sample
+}
 # A full disk at Log In: kz on a small memory disk of its own, mounted in a mount namespace of its
 # own (gone with kz), the data set's files linked in, its settings copied and the rest filled up.
 # Log In rewrites kz.cfg: the file stays whole and the log-in goes on to the server list.
@@ -283,8 +332,8 @@ row_x_server_ended() {
 
 # KZ_EXITS_ROWS="ROW..." runs those rows alone (in the table's order).
 for row in sigterm sigint sigquit close quit_button destroyed killed credits_closed denied signal_under_box \
-  full_disk second_copy second_copy_starting instance_held patcher_running colour_depth fatal close_world \
-  sighup_world unanswered_world killed_world x_server_ended; do
+  error_notices game_login_dropped full_disk second_copy second_copy_starting instance_held patcher_running \
+  colour_depth fatal close_world sighup_world unanswered_world killed_world x_server_ended; do
   [ -z "${KZ_EXITS_ROWS:-}" ] || [[ " $KZ_EXITS_ROWS " == *" $row "* ]] || continue
   "row_$row"
 done

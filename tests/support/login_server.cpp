@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -203,6 +204,20 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
     return true;
   }
   const std::string name = account.c_str();
+  const std::string notice = kNoticeAccountPrefix;
+  if (name.size() > notice.size() && name.compare(0, notice.size(), notice) == 0) {
+    // The connection is kept: each further log-in on it gets the same notice, until it closes.
+    const uint8_t code = static_cast<uint8_t>(std::atoi(name.c_str() + notice.size()));
+    for (;;) {
+      m_login.send({0x53, code});
+      log += "error notice " + std::to_string(code) + " sent\n";
+      Bytes again = m_login.receiveMessage(idleMs);
+      if (again.empty() || again[0] != 0x80) return true;
+      received.push_back(again);
+      log += DescribeReceived(again) + "account login: " + name + "\n";
+    }
+  }
+  const bool dropped = !droppedAccount.empty() && name == droppedAccount;
   const bool unanswered = !unansweredAccount.empty() && name == unansweredAccount;
   const bool keepsSettings = storedSettings || unanswered;
   m_login.send(ServerListMessage(0x2A, {{1, "Loopback"}}));
@@ -225,6 +240,11 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
     log += DescribeReceived(gameLogin);
   }
   if (gameLogin.empty() || gameLogin[0] != 0x91) return false;
+  if (dropped) {
+    m_game.closeClient();
+    log += "game login dropped\n";
+    return true;
+  }
   m_game.setSentWatch([this](const Bytes& sent) {
     if (carriedItems != nullptr) carriedItems->observe(sent);
   });
