@@ -299,19 +299,26 @@ row_sighup_world() {
   ended sighup_world 0
   [ -s "$layout" ] || fail "sighup_world: no layout saved"
 }
-# In the world with the settings kept on a server that never answers the log-out request: the close
-# asks it (0xD1), the layout saved first, and kz ends once the server has had its time.
+# In the world with the settings kept on a server that never answers the log-out request, ended by
+# a signal and by the window manager's close: each asks the server (0xD1) after sending it the
+# settings, the layout among them (0xD0 slot 9), and kz ends once the server has had its time.
 row_unanswered_world() {
   as_account unanswered
-  launch unanswered_world
-  to_menu
-  rm -f "$work/data/Desktop/common/desktop.kzs"
-  kz_account=unanswered enter_world next
-  wait_for_pixel Virelune "$row_dir/world.png" 20 495 is_status_grey "the status window of the world" || fail "no world"
-  kill -TERM "$kz_pid"
-  wait_for_line "$work/server.log" "log-out left unanswered" || fail "unanswered_world: no log-out request"
-  ended unanswered_world 0
-  [ -s "$work/data/Desktop/common/desktop.kzs" ] || fail "unanswered_world: no layout saved"
+  local way sent
+  for way in term close; do
+    launch "unanswered_$way"
+    to_menu
+    rm -f "$work/data/Desktop/common/desktop.kzs"
+    sent=$(grep -c "log-out left unanswered" "$work/server.log")
+    kz_account=unanswered enter_world next
+    wait_for_pixel Virelune "$row_dir/world.png" 20 495 is_status_grey "the status window of the world" || fail "no world"
+    if [ "$way" = term ]; then kill -TERM "$kz_pid"; else screen_probe --close Virelune || fail "no close sent"; fi
+    wait_for_lines "$work/server.log" "log-out left unanswered" $((sent + 1)) || fail "unanswered_$way: no log-out request"
+    ended "unanswered_$way" 0
+    [ -s "$work/data/Desktop/common/desktop.kzs" ] || fail "unanswered_$way: no layout saved"
+    awk '/log-out left unanswered/ { n++ } n == '"$sent"' && /received 0xD0 stored settings slot 9, [1-9]/ { found = 1 }
+      END { exit !found }' "$work/server.log" || fail "unanswered_$way: the layout did not go to the server"
+  done
   as_account sample
 }
 # A display lost in the world saves what the window's destruction saves, the layout.
