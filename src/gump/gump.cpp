@@ -416,10 +416,7 @@ bool Gump::onCurrentBitmap(int localX, int localY) const {
 }
 
 void Gump::drawChildren(const Rect& clip) {
-  for (Gump* child = lastChild; child; child = child->prev) {
-    if (!KZ_IS_VALID(child)) break;
-    child->draw(clip);
-  }
+  ForEachChildGumpBackToFront(this, [&clip](Gump* child) { child->draw(clip); });
 }
 
 void Gump::onMouseOver(int, int) { ResetCursor(0); }

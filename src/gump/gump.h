@@ -82,7 +82,7 @@ class Gump : public TaggedObject {
   void blitCurrentBitmap(const Rect& clip, SpanFunc span = CopySpanTransparent, int left = 0, int top = 0) const;
   // Whether a local point lies on the current bitmap's rectangle.
   bool onCurrentBitmap(int localX, int localY) const;
-  // The children, back to front, as far as the first one that is gone.
+  // The children, back to front: each one that still stands in the gump when its turn comes.
   void drawChildren(const Rect& clip);
 
   virtual void bringToFront(int keepFocus);
