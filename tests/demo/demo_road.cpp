@@ -440,6 +440,7 @@ struct ShownText {
   Gump* window = nullptr;        // the window whose picture holds it (null: the back buffer)
   uint16_t ink = 0, ground = 0;  // the worst glyph's commonest ink and background colours
   bool underMenuBar = false;     // some of its ink lies where the menubar, always in front, draws
+  bool inkUnshown = false;       // the screen shows some glyph's ink, but not as it was drawn
 };
 
 // Whether the menubar, kept in front of every window, draws at a point of the screen.
@@ -472,6 +473,7 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
     Gump* window;
     uint16_t ink, ground;
     bool underMenuBar;
+    bool inkUnshown = false;
   };
   std::vector<Seen> seen;
   const std::map<const uint16_t*, Held> placed = PlaceGlyphs();
@@ -508,7 +510,7 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
       if (!owner || !HoldsGlyphAt(g, held->second.at, false)) continue;
       Gump* window = TopLevelOf(owner);
       seen.push_back({sx, sy, g.width, g.height, g.code, kUnmeasured, window->typeName(), window, 0, 0,
-                      window != g_menuBar.get() && InkUnderMenuBar(g, sx, sy)});
+                      window != g_menuBar.get() && InkUnderMenuBar(g, sx, sy), inked > 0});
       continue;
     }
     const Outlined outlined = OutlineOf(g);
@@ -588,7 +590,7 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
       return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
     };
     seen.push_back({sx, sy, g.width, g.height, g.code, Contrast(Median(ink), Median(ground)), where, TopLevelOf(owner),
-                    commonest(inkColours), commonest(groundColours), false});
+                    commonest(inkColours), commonest(groundColours), false, false});
   }
   std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
   // A window's glyphs on a row stay together (the windows in the order their first glyphs come): a
@@ -612,6 +614,7 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
     t.text += g.code < 128 ? static_cast<char>(g.code) : '?';
     if (g.contrast < t.worstContrast) t.worstContrast = g.contrast, t.ink = g.ink, t.ground = g.ground;
     t.underMenuBar |= g.underMenuBar;
+    t.inkUnshown |= g.inkUnshown;
     lastRight = g.x + g.width;
     lastY = g.y;
   }
@@ -1619,7 +1622,8 @@ std::vector<TextSeen> TextsSeenIn(Gump* g) {
   std::vector<TextSeen> out;
   if (!g) return out;
   for (const ShownText& t : ShownTexts(TakeScreen()))
-    if (Holds(g, t)) out.push_back({t.text, t.x, t.y, t.underMenuBar, t.right, t.bottom});
+    if (Holds(g, t))
+      out.push_back({t.text, t.x, t.y, t.underMenuBar, t.right, t.bottom, t.inkUnshown ? 0 : t.worstContrast});
   return out;
 }
 
