@@ -1627,6 +1627,50 @@ std::vector<TextSeen> TextsSeenIn(Gump* g) {
   return out;
 }
 
+std::vector<ButtonWordSeen> ButtonWordsSeen(Gump* window) {
+  struct Placed {
+    int x, y;
+    ButtonWordSeen seen;
+  };
+  std::vector<Placed> placed;
+  if (!window) return {};
+  const Screen s = TakeScreen();
+  const std::vector<ShownText> texts = ShownTexts(s);
+  EachGump(window->firstChild, [&](Gump* g) {
+    if (!g->isButtonGump() || !g->active) return;
+    auto* button = static_cast<ButtonGump*>(g);
+    if (!IsButtonPicture(button->artId)) return;
+    int bx = 0, by = 0;
+    GetGumpAbsolutePosition(button, bx, by);
+    Placed p{bx, by, {button->artId, ""}};
+    for (const std::string& w : datagen::ButtonVocabulary()) {
+      const datagen::ReadingTextSeen seen = FindWord(s, w, bx, by, bx + button->width, by + button->height);
+      if (seen.found && seen.contrast >= 4.5) {
+        p.seen.word = w;
+        break;
+      }
+    }
+    // Else the words the window writes under the button: the texts within a line below it that reach
+    // into its columns, left to right (a word that runs into the next button's columns is read there too).
+    if (p.seen.word.empty()) {
+      const int below = by + button->height;
+      for (const ShownText& t : texts) {
+        if (!Holds(window, t) || t.y < below || t.y >= below + 18 || t.right <= bx || t.x >= bx + button->width) continue;
+        if (t.inkUnshown || t.worstContrast < 4.5) {
+          p.seen.word.clear();
+          break;
+        }
+        p.seen.word += (p.seen.word.empty() ? "" : " ") + t.text;
+      }
+    }
+    placed.push_back(p);
+  });
+  std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return std::tie(a.y, a.x) < std::tie(b.y, b.x); });
+  std::vector<ButtonWordSeen> out;
+  for (const Placed& p : placed) out.push_back(p.seen);
+  return out;
+}
+
 std::vector<std::string> TextsShownIn(const std::vector<Gump*>& gumps) {
   std::vector<std::string> out(gumps.size());
   const std::vector<ShownText> texts = ShownTexts(TakeScreen());

@@ -129,6 +129,15 @@ struct TextSeen {
   double contrast = 0;
 };
 std::vector<TextSeen> TextsSeenIn(Gump* g);
+// What a window's buttons say as the player reads them, left to right and then top to bottom: for
+// each button of a picture the data set's table knows (tools/datagen/button_words.h), the word its
+// picture shows, or else the text the window writes under it, where either reads at 4.5:1; empty
+// where neither does.
+struct ButtonWordSeen {
+  int art = 0;
+  std::string word;
+};
+std::vector<ButtonWordSeen> ButtonWordsSeen(Gump* window);
 // The buttons and check boxes of a window as the screen shows their outlines: each one's picture (the
 // one of its arts the screen shows), where it stands, and how its edge stands against the window's
 // own picture just outside it, where the screen shows that picture there (not another of its
