@@ -4,11 +4,12 @@
 // button picture and what pressing it does there: a picture that does one thing wherever it is
 // drawn carries the word for it; one that windows give different meanings (the messenger's Reply is
 // the party's Leave) carries none, and the windows write what it does beside or under it (the
-// messenger's frame under each of its commands). Each worded picture is drawn again at its size in its colour, a
-// darker frame round it, with its word across the middle in the ink that reads best on that colour
-// (the colour itself made darker where neither ink reads on it). A window's title picture is the
-// same: the client draws the picture alone, so the window's name, which is what a player reads
-// there, is printed into it, and the table names the window that draws it with that name.
+// messenger's frame under each of its commands). Each worded picture is drawn again at its size in
+// its colour, a darker frame round it, with its word across the middle in the ink that reads best on
+// that colour (the colour itself made darker where neither ink reads on it). A window's title
+// picture is the same: the client draws the picture alone, so the window's name, which is what a
+// player reads there, is printed into it, and the table names the window that draws it with that
+// name.
 #pragma once
 
 #include <cstdint>
