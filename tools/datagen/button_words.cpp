@@ -133,6 +133,10 @@ constexpr PictureUse kUses[] = {
     {2506, 2506, "tips gump", "Notice", true},
     {2090, 2090, "text gump", "Journal", true},
     {2100, 2100, "skill gump", "Skills", true},
+    // The chat's and the GM chat's minimized bar: all the player sees of the window then; with a
+    // private line waiting, the bar the chat puts in its place says so.
+    {2642, 2642, "normal gump", "Chat", true},
+    {2643, 2643, "normal gump", "New chat", true},
     {2179, 2179, "bbmsg gump", "New Message", true},
     // The notice board message's button: Reply under a message read, Post under one written.
     {2180, 2180, "bbmsg gump", "Reply"},
