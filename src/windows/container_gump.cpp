@@ -1,6 +1,7 @@
 #include "windows/container_gump.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/random.h"
 #include "base/tick.h"
@@ -27,6 +28,7 @@
 #include "windows/drag_gump.h"
 #include "windows/item_prop_gump.h"
 #include "windows/object_actions.h"
+#include "windows/spellbook_gump.h"
 #include "windows/trade_gump.h"
 #include "world/object_gumps.h"
 #include "world/object_manager.h"
@@ -70,6 +72,24 @@ bool Skipped(const Item* item) {
   const uint16_t g = item->displayGraphic != 0 ? item->displayGraphic : item->graphic;
   const ItemTileData& data = GetItemTileData(g);
   return (data.flags & 0x400000) && (data.quality == 11 || data.quality == 16);
+}
+
+// The windows a contents message changed, drawn whole once at its end.
+std::vector<LiveRef<Gump>> g_containerWindowsChanged;
+
+void NoteContainerWindowChanged(Gump* window) {
+  for (const LiveRef<Gump>& noted : g_containerWindowsChanged) {
+    if (noted.get() == window) return;
+  }
+  g_containerWindowsChanged.emplace_back(window);
+}
+
+void RedrawContainerWindowNow(Gump* window) {
+  if (window->isContainerGump()) {
+    static_cast<ContainerGump*>(window)->redraw({0, 0, window->width, window->height});
+  } else if (window->isSpellbookGump()) {
+    static_cast<SpellbookGump*>(window)->redrawPages();
+  }
 }
 
 ContainerItem* OwnerContainer(const Gump* gump) {
@@ -152,6 +172,23 @@ Rect ContainerGump::itemRect(const Item* item) const {
     }
   }
   return {item->x, item->y + topBand, item->x + w, item->y + topBand + h};
+}
+
+Rect ContainerGump::drawnRect(const Item* item) const {
+  Rect r = itemRect(item);
+  if (!isBoard() && item->showsAsPile()) {
+    r.right += 5;
+    r.bottom += 5;
+  }
+  return r;
+}
+
+void ContainerGump::redrawWhenDue(const Rect& rect) {
+  if (g_containerRedrawDeferred) {
+    NoteContainerWindowChanged(this);
+  } else {
+    redraw(rect);
+  }
 }
 
 void ContainerGump::redraw(const Rect& rect) {
@@ -280,8 +317,10 @@ void ContainerGump::placeItem(Item* item) {
   if (item->x + w >= area.right) item->x = static_cast<int16_t>(area.right - w - 1);
   if (area.top >= item->y) item->y = static_cast<int16_t>(area.top + 1);
   if (item->y + h >= area.bottom) item->y = static_cast<int16_t>(area.bottom - h - 1);
-  if (!g_containerRedrawDeferred) redraw(itemRect(item));
+  redrawWhenDue(drawnRect(item));
 }
+
+void ContainerGump::eraseItem(const Item* item) { redrawWhenDue(drawnRect(item)); }
 
 bool ContainerGump::dropItem(int localX, int localY) {
   frameWindow()->bringToFront(0);
@@ -398,9 +437,9 @@ void ContainerGump::onMouseOver(int x_, int y_) {
   if (now == pointedItem) return;
   Item* old = pointedItem;
   pointedItem = now;
-  if (KZ_IS_VALID(old)) redraw(itemRect(old));
+  if (KZ_IS_VALID(old)) redraw(drawnRect(old));
   if (now) {
-    redraw(itemRect(now));
+    redraw(drawnRect(now));
     ShowHoveredItemProperties(now->serial, true);
   } else {
     HideItemProperties();
@@ -411,7 +450,7 @@ void ContainerGump::onMouseLeave() {
   Gump::onMouseLeave();
   Item* old = pointedItem;
   pointedItem = nullptr;
-  if (KZ_IS_VALID(old)) redraw(itemRect(old));
+  if (KZ_IS_VALID(old)) redraw(drawnRect(old));
   if (m_clickState == 1) {
     m_clickState = 0;
     if (m_leftHeld) {
@@ -466,6 +505,23 @@ void ContainerGump::onDestroy() {
     if (KZ_IS_VALID(owner_)) static_cast<Item*>(owner_)->release();
   }
   PlaySound(ContainerCloseSound(artId));
+}
+
+void RedrawContainerWindow(Gump* window) {
+  if (!KZ_IS_VALID(window)) return;
+  if (g_containerRedrawDeferred) {
+    NoteContainerWindowChanged(window);
+  } else {
+    RedrawContainerWindowNow(window);
+  }
+}
+
+void RedrawChangedContainerWindows() {
+  std::vector<LiveRef<Gump>> changed;
+  changed.swap(g_containerWindowsChanged);
+  for (const LiveRef<Gump>& noted : changed) {
+    if (Gump* window = noted.get()) RedrawContainerWindowNow(window);
+  }
 }
 
 void CloseContainerGumpsOutOfReach() {

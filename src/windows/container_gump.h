@@ -42,6 +42,8 @@ class ContainerGump : public Gump {
   void redraw(const Rect& rect);
   // Keeps an added or moved item inside the item area and draws it.
   void placeItem(Item* item);
+  // Draws again where an item that left the container stood.
+  void eraseItem(const Item* item);
   // Drops the carried item at a local point; false refuses.
   bool dropItem(int localX, int localY);
   // Art 60 shrinks to its minimized picture (art 80) by a hot spot; a double click restores it.
@@ -65,6 +67,11 @@ class ContainerGump : public Gump {
   void addMinimizedForm();
   Gump* m_minimizeSpot = nullptr;
   Rect itemRect(const Item* item) const;
+  // What drawing the item covers: its picture, and a pile's second copy beside it.
+  Rect drawnRect(const Item* item) const;
+  // Draws a rectangle of the picture again now, or the whole picture at the end of the contents
+  // message being applied.
+  void redrawWhenDue(const Rect& rect);
   // What a click or a lift acts on: the item under the press, else the pointed item.
   Item* clickedItem() const;
   // The window a press raises and a drag of empty space moves: the embedding one, else this.
@@ -84,6 +91,12 @@ class ContainerGump : public Gump {
 // The number of updates every art-9 window waits between its frames: 20 at first, then a random 5 to
 // 24 drawn at each change.
 extern int g_containerAnimationThreshold;
+
+// A container's or a spellbook's window drawn again whole; while a contents message is applied
+// (g_containerRedrawDeferred), once at its end instead, however many of its items change.
+void RedrawContainerWindow(Gump* window);
+// The end of a contents message: each window it changed is drawn whole, once.
+void RedrawChangedContainerWindows();
 
 // Closes every top-level content window whose container the player can no longer reach.
 void CloseContainerGumpsOutOfReach();
