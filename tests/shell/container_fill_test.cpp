@@ -1,6 +1,6 @@
 // A container's window open while the server fills it, empties it and moves its items, and while the
-// pointer passes over them: after each change the frame shows exactly what the windows drawn whole
-// once show. Each change arrives as a player meets it (a server message through its handler, the
+// pointer passes over them and the player's hand lifts one and drops it: after each change the frame
+// shows exactly what the windows drawn whole once show. Each change arrives as a player meets it (a server message through its handler, the
 // pointer through the hover step); the windows open as the server opens them (0x24).
 #include <functional>
 #include <string>
@@ -124,6 +124,22 @@ TEST_F(ContainerFillTest, EveryChangeShowsAsTheWindowDrawnWholeShowsIt) {
       {"the pointer off it", [&] {
          pointAt(chest->x + 190, chest->y + 5);
          tick(33);
+       }},
+      {"the player's hand lifts the lone pile whole (Shift held, a press, then a move of 8 pixels)", [&] {
+         typeKeys("S");
+         button(Msg::LButtonDown, loneX, loneY);
+         pointAt(loneX + 8, loneY);
+         tick(33);
+         typeKeys("s");
+         ASSERT_EQ(sentWithId(0x07).size(), 1u) << "the lift asked for";
+       }},
+      {"the pile dropped among the others, and the server puts it there (0x25)", [&] {
+         button(Msg::LButtonUp, chest->x + 85, chest->y + 95);
+         const std::vector<Bytes> drops = sentWithId(0x08);
+         ASSERT_EQ(drops.size(), 1u) << "the drop asked for";
+         const auto x = uint16_t(drops[0][5] << 8 | drops[0][6]), y = uint16_t(drops[0][7] << 8 | drops[0][8]);
+         handle(testsupport::ContainerItemMessage({kFirstItem + kFilled, G::kPile, 0, 7, x, y, kChest, 900}));
+         handle({0x29});
        }},
       {"0x3C: the chest filled anew", [&] {
          std::vector<ContainedItem> anew;
