@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "graphics/rect.h"
 #include "gump/gump.h"
@@ -44,6 +45,9 @@ class ContainerGump : public Gump {
   void placeItem(Item* item);
   // Draws again where an item that left the container stood.
   void eraseItem(const Item* item);
+  // The end of a contents message: what it added over everything is drawn over the picture; after
+  // any other change the picture is drawn whole.
+  void finishBatch();
   // Drops the carried item at a local point; false refuses.
   bool dropItem(int localX, int localY);
   // Art 60 shrinks to its minimized picture (art 80) by a hot spot; a double click restores it.
@@ -72,6 +76,18 @@ class ContainerGump : public Gump {
   // Draws a rectangle of the picture again now, or the whole picture at the end of the contents
   // message being applied.
   void redrawWhenDue(const Rect& rect);
+  Rect clipToPicture(const Rect& rect) const;
+  // A rectangle of the picture from the art's 555 to the screen's 565, or back (nothing on a 555 screen).
+  void repackForScreen(const Rect& clip, bool toScreen);
+  // One contained item drawn into the picture (555) inside a clip.
+  void drawItem(Item* item, const Rect& clip);
+  // An item drawn over what the picture shows, as the last one drawn.
+  void drawOnTop(Item* item);
+  bool liesOnTop(const Item* item) const;
+  // What the contents message being applied added over everything, in order; whether it changed
+  // more than that.
+  std::vector<LiveRef<Item>> m_batchAdded;
+  bool m_batchWhole = false;
   // What a click or a lift acts on: the item under the press, else the pointed item.
   Item* clickedItem() const;
   // The window a press raises and a drag of empty space moves: the embedding one, else this.
