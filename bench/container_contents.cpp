@@ -2,8 +2,10 @@
 // items is: the chest stands by the player, its window (art 60, 200 x 170) opened by 0x24, every item
 // a 16 x 16 picture spread over the item area. Each case is the first arrival in a fresh process
 // (bench/fresh_process.h): one 0x3C of 1,000 and of 3,448 items (the most one message holds); the
-// tenth of ten such 3,448-item messages in a row; one 0x25 and one 0x1D in a window holding 3,448
-// items; and the frame drawn after a 3,448-item 0x3C. Budget: 50 ms of thread CPU each.
+// tenth of ten such 3,448-item messages in a row, each filling the chest anew, and the tenth of ten
+// that each add to what the chest holds (their first item goes into a bag, which each empties); one
+// 0x25 and one 0x1D in a window holding 3,448 items, one 0x25 in a window holding 34,470; and the
+// frame drawn after a 3,448-item 0x3C. Budget: 50 ms of thread CPU each.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -44,6 +46,7 @@ using G = datagen::SceneGraphics;
 
 constexpr int kX = 1000, kY = 1000;
 constexpr uint32_t kChest = 0x40000001;
+constexpr uint32_t kBag = 0x40000002;  // a bag in the chest
 constexpr uint16_t kBackpackArt = 60;
 // The most records one 0x3C holds (its length is 16 bits).
 constexpr int kMostItems = (0xFFFF - 5) / 19;
@@ -70,11 +73,15 @@ void PutRecord(Message& m, uint32_t serial, int i) {
   Put16(m, static_cast<uint16_t>(i % 3 == 0 ? 0x0021 : 0));
 }
 
-// 0x3C: `count` items into the chest, serials from `first` on.
-Message Contents(int count, uint32_t first) {
+// 0x3C: `count` items into the chest, serials from `first` on. With `bag`, the first goes into that
+// bag instead: the bag is what the message empties first, and the chest keeps what it held.
+Message Contents(int count, uint32_t first, uint32_t bag = 0) {
   Message m = {0x3C, 0, 0};
   Put16(m, static_cast<uint16_t>(count));
   for (int i = 0; i < count; ++i) PutRecord(m, first + static_cast<uint32_t>(i), i);
+  if (bag != 0) {
+    for (int k = 0; k < 4; ++k) m[5 + 13 + k] = static_cast<uint8_t>(bag >> (24 - 8 * k));
+  }
   return benchbytes::Variable(m);
 }
 
@@ -82,6 +89,20 @@ Message Contents(int count, uint32_t first) {
 Message OneItem(uint32_t serial, int i) {
   Message m = {0x25};
   PutRecord(m, serial, i);
+  return m;
+}
+
+// 0x25: the bag into the chest.
+Message Bag() {
+  Message m = {0x25};
+  Put32(m, kBag);
+  Put16(m, G::kContainer);
+  m.push_back(0);
+  Put16(m, 1);
+  Put16(m, 50);
+  Put16(m, 70);
+  Put32(m, kChest);
+  Put16(m, 0);
   return m;
 }
 
@@ -141,13 +162,15 @@ class ChestWorld {
   std::vector<uint8_t> m_item = Square(16, 0x4210, true);
 };
 
-enum class Case { Fill1000, Fill3448, TenthFill, AddOne, DeleteOne, FrameAfterFill };
+enum class Case { Fill1000, Fill3448, TenthFill, AddOne, DeleteOne, FrameAfterFill, TenthAdding, AddOneToMany };
 
 void BM_OpenContainerFilled(benchmark::State& state) {
   const auto which = static_cast<Case>(state.range(0));
   static const char* const kNames[] = {"0x3C of 1,000 items",      "0x3C of 3,448 items",
                                        "the tenth 0x3C of 3,448",  "0x25 into 3,448 items",
-                                       "0x1D of one of 3,448",     "the frame after 0x3C of 3,448"};
+                                       "0x1D of one of 3,448",     "the frame after 0x3C of 3,448",
+                                       "the tenth 0x3C adding 3,447 to the 31,023 held",
+                                       "0x25 into 34,470 items"};
   state.SetLabel(kNames[state.range(0)]);
   Message work;
   freshrun::FreshProcessCase(
@@ -171,6 +194,19 @@ void BM_OpenContainerFilled(benchmark::State& state) {
             Handle(Contents(kMostItems, first));
             work = Delete(first + kMostItems / 2);
             break;
+          case Case::TenthAdding:
+          case Case::AddOneToMany: {
+            Handle(Bag());
+            for (int i = 0; i < 9; ++i) Handle(Contents(kMostItems, first + static_cast<uint32_t>(i) * 0x10000, kBag));
+            Message tenth = Contents(kMostItems, first + 9 * 0x10000, kBag);
+            if (which == Case::TenthAdding) {
+              work = tenth;
+            } else {
+              Handle(tenth);
+              work = OneItem(first + 10 * 0x10000, 7);
+            }
+            break;
+          }
         }
         RedrawGumpLayerChanges(nullptr, 0);
         if (which == Case::FrameAfterFill) Handle(work);
@@ -183,6 +219,6 @@ void BM_OpenContainerFilled(benchmark::State& state) {
         }
       });
 }
-BENCHMARK(BM_OpenContainerFilled)->DenseRange(0, 5)->Iterations(freshrun::Runs(5))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenContainerFilled)->DenseRange(0, 7)->Iterations(freshrun::Runs(5))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

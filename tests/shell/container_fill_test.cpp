@@ -8,6 +8,7 @@
 
 #include "datagen/gump_art.h"
 #include "datagen/hues.h"
+#include "graphics/back_buffer.h"
 #include "graphics/hues.h"
 #include "graphics/presentation.h"
 #include "platform/presenter.h"
@@ -24,6 +25,7 @@ using testsupport::Cat;
 using testsupport::ContainedItem;
 
 constexpr uint32_t kBag = 0x40000a00;
+constexpr uint32_t kStock = 0x40000a01;  // a vendor's stock box, which keeps its items sorted by x
 constexpr uint32_t kFirstItem = 0x40000a10;
 constexpr int kFilled = 30;
 
@@ -86,8 +88,24 @@ std::vector<ContainedItem> Filling() {
   return items;
 }
 
-TEST_F(ContainerFillTest, EveryChangeShowsAsTheWindowDrawnWholeShowsIt) {
+// The same on a back buffer of 555 pixels and of 565, where the window's picture holds the item
+// art repacked.
+class ContainerFillOnScreenTest : public ContainerFillTest, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    ContainerFillTest::SetUp();
+    g_greenShift = GetParam();
+  }
+  void TearDown() override {
+    g_greenShift = 5;
+    ContainerFillTest::TearDown();
+  }
+};
+INSTANTIATE_TEST_SUITE_P(GreenShifts, ContainerFillOnScreenTest, ::testing::Values(5, 6));
+
+TEST_P(ContainerFillOnScreenTest, EveryChangeShowsAsTheWindowDrawnWholeShowsIt) {
   groundItem(kChest, G::kContainer);
+  groundItem(kStock, G::kVendorStock, 0, 1);
   ContainerGump* chest = open(kChest, 60, 200, 40);
   ASSERT_NE(chest, nullptr);
   RenderFrame();
@@ -153,6 +171,15 @@ TEST_F(ContainerFillTest, EveryChangeShowsAsTheWindowDrawnWholeShowsIt) {
       {"0x24: the bag in the chest opened", [&] {
          bag = open(kBag, 61, 20, 230);
          ASSERT_NE(bag, nullptr);
+       }},
+      {"0x24: a vendor's stock box opened", [&] { ASSERT_NE(open(kStock, 71, 420, 250), nullptr); }},
+      {"0x3C: the stock box filled (kept sorted by x: the leftmost lies on top)", [&] {
+         handle(testsupport::ContainerContentMessage({{kFirstItem + 400, G::kPile, 0, 1, 60, 40, kStock, 30},
+                                                      {kFirstItem + 401, G::kPile, 0, 5, 40, 40, kStock, 31},
+                                                      {kFirstItem + 402, G::kPile, 0, 1, 80, 45, kStock, 32}}));
+       }},
+      {"0x25: an item into the stock box, under the one left of it and over the one right of it", [&] {
+         handle(testsupport::ContainerItemMessage({kFirstItem + 403, G::kPile, 0, 1, 50, 42, kStock, 33}));
        }},
       {"0x3C: items for the bag and for the chest, both windows open", [&] {
          handle(testsupport::ContainerContentMessage({{kFirstItem + 300, G::kPile, 0, 1, 40, 40, kBag, 20},
