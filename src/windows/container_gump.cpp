@@ -74,7 +74,7 @@ bool Skipped(const Item* item) {
   return (data.flags & 0x400000) && (data.quality == 11 || data.quality == 16);
 }
 
-// The windows a contents message changed, drawn whole once at its end.
+// The windows a contents message changed, each brought up to date once at its end.
 std::vector<LiveRef<Gump>> g_containerWindowsChanged;
 
 void NoteContainerWindowChanged(Gump* window) {
@@ -199,8 +199,8 @@ Rect ContainerGump::clipToPicture(const Rect& rect) const {
 }
 
 void ContainerGump::repackForScreen(const Rect& clip, bool toScreen) {
-  // The item art is 555; a picture shown on a 565 buffer holds 565 (back to 555 exactly: the art
-  // never sets the top bit, which the repacking drops).
+  // The item art is 555; a picture shown on a 565 buffer holds 565. Back and forth again gives the
+  // same 565 pixel: the repacking keeps every bit but the top one of 555, which it drops anyway.
   if (g_greenShift != 6) return;
   Bitmap16& picture = *layers[0].bitmap;
   for (int row = clip.top; row < clip.bottom; ++row) {

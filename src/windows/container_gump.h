@@ -111,7 +111,9 @@ extern int g_containerAnimationThreshold;
 // A container's or a spellbook's window drawn again whole; while a contents message is applied
 // (g_containerRedrawDeferred), once at its end instead, however many of its items change.
 void RedrawContainerWindow(Gump* window);
-// The end of a contents message: each window it changed is drawn whole, once.
+// The end of a contents message: each window it changed shows what its container now holds, drawn
+// once (a container's window only the items the message put over all the others, when it did no
+// more than that).
 void RedrawChangedContainerWindows();
 
 // Closes every top-level content window whose container the player can no longer reach.
