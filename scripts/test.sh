@@ -30,7 +30,7 @@ printf '{"version":{"major":1,"minor":0},"local":[{"cpus":[{"id":"0","slots":%d}
 # Both builds compile in batches, as scripts/run.sh builds build/ too, so that either script builds on
 # what the other left.
 cmake -S . -B "$build" -G Ninja -DKZ_SANITIZE="$sanitize" -DKZ_UNITY_BUILD=ON "${compilers[@]}" "${launcher[@]}" \
-  -DCTEST_RESOURCE_SPEC_FILE="$plan" >/dev/null
+  -DCTEST_RESOURCE_SPEC_FILE="$plan" -DKZ_TEST_CORES="$(nproc)" >/dev/null
 cmake --build "$build"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
