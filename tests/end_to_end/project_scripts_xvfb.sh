@@ -22,6 +22,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb_lib.sh"
 use_xvfb "$0" "$@"
 make_work
+# run.sh's client in the sanitizer build meets the system libraries' own leaks as every run does.
+suppress_system_leaks "$work"
 fail_extra() {
   local log
   for log in "$work"/*.log; do [ -f "$log" ] && { echo "--- ${log##*/}"; tail -n 40 "$log"; }; done
