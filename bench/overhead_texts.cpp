@@ -6,6 +6,8 @@
 // after the view moved, each in fresh processes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -162,6 +164,9 @@ struct Crowd {
 };
 
 Crowd& SetUpCrowd(int count) {
+  // The tests' run only checks that each case runs: a crowd still past what the texts may keep
+  // together, not a thousand, each speaker costing milliseconds in the sanitizer build.
+  if (std::getenv("KZ_BENCH_QUICK") != nullptr) count = std::min(count, 100);
   static Crowd crowd;
   SetUpBase();
   static std::vector<uint8_t> unicode[3];
