@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/data_files.h"
+#include "base/validity.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "login/race_change.h"
@@ -121,7 +122,12 @@ void CloseWindows(const uint8_t* message, int32_t& cursor) {
   // Destroying one may take others with it, which the walk then passes over.
   ForEachTopLevelGump([kind, serial](Gump* g) {
     if (!IsWindowOfKind(g, kind)) return;
-    const bool owned = g->ownerSerial == serial || (g->owner != nullptr && g->owner->serial == serial);
+    // A window may outlive its owner (a party member's bar past its mobile), whose memory another
+    // object may take since: the serial the window keeps is what it belongs to, and the owner is read
+    // only by a window that keeps none, and only while it lives.
+    const bool owned = g->ownerSerial != 0
+                           ? g->ownerSerial == serial
+                           : g->owner != nullptr && IsValidObject(g->owner, __FILE__, __LINE__) && g->owner->serial == serial;
     if (serial == 0 || owned) g->destroy();
   });
 }

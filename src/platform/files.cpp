@@ -13,6 +13,9 @@ namespace platform {
 
 namespace {
 
+// A full disk, a full quota or a file grown to its limit: no room for what was to be written.
+bool IsNoRoom(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+
 bool Exists(const std::string& path) {
   struct stat info;
   return ::stat(path.c_str(), &info) == 0;
@@ -79,8 +82,7 @@ FileReplace ReplaceFileWhole(const std::string& path, const std::string& bytes) 
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
     // A disk too full to hold even the new, empty file is the same want of room.
-    const bool noRoom = errno == ENOSPC || errno == EDQUOT || errno == EFBIG;
-    return noRoom ? FileReplace::FellShort : FileReplace::NotOpened;
+    return IsNoRoom(errno) ? FileReplace::FellShort : FileReplace::NotOpened;
   }
   bool whole = true;
   for (size_t done = 0; done < bytes.size();) {
@@ -96,6 +98,14 @@ FileReplace ReplaceFileWhole(const std::string& path, const std::string& bytes) 
   if (whole && std::rename(temporary.c_str(), path.c_str()) == 0) return FileReplace::Replaced;
   ::unlink(temporary.c_str());
   return FileReplace::FellShort;
+}
+
+FolderMade MakeFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) == 0) return FolderMade::Made;
+  const int error = errno;
+  struct stat info;
+  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return FolderMade::Made;
+  return IsNoRoom(error) ? FolderMade::NoRoom : FolderMade::Refused;
 }
 
 }  // namespace platform

@@ -27,4 +27,11 @@ enum class FileReplace { Replaced, NotOpened, FellShort };
 // old one or the new one, never a part of either.
 FileReplace ReplaceFileWhole(const std::string& path, const std::string& bytes);
 
+// How making a folder went. NoRoom: the disk or the quota has no room for another entry; Refused:
+// any other reason (no permission, a file of that name, a read-only disk).
+enum class FolderMade { Made, NoRoom, Refused };
+
+// Makes the folder (its parent must exist); Made when it is there already.
+FolderMade MakeFolder(const std::string& path);
+
 }  // namespace platform

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/files.h"
+
 namespace platform {
 
 namespace {
@@ -85,10 +87,11 @@ void KeyStore::setNumber(const std::string& key, const std::string& name, uint32
 }
 
 bool KeyStore::save() const {
-  std::ofstream out(m_path, std::ios::trunc);
+  std::string text;
   for (const Entry& entry : m_entries)
-    out << entry.key << '\t' << entry.name << '\t' << entry.type << '\t' << entry.value << '\n';
-  return static_cast<bool>(out);
+    text += entry.key + '\t' + entry.name + '\t' + entry.type + '\t' + entry.value + '\n';
+  // Whole or not at all: a full disk keeps the store as it was rather than an empty or cut one.
+  return ReplaceFileWhole(m_path, text) == FileReplace::Replaced;
 }
 
 std::string KeyStorePathIn(const std::string& folder) { return folder + "keystore.txt"; }

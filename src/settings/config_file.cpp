@@ -1,7 +1,6 @@
 #include "settings/config_file.h"
 
 #include <cctype>
-#include <set>
 #include <string>
 
 #include "base/report.h"
@@ -96,15 +95,13 @@ FileReplace AppendKeyLine(const std::string& path, int id, std::string_view valu
   return WriteSettingsFile(path, text + KeyLine(id, value));
 }
 
-// The settings files a write fell short on (a full disk), each reported once until one is written
-// again: every value a step writes would otherwise say the same.
-std::set<std::string> g_filesWithoutRoom;
-
 // A file written again has room once more.
-void NoteWritten(const std::string& path) { g_filesWithoutRoom.erase(path); }
+void NoteWritten(const std::string& path) { NoteRoomFound(path); }
 
+// Each file a write fell short on (a full disk) is reported once until it is written again: every
+// value a step writes would otherwise say the same.
 void ReportNoRoom(const std::string& path, int id) {
-  if (g_filesWithoutRoom.insert(path).second) {
+  if (FirstNoRoomFor(path)) {
     ReportError("Could not rewrite %s, the disk is full: %s left unchanged\n", path.c_str(), ConfigKeyName(id));
   }
 }

@@ -1,9 +1,11 @@
 #include "settings/features.h"
 
 #include <cstdio>
+#include <string>
 
 #include "base/data_files.h"
 #include "base/strings.h"
+#include "platform/files.h"
 #include "settings/server_addresses.h"
 #include "settings/server_config_files.h"
 
@@ -74,11 +76,10 @@ uint32_t FeatureMaskFromMessage(uint16_t value) {
 }
 
 bool WriteFeatureMaskFile(const std::string& path, uint32_t mask) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  unsigned char bytes[2] = {static_cast<unsigned char>(mask), static_cast<unsigned char>(mask >> 8)};
-  bool ok = std::fwrite(bytes, 1, sizeof bytes, file) == sizeof bytes;
-  return std::fclose(file) == 0 && ok;
+  // Replaced whole: a full disk keeps the mask of the last server rather than an emptied file, which
+  // would read as no features at the next start.
+  const std::string bytes{static_cast<char>(mask & 0xFF), static_cast<char>((mask >> 8) & 0xFF)};
+  return platform::ReplaceFileWhole(path, bytes) == platform::FileReplace::Replaced;
 }
 
 void LoadFeatureMask() { SetClientFeatureFlags(ReadFeatureMaskFile(GetDataFilePath(kFeatureFile))); }

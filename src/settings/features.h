@@ -26,7 +26,8 @@ int GetCharacterSlotCount();
 uint32_t ReadFeatureMaskFile(const std::string& path);
 // The mask a features message's value stands for.
 uint32_t FeatureMaskFromMessage(uint16_t value);
-// Writes the mask's low 16 bits little-endian; false when the file cannot be written.
+// Writes the mask's low 16 bits little-endian, replacing the file whole; false (the old file kept)
+// when it cannot be written.
 bool WriteFeatureMaskFile(const std::string& path, uint32_t mask);
 // Reads "entitled.def" from the base directory into the client feature mask.
 void LoadFeatureMask();

@@ -2,12 +2,16 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "base/file_manager.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The paths the disk had no room for, each told once.
+std::set<std::string> g_pathsWithoutRoom;
 
 std::string WithSeparator(std::string path) {
   if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
@@ -61,6 +65,10 @@ platform::FileReplace WriteSettingsFile(const std::string& path, const std::stri
 bool ReplaceSettingsFile(const std::string& path, const std::string& bytes) {
   return WriteSettingsFile(path, bytes) == platform::FileReplace::Replaced;
 }
+
+bool FirstNoRoomFor(const std::string& path) { return g_pathsWithoutRoom.insert(path).second; }
+
+void NoteRoomFound(const std::string& path) { g_pathsWithoutRoom.erase(path); }
 
 bool AddSettingsSearchPath(const std::string& path) {
   if (path.empty()) return false;

@@ -20,5 +20,10 @@ bool IsSettingsFileWritable(const std::string& path);
 platform::FileReplace WriteSettingsFile(const std::string& path, const std::string& bytes);
 // The same, true when the file was replaced.
 bool ReplaceSettingsFile(const std::string& path, const std::string& bytes);
+// A path the disk had no room for (a settings file or a folder of them): true the first time, so that
+// the want of room is told once, not at every write that meets it again, until NoteRoomFound.
+bool FirstNoRoomFor(const std::string& path);
+// The path was written (or made) again: a later want of room is told anew.
+void NoteRoomFound(const std::string& path);
 // Adds a search path unless it is already one; false when the file layer refuses it.
 bool AddSettingsSearchPath(const std::string& path);

@@ -25,6 +25,10 @@ bool g_pendingReadFromReadWindow = false;
 
 namespace {
 
+// A message's fields stand on the window's own page: their words in near black, since the controls
+// copy their pictures with colour 0 left see-through and words in 0 would show what lies beneath.
+constexpr int kMessagePageInk = 1;
+
 void ResetPendingRead() {
   g_pendingReadAction = -1;
   g_pendingReadFromMailbox = false;
@@ -276,7 +280,7 @@ ReadMessageWindow::ReadMessageWindow(Gump* parentGump, int x_, int y_, int w, in
   bodyControl = new HtmlTextControl(this, 0, kHtmlReadOnly | (linksActive ? 0u : kHtmlNoLinks), 0, 1);
   bodyControl->initialTextPending = 0;
   finishWindow(nullptr, w, h);
-  SetHtmlText(bodyControl, body, 0);
+  SetHtmlText(bodyControl, body, kMessagePageInk);
   (void)parentGump;
   if (messageId != 0) {
     SendGMChatCommand(14, DecimalText(messageId) + u" 1");
@@ -536,15 +540,15 @@ ComposeMessageWindow::ComposeMessageWindow(Gump*, int x_, int y_, int w, int h, 
   finishWindow(nullptr, w, h);
   SetText(fromText, FromName(false));
   if (isReply) SetText(toText, recipientText());
-  if (recipientControl) SetHtmlText(recipientControl, recipientText(), 0);
+  if (recipientControl) SetHtmlText(recipientControl, recipientText(), kMessagePageInk);
   if (quoted) {
-    SetHtmlText(subjectField, (isReply ? u"Re: " : u"Fwd: ") + quoted->subject, 0);
+    SetHtmlText(subjectField, (isReply ? u"Re: " : u"Fwd: ") + quoted->subject, kMessagePageInk);
     subjectField->initialTextPending = 0;
-    SetHtmlText(bodyControl, u"[Enter message body here.]\n\n<BQ>" + quoted->body.value_or(u"") + u"\n</BQ>", 0);
+    SetHtmlText(bodyControl, u"[Enter message body here.]\n\n<BQ>" + quoted->body.value_or(u"") + u"\n</BQ>", kMessagePageInk);
     includeQuote = true;
   } else {
-    SetHtmlText(subjectField, kSubjectPrompt, 0);
-    SetHtmlText(bodyControl, kBodyPrompt, 0);
+    SetHtmlText(subjectField, kSubjectPrompt, kMessagePageInk);
+    SetHtmlText(bodyControl, kBodyPrompt, kMessagePageInk);
   }
   if (quoted) {
     {
@@ -571,7 +575,7 @@ void ComposeMessageWindow::setRecipient(int entry) {
     recipient = entry;
     recipientAddress = g_addressBook[static_cast<size_t>(entry)].address;
   }
-  if (KZ_IS_VALID(recipientControl)) SetHtmlText(recipientControl, recipientText(), 0);
+  if (KZ_IS_VALID(recipientControl)) SetHtmlText(recipientControl, recipientText(), kMessagePageInk);
 }
 
 bool ComposeMessageWindow::canSend() const {
@@ -700,10 +704,10 @@ GreetingCardComposeWindow::GreetingCardComposeWindow(Gump*, int x_, int y_, int 
   bodyControl = new HtmlTextControl(this, 2, bodyEditable ? 0u : static_cast<uint32_t>(kHtmlReadOnly), 0, 1);
   finishWindow(nullptr, w, h);
   SetText(fromText, MessengerSenderName(useAccountName));
-  if (recipientControl) SetHtmlText(recipientControl, u"[Click here to select recipient.]", 0);
-  SetHtmlText(subjectField, subject.empty() ? std::u16string(kSubjectPrompt) : subject, 0);
+  if (recipientControl) SetHtmlText(recipientControl, u"[Click here to select recipient.]", kMessagePageInk);
+  SetHtmlText(subjectField, subject.empty() ? std::u16string(kSubjectPrompt) : subject, kMessagePageInk);
   subjectField->initialTextPending = subject.empty() ? 1 : 0;
-  SetHtmlText(bodyControl, body.empty() ? std::u16string(u"[Enter message body here.]") : body, 0);
+  SetHtmlText(bodyControl, body.empty() ? std::u16string(u"[Enter message body here.]") : body, kMessagePageInk);
   bodyControl->initialTextPending = body.empty() ? 1 : 0;
 }
 
@@ -759,7 +763,7 @@ bool GreetingCardComposeWindow::onDialogResult(int code, int, int index) {
       const int found = FindAddressIndex(pickedAddress);
       if (found >= 0) text = NameWithNote(g_addressBook[static_cast<size_t>(found)]);
     }
-    if (KZ_IS_VALID(recipientControl) && !text.empty()) SetHtmlText(recipientControl, text, 0);
+    if (KZ_IS_VALID(recipientControl) && !text.empty()) SetHtmlText(recipientControl, text, kMessagePageInk);
   }
   return true;
 }

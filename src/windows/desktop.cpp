@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
-#include <filesystem>
 
 #include "base/file_manager.h"
 #include "base/report.h"
@@ -18,6 +17,7 @@
 #include "gump/minimize.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
+#include "platform/files.h"
 #include "settings/account_login.h"
 #include "settings/char_data.h"
 #include "settings/client_core.h"
@@ -660,9 +660,14 @@ std::string SettingsPathForSaving(const std::string& name) {
   size_t slash = name.find('/');
   while (slash != std::string::npos) {
     const std::string folder = base + name.substr(0, slash);
-    std::error_code error;
-    if (!std::filesystem::is_directory(folder, error) && !std::filesystem::create_directory(folder, error)) {
-      ReportFatal("Could not create directory: %s\n:", folder.c_str());
+    switch (platform::MakeFolder(folder)) {
+      case platform::FolderMade::Made: NoteRoomFound(folder); break;
+      case platform::FolderMade::NoRoom:
+        // A full disk costs the files that would go there, not the session: their writes fail each
+        // on its own and leave what was there whole.
+        if (FirstNoRoomFor(folder)) ReportError("Could not create directory %s, the disk is full\n", folder.c_str());
+        return base + name;
+      case platform::FolderMade::Refused: ReportFatal("Could not create directory: %s\n:", folder.c_str());
     }
     slash = name.find('/', slash + 1);
   }

@@ -66,10 +66,12 @@ struct DesktopKeptGeometry {
 };
 extern DesktopKeptGeometry g_desktopKept;
 
+// Where a settings file goes: beside an existing one, else under the base directory, its folders made
+// (a folder the disk has no room for is told once, and the file's write then fails on its own; a
+// folder refused for another reason ends the program).
+std::string SettingsPathForSaving(const std::string& name);
 // Called once when the character has entered the world: reads the character's layout (or the default
 // one) and reopens what it can.
-// Where a settings file goes: beside an existing one, else under the base directory, its folders made.
-std::string SettingsPathForSaving(const std::string& name);
 void LoadDesktop();
 // Reads and applies a desktop file and closes it; answers the number of saved places made.
 int ReadDesktopFile(std::FILE* file);

@@ -1,8 +1,5 @@
 // The ends of the log-in road as a user meets them, driven through the main window's keys: after
 // every box the screen beneath must be shown, hold the keyboard focus and answer Enter and Escape.
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +19,7 @@
 #include "platform/window.h"
 #include "shell/main_window.h"
 #include "support/bytes.h"
+#include "support/full_disk.h"
 #include "support/login_server.h"
 #include "support/screen_text.h"
 
@@ -235,11 +233,7 @@ TEST_F(DeadEndsDeathTest, AFullDiskAtLogInKeepsTheSettingsWholeAndGoesOn) {
         std::string before = "GlobalQueue=on\r\n";
         while (before.size() < 4096) before += ";------------------------------\r\n";
         std::ofstream(path, std::ios::binary) << before;
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
-        getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = 1024;
-        setrlimit(RLIMIT_FSIZE, &limit);
+        testsupport::LimitFileSizes(1024);
         const bool loggedIn = logIn();
         std::string failures;
         if (!loggedIn) failures += "no account log-in reached the server\n";

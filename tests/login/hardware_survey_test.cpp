@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "platform/process.h"
 #include "settings/options.h"
 #include "support/base_dir.h"
+#include "support/full_disk.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -287,6 +291,34 @@ TEST_F(HardwareSurvey, TheClockIsTimedOnlyWhenTheKernelGivesNoneAndTheFamilyAllo
     EXPECT_EQ(record.cpuClockMHz, c.reported);
     EXPECT_EQ(g_machine.timings, c.timings);
   }
+}
+
+// The survey keeps its state in the key store as it goes. On a full disk each of those writes fails,
+// and the store stays as it was, the installer's key and the numbers of the last survey in it: the
+// survey goes on and reports, and the next start still finds the installation (a store rewritten in
+// place was left empty). In a process of its own: the limit on the files written is the process's.
+TEST_F(HardwareSurvey, AFullDiskLeavesTheKeyStoreAsItWas) {
+  install({{"UniqueInstanceId", 1234}, {"LastHarvestTime", 5}});
+  const std::string path = platform::KeyStorePathIn(dir.path() + "/");
+  auto text = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = text();
+  ASSERT_NE(before.find("ExePath"), std::string::npos);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        testsupport::LimitFileSizes(0);
+        StartHardwareSurvey();
+        SendHardwareInfoIfDue();
+        std::string failures;
+        if (text() != before) failures += "the key store changed: \"" + text() + "\"\n";
+        if (sent.size() != 1) failures += "the survey did not report\n";
+        std::fputs(failures.c_str(), stderr);
+        std::_Exit(failures.empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "gump/generic_gump_positions.h"
@@ -29,6 +32,7 @@
 #include "messages/stored_settings.h"
 #include "settings/server_config_files.h"
 #include "text/macros.h"
+#include "support/full_disk.h"
 #include "support/loopback_server.h"
 #include "support/net_client.h"
 #include "support/world_model.h"
@@ -123,6 +127,27 @@ TEST_F(LogOutTest, QuitWithTheSettingsKeptHereSavesTheLayoutAndEnds) {
   // The main window is destroyed on the way out and saves again: the layout written by the quit stays.
   SaveDesktop();
   EXPECT_EQ(ReadFile(desktopFile()), saved);
+}
+
+// A quit on a full disk, where the character's folder for the layout cannot be made: the quit ends
+// as any quit does, with status 0 (not the fatal report's 1 and its box). In a process of its own,
+// whose disk is full (a small memory disk with no room over the folder, seen by that process alone).
+TEST_F(LogOutTest, AQuitOnAFullDiskEndsAsAnyQuit) {
+  if (!testsupport::FullDiskPossible()) GTEST_SKIP() << "no mount namespace of its own for a full disk here";
+  const std::string desktop = m_dir.file("Desktop");
+  std::filesystem::create_directory(desktop);
+  AddGump(new StatusGump(g_player, false), nullptr);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        if (!testsupport::MountFullDiskAt(desktop)) std::_Exit(2);
+        QuitGame();
+        std::string failures;
+        if (g_exits != std::vector<int>{0}) failures += "the quit did not end with status 0\n";
+        std::fputs(failures.c_str(), stderr);
+        std::_Exit(failures.empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(LogOutTest, QuitWithServerStoredSettingsWaitsForTheServer) {

@@ -1,6 +1,8 @@
 // The short server messages: the version answers, the feature mask and its cache file, the pointer
 // arrow, the season, the server's step, and the messages read and dropped.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,6 +16,7 @@
 #include "world/terrain.h"
 #include "world/walk_fixture.h"
 #include "world/world_fixture.h"
+#include "support/full_disk.h"
 #include "support/loopback_server.h"
 
 namespace {
@@ -90,6 +93,28 @@ TEST_F(SmallMessagesTest, FeatureFlagsSetTheMaskAndRewriteItsFile) {
     EXPECT_EQ(ReadFeatureMaskFile(m_dir.file("entitled.def")), row.mask) << row.flags;
   }
   EXPECT_TRUE(sent.empty());
+}
+
+// A full disk when a server tells a new mask: the client plays with it, and the file keeps the mask of
+// the last one it could write, for the next start (a file rewritten in place was left empty: no
+// features at all before a server is reached). In a process of its own: the limit on the files
+// written is the process's.
+TEST_F(SmallMessagesTest, AFullDiskKeepsTheLastMaskOnDisk) {
+  receive(Fixed({0xB9, 0x81, 0x08}));
+  ASSERT_EQ(fileBytes("entitled.def"), (Bytes{0x08, 0x01}));
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        testsupport::LimitFileSizes(0);
+        receive(Fixed({0xB9, 0x80, 0x40}));
+        std::string failures;
+        if (GetClientFeatureFlags() != 0x40) failures += "the new mask is not played with\n";
+        if (fileBytes("entitled.def") != Bytes{0x08, 0x01}) failures += "entitled.def lost the last mask\n";
+        if (std::filesystem::exists(m_dir.file("entitled.def.tmp"))) failures += "a temporary file was left\n";
+        std::fputs(failures.c_str(), stderr);
+        std::_Exit(failures.empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SmallMessagesTest, PointerArrowShowsMovesAndHides) {

@@ -126,28 +126,12 @@ TEST_F(GMCallListTest, ThePageReadsOverALightAndADarkWorld) {
   handle(testsupport::HelpCallMessage(HelpCallFields{}));
   ASSERT_NE(g_gmCallListWindow, nullptr);
   const Rect area = g_gmCallListWindow->textArea();
-  const int left = g_gmCallListWindow->x + area.left, top = g_gmCallListWindow->y + area.top;
-  std::vector<uint16_t> shown[2];
-  for (int i = 0; i < 2; ++i) {
-    presentWindows(i == 0 ? 0x7FFF : 0x0000);
-    for (int y = top; y < top + area.bottom - area.top; ++y)
-      for (int x = left; x < left + area.right - area.left; ++x) shown[i].push_back(shownPixel(x, y));
-  }
-  // The page: the commonest colour of the text area.
-  std::map<uint16_t, int> counts;
-  for (uint16_t p : shown[1]) ++counts[p];
-  const uint16_t page =
-      std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
-  int ink = 0, faint = 0, throughs = 0;
-  for (size_t i = 0; i < shown[1].size(); ++i) {
-    throughs += shown[0][i] != shown[1][i];
-    if (shown[1][i] == page) continue;
-    ++ink;
-    faint += datagen::Contrast555(shown[1][i], page) < datagen::kReadingContrast;
-  }
-  EXPECT_GT(ink, 500) << "the page shows no words";
-  EXPECT_EQ(throughs, 0) << "pixels of the page that show the world behind the window";
-  EXPECT_EQ(faint, 0) << "pixels of its words below the reading contrast against the page " << std::hex << page;
+  const PageReading read = readPage(g_gmCallListWindow->x + area.left, g_gmCallListWindow->y + area.top,
+                                    area.right - area.left, area.bottom - area.top);
+  EXPECT_GT(read.ink, 500) << "the page shows no words";
+  EXPECT_EQ(read.throughs, 0) << "pixels of the page that show the world behind the window";
+  EXPECT_EQ(read.faint, 0) << "pixels of its words below the reading contrast against the page " << std::hex
+                           << read.page;
 }
 
 TEST_F(GMCallListTest, AgesAndTypesInThePage) {

@@ -8,6 +8,7 @@
 
 #include "datagen/macro_files.h"
 #include "gump/button_gump.h"
+#include "gump/gump.h"
 #include "gump/html_text_control.h"
 #include "login/login_messages.h"
 #include "platform/mouse.h"
@@ -191,6 +192,36 @@ TEST_F(MessengerWindowsTest, ButtonsNeedASelection) {
   mailbox->drawBody();
   EXPECT_EQ(mailbox->frameButtons[8]->disabled, 0);
   EXPECT_EQ(mailbox->frameButtons[7]->disabled, 0);
+}
+
+// The words of a message's fields stand on the window's own page: each reads on that page (words in
+// the see-through colour showed only the faint picture beneath the field), the same over a white
+// world as over a black one.
+TEST_F(MessengerWindowsTest, EachFieldReadsOnItsPageOverALightAndADarkWorld) {
+  MessengerMailbox* mailbox = openFilled();
+  deliver(u"/r  1\r\n\r\nbody one, a line a player reads");
+  mailbox->list->select(0, 0);
+  mailbox->onCommand(49);
+  ASSERT_NE(g_readMessageWindow, nullptr);
+  auto read = [&](const char* field, HtmlTextControl* control) {
+    ASSERT_NE(control, nullptr) << field;
+    int left = 0, top = 0;
+    GetGumpAbsolutePosition(control, left, top);
+    const Rect area = control->textArea();
+    const PageReading words = readPage(left + area.left, top + area.top, area.right - area.left, area.bottom - area.top);
+    EXPECT_GT(words.ink, 20) << field << ": no words";
+    EXPECT_EQ(words.throughs, 0) << field << ": pixels that show the world behind the window";
+    EXPECT_EQ(words.faint, 0) << field << ": pixels below the reading contrast against the page " << std::hex
+                              << words.page;
+  };
+  read("the read message's body", g_readMessageWindow->bodyControl);
+  g_readMessageWindow->destroy();
+  mailbox->onCommand(12);
+  ASSERT_NE(g_openComposeWindow, nullptr);
+  auto* compose = static_cast<ComposeMessageWindow*>(g_openComposeWindow.get());
+  read("the new message's recipient", compose->recipientControl);
+  read("the new message's subject", compose->subjectField);
+  read("the new message's body", compose->bodyControl);
 }
 
 TEST_F(MessengerWindowsTest, TheFormWindowSendsToItsFixedRecipientWithTheNoteDummy) {

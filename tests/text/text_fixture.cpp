@@ -1,6 +1,11 @@
 #include "text/text_fixture.h"
 
+#include <algorithm>
+#include <map>
+#include <vector>
+
 #include "base/tick.h"
+#include "datagen/contrast.h"
 #include "datagen/fonts.h"
 #include "datagen/gump_art.h"
 #include "datagen/hues.h"
@@ -75,6 +80,27 @@ void TextTest::presentWindows(uint16_t world) {
   std::fill(g_backBuffer, g_backBuffer + static_cast<size_t>(g_backBufferSize.width) * g_backBufferSize.height,
             world);
   RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, true);
+}
+
+TextTest::PageReading TextTest::readPage(int left, int top, int width, int height) {
+  std::vector<uint16_t> shown[2];
+  for (int i = 0; i < 2; ++i) {
+    presentWindows(i == 0 ? 0x7FFF : 0x0000);
+    for (int y = top; y < top + height; ++y)
+      for (int x = left; x < left + width; ++x) shown[i].push_back(shownPixel(x, y));
+  }
+  std::map<uint16_t, int> counts;
+  for (uint16_t p : shown[1]) ++counts[p];
+  PageReading reading;
+  if (counts.empty()) return reading;
+  reading.page = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+  for (size_t i = 0; i < shown[1].size(); ++i) {
+    reading.throughs += shown[0][i] != shown[1][i];
+    if (shown[1][i] == reading.page) continue;
+    ++reading.ink;
+    reading.faint += datagen::Contrast555(shown[1][i], reading.page) < datagen::kReadingContrast;
+  }
+  return reading;
 }
 
 int CountInk(const Bitmap16& b, int left, int top, int right, int bottom, uint16_t background) {

@@ -22,6 +22,14 @@ class TextTest : public ::testing::Test {
   // capture, which then shows it; the first call starts the capture.
   void presentWindows(uint16_t world = 0);
   uint16_t shownPixel(int x, int y) const { return m_capture->pixel(x, y); }
+  // The words of a window's page in a screen rectangle, shown over a white and then a black world: the
+  // page is the commonest colour over black; `ink` counts the other pixels, `faint` those of them
+  // below the reading contrast against the page, `throughs` the pixels that changed with the world.
+  struct PageReading {
+    uint16_t page = 0;
+    int ink = 0, faint = 0, throughs = 0;
+  };
+  PageReading readPage(int left, int top, int width, int height);
   static uint32_t s_now;
 
  private:

@@ -233,6 +233,32 @@ TEST_F(StatusBarsTest, APartySpellButtonAnswersTheNextTargetWithTheMemberBySeria
   for (Gump* g = g_gumpListHead; g; g = g->next) targetBars += g->isTargetGump() ? 1 : 0;
   EXPECT_EQ(targetBars, 0);
 }
+// A party member's bar stays open when the member leaves the player's sight (0x1D deletes the mobile),
+// and the server's close of status windows (0xBF 0x16, kind 2) then goes by the member's serial: a
+// close for another mobile, which came into sight since, leaves it open; one for the member closes it.
+TEST_F(StatusBarsTest, APartyMembersBarKeptPastItsMobileClosesOnlyForTheMember) {
+  constexpr uint32_t kMember = 0x00000351, kStranger = 0x00000352;
+  auto closeStatus = [](uint32_t serial) {
+    return Bytes{0xBF, 0, 13, 0, 0x16, 0, 0, 0, 2, uint8_t(serial >> 24), uint8_t(serial >> 16), uint8_t(serial >> 8),
+                 uint8_t(serial)};
+  };
+  groundMobile(kMember, 2, 3);
+  Bytes party = {0xBF, 0, 0, 0, 6, 1, 2};
+  for (uint32_t s : {g_player->serial, kMember})
+    party.insert(party.end(), {uint8_t(s >> 24), uint8_t(s >> 16), uint8_t(s >> 8), uint8_t(s)});
+  party[2] = uint8_t(party.size());
+  handle(party);
+  StatusGump* member = bar(kMember, 300, 100);
+  handle({0x1D, 0, 0, 0x03, 0x51});
+  ASSERT_EQ(mobile(kMember), nullptr);
+  ASSERT_TRUE(Open(member)) << "a party member's bar outlives its mobile";
+  for (int i = 0; i < 4; ++i) groundMobile(kStranger + uint32_t(i), 1, 1 + i);
+  for (int i = 0; i < 4; ++i) handle(closeStatus(kStranger + uint32_t(i)));
+  EXPECT_TRUE(Open(member)) << "closed by another mobile's close";
+  handle(closeStatus(kMember));
+  EXPECT_FALSE(Open(member));
+}
+
 
 TEST_F(StatusBarsTest, ALockButtonAdvancesItsStateAndTellsTheServer) {
   auto* full = new StatusGump(g_player, false);
