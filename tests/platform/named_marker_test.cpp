@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/marker_folder.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -9,7 +10,7 @@ namespace {
 class NamedMarkerTest : public ::testing::Test {
  protected:
   void SetUp() override { platform::SetMarkerDirectory(dir.path()); }
-  void TearDown() override { platform::SetMarkerDirectory("."); }
+  void TearDown() override { platform::SetMarkerDirectory(testsupport::ProcessMarkerFolder()); }
   testsupport::TempDir dir;
 };
 

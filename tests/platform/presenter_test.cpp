@@ -13,6 +13,7 @@
 #include "platform/window_handle.h"
 #include "support/display_run.h"
 #include "support/temp_dir.h"
+#include "support/marker_folder.h"
 #include "support/window_pixels.h"
 
 namespace {
@@ -57,7 +58,7 @@ TEST(WindowPresenterLastFrame, KeepsTheShownPixelsAndShowsThemAgain) {
   EXPECT_FALSE(presenter->lastFrame(last, layout));
   presenter->reshowFrame(rects, 1);  // nothing to show on: ignored
   presenter.reset();
-  platform::SetMarkerDirectory(".");
+  platform::SetMarkerDirectory(testsupport::ProcessMarkerFolder());
 }
 
 // A frame written over the one shown sends the display only the areas its writer changed: two small
@@ -95,7 +96,7 @@ TEST(WindowPresenterChangedAreas, OnlyTheChangedAreasGoToTheWindow) {
   }
   platform::DestroyAppWindow();
   presenter.reset();
-  platform::SetMarkerDirectory(".");
+  platform::SetMarkerDirectory(testsupport::ProcessMarkerFolder());
 }
 
 // A window of the presenter's own for one test, with its markers in a folder of the test's.
@@ -110,7 +111,7 @@ class PresenterWindow {
     platform::DestroyAppWindow();
     platform::ClearWindowMessages();
     presenter.reset();
-    platform::SetMarkerDirectory(".");
+    platform::SetMarkerDirectory(testsupport::ProcessMarkerFolder());
   }
   testsupport::TempDir dir;
   std::unique_ptr<platform::Presenter> presenter;

@@ -5,6 +5,7 @@
 #include "platform/named_object.h"
 #include "platform/window.h"
 #include "platform/window_handle.h"
+#include "support/marker_folder.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -41,7 +42,7 @@ TEST(AppWindow, FullScreenCoversTheDisplayAndEndsWhereTheWindowWas) {
 
   platform::DestroyAppWindow();
   EXPECT_FALSE(platform::SetAppWindowFullScreen(true));  // no window
-  platform::SetMarkerDirectory(".");
+  platform::SetMarkerDirectory(testsupport::ProcessMarkerFolder());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "shell/routing_fixture.h"
 #include "shell/startup.h"
 #include "support/temp_dir.h"
+#include "support/marker_folder.h"
 #include "support/window_pixels.h"
 #include "view/cursor.h"
 #include "view/targeting.h"
@@ -134,7 +135,7 @@ class RealWindowTest : public WindowTest {
     platform::DestroyAppWindow();
     platform::SetAppWindowDestroyHook(nullptr);
     WindowTest::TearDown();
-    platform::SetMarkerDirectory(".");
+    platform::SetMarkerDirectory(testsupport::ProcessMarkerFolder());
   }
   testsupport::TempDir dir;
 };

@@ -30,6 +30,7 @@
 #include "settings/options.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
+#include "support/marker_folder.h"
 #include "support/temp_dir.h"
 #include "support/window_pixels.h"
 #include "view/cursor.h"
@@ -556,7 +557,7 @@ class CursorWindowTest : public CursorTest {
   void TearDown() override {
     SetPresenter(std::make_unique<platform::CapturePresenter>());
     platform::DestroyAppWindow();
-    platform::SetMarkerDirectory(".");
+    platform::SetMarkerDirectory(testsupport::ProcessMarkerFolder());
     CursorTest::TearDown();
   }
   // The window shows the pattern with the pointer picture's top-left corner at (left, top).
