@@ -49,6 +49,7 @@
 #include "support/message_writer.h"
 #include "support/temp_dir.h"
 #include "support/window_pixels.h"
+#include "text/bark_gump.h"
 #include "view/cursor.h"
 #include "view/picking.h"
 #include "windows/container_gump.h"
@@ -1117,6 +1118,20 @@ int CountOf(const char* typeName) {
   int n = 0;
   for (Gump* g = g_gumpListHead; g; g = g->next) n += std::string(g->typeName()) == typeName ? 1 : 0;
   return n;
+}
+
+Gump* PropertyPopup() {
+  Gump* g = g_itemPropGump.get();
+  return g && g->active && !g->minimized ? g : nullptr;
+}
+
+Gump* SystemLineSaying(const std::string& text) {
+  for (Gump* g = g_gumpListHead; g; g = g->next)
+    if (g->isBarkGump() && g->active && !g->owner) {
+      auto* bark = static_cast<BarkGump*>(g);
+      if (bark->isAsciiText() && bark->text() == text) return bark;
+    }
+  return nullptr;
 }
 
 Gump* ButtonOf(Gump* window, int art) {
