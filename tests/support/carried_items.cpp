@@ -433,16 +433,21 @@ std::vector<Bytes> CarriedItems::equip(const Bytes& m, std::string& log) {
 
 std::vector<Bytes> CarriedItems::open(uint32_t container, std::string& log, int playerX, int playerY) {
   const Thing* box = find(container);
-  if (container == S::kChest && !m_chestStocked) {
-    m_chestStocked = true;
-    for (const ContainedItem& item : ChestStock())
-      putInside(item.serial, item.graphic, item.amount, item.hue, item.x, item.y, item.container);
-  }
   const char* name = container == S::kChest ? "chest" : container == S::kBackpack ? "backpack" : "corpse";
   if (container != S::kBackpack && box == nullptr) return {};
   if (container != S::kBackpack && !inReach(*box, playerX, playerY)) {
     log += std::string(name) + " out of reach: \"That is too far away.\"\n";
     return {SystemLineMessage("That is too far away.")};
+  }
+  // Stocking the chest may put in what its list did not count yet (the dye tub): its list is
+  // announced anew with the contents, so that it counts what the window shows.
+  bool restocked = false;
+  if (container == S::kChest && !m_chestStocked) {
+    m_chestStocked = true;
+    const size_t before = inside(container).size();
+    for (const ContainedItem& item : ChestStock())
+      putInside(item.serial, item.graphic, item.amount, item.hue, item.x, item.y, item.container);
+    restocked = inside(container).size() != before;
   }
   const uint16_t art =
       container == S::kChest ? WorldExtras::kChestGump : container == S::kBackpack ? WorldExtras::kBackpackGump : kCorpseGump;
@@ -455,6 +460,7 @@ std::vector<Bytes> CarriedItems::open(uint32_t container, std::string& log, int 
   }
   // The revisions of what it holds, as a server sends them with the contents.
   for (const Thing& t : inside(container)) out.push_back(PropertyRevisionMessage(t.serial, t.revision));
+  if (restocked) recount(container, out);
   log += std::string(name) + " opened (0x24, 0x3C, 0xDC)\n";
   return out;
 }
