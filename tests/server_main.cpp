@@ -12,7 +12,8 @@
 // menus and property lists: the lists of the objects around are announced (0xDC) and every batched
 // request (0xD6) is logged and answered, and the mobile's menu (0xBF 0x13) is answered with its rows
 // and the chosen row logged. The deed two cells west asks where a tower shall stand (0x99) and
-// the answer raises it. "--weather" sends rain after the world entry and clears it at the player's
+// the answer raises it where it hides nothing of the scene (else a line says what it would hide); the
+// deed's next use takes it down. "--weather" sends rain after the world entry and clears it at the player's
 // first step. The player wears a shirt and a hued helm, holds a spellbook (spells 1-10) and a writable
 // book, and carries weapon 3568 in the backpack; a cast and a weapon ability choice are logged. The
 // paperdoll's request (0x06 with bit 31) is answered with 0x88, the backpack's use with its window
@@ -147,6 +148,8 @@ int main(int argc, char** argv) {
   server.mahjongTable = &table;
   testsupport::WorldExtras extras;
   server.worldExtras = &extras;
+  testsupport::TowerDeed tower;
+  server.towerDeed = &tower;
   testsupport::GenericPanel genericPanel;
   if (panel) server.genericPanel = &genericPanel;
   testsupport::VendorTrade vendor;

@@ -1750,6 +1750,7 @@ MobileWorldScenes::MobileWorldScenes(testsupport::LoginFlowServer& server)
 
 WorldScenes::WorldScenes(testsupport::LoginFlowServer& server) {
   server.worldExtras = &extras;
+  server.towerDeed = &tower;
   server.vendorTrade = &vendor;
   server.carriedItems = &carried;
   extras.items = &carried;

@@ -209,6 +209,7 @@ void AddFrontEndSteps(std::vector<Step>& steps);
 // profiles), set on a server.
 struct WorldScenes {
   testsupport::WorldExtras extras;
+  testsupport::TowerDeed tower;
   testsupport::VendorTrade vendor;
   testsupport::CarriedItems carried;
   testsupport::ChatServer chat;

@@ -67,7 +67,10 @@ const std::vector<CastItem>& Items() {
       {S::kMobileShirt, "a shirt", {{kText, u"a shirt"}}},
       {S::kMobileHelm, "a helm", {{kText, u"a helm"}, {kLabelValue, u"physical resistance\t3"}}},
       {WorldExtras::kDeed, "a tower deed", {{kText, u"a tower deed"}, {kLabelValue, u"use\traises a tower"}},
-       "A tower deed: double-click it, then pick where the tower shall stand."},
+       "A tower deed: double-click it, then pick open grass where the tower shall stand. Used again, it "
+       "takes the tower down."},
+      {WorldExtras::kHut, "a hut", {{kText, u"a hut"}}},
+      {WorldExtras::kTower, "a tower", {{kText, u"a tower"}}},
       {WorldExtras::kSpellbook, "a spellbook", {{kText, u"a spellbook"}, {kLabelValue, u"spells\t10"}}},
       {WorldExtras::kWeapon, "a practice sword",
        {{kText, u"a practice sword"}, {kLabelValue, u"weapon damage\t2 - 6"}, {kStrength, u"10"}}},

@@ -223,6 +223,7 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
   if (gameLogin.empty() || gameLogin[0] != 0x91) return false;
   m_game.setSentWatch([this](const Bytes& sent) {
     if (carriedItems != nullptr) carriedItems->observe(sent);
+    if (towerDeed != nullptr) towerDeed->observe(sent);
   });
   m_combatant = 0;
   m_game.send(CharacterListMessage(characters, {{0, "Haven", "The docks"}},
@@ -264,6 +265,7 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
     log += DescribeReceived(m);
     if (m[0] == 0x5D || m[0] == 0x00) {
       if (carriedItems != nullptr) carriedItems->reset();
+      if (towerDeed != nullptr) towerDeed->reset();
       for (const Bytes& message : WorldEntryScene()) m_game.send(message);
       if (mahjongTable != nullptr) m_game.send(mahjongTable->itemMessage(WorldScene::kX - 1, WorldScene::kY + 1, WorldScene::kZ));
       // As most game servers do, the player's own update follows: it places the view on the player.

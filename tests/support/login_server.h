@@ -18,6 +18,7 @@
 #include "support/quest_chain.h"
 #include "support/server_tour.h"
 #include "support/skills_tips.h"
+#include "support/tower_deed.h"
 #include "support/vendor_trade.h"
 #include "support/world_extras.h"
 
@@ -107,6 +108,9 @@ class LoginFlowServer {
   MahjongTable* mahjongTable = nullptr;
   // The hut, property lists and context menus after the entry (kz-testserver), or none.
   const WorldExtras* worldExtras = nullptr;
+  // The deed's tower: where it may stand, raised and taken down (kz-testserver), or none. It learns
+  // where things stand from what the server sends.
+  TowerDeed* towerDeed = nullptr;
   // The server-described panel after the world entry, and its replies answered (kz-testserver).
   GenericPanel* genericPanel = nullptr;
   // The help menu and the characters' profiles (kz-testserver), or none.

@@ -351,22 +351,6 @@ std::vector<Bytes> WorldExtras::answer(const Bytes& m, std::string& log) const {
   } else if (m.size() >= 5 && m[0] == 0x06 && Get32(m, 1) == (S::kPlayer | 0x80000000u)) {
     out.push_back(PaperdollMessage(S::kPlayer));
     log += "paperdoll opened (0x88)\n";
-  } else if (m.size() >= 5 && m[0] == 0x06 && Get32(m, 1) == kDeed) {
-    Bytes placement{0x99, 1};
-    Put32(placement, kPlacementCursor);
-    placement.resize(18, 0);
-    for (uint32_t v : {uint32_t(datagen::kTowerMulti), 0u, 0u, 0u}) Put16(placement, v);
-    out.push_back(placement);
-    log += "tower placement asked for (0x99)\n";
-  } else if (m.size() >= 19 && m[0] == 0x6C && Get32(m, 2) == kPlacementCursor) {
-    const uint16_t x = static_cast<uint16_t>(m[11] << 8 | m[12]), y = static_cast<uint16_t>(m[13] << 8 | m[14]);
-    if (x == 0xFFFF) {
-      log += "tower placement cancelled\n";
-    } else {
-      out.push_back(WorldItemMessage({kTower, static_cast<uint16_t>(0x4000 | datagen::kTowerMulti), {}, {}, x, y, {},
-                                      static_cast<int8_t>(m[16]), {}, {}}));
-      log += "tower placed at " + std::to_string(x) + ", " + std::to_string(y) + "\n";
-    }
   } else if (m.size() >= 7 && m[0] == 0xBF && m[3] == 0 && m[4] == 0x1C) {
     log += "spell " + std::to_string(m[m.size() - 2] << 8 | m[m.size() - 1]) + " cast\n";
   } else if (m.size() >= 10 && m[0] == 0xD7 && m[7] == 0 && m[8] == 25) {
