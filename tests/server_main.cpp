@@ -52,8 +52,10 @@
 // version query, the feature flags, an ordered walk, a server step, a target cursor (its cancel
 // logged with the cursor id), the player's light, an action, a paperdoll, a status and a sign.
 // The menubar's Help (0x9B) is answered with a help menu, a server-described window whose buttons
-// are answered with a system line; a paperdoll's profile request (0xB8) with the character's profile,
-// the player's own kept as the player writes it. Every mobile and item is named as the demo's cast
+// are answered with a system line; the paperdoll's Quests (0xD7 50) with the quest log, its Guild
+// (0xD7 40) with a line; a paperdoll's profile request (0xB8) with the character's profile, the
+// player's own kept as the player writes it. A character made with "--empty" is the one who plays,
+// by its name, looks, statistics and skills. Every mobile and item is named as the demo's cast
 // gives it (support/demo_cast.h).
 // The word "group" said by the player is answered with the group notice (0x39) that groups it with
 // the trade partner; a look (0x09) at a mobile is answered with its name as a label, once while

@@ -35,11 +35,12 @@ const std::vector<ContainedItem>& ChestStock() {
 }
 
 // Things that stay where they are: the containers on the ground and the player's backpack, the
-// buildings, the table, the chair, the mount, the vendor's own containers.
+// buildings, the table, the chair, the mount, the vendor's own containers, a new character's hair.
 bool IsFixture(uint32_t serial, uint16_t graphic) {
   static const uint32_t fixtures[] = {S::kChest,     S::kBackpack,        M::kCorpse,          MahjongTable::kSerial,
                                       M::kChair,     M::kRiderMount,      WorldExtras::kHut,   WorldExtras::kTower,
-                                      S::kFountain,  VendorTrade::kStock, VendorTrade::kResale};
+                                      S::kFountain,  VendorTrade::kStock, VendorTrade::kResale, WorldExtras::kPlayerHair,
+                                      WorldExtras::kPlayerBeard};
   return (graphic & kMultiGraphicFlag) != 0 || std::find(std::begin(fixtures), std::end(fixtures), serial) != std::end(fixtures);
 }
 

@@ -70,7 +70,7 @@ HelpAndProfiles::Profile HelpAndProfiles::profileOf(uint32_t serial) const {
   const std::string name = DemoMobileName(serial);
   Profile p;
   if (serial == S::kPlayer) {
-    p.header = name + " the Tester";
+    p.header = name + " " + PlayedCharacter().title;
     p.text = u"New to Virelune. Click here to write about yourself.";
   } else {
     p.header = name.empty() ? "A stranger" : name;

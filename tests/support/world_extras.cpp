@@ -154,7 +154,8 @@ Bytes MobileMenu(uint32_t serial) {
 Bytes PaperdollMessage(uint32_t serial) {
   Bytes paperdoll{0x88};
   Put32(paperdoll, serial);
-  const std::string title = serial == S::kPlayer ? "Loopling the Tester" : DemoMobileName(serial);
+  const DemoCharacter played = PlayedCharacter();
+  const std::string title = serial == S::kPlayer ? played.name + " " + played.title : DemoMobileName(serial);
   paperdoll.insert(paperdoll.end(), title.begin(), title.end());
   paperdoll.resize(65, 0);
   paperdoll.push_back(0);  // peace, the player's own items
@@ -182,9 +183,15 @@ Bytes BookPagesMessage(uint32_t serial, const std::vector<BookPageText>& pages) 
   return m;
 }
 
-// 0x11 version 1 for a mobile: 60 of 80 hits, 20 of 40 mana, 30 of 50 stamina.
+// 0x11 version 1 for a mobile: 60 of 80 hits, 20 of 40 mana, 30 of 50 stamina; the player's
+// strength, dexterity and intelligence are the character's.
 Bytes MobileStatus(uint32_t serial) {
-  return StatusMessage(serial, DemoLabel(serial), {60, 80, 40, 35, 30, 30, 50, 20, 40, 120, 12, 90});
+  StatusFigures figures{60, 80, 40, 35, 30, 30, 50, 20, 40, 120, 12, 90};
+  if (serial == S::kPlayer) {
+    const DemoCharacter played = PlayedCharacter();
+    figures.strength = played.strength, figures.dexterity = played.dexterity, figures.intelligence = played.intelligence;
+  }
+  return StatusMessage(serial, DemoLabel(serial), figures);
 }
 
 // The client's 0x66 as one log line: "book page N: line|line" (or a request for the page).
@@ -285,8 +292,18 @@ std::vector<Bytes> WorldExtras::afterEntry() const {
   out.push_back(GeneralInfoMessage(0x1B, book));
   out.push_back(ContainerItemMessage(BackpackWeapon()));
   out.push_back(EquipItemMessage(kWritableBook, kWritableBookGraphic, 0, 2, S::kPlayer, kWritableBookHue));
-  out.push_back(EquipItemMessage(kPlayerShirt, datagen::SceneGraphics::kShirt, 0, 5, S::kPlayer, 0));
-  out.push_back(EquipItemMessage(kPlayerHelm, datagen::SceneGraphics::kHelm, 0, 6, S::kPlayer, kPlayerHelmHue));
+  const DemoCharacter played = PlayedCharacter();
+  out.push_back(EquipItemMessage(kPlayerShirt, datagen::SceneGraphics::kShirt, 0, 5, S::kPlayer, played.shirtHue));
+  // A character just made wears what it was made in, its hair uncovered; Loopling his dyed helm.
+  if (!played.made) {
+    out.push_back(EquipItemMessage(kPlayerHelm, datagen::SceneGraphics::kHelm, 0, 6, S::kPlayer, kPlayerHelmHue));
+  } else {
+    out.push_back(EquipItemMessage(kPlayerPants, datagen::SceneGraphics::kPants, 0, 4, S::kPlayer, played.pantsHue));
+    if (played.hairStyle != 0)
+      out.push_back(EquipItemMessage(kPlayerHair, played.hairStyle, 0, 11, S::kPlayer, played.hairHue));
+    if (played.beardStyle != 0)
+      out.push_back(EquipItemMessage(kPlayerBeard, played.beardStyle, 0, 16, S::kPlayer, played.beardHue));
+  }
   for (uint32_t serial : kListed) out.push_back(PropertyRevisionMessage(serial, kRevision));
   return out;
 }

@@ -50,6 +50,11 @@ class WorldExtras {
   static constexpr uint32_t kPlayerShirt = 0x40000405;
   static constexpr uint32_t kPlayerHelm = 0x40000406;
   static constexpr uint16_t kPlayerHelmHue = 0x0021;
+  // What a character made with character creation wears instead of the helm: pants, hair and facial
+  // hair in the colours and styles chosen (the shirt takes its colour too).
+  static constexpr uint32_t kPlayerPants = 0x40000408;
+  static constexpr uint32_t kPlayerHair = 0x40000409;
+  static constexpr uint32_t kPlayerBeard = 0x4000040A;
   static constexpr uint16_t kWeaponGraphic = datagen::SceneGraphics::kWeapon;
   // A writable book in the player's other hand (layer 2): its use opens it (0xD4) with its pages
   // (0x66); pages the client sends back are logged.
