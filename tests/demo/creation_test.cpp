@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 
@@ -222,19 +223,19 @@ TEST(DemoCreationTest, TheCreationScreensReadAndTheirButtonsAnswer) {
   steps.push_back({"the character created", [mark, created] { *created = HeardSince(0, 0x00); }, [] { return true; },
                    nullptr});
 
-  // In the world its paperdoll names it and shows it in the hair and the pants it was made with, in
-  // the colours the appearance screen chose.
+  // In the world its paperdoll names it and shows it in the hair, the shirt and the pants it was made
+  // with, in the colours the appearance screen chose.
   // (The layout a new character starts from opens the paperdoll.)
   steps.push_back({"the new character's paperdoll", nullptr, [] { return Paperdoll() != nullptr; },
                    [] { return Paperdoll(); }});
-  auto worn = std::make_shared<std::pair<int, int>>(0, 0);
+  auto worn = std::make_shared<std::array<int, 3>>();
   auto doll = std::make_shared<std::string>();
   steps.push_back({"the new character's paperdoll read",
                    [worn, doll] {
                      const testsupport::Bytes made = CreationHeard();
                      if (!made.empty())
-                       *worn = {PixelsOf(Paperdoll(), HuedGrey(testsupport::Get16(made, 84))),
-                                PixelsOf(Paperdoll(), HuedGrey(testsupport::Get16(made, 102)))};
+                       for (size_t i = 0; i < 3; ++i)
+                         (*worn)[i] = PixelsOf(Paperdoll(), HuedGrey(testsupport::Get16(made, std::array{84, 100, 102}[i])));
                      *doll = Compact(TextShownIn(Paperdoll()));
                    },
                    [] { return true; }, nullptr});
@@ -245,8 +246,9 @@ TEST(DemoCreationTest, TheCreationScreensReadAndTheirButtonsAnswer) {
   const testsupport::Bytes made = CreationHeard();
   ASSERT_FALSE(made.empty());
   EXPECT_NE(testsupport::Get16(made, 82), 0) << "no hair style chosen";
-  EXPECT_GT(worn->first, 100) << "no hair of the colour chosen on the paperdoll";
-  EXPECT_GT(worn->second, 1000) << "no pants of the colour chosen on the paperdoll";
+  EXPECT_GT((*worn)[0], 100) << "no hair of the colour chosen on the paperdoll";
+  EXPECT_GT((*worn)[1], 1000) << "no shirt of the colour chosen on the paperdoll";
+  EXPECT_GT((*worn)[2], 1000) << "no pants of the colour chosen on the paperdoll";
   EXPECT_NE(doll->find("ilsathenewcomer"), std::string::npos) << "the paperdoll reads \"" << *doll << "\"";
   ASSERT_EQ(marks->size(), 3u) << "the sort marks were not read";
   for (size_t k = 0; k < 3; ++k) {

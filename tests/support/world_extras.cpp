@@ -293,7 +293,9 @@ std::vector<Bytes> WorldExtras::afterEntry() const {
   out.push_back(ContainerItemMessage(BackpackWeapon()));
   out.push_back(EquipItemMessage(kWritableBook, kWritableBookGraphic, 0, 2, S::kPlayer, kWritableBookHue));
   const DemoCharacter played = PlayedCharacter();
-  out.push_back(EquipItemMessage(kPlayerShirt, datagen::SceneGraphics::kShirt, 0, 5, S::kPlayer, played.shirtHue));
+  // A character just made wears a plain shirt, grey for the colour chosen.
+  out.push_back(EquipItemMessage(kPlayerShirt, played.made ? datagen::SceneGraphics::kPlainShirt : datagen::SceneGraphics::kShirt,
+                                 0, 5, S::kPlayer, played.shirtHue));
   // A character just made wears what it was made in, its hair uncovered; Loopling his dyed helm.
   if (!played.made) {
     out.push_back(EquipItemMessage(kPlayerHelm, datagen::SceneGraphics::kHelm, 0, 6, S::kPlayer, kPlayerHelmHue));

@@ -255,6 +255,8 @@ std::map<int, AnimRecordArt> SampleFigureRecords() {
             {HairUpright, HairUpright, HairUpright, [](int) { return HairLying(); }});
   AddPeople(out, B::kBeardAnimation, {{'h', C::kWornGrey}},
             {BeardUpright, BeardUpright, BeardUpright, [](int) { return BeardLying(); }});
+  AddPeople(out, B::kPlainShirtAnimation, {{'c', C::kWornGrey}},
+            {ShirtUpright, ShirtUpright, ShirtUpright, [](int) { return ShirtLying(); }});
   AddPeople(out, B::kPantsAnimation, {{'p', C::kWornGrey}},
             {[](int f) { return PantsUpright(f, false); }, [](int) { return PantsUpright(0, false); },
              [](int f) { return PantsUpright(f, true); }, [](int) { return PantsLying(); }});

@@ -2,7 +2,8 @@
 // stored direction for standing, walking, running, the idle actions and a gesture, war stance, an
 // attack, riding and dying; a monster (high layout), an animal (low layout), the horse ridden
 // through mount item 16016 (body 276), the shirt and helm worn in the scene, the two books the
-// player holds (animations 500 and 501), and the hair, facial hair and pants a new character wears. Each figure has its own flat colours, listed here
+// player holds (animations 500 and 501), and the hair, facial hair, shirt and pants a new character
+// wears. Each figure has its own flat colours, listed here
 // so that tests and the end-to-end run can look for them on the screen.
 #pragma once
 
@@ -30,8 +31,9 @@ struct FigureColours {
 struct FigureBodies {
   static constexpr int kMale = 400, kFemale = 401, kMonster = 1, kAnimal = 200, kHorse = 276;
   static constexpr int kShirtAnimation = 0x1CF, kHelmAnimation = 0x1DB;
-  // Every hair style's, every facial hair style's and the pants' (a new character's).
-  static constexpr int kHairAnimation = 0x1E2, kBeardAnimation = 0x1E3, kPantsAnimation = 0x1E4;
+  // Every hair style's, every facial hair style's, the pants' and the plain shirt's (a new character's).
+  static constexpr int kHairAnimation = 0x1E2, kBeardAnimation = 0x1E3, kPantsAnimation = 0x1E4,
+                       kPlainShirtAnimation = 0x1E5;
   static constexpr int kHumanWidth = 14, kHumanHeight = 36;  // the anchor at the middle of the feet
 };
 

@@ -81,7 +81,8 @@ void AddPaperdollGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   arts[50475] = Held({P::kHead.x - 4, P::kHead.y - 4, P::kHead.w + 8, 20}, P::kHelm);
   arts[50000 + P::kSpellbookAnimation] = Held(P::kLeftHand, P::kSpellbook);
   arts[50000 + P::kBookAnimation] = Book(P::kRightHand, P::kBook);
-  // A new character's hair, beard and pants, grey for the colours chosen.
+  // A new character's hair, beard, shirt and pants, grey for the colours chosen.
+  arts[50000 + FigureBodies::kPlainShirtAnimation] = Shirt(P::kHelm);
   arts[50000 + FigureBodies::kHairAnimation] = Held({P::kHead.x - 4, P::kHead.y - 4, P::kHead.w + 8, 14}, P::kHelm);
   arts[50000 + FigureBodies::kBeardAnimation] = Held({P::kHead.x + 8, P::kHead.y + 22, P::kHead.w - 16, 10}, P::kHelm);
   arts[50000 + FigureBodies::kPantsAnimation] = Canvas(kFigureWidth, kFigureHeight)

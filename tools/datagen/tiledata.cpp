@@ -116,7 +116,9 @@ const std::vector<TileDataItemEntry>& SceneItemTiles() {
       {G::kChair, 0, 20, 0, 0, 0, 0, 0, 3, "chair"},
       {G::kDyeTub, 0x4000, 10, 0, 0, 0, 0, 0, 3, "dye tub"},
       {G::kNoticeBoard, 0x00200000 | 0x4000, 255, 0, 0, 0, 0, 0, 8, "notice board"},
-      // What a new character is made in: pants, and each hair and facial hair style by its name.
+      // What a new character is made in: a shirt, pants, and each hair and facial hair style by its
+      // name.
+      {G::kPlainShirt, 0x00400000 | 0x4000, 1, 5, 0, FigureBodies::kPlainShirtAnimation, 0, 0, 1, "shirt"},
       {G::kPants, 0x00400000, 2, 4, 0, FigureBodies::kPantsAnimation, 0, 0, 1, "pants"},
       {G::kHairStyles[0], 0x00400000, 0, 11, 0, FigureBodies::kHairAnimation, 0, 0, 0, "short hair"},
       {G::kHairStyles[1], 0x00400000, 0, 11, 0, FigureBodies::kHairAnimation, 0, 0, 0, "long hair"},
