@@ -173,6 +173,8 @@ LoginFlowServer::LoginFlowServer(uint16_t loginPort)
       m_login(loginPort),
       m_game(kGameServerAddress, loginPort != 0 ? static_cast<uint16_t>(loginPort + 1) : 0) {}
 
+LoginFlowServer::~LoginFlowServer() { PlayCharacter(DemoCharacter{}); }
+
 Bytes LoginFlowServer::playerUpdateMessage() const {
   return PlayerUpdateMessage(walk.x, walk.y, walk.z, walk.direction);
 }

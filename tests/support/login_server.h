@@ -61,6 +61,11 @@ class LoginFlowServer {
   static constexpr uint32_t kGameServerAddress = 0x7F000002;
   // loginPort 0: ports chosen by the kernel. The game server listens on the next free port.
   explicit LoginFlowServer(uint16_t loginPort = 0);
+  // A server's end ends the session of the character it played: what follows in the same process
+  // meets "Loopling" again.
+  ~LoginFlowServer();
+  LoginFlowServer(const LoginFlowServer&) = delete;
+  LoginFlowServer& operator=(const LoginFlowServer&) = delete;
   bool listening() const { return m_login.listening() && m_game.listening(); }
   uint16_t loginPort() const { return m_login.port(); }
   uint16_t gamePort() const { return m_game.port(); }
