@@ -22,7 +22,6 @@ using M = MobileScene;
 using G = datagen::SceneGraphics;
 
 constexpr uint32_t kTileStackableFlag = 0x800, kTileWearableFlag = 0x400000;
-constexpr uint32_t kMultiGraphicFlag = 0x4000;
 
 // What the chest holds when it is first opened.
 const std::vector<ContainedItem>& ChestStock() {

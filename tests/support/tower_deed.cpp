@@ -14,8 +14,6 @@ namespace testsupport {
 
 namespace {
 
-constexpr uint16_t kMultiGraphicFlag = 0x4000;
-
 // A picture covers what the screen shows behind it: a piece of the tower at one cell hides what
 // stands at another when that one is drawn first (its x + y not greater) within a cell of the
 // piece's column on the screen (x - y), up to as many rows back as the tower is tall. Its walls rise

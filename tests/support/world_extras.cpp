@@ -275,7 +275,7 @@ Bytes PropertyListMessage(uint32_t serial, uint32_t revision, const std::vector<
 std::vector<Bytes> WorldExtras::afterEntry() const {
   m_named.clear();
   std::vector<Bytes> out;
-  out.push_back(WorldItemMessage({kHut, static_cast<uint16_t>(0x4000 | datagen::kHutMulti), {}, {},
+  out.push_back(WorldItemMessage({kHut, static_cast<uint16_t>(kMultiGraphicFlag | datagen::kHutMulti), {}, {},
                                   static_cast<uint16_t>(S::kX + kHutDx), static_cast<uint16_t>(S::kY + kHutDy), {},
                                   S::kZ, {}, {}}));
   out.push_back(WorldItemMessage({kDeed, datagen::SceneGraphics::kMap, {}, {},

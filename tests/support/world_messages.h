@@ -48,6 +48,8 @@ struct MobileFields {
   uint8_t notoriety;
 };
 
+// The flag of a multi's graphic in 0x1A (the rest is the multi's number).
+constexpr uint16_t kMultiGraphicFlag = 0x4000;
 Bytes WorldItemMessage(const WorldItemFields& f);                                // 0x1A
 Bytes DeleteObjectMessage(uint32_t serial);                                      // 0x1D
 // 0x71 0: the board's window opens under its name (30 bytes).
