@@ -68,10 +68,6 @@ void SwitchToConnection(ConnectionRecord* record) {
   SwitchServer(record);
 }
 
-void ReportConnectionLost() {
-  if (!WaitingBoxOpen()) ShowConnectionLostBox();
-}
-
 void RunHandler(MessageHandler handler, const uint8_t* message) {
   // Gumps the handler destroyed are freed once it has returned.
   DeadGumpScope freeAfterMessage;

@@ -439,15 +439,9 @@ void ContainerGump::onRightMouseUp(int x_, int y_) {
 
 void ContainerGump::onDestroy() {
   // The texts standing in the window close with it.
-  for (bool closed = true; closed;) {
-    closed = false;
-    for (Gump* gump = g_gumpListHead; gump && IsValidObject(gump, __FILE__, __LINE__); gump = gump->next) {
-      if (!gump->isBarkGump() || gump->anchorGump() != this) continue;
-      gump->destroy();
-      closed = true;
-      break;
-    }
-  }
+  ForEachTopLevelGump([this](Gump* gump) {
+    if (gump->isBarkGump() && gump->anchorGump() == this) gump->destroy();
+  });
   WorldObject* owner_ = owner;
   if (KZ_IS_VALID(owner_) && owner_->containerGump == this) owner_->containerGump = nullptr;
   // The client forgets what a closed container holds (the server sends it again when it opens);
@@ -469,15 +463,9 @@ void ContainerGump::onDestroy() {
 }
 
 void CloseContainerGumpsOutOfReach() {
-  // A closing window may close others (a container's release): the walk starts again after each.
-  for (bool closed = true; closed;) {
-    closed = false;
-    for (Gump* gump = g_gumpListHead; gump && IsValidObject(gump, __FILE__, __LINE__); gump = gump->next) {
-      const ContainerItem* container = gump->isContainerGump() ? OwnerContainer(gump) : nullptr;
-      if (container == nullptr || container->isWithinReach()) continue;
-      gump->destroy();
-      closed = true;
-      break;
-    }
-  }
+  // A closing window may close others (a container's release): the walk passes over those.
+  ForEachTopLevelGump([](Gump* gump) {
+    const ContainerItem* container = gump->isContainerGump() ? OwnerContainer(gump) : nullptr;
+    if (container != nullptr && !container->isWithinReach()) gump->destroy();
+  });
 }
