@@ -649,6 +649,8 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
   Report(RunRoad(server, std::move(steps), kKnownFaults));
   for (const std::string& piece : *overPane) ADD_FAILURE() << "on the mahjong table's text pane: " << piece;
   EXPECT_EQ(panelTexts->size(), 8u) << "the panel's texts were not read";
+  for (const ServerTextSeen& t : *panelTexts)
+    EXPECT_GE(t.contrast, 4.5) << "the panel's \"" << t.text << "\" at (" << t.x << "," << t.y << ")";
   // Each page's title row shows its own title alone.
   EXPECT_EQ(*titleRows, (std::vector<std::string>{"page 1: \"Weather\" alone", "page 2: \"Second page\" alone"}));
   EXPECT_EQ(*messageRead, "Author: Ann Time: day 1 Subject: Welcome This is Welcome. Ask at the docks.");
