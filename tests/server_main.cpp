@@ -15,7 +15,8 @@
 // menus and property lists: the lists of the objects around are announced (0xDC) and every batched
 // request (0xD6) is logged and answered, and the mobile's menu (0xBF 0x13) is answered with its rows
 // and the chosen row logged. The deed two cells west asks where a tower shall stand (0x99) and
-// the answer raises it. "--weather" sends rain after the world entry and clears it at the player's
+// the answer raises it where it hides nothing of the scene (else a line says what it would hide); the
+// deed's next use takes it down. "--weather" sends rain after the world entry and clears it at the player's
 // first step. The player wears a shirt and a hued helm, holds a spellbook (spells 1-10) and a writable
 // book, and carries weapon 3568 in the backpack; a cast and a weapon ability choice are logged. The
 // paperdoll's request (0x06 with bit 31) is answered with 0x88, the backpack's use with its window
@@ -54,8 +55,10 @@
 // version query, the feature flags, an ordered walk, a server step, a target cursor (its cancel
 // logged with the cursor id), the player's light, an action, a paperdoll, a status and a sign.
 // The menubar's Help (0x9B) is answered with a help menu, a server-described window whose buttons
-// are answered with a system line; a paperdoll's profile request (0xB8) with the character's profile,
-// the player's own kept as the player writes it. Every mobile and item is named as the demo's cast
+// are answered with a system line; the paperdoll's Quests (0xD7 50) with the quest log, its Guild
+// (0xD7 40) with a line; a paperdoll's profile request (0xB8) with the character's profile, the
+// player's own kept as the player writes it. A character made with "--empty" is the one who plays,
+// by its name, looks, statistics and skills. Every mobile and item is named as the demo's cast
 // gives it (support/demo_cast.h).
 // The word "group" said by the player is answered with the group notice (0x39) that groups it with
 // the trade partner; a look (0x09) at a mobile is answered with its name as a label, once while
@@ -150,6 +153,8 @@ int main(int argc, char** argv) {
   server.mahjongTable = &table;
   testsupport::WorldExtras extras;
   server.worldExtras = &extras;
+  testsupport::TowerDeed tower;
+  server.towerDeed = &tower;
   testsupport::GenericPanel genericPanel;
   if (panel) server.genericPanel = &genericPanel;
   testsupport::VendorTrade vendor;

@@ -1,13 +1,18 @@
 // The demo's character creation, as a player without characters meets it (kz-testserver --empty):
 // the profession screen, the appearance screen with its name field, the start location map, and into
-// the world, each screen judged as the player sees it (demo_road.h).
+// the world, each screen judged as the player sees it (demo_road.h); there the character made is the
+// one who plays: its figure wears the hair and pants in the colours chosen, its paperdoll and its
+// status window read its name, and the status its strength.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 
+#include "datagen/figures.h"
 #include "demo/demo_road.h"
+#include "graphics/hues.h"
 #include "gump/button_gump.h"
 #include "gump/gump.h"
 #include "gump/input_control.h"
@@ -20,6 +25,7 @@
 #include "platform/keys.h"
 #include "settings/client_core.h"
 #include "support/login_server.h"
+#include "support/message_writer.h"
 
 namespace {
 
@@ -74,6 +80,27 @@ std::pair<uint16_t, std::string> MarkSeen(int k) {
 
 bool MarkShown(int k) { return MarkSeen(k).second.find('#') != std::string::npos; }
 
+// The creation request the server heard, or an empty message.
+testsupport::Bytes CreationHeard() {
+  for (const testsupport::Bytes& m : HeardAfter(0))
+    if (m.size() >= 104 && m[0] == 0x00) return m;
+  return {};
+}
+
+// The colour the grey of a worn piece shows in under a hue number (the red channel picks the ramp's
+// shade), 0 for no hue.
+uint16_t HuedGrey(uint16_t hue) {
+  const HueEntry* entry = LookupHueNumber(hue);
+  return entry ? entry->colors[(datagen::FigureColours::kWornGrey >> 10) & 31] & 0x7FFF : 0;
+}
+
+// How many pixels of a window's picture, as the screen shows it, are of a colour.
+int PixelsOf(Gump* g, uint16_t colour) {
+  if (!g || colour == 0) return 0;
+  const std::vector<uint16_t> shown = ShownPicture(g);
+  return static_cast<int>(std::count(shown.begin(), shown.end(), colour));
+}
+
 // The colour most of a button's picture shows: its face.
 uint16_t FaceOf(Gump* button) {
   std::map<uint16_t, int> counts;
@@ -87,6 +114,7 @@ uint16_t FaceOf(Gump* button) {
 
 TEST(DemoCreationTest, TheCreationScreensReadAndTheirButtonsAnswer) {
   testsupport::LoginFlowServer server;
+  WorldScenes scenes(server);
   server.characters.clear();
 
   std::vector<Step> steps;
@@ -169,12 +197,17 @@ TEST(DemoCreationTest, TheCreationScreensReadAndTheirButtonsAnswer) {
                      return StyleList() != nullptr;
                    },
                    [] { return StyleList(); }});
-  steps.push_back({"the hair style taken",
-                   [] {
-                     int x = 0, y = 0;
-                     GetGumpAbsolutePosition(StyleList(), x, y);
-                     Click(x + 20, y + 4);
+  // The hand goes to "Short" (the list follows it at the next look at the pointer), and its press
+  // takes it.
+  auto shortRow = std::make_shared<std::pair<int, int>>(0, 0);
+  steps.push_back({"the hair style pointed at",
+                   [shortRow] {
+                     for (const TextSeen& t : TextsSeenIn(StyleList()))
+                       if (Compact(t.text) == "short") *shortRow = {(t.x + t.right) / 2, (t.y + t.bottom) / 2};
+                     MoveTo(shortRow->first, shortRow->second);
                    },
+                   Later(300), nullptr});
+  steps.push_back({"the hair style taken", [shortRow] { Click(shortRow->first, shortRow->second); },
                    [] { return StyleList() == nullptr; }, nullptr});
   steps.push_back({"the start location map", [] { ClickCentre(g_charCreationGump->nextButton); },
                    [] { return g_startLocationGump != nullptr; }, [] { return static_cast<Gump*>(g_startLocationGump); }});
@@ -190,9 +223,33 @@ TEST(DemoCreationTest, TheCreationScreensReadAndTheirButtonsAnswer) {
   steps.push_back({"the character created", [mark, created] { *created = HeardSince(0, 0x00); }, [] { return true; },
                    nullptr});
 
+  // In the world its paperdoll names it and shows it in the hair, the shirt and the pants it was made
+  // with, in the colours the appearance screen chose.
+  // (The layout a new character starts from opens the paperdoll.)
+  steps.push_back({"the new character's paperdoll", nullptr, [] { return Paperdoll() != nullptr; },
+                   [] { return Paperdoll(); }});
+  auto worn = std::make_shared<std::array<int, 3>>();
+  auto doll = std::make_shared<std::string>();
+  steps.push_back({"the new character's paperdoll read",
+                   [worn, doll] {
+                     const testsupport::Bytes made = CreationHeard();
+                     if (!made.empty())
+                       for (size_t i = 0; i < 3; ++i)
+                         (*worn)[i] = PixelsOf(Paperdoll(), HuedGrey(testsupport::Get16(made, std::array{84, 100, 102}[i])));
+                     *doll = Compact(TextShownIn(Paperdoll()));
+                   },
+                   [] { return true; }, nullptr});
+
   const RoadResult result = RunRoad(server, std::move(steps), {});
   Report(result);
   EXPECT_TRUE(*created) << "the new character's request (0x00) never came";
+  const testsupport::Bytes made = CreationHeard();
+  ASSERT_FALSE(made.empty());
+  EXPECT_NE(testsupport::Get16(made, 82), 0) << "no hair style chosen";
+  EXPECT_GT((*worn)[0], 100) << "no hair of the colour chosen on the paperdoll";
+  EXPECT_GT((*worn)[1], 1000) << "no shirt of the colour chosen on the paperdoll";
+  EXPECT_GT((*worn)[2], 1000) << "no pants of the colour chosen on the paperdoll";
+  EXPECT_NE(doll->find("ilsathenewcomer"), std::string::npos) << "the paperdoll reads \"" << *doll << "\"";
   ASSERT_EQ(marks->size(), 3u) << "the sort marks were not read";
   for (size_t k = 0; k < 3; ++k) {
     const auto& [colour, shape] = (*marks)[k];

@@ -49,6 +49,7 @@
 #include "support/message_writer.h"
 #include "support/temp_dir.h"
 #include "support/window_pixels.h"
+#include "text/bark_gump.h"
 #include "view/cursor.h"
 #include "view/picking.h"
 #include "windows/container_gump.h"
@@ -1122,6 +1123,20 @@ int CountOf(const char* typeName) {
   return n;
 }
 
+Gump* PropertyPopup() {
+  Gump* g = g_itemPropGump.get();
+  return g && g->active && !g->minimized ? g : nullptr;
+}
+
+Gump* SystemLineSaying(const std::string& text) {
+  for (Gump* g = g_gumpListHead; g; g = g->next)
+    if (g->isBarkGump() && g->active && !g->owner) {
+      auto* bark = static_cast<BarkGump*>(g);
+      if (bark->isAsciiText() && bark->text() == text) return bark;
+    }
+  return nullptr;
+}
+
 Gump* ButtonOf(Gump* window, int art) {
   Gump* found = nullptr;
   if (window)
@@ -1783,6 +1798,7 @@ MobileWorldScenes::MobileWorldScenes(testsupport::LoginFlowServer& server)
 
 WorldScenes::WorldScenes(testsupport::LoginFlowServer& server) {
   server.worldExtras = &extras;
+  server.towerDeed = &tower;
   server.vendorTrade = &vendor;
   server.carriedItems = &carried;
   extras.items = &carried;

@@ -82,6 +82,10 @@ void PaperdollPoint(int px, int py, int& x, int& y);
 bool PaperdollLayerPoint(int layer, int& x, int& y);
 // The gumps at the top level whose type is `typeName`, counted.
 int CountOf(const char* typeName);
+// The property popup while it shows a list (not folded), or null.
+Gump* PropertyPopup();
+// The line of no speaker at the bottom of the view that says `text` (a server's system line), or null.
+Gump* SystemLineSaying(const std::string& text);
 
 // The colours (555) the window shows over a gump's rectangle, row by row, as the frame drawn now;
 // with `handLeftOut`, 0xFFFF where the pointer's picture may stand (the player's hand, not what the
@@ -217,6 +221,7 @@ void AddFrontEndSteps(std::vector<Step>& steps);
 // profiles), set on a server.
 struct WorldScenes {
   testsupport::WorldExtras extras;
+  testsupport::TowerDeed tower;
   testsupport::VendorTrade vendor;
   testsupport::CarriedItems carried;
   testsupport::ChatServer chat;

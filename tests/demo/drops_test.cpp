@@ -27,7 +27,6 @@
 #include "text/bark_gump.h"
 #include "view/picking.h"
 #include "windows/container_gump.h"
-#include "windows/item_prop_gump.h"
 #include "windows/menu_bar.h"
 #include "windows/world_view_gump.h"
 #include "world/object_manager.h"
@@ -40,11 +39,6 @@ using G = datagen::SceneGraphics;
 using S = testsupport::WorldScene;
 using T = testsupport::VendorTrade;
 using X = testsupport::WorldExtras;
-
-Gump* PropertyPopup() {
-  Gump* g = g_itemPropGump.get();
-  return g && g->active && !g->minimized ? g : nullptr;
-}
 
 // A point of the game area where the land of a cell shows in front, nearest the game area's middle;
 // false when it shows nowhere.

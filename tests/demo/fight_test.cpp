@@ -23,9 +23,7 @@
 #include "support/message_writer.h"
 #include "support/mobile_scene.h"
 #include "support/world_messages.h"
-#include "text/bark_gump.h"
 #include "view/picking.h"
-#include "windows/item_prop_gump.h"
 #include "windows/target_gump.h"
 #include "windows/world_view_gump.h"
 #include "world/movement.h"
@@ -121,21 +119,6 @@ bool PointOnLandBeside(int cx, int cy, int& x, int& y) {
       if (d < best) best = d, x = px, y = py;
     }
   return best != (1 << 30);
-}
-
-// The line at the bottom of the view that says `text`, or null.
-BarkGump* SystemLineSaying(const std::string& text) {
-  for (Gump* g = g_gumpListHead; g; g = g->next)
-    if (g->isBarkGump() && g->active && !g->owner) {
-      auto* bark = static_cast<BarkGump*>(g);
-      if (bark->isAsciiText() && bark->text() == text) return bark;
-    }
-  return nullptr;
-}
-
-Gump* PropertyPopup() {
-  Gump* g = g_itemPropGump.get();
-  return g && g->active && !g->minimized ? g : nullptr;
 }
 
 // The hand at Evander's corpse, across his deaths: where the corpse lies, and its window, opened by

@@ -3,8 +3,9 @@
 // whose first row, chosen, the server hears; the chest's help box over the chest, through which the
 // double click opens it; the backpack (the menubar's Inventory) and the chest each hold items that
 // answer the pointer where they are drawn (rested on, double-clicked, lifted and put back); the dye tub in the chest, used, brings the server's hue picker, whose OK the server
-// hears; a ware of the vendor's shop, double-clicked, goes on the bill, whose line reads there. Each
-// window judged as the player sees it (demo_road.h).
+// hears; the chest, once opened, counts in its property popup what its window holds; a ware of the
+// vendor's shop, double-clicked, goes on the bill, whose line reads there. Each window judged as the
+// player sees it (demo_road.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "base/tick.h"
 #include "demo/demo_road.h"
 #include "gump/button_gump.h"
 #include "gump/gump.h"
@@ -145,6 +147,32 @@ TEST(DemoHandsTest, TheHeldBooksAndTheMobilesContextMenuReadAndAnswer) {
                      return TubPoint(x, y);
                    },
                    [] { return ChestWindow(); }});
+  // The pointer rests on the chest just opened, before anything is taken out: its property popup
+  // counts the three things its window shows (read as soon as it says so, else as it stands a few
+  // seconds on).
+  auto chestCount = std::make_shared<std::string>();
+  auto restedAt = std::make_shared<uint32_t>(0);
+  steps.push_back({"the chest's count",
+                   [restedAt] {
+                     *restedAt = g_getTickCount();
+                     int x = 0, y = 0;
+                     if (PointOn(testsupport::WorldScene::kChest, x, y)) MoveTo(x, y);
+                   },
+                   [chestCount, restedAt] {
+                     Gump* popup = PropertyPopup();
+                     const std::string read = popup ? Compact(TextShownIn(popup)) : std::string();
+                     if (read.find("contents") == std::string::npos) return false;
+                     *chestCount = read;
+                     return read.find("contents:3items") != std::string::npos || g_getTickCount() - *restedAt > 3000;
+                   },
+                   [] { return PropertyPopup(); }});
+  // The hand leaves the chest for the menubar, and its popup goes before the items are tried.
+  steps.push_back({"the chest's popup gone",
+                   [] {
+                     int x = 0, y = 0;
+                     if (PointOnGump(g_menuBar.get(), x, y)) MoveTo(x, y);
+                   },
+                   [] { return PropertyPopup() == nullptr; }, nullptr});
   AddContainerItemSteps(steps, "the chest", testsupport::WorldScene::kChest,
                         {{testsupport::WorldScene::kChestItemA},
                          {testsupport::WorldScene::kChestItemB},
@@ -190,6 +218,8 @@ TEST(DemoHandsTest, TheHeldBooksAndTheMobilesContextMenuReadAndAnswer) {
                    [shop] { return shop() ? static_cast<Gump*>(shop()->bill()) : nullptr; }});
   Report(RunRoad(server, std::move(steps)));
   for (const std::string& f : *faults) ADD_FAILURE() << f;
+  EXPECT_NE(chestCount->find("asturdywoodenchestcontents:3items"), std::string::npos)
+      << "the opened chest's popup reads \"" << *chestCount << "\"";
 }
 
 }  // namespace

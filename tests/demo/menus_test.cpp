@@ -304,9 +304,28 @@ TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswer
                     [] { return true; }, nullptr};
     steps.insert(closing, read);
   }
-  // The paperdoll's buttons: the options window (each tab pressed, its page judged and read) and the
-  // quit box.
+  // The paperdoll's buttons: the quest log the server sends for Quests (its texts read before it
+  // closes), the server's line for Guild read at the bottom of the view, the options window (each tab
+  // pressed, its page judged and read) and the quit box.
   AddPaperdollSteps(steps);
+  auto questTexts = std::make_shared<std::vector<ServerTextSeen>>();
+  // (The press brings the paperdoll to the front: the server's window is known by its type.)
+  AddTypedWindowSteps(steps, "the quest log", "generic gump", [] { PressButtonOf(Paperdoll(), 22453); });
+  steps.insert(std::prev(steps.end()),
+               Step{"the quest log's texts read",
+                    [questTexts] {
+                      *questTexts = ServerTextsSeen(FirstTopLevel("generic gump"), HelpAndProfiles::QuestLogLayout(),
+                                                    HelpAndProfiles::QuestLogLines());
+                    },
+                    [] { return true; }, nullptr});
+  auto guildRead = std::make_shared<std::string>();
+  steps.push_back({"the guild's answer", [] { PressButtonOf(Paperdoll(), 22450); },
+                   [guildRead] {
+                     Gump* line = SystemLineSaying(HelpAndProfiles::kNoGuild);
+                     if (line) *guildRead = TextShownIn(line);
+                     return line != nullptr;
+                   },
+                   [] { return SystemLineSaying(HelpAndProfiles::kNoGuild); }});
   auto pages = std::make_shared<std::vector<std::string>>();
   AddWindowSteps(steps, "the options window", [] { PressButtonOf(Paperdoll(), 2006); }, 400, false);
   for (int tab : {0, 1, 3, 4, 5, 6, 7, 8, 9}) {
@@ -414,6 +433,10 @@ TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswer
   for (const ServerTextSeen& t : *helpTexts)
     EXPECT_GE(t.contrast, 4.5) << "the help menu's \"" << t.text << "\" at (" << t.x << "," << t.y << ")";
   EXPECT_TRUE(*defaultsRead) << "\"Defaults\" not whole on its button";
+  EXPECT_EQ(questTexts->size(), 2u) << "the quest log's texts were not read";
+  for (const ServerTextSeen& t : *questTexts)
+    EXPECT_GE(t.contrast, 4.5) << "the quest log's \"" << t.text << "\" at (" << t.x << "," << t.y << ")";
+  EXPECT_EQ(Compact(*guildRead), Compact(HelpAndProfiles::kNoGuild)) << "the guild's answer reads \"" << *guildRead << "\"";
   EXPECT_EQ(*listArrow, "down") << "the word list's lower arrow";
   ASSERT_EQ(bands->size(), 3u) << "the word list's road stopped before its end";
   for (const auto& [shown, expected] : *bands) EXPECT_EQ(shown, expected);

@@ -22,7 +22,6 @@
 #include "support/world_messages.h"
 #include "text/popup_help.h"
 #include "view/picking.h"
-#include "windows/item_prop_gump.h"
 #include "windows/menu_bar.h"
 #include "windows/options_gump.h"
 #include "world/object_manager.h"
@@ -32,11 +31,6 @@ namespace {
 using namespace demo;
 using M = testsupport::MobileScene;
 using S = testsupport::WorldScene;
-
-Gump* PropertyPopup() {
-  Gump* g = g_itemPropGump.get();
-  return g && g->active && !g->minimized ? g : nullptr;
-}
 
 Gump* Options() {
   for (Gump* g = g_gumpListHead; g; g = g->next)

@@ -4,10 +4,14 @@
 // the quest chain; the pool, the building and the hut) shows its own pixels on the screen, in front
 // of everything else and under no window, with the windows of the README's run (the server's panel,
 // the default layout's) open. A thing drawn behind a wall or a roof, or under a window, is not seen.
-// The notice board's name plate (Ctrl and Shift held) names a notice board.
+// The notice board's name plate (Ctrl and Shift held) names a notice board. The deed's tower, picked
+// to stand by the player, is refused with the reason at the bottom of the view; picked on open grass
+// north of the scene it stands there, and every thing is seen as before; the deed used again takes it
+// down.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -20,12 +24,14 @@
 #include "graphics/rle_art.h"
 #include "gump/gump.h"
 #include "platform/keys.h"
+#include "settings/client_core.h"
 #include "support/demo_cast.h"
 #include "support/generic_panel.h"
 #include "support/login_server.h"
 #include "support/mahjong_table.h"
 #include "support/mobile_scene.h"
 #include "support/quest_chain.h"
+#include "support/tower_deed.h"
 #include "support/world_messages.h"
 #include "view/picking.h"
 #include "world/terrain.h"
@@ -133,6 +139,63 @@ int ShownOfGraphics(const std::set<uint16_t>& graphics, bool land, const std::se
   return n;
 }
 
+// A point of the game area where the land of a cell shows in front, under no window; false when it
+// shows nowhere.
+bool PointOnLand(int cellX, int cellY, int& x, int& y) {
+  if (!g_worldViewGump) return false;
+  int vx = 0, vy = 0;
+  GetGumpAbsolutePosition(g_worldViewGump, vx, vy);
+  for (int py = vy; py < vy + g_worldViewGump->height; py += 2)
+    for (int px = vx; px < vx + g_worldViewGump->width; px += 2) {
+      Gump* over = GumpUnderPoint(px, py, nullptr, true);
+      if (over && !over->isWorldViewGump()) continue;
+      WorldObject* o = PickObjectAt(px - vx, py - vy, 0);
+      if (o && o->isLand() && o->x == cellX && o->y == cellY) {
+        x = px, y = py;
+        return true;
+      }
+    }
+  return false;
+}
+
+// The pixels of the game area where the screen shows a piece of the tower in front, under no window.
+int TowerShown(const std::set<Gump*>& windows) {
+  const Item* tower = FindItemBySerial(WorldExtras::kTower);
+  if (!tower || !tower->multiComponents) return 0;
+  const Rect area = GameArea();
+  int n = 0;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) {
+      WorldObject* o = PickObjectAt(x, y, 1);
+      n += o && !o->isLand() && !o->isDynamic() && static_cast<StaticItem*>(o)->componentOf == tower->multiComponents &&
+           !UnderWindow(x, y, windows);
+    }
+  return n;
+}
+
+// The deed used by a double click where it shows, until the target cursor is up.
+Step DeedUsed(const std::string& name) {
+  return {name,
+          [] {
+            int x = 0, y = 0;
+            if (PointOn(WorldExtras::kDeed, x, y)) DoubleClick(x, y);
+          },
+          [] { return g_targeting; }, nullptr};
+}
+
+// The cell picked for the tower's doorstep, from the player's (the tower stands north of it).
+Step DoorstepPicked(const std::string& name, int dx, int dy, std::function<bool()> arrived) {
+  return {name,
+          [dx, dy] {
+            int x = 0, y = 0;
+            if (PointOnLand(S::kX + dx, S::kY + dy, x, y)) {
+              MoveTo(x, y);
+              Click(x, y);
+            }
+          },
+          std::move(arrived), nullptr};
+}
+
 bool ScenePlaced() {
   for (const Named& n : kNamed)
     if (!FindObjectBySerial(n.serial)) return false;
@@ -190,7 +253,56 @@ TEST(DemoSceneTest, EveryThingTheDocsNameShowsFromWhereThePlayerStands) {
   steps.push_back({"the notice board's plate read", [boardPlate, plateRead] { *plateRead = TextShownIn(boardPlate()); },
                    [] { return true; }, nullptr});
   steps.push_back(NamePlatesLetGo());
+  // The tower picked to stand by the player (its doorstep five cells south of him, he inside its
+  // walls) is refused, the reason read where the view shows it.
+  const std::string refusal = testsupport::TowerDeed::RefusalFor("you");
+  auto refusalRead = std::make_shared<std::string>();
+  steps.push_back(DeedUsed("the deed used by the player"));
+  steps.push_back(DoorstepPicked("the tower picked by the player", 1, 5, [refusal] { return SystemLineSaying(refusal); }));
+  steps.push_back({"the tower's refusal read", [refusal, refusalRead] { *refusalRead = TextShownIn(SystemLineSaying(refusal)); },
+                   [] { return true; }, [refusal] { return SystemLineSaying(refusal); }});
+  // Picked on open grass north of the scene it stands, and the scene is seen as before.
+  auto towerPixels = std::make_shared<int>(0);
+  auto sightsWithTower = std::make_shared<std::map<std::string, Sight>>();
+  steps.push_back(DeedUsed("the deed used again"));
+  steps.push_back(DoorstepPicked("the tower picked on open grass", -3, -5,
+                                 [] { return FindItemBySerial(WorldExtras::kTower) != nullptr; }));
+  // (Once every one of them stands: Evander may lie dead a while.)
+  const std::function<bool()> settled = Later(500);
+  steps.push_back({"the scene seen with the tower",
+                   [] {
+                     const Rect area = GameArea();
+                     MoveTo(area.right + 100, area.bottom + 40);
+                   },
+                   [settled] { return settled() && ScenePlaced(); }, nullptr});
+  steps.push_back({"the scene and the tower read",
+                   [towerPixels, sightsWithTower] {
+                     Capture("tower");
+                     const std::vector<Gump*> shown = Windows();
+                     const std::set<Gump*> windows(shown.begin(), shown.end());
+                     *towerPixels = TowerShown(windows);
+                     for (const Named& n : kNamed)
+                       if (WorldObject* o = FindObjectBySerial(n.serial)) (*sightsWithTower)[n.name] = SightOf(o, windows);
+                   },
+                   [] { return true; }, nullptr});
+  // The deed's next use takes it down.
+  steps.push_back({"the tower taken down",
+                   [] {
+                     int x = 0, y = 0;
+                     if (PointOn(WorldExtras::kDeed, x, y)) DoubleClick(x, y);
+                   },
+                   [] {
+                     return FindItemBySerial(WorldExtras::kTower) == nullptr &&
+                            SystemLineSaying(testsupport::TowerDeed::kTakenDown) != nullptr;
+                   },
+                   [] { return SystemLineSaying(testsupport::TowerDeed::kTakenDown); }});
   Report(RunRoad(server, std::move(steps)));
+  EXPECT_EQ(Compact(*refusalRead), Compact(refusal)) << "the tower's refusal";
+  EXPECT_GE(*towerPixels, 1000) << "the tower shows " << *towerPixels << " pixels";
+  ASSERT_EQ(sightsWithTower->size(), std::size(kNamed)) << "the scene was not seen with the tower";
+  for (const auto& [name, s] : *sightsWithTower)
+    EXPECT_GE(s.shown * 10, s.own * 9) << "with the tower standing, " << name << " shows " << s.shown << " of its "
+                                       << s.own << " pixels";
   EXPECT_EQ(Compact(*plateRead), Compact("a notice board")) << "the notice board's plate";
 
   ASSERT_EQ(sights->size(), std::size(kNamed)) << "the scene was not seen";

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "gump/gump.h"
 #include "graphics/gump_art.h"
 #include "graphics/gump_art_size.h"
+#include "graphics/unicode_text.h"
 #include "gump/button_gump.h"
 #include "gump/html_text_control.h"
 #include "gump/panel_gump.h"
@@ -114,6 +116,51 @@ bool SecondPageSeen(Gump* panel) {
       same += shown[static_cast<size_t>((188 + y) * panel->width + 175 + x)] == art;
     }
   return all > 0 && same * 10 >= all * 9;
+}
+
+// What the row of a page's title shows (the title is the page's first text): "page N: "TITLE" alone"
+// when the ink of the row, left of the page's arrow, starts where the title starts and ends where
+// it ends; else where the ink runs.
+std::string TitleRowSeen(Gump* panel, int page) {
+  const std::string where = "page " + std::to_string(page) + ": ";
+  if (!panel) return where + "no panel";
+  const std::string layout = testsupport::GenericPanelLayout();
+  const std::string marker = "{page " + std::to_string(page) + "}";
+  const std::string own = layout.substr(layout.find(marker) + marker.size());
+  const std::vector<std::u16string> lines = testsupport::GenericPanelLines();
+  const std::vector<ServerTextSeen> texts = ServerTextsSeen(panel, own.substr(0, own.find("{page")), lines);
+  if (texts.empty()) return where + "no title in the layout";
+  const ServerTextSeen& title = texts.front();
+  std::u16string wide(title.text.begin(), title.text.end());
+  int w = 0, h = 0, extra = 0;
+  MeasureUnicodeTextLine(wide.c_str(), &w, &h, &extra);
+  int gx = 0, gy = 0;
+  GetGumpAbsolutePosition(panel, gx, gy);
+  const std::vector<uint16_t> shown = ShownPicture(panel, true);
+  const auto at = [&](int x, int y) {
+    return shown[static_cast<size_t>(y - gy) * static_cast<size_t>(panel->width) + static_cast<size_t>(x - gx)];
+  };
+  // The row's ground: its commonest colour, from the frame's light part to the arrow (x 175).
+  const int left = gx + 44, right = gx + 175, top = title.y, bottom = title.y + h + 2;
+  std::map<uint16_t, int> counts;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) ++counts[at(x, y)];
+  const uint16_t ground =
+      std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+  int first = -1, last = -1;
+  for (int x = left; x < right; ++x)
+    for (int y = top; y < bottom; ++y)
+      if (at(x, y) != ground && at(x, y) != 0xFFFF) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  if (first < 0) return where + "no ink on the title's row";
+  // The title's picture: its glyphs one pixel in from its corner, their ring around them.
+  if (std::abs(first - title.x) <= 1 && std::abs(last + 1 - (title.x + w + 2)) <= 2)
+    return where + "\"" + title.text + "\" alone";
+  return where + "ink from x " + std::to_string(first - gx) + " to " + std::to_string(last + 1 - gx) + ", \"" +
+         title.text + "\" from " + std::to_string(title.x - gx) + " to " + std::to_string(title.x - gx + w + 2);
 }
 
 // Whether a button shows its picture whole, pixel for pixel, where it stands, and clear of the
@@ -240,9 +287,17 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                    [] { return true; }, nullptr});
   // Its page arrow, pressed at its middle as a hand presses it, turns to the second page, which the
   // player reads there; the second page's own arrow turns back.
+  // On each page the row of its title shows that title alone: read on the screen, the ink of that row
+  // runs from where the title starts as far as the title reaches, and no other text runs into it.
   const auto showsSecondPage = [] { return SecondPageSeen(Shown("generic gump")); };
+  auto titleRows = std::make_shared<std::vector<std::string>>();
+  const auto readTitleRow = [titleRows](int page) {
+    return [titleRows, page] { titleRows->push_back(TitleRowSeen(Shown("generic gump"), page)); };
+  };
+  steps.push_back({"the panel's first page read", readTitleRow(1), [] { return true; }, nullptr});
   steps.push_back({"the panel's second page", [] { ClickIn(Shown("generic gump"), 175 + 20, 10 + 10); },
                    showsSecondPage, [] { return Shown("generic gump"); }});
+  steps.push_back({"the panel's second page read", readTitleRow(2), [] { return true; }, nullptr});
   steps.push_back({"the panel's first page again", [] { ClickIn(Shown("generic gump"), 175 + 20, 188 + 10); },
                    [showsSecondPage] { return Shown("generic gump") && !showsSecondPage(); },
                    [] { return Shown("generic gump"); }});
@@ -596,6 +651,8 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
   EXPECT_EQ(panelTexts->size(), 8u) << "the panel's texts were not read";
   for (const ServerTextSeen& t : *panelTexts)
     EXPECT_GE(t.contrast, 4.5) << "the panel's \"" << t.text << "\" at (" << t.x << "," << t.y << ")";
+  // Each page's title row shows its own title alone.
+  EXPECT_EQ(*titleRows, (std::vector<std::string>{"page 1: \"Weather\" alone", "page 2: \"Second page\" alone"}));
   EXPECT_EQ(*messageRead, "Author: Ann Time: day 1 Subject: Welcome This is Welcome. Ask at the docks.");
   EXPECT_EQ(*ruleUnderLabels, 0) << "pixels of the message's rule under its texts";
   EXPECT_EQ(*buttonWords, (std::vector<std::string>{"Reply", "Post"}));

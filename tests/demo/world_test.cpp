@@ -21,7 +21,6 @@
 #include "gump/gump.h"
 #include "view/picking.h"
 #include "windows/context_menu.h"
-#include "windows/item_prop_gump.h"
 #include "windows/menu_bar.h"
 #include "windows/shop_gump.h"
 #include "windows/world_view_gump.h"
@@ -122,11 +121,7 @@ size_t CountHeard(size_t mark, uint8_t id) {
   return n;
 }
 
-// The property popup while it shows a list, and the popup help's box.
-Gump* PropertyPopup() {
-  Gump* g = g_itemPropGump.get();
-  return g && g->active && !g->minimized ? g : nullptr;
-}
+// The popup help's box.
 Gump* HelpBox() { return g_popupHelpGump.get(); }
 Gump* ContextMenu() { return FirstTopLevel("context menu gump"); }
 ShopGump* Shop() { return static_cast<ShopGump*>(FirstTopLevel("shop gump")); }

@@ -22,7 +22,6 @@ using M = MobileScene;
 using G = datagen::SceneGraphics;
 
 constexpr uint32_t kTileStackableFlag = 0x800, kTileWearableFlag = 0x400000;
-constexpr uint32_t kMultiGraphicFlag = 0x4000;
 
 // What the chest holds when it is first opened.
 const std::vector<ContainedItem>& ChestStock() {
@@ -35,11 +34,12 @@ const std::vector<ContainedItem>& ChestStock() {
 }
 
 // Things that stay where they are: the containers on the ground and the player's backpack, the
-// buildings, the table, the chair, the mount, the vendor's own containers.
+// buildings, the table, the chair, the mount, the vendor's own containers, a new character's hair.
 bool IsFixture(uint32_t serial, uint16_t graphic) {
   static const uint32_t fixtures[] = {S::kChest,     S::kBackpack,        M::kCorpse,          MahjongTable::kSerial,
                                       M::kChair,     M::kRiderMount,      WorldExtras::kHut,   WorldExtras::kTower,
-                                      S::kFountain,  VendorTrade::kStock, VendorTrade::kResale};
+                                      S::kFountain,  VendorTrade::kStock, VendorTrade::kResale, WorldExtras::kPlayerHair,
+                                      WorldExtras::kPlayerBeard};
   return (graphic & kMultiGraphicFlag) != 0 || std::find(std::begin(fixtures), std::end(fixtures), serial) != std::end(fixtures);
 }
 
@@ -433,16 +433,21 @@ std::vector<Bytes> CarriedItems::equip(const Bytes& m, std::string& log) {
 
 std::vector<Bytes> CarriedItems::open(uint32_t container, std::string& log, int playerX, int playerY) {
   const Thing* box = find(container);
-  if (container == S::kChest && !m_chestStocked) {
-    m_chestStocked = true;
-    for (const ContainedItem& item : ChestStock())
-      putInside(item.serial, item.graphic, item.amount, item.hue, item.x, item.y, item.container);
-  }
   const char* name = container == S::kChest ? "chest" : container == S::kBackpack ? "backpack" : "corpse";
   if (container != S::kBackpack && box == nullptr) return {};
   if (container != S::kBackpack && !inReach(*box, playerX, playerY)) {
     log += std::string(name) + " out of reach: \"That is too far away.\"\n";
     return {SystemLineMessage("That is too far away.")};
+  }
+  // Stocking the chest may put in what its list did not count yet (the dye tub): its list is
+  // announced anew with the contents, so that it counts what the window shows.
+  bool restocked = false;
+  if (container == S::kChest && !m_chestStocked) {
+    m_chestStocked = true;
+    const size_t before = inside(container).size();
+    for (const ContainedItem& item : ChestStock())
+      putInside(item.serial, item.graphic, item.amount, item.hue, item.x, item.y, item.container);
+    restocked = inside(container).size() != before;
   }
   const uint16_t art =
       container == S::kChest ? WorldExtras::kChestGump : container == S::kBackpack ? WorldExtras::kBackpackGump : kCorpseGump;
@@ -455,6 +460,7 @@ std::vector<Bytes> CarriedItems::open(uint32_t container, std::string& log, int 
   }
   // The revisions of what it holds, as a server sends them with the contents.
   for (const Thing& t : inside(container)) out.push_back(PropertyRevisionMessage(t.serial, t.revision));
+  if (restocked) recount(container, out);
   log += std::string(name) + " opened (0x24, 0x3C, 0xDC)\n";
   return out;
 }

@@ -108,7 +108,10 @@ std::vector<Bytes> ChatServer::answer(const Bytes& message, std::string& log) {
       if (c == 0) break;
       chatName.push_back(c);
     }
-    if (chatName.empty()) chatName = u"Loopling";
+    if (chatName.empty()) {
+      const std::string name = DemoMobileName(WorldScene::kPlayer);
+      chatName.assign(name.begin(), name.end());
+    }
     out.push_back(ChatEventMessage(1005, chatName, u""));
     out.push_back(ChatEventMessage(1000, u"Lobby", u"0"));
     out.push_back(ChatEventMessage(1009, u"Lobby", u""));

@@ -1,5 +1,7 @@
 #include "support/demo_cast.h"
 
+#include <mutex>
+
 #include "support/mahjong_table.h"
 #include "support/mobile_scene.h"
 #include "support/vendor_trade.h"
@@ -31,7 +33,7 @@ struct CastMobile {
   const char16_t* line;
 };
 constexpr CastMobile kMobiles[] = {
-    {S::kPlayer, "Loopling", "", u"title\tthe Tester"},
+    {S::kPlayer, "Loopling", "", u"title\tthe Tester"},  // the character played (PlayedCharacter) names him
     {S::kMobile, "Ravik", "Ravik answers what you say. A click on him opens his menu.", u"answers\twhat you say"},
     {VendorTrade::kVendor, "Merrit", "Merrit keeps a shop: double-click him to buy, again to sell. His menu does both.",
      u"vendor\tbuys and sells"},
@@ -67,7 +69,10 @@ const std::vector<CastItem>& Items() {
       {S::kMobileShirt, "a shirt", {{kText, u"a shirt"}}},
       {S::kMobileHelm, "a helm", {{kText, u"a helm"}, {kLabelValue, u"physical resistance\t3"}}},
       {WorldExtras::kDeed, "a tower deed", {{kText, u"a tower deed"}, {kLabelValue, u"use\traises a tower"}},
-       "A tower deed: double-click it, then pick where the tower shall stand."},
+       "A tower deed: double-click it, then pick open grass where the tower shall stand. Used again, it "
+       "takes the tower down."},
+      {WorldExtras::kHut, "a hut", {{kText, u"a hut"}}},
+      {WorldExtras::kTower, "a tower", {{kText, u"a tower"}}},
       {WorldExtras::kSpellbook, "a spellbook", {{kText, u"a spellbook"}, {kLabelValue, u"spells\t10"}}},
       {WorldExtras::kWeapon, "a practice sword",
        {{kText, u"a practice sword"}, {kLabelValue, u"weapon damage\t2 - 6"}, {kStrength, u"10"}}},
@@ -93,9 +98,24 @@ const CastItem* FindItem(uint32_t serial) {
 
 std::u16string Widened(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
+// The server's thread sets it as a character enters the world; a road's checks read it on theirs.
+std::mutex g_playedLock;
+DemoCharacter g_played;
+
 }  // namespace
 
+DemoCharacter PlayedCharacter() {
+  std::lock_guard<std::mutex> lock(g_playedLock);
+  return g_played;
+}
+
+void PlayCharacter(const DemoCharacter& character) {
+  std::lock_guard<std::mutex> lock(g_playedLock);
+  g_played = character;
+}
+
 std::string DemoMobileName(uint32_t serial) {
+  if (serial == S::kPlayer) return PlayedCharacter().name;
   for (const CastMobile& mobile : kMobiles)
     if (mobile.serial == serial) return mobile.name;
   return {};
@@ -122,6 +142,10 @@ std::string DemoLabel(uint32_t serial) {
 }
 
 std::vector<PropertyLine> DemoProperties(uint32_t serial) {
+  if (serial == S::kPlayer) {
+    const DemoCharacter played = PlayedCharacter();
+    return {{kText, Widened(played.name)}, {kLabelValue, u"title\t" + Widened(played.title)}};
+  }
   for (const CastMobile& mobile : kMobiles)
     if (mobile.serial == serial) return {{kText, Widened(mobile.name)}, {kLabelValue, mobile.line}};
   const CastItem* item = FindItem(serial);

@@ -15,6 +15,30 @@ struct PropertyLine {
   std::u16string argument;
 };
 
+// The character the demo plays: the character list's "Loopling", or the one the player made with
+// character creation, from its world entry on: its name (which the server gives it wherever it names
+// it), its figure and colours, its hair and facial hair, its statistics and its skills.
+struct DemoCharacter {
+  std::string name = "Loopling";
+  std::string title = "the Tester";
+  bool female = false;
+  // Made with character creation: dressed in pants of the colour chosen, with the hair and facial
+  // hair chosen (a character of the list wears the demo's own clothes only).
+  bool made = false;
+  uint16_t skinHue = 0, hairStyle = 0, hairHue = 0, beardStyle = 0, beardHue = 0, shirtHue = 0, pantsHue = 0;
+  uint8_t strength = 40, dexterity = 35, intelligence = 30;
+  struct Skill {
+    uint8_t skill;  // counted from 0
+    uint8_t value;  // whole points
+  };
+  std::vector<Skill> skills;  // none: the demo's own list
+  uint16_t body() const { return female ? 0x191 : 0x190; }
+};
+// The character played now, and the one to play from now on (the server sets it as a character
+// enters the world).
+DemoCharacter PlayedCharacter();
+void PlayCharacter(const DemoCharacter& character);
+
 // The name of a mobile the demo places; empty for any other serial.
 std::string DemoMobileName(uint32_t serial);
 // Every mobile the demo places, the player first.

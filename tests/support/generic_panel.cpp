@@ -38,7 +38,7 @@ std::string GenericPanelLayout() {
   const auto text = [&ink](int x, int y, int line) {
     return "{text " + std::to_string(x) + " " + std::to_string(y) + " " + ink + " " + std::to_string(line) + "}";
   };
-  return "{resizepic 0 0 2600 230 230}" + text(50, 16, 0) +
+  return "{resizepic 0 0 2600 230 230}"
          "{checkbox 48 46 2151 2153 0 7}" + text(68, 45, 1) +
          "{group 1}{radio 48 68 208 209 1 8}" + text(68, 67, 2) + "{radio 118 68 208 209 0 9}" + text(138, 67, 3) +
          "{endgroup}"
@@ -47,10 +47,11 @@ std::string GenericPanelLayout() {
          "{button 48 142 4032 4033 1 0 1}" + text(48, 163, 6) +
          "{button 96 142 4034 4035 1 0 2}" + text(96, 163, 7) +
          "{button 144 142 4036 4037 1 0 3}" + text(144, 163, 8) +
-         "{page 1}{button 175 10 4038 4039 0 2 0}"
+         // Each page has its title in the same place, so that neither runs into the other.
+         "{page 1}" + text(50, 16, 0) + "{button 175 10 4038 4039 0 2 0}"
          // The way back stands at the bottom, not where the way on stood: a press turns the page, and
          // its release goes on to whatever the new page shows at the pressed point.
-         "{page 2}" + text(100, 16, 9) + "{button 175 188 4040 4041 0 1 0}";
+         "{page 2}" + text(50, 16, 9) + "{button 175 188 4040 4041 0 1 0}";
 }
 
 std::vector<std::u16string> GenericPanelLines() {

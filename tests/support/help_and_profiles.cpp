@@ -49,11 +49,28 @@ std::vector<std::u16string> HelpAndProfiles::HelpLines() {
           u"Call a GM",  u"A right click closes it."};
 }
 
+// The same frame and ink as the help menu; the quests in an HTML area, a line each.
+std::string HelpAndProfiles::QuestLogLayout() {
+  const std::string ink = " " + std::to_string(datagen::kDarkTextHueEntry) + " ";
+  return "{resizepic 0 0 2600 " + std::to_string(kHelpWidth) + " " + std::to_string(kHelpHeight) +
+         "}{text 50 15" + ink + "0}"
+         "{htmlgump 50 40 200 150 1 0 0}"
+         "{text 50 200" + ink + "2}";
+}
+
+std::vector<std::u16string> HelpAndProfiles::QuestLogLines() {
+  return {u"Quest Log",
+          u"<B>The chest</B>: open the chest south of you and take the shirt out.<BR>"
+          u"<B>The troll</B>: hold Tab and double-click the marsh troll in the west.<BR>"
+          u"<B>The tower</B>: raise a tower from the deed on open grass.",
+          u"A right click closes it."};
+}
+
 HelpAndProfiles::Profile HelpAndProfiles::profileOf(uint32_t serial) const {
   const std::string name = DemoMobileName(serial);
   Profile p;
   if (serial == S::kPlayer) {
-    p.header = name + " the Tester";
+    p.header = name + " " + PlayedCharacter().title;
     p.text = u"New to Virelune. Click here to write about yourself.";
   } else {
     p.header = name.empty() ? "A stranger" : name;
@@ -71,6 +88,14 @@ std::vector<Bytes> HelpAndProfiles::answer(const Bytes& m, std::string& log) {
   if (m.size() >= 3 && m[0] == 0x9B) {
     log += "help asked for (0x9B), help menu sent\n";
     return {GenericGumpMessage(kHelpSerial, kHelpType, kHelpX, kHelpY, HelpLayout(), HelpLines())};
+  }
+  if (m.size() >= 9 && m[0] == 0xD7 && Get16(m, 7) == 50) {
+    log += "quest log asked for (0xD7 50), sent\n";
+    return {GenericGumpMessage(kQuestSerial, kQuestType, kHelpX, kHelpY, QuestLogLayout(), QuestLogLines())};
+  }
+  if (m.size() >= 9 && m[0] == 0xD7 && Get16(m, 7) == 40) {
+    log += "guild asked for (0xD7 40): not in a guild\n";
+    return {SystemLineMessage(kNoGuild)};
   }
   if (m.size() >= 15 && m[0] == 0xB1 && Get32(m, 3) == kHelpSerial) {
     const uint32_t button = Get32(m, 11);

@@ -14,7 +14,7 @@ using S = WorldScene;
 
 std::vector<Bytes> HouseScene::afterEntry(std::string& log) const {
   std::vector<Bytes> out;
-  out.push_back(WorldItemMessage({kHouse, static_cast<uint16_t>(0x4000 | datagen::kHouseFoundationMulti), {}, {},
+  out.push_back(WorldItemMessage({kHouse, static_cast<uint16_t>(kMultiGraphicFlag | datagen::kHouseFoundationMulti), {}, {},
                                   static_cast<uint16_t>(S::kX + kHouseDx), static_cast<uint16_t>(S::kY + kHouseDy), {},
                                   static_cast<int8_t>(S::kZ + kHouseDz), {}, {}}));
   out.push_back(GeneralInfoMessage(0x20, {uint8_t(kHouse >> 24), uint8_t(kHouse >> 16), uint8_t(kHouse >> 8),

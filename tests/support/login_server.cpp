@@ -11,6 +11,7 @@
 
 #include "datagen/sounds.h"
 #include "datagen/terrain_area.h"
+#include "support/demo_cast.h"
 #include "support/message_writer.h"
 #include "support/world_messages.h"
 
@@ -81,6 +82,38 @@ std::string DescribeReceived(const Bytes& m) {
   return text + "\n";
 }
 
+// A fixed text of the client's messages: up to its first zero, within n bytes from `at`.
+std::string FixedText(const Bytes& m, size_t at, size_t n) {
+  std::string text;
+  for (size_t i = at; i < at + n && i < m.size() && m[i] != 0; ++i) text.push_back(static_cast<char>(m[i]));
+  return text;
+}
+
+// The character a creation request (0x00) describes: its name, sex, statistics, skills, colours and
+// styles, as the appearance and profession screens chose them.
+DemoCharacter MadeCharacter(const Bytes& m) {
+  DemoCharacter c;
+  c.made = true;
+  c.title = "the Newcomer";
+  c.name = FixedText(m, 10, 30);
+  if (m.size() < 104) return c;
+  c.female = (m[70] & 1) != 0;
+  c.strength = m[71], c.dexterity = m[72], c.intelligence = m[73];
+  for (size_t i = 0; i < 3; ++i) c.skills.push_back({m[74 + 2 * i], m[75 + 2 * i]});
+  c.skinHue = Get16(m, 80), c.hairStyle = Get16(m, 82), c.hairHue = Get16(m, 84);
+  c.beardStyle = Get16(m, 86), c.beardHue = Get16(m, 88);
+  c.shirtHue = Get16(m, 100), c.pantsHue = Get16(m, 102);
+  return c;
+}
+
+std::string Described(const DemoCharacter& c) {
+  return c.name + (c.female ? ", female" : ", male") + ", strength " + std::to_string(c.strength) + ", dexterity " +
+         std::to_string(c.dexterity) + ", intelligence " + std::to_string(c.intelligence) + ", skin hue " +
+         std::to_string(c.skinHue) + ", hair " + std::to_string(c.hairStyle) + " hue " + std::to_string(c.hairHue) +
+         ", facial hair " + std::to_string(c.beardStyle) + " hue " + std::to_string(c.beardHue) + ", shirt hue " +
+         std::to_string(c.shirtHue) + ", pants hue " + std::to_string(c.pantsHue);
+}
+
 uint8_t CountByte(const std::vector<std::string>& names, int slotCount) {
   return static_cast<uint8_t>(slotCount >= 0 ? slotCount : static_cast<int>(names.size()));
 }
@@ -141,6 +174,8 @@ LoginFlowServer::LoginFlowServer(uint16_t loginPort)
     : walk{WorldScene::kX, WorldScene::kY, WorldScene::kZ, 2},
       m_login(loginPort),
       m_game(kGameServerAddress, loginPort != 0 ? static_cast<uint16_t>(loginPort + 1) : 0) {}
+
+LoginFlowServer::~LoginFlowServer() { PlayCharacter(DemoCharacter{}); }
 
 Bytes LoginFlowServer::playerUpdateMessage() const {
   return PlayerUpdateMessage(walk.x, walk.y, walk.z, walk.direction);
@@ -247,6 +282,7 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
   }
   m_game.setSentWatch([this](const Bytes& sent) {
     if (carriedItems != nullptr) carriedItems->observe(sent);
+    if (towerDeed != nullptr) towerDeed->observe(sent);
   });
   m_combatant = 0;
   m_game.send(CharacterListMessage(characters, {{0, "Haven", "The docks"}},
@@ -287,7 +323,17 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
     if (heard) heard(m);
     log += DescribeReceived(m);
     if (m[0] == 0x5D || m[0] == 0x00) {
+      // The character entering is the one chosen from the list (by its name) or the one just made.
+      DemoCharacter played;
+      if (m[0] == 0x00) {
+        played = MadeCharacter(m);
+        log += "character made: " + Described(played) + "\n";
+      } else if (const std::string name = FixedText(m, 5, 30); !name.empty()) {
+        played.name = name;
+      }
+      PlayCharacter(played);
       if (carriedItems != nullptr) carriedItems->reset();
+      if (towerDeed != nullptr) towerDeed->reset();
       for (const Bytes& message : WorldEntryScene()) m_game.send(message);
       if (mahjongTable != nullptr) m_game.send(mahjongTable->itemMessage(WorldScene::kX - 1, WorldScene::kY + 1, WorldScene::kZ));
       // As most game servers do, the player's own update follows: it places the view on the player.
@@ -391,6 +437,9 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
       }
       if (worldExtras != nullptr) {
         for (const Bytes& reply : worldExtras->answer(m, log)) m_game.send(reply);
+      }
+      if (towerDeed != nullptr) {
+        for (const Bytes& reply : towerDeed->answer(m, log, walk.x, walk.y)) m_game.send(reply);
       }
       if (mahjongTable != nullptr) {
         for (const Bytes& reply : mahjongTable->answer(m, log)) m_game.send(reply);

@@ -18,6 +18,7 @@
 #include "support/quest_chain.h"
 #include "support/server_tour.h"
 #include "support/skills_tips.h"
+#include "support/tower_deed.h"
 #include "support/vendor_trade.h"
 #include "support/world_extras.h"
 
@@ -60,6 +61,11 @@ class LoginFlowServer {
   static constexpr uint32_t kGameServerAddress = 0x7F000002;
   // loginPort 0: ports chosen by the kernel. The game server listens on the next free port.
   explicit LoginFlowServer(uint16_t loginPort = 0);
+  // A server's end ends the session of the character it played: what follows in the same process
+  // meets "Loopling" again.
+  ~LoginFlowServer();
+  LoginFlowServer(const LoginFlowServer&) = delete;
+  LoginFlowServer& operator=(const LoginFlowServer&) = delete;
   bool listening() const { return m_login.listening() && m_game.listening(); }
   uint16_t loginPort() const { return m_login.port(); }
   uint16_t gamePort() const { return m_game.port(); }
@@ -115,6 +121,9 @@ class LoginFlowServer {
   MahjongTable* mahjongTable = nullptr;
   // The hut, property lists and context menus after the entry (kz-testserver), or none.
   const WorldExtras* worldExtras = nullptr;
+  // The deed's tower: where it may stand, raised and taken down (kz-testserver), or none. It learns
+  // where things stand from what the server sends.
+  TowerDeed* towerDeed = nullptr;
   // The server-described panel after the world entry, and its replies answered (kz-testserver).
   GenericPanel* genericPanel = nullptr;
   // The help menu and the characters' profiles (kz-testserver), or none.

@@ -1,6 +1,7 @@
 #include "support/mahjong_table.h"
 
 #include "datagen/scene_graphics.h"
+#include "support/demo_cast.h"
 #include "support/message_writer.h"
 #include "support/world_messages.h"
 
@@ -86,7 +87,7 @@ Bytes MahjongTable::message(uint16_t sub, const Bytes& payload) const {
 Bytes MahjongTable::seatsMessage(uint32_t player) const {
   Bytes payload;
   Put16(payload, 2);
-  const Bytes own = SeatRecord(player, 1, kPlayerSeat, 250, "Loopling");
+  const Bytes own = SeatRecord(player, 1, kPlayerSeat, 250, DemoMobileName(WorldScene::kPlayer));
   const Bytes other = SeatRecord(0x00000100, 2, 0, 120, "Neighbour");
   payload.insert(payload.end(), own.begin(), own.end());
   payload.insert(payload.end(), other.begin(), other.end());

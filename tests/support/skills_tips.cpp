@@ -1,5 +1,8 @@
 #include "support/skills_tips.h"
 
+#include <vector>
+
+#include "support/demo_cast.h"
 #include "support/message_writer.h"
 
 namespace testsupport {
@@ -9,7 +12,14 @@ Bytes SkillsAndTips::SkillList() {
     uint16_t number, value;
     uint8_t lock;
   };
-  const Entry entries[] = {{1, 555, 0}, {26, 700, 1}, {28, 1000, 2}};
+  std::vector<Entry> entries = {{1, 555, 0}, {26, 700, 1}, {28, 1000, 2}};
+  // A character made with character creation has the three skills it chose, at their values.
+  const DemoCharacter played = PlayedCharacter();
+  if (!played.skills.empty()) {
+    entries.clear();
+    for (const DemoCharacter::Skill& skill : played.skills)
+      entries.push_back({static_cast<uint16_t>(skill.skill + 1), static_cast<uint16_t>(skill.value * 10), 0});
+  }
   Bytes m = {0x3A, 0, 0, 2};
   for (const Entry& e : entries) m = Cat({m, B16(e.number), B16(e.value), B16(e.value), {e.lock}, B16(1000)});
   m = Cat({m, B16(0)});

@@ -14,7 +14,8 @@ namespace testsupport {
 
 class SkillsAndTips {
  public:
-  // The list: Alchemy 55.5 (up), Magery 70.0 (down), Tactics 100.0 (locked).
+  // The list: Alchemy 55.5 (up), Magery 70.0 (down), Tactics 100.0 (locked); for a character made
+  // with character creation, the three skills it chose at their values (up).
   static Bytes SkillList();
   // The tip after (or before) the last one the client saw, going round; a last tip past the list
   // (the client's 65535 for none) gives the first one (or the last one before it).

@@ -154,7 +154,8 @@ Bytes MobileMenu(uint32_t serial) {
 Bytes PaperdollMessage(uint32_t serial) {
   Bytes paperdoll{0x88};
   Put32(paperdoll, serial);
-  const std::string title = serial == S::kPlayer ? "Loopling the Tester" : DemoMobileName(serial);
+  const DemoCharacter played = PlayedCharacter();
+  const std::string title = serial == S::kPlayer ? played.name + " " + played.title : DemoMobileName(serial);
   paperdoll.insert(paperdoll.end(), title.begin(), title.end());
   paperdoll.resize(65, 0);
   paperdoll.push_back(0);  // peace, the player's own items
@@ -182,9 +183,15 @@ Bytes BookPagesMessage(uint32_t serial, const std::vector<BookPageText>& pages) 
   return m;
 }
 
-// 0x11 version 1 for a mobile: 60 of 80 hits, 20 of 40 mana, 30 of 50 stamina.
+// 0x11 version 1 for a mobile: 60 of 80 hits, 20 of 40 mana, 30 of 50 stamina; the player's
+// strength, dexterity and intelligence are the character's.
 Bytes MobileStatus(uint32_t serial) {
-  return StatusMessage(serial, DemoLabel(serial), {60, 80, 40, 35, 30, 30, 50, 20, 40, 120, 12, 90});
+  StatusFigures figures{60, 80, 40, 35, 30, 30, 50, 20, 40, 120, 12, 90};
+  if (serial == S::kPlayer) {
+    const DemoCharacter played = PlayedCharacter();
+    figures.strength = played.strength, figures.dexterity = played.dexterity, figures.intelligence = played.intelligence;
+  }
+  return StatusMessage(serial, DemoLabel(serial), figures);
 }
 
 // The client's 0x66 as one log line: "book page N: line|line" (or a request for the page).
@@ -268,7 +275,7 @@ Bytes PropertyListMessage(uint32_t serial, uint32_t revision, const std::vector<
 std::vector<Bytes> WorldExtras::afterEntry() const {
   m_named.clear();
   std::vector<Bytes> out;
-  out.push_back(WorldItemMessage({kHut, static_cast<uint16_t>(0x4000 | datagen::kHutMulti), {}, {},
+  out.push_back(WorldItemMessage({kHut, static_cast<uint16_t>(kMultiGraphicFlag | datagen::kHutMulti), {}, {},
                                   static_cast<uint16_t>(S::kX + kHutDx), static_cast<uint16_t>(S::kY + kHutDy), {},
                                   S::kZ, {}, {}}));
   out.push_back(WorldItemMessage({kDeed, datagen::SceneGraphics::kMap, {}, {},
@@ -285,8 +292,20 @@ std::vector<Bytes> WorldExtras::afterEntry() const {
   out.push_back(GeneralInfoMessage(0x1B, book));
   out.push_back(ContainerItemMessage(BackpackWeapon()));
   out.push_back(EquipItemMessage(kWritableBook, kWritableBookGraphic, 0, 2, S::kPlayer, kWritableBookHue));
-  out.push_back(EquipItemMessage(kPlayerShirt, datagen::SceneGraphics::kShirt, 0, 5, S::kPlayer, 0));
-  out.push_back(EquipItemMessage(kPlayerHelm, datagen::SceneGraphics::kHelm, 0, 6, S::kPlayer, kPlayerHelmHue));
+  const DemoCharacter played = PlayedCharacter();
+  // A character just made wears a plain shirt, grey for the colour chosen.
+  out.push_back(EquipItemMessage(kPlayerShirt, played.made ? datagen::SceneGraphics::kPlainShirt : datagen::SceneGraphics::kShirt,
+                                 0, 5, S::kPlayer, played.shirtHue));
+  // A character just made wears what it was made in, its hair uncovered; Loopling his dyed helm.
+  if (!played.made) {
+    out.push_back(EquipItemMessage(kPlayerHelm, datagen::SceneGraphics::kHelm, 0, 6, S::kPlayer, kPlayerHelmHue));
+  } else {
+    out.push_back(EquipItemMessage(kPlayerPants, datagen::SceneGraphics::kPants, 0, 4, S::kPlayer, played.pantsHue));
+    if (played.hairStyle != 0)
+      out.push_back(EquipItemMessage(kPlayerHair, played.hairStyle, 0, 11, S::kPlayer, played.hairHue));
+    if (played.beardStyle != 0)
+      out.push_back(EquipItemMessage(kPlayerBeard, played.beardStyle, 0, 16, S::kPlayer, played.beardHue));
+  }
   for (uint32_t serial : kListed) out.push_back(PropertyRevisionMessage(serial, kRevision));
   return out;
 }
@@ -351,22 +370,6 @@ std::vector<Bytes> WorldExtras::answer(const Bytes& m, std::string& log) const {
   } else if (m.size() >= 5 && m[0] == 0x06 && Get32(m, 1) == (S::kPlayer | 0x80000000u)) {
     out.push_back(PaperdollMessage(S::kPlayer));
     log += "paperdoll opened (0x88)\n";
-  } else if (m.size() >= 5 && m[0] == 0x06 && Get32(m, 1) == kDeed) {
-    Bytes placement{0x99, 1};
-    Put32(placement, kPlacementCursor);
-    placement.resize(18, 0);
-    for (uint32_t v : {uint32_t(datagen::kTowerMulti), 0u, 0u, 0u}) Put16(placement, v);
-    out.push_back(placement);
-    log += "tower placement asked for (0x99)\n";
-  } else if (m.size() >= 19 && m[0] == 0x6C && Get32(m, 2) == kPlacementCursor) {
-    const uint16_t x = static_cast<uint16_t>(m[11] << 8 | m[12]), y = static_cast<uint16_t>(m[13] << 8 | m[14]);
-    if (x == 0xFFFF) {
-      log += "tower placement cancelled\n";
-    } else {
-      out.push_back(WorldItemMessage({kTower, static_cast<uint16_t>(0x4000 | datagen::kTowerMulti), {}, {}, x, y, {},
-                                      static_cast<int8_t>(m[16]), {}, {}}));
-      log += "tower placed at " + std::to_string(x) + ", " + std::to_string(y) + "\n";
-    }
   } else if (m.size() >= 7 && m[0] == 0xBF && m[3] == 0 && m[4] == 0x1C) {
     log += "spell " + std::to_string(m[m.size() - 2] << 8 | m[m.size() - 1]) + " cast\n";
   } else if (m.size() >= 10 && m[0] == 0xD7 && m[7] == 0 && m[8] == 25) {

@@ -1,8 +1,8 @@
 // The world extras kz-testserver plays after the world entry: a hut raised from "multi.mul" beside the
 // player, property lists (announced with 0xDC, the mobiles' once every scene has placed them,
 // answered for the client's 0xD6) and every mobile's context menu (0xBF 0x13 answered with 0x14; the
-// chosen row logged and answered: a paperdoll, a name, a greeting), a deed asking where a tower
-// shall stand, a spellbook and a weapon (a cast and an ability choice are logged), a writable book
+// chosen row logged and answered: a paperdoll, a name, a greeting), a deed (whose tower is
+// support/tower_deed.h's), a spellbook and a weapon (a cast and an ability choice are logged), a writable book
 // whose pages come back logged. The character list's flags allow menus and lists. (The chest's and
 // the backpack's windows, and what the player carries, are support/carried_items.h's.) A look (0x09)
 // is answered with a label (a mobile's name once, where property lists name it), a status request
@@ -36,7 +36,7 @@ class WorldExtras {
   static constexpr int kHutDx = 6, kHutDy = 0;
   static constexpr uint32_t kRevision = 0x00000101;
   // A deed on the ground (drawn as a rolled map): its use asks where the tower shall stand (0x99);
-  // the answer (0x6C) raises it there.
+  // the answer (0x6C) raises it there where it hides nothing (support/tower_deed.h).
   static constexpr uint32_t kDeed = 0x40000401;
   static constexpr int kDeedDx = -2, kDeedDy = 0;  // west of the player, in front of the trading partner
   static constexpr uint32_t kTower = 0x40000402;
@@ -50,6 +50,11 @@ class WorldExtras {
   static constexpr uint32_t kPlayerShirt = 0x40000405;
   static constexpr uint32_t kPlayerHelm = 0x40000406;
   static constexpr uint16_t kPlayerHelmHue = 0x0021;
+  // What a character made with character creation wears instead of the helm: pants, hair and facial
+  // hair in the colours and styles chosen (the shirt takes its colour too).
+  static constexpr uint32_t kPlayerPants = 0x40000408;
+  static constexpr uint32_t kPlayerHair = 0x40000409;
+  static constexpr uint32_t kPlayerBeard = 0x4000040A;
   static constexpr uint16_t kWeaponGraphic = datagen::SceneGraphics::kWeapon;
   // A writable book in the player's other hand (layer 2): its use opens it (0xD4) with its pages
   // (0x66); pages the client sends back are logged.

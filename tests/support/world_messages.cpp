@@ -4,6 +4,7 @@
 
 #include "datagen/scene_graphics.h"
 #include "net/packet_lengths.h"
+#include "support/demo_cast.h"
 #include "support/loopback_server.h"
 #include "support/message_writer.h"
 
@@ -149,10 +150,11 @@ Bytes LoginConfirmMessage(uint32_t serial, uint16_t body, uint16_t x, uint16_t y
 Bytes GlobalLightMessage(uint8_t level) { return {0x4F, level}; }
 
 Bytes PlayerUpdateMessage(int x, int y, int z, uint8_t direction) {
+  const DemoCharacter played = PlayedCharacter();
   Bytes m{0x20, 0, 0, 0, 1};  // the player's serial 1
-  Put16(m, 0x190);               // body
+  Put16(m, played.body());
   m.push_back(0);
-  Put16(m, 0);  // hue
+  Put16(m, played.skinHue);
   m.push_back(0);
   Put16(m, static_cast<uint16_t>(x));
   Put16(m, static_cast<uint16_t>(y));
@@ -259,7 +261,7 @@ std::vector<Bytes> WorldEntryScene() {
   using G = datagen::SceneGraphics;
   using S = WorldScene;
   std::vector<Bytes> scene;
-  scene.push_back(LoginConfirmMessage(S::kPlayer, S::kPlayerBody, S::kX, S::kY, S::kZ, 2));
+  scene.push_back(LoginConfirmMessage(S::kPlayer, PlayedCharacter().body(), S::kX, S::kY, S::kZ, 2));
   scene.push_back(WorldItemMessage({S::kCandle, G::kLight, uint8_t{0}, uint16_t{1}, S::kX + S::kCandleDx,
                                     S::kY + S::kCandleDy, uint8_t{3},
                                     S::kZ, uint16_t{0x0035}, uint8_t{0x20}}));

@@ -48,6 +48,8 @@ struct MobileFields {
   uint8_t notoriety;
 };
 
+// The flag of a multi's graphic in 0x1A (the rest is the multi's number).
+constexpr uint16_t kMultiGraphicFlag = 0x4000;
 Bytes WorldItemMessage(const WorldItemFields& f);                                // 0x1A
 Bytes DeleteObjectMessage(uint32_t serial);                                      // 0x1D
 // 0x71 0: the board's window opens under its name (30 bytes).
@@ -62,7 +64,8 @@ Bytes EquipItemMessage(uint32_t item, uint16_t graphic, uint8_t increment, uint8
 Bytes ContainerItemMessage(const ContainedItem& item);                           // 0x25
 // count as given (the records may be fewer).
 Bytes ContainerContentMessage(const std::vector<ContainedItem>& items, int count = -1);  // 0x3C
-// 0x20: the player (serial 1, body 0x190, no hue, no flags) at a cell, facing a direction.
+// 0x20: the player (serial 1, the body and skin colour of the character played, no flags) at a cell,
+// facing a direction.
 Bytes PlayerUpdateMessage(int x, int y, int z, uint8_t direction);
 Bytes LoginConfirmMessage(uint32_t serial, uint16_t body, uint16_t x, uint16_t y, int16_t z, uint8_t direction);
 Bytes GlobalLightMessage(uint8_t level);                                         // 0x4F
@@ -125,7 +128,7 @@ struct WorldScene {
   static constexpr uint16_t kMovedX = kX + 1, kMovedY = kY - 3;
   static constexpr uint8_t kLight = 12;
 };
-// The messages after play, from 0x1B to 0x55, in order (wire form).
+// The messages after play, from 0x1B (the body of the character played) to 0x55, in order (wire form).
 std::vector<Bytes> WorldEntryScene();
 
 }  // namespace testsupport

@@ -117,6 +117,49 @@ Rows HelmLying() {
   return rows;
 }
 
+// A new character's hair over the figure's own, its beard under the nose, and pants over the legs,
+// which follow the legs from frame to frame.
+Rows HairUpright(int) {
+  Rows rows = Blank(kW, kH);
+  Fill(rows, 3, 0, 11, 3, 'h');
+  Fill(rows, 3, 3, 4, 7, 'h');
+  return rows;
+}
+Rows HairLying() {
+  Rows rows = Blank(kLyingW, kLyingH);
+  Fill(rows, 0, 1, 3, 9, 'h');
+  return rows;
+}
+Rows BeardUpright(int) {
+  Rows rows = Blank(kW, kH);
+  Fill(rows, 5, 5, 10, 8, 'h');
+  return rows;
+}
+Rows BeardLying() {
+  Rows rows = Blank(kLyingW, kLyingH);
+  Fill(rows, 6, 2, 8, 8, 'h');
+  return rows;
+}
+Rows PantsUpright(int frame, bool riding) {
+  Rows rows = Blank(kW, kH);
+  Fill(rows, 2, 20, 12, 22, 'p');
+  if (riding) {
+    Fill(rows, 0, 22, 4, 27, 'p');
+    Fill(rows, 10, 22, 14, 27, 'p');
+  } else {
+    const int shift = frame % 2;
+    Fill(rows, 3 - shift, 22, 6 - shift, kH - 2, 'p');
+    Fill(rows, 8 + shift, 22, 11 + shift, kH - 2, 'p');
+  }
+  return rows;
+}
+Rows PantsLying() {
+  Rows rows = Blank(kLyingW, kLyingH);
+  Fill(rows, 20, 1, kLyingW - 2, 4, 'p');
+  Fill(rows, 20, 6, kLyingW - 2, 9, 'p');
+  return rows;
+}
+
 // The pictures of one people body (or worn piece) by pose.
 struct PeopleArt {
   FrameArt upright, gesture, riding, lying;
@@ -208,6 +251,15 @@ std::map<int, AnimRecordArt> SampleFigureRecords() {
             {ShirtUpright, ShirtUpright, ShirtUpright, [](int) { return ShirtLying(); }});
   AddPeople(out, B::kHelmAnimation, {{'k', C::kHelm}},
             {HelmUpright, HelmUpright, HelmUpright, [](int) { return HelmLying(); }});
+  AddPeople(out, B::kHairAnimation, {{'h', C::kWornGrey}},
+            {HairUpright, HairUpright, HairUpright, [](int) { return HairLying(); }});
+  AddPeople(out, B::kBeardAnimation, {{'h', C::kWornGrey}},
+            {BeardUpright, BeardUpright, BeardUpright, [](int) { return BeardLying(); }});
+  AddPeople(out, B::kPlainShirtAnimation, {{'c', C::kWornGrey}},
+            {ShirtUpright, ShirtUpright, ShirtUpright, [](int) { return ShirtLying(); }});
+  AddPeople(out, B::kPantsAnimation, {{'p', C::kWornGrey}},
+            {[](int f) { return PantsUpright(f, false); }, [](int) { return PantsUpright(0, false); },
+             [](int f) { return PantsUpright(f, true); }, [](int) { return PantsLying(); }});
   // The books the player holds: the spellbook in the left hand, the book in the right.
   for (const bool right : {false, true}) {
     const auto upright = [right](int) { return HeldUpright(right); };

@@ -1,8 +1,9 @@
 // The figures of the data set drawn from "anim.mul": the two human bodies (400 and 401) in every
 // stored direction for standing, walking, running, the idle actions and a gesture, war stance, an
 // attack, riding and dying; a monster (high layout), an animal (low layout), the horse ridden
-// through mount item 16016 (body 276), the shirt and helm worn in the scene and the two books the
-// player holds (animations 500 and 501). Each figure has its own flat colours, listed here
+// through mount item 16016 (body 276), the shirt and helm worn in the scene, the two books the
+// player holds (animations 500 and 501), and the hair, facial hair, shirt and pants a new character
+// wears. Each figure has its own flat colours, listed here
 // so that tests and the end-to-end run can look for them on the screen.
 #pragma once
 
@@ -24,11 +25,15 @@ struct FigureColours {
   static constexpr uint16_t kHorse = 0x2D4A, kHorseMane = 0x0842;
   static constexpr uint16_t kShirt = 0x03FF;
   static constexpr uint16_t kHelm = 0x4210;  // grey: a hue shows on it
+  static constexpr uint16_t kWornGrey = 0x4210;  // a new character's hair, beard and pants: its hues show on them
 };
 
 struct FigureBodies {
   static constexpr int kMale = 400, kFemale = 401, kMonster = 1, kAnimal = 200, kHorse = 276;
   static constexpr int kShirtAnimation = 0x1CF, kHelmAnimation = 0x1DB;
+  // Every hair style's, every facial hair style's, the pants' and the plain shirt's (a new character's).
+  static constexpr int kHairAnimation = 0x1E2, kBeardAnimation = 0x1E3, kPantsAnimation = 0x1E4,
+                       kPlainShirtAnimation = 0x1E5;
   static constexpr int kHumanWidth = 14, kHumanHeight = 36;  // the anchor at the middle of the feet
 };
 

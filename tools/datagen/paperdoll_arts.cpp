@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "datagen/figures.h"
 #include "datagen/gump_art.h"
 
 namespace datagen {
@@ -80,6 +81,15 @@ void AddPaperdollGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   arts[50475] = Held({P::kHead.x - 4, P::kHead.y - 4, P::kHead.w + 8, 20}, P::kHelm);
   arts[50000 + P::kSpellbookAnimation] = Held(P::kLeftHand, P::kSpellbook);
   arts[50000 + P::kBookAnimation] = Book(P::kRightHand, P::kBook);
+  // A new character's hair, beard, shirt and pants, grey for the colours chosen.
+  arts[50000 + FigureBodies::kPlainShirtAnimation] = Shirt(P::kHelm);
+  arts[50000 + FigureBodies::kHairAnimation] = Held({P::kHead.x - 4, P::kHead.y - 4, P::kHead.w + 8, 14}, P::kHelm);
+  arts[50000 + FigureBodies::kBeardAnimation] = Held({P::kHead.x + 8, P::kHead.y + 22, P::kHead.w - 16, 10}, P::kHelm);
+  arts[50000 + FigureBodies::kPantsAnimation] = Canvas(kFigureWidth, kFigureHeight)
+                                                    .fill({P::kTorso.x, P::kTorso.y + P::kTorso.h - 10, P::kTorso.w, 10}, '#')
+                                                    .fill({56, 132, 26, 80}, '#')
+                                                    .fill({88, 132, 26, 80}, '#')
+                                                    .record({{'#', P::kHelm}});
   // The buttons beside the figure: normal, pressed and hover (the war button's two sets); their
   // words are printed by the button words.
   for (uint32_t first : {2006u, 2009u, 2015u, 2021u, 2024u, 2027u, 2031u, 22450u, 22453u}) {

@@ -2,7 +2,8 @@
 // minimized form 2030), the male and female figures (12, 13), the worn pieces of the scene (the
 // shirt 50463 with a female form 60463 and a hole the figure shows through, the grey helm 50475 a hue
 // shows on, the spellbook 50500 held in the left hand, the book 50501 in the right, whose tile data
-// asks for a partial hue: only its grey band takes the hue), the buttons beside the figure and the
+// asks for a partial hue: only its grey band takes the hue), a new character's grey hair, beard,
+// shirt and pants (50000 + their animations), the buttons beside the figure and the
 // spots that open the profile, the party, the virtues and the ability book. Flat colours; every piece has see-through pixels around it.
 #pragma once
 

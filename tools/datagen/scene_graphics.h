@@ -34,6 +34,13 @@ struct SceneGraphics {
   static constexpr uint16_t kWeapon = 3568;        // carried in the backpack
   static constexpr uint16_t kSpellScroll = 0x1F2D;  // the spells inside a spellbook
   static constexpr uint16_t kCorpse = 0x2006;       // what a dead mobile leaves
+  // What a new character is made in: a plain shirt (layer 5) and pants (layer 4), and the hair and
+  // facial hair styles the appearance screen offers a human (layers 11 and 16), all grey, so that the
+  // colours chosen show on them. Every style wears one picture.
+  static constexpr uint16_t kPlainShirt = 0x1EFD;
+  static constexpr uint16_t kPants = 0x152E;
+  static constexpr uint16_t kHairStyles[] = {8251, 8252, 8253, 8260, 8261, 8262, 8263, 8264, 8265, 8266};
+  static constexpr uint16_t kBeardStyles[] = {8254, 8255, 8256, 8257, 8267, 8268, 8269};
 };
 
 struct TileDataItemEntry {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "datagen/effect_art.h"
+#include "datagen/figures.h"
 #include "datagen/house_tables.h"
 #include "datagen/multi_data.h"
 #include "datagen/paperdoll_arts.h"
@@ -115,6 +116,27 @@ const std::vector<TileDataItemEntry>& SceneItemTiles() {
       {G::kChair, 0, 20, 0, 0, 0, 0, 0, 3, "chair"},
       {G::kDyeTub, 0x4000, 10, 0, 0, 0, 0, 0, 3, "dye tub"},
       {G::kNoticeBoard, 0x00200000 | 0x4000, 255, 0, 0, 0, 0, 0, 8, "notice board"},
+      // What a new character is made in: a shirt, pants, and each hair and facial hair style by its
+      // name.
+      {G::kPlainShirt, 0x00400000 | 0x4000, 1, 5, 0, FigureBodies::kPlainShirtAnimation, 0, 0, 1, "shirt"},
+      {G::kPants, 0x00400000, 2, 4, 0, FigureBodies::kPantsAnimation, 0, 0, 1, "pants"},
+      {G::kHairStyles[0], 0x00400000, 0, 11, 0, FigureBodies::kHairAnimation, 0, 0, 0, "short hair"},
+      {G::kHairStyles[1], 0x00400000, 0, 11, 0, FigureBodies::kHairAnimation, 0, 0, 0, "long hair"},
+      {G::kHairStyles[2], 0x00400000, 0, 11, 0, FigureBodies::kHairAnimation, 0, 0, 0, "ponytail"},
+      {G::kHairStyles[3], 0x00400000, 0, 11, 0, FigureBodies::kHairAnimation, 0, 0, 0, "mohawk"},
+      {G::kHairStyles[4], 0x00400000, 0, 11, 0, FigureBodies::kHairAnimation, 0, 0, 0, "pageboy hair"},
+      {G::kHairStyles[5], 0x00400000, 0, 11, 0, FigureBodies::kHairAnimation, 0, 0, 0, "buns"},
+      {G::kHairStyles[6], 0x00400000, 0, 11, 0, FigureBodies::kHairAnimation, 0, 0, 0, "curly hair"},
+      {G::kHairStyles[7], 0x00400000, 0, 11, 0, FigureBodies::kHairAnimation, 0, 0, 0, "receding hair"},
+      {G::kHairStyles[8], 0x00400000, 0, 11, 0, FigureBodies::kHairAnimation, 0, 0, 0, "two tails"},
+      {G::kHairStyles[9], 0x00400000, 0, 11, 0, FigureBodies::kHairAnimation, 0, 0, 0, "topknot"},
+      {G::kBeardStyles[0], 0x00400000 | 0x4000, 0, 16, 0, FigureBodies::kBeardAnimation, 0, 0, 0, "long beard"},
+      {G::kBeardStyles[1], 0x00400000 | 0x4000, 0, 16, 0, FigureBodies::kBeardAnimation, 0, 0, 0, "short beard"},
+      {G::kBeardStyles[2], 0x00400000 | 0x4000, 0, 16, 0, FigureBodies::kBeardAnimation, 0, 0, 0, "goatee"},
+      {G::kBeardStyles[3], 0x00400000 | 0x4000, 0, 16, 0, FigureBodies::kBeardAnimation, 0, 0, 0, "moustache"},
+      {G::kBeardStyles[4], 0x00400000 | 0x4000, 0, 16, 0, FigureBodies::kBeardAnimation, 0, 0, 0, "beard and moustache"},
+      {G::kBeardStyles[5], 0x00400000 | 0x4000, 0, 16, 0, FigureBodies::kBeardAnimation, 0, 0, 0, "full beard"},
+      {G::kBeardStyles[6], 0x00400000 | 0x4000, 0, 16, 0, FigureBodies::kBeardAnimation, 0, 0, 0, "vandyke"},
       // A missile's strip: its quality is the strip's length.
       {EffectGraphics::kStrip, 0, 255, EffectGraphics::kStripLength, 0, 0, 0, 0, 0, "fireball"},
       // Named only: their kind comes from elsewhere (a corpse from its graphic, the spells from the

@@ -102,6 +102,8 @@ void AddWorldArt(ArtFiles& files) {
   // them): the teal of the figures' shirts, and the grey a hue shows on.
   AddWorldStatic(files, G::kShirt, ShadedBlock(20, 18, 0x01CE, 0x014A, 0x00A5));
   AddWorldStatic(files, G::kHelm, ShadedBlock(14, 12, 0x5294, 0x4210, 0x2108));
+  AddWorldStatic(files, G::kPlainShirt, ShadedBlock(20, 18, 0x5294, 0x4210, 0x2108));  // a new character's, grey
+  AddWorldStatic(files, G::kPants, ShadedBlock(16, 20, 0x5294, 0x4210, 0x2108));
   AddWorldStatic(files, G::kAnimated, ShadedBlock(30, 40, 0x2D7F, 0x1CDA, 0x0C53));     // water of a fountain
   AddWorldStatic(files, G::kCanopy, ShadedBlock(44, 60, 0x0300, 0x0220, 0x0140));
   AddWorldStatic(files, G::kBook, ShadedBlock(14, 12, 0x5000, 0x3C00, 0x2000));
