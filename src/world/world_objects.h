@@ -375,6 +375,8 @@ class SpellbookItem : public ContainerItem {
   // contained items, whose amounts are the spell ids. getSpellId answers -1 for n out of range.
   int getSpellCount() const;
   int getSpellId(int n) const;
+  // Every spell id in the book's order, in one walk (getSpellId walks the contents up to n).
+  std::vector<int> spellIds() const;
 
   std::vector<uint16_t> spells;
 };
