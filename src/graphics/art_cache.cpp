@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "base/data_files.h"
+#include "graphics/checked_records.h"
 #include "graphics/rle_art.h"
 
 namespace {
@@ -10,6 +11,8 @@ namespace {
 ArtRecordSource g_artSource;
 ArtPatchSink g_patchSink;
 std::unique_ptr<ArtCache> g_artCache;
+// Whether each static graphic's record passed the run check.
+CheckedRecords<bool, 4096> g_checkedStatics;
 
 const ArtRecordHolder* Fill(ArtRecordHolder& holder, ArtFile file, uint32_t entry) {
   holder = ArtRecordHolder{};
@@ -58,7 +61,7 @@ const ArtRecordHolder* ArtCache::fetchLand(uint32_t landId) {
 
 const ArtRecordHolder* ArtCache::fetchStatic(uint32_t graphic) {
   const ArtRecordHolder* holder = Fill(m_static, ArtFile::Art, kStaticArtBase + graphic);
-  if (holder && !IsValidRleArt(holder->data, holder->length)) {
+  if (holder && !g_checkedStatics.of(graphic, *holder, [&] { return IsValidRleArt(holder->data, holder->length); })) {
     m_static = ArtRecordHolder{};
     return nullptr;
   }

@@ -7,6 +7,7 @@
 #include "base/data_files.h"
 #include "graphics/art_cache.h"
 #include "graphics/back_buffer.h"
+#include "graphics/checked_records.h"
 
 namespace {
 
@@ -173,30 +174,12 @@ bool RowOfRecordIsValid(const uint8_t* data, uint32_t length, int32_t width, int
   return true;
 }
 
-// Records that passed or failed the check, by gump number: the check walks every run, and windows
-// fetch their art several times a frame.
-struct CheckedRecord {
-  const uint8_t* data = nullptr;
-  uint32_t length = 0;
-  uint32_t extra = 0;
-  uint32_t generation = 0;
-  uint32_t gumpId = 0;
+// What the check found about a gump's record, and (once asked) whether it has no transparent pixel.
+struct GumpRecordFacts {
   bool valid = false;
   int8_t opaque = -1;  // not asked yet
 };
-constexpr size_t kCheckedSlots = 1024;
-CheckedRecord g_checked[kCheckedSlots];
-
-bool IsCheckedValid(uint32_t gumpId, const ArtRecordHolder& holder, int32_t width, int32_t height) {
-  CheckedRecord& slot = g_checked[gumpId % kCheckedSlots];
-  const uint32_t generation = GetArtCache().generation();
-  if (slot.data != holder.data || slot.length != holder.length || slot.extra != holder.extra ||
-      slot.generation != generation || slot.gumpId != gumpId) {
-    slot = CheckedRecord{holder.data, holder.length, holder.extra, generation, gumpId,
-                         IsValidGumpRecord(holder.data, holder.length, width, height)};
-  }
-  return slot.valid;
-}
+CheckedRecords<GumpRecordFacts, 1024> g_checkedGumps;
 
 bool RecordHasNoTransparentPixel(const GumpRecord& r) {
   for (int32_t row = 0; row < r.height; ++row) {
@@ -222,16 +205,26 @@ bool IsValidGumpRecord(const uint8_t* data, uint32_t length, int32_t width, int3
   return true;
 }
 
-bool FetchGumpRecord(uint32_t gumpId, GumpRecord& record) {
+namespace {
+
+// The gump's record and what the check found about it; null when it is missing or bad.
+GumpRecordFacts* FetchCheckedGumpRecord(uint32_t gumpId, GumpRecord& record) {
   record = GumpRecord{};
   const ArtRecordHolder* holder = GetArtCache().fetchGump(gumpId);
-  if (!holder || !holder->data || holder->length == 0) return false;
+  if (!holder || !holder->data || holder->length == 0) return nullptr;
   const int32_t width = static_cast<int32_t>(holder->extra >> 16);
   const int32_t height = static_cast<int32_t>(holder->extra & 0xFFFF);
-  if (!IsCheckedValid(gumpId, *holder, width, height)) return false;
+  GumpRecordFacts& facts = g_checkedGumps.of(gumpId, *holder, [&] {
+    return GumpRecordFacts{IsValidGumpRecord(holder->data, holder->length, width, height)};
+  });
+  if (!facts.valid) return nullptr;
   record = GumpRecord{holder->data, holder->length, width, height};
-  return true;
+  return &facts;
 }
+
+}  // namespace
+
+bool FetchGumpRecord(uint32_t gumpId, GumpRecord& record) { return FetchCheckedGumpRecord(gumpId, record) != nullptr; }
 
 void GetGumpSize(int32_t gumpId, int32_t& width, int32_t& height) {
   GumpRecord r;
@@ -248,11 +241,11 @@ GumpSize GumpArtSize(int32_t gumpId) {
 
 bool IsGumpArtOpaque(int32_t gumpId) {
   GumpRecord r;
-  if (gumpId < 0 || !FetchGumpRecord(static_cast<uint32_t>(gumpId), r)) return false;
-  // The record was just checked, so its slot holds it: the answer is kept beside the check.
-  CheckedRecord& slot = g_checked[static_cast<uint32_t>(gumpId) % kCheckedSlots];
-  if (slot.opaque < 0) slot.opaque = RecordHasNoTransparentPixel(r) ? 1 : 0;
-  return slot.opaque == 1;
+  GumpRecordFacts* facts = gumpId >= 0 ? FetchCheckedGumpRecord(static_cast<uint32_t>(gumpId), r) : nullptr;
+  if (facts == nullptr) return false;
+  // The answer is kept beside the check.
+  if (facts->opaque < 0) facts->opaque = RecordHasNoTransparentPixel(r) ? 1 : 0;
+  return facts->opaque == 1;
 }
 
 uint16_t GetGumpPixel(int32_t gumpId, int32_t column, int32_t row) {

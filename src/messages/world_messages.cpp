@@ -319,6 +319,7 @@ void HandleContainerContent(const uint8_t* message) {
   if (box != nullptr && box->isContainer() && box->containerGump != nullptr) RedrawContainerWindow(box->containerGump);
   g_containerRedrawDeferred = 0;
   RedrawChangedContainerWindows();
+  RebuildChangedShops();
 }
 
 void HandleOpenContainer(const uint8_t* message) {

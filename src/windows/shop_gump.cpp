@@ -21,6 +21,7 @@
 #include "gump/thumb_gump.h"
 #include "l10n/cliloc.h"
 #include "l10n/language.h"
+#include "messages/world_messages.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
 #include "platform/keys.h"
@@ -149,6 +150,12 @@ int RowTextHeight(const std::u16string& text) {
   int w = 0, h = 0;
   MeasureHtml(&document, kNameWidth, &w, &h);
   return h;
+}
+
+// The shops whose list a contents message changed, drawn at its end.
+std::vector<LiveRef<ShopGump>>& ShopsDue() {
+  static std::vector<LiveRef<ShopGump>> due;
+  return due;
 }
 
 std::vector<ShopGump*> OpenShops() {
@@ -599,7 +606,7 @@ void ShopGump::onVendorItemChanged(uint32_t itemSerial) {
   if (m_mode != kBuy || m_closing) return;
   auto line = std::find_if(m_list.begin(), m_list.end(), [&](const ShoppingListLine& l) { return l.serial == itemSerial; });
   if (line == m_list.end()) {
-    rebuildList();
+    rebuildWhenDue(false);
     return;
   }
   Item* item = ItemIn(VendorContainer(owner, line->layer), itemSerial);
@@ -614,8 +621,35 @@ void ShopGump::onVendorItemChanged(uint32_t itemSerial) {
     ShowSystemMessage(0, 3, text);
     if (line->quantity == 0) m_list.erase(line);
   }
+  rebuildWhenDue(true);
+}
+
+void ShopGump::rebuildWhenDue(bool billToo) {
+  if (g_containerRedrawDeferred) {
+    // A contents message is being applied: the list is drawn once at its end, with every ware it
+    // brought (drawing it for each one made a restock of n wares cost n lists of n rows).
+    m_billDue = m_billDue || billToo;
+    if (!m_rebuildDue) {
+      m_rebuildDue = true;
+      ShopsDue().emplace_back(this);
+    }
+    return;
+  }
   rebuildList();
-  listChanged();
+  if (billToo) listChanged();
+}
+
+void RebuildChangedShops() {
+  std::vector<LiveRef<ShopGump>> due;
+  due.swap(ShopsDue());
+  for (const LiveRef<ShopGump>& noted : due) {
+    ShopGump* shop = noted.get();
+    if (shop == nullptr) continue;
+    const bool billToo = shop->m_billDue;
+    shop->m_rebuildDue = shop->m_billDue = false;
+    shop->rebuildList();
+    if (billToo) shop->listChanged();
+  }
 }
 
 uint32_t ShopGump::getVendorAmount(uint32_t serial) const {

@@ -128,8 +128,14 @@ class ShopGump : public Gump {
   int listedQuantity(uint32_t serial) const;
   bool billSigning() const;
   void listChanged();
+  // The list drawn again (and the bill with it when billToo) now, or once at the end of the contents
+  // message being applied.
+  void rebuildWhenDue(bool billToo);
+  friend void RebuildChangedShops();
 
   Mode m_mode = kBuy;
+  bool m_rebuildDue = false;
+  bool m_billDue = false;
   LiveRef<BillGump> m_bill;
   std::vector<ShopEntry> m_entries;
   std::vector<ShoppingListLine> m_list;
@@ -217,6 +223,8 @@ void RebuildShopLists();
 void SetShopGold(uint32_t gold);
 // An item in a vendor's container changed or went.
 void NotifyVendorItemChanged(uint32_t itemSerial, uint32_t vendorSerial);
+// The end of a contents message: each shop whose wares it changed draws its list (and bill) once.
+void RebuildChangedShops();
 // Whether some open shop offers or lists the serial (the property-list queue keeps its request).
 bool ShopOffersSerial(uint32_t serial);
 // A sell list: replaces the vendor's open shop by a sell-mode shop; the bill comes to the front.

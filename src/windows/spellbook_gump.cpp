@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "base/strings.h"
 #include "base/tick.h"
@@ -118,8 +119,8 @@ int SpellbookGump::indexPageCount() const {
 void SpellbookGump::turnToLastSpell() {
   const SpellbookItem* b = book();
   if (b == nullptr || g_lastCastSpell == 0 || g_lastCastSpell == 0xFFFFFFFFu) return;
-  for (int i = 0; i < b->getSpellCount(); ++i) {
-    if (b->getSpellId(i) == static_cast<int>(g_lastCastSpell)) {
+  for (const int id : b->spellIds()) {
+    if (id == static_cast<int>(g_lastCastSpell)) {
       current = std::max(MakeOdd(GetSpellCircle(g_lastCastSpell)), 1);
       redrawPages();
       return;
@@ -135,13 +136,18 @@ void SpellbookGump::iconSize(int& w, int& h) const {
 }
 
 int SpellbookGump::spellOfCircle(int circle, int row) const {
+  const std::vector<int> ids = spellsOfCircle(circle);
+  return row >= 0 && row < static_cast<int>(ids.size()) ? ids[static_cast<size_t>(row)] : -1;
+}
+
+std::vector<int> SpellbookGump::spellsOfCircle(int circle) const {
+  std::vector<int> ids;
   const SpellbookItem* b = book();
-  if (b == nullptr || row < 0) return -1;
-  for (int i = 0, seen = 0; i < b->getSpellCount(); ++i) {
-    const int id = b->getSpellId(i);
-    if (id > 0 && GetSpellCircle(static_cast<uint32_t>(id)) == circle && seen++ == row) return id;
+  if (b == nullptr) return ids;
+  for (const int id : b->spellIds()) {
+    if (id > 0 && GetSpellCircle(static_cast<uint32_t>(id)) == circle) ids.push_back(id);
   }
-  return -1;
+  return ids;
 }
 
 int SpellbookGump::indexLineAt(int x_, int y_) const {
@@ -187,10 +193,11 @@ void SpellbookGump::drawIndexPage(int circle, bool right) {
     DrawAsciiText(page.left, 30 + AsciiFontBaseline(6), 6, 0, title, p.pixels.data(), p.width, page);
   }
   const int lh = BookFontLineHeight(9);
-  for (int row = 0;; ++row) {
-    const int id = spellOfCircle(circle, row);
-    if (id < 0) break;
-    const int y = 46 + row * lh;
+  // The circle's spells taken once: asking for each row's walked the book for every row drawn.
+  const std::vector<int> spells = spellsOfCircle(circle);
+  for (size_t row = 0; row < spells.size(); ++row) {
+    const int id = spells[row];
+    const int y = 46 + static_cast<int>(row) * lh;
     DrawAsciiTextEllipsis(page.left, y + AsciiFontBaseline(9), 9, kIndexHue, GetSpellName(static_cast<uint32_t>(id)),
                           p.pixels.data(), p.width, page);
     if (static_cast<uint32_t>(id) == g_lastCastSpell) {
@@ -314,9 +321,10 @@ void SpellbookGump::onCornerClick(int x_, int y_) {
     const int id = indexLineAt(x_, y_);
     const SpellbookItem* b = book();
     if (id < 0 || b == nullptr) return;
-    for (int i = 0; i < b->getSpellCount(); ++i) {
-      if (b->getSpellId(i) == id) {
-        current = MakeOdd(indexPageCount() + 1 + i);
+    const std::vector<int> ids = b->spellIds();
+    for (size_t i = 0; i < ids.size(); ++i) {
+      if (ids[i] == id) {
+        current = MakeOdd(indexPageCount() + 1 + static_cast<int>(i));
         redrawPages();
         return;
       }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "windows/book_spreads.h"
 
@@ -39,6 +40,8 @@ class SpellbookGump : public SpreadBookGump {
   SpellbookItem* book() const;
   // Spells of the book in list order whose circle is the given page.
   int spellOfCircle(int circle, int row) const;
+  // The book's spells of a circle, in its order.
+  std::vector<int> spellsOfCircle(int circle) const;
   void drawIndexPage(int circle, bool right);
   void drawSpellPage(int spell, bool right);
   void iconSize(int& w, int& h) const;

@@ -428,6 +428,13 @@ int SpellbookItem::getSpellCount() const {
   return count;
 }
 
+std::vector<int> SpellbookItem::spellIds() const {
+  if (UsesSpellLists()) return std::vector<int>(spells.begin(), spells.end());
+  std::vector<int> ids;
+  for (const StaticItem* item = contents; item != nullptr; item = item->worldNext) ids.push_back(item->amount);
+  return ids;
+}
+
 int SpellbookItem::getSpellId(int n) const {
   if (n < 0) return -1;
   if (UsesSpellLists()) return n < static_cast<int>(spells.size()) ? spells[static_cast<size_t>(n)] : -1;

@@ -518,25 +518,21 @@ void Item::addToContainer(ContainerItem* container, int cellX, int cellY, int ce
   y = static_cast<int16_t>(cellY);
   z = static_cast<int16_t>(cellZ);
   outOfWorld = 0;
-  Item* before = nullptr;
+  // A vendor's stock keeps its items by x, left first; a game board by y, lowest first; a book by
+  // amount (the spell number), least first.
   if (container->graphic == 11000) {
-    for (before = container->contents; before != nullptr && before->x < x;) before = static_cast<Item*>(before->worldNext);
-    container->linkContent(this, before);
+    container->linkContentInOrder(this, [](const Item* item) { return int32_t{item->x}; });
     PlaceInContainerWindow(container, this);
     if (container->parent != nullptr) NotifyShopItemChanged(serial, container->parent->serial);
     return;
   }
   if (container->graphic == 4006) {
-    for (before = container->contents; before != nullptr && before->y > y;) before = static_cast<Item*>(before->worldNext);
-    container->linkContent(this, before);
+    container->linkContentInOrder(this, [](const Item* item) { return -int32_t{item->y}; });
     PlaceInContainerWindow(container, this);
     return;
   }
   if (container->hasBookGraphic()) {
-    for (before = container->contents; before != nullptr && before->amount < amount;) {
-      before = static_cast<Item*>(before->worldNext);
-    }
-    container->linkContent(this, before);
+    container->linkContentInOrder(this, [](const Item* item) { return int32_t{item->amount}; });
     PlaceInContainerWindow(container, this);
     return;
   }
@@ -606,23 +602,50 @@ ContainerItem::~ContainerItem() {
 bool ContainerItem::hasBookGraphic() const { return graphic == 3834 || graphic == 3643; }
 
 void ContainerItem::linkContent(Item* item, Item* before) {
-  if (item->listBits & kInContents) return;
+  Item* after = nullptr;
   if (before == nullptr || !holds(before)) {
     // Append at the end.
-    Item* last = contents;
-    while (last != nullptr && last->worldNext != nullptr) last = static_cast<Item*>(last->worldNext);
-    item->worldPrev = last;
-    item->worldNext = nullptr;
-    if (last) last->worldNext = item;
-    else contents = item;
+    after = contents;
+    while (after != nullptr && after->worldNext != nullptr) after = static_cast<Item*>(after->worldNext);
   } else {
-    item->worldNext = before;
-    item->worldPrev = before->worldPrev;
-    if (before->worldPrev) before->worldPrev->worldNext = item;
-    else contents = item;
-    before->worldPrev = item;
+    after = static_cast<Item*>(before->worldPrev);
   }
+  linkContentAfter(item, after);
+}
+
+bool ContainerItem::linkContentAfter(Item* item, Item* after) {
+  if (item->listBits & kInContents) return false;
+  Item* next = after != nullptr ? static_cast<Item*>(after->worldNext) : contents;
+  item->worldPrev = after;
+  item->worldNext = next;
+  if (after) after->worldNext = item;
+  else contents = item;
+  if (next) next->worldPrev = item;
   item->listBits |= kInContents;
+  ++m_contentChanges;
+  return true;
+}
+
+void ContainerItem::linkContentInOrder(Item* item, int32_t (*key)(const Item*)) {
+  const int32_t own = key(item);
+  Item* after = nullptr;
+  Item* next = contents;
+  // A contents message adds item after item, mostly in order: the search goes on from the last one
+  // placed while nothing else came or went, when it and everything before it come before this one
+  // (a search from the first content would pass them all, as it did for every item of the message).
+  if (m_lastInOrder != nullptr && m_lastInOrderChanges == m_contentChanges && m_lastInOrderKey <= own &&
+      key(m_lastInOrder) < own) {
+    after = m_lastInOrder;
+    next = static_cast<Item*>(after->worldNext);
+  }
+  while (next != nullptr && key(next) < own) {
+    after = next;
+    next = static_cast<Item*>(next->worldNext);
+  }
+  if (!linkContentAfter(item, after)) return;
+  m_lastInOrder = item;
+  m_lastInOrderKey = own;
+  m_lastInOrderChanges = m_contentChanges;
 }
 
 void ContainerItem::unlinkContent(Item* item) {
@@ -632,6 +655,7 @@ void ContainerItem::unlinkContent(Item* item) {
   if (item->worldNext) item->worldNext->worldPrev = item->worldPrev;
   item->worldNext = item->worldPrev = nullptr;
   item->listBits &= static_cast<uint16_t>(~kInContents);
+  ++m_contentChanges;
 }
 
 // ---- Maps ----

@@ -302,6 +302,9 @@ class ContainerItem : public Item {
 
   // Links an item into the contents before another (at the end with none).
   void linkContent(Item* item, Item* before);
+  // Links an item where a box that keeps its contents in order of a key puts it: before the first
+  // content whose key is not below the item's.
+  void linkContentInOrder(Item* item, int32_t (*key)(const Item*));
   void unlinkContent(Item* item);
   bool holds(const Item* item) const { return item->parent == this && (item->listBits & kInContents); }
 
@@ -314,6 +317,17 @@ class ContainerItem : public Item {
   // the picture (world pixels; empty until laid out).
   int32_t baseLine = 0;
   Rect layoutRect{0, 0, 0, 0};
+
+ private:
+  // Links an item after another (first with none); false when it is in the contents already.
+  bool linkContentAfter(Item* item, Item* after);
+  // Every item coming or going counts here.
+  uint32_t m_contentChanges = 0;
+  // The last item linkContentInOrder placed, its key then and the count after it: while nothing else
+  // came or went, every content before it has a lower key.
+  Item* m_lastInOrder = nullptr;
+  int32_t m_lastInOrderKey = 0;
+  uint32_t m_lastInOrderChanges = 0;
 };
 
 struct MapPin {
@@ -361,6 +375,8 @@ class SpellbookItem : public ContainerItem {
   // contained items, whose amounts are the spell ids. getSpellId answers -1 for n out of range.
   int getSpellCount() const;
   int getSpellId(int n) const;
+  // Every spell id in the book's order, in one walk (getSpellId walks the contents up to n).
+  std::vector<int> spellIds() const;
 
   std::vector<uint16_t> spells;
 };

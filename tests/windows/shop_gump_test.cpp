@@ -1,11 +1,16 @@
 // The vendor's shop and bill as a player meets them: the server's stock, prices and sell lists open
 // the windows, double clicks put rows on the bill, the signature sends the offer, and the server's
 // answer starts over or closes. What is checked is what the server receives and what stays open.
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "datagen/art.h"
 #include "datagen/cliloc.h"
+#include "datagen/gump_art.h"
 #include "datagen/fonts.h"
+#include "graphics/art_cache.h"
 #include "graphics/fonts.h"
 #include "datagen/scene_graphics.h"
 #include "graphics/system_text.h"
@@ -308,6 +313,73 @@ TEST_F(ShopTest, AListedItemThatLeavesTheVendorLeavesTheBill) {
   handle(testsupport::DeleteObjectMessage(kApple));
   EXPECT_EQ(g_notices, std::vector<std::string>{"Item removed from shopping list."});
   EXPECT_EQ(signAndSend(s), BuyOffer({Line(26, kBread, 1)}));
+}
+
+// A restock that comes among other contents (a 0x3C whose first record fills a chest on the ground)
+// while the shop is open: the list shows every new ware in the stock's order, as the shop drawn whole
+// from the vendor's boxes shows it, and the bill keeps what it listed.
+TEST_F(ShopTest, ARestockAmongOtherContentsShowsAsTheShopDrawnWhole) {
+  viewtest::ResetView();
+  testsupport::PresentedScreen screen;
+  // The shop's art and a picture for every ware.
+  const std::map<uint32_t, datagen::IndexedRecord> gumpArt = datagen::SampleGumpArt();
+  datagen::AsciiArt square;
+  square.legend = {{'#', 0x4210}};
+  square.rows.assign(16, std::string(16, '#'));
+  const std::vector<uint8_t> ware = datagen::EncodeRleArt(square);
+  SetArtRecordSource([&](ArtFile file, uint32_t entry, uint32_t& length, uint32_t& extra) -> const uint8_t* {
+    if (file == ArtFile::Gump) {
+      const auto found = gumpArt.find(entry);
+      if (found == gumpArt.end() || !found->second.bytes) return nullptr;
+      length = static_cast<uint32_t>(found->second.bytes->size());
+      extra = found->second.extra;
+      return found->second.bytes->data();
+    }
+    if (file != ArtFile::Art || entry < kStaticArtBase) return nullptr;
+    length = static_cast<uint32_t>(ware.size());
+    extra = 0;
+    return ware.data();
+  });
+  struct ArtGone {
+    ~ArtGone() {
+      SetArtRecordSource(nullptr);
+      GetArtCache().clear();
+    }
+  } artGone;
+  GetArtCache().clear();
+  constexpr uint32_t kGroundChest = 0x40000E50;
+  groundItem(kGroundChest, G::kChest);
+  ShopGump* s = openShop();
+  ASSERT_NE(s, nullptr);
+  for (int i = 0; i < 12; ++i) doubleClickRow(s, 0);  // 15 apples on the bill
+  auto pixelsOf = [&screen](const Gump* window) {
+    std::vector<uint16_t> pixels;
+    for (int y = window->y; y < window->y + window->height; ++y) {
+      for (int x = window->x; x < window->x + window->width; ++x) pixels.push_back(screen.at(x, y));
+    }
+    return pixels;
+  };
+  auto differing = [](const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
+    size_t n = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i] ? 1 : 0;
+    return n;
+  };
+  screen.take();
+  const std::vector<uint16_t> before = pixelsOf(s);
+  std::vector<testsupport::ContainedItem> contents = {{kGroundChest + 1, G::kPile, 0, 1, 30, 30, kGroundChest, 0}};
+  for (int i = 0; i < 6; ++i) {
+    // Before, between and after the apples (x 10) and the bread (x 20).
+    contents.push_back({0x40000E60 + uint32_t(i), G::kPile, 0, uint16_t(3 + i), uint16_t(5 + i * 5), 0, kStock,
+                        uint16_t(2 + i * 3)});
+  }
+  handle(testsupport::ContainerContentMessage(contents));
+  screen.take();
+  const std::vector<uint16_t> shown = pixelsOf(s);
+  EXPECT_GT(differing(shown, before), 0u) << "the new wares are listed";
+  RebuildShopLists();
+  screen.take();
+  EXPECT_EQ(differing(pixelsOf(s), shown), 0u) << "the shop as drawn whole";
+  EXPECT_EQ(signAndSend(s), BuyOffer({Line(26, kApple, 15)}));
 }
 
 TEST_F(ShopTest, GoldAndTotalKeepTheirHighDigits) {
