@@ -56,8 +56,6 @@ void MinimizeGump(Gump* gump) {
     gump->minimizedX = gump->gridSlotX;
     gump->minimizedY = gump->gridSlotY;
   }
-  // The parts of the normal form go from the screen: one the mouse holds lets it go.
-  if (g_mouseCaptureGump != gump) ReleaseCapturedGump(gump);
   gump->normalX = gump->x;
   gump->normalY = gump->y;
   gump->minimized = 1;
