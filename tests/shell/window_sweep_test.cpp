@@ -481,7 +481,7 @@ class WindowSweepTest : public WorldPointerTest, public ::testing::WithParamInte
           // presses the window again.
           for (Gump* g = g_gumpListHead; g;) {
             Gump* next = g->next;
-            if (before.count(g) == 0 && g != window && g->isDisposable()) g->destroy();
+            if (before.count(g) == 0 && g != window && g != g_menuBar.get() && g->isDisposable()) g->destroy();
             g = next;
           }
           if (KZ_IS_VALID(g_modalGump) && g_modalGump != window) g_modalGump->destroy();
@@ -503,7 +503,11 @@ TEST_P(WindowSweepTest, EveryPressLetsTheNextOneAndTheKeysGoWhereThePlayerSees) 
 TEST_P(WindowSweepTest, WithLabelsAndDamageNumbersOverItToo) { sweep(GetParam(), true); }
 
 const Opener kOpeners[] = {
-    {"the menubar", [](WindowSweepTest&) -> Gump* { return g_menuBar.get(); }},
+    {"the menubar",
+     [](WindowSweepTest&) -> Gump* {
+       KeepMenuBarInFront();  // as each frame does: a right click takes it away until the next
+       return g_menuBar.get();
+     }},
     {"a paperdoll", [](WindowSweepTest& t) -> Gump* { return t.paperdoll(); }, true},
     {"a status bar", [](WindowSweepTest& t) -> Gump* { return t.pullStatusBar(); }},
     {"the status window",
