@@ -255,10 +255,7 @@ void FramedWindow::draw(const Rect& clip) {
     IntersectRects(screen, clip, overlap);
     BlitRect(CopySpanTransparent, bitmap->pixels.data(), overlap, bitmap->width, bitmap->height, ax, ay, g_gumpLayerTarget);
   }
-  for (Gump* child = lastChild; child; child = child->prev) {
-    if (!KZ_IS_VALID(child)) break;
-    child->draw(clip);
-  }
+  drawChildren(clip);
 }
 
 bool FramedWindow::hitTest(int px, int py) {

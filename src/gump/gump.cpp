@@ -76,14 +76,13 @@ void TakeCapture(Gump* captured, const Gump* releaser) {
   if (captured != releaser && KZ_IS_VALID(captured)) captured->onCaptureLost();
 }
 
-// Raises every top-level overhead text anchored to the gump, visiting the list from the back.
+// Raises every top-level overhead text anchored to the gump, visiting the list from the back, so that
+// the texts keep their order among themselves in front of it. A text raised to the front is not met
+// again there.
 void RaiseAnchoredTexts(Gump* gump) {
-  for (Gump* g = g_gumpListTail; g;) {
-    if (!KZ_IS_VALID(g)) break;
-    Gump* towardsFront = g->prev;
+  ForEachTopLevelGumpBackToFront([gump](Gump* g) {
     if (g->isBarkGump() && g->anchorGump() == gump) g->bringToFront(0);
-    g = towardsFront;
-  }
+  });
 }
 
 // A position moved by a wide step, held at the ends of the 32-bit range: a window placed near them by a
@@ -278,6 +277,36 @@ void DestroyGump(Gump* gump) {
   if (KZ_IS_VALID(gump)) gump->destroy();
 }
 
+namespace {
+// The gumps of every walk under way, the outermost walk's first; each walk takes what it pushed
+// when it ends, and walks end in the reverse order of their start.
+std::vector<Gump*> g_walkStore;
+}  // namespace
+
+GumpListWalk::GumpListWalk(const Gump* parent, Order order) : m_parent(parent), m_begin(g_walkStore.size()) {
+  const bool live = !parent || KZ_IS_VALID(parent);
+  const Gump* first = !live ? nullptr : parent ? parent->firstChild : g_gumpListHead;
+  const Gump* last = !live ? nullptr : parent ? parent->lastChild : g_gumpListTail;
+  // A link to a gump that is gone ends the list: nothing is read through it.
+  if (order == Order::FrontToBack) {
+    for (const Gump* g = first; g && KZ_IS_VALID(g); g = g->next) g_walkStore.push_back(const_cast<Gump*>(g));
+  } else {
+    for (const Gump* g = last; g && KZ_IS_VALID(g); g = g->prev) g_walkStore.push_back(const_cast<Gump*>(g));
+  }
+  m_at = m_begin;
+  m_end = g_walkStore.size();
+}
+
+GumpListWalk::~GumpListWalk() { g_walkStore.resize(m_begin); }
+
+Gump* GumpListWalk::next() {
+  while (m_at < m_end) {
+    Gump* gump = g_walkStore[m_at++];
+    if (KZ_IS_VALID(gump) && gump->parent == m_parent && IsLinked(gump)) return gump;
+  }
+  return nullptr;
+}
+
 DeadGumpScope::DeadGumpScope() { ++g_deadGumpScopeDepth; }
 
 DeadGumpScope::~DeadGumpScope() {
@@ -389,10 +418,7 @@ bool Gump::onCurrentBitmap(int localX, int localY) const {
 }
 
 void Gump::drawChildren(const Rect& clip) {
-  for (Gump* child = lastChild; child; child = child->prev) {
-    if (!KZ_IS_VALID(child)) break;
-    child->draw(clip);
-  }
+  ForEachChildGumpBackToFront(this, [&clip](Gump* child) { child->draw(clip); });
 }
 
 void Gump::onMouseOver(int, int) { ResetCursor(0); }

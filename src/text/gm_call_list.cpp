@@ -119,10 +119,7 @@ class GMCallMenu : public PanelGump {
     list->y = 0;
   }
   void draw(const Rect& clip) override {
-    for (Gump* child = lastChild; child; child = child->prev) {
-      if (!KZ_IS_VALID(child)) break;
-      child->draw(clip);
-    }
+    drawChildren(clip);
   }
   bool hitTest(int px, int py) override {
     return KZ_IS_VALID(list) && list->hitTest(px - list->x, py - list->y);

@@ -569,13 +569,12 @@ void StatusGump::draw(const Rect& clip) {
       if (b) BlitRect(CopySpanTransparent, b->pixels.data(), overlap, b->width, b->height, ax, ay, g_gumpLayerTarget);
     }
   }
-  for (Gump* child = lastChild; child; child = child->prev) {
-    if (!KZ_IS_VALID(child)) break;
+  ForEachChildGumpBackToFront(this, [this, &clip](Gump* child) {
     auto* button = child->isButtonGump() ? static_cast<ButtonGump*>(child) : nullptr;
-    if (button != nullptr && (button->minimizedView != 0) != compact()) continue;
-    if (button == nullptr && !compact()) continue;
+    if (button != nullptr && (button->minimizedView != 0) != compact()) return;
+    if (button == nullptr && !compact()) return;
     child->draw(clip);
-  }
+  });
 }
 
 bool StatusGump::hitTest(int lx, int ly) {

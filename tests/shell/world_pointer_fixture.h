@@ -100,6 +100,8 @@ class WorldPointerTest : public worldtest::WorldTest {
     SetCursorKind(kPointerCursorKind);
     g_leftButtonDown = g_rightButtonDown = false;
     g_mouseDownSerial = 0;
+    // Windows cascade from the first point, whatever an earlier test opened.
+    g_gumpCascadeNext = {16, 16};
     view = new WorldViewGump();
     AddGump(view, nullptr);
     g_worldViewGump = view;
