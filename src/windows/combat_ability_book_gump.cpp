@@ -107,12 +107,7 @@ void CombatAbilityBookGump::redrawPages() {
   if (current <= kIndexPages) {
     const int first = (current - 1) / 2 * kRowsPerSpread;
     // The columns are cut to the page picture, which a data set's book art may make smaller.
-    const auto onPage = [&all](Rect r) {
-      r.right = std::min(r.right, all.right);
-      r.bottom = std::min(r.bottom, all.bottom);
-      return r;
-    };
-    const Rect left = onPage({56, 5, 200, 200}), right = onPage({218, 5, 362, 200});
+    const Rect left = Rect{56, 5, 200, 200}.within(all), right = Rect{218, 5, 362, 200}.within(all);
     DrawAsciiText(100, 10 + AsciiFontBaseline(6), 6, 0, "INDEX", px, p.width, all);
     DrawAsciiText(262, 10 + AsciiFontBaseline(6), 6, 0, "INDEX", px, p.width, all);
     for (int i = 0; i < kRowsPerSpread; ++i) {
