@@ -8,17 +8,13 @@
 // returns a failure that names it; the routing's own checks (on in every test program) judge who
 // holds the mouse and the keys after each event.
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <ostream>
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "datagen/fonts.h"
 #include "datagen/hues.h"
@@ -29,6 +25,7 @@
 #include "gump/message_box.h"
 #include "gump/waiting_gump.h"
 #include "l10n/language.h"
+#include "mahjong/mahjong_board.h"
 #include "mahjong/mahjong_board_gump.h"
 #include "net/connection.h"
 #include "settings/client_core.h"
@@ -37,6 +34,7 @@
 #include "shell/world_pointer_fixture.h"
 #include "support/chat_messages.h"
 #include "support/generic_panel.h"
+#include "support/hang_watchdog.h"
 #include "support/message_writer.h"
 #include "support/screen_text.h"
 #include "support/skills_tips.h"
@@ -54,6 +52,7 @@
 #include "windows/item_prop_gump.h"
 #include "windows/menu_bar.h"
 #include "windows/options_gump.h"
+#include "windows/party_chat_gump.h"
 #include "windows/party_gump.h"
 #include "world/movement.h"
 #include "world/property_lists.h"
@@ -69,60 +68,9 @@ constexpr int kSpeechFont = 3;
 constexpr uint16_t kSpeechHue = 0x0034;
 // Two things the labels name: in the chest, or worn by the character whose paperdoll is open.
 constexpr uint32_t kFirstThing = 0x40000720, kSecondThing = 0x40000721;
-
-// Makes a step that does not return a failure: the main thread is stuck in it, so the watchdog
-// names the step on the error output and ends the program.
-class Watchdog {
- public:
-  explicit Watchdog(std::chrono::seconds limit) : m_limit(limit), m_thread([this] { watch(); }) {}
-  ~Watchdog() {
-    {
-      std::lock_guard<std::mutex> hold(m_mutex);
-      m_stop = true;
-    }
-    m_wake.notify_all();
-    m_thread.join();
-  }
-  void arm(const std::string& step) {
-    {
-      std::lock_guard<std::mutex> hold(m_mutex);
-      m_step = step;
-      m_deadline = std::chrono::steady_clock::now() + m_limit;
-      m_armed = true;
-    }
-    m_wake.notify_all();
-  }
-  void disarm() {
-    std::lock_guard<std::mutex> hold(m_mutex);
-    m_armed = false;
-  }
-
- private:
-  void watch() {
-    std::unique_lock<std::mutex> hold(m_mutex);
-    while (!m_stop) {
-      if (m_armed && std::chrono::steady_clock::now() >= m_deadline) {
-        std::fprintf(stderr, "FAILED: %s did not return within %lld s: the client hangs there.\n", m_step.c_str(),
-                     static_cast<long long>(m_limit.count()));
-        std::fflush(stderr);
-        std::_Exit(1);
-      }
-      if (m_armed) {
-        m_wake.wait_until(hold, m_deadline);
-      } else {
-        m_wake.wait(hold);
-      }
-    }
-  }
-
-  const std::chrono::seconds m_limit;
-  std::mutex m_mutex;
-  std::condition_variable m_wake;
-  bool m_armed = false, m_stop = false;
-  std::string m_step;
-  std::chrono::steady_clock::time_point m_deadline;
-  std::thread m_thread;
-};
+// What a step may take before it counts as a hang: far more than any step takes, even sanitized on a
+// loaded machine.
+constexpr std::chrono::seconds kStepBound{60};
 
 class WindowSweepTest;
 
@@ -345,6 +293,68 @@ class WindowSweepTest : public WorldPointerTest, public ::testing::WithParamInte
     if (window && macroTab) window->selectTab(OptionsGump::kMacroTab);
     return window;
   }
+  // A vendor's visit as the server plays it: the stock, its prices, then the vendor's shop art.
+  Gump* shop() {
+    constexpr uint32_t kVendor = 0x00000740, kStock = 0x40000741, kWare = 0x40000742;
+    handle(testsupport::MobileIncomingMessage({kVendor, 0x190, uint16_t(worldtest::kPlayerX + 2),
+                                               uint16_t(worldtest::kPlayerY - 1), 0, 2, 0, 0, 3},
+                                              {{kStock, G::kVendorStock, 26, {}}}));
+    handle(testsupport::ContainerContentMessage({{kWare, G::kPile, 0, 20, 10, 0, kStock, 0}}));
+    Bytes prices{0x74, 0, 0};
+    Put32(prices, kStock);
+    prices.push_back(1);
+    Put32(prices, 5);
+    prices.push_back(6);
+    for (char c : std::string("apple")) prices.push_back(uint8_t(c));
+    prices.push_back(0);
+    handle(WithLength(prices));
+    Bytes open{0x24};
+    Put32(open, kVendor);
+    Put16(open, 48);
+    return serverMessage(open);
+  }
+  Gump* spellbook() {
+    constexpr uint32_t kBook = 0x40000743;
+    groundItem(kBook, 3643, -1, -1);
+    return serverMessage(Bytes{0x24, 0x40, 0x00, 0x07, 0x43, 0xFF, 0xFF});
+  }
+  Gump* profile() {
+    Bytes b{0xB8, 0, 0};
+    Put32(b, kMobile);
+    for (char c : std::string("Figure")) b.push_back(uint8_t(c));
+    b.push_back(0);
+    for (char16_t c : std::u16string(u"A fine fellow.")) Put16(b, c);
+    Put16(b, 0);
+    for (char16_t c : std::u16string(u"Since then")) Put16(b, c);
+    Put16(b, 0);
+    return serverMessage(WithLength(b));
+  }
+  // The party of the player and the other character (0xBF 0x06 1), then its chat.
+  Gump* partyChat() {
+    Bytes list{0xBF, 0, 0, 0, 0x06, 0x01, 2};
+    Put32(list, g_player->serial);
+    Put32(list, kMobile);
+    handle(WithLength(list));
+    return newWindow([] { OpenPartyChat(); });
+  }
+  // The quit box, as the macro action the player binds to a key brings it.
+  Gump* quitBox() {
+    m_quitMacro.keyCode = 'Q';
+    m_quitMacro.actionCount = 1;
+    m_quitMacro.actions[0] = MacroAction{20, 0, u""};
+    g_macroList = &m_quitMacro;
+    return newWindow([] {
+      MainWndProc(platform::WindowMessage{Msg::KeyDown, 'Q', 1});
+      MainWndProc(platform::WindowMessage{Msg::KeyUp, 'Q', 0xC0000001});
+      for (int i = 0; i < 3; ++i) StepMacro();
+    });
+  }
+  // The amount window of a pile lifted out of the chest.
+  Gump* amount() {
+    openContainer(2, 2);
+    handle(testsupport::ContainerItemMessage({kFirstThing, G::kPile, 0, 20, 10, 10, kChest, 0}));
+    return newWindow([] { OpenGumpByType(FindObjectBySerial(kFirstThing), 49, nullptr, 0); });
+  }
   Gump* messageBox() { return ShowMessageBox(u"Something went wrong.", nullptr, false, false, true, false); }
 
   // ---- the sweep ------------------------------------------------------------------------------
@@ -429,7 +439,6 @@ class WindowSweepTest : public WorldPointerTest, public ::testing::WithParamInte
   }
 
   void sweep(const Opener& opener, bool overTheWindow) {
-    Watchdog watchdog(std::chrono::seconds(60));
     const std::string variant = overTheWindow ? " with labels and a damage number over it" : "";
     Gump* window = nullptr;
     const auto reopen = [&] {
@@ -438,9 +447,10 @@ class WindowSweepTest : public WorldPointerTest, public ::testing::WithParamInte
       place(window);
       drawFrame();
     };
-    watchdog.arm(std::string(opener.name) + ": opening it");
-    reopen();
-    watchdog.disarm();
+    {
+      testsupport::HangWatchdog bound(std::string(opener.name) + ": opening it", kStepBound);
+      reopen();
+    }
     ASSERT_NE(window, nullptr) << opener.name << " did not open";
     // The grid, in parts of the window's size: each step finds the same part wherever it stands.
     constexpr int kSteps[] = {1, 3, 5, 7, 9};
@@ -460,7 +470,7 @@ class WindowSweepTest : public WorldPointerTest, public ::testing::WithParamInte
           std::snprintf(where, sizeof where, " at (%d, %d)", x - left, y - top);
           const std::string step = std::string(opener.name) + variant + ": " + NameOf(action) + where;
           SCOPED_TRACE(step);
-          watchdog.arm(step);
+          std::optional<testsupport::HangWatchdog> bound(std::in_place, step, kStepBound);
           if (overTheWindow) standOverTheWindow(opener.carriesLabels);
           drawFrame();
           act(action, x, y);
@@ -476,7 +486,7 @@ class WindowSweepTest : public WorldPointerTest, public ::testing::WithParamInte
           sent.clear();
           type(u"hi\r");
           if (!modal) EXPECT_EQ(sentWithId(0xAD), std::vector<Bytes>{spokenLine()}) << "the line was not spoken";
-          watchdog.disarm();
+          bound.reset();
           // What the step opened besides (a status bar pulled, a box) goes, so that the next step
           // presses the window again.
           for (Gump* g = g_gumpListHead; g;) {
@@ -494,6 +504,7 @@ class WindowSweepTest : public WorldPointerTest, public ::testing::WithParamInte
   }
 
   std::unique_ptr<testsupport::SampleUnicodeFonts> m_unicode;
+  MacroRecord m_quitMacro;
 };
 
 TEST_P(WindowSweepTest, EveryPressLetsTheNextOneAndTheKeysGoWhereThePlayerSees) {
@@ -556,6 +567,14 @@ const Opener kOpeners[] = {
     {"the GM call list", [](WindowSweepTest& t) -> Gump* { return t.gmCalls(); }},
     {"a context menu", [](WindowSweepTest& t) -> Gump* { return t.contextMenu(); }},
     {"the property popup", [](WindowSweepTest& t) -> Gump* { return t.propertyPopup(); }},
+    {"a vendor's shop", [](WindowSweepTest& t) -> Gump* { return t.shop(); }},
+    {"a spellbook", [](WindowSweepTest& t) -> Gump* { return t.spellbook(); }},
+    {"a profile", [](WindowSweepTest& t) -> Gump* { return t.profile(); }},
+    {"the party chat", [](WindowSweepTest& t) -> Gump* { return t.partyChat(); }},
+    {"the mahjong table",
+     [](WindowSweepTest& t) -> Gump* { return t.newWindow([] { OpenMahjongBoard(0x40000744); }); }},
+    {"the quit box", [](WindowSweepTest& t) -> Gump* { return t.quitBox(); }},
+    {"the amount window", [](WindowSweepTest& t) -> Gump* { return t.amount(); }},
     {"the options window", [](WindowSweepTest& t) -> Gump* { return t.options(false); }},
     {"the options window's macro tab", [](WindowSweepTest& t) -> Gump* { return t.options(true); }},
     {"a message box", [](WindowSweepTest& t) -> Gump* { return t.messageBox(); }},
