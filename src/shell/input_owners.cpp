@@ -31,6 +31,10 @@ constexpr uint64_t kInputBudgetMicroseconds = 50'000;
 
 int g_eventDepth = 0;
 
+// The processor time one input event may take before the check reports it: 50 ms of the release
+// build, scaled in the sanitizer build by its slowdown.
+constexpr uint64_t kInputEventBoundMicroseconds = kInputBudgetMicroseconds * kBuildSlowdown;
+
 void ReportToErrorOutput(const std::string& text) {
   std::fprintf(stderr, "KZ: input check: %s\n", text.c_str());
   std::fflush(stderr);
@@ -41,6 +45,23 @@ InputFaultReport g_report = ReportToErrorOutput;
 
 std::string Named(const Gump* gump) {
   return KZ_IS_VALID(gump) ? std::string("the ") + gump->typeName() : std::string("a gump that is gone");
+}
+
+// What the checks find in the holders now (empty when nothing is wrong).
+std::string InputOwnerFaults() {
+  std::string faults;
+  const auto add = [&faults](const std::string& fault) { faults += (faults.empty() ? "" : "; ") + fault; };
+  if (Gump* holder = g_mouseCaptureGump) {
+    if (!IsGumpShown(holder)) {
+      add("the mouse is held by " + Named(holder) + ", which the player does not see");
+    } else if (!g_leftButtonDown && !g_rightButtonDown && !holder->keepsMouseUnpressed()) {
+      add("the mouse is held by " + Named(holder) + " with no button down and no drag going on");
+    }
+  }
+  if (Gump* holder = g_keyboardFocusGump) {
+    if (!CanHoldKeys(holder)) add("the keys go to " + Named(holder) + ", which the player does not see");
+  }
+  return faults;
 }
 
 }  // namespace
@@ -71,9 +92,9 @@ InputEvent::~InputEvent() {
   if (g_inputChecks) {
     std::string faults = InputOwnerFaults();
     const uint64_t spent = platform::ThreadCpuMicroseconds() - m_startCpu;
-    if (spent > InputEventBoundMicroseconds()) {
+    if (spent > kInputEventBoundMicroseconds) {
       faults += (faults.empty() ? "" : "; ") + std::string("it took ") + std::to_string(spent / 1000) +
-                " ms of processor time, more than the " + std::to_string(InputEventBoundMicroseconds() / 1000) +
+                " ms of processor time, more than the " + std::to_string(kInputEventBoundMicroseconds / 1000) +
                 " ms an input may take";
     }
     if (!faults.empty()) g_report(std::string("after ") + m_what + ": " + faults);
@@ -81,23 +102,5 @@ InputEvent::~InputEvent() {
   LetGoOfUnpressedHolder();
 }
 
-std::string InputOwnerFaults() {
-  std::string faults;
-  const auto add = [&faults](const std::string& fault) { faults += (faults.empty() ? "" : "; ") + fault; };
-  if (Gump* holder = g_mouseCaptureGump) {
-    if (!IsGumpShown(holder)) {
-      add("the mouse is held by " + Named(holder) + ", which the player does not see");
-    } else if (!g_leftButtonDown && !g_rightButtonDown && !holder->keepsMouseUnpressed()) {
-      add("the mouse is held by " + Named(holder) + " with no button down and no drag going on");
-    }
-  }
-  if (Gump* holder = g_keyboardFocusGump) {
-    if (!CanHoldKeys(holder)) add("the keys go to " + Named(holder) + ", which the player does not see");
-  }
-  return faults;
-}
-
 void SetInputChecks(bool on) { g_inputChecks = on; }
-bool InputChecksOn() { return g_inputChecks; }
 void SetInputFaultReport(InputFaultReport report) { g_report = report ? report : ReportToErrorOutput; }
-uint64_t InputEventBoundMicroseconds() { return kInputBudgetMicroseconds * kBuildSlowdown; }

@@ -37,12 +37,6 @@ void LetGoOfHiddenHolders();
 void LetGoOfUnpressedHolder();
 
 void SetInputChecks(bool on);
-bool InputChecksOn();
 using InputFaultReport = void (*)(const std::string& text);
 // Null puts back the default report.
 void SetInputFaultReport(InputFaultReport report);
-// The processor time one input event may take before the check reports it: 50 ms of the release
-// build, scaled in the sanitizer build by its measured slowdown.
-uint64_t InputEventBoundMicroseconds();
-// What the checks find in the holders now (empty when nothing is wrong).
-std::string InputOwnerFaults();
