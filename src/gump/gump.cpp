@@ -24,8 +24,6 @@ Gump* g_modalGump = nullptr;
 Gump* g_hoverGump = nullptr;
 Gump* g_popupGump = nullptr;
 Gump* g_mouseCaptureGump = nullptr;
-Gump* g_gumpUpdateCursor = nullptr;
-Gump* g_gumpWalkCursor = nullptr;
 bool g_gumpsClosing = false;
 GumpTarget g_gumpLayerTarget{nullptr, 0, 0, 0};
 
@@ -240,8 +238,6 @@ void Gump::destroy() {
     ReleaseMinimizedSlot(gridSlotX, gridSlotY);
     holdsGridSlot = false;
   }
-  if (g_gumpUpdateCursor == this) g_gumpUpdateCursor = next;
-  if (g_gumpWalkCursor == this) g_gumpWalkCursor = next;
   ReleaseCapturedGump(this);
   if (g_keyboardFocusGump == this) {
     // A gump that goes commits nothing: its edit goes with it.
@@ -257,16 +253,16 @@ void Gump::destroy() {
     if (owner->containerGump == this) owner->containerGump = nullptr;
   }
   const bool wasClosing = g_gumpsClosing;
-  Gump* const outerCursor = g_gumpWalkCursor;
   g_gumpsClosing = true;
-  for (Gump* child = firstChild; child && KZ_IS_VALID(child);) {
-    g_gumpWalkCursor = child->next;
+  // Until no child is left that is not already going: a child's closing actions may close its
+  // siblings, or give this gump a new child.
+  for (;;) {
+    Gump* child = firstChild;
+    while (child && KZ_IS_VALID(child) && child->m_dying) child = child->next;
+    if (!child || !KZ_IS_VALID(child)) break;
     child->destroy();
-    child = g_gumpWalkCursor;
   }
-  g_gumpWalkCursor = outerCursor;
   g_gumpsClosing = wasClosing;
-  // A cursor may have been moved onto this gump's child list's end meanwhile; it never points here.
   if (IsLinked(this)) Unlink(this);
   parent = nullptr;
   retire();
@@ -727,7 +723,6 @@ void DestroyAllGumps() {
   }
   FreeDeadGumps();
   g_keyboardFocusGump = g_modalGump = g_hoverGump = g_popupGump = g_mouseCaptureGump = nullptr;
-  g_gumpUpdateCursor = g_gumpWalkCursor = nullptr;
 }
 
 uint32_t MsUntilChildUpdatesDue(const Gump* parent, uint32_t now) {

@@ -352,9 +352,6 @@ extern Gump* g_modalGump;
 extern Gump* g_hoverGump;
 extern Gump* g_popupGump;
 extern Gump* g_mouseCaptureGump;
-// Walks that may destroy gumps keep the next gump here; destroying that gump moves them on.
-extern Gump* g_gumpUpdateCursor;
-extern Gump* g_gumpWalkCursor;
 // Set while gumps are destroyed in bulk: losing the keyboard focus then commits nothing.
 extern bool g_gumpsClosing;
 // Where Gump::draw and saveUnder write: the back buffer addressed by screen position during a gump

@@ -459,13 +459,18 @@ void UniteShownParts(const Gump* gump, Rect& united) {
 
 }  // namespace
 
+bool MenuBarStands() { return g_inWorld && !g_optDisableMenubar; }
+
 void KeepOpeningWindowsClearOfMenuBar() {
   if (!g_inWorld) return;
+  const bool barStands = MenuBarStands();
   for (Gump* gump = g_gumpListHead; gump && KZ_IS_VALID(gump); gump = gump->next) {
     // A window first shown minimized opens when it is restored.
     if (gump->placeSettled || !gump->active || gump->minimized) continue;
     gump->placeSettled = true;
-    if (gump->standsAtItsPoint() || (g_mouseCaptureGump && IsGumpWithin(g_mouseCaptureGump, gump))) continue;
+    if (!barStands || gump->standsAtItsPoint() || (g_mouseCaptureGump && IsGumpWithin(g_mouseCaptureGump, gump))) {
+      continue;
+    }
     Rect shown = DrawnRect(gump);
     UniteShownParts(gump, shown);
     if (!ReachesUnderMenuBar(shown)) continue;

@@ -64,13 +64,9 @@ void SendMobileStatusRequest(uint32_t serial) {
 
 template <typename Visit>
 void ForEachStatusGump(Visit visit) {
-  std::vector<StatusGump*> found;
-  for (Gump* g = g_gumpListHead; KZ_IS_VALID(g); g = g->next) {
-    if (g->isStatusGump()) found.push_back(static_cast<StatusGump*>(g));
-  }
-  for (StatusGump* g : found) {
-    if (KZ_IS_VALID(g)) visit(g);
-  }
+  ForEachTopLevelGump([&visit](Gump* g) {
+    if (g->isStatusGump()) visit(static_cast<StatusGump*>(g));
+  });
 }
 
 // The health fill's state: 1 poisoned, 2 cursed (the status-bar flags or the server's flags).

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -56,6 +58,14 @@ constexpr int kPileX = 108, kPileY = 108;
 constexpr uint16_t kWindowInk = 0x03E0;
 
 using testsupport::SerialMessage;
+
+// How many pixels of two captures differ (all of them when the sizes differ).
+inline size_t DifferingPixels(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
+  if (a.size() != b.size()) return std::max(a.size(), b.size());
+  size_t n = 0;
+  for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+  return n;
+}
 
 class WorldPointerTest : public worldtest::WorldTest {
  protected:
