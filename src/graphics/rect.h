@@ -14,5 +14,11 @@ struct Rect {
   bool overlaps(const Rect& other) const {
     return other.left < right && left < other.right && other.top < bottom && top < other.bottom;
   }
+  // The part of this rectangle inside `bounds` (empty when they do not overlap): a clip a layout
+  // fixes, cut to the picture it draws into.
+  Rect within(const Rect& bounds) const {
+    return {left > bounds.left ? left : bounds.left, top > bounds.top ? top : bounds.top,
+            right < bounds.right ? right : bounds.right, bottom < bounds.bottom ? bottom : bounds.bottom};
+  }
   friend bool operator==(const Rect&, const Rect&) = default;
 };

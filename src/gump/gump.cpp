@@ -58,10 +58,12 @@ bool IsLinked(const Gump* gump) {
   return gump->prev || head == gump;
 }
 
-// The mouse finds a child only while it is active, on page 0 or its parent's page, and, for a
-// button, in the form (normal or minimized) its parent has.
+// The mouse finds a child only while it is active, on page 0 or its parent's page, not while its
+// parent is folded to a bar that shows no children, and, for a button, in the form (normal or
+// minimized) its parent has.
 bool ShownInParent(const Gump& parent, const Gump& child) {
   if (!child.active) return false;
+  if (parent.minimized && !parent.minimizedFormShowsChildren()) return false;
   if (child.isButtonGump() && static_cast<const ButtonGump&>(child).minimizedView != parent.minimized) return false;
   return child.page == 0 || child.page == parent.page;
 }
@@ -682,6 +684,12 @@ bool IsGumpShown(const Gump* gump) {
 void ReleaseHiddenCapture() {
   Gump* const captured = g_mouseCaptureGump;
   if (captured && !IsGumpShown(captured)) TakeCapture(captured, nullptr);
+}
+
+bool CanHoldKeys(const Gump* gump) { return IsGumpShown(gump) && !gump->minimized; }
+
+void ReleaseHiddenFocus() {
+  if (g_keyboardFocusGump && !CanHoldKeys(g_keyboardFocusGump)) ReleaseKeyboardFocus();
 }
 
 void ForgetHoveredGump(const Gump* gump) {

@@ -108,6 +108,13 @@ class Gump : public TaggedObject {
   // The mouse was taken from this gump while it held it, because it (or a window it stands in) was
   // hidden, folded or closed: the press it was in ends without a release, so nothing of it acts later.
   virtual void onCaptureLost() {}
+  // Whether the gump keeps the mouse once no button is held: a drag it carries on past the release
+  // (an item in hand, a token that follows the pointer until a click puts it down) or a list opened
+  // to be chosen from with the next press. Any other holder gives the mouse up with the release.
+  virtual bool keepsMouseUnpressed() const { return false; }
+  // Whether the minimized form shows the children (buttons of the other form apart): a window that
+  // folds to a bar picture of its own shows none of them then.
+  virtual bool minimizedFormShowsChildren() const { return true; }
   virtual void onThumbMove(int, int, Gump*) {}
   // A scrolling panel inside this window moved its thumb to an offset of its track, or stepped by a
   // scroll code: a window that scrolls a page of panels follows.
@@ -416,6 +423,12 @@ void ReleaseCapturedGump(const Gump* gump);
 // Whether the gump stands in the tree and the player sees it: it and every window it stands in are
 // active and linked, each on a page and in the form (normal or minimized) its parent shows.
 bool IsGumpShown(const Gump* gump);
+// Whether the gump may hold the keys: the player sees it, and it is not itself folded to its
+// minimized form (a bar takes no typing).
+bool CanHoldKeys(const Gump* gump);
+// Takes the keys from a gump that may no longer hold them (hidden, folded, minimized or gone): they
+// go to the speech line again, and the gump's edit is committed as at any loss of the keys.
+void ReleaseHiddenFocus();
 // Whether `gump` is `ancestor` or stands in it.
 bool IsGumpWithin(const Gump* gump, const Gump* ancestor);
 // Takes the capture from a gump the player no longer sees, however it was hidden: no press,

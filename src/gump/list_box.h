@@ -29,6 +29,9 @@ class ListBoxControl : public Gump {
   void onMouseDrag(int x, int y) override;
   void onMouseTick() override;
   bool isListBoxControl() const override { return true; }
+  // Opened with the mouse, the list holds it until it picks or closes, whether or not a button is
+  // still down (the style list of character creation waits for the press after the one that opened it).
+  bool keepsMouseUnpressed() const override { return true; }
 
   InputControl* linkedInput = nullptr;
   int scrollable = 0;

@@ -61,8 +61,6 @@ void MinimizeGump(Gump* gump) {
     const Rect corner{gump->minimizedX, gump->minimizedY, gump->minimizedX + 1, gump->minimizedY + 1};
     if (MenuBarStands() && ReachesUnderMenuBar(corner)) gump->minimizedY = kMenuBarHeight;
   }
-  // The parts of the normal form go from the screen: one the mouse holds lets it go.
-  if (g_mouseCaptureGump != gump) ReleaseCapturedGump(gump);
   gump->normalX = gump->x;
   gump->normalY = gump->y;
   gump->minimized = 1;

@@ -14,6 +14,8 @@ class MinimizingWindow : public PanelGump {
   void saveUnder(const Rect& clip) override;
   // Minimized: the bar picture's drawn pixels; open: any child's.
   bool hitTest(int x, int y) override;
+  // Minimized, only the bar shows.
+  bool minimizedFormShowsChildren() const override { return false; }
   void onMouseDown(int x, int y) override;
   void onMouseTick() override;
   void onMouseDrag(int x, int y) override;

@@ -52,7 +52,8 @@ YesNoGump::YesNoGump(const std::string& question, ScreenButtonAction onOk, Scree
     : ConfirmBox(kBoxArt, owner) {
   m_typeName = "YesNo gump";
   Bitmap16& picture = *layers[0].bitmap;
-  const Rect clip{33, 30, 148, 63};
+  // The question's place, cut to the box's picture, which a data set's box art may make smaller.
+  const Rect clip = Rect{33, 30, 148, 63}.within(Rect{0, 0, picture.width, picture.height});
   DrawAsciiTextWrapped(33, 30, 1, kConfirmTextHue, question.c_str(), 115, picture.pixels.data(), picture.width, clip, 0, 0,
                        0);
   AddScreenButton(this, 100, 75, 2074, 2075, 2076, onOk, -1);

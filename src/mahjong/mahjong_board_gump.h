@@ -136,6 +136,8 @@ class DiceGump : public IconGump {
 class MahjongScoreDragGump : public IconGump {
  public:
   MahjongScoreDragGump(int x, int y, uint32_t amount);
+  // The token follows the pointer from the amount window's OK until a release puts it down.
+  bool keepsMouseUnpressed() const override { return true; }
   void onMouseUp(int x, int y) override;
   uint32_t amount;
 

@@ -11,6 +11,10 @@ uint32_t MonotonicMs();
 // UTC wall clock in milliseconds since 1970-01-01.
 uint64_t WallClockMs();
 
+// Processor time the calling thread has used, in microseconds (what a step of work cost it, whatever
+// else the machine runs).
+uint64_t ThreadCpuMicroseconds();
+
 // Sleep the calling thread (worker threads only; the main loop never sleeps).
 void SleepMs(uint32_t ms);
 

@@ -11,6 +11,7 @@
 #include "platform/mouse.h"
 #include "settings/options.h"
 #include "shell/client_step.h"
+#include "shell/input_owners.h"
 #include "shell/main_window.h"
 #include "text/popup_help.h"
 #include "view/cursor.h"
@@ -28,9 +29,6 @@ ObjectHelpState g_objectHelpState = {0, nullptr, 0, 0, 0, 0, 0};
 namespace {
 
 constexpr uint32_t kObjectHelpAnswerWaitMs = 1999;
-
-// The gump a right press took the mouse for, until that press's release.
-const Gump* g_rightPressGump = nullptr;
 
 // Hot spot of the previous hover pass, and whether the pointer was over the window then.
 ScreenPoint g_previousHotSpot = {0, 0};
@@ -206,6 +204,7 @@ void StepObjectHelpHover(WorldObject* object, int hotX, int hotY, uint32_t now) 
 }
 
 void OnLeftButtonDown(int x, int y) {
+  InputEvent event("a left press");
   ScreenPoint hot = HotSpotFor(x, y);
   CloseContextMenuOutside(hot);
   PressEndsObjectHelp(hot);
@@ -235,34 +234,39 @@ void OnLeftButtonDown(int x, int y) {
 }
 
 void OnLeftButtonUp(int x, int y) {
+  InputEvent event("a left release");
   ScreenPoint hot = HotSpotFor(x, y);
   CloseContextMenuOutside(hot);
   g_leftButtonDown = false;
   g_shiftAtLeftRelease = platform::GetKeyModifiers().shift;
   ReleaseHiddenCapture();
-  if (!g_mouseCaptureGump) return;
-  if (!KZ_IS_VALID(g_mouseCaptureGump)) {
-    g_mouseCaptureGump = nullptr;
-  } else if (CapturedIsPopupChild()) {
-    g_mouseCaptureGump->onMouseUp(hot.x, hot.y);
-    g_mouseCaptureGump = nullptr;
-  } else {
-    // The gumps release the capture themselves when they are done with it.
-    ScreenPoint local = LocalPoint(g_mouseCaptureGump, hot);
-    g_mouseCaptureGump->onMouseUp(local.x, local.y);
+  if (g_mouseCaptureGump) {
+    if (!KZ_IS_VALID(g_mouseCaptureGump)) {
+      g_mouseCaptureGump = nullptr;
+    } else if (CapturedIsPopupChild()) {
+      g_mouseCaptureGump->onMouseUp(hot.x, hot.y);
+      g_mouseCaptureGump = nullptr;
+    } else {
+      ScreenPoint local = LocalPoint(g_mouseCaptureGump, hot);
+      g_mouseCaptureGump->onMouseUp(local.x, local.y);
+    }
   }
+  // The press ends with its release, whether or not its holder gave the mouse up: the next press
+  // goes where the player points, unless the holder carries a drag on (or the right button still
+  // holds the mouse for its own press).
+  LetGoOfHiddenHolders();
+  LetGoOfUnpressedHolder();
 }
 
 void OnRightButtonDown(int x, int y) {
+  InputEvent event("a right press");
   ScreenPoint hot = HotSpotFor(x, y);
   CloseContextMenuOutside(hot);
   PressEndsObjectHelp(hot);
   g_rightButtonDown = true;
   ReleaseHiddenCapture();
-  g_rightPressGump = nullptr;
   if (!g_mouseCaptureGump) {
     g_mouseCaptureGump = FindRightClickGump(hot);
-    g_rightPressGump = g_mouseCaptureGump;
     if (!g_mouseCaptureGump) return;
   }
   if (KZ_IS_VALID(g_mouseCaptureGump)) {
@@ -274,6 +278,7 @@ void OnRightButtonDown(int x, int y) {
 }
 
 void OnRightButtonUp(int x, int y) {
+  InputEvent event("a right release");
   ScreenPoint hot = HotSpotFor(x, y);
   CloseContextMenuOutside(hot);
   g_rightButtonDown = false;
@@ -292,12 +297,12 @@ void OnRightButtonUp(int x, int y) {
   // A right click that folded or hid its window leaves the mouse with nobody; one on a part whose
   // window ignores right clicks ends with its release too, unless a left press holds the mouse: the
   // part would otherwise take the player's next left press, wherever it is made.
-  ReleaseHiddenCapture();
-  if (g_rightPressGump && g_mouseCaptureGump == g_rightPressGump && !g_leftButtonDown) g_mouseCaptureGump = nullptr;
-  g_rightPressGump = nullptr;
+  LetGoOfHiddenHolders();
+  LetGoOfUnpressedHolder();
 }
 
 void UpdateHover() {
+  InputEvent event("the hover tick");
   UpdateObjectHelpHover();
   ScreenPoint hot;
   const bool over = PointerHotSpot(hot);

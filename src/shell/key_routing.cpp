@@ -15,6 +15,7 @@
 #include "platform/keys.h"
 #include "settings/client_core.h"
 #include "settings/options.h"
+#include "shell/input_owners.h"
 #include "shell/main_window.h"
 #include "text/help.h"
 #include "text/macros.h"
@@ -48,7 +49,12 @@ constexpr Accelerator kAccelerators[] = {
     {'Z', false, false, true, kCmdAltZ},
 };
 
-Gump* FocusGump() { return KZ_IS_VALID(g_keyboardFocusGump) ? g_keyboardFocusGump : nullptr; }
+// The keys go only to a gump the player sees: one hidden, folded or minimized since it took them
+// gives them back to the speech line first.
+Gump* FocusGump() {
+  ReleaseHiddenFocus();
+  return KZ_IS_VALID(g_keyboardFocusGump) ? g_keyboardFocusGump : nullptr;
+}
 
 bool IsNavigationKey(uint32_t vk) { return (vk >= kVkPrior && vk <= kVkDown) || vk == kVkInsert || vk == kVkDelete; }
 
@@ -178,6 +184,7 @@ bool TranslateMainAccelerator(const WindowMessage& message) {
 }
 
 void HandleKeyChar(int code) {
+  InputEvent event("a typed character");
   Gump* focus = FocusGump();
   if (code == 9) {
     if (focus) focus->onKey(code);

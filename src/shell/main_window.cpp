@@ -25,6 +25,7 @@
 #include "settings/config_file.h"
 #include "settings/display_settings.h"
 #include "settings/options.h"
+#include "shell/input_owners.h"
 #include "shell/key_routing.h"
 #include "text/help.h"
 #include "view/cursor.h"
@@ -189,11 +190,29 @@ namespace {
 
 intptr_t HandleWindowMessage(const platform::WindowMessage& message);
 
+// What a report of the input checks calls the message.
+const char* MessageName(platform::Msg kind) {
+  using platform::Msg;
+  switch (kind) {
+    case Msg::LButtonDown: return "a left press";
+    case Msg::LButtonUp: return "a left release";
+    case Msg::RButtonDown: return "a right press";
+    case Msg::RButtonUp: return "a right release";
+    case Msg::KeyDown:
+    case Msg::SysKeyDown: return "a key press";
+    case Msg::KeyUp: return "a key release";
+    case Msg::Char: return "a typed character";
+    case Msg::Command: return "a window command";
+    default: return "a window message";
+  }
+}
+
 }  // namespace
 
 intptr_t MainWndProc(const platform::WindowMessage& message) {
   // Gumps destroyed by the handlers are freed once no handler of theirs can still be running.
   DeadGumpScope freeAfterMessage;
+  InputEvent event(MessageName(message.kind));
   return HandleWindowMessage(message);
 }
 

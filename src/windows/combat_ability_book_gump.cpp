@@ -106,7 +106,8 @@ void CombatAbilityBookGump::redrawPages() {
   AbilityIconSize(iw, ih);
   if (current <= kIndexPages) {
     const int first = (current - 1) / 2 * kRowsPerSpread;
-    const Rect left{56, 5, 200, 200}, right{218, 5, 362, 200};
+    // The columns are cut to the page picture, which a data set's book art may make smaller.
+    const Rect left = Rect{56, 5, 200, 200}.within(all), right = Rect{218, 5, 362, 200}.within(all);
     DrawAsciiText(100, 10 + AsciiFontBaseline(6), 6, 0, "INDEX", px, p.width, all);
     DrawAsciiText(262, 10 + AsciiFontBaseline(6), 6, 0, "INDEX", px, p.width, all);
     for (int i = 0; i < kRowsPerSpread; ++i) {

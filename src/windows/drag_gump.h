@@ -17,6 +17,8 @@ class DragGump : public Gump {
   bool isDragGump() const override { return true; }
   bool standsAtItsPoint() const override { return true; }  // under the pointer
   bool isDisposable() const override { return false; }
+  // The item stays at the pointer after a refused drop, until a release drops it.
+  bool keepsMouseUnpressed() const override { return true; }
   void onMouseUp(int x, int y) override;
   void onRightMouseDown(int x, int y) override;
   void onRightMouseUp(int x, int y) override;

@@ -332,7 +332,8 @@ void ShopGump::rebuildList() {
   const std::vector<ShopRow> all = rows();
   m_firstRow = std::clamp(m_firstRow, 0, std::max(static_cast<int>(all.size()) - 1, 0));
   const int selected = selectedRow();
-  const Rect clip{kShopList.left, kShopList.top, kShopList.right, kShopList.bottom};
+  // The list's rows are cut to the window's picture, which a data set's shop art may make smaller.
+  const Rect clip = kShopList.within(Rect{0, 0, b->width, b->height});
   const BlitTarget saved = GetBlitTarget();
   SetBlitTarget(b->pixels.data(), b->width);
   int top = kShopList.top + 8;

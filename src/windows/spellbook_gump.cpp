@@ -30,6 +30,13 @@
 
 namespace {
 
+// Where a page's texts go in the book's picture, cut to the picture, which a data set's book art may
+// make smaller than the page.
+Rect PageOf(const Bitmap16& picture, bool right) {
+  const Rect page = right ? Rect{223, 10, 353, 195} : Rect{56, 10, 196, 195};
+  return page.within(Rect{0, 0, picture.width, picture.height});
+}
+
 constexpr int kTabArt = 2225, kTabY = 175;
 constexpr int kTabX[8] = {58, 93, 130, 164, 227, 260, 297, 332};
 constexpr int kIndexHue = 648;
@@ -185,7 +192,7 @@ int SpellbookGump::spellAt(int x_, int y_, bool indexLines) const {
 
 void SpellbookGump::drawIndexPage(int circle, bool right) {
   Bitmap16& p = *layers[0].bitmap;
-  const Rect page = right ? Rect{223, 10, 353, 195} : Rect{56, 10, 196, 195};
+  const Rect page = PageOf(p, right);
   const int type = getSchool();
   DrawAsciiText(right ? 267 : 100, 10 + AsciiFontBaseline(6), 6, 0, "INDEX", p.pixels.data(), p.width, page);
   if (type == 1) {
@@ -215,7 +222,7 @@ void SpellbookGump::drawIndexPage(int circle, bool right) {
 void SpellbookGump::drawSpellPage(int id, bool right) {
   Bitmap16& p = *layers[0].bitmap;
   const int dx = right ? 167 : 0;
-  const Rect page = right ? Rect{223, 10, 353, 195} : Rect{56, 10, 196, 195};
+  const Rect page = PageOf(p, right);
   const Rect all{0, 0, p.width, p.height};
   const int type = getSchool();
   const uint32_t spell = static_cast<uint32_t>(id);

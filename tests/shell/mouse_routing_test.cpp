@@ -86,19 +86,27 @@ TEST_F(MouseRoutingTest, ButtonsGoToTheGumpUnderTheCursorInItsOwnCoordinates) {
   }
 }
 
-TEST_F(MouseRoutingTest, CaptureStaysWithTheGumpUntilItReleasesIt) {
-  b->releaseOnUp = false;
-  press(Msg::LButtonDown, 35, 40);
-  EXPECT_EQ(g_mouseCaptureGump, b);
-  EXPECT_TRUE(g_leftButtonDown);
-  press(Msg::LButtonUp, 320, 20);  // over C
-  EXPECT_EQ(g_mouseCaptureGump, b);
-  EXPECT_FALSE(g_leftButtonDown);
-  // The next press goes to the captured gump, wherever it is.
-  press(Msg::LButtonDown, 320, 20);
-  EXPECT_EQ(g_log, (Log{"B down 5,10", "B up 290,-10", "B down 290,-10"}));
-  EXPECT_EQ(g_mouseDownPosition.x, 320);
-  EXPECT_EQ(g_mouseDownPosition.y, 20);
+// The gump pressed holds the mouse from the press to its release, wherever the pointer goes
+// meanwhile; the release ends the press even where the gump does not give the mouse up itself, so
+// the next press goes where the player points. Only a gump that carries a drag on past the release
+// (an item in hand) keeps the mouse, and then the next press goes to it wherever it is made.
+TEST_F(MouseRoutingTest, CaptureStaysWithTheGumpUntilItsRelease) {
+  for (bool carriesDrag : {false, true}) {
+    SCOPED_TRACE(carriesDrag ? "a gump that carries its drag on" : "a gump that keeps the mouse at its release");
+    SetUp();
+    b->releaseOnUp = false;
+    b->carriesDrag = carriesDrag;
+    press(Msg::LButtonDown, 35, 40);
+    EXPECT_EQ(g_mouseCaptureGump, b);
+    EXPECT_TRUE(g_leftButtonDown);
+    press(Msg::LButtonUp, 320, 20);  // over C
+    EXPECT_FALSE(g_leftButtonDown);
+    press(Msg::LButtonDown, 320, 20);
+    EXPECT_EQ(g_log, (Log{"B down 5,10", "B up 290,-10", carriesDrag ? "B down 290,-10" : "C down 20,10"}));
+    EXPECT_EQ(g_mouseDownPosition.x, 320);
+    EXPECT_EQ(g_mouseDownPosition.y, 20);
+    TearDown();
+  }
 }
 
 TEST_F(MouseRoutingTest, ShiftIsSampledAtTheLeftRelease) {

@@ -33,9 +33,11 @@ class RecordingGump : public Gump {
   bool isItemLabelGump() const override { return itemLabel; }
   bool isInputControl() const override { return inputControl; }
   bool isGenericGump() const override { return generic; }
+  bool keepsMouseUnpressed() const override { return carriesDrag; }
 
   std::string name;
   bool releaseOnUp = true;      // as the common "release capture" body does
+  bool carriesDrag = false;     // keeps the mouse past the release, as an item in hand does
   bool destroyOnDown = false;   // closes itself from its own press
   bool bark = false;
   bool itemLabel = false;

@@ -20,6 +20,7 @@
 #include "settings/audio_settings.h"
 #include "settings/input_state.h"
 #include "settings/login_servers.h"
+#include "shell/main_window.h"
 #include "windows/edit_list_gump.h"
 #include "windows/skills.h"
 #include "windows/macro_editor.h"
@@ -805,6 +806,41 @@ TEST_F(OptionsTest, TheMacroListScrollsItsSteps) {
   EXPECT_EQ(list->steps()[0]->y, 14);
 }
 
+
+// A click on a step's row or on the list of steps, made as the player makes it (a press, then its
+// release, through the mouse routing): the press ends with its release, so the next press on a tab
+// reaches that tab, and the screen shows it chosen.
+TEST_F(OptionsTest, AClickOnTheMacroStepsLetsTheNextPressReachTheTabs) {
+  viewtest::ResetView();
+  testsupport::PresentedScreen screen;
+  ReplaceMacroList({MacroWith(2, 1)});
+  // The list stands at (130, 220), 314 x 70; its steps at y 14 and 40 of it, 270 x 26, their fields
+  // at their left.
+  const struct {
+    const char* where;
+    int x, y;
+  } places[] = {{"a step's row, right of its fields", 130 + 10 + 200, 220 + 14 + 13},
+                {"the list below its steps", 130 + 150, 220 + 67}};
+  const auto click = [](OptionsGump* gump, int x, int y) {
+    GetGumpAbsolutePosition(gump, x, y);
+    OnLeftButtonDown(x, y);
+    OnLeftButtonUp(x, y);
+  };
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.where);
+    OptionsGump* gump = open();
+    click(gump, 10 + 5, 45 + 4 * 66 + 5);  // the macro tab
+    ASSERT_EQ(gump->page, 4);
+    click(gump, place.x, place.y);
+    click(gump, 10 + 5, 45 + 5);  // tab 0
+    screen.take();
+    // The chosen tab shows the first picture of its pair.
+    EXPECT_EQ(screen.at(gump->x + 10 + 1, gump->y + 45 + 1), 0x3000 + 217) << "tab 0 chosen";
+    EXPECT_EQ(screen.at(gump->x + 10 + 1, gump->y + 45 + 4 * 66 + 1), 0x3000 + 237) << "the macro tab let go";
+    gump->destroy();
+    FreeDeadGumps();
+  }
+}
 
 TEST_F(OptionsTest, AFullMacroShowsNoEmptyStepAndAShorterOneShowsOne) {
   ReplaceMacroList({MacroWith(10, 59), MacroWith(9, 60)});
