@@ -4,6 +4,9 @@
 // back. Budget: 50 ms of thread CPU a message, the first arrival in a fresh process included ("first ms",
 // "best ms"; see bench/fresh_process.h).
 //
+// The world entry (0x55) of a client just started: the window grown to the desktop's size with its
+// pictures.
+//
 // 0x78 and 0xD3 of a mobile of the crowd wearing as many items as the message holds (7,270): each item it put
 // on and each it took off once looked through every open window (for the paperdolls, the notice boards), the
 // texts over the crowd among them.
@@ -95,5 +98,20 @@ BENCHMARK(BM_FirstArrivalInTheFullWorld)
     ->Iterations(freshrun::Runs(5))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The world entry: the login complete (0x55) after the login confirmation, in a fresh process that has
+// started the client as far as the log-in. The main window grows to the desktop's size and the back
+// buffer and the gump layer's save buffer with it; each was fresh memory touched page by page.
+void BM_WorldEntryInAFreshProcess(benchmark::State& state) {
+  static fullworld::FullWorld world;
+  freshrun::FreshProcessCase(
+      state, "BM_WorldEntryInAFreshProcess/",
+      [] {
+        world.start();
+        world.handle(fullworld::LoginConfirm());
+      },
+      [] { world.handle({0x55}); });
+}
+BENCHMARK(BM_WorldEntryInAFreshProcess)->Iterations(freshrun::Runs(5))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -410,7 +410,14 @@ inline const char* KnownCase(const Bytes& message) {
 
 class FullWorld {
  public:
+  // The client started and the world built.
   void setUp() {
+    start();
+    build();
+  }
+
+  // The client started as far as the log-in, with its game connection.
+  void start() {
     m_folder = fuzzfolder::MakeOwnFolder("kz-fuzz-full-world");
     if (!datagen::WriteDataSet(m_folder)) std::abort();
     // The player's own layout: the radar, the paperdoll, the status window and the journal open.
@@ -461,7 +468,6 @@ class FullWorld {
     m_socket = new CGameSock;
     fuzzsocket::MakeCurrent(m_socket);
     m_ids = fuzzsocket::HandledIds();
-    build();
   }
 
   // The world as the server builds it, from nothing.
