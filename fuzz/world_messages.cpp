@@ -3,7 +3,9 @@
 // with zeros; variable ones take a 16-bit length and up to that many bytes), handled in order, each
 // within the budget of one message, followed by a world update. After each input the model's links
 // are checked. The data folder holds the sample multis and a creature whose picture reaches below
-// its feet, so that designs build houses and tall figures leave bands in the cells below them.
+// its feet, so that designs build houses and tall figures leave bands in the cells below them, and
+// the window and item arts, so that the seeded container's open window draws the 250 items it holds
+// at every change the messages make to them.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -47,12 +49,14 @@ const uint8_t kIds[] = {0x1A, 0x1B, 0x1D, 0x20, 0x21, 0x22, 0x24, 0x25, 0x27, 0x
 constexpr int kX = 1000, kY = 1000;
 
 void Setup() {
-  fuzzsocket::StartWorldWithMultis("kz-fuzz-world");
+  fuzzsocket::StartWorldWithMultis("kz-fuzz-world", fuzzworld::WriteContainerArt);
   fuzzsocket::MakeCurrent(new CGameSock);
 }
 
-// Live windows for the messages to act on: status bars (two docked), target bars and a plate.
+// Live windows for the messages to act on: status bars (two docked), target bars, a plate and the
+// seeded container's window holding 250 items.
 void OpenWindows() {
+  fuzzworld::OpenFullContainer(250);
   Mobile* mobiles[2] = {};
   for (uint32_t serial : {2u, 3u}) {
     Item* item = FindItemBySerial(serial);

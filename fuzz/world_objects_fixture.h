@@ -2,10 +2,16 @@
 // between inputs, and the check that every server object and its parents are still live.
 #pragma once
 
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "base/validity.h"
+#include "datagen/art.h"
+#include "datagen/gump_art.h"
 #include "datagen/scene_graphics.h"
+#include "datagen/world_art.h"
+#include "net/dispatch.h"
 #include "settings/client_core.h"
 #include "world/object_manager.h"
 #include "world/player_mobile.h"
@@ -66,6 +72,30 @@ inline void Seed(int x, int y) {
   CreateOrUpdateObject(0x40000005, 0x2006, 0, 0x190, x, y + 2, 0, 0, 0, 0);
   CreateOrUpdateObject(0x40000006, G::kMap, 0, 1, x + 2, y + 2, 0, 0, 0, 0);
   CreateOrUpdateObject(0x40000007, 0x4001, 0, 1, x + 3, y + 3, 0, 0, 0, 0);
+}
+
+// The pictures a container's window draws: the data set's chest window (art 60) and the scene's
+// item art, written into the fuzz world's folder before its data files open.
+inline void WriteContainerArt(const std::string& folder) {
+  datagen::WriteGumpFiles(folder, {{60, datagen::SampleGumpArt().at(60)}});
+  datagen::ArtFiles art;
+  datagen::AddWorldArt(art);
+  datagen::WriteArtFiles(folder, art);
+}
+
+// The seeded container (0x40000001) holding `count` more items over each other (piles, bags and
+// shirts), its window open as the server opens it (0x24, art 60): what a message adds, moves or
+// removes meets a window that draws everything it holds.
+inline void OpenFullContainer(int count) {
+  using G = datagen::SceneGraphics;
+  constexpr uint16_t kGraphics[] = {G::kPile, G::kContainer, G::kShirt, G::kHelm};
+  for (int i = 0; i < count; ++i) {
+    AddItemToContainer(0x40000100u + static_cast<uint32_t>(i), kGraphics[i % 4], 0, i % 4 == 0 ? 5 : 1,
+                       static_cast<uint32_t>(45 + (i * 37) % 124), static_cast<uint32_t>(66 + (i * 23) % 76), 0x40000001,
+                       static_cast<uint32_t>(i % 3 == 0 ? 0x21 : 0));
+  }
+  const uint8_t open[7] = {0x24, 0x40, 0x00, 0x00, 0x01, 0x00, 60};
+  FindMessageHandler(0x24)(open);
 }
 
 }  // namespace fuzzworld

@@ -2,14 +2,14 @@
 # Builds everything and runs every test. KZ_SANITIZE=ON builds with AddressSanitizer and
 # UndefinedBehaviorSanitizer into build-asan, with clang when it is installed (CXX chooses another
 # compiler) and linked by lld: that build also holds the fuzz targets, and ctest runs each of them
-# briefly.
+# briefly. KZ_BUILD_DIR names another build folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sanitize=${KZ_SANITIZE:-OFF}
-build=build
+build=${KZ_BUILD_DIR:-build}
 compilers=()
 if [ "$sanitize" = "ON" ]; then
-  build=build-asan
+  build=${KZ_BUILD_DIR:-build-asan}
   bash scripts/deps.sh clang lld
   if [ -z "${CXX:-}" ] && command -v clang++ >/dev/null; then
     compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
@@ -30,7 +30,7 @@ printf '{"version":{"major":1,"minor":0},"local":[{"cpus":[{"id":"0","slots":%d}
 # Both builds compile in batches, as scripts/run.sh builds build/ too, so that either script builds on
 # what the other left.
 cmake -S . -B "$build" -G Ninja -DKZ_SANITIZE="$sanitize" -DKZ_UNITY_BUILD=ON "${compilers[@]}" "${launcher[@]}" \
-  -DCTEST_RESOURCE_SPEC_FILE="$plan" >/dev/null
+  -DCTEST_RESOURCE_SPEC_FILE="$plan" -DKZ_TEST_CORES="$(nproc)" >/dev/null
 cmake --build "$build"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}

@@ -4,11 +4,13 @@
 # headless and with a window under Xvfb: first on the machine as it stands, held to the targets
 # (KZ_WAKE_LATENCY_TARGETS, see tests/shell/wake_latency_test.cpp), then with one busy process per
 # core beside it, where the figures are only reported (KZ_WAKE_BUSY=0 leaves that round out). Fails
-# when the first round misses its targets. Builds what it runs.
+# when the first round misses its targets. Builds what it runs, in build/ as scripts/test.sh builds it
+# (or KZ_BUILD_DIR).
 set -o nounset -o pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja >/dev/null
-cmake --build build --target test_shell >/dev/null || exit 1
+build=${KZ_BUILD_DIR:-build}
+cmake -S . -B "$build" -G Ninja -DKZ_UNITY_BUILD=ON >/dev/null
+cmake --build "$build" --target test_shell >/dev/null || exit 1
 command -v xvfb-run >/dev/null || { echo "xvfb-run missing: the display's figures are left out"; }
 
 busy=()
@@ -28,12 +30,12 @@ round() {
   local failed=0
   echo "== $1"
   env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ${2:+KZ_WAKE_LATENCY_TARGETS=1} \
-    build/tests/test_shell --gtest_filter='WakeLatency.*' > build/wake_latency.log 2>&1 || failed=1
-  figures < build/wake_latency.log
+    "$build"/tests/test_shell --gtest_filter='WakeLatency.*' > "$build"/wake_latency.log 2>&1 || failed=1
+  figures < "$build"/wake_latency.log
   if command -v xvfb-run >/dev/null; then
     xvfb-run -a env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ${2:+KZ_WAKE_LATENCY_TARGETS=1} \
-      build/tests/test_shell --gtest_filter='WakeLatency.*' > build/wake_latency.log 2>&1 || failed=1
-    figures < build/wake_latency.log
+      "$build"/tests/test_shell --gtest_filter='WakeLatency.*' > "$build"/wake_latency.log 2>&1 || failed=1
+    figures < "$build"/wake_latency.log
   fi
   return $failed
 }

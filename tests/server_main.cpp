@@ -4,7 +4,10 @@
 // "--empty" (before or after the port) sends an empty character list, so the client opens character
 // creation at once. "--no-player-update" ends the world entry with the login-complete message, without
 // the player's update that most game servers send after it. The account "refused" is refused (0x82),
-// the account "denied" answered with the error notice 0x53 code 1;
+// the account "denied" answered with the error notice 0x53 code 1, an account "notice" and a code
+// (as "notice6") with the notice of that code; the game server drops the account "dropped" as soon
+// as its game log-in (0x91) comes; the account "unanswered" keeps its settings on the server, which
+// never answers its log-out request (0xD1);
 // a character deletion is answered with the new list (0x86). After the world entry the town's music
 // plays (0x6D), the ambient loop starts and the full-scale test tone sounds at the player's cell
 // (0x54). Each step is printed on standard output as it happens. A mahjong table stands beside the

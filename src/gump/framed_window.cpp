@@ -32,6 +32,16 @@ ButtonArt ArtOf(int kind, int style) {
   return kArts[kind];
 }
 
+// The word written under each command button, for what it does. The pictures of these commands
+// are drawn by other windows for commands of their own (the party manifest's tell, kick, loot, leave
+// and add), so a picture cannot say which command it is: the window says it.
+const char16_t* FrameCommandWord(int kind) {
+  static const char16_t* const kWords[kFrameButtonKinds] = {
+      nullptr, nullptr,   nullptr, nullptr,    nullptr, u"Back", u"Send", u"Reply",
+      u"Delete", u"Del card", u"Fwd", u"Edit", u"New", u"Addresses", nullptr};
+  return kind >= 0 && kind < kFrameButtonKinds ? kWords[kind] : nullptr;
+}
+
 int W(int art) {
   int w = 0, h = 0;
   GetGumpSize(art, w, h);
@@ -218,17 +228,28 @@ void FramedWindow::layoutButtons() {
       bodyControl->setBounds(fw / 2, fy + 4, bodyWidth, bodyHeight);
     }
   }
+  if (layers.empty() || !layers[0].bitmap) return;
+  Bitmap16& bitmap = *layers[0].bitmap;
+  const Rect whole{0, 0, bitmap.width, bitmap.height};
+  const auto ink = static_cast<uint16_t>(g_optChatColorInput);
+  const int savedFont = GetUnicodeFont();
+  const uint32_t savedStyle = GetUnicodeTextStyle();
+  PushUnicodeTextStyle(4);
   ButtonGump* toggle = frameButtons[14];
-  if (!toggleLabel.empty() && KZ_IS_VALID(toggle) && layers[0].bitmap) {
-    Bitmap16& bitmap = *layers[0].bitmap;
-    const int savedFont = GetUnicodeFont();
-    const uint32_t savedStyle = GetUnicodeTextStyle();
-    PushUnicodeTextStyle(4);
+  if (!toggleLabel.empty() && KZ_IS_VALID(toggle)) {
     DrawUnicodeText(bitmap.pixels.data(), bitmap.width, toggleLabel.c_str(), toggle->x + toggle->width + 5, toggle->y,
-                    static_cast<uint16_t>(g_optChatColorInput), Rect{0, 0, bitmap.width, bitmap.height});
-    PushUnicodeTextStyle(savedStyle);
-    SetUnicodeFont(savedFont);
+                    ink, whole);
   }
+  // The command buttons' words, centred under them in the frame's lower band, in the toggle's ink.
+  for (int kind = 0; kind < kFrameButtonKinds; ++kind) {
+    ButtonGump* b = frameButtons[kind];
+    const char16_t* word = FrameCommandWord(kind);
+    if (!word || !KZ_IS_VALID(b)) continue;
+    DrawUnicodeText(bitmap.pixels.data(), bitmap.width, word, b->x + (b->width - MeasureUnicodeText(word)) / 2,
+                    b->y + b->height + 2, ink, whole);
+  }
+  PushUnicodeTextStyle(savedStyle);
+  SetUnicodeFont(savedFont);
 }
 
 void FramedWindow::draw(const Rect& clip) {
@@ -255,10 +276,7 @@ void FramedWindow::draw(const Rect& clip) {
     IntersectRects(screen, clip, overlap);
     BlitRect(CopySpanTransparent, bitmap->pixels.data(), overlap, bitmap->width, bitmap->height, ax, ay, g_gumpLayerTarget);
   }
-  for (Gump* child = lastChild; child; child = child->prev) {
-    if (!KZ_IS_VALID(child)) break;
-    child->draw(clip);
-  }
+  drawChildren(clip);
 }
 
 bool FramedWindow::hitTest(int px, int py) {

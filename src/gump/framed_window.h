@@ -1,6 +1,7 @@
 // Framed windows: movable, resizable windows with a nine-piece frame from gump art, a title, an
 // optional mail header (TO, FROM, DATE, SUBJECT), a body and up to fifteen frame buttons along their
-// edges; minimized to a small bar that a double click restores. Base of the web browser window, the
+// edges, each command button's word written under it; minimized to a small bar that a double click
+// restores. Base of the web browser window, the
 // message boxes and the messenger windows. Texts keep at most 255 characters.
 #pragma once
 

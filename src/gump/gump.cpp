@@ -24,8 +24,6 @@ Gump* g_modalGump = nullptr;
 Gump* g_hoverGump = nullptr;
 Gump* g_popupGump = nullptr;
 Gump* g_mouseCaptureGump = nullptr;
-Gump* g_gumpUpdateCursor = nullptr;
-Gump* g_gumpWalkCursor = nullptr;
 bool g_gumpsClosing = false;
 GumpTarget g_gumpLayerTarget{nullptr, 0, 0, 0};
 
@@ -74,14 +72,13 @@ void TakeCapture(Gump* captured, const Gump* releaser) {
   if (captured != releaser && KZ_IS_VALID(captured)) captured->onCaptureLost();
 }
 
-// Raises every top-level overhead text anchored to the gump, visiting the list from the back.
+// Raises every top-level overhead text anchored to the gump, visiting the list from the back, so that
+// the texts keep their order among themselves in front of it. A text raised to the front is not met
+// again there.
 void RaiseAnchoredTexts(Gump* gump) {
-  for (Gump* g = g_gumpListTail; g;) {
-    if (!KZ_IS_VALID(g)) break;
-    Gump* towardsFront = g->prev;
+  ForEachTopLevelGumpBackToFront([gump](Gump* g) {
     if (g->isBarkGump() && g->anchorGump() == gump) g->bringToFront(0);
-    g = towardsFront;
-  }
+  });
 }
 
 // A position moved by a wide step, held at the ends of the 32-bit range: a window placed near them by a
@@ -239,8 +236,6 @@ void Gump::destroy() {
     ReleaseMinimizedSlot(gridSlotX, gridSlotY);
     holdsGridSlot = false;
   }
-  if (g_gumpUpdateCursor == this) g_gumpUpdateCursor = next;
-  if (g_gumpWalkCursor == this) g_gumpWalkCursor = next;
   ReleaseCapturedGump(this);
   if (g_keyboardFocusGump == this) {
     // A gump that goes commits nothing: its edit goes with it.
@@ -256,16 +251,16 @@ void Gump::destroy() {
     if (owner->containerGump == this) owner->containerGump = nullptr;
   }
   const bool wasClosing = g_gumpsClosing;
-  Gump* const outerCursor = g_gumpWalkCursor;
   g_gumpsClosing = true;
-  for (Gump* child = firstChild; child && KZ_IS_VALID(child);) {
-    g_gumpWalkCursor = child->next;
+  // Until no child is left that is not already going: a child's closing actions may close its
+  // siblings, or give this gump a new child.
+  for (;;) {
+    Gump* child = firstChild;
+    while (child && KZ_IS_VALID(child) && child->m_dying) child = child->next;
+    if (!child || !KZ_IS_VALID(child)) break;
     child->destroy();
-    child = g_gumpWalkCursor;
   }
-  g_gumpWalkCursor = outerCursor;
   g_gumpsClosing = wasClosing;
-  // A cursor may have been moved onto this gump's child list's end meanwhile; it never points here.
   if (IsLinked(this)) Unlink(this);
   parent = nullptr;
   retire();
@@ -274,6 +269,36 @@ void Gump::destroy() {
 
 void DestroyGump(Gump* gump) {
   if (KZ_IS_VALID(gump)) gump->destroy();
+}
+
+namespace {
+// The gumps of every walk under way, the outermost walk's first; each walk takes what it pushed
+// when it ends, and walks end in the reverse order of their start.
+std::vector<Gump*> g_walkStore;
+}  // namespace
+
+GumpListWalk::GumpListWalk(const Gump* parent, Order order) : m_parent(parent), m_begin(g_walkStore.size()) {
+  const bool live = !parent || KZ_IS_VALID(parent);
+  const Gump* first = !live ? nullptr : parent ? parent->firstChild : g_gumpListHead;
+  const Gump* last = !live ? nullptr : parent ? parent->lastChild : g_gumpListTail;
+  // A link to a gump that is gone ends the list: nothing is read through it.
+  if (order == Order::FrontToBack) {
+    for (const Gump* g = first; g && KZ_IS_VALID(g); g = g->next) g_walkStore.push_back(const_cast<Gump*>(g));
+  } else {
+    for (const Gump* g = last; g && KZ_IS_VALID(g); g = g->prev) g_walkStore.push_back(const_cast<Gump*>(g));
+  }
+  m_at = m_begin;
+  m_end = g_walkStore.size();
+}
+
+GumpListWalk::~GumpListWalk() { g_walkStore.resize(m_begin); }
+
+Gump* GumpListWalk::next() {
+  while (m_at < m_end) {
+    Gump* gump = g_walkStore[m_at++];
+    if (KZ_IS_VALID(gump) && gump->parent == m_parent && IsLinked(gump)) return gump;
+  }
+  return nullptr;
 }
 
 DeadGumpScope::DeadGumpScope() { ++g_deadGumpScopeDepth; }
@@ -387,10 +412,7 @@ bool Gump::onCurrentBitmap(int localX, int localY) const {
 }
 
 void Gump::drawChildren(const Rect& clip) {
-  for (Gump* child = lastChild; child; child = child->prev) {
-    if (!KZ_IS_VALID(child)) break;
-    child->draw(clip);
-  }
+  ForEachChildGumpBackToFront(this, [&clip](Gump* child) { child->draw(clip); });
 }
 
 void Gump::onMouseOver(int, int) { ResetCursor(0); }
@@ -693,7 +715,6 @@ void DestroyAllGumps() {
   }
   FreeDeadGumps();
   g_keyboardFocusGump = g_modalGump = g_hoverGump = g_popupGump = g_mouseCaptureGump = nullptr;
-  g_gumpUpdateCursor = g_gumpWalkCursor = nullptr;
 }
 
 uint32_t MsUntilChildUpdatesDue(const Gump* parent, uint32_t now) {

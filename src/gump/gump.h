@@ -82,7 +82,7 @@ class Gump : public TaggedObject {
   void blitCurrentBitmap(const Rect& clip, SpanFunc span = CopySpanTransparent, int left = 0, int top = 0) const;
   // Whether a local point lies on the current bitmap's rectangle.
   bool onCurrentBitmap(int localX, int localY) const;
-  // The children, back to front, as far as the first one that is gone.
+  // The children, back to front: each one that still stands in the gump when its turn comes.
   void drawChildren(const Rect& clip);
 
   virtual void bringToFront(int keepFocus);
@@ -300,14 +300,51 @@ Gump* FirstTopLevelGump(Predicate matches) {
   }
   return nullptr;
 }
+// A walk over one list of gumps (the top-level list, or the children of a gump) as it stood when the
+// walk began: each gump of it comes once, in that order, whatever the visits do to the list. A gump
+// that went (destroyed) or left the list (linked under another parent) before its turn is passed over;
+// one moved within the list (brought to the front) is not met again, and one added meanwhile is not
+// met. So a visit may close, raise or open any gump, itself included, and the walk goes on to the end.
+// Walks nest; they share one store and take nothing from the heap once it has grown.
+class GumpListWalk {
+ public:
+  enum class Order { FrontToBack, BackToFront };
+  // parent null: the top-level list.
+  GumpListWalk(const Gump* parent, Order order);
+  ~GumpListWalk();
+  GumpListWalk(const GumpListWalk&) = delete;
+  GumpListWalk& operator=(const GumpListWalk&) = delete;
+  // The walk's next gump that still stands in the list, or null at its end.
+  Gump* next();
+
+ private:
+  const Gump* m_parent;
+  size_t m_begin;
+  size_t m_at;
+  size_t m_end;
+};
+template <typename Visit>
+void ForEachTopLevelGump(Visit visit) {
+  for (GumpListWalk walk(nullptr, GumpListWalk::Order::FrontToBack); Gump* gump = walk.next();) visit(gump);
+}
+template <typename Visit>
+void ForEachTopLevelGumpBackToFront(Visit visit) {
+  for (GumpListWalk walk(nullptr, GumpListWalk::Order::BackToFront); Gump* gump = walk.next();) visit(gump);
+}
+template <typename Visit>
+void ForEachChildGump(const Gump* parent, Visit visit) {
+  for (GumpListWalk walk(parent, GumpListWalk::Order::FrontToBack); Gump* gump = walk.next();) visit(gump);
+}
+// The order the children draw in: the back first.
+template <typename Visit>
+void ForEachChildGumpBackToFront(const Gump* parent, Visit visit) {
+  for (GumpListWalk walk(parent, GumpListWalk::Order::BackToFront); Gump* gump = walk.next();) visit(gump);
+}
 extern Gump* g_keyboardFocusGump;
 extern Gump* g_modalGump;
 extern Gump* g_hoverGump;
 extern Gump* g_popupGump;
 extern Gump* g_mouseCaptureGump;
-// Walks that may destroy gumps keep the next gump here; destroying that gump moves them on.
-extern Gump* g_gumpUpdateCursor;
-extern Gump* g_gumpWalkCursor;
 // Set while gumps are destroyed in bulk: losing the keyboard focus then commits nothing.
 extern bool g_gumpsClosing;
 // Where Gump::draw and saveUnder write: the back buffer addressed by screen position during a gump

@@ -201,8 +201,5 @@ void BlitOwnBitmap(Gump* gump, const Rect& clip) {
     }
   }
   if (gump->minimized) return;
-  for (Gump* child = gump->lastChild; child; child = child->prev) {
-    if (!IsValidObject(child, __FILE__, __LINE__)) break;
-    child->draw(clip);
-  }
+  gump->drawChildren(clip);
 }

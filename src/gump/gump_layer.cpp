@@ -85,17 +85,14 @@ void ShowTooltipIfDue() {
 
 Gump* g_layerDrawing = nullptr;
 
-template <typename Visit>
-void BackToFront(Visit visit) {
-  for (Gump* gump = g_gumpListTail; gump && KZ_IS_VALID(gump); gump = gump->prev) visit(gump);
-}
-
 void DrawPiece(const Rect& rect, ptrdiff_t shift) {
   g_pieceShift = shift;
   g_gumpLayerTarget = GumpTarget{g_backBuffer, shift, BufferWidth(), BufferHeight()};
   g_gumpLayerCounts.pixelsDrawn += static_cast<uint64_t>(rect.right - rect.left) * static_cast<uint64_t>(rect.bottom - rect.top);
-  BackToFront([&rect](Gump* gump) { gump->saveUnder(rect); });
-  BackToFront([&rect](Gump* gump) {
+  // A gump that ends itself as it draws (a damage number whose time is up) leaves the rest of the
+  // pass to the gumps in front of it.
+  ForEachTopLevelGumpBackToFront([&rect](Gump* gump) { gump->saveUnder(rect); });
+  ForEachTopLevelGumpBackToFront([&rect](Gump* gump) {
     g_layerDrawing = gump;
     gump->draw(rect);
   });
@@ -462,13 +459,18 @@ void UniteShownParts(const Gump* gump, Rect& united) {
 
 }  // namespace
 
+bool MenuBarStands() { return g_inWorld && !g_optDisableMenubar; }
+
 void KeepOpeningWindowsClearOfMenuBar() {
   if (!g_inWorld) return;
+  const bool barStands = MenuBarStands();
   for (Gump* gump = g_gumpListHead; gump && KZ_IS_VALID(gump); gump = gump->next) {
     // A window first shown minimized opens when it is restored.
     if (gump->placeSettled || !gump->active || gump->minimized) continue;
     gump->placeSettled = true;
-    if (gump->standsAtItsPoint() || (g_mouseCaptureGump && IsGumpWithin(g_mouseCaptureGump, gump))) continue;
+    if (!barStands || gump->standsAtItsPoint() || (g_mouseCaptureGump && IsGumpWithin(g_mouseCaptureGump, gump))) {
+      continue;
+    }
     Rect shown = DrawnRect(gump);
     UniteShownParts(gump, shown);
     if (!ReachesUnderMenuBar(shown)) continue;

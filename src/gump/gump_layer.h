@@ -17,15 +17,18 @@ constexpr int kMenuBarWidth = 610;
 constexpr int kMenuBarHeight = 27;
 // Whether a screen rectangle reaches under the unfolded menubar.
 bool ReachesUnderMenuBar(const Rect& screen);
-// The rule of every window that opens in the world, wherever its place comes from (its own first
-// place, a server's, a remembered one, the layout's, the one it returns to from its minimized form):
-// at its first frame shown whole, a window that would stand with a part (itself or a part of it)
-// under the menubar moves down until its top row is the bar's foot, x kept; a window that stands
-// clear of the bar keeps its place. Below the bar even while "DisableMenubar" hides it, so that a
-// window opens in one place whatever the setting, and the bar coming back covers nothing. What stands
-// where a point of its own puts it (Gump::standsAtItsPoint), and a window the player holds as it first
-// shows (a status bar he pulls out), keep their places; from then on a window is the player's to drag
-// anywhere (Gump::placeSettled). Each frame of the layer runs it before drawing.
+// Whether the menubar stands at the top left: in the world, unless "DisableMenubar" takes it away
+// (folded, it still stands, and opens again over what is under it).
+bool MenuBarStands();
+// The rule of every window that opens in the world while the menubar stands, wherever its place
+// comes from (its own first place, a server's, a remembered one, the layout's, the one it returns to
+// from its minimized form): at its first frame shown whole, a window that would stand with a part
+// (itself or a part of it) under the menubar moves down until its top row is the bar's foot, x kept;
+// a window that stands clear of the bar keeps its place. Without the bar ("DisableMenubar") a window
+// opens where its place puts it. What stands where a point of its own puts it
+// (Gump::standsAtItsPoint), and a window the player holds as it first shows (a status bar he pulls
+// out), keep their places; from then on a window is the player's to drag anywhere
+// (Gump::placeSettled). Each frame of the layer runs it before drawing.
 void KeepOpeningWindowsClearOfMenuBar();
 
 // The save-under of windows whose children reach outside them (framed windows, chat windows): the

@@ -24,22 +24,9 @@ GumpHooks g_gumpHooks;
 
 namespace {
 
-// Walks the top-level list front to back with the walk cursor, so the visit may destroy any gump;
-// the cursor of an outer walk is kept.
-template <typename Visit>
-void WalkTopLevel(Visit visit) {
-  Gump* const outer = g_gumpWalkCursor;
-  for (Gump* gump = g_gumpListHead; gump && KZ_IS_VALID(gump);) {
-    g_gumpWalkCursor = gump->next;
-    visit(gump);
-    gump = g_gumpWalkCursor;
-  }
-  g_gumpWalkCursor = outer;
-}
-
 template <typename Predicate>
 void CloseTopLevelWhere(Predicate closes) {
-  WalkTopLevel([&](Gump* gump) {
+  ForEachTopLevelGump([&](Gump* gump) {
     if (closes(gump)) gump->destroy();
   });
 }
@@ -84,7 +71,7 @@ void ShutdownGumpSystem() {
 
 void ExpireTimedGumps() {
   const uint32_t now = g_getTickCount();
-  WalkTopLevel([now](Gump* gump) {
+  ForEachTopLevelGump([now](Gump* gump) {
     if (gump->isBarkGump() && gump->lifetimeOver(now)) gump->destroy();
   });
 }
@@ -93,16 +80,10 @@ void UpdateGumps() {
   DeadGumpScope freeAfterUpdate;
   ExpireTimedGumps();
   if (g_gumpHooks.beforeGumpUpdate) g_gumpHooks.beforeGumpUpdate();
-  Gump* const outer = g_gumpUpdateCursor;
-  for (Gump* gump = g_gumpListHead; gump && KZ_IS_VALID(gump);) {
-    g_gumpUpdateCursor = gump->next;
-    gump->update();
-    gump = g_gumpUpdateCursor;
-  }
-  g_gumpUpdateCursor = outer;
-  for (Gump* gump = g_gumpListTail; gump && KZ_IS_VALID(gump); gump = gump->prev) {
+  ForEachTopLevelGump([](Gump* gump) { gump->update(); });
+  ForEachTopLevelGumpBackToFront([](Gump* gump) {
     if (gump->isDamageNumbersGump()) gump->reanchor();
-  }
+  });
   if (g_gumpHooks.afterGumpUpdate) g_gumpHooks.afterGumpUpdate();
 }
 
@@ -116,7 +97,7 @@ uint32_t MsUntilGumpUpdatesDue() {
 }
 
 void ReanchorWorldGumps() {
-  WalkTopLevel([](Gump* gump) {
+  ForEachTopLevelGump([](Gump* gump) {
     const bool freeText = gump->isBarkGump() && !KZ_IS_VALID(gump->anchorGump());
     if (freeText || gump->isDamageNumbersGump() || gump->isNamePlateGump()) gump->reanchor();
   });
@@ -168,7 +149,7 @@ void CloseDisposableGumps() {
 }
 
 void CloseTransientGumps() {
-  WalkTopLevel([](Gump* gump) {
+  ForEachTopLevelGump([](Gump* gump) {
     if (gump->isDisposable() && !gump->isPartyChatGump() && !gump->isJournalGump() && !gump->isSkillGump() &&
         !gump->isRadarGump() && !gump->isPaperdollGump() && !gump->isItemPropGump()) {
       gump->replyBeforeTransientClose();
@@ -178,7 +159,7 @@ void CloseTransientGumps() {
 }
 
 void CloseGenericGumpsOfType(uint32_t typeId) {
-  WalkTopLevel([typeId](Gump* gump) {
+  ForEachTopLevelGump([typeId](Gump* gump) {
     if (gump->isGenericGump()) gump->closeIfType(typeId);
   });
 }

@@ -5,6 +5,7 @@
 
 #include "graphics/back_buffer.h"
 #include "gump/gump.h"
+#include "gump/gump_layer.h"
 #include "settings/options.h"
 
 namespace {
@@ -55,6 +56,10 @@ void MinimizeGump(Gump* gump) {
     gump->holdsGridSlot = MinimizedSlotCount() > before;
     gump->minimizedX = gump->gridSlotX;
     gump->minimizedY = gump->gridSlotY;
+    // The grid's first row lies under the menubar, which stays in front: a form placed there stands
+    // at the bar's foot instead, in its column.
+    const Rect corner{gump->minimizedX, gump->minimizedY, gump->minimizedX + 1, gump->minimizedY + 1};
+    if (MenuBarStands() && ReachesUnderMenuBar(corner)) gump->minimizedY = kMenuBarHeight;
   }
   // The parts of the normal form go from the screen: one the mouse holds lets it go.
   if (g_mouseCaptureGump != gump) ReleaseCapturedGump(gump);

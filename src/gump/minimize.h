@@ -1,5 +1,6 @@
 // Minimizing windows to a small form and restoring them. With "AutoArrangeMinimized" the minimized
-// forms take free points of a grid over the screen; the taken points are shared by all gumps.
+// forms take free points of a grid over the screen; the taken points are shared by all gumps. Where
+// the menubar stands, a form whose grid point lies under it stands at the bar's foot.
 #pragma once
 
 class Gump;

@@ -20,13 +20,6 @@ bool ListenerLive(const GumpListener* listener, const Gump* listenerGump) {
   return listener && (!listenerGump || KZ_IS_VALID(listenerGump));
 }
 
-void DrawChildren(Gump* gump, const Rect& clip) {
-  for (Gump* child = gump->lastChild; child; child = child->prev) {
-    if (!KZ_IS_VALID(child)) break;
-    child->draw(clip);
-  }
-}
-
 }  // namespace
 
 SimpleButton::SimpleButton() : Gump(0, 0, 0, nullptr, 1, 0, 0) { m_typeName = "Simple button"; }
@@ -84,7 +77,7 @@ SliderGump::SliderGump() : Gump(0, 0, 0, nullptr, 1, 0, 0) {
 void SliderGump::draw(const Rect& clip) {
   if (!active) return;
   blitCurrentBitmap(clip);
-  DrawChildren(this, clip);
+  drawChildren(clip);
 }
 
 bool SliderGump::hitTest(int x_, int y_) { return active && Gump::hitTest(x_, y_); }
@@ -183,7 +176,7 @@ void StackGump::render() {
 void StackGump::draw(const Rect& clip) {
   if (!active) return;
   blitCurrentBitmap(clip);
-  DrawChildren(this, clip);
+  drawChildren(clip);
 }
 
 bool StackGump::hitTest(int x_, int y_) { return onCurrentBitmap(x_, y_); }

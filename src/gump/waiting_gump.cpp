@@ -200,10 +200,7 @@ void WaitingGump::draw(const Rect& clip) {
   int ax = 0, ay = 0;
   GetGumpAbsolutePosition(this, ax, ay);
   if (!layers.empty()) BlitLayer(layers[0].bitmap.get(), clip, ax, ay, CopySpanTransparent);
-  for (Gump* child = lastChild; child; child = child->prev) {
-    if (!KZ_IS_VALID(child)) break;
-    child->draw(clip);
-  }
+  drawChildren(clip);
 }
 
 bool WaitingGump::hitTest(int x_, int y_) {

@@ -23,6 +23,7 @@
 #include "login/login_relay.h"
 #include "login/login_screens.h"
 #include "login/main_menu.h"
+#include "login/screens.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
 #include "settings/client_core.h"
@@ -40,6 +41,8 @@ namespace {
 constexpr uint32_t kSavingSettingsText = 1043327;
 // How long the log-out notice may take to leave on each connection.
 constexpr uint32_t kLogOutFlushMs = 1000;
+// When the quit waiting for the server's answer asked for it.
+uint32_t g_quitAskedAt = 0;
 
 }
 
@@ -55,12 +58,20 @@ bool AwaitServerSettingsLogOut(bool quitAfter) {
   ServerConfigFiles::checkForUpload(1);
   ServerConfigFiles::setLogOutPending(true);
   ServerConfigFiles::setQuitAfterLogOut(quitAfter);
+  g_quitAskedAt = g_getTickCount();
   std::array<uint8_t, 8> request{};
   BuildLogoutRequest(request);
   SendGameMessage(request.data());
   CloseAllGumps();
   AddGump(new IGRSaveGump(GetCliloc(kSavingSettingsText), nullptr), nullptr);
   return true;
+}
+
+void EndQuitLeftUnanswered() {
+  if (!ServerConfigFiles::isLogOutPending() || !ServerConfigFiles::quitsAfterLogOut()) return;
+  if (GetElapsedTicks(g_getTickCount(), g_quitAskedAt) < kQuitAnswerWaitMs) return;
+  // As the answer would: the quit's second call ends the program.
+  QuitGame();
 }
 
 namespace {

@@ -12,3 +12,9 @@ extern uint32_t g_logOutToMainMenuCount;
 // asks the server to store the settings and shows the wait notice; answers true when the caller must
 // now wait for the reply. The second call (the reply came) clears the wait and answers false.
 bool AwaitServerSettingsLogOut(bool quitAfter);
+
+// A quit that waits for the server to take the settings ends once the server has had
+// kQuitAnswerWaitMs to answer: an end the player or the desktop asked for is not held by a server
+// that never answers. Called on every pass of the main loop.
+constexpr uint32_t kQuitAnswerWaitMs = 5000;
+void EndQuitLeftUnanswered();

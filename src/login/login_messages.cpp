@@ -345,6 +345,9 @@ void HandleErrorNotice(const uint8_t* message) {
   }
   bool list = g_characterSelectGump != nullptr;
   Gump* overList = list ? g_characterSelectGump : nullptr;
+  // Before the character list the log-in screen waits beneath, hidden since the log-in: the box's OK
+  // brings it back rather than leave the backdrop alone.
+  Gump* overScreen = list ? static_cast<Gump*>(g_characterSelectGump) : g_acctLoginGump;
   switch (code) {
     case 0:
       if (list) {
@@ -367,14 +370,14 @@ void HandleErrorNotice(const uint8_t* message) {
       }
       g_selectedCharacterSlot = std::max(0, g_selectedCharacterSlot - 1);
       break;
-    case 2: RoadBox(GetCliloc(3000006), overList, false); break;
+    case 2: RoadBox(GetCliloc(3000006), overScreen, false); break;
     case 5:
       RoadBox(GetCliloc(3000012), g_acctLoginGump, false);
       g_reportConnectionLoss = false;
       g_onGameServer = false;
       CloseServicedConnection();
       break;
-    case 6: RoadBox(GetCliloc(3000013), overList, false); break;
+    case 6: RoadBox(GetCliloc(3000013), overScreen, false); break;
     case 7: RoadBox(GetCliloc(3000005), overList, false); break;
     case 9:
     case 10:
@@ -385,7 +388,7 @@ void HandleErrorNotice(const uint8_t* message) {
       CloseServicedConnection();
       RoadBox(GetCliloc(code == 9 ? 1062848 : 3000611), overList, true);
       break;
-    default: RoadBox(GetCliloc(3000014), list ? static_cast<Gump*>(g_characterSelectGump) : g_acctLoginGump, false); break;
+    default: RoadBox(GetCliloc(3000014), overScreen, false); break;
   }
 }
 

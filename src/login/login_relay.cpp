@@ -149,6 +149,11 @@ void DestroyWaitingBox() {
   DestroyGump(box);
 }
 
+void OpenRelayWaitingBox() {
+  OpenWaitingBox(u"Connecting... ", nullptr, true);
+  if (WaitingBoxOpen() && KZ_IS_VALID(g_waitingBox->firstChild)) g_waitingBox->firstChild->active = false;
+}
+
 bool ResolveLoginServer() {
   g_loginConfirmed = false;
   EnsureGameConnection();
@@ -381,6 +386,11 @@ void ResetWorldForSwitch() {
 }
 
 void ShowConnectionLostBox() {
-  PutWaitingBox(u"Connection lost", nullptr, false, false);
+  PutWaitingBox(u"Connection lost", nullptr, false, !g_inWorld);
   ++g_connectionLostBoxCount;
+}
+
+void ReportConnectionLost() {
+  // A wait's box holds the wait cursor; a message box does not.
+  if (!WaitingBoxOpen() || g_waitingBox->waitCursorPushed) ShowConnectionLostBox();
 }

@@ -32,6 +32,9 @@ extern uint16_t g_resolvedServerPort;
 // destroys it.
 void OpenWaitingBox(const std::u16string& text, Gump* opener, bool logOutWhenDismissed);
 void DestroyWaitingBox();
+// The wait from a chosen server to the character list, "Connecting... ": its button is inactive, and
+// Enter on it gives the relay up for a fresh main menu (the log-in screen is gone beneath it).
+void OpenRelayWaitingBox();
 
 // 1 when a login connection is open (or the current connection already was), 0 when none answered
 // or none is configured.
@@ -62,5 +65,9 @@ void CloseConnectionFromMenu();
 void SaveConnectionState();
 void SwitchServer(ConnectionRecord* record);
 void ResetWorldForSwitch();
-// Opens the modal "Connection lost" box as the waiting box (the drag picture goes first).
+// Opens the "Connection lost" box as the waiting box; before the world its OK logs out to a fresh
+// main menu, where the player can log in again.
 void ShowConnectionLostBox();
+// A lost connection ends a wait for the server ("Connecting... ", "Verifying Account... "...) with
+// the "Connection lost" box; a message already shown stays, and the box is shown once.
+void ReportConnectionLost();

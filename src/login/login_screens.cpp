@@ -207,7 +207,7 @@ bool SelectServer(uint16_t serverId) {
     // A server is chosen: the list's closing shows "Connecting... ".
     if (KZ_IS_VALID(g_serverListGump->list)) g_serverListGump->list->cancelled = 0;
     CloseServerList();
-    if (!WaitingBoxOpen()) OpenWaitingBox(u"Connecting... ", nullptr, false);
+    if (!WaitingBoxOpen()) OpenRelayWaitingBox();
   }
   return true;
 }

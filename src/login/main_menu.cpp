@@ -171,12 +171,7 @@ void MainMenuGump::onRightMouseUp(int, int) { ReleaseCapturedGump(this); }
 void MainMenuGump::onMouseOver(int, int) { SetCursorKind(17); }
 void MainMenuGump::onEnter() { LogInPressed(g_acctLoginGump); }
 void MainMenuGump::update() {
-  for (Gump* child = firstChild; child;) {
-    Gump* following = child->next;
-    if (!IsValidObject(child, __FILE__, __LINE__)) break;
-    child->update();
-    child = following;
-  }
+  ForEachChildGump(this, [](Gump* child) { child->update(); });
 }
 void MainMenuGump::onDestroy() {
   if (g_mainMenuGump == this) g_mainMenuGump = nullptr;
@@ -266,12 +261,7 @@ void AcctLoginGump::update() {
     const bool filled = !accountEntry->text().empty() && !passwordEntry->text().empty();
     loginButton->blinkArt = filled ? 5541 : 0;
   }
-  for (Gump* child = firstChild; child;) {
-    Gump* following = child->next;
-    if (!IsValidObject(child, __FILE__, __LINE__)) break;
-    child->update();
-    child = following;
-  }
+  ForEachChildGump(this, [](Gump* child) { child->update(); });
 }
 
 void AcctLoginGump::onDestroy() {

@@ -27,7 +27,6 @@ void ServerChoiceGump::onListClosed() {
     g_reportConnectionLoss = false;
     SetMainWindowTitle(nullptr);
   } else {
-    OpenWaitingBox(u"Connecting... ", nullptr, false);
-    if (WaitingBoxOpen() && KZ_IS_VALID(g_waitingBox->firstChild)) g_waitingBox->firstChild->active = false;
+    OpenRelayWaitingBox();
   }
 }

@@ -61,10 +61,7 @@ void StartLocationGump::draw(const Rect& clip) {
     IntersectRects(Rect{ax, ay, ax + b->width, ay + b->height}, clip, overlap);
     BlitRect(CopySpanTransparent, b->pixels.data(), overlap, b->width, b->height, ax, ay, g_gumpLayerTarget);
   }
-  for (Gump* child = lastChild; child; child = child->prev) {
-    if (!IsValidObject(child, __FILE__, __LINE__)) break;
-    child->draw(clip);
-  }
+  drawChildren(clip);
 }
 
 int StartLocationGump::locationAt(int x_, int y_) { return StartTownAt(x_, y_, MeasureName); }

@@ -2,7 +2,6 @@
 #include "text/messenger.h"
 
 #include <cstring>
-#include <vector>
 
 #include "base/data_files.h"
 #include "gump/gump.h"
@@ -119,14 +118,12 @@ void CloseWindows(const uint8_t* message, int32_t& cursor) {
   uint32_t kind = 0, serial = 0;
   PacketReadU32(message, cursor, kind);
   PacketReadU32(message, cursor, serial);
-  // Matches are gathered first: destroying one may take others with it, which DestroyGump then skips.
-  std::vector<Gump*> matches;
-  for (Gump* g = g_gumpListHead; g != nullptr; g = g->next) {
-    if (!IsWindowOfKind(g, kind)) continue;
+  // Destroying one may take others with it, which the walk then passes over.
+  ForEachTopLevelGump([kind, serial](Gump* g) {
+    if (!IsWindowOfKind(g, kind)) return;
     const bool owned = g->ownerSerial == serial || (g->owner != nullptr && g->owner->serial == serial);
-    if (serial == 0 || owned) matches.push_back(g);
-  }
-  for (Gump* g : matches) DestroyGump(g);
+    if (serial == 0 || owned) g->destroy();
+  });
 }
 
 void ExtendedStatus(const uint8_t* message, int32_t& cursor) {

@@ -10,6 +10,7 @@
 #include "settings/client_core.h"
 #include "settings/options.h"
 #include "text/kept_texts.h"
+#include "windows/container_gump.h"
 #include "windows/desktop.h"
 #include "windows/target_gump.h"
 #include "windows/shop_gump.h"
@@ -315,10 +316,11 @@ void HandleContainerContent(const uint8_t* message) {
     record.add();
     lastContainer = record.container;
   }
+  // Each window the message changed is drawn once, now, whatever number of its items came or went.
+  Item* box = count != 0 ? FindItemBySerial(lastContainer) : nullptr;
+  if (box != nullptr && box->isContainer() && box->containerGump != nullptr) RedrawContainerWindow(box->containerGump);
   g_containerRedrawDeferred = 0;
-  if (count == 0) return;
-  Item* box = FindItemBySerial(lastContainer);
-  if (box != nullptr && box->isContainer()) RedrawContainerGump(box->serial);
+  RedrawChangedContainerWindows();
 }
 
 void HandleOpenContainer(const uint8_t* message) {

@@ -1,11 +1,26 @@
 #include "platform/dialog.h"
 
 #include <SDL.h>
+#include <dirent.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/process.h"
 
 namespace platform {
 namespace {
@@ -21,15 +36,110 @@ Uint32 SdlFlags(BoxIcon icon) {
   }
 }
 
+bool QuitSignalCame() {
+  pollfd bell{QuitSignalDescriptor(), POLLIN, 0};
+  return ::poll(&bell, 1, 0) > 0 && (bell.revents & POLLIN) != 0;
+}
+
+std::string FirstLineOf(const std::string& path) {
+  std::ifstream file(path);
+  std::string line;
+  std::getline(file, line);
+  return line;
+}
+
+// The processes the thread started (on X, the box is a process of its own, forked by the thread
+// that asks for it, which waits for it). Where the kernel does not list a thread's children, the
+// children of the process that are copies of that thread (a program started by the client has its
+// own name).
+std::vector<pid_t> ChildrenOfThread(pid_t thread) {
+  std::vector<pid_t> children;
+  const std::string task = "/proc/self/task/" + std::to_string(thread);
+  std::ifstream listed(task + "/children");
+  if (listed) {
+    for (pid_t pid; listed >> pid;) children.push_back(pid);
+    return children;
+  }
+  const std::string name = FirstLineOf(task + "/comm");
+  const pid_t self = ::getpid();
+  DIR* processes = ::opendir("/proc");
+  if (processes == nullptr) return children;
+  while (dirent* entry = ::readdir(processes)) {
+    const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+    if (pid <= 0) continue;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    // The state line: "pid (name) state ppid ...", the name in parentheses may hold anything.
+    const std::string stat = FirstLineOf(proc + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(stat.substr(close + 1));
+    char state = 0;
+    pid_t parent = 0;
+    if (fields >> state >> parent && parent == self && FirstLineOf(proc + "/comm") == name) children.push_back(pid);
+  }
+  ::closedir(processes);
+  return children;
+}
+
+// While a box waits for its OK, a quit signal ends the box: the process that shows it is ended, so
+// that the wait returns and the program goes its one way out (the box's own process, a copy of the
+// client, would keep the client's handling of the signal and stay on the screen). Looked for again
+// until the box is over: the signal may come before that process has started.
+class QuitEndsBox {
+ public:
+  QuitEndsBox()
+      : owner_(static_cast<pid_t>(::syscall(SYS_gettid))),
+        stop_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+        thread_([this] { run(); }) {}
+  ~QuitEndsBox() {
+    const uint64_t one = 1;
+    [[maybe_unused]] ssize_t written = ::write(stop_, &one, sizeof one);
+    thread_.join();
+    ::close(stop_);
+  }
+  QuitEndsBox(const QuitEndsBox&) = delete;
+  QuitEndsBox& operator=(const QuitEndsBox&) = delete;
+
+  bool ended() const { return ended_.load(); }
+
+ private:
+  static constexpr int kLookAgainMs = 20;
+
+  void run() {
+    pollfd fds[2] = {{stop_, POLLIN, 0}, {QuitSignalDescriptor(), POLLIN, 0}};
+    int timeout = -1;
+    for (;;) {
+      const int ready = ::poll(fds, 2, timeout);
+      if (ready < 0 && errno != EINTR) return;
+      if (fds[0].revents != 0) return;
+      if (ready > 0 && (fds[1].revents & POLLIN) != 0) {
+        ended_.store(true);
+        fds[1].fd = -1;  // heard: from now on the box's process is looked for until the box is over
+        timeout = kLookAgainMs;
+      }
+      if (ended_.load()) {
+        for (pid_t child : ChildrenOfThread(owner_)) ::kill(child, SIGKILL);
+      }
+    }
+  }
+
+  const pid_t owner_;
+  const int stop_;
+  std::atomic<bool> ended_{false};
+  std::thread thread_;
+};
+
 // The box on the display. Its own connection to the display, made for the box alone, now and then
 // fails on a busy machine: the box is asked for twice more, a quarter of a second apart, before its
 // text goes to the error output, the one place left where the player can still read why.
+// A box that a quit signal ended counts as shown: the player saw it, and asked for the end.
 bool ShownOnTheDisplay(const std::string& text, const std::string& caption, BoxIcon icon) {
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  QuitEndsBox quitEnds;
+  for (int attempt = 0; attempt < 3 && !quitEnds.ended(); ++attempt) {
     if (attempt > 0) SDL_Delay(250);
     if (SDL_ShowSimpleMessageBox(SdlFlags(icon), caption.c_str(), text.c_str(), nullptr) == 0) return true;
   }
-  return false;
+  return quitEnds.ended();
 }
 
 }  // namespace
@@ -55,7 +165,9 @@ void ShowMessageBox(const std::string& text, const std::string& caption, BoxIcon
       return;
     }
   }
-  if (IsHeadless() || !ShownOnTheDisplay(text, caption, icon)) {
+  // Once the program has been asked to end, no box waits for a press: its text goes where the
+  // player can still read it.
+  if (IsHeadless() || QuitSignalCame() || !ShownOnTheDisplay(text, caption, icon)) {
     std::fprintf(stderr, "[box] %s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ", text.c_str());
     std::fflush(stderr);
   }

@@ -1,10 +1,13 @@
 #include "platform/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace platform {
 
@@ -70,5 +73,29 @@ int64_t FileSizeOf(const std::string& path) {
 }
 
 int LastErrorCode() { return errno; }
+
+FileReplace ReplaceFileWhole(const std::string& path, const std::string& bytes) {
+  const std::string temporary = path + ".tmp";
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    // A disk too full to hold even the new, empty file is the same want of room.
+    const bool noRoom = errno == ENOSPC || errno == EDQUOT || errno == EFBIG;
+    return noRoom ? FileReplace::FellShort : FileReplace::NotOpened;
+  }
+  bool whole = true;
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      whole = false;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  whole = ::close(fd) == 0 && whole;
+  if (whole && std::rename(temporary.c_str(), path.c_str()) == 0) return FileReplace::Replaced;
+  ::unlink(temporary.c_str());
+  return FileReplace::FellShort;
+}
 
 }  // namespace platform

@@ -18,4 +18,13 @@ int64_t FileSizeOf(const std::string& path);
 // The last system error code of this thread (errno).
 int LastErrorCode();
 
+// How the replacement of a file's whole text went. NotOpened: it could not be opened for writing (no
+// permission, a read-only disk). FellShort: no room for it, or a write fell short once it was open
+// (the disk, the quota or the size limit is full). Either way the old file stays as it was.
+enum class FileReplace { Replaced, NotOpened, FellShort };
+
+// Writes the bytes into path + ".tmp", then renames that over path, so that the file is either the
+// old one or the new one, never a part of either.
+FileReplace ReplaceFileWhole(const std::string& path, const std::string& bytes);
+
 }  // namespace platform

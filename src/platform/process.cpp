@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <sched.h>
+#include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -30,6 +31,8 @@ namespace platform {
 namespace {
 
 volatile std::sig_atomic_t g_quitSignal = 0;
+// Readable from the first quit signal on (never emptied): what waits for a person's answer watches it.
+const int g_quitBell = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 std::atomic<bool> g_processEnding{false};
 bool g_checkLeaksAtEnd = false;
 
@@ -37,8 +40,12 @@ bool g_checkLeaksAtEnd = false;
 constexpr uint64_t kPromptSliceNs = 100'000;
 
 extern "C" void OnQuitSignal(int) {
+  const int savedErrno = errno;
   g_quitSignal = 1;
+  const uint64_t one = 1;
+  [[maybe_unused]] ssize_t written = ::write(g_quitBell, &one, sizeof one);
   WakeMainThread();
+  errno = savedErrno;
 }
 
 }  // namespace
@@ -77,8 +84,10 @@ void InstallQuitSignals() {
   struct sigaction action {};
   action.sa_handler = OnQuitSignal;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  // Every signal by which a terminal or a desktop asks a program to end: Ctrl+C, a kill or the
+  // session's end, the terminal that started it closing, Ctrl+\. Each ends the client as its
+  // window's close does, the layout saved in the world; none leaves a core.
+  for (int quit : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(quit, &action, nullptr);
   // A write to a connection whose other end has gone fails instead of killing the process: the
   // display's connection, which the window system's library writes without asking for that, then
   // ends the program through its own way out like any lost display (the client's own sockets ask
@@ -90,6 +99,7 @@ void InstallQuitSignals() {
 }
 
 bool QuitSignalPending() { return g_quitSignal != 0; }
+int QuitSignalDescriptor() { return g_quitBell; }
 void ClearQuitSignal() { g_quitSignal = 0; }
 
 void LowerCurrentThreadPriority() {

@@ -24,11 +24,14 @@ void StopPlatformThreads();
 // Folder that holds the running executable, with a trailing '/'.
 std::string ExecutableDirectory();
 
-// SIGINT and SIGTERM set a flag that the window event pump turns into a quit request; SIGPIPE is
-// ignored (a write to a connection that has gone fails instead).
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT set a flag that the window event pump turns into a quit
+// request; SIGPIPE is ignored (a write to a connection that has gone fails instead).
 void InstallQuitSignals();
 bool QuitSignalPending();
 void ClearQuitSignal();
+// A descriptor that is readable from the first quit signal on and stays so (clearing the flag
+// leaves it): a wait for a person's answer polls it to end when the program is asked to.
+int QuitSignalDescriptor();
 
 // Gives the calling thread the lowest scheduling priority (a background worker's).
 void LowerCurrentThreadPriority();

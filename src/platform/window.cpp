@@ -256,6 +256,10 @@ bool CreateAppWindow(const std::string& className, const std::string& title, int
                      bool resizable) {
   if (g_window) return true;
   if (!EnsureVideo()) return false;
+  // The window's close is one request: SDL follows the last window's close with a quit of its own,
+  // which as a second close ended at once a quit still waiting for the server to take the settings
+  // (what it had to send still unsent).
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   Uint32 flags = resizable ? SDL_WINDOW_RESIZABLE : 0;
   g_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, flags);
   if (!g_window) return false;

@@ -1,6 +1,8 @@
 #include "settings/config_file.h"
 
 #include <cctype>
+#include <set>
+#include <string>
 
 #include "base/report.h"
 #include "base/text_field.h"
@@ -75,21 +77,36 @@ std::string KeyLine(int id, std::string_view value) {
   return std::string(ConfigKeyName(id)) + "=" + std::string(value) + "\r\n";
 }
 
+using platform::FileReplace;
+
 // Replaces (or drops) the key's last line in the file at path.
-bool RewriteKeyLine(const std::string& path, const std::string& text, LineSpan span, int id,
-                    std::string_view value, bool drop) {
+FileReplace RewriteKeyLine(const std::string& path, const std::string& text, LineSpan span, int id,
+                           std::string_view value, bool drop) {
   std::string updated = text.substr(0, span.start);
   if (!drop) updated += KeyLine(id, value);
   updated += text.substr(span.end);
-  return ReplaceSettingsFile(path, updated);
+  return WriteSettingsFile(path, updated);
 }
 
-bool AppendKeyLine(const std::string& path, int id, std::string_view value) {
+FileReplace AppendKeyLine(const std::string& path, int id, std::string_view value) {
   std::string text;
   // A file that is there but cannot be read is left alone: rewriting it would keep only this line.
-  if (!ReadSettingsFile(path, text) && platform::FileSizeOf(path) >= 0) return false;
+  if (!ReadSettingsFile(path, text) && platform::FileSizeOf(path) >= 0) return FileReplace::NotOpened;
   if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += "\r\n";
-  return ReplaceSettingsFile(path, text + KeyLine(id, value));
+  return WriteSettingsFile(path, text + KeyLine(id, value));
+}
+
+// The settings files a write fell short on (a full disk), each reported once until one is written
+// again: every value a step writes would otherwise say the same.
+std::set<std::string> g_filesWithoutRoom;
+
+// A file written again has room once more.
+void NoteWritten(const std::string& path) { g_filesWithoutRoom.erase(path); }
+
+void ReportNoRoom(const std::string& path, int id) {
+  if (g_filesWithoutRoom.insert(path).second) {
+    ReportError("Could not rewrite %s, the disk is full: %s left unchanged\n", path.c_str(), ConfigKeyName(id));
+  }
 }
 
 struct WriteTarget {
@@ -107,7 +124,16 @@ bool WriteValue(int id, std::string_view value, bool characterContext, const Wri
   if (!path.empty() && ReadSettingsFile(path, text)) span = FindLastKeyLine(text, id);
 
   if (span.found) {
-    if (RewriteKeyLine(path, text, span, id, value, suppressPassword)) return true;
+    const FileReplace rewritten = RewriteKeyLine(path, text, span, id, value, suppressPassword);
+    if (rewritten == FileReplace::Replaced) {
+      NoteWritten(path);
+      return true;
+    }
+    // The file stays whole and the game goes on: a full disk costs this value, not the session.
+    if (rewritten == FileReplace::FellShort) {
+      ReportNoRoom(path, id);
+      return false;
+    }
     if (useCopy) {
       ReportError("Could not rewrite %s: %s left unchanged\n", path.c_str(), ConfigKeyName(id));
       return false;
@@ -126,8 +152,16 @@ bool WriteValue(int id, std::string_view value, bool characterContext, const Wri
   }
   if (appendPath.empty()) appendPath = target.globalPath.empty() ? PathForNewSettingsFile(kGlobalConfig) : target.globalPath;
   if (appendPath.empty()) return false;
-  if (AppendKeyLine(appendPath, id, value)) return true;
-  ReportError("Could not write %s: %s left unchanged\n", appendPath.c_str(), ConfigKeyName(id));
+  const FileReplace appended = AppendKeyLine(appendPath, id, value);
+  if (appended == FileReplace::Replaced) {
+    NoteWritten(appendPath);
+    return true;
+  }
+  if (appended == FileReplace::FellShort) {
+    ReportNoRoom(appendPath, id);
+  } else {
+    ReportError("Could not write %s: %s left unchanged\n", appendPath.c_str(), ConfigKeyName(id));
+  }
   return false;
 }
 

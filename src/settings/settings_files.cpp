@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "base/file_manager.h"
-#include "platform/files.h"
 
 namespace {
 
@@ -54,17 +53,13 @@ bool IsSettingsFileWritable(const std::string& path) {
   return fs::is_regular_file(status) && (status.permissions() & fs::perms::owner_write) != fs::perms::none;
 }
 
+platform::FileReplace WriteSettingsFile(const std::string& path, const std::string& bytes) {
+  if (!IsSettingsFileWritable(path)) return platform::FileReplace::NotOpened;
+  return platform::ReplaceFileWhole(path, bytes);
+}
+
 bool ReplaceSettingsFile(const std::string& path, const std::string& bytes) {
-  if (!IsSettingsFileWritable(path)) return false;
-  std::string temporary = path + ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  ok &= std::fflush(file) == 0;
-  ok &= std::fclose(file) == 0;
-  if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  std::remove(temporary.c_str());
-  return false;
+  return WriteSettingsFile(path, bytes) == platform::FileReplace::Replaced;
 }
 
 bool AddSettingsSearchPath(const std::string& path) {

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/files.h"
+
 // The full path of an existing file found along the search paths; empty when none has it.
 std::string FindSettingsFile(const std::string& name);
 // Where a new file of this name would be made: the first search path whose folder for it exists.
@@ -13,7 +15,10 @@ std::string PathForNewSettingsFile(const std::string& name);
 bool ReadSettingsFile(const std::string& path, std::string& bytes);
 // True when the file is absent or may be written (its owner-write permission is set).
 bool IsSettingsFileWritable(const std::string& path);
-// Writes the bytes into path + ".tmp" and renames it over path; false (and path untouched) on failure.
+// Writes the bytes into path + ".tmp" and renames it over path; on failure path stays untouched, and
+// the answer says whether the file could not be opened or the write fell short (a full disk).
+platform::FileReplace WriteSettingsFile(const std::string& path, const std::string& bytes);
+// The same, true when the file was replaced.
 bool ReplaceSettingsFile(const std::string& path, const std::string& bytes);
 // Adds a search path unless it is already one; false when the file layer refuses it.
 bool AddSettingsSearchPath(const std::string& path);

@@ -53,7 +53,6 @@
 #include "windows/party.h"
 #include "net/party_messages.h"
 #include "windows/container_gump.h"
-#include "windows/spellbook_gump.h"
 #include "windows/drag_gump.h"
 #include "windows/game_area_edges.h"
 #include "windows/world_view_gump.h"
@@ -66,10 +65,6 @@ namespace {
 void SwitchToConnection(ConnectionRecord* record) {
   ResetWorldForSwitch();
   SwitchServer(record);
-}
-
-void ReportConnectionLost() {
-  if (!WaitingBoxOpen()) ShowConnectionLostBox();
 }
 
 void RunHandler(MessageHandler handler, const uint8_t* message) {
@@ -152,15 +147,23 @@ void InstallWorldHooks() {
   g_worldHooks.destroyGump = DestroyLiveGump;
   g_worldHooks.createDragGump = []() -> Gump* { return new DragGump(); };
   g_worldHooks.refreshPaperdolls = InvalidatePaperdollsOf;
-  g_worldHooks.redrawContainerGump = [](Gump* window) {
-    if (!KZ_IS_VALID(window)) return;
-    if (window->isContainerGump()) static_cast<ContainerGump*>(window)->redraw({0, 0, window->width, window->height});
-    if (window->isSpellbookGump()) static_cast<SpellbookGump*>(window)->redrawPages();
-  };
   g_worldHooks.refreshStatusGumps = RefreshStatusGumpsOf;
   g_worldHooks.closeContainerGumpsOutOfReach = CloseContainerGumpsOutOfReach;
   g_worldHooks.placeContainerItem = [](Gump* window, Item* item) {
-    if (KZ_IS_VALID(window) && window->isContainerGump()) static_cast<ContainerGump*>(window)->placeItem(item);
+    if (!KZ_IS_VALID(window)) return;
+    if (window->isContainerGump()) {
+      static_cast<ContainerGump*>(window)->placeItem(item);
+    } else if (window->isSpellbookGump()) {
+      RedrawContainerWindow(window);
+    }
+  };
+  g_worldHooks.eraseContainerItem = [](Gump* window, const Item* item) {
+    if (!KZ_IS_VALID(window)) return;
+    if (window->isContainerGump()) {
+      static_cast<ContainerGump*>(window)->eraseItem(item);
+    } else if (window->isSpellbookGump()) {
+      RedrawContainerWindow(window);
+    }
   };
   g_worldHooks.isPartyMember = [](uint32_t serial) { return g_partyList.isMember(serial); };
   g_worldHooks.openAmountGump = OpenAmountWindow;

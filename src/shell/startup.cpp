@@ -27,6 +27,7 @@
 #include "l10n/language.h"
 #include "login/hardware_survey.h"
 #include "login/igr_sessions.h"
+#include "login/log_out.h"
 #include "login/screens.h"
 #include "media/movie.h"
 #include "media/music.h"
@@ -293,6 +294,7 @@ int RunMainLoop(uint32_t lastStep) {
       }
     }
     if (ServerConfigFiles::isEnabled() && g_inWorld) ServerConfigFiles::checkForUpload(0);
+    EndQuitLeftUnanswered();
 
     // What the servers sent is read before anything that may wait on the display (taking the
     // window's events, showing the cursor): a busy machine keeps the display server waiting for its

@@ -438,19 +438,17 @@ std::vector<BarkGump*> ShownBarkGumps() {
   return g_barkGumps;
 }
 
+// Each text's close takes it out of the list (and may close others of its stack): the closes go
+// over a copy of the list.
 void DestroyBarkGumps() {
-  DropDestroyed();
-  for (BarkGump* text : g_barkGumps) DestroyGump(text);
+  for (BarkGump* text : ShownBarkGumps()) DestroyGump(text);
   g_barkGumps.clear();
 }
 
 void DestroySystemTexts() {
-  DropDestroyed();
-  std::erase_if(g_barkGumps, [](BarkGump* text) {
-    if (text->object) return false;
-    DestroyGump(text);
-    return true;
-  });
+  for (BarkGump* text : ShownBarkGumps()) {
+    if (KZ_IS_VALID(text) && !text->object) text->destroy();
+  }
 }
 
 void ShowAsciiSystemText(int hue, int font, const char* text) {

@@ -341,10 +341,7 @@ void ChatWindow::draw(const Rect& clip) {
     BlitRect(CopySpanTransparent, bar->pixels.data(), overlap, bar->width, bar->height, ax, ay, g_gumpLayerTarget);
     return;
   }
-  for (Gump* child = lastChild; child; child = child->prev) {
-    if (!KZ_IS_VALID(child)) break;
-    child->draw(clip);
-  }
+  drawChildren(clip);
 }
 
 void ChatWindow::onMouseUp(int px, int py) {

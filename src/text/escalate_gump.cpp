@@ -177,10 +177,7 @@ void EscalateGump::draw(const Rect& clip) {
     IntersectRects(screen, clip, overlap);
     BlitRect(CopySpanTransparent, b.pixels.data(), overlap, b.width, b.height, ax, ay, g_gumpLayerTarget);
   }
-  for (Gump* child = lastChild; child; child = child->prev) {
-    if (!KZ_IS_VALID(child)) break;
-    child->draw(clip);
-  }
+  drawChildren(clip);
 }
 
 bool EscalateGump::hitTest(int px, int py) { return px >= 0 && py >= 0 && px < width && py < height; }

@@ -31,6 +31,9 @@ LiveRef<HtmlTextControl> g_gmCallListWindow;
 namespace {
 
 constexpr uint32_t kOffline = 0xFFFFFFFF;
+// The page's words in near black: the control copies its picture with colour 0 left see-through, so
+// words in 0 would show whatever the world has behind the window.
+constexpr int kPageInk = 1;
 
 uint32_t PlayerSelf() { return g_player != nullptr ? g_player->serial : g_playerSerial; }
 
@@ -66,7 +69,7 @@ void ShowCallList(const std::u16string& page) {
     control->setBounds(g_callListPosition.x, g_callListPosition.y, g_callListSize.x, g_callListSize.y);
     g_gmCallListWindow = control;
   }
-  SetHtmlText(g_gmCallListWindow, page, 0);
+  SetHtmlText(g_gmCallListWindow, page, kPageInk);
 }
 
 void CloseCallList() {
@@ -119,10 +122,7 @@ class GMCallMenu : public PanelGump {
     list->y = 0;
   }
   void draw(const Rect& clip) override {
-    for (Gump* child = lastChild; child; child = child->prev) {
-      if (!KZ_IS_VALID(child)) break;
-      child->draw(clip);
-    }
+    drawChildren(clip);
   }
   bool hitTest(int px, int py) override {
     return KZ_IS_VALID(list) && list->hitTest(px - list->x, py - list->y);

@@ -164,10 +164,7 @@ void GMChatWindow::draw(const Rect& clip) {
              ay, g_gumpLayerTarget);
     return;
   }
-  for (Gump* child = lastChild; child; child = child->prev) {
-    if (!KZ_IS_VALID(child)) break;
-    child->draw(clip);
-  }
+  drawChildren(clip);
 }
 
 void GMChatWindow::onMouseUp(int px, int py) {

@@ -44,10 +44,7 @@ void DrawControl(Gump* gump, const Rect& clip) {
     IntersectRects(screen, clip, overlap);
     BlitRect(CopySpanTransparent, b->pixels.data(), overlap, b->width, b->height, ax, ay, g_gumpLayerTarget);
   }
-  for (Gump* child = gump->lastChild; child; child = child->prev) {
-    if (!KZ_IS_VALID(child)) break;
-    child->draw(clip);
-  }
+  gump->drawChildren(clip);
 }
 
 void PassToParent(Gump* gump, int& x, int& y) {

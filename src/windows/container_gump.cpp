@@ -1,6 +1,7 @@
 #include "windows/container_gump.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/random.h"
 #include "base/tick.h"
@@ -27,6 +28,7 @@
 #include "windows/drag_gump.h"
 #include "windows/item_prop_gump.h"
 #include "windows/object_actions.h"
+#include "windows/spellbook_gump.h"
 #include "windows/trade_gump.h"
 #include "world/object_gumps.h"
 #include "world/object_manager.h"
@@ -70,6 +72,24 @@ bool Skipped(const Item* item) {
   const uint16_t g = item->displayGraphic != 0 ? item->displayGraphic : item->graphic;
   const ItemTileData& data = GetItemTileData(g);
   return (data.flags & 0x400000) && (data.quality == 11 || data.quality == 16);
+}
+
+// The windows a contents message changed, each brought up to date once at its end.
+std::vector<LiveRef<Gump>> g_containerWindowsChanged;
+
+void NoteContainerWindowChanged(Gump* window) {
+  for (const LiveRef<Gump>& noted : g_containerWindowsChanged) {
+    if (noted.get() == window) return;
+  }
+  g_containerWindowsChanged.emplace_back(window);
+}
+
+void RedrawContainerWindowNow(Gump* window) {
+  if (window->isContainerGump()) {
+    static_cast<ContainerGump*>(window)->redraw({0, 0, window->width, window->height});
+  } else if (window->isSpellbookGump()) {
+    static_cast<SpellbookGump*>(window)->redrawPages();
+  }
 }
 
 ContainerItem* OwnerContainer(const Gump* gump) {
@@ -154,63 +174,123 @@ Rect ContainerGump::itemRect(const Item* item) const {
   return {item->x, item->y + topBand, item->x + w, item->y + topBand + h};
 }
 
+Rect ContainerGump::drawnRect(const Item* item) const {
+  Rect r = itemRect(item);
+  if (!isBoard() && item->showsAsPile()) {
+    r.right += 5;
+    r.bottom += 5;
+  }
+  return r;
+}
+
+void ContainerGump::redrawWhenDue(const Rect& rect) {
+  if (g_containerRedrawDeferred) {
+    m_batchWhole = true;
+    NoteContainerWindowChanged(this);
+  } else {
+    redraw(rect);
+  }
+}
+
+Rect ContainerGump::clipToPicture(const Rect& rect) const {
+  const Bitmap16& picture = *layers[0].bitmap;
+  return {std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, int(picture.width)),
+          std::min(rect.bottom, int(picture.height))};
+}
+
+void ContainerGump::repackForScreen(const Rect& clip, bool toScreen) {
+  // The item art is 555; a picture shown on a 565 buffer holds 565. Back and forth again gives the
+  // same 565 pixel: the repacking keeps every bit but the top one of 555, which it drops anyway.
+  if (g_greenShift != 6) return;
+  Bitmap16& picture = *layers[0].bitmap;
+  for (int row = clip.top; row < clip.bottom; ++row) {
+    for (int col = clip.left; col < clip.right; ++col) {
+      uint16_t& p = picture.pixels[row * picture.width + col];
+      p = toScreen ? Repack565(p) : static_cast<uint16_t>(((p >> 1) & 0x7FE0) | (p & 0x1F));
+    }
+  }
+}
+
+void ContainerGump::drawItem(Item* item, const Rect& clip) {
+  if (Skipped(item)) return;
+  Bitmap16& picture = *layers[0].bitmap;
+  const bool pointed = item == pointedItem;
+  const uint16_t hue = pointed ? kHighlightHue + 1 : item->displayHue;
+  if (isBoard()) {
+    const int art = item->graphic - kBoardArtOffset;
+    if (hue != 0) g_currentHue = hue - 1;
+    DrawGumpInRect(hue != 0 ? HueSpanTransparent : CopySpanTransparent, art, clip, item->x, item->y + topBand,
+                   picture.pixels.data(), picture.width, picture.height);
+    return;
+  }
+  int icon = item->getIconArt();
+  if (icon < 0) return;
+  if (g_optCensorFlesh && item->isFleshGraphic()) icon = static_cast<int>(kStaticArtBase) + kCensoredArt;
+  const uint16_t* record = GetArtImage(static_cast<uint32_t>(icon));
+  if (!record) return;
+  // A mobile's figure takes its hue without the high bits; with 0x4000 it shows its own colours.
+  const bool figure = item->isMobile();
+  SpanFunc span = CopySpanTransparent, pileSpan = CopySpanTransparent;
+  if (g_optCensorBlood && item->isBloodGraphic()) {
+    span = pileSpan = TintSpan;
+  } else if (hue != 0) {
+    g_currentHue = hue >= 60001 ? 1 : figure ? (hue & 0x3FFF) - 1 : hue - 1;
+    pileSpan = (!pointed && (item->getTileFlags() & kTilePartialHue)) ? PartialHueSpan : HueSpan;
+    span = pileSpan == HueSpan && !pointed && figure && (hue & 0x4000) ? CopySpanTransparent : pileSpan;
+  }
+  const BlitTarget saved = GetBlitTarget();
+  SetBlitTarget(picture.pixels.data(), picture.width);
+  BlitRleImageClipped(span, record, clip, item->x, item->y + topBand);
+  if (item->showsAsPile()) BlitRleImageClipped(pileSpan, record, clip, item->x + 5, item->y + topBand + 5);
+  SetBlitTargetOrigin(saved.base, saved.origin, saved.pitch);
+}
+
 void ContainerGump::redraw(const Rect& rect) {
   if (g_gumpsClosing || layers.empty() || !layers[0].bitmap) return;
   Bitmap16& picture = *layers[0].bitmap;
-  Rect clip{std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, int(picture.width)),
-            std::min(rect.bottom, int(picture.height))};
+  Rect clip = clipToPicture(rect);
   if (topBand) clip = {0, 0, picture.width, picture.height};
   if (clip.isEmpty()) return;
   for (int row = clip.top; row < clip.bottom; ++row) {
     std::fill_n(picture.pixels.begin() + row * picture.width + clip.left, clip.right - clip.left, uint16_t{0});
   }
   DrawGumpInRect(CopySpanTransparent, artId, clip, 0, topBand, picture.pixels.data(), picture.width, picture.height);
-  ContainerItem* box = OwnerContainer(this);
-  if (!box) return;
-  std::vector<Item*> items;
-  for (Item* item = box->contents; item != nullptr; item = static_cast<Item*>(item->worldNext)) items.push_back(item);
-  const BlitTarget saved = GetBlitTarget();
-  SetBlitTarget(picture.pixels.data(), picture.width);
-  for (auto it = items.rbegin(); it != items.rend(); ++it) {
-    Item* item = *it;
-    if (Skipped(item)) continue;
-    const bool pointed = item == pointedItem;
-    const uint16_t hue = pointed ? kHighlightHue + 1 : item->displayHue;
-    if (isBoard()) {
-      const int art = item->graphic - kBoardArtOffset;
-      if (hue != 0) g_currentHue = hue - 1;
-      DrawGumpInRect(hue != 0 ? HueSpanTransparent : CopySpanTransparent, art, clip, item->x, item->y + topBand,
-                     picture.pixels.data(), picture.width, picture.height);
-      continue;
-    }
-    int icon = item->getIconArt();
-    if (icon < 0) continue;
-    if (g_optCensorFlesh && item->isFleshGraphic()) icon = static_cast<int>(kStaticArtBase) + kCensoredArt;
-    const uint16_t* record = GetArtImage(static_cast<uint32_t>(icon));
-    if (!record) continue;
-    // A mobile's figure takes its hue without the high bits; with 0x4000 it shows its own colours.
-    const bool figure = item->isMobile();
-    SpanFunc span = CopySpanTransparent, pileSpan = CopySpanTransparent;
-    if (g_optCensorBlood && item->isBloodGraphic()) {
-      span = pileSpan = TintSpan;
-    } else if (hue != 0) {
-      g_currentHue = hue >= 60001 ? 1 : figure ? (hue & 0x3FFF) - 1 : hue - 1;
-      pileSpan = (!pointed && (item->getTileFlags() & kTilePartialHue)) ? PartialHueSpan : HueSpan;
-      span = pileSpan == HueSpan && !pointed && figure && (hue & 0x4000) ? CopySpanTransparent : pileSpan;
-    }
-    BlitRleImageClipped(span, record, clip, item->x, item->y + topBand);
-    if (item->showsAsPile()) BlitRleImageClipped(pileSpan, record, clip, item->x + 5, item->y + topBand + 5);
+  if (ContainerItem* box = OwnerContainer(this)) {
+    std::vector<Item*> items;
+    for (Item* item = box->contents; item != nullptr; item = static_cast<Item*>(item->worldNext)) items.push_back(item);
+    for (auto it = items.rbegin(); it != items.rend(); ++it) drawItem(*it, clip);
   }
-  SetBlitTargetOrigin(saved.base, saved.origin, saved.pitch);
-  if (g_greenShift == 6) {
-    // The item art is 555; the picture is shown on a 565 buffer.
-    for (int row = clip.top; row < clip.bottom; ++row) {
-      for (int col = clip.left; col < clip.right; ++col) {
-        uint16_t& p = picture.pixels[row * picture.width + col];
-        p = Repack565(p);
-      }
-    }
+  repackForScreen(clip, true);
+}
+
+void ContainerGump::drawOnTop(Item* item) {
+  if (g_gumpsClosing || layers.empty() || !layers[0].bitmap) return;
+  const Rect clip = clipToPicture(drawnRect(item));
+  if (clip.isEmpty()) return;
+  repackForScreen(clip, false);
+  drawItem(item, clip);
+  repackForScreen(clip, true);
+}
+
+bool ContainerGump::liesOnTop(const Item* item) const {
+  // The first content is drawn last: over everything else the window shows. A board's picture is
+  // drawn whole at each change.
+  const ContainerItem* box = OwnerContainer(this);
+  return !topBand && box != nullptr && box->contents == item;
+}
+
+void ContainerGump::finishBatch() {
+  std::vector<LiveRef<Item>> added;
+  added.swap(m_batchAdded);
+  bool whole = m_batchWhole;
+  m_batchWhole = false;
+  for (const LiveRef<Item>& item : added) whole = whole || item.get() == nullptr;
+  if (whole) {
+    redraw({0, 0, width, height});
+    return;
   }
+  // Each item the message put on top, in the order it came: the last is the topmost.
+  for (const LiveRef<Item>& item : added) drawOnTop(item.get());
 }
 
 bool ContainerGump::hitTest(int localX, int localY) {
@@ -280,8 +360,18 @@ void ContainerGump::placeItem(Item* item) {
   if (item->x + w >= area.right) item->x = static_cast<int16_t>(area.right - w - 1);
   if (area.top >= item->y) item->y = static_cast<int16_t>(area.top + 1);
   if (item->y + h >= area.bottom) item->y = static_cast<int16_t>(area.bottom - h - 1);
-  if (!g_containerRedrawDeferred) redraw(itemRect(item));
+  // An item that lies over all the others is drawn over the picture; any other, with what lies over it.
+  if (!liesOnTop(item)) {
+    redrawWhenDue(drawnRect(item));
+  } else if (g_containerRedrawDeferred) {
+    m_batchAdded.emplace_back(item);
+    NoteContainerWindowChanged(this);
+  } else {
+    drawOnTop(item);
+  }
 }
+
+void ContainerGump::eraseItem(const Item* item) { redrawWhenDue(drawnRect(item)); }
 
 bool ContainerGump::dropItem(int localX, int localY) {
   frameWindow()->bringToFront(0);
@@ -398,9 +488,9 @@ void ContainerGump::onMouseOver(int x_, int y_) {
   if (now == pointedItem) return;
   Item* old = pointedItem;
   pointedItem = now;
-  if (KZ_IS_VALID(old)) redraw(itemRect(old));
+  if (KZ_IS_VALID(old)) redraw(drawnRect(old));
   if (now) {
-    redraw(itemRect(now));
+    redraw(drawnRect(now));
     ShowHoveredItemProperties(now->serial, true);
   } else {
     HideItemProperties();
@@ -411,7 +501,7 @@ void ContainerGump::onMouseLeave() {
   Gump::onMouseLeave();
   Item* old = pointedItem;
   pointedItem = nullptr;
-  if (KZ_IS_VALID(old)) redraw(itemRect(old));
+  if (KZ_IS_VALID(old)) redraw(drawnRect(old));
   if (m_clickState == 1) {
     m_clickState = 0;
     if (m_leftHeld) {
@@ -439,15 +529,9 @@ void ContainerGump::onRightMouseUp(int x_, int y_) {
 
 void ContainerGump::onDestroy() {
   // The texts standing in the window close with it.
-  for (bool closed = true; closed;) {
-    closed = false;
-    for (Gump* gump = g_gumpListHead; gump && IsValidObject(gump, __FILE__, __LINE__); gump = gump->next) {
-      if (!gump->isBarkGump() || gump->anchorGump() != this) continue;
-      gump->destroy();
-      closed = true;
-      break;
-    }
-  }
+  ForEachTopLevelGump([this](Gump* gump) {
+    if (gump->isBarkGump() && gump->anchorGump() == this) gump->destroy();
+  });
   WorldObject* owner_ = owner;
   if (KZ_IS_VALID(owner_) && owner_->containerGump == this) owner_->containerGump = nullptr;
   // The client forgets what a closed container holds (the server sends it again when it opens);
@@ -468,16 +552,33 @@ void ContainerGump::onDestroy() {
   PlaySound(ContainerCloseSound(artId));
 }
 
-void CloseContainerGumpsOutOfReach() {
-  // A closing window may close others (a container's release): the walk starts again after each.
-  for (bool closed = true; closed;) {
-    closed = false;
-    for (Gump* gump = g_gumpListHead; gump && IsValidObject(gump, __FILE__, __LINE__); gump = gump->next) {
-      const ContainerItem* container = gump->isContainerGump() ? OwnerContainer(gump) : nullptr;
-      if (container == nullptr || container->isWithinReach()) continue;
-      gump->destroy();
-      closed = true;
-      break;
+void RedrawContainerWindow(Gump* window) {
+  if (!KZ_IS_VALID(window)) return;
+  if (g_containerRedrawDeferred) {
+    NoteContainerWindowChanged(window);
+  } else {
+    RedrawContainerWindowNow(window);
+  }
+}
+
+void RedrawChangedContainerWindows() {
+  std::vector<LiveRef<Gump>> changed;
+  changed.swap(g_containerWindowsChanged);
+  for (const LiveRef<Gump>& noted : changed) {
+    Gump* window = noted.get();
+    if (window == nullptr) continue;
+    if (window->isContainerGump()) {
+      static_cast<ContainerGump*>(window)->finishBatch();
+    } else {
+      RedrawContainerWindowNow(window);
     }
   }
+}
+
+void CloseContainerGumpsOutOfReach() {
+  // A closing window may close others (a container's release): the walk passes over those.
+  ForEachTopLevelGump([](Gump* gump) {
+    const ContainerItem* container = gump->isContainerGump() ? OwnerContainer(gump) : nullptr;
+    if (container != nullptr && !container->isWithinReach()) gump->destroy();
+  });
 }

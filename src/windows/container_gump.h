@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "graphics/rect.h"
 #include "gump/gump.h"
@@ -42,6 +43,11 @@ class ContainerGump : public Gump {
   void redraw(const Rect& rect);
   // Keeps an added or moved item inside the item area and draws it.
   void placeItem(Item* item);
+  // Draws again where an item that left the container stood.
+  void eraseItem(const Item* item);
+  // The end of a contents message: what it added over everything is drawn over the picture; after
+  // any other change the picture is drawn whole.
+  void finishBatch();
   // Drops the carried item at a local point; false refuses.
   bool dropItem(int localX, int localY);
   // Art 60 shrinks to its minimized picture (art 80) by a hot spot; a double click restores it.
@@ -65,6 +71,23 @@ class ContainerGump : public Gump {
   void addMinimizedForm();
   Gump* m_minimizeSpot = nullptr;
   Rect itemRect(const Item* item) const;
+  // What drawing the item covers: its picture, and a pile's second copy beside it.
+  Rect drawnRect(const Item* item) const;
+  // Draws a rectangle of the picture again now, or the whole picture at the end of the contents
+  // message being applied.
+  void redrawWhenDue(const Rect& rect);
+  Rect clipToPicture(const Rect& rect) const;
+  // A rectangle of the picture from the art's 555 to the screen's 565, or back (nothing on a 555 screen).
+  void repackForScreen(const Rect& clip, bool toScreen);
+  // One contained item drawn into the picture (555) inside a clip.
+  void drawItem(Item* item, const Rect& clip);
+  // An item drawn over what the picture shows, as the last one drawn.
+  void drawOnTop(Item* item);
+  bool liesOnTop(const Item* item) const;
+  // What the contents message being applied added over everything, in order; whether it changed
+  // more than that.
+  std::vector<LiveRef<Item>> m_batchAdded;
+  bool m_batchWhole = false;
   // What a click or a lift acts on: the item under the press, else the pointed item.
   Item* clickedItem() const;
   // The window a press raises and a drag of empty space moves: the embedding one, else this.
@@ -84,6 +107,14 @@ class ContainerGump : public Gump {
 // The number of updates every art-9 window waits between its frames: 20 at first, then a random 5 to
 // 24 drawn at each change.
 extern int g_containerAnimationThreshold;
+
+// A container's or a spellbook's window drawn again whole; while a contents message is applied
+// (g_containerRedrawDeferred), once at its end instead, however many of its items change.
+void RedrawContainerWindow(Gump* window);
+// The end of a contents message: each window it changed shows what its container now holds, drawn
+// once (a container's window only the items the message put over all the others, when it did no
+// more than that).
+void RedrawChangedContainerWindows();
 
 // Closes every top-level content window whose container the player can no longer reach.
 void CloseContainerGumpsOutOfReach();

@@ -65,7 +65,7 @@ ItemLabelGump* ItemLabelGump::create(uint32_t nameId, WorldObject* object) {
   }
   // One label per object: an older one goes.
   for (BarkGump* text : ObjectBarkGumps(object)) {
-    if (text->isItemLabelGump()) text->destroy();
+    if (KZ_IS_VALID(text) && text->isItemLabelGump()) text->destroy();
   }
   return new ItemLabelGump(GetCliloc(nameId), object, at);
 }

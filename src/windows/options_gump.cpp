@@ -474,11 +474,9 @@ void OptionsGump::draw(const Rect& clip) {
   if (!active) return;
   drawBitmap(clip, 0, 0);
   // Children of another page are neither drawn nor hit.
-  for (Gump* child = lastChild; child; child = child->prev) {
-    if (!KZ_IS_VALID(child)) break;
-    if (child->page != 0 && child->page != page) continue;
-    child->draw(clip);
-  }
+  ForEachChildGumpBackToFront(this, [this, &clip](Gump* child) {
+    if (child->page == 0 || child->page == page) child->draw(clip);
+  });
 }
 
 bool OptionsGump::hitTest(int x_, int y_) { return x_ >= 0 && y_ >= 0 && x_ < width && y_ < height; }

@@ -338,7 +338,7 @@ void PaperdollGump::onDestroy() {
   if (KZ_IS_VALID(owner) && owner->gump == this) owner->gump = nullptr;
   if (g_previewPaperdoll == this) g_previewPaperdoll = nullptr;
   for (BarkGump* text : ShownBarkGumps()) {
-    if (text->anchor == this) text->destroy();
+    if (KZ_IS_VALID(text) && text->anchor == this) text->destroy();
   }
 }
 

@@ -156,10 +156,7 @@ void PartyGump::draw(const Rect& clip) {
       BlitRect(CopySpanTransparent, b->pixels.data(), overlap, b->width, b->height, ax, ay, g_gumpLayerTarget);
     }
   }
-  for (Gump* child = lastChild; child; child = child->prev) {
-    if (!KZ_IS_VALID(child)) break;
-    child->draw(clip);
-  }
+  drawChildren(clip);
 }
 
 void PartyGump::onMouseDown(int lx, int ly) {

@@ -64,13 +64,9 @@ void SendMobileStatusRequest(uint32_t serial) {
 
 template <typename Visit>
 void ForEachStatusGump(Visit visit) {
-  std::vector<StatusGump*> found;
-  for (Gump* g = g_gumpListHead; KZ_IS_VALID(g); g = g->next) {
-    if (g->isStatusGump()) found.push_back(static_cast<StatusGump*>(g));
-  }
-  for (StatusGump* g : found) {
-    if (KZ_IS_VALID(g)) visit(g);
-  }
+  ForEachTopLevelGump([&visit](Gump* g) {
+    if (g->isStatusGump()) visit(static_cast<StatusGump*>(g));
+  });
 }
 
 // The health fill's state: 1 poisoned, 2 cursed (the status-bar flags or the server's flags).
@@ -569,13 +565,12 @@ void StatusGump::draw(const Rect& clip) {
       if (b) BlitRect(CopySpanTransparent, b->pixels.data(), overlap, b->width, b->height, ax, ay, g_gumpLayerTarget);
     }
   }
-  for (Gump* child = lastChild; child; child = child->prev) {
-    if (!KZ_IS_VALID(child)) break;
+  ForEachChildGumpBackToFront(this, [this, &clip](Gump* child) {
     auto* button = child->isButtonGump() ? static_cast<ButtonGump*>(child) : nullptr;
-    if (button != nullptr && (button->minimizedView != 0) != compact()) continue;
-    if (button == nullptr && !compact()) continue;
+    if (button != nullptr && (button->minimizedView != 0) != compact()) return;
+    if (button == nullptr && !compact()) return;
     child->draw(clip);
-  }
+  });
 }
 
 bool StatusGump::hitTest(int lx, int ly) {

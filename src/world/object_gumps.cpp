@@ -45,11 +45,14 @@ PaperdollRefreshHold::~PaperdollRefreshHold() {
 void NotifyShopItemChanged(uint32_t itemSerial, uint32_t vendorSerial) {
   if (g_worldHooks.vendorItemChanged) g_worldHooks.vendorItemChanged(itemSerial, vendorSerial);
 }
-void RedrawContainerGump(uint32_t serial) {
-  ++g_objectGumpCalls.containerRedraws;
-  WorldObject* box = serial != 0 ? FindObjectBySerial(serial) : nullptr;
-  if (box == nullptr || box->containerGump == nullptr || !g_worldHooks.redrawContainerGump) return;
-  g_worldHooks.redrawContainerGump(box->containerGump);
+void PlaceInContainerWindow(const WorldObject* container, Item* item) {
+  Gump* window = container->containerGump;
+  if (window != nullptr && g_worldHooks.placeContainerItem) g_worldHooks.placeContainerItem(window, item);
+}
+
+void EraseFromContainerWindow(const WorldObject* container, const Item* item) {
+  Gump* window = container->containerGump;
+  if (window != nullptr && g_worldHooks.eraseContainerItem) g_worldHooks.eraseContainerItem(window, item);
 }
 
 Gump* CreateDragGump() { return g_worldHooks.createDragGump ? g_worldHooks.createDragGump() : nullptr; }

@@ -8,10 +8,11 @@
 #include <cstdint>
 
 class Gump;
+class Item;
+class WorldObject;
 
 struct ObjectGumpCalls {
   int spellbookRebuilds = 0;
-  int containerRedraws = 0;
 };
 extern ObjectGumpCalls g_objectGumpCalls;
 
@@ -33,7 +34,10 @@ class PaperdollRefreshHold {
 };
 // An item came into or left a vendor's stock container: the vendor's open shop checks its bill.
 void NotifyShopItemChanged(uint32_t itemSerial, uint32_t vendorSerial);
-void RedrawContainerGump(uint32_t serial);
+// An item came into a container, or left it from where it stood: the container's window (when one
+// is open) shows the change.
+void PlaceInContainerWindow(const WorldObject* container, Item* item);
+void EraseFromContainerWindow(const WorldObject* container, const Item* item);
 // The window of the item following the cursor after a lift, made from the lifted-item record; it
 // becomes the record's dragGump.
 Gump* CreateDragGump();

@@ -20,12 +20,14 @@ struct WorldHooks {
   Gump* (*createDragGump)() = nullptr;
   // The amount chooser of a pile being lifted (null when none opens).
   Gump* (*openAmountGump)(uint32_t serial) = nullptr;
-  // A container's window draws its contents again (a stale pointer is ignored).
-  void (*redrawContainerGump)(Gump* window) = nullptr;
   // Whether a serial is in the player's party (its status bar outlives the mobile's leaving).
   bool (*isPartyMember)(uint32_t serial) = nullptr;
-  // A container's window keeps an item added to it inside its item area (a stale pointer is ignored).
+  // A container's window shows an item added to it, kept inside its item area; a spellbook's draws
+  // its pages again (a stale pointer is ignored).
   void (*placeContainerItem)(Gump* window, Item* item) = nullptr;
+  // A container's window no longer shows an item that left it (the item still has the place it had);
+  // a spellbook's draws its pages again (a stale pointer is ignored).
+  void (*eraseContainerItem)(Gump* window, const Item* item) = nullptr;
   // Content windows of containers the player can no longer reach close.
   void (*closeContainerGumpsOutOfReach)() = nullptr;
   // The status windows of a mobile draw themselves again; whether one is open.

@@ -497,7 +497,7 @@ void Item::leaveWorld() {
   outOfWorld = 1;
   if (serial != 0 && g_worldHooks.objectLeftWorld) g_worldHooks.objectLeftWorld(serial);
   if (formerParent != nullptr && formerParent->isContainer() && !formerParent->isMobile()) {
-    RedrawContainerGump(formerParent->serial);
+    EraseFromContainerWindow(formerParent, this);
     if (formerParent->graphic == 11000 && formerParent->parent != nullptr) {
       NotifyShopItemChanged(serial, formerParent->parent->serial);
     }
@@ -522,14 +522,14 @@ void Item::addToContainer(ContainerItem* container, int cellX, int cellY, int ce
   if (container->graphic == 11000) {
     for (before = container->contents; before != nullptr && before->x < x;) before = static_cast<Item*>(before->worldNext);
     container->linkContent(this, before);
-    RedrawContainerGump(container->serial);
+    PlaceInContainerWindow(container, this);
     if (container->parent != nullptr) NotifyShopItemChanged(serial, container->parent->serial);
     return;
   }
   if (container->graphic == 4006) {
     for (before = container->contents; before != nullptr && before->y > y;) before = static_cast<Item*>(before->worldNext);
     container->linkContent(this, before);
-    RedrawContainerGump(container->serial);
+    PlaceInContainerWindow(container, this);
     return;
   }
   if (container->hasBookGraphic()) {
@@ -537,14 +537,11 @@ void Item::addToContainer(ContainerItem* container, int cellX, int cellY, int ce
       before = static_cast<Item*>(before->worldNext);
     }
     container->linkContent(this, before);
-    RedrawContainerGump(container->serial);
+    PlaceInContainerWindow(container, this);
     return;
   }
   container->linkContent(this, container->contents);
-  if (container->containerGump != nullptr && g_worldHooks.placeContainerItem) {
-    g_worldHooks.placeContainerItem(container->containerGump, this);
-  }
-  RedrawContainerGump(container->serial);
+  PlaceInContainerWindow(container, this);
   if (container->containerGump != nullptr && g_worldHooks.isBulletinBoardWindow &&
       g_worldHooks.isBulletinBoardWindow(container->containerGump)) {
     // A message put on an open board: its summary is asked for (0x71 request 4).

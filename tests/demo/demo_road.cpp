@@ -440,6 +440,7 @@ struct ShownText {
   Gump* window = nullptr;        // the window whose picture holds it (null: the back buffer)
   uint16_t ink = 0, ground = 0;  // the worst glyph's commonest ink and background colours
   bool underMenuBar = false;     // some of its ink lies where the menubar, always in front, draws
+  bool inkUnshown = false;       // the screen shows some glyph's ink, but not as it was drawn
 };
 
 // Whether the menubar, kept in front of every window, draws at a point of the screen.
@@ -472,6 +473,7 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
     Gump* window;
     uint16_t ink, ground;
     bool underMenuBar;
+    bool inkUnshown = false;
   };
   std::vector<Seen> seen;
   const std::map<const uint16_t*, Held> placed = PlaceGlyphs();
@@ -508,7 +510,7 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
       if (!owner || !HoldsGlyphAt(g, held->second.at, false)) continue;
       Gump* window = TopLevelOf(owner);
       seen.push_back({sx, sy, g.width, g.height, g.code, kUnmeasured, window->typeName(), window, 0, 0,
-                      window != g_menuBar.get() && InkUnderMenuBar(g, sx, sy)});
+                      window != g_menuBar.get() && InkUnderMenuBar(g, sx, sy), inked > 0});
       continue;
     }
     const Outlined outlined = OutlineOf(g);
@@ -588,7 +590,7 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
       return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
     };
     seen.push_back({sx, sy, g.width, g.height, g.code, Contrast(Median(ink), Median(ground)), where, TopLevelOf(owner),
-                    commonest(inkColours), commonest(groundColours), false});
+                    commonest(inkColours), commonest(groundColours), false, false});
   }
   std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
   // A window's glyphs on a row stay together (the windows in the order their first glyphs come): a
@@ -612,6 +614,7 @@ std::vector<ShownText> ShownTexts(const Screen& s) {
     t.text += g.code < 128 ? static_cast<char>(g.code) : '?';
     if (g.contrast < t.worstContrast) t.worstContrast = g.contrast, t.ink = g.ink, t.ground = g.ground;
     t.underMenuBar |= g.underMenuBar;
+    t.inkUnshown |= g.inkUnshown;
     lastRight = g.x + g.width;
     lastY = g.y;
   }
@@ -1619,7 +1622,52 @@ std::vector<TextSeen> TextsSeenIn(Gump* g) {
   std::vector<TextSeen> out;
   if (!g) return out;
   for (const ShownText& t : ShownTexts(TakeScreen()))
-    if (Holds(g, t)) out.push_back({t.text, t.x, t.y, t.underMenuBar, t.right, t.bottom});
+    if (Holds(g, t))
+      out.push_back({t.text, t.x, t.y, t.underMenuBar, t.right, t.bottom, t.inkUnshown ? 0 : t.worstContrast});
+  return out;
+}
+
+std::vector<ButtonWordSeen> ButtonWordsSeen(Gump* window) {
+  struct Placed {
+    int x, y;
+    ButtonWordSeen seen;
+  };
+  std::vector<Placed> placed;
+  if (!window) return {};
+  const Screen s = TakeScreen();
+  const std::vector<ShownText> texts = ShownTexts(s);
+  EachGump(window->firstChild, [&](Gump* g) {
+    if (!g->isButtonGump() || !g->active) return;
+    auto* button = static_cast<ButtonGump*>(g);
+    if (!IsButtonPicture(button->artId)) return;
+    int bx = 0, by = 0;
+    GetGumpAbsolutePosition(button, bx, by);
+    Placed p{bx, by, {button->artId, ""}};
+    for (const std::string& w : datagen::ButtonVocabulary()) {
+      const datagen::ReadingTextSeen seen = FindWord(s, w, bx, by, bx + button->width, by + button->height);
+      if (seen.found && seen.contrast >= 4.5) {
+        p.seen.word = w;
+        break;
+      }
+    }
+    // Else the words the window writes under the button: the texts within a line below it that reach
+    // into its columns, left to right (a word that runs into the next button's columns is read there too).
+    if (p.seen.word.empty()) {
+      const int below = by + button->height;
+      for (const ShownText& t : texts) {
+        if (!Holds(window, t) || t.y < below || t.y >= below + 18 || t.right <= bx || t.x >= bx + button->width) continue;
+        if (t.inkUnshown || t.worstContrast < 4.5) {
+          p.seen.word.clear();
+          break;
+        }
+        p.seen.word += (p.seen.word.empty() ? "" : " ") + t.text;
+      }
+    }
+    placed.push_back(p);
+  });
+  std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return std::tie(a.y, a.x) < std::tie(b.y, b.x); });
+  std::vector<ButtonWordSeen> out;
+  for (const Placed& p : placed) out.push_back(p.seen);
   return out;
 }
 

@@ -117,15 +117,27 @@ std::string Compact(const std::string& text);
 // The same for several windows, read from one look at the screen.
 std::vector<std::string> TextsShownIn(const std::vector<Gump*>& gumps);
 // A window's texts one by one, top to bottom: what each reads, where its first glyph's cell stands
-// on the screen, where its glyphs' cells end (past the last column and row), and whether some of its
-// ink lies where the menubar, kept in front, draws.
+// on the screen, where its glyphs' cells end (past the last column and row), whether some of its
+// ink lies where the menubar, kept in front, draws, and how it reads: the lowest contrast of its
+// glyphs' ink against what lies around it, 0 where the screen does not show a glyph's ink as it was
+// drawn (an ink the window leaves see-through shows what lies behind it).
 struct TextSeen {
   std::string text;
   int x = 0, y = 0;
   bool underMenuBar = false;
   int right = 0, bottom = 0;
+  double contrast = 0;
 };
 std::vector<TextSeen> TextsSeenIn(Gump* g);
+// What a window's buttons say as the player reads them, left to right and then top to bottom: for
+// each button of a picture the data set's table knows (tools/datagen/button_words.h), the word its
+// picture shows, or else the text the window writes under it, where either reads at 4.5:1; empty
+// where neither does.
+struct ButtonWordSeen {
+  int art = 0;
+  std::string word;
+};
+std::vector<ButtonWordSeen> ButtonWordsSeen(Gump* window);
 // The buttons and check boxes of a window as the screen shows their outlines: each one's picture (the
 // one of its arts the screen shows), where it stands, and how its edge stands against the window's
 // own picture just outside it, where the screen shows that picture there (not another of its

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "datagen/button_words.h"
 #include "demo/demo_road.h"
 #include "graphics/gump_art.h"
 #include "gump/button_gump.h"
@@ -23,6 +24,7 @@
 #include "login/login_screens.h"
 #include "platform/keys.h"
 #include "settings/options.h"
+#include "text/messenger_windows.h"
 #include "text/help.h"
 #include "support/help_and_profiles.h"
 #include "support/login_server.h"
@@ -394,6 +396,16 @@ TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswer
   // Without a messenger service the mailbox holds its notice box, which keeps the mouse: its button
   // lets the player go on.
   AddWindowSteps(steps, "the mailbox (F3)", [] { Key(platform::kVkF1 + 2); }, 400, false);
+  // Its buttons say what they do, and so do those of the address book its Addresses button opens.
+  auto mailboxWords = std::make_shared<std::vector<ButtonWordSeen>>();
+  auto addressWords = std::make_shared<std::vector<ButtonWordSeen>>();
+  steps.push_back({"the mailbox's buttons read",
+                   [mailboxWords] { *mailboxWords = ButtonWordsSeen(g_messengerWindow.get()); }, [] { return true; },
+                   nullptr});
+  AddWindowSteps(steps, "the address book", [] { PressButtonOf(g_messengerWindow.get(), 4008); }, 400, false);
+  steps.push_back({"the address book's buttons read",
+                   [addressWords] { *addressWords = ButtonWordsSeen(g_addressBookWindow.get()); }, [] { return true; },
+                   nullptr});
 
   Report(RunRoad(server, std::move(steps), kKnownFaults));
   EXPECT_EQ(pages->size(), 7u) << "the options pages were not all read";
@@ -405,6 +417,22 @@ TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswer
   EXPECT_EQ(*listArrow, "down") << "the word list's lower arrow";
   ASSERT_EQ(bands->size(), 3u) << "the word list's road stopped before its end";
   for (const auto& [shown, expected] : *bands) EXPECT_EQ(shown, expected);
+  // Each button's word is what the data set's table says that button does in the messenger's windows.
+  const auto words = [](const std::vector<ButtonWordSeen>& seen) {
+    std::vector<std::string> out;
+    for (const ButtonWordSeen& b : seen) {
+      out.push_back(b.word);
+      std::string does;
+      for (const datagen::PictureUse& use : datagen::PictureUses())
+        if (use.window == std::string("framed window") && b.art >= static_cast<int>(use.first) &&
+            b.art <= static_cast<int>(use.last))
+          does = use.does;
+      EXPECT_EQ(b.word, does) << "the button of picture " << b.art;
+    }
+    return out;
+  };
+  EXPECT_EQ(words(*mailboxWords), (std::vector<std::string>{"New", "Reply", "Del card", "Fwd", "Delete", "Addresses"}));
+  EXPECT_EQ(words(*addressWords), (std::vector<std::string>{"Send", "Del card", "Edit"}));
 }
 
 }  // namespace

@@ -634,6 +634,9 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
     EXPECT_EQ(row.rfind(line, 0), 0u) << place.step << ": \"" << row << "\"";
     EXPECT_GE(top, sight.barBottom) << place.step;
     EXPECT_LT(top, sight.y + sight.height) << place.step;
+    // Every text of it reads where it stands, in the ink it was drawn in (not what shows through).
+    for (const TextSeen& t : sight.texts)
+      EXPECT_GE(t.contrast, 4.5) << place.step << ": \"" << t.text << "\" at (" << t.x << "," << t.y << ")";
   }
 }
 

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Every way kz ends, in a real window under Xvfb beside kz-testserver, each brought about as a
-# player, another program or a server brings it about: a signal, the window manager's close, the
-# menu's quit, the window destroyed or killed by another program, the credits closed, the log-in
-# server's refusal, a second copy (beside a running one, beside one still starting, beside another
-# instance's marker or the patcher's), an 8-bit desktop, a missing data file, and last the X server
-# ended under the client. Each row holds the exit status, the error output (empty, or exactly the
+# player, another program or a server brings it about: a signal (SIGTERM, SIGINT, SIGQUIT, SIGHUP in
+# the world, one under a box), the window manager's close, the menu's quit, the window destroyed or
+# killed by another program, the credits closed, the log-in server's refusal, a second copy (beside a
+# running one, beside one still starting, beside another instance's marker or the patcher's), an
+# 8-bit desktop, a missing data file, a server that never answers the log-out, and last the X server
+# ended under the client. Beside them the log-in's ends that must leave the player a way to log in
+# again: the error notices 0x53 2 and 6, the game server's drop after the game log-in, a full disk at
+# Log In. Each row holds the exit status, the error output (empty, or exactly the
 # lines given: what the client says where no box can show it), the message box a refusal shows (by
 # its caption), and that the client left no process and no core behind; a row in the world also
 # holds the window layout saved on the way out. Each step waits for its evidence, never a fixed time.
@@ -24,19 +27,23 @@ lost_line="KZ: the connection to the display was lost."
 # looks for a Wayland display next, whose library complains on stderr without this folder.
 mkdir -m 700 "$work/runtime" && export XDG_RUNTIME_DIR="$work/runtime"
 layout="$work/data/Desktop/sample/Loopback/Loopling/desktop.kzs"
-logins=0   # the account log-ins of "sample" the server has seen
 
 # launch ROW [VARIABLE=VALUE...]: kz on the data set (kz_pid), started in a folder of the row's own
-# where a crash would leave its core, its output in that folder.
+# where a crash would leave its core, its output in that folder. With the array `wrap` set, kz is
+# started through that command (which ends by running the command line it is given); with `base`
+# set, on that folder.
+wrap=()
 launch() {
   local row=$1
   shift
   row_dir="$work/$row"
   mkdir -p "$row_dir"
-  (cd "$row_dir" && ulimit -c unlimited 2>/dev/null; exec env "$@" "$kz" -r "$work/data") \
+  (cd "$row_dir" && ulimit -c unlimited 2>/dev/null; exec ${wrap[@]+"${wrap[@]}"} env "$@" "$kz" -r "${base:-$work/data}") \
     > "$row_dir/kz.out" 2> "$row_dir/kz.err" &
   kz_pid=$!
 }
+# as_account NAME: the settings log in with the account NAME from the next start on.
+as_account() { sed -i "s/^AcctID=.*/AcctID=$1/" "$work/data/kz.cfg"; }
 fail_extra() {
   [ -n "${row_dir:-}" ] || return 0
   echo "--- the windows on the screen"
@@ -62,8 +69,7 @@ to_menu() {
 # the default layout's status window shows once the client is in the world.
 to_world() {
   rm -f "$layout"
-  logins=$((logins + 1))
-  enter_world "$logins"
+  enter_world next
   wait_for_pixel Virelune "$row_dir/world.png" 20 495 is_status_grey "the status window of the world" || fail "no world"
 }
 
@@ -102,6 +108,8 @@ ended() {
 # The rows: how kz is ended, then what it must have done. The X server's end comes last.
 row_sigterm() { launch sigterm; to_menu; kill -TERM "$kz_pid"; ended sigterm 0; }
 row_sigint() { launch sigint; to_menu; kill -INT "$kz_pid"; ended sigint 0; }
+# Ctrl+\ in the terminal (SIGQUIT): the same clean end, and no core.
+row_sigquit() { launch sigquit; to_menu; kill -QUIT "$kz_pid"; ended sigquit 0; }
 row_close() { launch close; to_menu; screen_probe --close Virelune || fail "no close sent"; ended close 0; }
 row_quit_button() {
   launch quit_button
@@ -127,14 +135,109 @@ row_credits_closed() {
   ended credits_closed 1
 }
 row_denied() {
-  sed -i 's/^AcctID=.*/AcctID=denied/' "$work/data/kz.cfg"
+  as_account denied
   launch denied
   to_menu
   xdotool key --window "$(newest_window Virelune)" Return
   wait_for_line "$work/server.log" "account denied" || fail "the denied account did not reach the server"
   box "^Access Denied!$"
   ended denied 0
-  sed -i 's/^AcctID=.*/AcctID=sample/' "$work/data/kz.cfg"
+  as_account sample
+}
+# A signal while a box waits for its OK ends kz as the OK would, within the step's bound, and the box
+# goes with it: SIGTERM under the refusal "Access Denied!", SIGINT under a fatal report.
+row_signal_under_box() {
+  as_account denied
+  launch term_under_box
+  to_menu
+  xdotool key --window "$(newest_window Virelune)" Return
+  wait_for_window "^Access Denied!$" || fail "no box \"Access Denied!\""
+  kill -TERM "$kz_pid"
+  ended term_under_box 0
+  as_account sample
+  box_gone "^Access Denied!$"
+  mv "$work/data/fonts.mul" "$work/fonts.mul.away"
+  launch int_under_box
+  wait_for_window "^fatal: $" || fail "no box \"fatal: \""
+  kill -INT "$kz_pid"
+  ended int_under_box 1
+  mv "$work/fonts.mul.away" "$work/data/fonts.mul"
+  box_gone "^fatal: $"
+}
+# box_gone CAPTION: no window of that caption is left on the screen.
+box_gone() {
+  no_box() { [ -z "$(newest_window "$1")" ]; }
+  wait_until "the box \"$1\" to go" no_box "$1" || fail "the box \"$1\" stayed"
+}
+
+# The log-in road's large box that tells, not one that waits for the server (which shows no button):
+# its OK button at (305, 350) of the menu's window, beside the button's word.
+is_told() { [ "$1" -ge 140 ] && [ "$1" -le 156 ] && [ "$2" -ge 247 ] && [ "$3" -ge 230 ] && [ "$3" -le 246 ]; }
+# log_in_again ACCOUNT N: Return on the box that tells brings the log-in panel back, where Return logs
+# in again: the server's Nth log-in of ACCOUNT.
+log_in_again() {
+  xdotool key --window "$(newest_window Virelune)" Return
+  wait_for_pixel Virelune "$row_dir/again.png" 300 300 is_grey "the log-in panel again" || fail "no log-in panel after the box"
+  xdotool key --window "$(newest_window Virelune)" Return
+  wait_for_lines "$work/server.log" "account login: $1" "$2" || fail "no log-in again"
+}
+# The login server's error notice 0x53 at the account step, of codes 2 and 6: its box, then the log-in
+# panel again.
+row_error_notices() {
+  local code
+  for code in 2 6; do
+    as_account "notice$code"
+    launch "notice$code"
+    to_menu
+    xdotool key --window "$(newest_window Virelune)" Return
+    wait_for_lines "$work/server.log" "error notice $code sent" 1 || fail "notice$code: no notice sent"
+    wait_for_pixel Virelune "$row_dir/told.png" 305 350 is_told "the notice's box" || fail "notice$code: no box"
+    log_in_again "notice$code" 2
+    kill -TERM "$kz_pid"
+    ended "notice$code" 0
+  done
+  as_account sample
+}
+# The game server drops the connection right after the game log-in: "Connection lost" ends the wait
+# for it, and its OK leads back to the log-in panel.
+row_game_login_dropped() {
+  as_account dropped
+  launch game_login_dropped
+  to_menu
+  xdotool key --window "$(newest_window Virelune)" Return
+  wait_for_pixel Virelune "$row_dir/servers.png" 300 200 is_sage_panel "the server list" || fail "no server list"
+  xdotool mousemove --window "$(newest_window Virelune)" 260 103 mousedown 1
+  wait_for_line "$work/server.log" "game login dropped" || { xdotool mouseup 1; fail "no game log-in"; }
+  xdotool mouseup 1
+  wait_for_pixel Virelune "$row_dir/told.png" 305 350 is_told "the box \"Connection lost\"" || fail "the wait went on"
+  log_in_again dropped 2
+  kill -TERM "$kz_pid"
+  ended game_login_dropped 0
+  as_account sample
+}
+# A full disk at Log In: kz on a small memory disk of its own, mounted in a mount namespace of its
+# own (gone with kz), the data set's files linked in, its settings copied and the rest filled up.
+# Log In rewrites kz.cfg: the file stays whole and the log-in goes on to the server list.
+row_full_disk() {
+  local own=(unshare -m)
+  [ "$(id -u)" -eq 0 ] || own=(unshare -rm)
+  command -v unshare >/dev/null && "${own[@]}" true 2>/dev/null ||
+    { echo "full_disk: skipped (no mount namespace here)"; return 0; }
+  local disk="$work/full_disk/disk"
+  mkdir -p "$disk"
+  # shellcheck disable=SC2016
+  wrap=("${own[@]}" sh -c 'mount -t tmpfs -o size=256k tmpfs "$0" && for f in "$1"/*; do ln -s "$f" "$0/"; done &&
+    rm "$0/kz.cfg" "$0/login.cfg" && cp "$1/kz.cfg" "$1/login.cfg" "$0/" &&
+    { dd if=/dev/zero of="$0/filler" bs=4k 2>/dev/null; true; } && shift && exec "$@"' "$disk" "$work/data")
+  base=$disk launch full_disk
+  wrap=()
+  to_menu
+  local seen
+  seen=$(cat "/proc/$kz_pid/root$disk/kz.cfg") || fail "full_disk: kz.cfg not on its disk"
+  log_in_to_servers next
+  [ "$(cat "/proc/$kz_pid/root$disk/kz.cfg")" = "$seen" ] || fail "full_disk: kz.cfg changed"
+  kill -TERM "$kz_pid"
+  ended full_disk 0
 }
 row_second_copy() {
   launch second_copy_first
@@ -186,6 +289,38 @@ row_close_world() {
   ended close_world 0
   [ -s "$layout" ] || fail "close_world: no layout saved"
 }
+# The terminal that started kz closing (SIGHUP) in the world ends it as the window's close does: the
+# layout saved.
+row_sighup_world() {
+  launch sighup_world
+  to_menu
+  to_world
+  kill -HUP "$kz_pid"
+  ended sighup_world 0
+  [ -s "$layout" ] || fail "sighup_world: no layout saved"
+}
+# In the world with the settings kept on a server that never answers the log-out request, ended by
+# a signal and by the window manager's close: each asks the server (0xD1) after sending it the
+# settings, the layout among them (0xD0 slot 9), and kz ends once the server has had its time.
+row_unanswered_world() {
+  as_account unanswered
+  local way sent
+  for way in term close; do
+    launch "unanswered_$way"
+    to_menu
+    rm -f "$work/data/Desktop/common/desktop.kzs"
+    sent=$(grep -c "log-out left unanswered" "$work/server.log")
+    kz_account=unanswered enter_world next
+    wait_for_pixel Virelune "$row_dir/world.png" 20 495 is_status_grey "the status window of the world" || fail "no world"
+    if [ "$way" = term ]; then kill -TERM "$kz_pid"; else screen_probe --close Virelune || fail "no close sent"; fi
+    wait_for_lines "$work/server.log" "log-out left unanswered" $((sent + 1)) || fail "unanswered_$way: no log-out request"
+    ended "unanswered_$way" 0
+    [ -s "$work/data/Desktop/common/desktop.kzs" ] || fail "unanswered_$way: no layout saved"
+    awk '/log-out left unanswered/ { n++ } n == '"$sent"' && /received 0xD0 stored settings slot 9, [1-9]/ { found = 1 }
+      END { exit !found }' "$work/server.log" || fail "unanswered_$way: the layout did not go to the server"
+  done
+  as_account sample
+}
 # A display lost in the world saves what the window's destruction saves, the layout.
 row_killed_world() {
   launch killed_world
@@ -203,8 +338,9 @@ row_x_server_ended() {
 }
 
 # KZ_EXITS_ROWS="ROW..." runs those rows alone (in the table's order).
-for row in sigterm sigint close quit_button destroyed killed credits_closed denied second_copy second_copy_starting \
-  instance_held patcher_running colour_depth fatal close_world killed_world x_server_ended; do
+for row in sigterm sigint sigquit close quit_button destroyed killed credits_closed denied signal_under_box \
+  error_notices game_login_dropped full_disk second_copy second_copy_starting instance_held patcher_running \
+  colour_depth fatal close_world sighup_world unanswered_world killed_world x_server_ended; do
   [ -z "${KZ_EXITS_ROWS:-}" ] || [[ " $KZ_EXITS_ROWS " == *" $row "* ]] || continue
   "row_$row"
 done

@@ -14,7 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb_lib.sh"
 use_xvfb "$0" "$@"
 start_run "${KZ_FIRST_PICTURE:-}"
-options=$(sed -nE 's|^build/tests/kz-testserver [0-9]+ ([^>]*[^> ]) *(>.*)?&$|\1|p' "$here/../../scripts/run.sh")
+options=$(sed -nE 's|^"\$build"/tests/kz-testserver [0-9]+ ([^>]*[^> ]) *(>.*)?&$|\1|p' "$here/../../scripts/run.sh")
 [ -n "$options" ] || fail "run.sh starts no kz-testserver"
 read -r -a option_list <<< "$options"
 start_testserver "$server" "$work" "${option_list[@]}" || fail "kz-testserver did not start on a free port"

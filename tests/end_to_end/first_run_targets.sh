@@ -8,8 +8,8 @@ build_dir=$2
 [ -f "$build_dir/build.ninja" ] || { echo "not a Ninja build: skipped"; exit 77; }
 fail() { echo "FAIL: $*"; exit 1; }
 
-line=$(grep -E '^cmake --build build --target ' "$source_dir/scripts/run.sh") || fail "run.sh builds no named targets"
-read -r -a targets <<< "${line#cmake --build build --target }"
+line=$(grep -E '^cmake --build "\$build" --target ' "$source_dir/scripts/run.sh") || fail "run.sh builds no named targets"
+read -r -a targets <<< "${line#cmake --build \"\$build\" --target }"
 commands=$(ninja -C "$build_dir" -t commands "${targets[@]}") || fail "ninja does not know the targets ${targets[*]}"
 
 # The programs those commands link: every output that is not an object file or a library.

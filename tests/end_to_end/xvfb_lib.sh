@@ -298,13 +298,22 @@ start_kz() {
   wait_for_pixel Virelune "$work/menu.png" 300 300 is_grey "the log-in panel after the splash" || fail "no main menu"
 }
 
+# nth N PATTERN: N, or for N "next" one more than the lines of the server's log that match PATTERN
+# now (a run whose rows log in differently counts each step afresh).
+nth() {
+  if [ "$1" = next ]; then echo $(($(grep -cE -- "$2" "$work/server.log") + 1)); else echo "$1"; fi
+}
+
 # log_in_to_servers [N]: from the main menu, Enter logs in with the filled entries; the server list
-# shows. N (default 1) counts the log-ins kz-testserver has seen in this run, the one awaited included.
+# shows. N (default 1) counts the log-ins kz-testserver has seen in this run, the one awaited included
+# ("next": one more than so far). The account is kz_account's (default "sample").
 log_in_to_servers() {
-  local n=${1:-1}
+  local login="account login: ${kz_account:-sample}"
+  local n
+  n=$(nth "${1:-1}" "$login")
   xdotool windowfocus "$(newest_window Virelune)" 2>/dev/null
   xdotool key --window "$(newest_window Virelune)" Return
-  wait_for_lines "$work/server.log" "account login: sample" "$n" || fail "no account log-in"
+  wait_for_lines "$work/server.log" "$login" "$n" || fail "no account log-in"
   wait_for_pixel Virelune "$work/servers.png" 300 200 is_sage_panel "the server list" || fail "no server list"
 }
 
@@ -312,11 +321,13 @@ log_in_to_servers() {
 # list picks while the button is held at a mouse tick, as a hand holds it: the button is released
 # once the server saw the choice.
 pick_first_server() {
-  local n=${1:-1}
+  local relayed listed
+  relayed=$(nth "${1:-1}" "relayed to the game server")
+  listed=$(nth "${1:-1}" "character list sent")
   xdotool mousemove --window "$(newest_window Virelune)" 260 103 mousedown 1
-  wait_for_lines "$work/server.log" "relayed to the game server" "$n" || { xdotool mouseup 1; fail "no server choice"; }
+  wait_for_lines "$work/server.log" "relayed to the game server" "$relayed" || { xdotool mouseup 1; fail "no server choice"; }
   xdotool mouseup 1
-  wait_for_lines "$work/server.log" "character list sent" "$n" || fail "no character list sent"
+  wait_for_lines "$work/server.log" "character list sent" "$listed" || fail "no character list sent"
   wait_for_pixel Virelune "$work/characters.png" 214 300 is_purple "the character panel" || fail "no character list"
 }
 
@@ -328,7 +339,9 @@ log_in_to_characters() {
 
 # enter_world [N]: from the main menu into the world with the first character (Enter on the list).
 enter_world() {
+  local entered
+  entered=$(nth "${1:-1}" "entered the world")
   log_in_to_characters "$@"
   xdotool key --window "$(newest_window Virelune)" Return
-  wait_for_lines "$work/server.log" "entered the world" "${1:-1}" || fail "the character did not enter the world"
+  wait_for_lines "$work/server.log" "entered the world" "$entered" || fail "the character did not enter the world"
 }

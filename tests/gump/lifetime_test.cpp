@@ -6,6 +6,7 @@
 #include "gump/gump_layer.h"
 #include "gump/gump_manager.h"
 #include "platform/window.h"
+#include "support/hang_watchdog.h"
 #include "shell/main_window.h"
 #include "windows/name_plate_gump.h"
 #include "windows/pointer_gump.h"
@@ -73,8 +74,40 @@ TEST_F(LifetimeTest, ACloseWalkWhoseGumpsDestroyOthers) {
   EXPECT_EQ(g_log, (Log{"A closed", "A1 closed", "C closed", "D closed", "B closed"}));
   EXPECT_EQ(g_gumpListHead, nullptr);
   EXPECT_EQ(g_gumpListTail, nullptr);
-  EXPECT_EQ(g_gumpWalkCursor, nullptr);
   FreeDeadGumps();
+}
+
+// A window's part whose closing step closes the window the walk meets next: the walk goes on to
+// the windows behind it.
+TEST_F(LifetimeTest, ACloseWalkGoesOnPastTheWindowAClosedWindowsPartCloses) {
+  auto* c = new ScriptGump("C", 0, 0, 10, 10);
+  auto* b = new ScriptGump("B", 0, 0, 10, 10);
+  auto* a = new ScriptGump("A", 0, 0, 10, 10);
+  auto* part = new ScriptGump("A1", 0, 0, 5, 5, a);
+  part->onClose = [b] { b->destroy(); };
+  CloseAllGumps();
+  EXPECT_EQ(g_log, (Log{"A closed", "A1 closed", "B closed", "C closed"}));
+  EXPECT_EQ(g_gumpListHead, nullptr) << "a window was left open";
+  FreeDeadGumps();
+}
+
+// An update that raises another gump: the walk meets each gump once, the raised one included.
+TEST_F(LifetimeTest, AnUpdateThatRaisesAGumpUpdatesEachGumpOnce) {
+  for (const char* raised : {"B", "C"}) {
+    SCOPED_TRACE(std::string("A raises ") + raised);
+    g_log.clear();
+    auto* c = new ScriptGump("C", 0, 0, 10, 10);
+    auto* b = new ScriptGump("B", 0, 0, 10, 10);
+    auto* a = new ScriptGump("A", 0, 0, 10, 10);
+    Gump* const raise = std::string(raised) == "B" ? b : c;
+    a->onUpdate = [raise] { raise->bringToFront(0); };
+    {
+      testsupport::HangWatchdog bound(std::string("the update walk where A raises ") + raised);
+      UpdateGumps();
+    }
+    EXPECT_EQ(g_log, (Log{"A update", "B update", "C update"}));
+    DestroyAllGumps();
+  }
 }
 
 // The death screen's close walk leaves the quest pointer up and takes the name plates down.
@@ -114,11 +147,10 @@ TEST_F(LifetimeTest, DestroyingClearsEveryStandingPointerAndTheOwnersLinks) {
   box.gump = window;
   box.containerGump = window;
   g_mouseCaptureGump = g_hoverGump = g_modalGump = g_popupGump = window;
-  g_gumpUpdateCursor = window;
   window->destroy();
   EXPECT_EQ(box.gump, nullptr);
   EXPECT_EQ(box.containerGump, nullptr);
-  for (Gump* standing : {g_mouseCaptureGump, g_hoverGump, g_modalGump, g_popupGump, g_gumpUpdateCursor}) {
+  for (Gump* standing : {g_mouseCaptureGump, g_hoverGump, g_modalGump, g_popupGump}) {
     EXPECT_EQ(standing, nullptr);
   }
 }

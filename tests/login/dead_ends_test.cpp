@@ -1,9 +1,21 @@
 // The ends of the log-in road as a user meets them, driven through the main window's keys: after
 // every box the screen beneath must be shown, hold the keyboard focus and answer Enter and Escape.
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "graphics/back_buffer.h"
+#include "graphics/unicode_text_style.h"
+#include "gump/gump_manager.h"
 #include "gump/input_control.h"
 #include "gump/message_box.h"
+#include "gump/waiting_gump.h"
 #include "login/login_fixture.h"
 #include "login/login_road.h"
 #include "login/main_menu.h"
@@ -11,6 +23,7 @@
 #include "shell/main_window.h"
 #include "support/bytes.h"
 #include "support/login_server.h"
+#include "support/screen_text.h"
 
 namespace {
 
@@ -18,6 +31,7 @@ using testsupport::Bytes;
 using testsupport::CharacterListMessage;
 using testsupport::LoopbackServer;
 using testsupport::PollUntil;
+using testsupport::RelayMessage;
 using testsupport::ServerListMessage;
 
 const Bytes kLogOutNotice{0x01, 0xFF, 0xFF, 0xFF, 0xFF};
@@ -91,14 +105,18 @@ class DeadEndsTest : public LoginTest {
 };
 
 TEST_F(DeadEndsTest, EveryRefusalOfTheLogInLeavesAUsableLogInScreen) {
-  enum class Way { Refused, RefusedLoggingOut, ServersDown };
-  for (Way way : {Way::Refused, Way::RefusedLoggingOut, Way::ServersDown}) {
+  // The error notices 0x53 of codes 2 and 6 at the account step (no character list yet) keep the
+  // connection: Escape on the screen they leave closes it.
+  enum class Way { Refused, RefusedLoggingOut, ServersDown, ErrorNotice2, ErrorNotice6 };
+  for (Way way : {Way::Refused, Way::RefusedLoggingOut, Way::ServersDown, Way::ErrorNotice2, Way::ErrorNotice6}) {
     SCOPED_TRACE(static_cast<int>(way));
     ASSERT_TRUE(logIn());
     switch (way) {
       case Way::Refused: login.send({0x82, 3}); break;
       case Way::RefusedLoggingOut: login.send({0x82, 0}); break;
       case Way::ServersDown: login.send(ServerListMessage(1, {})); break;
+      case Way::ErrorNotice2: login.send({0x53, 2}); break;
+      case Way::ErrorNotice6: login.send({0x53, 6}); break;
     }
     ASSERT_TRUE(PollUntil([] { return !LiveMessageBoxes().empty(); }));
     EXPECT_FALSE(Shown(g_acctLoginGump));  // the box stands alone over the backdrop
@@ -149,6 +167,90 @@ TEST_F(DeadEndsTest, TheIntroTellsTheServerBeforeClosing) {
   EXPECT_EQ(login.receiveMessage(), kLogOutNotice);
   EXPECT_TRUE(login.clientClosed());
   EXPECT_FALSE(IsConnectionOpen());
+}
+
+// The wait from a chosen server to the character list ends on a usable log-in screen: the game
+// server dropping the connection right after the game log-in ends it with "Connection lost" (read on
+// the screen), whose OK logs out; Enter on the wait itself gives the relay up the same way, telling
+// the game server.
+TEST_F(DeadEndsTest, TheWaitForTheGameServerEndsOnAUsableLogInScreen) {
+  testsupport::SampleUnicodeFonts fonts;  // the boxes' words are drawn as they are made
+  g_backBufferSize = {640, 480};
+  FreeBackBuffer();
+  RecreateBackBuffer();
+  enum class End { Dropped, GivenUp };
+  for (End end : {End::Dropped, End::GivenUp}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    ASSERT_TRUE(logIn());
+    login.send(ServerListMessage(1, {{1, "Shard"}}));
+    ASSERT_TRUE(PollUntil([] { return g_serverListGump != nullptr; }));
+    Key(13);  // the pre-selected server
+    ASSERT_EQ(login.receiveMessage()[0], 0xA0);
+    LoopbackServer game;
+    game.setPump([] { PollNetwork(); });
+    login.send(RelayMessage(game.address(), game.port(), 0x12345678));
+    ASSERT_TRUE(game.accept(LoopbackServer::Mode::Game, true));
+    ASSERT_EQ(game.receiveMessage()[0], 0x91);
+    if (end == End::Dropped) {
+      game.closeClient();
+      ASSERT_TRUE(PollUntil([] { return WaitingBoxOpen() && g_waitingBox->text() == u"Connection lost"; }));
+      int x = 0, y = 0;
+      GetGumpAbsolutePosition(g_waitingBox, x, y);
+      testsupport::PresentedScreen screen;
+      screen.take();
+      // The box's words: font 0 with its blanks 6 pixels wide, in the text area inside its frame.
+      const int spaceWidth = GetUnicodeSpaceWidth();
+      SetUnicodeSpaceWidth(6);
+      const testsupport::TextPicture words = testsupport::UnicodeTextPicture(0, u"Connection lost", 1);
+      SetUnicodeSpaceWidth(spaceWidth);
+      EXPECT_TRUE(screen.showsWhole(words, Rect{x + 44, y + 44, x + 356, y + 244}));
+      EXPECT_FALSE(Shown(g_acctLoginGump));
+    }
+    Key(13);
+    if (end == End::GivenUp) {
+      EXPECT_EQ(game.receiveMessage(), kLogOutNotice);
+      EXPECT_TRUE(game.clientClosed());
+    }
+    expectUsableLogInScreen();
+    login.closeClient();
+  }
+}
+
+using DeadEndsDeathTest = DeadEndsTest;
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A full disk at log-in: the settings the log-in writes find no room (here the limit the kernel puts
+// on the size of the files the process writes, which fails a write as a full disk does). kz.cfg stays
+// whole, and the log-in goes on: the account log-in reaches the server under its wait. (In a process
+// of its own: the limit is the whole process's.)
+TEST_F(DeadEndsDeathTest, AFullDiskAtLogInKeepsTheSettingsWholeAndGoesOn) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const std::string path = m_dir.file("kz.cfg");
+        std::string before = "GlobalQueue=on\r\n";
+        while (before.size() < 4096) before += ";------------------------------\r\n";
+        std::ofstream(path, std::ios::binary) << before;
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1024;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const bool loggedIn = logIn();
+        std::string failures;
+        if (!loggedIn) failures += "no account log-in reached the server\n";
+        if (FileText(path) != before) failures += "kz.cfg changed\n";
+        if (std::filesystem::exists(path + ".tmp")) failures += "a temporary file was left\n";
+        if (!WaitingBoxOpen() || g_waitingBox->text() != u"Verifying Account... ") failures += "no wait for the server\n";
+        if (!LiveMessageBoxes().empty()) failures += "a box over the log-in\n";
+        std::fputs(failures.c_str(), stderr);
+        std::_Exit(failures.empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

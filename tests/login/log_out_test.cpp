@@ -2,6 +2,7 @@
 // done at once) and stored on the server (0xD1 asked, the wait notice shown, done when 0xD1 answers).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <span>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "windows/party.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
+#include "base/tick.h"
 #include "login/confirm_boxes.h"
 #include "login/igr_sessions.h"
 #include "login/log_out.h"
@@ -19,7 +21,10 @@
 #include "login/screens.h"
 #include "net/connection.h"
 #include "net/dispatch.h"
+#include "platform/event_wait.h"
+#include "platform/window.h"
 #include "settings/client_core.h"
+#include "shell/startup.h"
 #include "settings/login_servers.h"
 #include "messages/stored_settings.h"
 #include "settings/server_config_files.h"
@@ -146,6 +151,42 @@ TEST_F(LogOutTest, ClosingTheWindowAgainWhileWaitingEndsWithoutAskingTwice) {
   QuitGame();
   EXPECT_EQ(g_exits, std::vector<int>{0});
   EXPECT_EQ(sentCount(0xD1), 1);
+}
+
+// The window's close (as a signal or the desktop asks for the end) while the server keeps the
+// settings and never answers the log-out request: the main loop, on the test's clock, ends the
+// program once the server has had its time, the layout saved first.
+uint32_t g_loopEndsAt = 0;
+uint32_t g_exitAt = 0;
+
+TEST_F(LogOutTest, AQuitTheServerNeverAnswersEndsWithinItsBound) {
+  ServerConfigFiles::setEnabled(true);
+  SetProcessExitForTests([](int code) {
+    g_exits.push_back(code);
+    g_exitAt = s_now;
+  });
+  g_getWallClockMs = []() -> uint64_t { return uint64_t{1'700'000'000'000} + s_now; };
+  // Each wait of the loop moves the clock on by its time-out; the run ends once the program has.
+  g_waitForEvents = [](const std::vector<platform::PollEntry>&, int timeoutMs) {
+    if (!g_exits.empty() || s_now >= g_loopEndsAt) {
+      platform::PostQuitMessage(0);
+      return true;
+    }
+    s_now += static_cast<uint32_t>(std::max(timeoutMs, 1));
+    return false;
+  };
+  const uint32_t closedAt = s_now;
+  g_loopEndsAt = closedAt + 20'000;
+  platform::ClearWindowMessages();
+  platform::PostWindowMessage({platform::Msg::Close});
+  RunMainLoop(s_now);
+  g_waitForEvents = platform::WaitForEvents;
+  platform::ClearWindowMessages();
+  EXPECT_EQ(sentCount(0xD1), 1);
+  EXPECT_TRUE(std::filesystem::exists(m_dir.file("Desktop/common/desktop.kzs")));
+  ASSERT_EQ(g_exits, std::vector<int>{0});
+  EXPECT_GE(g_exitAt - closedAt, kQuitAnswerWaitMs);
+  EXPECT_LE(g_exitAt - closedAt, kQuitAnswerWaitMs + 100) << "a step after the bound at most";
 }
 
 TEST_F(LogOutTest, LogOutWithServerStoredSettingsReturnsToTheMenuWhenTheServerAnswers) {

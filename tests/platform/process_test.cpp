@@ -73,4 +73,22 @@ TEST(QuitSignalsDeathTest, ABrokenConnectionsSignalDoesNotEndTheProcess) {
       ::testing::ExitedWithCode(0), "still running");
 }
 
+// Every signal by which a terminal or a desktop asks a program to end (Ctrl+C, a kill, the terminal
+// closing, Ctrl+\) is a quit request the program answers through its own way out: the process goes
+// on to it rather than ending at the signal (or leaving a core).
+TEST(QuitSignalsDeathTest, EachSignalThatAsksForTheEndIsAQuitRequest) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (int quit : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    EXPECT_EXIT(
+        {
+          platform::InstallQuitSignals();
+          std::raise(quit);
+          std::fputs(platform::QuitSignalPending() ? "asked to quit\n" : "not asked\n", stderr);
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "asked to quit")
+        << "signal " << quit;
+  }
+}
+
 }  // namespace

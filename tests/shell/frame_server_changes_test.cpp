@@ -57,14 +57,6 @@ Bytes PaperdollMessage(uint32_t serial, const std::string& title) {
   return b;
 }
 
-// How many pixels of two captures differ (all of them when the sizes differ).
-size_t DifferingPixels(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
-  if (a.size() != b.size()) return std::max(a.size(), b.size());
-  size_t n = 0;
-  for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
-  return n;
-}
-
 // A change as the player meets it, named in the failures.
 struct Change {
   const char* what;

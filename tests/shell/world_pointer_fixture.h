@@ -5,6 +5,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -57,6 +59,14 @@ constexpr uint16_t kWindowInk = 0x03E0;
 
 using testsupport::SerialMessage;
 
+// How many pixels of two captures differ (all of them when the sizes differ).
+inline size_t DifferingPixels(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
+  if (a.size() != b.size()) return std::max(a.size(), b.size());
+  size_t n = 0;
+  for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+  return n;
+}
+
 class WorldPointerTest : public worldtest::WorldTest {
  protected:
   void SetUp() override {
@@ -100,6 +110,8 @@ class WorldPointerTest : public worldtest::WorldTest {
     SetCursorKind(kPointerCursorKind);
     g_leftButtonDown = g_rightButtonDown = false;
     g_mouseDownSerial = 0;
+    // Windows cascade from the first point, whatever an earlier test opened.
+    g_gumpCascadeNext = {16, 16};
     view = new WorldViewGump();
     AddGump(view, nullptr);
     g_worldViewGump = view;

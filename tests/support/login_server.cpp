@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
+#include <string>
 
 #include "datagen/sounds.h"
 #include "datagen/terrain_area.h"
@@ -201,6 +203,23 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
     log += "account denied\n";
     return true;
   }
+  const std::string name = account.c_str();
+  const std::string notice = kNoticeAccountPrefix;
+  if (name.size() > notice.size() && name.compare(0, notice.size(), notice) == 0) {
+    // The connection is kept: each further log-in on it gets the same notice, until it closes.
+    const uint8_t code = static_cast<uint8_t>(std::atoi(name.c_str() + notice.size()));
+    for (;;) {
+      m_login.send({0x53, code});
+      log += "error notice " + std::to_string(code) + " sent\n";
+      Bytes again = m_login.receiveMessage(idleMs);
+      if (again.empty() || again[0] != 0x80) return true;
+      received.push_back(again);
+      log += DescribeReceived(again) + "account login: " + name + "\n";
+    }
+  }
+  const bool dropped = !droppedAccount.empty() && name == droppedAccount;
+  const bool unanswered = !unansweredAccount.empty() && name == unansweredAccount;
+  const bool keepsSettings = storedSettings || unanswered;
   m_login.send(ServerListMessage(0x2A, {{1, "Loopback"}}));
   // The hardware survey (0xD9) may come before the choice of server.
   Bytes select = m_login.receiveMessage(idleMs);
@@ -221,13 +240,18 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
     log += DescribeReceived(gameLogin);
   }
   if (gameLogin.empty() || gameLogin[0] != 0x91) return false;
+  if (dropped) {
+    m_game.closeClient();
+    log += "game login dropped\n";
+    return true;
+  }
   m_game.setSentWatch([this](const Bytes& sent) {
     if (carriedItems != nullptr) carriedItems->observe(sent);
   });
   m_combatant = 0;
   m_game.send(CharacterListMessage(characters, {{0, "Haven", "The docks"}},
                                    (worldExtras != nullptr ? WorldExtras::kCharacterListFlags & ~(worldExtras->propertyLists ? 0u : WorldExtras::kPropertyListsFlag) : 0) |
-                                       (storedSettings ? 0x02u : 0u)));
+                                       (keepsSettings ? 0x02u : 0u)));
   log += characters.empty() ? "empty character list sent\n" : "character list sent\n";
   using Clock = std::chrono::steady_clock;
   std::optional<Clock::time_point> entered;
@@ -235,7 +259,7 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
   auto msSince = [](Clock::time_point t) {
     return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
   };
-  if (storedSettings) {
+  if (keepsSettings) {
     const std::string text = storedMacros();
     uLongf size = compressBound(text.size());
     Bytes packed(size);
@@ -338,9 +362,13 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
         m_game.send({0x85, 1});
         log += "deletion refused\n";
       }
-    } else if (m[0] == 0xD1 && storedSettings) {
-      m_game.send({0xD1, 0x01});
-      log += "log-out answered\n";
+    } else if (m[0] == 0xD1 && keepsSettings) {
+      if (unanswered) {
+        log += "log-out left unanswered\n";
+      } else {
+        m_game.send({0xD1, 0x01});
+        log += "log-out answered\n";
+      }
     } else if (m[0] == 0x73) {
       m_game.send({0x73, m.size() > 1 ? m[1] : uint8_t{0}});
     } else if (m[0] == 0x72 && m.size() >= 5) {

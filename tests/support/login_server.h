@@ -82,6 +82,14 @@ class LoginFlowServer {
   // The account log-in of this name is answered with the error notice 0x53 code 1, which ends a
   // client that has no character list.
   std::string deniedAccount = "denied";
+  // The account log-in of "notice" and a code (as "notice6") is answered with the error notice 0x53
+  // of that code, the connection kept: each further log-in on it gets the notice again.
+  static constexpr const char* kNoticeAccountPrefix = "notice";
+  // The game server drops the connection of this account as soon as its game log-in (0x91) comes.
+  std::string droppedAccount = "dropped";
+  // This account's settings are kept on the server (as with storedSettings), which never answers
+  // its log-out request (0xD1).
+  std::string unansweredAccount = "unanswered";
   // Every client message received, deciphered, in order (tests read what the client sent).
   std::vector<Bytes> received;
   // Told of each world message as it arrives, on the serving thread (a test that runs the client

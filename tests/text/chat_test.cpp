@@ -11,8 +11,10 @@
 #include "datagen/dataset.h"
 #include "datagen/iff.h"
 #include "datagen/kz_cfg.h"
+#include "datagen/reading_glyphs.h"
 #include "gump/button_gump.h"
 #include "gump/gump.h"
+#include "gump/gump_layer.h"
 #include "gump/popup_list.h"
 #include "gump/text_log.h"
 #include "l10n/string_file.h"
@@ -531,6 +533,36 @@ TEST_F(ChatTest, APrivateLineMarksTheMinimizedBarOnce) {
   EXPECT_FALSE(window->minimized);
   EXPECT_FALSE(window->privateLineMarked);
   EXPECT_EQ(bar.pixels, plain);
+}
+
+// Minimized by its own button in the world, the chat is a bar that says what it is, clear of the
+// menubar that stays in front of it; with a private line waiting, the bar says that.
+TEST_F(ChatTest, TheMinimizedChatNamesItselfClearOfTheMenuBar) {
+  g_inWorld = true;
+  g_optDisableMenubar = 0;
+  ChatWindow* window = open();
+  presentWindows();
+  ASSERT_NE(g_menuBar, nullptr);
+  int x = 0, y = 0;
+  GetGumpAbsolutePosition(window->minimizeButton, x, y);
+  click(x + window->minimizeButton->width / 2, y + window->minimizeButton->height / 2);
+  ASSERT_TRUE(window->minimized);
+  const auto shownWord = [&](const std::string& word) {
+    presentWindows();
+    int left = 0, top = 0;
+    GetGumpAbsolutePosition(window, left, top);
+    const Bitmap16& bar = *window->layers[1].bitmap;
+    return datagen::FindReadingText([this](int px, int py) { return shownPixel(px, py); }, left, top,
+                                    left + bar.width, top + bar.height, word);
+  };
+  for (const char* word : {"Chat", "New chat"}) {
+    SCOPED_TRACE(word);
+    if (std::string(word) == "New chat") handle(ChatEventMessage(39, u"0Eve", u"psst"));
+    const datagen::ReadingTextSeen seen = shownWord(word);
+    EXPECT_GE(window->y, kMenuBarHeight) << "the bar stands under the menubar";
+    ASSERT_TRUE(seen.found) << "the minimized bar at (" << window->x << "," << window->y << ") shows no word";
+    EXPECT_GE(seen.contrast, 4.5);
+  }
 }
 
 TEST_F(ChatTest, ResizingMovesTheColumnsAndTheSplit) {

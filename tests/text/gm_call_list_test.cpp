@@ -2,8 +2,12 @@
 // menu ids turned into speech or 0x12 bytes, and the escalation's text and both message forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <span>
+#include <vector>
 
+#include "datagen/contrast.h"
 #include "graphics/system_text.h"
 #include "gump/gm_call_list.h"
 #include "gump/html_document.h"
@@ -116,6 +120,36 @@ TEST_F(GMCallListTest, ACallIsShownAsAPageAndItsCustomerMarked) {
   EXPECT_NE(page().find("Customer: Ada 100 (200) Offline|"), std::string::npos);
   EXPECT_NE(page().find("ID: GQ-1|"), std::string::npos);
   EXPECT_NE(page().find("Type: Stuck in a wall|"), std::string::npos);
+}
+
+// The window stands over whatever the world shows at its place: its words are drawn in an ink of
+// their own, the same over a white world as over a black one, and read on the page.
+TEST_F(GMCallListTest, ThePageReadsOverALightAndADarkWorld) {
+  handle(testsupport::HelpCallMessage(HelpCallFields{}));
+  ASSERT_NE(g_gmCallListWindow, nullptr);
+  const Rect area = g_gmCallListWindow->textArea();
+  const int left = g_gmCallListWindow->x + area.left, top = g_gmCallListWindow->y + area.top;
+  std::vector<uint16_t> shown[2];
+  for (int i = 0; i < 2; ++i) {
+    presentWindows(i == 0 ? 0x7FFF : 0x0000);
+    for (int y = top; y < top + area.bottom - area.top; ++y)
+      for (int x = left; x < left + area.right - area.left; ++x) shown[i].push_back(shownPixel(x, y));
+  }
+  // The page: the commonest colour of the text area.
+  std::map<uint16_t, int> counts;
+  for (uint16_t p : shown[1]) ++counts[p];
+  const uint16_t page =
+      std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+  int ink = 0, faint = 0, throughs = 0;
+  for (size_t i = 0; i < shown[1].size(); ++i) {
+    throughs += shown[0][i] != shown[1][i];
+    if (shown[1][i] == page) continue;
+    ++ink;
+    faint += datagen::Contrast555(shown[1][i], page) < datagen::kReadingContrast;
+  }
+  EXPECT_GT(ink, 500) << "the page shows no words";
+  EXPECT_EQ(throughs, 0) << "pixels of the page that show the world behind the window";
+  EXPECT_EQ(faint, 0) << "pixels of its words below the reading contrast against the page " << std::hex << page;
 }
 
 TEST_F(GMCallListTest, AgesAndTypesInThePage) {

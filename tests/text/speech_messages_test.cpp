@@ -10,10 +10,13 @@
 #include "datagen/hues.h"
 #include "graphics/fonts.h"
 #include "graphics/hues.h"
+#include "graphics/back_buffer.h"
+#include "graphics/dirty_rects.h"
 #include "graphics/system_text.h"
 #include "graphics/unicode_fonts.h"
 #include "l10n/cliloc.h"
 #include "gump/gump.h"
+#include "gump/gump_layer.h"
 #include "gump/gump_manager.h"
 #include "messages/player_messages.h"
 #include "settings/name_rules.h"
@@ -349,6 +352,29 @@ TEST_F(SpeechMessagesTest, IgnoredSpeakersTheGuildOptionTheDeathFadeAndTheGmNoti
   handle(unicode(kSpeaker, 0, "Aldo", "dead"));
   g_deathFade = 0;
   EXPECT_EQ(JournalCount(), 6);
+}
+
+// The death screen (0x2C) takes every line of no speaker from the bottom left, however many stand
+// there: the darkening screen shows none of them.
+TEST_F(SpeechMessagesTest, TheDeathScreenTakesEverySystemLineOffTheScreen) {
+  const Rect corner{0, 300, 400, 600};
+  const auto inkInCorner = [&corner] {
+    std::fill(g_backBuffer, g_backBufferEnd, uint16_t{0});
+    RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, false);
+    int n = 0;
+    for (int y = corner.top; y < corner.bottom; ++y)
+      for (int x = corner.left; x < corner.right; ++x) n += g_backBuffer[size_t(y) * g_backBufferSize.width + x] != 0;
+    return n;
+  };
+  for (int lines : {1, 2, 3}) {
+    SCOPED_TRACE(std::to_string(lines) + " lines");
+    for (int i = 0; i < lines; ++i) handle(ascii(0xFFFFFFFF, 0, "System", "The ground shakes " + std::to_string(i)));
+    ASSERT_GT(inkInCorner(), 0);
+    handle({0x2C, 0});
+    EXPECT_EQ(inkInCorner(), 0) << "a line stands over the death";
+    g_deathFade = 0;
+    g_deathFadeStep = 0;
+  }
 }
 
 TEST_F(SpeechMessagesTest, CutMessagesAndNamesWithoutTheirEnd) {

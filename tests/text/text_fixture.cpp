@@ -65,7 +65,7 @@ void TextTest::TearDown() {
   viewtest::ResetView();
 }
 
-void TextTest::presentWindows() {
+void TextTest::presentWindows(uint16_t world) {
   if (!m_capture) {
     auto presenter = std::make_unique<platform::CapturePresenter>();
     m_capture = presenter.get();
@@ -73,7 +73,7 @@ void TextTest::presentWindows() {
     g_gumpLayerSuspended = false;
   }
   std::fill(g_backBuffer, g_backBuffer + static_cast<size_t>(g_backBufferSize.width) * g_backBufferSize.height,
-            uint16_t{0});
+            world);
   RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, true);
 }
 

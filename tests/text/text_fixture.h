@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,9 +18,9 @@ class TextTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  // Draws the windows over a black world and presents the frame into the capture, which then shows
-  // it; the first call starts the capture.
-  void presentWindows();
+  // Draws the windows over a world of one colour (black unless given) and presents the frame into the
+  // capture, which then shows it; the first call starts the capture.
+  void presentWindows(uint16_t world = 0);
   uint16_t shownPixel(int x, int y) const { return m_capture->pixel(x, y); }
   static uint32_t s_now;
 

@@ -10,6 +10,7 @@
 #include "messages/message_handlers.h"
 #include "platform/memory_map.h"
 #include "support/generic_panel.h"
+#include "support/world_messages.h"
 #include "windows/generic_gump_fixture.h"
 
 #if defined(__has_feature)

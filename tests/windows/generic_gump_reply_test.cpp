@@ -730,6 +730,7 @@ namespace {
 TEST_F(GenericReplyTest, AServerWindowOpensClearOfTheMenuBarAndItsTopButtonAnswersWhereDrawn) {
   RegisterMessageHandlers();
   g_inWorld = true;
+  g_optDisableMenubar = 0;  // the bar stands
   const std::string layout = "{button 0 0 100 101 1 0 3}";
   struct Case {
     int x, y;    // where the server places it

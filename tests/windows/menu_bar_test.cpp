@@ -214,6 +214,40 @@ TEST_F(MenuBarTest, WindowsOpenClearOfTheMenuBar) {
   }
 }
 
+// With "DisableMenubar" on there is no bar to keep clear of: a window opens where its place puts it,
+// at the top of the screen too, and stays there when the server sends it again.
+TEST_F(MenuBarTest, WithoutTheMenuBarWindowsOpenWhereTheirPlacesPutThem) {
+  g_optDisableMenubar = 1;
+  testsupport::PresentedScreen screen;
+  screen.take();
+  ASSERT_EQ(g_menuBar, nullptr);
+  struct Case {
+    const char* window;
+    std::function<void()> open;
+    int y;  // the row its place gives it, where it stands once shown
+  };
+  const Case cases[] = {
+      {"tips gump", [&] { handle(testsupport::SkillsAndTips::TipsMessage(2, 1, "Server going down.")); }, 20},
+      {"paperdoll gump", [&] { handle(OpenPaperdollMessage(g_player->serial)); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    for (int sent = 0; sent < 2; ++sent) {
+      c.open();
+      Gump* window = find(c.window);
+      ASSERT_NE(window, nullptr);
+      const int x = window->x;
+      screen.take();
+      screen.take();
+      EXPECT_EQ(window->x, x);
+      EXPECT_EQ(window->y, c.y) << (sent ? "sent again" : "first sent");
+    }
+    find(c.window)->destroy();
+    FreeDeadGumps();
+  }
+  g_optDisableMenubar = 0;
+}
+
 // A window the player drags under the menubar stays where he left it; one he holds as it first shows
 // (a status bar he pulls out) is his to place too.
 TEST_F(MenuBarTest, WhereThePlayerPutsAWindowItStays) {

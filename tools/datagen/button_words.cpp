@@ -133,28 +133,33 @@ constexpr PictureUse kUses[] = {
     {2506, 2506, "tips gump", "Notice", true},
     {2090, 2090, "text gump", "Journal", true},
     {2100, 2100, "skill gump", "Skills", true},
+    // The chat's and the GM chat's minimized bar: all the player sees of the window then; with a
+    // private line waiting, the bar the chat puts in its place says so.
+    {2642, 2642, "normal gump", "Chat", true},
+    {2643, 2643, "normal gump", "New chat", true},
     {2179, 2179, "bbmsg gump", "New Message", true},
     // The notice board message's button: Reply under a message read, Post under one written.
     {2180, 2180, "bbmsg gump", "Reply"},
     {2182, 2182, "bbmsg gump", "Post"},
-    // The command buttons along the messenger windows' frames (the framed boxes' plain style takes
-    // their OK and Cancel); the web browser's back button is the messenger's reply.
-    {4002, 4004, "framed window", "Del card"},
-    {4005, 4007, "framed window", "Forward"},
-    {4008, 4010, "framed window", "Book"},
-    {4011, 4013, "framed window", "New"},
-    {4014, 4016, "framed window", "Reply"},
-    {4017, 4019, "framed window", "Delete"},
+    // The command buttons along the messenger windows' frames, each window writing under each what
+    // it does (the party manifest draws the same pictures for commands of its own); the framed boxes'
+    // plain style takes their OK and Cancel. The web browser's back button is the messenger's reply.
+    {4002, 4004, "framed window", "Del card", false, true},
+    {4005, 4007, "framed window", "Fwd", false, true},
+    {4008, 4010, "framed window", "Addresses", false, true},
+    {4011, 4013, "framed window", "New", false, true},
+    {4014, 4016, "framed window", "Reply", false, true},
+    {4017, 4019, "framed window", "Delete", false, true},
     {4020, 4022, "framed window", "Cancel"},
     {4023, 4025, "framed window", "OK"},
-    {4026, 4028, "framed window", "Edit"},
-    {4029, 4031, "framed window", "Send"},
+    {4026, 4028, "framed window", "Edit", false, true},
+    {4029, 4031, "framed window", "Send", false, true},
     {4020, 4022, "html message box", "Cancel"},
     {4023, 4025, "html message box", "OK"},
     {4023, 4025, "message box", "OK"},
     {4020, 4022, "description editor", "Cancel"},
     {4023, 4025, "description editor", "OK"},
-    {4014, 4016, "web browser window", "Back"},
+    {4014, 4016, "web browser window", "Back", false, true},
     // The party manifest draws the messenger's pictures for its own commands: tell a member or the
     // party, kick a member, the loot toggle (off, on), leave or disband, add a member.
     {4029, 4031, "PartyGump", "Tell"},
@@ -247,13 +252,13 @@ const std::vector<std::string>& ButtonVocabulary() {
 const std::map<uint32_t, std::string>& ButtonWords() {
   static const std::map<uint32_t, std::string> words = [] {
     std::map<uint32_t, std::string> out;
-    std::set<uint32_t> meaningsDiffer;
+    std::set<uint32_t> unworded;
     for (const PictureUse& use : PictureUses())
       for (uint32_t art = use.first; art <= use.last; ++art) {
         const auto [at, first] = out.emplace(art, use.does);
-        if (!first && at->second != use.does) meaningsDiffer.insert(art);
+        if ((!first && at->second != use.does) || use.writtenUnder) unworded.insert(art);
       }
-    for (uint32_t art : meaningsDiffer) out.erase(art);
+    for (uint32_t art : unworded) out.erase(art);
     return out;
   }();
   return words;

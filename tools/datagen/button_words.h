@@ -3,11 +3,13 @@
 // window that draws that picture. So the words come from one table of every window that draws a
 // button picture and what pressing it does there: a picture that does one thing wherever it is
 // drawn carries the word for it; one that windows give different meanings (the messenger's Reply is
-// the party's Leave) carries none. Each worded picture is drawn again at its size in its colour, a
-// darker frame round it, with its word across the middle in the ink that reads best on that colour
-// (the colour itself made darker where neither ink reads on it). A window's title picture is the
-// same: the client draws the picture alone, so the window's name, which is what a player reads
-// there, is printed into it, and the table names the window that draws it with that name.
+// the party's Leave) carries none, and the windows write what it does beside or under it (the
+// messenger's frame under each of its commands). Each worded picture is drawn again at its size in
+// its colour, a darker frame round it, with its word across the middle in the ink that reads best on
+// that colour (the colour itself made darker where neither ink reads on it). A window's title
+// picture is the same: the client draws the picture alone, so the window's name, which is what a
+// player reads there, is printed into it, and the table names the window that draws it with that
+// name.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +30,8 @@ struct PictureUse {
   const char* does;
   // A title: the window draws it as its name, which a player reads there whenever the window shows.
   bool title = false;
+  // The window writes the word under the button itself: the picture carries none.
+  bool writtenUnder = false;
 };
 
 // Every use of a button picture by a window of the client or of the demo server that the data set
@@ -37,7 +41,7 @@ const std::vector<PictureUse>& PictureUses();
 // of them found in it ("Delete" before the "Del" at its start).
 const std::vector<std::string>& ButtonVocabulary();
 // Every button picture that carries a word, with its word: the pictures whose every use does the
-// same thing.
+// same thing and no window writes the word under.
 const std::map<uint32_t, std::string>& ButtonWords();
 // Prints the words into the listed pictures of the set (pictures the set lacks are left out).
 void PrintButtonWords(std::map<uint32_t, IndexedRecord>& arts);

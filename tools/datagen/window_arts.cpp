@@ -84,7 +84,8 @@ void AddWindowGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   // The minimized bars (4000 with new mail, 4001) and the command buttons 4002..4031.
   PutPatterned(arts, 4000, 60, 20, kChecker);
   PutPatterned(arts, 4001, 60, 20, kSolid);
-  // The command buttons carry words (button_words.cpp): wide enough for "Forward" and "Del card".
+  // The command buttons: OK and Cancel among them carry words (button_words.cpp); the windows write
+  // the commands' words under the others.
   for (uint32_t id = 4002; id <= 4031; ++id) PutButton(arts, id, 48, 20);
   // Buttons for a server's windows, which write what they do beside them: plain ones (4032..4037,
   // normal and pressed), then the next page's (4038, 4039) and the previous page's (4040, 4041) with

@@ -1,0 +1,252 @@
+// A container's window open while the server fills it, empties it and moves its items, and while the
+// pointer passes over them and the player's hand lifts one and drops it: after each change the frame
+// shows exactly what the windows drawn whole once show. Each change arrives as a player meets it (a server message through its handler, the
+// pointer through the hover step); the windows open as the server opens them (0x24).
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "datagen/gump_art.h"
+#include "datagen/hues.h"
+#include "graphics/back_buffer.h"
+#include "graphics/hues.h"
+#include "graphics/presentation.h"
+#include "platform/presenter.h"
+#include "shell/frame.h"
+#include "shell/world_pointer_fixture.h"
+#include "support/world_messages.h"
+#include "windows/container_gump.h"
+#include "world/world_objects.h"
+
+namespace pointer_test {
+namespace {
+
+using testsupport::Cat;
+using testsupport::ContainedItem;
+
+constexpr uint32_t kBag = 0x40000a00;
+constexpr uint32_t kStock = 0x40000a01;  // a vendor's stock box, which keeps its items sorted by x
+constexpr uint32_t kFirstItem = 0x40000a10;
+constexpr int kFilled = 30;
+
+// 0x24: a container's window in an art.
+Bytes OpenMessage(uint32_t serial, uint16_t art) { return Cat({{0x24}, testsupport::B32(serial), testsupport::B16(art)}); }
+
+class ContainerFillTest : public WorldPointerTest {
+ protected:
+  void SetUp() override {
+    WorldPointerTest::SetUp();
+    auto presenter = std::make_unique<platform::CapturePresenter>();
+    capture = presenter.get();
+    SetPresenter(std::move(presenter));
+    // Each hue a colour of its own, so that items over each other show which lies on top, and the
+    // highlight of the item under the pointer shows where it is drawn.
+    std::vector<datagen::HueRecord> hues;
+    for (int i = 0; i < 3000; ++i) hues.push_back(datagen::RampHue(static_cast<uint16_t>(0x0421 + (i * 0x0BD3) % 0x7BDE), "h"));
+    LoadHuesFrom(datagen::EncodeHues(hues));
+    setGumpArtSize(60, 200, 170);   // the chest's: item area 44, 65 to 186, 159
+    setGumpArtSize(61, 160, 150);   // the bag's: item area 29, 34 to 137, 128
+    setGumpArtSize(71, 170, 150);   // the vendor stock box's: item area 16, 10 to 148, 138
+    setGumpArtSize(2330, 282, 230); // the game board's: item area 0, 0 to 282, 230, under a band of 20
+  }
+  void TearDown() override {
+    LoadHuesFrom({});
+    SetPresenter(nullptr);
+    WorldPointerTest::TearDown();
+  }
+  // A window the server opens on a container, placed where the test looks at it.
+  ContainerGump* open(uint32_t serial, uint16_t art, int x, int y) {
+    handle(OpenMessage(serial, art));
+    Gump* window = FindObjectBySerial(serial)->containerGump;
+    EXPECT_NE(window, nullptr);
+    if (window == nullptr || !window->isContainerGump()) return nullptr;
+    window->x = x;
+    window->y = y;
+    return static_cast<ContainerGump*>(window);
+  }
+  // The screen with every open container window drawn whole again from what its container holds.
+  std::vector<uint16_t> drawnWhole() {
+    for (Gump* g = g_gumpListHead; g != nullptr; g = g->next) {
+      if (g->isContainerGump()) static_cast<ContainerGump*>(g)->redraw({0, 0, g->width, g->height});
+    }
+    PresentFrame();
+    RenderFrame();
+    return capture->pixels();
+  }
+  platform::CapturePresenter* capture = nullptr;
+};
+
+// The chest's first filling: thirty items over each other, one in three a pile (drawn twice, the
+// second copy 5 pixels right and down), each in a hue of its own; and a pile alone at 150, 125.
+std::vector<ContainedItem> Filling() {
+  std::vector<ContainedItem> items;
+  for (int i = 0; i < kFilled; ++i) {
+    items.push_back({kFirstItem + uint32_t(i), G::kPile, 0, uint16_t(i % 3 == 0 ? 5 : 1), uint16_t(50 + (i * 13) % 70),
+                     uint16_t(70 + (i * 7) % 50), kChest, uint16_t(2 + i * 37)});
+  }
+  items.push_back({kFirstItem + kFilled, G::kPile, 0, 7, 150, 125, kChest, 900});
+  return items;
+}
+
+// The same on a back buffer of 555 pixels and of 565, where the window's picture holds the item
+// art repacked.
+class ContainerFillOnScreenTest : public ContainerFillTest, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    ContainerFillTest::SetUp();
+    g_greenShift = GetParam();
+  }
+  void TearDown() override {
+    g_greenShift = 5;
+    ContainerFillTest::TearDown();
+  }
+};
+INSTANTIATE_TEST_SUITE_P(GreenShifts, ContainerFillOnScreenTest, ::testing::Values(5, 6));
+
+TEST_P(ContainerFillOnScreenTest, EveryChangeShowsAsTheWindowDrawnWholeShowsIt) {
+  groundItem(kChest, G::kContainer);
+  groundItem(kStock, G::kVendorStock, 0, 1);
+  ContainerGump* chest = open(kChest, 60, 200, 40);
+  ASSERT_NE(chest, nullptr);
+  RenderFrame();
+  const int loneX = chest->x + 152, loneY = chest->y + 127;  // on the lone pile's first copy
+  ContainerGump* bag = nullptr;
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Change changes[] = {
+      {"0x3C: the chest filled", [&] { handle(testsupport::ContainerContentMessage(Filling())); }},
+      {"0x25: an item put over others", [&] {
+         handle(testsupport::ContainerItemMessage({kFirstItem + 100, G::kPile, 0, 1, 60, 80, kChest, 500}));
+       }},
+      {"0x25: the bottom item moved elsewhere in the chest", [&] {
+         handle(testsupport::ContainerItemMessage({kFirstItem, G::kPile, 0, 5, 90, 100, kChest, 2}));
+       }},
+      {"0x25: a pile from under others made larger", [&] {
+         handle(testsupport::ContainerItemMessage({kFirstItem + 1, G::kPile, 0, 9, 63, 77, kChest, 39}));
+       }},
+      {"0x1D: a pile partly under another removed", [&] { handle(testsupport::DeleteObjectMessage(kFirstItem + 27)); }},
+      {"0x1A: an item taken out onto the ground", [&] {
+         handle(testsupport::WorldItemMessage({kFirstItem + 6, G::kPile, {}, {}, uint16_t(worldtest::kPlayerX + 2),
+                                               uint16_t(worldtest::kPlayerY), {}, 0, {}, {}}));
+       }},
+      {"0x2E: an item of the chest worn by the other character", [&] {
+         handle(testsupport::EquipItemMessage(kFirstItem + 9, G::kShirt, 0, 5, kMobile, 0));
+       }},
+      {"the pointer onto the lone pile", [&] {
+         pointAt(loneX, loneY);
+         tick(33);
+       }},
+      {"the pointer off it", [&] {
+         pointAt(chest->x + 190, chest->y + 5);
+         tick(33);
+       }},
+      {"the player's hand lifts the lone pile whole (Shift held, a press, then a move of 8 pixels)", [&] {
+         typeKeys("S");
+         button(Msg::LButtonDown, loneX, loneY);
+         pointAt(loneX + 8, loneY);
+         tick(33);
+         typeKeys("s");
+         ASSERT_EQ(sentWithId(0x07).size(), 1u) << "the lift asked for";
+       }},
+      {"the pile dropped among the others, and the server puts it there (0x25)", [&] {
+         button(Msg::LButtonUp, chest->x + 85, chest->y + 95);
+         const std::vector<Bytes> drops = sentWithId(0x08);
+         ASSERT_EQ(drops.size(), 1u) << "the drop asked for";
+         const auto x = uint16_t(drops[0][5] << 8 | drops[0][6]), y = uint16_t(drops[0][7] << 8 | drops[0][8]);
+         handle(testsupport::ContainerItemMessage({kFirstItem + kFilled, G::kPile, 0, 7, x, y, kChest, 900}));
+         handle({0x29});
+       }},
+      {"0x3C: the chest filled anew", [&] {
+         std::vector<ContainedItem> anew;
+         for (int i = 0; i < 10; ++i) {
+           anew.push_back({kFirstItem + 200 + uint32_t(i), G::kPile, 0, uint16_t(1 + i % 2 * 4), uint16_t(60 + i * 9),
+                           uint16_t(80 + i * 5), kChest, uint16_t(1000 + i)});
+         }
+         anew.push_back({kBag, G::kContainer, 0, 1, 150, 70, kChest, 0});
+         handle(testsupport::ContainerContentMessage(anew));
+       }},
+      {"0x24: the bag in the chest opened", [&] {
+         bag = open(kBag, 61, 20, 230);
+         ASSERT_NE(bag, nullptr);
+       }},
+      {"0x24: a vendor's stock box opened", [&] { ASSERT_NE(open(kStock, 71, 420, 250), nullptr); }},
+      {"0x3C: the stock box filled (kept sorted by x: the leftmost lies on top)", [&] {
+         handle(testsupport::ContainerContentMessage({{kFirstItem + 400, G::kPile, 0, 1, 60, 40, kStock, 30},
+                                                      {kFirstItem + 401, G::kPile, 0, 5, 40, 40, kStock, 31},
+                                                      {kFirstItem + 402, G::kPile, 0, 1, 80, 45, kStock, 32}}));
+       }},
+      {"0x25: an item into the stock box, under the one left of it and over the one right of it", [&] {
+         handle(testsupport::ContainerItemMessage({kFirstItem + 403, G::kPile, 0, 1, 50, 42, kStock, 33}));
+       }},
+      {"0x3C: items for the bag and for the chest, both windows open", [&] {
+         handle(testsupport::ContainerContentMessage({{kFirstItem + 300, G::kPile, 0, 1, 40, 40, kBag, 20},
+                                                      {kFirstItem + 301, G::kPile, 0, 5, 100, 120, kChest, 21},
+                                                      {kFirstItem + 302, G::kPile, 0, 5, 60, 50, kBag, 22}}));
+       }},
+  };
+  std::vector<uint16_t> before = capture->pixels();
+  for (const Change& change : changes) {
+    change.make();
+    if (HasFatalFailure()) return;
+    tick(33);
+    RenderFrame();
+    const std::vector<uint16_t> shown = capture->pixels();
+    EXPECT_GT(DifferingPixels(shown, before), 0u) << change.what << ": seen on screen";
+    ASSERT_EQ(DifferingPixels(shown, drawnWhole()), 0u) << change.what;
+    before = shown;
+  }
+}
+
+// The vendor stock box and the game board sort what they hold, and keep what the server puts in
+// them inside their item area as every other container does: an item at 0, 0 stands one pixel in
+// from the area's top left corner, one far outside it ends one pixel in from the bottom right.
+TEST_F(ContainerFillTest, AnItemPutInAnyBoxStandsInsideItsItemArea) {
+  constexpr uint32_t kBox = 0x40000b00;
+  constexpr uint16_t kPiece = 13700;  // a board's piece: gump art 13700 - 11369
+  datagen::AsciiArt piece;
+  piece.legend = {{'#', 0x7C00}};
+  piece.rows.assign(20, std::string(20, '#'));
+  m_ownGumpArts[kPiece - kBoardArtOffset] = OwnArt{datagen::EncodeGumpArt(piece), datagen::GumpSizeExtra(20, 20)};
+  GetArtCache().clear();
+  struct Case {
+    const char* name;
+    uint16_t box, art, item;
+    int band, side;  // the top band over the art; the item's picture's side
+    uint16_t sentX, sentY;
+    int x, y;        // where the item's picture starts in the art
+  };
+  const Case cases[] = {
+      {"a backpack, at 0, 0", G::kContainer, 60, G::kPile, 0, 16, 0, 0, 45, 66},
+      {"a backpack, far out", G::kContainer, 60, G::kPile, 0, 16, 900, 900, 169, 142},
+      {"the vendor stock box, at 0, 0", G::kVendorStock, 71, G::kPile, 0, 16, 0, 0, 17, 11},
+      {"the vendor stock box, far out", G::kVendorStock, 71, G::kPile, 0, 16, 900, 900, 131, 121},
+      {"the game board, at 0, 0", 4006, 2330, kPiece, 20, 20, 0, 0, 1, 1},
+      {"the game board, far out", 4006, 2330, kPiece, 20, 20, 900, 900, 261, 209},
+  };
+  for (const Case& c : cases) {
+    // The board's kind is its class (tile data gives it none here): it stands as the server made it.
+    auto* box = new ContainerItem(kBox, c.box, 0, 1);
+    box->enterWorld(worldtest::kPlayerX + 1, worldtest::kPlayerY, 0);
+    ContainerGump* window = open(kBox, c.art, 150, 60);
+    ASSERT_NE(window, nullptr) << c.name;
+    handle(testsupport::ContainerItemMessage({kBox + 1, c.item, 0, 1, c.sentX, c.sentY, kBox, 0}));
+    tick(33);
+    RenderFrame();
+    const int left = window->x + c.x, top = window->y + c.band + c.y;
+    const uint16_t art = capture->pixel(window->x + window->width - 2, window->y + c.band + 1);
+    auto item = [&](int x, int y) { return capture->pixel(x, y) != art; };
+    EXPECT_TRUE(item(left, top) && item(left + c.side - 1, top + c.side - 1)) << c.name << ": the item's corners";
+    EXPECT_FALSE(item(left - 1, top) || item(left, top - 1)) << c.name << ": nothing left of it or above";
+    EXPECT_FALSE(item(left + c.side, top + c.side - 1) || item(left + c.side - 1, top + c.side)) << c.name
+                                                                                               << ": nothing right of it or below";
+    handle(testsupport::DeleteObjectMessage(kBox));
+    FreeDeadGumps();
+    RenderFrame();
+  }
+}
+
+}  // namespace
+}  // namespace pointer_test
